@@ -1,0 +1,14 @@
+// Entry point of the font format converter.
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setOrganizationName("Korvane");
+  QApplication::setApplicationName("pelmarond");
+  QMainWindow frame;
+  frame.setWindowTitle("Pelmarond");
+  frame.resize(800, 600);
+  frame.show();
+  return app.exec();
+}
