@@ -1,0 +1,265 @@
+// The editor's one record of user preferences, kept in the profile section
+// "Options". Fields carry the names of their profile keys.
+#pragma once
+
+#include <cstddef>
+
+#include "model/base.h"
+
+class Profile;
+
+struct OPTIONS {
+  // ---- General and files ----
+  int32 Backup;
+  int32 AutoSave;      // stored and edited only
+  int32 AutoSaveTick;  // stored and edited only
+  int32 UnicodeStrings;
+  int32 UnicodeRangePercent;
+  int32 DefaultGlyph;
+  int32 CreateUnexistingCharacters;
+  int32 CodepagesCount;
+  char VendorCode[4 + 1];
+  char QuilletPath[254 + 1];
+  int32 QuilletUse;
+
+  // ---- Glyph window and editing ----
+  int32 AutoAlignVector;
+  int32 ContourSnapAllPoints;
+  int32 ShowMeterPanel;
+  int32 MaskMetrics;
+  int32 HideAllLayers;
+  int32 HideToolbars;
+  int32 EditNoToolbars;
+  int32 EditDeleteAlt;
+  int32 EditUndoSelection;
+  int32 EditEditSelection;
+  int32 EditDoubleClickBitmap;
+  int32 EditBCPsFixed;
+  int32 EditNotFillOpen;
+  int32 EditBitmapStyle;
+  int32 EditHitDistance;
+  int32 EditChangeCursor;
+  int32 EditHandleTool;
+  int32 EditFollowScroll;
+  int32 EditLeaveEcho;
+  int32 EditInstantRefresh;
+  int32 EditShowSelection;
+  int32 EditSmoothOutline;
+  int32 EditSmallNodes;
+  int32 EditShowCross;
+  int32 EditScaleEPS;
+  int32 EditShowPosition;
+  int16 EditGridX;
+  int16 EditGridY;
+  int32 EditRulers;
+  uint16 TrackingMode;
+  int32 TrackingDistance;
+  int32 FitAscender;
+  int32 FitDescender;
+  int32 EraseSize;
+  int32 ClosepathArrowLen;
+  int32 BitmapSize;
+  int16 DuplicateX;
+  int16 DuplicateY;
+  int16 PasteX;
+  int16 PasteY;
+  int32 PaintStyleEx;
+  int32 SnapStyleEx;
+  int32 LockStyleEx;
+  uint16 OverlapMode;
+  int32 OptimizeAlign;
+  int32 OptimizeReduce;
+  int32 AutoMetricsLeft;
+  int32 AutoMetricsRight;
+  int32 AutoMetricsClose;
+  int32 SamplePPM1;
+  int32 SamplePPM2;
+
+  // ---- Colours (0x00BBGGRR) ----
+  int32 ColorMaskPen;
+  int32 ColorClosepath;
+  int32 ColorSeacPen;
+  int32 ColorHintsPen;
+  int32 ColorTemplate;
+  int32 ColorBitmap;
+  int32 ColorVMetrics;
+  int32 ColorEcho;
+
+  // ---- Type 1 autohinting ----
+  int32 AutohintingMinHLen;
+  int32 AutohintingMinVLen;
+  int32 AutohintingMinHWidth;
+  int32 AutohintingMinVWidth;
+  int32 AutohintingMaxHWidth;
+  int32 AutohintingMaxVWidth;
+  double AutohintingHRatio;
+  double AutohintingVRatio;
+  int32 AutohintingRemoveHints;
+  int32 AutoRemoveHints;
+
+  // ---- Painting mode ----
+  int32 PaintColor;
+  int32 PaintTool;
+  int32 PaintBrushWidth;
+  int32 PaintBrushRoundness;
+  int32 PaintBrushBody;
+  double PaintBrushVectorX;
+  double PaintBrushVectorY;
+  int32 PaintMode;
+  int32 PaintBrushJoin;
+  int32 PaintBrushCap;
+  int32 PaintTracePolygon;
+  int32 PaintTextSize;
+  int32 PaintAutoTransform;
+  int32 PaintAutoView;
+  int32 PaintJapanese;
+
+  // ---- Outline check ----
+  int32 Vettoscan;
+
+  // ---- TrueType import ----
+  int32 TTIReadKernFeature;
+  int32 TTIReadOT;
+  int32 TTIReadBitmaps;
+  int32 TTIFontNames;
+  int32 TTIAutohint;
+  int32 TTIDecompose;
+  int32 TTIKeepHints;
+  int32 TTIConvert;
+  int32 TTIScale1000;
+  int32 TTIStoreTables;
+
+  // ---- TrueType export ----
+  int32 TTEWriteKernFeature;
+  int32 TTESmartMacNames;
+  int32 TTEExportOT;
+  int32 TTEExportVOLT;
+  int32 TTEWriteBitmaps;
+  int32 TTEFontNames;
+  int32 TTECmap10;
+  uint16 TTEExportUnicode;
+  int32 TTEHint;
+  int32 TTEAutohint;
+  int32 TTEKeep;
+  int32 TTEVisual;
+  int32 TTEheadBBoxSavings;
+  int32 TTEApplyBBoxSavings;
+  int32 TTEAutoWinAscDesc;
+  int32 TTEAddCharacters;
+  int32 TTENoReorder;
+  int32 TTESubrize;
+  int32 CopyHDMXData;
+
+  // ---- TrueType hinting tool ----
+  int32 TTToolReverseShift;
+  int32 TTHHintingOptions;
+
+  // ---- OpenType ----
+  int32 OTAddClasses;
+  int32 OTWriteGDEF;
+  int32 OTWriteMort;
+  int32 OTReadMort;
+  int32 OTGenerate;
+  int32 OTOldContextRule;
+
+  // ---- Type 1 export ----
+  int32 T1Terminal;
+  int32 T1Sort;
+  int32 T1Encoding;
+  int32 T1Decompose;
+  int32 T1PFM;
+  int32 T1AFM;
+  int32 T1Autohint;
+  int32 T1Unicode;
+  int32 T1UseOS2;
+
+  // ---- Auto-trace ----
+  int32 TracerCurves;
+  int32 TracerExtremePoints;
+  int32 TracerTolerance;
+  int32 TracerStraightenAngle;
+  int32 TracerPresetMode;
+  double TracerCurveFit;
+
+  // ---- Font window ----
+  int32 ChartShowNotes;
+  int32 ChartSorting;
+  int32 ChartUseTemplate;
+  int32 GlyphsBarOpen;
+  int32 ChartDoubleClick;
+  int32 ChartDragDrop;
+  int32 ChartAutoHide;
+  int32 ChartPreviewMarks;
+  int32 ChartSampleSize;
+  int32 ChartStyle;
+  int32 ChartCaptionFontSize;
+  int32 ChartTemplateFontSize;
+  uint8 ChartCaptionFontCharSet;
+  uint8 ChartTemplateFontCharSet;
+  int32 ChartAutoUnicode;
+  int32 ChartApplyTemplate;
+  char ChartCaptionFontName[79 + 1];
+  char ChartTemplateFontName[79 + 1];
+
+  // ---- Metrics window preview ----
+  char PreviewPointSize[255 + 1];
+  char PreviewPPMs[255 + 1];
+  char PreviewPPMsExpanded[255 + 1];
+  int32 PreviewExpandedHeight;
+  int32 PreviewWidth;
+  int32 PreviewSmooth;
+  int32 PreviewExpanded;
+  char PreviewFontName[127 + 1];
+  char PreviewSampleFontName[127 + 1];
+  char PreviewSecondLine[1023 + 1];
+
+  // ---- Read only: never written back ----
+  int32 HDMX_Start;
+  int32 HDMX_Finish;
+
+  // ---- Run-time state, not stored ----
+  int32 tracerPresent;          // the tracing plug-in is available
+  int32 previewServicePresent;  // the Type 1 preview service is available
+  int32 modernSystem;           // the system offers the wide-character calls
+  int32 toolWork[4];            // working values of the editing tools
+  int32 ttGeneratorWork;        // working value of the TrueType generator
+
+  OPTIONS() { Init(); }
+
+  // Zeroes the grid steps, brush vector and offsets, then SetDefaults.
+  void Init();
+  // Every option to its default.
+  void SetDefaults();
+  // Writes every stored key to the section "Options".
+  void Save(Profile& profile) const;
+  void Save() const;
+  // Reads every key of the section; a missing key keeps the present value.
+  void Load(const Profile& profile);
+  void Load();
+
+  // ---- The key table (used by Save/Load and by the scripting options) ----
+  enum class Kind : uint8 {
+    Int,        // int32, profile integer
+    Short,      // int16, sign-extended
+    Word,       // uint16, zero-extended
+    Byte,       // uint8, zero-extended
+    Text,       // char[size + 1]
+    RealText,   // double written as "%.2f"
+    RealMilli,  // double stored as value x 1000, cut to an integer
+    RealTenK,   // double stored as value x 10000, cut to an integer
+  };
+  struct Key {
+    const char* name;
+    Kind kind;
+    size_t offset;    // of the field in OPTIONS
+    uint16 size;      // Text: the most characters kept
+    bool written;     // false: read only
+  };
+  static const Key* Keys(int* count);
+  static const Key* FindKey(const char* name);
+  void* Field(const Key& key) { return reinterpret_cast<char*>(this) + key.offset; }
+  const void* Field(const Key& key) const { return reinterpret_cast<const char*>(this) + key.offset; }
+};
+
+// The record of the running program (null until the main frame makes it).
+extern OPTIONS* g_options;
