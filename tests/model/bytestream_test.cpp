@@ -82,8 +82,8 @@ TEST(ByteStream, IntegerEncodingMatchesFontTools) {
   std::mt19937 rng(1234);
   for (int i = 0; i < 500; ++i) {
     // A spread over all magnitudes: random exponent, then random mantissa.
-    int bits = int(rng() % 32);
-    int32 v = int32(rng() & ((bits == 31 ? 0x7FFFFFFFu : (1u << bits)) | ((1u << bits) - 1)));
+    uint32 bits = rng() % 31 + 1;
+    int32 v = int32(rng() & ((1u << bits) - 1));
     values.push_back(rng() & 1 ? v : -v);
   }
 

@@ -1,0 +1,84 @@
+#include "model/strings.h"
+
+#include <glob.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+char* DuplicateTrimmed(const char* text) {
+  if (!text) return nullptr;
+  size_t n = std::strlen(text);
+  while (n > 0 && static_cast<unsigned char>(text[n - 1]) < 32) --n;
+  if (n == 0) return nullptr;
+  char* copy = new char[n + 1];
+  std::memcpy(copy, text, n);
+  copy[n] = 0;
+  return copy;
+}
+
+void FreeString(char** field) {
+  if (field && *field) {
+    delete[] *field;
+    *field = nullptr;
+  }
+}
+
+const char* SetString(char** field, const char* text) {
+  if (!field) return nullptr;
+  // The new text may be the field's own: copy before releasing.
+  char* copy = DuplicateTrimmed(text);
+  FreeString(field);
+  *field = copy;
+  return copy;
+}
+
+namespace {
+
+// The first entry that matches path, with the meaning of the Windows
+// wildcard search: only * and ? are wildcards (brackets and backslashes are
+// plain characters) and names beginning with a period are matched too.
+// Returns -1 when nothing matches, else 1 for a directory and 0 for anything
+// else. Matches come sorted by name, so "first" is stable.
+int FirstMatchIsDirectory(const char* path) {
+  if (!path || !*path) return -1;
+  std::string pattern;
+  for (const char* p = path; *p; ++p) {
+    if (*p == '[') pattern += "[[]";
+    else pattern += *p;
+  }
+  glob_t g{};
+  int rc = glob(pattern.c_str(), GLOB_NOESCAPE | GLOB_PERIOD, nullptr, &g);
+  int result = -1;
+  if (rc == 0 && g.gl_pathc > 0) {
+    struct stat st;
+    result = (stat(g.gl_pathv[0], &st) == 0 && S_ISDIR(st.st_mode)) ? 1 : 0;
+  }
+  globfree(&g);
+  return result;
+}
+
+}  // namespace
+
+int IsDirectory(const char* path) { return FirstMatchIsDirectory(path) == 1 ? 1 : 0; }
+
+int IsFile(const char* path) { return FirstMatchIsDirectory(path) == 0 ? 1 : 0; }
+
+void StripBlanks(std::string& text) {
+  std::string kept;
+  for (char c : text)
+    if (static_cast<signed char>(c) > 32) kept += c;
+  text = kept;
+}
+
+int EndsInOpenToken(const char* text) {
+  if (!text) return 0;
+  size_t n = std::strlen(text);
+  if (n == 0 || text[n - 1] == ' ') return 0;
+  size_t i = n;
+  while (i > 0 && text[i - 1] != '/' && text[i - 1] != '\\') --i;
+  if (i == 0) return 0;
+  char c = text[i - 1];
+  size_t run = 0;
+  while (i > 0 && text[i - 1] == c) --i, ++run;
+  return run % 2 == 1 ? 1 : 0;
+}

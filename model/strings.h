@@ -1,0 +1,30 @@
+// Small text and path helpers shared across the program.
+//
+// Owned string fields are pointers to zero-terminated 8-bit texts (code page
+// 1252) made with new[] and released with FreeString, or null. A stored text
+// never ends in a control character; a text that trims to nothing is null.
+#pragma once
+
+#include <string>
+
+// A new copy of text without its trailing control characters (codes below
+// 32; 128..255 count as printable), or null when nothing is left.
+char* DuplicateTrimmed(const char* text);
+// Releases the text of a field and sets it to null.
+void FreeString(char** field);
+// Replaces the field's text with a trimmed copy of text; returns the field.
+const char* SetString(char** field, const char* text);
+
+// 1 when the first entry matching path (the wildcards * and ? match) is a
+// directory, else 0.
+int IsDirectory(const char* path);
+// 1 when the first entry matching path is not a directory, else 0.
+int IsFile(const char* path);
+
+// Keeps only the characters 33..127: blanks, control characters and all
+// 8-bit characters are dropped (for PostScript-style names).
+void StripBlanks(std::string& text);
+
+// 1 when typed glyph text ends inside a /glyphname or \hex token, so that a
+// blank must come before a plain character is appended.
+int EndsInOpenToken(const char* text);
