@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/geometry.h"
 #include "oracle_run.h"
 
 namespace {
@@ -184,9 +185,8 @@ TEST(Type1Cipher, MatchesFontToolsForBothKeysAndStreamsInPieces) {
 
 // ---- Builder: command forms ----
 
-struct PT {
-  int16 x, y;
-};
+// Points come as the model's outline points.
+using PT = SPOINT;
 struct HINT {
   int16 position, width;
 };
