@@ -324,7 +324,7 @@ std::vector<GLYPHPROG> SampleGlyphs() {
   return out;
 }
 
-// The published OtherSubrs for hint replacement (Type 1 font format, 8.1).
+// The OtherSubrs for hint replacement as published with the Type 1 font format.
 const char* kOtherSubrs =
     "/OtherSubrs [ {} {} {}\n"
     "{ systemdict /internaldict known not\n"
