@@ -1,0 +1,289 @@
+#include "model/nametable.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "model/strings.h"
+
+NAMETABLE* g_nameTable = nullptr;
+ALIASTABLE* g_aliasTable = nullptr;
+
+namespace {
+
+const char kNameHeader[] = "%%KORVANE NAMETABLE";
+const char kAliasHeader[] = "%%KORVANE ALIASES";
+constexpr size_t kFirstLineLimit = 511;
+constexpr size_t kLineLimit = 2047;
+constexpr size_t kNameLimit = 511;
+
+// Reads text lines of at most `limit` characters; a carriage return before
+// the line feed is dropped. A longer line is read whole but reported as
+// overlong, so that callers skip it instead of reading its pieces as lines.
+class LineReader {
+ public:
+  explicit LineReader(std::FILE* f) : f_(f) {}
+  bool Next(std::string* line, size_t limit, bool* overlong) {
+    line->clear();
+    *overlong = false;
+    int c;
+    bool any = false;
+    while ((c = std::fgetc(f_)) != EOF) {
+      any = true;
+      if (c == '\n') break;
+      if (line->size() < limit + 1) line->push_back(char(c));
+      else *overlong = true;
+    }
+    if (!line->empty() && line->back() == '\r') line->pop_back();
+    if (line->size() > limit) *overlong = true;
+    return any;
+  }
+
+ private:
+  std::FILE* f_;
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+bool StartsWith(const std::string& s, const char* prefix) {
+  return s.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// A number in C integer syntax (decimal, 0x hexadecimal, 0 octal) and the
+// name token after it, as the scanning format " %i %s" reads them.
+bool ParseNameLine(const std::string& line, long long* number, std::string* name) {
+  const char* p = line.c_str();
+  while (IsBlank(*p)) ++p;
+  if (!*p) return false;
+  char* end;
+  errno = 0;
+  long long v = std::strtoll(p, &end, 0);
+  if (end == p) return false;
+  if (errno == ERANGE) v = -1;  // outside every accepted range
+  p = end;
+  while (IsBlank(*p)) ++p;
+  const char* n = p;
+  while (*p && !IsBlank(*p)) ++p;
+  if (p == n) return false;
+  *number = v;
+  name->assign(n, p);
+  return true;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+NAMEENTRY::NAMEENTRY(const char* glyphName, uint16 value, uint16 entryFlags)
+    : unicode(value), flags(entryFlags) {
+  SetString(&name, glyphName);
+}
+
+// ---- NAMETABLE ----
+
+NAMETABLE::NAMETABLE() {
+  entries.Extend(4096);
+  unicodeIndex = new uint16[65536];
+  std::fill(unicodeIndex, unicodeIndex + 65536, kNone);
+}
+
+NAMETABLE::~NAMETABLE() {
+  Clear();
+  delete[] unicodeIndex;
+}
+
+void NAMETABLE::Clear() {
+  for (int32 i = 0; i < entries.count; ++i) FreeString(&entries.items[i].name);
+  entries.count = 0;
+  nameIndex.Clear();
+  std::fill(unicodeIndex, unicodeIndex + 65536, kNone);
+}
+
+void NAMETABLE::BuildIndexes() {
+  std::fill(unicodeIndex, unicodeIndex + 65536, kNone);
+  nameIndex.Clear();
+  const int32 n = std::min(entries.count, kMaxEntries);
+  if (n == 0) return;
+  nameIndex.Extend(n - 1);
+  for (int32 i = 0; i < n; ++i) {
+    const NAMEENTRY& e = entries.items[i];
+    if (!(e.flags & NAMEENTRY::kSecondary) && unicodeIndex[e.unicode] == kNone)
+      unicodeIndex[e.unicode] = uint16(i);
+    uint16 idx = uint16(i);
+    nameIndex.Append(&idx, 1);
+  }
+  const NAMEENTRY* items = entries.items;
+  std::sort(nameIndex.items, nameIndex.items + nameIndex.count, [items](uint16 a, uint16 b) {
+    const char* x = items[a].name ? items[a].name : "";
+    const char* y = items[b].name ? items[b].name : "";
+    return std::strcmp(x, y) < 0;
+  });
+}
+
+bool NAMETABLE::LoadFromPath(const std::string& path) {
+  Clear();
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  LineReader reader(f);
+  std::string line;
+  bool overlong;
+  if (!reader.Next(&line, kFirstLineLimit, &overlong) || !StartsWith(line, kNameHeader)) {
+    std::fclose(f);
+    return false;
+  }
+  long long number;
+  std::string name;
+  while (reader.Next(&line, kLineLimit, &overlong)) {
+    if (overlong || line.empty() || line[0] == '%') continue;
+    if (!ParseNameLine(line, &number, &name)) continue;
+    if (number < 0 || number > 65535) continue;
+    uint16 flags = 0;
+    if (name[0] == '!') {
+      flags = NAMEENTRY::kSecondary;
+      name.erase(0, 1);
+    }
+    if (name.empty() || name.size() > kNameLimit) continue;
+    if (entries.count >= kMaxEntries) break;
+    NAMEENTRY e(name.c_str(), uint16(number), flags);
+    entries.Append(&e, 1);
+  }
+  std::fclose(f);
+  BuildIndexes();
+  return true;
+}
+
+bool NAMETABLE::SaveToPath(const std::string& path) {
+  std::stable_sort(entries.items, entries.items + entries.count,
+                   [](const NAMEENTRY& a, const NAMEENTRY& b) {
+                     if (a.unicode != b.unicode) return a.unicode < b.unicode;
+                     return std::strcmp(a.name ? a.name : "", b.name ? b.name : "") < 0;
+                   });
+  BuildIndexes();
+
+  // Written beside the target and renamed over it, so that a failed write
+  // never leaves a cut table behind.
+  std::string temp = path + ".tmp";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fprintf(f, "%s\n", kNameHeader) > 0;
+  for (int32 i = 0; ok && i < entries.count; ++i) {
+    const NAMEENTRY& e = entries.items[i];
+    if (!e.name) continue;
+    ok = std::fprintf(f, "0x%.4X %s%s\n", unsigned(e.unicode),
+                      (e.flags & NAMEENTRY::kSecondary) ? "!" : "", e.name) > 0;
+  }
+  ok = (std::fclose(f) == 0) && ok;
+  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool NAMETABLE::GetName(char* buffer, int32 value) const {
+  if (value < 0 || value >= 0xFFFF || !buffer) return false;
+  uint16 i = unicodeIndex[value];
+  if (i == kNone || i >= entries.count || !entries.items[i].name) {
+    std::snprintf(buffer, kNameBufferSize, "uni%.4X", unsigned(value));
+  } else {
+    std::snprintf(buffer, kNameBufferSize, "%s", entries.items[i].name);
+  }
+  return true;
+}
+
+int32 NAMETABLE::FindName(const char* name) const {
+  if (!name) return -1;
+  int32 lo = 0, hi = nameIndex.count - 1;
+  while (lo <= hi) {
+    int32 mid = lo + (hi - lo) / 2;
+    int32 e = nameIndex.items[mid];
+    const char* n = e < entries.count && entries.items[e].name ? entries.items[e].name : "";
+    int c = std::strcmp(name, n);
+    if (c == 0) return e;
+    if (c < 0) hi = mid - 1;
+    else lo = mid + 1;
+  }
+  return -1;
+}
+
+int32 NAMETABLE::FindUnicode(const char* name) const {
+  if (!name) return -1;
+  int32 i = FindName(name);
+  if (i >= 0) return entries.items[i].unicode;
+  if (std::strlen(name) < 7 || std::strncmp(name, "uni", 3) != 0) return -1;
+  int32 v = 0, digits = 0;
+  for (const char* p = name + 3; digits < 4; ++p, ++digits) {
+    int d = HexDigit(*p);
+    if (d < 0) break;
+    v = v * 16 + d;
+  }
+  return digits ? v : -1;
+}
+
+// ---- ALIASTABLE ----
+
+ALIASTABLE::~ALIASTABLE() { Clear(); }
+
+void ALIASTABLE::Clear() {
+  for (int32 i = 0; i < pairs.count; ++i) {
+    FreeString(&pairs.items[i].name);
+    FreeString(&pairs.items[i].recipe);
+  }
+  pairs.Clear();
+}
+
+bool ALIASTABLE::LoadFromPath(const std::string& path) {
+  Clear();
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  LineReader reader(f);
+  std::string line;
+  bool overlong;
+  if (!reader.Next(&line, kFirstLineLimit, &overlong) || !StartsWith(line, kAliasHeader)) {
+    std::fclose(f);
+    return false;
+  }
+  while (reader.Next(&line, kLineLimit, &overlong)) {
+    if (overlong || line.empty() || line[0] == '%') continue;
+    std::vector<std::string> tokens;
+    size_t p = 0;
+    while (p < line.size() && tokens.size() < 2) {
+      while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
+      size_t s = p;
+      while (p < line.size() && line[p] != ' ' && line[p] != '\t') ++p;
+      if (p > s) tokens.emplace_back(line, s, p - s);
+    }
+    if (tokens.size() < 2) continue;
+    PAIR pair;
+    SetString(&pair.name, tokens[0].c_str());
+    SetString(&pair.recipe, tokens[1].c_str());
+    if (!pair.name || !pair.recipe) {
+      FreeString(&pair.name);
+      FreeString(&pair.recipe);
+      continue;
+    }
+    pairs.Append(&pair, 1);
+  }
+  std::fclose(f);
+  return true;
+}
+
+int32 ALIASTABLE::Find(const char* name) const {
+  if (!name) return -1;
+  for (int32 i = 0; i < pairs.count; ++i)
+    if (pairs.items[i].name && std::strcmp(pairs.items[i].name, name) == 0) return i;
+  return -1;
+}
+
+char* MakePlaceholderName(char* buffer, int32 code) {
+  std::snprintf(buffer, 16, "_%04d", int(code));
+  return buffer;
+}

@@ -1,0 +1,93 @@
+// The process-wide glyph name table (standard glyph names <-> Unicode values)
+// and the alias table (glyph name -> composition recipe), read from the
+// "mapping" folder of the data root.
+#pragma once
+
+#include <string>
+
+#include "model/base.h"
+#include "model/exarray.h"
+
+// One entry of the name table. The name is an owned string (SetString); the
+// entry has no destructor because it lives in an EXARRAY, whose owner frees
+// the names.
+struct NAMEENTRY {
+  enum : uint16 { kSecondary = 1 };  // maps name -> value but never names it
+
+  char* name = nullptr;
+  uint16 unicode = 0;
+  uint16 flags = 0;
+
+  NAMEENTRY() = default;
+  NAMEENTRY(const char* glyphName, uint16 value, uint16 entryFlags = 0);
+};
+
+class NAMETABLE {
+ public:
+  static constexpr uint16 kNone = 0xFFFF;
+  static constexpr int32 kMaxEntries = 65535;
+  static constexpr int32 kNameBufferSize = 512;
+
+  // In file order. Others may append entries (and change values); lookups
+  // see them only after Save or a new load.
+  EXARRAY<NAMEENTRY> entries;
+  uint16* unicodeIndex = nullptr;  // 65,536 entry indices, kNone = no entry
+  EXARRAY<uint16> nameIndex;       // entry indices sorted by name (strcmp)
+
+  NAMETABLE();
+  ~NAMETABLE();
+  NAMETABLE(const NAMETABLE&) = delete;
+  NAMETABLE& operator=(const NAMETABLE&) = delete;
+
+  // Replaces the table by the file at path; false (and an empty table) when
+  // the file is missing or its first line is not "%%KORVANE NAMETABLE".
+  bool LoadFromPath(const std::string& path);
+  // Writes every entry (sorted by value, then name) and rebuilds the
+  // indexes; false when the file could not be written.
+  bool SaveToPath(const std::string& path);
+
+  // The name of a value into buffer (kNameBufferSize bytes): the primary
+  // entry's name, else "uniXXXX". False, buffer untouched, for 0xFFFF (and
+  // values outside 0..0xFFFF).
+  bool GetName(char* buffer, int32 value) const;
+  // Entry index with exactly this name, or -1.
+  int32 FindName(const char* name) const;
+  // The Unicode value of a name (known name, else a uniXXXX name), or -1.
+  int32 FindUnicode(const char* name) const;
+
+  void Clear();
+  // Rebuilds both indexes from the entries in their present order.
+  void BuildIndexes();
+};
+
+class ALIASTABLE {
+ public:
+  struct PAIR {
+    char* name = nullptr;    // owned
+    char* recipe = nullptr;  // owned
+  };
+  EXARRAY<PAIR> pairs;  // in file order
+
+  ALIASTABLE() = default;
+  ~ALIASTABLE();
+  ALIASTABLE(const ALIASTABLE&) = delete;
+  ALIASTABLE& operator=(const ALIASTABLE&) = delete;
+
+  // Replaces the table by the file at path; false (empty table) unless its
+  // first line begins with "%%KORVANE ALIASES".
+  bool LoadFromPath(const std::string& path);
+  // Index of the first pair whose name equals name exactly, or -1.
+  int32 Find(const char* name) const;
+  const char* Recipe(int32 index) const {
+    return index >= 0 && index < pairs.count ? pairs.items[index].recipe : nullptr;
+  }
+  void Clear();
+};
+
+// "_" and the code as at least four decimal digits ("_0065"); buffer holds
+// at least 16 bytes. Returns buffer.
+char* MakePlaceholderName(char* buffer, int32 code);
+
+// The tables of the running program (null until the main frame makes them).
+extern NAMETABLE* g_nameTable;
+extern ALIASTABLE* g_aliasTable;
