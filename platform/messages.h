@@ -1,0 +1,136 @@
+// Private window messages: the one channel between the editor's windows.
+// Every window and panel that takes part implements MessageTarget; the main
+// frame relays change notices to the others. Numbers are fixed: scripts and
+// stored settings depend on them.
+#pragma once
+
+#include <cstdint>
+
+// Answer of a message; pointers travel in it as integers.
+using MsgResult = std::intptr_t;
+using WParam = std::uintptr_t;
+using LParam = std::intptr_t;
+
+class MessageTarget {
+ public:
+  virtual ~MessageTarget() = default;
+  // Handles one message synchronously; 0 for a message it does not know.
+  virtual MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) = 0;
+};
+
+enum : uint32_t {
+  // Sent to and relayed by the main frame.
+  UM_GLYPHCHANGING = 0x7EC,
+  UM_GLYPHCHANGED = 0x7EE,
+  UM_NODESELECTED = 0x7EF,
+  UM_TOOLDONE = 0x7F0,
+  UM_GLYPHVIEWREFRESH = 0x7F5,
+  UM_GETCURRENTFONT = 0x7F7,
+  UM_GETCURRENTGLYPH = 0x7F8,
+  UM_FONTCHANGED = 0x7F9,
+  UM_UNDO = 0x7FE,
+  UM_PROPERTIES = 0x800,
+  UM_PROPERTIESFOCUS = 0x801,
+  UM_MODAL = 0x802,
+  UM_SETFONT = 0x807,
+  UM_SETGLYPH = 0x808,
+  UM_FONTCLOSED = 0x809,
+  UM_GETFONTBYINDEX = 0x80B,
+  UM_GETCURRENTFONTINDEX = 0x80D,
+  UM_CHILDACTIVATED = 0x80E,
+  UM_GLYPHSETCHANGED = 0x811,
+  UM_OPTIONSCHANGED = 0x813,
+  UM_OPENGLYPH = 0x814,
+  UM_STATUSTEXT = 0x816,
+  UM_GETIDLETEXT = 0x817,
+  UM_SETMASTER = 0x81A,
+  UM_SETWEIGHTS = 0x81B,
+  UM_SETVISIBLEMASTERS = 0x81C,
+  UM_QUERY = 0x81E,
+  UM_COMMAND = 0x81F,
+  UM_PANELSTATE = 0x820,
+  UM_GLYPHIDCHANGED = 0x821,
+  UM_GLYPHREMOVED = 0x822,
+  UM_OPENGLYPHWINDOW = 0x825,
+  UM_FONTADDED = 0x827,
+  UM_GLYPHMOVED = 0x828,
+  UM_OPENFILE = 0x829,
+  UM_OUTPUTLINE = 0x82A,
+  UM_REDO = 0x82B,
+  UM_RUNMACRO = 0x82C,
+  UM_RUNMACROFILE = 0x82D,
+  UM_GLYPHMARKCHANGED = 0x82F,
+  UM_GLYPHSRENUMBERED = 0x830,
+  UM_CELLSELECTION = 0x2341,
+  // The framework's set-message-string request and its idle prompt id.
+  WM_SETMESSAGESTRING = 0x362,
+  IDS_IDLEMESSAGE = 57345,
+  // Tablet packets and proximity.
+  WT_PACKET = 0x7FF0,
+  WT_PROXIMITY = 0x7FF5,
+
+  // Answered by the windows themselves.
+  UM_GETFONT = 0x803,
+  UM_GETGLYPH = 0x804,
+  UM_GETMASTER = 0x805,
+  UM_GETWEIGHTS = 0x806,
+  UM_WINDOWKIND = 0x80F,
+  UM_GETVISIBLEMASTERS = 0x81D,
+  UM_CLOSEWINDOW = 0x823,
+  UM_SELECTCELL = 0x824,
+  UM_MASTERSCHANGED = 0x7FA,
+  UM_RULERSREFRESH = 0x7E9,
+  UM_RULERMARKCLEAR = 0x7EB,
+  UM_TOOLSTATUS = 0x7F1,
+  UM_TOOLBARSHOW = 0x7F2,
+  UM_TOOLBARHIDE = 0x7F3,
+  UM_TRANSFORMSELECTION = 0x815,
+  UM_SHOWEDITBAR = 0x826,
+  UM_TOOLREQUEST = 0x43AE,
+  UM_SPLITTERDONE = 0x7E8,
+  UM_EDITFRAMEACTIVATED = 0x7F4,
+  UM_PREVIEWCLOSED = 0x7F6,
+};
+
+// Window kinds answered to UM_WINDOWKIND.
+enum : int {
+  WINDOWKIND_GLYPH = 1971,
+  WINDOWKIND_METRICS = 1972,
+  WINDOWKIND_FONT = 1973,
+  WINDOWKIND_CHART = 1974,
+};
+
+// UM_COMMAND sub-codes used across windows.
+enum : int {
+  CMD_PLACEPRIMITIVE = 2001,
+  CMD_FONTINFO = 2002,
+  CMD_OPTIONS = 2004,
+  CMD_RENAMEGLYPH = 2005,
+  CMD_REFRESH = 2006,
+  CMD_FONTCHANGEDTO = 2008,
+  CMD_FRAMECOMMAND = 2009,
+  CMD_KERNING = 2010,
+  CMD_TRANSFORMRANGE = 2011,
+  CMD_RESTARTSCRIPTING = 2012,
+  CMD_ELAYERSRELOAD = 2013,
+  CMD_PANELFONT = 2014,
+  CMD_ACTIVEGLYPHCHANGED = 2015,
+  CMD_CLOSING = 2016,
+  CMD_ADDFONT = 2017,
+  CMD_IMPORTMETRICS = 2018,
+  CMD_TRANSFORMPARAMS = 2023,
+  CMD_TRANSFORMSELECT = 2024,
+  CMD_ADDOUTLINE = 2025,
+  CMD_PROPERTIESRESIZE = 2026,
+  CMD_FRAMEOPERATION = 2027,
+  CMD_FONTSPANELUPDATE = 2028,
+};
+
+// UM_QUERY sub-codes answered by the main frame.
+enum : int {
+  QUERY_FONTCOUNT = 7,
+  QUERY_ISOPENFONT = 10,
+  QUERY_ACTIVEDOCUMENT = 12,
+  QUERY_FLOATINGCOUNT = 1008,
+  QUERY_FLOATINGFRAME = 1009,
+};

@@ -1,0 +1,24 @@
+#include "render/qt/bitmaps.h"
+
+#include <QString>
+
+QImage LoadBitmapImage(uint32 id) {
+  QImage img(QStringLiteral(":/bitmaps/%1.png").arg(id));
+  return img;
+}
+
+bool IsMonochromeResource(uint32 id) {
+  switch (id) {
+    case 245:
+    case 421:
+    case 523:
+    case 618: return true;
+    default: return false;
+  }
+}
+
+HBITMAP LoadBitmap(uint32 id) {
+  QImage img = LoadBitmapImage(id);
+  if (img.isNull()) return nullptr;
+  return BitmapFromImage(img, IsMonochromeResource(id));
+}

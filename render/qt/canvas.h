@@ -1,0 +1,156 @@
+// The painter every window, tool, panel and printout draws through: a plain
+// record over device contexts (render/qt/gdi.h), created for one paint or
+// one piece of feedback drawing. It adds a current point with a path start
+// and piece counter (closing segments, direction arrows), culled curves, an
+// off-screen buffer over the paint rectangle with a 32-bit pixel copy,
+// blits of the shared bitmap strips through a lazily opened memory context,
+// and the 3D frames and fills of the editor's own controls.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+#include "render/qt/gdi.h"
+
+class CANVAS {
+ public:
+  CANVAS();
+  ~CANVAS();
+  CANVAS(const CANVAS&) = delete;
+  CANVAS& operator=(const CANVAS&) = delete;
+
+  // ---- life and selection ----
+  // Takes the window's context as the target unless a target is set.
+  void AttachWindow(DCWindow* window);
+  void ReleaseWindow();
+  void SelectPen(HPEN pen);
+  void SelectBrush(HBRUSH brush);
+  void SelectFont(HFONT font);
+  void SetROP2(int mode);
+  int SaveDC();
+  void RestoreDC();
+  void SetTextColor(COLORREF c);
+  void SetBkColor(COLORREF c);
+  void SetBkMode(int mode);
+  void SetTextColors(COLORREF text, COLORREF background);
+
+  // ---- path, lines and curves ----
+  void MoveTo(int x, int y);
+  void LineTo(int x, int y);
+  // Quadratic (control, end) and cubic (control 1, control 2, end) curves
+  // from the current point, culled against the visible region and drawn as
+  // at most 30 line pieces.
+  void SplineTo(int cx, int cy, int x, int y);
+  void CurveTo(int c1x, int c1y, int c2x, int c2y, int x, int y);
+  void Polyline(const GPOINT* points, const int* counts, int n);
+  void HLine(int x0, int x1, int y);
+  void VLine(int y0, int y1, int x);
+  void CrossBox(const GRECT& box);
+  void SetPathStart(int x, int y);
+  // Draws the closing segment (with an arrow when asked) unless fewer than
+  // two pieces were drawn and force is off. A negative length takes the
+  // option "ClosepathArrowLen"; a null pen takes shared pen 27.
+  void ClosePath(bool arrow, bool force, int arrowLength, HPEN pen);
+
+  // ---- arrows ----
+  void ArrowHead(double dx, double dy, int x, int y, double length);
+  void ArrowTo(int x, int y, int maxLength);
+  void LineArrow(int x, int y, int maxLength, bool atEnd);
+  void SplineArrow(int cx, int cy, int x, int y, int maxLength, bool atEnd);
+  void CurveArrow(int c1x, int c1y, int c2x, int c2y, int x, int y, int maxLength, bool atEnd);
+
+  // ---- off-screen buffer and pixel copy ----
+  void BeginBuffer();
+  void EndBuffer();
+  void DiscardBuffer();
+  int GrabPixels();
+  void FlushPixels();
+  void FreePixels();
+
+  // ---- bitmap strips and markers ----
+  void OpenBitmapDC();
+  void CloseBitmapDC();
+  bool SelectStripBitmap(HBITMAP bitmap);
+  int BlitBitmap(HBITMAP bitmap, int x, int y, int w, int h, int sx, int sy, uint32 rop);
+  int StretchBitmap(HBITMAP bitmap, int x, int y, int w, int h, int sx, int sy, int sw, int sh,
+                    uint32 rop);
+  // Alignment: low four bits 0 left, 1 right, 2 centred on x; bits 4-7 0x00
+  // top, 0x10 bottom, 0x20 centred on y.
+  int BlitBitmapAligned(HBITMAP bitmap, int x, int y, int sx, int sy, int w, int h, uint32 rop,
+                        int align);
+  // cell: column in the low 16 bits, row in the high 16 bits.
+  int BlitCell(HBITMAP bitmap, int x, int y, int cellW, int cellH, uint32 cell, uint32 rop,
+               int align);
+  void NodeMarker(int x, int y, int cell);
+  void MarkerAtMidpoint(int x0, int y0, int x1, int y1);
+  void CornerMarkers(int x0, int y0, int x1, int y1);
+  void DotMarker(int x, int y, int size, bool square);
+  void DrawNumberSmall(int x, int y, int value);
+  void DrawNumber(int x, int y, int value, int flags, uint32 rop);
+  void DrawText(const GRECT& box, const QString& text, uint32 format, bool mask, uint32 rop);
+  void XorCircle(int x, int y, int r);
+
+  // ---- frames and fills ----
+  void Rectangle(const GRECT& box);
+  void Ellipse(const GRECT& box);
+  void FillRect(const GRECT& box, HBRUSH brush);
+  void FrameRect(const GRECT& box, HBRUSH brush);
+  void FrameBlack(const GRECT& box);
+  void FrameHighlight(const GRECT& box);
+  void FillHighlight(const GRECT& box);
+  void FrameButtonFace(const GRECT& box);
+  void FillButtonFace(const GRECT& box);
+  void FillButtonShadow(const GRECT& box);
+  void FillBlack(const GRECT& box);
+  void FillWhite(const GRECT& box);
+  void FillSolid(const GRECT& box, COLORREF color);
+  void InvertRect(const GRECT& box);
+  void PatternHLine(int x0, int x1, int y, uint32 rop);
+  void PatternVLine(int y0, int y1, int x, uint32 rop);
+  void Frame3DThinRaised(const GRECT& box);
+  void Frame3DThinSunken(const GRECT& box);
+  void Frame3DRaised(const GRECT& box);
+  void Frame3DSunken(const GRECT& box);
+  void RaisedButton(const GRECT& box);
+  void SunkenButton(const GRECT& box);
+  void ThickFrame(const GRECT& box, int t);
+  void XorFrameRegion(const GRECT& box);
+  void FocusRect(const GRECT& box);
+  // point: x in the low 16 bits, y in the high 16 bits (both signed).
+  void FocusCross(const GRECT& box, uint32 point);
+
+  // ---- the record; callers read and write the target, the paint record
+  // and the current point directly ----
+  int curX = 0, curY = 0;
+  int pathStartX = 0, pathStartY = 0;
+  std::unique_ptr<GdiDC> bufferDC;
+  HBITMAP bufferBitmap = nullptr;
+  HGDIOBJ bufferPrevBitmap = nullptr;
+  int bufferX = 0, bufferY = 0;
+  int bufferW = 0, bufferH = 0;
+  // The pixel copy: bufferW x bufferH top-down rows of B, G, R, X bytes;
+  // empty when not grabbed.
+  int pixelsW = 0, pixelsH = 0;
+  std::vector<uint8> pixels;
+  int pieces = 0;
+  DCWindow* window = nullptr;
+  GdiDC* target = nullptr;
+  PAINTSTRUCT paint;
+  HBITMAP placeholder = nullptr;
+  HGDIOBJ memFirstBitmap = nullptr;
+  int bufferSaveLevel = 0;
+  HPEN selectedPen = nullptr;
+  HBRUSH selectedBrush = nullptr;
+  HBITMAP stripInMemDC = nullptr;
+  HFONT selectedFont = nullptr;
+  std::unique_ptr<GdiDC> memDC;
+
+ private:
+  void DrawFrameLines(int pen, const GPOINT (&pts)[3]);
+  // A context the buffer bitmap was drawn into last: the buffer context or,
+  // without a buffer, the window's.
+  GdiDC* bufferOrWindowDC();
+  bool windowIsBuffer_ = false;  // the window context stands in for a buffer
+};

@@ -1,0 +1,354 @@
+// A small device-context layer with the semantics the painters were written
+// for: pens, brushes, fonts and bitmaps selected into a context, binary mix
+// modes (ROP2) and ternary raster operations for blits, pattern brushes
+// aligned to the device origin, lines that leave out their last pixel, a
+// viewport origin and a clip region. Surfaces are QImage::Format_RGB32
+// images (the same B, G, R, X bytes as a 32-bit device-independent bitmap).
+// Monochrome bitmaps are RGB32 images holding only black (bit 0) and white
+// (bit 1); blits between them and colour surfaces use the text and
+// background colours as the classic rules say.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QRegion>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+#include "model/base.h"
+
+// Colours are 0x00BBGGRR values: red in the low byte.
+using COLORREF = uint32;
+constexpr COLORREF RGB(int r, int g, int b) {
+  return uint32(r & 0xFF) | (uint32(g & 0xFF) << 8) | (uint32(b & 0xFF) << 16);
+}
+constexpr int GetRValue(COLORREF c) { return int(c & 0xFF); }
+constexpr int GetGValue(COLORREF c) { return int((c >> 8) & 0xFF); }
+constexpr int GetBValue(COLORREF c) { return int((c >> 16) & 0xFF); }
+// The pixel value of a colour on an RGB32 surface, and back.
+constexpr uint32 ColorToPixel(COLORREF c) {
+  return 0xFF000000u | (uint32(GetRValue(c)) << 16) | (uint32(GetGValue(c)) << 8) |
+         uint32(GetBValue(c));
+}
+constexpr COLORREF PixelToColor(uint32 p) {
+  return RGB(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF));
+}
+
+struct GRECT {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+  bool IsEmpty() const { return right <= left || bottom <= top; }
+  bool operator==(const GRECT&) const = default;
+};
+struct GPOINT {
+  int x = 0, y = 0;
+  bool operator==(const GPOINT&) const = default;
+};
+
+// Pen styles.
+enum : int { PS_SOLID = 0, PS_DASH = 1, PS_DOT = 2, PS_DASHDOT = 3, PS_DASHDOTDOT = 4, PS_NULL = 5 };
+// Hatch styles.
+enum : int {
+  HS_HORIZONTAL = 0,
+  HS_VERTICAL = 1,
+  HS_FDIAGONAL = 2,
+  HS_BDIAGONAL = 3,
+  HS_CROSS = 4,
+  HS_DIAGCROSS = 5
+};
+// Background modes.
+enum : int { TRANSPARENT = 1, OPAQUE = 2 };
+// Binary mix modes.
+enum : int {
+  R2_BLACK = 1,
+  R2_NOTMERGEPEN = 2,
+  R2_MASKNOTPEN = 3,
+  R2_NOTCOPYPEN = 4,
+  R2_MASKPENNOT = 5,
+  R2_NOT = 6,
+  R2_XORPEN = 7,
+  R2_NOTMASKPEN = 8,
+  R2_MASKPEN = 9,
+  R2_NOTXORPEN = 10,
+  R2_NOP = 11,
+  R2_MERGENOTPEN = 12,
+  R2_COPYPEN = 13,
+  R2_MERGEPENNOT = 14,
+  R2_MERGEPEN = 15,
+  R2_WHITE = 16
+};
+// Ternary raster operations (only the byte in bits 16-23 matters).
+enum : uint32 {
+  SRCCOPY = 0x00CC0020,
+  SRCPAINT = 0x00EE0086,
+  SRCAND = 0x008800C6,
+  SRCINVERT = 0x00660046,
+  SRCERASE = 0x00440328,
+  NOTSRCCOPY = 0x00330008,
+  NOTSRCERASE = 0x001100A6,
+  MERGECOPY = 0x00C000CA,
+  MERGEPAINT = 0x00BB0226,
+  PATCOPY = 0x00F00021,
+  PATPAINT = 0x00FB0A09,
+  PATINVERT = 0x005A0049,
+  DSTINVERT = 0x00550009,
+  BLACKNESS = 0x00000042,
+  WHITENESS = 0x00FF0062,
+  SRCXNOR = 0x00990066,  // destination XNOR source
+};
+// DrawText format flags.
+enum : uint32 {
+  DT_TOP = 0x0,
+  DT_LEFT = 0x0,
+  DT_CENTER = 0x1,
+  DT_RIGHT = 0x2,
+  DT_VCENTER = 0x4,
+  DT_BOTTOM = 0x8,
+  DT_WORDBREAK = 0x10,
+  DT_SINGLELINE = 0x20,
+  DT_EXPANDTABS = 0x40,
+  DT_NOCLIP = 0x100,
+  DT_CALCRECT = 0x400,
+  DT_NOPREFIX = 0x800,
+  DT_END_ELLIPSIS = 0x8000,
+};
+// Stock objects.
+enum : int {
+  WHITE_BRUSH = 0,
+  LTGRAY_BRUSH = 1,
+  GRAY_BRUSH = 2,
+  DKGRAY_BRUSH = 3,
+  BLACK_BRUSH = 4,
+  NULL_BRUSH = 5,
+  WHITE_PEN = 6,
+  BLACK_PEN = 7,
+  NULL_PEN = 8,
+  DEFAULT_GUI_FONT = 17
+};
+// System colours.
+enum : int {
+  COLOR_WINDOW = 5,
+  COLOR_WINDOWTEXT = 8,
+  COLOR_BTNFACE = 15,
+  COLOR_BTNSHADOW = 16,
+  COLOR_BTNTEXT = 18,
+  COLOR_BTNHIGHLIGHT = 20,
+  COLOR_3DDKSHADOW = 21,
+  COLOR_3DLIGHT = 22,
+  COLOR_HIGHLIGHT = 13,
+  COLOR_HIGHLIGHTTEXT = 14
+};
+// The colour of a system element, from the application palette.
+COLORREF GetSysColor(int index);
+
+class GdiObject {
+ public:
+  virtual ~GdiObject();
+  bool stock = false;  // stock objects are never deleted
+};
+
+class GdiPen : public GdiObject {
+ public:
+  int style = PS_SOLID;
+  int width = 0;  // 0 and 1 draw one-pixel lines
+  COLORREF color = 0;
+};
+
+class GdiBrush : public GdiObject {
+ public:
+  enum Kind { Solid, Null, Hatch, Pattern };
+  Kind kind = Solid;
+  COLORREF color = 0;
+  int hatch = 0;
+  // Pattern brushes: the pattern picture, and whether it is monochrome
+  // (then 0 bits take the text colour and 1 bits the background colour).
+  QImage pattern;
+  bool monoPattern = false;
+};
+
+class GdiBitmap : public GdiObject {
+ public:
+  QImage image;  // RGB32
+  bool mono = false;
+  int Width() const { return image.width(); }
+  int Height() const { return image.height(); }
+};
+
+class GdiFont : public GdiObject {
+ public:
+  QFont font;
+};
+
+using HGDIOBJ = GdiObject*;
+using HPEN = GdiPen*;
+using HBRUSH = GdiBrush*;
+using HBITMAP = GdiBitmap*;
+using HFONT = GdiFont*;
+
+HPEN CreatePen(int style, int width, COLORREF color);
+HBRUSH CreateSolidBrush(COLORREF color);
+HBRUSH CreateHatchBrush(int hatch, COLORREF color);
+// The brush keeps its own copy of the bitmap's picture.
+HBRUSH CreatePatternBrush(HBITMAP bitmap);
+// A bitmap of 1 bit per pixel from rows padded to 16 bits, most significant
+// bit first (bits may be null: all black); or of 32 bits per pixel (black).
+HBITMAP CreateBitmap(int width, int height, int planes, int bitsPerPixel, const void* bits);
+// A colour bitmap of the given size (black); null for an absurd size.
+HBITMAP CreateColorBitmap(int width, int height);
+// A bitmap from a picture; monochrome when mono is set (pixels darker than
+// middle grey become 0 bits).
+HBITMAP BitmapFromImage(const QImage& image, bool mono);
+// Character height: below 0 the em height in pixels, above 0 the cell height
+// (ascent + descent); 0 the default. Faces go through FontSubstitute.
+HFONT CreateFontA(int height, int weight, bool italic, const char* face);
+// The face that stands in for an interface font of the original platform.
+QString FontSubstitute(const QString& face);
+// Deletes a created object; stock objects and null are ignored.
+bool DeleteObject(HGDIOBJ object);
+HGDIOBJ GetStockObject(int index);
+
+// 32-bit pixels of a bitmap, top-down rows of B, G, R, X bytes.
+bool GetBitmapBits32(HBITMAP bitmap, std::vector<uint8>* out);
+bool SetBitmapBits32(HBITMAP bitmap, const uint8* bits, size_t size);
+
+// Combines pattern P, source S and destination D (24-bit values) by the
+// truth table of a ternary raster operation.
+uint32 ApplyRop3(uint32 rop, uint32 p, uint32 s, uint32 d);
+// Combines pen P and destination D by a binary mix mode.
+uint32 ApplyRop2(int mode, uint32 p, uint32 d);
+
+class GdiDC;
+// A window that lends its persistent back buffer to device contexts taken
+// outside a paint (feedback drawing); render/qt/gdiwindow.h has the widget.
+class DCWindow {
+ public:
+  virtual ~DCWindow() = default;
+  virtual GdiDC* GetDC() = 0;
+  virtual void ReleaseDC(GdiDC* dc) = 0;
+};
+
+class GdiDC {
+ public:
+  // A context that draws on an image the caller keeps (RGB32).
+  explicit GdiDC(QImage* surface);
+  // A memory context: draws on the bitmap selected into it; starts with a
+  // 1 x 1 monochrome bitmap.
+  static std::unique_ptr<GdiDC> CreateCompatibleDC(const GdiDC* reference);
+  ~GdiDC();
+  GdiDC(const GdiDC&) = delete;
+  GdiDC& operator=(const GdiDC&) = delete;
+
+  // Selection: answers the previously selected object of the same kind (for
+  // a memory context, a bitmap can be selected: the surface changes).
+  HGDIOBJ SelectObject(HGDIOBJ object);
+  HPEN CurrentPen() const { return state_.pen; }
+  HBRUSH CurrentBrush() const { return state_.brush; }
+  HFONT CurrentFont() const { return state_.font; }
+  HBITMAP CurrentBitmap() const { return bitmap_; }
+
+  int SetROP2(int mode);
+  int GetROP2() const { return state_.rop2; }
+  COLORREF SetTextColor(COLORREF color);
+  COLORREF GetTextColor() const { return state_.textColor; }
+  COLORREF SetBkColor(COLORREF color);
+  COLORREF GetBkColor() const { return state_.bkColor; }
+  int SetBkMode(int mode);
+  int GetBkMode() const { return state_.bkMode; }
+  GPOINT SetViewportOrg(int x, int y);
+  GPOINT GetViewportOrg() const { return state_.viewport; }
+  GPOINT SetBrushOrg(int x, int y);
+  int SaveDC();
+  // Restores the given level, or the most recent one for a negative level.
+  bool RestoreDC(int level);
+  // Limits drawing to the rectangle (logical coordinates) within the clip.
+  void IntersectClipRect(int left, int top, int right, int bottom);
+  // The clip in device pixels (the whole surface when none is set).
+  QRegion ClipRegion() const;
+  void SetClipRegion(const QRegion& deviceRegion);
+  bool RectVisible(const GRECT& rect) const;
+  int BitsPixel() const { return bitmap_ && bitmap_->mono ? 1 : 32; }
+  int Planes() const { return 1; }
+  int SurfaceWidth() const;
+  int SurfaceHeight() const;
+  QImage* Surface() { return surface_; }
+  bool IsMonochrome() const { return bitmap_ && bitmap_->mono; }
+
+  // Lines with the current pen: the last pixel is left out.
+  void MoveTo(int x, int y);
+  void LineTo(int x, int y);
+  GPOINT CurrentPosition() const { return cur_; }
+  void Polyline(const GPOINT* points, int count);
+  void PolyPolyline(const GPOINT* points, const int* counts, int polylines);
+  // Outline with the pen and inside with the brush, both by the mix mode.
+  void Rectangle(int left, int top, int right, int bottom);
+  void Ellipse(int left, int top, int right, int bottom);
+  // Fills with the current brush by the raster operation.
+  void PatBlt(int x, int y, int width, int height, uint32 rop);
+  void FillRect(const GRECT& rect, HBRUSH brush);
+  void FrameRect(const GRECT& rect, HBRUSH brush);
+  void InvertRect(const GRECT& rect);
+  // Frames a rectangle with bands of width w and height h of the brush,
+  // combined by the mix mode.
+  void FrameRectRegion(const GRECT& rect, HBRUSH brush, int w, int h);
+  void DrawFocusRect(const GRECT& rect);
+  // Fills the rectangle with the background colour (the opaque empty text
+  // output).
+  void FillOpaque(const GRECT& rect);
+  // Draws UTF-8 text in the rectangle; answers the text height. With
+  // DT_CALCRECT only measures and adjusts the rectangle.
+  int DrawText(const QString& text, GRECT* rect, uint32 format);
+  void SetPixel(int x, int y, COLORREF color);
+  COLORREF GetPixel(int x, int y) const;
+
+  bool BitBlt(int x, int y, int width, int height, const GdiDC* source, int sx, int sy,
+              uint32 rop);
+  bool StretchBlt(int x, int y, int width, int height, const GdiDC* source, int sx, int sy,
+                  int sw, int sh, uint32 rop);
+  // Writes top-down 32-bit B, G, R, X rows of the given size at (x, y).
+  bool SetDIBitsToDevice(int x, int y, int width, int height, const uint8* bits);
+
+ private:
+  struct State {
+    HPEN pen = nullptr;
+    HBRUSH brush = nullptr;
+    HFONT font = nullptr;
+    int rop2 = R2_COPYPEN;
+    COLORREF textColor = 0;
+    COLORREF bkColor = 0xFFFFFF;
+    int bkMode = OPAQUE;
+    GPOINT viewport;
+    GPOINT brushOrg;
+    QRegion clip;
+    bool hasClip = false;
+  };
+  GdiDC();
+  QRect DeviceRect(int left, int top, int right, int bottom) const;
+  bool Visible(int dx, int dy) const;
+  uint32 Read(int dx, int dy) const;
+  void Write(int dx, int dy, uint32 rgb);
+  // The brush colour at a device pixel; false when the brush leaves it alone.
+  bool BrushPixel(HBRUSH brush, int dx, int dy, uint32* rgb) const;
+  void PenPixel(int dx, int dy, uint32 penRgb);
+  void FillDeviceRegion(const QRegion& region, HBRUSH brush, bool useRop2, uint32 rop3);
+  void StyledLine(int x0, int y0, int x1, int y1);
+  void WideLine(int x0, int y0, int x1, int y1);
+  uint32 MapToSurface(uint32 rgb) const;
+
+  QImage* surface_ = nullptr;
+  HBITMAP bitmap_ = nullptr;        // memory contexts: the selected bitmap
+  std::unique_ptr<GdiBitmap> placeholder_;
+  State state_;
+  std::vector<State> saved_;
+  GPOINT cur_;
+};
+
+// The paint record of a window paint: the window's context and the area to
+// paint (right and bottom exclusive).
+struct PAINTSTRUCT {
+  GdiDC* hdc = nullptr;
+  bool fErase = false;
+  GRECT rcPaint;
+};

@@ -1,0 +1,171 @@
+#include "render/qt/paint_resources.h"
+
+#include "model/options.h"
+#include "render/qt/bitmaps.h"
+
+PAINT_RESOURCES* g_paintResources = nullptr;
+
+namespace {
+
+struct OptionColours {
+  COLORREF seac, mask, closepath, templ, echo;
+  bool smallNodes;
+};
+
+OptionColours ReadOptions() {
+  OPTIONS defaults;
+  const OPTIONS* o = g_options;
+  if (!o) {
+    defaults.SetDefaults();
+    o = &defaults;
+  }
+  OptionColours c;
+  c.seac = uint32(o->ColorSeacPen) & 0xFFFFFF;
+  c.mask = uint32(o->ColorMaskPen) & 0xFFFFFF;
+  c.closepath = uint32(o->ColorClosepath) & 0xFFFFFF;
+  c.templ = uint32(o->ColorTemplate) & 0xFFFFFF;
+  c.echo = uint32(o->ColorEcho) & 0xFFFFFF;
+  c.smallNodes = o->EditSmallNodes != 0;
+  return c;
+}
+
+// The strips in table order; strip 0 depends on the options.
+constexpr uint32 kStripIds[PAINT_RESOURCES::kBitmaps] = {129, 242, 241, 239, 245, 248, 243, 244,
+                                                         246, 219, 321, 521, 400, 421, 523, 618};
+
+}  // namespace
+
+template <typename T>
+T PAINT_RESOURCES::Grow(std::vector<T>& table, int i) {
+  if (i < 0) return nullptr;
+  if (size_t(i) >= table.size()) table.resize(size_t(i) + 1, nullptr);
+  return table[size_t(i)];
+}
+
+HPEN PAINT_RESOURCES::Pen(int i) { return Grow(pens_, i); }
+HBRUSH PAINT_RESOURCES::Brush(int i) { return Grow(brushes_, i); }
+HBITMAP PAINT_RESOURCES::Bitmap(int i) { return Grow(bitmaps_, i); }
+HFONT PAINT_RESOURCES::Font(int i) { return Grow(fonts_, i); }
+
+PAINT_RESOURCES::PAINT_RESOURCES() {
+  // Every display here shows true colour.
+  darkGrey = RGB(63, 63, 63);
+  lightGrey = 0xC0C0C0;
+  OptionColours opt = ReadOptions();
+
+  for (int i = 0; i < kBitmaps; i++) {
+    uint32 id = (i == 0 && opt.smallNodes) ? 612 : kStripIds[i];
+    bitmaps_.push_back(LoadBitmap(id));
+  }
+
+  // The one-pixel checker: rows alternate 0xAAAA and 0x5555.
+  uint16 rows[8];
+  uint8 bits[16];
+  for (int y = 0; y < 8; y++) {
+    rows[y] = (y & 1) ? 0x5555 : 0xAAAA;
+    bits[y * 2] = uint8(rows[y] >> 8);
+    bits[y * 2 + 1] = uint8(rows[y]);
+  }
+  HBITMAP checker = CreateBitmap(8, 8, 1, 1, bits);
+  brushes_ = {
+      CreateSolidBrush(0xE0FFFF),
+      CreateSolidBrush(0xFFFF00),
+      CreateSolidBrush(0x80FFFF),
+      CreateSolidBrush(0x00C0C0),
+      CreatePatternBrush(checker),
+      CreateSolidBrush(0x0000FF),
+      CreateSolidBrush(0xFFFF00),
+      CreateSolidBrush(0x3F3F3F),
+      CreateHatchBrush(HS_FDIAGONAL, darkGrey),
+      CreateSolidBrush(GetSysColor(COLOR_BTNFACE)),
+      CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW)),
+      CreateSolidBrush(0xC8C8C8),
+  };
+  DeleteObject(checker);
+
+  pens_ = {
+      CreatePen(PS_SOLID, 0, 0x000000),
+      CreatePen(PS_SOLID, 0, 0xC0C0C0),
+      CreatePen(PS_SOLID, 0, 0x0000FF),
+      CreatePen(PS_DOT, 0, 0x008000),
+      CreatePen(PS_DOT, 0, 0xC0C0C0),
+      CreatePen(PS_DASH, 0, 0x8C8C8C),
+      CreatePen(PS_SOLID, 0, 0xC0C0C0),
+      CreatePen(PS_SOLID, 0, 0x808080),
+      CreatePen(PS_SOLID, 0, 0xFFFFFF),
+      CreatePen(PS_DOT, 0, 0x00FFFF),
+      CreatePen(PS_DASH, 0, 0x00FF00),
+      CreatePen(PS_DOT, 0, 0xFFFF00),
+      CreatePen(PS_SOLID, 0, opt.seac),
+      CreatePen(PS_SOLID, 0, 0x8080FF),
+      CreatePen(PS_SOLID, 0, 0xFF8080),
+      CreatePen(PS_SOLID, 0, 0x00FF00),
+      CreatePen(PS_SOLID, 0, 0xFFFF00),
+      CreatePen(PS_DOT, 0, 0x808000),
+      CreatePen(PS_DOT, 0, 0xFFFF00),
+      CreatePen(PS_SOLID, 0, opt.mask),
+      CreatePen(PS_SOLID, 0, 0x808000),
+      CreatePen(PS_SOLID, 0, 0xC0C000),
+      CreatePen(PS_SOLID, 0, GetSysColor(COLOR_3DDKSHADOW)),
+      CreatePen(PS_SOLID, 0, GetSysColor(COLOR_BTNFACE)),
+      CreatePen(PS_SOLID, 0, GetSysColor(COLOR_BTNSHADOW)),
+      CreatePen(PS_SOLID, 0, GetSysColor(COLOR_BTNHIGHLIGHT)),
+      CreatePen(PS_DOT, 0, 0x000000),
+      CreatePen(PS_SOLID, 0, opt.closepath),
+      CreatePen(PS_SOLID, 0, opt.templ),
+      CreatePen(PS_SOLID, 0, opt.echo),
+      CreatePen(PS_SOLID, 0, 0xD2D2D2),
+  };
+
+  fonts_ = {
+      CreateFontA(8, 400, false, "Small Fonts"),
+      CreateFontA(12, 400, false, "Small Fonts"),
+      CreateFontA(-8, 400, false, "MS Sans Serif"),
+      CreateFontA(10, 400, false, "Small Fonts"),
+  };
+}
+
+PAINT_RESOURCES::~PAINT_RESOURCES() {
+  for (HPEN p : pens_) DeleteObject(p);
+  for (HBRUSH b : brushes_) DeleteObject(b);
+  for (HBITMAP b : bitmaps_) DeleteObject(b);
+  for (HFONT f : fonts_) DeleteObject(f);
+  // Nobody may draw with the tables once they are gone.
+  if (g_paintResources == this) g_paintResources = nullptr;
+}
+
+void PAINT_RESOURCES::OnSysColorChange() {
+  auto replaceBrush = [this](int i, int sys) {
+    HBRUSH old = Brush(i);
+    brushes_[size_t(i)] = CreateSolidBrush(GetSysColor(sys));
+    DeleteObject(old);
+  };
+  auto replacePen = [this](int i, int sys) {
+    HPEN old = Pen(i);
+    pens_[size_t(i)] = CreatePen(PS_SOLID, 0, GetSysColor(sys));
+    DeleteObject(old);
+  };
+  replaceBrush(9, COLOR_BTNFACE);
+  replaceBrush(10, COLOR_BTNSHADOW);
+  replacePen(22, COLOR_3DDKSHADOW);
+  replacePen(23, COLOR_BTNFACE);
+  replacePen(24, COLOR_BTNSHADOW);
+  replacePen(25, COLOR_BTNHIGHLIGHT);
+}
+
+void PAINT_RESOURCES::OnOptionsChanged() {
+  OptionColours opt = ReadOptions();
+  auto replacePen = [this](int i, COLORREF c) {
+    HPEN old = Pen(i);
+    pens_[size_t(i)] = CreatePen(PS_SOLID, 0, c);
+    DeleteObject(old);
+  };
+  replacePen(12, opt.seac);
+  replacePen(19, opt.mask);
+  replacePen(27, opt.closepath);
+  replacePen(28, opt.templ);
+  replacePen(29, opt.echo);
+  HBITMAP old = Bitmap(0);
+  bitmaps_[0] = LoadBitmap(opt.smallNodes ? 612 : 129);
+  DeleteObject(old);
+}
