@@ -1,0 +1,439 @@
+// CONTOUR: buffer, node index, whole-outline copies and the outline walker.
+#include "model/contour.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "model/weightvector.h"
+#include "outline/iterator.h"
+
+namespace {
+
+// The node buffer never grows past this; a larger request fails as out of
+// memory (error 3) instead of overflowing the 32-bit sizes.
+constexpr uint32 kMaxBufferBytes = 0x7FFFFFF0u;
+
+bool ValidMasters(int m) { return m == 1 || m == 2 || m == 4 || m == 8 || m == 16; }
+
+}  // namespace
+
+CONTOUR::CONTOUR(int m) { Init(m); }
+
+CONTOUR::CONTOUR(const CONTOUR& source, int m, const WEIGHTVECTOR* wv) {
+  Init(1);
+  const int sm = source.masters;
+  const bool blend = m < 0 && wv && wv->count >= 1 && wv->count <= 16;
+  if (!source.data || source.used == 0) return;
+  // Headers stay, the points shrink to one master.
+  const uint32 headers = 2u * static_cast<uint32>(source.count);
+  Reserve(source.used > headers ? (source.used - headers) / static_cast<uint32>(sm) + headers
+                                : source.used);
+  if (error) return;
+  uint8 buf[kMaxNodeBytes];
+  const uint8* p = source.data;
+  const uint8* end = source.data + source.used;
+  for (int i = 0; i < source.count && p < end; ++i) {
+    const NODE* src = reinterpret_cast<const NODE*>(p);
+    NODE* dst = reinterpret_cast<NODE*>(buf);
+    dst->header = src->header;
+    for (int j = 0; j < src->PointCount(); ++j) {
+      SPOINT out;
+      if (m >= 0 && m < sm) {
+        out = src->Point(j, m, sm);
+      } else if (blend) {
+        // Blend over the outline's own masters only; weights past them
+        // meet zero points.
+        SPOINT per[16];
+        for (int k = 0; k < sm && k < 16; ++k) per[k] = src->Point(j, k, sm);
+        wv->Blend(&out, per);
+      }
+      dst->Points()[j] = out;
+    }
+    if (!AppendNodeRecord(dst)) return;
+    p += src->Size(sm);
+  }
+}
+
+CONTOUR::~CONTOUR() {
+  if (owns) {
+    DropNodeIndex();
+    delete index;
+    std::free(data);
+  }
+}
+
+void CONTOUR::Init(int m) {
+  // Re-initialising an outline releases what it holds.
+  if (owns) {
+    delete index;
+    std::free(data);
+  }
+  if (!ValidMasters(m)) m = m < 1 ? 1 : (m > 16 ? 16 : m);
+  owns = 1;
+  error = 0;
+  index = new EXARRAY<int32>(1);
+  masters = m;
+  indexed = 0;
+  count = 0;
+  used = 0;
+  capacity = 0;
+  data = nullptr;
+  step = 32u * static_cast<uint32>(m) + 8u;
+}
+
+void CONTOUR::AssignFrom(const CONTOUR* source) {
+  if (source) Assign(*source);
+}
+
+void CONTOUR::Assign(const CONTOUR& source) {
+  if (&source == this) return;
+  Clear();
+  masters = source.masters;
+  if (source.used == 0 || !source.data) return;
+  Reserve(source.used);
+  if (!data || capacity < source.used) {
+    error = 3;
+    return;
+  }
+  count = source.count;
+  used = source.used;
+  std::memcpy(data, source.data, used);
+}
+
+void CONTOUR::AssignMaster(const CONTOUR* source, int m) {
+  if (!source || source == this) return;
+  if (source->masters == masters) {
+    AssignFrom(source);
+    return;
+  }
+  Clear();
+  uint8 buf[kMaxNodeBytes];
+  const int sm = source->masters;
+  const uint8* p = source->data;
+  const uint8* end = source->data ? source->data + source->used : nullptr;
+  for (int i = 0; i < source->count && p < end; ++i) {
+    const NODE* src = reinterpret_cast<const NODE*>(p);
+    NODE* dst = reinterpret_cast<NODE*>(buf);
+    dst->header = src->header;
+    for (int j = 0; j < src->PointCount(); ++j) {
+      SPOINT pt = (m >= 0 && m < sm) ? src->Point(j, m, sm) : SPOINT();
+      for (int k = 0; k < masters; ++k) dst->Point(j, k, masters) = pt;
+    }
+    if (!AppendNodeRecord(dst)) return;
+    p += src->Size(sm);
+  }
+}
+
+void CONTOUR::Clear() {
+  DropNodeIndex();
+  if (owns) std::free(data);
+  data = nullptr;
+  used = capacity = 0;
+  count = 0;
+}
+
+int CONTOUR::Reserve(uint32 n) {
+  if (n <= capacity - used) return 0;
+  uint32 grow = n > step ? n : step;
+  if (grow > kMaxBufferBytes - capacity) {
+    error = 3;
+    return 0;
+  }
+  uint32 newCap = capacity + grow;
+  if (!data) {
+    void* block = std::malloc(newCap);
+    if (!block) {
+      error = 3;
+      return 0;
+    }
+    data = static_cast<uint8*>(block);
+    capacity = newCap;
+    owns = 1;
+    return 0;
+  }
+  void* block;
+  if (owns) {
+    block = std::realloc(data, newCap);
+  } else {
+    // A buffer that is not ours is never resized in place.
+    block = std::malloc(newCap);
+    if (block) std::memcpy(block, data, used);
+  }
+  if (!block) {
+    error = 3;
+    return 0;
+  }
+  data = static_cast<uint8*>(block);
+  capacity = newCap;
+  owns = 1;
+  return 1;
+}
+
+void CONTOUR::ReserveTo(uint32 total) {
+  if (total > used) Reserve(total - used);
+}
+
+void CONTOUR::Compact(bool toStep) {
+  if (used == 0 || count == 0 || !data) {
+    DropNodeIndex();
+    if (owns) std::free(data);
+    data = nullptr;
+    capacity = used = 0;
+    count = 0;
+    return;
+  }
+  if (!owns) return;
+  uint32 newCap = capacity;
+  if (toStep) {
+    if (capacity - used > step) newCap = (used + step - 1) / step * step;
+  } else if (capacity > used) {
+    newCap = used;
+  }
+  if (newCap == capacity) return;
+  void* block = std::realloc(data, newCap);
+  if (!block) return;  // keeping the larger block is harmless
+  data = static_cast<uint8*>(block);
+  capacity = newCap;
+}
+
+NODE* CONTOUR::AppendNodeRecord(const NODE* node) {
+  if (!node) return nullptr;
+  if (error) return nullptr;
+  uint32 size = NODE::SizeOf(node->header, masters);
+  // The source may lie inside this buffer, which growth can move.
+  uint8 copy[kMaxNodeBytes];
+  std::memcpy(copy, node, size);
+  Reserve(size);
+  if (error || capacity - used < size) return nullptr;
+  NODE* at = reinterpret_cast<NODE*>(data + used);
+  std::memcpy(at, copy, size);
+  if (indexed) {
+    int32 off = static_cast<int32>(used / 2);
+    try {
+      index->Append(&off, 1);
+    } catch (const std::bad_alloc&) {
+      DropNodeIndex();
+    }
+  }
+  ++count;
+  used += size;
+  return at;
+}
+
+int CONTOUR::BuildNodeIndex() {
+  if (count == 0 || !data) return 0;
+  if (!index) index = new EXARRAY<int32>(1);
+  try {
+    index->Clear();
+    index->Extend(count - 1);
+    const uint8* p = data;
+    for (int i = 0; i < count; ++i) {
+      int32 off = static_cast<int32>((p - data) / 2);
+      index->Append(&off, 1);
+      p += reinterpret_cast<const NODE*>(p)->Size(masters);
+    }
+  } catch (const std::bad_alloc&) {
+    index->Clear();
+    indexed = 0;
+    return 0;
+  }
+  indexed = 1;
+  return count;
+}
+
+void CONTOUR::DropNodeIndex() {
+  if (index && indexed) {
+    index->Clear();
+    indexed = 0;
+  }
+  indexed = 0;
+}
+
+NODE* CONTOUR::GetNode(int n) {
+  if (!data) return nullptr;
+  if (n <= 0) return reinterpret_cast<NODE*>(data);
+  if (n >= count) return nullptr;
+  if (!indexed) BuildNodeIndex();
+  if (indexed) return reinterpret_cast<NODE*>(data + 2 * static_cast<size_t>(index->items[n]));
+  // No memory for an index: walk.
+  uint8* p = data;
+  for (int i = 0; i < n; ++i) p += reinterpret_cast<NODE*>(p)->Size(masters);
+  return reinterpret_cast<NODE*>(p);
+}
+
+const NODE* CONTOUR::GetNode(int n) const {
+  // The index is a cache; building it does not change the outline.
+  return const_cast<CONTOUR*>(this)->GetNode(n);
+}
+
+const NODE* CONTOUR::FindNode(int n) const {
+  if (!data || n < 0 || n >= count) return nullptr;
+  if (indexed) return reinterpret_cast<const NODE*>(data + 2 * static_cast<size_t>(index->items[n]));
+  const uint8* p = data;
+  for (int i = 0; i < n; ++i) p += reinterpret_cast<const NODE*>(p)->Size(masters);
+  return reinterpret_cast<const NODE*>(p);
+}
+
+int CONTOUR::GetContoursNumber() const {
+  int n = 0;
+  const uint8* p = data;
+  for (int i = 0; i < count; ++i) {
+    const NODE* node = reinterpret_cast<const NODE*>(p);
+    if (node->Type() == nMOVE) ++n;
+    p += node->Size(masters);
+  }
+  return n;
+}
+
+void CONTOUR::RebuildIndexIfValid(bool wasIndexed) {
+  if (!wasIndexed) return;
+  DropNodeIndex();
+  BuildNodeIndex();
+}
+
+// ---------------------------------------------------------------------------
+// The walker.
+
+int CONTOUR::Iterate(CONTOUR_ITERATOR* it, int m, int start, int flags) const {
+  if (!it) return start > 0 ? start : 0;
+  // A master the outline does not have is read as master 0.
+  if (m < 0 || m >= masters) m = 0;
+  const int M = masters;
+  const int b = start > 0 ? start : 0;
+
+  auto pointOf = [&](const NODE* n) {
+    const SPOINT& s = n->Point(0, m, M);
+    return IPOINT(s.x, s.y);
+  };
+
+  IPOINT prev;          // end point of the previous node
+  IPOINT contourStart;  // point of the current contour's move node
+  const NODE* moveNode = nullptr;
+  const NODE* prevNode = nullptr;
+  bool pending = false;  // a quadratic segment waits for its end
+  IPOINT q0, q1;         // its start (doubled) and its control point (font units)
+  // A contour begun by MoveTo and not yet ended. A partial walk continues
+  // the caller's contour, which the first move node met ends.
+  bool begun = start > 0;
+
+  if (start == 0) it->Begin();
+  if (start > 0) {
+    if (start > count) return start;
+    prevNode = GetNode(start - 1);
+    prev = pointOf(prevNode);
+    // The contour the walk starts in.
+    for (int k = start - 1; k >= 0; --k) {
+      const NODE* n = GetNode(k);
+      if (n->Type() == nMOVE) {
+        moveNode = n;
+        contourStart = pointOf(n);
+        break;
+      }
+    }
+  }
+
+  auto closePending = [&](const NODE* last) {
+    if (!pending) return;
+    SHORTSPLINE s(q0, IPOINT(2 * q1.x, 2 * q1.y),
+                  IPOINT(2 * contourStart.x, 2 * contourStart.y));
+    it->segStart = last;
+    it->segEnd = moveNode;
+    it->SplineTo(&s, 0);
+    pending = false;
+  };
+
+  const uint8* p = b < count ? reinterpret_cast<const uint8*>(GetNode(b)) : nullptr;
+  const uint8* end = data ? data + used : nullptr;
+  for (int i = b; i < count && p && p < end; ++i) {
+    const NODE* node = reinterpret_cast<const NODE*>(p);
+    const int type = node->Type();
+    if (node->PointCount() == 0) {  // nothing to read, nothing to draw
+      prevNode = node;
+      p += node->Size(M);
+      continue;
+    }
+    IPOINT cur = pointOf(node);
+    switch (type) {
+      case nMOVE: {
+        closePending(prevNode);
+        if (begun) {
+          it->segStart = prevNode;
+          it->segEnd = moveNode;
+          it->EndContour();
+          begun = false;
+        }
+        const bool open = (node->header & nOPEN) != 0;
+        moveNode = node;
+        contourStart = cur;
+        if (((flags & 1) && open) || ((flags & 2) && !open)) {
+          // Skip the whole contour: nothing is called for its nodes.
+          const NODE* last = node;
+          const uint8* q = p + node->Size(M);
+          while (i + 1 < count && q < end &&
+                 reinterpret_cast<const NODE*>(q)->Type() != nMOVE) {
+            last = reinterpret_cast<const NODE*>(q);
+            q += last->Size(M);
+            ++i;
+          }
+          prevNode = last;
+          prev = last->PointCount() ? pointOf(last) : cur;
+          p = q;
+          continue;
+        }
+        it->MoveTo(&cur, node->header & nOPEN);
+        begun = true;
+        break;
+      }
+      case nLINE:
+        it->segStart = prevNode;
+        it->segEnd = node;
+        if (pending) {
+          SHORTSPLINE s(q0, IPOINT(2 * q1.x, 2 * q1.y), IPOINT(2 * cur.x, 2 * cur.y));
+          it->SplineTo(&s, 1);
+          pending = false;
+        } else {
+          it->LineTo(&cur);
+        }
+        break;
+      case nCURVE: {
+        const SPOINT& c1 = node->Point(1, m, M);
+        const SPOINT& c2 = node->Point(2, m, M);
+        CURVE c(prev, IPOINT(c1.x, c1.y), IPOINT(c2.x, c2.y), cur);
+        it->segStart = prevNode;
+        it->segEnd = node;
+        it->CurveTo(&c);
+        break;
+      }
+      case nOFF:
+        if (pending) {
+          IPOINT mid(q1.x + cur.x, q1.y + cur.y);  // twice the implied point
+          SHORTSPLINE s(q0, IPOINT(2 * q1.x, 2 * q1.y), mid);
+          it->segStart = prevNode;
+          it->segEnd = node;
+          it->SplineTo(&s, 0);
+          q0 = mid;
+        } else {
+          q0 = IPOINT(2 * prev.x, 2 * prev.y);
+          pending = true;
+        }
+        q1 = cur;
+        break;
+      default:
+        break;
+    }
+    prev = cur;
+    prevNode = node;
+    p += node->Size(M);
+  }
+
+  if (start > 0) return start;
+  closePending(prevNode);
+  if (begun) {
+    it->segStart = prevNode;
+    it->segEnd = moveNode;
+    it->EndContour();
+  }
+  if (start == 0) return it->End();
+  return 0;
+}

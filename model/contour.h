@@ -1,0 +1,173 @@
+// CONTOUR: the whole outline of a glyph, every contour, every master, in one
+// packed buffer of NODE records.
+//
+// A node is a 16-bit header followed by its points; every point is stored
+// once per master, so the masters of a multiple-master glyph stay
+// point-compatible by construction. Point j of master m lies at byte offset
+// 2 + 4 * (j * masters + m) of its node. Point 0 is the node's on-curve end
+// point (for an off-curve node the point itself); a curve's points 1 and 2
+// are its control points, the one next to the previous node first.
+//
+// The byte layout is an interface: drawing, hit testing and editing code read
+// and write headers and points in place through GetNode().
+//
+// Failures are sticky: `error` holds 2 (node range outside the outline),
+// 3 (out of memory) or 4 (other outline has another master count) until the
+// next Init(); while it is set, appends and inserts do nothing.
+#pragma once
+
+#include "model/base.h"
+#include "model/exarray.h"
+#include "model/geometry.h"
+
+class BYTESTREAM;
+class WEIGHTVECTOR;
+class CONTOUR_ITERATOR;
+
+// Node types: the low byte of the header. Its low nibble is the number of
+// points of the node.
+enum : uint16 {
+  nMOVE = 0x11,
+  nLINE = 0x01,
+  nCURVE = 0x23,
+  nOFF = 0x41,
+  nHIDDEN = 0x51,  // one point, not drawn; only in outlines read from a stream
+  nEMPTY = 0x00,   // no points; only in outlines read from a stream
+};
+
+// Header bits above the type byte.
+enum : uint16 {
+  nSELECTED = 0x0400,
+  nSHARP = 0x0000,
+  nSMOOTH = 0x1000,
+  nFIXED = 0x3000,
+  nALIGNMENT = 0x7000,  // any nonzero value counts as aligned
+  nOPEN = 0x8000,       // on a move node: the contour is open
+};
+
+struct NODE {
+  uint16 header;
+  // The points follow the header in the buffer.
+
+  int Type() const { return header & 0xFF; }
+  int PointCount() const { return header & 0xF; }
+  bool IsSelected() const { return (header & nSELECTED) != 0; }
+  // Bytes of a node with this header in an outline of `masters` masters.
+  static uint32 SizeOf(uint16 header, int masters) {
+    return 2u + 4u * (header & 0xFu) * static_cast<uint32>(masters);
+  }
+  uint32 Size(int masters) const { return SizeOf(header, masters); }
+
+  SPOINT* Points() { return reinterpret_cast<SPOINT*>(reinterpret_cast<uint8*>(this) + 2); }
+  const SPOINT* Points() const {
+    return reinterpret_cast<const SPOINT*>(reinterpret_cast<const uint8*>(this) + 2);
+  }
+  // Point j of master m.
+  SPOINT& Point(int j, int m, int masters) { return Points()[j * masters + m]; }
+  const SPOINT& Point(int j, int m, int masters) const { return Points()[j * masters + m]; }
+
+  NODE* Next(int masters) {
+    return reinterpret_cast<NODE*>(reinterpret_cast<uint8*>(this) + Size(masters));
+  }
+  const NODE* Next(int masters) const {
+    return reinterpret_cast<const NODE*>(reinterpret_cast<const uint8*>(this) + Size(masters));
+  }
+};
+static_assert(sizeof(SPOINT) == 4 && alignof(SPOINT) == 2, "nodes are packed 16-bit data");
+
+// Largest node: a curve of 16 masters.
+constexpr int kMaxNodeBytes = 2 + 4 * 3 * 16;
+
+class CONTOUR {
+ public:
+  int32 masters = 1;    // 1, 2, 4, 8 or 16
+  int32 count = 0;      // number of nodes
+  int32 error = 0;      // 0, or the code of the last failure
+  uint8* data = nullptr;  // node buffer (C heap), null when empty
+  int32 indexed = 0;    // the node-offset index is valid
+  int32 owns = 0;       // the buffer and the index belong to this object
+  uint32 capacity = 0;  // allocated bytes
+  uint32 used = 0;      // bytes holding nodes
+  uint32 step = 0;      // growth step in bytes: 32 * masters + 8
+  // Offset of node i from `data` in 16-bit words. Kept 32 bits wide so that
+  // outlines of many thousands of nodes can be indexed.
+  EXARRAY<int32>* index = nullptr;
+
+  explicit CONTOUR(int masters = 1);
+  // A one-master outline with source's nodes, taken from master m of source,
+  // or blended through wv for m = -1.
+  CONTOUR(const CONTOUR& source, int m, const WEIGHTVECTOR* wv);
+  virtual ~CONTOUR();
+  CONTOUR(const CONTOUR&) = delete;
+  CONTOUR& operator=(const CONTOUR&) = delete;
+
+  // The one virtual operation: another module hands its outline over
+  // through this slot, so the copy is made by this module's heap.
+  virtual void AssignFrom(const CONTOUR* source);
+
+  // ---- Buffer and index ----
+  void Init(int masters);
+  void Assign(const CONTOUR& source);
+  void AssignMaster(const CONTOUR* source, int m);
+  void TakeData(CONTOUR* source);
+  void Clear();
+  int Reserve(uint32 n);
+  void ReserveTo(uint32 total);
+  void Compact(bool toStep);
+  NODE* AppendNodeRecord(const NODE* node);
+  int BuildNodeIndex();
+  void DropNodeIndex();
+  NODE* GetNode(int n);
+  const NODE* GetNode(int n) const;
+  int GetContoursNumber() const;
+  int Iterate(CONTOUR_ITERATOR* it, int m, int start, int flags) const;
+
+  // ---- Single nodes and ranges ----
+  NODE* InsertNodeRecord(int n, const NODE* node);
+  void RemoveNodeRecord(int n);
+  void AppendNodeRecords(const CONTOUR* source, int first, int n);
+  void InsertNodeRecords(const CONTOUR* source, int at, int first, int n);
+  void RemoveNodeRecords(int first, int n);
+
+  // ---- Selection ----
+  void SelectAll();
+  void UnselectAll();
+  void InvertSelection();
+  int SelectedCount() const;
+  bool IsAnySelected() const;
+  bool IsAnyUnselected() const;
+
+  // ---- Queries ----
+  SRECT* GetBoundingRect(SRECT* out, int m) const;
+  int GetContourBegin(int n) const;
+  int GetContourEnd(int n) const;
+  bool HasOpenContour() const;
+  uint16 LastNodeOnStart(int m, int n, const NODE* node) const;
+  bool IsEqual(const CONTOUR* other, int m, int om) const;
+  bool IsCompatible(const CONTOUR* other, int flags) const;
+
+  // ---- Changes ----
+  void Reverse(int* map);
+  void Shift(int m, const SPOINT* delta, int first, int last);
+  void ScaleNodes(int m, double f, int first, int last);
+  void ExpandMaster(int m);
+  void UpdateAlignment(int m);
+  bool UpdateNodeAlignment(int m, int n);
+  bool CurveToLineIfFlat(int n);
+  void CurvesToLinesIfFlat();
+  bool RemoveSmallContours(int m, int size);
+  CONTOUR* CopyOpenContours() const;
+
+  // ---- Stream form ----
+  void Write(BYTESTREAM& s) const;
+  // Replaces the outline with the one read and normalises it. A damaged or
+  // truncated outline leaves this one empty and gives false.
+  bool Read(BYTESTREAM& s);
+  void Normalize();
+
+ private:
+  // Node n without building the index (walks when there is none).
+  const NODE* FindNode(int n) const;
+  bool CheckMasters(const CONTOUR* source);
+  void RebuildIndexIfValid(bool wasIndexed);
+};
