@@ -1,6 +1,7 @@
 // CONTOUR: inserting and removing nodes and node ranges, taking over
 // buffers, selection, bounds, contour boundaries, reversal, moving and
 // scaling, compatibility, alignment flags and small clean-ups.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -15,8 +16,6 @@ namespace {
 uint32 OffsetOf(const CONTOUR& c, const NODE* node) {
   return static_cast<uint32>(reinterpret_cast<const uint8*>(node) - c.data);
 }
-
-IPOINT ToI(const SPOINT& p) { return IPOINT(p.x, p.y); }
 
 // Differences of 16-bit coordinates, kept to 16 bits as stored.
 SPOINT Diff(const SPOINT& a, const SPOINT& b) { return SPOINT::Subtract(a, b); }
