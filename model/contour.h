@@ -26,24 +26,20 @@ class CONTOUR_ITERATOR;
 
 // Node types: the low byte of the header. Its low nibble is the number of
 // points of the node.
-enum : uint16 {
-  nMOVE = 0x11,
-  nLINE = 0x01,
-  nCURVE = 0x23,
-  nOFF = 0x41,
-  nHIDDEN = 0x51,  // one point, not drawn; only in outlines read from a stream
-  nEMPTY = 0x00,   // no points; only in outlines read from a stream
-};
+constexpr uint16 nMOVE = 0x11;
+constexpr uint16 nLINE = 0x01;
+constexpr uint16 nCURVE = 0x23;
+constexpr uint16 nOFF = 0x41;
+constexpr uint16 nHIDDEN = 0x51;  // one point, not drawn; only in outlines read from a stream
+constexpr uint16 nEMPTY = 0x00;   // no points; only in outlines read from a stream
 
 // Header bits above the type byte.
-enum : uint16 {
-  nSELECTED = 0x0400,
-  nSHARP = 0x0000,
-  nSMOOTH = 0x1000,
-  nFIXED = 0x3000,
-  nALIGNMENT = 0x7000,  // any nonzero value counts as aligned
-  nOPEN = 0x8000,       // on a move node: the contour is open
-};
+constexpr uint16 nSELECTED = 0x0400;
+constexpr uint16 nSHARP = 0x0000;
+constexpr uint16 nSMOOTH = 0x1000;
+constexpr uint16 nFIXED = 0x3000;
+constexpr uint16 nALIGNMENT = 0x7000;  // any nonzero value counts as aligned
+constexpr uint16 nOPEN = 0x8000;       // on a move node: the contour is open
 
 struct NODE {
   uint16 header;
