@@ -1,0 +1,284 @@
+#include "model/codepage.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "model/encoding.h"
+
+namespace {
+
+const uint16 kBuiltin[kBuiltinEncodingTables][CODEPAGE::kTableWords] = {
+#include "model/codepage_builtin.inc"
+};
+
+const char kCodepageHeader[] = "%%KORVANE CODEPAGE: ";
+const char kRangesHeader[] = "%%KORVANE UNICODE RANGES";
+constexpr size_t kLineLimit = 254;
+
+// One text line; see ReadLine in encoding.cpp. Overlong lines are cut to
+// the limit and reported.
+bool ReadLine(std::FILE* f, std::string* line, size_t limit, bool* overlong) {
+  line->clear();
+  *overlong = false;
+  int c;
+  bool any = false;
+  while ((c = std::fgetc(f)) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    if (line->size() <= limit) line->push_back(char(c));
+    else *overlong = true;
+  }
+  if (!line->empty() && line->back() == '\r') line->pop_back();
+  if (line->size() > limit) {
+    line->resize(limit);
+    *overlong = true;
+  }
+  return any;
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// One integer in C syntax after optional white space, as " %i" reads it.
+bool ReadInt(const char** p, long long* value) {
+  const char* s = *p;
+  while (IsSpace(*s)) ++s;
+  char* end;
+  errno = 0;
+  long long v = std::strtoll(s, &end, 0);
+  if (end == s) return false;
+  *value = v;
+  *p = end;
+  return true;
+}
+
+void CopyName(char* dst, size_t size, const char* src) {
+  size_t n = std::strlen(src);
+  if (n > size - 1) n = size - 1;
+  std::memcpy(dst, src, n);
+  dst[n] = 0;
+}
+
+struct Lists {
+  EXARRAY<CODEPAGE*> codepages;
+  EXARRAY<URANGE> ranges;
+  int symbolIndex = -1;
+  int macIndex = -1;
+  ~Lists() { FreeCodepages(); }
+};
+
+Lists& TheLists() {
+  static Lists l;
+  return l;
+}
+
+std::string Lower(const char* s) {
+  std::string r(s, strnlen(s, 256));
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return r;
+}
+
+bool StartsWith(const std::string& s, const char* prefix) {
+  return s.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// Windows code pages first, 1252 the first of them; then the other "ms"
+// code pages; then the rest, each group in byte-wise order.
+bool CodepageBefore(const CODEPAGE* a, const CODEPAGE* b) {
+  std::string x = Lower(a->name), y = Lower(b->name);
+  bool xw = StartsWith(x, "ms windows"), yw = StartsWith(y, "ms windows");
+  if (xw != yw) return xw;
+  if (xw) {
+    bool x1252 = x.find("1252") != std::string::npos;
+    bool y1252 = y.find("1252") != std::string::npos;
+    if (x1252 != y1252) return x1252;
+  }
+  bool xm = StartsWith(x, "ms"), ym = StartsWith(y, "ms");
+  if (xm != ym) return xm;
+  return std::strcmp(x.c_str(), y.c_str()) < 0;
+}
+
+}  // namespace
+
+const uint16* BuiltinEncodingTable(int index) {
+  if (index < 0 || index >= kBuiltinEncodingTables) return nullptr;
+  return kBuiltin[index];
+}
+
+// ---- CODEPAGE ----
+
+CODEPAGE::CODEPAGE() {
+  std::memset(name, 0, sizeof name);
+  std::fill(base, base + kTableWords - 1, uint16(0xFFFF));
+  base[kTableWords - 1] = 0;
+}
+
+CODEPAGE::~CODEPAGE() { FreePages(); }
+
+void CODEPAGE::FreePages() {
+  for (int32 i = 0; i < pages.count; ++i) delete[] pages.items[i];
+  pages.Clear();
+}
+
+const uint16* CODEPAGE::Table(int highByte) const {
+  if (highByte > 0)
+    for (int32 i = 0; i < pages.count; ++i)
+      if (pages.items[i][0] == highByte) return pages.items[i];
+  return base;
+}
+
+uint16 CODEPAGE::Lookup(int32 code) const {
+  if (code < 0 || code > 0xFFFF) return 0xFFFF;
+  const uint16* t = Table(code >> 8);
+  if (t == base && code > 0xFF) return 0xFFFF;
+  return t[1 + (code & 0xFF)];
+}
+
+bool CODEPAGE::Read(const char* path) {
+  std::memset(name, 0, sizeof name);
+  FreePages();
+  std::FILE* f = path ? std::fopen(path, "rb") : nullptr;
+  if (!f) return false;
+  std::string line;
+  bool overlong;
+  const size_t prefix = sizeof kCodepageHeader - 1;
+  if (!ReadLine(f, &line, kLineLimit, &overlong) || line.compare(0, prefix, kCodepageHeader) != 0 ||
+      line.find(';', prefix) == std::string::npos) {
+    std::fclose(f);
+    return false;
+  }
+  size_t p = line.find(';', prefix) + 1;
+  while (p < line.size() && static_cast<signed char>(line[p]) <= 32) ++p;
+  CopyName(name, sizeof name, line.c_str() + p);
+  std::fill(base, base + kTableWords - 1, uint16(0xFFFF));
+  base[0] = 0xFFFF;
+
+  // The page of each high byte, so that a large double-byte file is read in
+  // linear time.
+  uint16* pageOf[256] = {};
+  while (ReadLine(f, &line, kLineLimit, &overlong)) {
+    if (overlong || line.empty() || line[0] == '%' || line[0] == '#') continue;
+    const char* s = line.c_str();
+    long long code, value;
+    if (!ReadInt(&s, &code) || !ReadInt(&s, &value)) continue;
+    if (value >= 65536 || code < 0 || code > 65535) continue;
+    uint16 v = static_cast<uint16>(static_cast<unsigned long long>(value));  // -1 gives 0xFFFF
+    if (code <= 0xFF) {
+      base[1 + code] = v;
+      continue;
+    }
+    int high = int(code >> 8);
+    if (!pageOf[high]) {
+      uint16* page = new uint16[kPageWords];
+      std::fill(page, page + kPageWords, uint16(0xFFFF));
+      page[0] = uint16(high);
+      pages.Append(&page, 1);
+      pageOf[high] = page;
+    }
+    pageOf[high][1 + (code & 0xFF)] = v;
+  }
+  std::fclose(f);
+  return true;
+}
+
+// ---- The code page list ----
+
+void FreeCodepages() {
+  Lists& l = TheLists();
+  for (int32 i = 0; i < l.codepages.count; ++i) delete l.codepages.items[i];
+  l.codepages.Clear();
+}
+
+bool LoadCodepages(const std::vector<std::string>& dataRoots) {
+  FreeCodepages();
+  Lists& l = TheLists();
+  l.symbolIndex = l.macIndex = -1;
+  bool anyFile = false;
+  for (const std::string& root : dataRoots) {
+    for (const std::string& path : FindDataFiles(root, "codepage", ".cpg")) {
+      anyFile = true;
+      CODEPAGE* cp = new CODEPAGE;
+      if (cp->Read(path.c_str())) l.codepages.Append(&cp, 1);
+      else delete cp;
+    }
+  }
+  if (!anyFile) return false;
+  std::stable_sort(l.codepages.items, l.codepages.items + l.codepages.count, CodepageBefore);
+  for (int32 i = 0; i < l.codepages.count; ++i) {
+    if (strcasecmp(l.codepages.items[i]->name, "MS Windows Symbol") == 0) l.symbolIndex = i;
+    if (strcasecmp(l.codepages.items[i]->name, "MacOS Roman") == 0) l.macIndex = i;
+  }
+  return true;
+}
+
+int CodepageCount() { return TheLists().codepages.count; }
+
+const char* CodepageName(int index) {
+  Lists& l = TheLists();
+  return index >= 0 && index < l.codepages.count ? l.codepages.items[index]->name : nullptr;
+}
+
+const uint16* CodepageTable(int index, int highByte) {
+  Lists& l = TheLists();
+  if (index < 0 || index >= l.codepages.count) return nullptr;
+  return l.codepages.items[index]->Table(highByte);
+}
+
+int SymbolCodepageIndex() { return TheLists().symbolIndex; }
+int MacRomanCodepageIndex() { return TheLists().macIndex; }
+
+// ---- Unicode ranges ----
+
+bool LoadUnicodeRanges(const std::string& path) {
+  EXARRAY<URANGE>& ranges = TheLists().ranges;
+  ranges.Clear();
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::string line;
+  bool overlong;
+  if (!ReadLine(f, &line, kLineLimit, &overlong) ||
+      line.compare(0, sizeof kRangesHeader - 1, kRangesHeader) != 0) {
+    std::fclose(f);
+    return false;
+  }
+  while (ReadLine(f, &line, kLineLimit, &overlong)) {
+    if (overlong || line.empty() || line[0] == '%') continue;
+    // Fields as strtok finds them: runs of commas separate them.
+    std::vector<std::string> fields;
+    size_t p = 0;
+    while (fields.size() < 3) {
+      p = line.find_first_not_of(',', p);
+      if (p == std::string::npos) break;
+      size_t e = line.find(',', p);
+      fields.push_back(line.substr(p, e == std::string::npos ? std::string::npos : e - p));
+      if (e == std::string::npos) break;
+      p = e;
+    }
+    if (fields.size() < 2) continue;
+    long long first = 0, last = 0;
+    const char* s = fields[0].c_str();
+    if (!ReadInt(&s, &first)) first = 0;
+    s = fields[1].c_str();
+    if (!ReadInt(&s, &last)) last = 0;
+    if (first < 0 || first > 65535 || last < 0 || last > 65535 || last < first) continue;
+    URANGE r;
+    r.first = uint16(first);
+    r.last = uint16(last);
+    if (fields.size() > 2) CopyName(r.name, sizeof r.name, fields[2].c_str());
+    ranges.Append(&r, 1);
+  }
+  std::fclose(f);
+  return true;
+}
+
+int UnicodeRangeCount() { return TheLists().ranges.count; }
+
+const URANGE* UnicodeRange(int index) {
+  EXARRAY<URANGE>& r = TheLists().ranges;
+  return index >= 0 && index < r.count ? &r.items[index] : nullptr;
+}

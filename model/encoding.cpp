@@ -1,0 +1,346 @@
+#include "model/encoding.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_set>
+
+#include "model/nametable.h"
+#include "model/strings.h"
+
+namespace {
+
+const char kHeader[] = "%%KORVANE ENCODING: ";
+constexpr size_t kHeaderLineLimit = 254;  // catalogue: first line
+constexpr size_t kFirstLineLimit = 512;   // Load: first line, ignored
+constexpr size_t kLineLimit = 511;
+
+// Reads one text line; a carriage return before the line feed is dropped.
+// Characters past the limit are read and dropped, and the line is reported
+// overlong.
+bool ReadLine(std::FILE* f, std::string* line, size_t limit, bool* overlong) {
+  line->clear();
+  *overlong = false;
+  int c;
+  bool any = false;
+  while ((c = std::fgetc(f)) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    if (line->size() <= limit) line->push_back(char(c));
+    else *overlong = true;
+  }
+  if (!line->empty() && line->back() == '\r') line->pop_back();
+  if (line->size() > limit) {
+    line->resize(limit);
+    *overlong = true;
+  }
+  return any;
+}
+
+// Bytes up to 32 compared as signed chars: blanks, control characters and
+// every byte from 0x80 up.
+bool IsSkippable(char c) { return static_cast<signed char>(c) <= 32; }
+
+struct Catalogue {
+  EXARRAY<ENCODINGFILE> entries;
+  ~Catalogue() { ENCODINGLIST::Clear(); }
+};
+
+Catalogue& TheCatalogue() {
+  static Catalogue c;
+  return c;
+}
+
+}  // namespace
+
+std::vector<std::string> FindDataFiles(const std::string& root, const char* folder,
+                                       const char* extension) {
+  std::vector<std::string> found;
+  auto join = [](const std::string& a, const std::string& b) {
+    if (a.empty()) return b;
+    return a.back() == '/' ? a + b : a + "/" + b;
+  };
+  auto listDir = [](const std::string& dir) {
+    std::vector<std::string> names;
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return names;
+    while (dirent* e = readdir(d)) names.push_back(e->d_name);
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  std::string dir;
+  for (const std::string& n : listDir(root)) {
+    if (strcasecmp(n.c_str(), folder) == 0) {
+      dir = join(root, n);
+      break;
+    }
+  }
+  if (dir.empty()) return found;
+  size_t extLen = std::strlen(extension);
+  for (const std::string& n : listDir(dir)) {
+    if (n.size() <= extLen || strcasecmp(n.c_str() + n.size() - extLen, extension) != 0) continue;
+    std::string path = join(dir, n);
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    found.push_back(path);
+  }
+  return found;
+}
+
+// ---- ENCODING ----
+
+ENCODING::ENCODING() {
+  unicodes.fill = -1;
+  slots.Extend(kBaseCodes - 1);
+  slots.At(kBaseCodes - 1);
+}
+
+ENCODING::~ENCODING() { FreeNames(); }
+
+void ENCODING::FreeNames() {
+  for (int32 i = 0; i < slots.count; ++i) FreeString(&slots.items[i]);
+}
+
+void ENCODING::Reset() {
+  FreeNames();
+  slots.RemoveAt(kBaseCodes, slots.count, true);
+  slots.At(kBaseCodes - 1);
+  unicodes.Clear();
+}
+
+void ENCODING::FillPlaceholders() {
+  char buffer[16];
+  for (int32 i = 0; i < slots.count; ++i)
+    if (!slots.items[i]) SetString(&slots.items[i], MakePlaceholderName(buffer, i));
+}
+
+void ENCODING::UpdateUnicodes() {
+  if (slots.count < unicodes.count) unicodes.RemoveAt(slots.count, unicodes.count, true);
+  if (slots.count > 0) unicodes.At(slots.count - 1);
+  if (!g_nameTable) return;
+  for (int32 i = 0; i < slots.count; ++i) {
+    const char* name = slots.items[i];
+    int32 u = name ? g_nameTable->FindUnicode(name) : -1;
+    unicodes.items[i] = static_cast<int16>(static_cast<uint16>(u < 0 ? 0xFFFF : u));
+  }
+}
+
+void ENCODING::SetSlot(int32 code, const char* name) {
+  char** slot = slots.At(code);
+  SetString(slot, name);
+}
+
+bool ENCODING::Load(const char* path) {
+  Reset();
+  FillPlaceholders();
+  std::FILE* f = path ? std::fopen(path, "rb") : nullptr;
+  if (f) {
+    // Names already in the encoding, so that each line is checked in
+    // constant time (a file may list 65,536 codes).
+    std::unordered_set<std::string> names;
+    for (int32 i = 0; i < slots.count; ++i)
+      if (slots.items[i]) names.insert(slots.items[i]);
+
+    std::string line;
+    bool overlong;
+    ReadLine(f, &line, kFirstLineLimit, &overlong);  // the header, not checked
+    long long running = 0;
+    while (ReadLine(f, &line, kLineLimit, &overlong)) {
+      if (overlong || line.empty() || line[0] == '%') continue;
+      size_t p = 0;
+      while (p < line.size() && IsSkippable(line[p])) ++p;
+      if (p == line.size()) continue;
+      const char* seps = " \t,;";
+      // Tokens as strtok finds them: runs of separators between them.
+      size_t nameEnd = line.find_first_of(seps, p);
+      std::string name = line.substr(p, nameEnd == std::string::npos ? std::string::npos
+                                                                       : nameEnd - p);
+      long long code = running;
+      if (nameEnd != std::string::npos) {
+        size_t t = line.find_first_not_of(seps, nameEnd);
+        if (t != std::string::npos) {
+          size_t tEnd = line.find_first_of(seps, t);
+          std::string token = line.substr(t, tEnd == std::string::npos ? std::string::npos
+                                                                      : tEnd - t);
+          const char* s = token.c_str();
+          char* end;
+          errno = 0;
+          long long v = std::strtoll(s, &end, 0);
+          if (end != s) {
+            code = v;
+            if (code > running) running = code;
+          }
+        }
+      }
+      if (name.empty() || code < 0 || code > kMaxCode) continue;
+      // An explicit code below the running one still goes to the running
+      // code, which may itself lie past the last code.
+      if (running < 0 || running > kMaxCode) continue;
+      if (names.count(name)) continue;
+      // The placeholder this name replaces is free for a later line.
+      if (const char* old = GetName(static_cast<int32>(running))) names.erase(old);
+      SetSlot(static_cast<int32>(running), name.c_str());
+      names.insert(name);
+      ++running;
+    }
+    std::fclose(f);
+  }
+  UpdateUnicodes();
+  return true;
+}
+
+bool ENCODING::Save(const char* path, int32 number, const char* name) const {
+  if (!path || !*path) return false;
+  // Written beside the target and renamed over it, so that a failed write
+  // never destroys the file that was there.
+  std::string temp = std::string(path) + ".tmp";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fprintf(f, "%s%d; %s\n", kHeader, int(number), name ? name : "") > 0;
+  for (int32 i = 0; ok && i < slots.count; ++i)
+    if (slots.items[i]) ok = std::fprintf(f, "%s %d\n", slots.items[i], int(i)) > 0;
+  ok = (std::fclose(f) == 0) && ok;
+  if (!ok || std::rename(temp.c_str(), path) != 0) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool ENCODING::FindName(const char* name, int32* slot) const {
+  int32 skip = slot ? *slot : -1;
+  if (slot) *slot = -1;
+  if (!name) return false;
+  for (int32 i = 0; i < slots.count; ++i) {
+    if (i == skip || !slots.items[i]) continue;
+    if (std::strcmp(slots.items[i], name) == 0) {
+      if (slot) *slot = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ENCODING::HasName(const char* name) const {
+  int32 slot = -1;
+  return FindName(name, &slot);
+}
+
+const char* ENCODING::GetName(int32 code) const {
+  if (code < 0 || code >= slots.count) return nullptr;
+  return slots.items[code];
+}
+
+bool ENCODING::Assign(const ENCODING* other) {
+  if (!other) return false;
+  if (other == this) {
+    // Keep the first 256 names.
+    for (int32 i = kBaseCodes; i < slots.count; ++i) FreeString(&slots.items[i]);
+    slots.RemoveAt(kBaseCodes, slots.count, true);
+    FillPlaceholders();
+    return true;
+  }
+  Reset();
+  for (int32 i = 0; i < kBaseCodes && i < other->slots.count; ++i)
+    SetString(&slots.items[i], other->slots.items[i]);
+  FillPlaceholders();
+  return true;
+}
+
+// ---- ENCODINGLIST ----
+
+int32 ENCODINGLIST::Count() { return TheCatalogue().entries.count; }
+
+const ENCODINGFILE* ENCODINGLIST::Entry(int32 index) {
+  EXARRAY<ENCODINGFILE>& e = TheCatalogue().entries;
+  return index >= 0 && index < e.count ? &e.items[index] : nullptr;
+}
+
+void ENCODINGLIST::Clear() {
+  EXARRAY<ENCODINGFILE>& e = TheCatalogue().entries;
+  for (int32 i = 0; i < e.count; ++i) {
+    FreeString(&e.items[i].name);
+    FreeString(&e.items[i].path);
+  }
+  e.Clear();
+}
+
+bool ENCODINGLIST::AddFile(const char* path) {
+  if (!path) return false;
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  std::string line;
+  bool overlong;
+  bool any = ReadLine(f, &line, kHeaderLineLimit, &overlong);
+  std::fclose(f);
+  const size_t prefix = sizeof kHeader - 1;
+  if (!any || line.compare(0, prefix, kHeader) != 0) return false;
+  size_t semi = line.find(';', prefix);
+  if (semi == std::string::npos) return false;
+
+  // The number as "%d" reads it: blanks, a sign, digits; 0 when none.
+  std::string numberText = line.substr(prefix, semi - prefix);
+  const char* s = numberText.c_str();
+  while (*s == ' ' || *s == '\t') ++s;
+  char* end;
+  errno = 0;
+  long long v = std::strtoll(s, &end, 10);
+  if (end == s) v = 0;
+  if (v > INT32_MAX) v = INT32_MAX;
+  if (v < INT32_MIN) v = INT32_MIN;
+
+  size_t p = semi + 1;
+  while (p < line.size() && IsSkippable(line[p])) ++p;
+
+  ENCODINGFILE entry;
+  SetString(&entry.name, line.c_str() + p);
+  SetString(&entry.path, path);
+  entry.number = static_cast<int32>(v);
+  TheCatalogue().entries.Append(&entry, 1);
+  return true;
+}
+
+bool ENCODINGLIST::Scan(const std::vector<std::string>& dataRoots) {
+  Clear();
+  bool anyFile = false;
+  for (const std::string& root : dataRoots) {
+    for (const std::string& path : FindDataFiles(root, "encoding", ".enc")) {
+      anyFile = true;
+      AddFile(path.c_str());
+    }
+  }
+  if (!anyFile) return false;
+  EXARRAY<ENCODINGFILE>& e = TheCatalogue().entries;
+  // Byte-wise by name; a missing name sorts as an empty one. Stable, so the
+  // user's folder stays ahead of the shipped one for equal names.
+  std::stable_sort(e.items, e.items + e.count, [](const ENCODINGFILE& a, const ENCODINGFILE& b) {
+    return std::strcmp(a.name ? a.name : "", b.name ? b.name : "") < 0;  // unsigned bytes
+  });
+  return true;
+}
+
+bool ENCODINGLIST::LoadByNumber(ENCODING* encoding, int32 number, bool resetWhenMissing) {
+  if (!encoding) return false;
+  EXARRAY<ENCODINGFILE>& e = TheCatalogue().entries;
+  for (int32 i = 0; i < e.count; ++i) {
+    if (e.items[i].number == number) {
+      encoding->Load(e.items[i].path);
+      return true;
+    }
+  }
+  if (resetWhenMissing) {
+    encoding->Reset();
+    encoding->FillPlaceholders();
+    encoding->UpdateUnicodes();
+  }
+  return false;
+}

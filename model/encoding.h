@@ -1,0 +1,88 @@
+// Encodings: tables from character codes to glyph names, and the catalogue
+// of the encoding files shipped in the "encoding" folder of the data root.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/base.h"
+#include "model/exarray.h"
+
+class ENCODING {
+ public:
+  static constexpr int32 kBaseCodes = 256;
+  static constexpr int32 kMaxCode = 65535;
+
+  EXARRAY<char*> slots;     // owned glyph names by code; null = empty slot
+  EXARRAY<int16> unicodes;  // per code after UpdateUnicodes; -1 = none
+
+  ENCODING();
+  ~ENCODING();
+  ENCODING(const ENCODING&) = delete;
+  ENCODING& operator=(const ENCODING&) = delete;
+
+  int32 Count() const { return slots.count; }
+
+  // Frees every name and leaves exactly 256 empty slots; the Unicode values
+  // are dropped with them.
+  void Reset();
+  // Every empty slot gets the placeholder name of its code (_0005).
+  void FillPlaceholders();
+  // One Unicode value per slot from the global glyph name table (-1 for an
+  // empty slot or an unknown name); without a table only the length is set.
+  void UpdateUnicodes();
+
+  // Reads an encoding file; a file that cannot be opened leaves 256
+  // placeholders. Always true.
+  bool Load(const char* path);
+  // Writes the header and one "name code" line per named slot; true when
+  // the file was written completely (it replaces the old one only then).
+  bool Save(const char* path, int32 number, const char* name) const;
+
+  // A slot other than *slot (-1: any) whose name equals name exactly; *slot
+  // becomes its code, or -1.
+  bool FindName(const char* name, int32* slot) const;
+  bool HasName(const char* name) const;
+  // The slot's name; null for an empty slot or a code outside the slots.
+  const char* GetName(int32 code) const;
+  // Names of the other's codes 0..255, then placeholders in the empty
+  // slots. False for a null argument.
+  bool Assign(const ENCODING* other);
+
+ private:
+  void FreeNames();
+  void SetSlot(int32 code, const char* name);
+};
+
+// One entry of the encoding catalogue.
+struct ENCODINGFILE {
+  char* name = nullptr;  // owned display name, may be null
+  char* path = nullptr;  // owned full path
+  int32 number = 0;
+};
+
+// The process-wide catalogue of the encoding files, sorted by name.
+class ENCODINGLIST {
+ public:
+  // Rebuilds the catalogue from the "encoding" folder of each data root in
+  // turn (the user's folder before the shipped one); false when no file was
+  // found.
+  static bool Scan(const std::vector<std::string>& dataRoots);
+  static bool Scan(const std::string& dataRoot) { return Scan(std::vector<std::string>{dataRoot}); }
+  // Appends the file when its first line is an encoding header.
+  static bool AddFile(const char* path);
+  // Loads the first entry (in name order) with the number. When none has
+  // it: false, after resetting the encoding to placeholders if asked.
+  static bool LoadByNumber(ENCODING* encoding, int32 number, bool resetWhenMissing);
+
+  static int32 Count();
+  static const ENCODINGFILE* Entry(int32 index);
+  // Frees every entry.
+  static void Clear();
+};
+
+// The files of a data folder whose extension matches (both matched without
+// regard to case), as full paths sorted by file name. The folder is looked
+// up under root the same way.
+std::vector<std::string> FindDataFiles(const std::string& root, const char* folder,
+                                       const char* extension);
