@@ -65,10 +65,7 @@ bool CONTOUR::Read(BYTESTREAM& s) {
   const bool sane = (m == 1 || m == 2 || m == 4 || m == 8 || m == 16) && size >= 0 && n >= 0 &&
                     (size & 1) == 0 && int64(n) * 2 <= size && int64(n) <= left &&
                     int64(size) <= 2 * left && !s.Overrun();
-  if (!sane) {
-    if (m >= 1 && m <= 16) masters = m;
-    return false;
-  }
+  if (!sane) return false;
   masters = m;
   if (size == 0) {
     if (n != 0) return false;
