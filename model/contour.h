@@ -23,6 +23,9 @@
 class BYTESTREAM;
 class WEIGHTVECTOR;
 class CONTOUR_ITERATOR;
+struct SHORTSPLINE;
+struct SEGRECORD;
+struct VIEWXFORM;
 
 // Node types: the low byte of the header. Its low nibble is the number of
 // points of the node.
@@ -153,6 +156,26 @@ class CONTOUR {
   void CurvesToLinesIfFlat();
   bool RemoveSmallContours(int m, int size);
   CONTOUR* CopyOpenContours() const;
+
+  // ---- Glyph editing queries (model/glyphedit.cpp, model/glyphhit.cpp) ----
+  // The quadratic segment of off-curve node n in master m, in font units.
+  int GetQuadSegment(SHORTSPLINE* out, int n, int m);
+  int PrevOnCurve(int node);
+  int OffRunEnd(int node);
+  bool DifferentContours(int a, int b) const;
+  bool IsContourSelected(int node);
+  void ToggleContourSelection(VIEWXFORM* view, int node);
+  void UnselectContour(VIEWXFORM* view, int node);
+  bool SelectInRect(VIEWXFORM* view, const SRECT* rect, bool extend, bool testOnly);
+  // The point at t on the segment that ends at node, for the view's master
+  // or blend; normal, when given, receives the unit normal there.
+  SPOINT* PointAt(SPOINT* out, const VIEWXFORM* view, int node, int part, double t,
+                  DPOINT* normal);
+  // The outline as segment records (outline/segmentlist.h).
+  void CollectSegments(EXARRAY<SEGRECORD>* list);
+  // The selected bit of every node, 32 nodes per Int (model/glyphstream.cpp).
+  int WriteSelection(BYTESTREAM* s) const;
+  int ReadSelection(BYTESTREAM* s);
 
   // ---- Stream form ----
   void Write(BYTESTREAM& s) const;

@@ -99,6 +99,10 @@ struct CURVE {
   void FindExtremes(const PIECE_CALLBACK& callback, int flags) const;
   void SplitAtLine(const PIECE_CALLBACK& callback, const VECTOR& line, int n) const;
   int RoundHandles();
+  // Replaces this curve by one cubic fitted to this curve followed by next
+  // (least squares, model/curvefit.h), keeping this curve's start tangent
+  // and next's end tangent when asked.
+  void MergeWith(const CURVE& next, bool keepStart, bool keepEnd);
 };
 
 // Quadratic segment; in the outline stream its values are doubled font units.

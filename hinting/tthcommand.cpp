@@ -1,0 +1,145 @@
+#include "hinting/tthcommand.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "model/bytestream.h"
+
+bool TTH_EMPTY_COMMAND::Layout(int type, int* count, int* points, int* stem) {
+  switch (type) {
+    case 1: case 2: case 7: case 8:
+      *count = 2, *points = 1, *stem = -1;
+      return true;
+    case 3: case 4:
+      *count = 4, *points = 2, *stem = 2;
+      return true;
+    case 5: case 6:
+      *count = 3, *points = 2, *stem = 2;
+      return true;
+    case 13: case 14:
+      *count = 4, *points = 3, *stem = -1;
+      return true;
+    case 20: case 21: case 22: case 23:
+      *count = 4, *points = 1, *stem = -1;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TTH_EMPTY_COMMAND::OffsetPoints(int d) {
+  for (int i = 0; i < pointCount && i < kMaxParameters; ++i) p[i] += d;
+}
+
+int TTH_EMPTY_COMMAND::RemapPoints(const int32* map, int32 mapCount) {
+  for (int i = 0; i < pointCount && i < kMaxParameters; ++i) {
+    // Point numbers come from stored programs: one that the map does not
+    // cover has no new number.
+    if (p[i] < 0 || p[i] >= mapCount) return 1;
+    p[i] = map[p[i]];
+    if (p[i] < 0) return 1;
+  }
+  return 0;
+}
+
+int TTH_EMPTY_COMMAND::RemovePoints(int first, int n) {
+  for (int i = 0; i < pointCount && i < kMaxParameters; ++i) {
+    if (p[i] >= first && p[i] < first + n) return 1;
+    if (p[i] >= first + n) p[i] -= n;
+  }
+  return 0;
+}
+
+void TTH_EMPTY_COMMAND::InsertPoints(int first, int n) {
+  for (int i = 0; i < pointCount && i < kMaxParameters; ++i)
+    if (p[i] >= first) p[i] += n;
+}
+
+void TTH_EMPTY_COMMAND::RemapStem(const int32* hmap, const int32* vmap) {
+  if (stemParameter < 0 || stemParameter >= kMaxParameters) return;
+  int32& stem = p[stemParameter];
+  if (stem < 0) return;
+  const int32* map = (type == 4 || type == 6) ? hmap : vmap;
+  int32 v = map ? map[stem] : -1;
+  stem = v == -1 ? -2 : v;
+}
+
+TTH_BASIC_INTERPRETER::~TTH_BASIC_INTERPRETER() { Clear(); }
+
+TTH_COMMAND* TTH_BASIC_INTERPRETER::NewCommand(int type) {
+  int n, points, stem;
+  if (!TTH_EMPTY_COMMAND::Layout(type, &n, &points, &stem)) return nullptr;
+  auto* c = new TTH_EMPTY_COMMAND();
+  c->Init(type, n);
+  c->pointCount = points;
+  c->stemParameter = stem;
+  return c;
+}
+
+void TTH_BASIC_INTERPRETER::Clear() {
+  for (int i = 0; i < commands.count; ++i) delete commands.items[i];
+  commands.Clear();
+}
+
+void TTH_BASIC_INTERPRETER::Remove(int i) {
+  if (i < 0 || i >= commands.count) return;
+  delete commands.items[i];
+  commands.RemoveAt(i, 1, true);
+}
+
+uint8* TTH_BASIC_INTERPRETER::SaveProgram(int32* length) const {
+  *length = 0;
+  if (commands.count == 0) return nullptr;
+  BYTESTREAM s;
+  s.Create(21 * commands.count + 64);
+  s.growable = 1;
+  s.PutInt(commands.count);
+  for (int i = 0; i < commands.count; ++i) {
+    const TTH_COMMAND* c = commands.items[i];
+    s.PutByte(static_cast<uint8>(c->type));
+    for (int k = 0; k < c->count; ++k) s.PutInt(c->p[k]);
+  }
+  s.PutInt(0);
+  s.PutInt(originX);
+  s.PutInt(originY);
+  if (s.Overrun()) return nullptr;
+  auto* block = static_cast<uint8*>(std::malloc(size_t(s.Length())));
+  if (!block) return nullptr;
+  std::memcpy(block, s.data, size_t(s.Length()));
+  *length = s.Length();
+  return block;
+}
+
+void TTH_BASIC_INTERPRETER::LoadProgram(const uint8* block, int32 length, int pointOffset) {
+  if (!block || length <= 0) return;
+  BYTESTREAM s;
+  s.Attach(block, length);
+  auto left = [&s]() { return int64(s.size) - s.Length(); };
+  int32 n = s.GetInt();
+  // Every command takes at least its type byte: a count beyond the bytes
+  // that are left stops where the bytes end.
+  for (int32 i = 0; i < n && left() > 0; ++i) {
+    int type = s.GetByte();
+    TTH_COMMAND* c = NewCommand(type);
+    if (!c) continue;
+    for (int k = 0; k < c->count; ++k) {
+      if (left() <= 0) break;
+      if (*s.cur < 32) {
+        // The next command's type: this one was stored without the rest.
+        if ((type == kTthInterpolateH || type == kTthInterpolateV) && k < c->count)
+          c->p[k] = -1;
+        break;
+      }
+      c->p[k] = s.GetInt();
+    }
+    c->OffsetPoints(pointOffset);
+    commands.Append(&c, 1);
+  }
+  if (left() > 0) s.GetInt();  // terminator
+  if (left() > 0) {
+    s.GetInt();
+    s.GetInt();
+    originX = originY = 0;
+  }
+}
+

@@ -1,0 +1,127 @@
+// Fitting one cubic Bezier segment to a run of straight and cubic pieces.
+//
+// ACCURATE_PATH accumulates the pieces as they are drawn or walked: their
+// arc length and, in closed form, the arc-length moments of the path. A fit
+// then costs a fixed number of operations whatever the number of pieces: the
+// cubic with the path's end points whose inner control points minimise the
+// squared distance between the cubic at t = s / L and the path at arc length
+// s. Optionally the cubic pieces are recorded, so that a refinement can
+// re-project them onto the fitted curve and fit again.
+//
+// MEASURED_PATH also measures how far the fitted curve lies from a path made
+// of straight pieces.
+#pragma once
+
+#include "model/arena.h"
+#include "model/base.h"
+#include "model/geometry.h"
+#include "outline/segments.h"
+
+class ACCURATE_PATH;
+
+// Point operations of the fitting code.
+namespace dpoint {
+inline DPOINT Subtract(const DPOINT& a, const DPOINT& b) { return DPOINT(a.x - b.x, a.y - b.y); }
+inline DPOINT DivideByInt(const DPOINT& p, int n) { return DPOINT(p.x / n, p.y / n); }
+inline DPOINT ScaleByInt(const DPOINT& p, int n) { return DPOINT(n * p.x, n * p.y); }
+}  // namespace dpoint
+
+// A recorded piece of a path.
+class ACCURATE_ITEM {
+ public:
+  // Feeds the piece into a path at the item's parameter.
+  virtual void AddTo(ACCURATE_PATH* path) = 0;
+  virtual IPOINT EndPoint() const = 0;
+
+ protected:
+  // Items live in an arena and are dropped with it, never one by one.
+  ~ACCURATE_ITEM() = default;
+};
+
+// A recorded piece of type T (a CURVE); defined after ACCURATE_PATH.
+template <typename T>
+class ACCURATE_ITEM_OF : public ACCURATE_ITEM {
+ public:
+  ACCURATE_ITEM_OF* next = nullptr;
+  double param = 0.0;  // path length when recorded, later the fitted curve parameter
+  T piece;
+
+  void AddTo(ACCURATE_PATH* path) override;
+  IPOINT EndPoint() const override;
+};
+
+using ACCURATE_CURVE_ITEM = ACCURATE_ITEM_OF<CURVE>;
+
+class ACCURATE_PATH {
+ public:
+  static constexpr int kMoments = 5;
+
+  int32 fitted = 0;
+  double length = 0.0;  // arc length L accumulated so far
+  DPOINT start;         // first point of the path
+  DPOINT control1;      // fitted first control point, relative to start
+  DPOINT control2;      // fitted second control point, relative to the end point
+  DPOINT current;       // end point of the last piece
+  // moments[k] = integral over the path of s^k (P(s) - start) ds, k = 0..4
+  // (the powers 1 to 5 of the arc length once integrated).
+  DPOINT moments[kMoments];
+  ARENA arena;                                  // storage of recorded pieces
+  ACCURATE_CURVE_ITEM* first = nullptr;         // recorded pieces
+  ACCURATE_CURVE_ITEM** tail = nullptr;         // where the next piece is linked; null: not recording
+
+  ACCURATE_PATH() = default;
+  ACCURATE_PATH(const ACCURATE_PATH&) = delete;
+  ACCURATE_PATH& operator=(const ACCURATE_PATH&) = delete;
+
+  void Start(const DPOINT& p);
+  void AddLine(const DPOINT& q);
+  void AddLineAt(double s1, const DPOINT& q);
+  void AddCurve(const CURVE& c);
+  void AddCurveAt(double s1, const CURVE& c);
+  // The fitted cubic. A null or zero tangent leaves that control point free;
+  // a given one restricts it to the line through the end point along it
+  // (tangent1 points from the end point back into the curve).
+  CURVE FitCurve(const IPOINT* tangent0, const IPOINT* tangent1);
+
+  void StartRecording(const DPOINT& p);
+  void AddCurveRecorded(const CURVE& c);
+  CURVE FitCurveRefined(const IPOINT* tangent0, const IPOINT* tangent1, int passes);
+
+  bool IsRecording() const { return tail != nullptr; }
+
+ protected:
+  // Solves the fit into control1 and control2 (relative vectors, unrounded);
+  // false for a path of zero length (both stay zero).
+  bool Solve(const IPOINT* tangent0, const IPOINT* tangent1);
+  // The rounded cubic of the solved control points.
+  CURVE Result() const;
+  // Normalised moments M_k = integral over t in [0, 1] of t^k (P - start).
+  void NormalisedMoments(DPOINT* m) const;
+  void StopRecording();
+};
+
+class MEASURED_PATH : public ACCURATE_PATH {
+ public:
+  double error = 0.0;  // squared error of the last fit
+  DPOINT fitStart;     // start point of the last fit
+  double area = 0.0;   // signed area swept by the path about its start
+  double second = 0.0;  // integral over the path of |P(s) - start|^2 ds
+  int32 pieces = 0;
+
+  void Start(const DPOINT& p);
+  void AddLine(const DPOINT& q);
+  // As ACCURATE_PATH::FitCurve; error becomes the mean squared distance
+  // between the fitted cubic at t and the path at arc length t * L (0 for a
+  // path of zero length).
+  CURVE FitCurve(const IPOINT* tangent0, const IPOINT* tangent1);
+};
+
+template <typename T>
+void ACCURATE_ITEM_OF<T>::AddTo(ACCURATE_PATH* path) {
+  path->AddCurveAt(param, piece);
+}
+
+template <typename T>
+IPOINT ACCURATE_ITEM_OF<T>::EndPoint() const {
+  return piece.p3;
+}

@@ -1,0 +1,138 @@
+#include "hinting/tthcommand.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+TTH_EMPTY_COMMAND* Add(TTH_BASIC_INTERPRETER& list, int type, std::vector<int32> params) {
+  auto* c = static_cast<TTH_EMPTY_COMMAND*>(list.NewCommand(type));
+  for (size_t k = 0; k < params.size(); ++k) c->p[k] = params[k];
+  list.commands.Append(reinterpret_cast<TTH_COMMAND**>(&c), 1);
+  return c;
+}
+
+std::vector<uint8> Save(const TTH_BASIC_INTERPRETER& list) {
+  int32 n = 0;
+  uint8* block = list.SaveProgram(&n);
+  std::vector<uint8> out(block, block + n);
+  std::free(block);
+  return out;
+}
+
+TEST(TthCommand, GenericLayouts) {
+  struct Row {
+    int type, count, points, stem;
+  } rows[] = {{1, 2, 1, -1}, {2, 2, 1, -1}, {3, 4, 2, 2},  {4, 4, 2, 2},  {5, 3, 2, 2},
+              {6, 3, 2, 2},  {7, 2, 1, -1}, {8, 2, 1, -1}, {13, 4, 3, -1}, {14, 4, 3, -1},
+              {20, 4, 1, -1}, {21, 4, 1, -1}, {22, 4, 1, -1}, {23, 4, 1, -1}};
+  TTH_BASIC_INTERPRETER list;
+  for (const Row& r : rows) {
+    auto* c = static_cast<TTH_EMPTY_COMMAND*>(list.NewCommand(r.type));
+    ASSERT_NE(c, nullptr) << r.type;
+    EXPECT_EQ(c->type, r.type);
+    EXPECT_EQ(c->count, r.count);
+    EXPECT_EQ(c->pointCount, r.points);
+    EXPECT_EQ(c->stemParameter, r.stem);
+    delete c;
+  }
+  for (int t : {0, 9, 10, 11, 12, 15, 16, 17, 18, 19, 24, 200}) EXPECT_EQ(list.NewCommand(t), nullptr);
+}
+
+TEST(TthCommand, ByteProgramPinned) {
+  TTH_BASIC_INTERPRETER list;
+  EXPECT_TRUE(Save(list).empty());  // an empty list is no block
+  Add(list, 3, {2, 6, -1, -2});
+  Add(list, 1, {1000, 40000});
+  std::vector<uint8> bytes = Save(list);
+  // N = 2; type 3; 2, 6, -1, -2; type 1; 1000 (250, 124); 40000 (255 + 4 bytes);
+  // terminator 0; origin 0, 0.
+  std::vector<uint8> want = {141, 3,   141, 145, 138, 137, 1,   250, 124,
+                             255, 0,   0,   156, 64,  139, 139, 139};
+  EXPECT_EQ(bytes, want);
+
+  TTH_BASIC_INTERPRETER back;
+  back.originX = 5;
+  back.LoadProgram(bytes.data(), int32(bytes.size()), 0);
+  ASSERT_EQ(back.Count(), 2);
+  EXPECT_EQ(back.At(0)->type, 3);
+  EXPECT_EQ(back.At(0)->p[1], 6);
+  EXPECT_EQ(back.At(0)->p[3], -2);
+  EXPECT_EQ(back.At(1)->p[1], 40000);
+  EXPECT_EQ(back.originX, 0);
+  EXPECT_EQ(Save(back), bytes);
+}
+
+TEST(TthCommand, ShortInterpolationAndOffsets) {
+  // An interpolation stored with three parameters, followed by an align.
+  std::vector<uint8> bytes = {141, 13, 140, 141, 142, 7, 144, 139, 139, 139, 139};
+  TTH_BASIC_INTERPRETER list;
+  list.LoadProgram(bytes.data(), int32(bytes.size()), 10);
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.At(0)->p[0], 11);
+  EXPECT_EQ(list.At(0)->p[2], 13);
+  EXPECT_EQ(list.At(0)->p[3], -1);  // no round kind: no rounding
+  EXPECT_EQ(list.At(1)->type, 7);
+  EXPECT_EQ(list.At(1)->p[0], 15);  // the point moved by the offset
+  EXPECT_EQ(list.At(1)->p[1], 0);   // the round kind did not
+}
+
+TEST(TthCommand, HostileProgramsStopAtTheirEnd) {
+  // A huge count, unknown types, a cut number: nothing read past the block.
+  std::vector<uint8> bytes = {255, 0x7F, 0xFF, 0xFF, 0xFF, 9, 1, 140, 255, 0};
+  TTH_BASIC_INTERPRETER list;
+  list.LoadProgram(bytes.data(), int32(bytes.size()), 0);
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.At(0)->type, 1);
+  EXPECT_EQ(list.At(0)->p[0], 1);
+  list.LoadProgram(nullptr, 10, 0);
+  EXPECT_EQ(list.Count(), 1);
+}
+
+TEST(TthCommand, PointRenumbering) {
+  TTH_BASIC_INTERPRETER list;
+  auto* link = Add(list, 3, {2, 6, 1, 0});
+  EXPECT_EQ(link->RemovePoints(3, 2), 0);
+  EXPECT_EQ(link->p[0], 2);
+  EXPECT_EQ(link->p[1], 4);
+  EXPECT_EQ(link->p[2], 1);  // the stem number is not a point
+  auto* touch = Add(list, 3, {3, 9, 1, 0});
+  EXPECT_EQ(touch->RemovePoints(3, 2), 1);
+  auto* touch2 = Add(list, 3, {1, 4, 1, 0});
+  EXPECT_EQ(touch2->RemovePoints(3, 2), 1);
+
+  auto* interp = Add(list, 13, {5, 2, 8, 0});
+  interp->InsertPoints(5, 3);
+  EXPECT_EQ(interp->p[0], 8);
+  EXPECT_EQ(interp->p[1], 2);
+  EXPECT_EQ(interp->p[2], 11);
+
+  int32 map[] = {3, 2, 1, 0, -1, 5, 6};
+  auto* align = Add(list, 7, {1, 4});
+  EXPECT_EQ(align->RemapPoints(map, 7), 0);
+  EXPECT_EQ(align->p[0], 2);
+  EXPECT_EQ(align->p[1], 4);  // round kind untouched
+  auto* gone = Add(list, 5, {0, 4, 0});
+  EXPECT_EQ(gone->RemapPoints(map, 7), 1);
+  auto* outside = Add(list, 7, {7, 0});
+  EXPECT_EQ(outside->RemapPoints(map, 7), 1);  // beyond the map: no new number
+
+  // Stems: types 4 and 6 use the horizontal map, 3 and 5 the vertical one.
+  int32 hmap[] = {1, -1}, vmap[] = {0, 0, 7};
+  auto* v = Add(list, 4, {0, 1, 1, 0});
+  v->RemapStem(hmap, vmap);
+  EXPECT_EQ(v->p[2], -2);
+  auto* h = Add(list, 5, {0, 1, 2});
+  h->RemapStem(hmap, vmap);
+  EXPECT_EQ(h->p[2], 7);
+  auto* none = Add(list, 5, {0, 1, 2});
+  none->RemapStem(hmap, nullptr);
+  EXPECT_EQ(none->p[2], -2);
+  auto* neg = Add(list, 5, {0, 1, -1});
+  neg->RemapStem(hmap, vmap);
+  EXPECT_EQ(neg->p[2], -1);
+}
+
+}  // namespace
