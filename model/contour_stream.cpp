@@ -30,8 +30,17 @@ int CodeOfType(int type) {
 }  // namespace
 
 void CONTOUR::Write(BYTESTREAM& s) const {
+  // A node of a kind the stream has no code for goes as a node without
+  // points; the size says what the reader will hold.
+  uint32 size = 0;
+  const uint8* q = data;
+  for (int i = 0; i < count; ++i) {
+    const NODE* node = reinterpret_cast<const NODE*>(q);
+    size += CodeOfType(node->Type()) < 0 ? 2u : node->Size(masters);
+    q += node->Size(masters);
+  }
   s.PutInt(masters);
-  s.PutInt(static_cast<int32>(used));
+  s.PutInt(static_cast<int32>(size));
   s.PutInt(count);
   int32 px[16] = {0}, py[16] = {0};
   const uint8* p = data;

@@ -178,3 +178,46 @@ TEST(ContourStream, DamagedStreamsLeaveAnEmptyOutline) {
   EXPECT_TRUE(ReadBytes(r, ok));
   EXPECT_TRUE(r.IsEqual(&good, -1, -1));
 }
+
+// Random and mutated streams: never a read outside the buffers, and an
+// outline read as good is consistent with its own sizes.
+TEST(ContourStream, HostileBytesNeverBreakTheReader) {
+  std::mt19937 rnd(11);
+  CONTOUR src(2);
+  Add(src, nMOVE, {{10, 20}}, 3, 3);
+  Add(src, nCURVE, {{300, -20}, {100, 900}, {-400, 7}}, 3, 3);
+  Add(src, nOFF, {{1000, 1000}}, 3, 3);
+  Add(src, nLINE, {{-30000, 30000}}, 3, 3);
+  const Bytes good = Written(src);
+  for (int round = 0; round < 3000; ++round) {
+    Bytes b;
+    if (round % 2) {
+      b = good;
+      for (int k = 0, n = 1 + int(rnd() % 4); k < n; ++k) b[rnd() % b.size()] = int(rnd() % 256);
+      if (rnd() % 3 == 0) b.resize(rnd() % b.size());
+    } else {
+      b.resize(rnd() % 64);
+      for (int& v : b) v = int(rnd() % 256);
+    }
+    CONTOUR r;
+    if (ReadBytes(r, b)) {
+      uint32 sum = 0;
+      for (int i = 0; i < r.count; ++i) sum += r.GetNode(i)->Size(r.masters);
+      EXPECT_EQ(sum, r.used);
+      EXPECT_LE(r.used, r.capacity);
+    } else {
+      EXPECT_EQ(r.count, 0);
+      EXPECT_EQ(r.data, nullptr);
+    }
+  }
+}
+
+TEST(ContourStream, KindsWithoutACodeTravelAsEmptyNodes) {
+  CONTOUR c;
+  Move(c, 1, 2);
+  Add(c, 0x21, {{5, 5}});  // not a node kind of the outline
+  Line(c, 3, 4);
+  CONTOUR r;
+  ASSERT_TRUE(ReadBytes(r, Written(c)));
+  EXPECT_EQ(Nodes(r), (Lines{"0011 1 2", "0000", "0001 3 4"}));
+}
