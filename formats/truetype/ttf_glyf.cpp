@@ -1,0 +1,829 @@
+#include "formats/truetype/ttf_glyf.h"
+
+#include <algorithm>
+#include <new>
+
+#include "formats/truetype/ttf_font.h"
+#include "formats/truetype/ttf_head.h"
+
+uint16 TTImportUnitsPerEm = 2048;
+
+namespace {
+
+constexpr int32 kMaxContours = 16000;
+constexpr int32 kMaxOutlinePoints = 65535;
+// Component references one resolution may visit: far above any real glyph,
+// low enough that hostile fan-out cannot make it slow.
+constexpr int32 kComponentBudget = 1 << 16;
+
+}  // namespace
+
+// ---- TTComponent ----
+
+void TTComponent::Set(uint16 index, int16 a1, int16 a2, bool argsAreXY, bool roundToGrid,
+                      bool useMyMetrics, int16 xs, int16 ys, int16 s10, int16 s01) {
+  flags = 0;
+  if (argsAreXY) flags |= TTCF_ARGS_ARE_XY_VALUES;
+  if (roundToGrid) flags |= TTCF_ROUND_XY_TO_GRID;
+  if (useMyMetrics) flags |= TTCF_USE_MY_METRICS;
+  const bool words = argsAreXY ? (std::abs(int32(a1)) > 127 || std::abs(int32(a2)) > 127)
+                               : (a1 > 127 || a2 > 127);
+  if (words) flags |= TTCF_ARG_1_AND_2_ARE_WORDS;
+  if (s10 != 0 || s01 != 0)
+    flags |= TTCF_WE_HAVE_A_TWO_BY_TWO;
+  else if (xs != ys)
+    flags |= TTCF_WE_HAVE_AN_X_AND_Y_SCALE;
+  else if (xs != 0x4000)
+    flags |= TTCF_WE_HAVE_A_SCALE;
+  glyphIndex = index;
+  argument1 = a1;
+  argument2 = a2;
+  scale = xs;
+  xscale = xs;
+  yscale = ys;
+  scale10 = s10;
+  scale01 = s01;
+}
+
+// ---- Composite walks ----
+
+// Shared by the outline resolution and the composite sums: the chain of
+// glyphs being expanded (to stop at loops), the depth and a work budget.
+struct TTOutlineWalk {
+  glyfTABLE* table = nullptr;
+  std::vector<int32> chain;
+  int32 budget = kComponentBudget;
+  bool bad = false;
+
+  // May component glyph `g` be entered from the current chain?
+  bool Enter(int32 g) {
+    if (bad) return false;
+    if (--budget < 0 || int32(chain.size()) > kTTMaxComponentDepth ||
+        std::find(chain.begin(), chain.end(), g) != chain.end()) {
+      bad = true;
+      return false;
+    }
+    chain.push_back(g);
+    return true;
+  }
+  void Leave() { chain.pop_back(); }
+
+  // Outline of glyph `g` (already entered).
+  void Outline(TTGLYPH* g, std::vector<TTPoint>& pts, std::vector<uint16>& ends);
+};
+
+namespace {
+
+// Keeps a glyph decoded while a walk uses it, releasing it afterwards when
+// it is decoded on demand.
+struct LoadedGlyph {
+  TTGLYPH* g;
+  bool release;
+  explicit LoadedGlyph(TTGLYPH* glyph) : g(glyph), release(false) {
+    if (g && !g->resident && !g->decoded) {
+      g->Load(1);
+      release = true;
+    }
+  }
+  ~LoadedGlyph() {
+    if (release) g->ReleaseData();
+  }
+};
+
+}  // namespace
+
+void TTOutlineWalk::Outline(TTGLYPH* g, std::vector<TTPoint>& pts, std::vector<uint16>& ends) {
+  pts.clear();
+  ends.clear();
+  LoadedGlyph hold(g);
+  if (g->kind == 1) {
+    pts = g->points;
+    ends = g->contourEnds;
+    return;
+  }
+  if (g->kind != 2) return;
+  const int32 count = table ? table->GlyphCount() : 0;
+  std::vector<TTPoint> cp;
+  std::vector<uint16> ce;
+  for (const TTComponent& c : g->components) {
+    if (bad) return;
+    if (c.glyphIndex == g->glyphIndex || c.glyphIndex >= count) continue;
+    TTGLYPH* sub = table->Glyph(c.glyphIndex);
+    if (!sub || !Enter(c.glyphIndex)) continue;
+    Outline(sub, cp, ce);
+    Leave();
+    if (bad) return;
+    // Transform, rounding each coordinate to the nearest unit as renderers
+    // do (a plain shift would pull scaled points toward negative infinity
+    // and leave them outside the box renderers see).
+    if (c.flags & TTCF_WE_HAVE_A_SCALE) {
+      for (TTPoint& p : cp) {
+        p.x = int16((int32(c.scale) * p.x + 0x2000) >> 14);
+        p.y = int16((int32(c.scale) * p.y + 0x2000) >> 14);
+      }
+    } else if (c.flags & (TTCF_WE_HAVE_AN_X_AND_Y_SCALE | TTCF_WE_HAVE_A_TWO_BY_TWO)) {
+      for (TTPoint& p : cp) {
+        const int32 x = p.x, y = p.y;
+        p.x = int16((x * c.xscale + y * c.scale10 + 0x2000) >> 14);
+        p.y = int16((x * c.scale01 + y * c.yscale + 0x2000) >> 14);
+      }
+    }
+    // Offset: coordinates, or the distance between two matched points.
+    int32 dx = 0, dy = 0;
+    if (c.flags & TTCF_ARGS_ARE_XY_VALUES) {
+      dx = c.argument1;
+      dy = c.argument2;
+    } else if (!(c.argument1 == 0 && c.argument2 == 0) && !pts.empty()) {
+      const uint16 a1 = uint16(c.argument1), a2 = uint16(c.argument2);
+      if (a1 < pts.size() && a2 < cp.size()) {
+        dx = pts[a1].x - cp[a2].x;
+        dy = pts[a1].y - cp[a2].y;
+      }
+    }
+    for (TTPoint& p : cp) {
+      p.x = int16(p.x + dx);
+      p.y = int16(p.y + dy);
+    }
+    // A mirroring transform reverses the direction of the contours.
+    if (c.flags & (TTCF_WE_HAVE_A_SCALE | TTCF_WE_HAVE_AN_X_AND_Y_SCALE | TTCF_WE_HAVE_A_TWO_BY_TWO)) {
+      const int16 det = int16(((int32(c.yscale) * c.xscale) >> 14) - ((int32(c.scale01) * c.scale10) >> 14));
+      if (det < 0) {
+        size_t start = 0;
+        for (uint16 e : ce) {
+          if (e >= cp.size() || e + 1u < start) break;
+          std::reverse(cp.begin() + long(start), cp.begin() + long(e) + 1);
+          start = size_t(e) + 1;
+        }
+      }
+    }
+    if (pts.size() + cp.size() > size_t(kMaxOutlinePoints)) {
+      bad = true;
+      return;
+    }
+    const uint16 base = uint16(pts.size());
+    for (uint16 e : ce) ends.push_back(uint16(e + base));
+    pts.insert(pts.end(), cp.begin(), cp.end());
+  }
+}
+
+// ---- TTGLYPH ----
+
+TTGLYPH::TTGLYPH() {
+  ResetState();
+  kind = 0;
+  advanceWidth = advanceHeight = 0;
+  xMin = yMin = xMax = yMax = 0;
+}
+
+TTGLYPH::TTGLYPH(const TTGLYPH& src) : TTStreamed() {
+  CopyFrom(src);
+  parent = src.parent;
+}
+
+void TTGLYPH::Assign(const TTObject& src) {
+  if (auto* g = dynamic_cast<const TTGLYPH*>(&src))
+    CopyFrom(*g);
+  else
+    AssignObject(src);
+}
+
+void TTGLYPH::CopyFrom(const TTGLYPH& constSrc) {
+  if (&constSrc == this) return;
+  // A glyph decoded on demand is loaded for the copy and released again.
+  TTGLYPH& src = const_cast<TTGLYPH&>(constSrc);
+  LoadedGlyph hold(&src);
+  AssignObject(src);
+  readFile = src.readFile;
+  writeFile = src.writeFile;
+  resident = src.resident;
+  decoded = src.decoded;
+  kind = src.kind;
+  offset = src.offset;
+  length = src.length;
+  fileOffset = src.fileOffset;
+  fileLength = src.fileLength;
+  glyphIndex = src.glyphIndex;
+  postName.reset(src.postName ? new TTPostName(*src.postName) : nullptr);
+  unitsPerEm = src.unitsPerEm;
+  advanceWidth = src.advanceWidth;
+  leftSideBearing = src.leftSideBearing;
+  advanceHeight = src.advanceHeight;
+  topSideBearing = src.topSideBearing;
+  linearThreshold = src.linearThreshold;
+  xMin = src.xMin, yMin = src.yMin, xMax = src.xMax, yMax = src.yMax;
+  numberOfContours = src.numberOfContours;
+  contourEnds = src.contourEnds;
+  points = src.points;
+  instructions = src.instructions;
+  components = src.components;
+  // The copy holds the data the source had while it was loaded.
+  if (hold.release) resident = 1, decoded = 1;
+}
+
+void TTGLYPH::ResetState() {
+  state = 1;
+  error = 0;
+  unitsPerEm = 2048;
+  resident = 1;
+  decoded = 0;
+  offset = 0;
+  fileOffset = fileLength = 0;
+  glyphIndex = 0;
+  leftSideBearing = topSideBearing = 0;
+  contourEnds.clear();
+  points.clear();
+  instructions.clear();
+  components.clear();
+  numberOfContours = 0;
+  postName.reset();
+  linearThreshold = 1;
+  // A new glyph is written with the standard name of index 1 (".null").
+  SetPostIndex(1);
+}
+
+glyfTABLE* TTGLYPH::Table() const { return dynamic_cast<glyfTABLE*>(parent); }
+
+void TTGLYPH::SetPostIndex(int32 index) {
+  state = 3;
+  if (!postName) postName = std::make_unique<TTPostName>();
+  postName->SetIndex(index);
+}
+
+void TTGLYPH::SetPostName(const char* text) {
+  state = 3;
+  if (!postName) postName = std::make_unique<TTPostName>();
+  postName->SetName(text);
+}
+
+void TTGLYPH::SetPostName(const uint8* bytes, int32 n) {
+  state = 3;
+  if (!postName) postName = std::make_unique<TTPostName>();
+  postName->SetName(bytes, n);
+}
+
+TTComponent TTGLYPH::GetComponent(int32 i) const {
+  if (i >= 0 && i < ComponentCount()) return components[size_t(i)];
+  return TTComponent();
+}
+
+void TTGLYPH::AddContour(const TTPoint* pts, int32 n) {
+  if (n < 0 || !pts) n = 0;
+  state = 3;
+  points.insert(points.end(), pts, pts + n);
+  contourEnds.push_back(uint16(points.size() - 1));
+  ++numberOfContours;
+}
+
+void TTGLYPH::ReleaseData() {
+  // Only a glyph that can be decoded again gives its data up.
+  if (resident) return;
+  points.clear();
+  points.shrink_to_fit();
+  contourEnds.clear();
+  contourEnds.shrink_to_fit();
+  instructions.clear();
+  instructions.shrink_to_fit();
+  decoded = 0;
+}
+
+int32 TTGLYPH::Read() {
+  if (!ResolveReadFile()) return error = TTERR_NOSTREAM;
+  state = 2;
+  error = 0;
+  // The glyph's bytes, never beyond the end of its table.
+  uint32 n = fileLength;
+  if (glyfTABLE* t = Table(); t && t->dirLength) {
+    if (fileOffset > t->dirLength) return error = TTERR_SHORT;
+    n = std::min(n, t->dirLength - fileOffset);
+  }
+  std::vector<uint8> buf;
+  if (!ReadBlock(buf, n)) return error;
+  BinReader r(buf.data(), buf.size());
+  return Decode(r);
+}
+
+int32 TTGLYPH::Decode(BinReader& r) {
+  numberOfContours = r.I16BE();
+  // Only a negative count marks a composite; 0 is a simple glyph without
+  // contours.
+  kind = numberOfContours < 0 ? 2 : 1;
+  xMin = r.I16BE();
+  yMin = r.I16BE();
+  xMax = r.I16BE();
+  yMax = r.I16BE();
+  if (!r.ok()) return error = TTERR_SHORT;
+  if (xMax < xMin || yMax < yMin) return error = TTERR_DATA;
+  unitsPerEm = 0;
+  points.clear();
+  contourEnds.clear();
+  instructions.clear();
+  const int32 e = kind == 1 ? DecodeSimple(r) : DecodeComposite(r);
+  if (e) return error = e;
+  decoded = 1;
+  return error;
+}
+
+int32 TTGLYPH::DecodeSimple(BinReader& r) {
+  if (numberOfContours < 0 || numberOfContours > kMaxContours) return TTERR_DATA;
+  if (numberOfContours == 0) {
+    // No contours; the format needs nothing after the header, but keep a
+    // program if one follows.
+    if (r.Left() >= 2) {
+      const uint16 n = r.U16BE();
+      instructions.resize(std::min<size_t>(n, r.Left()));
+      if (!r.Bytes(instructions.data(), n)) return TTERR_SHORT;
+    }
+    return 0;
+  }
+  contourEnds.resize(size_t(numberOfContours));
+  for (int32 i = 0; i < numberOfContours; ++i) {
+    contourEnds[size_t(i)] = r.U16BE();
+    // Contour ends must rise, or contours would reach outside the points.
+    if (i > 0 && contourEnds[size_t(i)] <= contourEnds[size_t(i - 1)]) return TTERR_DATA;
+  }
+  if (!r.ok()) return TTERR_SHORT;
+  const int32 count = int32(contourEnds.back()) + 1;
+  const uint16 ilen = r.U16BE();
+  if (!r.Need(ilen)) return TTERR_SHORT;
+  instructions.assign(r.Here(), r.Here() + ilen);
+  r.Skip(ilen);
+  // Every point needs at least one flag byte per run of 256: refuse counts
+  // the remaining data cannot hold before allocating.
+  if (size_t(count) > r.Left() * 256) return TTERR_SHORT;
+  points.assign(size_t(count), TTPoint());
+  for (int32 i = 0; i < count;) {
+    const uint8 f = r.U8();
+    int32 repeat = (f & TTPT_REPEAT) ? r.U8() : 0;
+    if (!r.ok()) return TTERR_SHORT;
+    repeat = std::min(repeat, count - i - 1);
+    for (int32 k = 0; k <= repeat; ++k, ++i)
+      points[size_t(i)].flags = uint16(k < repeat ? (f | TTPT_REPEAT) : (f & ~TTPT_REPEAT));
+  }
+  int16 v = 0;
+  for (TTPoint& p : points) {
+    if (p.flags & TTPT_X_SHORT) {
+      const int16 d = int16(r.U8());
+      v = int16(v + ((p.flags & TTPT_X_SAME) ? d : -d));
+    } else if (!(p.flags & TTPT_X_SAME)) {
+      v = int16(v + r.I16BE());
+    }
+    p.x = v;
+  }
+  v = 0;
+  for (TTPoint& p : points) {
+    if (p.flags & TTPT_Y_SHORT) {
+      const int16 d = int16(r.U8());
+      v = int16(v + ((p.flags & TTPT_Y_SAME) ? d : -d));
+    } else if (!(p.flags & TTPT_Y_SAME)) {
+      v = int16(v + r.I16BE());
+    }
+    p.y = v;
+  }
+  return r.ok() ? 0 : TTERR_SHORT;
+}
+
+int32 TTGLYPH::DecodeComposite(BinReader& r) {
+  components.clear();
+  uint16 flags = 0;
+  do {
+    TTComponent c;
+    flags = r.U16BE();
+    c.flags = flags;
+    c.glyphIndex = r.U16BE();
+    if (flags & TTCF_ARG_1_AND_2_ARE_WORDS) {
+      c.argument1 = r.I16BE();
+      c.argument2 = r.I16BE();
+    } else {
+      const uint16 w = r.U16BE();
+      if (flags & TTCF_ARGS_ARE_XY_VALUES) {
+        c.argument1 = int8(w >> 8);
+        c.argument2 = int8(w & 0xFF);
+      } else {
+        c.argument1 = int16(w >> 8);
+        c.argument2 = int16(w & 0xFF);
+      }
+    }
+    if (flags & TTCF_WE_HAVE_A_SCALE) {
+      c.scale = r.I16BE();
+    } else if (flags & TTCF_WE_HAVE_AN_X_AND_Y_SCALE) {
+      c.xscale = r.I16BE();
+      c.yscale = r.I16BE();
+    } else if (flags & TTCF_WE_HAVE_A_TWO_BY_TWO) {
+      c.xscale = r.I16BE();
+      c.scale01 = r.I16BE();
+      c.scale10 = r.I16BE();
+      c.yscale = r.I16BE();
+    }
+    if (!r.ok()) return TTERR_SHORT;
+    components.push_back(c);
+  } while (flags & TTCF_MORE_COMPONENTS);
+  if (flags & TTCF_WE_HAVE_INSTRUCTIONS) {
+    const uint16 n = r.U16BE();
+    if (!r.Need(n)) return TTERR_SHORT;
+    instructions.assign(r.Here(), r.Here() + n);
+    r.Skip(n);
+  }
+  return 0;
+}
+
+int32 TTGLYPH::Load(int32 onlyIfNotEmpty) {
+  if (decoded || (onlyIfNotEmpty && kind == 0)) return 0;
+  if (fileLength == 0) {
+    // No data in the file: an empty glyph.
+    kind = 0;
+    return 0;
+  }
+  glyfTABLE* t = Table();
+  TTF_FILE* f = readFile;
+  if (!f && t) f = t->readFile;
+  if (!f || f->state < 0) return error = TTERR_NOSTREAM;
+  const uint32 base = t ? t->dirOffset : 0;
+  const int64 at = int64(base) + fileOffset;
+  if (at > INT32_MAX || f->Seek(int32(at), 0) != int32(at)) return error = TTERR_SHORT;
+  ReadFrom(f);
+  if (t) {
+    if (TTF* font = t->Font(); font && font->Head()) unitsPerEm = font->Head()->unitsPerEm;
+  }
+  return error;
+}
+
+void TTGLYPH::ComputeBounds() {
+  int32 x0 = 32767, y0 = 32767, x1 = -32767, y1 = -32767;
+  std::vector<TTPoint> composite;
+  const std::vector<TTPoint>* pts = &points;
+  if (kind == 2) {
+    std::vector<uint16> ends;
+    GetOutline(composite, ends);
+    pts = &composite;
+  }
+  for (const TTPoint& p : *pts) {
+    x0 = std::min<int32>(x0, p.x);
+    y0 = std::min<int32>(y0, p.y);
+    x1 = std::max<int32>(x1, p.x);
+    y1 = std::max<int32>(y1, p.y);
+  }
+  if (pts->empty()) x0 = y0 = x1 = y1 = 0;  // nothing to bound
+  xMin = int16(x0);
+  yMin = int16(y0);
+  xMax = int16(x1);
+  yMax = int16(y1);
+}
+
+int32 TTGLYPH::GetOutline(std::vector<TTPoint>& pts, std::vector<uint16>& ends) {
+  state = 3;
+  if (glyfTABLE* t = Table()) t->state = 3;
+  TTOutlineWalk walk;
+  walk.table = Table();
+  walk.chain.push_back(glyphIndex);
+  walk.Outline(this, pts, ends);
+  if (walk.bad) {
+    pts.clear();
+    ends.clear();
+    return error = TTERR_DATA;
+  }
+  return 0;
+}
+
+int32 TTGLYPH::GetScaledPoints(TTPoint* out, int32 capacity) {
+  if (unitsPerEm == 0 || capacity < PointCount() || kind != 1 || !out) return 0;
+  const int32 u = unitsPerEm, t = TTImportUnitsPerEm;
+  auto S = [&](int32 v) -> int16 {
+    if (u == t) return int16(v);
+    if (v >= 0) return int16((int64(v) * t + u / 2) / u);
+    return int16(-((u / 2 - int64(v) * t) / u));
+  };
+  for (int32 i = 0; i < PointCount(); ++i) {
+    const TTPoint& p = points[size_t(i)];
+    out[i].flags = p.flags;
+    out[i].x = S(int32(p.x) - xMin + leftSideBearing);
+    out[i].y = S(p.y);
+  }
+  return PointCount();
+}
+
+void TTGLYPH::PackFlags() {
+  if (points.empty()) return;
+  int16 px = 0, py = 0;
+  for (TTPoint& p : points) {
+    uint16 f = p.flags & TTPT_ON_CURVE;
+    const int16 dx = int16(p.x - px), dy = int16(p.y - py);
+    if (dx == 0)
+      f |= TTPT_X_SAME;
+    else if (dx > -256 && dx < 256)
+      f |= TTPT_X_SHORT | (dx > 0 ? TTPT_X_SAME : 0);
+    if (dy == 0)
+      f |= TTPT_Y_SAME;
+    else if (dy > -256 && dy < 256)
+      f |= TTPT_Y_SHORT | (dy > 0 ? TTPT_Y_SAME : 0);
+    p.flags = uint16((p.flags & ~0x3F) | f);
+    px = p.x;
+    py = p.y;
+  }
+  constexpr uint16 kCompared = 0x37;
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    if ((points[i].flags & kCompared) == (points[i + 1].flags & kCompared))
+      points[i].flags |= TTPT_REPEAT;
+    else
+      points[i].flags &= uint16(~TTPT_REPEAT);
+  }
+  points.back().flags &= uint16(~TTPT_REPEAT);
+}
+
+void TTGLYPH::EncodeSimple(BinWriter& w) {
+  w.I16BE(numberOfContours);
+  w.I16BE(xMin);
+  w.I16BE(yMin);
+  w.I16BE(xMax);
+  w.I16BE(yMax);
+  for (uint16 e : contourEnds) w.U16BE(e);
+  w.U16BE(uint16(instructions.size()));
+  w.Bytes(instructions.data(), instructions.size());
+  if (resident) PackFlags();
+  const size_t n = points.size();
+  for (size_t i = 0; i < n;) {
+    points[i].flags &= 0x3F;
+    size_t repeat = 0;
+    while (repeat < 255 && i + repeat + 1 < n && (points[i + repeat].flags & TTPT_REPEAT)) ++repeat;
+    const uint8 f = uint8((points[i].flags & 0x37) | (repeat ? TTPT_REPEAT : 0));
+    w.U8(f);
+    if (repeat) w.U8(uint8(repeat));
+    for (size_t k = 1; k <= repeat; ++k) points[i + k].flags &= 0x3F;
+    i += repeat + 1;
+  }
+  int16 prev = 0;
+  for (const TTPoint& p : points) {
+    const int16 d = int16(p.x - prev);
+    if (p.flags & TTPT_X_SHORT)
+      w.U8(uint8((p.flags & TTPT_X_SAME) ? d : -d));
+    else if (!(p.flags & TTPT_X_SAME))
+      w.I16BE(d);
+    prev = p.x;
+  }
+  prev = 0;
+  for (const TTPoint& p : points) {
+    const int16 d = int16(p.y - prev);
+    if (p.flags & TTPT_Y_SHORT)
+      w.U8(uint8((p.flags & TTPT_Y_SAME) ? d : -d));
+    else if (!(p.flags & TTPT_Y_SAME))
+      w.I16BE(d);
+    prev = p.y;
+  }
+}
+
+void TTGLYPH::EncodeComposite(BinWriter& w) {
+  numberOfContours = -1;
+  w.I16BE(numberOfContours);
+  w.I16BE(xMin);
+  w.I16BE(yMin);
+  w.I16BE(xMax);
+  w.I16BE(yMax);
+  const size_t n = components.size();
+  for (size_t i = 0; i < n; ++i) {
+    const TTComponent& c = components[i];
+    uint16 f = c.flags & 0x02FF;
+    f = uint16(f & ~(TTCF_MORE_COMPONENTS | TTCF_WE_HAVE_INSTRUCTIONS));
+    if (i + 1 < n) f |= TTCF_MORE_COMPONENTS;
+    if (i + 1 == n && !instructions.empty()) f |= TTCF_WE_HAVE_INSTRUCTIONS;
+    w.U16BE(f);
+    w.U16BE(c.glyphIndex);
+    if (f & TTCF_ARG_1_AND_2_ARE_WORDS) {
+      w.I16BE(c.argument1);
+      w.I16BE(c.argument2);
+    } else {
+      w.U8(uint8(c.argument1));
+      w.U8(uint8(c.argument2));
+    }
+    if (f & TTCF_WE_HAVE_A_SCALE) {
+      w.I16BE(c.scale);
+    } else if (f & TTCF_WE_HAVE_AN_X_AND_Y_SCALE) {
+      w.I16BE(c.xscale);
+      w.I16BE(c.yscale);
+    } else if (f & TTCF_WE_HAVE_A_TWO_BY_TWO) {
+      w.I16BE(c.xscale);
+      w.I16BE(c.scale01);
+      w.I16BE(c.scale10);
+      w.I16BE(c.yscale);
+    }
+  }
+  if (!instructions.empty()) {
+    w.U16BE(uint16(instructions.size()));
+    w.Bytes(instructions.data(), instructions.size());
+  }
+}
+
+int32 TTGLYPH::Write() {
+  TTF_FILE* f = ResolveWriteFile();
+  if (!f) return error = TTERR_NOSTREAM;
+  error = 0;
+  if (!resident && Load(1)) return error;
+  BinWriter w;
+  if (kind == 1 && (!points.empty() || !instructions.empty()))
+    EncodeSimple(w);
+  else if (kind == 2 && !components.empty())
+    EncodeComposite(w);
+  // A simple glyph without points or program, or a composite without
+  // components, is written as an empty glyph.
+  const int32 at = f->Tell();
+  const size_t pad = size_t((4 - ((at + int64(w.Pos())) & 3)) & 3);
+  w.Zeros(pad);
+  if (w.Pos() && !WriteBlock(w) && !error) error = TTERR_SHORT;
+  return error;
+}
+
+// ---- glyfTABLE ----
+
+TTGLYPH* glyfTABLE::AddGlyph(TTGLYPH* glyph) {
+  state = 3;
+  const int32 before = ChildCount();
+  if (AddChild(glyph) == before) return nullptr;
+  return glyph;
+}
+
+void glyfTABLE::CreateGlyphs(int32 n) {
+  state = 3;
+  RemoveChildren();
+  n = std::clamp(n, 0, 65535);
+  try {
+    children.reserve(size_t(n));
+  } catch (const std::bad_alloc&) {
+    error = TTERR_MEMORY;
+    return;
+  }
+  for (int32 i = 0; i < n; ++i) {
+    TTGLYPH* g = new (std::nothrow) TTGLYPH();
+    if (!g) {
+      error = TTERR_MEMORY;
+      return;
+    }
+    g->glyphIndex = uint16(i);
+    AddChild(g);
+  }
+}
+
+void glyfTABLE::ReleaseGlyph(TTGLYPH* glyph) {
+  if (glyph) glyph->ReleaseData();
+}
+
+int32 glyfTABLE::Read() {
+  if (!PrepareRead()) return error;
+  TTF* font = Font();
+  const bool headersOnly = font && (font->readFlags & 4);
+  for (int32 i = 0; i < GlyphCount(); ++i) {
+    TTGLYPH* g = Glyph(i);
+    if (!g) continue;
+    g->glyphIndex = uint16(i);
+    g->state = 2;
+    g->decoded = 0;
+    if (g->fileLength == 0) {
+      g->kind = 0;
+      continue;
+    }
+    if (g->fileOffset >= dirLength) {
+      error = TTERR_SHORT;
+      return error;
+    }
+    g->resident = headersOnly ? 0 : 1;
+    if (g->resident) {
+      g->Load(0);
+    } else {
+      const int64 at = int64(dirOffset) + g->fileOffset;
+      std::vector<uint8> hdr;
+      if (at > INT32_MAX || readFile->Seek(int32(at), 0) != int32(at) ||
+          dirLength - g->fileOffset < 10 || !ReadBlock(hdr, 10)) {
+        g->error = TTERR_SHORT;
+      } else {
+        BinReader r(hdr.data(), hdr.size());
+        g->numberOfContours = r.I16BE();
+        g->kind = g->numberOfContours < 0 ? 2 : 1;
+        g->xMin = r.I16BE();
+        g->yMin = r.I16BE();
+        g->xMax = r.I16BE();
+        g->yMax = r.I16BE();
+      }
+    }
+    if (g->error) {
+      error = g->error;
+      return error;
+    }
+  }
+  if (!headersOnly && HasBadComposites()) error = TTERR_DATA;
+  return error;
+}
+
+int32 glyfTABLE::Write() {
+  if (!PrepareWrite()) return error;
+  TTF_FILE* f = writeFile;
+  TTF* font = Font();
+  const int32 start = f->Tell();
+  const int32 count = GlyphCount();
+  for (int32 i = 0; i < count; ++i) {
+    if (font && font->progress && i % 50 == 0 && font->progress(1, intptr_t(count + i)))
+      return error = TTERR_CANCEL;
+    TTGLYPH* g = Glyph(i);
+    if (!g) continue;
+    const int32 p = f->Tell();
+    if (g->resident)
+      g->ComputeBounds();
+    else
+      g->Load(1);
+    if (!g->error) g->WriteTo(f);
+    const int32 end = f->Tell();
+    g->offset = uint32(p - start);
+    g->length = uint32(end - p);
+    if (!g->resident) g->ReleaseData();
+    if (g->error) return error = g->error;
+  }
+  return error;
+}
+
+namespace {
+
+// The composite sums for glyph `i`, protected against loops and deep nesting.
+struct CompositeSums {
+  int32 depth = 0;
+  int32 pointCount = 0;
+  int32 contourCount = 0;
+  int32 instructionSize = 0;
+};
+
+void SumComposite(glyfTABLE* table, int32 i, TTOutlineWalk& walk, CompositeSums& out) {
+  out = CompositeSums();
+  TTGLYPH* g = table->Glyph(i);
+  if (!g) return;
+  LoadedGlyph hold(g);
+  out.instructionSize = g->InstructionLength();
+  if (g->kind != 2) {
+    out.pointCount = g->PointCount();
+    out.contourCount = g->kind == 1 ? g->numberOfContours : 0;
+    return;
+  }
+  int32 deepest = 0;
+  for (const TTComponent& c : g->components) {
+    if (c.glyphIndex >= table->GlyphCount()) continue;
+    if (!walk.Enter(c.glyphIndex)) continue;
+    CompositeSums sub;
+    SumComposite(table, c.glyphIndex, walk, sub);
+    walk.Leave();
+    deepest = std::max(deepest, sub.depth);
+    out.pointCount += sub.pointCount;
+    out.contourCount += sub.contourCount;
+    out.instructionSize += sub.instructionSize;
+  }
+  out.depth = 1 + deepest;
+}
+
+CompositeSums Sums(glyfTABLE* table, int32 i) {
+  CompositeSums s;
+  TTOutlineWalk walk;
+  walk.table = table;
+  walk.chain.push_back(i);
+  SumComposite(table, i, walk, s);
+  return s;
+}
+
+}  // namespace
+
+uint16 glyfTABLE::GetComponentDepth(int32 i) { return uint16(Sums(this, i).depth); }
+uint16 glyfTABLE::GetCompositePointCount(int32 i) { return uint16(Sums(this, i).pointCount); }
+uint16 glyfTABLE::GetCompositeContourCount(int32 i) { return uint16(Sums(this, i).contourCount); }
+uint16 glyfTABLE::GetCompositeInstructionSize(int32 i) {
+  return uint16(Sums(this, i).instructionSize);
+}
+
+bool glyfTABLE::HasBadComposites() const {
+  // Longest component chain below each glyph, found without recursion:
+  // -1 unknown, -2 on the current path (a loop when met again).
+  const int32 n = GlyphCount();
+  std::vector<int32> depth(size_t(n), -1);
+  std::vector<std::pair<int32, size_t>> stack;
+  for (int32 root = 0; root < n; ++root) {
+    if (depth[size_t(root)] >= 0) continue;
+    stack.push_back({root, 0});
+    depth[size_t(root)] = -2;
+    while (!stack.empty()) {
+      auto& [gi, next] = stack.back();
+      TTGLYPH* g = Glyph(gi);
+      const bool composite = g && g->kind == 2 && g->resident;
+      if (composite && next < g->components.size()) {
+        const int32 c = g->components[next++].glyphIndex;
+        if (c == gi || c >= n) continue;  // skipped when resolved
+        if (depth[size_t(c)] == -2) return true;
+        if (depth[size_t(c)] == -1) {
+          depth[size_t(c)] = -2;
+          stack.push_back({c, 0});
+        }
+        continue;
+      }
+      int32 d = 0;
+      if (composite) {
+        for (const TTComponent& comp : g->components)
+          if (comp.glyphIndex != gi && comp.glyphIndex < n)
+            d = std::max(d, depth[comp.glyphIndex] + 1);
+      }
+      if (d > kTTMaxComponentDepth) return true;
+      depth[size_t(gi)] = d;
+      stack.pop_back();
+    }
+  }
+  return false;
+}

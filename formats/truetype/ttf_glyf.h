@@ -1,0 +1,167 @@
+// 'glyf': the glyph outlines. glyfTABLE owns one TTGLYPH per glyph (child i is
+// glyph i); each glyph also carries its 'hmtx', 'vmtx', 'LTSH', 'loca' and
+// 'post' values, which those tables read into it and write from it.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "formats/truetype/ttf_object.h"
+#include "formats/truetype/ttf_post.h"
+
+// One point: flags (low byte used), absolute coordinates.
+struct TTPoint {
+  uint16 flags = 0xFF;
+  int16 x = 32767;
+  int16 y = 32767;
+};
+
+// Point flag bits; 0x08 in memory means the next point has the same flags.
+enum : uint16 {
+  TTPT_ON_CURVE = 0x01,
+  TTPT_X_SHORT = 0x02,
+  TTPT_Y_SHORT = 0x04,
+  TTPT_REPEAT = 0x08,
+  TTPT_X_SAME = 0x10,
+  TTPT_Y_SAME = 0x20,
+};
+
+// Component flag bits.
+enum : uint16 {
+  TTCF_ARG_1_AND_2_ARE_WORDS = 0x0001,
+  TTCF_ARGS_ARE_XY_VALUES = 0x0002,
+  TTCF_ROUND_XY_TO_GRID = 0x0004,
+  TTCF_WE_HAVE_A_SCALE = 0x0008,
+  TTCF_MORE_COMPONENTS = 0x0020,
+  TTCF_WE_HAVE_AN_X_AND_Y_SCALE = 0x0040,
+  TTCF_WE_HAVE_A_TWO_BY_TWO = 0x0080,
+  TTCF_WE_HAVE_INSTRUCTIONS = 0x0100,
+  TTCF_USE_MY_METRICS = 0x0200,
+};
+
+// One component of a composite glyph. The 2x2 transform maps
+// x' = xscale * x + scale10 * y, y' = scale01 * x + yscale * y (F2Dot14).
+struct TTComponent {
+  uint16 flags = 0;
+  uint16 glyphIndex = 0;
+  int16 argument1 = 0;
+  int16 argument2 = 0;
+  int16 scale = 0x4000;
+  int16 xscale = 0x4000;
+  int16 scale10 = 0;
+  int16 scale01 = 0;
+  int16 yscale = 0x4000;
+
+  void Set(uint16 glyphIndex, int16 argument1, int16 argument2, bool argsAreXY, bool roundToGrid,
+           bool useMyMetrics, int16 xscale, int16 yscale, int16 scale10, int16 scale01);
+};
+
+// The units per em the import scales glyph points to (set by the import
+// before it reads glyphs).
+extern uint16 TTImportUnitsPerEm;
+
+class glyfTABLE;
+
+class TTGLYPH : public TTStreamed {
+ public:
+  int32 resident = 1;  // 1: stays decoded; 0: decoded on demand, released after use
+  int32 decoded = 0;
+  int32 kind = 0;      // 0 empty, 1 simple, 2 composite
+  uint32 offset = 0;   // from the start of 'glyf' (from 'loca'; set again when written)
+  uint32 length = 0;   // including padding
+  // Where the glyph's data lies in the file it is read from. Kept apart from
+  // offset and length, which writing changes, so that a glyph decoded on
+  // demand still finds its data after the font was written elsewhere.
+  uint32 fileOffset = 0;
+  uint32 fileLength = 0;
+  uint16 glyphIndex = 0;
+  std::unique_ptr<TTPostName> postName;
+  uint16 unitsPerEm = 2048;
+  uint16 advanceWidth = 0;
+  int16 leftSideBearing = 0;
+  uint16 advanceHeight = 0;
+  int16 topSideBearing = 0;
+  uint8 linearThreshold = 1;
+  int16 xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+  int16 numberOfContours = 0;
+  std::vector<uint16> contourEnds;
+  std::vector<TTPoint> points;
+  std::vector<uint8> instructions;
+  std::vector<TTComponent> components;
+
+  TTGLYPH();
+  TTGLYPH(const TTGLYPH& src);
+  const char* TypeName() const override { return "type_TTGLYPH"; }
+  TTObject* Clone() const override { return new TTGLYPH(*this); }
+  void Assign(const TTObject& src) override;
+
+  int32 Read() override;
+  int32 Write() override;
+  void ResetState() override;
+
+  int32 PointCount() const { return int32(points.size()); }
+  int32 ComponentCount() const { return int32(components.size()); }
+  int32 InstructionLength() const { return int32(instructions.size()); }
+
+  // Decodes the glyph from the file being read unless it is decoded already
+  // (or, with a non-zero argument, empty). Returns the glyph's error.
+  int32 Load(int32 onlyIfNotEmpty);
+  void ReleaseData();
+  void AddContour(const TTPoint* pts, int32 n);
+  void ComputeBounds();
+  // The outline with composites resolved. Returns the error: 3 when the
+  // references loop, nest too deep or make too large an outline.
+  int32 GetOutline(std::vector<TTPoint>& pts, std::vector<uint16>& ends);
+  int32 GetScaledPoints(TTPoint* out, int32 capacity);
+  TTComponent GetComponent(int32 i) const;
+
+  void SetPostIndex(int32 index);
+  void SetPostName(const char* text);
+  void SetPostName(const uint8* bytes, int32 n);
+
+  glyfTABLE* Table() const;
+
+  // Recomputes the flags of a resident glyph's points for writing.
+  void PackFlags();
+
+ private:
+  TTGLYPH& operator=(const TTGLYPH&) = delete;
+  void CopyFrom(const TTGLYPH& src);
+  int32 Decode(BinReader& r);
+  int32 DecodeSimple(BinReader& r);
+  int32 DecodeComposite(BinReader& r);
+  void EncodeSimple(BinWriter& w);
+  void EncodeComposite(BinWriter& w);
+  friend class glyfTABLE;
+  friend struct TTOutlineWalk;
+};
+
+class glyfTABLE : public TTF_TABLE {
+ public:
+  explicit glyfTABLE(TTObject* font, uint32 length = 0, uint32 checksum = 0, uint32 offset = 0)
+      : TTF_TABLE("glyf", font, length, checksum, offset) {}
+  glyfTABLE(const glyfTABLE&) = default;
+  const char* TypeName() const override { return "type_glyfTABLE"; }
+  TTObject* Clone() const override { return new glyfTABLE(*this); }
+
+  int32 Read() override;
+  int32 Write() override;
+
+  int32 GlyphCount() const { return ChildCount(); }
+  TTGLYPH* Glyph(int32 i) const { return dynamic_cast<TTGLYPH*>(Child(i)); }
+  TTGLYPH* AddGlyph(TTGLYPH* glyph);
+  void CreateGlyphs(int32 n);
+  void ReleaseGlyph(TTGLYPH* glyph);
+
+  uint16 GetComponentDepth(int32 i);
+  uint16 GetCompositePointCount(int32 i);
+  uint16 GetCompositeContourCount(int32 i);
+  uint16 GetCompositeInstructionSize(int32 i);
+
+  // True when the component references of the glyphs loop or nest deeper
+  // than any outline may (only resident glyphs are looked at).
+  bool HasBadComposites() const;
+};
+
+// Components may nest this deep; deeper chains are refused as invalid data.
+constexpr int32 kTTMaxComponentDepth = 32;

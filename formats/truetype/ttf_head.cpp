@@ -1,0 +1,141 @@
+#include "formats/truetype/ttf_head.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "formats/truetype/ttf_font.h"
+#include "formats/truetype/ttf_glyf.h"
+
+namespace {
+// Seconds from 1904-01-01 to 1970-01-01. Dates are UTC.
+constexpr int64 kMacEpochOffset = 2082844800;
+}  // namespace
+
+uint64 MacDateFromTime(int64 t) { return uint64(t + kMacEpochOffset); }
+
+int64 TimeFromMacDate(uint64 d) { return d == 0 ? 0 : int64(d) - kMacEpochOffset; }
+
+void headTABLE::ResetState() {
+  version = 0x00010000;
+  fontRevision = 0;
+  magicNumber = 0x5F0F3CF5;
+  flags = 0;
+  unitsPerEm = 2048;
+  created = modified = 0;
+  xMin = yMin = xMax = yMax = 0;
+  macStyle = 0;
+  lowestRecPPEM = 9;
+  fontDirectionHint = 2;
+  indexToLocFormat = 1;
+  glyphDataFormat = 0;
+  state = 1;
+  error = 0;
+}
+
+int32 headTABLE::Read() {
+  if (!PrepareRead()) return error;
+  std::vector<uint8> buf;
+  if (!ReadTableData(buf)) return error;
+  BinReader r(buf.data(), buf.size());
+  version = r.U32BE();
+  fontRevision = r.U32BE();
+  checkSumAdjustment = r.U32BE();
+  magicNumber = r.U32BE();
+  flags = r.U16BE();
+  unitsPerEm = r.U16BE();
+  created = uint64(r.U32BE()) << 32;
+  created |= r.U32BE();
+  modified = uint64(r.U32BE()) << 32;
+  modified |= r.U32BE();
+  xMin = r.I16BE();
+  yMin = r.I16BE();
+  xMax = r.I16BE();
+  yMax = r.I16BE();
+  macStyle = r.U16BE();
+  lowestRecPPEM = r.U16BE();
+  fontDirectionHint = r.I16BE();
+  indexToLocFormat = r.I16BE();
+  glyphDataFormat = r.I16BE();
+  if (!r.ok()) error = TTERR_SHORT;
+  return error;
+}
+
+int32 headTABLE::Write() {
+  if (!PrepareWrite()) return error;
+  modified = MacDateFromTime(int64(std::time(nullptr)));
+  checkSumAdjustment = 0;
+  BinWriter w;
+  w.U32BE(version);
+  w.U32BE(fontRevision);
+  w.U32BE(checkSumAdjustment);
+  w.U32BE(magicNumber);
+  w.U16BE(flags);
+  w.U16BE(unitsPerEm);
+  w.U32BE(uint32(created >> 32));
+  w.U32BE(uint32(created));
+  w.U32BE(uint32(modified >> 32));
+  w.U32BE(uint32(modified));
+  w.I16BE(xMin);
+  w.I16BE(yMin);
+  w.I16BE(xMax);
+  w.I16BE(yMax);
+  w.U16BE(macStyle);
+  w.U16BE(lowestRecPPEM);
+  w.I16BE(fontDirectionHint);
+  w.I16BE(indexToLocFormat);
+  w.I16BE(glyphDataFormat);
+  if (!WriteBlock(w) && !error) error = TTERR_SHORT;
+  return error;
+}
+
+void headTABLE::ComputeBounds() {
+  TTF* font = Font();
+  glyfTABLE* glyf = font ? font->Glyf() : nullptr;
+  if (!glyf || glyf->state == 0) return;
+  state = 3;
+  modified = MacDateFromTime(int64(std::time(nullptr)));
+  if (created == 0) created = modified;
+  int32 x0 = 32767, y0 = 32767, x1 = -32767, y1 = -32767;
+  bool any = false;
+  for (int32 i = 0; i < glyf->GlyphCount(); ++i) {
+    const TTGLYPH* g = glyf->Glyph(i);
+    if (!g || g->kind == 0) continue;
+    any = true;
+    x0 = std::min<int32>(x0, g->xMin);
+    y0 = std::min<int32>(y0, g->yMin);
+    x1 = std::max<int32>(x1, g->xMax);
+    y1 = std::max<int32>(y1, g->yMax);
+  }
+  if (!any) x0 = y0 = x1 = y1 = 0;
+  xMin = int16(x0);
+  yMin = int16(y0);
+  xMax = int16(x1);
+  yMax = int16(y1);
+}
+
+void headTABLE::SetChecksumAdjustment() {
+  TTF_FILE* f = ResolveWriteFile();
+  if (!f) {
+    error = TTERR_NOSTREAM;
+    return;
+  }
+  TTF_FILE* saved = readFile;
+  readFile = f;
+  const int32 words = f->Length() / 4;
+  f->Seek(0, 0);
+  uint32 sum = 0;
+  std::vector<uint8> buf(1 << 16);
+  for (int64 done = 0; done < int64(words) * 4;) {
+    const int32 n = int32(std::min<int64>(int64(buf.size()), int64(words) * 4 - done));
+    if (ReadItems(buf.data(), 1, n) != n) break;
+    sum += TTChecksum(buf.data(), size_t(n));
+    done += n;
+  }
+  readFile = saved;
+  if (error) return;
+  checkSumAdjustment = 0xB1B0AFBAu - sum;
+  uint8 b[4];
+  PutU32BE(b, checkSumAdjustment);
+  f->Seek(int32(offset + 8), 0);
+  if (f->Write(b, 4) != 4) error = TTERR_SHORT;
+}

@@ -1,0 +1,44 @@
+// 'head': the font header.
+#pragma once
+
+#include "formats/truetype/ttf_object.h"
+
+// Dates of the font files: seconds since 1904-01-01 00:00 UTC, 64-bit.
+uint64 MacDateFromTime(int64 unixSeconds);
+// The Unix time of a date; 0 for the date 0.
+int64 TimeFromMacDate(uint64 date);
+
+class headTABLE : public TTF_TABLE {
+ public:
+  uint32 version = 0x00010000;
+  uint32 fontRevision = 0;
+  uint32 checkSumAdjustment = 0;
+  uint32 magicNumber = 0x5F0F3CF5;
+  uint16 flags = 0;
+  uint16 unitsPerEm = 2048;
+  uint64 created = 0;
+  uint64 modified = 0;
+  int16 xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+  uint16 macStyle = 0;
+  uint16 lowestRecPPEM = 9;
+  int16 fontDirectionHint = 2;
+  int16 indexToLocFormat = 1;
+  int16 glyphDataFormat = 0;
+
+  explicit headTABLE(TTObject* font, uint32 length = 0, uint32 checksum = 0, uint32 offset = 0)
+      : TTF_TABLE("head", font, length, checksum, offset) {}
+  headTABLE(const headTABLE&) = default;
+  const char* TypeName() const override { return "type_headTABLE"; }
+  TTObject* Clone() const override { return new headTABLE(*this); }
+  void Assign(const TTObject& src) override { TTAssignFields<headTABLE, TTF_TABLE>(this, src); }
+  headTABLE& operator=(const headTABLE&) = default;
+
+  int32 Read() override;
+  int32 Write() override;
+  void ResetState() override;
+
+  // Dates and bounding box from the glyphs.
+  void ComputeBounds();
+  // Patches checkSumAdjustment of the file just written.
+  void SetChecksumAdjustment();
+};

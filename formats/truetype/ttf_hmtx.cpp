@@ -1,0 +1,54 @@
+#include "formats/truetype/ttf_hmtx.h"
+
+#include "formats/truetype/ttf_font.h"
+#include "formats/truetype/ttf_glyf.h"
+#include "formats/truetype/ttf_hhea.h"
+
+namespace {
+
+// The glyph table and header the metrics live with, when both are filled.
+bool MetricsHome(TTF* font, glyfTABLE*& glyf, hheaTABLE*& hhea) {
+  glyf = font ? font->Glyf() : nullptr;
+  hhea = font ? dynamic_cast<hheaTABLE*>(font->GetTable(TTK_hhea)) : nullptr;
+  return glyf && hhea && glyf->state != 0 && hhea->state != 0;
+}
+
+}  // namespace
+
+int32 hmtxTABLE::Read() {
+  glyfTABLE* glyf;
+  hheaTABLE* hhea;
+  // Without glyph objects the table travels as raw bytes.
+  if (!MetricsHome(Font(), glyf, hhea)) return TTF_TABLE::Read();
+  if (!PrepareRead()) return error;
+  std::vector<uint8> buf;
+  if (!ReadTableData(buf)) return error;
+  BinReader r(buf.data(), buf.size());
+  uint16 advance = 0;
+  for (int32 i = 0; i < glyf->GlyphCount(); ++i) {
+    TTGLYPH* g = glyf->Glyph(i);
+    if (i < hhea->numberOfHMetrics) advance = r.U16BE();
+    const int16 lsb = r.I16BE();
+    if (!r.ok()) return error = TTERR_SHORT;
+    if (!g) continue;
+    g->advanceWidth = advance;
+    g->leftSideBearing = lsb;
+  }
+  return error;
+}
+
+int32 hmtxTABLE::Write() {
+  glyfTABLE* glyf;
+  hheaTABLE* hhea;
+  if (!MetricsHome(Font(), glyf, hhea)) return TTF_TABLE::Write();
+  if (!PrepareWrite()) return error;
+  hhea->ComputeMetrics();
+  BinWriter w;
+  for (int32 i = 0; i < glyf->GlyphCount(); ++i) {
+    const TTGLYPH* g = glyf->Glyph(i);
+    if (i < hhea->numberOfHMetrics) w.U16BE(g ? g->advanceWidth : 0);
+    w.I16BE(g ? g->leftSideBearing : 0);
+  }
+  if (!WriteBlock(w) && !error) error = TTERR_SHORT;
+  return error;
+}

@@ -1,0 +1,16 @@
+// 'loca': per-glyph values kept in the glyphs of the 'glyf' table.
+#pragma once
+
+#include "formats/truetype/ttf_object.h"
+
+class locaTABLE : public TTF_TABLE {
+ public:
+  explicit locaTABLE(TTObject* font, uint32 length = 0, uint32 checksum = 0, uint32 offset = 0)
+      : TTF_TABLE("loca", font, length, checksum, offset) {}
+  locaTABLE(const locaTABLE&) = default;
+  const char* TypeName() const override { return "type_locaTABLE"; }
+  TTObject* Clone() const override { return new locaTABLE(*this); }
+
+  int32 Read() override;
+  int32 Write() override;
+};

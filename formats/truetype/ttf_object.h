@@ -1,0 +1,192 @@
+// The TrueType object model: every structure of a TrueType file is a node of
+// one tree (font -> tables -> records). TTObject gives ownership and deep
+// copies, TTStreamed the stream access and big-endian items, TTF_TABLE the
+// table directory entry with a raw-bytes default reader and writer.
+//
+// Error codes kept in `error` (shared by every class of the tree):
+//   1 memory, 2 no usable stream, 3 inconsistent data, 4 short read/write or
+//   invalid directory, 5 cancelled.
+#pragma once
+
+#include <vector>
+
+#include "model/base.h"
+#include "model/binio.h"
+
+enum : int32 {
+  TTERR_NONE = 0,
+  TTERR_MEMORY = 1,
+  TTERR_NOSTREAM = 2,
+  TTERR_DATA = 3,
+  TTERR_SHORT = 4,
+  TTERR_CANCEL = 5,
+};
+
+// The byte stream under every read and write. `state` < 0 marks a stream
+// that failed and must not be used.
+class TTF_FILE {
+ public:
+  int32 state = 0;
+
+  virtual ~TTF_FILE() = default;
+  virtual int32 Write(const void* data, int32 n) = 0;
+  virtual int32 Read(void* data, int32 n) = 0;
+  // Only origin 0 (from the start) is used.
+  virtual int32 Seek(int32 offset, int32 origin) = 0;
+  virtual int32 Tell() = 0;
+  virtual int32 Length() = 0;
+  // Writes pending bytes and releases the stream: 0, or -1 when pending bytes
+  // could not be written or the stream had failed before.
+  virtual int32 Close() = 0;
+};
+
+class TTObject {
+ public:
+  int32 state = 0;  // 0 empty, 1 reset, 2 read, 3 changed
+  int32 error = 0;
+  TTObject* parent = nullptr;        // not owned
+  std::vector<TTObject*> children;   // owned
+
+  TTObject() = default;
+  // Starts with no children, assigns `src`, then takes its parent.
+  TTObject(const TTObject& src);
+  virtual ~TTObject();
+
+  virtual void RemoveChildren();
+  virtual const char* TypeName() const { return "type_TTObject"; }
+  virtual TTObject* Clone() const;
+  // Copies everything but `parent`; children are cloned and appended.
+  virtual void Assign(const TTObject& src);
+
+  // Appends `child` and returns the new count (the child's 1-based index);
+  // error 1 and the old count when memory fails.
+  int32 AddChild(TTObject* child);
+  int32 InsertChild(TTObject* child, int32 position);
+  int32 ChildCount() const { return static_cast<int32>(children.size()); }
+  TTObject* Child(int32 i) const {
+    return i >= 0 && i < ChildCount() ? children[static_cast<size_t>(i)] : nullptr;
+  }
+
+  // The part of Assign every class shares: state, error and cloned children.
+  void AssignObject(const TTObject& src);
+
+ protected:
+  // Copy assignment copies nothing of the object part (children, parent and
+  // state go through AssignObject), so derived classes may default theirs to
+  // copy their own fields.
+  TTObject& operator=(const TTObject&) { return *this; }
+};
+
+// Assign of a class whose own fields copy by value: the object part from
+// AssignObject, then every field, the parent kept. A source of another class
+// goes to the base's Assign.
+template <class T, class Base>
+void TTAssignFields(T* self, const TTObject& src) {
+  if (auto* s = dynamic_cast<const T*>(&src)) {
+    if (s == self) return;
+    self->AssignObject(*s);
+    *self = *s;
+  } else {
+    self->Base::Assign(src);
+  }
+}
+
+class TTStreamed : public TTObject {
+ public:
+  TTF_FILE* readFile = nullptr;   // not owned
+  TTF_FILE* writeFile = nullptr;  // not owned
+
+  TTStreamed() = default;
+  TTStreamed(const TTStreamed& src) : TTObject() {
+    AssignObject(src);
+    parent = src.parent;
+    readFile = src.readFile;
+    writeFile = src.writeFile;
+  }
+  const char* TypeName() const override { return "type_TTStreamed"; }
+
+  // Read and Write return the object's error (0 on success).
+  virtual int32 Read() = 0;
+  int32 ReadFrom(TTF_FILE* file) {
+    readFile = file;
+    return Read();
+  }
+  int32 ReadFrom(TTF_FILE* file, int32 /*extra*/) { return ReadFrom(file); }
+  virtual int32 Write() = 0;
+  int32 WriteTo(TTF_FILE* file) {
+    writeFile = file;
+    return Write();
+  }
+  int32 WriteTo(TTF_FILE* file, int32 /*extra*/) { return WriteTo(file); }
+  virtual void ResetState() {
+    error = 0;
+    state = 1;
+  }
+
+  // Reads `count` big-endian items of `itemSize` bytes into host order;
+  // returns the number of items (0 on failure, error 2 or 4).
+  int32 ReadItems(void* data, int32 itemSize, int32 count);
+  // Writes `count` items big-endian; returns the number of bytes written.
+  // A stream that takes fewer bytes than offered sets error 4.
+  int32 WriteItems(const void* data, int32 itemSize, int32 count);
+
+  // The stream to read from (own, else the direct parent's, then kept);
+  // null when there is none or it has failed.
+  TTF_FILE* ResolveReadFile();
+  TTF_FILE* ResolveWriteFile();
+
+  // Reads `n` bytes at the read stream's position into `out`. The range is
+  // checked against the stream's length before anything is allocated; a
+  // range past the end gives error 4 and false.
+  bool ReadBlock(std::vector<uint8>& out, uint32 n);
+  // Writes the writer's bytes; false (error 2 or 4) when not all were taken.
+  bool WriteBlock(const BinWriter& w);
+
+ protected:
+  TTStreamed& operator=(const TTStreamed&) = default;
+};
+
+class TTF;
+
+class TTF_TABLE : public TTStreamed {
+ public:
+  std::vector<uint8> data;  // raw bytes (or, for 'cvt ', int16 values in host order)
+  int32 dataLength = 0;
+  uint32 offset = 0;
+  uint32 length = 0;
+  uint32 checksum = 0;
+  uint32 dirOffset = 0;
+  uint32 dirLength = 0;
+  uint32 dirChecksum = 0;
+  uint8 tag[4] = {0, 0, 0, 0};
+  int32 loaded = 0;
+
+  TTF_TABLE(const char* tag4, TTObject* font, uint32 length, uint32 checksum, uint32 offset);
+  TTF_TABLE(const TTF_TABLE& src);
+  const char* TypeName() const override { return "type_TTF_TABLE"; }
+  TTObject* Clone() const override { return new TTF_TABLE(*this); }
+  void Assign(const TTObject& src) override;
+
+  void SetEntry(uint32 length, uint32 checksum, uint32 offset);
+  bool PrepareRead();
+  bool PrepareWrite();
+  uint32 ComputeChecksum(TTF_FILE* file);
+
+  int32 Read() override;
+  int32 Write() override;
+
+  bool HasTag(const char* tag4) const { return std::memcmp(tag, tag4, 4) == 0; }
+  // The font this table belongs to (its parent), or null.
+  TTF* Font() const;
+
+ protected:
+  TTF_TABLE& operator=(const TTF_TABLE&) = default;
+  // After PrepareRead: the table's whole contents (dirLength bytes at
+  // dirOffset), checked against the stream. False with error 4 when the
+  // table does not lie inside the file.
+  bool ReadTableData(std::vector<uint8>& out);
+  void AssignTable(const TTF_TABLE& src);
+};
+
+// Sums a buffer as big-endian 32-bit words, the last one zero-padded.
+uint32 TTChecksum(const uint8* p, size_t n);

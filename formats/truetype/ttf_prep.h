@@ -1,0 +1,16 @@
+// 'prep': a TrueType program, kept as bytes in the table's data.
+#pragma once
+
+#include "formats/truetype/ttf_object.h"
+
+class prepTABLE : public TTF_TABLE {
+ public:
+  explicit prepTABLE(TTObject* font, uint32 length = 0, uint32 checksum = 0, uint32 offset = 0)
+      : TTF_TABLE("prep", font, length, checksum, offset) {}
+  prepTABLE(const prepTABLE&) = default;
+  const char* TypeName() const override { return "type_prepTABLE"; }
+  TTObject* Clone() const override { return new prepTABLE(*this); }
+
+  // Reads the program even when the table is marked loaded.
+  int32 Read() override;
+};

@@ -1,0 +1,140 @@
+// Real TrueType fonts read through the object model and written back,
+// checked with fontTools (ttx dumps, checksums) and ots-sanitize.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "formats/truetype/ttf_file.h"
+#include "formats/truetype/ttf_font.h"
+#include "formats/truetype/ttf_glyf.h"
+#include "formats/truetype/ttf_head.h"
+#include "formats/truetype/ttf_hhea.h"
+#include "formats/truetype/ttf_maxp.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kFonts[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf",
+    "/usr/share/fonts/truetype/freefont/FreeSerif.ttf",
+    "/usr/share/fonts/truetype/noto/NotoMono-Regular.ttf",
+    "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf",
+};
+
+// Runs a program from an argument list; returns its exit code and output.
+int RunProgram(const std::vector<std::string>& args, std::string* output) {
+  int pipefd[2];
+  if (pipe(pipefd) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipefd[1], 1);
+    dup2(pipefd[1], 2);
+    close(pipefd[0]);
+    close(pipefd[1]);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(pipefd[1]);
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(pipefd[0], buf, sizeof buf)) > 0) output->append(buf, size_t(n));
+  close(pipefd[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+fs::path TempDir() {
+  fs::path dir = fs::path(KORVANE_BUILD_DIR) / "ttf_roundtrip";
+  fs::create_directories(dir);
+  return dir;
+}
+
+std::string ComparerScript() {
+  return std::string(KORVANE_SOURCE_DIR) + "/tests/formats/truetype/ttx_compare.py";
+}
+
+// Reads `path` whole (with `flags`), writes it to `out`; returns the font's
+// error codes of both steps.
+std::pair<int32, int32> RoundTrip(const std::string& path, const fs::path& out, int32 flags) {
+  TTF_FILE_PC in(path.c_str(), TTF_OPEN_READ);
+  if (in.state < 0) return {-1, -1};
+  TTF font(flags);
+  font.ReadFrom(&in);
+  const int32 readError = font.error;
+  TTF_FILE_BUFFERED file(out.c_str(), TTF_OPEN_CREATE);
+  font.WriteTo(&file);
+  int32 writeError = font.error;
+  if (file.Close() != 0 && !writeError) writeError = -2;
+  return {readError, writeError};
+}
+
+class RoundTripTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RoundTripTest, TablesSurviveInTtxAndOts) {
+  const std::string src = GetParam();
+  ASSERT_TRUE(fs::exists(src)) << src << " is missing (scripts/install-deps installs it)";
+  const fs::path out = TempDir() / (fs::path(src).stem().string() + ".out.ttf");
+  const auto [readError, writeError] = RoundTrip(src, out, 0);
+  ASSERT_EQ(readError, 0);
+  ASSERT_EQ(writeError, 0);
+
+  std::string report;
+  EXPECT_EQ(RunProgram({"/usr/bin/python3", ComparerScript(), "--recalc-bounds", src, out.string()},
+                       &report),
+            0)
+      << report;
+  std::string ots;
+  EXPECT_EQ(RunProgram({"/usr/bin/ots-sanitize", out.string()}, &ots), 0) << ots;
+}
+
+// Glyphs decoded on demand (headers only in memory) write the same font.
+TEST_P(RoundTripTest, HeadersOnlyModeWritesTheSameGlyphs) {
+  const std::string src = GetParam();
+  ASSERT_TRUE(fs::exists(src));
+  const fs::path a = TempDir() / (fs::path(src).stem().string() + ".resident.ttf");
+  const fs::path b = TempDir() / (fs::path(src).stem().string() + ".ondemand.ttf");
+  ASSERT_EQ(RoundTrip(src, a, 0), std::make_pair(0, 0));
+  ASSERT_EQ(RoundTrip(src, b, 4), std::make_pair(0, 0));
+  std::string report;
+  EXPECT_EQ(RunProgram({"/usr/bin/python3", ComparerScript(), src, b.string()}, &report), 0) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, RoundTripTest, ::testing::ValuesIn(kFonts),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string n = fs::path(info.param).stem().string();
+                           for (char& c : n)
+                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return n;
+                         });
+
+// Writing what was written gives the same bytes (apart from the date).
+TEST(RoundTrip, WritingTwiceIsStable) {
+  const std::string src = kFonts[0];
+  const fs::path a = TempDir() / "stable1.ttf";
+  const fs::path b = TempDir() / "stable2.ttf";
+  ASSERT_EQ(RoundTrip(src, a, 0), std::make_pair(0, 0));
+  ASSERT_EQ(RoundTrip(a.string(), b, 0), std::make_pair(0, 0));
+  std::string report;
+  EXPECT_EQ(RunProgram({"/usr/bin/python3", ComparerScript(), "--recalc-bounds", a.string(),
+                        b.string()},
+                       &report),
+            0)
+      << report;
+  EXPECT_EQ(fs::file_size(a), fs::file_size(b));
+}
+
+}  // namespace
