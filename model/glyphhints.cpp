@@ -1,0 +1,820 @@
+#include "model/glyphhints.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <initializer_list>
+#include <utility>
+
+#include "model/bytestream.h"
+#include "model/contour.h"
+#include "model/weightvector.h"
+#include "render/viewxform.h"
+
+namespace {
+
+int ClampMasters(int m) { return m < 1 ? 1 : m > kMaxHintMasters ? kMaxHintMasters : m; }
+
+int64 Magnitude(int32 v) { return v < 0 ? -int64(v) : int64(v); }
+
+// The coordinate of node n in master m (y for dir 1, x for dir 2); false for
+// a node outside the outline or one without points.
+bool NodeCoord(const CONTOUR* outline, int n, int m, int dir, int* out) {
+  if (!outline || n < 0 || n >= outline->count || m < 0 || m >= outline->masters) return false;
+  const NODE* node = outline->GetNode(n);
+  if (!node || node->PointCount() == 0) return false;
+  const SPOINT& p = node->Point(0, m, outline->masters);
+  *out = dir == 1 ? p.y : p.x;
+  return true;
+}
+
+const SPOINT* NodePoint(const CONTOUR* outline, int n, int m) {
+  const NODE* node = outline->GetNode(n);
+  return node && node->PointCount() ? &node->Point(0, m, outline->masters) : nullptr;
+}
+
+// Blends per-master values, values[i] for master i, with the given weights
+// over the masters both have; rounded as coordinates are.
+int16 BlendValues(const int16* values, int stride, int masters, const double* weights,
+                  int weightCount) {
+  int n = masters < weightCount ? masters : weightCount;
+  double sum = 0.0;
+  for (int i = 0; i < n; ++i) sum += double(values[i * stride]) * weights[i];
+  return RoundShort(sum);
+}
+
+EXARRAY<SHINT>* NewHintList(int masters) { return new EXARRAY<SHINT>(masters); }
+
+EXARRAY<HLINK>* CopyLinks(const EXARRAY<HLINK>* src) {
+  if (!src) return nullptr;
+  auto* list = new EXARRAY<HLINK>(1);
+  list->Assign(*src);
+  return list;
+}
+
+}  // namespace
+
+// ---- HLINK ----
+
+int HLINK::ToHint(const CONTOUR* outline, SHINT* out, int dir) const {
+  if (!outline || !out || node1 < 0 || node1 >= outline->count || node2 >= outline->count)
+    return 0;
+  SHINT values[kMaxHintMasters];
+  const int masters = outline->masters;
+  for (int m = 0; m < masters && m < kMaxHintMasters; ++m) {
+    int c1, c2;
+    if (!NodeCoord(outline, node1, m, dir, &c1)) return 0;
+    if (node2 >= 0) {
+      if (!NodeCoord(outline, node2, m, dir, &c2)) return 0;
+      values[m] = {int16(c1), int16(c2 - c1)};
+    } else if (node2 == kGhostNode2) {
+      values[m] = {int16(c1), kGhostWidth2};
+    } else {
+      values[m] = {int16(c1 + 21), kGhostWidth1};
+    }
+  }
+  for (int m = 0; m < masters && m < kMaxHintMasters; ++m) out[m] = values[m];
+  return 1;
+}
+
+int HLINK::FromHint(const CONTOUR* outline, const SHINT* hint, int dir, int master) {
+  if (!outline || !hint || outline->masters < 1 || outline->masters > kMaxHintMasters) return 0;
+  const int M = outline->masters;
+  int mFirst = 0, mLast = M - 1;
+  if (master >= 0) {
+    if (master >= M) return 0;
+    mFirst = mLast = master;
+  }
+  // Ghost classes are judged over every master of the outline.
+  bool bottomGhost = true, topGhost = true;
+  for (int m = 0; m < M; ++m) {
+    if (hint[m].width != -20 && hint[m].width != 20) bottomGhost = false;
+    if (hint[m].width != kGhostWidth1) topGhost = false;
+  }
+  const bool ghost = bottomGhost || topGhost;
+
+  // Distance of node n to per-master targets: the smallest over the masters
+  // examined; -1 for a node that never matches (off-curve or pointless).
+  auto distance = [&](int n, const int* target, bool* exact) -> int64 {
+    const NODE* node = outline->GetNode(n);
+    if (!node || node->PointCount() == 0 || node->Type() == nOFF) return -1;
+    int64 best = INT64_MAX;
+    *exact = true;
+    for (int m = mFirst; m <= mLast; ++m) {
+      const SPOINT& p = node->Point(0, m, M);
+      int64 d = std::llabs(int64(dir == 1 ? p.y : p.x) - target[m]);
+      if (d != 0) *exact = false;
+      if (d < best) best = d;
+    }
+    return best;
+  };
+  auto score = [&](int n, int other, int64 d) -> double {
+    double s = 0.0;
+    for (int m = mFirst; m <= mLast; ++m) {
+      const SPOINT* a = NodePoint(outline, n, m);
+      const SPOINT* b = NodePoint(outline, other, m);
+      double dx = double(a->x) - b->x, dy = double(a->y) - b->y;
+      s += double(d) * 100000000.0 + dx * dx + dy * dy;
+    }
+    return s;
+  };
+
+  int target1[kMaxHintMasters], target2[kMaxHintMasters], first[kMaxHintMasters];
+  for (int m = 0; m < M; ++m) {
+    first[m] = hint[m].position;
+    target1[m] = topGhost ? hint[m].position + hint[m].width : hint[m].position;
+    target2[m] = hint[m].position + hint[m].width;
+  }
+
+  // First edge: the first exact node, else the nearest within 3 units.
+  int n1 = -1;
+  int64 nearest = INT64_MAX;
+  int nearestNode = -1;
+  for (int n = 0; n < outline->count; ++n) {
+    bool exact;
+    int64 d = distance(n, target1, &exact);
+    if (d < 0) continue;
+    if (exact) {
+      n1 = n;
+      break;
+    }
+    if (d < nearest) {
+      nearest = d;
+      nearestNode = n;
+    }
+  }
+  if (n1 < 0 && nearest <= 3) n1 = nearestNode;
+
+  bool haveGhostLink = false;
+  HLINK ghostLink{};
+  if (dir == 1 && ghost) {
+    if (n1 < 0) return 0;
+    ghostLink = {n1, hint[0].width == kGhostWidth2 ? kGhostNode2 : kGhostNode1};
+    if (hint[0].width != 20) {
+      *this = ghostLink;
+      return 1;
+    }
+    haveGhostLink = true;
+  }
+  if (n1 < 0) return 0;
+
+  // Second edge: the candidate within 3 units nearest to node1.
+  int n2 = -1;
+  double bestScore = 1e16;
+  for (int n = 0; n < outline->count; ++n) {
+    bool exact;
+    int64 d = distance(n, target2, &exact);
+    if (d < 0 || d > 3) continue;
+    double s = score(n, n1, d);
+    if (s < bestScore) {
+      bestScore = s;
+      n2 = n;
+    }
+  }
+  if (n2 < 0) {
+    if (haveGhostLink) {
+      *this = ghostLink;
+      return 1;
+    }
+    return 0;
+  }
+  // First edge again, now judged by nearness to node2.
+  for (int n = 0; n < outline->count; ++n) {
+    bool exact;
+    int64 d = distance(n, first, &exact);
+    if (d < 0 || d > 3) continue;
+    double s = score(n, n2, d);
+    if (s < bestScore) {
+      bestScore = s;
+      n1 = n;
+    }
+  }
+  node1 = n1;
+  node2 = n2;
+  return 1;
+}
+
+void HLINK::ShiftNodes(int at, int delta) {
+  if (node1 >= at) node1 += delta;
+  if (node2 >= 0 && node2 >= at) node2 += delta;
+}
+
+int HLINK::RemoveNodes(int at, int count) {
+  auto inside = [&](int32 n) { return n >= at && int64(n) < int64(at) + count; };
+  if (inside(node1) || (node2 >= 0 && inside(node2))) return 1;
+  if (node1 > at) node1 -= count;
+  if (node2 >= 0 && node2 > at) node2 -= count;
+  return 0;
+}
+
+// ---- GLYPHHINTS: construction and copies ----
+
+GLYPHHINTS::GLYPHHINTS(int masterCount) : replace(1) {
+  replace.step = 10;
+  Init(masterCount);
+}
+
+GLYPHHINTS::GLYPHHINTS(const GLYPHHINTS& src, int master, const WEIGHTVECTOR* wv)
+    : replace(1) {
+  replace.step = 10;
+  Init(1);
+  hLinks = CopyLinks(src.hLinks);
+  vLinks = CopyLinks(src.vLinks);
+  for (int dir = 1; dir <= 2; ++dir) {
+    const EXARRAY<SHINT>* from = src.Hints(dir);
+    EXARRAY<SHINT>* to = Hints(dir);
+    for (int i = 0; i < from->count; ++i) {
+      const SHINT* h = from->items + size_t(i) * src.masters;
+      SHINT v{0, 0};
+      if (master >= 0) {
+        if (master < src.masters) v = h[master];
+      } else {
+        if (!wv) return;  // nothing to blend with: the rest is left out
+        const double* w = dir == 1 ? wv->y : wv->x;
+        v.position = BlendValues(&h[0].position, 2, src.masters, w, wv->count);
+        v.width = BlendValues(&h[0].width, 2, src.masters, w, wv->count);
+      }
+      to->Append(&v, 1);
+    }
+  }
+  replace.Assign(src.replace);
+}
+
+GLYPHHINTS::~GLYPHHINTS() {
+  delete hHints;
+  delete vHints;
+  delete hLinks;
+  delete vLinks;
+}
+
+void GLYPHHINTS::ResetHintLists(int masterCount) {
+  masters = ClampMasters(masterCount);
+  delete hHints;
+  delete vHints;
+  hHints = NewHintList(masters);
+  vHints = NewHintList(masters);
+}
+
+void GLYPHHINTS::Init(int masterCount) {
+  ResetHintLists(masterCount);
+  delete hLinks;
+  delete vLinks;
+  hLinks = vLinks = nullptr;
+  for (int32& t : toolIndex) t = -1;
+  savedH = savedV = -1;
+  editDepth = 0;
+}
+
+void GLYPHHINTS::Assign(const GLYPHHINTS* src) {
+  if (src == this) return;
+  delete hLinks;
+  delete vLinks;
+  hLinks = vLinks = nullptr;
+  if (!src) {
+    ResetHintLists(1);
+    return;
+  }
+  ResetHintLists(src->masters);
+  hHints->Assign(*src->hHints);
+  vHints->Assign(*src->vHints);
+  hLinks = CopyLinks(src->hLinks);
+  vLinks = CopyLinks(src->vLinks);
+  replace.Assign(src->replace);
+}
+
+GLYPHHINTS* GLYPHHINTS::DoubleMasters() const {
+  if (masters * 2 > kMaxHintMasters) return nullptr;
+  auto* out = new GLYPHHINTS(masters * 2);
+  for (int dir = 1; dir <= 2; ++dir) {
+    const EXARRAY<SHINT>* from = Hints(dir);
+    EXARRAY<SHINT>* to = out->Hints(dir);
+    for (int i = 0; i < from->count; ++i) {
+      SHINT v[kMaxHintMasters];
+      const SHINT* h = from->items + size_t(i) * masters;
+      for (int m = 0; m < masters; ++m) v[m] = v[m + masters] = h[m];
+      to->Append(v, 1);
+    }
+  }
+  out->hLinks = CopyLinks(hLinks);
+  out->vLinks = CopyLinks(vLinks);
+  out->replace.Assign(replace);
+  return out;
+}
+
+GLYPHHINTS* GLYPHHINTS::InterpolateMasters(int count, const IPOINT* pairs, double t) const {
+  if (count < 1 || count > kMaxHintMasters || !pairs) return nullptr;
+  auto* out = new GLYPHHINTS(count);
+  for (int dir = 1; dir <= 2; ++dir) {
+    const EXARRAY<SHINT>* from = Hints(dir);
+    EXARRAY<SHINT>* to = out->Hints(dir);
+    for (int i = 0; i < from->count; ++i) {
+      SHINT v[kMaxHintMasters];
+      const SHINT* h = from->items + size_t(i) * masters;
+      for (int k = 0; k < count; ++k) {
+        int a = pairs[k].x, b = pairs[k].y;
+        if (a < 0 || a >= masters || b < 0 || b >= masters) {
+          v[k] = {0, 0};
+          continue;
+        }
+        v[k].position = int16(h[a].position + RoundInt((h[b].position - h[a].position) * t));
+        v[k].width = int16(h[a].width + RoundInt((h[b].width - h[a].width) * t));
+      }
+      to->Append(v, 1);
+    }
+  }
+  out->hLinks = CopyLinks(hLinks);
+  out->vLinks = CopyLinks(vLinks);
+  out->replace.Assign(replace);
+  return out;
+}
+
+void GLYPHHINTS::ExpandMaster(int m) {
+  if (m < 0 || m >= masters) return;
+  for (int dir = 1; dir <= 2; ++dir) {
+    EXARRAY<SHINT>* list = Hints(dir);
+    for (int i = 0; i < list->count; ++i) {
+      SHINT* h = list->items + size_t(i) * masters;
+      for (int k = 0; k < masters; ++k) h[k] = h[m];
+    }
+  }
+}
+
+// ---- Queries and small edits ----
+
+SHINT* GLYPHHINTS::Hint(int dir, int i) const {
+  EXARRAY<SHINT>* list = Hints(dir);
+  if (!list || i < 0 || i >= list->count) return nullptr;
+  return list->items + size_t(i) * masters;
+}
+
+bool GLYPHHINTS::HasHintsOrLinks() const {
+  return hHints->count || vHints->count || (hLinks && hLinks->count) || (vLinks && vLinks->count);
+}
+
+int GLYPHHINTS::FindHint(int dir, const SHINT* values) const {
+  const EXARRAY<SHINT>* list = Hints(dir);
+  if (!list || !values) return -1;
+  for (int i = 0; i < list->count; ++i) {
+    const SHINT* h = list->items + size_t(i) * masters;
+    bool same = true;
+    for (int j = 0; j < masters && same; ++j) {
+      const SHINT& p = values[j];
+      same = (h[j].position == p.position && h[j].width == p.width) ||
+             (h[j].position == p.position + p.width && h[j].width == -p.width);
+    }
+    if (same) return i;
+  }
+  return -1;
+}
+
+int GLYPHHINTS::ReverseHint(int index, int dir) {
+  SHINT* h = Hint(dir, index);
+  if (!h) return 0;
+  for (int m = 0; m < masters; ++m) {
+    h[m].position = int16(h[m].position + h[m].width);
+    h[m].width = int16(-h[m].width);
+  }
+  return 1;
+}
+
+int GLYPHHINTS::ReverseLink(int index, int dir, bool apply) {
+  EXARRAY<HLINK>* list = Links(dir);
+  if (!list || index < 0 || index >= list->count) return 0;
+  HLINK& l = list->items[index];
+  if (l.node2 < 0) return 0;
+  if (apply) std::swap(l.node1, l.node2);
+  return 1;
+}
+
+void GLYPHHINTS::CountAll(int* h, int* v) const {
+  if (h) *h = hHints->count + (hLinks ? hLinks->count : 0);
+  if (v) *v = vHints->count + (vLinks ? vLinks->count : 0);
+}
+
+int GLYPHHINTS::FindLink(const EXARRAY<HLINK>* list, const HLINK& link) {
+  if (!list) return -1;
+  for (int i = 0; i < list->count; ++i) {
+    const HLINK& l = list->items[i];
+    if ((l.node1 == link.node1 && l.node2 == link.node2) ||
+        (l.node1 == link.node2 && l.node2 == link.node1))
+      return i;
+  }
+  return -1;
+}
+
+void GLYPHHINTS::ClearReplacement() { replace.Clear(); }
+
+int GLYPHHINTS::FindInSet(int kind, int value, int start) const {
+  for (int i = start < 0 ? 0 : start; i < replace.count; ++i) {
+    const REPLACERECORD& r = replace.items[i];
+    if (r.kind == kind && r.value == value) return i;
+    if (r.kind == REPLACERECORD::kNewSet) return -1;
+  }
+  return -1;
+}
+
+int GLYPHHINTS::FindSetAtNode(int node) const {
+  for (int i = 0; i < replace.count; ++i) {
+    const REPLACERECORD& r = replace.items[i];
+    if (r.kind == REPLACERECORD::kNewSet && Magnitude(r.value) == node) return i;
+  }
+  return -1;
+}
+
+int GLYPHHINTS::SetStartAt(int node) const {
+  int64 start = 0;
+  int result = 0;
+  for (int i = 0; i < replace.count; ++i) {
+    const REPLACERECORD& r = replace.items[i];
+    if (r.kind != REPLACERECORD::kNewSet) continue;
+    int64 n = Magnitude(r.value);
+    if (n > node && node >= start) break;
+    start = n;
+    result = i + 1;
+  }
+  return result;
+}
+
+// ---- Conversions ----
+
+void GLYPHHINTS::AppendLink(int dir, const HLINK& link) {
+  EXARRAY<HLINK>*& list = LinkSlot(dir);
+  if (FindLink(list, link) >= 0) return;
+  if (!list) list = new EXARRAY<HLINK>(1);
+  list->Append(&link, 1);
+}
+
+void GLYPHHINTS::RemoveLink(int dir, int index) {
+  EXARRAY<HLINK>*& list = LinkSlot(dir);
+  list->RemoveAt(index, 1, true);
+  if (list->count == 0) {
+    delete list;
+    list = nullptr;
+  }
+}
+
+int GLYPHHINTS::LinkToHint(const CONTOUR* outline, int index, int dir) {
+  EXARRAY<HLINK>* list = Links(dir);
+  if (!list || index < 0 || index >= list->count) return 0;
+  if (!outline || outline->masters != masters) return 0;
+  SHINT v[kMaxHintMasters];
+  if (list->items[index].ToHint(outline, v, dir) && FindHint(dir, v) < 0)
+    Hints(dir)->Append(v, 1);
+  RemoveLink(dir, index);
+  return 1;
+}
+
+int GLYPHHINTS::HintToLink(const CONTOUR* outline, int index, int dir, bool apply) {
+  SHINT* h = Hint(dir, index);
+  if (!h || !outline || outline->masters != masters) return 0;
+  HLINK link{};
+  if (!link.FromHint(outline, h, dir, -1)) return 0;
+  if (!apply) return 1;
+  AppendLink(dir, link);
+  Hints(dir)->RemoveAt(index, 1, true);
+  ClearReplacement();
+  return 1;
+}
+
+int GLYPHHINTS::LinksToHints(const CONTOUR* outline) {
+  if (!hLinks && !vLinks) return 0;
+  if (!outline || outline->masters != masters) return 0;
+  for (int dir = 1; dir <= 2; ++dir) {
+    EXARRAY<HLINK>*& list = LinkSlot(dir);
+    if (!list) continue;
+    for (int i = 0; i < list->count; ++i) {
+      SHINT v[kMaxHintMasters];
+      if (list->items[i].ToHint(outline, v, dir) && FindHint(dir, v) < 0)
+        Hints(dir)->Append(v, 1);
+    }
+    delete list;
+    list = nullptr;
+  }
+  return 1;
+}
+
+int GLYPHHINTS::HintsToLinks(const CONTOUR* outline, int firstH, int firstV, int master) {
+  if (!outline || outline->masters != masters) return 0;
+  bool converted = false;
+  for (int dir = 1; dir <= 2; ++dir) {
+    int i = dir == 1 ? firstH : firstV;
+    if (i < 0) continue;
+    EXARRAY<SHINT>* list = Hints(dir);
+    while (i < list->count) {
+      HLINK link{};
+      if (link.FromHint(outline, list->items + size_t(i) * masters, dir, master)) {
+        list->RemoveAt(i, 1, true);
+        AppendLink(dir, link);
+        converted = true;
+      } else {
+        ++i;
+      }
+    }
+  }
+  if (!converted) return 0;
+  ClearReplacement();
+  return 1;
+}
+
+int GLYPHHINTS::BeginEdit(const CONTOUR* outline) {
+  ++editDepth;
+  if (editDepth > 1) return editDepth;
+  if (!hLinks && !vLinks) return 0;
+  ClearReplacement();
+  savedH = hHints->count;
+  savedV = vHints->count;
+  return LinksToHints(outline);
+}
+
+int GLYPHHINTS::EndEdit(const CONTOUR* outline) {
+  if (editDepth > 0) --editDepth;
+  if (editDepth > 0) return editDepth;
+  if (savedH == -1 && savedV == -1) return -1;
+  int r = HintsToLinks(outline, savedH, savedV, -1);
+  savedH = savedV = -1;
+  return r;
+}
+
+void GLYPHHINTS::Merge(const GLYPHHINTS* other, int nodeOffset) {
+  if (!other || other == this || !other->HasHintsOrLinks()) return;
+  auto move255 = [nodeOffset](int32 v) -> int32 {
+    return v > 0 ? int32(int64(v) + nodeOffset) : int32(int64(v) - nodeOffset);
+  };
+  if (!HasHintsOrLinks()) {
+    Assign(other);
+    for (EXARRAY<HLINK>* list : {hLinks, vLinks}) {
+      if (!list) continue;
+      for (int i = 0; i < list->count; ++i) {
+        list->items[i].node1 += nodeOffset;
+        if (list->items[i].node2 >= 0) list->items[i].node2 += nodeOffset;
+      }
+    }
+    for (int i = 0; i < replace.count; ++i)
+      if (replace.items[i].kind == REPLACERECORD::kNewSet)
+        replace.items[i].value = move255(replace.items[i].value);
+    return;
+  }
+  if (other->masters != masters) return;
+
+  const int hOwn = hHints->count, vOwn = vHints->count;
+  const int hLinkOwn = hLinks ? hLinks->count : 0, vLinkOwn = vLinks ? vLinks->count : 0;
+  const int hOther = other->hHints->count, vOther = other->vHints->count;
+  const int hLinkOther = other->hLinks ? other->hLinks->count : 0;
+  const int vLinkOther = other->vLinks ? other->vLinks->count : 0;
+
+  // The set in force so far, when there was no program yet.
+  if (replace.count == 0) {
+    for (int i = 0; i < hOwn + hLinkOwn; ++i) {
+      REPLACERECORD r{REPLACERECORD::kHorizontal, i};
+      replace.Append(&r, 1);
+    }
+    for (int i = 0; i < vOwn + vLinkOwn; ++i) {
+      REPLACERECORD r{REPLACERECORD::kVertical, i};
+      replace.Append(&r, 1);
+    }
+  }
+  // Own links move behind the other glyph's hints in the combined lists.
+  for (int i = 0; i < replace.count; ++i) {
+    REPLACERECORD& r = replace.items[i];
+    if (r.kind == REPLACERECORD::kHorizontal && r.value >= hOwn) r.value += hOther;
+    else if (r.kind == REPLACERECORD::kVertical && r.value >= vOwn) r.value += vOther;
+  }
+  REPLACERECORD start{REPLACERECORD::kNewSet, nodeOffset};
+  replace.Append(&start, 1);
+
+  if (hOther) hHints->Append(other->hHints->items, hOther);
+  if (vOther) vHints->Append(other->vHints->items, vOther);
+  for (int dir = 1; dir <= 2; ++dir) {
+    const EXARRAY<HLINK>* from = other->Links(dir);
+    if (!from || from->count == 0) continue;
+    EXARRAY<HLINK>*& list = LinkSlot(dir);
+    if (!list) list = new EXARRAY<HLINK>(1);
+    for (int i = 0; i < from->count; ++i) {
+      HLINK l = from->items[i];
+      l.node1 += nodeOffset;
+      if (l.node2 >= 0) l.node2 += nodeOffset;
+      list->Append(&l, 1);
+    }
+  }
+
+  auto mapOther = [&](int kind, int32 v) -> int32 {
+    if (kind == REPLACERECORD::kHorizontal)
+      return v < hOther ? hOwn + v : hOwn + hOther + hLinkOwn + (v - hOther);
+    return v < vOther ? vOwn + v : vOwn + vOther + vLinkOwn + (v - vOther);
+  };
+  if (other->replace.count == 0) {
+    for (int i = 0; i < hOther + hLinkOther; ++i) {
+      REPLACERECORD r{REPLACERECORD::kHorizontal, mapOther(REPLACERECORD::kHorizontal, i)};
+      replace.Append(&r, 1);
+    }
+    for (int i = 0; i < vOther + vLinkOther; ++i) {
+      REPLACERECORD r{REPLACERECORD::kVertical, mapOther(REPLACERECORD::kVertical, i)};
+      replace.Append(&r, 1);
+    }
+  } else {
+    for (int i = 0; i < other->replace.count; ++i) {
+      REPLACERECORD r = other->replace.items[i];
+      if (r.kind == REPLACERECORD::kNewSet) r.value = move255(r.value);
+      else if (r.kind == REPLACERECORD::kHorizontal || r.kind == REPLACERECORD::kVertical)
+        r.value = mapOther(r.kind, r.value);
+      replace.Append(&r, 1);
+    }
+  }
+}
+
+// ---- Bodies ----
+
+bool GLYPHHINTS::Write(BYTESTREAM* s) const {
+  if (!s) return false;
+  for (int dir = 1; dir <= 2; ++dir) {
+    const EXARRAY<SHINT>* list = Hints(dir);
+    s->PutInt(list->count);
+    for (int i = 0; i < list->count; ++i)
+      for (int m = 0; m < masters; ++m) {
+        const SHINT& h = list->items[size_t(i) * masters + m];
+        s->PutInt(h.position);
+        s->PutInt(h.width);
+      }
+  }
+  s->PutInt(replace.count);
+  for (int i = 0; i < replace.count; ++i) {
+    s->PutByte(uint8(replace.items[i].kind & 0xFF));
+    s->PutInt(replace.items[i].value);
+  }
+  return !s->Overrun();
+}
+
+namespace {
+
+// A count read from a stream that cannot be right: negative, or more items
+// than the bytes left could hold at minBytes each.
+bool CountFits(BYTESTREAM* s, int32 count, int64 minBytes) {
+  if (s->Overrun() || count < 0) return false;
+  int64 left = s->data ? int64(s->size) - s->Length() : 0;
+  return int64(count) * minBytes <= left;
+}
+
+}  // namespace
+
+bool GLYPHHINTS::Read(BYTESTREAM* s) {
+  if (!s) return false;
+  hHints->Clear();
+  vHints->Clear();
+  replace.Clear();
+  bool ok = true;
+  for (int dir = 1; dir <= 2 && ok; ++dir) {
+    int32 n = s->GetInt();
+    if (!CountFits(s, n, 2 * int64(masters))) {
+      ok = false;
+      break;
+    }
+    EXARRAY<SHINT>* list = Hints(dir);
+    list->Extend(n - 1);
+    for (int32 i = 0; i < n; ++i) {
+      SHINT v[kMaxHintMasters];
+      for (int m = 0; m < masters; ++m) {
+        v[m].position = int16(s->GetInt());
+        v[m].width = int16(s->GetInt());
+      }
+      list->Append(v, 1);
+    }
+  }
+  if (ok) {
+    int32 r = s->GetInt();
+    if (!CountFits(s, r, 2)) {
+      ok = false;
+    } else {
+      replace.Extend(r - 1);
+      for (int32 i = 0; i < r; ++i) {
+        REPLACERECORD rec;
+        rec.kind = int16(s->GetByte());
+        rec.value = s->GetInt();
+        replace.Append(&rec, 1);
+      }
+    }
+  }
+  if (!ok || s->Overrun()) {
+    s->overrun = true;
+    hHints->Clear();
+    vHints->Clear();
+    replace.Clear();
+    return false;
+  }
+  return true;
+}
+
+bool GLYPHHINTS::WriteLinks(BYTESTREAM* s) const {
+  if (!s) return false;
+  for (int dir = 1; dir <= 2; ++dir) {
+    const EXARRAY<HLINK>* list = Links(dir);
+    int n = list ? list->count : 0;
+    s->PutInt(n);
+    for (int i = 0; i < n; ++i) {
+      s->PutInt(list->items[i].node1);
+      s->PutInt(list->items[i].node2);
+    }
+  }
+  return !s->Overrun();
+}
+
+bool GLYPHHINTS::ReadLinks(BYTESTREAM* s) {
+  if (!s) return false;
+  EXARRAY<HLINK>* read[2] = {nullptr, nullptr};
+  bool ok = true;
+  for (int d = 0; d < 2 && ok; ++d) {
+    int32 n = s->GetInt();
+    if (!CountFits(s, n, 2)) {
+      ok = false;
+      break;
+    }
+    if (n == 0) continue;
+    read[d] = new EXARRAY<HLINK>(1);
+    read[d]->Extend(n - 1);
+    for (int32 i = 0; i < n; ++i) {
+      HLINK l;
+      l.node1 = s->GetInt();
+      l.node2 = s->GetInt();
+      read[d]->Append(&l, 1);
+    }
+    read[d]->Compact(false);
+  }
+  if (!ok || s->Overrun()) {
+    s->overrun = true;
+    delete read[0];
+    delete read[1];
+    return false;
+  }
+  delete hLinks;
+  delete vLinks;
+  hLinks = read[0];
+  vLinks = read[1];
+  return true;
+}
+
+// ---- Hit tests ----
+
+int GLYPHHINTS::HitHint(const VIEWXFORM* view, int tolerance, const IPOINT* pt, int dir,
+                        int* edge, int* coord) const {
+  if (!view || !pt || !(view->flags & VIEWXFORM::kShowHints)) return -1;
+  const EXARRAY<SHINT>* list = Hints(dir);
+  if (!list) return -1;
+  for (int i = 0; i < list->count; ++i) {
+    SHINT v = kDefaultHint;
+    if (!view->ApplyToPoint(list->items + size_t(i) * masters, masters, &v)) continue;
+    int r = view->HitHintEdge(v, *pt, dir, tolerance);
+    if (r < 0) continue;
+    if (edge) *edge = r;
+    if (coord) *coord = r == 0 ? v.position : v.position + v.width;
+    return i;
+  }
+  return -1;
+}
+
+int GLYPHHINTS::HitLink(const VIEWXFORM* view, int tolerance, const CONTOUR* outline,
+                        const IPOINT* pt, int dir, int* edge, int* coord) const {
+  if (!view || !pt || !(view->flags & VIEWXFORM::kShowHints)) return -1;
+  const EXARRAY<HLINK>* list = Links(dir);
+  if (!list || !outline) return -1;
+  for (int i = 0; i < list->count; ++i) {
+    SHINT values[kMaxHintMasters];
+    if (!list->items[i].ToHint(outline, values, dir)) continue;  // a stale link hits nothing
+    SHINT v = kDefaultHint;
+    if (!view->ApplyToPoint(values, outline->masters, &v)) continue;
+    int r = view->HitHintEdge(v, *pt, dir, tolerance);
+    if (r < 0) continue;
+    if (coord) *coord = r == 0 ? v.position : v.position + v.width;
+    if (list->items[i].node2 == kGhostNode1) r = 1 - r;
+    if (edge) *edge = r;
+    return i;
+  }
+  return -1;
+}
+
+int GLYPHHINTS::HitLinkAtPoints(const VIEWXFORM* view, int tolerance,
+                                const EXARRAY<int32>* nodePoints, const IPOINT* pt, int dir,
+                                int* edge, int* coord) const {
+  if (!view || !pt || !(view->flags & VIEWXFORM::kShowHints)) return -1;
+  const EXARRAY<HLINK>* list = Links(dir);
+  if (!list || !nodePoints || !nodePoints->items) return -1;
+  auto coordOf = [&](int32 n) {
+    uint32 packed = uint32(nodePoints->items[size_t(n) * nodePoints->width]);
+    return int(dir == 1 ? int16(uint16(packed >> 16)) : int16(uint16(packed & 0xFFFF)));
+  };
+  for (int i = 0; i < list->count; ++i) {
+    const HLINK& l = list->items[i];
+    if (l.node1 < 0 || l.node1 >= nodePoints->count) continue;
+    if (l.node2 >= nodePoints->count) continue;
+    SHINT v;
+    int c1 = coordOf(l.node1);
+    if (l.node2 >= 0) v = {int16(c1), int16(coordOf(l.node2) - c1)};
+    else if (l.node2 == kGhostNode2) v = {int16(c1), kGhostWidth2};
+    else if (l.node2 == kGhostNode1) v = {int16(c1 + 21), kGhostWidth1};
+    else continue;
+    int r = view->HitHintEdge(v, *pt, dir, tolerance);
+    if (r < 0) continue;
+    if (coord) *coord = r == 0 ? v.position : v.position + v.width;
+    if (l.node2 == kGhostNode1) r = 1 - r;
+    if (edge) *edge = r;
+    return i;
+  }
+  return -1;
+}

@@ -1,0 +1,409 @@
+#include "model/guides.h"
+
+#include <cstring>
+#include <vector>
+
+#include "model/bytestream.h"
+#include "model/weightvector.h"
+#include "outline/screenmap.h"
+#include "render/viewxform.h"
+
+namespace {
+
+int ClampMasters(int m) { return m < 1 ? 1 : m > kMaxHintMasters ? kMaxHintMasters : m; }
+
+int16 BlendValues(const int16* values, int stride, int masters, const double* weights,
+                  int weightCount) {
+  int n = masters < weightCount ? masters : weightCount;
+  double sum = 0.0;
+  for (int i = 0; i < n; ++i) sum += double(values[i * stride]) * weights[i];
+  return RoundShort(sum);
+}
+
+bool CountFits(BYTESTREAM* s, int32 count, int64 minBytes) {
+  if (s->Overrun() || count < 0) return false;
+  int64 left = s->data ? int64(s->size) - s->Length() : 0;
+  return int64(count) * minBytes <= left;
+}
+
+}  // namespace
+
+int ScaleCoord(const SHINT* guide, int coord) {
+  if (!guide) return 0;
+  if (guide->width == 0) return guide->position;
+  return guide->position + RoundInt(coord * 0.0001 * guide->width);
+}
+
+// ---- GLYPHGUIDES ----
+
+GLYPHGUIDES::GLYPHGUIDES(int masterCount) { ResetLists(masterCount); }
+
+GLYPHGUIDES::GLYPHGUIDES(const GLYPHGUIDES& src, int master, const WEIGHTVECTOR* wv) {
+  ResetLists(1);
+  if (master < 0 && !wv) return;
+  for (int dir = 1; dir <= 2; ++dir) {
+    const EXARRAY<SHINT>* from = src.Guides(dir);
+    for (int i = 0; i < from->count; ++i) {
+      const SHINT* g = from->items + size_t(i) * src.masters;
+      SHINT v{0, 0};
+      if (master >= 0) {
+        if (master < src.masters) v = g[master];
+      } else {
+        const double* w = dir == 1 ? wv->y : wv->x;
+        v.position = BlendValues(&g[0].position, 2, src.masters, w, wv->count);
+        v.width = BlendValues(&g[0].width, 2, src.masters, w, wv->count);
+      }
+      Guides(dir)->Append(&v, 1);
+    }
+  }
+}
+
+GLYPHGUIDES::~GLYPHGUIDES() {
+  delete hGuides;
+  delete vGuides;
+}
+
+void GLYPHGUIDES::ResetLists(int masterCount) {
+  masters = ClampMasters(masterCount);
+  delete hGuides;
+  delete vGuides;
+  hGuides = new EXARRAY<SHINT>(masters);
+  vGuides = new EXARRAY<SHINT>(masters);
+}
+
+SHINT* GLYPHGUIDES::Guide(int dir, int i) const {
+  EXARRAY<SHINT>* list = Guides(dir);
+  if (!list || i < 0 || i >= list->count) return nullptr;
+  return list->items + size_t(i) * masters;
+}
+
+void GLYPHGUIDES::Assign(const GLYPHGUIDES* src) {
+  if (src == this) return;
+  if (!src) {
+    hGuides->Clear();
+    vGuides->Clear();
+    return;
+  }
+  ResetLists(src->masters);
+  hGuides->Assign(*src->hGuides);
+  vGuides->Assign(*src->vGuides);
+}
+
+GLYPHGUIDES* GLYPHGUIDES::DoubleMasters() const {
+  if (masters * 2 > kMaxHintMasters) return nullptr;
+  auto* out = new GLYPHGUIDES(masters * 2);
+  for (int dir = 1; dir <= 2; ++dir) {
+    const EXARRAY<SHINT>* from = Guides(dir);
+    for (int i = 0; i < from->count; ++i) {
+      SHINT v[kMaxHintMasters];
+      const SHINT* g = from->items + size_t(i) * masters;
+      for (int m = 0; m < masters; ++m) v[m] = v[m + masters] = g[m];
+      out->Guides(dir)->Append(v, 1);
+    }
+  }
+  return out;
+}
+
+GLYPHGUIDES* GLYPHGUIDES::InterpolateMasters(int count, const IPOINT* pairs, double t) const {
+  if (count < 1 || count > kMaxHintMasters || !pairs) return nullptr;
+  auto* out = new GLYPHGUIDES(count);
+  for (int dir = 1; dir <= 2; ++dir) {
+    const EXARRAY<SHINT>* from = Guides(dir);
+    for (int i = 0; i < from->count; ++i) {
+      SHINT v[kMaxHintMasters];
+      const SHINT* g = from->items + size_t(i) * masters;
+      for (int k = 0; k < count; ++k) {
+        int a = pairs[k].x, b = pairs[k].y;
+        if (a < 0 || a >= masters || b < 0 || b >= masters) {
+          v[k] = {0, 0};
+          continue;
+        }
+        v[k].position = int16(g[a].position + RoundInt((g[b].position - g[a].position) * t));
+        v[k].width = int16(g[a].width + RoundInt((g[b].width - g[a].width) * t));
+      }
+      out->Guides(dir)->Append(v, 1);
+    }
+  }
+  return out;
+}
+
+int GLYPHGUIDES::HitGuide(const VIEWXFORM* view, int tolerance, const IPOINT* pt, int dir,
+                          int* coord) const {
+  if (!view || !pt || !(view->flags & VIEWXFORM::kShowGuides)) return -1;
+  const EXARRAY<SHINT>* list = Guides(dir);
+  if (!list) return -1;
+  IPOINT font = view->map ? view->map->ToGlyph(pt->x, pt->y) : *pt;
+  for (int i = 0; i < list->count; ++i) {
+    const SHINT* g = list->items + size_t(i) * masters;
+    SHINT v;
+    if (view->master >= 0) {
+      if (view->master >= masters) continue;
+      v = g[view->master];
+    } else {
+      if (!view->weights) continue;
+      const double* w = dir == 1 ? view->weights->y : view->weights->x;
+      v.position = BlendValues(&g[0].position, 2, masters, w, view->weights->count);
+      v.width = BlendValues(&g[0].width, 2, masters, w, view->weights->count);
+    }
+    int c = ScaleCoord(&v, dir == 1 ? font.x : font.y);
+    if (view->NearEdge(c, *pt, dir, tolerance)) {
+      if (coord) *coord = c;
+      return i;
+    }
+  }
+  return -1;
+}
+
+bool GLYPHGUIDES::Write(BYTESTREAM* s) const {
+  if (!s) return false;
+  for (int dir = 1; dir <= 2; ++dir) {
+    const EXARRAY<SHINT>* list = Guides(dir);
+    s->PutInt(list->count);
+    for (int i = 0; i < list->count; ++i)
+      for (int m = 0; m < masters; ++m) {
+        const SHINT& g = list->items[size_t(i) * masters + m];
+        s->PutInt(g.position);
+        s->PutInt(g.width);
+      }
+  }
+  return !s->Overrun();
+}
+
+bool GLYPHGUIDES::Read(BYTESTREAM* s) {
+  if (!s) return false;
+  hGuides->Clear();
+  vGuides->Clear();
+  for (int dir = 1; dir <= 2; ++dir) {
+    int32 n = s->GetInt();
+    if (!CountFits(s, n, 2 * int64(masters))) {
+      s->overrun = true;
+      break;
+    }
+    EXARRAY<SHINT>* list = Guides(dir);
+    list->Extend(n - 1);
+    for (int32 i = 0; i < n; ++i) {
+      SHINT v[kMaxHintMasters];
+      for (int m = 0; m < masters; ++m) {
+        v[m].position = int16(s->GetInt());
+        v[m].width = int16(s->GetInt());
+      }
+      list->Append(v, 1);
+    }
+  }
+  if (s->Overrun()) {
+    hGuides->Clear();
+    vGuides->Clear();
+    return false;
+  }
+  return true;
+}
+
+// ---- MMCOORD ----
+
+void MMCOORD::Assign(const MMCOORD& src) {
+  if (&src == this) return;
+  Free();
+  value = src.value;
+  point = src.point;
+  if (src.values && src.count) {
+    values = new int16[src.count];
+    std::memcpy(values, src.values, sizeof(int16) * src.count);
+    count = src.count;
+  }
+}
+
+void MMCOORD::Write(BYTESTREAM* s) const {
+  s->PutInt(value);
+  s->PutInt(point);
+}
+
+void MMCOORD::Read(BYTESTREAM* s) {
+  Init();
+  value = int16(s->GetInt());
+  point = int16(s->GetInt());
+}
+
+// ---- ANCHORDATA ----
+
+ANCHORDATA::ANCHORDATA() : anchors(1), carets(1), points(1) {
+  // A new slot is a fresh anchor or caret: coordinates without a point.
+  InitAnchor(&anchors.fill);
+  carets.fill.Init();
+}
+
+ANCHORDATA::~ANCHORDATA() { Clear(); }
+
+void ANCHORDATA::InitAnchor(OTANCHOR* anchor) {
+  if (!anchor) return;
+  anchor->x.Init();
+  anchor->y.Init();
+  std::memset(anchor->name, 0, sizeof anchor->name);
+  anchor->mark = 1;
+  anchor->data = 0;
+}
+
+void ANCHORDATA::Clear() {
+  for (int i = 0; i < anchors.count; ++i) {
+    anchors.items[i].x.Free();
+    anchors.items[i].y.Free();
+  }
+  anchors.Clear();
+  TruncateCarets(0);
+  carets.Clear();
+  points.Clear();
+}
+
+void ANCHORDATA::TruncateCarets(int count) {
+  if (count < 0) count = 0;
+  for (int i = count; i < carets.count; ++i) carets.items[i].Free();
+  if (count < carets.count) carets.RemoveAt(count, carets.count - count, false);
+}
+
+int ANCHORDATA::FindAnchor(const char* name, bool ignoreNumber) const {
+  if (!name) return -1;
+  for (int i = 0; i < anchors.count; ++i) {
+    const char* n = anchors.items[i].name;
+    size_t len = strnlen(n, 63);
+    if (ignoreNumber) {
+      if (len == 0) continue;
+      size_t k = len;
+      while (k > 0 && n[k - 1] >= '0' && n[k - 1] <= '9') --k;
+      if (k > 0) len = k;
+      if (std::strncmp(name, n, len) == 0 && strnlen(name, 63) == len) return i;
+    } else if (std::strncmp(name, n, 63) == 0) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+void ANCHORDATA::Assign(const ANCHORDATA* src) {
+  if (src == this) return;
+  Clear();
+  Reset();
+  if (!src) return;
+  type = src->type;
+  if (src->points.count) points.Append(src->points.items, src->points.count);
+  for (int i = 0; i < src->anchors.count; ++i) {
+    const OTANCHOR& a = src->anchors.items[i];
+    OTANCHOR copy = a;
+    copy.x.Init();
+    copy.y.Init();
+    copy.x.Assign(a.x);
+    copy.y.Assign(a.y);
+    anchors.Append(&copy, 1);
+  }
+  for (int i = 0; i < src->carets.count; ++i) {
+    MMCOORD c;
+    c.Assign(src->carets.items[i]);
+    carets.Append(&c, 1);
+  }
+}
+
+int ANCHORDATA::SetCaretCount(int parts, int width) {
+  const int c = carets.count;
+  if (parts == c + 1) return c;
+  if (parts < c + 1) {
+    TruncateCarets(parts - 1);
+    return c;
+  }
+  int last = c ? carets.items[c - 1].value : 0;
+  int step = (width - last) / (parts - c);
+  for (int i = 1; i <= parts - c - 1; ++i) {
+    MMCOORD caret;
+    caret.value = int16(last + step * i);
+    carets.Append(&caret, 1);
+  }
+  return 0;
+}
+
+bool ANCHORDATA::Write(BYTESTREAM* s) const {
+  if (!s) return false;
+  s->PutInt(type);
+  s->PutInt(anchors.count);
+  for (int i = 0; i < anchors.count; ++i) {
+    const OTANCHOR& a = anchors.items[i];
+    char name[64];
+    std::memcpy(name, a.name, 63);
+    name[63] = 0;
+    s->PutString(name);
+    a.x.Write(s);
+    a.y.Write(s);
+  }
+  s->PutInt(carets.count);
+  for (int i = 0; i < carets.count; ++i) carets.items[i].Write(s);
+  s->PutInt(points.count);
+  for (int i = 0; i < points.count; ++i) s->PutInt(points.items[i]);
+  return !s->Overrun();
+}
+
+bool ANCHORDATA::Read(BYTESTREAM* s) {
+  if (!s) return false;
+  Clear();
+  type = uint16(s->GetInt());
+  bool ok = true;
+  int32 a = s->GetInt();
+  if (!CountFits(s, a, 5)) ok = false;
+  for (int32 i = 0; ok && i < a; ++i) {
+    OTANCHOR anchor;
+    InitAnchor(&anchor);
+    s->GetString(anchor.name, 63);
+    anchor.x.Read(s);
+    anchor.y.Read(s);
+    if (s->Overrun()) ok = false;
+    else anchors.Append(&anchor, 1);
+  }
+  int32 c = ok ? s->GetInt() : 0;
+  if (ok && !CountFits(s, c, 2)) ok = false;
+  for (int32 i = 0; ok && i < c; ++i) {
+    MMCOORD caret;
+    caret.Read(s);
+    carets.Append(&caret, 1);
+  }
+  int32 p = ok ? s->GetInt() : 0;
+  if (ok && !CountFits(s, p, 1)) ok = false;
+  for (int32 i = 0; ok && i < p; ++i) {
+    int16 v = int16(s->GetInt());
+    points.Append(&v, 1);
+  }
+  if (!ok || s->Overrun()) {
+    s->overrun = true;
+    Clear();
+    Reset();
+    return false;
+  }
+  return true;
+}
+
+bool ANCHORDATA::WriteMarks(BYTESTREAM* s) const {
+  if (!s) return false;
+  s->PutInt(anchors.count);
+  for (int i = 0; i < anchors.count; ++i) {
+    s->PutInt(anchors.items[i].mark);
+    s->PutInt(anchors.items[i].data);
+  }
+  return !s->Overrun();
+}
+
+bool ANCHORDATA::ReadMarks(BYTESTREAM* s) {
+  if (!s) return false;
+  int32 a = s->GetInt();
+  if (!CountFits(s, a, 2)) {
+    s->overrun = true;
+    return false;
+  }
+  // Read whole before applying, so that a cut body changes nothing.
+  std::vector<std::pair<uint16, int32>> marks;
+  marks.reserve(size_t(a));
+  for (int32 i = 0; i < a; ++i) {
+    uint16 mark = uint16(s->GetInt());
+    int32 data = s->GetInt();
+    marks.emplace_back(mark, data);
+  }
+  if (s->Overrun()) return false;
+  for (int32 i = 0; i < a && i < anchors.count; ++i) {
+    anchors.items[i].mark = marks[size_t(i)].first;
+    anchors.items[i].data = marks[size_t(i)].second;
+  }
+  return true;
+}

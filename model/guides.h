@@ -1,0 +1,125 @@
+// Guides, anchors and coordinate records of a glyph.
+//
+// GLYPHGUIDES: horizontal and vertical guidelines, one value per master. A
+// guide value is a SHINT read as {position, slope}: the line
+// y = position + x * slope / 10000 (horizontal) or x = position + y * slope /
+// 10000 (vertical).
+//
+// MMCOORD, OTANCHOR and ANCHORDATA: the glyph's OpenType attachment data:
+// class number, named anchors, caret positions and a list of point numbers.
+#pragma once
+
+#include "model/base.h"
+#include "model/exarray.h"
+#include "model/geometry.h"
+#include "model/glyphhints.h"
+
+class BYTESTREAM;
+class WEIGHTVECTOR;
+struct VIEWXFORM;
+
+// The guide's position at coord along it.
+int ScaleCoord(const SHINT* guide, int coord);
+
+class GLYPHGUIDES {
+ public:
+  int32 masters = 1;
+  int32 selection[2] = {-1, -1};  // the guides a tool has selected
+  EXARRAY<SHINT>* hGuides = nullptr;  // width = masters; never null
+  EXARRAY<SHINT>* vGuides = nullptr;
+
+  explicit GLYPHGUIDES(int masterCount = 1);
+  // One-master instance of src: master m, or blended through wv for m = -1
+  // (horizontal guides with the y weights, vertical with the x weights).
+  GLYPHGUIDES(const GLYPHGUIDES& src, int master, const WEIGHTVECTOR* wv);
+  ~GLYPHGUIDES();
+  GLYPHGUIDES& operator=(const GLYPHGUIDES&) = delete;
+
+  EXARRAY<SHINT>* Guides(int dir) const { return dir == 1 ? hGuides : dir == 2 ? vGuides : nullptr; }
+  // The values of guide i of direction dir (masters SHINTs), or null.
+  SHINT* Guide(int dir, int i) const;
+
+  void Assign(const GLYPHGUIDES* src);
+  GLYPHGUIDES* DoubleMasters() const;
+  GLYPHGUIDES* InterpolateMasters(int count, const IPOINT* pairs, double t) const;
+
+  // Index of the first guide of direction dir within tolerance of pt (screen
+  // pixels); -1 unless the view shows guides.
+  int HitGuide(const VIEWXFORM* view, int tolerance, const IPOINT* pt, int dir, int* coord) const;
+
+  bool Write(BYTESTREAM* s) const;
+  bool Read(BYTESTREAM* s);
+
+ private:
+  void ResetLists(int masterCount);
+};
+
+// One coordinate with the contour point attached to it and further values.
+// Kept in EXARRAYs, which copy it as bytes: its owner releases the value
+// array with Free().
+struct MMCOORD {
+  int16 value = 0;
+  int16 point = -1;         // contour point number, -1 = none
+  int16* values = nullptr;  // owned (new[]), null when none
+  uint16 count = 0;
+
+  void Init() {
+    value = 0;
+    point = -1;
+    values = nullptr;
+    count = 0;
+  }
+  void Free() {
+    delete[] values;
+    values = nullptr;
+    count = 0;
+  }
+  // Frees the own array, then copies value, point and a new copy of src's.
+  void Assign(const MMCOORD& src);
+  void Write(BYTESTREAM* s) const;
+  // Forgets the array (value 0, point -1) and reads value and point.
+  void Read(BYTESTREAM* s);
+};
+
+struct OTANCHOR {
+  MMCOORD x;
+  MMCOORD y;
+  char name[64];  // zero-terminated, at most 63 characters
+  uint16 mark;    // 1 at creation
+  int32 data;     // 0 at creation
+};
+
+class ANCHORDATA {
+ public:
+  uint16 type = 0;  // the glyph's class number
+  EXARRAY<OTANCHOR> anchors;
+  EXARRAY<MMCOORD> carets;  // caret positions (value) in increasing order
+  EXARRAY<int16> points;
+
+  ANCHORDATA();
+  ~ANCHORDATA();
+  ANCHORDATA(const ANCHORDATA&) = delete;
+  ANCHORDATA& operator=(const ANCHORDATA&) = delete;
+
+  static void InitAnchor(OTANCHOR* anchor);
+  void Reset() { type = 0; }
+  // Empties the anchor, caret and point lists.
+  void Clear();
+  // Index of the first anchor called name (first 63 characters), -1 when
+  // none. With ignoreNumber, trailing digits of each anchor's name are cut
+  // before comparing (a name of digits only is compared whole, an empty
+  // name never matches).
+  int FindAnchor(const char* name, bool ignoreNumber) const;
+  void Assign(const ANCHORDATA* src);
+  // Makes the carets describe `parts` parts spread evenly over width.
+  int SetCaretCount(int parts, int width);
+
+  // The main body (type, anchors, carets, points) and the mark body.
+  bool Write(BYTESTREAM* s) const;
+  bool Read(BYTESTREAM* s);
+  bool WriteMarks(BYTESTREAM* s) const;
+  bool ReadMarks(BYTESTREAM* s);
+
+ private:
+  void TruncateCarets(int count);
+};
