@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "model/strings.h"
+#include "platform/folders.h"
 
 NAMETABLE* g_nameTable = nullptr;
 ALIASTABLE* g_aliasTable = nullptr;
@@ -87,6 +90,55 @@ NAMEENTRY::NAMEENTRY(const char* glyphName, uint16 value, uint16 entryFlags)
   SetString(&name, glyphName);
 }
 
+// ---- Finding the files ----
+
+namespace {
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = x - 'A' + 'a';
+    if (y >= 'A' && y <= 'Z') y = y - 'A' + 'a';
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// A name from the settings must name a file inside the folder, never a path.
+bool PlainFileName(const char* name) {
+  if (!name || !*name) return false;
+  if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
+  return !std::strpbrk(name, "/\\");
+}
+
+std::string FindInFolder(const std::string& folder, const std::string& name) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path exact = fs::path(folder) / name;
+  if (fs::is_regular_file(exact, ec)) return exact.string();
+  std::vector<std::string> matches;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string entry = it->path().filename().string();
+    if (SameIgnoringCase(entry, name) && fs::is_regular_file(it->path(), ec))
+      matches.push_back(it->path().string());
+  }
+  if (matches.empty()) return std::string();
+  std::sort(matches.begin(), matches.end());
+  return matches.front();
+}
+
+}  // namespace
+
+std::string FindMappingFile(const char* fileName) {
+  if (!PlainFileName(fileName)) return std::string();
+  for (const std::string& root : {UserDataFolder(), ProgramFolder()}) {
+    std::string found = FindInFolder(root + "mapping", fileName);
+    if (!found.empty()) return found;
+  }
+  return std::string();
+}
+
 // ---- NAMETABLE ----
 
 NAMETABLE::NAMETABLE() {
@@ -126,6 +178,23 @@ void NAMETABLE::BuildIndexes() {
     const char* y = items[b].name ? items[b].name : "";
     return std::strcmp(x, y) < 0;
   });
+}
+
+bool NAMETABLE::Load(const char* fileName) {
+  std::string path = FindMappingFile(fileName);
+  if (path.empty()) {
+    Clear();
+    return false;
+  }
+  return LoadFromPath(path);
+}
+
+bool NAMETABLE::Save(const char* fileName) {
+  if (!PlainFileName(fileName)) return false;
+  std::string folder = UserDataFolder() + "mapping";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  return SaveToPath(folder + "/" + fileName);
 }
 
 bool NAMETABLE::LoadFromPath(const std::string& path) {
@@ -238,6 +307,15 @@ void ALIASTABLE::Clear() {
     FreeString(&pairs.items[i].recipe);
   }
   pairs.Clear();
+}
+
+bool ALIASTABLE::Load(const char* fileName) {
+  std::string path = FindMappingFile(fileName);
+  if (path.empty()) {
+    Clear();
+    return false;
+  }
+  return LoadFromPath(path);
 }
 
 bool ALIASTABLE::LoadFromPath(const std::string& path) {

@@ -39,8 +39,15 @@ class NAMETABLE {
   NAMETABLE(const NAMETABLE&) = delete;
   NAMETABLE& operator=(const NAMETABLE&) = delete;
 
-  // Replaces the table by the file at path; false (and an empty table) when
-  // the file is missing or its first line is not "%%KORVANE NAMETABLE".
+  // Replaces the table by the file "mapping/<fileName>" of the data folders
+  // (the user's data folder first, then the program folder; the name is
+  // matched without regard to case). False, and an empty table, when there
+  // is no such file or its first line is not "%%KORVANE NAMETABLE".
+  bool Load(const char* fileName);
+  // Writes every entry to "mapping/<fileName>" in the user's data folder,
+  // which is searched first, so the shipped table stays untouched.
+  bool Save(const char* fileName);
+  // The same on a full path.
   bool LoadFromPath(const std::string& path);
   // Writes every entry (sorted by value, then name) and rebuilds the
   // indexes; false when the file could not be written.
@@ -73,8 +80,10 @@ class ALIASTABLE {
   ALIASTABLE(const ALIASTABLE&) = delete;
   ALIASTABLE& operator=(const ALIASTABLE&) = delete;
 
-  // Replaces the table by the file at path; false (empty table) unless its
-  // first line begins with "%%KORVANE ALIASES".
+  // Replaces the table by "mapping/<fileName>" of the data folders (as
+  // NAMETABLE::Load finds it) or by the file at path; false (empty table)
+  // unless its first line begins with "%%KORVANE ALIASES".
+  bool Load(const char* fileName);
   bool LoadFromPath(const std::string& path);
   // Index of the first pair whose name equals name exactly, or -1.
   int32 Find(const char* name) const;
@@ -83,6 +92,11 @@ class ALIASTABLE {
   }
   void Clear();
 };
+
+// The file "mapping/<fileName>" of the data folders: the user's data folder
+// first, then the program folder, each matched without regard to case. Empty
+// when there is none, or when fileName is not a plain file name.
+std::string FindMappingFile(const char* fileName);
 
 // "_" and the code as at least four decimal digits ("_0065"); buffer holds
 // at least 16 bytes. Returns buffer.

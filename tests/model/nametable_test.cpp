@@ -1,8 +1,12 @@
 #include "model/nametable.h"
+#include "platform/folders.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
+
+#include <cstdlib>
 
 #include <cstdio>
 #include <fstream>
@@ -277,6 +281,57 @@ TEST(AliasTable, FileLines) {
   EXPECT_EQ(a.Find("aacute"), -1);
   EXPECT_EQ(a.Recipe(-1), nullptr);
   EXPECT_EQ(a.Recipe(99), nullptr);
+}
+
+TEST(NameTable, DataFoldersUserFirstAndIgnoringCase) {
+  QTemporaryDir prog, user;
+  ASSERT_TRUE(prog.isValid() && user.isValid());
+  const std::string oldProgram = ProgramFolder();
+  const char* oldXdg = std::getenv("XDG_DATA_HOME");
+  const std::string keepXdg = oldXdg ? oldXdg : "";
+  setenv("XDG_DATA_HOME", user.path().toUtf8().constData(), 1);
+
+  // The shipped tables are found in the program folder (the source tree's
+  // data folder in a build tree).
+  NAMETABLE shipped;
+  EXPECT_TRUE(shipped.Load("STANDARD.NAM"));
+  EXPECT_EQ(shipped.FindUnicode("Aacute"), 0xC1);
+  ALIASTABLE aliases;
+  EXPECT_TRUE(aliases.Load("alias.dat"));
+  EXPECT_GE(aliases.Find("Aacute"), 0);
+
+  SetProgramFolder(prog.path().toStdString());
+  QDir(prog.path()).mkpath("mapping");
+  WriteFile(prog, "mapping/standard.nam", "%%KORVANE NAMETABLE\n0x0041 A\n");
+  WriteFile(prog, "mapping/Alias.DAT", "%%KORVANE ALIASES\nAacute A+acute\n");
+  NAMETABLE t;
+  EXPECT_TRUE(t.Load("STANDARD.NAM"));
+  EXPECT_EQ(t.entries.count, 1);
+  for (const char* bad : {"../mapping/standard.nam", "mapping/standard.nam", "..", "", "missing.nam"})
+    EXPECT_FALSE(t.Load(bad)) << bad;
+  EXPECT_FALSE(t.Load(nullptr));
+  EXPECT_EQ(t.entries.count, 0);
+  ALIASTABLE a;
+  EXPECT_TRUE(a.Load("alias.dat"));
+  EXPECT_STREQ(a.Recipe(a.Find("Aacute")), "A+acute");
+
+  // Saving goes to the user's folder, which is searched first.
+  ASSERT_TRUE(t.Load("STANDARD.NAM"));
+  NAMEENTRY e("B", 0x42);
+  t.entries.Append(&e, 1);
+  EXPECT_FALSE(t.Save("../escape.nam"));
+  ASSERT_TRUE(t.Save("STANDARD.NAM"));
+  EXPECT_EQ(ReadFile(prog.filePath("mapping/standard.nam").toStdString()),
+            "%%KORVANE NAMETABLE\n0x0041 A\n");
+  EXPECT_EQ(ReadFile(user.filePath("korvane/mapping/STANDARD.NAM").toStdString()),
+            "%%KORVANE NAMETABLE\n0x0041 A\n0x0042 B\n");
+  NAMETABLE again;
+  ASSERT_TRUE(again.Load("standard.NAM"));
+  EXPECT_EQ(again.FindUnicode("B"), 0x42);
+
+  SetProgramFolder(oldProgram);
+  if (oldXdg) setenv("XDG_DATA_HOME", keepXdg.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
 }
 
 TEST(PlaceholderName, AtLeastFourDigits) {
