@@ -87,6 +87,7 @@ class GLYPHHINTS {
   // One-master instance of src: master m, or blended through wv for m = -1.
   GLYPHHINTS(const GLYPHHINTS& src, int master, const WEIGHTVECTOR* wv);
   ~GLYPHHINTS();
+  GLYPHHINTS(const GLYPHHINTS&) = delete;
   GLYPHHINTS& operator=(const GLYPHHINTS&) = delete;
 
   void Init(int masterCount);

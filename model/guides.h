@@ -33,6 +33,7 @@ class GLYPHGUIDES {
   // (horizontal guides with the y weights, vertical with the x weights).
   GLYPHGUIDES(const GLYPHGUIDES& src, int master, const WEIGHTVECTOR* wv);
   ~GLYPHGUIDES();
+  GLYPHGUIDES(const GLYPHGUIDES&) = delete;
   GLYPHGUIDES& operator=(const GLYPHGUIDES&) = delete;
 
   EXARRAY<SHINT>* Guides(int dir) const { return dir == 1 ? hGuides : dir == 2 ? vGuides : nullptr; }
