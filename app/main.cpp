@@ -1,14 +1,68 @@
 // Entry point of the font editor.
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QSocketNotifier>
+
+#include "app/application.h"
+#include "app/fmain.h"
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void OnTerminate(int) {
+  char c = 1;
+  ssize_t r = write(g_signalPipe[1], &c, 1);
+  (void)r;
+}
+
+// A termination request closes the main window as the user would, so the
+// settings are saved and the program ends cleanly.
+void CatchTermination(QApplication* app) {
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, app);
+  QObject::connect(notifier, &QSocketNotifier::activated, app, [] {
+    char c;
+    ssize_t r = read(g_signalPipe[0], &c, 1);
+    (void)r;
+    if (FMAIN* frame = MainFrame())
+      frame->close();
+    else
+      QApplication::quit();
+  });
+  struct sigaction sa = {};
+  sa.sa_handler = OnTerminate;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  QApplication qapp(argc, argv);
   QApplication::setOrganizationName("Korvane");
   QApplication::setApplicationName("korvane46");
-  QMainWindow frame;
-  frame.setWindowTitle("Korvane");
-  frame.resize(1024, 768);
-  frame.show();
-  return app.exec();
+  QApplication::setQuitOnLastWindowClosed(false);
+  CatchTermination(&qapp);
+  QStringList args = QApplication::arguments();
+  if (!args.isEmpty()) args.removeFirst();
+  int rc = 0;
+  {
+    CKorvaneApp app;
+    if (!app.InitInstance(args)) return app.HandedOver() ? 0 : 1;
+    FMAIN* frame = app.MainFrame();
+    // The program ends when the main window has closed.
+    QObject::connect(&qapp, &QGuiApplication::lastWindowClosed, &qapp, [] {
+      if (!MainFrame() || !MainFrame()->isVisible()) QApplication::quit();
+    });
+    rc = qapp.exec();
+    delete frame;
+    app.ExitInstance();
+  }
+  return rc;
 }

@@ -1,0 +1,293 @@
+#include "app/application.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTextStream>
+
+#include <cstdio>
+
+#include "app/fmain.h"
+#include "app/msgdlg.h"
+#include "app/splash.h"
+#include "platform/folders.h"
+#include "platform/profile.h"
+#include "platform/qt/messaging.h"
+#include "platform/qt/profile_qt.h"
+#include "platform/qt/single_instance.h"
+#include "platform/strings.h"
+
+namespace {
+
+CKorvaneApp* g_app = nullptr;
+
+const char kMimeType[] = "application/x-korvane-font";
+
+// Writes a small file only when its content changes; false on failure.
+bool WriteIfChanged(const QString& path, const QByteArray& content, bool* changed = nullptr) {
+  if (changed) *changed = false;
+  QFile existing(path);
+  if (existing.open(QIODevice::ReadOnly) && existing.readAll() == content) return true;
+  existing.close();
+  if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  file.write(content);
+  if (!file.commit()) return false;
+  if (changed) *changed = true;
+  return true;
+}
+
+// A value of the Exec key: the program in double quotes with the
+// characters the desktop entry format reserves escaped.
+QString QuoteExec(const QString& program) {
+  QString q;
+  for (QChar c : program) {
+    if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
+        c == QLatin1Char('\\'))
+      q += QLatin1Char('\\');
+    if (c == QLatin1Char('%')) q += QLatin1Char('%');
+    q += c;
+  }
+  return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString XmlEscape(QString s) {
+  s.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+  s.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+  s.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+  return s;
+}
+
+}  // namespace
+
+CKorvaneApp* KorvaneApp() { return g_app; }
+
+CKorvaneApp::CKorvaneApp() { g_app = this; }
+
+CKorvaneApp::~CKorvaneApp() {
+  if (qApp) qApp->removeEventFilter(this);
+  if (g_app == this) g_app = nullptr;
+}
+
+QString CKorvaneApp::ApplicationName() {
+  QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+  return name.isEmpty() ? QStringLiteral("korvane46") : name;
+}
+
+QString CKorvaneApp::ProgramPath() { return QCoreApplication::applicationFilePath(); }
+
+QString CKorvaneApp::InstanceSocket() { return SingleInstance::SocketPath(ApplicationName()); }
+
+FMAIN* CKorvaneApp::MainFrame() const { return frame_.data(); }
+
+void CKorvaneApp::ParseParam(const QString& text, bool isFlag, bool, QStringList* files) {
+  if (isFlag || !files) return;
+  QString t = text;
+  while (!t.isEmpty() && t.back().unicode() < 32) t.chop(1);
+  if (!t.isEmpty()) files->append(t);
+}
+
+bool CKorvaneApp::eventFilter(QObject* watched, QEvent* event) {
+  if (SplashPreTranslate(watched, event)) return true;
+  return QObject::eventFilter(watched, event);
+}
+
+bool CKorvaneApp::InitInstance(const QStringList& arguments) {
+  // 1. Every platform here offers the wide-character interface.
+  // 2. The command line: plain arguments are files. Only '-' marks a flag
+  // here, since absolute paths begin with '/'.
+  commandLineFiles.clear();
+  for (int i = 0; i < arguments.size(); i++) {
+    const QString& a = arguments[i];
+    ParseParam(a, a.startsWith(QLatin1Char('-')), i + 1 == arguments.size(), &commandLineFiles);
+  }
+  // Files for an editor that already runs go to it, and this start ends.
+  if (!commandLineFiles.isEmpty()) {
+    QStringList commands;
+    for (const QString& f : commandLineFiles) {
+      QString path = f;
+      if (path.startsWith(QLatin1Char('"'))) path.remove(0, 1);
+      if (path.endsWith(QLatin1Char('"'))) path.chop(1);
+      commands << QStringLiteral("[open(\"%1\")]").arg(QFileInfo(path).absoluteFilePath());
+    }
+    if (SingleInstance::Send(InstanceSocket(), commands, 5000) >= 0) {
+      handedOver_ = true;
+      return false;
+    }
+  }
+  // 3. The splash only when no file is named.
+  qApp->installEventFilter(this);
+  SetSplashEnabled(commandLineFiles.isEmpty());
+  if (commandLineFiles.isEmpty()) ShowSplash(nullptr, true);
+  // 4. The settings store of this program; the splash stays available for
+  // the About command.
+  Profile::Instance().SetBackend(profileFactory
+                                     ? profileFactory()
+                                     : MakeQtProfileBackend(ApplicationName().toStdString()));
+  SetSplashEnabled(true);
+  // 9. The customisable context menus.
+  PreLoadState();
+  // 10. The main frame.
+  auto* frame = new FMAIN();
+  frame_ = frame;
+  frame->setAttribute(Qt::WA_DeleteOnClose, false);
+  // 12. The main window's placement.
+  LoadWindowPlacement(frame, "General", "MainWnd", 7);
+  // 14. Show it.
+  if (frame->windowState() & Qt::WindowMaximized)
+    frame->showMaximized();
+  else
+    frame->show();
+  // 15. The command-line files, in order.
+  QStringList files = commandLineFiles;
+  commandLineFiles.clear();
+  for (const QString& f : files) frame->OpenFontFile(f, 2);
+  // 17. Open requests of later starts.
+  instance_ = new SingleInstance(InstanceSocket(), this);
+  instance_->SetHandler([this](const QString& command) { return OnDDECommand(command); });
+  if (!instance_->Listen()) std::fprintf(stderr, "korvane46: another editor already answers open requests\n");
+  // 18. The desktop association.
+  RegisterShellAssociation();
+  // 19. The default printer's settings.
+  QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  if (!info.isNull()) defaultPrinter = std::make_unique<QPrinter>(info);
+  return true;
+}
+
+int CKorvaneApp::ExitInstance() {
+  defaultPrinter.reset();
+  delete instance_;
+  instance_ = nullptr;
+  ClearContextMenus();
+  Profile::Instance().Sync();
+  return 0;
+}
+
+bool CKorvaneApp::OpenDocumentFile(const QString& path) {
+  FMAIN* frame = frame_.data();
+  return frame && frame->OpenFontFile(path, 2);
+}
+
+bool CKorvaneApp::OnDDECommand(const QString& command) {
+  static const QString prefix = QStringLiteral("[open(\"");
+  if (!command.startsWith(prefix, Qt::CaseSensitive)) return false;
+  int end = command.indexOf(QLatin1Char('"'), prefix.size());
+  if (end < 0) return false;
+  QString path = command.mid(prefix.size(), end - prefix.size());
+  if (FMAIN* frame = frame_.data()) frame->OpenFontFile(path, 2);
+  return true;
+}
+
+void CKorvaneApp::PreLoadState() {
+  static const struct {
+    const char* name;
+    int id;
+  } menus[] = {
+      {"Glyph Window", 417},     {"Font Window", 418},        {"Preview Window", 270},
+      {"Metrics Editor", 423},   {"Kerning Editor", 424},     {"Ruler", 421},
+      {"Toolbars", 215},         {"Brush Size", 441},         {"Brush Strokes", 488},
+      {"Component Tool", 271},   {"Glyphs Bar", 416},         {"TrueType Hinting Layers", 442},
+      {"Macro Editor", 484},     {"OpenType Editor", 485},    {"Glyph View", 486},
+      {"Output Panel", 487},     {"Drawing Tool", 406},       {"Bitmap Tool", 272},
+      {"Envelope Tool", 321},    {"Interpolate Tool", 320},   {"TrueType Hinting", 319},
+      {"Type 1 Hinting", 216},   {"Set Startpoint Tool", 217}, {"Meter Tool", 322},
+      {"Edit Tool", 153},
+  };
+  for (const auto& m : menus) RegisterContextMenu(QString::fromLatin1(m.name), m.id);
+}
+
+bool CKorvaneApp::RegisterShellAssociation() {
+  const QString dataHome = QString::fromStdString(XdgDataHome());
+  const QString app = ApplicationName();
+  const QString desktopName = app + QStringLiteral(".desktop");
+  // 1-2. The quoted program and the type's names.
+  const QString progId = QString::fromStdString(LoadResString(61382));
+  const QString description = QString::fromStdString(LoadResString(61383));
+  // 3. The file type: its description and pattern.
+  QByteArray mime =
+      QStringLiteral(
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+          "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+          "  <mime-type type=\"%1\">\n"
+          "    <comment>%2</comment>\n"
+          "    <glob pattern=\"*.qgf\"/>\n"
+          "  </mime-type>\n"
+          "</mime-info>\n")
+          .arg(QLatin1String(kMimeType), XmlEscape(description))
+          .toUtf8();
+  const QString mimeDir = dataHome + QStringLiteral("mime");
+  bool mimeChanged = false;
+  if (!WriteIfChanged(mimeDir + QStringLiteral("/packages/korvane-qgf.xml"), mime, &mimeChanged))
+    return false;
+  // 4-6. How the desktop starts the editor with a file: one more start,
+  // which hands the file to the running editor.
+  QByteArray desktop = QStringLiteral(
+                           "[Desktop Entry]\n"
+                           "Type=Application\n"
+                           "Name=%1\n"
+                           "Comment=%2\n"
+                           "Exec=%3 %f\n"
+                           "MimeType=%4;\n"
+                           "Terminal=false\n"
+                           "Categories=Graphics;\n"
+                           "X-Korvane-ProgId=%5\n")
+                           .arg(QString::fromStdString(LoadResString(128)), description,
+                                QuoteExec(ProgramPath()), QLatin1String(kMimeType), progId)
+                           .toUtf8();
+  const QString appsDir = dataHome + QStringLiteral("applications");
+  if (!WriteIfChanged(appsDir + QLatin1Char('/') + desktopName, desktop)) return false;
+  // 7. The association of .qgf: written only where there is none or it is
+  // already ours; another program's is left alone.
+  const QString listPath = appsDir + QStringLiteral("/mimeapps.list");
+  QStringList lines;
+  {
+    QFile list(listPath);
+    if (list.open(QIODevice::ReadOnly | QIODevice::Text)) {
+      QTextStream in(&list);
+      while (!in.atEnd()) lines << in.readLine();
+    }
+  }
+  QString current;
+  int section = -1, entry = -1;
+  QString group;
+  for (int i = 0; i < lines.size(); i++) {
+    QString t = lines[i].trimmed();
+    if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
+      group = t;
+      if (group == QLatin1String("[Default Applications]")) section = i;
+      continue;
+    }
+    if (group == QLatin1String("[Default Applications]") &&
+        t.section(QLatin1Char('='), 0, 0).trimmed() == QLatin1String(kMimeType)) {
+      entry = i;
+      current = t.section(QLatin1Char('='), 1).trimmed();
+    }
+  }
+  QString ours = desktopName;
+  if (!current.isEmpty() && current != ours && current != ours + QLatin1Char(';')) return true;
+  if (current.isEmpty()) {
+    QString line = QLatin1String(kMimeType) + QLatin1Char('=') + ours;
+    if (entry >= 0)
+      lines[entry] = line;
+    else if (section >= 0)
+      lines.insert(section + 1, line);
+    else
+      lines << QStringLiteral("[Default Applications]") << line;
+    QByteArray content = lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+    if (!WriteIfChanged(listPath, content)) return false;
+  }
+  // Let the desktop learn the new type.
+  if (mimeChanged) {
+    QString tool = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+    if (!tool.isEmpty()) QProcess::startDetached(tool, {mimeDir});
+  }
+  return true;
+}

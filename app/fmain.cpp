@@ -1,0 +1,366 @@
+#include "app/fmain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/paneldlg.h"
+#include "app/progress.h"
+#include "app/splash.h"
+#include "formats/postscript/t1keywords.h"
+#include "model/nametable.h"
+#include "model/options.h"
+#include "platform/clipboard_formats.h"
+#include "platform/folders.h"
+#include "platform/profile.h"
+#include "platform/qt/messaging.h"
+#include "platform/strings.h"
+#include "render/qt/bitmaps.h"
+#include "render/qt/gdi.h"
+#include "render/qt/paint_resources.h"
+
+namespace {
+
+QPointer<FMAIN> g_mainFrame;
+
+// The common controls' mapped loading: the picture's black, greys and white
+// become the button colours of the system.
+QImage MapSystemColours(const QImage& source) {
+  QImage img = source.convertToFormat(QImage::Format_RGB32);
+  struct Map {
+    uint32 from;
+    int sys;
+  };
+  const Map maps[] = {{0x000000, COLOR_BTNTEXT},
+                      {0x808080, COLOR_BTNSHADOW},
+                      {0xC0C0C0, COLOR_BTNFACE},
+                      {0xFFFFFF, COLOR_BTNHIGHLIGHT}};
+  for (int y = 0; y < img.height(); y++) {
+    auto* line = reinterpret_cast<uint32*>(img.scanLine(y));
+    for (int x = 0; x < img.width(); x++) {
+      uint32 rgb = line[x] & 0xFFFFFF;
+      for (const Map& m : maps)
+        if (rgb == m.from) line[x] = ColorToPixel(GetSysColor(m.sys));
+    }
+  }
+  return img;
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+// Adds a data font file; the id when it brought exactly one family.
+int AddDataFont(const std::string& path) {
+  if (!FileExists(path)) return -1;
+  int id = QFontDatabase::addApplicationFont(QString::fromStdString(path));
+  if (id < 0) return -1;
+  if (QFontDatabase::applicationFontFamilies(id).size() != 1) {
+    QFontDatabase::removeApplicationFont(id);
+    return -1;
+  }
+  return id;
+}
+
+// Panel flags kept by UM_PANELSTATE.
+bool IsRememberedFlag(int sub) {
+  switch (sub) {
+    case 11: case 12: case 13: case 14: case 19: case 20: case 21: case 23: case 25:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+FMAIN* MainFrame() { return g_mainFrame.data(); }
+
+FMAIN::FMAIN() {
+  // 1. Members; the document area.
+  mdi_ = new QMdiArea(this);
+  setCentralWidget(mdi_);
+  frameAlive = 1;
+  layoutChoice = 0;
+  // 2. Binding the scripting interpreter comes with the scripting host.
+  // 3. Flags.
+  closing = 1;
+  // 5. The options record.
+  g_options = new OPTIONS();
+  // 7. Probes: the tracing plug-in, the Type 1 preview service and the
+  // tablet are not part of this build yet; their flags stay clear.
+  g_options->tracerPresent = 0;
+  g_options->previewServicePresent = 0;
+  // 9. The check-box strip.
+  CheckBoxImages() = MapSystemColours(LoadBitmapImage(597));
+  // 10. Private clipboard formats.
+  RegisterPrivateClipboardFormats();
+  // 11. The program folder: beside the program, or the stored "KorvanePath".
+  Profile& profile = Profile::Instance();
+  std::string folder = ExecutableFolder();
+  std::string stored = profile.GetString("Options", "KorvanePath", "");
+  if (!stored.empty()) folder = WithTrailingSlash(stored);
+  SetProgramFolder(folder);
+  folder = ProgramFolder();
+  featureFilePath = folder + "korvane.fea";
+  // 12. Interface fonts, falling back to system faces.
+  monoFontId_ = AddDataFont(folder + "data/KorvaneMono.fnt");
+  monoFontAdded = monoFontId_ >= 0;
+  if (monoFontAdded) {
+    InterfaceMonoFont() = QFont(QFontDatabase::applicationFontFamilies(monoFontId_).front(), 10);
+  } else {
+    InterfaceMonoFont() = QFont(FontSubstitute(QStringLiteral("Courier")), 8);
+  }
+  InterfaceMonoFont().setStyleHint(QFont::TypeWriter);
+  narrowFontId_ = AddDataFont(folder + "data/KorvaneNarrow.fnt");
+  narrowFontAdded = narrowFontId_ >= 0;
+  if (narrowFontAdded) {
+    InterfaceNarrowFont() =
+        QFont(QFontDatabase::applicationFontFamilies(narrowFontId_).front(), 10);
+  } else {
+    InterfaceNarrowFont() = QFont(FontSubstitute(QStringLiteral("Impact")), 10);
+  }
+  // 14. Unicode ranges file and the metrics window setting.
+  std::string ranges = profile.GetString("Options", "RangesFileName", "uranges.dat");
+  if (ranges.size() > 255) ranges.resize(255);
+  rangesFilePath = folder + "data/" + ranges;
+  metricsWindowExpanded = profile.GetInt("General", "MetricsWindowExpanded", 1);
+  // 16. The saved options.
+  g_options->Load(profile);
+  // 18. The Type 1 keyword table.
+  InitType1Keywords();
+  // 19. Glyph name and alias tables; a missing names file falls back to the
+  // standard one, which is then stored.
+  std::string names = profile.GetString("Options", "NamesFileName", "STANDARD.NAM");
+  if (names.empty() || names.find('/') != std::string::npos ||
+      !FileExists(folder + "mapping/" + names)) {
+    names = "STANDARD.NAM";
+    profile.WriteString("Options", "NamesFileName", names);
+  }
+  g_nameTable = new NAMETABLE();
+  g_nameTable->LoadFromPath(folder + "mapping/" + names);
+  g_aliasTable = new ALIASTABLE();
+  g_aliasTable->LoadFromPath(folder + "mapping/alias.dat");
+  // 21. Shared paint resources.
+  g_paintResources = new PAINT_RESOURCES();
+
+  // The window (from resource 128): title and icon.
+  setWindowTitle(QString::fromStdString(LoadResString(128)));
+  g_mainFrame = this;
+  SetMainWindow(this);
+  CommandRegistry::Instance().SetRoute([this] {
+    std::vector<CommandTarget*> route;
+    if (auto* doc = dynamic_cast<CommandTarget*>(ActiveDocument())) route.push_back(doc);
+    route.push_back(this);
+    return route;
+  });
+  // The progress window belongs to the frame from its creation on.
+  ProgressInit(this);
+}
+
+FMAIN::~FMAIN() {
+  // 4. Tables and paint resources.
+  delete g_nameTable;
+  g_nameTable = nullptr;
+  delete g_aliasTable;
+  g_aliasTable = nullptr;
+  delete g_paintResources;
+  g_paintResources = nullptr;
+  // 5. Options.
+  delete g_options;
+  g_options = nullptr;
+  // 8. The metrics window setting.
+  Profile::Instance().WriteInt("General", "MetricsWindowExpanded", metricsWindowExpanded);
+  // 9. Data fonts.
+  if (monoFontId_ >= 0) QFontDatabase::removeApplicationFont(monoFontId_);
+  if (narrowFontId_ >= 0) QFontDatabase::removeApplicationFont(narrowFontId_);
+  // 10. A progress window left over.
+  ProgressDone();
+  CommandRegistry::Instance().SetRoute(nullptr);
+  if (MainWindow() == this) SetMainWindow(nullptr);
+  Profile::Instance().Sync();
+}
+
+bool FMAIN::OpenFontFile(const QString& path, int mode) {
+  QString p = path;
+  if (p.startsWith(QLatin1Char('"'))) p.remove(0, 1);
+  if (p.endsWith(QLatin1Char('"'))) p.chop(1);
+  openRequests_.emplace_back(p, mode);
+  std::fprintf(stdout, "korvane46: open request received, opening fonts is not available yet: %s\n",
+               p.toLocal8Bit().constData());
+  std::fflush(stdout);
+  return false;
+}
+
+QWidget* FMAIN::ActiveDocument() const {
+  QMdiSubWindow* sub = mdi_->currentSubWindow();
+  if (!sub) sub = mdi_->activeSubWindow();
+  if (!sub) return nullptr;
+  return TargetOf(sub) ? sub : sub->widget();
+}
+
+std::vector<QWidget*> FMAIN::DocumentWindows() const {
+  std::vector<QWidget*> result;
+  QMdiSubWindow* active = mdi_->currentSubWindow();
+  if (!active) return result;
+  QList<QMdiSubWindow*> stack = mdi_->subWindowList(QMdiArea::StackingOrder);
+  // From the top of the window order down; the active window and those
+  // after it.
+  bool reached = false;
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+    if (*it == active) reached = true;
+    if (!reached) continue;
+    QMdiSubWindow* sub = *it;
+    result.push_back(TargetOf(sub) ? static_cast<QWidget*>(sub) : sub->widget());
+  }
+  return result;
+}
+
+void FMAIN::SendToDocuments(uint32_t id, WParam wparam, LParam lparam) {
+  std::vector<QPointer<QWidget>> docs;
+  for (QWidget* w : DocumentWindows()) docs.emplace_back(w);
+  for (auto& w : docs)
+    if (w) SendMessage(w.data(), id, wparam, lparam);
+}
+
+void FMAIN::SendToActiveDocument(uint32_t id, WParam wparam, LParam lparam) {
+  if (QWidget* doc = ActiveDocument()) SendMessage(doc, id, wparam, lparam);
+}
+
+void FMAIN::AddFloatingFrame(QWidget* frame) {
+  if (frame) floatingFrames_.emplace_back(frame);
+}
+
+QWidget* FMAIN::FloatingFrame(int i) const {
+  if (i < 0 || i >= int(floatingFrames_.size())) return nullptr;
+  return floatingFrames_[size_t(i)].data();
+}
+
+int FMAIN::PanelShown(int subCode) const {
+  return subCode >= 0 && subCode < 32 ? panelShown_[subCode] : 0;
+}
+
+MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
+  switch (id) {
+    // Change notices passed to the document windows.
+    case UM_GLYPHCHANGED:
+    case UM_NODESELECTED:
+    case UM_FONTCHANGED:
+    case UM_GLYPHIDCHANGED:
+    case UM_GLYPHREMOVED:
+    case UM_GLYPHMOVED:
+    case UM_GLYPHMARKCHANGED:
+    case UM_GLYPHVIEWREFRESH:
+    case UM_GLYPHSETCHANGED:
+      SendToDocuments(id, wparam, lparam);
+      return 0;
+    // ... and those that go to every window and panel.
+    case UM_GLYPHSRENUMBERED:
+    case UM_OPTIONSCHANGED:
+      SendMessageToDescendants(this, id, wparam, lparam);
+      return 0;
+    case UM_TOOLDONE:
+      OnMessage(UM_PANELSTATE, 3, 1);
+      SendToActiveDocument(id, wparam, lparam);
+      return 0;
+    case UM_MODAL:
+      return 0;
+    case UM_GETIDLETEXT:
+      return 0;
+    case UM_GETCURRENTGLYPH: {
+      QWidget* doc = ActiveDocument();
+      return doc ? SendMessage(doc, UM_GETGLYPH, 0, 0) : -1;
+    }
+    case UM_SETGLYPH:
+      SendToActiveDocument(id, wparam, lparam);
+      return 0;
+    case UM_OPENFILE: {
+      const char* path = ParamPtr<const char>(lparam);
+      if (path) OpenFontFile(QString::fromUtf8(path), int(wparam));
+      return 0;
+    }
+    case UM_QUERY:
+      return OnQuery(int(wparam), lparam);
+    case UM_COMMAND:
+      return OnCommandMessage(int(wparam), lparam);
+    case UM_PANELSTATE:
+      return OnPanelState(int(wparam), lparam);
+    default:
+      return 0;
+  }
+}
+
+MsgResult FMAIN::OnQuery(int sub, LParam a) {
+  switch (sub) {
+    case QUERY_ACTIVEDOCUMENT:
+      return PtrParam(ActiveDocument());
+    case QUERY_FLOATINGCOUNT:
+      return FloatingFrameCount();
+    case QUERY_FLOATINGFRAME:
+      return PtrParam(FloatingFrame(int(a)));
+    case 16: {
+      QWidget* doc = ActiveDocument();
+      if (doc && SendMessage(doc, UM_WINDOWKIND, 0, 0) == WINDOWKIND_GLYPH) return 1;
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+MsgResult FMAIN::OnCommandMessage(int sub, LParam a) {
+  switch (sub) {
+    case CMD_REFRESH:
+      SendToActiveDocument(UM_COMMAND, CMD_REFRESH, a);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+MsgResult FMAIN::OnPanelState(int sub, LParam v) {
+  if (IsRememberedFlag(sub)) panelShown_[sub] = int(v);
+  return 0;
+}
+
+bool FMAIN::OnClose() {
+  // 2. Every window and panel learns that the program closes.
+  SendMessageToDescendants(this, UM_COMMAND, CMD_CLOSING, 0);
+  // 4. Later close-font requests do nothing; the options are kept.
+  closing = 0;
+  if (g_options) g_options->Save(Profile::Instance());
+  return true;
+}
+
+void FMAIN::SaveClosingState() {
+  // The main window placement (saved as the frame is destroyed).
+  SaveWindowPlacement(this, "General", "MainWnd", 7);
+  Profile::Instance().Sync();
+}
+
+void FMAIN::closeEvent(QCloseEvent* event) {
+  if (closed_) {
+    event->accept();
+    return;
+  }
+  // While an operation runs its progress pump lets events through; closing
+  // then would pull the fonts from under it.
+  if (ProgressLevel() > 0) {
+    QApplication::beep();
+    event->ignore();
+    return;
+  }
+  if (!OnClose()) {
+    event->ignore();
+    return;
+  }
+  SaveClosingState();
+  frameAlive = 0;
+  closed_ = true;
+  event->accept();
+}

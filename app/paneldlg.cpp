@@ -1,0 +1,83 @@
+#include "app/paneldlg.h"
+
+#include <QLineEdit>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "platform/ddx.h"
+#include "platform/qt/dialog_units.h"
+
+CPanelDlg::CPanelDlg(int templateId, QWidget* parent)
+    : QDialog(parent, parent ? Qt::Widget : Qt::Dialog), templateId_(templateId) {
+  CommandRegistry::Instance().AddIdleHandler(this, [this] {
+    if (toolbar_) toolbar_->UpdateCmdUI(this);
+  });
+}
+
+CPanelDlg::~CPanelDlg() { delete toolbar_.data(); }
+
+bool CPanelDlg::OnInitDialog() {
+  initialised = true;
+  return true;
+}
+
+void CPanelDlg::showEvent(QShowEvent* event) {
+  if (!initialised) OnInitDialog();
+  QDialog::showEvent(event);
+}
+
+bool CPanelDlg::CreateToolBar(int resourceId) {
+  if (!toolbar_) {
+    toolbar_ = new CMyToolBarCtrl(this);
+    SetControlId(toolbar_, 59392);
+    toolbar_->SetFlat(true);
+  }
+  bool ok = toolbar_->LoadToolBar(resourceId) != 0;
+  toolbar_->move(0, 0);
+  toolbar_->show();
+  initialised = true;
+  return ok;
+}
+
+namespace {
+QLineEdit* EditOf(CDataExchange* dx, int id) {
+  return dx ? FindControlAs<QLineEdit>(dx->dialog, id) : nullptr;
+}
+}  // namespace
+
+void DDX_TextInt(CDataExchange* dx, int controlId, int32& value) {
+  QLineEdit* edit = EditOf(dx, controlId);
+  if (!edit) return;
+  if (!dx->saveAndValidate) {
+    edit->setText(QString::number(value));
+    return;
+  }
+  int32 v;
+  if (ScanTextInt(edit->text().left(31).toStdString(), &v)) value = v;
+}
+
+void DDX_TextUInt(CDataExchange* dx, int controlId, uint32& value) {
+  QLineEdit* edit = EditOf(dx, controlId);
+  if (!edit) return;
+  if (!dx->saveAndValidate) {
+    edit->setText(QString::number(value));
+    return;
+  }
+  uint32 v;
+  if (ScanTextUInt(edit->text().left(31).toStdString(), &v)) value = v;
+}
+
+QFont& InterfaceMonoFont() {
+  static QFont font;
+  return font;
+}
+
+QFont& InterfaceNarrowFont() {
+  static QFont font;
+  return font;
+}
+
+QImage& CheckBoxImages() {
+  static QImage image;
+  return image;
+}

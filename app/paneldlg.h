@@ -1,0 +1,58 @@
+// The base of the docked panels and the Font Info pages, whole-number data
+// exchange that never nags, and the few interface objects shared for the
+// whole run (remembered folders and code lists live in platform/).
+#pragma once
+
+#include <QBitmap>
+#include <QDialog>
+#include <QFont>
+#include <QImage>
+#include <QPointer>
+
+#include "app/controls.h"
+#include "model/base.h"
+#include "platform/codelist.h"
+#include "platform/lastfolder.h"
+#include "platform/qt/commands.h"
+
+class CPanelDlg : public QDialog, public CommandTarget {
+ public:
+  CPanelDlg(int templateId, QWidget* parent);
+  ~CPanelDlg() override;
+  int TemplateId() const { return templateId_; }
+  // Runs once the controls exist; panels with a toolbar create it here
+  // (CreateToolBar) after calling the base.
+  virtual bool OnInitDialog();
+  // Builds the panel's toolbar (child id 59392, flat, top) from a toolbar
+  // resource; false when the resource is missing.
+  bool CreateToolBar(int resourceId);
+  CMyToolBarCtrl* ToolBar() const { return toolbar_.data(); }
+  bool initialised = false;
+
+ protected:
+  // Enter and Escape never end a panel.
+  void accept() override {}
+  void reject() override {}
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  int templateId_;
+  QPointer<CMyToolBarCtrl> toolbar_;
+};
+
+// Data exchange of the dialogs: loading fills the controls, saving reads
+// them back.
+struct CDataExchange {
+  QWidget* dialog = nullptr;
+  bool saveAndValidate = false;
+};
+// A whole number in an edit control (found by its id): "%d" / "%u" when
+// loading; when saving, a text that does not scan leaves the value as it was
+// and nothing is shown.
+void DDX_TextInt(CDataExchange* dx, int controlId, int32& value);
+void DDX_TextUInt(CDataExchange* dx, int controlId, uint32& value);
+
+// The interface fonts and the check-box strip, made by the main frame.
+QFont& InterfaceMonoFont();
+QFont& InterfaceNarrowFont();
+QImage& CheckBoxImages();

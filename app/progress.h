@@ -1,0 +1,80 @@
+// The shared "Processing..." window and the progress functions every long
+// operation reports through. Steps pump the event queue so the interface
+// stays alive; Cancel only raises a flag that the operation polls.
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QString>
+
+#include <cstdint>
+
+#include "render/qt/gdiwindow.h"
+
+// The bar: a sunken frame, blue for the part done and grey for the rest.
+class CPercent : public GdiWindow {
+ public:
+  explicit CPercent(QWidget* parent = nullptr) : GdiWindow(parent) {}
+  int percent = 0;
+  int paints = 0;  // bar paints so far
+
+ protected:
+  void OnPaint(PAINTSTRUCT& ps) override;
+};
+
+// The progress window's object; its window exists only while a level is
+// open.
+class CStatusDlg {
+ public:
+  explicit CStatusDlg(QWidget* parent);
+  ~CStatusDlg();
+
+  // Builds the window (template 202); false when it cannot be made.
+  bool Create();
+  void DestroyWindow();
+  QDialog* Window() const { return window_.data(); }
+
+  void SetMessage(const QString& text);
+  void SetPercent(int p);
+  void SetRange(int low, int high);
+  void SetPos(int position);
+  // Copies the members into the controls.
+  void UpdateControls();
+
+  int ownCancel = 0;
+  int* cancelFlag = &ownCancel;  // the printouts point it at their own flag
+  int rangeLow = 0, rangeHigh = 100;
+  QPointer<CPercent> bar;
+  QPointer<QWidget> previousActive;
+  QPointer<QWidget> parent;
+  QPointer<QWidget> previousFocus;
+  QPointer<QPushButton> cancelButton;
+  QString percentText;
+  QString message;
+
+ private:
+  QPointer<QDialog> window_;
+  QPointer<QLabel> messageLabel_, percentLabel_;
+};
+
+void ProgressInit(QWidget* parent);
+void ProgressDone();
+intptr_t ProgressBegin();
+void ProgressEnd();
+void ProgressSetTitle(const QString& text);
+void ProgressSetText(const QString& text);
+void ProgressSetTitleId(uint32_t id);
+void ProgressSetTextId(uint32_t id);
+void ProgressSetRange(int low, int high);
+void ProgressSetPos(int position);
+int ProgressCancelled();
+void PumpMessages();
+// The callback form engines receive: kind 0 asks for the cancel flag, 1
+// sets the position (argument), 2 the range (argument points to two ints).
+int ProgressStep(int kind, intptr_t argument);
+// The progress object (null before ProgressInit and after ProgressDone) and
+// the number of open levels.
+CStatusDlg* ProgressObject();
+int ProgressLevel();
