@@ -137,15 +137,14 @@ FMAIN::FMAIN() {
   // 19. Glyph name and alias tables; a missing names file falls back to the
   // standard one, which is then stored.
   std::string names = profile.GetString("Options", "NamesFileName", "STANDARD.NAM");
-  if (names.empty() || names.find('/') != std::string::npos ||
-      !FileExists(folder + "mapping/" + names)) {
+  g_nameTable = new NAMETABLE();
+  if (names.empty() || !g_nameTable->Load(names.c_str())) {
     names = "STANDARD.NAM";
     profile.WriteString("Options", "NamesFileName", names);
+    g_nameTable->Load(names.c_str());
   }
-  g_nameTable = new NAMETABLE();
-  g_nameTable->LoadFromPath(folder + "mapping/" + names);
   g_aliasTable = new ALIASTABLE();
-  g_aliasTable->LoadFromPath(folder + "mapping/alias.dat");
+  g_aliasTable->Load("alias.dat");
   // 21. Shared paint resources.
   g_paintResources = new PAINT_RESOURCES();
 

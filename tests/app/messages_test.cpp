@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -11,9 +12,11 @@
 #include <vector>
 
 #include "app/fmain.h"
+#include "app/paneldlg.h"
 #include "app/progress.h"
 #include "app/test_app.h"
 #include "model/options.h"
+#include "platform/folders.h"
 #include "platform/profile.h"
 #include "platform/qt/commands.h"
 #include "platform/qt/messaging.h"
@@ -231,6 +234,28 @@ TEST_F(HubTest, TheFrameBuildsAndFreesTheProgramWideServices) {
   EXPECT_EQ(MainWindow(), nullptr);
   EXPECT_EQ(ProgressObject(), nullptr);
   EXPECT_EQ(Profile::Instance().GetInt("General", "MetricsWindowExpanded", -5), 1);
+}
+
+TEST(FrameStartUp, KorvanePathAndAMissingNamesFileFallBack) {
+  EnsureTestApp();
+  Profile::Instance().SetBackend(nullptr);
+  QTemporaryDir other;
+  ASSERT_TRUE(other.isValid());
+  Profile::Instance().WriteString("Options", "KorvanePath", other.path().toStdString());
+  Profile::Instance().WriteString("Options", "NamesFileName", "MISSING.NAM");
+  std::string before = ProgramFolder();
+  {
+    FMAIN frame;
+    EXPECT_EQ(ProgramFolder(), other.path().toStdString() + "/");
+    EXPECT_EQ(frame.featureFilePath, other.path().toStdString() + "/korvane.fea");
+    EXPECT_EQ(Profile::Instance().GetString("Options", "NamesFileName"), "STANDARD.NAM");
+    EXPECT_FALSE(frame.monoFontAdded);  // no data fonts there: system faces
+    EXPECT_EQ(InterfaceMonoFont().pointSize(), 8);
+    EXPECT_EQ(InterfaceNarrowFont().pointSize(), 10);
+  }
+  SetProgramFolder(before);
+  Profile::Instance().SetBackend(nullptr);
+  CommandRegistry::Instance().Reset();
 }
 
 }  // namespace
