@@ -18,6 +18,7 @@
 
 class BYTESTREAM;
 class CONTOUR;
+class GLYPH;
 class WEIGHTVECTOR;
 struct VIEWXFORM;
 
@@ -120,6 +121,13 @@ class GLYPHHINTS {
   int BeginEdit(const CONTOUR* outline);
   int EndEdit(const CONTOUR* outline);
   void Merge(const GLYPHHINTS* other, int nodeOffset);
+  // Every hint, then every link converted to a hint value, of each direction
+  // into records of 16 SHINT (the first `masters` written); the links are
+  // resolved on the glyph's mask while outline and mask are exchanged. With
+  // normalise, negative widths are flipped (horizontal ghosts excepted).
+  // Defined with the glyph (outline/hintconflicts.cpp).
+  void CollectHints(const GLYPH* glyph, SHINT* hOut, SHINT* vOut, int* hCount, int* vCount,
+                    bool normalise) const;
 
   // The hints body: hint lists and replacement program (not the links).
   bool Write(BYTESTREAM* s) const;

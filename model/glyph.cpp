@@ -1,0 +1,549 @@
+// GLYPH: construction, copying, destruction and the parts tied to tools.
+#include "model/glyph.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "hinting/tthcommand.h"
+#include "model/bytestream.h"
+#include "model/glyphhints.h"
+#include "model/guides.h"
+#include "model/strings.h"
+#include "outline/dragengine.h"
+#include "render/viewxform.h"
+
+uint8* DuplicateBytes(const uint8* src, int32 n) {
+  if (!src || n <= 0) return nullptr;
+  auto* block = static_cast<uint8*>(std::malloc(size_t(n)));
+  if (block) std::memcpy(block, src, size_t(n));
+  return block;
+}
+
+namespace {
+
+// Replaces an owned C-heap block (and its length) with a copy of another.
+void CopyBlock(uint8** dst, int32* dstLength, const uint8* src, int32 srcLength) {
+  std::free(*dst);
+  *dst = DuplicateBytes(src, srcLength);
+  *dstLength = *dst ? srcLength : 0;
+}
+
+void FreeBlock(uint8** block, int32* length) {
+  std::free(*block);
+  *block = nullptr;
+  *length = 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction and destruction
+
+GLYPH::GLYPH(int masters) : CONTOUR(masters) {
+  kernGlyphs.step = 16;
+  InitParts(this->masters);
+}
+
+GLYPH::GLYPH(const GLYPH* src) : CONTOUR(1) {
+  kernGlyphs.step = 16;
+  InitParts(1);
+  if (src) CopyFrom(src);
+}
+
+GLYPH::GLYPH(const GLYPH* src, int master, const WEIGHTVECTOR* wv) : CONTOUR(1) {
+  kernGlyphs.step = 16;
+  InitParts(1);
+  if (!src) return;
+  {
+    CONTOUR instance(*src, master, wv);
+    Assign(instance);
+  }
+  const int sm = src->masters;
+  const bool blend = master < 0;
+  if (blend && !wv) master = 0;  // callers give wv for an instance; stay in range without one
+  const int m = blend ? 0 : (master < sm ? master : sm - 1);
+
+  if (src->hints) hints = new GLYPHHINTS(*src->hints, blend ? -1 : m, wv);
+  if (src->guides) guides = new GLYPHGUIDES(*src->guides, blend ? -1 : m, wv);
+  if (src->kernValues) {
+    kernValues = new EXARRAY<int16>(1);
+    kernValues->step = 32;
+  }
+  if (src->mask) {
+    mask = new CONTOUR(*src->mask, blend ? -1 : (m < src->mask->masters ? m : 0), wv);
+    std::memcpy(maskMetrics, src->maskMetrics, sizeof maskMetrics);
+  }
+  kernGlyphs.Assign(src->kernGlyphs);
+  // metrics and vsb stay inline (one master).
+  if (src->anchors) {
+    anchors = new ANCHORDATA();
+    anchors->Assign(src->anchors);
+  }
+  rpoint = src->rpoint;
+  CopyBlock(&customData, &customDataLength, src->customData, src->customDataLength);
+  CopyBlock(&ttProgram, &ttProgramLength, src->ttProgram, src->ttProgramLength);
+  CopyBlock(&drawing, &drawingLength, src->drawing, src->drawingLength);
+
+  if (src->components && src->components->count > 0) {
+    components = new EXARRAY<SEACDATA>(1);
+    for (int i = 0; i < src->components->count; ++i) {
+      const SEACDATA& c = src->components->items[i];
+      SEACDATA r;
+      r.glyph = c.glyph;
+      if (blend && wv) {
+        wv->Blend(&r.shift[0], c.shift);
+        r.scale[0].x = wv->BlendDoubleX(&c.scale[0].x, sizeof(DPOINT));
+        r.scale[0].y = wv->BlendDoubleY(&c.scale[0].y, sizeof(DPOINT));
+      } else {
+        r.shift[0] = c.shift[m];
+        r.scale[0] = c.scale[m];
+      }
+      components->Append(&r, 1);
+    }
+  }
+  if (src->kernValues) {
+    for (int i = 0; i < src->kernGlyphs.count; ++i) {
+      int16 v = 0;
+      if (i < src->kernValues->count) {
+        const int16* vals = src->kernValues->items + size_t(i) * src->kernValues->width;
+        if (blend && wv)
+          v = static_cast<int16>(wv->BlendX(vals, sizeof(int16)));
+        else if (m < src->kernValues->width)
+          v = vals[m];
+      }
+      *kernValues->At(kernValues->count) = v;
+    }
+  }
+  if (blend && wv) {
+    inlineMetrics.x = static_cast<int16>(wv->BlendX(&src->metrics[0].x, sizeof(SPOINT)));
+    inlineMetrics.y = static_cast<int16>(wv->BlendY(&src->metrics[0].y, sizeof(SPOINT)));
+    inlineVsb = static_cast<int16>(wv->BlendX(src->vsb, sizeof(int16)));
+  } else {
+    inlineMetrics = src->metrics[m];
+    inlineVsb = src->vsb[m];
+  }
+  SetGlyphName(src->name);
+  SetNote(src->note);
+  CopyUnicodes(src);
+}
+
+GLYPH::~GLYPH() {
+  // Every part is freed, also when the node buffer was handed to another
+  // outline: the parts are this glyph's own either way.
+  Clear();
+  kernGlyphs.Clear();
+  ClearBitmaps();
+  image.Free();
+}
+
+void GLYPH::InitParts(int n) {
+  if (n < 1) n = 1;
+  if (n > kMaxMasters) n = kMaxMasters;
+  std::memset(nameBuffer, 0, sizeof nameBuffer);
+  name = nullptr;
+  unicodeCount = 0;
+  unicodes = nullptr;
+  inlineMetrics = SPOINT();
+  inlineVsb = 0;
+  note = nullptr;
+  metrics = &inlineMetrics;
+  vsb = &inlineVsb;
+  SizeMetrics(n);
+  hints = nullptr;
+  guides = nullptr;
+  components = nullptr;
+  anchors = nullptr;
+  auditResults = nullptr;
+  mask = nullptr;
+  for (SPOINT& p : maskMetrics) p = SPOINT();
+  maskMetrics[0].x = kMaskMetricsUnset;
+  swapped = 0;
+  workOutline = nullptr;
+  cellImage = nullptr;
+  cellImageSize = 0;
+  ttData = nullptr;
+  ttProgram = nullptr;
+  ttProgramLength = 0;
+  state = kStateInitial;
+  activeNode = -1;
+  activePart = 0;
+  activeItem = -1;
+  activeItemKind = 0;
+  activeItemPart = 0;
+  kernValues = nullptr;
+  mark = 0;
+  customData = nullptr;
+  customDataLength = 0;
+  drawing = nullptr;
+  drawingLength = 0;
+  drag = nullptr;
+  rpoint = SPOINT();
+}
+
+void GLYPH::FreeMetrics() {
+  if (metrics != &inlineMetrics) delete[] metrics;
+  if (vsb != &inlineVsb) delete[] vsb;
+  metrics = &inlineMetrics;
+  vsb = &inlineVsb;
+}
+
+void GLYPH::SizeMetrics(int n) {
+  if (n <= 1) {
+    if (metrics != &inlineMetrics) inlineMetrics = metrics[0];
+    if (vsb != &inlineVsb) inlineVsb = vsb[0];
+    FreeMetrics();
+    return;
+  }
+  auto* m = new SPOINT[n]();
+  auto* v = new int16[n]();
+  FreeMetrics();
+  metrics = m;
+  vsb = v;
+}
+
+void GLYPH::Clear() {
+  FreeMetrics();
+  FreeBlock(&customData, &customDataLength);
+  FreeBlock(&drawing, &drawingLength);
+  delete drag;
+  drag = nullptr;
+  delete hints;
+  hints = nullptr;
+  delete guides;
+  guides = nullptr;
+  delete components;
+  components = nullptr;
+  delete anchors;
+  anchors = nullptr;
+  if (auditResults) {
+    for (int i = 0; i < auditResults->count; ++i) delete auditResults->items[i];
+    delete auditResults;
+    auditResults = nullptr;
+  }
+  delete kernValues;
+  kernValues = nullptr;
+  kernGlyphs.Clear();
+  DeleteMask();
+  delete workOutline;
+  workOutline = nullptr;
+  if (name && name != nameBuffer) delete[] name;
+  name = nullptr;
+  FreeString(&note);
+  CONTOUR::Clear();
+  // The TrueType parts go whatever the swapped state: DropTrueType keeps
+  // them while outline and mask are exchanged, and they would be lost.
+  delete ttData;
+  ttData = nullptr;
+  FreeBlock(&ttProgram, &ttProgramLength);
+  FreeBlock(&cellImage, &cellImageSize);
+  delete[] unicodes;
+  unicodes = nullptr;
+  CONTOUR::Init(1);
+  InitParts(1);
+}
+
+// ---------------------------------------------------------------------------
+// Assignments
+
+void GLYPH::CopyComponents(const GLYPH* src) {
+  if (src->components) {
+    if (!components) components = new EXARRAY<SEACDATA>(1);
+    components->Assign(*src->components);
+  } else {
+    delete components;
+    components = nullptr;
+  }
+}
+
+void GLYPH::CopyKerning(const GLYPH* src) {
+  bool shrink = kernGlyphs.count > src->kernGlyphs.count;
+  kernGlyphs.Assign(src->kernGlyphs);
+  if (shrink) kernGlyphs.Compact(true);
+  if (src->kernValues) {
+    if (!kernValues) kernValues = new EXARRAY<int16>(masters);
+    if (kernValues->width != masters) {
+      delete kernValues;
+      kernValues = new EXARRAY<int16>(masters);
+    }
+    kernValues->Assign(*src->kernValues);
+  } else {
+    delete kernValues;
+    kernValues = nullptr;
+  }
+}
+
+void GLYPH::CopyMask(const GLYPH* src) {
+  if (src->mask) {
+    if (!mask) mask = new CONTOUR(1);
+    mask->Assign(*src->mask);
+    maskWeights.Assign(&src->maskWeights);
+    std::memcpy(maskMetrics, src->maskMetrics, sizeof maskMetrics);
+  } else {
+    DeleteMask();
+  }
+}
+
+void GLYPH::CopyFrom(const GLYPH* src) {
+  if (!src || src == this) return;
+  if (src->masters != masters) Clear();
+  Assign(*src);
+  swapped = src->swapped;
+  mark = src->mark;
+  if (activeNode >= count) {
+    activeNode = -1;
+    activePart = 0;
+  }
+  SetGlyphName(src->name);
+  SetNote(src->note);
+  SizeMetrics(masters);
+  std::memcpy(metrics, src->metrics, sizeof(SPOINT) * size_t(masters));
+  std::memcpy(vsb, src->vsb, sizeof(int16) * size_t(masters));
+  if (src->hints) {
+    if (!hints) hints = new GLYPHHINTS(masters);
+    hints->Assign(src->hints);
+  } else {
+    delete hints;
+    hints = nullptr;
+  }
+  FreeBlock(&cellImage, &cellImageSize);
+  if (src->cellImage) {
+    CopyBlock(&cellImage, &cellImageSize, src->cellImage, src->cellImageSize);
+    cellImageKey = src->cellImageKey;
+  }
+  if (src->guides) {
+    if (!guides) guides = new GLYPHGUIDES(masters);
+    guides->Assign(src->guides);
+  } else {
+    delete guides;
+    guides = nullptr;
+  }
+  delete anchors;
+  anchors = nullptr;
+  if (src->anchors) {
+    anchors = new ANCHORDATA();
+    anchors->Assign(src->anchors);
+  }
+  rpoint = src->rpoint;
+  CopyComponents(src);
+  CopyKerning(src);
+  if (src->image.width > 0 && src->image.height > 0 && src->image.data) {
+    src->image.CopyTo(&image);
+    imageRect = src->imageRect;
+  } else {
+    image.Free();
+    imageRect.SetEmpty();
+  }
+  // The copy's TrueType parts replace this glyph's whatever its swapped
+  // state (DropTrueType would keep them while swapped and leak them here).
+  delete ttData;
+  ttData = nullptr;
+  FreeBlock(&ttProgram, &ttProgramLength);
+  if (src->ttData) {
+    ttData = new TTGLYPHDATA();
+    ttData->Assign(*src->ttData);
+  }
+  if (src->ttProgram) CopyBlock(&ttProgram, &ttProgramLength, src->ttProgram, src->ttProgramLength);
+  CopyBlock(&customData, &customDataLength, src->customData, src->customDataLength);
+  CopyBlock(&drawing, &drawingLength, src->drawing, src->drawingLength);
+  CopyMask(src);
+  AssignBitmaps(src);
+  state = src->state;
+  CopyUnicodes(src);
+  delete drag;
+  drag = nullptr;
+}
+
+void GLYPH::AssignWidthAndBytes(const GLYPH* src) {
+  if (!src || src->masters != masters) return;
+  for (int m = 0; m < masters; ++m) metrics[m].x = src->metrics[m].x;
+  if (ttData) {
+    delete[] ttData->extra;
+    ttData->extra = nullptr;
+    ttData->extraLength = 0;
+  }
+  if (src->ttData && src->ttData->extra && src->ttData->extraLength > 0) {
+    if (!ttData) ttData = new TTGLYPHDATA();
+    ttData->extra = new uint8[src->ttData->extraLength];
+    std::memcpy(ttData->extra, src->ttData->extra, src->ttData->extraLength);
+    ttData->extraLength = src->ttData->extraLength;
+  }
+}
+
+void GLYPH::AssignParts(const GLYPH* src, int layers, int baseGlyph,
+                        const EXARRAY<GLYPH*>* glyphs, const EXARRAY<GLYPH*>* srcGlyphs) {
+  if (!src || src == this || src->masters != masters) return;
+  if (layers & kLayerOutline) {
+    Changed();
+    Assign(*src);
+    if (activeNode >= count) {
+      activeNode = -1;
+      activePart = 0;
+    }
+  }
+  if (layers & kLayerMask) CopyMask(src);
+  if (layers & kLayerGuides) {
+    if (src->guides) {
+      if (!guides) guides = new GLYPHGUIDES(masters);
+      guides->Assign(src->guides);
+    } else {
+      delete guides;
+      guides = nullptr;
+    }
+  }
+  if (layers & kLayerDrawing) CopyBlock(&drawing, &drawingLength, src->drawing, src->drawingLength);
+  if (layers & kLayerBackground) {
+    if (src->image.width > 0 && src->image.height > 0 && src->image.data) {
+      src->image.CopyTo(&image);
+      imageRect = src->imageRect;
+    } else {
+      image.Free();
+    }
+  }
+  if (layers & kLayerBitmaps) AssignBitmaps(src);
+  if ((layers & kLayerReference) && baseGlyph >= 0) {
+    if (!components) components = new EXARRAY<SEACDATA>(1);
+    SEACDATA c;
+    c.glyph = baseGlyph;
+    components->Append(&c, 1);
+  }
+  if (layers & (kLayerLeftSidebearing | kLayerRightSidebearing)) {
+    for (int m = 0; m < masters; ++m) {
+      SRECT bs, b;
+      const_cast<GLYPH*>(src)->GetBounds(m, &bs, srcGlyphs, 0.0);
+      GetBounds(m, &b, glyphs, 0.0);
+      if ((layers & kLayerLeftSidebearing) && bs.xmin != b.xmin) {
+        int d = int(bs.xmin) - int(b.xmin);
+        ShiftHorizontally(m, d);
+        metrics[m].x = static_cast<int16>(metrics[m].x + d);
+        if (b.xmax >= b.xmin) {
+          b.xmin = static_cast<int16>(b.xmin + d);
+          b.xmax = static_cast<int16>(b.xmax + d);
+        }
+      }
+      if (layers & kLayerRightSidebearing)
+        metrics[m].x = static_cast<int16>(src->metrics[m].x - bs.xmax + b.xmax);
+    }
+  }
+  if (layers & kLayerAdvanceWidth) {
+    std::memcpy(metrics, src->metrics, sizeof(SPOINT) * size_t(masters));
+    std::memcpy(vsb, src->vsb, sizeof(int16) * size_t(masters));
+  }
+}
+
+// Moves master m of the glyph by d units along x: nodes, vertical hints and
+// guides, anchors (links follow their nodes).
+void GLYPH::ShiftHorizontally(int m, int d) {
+  if (d == 0 || m < 0 || m >= masters) return;
+  SPOINT delta(static_cast<int16>(d), 0);
+  if (count > 0) CONTOUR::Shift(m, &delta, 0, count - 1);
+  if (hints && hints->vHints && m < hints->vHints->width)
+    for (int i = 0; i < hints->vHints->count; ++i) {
+      SHINT& h = hints->vHints->items[size_t(i) * hints->vHints->width + m];
+      h.position = static_cast<int16>(h.position + d);
+    }
+  if (guides && guides->vGuides && m < guides->vGuides->width)
+    for (int i = 0; i < guides->vGuides->count; ++i) {
+      SHINT& g = guides->vGuides->items[size_t(i) * guides->vGuides->width + m];
+      g.position = static_cast<int16>(g.position + d);
+    }
+  if (anchors)
+    for (int i = 0; i < anchors->anchors.count; ++i) {
+      MMCOORD& x = anchors->anchors.items[i].x;
+      x.value = static_cast<int16>(x.value + d);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Parts tied to tools
+
+int GLYPH::MakeWorkOutline(const VIEWXFORM* view) {
+  delete workOutline;
+  workOutline = new CONTOUR(*this, view->master, view->weights);
+  return workOutline->BuildNodeIndex();
+}
+
+void GLYPH::DropWorkOutline() {
+  delete workOutline;
+  workOutline = nullptr;
+}
+
+void GLYPH::CollectNodePoints(const VIEWXFORM* view, EXARRAY<int32>* out) {
+  out->count = 0;
+  if (count > 0) out->Reserve(count);
+  const int w = out->width;
+  const int m = view->master;
+  const WEIGHTVECTOR* wv = view->weights;
+  for (int i = 0; i < count; ++i) {
+    const NODE* node = GetNode(i);
+    if (!node) break;
+    if (m < 0 && !wv) continue;
+    int32* e = out->At(out->count);
+    for (int j = 0; j < w; ++j) e[j] = 0;
+    int points = node->PointCount();
+    for (int j = 0; j < points && j < w; ++j) {
+      SPOINT p;
+      if (m < 0) {
+        wv->Blend(&p, &node->Point(j, 0, masters));
+      } else if (m < masters) {
+        p = node->Point(j, m, masters);
+      }
+      e[j] = int32(uint32(uint16(p.x)) | (uint32(uint16(p.y)) << 16));
+    }
+  }
+  out->Compact(true);
+}
+
+void GLYPH::PackDrawing(const EXARRAY<SKETCHRECORD>* records) {
+  FreeBlock(&drawing, &drawingLength);
+  if (!records || records->count == 0) return;
+  BYTESTREAM s;
+  s.Create(2048);
+  s.growable = 1;
+  s.PutInt(records->count);
+  for (int i = 0; i < records->count; ++i) {
+    const SKETCHRECORD& r = records->items[i];
+    s.PutInt(r.first);
+    s.PutInt(r.second);
+    s.PutInt(r.third);
+  }
+  if (s.Overrun()) return;
+  CopyBlock(&drawing, &drawingLength, s.data, s.Length());
+}
+
+void GLYPH::UnpackDrawing(EXARRAY<SKETCHRECORD>* records) const {
+  records->Clear();
+  if (!drawing || drawingLength <= 0) return;
+  BYTESTREAM s;
+  s.Attach(drawing, drawingLength);
+  int32 n = s.GetInt();
+  // Every record takes at least three bytes: a count beyond that is damage.
+  if (n <= 0 || n > drawingLength / 3) n = n > 0 ? drawingLength / 3 : 0;
+  for (int i = 0; i < n; ++i) {
+    SKETCHRECORD r;
+    r.first = s.GetInt();
+    r.second = s.GetInt();
+    r.third = static_cast<int16>(s.GetInt());
+    records->Append(&r, 1);
+  }
+}
+
+int GLYPH::DropImage() {
+  if (image.width == 0 || image.height == 0 || !image.data) return 0;
+  image.Free();
+  imageRect.SetEmpty();
+  return 1;
+}
+
+void GLYPH::ResetActiveNode() {
+  activeNode = -1;
+  activePart = 0;
+  activeItem = -1;  // the second index
+  activeItemPart = 0;
+}
+
+// The command list of a glyph's stored hinting program.
+void TTH_BASIC_INTERPRETER::LoadFromGlyph(const GLYPH* glyph) {
+  if (!glyph) return;
+  Clear();
+  LoadProgram(glyph->ttProgram, glyph->ttProgramLength, 0);
+}

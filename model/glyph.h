@@ -1,0 +1,330 @@
+// GLYPH: one glyph of a font. It is its own outline (it derives from
+// CONTOUR) and owns everything the editor keeps with that outline: name,
+// Unicode values, per-master metrics, note, hints and links, guides,
+// anchors, components, kerning pairs, the mask layer, the background bitmap,
+// per-size bitmaps, TrueType data and hinting program, script data, the
+// sketch drawing and a little editing state.
+//
+// Parts that are not used are null; every operation accepts their absence.
+#pragma once
+
+#include "model/base.h"
+#include "model/contour.h"
+#include "model/exarray.h"
+#include "model/geometry.h"
+#include "model/image.h"
+#include "model/weightvector.h"
+
+class BYTESTREAM;
+class GLYPH;
+class GLYPHHINTS;
+class GLYPHGUIDES;
+class ANCHORDATA;
+struct VIEWXFORM;
+struct DRAGENGINE;
+struct SHINT;
+
+constexpr int kMaxMasters = 16;
+constexpr int kMaxUnicodes = 64;
+constexpr int kInlineNameLength = 15;
+// maskMetrics[0].x holds this while the mask has no advances of its own.
+constexpr int16 kMaskMetricsUnset = -32000;  // 0x8300
+
+// State bits kept in GLYPH::state above the user flags.
+enum : uint32 {
+  kStateMaskCompatible = 0x04000000,
+  kStateMaskCompared = 0x08000000,
+  kStateHintConflict = 0x10000000,
+  kStateReplacementValid = 0x20000000,
+  kStateInitial = 0xC0000004,
+};
+
+// The layers of GLYPH::AssignParts (the Paste Special dialog).
+enum : int {
+  kLayerOutline = 0x001,
+  kLayerLeftSidebearing = 0x002,
+  kLayerRightSidebearing = 0x004,
+  kLayerAdvanceWidth = 0x008,
+  kLayerLeftKerning = 0x010,
+  kLayerRightKerning = 0x020,
+  kLayerGuides = 0x040,
+  kLayerDrawing = 0x080,
+  kLayerBitmaps = 0x100,
+  kLayerBackground = 0x200,
+  kLayerMask = 0x400,
+  kLayerReference = 0x800,
+};
+
+// One component: a reference to another glyph of the font, placed by a
+// shift and a scale per master.
+struct SEACDATA {
+  SPOINT shift[kMaxMasters];
+  DPOINT scale[kMaxMasters];
+  int32 glyph;
+
+  SEACDATA() { Init(); }
+  // Every shift (0, 0), every scale (1.0, 1.0), glyph -1.
+  void Init();
+  // A new glyph that is the referenced glyph placed as this component
+  // places it; null when the index lies outside glyphs. The caller owns it.
+  GLYPH* BuildGlyph(const EXARRAY<GLYPH*>* glyphs) const;
+  // Int glyph, then per master Int dx, Int dy and the two scale factors as
+  // little-endian IEEE doubles.
+  void Write(int masters, BYTESTREAM* s) const;
+  void Read(int masters, BYTESTREAM* s);
+  void DoubleMasters(int n);
+  void InterpolateMasters(int count, const IPOINT* pairs, double t);
+};
+
+// One per-size bitmap of the glyph.
+struct IMAGESLOT {
+  int16 size = -1;  // the key (a pixel size); -1 in an empty slot
+  int16 a = 0, b = 0;
+  IMAGE* image = nullptr;  // owned
+  int16 c = 0, d = 0;
+
+  void Reset() {
+    size = -1;
+    image = nullptr;
+  }
+  void Free();
+};
+
+// A point of the TrueType record: flags (low 8 bits used) and the point
+// packed as x in the low and y in the high 16 bits.
+struct TTPOINT {
+  int32 flags;
+  int32 point;
+};
+
+// The glyph's TrueType data record.
+class TTGLYPHDATA {
+ public:
+  static constexpr int kMaxList = 32767;
+
+  uint16 advanceX = 0;
+  int16 bearingX = 0;
+  uint16 advanceY = 0;
+  int16 bearingY = 0;
+  uint8 flag = 1;
+  int16 box[4] = {32767, 32767, -32767, -32767};  // xMin, yMin, xMax, yMax
+  int16 endPointCount = 0;
+  uint16* endPoints = nullptr;
+  int16 pointCount = 0;
+  TTPOINT* points = nullptr;
+  int16 instructionLength = 0;
+  uint8* instructions = nullptr;
+  uint8 extraLength = 0;
+  uint8* extra = nullptr;
+
+  TTGLYPHDATA() = default;
+  ~TTGLYPHDATA() { FreeLists(); }
+  TTGLYPHDATA(const TTGLYPHDATA&) = delete;
+  TTGLYPHDATA& operator=(const TTGLYPHDATA&) = delete;
+
+  void Assign(const TTGLYPHDATA& src);
+  void FreeLists();
+  // A new point list of n entries, each {255, (32767, 32767)}.
+  bool SetPointCount(int n);
+  void Write(BYTESTREAM* s) const;
+  // Tagged body; counts beyond what the record holds or what the stream
+  // still has mark the stream overrun and end the body.
+  void Read(BYTESTREAM* s);
+};
+
+// Base of the outline check's findings, which the glyph owns while the
+// glyph window shows them.
+class AUDIT_ITEM {
+ public:
+  virtual ~AUDIT_ITEM() = default;
+};
+
+// The three values of a sketch record that the glyph keeps.
+struct SKETCHRECORD {
+  int32 first = 0;
+  int32 second = 0;
+  int16 third = 0;
+  uint8 rest[86 - 10] = {};
+};
+
+class GLYPH : public CONTOUR {
+ public:
+  char nameBuffer[kInlineNameLength + 1] = {};
+  char* name = nullptr;
+  uint16 unicodeCount = 0;
+  uint16* unicodes = nullptr;
+  SPOINT inlineMetrics;
+  int16 inlineVsb = 0;
+  char* note = nullptr;
+  SPOINT* metrics = nullptr;  // per master: x advance width, y vertical advance
+  int16* vsb = nullptr;       // per master: vertical side bearing
+  GLYPHHINTS* hints = nullptr;
+  GLYPHGUIDES* guides = nullptr;
+  EXARRAY<SEACDATA>* components = nullptr;
+  ANCHORDATA* anchors = nullptr;
+  EXARRAY<AUDIT_ITEM*>* auditResults = nullptr;
+  IMAGE image;
+  SRECT imageRect;
+  WEIGHTVECTOR maskWeights;
+  CONTOUR* mask = nullptr;
+  SPOINT maskMetrics[kMaxMasters];
+  int32 swapped = 0;
+  CONTOUR* workOutline = nullptr;
+  uint8* cellImage = nullptr;  // C heap
+  int32 cellImageSize = 0;     // bytes of cellImage
+  SPOINT cellImageKey;
+  TTGLYPHDATA* ttData = nullptr;
+  uint8* ttProgram = nullptr;  // C heap
+  int32 ttProgramLength = 0;
+  EXARRAY<IMAGESLOT> bitmaps;
+  uint32 state = kStateInitial;
+  int32 activeNode = -1;
+  int32 activePart = 0;
+  int32 activeItem = -1;
+  int16 activeItemKind = 0;
+  int16 activeItemPart = 0;
+  EXARRAY<int32> kernGlyphs;
+  EXARRAY<int16>* kernValues = nullptr;
+  uint16 mark = 0;
+  int32 customDataLength = 0;
+  uint8* customData = nullptr;  // C heap
+  int32 drawingLength = 0;
+  uint8* drawing = nullptr;  // C heap
+  int32 exportIndex = -1;
+  int32 undoKind = -1;
+  DRAGENGINE* drag = nullptr;
+  SPOINT rpoint;
+
+  // ---- Construction and destruction ----
+  explicit GLYPH(int masters = 1);
+  // A copy of src (a one-master empty glyph when src is null).
+  explicit GLYPH(const GLYPH* src);
+  // src reduced to one master (master >= 0) or blended at wv (master -1).
+  GLYPH(const GLYPH* src, int master, const WEIGHTVECTOR* wv);
+  ~GLYPH();
+  GLYPH(const GLYPH&) = delete;
+  GLYPH& operator=(const GLYPH&) = delete;
+
+  // Frees every part; the glyph becomes an empty one-master glyph. The
+  // background image, imageRect, bitmaps, maskWeights and cellImageKey stay.
+  void Clear();
+  // The empty state of every part, for a glyph of `masters` masters.
+  void InitParts(int masters);
+
+  // ---- Assignments ----
+  virtual void AssignWidthAndBytes(const GLYPH* src);
+  virtual void CopyFrom(const GLYPH* src);
+  virtual void AssignParts(const GLYPH* src, int layers, int baseGlyph,
+                           const EXARRAY<GLYPH*>* glyphs, const EXARRAY<GLYPH*>* srcGlyphs);
+
+  // ---- Tool state ----
+  int MakeWorkOutline(const VIEWXFORM* view);
+  void DropWorkOutline();
+  void CollectNodePoints(const VIEWXFORM* view, EXARRAY<int32>* out);
+  void PackDrawing(const EXARRAY<SKETCHRECORD>* records);
+  void UnpackDrawing(EXARRAY<SKETCHRECORD>* records) const;
+  int DropImage();
+  void ResetActiveNode();
+
+  // ---- Per-master metrics ----
+  int Masters() const { return masters; }
+  SPOINT& Metrics(int m) { return metrics[m]; }
+  const SPOINT& Metrics(int m) const { return metrics[m]; }
+
+  // ---- Glyph stream (model/glyphstream.cpp) ----
+  int WriteStream(BYTESTREAM* s) const;
+  int ReadStream(BYTESTREAM* s);
+  void WriteMetrics(BYTESTREAM* s) const;
+  void ReadMetrics(BYTESTREAM* s);
+  int WriteImage(BYTESTREAM* s) const;
+  int ReadImage(BYTESTREAM* s);
+
+  // ---- Unicode list, name and note ----
+  int GetUnicode(int i) const;
+  int SetUnicode(int value, int i);
+  int FindUnicode(int value) const;
+  int AddUnicode(int value);
+  int RemoveUnicode(int i);
+  void CopyUnicodes(const GLYPH* src);
+  void ClearUnicodes();
+  void UnicodesFromName();
+  void SetGlyphName(const char* text);
+  void SetNote(const char* text);
+  int32 GetRPoint() const;
+
+  // ---- Per-size bitmaps ----
+  void ClearBitmaps();
+  int FindBitmap(int size) const;
+  void AssignBitmaps(const GLYPH* src);
+  void WriteBitmaps(BYTESTREAM* s) const;
+  void ReadBitmaps(BYTESTREAM* s);
+
+  // ---- TrueType data, mask and state ----
+  void DropTTProgram();
+  void DropTTData();
+  void DropTrueType();
+  // Takes a copy of n bytes as the hinting program (null or n <= 0: none).
+  void SetTTProgram(const uint8* bytes, int32 n);
+  int Changed();
+  int CheckHintsValid();
+  int CheckMaskCompatible();
+  int SwapMask(int status);
+  void DeleteMask();
+  // The mask, with maskMetrics as its advances, into one master; 0 when it
+  // cannot be written there (see the definition).
+  int MaskToMaster(int master, int flags);
+
+  // ---- Hint conflicts ----
+  int HasHintConflicts() const;
+  static bool HintOverlapsAny(const SHINT* hint, const SHINT* set, int count, int masters);
+
+  // ---- Outline editing (model/glyphedit.cpp) ----
+  int InsertNodeAt(VIEWXFORM* view, int node, double t, int mode);
+  void DeleteNode(VIEWXFORM* view, int node, int part);
+  bool DeleteSelectedNodes();
+  void DeleteNodesInRect(VIEWXFORM* view, const SRECT* rect);
+  void DeleteSelection(VIEWXFORM* view);
+  void NodesInserted(VIEWXFORM* view, int at, int count);
+  void NodesDeleted(VIEWXFORM* view, int at, int count);
+  void RenumberNodes(const int32* map);
+  void ReverseAll();
+  // The segment that ends at *node becomes straight; see the definition.
+  int NodeToLine(VIEWXFORM* view, int* node);
+
+  // ---- Hit tests, snapping and bounds (model/glyphhit.cpp) ----
+  int SetActiveNode(VIEWXFORM* view, int node, int part, bool force);
+  int SetActiveItem(VIEWXFORM* view, int kind, int index, int part, const IRECT* area);
+  bool HasActiveNodeItem() const;
+  int HitTestActiveNode(VIEWXFORM* view, int tolerance, const SPOINT* pt, int* part);
+  int HitTest(VIEWXFORM* view, int tolerance, const SPOINT* pt, unsigned flags, int* part,
+              double* t, int exclude);
+  int HitTestOtherMasters(const VIEWXFORM* view, int tolerance, const SPOINT* pt);
+  int HitComponent(VIEWXFORM* view, int tolerance, const SPOINT* pt,
+                   const EXARRAY<GLYPH*>* glyphs);
+  int HitAnchor(VIEWXFORM* view, int tolerance, const SPOINT* pt);
+  int HitCaret(VIEWXFORM* view, int tolerance, const SPOINT* pt);
+  int HitMetrics(VIEWXFORM* view, int tolerance, const SPOINT* pt, bool distinguish);
+  int Snap(VIEWXFORM* view, int tolerance, int targets, SPOINT* pt, const GLYPHGUIDES* fontGuides,
+           CONTOUR* templateOutline, const EXARRAY<int32>* points);
+  void GetBoundsInBand(int master, SRECT* out, const EXARRAY<GLYPH*>* glyphs, double slant,
+                       int ymin, int ymax);
+  void GetBounds(int master, SRECT* out, const EXARRAY<GLYPH*>* glyphs, double slant);
+  void GetSlantedViewBounds(VIEWXFORM* view, SRECT* out, const EXARRAY<GLYPH*>* glyphs,
+                            double slant);
+  void GetFullViewBounds(VIEWXFORM* view, SRECT* out, const EXARRAY<GLYPH*>* glyphs, int a, int b);
+  void SelectionViewBounds(VIEWXFORM* view, SRECT* out);
+
+ private:
+  // metrics and vsb for `n` masters: inline storage for one, owned arrays
+  // (zeroed) otherwise.
+  void SizeMetrics(int n);
+  void FreeMetrics();
+  void CopyComponents(const GLYPH* src);
+  void CopyKerning(const GLYPH* src);
+  void CopyMask(const GLYPH* src);
+  void ShiftHorizontally(int m, int d);
+  void AddActiveHandles(VIEWXFORM* view);
+};
+
+// Copies n bytes into a new C-heap block (null for n <= 0 or no source).
+uint8* DuplicateBytes(const uint8* src, int32 n);

@@ -1,0 +1,647 @@
+// GLYPH: Unicode list, name and note, components, per-size bitmaps,
+// TrueType data, mask and state bits.
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "model/bytestream.h"
+#include "model/glyph.h"
+#include "model/glyphhints.h"
+#include "model/nametable.h"
+#include "model/options.h"
+#include "model/strings.h"
+
+namespace {
+
+bool AtEnd(const BYTESTREAM* s) { return !s->data || s->Length() >= s->size; }
+int32 Remaining(const BYTESTREAM* s) { return s->data ? s->size - s->Length() : 0; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Unicode list
+
+int GLYPH::GetUnicode(int i) const {
+  if (unicodes) return i >= 0 && i < unicodeCount ? unicodes[i] : 0xFFFF;
+  return unicodeCount ? unicodeCount : 0xFFFF;
+}
+
+int GLYPH::SetUnicode(int value, int i) {
+  if (unicodes) {
+    if (i < 0 || i >= unicodeCount) return 0;
+    unicodes[i] = static_cast<uint16>(value);
+  } else {
+    unicodeCount = static_cast<uint16>(value);
+  }
+  return 1;
+}
+
+int GLYPH::FindUnicode(int value) const {
+  if (unicodes) {
+    for (int i = 0; i < unicodeCount; ++i)
+      if (unicodes[i] == static_cast<uint16>(value)) return i;
+    return -1;
+  }
+  return unicodeCount != 0 && unicodeCount == static_cast<uint16>(value) ? 0 : -1;
+}
+
+int GLYPH::AddUnicode(int value) {
+  if (FindUnicode(value) >= 0) return 0;
+  if (unicodes) {
+    if (unicodeCount >= kMaxUnicodes) return 0;
+    unicodes[unicodeCount++] = static_cast<uint16>(value);
+    return 1;
+  }
+  if (value != 0 && unicodeCount == 0) {
+    unicodeCount = static_cast<uint16>(value);
+    return 1;
+  }
+  auto* table = new (std::nothrow) uint16[kMaxUnicodes]();
+  if (!table) return 0;
+  int n = 0;
+  if (unicodeCount != 0) table[n++] = unicodeCount;
+  table[n++] = static_cast<uint16>(value);
+  unicodes = table;
+  unicodeCount = static_cast<uint16>(n);
+  return 1;
+}
+
+int GLYPH::RemoveUnicode(int i) {
+  if (!unicodes) {
+    if (unicodeCount == 0) return 0;
+    unicodeCount = 0;
+    return 1;
+  }
+  if (i < 0 || i >= unicodeCount) return 0;
+  if (unicodeCount == 2 && unicodes[i] != 0) {
+    uint16 other = unicodes[1 - i];
+    delete[] unicodes;
+    unicodes = nullptr;
+    unicodeCount = other;
+    return 1;
+  }
+  std::memmove(unicodes + i, unicodes + i + 1, sizeof(uint16) * size_t(unicodeCount - i - 1));
+  --unicodeCount;
+  unicodes[unicodeCount] = 0;
+  return 1;
+}
+
+void GLYPH::CopyUnicodes(const GLYPH* src) {
+  if (!src || src == this) return;
+  if (src->unicodes) {
+    if (!unicodes) unicodes = new uint16[kMaxUnicodes]();
+    std::memcpy(unicodes, src->unicodes, sizeof(uint16) * kMaxUnicodes);
+  } else {
+    delete[] unicodes;
+    unicodes = nullptr;
+  }
+  unicodeCount = src->unicodeCount;
+}
+
+void GLYPH::ClearUnicodes() {
+  unicodeCount = 0;
+  delete[] unicodes;
+  unicodes = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Name and note
+
+void GLYPH::SetGlyphName(const char* text) {
+  char* old = (name && name != nameBuffer) ? name : nullptr;
+  if (!text) {
+    name = nullptr;
+    FreeString(&old);
+    return;
+  }
+  size_t n = std::strlen(text);
+  if (n <= size_t(kInlineNameLength)) {
+    char copy[kInlineNameLength + 1] = {};
+    std::memcpy(copy, text, n);  // text may be this glyph's own name
+    std::memcpy(nameBuffer, copy, sizeof nameBuffer);
+    name = nameBuffer;
+  } else {
+    name = DuplicateTrimmed(text);
+  }
+  FreeString(&old);
+}
+
+void GLYPH::SetNote(const char* text) {
+  if (text == note) return;
+  SetString(&note, text);
+}
+
+int32 GLYPH::GetRPoint() const {
+  return int32(uint32(uint16(rpoint.x)) | (uint32(uint16(rpoint.y)) << 16));
+}
+
+// ---------------------------------------------------------------------------
+// Components
+
+void SEACDATA::Init() {
+  for (int m = 0; m < kMaxMasters; ++m) {
+    shift[m] = SPOINT();
+    scale[m] = DPOINT(1.0, 1.0);
+  }
+  glyph = -1;
+}
+
+GLYPH* SEACDATA::BuildGlyph(const EXARRAY<GLYPH*>* glyphs) const {
+  if (!glyphs || glyph < 0 || glyph >= glyphs->count) return nullptr;
+  const GLYPH* base = glyphs->items[glyph];
+  if (!base) return nullptr;
+  GLYPH* g = new GLYPH(base);
+  if (g->swapped && g->mask) {
+    if (g->mask->masters == g->masters)
+      g->Assign(*g->mask);
+    else
+      g->AssignMaster(g->mask, 0);
+    g->DeleteMask();
+  }
+  g->swapped = 0;
+  const int n = g->masters;
+  for (int i = 0; i < g->count; ++i) {
+    NODE* node = g->GetNode(i);
+    if (!node) break;
+    for (int j = 0; j < node->PointCount(); ++j) {
+      for (int m = 0; m < n; ++m) {
+        SPOINT& p = node->Point(j, m, n);
+        p.x = static_cast<int16>(RoundInt(p.x * scale[m].x) + shift[m].x);
+        p.y = static_cast<int16>(RoundInt(p.y * scale[m].y) + shift[m].y);
+      }
+    }
+  }
+  if (g->hints) {
+    for (int dir = 1; dir <= 2; ++dir) {
+      EXARRAY<SHINT>* list = dir == 1 ? g->hints->hHints : g->hints->vHints;
+      if (!list) continue;
+      const int w = list->width;
+      for (int i = 0; i < list->count; ++i) {
+        for (int m = 0; m < w && m < kMaxMasters; ++m) {
+          SHINT& h = list->items[size_t(i) * w + m];
+          double f = dir == 1 ? scale[m].y : scale[m].x;
+          int d = dir == 1 ? shift[m].y : shift[m].x;
+          int p = RoundInt(h.position * f) + d;
+          int e = RoundInt((h.position + h.width) * f) + d;
+          h.position = static_cast<int16>(p);
+          h.width = static_cast<int16>(e - p);
+        }
+      }
+    }
+  }
+  return g;
+}
+
+void SEACDATA::Write(int masters, BYTESTREAM* s) const {
+  if (masters > kMaxMasters) masters = kMaxMasters;
+  s->PutInt(glyph);
+  for (int m = 0; m < masters; ++m) {
+    s->PutInt(shift[m].x);
+    s->PutInt(shift[m].y);
+    uint8 bytes[16];
+    uint64 bits;
+    std::memcpy(&bits, &scale[m].x, 8);
+    for (int k = 0; k < 8; ++k) bytes[k] = uint8(bits >> (8 * k));
+    std::memcpy(&bits, &scale[m].y, 8);
+    for (int k = 0; k < 8; ++k) bytes[8 + k] = uint8(bits >> (8 * k));
+    s->PutBytes(bytes, 16);
+  }
+}
+
+void SEACDATA::Read(int masters, BYTESTREAM* s) {
+  if (masters > kMaxMasters) masters = kMaxMasters;
+  glyph = s->GetInt();
+  for (int m = 0; m < masters; ++m) {
+    shift[m].x = static_cast<int16>(s->GetInt());
+    shift[m].y = static_cast<int16>(s->GetInt());
+    uint8 bytes[16];
+    s->GetBytes(bytes, 16);
+    uint64 bx = 0, by = 0;
+    for (int k = 7; k >= 0; --k) {
+      bx = (bx << 8) | bytes[k];
+      by = (by << 8) | bytes[8 + k];
+    }
+    std::memcpy(&scale[m].x, &bx, 8);
+    std::memcpy(&scale[m].y, &by, 8);
+  }
+}
+
+void SEACDATA::DoubleMasters(int n) {
+  if (n < 0) n = 0;
+  for (int m = 0; m < n && n + m < kMaxMasters; ++m) {
+    shift[n + m] = shift[m];
+    scale[n + m] = scale[m];
+  }
+}
+
+void SEACDATA::InterpolateMasters(int count, const IPOINT* pairs, double t) {
+  for (int k = 0; k < count && k < kMaxMasters; ++k) {
+    int a = pairs[k].x, b = pairs[k].y;
+    if (a < 0 || a >= kMaxMasters || b < 0 || b >= kMaxMasters) continue;
+    DPOINT sa = scale[a], sb = scale[b];
+    SPOINT da = shift[a], db = shift[b];
+    scale[k].x = sa.x + (sb.x - sa.x) * t;
+    scale[k].y = sa.y + (sb.y - sa.y) * t;
+    shift[k].x = static_cast<int16>(da.x + RoundInt((db.x - da.x) * t));
+    shift[k].y = static_cast<int16>(da.y + RoundInt((db.y - da.y) * t));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Per-size bitmaps
+
+void IMAGESLOT::Free() {
+  delete image;
+  Reset();
+}
+
+void GLYPH::ClearBitmaps() {
+  for (int i = 0; i < bitmaps.count; ++i) bitmaps.items[i].Free();
+  bitmaps.Clear();
+}
+
+int GLYPH::FindBitmap(int size) const {
+  for (int i = 0; i < bitmaps.count; ++i)
+    if (bitmaps.items[i].size == size) return i;
+  return -1;
+}
+
+void GLYPH::AssignBitmaps(const GLYPH* src) {
+  if (src == this) return;
+  ClearBitmaps();
+  if (!src) return;
+  for (int i = 0; i < src->bitmaps.count; ++i) {
+    const IMAGESLOT& from = src->bitmaps.items[i];
+    IMAGESLOT slot;
+    slot.size = from.size;
+    slot.a = from.a;
+    slot.b = from.b;
+    slot.image = new IMAGE();
+    if (from.image) {
+      try {
+        from.image->CopyTo(slot.image);
+      } catch (int) {
+        slot.image->Free();
+      }
+    }
+    bitmaps.Append(&slot, 1);
+  }
+}
+
+void GLYPH::WriteBitmaps(BYTESTREAM* s) const {
+  s->PutInt(bitmaps.count);
+  IMAGE empty;
+  for (int i = 0; i < bitmaps.count; ++i) {
+    const IMAGESLOT& slot = bitmaps.items[i];
+    s->PutInt(slot.size);
+    s->PutInt(slot.a);
+    s->PutInt(slot.b);
+    s->PutInt(slot.c);
+    s->PutInt(slot.d);
+    PACKEDIMAGE::WriteImage(slot.image ? slot.image : &empty, s);
+  }
+}
+
+void GLYPH::ReadBitmaps(BYTESTREAM* s) {
+  ClearBitmaps();
+  int32 n = s->GetInt();
+  if (n < 1) return;
+  for (int i = 0; i < n; ++i) {
+    // A slot takes at least eight bytes: five Ints and an image body.
+    if (Remaining(s) < 8) {
+      s->overrun = true;
+      return;
+    }
+    IMAGESLOT slot;
+    slot.size = static_cast<int16>(s->GetInt());
+    slot.a = static_cast<int16>(s->GetInt());
+    slot.b = static_cast<int16>(s->GetInt());
+    slot.c = static_cast<int16>(s->GetInt());
+    slot.d = static_cast<int16>(s->GetInt());
+    slot.image = new IMAGE();
+    if (!PACKEDIMAGE::ReadImage(slot.image, s) || s->Overrun()) {
+      delete slot.image;
+      return;
+    }
+    bitmaps.Append(&slot, 1);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// TrueType data record
+
+void TTGLYPHDATA::FreeLists() {
+  delete[] endPoints;
+  endPoints = nullptr;
+  endPointCount = 0;
+  delete[] points;
+  points = nullptr;
+  pointCount = 0;
+  delete[] instructions;
+  instructions = nullptr;
+  instructionLength = 0;
+  delete[] extra;
+  extra = nullptr;
+  extraLength = 0;
+}
+
+bool TTGLYPHDATA::SetPointCount(int n) {
+  delete[] points;
+  points = nullptr;
+  pointCount = 0;
+  if (n <= 0 || n > kMaxList) return n == 0;
+  points = new TTPOINT[n];
+  for (int i = 0; i < n; ++i) points[i] = TTPOINT{255, int32(0x7FFF7FFF)};
+  pointCount = static_cast<int16>(n);
+  return true;
+}
+
+void TTGLYPHDATA::Assign(const TTGLYPHDATA& src) {
+  if (&src == this) return;
+  FreeLists();
+  advanceX = src.advanceX;
+  bearingX = src.bearingX;
+  advanceY = src.advanceY;
+  bearingY = src.bearingY;
+  flag = src.flag;
+  std::memcpy(box, src.box, sizeof box);
+  if (src.endPoints && src.endPointCount > 0) {
+    endPoints = new uint16[src.endPointCount];
+    std::memcpy(endPoints, src.endPoints, sizeof(uint16) * size_t(src.endPointCount));
+    endPointCount = src.endPointCount;
+  }
+  if (src.points && src.pointCount > 0) {
+    points = new TTPOINT[src.pointCount];
+    std::memcpy(points, src.points, sizeof(TTPOINT) * size_t(src.pointCount));
+    pointCount = src.pointCount;
+  }
+  if (src.instructions && src.instructionLength > 0) {
+    instructions = new uint8[src.instructionLength];
+    std::memcpy(instructions, src.instructions, size_t(src.instructionLength));
+    instructionLength = src.instructionLength;
+  }
+  if (src.extra && src.extraLength > 0) {
+    extra = new uint8[src.extraLength];
+    std::memcpy(extra, src.extra, src.extraLength);
+    extraLength = src.extraLength;
+  }
+}
+
+void TTGLYPHDATA::Write(BYTESTREAM* s) const {
+  s->PutByte(41);
+  s->PutInt(advanceX);
+  s->PutInt(bearingX);
+  s->PutInt(advanceY);
+  s->PutInt(bearingY);
+  s->PutInt(flag);
+  for (int16 v : box) s->PutInt(v);
+  s->PutByte(42);
+  int n = endPoints ? endPointCount : 0;
+  s->PutInt(n);
+  for (int i = 0; i < n; ++i) s->PutInt(endPoints[i]);
+  n = points ? pointCount : 0;
+  s->PutInt(n);
+  int px = 0, py = 0;
+  for (int i = 0; i < n; ++i) {
+    int x = int16(uint16(uint32(points[i].point))), y = int16(uint16(uint32(points[i].point) >> 16));
+    s->PutInt(x - px);
+    s->PutInt(y - py);
+    s->PutByte(uint8(points[i].flags));
+    px = x;
+    py = y;
+  }
+  s->PutByte(43);
+  n = instructions ? instructionLength : 0;
+  s->PutInt(n);
+  if (n > 0) s->PutBytes(instructions, n);
+  s->PutByte(44);
+  n = extra ? extraLength : 0;
+  s->PutInt(n);
+  if (n > 0) s->PutBytes(extra, n);
+  s->PutByte(40);
+}
+
+void TTGLYPHDATA::Read(BYTESTREAM* s) {
+  FreeLists();
+  // A count the record cannot hold, or one that the remaining bytes cannot
+  // hold (every entry takes at least minBytes), is damage.
+  auto count = [s](int32 limit, int minBytes) -> int32 {
+    int32 n = s->GetInt();
+    if (n < 0 || n > limit || int64(n) * minBytes > Remaining(s)) {
+      s->overrun = true;
+      return -1;
+    }
+    return n;
+  };
+  while (!s->Overrun()) {
+    // A body always ends with its end tag: one that stops before it was cut.
+    if (AtEnd(s)) {
+      s->overrun = true;
+      return;
+    }
+    uint8 tag = s->GetByte();
+    if (tag == 41) {
+      advanceX = static_cast<uint16>(s->GetInt());
+      bearingX = static_cast<int16>(s->GetInt());
+      advanceY = static_cast<uint16>(s->GetInt());
+      bearingY = static_cast<int16>(s->GetInt());
+      flag = static_cast<uint8>(s->GetInt());
+      for (int16& v : box) v = static_cast<int16>(s->GetInt());
+    } else if (tag == 42) {
+      delete[] endPoints;
+      endPoints = nullptr;
+      endPointCount = 0;
+      int32 n = count(kMaxList, 1);
+      if (n < 0) return;
+      if (n > 0) {
+        endPoints = new uint16[n];
+        for (int i = 0; i < n; ++i) endPoints[i] = static_cast<uint16>(s->GetInt());
+        endPointCount = static_cast<int16>(n);
+      }
+      n = count(kMaxList, 3);
+      if (n < 0) return;
+      SetPointCount(n);
+      int x = 0, y = 0;
+      for (int i = 0; i < n; ++i) {
+        x = int16(x + s->GetInt());
+        y = int16(y + s->GetInt());
+        points[i].flags = s->GetByte();
+        points[i].point = int32(uint32(uint16(x)) | (uint32(uint16(y)) << 16));
+      }
+    } else if (tag == 43) {
+      delete[] instructions;
+      instructions = nullptr;
+      instructionLength = 0;
+      int32 n = count(kMaxList, 1);
+      if (n < 0) return;
+      if (n > 0) {
+        instructions = new uint8[n];
+        s->GetBytes(instructions, n);
+        instructionLength = static_cast<int16>(n);
+      }
+    } else if (tag == 44) {
+      delete[] extra;
+      extra = nullptr;
+      extraLength = 0;
+      int32 n = count(255, 1);
+      if (n < 0) return;
+      if (n > 0) {
+        extra = new uint8[n];
+        s->GetBytes(extra, n);
+        extraLength = static_cast<uint8>(n);
+      }
+    } else {
+      return;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// TrueType parts of the glyph, mask and state
+
+void GLYPH::DropTTProgram() {
+  if (swapped) return;
+  std::free(ttProgram);
+  ttProgram = nullptr;
+  ttProgramLength = 0;
+}
+
+void GLYPH::DropTTData() {
+  if (swapped) return;
+  delete ttData;
+  ttData = nullptr;
+}
+
+void GLYPH::DropTrueType() {
+  if (swapped) return;
+  DropTTData();
+  DropTTProgram();
+}
+
+void GLYPH::SetTTProgram(const uint8* bytes, int32 n) {
+  std::free(ttProgram);
+  ttProgram = nullptr;
+  ttProgramLength = 0;
+  if (!bytes || n <= 0) return;
+  ttProgram = DuplicateBytes(bytes, n);
+  if (ttProgram) ttProgramLength = n;
+}
+
+int GLYPH::Changed() {
+  if (swapped) return 0;
+  ResetActiveNode();
+  DropTrueType();
+  if (hints) hints->ClearReplacement();
+  CheckHintsValid();
+  return 1;
+}
+
+int GLYPH::CheckHintsValid() {
+  state &= ~uint32(kStateHintConflict | kStateReplacementValid);
+  if (!hints || swapped) return 0;
+  if (HasHintConflicts()) {
+    state |= kStateHintConflict;
+    return 1;
+  }
+  if (hints->replace.count > 0) state |= kStateReplacementValid;
+  return 0;
+}
+
+int GLYPH::CheckMaskCompatible() {
+  state &= ~uint32(kStateMaskCompatible | kStateMaskCompared);
+  if (!mask || count == 0 || mask->count == 0) return 0;
+  const CONTOUR* outline = this;
+  const CONTOUR* other = mask;
+  if (swapped) std::swap(outline, other);
+  if (outline->IsCompatible(other, 0)) {
+    state |= kStateMaskCompatible | kStateMaskCompared;
+    return 1;
+  }
+  state |= kStateMaskCompared;
+  return 0;
+}
+
+void GLYPH::DeleteMask() {
+  delete mask;
+  mask = nullptr;
+}
+
+int GLYPH::SwapMask(int status) {
+  if (status != 0 && swapped) {
+    swapped = 0;
+    return status;
+  }
+  CONTOUR copy(masters);
+  copy.Assign(*this);
+  if (g_options && g_options->MaskMetrics) {
+    SPOINT saved[kMaxMasters] = {};
+    const int n = masters < kMaxMasters ? masters : kMaxMasters;
+    for (int m = 0; m < n; ++m) saved[m] = metrics[m];
+    if (maskMetrics[0].x != kMaskMetricsUnset)
+      for (int m = 0; m < n; ++m) metrics[m] = maskMetrics[m];
+    std::memcpy(maskMetrics, saved, sizeof maskMetrics);
+  }
+  if (!swapped && mask && mask->masters != masters) {
+    auto* converted = new CONTOUR(masters);
+    converted->AssignMaster(mask, 0);
+    delete mask;
+    mask = converted;
+  }
+  if (mask) {
+    Assign(*mask);
+    mask->Assign(copy);
+  } else {
+    CONTOUR::Clear();
+    mask = new CONTOUR(copy.masters);
+    mask->Assign(copy);
+  }
+  if (activeNode >= count) activeNode = -1;
+  if (status == 0) swapped ^= 1;
+  ResetActiveNode();
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Unicode values from the glyph name table
+
+void GLYPH::UnicodesFromName() {
+  ClearUnicodes();
+  if (!g_nameTable || !name) return;
+  for (int i = 0; i < g_nameTable->entries.count; ++i) {
+    const NAMEENTRY& e = g_nameTable->entries.items[i];
+    if (e.name && std::strcmp(e.name, name) == 0) AddUnicode(e.unicode);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The mask into one master
+
+int GLYPH::MaskToMaster(int master, int flags) {
+  (void)flags;
+  if (!mask || master < 0 || master >= masters) return 0;
+  const bool advances = maskMetrics[0].x != kMaskMetricsUnset;
+  if (masters == 1) {
+    AssignMaster(mask, 0);
+    if (advances) metrics[0] = maskMetrics[0];
+    return 1;
+  }
+  // Several masters: only an outline of the same structure can be written
+  // into one master here; making another one compatible (path matching)
+  // is not available, and the mask is left as it is.
+  if (mask->count != count) return 0;
+  const int mm = mask->masters;
+  const int src = master < mm ? master : 0;
+  for (int i = 0; i < count; ++i) {
+    const NODE* a = GetNode(i);
+    const NODE* b = mask->GetNode(i);
+    if ((a->header & 0xFF) != (b->header & 0xFF)) return 0;
+  }
+  for (int i = 0; i < count; ++i) {
+    NODE* a = GetNode(i);
+    const NODE* b = mask->GetNode(i);
+    for (int j = 0; j < a->PointCount(); ++j) a->Point(j, master, masters) = b->Point(j, src, mm);
+  }
+  if (advances) metrics[master] = maskMetrics[master];
+  return 1;
+}

@@ -1,0 +1,224 @@
+#include "outline/segmentlist.h"
+
+#include <cstring>
+#include <vector>
+
+#include "model/contour.h"
+
+namespace {
+
+uint32 Pack(const SPOINT& p) { return uint32(uint16(p.x)) | (uint32(uint16(p.y)) << 16); }
+SPOINT Unpack(uint32 v) { return SPOINT(int16(uint16(v)), int16(uint16(v >> 16))); }
+
+bool SamePoints(const uint32* a, const uint32* b, int masters) {
+  for (int m = 0; m < masters; ++m)
+    if (a[m] != b[m]) return false;
+  return true;
+}
+
+// Collects the records of an outline; starts, when given, receives the
+// index of the first record of every contour (and the record count last).
+void Collect(CONTOUR* c, EXARRAY<SEGRECORD>* list, std::vector<int32>* starts) {
+  const int M = c->masters;
+  uint32 cur[16] = {}, s[16] = {};
+  uint16 h = nMOVE, p = 0;
+  bool q = false, inContour = false;
+  int k = 0;
+  SEGRECORD pend;
+  std::memset(&pend, 0, sizeof pend);
+  auto append = [&](const SEGRECORD& r) {
+    SEGRECORD x = r;
+    x.open = (h & nOPEN) ? 1 : 0;
+    list->Append(&x, 1);
+  };
+  auto close = [&]() {
+    if (!inContour) return;
+    bool sel = (p & nSELECTED) && (q || (h & nSELECTED));
+    if (q) {
+      std::memcpy(pend.end, s, sizeof s);
+      pend.kind = nOFF;
+      pend.selected = sel;
+      pend.impliedEnd = 0;
+      append(pend);
+    } else if (!(h & nOPEN) && k >= 2 && !SamePoints(cur, s, M)) {
+      SEGRECORD r;
+      std::memset(&r, 0, sizeof r);
+      std::memcpy(r.start, cur, sizeof cur);
+      std::memcpy(r.end, s, sizeof s);
+      r.kind = nLINE;
+      r.selected = sel;
+      append(r);
+    }
+    q = false;
+  };
+  for (int i = 0; i < c->count; ++i) {
+    const NODE* node = c->GetNode(i);
+    if (!node) break;
+    const uint16 type = node->header & 0xFF;
+    const bool selected = (node->header & nSELECTED) != 0;
+    uint32 pt[16];
+    for (int m = 0; m < M; ++m) pt[m] = Pack(node->Point(0, m, M));
+    if (type == nMOVE) {
+      close();
+      if (starts) starts->push_back(list->count);
+      h = node->header;
+      std::memcpy(s, pt, sizeof pt);
+      q = false;
+      k = 0;
+      inContour = true;
+    } else if (type == nLINE) {
+      if (q) {
+        pend.selected = (p & nSELECTED) != 0;
+        std::memcpy(pend.end, pt, sizeof pt);
+        pend.kind = nOFF;
+        pend.impliedEnd = 0;
+        append(pend);
+      } else {
+        SEGRECORD r;
+        std::memset(&r, 0, sizeof r);
+        r.selected = (p & nSELECTED) && selected;
+        std::memcpy(r.start, cur, sizeof cur);
+        std::memcpy(r.end, pt, sizeof pt);
+        r.kind = nLINE;
+        append(r);
+      }
+      q = false;
+      ++k;
+    } else if (type == nCURVE) {
+      SEGRECORD r;
+      std::memset(&r, 0, sizeof r);
+      r.selected = selected && (p & nSELECTED);
+      std::memcpy(r.start, cur, sizeof cur);
+      std::memcpy(r.end, pt, sizeof pt);
+      for (int m = 0; m < M; ++m) {
+        r.control1[m] = Pack(node->Point(1, m, M));
+        r.control2[m] = Pack(node->Point(2, m, M));
+      }
+      r.kind = nCURVE;
+      append(r);
+      q = false;
+      ++k;
+    } else if (type == nOFF) {
+      if (!q) {
+        std::memset(&pend, 0, sizeof pend);
+        std::memcpy(pend.start, cur, sizeof cur);
+        q = true;
+      } else {
+        for (int m = 0; m < M; ++m) {
+          SPOINT a = Unpack(pend.control1[m]), b = Unpack(pt[m]);
+          pend.end[m] = Pack(SPOINT(int16(int16(a.x + b.x) / 2), int16(int16(a.y + b.y) / 2)));
+        }
+        pend.impliedEnd = 1;
+        pend.kind = nOFF;
+        pend.selected = (p & nSELECTED) != 0;
+        append(pend);
+        std::memcpy(pend.start, pend.end, sizeof pend.end);
+        pend.impliedEnd = 0;
+      }
+      std::memcpy(pend.control1, pt, sizeof pt);
+      ++k;
+    } else {
+      continue;  // types without a segment leave the walk state as it was
+    }
+    std::memcpy(cur, pt, sizeof pt);
+    p = node->header;
+  }
+  close();
+  if (starts) starts->push_back(list->count);
+}
+
+}  // namespace
+
+void CONTOUR::CollectSegments(EXARRAY<SEGRECORD>* list) { Collect(this, list, nullptr); }
+
+CONTOUR* ContourFromSegments(int masters, const EXARRAY<SEGRECORD>* list, int key) {
+  auto* out = new CONTOUR(masters);
+  const int M = out->masters;
+  if (!list || list->count == 0) return out;
+  out->Reserve(uint32(12 * M + 2) * uint32(list->count));
+  alignas(4) uint8 buf[kMaxNodeBytes];
+  NODE* nn = reinterpret_cast<NODE*>(buf);
+  const SEGRECORD* last = nullptr;
+  int m0 = -1;
+  bool open = false, closedNow = false;
+  auto node = [&](uint16 header, const uint32* p0, const uint32* p1, const uint32* p2) {
+    nn->header = header;
+    for (int m = 0; m < M; ++m) {
+      nn->Point(0, m, M) = Unpack(p0[m]);
+      if (p1) nn->Point(1, m, M) = Unpack(p1[m]);
+      if (p2) nn->Point(2, m, M) = Unpack(p2[m]);
+    }
+    out->AppendNodeRecord(nn);
+  };
+  auto onStart = [&](const uint32* p) {
+    const NODE* mv = out->GetNode(m0);
+    for (int m = 0; m < M; ++m)
+      if (Pack(mv->Point(0, m, M)) != p[m]) return false;
+    return true;
+  };
+  // Ends the contour on its start point when it comes back there; true when
+  // it did.
+  auto closeOnStart = [&](const uint32* end) {
+    if (open || !onStart(end)) return false;
+    out->GetNode(m0)->header &= static_cast<uint16>(~nOPEN);
+    closedNow = true;
+    return true;
+  };
+  for (int i = 0; i < list->count; ++i) {
+    const SEGRECORD& r = list->items[i];
+    if (r.selected != key) continue;
+    if (r.kind != nLINE && r.kind != nCURVE && r.kind != nOFF) continue;
+    // A contour that closed on its start takes no further segments.
+    if (!last || closedNow || !SamePoints(last->end, r.start, M)) {
+      node(nMOVE | nOPEN, r.start, nullptr, nullptr);
+      m0 = out->count - 1;
+      open = r.open != 0;
+      closedNow = false;
+    }
+    if (r.open) open = true;
+    if (r.kind == nLINE) {
+      if (!closeOnStart(r.end)) node(nLINE, r.end, nullptr, nullptr);
+    } else if (r.kind == nCURVE) {
+      closeOnStart(r.end);
+      node(nCURVE, r.end, r.control1, r.control2);
+    } else {
+      node(nOFF, r.control1, nullptr, nullptr);
+      const SEGRECORD* next = i + 1 < list->count ? &list->items[i + 1] : nullptr;
+      bool goesOn = r.impliedEnd && next && next->kind == nOFF && next->selected == key &&
+                    SamePoints(next->start, r.end, M);
+      if (!goesOn && !closeOnStart(r.end)) node(nLINE, r.end, nullptr, nullptr);
+    }
+    last = &r;
+  }
+  return out;
+}
+
+CONTOUR* ContourWithoutSelectedSegments(CONTOUR* outline) {
+  EXARRAY<SEGRECORD> list(1);
+  list.step = 4;
+  std::vector<int32> starts;
+  Collect(outline, &list, &starts);
+  // In a closed contour the kept segments may run across the contour's
+  // start; its records are rotated to begin right after a selected one, so
+  // that every kept run is rebuilt as one open contour.
+  EXARRAY<SEGRECORD> rotated(1);
+  rotated.step = 4;
+  rotated.Reserve(list.count);
+  for (size_t c = 0; c + 1 < starts.size(); ++c) {
+    const int b = starts[c], e = starts[c + 1];
+    if (e <= b) continue;
+    int first = b;
+    if (!list.items[b].open) {
+      for (int j = b; j < e; ++j) {
+        int prev = j == b ? e - 1 : j - 1;
+        if (!list.items[j].selected && list.items[prev].selected) {
+          first = j;
+          break;
+        }
+      }
+    }
+    for (int j = first; j < e; ++j) rotated.Append(&list.items[j], 1);
+    for (int j = b; j < first; ++j) rotated.Append(&list.items[j], 1);
+  }
+  return ContourFromSegments(outline->masters, &rotated, 0);
+}
