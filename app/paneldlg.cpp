@@ -6,6 +6,7 @@
 
 #include "platform/ddx.h"
 #include "platform/qt/dialog_units.h"
+#include "platform/strings.h"
 
 CPanelDlg::CPanelDlg(int templateId, QWidget* parent)
     : QDialog(parent, parent ? Qt::Widget : Qt::Dialog), templateId_(templateId) {
@@ -17,6 +18,16 @@ CPanelDlg::CPanelDlg(int templateId, QWidget* parent)
 CPanelDlg::~CPanelDlg() { delete toolbar_.data(); }
 
 bool CPanelDlg::OnInitDialog() {
+  // Tool tips of the controls: the part of their string after '\n'.
+  for (QWidget* child : findChildren<QWidget*>()) {
+    int id = ControlId(child);
+    if (id <= 0 || !child->toolTip().isEmpty()) continue;
+    std::string text = LoadResString(uint32_t(id));
+    if (text.size() > 256) text.resize(256);
+    std::string tip = PromptToolTip(text);
+    if (tip.size() > 79) tip.resize(79);
+    child->setToolTip(QString::fromStdString(tip));
+  }
   initialised = true;
   return true;
 }

@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "model/base.h"
+#include "model/geometry.h"
 #include "model/options.h"
+#include "outline/segments.h"
 #include "render/qt/paint_resources.h"
 
 namespace {
@@ -97,6 +99,67 @@ void CANVAS::LineTo(int x, int y) {
   curX = x;
   curY = y;
   pieces++;
+}
+
+namespace {
+
+// The control box of the points grown by 10 pixels; the empty box when it
+// would not be ordered.
+GRECT GrownBox(std::initializer_list<IPOINT> pts) {
+  int64 l = INT64_MAX, t = INT64_MAX, r = INT64_MIN, b = INT64_MIN;
+  for (const IPOINT& p : pts) {
+    l = std::min<int64>(l, p.x);
+    t = std::min<int64>(t, p.y);
+    r = std::max<int64>(r, p.x);
+    b = std::max<int64>(b, p.y);
+  }
+  l -= 10;
+  t -= 10;
+  r += 10;
+  b += 10;
+  auto clamp = [](int64 v) { return int(std::clamp<int64>(v, INT32_MIN, INT32_MAX)); };
+  if (l > r || t > b) return {INT32_MAX, INT32_MAX, -INT32_MAX, -INT32_MAX};
+  return {clamp(l), clamp(t), clamp(r), clamp(b)};
+}
+
+}  // namespace
+
+void CANVAS::SplineTo(int cx, int cy, int x, int y) {
+  IPOINT p0(curX, curY), p1(cx, cy), p2(x, y);
+  if (!target || !target->RectVisible(GrownBox({p0, p1, p2}))) {
+    pieces += 3;
+    MoveTo(x, y);
+    return;
+  }
+  // The quadratic raised to a cubic, then flattened.
+  CURVE curve(p0, IPOINT((p0.x + 2 * p1.x) / 3, (p0.y + 2 * p1.y) / 3),
+              IPOINT((p2.x + 2 * p1.x) / 3, (p2.y + 2 * p1.y) / 3), p2);
+  IPOINT buffer[40] = {};
+  int n = curve.Flatten(buffer, 30);
+  target->MoveTo(curX, curY);
+  for (int i = 0; i + 1 < n; i++) target->LineTo(buffer[i].x, buffer[i].y);
+  target->LineTo(x, y);
+  curX = x;
+  curY = y;
+  pieces += n;
+}
+
+void CANVAS::CurveTo(int c1x, int c1y, int c2x, int c2y, int x, int y) {
+  IPOINT p0(curX, curY), p1(c1x, c1y), p2(c2x, c2y), p3(x, y);
+  if (!target || !target->RectVisible(GrownBox({p0, p1, p2, p3}))) {
+    pieces += 3;
+    MoveTo(x, y);
+    return;
+  }
+  CURVE curve(p0, p1, p2, p3);
+  IPOINT buffer[40] = {};
+  int n = curve.Flatten(buffer, 30);
+  target->MoveTo(curX, curY);
+  for (int i = 0; i + 1 < n; i++) target->LineTo(buffer[i].x, buffer[i].y);
+  target->LineTo(x, y);
+  curX = x;
+  curY = y;
+  pieces += n;
 }
 
 void CANVAS::Polyline(const GPOINT* points, const int* counts, int n) {

@@ -13,6 +13,7 @@
 #include "render/qt/bitmaps.h"
 #include "render/qt/canvas.h"
 #include "render/qt/gdi.h"
+#include "render/qt/gdiwindow.h"
 #include "render/qt/paint_resources.h"
 
 namespace {
@@ -327,6 +328,52 @@ TEST_F(CanvasTest, ArrowsAndClosingFollowTheirThresholds) {
   EXPECT_EQ(c.pieces, 3);
 }
 
+TEST_F(CanvasTest, CurvesAreCulledOrDrawnAsLinePieces) {
+  QImage img = Blank(60, 60);
+  const QImage blank = img;
+  GdiDC dc(&img);
+  dc.SelectObject(GetStockObject(BLACK_PEN));
+  dc.IntersectClipRect(0, 0, 60, 60);
+  CANVAS c;
+  c.target = &dc;
+  // Far outside the clip: nothing drawn, the current point at the end and
+  // three pieces counted.
+  c.SetPathStart(200, 200);
+  c.MoveTo(200, 200);
+  c.SplineTo(250, 260, 300, 200);
+  EXPECT_EQ(img, blank);
+  EXPECT_EQ(c.curX, 300);
+  EXPECT_EQ(c.curY, 200);
+  EXPECT_EQ(c.pieces, 3);
+  c.CurveTo(300, 300, 400, 300, 400, 200);
+  EXPECT_EQ(img, blank);
+  EXPECT_EQ(c.pieces, 6);
+  // Within 10 pixels of the clip the curve is drawn (nothing visible here,
+  // but it counts its pieces).
+  c.SetPathStart(65, 30);
+  c.MoveTo(65, 30);
+  c.SplineTo(67, 40, 65, 50);
+  EXPECT_GT(c.pieces, 1);
+
+  // A visible cubic: starts on its first pixel, leaves out the end pixel,
+  // passes through the middle of its hull.
+  c.SetPathStart(10, 10);
+  c.MoveTo(10, 10);
+  c.CurveTo(10, 40, 50, 40, 50, 10);
+  EXPECT_EQ(c.curX, 50);
+  EXPECT_GE(c.pieces, 2);
+  EXPECT_LE(c.pieces, 30);
+  EXPECT_EQ(At(img, 10, 10), kBlack);
+  EXPECT_EQ(At(img, 50, 10), kWhite);
+  bool middle = false;
+  for (int y = 30; y <= 34; y++) middle = middle || At(img, 30, y) == kBlack;
+  EXPECT_TRUE(middle);
+  // A quadratic ends at its end point too.
+  c.SplineTo(30, 0, 10, 10);
+  EXPECT_EQ(c.curX, 10);
+  EXPECT_EQ(At(img, 30, 5), kBlack);
+}
+
 TEST_F(CanvasTest, MaskedTextCombinesByTheRasterOperation) {
   const QImage original = Noise(80, 30, 3);
   QImage img = original;
@@ -384,6 +431,56 @@ TEST_F(CanvasTest, ThickFrameAndFillsUseTheirColours) {
   c.FillHighlight({2, 2, 4, 4});
   EXPECT_EQ(At(img, 3, 3), ColorToPixel(0xE0FFFF));
   EXPECT_EQ(At(img, 4, 4), kWhite);
+}
+
+class PaintedWindow : public GdiWindow {
+ public:
+  int paints = 0;
+
+ protected:
+  void OnPaint(PAINTSTRUCT& ps) override {
+    paints++;
+    CANVAS c;
+    c.paint = ps;
+    c.BeginBuffer();
+    c.FillSolid(ps.rcPaint, RGB(200, 30, 30));
+    c.Frame3DRaised({10, 10, 60, 40});
+    c.EndBuffer();
+  }
+};
+
+TEST_F(CanvasTest, FeedbackOutsideThePaintStaysInTheWindowBuffer) {
+  PaintedWindow w;
+  w.resize(120, 90);
+  w.show();
+  QCoreApplication::processEvents();
+  w.repaint();
+  ASSERT_GE(w.paints, 1);
+  const QImage painted = w.BackBuffer().copy();
+  EXPECT_EQ(At(painted, 100, 80), ColorToPixel(RGB(200, 30, 30)));
+  int paints = w.paints;
+
+  // A drag frame drawn straight onto the window, as a tool does.
+  CANVAS c;
+  c.AttachWindow(&w);
+  ASSERT_NE(c.target, nullptr);
+  c.XorFrameRegion({20, 20, 100, 70});
+  c.ReleaseWindow();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.paints, paints);  // no repaint wiped the feedback
+  EXPECT_NE(w.BackBuffer(), painted);
+  // What the window shows is its buffer.
+  QImage shown = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(shown, w.BackBuffer());
+  // Drawn again, the frame is gone.
+  c.AttachWindow(&w);
+  c.XorFrameRegion({20, 20, 100, 70});
+  c.ReleaseWindow();
+  EXPECT_EQ(w.BackBuffer(), painted);
+  // An invalidated area is painted anew.
+  w.InvalidateRect(nullptr);
+  w.repaint();
+  EXPECT_GT(w.paints, paints);
 }
 
 TEST(PaintResources, TablesAndOptions) {
