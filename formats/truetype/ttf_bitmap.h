@@ -1,0 +1,197 @@
+// Embedded bitmap tables: 'EBLC' (where each strike's glyphs are), 'EBDT'
+// (their bitmaps) and 'EBSC' (sizes served by scaling another strike).
+// Strikes live in the EBDT table; writing it lays out the bitmap data and
+// rebuilds the EBLC table's records from the strikes.
+#pragma once
+
+#include <vector>
+
+#include "formats/truetype/ttf_font.h"
+#include "formats/truetype/ttf_object.h"
+
+// One bitmap glyph; rows of `bits` are `rowBytes` apart, pixels most
+// significant bit first.
+class TTBitglyphTable : public TTObject {
+ public:
+  TTBitglyphTable() = default;
+  TTBitglyphTable(const TTBitglyphTable&) = default;
+  TTBitglyphTable& operator=(const TTBitglyphTable&) = default;
+  TTObject* Clone() const override { return new TTBitglyphTable(*this); }
+  void Assign(const TTObject& src) override { TTAssignFields<TTBitglyphTable, TTObject>(this, src); }
+
+  uint16 glyphId = 0;
+  uint16 rowBytes = 0;
+  uint16 height = 0;
+  uint16 width = 0;
+  int16 advance = 0;
+  int16 bearingX = 0;
+  int16 bottom = 0;  // bearingY minus height: the y of the lowest row
+  std::vector<uint8> bits;
+  uint8 depthShift = 0;  // 0, 1, 2, 3 for 1, 2, 4, 8 bits per pixel
+};
+
+// One strike: the glyphs of one pixel size and bit depth, by glyph index.
+class TTBitmapTable : public TTObject {
+ public:
+  TTBitmapTable() = default;
+  TTBitmapTable(const TTBitmapTable&) = default;
+  TTBitmapTable& operator=(const TTBitmapTable&) = default;
+  TTObject* Clone() const override { return new TTBitmapTable(*this); }
+  void Assign(const TTObject& src) override { TTAssignFields<TTBitmapTable, TTObject>(this, src); }
+
+  // Takes ownership; a glyph of an index already held replaces its data.
+  void AddGlyph(TTBitglyphTable* glyph);
+  TTBitglyphTable* FindGlyph(uint16 glyphId) const;
+  int32 GlyphCount() const { return ChildCount(); }
+  TTBitglyphTable* Glyph(int32 i) const { return static_cast<TTBitglyphTable*>(children[size_t(i)]); }
+
+  uint8 ppem = 0;
+  uint8 bitDepth = 0;
+  int16 ascender = 0;
+  int16 descender = 0;
+  uint8 lineMetrics[12] = {};      // horizontal sbitLineMetrics
+  uint8 vertLineMetrics[12] = {};  // vertical sbitLineMetrics
+};
+
+// An index subtable with its array entry.
+class IndexSubTableArray : public TTObject {
+ public:
+  struct GlyphOffset {
+    uint16 glyph;
+    uint16 offset;
+  };
+  IndexSubTableArray() = default;
+  IndexSubTableArray(const IndexSubTableArray&) = default;
+  IndexSubTableArray& operator=(const IndexSubTableArray&) = default;
+  TTObject* Clone() const override { return new IndexSubTableArray(*this); }
+  void Assign(const TTObject& src) override {
+    TTAssignFields<IndexSubTableArray, TTObject>(this, src);
+  }
+  // Bytes of the subtable as written (header included).
+  uint32 Size() const;
+
+  uint16 firstGlyphIndex = 0;
+  uint16 lastGlyphIndex = 0;
+  uint32 additionalOffsetToIndexSubtable = 0;
+  uint16 indexFormat = 0;
+  uint16 imageFormat = 0;
+  uint32 imageDataOffset = 0;
+  std::vector<int32> offsets;  // formats 1 and 3
+  uint32 imageSize = 0;        // formats 2 and 5
+  uint8 bigMetrics[8] = {};    // formats 2 and 5
+  uint32 numGlyphs = 0;
+  std::vector<GlyphOffset> glyphOffsets;  // format 4
+  std::vector<uint16> glyphIds;           // format 5
+};
+
+// The 48-byte bitmapSizeTable record; children are its index subtables.
+class TTbitmapSizeTable : public TTObject {
+ public:
+  TTbitmapSizeTable() = default;
+  TTbitmapSizeTable(const TTbitmapSizeTable&) = default;
+  TTbitmapSizeTable& operator=(const TTbitmapSizeTable&) = default;
+  TTObject* Clone() const override { return new TTbitmapSizeTable(*this); }
+  void Assign(const TTObject& src) override {
+    TTAssignFields<TTbitmapSizeTable, TTObject>(this, src);
+  }
+  IndexSubTableArray* Subtable(int32 i) const {
+    return static_cast<IndexSubTableArray*>(children[size_t(i)]);
+  }
+
+  uint32 indexSubTableArrayOffset = 0;
+  uint32 indexTablesSize = 0;
+  uint32 numberOfIndexSubTables = 0;
+  uint32 colorRef = 0;
+  uint8 hori[12] = {};
+  uint8 vert[12] = {};
+  uint16 startGlyphIndex = 0;
+  uint16 endGlyphIndex = 0;
+  uint8 ppemX = 0;
+  uint8 ppemY = 0;
+  uint8 bitDepth = 0;
+  int8 flags = 0;
+};
+
+class TTbitmapScaleTable : public TTObject {
+ public:
+  TTbitmapScaleTable() = default;
+  TTbitmapScaleTable(const TTbitmapScaleTable&) = default;
+  TTbitmapScaleTable& operator=(const TTbitmapScaleTable&) = default;
+  TTObject* Clone() const override { return new TTbitmapScaleTable(*this); }
+  void Assign(const TTObject& src) override {
+    TTAssignFields<TTbitmapScaleTable, TTObject>(this, src);
+  }
+
+  uint8 hori[12] = {};
+  uint8 vert[12] = {};
+  uint8 ppemX = 0;
+  uint8 ppemY = 0;
+  uint8 substitutePpemX = 0;
+  uint8 substitutePpemY = 0;
+};
+
+class eblcTABLE : public TTF_TABLE {
+ public:
+  explicit eblcTABLE(TTObject* font, uint32 length = 0, uint32 checksum = 0, uint32 offset = 0)
+      : TTF_TABLE("EBLC", font, length, checksum, offset) {}
+  eblcTABLE(const eblcTABLE&) = default;
+  eblcTABLE& operator=(const eblcTABLE&) = default;
+  const char* TypeName() const override { return "type_eblcTABLE"; }
+  TTObject* Clone() const override { return new eblcTABLE(*this); }
+  void Assign(const TTObject& src) override { TTAssignFields<eblcTABLE, TTF_TABLE>(this, src); }
+  int32 Read() override;
+  int32 Write() override;
+  void ResetState() override;
+
+  int32 RecordCount() const { return ChildCount(); }
+  TTbitmapSizeTable* Record(int32 i) const {
+    return static_cast<TTbitmapSizeTable*>(children[size_t(i)]);
+  }
+
+  uint32 version = 0;
+  uint32 numSizes = 0;
+};
+
+class ebdtTABLE : public TTF_TABLE {
+ public:
+  explicit ebdtTABLE(TTObject* font, uint32 length = 0, uint32 checksum = 0, uint32 offset = 0)
+      : TTF_TABLE("EBDT", font, length, checksum, offset) {}
+  ebdtTABLE(const ebdtTABLE&) = default;
+  ebdtTABLE& operator=(const ebdtTABLE&) = default;
+  const char* TypeName() const override { return "type_ebdtTABLE"; }
+  TTObject* Clone() const override { return new ebdtTABLE(*this); }
+  void Assign(const TTObject& src) override { TTAssignFields<ebdtTABLE, TTF_TABLE>(this, src); }
+  int32 Read() override;
+  int32 Write() override;
+  void ResetState() override;
+
+  // Adds a glyph to the strike of that size and depth (made when missing).
+  // The table takes ownership of `glyph`.
+  void AddBitmapGlyph(TTBitglyphTable* glyph, uint8 ppem, uint8 bitDepth);
+  TTBitmapTable* FindStrike(uint8 ppem, uint8 bitDepth) const;
+  void SortStrikes();
+  int32 StrikeCount() const { return ChildCount(); }
+  TTBitmapTable* Strike(int32 i) const { return static_cast<TTBitmapTable*>(children[size_t(i)]); }
+
+  uint32 version = 0;
+  std::vector<uint8> imageData;  // the body laid out by the last write
+
+ private:
+  bool LayOut();
+};
+
+class ebscTABLE : public TTF_TABLE {
+ public:
+  explicit ebscTABLE(TTObject* font, uint32 length = 0, uint32 checksum = 0, uint32 offset = 0)
+      : TTF_TABLE("EBSC", font, length, checksum, offset) {}
+  ebscTABLE(const ebscTABLE&) = default;
+  ebscTABLE& operator=(const ebscTABLE&) = default;
+  const char* TypeName() const override { return "type_ebscTABLE"; }
+  TTObject* Clone() const override { return new ebscTABLE(*this); }
+  void Assign(const TTObject& src) override { TTAssignFields<ebscTABLE, TTF_TABLE>(this, src); }
+  int32 Read() override;
+  int32 Write() override;
+  void ResetState() override;
+
+  uint32 version = 0;
+};

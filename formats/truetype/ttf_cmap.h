@@ -1,0 +1,89 @@
+// The 'cmap' table: character codes to glyph indexes, subtable formats
+// 0, 2, 4, 6 and 12.
+#pragma once
+
+#include <vector>
+
+#include "formats/truetype/ttf_font.h"
+#include "formats/truetype/ttf_object.h"
+
+// One encoding record: the position of its platform/encoding pair in the
+// platform and encoding list.
+class TTcmapTable : public TTObject {
+ public:
+  explicit TTcmapTable(int32 pair = -1) : pairIndex(pair) {}
+  TTcmapTable(const TTcmapTable&) = default;
+  TTcmapTable& operator=(const TTcmapTable&) = default;
+  const char* TypeName() const override { return "type_TTcmapTable"; }
+  TTObject* Clone() const override { return new TTcmapTable(*this); }
+  void Assign(const TTObject& source) override;
+
+  int32 pairIndex;
+};
+
+struct TTcmapGroup {
+  uint32 firstCode;
+  uint32 lastCode;
+  uint32 firstGlyph;
+};
+
+// One subtable; its children are the encoding records that use it.
+class TTcmapSubtable : public TTObject {
+ public:
+  TTcmapSubtable() = default;
+  TTcmapSubtable(const TTcmapSubtable&) = default;
+  TTcmapSubtable& operator=(const TTcmapSubtable&) = default;
+  const char* TypeName() const override { return "type_TTcmapSubtable"; }
+  TTObject* Clone() const override { return new TTcmapSubtable(*this); }
+  void Assign(const TTObject& source) override;
+
+  // Sets the format and gives it an empty glyph array (256 entries for
+  // format 0, 65536 for 2, 4 and 6; none for the others).
+  void SetFormat(uint16 newFormat);
+  // The glyph entry of a code; codes without an entry read and write a
+  // scratch value that is 0 on every call.
+  uint16* GetGlyphRef(uint32 code);
+  // The glyph of a code for any format (format 12 through its groups).
+  uint16 GlyphOf(uint32 code) const;
+  bool HasPair(int32 pairIndex) const;
+
+  uint16 format = 0;
+  uint16 length = 0;
+  uint16 language = 0;
+  uint32 offset = 0;
+  int32 entryCount = 0;
+  std::vector<TTcmapGroup> groups;  // format 12
+  std::vector<uint16> glyphs;       // formats 0, 2, 4, 6
+  int32 leadByte[256] = {};         // format 2: high bytes of two-byte codes
+};
+
+class cmapTABLE : public TTF_TABLE {
+ public:
+  cmapTABLE(TTObject* font, uint32 length, uint32 checksum, uint32 offset);
+  cmapTABLE(const cmapTABLE&) = default;
+  cmapTABLE& operator=(const cmapTABLE&) = default;
+  const char* TypeName() const override { return "type_cmapTABLE"; }
+  TTObject* Clone() const override { return new cmapTABLE(*this); }
+  void Assign(const TTObject& source) override;
+  int32 Read() override;
+  int32 Write() override;
+  void ResetState() override;
+
+  int32 SubtableCount() const { return ChildCount(); }
+  TTcmapSubtable* Subtable(int32 i) const { return static_cast<TTcmapSubtable*>(children[i]); }
+
+  uint16 version = 0;
+
+ private:
+  bool ReadSubtable(TTcmapSubtable* sub, const std::vector<uint8>& body, uint32 at);
+};
+
+TTcmapSubtable* FindSubtable(cmapTABLE* cmap, int platformID, int encodingID);
+TTcmapSubtable* GetOrCreateSubtable(cmapTABLE* cmap, int platformID, int encodingID);
+TTcmapSubtable* GetOrCreateSubtableOfFormat(cmapTABLE* cmap, int platformID, int encodingID,
+                                            uint16 format);
+
+// Lays out one subtable's bytes (header included, no padding). False when
+// the subtable cannot be expressed in its format (a 16-bit length or offset
+// would overflow); such a subtable must not be written.
+bool BuildCmapSubtable(const TTcmapSubtable& sub, std::vector<uint8>& out);

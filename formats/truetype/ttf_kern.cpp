@@ -1,0 +1,188 @@
+#include "formats/truetype/ttf_kern.h"
+
+#include <algorithm>
+
+#include "model/binio.h"
+
+// ---- subtable ----
+
+void TTkernSubtable::Assign(const TTObject& source) { TTAssignFields<TTkernSubtable, TTObject>(this, source); }
+
+TTKernPair* TTkernSubtable::FindPair(uint16 left, uint16 right) {
+  for (TTKernPair& p : pairs)
+    if (p.left == left && p.right == right) return &p;
+  return nullptr;
+}
+
+void TTkernSubtable::SortPairs() {
+  std::stable_sort(pairs.begin(), pairs.end(), [](const TTKernPair& a, const TTKernPair& b) {
+    return a.left != b.left ? a.left < b.left : a.right < b.right;
+  });
+}
+
+void TTkernSubtable::ComputeLength() {
+  // The 16-bit length of a large subtable wraps, as readers of the format
+  // expect; they find the end of a format 0 subtable from nPairs.
+  length = Format() == 0 ? uint16(14 + 6 * uint32(nPairs)) : 6;
+}
+
+void TTkernSubtable::ComputeSearchFields() {
+  uint32 range = 6, selector = 0;
+  for (uint32 c = nPairs; c > 1; c /= 2) range *= 2, ++selector;
+  searchRange = uint16(range);
+  entrySelector = uint16(selector);
+  rangeShift = uint16(6 * uint32(nPairs) - range);
+}
+
+// ---- table ----
+
+kernTABLE::kernTABLE(TTObject* font, uint32 length, uint32 checksum, uint32 offset)
+    : TTF_TABLE("kern", font, length, checksum, offset) {}
+
+void kernTABLE::Assign(const TTObject& source) { TTAssignFields<kernTABLE, TTF_TABLE>(this, source); }
+
+void kernTABLE::ResetState() {
+  state = 1;
+  error = 0;
+  version = 0;
+}
+
+namespace {
+
+// Reads nPairs pairs; a table that ends early keeps the pairs it holds.
+bool ReadPairs(BinReader& r, TTkernSubtable* sub, uint16 n) {
+  size_t have = std::min<size_t>(n, r.Left() / 6);
+  sub->pairs.resize(have);
+  for (TTKernPair& p : sub->pairs) {
+    p.left = r.U16BE();
+    p.right = r.U16BE();
+    p.value = r.I16BE();
+  }
+  sub->nPairs = uint16(have);
+  return have == n;
+}
+
+}  // namespace
+
+int32 kernTABLE::Read() {
+  std::vector<uint8> body;
+  if (!PrepareRead() || !ReadTableData(body)) return error;
+  RemoveChildren();
+  BinReader r(body.data(), body.size());
+  uint16 first = r.U16BE(), second = r.U16BE();
+  if (!r.ok()) {
+    state = 2;
+    if (!body.empty()) error = 4;
+    return error;
+  }
+  if (first == 1 && second == 0 && body.size() >= 8) {
+    // The Mac layout (32-bit version and count): its horizontal format 0
+    // subtables become subtables of the Windows layout.
+    version = 0;
+    uint32 n = r.U32BE();
+    for (uint32 i = 0; i < n && r.ok(); ++i) {
+      size_t start = r.Pos();
+      uint32 len = r.U32BE();
+      uint16 cov = r.U16BE();
+      r.U16BE();  // tuple index
+      if (!r.ok() || len < 8 || len > body.size() - start) {
+        error = 4;
+        break;
+      }
+      if ((cov & 0xE0FF) == 0) {  // horizontal, not variation, format 0
+        auto* sub = new TTkernSubtable();
+        sub->coverage = uint16(0x0001 | ((cov & 0x4000) ? 0x0004 : 0));
+        AddChild(sub);
+        uint16 np = r.U16BE();
+        sub->searchRange = r.U16BE();
+        sub->entrySelector = r.U16BE();
+        sub->rangeShift = r.U16BE();
+        BinReader in = BinReader(body.data(), start + len);
+        in.Seek(r.Pos());
+        if (!ReadPairs(in, sub, np)) error = 4;
+        sub->ComputeLength();
+      }
+      r.Seek(start + len);
+    }
+    state = 2;
+    return error;
+  }
+  version = first;
+  for (uint16 i = 0; i < second; ++i) {
+    size_t start = r.Pos();
+    auto* sub = new TTkernSubtable();
+    sub->version = r.U16BE();
+    sub->length = r.U16BE();
+    sub->coverage = r.U16BE();
+    if (!r.ok()) {
+      delete sub;
+      error = 4;
+      break;
+    }
+    AddChild(sub);
+    state = 3;
+    if (sub->Format() == 0) {
+      uint16 np = r.U16BE();
+      sub->searchRange = r.U16BE();
+      sub->entrySelector = r.U16BE();
+      sub->rangeShift = r.U16BE();
+      if (!r.ok() || !ReadPairs(r, sub, np)) {
+        error = 4;
+        break;
+      }
+    } else if (sub->length < 6 || !r.Seek(start + sub->length)) {
+      error = 4;
+      break;
+    }
+  }
+  state = 2;
+  return error;
+}
+
+int32 kernTABLE::Write() {
+  if (!PrepareWrite()) return error;
+  BinWriter w;
+  w.U16BE(version);
+  w.U16BE(uint16(ChildCount()));
+  for (int32 i = 0; i < ChildCount(); ++i) {
+    TTkernSubtable* sub = Subtable(i);
+    sub->nPairs = uint16(std::min<size_t>(sub->pairs.size(), 0xFFFF));
+    w.U16BE(sub->version);
+    sub->ComputeLength();
+    w.U16BE(sub->length);
+    w.U16BE(sub->coverage);
+    if (sub->Format() != 0) continue;
+    sub->ComputeSearchFields();
+    sub->SortPairs();
+    w.U16BE(sub->nPairs);
+    w.U16BE(sub->searchRange);
+    w.U16BE(sub->entrySelector);
+    w.U16BE(sub->rangeShift);
+    for (uint32 k = 0; k < sub->nPairs; ++k) {
+      w.U16BE(sub->pairs[k].left);
+      w.U16BE(sub->pairs[k].right);
+      w.I16BE(sub->pairs[k].value);
+    }
+  }
+  WriteBlock(w);
+  return error;
+}
+
+void kernTABLE::SetPair(int32 subtable, uint16 left, uint16 right, int16 value) {
+  state = 3;
+  if (subtable >= 0 && subtable < ChildCount()) {
+    if (TTKernPair* p = Subtable(subtable)->FindPair(left, right)) {
+      p->value = value;
+      return;
+    }
+  }
+  if (ChildCount() == 0) AddChild(new TTkernSubtable());
+  TTkernSubtable* sub = Subtable(0);
+  sub->coverage = 1;
+  if (sub->pairs.size() >= 0xFFFF) {
+    error = 3;  // a subtable counts its pairs in 16 bits
+    return;
+  }
+  sub->pairs.push_back({left, right, value});
+  sub->nPairs = uint16(sub->pairs.size());
+}

@@ -1,0 +1,61 @@
+// The 'kern' table in its Windows layout: subtables of horizontal kerning
+// pairs (format 0); subtables of other formats keep their header only.
+#pragma once
+
+#include <vector>
+
+#include "formats/truetype/ttf_font.h"
+#include "formats/truetype/ttf_object.h"
+
+struct TTKernPair {
+  uint16 left;
+  uint16 right;
+  int16 value;
+};
+
+class TTkernSubtable : public TTObject {
+ public:
+  TTkernSubtable() = default;
+  TTkernSubtable(const TTkernSubtable&) = default;
+  TTkernSubtable& operator=(const TTkernSubtable&) = default;
+  const char* TypeName() const override { return "type_TTkernSubtable"; }
+  TTObject* Clone() const override { return new TTkernSubtable(*this); }
+  void Assign(const TTObject& source) override;
+
+  TTKernPair* FindPair(uint16 left, uint16 right);
+  void SortPairs();
+  void ComputeLength();
+  void ComputeSearchFields();
+  int Format() const { return coverage >> 8; }
+
+  uint16 version = 0;
+  uint16 length = 0;
+  uint16 nPairs = 0;
+  std::vector<TTKernPair> pairs;
+  uint16 coverage = 0;
+  uint16 searchRange = 0;
+  uint16 entrySelector = 0;
+  uint16 rangeShift = 0;
+};
+
+class kernTABLE : public TTF_TABLE {
+ public:
+  kernTABLE(TTObject* font, uint32 length, uint32 checksum, uint32 offset);
+  kernTABLE(const kernTABLE&) = default;
+  kernTABLE& operator=(const kernTABLE&) = default;
+  const char* TypeName() const override { return "type_kernTABLE"; }
+  TTObject* Clone() const override { return new kernTABLE(*this); }
+  void Assign(const TTObject& source) override;
+  int32 Read() override;
+  int32 Write() override;
+  void ResetState() override;
+
+  // Sets the value of a pair: replaced where the subtable holds the pair,
+  // otherwise appended to the first subtable (made when there is none).
+  void SetPair(int32 subtable, uint16 left, uint16 right, int16 value);
+
+  int32 SubtableCount() const { return ChildCount(); }
+  TTkernSubtable* Subtable(int32 i) const { return static_cast<TTkernSubtable*>(children[i]); }
+
+  uint16 version = 0;
+};
