@@ -88,7 +88,7 @@ def gasp(font):
 
 
 def pclt(font):
-    return sorted((k, v) for k, v in vars(font['PCLT']).items() if k not in ('tableTag',))
+    return bytes(font['PCLT'].compile(font))
 
 
 def line(m):
@@ -142,8 +142,7 @@ def bitmaps(font):
 
 
 def ebsc(font):
-    return [(line(s.hori), line(s.vert), s.ppemX, s.ppemY, s.substitutePpemX, s.substitutePpemY)
-            for s in font['EBSC'].strikes]
+    return bytes(font['EBSC'].compile(font))
 
 
 READERS = {'cmap': cmap, 'name': name, 'OS/2': os2, 'kern': kern, 'hdmx': hdmx, 'LTSH': ltsh,
