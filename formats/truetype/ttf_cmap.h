@@ -59,7 +59,7 @@ class TTcmapSubtable : public TTObject {
 
 class cmapTABLE : public TTF_TABLE {
  public:
-  cmapTABLE(TTObject* font, uint32 length, uint32 checksum, uint32 offset);
+  explicit cmapTABLE(TTObject* font, uint32 length = 0, uint32 checksum = 0, uint32 offset = 0);
   cmapTABLE(const cmapTABLE&) = default;
   cmapTABLE& operator=(const cmapTABLE&) = default;
   const char* TypeName() const override { return "type_cmapTABLE"; }

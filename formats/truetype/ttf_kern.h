@@ -40,7 +40,7 @@ class TTkernSubtable : public TTObject {
 
 class kernTABLE : public TTF_TABLE {
  public:
-  kernTABLE(TTObject* font, uint32 length, uint32 checksum, uint32 offset);
+  explicit kernTABLE(TTObject* font, uint32 length = 0, uint32 checksum = 0, uint32 offset = 0);
   kernTABLE(const kernTABLE&) = default;
   kernTABLE& operator=(const kernTABLE&) = default;
   const char* TypeName() const override { return "type_kernTABLE"; }

@@ -58,7 +58,7 @@ class TTNameRecord : public TTObject {
 
 class nameTABLE : public TTF_TABLE {
  public:
-  nameTABLE(TTObject* font, uint32 length, uint32 checksum, uint32 offset);
+  explicit nameTABLE(TTObject* font, uint32 length = 0, uint32 checksum = 0, uint32 offset = 0);
   nameTABLE(const nameTABLE&) = default;
   nameTABLE& operator=(const nameTABLE&) = default;
   const char* TypeName() const override { return "type_nameTABLE"; }

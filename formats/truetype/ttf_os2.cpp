@@ -271,7 +271,7 @@ void OS2TABLE::ComputeMetrics() {
     };
     if (sub != nullptr) {
       for (uint32 b = 0; b < 256; ++b)
-        extend(sub->GlyphOf(symbol ? 0xF000 + b : WinAnsiUnicode(uint8(b))));
+        extend(sub->GlyphOf(symbol ? 0xF000 + b : WinAnsiToUnicode(uint8(b))));
     } else {
       for (int32 i = 0; i < std::min<int32>(256, count); ++i) extend(uint32(i));
     }

@@ -7,7 +7,7 @@
 
 class OS2TABLE : public TTF_TABLE {
  public:
-  OS2TABLE(TTObject* font, uint32 length, uint32 checksum, uint32 offset);
+  explicit OS2TABLE(TTObject* font, uint32 length = 0, uint32 checksum = 0, uint32 offset = 0);
   OS2TABLE(const OS2TABLE&) = default;
   OS2TABLE& operator=(const OS2TABLE&) = default;
   const char* TypeName() const override { return "type_OS2TABLE"; }

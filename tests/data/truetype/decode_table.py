@@ -20,6 +20,9 @@ count = int(sys.argv[3]) if len(sys.argv) > 3 else 65536
 data = open(path, 'rb').read()
 font = TTFont()
 font.setGlyphOrder(['g%d' % i for i in range(count)])
+maxp = newTable('maxp')
+maxp.numGlyphs = count
+font['maxp'] = maxp
 table = newTable(tag)
 table.decompile(data, font)
 gid = lambda name: int(name[1:])
@@ -33,9 +36,9 @@ elif tag == 'name':
         print('rec', r.platformID, r.platEncID, r.langID, r.nameID, bytes(r.string).hex() or '-')
 elif tag == 'kern':
     for sub in table.kernTables:
-        print('sub', sub.coverage)
-        for (l, r), v in sorted(getattr(sub, 'kernTable', {}).items()):
-            print(gid(l), gid(r), v)
+        print('sub', getattr(sub, 'coverage', 'format%d' % sub.format))
+        for (l, r), v in sorted((tuple(map(gid, k)), v) for k, v in getattr(sub, 'kernTable', {}).items()):
+            print(l, r, v)
 elif tag == 'OS/2':
     for k, v in sorted(vars(table).items()):
         if k == 'panose':

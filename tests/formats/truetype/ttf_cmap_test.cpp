@@ -129,7 +129,7 @@ TEST_F(CmapFixture, EveryFormatRoundTripsThroughFontTools) {
   TTcmapSubtable* ucs4 = GetOrCreateSubtableOfFormat(&cmap, 3, 10, 12);
   ASSERT_TRUE(mac && win && big5 && uni && ucs4);
   for (uint32 c = 0x20; c < 0x7F; c += 3) *mac->GetGlyphRef(c) = uint16(c);
-  for (uint32 c = 0; c < 256; ++c) *uni->GetGlyphRef(c) = uint16(rng() % 300);
+  for (uint32 c = 0; c < 256; ++c) *uni->GetGlyphRef(c) = uint16(rng() % 256);
   // Runs, gaps and scattered codes over the whole plane.
   for (int run = 0; run < 400; ++run) {
     uint32 start = rng() % 0xFF00, len = 1 + rng() % 40;

@@ -50,7 +50,7 @@ TEST_P(RoundTrip, TablesCompareEqualAndSanitize) {
   std::string out = TempPath(std::string("roundtrip_") + std::to_string(c.number) + "_" +
                              path.substr(path.rfind('/') + 1) + ".ttf");
   ASSERT_EQ(WriteFont(*font, out), 0);
-  std::string original = path + (c.number ? "#" + std::to_string(c.number) : std::string());
+  std::string original = path + "#" + std::to_string(c.number);
   std::vector<std::string> args{DataPath("compare_tables.py"), original, out};
   std::istringstream tags(c.tables);
   for (std::string t; tags >> t;) args.push_back(t);
