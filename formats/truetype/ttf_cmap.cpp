@@ -382,10 +382,37 @@ uint32 LargestPowerOfTwo(uint32 n) {
   return p;
 }
 
+uint32 DeltaRuns(const std::vector<uint16>& g, const Segment& seg) {
+  uint32 runs = 1;
+  for (uint32 c = seg.first + 1; c < seg.first + seg.count; ++c)
+    if (uint16(g[c - 1] + 1) != g[c]) ++runs;
+  return runs;
+}
+
+uint64 Format4Size(const std::vector<Segment>& s) {
+  uint64 entries = 0;
+  for (const Segment& seg : s)
+    if (!seg.delta) entries += seg.count;
+  return 16 + 8 * uint64(s.size() + 1) + 2 * entries;
+}
+
 bool BuildFormat4(const std::vector<uint16>& g, BinWriter& w) {
   std::vector<Segment> s = BuildSegments(g);
-  // idRangeOffset is 16-bit: a glyph-array segment whose array lies too far
-  // behind its field is written as delta runs instead.
+  // The subtable length is 16-bit: while it does not fit, the glyph-array
+  // segment that shrinks most when written as delta runs is turned into them.
+  while (Format4Size(s) > 0xFFFF) {
+    size_t best = s.size();
+    int64 bestSaving = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (s[i].delta) continue;
+      int64 saving = 8 + 2 * int64(s[i].count) - 8 * int64(DeltaRuns(g, s[i]));
+      if (saving > bestSaving) best = i, bestSaving = saving;
+    }
+    if (best == s.size()) return false;
+    SplitIntoDeltas(g, s, best);
+  }
+  // idRangeOffset is 16-bit too: a glyph-array segment whose array lies too
+  // far behind its field is written as delta runs instead.
   for (bool changed = true; changed;) {
     changed = false;
     uint32 n = uint32(s.size()), before = 0;
@@ -400,11 +427,7 @@ bool BuildFormat4(const std::vector<uint16>& g, BinWriter& w) {
     }
   }
   uint32 n = uint32(s.size());
-  uint64 arrayEntries = 0;
-  for (const Segment& seg : s)
-    if (!seg.delta) arrayEntries += seg.count;
-  uint64 total = 14 + 8 * uint64(n + 1) + 2 + 2 * arrayEntries;
-  if (total > 0xFFFF) return false;
+  if (Format4Size(s) > 0xFFFF) return false;
   uint32 segCount = n + 1;
   uint32 range = LargestPowerOfTwo(segCount);
   uint32 selector = 0;

@@ -210,24 +210,19 @@ TEST_F(CmapFixture, Format4ThatCannotFitIsNotWrappedIntoGarbage) {
   TableBytes(cmap);
   EXPECT_EQ(cmap.error, 3);
 
-  // 20000 codes of scattered glyphs: the glyph array alone fits in 16 bits
-  // only when segments far from their array turn into delta runs.
+  // 34000 codes in runs of 7 consecutive glyphs: as one glyph-array
+  // segment the subtable would need 68000 bytes; as delta runs it fits.
   cmap.RemoveChildren();
   cmap.error = 0;
   sub = GetOrCreateSubtableOfFormat(&cmap, 3, 1, 4);
-  for (uint32 c = 0; c < 20000; ++c) *sub->GetGlyphRef(c * 3) = uint16(c % 2 ? c : 40000 - c);
-  for (uint32 c = 60000; c < 60020; ++c) *sub->GetGlyphRef(c) = uint16(c - 59000);
+  *sub->GetGlyphRef(0x100) = 1;
+  for (uint32 c = 0x101; c < 0x101 + 34000; ++c) *sub->GetGlyphRef(c) = uint16(10 + (c - 0x101) / 7 * 9 + (c - 0x101) % 7);
   std::vector<uint8> bytes = TableBytes(cmap);
-  if (cmap.error == 0) {
-    auto decoded = DecodeWithFontTools(bytes);
-    ASSERT_EQ(decoded.size(), 1u);
-    EXPECT_EQ(decoded[0].map, MappingOf(sub));
-    Segments s = Format4(bytes, sub->offset);
-    for (size_t i = 0; i < s.range.size(); ++i)
-      if (s.range[i]) EXPECT_LE(sub->offset + 16 + 6 * s.range.size() + 2 * i + s.range[i], bytes.size());
-  } else {
-    EXPECT_EQ(cmap.error, 3);
-  }
+  ASSERT_EQ(cmap.error, 0);
+  EXPECT_LE(bytes.size(), 65535u + 12);
+  auto decoded = DecodeWithFontTools(bytes);
+  ASSERT_EQ(decoded.size(), 1u);
+  EXPECT_EQ(decoded[0].map, MappingOf(sub));
 }
 
 TEST_F(CmapFixture, LookupAndCreation) {
