@@ -8,15 +8,21 @@
 #include <new>
 #include <typeinfo>
 
+#include "formats/truetype/ttf_bitmap.h"
+#include "formats/truetype/ttf_cmap.h"
 #include "formats/truetype/ttf_cvt.h"
+#include "formats/truetype/ttf_device.h"
 #include "formats/truetype/ttf_file.h"
 #include "formats/truetype/ttf_fpgm.h"
 #include "formats/truetype/ttf_glyf.h"
 #include "formats/truetype/ttf_head.h"
 #include "formats/truetype/ttf_hhea.h"
 #include "formats/truetype/ttf_hmtx.h"
+#include "formats/truetype/ttf_kern.h"
 #include "formats/truetype/ttf_loca.h"
 #include "formats/truetype/ttf_maxp.h"
+#include "formats/truetype/ttf_name.h"
+#include "formats/truetype/ttf_os2.h"
 #include "formats/truetype/ttf_post.h"
 #include "formats/truetype/ttf_prep.h"
 #include "formats/truetype/ttf_vhea.h"
@@ -93,25 +99,22 @@ int32 FindTableKind(const uint8* tag4) {
 
 TTF_TABLE* NewTableOfKind(int32 kind, TTF* font, uint32 length, uint32 checksum, uint32 offset) {
   switch (kind) {
-    // Tables whose classes are not here yet travel as raw bytes under their
-    // kind; bitmap tables always carry the tags EBDT, EBLC and EBSC.
+    // The bitmap tables always carry the tags EBDT and EBLC, so 'bdat' and
+    // 'bloc' tables are written back under those.
     case TTK_EBDT:
-    case TTK_bdat:
-      return new TTF_TABLE("EBDT", font, length, checksum, offset);
+    case TTK_bdat: return new ebdtTABLE(font, length, checksum, offset);
     case TTK_EBLC:
-    case TTK_bloc:
-      return new TTF_TABLE("EBLC", font, length, checksum, offset);
-    case TTK_EBSC:
-    case TTK_LTSH:
-    case TTK_OS2:
-    case TTK_PCLT:
-    case TTK_VDMX:
-    case TTK_cmap:
-    case TTK_gasp:
-    case TTK_hdmx:
-    case TTK_kern:
-    case TTK_name:
-      return new TTF_TABLE(kKinds[kind].tag, font, length, checksum, offset);
+    case TTK_bloc: return new eblcTABLE(font, length, checksum, offset);
+    case TTK_EBSC: return new ebscTABLE(font, length, checksum, offset);
+    case TTK_LTSH: return new ltshTABLE(font, length, checksum, offset);
+    case TTK_OS2: return new OS2TABLE(font, length, checksum, offset);
+    case TTK_PCLT: return new pcltTABLE(font, length, checksum, offset);
+    case TTK_VDMX: return new vdmxTABLE(font, length, checksum, offset);
+    case TTK_cmap: return new cmapTABLE(font, length, checksum, offset);
+    case TTK_gasp: return new gaspTABLE(font, length, checksum, offset);
+    case TTK_hdmx: return new hdmxTABLE(font, length, checksum, offset);
+    case TTK_kern: return new kernTABLE(font, length, checksum, offset);
+    case TTK_name: return new nameTABLE(font, length, checksum, offset);
     case TTK_cvt: return new cvtTABLE(font, length, checksum, offset);
     case TTK_fpgm: return new fpgmTABLE(font, length, checksum, offset);
     case TTK_glyf: return new glyfTABLE(font, length, checksum, offset);

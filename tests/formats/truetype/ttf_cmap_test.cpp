@@ -157,7 +157,9 @@ TEST_F(CmapFixture, EveryFormatRoundTripsThroughFontTools) {
     EXPECT_EQ(decoded[i].platform, order[i][0]);
     EXPECT_EQ(decoded[i].encoding, order[i][1]);
     EXPECT_EQ(decoded[i].format, order[i][2]);
-    if (i < 4) EXPECT_EQ(decoded[i].map, MappingOf(subs[i]));
+    if (i < 4) {
+      EXPECT_EQ(decoded[i].map, MappingOf(subs[i]));
+    }
   }
   Mapping groups;
   for (uint32 c = 0x20; c <= 0x7E; ++c) groups[c] = c - 0x20 + 3;

@@ -88,9 +88,13 @@ TEST(Os2Table, EachVersionWritesItsOwnBytes) {
     auto f = DecodeWithFontTools(b);
     EXPECT_EQ(f["version"], std::to_string(c[2]));
     EXPECT_EQ(f["usWeightClass"], "700");
-    if (c[2] >= 1) EXPECT_EQ(f["ulCodePageRange1"], std::to_string(0x2000009F));
-    if (c[2] >= 2) EXPECT_EQ(f["sCapHeight"], "1456");
-    if (c[2] >= 2) EXPECT_EQ(f["usMaxContext"], "3");
+    if (c[2] >= 1) {
+      EXPECT_EQ(f["ulCodePageRange1"], std::to_string(0x2000009F));
+    }
+    if (c[2] >= 2) {
+      EXPECT_EQ(f["sCapHeight"], "1456");
+      EXPECT_EQ(f["usMaxContext"], "3");
+    }
     auto back = TableFrom<OS2TABLE>(&font, b);
     EXPECT_EQ(back->error, 0);
     EXPECT_EQ(back->usWeightClass, 700);

@@ -46,7 +46,9 @@ TEST_P(RoundTrip, TablesCompareEqualAndSanitize) {
   EXPECT_NE(dynamic_cast<cmapTABLE*>(font->GetTable(TTK_cmap)), nullptr);
   EXPECT_NE(dynamic_cast<nameTABLE*>(font->GetTable(TTK_name)), nullptr);
   EXPECT_NE(dynamic_cast<OS2TABLE*>(font->GetTable(TTK_OS2)), nullptr);
-  if (font->GetTable(TTK_EBDT)) EXPECT_NE(dynamic_cast<ebdtTABLE*>(font->GetTable(TTK_EBDT)), nullptr);
+  if (font->GetTable(TTK_EBDT)) {
+    EXPECT_NE(dynamic_cast<ebdtTABLE*>(font->GetTable(TTK_EBDT)), nullptr);
+  }
   std::string out = TempPath(std::string("roundtrip_") + std::to_string(c.number) + "_" +
                              path.substr(path.rfind('/') + 1) + ".ttf");
   ASSERT_EQ(WriteFont(*font, out), 0);

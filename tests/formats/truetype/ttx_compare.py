@@ -19,11 +19,21 @@ Checks, with fontTools as the independent reader:
 Prints what differs and exits 1 on any difference.
 """
 import io
+import os
 import re
 import struct
 import sys
 
 from fontTools.ttLib import TTFont
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data",
+                                "truetype"))
+import compare_tables  # noqa: E402
+
+# Tables that the table classes parse and lay out again: compared by their
+# contents as those classes keep them (a cmap subtable of a pair or format
+# they do not handle is dropped, subtables are laid out anew, ...).
+BY_CONTENTS = set(compare_tables.READERS) | {"EBDT"}
 
 # Tables the object model does not keep (read by the layout code elsewhere).
 NOT_KEPT = {"GDEF", "GPOS", "GSUB"}
@@ -145,6 +155,12 @@ def main():
             continue
         if tag not in new:
             problems.append("table %r is missing" % tag)
+            continue
+        if tag in BY_CONTENTS:
+            reader = compare_tables.READERS.get(tag if tag != "EBDT" else "EBLC")
+            a, b = reader(orig), reader(new)
+            if a != b:
+                problems.append("table %r differs: %s" % (tag, compare_tables.describe(a, b)))
             continue
         a, b = dump(orig, tag), dump(new, tag)
         if a != b:
