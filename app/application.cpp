@@ -133,6 +133,8 @@ bool CKorvaneApp::InitInstance(const QStringList& arguments) {
                                      ? profileFactory()
                                      : MakeQtProfileBackend(ApplicationName().toStdString()));
   SetSplashEnabled(true);
+  // 8. The recent-file list.
+  recentFiles.Load();
   // 9. The customisable context menus.
   PreLoadState();
   // 10. The main frame.
@@ -164,6 +166,7 @@ bool CKorvaneApp::InitInstance(const QStringList& arguments) {
 
 int CKorvaneApp::ExitInstance() {
   defaultPrinter.reset();
+  recentFiles.Save();
   delete instance_;
   instance_ = nullptr;
   ClearContextMenus();

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/profile.h"
+#include "platform/recentfiles.h"
 
 class FMAIN;
 class SingleInstance;
@@ -50,6 +51,8 @@ class CKorvaneApp : public QObject {
   // Makes the settings store at start-up (the program's QSettings store
   // unless set; tests give an INI file of their own).
   std::function<std::unique_ptr<ProfileBackend>()> profileFactory;
+  // The File menu's recent files (8), loaded at start and saved at exit.
+  RecentFileList recentFiles{8};
   // The files named on the command line, not yet opened.
   QStringList commandLineFiles;
   // The default printer's settings, kept for the printouts; null when the

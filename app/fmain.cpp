@@ -278,6 +278,19 @@ MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
     case UM_SETGLYPH:
       SendToActiveDocument(id, wparam, lparam);
       return 0;
+    // To the active window (wparam 0); the Masters and Axis panels (wparam
+    // 1) come with the multiple-master panels.
+    case UM_SETMASTER:
+    case UM_SETWEIGHTS: {
+      QWidget* doc = ActiveDocument();
+      return wparam == 0 && doc ? SendMessage(doc, id, 0, lparam) : 0;
+    }
+    case UM_SETVISIBLEMASTERS: {
+      QWidget* doc = ActiveDocument();
+      if (lparam && doc && SendMessage(doc, UM_WINDOWKIND, 0, 0) == WINDOWKIND_GLYPH)
+        return SendMessage(doc, id, wparam, lparam);
+      return 0;
+    }
     case UM_OPENFILE: {
       const char* path = ParamPtr<const char>(lparam);
       if (path) OpenFontFile(QString::fromUtf8(path), int(wparam));

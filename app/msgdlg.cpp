@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "app/fmain.h"
 #include "platform/qt/commands.h"
 #include "platform/qt/dialog_units.h"
 #include "render/qt/bitmaps.h"
@@ -262,17 +263,24 @@ void AppendMacroMenu(QMenu* menu, int category) {
   }
 }
 
-void ShowPopupMenu(QMenu* menu, int x, int y, QWidget* owner) {
-  if (!menu) return;
+namespace {
+void Show(QMenu* menu, int x, int y, QWidget* owner) {
   Watch(menu, owner);
   CommandRegistry::Instance().UpdateActions(menu->actions());
   menu->popup(QPoint(x, y));
+}
+}  // namespace
+
+void ShowPopupMenu(QMenu* menu, int x, int y, QWidget* owner) {
+  // Only under the editor's main frame.
+  if (!menu || !MainFrame()) return;
+  Show(menu, x, y, owner);
 }
 
 QMenu* ShowMenuWithMacros(QMenu* menu, int x, int y, int category, QWidget* owner) {
   if (!menu) return nullptr;
   AppendMacroMenu(menu, category);
-  ShowPopupMenu(menu, x, y, owner);
+  Show(menu, x, y, owner);
   return menu;
 }
 

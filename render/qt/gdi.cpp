@@ -608,6 +608,25 @@ void GdiDC::PolyPolyline(const GPOINT* points, const int* counts, int polylines)
 void GdiDC::FillDeviceRegion(const QRegion& region, HBRUSH brush, bool useRop2, uint32 rop3) {
   if (!surface_) return;
   QRegion r = region.intersected(ClipRegion());
+  // Plain fills of one value need no pixel-by-pixel work.
+  if (!useRop2) {
+    uint32 t = (rop3 >> 16) & 0xFF;
+    bool needsPattern = ((t >> 4) & 0x0F) != (t & 0x0F);
+    bool needsDest = ((t >> 1) & 0x55) != (t & 0x55);
+    bool solid = brush && brush->kind == GdiBrush::Solid;
+    if (!needsDest && (!needsPattern || solid)) {
+      uint32 p = solid ? (ColorToPixel(brush->color) & kRgbMask) : 0;
+      uint32 v = 0xFF000000u | (IsMonochrome() ? ApplyRop3(rop3, MapToSurface(p), 0, 0)
+                                                : ApplyRop3(rop3, p, 0, 0));
+      if (IsMonochrome()) v = 0xFF000000u | MapToSurface(v);
+      for (const QRect& rect : r)
+        for (int y = rect.top(); y <= rect.bottom(); y++) {
+          auto* line = reinterpret_cast<uint32*>(surface_->scanLine(y));
+          std::fill(line + rect.left(), line + rect.right() + 1, v);
+        }
+      return;
+    }
+  }
   for (const QRect& rect : r) {
     for (int y = rect.top(); y <= rect.bottom(); y++) {
       for (int x = rect.left(); x <= rect.right(); x++) {
@@ -853,33 +872,54 @@ bool GdiDC::StretchBlt(int x, int y, int width, int height, const GdiDC* source,
   int dyBase = y + state_.viewport.y + (height < 0 ? height : 0);
   int sxBase = source ? sx + source->state_.viewport.x : 0;
   int syBase = source ? sy + source->state_.viewport.y : 0;
-  QRegion clip = ClipRegion();
-  for (int j = 0; j < ah; j++) {
-    int dy = dyBase + j;
-    for (int i = 0; i < aw; i++) {
-      int dx = dxBase + i;
-      if (dx < 0 || dy < 0 || dx >= surface_->width() || dy >= surface_->height()) continue;
-      if (state_.hasClip && !clip.contains(QPoint(dx, dy))) continue;
-      uint32 s = 0;
-      if (needsSource) {
-        int si = int(int64(width < 0 ? aw - 1 - i : i) * std::abs(sw) / aw);
-        int sj = int(int64(height < 0 ? ah - 1 - j : j) * std::abs(sh) / ah);
-        if (sw < 0) si = std::abs(sw) - 1 - si;
-        if (sh < 0) sj = std::abs(sh) - 1 - sj;
-        int px = sxBase + (sw < 0 ? sw : 0) + si, py = syBase + (sh < 0 ? sh : 0) + sj;
-        if (px < 0 || py < 0 || px >= source->surface_->width() ||
-            py >= source->surface_->height())
-          continue;
-        s = source->Read(px, py);
-        if (srcMono && !IsMonochrome()) {
-          s = (s == kRgbMask) ? bg : fg;
-        } else if (!srcMono && IsMonochrome()) {
-          s = (s == srcBk) ? kRgbMask : 0;
-        }
+  QRegion area = QRegion(dxBase, dyBase, aw, ah).intersected(ClipRegion());
+  // A straight copy between surfaces of one kind moves whole rows.
+  if (rop == SRCCOPY && source && width == sw && height == sh && width > 0 && height > 0 &&
+      srcMono == IsMonochrome()) {
+    QRect srcBounds(0, 0, source->surface_->width(), source->surface_->height());
+    for (const QRect& rect : area) {
+      QRect from = rect.translated(sxBase - dxBase, syBase - dyBase).intersected(srcBounds);
+      QRect to = from.translated(dxBase - sxBase, dyBase - syBase);
+      // Within one surface, rows moving down are copied from the bottom.
+      bool upward = surface_ == source->surface_ && to.top() > from.top();
+      for (int k = 0; k < from.height(); k++) {
+        int j = upward ? from.height() - 1 - k : k;
+        const uint32* src = reinterpret_cast<const uint32*>(source->surface_->constScanLine(from.top() + j)) + from.left();
+        uint32* dst = reinterpret_cast<uint32*>(surface_->scanLine(to.top() + j)) + to.left();
+        if (surface_ == source->surface_)
+          std::memmove(dst, src, size_t(from.width()) * 4);
+        else
+          std::memcpy(dst, src, size_t(from.width()) * 4);
       }
-      uint32 p = 0;
-      if (needsPattern && !BrushPixel(state_.brush, dx, dy, &p)) continue;
-      Write(dx, dy, ApplyRop3(rop, MapToSurface(p), s, Read(dx, dy)));
+    }
+    return true;
+  }
+  for (const QRect& rect : area) {
+    for (int dy = rect.top(); dy <= rect.bottom(); dy++) {
+      int j = dy - dyBase;
+      for (int dx = rect.left(); dx <= rect.right(); dx++) {
+        int i = dx - dxBase;
+        uint32 s = 0;
+        if (needsSource) {
+          int si = int(int64(width < 0 ? aw - 1 - i : i) * std::abs(sw) / aw);
+          int sj = int(int64(height < 0 ? ah - 1 - j : j) * std::abs(sh) / ah);
+          if (sw < 0) si = std::abs(sw) - 1 - si;
+          if (sh < 0) sj = std::abs(sh) - 1 - sj;
+          int px = sxBase + (sw < 0 ? sw : 0) + si, py = syBase + (sh < 0 ? sh : 0) + sj;
+          if (px < 0 || py < 0 || px >= source->surface_->width() ||
+              py >= source->surface_->height())
+            continue;
+          s = source->Read(px, py);
+          if (srcMono && !IsMonochrome()) {
+            s = (s == kRgbMask) ? bg : fg;
+          } else if (!srcMono && IsMonochrome()) {
+            s = (s == srcBk) ? kRgbMask : 0;
+          }
+        }
+        uint32 p = 0;
+        if (needsPattern && !BrushPixel(state_.brush, dx, dy, &p)) continue;
+        Write(dx, dy, ApplyRop3(rop, MapToSurface(p), s, Read(dx, dy)));
+      }
     }
   }
   return true;

@@ -34,6 +34,7 @@ class Recorder : public QWidget, public MessageTarget, public CommandTarget {
     g_log.push_back(name_ + ":" + std::to_string(id) + ":" + std::to_string(wparam));
     if (id == UM_GETGLYPH) return glyph;
     if (id == UM_WINDOWKIND) return kind;
+    if (id == UM_SETMASTER || id == UM_SETVISIBLEMASTERS) return 77;
     return 0;
   }
   bool OnCommand(int id) override {
@@ -124,6 +125,15 @@ TEST_F(HubTest, QueriesAnswerFromTheActiveWindowOrTheirNoneValue) {
   EXPECT_EQ(SendMessage(frame, UM_GETCURRENTGLYPH), 42);
   EXPECT_EQ(SendMessage(frame, UM_QUERY, 16), 1);  // a glyph window has a selection
   EXPECT_EQ(ParamPtr<QWidget>(SendMessage(frame, UM_QUERY, QUERY_ACTIVEDOCUMENT)), doc);
+
+  // Master and visible-master requests go to the active (glyph) window.
+  EXPECT_EQ(SendMessage(frame, UM_SETMASTER, 0, 2), 77);
+  EXPECT_EQ(SendMessage(frame, UM_SETMASTER, 1, 2), 0);
+  EXPECT_EQ(SendMessage(frame, UM_SETVISIBLEMASTERS, 3, 1), 77);
+  EXPECT_EQ(SendMessage(frame, UM_SETVISIBLEMASTERS, 3, 0), 0);
+  doc->kind = WINDOWKIND_METRICS;
+  EXPECT_EQ(SendMessage(frame, UM_SETVISIBLEMASTERS, 3, 1), 0);
+  doc->kind = WINDOWKIND_GLYPH;
 
   // Floating frames by position; past the end answers 0.
   auto* f1 = new QWidget(frame, Qt::Tool);

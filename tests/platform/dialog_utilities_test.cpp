@@ -2,6 +2,7 @@
 // the private clipboard formats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/ddx.h"
 #include "platform/lastfolder.h"
 #include "platform/profile.h"
+#include "platform/recentfiles.h"
 #include "platform/strings.h"
 
 namespace {
@@ -100,6 +102,22 @@ TEST(LastFolder, RemembersTheFolderOfTheChosenFile) {
   EXPECT_EQ(saved.substr(saved.size() - 5), "/rel/");
   Profile::Instance().WriteString("Directories", "Empty", "");
   EXPECT_EQ(GetLastFolder("Empty"), nullptr);
+}
+
+TEST(RecentFiles, NewestFirstWithoutDoublesKeptInTheProfile) {
+  Profile::Instance().SetBackend(nullptr);
+  RecentFileList list(3);
+  for (const char* p : {"/a", "/b", "/c", "/b", "/d"}) list.Add(p);
+  EXPECT_EQ(list.Entries(), (std::vector<std::string>{"/d", "/b", "/c"}));
+  list.Save();
+  EXPECT_EQ(Profile::Instance().GetString("Recent File List", "File1"), "/d");
+  EXPECT_EQ(Profile::Instance().GetString("Recent File List", "File3"), "/c");
+  list.Remove(0);
+  list.Save();
+  EXPECT_FALSE(Profile::Instance().Contains("Recent File List", "File3"));
+  RecentFileList again(3);
+  again.Load();
+  EXPECT_EQ(again.Entries(), (std::vector<std::string>{"/b", "/c"}));
 }
 
 TEST(ClipboardFormats, RegisteredInOrderWithTheirOwnMimeTypes) {

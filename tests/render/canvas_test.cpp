@@ -388,8 +388,9 @@ TEST_F(CanvasTest, MaskedTextCombinesByTheRasterOperation) {
   EXPECT_NE(img, original);
   for (int y = 0; y < 30; y++)
     for (int x = 0; x < 80; x++)
-      if (x < box.left || x >= box.right || y < box.top || y >= box.bottom)
+      if (x < box.left || x >= box.right || y < box.top || y >= box.bottom) {
         ASSERT_EQ(At(img, x, y), At(original, x, y)) << x << " " << y;
+      }
   c.DrawText(box, QStringLiteral("Agh 123"), DT_LEFT | DT_SINGLELINE, true, SRCINVERT);
   EXPECT_EQ(img, original);
   EXPECT_EQ(c.memDC, nullptr);  // the memory context closed again
@@ -526,6 +527,33 @@ TEST(Gdi, RasterOperationTables) {
   EXPECT_EQ(ApplyRop2(R2_NOTXORPEN, 0xFFFFFF, 0x123456), 0x123456u);
   EXPECT_EQ(ApplyRop2(R2_NOT, 0, 0x123456), 0xEDCBA9u);
   EXPECT_EQ(ApplyRop2(R2_MASKPEN, 0x0F0F0F, 0xFFFF00), 0x0F0F00u);
+}
+
+TEST(Gdi, CopiesHonourTheClipAndMayOverlap) {
+  EnsureTestApp();
+  const QImage src = Noise(20, 20, 11);
+  QImage srcCopy = src;
+  GdiDC sdc(&srcCopy);
+  QImage img = Blank(30, 30);
+  GdiDC dc(&img);
+  dc.IntersectClipRect(5, 5, 25, 25);
+  dc.BitBlt(0, 0, 20, 20, &sdc, 0, 0, SRCCOPY);
+  EXPECT_EQ(At(img, 10, 10), At(src, 10, 10));
+  EXPECT_EQ(At(img, 5, 19), At(src, 5, 19));
+  EXPECT_EQ(At(img, 3, 3), kWhite);    // clipped
+  EXPECT_EQ(At(img, 22, 22), kWhite);  // beyond the source
+  // The same copy through the general path (a ternary operation that only
+  // takes the source, written differently) gives the same pixels.
+  QImage other = Blank(30, 30);
+  GdiDC odc(&other);
+  odc.IntersectClipRect(5, 5, 25, 25);
+  odc.StretchBlt(0, 0, 20, 20, &sdc, 0, 0, 20, 20, 0x00CC0000u | 0x0001u);
+  EXPECT_EQ(other, img);
+  // Scrolling within one surface: rows moved down by two.
+  QImage scroll = src;
+  GdiDC scdc(&scroll);
+  scdc.BitBlt(0, 2, 20, 18, &scdc, 0, 0, SRCCOPY);
+  for (int y = 2; y < 20; y++) EXPECT_EQ(At(scroll, 7, y), At(src, 7, y - 2)) << y;
 }
 
 TEST(Gdi, MonochromeBlitsUseTextAndBackgroundColours) {
