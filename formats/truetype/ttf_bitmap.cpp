@@ -26,10 +26,9 @@ uint8 DepthShift(uint8 bitDepth) {
 // Sorts a node's children with `less`, keeping equal ones in their order.
 template <class T, class Less>
 void SortChildren(TTObject* node, Less less) {
-  std::stable_sort(node->children.begin(), node->children.end(),
-                   [&](TTObject* a, TTObject* b) {
-                     return less(static_cast<const T*>(a), static_cast<const T*>(b));
-                   });
+  std::stable_sort(node->children.begin(), node->children.end(), [&](TTObject* a, TTObject* b) {
+    return less(static_cast<const T*>(a), static_cast<const T*>(b));
+  });
 }
 
 }  // namespace
@@ -37,10 +36,9 @@ void SortChildren(TTObject* node, Less less) {
 // ---- strike ----
 
 TTBitglyphTable* TTBitmapTable::FindGlyph(uint16 glyphId) const {
-  auto it = std::lower_bound(children.begin(), children.end(), glyphId,
-                             [](TTObject* g, uint16 id) {
-                               return static_cast<TTBitglyphTable*>(g)->glyphId < id;
-                             });
+  auto it = std::lower_bound(children.begin(), children.end(), glyphId, [](TTObject* g, uint16 id) {
+    return static_cast<TTBitglyphTable*>(g)->glyphId < id;
+  });
   if (it == children.end()) return nullptr;
   auto* g = static_cast<TTBitglyphTable*>(*it);
   return g->glyphId == glyphId ? g : nullptr;
@@ -68,7 +66,8 @@ void TTBitmapTable::AddGlyph(TTBitglyphTable* glyph) {
 // ---- index subtables ----
 
 uint32 IndexSubTableArray::Size() const {
-  const uint32 count = lastGlyphIndex >= firstGlyphIndex ? lastGlyphIndex - firstGlyphIndex + 1u : 0;
+  const uint32 count =
+      lastGlyphIndex >= firstGlyphIndex ? lastGlyphIndex - firstGlyphIndex + 1u : 0;
   switch (indexFormat) {
     case 1:
       return 8 + 4 * (count + 1);
@@ -217,7 +216,8 @@ int32 eblcTABLE::Write() {
     rec->indexSubTableArrayOffset = arrays;
     rec->numberOfIndexSubTables = uint32(rec->ChildCount());
     rec->indexTablesSize = 0;
-    for (int32 k = 0; k < rec->ChildCount(); ++k) rec->indexTablesSize += rec->Subtable(k)->Size() + 8;
+    for (int32 k = 0; k < rec->ChildCount(); ++k)
+      rec->indexTablesSize += rec->Subtable(k)->Size() + 8;
     arrays += rec->indexTablesSize;
     w.U32BE(rec->indexSubTableArrayOffset);
     w.U32BE(rec->indexTablesSize);
@@ -247,14 +247,16 @@ int32 eblcTABLE::Write() {
     for (uint32 k = 0; k < count; ++k) {
       IndexSubTableArray* sub = rec->Subtable(int32(k));
       const size_t start = w.Pos();
-      const uint32 glyphs =
-          sub->lastGlyphIndex >= sub->firstGlyphIndex ? sub->lastGlyphIndex - sub->firstGlyphIndex + 1u : 0;
+      const uint32 glyphs = sub->lastGlyphIndex >= sub->firstGlyphIndex
+                                ? sub->lastGlyphIndex - sub->firstGlyphIndex + 1u
+                                : 0;
       w.U16BE(sub->indexFormat);
       w.U16BE(sub->imageFormat);
       w.U32BE(sub->imageDataOffset);
       switch (sub->indexFormat) {
         case 1:
-          for (uint32 j = 0; j <= glyphs; ++j) w.I32BE(j < sub->offsets.size() ? sub->offsets[j] : 0);
+          for (uint32 j = 0; j <= glyphs; ++j)
+            w.I32BE(j < sub->offsets.size() ? sub->offsets[j] : 0);
           break;
         case 2:
           w.U32BE(sub->imageSize);
@@ -268,8 +270,9 @@ int32 eblcTABLE::Write() {
         case 4:
           w.U32BE(sub->numGlyphs);
           for (uint32 j = 0; j <= sub->numGlyphs; ++j) {
-            IndexSubTableArray::GlyphOffset p =
-                j < sub->glyphOffsets.size() ? sub->glyphOffsets[j] : IndexSubTableArray::GlyphOffset{0, 0};
+            IndexSubTableArray::GlyphOffset p = j < sub->glyphOffsets.size()
+                                                    ? sub->glyphOffsets[j]
+                                                    : IndexSubTableArray::GlyphOffset{0, 0};
             w.U16BE(p.glyph);
             w.U16BE(p.offset);
           }
@@ -438,17 +441,21 @@ int32 ebdtTABLE::Read() {
             // Equal offsets mark a glyph that has no image in this strike.
             if (sub->offsets[i] == sub->offsets[i + 1]) continue;
             uint64 at = base + uint64(sub->offsets[i]), end = base + uint64(sub->offsets[i + 1]);
-            if (end > body.size()) ok = false;
-            else add(uint16(sub->firstGlyphIndex + i), size_t(at), size_t(end), sub->imageFormat,
-                     sub->bigMetrics);
+            if (end > body.size())
+              ok = false;
+            else
+              add(uint16(sub->firstGlyphIndex + i), size_t(at), size_t(end), sub->imageFormat,
+                  sub->bigMetrics);
           }
           break;
         case 2:
           for (uint32 i = 0; ok && i < count; ++i) {
             uint64 at = base + uint64(i) * sub->imageSize, end = at + sub->imageSize;
-            if (end > body.size()) ok = false;
-            else add(uint16(sub->firstGlyphIndex + i), size_t(at), size_t(end), sub->imageFormat,
-                     sub->bigMetrics);
+            if (end > body.size())
+              ok = false;
+            else
+              add(uint16(sub->firstGlyphIndex + i), size_t(at), size_t(end), sub->imageFormat,
+                  sub->bigMetrics);
           }
           break;
         case 4:
@@ -456,15 +463,19 @@ int32 ebdtTABLE::Read() {
             const auto& p = sub->glyphOffsets[i];
             if (p.offset == sub->glyphOffsets[i + 1].offset) continue;
             uint64 at = base + p.offset, end = base + sub->glyphOffsets[i + 1].offset;
-            if (end > body.size()) ok = false;
-            else add(p.glyph, size_t(at), size_t(end), sub->imageFormat, sub->bigMetrics);
+            if (end > body.size())
+              ok = false;
+            else
+              add(p.glyph, size_t(at), size_t(end), sub->imageFormat, sub->bigMetrics);
           }
           break;
         case 5:
           for (uint32 i = 0; ok && i < sub->numGlyphs; ++i) {
             uint64 at = base + uint64(i) * sub->imageSize, end = at + sub->imageSize;
-            if (end > body.size()) ok = false;
-            else add(sub->glyphIds[i], size_t(at), size_t(end), sub->imageFormat, sub->bigMetrics);
+            if (end > body.size())
+              ok = false;
+            else
+              add(sub->glyphIds[i], size_t(at), size_t(end), sub->imageFormat, sub->bigMetrics);
           }
           break;
         default:
@@ -519,7 +530,8 @@ bool ebdtTABLE::LayOut() {
     // One index subtable for each run of consecutive glyph indexes.
     for (int32 i = 0; i < strike->GlyphCount();) {
       int32 j = i + 1;
-      while (j < strike->GlyphCount() && strike->Glyph(j)->glyphId == strike->Glyph(j - 1)->glyphId + 1)
+      while (j < strike->GlyphCount() &&
+             strike->Glyph(j)->glyphId == strike->Glyph(j - 1)->glyphId + 1)
         ++j;
       auto* sub = new IndexSubTableArray();
       sub->firstGlyphIndex = strike->Glyph(i)->glyphId;

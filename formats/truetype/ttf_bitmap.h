@@ -17,7 +17,9 @@ class TTBitglyphTable : public TTObject {
   TTBitglyphTable(const TTBitglyphTable&) = default;
   TTBitglyphTable& operator=(const TTBitglyphTable&) = default;
   TTObject* Clone() const override { return new TTBitglyphTable(*this); }
-  void Assign(const TTObject& src) override { TTAssignFields<TTBitglyphTable, TTObject>(this, src); }
+  void Assign(const TTObject& src) override {
+    TTAssignFields<TTBitglyphTable, TTObject>(this, src);
+  }
 
   uint16 glyphId = 0;
   uint16 rowBytes = 0;
@@ -43,7 +45,9 @@ class TTBitmapTable : public TTObject {
   void AddGlyph(TTBitglyphTable* glyph);
   TTBitglyphTable* FindGlyph(uint16 glyphId) const;
   int32 GlyphCount() const { return ChildCount(); }
-  TTBitglyphTable* Glyph(int32 i) const { return static_cast<TTBitglyphTable*>(children[size_t(i)]); }
+  TTBitglyphTable* Glyph(int32 i) const {
+    return static_cast<TTBitglyphTable*>(children[size_t(i)]);
+  }
 
   uint8 ppem = 0;
   uint8 bitDepth = 0;

@@ -15,11 +15,15 @@ uint16 g_dummyGlyph = 0;
 
 // ---- encoding record ----
 
-void TTcmapTable::Assign(const TTObject& source) { TTAssignFields<TTcmapTable, TTObject>(this, source); }
+void TTcmapTable::Assign(const TTObject& source) {
+  TTAssignFields<TTcmapTable, TTObject>(this, source);
+}
 
 // ---- subtable ----
 
-void TTcmapSubtable::Assign(const TTObject& source) { TTAssignFields<TTcmapSubtable, TTObject>(this, source); }
+void TTcmapSubtable::Assign(const TTObject& source) {
+  TTAssignFields<TTcmapSubtable, TTObject>(this, source);
+}
 
 void TTcmapSubtable::SetFormat(uint16 newFormat) {
   format = newFormat;
@@ -41,8 +45,7 @@ void TTcmapSubtable::SetFormat(uint16 newFormat) {
 }
 
 uint16* TTcmapSubtable::GetGlyphRef(uint32 code) {
-  if (code <= 0xFFFF && !glyphs.empty() && int64(code) < int64(entryCount) &&
-      code < glyphs.size())
+  if (code <= 0xFFFF && !glyphs.empty() && int64(code) < int64(entryCount) && code < glyphs.size())
     return &glyphs[code];
   g_dummyGlyph = 0;
   return &g_dummyGlyph;
@@ -51,7 +54,8 @@ uint16* TTcmapSubtable::GetGlyphRef(uint32 code) {
 uint16 TTcmapSubtable::GlyphOf(uint32 code) const {
   if (format == 12) {
     for (const TTcmapGroup& g : groups)
-      if (code >= g.firstCode && code <= g.lastCode) return uint16(g.firstGlyph + (code - g.firstCode));
+      if (code >= g.firstCode && code <= g.lastCode)
+        return uint16(g.firstGlyph + (code - g.firstCode));
     return 0;
   }
   return code < glyphs.size() ? glyphs[code] : 0;
@@ -107,7 +111,9 @@ TTcmapSubtable* GetOrCreateSubtableOfFormat(cmapTABLE* cmap, int platformID, int
 cmapTABLE::cmapTABLE(TTObject* font, uint32 length, uint32 checksum, uint32 offset)
     : TTF_TABLE("cmap", font, length, checksum, offset) {}
 
-void cmapTABLE::Assign(const TTObject& source) { TTAssignFields<cmapTABLE, TTF_TABLE>(this, source); }
+void cmapTABLE::Assign(const TTObject& source) {
+  TTAssignFields<cmapTABLE, TTF_TABLE>(this, source);
+}
 
 void cmapTABLE::ResetState() {
   error = 0;
@@ -524,16 +530,16 @@ std::vector<TTcmapGroup> NormalizedGroups(const std::vector<TTcmapGroup>& in) {
         }
         if (p.firstCode < t.firstCode) next.push_back({p.firstCode, t.firstCode - 1, p.firstGlyph});
         if (p.lastCode > t.lastCode)
-          next.push_back({t.lastCode + 1, p.lastCode, p.firstGlyph + (t.lastCode + 1 - p.firstCode)});
+          next.push_back(
+              {t.lastCode + 1, p.lastCode, p.firstGlyph + (t.lastCode + 1 - p.firstCode)});
       }
       pieces.swap(next);
       if (pieces.empty()) break;
     }
     for (const TTcmapGroup& p : pieces) {
-      auto at = std::lower_bound(taken.begin(), taken.end(), p,
-                                 [](const TTcmapGroup& a, const TTcmapGroup& b) {
-                                   return a.firstCode < b.firstCode;
-                                 });
+      auto at = std::lower_bound(
+          taken.begin(), taken.end(), p,
+          [](const TTcmapGroup& a, const TTcmapGroup& b) { return a.firstCode < b.firstCode; });
       taken.insert(at, p);
     }
   }

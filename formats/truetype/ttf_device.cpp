@@ -45,8 +45,8 @@ int32 hdmxTABLE::Read() {
   if (!r.ok()) return error = 4;
   if (sizeDeviceRecord > 64 && sizeDeviceRecord > 2 * n) return error;
   // Every record must hold its two header bytes and one width per glyph.
-  if (count > 0 && (sizeDeviceRecord < 2 + n ||
-                    uint64(sizeDeviceRecord) * uint64(count) > r.Left()))
+  if (count > 0 &&
+      (sizeDeviceRecord < 2 + n || uint64(sizeDeviceRecord) * uint64(count) > r.Left()))
     return error = 4;
   records.resize(size_t(count));
   for (TTDeviceRecord& rec : records) {

@@ -6,7 +6,9 @@
 
 // ---- subtable ----
 
-void TTkernSubtable::Assign(const TTObject& source) { TTAssignFields<TTkernSubtable, TTObject>(this, source); }
+void TTkernSubtable::Assign(const TTObject& source) {
+  TTAssignFields<TTkernSubtable, TTObject>(this, source);
+}
 
 TTKernPair* TTkernSubtable::FindPair(uint16 left, uint16 right) {
   for (TTKernPair& p : pairs)
@@ -39,7 +41,9 @@ void TTkernSubtable::ComputeSearchFields() {
 kernTABLE::kernTABLE(TTObject* font, uint32 length, uint32 checksum, uint32 offset)
     : TTF_TABLE("kern", font, length, checksum, offset) {}
 
-void kernTABLE::Assign(const TTObject& source) { TTAssignFields<kernTABLE, TTF_TABLE>(this, source); }
+void kernTABLE::Assign(const TTObject& source) {
+  TTAssignFields<kernTABLE, TTF_TABLE>(this, source);
+}
 
 void kernTABLE::ResetState() {
   state = 1;

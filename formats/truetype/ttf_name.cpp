@@ -79,7 +79,9 @@ TTNameRecord::TTNameRecord(int16 platform, uint16 encoding, uint16 language, uin
   SetText(text);
 }
 
-void TTNameRecord::Assign(const TTObject& source) { TTAssignFields<TTNameRecord, TTObject>(this, source); }
+void TTNameRecord::Assign(const TTObject& source) {
+  TTAssignFields<TTNameRecord, TTObject>(this, source);
+}
 
 void TTNameRecord::SetText(const std::string& text) {
   state = 3;
@@ -136,7 +138,9 @@ uint32 TTNameRecord::StoredLength() const {
 nameTABLE::nameTABLE(TTObject* font, uint32 length, uint32 checksum, uint32 offset)
     : TTF_TABLE("name", font, length, checksum, offset) {}
 
-void nameTABLE::Assign(const TTObject& source) { TTAssignFields<nameTABLE, TTF_TABLE>(this, source); }
+void nameTABLE::Assign(const TTObject& source) {
+  TTAssignFields<nameTABLE, TTF_TABLE>(this, source);
+}
 
 void nameTABLE::ResetState() {
   state = 1;
@@ -252,9 +256,8 @@ int32 nameTABLE::Write() {
   if (!PrepareWrite()) return error;
   std::vector<TTNameRecord*> recs;
   for (int32 i = 0; i < ChildCount(); ++i) recs.push_back(Record(i));
-  std::stable_sort(recs.begin(), recs.end(), [](const TTNameRecord* a, const TTNameRecord* b) {
-    return a->Compare(*b) < 0;
-  });
+  std::stable_sort(recs.begin(), recs.end(),
+                   [](const TTNameRecord* a, const TTNameRecord* b) { return a->Compare(*b) < 0; });
   for (int32 i = 0; i < ChildCount(); ++i) children[i] = recs[i];
   // Format 0 is the layout written (language-tag records are not kept).
   format = 0;

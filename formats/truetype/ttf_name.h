@@ -12,8 +12,7 @@ class TTNameRecord : public TTObject {
  public:
   TTNameRecord() = default;
   TTNameRecord(int16 platform, uint16 encoding, uint16 language, uint16 name, const char* text);
-  TTNameRecord(int16 platform, uint16 encoding, uint16 language, uint16 name,
-               const char16_t* text);
+  TTNameRecord(int16 platform, uint16 encoding, uint16 language, uint16 name, const char16_t* text);
   TTNameRecord(const TTNameRecord&) = default;
   TTNameRecord& operator=(const TTNameRecord&) = default;
   const char* TypeName() const override { return "type_TTNameRecord"; }

@@ -212,7 +212,8 @@ void OS2TABLE::ComputeUnicodeRanges(int32 percent) {
       uint32 m = 0;
       for (uint32 c = range->first; c <= range->last; ++c)
         if (sub->GlyphOf(c) != 0) ++m;
-      bool on = n > 0 && ((percent == 0 && m > 0) || (percent > 0 && m * 100 >= n * uint32(percent)));
+      bool on =
+          n > 0 && ((percent == 0 && m > 0) || (percent > 0 && m * 100 >= n * uint32(percent)));
       SetUnicodeRange(range->bit, on);
     }
   }

@@ -99,8 +99,8 @@ T* PutTable(TTF& font, int32 kind, T* table) {
 }
 
 inline void WriteFile(const std::string& path, const std::vector<uint8>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // The offset of font `number` in a collection file (0 for a plain font).

@@ -21,7 +21,8 @@ TTBitglyphTable* Glyph(uint16 id, uint16 width, uint16 height, uint8 shift = 0) 
   // bits past the width are not part of the glyph
   uint32 used = uint32(width) << shift;
   for (uint32 y = 0; y < height; ++y)
-    for (uint32 x = used; x < g->rowBytes * 8u; ++x) g->bits[y * g->rowBytes + x / 8] &= uint8(~(0x80 >> (x % 8)));
+    for (uint32 x = used; x < g->rowBytes * 8u; ++x)
+      g->bits[y * g->rowBytes + x / 8] &= uint8(~(0x80 >> (x % 8)));
   g->advance = int16(width + 1);
   g->bearingX = 1;
   g->bottom = -2;
@@ -108,14 +109,14 @@ TEST_F(BitmapFont, BitAlignedImagesAndFormat5Sizes) {
   // Image format 2 (bit-aligned): width 17, height 2 takes 5 bytes.
   BinWriter d;
   d.U32BE(0x00020000);
-  d.U8(2), d.U8(17), d.I16BE(0), d.U8(18);                // metrics: h w bx by adv
+  d.U8(2), d.U8(17), d.I16BE(0), d.U8(18);                     // metrics: h w bx by adv
   d.U8(0xFF), d.U8(0xFF), d.U8(0xC0), d.U8(0x00), d.U8(0x80);  // rows of 17 bits
   BinWriter l;
   l.U32BE(0x00020000), l.U32BE(1);
   l.U32BE(56), l.U32BE(8 + 8 + 12), l.U32BE(1), l.U32BE(0);
   l.Zeros(24);
   l.U16BE(3), l.U16BE(3), l.U8(12), l.U8(12), l.U8(1), l.U8(1);
-  l.U16BE(3), l.U16BE(3), l.U32BE(8);                      // array entry
+  l.U16BE(3), l.U16BE(3), l.U32BE(8);                           // array entry
   l.U16BE(1), l.U16BE(2), l.U32BE(4), l.U32BE(0), l.U32BE(10);  // format 1 offsets
   TTF f(0);
   f.Glyf()->CreateGlyphs(4);

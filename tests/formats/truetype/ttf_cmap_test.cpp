@@ -80,9 +80,15 @@ TEST_F(CmapFixture, Format4SegmentsFollowTheSplittingRules) {
   } cases[] = {
       {"one run", 0x41, {}, {{0x41, 0x5A}}, {true}},
       {"short trailing run stays", 0x20, {3, 9, 4, 5, 6}, {{0x20, 0x24}}, {false}},
-      {"inner run of 10", 0x20, {1, 7, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 40, 2, 3},
-       {{0x20, 0x21}, {0x22, 0x2B}, {0x2C, 0x2E}}, {false, true, false}},
-      {"prefix and trailing run", 0x30, {10, 11, 20, 21, 22}, {{0x30, 0x31}, {0x32, 0x34}},
+      {"inner run of 10",
+       0x20,
+       {1, 7, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 40, 2, 3},
+       {{0x20, 0x21}, {0x22, 0x2B}, {0x2C, 0x2E}},
+       {false, true, false}},
+      {"prefix and trailing run",
+       0x30,
+       {10, 11, 20, 21, 22},
+       {{0x30, 0x31}, {0x32, 0x34}},
        {true, true}},
   };
   for (int g = 36; g <= 61; ++g) cases[0].glyphs.push_back(uint16(g));
@@ -91,7 +97,8 @@ TEST_F(CmapFixture, Format4SegmentsFollowTheSplittingRules) {
     cmap.RemoveChildren();
     TTcmapSubtable* sub = GetOrCreateSubtableOfFormat(&cmap, 3, 1, 4);
     ASSERT_NE(sub, nullptr);
-    for (size_t i = 0; i < c.glyphs.size(); ++i) *sub->GetGlyphRef(c.first + uint32(i)) = c.glyphs[i];
+    for (size_t i = 0; i < c.glyphs.size(); ++i)
+      *sub->GetGlyphRef(c.first + uint32(i)) = c.glyphs[i];
     std::vector<uint8> bytes = TableBytes(cmap);
     ASSERT_EQ(cmap.error, 0);
     Segments s = Format4(bytes, sub->offset);
@@ -135,7 +142,8 @@ TEST_F(CmapFixture, EveryFormatRoundTripsThroughFontTools) {
     uint32 start = rng() % 0xFF00, len = 1 + rng() % 40;
     uint16 g = uint16(1 + rng() % 3000);
     bool sequential = rng() % 2;
-    for (uint32 c = start; c < start + len; ++c) *win->GetGlyphRef(c) = sequential ? g++ : uint16(1 + rng() % 3000);
+    for (uint32 c = start; c < start + len; ++c)
+      *win->GetGlyphRef(c) = sequential ? g++ : uint16(1 + rng() % 3000);
   }
   for (uint32 c = 0x20; c < 0x80; ++c) *big5->GetGlyphRef(c) = uint16(c - 0x1F);
   for (int lead : {0x81, 0xA4, 0xFE}) {
@@ -186,8 +194,8 @@ TEST_F(CmapFixture, Format12GroupsNeverOverlap) {
   TTcmapSubtable* sub = GetOrCreateSubtableOfFormat(&cmap, 3, 10, 12);
   // A code named twice (by a glyph name and by the Unicode map), adjacent
   // groups and a group inside another.
-  sub->groups = {{0x41, 0x41, 5}, {0x41, 0x41, 9}, {0x42, 0x43, 6}, {0x100, 0x1FF, 10},
-                 {0x150, 0x160, 900}, {0x10000, 0x10000, 1}};
+  sub->groups = {{0x41, 0x41, 5},    {0x41, 0x41, 9},     {0x42, 0x43, 6},
+                 {0x100, 0x1FF, 10}, {0x150, 0x160, 900}, {0x10000, 0x10000, 1}};
   std::vector<uint8> bytes = TableBytes(cmap);
   auto decoded = DecodeWithFontTools(bytes);
   ASSERT_EQ(decoded.size(), 1u);
@@ -206,7 +214,8 @@ TEST_F(CmapFixture, Format4ThatCannotFitIsNotWrappedIntoGarbage) {
   // Scattered glyph indexes over 40000 codes: far more than 64 KB of glyph
   // array and segments.
   TTcmapSubtable* sub = GetOrCreateSubtableOfFormat(&cmap, 3, 1, 4);
-  for (uint32 c = 0; c < 40000; c += 1 + (c % 5 == 0)) *sub->GetGlyphRef(c) = uint16(1 + rng() % 60000);
+  for (uint32 c = 0; c < 40000; c += 1 + (c % 5 == 0))
+    *sub->GetGlyphRef(c) = uint16(1 + rng() % 60000);
   std::vector<uint8> big;
   EXPECT_FALSE(BuildCmapSubtable(*sub, big));
   TableBytes(cmap);
@@ -218,7 +227,8 @@ TEST_F(CmapFixture, Format4ThatCannotFitIsNotWrappedIntoGarbage) {
   cmap.error = 0;
   sub = GetOrCreateSubtableOfFormat(&cmap, 3, 1, 4);
   *sub->GetGlyphRef(0x100) = 1;
-  for (uint32 c = 0x101; c < 0x101 + 34000; ++c) *sub->GetGlyphRef(c) = uint16(10 + (c - 0x101) / 7 * 9 + (c - 0x101) % 7);
+  for (uint32 c = 0x101; c < 0x101 + 34000; ++c)
+    *sub->GetGlyphRef(c) = uint16(10 + (c - 0x101) / 7 * 9 + (c - 0x101) % 7);
   std::vector<uint8> bytes = TableBytes(cmap);
   ASSERT_EQ(cmap.error, 0);
   EXPECT_LE(bytes.size(), 65535u + 12);
@@ -258,10 +268,9 @@ TEST_F(CmapFixture, LookupAndCreation) {
 
 TEST_F(CmapFixture, ReadsHandMadeAndDamagedTables) {
   // Format 4 through a glyph array with idDelta: entry 0 stays glyph 0.
-  std::vector<uint8> t = {0, 0, 0, 1, 0, 3, 0, 1, 0, 0, 0, 12,
-                          0, 4, 0, 38, 0, 0, 0, 4, 0, 4, 0, 1, 0, 0, 0, 0x42, 0xFF, 0xFF, 0, 0,
-                          0, 0x40, 0xFF, 0xFF, 0, 5, 0, 1, 0, 4, 0, 0,
-                          0, 0, 0, 9, 0, 7};
+  std::vector<uint8> t = {0,    0,    0, 1, 0, 3, 0, 1, 0, 0, 0,    12,   0,    4, 0, 38, 0,
+                          0,    0,    4, 0, 4, 0, 1, 0, 0, 0, 0x42, 0xFF, 0xFF, 0, 0, 0,  0x40,
+                          0xFF, 0xFF, 0, 5, 0, 1, 0, 4, 0, 0, 0,    0,    0,    9, 0, 7};
   auto cm = TableFrom<cmapTABLE>(&font, t);
   ASSERT_EQ(cm->error, 0);
   TTcmapSubtable* sub = FindSubtable(cm.get(), 3, 1);

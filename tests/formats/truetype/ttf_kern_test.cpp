@@ -74,7 +74,8 @@ TEST(KernTable, OtherFormatsKeepTheirHeaderAndMacLayoutIsRead) {
   EXPECT_EQ(t->Subtable(1)->pairs.size(), 2u);
   std::vector<uint8> b = TableBytes(*t);
   EXPECT_EQ(GetU16BE(&b[4 + 2]), 6);  // the format 2 subtable: its header alone
-  EXPECT_EQ(DecodeWithFontTools(b).substr(DecodeWithFontTools(b).find("sub 1")), "sub 1\n4 7 -30\n4 8 25\n");
+  EXPECT_EQ(DecodeWithFontTools(b).substr(DecodeWithFontTools(b).find("sub 1")),
+            "sub 1\n4 7 -30\n4 8 25\n");
   // The Mac layout: 32-bit version and count, 8-byte subtable headers.
   BinWriter m;
   m.U32BE(0x00010000), m.U32BE(2);
@@ -89,7 +90,8 @@ TEST(KernTable, OtherFormatsKeepTheirHeaderAndMacLayoutIsRead) {
   EXPECT_EQ(mac->version, 0);
   // Truncations read what is there without reading past the table.
   for (size_t n = 0; n < w.Buffer().size(); ++n) {
-    auto cut = TableFrom<kernTABLE>(&font, std::vector<uint8>(w.Buffer().begin(), w.Buffer().begin() + long(n)));
+    auto cut = TableFrom<kernTABLE>(
+        &font, std::vector<uint8>(w.Buffer().begin(), w.Buffer().begin() + long(n)));
     EXPECT_TRUE(cut->error == 0 || cut->error == 4);
   }
 }

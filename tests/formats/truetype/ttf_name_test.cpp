@@ -69,8 +69,8 @@ TEST(NameTable, ReadsRecordsAndKeepsTextsInsideTheStorage) {
   TTF font(0);
   auto t = TableFrom<nameTABLE>(
       &font, NameTable({{3, 1, 0x409, 1, std::string("\0F\0o\0o", 6)},
-                        {17, 0, 0, 1, "x"},                    // dropped
-                        {0x8000 - 0x10000, 0, 0, 2, "y"},        // kept: negative platform
+                        {17, 0, 0, 1, "x"},                // dropped
+                        {0x8000 - 0x10000, 0, 0, 2, "y"},  // kept: negative platform
                         {1, 0, 0, 1, "Caf\x8E"}}));
   ASSERT_EQ(t->error, 0);
   ASSERT_EQ(t->RecordCount(), 3);
@@ -107,7 +107,8 @@ TEST(NameTable, WritesSortedRecordsThatFontToolsReads) {
       "rec 3 1 1031 1 0044006500750074007300630068",
       "rec 3 1 1033 1 004b00f6007200760061006e0065",
       "rec 3 1 1033 2 -",
-      "rec 3 1 1033 4 004b00f6007200760061006e0065002000530061006e00730020" "4e2d",
+      "rec 3 1 1033 4 004b00f6007200760061006e0065002000530061006e00730020"
+      "4e2d",
   };
   EXPECT_EQ(lines, expect);
   // The empty record has length 0 and the offset of the next one.

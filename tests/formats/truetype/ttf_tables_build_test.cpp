@@ -87,8 +87,9 @@ TEST(BuiltTables, SanitizeAndReadBackWithTheirValues) {
 
   auto* name = dynamic_cast<nameTABLE*>(font.GetTable(TTK_name));
   ASSERT_NE(name, nullptr);
-  const char16_t* texts[] = {u"Korvane Test", u"Regular", u"Korvane Test R\u00E9gulier",
-                             u"Korvane Test Regular", u"Version 1.000", u"KorvaneTest-Regular"};
+  const char16_t* texts[] = {
+      u"Korvane Test",         u"Regular",       u"Korvane Test R\u00E9gulier",
+      u"Korvane Test Regular", u"Version 1.000", u"KorvaneTest-Regular"};
   for (uint16 id = 1; id <= 6; ++id) {
     name->Set(TTNameRecord(3, 1, 0x409, id, texts[id - 1]));
     TTNameRecord mac1(1, 0, 0, id, "");
@@ -126,7 +127,8 @@ TEST(BuiltTables, SanitizeAndReadBackWithTheirValues) {
   auto* ltsh = new ltshTABLE(&font);
   ltsh->ResetState();
   font.AddTableOfKind(TTK_LTSH, ltsh);
-  for (int i = 0; i < 5; ++i) static_cast<TTGLYPH*>(glyf->Child(i))->linearThreshold = uint8(1 + 3 * i);
+  for (int i = 0; i < 5; ++i)
+    static_cast<TTGLYPH*>(glyf->Child(i))->linearThreshold = uint8(1 + 3 * i);
 
   auto* ebdt = new ebdtTABLE(&font);
   auto* eblc = new eblcTABLE(&font);
@@ -163,7 +165,8 @@ TEST(BuiltTables, SanitizeAndReadBackWithTheirValues) {
   };
   // Unicode ranges: Basic Latin (bit 0) only; first/last codes; weighted
   // average impossible without the letters: the plain one.
-  has("os2 2 500 0 RIRO 1 1 500 32 66 " + std::to_string((600 + 250 + 760 + 720 + 1000) / 5) + " 700 0");
+  has("os2 2 500 0 RIRO 1 1 500 32 66 " + std::to_string((600 + 250 + 760 + 720 + 1000) / 5) +
+      " 700 0");
   has("cmap 1 0 6 20:space 41:A 42:B");
   has("cmap 3 1 4 20:space 41:A 42:B");
   has("cmap 3 10 12 20:space 41:A 42:B 1f600:u1F600");

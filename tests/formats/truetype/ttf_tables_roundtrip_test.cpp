@@ -23,7 +23,8 @@ struct Case {
 const Case kFonts[] = {
     {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, "cmap name OS/2 kern gasp"},
     {"/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf", 0, "cmap name OS/2 kern gasp"},
-    {"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", 0, "cmap name OS/2 kern gasp"},
+    {"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", 0,
+     "cmap name OS/2 kern gasp"},
     {"/usr/share/fonts/truetype/freefont/FreeSans.ttf", 0, "cmap name OS/2 kern gasp"},
     {"/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", 0, "cmap name OS/2 gasp"},
     {"/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", 2, "cmap name OS/2 gasp EBLC"},
@@ -66,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(Fonts, RoundTrip, ::testing::ValuesIn(kFonts),
                          [](const ::testing::TestParamInfo<Case>& info) {
                            std::string name = info.param.path;
                            name = name.substr(name.rfind('/') + 1);
-                           name = name.substr(0, name.find('.')) + "_" + std::to_string(info.param.number);
+                           name = name.substr(0, name.find('.')) + "_" +
+                                  std::to_string(info.param.number);
                            for (char& ch : name)
                              if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;
