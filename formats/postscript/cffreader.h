@@ -1,0 +1,292 @@
+// CFF_READER: the state of one read of a 'CFF ' table, and the pieces every
+// stage of that read shares: INDEXes, the strings of SIDs, subroutine
+// biases, the operand stack with its per-master values, DICT tokens, the
+// table's structural records (Top, Font and Private DICT offsets, local
+// subroutines, CharStrings, FDSelect, charset, encoding codes) and the
+// Type 2 charstring interpreter (t2charstring.cpp).
+//
+// The reader works on the bytes of the table in memory; the caller keeps
+// them alive for the reader's life. Every offset, count and length taken
+// from the table is checked against the table before it is used, so a
+// hostile table ends a read with a negative code, never with a read outside
+// it. The font model is filled by the import on top of this (through the
+// DICT client hooks and the charstring output sink).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/base.h"
+#include "model/binio.h"
+#include "model/geometry.h"
+#include "model/weightvector.h"
+
+class T2_SINK;
+
+// Result codes of the reader and the charstring interpreter.
+enum : int {
+  CFF_ERR_STOPPED = -1,         // the interpreter was entered after endchar
+  CFF_ERR_NAME_INDEX = -101,    // the Name INDEX is empty
+  CFF_ERR_STRUCTURE = -102,     // an INDEX, offset or length lies outside the table
+  CFF_ERR_MM_OPERANDS = -103,   // MultipleMaster with fewer than 5 operands
+  CFF_ERR_REAL = -105,          // malformed (or non-finite) real number in a DICT
+  CFF_ERR_DICT_FULL = -107,     // a 49th DICT operand
+  CFF_ERR_END = -108,           // end of the DICT or charstring data
+  CFF_ERR_TOP_DICT = -109,      // no Top DICT, or an empty one
+  CFF_ERR_NO_FONT = -110,       // no font to fill
+  CFF_ERR_AXES = -112,          // MultipleMaster axes differ from the design space
+  CFF_ERR_STACK_FULL = -200,    // a push onto a full stack; too many operands
+  CFF_ERR_TOO_FEW = -201,       // too few operands
+  CFF_ERR_TRANSIENT = -202,     // transient array index outside 0-47
+  CFF_ERR_DIVIDE = -203,        // division by zero
+  CFF_ERR_SQRT = -204,          // square root of a negative value
+  CFF_ERR_ROLL = -205,          // roll with a negative count
+  CFF_ERR_BLEND = -206,         // blend with a negative count
+  CFF_ERR_SUBR = -207,          // subroutine number out of range, or no local subroutines
+  CFF_ERR_NESTING = -208,       // subroutine calls nested too deeply
+  CFF_ERR_RUNAWAY = -209,       // a glyph program that runs far longer than any real glyph
+};
+
+// Operators as NextDictOperator and the interpreter number them: one-byte
+// operators as themselves, the escaped operator 12 x as 1000 + x.
+constexpr int CFF_ESCAPE(int x) { return 1000 + x; }
+
+constexpr int CFF_STANDARD_STRINGS = 391;
+// SIDs 0-390: the standard strings; null outside.
+const char* CffStandardString(int sid);
+// The predefined charsets 0 ISOAdobe, 1 Expert, 2 ExpertSubset: sets *sids
+// to the SIDs of glyphs 0, 1, ... and returns their number (0 for others).
+int CffPredefinedCharset(int which, const uint16** sids);
+
+// One INDEX of the table. The reader keeps a view of the entry data inside
+// the table instead of a copy: the table outlives every INDEX read from it.
+struct CFF_INDEX {
+  uint16 count = 0;
+  std::vector<int32> offsets;   // count + 1 offsets from the first data byte
+  const uint8* data = nullptr;  // the first data byte, inside the table
+  int32 dataStart = 0;          // table position of the first data byte
+
+  void Init();
+  // Reads the INDEX at the cursor and leaves the cursor after its data.
+  // Returns the count (0 for an empty INDEX, which occupies two bytes), or
+  // CFF_ERR_STRUCTURE when the offset size is not 1-4, the first offset is
+  // not 1, the offsets decrease or the data runs past the table.
+  int Read(BinReader& table);
+  // offsets[i + 1] - offsets[i]; 0 outside the INDEX.
+  int32 ItemLength(int i) const;
+  // The bytes of entry i, null outside the INDEX.
+  const uint8* Item(int i) const;
+  // Stores a trimmed copy of entry i into the field through SetString and
+  // returns it; outside the INDEX returns null and leaves the field alone.
+  const char* GetItemString(int i, char** field) const;
+  void Free();
+};
+
+// One operand: one integer per master, plus the integer and real value.
+// Drawing and hinting read the masters, arithmetic the value forms.
+struct CFF_OPERAND {
+  int32 master[16];
+  int32 ival;
+  double rval;
+};
+
+class CFF_READER;
+
+// The import's part of the DICT loops. The reader handles the operators
+// that shape the table itself (charset, Encoding, CharStrings, Private,
+// ROS, FDArray, FDSelect, Subrs, defaultWidthX, nominalWidthX) and hands
+// every other operator, with its operands on the stack, to the client. A
+// negative return ends the loop with that code.
+class CFF_DICT_CLIENT {
+ public:
+  virtual int TopDictOperator(CFF_READER& reader, int op) { return 0; }
+  // fd is the index of the Private DICT being read (its Font DICT).
+  virtual int PrivateDictOperator(CFF_READER& reader, int op, int fd) { return 0; }
+
+ protected:
+  ~CFF_DICT_CLIENT() = default;
+};
+
+class CFF_READER {
+ public:
+  static constexpr int kStackSize = 48;
+  static constexpr int kTransientSize = 48;
+  static constexpr int kMaxMasters = 16;
+  // The format allows 10 nested subroutine calls; a little slack keeps fonts
+  // that overstep it slightly readable while runaway recursion still ends.
+  static constexpr int kMaxSubrDepth = 16;
+  // Charstring bytes one glyph may run through, subroutines included. Real
+  // glyphs use a few thousand; the bound stops call trees that multiply.
+  static constexpr int32 kMaxGlyphWork = 1 << 20;
+
+  // ---- State (see the table of the reader's fields) ----
+  int32 masterCount = 1;
+  CFF_OPERAND stack[kStackSize];
+  int32 depth = 0;
+  int32 status = 0;
+  struct TRANSIENT {
+    int32 ival;
+    double rval;
+  } transient[kTransientSize] = {};
+
+  // The table being read.
+  const uint8* table = nullptr;
+  int32 tableLength = 0;
+
+  std::vector<std::string> customStrings;  // SID 391 + i; "" stands for no string
+  // Weights of Blend; null uses master 0 alone.
+  const WEIGHTVECTOR* weights = nullptr;
+  int32 stopFlag = 0;
+
+  // Per-FD widths, masterCount integers per FD; empty until a Private DICT
+  // sets one (missing entries read as 0).
+  std::vector<int32> nominalWidths;
+  std::vector<int32> defaultWidths;
+
+  std::vector<uint16> glyphSIDs;  // from the charset, one per glyph
+  std::vector<uint8> glyphFDs;    // from FDSelect, one per glyph
+  int32 currentFD = 0;
+
+  // The bytes the DICT reader or the interpreter consumes.
+  const uint8* cursorData = nullptr;
+  int32 cursorPos = 0;
+  int32 cursorEnd = 0;
+
+  // Custom encoding: codes[g] is the code of glyph g (1 <= g < 256) for the
+  // first encodingGlyphs glyphs after .notdef; supplements add codes by SID.
+  uint8 codes[256] = {};
+  int32 encodingGlyphs = 0;
+  struct SUPPLEMENT {
+    uint8 code;
+    uint16 sid;
+  };
+  std::vector<SUPPLEMENT> supplements;
+
+  CFF_INDEX globalSubrs;
+  int32 globalBias = 0;
+  int32 cidKeyed = 0;
+  // One per Private DICT; null where the DICT has no Subrs.
+  std::vector<std::unique_ptr<CFF_INDEX>> localSubrs;
+  std::vector<int32> localBiases;
+  std::vector<int32> privateSizes;
+  std::vector<int32> privateOffsets;
+  std::vector<int32> subrsOffsets;
+
+  IPOINT currentPoint[kMaxMasters];
+  int32 hintCountH = 0;
+  int32 hintCountV = 0;
+
+  // Structure found by ReadHeader and ReadTopDict.
+  CFF_INDEX nameIndex;
+  CFF_INDEX topDictIndex;
+  CFF_INDEX stringIndex;
+  CFF_INDEX fdArray;
+  CFF_INDEX charStrings;
+  int32 charsetOffset = 0;
+  int32 encodingOffset = 0;
+  int32 charStringsOffset = 0;
+  int32 fdArrayOffset = 0;
+  int32 fdSelectOffset = 0;
+
+  CFF_READER();
+  ~CFF_READER();
+  CFF_READER(const CFF_READER&) = delete;
+  CFF_READER& operator=(const CFF_READER&) = delete;
+
+  // The table to read; the bytes stay the caller's.
+  void SetTable(const uint8* data, int32 length);
+
+  // ---- Strings and subroutines ----
+  // The string of a SID (low 16 bits), or null.
+  const char* GetString(int32 sid) const;
+  static int32 SubrBias(int32 count);
+  void SetData(const uint8* data, int32 start, int32 length);
+
+  // ---- Operand stack ----
+  int Push(int32 value, double real);
+  int PushInt(int32 v) { return Push(v, double(v)); }
+  int PushReal(double r);
+  int Pop(int32* value, double* real);
+  int PopInt(int32* value) { return Pop(value, nullptr); }
+  int PopReal(double* real) { return Pop(nullptr, real); }
+  // Pushes a copy of an entry with its per-master values.
+  int PushEntry(const CFF_OPERAND& e);
+  int Blend(int32 n);
+  void RollUp(int32 n);
+  void RollDown(int32 n);
+  int PutTransient(int32 i, int32 value, double real);
+  int GetTransient(int32 i, int32* value, double* real) const;
+
+  // ---- DICT tokens ----
+  // Empties the stack, reads operands up to the next operator and returns
+  // it (1000 + x for 12 x), or a negative code.
+  int NextDictOperator();
+  // Operand rules of the DICT operators: exactly n operands (0, or -200 for
+  // more, -201 for fewer); the top operand, popped (empty: -201).
+  int ExactOperands(int n) const;
+  int TopOperand(CFF_OPERAND* out);
+
+  // ---- Table structure ----
+  // Header, Name INDEX (-101 when empty), Top DICT INDEX (-109 when empty or
+  // its first DICT is empty), String INDEX into the custom strings, Global
+  // Subr INDEX with its bias.
+  int ReadHeader();
+  // The first entry of the Name INDEX (null when none).
+  const char* FontName(std::string* out) const;
+  // The first Top DICT: the structural operators here, the others to the
+  // client (may be null). 0 at the end of the DICT, else a negative code.
+  int ReadTopDict(CFF_DICT_CLIENT* client);
+  // The FDArray's Font DICTs replace the Top DICT's Private entry.
+  int ReadFontDicts();
+  // Every Private DICT: Subrs, defaultWidthX and nominalWidthX here, the
+  // others to the client.
+  int ReadPrivateDicts(CFF_DICT_CLIENT* client);
+  // The local Subrs INDEX of every Private DICT that has one.
+  int ReadLocalSubrs();
+  // The CharStrings INDEX; returns the glyph count or a negative code.
+  int ReadCharStrings();
+  int32 GlyphCount() const { return charStrings.count; }
+  // FD of every glyph; SID of every glyph; encoding codes (1 when the table
+  // uses a predefined encoding, 0 for a custom one). Malformed charset,
+  // encoding and FDSelect data is not an error: what cannot be read keeps
+  // its default.
+  void ReadFDSelect();
+  void ReadCharset();
+  int ReadEncoding();
+
+  // ---- Type 2 charstrings (t2charstring.cpp) ----
+  // Runs one glyph's charstring into the sink: resets the current point,
+  // hint counts, stop flag and advance (the current FD's default width).
+  // The caller empties the stack and sets the current FD.
+  int ReadGlyph(T2_SINK* sink, const uint8* charstring, int32 length);
+  // The same for glyph g of the CharStrings INDEX, in its FD, on an empty
+  // stack.
+  int ReadGlyph(T2_SINK* sink, int32 g);
+  // Interprets from the cursor; without a sink only evaluates (the DICT
+  // charstrings). The depth at endchar, 0 at return, or a negative code.
+  int RunCharstring(T2_SINK* sink);
+  void TakeWidth(T2_SINK* sink);
+
+  // Width tables: entry of FD fd, master m (0 when unset).
+  int32 NominalWidth(int fd, int m) const;
+  int32 DefaultWidth(int fd, int m) const;
+
+ private:
+  int ReadIndexAt(int32 offset, CFF_INDEX* index);
+  int ReadReal();
+  void SetWidth(std::vector<int32>* table, int fd, const CFF_OPERAND& e);
+  int32 NextRandom();
+
+  // Interpreter helpers (t2charstring.cpp).
+  int Stems(T2_SINK* sink, int direction);
+  void Node(T2_SINK* sink, uint16 header, int blocks, const IPOINT pts[][kMaxMasters]);
+  int AlternatingCurves(T2_SINK* sink, bool startVertical);
+  int Flex(T2_SINK* sink, int op);
+  int CallSubr(T2_SINK* sink, bool global);
+  int Arithmetic(int op);
+
+  int32 subrDepth_ = 0;
+  int32 work_ = 0;
+  uint32 random_ = 1;
+};
