@@ -84,6 +84,7 @@ CFF_READER::~CFF_READER() = default;
 void CFF_READER::SetTable(const uint8* data, int32 length) {
   table = data;
   tableLength = data && length > 0 ? length : 0;
+  tableWork_ = 0;
 }
 
 const char* CFF_READER::GetString(int32 sid) const {
@@ -247,6 +248,7 @@ int CFF_READER::NextDictOperator() {
       depth = 0;
       subrDepth_ = 0;
       work_ = 0;
+      workLimit_ = kMaxGlyphWork;
       int rc = RunCharstring(nullptr);
       if (rc < 0) return rc;
       continue;

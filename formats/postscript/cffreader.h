@@ -116,9 +116,13 @@ class CFF_READER {
   // The format allows 10 nested subroutine calls; a little slack keeps fonts
   // that overstep it slightly readable while runaway recursion still ends.
   static constexpr int kMaxSubrDepth = 16;
-  // Charstring bytes one glyph may run through, subroutines included. Real
-  // glyphs use a few thousand; the bound stops call trees that multiply.
+  // Charstring tokens one glyph may run through, subroutines included, and
+  // all glyphs of a table together (a base plus a share per table byte).
+  // Real glyphs take a few thousand and a whole font about one per table
+  // byte; the bounds stop subroutine call trees that multiply.
   static constexpr int32 kMaxGlyphWork = 1 << 20;
+  static constexpr int64 kTableWorkBase = 1 << 22;
+  static constexpr int64 kTableWorkPerByte = 32;
 
   // ---- State (see the table of the reader's fields) ----
   int32 masterCount = 1;
@@ -288,5 +292,7 @@ class CFF_READER {
 
   int32 subrDepth_ = 0;
   int32 work_ = 0;
+  int32 workLimit_ = kMaxGlyphWork;
+  int64 tableWork_ = 0;  // tokens run by the glyphs of this table so far
   uint32 random_ = 1;
 };

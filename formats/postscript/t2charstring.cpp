@@ -80,13 +80,17 @@ int CFF_READER::ReadGlyph(T2_SINK* sink, const uint8* charstring, int32 length) 
   stopFlag = 0;
   subrDepth_ = 0;
   work_ = 0;
+  int64 left = kTableWorkBase + kTableWorkPerByte * tableLength - tableWork_;
+  workLimit_ = left < kMaxGlyphWork ? int32(left > 0 ? left : 0) : kMaxGlyphWork;
   if (sink) {
     int16 w[kMaxMasters];
     for (int m = 0; m < k; m++) w[m] = Low16(DefaultWidth(currentFD, m));
     sink->SetAdvance(w, k);
   }
   SetData(charstring, 0, charstring ? length : 0);
-  return RunCharstring(sink);
+  int rc = RunCharstring(sink);
+  tableWork_ += work_;
+  return rc;
 }
 
 int CFF_READER::ReadGlyph(T2_SINK* sink, int32 g) {
@@ -401,7 +405,7 @@ int CFF_READER::RunCharstring(T2_SINK* sink) {
   const int k = Masters(masterCount);
   while (!stopFlag) {
     if (cursorPos >= cursorEnd) return CFF_ERR_END;
-    if (++work_ > kMaxGlyphWork) return CFF_ERR_RUNAWAY;
+    if (++work_ > workLimit_) return CFF_ERR_RUNAWAY;
     int b = cursorData[cursorPos++];
     int rc;
 

@@ -4,6 +4,11 @@ pen, in the form the CFF tests compare with.
 
 Usage: t2_oracle.py FONT FONTNUMBER STEP
   Every STEP-th glyph is printed (1: all of them), plus the last one.
+Usage: t2_oracle.py --programs FILE
+  Reads charstring programs from FILE, one a line, as fontTools
+  program tokens (numbers and operator names), compiles each with fontTools
+  and prints "P <line number>", "H <hex of the compiled charstring>" and the
+  width and outline lines below (no subroutines; widths 0).
 
 The outline is normalised the way our reader stores it: every operand that
 is not an integer (16.16 fixed numbers) is rounded to an integer as
@@ -68,7 +73,56 @@ class Extractor(T2OutlineExtractor):
         self.push(a if b == 0 else int(a / b))
 
 
+def programs(path):
+    from fontTools.misc.psCharStrings import T2CharString
+
+    out = []
+    with open(path) as f:
+        lines = f.read().splitlines()
+    for number, line in enumerate(lines):
+        prog = []
+        for tok in line.split():
+            try:
+                prog.append(int(tok))
+            except ValueError:
+                try:
+                    prog.append(float(tok))
+                except ValueError:
+                    prog.append(tok)
+        cs = T2CharString(program=prog)
+        cs.compile()
+        data = cs.bytecode
+        cs = T2CharString(program=prog)
+        round_program(cs)
+        pen = RecordingPen()
+        ex = Extractor(pen, [], [], 0, 0)
+        ex.execute(cs)
+        out.append("P %d" % number)
+        out.append("H " + data.hex())
+        out.append("W %d" % s16(ex.width))
+        out.extend(draw_lines(pen, ex))
+    sys.stdout.write("\n".join(out) + "\n")
+
+
+def draw_lines(pen, ex):
+    out = []
+    for op, args in pen.value:
+        if op == "moveTo":
+            out.append("M %d %d" % tuple(s16(v) for v in args[0]))
+        elif op == "lineTo":
+            out.append("L %d %d" % tuple(s16(v) for v in args[0]))
+        elif op == "curveCurveTo" or op == "curveTo":
+            pts = [s16(v) for p in args for v in p]
+            out.append("C " + " ".join(str(v) for v in pts))
+    for code, dx, dy in ex.components:
+        out.append("A %d %d %d" % (code, s16(dx), s16(dy)))
+    return out
+
+
 def main():
+    if sys.argv[1] == "--programs":
+        programs(sys.argv[2])
+        return
     path, number, step = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
     font = TTFont(path, fontNumber=number, lazy=True)
     cff = font["CFF "].cff
@@ -116,16 +170,7 @@ def main():
         ex.execute(cs)
         out.append("G %d %s %d" % (gid, re.sub(r"#\d+$", "", name), fd))
         out.append("W %d" % s16(ex.width))
-        for op, args in pen.value:
-            if op == "moveTo":
-                out.append("M %d %d" % tuple(s16(v) for v in args[0]))
-            elif op == "lineTo":
-                out.append("L %d %d" % tuple(s16(v) for v in args[0]))
-            elif op == "curveCurveTo" or op == "curveTo":
-                pts = [s16(v) for p in args for v in p]
-                out.append("C " + " ".join(str(v) for v in pts))
-        for code, dx, dy in ex.components:
-            out.append("A %d %d %d" % (code, s16(dx), s16(dy)))
+        out.extend(draw_lines(pen, ex))
     sys.stdout.write("\n".join(out) + "\n")
 
 
