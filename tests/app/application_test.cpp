@@ -270,13 +270,30 @@ class ProgramTest : public ::testing::Test {
 };
 
 TEST_F(ProgramTest, StartsWithoutFilesAndEndsCleanlySavingThePlacement) {
+  const std::string iniPath = (home.path() + "/config/Korvane/korvane46.ini").toStdString();
+  {
+    Profile stored(MakeIniProfileBackend(iniPath));
+    stored.WriteInt("General", "MainWndX", 123);
+    stored.WriteInt("General", "MainWndY", 77);
+    stored.WriteInt("General", "MainWndWidth", 640);
+    stored.WriteInt("General", "MainWndHeight", 480);
+    stored.Sync();
+  }
   QProcess p;
   Launch(p, {});
   ASSERT_TRUE(WaitReady(p)) << p.readAllStandardError().toStdString();
   Terminate(p);
   QString settings = ReadFile(home.path() + "/config/Korvane/korvane46.ini");
-  EXPECT_TRUE(settings.contains("MainWndWidth=")) << settings.toStdString();
-  EXPECT_TRUE(settings.contains("DefaultGlyph=65"));
+  EXPECT_TRUE(settings.contains("DefaultGlyph=65")) << settings.toStdString();
+  {
+    // Restored at start and saved at the end, unchanged in between.
+    Profile stored(MakeIniProfileBackend(iniPath));
+    EXPECT_EQ(stored.GetInt("General", "MainWndX", -1), 123);
+    EXPECT_EQ(stored.GetInt("General", "MainWndY", -1), 77);
+    EXPECT_EQ(stored.GetInt("General", "MainWndWidth", -1), 640);
+    EXPECT_EQ(stored.GetInt("General", "MainWndHeight", -1), 480);
+    EXPECT_EQ(stored.GetInt("General", "MainWndState", -1), 0);
+  }
   // The next start restores what was saved and ends as cleanly.
   QProcess again;
   Launch(again, {"-x"});
