@@ -445,8 +445,6 @@ int32 TTF::ExtractTable(TTF_FILE* file, const char* path) {
   for (int32 i = 0; i < ChildCount(); ++i) {
     TTF_TABLE* t = TableAt(i);
     if (!t || !t->HasTag("KVQG")) continue;
-    const int64 fileLength = readFile->Length();
-    if (int64(t->dirOffset) + t->dirLength > fileLength) continue;  // not all there
     const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, TTF_PERMISSION);
     if (fd < 0) continue;
     const uint32 bufSize = std::max<uint32>(1, std::min<uint32>(t->dirLength, 4096));

@@ -666,6 +666,7 @@ void glyfTABLE::ReleaseGlyph(TTGLYPH* glyph) {
 
 int32 glyfTABLE::Read() {
   if (!PrepareRead()) return error;
+  if (!InStream()) return error = TTERR_SHORT;  // the table runs past the file
   TTF* font = Font();
   const bool headersOnly = font && (font->readFlags & 4);
   for (int32 i = 0; i < GlyphCount(); ++i) {

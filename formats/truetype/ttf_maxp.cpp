@@ -37,6 +37,10 @@ int32 maxpTABLE::Read() {
   for (uint16* f : fields) *f = r.Left() >= 2 ? r.U16BE() : 0;
   TTF* font = Font();
   if (glyfTABLE* glyf = font ? font->Glyf() : nullptr; glyf && glyf->state != 2) {
+    // The glyph locations need numGlyphs + 1 entries of at least 2 bytes: a
+    // count the 'loca' table cannot hold is refused before glyphs are made.
+    if (TTF_TABLE* loca = font->GetTable(TTK_loca); loca && loca->dirLength / 2 < numGlyphs + 1u)
+      return error = TTERR_SHORT;
     glyf->CreateGlyphs(numGlyphs);
     if (glyf->error) error = glyf->error;
   }

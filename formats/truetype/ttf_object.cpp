@@ -162,19 +162,29 @@ bool TTStreamed::ReadBlock(std::vector<uint8>& out, uint32 n) {
   }
   const int64 pos = f->Tell();
   const int64 len = f->Length();
-  if (pos < 0 || int64(n) > len - pos || n > uint32(INT32_MAX)) {
+  if (pos < 0 || n > uint32(INT32_MAX)) {
     error = TTERR_SHORT;
     return false;
   }
   if (n == 0) return true;
+  // A stream that knows its length is checked before allocating; one that
+  // does not (a memory stream filled directly) is read in pieces, so that a
+  // false length costs no more memory than the data that is there.
+  const bool known = int64(n) <= len - pos;
+  const uint32 piece = known ? n : std::min<uint32>(n, 1u << 16);
   try {
-    out.resize(n);
+    for (uint32 done = 0; done < n;) {
+      const uint32 m = std::min(piece, n - done);
+      out.resize(size_t(done) + m);
+      if (ReadItems(out.data() + done, 1, int32(m)) != int32(m)) {
+        if (!error) error = TTERR_SHORT;
+        out.clear();
+        return false;
+      }
+      done += m;
+    }
   } catch (const std::bad_alloc&) {
     error = TTERR_MEMORY;
-    return false;
-  }
-  if (ReadItems(out.data(), 1, static_cast<int32>(n)) != static_cast<int32>(n)) {
-    if (!error) error = TTERR_SHORT;
     out.clear();
     return false;
   }
@@ -262,6 +272,16 @@ bool TTF_TABLE::PrepareWrite() {
   }
   error = 0;
   return true;
+}
+
+bool TTF_TABLE::InStream() {
+  TTF_FILE* f = ResolveReadFile();
+  if (!f) return false;
+  if (dirLength == 0) return true;
+  // Probe the last byte: works for streams that do not know their length.
+  const int64 last = int64(dirOffset) + dirLength - 1;
+  uint8 b;
+  return last <= INT32_MAX && f->Seek(int32(last), 0) == int32(last) && f->Read(&b, 1) == 1;
 }
 
 bool TTF_TABLE::ReadTableData(std::vector<uint8>& out) { return ReadBlock(out, dirLength); }

@@ -175,6 +175,9 @@ class TTF_TABLE : public TTStreamed {
   int32 Read() override;
   int32 Write() override;
 
+  // True when the table's directory range lies inside the read stream.
+  bool InStream();
+
   bool HasTag(const char* tag4) const { return std::memcmp(tag, tag4, 4) == 0; }
   // The font this table belongs to (its parent), or null.
   TTF* Font() const;

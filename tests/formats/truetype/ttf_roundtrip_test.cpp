@@ -15,8 +15,11 @@
 #include "formats/truetype/ttf_head.h"
 #include "formats/truetype/ttf_hhea.h"
 #include "formats/truetype/ttf_maxp.h"
+#include "ttf_test_util.h"
 
 namespace fs = std::filesystem;
+
+using ttftest::RunProgram;
 
 namespace {
 
@@ -29,33 +32,9 @@ const char* const kFonts[] = {
     "/usr/share/fonts/truetype/freefont/FreeSerif.ttf",
     "/usr/share/fonts/truetype/noto/NotoMono-Regular.ttf",
     "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf",
+    // small, with vertical metrics and every kind of composite
+    KORVANE_TEST_DATA "/truetype/tiny.ttf",
 };
-
-// Runs a program from an argument list; returns its exit code and output.
-int RunProgram(const std::vector<std::string>& args, std::string* output) {
-  int pipefd[2];
-  if (pipe(pipefd) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(pipefd[1], 1);
-    dup2(pipefd[1], 2);
-    close(pipefd[0]);
-    close(pipefd[1]);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(pipefd[1]);
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(pipefd[0], buf, sizeof buf)) > 0) output->append(buf, size_t(n));
-  close(pipefd[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 fs::path TempDir() {
   fs::path dir = fs::path(KORVANE_BUILD_DIR) / "ttf_roundtrip";
