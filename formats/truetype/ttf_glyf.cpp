@@ -14,7 +14,7 @@ constexpr int32 kMaxContours = 16000;
 constexpr int32 kMaxOutlinePoints = 65535;
 // Component references one resolution may visit: far above any real glyph,
 // low enough that hostile fan-out cannot make it slow.
-constexpr int32 kComponentBudget = 1 << 16;
+constexpr int32 kComponentBudget = 8192;
 
 }  // namespace
 
@@ -783,6 +783,15 @@ CompositeSums Sums(glyfTABLE* table, int32 i) {
 }
 
 }  // namespace
+
+void glyfTABLE::GetCompositeSums(int32 i, uint16* depth, uint16* points, uint16* contours,
+                                 uint16* instructionSize) {
+  const CompositeSums s = Sums(this, i);
+  *depth = uint16(s.depth);
+  *points = uint16(s.pointCount);
+  *contours = uint16(s.contourCount);
+  *instructionSize = uint16(s.instructionSize);
+}
 
 uint16 glyfTABLE::GetComponentDepth(int32 i) { return uint16(Sums(this, i).depth); }
 uint16 glyfTABLE::GetCompositePointCount(int32 i) { return uint16(Sums(this, i).pointCount); }

@@ -157,6 +157,9 @@ class glyfTABLE : public TTF_TABLE {
   uint16 GetCompositePointCount(int32 i);
   uint16 GetCompositeContourCount(int32 i);
   uint16 GetCompositeInstructionSize(int32 i);
+  // The four at once, with one walk of the components.
+  void GetCompositeSums(int32 i, uint16* depth, uint16* points, uint16* contours,
+                        uint16* instructionSize);
 
   // True when the component references of the glyphs loop or nest deeper
   // than any outline may (only resident glyphs are looked at).

@@ -39,7 +39,8 @@ int32 maxpTABLE::Read() {
   if (glyfTABLE* glyf = font ? font->Glyf() : nullptr; glyf && glyf->state != 2) {
     // The glyph locations need numGlyphs + 1 entries of at least 2 bytes: a
     // count the 'loca' table cannot hold is refused before glyphs are made.
-    if (TTF_TABLE* loca = font->GetTable(TTK_loca); loca && loca->dirLength / 2 < numGlyphs + 1u)
+    TTF_TABLE* loca = font->GetTable(TTK_loca);
+    if (font->state == 2 && loca && loca->dirLength / 2 < numGlyphs + 1u)
       return error = TTERR_SHORT;
     glyf->CreateGlyphs(numGlyphs);
     if (glyf->error) error = glyf->error;
@@ -86,11 +87,12 @@ void maxpTABLE::ComputeMaxima() {
       maxPoints = std::max(maxPoints, uint16(g->PointCount()));
       maxSizeOfInstructions = std::max(maxSizeOfInstructions, uint16(g->InstructionLength()));
     } else if (g->kind == 2) {
-      maxComponentDepth = std::max(maxComponentDepth, glyf->GetComponentDepth(i));
-      maxCompositePoints = std::max(maxCompositePoints, glyf->GetCompositePointCount(i));
-      maxCompositeContours = std::max(maxCompositeContours, glyf->GetCompositeContourCount(i));
-      maxSizeOfInstructions =
-          std::max(maxSizeOfInstructions, glyf->GetCompositeInstructionSize(i));
+      uint16 depth, points, contours, instructionSize;
+      glyf->GetCompositeSums(i, &depth, &points, &contours, &instructionSize);
+      maxComponentDepth = std::max(maxComponentDepth, depth);
+      maxCompositePoints = std::max(maxCompositePoints, points);
+      maxCompositeContours = std::max(maxCompositeContours, contours);
+      maxSizeOfInstructions = std::max(maxSizeOfInstructions, instructionSize);
       maxComponentElements = std::max(maxComponentElements, uint16(g->ComponentCount()));
     }
     if (!g->resident) g->ReleaseData();

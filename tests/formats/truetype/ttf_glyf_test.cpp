@@ -1,0 +1,348 @@
+// Glyphs of the 'glyf' table: encoding and decoding against fontTools,
+// composites, flags, bounds and the composite sums of the maximum profile.
+#include <gtest/gtest.h>
+
+#include "formats/truetype/ttf_file.h"
+#include "formats/truetype/ttf_font.h"
+#include "formats/truetype/ttf_glyf.h"
+#include "formats/truetype/ttf_maxp.h"
+#include "ttf_test_util.h"
+
+namespace {
+
+using namespace ttftest;
+
+// Encodes a glyph alone and returns its bytes.
+std::vector<uint8> Encode(TTGLYPH& g) {
+  TTF_FILE_RAM out(0);
+  g.WriteTo(&out);
+  return std::vector<uint8>(out.GetBuffer(), out.GetBuffer() + out.Length());
+}
+
+// Decodes a glyph from bytes.
+int32 Decode(TTGLYPH& g, const std::vector<uint8>& bytes) {
+  TTF_FILE_RAM in(int32(bytes.size()));
+  std::copy(bytes.begin(), bytes.end(), in.GetBuffer());
+  g.fileLength = uint32(bytes.size());
+  g.decoded = 0;
+  return g.ReadFrom(&in);
+}
+
+std::vector<uint8> Be16(std::initializer_list<int> words) {
+  std::vector<uint8> b;
+  for (int w : words) b.push_back(uint8(w >> 8)), b.push_back(uint8(w));
+  return b;
+}
+
+TTPoint P(int x, int y, bool on = true) { return TTPoint{uint16(on ? 1 : 0), int16(x), int16(y)}; }
+
+TEST(TTGLYPH, WrittenGlyphsReadBackInFontTools) {
+  TTF font;
+  glyfTABLE* glyf = font.Glyf();
+  glyf->CreateGlyphs(6);
+  // 1: off-curve points, deltas of 0, 255, 256 and negative ones.
+  TTGLYPH* g1 = glyf->Glyph(1);
+  g1->kind = 1;
+  const TTPoint c1[] = {P(0, 0), P(255, 0, false), P(511, -256), P(511, 300), P(-1000, 300)};
+  g1->AddContour(c1, 5);
+  const TTPoint c2[] = {P(10, 10), P(20, 30), P(10, 30, false)};
+  g1->AddContour(c2, 3);
+  g1->instructions = {0xB0, 0x01, 0x2C};
+  // 2: 300 points in a row on one line (one flag byte repeated).
+  TTGLYPH* g2 = glyf->Glyph(2);
+  g2->kind = 1;
+  std::vector<TTPoint> row;
+  for (int i = 0; i < 300; ++i) row.push_back(P(i, 5));
+  g2->AddContour(row.data(), int32(row.size()));
+  // 3: offsets, a 2x2 transform and point matching.
+  TTGLYPH* g3 = glyf->Glyph(3);
+  g3->kind = 2;
+  TTComponent a, b, c;
+  a.Set(1, 100, -200, true, false, true, 0x4000, 0x4000, 0, 0);
+  b.Set(2, 5, 6, true, false, false, 0x2000, 0x6000, 0x1000, 0);
+  c.Set(1, 0, 2, false, false, false, 0x4000, 0x4000, 0, 0);
+  g3->components = {a, b, c};
+  g3->instructions = {0x01};
+  // 4: no contours: written as an empty glyph.
+  glyf->Glyph(4)->kind = 1;
+  // 5: a composite made only of a reference to itself.
+  TTGLYPH* g5 = glyf->Glyph(5);
+  g5->kind = 2;
+  TTComponent self;
+  self.Set(5, 0, 0, true, false, false, 0x4000, 0x4000, 0, 0);
+  g5->components = {self};
+  for (int i = 0; i < 6; ++i) glyf->Glyph(i)->SetPostName(("g" + std::to_string(i)).c_str());
+
+  const auto path = TempPath("glyphs.ttf");
+  ASSERT_EQ(WriteFont(font, path), 0);
+  std::string report;
+  const auto d = Dump(path, &report);
+  ASSERT_FALSE(d.empty()) << report;
+  EXPECT_EQ(Line(d, "glyph 1"),
+            "simple 4,7|0,0,1 255,0,0 511,-256,1 511,300,1 -1000,300,1 10,10,1 20,30,1 10,30,0");
+  EXPECT_EQ(Line(d, "bounds 1"), "-1000 -256 511 300");
+  EXPECT_EQ(Line(d, "program 1"), "b0012c");
+  std::string expectRow = "simple 299|";
+  for (int i = 0; i < 300; ++i) expectRow += (i ? " " : "") + std::to_string(i) + ",5,1";
+  EXPECT_EQ(Line(d, "glyph 2"), expectRow);
+  EXPECT_EQ(Line(d, "glyph 3"),
+            "composite g1:512:100:-200:1,0,0,1 g2:0:5:6:0.5,0,0.25,1.5 g1:0:0:2:1,0,0,1");
+  EXPECT_EQ(Line(d, "program 3"), "01");
+  EXPECT_EQ(Line(d, "glyph 4"), "empty");
+  EXPECT_EQ(Line(d, "glyph 0"), "empty");
+}
+
+TEST(TTGLYPH, FlagRunsHoldAtMost255Repeats) {
+  TTGLYPH g;
+  g.kind = 1;
+  std::vector<TTPoint> row;
+  for (int i = 0; i < 300; ++i) row.push_back(P(i + 1, 0));
+  g.AddContour(row.data(), 300);
+  const auto bytes = Encode(g);
+  // header 10, one contour end, instruction length 2, then the flags: every
+  // point moves by +1 in x and 0 in y.
+  const size_t flags = 10 + 2 + 2;
+  EXPECT_EQ(bytes[flags], 0x01 | 0x02 | 0x10 | 0x20 | 0x08);
+  EXPECT_EQ(bytes[flags + 1], 255);
+  EXPECT_EQ(bytes[flags + 2], 0x01 | 0x02 | 0x10 | 0x20 | 0x08);
+  EXPECT_EQ(bytes[flags + 3], 43);
+  EXPECT_EQ(bytes[flags + 4], 1);  // the first x delta
+  EXPECT_EQ(bytes.size() % 4, 0u);
+}
+
+TEST(TTGLYPH, DeltasUseTheShortestForm) {
+  TTGLYPH g;
+  g.kind = 1;
+  const TTPoint pts[] = {P(0, 0), P(255, 0), P(511, 0), P(511, -255)};
+  g.AddContour(pts, 4);
+  g.PackFlags();
+  EXPECT_EQ(g.points[0].flags & 0x37, 0x01 | 0x10 | 0x20);  // nothing written
+  EXPECT_EQ(g.points[1].flags & 0x37, 0x01 | 0x02 | 0x10 | 0x20);  // one byte, positive
+  EXPECT_EQ(g.points[2].flags & 0x37, 0x01 | 0x20);  // a word
+  EXPECT_EQ(g.points[3].flags & 0x37, 0x01 | 0x10 | 0x04);  // one byte, negative
+}
+
+TEST(TTGLYPH, DecodingChecksContoursAndBox) {
+  struct Case {
+    int contours;
+    int32 error;
+  };
+  for (const Case& c : {Case{16000, 0}, Case{16001, TTERR_DATA}}) {
+    std::vector<uint8> b = Be16({c.contours, 0, 0, 10, 10});
+    for (int i = 0; i < c.contours; ++i) {
+      const auto e = Be16({i});
+      b.insert(b.end(), e.begin(), e.end());
+    }
+    const auto tail = Be16({0});
+    b.insert(b.end(), tail.begin(), tail.end());
+    b.insert(b.end(), size_t(c.contours), uint8(0x31));  // on curve, x and y the same
+    TTGLYPH g;
+    EXPECT_EQ(Decode(g, b), c.error) << c.contours;
+    if (!c.error) {
+      EXPECT_EQ(g.PointCount(), 16000);
+    }
+  }
+  TTGLYPH inverted;
+  EXPECT_EQ(Decode(inverted, Be16({1, 10, 0, 0, 10, 0, 0})), TTERR_DATA);
+  TTGLYPH cut;
+  EXPECT_EQ(Decode(cut, Be16({1, 0, 0, 10, 10, 5})), TTERR_SHORT);
+  // No contours but data: a simple glyph without points.
+  TTGLYPH none;
+  EXPECT_EQ(Decode(none, Be16({0, 0, 0, 0, 0, 0})), 0);
+  EXPECT_EQ(none.kind, 1);
+  EXPECT_EQ(none.PointCount(), 0);
+  EXPECT_TRUE(Encode(none).empty());
+}
+
+TEST(TTGLYPH, TwoByTwoComponentIsWrittenBackInItsOrder) {
+  // flags: words, xy, 2x2; glyph 3; args 300, -2; xscale, scale01, scale10, yscale.
+  const auto b = Be16({-1, 0, 0, 100, 100, 0x0083, 3, 300, -2, 0x4000, 0x1000, -0x1000, 0x3000});
+  TTGLYPH g;
+  ASSERT_EQ(Decode(g, b), 0);
+  ASSERT_EQ(g.ComponentCount(), 1);
+  EXPECT_EQ(g.components[0].scale01, 0x1000);
+  EXPECT_EQ(g.components[0].scale10, -0x1000);
+  g.resident = 0;  // keep the box as read
+  auto out = Encode(g);
+  out.resize(b.size());
+  EXPECT_EQ(out, b);
+}
+
+TEST(TTComponent, SetChoosesFlags) {
+  struct Case {
+    int16 a1, a2;
+    bool xy;
+    int16 xs, ys, s10, s01;
+    uint16 flags;
+  };
+  const Case cases[] = {
+      {0, 0, true, 0x4000, 0x2000, 0, 0, 0x0042},
+      {0, 0, true, 0x2000, 0x2000, 0, 0, 0x000A},
+      {0, 0, true, 0x2000, 0x3000, 0x100, 0, 0x0082},
+      {0, 0, true, 0x4000, 0x4000, 0, 0, 0x0002},
+      {-128, 0, true, 0x4000, 0x4000, 0, 0, 0x0003},
+      {127, -127, true, 0x4000, 0x4000, 0, 0, 0x0002},
+      {128, 0, false, 0x4000, 0x4000, 0, 0, 0x0001},
+  };
+  for (const Case& c : cases) {
+    TTComponent t;
+    t.Set(7, c.a1, c.a2, c.xy, false, false, c.xs, c.ys, c.s10, c.s01);
+    EXPECT_EQ(t.flags, c.flags) << c.a1 << " " << c.xs << " " << c.ys;
+  }
+}
+
+class TinyFont : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    file = std::make_unique<TTF_FILE_PC>(Fixture("tiny.ttf").c_str(), TTF_OPEN_READ);
+    ASSERT_EQ(font.ReadFrom(file.get()), 0);
+    glyf = font.Glyf();
+    ASSERT_EQ(glyf->GlyphCount(), 7);
+  }
+  std::unique_ptr<TTF_FILE_PC> file;
+  TTF font;
+  glyfTABLE* glyf = nullptr;
+};
+
+TEST_F(TinyFont, CompositesResolve) {
+  std::vector<TTPoint> pts, a, delta;
+  std::vector<uint16> ends, e;
+  glyf->Glyph(1)->GetOutline(a, e);
+  glyf->Glyph(2)->GetOutline(delta, e);
+  // b: a moved by (20, 30), then Delta moved by (300, 0).
+  ASSERT_EQ(glyf->Glyph(4)->GetOutline(pts, ends), 0);
+  ASSERT_EQ(pts.size(), a.size() + delta.size());
+  EXPECT_EQ(ends, (std::vector<uint16>{2, 6}));
+  EXPECT_EQ(pts[0].x, a[0].x + 20);
+  EXPECT_EQ(pts[0].y, a[0].y + 30);
+  EXPECT_EQ(pts[3].x, delta[0].x + 300);
+  // c: a mirrored (x -> 600 - x), its contour reversed to keep the direction.
+  ASSERT_EQ(glyf->Glyph(5)->GetOutline(pts, ends), 0);
+  ASSERT_EQ(pts.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(pts[i].x, 600 - a[2 - i].x);
+    EXPECT_EQ(pts[i].y, a[2 - i].y);
+  }
+  // d: Delta placed so that its point 2 lies on a's point 0.
+  ASSERT_EQ(glyf->Glyph(6)->GetOutline(pts, ends), 0);
+  EXPECT_EQ(pts[3 + 2].x, a[0].x);
+  EXPECT_EQ(pts[3 + 2].y, a[0].y);
+  glyf->Glyph(6)->ComputeBounds();
+  EXPECT_EQ(glyf->Glyph(6)->xMin, 90);
+  EXPECT_EQ(glyf->Glyph(6)->yMin, -10);
+}
+
+TEST_F(TinyFont, ComponentEdgeCases) {
+  TTGLYPH* g = glyf->Glyph(4);
+  std::vector<TTPoint> pts, a;
+  std::vector<uint16> ends;
+  glyf->Glyph(1)->GetOutline(a, ends);
+  // Point matching with both arguments 0 leaves the component in place; a
+  // reference to the glyph itself is skipped; a negative single scale does
+  // not reverse the contour.
+  TTComponent match, self, neg;
+  match.Set(1, 0, 0, false, false, false, 0x4000, 0x4000, 0, 0);
+  self.Set(4, 0, 0, true, false, false, 0x4000, 0x4000, 0, 0);
+  neg.Set(1, 0, 0, true, false, false, -0x4000, -0x4000, 0, 0);
+  g->components = {match, self, match};
+  ASSERT_EQ(g->GetOutline(pts, ends), 0);
+  ASSERT_EQ(pts.size(), 6u);
+  EXPECT_EQ(pts[3].x, a[0].x);
+  g->components = {neg};
+  ASSERT_EQ(g->GetOutline(pts, ends), 0);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(pts[i].x, -a[i].x);
+  // A scaled offset: 0x2000 halves the component, rounding to the nearest unit.
+  TTComponent half;
+  half.Set(2, 0, 0, true, false, false, 0x2000, 0x2000, 0, 0);
+  TTPoint odd[] = {P(-3, 3), P(5, -5), P(1, 1)};
+  glyf->Glyph(2)->points.assign(odd, odd + 3);
+  glyf->Glyph(2)->contourEnds = {2};
+  g->components = {half};
+  ASSERT_EQ(g->GetOutline(pts, ends), 0);
+  EXPECT_EQ(pts[0].x, -1);  // -1.5
+  EXPECT_EQ(pts[0].y, 2);   // 1.5
+  EXPECT_EQ(pts[1].x, 3);   // 2.5
+}
+
+TEST_F(TinyFont, ScaledPointsForTheImport) {
+  TTGLYPH* g = glyf->Glyph(1);  // xMin 100, lsb 0, points (100,0) (300,700) (500,0)
+  std::vector<TTPoint> out(3);
+  EXPECT_EQ(g->GetScaledPoints(out.data(), 2), 0);  // too small
+  TTImportUnitsPerEm = 1000;
+  ASSERT_EQ(g->GetScaledPoints(out.data(), 3), 3);
+  EXPECT_EQ(out[1].x, 200);
+  EXPECT_EQ(out[1].y, 700);
+  TTImportUnitsPerEm = 2048;  // 700 * 2.048 = 1433.6; -3 * 2.048 = -6.144
+  g->points[0].y = -3;
+  ASSERT_EQ(g->GetScaledPoints(out.data(), 3), 3);
+  EXPECT_EQ(out[1].y, 1434);
+  EXPECT_EQ(out[0].y, -6);
+  EXPECT_EQ(out[2].x, 819);  // 400 * 2.048 = 819.2
+  TTImportUnitsPerEm = 2048;
+  EXPECT_EQ(glyf->Glyph(4)->GetScaledPoints(out.data(), 3), 0);  // composite
+}
+
+TEST_F(TinyFont, CompositeSums) {
+  EXPECT_EQ(glyf->GetComponentDepth(1), 0);
+  EXPECT_EQ(glyf->GetComponentDepth(4), 1);
+  EXPECT_EQ(glyf->GetCompositePointCount(4), 7);
+  EXPECT_EQ(glyf->GetCompositeContourCount(4), 2);
+  EXPECT_EQ(glyf->GetCompositeInstructionSize(1), 0);
+}
+
+TEST(TTGLYPH, HeadersOnlyGlyphsDecodeOnDemand) {
+  TTF_FILE_PC file(Fixture("tiny.ttf").c_str(), TTF_OPEN_READ);
+  TTF font(4);
+  ASSERT_EQ(font.ReadFrom(&file), 0);
+  TTGLYPH* g = font.Glyf()->Glyph(1);
+  EXPECT_EQ(g->resident, 0);
+  EXPECT_EQ(g->decoded, 0);
+  EXPECT_EQ(g->kind, 1);
+  EXPECT_EQ(g->xMax, 500);
+  EXPECT_TRUE(g->points.empty());
+  EXPECT_EQ(g->Load(1), 0);
+  EXPECT_EQ(g->PointCount(), 3);
+  EXPECT_EQ(g->unitsPerEm, 1000);
+  g->ReleaseData();
+  EXPECT_EQ(g->decoded, 0);
+  EXPECT_TRUE(g->points.empty());
+  // A copy holds the data; the source is released again.
+  std::unique_ptr<TTObject> copy(g->Clone());
+  auto* c = dynamic_cast<TTGLYPH*>(copy.get());
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->PointCount(), 3);
+  EXPECT_EQ(g->decoded, 0);
+  // The composite that needs it loads its component for the walk.
+  std::vector<TTPoint> pts;
+  std::vector<uint16> ends;
+  EXPECT_EQ(font.Glyf()->Glyph(4)->GetOutline(pts, ends), 0);
+  EXPECT_EQ(pts.size(), 7u);
+}
+
+// maxp maxima against fontTools' own recalculation of a real font.
+TEST(maxpTABLE, MaximaMatchFontTools) {
+  const std::string path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  TTF_FILE_PC file(path.c_str(), TTF_OPEN_READ);
+  TTF font;
+  ASSERT_EQ(font.ReadFrom(&file), 0);
+  auto* maxp = dynamic_cast<maxpTABLE*>(font.GetTable(TTK_maxp));
+  maxp->ComputeMaxima();
+  std::string out;
+  ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                        "import sys\n"
+                        "from fontTools.ttLib import TTFont\n"
+                        "f = TTFont(sys.argv[1]); m = f['maxp']; m.recalc(f)\n"
+                        "print(m.maxPoints, m.maxContours, m.maxCompositePoints,"
+                        " m.maxCompositeContours, m.maxComponentElements, m.maxComponentDepth)",
+                        path},
+                       &out),
+            0)
+      << out;
+  char mine[128];
+  std::snprintf(mine, sizeof mine, "%d %d %d %d %d %d\n", maxp->maxPoints, maxp->maxContours,
+                maxp->maxCompositePoints, maxp->maxCompositeContours, maxp->maxComponentElements,
+                maxp->maxComponentDepth);
+  EXPECT_EQ(out, mine);
+}
+
+}  // namespace
