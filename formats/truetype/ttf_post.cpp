@@ -4,6 +4,7 @@
 
 #include "formats/truetype/ttf_font.h"
 #include "formats/truetype/ttf_glyf.h"
+#include "formats/truetype/ttf_os2.h"
 
 namespace {
 
@@ -44,10 +45,8 @@ constexpr size_t kMaxNameLength = 255;
 
 // yStrikeoutSize of the font's OS/2 table, 0 without one.
 int16 StrikeoutSize(TTF* font) {
-  if (!font) return 0;
-  TTF_TABLE* os2 = font->GetTable(TTK_OS2);
-  if (!os2 || os2->data.size() < 28) return 0;
-  return GetI16BE(os2->data.data() + 26);
+  auto* os2 = font ? dynamic_cast<OS2TABLE*>(font->GetTable(TTK_OS2)) : nullptr;
+  return os2 ? os2->yStrikeoutSize : 0;
 }
 
 }  // namespace
