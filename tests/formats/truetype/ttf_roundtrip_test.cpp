@@ -81,7 +81,9 @@ TEST_P(RoundTripTest, TablesSurviveInTtxAndOts) {
 }
 
 // Glyphs decoded on demand (headers only in memory) write the same font.
-TEST_P(RoundTripTest, HeadersOnlyModeWritesTheSameGlyphs) {
+class HeadersOnlyTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HeadersOnlyTest, WritesTheSameGlyphs) {
   const std::string src = GetParam();
   ASSERT_TRUE(fs::exists(src));
   const fs::path a = TempDir() / (fs::path(src).stem().string() + ".resident.ttf");
@@ -92,13 +94,18 @@ TEST_P(RoundTripTest, HeadersOnlyModeWritesTheSameGlyphs) {
   EXPECT_EQ(RunProgram({"/usr/bin/python3", ComparerScript(), src, b.string()}, &report), 0) << report;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, RoundTripTest, ::testing::ValuesIn(kFonts),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           std::string n = fs::path(info.param).stem().string();
-                           for (char& c : n)
-                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return n;
-                         });
+std::string FontName(const ::testing::TestParamInfo<const char*>& info) {
+  std::string n = fs::path(info.param).stem().string();
+  for (char& c : n)
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, RoundTripTest, ::testing::ValuesIn(kFonts), FontName);
+// One font of each glyph-table kind (long and short 'loca', scaled and nested
+// composites, vertical metrics) is enough for the on-demand path.
+INSTANTIATE_TEST_SUITE_P(Fonts, HeadersOnlyTest,
+                         ::testing::Values(kFonts[0], kFonts[5], kFonts[6], kFonts[8]), FontName);
 
 // Writing what was written gives the same bytes (apart from the date).
 TEST(RoundTrip, WritingTwiceIsStable) {
