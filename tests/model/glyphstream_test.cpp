@@ -179,7 +179,8 @@ TEST(GlyphStream, FullGlyphRoundTripsByteIdentically) {
   ASSERT_NE(back.hints, nullptr);
   EXPECT_EQ(back.hints->hLinks, nullptr);  // links travel in a record of their own
   EXPECT_EQ(back.hints->replace.count, 3);
-  EXPECT_EQ(back.hints->replace.items[1].value, -3);
+  const int32 replacement = back.hints->replace.items[1].value;
+  EXPECT_EQ(replacement, -3);
   ASSERT_NE(back.components, nullptr);
   EXPECT_EQ(back.components->items[0].glyph, 7);
   EXPECT_EQ(back.components->items[0].scale[1].y, 1.25);
