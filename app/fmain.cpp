@@ -12,6 +12,8 @@
 #include "app/progress.h"
 #include "app/splash.h"
 #include "formats/postscript/t1keywords.h"
+#include "model/codepage.h"
+#include "model/encoding.h"
 #include "model/nametable.h"
 #include "model/options.h"
 #include "platform/clipboard_formats.h"
@@ -130,6 +132,8 @@ FMAIN::FMAIN() {
   if (ranges.size() > 255) ranges.resize(255);
   rangesFilePath = folder + "data/" + ranges;
   metricsWindowExpanded = profile.GetInt("General", "MetricsWindowExpanded", 1);
+  // 15. Encodings, code pages and Unicode ranges.
+  LoadEncodingTables();
   // 16. The saved options.
   g_options->Load(profile);
   // 18. The Type 1 keyword table.
@@ -162,8 +166,20 @@ FMAIN::FMAIN() {
   ProgressInit(this);
 }
 
+void FMAIN::LoadEncodingTables() {
+  // The user's folder first, so a user's own files win over shipped ones.
+  const std::vector<std::string> roots = {UserDataFolder(), ProgramFolder()};
+  ENCODINGLIST::Scan(roots);
+  LoadCodepages(roots);
+  std::string userRanges = UserDataFolder() + "data/" +
+                           rangesFilePath.substr(rangesFilePath.find_last_of('/') + 1);
+  if (!LoadUnicodeRanges(userRanges)) LoadUnicodeRanges(rangesFilePath);
+}
+
 FMAIN::~FMAIN() {
   // 4. Tables and paint resources.
+  ENCODINGLIST::Clear();
+  FreeCodepages();
   delete g_nameTable;
   g_nameTable = nullptr;
   delete g_aliasTable;

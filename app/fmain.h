@@ -30,6 +30,10 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   bool OpenFontFile(const QString& path, int mode);
   const std::vector<std::pair<QString, int>>& OpenRequests() const { return openRequests_; }
 
+  // (Re)loads the encoding catalogue, the code pages and the Unicode ranges
+  // from the user's data folder and the program folder.
+  void LoadEncodingTables();
+
   QMdiArea* MdiClient() const { return mdi_; }
   // The active document window (the MDI child's window), or null.
   QWidget* ActiveDocument() const;

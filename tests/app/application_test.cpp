@@ -20,6 +20,8 @@
 #include "app/fmain.h"
 #include "app/splash.h"
 #include "app/test_app.h"
+#include "model/codepage.h"
+#include "model/encoding.h"
 #include "platform/profile.h"
 #include "platform/qt/profile_qt.h"
 #include "platform/qt/single_instance.h"
@@ -106,6 +108,21 @@ TEST_F(AppTest, SplashOnlyWithoutFilesAndFilesOpenInOrder) {
     EXPECT_EQ(CurrentSplash(), nullptr);
     Stop(app);
   }
+}
+
+TEST_F(AppTest, FrameLoadsTheShippedEncodingsCodePagesAndRanges) {
+  CKorvaneApp app;
+  ASSERT_TRUE(Start(app, {"-nologo"}));
+  EXPECT_GT(ENCODINGLIST::Count(), 3);
+  ENCODING enc;
+  EXPECT_TRUE(ENCODINGLIST::LoadByNumber(&enc, 2, false));
+  EXPECT_GE(SymbolCodepageIndex(), 0);
+  EXPECT_GE(MacRomanCodepageIndex(), 0);
+  EXPECT_GT(UnicodeRangeCount(), 100);
+  Stop(app);
+  // The frame gives the tables back when it goes.
+  EXPECT_EQ(ENCODINGLIST::Count(), 0);
+  EXPECT_EQ(CodepageCount(), 0);
 }
 
 TEST_F(AppTest, MainWindowPlacementIsRestoredAndSaved) {
