@@ -177,6 +177,24 @@ class CONTOUR {
   int WriteSelection(BYTESTREAM* s) const;
   int ReadSelection(BYTESTREAM* s);
 
+  // ---- Outline operations (outline/) ----
+  // Recomputes the derived node flags for the view's master (master 0
+  // without a view).
+  void UpdateNodeFlags(const VIEWXFORM* view);
+  // A point transform applied to the selected nodes (every node with all)
+  // of the view's master, master 0 without a view; nothing for a blend.
+  void TransformSelection(VIEWXFORM* view, SPOINT (*transform)(SPOINT, double, double, SPOINT),
+                          double k0, double k1, SPOINT centre, int all);
+  void ShiftSelection(VIEWXFORM* view, double k0, double k1, SPOINT offset, int all);
+  void ScaleSelection(VIEWXFORM* view, double kx, double ky, SPOINT centre, int all);
+  void RotateSelection(VIEWXFORM* view, double sine, double cosine, SPOINT centre, int all);
+  void SlantSelection(VIEWXFORM* view, double k0, double k1, SPOINT centre, int all);
+  void MirrorSelection(VIEWXFORM* view, double k0, double k1, SPOINT centre, int all);
+  int RoundCurve(VIEWXFORM* view, int n);
+  int ToggleNodeConnection(VIEWXFORM* view, int n, int fixed);
+  int MakeNodeSmooth(VIEWXFORM* view, int n);
+  int IsSegmentSelected(int n, int both, double t);
+
   // ---- Stream form ----
   void Write(BYTESTREAM& s) const;
   // Replaces the outline with the one read and normalises it. A damaged or

@@ -314,6 +314,68 @@ class GLYPH : public CONTOUR {
   void GetFullViewBounds(VIEWXFORM* view, SRECT* out, const EXARRAY<GLYPH*>* glyphs, int a, int b);
   void SelectionViewBounds(VIEWXFORM* view, SRECT* out);
 
+  // ---- Transforms (outline/transform.cpp) ----
+  // Moves master m (every master for m < 0) by offset with everything
+  // attached to it; flag 1 leaves the mask. With the font's glyph list the
+  // components of other glyphs that use this glyph move back, and the
+  // indices of the glyphs so changed are appended once to changed.
+  void Shift(int m, const SPOINT* offset, int flags, const EXARRAY<GLYPH*>* glyphs = nullptr,
+             EXARRAY<int32>* changed = nullptr);
+  // Flags: 1 hints, 2 metrics and marks, 4 guides, 0x20 keep the TrueType
+  // data (Scale, Rotate and Slant drop it otherwise).
+  void TransformMaster(int m, SPOINT (*transform)(SPOINT, double, double, SPOINT), double k0,
+                       double k1, SPOINT centre, int flags);
+  void Scale(int m, double kx, double ky, SPOINT centre, int flags);
+  void Rotate(int m, double sine, double cosine, SPOINT centre, int flags);
+  void Slant(int m, double k0, double k1, SPOINT centre, int flags);
+  // Moves the selected nodes of the view's master with their handles; flag
+  // 1 keeps the handles of corner nodes.
+  int MoveSelection(VIEWXFORM* view, SPOINT offset, int flags);
+
+  // ---- Drag engine (outline/dragengine.cpp) ----
+  // Prepares a drag of point `part` of node n (t: 1.0 on the point, else
+  // the grab's parameter on the segment that ends at n); null when there is
+  // no such node or the view shows no single master of this glyph.
+  DRAGENGINE* BeginDrag(VIEWXFORM* view, int n, int part, double t, int flags);
+  // Applies the prepared drag for the pointer at q; the point reached.
+  SPOINT DragTo(VIEWXFORM* view, SPOINT q);
+
+  // ---- Node and segment edits (outline/nodeedit.cpp) ----
+  int NodeToCurve(VIEWXFORM* view, int n, int flags);
+  int PullHandle(VIEWXFORM* view, int n, double dx, double dy);
+  int AlignSelectedNodes(VIEWXFORM* view);
+  int SnapNodesToGuide(VIEWXFORM* view, const SHINT* oldGuide, const SHINT* newGuide,
+                       int horizontal, int tolerance, int apply);
+
+  // ---- Bounds and fitting (outline/glyphbounds.cpp) ----
+  void GetMasterBounds(VIEWXFORM* view, SRECT* out, const EXARRAY<GLYPH*>* glyphs, int a = 0,
+                       int b = 0);
+  void FitToView(VIEWXFORM* view, double zoom, IRECT* rect, const EXARRAY<GLYPH*>* glyphs,
+                 int refit, int em);
+
+  // ---- Kerning, components and glyph indices (outline/glyphrefs.cpp) ----
+  int FindKernPair(int k) const;
+  void SetKerning(int k, int value, int m, int all, int remove);
+  int GetKerning(const VIEWXFORM* view, int k) const;
+  void ClearKerning();
+  void ClearMasterKerning(int m);
+  void DropZeroKernPairs();
+  int UsesComponent(int k) const;
+  void DecomposeComponent(int c, const EXARRAY<GLYPH*>* glyphs);
+  int Decompose(const EXARRAY<GLYPH*>* glyphs, int remove);
+  void ShiftGlyphIndices(int limit, int delta);
+  // map holds mapCount new indices by old index; indices it does not
+  // cover are left alone (RemapGlyphIndices) or count as removed
+  // (RemapGlyphIndicesFiltered).
+  void RemapGlyphIndices(const int32* map, int32 mapCount);
+  void SwapGlyphIndices(int k1, int k2);
+  int RemapGlyphIndicesFiltered(const int32* map, int32 mapCount, const EXARRAY<GLYPH*>* glyphs,
+                                int flags);
+  int RemoveGlyphRange(int a, int b, const EXARRAY<GLYPH*>* glyphs, int flags);
+  int HasData(uint32 kinds) const;
+  int HasEdgeMarks(const VIEWXFORM* view, const GLYPHGUIDES* fontGuides, int sides) const;
+  int DeleteContour(int n);
+
  private:
   // metrics and vsb for `n` masters: inline storage for one, owned arrays
   // (zeroed) otherwise.

@@ -1,0 +1,925 @@
+// The node drag engine: GLYPH::BeginDrag looks at the grabbed node, its
+// neighbours, the modifier flags and the grab position and chooses one of 36
+// drag modes; GLYPH::DragTo applies that mode for every pointer position.
+//
+// Every decision is taken in BeginDrag; DragTo only reads the stored values
+// (start point, anchor points, directions, lengths, weights) and places
+// points from them, so that a long drag does not accumulate rounding.
+// Only the state's master changes, except for the drawing mirror (0x2000).
+#include "outline/dragengine.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "model/glyph.h"
+#include "model/options.h"
+#include "outline/transform.h"
+#include "render/viewxform.h"
+
+namespace {
+
+int Type(const NODE* n) { return n->header & 0xFF; }
+bool IsCurve(const NODE* n) { return n && Type(n) == nCURVE; }
+bool IsSmooth(const NODE* n) { return n && (n->header & nSMOOTH) != 0; }
+bool IsFixed(const NODE* n) { return n && (n->header & 0x2000) != 0; }
+bool IsLineLike(const NODE* n) {
+  int t = Type(n);
+  return t == nLINE || t == nMOVE || t == nOFF;
+}
+
+int16 Wrap16(int64 v) { return static_cast<int16>(static_cast<uint16>(static_cast<uint64>(v))); }
+
+DPOINT Diff(SPOINT a, SPOINT b) { return DPOINT(double(a.x) - b.x, double(a.y) - b.y); }
+double Len(DPOINT v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+double Len(SPOINT a, SPOINT b) { return Len(Diff(a, b)); }
+double Dot(DPOINT a, DPOINT b) { return a.x * b.x + a.y * b.y; }
+DPOINT Mul(DPOINT v, double k) { return DPOINT(v.x * k, v.y * k); }
+
+// v divided by its length when that exceeds 0.1, else v unchanged.
+DPOINT Unit(DPOINT v) {
+  double l = Len(v);
+  return l > 0.1 ? DPOINT(v.x / l, v.y / l) : v;
+}
+
+// p + R(v)
+SPOINT AddR(SPOINT p, DPOINT v) {
+  return SPOINT(Wrap16(int64(p.x) + RoundInt(v.x)), Wrap16(int64(p.y) + RoundInt(v.y)));
+}
+// p - R(v)
+SPOINT SubR(SPOINT p, DPOINT v) {
+  return SPOINT(Wrap16(int64(p.x) - RoundInt(v.x)), Wrap16(int64(p.y) - RoundInt(v.y)));
+}
+SPOINT Add(SPOINT a, SPOINT b) { return SPOINT(Wrap16(int64(a.x) + b.x), Wrap16(int64(a.y) + b.y)); }
+SPOINT Sub(SPOINT a, SPOINT b) { return SPOINT(Wrap16(int64(a.x) - b.x), Wrap16(int64(a.y) - b.y)); }
+bool Equal(SPOINT a, SPOINT b) { return a.x == b.x && a.y == b.y; }
+bool Within3(SPOINT a, SPOINT b) {
+  return std::abs(int(a.x) - int(b.x)) <= 3 && std::abs(int(a.y) - int(b.y)) <= 3;
+}
+
+// The tangent at V of the arc from U through V to W, pointing from U's side
+// towards W's side, as a unit vector (zero when it has no length).
+DPOINT ArcTangent(SPOINT U, SPOINT V, SPOINT W) {
+  const DPOINT b = Diff(V, U), c = Diff(W, U);
+  const double d = 2.0 * (b.x * c.y - b.y * c.x);
+  DPOINT T;
+  if (std::fabs(d) >= 0.001) {
+    const double bb = b.x * b.x + b.y * b.y, cc = c.x * c.x + c.y * c.y;
+    const DPOINT C(U.x + (c.y * bb - b.y * cc) / d, U.y + (b.x * cc - c.x * bb) / d);
+    const double s = (double(V.y) - U.y) * (double(W.x) - U.x) - (double(W.y) - U.y) * (double(V.x) - U.x);
+    T = DPOINT((V.y - C.y) * s, -(V.x - C.x) * s);
+  } else {
+    const double s = Dot(Diff(V, U), Diff(V, W));
+    T = DPOINT(s * (double(U.x) - W.x), s * (double(U.y) - W.y));
+  }
+  const double l = Len(T);
+  return l > 0.0 ? DPOINT(T.x / l, T.y / l) : T;
+}
+
+bool OptionBCPsFixed() { return g_options && g_options->EditBCPsFixed != 0; }
+
+// The outline seen by one drag: node navigation within contours and the
+// points of the edited master.
+struct Outline {
+  GLYPH* g;
+  int M;
+  int m;
+  SPOINT scratch[3];
+
+  Outline(GLYPH* glyph, int master) : g(glyph), M(glyph->masters), m(master) {}
+
+  bool Valid(int i) const { return i >= 0 && i < g->count; }
+  NODE* Node(int i) const { return Valid(i) ? g->GetNode(i) : nullptr; }
+  // Point j of node i in the edited master; a scratch slot for a point the
+  // node does not have, so that a malformed outline is never written past.
+  SPOINT& P(int i, int j) {
+    NODE* n = Node(i);
+    if (!n || j >= n->PointCount()) {
+      scratch[j % 3] = SPOINT();
+      return scratch[j % 3];
+    }
+    return n->Point(j, m, M);
+  }
+  SPOINT& P(int i, int j, int master) {
+    NODE* n = Node(i);
+    if (!n || j >= n->PointCount() || master < 0 || master >= M) {
+      scratch[j % 3] = SPOINT();
+      return scratch[j % 3];
+    }
+    return n->Point(j, master, M);
+  }
+  int Begin(int i) const { return g->GetContourBegin(i); }
+  int End(int i) const { return g->GetContourEnd(i); }
+  int Prev(int i) const { return i == Begin(i) ? End(i) : i - 1; }
+  int Next(int i) const { return i == End(i) ? Begin(i) : i + 1; }
+  bool IsOpenMove(int i) const {
+    const NODE* n = Node(i);
+    return n && Type(n) == nMOVE && (n->header & nOPEN);
+  }
+  bool IsClosedMove(int i) const {
+    const NODE* n = Node(i);
+    return n && Type(n) == nMOVE && !(n->header & nOPEN);
+  }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Beginning a drag
+
+namespace {
+
+void CurveSetUp(DRAGENGINE* d, Outline& o, double t) {
+  const int N = d->nodeIndex;
+  const double f = 1.0 - t;
+  const double M = 3.0 * f * t * (1.0 - 2.0 * f * t);
+  d->weights[0] = 1.0 / (3.0 * f * t * t);  // w2
+  d->weights[1] = 1.0 / (3.0 * f * f * t);  // w1
+  d->weights[2] = f / t;
+  d->weights[3] = t / f;
+  d->weights[4] = f / M;  // m1
+  d->weights[5] = t / M;  // m2
+  d->p1 = o.P(N, 1);
+  d->p2 = o.P(N, 2);
+  d->first = N - 1;
+
+  const int S = N - 1;  // the node the segment starts at
+  const NODE* start = o.Node(S);
+  const NODE* node = o.Node(N);
+  const SPOINT Z = IsCurve(start) ? o.P(S, 2) : o.P(o.Prev(S), 0);
+  SPOINT A = Z, B = o.P(S, 0);
+  d->prevIndex = Type(start) == nMOVE ? o.End(S) : S;
+  const int E = o.End(N);
+  d->nextIndex = N == E ? o.Begin(N) + 1 : N + 1;
+  const int next = o.Next(N);
+  const SPOINT W = IsCurve(o.Node(next)) ? o.P(next, 1) : o.P(next, 0);
+  const SPOINT Np = o.P(N, 0);
+  const bool slide = (d->flags & 2) != 0;
+
+  DPOINT u1 = (slide || Equal(A, B) || !IsSmooth(node)) ? Unit(Diff(d->p1, B)) : Unit(Diff(B, A));
+  DPOINT u2 = (slide || Equal(Np, W) || !IsSmooth(node)) ? Unit(Diff(d->p2, Np)) : Unit(Diff(Np, W));
+
+  int code;
+  if (OptionBCPsFixed() != slide) {
+    u1 = Unit(Diff(d->p1, B));
+    u2 = Unit(Diff(d->p2, Np));
+    code = 0x22;
+  } else {
+    int base = 0;
+    if (IsSmooth(node)) {
+      if (IsCurve(o.Node(next)) && !IsFixed(node)) {
+        base = 1;
+        d->last = N + 1;
+      } else {
+        base = 2;
+      }
+    }
+    int bits = 0;
+    if (IsSmooth(start)) {
+      if (IsCurve(start) && !IsFixed(start)) {
+        bits = 0x10;
+        d->first = N - 2;
+      } else {
+        bits = 0x20;
+      }
+    }
+    code = base + bits;
+  }
+  switch (code) {
+    case 0x00: d->mode = 2; break;
+    case 0x01: d->mode = 25; break;
+    case 0x02: d->mode = 3; break;
+    case 0x10: d->mode = 5; break;
+    case 0x11: d->mode = 9; break;
+    case 0x12: d->mode = 6; break;
+    case 0x20: d->mode = 4; break;
+    case 0x21: d->mode = 8; break;
+    default: d->mode = 7; break;
+  }
+  if (d->mode == 7) {
+    const double e1 = Dot(Diff(d->p1, B), u1);
+    d->p1 = AddR(B, Mul(u1, e1));
+    const double e2 = Dot(Diff(d->p2, Np), u2);
+    d->p2 = AddR(Np, Mul(u2, e2));
+    d->cross = u1.x * u2.y - u1.y * u2.x;
+  }
+  d->u1 = u1;
+  d->u2 = u2;
+  d->l1 = Len(A, B);
+  d->l2 = Len(Np, W);
+  d->a = B;
+  d->b = Np;
+  d->point = 1;
+}
+
+// N is a line, move or off-curve node; cf are the caller's flags.
+void LineNodeRules(DRAGENGINE* d, Outline& o, int cf, const VIEWXFORM* view) {
+  const int N = d->nodeIndex;
+  const int b = o.Begin(N), e = o.End(N);
+  const int prev = o.Prev(N), next = o.Next(N), next2 = o.Next(next);
+  const NODE* node = o.Node(N);
+  const NODE* P = o.Node(prev);
+  const NODE* X = o.Node(next);
+  const bool openMove = o.IsOpenMove(N);
+  int k = 0;
+  d->flags = 0;
+
+  d->first = prev;
+  d->last = next;
+  if (Type(X) == nOFF) d->last = o.Next(next);
+  if (Type(P) == nOFF) d->first = d->first - 1;
+
+  // The start node of a closed contour whose last curve ends on it.
+  if (o.IsClosedMove(N) && IsCurve(X) && IsCurve(P) && Equal(o.P(prev, 0), o.P(N, 0)) &&
+      !((cf & 1) && (cf & 4))) {
+    d->extra1 = prev - 1;
+    if (IsSmooth(node) && (cf & 2)) {
+      d->a = o.P(prev, 2);
+      d->u1 = Unit(Diff(o.P(N, 0), d->a));
+      d->l1 = Len(d->a, o.P(N, 0));
+      d->b = o.P(next, 1);
+      d->l2 = Len(d->a, d->b);
+      d->mode = 35;
+      return;
+    }
+    if (IsSmooth(node) && (cf & 1)) {
+      d->a = o.P(prev - 1, 0);
+      d->b = o.P(next, 0);
+      d->u1 = Unit(Diff(o.P(prev, 1), d->a));
+      d->u2 = Unit(Diff(o.P(next, 2), d->b));
+      d->mode = 36;
+      return;
+    }
+    d->mode = 32;
+    return;
+  }
+
+  if (IsCurve(X)) {
+    if (IsSmooth(node) && !openMove) {
+      if (cf & 2) {
+        d->u1 = Unit(Diff(o.P(next, 1), d->a));
+        d->mode = 22;
+        return;
+      }
+      k = 1;
+      d->mode = 15;
+      d->l1 = Len(o.P(N, 0), o.P(next, 1));
+    } else if (!(cf & 1) || Equal(d->a, d->b)) {
+      k = 4;
+      d->mode = 12;
+    }
+  }
+
+  if (IsCurve(P) && IsSmooth(P) && !openMove) {
+    d->first = d->first - 1;
+    d->l2 = Len(d->a, o.P(prev, 2));
+    if (k == 0) {
+      k = 16;
+      d->mode = 13;
+    } else if (k == 1) {
+      k = 17;
+      d->mode = 16;
+    } else if (k == 4) {
+      k = 20;
+      d->mode = 14;
+    }
+  }
+
+  const NODE* X2 = o.Node(next2);
+  if (!IsCurve(X) && IsSmooth(X) && IsCurve(X2)) {
+    d->b = o.P(next, 0);
+    d->l1 = Len(o.P(next2, 1), d->b);
+    d->nextIndex = next2;
+    if (d->last == next) d->last = next2;
+    if (k == 0)
+      d->mode = 18;
+    else if (k == 16)
+      d->mode = 20;
+  }
+
+  if (Type(node) == nMOVE && N > 0 && view && (view->flags & 0x20)) d->extra1 = N - 1;
+  if (d->first == d->last && e > b) {
+    d->first = b;
+    d->last = e;
+  }
+}
+
+// N is a curve node; the caller's flags stay in the state.
+void CurveNodeRules(DRAGENGINE* d, Outline& o) {
+  const int N = d->nodeIndex;
+  const int b = o.Begin(N), e = o.End(N);
+  const int prev = o.Prev(N), next = o.Next(N), next2 = o.Next(next);
+  const NODE* node = o.Node(N);
+  const NODE* P = o.Node(prev);
+  const NODE* X = o.Node(next);
+  const int flags = d->flags;
+  d->first = N - 1;
+  d->last = N;
+
+  if (d->point == 1) {
+    if (flags & 2) {
+      d->b = o.P(N, 1);
+      d->u1 = Unit(Diff(d->b, d->a));
+      d->mode = 22;
+      return;
+    }
+    if (IsCurve(P)) {
+      d->l1 = Len(d->a, o.P(prev, 2));
+      d->prevIndex = N - 1;
+      d->first = d->first - 1;
+      if (IsSmooth(P)) d->mode = (flags & 1) ? 27 : 24;
+      return;
+    }
+    const NODE* E = o.Node(e);
+    if (prev == b && IsCurve(E) && Equal(o.P(e, 0), d->a)) {
+      d->l1 = Len(d->a, o.P(e, 2));
+      d->prevIndex = e;
+      d->extra1 = e;
+      d->extra2 = e - 1;
+      if (!IsSmooth(E) && !IsSmooth(P)) return;
+      d->mode = (flags & 1) ? 27 : 24;
+      return;
+    }
+    if (!IsSmooth(P)) return;
+    // Prev is smooth and its incoming segment is straight.
+    if (o.IsOpenMove(prev)) return;
+    const int zi = Type(P) == nMOVE ? e : prev - 1;
+    const SPOINT Z = o.P(zi, 0);
+    const int ddx = std::abs(int(d->a.x) - int(Z.x)), ddy = std::abs(int(d->a.y) - int(Z.y));
+    const bool axis = (ddx == 0) != (ddy == 0);
+    if (axis || ddx > 3 || ddy > 3) {
+      d->u1 = Unit(Diff(d->a, Z));
+    } else {
+      d->b = o.P(N, 1);
+      d->u1 = Unit(Diff(d->b, d->a));
+    }
+    d->mode = 22;
+    return;
+  }
+
+  if (d->point == 2) {
+    if (flags & 2) {
+      d->u1 = Unit(Diff(o.P(N, 2), o.P(N, 0)));
+      d->a = o.P(N, 0);
+      d->mode = 22;
+      return;
+    }
+    SPOINT W;
+    if (IsCurve(X)) {
+      W = o.P(next, 1);
+      d->l2 = Len(d->b, W);
+      d->nextIndex = N + 1;
+      d->last = d->last + 1;
+      if (IsSmooth(node)) d->mode = (flags & 1) ? 28 : 23;
+      return;
+    }
+    W = o.P(next, 0);
+    // The last node lying on the start point of a contour whose first
+    // segment is a curve.
+    if (next == b && N == e && IsCurve(o.Node(b + 1)) && Equal(o.P(b, 0), o.P(N, 0))) {
+      W = o.P(b + 1, 1);
+      d->l2 = Len(d->b, W);
+      d->nextIndex = b + 1;
+      d->extra1 = b;
+      d->extra2 = b + 1;
+      if (!IsSmooth(X)) return;
+      d->mode = (flags & 1) ? 28 : 23;
+      return;
+    }
+    if (!IsSmooth(node) || o.IsOpenMove(next)) return;
+    const SPOINT Np = o.P(N, 0);
+    const int ddx = std::abs(int(W.x) - int(Np.x)), ddy = std::abs(int(W.y) - int(Np.y));
+    const bool axis = (ddx == 0) != (ddy == 0);
+    d->u1 = (axis || ddx > 3 || ddy > 3) ? Unit(Diff(W, Np)) : Unit(Diff(o.P(N, 2), Np));
+    d->a = Np;
+    d->mode = 22;
+    return;
+  }
+
+  // The on-curve point.
+  if (next != prev) d->last = next;
+  if (IsCurve(X)) {
+    if (IsSmooth(node) && (flags & 2)) {
+      d->a = o.P(N, 2);
+      d->u1 = Unit(Diff(o.P(N, 0), d->a));
+      d->l1 = Len(d->a, o.P(N, 0));
+      d->b = o.P(next, 1);
+      d->l2 = Len(d->a, d->b);
+      d->mode = 26;
+    } else if (IsSmooth(node) && !(flags & 1)) {
+      d->a = o.P(N, 0);
+      d->mode = 10;
+    } else if (IsSmooth(node)) {
+      d->b = o.P(next, 0);
+      d->u1 = Unit(Diff(o.P(N, 1), d->a));
+      d->u2 = Unit(Diff(o.P(next, 2), d->b));
+      d->mode = 30;
+    } else {
+      d->a = o.P(N, 0);
+      d->mode = 31;
+    }
+    return;
+  }
+  if (o.IsClosedMove(next) && next + 1 != N && IsCurve(o.Node(next + 1)) &&
+      next + 1 <= o.End(next) && Equal(o.P(next, 0), o.P(N, 0)) && !(flags & 1)) {
+    d->nextIndex = next;
+    d->extra1 = next;
+    d->extra2 = next + 1;
+    d->mode = 33;
+    return;
+  }
+  int k = 0;
+  if (IsSmooth(node) && !o.IsOpenMove(next)) {
+    if (flags & 2) {
+      d->a = o.P(N, 2);
+      d->b = o.P(next, 0);
+      d->u1 = Unit(Diff(d->b, d->a));
+      d->mode = 22;
+      return;
+    }
+    k = 16;
+    d->l2 = Len(o.P(N, 0), o.P(N, 2));
+    d->mode = 17;
+  }
+  d->b = o.P(next, 0);
+  if (IsSmooth(X) && IsCurve(o.Node(next2)) && !o.IsOpenMove(next)) {
+    d->l1 = Len(o.P(next2, 1), d->b);
+    d->nextIndex = next2;
+    d->last = next2;
+    if (k == 0)
+      d->mode = 19;
+    else if (k == 16)
+      d->mode = 21;
+    return;
+  }
+  if (k != 0) return;
+  if (!(flags & 0x1000)) {
+    d->mode = 11;
+    return;
+  }
+  // The drawing arc: the raw previous nodes, not wrapped.
+  if (N >= 2) {
+    const SPOINT from = o.P(N - 2, 0);
+    d->u1 = IsCurve(o.Node(N - 1)) ? Unit(Diff(o.P(N - 1, 1), from)) : Unit(Diff(o.P(N - 1, 0), from));
+  } else {
+    d->u1 = DPOINT();
+  }
+  d->mode = 34;
+}
+
+}  // namespace
+
+DRAGENGINE* GLYPH::BeginDrag(VIEWXFORM* view, int n, int part, double t, int flags) {
+  if (n < 0 || n >= count || !view) return nullptr;
+  // Only a single master of this glyph can be dragged.
+  if (view->master < 0 || view->master >= masters) return nullptr;
+  if (part < 0 || part > 3) return nullptr;
+  if (!indexed) BuildNodeIndex();
+  NODE* node = GetNode(n);
+  if (!node) return nullptr;
+  if (part == 1 || part == 2) {
+    if (node->PointCount() <= part) return nullptr;
+    t = 1.0;
+  }
+  SPOINT S;
+  PointAt(&S, view, n, part, t, nullptr);
+
+  if (!drag) drag = new DRAGENGINE();
+  DRAGENGINE* d = drag;
+  *d = DRAGENGINE();
+  d->flags = static_cast<uint16>(flags);
+  d->s = S;
+  d->segmentKind = -1;
+  d->mode = 1;
+  d->owner = this;
+  d->masters = masters;
+  d->master = view->master;
+  d->first = d->last = d->extra1 = d->extra2 = -1;
+  d->lineGrab = d->offsetGrab = d->curveGrab = 0;
+
+  Outline o(this, view->master);
+  const int b = o.Begin(n), e = o.End(n);
+  double gt = t;
+  if ((part == 0 || part == 3) && t != 1.0) {
+    if (flags & 4) {
+      d->mode = 29;
+      d->lineGrab = 1;
+      d->prevIndex = n == b ? e : n - 1;
+      d->segmentKind = Type(node) == nCURVE ? 2 : 0;
+      d->nodeIndex = n;
+      d->node = node;
+      d->point = 0;
+      d->first = d->last = n;
+      return d;
+    }
+    if (IsLineLike(node)) {
+      if (t < 0.5) {
+        n = n == b ? e : n - 1;
+        d->ratio = 1.0 / (1.0 - t);
+      } else {
+        d->ratio = 1.0 / t;
+      }
+      d->lineGrab = 1;
+      d->segmentKind = 0;
+      d->flags &= ~2;
+      part = 0;
+    } else if (Type(node) == nCURVE) {
+      if (t > 0.07 && t < 0.93) {
+        d->curveGrab = 1;
+        d->segmentKind = 1;
+        part = 0;
+      } else {
+        d->segmentKind = 2;
+        d->offsetGrab = 1;
+        if (t <= 0.07) n = n - 1;
+        d->p2 = Sub(o.P(n, 0), S);
+        d->flags &= ~2;
+        part = 0;
+      }
+    }
+  }
+  d->first = d->last = n;
+  d->node = GetNode(n);
+  d->nodeIndex = n;
+  d->point = part == 3 ? 0 : part;
+  if (d->curveGrab) {
+    CurveSetUp(d, o, gt);
+    return d;
+  }
+
+  // Node set-up.
+  node = GetNode(n);
+  if (d->lineGrab) d->p1 = o.P(n, 0);
+  if (n == o.End(n) && n != count - 1 && (view->flags & 0x20)) d->extra1 = n + 1;
+  const int prev = o.Prev(n), next = o.Next(n);
+  d->a = o.P(prev, 0);
+  d->b = o.P(n, 0);
+  d->prevIndex = prev;
+  d->nextIndex = next;
+  const int cf = d->flags;
+  if (IsLineLike(node))
+    LineNodeRules(d, o, cf, view);
+  else if (Type(node) == nCURVE)
+    CurveNodeRules(d, o);
+  return d;
+}
+
+// ---------------------------------------------------------------------------
+// Dragging
+
+namespace {
+
+struct Dragger {
+  DRAGENGINE* d;
+  Outline& o;
+  SPOINT Q;
+  int N;
+
+  // Writes the grabbed point; returns its movement since the last call.
+  SPOINT Grab() {
+    SPOINT& p = o.P(N, d->point);
+    SPOINT v;
+    if (d->lineGrab)
+      v = AddR(d->p1, Mul(Diff(Q, d->s), d->ratio));
+    else if (d->offsetGrab)
+      v = Add(Q, d->p2);
+    else
+      v = Q;
+    const SPOINT delta = Sub(v, p);
+    p = v;
+    return delta;
+  }
+  void AddTo(int i, int j, SPOINT delta) {
+    SPOINT& p = o.P(i, j);
+    p = Add(p, delta);
+  }
+  bool CurveAt(int i) const { return IsCurve(o.Node(i)); }
+
+  void RotateNext() {
+    const int X = d->nextIndex;
+    if (!CurveAt(X) || Within3(o.P(N, 2), d->b)) return;
+    o.P(X, 1) = AddR(d->b, Mul(Unit(Diff(d->b, o.P(N, 2))), d->l2));
+  }
+  void RotatePrev() {
+    const int Y = d->prevIndex;
+    if (!CurveAt(Y) || Within3(o.P(N, 1), d->a)) return;
+    o.P(Y, 2) = AddR(d->a, Mul(Unit(Diff(d->a, o.P(N, 1))), d->l1));
+  }
+  void MirrorNext() {
+    Grab();
+    const bool all = (d->flags & 0x2000) != 0;
+    const SPOINT c2 = o.P(N, 2);
+    if (all)
+      for (int i = 0; i < o.M; ++i)
+        if (i != o.m) o.P(N, 2, i) = c2;
+    if (Within3(c2, d->b)) return;
+    const int X = d->nextIndex;
+    if (!CurveAt(X)) return;
+    o.P(X, 1) = Sub(Add(d->b, d->b), Q);
+    if (all)
+      for (int i = 0; i < o.M; ++i)
+        if (i != o.m) {
+          const SPOINT np = o.P(N, 0, i);
+          o.P(X, 1, i) = Sub(Add(np, np), Q);
+        }
+  }
+  void MirrorPrev() {
+    Grab();
+    const bool all = (d->flags & 0x2000) != 0;
+    const SPOINT c1 = o.P(N, 1);
+    if (all)
+      for (int i = 0; i < o.M; ++i)
+        if (i != o.m) o.P(N, 1, i) = c1;
+    if (Within3(c1, d->a)) return;
+    const int Y = d->prevIndex;
+    if (!CurveAt(Y)) return;
+    o.P(Y, 2) = Sub(Add(d->a, d->a), Q);
+    if (all)
+      for (int i = 0; i < o.M; ++i)
+        if (i != o.m) {
+          const SPOINT yp = o.P(Y, 0, i);
+          o.P(Y, 2, i) = Sub(Add(yp, yp), Q);
+        }
+  }
+
+  // The curve drags: the control points of N from their start positions.
+  void Curve2() {
+    const DPOINT D = Diff(Q, d->s);
+    o.P(N, 1) = AddR(d->p1, Mul(D, d->weights[4]));
+    o.P(N, 2) = AddR(d->p2, Mul(D, d->weights[5]));
+  }
+  void Curve3() {
+    const DPOINT D = Diff(Q, d->s);
+    const SPOINT c = AddR(d->p2, Mul(D, d->weights[5]));
+    const SPOINT c2 = AddR(d->b, Mul(d->u2, Dot(Diff(c, d->b), d->u2)));
+    o.P(N, 2) = c2;
+    o.P(N, 1) = SubR(AddR(d->p1, Mul(D, d->weights[1])), Mul(Diff(c2, d->p2), d->weights[3]));
+  }
+  void Curve4() {
+    const DPOINT D = Diff(Q, d->s);
+    const SPOINT c = AddR(d->p1, Mul(D, d->weights[4]));
+    const SPOINT c1 = AddR(d->a, Mul(d->u1, Dot(Diff(c, d->a), d->u1)));
+    o.P(N, 1) = c1;
+    o.P(N, 2) = SubR(AddR(d->p2, Mul(D, d->weights[0])), Mul(Diff(c1, d->p1), d->weights[2]));
+  }
+  void Curve7() {
+    const DPOINT D = Diff(Q, d->s);
+    const DPOINT u1 = d->u1, u2 = d->u2;
+    if (std::fabs(d->cross) > 0.08) {
+      const double g = (D.x * u2.y - D.y * u2.x) * d->weights[1] / d->cross;
+      const double h = (D.x * u1.y - D.y * u1.x) * d->weights[0] / d->cross;
+      o.P(N, 1) = AddR(d->p1, Mul(u1, g));
+      o.P(N, 2) = SubR(d->p2, Mul(u2, h));
+    } else {
+      o.P(N, 1) = AddR(d->p1, Mul(u1, Dot(D, u1) * d->weights[4]));
+      o.P(N, 2) = AddR(d->p2, Mul(u2, Dot(D, u2) * d->weights[5]));
+    }
+  }
+
+  // Rules of the line and curve node modes.
+  void Rule10() {
+    SPOINT delta = Grab();
+    AddTo(N, 2, delta);
+    if (CurveAt(N + 1)) AddTo(N + 1, 1, delta);
+  }
+  void Rule11() {
+    SPOINT delta = Grab();
+    if (!(d->flags & 1)) AddTo(N, 2, delta);
+  }
+  void Rule12() {
+    SPOINT delta = Grab();
+    if (!(d->flags & 1) && CurveAt(N + 1)) AddTo(N + 1, 1, delta);
+  }
+  void Rule13() {
+    SPOINT delta = Grab();
+    const int P = d->prevIndex;
+    if (!CurveAt(P)) return;
+    const SPOINT np = o.P(N, 0);
+    if (Within3(np, d->a))
+      AddTo(P, 2, delta);
+    else
+      o.P(P, 2) = AddR(d->a, Mul(Unit(Diff(d->a, np)), d->l2));
+  }
+  void Rule15() {
+    SPOINT delta = Grab();
+    if (!CurveAt(N + 1)) return;
+    const SPOINT np = o.P(N, 0);
+    if (Within3(np, d->a))
+      AddTo(N + 1, 1, delta);
+    else
+      o.P(N + 1, 1) = AddR(np, Mul(Unit(Diff(np, d->a)), d->l1));
+  }
+  void Rule17() {
+    SPOINT delta = Grab();
+    if (!CurveAt(N)) return;
+    const SPOINT np = o.P(N, 0);
+    if (Within3(np, d->b))
+      AddTo(N, 2, delta);
+    else
+      o.P(N, 2) = AddR(np, Mul(Unit(Diff(np, d->b)), d->l2));
+  }
+  void Rule18() {
+    Grab();
+    const SPOINT np = o.P(N, 0);
+    if (Within3(np, d->b) || !CurveAt(d->nextIndex)) return;
+    o.P(d->nextIndex, 1) = AddR(d->b, Mul(Unit(Diff(d->b, np)), d->l1));
+  }
+  SPOINT Slide() {
+    SPOINT& p = o.P(N, d->point);
+    p = AddR(d->a, Mul(d->u1, Dot(Diff(Q, d->a), d->u1)));
+    return p;
+  }
+  SPOINT SlideBetween() {
+    double c = Dot(Diff(Q, d->a), d->u1);
+    if (c < 0.0) c = 0.0;
+    if (c > d->l2) c = d->l2;
+    SPOINT& p = o.P(N, 0);
+    p = AddR(d->a, Mul(d->u1, c));
+    return p;
+  }
+  // The arc rule: handles at V tangent to the circle through U, V, W;
+  // towardW and fromU receive the handles leaving V towards W and entering
+  // V from U; with flag 4 the far handles are placed along u1 and u2.
+  void Arc(SPOINT U, SPOINT V, SPOINT W, SPOINT& towardW, SPOINT& fromU, SPOINT& leaveU,
+           SPOINT& enterW) {
+    const DPOINT T = ArcTangent(U, V, W);
+    const double lu = 0.39 * Len(V, U), lw = 0.39 * Len(V, W);
+    towardW = AddR(V, Mul(T, lw));
+    fromU = SubR(V, Mul(T, lu));
+    if (d->flags & 4) {
+      leaveU = AddR(U, Mul(d->u1, lu));
+      enterW = AddR(W, Mul(d->u2, lw));
+    }
+  }
+  void Mode34() {
+    const int P = N - 1;
+    const SPOINT s = o.P(P, 0);
+    Grab();
+    const SPOINT p = o.P(N, 0);
+    if (N > 1 && CurveAt(P)) {
+      const SPOINT e = o.P(N - 2, 0);
+      const double cross = (double(s.x) - e.x) * (double(p.y) - e.y) - (double(s.y) - e.y) * (double(p.x) - e.x);
+      const DPOINT T = cross == 0.0 ? DPOINT() : ArcTangent(e, s, p);
+      const double l1 = 0.39 * Len(s, e), l2 = 0.39 * Len(s, p);
+      o.P(N, 1) = AddR(s, Mul(T, l2));
+      o.P(P, 2) = SubR(s, Mul(T, l1));
+      o.P(P, 1) = AddR(e, Mul(d->u1, l1));
+      o.P(N, 2) = SubR(p, Mul(Unit(Diff(p, s)), l2));
+    } else if (IsSmooth(o.Node(P))) {
+      o.P(N, 1) = AddR(s, Mul(d->u1, 0.39 * Len(p, s)));
+      o.P(N, 2) = SubR(p, Mul(Diff(p, s), 0.39));
+    } else {
+      o.P(N, 1) = AddR(s, Mul(Diff(p, s), 0.39));
+      o.P(N, 2) = SubR(p, Mul(Diff(p, s), 0.39));
+    }
+  }
+
+  // Applies the mode; the point reached.
+  SPOINT Apply() {
+    const int flags = d->flags;
+    switch (d->mode) {
+      case 1:
+        Grab();
+        if ((flags & 1) && d->point == 1) RotatePrev();
+        if ((flags & 1) && d->point == 2) RotateNext();
+        break;
+      case 2: Curve2(); break;
+      case 3: Curve3(); break;
+      case 4: Curve4(); break;
+      case 5: Curve2(); RotatePrev(); break;
+      case 6: Curve3(); RotatePrev(); break;
+      case 7: Curve7(); break;
+      case 8: Curve4(); RotateNext(); break;
+      case 9: Curve2(); RotatePrev(); RotateNext(); break;
+      case 10: Rule10(); break;
+      case 11: Rule11(); break;
+      case 12: Rule12(); break;
+      case 13: Rule13(); break;
+      case 14: Rule12(); Rule13(); break;
+      case 15: Rule15(); break;
+      case 16: Rule15(); Rule13(); break;
+      case 17: Rule17(); break;
+      case 18: Rule18(); break;
+      case 19: Rule11(); Rule18(); break;
+      case 20: Rule18(); Rule13(); break;
+      case 21: Rule18(); Rule17(); break;
+      case 22: return Slide();
+      case 23:
+      case 28:
+        if (flags & (1 | 0x2000)) {
+          MirrorNext();
+        } else {
+          Grab();
+          RotateNext();
+        }
+        break;
+      case 24:
+      case 27:
+        if (flags & (1 | 0x2000)) {
+          MirrorPrev();
+        } else {
+          Grab();
+          RotatePrev();
+        }
+        break;
+      case 25: Curve2(); RotateNext(); break;
+      case 26: return SlideBetween();
+      case 30: {
+        Grab();
+        SPOINT& far1 = o.P(N, 1);
+        SPOINT& far2 = CurveAt(N + 1) ? o.P(N + 1, 2) : o.scratch[0];
+        SPOINT& toward = CurveAt(N + 1) ? o.P(N + 1, 1) : o.scratch[1];
+        Arc(d->a, o.P(N, 0), d->b, toward, o.P(N, 2), far1, far2);
+        break;
+      }
+      case 31:
+        if (flags & 1)
+          Grab();
+        else
+          Rule10();
+        break;
+      case 32: {
+        const SPOINT delta = Grab();
+        const int P = d->prevIndex, X = d->nextIndex;
+        AddTo(P, 0, delta);
+        if (IsSmooth(o.Node(N)) || !(flags & 1)) {
+          if (CurveAt(X)) AddTo(X, 1, delta);
+          if (CurveAt(P)) AddTo(P, 2, delta);
+        }
+        break;
+      }
+      case 33: {
+        const SPOINT delta = Grab();
+        const int F = d->nextIndex;
+        AddTo(F, 0, delta);
+        if (IsSmooth(o.Node(N)) || !(flags & 1)) {
+          AddTo(N, 2, delta);
+          if (CurveAt(F + 1)) AddTo(F + 1, 1, delta);
+        }
+        break;
+      }
+      case 34: Mode34(); break;
+      case 35: {
+        const SPOINT p = SlideBetween();
+        o.P(d->prevIndex, 0) = p;
+        return p;
+      }
+      case 36: {
+        Grab();
+        const int P = d->prevIndex, X = d->nextIndex;
+        o.P(P, 0) = o.P(N, 0);
+        SPOINT& toward = CurveAt(X) ? o.P(X, 1) : o.scratch[0];
+        SPOINT& enterW = CurveAt(X) ? o.P(X, 2) : o.scratch[1];
+        SPOINT& fromU = CurveAt(P) ? o.P(P, 2) : o.scratch[2];
+        SPOINT& leaveU = CurveAt(P) ? o.P(P, 1) : o.scratch[2];
+        Arc(d->a, o.P(N, 0), d->b, toward, fromU, leaveU, enterW);
+        break;
+      }
+      default: Grab(); break;
+    }
+    return Q;
+  }
+};
+
+void MarkDrag(VIEWXFORM* view, GLYPH* g, const DRAGENGINE* d) {
+  auto valid = [g](int i) { return i >= 0 && i < g->count; };
+  if (valid(d->extra1)) view->AddNode(g->GetNode(d->extra1), g->masters);
+  if (valid(d->extra2)) view->AddNode(g->GetNode(d->extra2), g->masters);
+  if (valid(d->first) && valid(d->last)) view->AddNodeRange(g, d->first, d->last);
+  if (valid(d->nodeIndex)) view->AddNode(g->GetNode(d->nodeIndex), g->masters);
+}
+
+}  // namespace
+
+SPOINT GLYPH::DragTo(VIEWXFORM* view, SPOINT q) {
+  DRAGENGINE* d = drag;
+  if (!d || !view || d->owner != this || d->nodeIndex < 0 || d->nodeIndex >= count ||
+      d->master < 0 || d->master >= masters || d->masters != masters)
+    return q;
+  DropTTData();
+  view->ResetBounds();
+  SetViewCollecting(view, true);
+  Outline o(this, d->master);
+  d->node = GetNode(d->nodeIndex);
+
+  if (d->mode == 29) {
+    // The segment moves as a whole with its two end nodes.
+    UnselectAll();
+    d->node->header |= nSELECTED;
+    if (d->prevIndex >= 0 && d->prevIndex < count) GetNode(d->prevIndex)->header |= nSELECTED;
+    VIEWXFORM v = *view;
+    v.master = d->master;
+    MoveSelection(&v, Sub(q, d->s), 0);
+    view->bounds = v.bounds;
+    d->s = q;
+    UnselectAll();
+    SetViewCollecting(view, false);
+    return q;
+  }
+
+  MarkDrag(view, this, d);
+  Dragger drg{d, o, q, d->nodeIndex};
+  const SPOINT reached = drg.Apply();
+  MarkDrag(view, this, d);
+  SetViewCollecting(view, false);
+  return reached;
+}

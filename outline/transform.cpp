@@ -1,0 +1,365 @@
+// Point transforms, selection transforms and whole-glyph transforms.
+#include "outline/transform.h"
+
+#include <cmath>
+
+#include "model/contour.h"
+#include "model/glyph.h"
+#include "model/glyphhints.h"
+#include "model/guides.h"
+#include "render/viewxform.h"
+
+namespace {
+
+int16 Wrap16(int64 v) { return static_cast<int16>(static_cast<uint16>(static_cast<uint64>(v))); }
+
+// Truncation toward zero, kept to 16 bits like every stored coordinate.
+int16 TruncShort(double v) {
+  double t = std::trunc(v);
+  if (!(t >= -2147483648.0)) return Wrap16(INT32_MIN);  // also NaN
+  if (t > 2147483647.0) return Wrap16(INT32_MAX);
+  return Wrap16(static_cast<int64>(t));
+}
+
+// c + R(v)
+int16 AddRounded(int16 c, double v) { return Wrap16(int64(c) + RoundInt(v)); }
+
+int Type(const NODE* n) { return n->header & 0xFF; }
+
+// Marks node i with its neighbours whose drawing depends on it.
+void MarkNode(VIEWXFORM* view, CONTOUR* c, int i) {
+  if (!view || i < 0 || i >= c->count) return;
+  const int b = c->GetContourBegin(i), e = c->GetContourEnd(i);
+  const int prev = i == b ? e : i - 1;
+  view->AddNode(c->GetNode(prev), c->masters);
+  view->AddNode(c->GetNode(i), c->masters);
+  // The next node, and past a quadratic run up to its end.
+  int k = i;
+  for (int steps = 0; steps <= e - b; ++steps) {
+    k = k == e ? b : k + 1;
+    if (k == i) break;
+    const NODE* n = c->GetNode(k);
+    view->AddNode(n, c->masters);
+    if (Type(n) != nOFF) break;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Point transforms
+
+SPOINT TransformMove(SPOINT p, double, double, SPOINT c) {
+  return SPOINT(Wrap16(int64(p.x) + c.x), Wrap16(int64(p.y) + c.y));
+}
+
+SPOINT TransformScale(SPOINT p, double k0, double k1, SPOINT c) {
+  return SPOINT(AddRounded(c.x, (double(p.x) - c.x) * k0),
+                AddRounded(c.y, (double(p.y) - c.y) * k1));
+}
+
+SPOINT TransformRotate(SPOINT p, double k0, double k1, SPOINT c) {
+  const double dx = double(p.x) - c.x, dy = double(p.y) - c.y;
+  return SPOINT(AddRounded(c.x, dx * k1 - dy * k0), AddRounded(c.y, dx * k0 + dy * k1));
+}
+
+SPOINT TransformSlant(SPOINT p, double k0, double k1, SPOINT c) {
+  return SPOINT(TruncShort(double(p.x) + (double(p.y) - c.y) * k0),
+                TruncShort(double(p.y) + (double(p.x) - c.x) * k1));
+}
+
+SPOINT TransformMirror(SPOINT p, double k0, double k1, SPOINT c) {
+  const double s = 2.0 * ((double(p.x) - c.x) * k1 - (double(p.y) - c.y) * k0);
+  return SPOINT(Wrap16(int64(p.x) - RoundInt(s * k1)), Wrap16(int64(p.y) - RoundInt(-s * k0)));
+}
+
+void SetViewCollecting(VIEWXFORM* view, bool on) {
+  if (view) view->reserved[0] = on ? 1 : 0;
+}
+
+bool IsViewCollecting(const VIEWXFORM* view) { return view && view->reserved[0] != 0; }
+
+// ---------------------------------------------------------------------------
+// CONTOUR
+
+void CONTOUR::UpdateNodeFlags(const VIEWXFORM* view) { UpdateAlignment(view ? view->master : 0); }
+
+void CONTOUR::TransformSelection(VIEWXFORM* view, SPOINT (*transform)(SPOINT, double, double, SPOINT),
+                                 double k0, double k1, SPOINT centre, int all) {
+  if (!transform) return;
+  const int m = view ? view->master : 0;
+  if (m < 0 || m >= masters) return;
+  const int M = masters;
+  if (view) view->ResetBounds();
+  for (int i = 0; i < count; ++i) {
+    NODE* node = GetNode(i);
+    if (!all && !(node->header & nSELECTED)) continue;
+    if (node->PointCount() == 0) continue;
+    NODE* next = i + 1 < count ? GetNode(i + 1) : nullptr;
+    const bool withNext = next && Type(next) == nCURVE;
+    MarkNode(view, this, i);
+    if (withNext) MarkNode(view, this, i + 1);
+    SPOINT& p = node->Point(0, m, M);
+    p = transform(p, k0, k1, centre);
+    if (Type(node) == nCURVE) {
+      SPOINT& c2 = node->Point(2, m, M);
+      c2 = transform(c2, k0, k1, centre);
+    }
+    // The handle leaving this node goes with it.
+    if (withNext) {
+      SPOINT& c1 = next->Point(1, m, M);
+      c1 = transform(c1, k0, k1, centre);
+    }
+    MarkNode(view, this, i);
+    if (withNext) MarkNode(view, this, i + 1);
+  }
+}
+
+void CONTOUR::ShiftSelection(VIEWXFORM* view, double k0, double k1, SPOINT offset, int all) {
+  TransformSelection(view, TransformMove, k0, k1, offset, all);
+}
+
+void CONTOUR::ScaleSelection(VIEWXFORM* view, double kx, double ky, SPOINT centre, int all) {
+  TransformSelection(view, TransformScale, kx, ky, centre, all);
+}
+
+void CONTOUR::RotateSelection(VIEWXFORM* view, double sine, double cosine, SPOINT centre, int all) {
+  TransformSelection(view, TransformRotate, sine, cosine, centre, all);
+}
+
+void CONTOUR::SlantSelection(VIEWXFORM* view, double k0, double k1, SPOINT centre, int all) {
+  TransformSelection(view, TransformSlant, k0, k1, centre, all);
+}
+
+void CONTOUR::MirrorSelection(VIEWXFORM* view, double k0, double k1, SPOINT centre, int all) {
+  TransformSelection(view, TransformMirror, k0, k1, centre, all);
+}
+
+// ---------------------------------------------------------------------------
+// GLYPH::MoveSelection
+
+int GLYPH::MoveSelection(VIEWXFORM* view, SPOINT offset, int flags) {
+  const int m = view ? view->master : 0;
+  if (m < 0 || m >= masters) return 0;
+  const int M = masters;
+  SetViewCollecting(view, true);
+  DropTTData();
+  if (!indexed) BuildNodeIndex();
+  if (view) view->ResetBounds();
+  auto move = [&](NODE* node, int j) {
+    SPOINT& p = node->Point(j, m, M);
+    p = TransformMove(p, 0, 0, offset);
+  };
+  // Before: the old positions are repainted too.
+  for (int i = 0; i < count; ++i)
+    if (GetNode(i)->header & nSELECTED) MarkNode(view, this, i);
+  for (int i = 0; i < count; ++i) {
+    NODE* node = GetNode(i);
+    if (!(node->header & nSELECTED) || node->PointCount() == 0) continue;
+    if (Type(node) == nCURVE) {
+      const bool prevSelected = i > 0 && (GetNode(i - 1)->header & nSELECTED);
+      const bool smooth = (node->header & nSMOOTH) != 0;
+      move(node, 0);
+      if (prevSelected) move(node, 1);
+      if (prevSelected || !(flags & 1) || smooth) move(node, 2);
+    } else {
+      for (int j = 0; j < node->PointCount(); ++j) move(node, j);
+    }
+    if (i + 1 < count) {
+      NODE* next = GetNode(i + 1);
+      if (Type(next) == nCURVE && !(next->header & nSELECTED) &&
+          (!(flags & 1) || (next->header & nSMOOTH)))
+        move(next, 1);
+    }
+  }
+  for (int i = 0; i < count; ++i)
+    if (GetNode(i)->header & nSELECTED) MarkNode(view, this, i);
+  SetViewCollecting(view, false);
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// GLYPH::Shift
+
+void GLYPH::Shift(int m, const SPOINT* offset, int flags, const EXARRAY<GLYPH*>* glyphs,
+                  EXARRAY<int32>* changed) {
+  if (!offset || (offset->x == 0 && offset->y == 0)) return;
+  if (m >= masters) return;
+  const int dx = offset->x, dy = offset->y;
+  const int m0 = m < 0 ? 0 : m, m1 = m < 0 ? masters - 1 : m;
+  auto add = [](int16& v, int d) { v = Wrap16(int64(v) + d); };
+
+  // Composite glyphs that use this glyph keep their look.
+  if (glyphs) {
+    for (int g = 0; g < glyphs->count; ++g) {
+      GLYPH* other = glyphs->items[g];
+      if (!other || other == this || !other->components) continue;
+      bool touched = false;
+      for (int c = 0; c < other->components->count; ++c) {
+        SEACDATA& sd = other->components->items[c];
+        if (sd.glyph < 0 || sd.glyph >= glyphs->count || glyphs->items[sd.glyph] != this) continue;
+        const int hi = m1 < other->masters ? m1 : other->masters - 1;
+        for (int k = m0; k <= hi && k < kMaxMasters; ++k) {
+          add(sd.shift[k].x, -dx);
+          add(sd.shift[k].y, -dy);
+        }
+        touched = true;
+      }
+      if (touched && changed) {
+        bool listed = false;
+        for (int i = 0; i < changed->count && !listed; ++i) listed = changed->items[i] == g;
+        if (!listed) {
+          int32 v = g;
+          changed->Append(&v, 1);
+        }
+      }
+    }
+  }
+
+  if (count > 0) CONTOUR::Shift(m, offset, 0, count - 1);
+  add(rpoint.x, dx);
+  add(rpoint.y, dy);
+  if (anchors) {
+    for (int i = 0; i < anchors->anchors.count; ++i) {
+      add(anchors->anchors.items[i].x.value, dx);
+      add(anchors->anchors.items[i].y.value, dy);
+    }
+    for (int i = 0; i < anchors->carets.count; ++i) add(anchors->carets.items[i].value, dx);
+  }
+  if (components)
+    for (int c = 0; c < components->count; ++c)
+      for (int k = m0; k <= m1 && k < kMaxMasters; ++k) {
+        add(components->items[c].shift[k].x, dx);
+        add(components->items[c].shift[k].y, dy);
+      }
+
+  // Per-master values of hints and guides for the masters of the range.
+  auto each = [&](EXARRAY<SHINT>* list, auto fn) {
+    if (!list) return;
+    for (int i = 0; i < list->count; ++i)
+      for (int k = m0; k <= m1 && k < list->width; ++k) fn(list->items[size_t(i) * list->width + k]);
+  };
+  auto slope = [](const SHINT& g, int d) { return RoundInt(double(d) * g.width * 0.0001); };
+  if (dy != 0) {
+    if (hints) each(hints->hHints, [&](SHINT& h) { add(h.position, dy); });
+    if (guides) {
+      each(guides->hGuides, [&](SHINT& g) { add(g.position, dy); });
+      each(guides->vGuides, [&](SHINT& g) { add(g.position, -slope(g, dy)); });
+    }
+  }
+  if (dx != 0) {
+    if (hints) each(hints->vHints, [&](SHINT& h) { add(h.position, dx); });
+    if (guides) {
+      each(guides->vGuides, [&](SHINT& g) { add(g.position, dx); });
+      each(guides->hGuides, [&](SHINT& g) { add(g.position, -slope(g, dx)); });
+    }
+  }
+  if (imageRect.xmax >= imageRect.xmin) {
+    add(imageRect.xmin, dx);
+    add(imageRect.xmax, dx);
+    add(imageRect.ymin, dy);
+    add(imageRect.ymax, dy);
+  }
+  // The mask moves in the masters being changed only.
+  if (!(flags & 1) && mask && mask->count > 0 && m < mask->masters)
+    mask->Shift(m, offset, 0, mask->count - 1);
+}
+
+// ---------------------------------------------------------------------------
+// Whole-master transforms
+
+void GLYPH::TransformMaster(int g, SPOINT (*T)(SPOINT, double, double, SPOINT), double k0,
+                            double k1, SPOINT c, int flags) {
+  if (!T || g < 0 || g >= masters) return;
+  const int M = masters;
+  for (int i = 0; i < count; ++i) {
+    NODE* node = GetNode(i);
+    for (int j = 0; j < node->PointCount(); ++j) {
+      SPOINT& p = node->Point(j, g, M);
+      p = T(p, k0, k1, c);
+    }
+  }
+  if (components)
+    for (int i = 0; i < components->count; ++i) {
+      SPOINT& s = components->items[i].shift[g];
+      s = T(s, k0, k1, c);
+    }
+  if ((flags & 1) && hints) {
+    for (int dir = 1; dir <= 2; ++dir) {
+      EXARRAY<SHINT>* list = hints->Hints(dir);
+      if (!list || g >= list->width) continue;
+      for (int i = 0; i < list->count; ++i) {
+        SHINT& h = list->items[size_t(i) * list->width + g];
+        const int16 e = Wrap16(int64(h.position) + h.width);
+        if (dir == 1) {
+          SPOINT a = T(SPOINT(c.x, h.position), k0, k1, c), b = T(SPOINT(c.x, e), k0, k1, c);
+          h.position = a.y;
+          h.width = Wrap16(int64(b.y) - a.y);
+        } else {
+          SPOINT a = T(SPOINT(h.position, c.y), k0, k1, c), b = T(SPOINT(e, c.y), k0, k1, c);
+          h.position = a.x;
+          h.width = Wrap16(int64(b.x) - a.x);
+        }
+      }
+    }
+  }
+  if ((flags & 4) && guides) {
+    for (int dir = 1; dir <= 2; ++dir) {
+      EXARRAY<SHINT>* list = guides->Guides(dir);
+      if (!list || g >= list->width) continue;
+      for (int i = 0; i < list->count; ++i) {
+        SHINT& v = list->items[size_t(i) * list->width + g];
+        if (dir == 1)
+          v.position = T(SPOINT(c.x, v.position), k0, k1, c).y;
+        else
+          v.position = T(SPOINT(v.position, c.y), k0, k1, c).x;
+      }
+    }
+  }
+  if (flags & 2) {
+    const SPOINT o = T(SPOINT(0, 0), k0, k1, c);
+    const SPOINT h = T(SPOINT(1000, 1000), k0, k1, c);
+    const double scale = (double(h.x) - o.x) * 0.001;
+    // Marks attached to the outline take the outline's transform before
+    // the whole glyph moves back by -O, so that they stay on it.
+    rpoint = T(rpoint, k0, k1, c);
+    if (anchors) {
+      for (int i = 0; i < anchors->anchors.count; ++i) {
+        OTANCHOR& a = anchors->anchors.items[i];
+        SPOINT p = T(SPOINT(a.x.value, a.y.value), k0, k1, c);
+        a.x.value = p.x;
+        a.y.value = p.y;
+      }
+      for (int i = 0; i < anchors->carets.count; ++i) {
+        MMCOORD& v = anchors->carets.items[i];
+        v.value = T(SPOINT(v.value, 0), k0, k1, c).x;
+      }
+    }
+    const SPOINT back(Wrap16(-int64(o.x)), Wrap16(-int64(o.y)));
+    Shift(g, &back, 0);
+    if (metrics) {
+      SPOINT a = T(metrics[g], k0, k1, c);
+      metrics[g] = SPOINT(Wrap16(int64(a.x) - o.x), Wrap16(int64(a.y) - o.y));
+    }
+    if (kernValues && g < kernValues->width)
+      for (int i = 0; i < kernValues->count; ++i) {
+        int16& v = kernValues->items[size_t(i) * kernValues->width + g];
+        v = RoundShort(v * scale);
+      }
+  }
+}
+
+void GLYPH::Scale(int m, double kx, double ky, SPOINT centre, int flags) {
+  if (!(flags & 0x20)) DropTrueType();
+  TransformMaster(m, TransformScale, kx, ky, centre, flags);
+}
+
+void GLYPH::Rotate(int m, double sine, double cosine, SPOINT centre, int flags) {
+  if (!(flags & 0x20)) DropTrueType();
+  TransformMaster(m, TransformRotate, sine, cosine, centre, flags);
+}
+
+void GLYPH::Slant(int m, double k0, double k1, SPOINT centre, int flags) {
+  if (!(flags & 0x20)) DropTrueType();
+  TransformMaster(m, TransformSlant, k0, k1, centre, flags);
+}
