@@ -412,6 +412,7 @@ void Union(SRECT* acc, const SRECT& r) {
 
 int GLYPH::AlignSelectedNodes(VIEWXFORM* view) {
   if (!IsAnySelected() || !view) return 0;
+  if (!indexed) BuildNodeIndex();
   const int m = view->master >= 0 && view->master < masters ? view->master : 0;
   // The box in font units of that master.
   VIEWXFORM plain = *view;
@@ -455,6 +456,7 @@ int GLYPH::SnapNodesToGuide(VIEWXFORM* view, const SHINT* oldGuide, const SHINT*
     return guide.width == 0 ? int(guide.position)
                             : int(guide.position) + RoundInt(double(v) * guide.width * 0.0001);
   };
+  if (!indexed) BuildNodeIndex();
   bool moved = false;
   SRECT repaint;
   for (int i = 0; i < count; ++i) {

@@ -26,17 +26,19 @@ int16 AddRounded(int16 c, double v) { return Wrap16(int64(c) + RoundInt(v)); }
 
 int Type(const NODE* n) { return n->header & 0xFF; }
 
-// Marks node i with its neighbours whose drawing depends on it.
+// Marks node i with its neighbours whose drawing depends on it: the node
+// before (the contour's last for a move node), the node after (the
+// contour's move node after its last node) and, past a quadratic run, the
+// nodes up to the run's end. The contour walks happen only at contour ends.
 void MarkNode(VIEWXFORM* view, CONTOUR* c, int i) {
   if (!view || i < 0 || i >= c->count) return;
-  const int b = c->GetContourBegin(i), e = c->GetContourEnd(i);
-  const int prev = i == b ? e : i - 1;
+  auto isMove = [c](int k) { return Type(c->GetNode(k)) == nMOVE; };
+  const int prev = isMove(i) ? c->GetContourEnd(i) : i - 1;
   view->AddNode(c->GetNode(prev), c->masters);
   view->AddNode(c->GetNode(i), c->masters);
-  // The next node, and past a quadratic run up to its end.
   int k = i;
-  for (int steps = 0; steps <= e - b; ++steps) {
-    k = k == e ? b : k + 1;
+  for (int steps = 0; steps < c->count; ++steps) {
+    k = k + 1 < c->count && !isMove(k + 1) ? k + 1 : c->GetContourBegin(k);
     if (k == i) break;
     const NODE* n = c->GetNode(k);
     view->AddNode(n, c->masters);
@@ -90,6 +92,7 @@ void CONTOUR::TransformSelection(VIEWXFORM* view, SPOINT (*transform)(SPOINT, do
   const int m = view ? view->master : 0;
   if (m < 0 || m >= masters) return;
   const int M = masters;
+  if (!indexed) BuildNodeIndex();
   if (view) view->ResetBounds();
   for (int i = 0; i < count; ++i) {
     NODE* node = GetNode(i);
@@ -272,13 +275,12 @@ void GLYPH::TransformMaster(int g, SPOINT (*T)(SPOINT, double, double, SPOINT), 
                             double k1, SPOINT c, int flags) {
   if (!T || g < 0 || g >= masters) return;
   const int M = masters;
-  for (int i = 0; i < count; ++i) {
-    NODE* node = GetNode(i);
+  NODE* node = count > 0 ? GetNode(0) : nullptr;
+  for (int i = 0; i < count; ++i, node = node->Next(M))
     for (int j = 0; j < node->PointCount(); ++j) {
       SPOINT& p = node->Point(j, g, M);
       p = T(p, k0, k1, c);
     }
-  }
   if (components)
     for (int i = 0; i < components->count; ++i) {
       SPOINT& s = components->items[i].shift[g];
