@@ -309,8 +309,9 @@ TEST(DragEngine, EveryModeOnOneAndTwoMasters) {
     reached.insert(c.mode);
   }
   // Mode 29 has its own test below.
-  for (int mode = 1; mode <= 36; ++mode)
+  for (int mode = 1; mode <= 36; ++mode) {
     if (mode != 29) EXPECT_TRUE(reached.count(mode)) << "mode " << mode << " is not tested";
+  }
 }
 
 TEST(DragEngine, LineGrabs) {
@@ -332,7 +333,9 @@ TEST(DragEngine, LineGrabs) {
     g.DragTo(&view, SPOINT(int16(d->s.x + 12), d->s.y));
     EXPECT_EQ(g.GetNode(0)->Point(0, m, masters).x, 16 + m * kDx);
     EXPECT_EQ(g.GetNode(1)->Point(0, m, masters).x, 100 + m * kDx);
-    if (masters == 2) EXPECT_EQ(g.GetNode(0)->Point(0, 0, 2).x, 0);
+    if (masters == 2) {
+      EXPECT_EQ(g.GetNode(0)->Point(0, 0, 2).x, 0);
+    }
   }
   // At t = 0.5 the end node moves, by twice the pointer's movement; the
   // corner line node's outgoing handle follows it (mode 12).
