@@ -22,6 +22,7 @@
 #include "model/geometry.h"
 #include "model/weightvector.h"
 
+class GLYPH;
 class T2_SINK;
 
 // Result codes of the reader and the charstring interpreter.
@@ -264,6 +265,8 @@ class CFF_READER {
   // hint counts, stop flag and advance (the current FD's default width).
   // The caller empties the stack and sets the current FD.
   int ReadGlyph(T2_SINK* sink, const uint8* charstring, int32 length);
+  // The same into a glyph of masterCount masters (see T2_GLYPH_SINK).
+  int ReadGlyph(GLYPH* glyph, const uint8* charstring, int32 length);
   // The same for glyph g of the CharStrings INDEX, in its FD, on an empty
   // stack.
   int ReadGlyph(T2_SINK* sink, int32 g);

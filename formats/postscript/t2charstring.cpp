@@ -29,23 +29,19 @@ void T2_OUTLINE::Clear() {
   std::memset(advance, 0, sizeof advance);
 }
 
-void T2_OUTLINE::AppendNode(uint16 header, const SPOINT* points, int blocks, int masters) {
+void T2_OUTLINE::AppendNode(const NODE* node, int masters) {
   NODE_RECORD n{};
-  n.header = header;
-  for (int b = 0; b < blocks && b < 3; b++)
+  n.header = node->header;
+  for (int b = 0; b < node->PointCount() && b < 3; b++)
     for (int m = 0; m < masters && m < CFF_READER::kMaxMasters; m++)
-      n.points[b][m] = points[b * masters + m];
+      n.points[b][m] = node->Point(b, m, masters);
   nodes.push_back(n);
 }
 
-void T2_OUTLINE::AddStem(int direction, const int16* position, const int16* width,
-                         int masters) {
+void T2_OUTLINE::AddStem(int direction, const SHINT* values, int masters) {
   STEM s{};
   s.direction = direction;
-  for (int m = 0; m < masters && m < CFF_READER::kMaxMasters; m++) {
-    s.position[m] = position[m];
-    s.width[m] = width[m];
-  }
+  for (int m = 0; m < masters && m < CFF_READER::kMaxMasters; m++) s.values[m] = values[m];
   (direction == 1 ? hstems : vstems).push_back(s);
 }
 
@@ -113,10 +109,14 @@ void CFF_READER::TakeWidth(T2_SINK* sink) {
 void CFF_READER::Node(T2_SINK* sink, uint16 header, int blocks,
                       const IPOINT pts[][kMaxMasters]) {
   int k = Masters(masterCount);
-  SPOINT out[3 * kMaxMasters];
+  // A node record as the outline stores it.
+  alignas(NODE) uint8 buffer[kMaxNodeBytes];
+  NODE* node = reinterpret_cast<NODE*>(buffer);
+  node->header = header;
   for (int b = 0; b < blocks; b++)
-    for (int m = 0; m < k; m++) out[b * k + m] = SPOINT(Low16(pts[b][m].x), Low16(pts[b][m].y));
-  sink->AppendNode(header, out, blocks, k);
+    for (int m = 0; m < k; m++)
+      node->Point(b, m, k) = SPOINT(Low16(pts[b][m].x), Low16(pts[b][m].y));
+  sink->AppendNode(node, k);
 }
 
 int CFF_READER::Stems(T2_SINK* sink, int direction) {
@@ -125,14 +125,13 @@ int CFF_READER::Stems(T2_SINK* sink, int direction) {
   int32 position[kMaxMasters] = {};
   int32 width[kMaxMasters] = {};
   for (int i = odd; i + 1 < depth; i += 2) {
-    int16 p16[kMaxMasters], w16[kMaxMasters];
+    SHINT values[kMaxMasters];
     for (int m = 0; m < k; m++) {
       position[m] = Add(Add(position[m], width[m]), stack[i].master[m]);
       width[m] = stack[i + 1].master[m];
-      p16[m] = Low16(position[m]);
-      w16[m] = Low16(width[m]);
+      values[m] = SHINT{Low16(position[m]), Low16(width[m])};
     }
-    sink->AddStem(direction, p16, w16, k);
+    sink->AddStem(direction, values, k);
     (direction == 1 ? hintCountH : hintCountV)++;
   }
   depth = odd;
@@ -160,7 +159,7 @@ struct DELTAS {
                                Add(currentPoint[m].y, d.At((iy), m)));       \
       p[0][m] = currentPoint[m];                                             \
     }                                                                        \
-    Node(sink, T2_NODE_LINE, 1, p);                                          \
+    Node(sink, nLINE, 1, p);                                          \
   } while (0)
 
 #define T2_CURVE(ia, ib, ic, id, ie, ig)                                     \
@@ -177,7 +176,7 @@ struct DELTAS {
       p[2][m] = p2;                                                          \
       currentPoint[m] = p3;                                                  \
     }                                                                        \
-    Node(sink, T2_NODE_CURVE, 3, p);                                         \
+    Node(sink, nCURVE, 3, p);                                         \
   } while (0)
 
 int CFF_READER::AlternatingCurves(T2_SINK* sink, bool startVertical) {
@@ -249,8 +248,8 @@ int CFF_READER::Flex(T2_SINK* sink, int op) {
     q[0][m] = p6, q[1][m] = p4, q[2][m] = p5;
     currentPoint[m] = p6;
   }
-  Node(sink, T2_NODE_CURVE, 3, p);
-  Node(sink, T2_NODE_CURVE, 3, q);
+  Node(sink, nCURVE, 3, p);
+  Node(sink, nCURVE, 3, q);
   depth = 0;
   return 0;
 }
@@ -509,7 +508,7 @@ int CFF_READER::RunCharstring(T2_SINK* sink) {
           p[0][m] = c;
         }
         depth -= n;
-        Node(sink, T2_NODE_MOVE, 1, p);
+        Node(sink, nMOVE, 1, p);
         TakeWidth(sink);
         break;
       }
@@ -587,7 +586,7 @@ int CFF_READER::RunCharstring(T2_SINK* sink) {
       case 20: {  // cntrmask
         Stems(sink, 2);
         int32 bytes = int32((int64(hintCountH) + hintCountV + 7) / 8);
-        if (op == 19) sink->AddReplace(T2_REPLACE_START, sink->NodeCount());
+        if (op == 19) sink->AddReplace(REPLACERECORD::kNewSet, sink->NodeCount());
         if (cursorEnd - cursorPos < bytes) return CFF_ERR_END;
         if (op == 19) {
           for (int32 byte = 0; byte < bytes; byte++) {
@@ -599,9 +598,9 @@ int CFF_READER::RunCharstring(T2_SINK* sink) {
               // no record refers to a stem the glyph does not have.
               if (h >= hintCountH + hintCountV) continue;
               if (h < hintCountH)
-                sink->AddReplace(T2_REPLACE_H, h);
+                sink->AddReplace(REPLACERECORD::kHorizontal, h);
               else
-                sink->AddReplace(T2_REPLACE_V, h - hintCountH);
+                sink->AddReplace(REPLACERECORD::kVertical, h - hintCountH);
             }
           }
         }

@@ -16,6 +16,7 @@
 #include "formats/postscript/cffreader.h"
 #include "formats/postscript/t2charstring.h"
 #include "model/binio.h"
+#include "model/glyph.h"
 #include "oracle_run.h"
 
 namespace {
@@ -66,10 +67,49 @@ struct GLYPHOUT {
   std::string name;
   int fd = 0;
   int result = 0;
-  T2_OUTLINE outline;
+  T2_OUTLINE outline;  // what the glyph received, in plain lists
 };
 
-// Reads every glyph of the table the way the import does, without a font.
+// The outline, hints, advance and components of a glyph, read back from the
+// model records they went into.
+void FromGlyph(GLYPH& g, T2_OUTLINE* o) {
+  o->Clear();
+  int k = g.masters;
+  for (int i = 0; i < g.count; i++) {
+    const NODE* n = g.GetNode(i);
+    T2_OUTLINE::NODE_RECORD r{};
+    r.header = n->header;
+    for (int b = 0; b < n->PointCount() && b < 3; b++)
+      for (int m = 0; m < k; m++) r.points[b][m] = n->Point(b, m, k);
+    o->nodes.push_back(r);
+  }
+  if (g.hints) {
+    for (int dir = 1; dir <= 2; dir++) {
+      const EXARRAY<SHINT>* list = g.hints->Hints(dir);
+      for (int i = 0; i < list->count; i++) {
+        T2_OUTLINE::STEM st{};
+        st.direction = dir;
+        for (int m = 0; m < k; m++) st.values[m] = list->items[i * list->width + m];
+        (dir == 1 ? o->hstems : o->vstems).push_back(st);
+      }
+    }
+    for (int i = 0; i < g.hints->replace.count; i++) {
+      REPLACERECORD r = g.hints->replace.items[i];  // packed: copy before use
+      o->replace.push_back({r.kind, r.value});
+    }
+  }
+  for (int m = 0; m < k; m++) o->advance[m] = g.Metrics(m).x;
+  if (g.components)
+    for (int i = 0; i < g.components->count; i++) {
+      const SEACDATA& c = g.components->items[i];
+      T2_OUTLINE::COMPONENT oc{};
+      oc.code = c.glyph;
+      for (int m = 0; m < k; m++) oc.dx[m] = c.shift[m].x, oc.dy[m] = c.shift[m].y;
+      o->components.push_back(oc);
+    }
+}
+
+// Reads the glyphs of a table the way the import does, into GLYPHs.
 class FONTREAD {
  public:
   std::string file;
@@ -110,8 +150,12 @@ class FONTREAD {
       out.name = s ? s : "";
     }
     out.fd = reader.glyphFDs[size_t(g)];
-    out.outline.Clear();
-    out.result = reader.ReadGlyph(&out.outline, g);
+    GLYPH glyph(reader.masterCount);
+    glyph.hints = new GLYPHHINTS(reader.masterCount);
+    reader.depth = 0;
+    reader.currentFD = out.fd;
+    out.result = reader.ReadGlyph(&glyph, reader.charStrings.Item(g), reader.charStrings.ItemLength(g));
+    FromGlyph(glyph, &out.outline);
     return out;
   }
 };
@@ -123,9 +167,9 @@ std::string OracleForm(int g, const GLYPHOUT& gl) {
   s << "W " << gl.outline.advance[0] << "\n";
   for (const auto& n : gl.outline.nodes) {
     const SPOINT* p = &n.points[0][0];
-    if (n.header == T2_NODE_MOVE) s << "M " << p[0].x << " " << p[0].y << "\n";
-    if (n.header == T2_NODE_LINE) s << "L " << p[0].x << " " << p[0].y << "\n";
-    if (n.header == T2_NODE_CURVE) {
+    if (n.header == nMOVE) s << "M " << p[0].x << " " << p[0].y << "\n";
+    if (n.header == nLINE) s << "L " << p[0].x << " " << p[0].y << "\n";
+    if (n.header == nCURVE) {
       const auto& q = n.points;
       s << "C " << q[1][0].x << " " << q[1][0].y << " " << q[2][0].x << " " << q[2][0].y << " "
         << q[0][0].x << " " << q[0][0].y << "\n";
@@ -234,7 +278,7 @@ struct TXLINE {
 TXLINE StemLine(const T2_OUTLINE::STEM& s, size_t index) {
   char buf[64];
   const char* kind = s.direction == 1 ? "hstem" : "vstem";
-  int p = s.position[0], w = s.width[0];
+  int p = s.values[0].position, w = s.values[0].width;
   if (s.direction == 1 && w == -20)
     std::snprintf(buf, sizeof buf, "%d topedge", p);
   else if (s.direction == 1 && w == -21)
@@ -255,10 +299,10 @@ std::vector<TXLINE> TxForm(const GLYPHOUT& gl) {
   // Hint sets: (node index, stems).
   std::vector<std::pair<int, std::vector<TXLINE>>> sets;
   for (const auto& r : o.replace) {
-    if (r.kind == T2_REPLACE_START) {
+    if (r.kind == REPLACERECORD::kNewSet) {
       sets.push_back({int(r.value), {}});
     } else if (!sets.empty()) {
-      const auto& list = r.kind == T2_REPLACE_H ? o.hstems : o.vstems;
+      const auto& list = r.kind == REPLACERECORD::kHorizontal ? o.hstems : o.vstems;
       if (r.value >= 0 && size_t(r.value) < list.size())
         sets.back().second.push_back(StemLine(list[size_t(r.value)], size_t(r.value)));
     }
@@ -282,9 +326,9 @@ std::vector<TXLINE> TxForm(const GLYPHOUT& gl) {
     if (i == o.nodes.size()) break;
     const auto& n = o.nodes[i];
     const auto& q = n.points;
-    if (n.header == T2_NODE_MOVE)
+    if (n.header == nMOVE)
       std::snprintf(buf, sizeof buf, "%d %d move", q[0][0].x, q[0][0].y);
-    else if (n.header == T2_NODE_LINE)
+    else if (n.header == nLINE)
       std::snprintf(buf, sizeof buf, "%d %d line", q[0][0].x, q[0][0].y);
     else
       std::snprintf(buf, sizeof buf, "%d %d %d %d %d %d curve", q[1][0].x, q[1][0].y, q[2][0].x,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cfftestbuild.h"
+#include "model/glyph.h"
 #include "oracle_run.h"
 
 namespace {
@@ -22,9 +23,9 @@ std::string Transcript(const T2_OUTLINE& o) {
   s << "W " << o.advance[0] << "\n";
   for (const auto& n : o.nodes) {
     const auto& q = n.points;
-    if (n.header == T2_NODE_MOVE) s << "M " << q[0][0].x << " " << q[0][0].y << "\n";
-    if (n.header == T2_NODE_LINE) s << "L " << q[0][0].x << " " << q[0][0].y << "\n";
-    if (n.header == T2_NODE_CURVE)
+    if (n.header == nMOVE) s << "M " << q[0][0].x << " " << q[0][0].y << "\n";
+    if (n.header == nLINE) s << "L " << q[0][0].x << " " << q[0][0].y << "\n";
+    if (n.header == nCURVE)
       s << "C " << q[1][0].x << " " << q[1][0].y << " " << q[2][0].x << " " << q[2][0].y << " "
         << q[0][0].x << " " << q[0][0].y << "\n";
   }
@@ -139,13 +140,13 @@ TEST(T2Charstring, StemsAccumulateWithinOneOperator) {
   T2_OUTLINE o;
   ASSERT_EQ(0, rig.Run(T2("10 20 30 40 hstem 5 6 vstem 1 2 vstemhm endchar"), &o));
   ASSERT_EQ(2u, o.hstems.size());
-  EXPECT_EQ(10, o.hstems[0].position[0]);
-  EXPECT_EQ(20, o.hstems[0].width[0]);
-  EXPECT_EQ(60, o.hstems[1].position[0]);
-  EXPECT_EQ(40, o.hstems[1].width[0]);
+  EXPECT_EQ(10, o.hstems[0].values[0].position);
+  EXPECT_EQ(20, o.hstems[0].values[0].width);
+  EXPECT_EQ(60, o.hstems[1].values[0].position);
+  EXPECT_EQ(40, o.hstems[1].values[0].width);
   ASSERT_EQ(2u, o.vstems.size());
-  EXPECT_EQ(5, o.vstems[0].position[0]);
-  EXPECT_EQ(1, o.vstems[1].position[0]);  // a new operator starts at 0 again
+  EXPECT_EQ(5, o.vstems[0].values[0].position);
+  EXPECT_EQ(1, o.vstems[1].values[0].position);  // a new operator starts at 0 again
   EXPECT_EQ(2, rig.reader.hintCountH);
   EXPECT_EQ(2, rig.reader.hintCountV);
 }
@@ -157,7 +158,7 @@ TEST(T2Charstring, FirstStemOperatorTakesAnOddOperandAsTheWidth) {
   ASSERT_EQ(0, rig.Run(T2("25 10 20 hstem endchar"), &o));
   EXPECT_EQ(325, o.advance[0]);
   ASSERT_EQ(1u, o.hstems.size());
-  EXPECT_EQ(10, o.hstems[0].position[0]);
+  EXPECT_EQ(10, o.hstems[0].values[0].position);
   o.Clear();
   ASSERT_EQ(0, rig.Run(T2("10 20 hstem endchar"), &o));
   EXPECT_EQ(500, o.advance[0]);  // no width operand: the default width
@@ -304,16 +305,81 @@ TEST(T2Charstring, BlendedOperandsMoveEachMasterByItsOwnValue) {
   EXPECT_EQ(500, o.advance[0]);
   EXPECT_EQ(520, o.advance[1]);
   ASSERT_EQ(1u, o.hstems.size());
-  EXPECT_EQ(100, o.hstems[0].position[0]);
-  EXPECT_EQ(120, o.hstems[0].position[1]);
-  EXPECT_EQ(50, o.hstems[0].width[0]);
-  EXPECT_EQ(55, o.hstems[0].width[1]);
+  EXPECT_EQ(100, o.hstems[0].values[0].position);
+  EXPECT_EQ(120, o.hstems[0].values[1].position);
+  EXPECT_EQ(50, o.hstems[0].values[0].width);
+  EXPECT_EQ(55, o.hstems[0].values[1].width);
   ASSERT_EQ(2u, o.nodes.size());
   EXPECT_EQ(100, o.nodes[0].points[0][0].x);
   EXPECT_EQ(120, o.nodes[0].points[0][1].x);
   EXPECT_EQ(55, o.nodes[0].points[0][1].y);
   EXPECT_EQ(110, o.nodes[1].points[0][0].x);
   EXPECT_EQ(132, o.nodes[1].points[0][1].x);
+}
+
+// ---- Into a glyph ----
+
+TEST(T2Charstring, GlyphSinkFillsTheGlyphRecords) {
+  RIG rig;
+  WEIGHTVECTOR wv;
+  wv.Init(2);
+  rig.reader.weights = &wv;
+  rig.reader.masterCount = 2;
+  rig.reader.nominalWidths = {100, 200};
+  Bytes cs = T2("10 20 5 1 blend 30 40 hstemhm 4 5 vstem hintmask #E0 0 0 rmoveto "
+                "10 20 30 40 50 60 7 1 blend rrcurveto 5 5 rlineto hintmask #40 9 9 rlineto "
+                "3 5 7 65 194 endchar");
+  T2_OUTLINE o;
+  ASSERT_EQ(0, rig.Run(cs, &o));
+  GLYPH g(2);
+  rig.reader.depth = 0;
+  ASSERT_EQ(0, rig.reader.ReadGlyph(&g, cs.data(), int32(cs.size())));
+  // Nodes: the same records as the plain sink got, in the outline's form.
+  ASSERT_EQ(int32(o.nodes.size()), g.count);
+  for (int i = 0; i < g.count; i++) {
+    const NODE* n = g.GetNode(i);
+    EXPECT_EQ(o.nodes[size_t(i)].header, n->header);
+    for (int b = 0; b < n->PointCount(); b++)
+      for (int m = 0; m < 2; m++) {
+        EXPECT_EQ(o.nodes[size_t(i)].points[b][m].x, n->Point(b, m, 2).x);
+        EXPECT_EQ(o.nodes[size_t(i)].points[b][m].y, n->Point(b, m, 2).y);
+      }
+  }
+  EXPECT_EQ(nCURVE, g.GetNode(1)->header);
+  EXPECT_EQ(127, g.GetNode(1)->Point(0, 1, 2).y);  // 20 + 40 + 67 in master 1
+  ASSERT_TRUE(g.hints);
+  ASSERT_EQ(2, g.hints->hHints->count);
+  EXPECT_EQ(10, g.hints->Hint(1, 0)[0].position);
+  EXPECT_EQ(10, g.hints->Hint(1, 0)[1].position);
+  EXPECT_EQ(25, g.hints->Hint(1, 0)[1].width);
+  EXPECT_EQ(65, g.hints->Hint(1, 1)[1].position);
+  EXPECT_EQ(60, g.hints->Hint(1, 1)[0].position);
+  EXPECT_EQ(1, g.hints->vHints->count);
+  std::vector<std::pair<int, int>> got;
+  for (int i = 0; i < g.hints->replace.count; i++) {
+    REPLACERECORD r = g.hints->replace.items[i];  // packed: copy before use
+    got.push_back({int(r.kind), int(r.value)});
+  }
+  std::vector<std::pair<int, int>> expected = {{255, 0}, {1, 0}, {1, 1}, {2, 0}, {255, 3}, {1, 1}};
+  EXPECT_EQ(expected, got);
+  EXPECT_EQ(103, g.Metrics(0).x);
+  EXPECT_EQ(203, g.Metrics(1).x);
+  ASSERT_TRUE(g.components);
+  ASSERT_EQ(2, g.components->count);
+  EXPECT_EQ(65, g.components->items[0].glyph);
+  EXPECT_EQ(194, g.components->items[1].glyph);
+  EXPECT_EQ(5, g.components->items[1].shift[1].x);
+  EXPECT_EQ(7, g.components->items[1].shift[1].y);
+  EXPECT_EQ(1.0, g.components->items[1].scale[0].x);
+
+  // A glyph of another master count receives nothing.
+  GLYPH one(1);
+  T2_GLYPH_SINK sink(&one);
+  rig.reader.depth = 0;
+  rig.reader.ReadGlyph(&sink, cs.data(), int32(cs.size()));
+  EXPECT_TRUE(sink.mismatch);
+  EXPECT_EQ(0, one.count);
+  EXPECT_FALSE(one.components);
 }
 
 // ---- Broken and hostile programs ----
