@@ -19,6 +19,7 @@
 
 #include "model/base.h"
 #include "model/binio.h"
+#include "model/encoding.h"
 #include "model/geometry.h"
 #include "model/weightvector.h"
 
@@ -148,6 +149,10 @@ class CFF_READER {
   // sets one (missing entries read as 0).
   std::vector<int32> nominalWidths;
   std::vector<int32> defaultWidths;
+
+  // Encoding number 2 of the encoding list (placeholders when the list has
+  // none): the names of the codes that accent components give.
+  ENCODING standardEncoding;
 
   std::vector<uint16> glyphSIDs;  // from the charset, one per glyph
   std::vector<uint8> glyphFDs;    // from FDSelect, one per glyph

@@ -113,6 +113,21 @@ TEST(CffStrings, PredefinedCharsets) {
   EXPECT_EQ(0, CffPredefinedCharset(3, &sids));
 }
 
+TEST(CffStrings, StandardEncodingNamesTheAccentCodes) {
+  ENCODINGLIST::Clear();
+  {
+    CFF_READER r;  // no encoding files: placeholders
+    EXPECT_STREQ("_0065", r.standardEncoding.GetName(65));
+  }
+  ASSERT_TRUE(ENCODINGLIST::Scan(std::string(KORVANE_SOURCE_DIR) + "/data"));
+  CFF_READER r;
+  EXPECT_STREQ("A", r.standardEncoding.GetName(65));
+  EXPECT_STREQ("acute", r.standardEncoding.GetName(194));
+  EXPECT_STREQ("dieresis", r.standardEncoding.GetName(200));
+  EXPECT_STREQ("_0001", r.standardEncoding.GetName(1));
+  ENCODINGLIST::Clear();
+}
+
 TEST(CffStrings, SubrBias) {
   const int32 cases[][2] = {{0, 107},      {1239, 107},    {1240, 1131},
                             {33899, 1131}, {33900, 32768}, {65535, 32768}};
