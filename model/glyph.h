@@ -286,6 +286,9 @@ class GLYPH : public CONTOUR {
   void DeleteSelection(VIEWXFORM* view);
   void NodesInserted(VIEWXFORM* view, int at, int count);
   void NodesDeleted(VIEWXFORM* view, int at, int count);
+  // map[old] = new index, negative for a node that goes; node count + 2
+  // entries. Called while the outline still holds the old nodes: links that
+  // lose a node become hints at the old nodes' positions.
   void RenumberNodes(const int32* map);
   void ReverseAll();
   // The segment that ends at *node becomes straight; see the definition.

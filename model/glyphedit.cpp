@@ -316,10 +316,18 @@ void GLYPH::ReverseAll() {
   if (count <= 0) return;
   const int n = count;
   std::vector<int32> map(size_t(n) + 2, -1);
-  Reverse(map.data());
+  // The reversal is worked out on a copy: the references are renumbered
+  // while the outline still holds its old nodes, so that a link on a node the
+  // reversal drops becomes a hint at that node's own position.
+  CONTOUR reversed(masters);
+  reversed.Assign(*this);
+  if (reversed.error) return;
+  reversed.Reverse(map.data());
+  if (reversed.error) return;
   map[n] = n;
   map[n + 1] = n + 1;
   RenumberNodes(map.data());
+  TakeData(&reversed);
 }
 
 // ---------------------------------------------------------------------------

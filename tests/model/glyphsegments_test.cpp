@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/contour.h"
+#include "model/glyph.h"
+#include "outline/outline_build.h"
+#include "outline/segmentlist.h"
+#include "render/viewxform.h"
+
+using namespace testing_outline;
+
+namespace {
+
+std::string P(uint32 v) {
+  return std::to_string(int16(uint16(v))) + "," + std::to_string(int16(uint16(v >> 16)));
+}
+
+// One line per record: kind, selected, implied end, open, start, control,
+// end (master 0).
+std::vector<std::string> Records(CONTOUR* c) {
+  EXARRAY<SEGRECORD> list(1);
+  list.step = 4;
+  c->CollectSegments(&list);
+  std::vector<std::string> out;
+  for (int i = 0; i < list.count; ++i) {
+    const SEGRECORD& r = list.items[i];
+    std::string k = r.kind == nLINE ? "L" : r.kind == nCURVE ? "C" : r.kind == nOFF ? "Q" : "?";
+    out.push_back(k + " s" + std::to_string(r.selected) + " i" + std::to_string(r.impliedEnd) +
+                  " o" + std::to_string(r.open) + " " + P(r.start[0]) + " " +
+                  (r.kind == nLINE ? std::string("-") : P(r.control1[0])) + " " + P(r.end[0]));
+  }
+  return out;
+}
+
+// Node lines: header type, open flag, point 0 (master 0).
+std::vector<std::string> Shape(const CONTOUR& c) {
+  std::vector<std::string> out;
+  for (int i = 0; i < c.count; ++i) {
+    const NODE* n = c.GetNode(i);
+    std::string k = n->Type() == nMOVE    ? "M"
+                    : n->Type() == nLINE  ? "L"
+                    : n->Type() == nCURVE ? "C"
+                    : n->Type() == nOFF   ? "Q"
+                                          : "?";
+    if (n->Type() == nMOVE && (n->header & nOPEN)) k += "o";
+    const SPOINT& p = n->Point(0, 0, c.masters);
+    out.push_back(k + " " + std::to_string(p.x) + "," + std::to_string(p.y));
+  }
+  return out;
+}
+
+void Select(CONTOUR* c, const std::string& bits) {
+  for (int i = 0; i < c->count; ++i)
+    if (bits[size_t(i)] == '1') c->GetNode(i)->header |= nSELECTED;
+}
+
+using Lines = std::vector<std::string>;
+
+// A closed contour: an on-curve start, a run of two off-curve points, an
+// on-curve point, and a last off-curve point that closes on the start.
+//   0 M (0, 0)   1 Q (100, 0)   2 Q (200, 100)   3 L (200, 200)   4 Q (-3, 200)
+void QuadContour(CONTOUR* c, bool open = false) {
+  Move(*c, 0, 0, open);
+  Off(*c, 100, 0);
+  Off(*c, 200, 100);
+  Line(*c, 200, 200);
+  Off(*c, -3, 200);
+}
+
+TEST(GlyphSegments, QuadraticRecords) {
+  struct Case {
+    const char* what;
+    std::string selected;
+    bool open;
+    Lines records;
+  };
+  // A quadratic piece is selected when its off-curve node is; the implied
+  // point is the halved 16-bit sum, truncated toward zero; the closing piece
+  // of a contour ending on an off-curve node ends on the start point.
+  const Case cases[] = {
+      {"nothing selected",
+       "00000",
+       false,
+       {"Q s0 i1 o0 0,0 100,0 150,50", "Q s0 i0 o0 150,50 200,100 200,200",
+        "Q s0 i0 o0 200,200 -3,200 0,0"}},
+      {"only the first off-curve node",
+       "01000",
+       false,
+       {"Q s1 i1 o0 0,0 100,0 150,50", "Q s0 i0 o0 150,50 200,100 200,200",
+        "Q s0 i0 o0 200,200 -3,200 0,0"}},
+      {"the run's second node",
+       "00100",
+       false,
+       {"Q s0 i1 o0 0,0 100,0 150,50", "Q s1 i0 o0 150,50 200,100 200,200",
+        "Q s0 i0 o0 200,200 -3,200 0,0"}},
+      {"the closing piece, open contour",
+       "00001",
+       true,
+       {"Q s0 i1 o1 0,0 100,0 150,50", "Q s0 i0 o1 150,50 200,100 200,200",
+        "Q s1 i0 o1 200,200 -3,200 0,0"}},
+  };
+  for (const Case& c : cases) {
+    CONTOUR k(1);
+    QuadContour(&k, c.open);
+    Select(&k, c.selected);
+    EXPECT_EQ(Records(&k), c.records) << c.what;
+  }
+  // The implied point truncates toward zero: (-3 + 0) / 2 = -1, and
+  // (-101 + -100) / 2 = -100.
+  CONTOUR neg(1);
+  Move(neg, 0, 0);
+  Off(neg, -3, -101);
+  Off(neg, 0, -100);
+  EXPECT_EQ(Records(&neg),
+            (Lines{"Q s0 i1 o0 0,0 -3,-101 -1,-100", "Q s0 i0 o0 -1,-100 0,-100 0,0"}));
+}
+
+TEST(GlyphSegments, QuadraticRebuilds) {
+  struct Case {
+    const char* what;
+    std::string selected;
+    int key;
+    Lines shape;
+  };
+  const Case cases[] = {
+      // The whole contour: closed again, the implied point stays implicit,
+      // and no closing node is written.
+      {"whole contour selected",
+       "11111",
+       1,
+       {"M 0,0", "Q 100,0", "Q 200,100", "L 200,200", "Q -3,200"}},
+      {"whole contour kept",
+       "00000",
+       0,
+       {"M 0,0", "Q 100,0", "Q 200,100", "L 200,200", "Q -3,200"}},
+      // A run of two off-curve points whose pieces are both selected: two
+      // off-curve nodes, nothing between them; the piece's ends become open
+      // ends of the extracted contour.
+      {"the run", "01100", 1, {"Mo 0,0", "Q 100,0", "Q 200,100", "L 200,200"}},
+      // Only the first piece of the run: it ends on the implied point,
+      // which now becomes a node.
+      {"first piece of the run", "01000", 1, {"Mo 0,0", "Q 100,0", "L 150,50"}},
+      {"second piece of the run", "00100", 1, {"Mo 150,50", "Q 200,100", "L 200,200"}},
+      {"the closing piece", "00001", 1, {"Mo 200,200", "Q -3,200", "L 0,0"}},
+      // Unselected pieces around a selected one: the first kept run starts
+      // at the contour's start and ends at the implied point.
+      {"kept around the run's second piece",
+       "00100",
+       0,
+       {"Mo 0,0", "Q 100,0", "L 150,50", "Mo 200,200", "Q -3,200", "L 0,0"}},
+  };
+  for (const Case& c : cases) {
+    CONTOUR k(1);
+    QuadContour(&k);
+    Select(&k, c.selected);
+    EXARRAY<SEGRECORD> list(1);
+    list.step = 4;
+    k.CollectSegments(&list);
+    std::unique_ptr<CONTOUR> out(ContourFromSegments(1, &list, c.key));
+    EXPECT_EQ(Shape(*out), c.shape) << c.what;
+    for (int i = 0; i < out->count; ++i)
+      EXPECT_FALSE(out->GetNode(i)->header & nSELECTED) << c.what << ": no selection marks";
+  }
+}
+
+// Removing the selected segments (Cut, Delete): a closed contour opens where
+// the selection was taken out and its kept part stays one piece, also when
+// it runs across the contour's start.
+TEST(GlyphSegments, DeleteSelectionOnQuadratics) {
+  struct Case {
+    const char* what;
+    std::string selected;
+    Lines shape;
+  };
+  const Case cases[] = {
+      {"nothing selected", "00000", {"M 0,0", "Q 100,0", "Q 200,100", "L 200,200", "Q -3,200"}},
+      // The run's second piece goes: one open contour from (200, 200) round
+      // through the start to the implied point.
+      {"second piece of the run",
+       "00100",
+       {"Mo 200,200", "Q -3,200", "L 0,0", "Q 100,0", "L 150,50"}},
+      {"the closing piece", "00001", {"Mo 0,0", "Q 100,0", "Q 200,100", "L 200,200"}},
+      {"everything", "11111", {}},
+  };
+  VIEWXFORM v;
+  v.master = 0;
+  v.bounds.SetEmpty();
+  for (const Case& c : cases) {
+    GLYPH g(1);
+    QuadContour(&g);
+    Select(&g, c.selected);
+    g.DeleteSelection(&v);
+    EXPECT_EQ(Shape(g), c.shape) << c.what;
+  }
+}
+
+}  // namespace
