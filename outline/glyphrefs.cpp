@@ -216,7 +216,9 @@ int GLYPH::Decompose(const EXARRAY<GLYPH*>* glyphs, int remove) {
     delete components;
     components = nullptr;
   }
-  if (merging && loaded) {
+  // While the mask is swapped in the program belongs to the outline kept
+  // in the mask slot: it stays as it is.
+  if (merging && loaded && !swapped) {
     for (int c = 0; c < program.Count(); ++c) {
       TTH_EMPTY_COMMAND* cmd = dynamic_cast<TTH_EMPTY_COMMAND*>(program.At(c));
       if (!cmd) continue;
@@ -229,12 +231,8 @@ int GLYPH::Decompose(const EXARRAY<GLYPH*>* glyphs, int remove) {
     DropTTProgram();
     int32 length = 0;
     uint8* bytes = program.SaveProgram(&length);
-    if (bytes && length > 0) {
-      ttProgram = bytes;
-      ttProgramLength = length;
-    } else {
-      std::free(bytes);
-    }
+    SetTTProgram(bytes, length);
+    std::free(bytes);
     program.Clear();
   }
   return 0;

@@ -309,9 +309,8 @@ TEST(DragEngine, EveryModeOnOneAndTwoMasters) {
     reached.insert(c.mode);
   }
   // Mode 29 has its own test below.
-  for (int mode = 1; mode <= 36; ++mode) {
-    if (mode != 29) EXPECT_TRUE(reached.count(mode)) << "mode " << mode << " is not tested";
-  }
+  for (int mode = 1; mode <= 36; ++mode)
+    EXPECT_TRUE(mode == 29 || reached.count(mode)) << "mode " << mode << " is not tested";
 }
 
 TEST(DragEngine, LineGrabs) {
