@@ -216,6 +216,8 @@ bool LoadCodepages(const std::vector<std::string>& dataRoots) {
   return true;
 }
 
+bool LoadCodepages() { return LoadCodepages(DataRoots()); }
+
 int CodepageCount() { return TheLists().codepages.count; }
 
 const char* CodepageName(int index) {
@@ -274,6 +276,22 @@ bool LoadUnicodeRanges(const std::string& path) {
   }
   std::fclose(f);
   return true;
+}
+
+bool LoadUnicodeRangesFile(const char* fileName) {
+  if (!fileName || !*fileName || std::strchr(fileName, '/') || std::strchr(fileName, '\\') ||
+      std::strcmp(fileName, ".") == 0 || std::strcmp(fileName, "..") == 0) {
+    TheLists().ranges.Clear();
+    return false;
+  }
+  for (const std::string& root : DataRoots()) {
+    for (const std::string& path : FindDataFiles(root, "data", "")) {
+      size_t slash = path.rfind('/');
+      if (strcasecmp(path.c_str() + slash + 1, fileName) == 0) return LoadUnicodeRanges(path);
+    }
+  }
+  TheLists().ranges.Clear();
+  return false;
 }
 
 int UnicodeRangeCount() { return TheLists().ranges.count; }

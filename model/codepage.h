@@ -52,6 +52,8 @@ bool LoadCodepages(const std::vector<std::string>& dataRoots);
 inline bool LoadCodepages(const std::string& dataRoot) {
   return LoadCodepages(std::vector<std::string>{dataRoot});
 }
+// The user's data folder, then the program folder.
+bool LoadCodepages();
 void FreeCodepages();
 int CodepageCount();
 // Null for an index outside the list.
@@ -71,6 +73,10 @@ struct URANGE {
 // Replaces the range list by the ranges of the file; true when its first
 // line is right.
 bool LoadUnicodeRanges(const std::string& path);
+// The same for the file "data/<fileName>" of the user's data folder or else
+// the program folder (the name matched without regard to case); false when
+// there is none or fileName is not a plain file name.
+bool LoadUnicodeRangesFile(const char* fileName);
 int UnicodeRangeCount();
 // Null for an index outside the list.
 const URANGE* UnicodeRange(int index);

@@ -15,6 +15,7 @@
 
 #include "model/nametable.h"
 #include "model/strings.h"
+#include "platform/folders.h"
 
 namespace {
 
@@ -95,6 +96,8 @@ std::vector<std::string> FindDataFiles(const std::string& root, const char* fold
   }
   return found;
 }
+
+std::vector<std::string> DataRoots() { return {UserDataFolder(), ProgramFolder()}; }
 
 // ---- ENCODING ----
 
@@ -327,6 +330,8 @@ bool ENCODINGLIST::Scan(const std::vector<std::string>& dataRoots) {
   });
   return true;
 }
+
+bool ENCODINGLIST::Scan() { return Scan(DataRoots()); }
 
 bool ENCODINGLIST::LoadByNumber(ENCODING* encoding, int32 number, bool resetWhenMissing) {
   if (!encoding) return false;

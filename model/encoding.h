@@ -69,6 +69,8 @@ class ENCODINGLIST {
   // found.
   static bool Scan(const std::vector<std::string>& dataRoots);
   static bool Scan(const std::string& dataRoot) { return Scan(std::vector<std::string>{dataRoot}); }
+  // The user's data folder, then the program folder.
+  static bool Scan();
   // Appends the file when its first line is an encoding header.
   static bool AddFile(const char* path);
   // Loads the first entry (in name order) with the number. When none has
@@ -80,6 +82,10 @@ class ENCODINGLIST {
   // Frees every entry.
   static void Clear();
 };
+
+// The data folders searched for the program's data files, in order: the
+// user's data folder, then the program folder.
+std::vector<std::string> DataRoots();
 
 // The files of a data folder whose extension matches (both matched without
 // regard to case), as full paths sorted by file name. The folder is looked

@@ -297,3 +297,18 @@ TEST(UnicodeRanges, ShippedFileHoldsTheBlocksOfThePlane) {
   for (int i = 1; i < UnicodeRangeCount(); ++i)
     EXPECT_GT(UnicodeRange(i)->first, UnicodeRange(i - 1)->last) << UnicodeRange(i)->name;
 }
+
+TEST(UnicodeRanges, FoundInTheDataFolders) {
+  // The program folder of a test run is the source tree's data folder.
+  EXPECT_TRUE(LoadUnicodeRangesFile("URANGES.DAT"));  // names match without case
+  EXPECT_GT(UnicodeRangeCount(), 100);
+  EXPECT_FALSE(LoadUnicodeRangesFile("../data/uranges.dat"));
+  EXPECT_EQ(UnicodeRangeCount(), 0);
+  EXPECT_FALSE(LoadUnicodeRangesFile("missing.dat"));
+  EXPECT_FALSE(LoadUnicodeRangesFile(nullptr));
+
+  ASSERT_TRUE(LoadCodepages());
+  EXPECT_GE(CodepageCount(), 40);
+  EXPECT_GE(MacRomanCodepageIndex(), 0);
+  FreeCodepages();
+}

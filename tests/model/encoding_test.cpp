@@ -274,3 +274,12 @@ TEST(Encoding, ShippedFilesMatchTheirGenerator) {
                         "--check"});
   EXPECT_EQ(r.status, 0) << r.out;
 }
+
+TEST(Encoding, CatalogueOfTheDataFolders) {
+  ASSERT_TRUE(ENCODINGLIST::Scan());
+  EXPECT_GE(ENCODINGLIST::Count(), 16);
+  ENCODING e;
+  EXPECT_TRUE(ENCODINGLIST::LoadByNumber(&e, 7, false));
+  EXPECT_EQ(Name(e, 0x41), "Alpha");  // SymbolEncoding
+  ENCODINGLIST::Clear();
+}
