@@ -277,6 +277,8 @@ class GLYPH : public CONTOUR {
   // ---- Hint conflicts ----
   int HasHintConflicts() const;
   static bool HintOverlapsAny(const SHINT* hint, const SHINT* set, int count, int masters);
+  // Rebuilds the hint-replacement program from the hints (outline/hintreplace.cpp).
+  void AutoReplaceHints();
 
   // ---- Outline editing (model/glyphedit.cpp) ----
   int InsertNodeAt(VIEWXFORM* view, int node, double t, int mode);

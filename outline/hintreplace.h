@@ -1,0 +1,74 @@
+// Hint replacement: the program that divides a glyph's outline into
+// stretches, each with a group of hints that do not overlap, for glyphs whose
+// hints of one direction overlap each other.
+//
+// A program (GLYPHHINTS::replace) is group 0, then for each further group a
+// replacement point {255, n} and that group's records ({1, i} horizontal,
+// {2, i} vertical, i an index into the direction's combined hint list; {0, 0}
+// fills an empty group). A point n >= 0 switches groups for the segment that
+// ends at node n; -n switches before the closing segment of the contour whose
+// last node is n.
+#pragma once
+
+#include <vector>
+
+#include "model/base.h"
+#include "model/exarray.h"
+#include "model/glyphhints.h"
+
+class GLYPH;
+
+class HINT_REPLACER {
+ public:
+  // The builder of GLYPH::AutoReplaceHints: reads the glyph's own hints.
+  explicit HINT_REPLACER(GLYPH* glyph);
+  // The hint-replacement tool's editor: hint arrays of 16 SHINT per hint,
+  // owned by the caller; edits the glyph's program in place.
+  HINT_REPLACER(GLYPH* glyph, const SHINT* hHints, const SHINT* vHints, int hCount, int vCount);
+
+  // Builds a new program into the glyph (empty when no node needs one).
+  void Build();
+  // Starts a new stretch at node a; the program position of the first
+  // record of its group (0 when there is nothing to do).
+  int AddReplacementPoint(int a);
+  // Removes the replacement point at program position p and merges the
+  // stretches around it; the position where the merged group starts.
+  int RemoveReplacementPoint(int p);
+
+ private:
+  GLYPH* glyph_;
+  int masters_ = 1;
+  int nodeCount_ = 0;
+  bool split_ = false;
+  int walkNode_ = 0;
+  int currentNode_ = 0;
+  int contourStart_ = 0;
+  int groupStart_ = 1;
+  int endNode_ = 0;
+  int depth_ = 0;
+  EXARRAY<REPLACERECORD> group_;
+  EXARRAY<REPLACERECORD> program_;
+  // Hints of each direction, 16 SHINT per hint.
+  std::vector<SHINT> ownH_, ownV_;
+  const SHINT* hints_[2] = {nullptr, nullptr};
+  int counts_[2] = {0, 0};
+  // End point of every node in every master, and whether the node has one.
+  std::vector<SPOINT> points_;
+  std::vector<uint8> hasPoint_;
+  // Per direction and hint: no node before endNode_ lies on it (-1 unknown).
+  std::vector<int8> free_[2];
+  int freeEnd_ = -1;
+
+  void ReadNodes();
+  const SHINT* Hint(int dir, int i) const { return hints_[dir - 1] + size_t(i) * kMaxHintMasters; }
+  bool NodeOnHint(int node, const SHINT* hint, int dir) const;
+  bool IsFreeHint(int dir, int i);
+  bool HasEqualHint(int dir, int i) const;
+  int FindOverlappingHint(int dir, const SHINT* hint) const;
+  bool AnyGroupHintOnNode(int dir) const;
+  int TryAdd(int dir, int i, bool resolve);
+  void CloseGroup(bool closing);
+  void ProcessNode(int n, bool closing);
+  void RebuildRange(int first, int end);
+  void AppendGroupTo(EXARRAY<REPLACERECORD>* out) const;
+};
