@@ -194,6 +194,9 @@ class CONTOUR {
   int ToggleNodeConnection(VIEWXFORM* view, int n, int fixed);
   int MakeNodeSmooth(VIEWXFORM* view, int n);
   int IsSegmentSelected(int n, int both, double t);
+  // Whether the outline holds an nOFF node, respectively an nCURVE node.
+  bool HasOffCurveNodes() const;
+  bool HasCurveNodes() const;
 
   // ---- Stream form ----
   void Write(BYTESTREAM& s) const;

@@ -1,0 +1,347 @@
+// Curve type conversions: the filters, the point receivers and the
+// whole-outline conversions for one or several masters.
+#include "outline/curveconv.h"
+
+#include <new>
+#include <vector>
+
+namespace {
+
+inline IPOINT Half(const IPOINT& p) { return IPOINT(p.x / 2, p.y / 2); }
+inline int16 Short(int32 v) { return static_cast<int16>(uint16(uint32(v))); }
+
+// Appends a node whose points are given per point j and master m.
+template <typename F>
+NODE* AppendNode(CONTOUR* c, uint16 header, F point) {
+  uint8 buf[kMaxNodeBytes];
+  NODE* node = reinterpret_cast<NODE*>(buf);
+  node->header = header;
+  const int M = c->masters;
+  for (int j = 0; j < node->PointCount(); ++j)
+    for (int m = 0; m < M; ++m) {
+      const IPOINT p = point(j, m);
+      node->Point(j, m, M) = SPOINT(Short(p.x), Short(p.y));
+    }
+  return c->AppendNodeRecord(node);
+}
+
+IPOINT PointOf(const NODE* n, int j, int m, int M) {
+  const SPOINT& s = n->Point(j, m, M);
+  return IPOINT(s.x, s.y);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Quadratic runs to cubic curves
+
+TO_CURVES_ITERATOR::~TO_CURVES_ITERATOR() { DropRun(); }
+
+void TO_CURVES_ITERATOR::DropRun() {
+  fitter.reset();
+  runSink.reset();
+  runOutline.reset();
+  inRun = 0;
+}
+
+void TO_CURVES_ITERATOR::MoveTo(const IPOINT* point, int open) {
+  contourStart = *point;
+  next->MoveTo(point, open);
+}
+
+void TO_CURVES_ITERATOR::Segment(const VECTOR* v) {
+  IPOINT p(v->x1, v->y1);
+  next->LineTo(&p);
+}
+
+void TO_CURVES_ITERATOR::SplineTo(const SHORTSPLINE* s, int endsOnNode) {
+  if (!inRun) {
+    runOutline = std::make_unique<CONTOUR>(1);
+    runSink = std::make_unique<SIMPLE_ITERATOR>(runOutline.get());
+    fitter = std::make_unique<SPLINE_RUN_FITTER>(runSink.get());
+    inRun = 1;
+    fitter->MoveTo(Half(s->p0), 0);
+  }
+  fitter->AddPoint(Half(s->p1), 0);
+  if (endsOnNode == 1) EndRun(Half(s->p2));
+}
+
+void TO_CURVES_ITERATOR::EndRun(const IPOINT& end) {
+  fitter->AddPoint(end, 1);
+  // The fitted curves are replayed from node 1: the caller's contour goes on.
+  runOutline->Iterate(next, 0, 1, 0);
+  DropRun();
+}
+
+void TO_CURVES_ITERATOR::EndContour() {
+  if (inRun) EndRun(contourStart);
+  next->EndContour();
+}
+
+// ---------------------------------------------------------------------------
+// Point receivers
+
+void TO_SPLINES_HELPER::StartCurve(const CURVE& c) {
+  first = 1;
+  pending = 0;
+  Start(c);
+}
+
+void TO_SPLINES_HELPER::AddPoint(const IPOINT& p, int onCurve) {
+  if (pending) {
+    const IPOINT control = spline.p1;
+    if (onCurve) {
+      SHORTSPLINE s(spline.p0, IPOINT(2 * control.x, 2 * control.y), IPOINT(2 * p.x, 2 * p.y));
+      next->SplineTo(&s, 1);
+      pending = 0;
+    } else {
+      const IPOINT mid(control.x + p.x, control.y + p.y);
+      SHORTSPLINE s(spline.p0, IPOINT(2 * control.x, 2 * control.y), mid);
+      next->SplineTo(&s, 0);
+      spline.p0 = mid;
+      spline.p1 = p;
+    }
+  } else if (onCurve) {
+    if (first) {
+      first = 0;
+    } else {
+      IPOINT q = p;
+      next->LineTo(&q);
+    }
+  } else {
+    spline.p0 = IPOINT(2 * lastPoint.x, 2 * lastPoint.y);
+    spline.p1 = p;
+    pending = 1;
+  }
+  lastPoint = p;
+}
+
+void CURVE_TO_BSPLINE::AddPoint(const IPOINT& p, int onCurve) {
+  if (!target) return;
+  AppendNode(target, onCurve ? nLINE : nOFF, [&](int, int) { return p; });
+}
+
+void TO_BSPLINE_MM::AddPoints(const IPOINT* points, int onCurve, int masters) {
+  if (!target || masters < target->masters) return;
+  AppendNode(target, onCurve ? nLINE : nOFF, [&](int, int m) { return points[m]; });
+}
+
+// ---------------------------------------------------------------------------
+// Cubic curves to quadratic splines
+
+void TO_SPLINES_ITERATOR::CurveTo(const CURVE* c) {
+  TO_SPLINES_HELPER helper(next);
+  helper.StartCurve(*c);
+  helper.Convert(*c);
+}
+
+void TO_SPLINES_ITERATOR::Segment(const VECTOR* v) {
+  IPOINT p(v->x1, v->y1);
+  next->LineTo(&p);
+}
+
+// ---------------------------------------------------------------------------
+// Whole outlines
+
+namespace {
+
+int Finish(CONTOUR* dst) {
+  if (dst->error) {
+    const int e = dst->error;
+    dst->Clear();
+    return e;
+  }
+  return 0;
+}
+
+// Several masters to quadratic splines, node by node.
+void ToQuadraticMasters(const CONTOUR& src, CONTOUR* dst) {
+  const int M = src.masters;
+  TO_BSPLINE_MM sink(dst);
+  IPOINT prev[kSplineMaxMasters];
+  const NODE* n = nullptr;
+  for (int i = 0; i < src.count; ++i) {
+    n = i == 0 ? src.GetNode(0) : n->Next(M);
+    if (!n) break;
+    if (n->Type() == nCURVE) {
+      CURVE c[kSplineMaxMasters];
+      for (int m = 0; m < M; ++m)
+        c[m] = CURVE(prev[m], PointOf(n, 1, m, M), PointOf(n, 2, m, M), PointOf(n, 0, m, M));
+      sink.last = prev[0];
+      sink.ConvertMasters(c, M);
+    } else {
+      dst->AppendNodeRecord(n);
+    }
+    if (n->PointCount() > 0)
+      for (int m = 0; m < M; ++m) prev[m] = PointOf(n, 0, m, M);
+  }
+}
+
+// Several masters to cubic curves: each run is fitted in every master, and
+// split in every master where one of them needs it.
+class RUN_MASTERS {
+ public:
+  explicit RUN_MASTERS(CONTOUR* dst) : dst_(dst), M_(dst->masters) {}
+
+  bool Open() const { return !q_[0].empty(); }
+  void Begin(const IPOINT* start) {
+    for (int m = 0; m < M_; ++m) {
+      p0_[m] = start[m];
+      q_[m].clear();
+    }
+  }
+  void Add(const IPOINT* p) {
+    for (int m = 0; m < M_; ++m) q_[m].push_back(p[m]);
+  }
+  // Takes the last off-curve point back as the run's end (a run cut short
+  // by a cubic curve node).
+  void EndAtLastPoint() {
+    IPOINT e[kSplineMaxMasters];
+    for (int m = 0; m < M_; ++m) {
+      e[m] = q_[m].back();
+      q_[m].pop_back();
+    }
+    if (q_[0].empty()) {
+      Emit(nLINE, e, e, e);
+    } else {
+      End(e);
+    }
+  }
+  void End(const IPOINT* e) {
+    const IPOINT* q[kSplineMaxMasters];
+    for (int m = 0; m < M_; ++m) q[m] = q_[m].data();
+    Fit(p0_, q, int(q_[0].size()), e);
+    for (int m = 0; m < M_; ++m) q_[m].clear();
+  }
+
+ private:
+  void Emit(uint16 header, const IPOINT* end, const IPOINT* c1, const IPOINT* c2) {
+    AppendNode(dst_, header, [&](int j, int m) { return j == 0 ? end[m] : j == 1 ? c1[m] : c2[m]; });
+  }
+  void Fit(const IPOINT* p0, const IPOINT* const* q, int n, const IPOINT* e) {
+    CURVE c[kSplineMaxMasters];
+    bool all = true;
+    for (int m = 0; m < M_ && all; ++m) all = FitSplineRun(p0[m], q[m], n, e[m], &c[m]);
+    if (all) {
+      IPOINT c1[kSplineMaxMasters], c2[kSplineMaxMasters];
+      for (int m = 0; m < M_; ++m) c1[m] = c[m].p1, c2[m] = c[m].p2;
+      Emit(nCURVE, e, c1, c2);
+      return;
+    }
+    const int s = SplineRunSplit(n);
+    IPOINT ms[kSplineMaxMasters];
+    const IPOINT* q2[kSplineMaxMasters];
+    for (int m = 0; m < M_; ++m) {
+      ms[m] = IPOINT((q[m][s - 2].x + q[m][s - 1].x) / 2, (q[m][s - 2].y + q[m][s - 1].y) / 2);
+      q2[m] = q[m] + (s - 1);
+    }
+    Fit(p0, q, s - 1, ms);
+    Fit(ms, q2, n - s + 1, e);
+  }
+
+  CONTOUR* dst_;
+  int M_;
+  IPOINT p0_[kSplineMaxMasters];
+  std::vector<IPOINT> q_[kSplineMaxMasters];
+};
+
+void ToCubicMasters(const CONTOUR& src, CONTOUR* dst) {
+  const int M = src.masters;
+  RUN_MASTERS run(dst);
+  IPOINT prev[kSplineMaxMasters], start[kSplineMaxMasters], cur[kSplineMaxMasters];
+  const NODE* n = nullptr;
+  for (int i = 0; i < src.count; ++i) {
+    n = i == 0 ? src.GetNode(0) : n->Next(M);
+    if (!n) break;
+    if (n->PointCount() > 0)
+      for (int m = 0; m < M; ++m) cur[m] = PointOf(n, 0, m, M);
+    switch (n->Type()) {
+      case nMOVE:
+        if (run.Open()) run.End(start);
+        for (int m = 0; m < M; ++m) start[m] = cur[m];
+        dst->AppendNodeRecord(n);
+        break;
+      case nLINE:
+        if (run.Open()) {
+          run.End(cur);  // the curves end on this node
+        } else {
+          dst->AppendNodeRecord(n);
+        }
+        break;
+      case nOFF:
+        if (!run.Open()) run.Begin(prev);
+        run.Add(cur);
+        break;
+      case nCURVE:
+        if (run.Open()) run.EndAtLastPoint();
+        dst->AppendNodeRecord(n);
+        break;
+      default:
+        dst->AppendNodeRecord(n);
+        break;
+    }
+    if (n->PointCount() > 0)
+      for (int m = 0; m < M; ++m) prev[m] = cur[m];
+  }
+  if (run.Open()) run.End(start);
+}
+
+template <typename F>
+int Guarded(CONTOUR* dst, F work) {
+  try {
+    work();
+  } catch (int code) {
+    dst->Clear();
+    return code;
+  } catch (const std::bad_alloc&) {
+    dst->Clear();
+    return kErrorMemory;
+  }
+  return Finish(dst);
+}
+
+}  // namespace
+
+int OutlineToQuadratic(const CONTOUR& src, CONTOUR* dst) {
+  if (!dst || dst->masters != src.masters) return 4;
+  return Guarded(dst, [&]() {
+    if (src.masters == 1) {
+      SIMPLE_ITERATOR sink(dst);
+      TO_SPLINES_ITERATOR conv(&sink);
+      src.Iterate(&conv, 0, 0, 0);
+    } else {
+      ToQuadraticMasters(src, dst);
+    }
+  });
+}
+
+int OutlineToCubic(const CONTOUR& src, CONTOUR* dst) {
+  if (!dst || dst->masters != src.masters) return 4;
+  return Guarded(dst, [&]() {
+    if (src.masters == 1) {
+      SIMPLE_ITERATOR sink(dst);
+      TO_CURVES_ITERATOR conv(&sink);
+      src.Iterate(&conv, 0, 0, 0);
+    } else {
+      ToCubicMasters(src, dst);
+    }
+  });
+}
+
+namespace {
+
+bool HasNodeOfType(const CONTOUR& c, int type) {
+  const NODE* n = nullptr;
+  for (int i = 0; i < c.count; ++i) {
+    n = i == 0 ? c.GetNode(0) : n->Next(c.masters);
+    if (!n) break;
+    if (n->Type() == type) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CONTOUR::HasOffCurveNodes() const { return HasNodeOfType(*this, nOFF); }
+
+bool CONTOUR::HasCurveNodes() const { return HasNodeOfType(*this, nCURVE); }

@@ -1,0 +1,114 @@
+// Curve type conversions: quadratic splines to cubic curves and back, as
+// filters of the segment stream and as whole-outline conversions.
+//
+// TO_CURVES_ITERATOR collects each run of quadratic splines and replaces it
+// by cubic curves (outline/quad2cubic.h); TO_SPLINES_ITERATOR replaces each
+// cubic curve by quadratic splines (outline/cubic2quad.h). The receivers of
+// the spline points turn them into segments (TO_SPLINES_HELPER) or into nodes
+// of an outline (CURVE_TO_BSPLINE for one master, TO_BSPLINE_MM for all).
+#pragma once
+
+#include <memory>
+
+#include "model/base.h"
+#include "model/contour.h"
+#include "outline/cubic2quad.h"
+#include "outline/iterator.h"
+#include "outline/quad2cubic.h"
+
+// Quadratic runs to cubic curves.
+class TO_CURVES_ITERATOR : public CONTOUR_ITERATOR {
+ public:
+  CONTOUR_ITERATOR* next = nullptr;  // not owned
+  IPOINT contourStart;
+  // While a run is collected: a one-master outline, a sink on it and the
+  // fitter writing into that sink.
+  std::unique_ptr<CONTOUR> runOutline;
+  std::unique_ptr<SIMPLE_ITERATOR> runSink;
+  std::unique_ptr<SPLINE_RUN_FITTER> fitter;
+  int inRun = 0;
+
+  explicit TO_CURVES_ITERATOR(CONTOUR_ITERATOR* it) : next(it) {}
+  ~TO_CURVES_ITERATOR();
+  TO_CURVES_ITERATOR(const TO_CURVES_ITERATOR&) = delete;
+  TO_CURVES_ITERATOR& operator=(const TO_CURVES_ITERATOR&) = delete;
+
+  void Begin() override { next->Begin(); }
+  void MoveTo(const IPOINT* point, int open) override;
+  void SplineTo(const SHORTSPLINE* s, int endsOnNode) override;
+  void CurveTo(const CURVE* c) override { next->CurveTo(c); }
+  void Segment(const VECTOR* v) override;
+  void LineTo(const IPOINT* point) override { next->LineTo(point); }
+  void EndContour() override;
+  int End() override { return next->End(); }
+
+ private:
+  void EndRun(const IPOINT& end);
+  void DropRun();
+};
+
+// Turns the point sequence of one converted curve into segment-stream calls
+// in doubled coordinates.
+class TO_SPLINES_HELPER : public TO_BSPLINE {
+ public:
+  CONTOUR_ITERATOR* next = nullptr;  // not owned
+  int first = 0;                     // the next on-curve point is the curve's start
+  int pending = 0;                   // an off-curve point waits
+  SHORTSPLINE spline;                // p0 doubled; p1 the waiting control, not doubled
+  IPOINT lastPoint;
+
+  explicit TO_SPLINES_HELPER(CONTOUR_ITERATOR* it) : next(it) {}
+
+  void AddPoint(const IPOINT& p, int onCurve) override;
+  // Starts one curve: its start point is taken as the current point and is
+  // not sent.
+  void StartCurve(const CURVE& c);
+};
+
+// Writes the points as nodes of an outline: nLINE or nOFF, each with the
+// point in every master.
+class CURVE_TO_BSPLINE : public TO_BSPLINE {
+ public:
+  CONTOUR* target = nullptr;  // not owned
+
+  explicit CURVE_TO_BSPLINE(CONTOUR* c) : target(c) {}
+  void AddPoint(const IPOINT& p, int onCurve) override;
+};
+
+// Writes rows of points, one per master, as nodes of an outline.
+class TO_BSPLINE_MM : public TO_BSPLINE {
+ public:
+  CONTOUR* target = nullptr;  // not owned
+
+  explicit TO_BSPLINE_MM(CONTOUR* c) : target(c) {}
+  void AddPoint(const IPOINT& p, int onCurve) override {}
+  void AddPoints(const IPOINT* points, int onCurve, int masters) override;
+};
+
+// Cubic curves to quadratic splines.
+class TO_SPLINES_ITERATOR : public CONTOUR_ITERATOR {
+ public:
+  CONTOUR_ITERATOR* next = nullptr;  // not owned
+
+  explicit TO_SPLINES_ITERATOR(CONTOUR_ITERATOR* it) : next(it) {}
+
+  void Begin() override { next->Begin(); }
+  void MoveTo(const IPOINT* point, int open) override { next->MoveTo(point, open); }
+  void SplineTo(const SHORTSPLINE* s, int endsOnNode) override { next->SplineTo(s, endsOnNode); }
+  void CurveTo(const CURVE* c) override;
+  void Segment(const VECTOR* v) override;
+  void LineTo(const IPOINT* point) override { next->LineTo(point); }
+  void EndContour() override { next->EndContour(); }
+  int End() override { return next->End(); }
+};
+
+// Whole outlines. dst must be empty with the master count of src; on
+// success it holds the converted outline and the result is 0, otherwise the
+// result is the int code of the failure (kErrorMemory, kErrorBufferFull or
+// the outline's error code) and dst is left empty.
+//
+// One master is converted through the segment stream. Several masters are
+// converted together, node by node, so that every master gets the same
+// nodes: a curve or a run becomes the same number of pieces in each master.
+int OutlineToQuadratic(const CONTOUR& src, CONTOUR* dst);
+int OutlineToCubic(const CONTOUR& src, CONTOUR* dst);
