@@ -197,6 +197,26 @@ class CONTOUR {
   // Whether the outline holds an nOFF node, respectively an nCURVE node.
   bool HasOffCurveNodes() const;
   bool HasCurveNodes() const;
+  // The smallest and largest x at which master m's outline reaches the
+  // horizontal line y (curves flattened; open contours left out while the
+  // option EditNotFillOpen is on). 0 when it does not reach the line.
+  int GetExtentAtY(int m, int y, int* minX, int* maxX) const;
+  // Index of the contour holding node n (0 for n = 0), -1 past the end.
+  int ContourOfNode(int n) const;
+  // 1 when both outlines have the same nodes and shape up to a shift (each
+  // point's offset from the first node may differ by one unit along an axis).
+  int IsSameShape(const CONTOUR* other) const;
+  // Index of the contour nearest the packed point (x low, y high 16 bits)
+  // as the view shows the outline; -1 for an empty outline or when none lies
+  // within a squared distance of 32000, 0 when nothing can be flattened.
+  int FindNearestContour(const VIEWXFORM* view, uint32 packed) const;
+  // 1 when the contour holding node n runs clockwise (y up) in master m,
+  // judged by the signed area of its control polygon.
+  int IsContourClockwise(int n, int m) const;
+  // Retracts the handle arriving at node n (flags 1) and the one leaving it
+  // (flags 2) in the view's master, or every master when it is -1; 1 when a
+  // point moved.
+  int RetractHandles(VIEWXFORM* view, int n, int flags, bool update);
 
   // ---- Stream form ----
   void Write(BYTESTREAM& s) const;

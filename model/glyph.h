@@ -296,6 +296,63 @@ class GLYPH : public CONTOUR {
   // The segment that ends at *node becomes straight; see the definition.
   int NodeToLine(VIEWXFORM* view, int* node);
 
+  // ---- Nodes at extremes (outline/filters.cpp) ----
+  // Nodes at the horizontal and vertical extremes of the curves of master m
+  // (several masters are split at the same parameters); 1 when the node
+  // count changed.
+  int MakeExtremeNodes(int m, double tolerance);
+
+  // ---- Contour order, start point and direction (outline/contourorder.cpp) ----
+  // Index of the move node of contour c (0 for c = 0), -1 past the end.
+  int ContourStartNode(int c);
+  // Makes node n start its contour (an open contour is split there); 1 when
+  // the start changed. *delta receives the change of the node count.
+  int SetStartNode(int n, int* delta);
+  // Moves the contour holding node n so that it becomes contour c (c < 0:
+  // the last); 1 when it moved.
+  int ReorderContour(int n, int c);
+  // Reverses the contour holding node n; the change of the node count. The
+  // mapped form fills map (old node index -> new) instead of renumbering
+  // the glyph's node references.
+  int ReverseContour(int n);
+  int ReverseContourMapped(int n, int32* map);
+
+  // ---- Contour cutting and joining (outline/cutjoin.cpp) ----
+  int BreakContour(VIEWXFORM* view, int* node, bool checkOnly);
+  int JoinContours(VIEWXFORM* view, int* first, int* second, bool checkOnly);
+  int JoinSelected(VIEWXFORM* view, int tolerance);
+  int JoinAll(VIEWXFORM* view, int tolerance);
+  void DeleteSegment(VIEWXFORM* view, int n);
+  int CutAtSelectedNodes(VIEWXFORM* view);
+  // Cuts node n out with the segments on both sides; the index at which the
+  // caller goes on.
+  int CutAtNode(VIEWXFORM* view, int n);
+
+  // ---- Clean-up and directions (outline/cleanup.cpp, outline/directions.cpp) ----
+  // 1 when the contour holding the highest point of master m runs clockwise.
+  int IsOutlineClockwise(int m);
+  // Inserts after node n a line node on n's point in every master.
+  void DuplicateNode(VIEWXFORM* view, int n);
+  // Places the background image over the glyph's bounds (or at 0.7 of the
+  // height for an empty glyph).
+  void FitBackgroundImage(int m, const EXARRAY<GLYPH*>* glyphs, int height);
+  // Outer contours (even nesting depth) clockwise when clockwise is 1,
+  // counter-clockwise when 0; holes the other way. Master 0 decides.
+  static void FixContourDirections(GLYPH* glyph, int clockwise);
+
+  // ---- Curve type conversions (outline/curveconv.cpp) ----
+  // Every quadratic run becomes cubic curves, respectively every cubic
+  // curve quadratic splines; several masters are converted together so
+  // that they keep the same nodes. 0, or the int code of a failure (the
+  // glyph is then unchanged).
+  int ToType1Curves();
+  int ToTrueTypeCurves();
+  // The cubic curve that ends at node n, respectively the run of off-curve
+  // nodes holding node n, converted in place; 0 when node n is not such a
+  // node.
+  int CurveToSplines(VIEWXFORM* view, int n);
+  int SplineRunToCurves(VIEWXFORM* view, int n);
+
   // ---- Hit tests, snapping and bounds (model/glyphhit.cpp) ----
   int SetActiveNode(VIEWXFORM* view, int node, int part, bool force);
   int SetActiveItem(VIEWXFORM* view, int kind, int index, int part, const IRECT* area);

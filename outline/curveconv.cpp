@@ -5,6 +5,10 @@
 #include <new>
 #include <vector>
 
+#include "model/glyph.h"
+#include "model/glyphhints.h"
+#include "render/viewxform.h"
+
 namespace {
 
 inline IPOINT Half(const IPOINT& p) { return IPOINT(p.x / 2, p.y / 2); }
@@ -345,3 +349,158 @@ bool HasNodeOfType(const CONTOUR& c, int type) {
 bool CONTOUR::HasOffCurveNodes() const { return HasNodeOfType(*this, nOFF); }
 
 bool CONTOUR::HasCurveNodes() const { return HasNodeOfType(*this, nCURVE); }
+
+// ---------------------------------------------------------------------------
+// Glyphs
+
+namespace {
+
+// The glyph takes over the converted outline; links follow the nodes.
+void Replace(GLYPH* g, CONTOUR* converted) {
+  if (g->hints) g->hints->BeginEdit(g);
+  g->TakeData(converted);
+  if (g->hints) g->hints->EndEdit(g);
+  g->Changed();
+  g->UpdateAlignment(0);
+}
+
+int ViewMaster(const VIEWXFORM* view, int masters) {
+  const int m = view ? view->master : 0;
+  return m >= 0 && m < masters ? m : 0;
+}
+
+}  // namespace
+
+int GLYPH::ToType1Curves() {
+  CONTOUR converted(masters);
+  const int rc = OutlineToCubic(*this, &converted);
+  if (rc) return rc;
+  Replace(this, &converted);
+  return 0;
+}
+
+int GLYPH::ToTrueTypeCurves() {
+  CONTOUR converted(masters);
+  const int rc = OutlineToQuadratic(*this, &converted);
+  if (rc) return rc;
+  Replace(this, &converted);
+  return 0;
+}
+
+int GLYPH::CurveToSplines(VIEWXFORM* view, int n) {
+  if (n < 1 || n >= count) return 0;
+  if (!indexed) BuildNodeIndex();
+  const NODE* node = GetNode(n);
+  const NODE* prev = GetNode(n - 1);
+  if (!node || !prev || node->Type() != nCURVE) return 0;
+  if (view) {
+    view->AddNode(prev, masters);
+    view->AddNode(node, masters);
+  }
+  const int M = masters;
+  CONTOUR pieces(M);
+  try {
+    if (M == 1) {
+      const int m = 0;
+      CURVE_TO_BSPLINE sink(&pieces);
+      const CURVE c(PointOf(prev, 0, m, M), PointOf(node, 1, m, M), PointOf(node, 2, m, M),
+                    PointOf(node, 0, m, M));
+      sink.Start(c);
+      sink.Convert(c);
+    } else {
+      // Every master converted together, so that they keep the same nodes.
+      CURVE c[kSplineMaxMasters];
+      IPOINT start[kSplineMaxMasters];
+      for (int m = 0; m < M; ++m) {
+        start[m] = PointOf(prev, 0, m, M);
+        c[m] = CURVE(start[m], PointOf(node, 1, m, M), PointOf(node, 2, m, M), PointOf(node, 0, m, M));
+      }
+      TO_BSPLINE_MM sink(&pieces);
+      sink.AddPoints(start, 1, M);
+      sink.last = start[0];
+      sink.ConvertMasters(c, M);
+    }
+  } catch (...) {
+    return 0;
+  }
+  if (pieces.error || pieces.count < 2) return 0;
+  const int added = pieces.count - 1;
+  // The new nodes keep the selection of the curve node.
+  const uint16 selected = node->header & nSELECTED;
+  DropTrueType();
+  NodesDeleted(view, n, 1);
+  RemoveNodeRecord(n);
+  NodesInserted(view, n, added);
+  InsertNodeRecords(&pieces, n, 1, added);
+  for (int i = 0; i < added; ++i) {
+    NODE* k = GetNode(n + i);
+    if (k) k->header |= selected;
+  }
+  if (view) view->AddNodeRange(this, n - 1, n + added - 1);
+  return 1;
+}
+
+int GLYPH::SplineRunToCurves(VIEWXFORM* view, int n) {
+  if (n < 0 || n >= count) return 0;
+  if (!indexed) BuildNodeIndex();
+  const NODE* node = GetNode(n);
+  if (!node || node->Type() != nOFF) return 0;
+  const int first = GetContourBegin(n), last = GetContourEnd(n);
+  // b: the on-curve node before the run (wrapping within the contour); c:
+  // the run's last off-curve node; e: the node ending the run.
+  int b = n;
+  int steps = 0;
+  do {
+    b = b > first ? b - 1 : last;
+    ++steps;
+  } while (GetNode(b)->Type() == nOFF && steps <= last - first);
+  if (GetNode(b)->Type() == nOFF) return 0;  // a contour of off-curve nodes only: no start
+  int c = n;
+  while (c < last && GetNode(c + 1)->Type() == nOFF) ++c;
+  const bool closes = c == last;
+  const int e = closes ? first : c + 1;
+  if (b > n) return 0;  // the run wraps past the contour's start: left alone
+  if (!closes && GetNode(e)->Type() != nLINE) return 0;
+  DropTrueType();
+  if (view) {
+    view->ResetBounds();
+    view->AddNodeRange(this, b, e);
+  }
+  const int M = masters;
+  const int runLength = c - b;  // off-curve nodes
+  CONTOUR fitted(M);
+  try {
+    if (M == 1) {
+      SIMPLE_ITERATOR sink(&fitted);
+      SPLINE_RUN_FITTER fitter(&sink);
+      fitter.MoveTo(PointOf(GetNode(b), 0, 0, 1), 0);
+      for (int k = b + 1; k <= c; ++k) fitter.AddPoint(PointOf(GetNode(k), 0, 0, 1), 0);
+      fitter.AddPoint(PointOf(GetNode(e), 0, 0, 1), 1);
+    } else {
+      IPOINT row[kSplineMaxMasters];
+      for (int m = 0; m < M; ++m) row[m] = PointOf(GetNode(b), 0, m, M);
+      AppendNode(&fitted, nMOVE, [&](int, int m) { return row[m]; });
+      RUN_MASTERS run(&fitted);
+      run.Begin(row);
+      for (int k = b + 1; k <= c; ++k) {
+        for (int m = 0; m < M; ++m) row[m] = PointOf(GetNode(k), 0, m, M);
+        run.Add(row);
+      }
+      for (int m = 0; m < M; ++m) row[m] = PointOf(GetNode(e), 0, m, M);
+      run.End(row);
+    }
+  } catch (...) {
+    return 0;
+  }
+  if (fitted.error || fitted.count < 2) return 0;
+  const int removed = closes ? runLength : runLength + 1;
+  const int added = fitted.count - 1;
+  NodesDeleted(view, b + 1, removed);
+  RemoveNodeRecords(b + 1, removed);
+  // A run that closed the contour keeps the move node, on which its last
+  // curve now ends.
+  NodesInserted(view, b + 1, added);
+  InsertNodeRecords(&fitted, b + 1, 1, added);
+  if (view) view->AddNodeRange(this, b, b + added);
+  return 1;
+}

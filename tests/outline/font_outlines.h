@@ -149,9 +149,10 @@ class CHECK_FILE {
     out_ << "end\n";
   }
   // The summary as key -> value (the first word after the key).
-  std::map<std::string, std::string> Run(const std::string& mode, std::string* text = nullptr) {
+  std::map<std::string, std::string> Run(const std::string& mode, std::string* text = nullptr,
+                                         const std::string& verb = "check") {
     out_.close();
-    const std::string res = RunScript("check " + mode + " " + path_);
+    const std::string res = RunScript(verb + " " + mode + " " + path_);
     if (text) *text = res;
     std::map<std::string, std::string> kv;
     std::istringstream in(res);

@@ -1,0 +1,178 @@
+// Node-level clean-up commands and the direction queries.
+#include "outline/cleanup.h"
+
+#include <cmath>
+
+#include "model/contour.h"
+#include "model/glyph.h"
+#include "render/viewxform.h"
+
+namespace {
+
+inline double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+
+}  // namespace
+
+int CONTOUR::IsContourClockwise(int n, int m) const {
+  if (n < 0 || n >= count) return 0;
+  if (m < 0 || m >= masters) m = 0;
+  const int M = masters;
+  const int b = GetContourBegin(n), e = GetContourEnd(n);
+  if (e <= b) return 0;
+  const NODE* move = GetNode(b);
+  auto pt = [&](const NODE* k, int j) {
+    const SPOINT& s = k->Point(j, m, M);
+    return DPOINT(s.x, s.y);
+  };
+  const DPOINT start = pt(move, 0);
+  DPOINT prev = start;
+  double sum = 0.0;
+  const NODE* node = move;
+  for (int k = b + 1; k <= e; ++k) {
+    node = node->Next(M);
+    const DPOINT p = node->PointCount() ? pt(node, 0) : prev;
+    switch (node->Type()) {
+      case nLINE:
+      case nOFF:
+        sum += Cross(prev.x, prev.y, p.x, p.y);
+        break;
+      case nCURVE: {
+        const DPOINT c1 = pt(node, 1), c2 = pt(node, 2);
+        sum += Cross(prev.x, prev.y, c1.x, c1.y) + Cross(c1.x, c1.y, c2.x, c2.y) +
+               Cross(c2.x, c2.y, p.x, p.y);
+        break;
+      }
+      default:
+        break;
+    }
+    prev = p;
+  }
+  sum += Cross(prev.x, prev.y, start.x, start.y);
+  return sum < 0 ? 1 : 0;
+}
+
+int GLYPH::IsOutlineClockwise(int m) {
+  if (count <= 0) return 0;
+  if (m < 0 || m >= masters) m = 0;
+  const int M = masters;
+  int best = 0;
+  int top = GetNode(0)->Point(0, m, M).y;
+  const NODE* node = nullptr;
+  for (int i = 0; i < count; ++i) {
+    node = i == 0 ? GetNode(0) : node->Next(M);
+    for (int j = 0; j < node->PointCount(); ++j) {
+      const int y = node->Point(j, m, M).y;
+      if (y > top) {
+        top = y;
+        best = i;
+      }
+    }
+  }
+  return IsContourClockwise(best, m);
+}
+
+int CONTOUR::RetractHandles(VIEWXFORM* view, int n, int flags, bool update) {
+  if (n < 0 || n >= count) return 0;
+  const int M = masters;
+  const int b = GetContourBegin(n), e = GetContourEnd(n);
+  // The segment that starts at n.
+  int out = -1;
+  if (n < e) {
+    out = n + 1;
+  } else if (e > b) {
+    bool onMove = true;
+    const NODE* mv = GetNode(b);
+    const NODE* nn = GetNode(n);
+    for (int k = 0; k < M && onMove; ++k) {
+      const SPOINT& p = mv->Point(0, k, M);
+      const SPOINT& q = nn->Point(0, k, M);
+      onMove = p.x == q.x && p.y == q.y;
+    }
+    if (onMove && b + 1 <= e) out = b + 1;
+  }
+  int first = 0, last = M - 1;
+  if (view && view->master >= 0 && view->master < M) first = last = view->master;
+  int moved = 0;
+  if ((flags & 1) && GetNode(n)->Type() == nCURVE) {
+    NODE* node = GetNode(n);
+    for (int k = first; k <= last; ++k) {
+      SPOINT& c2 = node->Point(2, k, M);
+      const SPOINT& p = node->Point(0, k, M);
+      if (c2.x != p.x || c2.y != p.y) moved = 1;
+      c2 = p;
+    }
+    if (view) {
+      view->AddNode(GetNode(n > b ? n - 1 : n), M);
+      view->AddNode(node, M);
+    }
+  }
+  if ((flags & 2) && out >= 0 && GetNode(out)->Type() == nCURVE) {
+    NODE* next = GetNode(out);
+    const NODE* node = GetNode(n);
+    for (int k = first; k <= last; ++k) {
+      SPOINT& c1 = next->Point(1, k, M);
+      const SPOINT& p = node->Point(0, k, M);
+      if (c1.x != p.x || c1.y != p.y) moved = 1;
+      c1 = p;
+    }
+    if (view) {
+      view->AddNode(node, M);
+      view->AddNode(next, M);
+    }
+  }
+  if (update && moved) {
+    GetNode(n)->header &= 0x8FFF;
+    CurveToLineIfFlat(n);
+    if (out >= 0) CurveToLineIfFlat(out);
+  }
+  return moved;
+}
+
+void GLYPH::DuplicateNode(VIEWXFORM* view, int n) {
+  if (n < 0 || n >= count) return;
+  const int M = masters;
+  const NODE* node = GetNode(n);
+  if (view) {
+    view->ResetBounds();
+    view->AddNode(node, M);
+  }
+  alignas(4) uint8 buf[kMaxNodeBytes] = {};
+  NODE* copy = reinterpret_cast<NODE*>(buf);
+  copy->header = nLINE;
+  for (int m = 0; m < M; ++m) copy->Point(0, m, M) = node->Point(0, m, M);
+  NodesInserted(view, n + 1, 1);
+  InsertNodeRecord(n + 1, copy);
+}
+
+void GLYPH::FitBackgroundImage(int m, const EXARRAY<GLYPH*>* glyphs, int height) {
+  if (image.width <= 0 || image.height <= 0 || !image.data) return;
+  int32 l, t, r, b;
+  image.GetInkBounds(&l, &t, &r, &b);
+  int32 inkW, inkH, offX = 0, offY = 0;
+  if (l > r || t > b) {  // no ink: the whole image
+    inkW = image.width, inkH = image.height;
+  } else {
+    inkW = r - l + 1, inkH = b - t + 1;
+    offX = l, offY = image.height - 1 - b;
+  }
+  if (inkW < 1) inkW = 1;
+  if (inkH < 1) inkH = 1;
+  int32 x0 = 0, y0 = 0;
+  double scale;
+  const bool hasData = count > 0 || (components && components->count > 0);
+  if (hasData) {
+    SRECT box;
+    GetBounds(m, &box, glyphs, 0.0);
+    x0 = box.xmin, y0 = box.ymin;
+    const double sx = double(int32(box.xmax) - box.xmin) / inkW;
+    const double sy = double(int32(box.ymax) - box.ymin) / inkH;
+    scale = sx < sy ? sx : sy;
+  } else {
+    scale = 0.7 * height / inkH;
+  }
+  const int32 left = x0 - RoundInt(offX * scale), bottom = y0 - RoundInt(offY * scale);
+  imageRect.xmin = int16(left);
+  imageRect.ymin = int16(bottom);
+  imageRect.xmax = int16(left + RoundInt((image.width - 1) * scale));
+  imageRect.ymax = int16(bottom + RoundInt((image.height - 1) * scale));
+}

@@ -1,0 +1,333 @@
+// Contour order, start point and direction; the contour queries.
+#include "outline/contourorder.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "model/contour.h"
+#include "model/glyph.h"
+#include "model/glyphhints.h"
+#include "outline/flatten.h"
+#include "render/viewxform.h"
+
+namespace {
+
+struct NODEBUF {
+  alignas(4) uint8 bytes[kMaxNodeBytes] = {};
+  NODE* node() { return reinterpret_cast<NODE*>(bytes); }
+};
+
+}  // namespace
+
+bool contour_nodes::SamePoint(const CONTOUR& c, const NODE* a, const NODE* b) {
+  if (!a || !b || a->PointCount() == 0 || b->PointCount() == 0) return false;
+  for (int m = 0; m < c.masters; ++m) {
+    const SPOINT& p = a->Point(0, m, c.masters);
+    const SPOINT& q = b->Point(0, m, c.masters);
+    if (p.x != q.x || p.y != q.y) return false;
+  }
+  return true;
+}
+
+using contour_nodes::SamePoint;
+
+// ---------------------------------------------------------------------------
+// Queries
+
+int CONTOUR::ContourOfNode(int n) const {
+  if (n < 0 || n >= count) return -1;
+  int moves = 0;
+  const NODE* node = nullptr;
+  for (int i = 0; i <= n; ++i) {
+    node = i == 0 ? GetNode(0) : node->Next(masters);
+    if (node->Type() == nMOVE) ++moves;
+  }
+  return moves > 0 ? moves - 1 : 0;
+}
+
+int GLYPH::ContourStartNode(int c) {
+  if (c < 0) return -1;
+  int moves = 0;
+  const NODE* node = nullptr;
+  for (int i = 0; i < count; ++i) {
+    node = i == 0 ? GetNode(0) : node->Next(masters);
+    if (node->Type() == nMOVE) {
+      if (moves == c) return i;
+      ++moves;
+    }
+  }
+  return c == 0 && count > 0 ? 0 : -1;
+}
+
+int CONTOUR::IsSameShape(const CONTOUR* other) const {
+  if (!other || count == 0 || other->count == 0) return 0;
+  if (count != other->count || masters != other->masters) return 0;
+  const int M = masters;
+  const NODE* a0 = GetNode(0);
+  const NODE* b0 = other->GetNode(0);
+  const NODE* a = nullptr;
+  const NODE* b = nullptr;
+  for (int i = 0; i < count; ++i) {
+    a = i == 0 ? a0 : a->Next(M);
+    b = i == 0 ? b0 : b->Next(M);
+    if (a->Type() != b->Type()) return 0;
+    for (int j = 0; j < a->PointCount(); ++j)
+      for (int m = 0; m < M; ++m) {
+        // Offsets from the first node, compared in 16-bit arithmetic.
+        const SPOINT da = SPOINT::Subtract(a->Point(j, m, M), a0->Point(0, m, M));
+        const SPOINT db = SPOINT::Subtract(b->Point(j, m, M), b0->Point(0, m, M));
+        const int dx = int16(uint16(da.x - db.x)), dy = int16(uint16(da.y - db.y));
+        if (dx * dx + dy * dy > 1) return 0;
+      }
+  }
+  return 1;
+}
+
+int CONTOUR::FindNearestContour(const VIEWXFORM* view, uint32 packed) const {
+  if (count <= 0) return -1;
+  const int px = int16(uint16(packed & 0xFFFF)), py = int16(uint16(packed >> 16));
+  EXARRAY<int32> moves;
+  IPOINT* pts = nullptr;
+  int32* counts = nullptr;
+  POLYGONIZER poly(this, view, nullptr, nullptr, 0.0, 0, nullptr, nullptr);
+  poly.moveNodes = &moves;
+  const int n = poly.Build(&pts, &counts);
+  if (n < 0) return 0;
+  const int polygons = counts ? n : 1;
+  int best = -1;
+  int64 bestDist = 32000;
+  int at = 0;
+  for (int k = 0; k < polygons; ++k) {
+    const int len = counts ? counts[k] : n;
+    for (int i = 0; i + 1 < len; ++i) {
+      const IPOINT a = pts[at + i], b = pts[at + i + 1];
+      const int64 dx = int64(b.x) - a.x, dy = int64(b.y) - a.y;
+      const int64 L = dx * dx + dy * dy;
+      const int64 t = (int64(px) - a.x) * dx + (int64(py) - a.y) * dy;
+      int64 d;
+      if (t <= 0) {
+        d = (int64(px) - a.x) * (px - a.x) + (int64(py) - a.y) * (py - a.y);
+      } else if (t >= L) {
+        d = (int64(px) - b.x) * (px - b.x) + (int64(py) - b.y) * (py - b.y);
+      } else {
+        const double f = double(t) / double(L);
+        const double fx = a.x + f * dx - px, fy = a.y + f * dy - py;
+        d = int64(fx * fx + fy * fy);
+      }
+      if (d < bestDist) {
+        bestDist = d;
+        best = k;
+      }
+    }
+    at += len;
+  }
+  std::free(pts);
+  std::free(counts);
+  // The polygon's own contour (contours without a polygon are not counted
+  // among the polygons).
+  if (best >= 0 && best < moves.count) return ContourOfNode(moves.items[best]);
+  return best;
+}
+
+// ---------------------------------------------------------------------------
+// Start point
+
+int GLYPH::SetStartNode(int n, int* delta) {
+  if (delta) *delta = 0;
+  if (n < 0 || n >= count) return 0;
+  DropTrueType();
+  if (!indexed) BuildNodeIndex();
+  const int M = masters;
+  int inserted = 0;
+  if (GetNode(n)->Type() == nOFF) {
+    if (n == 0) return 0;
+    const NODE* before = GetNode(n - 1);
+    if (before->Type() != nOFF) {
+      n -= 1;
+    } else {
+      // The implied on-curve point between the two becomes real.
+      const NODE* self = GetNode(n);
+      NODEBUF buf;
+      NODE* mid = buf.node();
+      mid->header = nLINE;
+      if (before->IsSelected() && self->IsSelected()) mid->header |= nSELECTED;
+      for (int m = 0; m < M; ++m) {
+        const SPOINT& a = before->Point(0, m, M);
+        const SPOINT& b = self->Point(0, m, M);
+        mid->Point(0, m, M) = SPOINT(int16((int16(a.x + b.x)) / 2), int16((int16(a.y + b.y)) / 2));
+      }
+      NodesInserted(nullptr, n, 1);
+      InsertNodeRecord(n, mid);
+      inserted = 1;
+    }
+  }
+  const int b = GetContourBegin(n), e = GetContourEnd(n);
+  if (n == b) {
+    if (delta) *delta = inserted;
+    return inserted ? 1 : 0;
+  }
+  const NODE* move = GetNode(b);
+  if (move->header & nOPEN) {
+    VIEWXFORM none;
+    int at = n;
+    BreakContour(&none, &at, false);
+    if (delta) *delta = inserted + 1;
+    return 1;
+  }
+  CONTOUR rebuilt(M);
+  NODEBUF buf;
+  const NODE* node = GetNode(n);
+  // The new move node at n's end point.
+  NODE* nm = buf.node();
+  nm->header = uint16(nMOVE | (node->header & nSELECTED));
+  for (int m = 0; m < M; ++m) nm->Point(0, m, M) = node->Point(0, m, M);
+  rebuilt.AppendNodeRecord(nm);
+  for (int k = n + 1; k <= e; ++k) rebuilt.AppendNodeRecord(GetNode(k));
+  if (!SamePoint(*this, GetNode(e), move)) {
+    NODE* back = buf.node();
+    back->header = uint16(nLINE | (move->header & nSELECTED));
+    for (int m = 0; m < M; ++m) back->Point(0, m, M) = move->Point(0, m, M);
+    rebuilt.AppendNodeRecord(back);
+  }
+  for (int k = b + 1; k < n; ++k) rebuilt.AppendNodeRecord(GetNode(k));
+  if (node->Type() == nCURVE) rebuilt.AppendNodeRecord(node);
+  if (rebuilt.error) return 0;
+  RemoveNodeRecords(b, e - b + 1);
+  InsertNodeRecords(&rebuilt, b, 0, rebuilt.count);
+  UpdateNodeAlignment(0, b);
+  if (hints) hints->EndEdit(this);
+  if (delta) *delta = rebuilt.count - (e - b + 1) + inserted;
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Order
+
+int GLYPH::ReorderContour(int n, int c) {
+  if (n < 0 || n >= count) return 0;
+  if (!indexed) BuildNodeIndex();
+  const int b = GetContourBegin(n), e = GetContourEnd(n);
+  int t = -1;
+  if (c >= 0) {
+    t = ContourStartNode(c);
+    if (t < 0) return 0;
+    if (t == b) return 0;
+  } else if (e == count - 1) {
+    return 0;  // already the last contour
+  }
+  DropTTData();
+  if (hints) hints->BeginEdit(this);
+  CONTOUR moved(masters);
+  moved.AppendNodeRecords(this, b, e - b + 1);
+  const int len = e - b + 1;
+  RemoveNodeRecords(b, len);
+  if (c < 0) {
+    InsertNodeRecords(&moved, count, 0, len);
+  } else if (b < t) {
+    const int start = t - len;
+    InsertNodeRecords(&moved, GetContourEnd(start) + 1, 0, len);
+  } else {
+    InsertNodeRecords(&moved, t, 0, len);
+  }
+  if (hints) hints->EndEdit(this);
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Direction
+
+int GLYPH::ReverseContourMapped(int n, int32* map) {
+  if (n < 0 || n >= count) return 0;
+  if (!indexed) BuildNodeIndex();
+  const int M = masters;
+  const int b = GetContourBegin(n), e = GetContourEnd(n);
+  const NODE* move = GetNode(b);
+  const NODE* last = GetNode(e);
+  if (!map) {
+    DropTrueType();
+    if (hints) hints->BeginEdit(this);
+  }
+  CONTOUR rev(M);
+  NODEBUF buf;
+  NODE* w = buf.node();
+  w->header = uint16(nMOVE | (move->header & nOPEN) | (last->header & nSELECTED));
+  const bool extraOff = e > b && last->Type() == nOFF;
+  const NODE* startFrom = extraOff ? move : last;
+  for (int m = 0; m < M; ++m) w->Point(0, m, M) = startFrom->Point(0, m, M);
+  rev.AppendNodeRecord(w);
+  if (extraOff) {
+    w->header = last->header;
+    for (int m = 0; m < M; ++m) w->Point(0, m, M) = last->Point(0, m, M);
+    rev.AppendNodeRecord(w);
+    if (map) map[e] = b + 1;
+  } else if (map) {
+    map[e] = b;
+  }
+  const NODE* newStart = rev.GetNode(0);
+  for (int k = e; k > b; --k) {
+    const NODE* nk = GetNode(k);
+    const NODE* prev = GetNode(k - 1);
+    const int tk = nk->Type(), tp = prev->Type();
+    uint16 header = uint16((nk->header & ~0x7400) | (prev->header & 0x7400));
+    if (tp == nOFF) {
+      header = prev->header;
+    } else if (tk == nOFF) {
+      if (tp == nMOVE) {
+        // The run closes at the new start when it is there already.
+        bool same = true;
+        for (int m = 0; m < M && same; ++m) {
+          const SPOINT& a = prev->Point(0, m, M);
+          const SPOINT& s = newStart->Point(0, m, M);
+          same = a.x == s.x && a.y == s.y;
+        }
+        if (same) {
+          if (map) map[k - 1] = b;
+          continue;
+        }
+      }
+      header = uint16(nLINE | (prev->header & 0x7400));
+    }
+    header &= uint16(~nOPEN);
+    w->header = header;
+    for (int m = 0; m < M; ++m) w->Point(0, m, M) = prev->Point(0, m, M);
+    if (w->PointCount() == 3) {
+      for (int m = 0; m < M; ++m) {
+        w->Point(1, m, M) = nk->Point(2, m, M);
+        w->Point(2, m, M) = nk->Point(1, m, M);
+      }
+    }
+    if (map) map[k - 1] = b + rev.count;
+    rev.AppendNodeRecord(w);
+    newStart = rev.GetNode(0);
+  }
+  if (rev.error) {
+    if (!map && hints) hints->EndEdit(this);
+    return 0;
+  }
+  const int oldLen = e - b + 1;
+  const int change = rev.count - oldLen;
+  if (map) {
+    if (extraOff) map[b] = b;
+    for (int k = e + 1; k < count; ++k) map[k] = k + change;
+  }
+  RemoveNodeRecords(b, oldLen);
+  InsertNodeRecords(&rev, b, 0, rev.count);
+  if (!map && hints) hints->EndEdit(this);
+  return change;
+}
+
+int GLYPH::ReverseContour(int n) {
+  if (n < 0 || n >= count) return 0;
+  const int old = count;
+  std::vector<int32> map(size_t(old) + 2, -1);
+  DropTrueType();
+  if (hints) hints->BeginEdit(this);
+  const int change = ReverseContourMapped(n, map.data());
+  if (hints) hints->EndEdit(this);
+  map[old] = count;
+  map[old + 1] = count + 1;
+  RenumberNodes(map.data());
+  return change;
+}
