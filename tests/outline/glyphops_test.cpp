@@ -1,0 +1,147 @@
+// Glyph-level curve conversions and the clean-up commands.
+#include <gtest/gtest.h>
+
+#include "model/glyph.h"
+#include "model/glyphhints.h"
+#include "outline/curveconv.h"
+#include "render/viewxform.h"
+#include "tests/outline/outline_build.h"
+
+using namespace testing_outline;
+
+TEST(GlyphConversion, WholeGlyphBothWays) {
+  GLYPH g(1);
+  Move(g, 0, 0);
+  Line(g, 500, 0);
+  Curve(g, 500, 276, 276, 500, 0, 500);
+  EXPECT_TRUE(g.HasCurveNodes());
+  EXPECT_EQ(g.ToTrueTypeCurves(), 0);
+  EXPECT_FALSE(g.HasCurveNodes());
+  EXPECT_TRUE(g.HasOffCurveNodes());
+  EXPECT_EQ(Nodes(g).front(), "0011 0 0");
+  EXPECT_EQ(Nodes(g)[1], "0001 500 0");
+  EXPECT_EQ(g.ToType1Curves(), 0);
+  EXPECT_FALSE(g.HasOffCurveNodes());
+  EXPECT_TRUE(g.HasCurveNodes());
+  EXPECT_EQ(Nodes(g)[1], "0001 500 0");
+  EXPECT_EQ(Nodes(g).back().substr(0, 15), "0023 0 500 500 ") << Nodes(g).back();
+}
+
+TEST(GlyphConversion, LinksFollowTheConvertedNodes) {
+  // A vertical-stem link between the two line nodes at x = 100 and x = 200
+  // survives the conversion even though the node indexes change.
+  GLYPH g(1);
+  Move(g, 100, 0);
+  Curve(g, 100, -50, 200, -50, 200, 0);  // node 1
+  Line(g, 200, 700);                    // node 2
+  Curve(g, 200, 750, 100, 750, 100, 700);  // node 3
+  g.hints = new GLYPHHINTS(1);
+  HLINK link;
+  link.node1 = 0;
+  link.node2 = 2;
+  g.hints->vLinks = new EXARRAY<HLINK>();
+  g.hints->vLinks->Append(&link, 1);
+  ASSERT_EQ(g.ToTrueTypeCurves(), 0);
+  ASSERT_NE(g.hints->vLinks, nullptr);
+  ASSERT_EQ(g.hints->vLinks->count, 1);
+  const HLINK& l = g.hints->vLinks->items[0];
+  EXPECT_EQ(g.GetNode(l.node1)->Point(0, 0, 1).x, 100);
+  EXPECT_EQ(g.GetNode(l.node2)->Point(0, 0, 1).x, 200);
+}
+
+TEST(GlyphConversion, SingleCurveAndSingleRun) {
+  VIEWXFORM view;
+  GLYPH g(1);
+  Move(g, 0, 0);
+  Line(g, 500, 0);
+  Curve(g, 500, 276, 276, 500, 0, 500);
+  EXPECT_EQ(g.CurveToSplines(&view, 1), 0);  // a line node
+  EXPECT_EQ(g.CurveToSplines(&view, 0), 0);  // no predecessor
+  EXPECT_EQ(g.CurveToSplines(&view, 2), 1);
+  EXPECT_FALSE(g.HasCurveNodes());
+  EXPECT_EQ(Nodes(g).back(), "0001 0 500");
+  const int offs = g.count - 3;
+  EXPECT_GE(offs, 1);
+  EXPECT_EQ(g.SplineRunToCurves(&view, 1), 0);  // not an off-curve node
+  EXPECT_EQ(g.SplineRunToCurves(&view, 2), 1);
+  EXPECT_FALSE(g.HasOffCurveNodes());
+  EXPECT_EQ(Nodes(g).back().substr(0, 10), "0023 0 500");
+  // A run that closes the contour at its start keeps the move node.
+  GLYPH r(1);
+  Move(r, 0, 0);
+  Line(r, 500, 0);
+  Off(r, 500, 500);
+  Off(r, 0, 500);
+  EXPECT_EQ(r.SplineRunToCurves(&view, 3), 1);
+  EXPECT_EQ(Nodes(r)[0], "0011 0 0");
+  EXPECT_EQ(Nodes(r).back().substr(0, 8), "0023 0 0");
+}
+
+TEST(GlyphConversion, SeveralMastersStayCompatible) {
+  GLYPH g(2);
+  uint8 buf[kMaxNodeBytes];
+  NODE* n = reinterpret_cast<NODE*>(buf);
+  n->header = nMOVE;
+  n->Point(0, 0, 2) = SPOINT(0, 0), n->Point(0, 1, 2) = SPOINT(0, 0);
+  g.AppendNodeRecord(n);
+  // Master 0 a gentle arc, master 1 an S-curve that needs more pieces.
+  n->header = nCURVE;
+  n->Point(0, 0, 2) = SPOINT(600, 0), n->Point(1, 0, 2) = SPOINT(200, 400), n->Point(2, 0, 2) = SPOINT(400, 400);
+  n->Point(0, 1, 2) = SPOINT(600, 0), n->Point(1, 1, 2) = SPOINT(0, 400), n->Point(2, 1, 2) = SPOINT(600, -400);
+  g.AppendNodeRecord(n);
+  ASSERT_EQ(g.ToTrueTypeCurves(), 0);
+  EXPECT_GT(g.count, 3);
+  // Master 1 is not master 0 copied: its first control leaves upwards on
+  // the left.
+  EXPECT_EQ(g.GetNode(1)->Point(0, 1, 2).x, 0);
+  EXPECT_NE(g.GetNode(1)->Point(0, 0, 2).x, 0);
+  ASSERT_EQ(g.ToType1Curves(), 0);
+  EXPECT_FALSE(g.HasOffCurveNodes());
+  EXPECT_EQ(g.GetNode(g.count - 1)->Point(0, 1, 2).x, 600);
+}
+
+TEST(CleanUp, RetractHandlesAndDuplicate) {
+  VIEWXFORM view;
+  view.master = -1;
+  GLYPH g(1);
+  Move(g, 0, 0);
+  Curve(g, 0, 50, 50, 100, 100, 100);  // node 1
+  Curve(g, 150, 100, 200, 50, 200, 0);  // node 2
+  EXPECT_EQ(g.RetractHandles(&view, 1, 1, false), 1);
+  EXPECT_EQ(Nodes(g)[1], "0023 100 100 0 50 100 100");
+  EXPECT_EQ(g.RetractHandles(&view, 1, 2, false), 1);
+  EXPECT_EQ(Nodes(g)[2], "0023 200 0 100 100 200 50");
+  EXPECT_EQ(g.RetractHandles(&view, 1, 3, false), 0);  // nothing left to move
+  // Retracted on both ends, a curve with handles on its chord becomes a line.
+  GLYPH f(1);
+  Move(f, 0, 0, true);
+  Curve(f, 0, 0, 100, 0, 100, 0);
+  EXPECT_EQ(f.RetractHandles(&view, 0, 2, true), 0);
+  Curve(f, 150, 0, 200, 0, 200, 0);
+  EXPECT_EQ(f.RetractHandles(&view, 1, 2, true), 1);
+  EXPECT_EQ(Nodes(f)[2], "0001 200 0");
+  // The last node of a closed contour whose move lies elsewhere has no
+  // outgoing segment.
+  GLYPH c(1);
+  Move(c, 0, 0);
+  Line(c, 100, 0);
+  Curve(c, 150, 50, 50, 150, 0, 100);
+  EXPECT_EQ(c.RetractHandles(&view, 2, 2, false), 0);
+  g.DuplicateNode(&view, 1);
+  EXPECT_EQ(Nodes(g)[2], "0001 100 100");
+  EXPECT_EQ(g.count, 4);
+}
+
+TEST(CleanUp, FitBackgroundImageOnEmptyGlyph) {
+  GLYPH g(1);
+  // 100 x 300 pixels; ink rows 50..249 (200 rows) and columns 10..89.
+  g.image.Create(100, 300);
+  g.image.Fill(true);
+  for (int y = 50; y < 250; ++y) g.image.FillSpan(10, y, 89, false);
+  g.FitBackgroundImage(0, nullptr, 1000);
+  // Scale 0.7 * 1000 / 200 = 3.5; the ink's lower left lands on (0, 0).
+  EXPECT_EQ(g.imageRect.xmin, -35);   // -(10 * 3.5)
+  EXPECT_EQ(g.imageRect.ymin, -175);  // -((300 - 1 - 249) * 3.5)
+  EXPECT_EQ(g.imageRect.xmax, -35 + 346);  // rnd(99 * 3.5) = 346 (346.5 rounds down)
+  EXPECT_EQ(g.imageRect.ymax, -175 + 1046);
+}
