@@ -36,8 +36,8 @@ void ReadTable(const uint8* data, int32 size) {
 void RunCharstring(const uint8* data, int32 size) {
   // Subroutines that draw, call each other and return; the input may call
   // them by any number.
-  static const uint8 kLocal[] = {0x8C, 0x8C, 0x05, 0x0B};         // 1 1 rlineto return
-  static const uint8 kGlobal[] = {0x20, 0x0A, 0x0B};                // -107 callsubr return
+  static const uint8 kLocal[] = {0x8C, 0x8C, 0x05, 0x0B};  // 1 1 rlineto return
+  static const uint8 kGlobal[] = {0x20, 0x0A, 0x0B};       // -107 callsubr return
   static const uint8 kLocalIndex[] = {0, 1, 1, 1, 1 + sizeof kLocal};
   static const uint8 kGlobalIndex[] = {0, 1, 1, 1, 1 + sizeof kGlobal};
   std::vector<uint8> local(kLocalIndex, kLocalIndex + sizeof kLocalIndex);

@@ -1,8 +1,8 @@
 #include "formats/postscript/cffreader.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -155,8 +155,10 @@ int CFF_READER::Blend(int32 n) {
     e.rval = sum;
     // Truncated toward zero, kept inside the integer range.
     double t = std::trunc(sum);
-    e.ival = !(t == t) ? 0 : t >= 2147483647.0 ? INT32_MAX : t <= -2147483648.0 ? INT32_MIN
-                                                                                  : int32(t);
+    e.ival = !(t == t)            ? 0
+             : t >= 2147483647.0  ? INT32_MAX
+             : t <= -2147483648.0 ? INT32_MIN
+                                  : int32(t);
   }
   depth -= n * (k - 1);
   return n;
@@ -203,8 +205,8 @@ int32 CFF_READER::NextRandom() {
 // ---- DICT tokens ----
 
 int CFF_READER::ReadReal() {
-  static const char* const kNibbleText[] = {"0", "1", "2", "3", "4", "5", "6", "7",
-                                            "8", "9", ".", "E", "E-", "", "-"};
+  static const char* const kNibbleText[] = {"0", "1", "2", "3", "4",  "5", "6", "7",
+                                            "8", "9", ".", "E", "E-", "",  "-"};
   std::string text;
   int nibbles = 0;
   for (bool done = false; !done;) {
@@ -229,7 +231,7 @@ int CFF_READER::ReadReal() {
   auto res = std::from_chars(first, last, d, std::chars_format::general);
   if (res.ec == std::errc::result_out_of_range) {
     if (text.find("E-") == std::string::npos) return CFF_ERR_REAL;  // overflow
-    d = 0.0;                                                         // underflow
+    d = 0.0;                                                        // underflow
   } else if (res.ec != std::errc()) {
     d = 0.0;
   }
@@ -376,11 +378,16 @@ int CFF_READER::ReadTopDict(CFF_DICT_CLIENT* client) {
         rc = ExactOperands(1);
         if (rc) return rc;
         int32 v = stack[0].ival;
-        if (op == 15) charsetOffset = v;
-        else if (op == 16) encodingOffset = v;
-        else if (op == 17) charStringsOffset = v;
-        else if (op == CFF_ESCAPE(36)) fdArrayOffset = v;
-        else fdSelectOffset = v;
+        if (op == 15)
+          charsetOffset = v;
+        else if (op == 16)
+          encodingOffset = v;
+        else if (op == 17)
+          charStringsOffset = v;
+        else if (op == CFF_ESCAPE(36))
+          fdArrayOffset = v;
+        else
+          fdSelectOffset = v;
         break;
       }
       case 18:

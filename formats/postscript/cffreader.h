@@ -28,26 +28,26 @@ class T2_SINK;
 
 // Result codes of the reader and the charstring interpreter.
 enum : int {
-  CFF_ERR_STOPPED = -1,         // the interpreter was entered after endchar
-  CFF_ERR_NAME_INDEX = -101,    // the Name INDEX is empty
-  CFF_ERR_STRUCTURE = -102,     // an INDEX, offset or length lies outside the table
-  CFF_ERR_MM_OPERANDS = -103,   // MultipleMaster with fewer than 5 operands
-  CFF_ERR_REAL = -105,          // malformed (or non-finite) real number in a DICT
-  CFF_ERR_DICT_FULL = -107,     // a 49th DICT operand
-  CFF_ERR_END = -108,           // end of the DICT or charstring data
-  CFF_ERR_TOP_DICT = -109,      // no Top DICT, or an empty one
-  CFF_ERR_NO_FONT = -110,       // no font to fill
-  CFF_ERR_AXES = -112,          // MultipleMaster axes differ from the design space
-  CFF_ERR_STACK_FULL = -200,    // a push onto a full stack; too many operands
-  CFF_ERR_TOO_FEW = -201,       // too few operands
-  CFF_ERR_TRANSIENT = -202,     // transient array index outside 0-47
-  CFF_ERR_DIVIDE = -203,        // division by zero
-  CFF_ERR_SQRT = -204,          // square root of a negative value
-  CFF_ERR_ROLL = -205,          // roll with a negative count
-  CFF_ERR_BLEND = -206,         // blend with a negative count
-  CFF_ERR_SUBR = -207,          // subroutine number out of range, or no local subroutines
-  CFF_ERR_NESTING = -208,       // subroutine calls nested too deeply
-  CFF_ERR_RUNAWAY = -209,       // a glyph program that runs far longer than any real glyph
+  CFF_ERR_STOPPED = -1,        // the interpreter was entered after endchar
+  CFF_ERR_NAME_INDEX = -101,   // the Name INDEX is empty
+  CFF_ERR_STRUCTURE = -102,    // an INDEX, offset or length lies outside the table
+  CFF_ERR_MM_OPERANDS = -103,  // MultipleMaster with fewer than 5 operands
+  CFF_ERR_REAL = -105,         // malformed (or non-finite) real number in a DICT
+  CFF_ERR_DICT_FULL = -107,    // a 49th DICT operand
+  CFF_ERR_END = -108,          // end of the DICT or charstring data
+  CFF_ERR_TOP_DICT = -109,     // no Top DICT, or an empty one
+  CFF_ERR_NO_FONT = -110,      // no font to fill
+  CFF_ERR_AXES = -112,         // MultipleMaster axes differ from the design space
+  CFF_ERR_STACK_FULL = -200,   // a push onto a full stack; too many operands
+  CFF_ERR_TOO_FEW = -201,      // too few operands
+  CFF_ERR_TRANSIENT = -202,    // transient array index outside 0-47
+  CFF_ERR_DIVIDE = -203,       // division by zero
+  CFF_ERR_SQRT = -204,         // square root of a negative value
+  CFF_ERR_ROLL = -205,         // roll with a negative count
+  CFF_ERR_BLEND = -206,        // blend with a negative count
+  CFF_ERR_SUBR = -207,         // subroutine number out of range, or no local subroutines
+  CFF_ERR_NESTING = -208,      // subroutine calls nested too deeply
+  CFF_ERR_RUNAWAY = -209,      // a glyph program that runs far longer than any real glyph
 };
 
 // Operators as NextDictOperator and the interpreter number them: one-byte
@@ -293,6 +293,8 @@ class CFF_READER {
   // Interpreter helpers (t2charstring.cpp).
   int Stems(T2_SINK* sink, int direction);
   void Node(T2_SINK* sink, uint16 header, int blocks, const IPOINT pts[][kMaxMasters]);
+  void LineBy(T2_SINK* sink, int ix, int iy);
+  void CurveBy(T2_SINK* sink, int ia, int ib, int ic, int id, int ie, int ig);
   int AlternatingCurves(T2_SINK* sink, bool startVertical);
   int Flex(T2_SINK* sink, int op);
   int CallSubr(T2_SINK* sink, bool global);

@@ -106,8 +106,7 @@ void CFF_READER::TakeWidth(T2_SINK* sink) {
   depth = 0;
 }
 
-void CFF_READER::Node(T2_SINK* sink, uint16 header, int blocks,
-                      const IPOINT pts[][kMaxMasters]) {
+void CFF_READER::Node(T2_SINK* sink, uint16 header, int blocks, const IPOINT pts[][kMaxMasters]) {
   int k = Masters(masterCount);
   // A node record as the outline stores it.
   alignas(NODE) uint8 buffer[kMaxNodeBytes];
@@ -139,48 +138,37 @@ int CFF_READER::Stems(T2_SINK* sink, int direction) {
   return 0;
 }
 
-namespace {
+// A line or curve from the current point by deltas given as stack indexes,
+// -1 standing for 0.
+void CFF_READER::LineBy(T2_SINK* sink, int ix, int iy) {
+  int k = Masters(masterCount);
+  IPOINT p[1][kMaxMasters];
+  for (int m = 0; m < k; m++) {
+    IPOINT& c = currentPoint[m];
+    c = IPOINT(Add(c.x, ix < 0 ? 0 : stack[ix].master[m]),
+               Add(c.y, iy < 0 ? 0 : stack[iy].master[m]));
+    p[0][m] = c;
+  }
+  Node(sink, nLINE, 1, p);
+}
 
-// One relative segment: deltas given as stack indexes, -1 standing for 0.
-struct DELTAS {
-  const CFF_OPERAND* stack;
-  int32 At(int i, int m) const { return i < 0 ? 0 : stack[i].master[m]; }
-};
-
-}  // namespace
-
-// A line or curve from the current point by deltas (stack indexes, -1 = 0).
-#define T2_LINE(ix, iy)                                                      \
-  do {                                                                       \
-    IPOINT p[1][kMaxMasters];                                                \
-    DELTAS d{stack};                                                         \
-    for (int m = 0; m < k; m++) {                                            \
-      currentPoint[m] = IPOINT(Add(currentPoint[m].x, d.At((ix), m)),        \
-                               Add(currentPoint[m].y, d.At((iy), m)));       \
-      p[0][m] = currentPoint[m];                                             \
-    }                                                                        \
-    Node(sink, nLINE, 1, p);                                          \
-  } while (0)
-
-#define T2_CURVE(ia, ib, ic, id, ie, ig)                                     \
-  do {                                                                       \
-    IPOINT p[3][kMaxMasters];                                                \
-    DELTAS d{stack};                                                         \
-    for (int m = 0; m < k; m++) {                                            \
-      IPOINT p1(Add(currentPoint[m].x, d.At((ia), m)),                       \
-                Add(currentPoint[m].y, d.At((ib), m)));                      \
-      IPOINT p2(Add(p1.x, d.At((ic), m)), Add(p1.y, d.At((id), m)));         \
-      IPOINT p3(Add(p2.x, d.At((ie), m)), Add(p2.y, d.At((ig), m)));         \
-      p[0][m] = p3;                                                          \
-      p[1][m] = p1;                                                          \
-      p[2][m] = p2;                                                          \
-      currentPoint[m] = p3;                                                  \
-    }                                                                        \
-    Node(sink, nCURVE, 3, p);                                         \
-  } while (0)
+void CFF_READER::CurveBy(T2_SINK* sink, int ia, int ib, int ic, int id, int ie, int ig) {
+  int k = Masters(masterCount);
+  IPOINT p[3][kMaxMasters];
+  for (int m = 0; m < k; m++) {
+    auto d = [&](int i) { return i < 0 ? 0 : stack[i].master[m]; };
+    IPOINT p1(Add(currentPoint[m].x, d(ia)), Add(currentPoint[m].y, d(ib)));
+    IPOINT p2(Add(p1.x, d(ic)), Add(p1.y, d(id)));
+    IPOINT p3(Add(p2.x, d(ie)), Add(p2.y, d(ig)));
+    p[0][m] = p3;
+    p[1][m] = p1;
+    p[2][m] = p2;
+    currentPoint[m] = p3;
+  }
+  Node(sink, nCURVE, 3, p);
+}
 
 int CFF_READER::AlternatingCurves(T2_SINK* sink, bool startVertical) {
-  int k = Masters(masterCount);
   int odd = depth & 1;
   int groups = (depth - odd) / 4;
   int extra = odd ? depth - 1 : -1;
@@ -189,9 +177,9 @@ int CFF_READER::AlternatingCurves(T2_SINK* sink, bool startVertical) {
     bool vertical = (g % 2 == 0) == startVertical;
     int last = g == groups - 1 ? extra : -1;
     if (vertical)
-      T2_CURVE(-1, i, i + 1, i + 2, i + 3, last);  // dya dxb dyb dxc (+ dyc)
+      CurveBy(sink, -1, i, i + 1, i + 2, i + 3, last);  // dya dxb dyb dxc (+ dyc)
     else
-      T2_CURVE(i, -1, i + 1, i + 2, last, i + 3);  // dxa dxb dyb dyc (+ dxc)
+      CurveBy(sink, i, -1, i + 1, i + 2, last, i + 3);  // dxa dxb dyb dyc (+ dxc)
   }
   depth = 0;
   return 0;
@@ -513,7 +501,7 @@ int CFF_READER::RunCharstring(T2_SINK* sink) {
         break;
       }
       case 5:  // rlineto
-        for (int i = 0; i + 1 < depth; i += 2) T2_LINE(i, i + 1);
+        for (int i = 0; i + 1 < depth; i += 2) LineBy(sink, i, i + 1);
         depth = 0;
         break;
       case 6:  // hlineto
@@ -521,14 +509,14 @@ int CFF_READER::RunCharstring(T2_SINK* sink) {
         for (int i = 0; i < depth; i++) {
           bool horizontal = (i % 2 == 0) == (op == 6);
           if (horizontal)
-            T2_LINE(i, -1);
+            LineBy(sink, i, -1);
           else
-            T2_LINE(-1, i);
+            LineBy(sink, -1, i);
         }
         depth = 0;
         break;
       case 8:  // rrcurveto
-        for (int i = 0; i + 6 <= depth; i += 6) T2_CURVE(i, i + 1, i + 2, i + 3, i + 4, i + 5);
+        for (int i = 0; i + 6 <= depth; i += 6) CurveBy(sink, i, i + 1, i + 2, i + 3, i + 4, i + 5);
         depth = 0;
         break;
       case 24: {  // rcurveline
@@ -536,18 +524,18 @@ int CFF_READER::RunCharstring(T2_SINK* sink) {
         int curves = (depth - 2) / 6;
         for (int c = 0; c < curves; c++) {
           int i = c * 6;
-          T2_CURVE(i, i + 1, i + 2, i + 3, i + 4, i + 5);
+          CurveBy(sink, i, i + 1, i + 2, i + 3, i + 4, i + 5);
         }
-        T2_LINE(depth - 2, depth - 1);
+        LineBy(sink, depth - 2, depth - 1);
         depth = 0;
         break;
       }
       case 25: {  // rlinecurve
         if (depth < 6) return CFF_ERR_TOO_FEW;
         int lines = (depth - 6) / 2;
-        for (int l = 0; l < lines; l++) T2_LINE(l * 2, l * 2 + 1);
+        for (int l = 0; l < lines; l++) LineBy(sink, l * 2, l * 2 + 1);
         int i = depth - 6;
-        T2_CURVE(i, i + 1, i + 2, i + 3, i + 4, i + 5);
+        CurveBy(sink, i, i + 1, i + 2, i + 3, i + 4, i + 5);
         depth = 0;
         break;
       }
@@ -563,9 +551,9 @@ int CFF_READER::RunCharstring(T2_SINK* sink) {
           }
         for (int i = odd; i + 4 <= depth; i += 4) {
           if (op == 26)
-            T2_CURVE(-1, i, i + 1, i + 2, -1, i + 3);
+            CurveBy(sink, -1, i, i + 1, i + 2, -1, i + 3);
           else
-            T2_CURVE(i, -1, i + 1, i + 2, i + 3, -1);
+            CurveBy(sink, i, -1, i + 1, i + 2, i + 3, -1);
         }
         depth = 0;
         break;

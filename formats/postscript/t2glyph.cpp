@@ -51,4 +51,3 @@ int CFF_READER::ReadGlyph(GLYPH* glyph, const uint8* charstring, int32 length) {
   T2_GLYPH_SINK sink(glyph);
   return ReadGlyph(&sink, charstring, length);
 }
-

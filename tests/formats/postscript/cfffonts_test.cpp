@@ -154,7 +154,8 @@ class FONTREAD {
     glyph.hints = new GLYPHHINTS(reader.masterCount);
     reader.depth = 0;
     reader.currentFD = out.fd;
-    out.result = reader.ReadGlyph(&glyph, reader.charStrings.Item(g), reader.charStrings.ItemLength(g));
+    out.result =
+        reader.ReadGlyph(&glyph, reader.charStrings.Item(g), reader.charStrings.ItemLength(g));
     FromGlyph(glyph, &out.outline);
     return out;
   }
@@ -361,8 +362,8 @@ std::string CompareTx(const std::vector<TXLINE>& ours, const TXGLYPH& tx) {
     std::string kb = b.empty() ? "" : b.back();
     if (kb == "hstem3") kb = "hstem";
     if (kb == "vstem3") kb = "vstem";
-    std::string where = "line " + std::to_string(i) + ": ours '" + ours[i].text + "' tx '" +
-                        tx.lines[i] + "'";
+    std::string where =
+        "line " + std::to_string(i) + ": ours '" + ours[i].text + "' tx '" + tx.lines[i] + "'";
     if (a.size() != b.size() || a.back() != kb) return where;
     double tol = fractional ? ours[i].tolerance : 0.0;
     if (tol < 0) continue;
@@ -383,8 +384,8 @@ void CompareWithTx(const std::string& path) {
   for (int g = 0; g < font.reader.GlyphCount(); g++) {
     const GLYPHOUT& gl = font.Glyph(g);
     const TXGLYPH& t = tx[g];
-    std::string diff = t.name == gl.name ? CompareTx(TxForm(gl), t)
-                                         : "name " + gl.name + " vs tx " + t.name;
+    std::string diff =
+        t.name == gl.name ? CompareTx(TxForm(gl), t) : "name " + gl.name + " vs tx " + t.name;
     if (!diff.empty() && ++bad <= 3) ADD_FAILURE() << path << " " << gl.name << ": " << diff;
   }
   EXPECT_EQ(0, bad) << path << ": glyphs differing from tx";

@@ -279,9 +279,9 @@ TEST(CffDict, NumbersAndOperators) {
       {{0x1E, 0x2A, 0x5C, 0x3F, 17}, 17, 0.0025},
       {{0x1E, 0x1A, 0x23, 0xB2, 0xFF, 17}, 17, 123.0},  // 1.23E2
       {{0x1E, 0x0A, 0x03, 0x90, 0x62, 0x5F, 17}, 17, 0.0390625},
-      {{0x1E, 0xA0, 0x9D, 0xDF, 17}, 17, 0.09},   // 0xD adds nothing
-      {{0x1E, 0xFF, 17}, 17, 0.0},                // no digits at all
-      {{0xFF, 0x8C, 12, 7}, 1007, 1},             // 255 is skipped
+      {{0x1E, 0xA0, 0x9D, 0xDF, 17}, 17, 0.09},  // 0xD adds nothing
+      {{0x1E, 0xFF, 17}, 17, 0.0},               // no digits at all
+      {{0xFF, 0x8C, 12, 7}, 1007, 1},            // 255 is skipped
       {{0x8C, 12, 30}, 1030, 1},
       {{0x8C, 27}, 27, 1},
   };
@@ -657,8 +657,9 @@ TEST(CffTable, FontDictErrorsEndOnlyThatDict) {
 // watch) and without running away.
 TEST(CffTable, DamagedTablesNeverReadOutside) {
   CFFSPEC s = SimpleFont();
-  s.charstrings.push_back(T2("1 2 hstemhm 3 4 vstem hintmask #C0 0 0 rmoveto 5 callsubr "
-                             "1 2 3 4 5 6 7 8 9 10 11 12 13 flex endchar"));
+  s.charstrings.push_back(
+      T2("1 2 hstemhm 3 4 vstem hintmask #C0 0 0 rmoveto 5 callsubr "
+         "1 2 3 4 5 6 7 8 9 10 11 12 13 flex endchar"));
   Bytes good = BuildCff(s);
   auto run = [](const Bytes& t) {
     // A copy of exactly the bytes, so the sanitizers see any overrun.

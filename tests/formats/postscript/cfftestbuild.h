@@ -33,19 +33,19 @@ inline Bytes T2Fixed(double v) {
 
 inline const std::map<std::string, int>& T2Ops() {
   static const std::map<std::string, int> ops = {
-      {"hstem", 1},       {"vstem", 3},       {"vmoveto", 4},     {"rlineto", 5},
-      {"hlineto", 6},     {"vlineto", 7},     {"rrcurveto", 8},   {"callsubr", 10},
-      {"return", 11},     {"endchar", 14},    {"blend", 16},      {"hstemhm", 18},
-      {"hintmask", 19},   {"cntrmask", 20},   {"rmoveto", 21},    {"hmoveto", 22},
-      {"vstemhm", 23},    {"rcurveline", 24}, {"rlinecurve", 25}, {"vvcurveto", 26},
-      {"hhcurveto", 27},  {"callgsubr", 29},  {"vhcurveto", 30},  {"hvcurveto", 31},
-      {"dotsection", 1000}, {"and", 1003},    {"or", 1004},       {"not", 1005},
-      {"store", 1008},    {"abs", 1009},      {"add", 1010},      {"sub", 1011},
-      {"div", 1012},      {"load", 1013},     {"neg", 1014},      {"eq", 1015},
-      {"drop", 1018},     {"put", 1020},      {"get", 1021},      {"ifelse", 1022},
-      {"random", 1023},   {"mul", 1024},      {"sqrt", 1026},     {"dup", 1027},
-      {"exch", 1028},     {"index", 1029},    {"roll", 1030},     {"hflex", 1034},
-      {"flex", 1035},     {"hflex1", 1036},   {"flex1", 1037},
+      {"hstem", 1},         {"vstem", 3},       {"vmoveto", 4},     {"rlineto", 5},
+      {"hlineto", 6},       {"vlineto", 7},     {"rrcurveto", 8},   {"callsubr", 10},
+      {"return", 11},       {"endchar", 14},    {"blend", 16},      {"hstemhm", 18},
+      {"hintmask", 19},     {"cntrmask", 20},   {"rmoveto", 21},    {"hmoveto", 22},
+      {"vstemhm", 23},      {"rcurveline", 24}, {"rlinecurve", 25}, {"vvcurveto", 26},
+      {"hhcurveto", 27},    {"callgsubr", 29},  {"vhcurveto", 30},  {"hvcurveto", 31},
+      {"dotsection", 1000}, {"and", 1003},      {"or", 1004},       {"not", 1005},
+      {"store", 1008},      {"abs", 1009},      {"add", 1010},      {"sub", 1011},
+      {"div", 1012},        {"load", 1013},     {"neg", 1014},      {"eq", 1015},
+      {"drop", 1018},       {"put", 1020},      {"get", 1021},      {"ifelse", 1022},
+      {"random", 1023},     {"mul", 1024},      {"sqrt", 1026},     {"dup", 1027},
+      {"exch", 1028},       {"index", 1029},    {"roll", 1030},     {"hflex", 1034},
+      {"flex", 1035},       {"hflex1", 1036},   {"flex1", 1037},
   };
   return ops;
 }
@@ -90,13 +90,13 @@ inline Bytes DictInt(int32 v, bool wide = false) {
 
 inline const std::map<std::string, int>& DictOps() {
   static const std::map<std::string, int> ops = {
-      {"version", 0},      {"Notice", 1},        {"FullName", 2},      {"FamilyName", 3},
-      {"Weight", 4},       {"FontBBox", 5},      {"BlueValues", 6},    {"OtherBlues", 7},
-      {"StdHW", 10},       {"StdVW", 11},        {"UniqueID", 13},     {"XUID", 14},
-      {"charset", 15},     {"Encoding", 16},     {"CharStrings", 17},  {"Private", 18},
-      {"Subrs", 19},       {"defaultWidthX", 20}, {"nominalWidthX", 21}, {"Copyright", 1000},
-      {"ItalicAngle", 1002}, {"FontMatrix", 1007}, {"BlueScale", 1009}, {"ROS", 1030},
-      {"FDArray", 1036},   {"FDSelect", 1037},
+      {"version", 0},        {"Notice", 1},         {"FullName", 2},       {"FamilyName", 3},
+      {"Weight", 4},         {"FontBBox", 5},       {"BlueValues", 6},     {"OtherBlues", 7},
+      {"StdHW", 10},         {"StdVW", 11},         {"UniqueID", 13},      {"XUID", 14},
+      {"charset", 15},       {"Encoding", 16},      {"CharStrings", 17},   {"Private", 18},
+      {"Subrs", 19},         {"defaultWidthX", 20}, {"nominalWidthX", 21}, {"Copyright", 1000},
+      {"ItalicAngle", 1002}, {"FontMatrix", 1007},  {"BlueScale", 1009},   {"ROS", 1030},
+      {"FDArray", 1036},     {"FDSelect", 1037},
   };
   return ops;
 }
@@ -216,7 +216,8 @@ inline Bytes BuildCff(const CFFSPEC& spec) {
   size_t fdarraySize = 0;
   if (spec.cid) {
     std::vector<Bytes> fontDicts(spec.fds.size());
-    for (auto& d : fontDicts) Put(d, DictInt(0, true)), Put(d, DictInt(0, true)), Put(d, OpBytes(18));
+    for (auto& d : fontDicts)
+      Put(d, DictInt(0, true)), Put(d, DictInt(0, true)), Put(d, OpBytes(18));
     fdarraySize = Index(fontDicts).size();
   }
   pos += fdarraySize;

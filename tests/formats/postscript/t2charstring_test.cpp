@@ -29,7 +29,8 @@ std::string Transcript(const T2_OUTLINE& o) {
       s << "C " << q[1][0].x << " " << q[1][0].y << " " << q[2][0].x << " " << q[2][0].y << " "
         << q[0][0].x << " " << q[0][0].y << "\n";
   }
-  for (const auto& c : o.components) s << "A " << c.code << " " << c.dx[0] << " " << c.dy[0] << "\n";
+  for (const auto& c : o.components)
+    s << "A " << c.code << " " << c.dx[0] << " " << c.dy[0] << "\n";
   return s.str();
 }
 
@@ -85,8 +86,8 @@ TEST(T2Charstring, PathOperatorsMatchFontTools) {
       "0 0 rmoveto 10 20 30 40 50 60 70 -80 90 -100 110 -120 50 flex endchar",
       "0 0 rmoveto 10 20 30 40 50 60 70 hflex endchar",
       "0 0 rmoveto 10 20 30 40 50 60 70 80 90 hflex1 endchar",
-      "0 0 rmoveto 10 1 20 2 30 3 40 4 50 5 60 flex1 endchar",   // ends horizontally
-      "0 0 rmoveto 1 10 2 20 3 30 4 40 5 50 60 flex1 endchar",   // ends vertically
+      "0 0 rmoveto 10 1 20 2 30 3 40 4 50 5 60 flex1 endchar",         // ends horizontally
+      "0 0 rmoveto 1 10 2 20 3 30 4 40 5 50 60 flex1 endchar",         // ends vertically
       "0 0 rmoveto 10 10 -10 10 10 10 -10 10 10 -10 5 flex1 endchar",  // |dx| = |dy|
       "100 1.5 2.5 rmoveto 0.5 0.5 -0.5 -1.5 rlineto 2.25 hlineto endchar",
       "50 10 hmoveto 20 vlineto endchar",
@@ -225,8 +226,7 @@ TEST(T2Charstring, AccentedEndchar) {
 
 TEST(T2Charstring, SubroutinesWithBiasesAndReturn) {
   RIG rig;
-  rig.Subrs({T2("10 0 rlineto return"), T2("0 10 rlineto endchar")},
-            {T2("-107 callsubr return")});
+  rig.Subrs({T2("10 0 rlineto return"), T2("0 10 rlineto endchar")}, {T2("-107 callsubr return")});
   T2_OUTLINE o;
   // callsubr -107 is local subroutine 0; callgsubr -107 global 0, which
   // calls local 0 itself; endchar inside a subroutine ends the glyph.
@@ -255,7 +255,8 @@ TEST(T2Charstring, ArithmeticWithoutAGlyph) {
       {"2.5 2.5 eq 2 3 eq", {1, 0}, {1, 0}},
       {"1 2 3 4 ifelse 1 2 4 3 ifelse", {1, 2}, {1, 2}},
       {"5 dup 1 2 exch", {5, 5, 2, 1}, {5, 5, 2, 1}},
-      {"10 20 30 1 index 10 20 30 -5 index", {10, 20, 30, 20, 10, 20, 30, 30},
+      {"10 20 30 1 index 10 20 30 -5 index",
+       {10, 20, 30, 20, 10, 20, 30, 30},
        {10, 20, 30, 20, 10, 20, 30, 30}},
       {"1 2 3 3 1 roll", {3, 1, 2}, {3, 1, 2}},
       {"1 2 3 3 -1 roll", {2, 3, 1}, {2, 3, 1}},
@@ -326,9 +327,10 @@ TEST(T2Charstring, GlyphSinkFillsTheGlyphRecords) {
   rig.reader.weights = &wv;
   rig.reader.masterCount = 2;
   rig.reader.nominalWidths = {100, 200};
-  Bytes cs = T2("10 20 5 1 blend 30 40 hstemhm 4 5 vstem hintmask #E0 0 0 rmoveto "
-                "10 20 30 40 50 60 7 1 blend rrcurveto 5 5 rlineto hintmask #40 9 9 rlineto "
-                "3 5 7 65 194 endchar");
+  Bytes cs =
+      T2("10 20 5 1 blend 30 40 hstemhm 4 5 vstem hintmask #E0 0 0 rmoveto "
+         "10 20 30 40 50 60 7 1 blend rrcurveto 5 5 rlineto hintmask #40 9 9 rlineto "
+         "3 5 7 65 194 endchar");
   T2_OUTLINE o;
   ASSERT_EQ(0, rig.Run(cs, &o));
   GLYPH g(2);
