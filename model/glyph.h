@@ -333,6 +333,13 @@ class GLYPH : public CONTOUR {
   int IsOutlineClockwise(int m);
   // Inserts after node n a line node on n's point in every master.
   void DuplicateNode(VIEWXFORM* view, int n);
+  // Moves every node of the view's master onto the grid, hint edges and
+  // guides within tolerance (font units) that snapFlags selects (1 hints,
+  // 2 guides, 8 grid) and the view shows; handles follow as in dragging.
+  void SnapToGuides(VIEWXFORM* view, int tolerance, int snapFlags);
+  // Turns the segment leaving node n to leave it at a right angle to the
+  // incoming one; 0 when the joint is nearly straight or already square.
+  int MakeRightAngle(VIEWXFORM* view, int n, bool apply);
   // Places the background image over the glyph's bounds (or at 0.7 of the
   // height for an empty glyph).
   void FitBackgroundImage(int m, const EXARRAY<GLYPH*>* glyphs, int height);

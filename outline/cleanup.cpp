@@ -2,9 +2,14 @@
 #include "outline/cleanup.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <initializer_list>
 
 #include "model/contour.h"
 #include "model/glyph.h"
+#include "model/glyphhints.h"
+#include "model/guides.h"
+#include "outline/dragengine.h"
 #include "render/viewxform.h"
 
 namespace {
@@ -175,4 +180,136 @@ void GLYPH::FitBackgroundImage(int m, const EXARRAY<GLYPH*>* glyphs, int height)
   imageRect.ymin = int16(bottom);
   imageRect.xmax = int16(left + RoundInt((image.width - 1) * scale));
   imageRect.ymax = int16(bottom + RoundInt((image.height - 1) * scale));
+}
+
+// ---------------------------------------------------------------------------
+// Snapping and right angles, through the drag engine so that handles follow
+
+namespace {
+
+inline int32 Nearest(double v) { return RoundInt(v); }
+
+// The value of hint or guide i of a per-master list in master m.
+const SHINT* Entry(const EXARRAY<SHINT>* list, int i, int m, int masters) {
+  const int64 at = int64(i) * masters + m;
+  if (!list || at >= list->count) return nullptr;
+  return &list->items[at];
+}
+
+}  // namespace
+
+void GLYPH::SnapToGuides(VIEWXFORM* view, int tolerance, int snapFlags) {
+  if (!view || view->master < 0 || view->master >= masters || count <= 0) return;
+  const int m = view->master;
+  const int M = masters;
+  // Points are compared and moved in font units.
+  VIEWXFORM fontView = *view;
+  fontView.map = nullptr;
+  if (!indexed) BuildNodeIndex();
+  const bool grid = (snapFlags & 8) && (view->flags & VIEWXFORM::kShowGrid);
+  const bool useHints = (snapFlags & 1) && (view->flags & VIEWXFORM::kShowHints) && hints;
+  const bool useGuides = (snapFlags & 2) && (view->flags & VIEWXFORM::kShowGuides) && guides;
+  for (int i = 0; i < count; ++i) {
+    const SPOINT p = GetNode(i)->Point(0, m, M);
+    int32 x = p.x, y = p.y;
+    auto best = [&](int32* value, int32 candidate, int32* bestDist) {
+      const int32 d = std::abs(candidate - *value);
+      if (d <= *bestDist) {
+        *bestDist = d;
+        return true;
+      }
+      return false;
+    };
+    if (grid) {
+      if (view->gridX > 0) {
+        const int32 gx = Nearest(double(x) / view->gridX) * view->gridX;
+        if (std::abs(gx - x) <= tolerance) x = gx;
+      }
+      if (view->gridY > 0) {
+        const int32 gy = Nearest(double(y) / view->gridY) * view->gridY;
+        if (std::abs(gy - y) <= tolerance) y = gy;
+      }
+    }
+    if (useHints) {
+      for (int dir = 1; dir <= 2; ++dir) {
+        int32* coord = dir == 1 ? &y : &x;
+        const EXARRAY<SHINT>* list = hints->Hints(dir);
+        const int n = list ? list->count / (M > 0 ? M : 1) : 0;
+        int32 bestDist = tolerance, found = *coord;
+        bool any = false;
+        for (int h = 0; h < n; ++h) {
+          const SHINT* s = Entry(list, h, m, M);
+          if (!s) break;
+          for (const int32 edge : {int32(s->position), int32(s->position) + s->width})
+            if (best(coord, edge, &bestDist)) found = edge, any = true;
+        }
+        if (any) *coord = found;
+      }
+    }
+    if (useGuides) {
+      for (int dir = 1; dir <= 2; ++dir) {
+        int32* coord = dir == 1 ? &y : &x;
+        const int32 along = dir == 1 ? x : y;
+        const EXARRAY<SHINT>* list = guides->Guides(dir);
+        const int n = list ? list->count / (M > 0 ? M : 1) : 0;
+        int32 bestDist = tolerance, found = *coord;
+        bool any = false;
+        for (int k = 0; k < n; ++k) {
+          const SHINT* s = Entry(list, k, m, M);
+          if (!s) break;
+          const int32 at = ScaleCoord(s, along);
+          if (best(coord, at, &bestDist)) found = at, any = true;
+        }
+        if (any) *coord = found;
+      }
+    }
+    if (x != p.x || y != p.y) {
+      if (BeginDrag(&fontView, i, 0, 1.0, 0)) DragTo(&fontView, SPOINT(int16(x), int16(y)));
+    }
+  }
+  view->bounds = fontView.bounds;
+  delete drag;
+  drag = nullptr;
+}
+
+int GLYPH::MakeRightAngle(VIEWXFORM* view, int n, bool apply) {
+  if (!view || n < 0 || n >= count) return 0;
+  const int m = view->master >= 0 && view->master < masters ? view->master : 0;
+  const int M = masters;
+  if (!indexed) BuildNodeIndex();
+  const int b = GetContourBegin(n), e = GetContourEnd(n);
+  if (e <= b) return 0;
+  const NODE* node = GetNode(n);
+  auto pt = [&](const NODE* k, int j) {
+    const SPOINT& s = k->Point(j, m, M);
+    return DPOINT(s.x, s.y);
+  };
+  const DPOINT P = pt(node, 0);
+  const DPOINT R = node->Type() == nCURVE ? pt(node, 2) : pt(GetNode(n == b ? e : n - 1), 0);
+  const int next = n == e ? b : n + 1;
+  const NODE* nx = GetNode(next);
+  const bool handle = nx->Type() == nCURVE;
+  const DPOINT Q = handle ? pt(nx, 1) : pt(nx, 0);
+  auto unit = [](double x, double y) {
+    const double l = std::sqrt(x * x + y * y);
+    return l > 0 ? DPOINT(x / l, y / l) : DPOINT(0, 0);
+  };
+  const DPOINT u = unit(P.x - R.x, P.y - R.y), v = unit(Q.x - P.x, Q.y - P.y);
+  const double s = u.x * v.y - u.y * v.x;
+  if (std::fabs(s) < 0.15) return 0;
+  const double L = std::sqrt((Q.x - P.x) * (Q.x - P.x) + (Q.y - P.y) * (Q.y - P.y));
+  const DPOINT turn = s >= 0 ? DPOINT(-u.y, u.x) : DPOINT(u.y, -u.x);
+  const int32 qx = Nearest(P.x + L * turn.x), qy = Nearest(P.y + L * turn.y);
+  if (qx == int32(Q.x) && qy == int32(Q.y)) return 0;
+  if (apply) {
+    VIEWXFORM fontView = *view;
+    fontView.map = nullptr;
+    fontView.master = m;
+    if (BeginDrag(&fontView, next, handle ? 1 : 0, 1.0, 0))
+      DragTo(&fontView, SPOINT(int16(qx), int16(qy)));
+    view->bounds = fontView.bounds;
+    delete drag;
+    drag = nullptr;
+  }
+  return 1;
 }

@@ -135,3 +135,15 @@ TEST(ContourOrder, SameShape) {
   GLYPH empty(1);
   EXPECT_EQ(a->IsSameShape(&empty), 0);
 }
+
+TEST(ContourOrder, ImpliedStartPointTruncatesTowardZero) {
+  // The midpoint of (-1, -100) and (-2, -101) is (-1.5, -100.5): halved
+  // toward zero it is (-1, -100) (the flattening rounds such points down).
+  GLYPH g(1);
+  Move(g, 0, 0);
+  Off(g, -1, -100);
+  Off(g, -2, -101);
+  Line(g, -100, 0);
+  EXPECT_EQ(g.SetStartNode(2, nullptr), 1);
+  EXPECT_EQ(Nodes(g)[0], "0011 -1 -100");
+}

@@ -203,3 +203,13 @@ TEST(CutJoin, CutAtSelectedNodes) {
   Line(none, 10, 0);
   EXPECT_EQ(none.CutAtSelectedNodes(&view), 0);
 }
+
+TEST(CutJoin, ImpliedPointOfACutTruncatesTowardZero) {
+  VIEWXFORM view;
+  GLYPH g(1);
+  Move(g, 0, 0);
+  Off(g, -1, -100), Off(g, -2, -101);
+  Line(g, -100, 0);
+  g.CutAtNode(&view, 3);
+  EXPECT_EQ(Nodes(g).back(), "0001 -1 -100");
+}

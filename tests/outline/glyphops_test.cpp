@@ -145,3 +145,50 @@ TEST(CleanUp, FitBackgroundImageOnEmptyGlyph) {
   EXPECT_EQ(g.imageRect.xmax, -35 + 346);  // rnd(99 * 3.5) = 346 (346.5 rounds down)
   EXPECT_EQ(g.imageRect.ymax, -175 + 1046);
 }
+
+TEST(CleanUp, SnapToGridAndHints) {
+  VIEWXFORM view;
+  view.master = 0;
+  view.flags = VIEWXFORM::kShowGrid | VIEWXFORM::kShowHints;
+  view.gridX = view.gridY = 100;
+  GLYPH g(1);
+  Move(g, 104, 3);    // 4 from the grid in x: stays; 3 in y: snaps
+  Line(g, 297, 500);  // 3 in x: snaps
+  Line(g, 700, 152);  // between the hint's edges 150 and 154 (both within 3)
+  g.hints = new GLYPHHINTS(1);
+  const SHINT h = {150, 4};
+  g.hints->hHints->Append(&h, 1);
+  g.SnapToGuides(&view, 3, 8 | 1);
+  EXPECT_EQ(Nodes(g), (std::vector<std::string>{"0011 104 0", "0001 300 500", "0001 700 154"}));
+  EXPECT_EQ(g.drag, nullptr);
+  // Without the grid shown nothing snaps to it.
+  GLYPH k(1);
+  Move(k, 98, 98);
+  view.flags = 0;
+  k.SnapToGuides(&view, 3, 8);
+  EXPECT_EQ(Nodes(k)[0], "0011 98 98");
+}
+
+TEST(CleanUp, MakeRightAngle) {
+  VIEWXFORM view;
+  view.master = 0;
+  // A square corner: nothing to do.
+  GLYPH sq(1);
+  Move(sq, 0, 0);
+  Line(sq, 100, 0), Line(sq, 100, 100), Line(sq, 0, 100);
+  EXPECT_EQ(sq.MakeRightAngle(&view, 1, true), 0);
+  // Bent by about 5 degrees: nearly straight, nothing either.
+  GLYPH flat(1);
+  Move(flat, 0, 0, true);
+  Line(flat, 100, 0), Line(flat, 200, 9);
+  EXPECT_EQ(flat.MakeRightAngle(&view, 1, true), 0);
+  // A 45 degree turn: the next node goes to 90 degrees at its old distance.
+  GLYPH g(1);
+  Move(g, 0, 0, true);
+  Line(g, 100, 0), Line(g, 200, 100), Line(g, 300, 100);
+  EXPECT_EQ(g.MakeRightAngle(&view, 1, false), 1);
+  EXPECT_EQ(Nodes(g)[2], "0001 200 100");  // not applied
+  EXPECT_EQ(g.MakeRightAngle(&view, 1, true), 1);
+  EXPECT_EQ(Nodes(g)[2], "0001 100 141");  // L = 141.42 straight up
+  EXPECT_EQ(g.MakeRightAngle(&view, 1, true), 0);
+}
