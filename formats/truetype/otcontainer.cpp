@@ -1,0 +1,218 @@
+#include "formats/truetype/otcontainer.h"
+
+#include <cstdio>
+
+#include "formats/truetype/ttf_file.h"
+
+namespace {
+
+// Reads exactly n bytes; false on a short read.
+bool ReadExact(TTF_FILE* f, uint8* p, int32 n) { return f->Read(p, n) == n; }
+
+// Pads a memory stream with zero bytes to a multiple of 4 from its current
+// position.
+void PadToFour(TTF_FILE* memory) {
+  static const uint8 zeros[3] = {0, 0, 0};
+  const int32 pos = memory->Tell();
+  const int32 pad = (4 - (pos & 3)) & 3;
+  if (pad) memory->Write(zeros, pad);
+}
+
+}  // namespace
+
+uint32 OTChecksum(const uint8* data, uint32 length) {
+  uint32 sum = 0;
+  const uint32 words = (length + 3) / 4;
+  for (uint32 i = 0; i < words; ++i) {
+    uint8 w[4] = {0, 0, 0, 0};
+    for (uint32 k = 0; k < 4 && 4 * i + k < length; ++k) w[k] = data[4 * i + k];
+    sum += GetU32BE(w);
+  }
+  return sum;
+}
+
+// ---- OTF_TABLE ----
+
+int OTF_TABLE::CopyTo(TTF_FILE* out) {
+  if (!font) throw OT_EXCEPTION(kOTErrorNoContainer);
+  if (state != kOTTableInFile) throw OT_EXCEPTION(kOTErrorNotInFile);
+  if (!font->input) throw OT_EXCEPTION(kOTErrorNoInput);
+  if (!out) out = font->output;
+  if (!out) throw OT_EXCEPTION(kOTErrorNoOutput);
+  uint8 buffer[4096];
+  uint32 left = length;
+  uint32 at = offset;
+  while (left > 0) {
+    const int32 piece = int32(left < sizeof buffer ? left : sizeof buffer);
+    if (at > uint32(INT32_MAX) || font->input->Seek(int32(at), 0) < 0) break;
+    const int32 got = font->input->Read(buffer, piece);
+    if (got <= 0) break;
+    out->Write(buffer, got);
+    left -= uint32(got);
+    at += uint32(got);
+  }
+  return 0;
+}
+
+int OTF_TABLE::WriteData(TTF_FILE* memory, TTF_FILE* out) {
+  if (!out && font) out = font->output;
+  if (!out) throw OT_EXCEPTION(kOTErrorNoOutput);
+  if (!memory) return 0;
+  PadToFour(memory);
+  auto* ram = dynamic_cast<TTF_FILE_RAM*>(memory);
+  std::vector<uint8> bytes;
+  const uint8* data = nullptr;
+  uint32 have = 0;
+  if (ram) {
+    data = ram->GetBuffer();
+    have = uint32(ram->Length());
+  } else {
+    // Another stream kind: read its contents back.
+    have = uint32(memory->Length());
+    bytes.resize(have);
+    memory->Seek(0, 0);
+    have = uint32(memory->Read(bytes.data(), int32(have)));
+    data = bytes.data();
+  }
+  const uint32 n = length < have ? length : have;
+  checksum = data ? OTChecksum(data, n) : 0;
+  if (n) out->Write(data, int32(n));
+  return 0;
+}
+
+// ---- TABLE_HEAD ----
+
+int TABLE_HEAD::Read(TTF_FILE* in) {
+  if (!font) throw OT_EXCEPTION(kOTErrorNoContainer);
+  if (!in) in = font->input;
+  if (!in) throw OT_EXCEPTION(kOTErrorNoInput);
+  uint8 b[kSize];
+  if (offset > uint32(INT32_MAX) || in->Seek(int32(offset), 0) < 0 || !ReadExact(in, b, kSize))
+    throw OT_EXCEPTION(kOTErrorBadDirectory);
+  version = GetU32BE(b);
+  fontRevision = GetU32BE(b + 4);
+  checkSumAdjustment = GetU32BE(b + 8);
+  magicNumber = GetU32BE(b + 12);
+  flags = GetU16BE(b + 16);
+  unitsPerEm = GetU16BE(b + 18);
+  created = (uint64(GetU32BE(b + 20)) << 32) | GetU32BE(b + 24);
+  modified = (uint64(GetU32BE(b + 28)) << 32) | GetU32BE(b + 32);
+  xMin = GetI16BE(b + 36);
+  yMin = GetI16BE(b + 38);
+  xMax = GetI16BE(b + 40);
+  yMax = GetI16BE(b + 42);
+  macStyle = GetU16BE(b + 44);
+  lowestRecPPEM = GetU16BE(b + 46);
+  fontDirectionHint = GetI16BE(b + 48);
+  indexToLocFormat = GetI16BE(b + 50);
+  glyphDataFormat = GetI16BE(b + 52);
+  state = kOTTableParsed;
+  return 0;
+}
+
+int TABLE_HEAD::Write(TTF_FILE* out) {
+  if (!font) throw OT_EXCEPTION(kOTErrorNoContainer);
+  if (!out) out = font->output;
+  if (!out) throw OT_EXCEPTION(kOTErrorNoOutput);
+  uint8 b[56] = {};
+  PutU32BE(b, version);
+  PutU32BE(b + 4, fontRevision);
+  PutU32BE(b + 8, 0);
+  PutU32BE(b + 12, magicNumber);
+  PutU16BE(b + 16, flags);
+  PutU16BE(b + 18, unitsPerEm);
+  PutU32BE(b + 20, uint32(created >> 32));
+  PutU32BE(b + 24, uint32(created));
+  PutU32BE(b + 28, uint32(modified >> 32));
+  PutU32BE(b + 32, uint32(modified));
+  PutU16BE(b + 36, uint16(xMin));
+  PutU16BE(b + 38, uint16(yMin));
+  PutU16BE(b + 40, uint16(xMax));
+  PutU16BE(b + 42, uint16(yMax));
+  PutU16BE(b + 44, macStyle);
+  PutU16BE(b + 46, lowestRecPPEM);
+  PutU16BE(b + 48, uint16(fontDirectionHint));
+  PutU16BE(b + 50, uint16(indexToLocFormat));
+  PutU16BE(b + 52, uint16(glyphDataFormat));
+  checkSumAdjustment = 0;
+  checksum = OTChecksum(b, sizeof b);
+  font->headAdjustmentPosition = out->Tell() + 8;
+  out->Write(b, kSize);
+  return 0;
+}
+
+// ---- OTF_FONT ----
+
+OTF_FONT::OTF_FONT() { tables.step = 16; }
+
+OTF_FONT::~OTF_FONT() { DeleteTables(); }
+
+void OTF_FONT::DeleteTables() {
+  for (int32 i = 0; i < tables.count; ++i) delete tables.items[i];
+  tables.Clear();
+}
+
+OTF_TABLE* OTF_FONT::CreateTable(const uint8* tag4) {
+  OTF_TABLE* t = std::memcmp(tag4, "head", 4) == 0 ? new TABLE_HEAD : new OTF_TABLE;
+  std::memcpy(t->tag, tag4, 4);
+  t->font = this;
+  return t;
+}
+
+int OTF_FONT::ReadDirectory() {
+  if (!input) throw OT_EXCEPTION(kOTErrorNoInput);
+  DeleteTables();
+  const int64 fileLength = input->Length();
+  if (fontOffset < 0 || input->Seek(fontOffset, 0) < 0) throw OT_EXCEPTION(kOTErrorBadDirectory);
+  uint8 header[12];
+  if (!ReadExact(input, header, 12)) throw OT_EXCEPTION(kOTErrorBadDirectory);
+  const uint16 numTables = GetU16BE(header + 4);
+  if (numTables > kMaxTables) throw OT_EXCEPTION(kOTErrorBadDirectory);
+  std::vector<uint8> entries(size_t(numTables) * 16);
+  if (numTables && !ReadExact(input, entries.data(), int32(entries.size())))
+    throw OT_EXCEPTION(kOTErrorBadDirectory);
+  for (uint16 i = 0; i < numTables; ++i) {
+    const uint8* e = &entries[size_t(i) * 16];
+    OTF_TABLE* t = CreateTable(e);
+    if (!t) throw OT_EXCEPTION(kOTErrorBadDirectory);
+    t->checksum = GetU32BE(e + 4);
+    t->offset = GetU32BE(e + 8);
+    t->length = GetU32BE(e + 12);
+    if (int64(t->offset) > fileLength || int64(t->length) > fileLength) {
+      delete t;
+      throw OT_EXCEPTION(kOTErrorBadDirectory);
+    }
+    t->state = kOTTableInFile;
+    tables.Append(&t, 1);
+  }
+  OTF_TABLE* head = GetTable("head");
+  if (!head) {
+    std::fputs("NO HEAD TABLE LOCATED!\n", stdout);
+    return tables.count;
+  }
+  head->Read(input);
+  return tables.count;
+}
+
+int OTF_FONT::FindTable(const char* tag4) const {
+  for (int32 i = 0; i < tables.count; ++i)
+    if (tables.items[i]->HasTag(tag4)) return i;
+  return -1;
+}
+
+OTF_TABLE* OTF_FONT::GetTable(const char* tag4) const { return TableAt(FindTable(tag4)); }
+
+bool OTF_FONT::ReadTableBytes(const char* tag4, std::vector<uint8>* out) const {
+  out->clear();
+  const OTF_TABLE* t = GetTable(tag4);
+  if (!t || !input) return false;
+  const int64 fileLength = input->Length();
+  if (int64(t->offset) + int64(t->length) > fileLength) return false;
+  out->resize(t->length);
+  if (t->length == 0) return true;
+  if (input->Seek(int32(t->offset), 0) < 0 || !ReadExact(input, out->data(), int32(t->length))) {
+    out->clear();
+    return false;
+  }
+  return true;
+}

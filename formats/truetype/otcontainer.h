@@ -1,0 +1,149 @@
+// A light view of an sfnt file beside the full table model: OTF_FONT reads
+// only the table directory of one font (a single font or one font of a
+// collection) into OTF_TABLE records that remember where each table lies,
+// so that the OpenType reader can find a table by tag and read its bytes
+// itself. Only 'head' is parsed (TABLE_HEAD).
+//
+// The classes also carry the write side of such a container: copying a
+// table's bytes to an output stream, writing table data with its checksum,
+// and writing 'head' with checkSumAdjustment 0 while remembering where that
+// field lands.
+//
+// Failures are thrown as OT_EXCEPTION with one of the codes below; the
+// OpenType reader catches them at its entry.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "formats/truetype/ttf_object.h"
+#include "model/base.h"
+#include "model/exarray.h"
+
+// The exception of the layout code and of this container: an int code.
+struct OT_EXCEPTION {
+  int code;
+  explicit OT_EXCEPTION(int c) : code(c) {}
+};
+
+enum : int {
+  kOTErrorBadDirectory = -2,  // > 256 tables, no table object, entry outside the file
+  kOTErrorNoInput = -3,
+  kOTErrorNoContainer = -4,
+  kOTErrorNotInFile = -6,  // the table is not in state 4
+  kOTErrorNoOutput = -7,
+};
+
+class OT_OBJECT {
+ public:
+  std::string name;
+
+  OT_OBJECT() = default;
+  virtual ~OT_OBJECT() = default;
+  OT_OBJECT(const OT_OBJECT&) = delete;
+  OT_OBJECT& operator=(const OT_OBJECT&) = delete;
+};
+
+class OT_TAGOBJECT : public OT_OBJECT {
+ public:
+  uint8 tag[4] = {0, 0, 0, 0};
+  std::vector<uint8> block;  // a second owned block, unused by the container
+
+  bool HasTag(const char* tag4) const { return std::memcmp(tag, tag4, 4) == 0; }
+};
+
+class OTF_FONT;
+
+// States of an OTF_TABLE.
+enum : int32 {
+  kOTTableNew = 0,
+  kOTTableParsed = 3,
+  kOTTableInFile = 4,
+};
+
+class OTF_TABLE : public OT_TAGOBJECT {
+ public:
+  uint32 offset = 0;
+  uint32 length = 0;
+  uint32 checksum = 0;
+  int32 state = kOTTableNew;
+  OTF_FONT* font = nullptr;  // the container, not owned
+
+  OTF_TABLE() = default;
+  ~OTF_TABLE() override = default;
+
+  // A hook of two arguments that tables of other kinds may use.
+  virtual int Prepare(void* /*a*/, void* /*b*/) { return 0; }
+  // Parses the table; the plain table reads nothing.
+  virtual int Read(TTF_FILE* /*input*/) { return 0; }
+  // Copies the table's bytes from the container's input to the output in
+  // pieces of at most 4096 bytes.
+  virtual int CopyTo(TTF_FILE* output);
+  // Writes `length` bytes of the memory stream's buffer to the output and
+  // computes the checksum; the stream is padded to a multiple of 4 first.
+  virtual int WriteData(TTF_FILE* memory, TTF_FILE* output);
+  virtual uint32 GetSize() const { return 0; }
+};
+
+class TABLE_HEAD : public OTF_TABLE {
+ public:
+  static constexpr uint32 kSize = 54;
+
+  uint32 version = 0;
+  uint32 fontRevision = 0;
+  uint32 checkSumAdjustment = 0;
+  uint32 magicNumber = 0;
+  uint16 flags = 0;
+  uint16 unitsPerEm = 0;
+  uint64 created = 0;
+  uint64 modified = 0;
+  int16 xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+  uint16 macStyle = 0;
+  uint16 lowestRecPPEM = 0;
+  int16 fontDirectionHint = 0;
+  int16 indexToLocFormat = 0;
+  int16 glyphDataFormat = 0;
+
+  int Read(TTF_FILE* input) override;
+  // Serialises the 54 bytes with checkSumAdjustment 0, computes the
+  // checksum and writes them; the container's headAdjustmentPosition
+  // becomes the output position of that field.
+  int Write(TTF_FILE* output);
+  int WriteData(TTF_FILE* /*memory*/, TTF_FILE* output) override { return Write(output); }
+  uint32 GetSize() const override { return kSize; }
+};
+
+class OTF_FONT : public OT_OBJECT {
+ public:
+  static constexpr int32 kMaxTables = 256;
+
+  TTF_FILE* input = nullptr;   // not owned
+  TTF_FILE* output = nullptr;  // not owned
+  int32 fontOffset = 0;
+  int32 headAdjustmentPosition = 0;
+  EXARRAY<OTF_TABLE*> tables;  // owned, in directory order
+
+  OTF_FONT();
+  ~OTF_FONT() override;
+
+  virtual OTF_TABLE* CreateTable(const uint8* tag4);
+
+  // Reads the table directory at fontOffset; returns the number of tables.
+  int ReadDirectory();
+  int FindTable(const char* tag4) const;
+  OTF_TABLE* GetTable(const char* tag4) const;
+  int32 TableCount() const { return tables.count; }
+  OTF_TABLE* TableAt(int32 i) const {
+    return i >= 0 && i < tables.count ? tables.items[i] : nullptr;
+  }
+
+  // The whole table of that tag read from the input; false when there is
+  // no such table, no input, or the table does not lie inside the file.
+  bool ReadTableBytes(const char* tag4, std::vector<uint8>* out) const;
+
+ private:
+  void DeleteTables();
+};
+
+// The big-endian checksum of a table's bytes, as the directory stores it.
+uint32 OTChecksum(const uint8* data, uint32 length);

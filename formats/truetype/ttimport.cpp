@@ -1,0 +1,107 @@
+// The TrueType import context: its input, the work buffers of the glyph
+// conversion, the full name of a font for the open dialog, and the name
+// rules of the import.
+#include "formats/truetype/ttimport.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "formats/truetype/ttf_file.h"
+#include "formats/truetype/ttf_name.h"
+
+namespace {
+
+constexpr int32 kReadWholeBelow = 0x40000;
+
+}  // namespace
+
+TT_IMPORT::TT_IMPORT(TTF_FILE* input) : file(input) {
+  if (!file || file->state < 0)
+    error = 1;
+  else
+    file->Seek(0, 0);
+}
+
+TT_IMPORT::TT_IMPORT(const char* path) {
+  auto* pc = new TTF_FILE_PC(path, TTF_OPEN_READ);
+  file = pc;
+  ownsFile = true;
+  if (pc->state < 0) {
+    error = 1;
+    return;
+  }
+  const int32 length = pc->Length();
+  if (length > 0 && length < kReadWholeBelow) {
+    auto* ram = new TTF_FILE_RAM(length);
+    pc->Seek(0, 0);
+    const int32 got = ram->GetBuffer() ? pc->Read(ram->GetBuffer(), length) : 0;
+    if (got == length) {
+      ram->length = length;
+      ram->position = 0;
+      delete pc;
+      file = ram;
+    } else {
+      delete ram;
+    }
+  }
+  file->Seek(0, 0);
+}
+
+TT_IMPORT::~TT_IMPORT() {
+  delete ttf;
+  if (ownsFile) delete file;
+}
+
+void TT_IMPORT::AllocateBuffers() {
+  // One more point than an outline holds, so that a contour of only
+  // off-curve points can gain its on-curve point in place.
+  if (points.empty()) points.assign(size_t(kMaxPoints) + 1, TTPoint{});
+  if (spare.empty()) spare.assign(size_t(kMaxPoints) + 1, TTPoint{});
+  if (ends.empty()) ends.assign(size_t(kMaxPoints) + 1, 0);
+}
+
+void TT_IMPORT::Report(const std::string& line) {
+  // A damaged font could report every glyph; keep the list readable.
+  constexpr size_t kMaxMessages = 200;
+  if (messages.size() < kMaxMessages)
+    messages.push_back(line);
+  else if (messages.size() == kMaxMessages)
+    messages.push_back("further problems are not listed");
+}
+
+bool TT_IMPORT::GetFullName(char* buffer, int size) {
+  if (!buffer || size <= 0) return false;
+  buffer[0] = 0;
+  if (error == 1 || !file) return false;
+  TTF font(4);
+  font.dirOffset = fontOffset;
+  if (font.ReadInfoTables(file) != 0) return false;
+  auto* name = dynamic_cast<nameTABLE*>(font.GetTable(TTK_name));
+  if (!name || name->error || !name->loaded) return false;
+  static const int kLanguages[] = {0x0409, 0x0809, 0x0C09, 0x1009, 0x1409};
+  for (int platform : {3, 1}) {
+    for (int language : kLanguages) {
+      const char* text = name->GetName(language, 4, platform);
+      if (text && *text) {
+        std::strncpy(buffer, text, size_t(size) - 1);
+        buffer[size - 1] = 0;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+std::string TTImportCleanName(const char* name) {
+  static const char kBad[] = "-= \\/()[],:;`\"'%$!<>|";
+  std::string out;
+  if (!name) return out;
+  const size_t n = strnlen(name, 255);
+  out.reserve(n + 1);
+  if (n > 0 && name[0] >= '0' && name[0] <= '9') out.push_back('_');
+  for (size_t i = 0; i < n; ++i) {
+    const char c = name[i];
+    out.push_back(std::strchr(kBad, c) && c ? '_' : c);
+  }
+  return out;
+}

@@ -1,0 +1,139 @@
+// TT_IMPORT: turns one TrueType font, read through the table object model,
+// into a one-master FONT. Build reads every table, then fills the font
+// information, converts every glyph, applies the character map, reads the
+// kerning and, as the import flags ask, the TrueType hinting data, the
+// embedded bitmaps and the tables the table model does not know.
+//
+// The context owns its input stream when it opened it from a path, the TTF
+// object of the font and the fixed work buffers of the outline conversion.
+// The FONT belongs to the caller; the context keeps no pointer to it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/truetype/ttf_font.h"
+#include "formats/truetype/ttf_glyf.h"
+#include "model/base.h"
+#include "model/geometry.h"
+
+class FONT;
+class GLYPH;
+class SIMPLE_ITERATOR;
+
+// Import flags.
+enum : uint32 {
+  kTTIKeepTrueType = 0x0001,   // programs, tables, glyph records and device widths
+  kTTIConvertCurves = 0x0002,  // quadratic contours to cubic curves
+  kTTIReverse = 0x0004,        // reverse the order of every contour's points
+  kTTIScale1000 = 0x0008,      // scale the font to 1000 units per em
+  kTTIDecompose = 0x0010,      // decompose composite glyphs
+  kTTIAutohint = 0x0020,       // autohint, then zones and TrueType stems
+  kTTIReadBitmaps = 0x0040,    // embedded bitmaps as glyph images
+  kTTIStoreTables = 0x0080,    // unknown tables as custom tables
+  kTTIDropEmpty = 0x0100,      // drop empty glyphs and renumber
+  kTTIQuickCheck = 0x1000,     // refuse a font of more than 1000 glyphs early
+  kTTIRegisterNames = 0x8000,  // glyph names into the global name table
+};
+
+// Results of TT_IMPORT::Build.
+enum : int {
+  kTTImportOK = 0,
+  kTTImportFailed = 1,   // no usable input, no 'head', units per em 0
+  kTTImportTooMany = 2,  // quick check found more than 1000 glyphs
+};
+
+// Progress callback: kind 2 sets the range (argument: two int32, 0 and the
+// glyph count), kind 1 the position; a non-zero answer cancels.
+using TTImportProgress = int (*)(int kind, intptr_t argument);
+
+// Raises a TrueType contour, fed point by point, to lines and cubic curves
+// on a SIMPLE_ITERATOR: each quadratic piece (implied on-curve points at the
+// midpoints of consecutive off-curve points) becomes the one cubic that
+// traces it exactly, its control points at one and two thirds rounded as
+// ceil(x - 0.5).
+class TT_POINTS_TO_CURVES {
+ public:
+  explicit TT_POINTS_TO_CURVES(SIMPLE_ITERATOR* sink);
+  ~TT_POINTS_TO_CURVES() = default;
+
+  void Begin(const IPOINT& p);
+  void AddPoint(const IPOINT& p, int onCurve);
+  void EndContour();
+
+ private:
+  void EmitTo(double ex, double ey);
+
+  SIMPLE_ITERATOR* sink;
+  double startX = 0, startY = 0;  // the contour's start point
+  double curX = 0, curY = 0;      // exact current point (an implied point may be a half)
+  IPOINT current;                 // the current point as written
+  bool havePending = false;       // an off-curve point waits for its end
+  IPOINT pending;
+  bool open = false;  // a contour is started
+};
+
+class TT_IMPORT {
+ public:
+  static constexpr int32 kMaxPoints = 32767;
+
+  TTF_FILE* file = nullptr;
+  int error = 0;  // 0 good; 1 input failed to open; 2 cancelled
+  TTF* ttf = nullptr;
+  double scale = 1.0;
+  int32 fontOffset = 0;
+  bool ownsFile = false;
+
+  // What the import could not take, one line each (glyphs without their
+  // outline, tables left out). The opening operation shows them.
+  std::vector<std::string> messages;
+
+  // Over a stream the caller owns.
+  explicit TT_IMPORT(TTF_FILE* input);
+  // Opens the path; files under 256 KB are read into memory whole.
+  explicit TT_IMPORT(const char* path);
+  ~TT_IMPORT();
+  TT_IMPORT(const TT_IMPORT&) = delete;
+  TT_IMPORT& operator=(const TT_IMPORT&) = delete;
+
+  int Build(FONT** font, TTImportProgress progress, uint32 flags);
+  bool GetFullName(char* buffer, int size);
+  int ImportBitmaps(FONT* font, bool replace);
+
+  // ---- Steps of Build ----
+  GLYPH* ConvertGlyph(FONT* font, TTGLYPH* glyph, uint32 flags);
+  int CopyGlyphTTData(FONT* font, GLYPH* glyph, TTGLYPH* source, uint32 flags);
+  void ImportDeviceWidths(FONT* font, uint32 flags);
+  void ImportFontInfo(FONT* font, uint32 flags);
+  void ImportHintingData(FONT* font);
+  void ImportCustomTables(FONT* font);
+  void ImportCharacterMap(FONT* font, uint32 flags);
+  void ImportKerning(FONT* font);
+  void ImportEmbeddedBitmaps(FONT* font);
+
+  // Values the character map step takes from the information step.
+  int32 defaultCharCode = 0;  // OS/2 usDefaultChar (version > 1), 0 for none
+  bool macintoshMap = false;  // the character map came from a Macintosh subtable, or none
+
+ private:
+  // Work buffers of the glyph conversion: the glyph's points, the spare
+  // buffer that rotates a contour, the contour ends.
+  std::vector<TTPoint> points;
+  std::vector<TTPoint> spare;
+  std::vector<uint16> ends;
+
+  void AllocateBuffers();
+  void Report(const std::string& line);
+  // Normalises the contours in the work buffers; returns the point count.
+  int32 NormaliseContours(int32 pointCount, int32 contourCount);
+  void EmitContours(GLYPH* glyph, int32 pointCount, int32 contourCount, uint32 flags);
+  void KeepComponents(GLYPH* glyph, TTGLYPH* source, glyfTABLE* table);
+  bool CanKeepComponents(const TTGLYPH* source, const glyfTABLE* table) const;
+  bool Decompose(TTGLYPH* source);
+};
+
+// The name rules of the import for a 'post' name: the 21 characters that
+// are no good in a glyph name become '_', and a leading digit gets '_' put
+// in front.
+std::string TTImportCleanName(const char* name);

@@ -1,0 +1,367 @@
+// Glyph conversion of the TrueType import: one 'glyf' glyph into a
+// one-master GLYPH with its metrics, its components or its outline, and, on
+// request, its TrueType record and device widths.
+#include <algorithm>
+#include <cstdlib>
+
+#include "formats/truetype/ttf_device.h"
+#include "formats/truetype/ttimport.h"
+#include "model/contour.h"
+#include "model/glyph.h"
+#include "outline/iterator.h"
+#include "outline/segments.h"
+
+namespace {
+
+inline IPOINT Rounded(double x, double y) { return IPOINT(RoundInt(x), RoundInt(y)); }
+
+int16 ScaleValue(double v, double scale) { return RoundShort(v * scale); }
+
+}  // namespace
+
+// ---- TT_POINTS_TO_CURVES ----
+
+TT_POINTS_TO_CURVES::TT_POINTS_TO_CURVES(SIMPLE_ITERATOR* it) : sink(it) {}
+
+void TT_POINTS_TO_CURVES::Begin(const IPOINT& p) {
+  if (open) EndContour();
+  startX = curX = p.x;
+  startY = curY = p.y;
+  current = p;
+  havePending = false;
+  open = true;
+  sink->MoveTo(&p, 0);
+}
+
+// One segment from the exact current point to (ex, ey): a line, or the
+// cubic of the quadratic whose control point is pending.
+void TT_POINTS_TO_CURVES::EmitTo(double ex, double ey) {
+  const IPOINT end = Rounded(ex, ey);
+  if (!havePending) {
+    sink->LineTo(&end);
+  } else {
+    const double qx = pending.x, qy = pending.y;
+    if (end.x == current.x && end.y == current.y && pending.x == current.x &&
+        pending.y == current.y) {
+      // Nothing to draw.
+    } else {
+      CURVE c(current, Rounded(curX + 2.0 * (qx - curX) / 3.0, curY + 2.0 * (qy - curY) / 3.0),
+              Rounded(ex + 2.0 * (qx - ex) / 3.0, ey + 2.0 * (qy - ey) / 3.0), end);
+      sink->CurveTo(&c);
+    }
+  }
+  curX = ex;
+  curY = ey;
+  current = end;
+  havePending = false;
+}
+
+void TT_POINTS_TO_CURVES::AddPoint(const IPOINT& p, int onCurve) {
+  if (!open) {
+    Begin(p);
+    return;
+  }
+  if (onCurve) {
+    EmitTo(p.x, p.y);
+    return;
+  }
+  if (havePending) {
+    // Two off-curve points in a row: the implied on-curve point between.
+    const IPOINT q = p;
+    EmitTo((pending.x + q.x) / 2.0, (pending.y + q.y) / 2.0);
+  }
+  pending = p;
+  havePending = true;
+}
+
+void TT_POINTS_TO_CURVES::EndContour() {
+  if (!open) return;
+  if (havePending || curX != startX || curY != startY) EmitTo(startX, startY);
+  sink->EndContour();
+  open = false;
+  havePending = false;
+}
+
+// ---- TT_IMPORT: glyph conversion ----
+
+bool TT_IMPORT::CanKeepComponents(const TTGLYPH* g, const glyfTABLE* table) const {
+  if (g->components.empty()) return false;
+  if (!(g->components[0].flags & TTCF_ARGS_ARE_XY_VALUES)) return false;
+  const int32 n = table ? table->GlyphCount() : 0;
+  for (const TTComponent& c : g->components) {
+    if ((c.flags & TTCF_WE_HAVE_A_TWO_BY_TWO) && (c.scale01 != 0 || c.scale10 != 0)) return false;
+    if (c.glyphIndex >= n) return false;
+    const TTGLYPH* ref = table->Glyph(c.glyphIndex);
+    if (!ref || ref->kind == 2) return false;
+  }
+  return true;
+}
+
+void TT_IMPORT::KeepComponents(GLYPH* glyph, TTGLYPH* g, glyfTABLE* table) {
+  bool accumulate = false;
+  for (const TTComponent& c : g->components)
+    if (!(c.flags & TTCF_ARGS_ARE_XY_VALUES)) accumulate = true;
+  std::vector<IPOINT> acc;
+  if (accumulate) acc.reserve(1024);
+  if (!glyph->components) glyph->components = new EXARRAY<SEACDATA>(1);
+  glyph->components->Reserve(int32(g->components.size()));
+  for (const TTComponent& c : g->components) {
+    TTGLYPH* ref = table->Glyph(c.glyphIndex);
+    if (!ref) break;  // a missing glyph ends the component list
+    bool loaded = false;
+    if (accumulate && !ref->resident && !ref->decoded && ref->kind == 1) {
+      ref->Load(0);
+      loaded = true;
+    }
+    double sx = 1.0, sy = 1.0;
+    if (c.flags & TTCF_WE_HAVE_A_SCALE) sx = sy = c.scale / 16384.0;
+    if (c.flags & (TTCF_WE_HAVE_AN_X_AND_Y_SCALE | TTCF_WE_HAVE_A_TWO_BY_TWO)) {
+      const double base = sx;
+      sx = c.xscale / 16384.0 * base;
+      sy = c.yscale / 16384.0 * base;
+    }
+    int32 dx = 0, dy = 0;
+    if (c.flags & TTCF_ARGS_ARE_XY_VALUES) {
+      dx = c.argument1;
+      dy = c.argument2;
+    } else if (ref->kind == 1) {
+      // Point matching: a point of the glyph so far against a point of the
+      // component; a point outside either places the component at 0, 0.
+      const int32 a = uint16(c.argument1), b = uint16(c.argument2);
+      if (a < int32(acc.size()) && b < ref->PointCount()) {
+        dx = acc[size_t(a)].x - ref->points[size_t(b)].x;
+        dy = acc[size_t(a)].y - ref->points[size_t(b)].y;
+      }
+    }
+    SEACDATA rec;
+    rec.Init();
+    rec.glyph = c.glyphIndex;
+    rec.shift[0] = SPOINT(ScaleValue(dx, scale), ScaleValue(dy, scale));
+    rec.scale[0] = DPOINT(sx, sy);
+    glyph->components->Append(&rec, 1);
+    if (accumulate && ref->kind == 1) {
+      for (const TTPoint& p : ref->points)
+        acc.emplace_back(RoundInt(p.x * sx) + dx, RoundInt(p.y * sy) + dy);
+    }
+    if (loaded) ref->ReleaseData();
+  }
+}
+
+bool TT_IMPORT::Decompose(TTGLYPH* g) {
+  std::vector<TTPoint> pts;
+  std::vector<uint16> contourEnds;
+  if (g->GetOutline(pts, contourEnds) != 0) return false;
+  g->points = std::move(pts);
+  g->contourEnds = std::move(contourEnds);
+  g->numberOfContours = int16(g->contourEnds.size());
+  g->components.clear();
+  g->kind = 1;
+  g->resident = 1;
+  g->decoded = 1;
+  return true;
+}
+
+GLYPH* TT_IMPORT::ConvertGlyph(FONT* font, TTGLYPH* g, uint32 flags) {
+  if (!g) return nullptr;
+  AllocateBuffers();
+  const bool loadedHere = !g->resident && !g->decoded && g->kind != 0;
+  if (!g->resident) g->Load(0);
+  const int32 index = g->glyphIndex;
+  if (g->error)
+    Report("glyph " + std::to_string(index) + ": its data cannot be read; it is left empty");
+
+  GLYPH* glyph = new GLYPH(1);
+  glyph->Metrics(0).x = ScaleValue(g->advanceWidth, scale);
+  if (g->advanceHeight != 0) {
+    glyph->vsb[0] = ScaleValue(double(g->yMax) + g->topSideBearing - g->advanceHeight, scale);
+    glyph->Metrics(0).y = ScaleValue(double(g->yMax) + g->topSideBearing, scale);
+  } else {
+    glyph->vsb[0] = 0;
+    glyph->Metrics(0).y = 0;
+  }
+  if (g->kind == 0 || g->error) {
+    if (loadedHere) g->ReleaseData();
+    return glyph;
+  }
+
+  glyfTABLE* table = g->Table();
+  bool keptComponents = false;
+  if (g->kind == 2) {
+    if (!(flags & kTTIDecompose) && CanKeepComponents(g, table)) {
+      KeepComponents(glyph, g, table);
+      keptComponents = true;
+    } else if (!Decompose(g)) {
+      Report("glyph " + std::to_string(index) +
+             ": its components refer to each other in a loop, nest too deeply or are damaged; "
+             "it has no outline");
+      if (flags & kTTIKeepTrueType) CopyGlyphTTData(font, glyph, g, flags);
+      if (loadedHere) g->ReleaseData();
+      return glyph;
+    }
+  }
+  if (flags & kTTIKeepTrueType) CopyGlyphTTData(font, glyph, g, flags);
+
+  if (!keptComponents && g->kind == 1) {
+    const int32 n = g->PointCount();
+    if (n > kMaxPoints) {
+      Report("glyph " + std::to_string(index) + ": " + std::to_string(n) +
+             " points are more than an outline may hold; it has no outline");
+    } else if (g->unitsPerEm == 0) {
+      Report("glyph " + std::to_string(index) + ": the font has no units per em");
+    } else if (n > 0) {
+      g->GetScaledPoints(points.data(), kMaxPoints);
+      const int32 contours = int32(g->contourEnds.size());
+      std::copy(g->contourEnds.begin(), g->contourEnds.end(), ends.begin());
+      const int32 total = NormaliseContours(n, contours);
+      EmitContours(glyph, total, contours, flags);
+    }
+  }
+  if (loadedHere) g->ReleaseData();
+  return glyph;
+}
+
+int32 TT_IMPORT::NormaliseContours(int32 n, int32 contours) {
+  int32 start = 0;
+  for (int32 c = 0; c < contours; ++c) {
+    const int32 end = ends[size_t(c)];
+    if (end >= n || end < start) break;
+    if (points[size_t(start)].flags & TTPT_ON_CURVE) {
+      start = end + 1;
+      continue;
+    }
+    int32 first = -1;
+    for (int32 i = start; i <= end; ++i) {
+      if (points[size_t(i)].flags & TTPT_ON_CURVE) {
+        first = i;
+        break;
+      }
+    }
+    if (first > start) {
+      // Rotate so that the contour starts at its first on-curve point.
+      const int32 lead = first - start;
+      std::copy(points.begin() + start, points.begin() + first, spare.begin());
+      std::copy(points.begin() + first, points.begin() + end + 1, points.begin() + start);
+      std::copy(spare.begin(), spare.begin() + lead, points.begin() + (end + 1 - lead));
+    } else if (first < 0 && end > start && n < kMaxPoints) {
+      // Only off-curve points: an on-curve point between the last and the
+      // first goes in front.
+      const TTPoint a = points[size_t(start)], b = points[size_t(end)];
+      TTPoint on;
+      on.flags = uint16(a.flags | TTPT_ON_CURVE);
+      on.x = int16((int32(a.x) + b.x) / 2);
+      on.y = int16((int32(a.y) + b.y) / 2);
+      std::copy_backward(points.begin() + start, points.begin() + n, points.begin() + n + 1);
+      points[size_t(start)] = on;
+      for (int32 k = c; k < contours; ++k) ++ends[size_t(k)];
+      ++n;
+      start = end + 2;
+      continue;
+    }
+    start = end + 1;
+  }
+  return n;
+}
+
+void TT_IMPORT::EmitContours(GLYPH* glyph, int32 n, int32 contours, uint32 flags) {
+  const bool toCurves = (flags & kTTIConvertCurves) != 0;
+  const bool reverse = (flags & kTTIReverse) != 0;
+  // Room for every node at once: at most one node per point, a curve
+  // taking three points' room.
+  glyph->ReserveTo(uint32(n + contours) * NODE::SizeOf(nCURVE, 1));
+  SIMPLE_ITERATOR sink;
+  sink.target = glyph;
+  sink.lastKind = nMOVE;
+  sink.moveHeader = nMOVE;
+  if (toCurves) sink.reduce = 0;  // every quadratic piece stays a curve
+  TT_POINTS_TO_CURVES curves(&sink);
+  int32 start = 0;
+  for (int32 c = 0; c < contours; ++c) {
+    const int32 end = ends[size_t(c)];
+    if (end >= n || end < start) break;
+    if (end > start) {
+      auto P = [&](int32 i) { return IPOINT(points[size_t(i)].x, points[size_t(i)].y); };
+      auto On = [&](int32 i) { return int(points[size_t(i)].flags & TTPT_ON_CURVE); };
+      const IPOINT first = P(start);
+      if (toCurves)
+        curves.Begin(first);
+      else
+        sink.MoveTo(&first, 0);
+      // k-th point of the contour in the order it is written.
+      auto at = [&](int32 k) { return k == 0 ? start : reverse ? end + 1 - k : start + k; };
+      const int32 size = end - start + 1;
+      for (int32 k = 1; k < size; ++k) {
+        const int32 i = at(k);
+        IPOINT p = P(i);
+        int on = On(i);
+        if (toCurves) {
+          curves.AddPoint(p, on);
+          continue;
+        }
+        if (!on && k + 1 < size && On(at(k - 1)) && !On(at(k + 1))) {
+          const IPOINT prev = P(at(k - 1));
+          if (prev.x == p.x && prev.y == p.y) {
+            // An off-curve point on the on-curve point before it, followed
+            // by another off-curve point: the piece up to the point they
+            // imply is straight. Dropping the repeated point would move that
+            // implied point, so the implied point itself is written.
+            const IPOINT next = P(at(k + 1));
+            p = IPOINT(RoundInt((p.x + next.x) / 2.0), RoundInt((p.y + next.y) / 2.0));
+            on = 1;
+          }
+        }
+        sink.AddPoint(&p, on);
+      }
+      if (toCurves)
+        curves.EndContour();
+      else
+        sink.EndContour();
+    }
+    start = end + 1;
+  }
+  // A contour that came to nothing leaves its move node last: drop it.
+  while (glyph->count > 0) {
+    const NODE* last = glyph->GetNode(glyph->count - 1);
+    if (!last || last->Type() != nMOVE) break;
+    glyph->RemoveNodeRecord(glyph->count - 1);
+  }
+  glyph->DropNodeIndex();
+  glyph->Compact(false);
+}
+
+int TT_IMPORT::CopyGlyphTTData(FONT* /*font*/, GLYPH* glyph, TTGLYPH* g, uint32 /*flags*/) {
+  if (!glyph || !g || g->kind == 0) return 0;
+  glyph->DropTrueType();
+  TTGLYPHDATA* d = new TTGLYPHDATA;
+  glyph->ttData = d;
+  d->advanceX = g->advanceWidth;
+  d->bearingX = g->leftSideBearing;
+  d->advanceY = g->advanceHeight;
+  d->bearingY = g->topSideBearing;
+  d->flag = g->linearThreshold;
+  d->box[0] = g->xMin;
+  d->box[1] = g->yMin;
+  d->box[2] = g->xMax;
+  d->box[3] = g->yMax;
+  d->endPointCount = g->numberOfContours;
+  const size_t nEnds = std::min<size_t>(g->contourEnds.size(), TTGLYPHDATA::kMaxList);
+  if (g->kind == 1 && nEnds > 0) {
+    d->endPoints = new uint16[nEnds];
+    std::copy(g->contourEnds.begin(), g->contourEnds.begin() + nEnds, d->endPoints);
+    d->endPointCount = int16(nEnds);
+  }
+  if (g->kind == 1 && !g->points.empty() &&
+      d->SetPointCount(int(std::min<size_t>(g->points.size(), TTGLYPHDATA::kMaxList)))) {
+    for (int i = 0; i < d->pointCount; ++i) {
+      const TTPoint& p = g->points[size_t(i)];
+      d->points[i].flags = p.flags & 0xFF;
+      d->points[i].point = int32(uint32(uint16(p.x)) | (uint32(uint16(p.y)) << 16));
+    }
+  }
+  const size_t nInstr = std::min<size_t>(g->instructions.size(), 32767);
+  if (nInstr > 0) {
+    d->instructions = new uint8[nInstr];
+    std::copy(g->instructions.begin(), g->instructions.begin() + nInstr, d->instructions);
+    d->instructionLength = int16(nInstr);
+  }
+  return 1;
+}
