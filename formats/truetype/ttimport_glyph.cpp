@@ -309,6 +309,13 @@ void TT_IMPORT::EmitContours(GLYPH* glyph, int32 n, int32 contours, uint32 flags
             on = 1;
           }
         }
+        if (!on && k + 1 < size && On(at(k + 1))) {
+          const IPOINT next = P(at(k + 1));
+          // An off-curve point with the on-curve point after it on top of
+          // it draws a straight line to that point: written as a line, so
+          // that dropping the repeated point keeps the outline.
+          if (next.x == p.x && next.y == p.y) on = 1;
+        }
         sink.AddPoint(&p, on);
       }
       if (toCurves)

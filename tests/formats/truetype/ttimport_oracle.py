@@ -2,7 +2,7 @@
 """What fontTools reads from a TrueType font, in the terms the import tests
 compare: one fact a line.
 
-usage: ttimport_oracle.py FILE [FONTNUMBER] [outlines]
+usage: ttimport_oracle.py FILE [FONTNUMBER] [outlines] [every=N]
 
   dir TAG OFFSET LENGTH SUM the table directory
   upm N                     units per em
@@ -96,6 +96,11 @@ def main():
     path = sys.argv[1]
     number = int(sys.argv[2]) if len(sys.argv) > 2 else 0
     outlines = "outlines" in sys.argv[3:]
+    # "every=N": outlines of every N-th glyph only, for very large fonts.
+    every = 1
+    for a in sys.argv[3:]:
+        if a.startswith("every="):
+            every = max(1, int(a[6:]))
     font = TTFont(path, fontNumber=number, lazy=True)
     order = font.getGlyphOrder()
     for tag, entry in font.reader.tables.items():
@@ -146,6 +151,8 @@ def main():
         glyf = font["glyf"]
         gs = font.getGlyphSet()
         for i, name in enumerate(order):
+            if i % every:
+                continue
             g = glyf[name]
             if g.numberOfContours == 0:
                 continue

@@ -48,12 +48,13 @@ inline int32 CollectionOffset(TTF_FILE* file, int number) {
   return int32(GetU32BE(b));
 }
 
-inline Oracle RunOracle(const std::string& path, int fontNumber, bool outlines) {
+inline Oracle RunOracle(const std::string& path, int fontNumber, bool outlines, int every = 1) {
   Oracle o;
   std::string out;
   std::vector<std::string> args = {"/usr/bin/python3", ttftest::Script("ttimport_oracle.py"), path,
                                    std::to_string(fontNumber)};
   if (outlines) args.push_back("outlines");
+  if (every > 1) args.push_back("every=" + std::to_string(every));
   const int rc = ttftest::RunProgram(args, &out);
   if (rc != 0) {
     o.report = out.substr(0, 2000);
