@@ -76,3 +76,15 @@ inline void PutU32LE(uint8* p, uint32 v) {
   p[2] = uint8(v >> 16);
   p[3] = uint8(v >> 24);
 }
+
+// ---- The program's one pseudo-random generator, range 0..32767 ----
+inline uint32& RandomState() {
+  static uint32 state = 1;
+  return state;
+}
+inline void SeedRandom(uint32 seed) { RandomState() = seed; }
+inline int32 Random15() {
+  uint32& s = RandomState();
+  s = s * 1103515245u + 12345u;
+  return static_cast<int32>((s >> 16) & 0x7FFF);
+}

@@ -6,6 +6,7 @@
 #include "model/base.h"
 
 class BYTESTREAM;
+class FONT;
 struct OPTIONS;
 
 // Fields carry the names of the options they copy.
@@ -91,4 +92,7 @@ struct CHARTSTATE {
   // The font window's chart mode the record stands for: 3 code page, 2
   // Unicode range, 1 encoding.
   int ChartMode() const;
+  // Flags from the font's chart mode, the two counts from the lists loaded
+  // now, and the selection.
+  void FromFont(const FONT* font, int32 selection);
 };

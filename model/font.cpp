@@ -1,0 +1,299 @@
+// FONT: construction, destruction, the change hook, and the font-wide
+// values computed from the glyphs (bounding box, average width) with the
+// dimension and zone look-ups of the glyph window.
+#include "model/font.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <strings.h>
+#include <cstdlib>
+#include <cstring>
+
+#include "model/codepage.h"
+#include "model/designspace.h"
+#include "model/encoding.h"
+#include "model/exportsettings.h"
+#include "model/guides.h"
+#include "model/options.h"
+#include "model/strings.h"
+#include "model/undostore.h"
+#include "opentype/otdata.h"
+#include "render/viewxform.h"
+
+int32 FONT::liveCount = 0;
+
+int32 FONT::LiveCount() { return liveCount; }
+
+FONTTABLE::~FONTTABLE() { std::free(data); }
+
+FONTTABLE* FONTTABLE::Copy(const FONTTABLE* src) {
+  if (!src) return nullptr;
+  auto* t = new FONTTABLE;
+  t->tag = src->tag;
+  t->length = src->data ? src->length : 0;
+  t->data = DuplicateBytes(src->data, t->length);
+  if (!t->data) t->length = 0;
+  t->reserved = src->reserved;
+  return t;
+}
+
+FONT::FONT(bool withEncoding) {
+  ++liveCount;
+  glyphs = new EXARRAY<GLYPH*>(1);
+  if (withEncoding) encoding = new ENCODING;
+  axis = new MM_DESIGN;
+  undo = new UNDOSTORE;
+  cellMap = new EXARRAY<int32>(1);
+  cellMap->fill = -1;
+  ttinfo.SetDefaults(2048);
+  if (encoding) ENCODINGLIST::LoadByNumber(encoding, 1, false);
+}
+
+FONT::~FONT() {
+  --liveCount;
+  std::free(customdata);
+  customdata = nullptr;
+  FreeString(&note);
+  std::free(metricsData);
+  metricsData = nullptr;
+  std::free(kerningData);
+  kerningData = nullptr;
+  delete[] nameIndex;
+  nameIndex = nullptr;
+  nameIndexCount = 0;
+  DeleteAllGlyphs();
+  delete glyphs;
+  glyphs = nullptr;
+  for (int32 i = 0; i < truetypetables.count; ++i) delete truetypetables.items[i];
+  truetypetables.Clear();
+  for (int32 i = 0; i < classes.count; ++i) FreeString(&classes.items[i]);
+  classes.Clear();
+  FreeGlyphOrderMap();
+  delete[] unicodeIndex;
+  unicodeIndex = nullptr;
+  delete encoding;
+  delete ownEncoding;
+  delete axis;
+  delete undo;
+  delete cellMap;
+  delete guides;
+  delete exportSettings;
+  FreeString(&file_name);
+  FreeString(&default_character);
+  delete templateOutline;
+  delete otData;
+  instances.Clear();
+  designRecords.Clear();
+  collection.Clear();
+}
+
+void FONT::DeleteAllGlyphs() {
+  if (!glyphs) return;
+  // The hook may look at the font while it is told; each glyph goes after
+  // its own notice.
+  for (int32 i = 0; i < glyphs->count; ++i) {
+    NotifyGlyphRemoved(i);
+    delete glyphs->items[i];
+    glyphs->items[i] = nullptr;
+  }
+  glyphs->Clear();
+  ClearNameIndex();
+}
+
+int FONT::NotifyGlyphRemoved(int32 index) {
+  return changeHook ? changeHook(kHookGlyphRemoved, this, static_cast<intptr_t>(index)) : 0;
+}
+
+int FONT::NotifyGlyphsRenumbered(const int32* map) {
+  return changeHook ? changeHook(kHookGlyphsRenumbered, this, reinterpret_cast<intptr_t>(map))
+                    : 0;
+}
+
+int FONT::NotifyGlyphMoved(int32 from, int32 to) {
+  if (!changeHook) return 0;
+  int32 pair[2] = {from, to};
+  return changeHook(kHookGlyphMoved, this, reinterpret_cast<intptr_t>(pair));
+}
+
+const char* FONT::GetFullName() const {
+  return info.full_name ? info.full_name : info.font_name;
+}
+
+GLYPH* FONT::GetGlyph(int32 i) const {
+  if (!glyphs || i < 0 || i >= glyphs->count) return nullptr;
+  return glyphs->items[i];
+}
+
+int32 FONT::Masters() const { return axis ? axis->masterCount : 1; }
+
+// ---------------------------------------------------------------------------
+// Information
+
+void FONT::GetWeightNameAtInstance(char* buffer, size_t size, const WEIGHTVECTOR* wv) const {
+  if (!buffer || size == 0) return;
+  const char* result = "normal";
+  if (info.weight) {
+    if (strcasecmp(info.weight, "all") == 0) {
+      result = wv && ForceBoldAtInstance(masterSet, *wv) ? "bold" : "normal";
+    } else {
+      result = info.weight;
+    }
+  }
+  std::snprintf(buffer, size, "%s", result);
+}
+
+void FONT::GetMasterRange(int master, int* first, int* last) const {
+  if (master == -1) {
+    *first = 0;
+    *last = Masters() - 1;
+  } else {
+    *first = *last = master;
+  }
+}
+
+int32 FONT::GetDimension(int master, int kind) const {
+  if (master < 0 || master >= kMaxMasters) return 0;
+  const MASTER_INFO& m = masterSet.masters[master];
+  switch (kind) {
+    case 2: return m.ascender;
+    case 3: return m.descender;
+    case 4: return m.x_height;
+    case 5: return m.cap_height;
+    default: return 0;
+  }
+}
+
+int FONT::HitDimension(const VIEWXFORM* view, const IPOINT* point) const {
+  if (!view || !point) return -1;
+  if (!(view->flags & VIEWXFORM::kShowVerticalMetrics) || view->master < 0 ||
+      view->master >= kMaxMasters)
+    return -1;
+  for (int kind = 2; kind <= 5; ++kind)
+    if (view->NearEdge(GetDimension(view->master, kind), *point, 1, 4)) return kind;
+  return -1;
+}
+
+int FONT::HitZone(const VIEWXFORM* view, int tolerance, const IPOINT* point) const {
+  if (!view || !point) return -1;
+  if (!(view->flags & VIEWXFORM::kShowZones) || view->master < 0 || view->master >= kMaxMasters)
+    return -1;
+  const MASTER_INFO& m = masterSet.masters[view->master];
+  int blues = std::clamp<int32>(info.blue_values_num, 0, 14);
+  int others = std::clamp<int32>(info.other_blues_num, 0, 10);
+  for (int i = 0; i < blues; ++i)
+    if (view->NearEdge(m.blue_values[i], *point, 1, tolerance)) return i;
+  for (int i = 0; i < others; ++i)
+    if (view->NearEdge(m.other_blues[i], *point, 1, tolerance)) return blues + i;
+  return -1;
+}
+
+int32 FONT::GetZoneValue(int master, int zone) const {
+  if (master < 0 || master >= kMaxMasters || zone < 0) return 0;
+  const MASTER_INFO& m = masterSet.masters[master];
+  int blues = std::clamp<int32>(info.blue_values_num, 0, 14);
+  int others = std::clamp<int32>(info.other_blues_num, 0, 10);
+  if (zone < blues) return m.blue_values[zone];
+  if (zone < blues + others) return m.other_blues[zone - blues];
+  return 0;
+}
+
+void FONT::CalcBoundingBox(int master, bool applyTrueType, bool scaleTo1000) {
+  int first, last;
+  GetMasterRange(master, &first, &last);
+  first = std::max(first, 0);
+  last = std::min(last, kMaxMasters - 1);
+  double scale = scaleTo1000 && info.upm ? 1000.0 / info.upm : 1.0;
+  for (int m = first; m <= last; ++m) {
+    int16* b = masterSet.masters[m].bbox;
+    b[0] = b[1] = 32767;
+    b[2] = b[3] = -32767;
+  }
+  for (int32 i = 0; i < GlyphCount(); ++i) {
+    GLYPH* g = glyphs->items[i];
+    if (!g) continue;
+    for (int m = first; m <= last; ++m) {
+      if (m >= g->masters) continue;
+      VIEWXFORM view;
+      view.master = m;
+      SRECT box;
+      g->GetFullViewBounds(&view, &box, glyphs, 0, 0);
+      if (box.xmin > box.xmax || box.ymin > box.ymax) continue;  // nothing drawn
+      int16* b = masterSet.masters[m].bbox;  // x min, y min, x max, y max
+      auto s = [scale](int16 v) { return RoundShort(v * scale); };
+      b[0] = std::min(b[0], s(box.xmin));
+      b[1] = std::min(b[1], s(box.ymin));
+      b[2] = std::max(b[2], s(box.xmax));
+      b[3] = std::max(b[3], s(box.ymax));
+    }
+  }
+  if (!applyTrueType) return;
+  bool useOS2;
+  if (exportSettings && (exportFlags & 2))
+    useOS2 = exportSettings->T1UseOS2 != 0;
+  else
+    useOS2 = g_options && g_options->T1UseOS2 != 0;
+  if (!useOS2 || ttinfo.os2_us_win_ascent == 0 || ttinfo.head_units_per_em == 0) return;
+  double k = 1000.0 / ttinfo.head_units_per_em;
+  for (int m = first; m <= last; ++m) {
+    masterSet.masters[m].bbox[3] = RoundShort(ttinfo.os2_us_win_ascent * k);
+    masterSet.masters[m].bbox[1] = static_cast<int16>(-RoundShort(ttinfo.os2_us_win_descent * k));
+  }
+}
+
+namespace {
+// The weighting of the OS/2 average character width: a-z, then space.
+constexpr int kWidthWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3,  6,  35, 20, 56,
+                                   56, 17, 4,  49, 56, 71,  31, 10, 18, 3,  18, 2,  166};
+
+int WidthWeightOf(const char* name) {
+  if (!name) return -1;
+  if (name[0] >= 'a' && name[0] <= 'z' && name[1] == 0) return kWidthWeights[name[0] - 'a'];
+  if (std::strcmp(name, "space") == 0) return kWidthWeights[26];
+  return -1;
+}
+}  // namespace
+
+void FONT::CalcAverageWidth(int master) {
+  int first, last;
+  GetMasterRange(master, &first, &last);
+  first = std::max(first, 0);
+  last = std::min(last, kMaxMasters - 1);
+  if (last < first) return;
+  int64 sum[kMaxMasters] = {};
+  int64 weighted[kMaxMasters] = {};
+  int32 weightTotal = 0;
+  int32 existing = 0;
+  for (int32 i = 0; i < GlyphCount(); ++i) {
+    const GLYPH* g = glyphs->items[i];
+    if (!g) continue;
+    ++existing;
+    int w = WidthWeightOf(g->name);
+    if (w >= 0) weightTotal += w;
+    for (int m = first; m <= last; ++m) {
+      int32 advance = m < g->masters ? g->metrics[m].x : 0;
+      MASTER_INFO& mi = masterSet.masters[m];
+      mi.maximumWidth = std::max(mi.maximumWidth, advance);
+      sum[m] += advance;
+      if (w >= 0) weighted[m] += int64(w) * advance;
+    }
+  }
+  for (int m = first; m <= last; ++m) {
+    MASTER_INFO& mi = masterSet.masters[m];
+    if (weightTotal == 1000)
+      mi.averageWidth = static_cast<int32>(weighted[m] / 1000);
+    else
+      mi.averageWidth = existing ? static_cast<int32>(sum[m] / existing) : 0;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The chart state of a font, for the native file
+
+void CHARTSTATE::FromFont(const FONT* font, int32 chartSelection) {
+  flags = 0;
+  if (font && font->IsUnicodeChart()) flags |= kUnicodeChart;
+  if (font && font->chartMode == kChartCodepage) flags |= kCodepageChart;
+  codepageCount = CodepageCount();
+  encodingCount = ENCODINGLIST::Count();
+  selection = chartSelection;
+}

@@ -1,0 +1,357 @@
+// FONT: one open font. It owns its information records, its glyphs and every
+// font-wide table the editor, the file formats and the scripting module work
+// with: classes, custom TrueType tables, the collection, the design space,
+// the encodings, the font window's cell map and Unicode index, the undo
+// store, guides, template and stored instances.
+//
+// Glyphs are addressed by index. Every operation that removes, moves or
+// renumbers glyphs keeps the references that other glyphs, the undo store,
+// the collection and the chart hold by index in step, and announces the
+// change through the font's change hook.
+//
+// Glyph look-ups by name and by Unicode value go through indexes of the
+// font, built on demand and kept up to date by the FONT operations. Code
+// that renames a glyph, or changes its Unicode values, without going through
+// a FONT operation calls ClearNameIndex() afterwards.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "model/base.h"
+#include "model/exarray.h"
+#include "model/fontinfo.h"
+#include "model/geometry.h"
+#include "model/glyph.h"
+#include "model/pcl.h"
+#include "model/ttinfo.h"
+#include "model/weightvector.h"
+
+class BYTESTREAM;
+class CONTOUR;
+class ENCODING;
+class FONT;
+class GLYPHGUIDES;
+class MM_DESIGN;
+class OT_DATA;
+class UNDOSTORE;
+struct EXPORTSETTINGS;
+struct VIEWXFORM;
+
+// The change hook: (kind, font, argument); the result is ignored.
+using FONTHOOK = int (*)(int kind, FONT* font, intptr_t argument);
+
+enum : int {
+  // argument: index of a glyph that uses a replaced glyph as a component
+  kHookComponentUser = 0,
+  // argument: index of a glyph about to be deleted
+  kHookGlyphRemoved = 1,
+  // argument: pointer to two int32, the old and the new index
+  kHookGlyphMoved = 2,
+  // argument: pointer to the old-to-new index map (-1: removed)
+  kHookGlyphsRenumbered = 3,
+};
+
+// Chart modes of the font window.
+enum : int32 {
+  kChartEncoding = 1,
+  kChartUnicodeRange = 2,
+  kChartCodepage = 3,
+  kChartGlyphOrder = 4,
+};
+
+// Flags of AddGlyph and PutGlyph.
+enum : int {
+  kPlaceReplace = 8,
+  kPlaceAsNew = 16,
+};
+
+// Flags of MoveCellGlyph and MoveUnicodeCell.
+enum : int {
+  kMoveRename = 1,
+  kMoveRemoveSource = 2,
+  kMoveReplace = 8,
+  kMoveKeepSource = 32,
+  kMoveChangeEncoding = 64,
+};
+
+// An extra TrueType table kept with the font.
+struct FONTTABLE {
+  uint32 tag = 0;
+  uint8* data = nullptr;  // C heap, owned
+  int32 length = 0;
+  int32 reserved = 0;
+
+  FONTTABLE() = default;
+  ~FONTTABLE();
+  FONTTABLE(const FONTTABLE&) = delete;
+  FONTTABLE& operator=(const FONTTABLE&) = delete;
+  // A copy of src (its data block duplicated).
+  static FONTTABLE* Copy(const FONTTABLE* src);
+};
+
+// A design-space position stored with the font.
+struct FONTINSTANCE {
+  double position[4] = {0, 0, 0, 0};
+};
+
+// An 18-byte design record; byte 0 is the axis number, the rest is kept as
+// it was read.
+struct DESIGNRECORD {
+  uint8 bytes[18] = {};
+};
+
+class FONT {
+ public:
+  static constexpr int32 kGlyphNameFormatSize = 40;
+  static constexpr int32 kPanelTextSize = 64;
+  static constexpr uint16 kNoGlyph = 0xFFFF;  // empty Unicode index slot
+  static constexpr int32 kPrivateFirst = 0xE000;
+  static constexpr int32 kPrivateEnd = 0xF900;
+
+  FONTINFO info;
+  TTINFO ttinfo;
+  PCLTRECORD pcl;
+  OT_DATA* otData = nullptr;
+  EXARRAY<char*> classes;                 // owned texts "name: glyph glyph ..."
+  EXARRAY<FONTTABLE*> truetypetables;     // owned
+  EXARRAY<int32> collection;              // glyph indices
+  MASTER_SET masterSet;
+  MM_DESIGN* axis = nullptr;              // owned; its master count is the font's
+  EXARRAY<GLYPH*>* glyphs = nullptr;      // owned list of owned glyphs; slots may be null
+  ENCODING* encoding = nullptr;           // the encoding the chart shows
+  ENCODING* ownEncoding = nullptr;        // the font's own, while a standard one is shown
+  EXPORTSETTINGS* exportSettings = nullptr;
+  uint16 exportFlags = 0;                 // 2: generate with the font's own settings
+  int32 chartMode = kChartEncoding;
+  uint16 chartLook = 0;
+  int32* nameIndex = nullptr;             // glyph indices sorted by name
+  int32 nameIndexCount = 0;
+  const uint16* codepageTable = nullptr;  // 256 values, not owned (chart mode 3)
+  GLYPHGUIDES* guides = nullptr;          // font guides, owned
+  int32 measureDistance = 300;
+  int32 encodingNumber = 1;               // 0: the font's own encoding
+  int32 chartCellCount = 256;
+  uint16 firstCode = 0;
+  uint16 lastCode = 0;
+  EXARRAY<FONTINSTANCE> instances;
+  char* default_character = nullptr;
+  CONTOUR* templateOutline = nullptr;     // one master, owned
+  EXARRAY<DESIGNRECORD> designRecords;
+  int32 lastCell = -1;
+  int32 cellMapValid = 0;
+  // One entry per chart cell: a glyph index (modes 1, 4) or a Unicode value
+  // (modes 2, 3); -1 for an empty cell. Entries are 32-bit so that fonts of
+  // more than 32767 glyphs chart correctly.
+  EXARRAY<int32>* cellMap = nullptr;
+  UNDOSTORE* undo = nullptr;
+  char* file_name = nullptr;
+  WEIGHTVECTOR viewWeights;
+  int32* glyphOrderMap = nullptr;
+  int32 glyphOrderCount = 0;
+  char glyphNameFormat[kGlyphNameFormatSize] = "_%u";
+  int32 metricsDataLength = 0;
+  uint8* metricsData = nullptr;           // C heap
+  int32 kerningDataLength = 0;
+  uint8* kerningData = nullptr;           // C heap
+  FONTHOOK changeHook = nullptr;
+  uint16* unicodeIndex = nullptr;         // 65536 glyph indices, kNoGlyph for none
+  int32 customDataLength = 0;
+  uint8* customdata = nullptr;            // C heap
+  char* note = nullptr;
+  char classPanelText[kPanelTextSize] = {};
+  char panelText2[kPanelTextSize] = {};
+  int32 chartSelection = -1;
+  int32 modified = 0;
+
+  // Number of FONT objects alive.
+  static int32 LiveCount();
+
+  // ---- Record and lifecycle (model/font.cpp) ----
+  // With withEncoding the current encoding is made and loaded with
+  // standard encoding 1.
+  explicit FONT(bool withEncoding = true);
+  virtual ~FONT();
+  FONT(const FONT&) = delete;
+  FONT& operator=(const FONT&) = delete;
+
+  virtual int NotifyGlyphRemoved(int32 index);
+  virtual int NotifyGlyphsRenumbered(const int32* map);
+  virtual int NotifyGlyphMoved(int32 from, int32 to);
+
+  const char* GetFullName() const;
+  GLYPH* GetGlyph(int32 i) const;
+  int32 GlyphCount() const { return glyphs ? glyphs->count : 0; }
+  int32 Masters() const;
+
+  // ---- Information (model/font.cpp) ----
+  void GetWeightNameAtInstance(char* buffer, size_t size, const WEIGHTVECTOR* wv) const;
+  void GetMasterRange(int master, int* first, int* last) const;
+  int32 GetDimension(int master, int kind) const;
+  int HitDimension(const VIEWXFORM* view, const IPOINT* point) const;
+  int HitZone(const VIEWXFORM* view, int tolerance, const IPOINT* point) const;
+  int32 GetZoneValue(int master, int zone) const;
+  void CalcBoundingBox(int master, bool applyTrueType, bool scaleTo1000);
+  void CalcAverageWidth(int master);
+
+  // ---- Glyph look-up and the cell map (model/font_glyphlist.cpp) ----
+  bool FindGlyph(const char* name, int32* index, bool useIndex) const;
+  void BuildNameIndex();
+  // Drops the sorted name index and the name and Unicode look-ups.
+  void ClearNameIndex();
+  int32 GlyphByUnicode(int32 u) const;
+  bool FindGlyphByUnicode(int32 u, int32* index) const;
+  void AssignUnicodesFromName(GLYPH* glyph);
+  bool IsUnicodeChart() const { return chartMode == kChartUnicodeRange || chartMode == kChartCodepage; }
+  int32 GetCellUnicode(int32 cell) const;
+  int32 GetCellGlyphIndex(int32 cell) const;
+
+  void UpdateCellMap();
+  int32 MapEncoding();
+  int32 MapUnicodeRange(int32 first, int32 last, const uint16* table);
+  int32 MapGlyphOrder();
+  void RemoveCell(int32 cell);
+  bool DetachCellUnicode(int32 cell);
+  void UpdateCellsForRemovedGlyph(int32 g);
+
+  int SetEncoding(int32 n);
+  void SetEncodingByName(const char* name);
+
+  void RemoveGlyphs(int32 first, int32 last);
+  void RemoveCollectionRange(int32 first, int32 last);
+  void SwapGlyphs(int32 a, int32 b);
+  void RemapCollection(const int32* map, int32 mapCount);
+  int32* ResetGlyphOrderMap();
+  void FillGlyphOrderMap();
+  void FreeGlyphOrderMap();
+  int32 GetGlyphOrder(int32 i) const;
+  void MarkGlyphOrderRemoved(int32 i);
+
+  // ---- Naming, adding and placing (model/font_naming.cpp) ----
+  // A negative number stands for a random one.
+  std::string MakeDefaultGlyphName(int32 number, bool hexForm) const;
+  // Writes a default name no glyph bears; returns the number after the one
+  // used.
+  int32 MakeUniqueGlyphName(int32 number, std::string* out, bool hexForm) const;
+  // name.001, name.002, ... (name.NNN counts on from NNN) that no glyph bears.
+  std::string MakeNumberedName(const char* name) const;
+  GLYPH* GetCellGlyph(int32 cell) const;
+  GLYPH* GlyphByName(const char* name) const;
+  int32 FindCellOfGlyph(int32 glyphIndex) const;
+  int32 FindGlyphByEncodingName(int32 cell, const ENCODING* enc) const;
+  // The name a cell shows; empty for an empty cell of the glyph-order chart
+  // and an empty string where there is nothing to show.
+  std::optional<std::string> GetCellName(int32 cell) const;
+  int32 AddGlyph(GLYPH* glyph, int flags);
+  int32 PutGlyph(int32 cell, GLYPH* glyph, int flags);
+  int32 AddNewGlyph(const char* name, const int16* widths);
+  int32 AddNewGlyph(const char* name);
+  int RenameGlyph(int32 index, const char* name, int count, const int32* unicodes, int flags);
+  void FreeGlyphCaches();
+
+  // ---- Text to glyph lists (model/font_text.cpp) ----
+  int32 GlyphOfCode(int32 code) const;
+
+  // ---- Names, classes, copies and instances (model/font_copies.cpp) ----
+  int ParseClass(EXARRAY<int32>* out, const char* text) const;
+  int32 FindClass(const char* name) const;
+  void FindKeyClasses(EXARRAY<int32>* out, int32 glyph) const;
+  int32 ClassesToFeatureText(std::string* text) const;
+  void ClearUnicodes();
+  void NameGlyphFromUnicode(GLYPH* glyph, int32 number);
+  void GenerateNames(bool keep);
+  void GenerateUnicodes(bool keep);
+  void Assign(const FONT* source, bool withGlyphs);
+  bool SameHintingParameters(const FONT* other) const;
+  FONT* MakeInstance(FONT* out, const WEIGHTVECTOR* wv, bool withGlyphs) const;
+  void AppendGlyphsFromFont(const FONT* source, int flags);
+  void ScaleUPM(int32 upm, int glyphFlags);
+
+  // ---- Moving, reordering, deleting, reencoding (model/font_moves.cpp) ----
+  void ReorderGlyphs(const int32* order);
+  int MoveGlyph(int32 from, int32 to);
+  int MoveCellGlyph(int32 from, int32 to, int flags);
+  int MoveUnicodeCell(int32 from, int32 to, int flags);
+  void DeleteCellGlyphs(int32 first, int32 last, const uint32* mask);
+  int32 RemoveCellUnicode(int32 cell);
+  int ApplyEncodingNames(char* const* names, int32 count, bool swap);
+  void ApplyCodePageUnicodes(const uint16* table, int flags);
+
+  // ---- Unicode list helpers ----
+  static int UnicodeCount(const GLYPH* g);
+  static int32 UnicodeAt(const GLYPH* g, int i);
+  // Removes value u from the glyph's list; the first value when u is not
+  // in the list and orFirst is set.
+  static void TakeUnicode(GLYPH* g, int32 u, bool orFirst);
+
+ private:
+  // Name look-up: every name with the indices of its glyphs, ascending.
+  mutable std::unordered_map<std::string, std::vector<int32>> nameLookup;
+  mutable bool nameLookupValid = false;
+  mutable int32 nameLookupCount = -1;
+  // Unicode look-up: the first glyph in glyph order holding each value.
+  mutable std::vector<int32> unicodeLookup;
+  mutable bool unicodeLookupValid = false;
+  mutable int32 unicodeLookupCount = -1;
+
+  void EnsureNameLookup() const;
+  void EnsureUnicodeLookup() const;
+  // The name look-up learns about one glyph's name (or forgets it).
+  void NameLookupAdd(int32 index, const char* name) const;
+  void NameLookupRemove(int32 index, const char* name) const;
+  void DropUnicodeLookup() const { unicodeLookupValid = false; }
+  // Glyph `index` takes name; the look-ups follow.
+  void SetNameOf(int32 index, const char* name);
+  // Appends a glyph to the list; the look-ups follow. Returns its index.
+  int32 AppendGlyph(GLYPH* glyph);
+  // Clears the list, letting the hook see every removal.
+  void DeleteAllGlyphs();
+
+  int32 FindNameLinear(const char* name) const;
+  // A glyph other than `except` holding u, or -1.
+  int32 FindOtherGlyphByUnicode(int32 u, int32 except) const;
+  int32 FindOtherGlyphByName(const char* name, int32 except) const;
+  bool NameTaken(const char* name) const { return FindNameLinear(name) >= 0; }
+  // A free private-use code from 0xE000 (or the symbol-font start) up to
+  // 0xF8FF; -1 when every one is taken.
+  int32 FreePrivateCode(int32 start) const;
+  int32 SymbolPrivateStart() const;
+  // Appends a cell after the last one.
+  void AppendCell(int32 value);
+  int32 CellEntry(int32 cell) const;
+  void SetCellEntry(int32 cell, int32 value);
+  void EnsureUnicodeIndex();
+  // The glyph list after removing entries mapped to -1 (the map covers the
+  // whole list); the removed glyphs are deleted.
+  void CompactGlyphList(const int32* map);
+  void ReplaceGlyphContent(int32 g, GLYPH* glyph);
+  void RaiseReferencesAbove(int32 index);
+
+  // PutGlyph by chart kind.
+  int32 PutEncodingCell(int32 cell, GLYPH* glyph, int flags);
+  int32 PutUnicodeCell(int32 cell, GLYPH* glyph, int flags);
+  int32 PutGlyphOrderCell(int32 cell, GLYPH* glyph, int flags);
+  // Removes glyph g through the glyph order map and raises the moves.
+  void RemoveGlyphNotifyingMoves(int32 g);
+
+  static int32 liveCount;
+};
+
+// The name before the colon of a class text, at most size - 1 characters.
+void GetClassName(char* buffer, size_t size, const char* classText);
+// The class's key glyph (a name ending in an apostrophe) without the
+// apostrophe; false when there is none.
+bool GetClassKeyGlyph(char* buffer, size_t size, const char* classText);
+
+// Typed text to glyph indices of a font. positions, when given, needs
+// capacity + 1 entries. A negative atValue gives '@' no meaning.
+int32 TextToGlyphsW(int32* out, int32 capacity, const uint16* text, const FONT* font,
+                    int32* positions, int32 atValue);
+int32 TextToGlyphs(int32* out, int32 capacity, const char* text, const FONT* font,
+                   int32* positions, int32 atValue);
+void NarrowString(char* destination, const uint16* source, int32 length);
+void WidenString(uint16* destination, const char* source, int32 length);

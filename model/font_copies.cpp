@@ -1,0 +1,598 @@
+// FONT: glyph classes, font-wide naming and Unicode generation, copies of
+// whole fonts, single-master instances, appending glyphs from another font
+// and changing the units per em.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cctype>
+#include <set>
+
+#include "model/contour.h"
+#include "model/designspace.h"
+#include "model/encoding.h"
+#include "model/exportsettings.h"
+#include "model/font.h"
+#include "model/guides.h"
+#include "model/nametable.h"
+#include "model/strings.h"
+#include "model/undostore.h"
+#include "opentype/otdata.h"
+
+namespace {
+
+constexpr const char* kClassSeparators = ", ;\t\n\r";
+
+// The standard name of a Unicode value ("uniXXXX" when the table has none).
+std::string StandardNameOf(int32 u) {
+  char buffer[NAMETABLE::kNameBufferSize];
+  if (g_nameTable && g_nameTable->GetName(buffer, u)) return buffer;
+  std::snprintf(buffer, sizeof buffer, "uni%.4X", static_cast<unsigned>(u & 0xFFFF));
+  return buffer;
+}
+
+int32 ValueOfUniName(const char* name) {
+  if (!name) return -1;
+  const char* digits = nullptr;
+  size_t n = std::strlen(name);
+  if (n == 7 && std::strncmp(name, "uni", 3) == 0) digits = name + 3;
+  else if (n == 5 && name[0] == 'u') digits = name + 1;
+  if (!digits) return -1;
+  int32 v = 0;
+  for (int i = 0; i < 4; ++i) {
+    char c = digits[i];
+    int d = c >= '0' && c <= '9'   ? c - '0'
+            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                   : -1;
+    if (d < 0) return -1;
+    v = v * 16 + d;
+  }
+  return v;
+}
+
+// The glyph names of a class text (after the colon), in order.
+std::vector<std::string> ClassMembers(const char* text) {
+  std::vector<std::string> out;
+  const char* colon = text ? std::strchr(text, ':') : nullptr;
+  if (!colon) return out;
+  for (const char* p = colon + 1; *p;) {
+    size_t skip = std::strspn(p, kClassSeparators);
+    p += skip;
+    size_t len = std::strcspn(p, kClassSeparators);
+    if (len) out.emplace_back(p, len);
+    p += len;
+  }
+  return out;
+}
+
+void CopyBlock(uint8** to, int32* toLength, const uint8* from, int32 fromLength) {
+  std::free(*to);
+  *to = DuplicateBytes(from, fromLength);
+  *toLength = *to ? fromLength : 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Classes
+
+void GetClassName(char* buffer, size_t size, const char* classText) {
+  if (!buffer || size == 0) return;
+  buffer[0] = 0;
+  const char* colon = classText ? std::strchr(classText, ':') : nullptr;
+  if (!colon) return;
+  size_t n = std::min(static_cast<size_t>(colon - classText), size - 1);
+  std::memcpy(buffer, classText, n);
+  buffer[n] = 0;
+}
+
+bool GetClassKeyGlyph(char* buffer, size_t size, const char* classText) {
+  if (buffer && size) buffer[0] = 0;
+  for (const std::string& name : ClassMembers(classText)) {
+    if (name.size() > 1 && name.back() == '\'') {
+      if (buffer && size) {
+        size_t n = std::min(name.size() - 1, size - 1);
+        std::memcpy(buffer, name.data(), n);
+        buffer[n] = 0;
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+int FONT::ParseClass(EXARRAY<int32>* out, const char* text) const {
+  if (out) out->Clear();
+  const char* colon = text ? std::strchr(text, ':') : nullptr;
+  if (!colon) return -1;
+  if (!colon[1]) return 0;
+  int key = -1;
+  int32 found = 0;
+  for (std::string name : ClassMembers(text)) {
+    bool isKey = name.size() > 1 && name.back() == '\'';
+    if (isKey) name.pop_back();
+    int32 g;
+    if (!FindGlyph(name.c_str(), &g, true)) continue;
+    if (isKey && key < 0) key = found;
+    if (out) *out->At(out->count) = g;
+    ++found;
+  }
+  return key;
+}
+
+int32 FONT::FindClass(const char* name) const {
+  if (!name) return -1;
+  for (int32 i = 0; i < classes.count; ++i) {
+    const char* text = classes.items[i];
+    const char* colon = text ? std::strchr(text, ':') : nullptr;
+    if (!colon) continue;
+    size_t n = static_cast<size_t>(colon - text);
+    if (std::strlen(name) == n && std::strncmp(text, name, n) == 0) return i;
+  }
+  return -1;
+}
+
+void FONT::FindKeyClasses(EXARRAY<int32>* out, int32 glyph) const {
+  if (!out) return;
+  out->Clear();
+  if (glyph < 0) return;
+  for (int32 i = 0; i < classes.count; ++i) {
+    const char* text = classes.items[i];
+    if (!text || text[0] != '_') continue;
+    std::string key(std::strlen(text) + 1, '\0');
+    if (!GetClassKeyGlyph(key.data(), key.size(), text)) continue;
+    if (FindNameLinear(key.c_str()) == glyph) *out->At(out->count) = i;
+  }
+}
+
+int32 FONT::ClassesToFeatureText(std::string* text) const {
+  if (!text) return 0;
+  int32 written = 0;
+  for (int32 i = 0; i < classes.count; ++i) {
+    const char* t = classes.items[i];
+    const char* colon = t ? std::strchr(t, ':') : nullptr;
+    if (!colon) continue;
+    const char* rest = colon + 1;
+    while (*rest && static_cast<uint8>(*rest) < '!') ++rest;
+    if (!*rest) continue;
+    std::string name(t, std::min<size_t>(static_cast<size_t>(colon - t), 511));
+    std::string members(rest);
+    std::replace(members.begin(), members.end(), '\'', ' ');
+    *text += "@" + name + "=[" + members + "];\n";
+    ++written;
+  }
+  return written;
+}
+
+// ---------------------------------------------------------------------------
+// Names and Unicode values
+
+void FONT::ClearUnicodes() {
+  for (int32 i = 0; i < GlyphCount(); ++i)
+    if (glyphs->items[i]) glyphs->items[i]->ClearUnicodes();
+  DropUnicodeLookup();
+  modified = 1;
+}
+
+void FONT::NameGlyphFromUnicode(GLYPH* glyph, int32 number) {
+  if (!glyph) return;
+  ClearNameIndex();
+  for (int j = 0; j < UnicodeCount(glyph); ++j) {
+    std::string s = StandardNameOf(UnicodeAt(glyph, j));
+    if (!NameTaken(s.c_str())) {
+      glyph->SetGlyphName(s.c_str());
+      ClearNameIndex();
+      return;
+    }
+  }
+  std::string s;
+  MakeUniqueGlyphName(number, &s, false);
+  glyph->SetGlyphName(s.c_str());
+  ClearNameIndex();
+}
+
+void FONT::GenerateNames(bool keep) {
+  ClearNameIndex();
+  modified = 1;
+  int32 n = GlyphCount();
+  if (!keep)
+    for (int32 i = 0; i < n; ++i) SetNameOf(i, nullptr);
+  std::set<std::string> recorded;
+  std::vector<int32> listed;
+  int32 counter = 0;
+  for (int32 i = 0; i < n; ++i) {
+    GLYPH* g = glyphs->items[i];
+    if (!g) continue;
+    int k = UnicodeCount(g);
+    bool done = false;
+    if (k == 1) {
+      std::string s = StandardNameOf(UnicodeAt(g, 0));
+      SetNameOf(i, s.c_str());
+      recorded.insert(s);
+      done = true;
+    } else {
+      for (int j = 0; j < k && !done; ++j) {
+        std::string s = StandardNameOf(UnicodeAt(g, j));
+        if (NameTaken(s.c_str())) continue;
+        SetNameOf(i, s.c_str());
+        recorded.insert(s);
+        done = true;
+      }
+    }
+    if (done) continue;
+    if (keep) {
+      listed.push_back(i);
+    } else {
+      std::string s;
+      counter = MakeUniqueGlyphName(counter, &s, false);
+      SetNameOf(i, s.c_str());
+    }
+  }
+  for (int32 i : listed) {
+    GLYPH* g = glyphs->items[i];
+    if (!g->name || !recorded.count(g->name)) continue;
+    std::string base = g->name;
+    int32 count = 1;
+    size_t len = base.size();
+    if (len >= 4 && base[len - 4] == '.' && std::isdigit(static_cast<uint8>(base[len - 3])) &&
+        std::isdigit(static_cast<uint8>(base[len - 2])) &&
+        std::isdigit(static_cast<uint8>(base[len - 1]))) {
+      count = std::atoi(base.c_str() + len - 3) + 1;
+      base.resize(len - 4);
+    }
+    std::string candidate;
+    for (;; ++count) {
+      char suffix[24];
+      std::snprintf(suffix, sizeof suffix, ".%03d", static_cast<int>(count));
+      candidate = base + suffix;
+      // Names borne by other glyphs are skipped too: duplicates would break
+      // generated fonts.
+      if (!recorded.count(candidate) && !NameTaken(candidate.c_str())) break;
+    }
+    SetNameOf(i, candidate.c_str());
+    recorded.insert(candidate);
+  }
+  ClearNameIndex();
+}
+
+void FONT::GenerateUnicodes(bool keep) {
+  int32 n = GlyphCount();
+  if (!keep) ClearUnicodes();
+  modified = 1;
+  std::vector<bool> given(static_cast<size_t>(n), false);
+  if (g_nameTable) {
+    for (int32 e = 0; e < g_nameTable->entries.count; ++e) {
+      const NAMEENTRY& entry = g_nameTable->entries.items[e];
+      int32 g;
+      if (!entry.name || !FindGlyph(entry.name, &g, true)) continue;
+      GLYPH* glyph = glyphs->items[g];
+      if (!given[g]) {
+        glyph->ClearUnicodes();
+        given[g] = true;
+      }
+      glyph->AddUnicode(entry.unicode);
+    }
+  }
+  for (int32 i = 0; i < n; ++i) {
+    GLYPH* g = glyphs->items[i];
+    if (!g || !g->name || UnicodeCount(g) > 0) continue;
+    int32 u = ValueOfUniName(g->name);
+    if (u >= 0) g->AddUnicode(u);
+  }
+  DropUnicodeLookup();
+}
+
+// ---------------------------------------------------------------------------
+// Copies
+
+void FONT::Assign(const FONT* source, bool withGlyphs) {
+  if (!source || source == this) return;
+  delete templateOutline;
+  templateOutline = nullptr;
+  if (source->templateOutline) {
+    templateOutline = new CONTOUR(1);
+    templateOutline->Assign(*source->templateOutline);
+  }
+  SetString(&default_character, source->default_character);
+  axis->Assign(*source->axis);
+  if (source->encoding) {
+    if (!encoding) encoding = new ENCODING;
+    encoding->Assign(source->encoding);
+  } else {
+    delete encoding;
+    encoding = nullptr;
+  }
+  info.Assign(source->info);
+  ttinfo.Assign(source->ttinfo);
+  collection.Assign(source->collection);
+  viewWeights.Assign(&info.weight_vector);
+  masterSet = source->masterSet;
+  chartSelection = -1;
+  if (source->ownEncoding) {
+    if (!ownEncoding) ownEncoding = new ENCODING;
+    ownEncoding->Assign(source->ownEncoding);
+  } else {
+    delete ownEncoding;
+    ownEncoding = nullptr;
+  }
+  CopyBlock(&customdata, &customDataLength, source->customdata, source->customDataLength);
+  SetString(&note, source->note);
+  for (int32 i = 0; i < classes.count; ++i) FreeString(&classes.items[i]);
+  classes.Clear();
+  for (int32 i = 0; i < source->classes.count; ++i)
+    *classes.At(classes.count) = DuplicateTrimmed(source->classes.items[i]);
+  for (int32 i = 0; i < truetypetables.count; ++i) delete truetypetables.items[i];
+  truetypetables.Clear();
+  for (int32 i = 0; i < source->truetypetables.count; ++i)
+    *truetypetables.At(truetypetables.count) = FONTTABLE::Copy(source->truetypetables.items[i]);
+  delete exportSettings;
+  exportSettings = source->exportSettings ? new EXPORTSETTINGS(*source->exportSettings) : nullptr;
+  exportFlags = source->exportFlags;
+  CopyBlock(&metricsData, &metricsDataLength, source->metricsData, source->metricsDataLength);
+  CopyBlock(&kerningData, &kerningDataLength, source->kerningData, source->kerningDataLength);
+  delete guides;
+  guides = nullptr;
+  if (source->guides) {
+    guides = new GLYPHGUIDES(source->guides->masters);
+    guides->Assign(source->guides);
+  }
+  encodingNumber = source->encodingNumber;
+  instances.Assign(source->instances);
+  designRecords.Assign(source->designRecords);
+  pcl = source->pcl;
+  // A copy keeps the feature definitions (the compiled layout is rebuilt
+  // from them when the copy is generated).
+  delete otData;
+  otData = nullptr;
+  if (source->otData) {
+    otData = new OT_DATA;
+    otData->CopyDefinitions(source->otData);
+  }
+  modified = 0;
+  if (undo) undo->Clear();
+  if (withGlyphs) {
+    chartMode = source->chartMode;
+    chartCellCount = source->chartCellCount;
+    firstCode = source->firstCode;
+    lastCode = source->lastCode;
+    codepageTable = source->codepageTable;
+    if (source->unicodeIndex) {
+      EnsureUnicodeIndex();
+      std::memcpy(unicodeIndex, source->unicodeIndex, 65536 * sizeof(uint16));
+    } else {
+      delete[] unicodeIndex;
+      unicodeIndex = nullptr;
+    }
+    cellMap->Assign(*source->cellMap);
+    cellMapValid = source->cellMapValid;
+    lastCell = source->lastCell;
+    DeleteAllGlyphs();
+    for (int32 i = 0; i < source->GlyphCount(); ++i) {
+      const GLYPH* s = source->glyphs->items[i];
+      GLYPH* g = nullptr;
+      if (s) {
+        g = new GLYPH(Masters());
+        g->CopyFrom(s);
+      }
+      *glyphs->At(i) = g;
+    }
+    ClearNameIndex();
+  }
+  modified = 1;
+}
+
+bool FONT::SameHintingParameters(const FONT* other) const {
+  if (!other || Masters() != 1 || other->Masters() != 1) return false;
+  if (info.upm != other->info.upm) return false;
+  const MASTER_INFO& a = masterSet.masters[0];
+  const MASTER_INFO& b = other->masterSet.masters[0];
+  auto same = [](int32 countA, int32 countB, const int32* x, const int32* y, int32 limit) {
+    if (countA == 0) return true;
+    if (countA != countB || countA < 0 || countA > limit) return false;
+    return std::equal(x, x + countA, y);
+  };
+  return same(info.stem_snap_h_num, other->info.stem_snap_h_num, a.stem_snap_h, b.stem_snap_h, 12) &&
+         same(info.stem_snap_v_num, other->info.stem_snap_v_num, a.stem_snap_v, b.stem_snap_v, 12) &&
+         same(info.blue_values_num, other->info.blue_values_num, a.blue_values, b.blue_values, 14) &&
+         same(info.other_blues_num, other->info.other_blues_num, a.other_blues, b.other_blues, 10);
+}
+
+namespace {
+
+// Stems that stood for the masters' stem snap values take the instance's.
+void RederiveStems(EXARRAY<TTINFO_STEMRECORD>& stems, int32 used, const int32* master0,
+                   const int32* instance, int upm, const char* nameFormat) {
+  if (used <= 0 || used > 12 || stems.count != used) return;
+  for (int32 i = 0; i < used; ++i)
+    if (stems.items[i].width != master0[i]) return;
+  for (int32 i = 0; i < used; ++i) {
+    TTINFO_STEMRECORD& s = stems.items[i];
+    char oldName[64];
+    std::snprintf(oldName, sizeof oldName, nameFormat, static_cast<int>(s.width));
+    bool defaultName = std::strcmp(s.name, oldName) == 0;
+    int width = instance[i];
+    s.ppm2 = s.ppm3 = s.ppm4 = s.ppm5 = s.ppm6 = 0;
+    s.FillPpms(width, upm);
+    if (defaultName) std::snprintf(s.name, sizeof s.name, nameFormat, width);
+  }
+}
+
+}  // namespace
+
+FONT* FONT::MakeInstance(FONT* out, const WEIGHTVECTOR* wv, bool withGlyphs) const {
+  if (!wv) return out;
+  if (!out) out = new FONT(false);
+  out->info.Assign(info);
+  out->info.weight_vector.Init(1);
+  out->info.weight_vector.SelectMaster(0);
+  out->viewWeights.Assign(&out->info.weight_vector);
+  CopyBlock(&out->metricsData, &out->metricsDataLength, metricsData, metricsDataLength);
+  CopyBlock(&out->kerningData, &out->kerningDataLength, kerningData, kerningDataLength);
+  CopyBlock(&out->customdata, &out->customDataLength, customdata, customDataLength);
+  SetString(&out->note, note);
+  if (otData) {
+    delete out->otData;
+    out->otData = new OT_DATA;
+    out->otData->CopyDefinitions(otData);
+  }
+  delete out->exportSettings;
+  out->exportSettings = exportSettings ? new EXPORTSETTINGS(*exportSettings) : nullptr;
+  out->exportFlags = exportFlags;
+  char weightName[256];
+  GetWeightNameAtInstance(weightName, sizeof weightName, wv);
+  SetString(&out->info.weight, weightName);
+  auto copyEncoding = [](ENCODING*& to, const ENCODING* from) {
+    if (!from) {
+      delete to;
+      to = nullptr;
+      return;
+    }
+    if (!to) to = new ENCODING;
+    to->Assign(from);
+  };
+  copyEncoding(out->encoding, encoding);
+  copyEncoding(out->ownEncoding, ownEncoding);
+  out->encodingNumber = encodingNumber;
+  MASTER_INFO instance = MASTER_INFO::Interpolate(masterSet, *wv);
+  out->masterSet.masters[0] = instance;
+  out->ttinfo.Assign(ttinfo);
+  bool plainMaster0 = wv->count >= 1 && wv->x[0] == 1.0;
+  for (int m = 1; plainMaster0 && m < wv->count; ++m) plainMaster0 = wv->x[m] == 0.0;
+  if (Masters() > 1 && !plainMaster0) {
+    RederiveStems(out->ttinfo.hstem_data, info.stem_snap_h_num, masterSet.masters[0].stem_snap_h,
+                  instance.stem_snap_h, info.upm, "Y: %d");
+    RederiveStems(out->ttinfo.vstem_data, info.stem_snap_v_num, masterSet.masters[0].stem_snap_v,
+                  instance.stem_snap_v, info.upm, "X: %d");
+  }
+  if (withGlyphs) {
+    out->chartMode = chartMode;
+    out->chartCellCount = chartCellCount;
+    out->firstCode = firstCode;
+    out->lastCode = lastCode;
+    out->codepageTable = codepageTable;
+    if (unicodeIndex) {
+      out->EnsureUnicodeIndex();
+      std::memcpy(out->unicodeIndex, unicodeIndex, 65536 * sizeof(uint16));
+    } else {
+      delete[] out->unicodeIndex;
+      out->unicodeIndex = nullptr;
+    }
+    out->cellMap->Assign(*cellMap);
+    out->cellMapValid = cellMapValid;
+    out->lastCell = lastCell;
+    for (int32 i = 0; i < out->classes.count; ++i) FreeString(&out->classes.items[i]);
+    out->classes.Clear();
+    for (int32 i = 0; i < classes.count; ++i)
+      *out->classes.At(out->classes.count) = DuplicateTrimmed(classes.items[i]);
+    for (int32 i = 0; i < out->truetypetables.count; ++i) delete out->truetypetables.items[i];
+    out->truetypetables.Clear();
+    for (int32 i = 0; i < truetypetables.count; ++i)
+      *out->truetypetables.At(out->truetypetables.count) = FONTTABLE::Copy(truetypetables.items[i]);
+    out->DeleteAllGlyphs();
+    for (int32 i = 0; i < GlyphCount(); ++i) {
+      const GLYPH* s = glyphs->items[i];
+      *out->glyphs->At(i) = s ? new GLYPH(s, -1, wv) : nullptr;
+    }
+    out->ClearNameIndex();
+  }
+  return out;
+}
+
+void FONT::AppendGlyphsFromFont(const FONT* source, int flags) {
+  if (!source || source == this) return;
+  std::vector<bool> used;
+  if (!(flags & 1)) {
+    used.assign(65536, false);
+    for (int32 i = 0; i < GlyphCount(); ++i) {
+      const GLYPH* g = glyphs->items[i];
+      for (int j = 0; j < UnicodeCount(g); ++j) used[UnicodeAt(g, j) & 0xFFFF] = true;
+    }
+  }
+  const int32 base = GlyphCount();
+  const bool rescale = source->info.upm != info.upm && source->info.upm != 0;
+  const double f = rescale ? static_cast<double>(info.upm) / source->info.upm : 1.0;
+  for (int32 i = 0; i < source->GlyphCount(); ++i) {
+    const GLYPH* s = source->glyphs->items[i];
+    if (!s) continue;
+    auto* g = new GLYPH(s);
+    if (!(flags & 1)) {
+      for (int j = UnicodeCount(g) - 1; j >= 0; --j) {
+        int32 u = UnicodeAt(g, j);
+        if (u == 0xFFFF || used[u & 0xFFFF]) g->RemoveUnicode(j);
+      }
+    }
+    if (g->name && NameTaken(g->name)) g->SetGlyphName(MakeNumberedName(g->name).c_str());
+    g->ShiftGlyphIndices(0, base);
+    g->DropTTData();
+    if (rescale) {
+      g->DropTrueType();
+      for (int m = 0; m < g->masters; ++m) g->Scale(m, f, f, SPOINT(0, 0), 15);
+    }
+    AppendGlyph(g);
+  }
+  ClearNameIndex();
+  modified = 1;
+}
+
+void FONT::ScaleUPM(int32 newUpm, int glyphFlags) {
+  if (newUpm <= 0 || info.upm == 0 || newUpm == info.upm) return;
+  const double f = static_cast<double>(newUpm) / info.upm;
+  auto s32 = [f](int32& v) { v = RoundInt(v * f); };
+  auto s16 = [f](int16& v) { v = RoundShort(v * f); };
+  for (int32 i = 0; i < GlyphCount(); ++i)
+    if (GLYPH* g = glyphs->items[i])
+      for (int m = 0; m < g->masters; ++m) g->Scale(m, f, f, SPOINT(0, 0), glyphFlags);
+  s16(info.underline_position);
+  s16(info.underline_thickness);
+  for (int m = 0; m < Masters() && m < kMaxMasters; ++m) {
+    MASTER_INFO& mi = masterSet.masters[m];
+    auto list = [&](int32* values, int32 used, int32 limit) {
+      for (int32 k = 0; k < std::clamp(used, 0, limit); ++k) s32(values[k]);
+    };
+    list(mi.blue_values, info.blue_values_num, 14);
+    list(mi.other_blues, info.other_blues_num, 10);
+    list(mi.family_blues, info.family_blues_num, 14);
+    list(mi.family_other_blues, info.family_other_blues_num, 10);
+    list(mi.stem_snap_h, info.stem_snap_h_num, 12);
+    list(mi.stem_snap_v, info.stem_snap_v_num, 12);
+    s32(mi.ascender);
+    s32(mi.descender);
+    s32(mi.x_height);
+    s32(mi.cap_height);
+    // Every other value in font units follows too.
+    s32(mi.stdHW);
+    s32(mi.stdVW);
+    s32(mi.default_width);
+    s32(mi.averageWidth);
+    s32(mi.maximumWidth);
+    if (mi.bbox[0] <= mi.bbox[2])  // not the empty box
+      for (int16& v : mi.bbox) s16(v);
+  }
+  for (int32 i = 0; i < ttinfo.hstem_data.count; ++i) s16(ttinfo.hstem_data.items[i].width);
+  for (int32 i = 0; i < ttinfo.vstem_data.count; ++i) s16(ttinfo.vstem_data.items[i].width);
+  // TrueType values in font units.
+  TTINFO& t = ttinfo;
+  s16(t.hhea_line_gap);
+  s16(t.hhea_ascender);
+  s16(t.hhea_descender);
+  for (int32* v : {&t.os2_y_subscript_x_size, &t.os2_y_subscript_y_size,
+                   &t.os2_y_subscript_x_offset, &t.os2_y_subscript_y_offset,
+                   &t.os2_y_superscript_x_size, &t.os2_y_superscript_y_size,
+                   &t.os2_y_superscript_x_offset, &t.os2_y_superscript_y_offset,
+                   &t.os2_y_strikeout_size, &t.os2_y_strikeout_position, &t.os2_s_typo_ascender,
+                   &t.os2_s_typo_descender, &t.os2_s_typo_line_gap, &t.os2_x_avg_width})
+    s32(*v);
+  t.os2_us_win_ascent = static_cast<uint16>(std::clamp(RoundInt(t.os2_us_win_ascent * f), 0, 65535));
+  t.os2_us_win_descent = static_cast<uint16>(std::clamp(RoundInt(t.os2_us_win_descent * f), 0, 65535));
+  if (t.head_units_per_em) t.head_units_per_em = static_cast<uint16>(std::clamp<int32>(newUpm, 16, 65535));
+  if (guides)
+    for (int dir = 1; dir <= 2; ++dir)
+      if (EXARRAY<SHINT>* list = guides->Guides(dir))
+        for (int32 i = 0; i < list->count * list->width; ++i) s16(list->items[i].position);
+  if (templateOutline) templateOutline->ScaleNodes(-1, f, 0, -1);
+  s32(measureDistance);
+  modified = 1;
+  info.upm = static_cast<uint16>(newUpm);
+  ClearNameIndex();
+}
