@@ -293,8 +293,8 @@ class FONT {
   mutable std::unordered_map<std::string, std::vector<int32>> nameLookup;
   mutable bool nameLookupValid = false;
   mutable int32 nameLookupCount = -1;
-  // Unicode look-up: the first glyph in glyph order holding each value.
-  mutable std::vector<int32> unicodeLookup;
+  // Unicode look-up: every value with the indices of its glyphs, ascending.
+  mutable std::unordered_map<int32, std::vector<int32>> unicodeLookup;
   mutable bool unicodeLookupValid = false;
   mutable int32 unicodeLookupCount = -1;
 
@@ -304,6 +304,10 @@ class FONT {
   void NameLookupAdd(int32 index, const char* name) const;
   void NameLookupRemove(int32 index, const char* name) const;
   void DropUnicodeLookup() const { unicodeLookupValid = false; }
+  // The values of glyph `index` changed from `before` to what it holds now;
+  // the Unicode look-up follows without a rebuild.
+  void TouchUnicodes(int32 index, const std::vector<int32>& before) const;
+  static std::vector<int32> ValuesOf(const GLYPH* g);
   // Glyph `index` takes name; the look-ups follow.
   void SetNameOf(int32 index, const char* name);
   // Appends a glyph to the list; the look-ups follow. Returns its index.
@@ -312,6 +316,8 @@ class FONT {
   void DeleteAllGlyphs();
 
   int32 FindNameLinear(const char* name) const;
+  // The first glyph holding u that is not `except` (-1: any), or -1.
+  int32 FindUnicodeHolder(int32 u, int32 except) const;
   // A glyph other than `except` holding u, or -1.
   int32 FindOtherGlyphByUnicode(int32 u, int32 except) const;
   int32 FindOtherGlyphByName(const char* name, int32 except) const;

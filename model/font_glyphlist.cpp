@@ -89,10 +89,13 @@ int32 FONT::FindNameLinear(const char* name) const {
 void FONT::EnsureUnicodeLookup() const {
   int32 n = GlyphCount();
   if (unicodeLookupValid && unicodeLookupCount == n) return;
-  unicodeLookup.assign(65536, -1);
-  for (int32 i = n - 1; i >= 0; --i) {
+  unicodeLookup.clear();
+  for (int32 i = 0; i < n; ++i) {
     const GLYPH* g = glyphs->items[i];
-    for (int k = UnicodeCount(g) - 1; k >= 0; --k) unicodeLookup[UnicodeAt(g, k) & 0xFFFF] = i;
+    for (int k = 0; k < UnicodeCount(g); ++k) {
+      std::vector<int32>& v = unicodeLookup[UnicodeAt(g, k) & 0xFFFF];
+      if (v.empty() || v.back() != i) v.push_back(i);
+    }
   }
   unicodeLookupValid = true;
   unicodeLookupCount = n;
@@ -123,8 +126,8 @@ int32 FONT::AppendGlyph(GLYPH* glyph) {
   if (unicodeLookupValid && unicodeLookupCount == n) {
     unicodeLookupCount = n + 1;
     for (int k = 0; k < UnicodeCount(glyph); ++k) {
-      int32& e = unicodeLookup[UnicodeAt(glyph, k) & 0xFFFF];
-      if (e < 0) e = n;
+      std::vector<int32>& v = unicodeLookup[UnicodeAt(glyph, k) & 0xFFFF];
+      if (v.empty() || v.back() != n) v.push_back(n);
     }
   }
   return n;
@@ -175,20 +178,53 @@ int32 FONT::GlyphByUnicode(int32 u) const {
   return FindGlyphByUnicode(u, &i) ? i : -1;
 }
 
-bool FONT::FindGlyphByUnicode(int32 u, int32* index) const {
-  int32 found = -1;
-  if (u >= 0 && u <= 0xFFFF && GlyphCount() > 0) {
-    for (int pass = 0; pass < 2 && found < 0; ++pass) {
-      EnsureUnicodeLookup();
-      int32 i = unicodeLookup[u];
-      if (i < 0) break;
-      if (GetGlyph(i) && GetGlyph(i)->FindUnicode(u) >= 0) {
-        found = i;
-        break;
-      }
-      unicodeLookupValid = false;  // changed behind the font's back
-    }
+std::vector<int32> FONT::ValuesOf(const GLYPH* g) {
+  std::vector<int32> out;
+  for (int k = 0; k < UnicodeCount(g); ++k) out.push_back(UnicodeAt(g, k) & 0xFFFF);
+  return out;
+}
+
+void FONT::TouchUnicodes(int32 index, const std::vector<int32>& before) const {
+  if (!unicodeLookupValid || unicodeLookupCount != GlyphCount()) return;
+  for (int32 u : before) {
+    auto it = unicodeLookup.find(u);
+    if (it == unicodeLookup.end()) continue;
+    auto& v = it->second;
+    auto at = std::lower_bound(v.begin(), v.end(), index);
+    if (at != v.end() && *at == index) v.erase(at);
+    if (v.empty()) unicodeLookup.erase(it);
   }
+  for (int32 u : ValuesOf(GetGlyph(index))) {
+    std::vector<int32>& v = unicodeLookup[u];
+    auto at = std::lower_bound(v.begin(), v.end(), index);
+    if (at == v.end() || *at != index) v.insert(at, index);
+  }
+}
+
+int32 FONT::FindUnicodeHolder(int32 u, int32 except) const {
+  if (u < 0 || u > 0xFFFF || GlyphCount() == 0) return -1;
+  for (int pass = 0; pass < 2; ++pass) {
+    EnsureUnicodeLookup();
+    auto it = unicodeLookup.find(u);
+    if (it == unicodeLookup.end()) return -1;
+    bool stale = false;
+    for (int32 i : it->second) {
+      const GLYPH* g = GetGlyph(i);
+      if (g && g->FindUnicode(u) >= 0) {
+        if (i != except) return i;
+      } else {
+        stale = true;
+      }
+    }
+    if (!stale) return -1;
+    // Values changed behind the font's back: start again.
+    unicodeLookupValid = false;
+  }
+  return -1;
+}
+
+bool FONT::FindGlyphByUnicode(int32 u, int32* index) const {
+  int32 found = FindUnicodeHolder(u, -1);
   if (index) *index = found;
   return found >= 0;
 }

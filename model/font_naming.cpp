@@ -161,23 +161,27 @@ int32 FONT::FindGlyphByEncodingName(int32 cell, const ENCODING* enc) const {
 }
 
 int32 FONT::FindOtherGlyphByName(const char* name, int32 except) const {
-  int32 i = FindNameLinear(name);
-  if (i < 0 || i != except) return i;
-  for (int32 k = except + 1; k < GlyphCount(); ++k) {
-    const GLYPH* g = glyphs->items[k];
-    if (g && g->name && std::strcmp(g->name, name) == 0) return k;
+  if (!name) return -1;
+  for (int pass = 0; pass < 2; ++pass) {
+    EnsureNameLookup();
+    auto it = nameLookup.find(name);
+    if (it == nameLookup.end()) return -1;
+    bool stale = false;
+    for (int32 i : it->second) {
+      const GLYPH* g = GetGlyph(i);
+      if (g && g->name && std::strcmp(g->name, name) == 0) {
+        if (i != except) return i;
+      } else {
+        stale = true;
+      }
+    }
+    if (!stale) return -1;
+    nameLookupValid = false;
   }
   return -1;
 }
 
-int32 FONT::FindOtherGlyphByUnicode(int32 u, int32 except) const {
-  int32 i;
-  if (!FindGlyphByUnicode(u, &i)) return -1;
-  if (i != except) return i;
-  for (int32 k = except + 1; k < GlyphCount(); ++k)
-    if (glyphs->items[k] && glyphs->items[k]->FindUnicode(u) >= 0) return k;
-  return -1;
-}
+int32 FONT::FindOtherGlyphByUnicode(int32 u, int32 except) const { return FindUnicodeHolder(u, except); }
 
 std::optional<std::string> FONT::GetCellName(int32 cell) const {
   if (const GLYPH* g = GetCellGlyph(cell)) return std::string(g->name ? g->name : "");
@@ -546,17 +550,19 @@ int FONT::RenameGlyph(int32 index, const char* name, int count, const int32* uni
         index = GetGlyphOrder(index);
         FreeGlyphOrderMap();
       } else {
+        std::vector<int32> before = ValuesOf(glyphs->items[h]);
         TakeUnicode(glyphs->items[h], u, false);
-        DropUnicodeLookup();
+        TouchUnicodes(h, before);
         if (glyphs->items[h]->FindUnicode(u) >= 0) break;  // cannot happen; never loop
       }
     }
   }
   SetNameOf(index, name);
   GLYPH* g = glyphs->items[index];
+  std::vector<int32> before = ValuesOf(g);
   g->ClearUnicodes();
   for (int k = 0; k < count && unicodes; ++k) g->AddUnicode(unicodes[k]);
-  ClearNameIndex();
+  TouchUnicodes(index, before);
   return 1;
 }
 
