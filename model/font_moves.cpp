@@ -23,7 +23,7 @@ void FONT::ReorderGlyphs(const int32* order) {
     inverse[old] = j;
   }
   ClearNameIndex();
-  if (undo) undo->MapKeys(inverse.data());
+  if (undo) undo->MapKeys(inverse.data(), n);
   RemapCollection(inverse.data(), n);
   for (int32 i = 0; i < n; ++i)
     if (GLYPH* g = glyphs->items[i]) g->RemapGlyphIndices(inverse.data(), n);
@@ -295,7 +295,7 @@ void FONT::DeleteCellGlyphs(int32 first, int32 last, const uint32* mask) {
   for (int32 i = 0; i < n; ++i)
     if (glyphOrderMap[i] >= 0 && glyphs->items[i])
       glyphs->items[i]->RemapGlyphIndicesFiltered(glyphOrderMap, n, glyphs, 2);
-  if (undo) undo->RemapKeys(glyphOrderMap);
+  if (undo) undo->RemapKeys(glyphOrderMap, n);
   RemapCollection(glyphOrderMap, n);
   CompactGlyphList(glyphOrderMap);
   NotifyGlyphsRenumbered(glyphOrderMap);

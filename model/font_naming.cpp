@@ -470,7 +470,7 @@ void FONT::RaiseReferencesAbove(int32 index) {
   if (undo) {
     std::vector<int32> table(static_cast<size_t>(GlyphCount()) + 1);
     for (int32 k = 0; k < static_cast<int32>(table.size()); ++k) table[k] = k < index ? k : k + 1;
-    undo->MapKeys(table.data());
+    undo->MapKeys(table.data(), static_cast<int32>(table.size()));
   }
 }
 

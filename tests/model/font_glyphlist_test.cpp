@@ -248,6 +248,21 @@ TEST_F(GlyphListTest, RemovingARangeUpdatesReferencesBeforeTellingTheHook) {
   EXPECT_EQ(i, 3);
 }
 
+TEST_F(GlyphListTest, RemovingOneGlyph) {
+  for (const char* n : {"g0", "g1", "g2", "g3"}) Put(f, MakeGlyph(n, {0x100 + n[1]}));
+  AddComponent(f.GetGlyph(3), 2);
+  AddComponent(f.GetGlyph(3), 0);
+  f.GetGlyph(0)->SetKerning(3, 9, 0, 1, 0);
+  f.GetGlyph(0)->SetKerning(1, 8, 0, 1, 0);
+  f.changeHook = RecordingHook;
+  f.RemoveGlyphs(1, 1);
+  EXPECT_EQ(HookLog(), (std::vector<HookCall>{Removed(1)}));
+  EXPECT_EQ(Components(f.GetGlyph(2)), (std::vector<int32>{1, 0}));
+  EXPECT_EQ(KernPartners(f.GetGlyph(0)), (std::vector<int32>{2}));
+  EXPECT_EQ(f.GlyphByUnicode(0x100 + '3'), 2);
+  EXPECT_EQ(f.GlyphByUnicode(0x100 + '1'), -1);
+}
+
 TEST_F(GlyphListTest, SwappingRunsThroughASpareSlot) {
   for (const char* n : {"g0", "g1", "g2", "g3", "g4", "g5", "g6", "g7", "g8"}) Put(f, MakeGlyph(n));
   AddComponent(f.GetGlyph(8), 3);

@@ -242,6 +242,7 @@ TEST_F(MovesTest, ReencodingByNames) {
   std::vector<char*> names(256, nullptr);
   names[65] = const_cast<char*>("Alpha");
   names[66] = const_cast<char*>("B");
+  f.changeHook = RecordingHook;
   EXPECT_EQ(f.ApplyEncodingNames(names.data(), 256, true), 1);
   EXPECT_EQ(Names(f), (std::vector<std::string>{"Alpha", "B", "A"}));
   names[65] = const_cast<char*>("B");
@@ -250,6 +251,10 @@ TEST_F(MovesTest, ReencodingByNames) {
   EXPECT_STREQ(f.GetGlyph(0)->name, "B");
   EXPECT_STREQ(f.GetGlyph(1)->name, "NULL");  // the default name of index 1
   EXPECT_EQ(f.ApplyEncodingNames(nullptr, 0, false), 0);
+  EXPECT_TRUE(HookLog().empty());  // names change, indices do not
+  int32 i;
+  EXPECT_TRUE(f.FindGlyph("B", &i, true));
+  EXPECT_EQ(i, 0);
 }
 
 TEST_F(MovesTest, ReencodingByCodePage) {
@@ -262,7 +267,10 @@ TEST_F(MovesTest, ReencodingByCodePage) {
   f.UpdateCellMap();
   std::vector<uint16> table(latin, latin + 256);
   table[0x41] = 0x391;  // A takes Alpha's value from glyph x
+  f.changeHook = RecordingHook;
   f.ApplyCodePageUnicodes(table.data(), 0);
+  EXPECT_TRUE(HookLog().empty());
+  EXPECT_EQ(f.modified, 1);
   EXPECT_EQ(Unicodes(f.GetGlyph(0)), (std::vector<int32>{0x391}));
   EXPECT_TRUE(Unicodes(f.GetGlyph(1)).empty());
   table[0x41] = 0x392;
