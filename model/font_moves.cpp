@@ -94,6 +94,8 @@ int FONT::MoveCellGlyph(int32 from, int32 to, int flags) {
   if (IsUnicodeChart()) return MoveUnicodeCell(from, to, flags);
   if (chartMode == kChartGlyphOrder) return MoveGlyph(from, to);
   if (!encoding) return 0;
+  // A cell past the end stands for the next new one.
+  if (to > lastCell + 1) to = lastCell + 1;
   int32 s = GetCellGlyphIndex(from);
   int32 t = GetCellGlyphIndex(to);
   if (s < 0 && t < 0) return 0;
@@ -179,6 +181,7 @@ int FONT::MoveCellGlyph(int32 from, int32 to, int flags) {
 
 int FONT::MoveUnicodeCell(int32 from, int32 to, int flags) {
   if (from == to) return 1;
+  if (to > lastCell + 1) to = lastCell + 1;
   int32 s = GetCellGlyphIndex(from);
   int32 t = GetCellGlyphIndex(to);
   if (s < 0 && t < 0) return 0;

@@ -489,7 +489,9 @@ int32 FONT::PutGlyphOrderCell(int32 cell, GLYPH* glyph, int flags) {
       ClearNameIndex();
       return cell;
     }
-    return AppendGlyph(glyph);
+    int32 n = AppendGlyph(glyph);
+    AppendCell(n);
+    return n;
   }
   int32 n = AppendGlyph(glyph);
   AppendCell(n);

@@ -151,6 +151,11 @@ TEST_F(MovesTest, DroppingInTheEncodingChart) {
   EXPECT_EQ(f.lastCell, 256);  // the extra cell was removed
   // Nothing in either cell.
   EXPECT_EQ(f.MoveCellGlyph(100, 101, 0), 0);
+  // A target far past the end is the next new cell, not a huge chart.
+  EXPECT_EQ(f.MoveCellGlyph(66, 100000000, 0), 1);
+  EXPECT_EQ(f.lastCell, 257);
+  EXPECT_EQ(f.GetCellGlyphIndex(257), 0);
+  EXPECT_LT(f.cellMap->count, 1000);
 }
 
 TEST_F(MovesTest, DroppingWithReplaceDeletesTheTarget) {
