@@ -58,6 +58,27 @@ void BM_AddAndLookUp20000(benchmark::State& state) {
 // Without a chart (how readers fill a font) and in the glyph-order chart.
 BENCHMARK(BM_AddAndLookUp20000)->Arg(kChartEncoding)->Arg(kChartGlyphOrder)->Unit(benchmark::kMillisecond);
 
+// A reader that fills the glyph list itself and checks each new name and
+// value against the glyphs read before.
+void BM_DirectAppendWithLookUps20000(benchmark::State& state) {
+  for (auto _ : state) {
+    FONT font(false);
+    int64 clashes = 0;
+    for (int32 i = 0; i < kGlyphs; ++i) {
+      std::string name = NameOf(i);
+      int32 index;
+      clashes += font.FindGlyph(name.c_str(), &index, false);
+      clashes += font.FindGlyphByUnicode(kFirstValue + i, &index);
+      auto* g = new GLYPH(1);
+      g->SetGlyphName(name.c_str());
+      g->AddUnicode(kFirstValue + i);
+      *font.glyphs->At(i) = g;
+    }
+    if (clashes != 0) state.SkipWithError("a new glyph was found before it was added");
+  }
+}
+BENCHMARK(BM_DirectAppendWithLookUps20000)->Unit(benchmark::kMillisecond);
+
 void BM_LookUpByName(benchmark::State& state) {
   auto font = BuildFont(kChartEncoding);
   std::vector<std::string> names;

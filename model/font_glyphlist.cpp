@@ -41,6 +41,15 @@ void FONT::TakeUnicode(GLYPH* g, int32 u, bool orFirst) {
 void FONT::EnsureNameLookup() const {
   int32 n = GlyphCount();
   if (nameLookupValid && nameLookupCount == n) return;
+  if (nameLookupValid && nameLookupCount >= 0 && nameLookupCount < n) {
+    // Glyphs appended to the list directly (as readers do): learn them.
+    for (int32 i = nameLookupCount; i < n; ++i) {
+      const GLYPH* g = glyphs->items[i];
+      if (g && g->name) nameLookup[g->name].push_back(i);
+    }
+    nameLookupCount = n;
+    return;
+  }
   nameLookup.clear();
   nameLookup.reserve(static_cast<size_t>(n));
   for (int32 i = 0; i < n; ++i) {
@@ -89,8 +98,12 @@ int32 FONT::FindNameLinear(const char* name) const {
 void FONT::EnsureUnicodeLookup() const {
   int32 n = GlyphCount();
   if (unicodeLookupValid && unicodeLookupCount == n) return;
-  unicodeLookup.clear();
-  for (int32 i = 0; i < n; ++i) {
+  int32 from = 0;
+  if (unicodeLookupValid && unicodeLookupCount >= 0 && unicodeLookupCount < n)
+    from = unicodeLookupCount;  // only glyphs appended directly are new
+  else
+    unicodeLookup.clear();
+  for (int32 i = from; i < n; ++i) {
     const GLYPH* g = glyphs->items[i];
     for (int k = 0; k < UnicodeCount(g); ++k) {
       std::vector<int32>& v = unicodeLookup[UnicodeAt(g, k) & 0xFFFF];

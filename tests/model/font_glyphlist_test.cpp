@@ -59,6 +59,11 @@ TEST_F(GlyphListTest, LookUpsFindTheFirstGlyphInGlyphOrder) {
   EXPECT_EQ(f.GlyphByUnicode(0x43), 2);
   EXPECT_TRUE(f.FindGlyphByUnicode(0x41, &i));
   EXPECT_EQ(i, 0);
+  // Glyphs appended to the list directly are found.
+  *f.glyphs->At(3) = MakeGlyph("late", {0x4E00});
+  EXPECT_TRUE(f.FindGlyph("late", &i, true));
+  EXPECT_EQ(i, 3);
+  EXPECT_EQ(f.GlyphByUnicode(0x4E00), 3);
   // Even without being told, a glyph that lost its name or value is not
   // reported.
   f.GetGlyph(2)->SetGlyphName("gone");
