@@ -52,7 +52,8 @@ enum : int {
   kHookGlyphRemoved = 1,
   // argument: pointer to two int32, the old and the new index
   kHookGlyphMoved = 2,
-  // argument: pointer to the old-to-new index map (-1: removed)
+  // argument: pointer to the old-to-new index map (-1: removed); it is the
+  // font's glyph order map, with glyphOrderCount entries
   kHookGlyphsRenumbered = 3,
 };
 
