@@ -18,7 +18,7 @@ class MovesTest : public ::testing::Test {
   void SetUp() override { HookLog().clear(); }
   void Fill(int n) {
     for (int i = 0; i < n; ++i) {
-      char name[8];
+      char name[16];
       std::snprintf(name, sizeof name, "g%d", i);
       Put(f, MakeGlyph(name));
     }
