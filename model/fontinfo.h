@@ -76,6 +76,9 @@ struct FONTINFO {
   // font_style from weight_code and italic_angle: 64 regular, 32 bold,
   // 1 italic, 33 bold italic.
   void UpdateStyle();
+  // The year and the manufacturer (source) from the copyright notice;
+  // nothing without a notice (model/fontderived.cpp).
+  void ParseCopyright();
 
   // The owned text members, for copying and freeing them all.
   static constexpr int kTextCount = 25;
