@@ -282,6 +282,58 @@ class FONT {
   int ApplyEncodingNames(char* const* names, int32 count, bool swap);
   void ApplyCodePageUnicodes(const uint16* table, int flags);
 
+  // ---- Kerning, navigation, masks and coverage (model/fontkerning.cpp) ----
+  void ClearAllKerning();
+  void RemoveMasterKerning(int master);
+  // Values below threshold in absolute value become 0 (every master for a
+  // negative master); pairs left 0 in every master go.
+  void RemoveSmallKerning(int threshold, int master);
+  // Keeps the n largest values of the master; the others become 0.
+  void KeepLargestKerning(int n, int master);
+  int CountKerningPairs(int master) const;
+  bool HasKerning() const;
+  // Mean advance of the capitals' cells 65..90 (every cell with all).
+  int AverageWidth(int master, bool all) const;
+  // list: its count, then that many glyph indices; null for every glyph.
+  bool HasTrueTypeHinting(const int32* list) const;
+  // Flag 1 skips empty cells or slots; *position receives the cell (or the
+  // slot) reached.
+  int32 PrevGlyph(int32 glyph, int flags, int32* position) const;
+  int32 NextGlyph(int32 glyph, int flags, int32* position) const;
+  GLYPH* GlyphByNameOrCode(const char* name, int32 unicode) const;
+  // Flag 1 also creates the glyphs the source has and this font lacks.
+  void AssignMask(const FONT* source, const WEIGHTVECTOR* wv, int flags);
+  // Moves wv along the width axis so that the glyph's advance approaches
+  // targets[position].
+  void FitWidthAxis(WEIGHTVECTOR* wv, const GLYPH* glyph, const int32* targets, int32 targetCount,
+                    int32 position) const;
+
+  // ---- Dimensions, zones, stems, generation (model/fontdimensions.cpp) ----
+  void AutoDimensions(int master, int flags);
+  void AutoZones(int unused);
+  void BuildTTStems(int master, int hmax, int vmax);
+  void PrepareForGeneration(int flags);
+
+  // ---- Composition (model/composition.cpp) ----
+  GLYPH* GenerateGlyph(const char* recipe, const char* name, int reserved, int options);
+  int AddComponent(GLYPH* target, int32 glyphIndex, const VIEWXFORM* view, const uint32* offsets,
+                   int flags);
+  int32 FindGlyphWithShape(const CONTOUR* outline, int32 skipIndex, uint32* offsets) const;
+
+  // ---- Derived information (model/fontderived.cpp) ----
+  int IsMonospaced() const;
+  void GuessPanose();
+  // zones: room for 12 (position, extent) pairs; returns how many came from
+  // the other blues.
+  int GetAlignmentZones(int16* zones, int* count, int master) const;
+
+  // Tells fonts of this process apart on the clipboard; never reused.
+  uint32 serial = NextSerial();
+  static uint32 NextSerial() {
+    static uint32 next = 0;
+    return ++next;
+  }
+
   // ---- Unicode list helpers ----
   static int UnicodeCount(const GLYPH* g);
   static int32 UnicodeAt(const GLYPH* g, int i);
@@ -361,4 +413,8 @@ int32 TextToGlyphsW(int32* out, int32 capacity, const uint16* text, const FONT* 
 int32 TextToGlyphs(int32* out, int32 capacity, const char* text, const FONT* font,
                    int32* positions, int32 atValue);
 void NarrowString(char* destination, const uint16* source, int32 length);
+
+// Whether the font's Unicode values cover the built-in code page table to at
+// least percent (model/fontkerning.cpp).
+bool CodepageCoverage(int index, const FONT* font, int percent);
 void WidenString(uint16* destination, const char* source, int32 length);

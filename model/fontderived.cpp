@@ -1,9 +1,13 @@
 // Font information worked out from the rest of the font: the copyright
-// year and owner.
+// year and owner, the PANOSE guess, monospacing and the alignment zones.
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "model/font.h"
 #include "model/fontinfo.h"
+#include "model/glyph.h"
 #include "model/strings.h"
 
 namespace {
@@ -82,4 +86,100 @@ void FONTINFO::ParseCopyright() {
     }
   }
   SetString(&source, packed.c_str());
+}
+
+// ---- Derived values of the font ----
+
+int FONT::IsMonospaced() const {
+  int reference = 0;
+  for (int32 i = 0; i < GlyphCount(); ++i) {
+    const GLYPH* g = GetGlyph(i);
+    if (!g) continue;
+    const int w = g->Metrics(0).x;
+    if (reference == 0) {
+      reference = w;  // widths of 0 before the first real one are passed over
+      continue;
+    }
+    if (w != reference) return 0;
+  }
+  return 1;
+}
+
+void FONT::GuessPanose() {
+  int code = WeightFromName(info.weight);
+  if (info.font_style & 0x20) {
+    if (code <= 500) code = 700;
+  } else if (code < 400 || code > 500) {
+    code = 400;
+  }
+  uint8* p = info.panose;
+  std::memset(p, 0, 10);
+  p[0] = 2;
+  p[2] = code < 200 ? 2 : code < 300 ? 3 : code < 400 ? 4 : code < 500 ? 5 : code < 600 ? 6
+       : code < 700 ? 7 : code < 800 ? 8 : 9;
+
+  if (IsMonospaced()) {
+    p[3] = 9;
+    info.is_fixed_pitch = 1;
+  } else {
+    const GLYPH* M = GlyphByName("M");
+    const GLYPH* N = GlyphByName("N");
+    if (M && N && info.upm) {
+      const WEIGHTVECTOR& wv = info.weight_vector;
+      auto width = [&](const GLYPH* g) {
+        const int32 w = wv.count <= g->masters ? wv.BlendX(&g->metrics[0].x, 4) : g->Metrics(0).x;
+        return int32(int64(w) * 1000 / info.upm);
+      };
+      const int32 m = width(M), n = width(N);
+      if (m < 50)
+        p[3] = 7;
+      else if (m <= 450)
+        p[3] = 8;
+      else if (m <= 800)
+        p[3] = 6;
+      else if (m <= 1000)
+        p[3] = std::abs(m - n) / double(m) < 0.1 ? 4 : 3;
+      else if (m <= 1200)
+        p[3] = 5;
+      else
+        p[3] = 7;
+    }
+  }
+
+  const MASTER_INFO mi = MASTER_INFO::Interpolate(masterSet, info.weight_vector);
+  if (info.stem_snap_h_num > 0 && info.stem_snap_v_num > 0 && mi.stem_snap_v[0] != 0) {
+    const double r = double(mi.stem_snap_h[0]) / mi.stem_snap_v[0];
+    p[4] = r < 0.2 ? 9 : r < 0.4 ? 8 : r < 0.5 ? 7 : r < 0.7 ? 6 : r < 0.8 ? 5 : r < 0.9 ? 4
+         : r < 1.0 ? 3 : 2;
+  }
+  p[7] = (info.font_style & 0x01) ? 9 : 2;
+  if (mi.x_height != 0 && mi.cap_height != 0) {
+    const double r = double(mi.x_height) / mi.cap_height;
+    p[9] = r <= 0.5 ? 2 : r < 0.7 ? 3 : 4;
+  }
+  modified = 1;
+}
+
+int FONT::GetAlignmentZones(int16* zones, int* count, int master) const {
+  if (count) *count = 0;
+  if (!zones || !count || master < 0 || master >= MASTER_SET::kMasters) return 0;
+  const MASTER_INFO& mi = masterSet.masters[master];
+  const int blues = std::clamp<int>(info.blue_values_num, 0, 14);
+  const int others = std::clamp<int>(info.other_blues_num, 0, 10);
+  int n = 0;
+  auto put = [&](int position, int extent) {
+    zones[2 * n] = int16(position);
+    zones[2 * n + 1] = int16(extent);
+    ++n;
+  };
+  auto v = [](int32 x) { return int(int16(x)); };
+  if (blues > 0) {
+    put(v(mi.blue_values[0]), v(mi.blue_values[1]) - v(mi.blue_values[0]));
+    for (int i = 1; i < blues / 2; ++i)
+      put(v(mi.blue_values[2 * i + 1]), v(mi.blue_values[2 * i]) - v(mi.blue_values[2 * i + 1]));
+  }
+  for (int i = 0; i < others / 2; ++i)
+    put(v(mi.other_blues[2 * i]), v(mi.other_blues[2 * i + 1]) - v(mi.other_blues[2 * i]));
+  *count = n;
+  return others / 2;
 }

@@ -176,6 +176,10 @@ class TTINFO {
   int FindZoneDelta(int zone, int ppem) const;
   void SetZoneDelta(int zone, int ppem, int shift);
 
+  // Pulls close pixel thresholds of both stem lists together
+  // (model/fontdimensions.cpp).
+  void OptimizePpms();
+
   // Native-file bodies: true when the stream was not used past its end.
   bool WriteNames(BYTESTREAM& s) const;
   bool ReadNames(BYTESTREAM& s);

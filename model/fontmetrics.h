@@ -1,0 +1,79 @@
+// FONTMETRICS: the metrics of one font, or of one instance of a
+// multiple-master font, in the form the Type 1 metrics files (AFM, PFM, INF)
+// carry: font information, one set of PostScript parameters, a 256-code
+// encoding and one GLYPHMETRICS per glyph with its name, advance width,
+// bounding box and kerning pairs. Records built from a font hold their
+// values in 1000 units per em.
+#pragma once
+
+#include "model/base.h"
+#include "model/encoding.h"
+#include "model/exarray.h"
+#include "model/fontinfo.h"
+#include "model/geometry.h"
+
+class FONT;
+class WEIGHTVECTOR;
+
+// A kerning pair of a metrics record: the right glyph's index in the
+// record's glyph list and the value.
+struct METRICSKERNPAIR {
+  int32 glyph;
+  int32 value;
+};
+
+struct GLYPHMETRICS {
+  SRECT bbox;
+  int32 width = 0;
+  char* name = nullptr;  // owned
+  EXARRAY<METRICSKERNPAIR> kerning;  // pairs whose left glyph is this one
+
+  GLYPHMETRICS();
+  ~GLYPHMETRICS() { Clear(); }
+  GLYPHMETRICS(const GLYPHMETRICS&) = delete;
+  GLYPHMETRICS& operator=(const GLYPHMETRICS&) = delete;
+
+  // Empty box, width 0, no name, no pairs (the pair list keeps its layout).
+  void Init();
+  // Frees the name and the pair storage, then Init.
+  void Clear();
+  // Index of the pair with that right glyph, or -1.
+  int FindKernPair(int32 rightGlyph) const;
+  // Sets the pair's value; 0 removes the pair (and never adds one).
+  void SetKernPair(int32 rightGlyph, int32 value);
+};
+
+class FONTMETRICS : public FONTINFO {
+ public:
+  MASTER_INFO master;
+  EXARRAY<GLYPHMETRICS*> glyphs;  // owned entries
+  ENCODING encoding;
+  int32 encodingId = 1;    // standard encoding number, 0 for a custom one
+  int32 encodingSize = 0;  // codes the AFM reader accepts
+  char* fontFileName = nullptr;
+
+  static constexpr int kAfmKeywordCount = 54;
+
+  // Empty record with standard encoding 1.
+  FONTMETRICS();
+  // The metrics of the font at the weight vector (the font's own when null);
+  // instanceNames names the record after the instance.
+  FONTMETRICS(FONT* font, const WEIGHTVECTOR* wv, bool instanceNames);
+  // The metrics of a few glyphs: glyphList holds its count, then that many
+  // glyph indices; entry 0 becomes an empty .notdef. The encoding starts
+  // empty.
+  FONTMETRICS(FONT* font, const WEIGHTVECTOR* wv, const int32* glyphList);
+  ~FONTMETRICS();
+  FONTMETRICS(const FONTMETRICS&) = delete;
+  FONTMETRICS& operator=(const FONTMETRICS&) = delete;
+
+  void FromFont(FONT* font, const WEIGHTVECTOR* wv, bool instanceNames, const int32* glyphList);
+
+  // Index of an AFM keyword in the reader's table (compared without regard
+  // to case), or -1.
+  static int FindAfmKeyword(const char* word);
+  static const char* AfmKeyword(int index);
+
+ private:
+  void FreeGlyphs();
+};

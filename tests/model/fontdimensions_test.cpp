@@ -1,0 +1,426 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/glyphhints.h"
+#include "model/ttinfo.h"
+#include "model/font_fixture.h"
+
+extern char** environ;
+
+using namespace fonttest;
+
+namespace {
+
+// A glyph whose outline is a box from (0, bottom) to (100, top) in every
+// master, shifted up by `rise` per master.
+GLYPH* BoxGlyph(const char* name, int bottom, int top, int masters = 1, int rise = 0) {
+  GLYPH* g = MakeGlyph(name, {}, masters, 300);
+  auto pts = [&](int x, int y) {
+    std::vector<SPOINT> p;
+    for (int m = 0; m < masters; ++m) p.push_back(SPOINT(int16(x), int16(y + m * rise)));
+    return p;
+  };
+  AddNode(g, nMOVE, pts(0, bottom));
+  AddNode(g, nLINE, pts(100, bottom));
+  AddNode(g, nLINE, pts(100, top));
+  AddNode(g, nLINE, pts(0, top));
+  return g;
+}
+
+std::vector<int> Blues(const FONT& f, int m) {
+  return std::vector<int>(f.masterSet.masters[m].blue_values,
+                          f.masterSet.masters[m].blue_values + f.info.blue_values_num);
+}
+std::vector<int> Others(const FONT& f, int m) {
+  return std::vector<int>(f.masterSet.masters[m].other_blues,
+                          f.masterSet.masters[m].other_blues + f.info.other_blues_num);
+}
+
+// Runs a command and gives its standard output; empty when it failed.
+std::string RunCommand(std::vector<std::string> args) {
+  char path[] = "/tmp/dimensions_oracle_XXXXXX";
+  int fd = mkstemp(path);
+  if (fd < 0) return {};
+  close(fd);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, path, O_WRONLY | O_TRUNC, 0600);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  std::string text;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+      std::ifstream in(path);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      text = ss.str();
+    }
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  std::remove(path);
+  return text;
+}
+
+}  // namespace
+
+TEST(FontDimensions, AutoDimensionsTakeTheExtremesOfTheirGlyphs) {
+  Tables tables;
+  FONT f;
+  Put(f, BoxGlyph("b", 0, 720));
+  Put(f, BoxGlyph("d", -5, 735));
+  Put(f, BoxGlyph("p", -210, 480));
+  Put(f, BoxGlyph("x", 0, 470));
+  Put(f, BoxGlyph("H", 0, 650));
+  Put(f, MakeGlyph("I"));  // no nodes: does not count
+  Put(f, BoxGlyph("K", 10, 40));
+  f.modified = 0;
+  f.AutoDimensions(0, 0x1 | 0x2);
+  EXPECT_EQ(f.masterSet.masters[0].ascender, 735);
+  EXPECT_EQ(f.masterSet.masters[0].descender, -210);
+  EXPECT_EQ(f.masterSet.masters[0].x_height, 500);  // not asked for
+  EXPECT_EQ(f.modified, 1);
+  f.AutoDimensions(0, 0xC);
+  EXPECT_EQ(f.masterSet.masters[0].x_height, 470);
+  EXPECT_EQ(f.masterSet.masters[0].cap_height, 650);
+
+  // Nothing on the right side of the baseline leaves the value.
+  FONT g;
+  Put(g, BoxGlyph("q", 10, 400));
+  g.modified = 0;
+  g.AutoDimensions(0, 0xF);
+  EXPECT_EQ(g.masterSet.masters[0].descender, -200);
+  EXPECT_EQ(g.masterSet.masters[0].ascender, 700);
+  EXPECT_EQ(g.modified, 0);
+}
+
+TEST(FontDimensions, ZonesFromRoundAndFlatLetters) {
+  Tables tables;
+  FONT f;
+  Put(f, BoxGlyph("O", -12, 712));
+  Put(f, BoxGlyph("H", 0, 700));
+  Put(f, BoxGlyph("x", 0, 500));
+  Put(f, BoxGlyph("o", -12, 510));
+  Put(f, BoxGlyph("p", -220, 500));
+  Put(f, BoxGlyph("g", -232, 500));
+  Put(f, BoxGlyph("U", -40, 700));  // below -30: not a baseline overshoot
+  f.AutoZones(0);
+  EXPECT_EQ(Blues(f, 0), (std::vector<int>{-12, 0, 500, 510, 700, 712}));
+  EXPECT_EQ(Others(f, 0), (std::vector<int>{-232, -220}));
+  EXPECT_EQ(f.modified, 1);
+
+  // Present zones stay; other blues are not added beside them.
+  f.info.other_blues_num = 0;
+  f.masterSet.masters[0].blue_values[0] = -99;
+  f.AutoZones(0);
+  EXPECT_EQ(f.masterSet.masters[0].blue_values[0], -99);
+  EXPECT_EQ(f.info.other_blues_num, 0);
+}
+
+TEST(FontDimensions, OvershootsBeyondThirtyPercentAndMissingGlyphs) {
+  Tables tables;
+  {
+    // An "o" 60 percent above the x-height sets the overshoot back to it,
+    // and so does an "O" that does not reach the cap height.
+    FONT f;
+    Put(f, BoxGlyph("O", -10, 0));
+    Put(f, BoxGlyph("x", 0, 500));
+    Put(f, BoxGlyph("a", 0, 520));
+    Put(f, BoxGlyph("o", 0, 800));
+    Put(f, BoxGlyph("H", 0, 700));
+    f.AutoZones(0);
+    EXPECT_EQ(Blues(f, 0), (std::vector<int>{-10, 0, 500, 500, 700, 700}));
+    EXPECT_EQ(f.info.other_blues_num, 0);  // no descender glyph
+  }
+  {
+    // Without any overshoot glyph only the baseline pair and the capitals.
+    FONT f;
+    Put(f, BoxGlyph("C", -15, 715));
+    Put(f, BoxGlyph("x", 0, 500));
+    Put(f, BoxGlyph("H", 0, 700));
+    Put(f, BoxGlyph("p", -200, 480));  // a descender without an overshoot glyph
+    f.AutoZones(0);
+    EXPECT_EQ(Blues(f, 0), (std::vector<int>{-15, 0, 700, 715}));
+    EXPECT_EQ(f.info.other_blues_num, 0);
+  }
+}
+
+TEST(FontDimensions, PairsThatTouchInOneMasterMergeInAll) {
+  Tables tables;
+  FONT f;
+  f.axis->AddAxis("weight");
+  ASSERT_EQ(f.Masters(), 2);
+  // Master 0: the x-height pair 500..520 and the cap pair 520..540 touch;
+  // in master 1 they lie apart (510..530, 570..600).
+  GLYPH* O = MakeGlyph("O", {}, 2);
+  AddNode(O, nMOVE, {SPOINT(0, -10), SPOINT(0, -10)});
+  AddNode(O, nLINE, {SPOINT(0, 540), SPOINT(0, 600)});
+  Put(f, O);
+  Put(f, BoxGlyph("x", 0, 500, 2, 10));
+  Put(f, BoxGlyph("o", 0, 520, 2, 10));
+  Put(f, BoxGlyph("H", 0, 520, 2, 50));
+  f.AutoZones(0);
+  EXPECT_EQ(Blues(f, 0), (std::vector<int>{-10, 0, 500, 540}));
+  EXPECT_EQ(Blues(f, 1), (std::vector<int>{-10, 0, 510, 600}));
+}
+
+TEST(FontDimensions, AlignmentZonesOfAMaster) {
+  Tables tables;
+  FONT f;
+  const int blues[] = {-15, 0, 500, 515, 700, 712};
+  std::copy(blues, blues + 6, f.masterSet.masters[0].blue_values);
+  f.info.blue_values_num = 4;
+  f.masterSet.masters[0].other_blues[0] = -250;
+  f.masterSet.masters[0].other_blues[1] = -235;
+  f.info.other_blues_num = 2;
+  int16 zones[24];
+  int count = -1;
+  EXPECT_EQ(f.GetAlignmentZones(zones, &count, 0), 1);
+  ASSERT_EQ(count, 3);
+  EXPECT_EQ(std::vector<int16>(zones, zones + 6), (std::vector<int16>{-15, 15, 515, -15, -250, 15}));
+  // Counts beyond the lists are kept inside them.
+  f.info.blue_values_num = 99;
+  f.info.other_blues_num = 99;
+  EXPECT_EQ(f.GetAlignmentZones(zones, &count, 0), 5);
+  EXPECT_EQ(count, 12);
+}
+
+TEST(FontDimensions, StemSnapsNeedMoreThanSixteenHints) {
+  Tables tables;
+  auto hinted = [](const char* name, std::vector<int> widths) {
+    GLYPH* g = MakeGlyph(name);
+    g->hints = new GLYPHHINTS(1);
+    int y = 0;
+    for (int w : widths) {
+      SHINT h{int16(y), int16(w)};
+      g->hints->hHints->Append(&h, 1);
+      g->hints->vHints->Append(&h, 1);
+      y += 200;
+    }
+    SHINT ghost{int16(700), -20};
+    g->hints->hHints->Append(&ghost, 1);
+    return g;
+  };
+  {
+    FONT f;
+    for (int i = 0; i < 4; ++i) Put(f, hinted("a", {80, 80, 82, 30}));  // 16 hints each way
+    f.BuildTTStems(0, 4, 4);
+    EXPECT_EQ(f.info.stem_snap_h_num, 0);
+    EXPECT_EQ(f.ttinfo.hstem_data.count, 0);
+  }
+  {
+    // 80 x 12, 81 x 6, 30 x 6, 120 x 6, then seven widths x 3, both ways:
+    // eleven widths, so 11 / 5 = 2 are looked at, and 81 lies within
+    // 80 / 15 of 80.
+    FONT f;
+    for (int i = 0; i < 6; ++i) Put(f, hinted("g", {80, 80, 81, 30, 120}));
+    for (int i = 0; i < 3; ++i) Put(f, hinted("h", {200, 60, 44, 45, 46, 47, 48}));
+    f.BuildTTStems(0, 4, 4);
+    ASSERT_EQ(f.info.stem_snap_h_num, 1);
+    EXPECT_EQ(f.masterSet.masters[0].stem_snap_h[0], 80);
+    EXPECT_EQ(f.info.stem_snap_v_num, 1);
+    ASSERT_EQ(f.ttinfo.hstem_data.count, 1);
+    EXPECT_STREQ(f.ttinfo.hstem_data.items[0].name, "Y: 80");
+    ASSERT_EQ(f.ttinfo.vstem_data.count, 1);
+    EXPECT_STREQ(f.ttinfo.vstem_data.items[0].name, "X: 80");
+  }
+  // Twenty widths: four are taken; after the most frequent they are sorted.
+  FONT f;
+  for (int i = 0; i < 5; ++i) Put(f, hinted("g", {90, 90, 90, 70, 70, 150, 150, 40}));
+  std::vector<int> rare;
+  for (int w = 200; w < 216; ++w) rare.push_back(w);
+  Put(f, hinted("h", rare));
+  f.BuildTTStems(0, 4, 3);
+  ASSERT_EQ(f.info.stem_snap_h_num, 4);
+  EXPECT_EQ(std::vector<int>(f.masterSet.masters[0].stem_snap_h,
+                             f.masterSet.masters[0].stem_snap_h + 4),
+            (std::vector<int>{90, 40, 70, 150}));
+  ASSERT_EQ(f.info.stem_snap_v_num, 3);
+  EXPECT_EQ(std::vector<int>(f.masterSet.masters[0].stem_snap_v,
+                             f.masterSet.masters[0].stem_snap_v + 3),
+            (std::vector<int>{90, 70, 150}));
+  EXPECT_EQ(f.ttinfo.hstem_data.count, 4);
+}
+
+TEST(FontDimensions, PixelThresholdsOfCloseStemsAreHarmonised) {
+  TTINFO t;
+  auto stem = [](int ppm2, int ppm3) {
+    TTINFO_STEMRECORD r;
+    r.ppm2 = int16(ppm2);
+    r.ppm3 = int16(ppm3);
+    r.ppm6 = 99;
+    return r;
+  };
+  TTINFO_STEMRECORD a = stem(10, 30), b = stem(20, 31), c = stem(12, 50);
+  t.hstem_data.Append(&a, 1);
+  t.hstem_data.Append(&b, 1);
+  t.vstem_data.Append(&c, 1);
+  t.OptimizePpms();
+  // ppm2: (10, 12) and (20): ceil(sqrt(244 / 2) - 0.5) = 11.
+  EXPECT_EQ(t.hstem_data.items[0].ppm2, 11);
+  EXPECT_EQ(t.vstem_data.items[0].ppm2, 11);
+  EXPECT_EQ(t.hstem_data.items[1].ppm2, 20);
+  // ppm3 (tolerance f / 3): 30 and 31 join (sqrt(1861 / 2 = 930) = 30.5 -> 30), 50 alone.
+  EXPECT_EQ(t.hstem_data.items[0].ppm3, 30);
+  EXPECT_EQ(t.hstem_data.items[1].ppm3, 30);
+  EXPECT_EQ(t.vstem_data.items[0].ppm3, 50);
+  EXPECT_EQ(t.hstem_data.items[0].ppm6, 99);
+}
+
+TEST(FontDimensions, PreparationPutsTheTrueTypeGlyphsFirst) {
+  Tables tables;
+  // Like a URW Type 1 font: the first glyph is /A, and there is no .notdef.
+  FONT f;
+  Put(f, BoxGlyph("A", 0, 700));
+  Put(f, MakeGlyph("space", {0x20}, 1, 250));
+  Put(f, BoxGlyph("B", 0, 700));
+  SetString(&f.info.font_name, "Nimbus Roman\xE9-Reg ular");
+  f.PrepareForGeneration(0x40);
+  EXPECT_STREQ(f.info.font_name, "NimbusRoman-Regular");
+  const std::vector<std::string> names = Names(f);
+  ASSERT_GE(names.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 4),
+            (std::vector<std::string>{".notdef", ".null", "CR", "space"}));
+  EXPECT_EQ(f.GetGlyph(0)->Metrics(0).x, 250);  // the space width
+  EXPECT_EQ(f.GetGlyph(1)->Metrics(0).x, 0);
+  EXPECT_EQ(f.GetGlyph(2)->Metrics(0).x, 250);
+  EXPECT_EQ(names.size(), 6u);
+  // Running it again changes nothing.
+  f.PrepareForGeneration(0x40);
+  EXPECT_EQ(Names(f), names);
+
+  // Without the TrueType flag only .notdef moves; a symbol font's space is
+  // found at 0xF020 and created there when asked.
+  FONT s;
+  s.info.ms_charset = 2;
+  Put(s, BoxGlyph("alpha", 0, 500));
+  Put(s, MakeGlyph("blank", {0xF020}, 1, 333));
+  s.PrepareForGeneration(0);
+  EXPECT_EQ(Names(s), (std::vector<std::string>{".notdef", "blank", "alpha"}));
+  EXPECT_EQ(s.GetGlyph(0)->Metrics(0).x, 333);
+  FONT t;
+  t.info.ms_charset = 2;
+  Put(t, BoxGlyph("alpha", 0, 500));
+  t.PrepareForGeneration(0x08);
+  const GLYPH* space = t.GlyphByName("space");
+  ASSERT_NE(space, nullptr);
+  EXPECT_EQ(Unicodes(space), (std::vector<int32>{0xF020}));
+  EXPECT_EQ(space->Metrics(0).x, 500);
+}
+
+TEST(FontDimensions, PreparationBuildsHintReplacementWhereHintsConflict) {
+  Tables tables;
+  FONT f;
+  GLYPH* g = MakeGlyph(".notdef");
+  AddNode(g, nMOVE, {SPOINT(0, 100)});
+  AddNode(g, nLINE, {SPOINT(100, 100)});
+  AddNode(g, nLINE, {SPOINT(100, 220)});
+  AddNode(g, nLINE, {SPOINT(0, 120)});
+  g->hints = new GLYPHHINTS(1);
+  SHINT a{100, 50}, b{120, 100};
+  g->hints->hHints->Append(&a, 1);
+  g->hints->hHints->Append(&b, 1);
+  Put(f, g);
+  Put(f, MakeGlyph("empty"));
+  f.GetGlyph(1)->hints = new GLYPHHINTS(1);
+  f.PrepareForGeneration(0x04);
+  EXPECT_GT(g->hints->replace.count, 0);
+  EXPECT_EQ(g->HasHintConflicts(), 0);
+  EXPECT_TRUE(g->state & kStateReplacementValid);
+  EXPECT_EQ(f.GetGlyph(1)->hints, nullptr);
+}
+
+// The dimensions and zones of URW base35 text fonts equal the same rules
+// applied by an independent script to fontTools' glyph bounds.
+TEST(FontDimensions, UrwFontsAgreeWithFontToolsBounds) {
+  Tables tables;
+  const std::string script = std::string(KORVANE_SOURCE_DIR) + "/tests/model/dimensions_oracle.py";
+  const char* fonts[] = {"NimbusRoman-Regular", "NimbusSans-Regular", "NimbusSansNarrow-Regular",
+                         "NimbusMonoPS-Regular", "C059-Roman", "P052-Roman", "URWBookman-Light",
+                         "URWGothic-Book", "NimbusRoman-Italic", "NimbusSans-Bold"};
+  for (const char* name : fonts) {
+    SCOPED_TRACE(name);
+    const std::string text =
+        RunCommand({"/usr/bin/python3", script, std::string("/usr/share/fonts/opentype/urw-base35/") + name + ".otf",
+             std::string("/usr/share/fonts/type1/urw-base35/") + name + ".afm"});
+    ASSERT_FALSE(text.empty()) << "/usr/bin/python3 with fontTools and the URW fonts are needed";
+    FONT f;
+    std::istringstream in(text);
+    std::string line;
+    GLYPH* g = nullptr;
+    std::map<std::string, std::string> dims;
+    std::vector<int> blue, other;
+    int afm[4] = {};
+    while (std::getline(in, line)) {
+      std::istringstream ls(line);
+      std::string tag;
+      ls >> tag;
+      if (tag == "upm") {
+        ls >> f.info.upm;
+      } else if (tag == "afm") {
+        ls >> afm[0] >> afm[1] >> afm[2] >> afm[3];
+      } else if (tag == "glyph") {
+        std::string n;
+        ls >> n;
+        g = MakeGlyph(n.c_str());
+      } else if (tag == "N") {
+        std::string k;
+        int x, y;
+        ls >> k >> x >> y;
+        if (k == "C") {
+          int x1, y1, x2, y2;
+          ls >> x1 >> y1 >> x2 >> y2;
+          AddNode(g, nCURVE, {SPOINT(int16(x), int16(y)), SPOINT(int16(x1), int16(y1)),
+                              SPOINT(int16(x2), int16(y2))});
+        } else {
+          AddNode(g, k == "M" ? nMOVE : nLINE, {SPOINT(int16(x), int16(y))});
+        }
+      } else if (tag == "end") {
+        Put(f, g);
+        g = nullptr;
+      } else if (tag == "dim") {
+        std::string k, v;
+        ls >> k >> v;
+        dims[k] = v;
+      } else if (tag == "blue" || tag == "other") {
+        std::string v;
+        while (ls >> v)
+          if (v != "none") (tag == "blue" ? blue : other).push_back(std::stoi(v));
+      }
+    }
+    MASTER_INFO& mi = f.masterSet.masters[0];
+    mi.ascender = mi.descender = mi.x_height = mi.cap_height = 12345;
+    f.AutoDimensions(0, 0xF);
+    auto expect = [&](const char* k, int32 v) {
+      EXPECT_EQ(dims[k] == "none" ? std::string("12345") : dims[k], std::to_string(v)) << k;
+    };
+    expect("ascender", mi.ascender);
+    expect("descender", mi.descender);
+    expect("xheight", mi.x_height);
+    expect("capheight", mi.cap_height);
+    f.AutoZones(0);
+    EXPECT_EQ(Blues(f, 0), blue);
+    EXPECT_EQ(Others(f, 0), other);
+    std::printf("%-26s cap height %4d (AFM %4d)  x height %4d (AFM %4d)  zones", name,
+                mi.cap_height, afm[0], mi.x_height, afm[1]);
+    for (int v : Blues(f, 0)) std::printf(" %d", v);
+    std::printf(" /");
+    for (int v : Others(f, 0)) std::printf(" %d", v);
+    std::printf("\n");
+  }
+}
