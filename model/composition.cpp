@@ -282,3 +282,22 @@ int FONT::AddComponent(GLYPH* target, int32 glyphIndex, const VIEWXFORM* view,
   if (flags & kAddComponentWidths) target->AssignWidthAndBytes(base);
   return 1;
 }
+int32 FONT::FindGlyphWithShape(const CONTOUR* outline, int32 skipIndex, uint32* offsets) const {
+  if (!outline || outline->count == 0 || outline->masters != Masters()) return -1;
+  for (int32 i = 0; i < GlyphCount(); ++i) {
+    if (i == skipIndex) continue;
+    const GLYPH* g = GetGlyph(i);
+    if (!g || !outline->IsSameShape(g)) continue;
+    if (offsets) {
+      const NODE* a = outline->GetNode(0);
+      const NODE* b = g->GetNode(0);
+      for (int m = 0; m < outline->masters; ++m) {
+        const SPOINT& p = a->Point(0, m, outline->masters);
+        const SPOINT& q = b->Point(0, m, g->masters);
+        offsets[m] = uint32(uint16(int16(p.x - q.x))) | (uint32(uint16(int16(p.y - q.y))) << 16);
+      }
+    }
+    return i;
+  }
+  return -1;
+}

@@ -2,13 +2,15 @@
 // bare heap pointer and count (TrueType points, instructions, device widths,
 // gasp and device-metrics records). The view holds the addresses of the
 // owner's two members and changes them in place; after every operation the
-// owner's block holds exactly `count` elements (C heap, null when empty).
+// owner's block holds exactly `count` elements (made with new[], as the
+// model's records make and free these blocks; null when empty).
 //
 // C is the owner's count type (uint8, int16 or int32); no operation lets the
 // count pass what C can hold. With flag 0x40 an invalid request throws the
 // text "Error in Reference Array module"; without it the request is ignored.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -64,7 +66,7 @@ class REFARRAY {
   }
   ~REFARRAY() {
     if (itemsRef && countRef && *countRef <= 0) {
-      std::free(*itemsRef);
+      delete[] *itemsRef;
       *itemsRef = nullptr;
       *countRef = 0;
       capacity = 0;
@@ -230,7 +232,7 @@ class REFARRAY {
   // is lowered to n. False when memory cannot be had (nothing changes).
   bool Resize(int64 n) {
     if (n <= 0) {
-      std::free(*itemsRef);
+      delete[] *itemsRef;
       *itemsRef = nullptr;
       *countRef = 0;
       capacity = 0;
@@ -241,22 +243,19 @@ class REFARRAY {
       return false;
     }
     const int old = Count();
-    const size_t bytes = static_cast<size_t>(n) * sizeof(T);
     T* block = *itemsRef;
-    if (!block) {
-      block = static_cast<T*>(std::malloc(bytes));
-      if (!block) return false;
-      for (int64 k = 0; k < n; ++k) std::memcpy(static_cast<void*>(block + k), fill, sizeof(T));
-      if (old > n) *countRef = static_cast<C>(n);
-    } else {
+    if (!block || n != capacity || old != n) {
+      T* grown = new (std::nothrow) T[static_cast<size_t>(n)];
+      if (!grown) return false;
       // The owner's count may not match its block when it was set elsewhere;
       // only the slots up to the old count are taken as holding values.
-      void* grown = std::realloc(block, bytes);
-      if (!grown) return false;
-      block = static_cast<T*>(grown);
-      for (int64 k = old; k < n; ++k) std::memcpy(static_cast<void*>(block + k), fill, sizeof(T));
-      if (old > n) *countRef = static_cast<C>(n);
+      const int64 keep = block ? std::min<int64>(old, n) : 0;
+      if (keep > 0) std::memcpy(static_cast<void*>(grown), block, static_cast<size_t>(keep) * sizeof(T));
+      for (int64 k = keep; k < n; ++k) std::memcpy(static_cast<void*>(grown + k), fill, sizeof(T));
+      delete[] block;
+      block = grown;
     }
+    if (old > n) *countRef = static_cast<C>(n);
     *itemsRef = block;
     capacity = static_cast<C>(n);
     return true;

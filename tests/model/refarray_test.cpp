@@ -8,15 +8,15 @@
 
 namespace {
 
-// An owner the way the model keeps such lists: a C-heap block and a count.
+// An owner the way the model keeps such lists: a new[] block and a count.
 template <typename T, typename C>
 struct Owner {
   T* items = nullptr;
   C count = 0;
-  ~Owner() { std::free(items); }
+  ~Owner() { delete[] items; }
   void Set(const std::vector<T>& v) {
-    std::free(items);
-    items = static_cast<T*>(std::malloc(v.size() * sizeof(T)));
+    delete[] items;
+    items = new T[v.size()];
     std::memcpy(static_cast<void*>(items), v.data(), v.size() * sizeof(T));
     count = static_cast<C>(v.size());
   }
@@ -168,9 +168,24 @@ TEST(RefArray, ForbiddenOperationsAndCountLimits) {
   EXPECT_EQ(o.count, 255);
 }
 
+TEST(RefArray, EditsTheModelsOwnBlocks) {
+  // The glyph's TrueType record frees what the view made.
+  TTGLYPHDATA data;
+  {
+    REFARRAY<uint8, int16> v(&data.instructions, &data.instructionLength, nullptr);
+    uint8 op = 0xB0;
+    v.Append(&op, 5);
+    v.RemoveAt(0, 2);
+  }
+  EXPECT_EQ(data.instructionLength, 3);
+  REFARRAY<TTPOINT, int16> points(&data.points, &data.pointCount, nullptr);
+  points.SetCount(4);
+  EXPECT_EQ(data.points[3].flags, 255);
+}
+
 TEST(RefArray, DestroyingAViewOverAnEmptyOwnerLeavesItNull) {
   Owner<uint16, int16> o;
-  o.items = static_cast<uint16*>(std::malloc(8));  // a stale block with a zero count
+  o.items = new uint16[4];  // a stale block with a zero count
   o.count = 0;
   { REFARRAY<uint16, int16> v(&o.items, &o.count, nullptr); }
   EXPECT_EQ(o.items, nullptr);
