@@ -1,0 +1,60 @@
+#include "platform/sysclipboard.h"
+
+#include <map>
+
+#include "platform/clipboard_formats.h"
+
+namespace {
+
+class MemoryClipboard : public ClipboardBackend {
+ public:
+  bool Put(const std::string& mime, const std::vector<uint8>& bytes) override {
+    blocks_.clear();
+    blocks_[mime] = bytes;
+    return true;
+  }
+  bool Get(const std::string& mime, std::vector<uint8>* bytes) const override {
+    auto it = blocks_.find(mime);
+    if (it == blocks_.end()) return false;
+    *bytes = it->second;
+    return true;
+  }
+  bool Has(const std::string& mime) const override { return blocks_.count(mime) != 0; }
+
+ private:
+  std::map<std::string, std::vector<uint8>> blocks_;
+};
+
+std::unique_ptr<ClipboardBackend>& Backend() {
+  static std::unique_ptr<ClipboardBackend> backend = std::make_unique<MemoryClipboard>();
+  return backend;
+}
+
+}  // namespace
+
+void SetClipboardBackend(std::unique_ptr<ClipboardBackend> backend) {
+  Backend() = backend ? std::move(backend) : std::make_unique<MemoryClipboard>();
+}
+
+bool PutClipboardBlock(uint32 format, const uint8* data, int32 length) {
+  const std::string mime = ClipboardFormatMime(format);
+  if (mime.empty() || length < 0 || size_t(length) > kMaxClipboardBlock || (!data && length))
+    return false;
+  return Backend()->Put(mime, std::vector<uint8>(data, data + length));
+}
+
+bool GetClipboardBlock(uint32 format, std::vector<uint8>* out) {
+  const std::string mime = ClipboardFormatMime(format);
+  if (mime.empty() || !out) return false;
+  if (!Backend()->Get(mime, out)) return false;
+  if (out->size() > kMaxClipboardBlock) {
+    out->clear();
+    return false;
+  }
+  return true;
+}
+
+bool HasClipboardFormat(uint32 format) {
+  const std::string mime = ClipboardFormatMime(format);
+  return !mime.empty() && Backend()->Has(mime);
+}

@@ -1,0 +1,34 @@
+// The system clipboard as the engine sees it: blocks of bytes under the
+// program's registered private formats (platform/clipboard_formats.h). The
+// window layer installs the Qt clipboard at start-up
+// (platform/qt/sysclipboard_qt.h); until then, and in tests, the clipboard
+// lives in this process's memory.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/base.h"
+
+class ClipboardBackend {
+ public:
+  virtual ~ClipboardBackend() = default;
+  // Replaces the clipboard's content by one block under the MIME type.
+  virtual bool Put(const std::string& mime, const std::vector<uint8>& bytes) = 0;
+  // The block under the MIME type; false when there is none.
+  virtual bool Get(const std::string& mime, std::vector<uint8>* bytes) const = 0;
+  virtual bool Has(const std::string& mime) const = 0;
+};
+
+// Installs a backend (null: back to the in-memory clipboard).
+void SetClipboardBackend(std::unique_ptr<ClipboardBackend> backend);
+
+// Blocks larger than this are neither put nor taken.
+constexpr size_t kMaxClipboardBlock = size_t(1) << 30;
+
+// Puts length bytes on the clipboard under a registered format.
+bool PutClipboardBlock(uint32 format, const uint8* data, int32 length);
+// The block of the format; false when the clipboard holds none.
+bool GetClipboardBlock(uint32 format, std::vector<uint8>* out);
+bool HasClipboardFormat(uint32 format);
