@@ -234,15 +234,15 @@ void FONT::BuildTTStems(int a, int hmax, int vmax) {
         distinct = std::abs(snaps[j] - t[size_t(k)].width[a]) > tolerance;
       }
       if (!distinct) continue;
-      for (int m = 0; m < MASTER_SET::kMasters; ++m) {
+      for (int m = 0; m < masters; ++m) {
         int32* snaps = dir == 0 ? masterSet.masters[m].stem_snap_h : masterSet.masters[m].stem_snap_v;
-        snaps[num] = t[size_t(k)].width[std::min(m, kMaxHintMasters - 1)];
+        snaps[num] = t[size_t(k)].width[m];
       }
       ++num;
     }
   }
   // The most frequent stem stays first; the others go in increasing order.
-  for (int m = 0; m < MASTER_SET::kMasters; ++m) {
+  for (int m = 0; m < masters; ++m) {
     if (info.stem_snap_h_num > 2)
       std::sort(masterSet.masters[m].stem_snap_h + 1,
                 masterSet.masters[m].stem_snap_h + info.stem_snap_h_num);
