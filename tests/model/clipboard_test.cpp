@@ -315,9 +315,10 @@ TEST(Clipboard, DamagedBlocksAreRefused) {
       clip.FixCrossRefs();
       for (int32 p = 0; p < clip.glyphs.count; ++p) {
         const GLYPH* g = clip.glyphs.items[p];
-        if (g->components)
-          for (int c = 0; c < g->components->count; ++c)
-            EXPECT_LT(g->components->items[c].glyph, CLIPBOARD::kCrossRef);
+        if (!g->components) continue;
+        for (int c = 0; c < g->components->count; ++c) {
+          EXPECT_LT(g->components->items[c].glyph, CLIPBOARD::kCrossRef);
+        }
       }
     }
   }

@@ -27,7 +27,7 @@ TEST(FontDerived, CopyrightYearAndOwner) {
       // Years with commas, the sign itself and a second mark.
       {"\xA9 1990, 1991, 2005 Northfold Intl. \xA9 other", 2005, "Northfold Intl"},
       // Letters of code page 1252 start the owner; they are not skipped.
-      {"(c) 2010 \xC9ditions Marelle SA.", 2010, "\xC9ditions Marelle SA"},
+      {"(c) 2010 \xC9" "ditions Marelle SA.", 2010, "\xC9" "ditions Marelle SA"},
       {"Copyright 2019    Spaced    Out   Plc. rest", 2019, "Spaced Out Plc"},
       {"ALL RIGHTS RESERVED 1999 Nobody", 0, nullptr},
   };
