@@ -22,6 +22,8 @@
 #include "platform/qt/messaging.h"
 #include "platform/qt/profile_qt.h"
 #include "platform/qt/single_instance.h"
+#include "platform/qt/sysclipboard_qt.h"
+#include "platform/sysclipboard.h"
 #include "platform/strings.h"
 
 namespace {
@@ -133,6 +135,9 @@ bool CKorvaneApp::InitInstance(const QStringList& arguments) {
                                      ? profileFactory()
                                      : MakeQtProfileBackend(ApplicationName().toStdString()));
   SetSplashEnabled(true);
+  // Glyph collections travel on the desktop clipboard, between fonts and
+  // between running copies of the editor.
+  SetClipboardBackend(MakeQtClipboardBackend());
   // 8. The recent-file list.
   recentFiles.Load();
   // 9. The customisable context menus.
@@ -170,6 +175,7 @@ int CKorvaneApp::ExitInstance() {
   delete instance_;
   instance_ = nullptr;
   ClearContextMenus();
+  SetClipboardBackend(nullptr);
   Profile::Instance().Sync();
   return 0;
 }
