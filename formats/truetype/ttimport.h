@@ -40,8 +40,9 @@ enum : uint32 {
 // Results of TT_IMPORT::Build.
 enum : int {
   kTTImportOK = 0,
-  kTTImportFailed = 1,   // no usable input, no 'head', units per em 0
-  kTTImportTooMany = 2,  // quick check found more than 1000 glyphs
+  kTTImportFailed = 1,     // no usable input, no 'head', units per em 0
+  kTTImportTooMany = 2,    // quick check found more than 1000 glyphs
+  kTTImportCancelled = 3,  // cancelled through the progress callback
 };
 
 // Progress callback: kind 2 sets the range (argument: two int32, 0 and the
@@ -111,6 +112,7 @@ class TT_IMPORT {
   void ImportCharacterMap(FONT* font, uint32 flags);
   void ImportKerning(FONT* font);
   void ImportEmbeddedBitmaps(FONT* font);
+  void DropEmptyGlyphs(FONT* font);
 
   // Values the character map step takes from the information step.
   int32 defaultCharCode = 0;  // OS/2 usDefaultChar (version > 1), 0 for none
@@ -132,6 +134,9 @@ class TT_IMPORT {
   bool CanKeepComponents(const TTGLYPH* source, const glyfTABLE* table) const;
   bool Decompose(TTGLYPH* source);
 };
+
+// A table of the font that was read without error, else null.
+TTF_TABLE* TTImportTable(TTF* ttf, int32 kind);
 
 // The name rules of the import for a 'post' name: the 21 characters that
 // are no good in a glyph name become '_', and a leading digit gets '_' put

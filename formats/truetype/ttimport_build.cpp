@@ -1,0 +1,225 @@
+// TT_IMPORT::Build: the whole import of one TrueType font into a FONT, and
+// the steps that need the whole font: kerning, device widths, empty-glyph
+// removal.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "formats/truetype/ttf_device.h"
+#include "formats/truetype/ttf_head.h"
+#include "formats/truetype/ttf_kern.h"
+#include "formats/truetype/ttf_maxp.h"
+#include "formats/truetype/ttimport.h"
+#include "model/font.h"
+#include "model/glyph.h"
+
+namespace {
+
+// A table that was read without error, else null.
+TTF_TABLE* Usable(TTF* ttf, int32 kind) {
+  TTF_TABLE* t = ttf ? ttf->GetTable(kind) : nullptr;
+  return t && t->loaded && !t->error ? t : nullptr;
+}
+
+constexpr int32 kQuickCheckLimit = 1000;
+
+}  // namespace
+
+TTF_TABLE* TTImportTable(TTF* ttf, int32 kind) { return Usable(ttf, kind); }
+
+int TT_IMPORT::Build(FONT** fontp, TTImportProgress progress, uint32 flags) {
+  if (error || !fontp) return kTTImportFailed;
+  bool created = false;
+  if (!*fontp) {
+    *fontp = new FONT(true);
+    created = true;
+  }
+  FONT* font = *fontp;
+  auto fail = [&](int result) {
+    if (created) {
+      delete font;
+      *fontp = nullptr;
+    }
+    return result;
+  };
+
+  if (!ttf) {
+    ttf = new TTF(4);
+    ttf->dirOffset = fontOffset;
+    if (flags & kTTIQuickCheck) {
+      ttf->ReadInfoTables(file);
+      auto* maxp = dynamic_cast<maxpTABLE*>(Usable(ttf, TTK_maxp));
+      const int32 n = maxp ? maxp->numGlyphs : ttf->Glyf() ? ttf->Glyf()->GlyphCount() : 0;
+      if (n > kQuickCheckLimit) return fail(kTTImportTooMany);
+    }
+  }
+  ttf->dirOffset = fontOffset;
+  ttf->ReadFrom(file);
+
+  // Damaged embedded bitmaps cost the bitmaps, not the font.
+  bool droppedBitmaps = false;
+  for (int32 kind : {TTK_EBDT, TTK_EBLC, TTK_EBSC}) {
+    TTF_TABLE* t = ttf->GetTable(kind);
+    if (t && (t->error || !t->loaded)) droppedBitmaps = true;
+  }
+  if (droppedBitmaps) {
+    for (int32 kind : {TTK_EBDT, TTK_EBLC, TTK_EBSC}) ttf->RemoveTableOfKind(kind);
+    Report("the embedded bitmap tables are damaged; the font is opened without them");
+  }
+
+  auto* head = dynamic_cast<headTABLE*>(Usable(ttf, TTK_head));
+  if (!head) {
+    Report("the font has no readable 'head' table");
+    return fail(kTTImportFailed);
+  }
+  if (head->unitsPerEm == 0) {
+    Report("the font's units per em are 0");
+    return fail(kTTImportFailed);
+  }
+  glyfTABLE* glyf = ttf->Glyf();
+  if (glyf && (glyf->error || !glyf->loaded)) {
+    Report("the font's glyph outlines cannot be read");
+    return fail(kTTImportFailed);
+  }
+  if (!glyf) Report("the font has no 'glyf' table; it has no glyph outlines");
+
+  ImportFontInfo(font, flags);
+
+  const int32 count = glyf ? glyf->GlyphCount() : 0;
+  if (progress) {
+    int32 range[2] = {0, count};
+    progress(2, intptr_t(range));
+  }
+  if (!font->glyphs) font->glyphs = new EXARRAY<GLYPH*>(1);
+  font->glyphs->Reserve(count);
+  bool cancelled = false;
+  for (int32 i = 0; i < count && !cancelled; ++i) {
+    TTGLYPH* source = glyf->Glyph(i);
+    GLYPH* glyph = source ? ConvertGlyph(font, source, flags) : nullptr;
+    if (glyph) {
+      std::string name;
+      if (source->postName) {
+        const TTPostName& pn = *source->postName;
+        if (i > 0 && pn.index == 0)
+          name = "null";
+        else
+          name = TTImportCleanName(pn.GetName());
+      } else {
+        font->ClearNameIndex();
+        name = font->MakeDefaultGlyphName(font->GlyphCount(), false);
+      }
+      glyph->SetGlyphName(name.empty() ? nullptr : name.c_str());
+      if (glyph->count > 0) {
+        if (glyph->count > 10) glyph->BuildNodeIndex();
+        // Autohinting (flag 0x0020) needs the PostScript autohinter of the
+        // outline operations, which the program does not have yet; the
+        // glyphs keep no hints.
+        glyph->UpdateNodeFlags(nullptr);
+        glyph->DropNodeIndex();
+      }
+    } else {
+      Report("glyph " + std::to_string(i) + " is missing from the font");
+    }
+    font->glyphs->Append(&glyph, 1);
+    if (progress && i % 5 == 0 && progress(1, intptr_t(i))) cancelled = true;
+  }
+  font->ClearNameIndex();
+  if (cancelled) {
+    // A font cut short must never stand in for the file.
+    error = 2;
+    Report("the import was cancelled");
+    return fail(kTTImportCancelled);
+  }
+  if (flags & kTTIAutohint)
+    Report("autohinting on import is not available; the glyphs keep no hints");
+
+  // TODO(modelrest): font->AutoDimensions(0, 12) measures master 0's
+  // dimensions here once the model has it.
+
+  if (flags & kTTIReadBitmaps) ImportEmbeddedBitmaps(font);
+  ImportCharacterMap(font, flags);
+
+  // Glyphs still unnamed, or left as the null glyph, take the default name.
+  font->ClearNameIndex();
+  for (int32 i = 0; i < font->GlyphCount(); ++i) {
+    GLYPH* g = font->GetGlyph(i);
+    if (!g || (g->name && g->name[0] && std::strcmp(g->name, "null") != 0)) continue;
+    g->SetGlyphName(nullptr);
+    font->ClearNameIndex();
+    g->SetGlyphName(font->MakeDefaultGlyphName(i, false).c_str());
+  }
+  font->ClearNameIndex();
+
+  ImportKerning(font);
+  if (flags & kTTIKeepTrueType) ImportDeviceWidths(font, flags);
+
+  if (flags & kTTIDropEmpty) DropEmptyGlyphs(font);
+
+  if (MASTER_INFO* m = font->masterSet.GetMaster(0))
+    m->force_bold = (font->info.font_style & 0x20) ? 1 : 0;
+  return kTTImportOK;
+}
+
+void TT_IMPORT::ImportKerning(FONT* font) {
+  auto* kern = dynamic_cast<kernTABLE*>(Usable(ttf, TTK_kern));
+  if (!kern) return;
+  const int32 n = font->GlyphCount();
+  for (int32 s = 0; s < kern->SubtableCount(); ++s) {
+    const TTkernSubtable* sub = kern->Subtable(s);
+    if (!sub) continue;
+    for (const TTKernPair& p : sub->pairs) {
+      if (p.left >= n) continue;
+      GLYPH* g = font->GetGlyph(p.left);
+      if (!g) continue;
+      g->SetKerning(p.right, RoundInt(p.value * scale), 0, 1, 1);
+    }
+  }
+}
+
+void TT_IMPORT::ImportDeviceWidths(FONT* font, uint32 /*flags*/) {
+  auto* hdmx = dynamic_cast<hdmxTABLE*>(Usable(ttf, TTK_hdmx));
+  if (!hdmx || hdmx->records.empty() || font->ttinfo.hdmxCount == 0) return;
+  const size_t records = std::min<size_t>(hdmx->records.size(), 255);
+  for (int32 i = 0; i < font->GlyphCount(); ++i) {
+    GLYPH* g = font->GetGlyph(i);
+    if (!g || !g->ttData) continue;
+    TTGLYPHDATA* d = g->ttData;
+    delete[] d->extra;
+    d->extra = new uint8[records];
+    d->extraLength = uint8(records);
+    for (size_t r = 0; r < records; ++r) {
+      const std::vector<uint8>& w = hdmx->records[r].widths;
+      d->extra[r] = size_t(i) < w.size() ? w[size_t(i)] : 0;
+    }
+  }
+}
+
+void TT_IMPORT::DropEmptyGlyphs(FONT* font) {
+  const int32 n = font->GlyphCount();
+  std::vector<int32> map(size_t(n), -1);
+  int32 kept = 0;
+  for (int32 i = 0; i < n; ++i) {
+    GLYPH* g = font->GetGlyph(i);
+    const bool empty = !g || (g->count == 0 && g->Metrics(0).x == 0 &&
+                              !(g->components && g->components->count > 0));
+    if (!empty) map[size_t(i)] = kept++;
+  }
+  if (kept == n) return;
+  EXARRAY<GLYPH*>* list = new EXARRAY<GLYPH*>(1);
+  list->Reserve(kept);
+  for (int32 i = 0; i < n; ++i) {
+    GLYPH* g = font->glyphs->items[i];
+    if (map[size_t(i)] < 0) {
+      delete g;
+      continue;
+    }
+    // A kerning pair or component that refers to a removed glyph goes with
+    // it (the filtered renumbering drops references mapped to -1).
+    g->RemapGlyphIndicesFiltered(map.data(), n, nullptr, 0);
+    list->Append(&g, 1);
+  }
+  font->glyphs->Clear();
+  delete font->glyphs;
+  font->glyphs = list;
+  font->ClearNameIndex();
+}

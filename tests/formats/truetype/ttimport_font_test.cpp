@@ -1,0 +1,252 @@
+// The whole TrueType import: real fonts and a collection member against
+// fontTools' reading (Unicode values, advance widths, 'kern' pairs, glyph
+// names after the import's renaming rules, outlines), the font information,
+// the options that change the import, and damaged input.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+#include "formats/truetype/otopen.h"
+#include "formats/truetype/ttf_file.h"
+#include "formats/truetype/ttimport.h"
+#include "model/encoding.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "ttimport_support.h"
+
+namespace {
+
+using namespace ttimporttest;
+
+const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kZenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+
+std::unique_ptr<FONT> Open(const char* path, int number, uint32 flags,
+                           std::vector<std::string>* messages = nullptr, int* result = nullptr) {
+  TTF_FILE_PC file(path, TTF_OPEN_READ);
+  OTF_READER reader;
+  reader.fontOffset = CollectionOffset(&file, number);
+  auto font = std::make_unique<FONT>(true);
+  const int r = reader.Read(&file, font.get(), nullptr, 0, flags);
+  if (messages) *messages = reader.messages;
+  if (result) *result = r;
+  if (r != 0) return nullptr;
+  return font;
+}
+
+// The name the import gives glyph i, from fontTools' reading: the 'post'
+// name with its bad characters replaced, "null" for a later glyph named
+// .notdef, then a name from the first Unicode value for a glyph without a
+// name, "u" + hex for a glyph reached from above the BMP.
+std::map<int32, std::string> ExpectedNames(const Oracle& o, int32 count) {
+  std::map<int32, std::string> names;
+  std::string rest;
+  for (const std::string& s : o.All("name")) {
+    const int32 i = SplitIndex(s, &rest);
+    names[i] = TTImportCleanName(rest.c_str());
+  }
+  for (const std::string& s : o.All("postindex")) {
+    const int32 i = SplitIndex(s, &rest);
+    if (i > 0 && std::stoi(rest) == 0) names[i] = "null";
+  }
+  for (const std::string& s : o.All("uni")) {
+    const int32 i = SplitIndex(s, &rest);
+    if (names.count(i) && names[i] != "null") continue;
+    char b[16];
+    snprintf(b, sizeof b, "uni%.4X", unsigned(std::stoi(rest)));
+    names[i] = b;
+  }
+  for (const std::string& s : o.All("astral")) {
+    const int32 i = SplitIndex(s, &rest);
+    char b[16];
+    snprintf(b, sizeof b, "u%X", unsigned(std::stoi(rest)));
+    names[i] = b;
+  }
+  for (int32 i = 0; i < count; ++i)
+    if (!names.count(i)) names[i] = "";
+  return names;
+}
+
+void CompareWithFontTools(const char* path, int number) {
+  const Oracle o = RunOracle(path, number, true);
+  ASSERT_TRUE(o.ok) << o.report;
+  std::vector<std::string> messages;
+  int result = -99;
+  auto font = Open(path, number, kTTIKeepTrueType | kTTIReadBitmaps, &messages, &result);
+  ASSERT_NE(font, nullptr) << result;
+  const int32 count = std::stoi(o.One("count"));
+  ASSERT_EQ(font->GlyphCount(), count);
+  EXPECT_EQ(font->info.upm, std::stoi(o.One("upm")));
+  for (const std::string& m : messages) EXPECT_NE(m.find("layout table"), std::string::npos) << m;
+
+  std::string rest;
+  int bad = 0;
+  for (const std::string& s : o.All("adv")) {
+    const int32 i = SplitIndex(s, &rest);
+    EXPECT_EQ(font->GetGlyph(i)->Metrics(0).x, std::stoi(rest)) << "glyph " << i;
+  }
+  // Unicode values: exactly the BMP values of the subtable the import uses.
+  std::map<int32, std::set<int32>> want;
+  for (const std::string& s : o.All("uni")) {
+    const int32 i = SplitIndex(s, &rest);
+    std::istringstream in(rest);
+    for (int32 u; in >> u;) want[i].insert(u);
+  }
+  for (int32 i = 0; i < count && bad < 10; ++i) {
+    std::set<int32> got;
+    const GLYPH* g = font->GetGlyph(i);
+    for (int k = 0; k < g->unicodeCount && k < kMaxUnicodes; ++k) {
+      const int u = g->GetUnicode(k);
+      if (u == 0xFFFF) break;
+      got.insert(u);
+    }
+    if (want[i].size() > size_t(kMaxUnicodes)) continue;
+    if (got != want[i]) {
+      ++bad;
+      ADD_FAILURE() << "Unicode values of glyph " << i;
+    }
+  }
+  // Names after the import's rules; the default names stand where neither
+  // 'post' nor the character map names a glyph.
+  const auto names = ExpectedNames(o, count);
+  for (int32 i = 0; i < count && bad < 20; ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    std::string expect = names.at(i);
+    if (expect.empty() || expect == "null") expect = font->MakeDefaultGlyphName(i, false);
+    if (expect == font->MakeDefaultGlyphName(i, false) && i <= 2) continue;  // taken or not
+    if (std::string(g->name ? g->name : "") != expect) {
+      ++bad;
+      ADD_FAILURE() << "glyph " << i << " is named " << (g->name ? g->name : "(none)")
+                    << ", fontTools' reading gives " << expect;
+    }
+  }
+  // Kerning.
+  int pairs = 0;
+  for (const std::string& s : o.All("kern")) {
+    std::istringstream in(s);
+    int32 l, r, v;
+    in >> l >> r >> v;
+    const GLYPH* g = font->GetGlyph(l);
+    const int k = g->FindKernPair(r);
+    if (v == 0) continue;
+    ++pairs;
+    ASSERT_GE(k, 0) << l << " " << r;
+    EXPECT_EQ(g->kernValues->items[k * g->kernValues->width], v) << l << " " << r;
+  }
+  // Outlines, glyph by glyph.
+  for (const std::string& s : o.All("quad")) {
+    const int32 i = SplitIndex(s, &rest);
+    const GLYPH* g = font->GetGlyph(i);
+    if (g->components && g->components->count) continue;
+    if (!Near(Canonical(OutlineOf(*g, false)), Canonical(ParseOutline(rest)), 1) && ++bad < 20)
+      ADD_FAILURE() << "outline of glyph " << i;
+  }
+}
+
+TEST(TTImportFont, DejaVuSansAsFontToolsReadsIt) { CompareWithFontTools(kDejaVu, 0); }
+
+TEST(TTImportFont, CollectionMemberAsFontToolsReadsIt) { CompareWithFontTools(kZenHei, 1); }
+
+TEST(TTImportFont, FontInformation) {
+  auto font = Open(kDejaVu, 0, kTTIKeepTrueType);
+  ASSERT_NE(font, nullptr);
+  const FONTINFO& info = font->info;
+  EXPECT_STREQ(info.family_name, "DejaVu Sans");
+  EXPECT_STREQ(info.style_name, "Book");
+  EXPECT_STREQ(info.font_name, "DejaVuSans");
+  EXPECT_STREQ(info.menu_name, "DejaVu Sans");
+  EXPECT_EQ(std::memcmp(info.vendor, "PfEd", 4), 0);
+  EXPECT_EQ(info.version_major, 2);
+  EXPECT_EQ(info.weight_code, 400);
+  EXPECT_STREQ(info.weight, "Normal");
+  EXPECT_EQ(font->ttinfo.head_units_per_em, 2048);
+  EXPECT_GT(font->ttinfo.fpgmLength, 0);
+  EXPECT_GT(font->ttinfo.cvtLength, 0);
+  EXPECT_EQ(font->ttinfo.head_flags & 0x10000, 0x10000);
+  EXPECT_EQ(font->encodingNumber, 0);
+  ASSERT_NE(font->encoding, nullptr);
+  EXPECT_STREQ(font->encoding->GetName('A'), "A");
+  EXPECT_STREQ(font->encoding->GetName(0x80), "Euro");
+  EXPECT_STREQ(font->encoding->GetName(0x81), "_0129");
+  // Glyphs keep their TrueType records.
+  const GLYPH* a = font->GetGlyph(36);
+  ASSERT_NE(a->ttData, nullptr);
+  EXPECT_GT(a->ttData->pointCount, 0);
+  EXPECT_GT(a->ttData->instructionLength, 0);
+}
+
+TEST(TTImportFont, ScaledTo1000AndCubic) {
+  auto font = Open(kDejaVu, 0, kTTIScale1000 | kTTIConvertCurves | kTTIReverse);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->info.upm, 1000);
+  const GLYPH* a = font->GetGlyph(36);  // A, advance 1401 of 2048
+  EXPECT_EQ(a->Metrics(0).x, RoundInt(1401 * 1000.0 / 2048));
+  for (int i = 0; i < a->count; ++i) EXPECT_NE(a->GetNode(i)->Type(), nOFF);
+  const GLYPH* o = font->GetGlyph(50);
+  EXPECT_TRUE(o->count > 0);
+  bool curve = false;
+  for (int i = 0; i < o->count; ++i) curve |= o->GetNode(i)->Type() == nCURVE;
+  EXPECT_TRUE(curve);
+}
+
+TEST(TTImportFont, BrokenInputsGiveTheirResults) {
+  struct Case {
+    const char* fixture;
+    int result;
+  };
+  const Case cases[] = {
+      {"truncated_directory.ttf", 1},
+      {"too_many_tables.ttf", 1},
+      {"zero_tables.ttf", 1},  // no 'head'
+  };
+  for (const Case& c : cases) {
+    int result = -99;
+    auto font = Open(ttftest::Fixture(c.fixture).c_str(), 0, 0, nullptr, &result);
+    EXPECT_EQ(font, nullptr) << c.fixture;
+    EXPECT_EQ(result, c.result) << c.fixture;
+  }
+  // A path that does not exist.
+  TT_IMPORT missing("/nonexistent/font.ttf");
+  EXPECT_EQ(missing.error, 1);
+  FONT* none = nullptr;
+  EXPECT_EQ(missing.Build(&none, nullptr, 0), kTTImportFailed);
+  EXPECT_EQ(none, nullptr);
+  char name[64];
+  EXPECT_FALSE(missing.GetFullName(name, sizeof name));
+}
+
+TEST(TTImportFont, FullNameForTheOpenDialog) {
+  TT_IMPORT imp(kDejaVu);
+  char name[64];
+  ASSERT_TRUE(imp.GetFullName(name, sizeof name));
+  EXPECT_STREQ(name, "DejaVu Sans");
+  char small[6];
+  ASSERT_TRUE(imp.GetFullName(small, sizeof small));
+  EXPECT_STREQ(small, "DejaV");
+}
+
+int cancelAfter = 0;
+int Progress(int kind, intptr_t argument) {
+  if (kind == 1 && argument >= cancelAfter) return 1;
+  return 0;
+}
+
+TEST(TTImportFont, CancelGivesNoFont) {
+  TT_IMPORT imp(kDejaVu);
+  FONT* font = nullptr;
+  cancelAfter = 0;
+  EXPECT_EQ(imp.Build(&font, Progress, 0), kTTImportCancelled);
+  EXPECT_EQ(font, nullptr);
+  EXPECT_EQ(imp.error, 2);
+  EXPECT_EQ(imp.Build(&font, nullptr, 0), kTTImportFailed);
+}
+
+TEST(TTImportFont, QuickCheckRefusesLargeFonts) {
+  TT_IMPORT imp(kDejaVu);
+  FONT* font = nullptr;
+  EXPECT_EQ(imp.Build(&font, nullptr, kTTIQuickCheck), kTTImportTooMany);
+  EXPECT_EQ(font, nullptr);
+}
+
+}  // namespace
