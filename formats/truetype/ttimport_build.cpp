@@ -55,6 +55,11 @@ int TT_IMPORT::Build(FONT** fontp, TTImportProgress progress, uint32 flags) {
   }
   ttf->dirOffset = fontOffset;
   ttf->ReadFrom(file);
+  if (ttf->state != 2) {
+    // Without a directory the table objects are only the empty defaults.
+    Report("the font's table directory cannot be read");
+    return fail(kTTImportFailed);
+  }
 
   // Damaged embedded bitmaps cost the bitmaps, not the font.
   bool droppedBitmaps = false;

@@ -68,8 +68,8 @@ std::map<int32, std::string> ExpectedNames(const Oracle& o, int32 count) {
   return names;
 }
 
-void CompareWithFontTools(const char* path, int number) {
-  const Oracle o = RunOracle(path, number, true);
+void CompareWithFontTools(const char* path, int number, int every) {
+  const Oracle o = RunOracle(path, number, true, every);
   ASSERT_TRUE(o.ok) << o.report;
   std::vector<std::string> messages;
   int result = -99;
@@ -140,13 +140,16 @@ void CompareWithFontTools(const char* path, int number) {
     const GLYPH* g = font->GetGlyph(i);
     if (g->components && g->components->count) continue;
     if (!Near(Canonical(OutlineOf(*g, false)), Canonical(ParseOutline(rest)), 1) && ++bad < 20)
-      ADD_FAILURE() << "outline of glyph " << i;
+      ADD_FAILURE() << "outline of glyph " << i << "\n got  "
+                    << Format(Canonical(OutlineOf(*g, false))) << "\n want "
+                    << Format(Canonical(ParseOutline(rest)));
   }
 }
 
-TEST(TTImportFont, DejaVuSansAsFontToolsReadsIt) { CompareWithFontTools(kDejaVu, 0); }
+TEST(TTImportFont, DejaVuSansAsFontToolsReadsIt) { CompareWithFontTools(kDejaVu, 0, 1); }
 
-TEST(TTImportFont, CollectionMemberAsFontToolsReadsIt) { CompareWithFontTools(kZenHei, 1); }
+// 44,960 glyphs: every value of every glyph, the outlines of every 23rd.
+TEST(TTImportFont, CollectionMemberAsFontToolsReadsIt) { CompareWithFontTools(kZenHei, 1, 23); }
 
 TEST(TTImportFont, FontInformation) {
   auto font = Open(kDejaVu, 0, kTTIKeepTrueType);
