@@ -113,6 +113,8 @@ class TT_IMPORT {
   void ImportKerning(FONT* font);
   void ImportEmbeddedBitmaps(FONT* font);
   void DropEmptyGlyphs(FONT* font);
+  // The number of glyphs that the 'post' table names.
+  int32 PostNameCount(int32 glyphs);
 
   // Values the character map step takes from the information step.
   int32 defaultCharCode = 0;  // OS/2 usDefaultChar (version > 1), 0 for none

@@ -1,6 +1,7 @@
 // TT_IMPORT::Build: the whole import of one TrueType font into a FONT, and
 // the steps that need the whole font: kerning, device widths, empty-glyph
 // removal.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "formats/truetype/ttf_head.h"
 #include "formats/truetype/ttf_kern.h"
 #include "formats/truetype/ttf_maxp.h"
+#include "formats/truetype/ttf_post.h"
 #include "formats/truetype/ttimport.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -97,13 +99,14 @@ int TT_IMPORT::Build(FONT** fontp, TTImportProgress progress, uint32 flags) {
   }
   if (!font->glyphs) font->glyphs = new EXARRAY<GLYPH*>(1);
   font->glyphs->Reserve(count);
+  const int32 named = PostNameCount(count);
   bool cancelled = false;
   for (int32 i = 0; i < count && !cancelled; ++i) {
     TTGLYPH* source = glyf->Glyph(i);
     GLYPH* glyph = source ? ConvertGlyph(font, source, flags) : nullptr;
     if (glyph) {
       std::string name;
-      if (source->postName) {
+      if (source->postName && i < named) {
         const TTPostName& pn = *source->postName;
         if (i > 0 && pn.index == 0)
           name = "null";
@@ -163,6 +166,20 @@ int TT_IMPORT::Build(FONT** fontp, TTImportProgress progress, uint32 flags) {
   if (MASTER_INFO* m = font->masterSet.GetMaster(0))
     m->force_bold = (font->info.font_style & 0x20) ? 1 : 0;
   return kTTImportOK;
+}
+
+int32 TT_IMPORT::PostNameCount(int32 glyphs) {
+  // Every glyph object carries a name record of its own from its creation;
+  // only those the 'post' table really gives count.
+  auto* post = dynamic_cast<postTABLE*>(Usable(ttf, TTK_post));
+  if (!post) return 0;
+  if (post->version == 0x00010000) return std::min(glyphs, 258);
+  if (post->version != 0x00020000 && post->version != 0x00025000) return 0;
+  uint8 b[2];
+  if (post->dirLength < 34 || file->Seek(int32(post->dirOffset + 32), 0) < 0 ||
+      file->Read(b, 2) != 2)
+    return 0;
+  return std::min<int32>(glyphs, GetU16BE(b));
 }
 
 void TT_IMPORT::ImportKerning(FONT* font) {

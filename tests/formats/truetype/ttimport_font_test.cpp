@@ -253,3 +253,72 @@ TEST(TTImportFont, QuickCheckRefusesLargeFonts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TTImportFont, EmbeddedBitmapsAsImages) {
+  const std::string path = ttftest::Fixture("bitmap.ttf");
+  auto font = Open(path.c_str(), 0, kTTIReadBitmaps);
+  ASSERT_NE(font, nullptr);
+  const GLYPH* a = font->GetGlyph(1);
+  // No post names: glyph 1 keeps the default name, the character map does
+  // not rename it.
+  ASSERT_STREQ(a->name, "NULL");
+  EXPECT_EQ(a->GetUnicode(0), 65);
+  // Five 1-bit strikes of 12 to 16 pixels; the 2-bit strike is skipped.
+  ASSERT_EQ(a->bitmaps.count, 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(a->bitmaps.items[i].size, 12 + i);
+  // 13 pixels: 8 x 9, bottom 0, advance 9; the top row is 00011000.
+  const IMAGESLOT& s = a->bitmaps.items[1];
+  ASSERT_NE(s.image, nullptr);
+  EXPECT_EQ(s.image->width, 8);
+  EXPECT_EQ(s.image->height, 9);
+  EXPECT_EQ(s.a, 0);
+  EXPECT_EQ(s.b, 0);
+  EXPECT_EQ(s.c, 9);
+  EXPECT_FALSE(s.image->IsBackground(3, 8));
+  EXPECT_FALSE(s.image->IsBackground(4, 8));
+  EXPECT_TRUE(s.image->IsBackground(2, 8));
+  // The bottom row 10000001.
+  EXPECT_FALSE(s.image->IsBackground(0, 0));
+  EXPECT_TRUE(s.image->IsBackground(1, 0));
+
+  // From another file by character code, replacing: the last strike only,
+  // and never on glyph 0.
+  auto other = Open(path.c_str(), 0, 0);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->GetGlyph(1)->bitmaps.count, 0);
+  TT_IMPORT imp(path.c_str());
+  EXPECT_EQ(imp.ImportBitmaps(other.get(), true), 1);
+  ASSERT_EQ(other->GetGlyph(1)->bitmaps.count, 1);
+  EXPECT_EQ(other->GetGlyph(1)->bitmaps.items[0].size, 16);
+  EXPECT_EQ(other->GetGlyph(0)->bitmaps.count, 0);
+}
+
+TEST(TTImportFont, DroppingEmptyGlyphsRenumbersKerning) {
+  auto font = Open(kDejaVu, 0, kTTIDropEmpty);
+  ASSERT_NE(font, nullptr);
+  auto full = Open(kDejaVu, 0, 0);
+  ASSERT_NE(full, nullptr);
+  EXPECT_LT(font->GlyphCount(), full->GlyphCount());
+  // Every kept glyph is there under its name, and its kerning pairs point
+  // at the glyphs of the same names.
+  int checked = 0;
+  for (int32 i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(g->count > 0 || g->Metrics(0).x != 0 || g->components);
+    const GLYPH* f = full->GlyphByName(g->name);
+    ASSERT_NE(f, nullptr) << g->name;
+    for (int k = 0; k < g->kernGlyphs.count; ++k) {
+      const GLYPH* right = font->GetGlyph(g->kernGlyphs.items[k]);
+      int32 fr = -1;
+      ASSERT_TRUE(full->FindGlyph(right->name, &fr, false));
+      EXPECT_GE(f->FindKernPair(fr), 0);
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 100);
+}
+
+}  // namespace
