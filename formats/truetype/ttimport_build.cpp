@@ -141,8 +141,8 @@ int TT_IMPORT::Build(FONT** fontp, TTImportProgress progress, uint32 flags) {
   if (flags & kTTIAutohint)
     Report("autohinting on import is not available; the glyphs keep no hints");
 
-  // TODO(modelrest): font->AutoDimensions(0, 12) measures master 0's
-  // dimensions here once the model has it.
+  // Master 0's dimensions, measured from the glyphs.
+  font->AutoDimensions(0, 12);
 
   if (flags & kTTIReadBitmaps) ImportEmbeddedBitmaps(font);
   ImportCharacterMap(font, flags);

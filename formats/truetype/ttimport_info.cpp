@@ -140,8 +140,8 @@ void TT_IMPORT::ImportFontInfo(FONT* font, uint32 flags) {
     set(&info.family_name, 1);
     set(&info.style_name, 2);
     set(&info.copyright, 0);
-    // TODO(modelrest): info.ParseCopyright() takes the year and the owner
-    // from the copyright text here once the model has it.
+    // The year and the owner come from the copyright text.
+    info.ParseCopyright();
     set(&info.tt_u_id, 3);
     set(&info.full_name, 4);
     set(&info.tt_version, 5);

@@ -163,6 +163,9 @@ TEST(TTImportFont, FontInformation) {
   EXPECT_EQ(info.version_major, 2);
   EXPECT_EQ(info.weight_code, 400);
   EXPECT_STREQ(info.weight, "Normal");
+  // Dimensions measured from the glyphs (H and x of DejaVu Sans).
+  EXPECT_EQ(font->masterSet.GetMaster(0)->cap_height, 1493);
+  EXPECT_EQ(font->masterSet.GetMaster(0)->x_height, 1120);
   EXPECT_EQ(font->ttinfo.head_units_per_em, 2048);
   EXPECT_GT(font->ttinfo.fpgmLength, 0);
   EXPECT_GT(font->ttinfo.cvtLength, 0);
