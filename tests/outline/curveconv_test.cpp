@@ -270,7 +270,9 @@ TEST(CurveConversion, WholeRangeOfSubdivision) {
     ++made;
   }
   std::string text;
-  const auto kv = check.Run("c2q", &text);
+  // Dense sampling: random curves double back on themselves more often than
+  // glyph outlines do.
+  const auto kv = check.Run("c2q", &text, "check", "17");
   std::printf("%s", text.c_str());
   EXPECT_EQ(kv.at("unmatched"), "0") << text;
   for (int n : {1, 2, 4, 6, 8, 10}) EXPECT_TRUE(kv.count("pieces " + std::to_string(n))) << n;

@@ -112,8 +112,9 @@ inline void Build(const std::vector<std::string>& nodes, CONTOUR& c, double grow
 inline std::vector<std::string> Write(const CONTOUR& c, int m = 0) {
   std::vector<std::string> out;
   const int M = c.masters;
+  const NODE* n = nullptr;
   for (int i = 0; i < c.count; ++i) {
-    const NODE* n = c.GetNode(i);
+    n = i == 0 ? c.GetNode(0) : n->Next(M);  // walked: no node index is built
     auto p = [&](int j) {
       const SPOINT& s = n->Point(j, m, M);
       return std::to_string(s.x) + " " + std::to_string(s.y);
@@ -150,9 +151,10 @@ class CHECK_FILE {
   }
   // The summary as key -> value (the first word after the key).
   std::map<std::string, std::string> Run(const std::string& mode, std::string* text = nullptr,
-                                         const std::string& verb = "check") {
+                                         const std::string& verb = "check",
+                                         const std::string& extra = "") {
     out_.close();
-    const std::string res = RunScript(verb + " " + mode + " " + path_);
+    const std::string res = RunScript(verb + " " + mode + " " + path_ + (extra.empty() ? "" : " " + extra));
     if (text) *text = res;
     std::map<std::string, std::string> kv;
     std::istringstream in(res);

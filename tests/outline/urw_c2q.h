@@ -1,17 +1,21 @@
-// Cubic to quadratic conversion of every glyph of the URW base35 fonts in
-// their Type 1 form, checked by fontTools' sampling of both outlines.
-#include <gtest/gtest.h>
+// Cubic to quadratic conversion of every glyph of the URW base35 fonts of
+// one format, every second font from a given one, so that the work is split
+// over two test programs; checked by the check script's sampling.
+#pragma once
 
-#include "outline/curveconv.h"
 #include "tests/outline/font_outlines.h"
 
-using namespace font_outlines;
+#include "outline/curveconv.h"
 
-TEST(CurveConversionFonts, Urw35Type1ToQuadratic) {
-  const auto fonts = FontsIn("/usr/share/fonts/X11/Type1", ".pfb");
-  ASSERT_EQ(fonts.size(), 35u);
-  CHECK_FILE check(BuildDir() + "/c2q_urw_pfb.txt");
-  for (const auto& font : fonts) {
+namespace font_outlines {
+
+inline void CubicFontsToQuadraticImpl(const std::string& dir, const std::string& ext, int part,
+                                      const std::string& file) {
+  const auto all = FontsIn(dir, ext);
+  ASSERT_EQ(all.size(), 35u);
+  CHECK_FILE check(BuildDir() + "/" + file);
+  for (size_t f = size_t(part); f < all.size(); f += 2) {
+    const std::string& font = all[f];
     int skipped = 0;
     const auto glyphs = Dump(font, &skipped);
     EXPECT_EQ(skipped, 0) << font;
@@ -31,3 +35,5 @@ TEST(CurveConversionFonts, Urw35Type1ToQuadratic) {
   EXPECT_GT(std::stoi(kv.count("zerohandle") ? kv.at("zerohandle") : "0"), 0) << text;
   EXPECT_TRUE(kv.count("pieces 1") && kv.count("pieces 2") && kv.count("pieces 4")) << text;
 }
+
+}  // namespace font_outlines
