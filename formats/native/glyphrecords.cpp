@@ -1,0 +1,626 @@
+#include "formats/native/glyphrecords.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "formats/native/qgfformat.h"
+#include "formats/native/tagstream.h"
+#include "model/bytestream.h"
+#include "model/glyph.h"
+#include "model/glyphhints.h"
+#include "model/guides.h"
+#include "model/strings.h"
+
+namespace qgf {
+
+namespace {
+
+// Swaps a glyph's mask out of the outline while the glyph is written and
+// back afterwards, so that the file always holds the outline in the glyph
+// stream and the mask in its own record.
+class MaskUnswap {
+ public:
+  explicit MaskUnswap(GLYPH* g) : glyph(g), swapped(g && g->swapped) {
+    if (swapped) glyph->SwapMask(0);
+  }
+  ~MaskUnswap() {
+    if (swapped) glyph->SwapMask(0);
+  }
+  MaskUnswap(const MaskUnswap&) = delete;
+  MaskUnswap& operator=(const MaskUnswap&) = delete;
+
+ private:
+  GLYPH* glyph;
+  bool swapped;
+};
+
+// A raw block of the C heap replaced by n bytes read from the stream.
+int ReadBlock(TAGSTREAMI& in, uint32 n, uint8** block, int32* length) {
+  if (n > in.Remaining() || n > uint32(INT32_MAX)) {
+    in.Skip(n);  // fails and ends the stream
+    return 0;
+  }
+  uint8* bytes = nullptr;
+  if (n > 0) {
+    bytes = static_cast<uint8*>(std::malloc(n));
+    if (!bytes) return 0;
+    if (!in.ReadBytes(bytes, n)) {
+      std::free(bytes);
+      return 0;
+    }
+  }
+  std::free(*block);
+  *block = bytes;
+  *length = int32(n);
+  return in.Good();
+}
+
+// A record that must be exactly `size` bytes long.
+int ReadExact(TAGSTREAMI& in, uint32 n, uint8* dst, uint32 size) {
+  if (n != size) return 0;
+  return in.ReadBytes(dst, n);
+}
+
+void RemoveBadLinks(GLYPH* g) {
+  GLYPHHINTS* h = g->hints;
+  for (int dir = 1; dir <= 2; ++dir) {
+    EXARRAY<HLINK>* links = h->Links(dir);
+    if (!links) continue;
+    for (int i = links->count - 1; i >= 0; --i) {
+      const HLINK& l = links->items[i];
+      const bool ok1 = l.node1 < 0 || l.node1 < g->count;
+      const bool ok2 = l.node2 < 0 || l.node2 < g->count;
+      if (!ok1 || !ok2) links->RemoveAt(i, 1, false);
+    }
+  }
+}
+
+// The 324-byte component record of old glyph groups.
+void PackOldComponent(const SEACDATA& c, uint8* p) {
+  for (int m = 0; m < kMaxMasters; ++m) {
+    PutU16LE(p + 4 * m, uint16(c.shift[m].x));
+    PutU16LE(p + 4 * m + 2, uint16(c.shift[m].y));
+  }
+  for (int m = 0; m < kMaxMasters; ++m) {
+    uint64 x, y;
+    std::memcpy(&x, &c.scale[m].x, 8);
+    std::memcpy(&y, &c.scale[m].y, 8);
+    PutU32LE(p + 64 + 16 * m, uint32(x));
+    PutU32LE(p + 64 + 16 * m + 4, uint32(x >> 32));
+    PutU32LE(p + 64 + 16 * m + 8, uint32(y));
+    PutU32LE(p + 64 + 16 * m + 12, uint32(y >> 32));
+  }
+  PutU32LE(p + 320, uint32(c.glyph));
+}
+
+double GetDoubleLE(const uint8* p) {
+  const uint64 bits = uint64(GetU32LE(p)) | (uint64(GetU32LE(p + 4)) << 32);
+  double d;
+  std::memcpy(&d, &bits, 8);
+  return d;
+}
+
+void UnpackOldComponent(const uint8* p, SEACDATA* c) {
+  c->Init();
+  for (int m = 0; m < kMaxMasters; ++m) {
+    c->shift[m].x = GetI16LE(p + 4 * m);
+    c->shift[m].y = GetI16LE(p + 4 * m + 2);
+    c->scale[m].x = GetDoubleLE(p + 64 + 16 * m);
+    c->scale[m].y = GetDoubleLE(p + 64 + 16 * m + 8);
+  }
+  c->glyph = GetI32LE(p + 320);
+}
+
+bool IsNodeType(int type) {
+  return type == nMOVE || type == nLINE || type == nCURVE || type == nOFF;
+}
+
+// The outline from a raw node buffer in the model's node layout. Every node
+// must have a known type and lie wholly inside the buffer.
+bool ReadNodeBuffer(const uint8* bytes, uint32 n, GLYPH* g) {
+  CONTOUR outline(g->masters);
+  const int m = g->masters;
+  uint32 at = 0;
+  alignas(8) uint8 node[kMaxNodeBytes];
+  while (at < n) {
+    if (n - at < 2) return false;
+    const uint16 header = GetU16LE(bytes + at);
+    if (!IsNodeType(header & 0xFF)) return false;
+    const uint32 size = NODE::SizeOf(header, m);
+    if (size > n - at || size > sizeof node) return false;
+    NODE* record = reinterpret_cast<NODE*>(node);
+    record->header = header;
+    SPOINT* points = record->Points();
+    for (uint32 k = 0; k < (size - 2) / 4; ++k) {
+      points[k].x = GetI16LE(bytes + at + 2 + 4 * k);
+      points[k].y = GetI16LE(bytes + at + 4 + 4 * k);
+    }
+    if (!outline.AppendNodeRecord(record)) return false;
+    at += size;
+  }
+  if (outline.error) return false;
+  g->TakeData(&outline);
+  return true;
+}
+
+}  // namespace
+
+int UnicodeCount(const GLYPH* g) {
+  if (!g) return 0;
+  if (g->unicodes) return g->unicodeCount;
+  return g->unicodeCount ? 1 : 0;
+}
+
+bool IsGlyphExtension(int32 tag) {
+  switch (tag) {
+    case kUnicodes:
+    case kGlyphImage:
+    case kGlyphHints:
+    case kGlyphMask:
+    case kGlyphFlags:
+    case kGlyphMaskAdvance:
+    case kGlyphMark:
+    case kGlyphBitmaps:
+    case kGlyphCustomData:
+    case kGlyphNote:
+    case kGlyphAnchors:
+    case kGlyphDrawing:
+    case kGlyphAnchorMarks:
+    case kGlyphVsb:
+    case kGlyphRPoint:
+    case kGlyphMaskAdvances:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+int WriteGlyphRecords(TAGSTREAMO& out, GLYPH* g) {
+  MaskUnswap unswap(g);
+  BYTESTREAM& r = out.record;
+  const int masters = g->masters;
+
+  out.ResetRecord();
+  if (!g->WriteStream(&r)) return 0;
+  if (!out.WriteRecordBuffer(kGlyphStream)) return 0;
+
+  if (g->hints) {
+    out.ResetRecord();
+    g->hints->Write(&r);
+    g->hints->WriteLinks(&r);
+    if (!out.WriteRecordBuffer(kGlyphHints)) return 0;
+  }
+  if (g->image.width && g->image.height && g->image.data) {
+    out.ResetRecord();
+    g->WriteImage(&r);
+    if (!out.WriteRecordBuffer(kGlyphImage)) return 0;
+  }
+  if (g->bitmaps.count > 0) {
+    out.ResetRecord();
+    g->WriteBitmaps(&r);
+    if (!out.WriteRecordBuffer(kGlyphBitmaps)) return 0;
+  }
+  out.ResetRecord();
+  for (int m = 0; m < masters; ++m) r.PutInt(g->vsb[m]);
+  if (!out.WriteRecordBuffer(kGlyphVsb)) return 0;
+
+  if (g->drawing && g->drawingLength > 0)
+    if (!out.WriteRecord(kGlyphDrawing, g->drawing, uint32(g->drawingLength))) return 0;
+  if (g->state != 0) {
+    uint8 b[4];
+    PutU32LE(b, g->state);
+    if (!out.WriteRecord(kGlyphFlags, b, 4)) return 0;
+  }
+  if (g->mask) {
+    out.ResetRecord();
+    g->maskWeights.Write(r);
+    g->mask->Write(r);
+    if (!out.WriteRecordBuffer(kGlyphMask)) return 0;
+    uint8 b[4];
+    PutU16LE(b, uint16(g->maskMetrics[0].x));
+    PutU16LE(b + 2, uint16(g->maskMetrics[0].y));
+    if (!out.WriteRecord(kGlyphMaskAdvance, b, 4)) return 0;
+    if (masters > 1) {
+      out.ResetRecord();
+      for (int m = 1; m < masters && m < kMaxMasters; ++m) {
+        r.PutInt(g->maskMetrics[m].x);
+        r.PutInt(g->maskMetrics[m].y);
+      }
+      if (!out.WriteRecordBuffer(kGlyphMaskAdvances)) return 0;
+    }
+  }
+  {
+    uint8 b[4];
+    PutU16LE(b, uint16(g->rpoint.x));
+    PutU16LE(b + 2, uint16(g->rpoint.y));
+    if (!out.WriteRecord(kGlyphRPoint, b, 4)) return 0;
+  }
+  const int unicodes = UnicodeCount(g);
+  if (unicodes > 0) {
+    uint8 b[2 * kMaxUnicodes];
+    const int n = unicodes < kMaxUnicodes ? unicodes : kMaxUnicodes;
+    for (int i = 0; i < n; ++i) PutU16LE(b + 2 * i, uint16(g->GetUnicode(i)));
+    if (!out.WriteRecord(kUnicodes, b, uint32(2 * n))) return 0;
+  }
+  if (g->mark != 0)
+    if (!out.WriteShort(kGlyphMark, g->mark)) return 0;
+  if (g->customData && g->customDataLength > 0)
+    if (!out.WriteRecord(kGlyphCustomData, g->customData, uint32(g->customDataLength))) return 0;
+  if (g->note)
+    if (!out.WriteString(kGlyphNote, g->note)) return 0;
+  if (g->anchors) {
+    out.ResetRecord();
+    g->anchors->Write(&r);
+    if (!out.WriteRecordBuffer(kGlyphAnchors)) return 0;
+    out.ResetRecord();
+    g->anchors->WriteMarks(&r);
+    if (!out.WriteRecordBuffer(kGlyphAnchorMarks)) return 0;
+  }
+  return out.Good();
+}
+
+int WriteOldGlyphGroup(TAGSTREAMO& out, int32 openTag, GLYPH* g) {
+  MaskUnswap unswap(g);
+  BYTESTREAM& r = out.record;
+  out.ResetBuffer();
+  out.BufferRecord(openTag, nullptr, 0);
+  out.ResetRecord();
+  g->Write(r);
+  if (r.Overrun()) return 0;
+  out.BufferRecord(kGroupOutline, r.data, uint32(r.Length()));
+  out.ResetRecord();
+  for (int m = 0; m < g->masters; ++m) {
+    r.PutInt(g->metrics[m].x);
+    r.PutInt(g->metrics[m].y);
+  }
+  if (r.Overrun()) return 0;
+  out.BufferRecord(kGroupAdvanceStream, r.data, uint32(r.Length()));
+  out.BufferString(kGroupName, g->name);
+  if (g->components) {
+    const int n = g->components->count;
+    std::unique_ptr<uint8[]> bytes(new uint8[size_t(n) * kOldComponentSize + 1]);
+    for (int i = 0; i < n; ++i)
+      PackOldComponent(g->components->items[i], bytes.get() + size_t(i) * kOldComponentSize);
+    out.BufferRecord(kGroupComponents, bytes.get(), uint64(n) * kOldComponentSize);
+  }
+  out.BufferRecord(kGroupEnd, nullptr, 0);
+  return out.FlushBuffer();
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+int ReadGlyphStream(TAGSTREAMI& in, uint32 n, GLYPH** glyph) {
+  *glyph = new GLYPH(1);
+  BYTESTREAM view;
+  if (!in.ReadPayload(n, &view)) return 0;
+  if (!(*glyph)->ReadStream(&view)) return 0;
+  return in.Good();
+}
+
+int ReadGlyphExtension(TAGSTREAMI& in, int32 tag, uint32 n, GLYPH* g) {
+  if (!g) return 0;
+  const int masters = g->masters;
+  BYTESTREAM view;
+  switch (tag) {
+    case kGlyphHints: {
+      if (!in.ReadPayload(n, &view)) return 0;
+      if (!g->hints) g->hints = new GLYPHHINTS(masters);
+      if (!g->hints->Read(&view) || !g->hints->ReadLinks(&view)) return 0;
+      RemoveBadLinks(g);
+      return 1;
+    }
+    case kGlyphImage: {
+      if (!in.ReadPayload(n, &view)) return 0;
+      if (!g->ReadImage(&view)) return 0;
+      if (in.invertImages == 1) g->image.Invert();
+      return 1;
+    }
+    case kGlyphBitmaps: {
+      if (!in.ReadPayload(n, &view)) return 0;
+      BYTESTREAM peek;
+      peek.Attach(view.data, view.size);
+      const int32 slots = peek.GetInt();
+      g->ReadBitmaps(&view);
+      if (view.Overrun() || (slots > 0 && g->bitmaps.count != slots)) return 0;
+      return 1;
+    }
+    case kGlyphVsb: {
+      if (!in.ReadPayload(n, &view)) return 0;
+      for (int m = 0; m < masters; ++m) g->vsb[m] = int16(view.GetInt());
+      return view.Overrun() ? 0 : 1;
+    }
+    case kGlyphDrawing:
+      return ReadBlock(in, n, &g->drawing, &g->drawingLength);
+    case kGlyphFlags: {
+      uint8 b[4];
+      if (!ReadExact(in, n, b, 4)) return 0;
+      g->state = GetU32LE(b);
+      return 1;
+    }
+    case kGlyphMask: {
+      if (!in.ReadPayload(n, &view)) return 0;
+      if (!g->mask) g->mask = new CONTOUR(1);
+      if (!g->maskWeights.Read(view)) return 0;
+      if (!g->mask->Read(view)) return 0;
+      for (int m = 0; m < masters && m < kMaxMasters; ++m) g->maskMetrics[m] = g->metrics[m];
+      return 1;
+    }
+    case kGlyphMaskAdvance: {
+      uint8 b[4];
+      if (!ReadExact(in, n, b, 4)) return 0;
+      const SPOINT advance(GetI16LE(b), GetI16LE(b + 2));
+      for (int m = 0; m < masters && m < kMaxMasters; ++m) g->maskMetrics[m] = advance;
+      return 1;
+    }
+    case kGlyphMaskAdvances: {
+      if (!in.ReadPayload(n, &view)) return 0;
+      for (int m = 1; m < masters && m < kMaxMasters; ++m) {
+        g->maskMetrics[m].x = int16(view.GetInt());
+        g->maskMetrics[m].y = int16(view.GetInt());
+      }
+      return view.Overrun() ? 0 : 1;
+    }
+    case kGlyphRPoint: {
+      uint8 b[4];
+      if (!ReadExact(in, n, b, 4)) return 0;
+      g->rpoint = SPOINT(GetI16LE(b), GetI16LE(b + 2));
+      return 1;
+    }
+    case kUnicodes: {
+      if (n % 2 != 0 || n > 2 * kMaxUnicodes) return 0;
+      uint8 b[2 * kMaxUnicodes];
+      if (!in.ReadBytes(b, n)) return 0;
+      for (uint32 i = 0; i < n / 2; ++i) g->AddUnicode(GetU16LE(b + 2 * i));
+      return 1;
+    }
+    case kGlyphMark: {
+      uint8 b[2];
+      if (!ReadExact(in, n, b, 2)) return 0;
+      g->mark = GetU16LE(b);
+      return 1;
+    }
+    case kGlyphCustomData:
+      return ReadBlock(in, n, &g->customData, &g->customDataLength);
+    case kGlyphNote:
+      return in.ReadString(&g->note, n);
+    case kGlyphAnchors: {
+      if (!in.ReadPayload(n, &view)) return 0;
+      if (!g->anchors) g->anchors = new ANCHORDATA();
+      return g->anchors->Read(&view) ? 1 : 0;
+    }
+    case kGlyphAnchorMarks: {
+      if (!g->anchors) return 0;
+      if (!in.ReadPayload(n, &view)) return 0;
+      return g->anchors->ReadMarks(&view) ? 1 : 0;
+    }
+    default:
+      return in.Skip(n);
+  }
+}
+
+namespace {
+
+// The state of one old-form group being read.
+struct OldGroup {
+  GLYPH** glyph;
+  bool outlineSet = false;
+  int32 expectedNodes = -1;
+
+  GLYPH* Make(int masters) {
+    *glyph = new GLYPH(masters);
+    return *glyph;
+  }
+  GLYPHHINTS* Hints() {
+    GLYPH* g = *glyph;
+    if (!g->hints) g->hints = new GLYPHHINTS(g->masters);
+    return g->hints;
+  }
+  GLYPHGUIDES* Guides() {
+    GLYPH* g = *glyph;
+    if (!g->guides) g->guides = new GLYPHGUIDES(g->masters);
+    return g->guides;
+  }
+};
+
+// n bytes of a raw record read whole; refused when they are not in the file.
+bool ReadRaw(TAGSTREAMI& in, uint32 n, std::unique_ptr<uint8[]>* out) {
+  if (n > in.Remaining()) {
+    in.Skip(n);
+    return false;
+  }
+  out->reset(new uint8[size_t(n) + 1]);
+  return in.ReadBytes(out->get(), n) != 0;
+}
+
+int ReadGroupOutline(TAGSTREAMI& in, uint32 n, OldGroup& group) {
+  BYTESTREAM view;
+  if (!in.ReadPayload(n, &view)) return 0;
+  CONTOUR outline(1);
+  if (!outline.Read(view)) return 0;
+  GLYPH* g = *group.glyph;
+  if (!g) g = group.Make(outline.masters);
+  if (outline.masters != g->masters) return 0;
+  g->TakeData(&outline);
+  group.outlineSet = true;
+  return 1;
+}
+
+int ReadGroupHints(TAGSTREAMI& in, uint32 n, OldGroup& group, int dir) {
+  GLYPH* g = *group.glyph;
+  const uint32 entry = 4u * uint32(g->masters);
+  if (n % entry != 0) return 0;
+  std::unique_ptr<uint8[]> bytes;
+  if (!ReadRaw(in, n, &bytes)) return 0;
+  EXARRAY<SHINT>* list = group.Hints()->Hints(dir);
+  SHINT values[kMaxMasters];
+  for (uint32 i = 0; i < n / entry; ++i) {
+    const uint8* p = bytes.get() + i * entry;
+    for (int m = 0; m < g->masters; ++m)
+      values[m] = SHINT{GetI16LE(p + 4 * m), GetI16LE(p + 4 * m + 2)};
+    list->Append(values, 1);
+  }
+  return 1;
+}
+
+int ReadGroupGuides(TAGSTREAMI& in, uint32 n, OldGroup& group, int dir) {
+  GLYPH* g = *group.glyph;
+  const uint32 entry = 2u * uint32(g->masters);
+  if (n % entry != 0) return 0;
+  std::unique_ptr<uint8[]> bytes;
+  if (!ReadRaw(in, n, &bytes)) return 0;
+  EXARRAY<SHINT>* list = group.Guides()->Guides(dir);
+  SHINT values[kMaxMasters];
+  for (uint32 i = 0; i < n / entry; ++i) {
+    const uint8* p = bytes.get() + i * entry;
+    for (int m = 0; m < g->masters; ++m) values[m] = SHINT{GetI16LE(p + 2 * m), 0};
+    list->Append(values, 1);
+  }
+  return 1;
+}
+
+int ReadGroupRecord(TAGSTREAMI& in, int32 tag, uint32 n, OldGroup& group) {
+  GLYPH* g = *group.glyph;
+  BYTESTREAM view;
+  switch (tag) {
+    case kGroupMasters:
+    case kGroupNodeCount:
+      // Only the first record of a group creates the glyph.
+      return in.Skip(n);
+    case kGroupOutline:
+      return ReadGroupOutline(in, n, group);
+    case kGroupName: {
+      if (n > uint32(kMaxGroupName)) return 0;
+      char name[kMaxGroupName + 1] = {};
+      if (!in.ReadBytes(name, n)) return 0;
+      g->SetGlyphName(name[0] ? name : nullptr);
+      return 1;
+    }
+    case kGroupWidths: {
+      if (n % 2 != 0) return 0;
+      std::unique_ptr<uint8[]> bytes;
+      if (!ReadRaw(in, n, &bytes)) return 0;
+      for (uint32 m = 0; m < n / 2 && int(m) < g->masters; ++m)
+        g->metrics[m].x = GetI16LE(bytes.get() + 2 * m);
+      return 1;
+    }
+    case kGroupNodes: {
+      std::unique_ptr<uint8[]> bytes;
+      if (!ReadRaw(in, n, &bytes)) return 0;
+      if (!ReadNodeBuffer(bytes.get(), n, g)) return 0;
+      group.outlineSet = true;
+      return 1;
+    }
+    case kGroupAdvances: {
+      if (n % 4 != 0) return 0;
+      std::unique_ptr<uint8[]> bytes;
+      if (!ReadRaw(in, n, &bytes)) return 0;
+      for (uint32 m = 0; m < n / 4 && int(m) < g->masters; ++m) {
+        g->metrics[m].x = GetI16LE(bytes.get() + 4 * m);
+        g->metrics[m].y = GetI16LE(bytes.get() + 4 * m + 2);
+      }
+      return 1;
+    }
+    case kGroupAdvanceStream: {
+      if (!in.ReadPayload(n, &view)) return 0;
+      for (int m = 0; m < g->masters; ++m) {
+        g->metrics[m].x = int16(view.GetInt());
+        g->metrics[m].y = int16(view.GetInt());
+      }
+      return view.Overrun() ? 0 : 1;
+    }
+    case kGroupHHints:
+      return ReadGroupHints(in, n, group, 1);
+    case kGroupVHints:
+      return ReadGroupHints(in, n, group, 2);
+    case kGroupReplace: {
+      if (n % 6 != 0) return 0;
+      std::unique_ptr<uint8[]> bytes;
+      if (!ReadRaw(in, n, &bytes)) return 0;
+      GLYPHHINTS* h = group.Hints();
+      h->ClearReplacement();
+      for (uint32 i = 0; i < n / 6; ++i) {
+        REPLACERECORD rec;
+        rec.kind = GetI16LE(bytes.get() + 6 * i);
+        rec.value = GetI32LE(bytes.get() + 6 * i + 2);
+        h->replace.Append(&rec, 1);
+      }
+      return 1;
+    }
+    case kGroupHGuides:
+      return ReadGroupGuides(in, n, group, 1);
+    case kGroupVGuides:
+      return ReadGroupGuides(in, n, group, 2);
+    case kGroupGuides: {
+      if (!in.ReadPayload(n, &view)) return 0;
+      return group.Guides()->Read(&view) ? 1 : 0;
+    }
+    case kGroupComponents: {
+      if (n % kOldComponentSize != 0) return 0;
+      std::unique_ptr<uint8[]> bytes;
+      if (!ReadRaw(in, n, &bytes)) return 0;
+      delete g->components;
+      g->components = new EXARRAY<SEACDATA>(1);
+      SEACDATA c;
+      for (uint32 i = 0; i < n / kOldComponentSize; ++i) {
+        UnpackOldComponent(bytes.get() + size_t(i) * kOldComponentSize, &c);
+        g->components->Append(&c, 1);
+      }
+      return 1;
+    }
+    default:
+      // The older hint form (2003) and anything unknown are passed over.
+      return in.Skip(n);
+  }
+}
+
+}  // namespace
+
+int ReadOldGlyphGroup(TAGSTREAMI& in, GLYPH** glyph) {
+  *glyph = nullptr;
+  OldGroup group{glyph};
+  int32 tag;
+  uint32 n;
+  // The first record creates the glyph.
+  if (!in.ReadRecordHeader(&tag, &n) || !in.Good()) return 0;
+  switch (tag) {
+    case kGroupMasters: {
+      uint8 b[2];
+      if (!ReadExact(in, n, b, 2)) return 0;
+      const int masters = GetU16LE(b);
+      if (masters < 1 || masters > kMaxMasters) return 0;
+      group.Make(masters);
+      break;
+    }
+    case kGroupNodeCount: {
+      uint8 b[2];
+      if (!ReadExact(in, n, b, 2)) return 0;
+      group.expectedNodes = GetU16LE(b);
+      group.Make(1);
+      break;
+    }
+    case kGroupOutline:
+      if (!ReadGroupOutline(in, n, group)) return 0;
+      break;
+    default:
+      return 0;
+  }
+  for (;;) {
+    if (!in.ReadRecordHeader(&tag, &n) || !in.Good()) return 0;
+    if (tag == kGroupEnd) {
+      if (!in.Skip(n)) return 0;
+      break;
+    }
+    if (!ReadGroupRecord(in, tag, n, group)) return 0;
+  }
+  GLYPH* g = *glyph;
+  // A node count given up front must match the outline that came.
+  if (group.expectedNodes >= 0 && group.expectedNodes != g->count) return 0;
+  return 1;
+}
+
+}  // namespace qgf

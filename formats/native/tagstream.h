@@ -1,0 +1,123 @@
+// The tagged record streams of the native font files.
+//
+// A native file (QGF, and the older QGA) is a 44-byte header followed by
+// records. A record is a header and a payload: a u16 tag and a u16 length
+// for payloads below 65536 bytes, or the tag with bit 15 set and a u32
+// length (the two length bytes first read as the low half, then two more as
+// the high half). All numbers of the header and the framing are
+// little-endian. These streams know the framing and nothing of what the
+// records mean; the reader (OPENSTREAM) and the writer (SAVESTREAM) derive
+// from them.
+//
+// A stream is good while its file has neither an error nor reached its end;
+// every operation reports whether the stream is good after it, and a failure
+// is sticky.
+#pragma once
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "model/base.h"
+#include "model/bytestream.h"
+
+namespace qgf {
+
+constexpr int kHeaderSize = 44;
+constexpr uint8 kMagic[4] = {0x1A, 'Q', 'Z', 'V'};
+constexpr uint8 kQGAMagic[4] = {0xFF, 0x4E, 0x56, 0x53};
+constexpr uint8 kFormatLevel = 3;
+constexpr int32 kRecordBufferSize = 30000;
+constexpr uint32 kLongForm = 0x8000;
+
+}  // namespace qgf
+
+class TAGSTREAMI : public std::ifstream {
+ public:
+  BYTESTREAM record;           // structured payloads are read into it
+  std::string path;            // the file being read
+  char scratch[512] = {};      // short string records
+  int32 invertImages = 0;      // set from the version record of a QGF file
+
+  explicit TAGSTREAMI(const char* filePath);
+  virtual ~TAGSTREAMI();
+  TAGSTREAMI(const TAGSTREAMI&) = delete;
+  TAGSTREAMI& operator=(const TAGSTREAMI&) = delete;
+
+  bool Good() const { return good(); }
+  // Bytes between the read position and the end of the file (0 when the
+  // stream is not good).
+  uint64 Remaining();
+
+  // The QGF header: magic, '1', '0', format level 3; then the read position
+  // moves to the first record. 1 when good afterwards.
+  int ReadHeader();
+  // The QGA header: its magic, 0x0A, 0x0D, a level of at most 1.
+  int ReadQGAHeader();
+  // tag 2 (the end record) and length 0 when the file had already ended;
+  // otherwise the next record's tag (bit 15 cleared) and payload length.
+  int ReadRecordHeader(int32* tag, uint32* length);
+  int Skip(uint32 n);
+  // n bytes into destination; a payload that runs past the end of the file
+  // fails without reading.
+  int ReadBytes(void* destination, uint32 n);
+  // Replaces the text of field (freed first) with the n bytes read, without
+  // trailing control characters; no text for n = 0 or nothing left.
+  int ReadString(char** field, uint32 n);
+  // Reads and skips records until one with the tag has been passed; its
+  // payload length goes to length. 1 when found and good.
+  int FindRecord(int32 tag, uint32* length);
+  // Reads a payload of n bytes into the record buffer and attaches view to
+  // exactly those bytes.
+  int ReadPayload(uint32 n, BYTESTREAM* view);
+
+ protected:
+  uint64 fileSize = 0;
+};
+
+class TAGSTREAMO : public std::ofstream {
+ public:
+  BYTESTREAM record;           // writers compose structured payloads here
+  std::string path;            // the file being written
+
+  explicit TAGSTREAMO(const char* filePath);
+  virtual ~TAGSTREAMO();
+  TAGSTREAMO(const TAGSTREAMO&) = delete;
+  TAGSTREAMO& operator=(const TAGSTREAMO&) = delete;
+
+  bool Good() const { return good(); }
+
+  int WriteHeader();
+  // Short form below 65536 bytes, long form from 65536 on. Tags must lie in
+  // 0..32767.
+  int WriteRecordHeader(int32 tag, uint64 length);
+  int WriteBytes(const void* source, uint64 n);
+  // The text's bytes without terminator; a missing text writes length 0.
+  int WriteString(int32 tag, const char* text);
+  int WriteRecord(int32 tag, const void* source, uint64 n);
+  // A record of two bytes: the low 16 bits of value.
+  int WriteShort(int32 tag, int32 value);
+  // Resets the record buffer before a payload is composed in it.
+  void ResetRecord();
+  // The record buffer's bytes as one record.
+  int WriteRecordBuffer(int32 tag);
+
+  // The composition buffer: the same records composed in memory and written
+  // at once by FlushBuffer. It grows as needed.
+  void ResetBuffer() { compose.clear(); }
+  int BufferRecordHeader(int32 tag, uint64 length);
+  int BufferBytes(const void* source, uint64 n);
+  int BufferString(int32 tag, const char* text);
+  int BufferRecord(int32 tag, const void* source, uint64 n);
+  int BufferShort(int32 tag, int32 value);
+  int FlushBuffer();
+
+  // Flushes and closes the file; 1 when everything reached it.
+  int Close();
+
+ private:
+  std::vector<uint8> compose;
+  bool composeFailed = false;
+  // The bytes of a record header; 0 when the tag or length cannot be framed.
+  static int FrameHeader(int32 tag, uint64 length, uint8* out);
+};
