@@ -73,6 +73,11 @@ void RemoveBadLinks(GLYPH* g) {
       const bool ok2 = l.node2 < 0 || l.node2 < g->count;
       if (!ok1 || !ok2) links->RemoveAt(i, 1, false);
     }
+    // As the links body is read: no list without links.
+    if (links->count == 0) {
+      delete links;
+      (dir == 1 ? h->hLinks : h->vLinks) = nullptr;
+    }
   }
 }
 

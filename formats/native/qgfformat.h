@@ -227,7 +227,6 @@ constexpr int kAxisDesignMapsSize = 640;
 constexpr int kOldComponentSize = 324;
 constexpr int kMaxGroupName = 40;
 constexpr int kMaxAxes = 4;
-constexpr int kMaxMasters = 16;
 
 // The writer refuses fonts of this many glyph slots or more.
 constexpr int32 kMaxWrittenSlots = 6400;

@@ -18,12 +18,6 @@ using namespace nativetest;
 
 namespace {
 
-// The records of a file after its header: tag and payload.
-struct Rec {
-  int32 tag;
-  std::vector<uint8> payload;
-};
-
 std::vector<Rec> Records(const std::string& path) {
   std::vector<Rec> out;
   TAGSTREAMI in(path.c_str());
@@ -38,12 +32,6 @@ std::vector<Rec> Records(const std::string& path) {
     out.push_back(std::move(r));
   }
   return out;
-}
-
-std::vector<int32> Tags(const std::vector<Rec>& records) {
-  std::vector<int32> tags;
-  for (const Rec& r : records) tags.push_back(r.tag);
-  return tags;
 }
 
 // Writes the glyph's records after a header.

@@ -80,6 +80,47 @@ struct Bytes {
   }
 };
 
+// One record of a file: its tag and payload.
+struct Rec {
+  int32 tag;
+  std::vector<uint8> payload;
+};
+
+// The records of QGF bytes after the 44-byte header, framed independently
+// of the stream classes.
+inline std::vector<Rec> ParseRecords(const std::vector<uint8>& bytes) {
+  std::vector<Rec> out;
+  size_t at = 44;
+  while (at + 4 <= bytes.size()) {
+    uint32 tag = uint32(bytes[at] | (bytes[at + 1] << 8));
+    uint64 n = uint32(bytes[at + 2] | (bytes[at + 3] << 8));
+    at += 4;
+    if (tag & 0x8000) {
+      if (at + 2 > bytes.size()) break;
+      n |= uint64(bytes[at] | (bytes[at + 1] << 8)) << 16;
+      at += 2;
+      tag &= 0x7FFF;
+    }
+    if (at + n > bytes.size()) break;
+    out.push_back(Rec{int32(tag), std::vector<uint8>(bytes.begin() + long(at), bytes.begin() + long(at + n))});
+    at += n;
+  }
+  return out;
+}
+
+inline std::vector<uint8> Serialize(const std::vector<Rec>& records) {
+  Bytes b;
+  b.QGFHeader();
+  for (const Rec& r : records) b.Record(r.tag, r.payload);
+  return b.b;
+}
+
+inline std::vector<int32> Tags(const std::vector<Rec>& records) {
+  std::vector<int32> tags;
+  for (const Rec& r : records) tags.push_back(r.tag);
+  return tags;
+}
+
 // A Type 1 charstring number, as the structured payloads store them.
 inline void PutNumber(std::vector<uint8>& out, int32 v) {
   if (v >= -107 && v <= 107) {
