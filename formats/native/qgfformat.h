@@ -241,5 +241,11 @@ enum : int32 {
 
 // The option of ReadFont that refuses multiple-master fonts.
 constexpr int kReadRefuseDesign = 8;
+// The option of ReadFont for the open-font list's own swap files: the font
+// comes back as it was written, so the completion steps that would change a
+// sound font (trailing empty slots, file name, hhea values, weight vector,
+// stems, zone deltas, style flags, chart state) are left out. The checks that
+// keep references inside the font still run.
+constexpr int kReadSwapFile = 0x100;
 
 }  // namespace qgf

@@ -34,10 +34,10 @@ constexpr uint32 kLongForm = 0x8000;
 
 class TAGSTREAMI : public std::ifstream {
  public:
-  BYTESTREAM record;           // structured payloads are read into it
-  std::string path;            // the file being read
-  char scratch[512] = {};      // short string records
-  int32 invertImages = 0;      // set from the version record of a QGF file
+  BYTESTREAM record;       // structured payloads are read into it
+  std::string path;        // the file being read
+  char scratch[512] = {};  // short string records
+  int32 invertImages = 0;  // set from the version record of a QGF file
 
   explicit TAGSTREAMI(const char* filePath);
   virtual ~TAGSTREAMI();
@@ -77,8 +77,8 @@ class TAGSTREAMI : public std::ifstream {
 
 class TAGSTREAMO : public std::ofstream {
  public:
-  BYTESTREAM record;           // writers compose structured payloads here
-  std::string path;            // the file being written
+  BYTESTREAM record;  // writers compose structured payloads here
+  std::string path;   // the file being written
 
   explicit TAGSTREAMO(const char* filePath);
   virtual ~TAGSTREAMO();

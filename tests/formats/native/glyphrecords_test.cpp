@@ -225,14 +225,14 @@ TEST(GlyphRecords, DamagedExtensionsFail) {
     std::vector<uint8> payload;
   };
   const Case cases[] = {
-      {2010, {1, 2, 3}},           // flags: 4 bytes
-      {2012, {1, 2, 3}},           // mark: 2 bytes
-      {2011, {1, 2}},              // mask advance: 4 bytes
-      {2027, {1, 2, 3, 4, 5}},     // 4 bytes
-      {1250, {0x41, 0, 0x42}},     // whole u16 values
-      {2020, {139}},               // marks without anchors
-      {2023, {}},                  // vsb stream cut short
-      {2008, {140, 139}},          // one hint promised, none there
+      {2010, {1, 2, 3}},        // flags: 4 bytes
+      {2012, {1, 2, 3}},        // mark: 2 bytes
+      {2011, {1, 2}},           // mask advance: 4 bytes
+      {2027, {1, 2, 3, 4, 5}},  // 4 bytes
+      {1250, {0x41, 0, 0x42}},  // whole u16 values
+      {2020, {139}},            // marks without anchors
+      {2023, {}},               // vsb stream cut short
+      {2008, {140, 139}},       // one hint promised, none there
   };
   for (const Case& c : cases) {
     ScratchFile file("damaged.qgf");
@@ -334,16 +334,16 @@ TEST(GlyphRecords, OldGroupRawRecords) {
 
 TEST(GlyphRecords, BrokenOldGroupsFail) {
   const std::vector<std::vector<uint8>> cases = {
-      Bytes().Short(1235, 17).Record(1231).b,                  // 17 masters
-      Bytes().Short(1235, 0).Record(1231).b,                   // no masters
-      Bytes().Record(1232, {'a'}).Record(1231).b,              // no opening record
+      Bytes().Short(1235, 17).Record(1231).b,      // 17 masters
+      Bytes().Short(1235, 0).Record(1231).b,       // no masters
+      Bytes().Record(1232, {'a'}).Record(1231).b,  // no opening record
       Bytes().Short(1235, 1).Record(1232, std::vector<uint8>(41, 'a')).Record(1231).b,
-      Bytes().Short(1235, 2).Record(1242, {1, 2, 3, 4}).Record(1231).b,  // half a hint
+      Bytes().Short(1235, 2).Record(1242, {1, 2, 3, 4}).Record(1231).b,           // half a hint
       Bytes().Short(1235, 1).Record(1238, {0x99, 0, 1, 0, 1, 0}).Record(1231).b,  // bad node
       Bytes().Short(1235, 1).Record(1238, {0x23, 0, 1, 0, 1, 0}).Record(1231).b,  // cut curve
       Bytes().Short(1235, 1).Record(1251, std::vector<uint8>(323)).Record(1231).b,
       Bytes().Short(1235, 1).Record(1520, {1, 0, 2}).Record(1231).b,
-      Bytes().Short(1249, 3).Record(1231).b,  // three nodes promised, none given
+      Bytes().Short(1249, 3).Record(1231).b,         // three nodes promised, none given
       Bytes().Short(1235, 1).Record(1232, {'a'}).b,  // no end record
   };
   int i = 0;

@@ -102,7 +102,8 @@ inline std::vector<Rec> ParseRecords(const std::vector<uint8>& bytes) {
       tag &= 0x7FFF;
     }
     if (at + n > bytes.size()) break;
-    out.push_back(Rec{int32(tag), std::vector<uint8>(bytes.begin() + long(at), bytes.begin() + long(at + n))});
+    out.push_back(Rec{int32(tag),
+                      std::vector<uint8>(bytes.begin() + long(at), bytes.begin() + long(at + n))});
     at += n;
   }
   return out;

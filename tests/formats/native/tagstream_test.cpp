@@ -98,12 +98,8 @@ TEST(TagStream, HeaderChecks) {
   const Case cases[] = {
       {7, 9, false, true},   // byte 7 is not checked
       {6, 2, false, false},  // format level 2
-      {4, '2', false, false},
-      {0, 0x1B, false, false},
-      {6, 1, true, true},
-      {6, 0, true, true},
-      {6, 2, true, false},
-      {5, 0x0A, true, false},
+      {4, '2', false, false}, {0, 0x1B, false, false}, {6, 1, true, true},
+      {6, 0, true, true},     {6, 2, true, false},     {5, 0x0A, true, false},
   };
   for (const Case& c : cases) {
     ScratchFile file("header.bin");
