@@ -1,0 +1,1009 @@
+#include "formats/native/openstream.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "formats/native/featuretext.h"
+#include "formats/native/glyphrecords.h"
+#include "formats/native/qgfformat.h"
+#include "model/codepage.h"
+#include "model/designspace.h"
+#include "model/encoding.h"
+#include "model/exportsettings.h"
+#include "model/font.h"
+#include "model/glyphhints.h"
+#include "model/guides.h"
+#include "model/strings.h"
+#include "opentype/otdata.h"
+
+using namespace qgf;
+
+namespace {
+
+double GetDoubleLE(const uint8* p) {
+  const uint64 bits = uint64(GetU32LE(p)) | (uint64(GetU32LE(p + 4)) << 32);
+  double d;
+  std::memcpy(&d, &bits, 8);
+  return d;
+}
+
+void UnpackMasterInfo(const uint8* p, MASTER_INFO* mi) {
+  for (int i = 0; i < 6; ++i) mi->matrix[i] = GetDoubleLE(p + 8 * i);
+  mi->force_bold = GetI32LE(p + 48);
+  for (int i = 0; i < 14; ++i) mi->blue_values[i] = GetI32LE(p + 52 + 4 * i);
+  for (int i = 0; i < 10; ++i) mi->other_blues[i] = GetI32LE(p + 108 + 4 * i);
+  for (int i = 0; i < 14; ++i) mi->family_blues[i] = GetI32LE(p + 148 + 4 * i);
+  for (int i = 0; i < 10; ++i) mi->family_other_blues[i] = GetI32LE(p + 204 + 4 * i);
+  mi->blue_scale = GetDoubleLE(p + 244);
+  mi->blue_shift = GetI32LE(p + 252);
+  mi->blue_fuzz = GetI32LE(p + 256);
+  mi->stdHW = GetI32LE(p + 260);
+  mi->stdVW = GetI32LE(p + 264);
+  for (int i = 0; i < 12; ++i) mi->stem_snap_h[i] = GetI32LE(p + 268 + 4 * i);
+  for (int i = 0; i < 12; ++i) mi->stem_snap_v[i] = GetI32LE(p + 316 + 4 * i);
+  for (int i = 0; i < 4; ++i) mi->bbox[i] = GetI16LE(p + 364 + 2 * i);
+  mi->averageWidth = GetI32LE(p + 372);
+  mi->maximumWidth = GetI32LE(p + 376);
+  mi->default_width = GetI32LE(p + 380);
+  mi->ascender = GetI32LE(p + 384);
+  mi->descender = GetI32LE(p + 388);
+  mi->x_height = GetI32LE(p + 392);
+  mi->cap_height = GetI32LE(p + 396);
+}
+
+// Counts of the zone and stem lists that other code indexes by: kept within
+// the capacities of MASTER_INFO.
+int32 Capped(int32 v, int32 capacity) { return v < 0 ? 0 : v > capacity ? capacity : v; }
+
+// A copy of n bytes that ends at the first zero byte, untrimmed.
+char* CopyBytes(const uint8* bytes, uint32 n) {
+  const size_t len = strnlen(reinterpret_cast<const char*>(bytes), n);
+  char* copy = new char[len + 1];
+  std::memcpy(copy, bytes, len);
+  copy[len] = 0;
+  return copy;
+}
+
+bool ValidGlyph(const FONT* font, int32 index) {
+  return index >= 0 && index < font->GlyphCount() && font->glyphs->items[index] != nullptr;
+}
+
+// Inserts a line node between an off-curve point and a curve that follows
+// it, at the midpoint of the off-curve point and the curve's first control
+// point (truncated toward zero).
+void SplitOffCurveRuns(GLYPH* g) {
+  for (int i = 1; i < g->count; ++i) {
+    const NODE* node = g->GetNode(i);
+    const NODE* prev = g->GetNode(i - 1);
+    if (!node || !prev || node->Type() != nCURVE || prev->Type() != nOFF) continue;
+    const int m = g->masters;
+    alignas(8) uint8 buffer[kMaxNodeBytes] = {};
+    NODE* line = reinterpret_cast<NODE*>(buffer);
+    line->header = nLINE;
+    for (int k = 0; k < m; ++k) {
+      const SPOINT a = prev->Point(0, k, m);
+      const SPOINT b = node->Point(1, k, m);
+      line->Point(0, k, m) = SPOINT(int16((a.x + b.x) / 2), int16((a.y + b.y) / 2));
+    }
+    g->NodesInserted(nullptr, i, 1);
+    g->InsertNodeRecord(i, line);
+    ++i;  // the walk goes on after the curve
+  }
+}
+
+// Older files carry no sixth-pixel thresholds, or stems without widths.
+void CompleteStems(EXARRAY<TTINFO_STEMRECORD>& list, const int32* snaps, int32 snapCount,
+                   const char* format, int upm) {
+  snapCount = Capped(snapCount, 12);
+  if (list.count == 0) {
+    for (int32 i = 0; i < snapCount; ++i) {
+      TTINFO_STEMRECORD stem(snaps[i], upm);
+      std::snprintf(stem.name, sizeof stem.name, format, snaps[i]);
+      list.Append(&stem, 1);
+    }
+    return;
+  }
+  bool anyWidth = false;
+  for (int32 i = 0; i < list.count; ++i) {
+    TTINFO_STEMRECORD& stem = list.items[i];
+    if (stem.width == 0) continue;
+    anyWidth = true;
+    if (stem.ppm6 == 0)
+      stem.ppm6 = int16(std::ceil(11.0 * upm / (2.0 * stem.width)));
+  }
+  if (anyWidth) return;
+  const int32 n = list.count < snapCount ? list.count : snapCount;
+  for (int32 i = 0; i < n; ++i) {
+    TTINFO_STEMRECORD& stem = list.items[i];
+    stem.FillPpms(snaps[i], upm);
+    std::snprintf(stem.name, sizeof stem.name, format, snaps[i]);
+  }
+}
+
+}  // namespace
+
+OPENSTREAM::OPENSTREAM(const char* filePath) : TAGSTREAMI(filePath) {}
+
+OPENSTREAM::~OPENSTREAM() = default;
+
+// ---------------------------------------------------------------------------
+// Field helpers
+
+int OPENSTREAM::ReadField(uint8* field, uint32 width, uint32 n) {
+  const uint32 take = n < width ? n : width;
+  if (!ReadBytes(field, take)) return 0;
+  return Skip(n - take);
+}
+
+int OPENSTREAM::ReadShort(uint32 n, bool exact, int32* value) {
+  if (exact && n != 2) return 0;
+  uint8 b[2] = {0, 0};
+  if (!ReadField(b, 2, n)) return 0;
+  *value = GetI16LE(b);
+  return 1;
+}
+
+int OPENSTREAM::ReadBlock(uint32 n, uint8** block, int32* length, bool cHeap) {
+  if (n > Remaining() || n > uint32(INT32_MAX)) return Skip(n);
+  uint8* bytes = nullptr;
+  if (n > 0) {
+    bytes = cHeap ? static_cast<uint8*>(std::malloc(n)) : new uint8[n];
+    if (!bytes) return 0;
+    if (!ReadBytes(bytes, n)) {
+      if (cHeap) std::free(bytes);
+      else delete[] bytes;
+      return 0;
+    }
+  }
+  if (cHeap) std::free(*block);
+  else delete[] *block;
+  *block = bytes;
+  *length = int32(n);
+  return Good();
+}
+
+// ---------------------------------------------------------------------------
+// ReadFont
+
+int OPENSTREAM::ReadFont(FONT** font, FONT** second, int options) {
+  if (!font) return 0;
+  if (!*font) *font = new FONT(true);
+  FONT* f = *font;
+  // A second font that the caller does not take is read and dropped.
+  std::unique_ptr<FONT> dropped;
+  FONT* droppedSlot = nullptr;
+  if (!second) second = &droppedSlot;
+  struct Drop {
+    FONT** slot;
+    std::unique_ptr<FONT>* holder;
+    bool own;
+    ~Drop() {
+      if (own) holder->reset(*slot);
+    }
+  } drop{second, &dropped, second == &droppedSlot};
+  current = nullptr;
+  invertImages = 0;
+  hheaRead = 0;
+  chartNumber = -1;
+
+  uint32 n;
+  if (!ReadHeader()) return 0;
+  if (!FindRecord(kStart1, &n) || n != 0) return 0;
+  if (!FindRecord(kStart4, &n) || n != 0) return 0;
+
+  EXARRAY<GLYPH*>* list = f->glyphs;
+  list->step = 256;
+  if (list->capacity < 4097) list->Reserve(4097 - list->count);
+
+  for (;;) {
+    int32 tag;
+    if (!ReadRecordHeader(&tag, &n) || !Good()) return 0;
+    if (tag == kEnd2 || tag == kEnd5) break;
+    int ok = 1;
+    switch (tag) {
+      case kVersion:
+        ok = ReadVersion(n);
+        break;
+      case kFontBlock:
+        ok = Skip(n) && ReadFontBlock(f);
+        break;
+      case kEncodingBlock:
+        ok = Skip(n) && ReadEncodingBlock(f, true);
+        break;
+      case kSecondEncodingBlock:
+        if (!*second) *second = new FONT(true);
+        ok = Skip(n) && ReadEncodingBlock(*second, true);
+        break;
+      case kDesignBlock:
+        if (options & kReadRefuseDesign) return 0;
+        ok = Skip(n) && ReadDesignBlock(f);
+        break;
+      case kKerningBlock:
+        ok = Skip(n) && ReadKerningBlock(f);
+        break;
+      case kDefaultCharacter:
+        ok = ReadString(&f->default_character, n);
+        break;
+      case kGroupFirstFont:
+      case kGroupSecondFont: {
+        FONT* target = f;
+        if (tag == kGroupSecondFont) {
+          if (!*second) *second = new FONT(true);
+          target = *second;
+        }
+        if (!Skip(n)) return 0;
+        GLYPH* g = nullptr;
+        ok = qgf::ReadOldGlyphGroup(*this, &g);
+        if (g && !AppendGlyph(target, g)) return 0;
+        current = g;
+        break;
+      }
+      case kFontGuides: {
+        BYTESTREAM view;
+        if (!ReadPayload(n, &view)) return 0;
+        if (!f->guides) f->guides = new GLYPHGUIDES(f->Masters());
+        ok = f->guides->Read(&view) ? 1 : 0;
+        break;
+      }
+      case kTemplate: {
+        BYTESTREAM view;
+        if (!ReadPayload(n, &view)) return 0;
+        if (!f->templateOutline) f->templateOutline = new CONTOUR(f->Masters());
+        if (!f->templateOutline->Read(view)) return 0;
+        if (f->templateOutline->masters != f->Masters()) {
+          CONTOUR converted(f->Masters());
+          converted.AssignMaster(f->templateOutline, 0);
+          f->templateOutline->TakeData(&converted);
+        }
+        break;
+      }
+      case kChartState:
+        ok = ReadChartState(f, n);
+        break;
+      case kExportSettings: {
+        BYTESTREAM view;
+        if (!ReadPayload(n, &view)) return 0;
+        delete f->exportSettings;
+        f->exportSettings = new EXPORTSETTINGS();
+        ok = f->exportSettings->Read(view) ? 1 : 0;
+        break;
+      }
+      case kExportFlags: {
+        int32 v;
+        ok = ReadShort(n, true, &v);
+        if (ok) f->exportFlags = uint16(v);
+        break;
+      }
+      case kEmptySlot:
+        if (n != 0) return 0;
+        if (!AppendGlyph(f, nullptr)) return 0;
+        current = nullptr;
+        break;
+      case kGlyphStream: {
+        GLYPH* g = nullptr;
+        ok = qgf::ReadGlyphStream(*this, n, &g);
+        if (g && !AppendGlyph(f, g)) return 0;
+        current = g;
+        break;
+      }
+      default:
+        if (IsGlyphExtension(tag))
+          ok = qgf::ReadGlyphExtension(*this, tag, n, current);
+        else
+          ok = Skip(n);
+        break;
+    }
+    if (!ok) return 0;
+  }
+  if (!Good()) return 0;
+  if (!Complete(f)) return 0;
+  return Good() ? 1 : 0;
+}
+
+int OPENSTREAM::AppendGlyph(FONT* font, GLYPH* glyph) {
+  if (font->GlyphCount() >= kMaxReadSlots) {
+    delete glyph;
+    current = nullptr;
+    return 0;
+  }
+  font->glyphs->Append(&glyph, 1);
+  return 1;
+}
+
+int OPENSTREAM::ReadVersion(uint32 n) {
+  BYTESTREAM view;
+  if (!ReadPayload(n, &view)) return 0;
+  for (;;) {
+    const uint8 key = view.GetByte();
+    if (view.Overrun() || key == 0) break;
+    const int32 value = view.GetInt();
+    if (view.Overrun()) break;
+    if (key == kVersionInvertImages) invertImages = value == 1 ? 1 : 0;
+  }
+  return 1;
+}
+
+int OPENSTREAM::ReadChartState(FONT* font, uint32 n) {
+  BYTESTREAM view;
+  if (!ReadPayload(n, &view)) return 0;
+  CHARTSTATE chart;
+  if (!chart.Read(view)) return 0;
+  if (chart.encodingCount == ENCODINGLIST::Count() && chart.codepageCount == CodepageCount() &&
+      chart.selection >= 0) {
+    chartNumber = chart.selection;
+    font->chartMode = chart.ChartMode();
+  }
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Encoding block
+
+int OPENSTREAM::ReadEncodingBlock(FONT* font, bool allowOwn) {
+  // The block holds the whole encoding: names of another encoding that
+  // happened to be loaded before do not survive it.
+  if (!font->encoding) font->encoding = new ENCODING();
+  font->encoding->Reset();
+  bool ownStarted = false;
+  for (;;) {
+    int32 tag;
+    uint32 n;
+    if (!ReadRecordHeader(&tag, &n) || !Good()) return 0;
+    if (tag == kEncodingBlockEnd) {
+      if (!Skip(n)) return 0;
+      break;
+    }
+    switch (tag) {
+      case kEncodingSlot:
+      case kOwnEncodingSlot: {
+        BYTESTREAM view;
+        if (!ReadPayload(n, &view)) return 0;
+        if (n < 2) return 0;
+        if (tag == kOwnEncodingSlot && !allowOwn) break;
+        ENCODING* enc = font->encoding;
+        if (tag == kOwnEncodingSlot) {
+          if (!ownStarted) {
+            if (!font->ownEncoding) font->ownEncoding = new ENCODING();
+            font->ownEncoding->Reset();
+            ownStarted = true;
+          }
+          enc = font->ownEncoding;
+        }
+        const uint16 code = GetU16LE(view.data);
+        char* name = CopyBytes(view.data + 2, n - 2);
+        SetString(enc->slots.At(code), name);
+        delete[] name;
+        break;
+      }
+      case kEncodingNumber: {
+        int32 v;
+        if (!ReadShort(n, false, &v)) return 0;
+        font->encodingNumber = v;
+        break;
+      }
+      default:
+        if (!Skip(n)) return 0;
+        break;
+    }
+  }
+  font->encoding->UpdateUnicodes();
+  if (font->ownEncoding && ownStarted) font->ownEncoding->UpdateUnicodes();
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Font-level block
+
+int OPENSTREAM::ReadFontBlock(FONT* font) {
+  if (!font->axis) font->axis = new MM_DESIGN();
+  font->axis->masterCount = 1;
+  for (;;) {
+    int32 tag;
+    uint32 n;
+    if (!ReadRecordHeader(&tag, &n) || !Good()) return 0;
+    if (tag == kFontBlockEnd) {
+      if (!Skip(n)) return 0;
+      break;
+    }
+    if (!ReadFontRecord(font, tag, n)) return 0;
+  }
+  FONTINFO& fi = font->info;
+  font->viewWeights.Assign(&fi.weight_vector);
+  // Zone deltas of zones the font does not have are dropped.
+  const int32 zones = (fi.blue_values_num + fi.other_blues_num) / 2;
+  EXARRAY<TTINFO_ZONEDELTA>& deltas = font->ttinfo.zoneDeltas;
+  int32 kept = 0;
+  for (int32 i = 0; i < deltas.count; ++i)
+    if (deltas.items[i].zone < zones) deltas.items[kept++] = deltas.items[i];
+  if (kept < deltas.count) deltas.RemoveAt(kept, deltas.count - kept, true);
+  if (fi.font_style == 0) fi.font_style = 64;
+  return 1;
+}
+
+int OPENSTREAM::ReadFontRecord(FONT* font, int32 tag, uint32 n) {
+  FONTINFO& fi = font->info;
+  TTINFO& tt = font->ttinfo;
+  MASTER_INFO* master0 = font->masterSet.GetMaster(0);
+  int32 v = 0;
+  uint8 b[80] = {};
+
+  // Texts.
+  char** text = nullptr;
+  switch (tag) {
+    case kFontName: text = &fi.font_name; break;
+    case kVersionText: text = &fi.version; break;
+    case kNotice: text = &fi.notice; break;
+    case kFullName: text = &fi.full_name; break;
+    case kFamilyName: text = &fi.family_name; break;
+    case kPrefFamilyName: text = &fi.pref_family_name; break;
+    case kMenuName: text = &fi.menu_name; break;
+    case kAppleName: text = &fi.apple_name; break;
+    case kWeightName: text = &fi.weight; break;
+    case kWidthName: text = &fi.width; break;
+    case kLicense: text = &fi.license; break;
+    case kLicenseUrl: text = &fi.license_url; break;
+    case kCopyright: text = &fi.copyright; break;
+    case kTrademark: text = &fi.trademark; break;
+    case kDesigner: text = &fi.designer; break;
+    case kDesignerUrl: text = &fi.designer_url; break;
+    case kVendorUrl: text = &fi.vendor_url; break;
+    case kSource: text = &fi.source; break;
+    case kTTVersion: text = &fi.tt_version; break;
+    case kTTUniqueId: text = &fi.tt_u_id; break;
+    case kStyleName: text = &fi.style_name; break;
+    case kPrefStyleName: text = &fi.pref_style_name; break;
+    case kMacCompatible: text = &fi.mac_compatible; break;
+    case kSampleText: text = &fi.sampleText; break;
+    case kPclCharsSet: text = &fi.pcl_chars_set; break;
+    case kFontNote: text = &font->note; break;
+    default: break;
+  }
+  if (text) return ReadString(text, n);
+
+  // 16-bit records; the lengths that the format requires are exact.
+  switch (tag) {
+    case kMasterCount:
+      if (!ReadShort(n, false, &v)) return 0;
+      if (v < 1 || v > kMaxMasters) return 0;
+      font->axis->masterCount = v;
+      return 1;
+    case kIsFixedPitch:
+      if (!ReadShort(n, false, &v)) return 0;
+      fi.is_fixed_pitch = v;
+      return 1;
+    case kWeightCode:
+      if (!ReadShort(n, true, &v)) return 0;
+      fi.weight_code = v;
+      return 1;
+    case kUnderlinePosition:
+      if (!ReadShort(n, false, &v)) return 0;
+      fi.underline_position = int16(v);
+      return 1;
+    case kUnderlineThickness:
+      if (!ReadShort(n, false, &v)) return 0;
+      fi.underline_thickness = int16(v);
+      return 1;
+    case kMsCharset:
+      if (!ReadShort(n, false, &v)) return 0;
+      fi.ms_charset = uint16(v);
+      return 1;
+    case kXuidNum:
+      if (!ReadShort(n, false, &v)) return 0;
+      fi.xuid_num = uint16(Capped(v, 20));
+      return 1;
+    case kYear:
+      if (!ReadShort(n, false, &v)) return 0;
+      fi.year = uint16(v);
+      return 1;
+    case kVersionMajor:
+      if (!ReadShort(n, false, &v)) return 0;
+      fi.version_major = uint16(v);
+      return 1;
+    case kVersionMinor:
+      if (!ReadShort(n, false, &v)) return 0;
+      fi.version_minor = uint16(v);
+      return 1;
+    case kUpm:
+      if (!ReadShort(n, false, &v)) return 0;
+      fi.upm = uint16(v);
+      return 1;
+    case kFondId:
+      if (!ReadShort(n, true, &v)) return 0;
+      fi.fond_id = uint16(v);
+      return 1;
+    case kBlueValuesNum:
+      if (!ReadShort(n, false, &v)) return 0;
+      fi.blue_values_num = Capped(v, 14);
+      return 1;
+    case kOtherBluesNum:
+      if (!ReadShort(n, false, &v)) return 0;
+      fi.other_blues_num = Capped(v, 10);
+      return 1;
+    case kFamilyBluesNum:
+      if (!ReadShort(n, false, &v)) return 0;
+      fi.family_blues_num = Capped(v, 14);
+      return 1;
+    case kFamilyOtherBluesNum:
+      if (!ReadShort(n, false, &v)) return 0;
+      fi.family_other_blues_num = Capped(v, 10);
+      return 1;
+    case kStemSnapHNum:
+      if (!ReadShort(n, false, &v)) return 0;
+      fi.stem_snap_h_num = Capped(v, 12);
+      return 1;
+    case kStemSnapVNum:
+      if (!ReadShort(n, false, &v)) return 0;
+      fi.stem_snap_v_num = Capped(v, 12);
+      return 1;
+    case kFontStyle:
+      if (!ReadShort(n, false, &v)) return 0;
+      fi.font_style = uint16(v);
+      return 1;
+    case kPclId:
+      if (!ReadShort(n, false, &v)) return 0;
+      fi.pcl_id = v;
+      return 1;
+    case kVpId:
+      if (!ReadShort(n, false, &v)) return 0;
+      fi.vp_id = v;
+      return 1;
+    case kMsId:
+      if (!ReadShort(n, false, &v)) return 0;
+      fi.ms_id = v;
+      return 1;
+    case kHheaLineGap:
+      if (!ReadShort(n, false, &v)) return 0;
+      tt.hhea_line_gap = int16(v);
+      return 1;
+    case kHheaAscender:
+    case kHheaDescender:
+      if (!ReadShort(n, false, &v)) return 0;
+      (tag == kHheaAscender ? tt.hhea_ascender : tt.hhea_descender) = int16(v);
+      hheaRead = 1;
+      return 1;
+    case kHintingSizeLimit:
+      if (!ReadShort(n, true, &v)) return 0;
+      tt.hintingSizeLimit = uint16(v);
+      return 1;
+    case kZonePpm:
+      if (!ReadShort(n, true, &v)) return 0;
+      tt.zoneppm = uint16(v);
+      return 1;
+    case kCodePpm:
+      if (!ReadShort(n, true, &v)) return 0;
+      tt.codeppm = uint16(v);
+      return 1;
+    case kDropoutPpm:
+      if (!ReadShort(n, true, &v)) return 0;
+      tt.dropoutppm = uint16(v);
+      return 1;
+    case kPcltGenerated:
+      // Checked, but the model keeps no switch for it.
+      return ReadShort(n, true, &v);
+    case kOldAscender:
+      if (!ReadShort(n, true, &v)) return 0;
+      master0->ascender = v;
+      return 1;
+    case kOldDescender:
+      if (!ReadShort(n, true, &v)) return 0;
+      master0->descender = v;
+      return 1;
+    case kOldCapHeight:
+      if (!ReadShort(n, true, &v)) return 0;
+      master0->cap_height = v;
+      return 1;
+    case kOldXHeight:
+      if (!ReadShort(n, true, &v)) return 0;
+      master0->x_height = v;
+      return 1;
+    default:
+      break;
+  }
+
+  // Raw fields and blocks.
+  switch (tag) {
+    case kWeightVector: {
+      const int masters = font->Masters();
+      if (n != uint32(masters) * 8) return Skip(n);
+      uint8 w[8 * kMaxMasters];
+      if (!ReadBytes(w, n)) return 0;
+      WEIGHTVECTOR& wv = fi.weight_vector;
+      wv.count = masters;
+      for (int m = 0; m < WEIGHTVECTOR::kMaxMasters; ++m)
+        wv.x[m] = wv.y[m] = m < masters ? GetDoubleLE(w + 8 * m) : 0.0;
+      return 1;
+    }
+    case kUniqueId:
+      if (!ReadField(b, 4, n)) return 0;
+      fi.unique_id = GetI32LE(b);
+      return 1;
+    case kItalicAngle:
+    case kSlantAngle:
+      if (!ReadField(b, 8, n)) return 0;
+      (tag == kItalicAngle ? fi.italic_angle : fi.slant_angle) = GetDoubleLE(b);
+      return 1;
+    case kPanose:
+      std::memcpy(b, fi.panose, 10);
+      if (!ReadField(b, 10, n)) return 0;
+      std::memcpy(fi.panose, b, 10);
+      return 1;
+    case kVendor:
+      std::memcpy(b, fi.vendor, 4);
+      if (!ReadField(b, 4, n)) return 0;
+      std::memcpy(fi.vendor, b, 4);
+      return 1;
+    case kXuid:
+      for (int i = 0; i < 20; ++i) PutU32LE(b + 4 * i, uint32(fi.xuid[i]));
+      if (!ReadField(b, 80, n)) return 0;
+      for (int i = 0; i < 20; ++i) fi.xuid[i] = GetI32LE(b + 4 * i);
+      return 1;
+    case kOldMsId:
+      PutU32LE(b, uint32(fi.ms_id));
+      if (!ReadField(b, 4, n)) return 0;
+      fi.ms_id = GetI32LE(b);
+      return 1;
+    case kUnicodeRanges:
+      if (n != 16 || !ReadBytes(b, 16)) return 0;
+      for (int i = 0; i < 4; ++i) tt.os2_ul_unicode_range[i] = GetU32LE(b + 4 * i);
+      return 1;
+    case kCvt:
+      return ReadBlock(n, &tt.cvt, &tt.cvtLength, false);
+    case kPrep:
+      return ReadBlock(n, &tt.prep, &tt.prepLength, false);
+    case kFpgm:
+      return ReadBlock(n, &tt.fpgm, &tt.fpgmLength, false);
+    case kGasp: {
+      BYTESTREAM view;
+      if (!ReadPayload(n, &view)) return 0;
+      const int32 count = int32(n / 4);
+      delete[] tt.gasp;
+      tt.gasp = nullptr;
+      tt.gaspCount = 0;
+      if (count > 0) {
+        tt.gasp = new TTINFO_GASPRECORD[size_t(count)];
+        for (int32 i = 0; i < count; ++i) {
+          tt.gasp[i].ppem = GetU16LE(view.data + 4 * i);
+          tt.gasp[i].behavior = GetU16LE(view.data + 4 * i + 2);
+        }
+        tt.gaspCount = count;
+      }
+      return 1;
+    }
+    case kFontCustomData:
+      return ReadBlock(n, &font->customdata, &font->customDataLength, true);
+    case kMetricsAssistance:
+      return ReadBlock(n, &font->metricsData, &font->metricsDataLength, true);
+    case kKerningAssistance:
+      return ReadBlock(n, &font->kerningData, &font->kerningDataLength, true);
+    case kTrueTypeTable: {
+      if (n < 4) return 0;
+      BYTESTREAM view;
+      if (!ReadPayload(n, &view)) return 0;
+      FONTTABLE* table = new FONTTABLE();
+      table->tag = GetU32LE(view.data);
+      table->length = int32(n - 4);
+      if (table->length > 0) {
+        table->data = static_cast<uint8*>(std::malloc(size_t(table->length)));
+        if (!table->data) {
+          delete table;
+          return 0;
+        }
+        std::memcpy(table->data, view.data + 4, size_t(table->length));
+      }
+      font->truetypetables.Append(&table, 1);
+      return 1;
+    }
+    case kFeatureText: {
+      BYTESTREAM view;
+      if (!ReadPayload(n, &view)) return 0;
+      OT_DATA* data = new OT_DATA();
+      SetFeatureText(data, reinterpret_cast<const char*>(view.data), n);
+      delete font->otData;
+      font->otData = data;
+      return 1;
+    }
+    case kGlyphClass: {
+      if (n == 0) return 1;
+      BYTESTREAM view;
+      if (!ReadPayload(n, &view)) return 0;
+      char* copy = CopyBytes(view.data, n);
+      font->classes.Append(&copy, 1);
+      return 1;
+    }
+    default:
+      break;
+  }
+
+  // Structured records.
+  BYTESTREAM view;
+  switch (tag) {
+    case kCollection: {
+      if (!ReadPayload(n, &view)) return 0;
+      const int32 count = view.GetInt();
+      if (view.Overrun() || count < 0 || count > view.size) return 0;
+      for (int32 i = 0; i < count; ++i) {
+        const int32 index = view.GetInt();
+        if (view.Overrun()) return 0;
+        font->collection.Append(&index, 1);
+      }
+      return 1;
+    }
+    case kTTValues:
+      if (!ReadPayload(n, &view)) return 0;
+      return tt.ReadValues(view) ? 1 : 0;
+    case kVdmx:
+      if (!ReadPayload(n, &view)) return 0;
+      return tt.ReadVdmx(view) ? 1 : 0;
+    case kStemPpms:
+    case kOldStems:
+      if (!ReadPayload(n, &view)) return 0;
+      return tt.ReadStemsOld(view, master0->stem_snap_h, master0->stem_snap_v, fi.upm) ? 1 : 0;
+    case kStemNames:
+      if (!ReadPayload(n, &view)) return 0;
+      return tt.ReadStemsNew(view) ? 1 : 0;
+    case kZoneDeltas:
+      if (!ReadPayload(n, &view)) return 0;
+      return tt.ReadZoneDeltas(view) ? 1 : 0;
+    case kTTNames:
+      if (!ReadPayload(n, &view)) return 0;
+      return tt.ReadNames(view) ? 1 : 0;
+    case kPCLT:
+      if (!ReadPayload(n, &view)) return 0;
+      return font->pcl.Read(&view) ? 1 : 0;
+    default:
+      return Skip(n);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Multiple-master block
+
+int OPENSTREAM::ReadDesignBlock(FONT* font) {
+  if (!font->axis) font->axis = new MM_DESIGN();
+  MM_DESIGN* mm = font->axis;
+  int32 positions = 0;  // 1505 records read
+  int32 infos = 0;      // 1536 records read
+  char pendingName[sizeof mm->masters[0].name] = {};
+  bool pending = false;
+  for (;;) {
+    int32 tag;
+    uint32 n;
+    if (!ReadRecordHeader(&tag, &n) || !Good()) return 0;
+    if (tag == kDesignBlockEnd) return Skip(n);
+    BYTESTREAM view;
+    uint8 b[kAxisDesignMapsSize];
+    switch (tag) {
+      case kAxisCount: {
+        int32 axes;
+        if (!ReadShort(n, false, &axes)) return 0;
+        if (axes < 0 || axes > kMaxAxes) return 0;
+        mm->FreeAxes();
+        mm->axisCount = 0;
+        // Exactly one name record per axis follows.
+        for (int32 a = 0; a < axes; ++a) {
+          int32 t;
+          uint32 len;
+          if (!ReadRecordHeader(&t, &len) || !Good() || t != kAxisName) return 0;
+          if (!ReadPayload(len, &view)) return 0;
+          char name[sizeof mm->axes[0]->name] = {};
+          const uint32 take = len < sizeof name - 1 ? len : uint32(sizeof name - 1);
+          std::memcpy(name, view.data, take);
+          mm->axes[a] = new MM_AXIS(name);
+          mm->axisCount = a + 1;
+        }
+        break;
+      }
+      case kAxisMaps: {
+        if (!ReadPayload(n, &view)) return 0;
+        for (int32 a = 0; a < mm->axisCount; ++a) {
+          const int32 count = view.GetInt();
+          if (view.Overrun() || count < 0 || count > view.size) return 0;
+          EXARRAY<IPOINT>& map = mm->axes[a]->map;
+          map.Clear();
+          for (int32 i = 0; i < count; ++i) {
+            IPOINT p;
+            p.x = view.GetInt();
+            p.y = view.GetInt();
+            if (view.Overrun()) return 0;
+            map.Append(&p, 1);
+          }
+        }
+        break;
+      }
+      case kAxisValues:
+        for (int a = 0; a < kMaxAxes; ++a) PutU32LE(b + 4 * a, uint32(mm->mapCount[a]));
+        if (!ReadField(b, 16, n)) return 0;
+        for (int a = 0; a < kMaxAxes; ++a) mm->mapCount[a] = GetI32LE(b + 4 * a);
+        break;
+      case kAxisDesignMaps: {
+        std::memset(b, 0, sizeof b);
+        const uint32 take = n < uint32(kAxisDesignMapsSize) ? n : uint32(kAxisDesignMapsSize);
+        if (!ReadField(b, kAxisDesignMapsSize, n)) return 0;
+        for (uint32 k = 0; k < take / 8; ++k)
+          (&mm->designMap[0][0][0])[k] = GetDoubleLE(b + 8 * k);
+        break;
+      }
+      case kMasterName: {
+        char* name = nullptr;
+        if (!ReadString(&name, n)) return 0;
+        std::memset(pendingName, 0, sizeof pendingName);
+        if (name) std::strncpy(pendingName, name, sizeof pendingName - 1);
+        FreeString(&name);
+        pending = true;
+        break;
+      }
+      case kMasterPosition: {
+        if (positions >= mm->masterCount || positions >= kMaxMasters) return 0;
+        MM_MASTER& master = mm->masters[positions];
+        PutU32LE(b, uint32(master.number));
+        for (int a = 0; a < 4; ++a) {
+          uint64 bits;
+          std::memcpy(&bits, &master.position[a], 8);
+          PutU32LE(b + 4 + 8 * a, uint32(bits));
+          PutU32LE(b + 8 + 8 * a, uint32(bits >> 32));
+        }
+        if (!ReadField(b, kMasterPositionSize, n)) return 0;
+        master.number = GetI32LE(b);
+        for (int a = 0; a < 4; ++a) master.position[a] = GetDoubleLE(b + 4 + 8 * a);
+        if (pending) std::memcpy(master.name, pendingName, sizeof master.name);
+        pending = false;
+        ++positions;
+        break;
+      }
+      case kInstances: {
+        if (!ReadPayload(n, &view)) return 0;
+        font->instances.Clear();
+        for (uint32 i = 0; i < n / kInstanceSize; ++i) {
+          FONTINSTANCE inst;
+          for (int a = 0; a < 4; ++a) inst.position[a] = GetDoubleLE(view.data + kInstanceSize * i + 8 * a);
+          font->instances.Append(&inst, 1);
+        }
+        break;
+      }
+      case kDesignRecords: {
+        if (!ReadPayload(n, &view)) return 0;
+        font->designRecords.Clear();
+        for (uint32 i = 0; i < n / kDesignRecordSize; ++i) {
+          DESIGNRECORD rec;
+          std::memcpy(rec.bytes, view.data + kDesignRecordSize * i, kDesignRecordSize);
+          font->designRecords.Append(&rec, 1);
+        }
+        break;
+      }
+      case kMasterInfo: {
+        if (n != uint32(kMasterInfoSize)) {
+          if (!Skip(n)) return 0;
+          break;
+        }
+        if (infos >= mm->masterCount || infos >= kMaxMasters) return 0;
+        if (!ReadBytes(b, n)) return 0;
+        UnpackMasterInfo(b, font->masterSet.GetMaster(infos));
+        ++infos;
+        break;
+      }
+      default:
+        if (!Skip(n)) return 0;
+        break;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Kerning block of older files
+
+int OPENSTREAM::ReadKerningBlock(FONT* font) {
+  const int masters = font->Masters();
+  for (;;) {
+    int32 tag;
+    uint32 n;
+    if (!ReadRecordHeader(&tag, &n) || !Good()) return 0;
+    if (tag == kKerningBlockEnd) return Skip(n);
+    if (tag != kKerningPair || n != uint32(8 + 2 * masters)) {
+      if (!Skip(n)) return 0;
+      continue;
+    }
+    uint8 b[8 + 2 * kMaxMasters];
+    if (!ReadBytes(b, n)) return 0;
+    const int32 left = GetI32LE(b);
+    const int32 right = GetI32LE(b + 4);
+    if (!ValidGlyph(font, left)) continue;
+    GLYPH* g = font->glyphs->items[left];
+    if (!g->kernValues) g->kernValues = new EXARRAY<int16>(g->masters);
+    int16 values[kMaxMasters] = {};
+    for (int m = 0; m < masters && m < g->masters; ++m) values[m] = GetI16LE(b + 8 + 2 * m);
+    g->kernGlyphs.Append(&right, 1);
+    g->kernValues->Append(values, 1);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Completion
+
+int OPENSTREAM::Complete(FONT* font) {
+  EXARRAY<GLYPH*>* list = font->glyphs;
+  int32 last = list->count;
+  while (last > 0 && !list->items[last - 1]) --last;
+  list->RemoveAt(last, list->count - last, false);
+  list->Compact(true);
+
+  SetString(&font->file_name, path.c_str());
+
+  TTINFO& tt = font->ttinfo;
+  if (!hheaRead) {
+    tt.hhea_ascender = int16(tt.os2_us_win_ascent);
+    tt.hhea_descender = int16(tt.os2_us_win_descent);
+  }
+
+  const int fontMasters = font->Masters();
+  for (int32 i = 0; i < list->count; ++i) {
+    GLYPH* g = list->items[i];
+    if (!g) continue;
+    // Every glyph of the font has the font's masters; a file that says
+    // otherwise is damaged.
+    if (g->masters != fontMasters) return 0;
+    if (g->mask && g->mask->masters != g->masters) {
+      CONTOUR converted(g->masters);
+      converted.AssignMaster(g->mask, 0);
+      g->mask->TakeData(&converted);
+    }
+    if (g->components) {
+      EXARRAY<SEACDATA>* c = g->components;
+      for (int32 k = c->count - 1; k >= 0; --k)
+        if (!ValidGlyph(font, c->items[k].glyph)) c->RemoveAt(k, 1, false);
+    }
+    // Kerning partners that are not glyphs of the font are dropped.
+    for (int32 k = g->kernGlyphs.count - 1; k >= 0; --k) {
+      if (ValidGlyph(font, g->kernGlyphs.items[k])) continue;
+      g->kernGlyphs.RemoveAt(k, 1, false);
+      if (g->kernValues) g->kernValues->RemoveAt(k, 1, false);
+    }
+    SplitOffCurveRuns(g);
+  }
+
+  for (int32 k = font->collection.count - 1; k >= 0; --k)
+    if (!ValidGlyph(font, font->collection.items[k])) font->collection.RemoveAt(k, 1, false);
+
+  double design[4];
+  font->axis->GetDesignVector(&font->info.weight_vector, design);
+  font->axis->GetWeightVector(design, &font->info.weight_vector);
+
+  const MASTER_INFO* master0 = font->masterSet.GetMaster(0);
+  const FONTINFO& fi = font->info;
+  CompleteStems(tt.hstem_data, master0->stem_snap_h, fi.stem_snap_h_num, "Y: %d", fi.upm);
+  CompleteStems(tt.vstem_data, master0->stem_snap_v, fi.stem_snap_v_num, "X: %d", fi.upm);
+
+  // The glyphs came in without the font's operations: its look-ups are
+  // built again on demand.
+  font->ClearNameIndex();
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Peeking at the font name
+
+int OPENSTREAM::PeekFontName(char* buffer, int size) {
+  if (!buffer || size <= 0) return 0;
+  char* name = nullptr;
+  if (ReadHeader()) {
+    for (;;) {
+      int32 tag;
+      uint32 n;
+      if (!ReadRecordHeader(&tag, &n) || !Good()) break;
+      if (tag == kEnd2 || tag == kEnd5 || tag == kFontBlockEnd) break;
+      if (tag == kFontName) {
+        if (!ReadString(&name, n)) break;
+      } else if (!Skip(n)) {
+        break;
+      }
+    }
+  }
+  if (!name) return 0;
+  std::memset(buffer, 0, size_t(size));
+  std::strncpy(buffer, name, size_t(size) - 1);
+  FreeString(&name);
+  return 1;
+}

@@ -1,0 +1,56 @@
+// OPENSTREAM: reads a QGF file into a FONT (see qgfformat.h for the records).
+//
+// The reader treats the file as hostile: every record length is checked
+// against the file and against the field it fills, counts are bounded by the
+// bytes that carry them, and references between records (components,
+// kerning partners, the collection) are checked once all glyphs are read.
+// A file that cannot be read whole gives 0; the fonts built so far stay with
+// the caller, who deletes them.
+#pragma once
+
+#include "formats/native/tagstream.h"
+#include "model/base.h"
+
+class FONT;
+class GLYPH;
+
+class OPENSTREAM : public TAGSTREAMI {
+ public:
+  // Set when record 1278 or 1279 (the hhea ascender or descender) was read.
+  int32 hheaRead = 0;
+  // The chart page of record 1742 when it was honoured, else -1.
+  int32 chartNumber = -1;
+
+  explicit OPENSTREAM(const char* filePath);
+  ~OPENSTREAM() override;
+
+  // 1 when the whole file was read and the stream is good at its end
+  // marker, else 0. A null *font is replaced by a new font with the standard
+  // encoding first; *second receives a new font when the file holds a
+  // second one (callers pass it null and delete what they get). The option
+  // qgf::kReadRefuseDesign (8) refuses files with a multiple-master block.
+  int ReadFont(FONT** font, FONT** second, int options);
+
+  // The font name of a QGF file without reading its glyphs: at most size - 1
+  // characters into the cleared buffer; 1 when a non-empty name was found.
+  int PeekFontName(char* buffer, int size);
+
+ private:
+  GLYPH* current = nullptr;  // the glyph extension records apply to
+
+  int ReadVersion(uint32 n);
+  int ReadEncodingBlock(FONT* font, bool allowOwn);
+  int ReadFontBlock(FONT* font);
+  int ReadFontRecord(FONT* font, int32 tag, uint32 n);
+  int ReadDesignBlock(FONT* font);
+  int ReadKerningBlock(FONT* font);
+  int ReadChartState(FONT* font, uint32 n);
+  int AppendGlyph(FONT* font, GLYPH* glyph);
+  int Complete(FONT* font);
+
+  // Helpers for fixed fields: a record read up to the field's width (the
+  // rest skipped), or one of exactly its width.
+  int ReadField(uint8* field, uint32 width, uint32 n);
+  int ReadShort(uint32 n, bool exact, int32* value);
+  int ReadBlock(uint32 n, uint8** block, int32* length, bool cHeap);
+};

@@ -1,0 +1,386 @@
+#include "formats/native/savestream.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "formats/native/featuretext.h"
+#include "formats/native/glyphrecords.h"
+#include "formats/native/qgfformat.h"
+#include "model/codepage.h"
+#include "model/designspace.h"
+#include "model/encoding.h"
+#include "model/exportsettings.h"
+#include "model/font.h"
+#include "model/guides.h"
+#include "opentype/otdata.h"
+
+using namespace qgf;
+
+namespace {
+
+void PutDoubleLE(uint8* p, double d) {
+  uint64 bits;
+  std::memcpy(&bits, &d, 8);
+  PutU32LE(p, uint32(bits));
+  PutU32LE(p + 4, uint32(bits >> 32));
+}
+
+void PutI32LE(uint8* p, int32 v) { PutU32LE(p, uint32(v)); }
+
+// MASTER_INFO in its 400-byte stored layout.
+void PackMasterInfo(const MASTER_INFO& mi, uint8* p) {
+  std::memset(p, 0, kMasterInfoSize);
+  for (int i = 0; i < 6; ++i) PutDoubleLE(p + 8 * i, mi.matrix[i]);
+  PutI32LE(p + 48, mi.force_bold);
+  for (int i = 0; i < 14; ++i) PutI32LE(p + 52 + 4 * i, mi.blue_values[i]);
+  for (int i = 0; i < 10; ++i) PutI32LE(p + 108 + 4 * i, mi.other_blues[i]);
+  for (int i = 0; i < 14; ++i) PutI32LE(p + 148 + 4 * i, mi.family_blues[i]);
+  for (int i = 0; i < 10; ++i) PutI32LE(p + 204 + 4 * i, mi.family_other_blues[i]);
+  PutDoubleLE(p + 244, mi.blue_scale);
+  PutI32LE(p + 252, mi.blue_shift);
+  PutI32LE(p + 256, mi.blue_fuzz);
+  PutI32LE(p + 260, mi.stdHW);
+  PutI32LE(p + 264, mi.stdVW);
+  for (int i = 0; i < 12; ++i) PutI32LE(p + 268 + 4 * i, mi.stem_snap_h[i]);
+  for (int i = 0; i < 12; ++i) PutI32LE(p + 316 + 4 * i, mi.stem_snap_v[i]);
+  for (int i = 0; i < 4; ++i) PutU16LE(p + 364 + 2 * i, uint16(mi.bbox[i]));
+  PutI32LE(p + 372, mi.averageWidth);
+  PutI32LE(p + 376, mi.maximumWidth);
+  PutI32LE(p + 380, mi.default_width);
+  PutI32LE(p + 384, mi.ascender);
+  PutI32LE(p + 388, mi.descender);
+  PutI32LE(p + 392, mi.x_height);
+  PutI32LE(p + 396, mi.cap_height);
+}
+
+int32 ChartFlags(const FONT* font) {
+  int32 flags = 0;
+  if (font->chartMode == kChartUnicodeRange || font->chartMode == kChartCodepage)
+    flags |= kChartFlagUnicode;
+  if (font->chartMode == kChartCodepage) flags |= kChartFlagCodepage;
+  return flags;
+}
+
+}  // namespace
+
+SAVESTREAM::SAVESTREAM(const char* filePath) : TAGSTREAMO(filePath) {}
+
+SAVESTREAM::~SAVESTREAM() = default;
+
+int SAVESTREAM::WriteFont(FONT* font, FONT* second) {
+  if (!font || font->GlyphCount() >= kMaxWrittenSlots) return 0;
+  if (second && second->GlyphCount() >= kMaxWrittenSlots) return 0;
+  if (!WriteHeader()) return 0;
+  if (!WriteRecord(kStart1, nullptr, 0) || !WriteRecord(kStart4, nullptr, 0)) return 0;
+  if (!WriteVersion()) return 0;
+  if ((flags & kWriteEncoding) && !WriteEncodingBlock(font, kEncodingBlock, true)) return 0;
+  if (!WriteFontBlock(font)) return 0;
+  if (!WriteDesignBlock(font)) return 0;
+
+  if (font->guides) {
+    ResetRecord();
+    font->guides->Write(&record);
+    if (!WriteRecordBuffer(kFontGuides)) return 0;
+  }
+  if (font->templateOutline) {
+    ResetRecord();
+    font->templateOutline->Write(record);
+    if (!WriteRecordBuffer(kTemplate)) return 0;
+  }
+  if (font->default_character && !WriteString(kDefaultCharacter, font->default_character))
+    return 0;
+
+  if (!WriteGlyphs(font)) return 0;
+  if (second && !WriteSecondFont(second)) return 0;
+  if (!WriteTrailer(font)) return 0;
+  flush();
+  return Good();
+}
+
+int SAVESTREAM::WriteVersion() {
+  ResetRecord();
+  record.PutByte(kVersionInvertImages);
+  record.PutInt(0);
+  record.PutByte(kVersionProgram);
+  record.PutInt(kProgramVersion);
+  record.PutByte(kVersionIdentity);
+  record.PutInt(kProgramIdentity);
+  record.PutByte(0);
+  return WriteRecordBuffer(kVersion);
+}
+
+int SAVESTREAM::WriteEncodingBlock(const FONT* font, int32 openTag, bool withOwn) {
+  if (!WriteRecord(openTag, nullptr, 0)) return 0;
+  auto slots = [this](const ENCODING* enc, int32 tag) {
+    if (!enc) return 1;
+    std::vector<uint8> payload;
+    for (int32 code = 0; code < enc->Count() && code <= 0xFFFF; ++code) {
+      const char* name = enc->GetName(code);
+      if (!name) continue;
+      const size_t n = std::strlen(name);
+      payload.resize(2 + n);
+      PutU16LE(payload.data(), uint16(code));
+      std::memcpy(payload.data() + 2, name, n);
+      if (!WriteRecord(tag, payload.data(), payload.size())) return 0;
+    }
+    return 1;
+  };
+  if (withOwn && !slots(font->ownEncoding, kOwnEncodingSlot)) return 0;
+  if (!slots(font->encoding, kEncodingSlot)) return 0;
+  if (!WriteShort(kEncodingNumber, font->encodingNumber)) return 0;
+  return WriteRecord(kEncodingBlockEnd, nullptr, 0);
+}
+
+int SAVESTREAM::WriteFontBlock(const FONT* font) {
+  const FONTINFO& fi = font->info;
+  const TTINFO& tt = font->ttinfo;
+  const int masters = font->Masters();
+  uint8 b[80];
+
+  if (!WriteRecord(kFontBlock, nullptr, 0)) return 0;
+  if (!WriteString(kFontName, fi.font_name)) return 0;
+
+  if (flags & kWriteNames) {
+    if (!WriteShort(kMasterCount, masters)) return 0;
+    std::vector<uint8> weights(size_t(masters) * 8);
+    for (int m = 0; m < masters; ++m)
+      PutDoubleLE(weights.data() + 8 * m, m < WEIGHTVECTOR::kMaxMasters ? fi.weight_vector.x[m] : 0.0);
+    if (!WriteRecord(kWeightVector, weights.data(), weights.size())) return 0;
+    PutI32LE(b, fi.unique_id);
+    if (!WriteRecord(kUniqueId, b, 4)) return 0;
+    const struct {
+      int32 tag;
+      const char* text;
+    } names[] = {
+        {kVersionText, fi.version},       {kNotice, fi.notice},
+        {kFullName, fi.full_name},        {kFamilyName, fi.family_name},
+        {kPrefFamilyName, fi.pref_family_name}, {kMenuName, fi.menu_name},
+        {kAppleName, fi.apple_name},      {kWeightName, fi.weight},
+        {kWidthName, fi.width},           {kLicense, fi.license},
+        {kLicenseUrl, fi.license_url},    {kCopyright, fi.copyright},
+        {kTrademark, fi.trademark},       {kDesigner, fi.designer},
+        {kDesignerUrl, fi.designer_url},  {kVendorUrl, fi.vendor_url},
+        {kSource, fi.source},
+    };
+    for (const auto& n : names)
+      if (!WriteString(n.tag, n.text)) return 0;
+    if (!WriteShort(kIsFixedPitch, fi.is_fixed_pitch)) return 0;
+    if (!WriteShort(kWeightCode, fi.weight_code)) return 0;
+    PutDoubleLE(b, fi.italic_angle);
+    if (!WriteRecord(kItalicAngle, b, 8)) return 0;
+    PutDoubleLE(b, fi.slant_angle);
+    if (!WriteRecord(kSlantAngle, b, 8)) return 0;
+    if (!WriteShort(kUnderlinePosition, fi.underline_position)) return 0;
+    if (!WriteShort(kUnderlineThickness, fi.underline_thickness)) return 0;
+    if (!WriteShort(kMsCharset, fi.ms_charset)) return 0;
+    if (!WriteRecord(kPanose, fi.panose, 10)) return 0;
+    const struct {
+      int32 tag;
+      const char* text;
+    } more[] = {
+        {kTTVersion, fi.tt_version},         {kTTUniqueId, fi.tt_u_id},
+        {kStyleName, fi.style_name},         {kPrefStyleName, fi.pref_style_name},
+        {kMacCompatible, fi.mac_compatible}, {kSampleText, fi.sampleText},
+    };
+    for (const auto& n : more)
+      if (!WriteString(n.tag, n.text)) return 0;
+    if (!WriteRecord(kVendor, fi.vendor, 4)) return 0;
+    for (int i = 0; i < 20; ++i) PutI32LE(b + 4 * i, fi.xuid[i]);
+    if (!WriteRecord(kXuid, b, 80)) return 0;
+    if (!WriteShort(kXuidNum, fi.xuid_num)) return 0;
+    if (!WriteShort(kYear, fi.year)) return 0;
+    if (!WriteShort(kVersionMajor, fi.version_major)) return 0;
+    if (!WriteShort(kVersionMinor, fi.version_minor)) return 0;
+    if (!WriteShort(kUpm, fi.upm)) return 0;
+    if (!WriteShort(kFondId, fi.fond_id)) return 0;
+    ResetRecord();
+    record.PutInt(font->collection.count);
+    for (int32 i = 0; i < font->collection.count; ++i) record.PutInt(font->collection.items[i]);
+    if (!WriteRecordBuffer(kCollection)) return 0;
+  }
+
+  if (!WriteShort(kBlueValuesNum, fi.blue_values_num)) return 0;
+  if (!WriteShort(kOtherBluesNum, fi.other_blues_num)) return 0;
+  if (!WriteShort(kFamilyBluesNum, fi.family_blues_num)) return 0;
+  if (!WriteShort(kFamilyOtherBluesNum, fi.family_other_blues_num)) return 0;
+  if (!WriteShort(kStemSnapHNum, fi.stem_snap_h_num)) return 0;
+  if (!WriteShort(kStemSnapVNum, fi.stem_snap_v_num)) return 0;
+  if (!WriteShort(kFontStyle, fi.font_style)) return 0;
+  if (fi.pcl_id >= 0 && !WriteShort(kPclId, fi.pcl_id)) return 0;
+  if (fi.vp_id >= 0 && !WriteShort(kVpId, fi.vp_id)) return 0;
+  if (!WriteShort(kMsId, fi.ms_id)) return 0;
+  if (fi.pcl_chars_set && !WriteString(kPclCharsSet, fi.pcl_chars_set)) return 0;
+  if (tt.cvt && tt.cvtLength > 0 && !WriteRecord(kCvt, tt.cvt, uint32(tt.cvtLength))) return 0;
+  if (tt.prep && tt.prepLength > 0 && !WriteRecord(kPrep, tt.prep, uint32(tt.prepLength)))
+    return 0;
+  if (tt.fpgm && tt.fpgmLength > 0 && !WriteRecord(kFpgm, tt.fpgm, uint32(tt.fpgmLength)))
+    return 0;
+  if (tt.gasp && tt.gaspCount > 0) {
+    std::vector<uint8> gasp(size_t(tt.gaspCount) * 4);
+    for (int32 i = 0; i < tt.gaspCount; ++i) {
+      PutU16LE(&gasp[size_t(4 * i)], tt.gasp[i].ppem);
+      PutU16LE(&gasp[size_t(4 * i + 2)], tt.gasp[i].behavior);
+    }
+    if (!WriteRecord(kGasp, gasp.data(), gasp.size())) return 0;
+  }
+  ResetRecord();
+  tt.WriteValues(record);
+  if (!WriteRecordBuffer(kTTValues)) return 0;
+  ResetRecord();
+  tt.WriteVdmx(record);
+  if (!WriteRecordBuffer(kVdmx)) return 0;
+  if (!WriteShort(kHheaLineGap, tt.hhea_line_gap)) return 0;
+  if (!WriteShort(kHheaAscender, tt.hhea_ascender)) return 0;
+  if (!WriteShort(kHheaDescender, tt.hhea_descender)) return 0;
+  ResetRecord();
+  tt.WriteStemsOld(record);
+  if (!WriteRecordBuffer(kStemPpms)) return 0;
+  ResetRecord();
+  tt.WriteStemsNew(record);
+  if (!WriteRecordBuffer(kStemNames)) return 0;
+  for (int i = 0; i < 4; ++i) PutU32LE(b + 4 * i, tt.os2_ul_unicode_range[i]);
+  if (!WriteRecord(kUnicodeRanges, b, 16)) return 0;
+  if (!WriteShort(kHintingSizeLimit, tt.hintingSizeLimit)) return 0;
+  if (!WriteShort(kZonePpm, tt.zoneppm)) return 0;
+  if (!WriteShort(kCodePpm, tt.codeppm)) return 0;
+  if (!WriteShort(kDropoutPpm, tt.dropoutppm)) return 0;
+  ResetRecord();
+  tt.WriteZoneDeltas(record);
+  if (!WriteRecordBuffer(kZoneDeltas)) return 0;
+  ResetRecord();
+  tt.WriteNames(record);
+  if (!WriteRecordBuffer(kTTNames)) return 0;
+  ResetRecord();
+  font->pcl.Write(&record);
+  if (!WriteRecordBuffer(kPCLT)) return 0;
+  // The model keeps no switch for the PCLT table of generated fonts.
+  if (!WriteShort(kPcltGenerated, 0)) return 0;
+  if (font->note && !WriteString(kFontNote, font->note)) return 0;
+  if (font->customdata && font->customDataLength > 0 &&
+      !WriteRecord(kFontCustomData, font->customdata, uint32(font->customDataLength)))
+    return 0;
+  if (font->metricsData && font->metricsDataLength > 0 &&
+      !WriteRecord(kMetricsAssistance, font->metricsData, uint32(font->metricsDataLength)))
+    return 0;
+  if (font->kerningData && font->kerningDataLength > 0 &&
+      !WriteRecord(kKerningAssistance, font->kerningData, uint32(font->kerningDataLength)))
+    return 0;
+  for (int32 i = 0; i < font->truetypetables.count; ++i) {
+    const FONTTABLE* t = font->truetypetables.items[i];
+    if (!t) continue;
+    const uint32 n = t->data && t->length > 0 ? uint32(t->length) : 0;
+    if (!WriteRecordHeader(kTrueTypeTable, uint64(n) + 4)) return 0;
+    PutU32LE(b, t->tag);
+    if (!WriteBytes(b, 4) || !WriteBytes(t->data, n)) return 0;
+  }
+  if (font->otData) {
+    const std::string text = FeatureTextOf(font->otData);
+    if (!WriteRecord(kFeatureText, text.data(), text.size())) return 0;
+  }
+  for (int32 i = 0; i < font->classes.count; ++i)
+    if (!WriteString(kGlyphClass, font->classes.items[i])) return 0;
+  return WriteRecord(kFontBlockEnd, nullptr, 0);
+}
+
+int SAVESTREAM::WriteDesignBlock(const FONT* font) {
+  const MM_DESIGN* mm = font->axis;
+  if (!WriteRecord(kDesignBlock, nullptr, 0)) return 0;
+  const int axes = mm ? (mm->axisCount < 0 ? 0 : mm->axisCount > kMaxAxes ? kMaxAxes : mm->axisCount) : 0;
+  const int masters = font->Masters();
+  uint8 b[kAxisDesignMapsSize];
+
+  if (!WriteShort(kAxisCount, axes)) return 0;
+  for (int a = 0; a < axes; ++a)
+    if (!WriteString(kAxisName, mm->axes[a] ? mm->axes[a]->name : nullptr)) return 0;
+  ResetRecord();
+  for (int a = 0; a < axes; ++a) {
+    const EXARRAY<IPOINT>* map = mm->axes[a] ? &mm->axes[a]->map : nullptr;
+    const int32 n = map ? map->count : 0;
+    record.PutInt(n);
+    for (int32 i = 0; i < n; ++i) {
+      record.PutInt(map->items[i].x);
+      record.PutInt(map->items[i].y);
+    }
+  }
+  if (!WriteRecordBuffer(kAxisMaps)) return 0;
+  for (int a = 0; a < kMaxAxes; ++a) PutI32LE(b + 4 * a, mm ? mm->mapCount[a] : 0);
+  if (!WriteRecord(kAxisValues, b, 16)) return 0;
+  for (int a = 0; a < kMaxAxes; ++a)
+    for (int i = 0; i < MM_DESIGN::kMaxMapPairs; ++i)
+      for (int k = 0; k < 2; ++k)
+        PutDoubleLE(b + 16 * (MM_DESIGN::kMaxMapPairs * a + i) + 8 * k, mm ? mm->designMap[a][i][k] : 0.0);
+  if (!WriteRecord(kAxisDesignMaps, b, kAxisDesignMapsSize)) return 0;
+  for (int m = 0; m < masters && m < kMaxMasters; ++m) {
+    const MM_MASTER* master = mm ? &mm->masters[m] : nullptr;
+    char name[sizeof master->name + 1] = {};
+    if (master) std::memcpy(name, master->name, sizeof master->name);
+    if (!WriteString(kMasterName, name[0] ? name : nullptr)) return 0;
+    PutI32LE(b, master ? master->number : m + 1);
+    for (int a = 0; a < 4; ++a) PutDoubleLE(b + 4 + 8 * a, master ? master->position[a] : 0.0);
+    if (!WriteRecord(kMasterPosition, b, kMasterPositionSize)) return 0;
+  }
+  {
+    const int32 n = font->instances.count;
+    std::vector<uint8> bytes(size_t(n) * kInstanceSize);
+    for (int32 i = 0; i < n; ++i)
+      for (int a = 0; a < 4; ++a)
+        PutDoubleLE(&bytes[size_t(i) * kInstanceSize + 8 * a], font->instances.items[i].position[a]);
+    if (!WriteRecord(kInstances, bytes.data(), bytes.size())) return 0;
+  }
+  if (font->designRecords.count > 0) {
+    const int32 n = font->designRecords.count;
+    std::vector<uint8> bytes(size_t(n) * kDesignRecordSize);
+    for (int32 i = 0; i < n; ++i)
+      std::memcpy(&bytes[size_t(i) * kDesignRecordSize], font->designRecords.items[i].bytes,
+                  kDesignRecordSize);
+    if (!WriteRecord(kDesignRecords, bytes.data(), bytes.size())) return 0;
+  }
+  for (int m = 0; m < masters && m < kMaxMasters; ++m) {
+    const MASTER_INFO* mi = font->masterSet.GetMaster(m);
+    PackMasterInfo(*mi, b);
+    if (!WriteRecord(kMasterInfo, b, kMasterInfoSize)) return 0;
+  }
+  return WriteRecord(kDesignBlockEnd, nullptr, 0);
+}
+
+int SAVESTREAM::WriteGlyphs(FONT* font) {
+  for (int32 i = 0; i < font->GlyphCount(); ++i) {
+    GLYPH* g = font->glyphs->items[i];
+    if (!g) {
+      if (!WriteRecord(kEmptySlot, nullptr, 0)) return 0;
+      continue;
+    }
+    ResetBuffer();
+    if (!WriteGlyphRecords(*this, g)) return 0;
+  }
+  return 1;
+}
+
+int SAVESTREAM::WriteSecondFont(FONT* second) {
+  if (!WriteEncodingBlock(second, kSecondEncodingBlock, false)) return 0;
+  for (int32 i = 0; i < second->GlyphCount(); ++i) {
+    GLYPH* g = second->glyphs->items[i];
+    if (g && !WriteOldGlyphGroup(*this, kGroupSecondFont, g)) return 0;
+  }
+  return 1;
+}
+
+int SAVESTREAM::WriteTrailer(const FONT* font) {
+  if (font->exportSettings) {
+    ResetRecord();
+    font->exportSettings->Write(record);
+    if (!WriteRecordBuffer(kExportSettings)) return 0;
+    if (!WriteShort(kExportFlags, font->exportFlags)) return 0;
+  }
+  CHARTSTATE chart;
+  chart.flags = uint16(ChartFlags(font));
+  chart.codepageCount = CodepageCount();
+  chart.encodingCount = ENCODINGLIST::Count();
+  chart.selection = chartNumber;
+  ResetRecord();
+  chart.Write(record);
+  if (!WriteRecordBuffer(kChartState)) return 0;
+  if (!WriteRecord(kEnd5, nullptr, 0)) return 0;
+  return WriteRecord(kEnd2, nullptr, 0);
+}
