@@ -112,8 +112,7 @@ void CompleteStems(EXARRAY<TTINFO_STEMRECORD>& list, const int32* snaps, int32 s
     TTINFO_STEMRECORD& stem = list.items[i];
     if (stem.width == 0) continue;
     anyWidth = true;
-    if (stem.ppm6 == 0)
-      stem.ppm6 = int16(std::ceil(11.0 * upm / (2.0 * stem.width)));
+    if (stem.ppm6 == 0) stem.ppm6 = int16(std::ceil(11.0 * upm / (2.0 * stem.width)));
   }
   if (anyWidth) return;
   const int32 n = list.count < snapCount ? list.count : snapCount;
@@ -154,13 +153,17 @@ int OPENSTREAM::ReadBlock(uint32 n, uint8** block, int32* length, bool cHeap) {
     bytes = cHeap ? static_cast<uint8*>(std::malloc(n)) : new uint8[n];
     if (!bytes) return 0;
     if (!ReadBytes(bytes, n)) {
-      if (cHeap) std::free(bytes);
-      else delete[] bytes;
+      if (cHeap)
+        std::free(bytes);
+      else
+        delete[] bytes;
       return 0;
     }
   }
-  if (cHeap) std::free(*block);
-  else delete[] *block;
+  if (cHeap)
+    std::free(*block);
+  else
+    delete[] * block;
   *block = bytes;
   *length = int32(n);
   return Good();
@@ -186,6 +189,7 @@ int OPENSTREAM::ReadFont(FONT** font, FONT** second, int options) {
     }
   } drop{second, &dropped, second == &droppedSlot};
   current = nullptr;
+  swapFile = (options & kReadSwapFile) != 0;
   invertImages = 0;
   hheaRead = 0;
   chartNumber = -1;
@@ -262,7 +266,7 @@ int OPENSTREAM::ReadFont(FONT** font, FONT** second, int options) {
         break;
       }
       case kChartState:
-        ok = ReadChartState(f, n);
+        ok = swapFile ? Skip(n) : ReadChartState(f, n);
         break;
       case kExportSettings: {
         BYTESTREAM view;
@@ -413,6 +417,7 @@ int OPENSTREAM::ReadFontBlock(FONT* font) {
   }
   FONTINFO& fi = font->info;
   font->viewWeights.Assign(&fi.weight_vector);
+  if (swapFile) return 1;
   // Zone deltas of zones the font does not have are dropped.
   const int32 zones = (fi.blue_values_num + fi.other_blues_num) / 2;
   EXARRAY<TTINFO_ZONEDELTA>& deltas = font->ttinfo.zoneDeltas;
@@ -434,33 +439,86 @@ int OPENSTREAM::ReadFontRecord(FONT* font, int32 tag, uint32 n) {
   // Texts.
   char** text = nullptr;
   switch (tag) {
-    case kFontName: text = &fi.font_name; break;
-    case kVersionText: text = &fi.version; break;
-    case kNotice: text = &fi.notice; break;
-    case kFullName: text = &fi.full_name; break;
-    case kFamilyName: text = &fi.family_name; break;
-    case kPrefFamilyName: text = &fi.pref_family_name; break;
-    case kMenuName: text = &fi.menu_name; break;
-    case kAppleName: text = &fi.apple_name; break;
-    case kWeightName: text = &fi.weight; break;
-    case kWidthName: text = &fi.width; break;
-    case kLicense: text = &fi.license; break;
-    case kLicenseUrl: text = &fi.license_url; break;
-    case kCopyright: text = &fi.copyright; break;
-    case kTrademark: text = &fi.trademark; break;
-    case kDesigner: text = &fi.designer; break;
-    case kDesignerUrl: text = &fi.designer_url; break;
-    case kVendorUrl: text = &fi.vendor_url; break;
-    case kSource: text = &fi.source; break;
-    case kTTVersion: text = &fi.tt_version; break;
-    case kTTUniqueId: text = &fi.tt_u_id; break;
-    case kStyleName: text = &fi.style_name; break;
-    case kPrefStyleName: text = &fi.pref_style_name; break;
-    case kMacCompatible: text = &fi.mac_compatible; break;
-    case kSampleText: text = &fi.sampleText; break;
-    case kPclCharsSet: text = &fi.pcl_chars_set; break;
-    case kFontNote: text = &font->note; break;
-    default: break;
+    case kFontName:
+      text = &fi.font_name;
+      break;
+    case kVersionText:
+      text = &fi.version;
+      break;
+    case kNotice:
+      text = &fi.notice;
+      break;
+    case kFullName:
+      text = &fi.full_name;
+      break;
+    case kFamilyName:
+      text = &fi.family_name;
+      break;
+    case kPrefFamilyName:
+      text = &fi.pref_family_name;
+      break;
+    case kMenuName:
+      text = &fi.menu_name;
+      break;
+    case kAppleName:
+      text = &fi.apple_name;
+      break;
+    case kWeightName:
+      text = &fi.weight;
+      break;
+    case kWidthName:
+      text = &fi.width;
+      break;
+    case kLicense:
+      text = &fi.license;
+      break;
+    case kLicenseUrl:
+      text = &fi.license_url;
+      break;
+    case kCopyright:
+      text = &fi.copyright;
+      break;
+    case kTrademark:
+      text = &fi.trademark;
+      break;
+    case kDesigner:
+      text = &fi.designer;
+      break;
+    case kDesignerUrl:
+      text = &fi.designer_url;
+      break;
+    case kVendorUrl:
+      text = &fi.vendor_url;
+      break;
+    case kSource:
+      text = &fi.source;
+      break;
+    case kTTVersion:
+      text = &fi.tt_version;
+      break;
+    case kTTUniqueId:
+      text = &fi.tt_u_id;
+      break;
+    case kStyleName:
+      text = &fi.style_name;
+      break;
+    case kPrefStyleName:
+      text = &fi.pref_style_name;
+      break;
+    case kMacCompatible:
+      text = &fi.mac_compatible;
+      break;
+    case kSampleText:
+      text = &fi.sampleText;
+      break;
+    case kPclCharsSet:
+      text = &fi.pcl_chars_set;
+      break;
+    case kFontNote:
+      text = &font->note;
+      break;
+    default:
+      break;
   }
   if (text) return ReadString(text, n);
 
@@ -823,8 +881,7 @@ int OPENSTREAM::ReadDesignBlock(FONT* font) {
         std::memset(b, 0, sizeof b);
         const uint32 take = n < uint32(kAxisDesignMapsSize) ? n : uint32(kAxisDesignMapsSize);
         if (!ReadField(b, kAxisDesignMapsSize, n)) return 0;
-        for (uint32 k = 0; k < take / 8; ++k)
-          (&mm->designMap[0][0][0])[k] = GetDoubleLE(b + 8 * k);
+        for (uint32 k = 0; k < take / 8; ++k) (&mm->designMap[0][0][0])[k] = GetDoubleLE(b + 8 * k);
         break;
       }
       case kMasterName: {
@@ -859,7 +916,8 @@ int OPENSTREAM::ReadDesignBlock(FONT* font) {
         font->instances.Clear();
         for (uint32 i = 0; i < n / kInstanceSize; ++i) {
           FONTINSTANCE inst;
-          for (int a = 0; a < 4; ++a) inst.position[a] = GetDoubleLE(view.data + kInstanceSize * i + 8 * a);
+          for (int a = 0; a < 4; ++a)
+            inst.position[a] = GetDoubleLE(view.data + kInstanceSize * i + 8 * a);
           font->instances.Append(&inst, 1);
         }
         break;
@@ -925,15 +983,17 @@ int OPENSTREAM::ReadKerningBlock(FONT* font) {
 
 int OPENSTREAM::Complete(FONT* font) {
   EXARRAY<GLYPH*>* list = font->glyphs;
-  int32 last = list->count;
-  while (last > 0 && !list->items[last - 1]) --last;
-  list->RemoveAt(last, list->count - last, false);
+  TTINFO& tt = font->ttinfo;
+  if (!swapFile) {
+    int32 last = list->count;
+    while (last > 0 && !list->items[last - 1]) --last;
+    list->RemoveAt(last, list->count - last, false);
+  }
   list->Compact(true);
 
-  SetString(&font->file_name, path.c_str());
+  if (!swapFile) SetString(&font->file_name, path.c_str());
 
-  TTINFO& tt = font->ttinfo;
-  if (!hheaRead) {
+  if (!hheaRead && !swapFile) {
     tt.hhea_ascender = int16(tt.os2_us_win_ascent);
     tt.hhea_descender = int16(tt.os2_us_win_descent);
   }
@@ -943,9 +1003,9 @@ int OPENSTREAM::Complete(FONT* font) {
     GLYPH* g = list->items[i];
     if (!g) continue;
     // Every glyph of the font has the font's masters; a file that says
-    // otherwise is damaged.
-    if (g->masters != fontMasters) return 0;
-    if (g->mask && g->mask->masters != g->masters) {
+    // otherwise is damaged. (A swap file holds what was in memory.)
+    if (!swapFile && g->masters != fontMasters) return 0;
+    if (!swapFile && g->mask && g->mask->masters != g->masters) {
       CONTOUR converted(g->masters);
       converted.AssignMaster(g->mask, 0);
       g->mask->TakeData(&converted);
@@ -961,11 +1021,16 @@ int OPENSTREAM::Complete(FONT* font) {
       g->kernGlyphs.RemoveAt(k, 1, false);
       if (g->kernValues) g->kernValues->RemoveAt(k, 1, false);
     }
-    SplitOffCurveRuns(g);
+    if (!swapFile) SplitOffCurveRuns(g);
   }
 
   for (int32 k = font->collection.count - 1; k >= 0; --k)
     if (!ValidGlyph(font, font->collection.items[k])) font->collection.RemoveAt(k, 1, false);
+
+  // The glyphs came in without the font's operations: its look-ups are
+  // built again on demand.
+  font->ClearNameIndex();
+  if (swapFile) return 1;
 
   double design[4];
   font->axis->GetDesignVector(&font->info.weight_vector, design);
@@ -975,10 +1040,6 @@ int OPENSTREAM::Complete(FONT* font) {
   const FONTINFO& fi = font->info;
   CompleteStems(tt.hstem_data, master0->stem_snap_h, fi.stem_snap_h_num, "Y: %d", fi.upm);
   CompleteStems(tt.vstem_data, master0->stem_snap_v, fi.stem_snap_v_num, "X: %d", fi.upm);
-
-  // The glyphs came in without the font's operations: its look-ups are
-  // built again on demand.
-  font->ClearNameIndex();
   return 1;
 }
 

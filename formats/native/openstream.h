@@ -28,7 +28,8 @@ class OPENSTREAM : public TAGSTREAMI {
   // marker, else 0. A null *font is replaced by a new font with the standard
   // encoding first; *second receives a new font when the file holds a
   // second one (callers pass it null and delete what they get). The option
-  // qgf::kReadRefuseDesign (8) refuses files with a multiple-master block.
+  // qgf::kReadRefuseDesign (8) refuses files with a multiple-master block;
+  // qgf::kReadSwapFile reads a swap file of the open-font list.
   int ReadFont(FONT** font, FONT** second, int options);
 
   // The font name of a QGF file without reading its glyphs: at most size - 1
@@ -37,6 +38,7 @@ class OPENSTREAM : public TAGSTREAMI {
 
  private:
   GLYPH* current = nullptr;  // the glyph extension records apply to
+  bool swapFile = false;     // reading a swap file of the open-font list
 
   int ReadVersion(uint32 n);
   int ReadEncodingBlock(FONT* font, bool allowOwn);

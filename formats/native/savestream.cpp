@@ -1,5 +1,10 @@
 #include "formats/native/savestream.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -88,8 +93,7 @@ int SAVESTREAM::WriteFont(FONT* font, FONT* second) {
     font->templateOutline->Write(record);
     if (!WriteRecordBuffer(kTemplate)) return 0;
   }
-  if (font->default_character && !WriteString(kDefaultCharacter, font->default_character))
-    return 0;
+  if (font->default_character && !WriteString(kDefaultCharacter, font->default_character)) return 0;
 
   if (!WriteGlyphs(font)) return 0;
   if (second && !WriteSecondFont(second)) return 0;
@@ -145,7 +149,8 @@ int SAVESTREAM::WriteFontBlock(const FONT* font) {
     if (!WriteShort(kMasterCount, masters)) return 0;
     std::vector<uint8> weights(size_t(masters) * 8);
     for (int m = 0; m < masters; ++m)
-      PutDoubleLE(weights.data() + 8 * m, m < WEIGHTVECTOR::kMaxMasters ? fi.weight_vector.x[m] : 0.0);
+      PutDoubleLE(weights.data() + 8 * m,
+                  m < WEIGHTVECTOR::kMaxMasters ? fi.weight_vector.x[m] : 0.0);
     if (!WriteRecord(kWeightVector, weights.data(), weights.size())) return 0;
     PutI32LE(b, fi.unique_id);
     if (!WriteRecord(kUniqueId, b, 4)) return 0;
@@ -153,14 +158,22 @@ int SAVESTREAM::WriteFontBlock(const FONT* font) {
       int32 tag;
       const char* text;
     } names[] = {
-        {kVersionText, fi.version},       {kNotice, fi.notice},
-        {kFullName, fi.full_name},        {kFamilyName, fi.family_name},
-        {kPrefFamilyName, fi.pref_family_name}, {kMenuName, fi.menu_name},
-        {kAppleName, fi.apple_name},      {kWeightName, fi.weight},
-        {kWidthName, fi.width},           {kLicense, fi.license},
-        {kLicenseUrl, fi.license_url},    {kCopyright, fi.copyright},
-        {kTrademark, fi.trademark},       {kDesigner, fi.designer},
-        {kDesignerUrl, fi.designer_url},  {kVendorUrl, fi.vendor_url},
+        {kVersionText, fi.version},
+        {kNotice, fi.notice},
+        {kFullName, fi.full_name},
+        {kFamilyName, fi.family_name},
+        {kPrefFamilyName, fi.pref_family_name},
+        {kMenuName, fi.menu_name},
+        {kAppleName, fi.apple_name},
+        {kWeightName, fi.weight},
+        {kWidthName, fi.width},
+        {kLicense, fi.license},
+        {kLicenseUrl, fi.license_url},
+        {kCopyright, fi.copyright},
+        {kTrademark, fi.trademark},
+        {kDesigner, fi.designer},
+        {kDesignerUrl, fi.designer_url},
+        {kVendorUrl, fi.vendor_url},
         {kSource, fi.source},
     };
     for (const auto& n : names)
@@ -212,10 +225,8 @@ int SAVESTREAM::WriteFontBlock(const FONT* font) {
   if (!WriteShort(kMsId, fi.ms_id)) return 0;
   if (fi.pcl_chars_set && !WriteString(kPclCharsSet, fi.pcl_chars_set)) return 0;
   if (tt.cvt && tt.cvtLength > 0 && !WriteRecord(kCvt, tt.cvt, uint32(tt.cvtLength))) return 0;
-  if (tt.prep && tt.prepLength > 0 && !WriteRecord(kPrep, tt.prep, uint32(tt.prepLength)))
-    return 0;
-  if (tt.fpgm && tt.fpgmLength > 0 && !WriteRecord(kFpgm, tt.fpgm, uint32(tt.fpgmLength)))
-    return 0;
+  if (tt.prep && tt.prepLength > 0 && !WriteRecord(kPrep, tt.prep, uint32(tt.prepLength))) return 0;
+  if (tt.fpgm && tt.fpgmLength > 0 && !WriteRecord(kFpgm, tt.fpgm, uint32(tt.fpgmLength))) return 0;
   if (tt.gasp && tt.gaspCount > 0) {
     std::vector<uint8> gasp(size_t(tt.gaspCount) * 4);
     for (int32 i = 0; i < tt.gaspCount; ++i) {
@@ -286,7 +297,10 @@ int SAVESTREAM::WriteFontBlock(const FONT* font) {
 int SAVESTREAM::WriteDesignBlock(const FONT* font) {
   const MM_DESIGN* mm = font->axis;
   if (!WriteRecord(kDesignBlock, nullptr, 0)) return 0;
-  const int axes = mm ? (mm->axisCount < 0 ? 0 : mm->axisCount > kMaxAxes ? kMaxAxes : mm->axisCount) : 0;
+  const int axes = mm ? (mm->axisCount < 0          ? 0
+                         : mm->axisCount > kMaxAxes ? kMaxAxes
+                                                    : mm->axisCount)
+                      : 0;
   const int masters = font->Masters();
   uint8 b[kAxisDesignMapsSize];
 
@@ -309,7 +323,8 @@ int SAVESTREAM::WriteDesignBlock(const FONT* font) {
   for (int a = 0; a < kMaxAxes; ++a)
     for (int i = 0; i < MM_DESIGN::kMaxMapPairs; ++i)
       for (int k = 0; k < 2; ++k)
-        PutDoubleLE(b + 16 * (MM_DESIGN::kMaxMapPairs * a + i) + 8 * k, mm ? mm->designMap[a][i][k] : 0.0);
+        PutDoubleLE(b + 16 * (MM_DESIGN::kMaxMapPairs * a + i) + 8 * k,
+                    mm ? mm->designMap[a][i][k] : 0.0);
   if (!WriteRecord(kAxisDesignMaps, b, kAxisDesignMapsSize)) return 0;
   for (int m = 0; m < masters && m < kMaxMasters; ++m) {
     const MM_MASTER* master = mm ? &mm->masters[m] : nullptr;
@@ -325,7 +340,8 @@ int SAVESTREAM::WriteDesignBlock(const FONT* font) {
     std::vector<uint8> bytes(size_t(n) * kInstanceSize);
     for (int32 i = 0; i < n; ++i)
       for (int a = 0; a < 4; ++a)
-        PutDoubleLE(&bytes[size_t(i) * kInstanceSize + 8 * a], font->instances.items[i].position[a]);
+        PutDoubleLE(&bytes[size_t(i) * kInstanceSize + 8 * a],
+                    font->instances.items[i].position[a]);
     if (!WriteRecord(kInstances, bytes.data(), bytes.size())) return 0;
   }
   if (font->designRecords.count > 0) {
@@ -383,4 +399,36 @@ int SAVESTREAM::WriteTrailer(const FONT* font) {
   if (!WriteRecordBuffer(kChartState)) return 0;
   if (!WriteRecord(kEnd5, nullptr, 0)) return 0;
   return WriteRecord(kEnd2, nullptr, 0);
+}
+
+int SAVESTREAM::SaveFile(const char* path, FONT* font, int32 chartNumber) {
+  if (!path || !*path || !font || font->GlyphCount() >= kMaxWrittenSlots) return 0;
+  const std::string target(path);
+  const size_t slash = target.rfind('/');
+  std::string temp =
+      (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".~kvXXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return 0;
+  // The saved file gets the target's permissions, or those of a new file.
+  struct stat st {};
+  mode_t mode;
+  if (::stat(path, &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  fchmod(fd, mode);
+  int ok;
+  {
+    SAVESTREAM out(temp.c_str());
+    out.chartNumber = chartNumber;
+    ok = out.WriteFont(font, nullptr) && out.Close();
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ::close(fd);
+  if (ok && std::rename(temp.c_str(), path) == 0) return 1;
+  ::unlink(temp.c_str());
+  return 0;
 }

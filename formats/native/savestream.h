@@ -27,6 +27,13 @@ class SAVESTREAM : public TAGSTREAMO {
   // a second font of old-form glyph groups.
   int WriteFont(FONT* font, FONT* second);
 
+  // Saves the font as the QGF file at path without ever destroying the only
+  // good copy: the file is written beside the target under a temporary name
+  // and renamed over it only when everything was written. chartNumber goes
+  // to the chart state record. 1 on success; on failure the target is as it
+  // was and no temporary file is left.
+  static int SaveFile(const char* path, FONT* font, int32 chartNumber);
+
  private:
   int WriteVersion();
   int WriteEncodingBlock(const FONT* font, int32 openTag, bool withOwn);

@@ -1,5 +1,8 @@
 // The QGF reader and writer on whole fonts.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -26,7 +29,8 @@ using namespace nativetest;
 
 namespace {
 
-std::vector<uint8> Write(FONT* font, const ScratchFile& file, int32 chart = -1, FONT* second = nullptr) {
+std::vector<uint8> Write(FONT* font, const ScratchFile& file, int32 chart = -1,
+                         FONT* second = nullptr) {
   SAVESTREAM out(file.c_str());
   out.chartNumber = chart;
   EXPECT_EQ(out.WriteFont(font, second), 1);
@@ -105,12 +109,12 @@ TEST(QGF, FixedPointFontRoundTripsByteForByte) {
 
   // Every record kind is there.
   const std::vector<int32> tags = Tags(ParseRecords(first));
-  for (int32 t : {1, 4, 10, 262, 1501, 1500, 1502, 518, 257, 1026, 1503, 1517, 1068, 1261, 1262,
-                  1263, 1265, 1264, 1271, 1268, 1269, 1273, 1138, 1136, 2014, 2016, 2024, 2026,
-                  2025, 1276, 1277, 513, 271, 1513, 1514, 1523, 1515, 1516, 1504, 1505, 1247,
-                  1252, 1536, 527, 1294, 1295, 1066, 2001, 2008, 2007, 2013, 2023, 2019, 2010,
-                  2009, 2011, 2028, 2027, 1250, 2012, 2015, 2017, 2018, 2020, 2006, 1743, 1744,
-                  1742, 5, 2})
+  for (int32 t :
+       {1,    4,    10,   262,  1501, 1500, 1502, 518,  257,  1026, 1503, 1517, 1068, 1261,
+        1262, 1263, 1265, 1264, 1271, 1268, 1269, 1273, 1138, 1136, 2014, 2016, 2024, 2026,
+        2025, 1276, 1277, 513,  271,  1513, 1514, 1523, 1515, 1516, 1504, 1505, 1247, 1252,
+        1536, 527,  1294, 1295, 1066, 2001, 2008, 2007, 2013, 2023, 2019, 2010, 2009, 2011,
+        2028, 2027, 1250, 2012, 2015, 2017, 2018, 2020, 2006, 1743, 1744, 1742, 5,    2})
     EXPECT_NE(std::find(tags.begin(), tags.end(), t), tags.end()) << t;
   EXPECT_EQ(std::vector<int32>(tags.end() - 3, tags.end()), (std::vector<int32>{1742, 5, 2}));
 
@@ -180,8 +184,8 @@ TEST(QGF, FeatureTextIsKeptAsRead) {
 TEST(QGF, CompletionStepsOfAFontThatIsNoFixedPoint) {
   std::unique_ptr<FONT> font(MakeRichFont());
   FONTINFO& fi = font->info;
-  fi.font_style = 0;                       // reads as regular
-  font->ttinfo.SetZoneDelta(3, 9, 2);       // zone 3 of (4 + 2) / 2 = 3 zones: dropped
+  fi.font_style = 0;                          // reads as regular
+  font->ttinfo.SetZoneDelta(3, 9, 2);         // zone 3 of (4 + 2) / 2 = 3 zones: dropped
   font->ttinfo.hstem_data.items[0].ppm6 = 0;  // width 80 at 1000 units: 69
   // A component of an empty slot and one of no glyph are dropped; so is a
   // kerning pair with a glyph that is not there.
@@ -633,6 +637,32 @@ TEST(QGF, DamagedBytesNeverCrash) {
     }
   }
   EXPECT_GT(accepted, 0);
+}
+
+TEST(QGF, SaveFileReplacesTheTargetOnlyOnSuccess) {
+  const std::string folder = testing::TempDir() + "kvsave_" + std::to_string(::getpid());
+  ::mkdir(folder.c_str(), 0700);
+  const std::string target = folder + "/font.qgf";
+  std::unique_ptr<FONT> font(PlainFont(2));
+  ASSERT_EQ(SAVESTREAM::SaveFile(target.c_str(), font.get(), 4), 1);
+  const std::vector<uint8> good = ReadAll(target);
+  ReadResult r = Read(target);
+  ASSERT_EQ(r.ok, 1);
+  EXPECT_EQ(r.font->GlyphCount(), 2);
+
+  // A font the writer refuses leaves the old file and no temporary one.
+  for (int i = 2; i < 6400; ++i) AddGlyphTo(font.get(), nullptr);
+  EXPECT_EQ(SAVESTREAM::SaveFile(target.c_str(), font.get(), -1), 0);
+  EXPECT_EQ(ReadAll(target), good);
+  EXPECT_EQ(SAVESTREAM::SaveFile((folder + "/missing/x.qgf").c_str(), font.get(), -1), 0);
+  DIR* d = opendir(folder.c_str());
+  int entries = 0;
+  while (dirent* e = readdir(d))
+    entries += e->d_name[0] != '.' || std::strncmp(e->d_name, ".~kv", 4) == 0;
+  closedir(d);
+  EXPECT_EQ(entries, 1);
+  std::remove(target.c_str());
+  ::rmdir(folder.c_str());
 }
 
 TEST(QGF, MissingFile) {

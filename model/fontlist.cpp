@@ -1,0 +1,261 @@
+#include "model/fontlist.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "formats/native/openstream.h"
+#include "formats/native/qgfformat.h"
+#include "formats/native/savestream.h"
+#include "formats/postscript/shortenname.h"
+#include "model/font.h"
+#include "model/strings.h"
+
+namespace {
+
+std::string& SwapFolder() {
+  static std::string folder;
+  return folder;
+}
+
+uint32 SecondsSinceStart() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return uint32(t.tv_sec);
+}
+
+// A new private file (mode 0600) for a swap file; empty when none could be
+// made.
+std::string MakeSwapFile() {
+  std::string folder = SwapFolder();
+  if (folder.empty()) {
+    const char* tmp = std::getenv("TMPDIR");
+    folder = tmp && *tmp ? tmp : "/tmp";
+  }
+  if (folder.back() != '/') folder.push_back('/');
+  std::string name = folder + "~kvXXXXXX";
+  const int fd = mkstemp(name.data());
+  if (fd < 0) return std::string();
+  fchmod(fd, S_IRUSR | S_IWUSR);
+  close(fd);
+  return name;
+}
+
+const char* DisplayNameOf(const FONT* font) {
+  if (!font) return "Empty-Font";
+  if (font->info.full_name) return font->info.full_name;
+  if (font->info.font_name) return font->info.font_name;
+  return "No-Name";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Items
+
+int FONTLISTITEM::SwapOut() {
+  if (!font) return 0;
+  if (!swapPath) {
+    const std::string name = MakeSwapFile();
+    if (name.empty()) return 0;
+    SetString(&swapPath, name.c_str());
+  }
+  {
+    SAVESTREAM out(swapPath);
+    if (!out.WriteFont(font, nullptr) || !out.Close()) return 0;
+  }
+  saved.fileName = font->file_name;
+  font->file_name = nullptr;
+  saved.modified = font->modified;
+  saved.chartMode = font->chartMode;
+  saved.chartSelection = font->chartSelection;
+  saved.cellMapValid = font->cellMapValid;
+  saved.chartLook = font->chartLook;
+  saved.firstCode = font->firstCode;
+  saved.lastCode = font->lastCode;
+  saved.codepageTable = font->codepageTable;
+  delete font;
+  font = nullptr;
+  flags &= uint16(~1u);
+  return 1;
+}
+
+int FONTLISTITEM::SwapIn() {
+  if (font || !swapPath) return 0;
+  flags &= uint16(~1u);
+  FONT* f = nullptr;
+  FONT* second = nullptr;
+  int ok;
+  {
+    OPENSTREAM in(swapPath);
+    ok = in.ReadFont(&f, &second, qgf::kReadSwapFile);
+  }
+  delete second;
+  if (!ok) {
+    // A swap file that cannot be read whole gives no half font; the item
+    // stays swapped out.
+    delete f;
+    return 0;
+  }
+  FreeString(&f->file_name);
+  f->file_name = saved.fileName;
+  saved.fileName = nullptr;
+  f->modified = saved.modified;
+  f->chartMode = saved.chartMode;
+  f->chartSelection = saved.chartSelection;
+  f->chartLook = saved.chartLook;
+  f->firstCode = saved.firstCode;
+  f->lastCode = saved.lastCode;
+  f->codepageTable = saved.codepageTable;
+  if (saved.cellMapValid) f->UpdateCellMap();
+  font = f;
+  flags |= 1;
+  return 1;
+}
+
+void FONTLISTITEM::Destroy() {
+  if (!owns) return;
+  if (swapPath) ::unlink(swapPath);
+  FreeString(&path);
+  FreeString(&swapPath);
+  FreeString(&displayName);
+  FreeString(&saved.fileName);
+  delete font;
+  font = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The list
+
+FONTLIST::FONTLIST() { recent.reserve(64); }
+
+FONTLIST::~FONTLIST() {
+  for (int32 i = 0; i < items.count; ++i) items.items[i].Destroy();
+  items.Clear();
+}
+
+void FONTLIST::SetSwapFolder(const char* folder) { SwapFolder() = folder ? folder : ""; }
+
+int32 FONTLIST::FindRecent(int32 index) const {
+  for (size_t p = 0; p < recent.size(); ++p)
+    if (recent[p] == index) return int32(p);
+  return -1;
+}
+
+void FONTLIST::RemoveRecentAt(int32 position) {
+  recent.erase(recent.begin() + position);
+  inMemory = int32(recent.size());
+}
+
+bool FONTLIST::SwapOutOldest(int32 keep) {
+  for (int32 p = int32(recent.size()) - 1; p >= 0; --p) {
+    const int32 index = recent[size_t(p)];
+    if (index == keep || index < 0 || index >= items.count) continue;
+    if (items.items[index].SwapOut()) {
+      RemoveRecentAt(p);
+      return true;
+    }
+  }
+  return false;
+}
+
+void FONTLIST::Touch(int32 index) {
+  const int32 p = FindRecent(index);
+  if (p == 0) return;
+  if (p > 0) {
+    recent.erase(recent.begin() + p);
+    recent.insert(recent.begin(), index);
+    return;
+  }
+  const int32 cap = limit < 1 ? 1 : limit;
+  // A font that cannot be written out stays: the list then holds more than
+  // its limit rather than lose it.
+  while (int32(recent.size()) >= cap && SwapOutOldest(index)) {
+  }
+  recent.insert(recent.begin(), index);
+  inMemory = int32(recent.size());
+}
+
+FONT* FONTLIST::GetFont(int32 index) {
+  if (index < 0 || index >= items.count) return nullptr;
+  FONTLISTITEM& item = items.items[index];
+  if (item.font) return item.font;
+  if (!item.swapPath) return nullptr;
+  const int32 cap = limit < 1 ? 1 : limit;
+  if (inMemory >= cap) SwapOutOldest(index);
+  if (!item.SwapIn()) return nullptr;
+  Touch(index);
+  current = index;
+  return item.font;
+}
+
+void FONTLIST::AddFont(FONT* font, const char* path) {
+  FONTLISTITEM item{};
+  item.accessTime = SecondsSinceStart();
+  SetString(&item.path, path);
+  SetString(&item.displayName, DisplayNameOf(font));
+  item.font = font;
+  item.flags = font ? 1 : 0;
+  item.owns = 0;
+  Touch(items.count);
+  current = items.count;
+  FONTLISTITEM* added = items.Append(&item, 1);
+  added->owns = 1;
+  // A list that holds no font in memory keeps none in recent.
+  if (!font) {
+    const int32 p = FindRecent(current);
+    if (p >= 0) RemoveRecentAt(p);
+  }
+}
+
+void FONTLIST::RemoveFont(int32 index) {
+  if (index < 0 || index >= items.count) return;
+  if (current > index) --current;
+  const int32 p = FindRecent(index);
+  if (p >= 0) RemoveRecentAt(p);
+  for (int32& r : recent)
+    if (r > index) --r;
+  items.items[index].Destroy();
+  items.RemoveAt(index, 1, false);
+  if (current >= items.count) current = items.count - 1;
+}
+
+void FONTLIST::NoteSaved(int32 index) {
+  if (index < 0 || index >= items.count) return;
+  items.items[index].accessTime = SecondsSinceStart();
+}
+
+int32 FONTLIST::GetFileType(const char* path) {
+  if (!path) return -1;
+  const char* dot = std::strrchr(path, '.');
+  if (!dot) return -1;
+  static const struct {
+    const char* extension;
+    int32 code;
+  } kTypes[] = {{"qgf", 0}, {"pfb", 1}, {"pfa", 2}, {"ttf", 3},  {"qga", 4}, {"cid", 5},
+                {"otf", 6}, {"kvw", 7}, {"ps", 2},  {"tte", 11}, {"bak", 0}, {"ttc", 12}};
+  for (const auto& t : kTypes)
+    if (strcasecmp(dot + 1, t.extension) == 0) return t.code;
+  return -1;
+}
+
+void MakeFontFileStem(char* buffer, const FONT* font) {
+  const char* name = nullptr;
+  if (font) {
+    const FONTINFO& fi = font->info;
+    name = fi.menu_name          ? fi.menu_name
+           : fi.family_name      ? fi.family_name
+           : fi.pref_family_name ? fi.pref_family_name
+                                 : fi.font_name;
+  }
+  if (!name) name = "Untitled";
+  char text[256] = {};
+  std::strncpy(text, name, 255);
+  ShortenFontName(buffer, text, 30);
+}

@@ -1,0 +1,107 @@
+// FONTLIST: the fonts open in the editor, named by their list index.
+//
+// At most kMaxInMemory fonts are held in memory. When a further one must come
+// in, the font that came into memory longest ago (by adding or by reading
+// back, not by use) is written in the native format to a private swap file
+// of the list and deleted; it is read back the next time its index is asked
+// for. A font that cannot be written to its swap file stays in memory, and
+// the list goes over its limit rather than lose it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/base.h"
+#include "model/exarray.h"
+
+class FONT;
+
+// The font-window state of a font that its native file does not carry (or
+// that reading a file resets), kept aside while the font is swapped out.
+struct FONTSWAPSTATE {
+  char* fileName;  // owned
+  int32 modified;
+  int32 chartMode;
+  int32 chartSelection;
+  int32 cellMapValid;
+  uint16 chartLook;
+  uint16 firstCode;
+  uint16 lastCode;
+  const uint16* codepageTable;
+};
+
+// One open font. Items are plain records copied as bytes inside the list;
+// Destroy releases what an owning item holds.
+struct FONTLISTITEM {
+  uint32 accessTime;    // seconds since system start when created or saved
+  uint16 flags;         // bit 0: the font is in memory and was read in full
+  char* path;           // the file the font came from; never written by the list
+  char* swapPath;       // the item's swap file, made at its first swap-out
+  char* displayName;    // full name, else font name, else "No-Name"
+  FONT* font;           // null while swapped out
+  int32 owns;           // the item owns its strings and font
+  FONTSWAPSTATE saved;  // while swapped out
+
+  // 1 when the font went to its swap file; 0 when there is no font or the
+  // file could not be written (the font then stays in memory).
+  int SwapOut();
+  // 1 when the font was read back; 0 when it is in memory already, has no
+  // swap file, or the file could not be read whole (the item keeps its swap
+  // file and stays swapped out).
+  int SwapIn();
+  // Frees the strings, deletes the font and removes the swap file.
+  void Destroy();
+};
+
+class FONTLIST {
+ public:
+  static constexpr int32 kMaxInMemory = 2048;
+
+  int32 current = -1;
+  int32 interactive = 1;
+  EXARRAY<FONTLISTITEM> items;
+  // List indexes of the fonts in memory, the one that came in last first.
+  // It holds more than the limit only while fonts that cannot be swapped
+  // out keep it over.
+  std::vector<int32> recent;
+  int32 inMemory = 0;
+
+  FONTLIST();
+  ~FONTLIST();
+  FONTLIST(const FONTLIST&) = delete;
+  FONTLIST& operator=(const FONTLIST&) = delete;
+
+  int32 Count() const { return items.count; }
+  // The font of the index, read back first when it is swapped out; null for
+  // an index outside the list and for an item without font or swap file.
+  FONT* GetFont(int32 index);
+  // Appends an item that takes ownership of the font (may be null); the new
+  // index becomes current. path is copied (may be null).
+  void AddFont(FONT* font, const char* path);
+  void RemoveFont(int32 index);
+  // After a save of the font of the index: its access time becomes now.
+  void NoteSaved(int32 index);
+  // The type code of the path's extension; -1 when unknown.
+  static int32 GetFileType(const char* path);
+
+  // Position of a list index among the fonts in memory, or -1.
+  int32 FindRecent(int32 index) const;
+  void Touch(int32 index);
+
+  // The in-memory limit (at least 1); tests lower it.
+  int32 limit = kMaxInMemory;
+  // The folder swap files are made in; empty for the system's temporary
+  // folder.
+  static void SetSwapFolder(const char* folder);
+
+ private:
+  // Swaps out the font that entered memory longest ago and can be written,
+  // other than keep; false when none could.
+  bool SwapOutOldest(int32 keep);
+  void RemoveRecentAt(int32 position);
+};
+
+// The default file-name stem of a font: its menu name, family name,
+// preferred family name or font name, else "Untitled", shortened to at most
+// 30 characters. buffer holds at least 31 bytes.
+void MakeFontFileStem(char* buffer, const FONT* font);
