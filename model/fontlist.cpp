@@ -133,6 +133,8 @@ void FONTLISTITEM::Destroy() {
 // ---------------------------------------------------------------------------
 // The list
 
+FONTLIST g_fontList;
+
 FONTLIST::FONTLIST() { recent.reserve(64); }
 
 FONTLIST::~FONTLIST() {

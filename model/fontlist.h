@@ -101,6 +101,10 @@ class FONTLIST {
   void RemoveRecentAt(int32 position);
 };
 
+// The editor's list of open fonts; it deletes the fonts still open (and
+// their swap files) at program exit.
+extern FONTLIST g_fontList;
+
 // The default file-name stem of a font: its menu name, family name,
 // preferred family name or font name, else "Untitled", shortened to at most
 // 30 characters. buffer holds at least 31 bytes.
