@@ -112,7 +112,7 @@ void CompleteStems(EXARRAY<TTINFO_STEMRECORD>& list, const int32* snaps, int32 s
     TTINFO_STEMRECORD& stem = list.items[i];
     if (stem.width == 0) continue;
     anyWidth = true;
-    if (stem.ppm6 == 0) stem.ppm6 = int16(std::ceil(11.0 * upm / (2.0 * stem.width)));
+    if (stem.ppm6 == 0) stem.ppm6 = int16(int32(std::ceil(11.0 * upm / (2.0 * stem.width))));
   }
   if (anyWidth) return;
   const int32 n = list.count < snapCount ? list.count : snapCount;
