@@ -1,0 +1,142 @@
+// The glyph set of a CFF import: CharStrings, FDSelect, charset and
+// encoding, one GLYPH per charstring, and the accent components resolved to
+// glyph indexes through the standard encoding.
+#include <cstdio>
+#include <string>
+
+#include "formats/postscript/cffimport.h"
+#include "model/encoding.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/glyphhints.h"
+#include "model/strings.h"
+
+namespace {
+
+constexpr int kProgressStep = 20;
+constexpr uint32 kOutlineRoom = 4096;
+
+// Glyph kinds of GLYPH::HasData.
+constexpr uint32 kHasHints = 0x2 | 0x4;
+constexpr uint32 kHasComponents = 0x20;
+
+void SetSlot(ENCODING* encoding, int32 code, const char* name) {
+  char** slot = encoding->slots.At(code);
+  SetString(slot, name);
+}
+
+}  // namespace
+
+void CFF_IMPORT::FillEncoding() {
+  FONT* font = font_;
+  if (ReadEncoding() != 0) {
+    // The predefined Standard and Expert encodings both show as the
+    // standard encoding.
+    if (!font->encoding) {
+      font->encoding = new ENCODING;
+      font->encodingNumber = -1;
+    }
+    font->SetEncoding(1);
+    return;
+  }
+  if (!font->encoding) font->encoding = new ENCODING;
+  ENCODING* encoding = font->encoding;
+  encoding->Reset();
+  int32 glyphs = GlyphCount();
+  for (int32 g = 1; g <= encodingGlyphs && g < 256; g++) {
+    if (g >= glyphs || size_t(g) >= glyphSIDs.size()) break;
+    char* name = DuplicateTrimmed(GetString(glyphSIDs[size_t(g)]));
+    char** slot = encoding->slots.At(codes[g]);
+    FreeString(slot);
+    *slot = name;
+  }
+  for (const SUPPLEMENT& s : supplements) SetSlot(encoding, s.code, GetString(s.sid));
+  encoding->FillPlaceholders();
+  delete font->ownEncoding;
+  font->ownEncoding = nullptr;
+  font->encodingNumber = 0;
+}
+
+int CFF_IMPORT::ReadGlyphSet(CFFProgress progress) {
+  FONT* font = font_;
+  int32 count = ReadCharStrings();
+  if (count < 0) return count;
+  ReadFDSelect();
+  if (progress) {
+    int32 range[2] = {0, count};
+    progress(2, intptr_t(range));
+  }
+  ReadCharset();
+  FillEncoding();
+
+  if (!font->glyphs) font->glyphs = new EXARRAY<GLYPH*>(1);
+  font->glyphs->Reserve(count + 1);
+  int k = Masters();
+  int result = 0;
+  for (int32 i = 0; i < count; i++) {
+    depth = 0;
+    GLYPH* glyph = new GLYPH(k);
+    glyph->Reserve(kOutlineRoom);
+
+    std::string name;
+    if (cidKeyed) {
+      name = "_" + std::to_string(i);
+    } else if (const char* s = GetString(glyphSIDs[size_t(i)])) {
+      name = s;
+    } else {
+      font->MakeUniqueGlyphName(font->GlyphCount(), &name, false);
+    }
+    glyph->SetGlyphName(name.c_str());
+    if (!glyph->hints) glyph->hints = new GLYPHHINTS(k);
+
+    currentFD = glyphFDs[size_t(i)];
+    int rc = CFF_READER::ReadGlyph(glyph, charStrings.Item(i), charStrings.ItemLength(i));
+    if (rc < 0) {
+      delete glyph;
+      return rc;
+    }
+    if (!glyph->HasData(kHasHints)) {
+      delete glyph->hints;
+      glyph->hints = nullptr;
+    }
+    glyph->UpdateNodeFlags(nullptr);
+    glyph->CheckHintsValid();
+    glyph->Compact(true);
+    font->glyphs->Append(&glyph, 1);
+
+    if (progress && i % kProgressStep == 0 && progress(1, intptr_t(i))) {
+      messages.push_back("the import was cancelled after " + std::to_string(i + 1) + " of " +
+                         std::to_string(count) + " glyphs");
+      result = CFF_ERR_CANCELLED;
+      break;
+    }
+  }
+  font->ClearNameIndex();
+  ResolveComponents();
+  return result;
+}
+
+void CFF_IMPORT::ResolveComponents() {
+  FONT* font = font_;
+  for (int32 i = 0; i < font->GlyphCount(); i++) {
+    GLYPH* g = font->GetGlyph(i);
+    if (!g || !g->components || !g->HasData(kHasComponents)) continue;
+    EXARRAY<SEACDATA>* list = g->components;
+    for (int32 c = 0; c < list->count;) {
+      int32 code = list->items[c].glyph;
+      int32 index = code >= 0 && code < 256
+                        ? font->FindGlyphByEncodingName(code, &standardEncoding)
+                        : -1;
+      if (index < 0) {
+        list->RemoveAt(c, 1, true);
+        continue;
+      }
+      list->items[c].glyph = index;
+      c++;
+    }
+    if (list->count == 0) {
+      delete list;
+      g->components = nullptr;
+    }
+  }
+}
