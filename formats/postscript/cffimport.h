@@ -16,12 +16,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "formats/postscript/cffreader.h"
 
 class FONT;
+class OTF_FONT;
 class TTF_FILE;
 
 // Results of the import beside those of the reader core.
@@ -102,3 +104,25 @@ class CFF_IMPORT : public CFF_READER, private CFF_DICT_CLIENT {
   void FillEncoding();
   void ResolveComponents();
 };
+
+// ---- The CFF side of the OpenType open ----
+
+// Results of OTFReadCffSide.
+enum : int {
+  kCffOpenDone = 0,       // a font with CFF outlines was read
+  kCffOpenNotCff = 1,     // no CFF outlines: the TrueType import goes on
+  kCffOpenCancelled = 3,  // cancelled through the progress callback
+  kCffOpenFailed = -1,    // 'fvar', 'CFF ' or 'MMFX' could not be read, or 'CFF2'
+};
+
+// The OpenType open's steps that belong to the CFF import, on a container
+// whose directory has been read: 'fvar' (for fonts of either flavour), then
+// for a font with a 'CFF ' table the CFF outlines, 'MMFX', the TrueType-side
+// information (addTrueTypeInfo, given by the open: names, metrics, OS/2,
+// character map, 'kern'), the cell map and the vertical metrics of
+// 'vhea'/'vmtx'. A font whose outlines are in 'CFF2' is refused. A failed
+// or cancelled read leaves the font without glyphs. Lines for the user go
+// to messages.
+int OTFReadCffSide(OTF_FONT& container, FONT* font, CFFProgress progress, int cffArgument,
+                   const std::function<void(FONT*)>& addTrueTypeInfo,
+                   std::vector<std::string>* messages);

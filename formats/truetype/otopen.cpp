@@ -1,8 +1,9 @@
 #include "formats/truetype/otopen.h"
 
+#include "formats/postscript/cffimport.h"
 #include "model/font.h"
 
-int OTF_READER::Read(TTF_FILE* in, FONT* font, TTImportProgress progress, int /*cffArgument*/,
+int OTF_READER::Read(TTF_FILE* in, FONT* font, TTImportProgress progress, int cffArgument,
                      uint32 flags) {
   messages.clear();
   input = in;
@@ -15,14 +16,24 @@ int OTF_READER::Read(TTF_FILE* in, FONT* font, TTImportProgress progress, int /*
   }
   if (!font) return kOTFReadFailed;
 
-  if (GetTable("CFF ") || GetTable("CFF2")) {
-    // The CFF branch (CFF_READER, variation axes, 'MMFX' and the
-    // TrueType-side information added after it) comes with the CFF import.
-    messages.push_back("fonts with CFF outlines cannot be opened yet");
-    return kOTFReadFailed;
-  }
-
-  {
+  // 'fvar' for every font, then the whole CFF side for a font with CFF
+  // outlines; the TrueType import adds the names, metrics, character map
+  // and 'kern' to it.
+  const int cff = OTFReadCffSide(
+      *this, font, progress, cffArgument,
+      [&](FONT* target) {
+        TT_IMPORT import(in);
+        import.fontOffset = fontOffset;
+        if (import.error) return;
+        import.Build(&target, nullptr, 0);
+        // A CFF font has no 'glyf' table by nature: no need to say so.
+        for (const std::string& line : import.messages)
+          if (line.find("'glyf'") == std::string::npos) messages.push_back(line);
+      },
+      &messages);
+  if (cff != kCffOpenNotCff) {
+    if (cff != kCffOpenDone) return cff;
+  } else {
     TT_IMPORT import(in);
     import.fontOffset = fontOffset;
     if (import.error) return 1;

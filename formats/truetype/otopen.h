@@ -27,7 +27,9 @@ class OTF_READER : public OTF_FONT {
 
   // Reads the font at fontOffset of the input into `font` (a new one-master
   // font). 0 on success; 1 for a bad directory (or an input the TrueType
-  // import cannot use), 2 without an input; -1 when the CFF side fails; the
+  // import cannot use), 2 without an input; -1 when the CFF side fails
+  // ('CFF2' outlines included); 3 when a CFF font's read was cancelled; the
   // result of TT_IMPORT::Build (1, 2 or 3) for a TrueType-flavoured font.
+  // A failed or cancelled CFF read leaves the font without glyphs.
   int Read(TTF_FILE* input, FONT* font, TTImportProgress progress, int cffArgument, uint32 flags);
 };

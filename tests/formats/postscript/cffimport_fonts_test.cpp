@@ -1,5 +1,5 @@
-// The CFF import on real fonts, read back from the FONT it fills: the URW
-// base35 OpenType fonts, Linux Libertine and Biolinum, and the CID-keyed
+// The CFF import on real fonts, read back from the FONT that the OpenType
+// open fills: the URW base35 OpenType fonts, Linux Libertine and Biolinum, and the CID-keyed
 // Noto Sans CJK collection. Glyph names, advance widths, outlines and
 // accent components are checked against fontTools' decoding through a
 // recording pen (tests/data/cff/t2_oracle.py), stems and hint sets against
@@ -19,6 +19,7 @@
 
 #include "formats/postscript/cffimport.h"
 #include "formats/truetype/otcontainer.h"
+#include "formats/truetype/otopen.h"
 #include "formats/truetype/ttf_file.h"
 #include "model/encoding.h"
 #include "model/font.h"
@@ -49,15 +50,18 @@ std::vector<std::string> FontsIn(const std::string& dir) {
   return out;
 }
 
-// One font of a file read the way the OpenType open reads a CFF font:
-// 'fvar' first when there is one, then 'CFF '.
+// One font of a file, opened twice: through the OpenType open (font), as
+// the editor opens it, and through the CFF import alone (cffFont), whose
+// font information the TrueType side of the open has not overwritten.
 struct OPENED {
   std::string path;
   std::unique_ptr<TTF_FILE_RAM> file;
-  OTF_FONT container;
+  OTF_READER reader;
   FONT font;
+  int result = -99;
+  FONT cffFont;
   CFF_IMPORT import;
-  int result = -1;
+  int cffResult = -99;
 };
 
 std::unique_ptr<OPENED> Open(const std::string& path, int number) {
@@ -68,19 +72,18 @@ std::unique_ptr<OPENED> Open(const std::string& path, int number) {
   o->file->Write(bytes.data(), int32(bytes.size()));
   if (bytes.compare(0, 4, "ttcf") == 0) {
     size_t at = 12 + size_t(number) * 4;
-    o->container.fontOffset = int32(GetU32BE(reinterpret_cast<const uint8*>(bytes.data()) + at));
+    o->reader.fontOffset = int32(GetU32BE(reinterpret_cast<const uint8*>(bytes.data()) + at));
   }
-  o->container.input = o->file.get();
-  o->container.ReadDirectory();
-  if (OTF_TABLE* fvar = o->container.GetTable("fvar")) {
+  o->result = o->reader.Read(o->file.get(), &o->font, nullptr, 0, 0);
+  if (OTF_TABLE* fvar = o->reader.GetTable("fvar")) {
     EXPECT_EQ(0, o->import.ReadVariationAxes(o->file.get(), int32(fvar->offset),
-                                             int32(fvar->length), &o->font));
+                                             int32(fvar->length), &o->cffFont));
   }
-  OTF_TABLE* cff = o->container.GetTable("CFF ");
+  OTF_TABLE* cff = o->reader.GetTable("CFF ");
   EXPECT_TRUE(cff) << path;
-  if (!cff) return o;
-  o->result = o->import.ReadFont(o->file.get(), int32(cff->offset), int32(cff->length), &o->font,
-                                 nullptr, 0);
+  if (cff)
+    o->cffResult = o->import.ReadFont(o->file.get(), int32(cff->offset), int32(cff->length),
+                                      &o->cffFont, nullptr, 0);
   return o;
 }
 
@@ -286,8 +289,9 @@ std::vector<int32> ExpectedSnaps(const DICTVALUES& d, const std::string& key,
 
 void CompareFontInformation(const OPENED& o, int number) {
   DICTVALUES d = OracleDict(o.path, number);
-  const FONTINFO& fi = o.font.info;
-  const MASTER_INFO& m = o.font.masterSet.masters[0];
+  const FONTINFO& fi = o.cffFont.info;
+  const MASTER_INFO& m = o.cffFont.masterSet.masters[0];
+  EXPECT_EQ(d.count, o.cffFont.GlyphCount()) << o.path;
   EXPECT_EQ(d.count, o.font.GlyphCount()) << o.path;
   auto str = [](const char* s) { return std::string(s ? s : ""); };
   auto trimmed = [](std::string s) {
@@ -322,10 +326,10 @@ void CompareFontInformation(const OPENED& o, int number) {
   std::vector<int32> v = ExpectedSnaps(d, "StemSnapV", "StdVW");
   EXPECT_EQ(h, list(m.stem_snap_h, fi.stem_snap_h_num)) << o.path;
   EXPECT_EQ(v, list(m.stem_snap_v, fi.stem_snap_v_num)) << o.path;
-  ASSERT_EQ(int32(v.size()), o.font.ttinfo.vstem_data.count) << o.path;
+  ASSERT_EQ(int32(v.size()), o.cffFont.ttinfo.vstem_data.count) << o.path;
   for (size_t j = 0; j < v.size(); j++) {
-    EXPECT_EQ(v[j], o.font.ttinfo.vstem_data.items[j].width);
-    EXPECT_EQ("X: " + std::to_string(v[j]), std::string(o.font.ttinfo.vstem_data.items[j].name));
+    EXPECT_EQ(v[j], o.cffFont.ttinfo.vstem_data.items[j].width);
+    EXPECT_EQ("X: " + std::to_string(v[j]), std::string(o.cffFont.ttinfo.vstem_data.items[j].name));
   }
   // The last Private DICT's values are the font's.
   const auto& last = d.privateNumbers.back();
@@ -498,6 +502,7 @@ TEST_F(CffImportFonts, UrwFontsMatchFontToolsAndTx) {
   for (const auto& path : fonts) {
     auto o = Open(path, 0);
     ASSERT_EQ(0, o->result) << path;
+    ASSERT_EQ(0, o->cffResult) << path;
     EXPECT_TRUE(o->import.messages.empty()) << path << ": " << o->import.messages[0];
     EXPECT_GT(CompareGlyphsWithFontTools(*o, 0, 1), 100) << path;
     CompareFontInformation(*o, 0);
@@ -511,6 +516,7 @@ TEST_F(CffImportFonts, LibertineAndBiolinumMatchFontToolsAndTx) {
   for (const auto& path : fonts) {
     auto o = Open(path, 0);
     ASSERT_EQ(0, o->result) << path;
+    ASSERT_EQ(0, o->cffResult) << path;
     EXPECT_GT(CompareGlyphsWithFontTools(*o, 0, 1), 100) << path;
     CompareFontInformation(*o, 0);
     CompareStemsWithTx(*o, 0, 0, -1);
@@ -523,6 +529,7 @@ TEST_F(CffImportFonts, CidKeyedCjkOpensWithWidthsOfEachFontDict) {
   ASSERT_TRUE(std::filesystem::exists(kNotoCjk)) << "fonts-noto-cjk is not installed";
   auto o = Open(kNotoCjk, 0);
   ASSERT_EQ(0, o->result);
+  ASSERT_EQ(0, o->cffResult);
   EXPECT_EQ(1, o->import.cidKeyed);
   EXPECT_EQ(65535, o->font.GlyphCount());
   EXPECT_STREQ("_0", o->font.GetGlyph(0)->name);

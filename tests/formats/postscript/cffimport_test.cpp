@@ -765,6 +765,53 @@ TEST_F(CffImport, BrokenTablesEndWithNegativeResults) {
   }
 }
 
+// Damaged copies of tables that use every part of the import (zones,
+// snaps, multiple masters with axis names, Font DICTs, a custom encoding,
+// accents): each read ends with a result, never outside the table.
+TEST_F(CffImport, DamagedTablesNeverCrashTheImport) {
+  Bytes fvar = Fvar({{0, 1000}, {0, 1000}}, {});
+  CFFSPEC mm = TwoAxisFont();
+  mm.charstrings.push_back(T2("600 0 120 200 65 194 endchar"));
+  mm.encoding = {0x80, 2, 65, 66, 1, 200, 0, 35};
+  mm.fds[0].privateDict += " -15 15 500 15 BlueValues 80 StdHW 70 10" + kStemSnapH;
+  CFFSPEC cid = TwoFontDicts();
+  uint32 seed = 12345;
+  auto next = [&]() { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  int ok = 0;
+  for (const Bytes& good : {BuildCff(mm), BuildCff(cid)}) {
+    for (int round = 0; round < 1500; round++) {
+      Bytes t = good;
+      int edits = 1 + int(next() % 4);
+      for (int e = 0; e < edits; e++) {
+        size_t at = next() % t.size();
+        t[at] = uint8(next() % 3 == 0 ? t[at] ^ (1u << (next() % 8)) : next());
+      }
+      FONT font;
+      CFF_IMPORT im;
+      if (round % 2 == 0)
+        im.ReadVariationAxes(fvar.data(), int32(fvar.size()), &font);
+      int rc = im.ReadFont(t.data(), int32(t.size()), &font, nullptr, 0);
+      if (rc == 0) ok++;
+      // What was read stays within the model's lists.
+      EXPECT_LE(font.info.blue_values_num, 14);
+      EXPECT_LE(font.info.stem_snap_h_num, 12);
+      EXPECT_LE(font.info.stem_snap_v_num, 12);
+      EXPECT_GE(font.Masters(), 1);
+      for (int32 g = 0; g < font.GlyphCount(); g++) {
+        const GLYPH* glyph = font.GetGlyph(g);
+        ASSERT_TRUE(glyph);
+        EXPECT_EQ(font.Masters(), glyph->masters);
+        if (glyph->components)
+          for (int32 c = 0; c < glyph->components->count; c++) {
+            EXPECT_GE(glyph->components->items[c].glyph, 0);
+            EXPECT_LT(glyph->components->items[c].glyph, font.GlyphCount());
+          }
+      }
+    }
+  }
+  EXPECT_GT(ok, 100);  // many damaged tables still read
+}
+
 TEST_F(CffImport, ReadsTheTableFromAStream) {
   CFFSPEC s;
   s.charstrings = {T2("endchar"), T2("300 0 0 rmoveto 10 0 rlineto endchar")};
