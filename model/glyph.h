@@ -251,6 +251,11 @@ class GLYPH : public CONTOUR {
   void SetGlyphName(const char* text);
   void SetNote(const char* text);
   int32 GetRPoint() const;
+  // The number of Unicode values: the list's count, or 1 for a single
+  // value that is not 0.
+  int GetUnicodeCount() const { return unicodes ? unicodeCount : (unicodeCount != 0 ? 1 : 0); }
+  // The name, null when the glyph has none.
+  const char* GetName() const { return name; }
 
   // ---- Per-size bitmaps ----
   void ClearBitmaps();

@@ -54,6 +54,14 @@ int32 FindTableKind(const uint8* tag4);
 
 class glyfTABLE;
 class headTABLE;
+class ltshTABLE;
+class OS2TABLE;
+class pcltTABLE;
+class vdmxTABLE;
+class gaspTABLE;
+class vheaTABLE;
+class vmtxTABLE;
+class TTGLYPH;
 
 // Progress callback: code 2 sets the range (argument points at two int32),
 // code 1 the position; a non-zero result cancels.
@@ -103,6 +111,20 @@ class TTF : public TTStreamed {
   glyfTABLE* Glyf() const;
   headTABLE* Head() const;
   TTF_TABLE* TableAt(int32 position) const { return dynamic_cast<TTF_TABLE*>(Child(position)); }
+
+  // The tables the TrueType builder fills, null when the font has none
+  // (defined with the builder, formats/truetype/ttexport_util.cpp).
+  ltshTABLE* GetLTSH() const;
+  OS2TABLE* GetOS2() const;
+  pcltTABLE* GetPCLT() const;
+  vdmxTABLE* GetVDMX() const;
+  gaspTABLE* GetGasp() const;
+  headTABLE* GetHead() const;
+  vheaTABLE* GetVhea() const;
+  vmtxTABLE* GetVmtx() const;
+  // The glyphs of 'glyf' (0 without one), and glyph i (null past the end).
+  uint16 GetGlyphCount() const;
+  TTGLYPH* GetGlyph(int32 i) const;
 
  private:
   void ClearTables();

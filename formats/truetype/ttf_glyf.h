@@ -108,6 +108,9 @@ class TTGLYPH : public TTStreamed {
   int32 Load(int32 onlyIfNotEmpty);
   void ReleaseData();
   void AddContour(const TTPoint* pts, int32 n);
+  // Appends one component record; error 1 when memory runs out (defined
+  // with the builder, formats/truetype/ttexport_glyph.cpp).
+  void AddComponent(const TTComponent& component);
   void ComputeBounds();
   // The outline with composites resolved. Returns the error: 3 when the
   // references loop, nest too deep or make too large an outline.

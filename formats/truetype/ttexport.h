@@ -1,0 +1,155 @@
+// TrueType generation: TT_EXPORT builds a whole TrueType font file from a
+// font of the model. The glyphs are converted one by one into the 'glyf'
+// table (ttexport_glyph.cpp), the character map (ttexport_cmap.cpp), the
+// names and font-wide metrics (ttexport_names.cpp) and the kerning and extra
+// tables (ttexport_extra.cpp) follow, then the TTF container writes the file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "formats/truetype/ttf_font.h"
+#include "formats/truetype/ttf_glyf.h"
+#include "model/base.h"
+#include "model/exarray.h"
+#include "model/exportsettings.h"
+#include "outline/iterator.h"
+
+class FONT;
+class GLYPH;
+
+// The sink of the outline walk that writes TrueType contours straight into
+// a TTGLYPH: on-curve points for move, line and curve ends, the control
+// point (and, when the spline ends on a node, its end) for each quadratic
+// spline. A contour reaches the glyph at EndContour when it has two points
+// or more; a contour that would take the glyph past the 65535 points a
+// TrueType glyph can number is refused (glyph error 3).
+class TT_EXPORT_ITERATOR : public CONTOUR_ITERATOR {
+ public:
+  static constexpr int32 kReservedPoints = 1000;
+
+  TTGLYPH* target = nullptr;  // not owned
+  EXARRAY<TTPoint> buffer;    // the points of the current contour
+
+  explicit TT_EXPORT_ITERATOR(TTGLYPH* glyph);
+  ~TT_EXPORT_ITERATOR();
+  TT_EXPORT_ITERATOR(const TT_EXPORT_ITERATOR&) = delete;
+  TT_EXPORT_ITERATOR& operator=(const TT_EXPORT_ITERATOR&) = delete;
+
+  void Begin() override {}
+  void MoveTo(const IPOINT* point, int open) override;
+  void SplineTo(const SHORTSPLINE* s, int endsOnNode) override;
+  void CurveTo(const CURVE* c) override;
+  void Segment(const VECTOR* v) override;
+  void LineTo(const IPOINT* point) override;
+  void EndContour() override;
+  int End() override { return 0; }
+
+ private:
+  void AddPoint(int32 x, int32 y, bool onCurve);
+};
+
+// Flags of TT_EXPORT::Export.
+enum : uint32 {
+  TTE_UNICODE = 0x2,            // glyphs' Unicode values are the base of the character map
+  TTE_CODEPAGE_SUBSET = 0x8,    // a 256-glyph code page subset (glyph list and code page table)
+  TTE_HINT = 0x100,             // produce TrueType programs and instructions
+  TTE_KEEP = 0x200,             // keep the TrueType data glyphs carry
+  TTE_VISUAL = 0x400,           // compile visual hinting programs
+  TTE_AUTOHINT = 0x800,         // autohint unhinted glyphs
+  TTE_PREVIEW = 0x1000,         // preview font of the TrueType hinting tool
+  TTE_MAC_FROM_TABLE = 0x2000,  // the Mac (1, 0) map comes from a code page table
+  TTE_NO_REORDER = 0x4000,      // keep the font's glyph order
+  TTE_BITMAPS = 0x8000,         // write embedded bitmaps
+  TTE_COPY_HDMX = 0x10000,      // composites take the device widths of their first component
+  TTE_CUSTOM_TABLES = 0x20000,  // write the font's stored custom tables
+  TTE_SLANT = 0x40000,          // slant every glyph by the font's slant angle
+  TTE_SKIP_OPEN = 0x80000,      // leave out open contours
+  TTE_DEVICE_PROGRAM = 0x100000,  // an external device-metrics program runs afterwards
+  // Hinting is not produced by this builder yet; these flags are cleared.
+  TTE_HINTING_FLAGS = TTE_HINT | TTE_KEEP | TTE_VISUAL | TTE_AUTOHINT,
+};
+
+// Results of TT_EXPORT::Export (the builder's error field).
+enum : int32 {
+  TTEXPORT_OK = 0,
+  TTEXPORT_OPEN_FAILED = 1,     // the output file could not be opened
+  TTEXPORT_CANCELLED = 2,       // the progress callback asked to stop
+  TTEXPORT_TOO_MANY_GLYPHS = 3,  // 6400 glyphs or more outside preview mode
+  TTEXPORT_WRITE_FAILED = 4,    // a table or the stream failed; see writeError
+};
+
+// Fonts of this many glyphs or more are not generated (preview fonts aside).
+constexpr int32 kTTExportGlyphLimit = 6400;
+
+// What the last Export left out or could not do, for the caller's messages.
+enum : uint32 {
+  TTE_NOTE_FEATURES_SKIPPED = 0x1,  // feature definitions were not compiled into GSUB/GPOS
+};
+
+class TT_EXPORT {
+ public:
+  TTF_FILE* file = nullptr;
+  int32 error = TTEXPORT_OK;
+  double scale = 1.0;
+  int32 outputCount = 0;
+  std::vector<int32> outputToSource;
+  std::vector<int32> sourceToOutput;
+  uint32 flags = 0;
+  uint8 deviceSizeCount = 0;
+  const uint8* deviceSizes = nullptr;  // not owned
+  int32 ownsFile = 0;
+  // The TrueType error of the table or stream that failed (error 4).
+  int32 writeError = 0;
+  // TTE_NOTE_* bits of the last Export.
+  uint32 notes = 0;
+
+  // Over an open stream that the builder does not own (error 1 when it
+  // failed to open).
+  explicit TT_EXPORT(TTF_FILE* stream);
+  // Over a file of its own. The font is written under a temporary name in
+  // the target's folder and replaces the target only when it is complete;
+  // an error or a cancel leaves the target as it was.
+  explicit TT_EXPORT(const char* path);
+  ~TT_EXPORT();
+  TT_EXPORT(const TT_EXPORT&) = delete;
+  TT_EXPORT& operator=(const TT_EXPORT&) = delete;
+
+  // Builds and writes the font; returns the error. codepage: 256 Unicode
+  // values (0xFFFF unused) with TTE_CODEPAGE_SUBSET; glyphList: a count and
+  // that many source glyph indices, in output order.
+  int32 Export(FONT* font, TTProgress progress, uint32 exportFlags, const uint16* codepage,
+               const int32* glyphList);
+
+  // One glyph of the font into an output glyph (a new one when out is null);
+  // the glyph is changed (scaled) on the way, so callers pass a copy.
+  TTGLYPH* ConvertGlyph(TTF* ttf, GLYPH* glyph, const FONT* font, TTGLYPH* out);
+
+  // The option "Map symbol fonts to 1252 codepage on import and export":
+  // no profile key, off unless set while the program runs.
+  static bool mapSymbolTo1252;
+
+ private:
+  // Work data of one Export.
+  struct WORK;
+
+  std::string targetPath;  // the file the temporary one replaces (own files only)
+  std::string tempPath;
+
+  int32 SourceOf(int32 output) const;
+  int32 OutputOf(int32 source) const;
+  void BuildCodeMap(WORK& w);
+  void BuildGlyphOrder(WORK& w, const int32* glyphList);
+  void ConvertGlyphs(WORK& w);
+  void SecondPass(WORK& w);
+  void WriteNames(WORK& w);
+  void WriteFontMetrics(WORK& w);
+  void WriteCharacterMap(WORK& w);
+  void WriteCodePageRanges(WORK& w);
+  void FinishOS2(WORK& w);
+  void WriteKerning(WORK& w);
+  void WriteLayout(WORK& w);
+  void WriteCustomTables(WORK& w);
+  void WriteBitmaps(WORK& w, int32 output);
+  void FinishFile(bool complete);
+};
