@@ -129,10 +129,10 @@ class TT_EXPORT {
   // no profile key, off unless set while the program runs.
   static bool mapSymbolTo1252;
 
- private:
-  // Work data of one Export.
+  // Work data of one Export (formats/truetype/ttexport_work.h).
   struct WORK;
 
+ private:
   std::string targetPath;  // the file the temporary one replaces (own files only)
   std::string tempPath;
 

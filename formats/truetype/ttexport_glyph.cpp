@@ -7,6 +7,8 @@
 #include <new>
 
 #include "formats/truetype/ttexport.h"
+#include "model/font.h"
+#include "model/glyph.h"
 #include "outline/segments.h"
 
 // ---- Component records ----
@@ -81,4 +83,125 @@ void TT_EXPORT_ITERATOR::EndContour() {
     }
   }
   buffer.count = 0;
+}
+
+// ---- One glyph ----
+
+namespace {
+
+bool StartsUnnamed(const char* name) {
+  return !name || !name[0] || (name[0] == '_' && name[1] >= '0' && name[1] <= '9');
+}
+
+// Stored points and contours of the glyph's TrueType data; false when the
+// contour ends do not describe the stored points.
+bool TakeStoredOutline(TTGLYPH* out, const TTGLYPHDATA& d) {
+  const int32 n = d.points && d.pointCount > 0 ? d.pointCount : 0;
+  const int32 e = d.endPoints && d.endPointCount > 0 ? d.endPointCount : 0;
+  out->points.assign(size_t(n), TTPoint());
+  for (int32 i = 0; i < n; ++i) {
+    const TTPOINT& p = d.points[i];
+    out->points[size_t(i)].flags = uint16(p.flags & 0xFF);
+    out->points[size_t(i)].x = int16(uint16(uint32(p.point) & 0xFFFF));
+    out->points[size_t(i)].y = int16(uint16(uint32(p.point) >> 16));
+  }
+  out->contourEnds.clear();
+  int32 last = -1;
+  for (int32 i = 0; i < e; ++i) {
+    const int32 end = d.endPoints[i];
+    if (end <= last || end >= n) return false;
+    out->contourEnds.push_back(uint16(end));
+    last = end;
+  }
+  out->numberOfContours = int16(e);
+  return e > 0;
+}
+
+}  // namespace
+
+TTGLYPH* TT_EXPORT::ConvertGlyph(TTF* /*ttf*/, GLYPH* glyph, const FONT* font, TTGLYPH* out) {
+  if (!out) out = new TTGLYPH();
+  if (!glyph) return out;
+  out->state = 3;
+  out->decoded = 1;
+  out->resident = 1;
+
+  // The name in 'post': unnamed glyphs take the standard name of index 0;
+  // the glyph named "null" is the null glyph of index 1 (".null").
+  const char* name = glyph->GetName();
+  if (StartsUnnamed(name))
+    out->SetPostIndex(0);
+  else if (std::strcmp(name, "null") == 0)
+    out->SetPostIndex(1);
+  else
+    out->SetPostName(name);
+
+  out->points.clear();
+  out->contourEnds.clear();
+  out->components.clear();
+  out->instructions.clear();
+  out->numberOfContours = 0;
+  if (glyph->HasData(0x20)) {
+    out->kind = 2;
+    const EXARRAY<GLYPH*>* glyphs = font ? font->glyphs : nullptr;
+    const int16 width = glyph->Metrics(0).x;
+    for (int32 i = 0; i < glyph->components->count; ++i) {
+      const SEACDATA& sd = glyph->components->items[i];
+      const int32 target = OutputOf(sd.glyph);
+      const int16 a1 = int16(RoundInt(sd.shift[0].x * scale));
+      const int16 a2 = int16(RoundInt(sd.shift[0].y * scale));
+      // 2.14 fixed point; the builder decomposes placements outside it.
+      const int16 xs = int16(RoundInt(sd.scale[0].x * 16384.0));
+      const int16 ys = int16(RoundInt(sd.scale[0].y * 16384.0));
+      const GLYPH* base = glyphs && sd.glyph >= 0 && sd.glyph < glyphs->count
+                              ? glyphs->items[sd.glyph]
+                              : nullptr;
+      const bool useMyMetrics = i == 0 && base && base->Metrics(0).x == width &&
+                                sd.scale[0].x == 1.0 && sd.scale[0].y == 1.0;
+      TTComponent c;
+      c.Set(uint16(target), a1, a2, true, false, useMyMetrics, xs, ys, 0, 0);
+      c.flags = uint16((c.flags & ~TTCF_WE_HAVE_A_TWO_BY_TWO) | TTCF_ARGS_ARE_XY_VALUES);
+      out->AddComponent(c);
+    }
+  } else {
+    out->kind = glyph->count > 1 ? 1 : 0;
+  }
+
+  if (glyph->ttData) {
+    const TTGLYPHDATA& d = *glyph->ttData;
+    if (out->kind == 1 && !TakeStoredOutline(out, d)) out->error = TTERR_DATA;
+    if (d.instructions && d.instructionLength > 0)
+      out->instructions.assign(d.instructions, d.instructions + d.instructionLength);
+    out->advanceWidth = d.advanceX;
+    out->leftSideBearing = d.bearingX;
+    out->advanceHeight = d.advanceY;
+    out->topSideBearing = d.bearingY;
+    if (d.flag >= 2)
+      out->linearThreshold = d.flag;
+    else
+      out->linearThreshold = deviceSizeCount > 0 && deviceSizes ? deviceSizes[deviceSizeCount - 1] : 1;
+    out->xMin = d.box[0];
+    out->yMin = d.box[1];
+    out->xMax = d.box[2];
+    out->yMax = d.box[3];
+    return out;
+  }
+
+  if (scale != 1.0) glyph->Scale(0, scale, scale, SPOINT(0, 0), 2);
+  if (out->kind == 1) {
+    TT_EXPORT_ITERATOR it(out);
+    glyph->Iterate(&it, 0, 0, (flags & TTE_SKIP_OPEN) ? 1 : 0);
+    if (out->points.empty()) out->kind = 0;  // nothing left to draw
+  }
+  out->advanceWidth = uint16(glyph->Metrics(0).x);
+  out->ComputeBounds();
+  const int16 origin = glyph->Metrics(0).y;
+  if (origin != 0) {
+    out->topSideBearing = int16(origin - out->yMax);
+    out->advanceHeight = uint16(int16(origin - glyph->vsb[0]));
+  } else {
+    out->topSideBearing = 0;
+    out->advanceHeight = 0;
+  }
+  return out;
 }

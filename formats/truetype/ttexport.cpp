@@ -1,0 +1,476 @@
+// TrueType generation: the builder's file handling, the order of
+// generation, the glyph order of the output font and the per-glyph
+// pipeline (copy, decompose, slant, curves, directions, conversion).
+#include "formats/truetype/ttexport.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "formats/truetype/ttexport_util.h"
+#include "formats/truetype/ttexport_work.h"
+#include "formats/truetype/ttf_file.h"
+#include "formats/truetype/ttf_glyf.h"
+#include "formats/truetype/ttf_head.h"
+#include "formats/truetype/ttf_hhea.h"
+#include "formats/truetype/ttf_maxp.h"
+#include "formats/truetype/ttf_os2.h"
+#include "model/codepage.h"
+#include "model/font.h"
+#include "model/glyph.h"
+
+bool TT_EXPORT::mapSymbolTo1252 = false;
+
+namespace {
+
+// The options of a program without a main frame (tests, the converter).
+const OPTIONS& DefaultOptions() {
+  static const OPTIONS options;
+  return options;
+}
+
+bool Fits16(int64 v) { return v >= -32768 && v <= 32767; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction and the output file
+
+TT_EXPORT::TT_EXPORT(TTF_FILE* stream) : file(stream) {
+  if (!file || file->state < 0) error = TTEXPORT_OPEN_FAILED;
+}
+
+TT_EXPORT::TT_EXPORT(const char* path) : ownsFile(1) {
+  if (!path || !*path) {
+    error = TTEXPORT_OPEN_FAILED;
+    return;
+  }
+  targetPath = path;
+  // The font is written beside the target under a name of its own; O_EXCL
+  // makes sure that name is a new file and not something placed there.
+  for (int attempt = 0; attempt < 100 && !file; ++attempt) {
+    std::string candidate = targetPath + ".~tt" + std::to_string(getpid());
+    if (attempt) candidate += "_" + std::to_string(attempt);
+    auto* f = new TTF_FILE_PC(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_TRUNC,
+                              TTF_PERMISSION);
+    const int reason = errno;
+    if (f->state >= 0 && f->fd >= 0) {
+      file = f;
+      tempPath = candidate;
+      break;
+    }
+    delete f;
+    if (reason != EEXIST) break;
+  }
+  if (!file) error = TTEXPORT_OPEN_FAILED;
+}
+
+TT_EXPORT::~TT_EXPORT() {
+  if (ownsFile) {
+    if (file) file->Close();
+    delete file;
+    if (!tempPath.empty()) unlink(tempPath.c_str());
+  }
+}
+
+void TT_EXPORT::FinishFile(bool complete) {
+  if (!file) return;
+  const bool closed = file->Close() == 0;
+  if (complete && !closed && error == TTEXPORT_OK) {
+    error = TTEXPORT_WRITE_FAILED;
+    if (!writeError) writeError = TTERR_SHORT;
+  }
+  if (!ownsFile || tempPath.empty()) return;
+  if (error == TTEXPORT_OK) {
+    if (std::rename(tempPath.c_str(), targetPath.c_str()) != 0) {
+      error = TTEXPORT_WRITE_FAILED;
+      writeError = TTERR_NOSTREAM;
+      unlink(tempPath.c_str());
+    }
+  } else {
+    unlink(tempPath.c_str());
+  }
+  tempPath.clear();
+}
+
+int32 TT_EXPORT::SourceOf(int32 output) const {
+  return output >= 0 && output < int32(outputToSource.size()) ? outputToSource[size_t(output)] : -1;
+}
+
+int32 TT_EXPORT::OutputOf(int32 source) const {
+  return source >= 0 && source < int32(sourceToOutput.size()) ? sourceToOutput[size_t(source)] : -1;
+}
+
+// ---------------------------------------------------------------------------
+// Export
+
+int32 TT_EXPORT::Export(FONT* font, TTProgress progress, uint32 exportFlags,
+                        const uint16* codepage, const int32* glyphList) {
+  notes = 0;
+  writeError = 0;
+  // TrueType hinting is not produced yet: without programs a glyph must not
+  // keep instructions that would call them.
+  flags = exportFlags & ~uint32(TTE_HINTING_FLAGS);
+  const bool preview = (flags & TTE_PREVIEW) != 0;
+  if (error != TTEXPORT_OK) {
+    FinishFile(false);
+    return error;
+  }
+  if (!font) {
+    error = TTEXPORT_WRITE_FAILED;
+    writeError = TTERR_DATA;
+    FinishFile(false);
+    return error;
+  }
+  const int32 listCount = glyphList ? std::max<int32>(glyphList[0], 0) : 0;
+  // 6400 glyphs or more are refused outside preview mode; no TrueType font
+  // holds more than 65535 glyphs (the preview adds its spacer).
+  if ((!preview && font->GlyphCount() >= kTTExportGlyphLimit) ||
+      (glyphList ? listCount : font->GlyphCount()) > 0xFFFE) {
+    error = TTEXPORT_TOO_MANY_GLYPHS;
+    FinishFile(false);
+    return error;
+  }
+
+  WORK w(font);
+  w.preview = preview;
+  w.progress = progress;
+  w.callerCodepage = (flags & TTE_CODEPAGE_SUBSET) ? codepage : nullptr;
+  w.options = g_options ? g_options : &DefaultOptions();
+  w.ttf.NewFont();
+  if (font->exportSettings && (font->exportFlags & 2))
+    w.settings = *font->exportSettings;
+  else
+    w.settings.FromOptions(*w.options);
+  w.fontUpm = font->info.upm ? font->info.upm : 1000;
+  w.symbol = font->info.ms_charset == 2 && !preview;
+  w.winEncoding = w.symbol ? 0 : 1;
+
+  // Without kept TrueType data the outlines keep the font's units per em.
+  headTABLE* head = w.ttf.GetHead();
+  head->unitsPerEm = uint16(w.fontUpm);
+  if (auto* hhea = dynamic_cast<hheaTABLE*>(w.ttf.GetTable(TTK_hhea))) hhea->ResetState();
+
+  outputCount = glyphList ? listCount : font->GlyphCount();
+  if (preview) {
+    w.notdef = std::make_unique<GLYPH>(1);
+    w.notdef->SetGlyphName(".notdef");
+    w.notdef->Metrics(0).x = int16(RoundInt(w.fontUpm * 1.0 / 2));
+  }
+  BuildCodeMap(w);
+  w.special = (font->ttinfo.head_flags & (1 << 18)) ? 4 : 1;
+  BuildGlyphOrder(w, glyphList);
+  if (progress) {
+    int32 range[2] = {0, outputCount};
+    progress(2, reinterpret_cast<intptr_t>(range));
+  }
+  scale = double(head->unitsPerEm) / double(w.fontUpm);
+
+  // TrueType programs, 'maxp' limits, autohinting zones, device widths and
+  // the 'hdmx' and 'LTSH' tables belong to the hinting steps, which come
+  // later. The device sizes are still chosen.
+  if (flags & TTE_DEVICE_PROGRAM) {
+    deviceSizeCount = 0;
+    deviceSizes = nullptr;
+  } else {
+    deviceSizeCount = font->ttinfo.deviceSizesCount;
+    deviceSizes = font->ttinfo.deviceSizes;
+  }
+
+  glyfTABLE* glyf = w.ttf.Glyf();
+  glyf->CreateGlyphs(outputCount);
+  ConvertGlyphs(w);
+  if (preview && error == TTEXPORT_OK) {
+    auto* spacer = new TTGLYPH();
+    spacer->kind = 0;
+    spacer->advanceWidth = 4096;
+    spacer->advanceHeight = 0;
+    spacer->SetPostName("._kv_spacer");
+    glyf->AddGlyph(spacer);
+  }
+  SecondPass(w);
+
+  if (error == TTEXPORT_OK) {
+    if (auto* maxp = dynamic_cast<maxpTABLE*>(w.ttf.GetTable(TTK_maxp))) maxp->ComputeMaxima();
+    if (auto* hhea = dynamic_cast<hheaTABLE*>(w.ttf.GetTable(TTK_hhea))) hhea->ComputeMetrics();
+    WriteNames(w);
+    if (!preview) WriteKerning(w);
+    WriteFontMetrics(w);
+    // 'hdmx' and 'LTSH' are written only where hinting makes a width
+    // non-linear, so without hinting there are none; the device-metrics
+    // program still learns from head flag 4 that the font has sizes.
+    if ((flags & TTE_DEVICE_PROGRAM) && !preview && font->ttinfo.deviceSizesCount > 0)
+      head->flags |= 0x10;
+    WriteCharacterMap(w);
+    FinishOS2(w);
+    // 'VDMX' (head flag 17) is made with the hinting steps.
+    if (!preview) WriteLayout(w);
+    if (flags & TTE_CUSTOM_TABLES) WriteCustomTables(w);
+    head->ComputeBounds();
+    if (OS2TABLE* os2 = w.ttf.GetOS2()) {
+      os2->ComputeMetrics();
+      // The stored average width wins over the computed one.
+      if (font->ttinfo.os2_x_avg_width > 0) os2->xAvgCharWidth = int16(font->ttinfo.os2_x_avg_width);
+    }
+    w.ttf.WriteTo(file);
+    if (w.ttf.error) {
+      error = TTEXPORT_WRITE_FAILED;
+      writeError = w.ttf.error;
+    }
+  }
+  FinishFile(error == TTEXPORT_OK);
+  outputToSource.clear();
+  sourceToOutput.clear();
+  deviceSizes = nullptr;
+  deviceSizeCount = 0;
+  return error;
+}
+
+// ---------------------------------------------------------------------------
+// The 8-bit code map and the glyph order
+
+void TT_EXPORT::BuildCodeMap(WORK& w) {
+  const FONT* font = w.font;
+  const int32 setting = w.settings.TTECmap10;
+  const uint16* table = nullptr;
+  if (setting >= 2) {
+    const uint16* loaded = CodepageTable(setting - 2, 0);
+    if (loaded) table = loaded + 1;
+    flags |= TTE_MAC_FROM_TABLE;
+  } else if (setting != 1) {
+    flags |= TTE_MAC_FROM_TABLE;
+  }
+  // A code page that is not loaded: Macintosh Roman.
+  if (!table) table = BuiltinEncodingTable(9) + 1;
+  w.codeTable = table;
+  w.codeMap.assign(65536, -1);
+  const bool cells = font->cellMap && font->cellMapValid && font->cellMap->count > 0;
+  if ((flags & TTE_MAC_FROM_TABLE) || font->chartMode != kChartCodepage || !cells) {
+    for (int32 c = 0; c < 256; ++c)
+      if (table[c] != 0xFFFF) w.codeMap[table[c]] = c;
+  } else {
+    for (int32 c = 0; c < 256 && c < font->cellMap->count; ++c) {
+      const int32 u = font->cellMap->items[c];
+      if (u > 0 && u < 0xFFFF) w.codeMap[size_t(u)] = c;
+    }
+  }
+}
+
+void TT_EXPORT::BuildGlyphOrder(WORK& w, const int32* glyphList) {
+  const FONT* font = w.font;
+  const int32 sources = font->GlyphCount();
+  const int32 F = w.special;
+  sourceToOutput.assign(size_t(std::max(sources, F)), -1);
+  outputToSource.assign(size_t(outputCount), -1);
+  for (int32 i = 0; i < F && i < outputCount; ++i) outputToSource[size_t(i)] = i;
+  if (glyphList) {
+    for (int32 j = 0; j < outputCount; ++j) outputToSource[size_t(j)] = glyphList[j + 1];
+  } else if (w.preview || (flags & TTE_NO_REORDER)) {
+    for (int32 j = 0; j < outputCount; ++j) outputToSource[size_t(j)] = j;
+  } else {
+    std::vector<uint8> placed(size_t(std::max(sources, F)), 0);
+    int32 k = 0;
+    auto place = [&](int32 i) {
+      if (placed[size_t(i)] || k >= outputCount) return;
+      placed[size_t(i)] = 1;
+      outputToSource[size_t(k++)] = i;
+    };
+    for (int32 i = 0; i < F; ++i) place(i);
+    if ((flags & TTE_UNICODE) && (flags & TTE_MAC_FROM_TABLE)) {
+      const bool reduce = font->info.ms_charset == 2 && !mapSymbolTo1252;
+      for (int32 i = F; i < sources; ++i) {
+        const GLYPH* g = font->GetGlyph(i);
+        if (!g) continue;
+        for (int u = 0; u < g->GetUnicodeCount(); ++u) {
+          int32 v = g->GetUnicode(u);
+          if (v < 0 || v >= 0xFFFF) continue;
+          if (reduce && v >= 0xF000) v -= 0xF000;
+          if (w.codeMap[size_t(v)] >= 0) {
+            place(i);
+            break;
+          }
+        }
+      }
+    } else if (font->cellMap && font->cellMapValid) {
+      for (int32 c = 0; c < 256 && c < font->cellMap->count; ++c) {
+        const int32 g = font->GetCellGlyphIndex(c);
+        if (g >= 2 && g < sources && font->GetGlyph(g)) place(g);
+      }
+    }
+    // Empty glyph slots of the font are left out.
+    for (int32 i = F; i < sources; ++i)
+      if (font->GetGlyph(i)) place(i);
+    outputCount = k;
+    outputToSource.resize(size_t(k));
+  }
+  for (int32 j = 0; j < outputCount; ++j) {
+    const int32 s = outputToSource[size_t(j)];
+    if (s >= 0 && s < int32(sourceToOutput.size())) sourceToOutput[size_t(s)] = j;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Composites
+
+namespace {
+
+// Whether a component's placement has a TrueType form: offsets within 16
+// bits and scales within F2Dot14.
+bool ComponentFits(const SEACDATA& c, double scale) {
+  return Fits16(RoundInt(c.shift[0].x * scale)) && Fits16(RoundInt(c.shift[0].y * scale)) &&
+         Fits16(RoundInt(c.scale[0].x * 16384.0)) && Fits16(RoundInt(c.scale[0].y * 16384.0));
+}
+
+enum : uint8 { kUnknown = 0, kVisiting = 1, kKept = 2, kDecomposed = 3 };
+
+// Whether source glyph i stays a composite in the output: it has
+// components and no outline of its own, every component refers to a glyph
+// of the output font with a placement TrueType can hold, and the chain of
+// composites it starts neither loops nor nests too deep.
+struct COMPOSITES {
+  const FONT* font;
+  const std::vector<int32>& sourceToOutput;
+  double scale;
+  std::vector<uint8> state;
+  std::vector<uint8> depth;
+
+  COMPOSITES(const FONT* f, const std::vector<int32>& map, double s)
+      : font(f), sourceToOutput(map), scale(s), state(size_t(f->GlyphCount()), kUnknown),
+        depth(size_t(f->GlyphCount()), 0) {}
+
+  uint8 State(int32 i, int level) {
+    uint8& st = state[size_t(i)];
+    if (st != kUnknown) return st;
+    const GLYPH* g = font->GetGlyph(i);
+    if (!g || !g->HasData(0x20) || g->count > 0 || level >= kTTMaxComponentDepth)
+      return st = kDecomposed;
+    st = kVisiting;
+    bool keep = true;
+    int d = 1;
+    for (int32 c = 0; keep && c < g->components->count; ++c) {
+      const SEACDATA& sd = g->components->items[c];
+      const int32 b = sd.glyph;
+      if (b < 0 || b >= font->GlyphCount() || !font->GetGlyph(b) ||
+          b >= int32(sourceToOutput.size()) || sourceToOutput[size_t(b)] < 0 ||
+          !ComponentFits(sd, scale)) {
+        keep = false;
+        break;
+      }
+      const uint8 s = State(b, level + 1);
+      if (s == kVisiting)
+        keep = false;  // the chain loops back
+      else if (s == kKept)
+        d = std::max(d, depth[size_t(b)] + 1);
+    }
+    if (d >= kTTMaxComponentDepth) keep = false;
+    depth[size_t(i)] = uint8(d);
+    return state[size_t(i)] = keep ? kKept : kDecomposed;
+  }
+};
+
+}  // namespace
+
+// The glyph list through which composites are decomposed: a base glyph
+// that has components of its own stands there with them resolved into
+// outlines (a plain decomposition would drop them). A reference back to a
+// glyph being resolved, or a chain deeper than components may nest,
+// resolves to nothing.
+struct TT_EXPORT_FLAT {
+  static void Ensure(TT_EXPORT::WORK& w, std::vector<uint8>& done, int32 b, int level) {
+    const FONT* font = w.font;
+    if (b < 0 || b >= font->GlyphCount() || done[size_t(b)]) return;
+    done[size_t(b)] = 1;
+    GLYPH* g = font->GetGlyph(b);
+    if (!g || !g->HasData(0x20)) return;
+    *w.flatList.At(b) = nullptr;
+    if (level >= kTTMaxComponentDepth) return;
+    for (int32 c = 0; c < g->components->count; ++c)
+      Ensure(w, done, g->components->items[c].glyph, level + 1);
+    auto copy = std::make_unique<GLYPH>(g);
+    copy->Decompose(&w.flatList, 1);
+    *w.flatList.At(b) = copy.get();
+    w.flatGlyphs.push_back(std::move(copy));
+  }
+};
+
+// ---------------------------------------------------------------------------
+// The glyph loop
+
+void TT_EXPORT::ConvertGlyphs(WORK& w) {
+  FONT* font = w.font;
+  glyfTABLE* glyf = w.ttf.Glyf();
+  const int32 sources = font->GlyphCount();
+  COMPOSITES composites(font, sourceToOutput, scale);
+  std::vector<uint8> flatDone(size_t(sources), 0);
+  w.flatList.Clear();
+  for (int32 i = 0; i < sources; ++i) *w.flatList.At(i) = font->GetGlyph(i);
+
+  for (int32 j = 0; j < outputCount && error == TTEXPORT_OK; ++j) {
+    const int32 s = SourceOf(j);
+    const bool own = w.preview && j == 0;
+    GLYPH* src = own ? w.notdef.get() : font->GetGlyph(s);
+    TTGLYPH* out = glyf->Glyph(j);
+    if (!src) {
+      ConvertGlyph(&w.ttf, nullptr, font, out);
+    } else {
+      // The copy takes the real outline, not a mask shown in its place.
+      const bool swapped = src->swapped != 0;
+      if (swapped) src->SwapMask(0);
+      auto copy = std::make_unique<GLYPH>(src);
+      if (swapped) src->SwapMask(0);
+
+      if (copy->HasData(0x20) &&
+          (copy->count > 0 || own || composites.State(s, 0) != kKept)) {
+        for (int32 c = 0; c < copy->components->count; ++c)
+          TT_EXPORT_FLAT::Ensure(w, flatDone, copy->components->items[c].glyph, 1);
+        // A glyph does not contain itself.
+        GLYPH* itself = own ? nullptr : *w.flatList.At(s);
+        if (!own) *w.flatList.At(s) = nullptr;
+        copy->Decompose(&w.flatList, 1);
+        if (!own) *w.flatList.At(s) = itself;
+      }
+      if (flags & TTE_SLANT) {
+        // A shear by the tangent of the angle; positive angles lean right.
+        const double k = std::tan(font->info.slant_angle * M_PI / 180.0);
+        copy->Slant(0, k, 0.0, SPOINT(0, 0), 0);
+      }
+      // Kept TrueType data come with the hinting steps; until then every
+      // glyph is converted from its outline.
+      copy->DropTTData();
+      copy->ToTrueTypeCurves();
+      // Visual hinting programs name points by number and would keep their
+      // glyphs' directions; without hinting they are not compiled.
+      if (copy->count > 0 && !copy->IsOutlineClockwise(0))
+        GLYPH::FixContourDirections(copy.get(), 1);
+      if ((flags & TTE_SKIP_OPEN) && copy->HasOpenContour()) copy->DropTrueType();
+      ConvertGlyph(&w.ttf, copy.get(), font, out);
+    }
+    out->instructions.clear();
+    if (out->error == TTERR_MEMORY) {
+      error = TTEXPORT_WRITE_FAILED;
+      writeError = TTERR_MEMORY;
+    }
+    if (j % 5 == 0 && w.progress && w.progress(1, j) != 0) error = TTEXPORT_CANCELLED;
+  }
+  w.flatList.Clear();
+  w.flatGlyphs.clear();
+}
+
+void TT_EXPORT::SecondPass(WORK& w) {
+  if (error != TTEXPORT_OK) return;
+  glyfTABLE* glyf = w.ttf.Glyf();
+  for (int32 j = 0; j < glyf->GlyphCount(); ++j) {
+    TTGLYPH* g = glyf->Glyph(j);
+    if (!g) continue;
+    g->ComputeBounds();
+    g->leftSideBearing = g->xMin;
+    // Device widths of composites come with the hinting steps.
+    if ((flags & TTE_BITMAPS) && !w.preview && j < outputCount) WriteBitmaps(w, j);
+  }
+}
