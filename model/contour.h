@@ -154,6 +154,10 @@ class CONTOUR {
   bool UpdateNodeAlignment(int m, int n);
   bool CurveToLineIfFlat(int n);
   void CurvesToLinesIfFlat();
+  // Every curve whose first control point lies on the point before it and
+  // whose second lies on its end point, in every master, becomes a line;
+  // the number of curves so replaced.
+  int RetractedCurvesToLines();
   bool RemoveSmallContours(int m, int size);
   CONTOUR* CopyOpenContours() const;
 

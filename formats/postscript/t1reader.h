@@ -1,0 +1,223 @@
+// T1ISTREAM: the reader of Type 1 font programs, PFB (binary segments) and
+// PFA (text, with the eexec part in hexadecimal or binary), single and
+// multiple master.
+//
+// The reader has three layers that share this one object:
+//  - the byte layer and PostScript tokenizer with the readers of values,
+//    Subrs, CharStrings and a custom Encoding (t1reader.cpp);
+//  - the charstring interpreter that turns each CharStrings entry into a
+//    GLYPH (t1interp.cpp);
+//  - the walk over the font's dictionaries that fills a FONT (t1parser.cpp).
+//
+// A reader serves one file once: construct it, call GetFontName or
+// ReadFont, destroy it. The input is hostile: every count, length and
+// index taken from the file is checked, interpretation is bounded in depth
+// and work, and a damaged file ends with an error code, never a crash.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <istream>
+#include <memory>
+
+#include "formats/postscript/t1interp.h"
+#include "model/base.h"
+#include "model/exarray.h"
+#include "model/glyphhints.h"
+
+class FONT;
+class GLYPH;
+
+// The progress callback of the file operations: kind 2 announces the range
+// (argument points to two ints: 0 and the file length), kind 1 the position;
+// a non-zero result cancels.
+using T1PROGRESS = int (*)(int kind, intptr_t argument);
+
+// Error codes of the reader (T1ISTREAM::error). 10 is the normal end.
+enum : int16 {
+  T1_ERR_BOOLEAN = 3,        // a boolean was expected (the stream fails too)
+  T1_END_OF_CHARSTRINGS = 10,  // the CharStrings dictionary is complete
+  T1_ERR_CODE = 12,          // an encoding code at or above the number of code slots
+  T1_ERR_MAP_PAIRS = 14,     // a design map entry that is no (design, normalised) pair
+  T1_ERR_NO_AXES = 15,       // a design map before the design positions
+  // 16 (T1_ERR_BLEND): Blend Private values that are not one per master
+  T1_ERR_BRACKET = 17,       // "[" expected
+  T1_ERR_BAD_FONT = 18,      // a value the font model cannot hold (see ReadFont)
+  T1_ERR_HEX = 22,           // an 8-bit byte inside hexadecimal eexec data
+  T1_ERR_MM_REFUSED = 23,    // multiple-master data while the caller refuses it
+  T1_ERR_DESIGN = 24,        // a design position with a fractional part
+  T1_ERR_CANCELLED = 100,    // the progress callback asked to stop
+};
+
+// Flag of ReadFont: refuse multiple-master fonts.
+constexpr int T1_REFUSE_MM = 1;
+
+class T1ISTREAM {
+ public:
+  static constexpr int kTokenSize = 4096;
+  static constexpr uint16 kEexecKey = 55665;
+  static constexpr uint16 kCharStringKey = 4330;
+  // Charstrings and subroutines of real fonts are a few hundred bytes; the
+  // format's own limit is 65535.
+  static constexpr int32 kMaxCharStringLength = 65535;
+  // Subroutine calls nest a few levels in real fonts.
+  static constexpr int kMaxSubrDepth = 16;
+  // Bytes one glyph may execute, subroutines included; far above any real
+  // glyph, so that a program that calls subroutines in a tree of depth 16
+  // cannot run for hours.
+  static constexpr int32 kMaxGlyphWork = 1 << 20;
+
+  // Opens the file itself (binary, read only, never created); a file that
+  // cannot be opened leaves the reader failed.
+  explicit T1ISTREAM(const char* path);
+  // Reads a stream the caller opened and keeps, from its current position.
+  T1ISTREAM(std::istream* stream, const char* path);
+  ~T1ISTREAM();
+  T1ISTREAM(const T1ISTREAM&) = delete;
+  T1ISTREAM& operator=(const T1ISTREAM&) = delete;
+
+  // True once the end of the data or a read error was met.
+  bool Failed() const { return failed_; }
+  bool IsPFB() const { return pfb_; }
+  int64 Length() const { return length_; }
+
+  // ---- Byte layer ----
+  // The next byte of font data, decrypted when the eexec part is being
+  // read; 0 once the stream has failed.
+  uint8 ReadByte();
+  // n bytes of font data; 0 when they could not all be read.
+  int ReadBlock(uint8* buffer, uint32 n);
+  // In place with the running key.
+  static void Decrypt(uint8* buffer, uint32 n, uint16* key);
+  // One charstring or subroutine, from the charstring key each time.
+  static void DecryptCharString(uint8* buffer, uint32 n);
+
+  // At the eexec keyword: decryption starts with the next byte (PFA: hex or
+  // binary as the first four bytes tell; PFB: with the binary segment).
+  void StartEexec();
+
+  // ---- Tokens and values ----
+  // The next PostScript token into out (kTokenSize bytes); 0 when none.
+  int GetToken(char* out);
+  // Tokens up to one equal to word (case-sensitive) at brace depth 0.
+  int SkipTo(const char* word);
+  // Tokens up to "def" at brace depth 0 or the define procedure at any
+  // depth (both without regard to case).
+  int SkipToDef();
+  // A bracketed array and the token after it.
+  int SkipArray();
+  // The next parenthesised string into out (kTokenSize bytes); PostScript
+  // escapes are interpreted.
+  int ReadString(char* out);
+  int32 ReadInt();
+  double ReadReal();
+  // A possibly nested array: values in reading order (those beyond the
+  // capacity are read and dropped; *total counts them all), dims[k] the
+  // largest number of entries of an array at nesting level k.
+  int ReadIntArray(int32* out, int capacity, int dims[16], int* total = nullptr);
+  int ReadRealArray(double* out, int capacity, int dims[16], int* total = nullptr);
+  // 1 for true, 0 for false; anything else sets error 3 and fails the
+  // stream.
+  int ReadBool();
+
+  // ---- Dictionaries ----
+  int ReadSubrs();
+  int ReadCharStrings(FONT* font);
+  int ReadEncoding(FONT* font);
+  // The font name for the file dialog (FontName or CIDFontName of the
+  // clear-text part).
+  int GetFontName(char* buffer, size_t size);
+  // Reads the whole font into *holder (created when null). 1 on success.
+  int ReadFont(FONT** holder, T1PROGRESS progress, int flags);
+
+  // ---- Charstring interpreter ----
+  // Interprets one decrypted CharStrings entry into a new glyph of `masters`
+  // masters; 1 and *out on success, 0 and null when the program is bad.
+  int InterpretGlyph(const uint8* bytes, uint32 length, int glyphNumber, int masters,
+                     GLYPH** out);
+  // Runs one charstring or subroutine (a negative glyph number writes no
+  // accented-character record).
+  void Interpret(const uint8* bytes, uint32 length, int glyphNumber);
+  // Position of the first subroutine with the number's low 16 bits, 65535
+  // when there is none.
+  int FindSubr(int32 number) const;
+
+  // ---- State (public for the parts of the reader and their tests) ----
+  int16 error = 0;
+  int32 lenIV = 4;
+  uint16 masterCount = 1;
+  char defineName[16] = "ND";
+  int32 paraTypeSeac = 0;
+  uint16 braceDepth = 0;
+  EXARRAY<SUBRENTRY> subrs;
+  EXARRAY<T1SEACRECORD> seacs;
+  EXARRAY<REPLACERECORD> hintList;
+  int32 replacements = 0;
+  T1STACK stack;
+
+ private:
+  void Init(const char* path);
+  int RawByte();
+  bool RawSeek(int64 pos);
+  void EnsureSegment();
+  uint8 HexNibbleByte(bool* ok);
+  bool ReadArray(bool integers, int32* iout, double* dout, int capacity, int dims[16], int* total);
+
+  // Interpreter helpers (t1interp.cpp).
+  void ResetGlyphState(int masters);
+  void AppendNode(uint16 type);
+  void AddHint(int dir, const SHINT* values);
+  void Stem(int dir, int depthPos, int depthWidth);
+  void OtherSubr(int number);
+  T1SEACRECORD* SeacRecord(int glyphNumber);
+  // Per-master operands (depth from the top) into out[i][m].
+  void Operands(int n, int32 (*out)[T1_STACK_MASTERS]);
+  void RunProgram(const uint8* bytes, uint32 length, int glyphNumber, int depth);
+
+  // Parser helpers (t1parser.cpp).
+  struct PARSESTATE;
+  void ReadZones(FONT* font, int keyword, PARSESTATE& st);
+  void ReadDesignPositions(FONT* font, PARSESTATE& st);
+  void ReadDesignMap(FONT* font);
+  void ReadAxisTypes(FONT* font);
+  void CompleteFont(FONT* font, PARSESTATE& st);
+
+  // Input.
+  std::istream* in_ = nullptr;
+  std::unique_ptr<std::ifstream> owned_;
+  bool failed_ = false;
+  bool pfb_ = false;
+  int64 base_ = 0;    // stream position of the font's first byte
+  int64 pos_ = 0;     // position of the next byte, from base_
+  int64 length_ = 0;  // bytes from base_ to the end
+  char path_[256] = {};
+
+  // PFB segments.
+  int64 segmentEnd_ = 0;
+  bool binary_ = false;
+  bool sawEof_ = false;
+
+  // Decryption.
+  bool decrypting_ = false;
+  bool hex_ = false;
+  uint16 r_ = kEexecKey;
+
+  // Tokenizer.
+  bool pushed_ = false;
+  char pushedChar_ = 0;
+  T1PROGRESS progress_ = nullptr;
+
+  // Interpreter state for the glyph being read.
+  GLYPH* glyph_ = nullptr;
+  int masters_ = 1;
+  SPOINT current_[T1_STACK_MASTERS] = {};
+  SPOINT sideBearing_[T1_STACK_MASTERS] = {};
+  SPOINT segment_[3][T1_STACK_MASTERS] = {};
+  bool flex_ = false;
+  bool ended_ = false;  // endchar met
+  int flexCount_ = 0;
+  SPOINT flexPoints_[8][T1_STACK_MASTERS] = {};
+  int32 lastH_ = -1, lastV_ = -1;
+  int32 work_ = 0;
+};
