@@ -444,8 +444,7 @@ int T1ISTREAM::ReadFont(FONT** holder, T1PROGRESS progress, int flags) {
                 break;
               case T1KW_NOTICE:  // the model's copyright text is written as /Notice
                 SetString(&info.copyright, text);
-                // PENDING: year and owner from the text with
-                // FONTINFO::ParseCopyright once the model provides it.
+                info.ParseCopyright();
                 break;
               case T1KW_COPYRIGHT: SetString(&info.notice, text); break;
               case T1KW_VERSION:

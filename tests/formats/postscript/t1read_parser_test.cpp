@@ -131,6 +131,8 @@ TEST_F(T1Parser, FontInformationInBothForms) {
     // /Notice holds the model's copyright text, /Copyright its notice.
     EXPECT_STREQ(i.copyright, "Copyright (c) 1999 Foundry Inc. All rights reserved.");
     EXPECT_STREQ(i.notice, "A second text");
+    EXPECT_EQ(i.year, 1999);
+    EXPECT_STREQ(i.source, "Foundry Inc");
     EXPECT_DOUBLE_EQ(i.italic_angle, -12.5);
     EXPECT_EQ(i.is_fixed_pitch, 1);
     EXPECT_EQ(i.panose[3], 9);
