@@ -74,6 +74,14 @@ class FONTMETRICS : public FONTINFO {
   static int FindAfmKeyword(const char* word);
   static const char* AfmKeyword(int index);
 
+  // AFM files (formats/postscript/afm.cpp). ReadAFM adds what the file
+  // holds to the record and returns 0, or 4 after a read error; WriteAFM
+  // replaces the file and returns 0, or 4 when it could not be written.
+  int ReadAFM(const char* path);
+  int WriteAFM(const char* path, uint32 flags);
+  // The first entry with that name (exact bytes); -1 in *index when none.
+  bool FindGlyphMetrics(const char* name, int32* index) const;
+
  private:
   void FreeGlyphs();
 };

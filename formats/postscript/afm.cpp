@@ -1,0 +1,425 @@
+// Reading and writing AFM files.
+#include "formats/postscript/afm.h"
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <locale>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "model/encoding.h"
+#include "model/strings.h"
+
+namespace {
+
+constexpr int kLineSize = 1024;
+constexpr size_t kWordSize = 255;
+
+// The next blank-separated word; longer words keep their first 255
+// characters.
+bool ReadWord(iafmstream& s, std::string* word) {
+  if (!(s >> *word)) return false;
+  if (word->size() > kWordSize) word->resize(kWordSize);
+  return true;
+}
+
+// Tokens of a metrics line: blanks and semicolons separate them.
+std::vector<std::string> Tokens(const char* line) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (const char* p = line; *p; ++p) {
+    if (*p == ' ' || *p == ';') {
+      if (!cur.empty()) out.push_back(cur), cur.clear();
+    } else {
+      cur += *p;
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+// An integer as C's %i reads it (0x hexadecimal, leading 0 octal), or in
+// decimal; clamped to 32 bits.
+int32 ToInt(const std::string& t, int base) {
+  long long v = std::strtoll(t.c_str(), nullptr, base);
+  return int32(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+}
+
+int16 ToInt16(const std::string& t) { return int16(std::clamp<int32>(ToInt(t, 10), INT16_MIN, INT16_MAX)); }
+
+template <typename T>
+bool ReadNumber(iafmstream& s, T* out) {
+  long long v;
+  if (!(s >> v)) return false;
+  *out = T(std::clamp<long long>(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+  return true;
+}
+
+bool Keyword(const std::string& word, int keyword) {
+  return FONTMETRICS::FindAfmKeyword(word.c_str()) == keyword;
+}
+
+// A text value on one line of the file: line ends and other control
+// characters inside it would break the file.
+std::string OneLine(const char* text) {
+  std::string s = text ? text : "";
+  for (char& c : s)
+    if (uint8(c) < 32) c = ' ';
+  return s;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Input stream
+
+iafmstream::iafmstream(const char* path) {
+  if (path) open(path, std::ios::in | std::ios::binary);
+  imbue(std::locale::classic());
+}
+
+void iafmstream::ReadLine(char* buffer, int size) {
+  if (!buffer || size <= 0) return;
+  buffer[0] = 0;
+  if (fail()) return;
+  int n = 0;
+  while (n < size - 1) {
+    int c = get();
+    if (c == EOF) break;
+    if (c == '\r') {
+      if (peek() == '\n') get();
+      break;
+    }
+    if (c == '\n') break;
+    if (n == 0 && (c <= 32 || c >= 128)) continue;
+    buffer[n++] = char(c);
+  }
+  buffer[n] = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+bool FONTMETRICS::FindGlyphMetrics(const char* name, int32* index) const {
+  if (index) *index = -1;
+  if (!name) return false;
+  for (int32 i = 0; i < glyphs.count; ++i) {
+    const GLYPHMETRICS* g = glyphs.items[i];
+    if (g && g->name && std::strcmp(g->name, name) == 0) {
+      if (index) *index = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+int FONTMETRICS::ReadAFM(const char* path) {
+  iafmstream s(path);
+  if (!s.is_open()) return 0;
+  char line[kLineSize];
+  std::string word;
+  auto restOfLine = [&](char** field) {
+    s.ReadLine(line, kLineSize);
+    SetString(field, line);
+  };
+  // Kerning lines name glyphs; the first entry of each name counts, as
+  // FindGlyphMetrics finds it. A map keeps large files linear.
+  std::unordered_map<std::string, int32> byName;
+  auto indexNames = [&]() {
+    byName.clear();
+    for (int32 i = 0; i < glyphs.count; ++i)
+      if (glyphs.items[i] && glyphs.items[i]->name) byName.emplace(glyphs.items[i]->name, i);
+  };
+
+  while (s.good()) {
+    if (!ReadWord(s, &word)) break;
+    switch (FindAfmKeyword(word.c_str())) {
+      case AFM_COMMENT:
+        if (!ReadWord(s, &word)) break;
+        if (word == "Copyright") {
+          restOfLine(&notice);
+        } else if (word == "UniqueID") {
+          ReadNumber(s, &unique_id);
+        } else {
+          s.ReadLine(line, kLineSize);
+        }
+        break;
+      case AFM_VERSION: restOfLine(&version); break;
+      case AFM_NOTICE: restOfLine(&notice); break;
+      case AFM_FONTBBOX: {
+        double b[4];
+        if (s >> b[0] >> b[1] >> b[2] >> b[3]) {
+          int16* box[4] = {&master.bbox[0], &master.bbox[1], &master.bbox[2], &master.bbox[3]};
+          for (int k = 0; k < 4; ++k) *box[k] = int16(std::clamp<int32>(RoundInt(b[k]), INT16_MIN, INT16_MAX));
+        }
+        break;
+      }
+      case AFM_FONTNAME: restOfLine(&font_name); break;
+      case AFM_FULLNAME:
+        restOfLine(&full_name);
+        SetString(&mac_compatible, full_name);
+        break;
+      case AFM_FAMILYNAME:
+        restOfLine(&family_name);
+        SetString(&menu_name, family_name);
+        SetString(&apple_name, family_name);
+        break;
+      case AFM_WEIGHT:
+        if (ReadWord(s, &word)) SetString(&weight, word.c_str());
+        break;
+      case AFM_ITALICANGLE: {
+        double a;
+        if (s >> a) italic_angle = a;
+        break;
+      }
+      case AFM_ISFIXEDPITCH:
+        if (ReadWord(s, &word)) {
+          is_fixed_pitch = strcasecmp(word.c_str(), "true") == 0 ? 1 : 0;
+          if (is_fixed_pitch) panose[3] = 9;
+        }
+        break;
+      case AFM_UNDERLINEPOSITION: ReadNumber(s, &underline_position); break;
+      case AFM_UNDERLINETHICKNESS: ReadNumber(s, &underline_thickness); break;
+      case AFM_CAPHEIGHT: ReadNumber(s, &master.cap_height); break;
+      case AFM_XHEIGHT: ReadNumber(s, &master.x_height); break;
+      case AFM_DESCENDER: ReadNumber(s, &master.descender); break;
+      case AFM_ASCENDER: ReadNumber(s, &master.ascender); break;
+      case AFM_ENCODINGSCHEME:
+        if (ReadWord(s, &word)) {
+          const int k = FindAfmKeyword(word.c_str());
+          // Both words name Adobe's standard encoding, which is number 2
+          // among the encoding files (number 1 is the program's own
+          // default); written back, the codes stay where they were.
+          if (k == AFM_STANDARDENCODING || k == AFM_ADOBESTANDARDENCODING) {
+            encodingId = 2;
+            ms_charset = 0;
+          } else if (k == AFM_FONTSPECIFIC) {
+            encodingId = 0;
+            ms_charset = 200;
+          }
+        }
+        break;
+      case AFM_STARTCHARMETRICS:
+        s.ReadLine(line, kLineSize);  // the count is not needed
+        while (s.good()) {
+          s.ReadLine(line, kLineSize);
+          if (!line[0]) continue;
+          std::vector<std::string> t = Tokens(line);
+          if (t.empty() || Keyword(t[0], AFM_ENDCHARMETRICS)) break;
+          GLYPHMETRICS* g = new GLYPHMETRICS;
+          int32 code = -1;
+          for (size_t k = 0; k < t.size(); ++k) {
+            const int kw = FindAfmKeyword(t[k].c_str());
+            if (kw == AFM_C && k + 1 < t.size()) {
+              code = ToInt(t[++k], 0);
+            } else if (kw == AFM_WX && k + 1 < t.size()) {
+              g->width = ToInt(t[++k], 10);
+            } else if (kw == AFM_N && k + 1 < t.size()) {
+              SetString(&g->name, t[++k].c_str());
+            } else if (kw == AFM_B && k + 4 < t.size()) {
+              g->bbox.xmin = ToInt16(t[k + 1]);
+              g->bbox.ymin = ToInt16(t[k + 2]);
+              g->bbox.xmax = ToInt16(t[k + 3]);
+              g->bbox.ymax = ToInt16(t[k + 4]);
+              k += 4;
+            }
+          }
+          glyphs.Append(&g, 1);
+          if (code >= 0 && code < encodingSize && code < encoding.Count() && g->name)
+            SetString(&encoding.slots.items[code], g->name);
+        }
+        break;
+      case AFM_STARTKERNPAIRS:
+        s.ReadLine(line, kLineSize);
+        indexNames();
+        while (s.good()) {
+          s.ReadLine(line, kLineSize);
+          if (!line[0]) continue;
+          std::vector<std::string> t = Tokens(line);
+          if (t.empty() || !Keyword(t[0], AFM_KPX)) break;
+          if (t.size() < 4) continue;
+          auto left = byName.find(t[1]);
+          auto right = byName.find(t[2]);
+          if (left == byName.end() || right == byName.end()) continue;
+          glyphs.items[left->second]->SetKernPair(right->second, ToInt(t[3], 0));
+        }
+        break;
+      default:  // known or not, the rest of the line goes
+        s.ReadLine(line, kLineSize);
+        break;
+    }
+  }
+  return s.bad() ? 4 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+int FONTMETRICS::WriteAFM(const char* path, uint32 flags) {
+  if (!path) return 4;
+  std::string out;
+  auto line = [&](const std::string& text) {
+    out += text;
+    out += "\r\n";
+  };
+  auto kw = [](int k) { return std::string(AfmKeyword(k)); };
+  auto num = [](int64 v) { return std::to_string(v); };
+
+  line(kw(AFM_STARTFONTMETRICS) + " 2.0");
+  if (notice) line(kw(AFM_COMMENT) + " " + kw(AFM_COPYRIGHT) + " " + OneLine(notice));
+  if (unique_id > 0) line(kw(AFM_COMMENT) + " " + kw(AFM_UNIQUEID) + " " + num(unique_id));
+  {
+    std::string p = kw(AFM_COMMENT) + " " + kw(AFM_PANOSE);
+    for (uint8 b : panose) p += " " + num(b);
+    line(p);
+  }
+  if (full_name) line(kw(AFM_FULLNAME) + " " + OneLine(full_name));
+  if (font_name) line(kw(AFM_FONTNAME) + " " + OneLine(font_name));
+  if (const char* family = family_name ? family_name : pref_family_name)
+    line(kw(AFM_FAMILYNAME) + " " + OneLine(family));
+  if (weight) line(kw(AFM_WEIGHT) + " " + OneLine(weight));
+  // The model's copyright text is the AFM notice.
+  if (copyright) line(kw(AFM_NOTICE) + " " + OneLine(copyright));
+  if (version) line(kw(AFM_VERSION) + " " + OneLine(version));
+  line(kw(AFM_ISFIXEDPITCH) + " " + (is_fixed_pitch ? "true" : "false"));
+  {
+    char angle[64];
+    auto r = std::to_chars(angle, angle + sizeof angle - 1, italic_angle, std::chars_format::fixed, 2);
+    *r.ptr = 0;
+    line(kw(AFM_ITALICANGLE) + " " + angle);
+  }
+  line(kw(AFM_FONTBBOX) + " " + num(master.bbox[0]) + " " + num(master.bbox[1]) + " " +
+       num(master.bbox[2]) + " " + num(master.bbox[3]));
+  line(kw(AFM_ASCENDER) + " " + num(master.ascender));
+  line(kw(AFM_DESCENDER) + " " + num(master.descender));
+  line(kw(AFM_XHEIGHT) + " " + num(master.x_height));
+  line(kw(AFM_CAPHEIGHT) + " " + num(master.cap_height));
+  line(kw(AFM_UNDERLINEPOSITION) + " " + num(underline_position));
+  line(kw(AFM_UNDERLINETHICKNESS) + " " + num(underline_thickness));
+  if (stem_snap_h_num > 0) line("StdHW " + num(master.stem_snap_h[0]));
+  if (stem_snap_v_num > 0) line("StdVW " + num(master.stem_snap_v[0]));
+
+  // Encoding scheme and the encoding that gives the codes.
+  bool standard = encodingId == 1 || encodingId == 2;
+  switch (flags & 3) {
+    case 1: standard = true; break;
+    case 2: break;
+    default: standard = false; break;
+  }
+  if (ms_charset != 0) standard = false;
+  line(kw(AFM_ENCODINGSCHEME) + " " +
+       (standard ? kw(AFM_ADOBESTANDARDENCODING)
+                 : ms_charset == 204 ? std::string("AdobeStandardCyrillic") : kw(AFM_FONTSPECIFIC)));
+  ENCODING loaded;
+  const ENCODING* working = &encoding;
+  if (encodingId != 0 && ms_charset == 0) {
+    const int32 number = standard && encodingId != 2 ? 1 : encodingId;
+    if (!ENCODINGLIST::LoadByNumber(&loaded, number, false)) ENCODINGLIST::LoadByNumber(&loaded, 1, true);
+    working = &loaded;
+  }
+
+  const int32 n = glyphs.count;
+  auto nameOf = [&](int32 i) -> const char* {
+    const GLYPHMETRICS* g = i >= 0 && i < n ? glyphs.items[i] : nullptr;
+    return g && g->name ? g->name : ".notdef";
+  };
+  std::unordered_map<std::string, int32> firstByName;
+  for (int32 i = 0; i < n; ++i)
+    if (glyphs.items[i] && glyphs.items[i]->name) firstByName.emplace(glyphs.items[i]->name, i);
+  auto find = [&](const char* name) {
+    auto it = name ? firstByName.find(name) : firstByName.end();
+    return it == firstByName.end() ? -1 : it->second;
+  };
+  std::vector<int32> byCode(256, -1);
+  std::vector<char> marked(size_t(n), 0);
+  for (int32 code = 0; code < 256; ++code) {
+    int32 i = find(working->GetName(code));
+    if (i >= 0) byCode[size_t(code)] = i, marked[size_t(i)] = 1;
+  }
+  for (int32 i = 0; i < n; ++i) {
+    if (marked[size_t(i)] || !glyphs.items[i] || !glyphs.items[i]->name) continue;
+    int32 code = -1;
+    if (working->FindName(glyphs.items[i]->name, &code) && code >= 0 && code < 256) {
+      byCode[size_t(code)] = i;
+      marked[size_t(i)] = 1;
+    }
+  }
+
+  // Unencoded entries: the record's own encoding order first, then names.
+  std::vector<int32> codeInOwn(size_t(n), -1);
+  for (int32 i = 0; i < n; ++i) {
+    const char* name = glyphs.items[i] ? glyphs.items[i]->name : nullptr;
+    int32 code = -1;
+    if (name && encoding.FindName(name, &code)) codeInOwn[size_t(i)] = code;
+  }
+  std::vector<int32> order(static_cast<size_t>(n));
+  for (int32 i = 0; i < n; ++i) order[size_t(i)] = i;
+  auto last = [&](int32 i) { return std::strcmp(nameOf(i), ".notdef") == 0; };
+  std::stable_sort(order.begin(), order.end(), [&](int32 a, int32 b) {
+    const bool la = last(a), lb = last(b);
+    if (la || lb) return !la && lb;
+    const int32 ca = codeInOwn[size_t(a)], cb = codeInOwn[size_t(b)];
+    if ((ca >= 0) != (cb >= 0)) return ca >= 0;
+    if (ca >= 0) return ca < cb;
+    return std::strcmp(nameOf(a), nameOf(b)) < 0;
+  });
+
+  auto charLine = [&](int32 i, const std::string& code) {
+    const GLYPHMETRICS* g = glyphs.items[i];
+    return kw(AFM_C) + " " + code + " ; " + kw(AFM_WX) + " " + num(g->width) + " ; " + kw(AFM_N) +
+           " " + nameOf(i) + " ; " + kw(AFM_B) + " " + num(g->bbox.xmin) + " " + num(g->bbox.ymin) +
+           " " + num(g->bbox.xmax) + " " + num(g->bbox.ymax) + " ;";
+  };
+  std::vector<std::string> chars;
+  for (int32 code = 0; code < 256; ++code) {
+    int32 i = byCode[size_t(code)];
+    if (i >= 0 && marked[size_t(i)] && !last(i)) chars.push_back(charLine(i, num(code)));
+  }
+  for (int32 i : order)
+    if (!marked[size_t(i)] && glyphs.items[i] && !last(i)) chars.push_back(charLine(i, "-1"));
+  line(kw(AFM_STARTCHARMETRICS) + " " + num(int64(chars.size())));
+  for (const std::string& c : chars) line(c);
+  line(kw(AFM_ENDCHARMETRICS));
+
+  std::string kern;
+  int64 pairs = 0;
+  for (int32 i : order) {
+    const GLYPHMETRICS* g = glyphs.items[i];
+    if (!g || last(i) || g->kerning.count == 0) continue;
+    for (int32 k = 0; k < g->kerning.count; ++k) {
+      const METRICSKERNPAIR& p = g->kerning.items[k];
+      if (p.value == 0 || p.glyph < 0 || p.glyph >= n) continue;
+      kern += kw(AFM_KPX) + " " + nameOf(i) + " " + nameOf(p.glyph) + " " + num(p.value) + "\r\n";
+      ++pairs;
+    }
+    kern += "\r\n";
+  }
+  if (pairs > 0) {
+    line(kw(AFM_STARTKERNDATA));
+    line(kw(AFM_STARTKERNPAIRS) + " " + num(pairs));
+    out += kern;
+    line(kw(AFM_ENDKERNPAIRS));
+    line(kw(AFM_ENDKERNDATA));
+  }
+  line(kw(AFM_ENDFONTMETRICS));
+
+  // The old file stays until the new one is complete.
+  std::string temp = std::string(path) + ".~afm";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) return 4;
+  bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok || std::rename(temp.c_str(), path) != 0) {
+    std::remove(temp.c_str());
+    return 4;
+  }
+  return 0;
+}
