@@ -200,7 +200,6 @@ void T1ISTREAM::EnsureSegment() {
     int type = RawByte();
     if (failed_) return;
     if (marker != 0x80 || (type != 1 && type != 2)) {
-      sawEof_ = marker == 0x80 && type == 3;
       failed_ = true;
       in_->setstate(std::ios::eofbit | std::ios::failbit);
       return;

@@ -196,7 +196,6 @@ class T1ISTREAM {
   // PFB segments.
   int64 segmentEnd_ = 0;
   bool binary_ = false;
-  bool sawEof_ = false;
 
   // Decryption.
   bool decrypting_ = false;

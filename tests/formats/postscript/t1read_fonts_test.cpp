@@ -336,3 +336,50 @@ INSTANTIATE_TEST_SUITE_P(Fonts, URWType1, ::testing::ValuesIn(AllFonts()),
                          });
 
 TEST(URWType1Fonts, AllThirtyFiveInBothForms) { EXPECT_EQ(AllFonts().size(), 70u); }
+
+// The two URW fonts with encodings of their own, against fontTools' reading
+// of the Encoding array; the others name the standard encoding.
+TEST(URWType1Encodings, CustomAndStandard) {
+  ENCODINGLIST::Scan(std::string(KORVANE_SOURCE_DIR) + "/data");
+  const char kEncoding[] = R"PY(
+import sys
+from fontTools.t1Lib import T1Font
+f = T1Font(sys.argv[1]); f.parse()
+e = f.font['Encoding']
+if b'/Encoding StandardEncoding def' in open(sys.argv[1], 'rb').read():
+    from fontTools.encodings.StandardEncoding import StandardEncoding
+    assert list(e) == list(StandardEncoding)
+    print('StandardEncoding')
+else:
+    print(' '.join(e))
+)PY";
+  for (const std::string& file : AllFonts()) {
+    FONT* read = nullptr;
+    {
+      T1ISTREAM r(file.c_str());
+      ASSERT_EQ(r.ReadFont(&read, nullptr, 0), 1) << file;
+    }
+    std::unique_ptr<FONT> font(read);
+    oracle::RESULT o = oracle::Python(kEncoding, {file});
+    ASSERT_EQ(o.status, 0);
+    std::istringstream words(o.out);
+    std::vector<std::string> names;
+    std::string w;
+    while (words >> w) names.push_back(w);
+    if (names.size() == 1) {
+      EXPECT_EQ(names[0], "StandardEncoding") << file;
+      EXPECT_EQ(font->encodingNumber, 1) << file;
+      continue;
+    }
+    ASSERT_EQ(names.size(), 256u) << file;
+    EXPECT_EQ(font->encodingNumber, 0) << file;
+    ASSERT_TRUE(font->encoding && font->ownEncoding) << file;
+    for (int code = 0; code < 256; ++code) {
+      const char* got = font->encoding->GetName(code);
+      char placeholder[16];
+      std::snprintf(placeholder, sizeof placeholder, "_%04d", code);
+      const std::string want = names[size_t(code)] == ".notdef" ? placeholder : names[size_t(code)];
+      EXPECT_STREQ(got, want.c_str()) << file << " code " << code;
+    }
+  }
+}
