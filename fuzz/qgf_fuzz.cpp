@@ -50,10 +50,15 @@ void ReadOnce(const std::string& path, int options, bool writeBack) {
   delete second;
 }
 
+const std::string& InputPath() {
+  static const std::string path = ScratchPath(".qgf");
+  return path;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = ScratchPath(".qgf");
+  const std::string& path = InputPath();
   if (!WriteFile(path, data, size)) return 0;
   {
     OPENSTREAM in(path.c_str());
@@ -63,5 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadOnce(path, 0, true);
   // The list's swap files are read with the completion steps left out.
   ReadOnce(path, qgf::kReadSwapFile, false);
+  // libFuzzer ends without running exit handlers: leave nothing behind.
+  std::remove(path.c_str());
   return 0;
 }
