@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "model/encoding.h"
+#include "model/strings.h"
 
 namespace {
 
@@ -19,27 +20,6 @@ const uint16 kBuiltin[kBuiltinEncodingTables][CODEPAGE::kTableWords] = {
 const char kCodepageHeader[] = "%%KORVANE CODEPAGE: ";
 const char kRangesHeader[] = "%%KORVANE UNICODE RANGES";
 constexpr size_t kLineLimit = 254;
-
-// One text line; see ReadLine in encoding.cpp. Overlong lines are cut to
-// the limit and reported.
-bool ReadLine(std::FILE* f, std::string* line, size_t limit, bool* overlong) {
-  line->clear();
-  *overlong = false;
-  int c;
-  bool any = false;
-  while ((c = std::fgetc(f)) != EOF) {
-    any = true;
-    if (c == '\n') break;
-    if (line->size() <= limit) line->push_back(char(c));
-    else *overlong = true;
-  }
-  if (!line->empty() && line->back() == '\r') line->pop_back();
-  if (line->size() > limit) {
-    line->resize(limit);
-    *overlong = true;
-  }
-  return any;
-}
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -147,7 +127,7 @@ bool CODEPAGE::Read(const char* path) {
   std::string line;
   bool overlong;
   const size_t prefix = sizeof kCodepageHeader - 1;
-  if (!ReadLine(f, &line, kLineLimit, &overlong) || line.compare(0, prefix, kCodepageHeader) != 0 ||
+  if (!ReadTextLine(f, &line, kLineLimit, &overlong) || line.compare(0, prefix, kCodepageHeader) != 0 ||
       line.find(';', prefix) == std::string::npos) {
     std::fclose(f);
     return false;
@@ -161,7 +141,7 @@ bool CODEPAGE::Read(const char* path) {
   // The page of each high byte, so that a large double-byte file is read in
   // linear time.
   uint16* pageOf[256] = {};
-  while (ReadLine(f, &line, kLineLimit, &overlong)) {
+  while (ReadTextLine(f, &line, kLineLimit, &overlong)) {
     if (overlong || line.empty() || line[0] == '%' || line[0] == '#') continue;
     const char* s = line.c_str();
     long long code, value;
@@ -243,12 +223,12 @@ bool LoadUnicodeRanges(const std::string& path) {
   if (!f) return false;
   std::string line;
   bool overlong;
-  if (!ReadLine(f, &line, kLineLimit, &overlong) ||
+  if (!ReadTextLine(f, &line, kLineLimit, &overlong) ||
       line.compare(0, sizeof kRangesHeader - 1, kRangesHeader) != 0) {
     std::fclose(f);
     return false;
   }
-  while (ReadLine(f, &line, kLineLimit, &overlong)) {
+  while (ReadTextLine(f, &line, kLineLimit, &overlong)) {
     if (overlong || line.empty() || line[0] == '%') continue;
     // Fields as strtok finds them: runs of commas separate them.
     std::vector<std::string> fields;

@@ -24,28 +24,6 @@ constexpr size_t kHeaderLineLimit = 254;  // catalogue: first line
 constexpr size_t kFirstLineLimit = 512;   // Load: first line, ignored
 constexpr size_t kLineLimit = 511;
 
-// Reads one text line; a carriage return before the line feed is dropped.
-// Characters past the limit are read and dropped, and the line is reported
-// overlong.
-bool ReadLine(std::FILE* f, std::string* line, size_t limit, bool* overlong) {
-  line->clear();
-  *overlong = false;
-  int c;
-  bool any = false;
-  while ((c = std::fgetc(f)) != EOF) {
-    any = true;
-    if (c == '\n') break;
-    if (line->size() <= limit) line->push_back(char(c));
-    else *overlong = true;
-  }
-  if (!line->empty() && line->back() == '\r') line->pop_back();
-  if (line->size() > limit) {
-    line->resize(limit);
-    *overlong = true;
-  }
-  return any;
-}
-
 // Bytes up to 32 compared as signed chars: blanks, control characters and
 // every byte from 0x80 up.
 bool IsSkippable(char c) { return static_cast<signed char>(c) <= 32; }
@@ -155,9 +133,9 @@ bool ENCODING::Load(const char* path) {
 
     std::string line;
     bool overlong;
-    ReadLine(f, &line, kFirstLineLimit, &overlong);  // the header, not checked
+    ReadTextLine(f, &line, kFirstLineLimit, &overlong);  // the header, not checked
     long long running = 0;
-    while (ReadLine(f, &line, kLineLimit, &overlong)) {
+    while (ReadTextLine(f, &line, kLineLimit, &overlong)) {
       if (overlong || line.empty() || line[0] == '%') continue;
       size_t p = 0;
       while (p < line.size() && IsSkippable(line[p])) ++p;
@@ -283,7 +261,7 @@ bool ENCODINGLIST::AddFile(const char* path) {
   if (!f) return false;
   std::string line;
   bool overlong;
-  bool any = ReadLine(f, &line, kHeaderLineLimit, &overlong);
+  bool any = ReadTextLine(f, &line, kHeaderLineLimit, &overlong);
   std::fclose(f);
   const size_t prefix = sizeof kHeader - 1;
   if (!any || line.compare(0, prefix, kHeader) != 0) return false;

@@ -31,26 +31,6 @@ std::string StandardNameOf(int32 u) {
   return buffer;
 }
 
-int32 ValueOfUniName(const char* name) {
-  if (!name) return -1;
-  const char* digits = nullptr;
-  size_t n = std::strlen(name);
-  if (n == 7 && std::strncmp(name, "uni", 3) == 0) digits = name + 3;
-  else if (n == 5 && name[0] == 'u') digits = name + 1;
-  if (!digits) return -1;
-  int32 v = 0;
-  for (int i = 0; i < 4; ++i) {
-    char c = digits[i];
-    int d = c >= '0' && c <= '9'   ? c - '0'
-            : c >= 'a' && c <= 'f' ? c - 'a' + 10
-            : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                   : -1;
-    if (d < 0) return -1;
-    v = v * 16 + d;
-  }
-  return v;
-}
-
 // The glyph names of a class text (after the colon), in order.
 std::vector<std::string> ClassMembers(const char* text) {
   std::vector<std::string> out;

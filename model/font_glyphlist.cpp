@@ -244,28 +244,6 @@ bool FONT::FindGlyphByUnicode(int32 u, int32* index) const {
 
 namespace {
 
-// The value of a name "uniXXXX" or "uXXXX" (four hexadecimal digits); -1.
-int32 ValueOfUniName(const char* name) {
-  if (!name) return -1;
-  const char* digits = nullptr;
-  if (std::strncmp(name, "uni", 3) == 0 && std::strlen(name) == 7)
-    digits = name + 3;
-  else if (name[0] == 'u' && std::strlen(name) == 5)
-    digits = name + 1;
-  if (!digits) return -1;
-  int32 v = 0;
-  for (int i = 0; i < 4; ++i) {
-    char c = digits[i];
-    int d = c >= '0' && c <= '9'   ? c - '0'
-            : c >= 'a' && c <= 'f' ? c - 'a' + 10
-            : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                   : -1;
-    if (d < 0) return -1;
-    v = v * 16 + d;
-  }
-  return v;
-}
-
 // The name table entries of a name, in table order.
 std::vector<int32> NameTableEntriesOf(const char* name) {
   std::vector<int32> out;

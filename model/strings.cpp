@@ -82,3 +82,42 @@ int EndsInOpenToken(const char* text) {
   while (i > 0 && text[i - 1] == c) --i, ++run;
   return run % 2 == 1 ? 1 : 0;
 }
+
+bool ReadTextLine(std::FILE* f, std::string* line, size_t limit, bool* overlong) {
+  line->clear();
+  *overlong = false;
+  int c;
+  bool any = false;
+  while ((c = std::fgetc(f)) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    if (line->size() <= limit) line->push_back(char(c));
+    else *overlong = true;
+  }
+  if (!line->empty() && line->back() == '\r') line->pop_back();
+  if (line->size() > limit) {
+    line->resize(limit);
+    *overlong = true;
+  }
+  return any;
+}
+
+int32 ValueOfUniName(const char* name) {
+  if (!name) return -1;
+  const char* digits = nullptr;
+  const size_t n = std::strlen(name);
+  if (n == 7 && std::strncmp(name, "uni", 3) == 0) digits = name + 3;
+  else if (n == 5 && name[0] == 'u') digits = name + 1;
+  if (!digits) return -1;
+  int32 v = 0;
+  for (int i = 0; i < 4; ++i) {
+    const char c = digits[i];
+    const int d = c >= '0' && c <= '9'   ? c - '0'
+                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                         : -1;
+    if (d < 0) return -1;
+    v = v * 16 + d;
+  }
+  return v;
+}

@@ -5,7 +5,10 @@
 // never ends in a control character; a text that trims to nothing is null.
 #pragma once
 
+#include <cstdio>
 #include <string>
+
+#include "model/base.h"
 
 // A new copy of text without its trailing control characters (codes below
 // 32; 128..255 count as printable), or null when nothing is left.
@@ -28,3 +31,12 @@ void StripBlanks(std::string& text);
 // 1 when typed glyph text ends inside a /glyphname or \hex token, so that a
 // blank must come before a plain character is appended.
 int EndsInOpenToken(const char* text);
+
+// Reads one text line of at most limit characters; a carriage return before
+// the line feed is dropped. Characters past the limit are read and dropped
+// and the line is reported overlong. False at the end of the file.
+bool ReadTextLine(std::FILE* f, std::string* line, size_t limit, bool* overlong);
+
+// The value of a glyph name "uniXXXX" or "uXXXX" (four hexadecimal digits),
+// else -1.
+int32 ValueOfUniName(const char* name);

@@ -364,11 +364,6 @@ void Replace(GLYPH* g, CONTOUR* converted) {
   g->UpdateAlignment(0);
 }
 
-int ViewMaster(const VIEWXFORM* view, int masters) {
-  const int m = view ? view->master : 0;
-  return m >= 0 && m < masters ? m : 0;
-}
-
 }  // namespace
 
 int GLYPH::ToType1Curves() {

@@ -1,12 +1,29 @@
-// 'hmtx': per-glyph values kept in the glyphs of the 'glyf' table.
+// 'hmtx' and 'vmtx': per-glyph values kept in the glyphs of the 'glyf' table.
 #pragma once
 
 #include "formats/truetype/ttf_object.h"
 
-class hmtxTABLE : public TTF_TABLE {
+class glyfTABLE;
+class TTGLYPH;
+
+// The common form of both tables: one (advance, side bearing) pair for each
+// of the first longCount glyphs, then side bearings alone, the last advance
+// repeating.
+class METRICS_TABLE : public TTF_TABLE {
+ public:
+  using TTF_TABLE::TTF_TABLE;
+  METRICS_TABLE(const METRICS_TABLE&) = default;
+
+ protected:
+  int32 ReadPairs(glyfTABLE* glyf, int32 longCount, uint16 TTGLYPH::*advance, int16 TTGLYPH::*side);
+  int32 WritePairs(const glyfTABLE* glyf, int32 longCount, uint16 TTGLYPH::*advance,
+                   int16 TTGLYPH::*side);
+};
+
+class hmtxTABLE : public METRICS_TABLE {
  public:
   explicit hmtxTABLE(TTObject* font, uint32 length = 0, uint32 checksum = 0, uint32 offset = 0)
-      : TTF_TABLE("hmtx", font, length, checksum, offset) {}
+      : METRICS_TABLE("hmtx", font, length, checksum, offset) {}
   hmtxTABLE(const hmtxTABLE&) = default;
   const char* TypeName() const override { return "type_hmtxTABLE"; }
   TTObject* Clone() const override { return new hmtxTABLE(*this); }

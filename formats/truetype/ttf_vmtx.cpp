@@ -19,21 +19,7 @@ int32 vmtxTABLE::Read() {
   vheaTABLE* vhea;
   // Without glyph objects or a vertical header the table travels as raw bytes.
   if (!MetricsHome(Font(), glyf, vhea)) return TTF_TABLE::Read();
-  if (!PrepareRead()) return error;
-  std::vector<uint8> buf;
-  if (!ReadTableData(buf)) return error;
-  BinReader r(buf.data(), buf.size());
-  uint16 advance = 0;
-  for (int32 i = 0; i < glyf->GlyphCount(); ++i) {
-    TTGLYPH* g = glyf->Glyph(i);
-    if (i < vhea->numOfLongVerMetrics) advance = r.U16BE();
-    const int16 tsb = r.I16BE();
-    if (!r.ok()) return error = TTERR_SHORT;
-    if (!g) continue;
-    g->advanceHeight = advance;
-    g->topSideBearing = tsb;
-  }
-  return error;
+  return ReadPairs(glyf, vhea->numOfLongVerMetrics, &TTGLYPH::advanceHeight, &TTGLYPH::topSideBearing);
 }
 
 int32 vmtxTABLE::Write() {
@@ -42,12 +28,5 @@ int32 vmtxTABLE::Write() {
   if (!MetricsHome(Font(), glyf, vhea)) return TTF_TABLE::Write();
   if (!PrepareWrite()) return error;
   vhea->ComputeMetrics();
-  BinWriter w;
-  for (int32 i = 0; i < glyf->GlyphCount(); ++i) {
-    const TTGLYPH* g = glyf->Glyph(i);
-    if (i < vhea->numOfLongVerMetrics) w.U16BE(g ? g->advanceHeight : 0);
-    w.I16BE(g ? g->topSideBearing : 0);
-  }
-  if (!WriteBlock(w) && !error) error = TTERR_SHORT;
-  return error;
+  return WritePairs(glyf, vhea->numOfLongVerMetrics, &TTGLYPH::advanceHeight, &TTGLYPH::topSideBearing);
 }

@@ -1,12 +1,12 @@
 // 'vmtx': per-glyph values kept in the glyphs of the 'glyf' table.
 #pragma once
 
-#include "formats/truetype/ttf_object.h"
+#include "formats/truetype/ttf_hmtx.h"
 
-class vmtxTABLE : public TTF_TABLE {
+class vmtxTABLE : public METRICS_TABLE {
  public:
   explicit vmtxTABLE(TTObject* font, uint32 length = 0, uint32 checksum = 0, uint32 offset = 0)
-      : TTF_TABLE("vmtx", font, length, checksum, offset) {}
+      : METRICS_TABLE("vmtx", font, length, checksum, offset) {}
   vmtxTABLE(const vmtxTABLE&) = default;
   const char* TypeName() const override { return "type_vmtxTABLE"; }
   TTObject* Clone() const override { return new vmtxTABLE(*this); }
