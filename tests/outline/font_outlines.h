@@ -16,8 +16,11 @@
 
 #include "model/contour.h"
 #include "tests/outline/outline_build.h"
+#include "tests/support/fontcheck.h"
 
 namespace font_outlines {
+
+using fontcheck::FontsIn;
 
 // Tolerances (font units) of the curve conversions, measured by the check
 // script's sampling: cubic to quadratic over every glyph of URW base35
@@ -181,14 +184,6 @@ class CHECK_FILE {
   std::string path_;
   std::ofstream out_;
 };
-
-inline std::vector<std::string> FontsIn(const std::string& dir, const std::string& ext) {
-  std::vector<std::string> out;
-  for (auto& e : std::filesystem::directory_iterator(dir))
-    if (e.path().extension() == ext) out.push_back(e.path().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 // Prints the summary and checks the worst distance and the pairing.
 inline void ReportAndCheck(const std::map<std::string, std::string>& kv, const std::string& text,

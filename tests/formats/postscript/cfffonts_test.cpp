@@ -18,6 +18,12 @@
 #include "model/binio.h"
 #include "model/glyph.h"
 #include "oracle_run.h"
+#include "support/fontcheck.h"
+
+using fontcheck::FirstDifference;
+using fontcheck::FontsIn;
+using fontcheck::TxGlyphs;
+using fontcheck::TXGLYPH;
 
 namespace {
 
@@ -25,15 +31,6 @@ const char* const kUrwDir = "/usr/share/fonts/opentype/urw-base35/";
 const char* const kLibertineDir = "/usr/share/fonts/opentype/linux-libertine/";
 const char* const kNotoCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 const char* const kTx = "/usr/libexec/afdko/tx";
-
-std::vector<std::string> FontsIn(const std::string& dir) {
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
-    if (e.path().extension() == ".otf") out.push_back(e.path().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 // Finds the 'CFF ' table of font `number` of an OpenType file or collection.
 bool FindCffTable(const std::string& file, int number, size_t* offset, size_t* length) {
@@ -194,18 +191,6 @@ std::map<int, std::string> OracleBlocks(const std::string& text) {
   return blocks;
 }
 
-std::string FirstDifference(const std::string& a, const std::string& b) {
-  std::istringstream x(a), y(b);
-  std::string l1, l2;
-  for (int line = 1;; line++) {
-    bool e1 = !std::getline(x, l1), e2 = !std::getline(y, l2);
-    if (e1 && e2) return "";
-    if (e1 || e2 || l1 != l2)
-      return "line " + std::to_string(line) + ": ours '" + (e1 ? "<end>" : l1) + "' oracle '" +
-             (e2 ? "<end>" : l2) + "'";
-  }
-}
-
 // Compares all (step 1) or some glyphs of a font with fontTools. Returns the
 // number of glyphs compared.
 int CompareWithFontTools(const std::string& path, int number, int step) {
@@ -233,38 +218,6 @@ int CompareWithFontTools(const std::string& path, int number, int step) {
 }
 
 // ---- tx ----
-
-struct TXGLYPH {
-  std::string name;
-  std::vector<std::string> lines;  // without the header and the final "endchar}"
-};
-
-// tx's glyphs by glyph index (the tag of "glyph[tag]").
-std::map<int, TXGLYPH> TxGlyphs(const std::string& text) {
-  std::map<int, TXGLYPH> out;
-  std::istringstream in(text);
-  std::string line;
-  TXGLYPH* current = nullptr;
-  while (std::getline(in, line)) {
-    if (line.rfind("glyph[", 0) == 0) {
-      size_t brace = line.find('{');
-      size_t comma = line.find(',', brace);
-      current = &out[std::atoi(line.c_str() + 6)];
-      current->name = line.substr(brace + 1, comma - brace - 1);
-      continue;
-    }
-    if (!current) continue;
-    size_t a = line.find_first_not_of(' ');
-    if (a == std::string::npos) continue;
-    std::string l = line.substr(a);
-    if (l.rfind("endchar", 0) == 0) {
-      current = nullptr;
-      continue;
-    }
-    current->lines.push_back(l);
-  }
-  return out;
-}
 
 // A line of our dump and how far its numbers may lie from tx's when the
 // glyph has fractional operands: each stem edge sums the rounded operands
@@ -392,25 +345,25 @@ void CompareWithTx(const std::string& path) {
 }
 
 TEST(CffFonts, UrwOutlinesNamesAndWidthsMatchFontTools) {
-  std::vector<std::string> fonts = FontsIn(kUrwDir);
+  std::vector<std::string> fonts = FontsIn(kUrwDir, ".otf");
   ASSERT_EQ(35u, fonts.size()) << "the URW base35 OpenType fonts are not installed";
   for (const auto& f : fonts) EXPECT_GT(CompareWithFontTools(f, 0, 1), 100) << f;
 }
 
 TEST(CffFonts, LibertineOutlinesNamesAndWidthsMatchFontTools) {
-  std::vector<std::string> fonts = FontsIn(kLibertineDir);
+  std::vector<std::string> fonts = FontsIn(kLibertineDir, ".otf");
   ASSERT_GE(fonts.size(), 10u) << "the Linux Libertine OpenType fonts are not installed";
   for (const auto& f : fonts) EXPECT_GT(CompareWithFontTools(f, 0, 1), 100) << f;
 }
 
 TEST(CffFonts, UrwStemsAndHintSetsMatchTx) {
-  std::vector<std::string> fonts = FontsIn(kUrwDir);
+  std::vector<std::string> fonts = FontsIn(kUrwDir, ".otf");
   ASSERT_EQ(35u, fonts.size());
   for (const auto& f : fonts) CompareWithTx(f);
 }
 
 TEST(CffFonts, LibertineStemsAndHintSetsMatchTx) {
-  std::vector<std::string> fonts = FontsIn(kLibertineDir);
+  std::vector<std::string> fonts = FontsIn(kLibertineDir, ".otf");
   ASSERT_GE(fonts.size(), 10u);
   for (const auto& f : fonts) CompareWithTx(f);
 }

@@ -26,6 +26,12 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "oracle_run.h"
+#include "support/fontcheck.h"
+
+using fontcheck::FirstDifference;
+using fontcheck::FontsIn;
+using fontcheck::TxGlyphs;
+using fontcheck::TXGLYPH;
 
 namespace {
 
@@ -40,15 +46,6 @@ class CffImportFonts : public ::testing::Test {
     ASSERT_TRUE(ENCODINGLIST::Scan(std::string(KORVANE_SOURCE_DIR) + "/data"));
   }
 };
-
-std::vector<std::string> FontsIn(const std::string& dir) {
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
-    if (e.path().extension() == ".otf") out.push_back(e.path().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 // One font of a file, opened twice: through the OpenType open (font), as
 // the editor opens it, and through the CFF import alone (cffFont), whose
@@ -150,18 +147,6 @@ std::map<int, std::string> OracleBlocks(const std::string& text, bool cid) {
     blocks[current] += line + "\n";
   }
   return blocks;
-}
-
-std::string FirstDifference(const std::string& a, const std::string& b) {
-  std::istringstream x(a), y(b);
-  std::string l1, l2;
-  for (int line = 1;; line++) {
-    bool e1 = !std::getline(x, l1), e2 = !std::getline(y, l2);
-    if (e1 && e2) return "";
-    if (e1 || e2 || l1 != l2)
-      return "line " + std::to_string(line) + ": ours '" + (e1 ? "<end>" : l1) + "' oracle '" +
-             (e2 ? "<end>" : l2) + "'";
-  }
 }
 
 // Compares every step-th glyph with fontTools; returns how many.
@@ -348,37 +333,6 @@ void CompareFontInformation(const OPENED& o, int number) {
 
 // ---- Stems and hint sets against tx ----
 
-struct TXGLYPH {
-  std::string name;
-  std::vector<std::string> lines;  // between the header and "endchar"
-};
-
-std::map<int, TXGLYPH> TxGlyphs(const std::string& text) {
-  std::map<int, TXGLYPH> out;
-  std::istringstream in(text);
-  std::string line;
-  TXGLYPH* current = nullptr;
-  while (std::getline(in, line)) {
-    if (line.rfind("glyph[", 0) == 0) {
-      size_t brace = line.find('{');
-      size_t comma = line.find(',', brace);
-      current = &out[std::atoi(line.c_str() + 6)];
-      current->name = line.substr(brace + 1, comma - brace - 1);
-      continue;
-    }
-    if (!current) continue;
-    size_t a = line.find_first_not_of(' ');
-    if (a == std::string::npos) continue;
-    std::string l = line.substr(a);
-    if (l.rfind("endchar", 0) == 0) {
-      current = nullptr;
-      continue;
-    }
-    current->lines.push_back(l);
-  }
-  return out;
-}
-
 // tx shows each stem as its two edges (ghost stems as one edge), each hint
 // set after "newhints", and the path with the hint set changes in place.
 std::string StemLine(const SHINT& s, int direction) {
@@ -497,7 +451,7 @@ void CompareStemsWithTx(const OPENED& o, int number, int first, int last) {
 // ---- Tests ----
 
 TEST_F(CffImportFonts, UrwFontsMatchFontToolsAndTx) {
-  std::vector<std::string> fonts = FontsIn(kUrwDir);
+  std::vector<std::string> fonts = FontsIn(kUrwDir, ".otf");
   ASSERT_EQ(35u, fonts.size()) << "the URW base35 OpenType fonts are not installed";
   for (const auto& path : fonts) {
     auto o = Open(path, 0);
@@ -511,7 +465,7 @@ TEST_F(CffImportFonts, UrwFontsMatchFontToolsAndTx) {
 }
 
 TEST_F(CffImportFonts, LibertineAndBiolinumMatchFontToolsAndTx) {
-  std::vector<std::string> fonts = FontsIn(kLibertineDir);
+  std::vector<std::string> fonts = FontsIn(kLibertineDir, ".otf");
   ASSERT_GE(fonts.size(), 10u) << "the Linux Libertine OpenType fonts are not installed";
   for (const auto& path : fonts) {
     auto o = Open(path, 0);

@@ -20,20 +20,17 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "oracle_run.h"
+#include "support/fontcheck.h"
+
+using fontcheck::FirstDifference;
+using fontcheck::FontsIn;
+using fontcheck::TxGlyphs;
+using fontcheck::TXGLYPH;
 
 namespace {
 
 const char* const kPfbDir = "/usr/share/fonts/X11/Type1/";
 const char* const kT1Dir = "/usr/share/fonts/type1/urw-base35/";
-
-std::vector<std::string> FontsIn(const std::string& dir, const std::string& ext) {
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
-    if (e.path().extension() == ext) out.push_back(e.path().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 std::vector<std::string> AllFonts() {
   std::vector<std::string> all = FontsIn(kPfbDir, ".pfb");
