@@ -285,6 +285,15 @@ class GLYPH : public CONTOUR {
   // Rebuilds the hint-replacement program from the hints (outline/hintreplace.cpp).
   void AutoReplaceHints();
 
+  // ---- Type 1 autohinting (outline/autohint.cpp) ----
+  // Gives master `master`'s stems and ghost hints to the glyph, with the
+  // master's alignment zones (may be null with a count of 0) and the font's
+  // units per em (1000 without a font); builds the hint-replacement program
+  // when the hints then overlap. Glyphs above 1000 nodes are left alone.
+  // The glyph list is accepted for the callers' sake and not used.
+  void Autohint(int master, const SHINT* zones, int zoneCount, const EXARRAY<GLYPH*>* glyphs,
+                int unitsPerEm);
+
   // ---- Outline editing (model/glyphedit.cpp) ----
   int InsertNodeAt(VIEWXFORM* view, int node, double t, int mode);
   void DeleteNode(VIEWXFORM* view, int node, int part);

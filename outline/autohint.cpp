@@ -1,0 +1,655 @@
+// Type 1 autohinting (see outline/autohint.h).
+#include "outline/autohint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "model/glyph.h"
+#include "model/glyphhints.h"
+#include "model/options.h"
+#include "render/viewxform.h"
+
+namespace {
+
+// The thresholds of the running program, or the defaults where there is no
+// options record (command-line tools, tests).
+const OPTIONS& Options() {
+  static const OPTIONS defaults;
+  return g_options ? *g_options : defaults;
+}
+
+int Sign(int v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+
+int16 Clamp16(int v) { return int16(v < -32768 ? -32768 : (v > 32767 ? 32767 : v)); }
+
+// A hint from edge a to edge b; a negative width is turned round (apart from
+// the ghost widths of horizontal hints).
+SHINT MakeHint(int a, int b, bool horizontal) {
+  int pos = a, width = b - a;
+  const bool ghost = horizontal && (width == kGhostWidth1 || width == kGhostWidth2);
+  if (width < 0 && !ghost) {
+    pos += width;
+    width = -width;
+  }
+  return SHINT{Clamp16(pos), Clamp16(width)};
+}
+
+const SPOINT& EndPoint(const NODE* node, int m, int masters) { return node->Point(0, m, masters); }
+
+// A pair of hints of one direction that are active together and overlap in
+// some master, as GLYPH::HasHintConflicts judges it: indices into that
+// direction's combined list (hints, then links). False when there is none.
+bool FindConflict(const GLYPH* g, int* dir, int* first, int* second) {
+  const GLYPHHINTS* hints = g->hints;
+  if (!hints || !hints->HasHintsOrLinks()) return false;
+  int h = 0, v = 0;
+  hints->CountAll(&h, &v);
+  std::vector<SHINT> all[2] = {std::vector<SHINT>(size_t(h + 1) * kMaxHintMasters),
+                               std::vector<SHINT>(size_t(v + 1) * kMaxHintMasters)};
+  hints->CollectHints(g, all[0].data(), all[1].data(), &h, &v, false);
+  const int counts[2] = {h, v};
+  const int n = std::min<int>(hints->masters, kMaxHintMasters);
+  auto hint = [&](int d, int i) { return all[d].data() + size_t(i) * kMaxHintMasters; };
+  auto overlap = [&](int d, int i, int j) {
+    return GLYPH::HintOverlapsAny(hint(d, i), hint(d, j), 1, n);
+  };
+  const EXARRAY<REPLACERECORD>& program = hints->replace;
+  if (program.count > 0) {
+    std::vector<int> active[2];
+    for (int k = 0; k < program.count; ++k) {
+      const REPLACERECORD r = program.items[k];
+      if (r.kind == REPLACERECORD::kNewSet) {
+        active[0].clear();
+        active[1].clear();
+        continue;
+      }
+      if (r.kind != REPLACERECORD::kHorizontal && r.kind != REPLACERECORD::kVertical) continue;
+      const int d = r.kind - 1;
+      const int index = r.value;
+      if (index < 0 || index >= counts[d]) continue;
+      for (int other : active[d])
+        if (overlap(d, other, index)) {
+          *dir = d + 1;
+          *first = other;
+          *second = index;
+          return true;
+        }
+      active[d].push_back(index);
+    }
+    return false;
+  }
+  for (int d = 0; d < 2; ++d)
+    for (int j = 1; j < counts[d]; ++j)
+      for (int i = 0; i < j; ++i)
+        if (overlap(d, i, j)) {
+          *dir = d + 1;
+          *first = i;
+          *second = j;
+          return true;
+        }
+  return false;
+}
+
+// Whether some node's end point lies on an edge of hint i of the list in
+// master 0.
+bool AnyNodeOnHint(const GLYPH* g, int dir, int i) {
+  const EXARRAY<SHINT>* list = g->hints->Hints(dir);
+  const SHINT& h = list->items[size_t(i) * list->width];
+  const NODE* node = nullptr;
+  for (int k = 0; k < g->count; ++k) {
+    node = k == 0 ? g->GetNode(0) : node->Next(g->masters);
+    if (!node || node->PointCount() == 0) continue;
+    const SPOINT& p = node->Point(0, 0, g->masters);
+    const int c = dir == 1 ? p.y : p.x;
+    if (c == h.position || c == h.position + h.width) return true;
+  }
+  return false;
+}
+
+bool IsGhost(const GLYPH* g, int dir, int i) {
+  const EXARRAY<SHINT>* list = g->hints->Hints(dir);
+  const int16 w = list->items[size_t(i) * list->width].width;
+  return dir == 1 && (w == kGhostWidth1 || w == kGhostWidth2);
+}
+
+}  // namespace
+
+PS_AUTOHINTER::PS_AUTOHINTER(GLYPH* glyph, int master, const SHINT* zones, int zoneCount)
+    : glyph_(glyph), hEdges_(1), vEdges_(1), touches_(1) {
+  masterCount_ = glyph ? glyph->masters : 1;
+  master_ = master < masterCount_ - 1 ? master : masterCount_ - 1;
+  if (master_ < 0) master_ = 0;
+  for (SHINT& z : zones_) z = kDefaultHint;
+  if (zones && zoneCount > 0) {
+    zoneCount_ = zoneCount < kMaxZones ? zoneCount : kMaxZones;
+    for (int i = 0; i < zoneCount_; ++i) zones_[i] = zones[i];
+  }
+  bounds_.SetEmpty();
+  if (glyph) {
+    VIEWXFORM view;
+    view.master = master_;
+    view.masterMask = 0;
+    glyph->GetMasterBounds(&view, &bounds_, nullptr, 0, 0);
+  }
+  IRECT cellBox, content;
+  cellBox.xmin = 0;
+  cellBox.ymin = 0;
+  cellBox.xmax = 256;
+  cellBox.ymax = 256;
+  if (bounds_.xmax >= bounds_.xmin && bounds_.ymax >= bounds_.ymin) {
+    content.xmin = bounds_.xmin;
+    content.ymin = bounds_.ymin;
+    content.xmax = bounds_.xmax;
+    content.ymax = bounds_.ymax;
+  } else {
+    content.xmin = content.ymin = content.xmax = content.ymax = 0;
+  }
+  cells_.Fit(cellBox, content, false, 0, false, false, 1.0);
+}
+
+void PS_AUTOHINTER::SetLinkHints(const SHINT* h, int hCount, const SHINT* v, int vCount) {
+  haveLinkHints_ = true;
+  const SHINT* src[2] = {h, v};
+  const int n[2] = {hCount, vCount};
+  for (int d = 0; d < 2; ++d) {
+    linkHints_[d].clear();
+    if (src[d] && n[d] > 0)
+      linkHints_[d].assign(src[d], src[d] + size_t(n[d]) * kMaxHintMasters);
+  }
+}
+
+int PS_AUTOHINTER::Scaled(int value) const {
+  return static_cast<int>(unitsPerEm * 0.001 * value);
+}
+
+int PS_AUTOHINTER::Cell(int v) const { return axisOrigin_ + RoundInt(v * axisScale_); }
+
+void PS_AUTOHINTER::Run() {
+  tolerance_ = unitsPerEm * 6 / 1000;
+  if (!glyph_) return;
+  GLYPHHINTS* hints = glyph_->hints;
+  if (Options().AutohintingRemoveHints && hints &&
+      (hints->hHints->count > 0 || hints->vHints->count > 0 || hints->replace.count > 0)) {
+    hints->hHints->count = 0;
+    hints->vHints->count = 0;
+    hints->ClearReplacement();
+  }
+  if (glyph_->count <= 0) return;
+
+  // The extremes of the glyph count as zones of their own.
+  zones_[zoneCount_++] = SHINT{bounds_.ymin, 1};
+  zones_[zoneCount_++] = SHINT{bounds_.ymax, -1};
+
+  FillWorkingHints();
+  Walk();
+
+  const OPTIONS& o = Options();
+  const int minV = Scaled(o.AutohintingMinVLen), minH = Scaled(o.AutohintingMinHLen);
+  auto filter = [](EXARRAY<HINT_EDGE>* list, int minimum) {
+    int k = 0;
+    for (int i = 0; i < list->count; ++i)
+      if (std::abs(list->items[i].length) >= minimum) list->items[k++] = list->items[i];
+    list->count = k;
+  };
+  filter(&vEdges_, minV);
+  filter(&hEdges_, minH);
+  for (EXARRAY<HINT_EDGE>* list : {&vEdges_, &hEdges_})
+    std::stable_sort(list->items, list->items + list->count,
+                     [](const HINT_EDGE& a, const HINT_EDGE& b) { return a.position < b.position; });
+
+  Pair(&vEdges_, false);
+  Pair(&hEdges_, true);
+  AddGhostHints();
+
+  work_[0].clear();
+  work_[1].clear();
+  if (glyph_->hints) {
+    glyph_->hints->hHints->Compact(true);
+    glyph_->hints->vHints->Compact(true);
+  }
+}
+
+void PS_AUTOHINTER::FillWorkingHints() {
+  const GLYPHHINTS* hints = glyph_->hints;
+  const CONTOUR* outline = glyph_;
+  if (glyph_->swapped && glyph_->mask) outline = glyph_->mask;
+  for (int dir = 1; dir <= 2; ++dir) {
+    std::vector<SHINT>& work = work_[dir - 1];
+    work.clear();
+    const EXARRAY<SHINT>* list = hints ? hints->Hints(dir) : nullptr;
+    const EXARRAY<HLINK>* links = hints ? hints->Links(dir) : nullptr;
+    const int own = list ? list->count : 0;
+    const int linked = haveLinkHints_ ? int(linkHints_[dir - 1].size() / kMaxHintMasters)
+                                      : (links ? links->count : 0);
+    const int64 want = int64(own) + linked + 2 * int64(glyph_->count);
+    workCapacity_[dir - 1] = int(want < kMaxHints ? want : kMaxHints);
+    work.reserve(size_t(workCapacity_[dir - 1]) * kMaxHintMasters);
+    auto room = [&]() { return int(work.size() / kMaxHintMasters) < workCapacity_[dir - 1]; };
+    const int n = hints ? std::min<int>(hints->masters, kMaxHintMasters) : 0;
+    for (int i = 0; i < own && room(); ++i) {
+      SHINT rec[kMaxHintMasters];
+      for (SHINT& s : rec) s = kDefaultHint;
+      for (int m = 0; m < n; ++m) rec[m] = list->items[size_t(i) * list->width + m];
+      work.insert(work.end(), rec, rec + kMaxHintMasters);
+    }
+    if (haveLinkHints_) {
+      const std::vector<SHINT>& given = linkHints_[dir - 1];
+      for (size_t i = 0; i + kMaxHintMasters <= given.size() && room(); i += kMaxHintMasters)
+        work.insert(work.end(), given.begin() + long(i), given.begin() + long(i + kMaxHintMasters));
+    } else {
+      for (int i = 0; links && i < links->count && room(); ++i) {
+        SHINT rec[kMaxHintMasters];
+        for (SHINT& s : rec) s = kDefaultHint;
+        if (outline->masters > kMaxHintMasters || !links->items[i].ToHint(outline, rec, dir))
+          continue;
+        work.insert(work.end(), rec, rec + kMaxHintMasters);
+      }
+    }
+  }
+}
+
+void PS_AUTOHINTER::Walk() {
+  const int M = glyph_->masters;
+  const int m = master_;
+  IPOINT prev, startPoint;
+  int startNode = -1;
+  bool toClose = false, afterOff = false, inOpen = false, started = false;
+  const NODE* node = nullptr;
+  for (int i = 0; i < glyph_->count; ++i) {
+    node = i == 0 ? glyph_->GetNode(0) : node->Next(M);
+    if (!node) break;
+    const int type = node->Type();
+    if (node->PointCount() == 0) continue;
+    const SPOINT& sp = EndPoint(node, m, M);
+    const IPOINT pt(sp.x, sp.y);
+    if (type == nMOVE) {
+      if (toClose) AddSegment(prev, startPoint, startNode, afterOff ? 2 : 0);
+      toClose = false;
+      if (node->header & nOPEN) {
+        // An open contour adds nothing, up to the next move node.
+        inOpen = true;
+        continue;
+      }
+      inOpen = false;
+      startNode = i;
+      startPoint = pt;
+      toClose = true;
+      afterOff = false;
+    } else if (inOpen) {
+      continue;
+    }
+    if (pt.y == bounds_.ymin) {
+      ZONE_TOUCH t{i, zoneCount_ - 2, pt.y};
+      touches_.Append(&t, 1);
+    } else if (pt.y == bounds_.ymax) {
+      ZONE_TOUCH t{i, zoneCount_ - 1, pt.y};
+      touches_.Append(&t, 1);
+    }
+    if (!started) {
+      prev = pt;
+      started = true;
+    }
+    switch (type) {
+      case nLINE:
+        AddSegment(prev, pt, i, afterOff ? 2 : 0);
+        afterOff = false;
+        break;
+      case nCURVE: {
+        const SPOINT& c1 = node->Point(1, m, M);
+        const SPOINT& c2 = node->Point(2, m, M);
+        AddSegment(prev, IPOINT(c1.x, c1.y), i - 1, 1);
+        AddSegment(IPOINT(c2.x, c2.y), pt, i, 2);
+        break;
+      }
+      case nOFF:
+        AddSegment(prev, pt, i, 1);
+        afterOff = true;
+        break;
+      default:
+        break;
+    }
+    prev = pt;
+  }
+  if (toClose && startNode != glyph_->count - 1)
+    AddSegment(prev, startPoint, startNode, afterOff ? 2 : 0);
+}
+
+void PS_AUTOHINTER::AddSegment(IPOINT p0, IPOINT p1, int node, int kind) {
+  if (p0.x == p1.x && p0.y == p1.y) return;
+  const double dx = double(p1.x) - p0.x, dy = double(p1.y) - p0.y;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  const double ux = dx / length, uy = dy / length;
+  int position, start, end;
+  if (std::fabs(ux) < 0.1) {
+    const int ext = RoundInt(1.3 * dy);
+    if (kind == 1) {
+      position = p0.x;
+      start = p0.y;
+      end = p0.y + ext;
+    } else if (kind == 2) {
+      position = p1.x;
+      start = p1.y - ext;
+      end = p1.y;
+    } else {
+      position = (p0.x + p1.x) / 2;
+      start = p0.y;
+      end = p1.y;
+    }
+    axisOrigin_ = cells_.originY;
+    axisScale_ = cells_.scaleY;
+    const int index = FindEdge(vEdges_, position, Sign(end - start));
+    AddToEdge(&vEdges_, index, position, start, end, node);
+  } else if (std::fabs(uy) < 0.1) {
+    const int ext = RoundInt(1.3 * dx);
+    if (kind == 1) {
+      position = p0.y;
+      start = p0.x;
+      end = p0.x + ext;
+    } else if (kind == 2) {
+      position = p1.y;
+      start = p1.x - ext;
+      end = p1.x;
+    } else {
+      position = (p0.y + p1.y) / 2;
+      start = p0.x;
+      end = p1.x;
+    }
+    axisOrigin_ = cells_.originX;
+    axisScale_ = cells_.scaleX;
+    const int index = FindEdge(hEdges_, position, Sign(end - start));
+    AddToEdge(&hEdges_, index, position, start, end, node);
+    if (dy == 0) {
+      const int zone = ZoneOf(position);
+      if (zone >= 0) {
+        ZONE_TOUCH t{node, zone, position};
+        touches_.Append(&t, 1);
+      }
+    }
+  }
+}
+
+int PS_AUTOHINTER::FindEdge(const EXARRAY<HINT_EDGE>& list, int position, int direction) const {
+  for (int i = 0; i < list.count; ++i) {
+    const HINT_EDGE& e = list.items[i];
+    if (e.length != 0 && std::abs(e.position - position) < tolerance_ &&
+        Sign(e.length) == direction)
+      return i;
+  }
+  return -1;
+}
+
+void PS_AUTOHINTER::AddToEdge(EXARRAY<HINT_EDGE>* list, int index, int position, int start,
+                              int end, int node) {
+  HINT_EDGE* e;
+  if (index < 0 || index >= list->count) {
+    HINT_EDGE fresh{};
+    fresh.position = position;
+    e = list->Append(&fresh, 1);
+    if (!e) return;
+    e = list->items + (list->count - 1);
+  } else {
+    e = list->items + index;
+    // The longest piece so far places the edge.
+    if (std::abs(e->length) < std::abs(end - start)) e->position = position;
+  }
+  int a = Cell(start), b = Cell(end);
+  if (a > b) std::swap(a, b);
+  // One cell is trimmed at each end, so that edges meeting at a corner do
+  // not share cells.
+  if (a + 1 < b - 1) {
+    const int from = std::max(a + 1, 0), to = std::min(b - 1, 255);
+    for (int k = from; k <= to; ++k) e->coverage[k >> 3] |= uint8(0x80 >> (k & 7));
+  }
+  e->length += end - start;
+  e->node = node;
+}
+
+int PS_AUTOHINTER::ZoneOf(int y) const {
+  for (int i = 0; i < zoneCount_; ++i) {
+    const int a = zones_[i].position, b = zones_[i].position + zones_[i].width;
+    if (std::min(a, b) <= y && y <= std::max(a, b)) return i;
+  }
+  return -1;
+}
+
+bool PS_AUTOHINTER::IsOnHorizontalHintEdge(int y) const {
+  const std::vector<SHINT>& work = work_[0];
+  for (size_t i = 0; i + kMaxHintMasters <= work.size(); i += kMaxHintMasters) {
+    const SHINT& h = work[i + size_t(master_)];
+    if (h.position == y || h.position + h.width == y) return true;
+  }
+  return false;
+}
+
+int PS_AUTOHINTER::CheckStem(const EXARRAY<HINT_EDGE>& list, int a, int b, bool horizontal) const {
+  const OPTIONS& o = Options();
+  const HINT_EDGE& ea = list.items[a];
+  const HINT_EDGE& eb = list.items[b];
+  const int width = std::abs(ea.position - eb.position);
+  const int longest = std::max(std::abs(ea.length), std::abs(eb.length));
+  if (width > Scaled(horizontal ? o.AutohintingMaxHWidth : o.AutohintingMaxVWidth)) return 2;
+  if (width < Scaled(horizontal ? o.AutohintingMinHWidth : o.AutohintingMinVWidth)) return 1;
+  // Edges of no length (possible with tiny minimum lengths) make no stem.
+  if (longest == 0) return 2;
+  if (double(width / longest) > (horizontal ? o.AutohintingHRatio : o.AutohintingVRatio)) return 2;
+  return 0;
+}
+
+bool PS_AUTOHINTER::AreFacing(const EXARRAY<HINT_EDGE>& list, int a, int b) {
+  if (a < 0 || b < 0 || a >= list.count || b >= list.count) return false;
+  const HINT_EDGE& ea = list.items[a];
+  const HINT_EDGE& eb = list.items[b];
+  if (Sign(ea.length) == Sign(eb.length)) return false;
+  for (int k = 0; k < 32; ++k)
+    if (ea.coverage[k] & eb.coverage[k]) return true;
+  return false;
+}
+
+int PS_AUTOHINTER::NextFacing(const EXARRAY<HINT_EDGE>& list, int a, int start) {
+  for (int i = std::max(start + 1, 0); i < list.count; ++i)
+    if (AreFacing(list, a, i)) return i;
+  return -1;
+}
+
+int PS_AUTOHINTER::PrevFacing(const EXARRAY<HINT_EDGE>& list, int a, int start) {
+  for (int i = std::min(start - 1, list.count - 1); i >= 0; --i)
+    if (AreFacing(list, a, i)) return i;
+  return -1;
+}
+
+int PS_AUTOHINTER::NextSameDirection(const EXARRAY<HINT_EDGE>& list, int a) {
+  if (a < 0 || a >= list.count) return list.count;
+  const int d = Sign(list.items[a].length);
+  for (int i = a + 1; i < list.count; ++i)
+    if (Sign(list.items[i].length) == d) return i;
+  return list.count;
+}
+
+int PS_AUTOHINTER::PrevSameDirection(const EXARRAY<HINT_EDGE>& list, int a) {
+  if (a < 0 || a >= list.count) return -1;
+  const int d = Sign(list.items[a].length);
+  for (int i = a - 1; i >= 0; --i)
+    if (Sign(list.items[i].length) == d) return i;
+  return -1;
+}
+
+void PS_AUTOHINTER::Pair(EXARRAY<HINT_EDGE>* list, bool horizontal) {
+  const int n = list->count;
+  if (n < 2) return;
+  auto check = [&](int a, int b) { return CheckStem(*list, a, b, horizontal); };
+  // Forward: each edge with the facing edges after it.
+  int a = 0, b = NextFacing(*list, a, 0);
+  while (a < n - 1 && b != -1) {
+    const int r = check(a, b);
+    if (r == 1) {
+      b = NextFacing(*list, a, b);
+      continue;
+    }
+    if (r == 0) AddEdgeHint(horizontal, a, b);
+    a = NextSameDirection(*list, a);
+    if (a >= n) break;
+    b = NextFacing(*list, a, a);
+  }
+  // Backward: each edge with the facing edges before it.
+  a = n - 1;
+  b = PrevFacing(*list, a, a);
+  while (a > 0 && b != -1) {
+    const int r = check(a, b);
+    if (r == 1) {
+      b = PrevFacing(*list, a, b);
+      continue;
+    }
+    if (r == 0) AddEdgeHint(horizontal, a, b);
+    a = PrevSameDirection(*list, a);
+    if (a < 0) break;
+    b = PrevFacing(*list, a, a);
+  }
+}
+
+void PS_AUTOHINTER::AddEdgeHint(bool horizontal, int a, int b) {
+  const EXARRAY<HINT_EDGE>& list = horizontal ? hEdges_ : vEdges_;
+  const HINT_EDGE& ea = list.items[a];
+  const HINT_EDGE& eb = list.items[b];
+  SHINT values[kMaxHintMasters];
+  for (SHINT& s : values) s = kDefaultHint;
+  const int M = masterCount_;
+  if (M == 1) {
+    values[0] = MakeHint(ea.position, eb.position, horizontal);
+  } else {
+    // Every master takes the edges from the nodes that made them.
+    const NODE* na = glyph_->GetNode(ea.node);
+    const NODE* nb = glyph_->GetNode(eb.node);
+    if (!na || !nb || na->PointCount() == 0 || nb->PointCount() == 0) return;
+    for (int k = 0; k < M && k < kMaxHintMasters; ++k) {
+      const SPOINT& pa = EndPoint(na, k, M);
+      const SPOINT& pb = EndPoint(nb, k, M);
+      values[k] = horizontal ? MakeHint(pa.y, pb.y, true) : MakeHint(pa.x, pb.x, false);
+    }
+  }
+  AddHint(horizontal ? 1 : 2, values);
+}
+
+void PS_AUTOHINTER::AddHint(int dir, SHINT* values) {
+  if (!glyph_->hints) {
+    glyph_->hints = new GLYPHHINTS(glyph_->masters);
+  } else if (glyph_->hints->FindHint(dir, values) >= 0) {
+    return;
+  }
+  std::vector<SHINT>& work = work_[dir - 1];
+  // A run keeps to its working room; real glyphs come nowhere near it.
+  if (int(work.size() / kMaxHintMasters) >= workCapacity_[dir - 1]) return;
+  EXARRAY<SHINT>* list = glyph_->hints->Hints(dir);
+  if (!list || list->width > kMaxHintMasters) return;
+  list->Append(values, 1);
+  work.insert(work.end(), values, values + kMaxHintMasters);
+}
+
+void PS_AUTOHINTER::AddGhostHints() {
+  const int M = masterCount_;
+  for (int i = 0; i < touches_.count; ++i) {
+    const ZONE_TOUCH& t = touches_.items[i];
+    const NODE* node = glyph_->GetNode(t.node);
+    if (!node || node->PointCount() == 0) continue;
+    if (IsOnHorizontalHintEdge(EndPoint(node, master_, M).y)) continue;
+    const bool top = zones_[t.zone].width <= 0;
+    SHINT values[kMaxHintMasters];
+    for (SHINT& s : values) s = kDefaultHint;
+    for (int k = 0; k < M && k < kMaxHintMasters; ++k) {
+      const int y = EndPoint(node, k, M).y;
+      values[k] = top ? SHINT{Clamp16(y), kGhostWidth2} : SHINT{Clamp16(y + 21), kGhostWidth1};
+    }
+    AddHint(1, values);
+  }
+}
+
+void GLYPH::Autohint(int master, const SHINT* zones, int zoneCount,
+                     const EXARRAY<GLYPH*>* /*glyphs*/, int unitsPerEm) {
+  if (count > PS_AUTOHINTER::kMaxNodes) return;
+  if (unitsPerEm <= 0) unitsPerEm = 1000;
+  const int m = master < 0 ? 0 : (master >= masters ? masters - 1 : master);
+
+  // The run wants cubic, counter-clockwise contours. It works on a copy put
+  // in place of the outline; the glyph's own nodes come back afterwards, so
+  // its TrueType data, links and node numbers stay as they were.
+  const bool convert = masters == 1 && count > 0 && HasOffCurveNodes();
+  const bool reverse = count > 0 && IsOutlineClockwise(m);
+  std::unique_ptr<CONTOUR> saved;
+  std::vector<SHINT> linkValues[2];
+  const bool wasIndexed = indexed != 0;
+  // With the removal option on, the run starts from no hints of the glyph.
+  const bool keepOld = Options().AutohintingRemoveHints == 0;
+  const int hintsBeforeH = hints && keepOld ? hints->hHints->count : 0;
+  const int hintsBeforeV = hints && keepOld ? hints->vHints->count : 0;
+  const int hintsBefore = hintsBeforeH + hintsBeforeV;
+  if (convert || reverse) {
+    // Links name nodes of the glyph's own outline: resolve them first.
+    if (hints && (hints->hLinks || hints->vLinks)) {
+      const CONTOUR* outline = (swapped && mask) ? mask : this;
+      for (int dir = 1; dir <= 2; ++dir) {
+        const EXARRAY<HLINK>* links = hints->Links(dir);
+        for (int i = 0; links && i < links->count; ++i) {
+          SHINT rec[kMaxHintMasters];
+          for (SHINT& s : rec) s = kDefaultHint;
+          if (outline->masters > kMaxHintMasters || !links->items[i].ToHint(outline, rec, dir))
+            continue;
+          linkValues[dir - 1].insert(linkValues[dir - 1].end(), rec, rec + kMaxHintMasters);
+        }
+      }
+    }
+    GLYPH work(masters);
+    work.Assign(*this);
+    if (convert && work.ToType1Curves() != 0) work.Assign(*this);
+    if (reverse) work.Reverse(nullptr);
+    if (work.error == 0) {
+      saved = std::make_unique<CONTOUR>(masters);
+      saved->TakeData(this);
+      TakeData(&work);
+      if (wasIndexed) BuildNodeIndex();
+    }
+  }
+
+  {
+    PS_AUTOHINTER run(this, m, zones, zoneCount);
+    run.unitsPerEm = unitsPerEm;
+    if (saved)
+      run.SetLinkHints(linkValues[0].data(), int(linkValues[0].size() / kMaxHintMasters),
+                       linkValues[1].data(), int(linkValues[1].size() / kMaxHintMasters));
+    run.Run();
+  }
+
+  if (saved) {
+    TakeData(saved.get());
+    if (wasIndexed) BuildNodeIndex();
+  }
+  if (!hints) return;
+  // A program built for the earlier hints never makes the new ones active.
+  if (hints->hHints->count + hints->vHints->count != hintsBefore) hints->ClearReplacement();
+  // The replacement program is built on the glyph's own nodes, so that its
+  // node numbers are those of the outline the glyph keeps.
+  if (HasHintConflicts()) AutoReplaceHints();
+
+  // Hints that no replacement can keep apart (no node lies on them, or a
+  // node lies on both) would be active together in the generated font.
+  // Of such a pair the run's own hint goes, a ghost first, then one that
+  // no node lies on, else the later one; the user's hints stay.
+  for (int guard = 0; guard < 2 * PS_AUTOHINTER::kMaxHints; ++guard) {
+    int dir = 0, a = -1, b = -1;
+    if (!FindConflict(this, &dir, &a, &b)) break;
+    const int before = dir == 1 ? hintsBeforeH : hintsBeforeV;
+    const int own = hints->Hints(dir)->count;
+    auto ours = [&](int i) { return i >= before && i < own; };
+    int drop = -1;
+    for (int i : {a, b})
+      if (drop < 0 && ours(i) && IsGhost(this, dir, i)) drop = i;
+    for (int i : {a, b})
+      if (drop < 0 && ours(i) && !AnyNodeOnHint(this, dir, i)) drop = i;
+    if (drop < 0 && ours(std::max(a, b))) drop = std::max(a, b);
+    if (drop < 0 && ours(std::min(a, b))) drop = std::min(a, b);
+    if (drop < 0) break;
+    hints->Hints(dir)->RemoveAt(drop, 1, false);
+    hints->ClearReplacement();
+    if (HasHintConflicts()) AutoReplaceHints();
+  }
+}

@@ -1,0 +1,342 @@
+// Type 1 autohinting: the stem and ghost rules on small outlines, the
+// thresholds of the options record, the working outline (clockwise and
+// quadratic glyphs keep their own nodes and data), several masters, the
+// node limit, and the replacement program of overlapping hints.
+#include "outline/autohint.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/glyph.h"
+#include "model/glyphhints.h"
+#include "model/options.h"
+#include "outline/outline_build.h"
+
+using namespace testing_outline;
+
+namespace {
+
+using Hint = std::pair<int, int>;  // position, width of master m
+
+std::vector<Hint> Hints(const GLYPH& g, int dir, int m = 0) {
+  std::vector<Hint> out;
+  if (!g.hints) return out;
+  const EXARRAY<SHINT>* list = g.hints->Hints(dir);
+  for (int i = 0; i < list->count; ++i) {
+    const SHINT& h = list->items[size_t(i) * list->width + m];
+    out.emplace_back(h.position, h.width);
+  }
+  return out;
+}
+
+// A closed rectangle, counter-clockwise (y up).
+void Rect(GLYPH& g, int x0, int y0, int x1, int y1) {
+  Move(g, x0, y0);
+  Line(g, x1, y0);
+  Line(g, x1, y1);
+  Line(g, x0, y1);
+}
+
+// The same rectangle clockwise.
+void RectCW(GLYPH& g, int x0, int y0, int x1, int y1) {
+  Move(g, x0, y0);
+  Line(g, x0, y1);
+  Line(g, x1, y1);
+  Line(g, x1, y0);
+}
+
+void AddHint(GLYPH& g, int dir, int pos, int width) {
+  if (!g.hints) g.hints = new GLYPHHINTS(g.masters);
+  SHINT h[kMaxMasters];
+  for (int m = 0; m < g.masters; ++m) h[m] = SHINT{int16(pos), int16(width)};
+  g.hints->Hints(dir)->Append(h, 1);
+}
+
+// Sets the global options for one test and puts the old pointer back.
+class ScopedOptions {
+ public:
+  ScopedOptions() : old_(g_options) { g_options = &options; }
+  ~ScopedOptions() { g_options = old_; }
+  OPTIONS options;
+
+ private:
+  OPTIONS* old_;
+};
+
+}  // namespace
+
+TEST(Autohint, TallRectangleGetsOneVerticalStemAndTwoGhosts) {
+  GLYPH g(1);
+  Rect(g, 0, 0, 100, 700);
+  g.Autohint(0, nullptr, 0, nullptr, 1000);
+  ASSERT_NE(g.hints, nullptr);
+  // Both passes find the stem; it is there once.
+  EXPECT_EQ(Hints(g, 2), (std::vector<Hint>{{0, 100}}));
+  // The short sides are 700 apart: no horizontal stem, only the ghosts.
+  EXPECT_EQ(Hints(g, 1), (std::vector<Hint>{{21, -21}, {700, -20}}));
+  EXPECT_EQ(g.hints->replace.count, 0);
+  EXPECT_EQ(g.CheckHintsValid(), 0);
+}
+
+TEST(Autohint, StemWidthLimitsAreInclusive) {
+  struct Case {
+    int width;
+    bool stem;
+  } cases[] = {{19, false}, {20, true}, {100, true}, {200, true}, {201, false}};
+  for (const Case& c : cases) {
+    GLYPH g(1);
+    Rect(g, 50, 0, 50 + c.width, 700);
+    g.Autohint(0, nullptr, 0, nullptr, 1000);
+    const std::vector<Hint> expected =
+        c.stem ? std::vector<Hint>{{50, c.width}} : std::vector<Hint>{};
+    EXPECT_EQ(Hints(g, 2), expected) << "width " << c.width;
+  }
+}
+
+TEST(Autohint, EdgeLengthAndAspectRatio) {
+  ScopedOptions o;
+  o.options.AutohintingMinVLen = 30;
+  // Vertical sides 40 long: 100 / 40 = 2 is not above the ratio 2.0, 120 /
+  // 40 = 3 is.
+  for (auto [width, stem] : {std::pair{100, true}, std::pair{120, false}}) {
+    GLYPH g(1);
+    Rect(g, 0, 0, width, 40);
+    g.Autohint(0, nullptr, 0, nullptr, 1000);
+    EXPECT_EQ(Hints(g, 2).size(), stem ? 1u : 0u) << width;
+  }
+  // With the default minimum length of 70 the 40-unit sides make no edges.
+  o.options.AutohintingMinVLen = 70;
+  GLYPH g(1);
+  Rect(g, 0, 0, 100, 40);
+  g.Autohint(0, nullptr, 0, nullptr, 1000);
+  EXPECT_TRUE(Hints(g, 2).empty());
+  // The horizontal sides (100 long, 40 apart) do make a stem.
+  EXPECT_EQ(Hints(g, 1), (std::vector<Hint>{{0, 40}}));
+}
+
+TEST(Autohint, ThresholdsScaleWithUnitsPerEm) {
+  GLYPH probe(1);
+  Rect(probe, 0, 0, 100, 700);
+  PS_AUTOHINTER run(&probe, 0, nullptr, 0);
+  run.unitsPerEm = 2048;
+  run.Run();
+  EXPECT_EQ(run.Tolerance(), 12);
+  // At 2048 units the minimum edge length is 143.
+  for (auto [height, stem] : {std::pair{142, false}, std::pair{143, true}}) {
+    GLYPH g(1);
+    Rect(g, 0, 0, 100, height);
+    g.Autohint(0, nullptr, 0, nullptr, 2048);
+    EXPECT_EQ(Hints(g, 2).size(), stem ? 1u : 0u) << height;
+  }
+}
+
+TEST(Autohint, NodesOnAHorizontalStemEdgeGetNoGhost) {
+  GLYPH g(1);
+  Rect(g, 0, 0, 300, 100);
+  g.Autohint(0, nullptr, 0, nullptr, 1000);
+  EXPECT_EQ(Hints(g, 1), (std::vector<Hint>{{0, 100}}));
+  EXPECT_TRUE(Hints(g, 2).empty());  // 300 is too wide
+}
+
+TEST(Autohint, FlatPiecesInsideAZoneGetGhosts) {
+  // A bar from 0 to 60 beside a taller stem: its flat top at 60 lies in the
+  // zone 50..70 and gets a top ghost; without the zone it gets none.
+  auto build = [](GLYPH& g) {
+    Rect(g, 0, 0, 80, 700);
+    Rect(g, 300, 0, 700, 60);
+  };
+  GLYPH plain(1);
+  build(plain);
+  plain.Autohint(0, nullptr, 0, nullptr, 1000);
+  GLYPH zoned(1);
+  build(zoned);
+  const SHINT zone[] = {{70, -20}};  // a top zone 50..70
+  zoned.Autohint(0, zone, 1, nullptr, 1000);
+  auto has = [](const std::vector<Hint>& v, Hint h) {
+    for (const Hint& x : v)
+      if (x == h) return true;
+    return false;
+  };
+  // The bar is a horizontal stem 0..60, so 60 is on a hint edge either way.
+  EXPECT_TRUE(has(Hints(plain, 1), {0, 60}));
+  EXPECT_FALSE(has(Hints(zoned, 1), {60, -20}));
+  // A bar too thin for a stem (10 high) leaves its top to the zone ghost.
+  GLYPH thin(1);
+  Rect(thin, 0, 0, 80, 700);
+  Rect(thin, 300, 50, 700, 60);
+  thin.Autohint(0, zone, 1, nullptr, 1000);
+  EXPECT_TRUE(has(Hints(thin, 1), {60, -20}));
+  GLYPH thinPlain(1);
+  Rect(thinPlain, 0, 0, 80, 700);
+  Rect(thinPlain, 300, 50, 700, 60);
+  thinPlain.Autohint(0, nullptr, 0, nullptr, 1000);
+  EXPECT_FALSE(has(Hints(thinPlain, 1), {60, -20}));
+}
+
+TEST(Autohint, ExistingHintsStayOrAreRemovedOnRequest) {
+  {
+    GLYPH g(1);
+    Rect(g, 0, 0, 100, 700);
+    AddHint(g, 2, 0, 100);   // the stem the run finds
+    AddHint(g, 1, 300, 50);  // one of the user's
+    g.Autohint(0, nullptr, 0, nullptr, 1000);
+    EXPECT_EQ(Hints(g, 2), (std::vector<Hint>{{0, 100}}));
+    EXPECT_EQ(Hints(g, 1), (std::vector<Hint>{{300, 50}, {21, -21}, {700, -20}}));
+  }
+  {
+    ScopedOptions o;
+    o.options.AutohintingRemoveHints = 1;
+    GLYPH g(1);
+    Rect(g, 0, 0, 100, 700);
+    AddHint(g, 1, 300, 50);
+    g.hints->hLinks = new EXARRAY<HLINK>(1);
+    // A link along the bottom: its edge at y 0 takes the place of a ghost.
+    HLINK link{0, 1};
+    g.hints->hLinks->Append(&link, 1);
+    g.Autohint(0, nullptr, 0, nullptr, 1000);
+    EXPECT_EQ(Hints(g, 1), (std::vector<Hint>{{700, -20}}));
+    ASSERT_NE(g.hints->hLinks, nullptr);
+    EXPECT_EQ(g.hints->hLinks->count, 1);  // links are never removed
+  }
+}
+
+TEST(Autohint, ClockwiseGlyphIsHintedAsCounterClockwiseAndKeepsItsNodes) {
+  GLYPH cw(1), ccw(1);
+  RectCW(cw, 0, 0, 100, 700);
+  Rect(ccw, 0, 0, 100, 700);
+  const std::vector<std::string> before = Nodes(cw);
+  cw.Autohint(0, nullptr, 0, nullptr, 1000);
+  ccw.Autohint(0, nullptr, 0, nullptr, 1000);
+  EXPECT_EQ(Nodes(cw), before);
+  EXPECT_EQ(Hints(cw, 2), Hints(ccw, 2));
+  EXPECT_EQ(Hints(cw, 1), Hints(ccw, 1));
+}
+
+TEST(Autohint, QuadraticGlyphKeepsItsNodesAndTrueTypeData) {
+  // A TrueType-style ring: outer square with rounded corners as off-curve
+  // runs, inner counter reversed.
+  GLYPH g(1);
+  Move(g, 0, 350);
+  Off(g, 0, 0);
+  Line(g, 100, 0);
+  Line(g, 400, 0);
+  Off(g, 500, 0);
+  Line(g, 500, 350);
+  Off(g, 500, 700);
+  Line(g, 250, 700);
+  Off(g, 0, 700);
+  Move(g, 100, 350);
+  Off(g, 100, 600);
+  Line(g, 250, 600);
+  Off(g, 400, 600);
+  Line(g, 400, 350);
+  Off(g, 400, 100);
+  Line(g, 250, 100);
+  Off(g, 100, 100);
+  g.ttData = new TTGLYPHDATA();
+  g.ttData->advanceX = 600;
+  const std::vector<std::string> before = Nodes(g);
+  g.Autohint(0, nullptr, 0, nullptr, 1000);
+  EXPECT_EQ(Nodes(g), before);
+  ASSERT_NE(g.ttData, nullptr);
+  EXPECT_EQ(g.ttData->advanceX, 600);
+  // The two sides of the ring: 0..100 and 400..500; top and bottom bars
+  // 600..700 and 0..100.
+  EXPECT_EQ(Hints(g, 2), (std::vector<Hint>{{0, 100}, {400, 100}}));
+  const std::vector<Hint> h = Hints(g, 1);
+  EXPECT_NE(std::find(h.begin(), h.end(), Hint{0, 100}), h.end());
+  EXPECT_NE(std::find(h.begin(), h.end(), Hint{600, 100}), h.end());
+  EXPECT_EQ(g.CheckHintsValid(), 0);
+}
+
+TEST(Autohint, OpenContoursAddNothing) {
+  GLYPH g(1);
+  Move(g, 0, 0, true);
+  Line(g, 100, 0);
+  Line(g, 100, 700);
+  Line(g, 0, 700);
+  Line(g, 0, 0);
+  g.Autohint(0, nullptr, 0, nullptr, 1000);
+  EXPECT_TRUE(Hints(g, 1).empty());
+  EXPECT_TRUE(Hints(g, 2).empty());
+}
+
+TEST(Autohint, EveryMasterTakesItsOwnNodes) {
+  GLYPH g(2);
+  // Master 1 is master 0 moved by (10, 5).
+  Add(g, nMOVE, {{0, 0}}, 10, 5);
+  Add(g, nLINE, {{100, 0}}, 10, 5);
+  Add(g, nLINE, {{100, 700}}, 10, 5);
+  Add(g, nLINE, {{0, 700}}, 10, 5);
+  g.Autohint(0, nullptr, 0, nullptr, 1000);
+  EXPECT_EQ(Hints(g, 2, 0), (std::vector<Hint>{{0, 100}}));
+  EXPECT_EQ(Hints(g, 2, 1), (std::vector<Hint>{{10, 100}}));
+  EXPECT_EQ(Hints(g, 1, 0), (std::vector<Hint>{{21, -21}, {700, -20}}));
+  EXPECT_EQ(Hints(g, 1, 1), (std::vector<Hint>{{26, -21}, {705, -20}}));
+}
+
+TEST(Autohint, NodeLimitEmptyAndDegenerateGlyphs) {
+  // A 100 x 700 rectangle (with an extra node on its right side for 1001)
+  // and 249 squares too small to make edges: 1000 or 1001 nodes.
+  auto build = [](GLYPH& g, bool extra) {
+    Move(g, 0, 0);
+    Line(g, 100, 0);
+    if (extra) Line(g, 100, 350);
+    Line(g, 100, 700);
+    Line(g, 0, 700);
+    for (int i = 0; i < 249; ++i) Rect(g, 300, i * 6, 304, i * 6 + 4);
+  };
+  for (bool extra : {false, true}) {
+    GLYPH g(1);
+    build(g, extra);
+    ASSERT_EQ(g.count, extra ? 1001 : 1000);
+    g.BuildNodeIndex();
+    g.Autohint(0, nullptr, 0, nullptr, 1000);
+    g.DropNodeIndex();
+    const std::vector<Hint> expected = extra ? std::vector<Hint>{} : std::vector<Hint>{{0, 100}};
+    EXPECT_EQ(Hints(g, 2), expected) << g.count;
+  }
+  {
+    GLYPH empty(1);
+    empty.Autohint(0, nullptr, 0, nullptr, 1000);
+    EXPECT_TRUE(Hints(empty, 1).empty());
+    EXPECT_TRUE(Hints(empty, 2).empty());
+  }
+  {
+    GLYPH dot(1);
+    Move(dot, 40, 40);
+    dot.Autohint(3, nullptr, 0, nullptr, 0);  // bad master and units are tolerated
+    EXPECT_TRUE(Hints(dot, 2).empty());
+    EXPECT_EQ(dot.CheckHintsValid(), 0);
+  }
+  {
+    // Coordinates at the ends of the 16-bit range.
+    GLYPH huge(1);
+    Rect(huge, -32768, -32768, 32767, 32767);
+    Rect(huge, -32768, -32768, -32668, 32767);
+    huge.Autohint(0, nullptr, 0, nullptr, 1000);
+    EXPECT_EQ(huge.CheckHintsValid(), 0);
+  }
+}
+
+TEST(Autohint, OverlappingStemsGetAReplacementProgram) {
+  // Two bars of one direction that overlap in y, in different contours.
+  GLYPH g(1);
+  Rect(g, 0, 0, 300, 100);
+  Rect(g, 400, 50, 700, 150);
+  g.Autohint(0, nullptr, 0, nullptr, 1000);
+  const std::vector<Hint> h = Hints(g, 1);
+  EXPECT_NE(std::find(h.begin(), h.end(), Hint{0, 100}), h.end());
+  EXPECT_NE(std::find(h.begin(), h.end(), Hint{50, 100}), h.end());
+  EXPECT_GT(g.hints->replace.count, 0);
+  EXPECT_EQ(g.CheckHintsValid(), 0);
+  // The program switches at the second contour's nodes.
+  bool point = false;
+  for (int i = 0; i < g.hints->replace.count; ++i)
+    if (g.hints->replace.items[i].kind == REPLACERECORD::kNewSet) point = true;
+  EXPECT_TRUE(point);
+}
