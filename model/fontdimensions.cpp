@@ -402,8 +402,14 @@ void FONT::PrepareForGeneration(int flags) {
   for (int m = 0; m < masters; ++m) {
     if (flags & 0x02) AutoDimensions(m, 0xF);
     if (flags & 0x04) {
-      // Autohinting of unhinted glyphs is not part of this build yet; the
-      // glyphs' hint records are checked and empty glyphs lose theirs.
+      // Glyphs without hints of either direction are autohinted with the
+      // master's zones; empty glyphs lose their hint records.
+      int16 zoneValues[2 * 16];
+      int zoneCount = 0;
+      GetAlignmentZones(zoneValues, &zoneCount, m);
+      SHINT zones[16];
+      for (int z = 0; z < zoneCount && z < 16; ++z)
+        zones[z] = SHINT{zoneValues[2 * z], zoneValues[2 * z + 1]};
       for (int32 i = 0; i < GlyphCount(); ++i) {
         GLYPH* g = GetGlyph(i);
         if (!g) continue;
@@ -412,7 +418,10 @@ void FONT::PrepareForGeneration(int flags) {
           g->hints = nullptr;
           continue;
         }
+        const bool indexed = !g->indexed && g->count > 10 && g->BuildNodeIndex();
+        if (!g->HasData(0x2 | 0x4)) g->Autohint(m, zones, zoneCount, glyphs, int(info.upm));
         g->CheckHintsValid();
+        if (indexed) g->DropNodeIndex();
       }
     }
     if (flags & 0x10) CalcAverageWidth(m);

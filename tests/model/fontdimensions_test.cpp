@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -309,6 +310,43 @@ TEST(FontDimensions, PreparationBuildsHintReplacementWhereHintsConflict) {
   EXPECT_EQ(g->HasHintConflicts(), 0);
   EXPECT_TRUE(g->state & kStateReplacementValid);
   EXPECT_EQ(f.GetGlyph(1)->hints, nullptr);
+}
+
+TEST(FontDimensions, PreparationAutohintsGlyphsWithoutHints) {
+  Tables tables;
+  FONT f;
+  f.info.upm = 1000;
+  // Zones: baseline -10..0 and a top zone 690..710.
+  f.info.blue_values_num = 4;
+  const int32 blues[] = {-10, 0, 690, 710};
+  std::copy(blues, blues + 4, f.masterSet.masters[0].blue_values);
+  Put(f, BoxGlyph("I", 0, 700));
+  GLYPH* hinted = BoxGlyph("l", 0, 700);
+  hinted->hints = new GLYPHHINTS(1);
+  SHINT own{10, 30};
+  hinted->hints->vHints->Append(&own, 1);
+  Put(f, hinted);
+  Put(f, MakeGlyph("space", {0x20}, 1, 250));
+  f.PrepareForGeneration(0x04);
+  const GLYPH* I = f.GlyphByName("I");
+  ASSERT_NE(I, nullptr);
+  ASSERT_NE(I->hints, nullptr);
+  ASSERT_EQ(I->hints->vHints->count, 1);
+  EXPECT_EQ(I->hints->vHints->items[0].position, 0);
+  EXPECT_EQ(I->hints->vHints->items[0].width, 100);
+  // The bottom and top ghosts.
+  ASSERT_EQ(I->hints->hHints->count, 2);
+  EXPECT_EQ(I->hints->hHints->items[0].width, -21);
+  EXPECT_EQ(I->hints->hHints->items[1].position, 700);
+  EXPECT_EQ(I->hints->hHints->items[1].width, -20);
+  EXPECT_EQ(I->HasHintConflicts(), 0);
+  // A glyph with hints of its own keeps exactly those.
+  const GLYPH* l = f.GlyphByName("l");
+  ASSERT_EQ(l->hints->vHints->count, 1);
+  EXPECT_EQ(l->hints->vHints->items[0].position, 10);
+  EXPECT_EQ(l->hints->hHints->count, 0);
+  // Empty glyphs get none.
+  EXPECT_EQ(f.GlyphByName("space")->hints, nullptr);
 }
 
 // The dimensions and zones of URW base35 text fonts equal the same rules
