@@ -35,6 +35,7 @@ class BYTESTREAM;
 class CONTOUR;
 class ENCODING;
 class FONT;
+class FONTMETRICS;
 class GLYPHGUIDES;
 class MM_DESIGN;
 class OT_DATA;
@@ -326,6 +327,26 @@ class FONT {
   // zones: room for 12 (position, extent) pairs; returns how many came from
   // the other blues.
   int GetAlignmentZones(int16* zones, int* count, int master) const;
+
+  // ---- Type 1 metrics files (formats/postscript/t1metricsset.cpp, mmm.cpp) ----
+  // The metrics files beside a generated Type 1 font (flags: t1metricsset.h;
+  // path null: the font's own file name; master -1: the current instance).
+  int SaveMetricsFiles(const char* path, uint32 flags, int master);
+  // Reads the metrics files beside the font file and applies them to the
+  // master (-1: automatic); -1 when there is none.
+  int LoadMetricsFiles(const char* path, int master);
+  // Applies a metrics record under the flags (t1metricsset.h); 0 when
+  // nothing was asked for, else 1.
+  int ApplyMetrics(const FONTMETRICS* record, uint32 flags, double fraction, int master);
+  // Multiple-master metrics (MMM) files: -2 without a current encoding,
+  // else 0 or 4 after a write error. Reading (flags: 1 kerning, 2 widths,
+  // 8 names, Windows values and vertical metrics) returns -1 for a file
+  // that cannot be read, is damaged or has another master count (the font
+  // is then unchanged), else 0.
+  int WriteMMMFile(const char* path);
+  int ReadMMMFile(const char* path, int flags);
+  // The multiple-master AFM file with one AFM file per master.
+  int WriteAMFM(const char* path, uint32 flags);
 
   // Tells fonts of this process apart on the clipboard; never reused.
   uint32 serial = NextSerial();

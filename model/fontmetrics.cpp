@@ -123,6 +123,7 @@ FONTMETRICS::FONTMETRICS(FONT* font, const WEIGHTVECTOR* wv, const int32* glyphL
 FONTMETRICS::~FONTMETRICS() {
   FreeGlyphs();
   FreeString(&fontFileName);
+  FreeString(&default_character);
 }
 
 void FONTMETRICS::FreeGlyphs() {
@@ -175,6 +176,7 @@ void FONTMETRICS::FromFont(FONT* font, const WEIGHTVECTOR* wv, bool instanceName
   font->CalcAverageWidth(-1);
   Assign(font->info);
   SetString(&fontFileName, font->file_name);
+  SetString(&default_character, font->default_character);
 
   master = MASTER_INFO::Interpolate(font->masterSet, weights);
   ScaleList(master.blue_values, blue_values_num, 14, s);

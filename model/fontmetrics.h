@@ -14,6 +14,7 @@
 
 class FONT;
 class WEIGHTVECTOR;
+struct METRICSSTATS;
 
 // A kerning pair of a metrics record: the right glyph's index in the
 // record's glyph list and the value.
@@ -51,6 +52,7 @@ class FONTMETRICS : public FONTINFO {
   int32 encodingId = 1;    // standard encoding number, 0 for a custom one
   int32 encodingSize = 0;  // codes the AFM reader accepts
   char* fontFileName = nullptr;
+  char* default_character = nullptr;  // owned name of the default glyph
 
   static constexpr int kAfmKeywordCount = 54;
 
@@ -81,6 +83,24 @@ class FONTMETRICS : public FONTINFO {
   int WriteAFM(const char* path, uint32 flags);
   // The first entry with that name (exact bytes); -1 in *index when none.
   bool FindGlyphMetrics(const char* name, int32* index) const;
+
+  // PFM files (formats/postscript/pfm.cpp). ReadPFM names the entries
+  // through the record's encoding, which the caller fills first; it returns
+  // 0, -2 for a header whose last character lies below its first, or 4 for
+  // a file that cannot be read or is damaged (the record is then
+  // unchanged). WritePFM returns 0, -2 when no code has a glyph, or 4 when
+  // the file could not be written; font, when given, supplies the OS/2
+  // typographic ascender and descender.
+  int ReadPFM(const char* path);
+  int WritePFM(const char* path, uint32 flags, const FONT* font);
+  // INF files (formats/postscript/inf.cpp). ReadINF returns 1 when the file
+  // cannot be read, else 0; WriteINF returns 0, or 4 when the file could
+  // not be written.
+  int ReadINF(const char* path);
+  int WriteINF(const char* path, uint32 flags);
+  // How well the record fits the font's master (formats/postscript/
+  // t1metricsset.cpp); stats is cleared first.
+  void CompareWithFont(const FONT* font, int master, METRICSSTATS* stats) const;
 
  private:
   void FreeGlyphs();

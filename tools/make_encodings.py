@@ -6,7 +6,8 @@ glyph name and its code per line. The numbers are the ones the editor asks
 for: 1 is the standard encoding of new fonts and metrics files, 2 Adobe
 StandardEncoding (the codes that Type 1 accented-glyph composites refer to),
 3 ISOLatin1Encoding and 7 SymbolEncoding (the encodings a Type 1 file can name
-instead of listing its own). Number 8 is left free.
+instead of listing its own) and 8 the Windows character set in glyph names,
+through which the multiple-master metrics (MMM) files give their codes.
 
 Sources:
   - Adobe StandardEncoding and Mac OS Roman: fontTools.encodings
@@ -42,6 +43,7 @@ ENCODINGS = [
     (5, "MS Windows 1250 Central European", "cp1250.enc", ("codec", "cp1250")),
     (6, "MS Windows 1251 Cyrillic", "cp1251.enc", ("codec", "cp1251")),
     (7, "SymbolEncoding", "symbol.enc", ("ps", "gs_sym_e.ps")),
+    (8, "MS Windows 1252 Western", "cp1252.enc", ("codec", "cp1252")),
     (9, "MS Windows 1253 Greek", "cp1253.enc", ("codec", "cp1253")),
     (10, "MS Windows 1254 Turkish", "cp1254.enc", ("codec", "cp1254")),
     (11, "MS Windows 1255 Hebrew", "cp1255.enc", ("codec", "cp1255")),

@@ -1,0 +1,218 @@
+// Reading and writing INF files: the key-value text that tells a Windows
+// installer the names, style and character set of a Type 1 font.
+#include "formats/postscript/inf.h"
+
+#include <strings.h>
+
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "formats/postscript/shortenname.h"
+#include "formats/postscript/t1metricsset.h"
+#include "model/fontmetrics.h"
+#include "model/strings.h"
+
+namespace {
+
+// INF files are a few hundred bytes; anything near this is no INF file.
+constexpr size_t kMaxInfSize = 1 << 20;
+
+// A text value stands on one line.
+std::string OneLine(const char* text) {
+  std::string s = text ? text : "";
+  for (char& c : s)
+    if (uint8(c) < 32) c = ' ';
+  return s;
+}
+
+bool StartsNoCase(const char* text, const char* prefix) {
+  return strncasecmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+// A decimal integer after optional blanks.
+bool ParseInt(const char* p, const char* end, int32* out) {
+  while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  if (p < end && *p == '+') ++p;
+  auto r = std::from_chars(p, end, *out);
+  return r.ec == std::errc();
+}
+
+// The text inside "(...)": from after the opening parenthesis to the last
+// closing one, or to the line end without one. False without "(".
+bool Parenthesized(const char* value, const char* end, std::string* out) {
+  if (value >= end || *value != '(') return false;
+  const char* start = value + 1;
+  const char* close = end;
+  for (const char* p = end; p > start;)
+    if (*--p == ')') {
+      close = p;
+      break;
+    }
+  out->assign(start, close);
+  return true;
+}
+
+}  // namespace
+
+std::string InfItalicAngle(double angle) {
+  if (angle == 0) return "0";
+  char buffer[64];
+  auto r = std::to_chars(buffer, buffer + sizeof buffer - 1, angle, std::chars_format::general, 2);
+  return std::string(buffer, r.ptr);
+}
+
+int FONTMETRICS::WriteINF(const char* path, uint32 flags) {
+  if (!path) return 4;
+  std::string out;
+  auto line = [&](const std::string& text) {
+    out += text;
+    out += "\r\n";
+  };
+  auto num = [](int64 v) { return std::to_string(v); };
+
+  if (font_name) line("FontName (" + OneLine(font_name) + ")");
+  if (full_name) line("FullName (" + OneLine(full_name) + ")");
+  if (const char* family = family_name ? family_name : pref_family_name)
+    line("FamilyName (" + OneLine(family) + ")");
+  if (version) line("Version (" + OneLine(version) + ")");
+  line(std::string("isFixedPitch ") + (is_fixed_pitch ? "true" : "false"));
+
+  bool standard = encodingId == 1 || encodingId == 2;
+  switch (flags & 3) {
+    case 1:
+      standard = true;
+      break;
+    case 2:
+      break;
+    default:
+      standard = false;
+      break;
+  }
+  switch (ms_charset) {
+    case 0:
+      line("CharacterSet (custom)");
+      line(standard ? "Encoding (StandardEncoding)" : "Encoding (SpecificEncoding)");
+      line("Pi false");
+      break;
+    case 204:
+      line((font_style & 0x01) ? "CharacterSet (cyrillicit.cs)" : "CharacterSet (cyrillicreg.cs)");
+      line("Encoding (cyrillic.enc)");
+      line("Pi true");
+      break;
+    case 238:
+      line("CharacterSet (ce.cs)");
+      line("Encoding (ce.enc)");
+      line("Pi true");
+      break;
+    default:
+      line("CharacterSet (custom)");
+      line("Encoding (SpecificEncoding)");
+      line("Pi true");
+      break;
+  }
+
+  line("ItalicAngle " + InfItalicAngle(italic_angle));
+  line("CapHeight " + num(master.cap_height));
+  line("UnderlinePosition " + num(underline_position));
+  line("UnderlineThickness " + num(underline_thickness));
+  line("StemWidth " + num(master.stdVW));
+  line(panose[1] >= 2 && panose[1] <= 10 ? "Serif true" : "Serif false");
+
+  if (const char* apple = apple_name ? apple_name : font_name) {
+    std::string name = OneLine(apple).substr(0, 255);
+    if (!name.empty()) line("AppleName (" + name + ")");
+  }
+  {
+    std::string source =
+        metricsfile::FirstSet({menu_name, family_name, pref_family_name, font_name}, 254);
+    char menu[31];
+    ShortenFontName(menu, source.c_str(), 30);
+    const std::string name = OneLine(menu);
+    line("MSMenuName (" + name + ")");
+    line("VPMenuName (" + name + ")");
+    line("WORDMenuName (" + name + ")");
+  }
+  if (fond_id != 0) line("AppleFONDID " + num(fond_id));
+  {
+    const bool bold = (font_style & 0x20) != 0, italic = (font_style & 0x01) != 0;
+    line(std::string("VPStyle (") + (bold && italic ? "T" : bold ? "B" : italic ? "I" : "N") + ")");
+  }
+  line("WindowsCharSet " + num(ms_charset));
+  line("WindowsFirstChar 32");
+  line("WindowsLastChar 255");
+
+  return metricsfile::WriteWhole(path, out.data(), out.size()) ? 0 : 4;
+}
+
+int FONTMETRICS::ReadINF(const char* path) {
+  std::vector<uint8> data;
+  if (!path) return 1;
+  // An empty file is a file without keys; one that cannot be read, or is
+  // far too large for an INF file, is an error.
+  if (!metricsfile::ReadWhole(path, kMaxInfSize, &data)) {
+    std::ifstream in(path, std::ios::in | std::ios::binary);
+    if (!in || in.peek() != std::char_traits<char>::eof()) return 1;
+  }
+  panose[0] = 2;
+
+  const char* text = reinterpret_cast<const char*>(data.data());
+  const char* const end = text + data.size();
+  const char* p = text;
+  while (p < end) {
+    const char* lineEnd = p;
+    while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n') ++lineEnd;
+    const char* next = lineEnd < end ? lineEnd + 1 : end;
+    const char* blank = static_cast<const char*>(std::memchr(p, ' ', size_t(lineEnd - p)));
+    if (!blank || blank - p > 255) {
+      p = next;
+      continue;
+    }
+    const std::string key(p, blank);
+    const char* value = blank + 1;
+    while (value < lineEnd && (uint8(*value) - 1u < 32u || uint8(*value) >= 128)) ++value;
+    std::string s;
+    int32 n = 0;
+
+    if (strcasecmp(key.c_str(), "MSMenuName") == 0) {
+      if (Parenthesized(value, lineEnd, &s)) SetString(&menu_name, s.c_str());
+    } else if (strcasecmp(key.c_str(), "AppleName") == 0) {
+      if (Parenthesized(value, lineEnd, &s)) SetString(&apple_name, s.c_str());
+    } else if (strcasecmp(key.c_str(), "WindowsCharSet") == 0) {
+      if (ParseInt(value, lineEnd, &n) && n >= 0 && n <= 0xFFFF) ms_charset = uint16(n);
+    } else if (strcasecmp(key.c_str(), "AppleFONDID") == 0) {
+      if (ParseInt(value, lineEnd, &n) && n >= 0 && n <= 0xFFFF) fond_id = uint16(n);
+    } else if (strcasecmp(key.c_str(), "isFixedPitch") == 0) {
+      if (lineEnd - value >= 4 && StartsNoCase(value, "TRUE")) {
+        is_fixed_pitch = 1;
+        panose[3] = 9;
+      }
+    } else if (strcasecmp(key.c_str(), "Serif") == 0) {
+      if (lineEnd - value >= 4 && StartsNoCase(value, "TRUE")) panose[1] = 3;
+    } else if (strcasecmp(key.c_str(), "VPStyle") == 0) {
+      font_style = 0;
+      for (const char* c = value; c < lineEnd; ++c) {
+        if (*c == 'B')
+          font_style = 32, panose[2] = 13;
+        else if (*c == 'I')
+          font_style = 1, panose[2] = 5;
+        else if (*c == 'N')
+          font_style = 64, panose[2] = 5;
+        else if (*c == 'T')
+          font_style = 33, panose[2] = 13;
+        else
+          continue;
+        break;
+      }
+      std::string style = (font_style & 0x01) ? "Italic" : "";
+      if (weight_code >= 0 && weight_code != 400) style += weight ? weight : "Bold";
+      if (style.empty()) style = "Regular";
+      if (style.size() > 127) style.resize(127);
+      SetString(&style_name, style.c_str());
+    }
+    p = next;
+  }
+  return 0;
+}

@@ -1,0 +1,11 @@
+// INF files: the small key-value text beside a Windows Type 1 font with its
+// names, style and character set. FONTMETRICS::WriteINF writes one from a
+// metrics record, FONTMETRICS::ReadINF reads the keys an installer cares
+// about back (both in inf.cpp).
+#pragma once
+
+#include <string>
+
+// The italic angle as an INF file gives it: "0", else two significant
+// digits in general notation (-12, -9.5).
+std::string InfItalicAngle(double angle);

@@ -1,0 +1,32 @@
+// Multiple-master metrics: the binary MMM file with the Windows values,
+// widths and kerning of every master of a multiple-master font
+// (FONT::WriteMMMFile, FONT::ReadMMMFile), and the multiple-master AFM file
+// that describes the design space and names one AFM file per master
+// (FONT::WriteAMFM). Both work on the font itself. Defined in mmm.cpp.
+#pragma once
+
+#include "model/base.h"
+
+// Sizes of the fixed parts of an MMM file.
+enum : uint32 {
+  kMmmHeaderSize = 376,
+  kMmmAxisRecordSize = 108,
+  kMmmMapPointSize = 8,
+  kMmmMasterRecordSize = 152,
+  kMmmInstanceSize = 32,
+  kMmmMaxNamesSize = 32767,
+};
+
+// Flags of FONT::ReadMMMFile.
+enum : int {
+  kMmmReadKerning = 1,
+  kMmmReadWidths = 2,
+  kMmmReadNames = 8,  // names, Windows values and the masters' vertical metrics
+};
+
+// The encoding file that gives the codes of an MMM file (the Windows
+// character set); number 1 stands in when it is missing.
+constexpr int32 kMmmEncodingNumber = 8;
+
+// A signed 16.16 fixed value, rounded as ceil(x * 65536 - 0.5).
+int32 ToFixed16(double value);

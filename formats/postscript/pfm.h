@@ -1,0 +1,32 @@
+// PFM files: the binary printer font metrics that Windows needs to install a
+// Type 1 font. A packed little-endian layout: a 117-byte header, a 30-byte
+// PostScript extension, 52 bytes of extended text metrics, the device and
+// face names, the PostScript name, a width table by code and pair kerning by
+// code. FONTMETRICS::WritePFM and FONTMETRICS::ReadPFM are in pfm.cpp.
+#pragma once
+
+#include "model/base.h"
+
+// Offsets of the fixed blocks.
+enum : uint32 {
+  kPfmHeaderSize = 117,
+  kPfmExtensionOffset = 117,
+  kPfmExtensionSize = 30,
+  kPfmMetricsOffset = 147,
+  kPfmMetricsSize = 52,
+  kPfmDeviceNameOffset = 199,
+  kPfmFaceNameOffset = 210,
+};
+
+// Flag of WritePFM: a temporary preview font (encoding 2, character set 0).
+constexpr uint32 kPfmPreviewFont = 0x1000;
+
+// One pair of the pair kerning table.
+struct PFMKERNPAIR {
+  uint8 left;
+  uint8 right;
+  int16 value;
+};
+
+// The order of the written pairs: by the right code, then the left code.
+bool ComparePFMKernPairs(const PFMKERNPAIR& a, const PFMKERNPAIR& b);

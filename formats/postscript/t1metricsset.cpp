@@ -1,0 +1,445 @@
+// The metrics file set of a Type 1 font: saving AFM, INF, PFM or MMM beside
+// a generated font, loading them when a font is opened, applying a metrics
+// record to a font and comparing one with it.
+#include "formats/postscript/t1metricsset.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "formats/postscript/afm.h"
+#include "model/designspace.h"
+#include "model/encoding.h"
+#include "model/font.h"
+#include "model/fontmetrics.h"
+#include "model/glyph.h"
+#include "model/strings.h"
+#include "model/weightvector.h"
+#include "render/viewxform.h"
+
+// ---------------------------------------------------------------------------
+// Shared helpers
+
+namespace metricsfile {
+
+bool ReadWhole(const std::string& path, size_t maxSize, std::vector<uint8>* out) {
+  out->clear();
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (st.st_size <= 0 || uint64(st.st_size) > maxSize) return false;
+  std::ifstream in(path, std::ios::in | std::ios::binary);
+  if (!in) return false;
+  out->resize(size_t(st.st_size));
+  in.read(reinterpret_cast<char*>(out->data()), std::streamsize(out->size()));
+  if (size_t(in.gcount()) != out->size()) {
+    out->clear();
+    return false;
+  }
+  return true;
+}
+
+bool WriteWhole(const std::string& path, const void* data, size_t size) {
+  const std::string temp = path + ".~tmp";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(data, 1, size, f) == size;
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::string CutCopyright(const char* text, size_t n) {
+  if (!text) return std::string();
+  std::string s(text, strnlen(text, n));
+  if (s.size() >= n) {
+    const size_t cut = s.find_last_of(" .");
+    if (cut != std::string::npos) s.resize(cut);
+  }
+  return s;
+}
+
+std::string FirstSet(std::initializer_list<const char*> texts, size_t maxLength) {
+  for (const char* t : texts)
+    if (t) return std::string(t, strnlen(t, maxLength));
+  return "Untitled";
+}
+
+}  // namespace metricsfile
+
+namespace {
+
+struct SPLITPATH {
+  std::string folder;  // with its trailing slash, or empty
+  std::string base;    // the file name without its extension
+};
+
+SPLITPATH Split(const char* path) {
+  SPLITPATH s;
+  std::string p = path;
+  const size_t slash = p.find_last_of('/');
+  s.folder = slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
+  const size_t dot = name.find_last_of('.');
+  s.base = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+  return s;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The file folder + name, or one whose name differs from it only in letter
+// case (metrics files copied from other systems often carry capitals);
+// empty when there is none.
+std::string FindFile(const std::string& folder, const std::string& name) {
+  const std::string exact = folder + name;
+  if (IsRegularFile(exact)) return exact;
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return std::string();
+  std::vector<std::string> found;
+  while (dirent* e = readdir(dir))
+    if (strcasecmp(e->d_name, name.c_str()) == 0) found.push_back(e->d_name);
+  closedir(dir);
+  std::sort(found.begin(), found.end());
+  for (const std::string& f : found)
+    if (IsRegularFile(folder + f)) return folder + f;
+  return std::string();
+}
+
+int16 Clamp16(double v) {
+  return static_cast<int16>(std::clamp<int32>(RoundInt(v), INT16_MIN, INT16_MAX));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Saving
+
+int FONT::SaveMetricsFiles(const char* path, uint32 flags, int master) {
+  if (flags < kSaveMetricsPFM) return -1;
+  if (!path) path = file_name;
+  if (!path || !*path) return -1;
+  const SPLITPATH at = Split(path);
+  const std::string stem = at.folder + at.base;
+  const int masterCount = Masters();
+  if (master >= masterCount) return -1;
+
+  if (masterCount >= 2 && !(flags & kSaveMetricsSingleMaster))
+    return WriteMMMFile((stem + ".mmm").c_str());
+  if (!(flags & (kSaveMetricsPFM | kSaveMetricsAFM))) return -1;
+
+  std::string menuSource = metricsfile::FirstSet(
+      {info.menu_name, info.family_name, info.pref_family_name, info.font_name}, 255);
+  std::string nameSource =
+      metricsfile::FirstSet({info.font_name, info.family_name, info.pref_family_name}, 255);
+
+  WEIGHTVECTOR wv;
+  if (master < 0) {
+    wv.Assign(&info.weight_vector);
+    if (masterCount >= 2 && axis) {
+      char buffer[512];
+      axis->MakeInstanceName(buffer, sizeof buffer, menuSource.c_str(), &wv, "_");
+      menuSource = buffer;
+      axis->MakeInstanceName(buffer, sizeof buffer, nameSource.c_str(), &wv, "_");
+      nameSource = buffer;
+    }
+  } else {
+    wv.Init(masterCount);
+    wv.SelectMaster(master);
+  }
+
+  FONTMETRICS record(this, &wv, false);
+  SetString(&record.menu_name, menuSource.c_str());
+  SetString(&record.font_name, nameSource.c_str());
+  // The files are in 1000 units per em like the record's glyph and master
+  // values; the copied font information keeps the font's own units.
+  if (record.upm != 1000 && record.upm != 0) {
+    const double k = 1000.0 / record.upm;
+    record.underline_position = Clamp16(record.underline_position * k);
+    record.underline_thickness = Clamp16(record.underline_thickness * k);
+    record.upm = 1000;
+  }
+
+  const uint32 writerFlags = flags & 0xFFFF;
+  int result = 0;
+  if (flags & kSaveMetricsAFM) {
+    result = record.WriteAFM((stem + ".afm").c_str(), writerFlags);
+    if (result == 0) result = record.WriteINF((stem + ".inf").c_str(), writerFlags);
+  }
+  if (flags & kSaveMetricsPFM) {
+    const int pfm = record.WritePFM((stem + ".pfm").c_str(), writerFlags, this);
+    if (result == 0) result = pfm;  // an earlier failure stays the answer
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+int FONT::LoadMetricsFiles(const char* path, int master) {
+  if (!path) path = file_name;
+  if (!path || !*path) return -1;
+  const SPLITPATH at = Split(path);
+  const std::string pfmFolder = at.folder + "pfm/";
+  const int masterCount = Masters();
+  if (master >= masterCount) return -1;
+
+  if (master < 0) {
+    if (masterCount >= 2) {
+      std::string mmm = FindFile(at.folder, at.base + ".mmm");
+      if (mmm.empty()) mmm = FindFile(pfmFolder, at.base + ".mmm");
+      if (!mmm.empty()) return ReadMMMFile(mmm.c_str(), 9);
+    }
+    master = 0;
+  }
+
+  std::string file, folder;
+  bool isPfm = false;
+  const struct {
+    const std::string* folder;
+    const char* extension;
+    bool pfm;
+  } candidates[] = {{&at.folder, ".afm", false},
+                    {&at.folder, ".pfm", true},
+                    {&pfmFolder, ".afm", false},
+                    {&pfmFolder, ".pfm", true}};
+  for (const auto& c : candidates) {
+    file = FindFile(*c.folder, at.base + c.extension);
+    if (!file.empty()) {
+      folder = *c.folder;
+      isPfm = c.pfm;
+      break;
+    }
+  }
+  if (file.empty()) return -1;
+
+  FONTMETRICS record;
+  if (isPfm) {
+    // The PFM names its glyphs through the font's encoding.
+    record.encoding.Reset();
+    if (encoding)
+      for (int32 c = 0; c < encoding->Count(); ++c)
+        if (const char* n = encoding->GetName(c)) SetString(record.encoding.slots.At(c), n);
+    if (int r = record.ReadPFM(file.c_str())) return r;
+  } else {
+    if (int r = record.ReadAFM(file.c_str())) return r;
+    // An AFM gives the style only as a weight name and an italic angle;
+    // without this the font would take the record's defaults (regular,
+    // weight unknown) for its own.
+    const int weightValue = WeightFromName(record.weight);
+    record.weight_code = weightValue > 0 ? weightValue : info.weight_code;
+    record.UpdateStyle();
+    const std::string inf = FindFile(folder, at.base + ".inf");
+    if (!inf.empty())
+      if (int r = record.ReadINF(inf.c_str())) return r;
+  }
+
+  FreeString(&info.menu_name);
+  FreeString(&info.apple_name);
+  ApplyMetrics(&record, kApplyDimensions | kApplyKerningReplace, 0.1, master);
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Applying
+
+int FONT::ApplyMetrics(const FONTMETRICS* record, uint32 flags, double fraction, int master) {
+  if (!record || (flags & 0xFFFF) == 0) return 0;
+  if (master < 0) master = 0;
+  if (master >= Masters() || master >= kMaxMasters) return 0;
+  const double recordUpm = record->upm ? record->upm : 1000.0;  // readers always give 1000
+  const double r = (info.upm ? info.upm : 1000.0) / recordUpm;
+
+  if (flags & kApplyNames) {
+    // A weight vector only fits a font of the same master count.
+    if (record->weight_vector.count == Masters()) info.weight_vector.Assign(&record->weight_vector);
+    info.unique_id = record->unique_id;
+    info.font_style = record->font_style;
+    SetString(&info.version, record->version);
+    SetString(&info.notice, record->notice);
+    SetString(&info.font_name, record->font_name);
+    SetString(&info.full_name, record->full_name);
+    SetString(&info.mac_compatible, record->mac_compatible);
+    SetString(&info.family_name, record->family_name);
+    SetString(&info.menu_name, record->menu_name);
+    SetString(&info.weight, record->weight);
+    SetString(&info.width, record->width);
+    SetString(&info.copyright, record->copyright);
+    SetString(&info.source, record->source);
+    SetString(&info.license, record->license);
+    SetString(&info.license_url, record->license_url);
+    SetString(&info.trademark, record->trademark);
+    SetString(&info.designer, record->designer);
+    SetString(&info.designer_url, record->designer_url);
+    SetString(&info.vendor_url, record->vendor_url);
+    SetString(&info.style_name, record->style_name);
+    SetString(&info.pref_style_name, record->pref_style_name);
+    SetString(&info.tt_version, record->tt_version);
+    SetString(&info.tt_u_id, record->tt_u_id);
+    info.year = record->year;
+    info.version_major = record->version_major;
+    info.version_minor = record->version_minor;
+    info.xuid_num = record->xuid_num;
+    std::memcpy(info.xuid, record->xuid, sizeof info.xuid);
+    std::memcpy(info.vendor, record->vendor, sizeof info.vendor);
+    info.is_fixed_pitch = record->is_fixed_pitch;
+    info.italic_angle = record->italic_angle;
+  }
+
+  if (flags & kApplyDimensions) {
+    if (record->default_character) SetString(&default_character, record->default_character);
+    if (!info.weight) SetString(&info.weight, record->weight);
+    if (!info.style_name) SetString(&info.style_name, record->style_name);
+    if (record->menu_name && !info.menu_name) SetString(&info.menu_name, record->menu_name);
+    if (record->apple_name && !info.apple_name) SetString(&info.apple_name, record->apple_name);
+    info.font_style = record->font_style;
+    info.pcl_id = record->pcl_id;
+    info.vp_id = record->vp_id;
+    info.ms_id = record->ms_id;
+    SetString(&info.pcl_chars_set, record->pcl_chars_set);
+    info.ms_charset = record->ms_charset;
+    // The underline values are lengths like the others: in font units.
+    info.underline_position = Clamp16(record->underline_position * r);
+    info.underline_thickness = Clamp16(record->underline_thickness * r);
+    info.weight_code = record->weight_code;
+    MASTER_INFO& mi = masterSet.masters[master];
+    mi.force_bold = record->master.force_bold;
+    mi.ascender = RoundInt(record->master.ascender * r);
+    mi.descender = RoundInt(record->master.descender * r);
+    mi.x_height = RoundInt(record->master.x_height * r);
+    mi.cap_height = RoundInt(record->master.cap_height * r);
+  }
+
+  fraction = std::min(fraction, 1.0);
+
+  // Glyphs and entries matched by name, both ways.
+  const int32 count = GlyphCount();
+  const int32 entries = record->glyphs.count;
+  std::unordered_map<std::string, int32> entryByName;
+  for (int32 i = 0; i < entries; ++i) {
+    const GLYPHMETRICS* e = record->glyphs.items[i];
+    if (e && e->name) entryByName.emplace(e->name, i);
+  }
+  std::vector<int32> entryOfGlyph(size_t(count), -1), glyphOfEntry(size_t(entries), -1);
+  for (int32 g = 0; g < count; ++g) {
+    const GLYPH* glyph = GetGlyph(g);
+    if (!glyph || !glyph->name) continue;
+    auto it = entryByName.find(glyph->name);
+    if (it == entryByName.end()) continue;
+    entryOfGlyph[size_t(g)] = it->second;
+    if (glyphOfEntry[size_t(it->second)] < 0) glyphOfEntry[size_t(it->second)] = g;
+  }
+  modified = 1;
+
+  const bool kerning = flags & (kApplyKerningReplace | kApplyKerningAdd | kApplyKerningPlaceholder);
+  for (int32 g = 0; g < count; ++g) {
+    GLYPH* glyph = GetGlyph(g);
+    if (!glyph) continue;
+    if (flags & kApplyKerningReplace) glyph->ClearMasterKerning(master);
+    const int32 e = entryOfGlyph[size_t(g)];
+    if (e < 0) continue;
+    const GLYPHMETRICS* entry = record->glyphs.items[e];
+    const bool swapped = glyph->swapped != 0;
+    if (swapped) glyph->SwapMask(0);
+
+    if (master < glyph->masters) {
+      const int32 W = RoundInt(entry->width * r);
+      const int32 D = glyph->metrics[master].x;
+      bool replace = (flags & kApplyWidthsAll) || ((flags & kApplyWidthsSmaller) && W < D) ||
+                     ((flags & kApplyWidthsLarger) && W > D);
+      if (!replace && (flags & kApplyWidthsClose)) {
+        // A glyph without width is close only to another without width.
+        replace = D != 0 ? std::fabs(double(W - D)) / std::fabs(double(D)) <= fraction : W == 0;
+      }
+      if (replace) {
+        glyph->metrics[master].x = static_cast<int16>(std::clamp<int32>(W, INT16_MIN, INT16_MAX));
+        const SRECT& b = entry->bbox;
+        if (glyph->HasData(0x21) && (int32(b.xmax) - b.xmin > 0 || int32(b.ymax) - b.ymin > 0)) {
+          const int32 xmin = b.xmin > b.xmax || b.ymin > b.ymax ? 0 : b.xmin;
+          VIEWXFORM view;
+          view.master = master;
+          SRECT now;
+          glyph->GetMasterBounds(&view, &now, glyphs, 0, 0);
+          if (now.xmin <= now.xmax) {
+            SPOINT offset(Clamp16(RoundInt(xmin * r) - int32(now.xmin)), 0);
+            glyph->Shift(master, &offset, 0, glyphs);
+          }
+        }
+      }
+    }
+
+    if (kerning) {
+      for (int32 p = 0; p < entry->kerning.count; ++p) {
+        const METRICSKERNPAIR& kp = entry->kerning.items[p];
+        if (kp.glyph < 0 || kp.glyph >= entries) continue;
+        const int32 right = glyphOfEntry[size_t(kp.glyph)];
+        if (right < 0) continue;
+        const int32 value = (flags & kApplyKerningPlaceholder) ? 32767 : Clamp16(kp.value * r);
+        glyph->SetKerning(right, value, master, 0, 1);
+      }
+    }
+    if (swapped) glyph->SwapMask(0);
+  }
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Comparing
+
+void FONTMETRICS::CompareWithFont(const FONT* font, int master, METRICSSTATS* stats) const {
+  if (!stats) return;
+  stats->Clear();
+  stats->total = glyphs.count;
+  if (!font) return;
+  if (master < 0) master = 0;
+  const double ratio = font->info.upm ? double(upm) / font->info.upm : 1.0;
+  std::unordered_map<std::string, int32> entryByName;
+  for (int32 i = 0; i < glyphs.count; ++i)
+    if (glyphs.items[i] && glyphs.items[i]->name) entryByName.emplace(glyphs.items[i]->name, i);
+
+  int64 sumD = 0, sumAbs = 0, sumWidths = 0;
+  for (int32 g = 0; g < font->GlyphCount(); ++g) {
+    const GLYPH* glyph = font->GetGlyph(g);
+    if (!glyph || !glyph->name) continue;
+    auto it = entryByName.find(glyph->name);
+    if (it == entryByName.end()) continue;
+    const GLYPHMETRICS* entry = glyphs.items[it->second];
+    ++stats->matched;
+    const int32 advance = master < glyph->masters ? glyph->metrics[master].x : 0;
+    const int32 e = RoundInt(advance * ratio);
+    const int64 d = int64(entry->width) - e;
+    sumD += d;
+    sumAbs += d < 0 ? -d : d;
+    sumWidths += e < 0 ? -int64(e) : e;
+    if (d > 0) ++stats->wider;
+    if (d < 0) ++stats->narrower;
+    for (int32 p = 0; p < entry->kerning.count; ++p) {
+      const int32 right = entry->kerning.items[p].glyph;
+      if (right < 0 || right >= glyphs.count || !glyphs.items[right] || !glyphs.items[right]->name)
+        continue;
+      int32 index = -1;
+      if (!font->FindGlyph(glyphs.items[right]->name, &index, true)) continue;
+      ++stats->knownPairs;
+      if (glyph->FindKernPair(index) < 0) ++stats->newPairs;
+    }
+  }
+  stats->equal = stats->matched - stats->narrower - stats->wider;
+  if (stats->matched > 0) {
+    stats->compatibility =
+        sumWidths > 0 ? std::clamp(1.0 - double(sumAbs) / double(sumWidths), 0.0, 1.0) : 0.0;
+    stats->averageDifference = int32(sumD / stats->matched);
+  }
+}

@@ -1,0 +1,68 @@
+// The metrics files that travel with a Type 1 font (AFM with INF, PFM, and
+// MMM for multiple-master fonts): which of them are written beside a
+// generated font (FONT::SaveMetricsFiles), which are read when a Type 1 font
+// is opened (FONT::LoadMetricsFiles), how a metrics record is applied to a
+// font (FONT::ApplyMetrics) and how well it fits one
+// (FONTMETRICS::CompareWithFont). The FONT and FONTMETRICS members are
+// declared with their classes.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "model/base.h"
+
+// Flags of FONT::SaveMetricsFiles; the low 16 bits go on to the writers.
+enum : uint32 {
+  kSaveMetricsPFM = 0x10000,           // the PFM file
+  kSaveMetricsAFM = 0x20000,           // the AFM file, then the INF file
+  kSaveMetricsSingleMaster = 0x40000,  // never an MMM file
+};
+
+// Flags of FONT::ApplyMetrics (the low 16 bits).
+enum : uint32 {
+  kApplyWidthsAll = 0x0001,
+  kApplyWidthsSmaller = 0x0002,   // where the file's width is smaller
+  kApplyWidthsLarger = 0x0004,    // where the file's width is larger
+  kApplyWidthsClose = 0x0008,     // where the relative difference is within the fraction
+  kApplyKerningReplace = 0x0010,  // the master's kerning goes first
+  kApplyKerningAdd = 0x0020,
+  kApplyKerningPlaceholder = 0x0040,  // pairs added with 32767, to be autokerned
+  kApplyDimensions = 0x0100,          // further information and the master's dimensions
+  kApplyNames = 0x0200,               // names and font information
+};
+
+// The comparison of a metrics record with a font, for the import report.
+struct METRICSSTATS {
+  int32 total = 0;           // glyph entries of the record
+  int32 matched = 0;         // of them found in the font by name
+  double compatibility = 0;  // 0 to 1
+  int32 averageDifference = 0;
+  int32 wider = 0;     // wider in the record
+  int32 narrower = 0;  // narrower in the record
+  int32 equal = 0;
+  int32 knownPairs = 0;  // pairs whose two glyphs the font has
+  int32 newPairs = 0;    // of them, pairs the font does not have yet
+
+  void Clear() { *this = METRICSSTATS(); }
+};
+
+// Shared by the metrics readers and writers.
+namespace metricsfile {
+
+// The whole file, when it exists, can be read and holds 1 to maxSize bytes.
+bool ReadWhole(const std::string& path, size_t maxSize, std::vector<uint8>* out);
+// Writes the bytes under a temporary name in the same folder and renames it
+// over path only when all were written, so a failed write leaves the old
+// file. False when the file could not be written.
+bool WriteWhole(const std::string& path, const void* data, size_t size);
+// At most n characters of text; when it holds n characters or more, the
+// first n are cut at their last blank or period (which goes too), when
+// there is one.
+std::string CutCopyright(const char* text, size_t n);
+// The first of the texts that is set, else "Untitled"; at most maxLength
+// characters of it.
+std::string FirstSet(std::initializer_list<const char*> texts, size_t maxLength);
+
+}  // namespace metricsfile
