@@ -119,9 +119,10 @@ int TT_IMPORT::Build(FONT** fontp, TTImportProgress progress, uint32 flags) {
       glyph->SetGlyphName(name.empty() ? nullptr : name.c_str());
       if (glyph->count > 0) {
         if (glyph->count > 10) glyph->BuildNodeIndex();
-        // Autohinting (flag 0x0020) needs the PostScript autohinter of the
-        // outline operations, which the program does not have yet; the
-        // glyphs keep no hints.
+        if (flags & kTTIAutohint) {
+          glyph->Autohint(0, nullptr, 0, nullptr, int(font->info.upm));
+          glyph->CheckHintsValid();
+        }
         glyph->UpdateNodeFlags(nullptr);
         glyph->DropNodeIndex();
       }
@@ -138,8 +139,6 @@ int TT_IMPORT::Build(FONT** fontp, TTImportProgress progress, uint32 flags) {
     Report("the import was cancelled");
     return fail(kTTImportCancelled);
   }
-  if (flags & kTTIAutohint)
-    Report("autohinting on import is not available; the glyphs keep no hints");
 
   // Master 0's dimensions, measured from the glyphs.
   font->AutoDimensions(0, 12);
@@ -160,6 +159,11 @@ int TT_IMPORT::Build(FONT** fontp, TTImportProgress progress, uint32 flags) {
 
   ImportKerning(font);
   if (flags & kTTIKeepTrueType) ImportDeviceWidths(font, flags);
+  if (flags & kTTIAutohint) {
+    // Zones and TrueType stems from the glyphs and the hints just made.
+    font->AutoZones(0);
+    font->BuildTTStems(0, 4, 4);
+  }
 
   if (flags & kTTIDropEmpty) DropEmptyGlyphs(font);
 

@@ -13,6 +13,7 @@
 #include "model/encoding.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/glyphhints.h"
 #include "ttimport_support.h"
 
 namespace {
@@ -296,6 +297,45 @@ TEST(TTImportFont, EmbeddedBitmapsAsImages) {
   ASSERT_EQ(other->GetGlyph(1)->bitmaps.count, 1);
   EXPECT_EQ(other->GetGlyph(1)->bitmaps.items[0].size, 16);
   EXPECT_EQ(other->GetGlyph(0)->bitmaps.count, 0);
+}
+
+TEST(TTImportFont, AutohintingGivesHintsZonesAndStems) {
+  std::vector<std::string> messages;
+  auto font = Open(kDejaVu, 0, kTTIAutohint, &messages);
+  ASSERT_NE(font, nullptr);
+  for (const std::string& m : messages) EXPECT_EQ(m.find("autohint"), std::string::npos) << m;
+  const GLYPH* H = font->GlyphByName("H");
+  ASSERT_NE(H, nullptr);
+  ASSERT_NE(H->hints, nullptr);
+  // The two stems of H, equally wide, on nodes of H.
+  ASSERT_EQ(H->hints->vHints->count, 2);
+  const SHINT* v = H->hints->vHints->items;
+  EXPECT_EQ(v[0].width, v[1].width);
+  EXPECT_GT(v[0].width, 0);
+  int hinted = 0;
+  for (int32 i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (!g || g->count == 0) continue;
+    EXPECT_FALSE(g->state & kStateHintConflict) << g->name;
+    if (g->hints && (g->hints->hHints->count || g->hints->vHints->count)) ++hinted;
+  }
+  EXPECT_GT(hinted, font->GlyphCount() / 2);
+  // Zones from the glyphs and TrueType stems from the hints, one of them
+  // the width of H's stems.
+  EXPECT_GT(font->info.blue_values_num, 0);
+  EXPECT_GT(font->ttinfo.hstem_data.count, 0);
+  ASSERT_GT(font->ttinfo.vstem_data.count, 0);
+  bool stem = false;
+  for (int i = 0; i < font->ttinfo.vstem_data.count; ++i)
+    stem |= font->ttinfo.vstem_data.items[i].width == v[0].width;
+  EXPECT_TRUE(stem);
+
+  // Without the flag the glyphs stay unhinted.
+  auto plain = Open(kDejaVu, 0, 0);
+  ASSERT_NE(plain, nullptr);
+  const GLYPH* plainH = plain->GlyphByName("H");
+  EXPECT_TRUE(!plainH->hints || plainH->hints->vHints->count == 0);
+  EXPECT_EQ(plain->ttinfo.vstem_data.count, 0);
 }
 
 TEST(TTImportFont, DroppingEmptyGlyphsRenumbersKerning) {
