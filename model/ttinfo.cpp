@@ -1,12 +1,16 @@
 #include "model/ttinfo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "hinting/tthcommand.h"
 #include "model/bytestream.h"
 #include "model/codepage.h"
+#include "model/glyph.h"
 #include "model/options.h"
 
 const uint8 TTINFO::kDefaultSizes[23] = {9,  10, 11, 12, 13, 15, 16, 17, 19, 21, 24, 27,
@@ -729,4 +733,59 @@ bool TTINFO::ReadZoneDeltas(BYTESTREAM& s) {
     zoneDeltas.Append(&d, 1);
   }
   return true;
+}
+
+// ---- Stem order ----
+
+void TTINFO::SortStems(EXARRAY<GLYPH*>* glyphs) {
+  // map[d][old] = new index of stem `old` of list d (0 horizontal, 1 vertical).
+  std::vector<int32> map[2];
+  bool moved = false;
+  EXARRAY<TTINFO_STEMRECORD>* lists[2] = {&hstem_data, &vstem_data};
+  for (int d = 0; d < 2; ++d) {
+    EXARRAY<TTINFO_STEMRECORD>* list = lists[d];
+    const int n = list->count > 0 && list->items ? list->count : 0;
+    std::vector<int32> order(size_t(n), 0);
+    for (int i = 0; i < n; ++i) order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [list](int32 a, int32 b) {
+      return list->items[a].width < list->items[b].width;
+    });
+    map[d].assign(size_t(n), 0);
+    std::vector<TTINFO_STEMRECORD> sorted(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      map[d][size_t(order[size_t(i)])] = i;
+      sorted[size_t(i)] = list->items[order[size_t(i)]];
+      moved = moved || order[size_t(i)] != i;
+    }
+    for (int i = 0; i < n; ++i) list->items[i] = sorted[size_t(i)];
+  }
+  if (!moved || !glyphs) return;
+
+  // Links of the y direction (slv, dlv) name horizontal stems, those of the
+  // x direction (slh, dlh) vertical stems. A number past its list names no
+  // stem of the font and is left as it is.
+  for (int32 gi = 0; gi < glyphs->count; ++gi) {
+    GLYPH* g = glyphs->items[gi];
+    if (!g || !g->ttProgram || g->ttProgramLength <= 0) continue;
+    TTH_BASIC_INTERPRETER list;
+    list.LoadProgram(g->ttProgram, g->ttProgramLength, 0);
+    bool changed = false;
+    for (int i = 0; i < list.Count(); ++i) {
+      auto* c = static_cast<TTH_EMPTY_COMMAND*>(list.At(i));
+      if (c->stemParameter < 0 || c->stemParameter >= TTH_COMMAND::kMaxParameters) continue;
+      int32& stem = c->p[c->stemParameter];
+      const std::vector<int32>& m = (c->type == kTthSingleLinkV || c->type == kTthDoubleLinkV)
+                                        ? map[0]
+                                        : map[1];
+      if (stem < 0 || size_t(stem) >= m.size() || m[size_t(stem)] == stem) continue;
+      stem = m[size_t(stem)];
+      changed = true;
+    }
+    if (!changed) continue;
+    int32 length = 0;
+    uint8* block = list.SaveProgram(&length);
+    std::free(g->ttProgram);
+    g->ttProgram = block;
+    g->ttProgramLength = block ? length : 0;
+  }
 }

@@ -11,6 +11,7 @@
 #include "model/exarray.h"
 
 class BYTESTREAM;
+class GLYPH;
 
 struct TTINFO_STEMRECORD {
   int16 ppm2 = 0, ppm3 = 0, ppm4 = 0, ppm5 = 0, ppm6 = 0;  // 0 = not set
@@ -179,6 +180,10 @@ class TTINFO {
   // Pulls close pixel thresholds of both stem lists together
   // (model/fontdimensions.cpp).
   void OptimizePpms();
+  // Sorts both stem lists by width, narrowest first (stems of equal width
+  // keep their order), and renumbers the stems that the glyphs' TrueType
+  // hinting programs name. glyphs may be null; null glyphs are passed over.
+  void SortStems(EXARRAY<GLYPH*>* glyphs);
 
   // Native-file bodies: true when the stream was not used past its end.
   bool WriteNames(BYTESTREAM& s) const;

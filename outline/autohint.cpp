@@ -155,14 +155,11 @@ void PS_AUTOHINTER::SetLinkHints(const SHINT* h, int hCount, const SHINT* v, int
   const int n[2] = {hCount, vCount};
   for (int d = 0; d < 2; ++d) {
     linkHints_[d].clear();
-    if (src[d] && n[d] > 0)
-      linkHints_[d].assign(src[d], src[d] + size_t(n[d]) * kMaxHintMasters);
+    if (src[d] && n[d] > 0) linkHints_[d].assign(src[d], src[d] + size_t(n[d]) * kMaxHintMasters);
   }
 }
 
-int PS_AUTOHINTER::Scaled(int value) const {
-  return static_cast<int>(unitsPerEm * 0.001 * value);
-}
+int PS_AUTOHINTER::Scaled(int value) const { return static_cast<int>(unitsPerEm * 0.001 * value); }
 
 int PS_AUTOHINTER::Cell(int v) const { return axisOrigin_ + RoundInt(v * axisScale_); }
 
@@ -196,8 +193,9 @@ void PS_AUTOHINTER::Run() {
   filter(&vEdges_, minV);
   filter(&hEdges_, minH);
   for (EXARRAY<HINT_EDGE>* list : {&vEdges_, &hEdges_})
-    std::stable_sort(list->items, list->items + list->count,
-                     [](const HINT_EDGE& a, const HINT_EDGE& b) { return a.position < b.position; });
+    std::stable_sort(
+        list->items, list->items + list->count,
+        [](const HINT_EDGE& a, const HINT_EDGE& b) { return a.position < b.position; });
 
   Pair(&vEdges_, false);
   Pair(&hEdges_, true);
@@ -380,8 +378,8 @@ int PS_AUTOHINTER::FindEdge(const EXARRAY<HINT_EDGE>& list, int position, int di
   return -1;
 }
 
-void PS_AUTOHINTER::AddToEdge(EXARRAY<HINT_EDGE>* list, int index, int position, int start,
-                              int end, int node) {
+void PS_AUTOHINTER::AddToEdge(EXARRAY<HINT_EDGE>* list, int index, int position, int start, int end,
+                              int node) {
   HINT_EDGE* e;
   if (index < 0 || index >= list->count) {
     HINT_EDGE fresh{};

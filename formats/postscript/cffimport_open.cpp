@@ -97,8 +97,7 @@ int OTFReadCffSide(OTF_FONT& container, FONT* font, CFFProgress progress, int cf
   if (addTrueTypeInfo) addTrueTypeInfo(font);
 
   font->MapEncoding();
-  // TODO(modelrest): font->ttinfo.SortStems() here once the model has it;
-  // the x-direction stems stand in the order of the stem snaps until then.
+  font->ttinfo.SortStems(font->glyphs);
   ReadVerticalMetrics(container, font);
 
   if (container.GetTable("GPOS"))

@@ -41,6 +41,7 @@ int OTF_READER::Read(TTF_FILE* in, FONT* font, TTImportProgress progress, int cf
     const int result = import.Build(&target, progress, flags & 0xFFFF);
     messages.insert(messages.end(), import.messages.begin(), import.messages.end());
     if (result != 0) return result;
+    font->ttinfo.SortStems(font->glyphs);
   }
 
   // The layout tables are not read into the layout model yet: say so rather

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "hinting/tthcommand.h"
 #include "model/bytestream.h"
+#include "model/glyph.h"
 #include "model/options.h"
 
 namespace {
@@ -463,4 +466,104 @@ TEST(TTInfo, AssignCopiesEverything) {
   EXPECT_EQ(c.zoneDeltas.count, 2);
   ASSERT_EQ(c.vdmxCount, 2);
   EXPECT_EQ(c.vdmx[0].y_max, 7);
+}
+
+namespace {
+
+// A glyph whose hinting program is the given commands (type, parameters).
+GLYPH* ProgramGlyph(const std::vector<std::vector<int32>>& commands) {
+  auto* g = new GLYPH(1);
+  TTH_BASIC_INTERPRETER list;
+  for (const std::vector<int32>& c : commands) {
+    TTH_COMMAND* cmd = list.NewCommand(c[0]);
+    for (size_t i = 1; i < c.size(); ++i) cmd->p[i - 1] = c[i];
+    list.commands.Append(&cmd, 1);
+  }
+  int32 n = 0;
+  g->ttProgram = list.SaveProgram(&n);
+  g->ttProgramLength = n;
+  return g;
+}
+
+std::vector<std::vector<int32>> Commands(const GLYPH* g) {
+  TTH_BASIC_INTERPRETER list;
+  list.LoadProgram(g->ttProgram, g->ttProgramLength, 0);
+  std::vector<std::vector<int32>> out;
+  for (int i = 0; i < list.Count(); ++i) {
+    const TTH_COMMAND* c = list.At(i);
+    std::vector<int32> v{c->type};
+    for (int k = 0; k < c->count; ++k) v.push_back(c->p[k]);
+    out.push_back(v);
+  }
+  return out;
+}
+
+std::vector<int> Widths(const EXARRAY<TTINFO_STEMRECORD>& list) {
+  std::vector<int> out;
+  for (int i = 0; i < list.count; ++i) out.push_back(list.items[i].width);
+  return out;
+}
+
+}  // namespace
+
+TEST(TTInfoStems, SortStemsOrdersByWidthAndRenumbersTheGlyphPrograms) {
+  TTINFO t;
+  t.SetDefaults(1000);
+  auto add = [&](EXARRAY<TTINFO_STEMRECORD>& list, int width, const char* name) {
+    TTINFO_STEMRECORD r(width, 1000);
+    std::snprintf(r.name, sizeof r.name, "%s", name);
+    list.Append(&r, 1);
+  };
+  // Horizontal: 90 80 30 80 -> 30 80 80 90 (the two 80s keep their order).
+  add(t.hstem_data, 90, "h0");
+  add(t.hstem_data, 80, "h1");
+  add(t.hstem_data, 30, "h2");
+  add(t.hstem_data, 80, "h3");
+  // Vertical: 120 60 -> 60 120.
+  add(t.vstem_data, 120, "v0");
+  add(t.vstem_data, 60, "v1");
+
+  EXARRAY<GLYPH*> glyphs(1);
+  // Each row: command, then the stem it names before and after the sort.
+  struct Case {
+    std::vector<int32> before, after;
+  } cases[] = {
+      {{kTthSingleLinkV, 0, 1, 0, 1}, {kTthSingleLinkV, 0, 1, 3, 1}},  // h0 -> 3
+      {{kTthDoubleLinkV, 2, 3, 2}, {kTthDoubleLinkV, 2, 3, 0}},        // h2 -> 0
+      {{kTthDoubleLinkV, 2, 3, 3}, {kTthDoubleLinkV, 2, 3, 2}},        // h3 -> 2
+      {{kTthSingleLinkV, 4, 5, 1, 0}, {kTthSingleLinkV, 4, 5, 1, 0}},  // h1 stays
+      {{kTthSingleLinkH, 0, 1, 0, 0}, {kTthSingleLinkH, 0, 1, 1, 0}},  // v0 -> 1
+      {{kTthDoubleLinkH, 0, 1, 1}, {kTthDoubleLinkH, 0, 1, 0}},        // v1 -> 0
+      {{kTthDoubleLinkH, 0, 1, -2}, {kTthDoubleLinkH, 0, 1, -2}},      // no stem
+      {{kTthDoubleLinkH, 0, 1, 9}, {kTthDoubleLinkH, 0, 1, 9}},        // past the list
+      {{kTthAlignTop, 3, 1}, {kTthAlignTop, 3, 1}},                    // zones untouched
+  };
+  std::vector<std::vector<int32>> before, after;
+  for (const Case& c : cases) {
+    before.push_back(c.before);
+    after.push_back(c.after);
+  }
+  GLYPH* g = ProgramGlyph(before);
+  GLYPH* plain = new GLYPH(1);
+  GLYPH* none = nullptr;
+  glyphs.Append(&g, 1);
+  glyphs.Append(&none, 1);
+  glyphs.Append(&plain, 1);
+  ASSERT_EQ(Commands(g), before);
+
+  t.SortStems(&glyphs);
+  EXPECT_EQ(Widths(t.hstem_data), (std::vector<int>{30, 80, 80, 90}));
+  EXPECT_STREQ(t.hstem_data.items[1].name, "h1");
+  EXPECT_STREQ(t.hstem_data.items[2].name, "h3");
+  EXPECT_EQ(Widths(t.vstem_data), (std::vector<int>{60, 120}));
+  EXPECT_EQ(Commands(g), after);
+  EXPECT_EQ(plain->ttProgram, nullptr);
+
+  // Sorted lists are left as they are, and so are the programs.
+  t.SortStems(&glyphs);
+  EXPECT_EQ(Commands(g), after);
+  t.SortStems(nullptr);
+  EXPECT_EQ(Widths(t.hstem_data), (std::vector<int>{30, 80, 80, 90}));
+  delete g;
+  delete plain;
 }

@@ -57,9 +57,7 @@ std::vector<Band> Bands(const GLYPH& g, int dir) {
   return out;
 }
 
-std::vector<int> NodeBytes(const CONTOUR& c) {
-  return std::vector<int>(c.data, c.data + c.used);
-}
+std::vector<int> NodeBytes(const CONTOUR& c) { return std::vector<int>(c.data, c.data + c.used); }
 
 // The checks every autohinted glyph passes; "" or what failed.
 std::string CheckGlyph(GLYPH& g, const std::vector<int>& nodesBefore) {
@@ -174,8 +172,8 @@ TEST_P(URWAutohint, StrippedGlyphsGetValidHintsAndTheMainStems) {
       for (const Band& b : Bands(*original, dir)) {
         if (b.ghost || std::abs((b.hi - b.lo) - standard) * 100 > 15 * standard) continue;
         ++checked;
-        EXPECT_TRUE(found(got, b)) << base << " " << w.name << (dir == 1 ? " hstem " : " vstem ")
-                                   << b.lo << ".." << b.hi;
+        EXPECT_TRUE(found(got, b))
+            << base << " " << w.name << (dir == 1 ? " hstem " : " vstem ") << b.lo << ".." << b.hi;
       }
     }
   }

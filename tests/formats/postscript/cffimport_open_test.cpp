@@ -303,4 +303,19 @@ TEST_F(CffOpen, TheOpenTypeOpenTakesTheCffSide) {
   EXPECT_EQ(1000, font.info.upm);
 }
 
+TEST_F(CffOpen, TrueTypeStemsEndSortedByWidth) {
+  // The standard stem leads the snaps after the CFF import (88, 80, 90,
+  // 120); the open leaves the TrueType stems narrowest first.
+  CFFSPEC s = Glyphs(2);
+  s.fds[0].privateDict = "88 StdVW 120 -40 10 #0C #0D ";
+  OPEN o;
+  Open(&o, Sfnt({{"head", Head()}, {"CFF ", BuildCff(s)}}));
+  ASSERT_EQ(kCffOpenDone, o.result);
+  std::vector<int> widths;
+  for (int i = 0; i < o.font.ttinfo.vstem_data.count; ++i)
+    widths.push_back(o.font.ttinfo.vstem_data.items[i].width);
+  EXPECT_EQ(widths, (std::vector<int>{80, 88, 90, 120}));
+  EXPECT_STREQ(o.font.ttinfo.vstem_data.items[1].name, "X: 88");
+}
+
 }  // namespace

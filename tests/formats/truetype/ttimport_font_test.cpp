@@ -14,6 +14,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
+#include "model/ttinfo.h"
 #include "ttimport_support.h"
 
 namespace {
@@ -329,6 +330,10 @@ TEST(TTImportFont, AutohintingGivesHintsZonesAndStems) {
   for (int i = 0; i < font->ttinfo.vstem_data.count; ++i)
     stem |= font->ttinfo.vstem_data.items[i].width == v[0].width;
   EXPECT_TRUE(stem);
+  // The open leaves both stem lists narrowest first.
+  for (const EXARRAY<TTINFO_STEMRECORD>* list :
+       {&font->ttinfo.hstem_data, &font->ttinfo.vstem_data})
+    for (int i = 1; i < list->count; ++i) EXPECT_LE(list->items[i - 1].width, list->items[i].width);
 
   // Without the flag the glyphs stay unhinted.
   auto plain = Open(kDejaVu, 0, 0);
