@@ -340,3 +340,68 @@ TEST(Autohint, OverlappingStemsGetAReplacementProgram) {
     if (g.hints->replace.items[i].kind == REPLACERECORD::kNewSet) point = true;
   EXPECT_TRUE(point);
 }
+
+TEST(Autohint, ClockwiseGlyphsKeepTheirLinksAndGetProgramsOnTheirOwnNodes) {
+  // A link along the bottom of a clockwise rectangle (nodes 0 and 3): its
+  // band 0..0 stands in for the bottom ghost. Resolved on the reversed
+  // working copy, nodes 0 and 3 would be other points.
+  GLYPH g(1);
+  RectCW(g, 0, 0, 100, 700);
+  g.hints = new GLYPHHINTS(1);
+  g.hints->hLinks = new EXARRAY<HLINK>(1);
+  HLINK link{0, 3};
+  g.hints->hLinks->Append(&link, 1);
+  g.Autohint(0, nullptr, 0, nullptr, 1000);
+  EXPECT_EQ(Hints(g, 1), (std::vector<Hint>{{700, -20}}));
+  ASSERT_EQ(g.hints->hLinks->count, 1);
+  EXPECT_EQ(g.hints->hLinks->items[0].node1, 0);
+  EXPECT_EQ(g.hints->hLinks->items[0].node2, 3);
+
+  // Overlapping bars drawn clockwise: the program is the one the builder
+  // makes for the glyph's own nodes.
+  GLYPH bars(1);
+  RectCW(bars, 0, 0, 300, 100);
+  RectCW(bars, 400, 50, 700, 150);
+  bars.Autohint(0, nullptr, 0, nullptr, 1000);
+  ASSERT_GT(bars.hints->replace.count, 0);
+  EXPECT_EQ(bars.CheckHintsValid(), 0);
+  std::vector<std::pair<int, int>> program;
+  for (int i = 0; i < bars.hints->replace.count; ++i)
+    program.emplace_back(int(bars.hints->replace.items[i].kind),
+                         int(bars.hints->replace.items[i].value));
+  bars.hints->ClearReplacement();
+  bars.AutoReplaceHints();
+  std::vector<std::pair<int, int>> rebuilt;
+  for (int i = 0; i < bars.hints->replace.count; ++i)
+    rebuilt.emplace_back(int(bars.hints->replace.items[i].kind),
+                         int(bars.hints->replace.items[i].value));
+  EXPECT_EQ(program, rebuilt);
+}
+
+TEST(Autohint, HintsNoReplacementCanSeparateLeaveTheRunsOwnFirst) {
+  // Two bars whose tops share the edge at 60: one from -10, one with a
+  // shallow sloping bottom whose edge lies at its mean y of 3. The nodes at
+  // 60 lie on both stems, so no replacement keeps them apart: the later of
+  // the run's hints goes.
+  auto build = [](GLYPH& g) {
+    Move(g, 0, 0);
+    Line(g, 300, 6);
+    Line(g, 300, 60);
+    Line(g, 0, 60);
+    Rect(g, 400, -10, 700, 60);
+  };
+  GLYPH g(1);
+  build(g);
+  g.Autohint(0, nullptr, 0, nullptr, 1000);
+  EXPECT_EQ(Hints(g, 1), (std::vector<Hint>{{-10, 70}}));
+  EXPECT_EQ(g.CheckHintsValid(), 0);
+  // A user's hint is never dropped.
+  GLYPH u(1);
+  build(u);
+  AddHint(u, 1, 3, 57);
+  u.Autohint(0, nullptr, 0, nullptr, 1000);
+  const std::vector<Hint> h = Hints(u, 1);
+  ASSERT_FALSE(h.empty());
+  EXPECT_EQ(h[0], (Hint{3, 57}));
+  EXPECT_EQ(u.CheckHintsValid(), 0);
+}
