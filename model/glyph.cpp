@@ -85,6 +85,7 @@ GLYPH::GLYPH(const GLYPH* src, int master, const WEIGHTVECTOR* wv) : CONTOUR(1) 
   CopyBlock(&drawing, &drawingLength, src->drawing, src->drawingLength);
 
   if (src->components && src->components->count > 0) {
+    ttComponentFlags = src->ttComponentFlags;
     components = new EXARRAY<SEACDATA>(1);
     for (int i = 0; i < src->components->count; ++i) {
       const SEACDATA& c = src->components->items[i];
@@ -178,6 +179,7 @@ void GLYPH::InitParts(int n) {
   drawingLength = 0;
   drag = nullptr;
   rpoint = SPOINT();
+  ttComponentFlags = 0;
 }
 
 void GLYPH::FreeMetrics() {
@@ -246,6 +248,7 @@ void GLYPH::Clear() {
 // Assignments
 
 void GLYPH::CopyComponents(const GLYPH* src) {
+  ttComponentFlags = src->ttComponentFlags;
   if (src->components) {
     if (!components) components = new EXARRAY<SEACDATA>(1);
     components->Assign(*src->components);

@@ -194,6 +194,10 @@ class GLYPH : public CONTOUR {
   int32 undoKind = -1;
   DRAGENGINE* drag = nullptr;
   SPOINT rpoint;
+  // The TrueType component flags the glyph keeps for its components
+  // (ROUND_XY_TO_GRID and WE_HAVE_INSTRUCTIONS of an imported composite);
+  // they travel with the component list.
+  uint16 ttComponentFlags = 0;
 
   // ---- Construction and destruction ----
   explicit GLYPH(int masters = 1);

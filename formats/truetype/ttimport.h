@@ -113,6 +113,11 @@ class TT_IMPORT {
   void ImportKerning(FONT* font);
   void ImportEmbeddedBitmaps(FONT* font);
   void DropEmptyGlyphs(FONT* font);
+  // The font's code page (its chart selection, an index into the loaded
+  // code pages, -1 for none): "MS Windows Symbol" for a symbol font,
+  // "MacOS Roman" when the character map was Macintosh or missing, else the
+  // first loaded code page. Runs after the character map.
+  void ImportCodePage(FONT* font);
   // The number of glyphs that the 'post' table names.
   int32 PostNameCount(int32 glyphs);
 

@@ -187,6 +187,11 @@ GLYPH* TT_IMPORT::ConvertGlyph(FONT* font, TTGLYPH* g, uint32 flags) {
   glyfTABLE* table = g->Table();
   bool keptComponents = false;
   if (g->kind == 2) {
+    // The composite keeps its first component's grid rounding and
+    // instruction flags, whether it keeps its components or not.
+    if (!g->components.empty())
+      glyph->ttComponentFlags =
+          uint16(g->components[0].flags & (TTCF_ROUND_XY_TO_GRID | TTCF_WE_HAVE_INSTRUCTIONS));
     if (!(flags & kTTIDecompose) && CanKeepComponents(g, table)) {
       KeepComponents(glyph, g, table);
       keptComponents = true;

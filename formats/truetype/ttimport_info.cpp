@@ -19,6 +19,7 @@
 #include "formats/truetype/ttf_post.h"
 #include "formats/truetype/ttf_prep.h"
 #include "formats/truetype/ttimport.h"
+#include "model/codepage.h"
 #include "model/font.h"
 #include "model/options.h"
 #include "model/strings.h"
@@ -395,4 +396,16 @@ void TT_IMPORT::ImportCustomTables(FONT* font) {
     table->length = int32(bytes.size());
     font->truetypetables.Append(&table, 1);
   }
+}
+
+void TT_IMPORT::ImportCodePage(FONT* font) {
+  int index = -1;
+  if (font->info.ms_charset == 2)
+    index = SymbolCodepageIndex();
+  else if (macintoshMap)
+    index = MacRomanCodepageIndex();
+  else
+    index = 0;
+  // An index the loaded list does not reach names no code page.
+  font->chartSelection = index >= 0 && index < CodepageCount() ? index : -1;
 }
