@@ -9,6 +9,7 @@
 
 #include "formats/native/featuretext.h"
 #include "formats/native/glyphrecords.h"
+#include "formats/native/qgareader.h"
 #include "formats/native/qgfformat.h"
 #include "model/codepage.h"
 #include "model/designspace.h"
@@ -379,6 +380,12 @@ int OPENSTREAM::ReadEncodingBlock(FONT* font, bool allowOwn) {
         }
         const uint16 code = GetU16LE(view.data);
         char* name = CopyBytes(view.data + 2, n - 2);
+        if (qgaTables && code >= ENCODING::kBaseCodes) {
+          // A QGA file names the glyphs of its extra codes here.
+          qgaTables->SetExtraName(code, name);
+          delete[] name;
+          break;
+        }
         SetString(enc->slots.At(code), name);
         delete[] name;
         break;

@@ -13,6 +13,10 @@
 
 class FONT;
 class GLYPH;
+class QGAREADER;
+namespace qga {
+struct TABLES;
+}
 
 class OPENSTREAM : public TAGSTREAMI {
  public:
@@ -36,7 +40,17 @@ class OPENSTREAM : public TAGSTREAMI {
   // characters into the cleared buffer; 1 when a non-empty name was found.
   int PeekFontName(char* buffer, int size);
 
+  // Reads a QGA file, the older single-master form of the native file
+  // (qgareader.h): 1 when the whole file was read, else 0 (the font built so
+  // far stays with the caller). A null *font is replaced by a new font with
+  // the standard encoding first. A QGA file holds no second font.
+  int ReadQGAFont(FONT** font);
+
  private:
+  friend class QGAREADER;
+  // The QGA reader's tables while ReadQGAFont runs; the encoding block
+  // routes codes above 255 to them.
+  qga::TABLES* qgaTables = nullptr;
   GLYPH* current = nullptr;  // the glyph extension records apply to
   bool swapFile = false;     // reading a swap file of the open-font list
 
