@@ -127,8 +127,7 @@ class POINTDECODER {
         }
         case kPointPiece: {
           const int32 index = x;
-          if (index < 0 || size_t(index) >= t.pieces.size() || !t.pieceSet[size_t(index)])
-            return 0;
+          if (index < 0 || size_t(index) >= t.pieces.size() || !t.pieceSet[size_t(index)]) return 0;
           if (active[size_t(index)] || depth >= kMaxPieceDepth) return 0;
           const std::vector<uint8>& piece = t.pieces[size_t(index)];
           active[size_t(index)] = 1;
@@ -370,7 +369,8 @@ int QGAREADER::ReadHintingRecord(int32 tag, uint32 n) {
         snaps[i] = v;
         TTINFO_STEMRECORD* stem = stems.At(i);
         stem->FillPpms(v, fi.upm);
-        if (!stem->name[0]) std::snprintf(stem->name, sizeof stem->name, horizontal ? "Y: %d" : "X: %d", v);
+        if (!stem->name[0])
+          std::snprintf(stem->name, sizeof stem->name, horizontal ? "Y: %d" : "X: %d", v);
       }
       (horizontal ? fi.stem_snap_h_num : fi.stem_snap_v_num) = k;
       return 1;

@@ -207,8 +207,7 @@ TEST_F(QGASample, HintsGuidesAndReplacement) {
   // Point numbers: 1 move, 2 line, 3-5 curve, 6-8 the piece's lines, 9 the
   // last line. -4096 and unknown kinds are passed over.
   const EXARRAY<REPLACERECORD>& r = a->hints->replace;
-  const std::vector<std::pair<int, int>> expected = {
-      {255, 0}, {1, 0}, {2, 1}, {255, -3}, {1, 2}};
+  const std::vector<std::pair<int, int>> expected = {{255, 0}, {1, 0}, {2, 1}, {255, -3}, {1, 2}};
   std::vector<std::pair<int, int>> got;
   for (int i = 0; i < r.count; ++i) got.push_back({int(r.items[i].kind), int(r.items[i].value)});
   EXPECT_EQ(got, expected);
