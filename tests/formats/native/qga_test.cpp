@@ -12,6 +12,7 @@
 
 #include "formats/native/openstream.h"
 #include "formats/native/qgareader.h"
+#include "formats/native/savestream.h"
 #include "model/encoding.h"
 #include "model/font.h"
 #include "model/glyphhints.h"
@@ -52,6 +53,12 @@ struct Node {
     return type == o.type && flags == o.flags && points == o.points;
   }
 };
+
+void PrintTo(const Node& n, std::ostream* os) {
+  *os << "{type " << n.type << " flags " << n.flags;
+  for (const auto& p : n.points) *os << " (" << p.first << ", " << p.second << ")";
+  *os << "}";
+}
 
 std::vector<Node> Nodes(const CONTOUR* c) {
   std::vector<Node> out;
@@ -331,6 +338,47 @@ TEST(QGAOdd, LevelZeroHeaderAndKerningBeforeGlyphs) {
   const ReadResult early = Read(kData + "odd/kerning_first.qga");
   ASSERT_EQ(early.ok, 1);
   EXPECT_EQ(early.font->GetGlyph(1)->kernGlyphs.count, 0);
+}
+
+TEST(QGAOdd, TypoLineGapRoundsHalvesDown) {
+  const ReadResult r = Read(kData + "odd/ascender_700.qga");
+  ASSERT_EQ(r.ok, 1);
+  EXPECT_EQ(r.font->ttinfo.os2_s_typo_line_gap, 67);  // ceil(900 * 0.075 - 0.5)
+}
+
+// A font read from QGA is saved as QGF and comes back the same.
+TEST(QGAOdd, SavedAsQGFAndReadBack) {
+  ReadResult qga = Read(kData + "sample.qga");
+  ASSERT_EQ(qga.ok, 1);
+  ScratchFile file("back.qgf");
+  {
+    SAVESTREAM out(file.c_str());
+    ASSERT_EQ(out.WriteFont(qga.font.get(), nullptr), 1);
+    ASSERT_EQ(out.Close(), 1);
+  }
+  OPENSTREAM in(file.c_str());
+  FONT* back = nullptr;
+  ASSERT_EQ(in.ReadFont(&back, nullptr, 0), 1);
+  std::unique_ptr<FONT> owned(back);
+  ASSERT_EQ(back->GlyphCount(), qga.font->GlyphCount());
+  for (int i = 0; i < back->GlyphCount(); ++i) {
+    const GLYPH* a = qga.font->GetGlyph(i);
+    const GLYPH* b = back->GetGlyph(i);
+    EXPECT_STREQ(a->GetName(), b->GetName()) << i;
+    // The outline stream keeps the connection flags only where the model
+    // gives them a meaning, so shapes are compared.
+    std::vector<Node> na = Nodes(a), nb = Nodes(b);
+    for (Node& n : na) n.flags = 0;
+    for (Node& n : nb) n.flags = 0;
+    EXPECT_EQ(na, nb) << i;
+    EXPECT_EQ(a->metrics[0].x, b->metrics[0].x) << i;
+    EXPECT_EQ(a->kernGlyphs.count, b->kernGlyphs.count) << i;
+    EXPECT_EQ(a->components ? a->components->count : 0, b->components ? b->components->count : 0)
+        << i;
+  }
+  EXPECT_STREQ(back->info.notice, qga.font->info.notice);
+  EXPECT_EQ(back->info.blue_values_num, 8);
+  EXPECT_EQ(Hints(back->GetGlyph(1)->hints->hHints), Hints(qga.font->GetGlyph(1)->hints->hHints));
 }
 
 TEST(QGAOdd, AGivenFontIsFilled) {
