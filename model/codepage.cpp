@@ -172,12 +172,12 @@ void FreeCodepages() {
   Lists& l = TheLists();
   for (int32 i = 0; i < l.codepages.count; ++i) delete l.codepages.items[i];
   l.codepages.Clear();
+  l.symbolIndex = l.macIndex = -1;
 }
 
 bool LoadCodepages(const std::vector<std::string>& dataRoots) {
   FreeCodepages();
   Lists& l = TheLists();
-  l.symbolIndex = l.macIndex = -1;
   bool anyFile = false;
   for (const std::string& root : dataRoots) {
     for (const std::string& path : FindDataFiles(root, "codepage", ".cpg")) {

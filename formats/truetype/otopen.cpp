@@ -68,7 +68,7 @@ int OTF_READER::Read(TTF_FILE* in, FONT* font, TTImportProgress progress, int cf
         TT_IMPORT import(in);
         import.fontOffset = fontOffset;
         if (import.error) return;
-        if (import.Build(&target, nullptr, 0) == kTTImportOK) import.ImportCodePage(target);
+        import.Build(&target, nullptr, 0);
         // A CFF font has no 'glyf' table by nature: no need to say so.
         for (const std::string& line : import.messages)
           if (line.find("'glyf'") == std::string::npos) messages.push_back(line);
@@ -84,7 +84,6 @@ int OTF_READER::Read(TTF_FILE* in, FONT* font, TTImportProgress progress, int cf
     const int result = trueType->Build(&target, progress, flags & 0xFFFF);
     messages.insert(messages.end(), trueType->messages.begin(), trueType->messages.end());
     if (result != 0) return result;
-    trueType->ImportCodePage(font);
     font->ttinfo.SortStems(font->glyphs);
   }
 

@@ -169,6 +169,7 @@ int TT_IMPORT::Build(FONT** fontp, TTImportProgress progress, uint32 flags) {
 
   if (MASTER_INFO* m = font->masterSet.GetMaster(0))
     m->force_bold = (font->info.font_style & 0x20) ? 1 : 0;
+  ImportCodePage(font);
   return kTTImportOK;
 }
 

@@ -192,6 +192,12 @@ TEST(Codepage, ListOrderAndRememberedIndexes) {
   EXPECT_EQ(CodepageName(7), nullptr);
   EXPECT_EQ(CodepageTable(7, 0), nullptr);
 
+  // Freeing the list leaves no index pointing into it.
+  FreeCodepages();
+  EXPECT_EQ(SymbolCodepageIndex(), -1);
+  EXPECT_EQ(MacRomanCodepageIndex(), -1);
+  ASSERT_TRUE(LoadCodepages(dir.File("root")));
+
   EXPECT_FALSE(LoadCodepages(dir.File("nowhere")));
   EXPECT_EQ(CodepageCount(), 0);
   EXPECT_EQ(SymbolCodepageIndex(), -1);
