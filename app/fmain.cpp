@@ -11,9 +11,11 @@
 #include "app/paneldlg.h"
 #include "app/progress.h"
 #include "app/splash.h"
+#include "formats/native/fileops/fontfile.h"
 #include "formats/postscript/t1keywords.h"
 #include "model/codepage.h"
 #include "model/encoding.h"
+#include "model/fontlist.h"
 #include "model/nametable.h"
 #include "model/options.h"
 #include "platform/clipboard_formats.h"
@@ -206,10 +208,16 @@ bool FMAIN::OpenFontFile(const QString& path, int mode) {
   if (p.startsWith(QLatin1Char('"'))) p.remove(0, 1);
   if (p.endsWith(QLatin1Char('"'))) p.chop(1);
   openRequests_.emplace_back(p, mode);
-  std::fprintf(stdout, "korvane46: open request received, opening fonts is not available yet: %s\n",
-               p.toLocal8Bit().constData());
-  std::fflush(stdout);
-  return false;
+  int32 index = -1;
+  const int code = g_fontList.OpenFont(p.toLocal8Bit().constData(), &index);
+  // The font windows, the recent-file list and the error dialog come with
+  // the window commands; until then the outcome goes to the output.
+  if (code != kOpenOK && code != kOpenHandled) {
+    std::fprintf(stdout, "korvane46: ERROR! Import failed for the following reason:\n%s\n",
+                 OpenErrorText(code));
+    std::fflush(stdout);
+  }
+  return code == kOpenOK;
 }
 
 QWidget* FMAIN::ActiveDocument() const {

@@ -24,9 +24,10 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
 
   MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override;
 
-  // The one open operation. Opening fonts comes with the file commands; for
-  // now a request is received and recorded, and nothing is opened. mode 1
-  // adds to the recent-file list, mode 2 runs the "Open" macros.
+  // The one open operation: the file goes through the open-font list's
+  // by-type entry (FONTLIST::OpenFont). mode 1 adds to the recent-file list,
+  // mode 2 runs the "Open" macros (both come with the file commands); every
+  // request is recorded. True when a font was opened.
   bool OpenFontFile(const QString& path, int mode);
   const std::vector<std::pair<QString, int>>& OpenRequests() const { return openRequests_; }
 

@@ -8,6 +8,7 @@
 // the list goes over its limit rather than lose it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "model/exarray.h"
 
 class FONT;
+class MessageTarget;
 
 // The font-window state of a font that its native file does not carry (or
 // that reading a file resets), kept aside while the font is swapped out.
@@ -93,6 +95,35 @@ class FONTLIST {
   // The folder swap files are made in; empty for the system's temporary
   // folder.
   static void SetSwapFolder(const char* folder);
+
+  // ---- Opening, generating and installing by file type ----
+  // (formats/native/fileops/: fontopen.cpp, fontgenerate.cpp, fontinstall.cpp;
+  // the result codes are in formats/native/fileops/fontfile.h.)
+
+  // The main frame: told of fonts added, scripts to run and glyphs moved
+  // during generation. None for a list without windows.
+  MessageTarget* frame = nullptr;
+  // The progress step handed to the readers and writers while interactive.
+  int (*progress)(int kind, intptr_t argument) = nullptr;
+  // Picks the members of a collection to open (the window layer's chooser):
+  // names[i] is member i's name (empty when unreadable); false cancels.
+  // Without a chooser the members listed in collectionMembers are opened.
+  bool (*chooseMembers)(void* context, const std::vector<std::string>& names,
+                        std::vector<int32>* chosen) = nullptr;
+  void* chooserContext = nullptr;
+  std::vector<int32> collectionMembers;
+  // The last line for the user from an install (the font that is already
+  // installed, or why the copy failed).
+  std::string lastMessage;
+
+  int OpenFont(const char* path, int32* index);
+  FONT* ReadFontFile(const char* path, int* error);
+  int ReadFontName(const char* path, char* buffer, int size);
+  void AddCollectionFont(FONT* font);
+  FONT* CurrentFont() { return GetFont(current); }
+  int WriteFontFile(FONT* font, const char* path, int allMasters, int type, int32 index);
+  int GenerateFont(int32 index, const char* path, int allMasters, int type);
+  int InstallFont(FONT* font, const char* path);
 
  private:
   // Swaps out the font that entered memory longest ago and can be written,

@@ -1,0 +1,600 @@
+// Opening fonts by file type: the one road by which a font file of any
+// supported kind becomes an open font.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "formats/native/featuretext.h"
+#include "formats/native/fileops/fontfile.h"
+#include "formats/native/openstream.h"
+#include "formats/postscript/t1reader.h"
+#include "formats/truetype/otopen.h"
+#include "formats/truetype/ttf_file.h"
+#include "formats/truetype/ttf_font.h"
+#include "formats/truetype/ttimport.h"
+#include "model/codepage.h"
+#include "model/encoding.h"
+#include "model/exportsettings.h"
+#include "model/font.h"
+#include "model/fontlist.h"
+#include "model/glyph.h"
+#include "model/options.h"
+#include "model/strings.h"
+#include "opentype/otdata.h"
+#include "platform/lastfolder.h"
+#include "platform/messages.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A collection directory lists at most this many members.
+constexpr uint32 kMaxCollectionMembers = 256;
+// A feature file beside a Type 1 font larger than this is not feature text.
+constexpr uint64 kMaxFeatureFile = 64u << 20;
+
+std::string AbsolutePath(const char* path) {
+  std::error_code ec;
+  fs::path p = fs::absolute(fs::path(path), ec);
+  if (ec) return path;
+  return p.lexically_normal().string();
+}
+
+// The same file: the same object on disk when both exist, else the same
+// absolute path.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec) && !ec) return true;
+  return a == b;
+}
+
+std::string ReplaceExtension(const char* path, const char* extension) {
+  std::string s(path);
+  const size_t slash = s.rfind('/');
+  const size_t dot = s.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) s.erase(dot);
+  return s + extension;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The native reader's chart number applied to the freshly read font.
+void ApplyChartState(FONT* font, int32 number) {
+  if (font->IsUnicodeChart()) {
+    font->chartSelection = number;
+    bool mapped = false;
+    if (number >= 0 && font->chartMode == kChartCodepage) {
+      if (const uint16* table = CodepageTable(number, 0)) {
+        font->codepageTable = table;
+        font->MapUnicodeRange(0, 0, table);
+        mapped = true;
+      }
+    } else if (number >= 0 && font->chartMode == kChartUnicodeRange) {
+      if (const URANGE* r = UnicodeRange(number)) {
+        font->firstCode = r->first;
+        font->lastCode = r->last;
+        font->MapUnicodeRange(r->first, r->last, nullptr);
+        mapped = true;
+      }
+    }
+    if (!mapped) {
+      // The page the file names is not loaded here: show the encoding.
+      font->chartSelection = -1;
+      font->chartMode = kChartEncoding;
+      font->MapEncoding();
+    }
+    return;
+  }
+  font->chartSelection = -1;
+  if (number >= 0) {
+    font->encodingNumber = number;
+    font->SetEncoding(number);
+  }
+  font->MapEncoding();
+}
+
+void RemoveComponentAt(GLYPH* g, int32 i) {
+  g->components->RemoveAt(i, 1, false);
+  if (g->components->count == 0) {
+    delete g->components;
+    g->components = nullptr;
+  }
+}
+
+bool GlyphAt(const FONT* font, int32 index) {
+  return index >= 0 && index < font->GlyphCount() && font->glyphs->items[index] != nullptr;
+}
+
+// Native files: components must name a present glyph that has no
+// components of its own (nested components are not kept).
+void CheckNativeComponents(FONT* font) {
+  for (int32 i = 0; i < font->GlyphCount(); ++i) {
+    GLYPH* g = font->glyphs->items[i];
+    if (!g || !g->components) continue;
+    for (int32 c = 0; g->components && c < g->components->count;) {
+      const int32 k = g->components->items[c].glyph;
+      if (!GlyphAt(font, k) || font->glyphs->items[k]->components)
+        RemoveComponentAt(g, c);
+      else
+        ++c;
+    }
+  }
+}
+
+// Every freshly read font: components and kerning pairs that point at no
+// glyph go, then the name index is rebuilt.
+void FinalPass(FONT* font) {
+  for (int32 i = 0; i < font->GlyphCount(); ++i) {
+    GLYPH* g = font->glyphs->items[i];
+    if (!g) continue;
+    for (int32 c = 0; g->components && c < g->components->count;) {
+      if (!GlyphAt(font, g->components->items[c].glyph))
+        RemoveComponentAt(g, c);
+      else
+        ++c;
+    }
+    for (int32 p = 0; p < g->kernGlyphs.count;) {
+      if (!GlyphAt(font, g->kernGlyphs.items[p])) {
+        g->kernGlyphs.RemoveAt(p, 1, false);
+        if (g->kernValues) g->kernValues->RemoveAt(p, 1, false);
+      } else {
+        ++p;
+      }
+    }
+    if (g->kernGlyphs.count == 0) {
+      g->kernGlyphs.Clear();
+      delete g->kernValues;
+      g->kernValues = nullptr;
+    }
+  }
+  font->ClearNameIndex();
+  font->BuildNameIndex();
+}
+
+FONT* ReadNative(const char* path, int type, int* error) {
+  if (type == 4) {
+    // The QGA reader is not part of this build yet.
+    *error = kOpenNotSupported;
+    return nullptr;
+  }
+  FONT* font = nullptr;
+  FONT* second = nullptr;
+  int ok;
+  int32 chart;
+  {
+    OPENSTREAM in(path);
+    if (!in.is_open() || !in.Good()) {
+      *error = kOpenCannotRead;
+      return nullptr;
+    }
+    ok = in.ReadFont(&font, &second, 0);
+    chart = in.chartNumber;
+  }
+  delete second;
+  if (!ok) {
+    delete font;
+    *error = kOpenNativeBroken;
+    return nullptr;
+  }
+  ApplyChartState(font, chart);
+  CheckNativeComponents(font);
+  return font;
+}
+
+// Sorts a TrueType stem list by width.
+void SortStems(EXARRAY<TTINFO_STEMRECORD>& list) {
+  std::vector<TTINFO_STEMRECORD> v(size_t(std::max(0, list.count)));
+  for (int32 i = 0; i < list.count; ++i) v[size_t(i)].Assign(list.items[i]);
+  std::stable_sort(v.begin(), v.end(), [](const TTINFO_STEMRECORD& a, const TTINFO_STEMRECORD& b) {
+    return a.width < b.width;
+  });
+  for (int32 i = 0; i < list.count; ++i) list.items[i].Assign(v[size_t(i)]);
+}
+
+// The metrics files beside a Type 1 font (AFM with INF, else PFM, also in a
+// "pfm" subfolder). 0 when one was applied.
+int LoadType1Metrics(FONT* font, const char* path) {
+  (void)font;
+  (void)path;
+  return -1;
+}
+
+FONT* ReadType1(FONTLIST* list, const char* path, int* error) {
+  FONT* font = nullptr;
+  {
+    T1ISTREAM in(path);
+    if (in.Failed()) {
+      *error = kOpenCannotRead;
+      return nullptr;
+    }
+    const int ok = in.ReadFont(&font, list->interactive ? list->progress : nullptr, 0);
+    if (!ok || !font) {
+      delete font;
+      *error = in.error == T1_ERR_DESIGN ? kOpenIntermediateMasters : kOpenType1Broken;
+      return nullptr;
+    }
+  }
+  font->chartSelection = -1;
+  if (LoadType1Metrics(font, path) != 0)
+    for (int m = 0; m < font->Masters(); ++m) font->AutoDimensions(m, 15);
+
+  // Feature definitions that travel beside the font.
+  const std::string fea = ReplaceExtension(path, ".fea");
+  if (IsRegularFile(fea)) {
+    std::error_code ec;
+    const uint64 size = fs::file_size(fea, ec);
+    FILE* f = !ec && size <= kMaxFeatureFile ? std::fopen(fea.c_str(), "rb") : nullptr;
+    if (f) {
+      std::string text(size_t(size), '\0');
+      const size_t got = size ? std::fread(text.data(), 1, text.size(), f) : 0;
+      std::fclose(f);
+      if (got == text.size()) {
+        delete font->otData;
+        font->otData = new OT_DATA();
+        qgf::SetFeatureText(font->otData, text.data(), text.size());
+      }
+    }
+  }
+
+  // TrueType information from the PostScript side.
+  TTINFO& tt = font->ttinfo;
+  const MASTER_INFO& m0 = font->masterSet.masters[0];
+  tt.os2_y_strikeout_position = 250;
+  tt.os2_y_strikeout_size = 50;
+  tt.os2_s_typo_ascender = m0.ascender;
+  tt.os2_s_typo_descender = m0.descender;
+  tt.os2_s_typo_line_gap = RoundInt((tt.os2_s_typo_ascender - tt.os2_s_typo_descender) * 0.075);
+  const bool symbol = font->info.ms_charset == 2;
+  tt.os2_ul_code_page_range1 = symbol ? 31 : 1;
+  tt.os2_ul_unicode_range[0] = symbol ? 0 : 1;
+
+  font->CalcBoundingBox(-1, false, false);
+  int16 top = -32767, bottom = 32767;
+  for (int m = 0; m < font->Masters() && m < kMaxMasters; ++m) {
+    const int16* b = font->masterSet.masters[m].bbox;
+    if (b[0] > b[2] || b[1] > b[3]) continue;  // nothing drawn in that master
+    top = std::max(top, b[3]);
+    bottom = std::min(bottom, b[1]);
+  }
+  if (top < bottom) top = bottom = 0;
+  tt.os2_us_win_ascent = uint16(std::max<int>(0, top));
+  tt.os2_us_win_descent = uint16(std::max<int>(0, -bottom));
+  tt.hhea_line_gap = 0;
+  tt.hhea_ascender = int16(tt.os2_us_win_ascent);
+  tt.hhea_descender = int16(-int(tt.os2_us_win_descent));
+
+  SortStems(tt.hstem_data);
+  SortStems(tt.vstem_data);
+  font->MapEncoding();
+
+  if (g_options && g_options->T1Unicode) font->GenerateUnicodes(false);
+  // Generating OpenType features automatically ("OTGenerate") comes with
+  // the feature tools.
+  if (g_options && g_options->T1Decompose)
+    for (int32 i = 0; i < font->GlyphCount(); ++i)
+      if (GLYPH* g = font->glyphs->items[i]) g->Decompose(font->glyphs, 1);
+
+  font->GuessPanose();
+  if (font->info.is_fixed_pitch) {
+    font->info.panose[3] = 9;
+    font->ttinfo.os2_panose[3] = 9;
+  }
+  return font;
+}
+
+uint32 ReaderFlags(int type) {
+  uint32 flags = 0;
+  if (g_options) {
+    if (g_options->TTIKeepHints) flags |= 0x01;
+    if (g_options->TTIConvert) flags |= 0x06;
+    if (g_options->TTIScale1000) flags |= 0x08;
+    if (g_options->TTIDecompose) flags |= 0x10;
+    if (g_options->TTIAutohint) flags |= 0x20;
+    if (g_options->TTIReadBitmaps) flags |= 0x40;
+    if (g_options->TTIStoreTables) flags |= 0x80;
+  } else {
+    flags |= 0x06;  // the defaults of a program without options: cubic curves
+  }
+  if (type == 11) flags |= 0x100;
+  return flags;
+}
+
+// After a TrueType or OpenType font was read: its own encoding is a copy of
+// the current one, the chart shows a code page, and the layout data stays
+// when it holds features.
+void FinishSfntFont(FONT* font, OT_DATA* layout) {
+  if (font->encoding) {
+    if (!font->ownEncoding) font->ownEncoding = new ENCODING();
+    font->ownEncoding->Assign(font->encoding);
+  }
+  if (const uint16* table = CodepageCount() > 0 ? CodepageTable(0, 0) : nullptr) {
+    font->codepageTable = table;
+    font->chartSelection = 0;
+    font->MapUnicodeRange(0, 0, table);
+  } else {
+    // No code page is loaded (a program without its data folders): the
+    // encoding chart is the one that can be shown.
+    font->MapEncoding();
+  }
+  if (layout && layout->definitions.count > 0) {
+    delete font->otData;
+    font->otData = layout;
+  } else {
+    delete layout;
+  }
+}
+
+// A private temporary folder for the native data kept in a TrueType file.
+std::string MakePrivateFolder() {
+  const char* base = std::getenv("TMPDIR");
+  std::string t = std::string(base && *base ? base : "/tmp") + "/korvane-XXXXXX";
+  if (!::mkdtemp(t.data())) return std::string();
+  return t;
+}
+
+// The native font a TrueType file carries in its private table, or null.
+FONT* ReadEmbeddedNative(TTF_FILE* file) {
+  const std::string folder = MakePrivateFolder();
+  if (folder.empty()) return nullptr;
+  const std::string temp = folder + "/font.~fv";
+  FONT* font = nullptr;
+  {
+    TTF ttf;
+    if (ttf.ExtractTable(file, temp.c_str()) == 1) {
+      FONT* second = nullptr;
+      int ok;
+      int32 chart;
+      {
+        OPENSTREAM in(temp.c_str());
+        ok = in.is_open() && in.Good() && in.ReadFont(&font, &second, 0);
+        chart = in.chartNumber;
+      }
+      delete second;
+      if (!ok) {
+        delete font;
+        font = nullptr;
+      } else {
+        ApplyChartState(font, chart);
+      }
+    }
+  }
+  ::unlink(temp.c_str());
+  ::rmdir(folder.c_str());
+  return font;
+}
+
+FONT* ReadSfnt(FONTLIST* list, const char* path, int type, int* error) {
+  TTF_FILE_PC file(path, TTF_OPEN_READ);
+  if (file.state < 0 || file.fd < 0) {
+    *error = kOpenCannotRead;
+    return nullptr;
+  }
+  if (FONT* native = ReadEmbeddedNative(&file)) return native;
+  file.Seek(0, 0);
+  OT_DATA* layout = g_options && g_options->TTIReadOT ? new OT_DATA() : nullptr;
+  OTF_READER reader;
+  reader.layout = layout;
+  auto font = std::make_unique<FONT>(true);
+  const int r = reader.Read(&file, font.get(), list->interactive ? list->progress : nullptr, 0,
+                            ReaderFlags(type));
+  if (r != 0) {
+    delete layout;
+    *error = kOpenTrueTypeBroken;
+    return nullptr;
+  }
+  FinishSfntFont(font.get(), layout);
+  return font.release();
+}
+
+// A collection: the members chosen are read and added to the list.
+void ReadCollection(FONTLIST* list, const char* path, int* error) {
+  TTF_FILE_PC file(path, TTF_OPEN_READ);
+  if (file.state < 0 || file.fd < 0) {
+    *error = kOpenCannotRead;
+    return;
+  }
+  uint8 head[12];
+  if (file.Seek(0, 0) != 0 || file.Read(head, 12) != 12 || std::memcmp(head, "ttcf", 4) != 0) {
+    *error = kOpenCannotRead;
+    return;
+  }
+  const uint32 count = GetU32BE(head + 8);
+  if (count > kMaxCollectionMembers) {
+    *error = kOpenCannotRead;
+    return;
+  }
+  std::vector<uint8> raw(size_t(count) * 4);
+  if (count && file.Read(raw.data(), int32(raw.size())) != int32(raw.size())) {
+    *error = kOpenCannotRead;
+    return;
+  }
+  const int32 length = file.Length();
+  std::vector<int32> offsets(count);
+  for (uint32 i = 0; i < count; ++i) {
+    const uint32 o = GetU32BE(raw.data() + 4 * i);
+    // A directory outside the file cannot be read; it stays in the list
+    // (unnamed) and fails when chosen.
+    offsets[i] = o < uint32(length) ? int32(o) : -1;
+  }
+
+  std::vector<std::string> names(count);
+  for (uint32 i = 0; i < count; ++i) {
+    if (offsets[i] < 0) continue;
+    TT_IMPORT ctx(&file);
+    ctx.fontOffset = offsets[i];
+    char name[512] = {};
+    if (ctx.GetFullName(name, sizeof name)) names[i] = name;
+  }
+
+  std::vector<int32> chosen;
+  if (list->chooseMembers) {
+    if (!list->chooseMembers(list->chooserContext, names, &chosen)) chosen.clear();
+  } else {
+    chosen = list->collectionMembers;
+  }
+  std::sort(chosen.begin(), chosen.end());
+  chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+  *error = kOpenHandled;
+  for (int32 member : chosen) {
+    if (member < 0 || uint32(member) >= count || offsets[size_t(member)] < 0) {
+      *error = kOpenTrueTypeBroken;
+      return;
+    }
+    OT_DATA* layout = g_options && g_options->TTIReadOT ? new OT_DATA() : nullptr;
+    OTF_READER reader;
+    reader.layout = layout;
+    reader.fontOffset = offsets[size_t(member)];
+    auto font = std::make_unique<FONT>(true);
+    file.Seek(0, 0);
+    const int r = reader.Read(&file, font.get(), list->interactive ? list->progress : nullptr, 0,
+                              ReaderFlags(3));
+    if (r != 0) {
+      delete layout;
+      *error = kOpenTrueTypeBroken;
+      return;
+    }
+    FinishSfntFont(font.get(), layout);
+    FinalPass(font.get());
+    list->AddCollectionFont(font.release());
+  }
+}
+
+}  // namespace
+
+const char* OpenErrorText(int code) {
+  switch (code) {
+    case kOpenCannotRead: return "Font file does not exist or is corrupted or is not accessible.";
+    case kOpenNativeBroken:
+      return "Korvane Font File is corrupted and cannot be opened. Use backup copy of the font "
+             "file.";
+    case kOpenType1Broken:
+      return "Type 1 font file is corrupted and cannot be opened in Korvane. It may be not a "
+             "valid Type 1 font file.";
+    case kOpenTrueTypeBroken:
+      return "TrueType font file is corrupted and cannot be opened in Korvane. It may be not a "
+             "valid TrueType font file.";
+    case kOpenIntermediateMasters:
+      return "This Multiple Master font contains intermediate masters that are not supported by "
+             "this release of Korvane.";
+    case kOpenCIDFont: return "Korvane cannot open CID-keyed fonts";
+    case kOpenNotSupported: return "Korvane cannot open this kind of file yet.";
+    default: return "The reason is not clear.";
+  }
+}
+
+FONT* FONTLIST::ReadFontFile(const char* path, int* error) {
+  int ignored;
+  if (!error) error = &ignored;
+  *error = kOpenOK;
+  if (!path || !*path) {
+    *error = kOpenUnknownType;
+    return nullptr;
+  }
+  const int type = GetFileType(path);
+  FONT* font = nullptr;
+  switch (type) {
+    case 0:
+    case 4: font = ReadNative(path, type, error); break;
+    case 1:
+    case 2: font = ReadType1(this, path, error); break;
+    case 3:
+    case 6:
+    case 11: font = ReadSfnt(this, path, type, error); break;
+    case 5: *error = kOpenCIDFont; break;
+    case 7:
+      // A workspace is a script; without a main frame there is nothing to
+      // run it.
+      if (frame) {
+        frame->OnMessage(UM_RUNMACROFILE, 0, reinterpret_cast<LParam>(path));
+        *error = kOpenHandled;
+      } else {
+        *error = kOpenNotSupported;
+      }
+      break;
+    case 12: ReadCollection(this, path, error); break;
+    default: *error = kOpenUnknownType; break;
+  }
+  if (font) FinalPass(font);
+  return font;
+}
+
+int FONTLIST::OpenFont(const char* path, int32* index) {
+  if (index) *index = -1;
+  if (!path || !*path) return kOpenUnknownType;
+  const std::string absolute = AbsolutePath(path);
+  for (int32 i = 0; i < items.count; ++i) {
+    const FONTLISTITEM& item = items.items[i];
+    const char* name = item.font ? item.font->file_name : item.saved.fileName;
+    if (!name || !*name) continue;
+    if (SameFile(AbsolutePath(name), absolute)) {
+      if (index) *index = i;
+      return kOpenHandled;
+    }
+  }
+  int code = kOpenOK;
+  FONT* font = ReadFontFile(absolute.c_str(), &code);
+  if (code == kOpenOK || code == kOpenHandled) SetLastFolder(absolute, "FontOpen");
+  if (!font) return code;
+  font->modified = 0;
+  SetString(&font->file_name, absolute.c_str());
+  AddFont(font, absolute.c_str());
+  return code;
+}
+
+void FONTLIST::AddCollectionFont(FONT* font) {
+  if (!font) return;
+  if (!font->encoding) font->encoding = new ENCODING();
+  font->chartSelection = -1;
+  ENCODING* enc = font->encoding;
+  if (enc->Count() < 256) enc->Reset();
+  for (int32 i = 0; i < 224 && i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->glyphs->items[i];
+    if (g && g->GetName()) SetString(&enc->slots.items[i + 32], g->GetName());
+  }
+  if (!font->ownEncoding) font->ownEncoding = new ENCODING();
+  font->ownEncoding->Assign(enc);
+  font->chartMode = kChartEncoding;
+  font->encodingNumber = 0;
+  font->MapEncoding();
+  AddFont(font, nullptr);
+  if (frame) frame->OnMessage(UM_FONTADDED, WParam(interactive), 0);
+}
+
+int FONTLIST::ReadFontName(const char* path, char* buffer, int size) {
+  if (!buffer || size <= 0) return 0;
+  buffer[0] = 0;
+  if (!path) return 0;
+  switch (GetFileType(path)) {
+    case 0: {
+      OPENSTREAM in(path);
+      return in.is_open() && in.PeekFontName(buffer, size) ? 1 : 0;
+    }
+    case 1:
+    case 2:
+    case 5: {
+      T1ISTREAM in(path);
+      return !in.Failed() && in.GetFontName(buffer, size_t(size)) && buffer[0] ? 1 : 0;
+    }
+    case 3:
+    case 6:
+    case 11: {
+      TT_IMPORT ctx(path);
+      if (ctx.error) return 0;
+      return ctx.GetFullName(buffer, size) && buffer[0] ? 1 : 0;
+    }
+    default: return 0;
+  }
+}

@@ -1,0 +1,38 @@
+#include "platform/runprogram.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+extern char** environ;
+
+int RunProgram(const std::vector<std::string>& argv, int (*poll)(void* context), void* context) {
+  if (argv.empty() || argv[0].empty()) return -1;
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid;
+  const bool onPath = std::strchr(args[0], '/') == nullptr;
+  const int spawned = onPath ? ::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ)
+                             : ::posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ);
+  if (spawned != 0) return -1;
+  for (;;) {
+    int status = 0;
+    const pid_t r = ::waitpid(pid, &status, poll ? WNOHANG : 0);
+    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (r < 0 && errno != EINTR) return -1;
+    if (poll && poll(context) != 0) {
+      ::kill(pid, SIGTERM);
+      ::waitpid(pid, &status, 0);
+      return -2;
+    }
+    if (poll) {
+      timespec t{0, 100 * 1000 * 1000};
+      ::nanosleep(&t, nullptr);
+    }
+  }
+}

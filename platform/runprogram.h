@@ -1,0 +1,12 @@
+// Starting outside programs: always from an argument list, never through a
+// shell, so no file name can become a command.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Runs argv[0] (a path, or a name looked up on PATH) with the arguments.
+// With a poll callback the wait looks every 100 ms and a non-zero answer of
+// the callback stops the program. Returns the program's exit status, -1
+// when it could not be started or did not exit normally, -2 when stopped.
+int RunProgram(const std::vector<std::string>& argv, int (*poll)(void* context), void* context);

@@ -1,0 +1,54 @@
+// fontio IN OUT [member]: opens IN through the by-type entry and saves or
+// generates it by the type of OUT's extension. member picks the font of a
+// collection (0 when not given). Exit status 0 when OUT was written, 1 for
+// a bad command line, 2 when IN could not be opened, 3 when OUT was not
+// written. Built with the tests, not installed.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "formats/native/fileops/fontfile.h"
+#include "model/font.h"
+#include "model/fontlist.h"
+#include "model/options.h"
+
+int main(int argc, char** argv) {
+  if (argc < 3 || argc > 4) {
+    std::fprintf(stderr, "usage: fontio IN OUT [member]\n");
+    return 1;
+  }
+  int32 member = 0;
+  if (argc == 4) {
+    char* end = nullptr;
+    const long m = std::strtol(argv[3], &end, 10);
+    if (!*argv[3] || *end || m < 0 || m > 255) {
+      std::fprintf(stderr, "fontio: the member is a number from 0 to 255\n");
+      return 1;
+    }
+    member = int32(m);
+  }
+  OPTIONS options;
+  g_options = &options;
+  int status = 0;
+  {
+    FONTLIST list;
+    list.interactive = 0;
+    list.collectionMembers = {member};
+    const int opened = list.OpenFont(argv[1], nullptr);
+    FONT* font = list.Count() > 0 ? list.CurrentFont() : nullptr;
+    if (!font) {
+      std::fprintf(stderr, "fontio: %s: %s (%d)\n", argv[1],
+                   opened == kOpenHandled ? "no font opened" : OpenErrorText(opened), opened);
+      status = 2;
+    } else {
+      const int written = list.WriteFontFile(font, argv[2], 0, -1, list.current);
+      if (written != kWriteOK) {
+        std::fprintf(stderr, "fontio: %s: %s (%d)\n", argv[2], WriteResultText(written), written);
+        status = 3;
+      }
+    }
+  }
+  g_options = nullptr;
+  return status;
+}
