@@ -9,8 +9,11 @@
 #include <string>
 
 #include "formats/native/fileops/fontfile.h"
+#include "model/codepage.h"
+#include "model/encoding.h"
 #include "model/font.h"
 #include "model/fontlist.h"
+#include "model/nametable.h"
 #include "model/options.h"
 
 int main(int argc, char** argv) {
@@ -28,6 +31,12 @@ int main(int argc, char** argv) {
     }
     member = int32(m);
   }
+  // The program's tables, as the editor loads them at start-up.
+  const std::string data = std::string(KORVANE_SOURCE_DIR) + "/data";
+  NAMETABLE names;
+  if (names.LoadFromPath(data + "/mapping/STANDARD.NAM")) g_nameTable = &names;
+  ENCODINGLIST::Scan({data});
+  LoadCodepages(data);
   OPTIONS options;
   g_options = &options;
   int status = 0;
@@ -50,5 +59,8 @@ int main(int argc, char** argv) {
     }
   }
   g_options = nullptr;
+  g_nameTable = nullptr;
+  FreeCodepages();
+  ENCODINGLIST::Clear();
   return status;
 }

@@ -319,7 +319,11 @@ int FONTLIST::WriteFontFile(FONT* font, const char* path, int allMasters, int ty
   if (font->GlyphCount() >= kMaxGeneratedGlyphs) return kWriteNoFont;
   HOOKSCOPE hook(this, font);
   const std::string target(path);
-  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
+  // A target without write permission is read-only even for a user (root)
+  // whom the system would let write it.
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0 &&
+      ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
     return kWriteReadOnly;
   switch (type) {
     case 0: return WriteNative(this, font, target, index);

@@ -1,0 +1,238 @@
+// Generating fonts by file type: one model font written to every supported
+// type and checked with the outside tools; failed and interrupted writes
+// leave the previous target as it was; the device-metrics program runs
+// from an argument list.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fontfile_support.h"
+#include "model/glyph.h"
+#include "model/strings.h"
+
+namespace {
+
+using namespace fontfiletest;
+
+class GenerateByType : public ::testing::Test {
+ protected:
+  TABLES tables;
+  oracle::TEMPDIR dir;
+  FONTLIST list;
+  FONT* font = nullptr;
+
+  void SetUp() override {
+    ASSERT_TRUE(dir.ok());
+    list.interactive = 0;
+    // The model font: a real Type 1 font opened through the same entry.
+    const std::string pfb = dir.File("source.pfb");
+    ASSERT_TRUE(CopyFile(kPFB, pfb));
+    ASSERT_EQ(list.OpenFont(pfb.c_str(), nullptr), kOpenOK);
+    font = list.CurrentFont();
+    ASSERT_NE(font, nullptr);
+  }
+
+  int Write(const std::string& path, int type = -1) {
+    return list.WriteFontFile(font, path.c_str(), 0, type, list.current);
+  }
+
+  // Files of the folder other than the ones named.
+  std::vector<std::string> Leftovers(std::vector<std::string> known) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir.File(""))) {
+      const std::string n = e.path().filename().string();
+      bool k = false;
+      for (const std::string& s : known) k = k || s == n;
+      if (!k) out.push_back(n);
+    }
+    return out;
+  }
+};
+
+long FontToolsGlyphs(const std::string& path) {
+  oracle::RESULT r = oracle::Python(
+      "import sys\nfrom fontTools.ttLib import TTFont\nf=TTFont(sys.argv[1])\n"
+      "print(len(f.getGlyphOrder()), len(f.getBestCmap() or {}))\n",
+      {path});
+  if (r.status != 0) return -1;
+  std::istringstream in(r.out);
+  long glyphs = -1, mapped = -1;
+  in >> glyphs >> mapped;
+  return mapped > 0 ? glyphs : -2;
+}
+
+TEST_F(GenerateByType, EverySupportedTypeFromOneFont) {
+  const int32 glyphs = GlyphsIn(font);
+  ASSERT_GT(glyphs, 100);
+
+  // Native: written, read back whole, and the font is saved.
+  font->modified = 1;
+  const std::string qgf = dir.File("out.qgf");
+  ASSERT_EQ(Write(qgf), kWriteOK);
+  EXPECT_EQ(font->modified, 0);
+  ASSERT_NE(font->file_name, nullptr);
+  EXPECT_STREQ(font->file_name, qgf.c_str());
+  {
+    FONTLIST l;
+    l.interactive = 0;
+    ASSERT_EQ(l.OpenFont(qgf.c_str(), nullptr), kOpenOK);
+    EXPECT_EQ(GlyphsIn(l.CurrentFont()), glyphs);
+  }
+
+  // TrueType: accepted by ots-sanitize, every glyph loads in FreeType, and
+  // fontTools reads the same glyph count with a character map.
+  const std::string ttf = dir.File("out.ttf");
+  ASSERT_EQ(Write(ttf), kWriteOK);
+  EXPECT_EQ(OtsSanitize(ttf), 0);
+  const long ft = FreeTypeGlyphs(ttf);
+  EXPECT_GE(ft, glyphs);
+  EXPECT_EQ(FontToolsGlyphs(ttf), ft);
+
+  // Type 1: the writer is not in this build yet; the refusal is clear and
+  // nothing is written.
+  for (const char* name : {"out.pfb", "out.pfa"}) {
+    EXPECT_EQ(Write(dir.File(name)), kWriteUnsupported) << name;
+    EXPECT_FALSE(fs::exists(dir.File(name))) << name;
+  }
+  // OpenType with CFF outlines and all-masters Type 1 are refused clearly.
+  EXPECT_EQ(Write(dir.File("out.otf")), kWriteUnsupported);
+  EXPECT_EQ(Write(dir.File("mm.pfb"), 20), kWriteUnsupported);
+  EXPECT_EQ(Write(dir.File("mm.pfa"), 21), kWriteUnsupported);
+  // QGA and CID are never written; "tte" and "ttc" have nothing to write.
+  EXPECT_EQ(Write(dir.File("out.qga")), kWriteRefused);
+  EXPECT_EQ(Write(dir.File("out.cid")), kWriteRefused);
+  EXPECT_EQ(Write(dir.File("out.tte")), kWriteNothing);
+  EXPECT_EQ(Write(dir.File("out.ttc")), kWriteNothing);
+  // An explicit type overrides the extension.
+  const std::string named = dir.File("truetype.bin");
+  ASSERT_EQ(Write(named, 3), kWriteOK);
+  EXPECT_EQ(OtsSanitize(named), 0);
+  EXPECT_EQ(Leftovers({"source.pfb", "out.qgf", "out.ttf", "truetype.bin"}),
+            std::vector<std::string>{});
+  EXPECT_EQ(list.WriteFontFile(nullptr, qgf.c_str(), 0, -1, -1), kWriteNoFont);
+}
+
+// A write that fails, or a process killed half-way, leaves the old target
+// intact; a failed native save keeps the font marked modified.
+int (*g_failHook)(const char*, const char*) = [](const char*, const char*) { return 1; };
+
+TEST_F(GenerateByType, FailedAndKilledWritesKeepTheTarget) {
+  for (const char* name : {"keep.qgf", "keep.ttf"}) {
+    SCOPED_TRACE(name);
+    const std::string target = dir.File(name);
+    ASSERT_EQ(Write(target), kWriteOK);
+    const std::string before = oracle::ReadFile(target);
+    ASSERT_FALSE(before.empty());
+    SetString(&font->info.font_name, "ChangedName");
+    font->modified = 1;
+
+    // The writer's failure.
+    g_fontWriteCommitHook = g_failHook;
+    EXPECT_EQ(Write(target), kWriteFailed);
+    g_fontWriteCommitHook = nullptr;
+    EXPECT_EQ(oracle::ReadFile(target), before);
+    EXPECT_EQ(font->modified, 1);
+
+    // The process dies with the new file complete but not yet in place.
+    fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      g_fontWriteCommitHook = [](const char*, const char*) {
+        raise(SIGKILL);
+        return 0;
+      };
+      Write(target);
+      _exit(0);  // not reached: the hook kills the process
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(oracle::ReadFile(target), before);
+
+    // Read-only targets are not replaced.
+    ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+    EXPECT_EQ(Write(target), kWriteReadOnly);
+    EXPECT_EQ(oracle::ReadFile(target), before);
+    ASSERT_EQ(chmod(target.c_str(), 0644), 0);
+    SetString(&font->info.font_name, "NimbusSans-Regular");
+  }
+  // A folder that does not exist.
+  EXPECT_EQ(Write(dir.File("no/such/folder/x.ttf")), kWriteFailed);
+  EXPECT_EQ(Write(dir.File("no/such/folder/x.qgf")), kWriteFailed);
+}
+
+// The device-metrics program gets its arguments as a list: paths with
+// blanks, quotes and shell syntax reach it unchanged and run nothing.
+TEST_F(GenerateByType, DeviceMetricsProgramRunsFromAnArgumentList) {
+  const std::string program = dir.File("measure");
+  const std::string argsFile = dir.File("args.txt");
+  const std::string controlCopy = dir.File("control.txt");
+  {
+    std::ofstream s(program);
+    s << "#!/bin/sh\n"
+         "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << argsFile << "'\n"
+         "eval last=\\${$#}\n"
+         "cp \"$last\" '" << controlCopy << "'\n"
+         "n=$(($# - 2)); eval in=\\${$n}; n=$(($# - 1)); eval out=\\${$n}\n"
+         "cat \"$in\" > \"$out\"\n"
+         "printf MSRD >> \"$out\"\n";
+  }
+  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+  tables.Options().QuilletUse = 1;
+  std::snprintf(tables.Options().QuilletPath, sizeof tables.Options().QuilletPath, "%s",
+                program.c_str());
+  ASSERT_GT(font->ttinfo.deviceSizesCount, 0);
+  font->ttinfo.head_flags &= ~(1 << 17);
+
+  const std::string target = dir.File("a \"b\" $(touch pwned) c.ttf");
+  ASSERT_EQ(Write(target), kWriteOK);
+  EXPECT_FALSE(fs::exists(dir.File("pwned")));
+  EXPECT_FALSE(fs::exists("pwned"));
+  EXPECT_EQ(OtsSanitize(target), 0);
+
+  std::vector<std::string> args;
+  {
+    std::ifstream in(argsFile);
+    for (std::string line; std::getline(in, line);) args.push_back(line);
+  }
+  ASSERT_EQ(args.size(), 5u);
+  EXPECT_EQ(args[0], "-Thdmx");
+  EXPECT_EQ(args[1], "-TLTSH");
+  // The builder's output, the program's output and the control file lie
+  // beside the target; none of them is left.
+  for (int i = 2; i < 5; ++i) {
+    EXPECT_EQ(fs::path(args[size_t(i)]).parent_path(), fs::path(target).parent_path());
+    EXPECT_FALSE(fs::exists(args[size_t(i)])) << args[size_t(i)];
+  }
+  const std::string control = oracle::ReadFile(controlCopy);
+  EXPECT_EQ(control.rfind("[hdmxPointSizes]\r\n", 0), 0u) << control;
+  // The target is the program's output (its mark at the end).
+  const std::string written = oracle::ReadFile(target);
+  ASSERT_GT(written.size(), 4u);
+  EXPECT_EQ(written.substr(written.size() - 4), "MSRD");
+
+  // A program that fails leaves the builder's output as the result.
+  {
+    std::ofstream s(program);
+    s << "#!/bin/sh\nexit 3\n";
+  }
+  const std::string second = dir.File("second.ttf");
+  ASSERT_EQ(Write(second), kWriteOK);
+  EXPECT_EQ(OtsSanitize(second), 0);
+  const std::string plain = oracle::ReadFile(second);
+  ASSERT_GT(plain.size(), 4u);
+  EXPECT_NE(plain.substr(plain.size() - 4), "MSRD");
+  tables.Options().QuilletUse = 0;
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+// Opening fonts through the by-type entry: every supported type from real
+// files, and the error codes of unknown, missing and broken files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fontfile_support.h"
+#include "model/glyph.h"
+#include "model/strings.h"
+
+namespace {
+
+using namespace fontfiletest;
+
+class OpenByType : public ::testing::Test {
+ protected:
+  TABLES tables;
+  oracle::TEMPDIR dir;
+  FONTLIST list;
+
+  void SetUp() override {
+    ASSERT_TRUE(dir.ok());
+    list.interactive = 0;
+  }
+};
+
+// fontTools' glyph count of a font file (member n of a collection).
+long FontToolsGlyphs(const std::string& path, int member = -1) {
+  const char* program =
+      "import sys\n"
+      "from fontTools.ttLib import TTFont\n"
+      "n=int(sys.argv[2])\n"
+      "f=TTFont(sys.argv[1], fontNumber=n) if n>=0 else TTFont(sys.argv[1])\n"
+      "print(len(f.getGlyphOrder()))\n";
+  oracle::RESULT r = oracle::Python(program, {path, std::to_string(member)});
+  return r.status == 0 ? std::stol(r.out) : -1;
+}
+
+std::string FontToolsFullName(const std::string& path, int member) {
+  oracle::RESULT r = oracle::Python(
+      "import sys\nfrom fontTools.ttLib import TTFont\n"
+      "print(TTFont(sys.argv[1], fontNumber=int(sys.argv[2]))['name'].getDebugName(4))\n",
+      {path, std::to_string(member)});
+  if (r.status != 0) return "(fontTools failed)";
+  while (!r.out.empty() && (r.out.back() == '\n' || r.out.back() == '\r')) r.out.pop_back();
+  return r.out;
+}
+
+// Each supported type opens through the one entry into a font whose glyphs
+// match an outside reading of the same file.
+TEST_F(OpenByType, EverySupportedTypeOpens) {
+  // Side by side as they travel: the PFB with its AFM; a PFA made from the
+  // PFB by t1ascii, under an upper-case extension and as ".ps".
+  const std::string pfb = dir.File("NimbusSans-Regular.pfb");
+  ASSERT_TRUE(CopyFile(kPFB, pfb));
+  ASSERT_TRUE(CopyFile(kAFM, dir.File("NimbusSans-Regular.afm")));
+  const std::string pfa = dir.File("NIMBUS.PFA");
+  ASSERT_EQ(oracle::Run({"t1ascii", kPFB, pfa}).status, 0) << "t1ascii (t1utils) is needed";
+  const std::string ps = dir.File("nimbus.ps");
+  ASSERT_TRUE(CopyFile(pfa, ps));
+  // A collection of two members made by fontTools.
+  const std::string ttc = dir.File("pair.ttc");
+  ASSERT_EQ(oracle::Python("import sys\nfrom fontTools.ttLib import TTFont\n"
+                           "from fontTools.ttLib.ttCollection import TTCollection\n"
+                           "c=TTCollection(); c.fonts=[TTFont(sys.argv[1]), TTFont(sys.argv[2])]\n"
+                           "c.save(sys.argv[3])\n",
+                           {kTTF, kTTF2, ttc})
+                .status,
+            0);
+  const long t1Glyphs = FreeTypeGlyphs(kPFB);
+  ASSERT_GT(t1Glyphs, 100);
+
+  struct CASE {
+    std::string path;
+    int member;
+    long glyphs;           // the outside reading
+    const char* fontName;  // the PostScript name the font gets
+  } cases[] = {
+      {pfb, -1, t1Glyphs, "NimbusSans-Regular"},
+      {pfa, -1, t1Glyphs, "NimbusSans-Regular"},
+      {ps, -1, t1Glyphs, "NimbusSans-Regular"},
+      {kTTF, -1, FontToolsGlyphs(kTTF), "LiberationSans"},
+      {kOTF, -1, FontToolsGlyphs(kOTF), "NimbusSans-Regular"},
+      {ttc, 1, FontToolsGlyphs(ttc, 1), "LiberationSerif-Bold"},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.path);
+    FONTLIST l;
+    l.interactive = 0;
+    if (c.member >= 0) l.collectionMembers = {c.member};
+    int32 index = 5;
+    const int code = l.OpenFont(c.path.c_str(), &index);
+    EXPECT_EQ(index, -1);
+    // A collection's members go into the list themselves.
+    EXPECT_EQ(code, c.member >= 0 ? kOpenHandled : kOpenOK);
+    ASSERT_EQ(l.Count(), 1);
+    FONT* f = l.CurrentFont();
+    ASSERT_NE(f, nullptr);
+    ASSERT_GT(c.glyphs, 0);
+    EXPECT_EQ(GlyphsIn(f), c.glyphs);
+    ASSERT_NE(f->info.font_name, nullptr);
+    EXPECT_STREQ(f->info.font_name, c.fontName);
+    if (c.member < 0) {
+      EXPECT_EQ(f->modified, 0);
+      ASSERT_NE(f->file_name, nullptr);
+      EXPECT_EQ(fs::path(f->file_name), fs::absolute(c.path).lexically_normal());
+    } else {
+      EXPECT_EQ(f->file_name, nullptr);  // a member has no file of its own
+      EXPECT_STREQ(f->info.full_name, FontToolsFullName(ttc, 1).c_str());
+    }
+  }
+}
+
+// Type 1 fonts get their TrueType information from the PostScript side.
+TEST_F(OpenByType, Type1FontsGetTrueTypeInformation) {
+  const std::string pfb = dir.File("n.pfb");
+  ASSERT_TRUE(CopyFile(kPFB, pfb));
+  ASSERT_EQ(list.OpenFont(pfb.c_str(), nullptr), kOpenOK);
+  FONT* f = list.CurrentFont();
+  ASSERT_NE(f, nullptr);
+  const TTINFO& tt = f->ttinfo;
+  EXPECT_EQ(tt.os2_y_strikeout_position, 250);
+  EXPECT_EQ(tt.os2_y_strikeout_size, 50);
+  EXPECT_EQ(tt.os2_s_typo_ascender, f->masterSet.masters[0].ascender);
+  EXPECT_EQ(tt.os2_s_typo_descender, f->masterSet.masters[0].descender);
+  const int span = tt.os2_s_typo_ascender - tt.os2_s_typo_descender;
+  EXPECT_EQ(tt.os2_s_typo_line_gap, int(std::ceil(span * 0.075 - 0.5)));
+  // The Windows ascent and descent cover every glyph (FreeType's box).
+  FT_Library lib;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  FT_Face face;
+  ASSERT_EQ(FT_New_Face(lib, kPFB, 0, &face), 0);
+  EXPECT_EQ(int(tt.os2_us_win_ascent), int(face->bbox.yMax));
+  EXPECT_EQ(-int(tt.os2_us_win_descent), int(face->bbox.yMin));
+  FT_Done_Face(face);
+  FT_Done_FreeType(lib);
+  EXPECT_EQ(tt.hhea_ascender, int(tt.os2_us_win_ascent));
+  EXPECT_EQ(tt.hhea_descender, -int(tt.os2_us_win_descent));
+  EXPECT_EQ(tt.hhea_line_gap, 0);
+}
+
+// A native file round trip, the second open of the same file through
+// another form of its path, and the names the file dialog shows.
+TEST_F(OpenByType, NativeFilesAndSecondOpens) {
+  ASSERT_EQ(list.OpenFont(kOTF, nullptr), kOpenOK);
+  FONT* source = list.CurrentFont();
+  ASSERT_NE(source, nullptr);
+  const int32 glyphs = GlyphsIn(source);
+  fs::create_directories(dir.File("sub"));
+  const std::string qgf = dir.File("sub/Nimbus.qgf");
+  ASSERT_EQ(list.WriteFontFile(source, qgf.c_str(), 0, -1, list.current), kWriteOK);
+
+  FONTLIST again;
+  again.interactive = 0;
+  ASSERT_EQ(again.OpenFont(qgf.c_str(), nullptr), kOpenOK);
+  FONT* f = again.CurrentFont();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(GlyphsIn(f), glyphs);
+  for (int32 i = 0; i < f->GlyphCount(); ++i) {
+    ASSERT_NE(source->glyphs->items[i], nullptr);
+    ASSERT_NE(f->glyphs->items[i], nullptr);
+    EXPECT_STREQ(f->glyphs->items[i]->GetName(), source->glyphs->items[i]->GetName());
+  }
+  // The same file through a path with "." and ".." in it, and a ".bak"
+  // copy that is a native file of its own.
+  int32 index = -1;
+  const std::string other = dir.File("sub/../sub/./Nimbus.qgf");
+  EXPECT_EQ(again.OpenFont(other.c_str(), &index), kOpenHandled);
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(again.Count(), 1);
+  const std::string bak = dir.File("Nimbus.bak");
+  ASSERT_TRUE(CopyFile(qgf, bak));
+  EXPECT_EQ(again.OpenFont(bak.c_str(), &index), kOpenOK);
+  EXPECT_EQ(index, -1);
+  EXPECT_EQ(again.Count(), 2);
+
+  char name[64];
+  EXPECT_EQ(list.ReadFontName(qgf.c_str(), name, sizeof name), 1);
+  EXPECT_STREQ(name, "NimbusSans-Regular");
+  EXPECT_EQ(list.ReadFontName(kPFB, name, sizeof name), 1);
+  EXPECT_STREQ(name, "NimbusSans-Regular");
+  EXPECT_EQ(list.ReadFontName(kTTF, name, sizeof name), 1);
+  EXPECT_STREQ(name, "Liberation Sans");
+  EXPECT_EQ(list.ReadFontName(dir.File("none.ttf").c_str(), name, sizeof name), 0);
+  EXPECT_EQ(list.ReadFontName(dir.File("x.xyz").c_str(), name, sizeof name), 0);
+}
+
+// A TrueType file that carries the native data in its private table opens
+// as that native font; damaged native data falls back to the TrueType
+// tables.
+TEST_F(OpenByType, NativeDataInsideTrueType) {
+  ASSERT_EQ(list.OpenFont(kPFB, nullptr), kOpenOK);
+  FONT* source = list.CurrentFont();
+  SetString(&source->info.font_name, "CarriedInside");
+  const std::string qgf = dir.File("inside.qgf");
+  ASSERT_EQ(list.WriteFontFile(source, qgf.c_str(), 0, -1, -1), kWriteOK);
+  const char* add =
+      "import sys\nfrom fontTools.ttLib import TTFont, newTable\n"
+      "f=TTFont(sys.argv[1]); t=newTable('KVQG'); t.data=open(sys.argv[2],'rb').read()[:int(sys.argv[4])]\n"
+      "f['KVQG']=t; f.save(sys.argv[3])\n";
+  const std::string carrying = dir.File("carrying.ttf");
+  const std::string damaged = dir.File("damaged.ttf");
+  ASSERT_EQ(oracle::Python(add, {kTTF, qgf, carrying, "100000000"}).status, 0);
+  ASSERT_EQ(oracle::Python(add, {kTTF, qgf, damaged, "200"}).status, 0);
+
+  FONTLIST l;
+  l.interactive = 0;
+  ASSERT_EQ(l.OpenFont(carrying.c_str(), nullptr), kOpenOK);
+  EXPECT_STREQ(l.CurrentFont()->info.font_name, "CarriedInside");
+  EXPECT_EQ(GlyphsIn(l.CurrentFont()), GlyphsIn(source));
+  ASSERT_EQ(l.OpenFont(damaged.c_str(), nullptr), kOpenOK);
+  EXPECT_STREQ(l.CurrentFont()->info.font_name, "LiberationSans");
+  // Nothing is left beside the font.
+  for (const auto& e : fs::directory_iterator(dir.File("")))
+    EXPECT_EQ(e.path().extension().string().find("~fv"), std::string::npos) << e.path();
+}
+
+// Unknown, missing and broken files give their codes and leave nothing in
+// the list or in memory.
+TEST_F(OpenByType, ErrorCodes) {
+  auto write = [&](const std::string& name, const std::string& bytes) {
+    const std::string p = dir.File(name);
+    EXPECT_TRUE(oracle::WriteFile(p, bytes));
+    return p;
+  };
+  const std::string realPfb = oracle::ReadFile(kPFB);
+  const std::string realTtf = oracle::ReadFile(kTTF);
+  ASSERT_GT(realPfb.size(), 20000u);
+  std::string manyMembers("ttcf\0\1\0\0\0\0\1\1", 12);  // 257 members
+  manyMembers += std::string(257 * 4, '\0');
+  std::string farMember("ttcf\0\1\0\0\0\0\0\1\x7f\0\0\0", 16);  // a directory past the end
+  const std::string garbage(5000, 'x');
+
+  struct CASE {
+    std::string path;
+    int code;
+  } cases[] = {
+      {write("font.xyz", garbage), kOpenUnknownType},
+      {write("noextension", garbage), kOpenUnknownType},
+      {dir.File("missing.qgf"), kOpenCannotRead},
+      {dir.File("missing.pfb"), kOpenCannotRead},
+      {dir.File("missing.pfa"), kOpenCannotRead},
+      {dir.File("missing.ttf"), kOpenCannotRead},
+      {dir.File("missing.otf"), kOpenCannotRead},
+      {dir.File("missing.ttc"), kOpenCannotRead},
+      {write("garbage.qgf", garbage), kOpenNativeBroken},
+      {write("garbage.bak", garbage), kOpenNativeBroken},
+      {write("garbage.pfb", garbage), kOpenType1Broken},
+      {write("garbage.pfa", garbage), kOpenType1Broken},
+      {write("cut.pfb", realPfb.substr(0, realPfb.size() / 2)), kOpenType1Broken},
+      {write("garbage.ttf", garbage), kOpenTrueTypeBroken},
+      {write("garbage.otf", garbage), kOpenTrueTypeBroken},
+      {write("cut.ttf", realTtf.substr(0, 3000)), kOpenTrueTypeBroken},
+      {write("garbage.ttc", garbage), kOpenCannotRead},
+      {write("many.ttc", manyMembers), kOpenCannotRead},
+      {write("far.ttc", farMember), kOpenTrueTypeBroken},
+      {write("font.cid", garbage), kOpenCIDFont},
+      {write("font.qga", garbage), kOpenNotSupported},
+      {write("space.kvw", "print(1)\n"), kOpenNotSupported},
+  };
+  const int32 alive = FONT::LiveCount();
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.path);
+    list.collectionMembers = {0};
+    int32 index = 3;
+    EXPECT_EQ(list.OpenFont(c.path.c_str(), &index), c.code);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(FONT::LiveCount(), alive);
+  }
+  // A collection whose chooser opens nothing: handled, nothing added.
+  const std::string ttc = dir.File("one.ttc");
+  ASSERT_EQ(oracle::Python("import sys\nfrom fontTools.ttLib import TTFont\n"
+                           "from fontTools.ttLib.ttCollection import TTCollection\n"
+                           "c=TTCollection(); c.fonts=[TTFont(sys.argv[1])]; c.save(sys.argv[2])\n",
+                           {kTTF, ttc})
+                .status,
+            0);
+  list.collectionMembers.clear();
+  EXPECT_EQ(list.OpenFont(ttc.c_str(), nullptr), kOpenHandled);
+  EXPECT_EQ(list.Count(), 0);
+  list.collectionMembers = {1};  // no such member
+  EXPECT_EQ(list.OpenFont(ttc.c_str(), nullptr), kOpenTrueTypeBroken);
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(FONT::LiveCount(), alive);
+}
+
+}  // namespace

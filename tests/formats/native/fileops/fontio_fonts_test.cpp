@@ -1,0 +1,148 @@
+// The fontio program over many installed fonts of every kind: each is
+// opened through the by-type entry and generated as TrueType, which
+// ots-sanitize, FreeType and fontTools must accept; the native file it
+// saves opens again and generates the same TrueType font.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fontfile_support.h"
+
+namespace {
+
+using namespace fontfiletest;
+
+const std::string kFontio = std::string(KORVANE_BUILD_DIR) + "/tests/fontio";
+
+int Fontio(const std::string& in, const std::string& out, int member = -1) {
+  std::vector<std::string> argv{kFontio, in, out};
+  if (member >= 0) argv.push_back(std::to_string(member));
+  return oracle::Run(argv).status;
+}
+
+// Every font file of the folder with the extension, sorted, at most n
+// taken evenly across the list.
+std::vector<std::string> Fonts(const std::string& folder, const std::string& extension,
+                               size_t n) {
+  std::vector<std::string> all;
+  std::error_code ec;
+  for (const auto& e : fs::recursive_directory_iterator(folder, ec))
+    if (e.path().extension() == extension) all.push_back(e.path().string());
+  std::sort(all.begin(), all.end());
+  if (all.size() <= n) return all;
+  std::vector<std::string> some;
+  for (size_t i = 0; i < n; ++i) some.push_back(all[i * all.size() / n]);
+  return some;
+}
+
+// fontTools' glyph count and number of mapped characters.
+std::pair<long, long> FontToolsCounts(const std::string& path) {
+  oracle::RESULT r = oracle::Python(
+      "import sys\nfrom fontTools.ttLib import TTFont\nf=TTFont(sys.argv[1])\n"
+      "print(len(f.getGlyphOrder()), len(f.getBestCmap() or {}))\n",
+      {path});
+  std::istringstream in(r.out);
+  long g = -1, m = -1;
+  in >> g >> m;
+  return {g, m};
+}
+
+TEST(FontioFonts, GeneratesTrueTypeFromManyFonts) {
+  ASSERT_TRUE(fs::exists(kFontio)) << kFontio;
+  oracle::TEMPDIR dir;
+  ASSERT_TRUE(dir.ok());
+  std::vector<std::string> inputs;
+  for (const std::string& f : Fonts("/usr/share/fonts/X11/Type1", ".pfb", 10)) inputs.push_back(f);
+  for (const std::string& f : Fonts("/usr/share/fonts/opentype/urw-base35", ".otf", 6))
+    inputs.push_back(f);
+  for (const std::string& f : Fonts("/usr/share/fonts/opentype/linux-libertine", ".otf", 2))
+    inputs.push_back(f);
+  for (const std::string& f : Fonts("/usr/share/fonts/truetype/liberation2", ".ttf", 4))
+    inputs.push_back(f);
+  for (const std::string& f : Fonts("/usr/share/fonts/truetype/freefont", ".ttf", 3))
+    inputs.push_back(f);
+  for (const std::string& f : Fonts("/usr/share/fonts/truetype/dejavu", ".ttf", 3))
+    inputs.push_back(f);
+  inputs.push_back("/usr/share/fonts/truetype/noto/NotoMono-Regular.ttf");
+  // A PFA made by t1ascii, and a PFB beside its AFM.
+  const std::string pfa = dir.File("NimbusRoman-Italic.pfa");
+  ASSERT_EQ(oracle::Run({"t1ascii", "/usr/share/fonts/X11/Type1/NimbusRoman-Italic.pfb", pfa}).status,
+            0);
+  inputs.push_back(pfa);
+  ASSERT_GE(inputs.size(), 25u);
+
+  int n = 0;
+  for (const std::string& in : inputs) {
+    SCOPED_TRACE(in);
+    ASSERT_TRUE(fs::exists(in));
+    const std::string base = dir.File("f" + std::to_string(n++));
+    const std::string ttf = base + ".ttf";
+    const long inGlyphs = FreeTypeGlyphs(in);
+    ASSERT_GT(inGlyphs, 0);
+    if (inGlyphs >= 6400) {
+      // More glyphs than the output takes: refused, nothing written.
+      EXPECT_EQ(Fontio(in, ttf), 3);
+      EXPECT_FALSE(fs::exists(ttf));
+      continue;
+    }
+    ASSERT_EQ(Fontio(in, ttf), 0);
+    EXPECT_EQ(OtsSanitize(ttf), 0);
+    const long ft = FreeTypeGlyphs(ttf);
+    const auto counts = FontToolsCounts(ttf);
+    EXPECT_GT(ft, 0);
+    EXPECT_EQ(counts.first, ft);
+    EXPECT_GT(counts.second, 0) << "no character map";
+    // Every glyph of the source is there (FreeType's count of the input;
+    // the builder may add the glyphs TrueType wants first).
+    EXPECT_GE(ft, inGlyphs);
+
+    // Through the native file: the same TrueType font comes out.
+    const std::string qgf = base + ".qgf";
+    const std::string again = base + "-again.ttf";
+    ASSERT_EQ(Fontio(in, qgf), 0);
+    ASSERT_EQ(Fontio(qgf, again), 0);
+    EXPECT_EQ(OtsSanitize(again), 0);
+    EXPECT_EQ(FreeTypeGlyphs(again), ft);
+    EXPECT_EQ(FontToolsCounts(again), counts);
+    fs::remove(qgf);
+    fs::remove(again);
+  }
+}
+
+TEST(FontioFonts, CollectionMembersAndRefusals) {
+  oracle::TEMPDIR dir;
+  ASSERT_TRUE(dir.ok());
+  // A collection of two members: each is reached by its number.
+  const std::string ttc = dir.File("pair.ttc");
+  ASSERT_EQ(oracle::Python("import sys\nfrom fontTools.ttLib import TTFont\n"
+                           "from fontTools.ttLib.ttCollection import TTCollection\n"
+                           "c=TTCollection(); c.fonts=[TTFont(sys.argv[1]), TTFont(sys.argv[2])]\n"
+                           "c.save(sys.argv[3])\n",
+                           {kTTF, kTTF2, ttc})
+                .status,
+            0);
+  for (int member : {0, 1}) {
+    const std::string out = dir.File("m" + std::to_string(member) + ".ttf");
+    ASSERT_EQ(Fontio(ttc, out, member), 0);
+    EXPECT_EQ(OtsSanitize(out), 0);
+    std::string family;
+    EXPECT_GT(FreeTypeGlyphs(out, &family), 0);
+    EXPECT_EQ(family, member == 0 ? "Liberation Sans" : "Liberation Serif");
+  }
+  EXPECT_EQ(Fontio(ttc, dir.File("m2.ttf"), 2), 2);
+  // A font of more glyphs than TrueType output takes is refused; nothing
+  // is written.
+  EXPECT_EQ(Fontio("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", dir.File("big.ttf"), 0), 3);
+  EXPECT_FALSE(fs::exists(dir.File("big.ttf")));
+  // Bad command lines and unknown types.
+  EXPECT_EQ(oracle::Run({kFontio, kTTF}).status, 1);
+  EXPECT_EQ(Fontio(ttc, dir.File("x.ttf")), 0);  // member 0 when none is named
+  EXPECT_EQ(oracle::Run({kFontio, ttc, dir.File("y.ttf"), "x"}).status, 1);
+  EXPECT_EQ(Fontio(dir.File("none.xyz"), dir.File("z.ttf")), 2);
+  EXPECT_EQ(Fontio(kTTF, dir.File("z.qga")), 3);
+}
+
+}  // namespace
