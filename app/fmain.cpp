@@ -212,11 +212,15 @@ bool FMAIN::OpenFontFile(const QString& path, int mode) {
   const int code = g_fontList.OpenFont(p.toLocal8Bit().constData(), &index);
   // The font windows, the recent-file list and the error dialog come with
   // the window commands; until then the outcome goes to the output.
-  if (code != kOpenOK && code != kOpenHandled) {
-    std::fprintf(stdout, "korvane46: ERROR! Import failed for the following reason:\n%s\n",
-                 OpenErrorText(code));
-    std::fflush(stdout);
-  }
+  const QByteArray shown = p.toLocal8Bit();
+  if (code == kOpenOK)
+    std::fprintf(stdout, "korvane46: opened %s\n", shown.constData());
+  else if (code == kOpenHandled)
+    std::fprintf(stdout, "korvane46: %s is open already or was handled\n", shown.constData());
+  else
+    std::fprintf(stdout, "korvane46: %s\nERROR! Import failed for the following reason:\n%s\n",
+                 shown.constData(), OpenErrorText(code));
+  std::fflush(stdout);
   return code == kOpenOK;
 }
 

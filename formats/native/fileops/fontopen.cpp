@@ -280,7 +280,7 @@ FONT* ReadType1(FONTLIST* list, const char* path, int* error) {
   SortStems(tt.vstem_data);
   font->MapEncoding();
 
-  if (g_options && g_options->T1Unicode) font->GenerateUnicodes(false);
+  if (g_options && g_options->T1Unicode) font->GenerateUnicodes(true);  // existing values stay
   // Generating OpenType features automatically ("OTGenerate") comes with
   // the feature tools.
   if (g_options && g_options->T1Decompose)
