@@ -204,14 +204,6 @@ void SortStems(EXARRAY<TTINFO_STEMRECORD>& list) {
   for (int32 i = 0; i < list.count; ++i) list.items[i].Assign(v[size_t(i)]);
 }
 
-// The metrics files beside a Type 1 font (AFM with INF, else PFM, also in a
-// "pfm" subfolder). 0 when one was applied.
-int LoadType1Metrics(FONT* font, const char* path) {
-  (void)font;
-  (void)path;
-  return -1;
-}
-
 FONT* ReadType1(FONTLIST* list, const char* path, int* error) {
   FONT* font = nullptr;
   {
@@ -228,7 +220,9 @@ FONT* ReadType1(FONTLIST* list, const char* path, int* error) {
     }
   }
   font->chartSelection = -1;
-  if (LoadType1Metrics(font, path) != 0)
+  // The metrics files beside the font (AFM with INF, else PFM, also in a
+  // "pfm" subfolder); without them the dimensions come from the glyphs.
+  if (font->LoadMetricsFiles(path, -1) != 0)
     for (int m = 0; m < font->Masters(); ++m) font->AutoDimensions(m, 15);
 
   // Feature definitions that travel beside the font.

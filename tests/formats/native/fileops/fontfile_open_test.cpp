@@ -142,6 +142,34 @@ TEST_F(OpenByType, Type1FontsGetTrueTypeInformation) {
   EXPECT_EQ(tt.hhea_line_gap, 0);
 }
 
+// The AFM beside a Type 1 font brings its kerning and font information; a
+// font without metrics files gets none.
+TEST_F(OpenByType, Type1MetricsFilesTravelWithTheFont) {
+  oracle::RESULT afm = oracle::Python(
+      "import sys\nfrom fontTools import afmLib\na=afmLib.AFM(sys.argv[1])\n"
+      "print(len([p for p in a._kerning if a._kerning[p] != 0]), a.FullName)\n",
+      {kAFM});
+  ASSERT_EQ(afm.status, 0);
+  const long pairs = std::stol(afm.out);
+  ASSERT_GT(pairs, 100);
+  const std::string full = afm.out.substr(afm.out.find(' ') + 1, afm.out.find('\n') - afm.out.find(' ') - 1);
+
+  fs::create_directories(dir.File("with"));
+  fs::create_directories(dir.File("alone"));
+  const std::string with = dir.File("with/NimbusSans-Regular.pfb");
+  const std::string alone = dir.File("alone/NimbusSans-Regular.pfb");
+  ASSERT_TRUE(CopyFile(kPFB, with));
+  ASSERT_TRUE(CopyFile(kAFM, dir.File("with/NimbusSans-Regular.afm")));
+  ASSERT_TRUE(CopyFile(kPFB, alone));
+  ASSERT_EQ(list.OpenFont(with.c_str(), nullptr), kOpenOK);
+  FONT* f = list.CurrentFont();
+  EXPECT_EQ(f->CountKerningPairs(0), pairs);
+  EXPECT_STREQ(f->info.full_name, full.c_str());
+  EXPECT_EQ(f->modified, 0);
+  ASSERT_EQ(list.OpenFont(alone.c_str(), nullptr), kOpenOK);
+  EXPECT_EQ(list.CurrentFont()->CountKerningPairs(0), 0);
+}
+
 // A native file round trip, the second open of the same file through
 // another form of its path, and the names the file dialog shows.
 TEST_F(OpenByType, NativeFilesAndSecondOpens) {
