@@ -194,16 +194,6 @@ FONT* ReadNative(const char* path, int type, int* error) {
   return font;
 }
 
-// Sorts a TrueType stem list by width.
-void SortStems(EXARRAY<TTINFO_STEMRECORD>& list) {
-  std::vector<TTINFO_STEMRECORD> v(size_t(std::max(0, list.count)));
-  for (int32 i = 0; i < list.count; ++i) v[size_t(i)].Assign(list.items[i]);
-  std::stable_sort(v.begin(), v.end(), [](const TTINFO_STEMRECORD& a, const TTINFO_STEMRECORD& b) {
-    return a.width < b.width;
-  });
-  for (int32 i = 0; i < list.count; ++i) list.items[i].Assign(v[size_t(i)]);
-}
-
 FONT* ReadType1(FONTLIST* list, const char* path, int* error) {
   FONT* font = nullptr;
   {
@@ -270,8 +260,7 @@ FONT* ReadType1(FONTLIST* list, const char* path, int* error) {
   tt.hhea_ascender = int16(tt.os2_us_win_ascent);
   tt.hhea_descender = int16(-int(tt.os2_us_win_descent));
 
-  SortStems(tt.hstem_data);
-  SortStems(tt.vstem_data);
+  tt.SortStems(font->glyphs);
   font->MapEncoding();
 
   if (g_options && g_options->T1Unicode) font->GenerateUnicodes(true);  // existing values stay
