@@ -165,11 +165,6 @@ void FinalPass(FONT* font) {
 }
 
 FONT* ReadNative(const char* path, int type, int* error) {
-  if (type == 4) {
-    // The QGA reader is not part of this build yet.
-    *error = kOpenNotSupported;
-    return nullptr;
-  }
   FONT* font = nullptr;
   FONT* second = nullptr;
   int ok;
@@ -180,7 +175,8 @@ FONT* ReadNative(const char* path, int type, int* error) {
       *error = kOpenCannotRead;
       return nullptr;
     }
-    ok = in.ReadFont(&font, &second, 0);
+    // A QGA file holds no second font.
+    ok = type == 4 ? in.ReadQGAFont(&font) : in.ReadFont(&font, &second, 0);
     chart = in.chartNumber;
   }
   delete second;

@@ -85,6 +85,8 @@ TEST_F(OpenByType, EverySupportedTypeOpens) {
       {kTTF, -1, FontToolsGlyphs(kTTF), "LiberationSans"},
       {kOTF, -1, FontToolsGlyphs(kOTF), "NimbusSans-Regular"},
       {ttc, 1, FontToolsGlyphs(ttc, 1), "LiberationSerif-Bold"},
+      // The QGA fixture of the reader's tests: seven glyphs.
+      {std::string(KORVANE_TEST_DATA) + "/qga/sample.qga", -1, 7, "QgaSample-Regular"},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.path);
@@ -286,7 +288,11 @@ TEST_F(OpenByType, ErrorCodes) {
       {write("many.ttc", manyMembers), kOpenCannotRead},
       {write("far.ttc", farMember), kOpenTrueTypeBroken},
       {write("font.cid", garbage), kOpenCIDFont},
-      {write("font.qga", garbage), kOpenNotSupported},
+      {write("garbage.qga", garbage), kOpenNativeBroken},
+      {std::string(KORVANE_TEST_DATA) + "/qga/damaged/no_end_marker.qga", kOpenNativeBroken},
+      {std::string(KORVANE_TEST_DATA) + "/qga/damaged/hint_ref_beyond_list_a.qga",
+       kOpenNativeBroken},
+      {dir.File("missing.qga"), kOpenCannotRead},
       {write("space.kvw", "print(1)\n"), kOpenNotSupported},
   };
   const int32 alive = FONT::LiveCount();

@@ -137,6 +137,11 @@ TEST(FontioFonts, CollectionMembersAndRefusals) {
   // is written.
   EXPECT_EQ(Fontio("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", dir.File("big.ttf"), 0), 3);
   EXPECT_FALSE(fs::exists(dir.File("big.ttf")));
+  // The older native form converts too.
+  const std::string fromQga = dir.File("qga.ttf");
+  ASSERT_EQ(Fontio(std::string(KORVANE_TEST_DATA) + "/qga/sample.qga", fromQga), 0);
+  EXPECT_EQ(OtsSanitize(fromQga), 0);
+  EXPECT_GE(FreeTypeGlyphs(fromQga), 7);
   // Bad command lines and unknown types.
   EXPECT_EQ(oracle::Run({kFontio, kTTF}).status, 1);
   EXPECT_EQ(Fontio(ttc, dir.File("x.ttf")), 0);  // member 0 when none is named
