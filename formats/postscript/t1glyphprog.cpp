@@ -1,0 +1,455 @@
+// Glyph programs and hint subroutines of a Type 1 font being written.
+#include "formats/postscript/t1glyphprog.h"
+
+#include <algorithm>
+
+#include "formats/postscript/t1charstring.h"
+#include "model/contour.h"
+#include "model/encoding.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/glyphhints.h"
+
+namespace {
+
+// Nested components deeper than this are left as they are (they can only
+// come from a damaged font that refers to itself).
+constexpr int kMaxComponentDepth = 16;
+
+// One entry of a hint set: direction (1 horizontal, 2 vertical) and the
+// index into that direction's hint table.
+struct SETENTRY {
+  int dir;
+  int index;
+};
+
+int32 SideBearing(GLYPH* g, int m, const EXARRAY<GLYPH*>* glyphs) {
+  SRECT r;
+  g->GetBounds(m, &r, glyphs, 0.0);
+  if (r.xmin > r.xmax) return 0;  // nothing drawn
+  return r.xmin;
+}
+
+}  // namespace
+
+struct T1GLYPHPROGRAMS::WORK {
+  std::unique_ptr<GLYPH> glyph;
+  bool seac = false;
+  int baseCode = 0;
+  int accentCode = 0;
+  // The outline was changed for output (quadratic splines raised, open
+  // contours left out): the replacement points no longer fit its nodes.
+  bool dropReplacement = false;
+};
+
+T1GLYPHPROGRAMS::T1GLYPHPROGRAMS(const FONT* font, int masters, const WEIGHTVECTOR* weights,
+                                 const ENCODING* seacEncoding, bool subset, uint16 flags)
+    : font_(font),
+      masters_(std::clamp(masters, 1, T1_MAX_MASTERS)),
+      seacEncoding_(seacEncoding),
+      subset_(subset),
+      flags_(flags) {
+  if (!font_ || !font_->glyphs) return;
+  const EXARRAY<GLYPH*>* glyphs = font_->glyphs;
+  if (masters_ == 1 && font_->Masters() > 1) {
+    // An instance: every glyph blended once, so that composites, bounds and
+    // side bearings are all taken at the same weights.
+    const WEIGHTVECTOR* wv = weights ? weights : &font_->info.weight_vector;
+    ownedInstances_.resize(size_t(glyphs->count));
+    for (int32 i = 0; i < glyphs->count; ++i) {
+      const GLYPH* g = glyphs->items[i];
+      GLYPH* inst = nullptr;
+      if (g) {
+        if (g->swapped) {
+          GLYPH real(g);
+          real.SwapMask(0);
+          inst = new GLYPH(&real, -1, wv);
+        } else {
+          inst = new GLYPH(g, -1, wv);
+        }
+        ownedInstances_[size_t(i)].reset(inst);
+      }
+      *instances_.At(i) = inst;
+    }
+    source_ = &instances_;
+  } else {
+    source_ = glyphs;
+  }
+  const size_t n = size_t(source_->count);
+  blockIndex_.assign(n, -1);
+  listIndex_.assign(n, -1);
+}
+
+T1GLYPHPROGRAMS::~T1GLYPHPROGRAMS() = default;
+
+const GLYPH* T1GLYPHPROGRAMS::Source(int32 g) const {
+  if (!source_ || g < 0 || g >= source_->count) return nullptr;
+  return source_->items[g];
+}
+
+const std::vector<uint8>* T1GLYPHPROGRAMS::HintBlock(int32 g) const {
+  if (g < 0 || size_t(g) >= blockIndex_.size() || blockIndex_[size_t(g)] < 0) return nullptr;
+  return &blocks_[size_t(blockIndex_[size_t(g)])];
+}
+
+const std::vector<int>* T1GLYPHPROGRAMS::HintSubrs(int32 g) const {
+  if (g < 0 || size_t(g) >= listIndex_.size() || listIndex_[size_t(g)] < 0) return nullptr;
+  return &subrLists_[size_t(listIndex_[size_t(g)])];
+}
+
+// ---- Components ----
+
+const EXARRAY<GLYPH*>* T1GLYPHPROGRAMS::FlatList() {
+  if (!flatReady_ && source_) {
+    flat_.Clear();
+    for (int32 i = 0; i < source_->count; ++i) *flat_.At(i) = source_->items[i];
+    flatState_.assign(size_t(source_->count), 0);
+    flatReady_ = true;
+  }
+  return &flat_;
+}
+
+// Makes flat_[g] a copy of glyph g whose components, nested ones included,
+// are outlines; decomposing a component copies only the referenced glyph's
+// own nodes, so its components must be resolved first.
+GLYPH* T1GLYPHPROGRAMS::Flatten(int32 g, int depth) {
+  FlatList();
+  if (g < 0 || g >= flat_.count) return nullptr;
+  int8& state = flatState_[size_t(g)];
+  if (state != 0 || depth > kMaxComponentDepth) return flat_.items[g];  // done, or a cycle
+  const GLYPH* src = source_->items[g];
+  if (!src || !src->components || src->components->count == 0) {
+    state = 2;
+    return flat_.items[g];
+  }
+  state = 1;
+  for (int i = 0; i < src->components->count; ++i)
+    Flatten(src->components->items[i].glyph, depth + 1);
+  auto copy = std::make_unique<GLYPH>(src);
+  if (copy->swapped) copy->SwapMask(0);
+  copy->Decompose(&flat_, 1);
+  flat_.items[g] = copy.get();
+  ownedFlat_.push_back(std::move(copy));
+  state = 2;
+  return flat_.items[g];
+}
+
+bool T1GLYPHPROGRAMS::SeacEligible(const GLYPH* glyph, bool hintPass, int* baseCode,
+                                   int* accentCode) const {
+  if (subset_ || !seacEncoding_ || !glyph) return false;
+  const EXARRAY<SEACDATA>* comps = glyph->components;
+  if (!comps || comps->count != 2 || glyph->count != 0) return false;
+  const SEACDATA& base = comps->items[0];
+  const SEACDATA& accent = comps->items[1];
+  const int tested = hintPass ? 1 : std::min<int>(masters_, glyph->masters);
+  for (int m = 0; m < tested; ++m) {
+    if (base.scale[m].x != 1.0 || base.scale[m].y != 1.0) return false;
+    if (base.shift[m].x != 0 || base.shift[m].y != 0) return false;
+    if (accent.scale[m].x != 1.0 || accent.scale[m].y != 1.0) return false;
+  }
+  const GLYPH* b = Source(base.glyph);
+  const GLYPH* a = Source(accent.glyph);
+  if (!b || !a || !b->name || !a->name) return false;
+  // seac cannot nest: a base or accent that is itself made of components
+  // has no charstring of its own to refer to.
+  if ((b->components && b->components->count > 0) || (a->components && a->components->count > 0))
+    return false;
+  int32 bc = -1, ac = -1;
+  if (!seacEncoding_->FindName(b->name, &bc) || !seacEncoding_->FindName(a->name, &ac))
+    return false;
+  if (!hintPass) {
+    for (int m = 0; m < tested; ++m)
+      if (m >= b->masters || glyph->Metrics(m).x != b->Metrics(m).x) return false;
+  }
+  *baseCode = bc;
+  *accentCode = ac;
+  return true;
+}
+
+std::unique_ptr<T1GLYPHPROGRAMS::WORK> T1GLYPHPROGRAMS::MakeWork(int32 g, bool hintPass) {
+  const GLYPH* src = Source(g);
+  if (!src) return nullptr;
+  auto w = std::make_unique<WORK>();
+  w->glyph = std::make_unique<GLYPH>(src);
+  GLYPH* gl = w->glyph.get();
+  // Output takes the real outline, never the mask shown in its place.
+  if (gl->swapped) gl->SwapMask(0);
+  if (SeacEligible(gl, hintPass, &w->baseCode, &w->accentCode)) {
+    w->seac = true;
+  } else if (gl->components && gl->components->count > 0) {
+    for (int i = 0; i < gl->components->count; ++i) Flatten(gl->components->items[i].glyph, 1);
+    gl->Decompose(FlatList(), 1);
+  }
+  if (gl->count > 0) {
+    if (gl->HasOffCurveNodes()) {
+      gl->ToType1Curves();
+      gl->Changed();
+      w->dropReplacement = true;
+    }
+    if ((flags_ & T1E_OMIT_OPEN_CONTOURS) && gl->HasOpenContour()) {
+      gl->Changed();
+      w->dropReplacement = true;
+    }
+  }
+  return w;
+}
+
+// ---- Hint pass ----
+
+void T1GLYPHPROGRAMS::HintPass(int32 g, std::vector<T1SUBR>* subrs) {
+  if (g < 0 || size_t(g) >= blockIndex_.size()) return;
+  blockIndex_[size_t(g)] = listIndex_[size_t(g)] = -1;
+  std::unique_ptr<WORK> w = MakeWork(g, true);
+  if (!w) return;
+  GLYPH* gl = w->glyph.get();
+  if (gl->count <= 0 || !gl->hints) return;
+  const int n = masters_;
+  const int gm = gl->masters;
+
+  int32 sbx[T1_MAX_MASTERS] = {};
+  for (int m = 0; m < n; ++m) sbx[m] = SideBearing(gl, m < gm ? m : 0, nullptr);
+
+  int hc = 0, vc = 0;
+  gl->hints->CountAll(&hc, &vc);
+  if (hc + vc <= 0) return;
+  std::vector<SHINT> hs(size_t(std::max(16, hc)) * kMaxHintMasters, kDefaultHint);
+  std::vector<SHINT> vs(size_t(std::max(16, vc)) * kMaxHintMasters, kDefaultHint);
+  gl->hints->CollectHints(gl, hs.data(), vs.data(), &hc, &vc, true);
+  auto hint = [&](int dir, int i) {
+    return (dir == 1 ? hs.data() : vs.data()) + size_t(i) * kMaxHintMasters;
+  };
+  // A one-master glyph's hints carry one value; the builder reads n.
+  if (gm < n) {
+    for (int dir = 1; dir <= 2; ++dir)
+      for (int i = 0; i < (dir == 1 ? hc : vc); ++i)
+        for (int m = gm; m < n; ++m) hint(dir, i)[m] = hint(dir, i)[0];
+  }
+
+  // The hint sets: the entries before the first replacement point, then
+  // one set after each point.
+  std::vector<std::vector<SETENTRY>> sets(1);
+  const EXARRAY<REPLACERECORD>& rep = gl->hints->replace;
+  const bool replacing = !w->dropReplacement && rep.count > 0;
+  if (replacing) {
+    for (int32 r = 0; r < rep.count; ++r) {
+      const REPLACERECORD& e = rep.items[r];
+      if (e.kind == REPLACERECORD::kNewSet) {
+        sets.emplace_back();
+      } else if ((e.kind == 1 && e.value >= 0 && e.value < hc) ||
+                 (e.kind == 2 && e.value >= 0 && e.value < vc)) {
+        sets.back().push_back({e.kind, int(e.value)});
+      }
+    }
+  } else {
+    for (int i = 0; i < hc; ++i) sets[0].push_back({1, i});
+    for (int i = 0; i < vc; ++i) sets[0].push_back({2, i});
+  }
+
+  // Stem triplets are used in every set of the glyph or in none: a glyph
+  // that mixes hstem3 with plain hstem across its sets is malformed.
+  const uint32 bits = font_->GetGlyph(g) ? font_->GetGlyph(g)->state : gl->state;
+  bool useH3 = (bits & kStateHStem3) && hc == 3;
+  bool useV3 = (bits & kStateVStem3) && vc == 3;
+  for (const std::vector<SETENTRY>& set : sets) {
+    if (!useH3 && !useV3) break;
+    T1CHARSTRING probe(n);
+    probe.SetSideBearing(sbx);
+    bool anyH = false, anyV = false;
+    for (const SETENTRY& e : set) {
+      if (e.dir == 1) {
+        probe.HStem(hint(1, e.index), hc);
+        anyH = true;
+      } else {
+        probe.VStem(hint(2, e.index), vc);
+        anyV = true;
+      }
+    }
+    if (anyH && !probe.HStem3Allowed()) useH3 = false;
+    if (anyV && !probe.VStem3Allowed()) useV3 = false;
+  }
+
+  T1CHARSTRING cs(n);
+  cs.SetSideBearing(sbx);
+  auto emit = [&](const std::vector<SETENTRY>& set, bool inSubr) {
+    for (const SETENTRY& e : set) {
+      if (e.dir == 1)
+        cs.HStem(hint(1, e.index), hc);
+      else
+        cs.VStem(hint(2, e.index), vc);
+    }
+    const bool h3 = useH3 && cs.HStem3Allowed();
+    const bool v3 = useV3 && cs.VStem3Allowed();
+    if (h3 || v3) {
+      cs.Reset();
+      if (inSubr) cs.LeadingBytes();
+      auto plain = [&](int dir) {
+        for (const SETENTRY& e : set)
+          if (e.dir == dir) {
+            if (dir == 1)
+              cs.HStem(hint(1, e.index), 0);
+            else
+              cs.VStem(hint(2, e.index), 0);
+          }
+      };
+      if (h3) {
+        cs.HStem3();
+        if (v3) cs.VStem3();
+        else plain(2);
+      } else {
+        cs.VStem3();
+        plain(1);
+      }
+    }
+    cs.ClearTriplets();
+  };
+
+  if (!sets[0].empty()) {
+    emit(sets[0], false);
+    if (cs.Length() > 0) {
+      blockIndex_[size_t(g)] = int32(blocks_.size());
+      blocks_.push_back(cs.Take());
+    }
+  }
+  if (sets.size() > 1 && subrs) {
+    std::vector<int> numbers;
+    for (size_t s = 1; s < sets.size(); ++s) {
+      cs.Reset();
+      cs.LeadingBytes();
+      emit(sets[s], true);
+      cs.Command(T1C_RETURN);
+      T1SUBR sub;
+      sub.number = subrs->empty() ? 0 : subrs->back().number + 1;
+      sub.bytes = cs.Take();
+      T1EncryptCharstring(sub.bytes.data(), sub.bytes.size());
+      numbers.push_back(sub.number);
+      subrs->push_back(std::move(sub));
+    }
+    listIndex_[size_t(g)] = int32(subrLists_.size());
+    subrLists_.push_back(std::move(numbers));
+  }
+}
+
+// ---- Glyph programs ----
+
+std::vector<uint8> T1GLYPHPROGRAMS::Program(int32 g) {
+  std::vector<uint8> bytes = PlainProgram(g);
+  T1EncryptCharstring(bytes.data(), bytes.size());
+  return bytes;
+}
+
+std::vector<uint8> T1GLYPHPROGRAMS::PlainProgram(int32 g) {
+  std::unique_ptr<WORK> w = MakeWork(g, false);
+  if (!w) return {};
+  GLYPH* gl = w->glyph.get();
+  const int n = masters_;
+  const int gm = gl->masters;
+  auto mm = [gm](int m) { return m < gm ? m : 0; };
+
+  T1CHARSTRING cs(n);
+  cs.LeadingBytes();
+  int32 width[T1_MAX_MASTERS] = {};
+  for (int m = 0; m < n; ++m) width[m] = gl->Metrics(mm(m)).x;
+
+  if (gl->count > 0) {
+    int32 sbx[T1_MAX_MASTERS] = {};
+    for (int m = 0; m < n; ++m) sbx[m] = SideBearing(gl, mm(m), nullptr);
+    cs.Hsbw(sbx, width);
+    if (const std::vector<uint8>* block = HintBlock(g)) cs.Bytes(block->data(), block->size());
+
+    const REPLACERECORD* records = nullptr;
+    int recordCount = 0;
+    const int* subrs = nullptr;
+    int subrCount = 0;
+    const std::vector<int>* list = w->dropReplacement ? nullptr : HintSubrs(g);
+    if (gl->hints && list) {
+      records = gl->hints->replace.items;
+      recordCount = gl->hints->replace.count;
+      subrs = list->data();
+      subrCount = int(list->size());
+    }
+    auto replace = [&](int32 key) { cs.HintReplacement(key, records, recordCount, subrs, subrCount); };
+
+    // Points of a node in builder order (one per output master).
+    SPOINT p[3][T1_MAX_MASTERS];
+    auto points = [&](const NODE* node, int count) {
+      for (int j = 0; j < count; ++j)
+        for (int m = 0; m < n; ++m) p[j][m] = node->Point(j, mm(m), gm);
+    };
+
+    const bool omitOpen = (flags_ & T1E_OMIT_OPEN_CONTOURS) != 0;
+    const uint8* at = gl->data;
+    const uint8* end = at ? at + gl->used : nullptr;
+    int lastMove = 0;
+    // Nodes written since the last move: a contour of more than one node is
+    // closed before the next move and at the end.
+    bool contourOpen = false;
+    bool skipping = false;
+    int i = 0;
+    for (; at && i < gl->count && at + 2 <= end; ++i) {
+      const NODE* node = reinterpret_cast<const NODE*>(at);
+      const uint32 size = node->Size(gm);
+      if (at + size > end) break;
+      at += size;
+      const int type = node->Type();
+      if (type == nMOVE) {
+        skipping = false;
+        if (contourOpen && i - lastMove > 1) {
+          replace(1 - i);
+          cs.Command(T1C_CLOSEPATH);
+        }
+        contourOpen = false;
+        if (omitOpen && (node->header & nOPEN)) {
+          skipping = true;
+          continue;
+        }
+        replace(i);
+        points(node, 1);
+        cs.MoveTo(p[0]);
+        lastMove = i;
+        contourOpen = true;
+      } else if (skipping) {
+        continue;
+      } else if (type == nLINE) {
+        replace(i);
+        points(node, 1);
+        cs.LineTo(p[0]);
+      } else if (type == nCURVE) {
+        replace(i);
+        points(node, 3);
+        cs.CurveTo(p[1], p[2], p[0]);
+      }
+      // Other node kinds (hidden points of damaged outlines) draw nothing.
+    }
+    if (contourOpen && i - lastMove - 1 > 1) {
+      // The key of the closing segment of the contour whose last node is
+      // i - 1, as the hint-replacement program counts it.
+      replace(1 - i);
+      cs.Command(T1C_CLOSEPATH);
+    }
+    cs.Command(T1C_ENDCHAR);
+  } else if (w->seac) {
+    const SEACDATA& accent = gl->components->items[1];
+    GLYPH* accentGlyph = source_->items[accent.glyph];
+    int32 sb[T1_MAX_MASTERS] = {}, asb[T1_MAX_MASTERS] = {};
+    int32 adx[T1_MAX_MASTERS] = {}, ady[T1_MAX_MASTERS] = {};
+    for (int m = 0; m < n; ++m) {
+      sb[m] = SideBearing(gl, mm(m), source_);
+      // The accent's own program starts with this side bearing.
+      asb[m] = accentGlyph->count > 0 ? SideBearing(accentGlyph, mm(m), nullptr) : 0;
+      adx[m] = asb[m] + accent.shift[mm(m)].x - sb[m];
+      ady[m] = accent.shift[mm(m)].y;
+    }
+    cs.Hsbw(sb, width);
+    cs.Blend1(asb);
+    cs.Blend2(adx, ady);
+    cs.Number(w->baseCode);
+    cs.Number(w->accentCode);
+    cs.Command(T1C_SEAC);
+  } else {
+    cs.Number(0);
+    cs.Blend1(width);
+    cs.Command(T1C_HSBW);
+    cs.Command(T1C_ENDCHAR);
+  }
+  return cs.Take();
+}

@@ -1,0 +1,105 @@
+// Glyph programs and hint subroutines of a Type 1 font being written.
+//
+// Once per font the hint pass turns each glyph's hints and hint-replacement
+// program into an initial hint block (spliced into the glyph program after
+// hsbw) and one subroutine per later hint set (appended to Subrs). Then each
+// glyph becomes one encrypted charstring: an accented composite of two
+// unscaled components becomes seac, every other glyph its outline with the
+// components decomposed, quadratic splines raised to cubic curves.
+//
+// The same code serves single-master output (one master: a one-master font,
+// or an instance of a multiple-master font at a weight vector) and output
+// of all masters of a multiple-master font (values that differ between
+// masters are written as blends).
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "model/base.h"
+#include "model/exarray.h"
+
+class ENCODING;
+class FONT;
+class GLYPH;
+class WEIGHTVECTOR;
+
+// Writer flags that change glyph programs.
+constexpr uint16 T1E_OMIT_OPEN_CONTOURS = 0x0020;
+
+// Bits of GLYPH::state asking for stem triplets in Type 1 output.
+constexpr uint32 kStateHStem3 = 0x40000000;
+constexpr uint32 kStateVStem3 = 0x80000000;
+
+// One subroutine: its number and its charstring-encrypted program.
+struct T1SUBR {
+  int32 number = 0;
+  std::vector<uint8> bytes;
+};
+
+class T1GLYPHPROGRAMS {
+ public:
+  // masters: the masters of the programs written (1 for single-master
+  // output; the font's master count for all-masters output). weights: the
+  // instance blended for single-master output of a font of several masters
+  // (null: the font's own weight vector). seacEncoding: the encoding whose
+  // codes accented composites refer to (null: no glyph becomes seac).
+  // subset: a glyph subset is written, so no glyph becomes seac either.
+  T1GLYPHPROGRAMS(const FONT* font, int masters, const WEIGHTVECTOR* weights,
+                  const ENCODING* seacEncoding, bool subset, uint16 flags);
+  ~T1GLYPHPROGRAMS();
+  T1GLYPHPROGRAMS(const T1GLYPHPROGRAMS&) = delete;
+  T1GLYPHPROGRAMS& operator=(const T1GLYPHPROGRAMS&) = delete;
+
+  // The hint pass of glyph index g: its initial hint block, and for each
+  // later hint set a subroutine appended to subrs under the next free
+  // number. Call it once per glyph, before Program.
+  void HintPass(int32 g, std::vector<T1SUBR>* subrs);
+  // The charstring of glyph index g: leading bytes and program,
+  // charstring-encrypted. An empty vector for a glyph that does not exist.
+  std::vector<uint8> Program(int32 g);
+  // The same, not encrypted (for tests and diagnostics).
+  std::vector<uint8> PlainProgram(int32 g);
+
+  // The plain hint block of glyph g (null when it has none) and the
+  // subroutine numbers of its later hint sets (null when it has none).
+  const std::vector<uint8>* HintBlock(int32 g) const;
+  const std::vector<int>* HintSubrs(int32 g) const;
+
+  int Masters() const { return masters_; }
+  // The glyph list programs are made from: the font's own, or its glyphs
+  // blended at the weight vector for an instance.
+  const EXARRAY<GLYPH*>* Glyphs() const { return source_; }
+
+  struct WORK;
+
+ private:
+  const FONT* font_;
+  int masters_;
+  const ENCODING* seacEncoding_;
+  bool subset_;
+  uint16 flags_;
+  const EXARRAY<GLYPH*>* source_ = nullptr;
+  // Instance copies of every glyph (single-master output of a font of
+  // several masters).
+  EXARRAY<GLYPH*> instances_;
+  std::vector<std::unique_ptr<GLYPH>> ownedInstances_;
+  // The source list with every composite replaced by a copy whose
+  // components, nested ones included, are outlines; built on first use.
+  EXARRAY<GLYPH*> flat_;
+  std::vector<std::unique_ptr<GLYPH>> ownedFlat_;
+  std::vector<int8> flatState_;  // per glyph: 0 not done, 1 in progress, 2 done
+  bool flatReady_ = false;
+
+  std::vector<std::vector<uint8>> blocks_;
+  std::vector<std::vector<int>> subrLists_;
+  std::vector<int32> blockIndex_;  // per glyph, -1 none
+  std::vector<int32> listIndex_;   // per glyph, -1 none
+
+  const GLYPH* Source(int32 g) const;
+  const EXARRAY<GLYPH*>* FlatList();
+  GLYPH* Flatten(int32 g, int depth);
+  std::unique_ptr<WORK> MakeWork(int32 g, bool hintPass);
+  bool SeacEligible(const GLYPH* glyph, bool hintPass, int* baseCode, int* accentCode) const;
+};

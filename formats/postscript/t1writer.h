@@ -1,0 +1,168 @@
+// T1ESTREAM: writes a FONT as a Type 1 font program, as a PFB file (binary
+// segments) or a PFA file (all text, the encrypted part in hexadecimal).
+//
+// The whole program is assembled in memory, then written to a temporary
+// file beside the target that replaces the target only when everything was
+// written; a failed, refused or cancelled write leaves an existing target
+// as it was.
+//
+// Use: construct with the target path, optionally set the export-terminal
+// callback, the glyph subset and the clock, call one entry point once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/postscript/t1glyphprog.h"
+#include "model/base.h"
+#include "model/encoding.h"
+#include "model/fontinfo.h"
+#include "model/weightvector.h"
+
+class FONT;
+class GLYPH;
+
+// Flags of the entry points.
+enum : uint16 {
+  // Encoding choice: 0 the font's own encoding, 1 StandardEncoding, 2
+  // StandardEncoding when the font uses standard encoding 1 or 2, 3 the
+  // encoding built from the font's character map.
+  T1E_ENCODING_MASK = 0x0003,
+  // The trademark text goes to /Copyright instead of the notice text.
+  T1E_TRADEMARK_AS_COPYRIGHT = 0x0008,
+  T1E_ALWAYS_STANDARD_ENCODING = 0x0010,
+  // T1E_OMIT_OPEN_CONTOURS (0x0020, t1glyphprog.h): open contours are left
+  // out of glyph programs.
+  T1E_SORTED_GLYPHS = 0x0040,
+  // An internal preview font (hint-replacement tool): may hold 6400 glyphs
+  // or more, no /Copyright, /Notice, /FullName or /UniqueID, standard
+  // encoding, glyphs named from encoding number 2.
+  T1E_PREVIEW = 0x1000,
+};
+
+// Error codes (T1ESTREAM::error).
+enum : int16 {
+  T1E_OK = 0,
+  T1E_ERR_KEYWORD = 9,          // a keyword number outside the table
+  T1E_ERR_CANCELLED = 100,      // the progress callback or the export terminal cancelled
+  T1E_ERR_TOO_MANY_GLYPHS = 101,  // 6400 glyphs or more (preview fonts excepted)
+  T1E_ERR_MULTIPLE_MASTER = 102,  // all-masters output of a multiple-master font
+  T1E_ERR_FILE = 103,           // the file could not be written or put in place
+  T1E_ERR_NO_FONT = 104,        // no font given
+};
+
+// Fonts of this many glyphs or more are never written (only previews are,
+// and they carry at most this many charstrings).
+constexpr int32 T1E_MAX_GLYPHS = 6400;
+
+// The progress callback of the file operations: kind 2 announces the range
+// (argument points to two ints: 0 and the glyph count), kind 1 the
+// position, kind 0 only asks; a non-zero result cancels.
+using T1EPROGRESS = int (*)(int kind, intptr_t argument);
+
+// What the export-terminal callback receives: the clear-text header and the
+// beginning of the private part, each zero-terminated. To replace them the
+// callback stores two blocks allocated with malloc (the writer frees them)
+// in newClearText and newPrivateText and returns 0; -1 cancels the export;
+// any other result writes the texts unchanged.
+struct T1ETERMINALRECORD {
+  const char* clearText = nullptr;
+  const char* privateText = nullptr;
+  char* newClearText = nullptr;
+  char* newPrivateText = nullptr;
+};
+using T1ETERMINAL = int (*)(T1ETERMINALRECORD* record);
+
+class T1ESTREAM {
+ public:
+  // pfa: write the text form instead of PFB.
+  T1ESTREAM(const char* path, bool pfa);
+  ~T1ESTREAM();
+  T1ESTREAM(const T1ESTREAM&) = delete;
+  T1ESTREAM& operator=(const T1ESTREAM&) = delete;
+
+  // Writes a single-master font: the font itself when it has one master,
+  // otherwise its instance at the weight vector (null: the font's own).
+  // 1 on success; 0 on failure, refusal or cancellation (error tells which).
+  int WriteSingleMasterFont(FONT* font, uint16 flags, const WEIGHTVECTOR* weights,
+                            T1EPROGRESS progress);
+  // Writes all masters of a font. A font of one master is written as by
+  // WriteSingleMasterFont; a multiple-master font is refused
+  // (T1E_ERR_MULTIPLE_MASTER) until its dictionaries can be written.
+  int WriteFont(FONT* font, uint16 flags, T1EPROGRESS progress);
+
+  void SetTerminal(T1ETERMINAL callback) { terminal_ = callback; }
+  // The glyphs to write: list[0] is the count, then that many glyph
+  // indices; null writes every glyph. The list must outlive the write.
+  void SetSubset(const int32* list) { subset_ = list; }
+  // Seconds since 1970 for %%CreationDate; null uses the system clock.
+  void SetClock(std::time_t (*clock)()) { clock_ = clock; }
+
+  int16 error = T1E_OK;
+
+  // Test hook: the file write fails once this many bytes went out, as a
+  // full disk would make it (negative: never).
+  int64 failAfterBytes = -1;
+
+ private:
+  // Output.
+  void Put(const char* text);
+  void Put(const std::string& text) { Put(text.c_str()); }
+  void PutBytes(const uint8* p, size_t n);
+  void Keyword(int number);
+  void Token(const char* text);
+  void Int(int64 v);
+  void Real(double v, int precision);
+  void Text(int keyword, const char* text);
+  void Line();
+  void StartSegment(uint8 type);
+  void EndSegment();
+  bool Cancelled(int kind, intptr_t argument);
+
+  // Parts of the font program.
+  void Prepare(FONT* font);
+  void Header(FONT* font);
+  void Encoding(FONT* font);
+  void Private(FONT* font);
+  void OtherSubrs();
+  bool Terminal();
+  void Subrs();
+  void CharStrings(FONT* font);
+  void Trailer();
+  bool Commit();
+
+  std::vector<int32> GlyphOrder(FONT* font) const;
+  const ENCODING* SortEncoding(FONT* font) const;
+
+  std::string path_;
+  bool pfa_;
+  uint16 flags_ = 0;
+  T1ETERMINAL terminal_ = nullptr;
+  const int32* subset_ = nullptr;
+  std::time_t (*clock_)() = nullptr;
+  T1EPROGRESS progress_ = nullptr;
+
+  // 0 file, 1 clear-text area, 2 private-text area.
+  int selector_ = 1;
+  std::string clear_, private_;
+  std::string file_;
+  size_t segmentLength_ = 0;  // position of the open PFB segment's length field
+  bool segmentOpen_ = false;
+  bool eexec_ = false;
+  bool pendingSpace_ = false;
+  uint16 r_ = 55665;
+  int hexColumn_ = 0;
+
+  int masters_ = 1;
+  WEIGHTVECTOR weights_;
+  MASTER_SET set_;  // the font's parameters with sorted lists and clean stem snaps
+  int32 snapH_ = 0, snapV_ = 0;
+  int16 bbox_[4] = {0, 0, 0, 0};
+  ENCODING standard_;  // encoding number 2: seac codes, preview names
+  std::vector<T1SUBR> subrs_;
+  std::unique_ptr<T1GLYPHPROGRAMS> programs_;
+};
