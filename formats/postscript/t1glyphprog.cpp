@@ -134,14 +134,13 @@ GLYPH* T1GLYPHPROGRAMS::Flatten(int32 g, int depth) {
   return flat_.items[g];
 }
 
-bool T1GLYPHPROGRAMS::SeacEligible(const GLYPH* glyph, bool hintPass, int* baseCode,
-                                   int* accentCode) const {
+bool T1GLYPHPROGRAMS::SeacEligible(const GLYPH* glyph, int* baseCode, int* accentCode) const {
   if (subset_ || !seacEncoding_ || !glyph) return false;
   const EXARRAY<SEACDATA>* comps = glyph->components;
   if (!comps || comps->count != 2 || glyph->count != 0) return false;
   const SEACDATA& base = comps->items[0];
   const SEACDATA& accent = comps->items[1];
-  const int tested = hintPass ? 1 : std::min<int>(masters_, glyph->masters);
+  const int tested = std::min<int>(masters_, glyph->masters);
   for (int m = 0; m < tested; ++m) {
     if (base.scale[m].x != 1.0 || base.scale[m].y != 1.0) return false;
     if (base.shift[m].x != 0 || base.shift[m].y != 0) return false;
@@ -157,16 +156,14 @@ bool T1GLYPHPROGRAMS::SeacEligible(const GLYPH* glyph, bool hintPass, int* baseC
   int32 bc = -1, ac = -1;
   if (!seacEncoding_->FindName(b->name, &bc) || !seacEncoding_->FindName(a->name, &ac))
     return false;
-  if (!hintPass) {
-    for (int m = 0; m < tested; ++m)
-      if (m >= b->masters || glyph->Metrics(m).x != b->Metrics(m).x) return false;
-  }
+  for (int m = 0; m < tested; ++m)
+    if (m >= b->masters || glyph->Metrics(m).x != b->Metrics(m).x) return false;
   *baseCode = bc;
   *accentCode = ac;
   return true;
 }
 
-std::unique_ptr<T1GLYPHPROGRAMS::WORK> T1GLYPHPROGRAMS::MakeWork(int32 g, bool hintPass) {
+std::unique_ptr<T1GLYPHPROGRAMS::WORK> T1GLYPHPROGRAMS::MakeWork(int32 g) {
   const GLYPH* src = Source(g);
   if (!src) return nullptr;
   auto w = std::make_unique<WORK>();
@@ -174,7 +171,7 @@ std::unique_ptr<T1GLYPHPROGRAMS::WORK> T1GLYPHPROGRAMS::MakeWork(int32 g, bool h
   GLYPH* gl = w->glyph.get();
   // Output takes the real outline, never the mask shown in its place.
   if (gl->swapped) gl->SwapMask(0);
-  if (SeacEligible(gl, hintPass, &w->baseCode, &w->accentCode)) {
+  if (SeacEligible(gl, &w->baseCode, &w->accentCode)) {
     w->seac = true;
   } else if (gl->components && gl->components->count > 0) {
     for (int i = 0; i < gl->components->count; ++i) Flatten(gl->components->items[i].glyph, 1);
@@ -199,7 +196,9 @@ std::unique_ptr<T1GLYPHPROGRAMS::WORK> T1GLYPHPROGRAMS::MakeWork(int32 g, bool h
 void T1GLYPHPROGRAMS::HintPass(int32 g, std::vector<T1SUBR>* subrs) {
   if (g < 0 || size_t(g) >= blockIndex_.size()) return;
   blockIndex_[size_t(g)] = listIndex_[size_t(g)] = -1;
-  std::unique_ptr<WORK> w = MakeWork(g, true);
+  // The same decision on seac as the program's, so that a composite that
+  // is decomposed there has its hints here.
+  std::unique_ptr<WORK> w = MakeWork(g);
   if (!w) return;
   GLYPH* gl = w->glyph.get();
   if (gl->count <= 0 || !gl->hints) return;
@@ -338,7 +337,7 @@ std::vector<uint8> T1GLYPHPROGRAMS::Program(int32 g) {
 }
 
 std::vector<uint8> T1GLYPHPROGRAMS::PlainProgram(int32 g) {
-  std::unique_ptr<WORK> w = MakeWork(g, false);
+  std::unique_ptr<WORK> w = MakeWork(g);
   if (!w) return {};
   GLYPH* gl = w->glyph.get();
   const int n = masters_;

@@ -100,6 +100,6 @@ class T1GLYPHPROGRAMS {
   const GLYPH* Source(int32 g) const;
   const EXARRAY<GLYPH*>* FlatList();
   GLYPH* Flatten(int32 g, int depth);
-  std::unique_ptr<WORK> MakeWork(int32 g, bool hintPass);
-  bool SeacEligible(const GLYPH* glyph, bool hintPass, int* baseCode, int* accentCode) const;
+  std::unique_ptr<WORK> MakeWork(int32 g);
+  bool SeacEligible(const GLYPH* glyph, int* baseCode, int* accentCode) const;
 };

@@ -290,7 +290,13 @@ int T1ESTREAM::WriteSingleMasterFont(FONT* font, uint16 flags, const WEIGHTVECTO
     subrs_.push_back(std::move(sub));
   }
   const std::vector<int32> order = GlyphOrder(font);
-  for (int32 g : order) programs_->HintPass(g, &subrs_);
+  // A glyph listed twice gets its hint subroutines once.
+  std::vector<bool> hinted(size_t(std::max<int32>(0, font->GlyphCount())), false);
+  for (int32 g : order) {
+    if (g < 0 || g >= font->GlyphCount() || hinted[size_t(g)]) continue;
+    hinted[size_t(g)] = true;
+    programs_->HintPass(g, &subrs_);
+  }
   if (Cancelled(0, 0)) return 0;
   Subrs();
   if (Cancelled(0, 0)) return 0;

@@ -9,7 +9,10 @@
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -299,3 +302,356 @@ TEST_F(T1Writer, TestFontPassesEveryOutsideReader) {
     EXPECT_EQ(got[f->GetGlyph(i)->name], want);
   }
 }
+
+TEST_F(T1Writer, ReadBackKeepsNamesWidthsTextsAndSlant) {
+  std::unique_ptr<FONT> f = TestFont();
+  const std::string pfb = dir_.File("test.pfb");
+  ASSERT_EQ(Write(f.get(), pfb, false), 1);
+
+  // The model's copyright text is the font's /Notice and its notice text
+  // the /Copyright; the reader takes them back into the same fields.
+  const std::string text = Disasm(pfb);
+  EXPECT_NE(text.find("/Notice (\\(c\\) 2026 Test Foundry \\(with parentheses\\) \\\\ and a "
+                      "backslash) readonly def"),
+            std::string::npos)
+      << text.substr(0, 800);
+  EXPECT_NE(text.find("/Copyright (Korvane Test is a trademark of nobody.) readonly def"),
+            std::string::npos);
+  std::map<std::string, std::string> info = OracleInfo(pfb);
+  // fontTools keeps the string as written, escapes included.
+  EXPECT_EQ(info["FontInfo.Notice"].rfind("\\(c\\) 2026 Test Foundry", 0), 0u);
+  EXPECT_EQ(info["FontInfo.Copyright"], f->info.notice);
+  EXPECT_EQ(info["FontName"], "KorvaneTest-Regular");
+  EXPECT_EQ(info["UniqueID"], "4123456");
+  EXPECT_EQ(info["FontBBox"], "50 0 650 900");
+  EXPECT_EQ(info["Private.BlueValues"], "[-15, 0, 700, 715]");
+  EXPECT_EQ(info["Private.StdHW"], "[50]");
+  EXPECT_EQ(info["Private.StdVW"], "[80]");
+  EXPECT_EQ(info["Private.StemSnapH"], "[40, 50]");
+  EXPECT_EQ(info.count("Private.StemSnapV"), 0u);  // 80 and 80: one stem
+
+  FONT* read = nullptr;
+  {
+    T1ISTREAM r(pfb.c_str());
+    ASSERT_EQ(r.ReadFont(&read, nullptr, 0), 1) << r.error;
+  }
+  std::unique_ptr<FONT> back(read);
+  EXPECT_STREQ(back->info.copyright, f->info.copyright);
+  EXPECT_STREQ(back->info.notice, f->info.notice);
+  EXPECT_STREQ(back->info.full_name, f->info.full_name);
+  EXPECT_STREQ(back->info.version, f->info.version);
+  EXPECT_EQ(back->info.italic_angle, f->info.italic_angle);
+  // One slant convention: positive leans right, on the way out and back.
+  EXPECT_NEAR(back->info.slant_angle, f->info.slant_angle, 0.01);
+  EXPECT_EQ(back->info.upm, 1000);
+  ASSERT_EQ(back->GlyphCount(), f->GlyphCount());
+  for (int32 i = 0; i < f->GlyphCount(); ++i) {
+    const GLYPH* g = f->GetGlyph(i);
+    int32 j = -1;
+    ASSERT_TRUE(back->FindGlyph(g->name, &j, true)) << g->name;
+    EXPECT_EQ(back->GetGlyph(j)->Metrics(0).x, g->Metrics(0).x) << g->name;
+  }
+  // Hints come back: the triplet as three hints, the replacement as sets.
+  int32 e = -1, a = -1;
+  ASSERT_TRUE(back->FindGlyph("E", &e, true));
+  ASSERT_TRUE(back->FindGlyph("A", &a, true));
+  ASSERT_NE(back->GetGlyph(e)->hints, nullptr);
+  EXPECT_EQ(back->GetGlyph(e)->hints->hHints->count, 3);
+  ASSERT_NE(back->GetGlyph(a)->hints, nullptr);
+  EXPECT_GT(back->GetGlyph(a)->hints->replace.count, 0);
+  EXPECT_EQ(back->GetGlyph(a)->hints->hHints->count, 2);
+}
+
+TEST_F(T1Writer, FileLayoutOfPfbAndPfa) {
+  std::unique_ptr<FONT> f = TestFont();
+  const std::string pfb = dir_.File("layout.pfb"), pfa = dir_.File("layout.pfa");
+  ASSERT_EQ(Write(f.get(), pfb, false), 1);
+  ASSERT_EQ(Write(f.get(), pfa, true), 1);
+
+  const std::string b = oracle::ReadFile(pfb);
+  std::vector<std::pair<int, std::string>> segments;
+  size_t at = 0;
+  while (at + 2 <= b.size() && uint8(b[at]) == 0x80 && b[at + 1] != 3) {
+    ASSERT_LE(at + 6, b.size());
+    const uint32 n = uint8(b[at + 2]) | uint8(b[at + 3]) << 8 | uint8(b[at + 4]) << 16 |
+                     uint32(uint8(b[at + 5])) << 24;
+    ASSERT_LE(at + 6 + n, b.size());
+    segments.push_back({b[at + 1], b.substr(at + 6, n)});
+    at += 6 + n;
+  }
+  ASSERT_EQ(at + 2, b.size());
+  EXPECT_EQ(uint8(b[at]), 0x80);
+  EXPECT_EQ(b[at + 1], 3);
+  ASSERT_EQ(segments.size(), 3u);
+  EXPECT_EQ(segments[0].first, 1);
+  EXPECT_EQ(segments[1].first, 2);
+  EXPECT_EQ(segments[2].first, 1);
+  // The clear text ends with eexec and one line end.
+  const std::string& clear = segments[0].second;
+  EXPECT_EQ(clear.substr(clear.size() - 18), "currentfile eexec\r");
+  EXPECT_EQ(clear.find('\n'), std::string::npos);
+  EXPECT_EQ(clear.rfind("%!PS-AdobeFont-1.0: KorvaneTest-Regular 001.002\r", 0), 0u);
+  std::string zeros;
+  for (int i = 0; i < 8; ++i) zeros += std::string(64, '0') + "\r";
+  EXPECT_EQ(segments[2].second, zeros + "cleartomark\r");
+  // The binary part decrypts to "1234" and the private dictionary.
+  std::string priv = segments[1].second;
+  T1CIPHER(T1_EEXEC_KEY).Decrypt(reinterpret_cast<uint8*>(priv.data()), priv.size());
+  EXPECT_EQ(priv.rfind("1234dup /Private 18 dict dup begin\r", 0), 0u);
+  EXPECT_NE(priv.find("mark currentfile closefile\r"), std::string::npos);
+
+  // PFA: the same clear text, then lines of 72 lower-case hexadecimal
+  // digits (the last may be shorter), carriage returns only.
+  const std::string a = oracle::ReadFile(pfa);
+  ASSERT_EQ(a.rfind(clear, 0), 0u);
+  EXPECT_EQ(a.find('\n'), std::string::npos);
+  const size_t end = a.find(zeros);
+  ASSERT_NE(end, std::string::npos);
+  std::istringstream hex(a.substr(clear.size(), end - clear.size()));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(hex, line, '\r');) lines.push_back(line);
+  ASSERT_GT(lines.size(), 2u);
+  std::string decoded;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i + 1 < lines.size()) {
+      EXPECT_EQ(lines[i].size(), 72u) << i;
+    }
+    EXPECT_EQ(lines[i].find_first_not_of("0123456789abcdef"), std::string::npos) << lines[i];
+    for (size_t k = 0; k + 1 < lines[i].size(); k += 2)
+      decoded += char(std::stoi(lines[i].substr(k, 2), nullptr, 16));
+  }
+  EXPECT_EQ(decoded, segments[1].second);
+  EXPECT_EQ(a.substr(end), zeros + "cleartomark\r");
+}
+
+TEST_F(T1Writer, EntriesOfAPlainFontAndOfAPreview) {
+  std::unique_ptr<FONT> f = TestFont();
+  FreeString(&f->info.version);
+  f->info.slant_angle = 0.0;
+  const std::string file = dir_.File("plain.pfb");
+  ASSERT_EQ(Write(f.get(), file, false, 1), 1);
+  std::string text = Disasm(file);
+  EXPECT_EQ(text.rfind("%!PS-AdobeFont-1.0: KorvaneTest-Regular\n", 0), 0u) << text.substr(0, 80);
+  EXPECT_NE(text.find("/version (001.001) readonly def"), std::string::npos);
+  EXPECT_NE(text.find("/FontMatrix [ 0.0010000 0 0 0.0010000 0 0 ] readonly def"), std::string::npos);
+  EXPECT_NE(text.find("/Encoding StandardEncoding def"), std::string::npos);
+  EXPECT_NE(text.find("/FullName (Korvane Test Regular) readonly def"), std::string::npos);
+
+  // A preview: standard encoding whatever the choice, no names or
+  // identifiers of the font, an empty .notdef first, glyphs named from
+  // encoding number 2.
+  ASSERT_EQ(Write(f.get(), file, false, T1E_PREVIEW), 1);
+  text = Disasm(file);
+  EXPECT_NE(text.find("/Encoding StandardEncoding def"), std::string::npos);
+  for (const char* absent : {"/FullName", "/Notice", "/Copyright", "/UniqueID"})
+    EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+  EXPECT_NE(text.find("/.notdef {\n\t0 500 hsbw\n\tendchar\n\t} ND"), std::string::npos);
+  // Glyph 2 (A) is named after code 64.
+  EXPECT_NE(text.find("/at {\n\t50 600 hsbw"), std::string::npos);
+  oracle::RESULT lint = oracle::Run({"t1lint", file});
+  EXPECT_EQ(lint.out, "");
+}
+
+TEST_F(T1Writer, GlyphNamesAndSortedOrder) {
+  std::unique_ptr<FONT> f = TestFont();
+  f->GetGlyph(4)->SetGlyphName("O extra words");
+  f->GetGlyph(5)->SetGlyphName("/o");
+  f->ClearNameIndex();
+  const std::string file = dir_.File("names.pfb");
+  ASSERT_EQ(Write(f.get(), file, false, T1E_SORTED_GLYPHS), 1);
+  std::vector<std::string> names;
+  std::istringstream in(Disasm(file));
+  bool inCharStrings = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("/CharStrings") != std::string::npos) {
+      inCharStrings = true;
+    } else if (inCharStrings && line.size() > 3 && line[0] == '/' &&
+               line.substr(line.size() - 2) == " {") {
+      names.push_back(line.substr(1, line.size() - 3));
+    }
+  }
+  // .notdef, space, then by code in the font's encoding, then the rest by
+  // their names ("/o" before "O extra words"), each written as its first
+  // token.
+  EXPECT_EQ(names, (std::vector<std::string>{".notdef", "space", "A", "E", "acute", "Aacute",
+                                             "Eacute", "o", "O"}));
+  oracle::RESULT lint = oracle::Run({"t1lint", file});
+  EXPECT_EQ(lint.out, "");
+}
+
+namespace {
+
+int CancelTerminal(T1ETERMINALRECORD*) { return -1; }
+
+int EditTerminal(T1ETERMINALRECORD* r) {
+  std::string clear = r->clearText;
+  const std::string from = "(Korvane Test) readonly def";
+  clear.replace(clear.find(from), from.size(), "(Edited Family) readonly def");
+  r->newClearText = strdup(clear.c_str());
+  r->newPrivateText = strdup(r->privateText);
+  return 0;
+}
+
+int g_progressCalls = 0;
+int CancelAtGlyphs(int kind, intptr_t) {
+  ++g_progressCalls;
+  return kind == 1 ? 1 : 0;
+}
+
+}  // namespace
+
+TEST_F(T1Writer, RefusalsAndFailuresLeaveTheTargetAlone) {
+  const std::string target = dir_.File("target.pfb");
+  const std::string old = "the old font file";
+  auto fresh = [&] { ASSERT_TRUE(oracle::WriteFile(target, old)); };
+  auto onlyTarget = [&] {
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(fs::path(target).parent_path())) {
+      (void)e;
+      ++files;
+    }
+    EXPECT_EQ(files, 1) << "a temporary file was left behind";
+    EXPECT_EQ(oracle::ReadFile(target), old);
+  };
+
+  // 6400 glyphs: refused with its own code, nothing written.
+  {
+    std::unique_ptr<FONT> f = TestFont();
+    while (f->GlyphCount() < T1E_MAX_GLYPHS) {
+      GLYPH* g = fonttest::MakeGlyph(("g" + std::to_string(f->GlyphCount())).c_str(), {}, 1, 300);
+      fonttest::Put(*f, g);
+    }
+    fresh();
+    int16 error = 0;
+    EXPECT_EQ(Write(f.get(), target, false, 0, &error), 0);
+    EXPECT_EQ(error, T1E_ERR_TOO_MANY_GLYPHS);
+    onlyTarget();
+    // A preview may hold them.
+    GLYPH* g = fonttest::MakeGlyph("extra", {}, 1, 300);
+    fonttest::Put(*f, g);
+    const std::string preview = dir_.File("preview.pfb");
+    EXPECT_EQ(Write(f.get(), preview, false, T1E_PREVIEW, &error), 1) << error;
+    EXPECT_NE(Disasm(preview).find("/CharStrings 6401 dict dup begin"), std::string::npos);
+    fs::remove(preview);
+  }
+  // A list of 6401 glyphs: the count says so, 6400 charstrings are written.
+  {
+    std::unique_ptr<FONT> f = TestFont();
+    std::vector<int32> list(6402, 2);
+    list[0] = 6401;
+    const std::string file = dir_.File("list.pfb");
+    T1ESTREAM w(file.c_str(), false);
+    w.SetSubset(list.data());
+    ASSERT_EQ(w.WriteSingleMasterFont(f.get(), 0, nullptr, nullptr), 1) << w.error;
+    const std::string text = Disasm(file);
+    EXPECT_NE(text.find("/CharStrings 6401 dict dup begin"), std::string::npos);
+    size_t programs = 0;
+    for (size_t p = text.find("\n/A {"); p != std::string::npos; p = text.find("\n/A {", p + 1)) ++programs;
+    EXPECT_EQ(programs, 6400u);
+    fs::remove(file);
+  }
+
+  std::unique_ptr<FONT> f = TestFont();
+  // The disk fills half-way.
+  {
+    fresh();
+    T1ESTREAM w(target.c_str(), false);
+    w.failAfterBytes = 1000;
+    EXPECT_EQ(w.WriteSingleMasterFont(f.get(), 0, nullptr, nullptr), 0);
+    EXPECT_EQ(w.error, T1E_ERR_FILE);
+    onlyTarget();
+  }
+  // The export terminal cancels; then it edits the texts.
+  {
+    fresh();
+    int16 error = 0;
+    EXPECT_EQ(Write(f.get(), target, false, 0, &error, CancelTerminal), 0);
+    EXPECT_EQ(error, T1E_ERR_CANCELLED);
+    onlyTarget();
+    EXPECT_EQ(Write(f.get(), target, false, 0, &error, EditTerminal), 1);
+    EXPECT_NE(Disasm(target).find("/FamilyName (Edited Family) readonly def"), std::string::npos);
+  }
+  // The progress callback cancels.
+  {
+    fresh();
+    T1ESTREAM w(target.c_str(), false);
+    g_progressCalls = 0;
+    EXPECT_EQ(w.WriteSingleMasterFont(f.get(), 0, nullptr, CancelAtGlyphs), 0);
+    EXPECT_EQ(w.error, T1E_ERR_CANCELLED);
+    EXPECT_GT(g_progressCalls, 2);
+    onlyTarget();
+  }
+  // All masters of a multiple-master font cannot be written yet.
+  {
+    fresh();
+    f->axis->masterCount = 2;
+    T1ESTREAM w(target.c_str(), false);
+    EXPECT_EQ(w.WriteFont(f.get(), 0, nullptr), 0);
+    EXPECT_EQ(w.error, T1E_ERR_MULTIPLE_MASTER);
+    onlyTarget();
+    f->axis->masterCount = 1;
+    T1ESTREAM one(target.c_str(), false);
+    EXPECT_EQ(one.WriteFont(f.get(), 0, nullptr), 1);
+    EXPECT_NE(oracle::ReadFile(target), old);
+  }
+}
+
+namespace {
+
+std::vector<std::string> UrwFonts() {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/usr/share/fonts/X11/Type1/", ec))
+    if (e.path().extension() == ".pfb")
+      out.push_back(e.path().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+class URWRewrite : public ::testing::TestWithParam<std::string> {
+ protected:
+  static void SetUpTestSuite() { ENCODINGLIST::Scan(std::string(KORVANE_SOURCE_DIR) + "/data"); }
+};
+
+}  // namespace
+
+TEST(URWRewriteSet, AllThirtyFiveFontsAreThere) { EXPECT_EQ(UrwFonts().size(), 35u); }
+
+// Read with our reader, written again: every glyph as fontTools decodes the
+// original, its name, width and outline within a unit.
+TEST_P(URWRewrite, GlyphsMatchTheOriginal) {
+  const std::string source = GetParam();
+  FONT* read = nullptr;
+  {
+    T1ISTREAM r(source.c_str());
+    ASSERT_EQ(r.ReadFont(&read, nullptr, 0), 1) << source << " error " << r.error;
+  }
+  std::unique_ptr<FONT> font(read);
+  oracle::TEMPDIR dir;
+  const std::string out = dir.File("rewritten.pfb");
+  {
+    T1ESTREAM w(out.c_str(), false);
+    w.SetClock(FixedClock);
+    ASSERT_EQ(w.WriteSingleMasterFont(font.get(), 0, nullptr, nullptr), 1) << w.error;
+  }
+  oracle::RESULT r = oracle::Run({"/usr/bin/python3", kOracle, "compare", source, out});
+  ASSERT_EQ(r.status, 0) << source;
+  std::istringstream in(r.out);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "glyphs " + std::to_string(font->GlyphCount())) << source;
+  int differences = 0;
+  for (std::string line; std::getline(in, line) && differences < 5; ++differences)
+    ADD_FAILURE() << source << ": " << line.substr(0, 600);
+  int glyphs = 0;
+  EXPECT_EQ(FreeTypeFailures(out, &glyphs), 0) << source;
+  EXPECT_EQ(glyphs, font->GlyphCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, URWRewrite, ::testing::ValuesIn(UrwFonts()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name = fs::path(info.param).stem().string();
+                           for (char& c : name)
+                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
