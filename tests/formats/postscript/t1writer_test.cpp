@@ -646,6 +646,11 @@ TEST_P(URWRewrite, GlyphsMatchTheOriginal) {
   int glyphs = 0;
   EXPECT_EQ(FreeTypeFailures(out, &glyphs), 0) << source;
   EXPECT_EQ(glyphs, font->GlyphCount());
+  // Some originals mix plain stems and triplets in a glyph; the rewrite
+  // does not.
+  oracle::RESULT lint = oracle::Run({"t1lint", out});
+  EXPECT_EQ(lint.status, 0) << source;
+  EXPECT_EQ(lint.out, "") << source;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, URWRewrite, ::testing::ValuesIn(UrwFonts()),
