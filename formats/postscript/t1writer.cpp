@@ -616,7 +616,9 @@ void T1ESTREAM::Private(FONT* font) {
   const int32 others = std::clamp<int32>(info.other_blues_num, 0, 10);
   const int32 family = std::clamp<int32>(info.family_blues_num, 0, 14);
   const int32 familyOthers = std::clamp<int32>(info.family_other_blues_num, 0, 10);
-  if (blues > 0) list(T1KW_BLUEVALUES, mi.blue_values, blues, -4000, 4000);
+  // BlueValues is a required entry: an empty array when the font has no
+  // zones.
+  list(T1KW_BLUEVALUES, mi.blue_values, blues, -4000, 4000);
   if (others > 0) list(T1KW_OTHERBLUES, mi.other_blues, others, -4000, 4000);
   if (family > 0) list(T1KW_FAMILYBLUES, mi.family_blues, family, -4000, 4000);
   if (familyOthers > 0) list(T1KW_FAMILYOTHERBLUES, mi.family_other_blues, familyOthers, -4000, 4000);

@@ -660,3 +660,60 @@ INSTANTIATE_TEST_SUITE_P(Fonts, URWRewrite, ::testing::ValuesIn(UrwFonts()),
                              if (!isalnum(static_cast<unsigned char>(c))) c = '_';
                            return name;
                          });
+
+TEST_F(T1Writer, InstanceOfAMultipleMasterFont) {
+  auto f = std::make_unique<FONT>(true);
+  SetString(&f->info.font_name, "KorvaneMM");
+  SetString(&f->info.full_name, "Korvane MM");
+  SetString(&f->info.weight, "All");
+  MM_DESIGN& d = *f->axis;
+  d.axisCount = 1;
+  d.axes[0] = new MM_AXIS("Weight");
+  d.mapCount[0] = 2;
+  d.designMap[0][0][0] = 200;
+  d.designMap[0][0][1] = 0;
+  d.designMap[0][1][0] = 900;
+  d.designMap[0][1][1] = 1;
+  d.masterCount = 2;
+  d.masters[0].position[0] = 0;
+  d.masters[1].position[0] = 1;
+  f->info.weight_vector.Init(2);
+  f->masterSet.masters[1].force_bold = 1;
+  GLYPH* notdef = fonttest::MakeGlyph(".notdef", {}, 2, 500);
+  fonttest::AddNode(notdef, nMOVE, {SPOINT(50, 0), SPOINT(50, 0)});
+  fonttest::AddNode(notdef, nLINE, {SPOINT(450, 0), SPOINT(450, 0)});
+  fonttest::AddNode(notdef, nLINE, {SPOINT(450, 700), SPOINT(450, 700)});
+  fonttest::Put(*f, notdef);
+  GLYPH* a = fonttest::MakeGlyph("A", {}, 2, 300);
+  a->Metrics(1).x = 500;
+  fonttest::AddNode(a, nMOVE, {SPOINT(50, 0), SPOINT(50, 0)});
+  fonttest::AddNode(a, nLINE, {SPOINT(150, 0), SPOINT(250, 0)});
+  fonttest::AddNode(a, nLINE, {SPOINT(150, 700), SPOINT(250, 700)});
+  fonttest::AddNode(a, nLINE, {SPOINT(50, 700), SPOINT(50, 700)});
+  a->hints = new GLYPHHINTS(2);
+  const SHINT stem[2] = {{50, 100}, {50, 200}};
+  a->hints->vHints->Append(stem, 1);
+  fonttest::Put(*f, a);
+
+  WEIGHTVECTOR half;
+  half.Init(2);
+  half.x[0] = half.y[0] = half.x[1] = half.y[1] = 0.5;
+  const std::string file = dir_.File("instance.pfb");
+  T1ESTREAM w(file.c_str(), false);
+  w.SetClock(FixedClock);
+  ASSERT_EQ(w.WriteSingleMasterFont(f.get(), 0, &half, nullptr), 1) << w.error;
+
+  std::map<std::string, std::string> info = OracleInfo(file);
+  EXPECT_EQ(info["FontName"], "KorvaneMM_550_wt");
+  EXPECT_EQ(info["FontInfo.FullName"], "Korvane MM_550 wt");
+  // "All" is no weight of an instance: bold when the force-bold masters
+  // weigh enough.
+  EXPECT_EQ(info["FontInfo.Weight"], "Bold");
+  EXPECT_EQ(info["FontBBox"], "50 0 450 700");
+  std::map<std::string, std::string> got = OracleOutlines(file);
+  EXPECT_EQ(got["A"], "A|400|M 50 0|L 200 0|L 200 700|L 50 700|Z");
+  EXPECT_EQ(got[".notdef"], ".notdef|500|M 50 0|L 450 0|L 450 700|Z");
+  EXPECT_NE(Disasm(file).find("0 150 vstem"), std::string::npos);
+  oracle::RESULT lint = oracle::Run({"t1lint", file});
+  EXPECT_EQ(lint.out, "");
+}
