@@ -351,8 +351,12 @@ int FONT::WriteMMMFile(const char* path) {
   for (int m = 0; m < nm; ++m) w.U32LE(4 * uint32(nm) + uint32(m) * blockSize);
   for (int m = 0; m < nm; ++m) {
     const MASTER_INFO& mi = masterSet.masters[m];
-    const int16 x0 = std::min(mi.bbox[0], mi.bbox[2]), x1 = std::max(mi.bbox[0], mi.bbox[2]);
-    const int16 y0 = std::min(mi.bbox[1], mi.bbox[3]), y1 = std::max(mi.bbox[1], mi.bbox[3]);
+    // A font without outlines has an empty box: it is written as zeros.
+    const bool empty = mi.bbox[0] > mi.bbox[2] && mi.bbox[1] > mi.bbox[3];
+    const int16 x0 = empty ? 0 : std::min(mi.bbox[0], mi.bbox[2]),
+                x1 = empty ? 0 : std::max(mi.bbox[0], mi.bbox[2]);
+    const int16 y0 = empty ? 0 : std::min(mi.bbox[1], mi.bbox[3]),
+                y1 = empty ? 0 : std::max(mi.bbox[1], mi.bbox[3]);
     w.I16LE(x0);
     w.I16LE(y0);
     w.I16LE(x1);
@@ -360,7 +364,7 @@ int FONT::WriteMMMFile(const char* path) {
     for (double v : mi.matrix) w.U32LE(uint32(ToFixed16(v)));
     w.U16LE(Low16(mi.ascender));
     // The box is in 1000 units per em, so the leading is too.
-    w.U16LE(Low16(std::max(0, int32(mi.bbox[3]) - 1000 + std::max(0, -int32(mi.bbox[1])))));
+    w.U16LE(Low16(std::max(0, int32(y1) - 1000 + std::max(0, -int32(y0)))));
     w.U16LE(mi.force_bold ? 800 : 400);
     w.U16LE(Low16(mi.averageWidth));
     w.U16LE(Low16(mi.maximumWidth));
@@ -711,8 +715,11 @@ int FONT::WriteAMFM(const char* path, uint32 flags) {
   line("EndPrimaryFonts");
   for (int m = 0; m < nm; ++m) {
     line("StartMaster");
+    // The weights at the master's own position: all on that master. (The
+    // stored position is normalized, so it is no design vector to map.)
     WEIGHTVECTOR wv;
-    if (axis) axis->GetWeightVector(axis->masters[m].position, &wv);
+    wv.Init(nm);
+    wv.SelectMaster(m);
     {
       std::string s = "WeightVector [";
       for (int k = 0; k < nm; ++k) s += FormatFixed(wv.x[k], 4) + " ";

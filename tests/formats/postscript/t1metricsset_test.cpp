@@ -263,6 +263,26 @@ TEST_F(MetricsSet, MultipleMasterFontsSaveAnMmmOrAnInstance) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("mm.afm")));
   EXPECT_FALSE(std::filesystem::exists(dir.File("mm.pfm")));
 
+  // Opened again, the font reads the MMM (from the pfm subfolder here):
+  // kerning and names, not the widths.
+  a->SetKerning(1, -25, 0, 0, 1);
+  a->SetKerning(1, -35, 1, 0, 1);
+  std::filesystem::create_directory(dir.File("pfm"));
+  ASSERT_EQ(f.SaveMetricsFiles(dir.File("pfm/mm2.pfb").c_str(), kSaveMetricsPFM, -1), 0);
+  {
+    FONT h;
+    h.axis->AddAxis("Weight");
+    h.info.weight_vector.Init(2);
+    Put(h, MakeGlyph("A", {}, 2, 100));
+    Put(h, MakeGlyph("space", {}, 2, 100));
+    ASSERT_EQ(h.LoadMetricsFiles(dir.File("mm2.pfb").c_str(), -1), 0);
+    EXPECT_EQ(Kern(h, 0, 1, 0), -25);
+    EXPECT_EQ(Kern(h, 0, 1, 1), -35);
+    EXPECT_EQ(h.GetGlyph(0)->metrics[1].x, 100);
+    EXPECT_STREQ(h.info.menu_name, "Multi");
+  }
+  a->ClearKerning();
+
   EXPECT_EQ(f.SaveMetricsFiles(dir.File("inst.pfb").c_str(), 0x70000, -1), 0);
   EXPECT_FALSE(std::filesystem::exists(dir.File("inst.mmm")));
   FONTMETRICS afm;
