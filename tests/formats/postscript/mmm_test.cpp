@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -434,4 +435,38 @@ TEST_F(MmmFiles, MultipleMasterAfm) {
     EXPECT_EQ(fm.glyphs.items[a]->width, 510 + 100 * m);
   }
   EXPECT_NE(f->WriteAMFM(dir.File("no/folder/X.amm").c_str(), 0), 0);
+}
+
+TEST_F(MmmFiles, EveryTruncationAndRandomDamage) {
+  std::unique_ptr<FONT> f = TwoMasters(1);
+  const std::string goodPath = dir.File("good.mmm");
+  ASSERT_EQ(f->WriteMMMFile(goodPath.c_str()), 0);
+  const std::string good = oracle::ReadFile(goodPath);
+  const std::string path = dir.File("damaged.mmm");
+  std::unique_ptr<FONT> g = TwoMasters(1, false);
+  g->modified = 0;
+  const std::string before = Snapshot(*g);
+  // The instance table ends the file: every cut removes something read.
+  for (size_t n = 0; n < good.size(); ++n) {
+    oracle::WriteFile(path, good.substr(0, n));
+    ASSERT_EQ(g->ReadMMMFile(path.c_str(), 11), -1) << n;
+    ASSERT_EQ(Snapshot(*g), before) << n;
+  }
+  std::mt19937 random(99);
+  int accepted = 0;
+  for (int round = 0; round < 600; ++round) {
+    std::string bytes = good;
+    const int changes = 1 + int(random() % 6);
+    for (int k = 0; k < changes; ++k) bytes[random() % bytes.size()] = char(random());
+    oracle::WriteFile(path, bytes);
+    std::unique_ptr<FONT> h = TwoMasters(1, false);
+    h->modified = 0;
+    if (h->ReadMMMFile(path.c_str(), 11) != 0) {
+      ASSERT_EQ(Snapshot(*h), before) << round;
+      ASSERT_EQ(h->modified, 0) << round;
+    } else {
+      ++accepted;
+    }
+  }
+  EXPECT_GT(accepted, 0);
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <tuple>
@@ -471,4 +472,45 @@ TEST_F(PfmFiles, DamagedFilesLeaveTheRecordAlone) {
   EXPECT_EQ(fm.ReadPFM(dir.File("missing.pfm").c_str()), 4);
   ASSERT_EQ(fm.ReadPFM(goodPath.c_str()), 0);
   EXPECT_STREQ(fm.font_name, "Good-Font");
+}
+
+TEST_F(PfmFiles, EveryTruncationAndRandomDamage) {
+  FONTMETRICS source;
+  ENCODING standard;
+  ASSERT_TRUE(ENCODINGLIST::LoadByNumber(&standard, 1, false));
+  for (int c = 32; c < 256; c += 3)
+    if (const char* n = standard.GetName(c)) Add(source, n, 300 + c);
+  for (int32 i = 0; i + 1 < source.glyphs.count; i += 2)
+    source.glyphs.items[i]->SetKernPair(i + 1, -i - 1);
+  SetString(&source.font_name, "Damage-Test");
+  const std::string goodPath = dir.File("good.pfm");
+  ASSERT_EQ(source.WritePFM(goodPath.c_str(), 0, nullptr), 0);
+  const std::string good = oracle::ReadFile(goodPath);
+  const std::string path = dir.File("damaged.pfm");
+
+  // Every cut of the file ends inside something the reader needs.
+  for (size_t n = 0; n < good.size(); ++n) {
+    oracle::WriteFile(path, good.substr(0, n));
+    FONTMETRICS fm;
+    ASSERT_NE(fm.ReadPFM(path.c_str()), 0) << n;
+    ASSERT_EQ(fm.glyphs.count, 0) << n;
+    ASSERT_EQ(fm.font_name, nullptr) << n;
+  }
+  // Random bytes anywhere: a refused file leaves the record as it was; an
+  // accepted one gives at most one entry per code.
+  std::mt19937 random(1234);
+  for (int round = 0; round < 1000; ++round) {
+    std::string bytes = good;
+    const int changes = 1 + int(random() % 8);
+    for (int k = 0; k < changes; ++k) bytes[random() % bytes.size()] = char(random());
+    oracle::WriteFile(path, bytes);
+    FONTMETRICS fm;
+    const int r = fm.ReadPFM(path.c_str());
+    if (r != 0) {
+      ASSERT_EQ(fm.glyphs.count, 0) << round;
+      ASSERT_EQ(fm.font_name, nullptr) << round;
+    } else {
+      ASSERT_LE(fm.glyphs.count, 256) << round;
+    }
+  }
 }
