@@ -33,12 +33,6 @@ int32 CodeFromUName(const char* name) {
   return int32(v);
 }
 
-// Whether the font's glyphs cover built-in code page `index` to 85 percent.
-// PENDING: the model's CodepageCoverage (font-wide coverage operations) is
-// not in yet; until it is, no code page counts as covered here and fonts
-// without stored ranges get only the fallback bit of the character set.
-bool CodepageCovered(const FONT* /*font*/, int /*index*/) { return false; }
-
 }  // namespace
 
 // Made public for the tests: the groups of a format 12 subtable from pairs
@@ -126,12 +120,16 @@ void TT_EXPORT::WriteCharacterMap(WORK& w) {
 
   W[0xFFFF] = 0;
   M[1] = M[2] = M[127] = 0;
+  // The leading special glyphs, as far as the font has them.
+  const int32 glyphs = w.ttf.GetGlyphCount();
   if (F == 4) {
-    M[0] = M[8] = M[29] = 1;
-    M[9] = M[13] = 2;
-    M[32] = M[202] = 3;
-    W[w.symbol ? 0xF020 : 0x20] = 3;
-    if (!w.symbol && W[0xA0] == 0) W[0xA0] = 3;
+    if (glyphs > 1) M[0] = M[8] = M[29] = 1;
+    if (glyphs > 2) M[9] = M[13] = 2;
+    if (glyphs > 3) {
+      M[32] = M[202] = 3;
+      W[w.symbol ? 0xF020 : 0x20] = 3;
+      if (!w.symbol && W[0xA0] == 0) W[0xA0] = 3;
+    }
   }
   // Only the first 256 codes belong to the Macintosh map.
   std::fill(M.begin() + 256, M.end(), uint16(0));
@@ -185,7 +183,7 @@ void TT_EXPORT::WriteCodePageRanges(WORK& w) {
     if (os2->ulCodePageRange1 == 0 && os2->ulCodePageRange2 == 0) {
       for (int i = 0; i < kBuiltinEncodingTables; ++i) {
         const uint16 bit = BuiltinEncodingTable(i)[0];
-        if (bit != 0xFFFF && bit < 64 && CodepageCovered(font, i)) os2->SetCodePageRange(bit, true);
+        if (bit != 0xFFFF && bit < 64 && CodepageCoverage(i, font, 85)) os2->SetCodePageRange(bit, true);
       }
     }
   }

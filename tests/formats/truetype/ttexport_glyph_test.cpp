@@ -5,8 +5,13 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "formats/truetype/ttexport.h"
+#include "formats/truetype/ttf_file.h"
 #include "formats/truetype/ttf_glyf.h"
+#include "model/font.h"
+#include "model/glyph.h"
 #include "tests/outline/outline_build.h"
 
 namespace {
@@ -164,3 +169,217 @@ TEST(TTGlyphComponents, AddComponentAppendsInOrder) {
 }
 
 }  // namespace
+
+// ---- TT_EXPORT::ConvertGlyph ----
+
+namespace convert {
+
+void AddNodeOne(GLYPH* g) { Move(*g, 10, 10); }
+void AddSquare(GLYPH* g, int x0, int y0, int x1, int y1) {
+  Move(*g, x0, y0);
+  Line(*g, x1, y0);
+  Line(*g, x1, y1);
+  Line(*g, x0, y1);
+}
+
+struct Builder {
+  TTF_FILE_RAM ram{1024};
+  TT_EXPORT exporter{&ram};
+  FONT font{false};
+  TTF ttf;
+
+  Builder() {
+    font.info.upm = 1000;
+    exporter.sourceToOutput.assign(64, -1);
+  }
+  int32 Add(GLYPH* g, int32 output) {
+    const int32 i = font.GlyphCount();
+    *font.glyphs->At(i) = g;
+    if (i < 64) exporter.sourceToOutput[size_t(i)] = output;
+    return i;
+  }
+  TTGLYPH* Convert(GLYPH* g) {
+    TTGLYPH* out = exporter.ConvertGlyph(&ttf, g, &font, nullptr);
+    owned.emplace_back(out);
+    return out;
+  }
+  std::vector<std::unique_ptr<TTGLYPH>> owned;
+};
+
+GLYPH* Named(const char* name, int16 width = 500) {
+  auto* g = new GLYPH(1);
+  if (name) g->SetGlyphName(name);
+  g->metrics[0].x = width;
+  return g;
+}
+
+void Component(GLYPH* g, int32 base, double sx, double sy, int16 dx, int16 dy) {
+  if (!g->components) g->components = new EXARRAY<SEACDATA>(1);
+  SEACDATA sd;
+  sd.glyph = base;
+  sd.shift[0] = SPOINT(dx, dy);
+  sd.scale[0] = DPOINT(sx, sy);
+  *g->components->At(g->components->count) = sd;
+}
+
+TEST(TTExportConvert, PostNames) {
+  Builder b;
+  struct Case {
+    const char* name;
+    const char* post;
+  } cases[] = {
+      {nullptr, ".notdef"},  // no name: the standard name of index 0
+      {"_123", ".notdef"},   // the name of an unnamed glyph
+      {"_a", "_a"},
+      {"null", ".null"},     // the null glyph
+      {"nullx", "nullx"},    // only the exact name
+      {"NULL", "NULL"},
+      {"A", "A"},
+      {"a_name_longer_than_sixteen", "a_name_longer_than_sixteen"},
+  };
+  for (const Case& c : cases) {
+    GLYPH g(1);
+    if (c.name) g.SetGlyphName(c.name);
+    TTGLYPH* out = b.Convert(&g);
+    ASSERT_TRUE(out->postName) << (c.name ? c.name : "(null)");
+    EXPECT_STREQ(out->postName->GetName(), c.post) << (c.name ? c.name : "(null)");
+    EXPECT_EQ(out->state, 3);
+  }
+}
+
+TEST(TTExportConvert, EmptySimpleAndMissing) {
+  Builder b;
+  GLYPH one(1);
+  one.metrics[0].x = 321;
+  AddNodeOne(&one);
+  TTGLYPH* out = b.Convert(&one);
+  EXPECT_EQ(out->kind, 0);  // a single node draws nothing
+  EXPECT_EQ(out->advanceWidth, 321);
+  EXPECT_EQ(out->PointCount(), 0);
+
+  TTGLYPH given;
+  EXPECT_EQ(b.exporter.ConvertGlyph(&b.ttf, nullptr, &b.font, &given), &given);
+  EXPECT_EQ(given.kind, 0);
+}
+
+TEST(TTExportConvert, ComponentRecords) {
+  Builder b;
+  const int32 base = b.Add(Named("A", 600), 7);
+  const int32 other = b.Add(Named("B", 400), 9);
+  {  // same width and scale 1: USE_MY_METRICS on the first component only
+    GLYPH g(1);
+    g.metrics[0].x = 600;
+    Component(&g, base, 1.0, 1.0, 0, 0);
+    Component(&g, base, 1.0, 1.0, 30, 0);
+    TTGLYPH* out = b.Convert(&g);
+    ASSERT_EQ(out->kind, 2);
+    ASSERT_EQ(out->ComponentCount(), 2);
+    EXPECT_EQ(out->components[0].glyphIndex, 7);
+    EXPECT_TRUE(out->components[0].flags & TTCF_USE_MY_METRICS);
+    EXPECT_TRUE(out->components[0].flags & TTCF_ARGS_ARE_XY_VALUES);
+    EXPECT_FALSE(out->components[0].flags & TTCF_ROUND_XY_TO_GRID);
+    EXPECT_FALSE(out->components[1].flags & TTCF_USE_MY_METRICS);
+    EXPECT_EQ(out->advanceWidth, 600);
+  }
+  {  // an x scale of 0.5: 8192 in 2.14, no USE_MY_METRICS
+    GLYPH g(1);
+    g.metrics[0].x = 600;
+    Component(&g, base, 0.5, 1.0, 0, 0);
+    TTGLYPH* out = b.Convert(&g);
+    EXPECT_EQ(out->components[0].xscale, 8192);
+    EXPECT_EQ(out->components[0].yscale, 16384);
+    EXPECT_TRUE(out->components[0].flags & TTCF_WE_HAVE_AN_X_AND_Y_SCALE);
+    EXPECT_FALSE(out->components[0].flags & TTCF_USE_MY_METRICS);
+  }
+  {  // another width: no USE_MY_METRICS; a mirror keeps its full -1.0
+    GLYPH g(1);
+    g.metrics[0].x = 600;
+    Component(&g, other, -1.0, -1.0, 0, 0);
+    TTGLYPH* out = b.Convert(&g);
+    EXPECT_EQ(out->components[0].glyphIndex, 9);
+    EXPECT_FALSE(out->components[0].flags & TTCF_USE_MY_METRICS);
+    EXPECT_EQ(out->components[0].xscale, -16384);
+    EXPECT_EQ(out->components[0].yscale, -16384);
+  }
+  {  // offsets scaled and rounded half down: 10.4 -> 10, -10.4 -> -10,
+     // 10.5 -> 10, -10.5 -> -11
+    struct Off {
+      int16 shift;
+      double scale;
+      int16 want;
+    } offs[] = {{10, 1.04, 10}, {-10, 1.04, -10}, {21, 0.5, 10}, {-21, 0.5, -11}};
+    for (const Off& o : offs) {
+      b.exporter.scale = o.scale;
+      GLYPH g(1);
+      Component(&g, base, 1.0, 1.0, o.shift, o.shift);
+      TTGLYPH* out = b.Convert(&g);
+      EXPECT_EQ(out->components[0].argument1, o.want) << o.shift << " x " << o.scale;
+      EXPECT_EQ(out->components[0].argument2, o.want) << o.shift << " x " << o.scale;
+    }
+    b.exporter.scale = 1.0;
+  }
+}
+
+TEST(TTExportConvert, VerticalMetrics) {
+  Builder b;
+  GLYPH g(1);
+  g.metrics[0].x = 500;
+  AddSquare(&g, 100, -50, 400, 650);
+  TTGLYPH* out = b.Convert(&g);
+  EXPECT_EQ(out->advanceHeight, 0);
+  EXPECT_EQ(out->topSideBearing, 0);
+  EXPECT_EQ(out->yMax, 650);
+  g.metrics[0].y = 880;
+  g.vsb[0] = -120;
+  out = b.Convert(&g);
+  EXPECT_EQ(out->topSideBearing, 880 - 650);
+  EXPECT_EQ(out->advanceHeight, 1000);
+}
+
+TEST(TTExportConvert, StoredTrueTypeDataIsTakenAsItIs) {
+  Builder b;
+  GLYPH g(1);
+  AddSquare(&g, 0, 0, 10, 10);
+  g.ttData = new TTGLYPHDATA;
+  TTGLYPHDATA& d = *g.ttData;
+  d.advanceX = 612;
+  d.bearingX = 11;
+  d.advanceY = 1000;
+  d.bearingY = 44;
+  d.flag = 1;
+  d.box[0] = 11, d.box[1] = -5, d.box[2] = 300, d.box[3] = 700;
+  d.SetPointCount(3);
+  d.points[0] = {1, (0 & 0xFFFF) | (0 << 16)};
+  d.points[1] = {0, (150 & 0xFFFF) | (700 << 16)};
+  d.points[2] = {1, (300 & 0xFFFF) | (0 << 16)};
+  d.endPointCount = 1;
+  d.endPoints = new uint16[1]{2};
+  d.instructionLength = 2;
+  d.instructions = new uint8[2]{0xB0, 0x01};
+  const uint8 sizes[] = {9, 10, 24};
+  b.exporter.deviceSizes = sizes;
+  b.exporter.deviceSizeCount = 3;
+  TTGLYPH* out = b.Convert(&g);
+  EXPECT_EQ(out->error, 0);
+  EXPECT_EQ(out->kind, 1);
+  ASSERT_EQ(out->PointCount(), 3);
+  EXPECT_EQ(out->points[1].x, 150);
+  EXPECT_EQ(out->points[1].y, 700);
+  EXPECT_EQ(out->points[1].flags & 1, 0);
+  EXPECT_EQ(out->contourEnds, std::vector<uint16>{2});
+  EXPECT_EQ(out->instructions, (std::vector<uint8>{0xB0, 0x01}));
+  EXPECT_EQ(out->advanceWidth, 612);
+  EXPECT_EQ(out->leftSideBearing, 11);
+  EXPECT_EQ(out->topSideBearing, 44);
+  EXPECT_EQ(out->linearThreshold, 24);  // the largest device size
+  EXPECT_EQ(out->xMax, 300);
+  // Contour ends that do not describe the points, or none at all: error 3.
+  d.endPoints[0] = 7;
+  EXPECT_EQ(b.Convert(&g)->error, TTERR_DATA);
+  delete[] d.endPoints;
+  d.endPoints = nullptr;
+  d.endPointCount = 0;
+  EXPECT_EQ(b.Convert(&g)->error, TTERR_DATA);
+}
+
+}  // namespace convert

@@ -14,9 +14,10 @@ usage:
   ttexport_oracle.py compare FONT GENERATED
       Samples every glyph of the source font and of the generated font (by
       glyph name) and prints the worst distance between the outlines, the
-      glyphs whose contour directions are not TrueType's (outer contours
-      clockwise, holes counter-clockwise, decided by nesting) and the glyphs
-      missing from the generated font.
+      glyphs whose contours do not run in TrueType's direction (a point
+      inside winds clockwise, never counter-clockwise), the glyphs whose
+      filled area (non-zero rule, on a grid away from the edges) differs from
+      the source's, and the glyphs missing from the generated font.
 """
 import math
 import sys
@@ -27,7 +28,7 @@ from fontTools.ttLib import TTFont
 
 
 def esc(text):
-    return "".join(c if 32 < ord(c) < 127 and c != "\\" else "\\u%04X" % ord(c) for c in text)
+    return "".join(c if 32 <= ord(c) < 127 and c != "\\" else "\\u%04X" % ord(c) for c in text)
 
 
 def dump(path):
@@ -122,11 +123,10 @@ def dump(path):
     if "EBDT" in font:
         for strike in font["EBDT"].strikeData:
             for name, bm in sorted(strike.items()):
-                rows = bm.getRows(bitDepth=1)
-                m = bm.metrics
+                m = bm.metrics  # decodes the bitmap
                 print("bitmap %s %d %d %d %d %d %s" % (
                     name, m.width, m.height, m.BearingX, m.BearingY, m.Advance,
-                    " ".join(r.hex() for r in rows)))
+                    bm.imageData.hex()))
     for tag in sorted(font.keys()):
         if tag not in ("GlyphOrder",) and len(tag) == 4 and tag.isupper() and tag[0] == "T":
             print("raw %s %s" % (tag, font.getTableData(tag).hex()))
@@ -146,7 +146,7 @@ def glyph_set(path):
     return font, font.getGlyphSet(), font.getGlyphOrder()
 
 
-def widths_and_unicodes(font, gs, order):
+def unicodes(font, order):
     uni = {}
     if isinstance(font, TTFont):
         cmap = font.getBestCmap() or {}
@@ -158,12 +158,12 @@ def widths_and_unicodes(font, gs, order):
             u = toUnicode(name)
             if len(u) == 1:
                 uni.setdefault(name, []).append(ord(u))
-    return {n: gs[n].width for n in order}, uni
+    return uni
 
 
 def source(path):
     font, gs, order = glyph_set(path)
-    widths, uni = widths_and_unicodes(font, gs, order)
+    uni = unicodes(font, order)
     if isinstance(font, TTFont):
         names = font["name"]
         print("info upm %d" % font["head"].unitsPerEm)
@@ -172,10 +172,19 @@ def source(path):
             if n:
                 print("info %s %s" % (key, n.toUnicode()))
         print("info italic %g" % font["post"].italicAngle)
+    else:
+        fi = font.font.get("FontInfo", {})
+        print("info upm %d" % round(1 / font.font["FontMatrix"][0]))
+        for key, value in (("family", fi.get("FamilyName")), ("full", fi.get("FullName")),
+                           ("psname", font.font.get("FontName")), ("weight", fi.get("Weight"))):
+            if value:
+                print("info %s %s" % (key, value))
+        print("info italic %g" % fi.get("ItalicAngle", 0))
     for name in order:
         pen = DecomposingRecordingPen(gs)
         gs[name].draw(pen)
-        print("glyph %s %d %s" % (name, round(widths[name]),
+        # A Type 1 charstring knows its width once it has been drawn.
+        print("glyph %s %d %s" % (name, round(gs[name].width),
                                   " ".join(str(u) for u in sorted(uni.get(name, [])))))
         start = None
         for op, args in pen.value:
@@ -185,7 +194,9 @@ def source(path):
             elif op == "lineTo":
                 print("L %d %d" % (round(args[0][0]), round(args[0][1])))
             elif op == "curveTo":
-                flat = [round(v) for p in args for v in p]
+                # The end point first, then the control points, as a curve
+                # node of the model holds them.
+                flat = [round(v) for p in (args[2], args[0], args[1]) for v in p]
                 print("C %d %d %d %d %d %d" % tuple(flat))
             elif op == "qCurveTo":
                 raise SystemExit("quadratic source glyph " + name)
@@ -293,40 +304,66 @@ def area(poly):
     return sum(a[0] * b[1] - b[0] * a[1] for a, b in zip(poly, poly[1:] + poly[:1])) / 2.0
 
 
-def inside(poly, p):
+def winding(contours, p):
+    """The winding number of p (counter-clockwise positive, y up)."""
     x, y = p
-    n = len(poly)
-    odd = False
+    w = 0
+    for c in contours:
+        for (x0, y0), (x1, y1) in zip(c, c[1:] + c[:1]):
+            if y0 <= y < y1 and (x1 - x0) * (y - y0) - (x - x0) * (y1 - y0) > 0:
+                w += 1
+            elif y1 <= y < y0 and (x1 - x0) * (y - y0) - (x - x0) * (y1 - y0) < 0:
+                w -= 1
+    return w
+
+
+def grid_points(contours, near, n=20):
+    """Points of an n x n grid over the contours' box, farther than `near`
+    from every edge."""
+    xs = [q[0] for c in contours for q in c]
+    ys = [q[1] for c in contours for q in c]
+    if not xs:
+        return []
+    x0, x1, y0, y1 = min(xs), max(xs), min(ys), max(ys)
+    cell = 8.0
+    index = {}
+    for c in contours:
+        for a, b in zip(c, c[1:] + c[:1]):
+            for gx in range(int(math.floor((min(a[0], b[0]) - near) / cell)),
+                            int(math.floor((max(a[0], b[0]) + near) / cell)) + 1):
+                for gy in range(int(math.floor((min(a[1], b[1]) - near) / cell)),
+                                int(math.floor((max(a[1], b[1]) + near) / cell)) + 1):
+                    index.setdefault((gx, gy), []).append((a, b))
+    out = []
     for i in range(n):
-        (x0, y0), (x1, y1) = poly[i], poly[(i + 1) % n]
-        if (y0 > y) != (y1 > y):
-            xi = x0 + (y - y0) * (x1 - x0) / (y1 - y0)
-            if xi > x:
-                odd = not odd
-    return odd
+        for j in range(n):
+            p = (x0 + (x1 - x0) * (i + 0.5) / n, y0 + (y1 - y0) * (j + 0.5) / n)
+            key = (int(math.floor(p[0] / cell)), int(math.floor(p[1] / cell)))
+            if all(segdist(p, a, b) > near for a, b in index.get(key, ())):
+                out.append(p)
+    return out
 
 
-def directions_ok(contours):
-    """Outer contours (even nesting depth) clockwise, holes the other way."""
-    polys = [c[:-1] if c[0] == c[-1] else c for c in contours]
-    for i, poly in enumerate(polys):
-        a = area(poly)
-        if abs(a) < 1.0:
-            continue
-        probe = poly[0]
-        depth = sum(1 for j, other in enumerate(polys)
-                    if j != i and abs(area(other)) > abs(a) and inside(other, probe))
-        clockwise = a < 0
-        if clockwise != (depth % 2 == 0):
-            return False
-    return True
+def fill_check(src, gen):
+    """(TrueType direction kept, same filled area as the source): inside a
+    TrueType glyph the winding number is never positive (outer contours run
+    clockwise), and a point is filled (non-zero winding) exactly where it is
+    in the source."""
+    direction, same = True, True
+    for p in grid_points(src + gen, 2.0):
+        wg = winding(gen, p)
+        if wg > 0:
+            direction = False
+        if (wg != 0) != (winding(src, p) != 0):
+            same = False
+    return direction, same
 
 
 def compare(src_path, gen_path):
     _, sgs, order = glyph_set(src_path)
     gen = TTFont(gen_path)
     ggs = gen.getGlyphSet()
-    worst, worst_name, missing, wrong, checked = 0.0, "-", [], [], 0
+    worst, worst_name, missing, wrong, changed, checked = 0.0, "-", [], [], [], 0
     for name in order:
         if name not in ggs:
             missing.append(name)
@@ -339,12 +376,17 @@ def compare(src_path, gen_path):
         d = max(one_sided(a, b), one_sided(b, a))
         if d > worst:
             worst, worst_name = d, name
-        if not directions_ok(b):
+        direction, same = fill_check([c[:-1] if c[0] == c[-1] else c for c in a],
+                                     [c[:-1] if c[0] == c[-1] else c for c in b])
+        if not direction:
             wrong.append(name)
+        if not same:
+            changed.append(name)
     print("checked %d" % checked)
     print("worst %.3f %s" % (worst, worst_name))
     print("missing %d %s" % (len(missing), " ".join(missing[:20])))
     print("directions %d %s" % (len(wrong), " ".join(wrong[:20])))
+    print("fill %d %s" % (len(changed), " ".join(changed[:20])))
     return 0
 
 

@@ -30,18 +30,26 @@ inline fs::path Temp(const std::string& name) { return ttftest::TempPath("ttexpo
 
 inline std::string Oracle() { return ttftest::Script("ttexport_oracle.py"); }
 
+// One node with the same points in every master of the outline.
+inline void AddNodeAll(CONTOUR* c, uint16 type, std::vector<SPOINT> points) {
+  std::vector<SPOINT> all;
+  for (const SPOINT& p : points)
+    for (int m = 0; m < c->masters; ++m) all.push_back(p);
+  fonttest::AddNode(c, type, all);
+}
+
 // A closed rectangle drawn counter-clockwise (as PostScript outlines run),
-// optionally with a hole drawn clockwise.
+// or clockwise.
 inline void AddRect(CONTOUR* c, int x0, int y0, int x1, int y1, bool clockwise = false) {
-  fonttest::AddNode(c, nMOVE, {SPOINT(int16(x0), int16(y0))});
+  AddNodeAll(c, nMOVE, {SPOINT(int16(x0), int16(y0))});
   if (clockwise) {
-    fonttest::AddNode(c, nLINE, {SPOINT(int16(x0), int16(y1))});
-    fonttest::AddNode(c, nLINE, {SPOINT(int16(x1), int16(y1))});
-    fonttest::AddNode(c, nLINE, {SPOINT(int16(x1), int16(y0))});
+    AddNodeAll(c, nLINE, {SPOINT(int16(x0), int16(y1))});
+    AddNodeAll(c, nLINE, {SPOINT(int16(x1), int16(y1))});
+    AddNodeAll(c, nLINE, {SPOINT(int16(x1), int16(y0))});
   } else {
-    fonttest::AddNode(c, nLINE, {SPOINT(int16(x1), int16(y0))});
-    fonttest::AddNode(c, nLINE, {SPOINT(int16(x1), int16(y1))});
-    fonttest::AddNode(c, nLINE, {SPOINT(int16(x0), int16(y1))});
+    AddNodeAll(c, nLINE, {SPOINT(int16(x1), int16(y0))});
+    AddNodeAll(c, nLINE, {SPOINT(int16(x1), int16(y1))});
+    AddNodeAll(c, nLINE, {SPOINT(int16(x0), int16(y1))});
   }
 }
 
@@ -49,12 +57,12 @@ inline void AddRect(CONTOUR* c, int x0, int y0, int x1, int y1, bool clockwise =
 // left end through the bottom to the right end, back over the top.
 inline void AddBowl(CONTOUR* c, int x0, int y0, int x1, int y1) {
   const int16 ym = int16((y0 + y1) / 2);
-  fonttest::AddNode(c, nMOVE, {SPOINT(int16(x0), ym)});
+  AddNodeAll(c, nMOVE, {SPOINT(int16(x0), ym)});
   // A curve node holds its end point, then the control points in order.
-  fonttest::AddNode(c, nCURVE, {SPOINT(int16(x1), ym), SPOINT(int16(x0), int16(y0)),
-                                SPOINT(int16(x1), int16(y0))});
-  fonttest::AddNode(c, nCURVE, {SPOINT(int16(x0), ym), SPOINT(int16(x1), int16(y1)),
-                                SPOINT(int16(x0), int16(y1))});
+  AddNodeAll(c, nCURVE, {SPOINT(int16(x1), ym), SPOINT(int16(x0), int16(y0)),
+                         SPOINT(int16(x1), int16(y0))});
+  AddNodeAll(c, nCURVE, {SPOINT(int16(x0), ym), SPOINT(int16(x1), int16(y1)),
+                         SPOINT(int16(x0), int16(y1))});
 }
 
 inline GLYPH* Glyph(const char* name, std::vector<int32> unicodes, int16 width) {
