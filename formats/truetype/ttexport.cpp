@@ -452,9 +452,12 @@ void TT_EXPORT::ConvertGlyphs(WORK& w) {
       ConvertGlyph(&w.ttf, copy.get(), font, out);
     }
     out->instructions.clear();
-    if (out->error == TTERR_MEMORY) {
+    // A glyph that could not be converted whole (memory, or more points than
+    // a TrueType glyph can number) fails the generation rather than being
+    // written short.
+    if (out->error != 0) {
       error = TTEXPORT_WRITE_FAILED;
-      writeError = TTERR_MEMORY;
+      writeError = out->error;
     }
     if (j % 5 == 0 && w.progress && w.progress(1, j) != 0) error = TTEXPORT_CANCELLED;
   }

@@ -328,3 +328,26 @@ TEST_F(TTExportBuild, MaskShownInPlaceOfTheOutlineIsNotWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TTExportBuild, AGlyphTooLargeForTrueTypeFailsTheGenerationAndLeavesTheTarget) {
+  // 70,000 points in contours of 10,000: more than a TrueType glyph numbers.
+  GLYPH* g = Glyph("huge", {0x41}, 600);
+  for (int k = 0; k < 7; ++k) {
+    fonttest::AddNode(g, nMOVE, {SPOINT(0, int16(k))});
+    for (int i = 1; i < 10000; ++i) fonttest::AddNode(g, nLINE, {SPOINT(int16(i % 600), int16(k + (i & 1)))});
+  }
+  Add(g);
+  const fs::path out = Temp("huge.ttf");
+  {
+    std::ofstream keep(out);
+    keep << "kept";
+  }
+  TT_EXPORT e(out.c_str());
+  EXPECT_EQ(e.Export(&font, nullptr, TTE_UNICODE, nullptr, nullptr), TTEXPORT_WRITE_FAILED);
+  EXPECT_EQ(e.writeError, TTERR_DATA);
+  EXPECT_EQ(ttftest::ReadFile(out).size(), 4u);
+}
+
+}  // namespace
