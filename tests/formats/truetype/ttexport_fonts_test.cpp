@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "formats/postscript/t1reader.h"
 #include "formats/truetype/ttexport.h"
 #include "model/strings.h"
 #include "tests/formats/truetype/ttexport_support.h"
@@ -78,6 +79,7 @@ SOURCE Load(const std::string& path, FONT& font) {
 struct Case {
   const char* file;
   bool symbol;
+  bool reader;  // opened with the program's Type 1 reader, not built from fontTools
 };
 
 class TTExportFonts : public ::testing::TestWithParam<Case> {
@@ -88,12 +90,27 @@ class TTExportFonts : public ::testing::TestWithParam<Case> {
 TEST_P(TTExportFonts, GeneratedFontReadsBackAndKeepsTheOutlines) {
   const Case& c = GetParam();
   const std::string path = c.file;
-  FONT font(false);
-  const SOURCE src = Load(path, font);
-  ASSERT_GT(src.glyphs, 100);
+  std::unique_ptr<FONT> holder;
+  if (c.reader) {
+    FONT* read = nullptr;
+    T1ISTREAM r(path.c_str());
+    ASSERT_FALSE(r.Failed());
+    ASSERT_EQ(r.ReadFont(&read, nullptr, 0), 1) << path << " error " << r.error;
+    holder.reset(read);
+    // URW fonts begin with /A, not with .notdef.
+    ASSERT_STRNE(holder->GetGlyph(0)->GetName(), ".notdef");
+    // Unicode values from the glyph names, through the program's name table.
+    holder->GenerateUnicodes(false);
+  } else {
+    holder = std::make_unique<FONT>(false);
+    const SOURCE src = Load(path, *holder);
+    ASSERT_GT(src.glyphs, 100);
+  }
+  FONT& font = *holder;
   if (c.symbol) font.info.ms_charset = 2;
   // As font generation prepares a TrueType font: .notdef, .null, CR and
   // space first.
+  font.ttinfo.head_flags |= 1 << 18;
   font.PrepareForGeneration(0x68);
   ASSERT_STREQ(font.GetGlyph(0)->GetName(), ".notdef");
 
@@ -159,15 +176,21 @@ TEST_P(TTExportFonts, GeneratedFontReadsBackAndKeepsTheOutlines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Urw, TTExportFonts,
-    ::testing::Values(Case{"/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1", false},
-                      Case{"/usr/share/fonts/type1/urw-base35/NimbusRoman-Italic.t1", false},
-                      Case{"/usr/share/fonts/type1/urw-base35/Z003-MediumItalic.t1", false},
-                      Case{"/usr/share/fonts/opentype/urw-base35/C059-Bold.otf", false},
-                      Case{"/usr/share/fonts/opentype/urw-base35/URWGothic-Book.otf", false},
-                      Case{"/usr/share/fonts/opentype/urw-base35/StandardSymbolsPS.otf", true}),
+    ::testing::Values(
+        // Opened by the Type 1 reader.
+        Case{"/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1", false, true},
+        Case{"/usr/share/fonts/type1/urw-base35/P052-BoldItalic.t1", false, true},
+        Case{"/usr/share/fonts/type1/urw-base35/URWBookman-Light.t1", false, true},
+        Case{"/usr/share/fonts/type1/urw-base35/StandardSymbolsPS.t1", true, true},
+        // Built from fontTools' reading.
+        Case{"/usr/share/fonts/type1/urw-base35/NimbusRoman-Italic.t1", false, false},
+        Case{"/usr/share/fonts/type1/urw-base35/Z003-MediumItalic.t1", false, false},
+        Case{"/usr/share/fonts/opentype/urw-base35/C059-Bold.otf", false, false},
+        Case{"/usr/share/fonts/opentype/urw-base35/URWGothic-Book.otf", false, false}),
     [](const ::testing::TestParamInfo<Case>& info) {
       std::string n = fs::path(info.param.file).stem().string() +
-                      (fs::path(info.param.file).extension() == ".t1" ? "_t1" : "_otf");
+                      (info.param.reader ? "_read"
+                       : fs::path(info.param.file).extension() == ".t1" ? "_t1" : "_otf");
       for (char& ch : n)
         if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return n;
