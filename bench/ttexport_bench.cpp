@@ -1,96 +1,123 @@
-// TrueType generation of a font of 2,600 glyphs: cubic outlines of two or
-// three contours (converted to quadratic splines, directions fixed), a
-// composite for every tenth glyph, Unicode values and kerning pairs; the
-// whole font written through the builder into a file.
+// TrueType generation of real fonts of more than 2,000 glyphs: Linux
+// Libertine Regular (2,674 glyphs of cubic CFF outlines, converted to
+// quadratic splines and turned clockwise) and DejaVu Sans (6,253 glyphs of
+// TrueType outlines). Each font is opened once through the program's
+// OpenType reader; the timed part is the whole generation into a file.
+//
+// Beside it, in the same run, the free font editor installed for the
+// benchmarks (scripts/install-deps) opens the same file and generates a
+// .ttf; its generation alone is timed inside its own Python and reported
+// as manual time. It is a timing baseline only.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <vector>
 
+#include <unistd.h>
+
+#include "formats/truetype/otopen.h"
 #include "formats/truetype/ttexport.h"
+#include "formats/truetype/ttf_file.h"
 #include "model/font.h"
-#include "model/glyph.h"
 
 namespace {
 
-void AddNode(CONTOUR* c, uint16 type, std::vector<SPOINT> points) {
-  std::vector<uint8> bytes(2 + points.size() * 4);
-  std::memcpy(bytes.data(), &type, 2);
-  std::memcpy(bytes.data() + 2, points.data(), points.size() * 4);
-  c->AppendNodeRecord(reinterpret_cast<const NODE*>(bytes.data()));
+namespace fs = std::filesystem;
+
+const char* const kFonts[] = {
+    "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+
+std::unique_ptr<FONT> OpenFont(const char* path) {
+  TTF_FILE_PC file(path, TTF_OPEN_READ);
+  if (file.state < 0) return nullptr;
+  OTF_READER reader;
+  auto font = std::make_unique<FONT>(true);
+  if (reader.Read(&file, font.get(), nullptr, 0, 0) != 0) return nullptr;
+  return font;
 }
 
-// A closed contour of n cubic curves around an ellipse, counter-clockwise
-// (as PostScript outlines run), with some wobble so that the conversion to
-// quadratic splines has work to do.
-void AddEllipse(CONTOUR* c, double cx, double cy, double rx, double ry, int n, int seed) {
-  auto at = [&](double t, double r) {
-    return SPOINT(int16(std::lround(cx + rx * r * std::cos(t))),
-                  int16(std::lround(cy + ry * r * std::sin(t))));
-  };
-  const double step = 2 * M_PI / n;
-  const double k = 4.0 / 3.0 * std::tan(step / 4);
-  AddNode(c, nMOVE, {at(0, 1)});
-  for (int i = 0; i < n; ++i) {
-    const double t0 = i * step, t1 = (i + 1) * step;
-    const double wobble = 1.0 + 0.08 * std::sin(seed * 0.7 + i);
-    const SPOINT p0 = at(t0, 1), p3 = at(t1, 1);
-    const SPOINT c1(int16(std::lround(p0.x - k * rx * wobble * std::sin(t0))),
-                    int16(std::lround(p0.y + k * ry * wobble * std::cos(t0))));
-    const SPOINT c2(int16(std::lround(p3.x + k * rx * std::sin(t1))),
-                    int16(std::lround(p3.y - k * ry * std::cos(t1))));
-    // A curve node holds its end point first, then its control points.
-    AddNode(c, nCURVE, {i + 1 == n ? at(0, 1) : p3, c1, c2});
+fs::path Scratch(const std::string& name) {
+  return fs::temp_directory_path() / ("ttexport_bench_" + std::to_string(getpid()) + "_" + name);
+}
+
+void BM_GenerateTrueType(benchmark::State& state) {
+  const char* path = kFonts[state.range(0)];
+  state.SetLabel(fs::path(path).filename().string());
+  auto font = OpenFont(path);
+  if (!font) {
+    state.SkipWithError("the font did not open");
+    return;
   }
-}
-
-void BuildFont(FONT& font, int glyphs) {
-  font.info.upm = 1000;
-  font.ttinfo.SetDefaults(1000);
-  for (int i = 0; i < glyphs; ++i) {
-    auto* g = new GLYPH(1);
-    const std::string name = i == 0 ? ".notdef" : "g" + std::to_string(i);
-    g->SetGlyphName(name.c_str());
-    if (i > 0) g->AddUnicode(0x20 + i);
-    g->metrics[0].x = int16(500 + i % 300);
-    if (i > 20 && i % 10 == 0) {
-      g->components = new EXARRAY<SEACDATA>(1);
-      SEACDATA a, b;
-      a.glyph = i - 7;
-      b.glyph = i - 3;
-      for (int m = 0; m < kMaxMasters; ++m) b.shift[m] = SPOINT(120, 650);
-      *g->components->At(0) = a;
-      *g->components->At(1) = b;
-    } else {
-      AddEllipse(g, 300, 350, 260, 360, 8, i);
-      AddEllipse(g, 300, 350, 150, 240, 6, i + 1);
-      if (i % 3 == 0) AddEllipse(g, 300, 800, 60, 60, 4, i + 2);
-    }
-    *font.glyphs->At(font.glyphs->count) = g;
-  }
-  // About 4,000 kerning pairs.
-  for (int i = 1; i < glyphs; i += 2)
-    for (int k = 0; k < 3; ++k) font.GetGlyph(i)->SetKerning((i * 7 + k * 31) % glyphs, -20 - k, 0, 1, 1);
-  font.ClearNameIndex();
-}
-
-void BM_ExportTrueType(benchmark::State& state) {
-  FONT font(false);
-  BuildFont(font, int(state.range(0)));
-  const std::string path =
-      (std::filesystem::temp_directory_path() / "ttexport_bench.ttf").string();
+  const fs::path out = Scratch("out.ttf");
   for (auto _ : state) {
-    TT_EXPORT e(path.c_str());
-    const int32 r = e.Export(&font, nullptr, TTE_UNICODE | TTE_SKIP_OPEN, nullptr, nullptr);
-    if (r != TTEXPORT_OK) state.SkipWithError("export failed");
+    TT_EXPORT e(out.c_str());
+    if (e.Export(font.get(), nullptr, TTE_UNICODE | TTE_SKIP_OPEN, nullptr, nullptr) !=
+        TTEXPORT_OK) {
+      state.SkipWithError("generation failed");
+      break;
+    }
   }
-  state.counters["glyphs"] = double(font.GlyphCount());
-  state.counters["bytes"] = double(std::filesystem::file_size(path));
-  std::filesystem::remove(path);
+  state.counters["glyphs"] = double(font->GlyphCount());
+  if (fs::exists(out)) state.counters["bytes"] = double(fs::file_size(out));
+  fs::remove(out);
 }
-BENCHMARK(BM_ExportTrueType)->Arg(2600)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GenerateTrueType)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The baseline: `fontforge -lang=py` opening the same file and generating
+// TrueType; the script prints the seconds its generate() call took.
+const char* const kBaselineScript =
+    "import fontforge, sys, time\n"
+    "f = fontforge.open(sys.argv[1])\n"
+    "t = time.perf_counter()\n"
+    "f.generate(sys.argv[2])\n"
+    "print('seconds %.6f glyphs %d' % (time.perf_counter() - t, len(list(f.glyphs()))))\n";
+
+void BM_BaselineGenerateTrueType(benchmark::State& state) {
+  const char* path = kFonts[state.range(0)];
+  state.SetLabel(fs::path(path).filename().string() + " (baseline editor)");
+  const fs::path script = Scratch("baseline.py");
+  const fs::path out = Scratch("baseline.ttf");
+  const fs::path log = Scratch("baseline.log");
+  if (FILE* f = std::fopen(script.c_str(), "w")) {
+    std::fputs(kBaselineScript, f);
+    std::fclose(f);
+  }
+  // The paths are fixed names of this benchmark, single-quoted.
+  const std::string command = "fontforge -quiet -lang=py -script '" + script.string() + "' '" +
+                              path + "' '" + out.string() + "' > '" + log.string() +
+                              "' 2>/dev/null";
+  double glyphs = 0;
+  for (auto _ : state) {
+    if (std::system(command.c_str()) != 0) {
+      state.SkipWithError("the baseline editor is missing or failed (scripts/install-deps)");
+      break;
+    }
+    double seconds = -1;
+    if (FILE* f = std::fopen(log.c_str(), "r")) {
+      if (std::fscanf(f, "seconds %lf glyphs %lf", &seconds, &glyphs) != 2) seconds = -1;
+      std::fclose(f);
+    }
+    if (seconds < 0) {
+      state.SkipWithError("no time from the baseline");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+  state.counters["glyphs"] = glyphs;
+  if (fs::exists(out)) state.counters["bytes"] = double(fs::file_size(out));
+  fs::remove(script);
+  fs::remove(out);
+  fs::remove(log);
+}
+BENCHMARK(BM_BaselineGenerateTrueType)
+    ->DenseRange(0, 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

@@ -22,6 +22,8 @@ usage:
 import math
 import sys
 
+import numpy
+
 from fontTools.pens.basePen import BasePen
 from fontTools.pens.recordingPen import DecomposingRecordingPen
 from fontTools.ttLib import TTFont
@@ -304,17 +306,25 @@ def area(poly):
     return sum(a[0] * b[1] - b[0] * a[1] for a, b in zip(poly, poly[1:] + poly[:1])) / 2.0
 
 
-def winding(contours, p):
-    """The winding number of p (counter-clockwise positive, y up)."""
-    x, y = p
-    w = 0
-    for c in contours:
-        for (x0, y0), (x1, y1) in zip(c, c[1:] + c[:1]):
-            if y0 <= y < y1 and (x1 - x0) * (y - y0) - (x - x0) * (y1 - y0) > 0:
-                w += 1
-            elif y1 <= y < y0 and (x1 - x0) * (y - y0) - (x - x0) * (y1 - y0) < 0:
-                w -= 1
-    return w
+def edges(contours):
+    """The closed contours' edges as arrays x0, y0, x1, y1."""
+    e = [(a[0], a[1], b[0], b[1]) for c in contours for a, b in zip(c, c[1:] + c[:1])]
+    if not e:
+        return numpy.zeros((4, 0))
+    return numpy.array(e, dtype=float).T
+
+
+def windings(contours, points):
+    """The winding number of every point (counter-clockwise positive, y up)."""
+    x0, y0, x1, y1 = edges(contours)
+    if not points:
+        return numpy.zeros(0, dtype=int)
+    px = numpy.array([p[0] for p in points])[:, None]
+    py = numpy.array([p[1] for p in points])[:, None]
+    cross = (x1 - x0) * (py - y0) - (px - x0) * (y1 - y0)
+    up = (y0 <= py) & (py < y1) & (cross > 0)
+    down = (y1 <= py) & (py < y0) & (cross < 0)
+    return up.sum(axis=1) - down.sum(axis=1)
 
 
 def grid_points(contours, near, n=20):
@@ -349,13 +359,11 @@ def fill_check(src, gen):
     TrueType glyph the winding number is never positive (outer contours run
     clockwise), and a point is filled (non-zero winding) exactly where it is
     in the source."""
-    direction, same = True, True
-    for p in grid_points(src + gen, 2.0):
-        wg = winding(gen, p)
-        if wg > 0:
-            direction = False
-        if (wg != 0) != (winding(src, p) != 0):
-            same = False
+    points = grid_points(src + gen, 2.0)
+    wg = windings(gen, points)
+    ws = windings(src, points)
+    direction = not bool((wg > 0).any())
+    same = bool(((wg != 0) == (ws != 0)).all())
     return direction, same
 
 
