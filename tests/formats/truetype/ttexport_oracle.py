@@ -23,6 +23,7 @@ import math
 import sys
 
 import numpy
+from scipy.spatial import cKDTree
 
 from fontTools.pens.basePen import BasePen
 from fontTools.pens.recordingPen import DecomposingRecordingPen
@@ -264,42 +265,76 @@ def segdist(p, a, b):
     return math.hypot(p[0] - x, p[1] - y)
 
 
+def distances(points, dst, step=8.0):
+    """The distance from every point to the polyline dst, as an array.
+
+    dst's segments are cut to at most `step` units. A point is measured
+    against the segments that meet at its k nearest vertices; a segment
+    left out has both ends at least as far as the k-th vertex, so it lies
+    no nearer than that distance less half a segment. Where that bound does
+    not settle the minimum, k grows (up to every vertex)."""
+    parts, nxt, start = [], [], 0
+    for c in dst:
+        if not c:
+            continue
+        C = numpy.array(c, dtype=float)
+        if len(C) > 1:
+            D = C[1:] - C[:-1]
+            n = numpy.maximum(1, numpy.ceil(numpy.hypot(D[:, 0], D[:, 1]) / step)).astype(int)
+            seg = numpy.repeat(numpy.arange(len(D)), n)
+            first = numpy.repeat(numpy.cumsum(n) - n, n)
+            f = (numpy.arange(len(seg)) - first) / n[seg]
+            C = numpy.concatenate([C[seg] + D[seg] * f[:, None], C[-1:]])
+        parts.append(C)
+        nxt.extend(range(start + 1, start + len(C)))
+        nxt.append(-1)
+        start += len(C)
+    if not points:
+        return numpy.zeros(0)
+    if not any(n >= 0 for n in nxt):
+        return numpy.full(len(points), numpy.inf)
+    V = numpy.concatenate(parts)
+    nxt = numpy.array(nxt)
+    prv = numpy.full(len(V), -1)
+    prv[nxt[nxt >= 0]] = numpy.nonzero(nxt >= 0)[0]
+    seg = V[nxt[nxt >= 0]] - V[nxt >= 0]
+    half = float(numpy.hypot(seg[:, 0], seg[:, 1]).max()) / 2
+    tree = cKDTree(V)
+    P = numpy.array(points, dtype=float)
+    best = numpy.full(len(P), numpy.inf)
+    pending = numpy.arange(len(P))
+    k = 8
+    while len(pending):
+        k = min(k, len(V))
+        Q = P[pending]
+        far, idx = tree.query(Q, k=k)
+        far = far.reshape(len(Q), k)
+        idx = idx.reshape(len(Q), k)
+        # Segments (j, next j) and (previous j, j) of every vertex j found.
+        a = numpy.concatenate([idx, prv[idx]], axis=1)
+        b = numpy.concatenate([nxt[idx], idx], axis=1)
+        valid = (a >= 0) & (b >= 0)
+        a = numpy.where(valid, a, 0)
+        b = numpy.where(valid, b, 0)
+        A, B = V[a], V[b]
+        d = B - A
+        L = (d * d).sum(axis=2)
+        t = ((Q[:, None, :] - A) * d).sum(axis=2) / numpy.where(L == 0, 1, L)
+        t = numpy.clip(numpy.where(L == 0, 0, t), 0, 1)
+        near = A + t[:, :, None] * d
+        dist = numpy.hypot(Q[:, None, 0] - near[:, :, 0], Q[:, None, 1] - near[:, :, 1])
+        got = numpy.where(valid, dist, numpy.inf).min(axis=1)
+        settled = (got <= far[:, -1] - half) | (k == len(V))
+        best[pending[settled]] = got[settled]
+        pending = pending[~settled]
+        k *= 4
+    return best
+
+
 def one_sided(src, dst):
     """The largest distance from a point of src to the polyline dst."""
-    segs = []
-    for c in dst:
-        segs.extend(zip(c, c[1:]))
-    if not segs:
-        return 0.0 if not src else float("inf")
-    # A grid over the segments keeps the search local.
-    cell = 16.0
-    grid = {}
-    for a, b in segs:
-        x0, x1 = sorted((a[0], b[0]))
-        y0, y1 = sorted((a[1], b[1]))
-        for gx in range(int(math.floor(x0 / cell)), int(math.floor(x1 / cell)) + 1):
-            for gy in range(int(math.floor(y0 / cell)), int(math.floor(y1 / cell)) + 1):
-                grid.setdefault((gx, gy), []).append((a, b))
-    worst = 0.0
-    for c in src:
-        for p in c:
-            gx, gy = int(math.floor(p[0] / cell)), int(math.floor(p[1] / cell))
-            best = float("inf")
-            r = 0
-            while True:
-                for ix in range(gx - r, gx + r + 1):
-                    for iy in range(gy - r, gy + r + 1):
-                        if max(abs(ix - gx), abs(iy - gy)) != r:
-                            continue
-                        for a, b in grid.get((ix, iy), ()):
-                            best = min(best, segdist(p, a, b))
-                if best <= r * cell or r > 64:
-                    break
-                r += 1
-            if best == float("inf"):
-                best = min(segdist(p, a, b) for a, b in segs)
-            worst = max(worst, best)
-    return worst
+    d = distances([p for c in src for p in c], dst)
+    return float(d.max()) if len(d) else 0.0
 
 
 def area(poly):
@@ -335,23 +370,10 @@ def grid_points(contours, near, n=20):
     if not xs:
         return []
     x0, x1, y0, y1 = min(xs), max(xs), min(ys), max(ys)
-    cell = 8.0
-    index = {}
-    for c in contours:
-        for a, b in zip(c, c[1:] + c[:1]):
-            for gx in range(int(math.floor((min(a[0], b[0]) - near) / cell)),
-                            int(math.floor((max(a[0], b[0]) + near) / cell)) + 1):
-                for gy in range(int(math.floor((min(a[1], b[1]) - near) / cell)),
-                                int(math.floor((max(a[1], b[1]) + near) / cell)) + 1):
-                    index.setdefault((gx, gy), []).append((a, b))
-    out = []
-    for i in range(n):
-        for j in range(n):
-            p = (x0 + (x1 - x0) * (i + 0.5) / n, y0 + (y1 - y0) * (j + 0.5) / n)
-            key = (int(math.floor(p[0] / cell)), int(math.floor(p[1] / cell)))
-            if all(segdist(p, a, b) > near for a, b in index.get(key, ())):
-                out.append(p)
-    return out
+    grid = [(x0 + (x1 - x0) * (i + 0.5) / n, y0 + (y1 - y0) * (j + 0.5) / n)
+            for i in range(n) for j in range(n)]
+    d = distances(grid, [c + c[:1] for c in contours if c])
+    return [p for p, far in zip(grid, d) if far > near]
 
 
 def fill_check(src, gen):
