@@ -1,0 +1,41 @@
+// TrueType generation of URW base35 fonts built into the model from
+// fontTools' reading of their Type 1 and OpenType files: the generated fonts
+// read back in every reader and keep the outlines within the conversion
+// tolerance.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <string>
+
+#include "tests/formats/truetype/ttexport_fonts_support.h"
+
+namespace {
+
+using ttexportfonts::Case;
+
+class TTExportFonts : public ::testing::TestWithParam<Case> {
+ protected:
+  fonttest::Tables tables;
+};
+
+TEST_P(TTExportFonts, GeneratedFontReadsBackAndKeepsTheOutlines) {
+  ttexportfonts::CheckGeneratedFont(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Urw, TTExportFonts,
+    ::testing::Values(
+        Case{"/usr/share/fonts/type1/urw-base35/NimbusRoman-Italic.t1", false, false},
+        Case{"/usr/share/fonts/type1/urw-base35/Z003-MediumItalic.t1", false, false},
+        Case{"/usr/share/fonts/opentype/urw-base35/C059-Bold.otf", false, false},
+        Case{"/usr/share/fonts/opentype/urw-base35/URWGothic-Book.otf", false, false}),
+    [](const ::testing::TestParamInfo<Case>& info) {
+      const std::filesystem::path file(info.param.file);
+      std::string n = file.stem().string() + (file.extension() == ".t1" ? "_t1" : "_otf");
+      for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n;
+    });
+
+}  // namespace
