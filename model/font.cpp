@@ -263,6 +263,9 @@ void FONT::CalcAverageWidth(int master) {
   int64 weighted[kMaxMasters] = {};
   int32 weightTotal = 0;
   int32 existing = 0;
+  // The maximum is measured afresh: a glyph made narrower or deleted since
+  // the last pass must not keep its old width here.
+  for (int m = first; m <= last; ++m) masterSet.masters[m].maximumWidth = 0;
   for (int32 i = 0; i < GlyphCount(); ++i) {
     const GLYPH* g = glyphs->items[i];
     if (!g) continue;

@@ -161,7 +161,6 @@ int FONT::WriteMMMFile(const char* path) {
 
   // Boxes in 1000 units per em, average and maximum widths.
   CalcBoundingBox(-1, true, true);
-  for (int m = 0; m < nm; ++m) masterSet.masters[m].maximumWidth = 0;
   CalcAverageWidth(-1);
 
   // Kerning pairs.

@@ -153,6 +153,10 @@ TEST_F(FontTest, AverageWidthUsesTheOs2WeightingOnlyForACompleteAlphabet) {
   f.CalcAverageWidth(-1);
   EXPECT_EQ(f.masterSet.masters[0].averageWidth, weighted / 1000);
   EXPECT_EQ(f.masterSet.masters[0].maximumWidth, 900);
+  // Narrowing the widest glyph lowers the maximum on the next pass.
+  f.GetGlyph(f.GlyphCount() - 1)->metrics[0].x = 300;
+  f.CalcAverageWidth(-1);
+  EXPECT_EQ(f.masterSet.masters[0].maximumWidth, 400 + 7 * 25);
 
   FONT partial;
   Put(partial, MakeGlyph("a", {}, 1, 500));
