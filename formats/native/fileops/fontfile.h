@@ -38,6 +38,7 @@ enum : int {
   kWriteUnsupported = -33,  // OpenType with CFF outlines, all-masters Type 1 (for now)
   kWriteReadOnly = -34,     // the target exists and may not be written
   kWriteFailed = -35,       // the writer failed or the file could not be created
+  kWriteMetricsFailed = -36,  // the Type 1 font was written, its metrics files were not
 };
 
 // Results of FONTLIST::InstallFont: 1 installed (copied into the user's

@@ -16,6 +16,7 @@
 
 #include "formats/native/fileops/fontfile.h"
 #include "formats/native/savestream.h"
+#include "formats/postscript/t1writer.h"
 #include "formats/truetype/ttexport.h"
 #include "formats/truetype/ttf_file.h"
 #include "model/codepage.h"
@@ -287,6 +288,45 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
   return CommitTemp(finished, target) ? kWriteOK : kWriteFailed;
 }
 
+// Type 1 output, PFB or PFA, of the font's current instance.
+int WriteType1(FONTLIST* list, FONT* font, const std::string& target, bool pfa) {
+  const EXPORTSETTINGS s = SelectSettings(font, 0x2);
+  font->PrepareForGeneration(Profile::Instance().GetInt("Options", "GenerateSpace", 1) ? 0x38 : 0x30);
+  int mode = s.T1Encoding & 3;
+  if (mode == 3 && font->chartMode == kChartEncoding) mode = 2;
+  uint16 flags = uint16(mode);
+  if (s.T1Autohint) flags |= 0x4;
+  if (s.T1Sort) flags |= T1E_SORTED_GLYPHS;
+  if (Profile::Instance().GetInt("Options", "UseTrademarkName", 0)) flags |= T1E_TRADEMARK_AS_COPYRIGHT;
+
+  const std::string temp = MakeTempBeside(target, ".~t1");
+  if (temp.empty()) return kWriteFailed;
+  // An italic font without an italic angle is written slanted by -12
+  // degrees; the font keeps its own angle.
+  const double angle = font->info.italic_angle;
+  if ((font->info.font_style & 0x01) && angle == 0.0) font->info.italic_angle = -12.0;
+  int ok;
+  int16 error;
+  {
+    T1ESTREAM out(temp.c_str(), pfa);
+    ok = out.WriteSingleMasterFont(font, flags, nullptr, list->interactive ? list->progress : nullptr);
+    error = out.error;
+  }
+  font->info.italic_angle = angle;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return error == T1E_ERR_CANCELLED ? kWriteCancelled : kWriteFailed;
+  }
+  if (!CommitTemp(temp, target)) return kWriteFailed;
+  // The metrics files beside the new font.
+  uint32 metrics = 0x40000 | flags;
+  if (s.T1PFM) metrics |= 0x10000;
+  if (s.T1AFM) metrics |= 0x20000;
+  if ((metrics & 0x30000) && font->SaveMetricsFiles(target.c_str(), metrics, -1) != 0)
+    return kWriteMetricsFailed;
+  return kWriteOK;
+}
+
 }  // namespace
 
 const char* WriteResultText(int code) {
@@ -301,6 +341,8 @@ const char* WriteResultText(int code) {
       return "You are trying to write over the read-only file. Please, change file attributes or "
              "change the file name.";
     case kWriteFailed: return "The font file could not be written; the previous file is unchanged.";
+    case kWriteMetricsFailed:
+      return "The font file was written, but its metrics files could not be written.";
     default: return "The reason is not clear.";
   }
 }
@@ -329,10 +371,9 @@ int FONTLIST::WriteFontFile(FONT* font, const char* path, int allMasters, int ty
     case 0: return WriteNative(this, font, target, index);
     case 1:
     case 2:
-      // All-masters output comes with the multiple-master dictionaries;
-      // the Type 1 writer is not part of this build yet.
-      (void)allMasters;
-      return kWriteUnsupported;
+      // All-masters output comes with the multiple-master dictionaries.
+      if (allMasters) return kWriteUnsupported;
+      return WriteType1(this, font, target, type == 2);
     case 3: return WriteTrueType(this, font, target);
     case 6:
       // OpenType with CFF outlines comes with the OpenType build.

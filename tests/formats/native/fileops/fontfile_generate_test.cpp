@@ -97,12 +97,41 @@ TEST_F(GenerateByType, EverySupportedTypeFromOneFont) {
   EXPECT_GE(ft, glyphs);
   EXPECT_EQ(FontToolsGlyphs(ttf), ft);
 
-  // Type 1: the writer is not in this build yet; the refusal is clear and
-  // nothing is written.
+  // Type 1, PFB and PFA: t1lint and t1disasm accept them, FreeType loads
+  // every glyph, and the metrics files the options ask for lie beside.
+  tables.Options().T1AFM = 1;
+  tables.Options().T1PFM = 1;
   for (const char* name : {"out.pfb", "out.pfa"}) {
-    EXPECT_EQ(Write(dir.File(name)), kWriteUnsupported) << name;
-    EXPECT_FALSE(fs::exists(dir.File(name))) << name;
+    SCOPED_TRACE(name);
+    const std::string t1 = dir.File(name);
+    ASSERT_EQ(Write(t1), kWriteOK);
+    oracle::RESULT lint = oracle::Run({"t1lint", t1});
+    EXPECT_EQ(lint.status, 0) << lint.out;
+    oracle::RESULT dis = oracle::Run({"t1disasm", t1});
+    EXPECT_EQ(dis.status, 0);
+    EXPECT_NE(dis.out.find("/CharStrings"), std::string::npos);
+    // Preparation may add the glyphs a font needs (space, .notdef).
+    EXPECT_EQ(FreeTypeGlyphs(t1), GlyphsIn(font));
+    EXPECT_GE(GlyphsIn(font), glyphs);
   }
+  EXPECT_TRUE(fs::exists(dir.File("out.afm")));
+  EXPECT_TRUE(fs::exists(dir.File("out.pfm")));
+  // An italic font without an italic angle is written slanted by -12
+  // degrees and keeps its own angle.
+  font->info.font_style |= 1;
+  font->info.italic_angle = 0.0;
+  const std::string italic = dir.File("italic.pfb");
+  ASSERT_EQ(Write(italic), kWriteOK);
+  EXPECT_NE(oracle::Run({"t1disasm", italic}).out.find("/ItalicAngle -12"), std::string::npos);
+  EXPECT_EQ(font->info.italic_angle, 0.0);
+  font->info.font_style &= uint16(~1u);
+  fs::remove(italic);
+  fs::remove(dir.File("italic.afm"));
+  fs::remove(dir.File("italic.inf"));
+  fs::remove(dir.File("italic.pfm"));
+  // The PFA is text.
+  const std::string pfaText = oracle::ReadFile(dir.File("out.pfa"));
+  EXPECT_EQ(pfaText.rfind("%!PS-AdobeFont-1.0", 0), 0u);
   // OpenType with CFF outlines and all-masters Type 1 are refused clearly.
   EXPECT_EQ(Write(dir.File("out.otf")), kWriteUnsupported);
   EXPECT_EQ(Write(dir.File("mm.pfb"), 20), kWriteUnsupported);
@@ -116,7 +145,8 @@ TEST_F(GenerateByType, EverySupportedTypeFromOneFont) {
   const std::string named = dir.File("truetype.bin");
   ASSERT_EQ(Write(named, 3), kWriteOK);
   EXPECT_EQ(OtsSanitize(named), 0);
-  EXPECT_EQ(Leftovers({"source.pfb", "out.qgf", "out.ttf", "truetype.bin"}),
+  EXPECT_EQ(Leftovers({"source.pfb", "out.qgf", "out.ttf", "truetype.bin", "out.pfb", "out.pfa",
+                       "out.afm", "out.inf", "out.pfm"}),
             std::vector<std::string>{});
   EXPECT_EQ(list.WriteFontFile(nullptr, qgf.c_str(), 0, -1, -1), kWriteNoFont);
 }
@@ -126,7 +156,7 @@ TEST_F(GenerateByType, EverySupportedTypeFromOneFont) {
 int (*g_failHook)(const char*, const char*) = [](const char*, const char*) { return 1; };
 
 TEST_F(GenerateByType, FailedAndKilledWritesKeepTheTarget) {
-  for (const char* name : {"keep.qgf", "keep.ttf"}) {
+  for (const char* name : {"keep.qgf", "keep.ttf", "keep.pfb"}) {
     SCOPED_TRACE(name);
     const std::string target = dir.File(name);
     ASSERT_EQ(Write(target), kWriteOK);
