@@ -124,6 +124,11 @@ class FONTLIST {
   int WriteFontFile(FONT* font, const char* path, int allMasters, int type, int32 index);
   int GenerateFont(int32 index, const char* path, int allMasters, int type);
   int InstallFont(FONT* font, const char* path);
+  // Writes a workspace file (formats/native/fileops/workspace.h): every font
+  // with a file name is saved as a native file and listed with the place of
+  // its font window. 1 when the workspace file was written and every listed
+  // font saved, else 0.
+  int SaveWorkspace(const char* path);
 
  private:
   // Swaps out the font that entered memory longest ago and can be written,

@@ -1,0 +1,225 @@
+#include "formats/native/fileops/workspace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "model/font.h"
+#include "model/fontlist.h"
+
+namespace workspace {
+
+namespace {
+
+HOOKS g_hooks;
+
+bool SameTextIgnoringCase(const std::string& a, const char* b) {
+  if (a.size() != std::strlen(b)) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char c = a[i];
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (c != b[i]) return false;
+  }
+  return true;
+}
+
+void Hex(std::string* out, const char* prefix, uint32 value, int digits) {
+  static const char kDigits[] = "0123456789abcdef";
+  *out += prefix;
+  for (int i = digits - 1; i >= 0; --i) *out += kDigits[(value >> (4 * i)) & 0xF];
+}
+
+// The code point of the valid UTF-8 sequence at s[i] and its length; 0 for
+// a byte that does not start one (overlong forms and surrogates included).
+int DecodeUtf8(const std::string& s, size_t i, uint32* cp) {
+  const uint8 b0 = uint8(s[i]);
+  int len;
+  uint32 v;
+  if (b0 < 0x80) {
+    *cp = b0;
+    return 1;
+  } else if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2, v = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3, v = b0 & 0x0F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4, v = b0 & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + size_t(len) > s.size()) return 0;
+  for (int k = 1; k < len; ++k) {
+    const uint8 b = uint8(s[i + size_t(k)]);
+    if ((b & 0xC0) != 0x80) return 0;
+    v = (v << 6) | (b & 0x3F);
+  }
+  if ((len == 3 && v < 0x800) || (len == 4 && (v < 0x10000 || v > 0x10FFFF))) return 0;
+  if (v >= 0xD800 && v <= 0xDFFF) return 0;
+  *cp = v;
+  return len;
+}
+
+}  // namespace
+
+void SetHooks(const HOOKS& hooks) { g_hooks = hooks; }
+const HOOKS& Hooks() { return g_hooks; }
+
+std::string NativePath(const std::string& fileName) {
+  const size_t slash = fileName.find_last_of('/');
+  const size_t base = slash == std::string::npos ? 0 : slash + 1;
+  const size_t dot = fileName.find_last_of('.');
+  // Only a dot in the base name starts an extension.
+  if (dot == std::string::npos || dot < base) return fileName + ".qgf";
+  if (SameTextIgnoringCase(fileName.substr(dot + 1), "qgf")) return fileName;
+  return fileName.substr(0, dot) + ".qgf";
+}
+
+std::string PythonLiteral(const std::string& bytes) {
+  std::string out = "\"";
+  for (size_t i = 0; i < bytes.size();) {
+    uint32 cp;
+    const int len = DecodeUtf8(bytes, i, &cp);
+    if (len == 0) {
+      // Python's file-system decoding keeps such a byte as a lone
+      // surrogate.
+      Hex(&out, "\\u", 0xDC00u + uint8(bytes[i]), 4);
+      ++i;
+      continue;
+    }
+    i += size_t(len);
+    switch (cp) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (cp >= 0x20 && cp < 0x7F)
+          out += char(cp);
+        else if (cp < 0x100)
+          Hex(&out, "\\x", cp, 2);
+        else if (cp < 0x10000)
+          Hex(&out, "\\u", cp, 4);
+        else
+          Hex(&out, "\\U", cp, 8);
+        break;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+}  // namespace workspace
+
+namespace {
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// The workspace text goes to a new file beside the target, which replaces
+// the target only when all of it was written.
+class TEMPFILE {
+ public:
+  explicit TEMPFILE(const char* target) : target_(target) {
+    std::string name = target_ + ".XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return;
+    // Give the file the permissions a newly created one would have.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    file_ = ::fdopen(fd, "wb");
+    if (!file_) {
+      ::close(fd);
+      ::unlink(name.c_str());
+      return;
+    }
+    temp_ = name;
+  }
+  ~TEMPFILE() {
+    if (file_) std::fclose(file_);
+    if (!temp_.empty()) std::remove(temp_.c_str());
+  }
+  TEMPFILE(const TEMPFILE&) = delete;
+  TEMPFILE& operator=(const TEMPFILE&) = delete;
+
+  bool Good() const { return file_ && !std::ferror(file_); }
+  void Write(const std::string& text) {
+    if (file_) std::fwrite(text.data(), 1, text.size(), file_);
+  }
+  // Closes the file and moves it over the target; false (target untouched)
+  // when anything failed.
+  bool Commit() {
+    if (!Good()) return false;
+    const bool flushed = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (!flushed || !closed) return false;
+    if (std::rename(temp_.c_str(), target_.c_str()) != 0) return false;
+    temp_.clear();
+    return true;
+  }
+
+ private:
+  std::string target_;
+  std::string temp_;
+  FILE* file_ = nullptr;
+};
+
+}  // namespace
+
+int FONTLIST::SaveWorkspace(const char* path) {
+  if (!path || !*path) return 0;
+  TEMPFILE out(path);
+  if (!out.Good()) return 0;
+  const workspace::HOOKS& hooks = workspace::Hooks();
+  bool allSaved = true;
+  for (int32 index = 0; index < Count(); ++index) {
+    FONT* font = GetFont(index);
+    // A font never saved, or a member of a collection, is not listed.
+    if (!font || !font->file_name || !*font->file_name) continue;
+    const std::string own = font->file_name;
+    const std::string native = workspace::NativePath(own);
+    // A native file beside the font that is not its own is replaced only
+    // when the user agrees.
+    bool save = true;
+    if (native != own && FileExists(native))
+      save = interactive && hooks.confirmReplace && hooks.confirmReplace(native.c_str());
+    bool saved = false;
+    if (save) {
+      const int32 wasInteractive = interactive;
+      interactive = 0;
+      saved = GenerateFont(index, native.c_str(), 0, -1) == 0;
+      interactive = wasInteractive;
+    }
+    if (!saved) allSaved = false;
+    // A font that could not be saved natively is opened from its own file.
+    const std::string listed = saved || native == own ? native : own;
+    out.Write("kv.Open(" + workspace::PythonLiteral(listed) + ")\r\n");
+
+    workspace::WINDOWPLACE place;
+    if (!hooks.placeOf || !hooks.placeOf(index, &place)) continue;
+    const int32 state = place.state == 1 || place.state == 2 ? place.state : 0;
+    out.Write("kv.SetFontWindow(-1,  Rect(" + std::to_string(place.left) + ", " +
+              std::to_string(place.top) + ", " + std::to_string(place.right) + ", " +
+              std::to_string(place.bottom) + "), " + std::to_string(state) + ")\r\n");
+  }
+  if (!out.Commit()) return 0;
+  return allSaved ? 1 : 0;
+}

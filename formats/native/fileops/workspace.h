@@ -1,0 +1,59 @@
+// Workspace files (".kvw"): the set of open fonts and the places of their
+// font windows, written as a script that a later run of the editor runs to
+// restore them. Each font with a file name gives one line
+//
+//   kv.Open("<native path>")
+//
+// and, when it has a font window, a second line
+//
+//   kv.SetFontWindow(-1,  Rect(left, top, right, bottom), state)
+//
+// (two blanks after the first comma; state 1 minimised, 2 maximised, else
+// 0; -1 stands for the font the line before opened). Lines end in CR LF.
+// Writing a workspace saves every listed font as a native file first (see
+// FONTLIST::SaveWorkspace in model/fontlist.h), so that the script opens
+// native files.
+//
+// Paths are written as Python string literals in which every character
+// that is not printable ASCII is escaped, so no file name can end the
+// literal early or add code to the script.
+#pragma once
+
+#include <string>
+
+#include "model/base.h"
+
+namespace workspace {
+
+// The native path of a font file: the path itself when its extension is
+// "qgf" (any case), else the same folder and base name with ".qgf".
+std::string NativePath(const std::string& fileName);
+
+// A double-quoted Python string literal for the bytes of a path, in ASCII:
+// quotation marks and backslashes escaped, control characters and DEL as
+// \n, \r, \t or \xNN, other characters of valid UTF-8 as \uXXXX or
+// \UXXXXXXXX, and bytes that are not valid UTF-8 as \udcXX (the form in
+// which Python's file-system decoding keeps them, so that encoding the
+// string for the file system gives the same bytes).
+std::string PythonLiteral(const std::string& bytes);
+
+// Where a font window is: its outer rectangle in screen coordinates and its
+// state.
+struct WINDOWPLACE {
+  int32 left = 0, top = 0, right = 0, bottom = 0;
+  int32 state = 0;  // 0 normal, 1 minimised, 2 maximised
+};
+
+// The window layer's answers, installed where there is a main frame:
+// placeOf tells where the font window of a list index is (false: the font
+// has no window); confirmReplace asks the user whether an existing native
+// file that is not the font's own may be replaced (false: keep it). Without
+// them no font has a window and no such file is replaced.
+struct HOOKS {
+  bool (*placeOf)(int32 index, WINDOWPLACE* place) = nullptr;
+  bool (*confirmReplace)(const char* nativePath) = nullptr;
+};
+void SetHooks(const HOOKS& hooks);
+const HOOKS& Hooks();
+
+}  // namespace workspace
