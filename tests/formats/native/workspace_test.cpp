@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ std::string Slurp(const std::string& path) {
   return std::string(b.begin(), b.end());
 }
 
+std::vector<std::string> g_folders;  // removed after each test
+
 // A fresh folder under the test's temporary folder; its name may hold any
 // bytes but '/' and NUL.
 std::string MakeFolder(const std::string& name) {
@@ -34,6 +37,7 @@ std::string MakeFolder(const std::string& name) {
   const std::string path = testing::TempDir() + "kvw_" + std::to_string(::getpid()) + "_" +
                            std::to_string(counter++) + name;
   EXPECT_EQ(::mkdir(path.c_str(), 0755), 0) << path;
+  g_folders.push_back(path);
   return path;
 }
 
@@ -77,7 +81,14 @@ class Workspace : public testing::Test {
     g_agree = false;
     workspace::SetHooks({&PlaceOf, &ConfirmReplace});
   }
-  void TearDown() override { workspace::SetHooks({}); }
+  void TearDown() override {
+    workspace::SetHooks({});
+    for (const std::string& folder : g_folders) {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    }
+    g_folders.clear();
+  }
   FONTLIST list;
 };
 
