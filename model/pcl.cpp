@@ -38,6 +38,7 @@ bool PCLTRECORD::Read(BYTESTREAM* s) {
   r.widthType = static_cast<int8>(s->GetByte());
   r.serifStyle = s->GetByte();
   if (s->Overrun()) return false;
+  r.exportTable = exportTable;  // kept apart from the body
   *this = r;
   return true;
 }

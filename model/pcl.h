@@ -19,6 +19,10 @@ struct PCLTRECORD {
   int8 strokeWeight = 0;
   int8 widthType = 0;
   uint8 serifStyle = 0;
+  // "Export the PCLT table": generated TrueType fonts carry the values above.
+  // Not part of the body below; the native file keeps it in a record of its
+  // own.
+  int32 exportTable = 0;
 
   void Clear() { *this = PCLTRECORD(); }
   // The native body; both return true while the stream was not used past

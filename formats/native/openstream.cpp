@@ -647,8 +647,9 @@ int OPENSTREAM::ReadFontRecord(FONT* font, int32 tag, uint32 n) {
       tt.dropoutppm = uint16(v);
       return 1;
     case kPcltGenerated:
-      // Checked, but the model keeps no switch for it.
-      return ReadShort(n, true, &v);
+      if (!ReadShort(n, true, &v)) return 0;
+      font->pcl.exportTable = v ? 1 : 0;
+      return 1;
     case kOldAscender:
       if (!ReadShort(n, true, &v)) return 0;
       master0->ascender = v;

@@ -265,8 +265,7 @@ int SAVESTREAM::WriteFontBlock(const FONT* font) {
   ResetRecord();
   font->pcl.Write(&record);
   if (!WriteRecordBuffer(kPCLT)) return 0;
-  // The model keeps no switch for the PCLT table of generated fonts.
-  if (!WriteShort(kPcltGenerated, 0)) return 0;
+  if (!WriteShort(kPcltGenerated, font->pcl.exportTable ? 1 : 0)) return 0;
   if (font->note && !WriteString(kFontNote, font->note)) return 0;
   if (font->customdata && font->customDataLength > 0 &&
       !WriteRecord(kFontCustomData, font->customdata, uint32(font->customDataLength)))

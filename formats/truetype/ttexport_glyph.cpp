@@ -160,7 +160,10 @@ TTGLYPH* TT_EXPORT::ConvertGlyph(TTF* /*ttf*/, GLYPH* glyph, const FONT* font, T
                                 sd.scale[0].x == 1.0 && sd.scale[0].y == 1.0;
       TTComponent c;
       c.Set(uint16(target), a1, a2, true, false, useMyMetrics, xs, ys, 0, 0);
-      c.flags = uint16((c.flags & ~TTCF_WE_HAVE_A_TWO_BY_TWO) | TTCF_ARGS_ARE_XY_VALUES);
+      // The imported composite's own bits (grid rounding) come back; the
+      // 'glyf' writer decides the instruction and more-components bits.
+      c.flags = uint16(((c.flags | glyph->ttComponentFlags) & ~TTCF_WE_HAVE_A_TWO_BY_TWO) |
+                       TTCF_ARGS_ARE_XY_VALUES);
       out->AddComponent(c);
     }
   } else {

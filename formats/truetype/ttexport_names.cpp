@@ -2,6 +2,7 @@
 // 'post', 'head', 'OS/2', 'hhea', the vertical tables, 'gasp' and 'PCLT'.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "formats/truetype/ttexport.h"
@@ -214,8 +215,30 @@ void TT_EXPORT::WriteFontMetrics(WORK& w) {
       gasp->ranges.push_back({tt.gasp[i].ppem, tt.gasp[i].behavior});
     gasp->numRanges = uint16(gasp->ranges.size());
   }
-  // PENDING: 'PCLT' follows the font's "Export the PCLT table" switch, which
-  // the model does not hold yet; no PCLT table is written until it does.
+  // 'PCLT' with the font's stored values, unscaled, when the font asks for it.
+  if (font->pcl.exportTable) {
+    const PCLTRECORD& p = font->pcl;
+    pcltTABLE* pclt = w.ttf.GetPCLT();
+    if (!pclt) {
+      pclt = new pcltTABLE(&w.ttf);
+      pclt->ResetState();
+      w.ttf.AddTableOfKind(TTK_PCLT, pclt);
+    }
+    pclt->state = 3;
+    pclt->fontNumber = p.fontNumber;
+    pclt->pitch = p.pitch;
+    pclt->xHeight = p.xHeight;
+    pclt->style = p.style;
+    pclt->typeFamily = p.typeFamily;
+    pclt->capHeight = p.capHeight;
+    pclt->symbolSet = p.symbolSet;
+    std::memcpy(pclt->typeface, p.typeface, sizeof pclt->typeface);
+    std::memcpy(pclt->characterComplement, p.characterComplement, sizeof pclt->characterComplement);
+    std::memcpy(pclt->fileName, p.fileName, sizeof pclt->fileName);
+    pclt->strokeWeight = p.strokeWeight;
+    pclt->widthType = p.widthType;
+    pclt->serifStyle = p.serifStyle;
+  }
 }
 
 void TT_EXPORT::FinishOS2(WORK& w) {

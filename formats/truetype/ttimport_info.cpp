@@ -205,6 +205,7 @@ void TT_IMPORT::ImportFontInfo(FONT* font, uint32 flags) {
     p.strokeWeight = pclt->strokeWeight;
     p.widthType = pclt->widthType;
     p.serifStyle = pclt->serifStyle;
+    p.exportTable = 1;
   } else {
     font->pcl.Clear();
   }

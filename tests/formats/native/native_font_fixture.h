@@ -175,6 +175,7 @@ inline FONT* MakeRichFont() {
   f->pcl.pitch = 300;
   std::memcpy(f->pcl.typeface, "Brava Bold      ", 16);
   f->pcl.strokeWeight = 3;
+  f->pcl.exportTable = 1;
 
   SetString(&f->note, "font note");
   f->customDataLength = 6;

@@ -149,6 +149,7 @@ TEST(QGF, FixedPointFontRoundTripsByteForByte) {
   EXPECT_EQ(f->ttinfo.zoneDeltas.count, 2);
   EXPECT_EQ(f->ttinfo.names.count, 2);
   EXPECT_EQ(f->pcl.fontNumber, 0x80001234u);
+  EXPECT_EQ(f->pcl.exportTable, 1);
   EXPECT_EQ(f->truetypetables.count, 1);
   EXPECT_EQ(f->truetypetables.items[0]->tag, 0x4C545348u);
   ASSERT_TRUE(f->otData);

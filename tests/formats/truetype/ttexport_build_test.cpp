@@ -65,6 +65,14 @@ TEST_F(TTExportBuild, SmallFontReadsBackInEveryReader) {
   // (fontTools keeps only some component flags: USE_MY_METRICS on the first,
   // whose glyph has the composite's width at scale 1.)
   EXPECT_EQ(d.Line("glyph 7"), "composite 4:512:0:0:16384:16384 6:0:150:0:16384:16384");
+  // An imported composite's grid rounding comes back on its components; its
+  // instructions bit does not, as the glyph has no instructions left.
+  aacute->ttComponentFlags = 0x0004 | 0x0100;
+  const fs::path rounded = Temp("small_rounded.ttf");
+  ASSERT_EQ(Export(font, rounded, TTE_UNICODE), TTEXPORT_OK);
+  EXPECT_EQ(CheckFont(rounded).Line("glyph 7"),
+            "composite 4:516:0:0:16384:16384 6:4:150:0:16384:16384");
+  aacute->ttComponentFlags = 0;
   const auto win = d.Cmap(3, 1);
   EXPECT_EQ(win.at(0x41), 4);
   EXPECT_EQ(win.at(0xC1), 7);

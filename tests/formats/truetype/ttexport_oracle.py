@@ -130,6 +130,16 @@ def dump(path):
                 print("bitmap %s %d %d %d %d %d %s" % (
                     name, m.width, m.height, m.BearingX, m.BearingY, m.Advance,
                     bm.imageData.hex()))
+    if "PCLT" in font:
+        # fontTools has no reader of its own for 'PCLT': the published layout.
+        import struct
+        data = font.getTableData("PCLT")
+        (version, number, pitch, xheight, style, family, cap, symbols, face, complement,
+         filename, stroke, width, serif, _) = struct.unpack(">IIHHHHHH16s8s6sbbBB", data)
+        print("pclt %d %d %d %d %d %d %d %s %s %s %d %d %d%s" % (
+            number, pitch, xheight, style, family, cap, symbols, face.hex(),
+            complement.hex(), filename.hex(), stroke, width, serif,
+            "" if version == 0x10000 else " version %x" % version))
     for tag in sorted(font.keys()):
         if tag not in ("GlyphOrder",) and len(tag) == 4 and tag.isupper() and tag[0] == "T":
             print("raw %s %s" % (tag, font.getTableData(tag).hex()))

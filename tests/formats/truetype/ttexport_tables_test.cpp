@@ -343,6 +343,30 @@ TEST_F(TTExportTables, VerticalTablesAndGasp) {
   EXPECT_EQ(d.Line("gasp"), "8:2 65535:3");
 }
 
+TEST_F(TTExportTables, PcltOnlyWhenTheFontAsksForIt) {
+  Add(RectGlyph("A", {0x41}));
+  PCLTRECORD& p = font.pcl;
+  p.fontNumber = 0x81000007u;
+  p.pitch = 1372;
+  p.xHeight = 1024;
+  p.style = 0x0021;
+  p.typeFamily = 0x1005;
+  p.capHeight = 1400;
+  p.symbolSet = 277;
+  std::memcpy(p.typeface, "Sample Face     ", 16);
+  for (int i = 0; i < 8; ++i) p.characterComplement[i] = uint8(0xF0 + i);
+  std::memcpy(p.fileName, "SMPF00", 6);
+  p.strokeWeight = -2;
+  p.widthType = 1;
+  p.serifStyle = 0x42;
+  EXPECT_EQ(Generate("nopclt.ttf").Line("pclt"), "(none)");
+  p.exportTable = 1;
+  // The stored values go out as they are, whatever the units per em.
+  EXPECT_EQ(Generate("pclt.ttf").Line("pclt"),
+            "2164260871 1372 1024 33 4101 1400 277 53616d706c6520466163652020202020 "
+            "f0f1f2f3f4f5f6f7 534d50463030 -2 1 66");
+}
+
 TEST_F(TTExportTables, CustomTables) {
   Add(RectGlyph("A", {0x41}));
   delete[] font.ttinfo.gasp;
