@@ -378,9 +378,7 @@ int FONTLIST::WriteFontFile(FONT* font, const char* path, int allMasters, int ty
     case 6:
       // OpenType with CFF outlines comes with the OpenType build.
       return kWriteUnsupported;
-    case 7:
-      // Workspace files come with the workspace writer.
-      return kWriteUnsupported;
+    case 7: return SaveWorkspace(target.c_str()) ? kWriteOK : kWriteFailed;
     case 4:
     case 5: return kWriteRefused;
     case 11:

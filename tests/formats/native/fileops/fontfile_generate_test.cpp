@@ -151,6 +151,21 @@ TEST_F(GenerateByType, EverySupportedTypeFromOneFont) {
   EXPECT_EQ(list.WriteFontFile(nullptr, qgf.c_str(), 0, -1, -1), kWriteNoFont);
 }
 
+// A workspace target lists the open fonts, each saved as a native file
+// beside its own file first.
+TEST_F(GenerateByType, WorkspaceListsTheFontSavedAsNative) {
+  const std::string kvw = dir.File("session.kvw");
+  ASSERT_EQ(Write(kvw), kWriteOK);
+  const std::string text = oracle::ReadFile(kvw);
+  EXPECT_NE(text.find("kv.Open(\"" + dir.File("source.qgf") + "\")\r\n"), std::string::npos)
+      << text;
+  FONTLIST back;
+  back.interactive = 0;
+  EXPECT_EQ(back.OpenFont(dir.File("source.qgf").c_str(), nullptr), kOpenOK);
+  ASSERT_NE(back.CurrentFont(), nullptr);
+  EXPECT_EQ(GlyphsIn(back.CurrentFont()), GlyphsIn(font));
+}
+
 // A write that fails, or a process killed half-way, leaves the old target
 // intact; a failed native save keeps the font marked modified.
 int (*g_failHook)(const char*, const char*) = [](const char*, const char*) { return 1; };
