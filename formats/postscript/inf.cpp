@@ -80,17 +80,7 @@ int FONTMETRICS::WriteINF(const char* path, uint32 flags) {
   if (version) line("Version (" + OneLine(version) + ")");
   line(std::string("isFixedPitch ") + (is_fixed_pitch ? "true" : "false"));
 
-  bool standard = encodingId == 1 || encodingId == 2;
-  switch (flags & 3) {
-    case 1:
-      standard = true;
-      break;
-    case 2:
-      break;
-    default:
-      standard = false;
-      break;
-  }
+  const bool standard = metricsfile::StandardEncoded(flags, encodingId);
   switch (ms_charset) {
     case 0:
       line("CharacterSet (custom)");

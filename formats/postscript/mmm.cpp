@@ -134,17 +134,8 @@ int FONT::WriteMMMFile(const char* path) {
     unencoded.push_back(g);
     names.append(glyph->name, length);
   }
-  int32 first = 255, last = 0;
-  for (int32 c = 0; c < 255; ++c)
-    if (byCode[size_t(c)] >= 0) {
-      first = c;
-      break;
-    }
-  for (int32 c = 255; c >= 1; --c)
-    if (byCode[size_t(c)] >= 0) {
-      last = c;
-      break;
-    }
+  int32 first, last;
+  metricsfile::CodeRange(byCode, &first, &last);
   const int32 codes = std::max(0, last - first + 1);
   const int32 nu = int32(unencoded.size());
 
@@ -651,17 +642,7 @@ int FONT::WriteAMFM(const char* path, uint32 flags) {
   line("UnderlinePosition " + num(info.underline_position));
   line("UnderlineThickness " + num(info.underline_thickness));
   {
-    bool standard = encodingNumber == 1 || encodingNumber == 2;
-    switch (flags & 3) {
-      case 1:
-        standard = true;
-        break;
-      case 2:
-        break;
-      default:
-        standard = false;
-        break;
-    }
+    bool standard = metricsfile::StandardEncoded(flags, encodingNumber);
     if (info.ms_charset == 2 || info.ms_charset == 200) standard = false;
     line(std::string("EncodingScheme ") + (standard ? "AdobeStandardEncoding" : "FontSpecific"));
   }

@@ -101,17 +101,8 @@ int FONTMETRICS::WritePFM(const char* path, uint32 flags, const FONT* font) {
       codeOf[size_t(i)] = code;
     }
   }
-  int32 first = 255, last = 0;
-  for (int32 c = 0; c < 255; ++c)
-    if (byCode[size_t(c)] >= 0) {
-      first = c;
-      break;
-    }
-  for (int32 c = 255; c >= 1; --c)
-    if (byCode[size_t(c)] >= 0) {
-      last = c;
-      break;
-    }
+  int32 first, last;
+  metricsfile::CodeRange(byCode, &first, &last);
   // Nothing to describe: the old file, if any, stays.
   if (last < first) return -2;
 

@@ -76,6 +76,29 @@ std::string FirstSet(std::initializer_list<const char*> texts, size_t maxLength)
   return "Untitled";
 }
 
+bool StandardEncoded(int flags, int encodingNumber) {
+  switch (flags & 3) {
+    case 1: return true;
+    case 2: return encodingNumber == 1 || encodingNumber == 2;
+    default: return false;
+  }
+}
+
+void CodeRange(const std::vector<int32>& byCode, int32* first, int32* last) {
+  *first = 255;
+  *last = 0;
+  for (int32 c = 0; c < 255; ++c)
+    if (byCode[size_t(c)] >= 0) {
+      *first = c;
+      break;
+    }
+  for (int32 c = 255; c >= 1; --c)
+    if (byCode[size_t(c)] >= 0) {
+      *last = c;
+      break;
+    }
+}
+
 }  // namespace metricsfile
 
 namespace {

@@ -20,39 +20,19 @@
 #include "model/fontlist.h"
 #include "model/nametable.h"
 #include "model/options.h"
+#include "tests/model/font_fixture.h"
 
 namespace fontfiletest {
 
 namespace fs = std::filesystem;
 
-inline const std::string& DataRoot() {
-  static const std::string root = std::string(KORVANE_SOURCE_DIR) + "/data";
-  return root;
-}
+using fonttest::DataRoot;
 
-// The tables the editor loads at start-up, for the life of a test.
-class TABLES {
+// The tables the editor loads at start-up, code pages included, for the life
+// of a test.
+class TABLES : public fonttest::Tables {
  public:
-  TABLES() {
-    if (!names_.LoadFromPath(DataRoot() + "/mapping/STANDARD.NAM")) ADD_FAILURE() << "name table";
-    oldNames_ = g_nameTable;
-    g_nameTable = &names_;
-    oldOptions_ = g_options;
-    g_options = &options_;
-    if (!ENCODINGLIST::Scan(DataRoot())) ADD_FAILURE() << "encodings";
-    LoadCodepages(DataRoot());
-  }
-  ~TABLES() {
-    g_nameTable = oldNames_;
-    g_options = oldOptions_;
-  }
-  OPTIONS& Options() { return options_; }
-
- private:
-  NAMETABLE names_;
-  OPTIONS options_;
-  NAMETABLE* oldNames_ = nullptr;
-  OPTIONS* oldOptions_ = nullptr;
+  TABLES() { LoadCodepages(DataRoot()); }
 };
 
 // Real fonts of the system (installed by scripts/install-deps).
