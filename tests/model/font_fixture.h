@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,22 @@ inline void AddNode(CONTOUR* c, uint16 type, std::vector<SPOINT> points) {
   std::memcpy(bytes.data() + 2, points.data(), points.size() * 4);
   (void)masters;
   c->AppendNodeRecord(reinterpret_cast<const NODE*>(bytes.data()));
+}
+
+// The node of a fixture dump line after its "N": "M x y", "L x y" or
+// "C x y x1 y1 x2 y2" (end point first, then the control points).
+inline void AddDumpNode(CONTOUR* c, std::istream& in) {
+  std::string k;
+  int x, y;
+  in >> k >> x >> y;
+  if (k == "C") {
+    int x1, y1, x2, y2;
+    in >> x1 >> y1 >> x2 >> y2;
+    AddNode(c, nCURVE, {SPOINT(int16(x), int16(y)), SPOINT(int16(x1), int16(y1)),
+                        SPOINT(int16(x2), int16(y2))});
+  } else {
+    AddNode(c, k == "M" ? nMOVE : nLINE, {SPOINT(int16(x), int16(y))});
+  }
 }
 
 inline std::vector<std::string> Names(const FONT& f) {

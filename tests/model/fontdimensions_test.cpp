@@ -383,17 +383,7 @@ TEST(FontDimensions, UrwFontsAgreeWithFontToolsBounds) {
         ls >> n;
         g = MakeGlyph(n.c_str());
       } else if (tag == "N") {
-        std::string k;
-        int x, y;
-        ls >> k >> x >> y;
-        if (k == "C") {
-          int x1, y1, x2, y2;
-          ls >> x1 >> y1 >> x2 >> y2;
-          AddNode(g, nCURVE, {SPOINT(int16(x), int16(y)), SPOINT(int16(x1), int16(y1)),
-                              SPOINT(int16(x2), int16(y2))});
-        } else {
-          AddNode(g, k == "M" ? nMOVE : nLINE, {SPOINT(int16(x), int16(y))});
-        }
+        AddDumpNode(g, ls);
       } else if (tag == "end") {
         Put(f, g);
         g = nullptr;

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "formats/postscript/t1reader.h"
@@ -170,6 +172,15 @@ inline void CheckGeneratedFont(const Case& c) {
   EXPECT_EQ(kv["directions"], "0") << report;
   EXPECT_EQ(kv["fill"], "0") << report;
   EXPECT_GT(std::stoi(kv["checked"]), 100) << report;
+}
+
+// A test name from a font file's base name and a suffix: every character
+// that is not a letter or digit becomes '_'.
+inline std::string TestName(const std::string& file, const std::string& suffix) {
+  std::string n = std::filesystem::path(file).stem().string() + suffix;
+  for (char& ch : n)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return n;
 }
 
 }  // namespace ttexportfonts

@@ -30,10 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"/usr/share/fonts/type1/urw-base35/URWBookman-Light.t1", false, true},
         Case{"/usr/share/fonts/type1/urw-base35/StandardSymbolsPS.t1", true, true}),
     [](const ::testing::TestParamInfo<Case>& info) {
-      std::string n = std::filesystem::path(info.param.file).stem().string() + "_read";
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
+      return ttexportfonts::TestName(info.param.file, "_read");
     });
 
 }  // namespace

@@ -31,11 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"/usr/share/fonts/opentype/urw-base35/C059-Bold.otf", false, false},
         Case{"/usr/share/fonts/opentype/urw-base35/URWGothic-Book.otf", false, false}),
     [](const ::testing::TestParamInfo<Case>& info) {
-      const std::filesystem::path file(info.param.file);
-      std::string n = file.stem().string() + (file.extension() == ".t1" ? "_t1" : "_otf");
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
+      const bool t1 = std::filesystem::path(info.param.file).extension() == ".t1";
+      return ttexportfonts::TestName(info.param.file, t1 ? "_t1" : "_otf");
     });
 
 }  // namespace
