@@ -20,6 +20,8 @@ class FMAIN;
 class SingleInstance;
 
 class CKorvaneApp : public QObject {
+  Q_OBJECT
+
  public:
   CKorvaneApp();
   ~CKorvaneApp() override;

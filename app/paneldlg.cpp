@@ -50,34 +50,6 @@ bool CPanelDlg::CreateToolBar(int resourceId) {
   return ok;
 }
 
-namespace {
-QLineEdit* EditOf(CDataExchange* dx, int id) {
-  return dx ? FindControlAs<QLineEdit>(dx->dialog, id) : nullptr;
-}
-}  // namespace
-
-void DDX_TextInt(CDataExchange* dx, int controlId, int32& value) {
-  QLineEdit* edit = EditOf(dx, controlId);
-  if (!edit) return;
-  if (!dx->saveAndValidate) {
-    edit->setText(QString::number(value));
-    return;
-  }
-  int32 v;
-  if (ScanTextInt(edit->text().left(31).toStdString(), &v)) value = v;
-}
-
-void DDX_TextUInt(CDataExchange* dx, int controlId, uint32& value) {
-  QLineEdit* edit = EditOf(dx, controlId);
-  if (!edit) return;
-  if (!dx->saveAndValidate) {
-    edit->setText(QString::number(value));
-    return;
-  }
-  uint32 v;
-  if (ScanTextUInt(edit->text().left(31).toStdString(), &v)) value = v;
-}
-
 QFont& InterfaceMonoFont() {
   static QFont font;
   return font;

@@ -1,6 +1,6 @@
-// The base of the docked panels and the Font Info pages, whole-number data
-// exchange that never nags, and the few interface objects shared for the
-// whole run (remembered folders and code lists live in platform/).
+// The base of the docked panels and the Font Info pages, and the few
+// interface objects shared for the whole run (the data exchange, remembered
+// folders and code lists live in platform/).
 #pragma once
 
 #include <QBitmap>
@@ -14,8 +14,11 @@
 #include "platform/codelist.h"
 #include "platform/lastfolder.h"
 #include "platform/qt/commands.h"
+#include "platform/qt/dialog.h"
 
 class CPanelDlg : public QDialog, public CommandTarget {
+  Q_OBJECT
+
  public:
   CPanelDlg(int templateId, QWidget* parent);
   ~CPanelDlg() override;
@@ -39,18 +42,6 @@ class CPanelDlg : public QDialog, public CommandTarget {
   int templateId_;
   QPointer<CMyToolBarCtrl> toolbar_;
 };
-
-// Data exchange of the dialogs: loading fills the controls, saving reads
-// them back.
-struct CDataExchange {
-  QWidget* dialog = nullptr;
-  bool saveAndValidate = false;
-};
-// A whole number in an edit control (found by its id): "%d" / "%u" when
-// loading; when saving, a text that does not scan leaves the value as it was
-// and nothing is shown.
-void DDX_TextInt(CDataExchange* dx, int controlId, int32& value);
-void DDX_TextUInt(CDataExchange* dx, int controlId, uint32& value);
 
 // The interface fonts and the check-box strip, made by the main frame.
 QFont& InterfaceMonoFont();

@@ -16,6 +16,12 @@ constexpr StringEntry kStrings[] = {
     {57345, "Ready"},
     {61382, "KorvaneFont"},
     {61383, "Korvane Font File"},
+    {61712, "Please enter an integer."},
+    {61713, "Please enter a number."},
+    {61714, "Please enter an integer between %1 and %2."},
+    {61715, "Please enter a number between %1 and %2."},
+    {61716, "Please enter no more than %1 characters."},
+    {61719, "Please enter a positive integer."},
 };
 
 const StringEntry* Find(uint32 id) {

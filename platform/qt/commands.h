@@ -58,6 +58,8 @@ class CommandTarget {
 bool UpdateCommandUI(CommandTarget* target, CmdUI& ui, bool disableIfNoHandler);
 
 class CommandRegistry : public QObject {
+  Q_OBJECT
+
  public:
   static CommandRegistry& Instance();
 

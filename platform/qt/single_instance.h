@@ -11,6 +11,8 @@
 #include <functional>
 
 class SingleInstance : public QObject {
+  Q_OBJECT
+
  public:
   // The socket of this user's program with the given name and settings
   // store: a path in the user's runtime folder (a private folder under /tmp
