@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,6 +20,7 @@
 #include "model/font.h"
 #include "model/guides.h"
 #include "opentype/otdata.h"
+#include "platform/atomicfile.h"
 
 using namespace qgf;
 
@@ -402,32 +404,12 @@ int SAVESTREAM::WriteTrailer(const FONT* font) {
 
 int SAVESTREAM::SaveFile(const char* path, FONT* font, int32 chartNumber) {
   if (!path || !*path || !font || font->GlyphCount() >= kMaxWrittenSlots) return 0;
-  const std::string target(path);
-  const size_t slash = target.rfind('/');
-  std::string temp =
-      (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".~kvXXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return 0;
-  // The saved file gets the target's permissions, or those of a new file.
-  struct stat st {};
-  mode_t mode;
-  if (::stat(path, &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  fchmod(fd, mode);
-  int ok;
+  ATOMICFILE file(path);
+  if (!file.IsOpen()) return 0;
   {
-    SAVESTREAM out(temp.c_str());
+    SAVESTREAM out(file.TempPath().c_str());
     out.chartNumber = chartNumber;
-    ok = out.WriteFont(font, nullptr) && out.Close();
+    if (!out.is_open() || !out.WriteFont(font, nullptr) || !out.Close()) file.Fail(EIO);
   }
-  ok = ok && ::fsync(fd) == 0;
-  ::close(fd);
-  if (ok && std::rename(temp.c_str(), path) == 0) return 1;
-  ::unlink(temp.c_str());
-  return 0;
+  return file.Commit() ? 1 : 0;
 }

@@ -21,6 +21,7 @@
 #include "model/fontinfo.h"
 #include "model/glyph.h"
 #include "model/strings.h"
+#include "platform/atomicfile.h"
 
 namespace {
 
@@ -107,6 +108,10 @@ void SortInts(int32* v, int n) {
 }  // namespace
 
 T1ESTREAM::T1ESTREAM(const char* path, bool pfa) : path_(path ? path : ""), pfa_(pfa) {
+  ENCODINGLIST::LoadByNumber(&standard_, 2, true);
+}
+
+T1ESTREAM::T1ESTREAM(ATOMICFILE* file, bool pfa) : into_(file), pfa_(pfa) {
   ENCODINGLIST::LoadByNumber(&standard_, 2, true);
 }
 
@@ -849,46 +854,25 @@ void T1ESTREAM::Trailer() {
 
 bool T1ESTREAM::Commit() {
   if (error != T1E_OK) return false;
-  if (path_.empty()) {
-    error = T1E_ERR_FILE;
-    return false;
-  }
-  std::string temp = path_ + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    error = T1E_ERR_FILE;
-    return false;
-  }
-  // The new file takes the old one's permissions, or the usual ones.
-  struct stat st;
-  mode_t mode;
-  if (stat(path_.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  fchmod(fd, mode);
-  bool ok = true;
-  size_t done = 0;
-  while (ok && done < file_.size()) {
-    size_t n = file_.size() - done;
-    if (failAfterBytes >= 0) {
-      if (int64(done) >= failAfterBytes) {
-        ok = false;
-        break;
-      }
-      n = std::min<size_t>(n, size_t(failAfterBytes - int64(done)));
+  std::unique_ptr<ATOMICFILE> own;
+  ATOMICFILE* file = into_;
+  if (!file) {
+    if (path_.empty()) {
+      error = T1E_ERR_FILE;
+      return false;
     }
-    const ssize_t w = ::write(fd, file_.data() + done, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) ok = false;
-    else done += size_t(w);
+    own = std::make_unique<ATOMICFILE>(path_);
+    file = own.get();
   }
-  if (::close(fd) != 0) ok = false;
-  if (ok && std::rename(temp.c_str(), path_.c_str()) == 0) return true;
-  ::unlink(temp.c_str());
-  error = T1E_ERR_FILE;
-  return false;
+  size_t size = file_.size();
+  const bool cut = failAfterBytes >= 0 && int64(size) > failAfterBytes;
+  if (cut) size = size_t(failAfterBytes);
+  bool ok = file->Write(file_.data(), size);
+  if (cut) {
+    file->Fail(ENOSPC);
+    ok = false;
+  }
+  if (ok && own) ok = own->Commit();
+  if (!ok) error = T1E_ERR_FILE;
+  return ok;
 }

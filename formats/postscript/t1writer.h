@@ -77,10 +77,16 @@ struct T1ETERMINALRECORD {
 };
 using T1ETERMINAL = int (*)(T1ETERMINALRECORD* record);
 
+class ATOMICFILE;
+
 class T1ESTREAM {
  public:
-  // pfa: write the text form instead of PFB.
+  // pfa: write the text form instead of PFB. The file at path is replaced
+  // only by a complete font (through ATOMICFILE).
   T1ESTREAM(const char* path, bool pfa);
+  // Writes into file and leaves the commit to the caller; a failed write
+  // marks file failed.
+  T1ESTREAM(ATOMICFILE* file, bool pfa);
   ~T1ESTREAM();
   T1ESTREAM(const T1ESTREAM&) = delete;
   T1ESTREAM& operator=(const T1ESTREAM&) = delete;
@@ -139,6 +145,7 @@ class T1ESTREAM {
   const ENCODING* SortEncoding(FONT* font) const;
 
   std::string path_;
+  ATOMICFILE* into_ = nullptr;
   bool pfa_;
   uint16 flags_ = 0;
   T1ETERMINAL terminal_ = nullptr;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include "model/base.h"
+#include "platform/atomicfile.h"
 
 class FONT;
 
@@ -52,8 +53,5 @@ const char* OpenErrorText(int code);
 // A line for the user about a write or install result.
 const char* WriteResultText(int code);
 
-// Test hook: called once the output is complete in its temporary file and
-// before it replaces the target; a non-zero answer makes the write fail
-// (the temporary file goes, the target stays). Tests also kill the process
-// here to show that a write stopped half-way leaves the target intact.
-extern int (*g_fontWriteCommitHook)(const char* tempPath, const char* target);
+// The test hook g_fontWriteCommitHook, called before every write replaces its
+// target, is in platform/atomicfile.h.

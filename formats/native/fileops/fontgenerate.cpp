@@ -1,6 +1,5 @@
-// Saving and generating fonts by file type. Every output is written into a
-// temporary file beside the target and renamed over it only when the writer
-// succeeded, so a failed or interrupted write never costs the previous file.
+// Saving and generating fonts by file type. Every output goes through
+// ATOMICFILE, so a failed or interrupted write never costs the previous file.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,64 +26,15 @@
 #include "model/options.h"
 #include "model/strings.h"
 #include "opentype/otdata.h"
+#include "platform/atomicfile.h"
 #include "platform/codelist.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/runprogram.h"
 
-int (*g_fontWriteCommitHook)(const char* tempPath, const char* target) = nullptr;
-
 namespace {
 
 constexpr int32 kMaxGeneratedGlyphs = 6400;
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string BaseOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const size_t dot = name.rfind('.');
-  if (dot != std::string::npos) name.erase(dot);
-  return name;
-}
-
-// A new private file beside the target: "<folder><base><kind>XXXXXX". The
-// file exists (empty, owner only) when the name is returned.
-std::string MakeTempBeside(const std::string& target, const char* kind) {
-  std::string t = FolderOf(target) + "." + BaseOf(target) + kind + "XXXXXX";
-  const int fd = ::mkstemp(t.data());
-  if (fd < 0) return std::string();
-  ::close(fd);
-  return t;
-}
-
-// The written temporary file replaces the target: it gets the target's
-// permissions (or those of a new file), reaches the disk, and is renamed.
-// false leaves the target as it was and removes the temporary file.
-bool CommitTemp(const std::string& temp, const std::string& target) {
-  if (g_fontWriteCommitHook && g_fontWriteCommitHook(temp.c_str(), target.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  struct stat st {};
-  mode_t mode;
-  if (::stat(target.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-  bool ok = fd >= 0 && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-  if (fd >= 0) ::close(fd);
-  ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
-}
 
 // The list whose WriteFontFile is running: the change hook tells its frame.
 FONTLIST* g_writingList = nullptr;
@@ -129,19 +79,14 @@ EXPORTSETTINGS SelectSettings(const FONT* font, uint16 familyBit) {
 int WriteNative(FONTLIST* list, FONT* font, const std::string& target, int32 index) {
   int32 chart = -1;
   if (index >= 0 && list->frame) chart = int32(list->frame->OnMessage(UM_QUERY, 1003, index));
-  const std::string temp = MakeTempBeside(target, ".~kv");
-  if (temp.empty()) return kWriteFailed;
-  int ok;
+  ATOMICFILE file(target);
+  if (!file.IsOpen()) return kWriteFailed;
   {
-    SAVESTREAM out(temp.c_str());
+    SAVESTREAM out(file.TempPath().c_str());
     out.chartNumber = chart;
-    ok = out.is_open() && out.WriteFont(font, nullptr) && out.Close();
+    if (!out.is_open() || !out.WriteFont(font, nullptr) || !out.Close()) file.Fail(EIO);
   }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return kWriteFailed;
-  }
-  if (!CommitTemp(temp, target)) return kWriteFailed;
+  if (!file.Commit()) return kWriteFailed;
   // Only a save that reached the disk makes the font unmodified.
   SetString(&font->file_name, target.c_str());
   font->modified = 0;
@@ -161,30 +106,21 @@ int PollDeviceProgram(void* context) {
   return p->list->progress(1, p->position);
 }
 
-// The external device-metrics program over the written TrueType file. The
-// result is the program's output file when it ran to its end, else empty
-// (the builder's file stays the result).
-std::string RunDeviceMetrics(FONTLIST* list, const FONT* font, const std::string& ttFile,
-                             const std::string& target) {
+// The external device-metrics program over the TrueType file written into
+// file; when it runs to its end its output replaces what the builder wrote
+// (else the builder's file stays the result). The program's control and
+// output files are scratch files beside the target, never committed.
+void RunDeviceMetrics(FONTLIST* list, const FONT* font, ATOMICFILE* file) {
   const TTINFO& tt = font->ttinfo;
   const bool sizes = tt.deviceSizesCount > 0 && tt.deviceSizes;
   const bool vdmx = (tt.head_flags & (1 << 17)) != 0;
-  const std::string control = MakeTempBeside(target, ".~cf");
-  const std::string output = MakeTempBeside(target, ".ctt");
-  if (control.empty() || output.empty()) {
-    if (!control.empty()) ::unlink(control.c_str());
-    if (!output.empty()) ::unlink(output.c_str());
-    return std::string();
-  }
-  {
-    FILE* f = std::fopen(control.c_str(), "wb");
-    if (f) {
-      if (sizes) {
-        const std::string list8 = FormatCodeList(tt.deviceSizes, tt.deviceSizesCount);
-        std::fprintf(f, "[hdmxPointSizes]\r\n%s\r\n", list8.c_str());
-      }
-      std::fclose(f);
-    }
+  ATOMICFILE control(file->Target());
+  ATOMICFILE output(file->Target());
+  const std::string input = file->VisiblePath();
+  if (input.empty() || control.VisiblePath().empty() || output.VisiblePath().empty()) return;
+  if (sizes) {
+    const std::string list8 = FormatCodeList(tt.deviceSizes, tt.deviceSizesCount);
+    control.Write("[hdmxPointSizes]\r\n" + list8 + "\r\n");
   }
   std::vector<std::string> argv{g_options->QuilletPath};
   if (sizes) {
@@ -193,16 +129,14 @@ std::string RunDeviceMetrics(FONTLIST* list, const FONT* font, const std::string
   }
   if (vdmx) argv.push_back("-TVDMX");
   if (font->info.ms_charset == 2) argv.push_back("-U");
-  argv.push_back(ttFile);
-  argv.push_back(output);
-  argv.push_back(control);
+  argv.push_back(input);
+  argv.push_back(output.VisiblePath());
+  argv.push_back(control.VisiblePath());
   DEVICEPOLL poll{list, 0};
   const int status = RunProgram(argv, PollDeviceProgram, &poll);
-  ::unlink(control.c_str());
   struct stat st {};
-  if (status == 0 && ::stat(output.c_str(), &st) == 0 && st.st_size > 0) return output;
-  ::unlink(output.c_str());
-  return std::string();
+  if (status == 0 && ::stat(output.VisiblePath().c_str(), &st) == 0 && st.st_size > 0)
+    file->CopyFrom(output.VisiblePath());
 }
 
 int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
@@ -258,34 +192,25 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
     font = instance.get();
   }
 
-  const std::string temp = MakeTempBeside(target, ".~tt");
-  if (temp.empty()) return kWriteFailed;
+  ATOMICFILE file(target);
+  if (!file.IsOpen()) return kWriteFailed;
   int32 result;
   {
-    TTF_FILE_BUFFERED file(temp.c_str(), O_RDWR | O_TRUNC);
-    TT_EXPORT exporter(&file);
+    TTF_FILE_BUFFERED out(file.TempPath().c_str(), O_RDWR | O_TRUNC);
+    TT_EXPORT exporter(&out);
     result = exporter.error;
     if (result == TTEXPORT_OK)
       result = exporter.Export(font, list->interactive ? list->progress : nullptr, flags, codepage,
                                subset.empty() ? nullptr : subset.data());
     // The builder closes the stream at its end and reports a failed close;
     // a stream it did not get to close is closed here.
-    if (file.fd >= 0 && file.Close() != 0 && result == TTEXPORT_OK) result = TTEXPORT_WRITE_FAILED;
+    if (out.fd >= 0 && out.Close() != 0 && result == TTEXPORT_OK) result = TTEXPORT_WRITE_FAILED;
   }
-  if (result != TTEXPORT_OK) {
-    ::unlink(temp.c_str());
-    return result == TTEXPORT_CANCELLED ? kWriteCancelled : kWriteFailed;
-  }
-  std::string finished = temp;
+  if (result != TTEXPORT_OK) return result == TTEXPORT_CANCELLED ? kWriteCancelled : kWriteFailed;
   if ((flags & TTE_DEVICE_PROGRAM) &&
-      (font->ttinfo.deviceSizesCount > 0 || (font->ttinfo.head_flags & (1 << 17)))) {
-    const std::string measured = RunDeviceMetrics(list, font, temp, target);
-    if (!measured.empty()) {
-      ::unlink(temp.c_str());
-      finished = measured;
-    }
-  }
-  return CommitTemp(finished, target) ? kWriteOK : kWriteFailed;
+      (font->ttinfo.deviceSizesCount > 0 || (font->ttinfo.head_flags & (1 << 17))))
+    RunDeviceMetrics(list, font, &file);
+  return file.Commit() ? kWriteOK : kWriteFailed;
 }
 
 // Type 1 output, PFB or PFA, of the font's current instance.
@@ -299,8 +224,8 @@ int WriteType1(FONTLIST* list, FONT* font, const std::string& target, bool pfa) 
   if (s.T1Sort) flags |= T1E_SORTED_GLYPHS;
   if (Profile::Instance().GetInt("Options", "UseTrademarkName", 0)) flags |= T1E_TRADEMARK_AS_COPYRIGHT;
 
-  const std::string temp = MakeTempBeside(target, ".~t1");
-  if (temp.empty()) return kWriteFailed;
+  ATOMICFILE file(target);
+  if (!file.IsOpen()) return kWriteFailed;
   // An italic font without an italic angle is written slanted by -12
   // degrees; the font keeps its own angle.
   const double angle = font->info.italic_angle;
@@ -308,16 +233,13 @@ int WriteType1(FONTLIST* list, FONT* font, const std::string& target, bool pfa) 
   int ok;
   int16 error;
   {
-    T1ESTREAM out(temp.c_str(), pfa);
+    T1ESTREAM out(&file, pfa);
     ok = out.WriteSingleMasterFont(font, flags, nullptr, list->interactive ? list->progress : nullptr);
     error = out.error;
   }
   font->info.italic_angle = angle;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return error == T1E_ERR_CANCELLED ? kWriteCancelled : kWriteFailed;
-  }
-  if (!CommitTemp(temp, target)) return kWriteFailed;
+  if (!ok) return error == T1E_ERR_CANCELLED ? kWriteCancelled : kWriteFailed;
+  if (!file.Commit()) return kWriteFailed;
   // The metrics files beside the new font.
   uint32 metrics = 0x40000 | flags;
   if (s.T1PFM) metrics |= 0x10000;

@@ -659,7 +659,7 @@ TEST(QGF, SaveFileReplacesTheTargetOnlyOnSuccess) {
   DIR* d = opendir(folder.c_str());
   int entries = 0;
   while (dirent* e = readdir(d))
-    entries += e->d_name[0] != '.' || std::strncmp(e->d_name, ".~kv", 4) == 0;
+    entries += std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0;
   closedir(d);
   EXPECT_EQ(entries, 1);
   std::remove(target.c_str());

@@ -4,6 +4,7 @@
 // from an argument list.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,6 +54,15 @@ class GenerateByType : public ::testing::Test {
       bool k = false;
       for (const std::string& s : known) k = k || s == n;
       if (!k) out.push_back(n);
+    }
+    return out;
+  }
+  // Hidden files of the folder: where temporary files would be left.
+  std::vector<std::string> TemporaryFiles() {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir.File(""))) {
+      const std::string n = e.path().filename().string();
+      if (n[0] == '.') out.push_back(n);
     }
     return out;
   }
@@ -203,6 +213,23 @@ TEST_F(GenerateByType, FailedAndKilledWritesKeepTheTarget) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     EXPECT_EQ(oracle::ReadFile(target), before);
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+
+    // The disk fills up half-way through the write (the file size limit
+    // stands for it).
+    fflush(nullptr);
+    const pid_t full = fork();
+    ASSERT_GE(full, 0);
+    if (full == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{rlim_t(before.size() / 2), rlim_t(before.size() / 2)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      _exit(Write(target) == kWriteFailed ? 0 : 1);
+    }
+    ASSERT_EQ(waitpid(full, &status, 0), full);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(oracle::ReadFile(target), before);
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
 
     // Read-only targets are not replaced.
     ASSERT_EQ(chmod(target.c_str(), 0444), 0);

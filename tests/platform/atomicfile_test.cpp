@@ -1,0 +1,387 @@
+#include "platform/atomicfile.h"
+
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Put(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+class AtomicFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string base = ::testing::TempDir() + "atomicfile_XXXXXX";
+    std::vector<char> name(base.begin(), base.end());
+    name.push_back('\0');
+    ASSERT_NE(::mkdtemp(name.data()), nullptr);
+    dir = name.data();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir, ec);
+  }
+  std::string File(const std::string& name) const { return dir + "/" + name; }
+  // The names in the folder: a temporary file left behind shows here.
+  std::set<std::string> Names() const {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+  }
+
+  std::string dir;
+};
+
+TEST_F(AtomicFile, NewFileGetsTheUsersModeAndNoTemporaryFileStays) {
+  for (mode_t mask : {mode_t(022), mode_t(077), mode_t(002)}) {
+    SCOPED_TRACE(mask);
+    const mode_t old = ::umask(mask);
+    const std::string target = File("new.bin");
+    std::error_code ec;
+    fs::remove(target, ec);
+    int error = -1;
+    EXPECT_TRUE(ATOMICFILE::WriteFile(target, std::string("fresh"), &error));
+    ::umask(old);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(Read(target), "fresh");
+    EXPECT_EQ(ModeOf(target), 0666 & ~mask);
+    EXPECT_EQ(Names(), std::set<std::string>{"new.bin"});
+  }
+}
+
+TEST_F(AtomicFile, ReplacedFileKeepsItsMode) {
+  for (mode_t mode : {mode_t(0640), mode_t(0600), mode_t(0604), mode_t(0755), mode_t(0200)}) {
+    SCOPED_TRACE(mode);
+    const std::string target = File("kept.bin");
+    Put(target, "old");
+    ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(target.c_str(), &before), 0);
+    ATOMICFILE out(target);
+    ASSERT_TRUE(out.IsOpen()) << out.Error();
+    // Private while it is written, whatever the target allows.
+    struct stat temp {};
+    ASSERT_EQ(::fstat(out.Fd(), &temp), 0);
+    EXPECT_EQ(temp.st_mode & 0077, 0u);
+    EXPECT_TRUE(out.Write(std::string("new contents")));
+    EXPECT_TRUE(out.Commit()) << out.Error();
+    EXPECT_EQ(ModeOf(target), mode);
+    EXPECT_EQ(Read(target), "new contents");
+    struct stat after {};
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);  // replaced, not written over
+    EXPECT_EQ(Names(), std::set<std::string>{"kept.bin"});
+  }
+}
+
+// A read-only target, a folder, and a folder that does not exist are
+// refused; the target is as it was and no temporary file is left.
+TEST_F(AtomicFile, RefusedTargetsStayAsTheyWere) {
+  const std::string readOnly = File("ro.bin");
+  Put(readOnly, "keep me");
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+  ASSERT_TRUE(fs::create_directory(File("folder")));
+  struct Case {
+    std::string target;
+    int error;
+  } cases[] = {
+      {readOnly, EACCES},
+      {File("folder"), EISDIR},
+      {File("missing/x.bin"), ENOENT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    ATOMICFILE out(c.target);
+    EXPECT_FALSE(out.IsOpen());
+    EXPECT_FALSE(out.Write(std::string("lost")));
+    EXPECT_FALSE(out.Commit());
+    EXPECT_EQ(out.Error(), c.error);
+    int error = 0;
+    EXPECT_FALSE(ATOMICFILE::WriteFile(c.target, std::string("lost"), &error));
+    EXPECT_EQ(error, c.error);
+  }
+  EXPECT_EQ(Read(readOnly), "keep me");
+  EXPECT_EQ(ModeOf(readOnly), 0444u);
+
+  // Made read-only while the new file was written: still refused.
+  const std::string late = File("late.bin");
+  Put(late, "before");
+  ATOMICFILE out(late);
+  ASSERT_TRUE(out.IsOpen());
+  out.Write(std::string("after"));
+  ASSERT_EQ(::chmod(late.c_str(), 0400), 0);
+  EXPECT_FALSE(out.Commit());
+  EXPECT_EQ(out.Error(), EACCES);
+  EXPECT_EQ(Read(late), "before");
+  EXPECT_EQ(Names(), (std::set<std::string>{"folder", "late.bin", "ro.bin"}));
+}
+
+// Dropped without a commit, or failed by its writer: the target stays and
+// the temporary file goes, also when it had been given a name.
+TEST_F(AtomicFile, DroppedOrFailedWritesLeaveNothing) {
+  const std::string target = File("t.bin");
+  Put(target, "old");
+  {
+    ATOMICFILE out(target);
+    out.Write(std::string("half"));
+  }
+  {
+    ATOMICFILE out(target);
+    const std::string name = out.VisiblePath();
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(fs::path(name).parent_path(), fs::path(dir));
+    EXPECT_EQ(Names().size(), 2u);
+    out.Write(std::string("half"));
+    out.Fail(EIO);
+    EXPECT_FALSE(out.Commit());
+    EXPECT_EQ(out.Error(), EIO);
+  }
+  {
+    // A writer that opens the temporary file by its path.
+    ATOMICFILE out(target);
+    std::ofstream(out.TempPath(), std::ios::binary | std::ios::trunc) << "through the path";
+    g_fontWriteCommitHook = [](const char*, const char*) { return 1; };
+    EXPECT_FALSE(out.Commit());
+    g_fontWriteCommitHook = nullptr;
+  }
+  EXPECT_EQ(Read(target), "old");
+  EXPECT_EQ(Names(), std::set<std::string>{"t.bin"});
+
+  ATOMICFILE out(target);
+  std::ofstream(out.TempPath(), std::ios::binary | std::ios::trunc) << "through the path";
+  EXPECT_TRUE(out.Commit());
+  EXPECT_EQ(Read(target), "through the path");
+  EXPECT_EQ(Names(), std::set<std::string>{"t.bin"});
+}
+
+// The never-replace commit of the font installer.
+TEST_F(AtomicFile, CommitNewNeverReplaces) {
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named);
+    const std::string target = File(named ? "named.ttf" : "unnamed.ttf");
+    {
+      ATOMICFILE out(target);
+      if (named) {
+        ASSERT_FALSE(out.VisiblePath().empty());
+      }
+      out.Write(std::string("first"));
+      EXPECT_TRUE(out.CommitNew()) << out.Error();
+    }
+    EXPECT_EQ(Read(target), "first");
+    {
+      ATOMICFILE out(target);
+      if (named) {
+        ASSERT_FALSE(out.VisiblePath().empty());
+      }
+      out.Write(std::string("second"));
+      EXPECT_FALSE(out.CommitNew());
+      EXPECT_EQ(out.Error(), EEXIST);
+    }
+    // A file that appears while the new one is written.
+    const std::string late = target + ".late";
+    ATOMICFILE out(late);
+    if (named) {
+      ASSERT_FALSE(out.VisiblePath().empty());
+    }
+    out.Write(std::string("mine"));
+    Put(late, "theirs");
+    EXPECT_FALSE(out.CommitNew());
+    EXPECT_EQ(Read(late), "theirs");
+    EXPECT_EQ(Read(target), "first");
+  }
+  EXPECT_EQ(Names(), (std::set<std::string>{"named.ttf", "named.ttf.late", "unnamed.ttf",
+                                            "unnamed.ttf.late"}));
+}
+
+// The step before the rename sees the old file in place; it can keep a
+// backup, and its refusal stops the save.
+TEST_F(AtomicFile, StepBeforeReplaceKeepsABackup) {
+  const std::string target = File("font.qgf");
+  Put(target, "version 1");
+  auto backup = [](const std::string& temp, const std::string& target) {
+    EXPECT_EQ(Read(temp), "version 2");
+    if (::access(target.c_str(), F_OK) != 0) return true;
+    ATOMICFILE copy(target + ".bak");
+    return copy.CopyFrom(target) && copy.Commit();
+  };
+  {
+    ATOMICFILE out(target);
+    out.Write(std::string("version 2"));
+    out.beforeReplace = backup;
+    EXPECT_TRUE(out.Commit());
+  }
+  EXPECT_EQ(Read(target), "version 2");
+  EXPECT_EQ(Read(target + ".bak"), "version 1");
+  {
+    ATOMICFILE out(target);
+    out.Write(std::string("version 3"));
+    out.beforeReplace = [](const std::string&, const std::string&) { return false; };
+    EXPECT_FALSE(out.Commit());
+    EXPECT_EQ(out.Error(), ECANCELED);
+  }
+  EXPECT_EQ(Read(target), "version 2");
+  EXPECT_EQ(Names(), (std::set<std::string>{"font.qgf", "font.qgf.bak"}));
+}
+
+// Saving through a symbolic link replaces the file it names.
+TEST_F(AtomicFile, SymbolicLinkStaysALink) {
+  ASSERT_TRUE(fs::create_directory(File("real")));
+  const std::string real = File("real/font.ttf");
+  Put(real, "old");
+  ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+  const std::string link = File("link.ttf");
+  fs::create_symlink(real, link);
+  EXPECT_TRUE(ATOMICFILE::WriteFile(link, std::string("new")));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Read(real), "new");
+  EXPECT_EQ(ModeOf(real), 0640u);
+  EXPECT_EQ(fs::directory_iterator(File("real"))->path().filename(), "font.ttf");
+}
+
+// Writers race for one file: every reader meanwhile, and the end, sees one
+// whole version, and no temporary file is left.
+TEST_F(AtomicFile, ConcurrentSavesLeaveOneWholeFile) {
+  const std::string target = File("shared.bin");
+  const std::string a(300000, 'a'), b(200000, 'b');
+  Put(target, a);
+  std::atomic<bool> stop{false};
+  std::atomic<int> torn{0}, failed{0};
+  std::thread reader([&] {
+    while (!stop) {
+      const std::string seen = Read(target);
+      if (seen != a && seen != b) ++torn;
+    }
+  });
+  std::vector<std::thread> writers;
+  for (int w = 0; w < 4; ++w) {
+    writers.emplace_back([&, w] {
+      for (int i = 0; i < 25; ++i)
+        if (!ATOMICFILE::WriteFile(target, w % 2 ? a : b)) ++failed;
+    });
+  }
+  for (auto& t : writers) t.join();
+  stop = true;
+  reader.join();
+  EXPECT_EQ(torn, 0);
+  EXPECT_EQ(failed, 0);
+  const std::string last = Read(target);
+  EXPECT_TRUE(last == a || last == b);
+  EXPECT_EQ(Names(), std::set<std::string>{"shared.bin"});
+}
+
+// The process is killed once the new file is complete, just before the
+// rename: the old file stays whole and nothing else is in the folder.
+TEST_F(AtomicFile, KilledHalfWayLeavesTheOldFile) {
+  const std::string target = File("killed.bin");
+  Put(target, "old");
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    g_fontWriteCommitHook = [](const char*, const char*) {
+      ::raise(SIGKILL);
+      return 0;
+    };
+    ATOMICFILE::WriteFile(target, std::string(100000, 'n'));
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_EQ(Read(target), "old");
+  EXPECT_EQ(Names(), std::set<std::string>{"killed.bin"});
+}
+
+// Runs body in a child process; its exit status is the result.
+int InChild(const std::function<int()>& body) {
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(body());
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// A disk that fills up half-way through the write: the file size limit
+// stands for it here, a real small tmpfs below.
+TEST_F(AtomicFile, FullDiskKeepsTheOldFile) {
+  const std::string target = File("full.bin");
+  Put(target, "old");
+  const int result = InChild([&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit {65536, 65536};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+    ATOMICFILE out(target);
+    if (!out.IsOpen()) return 11;
+    if (out.Write(std::string(40000, 'x')) != true) return 12;
+    if (out.Write(std::string(40000, 'y')) != false) return 13;  // crosses the limit
+    if (out.Commit()) return 14;
+    return out.Error() == EFBIG ? 0 : 15;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(Read(target), "old");
+  EXPECT_EQ(Names(), std::set<std::string>{"full.bin"});
+}
+
+TEST_F(AtomicFile, FullTmpfsKeepsTheOldFile) {
+  const std::string mount = File("small");
+  ASSERT_TRUE(fs::create_directory(mount));
+  const int result = InChild([&] {
+    // A private mount that goes away with the child.
+    if (::unshare(CLONE_NEWNS) != 0) return errno == EPERM ? 77 : 10;
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 11;
+    if (::mount("tmpfs", mount.c_str(), "tmpfs", 0, "size=64k") != 0) return errno == EPERM ? 77 : 12;
+    const std::string target = mount + "/font.ttf";
+    Put(target, std::string(20000, 'o'));
+    ATOMICFILE out(target);
+    if (!out.IsOpen()) return 13;
+    bool wrote = true;
+    for (int i = 0; i < 20 && wrote; ++i) wrote = out.Write(std::string(10000, 'n'));
+    if (wrote) return 14;
+    if (out.Commit() || out.Error() != ENOSPC) return 15;
+    if (Read(target) != std::string(20000, 'o')) return 16;
+    size_t entries = 0;
+    for (const auto& e : fs::directory_iterator(mount)) entries += e.path() == target ? 0 : 1;
+    if (entries != 0) return 17;
+    // With the space back the same save succeeds.
+    if (!ATOMICFILE::WriteFile(target, std::string(30000, 'n'))) return 18;
+    return Read(target) == std::string(30000, 'n') ? 0 : 19;
+  });
+  if (result == 77) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+  EXPECT_EQ(result, 0);
+}
+
+}  // namespace
