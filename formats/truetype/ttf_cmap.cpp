@@ -53,10 +53,12 @@ uint16* TTcmapSubtable::GetGlyphRef(uint32 code) {
 
 uint16 TTcmapSubtable::GlyphOf(uint32 code) const {
   if (format == 12) {
-    for (const TTcmapGroup& g : groups)
-      if (code >= g.firstCode && code <= g.lastCode)
-        return uint16(g.firstGlyph + (code - g.firstCode));
-    return 0;
+    // The last group that starts at or below the code.
+    auto after = std::upper_bound(groups.begin(), groups.end(), code,
+                                  [](uint32 c, const TTcmapGroup& g) { return c < g.firstCode; });
+    if (after == groups.begin()) return 0;
+    const TTcmapGroup& g = *(after - 1);
+    return code <= g.lastCode ? uint16(g.firstGlyph + (code - g.firstCode)) : 0;
   }
   return code < glyphs.size() ? glyphs[code] : 0;
 }
@@ -119,7 +121,24 @@ void cmapTABLE::ResetState() {
   error = 0;
   state = 1;
   version = 0;
+  problems.clear();
 }
+
+namespace {
+
+// The contents of a subtable read from the same offset as another one;
+// its own encoding records stay.
+void CopyContents(const TTcmapSubtable& from, TTcmapSubtable* to) {
+  to->format = from.format;
+  to->length = from.length;
+  to->language = from.language;
+  to->entryCount = from.entryCount;
+  to->groups = from.groups;
+  to->glyphs = from.glyphs;
+  std::copy(std::begin(from.leadByte), std::end(from.leadByte), std::begin(to->leadByte));
+}
+
+}  // namespace
 
 // Reads one subtable of a known pair at `at` (from the table start). A
 // subtable that does not fit in the table sets error 4 and maps nothing.
@@ -183,6 +202,11 @@ bool cmapTABLE::ReadSubtable(TTcmapSubtable* sub, const std::vector<uint8>& body
       const size_t deltas = starts + 2 * size_t(segCount);
       const size_t ranges = deltas + 2 * size_t(segCount);
       if (!r.ok() || !r.Seek(ranges + 2 * size_t(segCount))) return false;
+      // Segments rise: one that starts at or below the end of the segment
+      // kept before it would map codes again (and a table of such segments
+      // costs segments x 65,536), so it is left out.
+      int32 keptEnd = -1;
+      uint32 outOfOrder = 0;
       for (uint32 i = 0; i < segCount; ++i) {
         BinReader f = r;
         f.Seek(ends + 2 * i);
@@ -195,7 +219,13 @@ bool cmapTABLE::ReadSubtable(TTcmapSubtable* sub, const std::vector<uint8>& body
         f.Seek(rangeField);
         uint16 rangeOffset = f.U16BE();
         if (!f.ok()) return false;
-        if (start > end || rangeOffset == 0xFFFF) continue;
+        if (start > end) continue;
+        if (int32(start) <= keptEnd) {
+          ++outOfOrder;
+          continue;
+        }
+        keptEnd = int32(end);
+        if (rangeOffset == 0xFFFF) continue;
         for (uint32 c = start; c <= end; ++c) {
           if (rangeOffset == 0) {
             g[c] = uint16(c + delta);
@@ -208,6 +238,11 @@ bool cmapTABLE::ReadSubtable(TTcmapSubtable* sub, const std::vector<uint8>& body
           g[c] = glyph ? uint16(glyph + delta) : 0;
         }
       }
+      if (outOfOrder)
+        problems.push_back("the 'cmap' subtable at offset " + std::to_string(at) + " has " +
+                           std::to_string(outOfOrder) +
+                           " format 4 segments that do not follow the segment before them; "
+                           "they are left out");
       return true;
     }
     case 6: {
@@ -225,13 +260,27 @@ bool cmapTABLE::ReadSubtable(TTcmapSubtable* sub, const std::vector<uint8>& body
       sub->language = uint16(r.U32BE());
       uint32 n = r.U32BE();
       if (!r.ok() || n > r.Left() / 12) return false;
-      sub->groups.resize(n);
-      for (TTcmapGroup& grp : sub->groups) {
+      // Groups rise and stay within Unicode; others are left out, so that
+      // look-ups can search and no code is mapped twice.
+      sub->groups.reserve(n);
+      uint32 dropped = 0;
+      for (uint32 i = 0; i < n; ++i) {
+        TTcmapGroup grp;
         grp.firstCode = r.U32BE();
         grp.lastCode = r.U32BE();
         grp.firstGlyph = r.U32BE();
+        const bool rises = sub->groups.empty() || grp.firstCode > sub->groups.back().lastCode;
+        if (grp.firstCode <= grp.lastCode && grp.lastCode <= 0x10FFFF && rises)
+          sub->groups.push_back(grp);
+        else
+          ++dropped;
       }
-      sub->entryCount = int32(n);
+      sub->entryCount = int32(sub->groups.size());
+      if (dropped)
+        problems.push_back("the 'cmap' subtable at offset " + std::to_string(at) + " has " +
+                           std::to_string(dropped) +
+                           " format 12 groups that overlap the groups before them or lie "
+                           "outside Unicode; they are left out");
       return r.ok();
     }
     default:
@@ -243,6 +292,7 @@ int32 cmapTABLE::Read() {
   std::vector<uint8> body;
   if (!PrepareRead() || !ReadTableData(body)) return error;
   RemoveChildren();
+  problems.clear();
   BinReader r(body.data(), body.size());
   version = r.U16BE();
   uint16 count = r.U16BE();
@@ -250,6 +300,9 @@ int32 cmapTABLE::Read() {
     state = 2;
     return error;
   }
+  // The subtable each offset was parsed into: records that name an offset
+  // again get a copy instead of a second parse.
+  std::vector<std::pair<uint32, TTcmapSubtable*>> parsed;
   for (uint16 i = 0; i < count; ++i) {
     int16 platform = r.I16BE(), encoding = r.I16BE();
     uint32 at = r.U32BE();
@@ -259,6 +312,20 @@ int32 cmapTABLE::Read() {
     }
     TTcmapSubtable* sub = GetOrCreateSubtable(this, platform, encoding);
     if (sub == nullptr) continue;  // a pair this program does not know
+    auto seen =
+        std::find_if(parsed.begin(), parsed.end(), [at](const auto& p) { return p.first == at; });
+    if (seen != parsed.end()) {
+      if (seen->second != sub) CopyContents(*seen->second, sub);
+      sub->offset = at;
+      sub->state = 2;
+      continue;
+    }
+    // The pair is read again from another offset: what it held no longer
+    // stands for the offset it came from.
+    parsed.erase(std::remove_if(parsed.begin(), parsed.end(),
+                                [sub](const auto& p) { return p.second == sub; }),
+                 parsed.end());
+    parsed.emplace_back(at, sub);
     sub->offset = at;
     if (!ReadSubtable(sub, body, at)) {
       if (sub->error == 1) {

@@ -1,7 +1,21 @@
 // The 'cmap' table: character codes to glyph indexes, subtable formats
 // 0, 2, 4, 6 and 12.
+//
+// Work budget of Read, linear in the table size: every encoding record is
+// looked at once (at most 256 of them); a subtable is parsed once per
+// distinct offset however many records name it, and every further known
+// pair that shares it gets a copy. Format 0 reads 256 entries, format 2 at
+// most 256 x 256, format 6 its entry count (checked against the bytes
+// left). A format 4 segment whose start is not above the end of the segment
+// kept before it is skipped with a message, so a subtable expands at most
+// 65,536 codes besides one look at each of its segments. Format 12 keeps
+// only groups that rise above the one kept before them (others are dropped
+// with a message): the groups held are sorted and disjoint, so a look-up is
+// a binary search and expanding them all covers at most 0x110000 codes.
+// Other formats (13, 14, ...) are held without data.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "formats/truetype/ttf_font.h"
@@ -43,7 +57,8 @@ class TTcmapSubtable : public TTObject {
   // The glyph entry of a code; codes without an entry read and write a
   // scratch value that is 0 on every call.
   uint16* GetGlyphRef(uint32 code);
-  // The glyph of a code for any format (format 12 through its groups).
+  // The glyph of a code for any format (format 12 through its groups, which
+  // the reader and the builder keep sorted and disjoint).
   uint16 GlyphOf(uint32 code) const;
   bool HasPair(int32 pairIndex) const;
 
@@ -52,7 +67,7 @@ class TTcmapSubtable : public TTObject {
   uint16 language = 0;
   uint32 offset = 0;
   int32 entryCount = 0;
-  std::vector<TTcmapGroup> groups;  // format 12
+  std::vector<TTcmapGroup> groups;  // format 12, sorted by first code, disjoint
   std::vector<uint16> glyphs;       // formats 0, 2, 4, 6
   int32 leadByte[256] = {};         // format 2: high bytes of two-byte codes
 };
@@ -73,6 +88,9 @@ class cmapTABLE : public TTF_TABLE {
   TTcmapSubtable* Subtable(int32 i) const { return static_cast<TTcmapSubtable*>(children[i]); }
 
   uint16 version = 0;
+  // What the last Read left out of damaged subtables, one line each, for
+  // the import's report.
+  std::vector<std::string> problems;
 
  private:
   bool ReadSubtable(TTcmapSubtable* sub, const std::vector<uint8>& body, uint32 at);

@@ -1,0 +1,36 @@
+// Opening the hostile fonts of tests/data/truetype/hostile (made by
+// tools/fixtures/make_hostile_fonts.py): each must cost about what a sound
+// font of its size costs. The tests of
+// tests/formats/truetype/ttf_cmap_hostile_test.cpp check what they open to.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "formats/truetype/otopen.h"
+#include "formats/truetype/ttf_file.h"
+#include "model/font.h"
+
+namespace {
+
+void OpenHostile(benchmark::State& state, const char* name) {
+  const std::string path = std::string(KORVANE_TEST_DATA) + "/truetype/hostile/" + name;
+  for (auto _ : state) {
+    TTF_FILE_PC file(path.c_str(), TTF_OPEN_READ);
+    OTF_READER reader;
+    auto font = std::make_unique<FONT>(true);
+    if (reader.Read(&file, font.get(), nullptr, 0, kTTIKeepTrueType) != 0)
+      state.SkipWithError("the font was refused");
+    state.counters["messages"] = double(reader.messages.size());
+  }
+}
+
+}  // namespace
+
+// One format 4 subtable of 32,767 whole-range segments named by 40 records.
+BENCHMARK_CAPTURE(OpenHostile, cmap_segments, "cmap_segments.ttf")->Unit(benchmark::kMillisecond);
+// 21,000 format 12 groups over the same codes.
+BENCHMARK_CAPTURE(OpenHostile, cmap_groups, "cmap_groups.ttf")->Unit(benchmark::kMillisecond);
+// A record past the end of the table.
+BENCHMARK_CAPTURE(OpenHostile, cmap_bad_offset, "cmap_bad_offset.ttf")
+    ->Unit(benchmark::kMillisecond);

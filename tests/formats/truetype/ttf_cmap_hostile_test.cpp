@@ -1,0 +1,120 @@
+// Hostile character maps (tests/data/truetype/hostile, made by
+// tools/fixtures/make_hostile_fonts.py): each is read within its work bound
+// and the font opens with the damage reported. Their reading time is in
+// bench/hostile_bench.cpp.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/truetype/otopen.h"
+#include "formats/truetype/tt_tables_support.h"
+#include "formats/truetype/ttf_cmap.h"
+#include "formats/truetype/ttf_file.h"
+#include "model/font.h"
+#include "model/glyph.h"
+
+using namespace tttest;
+
+namespace {
+
+std::string Hostile(const char* name) { return DataPath(std::string("hostile/") + name); }
+
+struct Opened {
+  std::unique_ptr<FONT> font;
+  int result = -1;
+  std::vector<std::string> messages;
+};
+
+Opened Open(const std::string& path) {
+  Opened o;
+  TTF_FILE_PC file(path.c_str(), TTF_OPEN_READ);
+  OTF_READER reader;
+  o.font = std::make_unique<FONT>(true);
+  o.result = reader.Read(&file, o.font.get(), nullptr, 0, kTTIKeepTrueType);
+  o.messages = reader.messages;
+  return o;
+}
+
+int Mentions(const std::vector<std::string>& messages, const std::string& text) {
+  int n = 0;
+  for (const std::string& m : messages) n += m.find(text) != std::string::npos;
+  return n;
+}
+
+cmapTABLE* ReadCmap(TTF& font, const std::string& path) {
+  TTF_FILE_PC f(path.c_str(), TTF_OPEN_READ);
+  font.ReadFrom(&f);
+  return dynamic_cast<cmapTABLE*>(font.GetTable(TTK_cmap));
+}
+
+}  // namespace
+
+// 32,766 segments over the whole range and the closing one, named by 40
+// records: the 32,765 that overlap the first are left out with one message, the subtable is parsed
+// once and every known pair gets its own copy of it.
+TEST(HostileCmap, OverlappingFormat4SegmentsAreLeftOut) {
+  TTF ttf{0};
+  cmapTABLE* cmap = ReadCmap(ttf, Hostile("cmap_segments.ttf"));
+  ASSERT_NE(cmap, nullptr);
+  EXPECT_EQ(cmap->error, 0);
+  ASSERT_EQ(cmap->SubtableCount(), 40);
+  ASSERT_EQ(cmap->problems.size(), 1u);
+  EXPECT_NE(cmap->problems[0].find("32765 format 4 segments"), std::string::npos)
+      << cmap->problems[0];
+  const TTcmapSubtable* first = cmap->Subtable(0);
+  for (int32 i = 0; i < cmap->SubtableCount(); ++i) {
+    const TTcmapSubtable* sub = cmap->Subtable(i);
+    SCOPED_TRACE(i);
+    EXPECT_EQ(sub->ChildCount(), 1);
+    EXPECT_EQ(sub->format, 4);
+    EXPECT_EQ(sub->offset, first->offset);
+    EXPECT_EQ(sub->glyphs, first->glyphs);
+    if (i > 0) EXPECT_NE(sub->glyphs.data(), first->glyphs.data());
+  }
+  // The first segment maps every code to itself (delta 0); 0xFFFF + 1 is 0.
+  for (uint32 c : {0u, 0x41u, 0x1234u, 0xFFFEu}) EXPECT_EQ(first->GlyphOf(c), c);
+  EXPECT_EQ(first->GlyphOf(0xFFFF), 0);
+
+  Opened o = Open(Hostile("cmap_segments.ttf"));
+  ASSERT_EQ(o.result, 0);
+  EXPECT_EQ(Mentions(o.messages, "format 4 segments that do not follow"), 1);
+  ASSERT_GE(o.font->GlyphCount(), 4);
+  EXPECT_EQ(o.font->GetGlyph(3)->GetUnicode(0), 3);
+}
+
+// 21,000 format 12 groups over the same codes: one is kept, the table stays
+// usable and the font opens with the (3, 1) map.
+TEST(HostileCmap, OverlappingFormat12GroupsAreLeftOut) {
+  TTF ttf{0};
+  cmapTABLE* cmap = ReadCmap(ttf, Hostile("cmap_groups.ttf"));
+  ASSERT_NE(cmap, nullptr);
+  EXPECT_EQ(cmap->error, 0);
+  const TTcmapSubtable* big = FindSubtable(cmap, 3, 10);
+  ASSERT_NE(big, nullptr);
+  ASSERT_EQ(big->groups.size(), 1u);
+  EXPECT_EQ(big->entryCount, 1);
+  EXPECT_EQ(big->GlyphOf(0x10002), 3);
+  EXPECT_EQ(big->GlyphOf(0xFFFF), 0);
+  ASSERT_EQ(cmap->problems.size(), 1u);
+  EXPECT_NE(cmap->problems[0].find("20999 format 12 groups"), std::string::npos)
+      << cmap->problems[0];
+
+  Opened o = Open(Hostile("cmap_groups.ttf"));
+  ASSERT_EQ(o.result, 0);
+  EXPECT_EQ(Mentions(o.messages, "format 12 groups that overlap"), 1);
+  ASSERT_GE(o.font->GlyphCount(), 4);
+  EXPECT_EQ(o.font->GetGlyph(1)->GetUnicode(0), 0x41);
+  EXPECT_EQ(o.font->GetGlyph(3)->GetUnicode(0), 0x43);
+}
+
+// A record that points past the table: the font opens without a character
+// map and says so.
+TEST(HostileCmap, DamagedTableIsLeftOutWithAMessage) {
+  Opened o = Open(Hostile("cmap_bad_offset.ttf"));
+  ASSERT_EQ(o.result, 0);
+  EXPECT_EQ(Mentions(o.messages, "'cmap' table is damaged"), 1);
+  for (int32 g = 0; g < o.font->GlyphCount(); ++g)
+    EXPECT_EQ(o.font->GetGlyph(g)->GetUnicodeCount(), 0) << g;
+}
