@@ -146,13 +146,20 @@ bool CKorvaneApp::InitInstance(const QStringList& arguments) {
   auto* frame = new FMAIN();
   frame_ = frame;
   frame->setAttribute(Qt::WA_DeleteOnClose, false);
-  // 12. The main window's placement.
-  LoadWindowPlacement(frame, "General", "MainWnd", 7);
-  // 14. Show it.
-  if (frame->windowState() & Qt::WindowMaximized)
-    frame->showMaximized();
-  else
-    frame->show();
+  // The bars and panels; a bar that cannot be made fails the start.
+  if (frame->OnCreate() < 0) {
+    delete frame;
+    return false;
+  }
+  // 12. The main window's placement; 14. show it (a first start that chose
+  // the alternative layout has shown itself maximised already).
+  if (frame->layoutChoice != -2) {
+    LoadWindowPlacement(frame, "General", "MainWnd", 7);
+    if (frame->windowState() & Qt::WindowMaximized)
+      frame->showMaximized();
+    else
+      frame->show();
+  }
   // 15. The command-line files, in order.
   QStringList files = commandLineFiles;
   commandLineFiles.clear();

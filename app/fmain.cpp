@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/outputbar.h"
 #include "app/paneldlg.h"
 #include "app/progress.h"
 #include "app/splash.h"
@@ -162,10 +163,20 @@ FMAIN::FMAIN() {
     std::vector<CommandTarget*> route;
     if (auto* doc = dynamic_cast<CommandTarget*>(ActiveDocument())) route.push_back(doc);
     route.push_back(this);
+    if (frameCommands_) route.push_back(frameCommands_.get());
     return route;
   });
   // The progress window belongs to the frame from its creation on.
   ProgressInit(this);
+  // The frame follows the activation of the document windows itself.
+  QObject::connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+    if (sub) {
+      QWidget* doc = TargetOf(sub) ? static_cast<QWidget*>(sub) : sub->widget();
+      SendMessage(this, UM_CHILDACTIVATED, 0, PtrParam(doc));
+    } else if (mdi_->subWindowList().isEmpty()) {
+      SendMessage(this, UM_CHILDACTIVATED, 1, 0);
+    }
+  });
 }
 
 void FMAIN::LoadEncodingTables() {
@@ -179,6 +190,11 @@ void FMAIN::LoadEncodingTables() {
 }
 
 FMAIN::~FMAIN() {
+  // The document area's last activation notices come while the frame is
+  // already half gone.
+  frameAlive = 0;
+  QObject::disconnect(mdi_, nullptr, this, nullptr);
+  if (OutputBar() == output_) SetOutputBar(nullptr);
   // 4. Tables and paint resources.
   ENCODINGLIST::Clear();
   FreeCodepages();
@@ -324,6 +340,26 @@ MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
       if (path) OpenFontFile(QString::fromUtf8(path), int(wparam));
       return 0;
     }
+    case UM_OUTPUTLINE:
+      if (wparam != 0) {
+        if (output_ && output_->Edit()) output_->Edit()->clear();
+      } else {
+        WriteOutput(ParamPtr<const char>(lparam));
+      }
+      return 0;
+    case UM_CHILDACTIVATED:
+      return OnChildActivated(wparam, lparam);
+    case UM_OPENGLYPH:
+      return OnOpenGlyph(int(wparam), int(lparam));
+    case UM_OPENGLYPHWINDOW:
+      OpenGlyphWindow(int(wparam), int(lparam));
+      return 0;
+    case UM_PROPERTIES:
+      return OnProperties(int(wparam), lparam);
+    case UM_PROPERTIESFOCUS:
+      return OnPropertiesFocus(wparam);
+    case UM_CELLSELECTION:
+      return 0;
     case UM_QUERY:
       return OnQuery(int(wparam), lparam);
     case UM_COMMAND:
@@ -358,6 +394,9 @@ MsgResult FMAIN::OnCommandMessage(int sub, LParam a) {
     case CMD_REFRESH:
       SendToActiveDocument(UM_COMMAND, CMD_REFRESH, a);
       return 0;
+    case CMD_FONTINFO:
+      FontInfo(int(a));
+      return 0;
     default:
       return 0;
   }
@@ -365,6 +404,8 @@ MsgResult FMAIN::OnCommandMessage(int sub, LParam a) {
 
 MsgResult FMAIN::OnPanelState(int sub, LParam v) {
   if (IsRememberedFlag(sub)) panelShown_[sub] = int(v);
+  // The status panes of a tool: with or without the tool pane.
+  if (sub == 102) SetPaneSet(v == 1 ? 3 : 4);
   return 0;
 }
 
@@ -374,6 +415,8 @@ bool FMAIN::OnClose() {
   // 4. Later close-font requests do nothing; the options are kept.
   closing = 0;
   if (g_options) g_options->Save(Profile::Instance());
+  SaveFloatingPanels();
+  SaveBarState();
   return true;
 }
 

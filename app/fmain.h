@@ -8,14 +8,23 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/docwindows.h"
 #include "platform/messages.h"
 #include "platform/qt/commands.h"
+
+class CMacroOutputBar;
+class QStatusBar;
+class QToolBar;
+class QDockWidget;
+class QLabel;
 
 class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
  public:
@@ -57,6 +66,48 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   // 20 docked panels, 21, 23 Font Map, 25 Transformation).
   int PanelShown(int subCode) const;
 
+  // ---- Bars, panels and the first-run layout (mainbars.cpp) ----
+  // Builds the status bar, menu bar, toolbars, floating panels and docking
+  // bars in their saved layout; asks for the layout at the very first start.
+  // -1 when a bar could not be made (the window fails).
+  int OnCreate();
+  QToolBar* ToolBarById(int barId) const;
+  QDockWidget* DockBarById(int barId) const;
+  CMacroOutputBar* OutputPanel() const;
+  // The status bar's pane set: 0 the message pane only, 1 a glyph window's
+  // (X, Y), 2 a font or metrics window's (name, Unicode, hinting), 3 and 4
+  // the tool sets of UM_PANELSTATE 102 (with and without the tool pane).
+  void SetPaneSet(int set);
+  int PaneSet() const { return paneSet_; }
+  // The string ids of the panes shown after the message pane.
+  std::vector<int> PaneIds() const;
+  QLabel* Pane(int stringId) const;
+  // The keyboard state read at start (tests inject their own).
+  static std::function<Qt::KeyboardModifiers()>& KeyboardModifiersSource();
+  // Whether the scripting binding found only an interpreter it cannot use
+  // (set by the scripting host).
+  static std::function<bool()>& UnusableInterpreterProbe();
+  // The bars' layout is kept in the profile section "Settings".
+  void SaveBarState();
+  bool focusRestore = false;
+
+  // ---- Document windows and the panels that follow them (docwindows.cpp) ----
+  QWidget* NewFontWindow();
+  QWidget* OpenGlyphWindow(int glyph, int font);
+  QWidget* NewMetricsWindow();
+  // The text a new metrics window starts with, from the active window.
+  QString InitialMetricsText();
+  // The current font's glyph that the active window shows; null without.
+  GLYPH* GetCurrentGlyph();
+  void OnEditProperties();
+  void FontInfo(int index);
+  // The Properties panel (null until made, or when it cannot be made).
+  CPropertyPanel* PropertiesPanel() const { return properties_.get(); }
+  // Set while a page is switched or the focus moves into the panel, so that
+  // focus changes then write nothing back.
+  bool propertiesBusy = false;
+  int propertiesPage = -1;
+
   // Program-wide settings made here.
   std::string featureFilePath;
   std::string rangesFilePath;
@@ -75,6 +126,32 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   MsgResult OnCommandMessage(int sub, LParam a);
   MsgResult OnPanelState(int sub, LParam v);
 
+  // Bars (mainbars.cpp) and document windows (docwindows.cpp).
+  bool OnBarCommand(int id);
+  bool OnUpdateBarCommand(CmdUI& ui);
+  friend class FrameCommands;
+  MsgResult OnChildActivated(WParam wparam, LParam lparam);
+  MsgResult OnOpenGlyph(int glyph, int font);
+  MsgResult OnProperties(int sub, LParam view);
+  MsgResult OnPropertiesFocus(WParam wparam);
+  void ApplyProperties();
+  void ShowPropertiesPanel();
+  QWidget* CreateDocument(int kind);
+  void SaveFloatingPanels();
+  void UpdatePanes();
+  QStatusBar* status_ = nullptr;
+  std::vector<QLabel*> panes_;
+  int paneSet_ = -1;
+  std::vector<std::pair<int, QToolBar*>> toolbars_;
+  std::vector<std::pair<int, QDockWidget*>> docks_;
+  CMacroOutputBar* output_ = nullptr;
+  std::unique_ptr<CommandTarget> frameCommands_;
+  std::unique_ptr<CPropertyPanel> properties_;
+  // Stored places of panels whose window class is not built yet, written
+  // back unchanged at close: key -> value.
+  std::vector<std::pair<std::string, int>> keptPanelKeys_;
+  QTimer* timer37_ = nullptr;
+  QTimer* timer22_ = nullptr;
   QMdiArea* mdi_ = nullptr;
   std::vector<QPointer<QWidget>> floatingFrames_;
   std::vector<std::pair<QString, int>> openRequests_;

@@ -380,6 +380,209 @@ def main():
     p.rect(15, 10, 18, 21, BLACK), p.rect(15, 23, 18, 26, BLACK)
     p.save('2001')
 
+    extras()
+
+
+# Extra capitals for the toolbar pictures.
+FONT_5X7.update({
+    'U': ['#...#', '#...#', '#...#', '#...#', '#...#', '#...#', '.###.'],
+    'X': ['#...#', '#...#', '.#.#.', '..#..', '.#.#.', '#...#', '#...#'],
+    'Y': ['#...#', '#...#', '.#.#.', '..#..', '..#..', '..#..', '..#..'],
+    'Z': ['#####', '....#', '...#.', '..#..', '.#...', '#....', '#####'],
+    '?': ['.###.', '#...#', '....#', '...#.', '..#..', '.....', '..#..'],
+    '+': ['.....', '..#..', '..#..', '#####', '..#..', '..#..', '.....'],
+    '/': ['....#', '....#', '...#.', '..#..', '.#...', '#....', '#....'],
+})
+
+
+# Small capitals for two-letter panel pictures.
+SMALL_3X5 = {
+    'A': ['.#.', '#.#', '###', '#.#', '#.#'], 'C': ['.##', '#..', '#..', '#..', '.##'],
+    'D': ['##.', '#.#', '#.#', '#.#', '##.'], 'E': ['###', '#..', '##.', '#..', '###'],
+    'F': ['###', '#..', '##.', '#..', '#..'], 'L': ['#..', '#..', '#..', '#..', '###'],
+    'M': ['#.#', '###', '###', '#.#', '#.#'], 'N': ['##.', '#.#', '#.#', '#.#', '#.#'],
+    'O': ['.#.', '#.#', '#.#', '#.#', '.#.'], 'P': ['##.', '#.#', '##.', '#..', '#..'],
+    'R': ['##.', '#.#', '##.', '#.#', '#.#'], 'T': ['###', '.#.', '.#.', '.#.', '.#.'],
+    'V': ['#.#', '#.#', '#.#', '#.#', '.#.'],
+}
+
+
+def button(kind, label=''):
+    """One 16 x 15 toolbar picture on the button face."""
+    b = Picture(16, 15, LIGHT)
+    if kind == 'new':
+        b.rect(3, 1, 12, 14, WHITE), b.frame(3, 1, 12, 14, BLACK), b.line(9, 1, 11, 3, BLACK)
+    elif kind == 'open':
+        b.rect(1, 4, 13, 13, YELLOW), b.frame(1, 4, 13, 13, BLACK), b.rect(1, 3, 6, 4, BLACK)
+        b.line(9, 1, 14, 1, BLUE), b.line(14, 1, 14, 4, BLUE)
+    elif kind == 'save':
+        b.rect(2, 1, 14, 14, NAVY), b.rect(4, 1, 12, 6, WHITE), b.rect(5, 9, 11, 14, LIGHT)
+    elif kind == 'saveall':
+        b.rect(4, 0, 15, 10, NAVY), b.rect(1, 4, 12, 14, NAVY), b.rect(3, 4, 10, 8, WHITE)
+    elif kind == 'generate':
+        b.rect(2, 1, 11, 14, WHITE), b.frame(2, 1, 11, 14, BLACK)
+        b.text(4, 4, 'F', NAVY, FONT_5X7), b.line(11, 7, 15, 7, RED), b.line(13, 5, 15, 7, RED)
+        b.line(13, 9, 15, 7, RED)
+    elif kind == 'cut':
+        b.disc(4, 11, 2, BLACK, ring=True), b.disc(11, 11, 2, BLACK, ring=True)
+        b.line(5, 9, 10, 1, BLACK), b.line(10, 9, 5, 1, BLACK)
+    elif kind == 'copy':
+        b.rect(1, 1, 9, 10, WHITE), b.frame(1, 1, 9, 10, BLACK)
+        b.rect(6, 5, 14, 14, WHITE), b.frame(6, 5, 14, 14, BLACK)
+    elif kind == 'paste':
+        b.rect(2, 2, 12, 14, (160, 110, 40)), b.rect(5, 1, 9, 3, BLACK)
+        b.rect(7, 6, 15, 15, WHITE), b.frame(7, 6, 15, 15, BLACK)
+    elif kind == 'undo':
+        b.line(4, 5, 11, 5, NAVY), b.line(11, 5, 13, 8, NAVY), b.line(13, 8, 11, 11, NAVY)
+        b.line(4, 5, 7, 2, NAVY), b.line(4, 5, 7, 8, NAVY)
+    elif kind == 'redo':
+        b.line(4, 5, 11, 5, NAVY), b.line(4, 5, 2, 8, NAVY), b.line(2, 8, 4, 11, NAVY)
+        b.line(11, 5, 8, 2, NAVY), b.line(11, 5, 8, 8, NAVY)
+    elif kind == 'print':
+        b.rect(4, 1, 12, 6, WHITE), b.frame(4, 1, 12, 6, BLACK), b.rect(1, 6, 15, 12, GREY)
+        b.frame(1, 6, 15, 12, BLACK), b.rect(4, 10, 12, 14, WHITE), b.frame(4, 10, 12, 14, BLACK)
+    elif kind == 'window':
+        b.rect(1, 1, 15, 14, WHITE), b.frame(1, 1, 15, 14, BLACK), b.rect(1, 1, 15, 4, NAVY)
+        b.text(5, 6, label[:1], BLACK, FONT_5X7) if label else None
+    elif kind == 'panel':
+        b.rect(1, 1, 15, 14, WHITE), b.frame(1, 1, 15, 14, GREY), b.rect(1, 1, 15, 3, TEAL)
+        if len(label) > 1:
+            b.text(3, 5, label[:2], NAVY, DIGITS_3X5 if label[0].isdigit() else SMALL_3X5)
+        else:
+            b.text(5, 5, label[:1], NAVY, FONT_5X7)
+    elif kind == 'letter':
+        b.text(5, 4, label[:1], BLACK, FONT_5X7)
+    elif kind == 'letters':
+        b.text(1, 4, label[:2], BLACK, FONT_5X7, gap=1)
+    elif kind == 'arrow':
+        for y in range(1, 11):
+            b.line(4, y, 4 + (y - 1) * 6 // 10, y, BLACK)
+        b.line(7, 9, 10, 14, BLACK), b.line(8, 9, 11, 14, BLACK)
+    elif kind == 'eraser':
+        for k in range(5):
+            b.line(3 + k, 10 - k, 9 + k, 4 - k, (230, 120, 160))
+        b.line(3, 10, 9, 4, BLACK), b.line(8, 13, 14, 7, BLACK)
+    elif kind == 'pen':
+        b.line(3, 12, 12, 3, BLACK), b.line(4, 12, 13, 3, BLACK), b.disc(3, 12, 1, RED)
+    elif kind == 'ruler':
+        b.rect(1, 5, 15, 10, YELLOW), b.frame(1, 5, 15, 10, BLACK)
+        for x in range(3, 15, 3):
+            b.line(x, 5, x, 7, BLACK)
+    elif kind in ('zoomin', 'zoomout'):
+        b.disc(6, 6, 4, BLACK, ring=True), b.line(9, 9, 14, 14, BLACK), b.line(10, 9, 14, 13, BLACK)
+        b.line(4, 6, 8, 6, BLACK)
+        if kind == 'zoomin':
+            b.line(6, 4, 6, 8, BLACK)
+    elif kind == 'sketch':
+        for i in range(12):
+            b.set(2 + i, 8 + round(3 * math.sin(i / 2)), NAVY)
+    elif kind == 'transform':
+        b.frame(3, 3, 13, 12, BLACK)
+        for (x, y) in ((3, 3), (12, 3), (3, 11), (12, 11)):
+            b.rect(x - 1, y - 1, x + 2, y + 2, BLACK)
+    elif kind == 'curve':
+        for i in range(13):
+            t = i / 12
+            b.set(round(2 + 11 * t), round(12 - 10 * 4 * t * (1 - t)), NAVY)
+        b.rect(1, 11, 4, 14, RED), b.rect(12, 11, 15, 14, RED)
+    elif kind == 'envelope':
+        b.frame(2, 2, 14, 13, BLUE), b.line(2, 7, 14, 7, GREY), b.line(8, 2, 8, 13, GREY)
+    elif kind == 'reverse':
+        b.disc(8, 7, 5, NAVY, ring=True), b.line(8, 1, 11, 0, RED), b.line(8, 1, 11, 3, RED)
+    elif kind == 'startpoint':
+        b.disc(8, 7, 5, NAVY, ring=True), b.rect(2, 6, 5, 9, RED)
+    elif kind == 'bitmap':
+        b.rect(2, 2, 14, 13, WHITE), b.frame(2, 2, 14, 13, BLACK)
+        for y in range(4, 12, 2):
+            for x in range(4 + (y % 4), 13, 4):
+                b.set(x, y, BLACK)
+    elif kind == 'interpolate':
+        b.line(2, 12, 7, 3, BLACK), b.line(9, 12, 14, 3, BLACK), b.line(4, 8, 12, 8, RED)
+    b.frame(0, 0, 16, 15, LIGHT)
+    return b
+
+
+def strip(name, buttons):
+    p = Picture(16 * len(buttons), 15, LIGHT)
+    for i, (kind, label) in enumerate(buttons):
+        p.blit(button(kind, label), 16 * i, 0)
+    p.save(name)
+
+
+# The main window's toolbars; the command ids of each button are in the
+# editor's resource tables (app/resources.cpp), in this order.
+STANDARD = [('new', ''), ('open', ''), ('save', ''), ('saveall', ''), ('generate', ''),
+            ('print', ''), ('cut', ''), ('copy', ''), ('paste', ''), ('undo', ''), ('redo', ''),
+            ('letter', 'I'), ('letter', 'P'), ('window', 'A'), ('window', 'M'), ('letter', '?')]
+PANELS = [('panel', 'M'), ('panel', 'A'), ('panel', 'TR'), ('panel', 'EL'), ('panel', 'PR'),
+          ('panel', 'FM'), ('panel', 'O'), ('panel', 'OT'), ('panel', 'PV'), ('panel', 'CL'),
+          ('panel', 'FN'), ('panel', 'ED')]
+TOOLS = [('arrow', ''), ('eraser', ''), ('pen', ''), ('ruler', ''), ('sketch', ''),
+         ('zoomin', ''), ('zoomout', ''), ('transform', ''), ('interpolate', ''), ('bitmap', ''),
+         ('envelope', ''), ('curve', ''), ('letter', 'S'), ('reverse', ''), ('startpoint', ''),
+         ('letters', 'T1'), ('letters', 'TT')]
+TOOLS_ALT = [('arrow', ''), ('pen', ''), ('eraser', ''), ('ruler', ''), ('zoomin', ''),
+             ('zoomout', ''), ('transform', ''), ('curve', ''), ('interpolate', ''),
+             ('envelope', ''), ('reverse', ''), ('startpoint', '')]
+
+
+def icon(name, kind, pressed):
+    """A 32 x 32 expand icon: a chevron up (state 1) or down (state 0)."""
+    p = Picture(32, 32, LIGHT)
+    p.frame(0, 0, 32, 32, GREY if pressed else WHITE)
+    p.frame(1, 1, 31, 31, GREY if pressed else LIGHT)
+    d = 1 if pressed else 0
+    for k in range(3):
+        if kind == 'up':
+            p.line(9 + d, 19 + k + d, 16 + d, 12 + k + d, BLACK)
+            p.line(16 + d, 12 + k + d, 23 + d, 19 + k + d, BLACK)
+        else:
+            p.line(9 + d, 12 + k + d, 16 + d, 19 + k + d, BLACK)
+            p.line(16 + d, 19 + k + d, 23 + d, 12 + k + d, BLACK)
+    p.save(name)
+
+
+def extras():
+    strip('128', STANDARD)
+    strip('429', PANELS)
+    strip('190', TOOLS)
+    strip('648', TOOLS_ALT)
+    # The expand button's icons: 181/182 state 1, 179/180 state 0.
+    icon('icon181', 'up', False), icon('icon182', 'up', True)
+    icon('icon179', 'down', False), icon('icon180', 'down', True)
+    # The program icon (32 x 32): a K outline with its nodes.
+    p = Picture(32, 32, (24, 40, 120))
+    pts = [(8, 5), (13, 5), (13, 14), (21, 5), (27, 5), (18, 15), (27, 27), (21, 27), (13, 17),
+           (13, 27), (8, 27)]
+    for i in range(len(pts)):
+        a, b = pts[i], pts[(i + 1) % len(pts)]
+        p.line(a[0], a[1], b[0], b[1], WHITE)
+    for (x, y) in pts:
+        p.rect(x - 1, y - 1, x + 1, y + 1, (255, 210, 60))
+    p.save('icon128')
+    # 565: the brush shapes, six cells of 60 x 14 stacked vertically: a
+    # round and a square brush, then slanted, flat and calligraphic pens.
+    p = Picture(60, 84, WHITE)
+    for i in range(6):
+        y0 = 14 * i
+        for x in range(6, 54, 1):
+            t = (x - 6) / 47
+            cy = y0 + 7 + round(3 * math.sin(t * math.pi * 2))
+            if i == 0:
+                p.disc(x, cy, 1.6, BLACK)
+            elif i == 1:
+                p.rect(x - 1, cy - 1, x + 2, cy + 2, BLACK)
+            elif i == 2:
+                p.line(x - 2, cy + 2, x + 2, cy - 2, BLACK)
+            elif i == 3:
+                p.line(x + 2, cy + 2, x - 2, cy - 2, BLACK)
+            elif i == 4:
+                p.line(x, cy - 3, x, cy + 3, BLACK)
+            else:
+                w = 1 + round(2 * abs(math.sin(t * math.pi)))
+                p.rect(x, cy - w, x + 1, cy + w + 1, BLACK)
+    p.save('565')
+
 
 if __name__ == '__main__':
     main()

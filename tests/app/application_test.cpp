@@ -44,6 +44,10 @@ class AppTest : public ::testing::Test {
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
     ini = home.path() + "/settings.ini";
+    // A layout chosen before: no first-start question.
+    Profile stored(MakeIniProfileBackend(ini.toStdString()));
+    stored.WriteInt("General", "Initialized", 1);
+    stored.Sync();
   }
   void TearDown() override {
     qputenv("HOME", saved[0]);
@@ -259,6 +263,11 @@ class ProgramTest : public ::testing::Test {
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
     socket = SingleInstance::SocketPath("korvane46");
     qputenv("XDG_CONFIG_HOME", saved);
+    // A layout chosen before: no first-start question.
+    Profile stored(
+        MakeIniProfileBackend((home.path() + "/config/Korvane/korvane46.ini").toStdString()));
+    stored.WriteInt("General", "Initialized", 1);
+    stored.Sync();
   }
   void Launch(QProcess& p, const QStringList& args) {
     p.setProcessEnvironment(env);

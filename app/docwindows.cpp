@@ -1,0 +1,515 @@
+// Document windows and the panels that follow them: creating each kind of
+// document window with its first messages, opening a glyph in a glyph window
+// of its font, the main frame's side of activation (current font, status
+// panes), the Properties panel's pages and Font Info.
+#include "app/docwindows.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolBar>
+
+#include <map>
+
+#include "app/fmain.h"
+#include "app/outputbar.h"
+#include "app/resources.h"
+#include "app/splash.h"
+#include "model/font.h"
+#include "model/fontlist.h"
+#include "model/glyph.h"
+#include "model/exportsettings.h"
+#include "model/options.h"
+#include "platform/profile.h"
+#include "platform/qt/messaging.h"
+#include "platform/strings.h"
+
+namespace {
+
+std::map<int, DocumentFactory>& Factories() {
+  static std::map<int, DocumentFactory> f;
+  return f;
+}
+
+QMdiSubWindow* SubWindowOf(QWidget* doc) {
+  for (QWidget* w = doc; w; w = w->parentWidget())
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) return sub;
+  return nullptr;
+}
+
+int KindOf(QWidget* doc) { return doc ? int(SendMessage(doc, UM_WINDOWKIND, 0, 0)) : 0; }
+
+// Page table of UM_PROPERTIES: page number, caption string, sub-kind,
+// whether the page takes the focus.
+struct PageChoice {
+  int page = 0;
+  int caption = 0;
+  int subKind = 0;
+  bool focus = false;
+};
+
+PageChoice PageForCode(int s) {
+  switch (s) {
+    case 0: case 14: case 22: return {4, 123, 0, false};
+    case 1: return {1, 124, 0, true};
+    case 17: return {1, 124, 0, false};
+    case 2: return {2, 126, 1, true};
+    case 3: return {2, 126, 2, true};
+    case 4: return {3, 125, 1, true};
+    case 5: return {3, 125, 2, true};
+    case 6: case 7: return {6, 131, 0, true};
+    case 8: return {7, 130, 0, true};
+    case 9: case 20: return {7, 154, 0, true};
+    case 10: return {11, 151, 0, false};
+    case 11: return {5, 127, 0, true};
+    case 12: return {8, 133, 1, true};
+    case 13: return {8, 133, 2, true};
+    case 15: return {9, 126, 1, true};
+    case 16: return {9, 126, 2, true};
+    case 19: return {10, 129, 0, true};
+    case 21: return {12, 155, 0, true};
+    default: return {};
+  }
+}
+
+// The page a glyph's current-element kind writes back through, with its
+// sub-kind; page 0 for none.
+std::pair<int, int> ApplyPageForKind(int kind) {
+  switch (kind) {
+    case 0: case 14: return {4, 0};
+    case 1: case 17: return {1, 0};
+    case 2: return {2, 1};
+    case 3: return {2, 2};
+    case 4: return {3, 1};
+    case 5: return {3, 2};
+    case 6: case 7: return {6, 0};
+    case 10: return {11, 0};
+    case 11: return {5, 0};
+    case 12: return {8, 1};
+    case 13: return {8, 2};
+    case 15: return {9, 1};
+    case 16: return {9, 2};
+    case 19: return {10, 0};
+    case 8: case 9: case 20: return {7, 0};
+    default: return {0, 0};
+  }
+}
+
+PropertyPanelFactory& PanelFactory() {
+  static PropertyPanelFactory f;
+  return f;
+}
+
+FontInfoRunner& InfoRunner() {
+  static FontInfoRunner r;
+  return r;
+}
+
+// One glyph of the metrics text by the font's display mode.
+void AppendGlyph(QString* out, const FONT* font, int32 cell, const GLYPH* glyph) {
+  if (!glyph) return;
+  const QString name = QStringLiteral("/") + QString::fromLatin1(glyph->name ? glyph->name : "");
+  // Cell codes are characters of code page 1252.
+  static const char16_t high[32] = {
+      0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+  auto character = [out](int32 c) {
+    const QChar ch = c >= 0x80 && c < 0xA0 ? QChar(high[c - 0x80]) : QChar(char16_t(c));
+    *out += ch;
+    if (c == '/' || c == '\\') *out += ch;
+  };
+  auto unicode = [&] {
+    if (glyph->GetUnicodeCount() > 0)
+      *out += QStringLiteral("\\%1").arg(glyph->GetUnicode(0) & 0xFFFF, 4, 16, QLatin1Char('0')).toUpper();
+    else
+      *out += name;
+  };
+  switch (font->chartMode) {
+    case kChartEncoding:
+      if ((font->encodingNumber == 1 || font->encodingNumber == 2) && cell >= 32 && cell < 256)
+        character(cell);
+      else
+        *out += name;
+      break;
+    case kChartUnicodeRange:
+      unicode();
+      break;
+    case kChartCodepage:
+      if (cell >= 32 && cell < 256)
+        character(cell);
+      else
+        unicode();
+      break;
+    case kChartGlyphOrder:
+      *out += name;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void SetDocumentFactory(int kind, DocumentFactory factory) { Factories()[kind] = std::move(factory); }
+
+DocumentFactory& FindDocumentFactory(int kind) { return Factories()[kind]; }
+
+void SetPropertyPanelFactory(PropertyPanelFactory factory) { PanelFactory() = std::move(factory); }
+PropertyPanelFactory& FindPropertyPanelFactory() { return PanelFactory(); }
+void SetFontInfoRunner(FontInfoRunner runner) { InfoRunner() = std::move(runner); }
+FontInfoRunner& FindFontInfoRunner() { return InfoRunner(); }
+
+QString MetricsTextOfCells(const FONT* font, const int32* cells, int count) {
+  QString text;
+  if (!font) return text;
+  int written = 0;
+  for (int i = 0; i < count && written < 128; i++) {
+    const GLYPH* glyph = font->GetCellGlyph(cells[i]);
+    if (!glyph) continue;
+    AppendGlyph(&text, font, cells[i], glyph);
+    written++;
+  }
+  return text;
+}
+
+// ---- Creating document windows ----
+
+QWidget* FMAIN::CreateDocument(int kind) {
+  DocumentFactory& factory = FindDocumentFactory(kind);
+  if (!factory) return nullptr;
+  const int font = kind == DOC_FONT ? -1 : g_fontList.current;
+  return factory(this, font);
+}
+
+namespace {
+
+// Puts a made document window into the document area: visible, maximised
+// when the active one is.
+QMdiSubWindow* Place(QMdiArea* mdi, QWidget* doc, uint32_t title) {
+  QMdiSubWindow* active = mdi->activeSubWindow();
+  const bool maximised = active && active->isMaximized();
+  QMdiSubWindow* sub = SubWindowOf(doc);
+  if (!sub) sub = mdi->addSubWindow(doc);
+  if (doc->windowTitle().isEmpty())
+    doc->setWindowTitle(QString::fromStdString(LoadResString(title)));
+  if (maximised)
+    sub->showMaximized();
+  else
+    sub->show();
+  mdi->setActiveSubWindow(sub);
+  return sub;
+}
+
+}  // namespace
+
+QWidget* FMAIN::NewFontWindow() {
+  FindDocumentFactory(DOC_FONT);
+  DocumentFactory& factory = FindDocumentFactory(DOC_FONT);
+  if (!factory) return nullptr;
+  const int index = g_fontList.current;
+  QWidget* doc = factory(this, index);
+  if (!doc) return nullptr;
+  Place(mdi_, doc, 59292);
+  SendMessage(doc, UM_SETFONT, WParam(index), 0);
+  SendMessage(doc, UM_SELECTCELL, WParam(g_options ? g_options->DefaultGlyph : 65), 0);
+  SendMessage(doc, UM_COMMAND, CMD_REFRESH, 0);
+  return doc;
+}
+
+QWidget* FMAIN::OpenGlyphWindow(int glyph, int font) {
+  DocumentFactory& factory = FindDocumentFactory(DOC_GLYPH);
+  if (!factory) return nullptr;
+  QWidget* doc = factory(this, font);
+  if (!doc) return nullptr;
+  Place(mdi_, doc, 59289);
+  SendMessage(doc, UM_SETFONT, WParam(font), 0);
+  SendMessage(doc, UM_SETGLYPH, WParam(glyph), 0);
+  SendMessage(doc, UM_COMMAND, CMD_REFRESH, 0);
+  return doc;
+}
+
+QWidget* FMAIN::NewMetricsWindow() {
+  DocumentFactory& factory = FindDocumentFactory(DOC_METRICS);
+  if (!factory || g_fontList.Count() <= 0) return nullptr;
+  // The text comes from the window that is active before the new one.
+  const QString text = InitialMetricsText();
+  const int index = g_fontList.current;
+  QWidget* doc = factory(this, index);
+  if (!doc) return nullptr;
+  Place(mdi_, doc, 59288);
+  SendMessage(doc, UM_SETFONT, WParam(index), 0);
+  if (auto* metrics = dynamic_cast<CMetricsWindowState*>(doc)) metrics->SetText(text);
+  if (!text.isEmpty()) doc->setWindowTitle(text);
+  SendMessage(doc, UM_COMMAND, CMD_REFRESH, 0);
+  return doc;
+}
+
+QString FMAIN::InitialMetricsText() {
+  QWidget* doc = ActiveDocument();
+  FONT* font = g_fontList.CurrentFont();
+  if (!doc) return QString();
+  switch (KindOf(doc)) {
+    case DOC_GLYPH: {
+      const int g = int(SendMessage(doc, UM_GETGLYPH, 0, 0));
+      if (!font || g < 0 || g >= font->GlyphCount()) return QString();
+      const int32 cell = font->FindCellOfGlyph(g);
+      QString text;
+      AppendGlyph(&text, font, cell, font->GetGlyph(g));
+      return text;
+    }
+    case DOC_METRICS:
+      if (auto* metrics = dynamic_cast<CMetricsWindowState*>(doc)) return metrics->Text();
+      return QString();
+    case DOC_FONT: {
+      auto* chart = dynamic_cast<CFontWindowState*>(doc);
+      if (!chart || !font) return QString();
+      const std::vector<int32> cells = chart->SelectedCells();
+      return MetricsTextOfCells(font, cells.data(), int(cells.size()));
+    }
+    default:
+      return QString();
+  }
+}
+
+MsgResult FMAIN::OnOpenGlyph(int glyph, int font) {
+  for (QWidget* doc : DocumentWindows()) {
+    if (KindOf(doc) != DOC_GLYPH || SendMessage(doc, UM_GETFONT, 0, 0) != font) continue;
+    if (QMdiSubWindow* sub = SubWindowOf(doc)) {
+      const bool maximised = sub->isMaximized();
+      if (sub->isMinimized() || !maximised)
+        sub->showNormal();
+      else
+        sub->showMaximized();
+      SendMessage(doc, UM_SETGLYPH, WParam(glyph), 0);
+      mdi_->setActiveSubWindow(sub);
+      sub->raise();
+    } else {
+      SendMessage(doc, UM_SETGLYPH, WParam(glyph), 0);
+    }
+    SendMessage(doc, UM_COMMAND, CMD_REFRESH, 0);
+    return 0;
+  }
+  OpenGlyphWindow(glyph, font);
+  return 0;
+}
+
+GLYPH* FMAIN::GetCurrentGlyph() {
+  FONT* font = g_fontList.CurrentFont();
+  QWidget* doc = ActiveDocument();
+  if (!font || !doc) return nullptr;
+  const int g = int(SendMessage(doc, UM_GETGLYPH, 0, 0));
+  return g >= 0 && g < font->GlyphCount() ? font->GetGlyph(g) : nullptr;
+}
+
+// ---- Activation ----
+
+MsgResult FMAIN::OnChildActivated(WParam wparam, LParam lparam) {
+  if (!frameAlive) return 0;
+  QToolBar* tools = ToolBarById(ID_BAR_TOOLS);
+  const bool hideToolbars = g_options && g_options->HideToolbars;
+  if (wparam == 1) {
+    // 1. The last document window went away.
+    if (hideToolbars && tools) tools->hide();
+    SetPaneSet(0);
+    if (properties_ && properties_->Frame() && properties_->Frame()->isVisible())
+      OnProperties(21, 0);
+    focusRestore = true;
+    return 0;
+  }
+  auto* frame = ParamPtr<QWidget>(lparam);
+  if (!frame) return 0;
+  // 2. The window's font becomes the current one.
+  const MsgResult f = SendMessage(frame, UM_GETFONT, 0, 0);
+  if (f >= 0 && f < g_fontList.Count()) g_fontList.current = int32(f);
+  // 3.
+  const int kind = KindOf(frame);
+  FONT* font = g_fontList.CurrentFont();
+  if (font && font->exportSettings && g_options) {
+    g_options->FitAscender = font->exportSettings->FitAscender;
+    g_options->FitDescender = font->exportSettings->FitDescender;
+  }
+  const WParam current = WParam(g_fontList.current);
+  switch (kind) {
+    case DOC_GLYPH:
+      // 4.
+      SendToDocuments(UM_COMMAND, CMD_FONTCHANGEDTO, LParam(current));
+      if (hideToolbars && tools) tools->show();
+      if (auto* state = dynamic_cast<CGlyphWindowState*>(frame); state && g_options) {
+        g_options->PaintStyleEx = int32(state->PaintFlags() & 0xFEFFFDFFu);
+        g_options->SnapStyleEx = int32(state->SnapFlags());
+      }
+      SetPaneSet(1);
+      break;
+    case DOC_METRICS:
+      // 5.
+      SendToDocuments(UM_COMMAND, CMD_FONTCHANGEDTO, LParam(current));
+      if (hideToolbars && tools) tools->hide();
+      SetPaneSet(2);
+      break;
+    case DOC_FONT:
+      // 6.
+      SendToDocuments(UM_COMMAND, CMD_FONTCHANGEDTO, LParam(current));
+      if (hideToolbars && tools) tools->hide();
+      SetPaneSet(2);
+      break;
+    default:
+      break;
+  }
+  // 7. The Masters and Axis panels come with their windows.
+  if (kind != 0) SendMessage(this, UM_CELLSELECTION, 1, 0);
+  // 8.
+  if (kind == DOC_METRICS)
+    SendMessage(frame, UM_COMMAND, CMD_REFRESH, 0);
+  else
+    frame->setFocus();
+  UpdatePanes();
+  return 0;
+}
+
+// ---- The Properties panel ----
+
+void FMAIN::ShowPropertiesPanel() {
+  if (!properties_) {
+    PropertyPanelFactory& factory = FindPropertyPanelFactory();
+    CPropertyPanel* panel = factory ? factory(this) : nullptr;
+    if (!panel || !panel->Frame()) {
+      delete panel;
+      return;
+    }
+    properties_.reset(panel);
+    QWidget* w = panel->Frame();
+    AddFloatingFrame(w);
+    Profile& profile = Profile::Instance();
+    const QRect client(mdi_->mapToGlobal(QPoint(0, 0)), mdi_->size());
+    int x = profile.GetInt("General", "PropertiesPosX", client.right() + 1 - w->width());
+    int y = profile.GetInt("General", "PropertiesPosY", client.top() + 54);
+    ClampToWorkArea(&x, &y);
+    w->move(x, y);
+  }
+  if (properties_->Frame()->isHidden()) properties_->Frame()->show();
+}
+
+void FMAIN::OnEditProperties() {
+  QWidget* doc = ActiveDocument();
+  auto* state = KindOf(doc) == DOC_GLYPH ? dynamic_cast<CGlyphWindowState*>(doc) : nullptr;
+  // 1. The component tool shows its own properties.
+  if (state && state->ToolKind() == 4) {
+    if (properties_ && properties_->Frame()) properties_->Frame()->hide();
+    return;
+  }
+  // 2.
+  ShowPropertiesPanel();
+  if (!properties_) {
+    if (state) state->SetPropertiesKind(-1);
+    return;
+  }
+  const LParam view = state ? PtrParam(state->View()) : 0;
+  // 3. The selection or the current node; 4. the glyph.
+  if (state && state->Glyph()) {
+    const bool editSelection = g_options && g_options->EditEditSelection;
+    if (state->HasSelection() && (!editSelection || state->CurrentNode() < 0)) {
+      OnProperties(11, view);
+      return;
+    }
+    if (state->CurrentNode() >= 0) {
+      OnProperties(1, view);
+      return;
+    }
+  }
+  OnProperties(14, view);
+}
+
+void FMAIN::ApplyProperties() {
+  if (propertiesBusy || !properties_) return;
+  QWidget* doc = ActiveDocument();
+  auto* state = KindOf(doc) == DOC_GLYPH ? dynamic_cast<CGlyphWindowState*>(doc) : nullptr;
+  if (!state || !state->Glyph()) return;
+  const auto [page, subKind] = ApplyPageForKind(state->EditState());
+  if (page != 0 && properties_->PageExists(page)) properties_->Apply(page, subKind);
+}
+
+MsgResult FMAIN::OnPropertiesFocus(WParam wparam) {
+  if (propertiesBusy || !properties_) return 0;
+  QWidget* doc = ActiveDocument();
+  auto* state = KindOf(doc) == DOC_GLYPH ? dynamic_cast<CGlyphWindowState*>(doc) : nullptr;
+  if (!state || !state->Glyph()) return 0;
+  ApplyProperties();
+  if (wparam == 1 && state->View()) state->View()->setFocus(Qt::OtherFocusReason);
+  return 0;
+}
+
+MsgResult FMAIN::OnProperties(int s, LParam viewParam) {
+  // 1. Show the panel and give its page the focus.
+  if (s == 0xFFFF) {
+    ShowPropertiesPanel();
+    if (properties_) {
+      propertiesBusy = true;
+      properties_->FocusPage();
+      propertiesBusy = false;
+    }
+    return 0;
+  }
+  // 2.
+  FONT* font = g_fontList.CurrentFont();
+  if (!font) s = 21;
+  // 3.
+  QWidget* doc = ActiveDocument();
+  auto* state = KindOf(doc) == DOC_GLYPH ? dynamic_cast<CGlyphWindowState*>(doc) : nullptr;
+  GLYPH* glyph = nullptr;
+  if (font) {
+    glyph = GetCurrentGlyph();
+    if (!glyph && s != 0 && s != 14 && s != 22) {
+      if (properties_ && properties_->Frame()) properties_->Frame()->hide();
+      return 0;
+    }
+  }
+  // 4.
+  if (!state && s != 0 && s != 14 && s != 21 && s != 22) return 0;
+  const bool visible = properties_ && properties_->Frame() && properties_->Frame()->isVisible();
+  if (s == 17 && !visible) return 0;
+  if (s == 0 && viewParam && state && PtrParam(state->View()) != viewParam) return 0;
+  if (s != 0 && s != 17 && s != 22) ShowPropertiesPanel();
+  if (!properties_) {
+    if (state) state->SetPropertiesKind(-1);
+    return 0;
+  }
+  // 5. The page shown now writes back first.
+  if (s != 17 && s != 22) ApplyProperties();
+  if (state && s != 17) state->SetPropertiesKind(s);
+  // 6-7.
+  const PageChoice choice = PageForCode(s);
+  if (choice.page == 0) return 0;
+  const bool changed = choice.page != propertiesPage;
+  if (changed) {
+    propertiesBusy = true;
+    properties_->ShowPage(choice.page,
+                          QString::fromStdString(LoadResString(uint32_t(choice.caption))));
+    propertiesBusy = false;
+  }
+  int node = state ? state->CurrentNode() : -1;
+  const int nodeMode = state ? state->NodeMode() : 0;
+  if (choice.page == 1 && nodeMode == 1) node--;
+  properties_->SetPageState(nodeMode, doc, state ? state->View() : nullptr, choice.subKind, node);
+  if (choice.focus && properties_->PageWantsFocus(choice.page)) {
+    propertiesBusy = true;
+    properties_->FocusPage();
+    propertiesBusy = false;
+  } else if (changed && doc) {
+    SendMessage(doc, UM_COMMAND, CMD_REFRESH, 0);
+  }
+  propertiesPage = choice.page;
+  (void)glyph;
+  return 0;
+}
+
+// ---- Font Info ----
+
+void FMAIN::FontInfo(int index) {
+  const int i = index < 0 ? g_fontList.current : index;
+  FONT* font = g_fontList.GetFont(i);
+  FontInfoRunner& run = FindFontInfoRunner();
+  if (!font || !run) return;
+  if (run(this, font) != 2) font->modified = 1;
+  SendMessage(this, UM_GLYPHSETCHANGED, WParam(i), 0);
+  SendMessage(this, UM_COMMAND, CMD_REFRESH, 0);
+}

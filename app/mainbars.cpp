@@ -1,0 +1,473 @@
+// The main window's bars and panels: status bar panes, the menu bar, the
+// Standard, Panels, Tools and Macro toolbars, the floating panels' stored
+// places, the docking bars, the first-run choice of layout and the bar
+// commands of the Window and Toolbars menus.
+#include <QApplication>
+#include <QComboBox>
+#include <QDataStream>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QIODevice>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "app/controls.h"
+#include "app/fmain.h"
+#include "app/outputbar.h"
+#include "app/ownerdrawn.h"
+#include "app/resources.h"
+#include "app/smalldlgs.h"
+#include "app/splash.h"
+#include "model/font.h"
+#include "model/fontlist.h"
+#include "model/glyph.h"
+#include "model/options.h"
+#include "platform/profile.h"
+#include "platform/qt/dialog_units.h"
+#include "platform/qt/messaging.h"
+#include "platform/strings.h"
+#include "render/qt/paint_resources.h"
+
+namespace {
+
+// The floating panels in creation order, with their stored keys. None of
+// their window classes is built here; their places and shown flags are
+// read and written back unchanged so that a stored layout survives.
+struct FloatingPanel {
+  int kind;
+  const char* x;
+  const char* y;
+  const char* shown;
+};
+const FloatingPanel kFloatingPanels[] = {
+    {11, "VectorsPosX", "VectorsPosY", "VectorsState"},
+    {12, "LayersPosX", "LayersPosY", "LayersState"},
+    {25, "TransformationPosX", "TransformationPosY", "TransformationState"},
+    {19, "ELayersPosX", "ELayersPosY", "ELayersState"},
+    {13, "PrimitivesPosX", "PrimitivesPosY", "PrimitivesState"},
+    {23, "MapFramePosX", "MapFramePosY", nullptr},
+};
+
+// Pane string ids of each pane set, after the message pane.
+const std::vector<int>& PaneSetIds(int set) {
+  static const std::vector<int> none;
+  static const std::vector<int> glyph = {35002, 35003};
+  static const std::vector<int> font = {22023, 22022, 22036};
+  static const std::vector<int> toolPanes = {35001, 35002, 35003};
+  switch (set) {
+    case 1: return glyph;
+    case 2: return font;
+    case 3: return toolPanes;
+    case 4: return glyph;
+    default: return none;
+  }
+}
+
+// Floats a toolbar at a screen rectangle through the layout's stored state
+// (Qt offers no call that floats a toolbar).
+bool FloatToolBar(QMainWindow* window, QToolBar* bar, const QRect& r) {
+  QByteArray state = window->saveState();
+  QByteArray name;
+  {
+    QDataStream ds(&name, QIODevice::WriteOnly);
+    ds << bar->objectName();
+  }
+  const int at = state.indexOf(name);
+  // The name is followed by its shown flags (1 byte), position and size
+  // (4 each), then the packed floating rectangle (8).
+  const int p = at + int(name.size()) + 1 + 4 + 4;
+  if (at < 0 || p + 8 > state.size()) return false;
+  quint32 g0 = (quint32(qMax(0, r.width())) & 0xffff) << 16 |
+               (quint32(qMax(0, r.x() + 0x7fff)) & 0xffff);
+  quint32 g1 = (quint32(qMax(0, r.height())) & 0xffff) << 16 |
+               (quint32(qMax(0, r.y() + 0x7fff)) & 0xffff);
+  g0 = g0 << 1 | 1;
+  QByteArray packed;
+  {
+    QDataStream ds(&packed, QIODevice::WriteOnly);
+    ds << g0 << g1;
+  }
+  state.replace(p, 8, packed);
+  return window->restoreState(state);
+}
+
+constexpr char kBarStateSection[] = "Settings";
+constexpr char kBarStateKey[] = "MainFrameBars";
+
+}  // namespace
+
+// The bar and window commands of the main frame, after the frame's own
+// targets in the command route.
+class FrameCommands : public CommandTarget {
+ public:
+  explicit FrameCommands(FMAIN* frame) : frame_(frame) {}
+  bool OnCommand(int id) override { return frame_->OnBarCommand(id); }
+  bool OnUpdateCommand(CmdUI& ui) override { return frame_->OnUpdateBarCommand(ui); }
+
+ private:
+  FMAIN* frame_;
+};
+
+std::function<Qt::KeyboardModifiers()>& FMAIN::KeyboardModifiersSource() {
+  static std::function<Qt::KeyboardModifiers()> source = [] {
+    return QGuiApplication::queryKeyboardModifiers();
+  };
+  return source;
+}
+
+std::function<bool()>& FMAIN::UnusableInterpreterProbe() {
+  static std::function<bool()> probe = [] { return false; };
+  return probe;
+}
+
+QToolBar* FMAIN::ToolBarById(int barId) const {
+  for (auto& [id, bar] : toolbars_)
+    if (id == barId) return bar;
+  return nullptr;
+}
+
+QDockWidget* FMAIN::DockBarById(int barId) const {
+  for (auto& [id, bar] : docks_)
+    if (id == barId) return bar;
+  return nullptr;
+}
+
+CMacroOutputBar* FMAIN::OutputPanel() const { return output_; }
+
+std::vector<int> FMAIN::PaneIds() const { return PaneSetIds(paneSet_); }
+
+QLabel* FMAIN::Pane(int stringId) const {
+  for (QLabel* l : panes_)
+    if (ControlId(l) == stringId) return l;
+  return nullptr;
+}
+
+void FMAIN::SetPaneSet(int set) {
+  if (!status_) return;
+  if (set == paneSet_) return;
+  paneSet_ = set;
+  for (QLabel* l : panes_) {
+    status_->removeWidget(l);
+    delete l;
+  }
+  panes_.clear();
+  // Each pane is as wide as its string.
+  for (int id : PaneSetIds(set)) {
+    auto* pane = new QLabel(status_);
+    SetControlId(pane, id);
+    const QString sizing = QString::fromStdString(LoadResString(uint32_t(id)));
+    pane->setFixedWidth(pane->fontMetrics().horizontalAdvance(sizing) + 8);
+    pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    status_->addPermanentWidget(pane);
+    panes_.push_back(pane);
+  }
+  UpdatePanes();
+}
+
+void FMAIN::UpdatePanes() {
+  GLYPH* glyph = panes_.empty() ? nullptr : GetCurrentGlyph();
+  for (QLabel* pane : panes_) {
+    switch (ControlId(pane)) {
+      case 22023:
+        pane->setText(glyph && glyph->name ? QString::fromLatin1(glyph->name)
+                                           : QStringLiteral("---"));
+        pane->setEnabled(glyph != nullptr);
+        break;
+      case 22022: {
+        QString text = QStringLiteral("---");
+        if (glyph) {
+          const int n = glyph->GetUnicodeCount();
+          text = n == 0 ? QStringLiteral("....") : QString();
+          for (int i = 0; i < n; i++) {
+            if (i == 2) {
+              text += QStringLiteral(", ...");
+              break;
+            }
+            if (i) text += QStringLiteral(", ");
+            text += QStringLiteral("%1").arg(glyph->GetUnicode(i) & 0xFFFF, 4, 16, QLatin1Char('0')).toUpper();
+          }
+        }
+        pane->setText(text);
+        pane->setEnabled(glyph != nullptr);
+        break;
+      }
+      case 35002:
+      case 35003:
+        pane->setText(QString());
+        pane->setEnabled(false);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+int FMAIN::OnCreate() {
+  Profile& profile = Profile::Instance();
+  RegisterEditorResources();
+  // 2. An interpreter the scripting host cannot use.
+  if (UnusableInterpreterProbe()() && profile.GetInt("Options", "NoPythonWarning", 0) == 0) {
+    CPythonWarningDlg dlg(this);
+    dlg.DoModal();
+    if (dlg.m_bDoNotShow) profile.WriteInt("Options", "NoPythonWarning", 1);
+  }
+  // 3. Ctrl held: every stored window, bar and panel place goes.
+  if (KeyboardModifiersSource()() & Qt::ControlModifier) {
+    QMessageBox ask(QMessageBox::Question, windowTitle(),
+                    QStringLiteral("Do you really want to reset all settings for windows and panels?"),
+                    QMessageBox::Ok | QMessageBox::Cancel, this);
+    if (ask.exec() == QMessageBox::Ok)
+      for (const std::string& key : profile.Keys("General")) profile.Remove("General", key);
+  }
+  // 6. The status bar with its message pane.
+  status_ = new QStatusBar(this);
+  SetControlId(status_, 59393);
+  setStatusBar(status_);
+  status_->showMessage(QString::fromStdString(LoadResString(57345)));
+  SetPaneSet(0);
+  // 7. The menu bar.
+  auto* menus = new QMenuBar(this);
+  SetControlId(menus, 59398);
+  FillMenuBar(menus);
+  setMenuBar(menus);
+  // 8, 10. The Standard toolbar.
+  auto makeBar = [this](int id, const QString& title, int resource) -> QToolBar* {
+    auto* bar = new QToolBar(title, this);
+    bar->setObjectName(QStringLiteral("Bar%1").arg(id));
+    SetControlId(bar, id);
+    if (resource && !FillToolBar(bar, resource)) {
+      delete bar;
+      return nullptr;
+    }
+    toolbars_.emplace_back(id, bar);
+    return bar;
+  };
+  QToolBar* standard = makeBar(ID_BAR_STANDARD, QStringLiteral("Standard"), 128);
+  if (!standard) return -1;
+  // 11. The layout: an earlier installation counts as a decided standard
+  // layout; otherwise the user is asked once.
+  layoutChoice = profile.GetInt("General", "Initialized", 0);
+  if (layoutChoice == 0 && profile.GetInt("Options", "TTIAutohint", 12345) != 12345) {
+    layoutChoice = 1;
+    profile.WriteInt("General", "Initialized", 1);
+  }
+  if (layoutChoice == 0) {
+    CStartMessage start(this, 27387);
+    layoutChoice = start.DoModal() == 2 ? -2 : -1;
+    profile.WriteInt("General", "Initialized", layoutChoice == -2 ? 2 : 1);
+  }
+  // 12. The Panels toolbar.
+  QToolBar* panels = makeBar(ID_BAR_PANELS, QStringLiteral("Panels"), 429);
+  if (!panels) return -1;
+  // 13. The Tools toolbar; the alternative layout chosen just now also
+  // changes a few options and panel settings once.
+  if (layoutChoice == -2) {
+    showMaximized();
+    if (g_options) {
+      g_options->EditNoToolbars = 1;
+      g_options->EditSmallNodes = 1;
+      g_options->ChartAutoHide = 0;
+    }
+    if (g_paintResources) g_paintResources->OnOptionsChanged();
+    profile.WriteInt("General", "Local_BarVisible", 0);
+    profile.WriteInt("General", "PropertiesState", 1);
+    profile.WriteInt("Options", "GlyphPropExpanded", 0);
+  }
+  const bool alternative = layoutChoice == 2 || layoutChoice == -2;
+  QToolBar* tools = makeBar(ID_BAR_TOOLS, QStringLiteral("Tools"), alternative ? 648 : 190);
+  if (!tools) return -1;
+  // 15. The Macro toolbar: its lists stay empty and disabled until
+  // scripting fills them; it starts hidden and docks only at the top and
+  // the bottom.
+  QToolBar* macro = makeBar(ID_BAR_MACRO, QStringLiteral("Macro"), 315);
+  if (!macro) return -1;
+  macro->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+  macro->addWidget(new CMyToolbarImage(385, macro));
+  const struct {
+    int id, width;
+    const char* name;
+  } lists[] = {{33357, 80, "Tools list"}, {34189, 120, "Macro folders"}, {33359, 140, "Macro programs"}};
+  for (const auto& l : lists) {
+    auto* combo = new QComboBox(macro);
+    SetControlId(combo, l.id);
+    combo->setToolTip(QString::fromLatin1(l.name));
+    combo->setFixedWidth(l.width);
+    combo->setEnabled(false);
+    macro->addWidget(combo);
+  }
+  // 16. Standard at the top with Panels left of it; Tools on the left, or
+  // floating at the document area's left edge 54 pixels below its top in
+  // the alternative layout chosen just now.
+  addToolBar(Qt::TopToolBarArea, standard);
+  insertToolBar(standard, panels);
+  addToolBar(Qt::LeftToolBarArea, tools);
+  if (layoutChoice == -2) panels->hide();
+  // 17. Timer 22 (its ticks are ignored) and the Macro toolbar.
+  timer22_ = new QTimer(this);
+  timer22_->start(13541);
+  addToolBar(Qt::TopToolBarArea, macro);
+  macro->hide();
+  // 18. The floating panels: their stored places are kept (the panels
+  // themselves come with their windows).
+  for (const FloatingPanel& p : kFloatingPanels) {
+    for (const char* key : {p.x, p.y, p.shown}) {
+      if (!key || !profile.Contains("General", key)) continue;
+      keptPanelKeys_.emplace_back(key, profile.GetInt("General", key, 0));
+    }
+    if (p.shown) panelShown_[p.kind] = profile.GetInt("General", p.shown, 0);
+  }
+  if (g_options && g_options->HideToolbars) tools->hide();
+  // 19. The docking bars: the Output panel (the others come with their
+  // panels); timer 37 starts before it.
+  timer37_ = new QTimer(this);
+  QObject::connect(timer37_, &QTimer::timeout, this, [this] {
+    if (focusRestore) {
+      setFocus();
+      focusRestore = false;
+    }
+  });
+  timer37_->start(500);
+  output_ = new CMacroOutputBar(this);
+  output_->setMinimumSize(80, 100);
+  output_->setAllowedAreas(Qt::AllDockWidgetAreas);
+  docks_.emplace_back(ID_BAR_OUTPUT, output_);
+  SetOutputBar(output_);
+  addDockWidget(Qt::BottomDockWidgetArea, output_);
+  resizeDocks({output_}, {200}, Qt::Vertical);
+  // The stored layout of the bars, when there is one.
+  std::vector<uint8> state;
+  if (profile.GetBinary(kBarStateSection, kBarStateKey, &state) && !state.empty())
+    restoreState(QByteArray(reinterpret_cast<const char*>(state.data()), qsizetype(state.size())));
+  if (layoutChoice == -2) {
+    tools->adjustSize();
+    const QPoint origin = mdi_->mapToGlobal(QPoint(0, 54));
+    FloatToolBar(this, tools, QRect(origin, tools->sizeHint()));
+  }
+  // 22. The Properties panel, when it was open.
+  if (profile.GetInt("General", "PropertiesState", 0)) ShowPropertiesPanel();
+  // The commands of the bars and windows, after the frame's own.
+  frameCommands_ = std::make_unique<FrameCommands>(this);
+  CommandRegistry::Instance().AddIdleHandler(this, [this] { UpdatePanes(); });
+  // 26.
+  mdi_->setFocus();
+  return 0;
+}
+
+void FMAIN::SaveBarState() {
+  if (!status_) return;
+  const QByteArray state = saveState();
+  Profile::Instance().WriteBinary(kBarStateSection, kBarStateKey, state.constData(),
+                                  size_t(state.size()));
+}
+
+void FMAIN::SaveFloatingPanels() {
+  Profile& profile = Profile::Instance();
+  // Panels whose windows are not built keep what was stored; the shown
+  // flags are the remembered ones.
+  for (const auto& [key, value] : keptPanelKeys_) profile.WriteInt("General", key, value);
+  for (const FloatingPanel& p : kFloatingPanels)
+    if (p.shown && profile.Contains("General", p.shown))
+      profile.WriteInt("General", p.shown, panelShown_[p.kind]);
+  if (properties_ && properties_->Frame()) {
+    QWidget* f = properties_->Frame();
+    profile.WriteInt("General", "PropertiesPosX", f->frameGeometry().x());
+    profile.WriteInt("General", "PropertiesPosY", f->frameGeometry().y());
+    profile.WriteInt("General", "PropertiesState", f->isVisible() ? 1 : 0);
+  }
+}
+
+bool FMAIN::OnBarCommand(int id) {
+  switch (id) {
+    case ID_BAR_STANDARD:
+    case ID_BAR_PANELS:
+    case ID_BAR_TOOLS:
+    case ID_BAR_MACRO: {
+      QToolBar* bar = ToolBarById(id);
+      if (!bar) return false;
+      if (id == ID_BAR_MACRO && bar->isHidden()) return true;  // scripting fills it first
+      bar->setVisible(bar->isHidden());
+      return true;
+    }
+    case ID_VIEW_OUTPUT:
+      if (!output_) return false;
+      output_->setVisible(output_->isHidden());
+      return true;
+    case 32992:
+      NewFontWindow();
+      return true;
+    case 32990: {
+      if (g_fontList.Count() <= 0) return true;
+      int glyph = g_options ? g_options->DefaultGlyph : 65;
+      if (QWidget* doc = ActiveDocument(); doc && g_fontList.CurrentFont())
+        glyph = int(SendMessage(doc, UM_GETGLYPH, 0, 0));
+      OpenGlyphWindow(glyph, g_fontList.current);
+      return true;
+    }
+    case 32991:
+      NewMetricsWindow();
+      return true;
+    case 32887:
+      OnEditProperties();
+      return true;
+    case 33001:
+      FontInfo(-1);
+      return true;
+    case 33043:
+      ShowSplash(this, false);
+      return true;
+    case 33638: {
+      CAboutProductsDlg dlg(this);
+      dlg.DoModal();
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool FMAIN::OnUpdateBarCommand(CmdUI& ui) {
+  const int id = ui.Id();
+  switch (id) {
+    case ID_BAR_STANDARD:
+    case ID_BAR_PANELS:
+    case ID_BAR_TOOLS:
+    case ID_BAR_MACRO: {
+      QToolBar* bar = ToolBarById(id);
+      // The Macro toolbar only while it shows: scripting is not there yet.
+      ui.Enable(bar && (id != ID_BAR_MACRO || !bar->isHidden()));
+      ui.SetCheck(bar && !bar->isHidden() ? 1 : 0);
+      return true;
+    }
+    case ID_VIEW_OUTPUT:
+      ui.Enable(output_ != nullptr);
+      ui.SetCheck(output_ && !output_->isHidden() ? 1 : 0);
+      return true;
+    case 32992:
+      ui.Enable(g_fontList.CurrentFont() && FindDocumentFactory(DOC_FONT));
+      return true;
+    case 32990:
+      ui.Enable(g_fontList.Count() > 0 && FindDocumentFactory(DOC_GLYPH));
+      return true;
+    case 32991:
+      ui.Enable(g_fontList.Count() > 0 && FindDocumentFactory(DOC_METRICS));
+      return true;
+    case 32887: {
+      QWidget* doc = ActiveDocument();
+      ui.Enable(doc && SendMessage(doc, UM_WINDOWKIND, 0, 0) == WINDOWKIND_GLYPH);
+      return true;
+    }
+    case 33001:
+      ui.Enable(FindFontInfoRunner() && g_fontList.CurrentFont());
+      return true;
+    case 33043:
+    case 33638:
+      ui.Enable(true);
+      return true;
+    default:
+      return false;
+  }
+}

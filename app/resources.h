@@ -1,0 +1,43 @@
+// The editor's menus and toolbars as data: the main menu (resource 128), the
+// toolbars of the main window (128 Standard, 429 Panels, 190 and 648 Tools,
+// 315 Macro), the toolbars' context menu (215) and the Output panel's
+// context menu (487). Each window issue adds its commands here; a command
+// whose handler is not built shows disabled through the update pass.
+#pragma once
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QString>
+#include <QToolBar>
+
+#include <vector>
+
+// A menu item: a command (id > 0) with its text, a separator (id 0, no
+// text), or a sub-menu (id 0 with a text; the items up to the matching end
+// marker, id -1, belong to it).
+struct MenuItem {
+  int id;
+  const char* text;
+};
+
+// Registers the menu and toolbar resources once (idempotent).
+void RegisterEditorResources();
+
+// Fills a menu from a table: commands become the registry's actions, so
+// every menu and toolbar that shows a command shares its state.
+void BuildMenu(QMenu* menu, const MenuItem* items, size_t count);
+// The main menu bar from menu resource 128.
+void FillMenuBar(QMenuBar* bar);
+// A main-window toolbar from a toolbar resource: the registry's actions with
+// the pictures of the resource's strip. False when the resource is missing.
+bool FillToolBar(QToolBar* bar, int resourceId);
+
+// The command ids of the bars' visibility switches are the bar ids.
+enum : int {
+  ID_BAR_STANDARD = 35009,
+  ID_BAR_PANELS = 30008,
+  ID_BAR_TOOLS = 35010,
+  ID_BAR_MACRO = 33220,
+  ID_BAR_OUTPUT = 196,
+  ID_VIEW_OUTPUT = 163,
+};
