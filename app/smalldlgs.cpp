@@ -20,13 +20,6 @@ std::function<int(CFixedDialog*)>& Answer() {
   return a;
 }
 
-// The templates' dialog font: "MS Sans Serif" 8.
-QFont DialogFont() {
-  QFont f(FontSubstitute(QStringLiteral("MS Sans Serif")));
-  f.setPointSize(8);
-  return f;
-}
-
 QLabel* AddText(QWidget* parent, int id, const QString& text, int x, int y, int w, int h) {
   auto* label = new QLabel(text, parent);
   if (id) SetControlId(label, id);
