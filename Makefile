@@ -1,10 +1,13 @@
 # make run   installs what is missing, builds and starts the editor.
-# make test  installs what is missing, builds with sanitizers and runs ctest.
+# make test  installs what is missing, builds with sanitizers and runs ctest;
+#            beside it builds the fuzz targets with clang and replays each
+#            target's seeds and kept crashers.
 JOBS ?= $(shell nproc)
 BUILD_RUN ?= build
 BUILD_TEST ?= build-test
+BUILD_FUZZ ?= build-fuzz
 
-.PHONY: run test deps build build-test bench clean
+.PHONY: run test deps build build-test build-fuzz bench clean
 
 deps:
 	./scripts/install-deps
@@ -20,7 +23,13 @@ build-test: deps
 	cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_TESTS=ON
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 
-test: build-test
+build-fuzz: deps
+	cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+		-DKORVANE_FUZZ=ON -DKORVANE_TESTS=OFF
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target korvane_fuzz
+
+test: build-test build-fuzz
+	cd $(BUILD_FUZZ) && ctest --output-on-failure -j $(JOBS)
 	cd $(BUILD_TEST) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 bench: deps
@@ -28,4 +37,4 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD_RUN) $(BUILD_TEST) build-bench
+	rm -rf $(BUILD_RUN) $(BUILD_TEST) $(BUILD_FUZZ) build-bench

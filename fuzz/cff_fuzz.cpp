@@ -11,6 +11,7 @@
 
 #include "formats/postscript/cffreader.h"
 #include "formats/postscript/t2charstring.h"
+#include "fuzz_defaults.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include "formats/native/openstream.h"
 #include "formats/native/savestream.h"
+#include "fuzz_defaults.h"
 #include "model/font.h"
 
 namespace {

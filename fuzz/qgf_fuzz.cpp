@@ -13,6 +13,7 @@
 #include "formats/native/openstream.h"
 #include "formats/native/qgfformat.h"
 #include "formats/native/savestream.h"
+#include "fuzz_defaults.h"
 #include "model/font.h"
 
 namespace {

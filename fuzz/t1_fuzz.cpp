@@ -16,6 +16,7 @@
 
 #include "formats/postscript/t1charstring.h"
 #include "formats/postscript/t1reader.h"
+#include "fuzz_defaults.h"
 #include "model/font.h"
 #include "model/glyph.h"
 
@@ -70,12 +71,13 @@ void Interpret(const uint8* data, size_t size) {
   for (int masters : {1, 2}) {
     T1ISTREAM r(nullptr, nullptr);
     const std::vector<std::vector<uint8>> subrs = {
-        Bytes({142, 139, 12, 16, 12, 17, 12, 17, 12, 33, 11}),  // 3 0 callothersubr pop pop setcurrentpoint
-        Bytes({139, 140, 12, 16, 11}),                          // 0 1 callothersubr
-        Bytes({139, 141, 12, 16, 11}),                          // 0 2 callothersubr
-        Bytes({11}),                                            // return
-        Bytes({142, 140, 142, 12, 16, 12, 17, 10, 11}),         // 3 1 3 callothersubr pop callsubr
-        Bytes({144, 10, 140, 140, 5, 11}),                      // 5 callsubr 1 1 rlineto (calls itself)
+        Bytes({142, 139, 12, 16, 12, 17, 12, 17, 12, 33,
+               11}),                    // 3 0 callothersubr pop pop setcurrentpoint
+        Bytes({139, 140, 12, 16, 11}),  // 0 1 callothersubr
+        Bytes({139, 141, 12, 16, 11}),  // 0 2 callothersubr
+        Bytes({11}),                    // return
+        Bytes({142, 140, 142, 12, 16, 12, 17, 10, 11}),  // 3 1 3 callothersubr pop callsubr
+        Bytes({144, 10, 140, 140, 5, 11}),               // 5 callsubr 1 1 rlineto (calls itself)
     };
     for (size_t i = 0; i < subrs.size(); ++i) {
       SUBRENTRY e{uint16(i), new uint8[subrs[i].size()], uint32(subrs[i].size())};
@@ -99,8 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > (1 << 20)) return 0;
   const uint8 mode = data[0] % 3;
   const std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
-  if (mode == 0) ReadWhole(rest);
-  else if (mode == 1) ReadPlainText(rest);
-  else Interpret(data + 1, size - 1);
+  if (mode == 0)
+    ReadWhole(rest);
+  else if (mode == 1)
+    ReadPlainText(rest);
+  else
+    Interpret(data + 1, size - 1);
   return 0;
 }
