@@ -659,7 +659,7 @@ void GdiDC::Rectangle(int left, int top, int right, int bottom) {
     FillDeviceRegion(QRegion(DeviceRect(left, top, right - 1, bottom - 1)), state_.brush, true, 0);
     return;
   }
-  if (right - left < 1 || bottom - top < 1) return;
+  if (int64(right) - left < 1 || int64(bottom) - top < 1) return;
   FillDeviceRegion(QRegion(DeviceRect(left + 1, top + 1, right - 1, bottom - 1)), state_.brush,
                    true, 0);
   // The border: each pixel exactly once.
@@ -675,8 +675,9 @@ void GdiDC::Ellipse(int left, int top, int right, int bottom) {
   if (!surface_) return;
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
-  int w = right - left, h = bottom - top;
-  if (w <= 0 || h <= 0 || w > kMaxBitmapSide || h > kMaxBitmapSide) return;
+  int64 w64 = int64(right) - left, h64 = int64(bottom) - top;
+  if (w64 <= 0 || h64 <= 0 || w64 > kMaxBitmapSide || h64 > kMaxBitmapSide) return;
+  int w = int(w64), h = int(h64);
   QRect dev = DeviceRect(left, top, right, bottom);
   if (!ClipRegion().intersects(dev)) return;
   HPEN pen = state_.pen;
