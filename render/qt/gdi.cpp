@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -303,6 +304,132 @@ bool SetBitmapBits32(HBITMAP bitmap, const uint8* bits, size_t size) {
   return true;
 }
 
+// ---- raster kernels ----
+
+namespace gdiraster {
+
+// The truth table of a ternary raster operation as one mask per entry: entry
+// i (pattern bit 2, source bit 1, destination bit 0) is all colour bits when
+// the operation answers 1 there.
+struct RopTable {
+  uint32 t[8];
+  explicit RopTable(uint32 byte) {
+    for (int i = 0; i < 8; i++) t[i] = ((byte >> i) & 1) ? kRgbMask : 0;
+  }
+  // The four (source, destination) answers for a known pattern value.
+  void ForPattern(uint32 p, uint32 c[4]) const {
+    for (int k = 0; k < 4; k++) c[k] = ((p & t[4 + k]) | (~p & t[k])) & kRgbMask;
+  }
+};
+
+// The ternary table of a binary mix mode: the pen takes the pattern's place
+// and the source does not matter.
+uint32 Rop2Byte(int mode) {
+  if (mode < 1 || mode > 16) mode = R2_COPYPEN;
+  uint32 t = uint32(mode - 1);
+  uint32 byte = 0;
+  if (t & 8) byte |= (1u << 5) | (1u << 7);  // pen and destination
+  if (t & 4) byte |= (1u << 4) | (1u << 6);  // pen and not destination
+  if (t & 2) byte |= (1u << 1) | (1u << 3);  // not pen and destination
+  if (t & 1) byte |= (1u << 0) | (1u << 2);  // neither
+  return byte;
+}
+
+bool TableNeedsPattern(uint32 byte) { return ((byte >> 4) & 0x0F) != (byte & 0x0F); }
+bool TableNeedsSource(uint32 byte) { return ((byte >> 2) & 0x33) != (byte & 0x33); }
+bool TableNeedsDest(uint32 byte) { return ((byte >> 1) & 0x55) != (byte & 0x55); }
+
+inline uint32 CombineSD(const uint32 c[4], uint32 s, uint32 d) {
+  return (~s & ~d & c[0]) | (~s & d & c[1]) | (s & ~d & c[2]) | (s & d & c[3]);
+}
+
+// Combines a span of the surface with a constant pattern value and an
+// optional source row; the operation is looked at once for the span.
+void SpanConst(uint32* dst, int n, const uint32 c[4], const uint32* src) {
+  if (!src) {
+    uint32 c0 = c[0], c1 = c[1];
+    if (c0 == c1) {
+      std::fill(dst, dst + n, 0xFF000000u | c0);  // the destination does not matter
+    } else if (c1 == kRgbMask && c0 == 0) {
+      for (int i = 0; i < n; i++) dst[i] |= 0xFF000000u;  // the destination stays
+    } else if (c1 == 0 && c0 == kRgbMask) {
+      for (int i = 0; i < n; i++) dst[i] = 0xFF000000u | (~dst[i] & kRgbMask);
+    } else if ((c0 ^ c1) == kRgbMask) {
+      for (int i = 0; i < n; i++) dst[i] = 0xFF000000u | ((dst[i] ^ c0) & kRgbMask);
+    } else {
+      for (int i = 0; i < n; i++) {
+        uint32 d = dst[i];
+        dst[i] = 0xFF000000u | (d & c1) | (~d & c0);
+      }
+    }
+    return;
+  }
+  if (c[0] == 0 && c[1] == 0 && c[2] == kRgbMask && c[3] == kRgbMask) {
+    for (int i = 0; i < n; i++) dst[i] = 0xFF000000u | src[i];  // a copy
+  } else if (c[0] == 0 && c[3] == 0 && c[1] == kRgbMask && c[2] == kRgbMask) {
+    for (int i = 0; i < n; i++) dst[i] = 0xFF000000u | ((dst[i] ^ src[i]) & kRgbMask);
+  } else {
+    for (int i = 0; i < n; i++) dst[i] = 0xFF000000u | CombineSD(c, src[i], dst[i] & kRgbMask);
+  }
+}
+
+// The same with a pattern value per pixel.
+void SpanPattern(uint32* dst, int n, const RopTable& table, const uint32* pat, const uint32* src) {
+  const uint32* t = table.t;
+  for (int i = 0; i < n; i++) {
+    uint32 p = pat[i], s = src ? src[i] : 0, d = dst[i] & kRgbMask;
+    uint32 c[4];
+    for (int k = 0; k < 4; k++) c[k] = (p & t[4 + k]) | (~p & t[k]);
+    dst[i] = 0xFF000000u | (CombineSD(c, s, d) & kRgbMask);
+  }
+}
+
+// Scratch rows reused between calls.
+std::vector<uint32>& ScratchRow(int which, size_t n) {
+  thread_local std::vector<uint32> rows[3];
+  std::vector<uint32>& r = rows[which];
+  if (r.size() < n) r.resize(n);
+  return r;
+}
+std::vector<uint8>& ScratchFlags(size_t n) {
+  thread_local std::vector<uint8> flags;
+  if (flags.size() < n) flags.resize(n);
+  return flags;
+}
+
+// The pixels of outer not in inner, as up to four disjoint rectangles.
+int SubtractRect(const QRect& outer, const QRect& inner, QRect out[4]) {
+  if (outer.isEmpty()) return 0;
+  QRect in = outer.intersected(inner);
+  if (in.isEmpty()) {
+    out[0] = outer;
+    return 1;
+  }
+  int n = 0;
+  if (in.top() > outer.top())
+    out[n++] = QRect(QPoint(outer.left(), outer.top()), QPoint(outer.right(), in.top() - 1));
+  if (in.bottom() < outer.bottom())
+    out[n++] = QRect(QPoint(outer.left(), in.bottom() + 1), QPoint(outer.right(), outer.bottom()));
+  if (in.left() > outer.left())
+    out[n++] = QRect(QPoint(outer.left(), in.top()), QPoint(in.left() - 1, in.bottom()));
+  if (in.right() < outer.right())
+    out[n++] = QRect(QPoint(in.right() + 1, in.top()), QPoint(outer.right(), in.bottom()));
+  return n;
+}
+
+}  // namespace gdiraster
+
+using namespace gdiraster;
+
+// One raster operation prepared for a call: the table, and the pattern
+// either constant (its four answers worked out) or taken from the brush.
+struct GdiDC::SpanOp {
+  RopTable table;
+  HBRUSH brush = nullptr;
+  bool constant = false;
+  bool none = false;  // the operation needs a brush that draws nothing
+  uint32 c[4] = {};
+};
 // ---- device context ----
 
 GdiDC::GdiDC() = default;
@@ -342,11 +469,11 @@ HGDIOBJ GdiDC::SelectObject(HGDIOBJ object) {
     HBITMAP old = bitmap_;
     bitmap_ = bitmap;
     surface_ = &bitmap->image;
+    clipValid_ = false;
     return old;
   }
   return nullptr;
 }
-
 int GdiDC::SetROP2(int mode) {
   int old = state_.rop2;
   if (mode >= 1 && mode <= 16) state_.rop2 = mode;
@@ -393,6 +520,7 @@ bool GdiDC::RestoreDC(int level) {
   if (level < 0) level = int(saved_.size()) + 1 + level;
   if (level < 1 || level > int(saved_.size())) return false;
   state_ = saved_[size_t(level - 1)];
+  clipValid_ = false;
   saved_.resize(size_t(level - 1));
   return true;
 }
@@ -414,10 +542,12 @@ QRect GdiDC::DeviceRect(int left, int top, int right, int bottom) const {
   return QRect(QPoint(int(l), int(t)), QPoint(int(r) - 1, int(b) - 1));
 }
 
+
 void GdiDC::IntersectClipRect(int left, int top, int right, int bottom) {
   QRegion r(DeviceRect(left, top, right, bottom));
   state_.clip = ClipRegion().intersected(r);
   state_.hasClip = true;
+  clipValid_ = false;
 }
 
 QRegion GdiDC::ClipRegion() const {
@@ -428,17 +558,45 @@ QRegion GdiDC::ClipRegion() const {
 void GdiDC::SetClipRegion(const QRegion& deviceRegion) {
   state_.clip = deviceRegion;
   state_.hasClip = true;
+  clipValid_ = false;
+}
+
+const std::vector<QRect>& GdiDC::ClipRects() const {
+  QSize size(SurfaceWidth(), SurfaceHeight());
+  if (clipValid_ && clipSurface_ == surface_ && clipSize_ == size) return clipRects_;
+  clipRects_.clear();
+  QRect all(QPoint(0, 0), size);
+  if (!state_.hasClip) {
+    if (!all.isEmpty()) clipRects_.push_back(all);
+  } else {
+    for (const QRect& r : state_.clip) {
+      QRect q = r.intersected(all);
+      if (!q.isEmpty()) clipRects_.push_back(q);
+    }
+  }
+  clipBounds_ = QRect();
+  for (const QRect& r : clipRects_) clipBounds_ |= r;
+  clipValid_ = true;
+  clipSurface_ = surface_;
+  clipSize_ = size;
+  return clipRects_;
 }
 
 bool GdiDC::RectVisible(const GRECT& rect) const {
   if (rect.right <= rect.left || rect.bottom <= rect.top) return false;
-  return ClipRegion().intersects(DeviceRect(rect.left, rect.top, rect.right, rect.bottom));
+  QRect r = DeviceRect(rect.left, rect.top, rect.right, rect.bottom);
+  for (const QRect& c : ClipRects())
+    if (c.intersects(r)) return true;
+  return false;
 }
 
 bool GdiDC::Visible(int dx, int dy) const {
   if (!surface_ || dx < 0 || dy < 0 || dx >= surface_->width() || dy >= surface_->height())
     return false;
-  return !state_.hasClip || state_.clip.contains(QPoint(dx, dy));
+  if (!state_.hasClip) return true;
+  for (const QRect& c : ClipRects())
+    if (c.contains(dx, dy)) return true;
+  return false;
 }
 
 uint32 GdiDC::Read(int dx, int dy) const {
@@ -458,6 +616,13 @@ void GdiDC::Write(int dx, int dy, uint32 rgb) {
   uint32 v = rgb & kRgbMask;
   if (IsMonochrome()) v = (v == kRgbMask || v == 0) ? v : MapToSurface(v);
   reinterpret_cast<uint32*>(surface_->scanLine(dy))[dx] = 0xFF000000u | v;
+}
+
+void GdiDC::MonoFix(uint32* row, int n) const {
+  for (int i = 0; i < n; i++) {
+    uint32 v = row[i] & kRgbMask;
+    if (v != 0 && v != kRgbMask) row[i] = 0xFF000000u | MapToSurface(v);
+  }
 }
 
 bool GdiDC::BrushPixel(HBRUSH brush, int dx, int dy, uint32* rgb) const {
@@ -491,9 +656,142 @@ bool GdiDC::BrushPixel(HBRUSH brush, int dx, int dy, uint32* rgb) const {
   return false;
 }
 
-void GdiDC::PenPixel(int dx, int dy, uint32 penRgb) {
-  if (!Visible(dx, dy)) return;
-  Write(dx, dy, ApplyRop2(state_.rop2, MapToSurface(penRgb), Read(dx, dy)));
+int GdiDC::BrushRow(HBRUSH brush, int dx, int dy, int n, uint32* pat, uint8* has) const {
+  if (!brush || n <= 0) return 0;
+  int period = 0;
+  bool holes = false;
+  switch (brush->kind) {
+    case GdiBrush::Null: return 0;
+    case GdiBrush::Solid:
+      pat[0] = MapToSurface(ColorToPixel(brush->color));
+      return 1;
+    case GdiBrush::Hatch:
+      period = 8;
+      holes = state_.bkMode != OPAQUE;
+      break;
+    case GdiBrush::Pattern:
+      period = brush->pattern.width();
+      if (period <= 0 || brush->pattern.height() <= 0) return 0;
+      break;
+  }
+  // Brushes repeat along the row: work out one period, copy the rest.
+  int first = std::min(n, period);
+  for (int i = 0; i < first; i++) {
+    uint32 p = 0;
+    has[i] = BrushPixel(brush, dx + i, dy, &p) ? 1 : 0;
+    pat[i] = has[i] ? MapToSurface(p) : 0;
+  }
+  for (int i = first; i < n; i++) {
+    pat[i] = pat[i - period];
+    has[i] = has[i - period];
+  }
+  return holes ? 3 : 2;
+}
+
+GdiDC::SpanOp GdiDC::MakeSpanOp(uint32 byte, HBRUSH brush, bool needsPattern) const {
+  SpanOp op{RopTable(byte)};
+  op.brush = brush;
+  if (!needsPattern) {
+    op.constant = true;
+    op.table.ForPattern(0, op.c);
+  } else if (!brush || brush->kind == GdiBrush::Null) {
+    op.none = true;
+  } else if (brush->kind == GdiBrush::Solid) {
+    op.constant = true;
+    op.table.ForPattern(MapToSurface(ColorToPixel(brush->color)), op.c);
+  }
+  return op;
+}
+
+void GdiDC::ApplySpan(uint32* dst, int dx, int dy, int n, const SpanOp& op,
+                      const uint32* src) const {
+  if (op.none || n <= 0) return;
+  bool mono = IsMonochrome();
+  if (op.constant) {
+    SpanConst(dst, n, op.c, src);
+    if (mono) MonoFix(dst, n);
+    return;
+  }
+  uint32* pat = ScratchRow(2, size_t(n)).data();
+  uint8* has = ScratchFlags(size_t(n)).data();
+  int kind = BrushRow(op.brush, dx, dy, n, pat, has);
+  if (kind == 0) return;
+  if (kind == 2) {
+    SpanPattern(dst, n, op.table, pat, src);
+    if (mono) MonoFix(dst, n);
+    return;
+  }
+  for (int k = 0; k < n;) {
+    if (!has[k]) {
+      k++;
+      continue;
+    }
+    int e = k;
+    while (e < n && has[e]) e++;
+    SpanPattern(dst + k, e - k, op.table, pat + k, src ? src + k : nullptr);
+    if (mono) MonoFix(dst + k, e - k);
+    k = e;
+  }
+}
+
+void GdiDC::FillRects(const QRect* rects, int count, HBRUSH brush, bool useRop2, uint32 rop3) {
+  if (!surface_ || surface_->isNull()) return;
+  const std::vector<QRect>& clip = ClipRects();
+  uchar* bits = surface_->bits();
+  qsizetype bpl = surface_->bytesPerLine();
+  auto each = [&](auto&& span) {
+    for (int i = 0; i < count; i++) {
+      if (rects[i].isEmpty()) continue;
+      for (const QRect& c : clip) {
+        QRect q = rects[i].intersected(c);
+        if (q.isEmpty()) continue;
+        for (int y = q.top(); y <= q.bottom(); y++)
+          span(reinterpret_cast<uint32*>(bits + bpl * y) + q.left(), q.left(), y, q.width());
+      }
+    }
+  };
+  bool mono = IsMonochrome();
+  uint32 byte;
+  bool needsPattern;
+  if (useRop2) {
+    byte = Rop2Byte(state_.rop2);
+    needsPattern = true;
+  } else {
+    byte = (rop3 >> 16) & 0xFF;
+    needsPattern = TableNeedsPattern(byte);
+    bool solid = brush && brush->kind == GdiBrush::Solid;
+    // Plain fills of one value need no reading.
+    if (!TableNeedsDest(byte) && (!needsPattern || solid)) {
+      uint32 p = solid ? (ColorToPixel(brush->color) & kRgbMask) : 0;
+      uint32 v = 0xFF000000u | (mono ? ApplyRop3(rop3, MapToSurface(p), 0, 0)
+                                     : ApplyRop3(rop3, p, 0, 0));
+      if (mono) v = 0xFF000000u | MapToSurface(v);
+      each([&](uint32* line, int, int, int n) { std::fill(line, line + n, v); });
+      return;
+    }
+  }
+  SpanOp op = MakeSpanOp(byte, brush, needsPattern);
+  if (op.none) return;
+  each([&](uint32* line, int x, int y, int n) { ApplySpan(line, x, y, n, op, nullptr); });
+}
+
+void GdiDC::PenRects(const QRect* rects, int count, uint32 penRgb) {
+  if (!surface_ || surface_->isNull()) return;
+  SpanOp op{RopTable(Rop2Byte(state_.rop2))};
+  op.constant = true;
+  op.table.ForPattern(MapToSurface(penRgb), op.c);
+  uchar* bits = surface_->bits();
+  qsizetype bpl = surface_->bytesPerLine();
+  for (int i = 0; i < count; i++) {
+    if (rects[i].isEmpty()) continue;
+    for (const QRect& c : ClipRects()) {
+      QRect q = rects[i].intersected(c);
+      if (q.isEmpty()) continue;
+      for (int y = q.top(); y <= q.bottom(); y++)
+        ApplySpan(reinterpret_cast<uint32*>(bits + bpl * y) + q.left(), q.left(), y, q.width(), op,
+                  nullptr);
+    }
+  }
 }
 
 void GdiDC::MoveTo(int x, int y) { cur_ = {x, y}; }
@@ -511,8 +809,13 @@ void GdiDC::LineTo(int x, int y) {
 
 void GdiDC::StyledLine(int x0, int y0, int x1, int y1) {
   HPEN pen = state_.pen;
-  uint32 penRgb = ColorToPixel(pen->color) & kRgbMask;
-  uint32 bkRgb = ColorToPixel(state_.bkColor) & kRgbMask;
+  if (surface_->isNull()) return;
+  RopTable table(Rop2Byte(state_.rop2));
+  uint32 onC[4], offC[4];
+  table.ForPattern(MapToSurface(ColorToPixel(pen->color)), onC);
+  table.ForPattern(MapToSurface(ColorToPixel(state_.bkColor)), offC);
+  bool opaqueGaps = state_.bkMode == OPAQUE;
+  bool mono = IsMonochrome();
   const std::vector<int>& dash = DashPattern(pen->style);
   int period = 0;
   for (int d : dash) period += d;
@@ -522,73 +825,116 @@ void GdiDC::StyledLine(int x0, int y0, int x1, int y1) {
   if (major == 0) return;  // the last pixel is never drawn
   int sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? 1 : -1;
   int64 vx = state_.viewport.x, vy = state_.viewport.y;
-  int64 w = SurfaceWidth(), h = SurfaceHeight();
-  // Only the steps whose major coordinate lies on the surface are walked, so
+  // Device coordinates of the start along both axes.
+  int64 majorOrigin = xMajor ? int64(x0) + vx : int64(y0) + vy;
+  int64 minorOrigin = xMajor ? int64(y0) + vy : int64(x0) + vx;
+  int dir = xMajor ? sx : sy, minorDir = xMajor ? sy : sx;
+  uchar* bits = surface_->bits();
+  qsizetype bpl = surface_->bytesPerLine();
+  // Each clip rectangle takes the steps whose major coordinate lies in it, so
   // far-off coordinates cost nothing.
-  int64 origin = xMajor ? int64(x0) + vx : int64(y0) + vy;
-  int64 size = xMajor ? w : h;
-  int dir = xMajor ? sx : sy;
-  int64 first = 0, last = major - 1;
-  if (dir > 0) {
-    first = std::max<int64>(first, -origin);
-    last = std::min<int64>(last, size - 1 - origin);
-  } else {
-    first = std::max<int64>(first, origin - (size - 1));
-    last = std::min<int64>(last, origin);
-  }
-  for (int64 i = first; i <= last; i++) {
-    // Minor offset rounded to the nearest pixel, halves away from the start.
-    int64 m = (2 * i * minor + major) / (2 * major);
-    int64 px, py;
-    if (xMajor) {
-      px = int64(x0) + i * sx;
-      py = int64(y0) + m * sy;
+  for (const QRect& c : ClipRects()) {
+    int64 lo = xMajor ? c.left() : c.top(), hi = xMajor ? c.right() : c.bottom();
+    int64 mlo = xMajor ? c.top() : c.left(), mhi = xMajor ? c.bottom() : c.right();
+    int64 first = 0, last = major - 1;
+    if (dir > 0) {
+      first = std::max<int64>(first, lo - majorOrigin);
+      last = std::min<int64>(last, hi - majorOrigin);
     } else {
-      py = int64(y0) + i * sy;
-      px = int64(x0) + m * sx;
+      first = std::max<int64>(first, majorOrigin - hi);
+      last = std::min<int64>(last, majorOrigin - lo);
     }
-    px += vx;
-    py += vy;
-    if (px < 0 || py < 0 || px >= w || py >= h) continue;
-    bool on = true;
+    if (first > last) continue;
+    // Minor offset rounded to the nearest pixel, halves away from the start:
+    // m = (2 i minor + major) / (2 major), stepped without dividing.
+    int64 den = 2 * major;
+    __int128 num = __int128(2) * first * minor + major;
+    int64 m = int64(num / den);
+    int64 rem = int64(num - __int128(m) * den);
+    int pos = 0;
+    size_t k = 0;
     if (period > 0) {
-      int pos = int(i % period);
-      size_t k = 0;
+      pos = int(first % period);
       while (pos >= dash[k]) pos -= dash[k++];
-      on = (k % 2) == 0;
     }
-    if (on)
-      PenPixel(int(px), int(py), penRgb);
-    else if (state_.bkMode == OPAQUE)
-      PenPixel(int(px), int(py), bkRgb);
+    for (int64 i = first; i <= last; i++) {
+      int64 mc = minorOrigin + m * minorDir;
+      if (mc >= mlo && mc <= mhi) {
+        bool on = period == 0 || (k % 2) == 0;
+        if (on || opaqueGaps) {
+          int64 mj = majorOrigin + i * dir;
+          int px = int(xMajor ? mj : mc), py = int(xMajor ? mc : mj);
+          uint32* p = reinterpret_cast<uint32*>(bits + bpl * py) + px;
+          const uint32* cc = on ? onC : offC;
+          uint32 d = *p & kRgbMask;
+          *p = 0xFF000000u | (d & cc[1]) | (~d & cc[0]);
+          if (mono) MonoFix(p, 1);
+        }
+      }
+      rem += 2 * minor;
+      while (rem >= den) {
+        rem -= den;
+        m++;
+      }
+      if (period > 0 && ++pos >= dash[k]) {
+        pos = 0;
+        if (++k == dash.size()) k = 0;
+      }
+    }
   }
 }
 
 void GdiDC::WideLine(int x0, int y0, int x1, int y1) {
   // A geometric pen: round-capped band of the pen's width, each covered pixel
-  // combined once.
+  // combined once. The band is drawn into a mask over its own box only.
   HPEN pen = state_.pen;
-  int w = SurfaceWidth(), h = SurfaceHeight();
-  if (w <= 0 || h <= 0) return;
-  QImage mask(w, h, QImage::Format_Grayscale8);
+  const std::vector<QRect>& clip = ClipRects();
+  if (clip.empty()) return;
+  int64 vx = state_.viewport.x, vy = state_.viewport.y;
+  int64 pad = pen->width / 2 + 2;
+  int64 l = std::min<int64>(x0, x1) + vx - pad, r = std::max<int64>(x0, x1) + vx + pad;
+  int64 t = std::min<int64>(y0, y1) + vy - pad, b = std::max<int64>(y0, y1) + vy + pad;
+  QRect bounds = clipBounds_;
+  l = std::max<int64>(l, bounds.left());
+  t = std::max<int64>(t, bounds.top());
+  r = std::min<int64>(r, bounds.right());
+  b = std::min<int64>(b, bounds.bottom());
+  if (l > r || t > b) return;
+  QRect box{QPoint(int(l), int(t)), QPoint(int(r), int(b))};
+  QImage mask(box.size(), QImage::Format_Grayscale8);
   mask.fill(0);
   {
     QPainter p(&mask);
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.translate(state_.viewport.x, state_.viewport.y);
+    p.translate(double(vx - box.left()), double(vy - box.top()));
     p.setPen(QPen(Qt::white, pen->width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawLine(QPointF(x0 + 0.5, y0 + 0.5), QPointF(x1 + 0.5, y1 + 0.5));
   }
-  uint32 penRgb = ColorToPixel(pen->color) & kRgbMask;
-  for (const QRect& r : ClipRegion()) {
-    for (int y = r.top(); y <= r.bottom(); y++) {
-      const uchar* m = mask.constScanLine(y);
-      for (int x = r.left(); x <= r.right(); x++)
-        if (m[x]) PenPixel(x, y, penRgb);
+  MaskPen(mask, box, ColorToPixel(pen->color) & kRgbMask);
+}
+
+void GdiDC::MaskPen(const QImage& mask, const QRect& box, uint32 penRgb) {
+  RopTable table(Rop2Byte(state_.rop2));
+  uint32 c[4];
+  table.ForPattern(MapToSurface(penRgb), c);
+  bool mono = IsMonochrome();
+  uchar* bits = surface_->bits();
+  qsizetype bpl = surface_->bytesPerLine();
+  for (const QRect& cr : ClipRects()) {
+    QRect q = cr.intersected(box);
+    if (q.isEmpty()) continue;
+    for (int y = q.top(); y <= q.bottom(); y++) {
+      const uchar* m = mask.constScanLine(y - box.top()) - box.left();
+      uint32* line = reinterpret_cast<uint32*>(bits + bpl * y);
+      for (int x = q.left(); x <= q.right(); x++) {
+        if (!m[x]) continue;
+        uint32 d = line[x] & kRgbMask;
+        line[x] = 0xFF000000u | (d & c[1]) | (~d & c[0]);
+        if (mono) MonoFix(line + x, 1);
+      }
     }
   }
 }
-
 void GdiDC::Polyline(const GPOINT* points, int count) {
   if (!points || count < 2) return;
   GPOINT saved = cur_;
@@ -605,48 +951,6 @@ void GdiDC::PolyPolyline(const GPOINT* points, const int* counts, int polylines)
   }
 }
 
-void GdiDC::FillDeviceRegion(const QRegion& region, HBRUSH brush, bool useRop2, uint32 rop3) {
-  if (!surface_) return;
-  QRegion r = region.intersected(ClipRegion());
-  // Plain fills of one value need no pixel-by-pixel work.
-  if (!useRop2) {
-    uint32 t = (rop3 >> 16) & 0xFF;
-    bool needsPattern = ((t >> 4) & 0x0F) != (t & 0x0F);
-    bool needsDest = ((t >> 1) & 0x55) != (t & 0x55);
-    bool solid = brush && brush->kind == GdiBrush::Solid;
-    if (!needsDest && (!needsPattern || solid)) {
-      uint32 p = solid ? (ColorToPixel(brush->color) & kRgbMask) : 0;
-      uint32 v = 0xFF000000u | (IsMonochrome() ? ApplyRop3(rop3, MapToSurface(p), 0, 0)
-                                                : ApplyRop3(rop3, p, 0, 0));
-      if (IsMonochrome()) v = 0xFF000000u | MapToSurface(v);
-      for (const QRect& rect : r)
-        for (int y = rect.top(); y <= rect.bottom(); y++) {
-          auto* line = reinterpret_cast<uint32*>(surface_->scanLine(y));
-          std::fill(line + rect.left(), line + rect.right() + 1, v);
-        }
-      return;
-    }
-  }
-  for (const QRect& rect : r) {
-    for (int y = rect.top(); y <= rect.bottom(); y++) {
-      for (int x = rect.left(); x <= rect.right(); x++) {
-        uint32 p = 0;
-        bool has = BrushPixel(brush, x, y, &p);
-        uint32 d = Read(x, y);
-        if (useRop2) {
-          if (!has) continue;
-          Write(x, y, ApplyRop2(state_.rop2, MapToSurface(p), d));
-        } else {
-          // Operations that need no pattern run without a brush.
-          uint32 t = (rop3 >> 16) & 0xFF;
-          bool needsPattern = ((t >> 4) & 0x0F) != (t & 0x0F);
-          if (needsPattern && !has) continue;
-          Write(x, y, ApplyRop3(rop3, MapToSurface(p), 0, d));
-        }
-      }
-    }
-  }
-}
 
 void GdiDC::Rectangle(int left, int top, int right, int bottom) {
   if (!surface_) return;
@@ -656,19 +960,17 @@ void GdiDC::Rectangle(int left, int top, int right, int bottom) {
   bool outline = pen && pen->style != PS_NULL;
   if (!outline) {
     // Without a pen the filled area is one pixel smaller each way.
-    FillDeviceRegion(QRegion(DeviceRect(left, top, right - 1, bottom - 1)), state_.brush, true, 0);
+    QRect inside = DeviceRect(left, top, right - 1, bottom - 1);
+    FillRects(&inside, 1, state_.brush, true, 0);
     return;
   }
   if (int64(right) - left < 1 || int64(bottom) - top < 1) return;
-  FillDeviceRegion(QRegion(DeviceRect(left + 1, top + 1, right - 1, bottom - 1)), state_.brush,
-                   true, 0);
+  QRect inside = DeviceRect(left + 1, top + 1, right - 1, bottom - 1);
+  FillRects(&inside, 1, state_.brush, true, 0);
   // The border: each pixel exactly once.
-  uint32 penRgb = ColorToPixel(pen->color) & kRgbMask;
-  QRegion border = QRegion(DeviceRect(left, top, right, bottom))
-                       .subtracted(QRegion(DeviceRect(left + 1, top + 1, right - 1, bottom - 1)));
-  for (const QRect& r : border.intersected(ClipRegion()))
-    for (int y = r.top(); y <= r.bottom(); y++)
-      for (int x = r.left(); x <= r.right(); x++) PenPixel(x, y, penRgb);
+  QRect border[4];
+  int n = SubtractRect(DeviceRect(left, top, right, bottom), inside, border);
+  PenRects(border, n, ColorToPixel(pen->color) & kRgbMask);
 }
 
 void GdiDC::Ellipse(int left, int top, int right, int bottom) {
@@ -678,13 +980,17 @@ void GdiDC::Ellipse(int left, int top, int right, int bottom) {
   int64 w64 = int64(right) - left, h64 = int64(bottom) - top;
   if (w64 <= 0 || h64 <= 0 || w64 > kMaxBitmapSide || h64 > kMaxBitmapSide) return;
   int w = int(w64), h = int(h64);
-  QRect dev = DeviceRect(left, top, right, bottom);
-  if (!ClipRegion().intersects(dev)) return;
+  const std::vector<QRect>& clip = ClipRects();
+  int64 ox = int64(left) + state_.viewport.x, oy = int64(top) + state_.viewport.y;
+  // The masks cover the shape's box (drawn at its own origin: the rasterizer
+  // does not give the same pixels for every translation).
+  if (ox >= SurfaceWidth() || oy >= SurfaceHeight() || ox + w <= 0 || oy + h <= 0) return;
+  QRect vis(int(ox), int(oy), w, h);
+  if (clip.empty() || !vis.intersects(clipBounds_)) return;
   HPEN pen = state_.pen;
   bool outline = pen && pen->style != PS_NULL;
-  QImage fill(w, h, QImage::Format_Grayscale8), edge(w, h, QImage::Format_Grayscale8);
+  QImage fill(vis.size(), QImage::Format_Grayscale8), edge;
   fill.fill(0);
-  edge.fill(0);
   QRectF box(0.5, 0.5, w - 1, h - 1);
   {
     QPainter p(&fill);
@@ -694,26 +1000,43 @@ void GdiDC::Ellipse(int left, int top, int right, int bottom) {
     p.drawEllipse(outline ? box : QRectF(0, 0, w - 1, h - 1));
   }
   if (outline) {
+    edge = QImage(vis.size(), QImage::Format_Grayscale8);
+    edge.fill(0);
     QPainter p(&edge);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(Qt::white, pen->width > 1 ? pen->width : 0));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(box);
   }
-  uint32 penRgb = outline ? ColorToPixel(pen->color) & kRgbMask : 0;
-  int ox = left + state_.viewport.x, oy = top + state_.viewport.y;
-  for (int y = 0; y < h; y++) {
-    const uchar* f = fill.constScanLine(y);
-    const uchar* e = edge.constScanLine(y);
-    for (int x = 0; x < w; x++) {
-      int dx = ox + x, dy = oy + y;
-      if (!Visible(dx, dy)) continue;
-      if (e[x]) {
-        PenPixel(dx, dy, penRgb);
-      } else if (f[x]) {
-        uint32 p = 0;
-        if (BrushPixel(state_.brush, dx, dy, &p))
-          Write(dx, dy, ApplyRop2(state_.rop2, MapToSurface(p), Read(dx, dy)));
+  RopTable table(Rop2Byte(state_.rop2));
+  uint32 penC[4] = {};
+  if (outline) table.ForPattern(MapToSurface(ColorToPixel(pen->color)), penC);
+  bool mono = IsMonochrome();
+  uchar* bits = surface_->bits();
+  qsizetype bpl = surface_->bytesPerLine();
+  for (const QRect& cr : clip) {
+    QRect q = cr.intersected(vis);
+    if (q.isEmpty()) continue;
+    for (int y = q.top(); y <= q.bottom(); y++) {
+      const uchar* f = fill.constScanLine(y - vis.top()) - vis.left();
+      const uchar* e = outline ? edge.constScanLine(y - vis.top()) - vis.left() : nullptr;
+      uint32* line = reinterpret_cast<uint32*>(bits + bpl * y);
+      for (int x = q.left(); x <= q.right(); x++) {
+        uint32 c[4];
+        const uint32* use = nullptr;
+        if (e && e[x]) {
+          use = penC;
+        } else if (f[x]) {
+          uint32 p = 0;
+          if (!BrushPixel(state_.brush, x, y, &p)) continue;
+          table.ForPattern(MapToSurface(p), c);
+          use = c;
+        } else {
+          continue;
+        }
+        uint32 d = line[x] & kRgbMask;
+        line[x] = 0xFF000000u | (d & use[1]) | (~d & use[0]);
+        if (mono) MonoFix(line + x, 1);
       }
     }
   }
@@ -729,49 +1052,62 @@ void GdiDC::PatBlt(int x, int y, int width, int height, uint32 rop) {
     height = -height;
   }
   if (width == 0 || height == 0) return;
-  FillDeviceRegion(QRegion(DeviceRect(x, y, x + width, y + height)), state_.brush, false, rop);
+  QRect r = DeviceRect(x, y, x + width, y + height);
+  FillRects(&r, 1, state_.brush, false, rop);
 }
 
 void GdiDC::FillRect(const GRECT& rect, HBRUSH brush) {
   if (rect.IsEmpty()) return;
-  FillDeviceRegion(QRegion(DeviceRect(rect.left, rect.top, rect.right, rect.bottom)), brush,
-                   false, PATCOPY);
+  QRect r = DeviceRect(rect.left, rect.top, rect.right, rect.bottom);
+  FillRects(&r, 1, brush, false, PATCOPY);
 }
 
 void GdiDC::FrameRect(const GRECT& rect, HBRUSH brush) {
   if (rect.IsEmpty()) return;
-  QRegion outer(DeviceRect(rect.left, rect.top, rect.right, rect.bottom));
-  QRegion inner(DeviceRect(rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1));
-  if (rect.Width() <= 2 || rect.Height() <= 2) inner = QRegion();
-  FillDeviceRegion(outer.subtracted(inner), brush, false, PATCOPY);
+  QRect inner = DeviceRect(rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1);
+  if (rect.Width() <= 2 || rect.Height() <= 2) inner = QRect();
+  QRect bands[4];
+  int n = SubtractRect(DeviceRect(rect.left, rect.top, rect.right, rect.bottom), inner, bands);
+  FillRects(bands, n, brush, false, PATCOPY);
 }
 
 void GdiDC::InvertRect(const GRECT& rect) {
   if (rect.IsEmpty()) return;
-  FillDeviceRegion(QRegion(DeviceRect(rect.left, rect.top, rect.right, rect.bottom)), nullptr,
-                   false, DSTINVERT);
+  QRect r = DeviceRect(rect.left, rect.top, rect.right, rect.bottom);
+  FillRects(&r, 1, nullptr, false, DSTINVERT);
 }
 
 void GdiDC::FrameRectRegion(const GRECT& rect, HBRUSH brush, int w, int h) {
   if (rect.IsEmpty() || w < 0 || h < 0) return;
-  QRegion outer(DeviceRect(rect.left, rect.top, rect.right, rect.bottom));
-  QRegion inner;
+  QRect inner;
   if (rect.Width() > 2 * w && rect.Height() > 2 * h)
-    inner = QRegion(DeviceRect(rect.left + w, rect.top + h, rect.right - w, rect.bottom - h));
-  FillDeviceRegion(outer.subtracted(inner), brush, true, 0);
+    inner = DeviceRect(rect.left + w, rect.top + h, rect.right - w, rect.bottom - h);
+  QRect bands[4];
+  int n = SubtractRect(DeviceRect(rect.left, rect.top, rect.right, rect.bottom), inner, bands);
+  FillRects(bands, n, brush, true, 0);
 }
 
 void GdiDC::DrawFocusRect(const GRECT& rect) {
   if (rect.IsEmpty() || !surface_) return;
-  QRegion outer(DeviceRect(rect.left, rect.top, rect.right, rect.bottom));
-  QRegion inner;
+  QRect inner;
   if (rect.Width() > 2 && rect.Height() > 2)
-    inner = QRegion(DeviceRect(rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1));
+    inner = DeviceRect(rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1);
+  QRect bands[4];
+  int n = SubtractRect(DeviceRect(rect.left, rect.top, rect.right, rect.bottom), inner, bands);
   // A dotted frame inverted pixel by pixel: drawing it twice removes it.
-  for (const QRect& r : outer.subtracted(inner).intersected(ClipRegion()))
-    for (int y = r.top(); y <= r.bottom(); y++)
-      for (int x = r.left(); x <= r.right(); x++)
-        if (((x + y) & 1) == 0) Write(x, y, ~Read(x, y));
+  bool mono = IsMonochrome();
+  for (int i = 0; i < n; i++)
+    for (const QRect& c : ClipRects()) {
+      QRect q = bands[i].intersected(c);
+      if (q.isEmpty()) continue;
+      for (int y = q.top(); y <= q.bottom(); y++) {
+        auto* line = reinterpret_cast<uint32*>(surface_->scanLine(y));
+        for (int x = q.left() + ((q.left() + y) & 1); x <= q.right(); x += 2) {
+          line[x] = 0xFF000000u | (~line[x] & kRgbMask);
+          if (mono) MonoFix(line + x, 1);
+        }
+      }
+    }
 }
 
 void GdiDC::FillOpaque(const GRECT& rect) {
@@ -779,8 +1115,8 @@ void GdiDC::FillOpaque(const GRECT& rect) {
   GdiBrush bk;
   bk.kind = GdiBrush::Solid;
   bk.color = state_.bkColor;
-  FillDeviceRegion(QRegion(DeviceRect(rect.left, rect.top, rect.right, rect.bottom)), &bk, false,
-                   PATCOPY);
+  QRect r = DeviceRect(rect.left, rect.top, rect.right, rect.bottom);
+  FillRects(&r, 1, &bk, false, PATCOPY);
 }
 
 int GdiDC::DrawText(const QString& text, GRECT* rect, uint32 format) {
@@ -858,13 +1194,15 @@ bool GdiDC::StretchBlt(int x, int y, int width, int height, const GdiDC* source,
                        int sw, int sh, uint32 rop) {
   if (!surface_) return false;
   uint32 t = (rop >> 16) & 0xFF;
-  bool needsSource = ((t >> 2) & 0x33) != (t & 0x33);
-  bool needsPattern = ((t >> 4) & 0x0F) != (t & 0x0F);
+  bool needsSource = TableNeedsSource(t);
+  bool needsPattern = TableNeedsPattern(t);
   if (needsSource && (!source || !source->surface_)) return false;
   if (width == 0 || height == 0 || sw == 0 || sh == 0) return true;
   if (std::abs(int64(width)) > kMaxBitmapSide || std::abs(int64(height)) > kMaxBitmapSide)
     return false;
+  if (surface_->isNull()) return true;
   bool srcMono = source && source->IsMonochrome();
+  bool mono = IsMonochrome();
   uint32 fg = ColorToPixel(state_.textColor) & kRgbMask;
   uint32 bg = ColorToPixel(state_.bkColor) & kRgbMask;
   uint32 srcBk = source ? ColorToPixel(source->state_.bkColor) & kRgbMask : 0;
@@ -873,19 +1211,24 @@ bool GdiDC::StretchBlt(int x, int y, int width, int height, const GdiDC* source,
   int dyBase = y + state_.viewport.y + (height < 0 ? height : 0);
   int sxBase = source ? sx + source->state_.viewport.x : 0;
   int syBase = source ? sy + source->state_.viewport.y : 0;
-  QRegion area = QRegion(dxBase, dyBase, aw, ah).intersected(ClipRegion());
+  QRect whole(dxBase, dyBase, aw, ah);
+  const std::vector<QRect>& clip = ClipRects();
   // A straight copy between surfaces of one kind moves whole rows.
   if (rop == SRCCOPY && source && width == sw && height == sh && width > 0 && height > 0 &&
-      srcMono == IsMonochrome()) {
+      srcMono == mono) {
     QRect srcBounds(0, 0, source->surface_->width(), source->surface_->height());
-    for (const QRect& rect : area) {
+    for (const QRect& c : clip) {
+      QRect rect = whole.intersected(c);
+      if (rect.isEmpty()) continue;
       QRect from = rect.translated(sxBase - dxBase, syBase - dyBase).intersected(srcBounds);
       QRect to = from.translated(dxBase - sxBase, dyBase - syBase);
       // Within one surface, rows moving down are copied from the bottom.
       bool upward = surface_ == source->surface_ && to.top() > from.top();
       for (int k = 0; k < from.height(); k++) {
         int j = upward ? from.height() - 1 - k : k;
-        const uint32* src = reinterpret_cast<const uint32*>(source->surface_->constScanLine(from.top() + j)) + from.left();
+        const uint32* src =
+            reinterpret_cast<const uint32*>(source->surface_->constScanLine(from.top() + j)) +
+            from.left();
         uint32* dst = reinterpret_cast<uint32*>(surface_->scanLine(to.top() + j)) + to.left();
         if (surface_ == source->surface_)
           std::memmove(dst, src, size_t(from.width()) * 4);
@@ -895,32 +1238,76 @@ bool GdiDC::StretchBlt(int x, int y, int width, int height, const GdiDC* source,
     }
     return true;
   }
-  for (const QRect& rect : area) {
-    for (int dy = rect.top(); dy <= rect.bottom(); dy++) {
-      int j = dy - dyBase;
-      for (int dx = rect.left(); dx <= rect.right(); dx++) {
-        int i = dx - dxBase;
-        uint32 s = 0;
-        if (needsSource) {
-          int si = int(int64(width < 0 ? aw - 1 - i : i) * std::abs(sw) / aw);
-          int sj = int(int64(height < 0 ? ah - 1 - j : j) * std::abs(sh) / ah);
-          if (sw < 0) si = std::abs(sw) - 1 - si;
-          if (sh < 0) sj = std::abs(sh) - 1 - sj;
-          int px = sxBase + (sw < 0 ? sw : 0) + si, py = syBase + (sh < 0 ? sh : 0) + sj;
-          if (px < 0 || py < 0 || px >= source->surface_->width() ||
-              py >= source->surface_->height())
-            continue;
-          s = source->Read(px, py);
-          if (srcMono && !IsMonochrome()) {
-            s = (s == kRgbMask) ? bg : fg;
-          } else if (!srcMono && IsMonochrome()) {
-            s = (s == srcBk) ? kRgbMask : 0;
-          }
+  auto sourceColumn = [&](int i) {
+    int si = int(int64(width < 0 ? aw - 1 - i : i) * std::abs(sw) / aw);
+    if (sw < 0) si = std::abs(sw) - 1 - si;
+    return sxBase + (sw < 0 ? sw : 0) + si;
+  };
+  auto sourceRow = [&](int j) {
+    int sj = int(int64(height < 0 ? ah - 1 - j : j) * std::abs(sh) / ah);
+    if (sh < 0) sj = std::abs(sh) - 1 - sj;
+    return syBase + (sh < 0 ? sh : 0) + sj;
+  };
+  auto convert = [&](uint32 s) {
+    if (srcMono && !mono) return (s == kRgbMask) ? bg : fg;
+    if (!srcMono && mono) return (s == srcBk) ? kRgbMask : 0u;
+    return s;
+  };
+  if (needsSource && source->surface_ == surface_) {
+    // Reading the surface being written: pixel by pixel in row order, each
+    // read seeing the writes before it.
+    for (const QRect& c : clip) {
+      QRect rect = whole.intersected(c);
+      for (int dy = rect.top(); dy <= rect.bottom(); dy++) {
+        int py = sourceRow(dy - dyBase);
+        if (py < 0 || py >= surface_->height()) continue;
+        for (int dx = rect.left(); dx <= rect.right(); dx++) {
+          int px = sourceColumn(dx - dxBase);
+          if (px < 0 || px >= surface_->width()) continue;
+          uint32 s = convert(Read(px, py)), p = 0;
+          if (needsPattern && !BrushPixel(state_.brush, dx, dy, &p)) continue;
+          Write(dx, dy, ApplyRop3(rop, MapToSurface(p), s, Read(dx, dy)));
         }
-        uint32 p = 0;
-        if (needsPattern && !BrushPixel(state_.brush, dx, dy, &p)) continue;
-        Write(dx, dy, ApplyRop3(rop, MapToSurface(p), s, Read(dx, dy)));
       }
+    }
+    return true;
+  }
+  SpanOp op = MakeSpanOp(t, state_.brush, needsPattern);
+  if (op.none) return true;
+  const QImage* from = needsSource ? source->surface_ : nullptr;
+  int fromW = from ? from->width() : 0, fromH = from ? from->height() : 0;
+  uchar* bits = surface_->bits();
+  qsizetype bpl = surface_->bytesPerLine();
+  for (const QRect& c : clip) {
+    QRect rect = whole.intersected(c);
+    if (rect.isEmpty()) continue;
+    // The source columns of the span; they move one way, so the ones on
+    // the source form one run.
+    int n = rect.width(), a = 0, b = n - 1;
+    std::vector<uint32>& cols = ScratchRow(0, size_t(n));
+    if (needsSource) {
+      a = n;
+      b = -1;
+      for (int k = 0; k < n; k++) {
+        int px = sourceColumn(rect.left() + k - dxBase);
+        cols[size_t(k)] = uint32(px);
+        if (px >= 0 && px < fromW) {
+          a = std::min(a, k);
+          b = std::max(b, k);
+        }
+      }
+    }
+    if (a > b) continue;
+    uint32* srow = needsSource ? ScratchRow(1, size_t(n)).data() : nullptr;
+    for (int dy = rect.top(); dy <= rect.bottom(); dy++) {
+      if (needsSource) {
+        int py = sourceRow(dy - dyBase);
+        if (py < 0 || py >= fromH) continue;
+        const auto* line = reinterpret_cast<const uint32*>(from->constScanLine(py));
+        for (int k = a; k <= b; k++) srow[k] = convert(line[cols[size_t(k)]] & kRgbMask);
+      }
+      uint32* dst = reinterpret_cast<uint32*>(bits + bpl * dy) + rect.left();
+      ApplySpan(dst + a, rect.left() + a, dy, b - a + 1, op, srow ? srow + a : nullptr);
     }
   }
   return true;
@@ -928,14 +1315,22 @@ bool GdiDC::StretchBlt(int x, int y, int width, int height, const GdiDC* source,
 
 bool GdiDC::SetDIBitsToDevice(int x, int y, int width, int height, const uint8* bits) {
   if (!surface_ || !bits || width <= 0 || height <= 0) return false;
-  int ox = x + state_.viewport.x, oy = y + state_.viewport.y;
-  for (int j = 0; j < height; j++) {
-    const uint8* row = bits + size_t(j) * width * 4;
-    for (int i = 0; i < width; i++) {
-      int dx = ox + i, dy = oy + j;
-      if (!Visible(dx, dy)) continue;
-      const uint8* px = row + size_t(i) * 4;
-      Write(dx, dy, (uint32(px[2]) << 16) | (uint32(px[1]) << 8) | px[0]);
+  int64 ox = int64(x) + state_.viewport.x, oy = int64(y) + state_.viewport.y;
+  int64 r = ox + width - 1, b = oy + height - 1;
+  bool mono = IsMonochrome();
+  for (const QRect& c : ClipRects()) {
+    int64 l = std::max<int64>(ox, c.left()), t = std::max<int64>(oy, c.top());
+    int64 rr = std::min<int64>(r, c.right()), bb = std::min<int64>(b, c.bottom());
+    if (l > rr || t > bb) continue;
+    size_t n = size_t(rr - l + 1);
+    // Rows of B, G, R, X bytes are the surface's own layout: copy, then make
+    // the fourth byte opaque.
+    for (int64 dy = t; dy <= bb; dy++) {
+      const uint8* row = bits + (size_t(dy - oy) * size_t(width) + size_t(l - ox)) * 4;
+      uint32* dst = reinterpret_cast<uint32*>(surface_->scanLine(int(dy))) + l;
+      std::memcpy(dst, row, n * 4);
+      for (size_t i = 0; i < n; i++) dst[i] |= 0xFF000000u;
+      if (mono) MonoFix(dst, int(n));
     }
   }
   return true;

@@ -324,15 +324,28 @@ class GdiDC {
     QRegion clip;
     bool hasClip = false;
   };
+  struct SpanOp;
   GdiDC();
   QRect DeviceRect(int left, int top, int right, int bottom) const;
   bool Visible(int dx, int dy) const;
   uint32 Read(int dx, int dy) const;
   void Write(int dx, int dy, uint32 rgb);
+  // The clip as disjoint device rectangles within the surface, kept until the
+  // clip, the surface or its size changes.
+  const std::vector<QRect>& ClipRects() const;
   // The brush colour at a device pixel; false when the brush leaves it alone.
   bool BrushPixel(HBRUSH brush, int dx, int dy, uint32* rgb) const;
-  void PenPixel(int dx, int dy, uint32 penRgb);
-  void FillDeviceRegion(const QRegion& region, HBRUSH brush, bool useRop2, uint32 rop3);
+  // The brush along a row (colours mapped to the surface): 0 draws nothing,
+  // 1 one colour in pat[0], 2 a colour per pixel, 3 the same with holes where
+  // has is 0.
+  int BrushRow(HBRUSH brush, int dx, int dy, int n, uint32* pat, uint8* has) const;
+  SpanOp MakeSpanOp(uint32 table, HBRUSH brush, bool needsPattern) const;
+  void ApplySpan(uint32* dst, int dx, int dy, int n, const SpanOp& op, const uint32* src) const;
+  // Monochrome surfaces hold only black and white.
+  void MonoFix(uint32* row, int n) const;
+  void FillRects(const QRect* rects, int count, HBRUSH brush, bool useRop2, uint32 rop3);
+  void PenRects(const QRect* rects, int count, uint32 penRgb);
+  void MaskPen(const QImage& mask, const QRect& box, uint32 penRgb);
   void StyledLine(int x0, int y0, int x1, int y1);
   void WideLine(int x0, int y0, int x1, int y1);
   uint32 MapToSurface(uint32 rgb) const;
@@ -343,6 +356,11 @@ class GdiDC {
   State state_;
   std::vector<State> saved_;
   GPOINT cur_;
+  mutable std::vector<QRect> clipRects_;
+  mutable QRect clipBounds_;
+  mutable bool clipValid_ = false;
+  mutable const QImage* clipSurface_ = nullptr;
+  mutable QSize clipSize_;
 };
 
 // The paint record of a window paint: the window's context and the area to
