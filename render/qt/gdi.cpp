@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
+#include <array>
 
 namespace {
 
@@ -313,7 +315,8 @@ namespace gdiraster {
 // the operation answers 1 there.
 struct RopTable {
   uint32 t[8];
-  explicit RopTable(uint32 byte) {
+  uint32 byte;
+  explicit RopTable(uint32 b) : byte(b & 0xFF) {
     for (int i = 0; i < 8; i++) t[i] = ((byte >> i) & 1) ? kRgbMask : 0;
   }
   // The four (source, destination) answers for a known pattern value.
@@ -375,6 +378,14 @@ void SpanConst(uint32* dst, int n, const uint32 c[4], const uint32* src) {
 
 // The same with a pattern value per pixel.
 void SpanPattern(uint32* dst, int n, const RopTable& table, const uint32* pat, const uint32* src) {
+  if (!src && table.byte == 0x5A) {  // pattern XOR destination
+    for (int i = 0; i < n; i++) dst[i] = 0xFF000000u | ((dst[i] ^ pat[i]) & kRgbMask);
+    return;
+  }
+  if (!src && table.byte == 0xF0) {  // the pattern
+    for (int i = 0; i < n; i++) dst[i] = 0xFF000000u | pat[i];
+    return;
+  }
   const uint32* t = table.t;
   for (int i = 0; i < n; i++) {
     uint32 p = pat[i], s = src ? src[i] : 0, d = dst[i] & kRgbMask;
@@ -895,22 +906,77 @@ void GdiDC::WideLine(int x0, int y0, int x1, int y1) {
   int64 l = std::min<int64>(x0, x1) + vx - pad, r = std::max<int64>(x0, x1) + vx + pad;
   int64 t = std::min<int64>(y0, y1) + vy - pad, b = std::max<int64>(y0, y1) + vy + pad;
   QRect bounds = clipBounds_;
+  int64 l0 = l, t0 = t, r0 = r, b0 = b;
   l = std::max<int64>(l, bounds.left());
   t = std::max<int64>(t, bounds.top());
   r = std::min<int64>(r, bounds.right());
   b = std::min<int64>(b, bounds.bottom());
   if (l > r || t > b) return;
   QRect box{QPoint(int(l), int(t)), QPoint(int(r), int(b))};
-  QImage mask(box.size(), QImage::Format_Grayscale8);
-  mask.fill(0);
-  {
+  QPen qpen(Qt::white, pen->width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  QPointF from(x0 + 0.5, y0 + 0.5), to(x1 + 0.5, y1 + 0.5);
+  uint32 penRgb = ColorToPixel(pen->color) & kRgbMask;
+  auto drawMask = [&](const QRect& on) {
+    QImage mask(on.size(), QImage::Format_Grayscale8);
+    mask.fill(0);
     QPainter p(&mask);
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.translate(double(vx - box.left()), double(vy - box.top()));
-    p.setPen(QPen(Qt::white, pen->width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawLine(QPointF(x0 + 0.5, y0 + 0.5), QPointF(x1 + 0.5, y1 + 0.5));
+    p.translate(double(vx - on.left()), double(vy - on.top()));
+    p.setPen(qpen);
+    p.drawLine(from, to);
+    p.end();
+    return mask;
+  };
+  bool inside = box.left() == l0 && box.top() == t0 && box.right() == r0 && box.bottom() == b0;
+  int64 dx = int64(x1) - x0, dy = int64(y1) - y0;
+  if (!inside || std::llabs(dx) > 63 || std::llabs(dy) > 63 || pen->width > 15) {
+    MaskPen(drawMask(box), box, penRgb);
+    return;
   }
-  MaskPen(mask, box, ColorToPixel(pen->color) & kRgbMask);
+  // Short lines that the drawable area does not cut have the same pixels
+  // wherever they lie: their rows are kept by direction and width (outlines
+  // repeat the same short pieces over and over).
+  using Spans = std::vector<std::array<int16, 3>>;  // row, first and last column from the start
+  thread_local std::unordered_map<uint32, Spans> cache;
+  uint32 key = uint32(dx + 64) | (uint32(dy + 64) << 7) | (uint32(pen->width) << 14);
+  auto it = cache.find(key);
+  if (it == cache.end()) {
+    if (cache.size() > 8192) cache.clear();
+    QImage mask = drawMask(box);
+    Spans spans;
+    int sx = int(int64(x0) + vx - box.left()), sy = int(int64(y0) + vy - box.top());
+    for (int y = 0; y < mask.height(); y++) {
+      const uchar* m = mask.constScanLine(y);
+      for (int x = 0; x < mask.width();) {
+        if (!m[x]) {
+          x++;
+          continue;
+        }
+        int e = x;
+        while (e + 1 < mask.width() && m[e + 1]) e++;
+        spans.push_back({int16(y - sy), int16(x - sx), int16(e - sx)});
+        x = e + 1;
+      }
+    }
+    it = cache.emplace(key, std::move(spans)).first;
+  }
+  RopTable table(Rop2Byte(state_.rop2));
+  SpanOp op{table};
+  op.constant = true;
+  table.ForPattern(MapToSurface(penRgb), op.c);
+  int ox = int(int64(x0) + vx), oy = int(int64(y0) + vy);
+  uchar* bits = surface_->bits();
+  qsizetype bpl = surface_->bytesPerLine();
+  for (const auto& span : it->second) {
+    int y = oy + span[0], a = ox + span[1], b = ox + span[2];
+    for (const QRect& c : clip) {
+      if (y < c.top() || y > c.bottom()) continue;
+      int from = std::max(a, c.left()), last = std::min(b, c.right());
+      if (from > last) continue;
+      ApplySpan(reinterpret_cast<uint32*>(bits + bpl * y) + from, from, y, last - from + 1, op,
+                nullptr);
+    }
+  }
 }
 
 void GdiDC::MaskPen(const QImage& mask, const QRect& box, uint32 penRgb) {
@@ -924,7 +990,7 @@ void GdiDC::MaskPen(const QImage& mask, const QRect& box, uint32 penRgb) {
     QRect q = cr.intersected(box);
     if (q.isEmpty()) continue;
     for (int y = q.top(); y <= q.bottom(); y++) {
-      const uchar* m = mask.constScanLine(y - box.top()) - box.left();
+      const uchar* m = mask.constScanLine(y - box.top()) - box.left();  // mask origin at box
       uint32* line = reinterpret_cast<uint32*>(bits + bpl * y);
       for (int x = q.left(); x <= q.right(); x++) {
         if (!m[x]) continue;

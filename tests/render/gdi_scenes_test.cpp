@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QRegion>
 
 #include <cstdio>
@@ -277,6 +278,51 @@ TEST(GdiScenes, SameSceneSamePixels) {
     RunScene(scene, &img);
     uint64 h = HashImage(img);
     EXPECT_EQ(h, kSceneHashes[scene]) << "scene " << scene;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A wide line as a round-capped band drawn on a mask of the whole surface,
+// each covered pixel inverted: the plain way the bounded masks must match.
+void ReferenceWideXor(QImage* img, int width, int x0, int y0, int x1, int y1) {
+  QImage mask(img->size(), QImage::Format_Grayscale8);
+  mask.fill(0);
+  {
+    QPainter p(&mask);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(Qt::white, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawLine(QPointF(x0 + 0.5, y0 + 0.5), QPointF(x1 + 0.5, y1 + 0.5));
+  }
+  for (int y = 0; y < img->height(); y++)
+    for (int x = 0; x < img->width(); x++)
+      if (mask.constScanLine(y)[x]) img->setPixel(x, y, img->pixel(x, y) ^ 0x00FFFFFFu);
+}
+
+TEST(GdiScenes, WideLinesMatchAFullSurfaceMask) {
+  EnsureTestApp();
+  Rng rng{99};
+  QImage img(160, 120, QImage::Format_RGB32), ref;
+  img.fill(0xFF000000u);
+  ref = img.copy();
+  GdiDC dc(&img);
+  dc.SetROP2(R2_NOT);
+  for (int i = 0; i < 400; i++) {
+    int width = rng.In(2, 9);
+    HPEN pen = CreatePen(PS_SOLID, width, 0);
+    dc.SelectObject(pen);
+    int x0 = rng.In(-20, 180), y0 = rng.In(-20, 140);
+    int x1 = rng.Chance(70) ? x0 + rng.In(-12, 12) : rng.In(-20, 180);
+    int y1 = rng.Chance(70) ? y0 + rng.In(-12, 12) : rng.In(-20, 140);
+    dc.MoveTo(x0, y0);
+    dc.LineTo(x1, y1);
+    ReferenceWideXor(&ref, width, x0, y0, x1, y1);
+    dc.SelectObject(GetStockObject(BLACK_PEN));
+    DeleteObject(pen);
+    ASSERT_EQ(img, ref) << "line " << i << ": " << width << " px from " << x0 << "," << y0
+                        << " to " << x1 << "," << y1;
   }
 }
 
