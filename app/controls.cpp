@@ -68,7 +68,7 @@ int CMyToolBarCtrl::LoadToolBar(int resourceId) {
     std::string tip = PromptToolTip(LoadResString(uint32_t(id)));
     action->setToolTip(QString::fromStdString(tip));
     connect(action, &QAction::triggered, this, [this, id] {
-      if (auto* target = dynamic_cast<CommandTarget*>(parentWidget())) target->OnCommand(id);
+      CommandRegistry::Instance().DispatchSafely(id, parentWidget(), RouteScope::OriginOnly);
     });
     if (auto* button = qobject_cast<QToolButton*>(widgetForAction(action)))
       button->setFixedSize(buttonSize_);

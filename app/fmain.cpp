@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/accelerators.h"
 #include "app/outputbar.h"
 #include "app/paneldlg.h"
 #include "app/progress.h"
@@ -166,6 +167,9 @@ FMAIN::FMAIN() {
     if (frameCommands_) route.push_back(frameCommands_.get());
     return route;
   });
+  // The frame's keys (resource 128); document windows install their own.
+  RegisterEditorAccelerators();
+  InstallAccelerators(this, IDR_MAINFRAME_ACCEL);
   // The progress window belongs to the frame from its creation on.
   ProgressInit(this);
   // The frame follows the activation of the document windows itself.

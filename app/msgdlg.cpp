@@ -168,9 +168,11 @@ void RouteToOwner(QMenu* menu, QAction* action) {
   while (top && !owners.count(top)) top = qobject_cast<QMenu*>(top->parent());
   if (!top) return;
   QWidget* owner = owners[top].data();
+  // The registry's own actions dispatch themselves when triggered.
+  if (action->parent() == &CommandRegistry::Instance()) return;
   int id = action->data().isValid() ? action->data().toInt() : CommandIdOf(action);
   if (!id) return;
-  if (auto* target = dynamic_cast<CommandTarget*>(owner)) target->OnCommand(id);
+  if (owner) CommandRegistry::Instance().DispatchSafely(id, owner);
 }
 
 void Watch(QMenu* menu, QWidget* owner) {
@@ -266,7 +268,7 @@ void AppendMacroMenu(QMenu* menu, int category) {
 namespace {
 void Show(QMenu* menu, int x, int y, QWidget* owner) {
   Watch(menu, owner);
-  CommandRegistry::Instance().UpdateActions(menu->actions());
+  CommandRegistry::Instance().UpdateActions(menu->actions(), owner);
   menu->popup(QPoint(x, y));
 }
 }  // namespace

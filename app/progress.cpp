@@ -2,9 +2,17 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
+#include <QMdiSubWindow>
+#include <QTimer>
+
+#include <chrono>
+#include <limits>
+#include <vector>
 
 #include "platform/messages.h"
+#include "platform/qt/commands.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
 #include "platform/strings.h"
@@ -15,7 +23,100 @@ CStatusDlg* g_progress = nullptr;
 int g_level = 0;
 
 bool Open() { return g_progress && g_level > 0; }
+
+constexpr int64_t kPumpIntervalMs = 30;
+constexpr int64_t kNeverPumped = std::numeric_limits<int64_t>::min();
+int64_t (*g_clock)() = nullptr;
+int64_t g_lastPump = kNeverPumped;
+
+int64_t Now() {
+  if (g_clock) return g_clock();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+const char* const kDocumentProperty = "korvaneDocumentWindow";
+
+bool IsDocumentWindow(const QWidget* w) {
+  if (w->property(kDocumentProperty).toBool()) return true;
+  if (qobject_cast<const QMdiSubWindow*>(w)) return true;
+  return qobject_cast<const QMdiSubWindow*>(w->parentWidget()) != nullptr;
+}
+
+// Watches every event while an operation runs: closes of document windows
+// and deferred deletes of windows wait for the operation's end, so the pump
+// never frees what the operation walks.
+class OperationGuard : public QObject {
+ public:
+  std::vector<QPointer<QWidget>> closes;
+  std::vector<QPointer<QObject>> deletes;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Close && IsDocumentWindow(w)) {
+      bool known = false;
+      for (auto& c : closes) known = known || c == w;
+      if (!known) closes.emplace_back(w);
+      event->ignore();
+      return true;
+    }
+    if (event->type() == QEvent::DeferredDelete) {
+      deletes.emplace_back(watched);
+      return true;
+    }
+    return false;
+  }
+};
+
+OperationGuard* g_guard = nullptr;
+
+void StartOperation() {
+  g_lastPump = kNeverPumped;
+  CommandRegistry::Instance().SuspendAccelerators();
+  if (!g_guard) g_guard = new OperationGuard;
+  qApp->installEventFilter(g_guard);
+}
+
+// The operation has ended: what waited for it happens once the event loop
+// runs again, after the operation's code has returned.
+void EndOperation() {
+  CommandRegistry::Instance().ResumeAccelerators();
+  if (!g_guard) return;
+  qApp->removeEventFilter(g_guard);
+  for (auto& o : g_guard->deletes)
+    if (o) o->deleteLater();
+  for (auto& w : g_guard->closes)
+    if (w) QTimer::singleShot(0, w.data(), [window = w.data()] { window->close(); });
+  g_guard->deletes.clear();
+  g_guard->closes.clear();
+}
 }  // namespace
+
+ProgressScope::ProgressScope() {
+  const int before = g_level;
+  ProgressBegin();
+  opened_ = g_level > before;
+}
+
+ProgressScope::~ProgressScope() {
+  if (opened_) ProgressEnd();
+}
+
+void MarkDocumentWindow(QWidget* window) {
+  if (window) window->setProperty(kDocumentProperty, true);
+}
+
+int DeferredCloseCount() {
+  int n = 0;
+  if (g_guard)
+    for (auto& w : g_guard->closes) n += w ? 1 : 0;
+  return n;
+}
+
+void SetProgressClock(int64_t (*now)()) { g_clock = now; }
 
 void CPercent::OnPaint(PAINTSTRUCT& ps) {
   paints++;
@@ -65,7 +166,10 @@ bool CStatusDlg::Create() {
 }
 
 void CStatusDlg::DestroyWindow() {
-  if (window_) delete window_.data();
+  if (window_) {
+    window_->hide();
+    window_->deleteLater();
+  }
   window_ = nullptr;
 }
 
@@ -113,6 +217,7 @@ void ProgressInit(QWidget* parent) {
 }
 
 void ProgressDone() {
+  if (g_level > 0) EndOperation();
   delete g_progress;
   g_progress = nullptr;
   g_level = 0;
@@ -121,6 +226,7 @@ void ProgressDone() {
 intptr_t ProgressBegin() {
   if (!g_progress) return 0;
   if (g_level == 0 && !g_progress->Window()) g_progress->Create();
+  if (g_level == 0) StartOperation();
   g_level++;
   g_progress->previousFocus = QApplication::focusWidget();
   g_progress->previousActive = QApplication::activeWindow();
@@ -144,6 +250,7 @@ void ProgressEnd() {
   if (g_progress->previousFocus) g_progress->previousFocus->setFocus();
   if (g_level == 1) g_progress->DestroyWindow();
   g_level--;
+  if (g_level == 0) EndOperation();
   QWidget* active = g_progress->previousActive ? g_progress->previousActive.data() : MainWindow();
   if (active) {
     active->raise();
@@ -185,6 +292,12 @@ int ProgressCancelled() {
 
 void PumpMessages() {
   if (!Open()) return;
+  // Painting and input need no more than about 30 passes a second; more
+  // would only slow the operation down.
+  const int64_t now = Now();
+  if (g_lastPump != kNeverPumped && now >= g_lastPump && now - g_lastPump < kPumpIntervalMs)
+    return;
+  g_lastPump = now;
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

@@ -1,6 +1,13 @@
 // The shared "Processing..." window and the progress functions every long
-// operation reports through. Steps pump the event queue so the interface
-// stays alive; Cancel only raises a flag that the operation polls.
+// operation reports through. Steps pump the event queue (at most about every
+// 30 ms) so the interface stays alive; Cancel only raises a flag that the
+// operation polls.
+//
+// The pump must not free what the operation walks. While a progress is
+// open: no accelerator fires (keys reach the windows as typed); closing a
+// document window waits until the operation has ended; and a window
+// released with deleteLater (the only way windows are destroyed) is deleted
+// only after the operation has ended.
 #pragma once
 
 #include <QDialog>
@@ -58,6 +65,29 @@ class CStatusDlg {
   QPointer<QDialog> window_;
   QPointer<QLabel> messageLabel_, percentLabel_;
 };
+
+// Opens a progress level for its lifetime, so an exception cannot leave it
+// open.
+class ProgressScope {
+ public:
+  ProgressScope();
+  ~ProgressScope();
+  ProgressScope(const ProgressScope&) = delete;
+  ProgressScope& operator=(const ProgressScope&) = delete;
+
+ private:
+  bool opened_;
+};
+
+// Marks a window as a document window whose closing waits for the end of
+// an operation (windows in the document area are such windows anyway).
+void MarkDocumentWindow(QWidget* window);
+// Closes that were asked for during the operation and wait for its end.
+int DeferredCloseCount();
+
+// The clock of the pump's throttle in milliseconds (tests set their own;
+// null restores the steady clock).
+void SetProgressClock(int64_t (*now)());
 
 void ProgressInit(QWidget* parent);
 void ProgressDone();

@@ -19,6 +19,9 @@ class ClipboardBackend {
   // The block under the MIME type; false when there is none.
   virtual bool Get(const std::string& mime, std::vector<uint8>* bytes) const = 0;
   virtual bool Has(const std::string& mime) const = 0;
+  // How many times the backend read the clipboard's list of formats (a
+  // backend that keeps the list reads it only after a change).
+  virtual int Refreshes() const { return 0; }
 };
 
 // Installs a backend (null: back to the in-memory clipboard).

@@ -2,22 +2,54 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeySequence>
+#include <QVariant>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/strings.h"
 
 namespace {
 const char* const kIdProperty = "korvaneCommandId";
+const char* const kAcceleratorProperty = "korvaneAccelerators";
+
+std::map<int, AcceleratorTable>& AcceleratorTables() {
+  static std::map<int, AcceleratorTable> tables;
+  return tables;
 }
+
+// Clears the command's busy mark however its run ends.
+class BusyGuard {
+ public:
+  BusyGuard(std::set<int>& busy, int id, std::function<void()> after)
+      : busy_(busy), id_(id), after_(std::move(after)) {
+    busy_.insert(id_);
+  }
+  ~BusyGuard() {
+    busy_.erase(id_);
+    after_();
+  }
+  BusyGuard(const BusyGuard&) = delete;
+  BusyGuard& operator=(const BusyGuard&) = delete;
+
+ private:
+  std::set<int>& busy_;
+  int id_;
+  std::function<void()> after_;
+};
+
+}  // namespace
 
 void CmdUI::Enable(bool on) {
   handled_ = true;
+  enabled_ = on;
   if (action_) action_->setEnabled(on);
 }
 
 void CmdUI::SetCheck(int state) {
   handled_ = true;
+  check_ = state;
   if (action_) {
     if (!action_->isCheckable()) action_->setCheckable(true);
     action_->setChecked(state > 0);
@@ -64,7 +96,7 @@ QAction* CommandRegistry::Register(int id, const QString& text, const std::strin
   if (!action) {
     action = new QAction(text, this);
     action->setProperty(kIdProperty, id);
-    connect(action, &QAction::triggered, this, [this, id] { Dispatch(id); });
+    connect(action, &QAction::triggered, this, [this, id] { DispatchSafely(id); });
   } else if (!text.isEmpty()) {
     action->setText(text);
   }
@@ -90,43 +122,87 @@ std::vector<CommandTarget*> CommandRegistry::Route() const {
   return route_ ? route_() : std::vector<CommandTarget*>{};
 }
 
-bool CommandRegistry::Dispatch(int id) {
+std::vector<CommandTarget*> CommandRegistry::RouteFrom(QWidget* origin, RouteScope scope) const {
+  QWidget* start = origin ? origin : QApplication::focusWidget();
+  std::vector<CommandTarget*> route;
+  if (scope == RouteScope::OriginOnly) {
+    if (auto* t = dynamic_cast<CommandTarget*>(start)) route.push_back(t);
+    return route;
+  }
+  const std::vector<CommandTarget*> tail = Route();
+  auto has = [](const std::vector<CommandTarget*>& v, CommandTarget* t) {
+    return std::find(v.begin(), v.end(), t) != v.end();
+  };
+  // Up from the start to the document window or the main frame, which come
+  // in their own order after it.
+  for (QWidget* w = start; w; w = w->parentWidget()) {
+    auto* t = dynamic_cast<CommandTarget*>(w);
+    if (!t) continue;
+    if (has(tail, t)) break;
+    if (!has(route, t)) route.push_back(t);
+  }
+  for (CommandTarget* t : tail)
+    if (t && !has(route, t)) route.push_back(t);
+  return route;
+}
+
+bool CommandRegistry::Refresh(CmdUI& ui, const std::vector<CommandTarget*>& route) {
+  for (CommandTarget* t : route)
+    if (t && UpdateCommandUI(t, ui, false)) return true;
+  return false;
+}
+
+bool CommandRegistry::Dispatch(int id, QWidget* origin, RouteScope scope) {
   if (busy_.count(id)) {
     QApplication::beep();
     return false;
   }
-  busy_.insert(id);
-  bool handled = false;
-  for (CommandTarget* t : Route()) {
-    if (t && t->OnCommand(id)) {
-      handled = true;
-      break;
-    }
-  }
-  busy_.erase(id);
-  ScheduleIdleUpdate();
-  return handled;
+  const std::vector<CommandTarget*> route = RouteFrom(origin, scope);
+  // The state may have changed since the last idle pass (a key pressed
+  // right after a change): ask the handlers now.
+  CmdUI ui(id, Action(id));
+  Refresh(ui, route);
+  if (!ui.IsEnabled()) return false;
+  BusyGuard guard(busy_, id, [this] { ScheduleIdleUpdate(); });
+  for (CommandTarget* t : route)
+    if (t && t->OnCommand(id)) return true;
+  return false;
 }
 
-void CommandRegistry::UpdateOne(int id, QAction* action) {
+bool CommandRegistry::DispatchSafely(int id, QWidget* origin, RouteScope scope) {
+  try {
+    return Dispatch(id, origin, scope);
+  } catch (const std::exception& e) {
+    if (errorReporter_)
+      errorReporter_(id, e.what());
+    else
+      std::fprintf(stderr, "korvane: command %d failed: %s\n", id, e.what());
+  } catch (...) {
+    if (errorReporter_)
+      errorReporter_(id, "unknown error");
+    else
+      std::fprintf(stderr, "korvane: command %d failed\n", id);
+  }
+  return false;
+}
+
+void CommandRegistry::SetErrorReporter(std::function<void(int, const std::string&)> reporter) {
+  errorReporter_ = std::move(reporter);
+}
+
+void CommandRegistry::UpdateOne(int id, QAction* action, const std::vector<CommandTarget*>& route) {
   CmdUI ui(id, action);
   if (busy_.count(id)) {
     ui.Enable(false);
     return;
   }
-  bool any = false;
-  for (CommandTarget* t : Route()) {
-    if (t && UpdateCommandUI(t, ui, false)) {
-      any = true;
-      break;
-    }
-  }
   // A command that nobody handles is disabled.
-  if (!any) ui.Enable(false);
+  if (!Refresh(ui, route)) ui.Enable(false);
 }
 
 void CommandRegistry::UpdateAll() {
-  for (auto& [id, action] : actions_) UpdateOne(id, action);
+  const std::vector<CommandTarget*> route = RouteFrom(nullptr);
+  for (auto& [id, action] : actions_) UpdateOne(id, action, route);
   // Handlers may add or remove handlers; run a snapshot.
   auto handlers = idleHandlers_;
   for (auto& [owner, handler] : handlers)
@@ -140,10 +216,11 @@ void CommandRegistry::AddIdleHandler(QObject* owner, std::function<void()> handl
   if (owner && handler) idleHandlers_.emplace_back(owner, std::move(handler));
 }
 
-void CommandRegistry::UpdateActions(const QList<QAction*>& actions) {
+void CommandRegistry::UpdateActions(const QList<QAction*>& actions, QWidget* origin) {
+  const std::vector<CommandTarget*> route = RouteFrom(origin);
   for (QAction* a : actions) {
     int id = CommandIdOf(a);
-    if (id) UpdateOne(id, a);
+    if (id) UpdateOne(id, a, route);
   }
 }
 
@@ -156,12 +233,34 @@ void CommandRegistry::WatchMenu(QMenu* menu) {
   connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateActions(menu->actions()); });
 }
 
+void CommandRegistry::SuspendAccelerators() {
+  if (suspended_++ > 0) return;
+  for (auto& s : accelerators_)
+    if (s) s->setEnabled(false);
+}
+
+void CommandRegistry::ResumeAccelerators() {
+  if (suspended_ == 0 || --suspended_ > 0) return;
+  for (auto& s : accelerators_)
+    if (s) s->setEnabled(true);
+}
+
+void CommandRegistry::AddAccelerator(QShortcut* shortcut) {
+  accelerators_.erase(std::remove_if(accelerators_.begin(), accelerators_.end(),
+                                     [](auto& s) { return s.isNull(); }),
+                      accelerators_.end());
+  if (!shortcut) return;
+  shortcut->setEnabled(suspended_ == 0);
+  accelerators_.emplace_back(shortcut);
+}
+
 void CommandRegistry::Reset() {
   for (auto& [id, action] : actions_) delete action;
   actions_.clear();
   busy_.clear();
   route_ = nullptr;
   idleHandlers_.clear();
+  errorReporter_ = nullptr;
 }
 
 bool CommandRegistry::eventFilter(QObject* watched, QEvent* event) {
@@ -177,4 +276,89 @@ bool CommandRegistry::eventFilter(QObject* watched, QEvent* event) {
       break;
   }
   return QObject::eventFilter(watched, event);
+}
+
+// ---- accelerator tables ----
+
+void RegisterAcceleratorTable(AcceleratorTable table) {
+  const int id = table.id;
+  AcceleratorTables()[id] = std::move(table);
+}
+
+const AcceleratorTable* FindAcceleratorTable(int id) {
+  auto it = AcceleratorTables().find(id);
+  return it == AcceleratorTables().end() ? nullptr : &it->second;
+}
+
+int AcceleratorCommand(const QWidget* widget, QKeyCombination key) {
+  for (const QWidget* w = widget; w; w = w->parentWidget()) {
+    const QVariant tableId = w->property(kAcceleratorProperty);
+    if (!tableId.isValid()) continue;
+    if (const AcceleratorTable* table = FindAcceleratorTable(tableId.toInt()))
+      for (const AcceleratorEntry& e : table->entries)
+        if (e.key == key) return e.command;
+  }
+  return 0;
+}
+
+int InstallAccelerators(QWidget* frame, int tableId) {
+  const AcceleratorTable* table = FindAcceleratorTable(tableId);
+  if (!frame || !table) return 0;
+  frame->setProperty(kAcceleratorProperty, tableId);
+  CommandRegistry& registry = CommandRegistry::Instance();
+  std::set<int> keys;
+  int installed = 0;
+  for (const AcceleratorEntry& e : table->entries) {
+    // The first entry of a key wins, as the table is searched in order.
+    if (!keys.insert(e.key.toCombined()).second) continue;
+    auto* shortcut = new QShortcut(QKeySequence(e.key), frame);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    const int command = e.command;
+    QObject::connect(shortcut, &QShortcut::activated, frame,
+                     [command] { CommandRegistry::Instance().DispatchSafely(command); });
+    // A frame inside another (a document window in the main frame) may
+    // share a key with it: the innermost table's command runs.
+    const QKeyCombination key = e.key;
+    QObject::connect(shortcut, &QShortcut::activatedAmbiguously, frame, [frame, key] {
+      QWidget* focus = QApplication::focusWidget();
+      int id = AcceleratorCommand(focus ? focus : frame, key);
+      if (id) CommandRegistry::Instance().DispatchSafely(id);
+    });
+    registry.AddAccelerator(shortcut);
+    installed++;
+  }
+  return installed;
+}
+
+namespace {
+class KeyPreview : public QObject {
+ public:
+  KeyPreview(QWidget* view, std::function<bool(const QKeyEvent&)> wants)
+      : QObject(view), wants_(std::move(wants)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    // Accepting the override makes the key a plain key press of the view.
+    if (event->type() == QEvent::ShortcutOverride &&
+        wants_(*static_cast<QKeyEvent*>(event))) {
+      event->accept();
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  std::function<bool(const QKeyEvent&)> wants_;
+};
+}  // namespace
+
+void InstallKeyPreview(QWidget* view, std::function<bool(const QKeyEvent&)> wants) {
+  if (!view || !wants) return;
+  view->installEventFilter(new KeyPreview(view, std::move(wants)));
+}
+
+bool IsTypingKey(const QKeyEvent& event, char32_t minimumCode) {
+  if (event.modifiers() & Qt::ControlModifier) return false;
+  const QList<uint> text = event.text().toUcs4();
+  return !text.isEmpty() && text.front() >= minimumCode;
 }

@@ -5,10 +5,18 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <set>
+
 namespace {
 
 class QtClipboard : public ClipboardBackend {
  public:
+  QtClipboard() {
+    if (QClipboard* board = QGuiApplication::clipboard())
+      connection_ = QObject::connect(board, &QClipboard::dataChanged, [this] { stale_ = true; });
+  }
+  ~QtClipboard() override { QObject::disconnect(connection_); }
+
   bool Put(const std::string& mime, const std::vector<uint8>& bytes) override {
     QClipboard* board = QGuiApplication::clipboard();
     if (!board) return false;
@@ -16,6 +24,7 @@ class QtClipboard : public ClipboardBackend {
     data->setData(QString::fromStdString(mime),
                   QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
     board->setMimeData(data);  // the clipboard takes it over
+    stale_ = true;
     return true;
   }
   bool Get(const std::string& mime, std::vector<uint8>* bytes) const override {
@@ -28,11 +37,27 @@ class QtClipboard : public ClipboardBackend {
                   reinterpret_cast<const uint8*>(raw.constData()) + raw.size());
     return true;
   }
+  // The idle update asks for formats for every command of every menu; the
+  // desktop's clipboard is asked only once after each change.
   bool Has(const std::string& mime) const override {
-    QClipboard* board = QGuiApplication::clipboard();
-    const QMimeData* data = board ? board->mimeData() : nullptr;
-    return data && data->hasFormat(QString::fromStdString(mime));
+    if (stale_) {
+      QClipboard* board = QGuiApplication::clipboard();
+      const QMimeData* data = board ? board->mimeData() : nullptr;
+      formats_.clear();
+      if (data)
+        for (const QString& f : data->formats()) formats_.insert(f.toStdString());
+      stale_ = false;
+      refreshes_++;
+    }
+    return formats_.count(mime) != 0;
   }
+  int Refreshes() const override { return refreshes_; }
+
+ private:
+  QMetaObject::Connection connection_;
+  mutable std::set<std::string> formats_;
+  mutable bool stale_ = true;
+  mutable int refreshes_ = 0;
 };
 
 }  // namespace
