@@ -10,6 +10,7 @@
 
 #include <map>
 
+#include "app/accelerators.h"
 #include "app/fmain.h"
 #include "app/outputbar.h"
 #include "app/resources.h"
@@ -184,8 +185,9 @@ QWidget* FMAIN::CreateDocument(int kind) {
 namespace {
 
 // Puts a made document window into the document area: visible, maximised
-// when the active one is.
-QMdiSubWindow* Place(QMdiArea* mdi, QWidget* doc, uint32_t title) {
+// when the active one is, with its own accelerator table.
+QMdiSubWindow* Place(QMdiArea* mdi, QWidget* doc, uint32_t title, int accelerators) {
+  InstallAccelerators(doc, accelerators);
   QMdiSubWindow* active = mdi->activeSubWindow();
   const bool maximised = active && active->isMaximized();
   QMdiSubWindow* sub = SubWindowOf(doc);
@@ -209,7 +211,7 @@ QWidget* FMAIN::NewFontWindow() {
   const int index = g_fontList.current;
   QWidget* doc = factory(this, index);
   if (!doc) return nullptr;
-  Place(mdi_, doc, 59292);
+  Place(mdi_, doc, 59292, IDR_FONTWINDOW_ACCEL);
   SendMessage(doc, UM_SETFONT, WParam(index), 0);
   SendMessage(doc, UM_SELECTCELL, WParam(g_options ? g_options->DefaultGlyph : 65), 0);
   SendMessage(doc, UM_COMMAND, CMD_REFRESH, 0);
@@ -221,7 +223,7 @@ QWidget* FMAIN::OpenGlyphWindow(int glyph, int font) {
   if (!factory) return nullptr;
   QWidget* doc = factory(this, font);
   if (!doc) return nullptr;
-  Place(mdi_, doc, 59289);
+  Place(mdi_, doc, 59289, IDR_GLYPHWINDOW_ACCEL);
   SendMessage(doc, UM_SETFONT, WParam(font), 0);
   SendMessage(doc, UM_SETGLYPH, WParam(glyph), 0);
   SendMessage(doc, UM_COMMAND, CMD_REFRESH, 0);
@@ -236,7 +238,7 @@ QWidget* FMAIN::NewMetricsWindow() {
   const int index = g_fontList.current;
   QWidget* doc = factory(this, index);
   if (!doc) return nullptr;
-  Place(mdi_, doc, 59288);
+  Place(mdi_, doc, 59288, IDR_METRICSWINDOW_ACCEL);
   SendMessage(doc, UM_SETFONT, WParam(index), 0);
   if (auto* metrics = dynamic_cast<CMetricsWindowState*>(doc)) metrics->SetText(text);
   if (!text.isEmpty()) doc->setWindowTitle(text);
