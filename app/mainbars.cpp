@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QIODevice>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
@@ -343,9 +344,11 @@ int FMAIN::OnCreate() {
   if (profile.GetBinary(kBarStateSection, kBarStateKey, &state) && !state.empty())
     restoreState(QByteArray(reinterpret_cast<const char*>(state.data()), qsizetype(state.size())));
   if (layoutChoice == -2) {
-    tools->adjustSize();
-    const QPoint origin = mdi_->mapToGlobal(QPoint(0, 54));
-    FloatToolBar(this, tools, QRect(origin, tools->sizeHint()));
+    // Floated first, then placed against the document area as it is
+    // without the bar.
+    FloatToolBar(this, tools, QRect(mapToGlobal(QPoint(0, 54)), tools->sizeHint()));
+    if (layout()) layout()->activate();
+    tools->move(mdi_->mapToGlobal(QPoint(0, 54)));
   }
   // 22. The Properties panel, when it was open.
   if (profile.GetInt("General", "PropertiesState", 0)) ShowPropertiesPanel();

@@ -209,9 +209,6 @@ void BuildMenu(QMenu* menu, const MenuItem* items, size_t count) {
 }
 
 void RegisterEditorResources() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   RegisterMenuResource(128, [](QMenu* m) { BuildMenu(m, kMainMenu, std::size(kMainMenu)); });
   RegisterMenuResource(215, [](QMenu* m) { BuildMenu(m, kToolbarsMenu, std::size(kToolbarsMenu)); });
   RegisterMenuResource(487, [](QMenu* m) {

@@ -20,7 +20,8 @@ struct MenuItem {
   const char* text;
 };
 
-// Registers the menu and toolbar resources once (idempotent).
+// Registers the menu and toolbar resources (again after the context menus
+// were cleared).
 void RegisterEditorResources();
 
 // Fills a menu from a table: commands become the registry's actions, so
