@@ -204,7 +204,6 @@ void CanvasBuffer_Layer(benchmark::State& state) {
     c.BeginBuffer();
     c.GrabPixels();
     c.pixels[0] ^= 1;
-    c.FlushPixels();
     c.EndBuffer();
   }
 }

@@ -1,5 +1,7 @@
 #include "render/qt/canvas.h"
 
+#include <QRegion>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -318,6 +320,25 @@ void CANVAS::BeginBuffer() {
   bufferY = r.top & ~1;
   bufferW = r.right - bufferX + 1;
   bufferH = r.bottom - bufferY + 1;
+  if (bufferW > 0 && bufferH > 0 && windowDC->Surface() && !windowDC->IsVector()) {
+    // The window's context draws on a persistent back buffer: paint there
+    // directly when the part of the paint area it may touch is one
+    // rectangle (then a pixel view of it is that rectangle too).
+    GPOINT vp = windowDC->GetViewportOrg();
+    QRect shown(bufferX + vp.x, bufferY + vp.y, bufferW - 1, bufferH - 1);
+    QRegion visible = windowDC->ClipRegion().intersected(shown);
+    if (visible.rectCount() <= 1) {
+      direct_ = true;
+      directRect_ = visible.boundingRect();
+      windowIsBuffer_ = true;
+      target = windowDC;
+      bufferSaveLevel = windowDC->SaveDC();
+      windowDC->IntersectClipRect(bufferX, bufferY, bufferX + bufferW - 1, bufferY + bufferH - 1);
+      windowDC->PatBlt(bufferX, bufferY, bufferW, bufferH, WHITENESS);
+      target->SetBkMode(TRANSPARENT);
+      return;
+    }
+  }
   bufferBitmap = (bufferW > 0 && bufferH > 0) ? CreateColorBitmap(bufferW, bufferH) : nullptr;
   if (bufferBitmap) {
     bufferDC = GdiDC::CreateCompatibleDC(windowDC);
@@ -338,22 +359,29 @@ void CANVAS::BeginBuffer() {
 }
 
 void CANVAS::EndBuffer() {
+  if (direct_) {
+    FlushPixels();
+    DiscardBuffer();
+    return;
+  }
   if (!bufferBitmap || !bufferDC) return;
   bufferDC->SetViewportOrg(0, 0);
-  if (!pixels.empty()) {
-    if (paint.hdc &&
-        paint.hdc->SetDIBitsToDevice(bufferX, bufferY, pixelsW, pixelsH, pixels.data())) {
-      DiscardBuffer();
-      return;
-    }
-    FlushPixels();
-  }
+  FlushPixels();
   if (paint.hdc)
     paint.hdc->BitBlt(bufferX, bufferY, bufferW - 1, bufferH - 1, bufferDC.get(), 0, 0, SRCCOPY);
   DiscardBuffer();
 }
 
 void CANVAS::DiscardBuffer() {
+  if (direct_) {
+    // What was drawn is in the window's buffer already; only the context's
+    // state goes back.
+    direct_ = false;
+    if (paint.hdc) paint.hdc->RestoreDC(bufferSaveLevel);
+    bufferSaveLevel = 0;
+    FreePixels();
+    return;
+  }
   if (!bufferBitmap) return;
   if (bufferDC) {
     bufferDC->RestoreDC(bufferSaveLevel);
@@ -368,25 +396,49 @@ void CANVAS::DiscardBuffer() {
 }
 
 int CANVAS::GrabPixels() {
-  if (!bufferBitmap) return 0;
   FreePixels();
-  if (!GetBitmapBits32(bufferBitmap, &pixels)) {
-    pixels.clear();
-    return 0;
+  QImage* image = nullptr;
+  QRect area;  // device pixels of the image
+  int originX = 0, originY = 0;
+  if (direct_ && paint.hdc) {
+    image = paint.hdc->Surface();
+    area = directRect_;
+    GPOINT vp = paint.hdc->GetViewportOrg();
+    originX = area.left() - vp.x;
+    originY = area.top() - vp.y;
+  } else if (bufferBitmap) {
+    image = &bufferBitmap->image;
+    area = QRect(0, 0, bufferBitmap->Width(), bufferBitmap->Height());
+    originX = bufferX;
+    originY = bufferY;
   }
-  pixelsW = bufferBitmap->Width();
-  pixelsH = bufferBitmap->Height();
+  if (!image || image->isNull() || area.isEmpty()) return 0;
+  pixelsStride = int(image->bytesPerLine());
+  pixels = image->bits() + size_t(area.top()) * size_t(pixelsStride) + size_t(area.left()) * 4;
+  pixelsX = originX;
+  pixelsY = originY;
+  pixelsW = area.width();
+  pixelsH = area.height();
   return 1;
 }
 
 void CANVAS::FlushPixels() {
-  if (!bufferBitmap || pixels.empty()) return;
-  SetBitmapBits32(bufferBitmap, pixels.data(), pixels.size());
+  // The view's pixels are the surface's own; only the fourth byte, which is
+  // not part of the colour, is made opaque again.
+  if (!pixels) return;
+  uint8* base = pixels;
+  const int w = pixelsW, h = pixelsH;
+  const size_t stride = size_t(pixelsStride);
+  for (int y = 0; y < h; y++) {
+    auto* row = reinterpret_cast<uint32*>(base + size_t(y) * stride);
+    for (int x = 0; x < w; x++) row[x] |= 0xFF000000u;
+  }
 }
 
 void CANVAS::FreePixels() {
-  pixels.clear();
-  pixels.shrink_to_fit();
+  pixels = nullptr;
+  pixelsStride = 0;
+  pixelsX = pixelsY = 0;
   pixelsW = pixelsH = 0;
 }
 

@@ -7,6 +7,7 @@
 // and the 3D frames and fills of the editor's own controls.
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -61,7 +62,11 @@ class CANVAS {
   void SplineArrow(int cx, int cy, int x, int y, int maxLength, bool atEnd);
   void CurveArrow(int c1x, int c1y, int c2x, int c2y, int x, int y, int maxLength, bool atEnd);
 
-  // ---- off-screen buffer and pixel copy ----
+  // ---- off-screen buffer and pixel view ----
+  // BeginBuffer clears the paint rectangle (from an even origin) to white and
+  // draws there: straight into the window's back buffer when the paint's
+  // context has one and the area to paint is one rectangle, else into a
+  // buffer bitmap that EndBuffer copies to the window.
   void BeginBuffer();
   void EndBuffer();
   void DiscardBuffer();
@@ -130,10 +135,14 @@ class CANVAS {
   HGDIOBJ bufferPrevBitmap = nullptr;
   int bufferX = 0, bufferY = 0;
   int bufferW = 0, bufferH = 0;
-  // The pixel copy: bufferW x bufferH top-down rows of B, G, R, X bytes;
-  // empty when not grabbed.
+  // The pixel view GrabPixels hands out (no bytes move): pixelsW x pixelsH
+  // top-down rows of B, G, R, X bytes, pixelsStride bytes apart, whose first
+  // pixel is window point (pixelsX, pixelsY); null when not grabbed. Writes
+  // land in the picture at once; FlushPixels makes the X bytes opaque.
+  uint8* pixels = nullptr;
+  int pixelsStride = 0;
+  int pixelsX = 0, pixelsY = 0;
   int pixelsW = 0, pixelsH = 0;
-  std::vector<uint8> pixels;
   int pieces = 0;
   DCWindow* window = nullptr;
   GdiDC* target = nullptr;
@@ -153,4 +162,8 @@ class CANVAS {
   // without a buffer, the window's.
   GdiDC* bufferOrWindowDC();
   bool windowIsBuffer_ = false;  // the window context stands in for a buffer
+  // The buffer is the window's own back buffer (the paint's context drawing
+  // with a saved state); directRect_ is the device area it may touch.
+  bool direct_ = false;
+  QRect directRect_;
 };

@@ -777,6 +777,20 @@ void GdiDC::FillRects(const QRect* rects, int count, HBRUSH brush, bool useRop2,
       uint32 v = 0xFF000000u | (mono ? ApplyRop3(rop3, MapToSurface(p), 0, 0)
                                      : ApplyRop3(rop3, p, 0, 0));
       if (mono) v = 0xFF000000u | MapToSurface(v);
+      int64 area = 0;
+      for (int i = 0; i < count; i++) area += int64(rects[i].width()) * rects[i].height();
+      if (area >= (int64(1) << 18) && !surface_->paintingActive()) {
+        // Large plain fills: the raster engine's fill writes the same value
+        // and spreads big areas over threads.
+        QPainter painter(surface_);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (int i = 0; i < count; i++)
+          for (const QRect& c : clip) {
+            QRect q = rects[i].intersected(c);
+            if (!q.isEmpty()) painter.fillRect(q, QColor::fromRgb(v));
+          }
+        return;
+      }
       each([&](uint32* line, int, int, int n) { std::fill(line, line + n, v); });
       return;
     }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPainter>
 #include <QImage>
 #include <QRegion>
 #include <QString>
@@ -274,6 +275,8 @@ class GdiDC {
   int SurfaceWidth() const;
   int SurfaceHeight() const;
   QImage* Surface() { return surface_; }
+  // A context over a painter (a printer or PDF page) rather than pixels.
+  bool IsVector() const { return vector_ != nullptr; }
   bool IsMonochrome() const { return bitmap_ && bitmap_->mono; }
 
   // Lines with the current pen: the last pixel is left out.
@@ -351,6 +354,7 @@ class GdiDC {
   uint32 MapToSurface(uint32 rgb) const;
 
   QImage* surface_ = nullptr;
+  QPainter* vector_ = nullptr;
   HBITMAP bitmap_ = nullptr;        // memory contexts: the selected bitmap
   std::unique_ptr<GdiBitmap> placeholder_;
   State state_;

@@ -193,17 +193,68 @@ TEST_F(CanvasTest, PixelCopyRoundTripsAndLandsOnTheWindow) {
   c.paint.rcPaint = {0, 0, 15, 15};
   c.BeginBuffer();
   ASSERT_EQ(c.GrabPixels(), 1);
-  ASSERT_EQ(c.pixels.size(), size_t(16 * 16 * 4));
+  // The view is the window's own pixels: nothing was copied.
+  EXPECT_EQ(c.pixels, window.bits());
+  EXPECT_EQ(c.pixelsStride, window.bytesPerLine());
+  EXPECT_EQ(c.pixelsX, 0);
+  EXPECT_EQ(c.pixelsW, 15);
+  EXPECT_EQ(c.pixelsH, 15);
   // B, G, R, X bytes, rows top-down: make pixel (3, 2) pure red.
-  uint8* px = c.pixels.data() + (2 * 16 + 3) * 4;
+  uint8* px = c.pixels + 2 * c.pixelsStride + 3 * 4;
   px[0] = 0;
   px[1] = 0;
   px[2] = 255;
+  px[3] = 0;
   c.EndBuffer();
-  EXPECT_EQ(At(window, 3, 2), 0xFFFF0000u);
+  EXPECT_EQ(window.pixel(3, 2), 0xFFFF0000u);  // the fourth byte made opaque again
   EXPECT_EQ(At(window, 4, 2), kWhite);
-  EXPECT_TRUE(c.pixels.empty());
+  EXPECT_EQ(c.pixels, nullptr);
   EXPECT_EQ(c.GrabPixels(), 0);  // no buffer any more
+}
+
+TEST_F(CanvasTest, PaintRegionsOfManyRectanglesUseABufferWithTheSamePixels) {
+  // A paint region of two rectangles: drawing goes to a buffer bitmap, its
+  // view has the buffer's origin, and only the region reaches the window.
+  auto paintOnce = [](const QRegion& region, bool* direct, QImage* out) {
+    QImage window = Blank(40, 30, 0xFF808080u);
+    GdiDC wdc(&window);
+    wdc.SetClipRegion(region);
+    CANVAS c;
+    c.paint.hdc = &wdc;
+    QRect box = region.boundingRect();
+    c.paint.rcPaint = {box.left(), box.top(), box.right() + 1, box.bottom() + 1};
+    c.BeginBuffer();
+    *direct = c.target == &wdc;
+    c.SetROP2(R2_XORPEN);
+    c.SelectPen(static_cast<HPEN>(GetStockObject(BLACK_PEN)));
+    c.MoveTo(0, 0);
+    c.LineTo(39, 29);
+    ASSERT_EQ(c.GrabPixels(), 1);
+    // Window point (12, 9) through the view: blue.
+    uint8* px = c.pixels + (9 - c.pixelsY) * c.pixelsStride + (12 - c.pixelsX) * 4;
+    px[0] = 255;
+    px[1] = 0;
+    px[2] = 0;
+    c.EndBuffer();
+    *out = window;
+  };
+  bool direct = false;
+  QImage one, two;
+  paintOnce(QRegion(5, 4, 30, 20), &direct, &one);
+  EXPECT_TRUE(direct);
+  paintOnce(QRegion(5, 4, 30, 8) + QRegion(5, 16, 30, 8), &direct, &two);
+  EXPECT_FALSE(direct);
+  EXPECT_EQ(At(one, 12, 9), 0xFF0000FFu);
+  EXPECT_EQ(At(two, 12, 9), 0xFF0000FFu);
+  for (int y = 0; y < 30; y++)
+    for (int x = 0; x < 40; x++) {
+      bool inTwo = (y >= 4 && y < 12) || (y >= 16 && y < 24);
+      if (x >= 5 && x < 35 && inTwo)
+        EXPECT_EQ(At(two, x, y), At(one, x, y)) << x << "," << y;
+      else if (!(x >= 5 && x < 35 && y >= 4 && y < 24))
+        EXPECT_EQ(At(two, x, y), 0xFF808080u) << x << "," << y;
+    }
+  EXPECT_EQ(At(two, 10, 13), 0xFF808080u);  // between the two rectangles
 }
 
 TEST_F(CanvasTest, ThreeDimensionalFramesFollowThePenTable) {
