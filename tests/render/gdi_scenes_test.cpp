@@ -327,3 +327,26 @@ TEST(GdiScenes, WideLinesMatchAFullSurfaceMask) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GdiScenes, LargePlainFillsKeepTheClipAndTheValue) {
+  EnsureTestApp();
+  QImage img(700, 500, QImage::Format_RGB32);
+  img.fill(0xFF123456u);
+  GdiDC dc(&img);
+  QRegion region = QRegion(10, 10, 600, 300) + QRegion(50, 350, 640, 140);
+  dc.SetClipRegion(region);
+  HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+  dc.FillRect({0, 0, 700, 500}, brush);
+  for (int y = 0; y < 500; y += 7)
+    for (int x = 0; x < 700; x += 3)
+      ASSERT_EQ(img.pixel(x, y), region.contains(QPoint(x, y)) ? 0xFF010203u : 0xFF123456u)
+          << x << "," << y;
+  dc.PatBlt(0, 0, 700, 500, WHITENESS);
+  EXPECT_EQ(img.pixel(20, 20), 0xFFFFFFFFu);
+  EXPECT_EQ(img.pixel(5, 5), 0xFF123456u);
+  DeleteObject(brush);
+}
+
+}  // namespace
