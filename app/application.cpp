@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QPrinterInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -17,6 +16,7 @@
 #include "app/fmain.h"
 #include "app/msgdlg.h"
 #include "app/splash.h"
+#include "platform/atomicfile.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
 #include "platform/qt/messaging.h"
@@ -39,10 +39,9 @@ bool WriteIfChanged(const QString& path, const QByteArray& content, bool* change
   if (existing.open(QIODevice::ReadOnly) && existing.readAll() == content) return true;
   existing.close();
   if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(content);
-  if (!file.commit()) return false;
+  if (!ATOMICFILE::WriteFile(QFile::encodeName(path).toStdString(), content.constData(),
+                             size_t(content.size())))
+    return false;
   if (changed) *changed = true;
   return true;
 }

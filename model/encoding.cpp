@@ -15,6 +15,7 @@
 
 #include "model/nametable.h"
 #include "model/strings.h"
+#include "platform/atomicfile.h"
 #include "platform/folders.h"
 
 namespace {
@@ -181,20 +182,10 @@ bool ENCODING::Load(const char* path) {
 
 bool ENCODING::Save(const char* path, int32 number, const char* name) const {
   if (!path || !*path) return false;
-  // Written beside the target and renamed over it, so that a failed write
-  // never destroys the file that was there.
-  std::string temp = std::string(path) + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fprintf(f, "%s%d; %s\n", kHeader, int(number), name ? name : "") > 0;
-  for (int32 i = 0; ok && i < slots.count; ++i)
-    if (slots.items[i]) ok = std::fprintf(f, "%s %d\n", slots.items[i], int(i)) > 0;
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok || std::rename(temp.c_str(), path) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  std::string text = kHeader + std::to_string(number) + "; " + (name ? name : "") + "\n";
+  for (int32 i = 0; i < slots.count; ++i)
+    if (slots.items[i]) text += std::string(slots.items[i]) + " " + std::to_string(i) + "\n";
+  return ATOMICFILE::WriteFile(path, text);
 }
 
 bool ENCODING::FindName(const char* name, int32* slot) const {

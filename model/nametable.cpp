@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/strings.h"
+#include "platform/atomicfile.h"
 #include "platform/folders.h"
 
 NAMETABLE* g_nameTable = nullptr;
@@ -237,24 +238,18 @@ bool NAMETABLE::SaveToPath(const std::string& path) {
                    });
   BuildIndexes();
 
-  // Written beside the target and renamed over it, so that a failed write
-  // never leaves a cut table behind.
-  std::string temp = path + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fprintf(f, "%s\n", kNameHeader) > 0;
-  for (int32 i = 0; ok && i < entries.count; ++i) {
+  std::string text = std::string(kNameHeader) + "\n";
+  for (int32 i = 0; i < entries.count; ++i) {
     const NAMEENTRY& e = entries.items[i];
     if (!e.name) continue;
-    ok = std::fprintf(f, "0x%.4X %s%s\n", unsigned(e.unicode),
-                      (e.flags & NAMEENTRY::kSecondary) ? "!" : "", e.name) > 0;
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%.4X ", unsigned(e.unicode));
+    text += code;
+    if (e.flags & NAMEENTRY::kSecondary) text += '!';
+    text += e.name;
+    text += '\n';
   }
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  return ATOMICFILE::WriteFile(path, text);
 }
 
 bool NAMETABLE::GetName(char* buffer, int32 value) const {

@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/atomicfile.h"
 #include "platform/runprogram.h"
 
 namespace fs = std::filesystem;
@@ -29,51 +30,27 @@ std::string StringOf(FcPattern* p, const char* object) {
   return reinterpret_cast<const char*>(value);
 }
 
-// Copies src to dst without ever overwriting dst: the bytes go to a private
-// file in dst's folder, which is then linked to the final name.
+// Copies src to dst without ever overwriting dst, not even a file that
+// appears while the copy is made.
 bool CopyNew(const std::string& src, const std::string& dst, std::string* error) {
-  const int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) {
-    *error = "cannot read " + src + ": " + std::strerror(errno);
+  ATOMICFILE out(dst);
+  if (!out.IsOpen()) {
+    *error = out.Error() == EACCES || out.Error() == EISDIR
+                 ? "a file named " + dst + " exists already"
+                 : "cannot write into " + fs::path(dst).parent_path().string() + ": " +
+                       std::strerror(out.Error());
     return false;
   }
-  std::string temp = dst + ".~inXXXXXX";
-  const int out = ::mkstemp(temp.data());
-  if (out < 0) {
-    *error = "cannot write into " + fs::path(dst).parent_path().string() + ": " + std::strerror(errno);
-    ::close(in);
+  if (!out.CopyFrom(src)) {
+    *error = "cannot copy " + src + ": " + std::strerror(out.Error());
     return false;
   }
-  char buffer[65536];
-  bool ok = true;
-  for (;;) {
-    const ssize_t n = ::read(in, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    for (ssize_t done = 0; ok && done < n;) {
-      const ssize_t w = ::write(out, buffer + done, size_t(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) ok = false;
-      else done += w;
-    }
-    if (!ok) break;
+  if (!out.CommitNew()) {
+    *error = out.Error() == EEXIST ? "a file named " + dst + " exists already"
+                                   : "cannot write " + dst + ": " + std::strerror(out.Error());
+    return false;
   }
-  ok = ok && ::fchmod(out, 0644) == 0 && ::fsync(out) == 0;
-  ok = ::close(out) == 0 && ok;
-  ::close(in);
-  if (ok && ::link(temp.c_str(), dst.c_str()) != 0) {
-    *error = errno == EEXIST ? "a file named " + dst + " exists already"
-                             : "cannot write " + dst + ": " + std::strerror(errno);
-    ok = false;
-  } else if (!ok) {
-    *error = "cannot write " + dst + ": " + std::strerror(errno);
-  }
-  ::unlink(temp.c_str());
-  return ok;
+  return true;
 }
 
 }  // namespace

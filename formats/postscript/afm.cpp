@@ -17,6 +17,7 @@
 
 #include "model/encoding.h"
 #include "model/strings.h"
+#include "platform/atomicfile.h"
 
 namespace {
 
@@ -411,15 +412,5 @@ int FONTMETRICS::WriteAFM(const char* path, uint32 flags) {
   }
   line(kw(AFM_ENDFONTMETRICS));
 
-  // The old file stays until the new one is complete.
-  std::string temp = std::string(path) + ".~afm";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return 4;
-  bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok || std::rename(temp.c_str(), path) != 0) {
-    std::remove(temp.c_str());
-    return 4;
-  }
-  return 0;
+  return ATOMICFILE::WriteFile(path, out) ? 0 : 4;
 }

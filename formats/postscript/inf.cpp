@@ -14,6 +14,7 @@
 #include "formats/postscript/t1metricsset.h"
 #include "model/fontmetrics.h"
 #include "model/strings.h"
+#include "platform/atomicfile.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ int FONTMETRICS::WriteINF(const char* path, uint32 flags) {
   line("WindowsFirstChar 32");
   line("WindowsLastChar 255");
 
-  return metricsfile::WriteWhole(path, out.data(), out.size()) ? 0 : 4;
+  return ATOMICFILE::WriteFile(path, out.data(), out.size()) ? 0 : 4;
 }
 
 int FONTMETRICS::ReadINF(const char* path) {

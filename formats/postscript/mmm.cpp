@@ -24,6 +24,7 @@
 #include "model/glyph.h"
 #include "model/strings.h"
 #include "model/weightvector.h"
+#include "platform/atomicfile.h"
 
 namespace {
 
@@ -420,7 +421,7 @@ int FONT::WriteMMMFile(const char* path) {
     PutField(w, name, kMmmInstanceSize);
   }
 
-  return metricsfile::WriteWhole(path, w.Buffer().data(), w.Buffer().size()) ? 0 : 4;
+  return ATOMICFILE::WriteFile(path, w.Buffer().data(), w.Buffer().size()) ? 0 : 4;
 }
 
 // ---------------------------------------------------------------------------
@@ -719,7 +720,7 @@ int FONT::WriteAMFM(const char* path, uint32 flags) {
   }
   line("EndMasterFontMetrics");
   // A file that could not be written is reported, unlike a bare success.
-  int result = metricsfile::WriteWhole(path, out.data(), out.size()) ? 0 : 4;
+  int result = ATOMICFILE::WriteFile(path, out.data(), out.size()) ? 0 : 4;
 
   // One AFM file per master beside it.
   const char* slash = std::strrchr(path, '/');

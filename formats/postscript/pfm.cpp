@@ -15,6 +15,7 @@
 #include "model/font.h"
 #include "model/fontmetrics.h"
 #include "model/strings.h"
+#include "platform/atomicfile.h"
 
 namespace {
 
@@ -260,7 +261,7 @@ int FONTMETRICS::WritePFM(const char* path, uint32 flags, const FONT* font) {
     w.I16LE(p.value);
   }
 
-  return metricsfile::WriteWhole(path, w.Buffer().data(), w.Buffer().size()) ? 0 : 4;
+  return ATOMICFILE::WriteFile(path, w.Buffer().data(), w.Buffer().size()) ? 0 : 4;
 }
 
 // ---------------------------------------------------------------------------

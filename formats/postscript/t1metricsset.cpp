@@ -47,19 +47,6 @@ bool ReadWhole(const std::string& path, size_t maxSize, std::vector<uint8>* out)
   return true;
 }
 
-bool WriteWhole(const std::string& path, const void* data, size_t size) {
-  const std::string temp = path + ".~tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(data, 1, size, f) == size;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
-}
-
 std::string CutCopyright(const char* text, size_t n) {
   if (!text) return std::string();
   std::string s(text, strnlen(text, n));

@@ -53,10 +53,6 @@ namespace metricsfile {
 
 // The whole file, when it exists, can be read and holds 1 to maxSize bytes.
 bool ReadWhole(const std::string& path, size_t maxSize, std::vector<uint8>* out);
-// Writes the bytes under a temporary name in the same folder and renames it
-// over path only when all were written, so a failed write leaves the old
-// file. False when the file could not be written.
-bool WriteWhole(const std::string& path, const void* data, size_t size);
 // At most n characters of text; when it holds n characters or more, the
 // first n are cut at their last blank or period (which goes too), when
 // there is one.

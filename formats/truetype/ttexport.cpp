@@ -51,31 +51,24 @@ TT_EXPORT::TT_EXPORT(const char* path) : ownsFile(1) {
     error = TTEXPORT_OPEN_FAILED;
     return;
   }
-  targetPath = path;
-  // The font is written beside the target under a name of its own; O_EXCL
-  // makes sure that name is a new file and not something placed there.
-  for (int attempt = 0; attempt < 100 && !file; ++attempt) {
-    std::string candidate = targetPath + ".~tt" + std::to_string(getpid());
-    if (attempt) candidate += "_" + std::to_string(attempt);
-    auto* f = new TTF_FILE_PC(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_TRUNC,
-                              TTF_PERMISSION);
-    const int reason = errno;
-    if (f->state >= 0 && f->fd >= 0) {
+  own = std::make_unique<ATOMICFILE>(path);
+  if (own->IsOpen()) {
+    auto* f = new TTF_FILE_PC(own->TempPath().c_str(), O_RDWR | O_TRUNC);
+    if (f->state >= 0 && f->fd >= 0)
       file = f;
-      tempPath = candidate;
-      break;
-    }
-    delete f;
-    if (reason != EEXIST) break;
+    else
+      delete f;
   }
-  if (!file) error = TTEXPORT_OPEN_FAILED;
+  if (!file) {
+    own.reset();
+    error = TTEXPORT_OPEN_FAILED;
+  }
 }
 
 TT_EXPORT::~TT_EXPORT() {
   if (ownsFile) {
     if (file) file->Close();
     delete file;
-    if (!tempPath.empty()) unlink(tempPath.c_str());
   }
 }
 
@@ -86,17 +79,12 @@ void TT_EXPORT::FinishFile(bool complete) {
     error = TTEXPORT_WRITE_FAILED;
     if (!writeError) writeError = TTERR_SHORT;
   }
-  if (!ownsFile || tempPath.empty()) return;
-  if (error == TTEXPORT_OK) {
-    if (std::rename(tempPath.c_str(), targetPath.c_str()) != 0) {
-      error = TTEXPORT_WRITE_FAILED;
-      writeError = TTERR_NOSTREAM;
-      unlink(tempPath.c_str());
-    }
-  } else {
-    unlink(tempPath.c_str());
+  if (!ownsFile || !own) return;
+  if (error == TTEXPORT_OK && !own->Commit()) {
+    error = TTEXPORT_WRITE_FAILED;
+    writeError = TTERR_NOSTREAM;
   }
-  tempPath.clear();
+  own.reset();
 }
 
 int32 TT_EXPORT::SourceOf(int32 output) const {

@@ -5,6 +5,7 @@
 // tables (ttexport_extra.cpp) follow, then the TTF container writes the file.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "model/exarray.h"
 #include "model/exportsettings.h"
 #include "outline/iterator.h"
+#include "platform/atomicfile.h"
 
 class FONT;
 class GLYPH;
@@ -107,9 +109,8 @@ class TT_EXPORT {
   // Over an open stream that the builder does not own (error 1 when it
   // failed to open).
   explicit TT_EXPORT(TTF_FILE* stream);
-  // Over a file of its own. The font is written under a temporary name in
-  // the target's folder and replaces the target only when it is complete;
-  // an error or a cancel leaves the target as it was.
+  // Over a file of its own (ATOMICFILE): the font replaces the target only
+  // when it is complete; an error or a cancel leaves the target as it was.
   explicit TT_EXPORT(const char* path);
   ~TT_EXPORT();
   TT_EXPORT(const TT_EXPORT&) = delete;
@@ -133,8 +134,7 @@ class TT_EXPORT {
   struct WORK;
 
  private:
-  std::string targetPath;  // the file the temporary one replaces (own files only)
-  std::string tempPath;
+  std::unique_ptr<ATOMICFILE> own;  // the file of its own, until it is committed
 
   int32 SourceOf(int32 output) const;
   int32 OutputOf(int32 source) const;

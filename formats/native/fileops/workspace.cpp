@@ -10,6 +10,7 @@
 
 #include "model/font.h"
 #include "model/fontlist.h"
+#include "platform/atomicfile.h"
 
 namespace workspace {
 
@@ -132,62 +133,12 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// The workspace text goes to a new file beside the target, which replaces
-// the target only when all of it was written.
-class TEMPFILE {
- public:
-  explicit TEMPFILE(const char* target) : target_(target) {
-    std::string name = target_ + ".XXXXXX";
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) return;
-    // Give the file the permissions a newly created one would have.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    file_ = ::fdopen(fd, "wb");
-    if (!file_) {
-      ::close(fd);
-      ::unlink(name.c_str());
-      return;
-    }
-    temp_ = name;
-  }
-  ~TEMPFILE() {
-    if (file_) std::fclose(file_);
-    if (!temp_.empty()) std::remove(temp_.c_str());
-  }
-  TEMPFILE(const TEMPFILE&) = delete;
-  TEMPFILE& operator=(const TEMPFILE&) = delete;
-
-  bool Good() const { return file_ && !std::ferror(file_); }
-  void Write(const std::string& text) {
-    if (file_) std::fwrite(text.data(), 1, text.size(), file_);
-  }
-  // Closes the file and moves it over the target; false (target untouched)
-  // when anything failed.
-  bool Commit() {
-    if (!Good()) return false;
-    const bool flushed = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (!flushed || !closed) return false;
-    if (std::rename(temp_.c_str(), target_.c_str()) != 0) return false;
-    temp_.clear();
-    return true;
-  }
-
- private:
-  std::string target_;
-  std::string temp_;
-  FILE* file_ = nullptr;
-};
-
 }  // namespace
 
 int FONTLIST::SaveWorkspace(const char* path) {
   if (!path || !*path) return 0;
-  TEMPFILE out(path);
-  if (!out.Good()) return 0;
+  ATOMICFILE out(path);
+  if (!out.IsOpen()) return 0;
   const workspace::HOOKS& hooks = workspace::Hooks();
   bool allSaved = true;
   for (int32 index = 0; index < Count(); ++index) {

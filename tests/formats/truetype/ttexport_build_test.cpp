@@ -237,7 +237,7 @@ TEST_F(TTExportBuild, RefusesFontsOf6400GlyphsOrMoreAndLeavesTheTarget) {
   // No temporary file is left beside it.
   int files = 0;
   for (auto& e : fs::directory_iterator(out.parent_path()))
-    if (e.path().filename().string().rfind("ttexport_limit.ttf", 0) == 0) ++files;
+    if (e.path().filename().string().find("ttexport_limit.ttf") != std::string::npos) ++files;
   EXPECT_EQ(files, 1);
 }
 

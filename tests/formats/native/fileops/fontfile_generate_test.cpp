@@ -12,11 +12,13 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "fontfile_support.h"
+#include "formats/postscript/t1metricsset.h"
 #include "model/glyph.h"
 #include "model/strings.h"
 
@@ -241,6 +243,96 @@ TEST_F(GenerateByType, FailedAndKilledWritesKeepTheTarget) {
   // A folder that does not exist.
   EXPECT_EQ(Write(dir.File("no/such/folder/x.ttf")), kWriteFailed);
   EXPECT_EQ(Write(dir.File("no/such/folder/x.qgf")), kWriteFailed);
+}
+
+// Every other writer saves as the fonts do: the target's mode is kept, a
+// read-only target is refused, and a full disk or a process killed half-way
+// leaves the old file whole and no temporary file.
+TEST_F(GenerateByType, EveryWriterSavesSafely) {
+  struct Writer {
+    const char* target;
+    std::function<bool(const std::string&)> save;
+  };
+  auto metrics = [this](uint32 which) {
+    return [this, which](const std::string& target) {
+      const std::string font = target.substr(0, target.rfind('.')) + ".pfb";
+      return this->font->SaveMetricsFiles(font.c_str(), which | kSaveMetricsSingleMaster, -1) == 0;
+    };
+  };
+  const Writer writers[] = {
+      {"standard.enc",
+       [](const std::string& target) {
+         ENCODING e;
+         return ENCODINGLIST::LoadByNumber(&e, 2, true) && e.Save(target.c_str(), 2, "Standard");
+       }},
+      {"names.nam",
+       [](const std::string& target) {
+         NAMETABLE t;
+         for (int i = 0; i < 400; ++i) {
+           const std::string name = "glyph" + std::to_string(i);
+           NAMEENTRY e(name.c_str(), uint16(0xE000 + i));
+           t.entries.Append(&e, 1);
+         }
+         return t.SaveToPath(target);
+       }},
+      {"metrics.afm", metrics(kSaveMetricsAFM)},
+      {"info.inf", metrics(kSaveMetricsAFM)},
+      {"metrics.pfm", metrics(kSaveMetricsPFM)},
+      {"session.kvw", [this](const std::string& target) { return list.SaveWorkspace(target.c_str()) != 0; }},
+  };
+  for (const Writer& w : writers) {
+    SCOPED_TRACE(w.target);
+    const std::string target = dir.File(w.target);
+    ASSERT_TRUE(w.save(target));
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    // Something the writers will not write, to tell the old file.
+    {
+      std::ofstream old(target, std::ios::binary | std::ios::app);
+      old << "the old file";
+    }
+    const std::string before = oracle::ReadFile(target);
+
+    for (int failure : {0, 1}) {
+      fflush(nullptr);
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        if (failure == 0) {
+          g_fontWriteCommitHook = [](const char*, const char*) {
+            raise(SIGKILL);
+            return 0;
+          };
+        } else {
+          signal(SIGXFSZ, SIG_IGN);
+          const rlimit limit{rlim_t(before.size() / 2), rlim_t(before.size() / 2)};
+          setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        _exit(w.save(target) ? 1 : 0);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      if (failure == 0)
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+      else
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a full disk was not reported";
+      EXPECT_EQ(oracle::ReadFile(target), before);
+      EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+    }
+
+    ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+    EXPECT_FALSE(w.save(target));
+    EXPECT_EQ(oracle::ReadFile(target), before);
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+
+    ASSERT_TRUE(w.save(target));
+    const std::string after = oracle::ReadFile(target);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after.find("the old file"), std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+  }
 }
 
 // The device-metrics program gets its arguments as a list: paths with

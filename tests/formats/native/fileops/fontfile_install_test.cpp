@@ -134,6 +134,9 @@ TEST_F(InstallFonts, Type1FontWithItsMetrics) {
   EXPECT_EQ(list.InstallFont(nullptr, other.c_str()), kFontInstallFailed);
   EXPECT_EQ(oracle::ReadFile(dir.File("home/data/fonts/NimbusSans-Regular.pfb")),
             oracle::ReadFile(kPFB));
+  // Nor is a copy of it left in the folder.
+  for (const auto& e : fs::directory_iterator(dir.File("home/data/fonts")))
+    EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
 }
 
 }  // namespace
