@@ -8,6 +8,7 @@
 
 #include "app/application.h"
 #include "app/fmain.h"
+#include "platform/qt/highdpi.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ void CatchTermination(QApplication* app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ApplyHighDpiPolicy();
   QApplication qapp(argc, argv);
   QApplication::setOrganizationName("Korvane");
   QApplication::setApplicationName("korvane46");

@@ -134,6 +134,8 @@ class BrushDelegate : public QStyledItemDelegate {
   void paint(QPainter* p, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
     p->fillRect(option.rect, Qt::white);
+    // On a scaled screen each pixel of the strip becomes a sharp square.
+    p->setRenderHint(QPainter::SmoothPixmapTransform, false);
     QImage cell = owner_->Cell(index.row());
     if (option.state & QStyle::State_Selected) cell.invertPixels();
     if (!cell.isNull()) p->drawImage(option.rect.topLeft(), cell);

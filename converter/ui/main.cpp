@@ -2,7 +2,10 @@
 #include <QApplication>
 #include <QMainWindow>
 
+#include "platform/qt/highdpi.h"
+
 int main(int argc, char** argv) {
+  ApplyHighDpiPolicy();
   QApplication app(argc, argv);
   QApplication::setOrganizationName("Korvane");
   QApplication::setApplicationName("pelmarond");

@@ -447,8 +447,10 @@ GdiDC::GdiDC() = default;
 
 GdiDC::GdiDC(QImage* surface) : surface_(surface) {}
 
-std::unique_ptr<GdiDC> GdiDC::CreateCompatibleDC(const GdiDC*) {
+std::unique_ptr<GdiDC> GdiDC::CreateCompatibleDC(const GdiDC* reference) {
   std::unique_ptr<GdiDC> dc(new GdiDC());
+  // Off-screen parts of a device-pixel view draw their text as it does.
+  if (reference) dc->textScale_ = reference->textScale_;
   dc->placeholder_.reset(CreateBitmap(1, 1, 1, 1, nullptr));
   dc->bitmap_ = dc->placeholder_.get();
   dc->surface_ = &dc->bitmap_->image;
@@ -1199,10 +1201,21 @@ void GdiDC::FillOpaque(const GRECT& rect) {
   FillRects(&r, 1, &bk, false, PATCOPY);
 }
 
-int GdiDC::DrawText(const QString& text, GRECT* rect, uint32 format) {
-  if (!rect) return 0;
+QFont GdiDC::TextFont() const {
   QFont font = state_.font ? state_.font->font
                            : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))->font;
+  if (textScale_ > 1) {
+    if (font.pixelSize() > 0)
+      font.setPixelSize(font.pixelSize() * textScale_);
+    else
+      font.setPointSizeF(font.pointSizeF() * textScale_);
+  }
+  return font;
+}
+
+int GdiDC::DrawText(const QString& text, GRECT* rect, uint32 format) {
+  if (!rect) return 0;
+  const QFont font = TextFont();
   int flags = 0;
   if (format & DT_CENTER)
     flags |= Qt::AlignHCenter;

@@ -303,6 +303,13 @@ class GdiDC {
   // Draws UTF-8 text in the rectangle; answers the text height. With
   // DT_CALCRECT only measures and adjusts the rectangle.
   int DrawText(const QString& text, GRECT* rect, uint32 format);
+  // Device pixels per pixel of the selected fonts: a context over a buffer
+  // of device pixels (a zoomable view on a scaled screen) draws its text
+  // that many times larger, so it keeps its size and stays sharp.
+  void SetTextScale(int scale) { textScale_ = scale > 1 ? scale : 1; }
+  int TextScale() const { return textScale_; }
+  // The selected font (the default one when none is) at the text scale.
+  QFont TextFont() const;
   void SetPixel(int x, int y, COLORREF color);
   COLORREF GetPixel(int x, int y) const;
 
@@ -328,6 +335,7 @@ class GdiDC {
     bool hasClip = false;
   };
   struct SpanOp;
+  int textScale_ = 1;
   GdiDC();
   QRect DeviceRect(int left, int top, int right, int bottom) const;
   bool Visible(int dx, int dy) const;

@@ -5,6 +5,9 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/qt/highdpi.h"
 
 GdiWindow::GdiWindow(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -12,8 +15,54 @@ GdiWindow::GdiWindow(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, f
 
 GdiWindow::~GdiWindow() = default;
 
+int GdiWindow::BufferScale() const { return devicePixels_ ? DeviceScale(this) : 1; }
+
+QSize GdiWindow::ClientSize() const { return size() * BufferScale(); }
+
+QPoint GdiWindow::BufferPos(const QPointF& widgetPos) const {
+  const int s = BufferScale();
+  return QPoint(int(std::floor(widgetPos.x() * s)), int(std::floor(widgetPos.y() * s)));
+}
+
+QRect GdiWindow::BufferRect(const QRect& widgetRect) const {
+  const int s = BufferScale();
+  return QRect(widgetRect.topLeft() * s, widgetRect.size() * s);
+}
+
+QRect GdiWindow::WidgetRect(const QRect& bufferRect) const {
+  const int s = BufferScale();
+  if (s == 1) return bufferRect;
+  // Every interface pixel that holds a changed device pixel.
+  auto down = [s](int v) { return v >= 0 ? v / s : -((-v + s - 1) / s); };
+  const int left = down(bufferRect.left()), top = down(bufferRect.top());
+  const int right = down(bufferRect.left() + bufferRect.width() + s - 1);
+  const int bottom = down(bufferRect.top() + bufferRect.height() + s - 1);
+  return QRect(left, top, right - left, bottom - top);
+}
+
+QRegion GdiWindow::BufferRegion(const QRegion& widgetRegion) const {
+  if (BufferScale() == 1) return widgetRegion;
+  QRegion result;
+  for (const QRect& r : widgetRegion) result += BufferRect(r);
+  return result;
+}
+
+void GdiWindow::SetDevicePixelBuffer(bool on) {
+  if (devicePixels_ == on) return;
+  devicePixels_ = on;
+  Invalidate();
+}
+
 void GdiWindow::EnsureBuffer() {
-  QSize size = this->size().expandedTo(QSize(1, 1));
+  const int scale = BufferScale();
+  const QSize size = ClientSize().expandedTo(QSize(1, 1));
+  if (scale != bufferScale_) {
+    // Moved to a screen of another scale, or switched: nothing in the old
+    // buffer is of use.
+    bufferScale_ = scale;
+    buffer_ = QImage();
+    invalid_ = QRegion();
+  }
   if (buffer_.size() == size) return;
   QImage grown(size, QImage::Format_RGB32);
   grown.fill(0xFFFFFFFFu);
@@ -29,21 +78,24 @@ void GdiWindow::EnsureBuffer() {
 }
 
 void GdiWindow::InvalidateRect(const GRECT* rect) {
+  const QRect client(QPoint(0, 0), ClientSize());
   QRect r = rect ? QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1))
-                 : this->rect();
-  invalid_ += r.intersected(this->rect());
-  update(r);
+                 : client;
+  r = r.intersected(client);
+  invalid_ += r;
+  update(WidgetRect(r));
 }
 
 void GdiWindow::UpdateWindow() {
-  if (!invalid_.isEmpty()) repaint(invalid_.boundingRect());
+  if (!invalid_.isEmpty()) repaint(WidgetRect(invalid_.boundingRect()));
 }
 
 GdiDC* GdiWindow::GetDC() {
   EnsureBuffer();
   lent_.push_back(std::make_unique<GdiDC>(&buffer_));
   GdiDC* dc = lent_.back().get();
-  dc->SetClipRegion(QRegion(rect()));
+  dc->SetClipRegion(QRegion(QRect(QPoint(0, 0), ClientSize())));
+  dc->SetTextScale(bufferScale_);
   return dc;
 }
 
@@ -60,20 +112,23 @@ void GdiWindow::OnPaint(PAINTSTRUCT& ps) {
 
 void GdiWindow::paintEvent(QPaintEvent* event) {
   EnsureBuffer();
-  QRegion todo = invalid_.intersected(event->region());
+  QRegion todo = invalid_.intersected(BufferRegion(event->region()));
   if (!todo.isEmpty()) {
     invalid_ -= todo;
     QRect box = todo.boundingRect();
     GdiDC dc(&buffer_);
     dc.SetClipRegion(todo);
+    dc.SetTextScale(bufferScale_);
     PAINTSTRUCT ps;
     ps.hdc = &dc;
     ps.fErase = true;
     ps.rcPaint = {box.left(), box.top(), box.right() + 1, box.bottom() + 1};
     OnPaint(ps);
   }
+  // Each buffer pixel becomes whole device pixels: no smoothing.
   QPainter p(this);
-  for (const QRect& r : event->region()) p.drawImage(r.topLeft(), buffer_, r);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  for (const QRect& r : event->region()) p.drawImage(QRectF(r), buffer_, QRectF(BufferRect(r)));
 }
 
 void GdiWindow::resizeEvent(QResizeEvent* event) {

@@ -6,6 +6,13 @@
 //
 // Ask for repaints with InvalidateRect/Invalidate, not QWidget::update: a
 // plain update only shows the buffer as it is.
+//
+// On a scaled screen the buffer is shown enlarged with nearest-neighbour
+// sampling. A zoomable view may ask for a buffer of device pixels instead
+// (SetDevicePixelBuffer): then every coordinate of the window's drawing
+// (OnPaint, GetDC, InvalidateRect, ClientSize) is in device pixels, mouse
+// positions are converted with BufferPos, and text is drawn at the device
+// scale. See platform/qt/highdpi.h.
 #pragma once
 
 #include <QImage>
@@ -34,6 +41,20 @@ class GdiWindow : public QWidget, public DCWindow {
 
   QImage& BackBuffer() { return buffer_; }
 
+  // Opts in (or out) of the device-pixel buffer; the window repaints.
+  void SetDevicePixelBuffer(bool on);
+  bool DevicePixelBuffer() const { return devicePixels_; }
+  // Buffer pixels per interface pixel: 1, or the screen's scale for a
+  // device-pixel buffer.
+  int BufferScale() const;
+  // The client area in buffer pixels.
+  QSize ClientSize() const;
+  // The conversions between the widget's interface coordinates (events,
+  // update) and the buffer's, all in this one place.
+  QPoint BufferPos(const QPointF& widgetPos) const;
+  QRect BufferRect(const QRect& widgetRect) const;
+  QRect WidgetRect(const QRect& bufferRect) const;
+
  protected:
   // Paints the paint record's area (window coordinates) with ps.hdc.
   virtual void OnPaint(PAINTSTRUCT& ps);
@@ -42,6 +63,9 @@ class GdiWindow : public QWidget, public DCWindow {
 
  private:
   void EnsureBuffer();
+  QRegion BufferRegion(const QRegion& widgetRegion) const;
+  bool devicePixels_ = false;
+  int bufferScale_ = 1;  // the scale the buffer was made at
   QImage buffer_;
   QRegion invalid_;
   std::vector<std::unique_ptr<GdiDC>> lent_;

@@ -20,6 +20,7 @@
 #include "app/paneldlg.h"
 #include "app/smalldlgs.h"
 #include "app/test_app.h"
+#include "support/grab.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
 #include "render/qt/bitmaps.h"
@@ -56,8 +57,14 @@ QImage StripCell(int column, int row) {
   return CheckBoxImages().copy(13 * column, 13 * row, 13, 13).convertToFormat(QImage::Format_RGB32);
 }
 
+// The box as shown, brought back to interface pixels (on a scaled screen
+// each pixel is a whole square of device pixels, checked here).
 QImage Shown(QWidget* w) {
-  return w->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(0, 0, 13, 13);
+  const int s = DeviceScale(w);
+  const QImage device = GrabDevicePixels(w).copy(0, 0, 13 * s, 13 * s);
+  const QImage shown = device.scaled(13, 13, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  EXPECT_EQ(device, AtDeviceScale(shown, s));
+  return shown;
 }
 
 class SmallControlsTest : public ::testing::Test {
@@ -135,15 +142,19 @@ TEST_F(SmallControlsTest, ExpandButtonAndBrushList) {
   brushes.setCurrentRow(1);
   brushes.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&brushes));
-  QImage shot = brushes.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // Compared at device pixels: each cell pixel a whole square on a scaled
+  // screen.
+  const int s = DeviceScale(&brushes);
+  const QImage device = GrabDevicePixels(brushes.viewport());
+  auto shown = [&](int x, int y, int w, int h) { return device.copy(x * s, y * s, w * s, h * s); };
   const QRect r0 = brushes.visualItemRect(brushes.item(0));
   const QRect r1 = brushes.visualItemRect(brushes.item(1));
   EXPECT_EQ(r0.height(), 14);
-  EXPECT_EQ(shot.copy(r0.x(), r0.y(), 60, 14), brushes.Cell(0));
+  EXPECT_EQ(shown(r0.x(), r0.y(), 60, 14), AtDeviceScale(brushes.Cell(0), s));
   QImage inverted = brushes.Cell(1);
   inverted.invertPixels();
   // The selected item is drawn inverted (its focus frame aside).
-  EXPECT_EQ(shot.copy(r1.x() + 1, r1.y() + 1, 58, 12), inverted.copy(1, 1, 58, 12));
+  EXPECT_EQ(shown(r1.x() + 1, r1.y() + 1, 58, 12), AtDeviceScale(inverted.copy(1, 1, 58, 12), s));
   EXPECT_TRUE(brushes.Cell(6).isNull());
 }
 

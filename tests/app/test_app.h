@@ -4,13 +4,17 @@
 #include <QApplication>
 
 #include "platform/qt/dialog_units.h"
+#include "platform/qt/highdpi.h"
 
 inline QApplication* EnsureTestApp() {
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
   static int argc = 1;
   static char name[] = "korvane-test";
   static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
+  static QApplication* app = [] {
+    ApplyHighDpiPolicy();
+    return new QApplication(argc, argv);
+  }();
   // Layouts in tests do not depend on the fonts installed.
   PinDialogBaseUnits(QSize(6, 13));
   return app;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/test_app.h"
+#include "support/grab.h"
 #include "model/options.h"
 #include "render/qt/bitmaps.h"
 #include "render/qt/canvas.h"
@@ -521,9 +522,9 @@ TEST_F(CanvasTest, FeedbackOutsideThePaintStaysInTheWindowBuffer) {
   QCoreApplication::processEvents();
   EXPECT_EQ(w.paints, paints);  // no repaint wiped the feedback
   EXPECT_NE(w.BackBuffer(), painted);
-  // What the window shows is its buffer.
-  QImage shown = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
-  EXPECT_EQ(shown, w.BackBuffer());
+  // What the window shows is its buffer, each pixel a whole square of
+  // device pixels on a scaled screen.
+  EXPECT_EQ(GrabDevicePixels(&w), AtDeviceScale(w.BackBuffer(), DeviceScale(&w)));
   // Drawn again, the frame is gone.
   c.AttachWindow(&w);
   c.XorFrameRegion({20, 20, 100, 70});
