@@ -37,6 +37,8 @@ const Template& FindTemplate(int id) {
 }  // namespace
 
 CMsgDlg::CMsgDlg(QWidget* parent, int templateId) : QDialog(parent), template_(templateId) {
+  // The font its dialog units are measured in.
+  setFont(DialogFont());
   setWindowTitle(QStringLiteral("Attention!"));
   setModal(true);
 }

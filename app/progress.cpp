@@ -141,6 +141,7 @@ bool CStatusDlg::Create() {
   if (window_) return true;
   auto* w = new QDialog(parent.data(), Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
   w->setWindowTitle(QStringLiteral("Processing..."));
+  w->setFont(DialogFont());
   w->setModal(false);
   w->setFixedSize(DluX(185), DluY(52));
   messageLabel_ = new QLabel(QStringLiteral("Processing..."), w);

@@ -17,8 +17,11 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QKeyEvent>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QSlider>
+#include <QToolButton>
 
 #include <charconv>
 #include <cmath>
@@ -161,6 +164,8 @@ QWidget* CreateControl(const DialogItem& item, QWidget* parent, QSize base) {
     w = new QScrollBar((style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);
   } else if (cls == "msctls_trackbar32") {
     w = new QSlider((style & TBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);
+  } else if (cls == "msctls_updown32") {
+    w = new CSpinButtonCtrl(style, parent);
   } else if (cls == "msctls_progress32") {
     auto* bar = new QProgressBar(parent);
     bar->setTextVisible(false);
@@ -540,6 +545,106 @@ void DDV_MaxChars(CDataExchange* dx, const QString& value, int count) {
   if (value.size() > count) Refuse(dx, kPromptStringSize, QString::number(count));
 }
 
+// ---- up-down control ------------------------------------------------------
+
+CSpinButtonCtrl::CSpinButtonCtrl(uint32 style, QWidget* parent) : QWidget(parent), style_(style) {
+  const bool horizontal = style & UDS_HORZ;
+  auto make = [this, horizontal](Qt::ArrowType arrow, int direction) {
+    auto* b = new QToolButton(this);
+    b->setArrowType(arrow);
+    b->setAutoRepeat(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    connect(b, &QToolButton::clicked, this, [this, direction] { Step(direction); });
+    (void)horizontal;
+    return b;
+  };
+  up_ = make(horizontal ? Qt::RightArrow : Qt::UpArrow, 1);
+  down_ = make(horizontal ? Qt::LeftArrow : Qt::DownArrow, -1);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void CSpinButtonCtrl::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (style_ & UDS_HORZ) {
+    const int half = width() / 2;
+    down_->setGeometry(0, 0, half, height());
+    up_->setGeometry(half, 0, width() - half, height());
+  } else {
+    const int half = height() / 2;
+    up_->setGeometry(0, 0, width(), half);
+    down_->setGeometry(0, half, width(), height() - half);
+  }
+}
+
+void CSpinButtonCtrl::SetRange(int lower, int upper) {
+  lower_ = lower;
+  upper_ = upper;
+  SetPos(pos_);
+}
+
+int CSpinButtonCtrl::SetPos(int position) {
+  const int previous = pos_;
+  pos_ = std::clamp(position, std::min(lower_, upper_), std::max(lower_, upper_));
+  if ((style_ & UDS_SETBUDDYINT) && buddy_) SetControlText(buddy_, QString::number(pos_));
+  return previous;
+}
+
+int CSpinButtonCtrl::GetPos() const {
+  if ((style_ & UDS_SETBUDDYINT) && buddy_) {
+    int32 v = 0;
+    if (ScanTextInt(ControlText(buddy_).left(31).toStdString(), &v)) return v;
+  }
+  return pos_;
+}
+
+void CSpinButtonCtrl::Step(int direction) {
+  if (!isEnabled()) return;
+  const int lo = std::min(lower_, upper_), hi = std::max(lower_, upper_);
+  // The up arrow moves towards the upper end, whichever way round it is.
+  const int delta = (upper_ >= lower_ ? 1 : -1) * direction;
+  int next = GetPos() + delta;
+  if (next < lo || next > hi) {
+    if (!(style_ & UDS_WRAP)) {
+      next = std::clamp(next, lo, hi);
+    } else {
+      next = next < lo ? hi : lo;
+    }
+  }
+  SetPos(next);
+  if (onPositionChanged) onPositionChanged(pos_);
+}
+
+void CSpinButtonCtrl::SetBuddy(QWidget* buddy) {
+  if (buddy_) buddy_->removeEventFilter(this);
+  buddy_ = buddy;
+  if (!buddy_) return;
+  if (style_ & UDS_ARROWKEYS) buddy_->installEventFilter(this);
+  // Aligned: the control sits inside the buddy's old rectangle at its edge.
+  const QRect b = buddy_->geometry();
+  const int w = width() > 0 ? std::min(width(), b.width()) : 0;
+  if (w > 0 && (style_ & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT))) {
+    if (style_ & UDS_ALIGNRIGHT) {
+      setGeometry(b.right() + 1 - w, b.top(), w, b.height());
+      buddy_->setGeometry(b.left(), b.top(), b.width() - w, b.height());
+    } else {
+      setGeometry(b.left(), b.top(), w, b.height());
+      buddy_->setGeometry(b.left() + w, b.top(), b.width() - w, b.height());
+    }
+  }
+  if (style_ & UDS_SETBUDDYINT) SetPos(GetPos());
+}
+
+bool CSpinButtonCtrl::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == buddy_ && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+      Step(key->key() == Qt::Key_Up ? 1 : -1);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 // ---- the dialog ----------------------------------------------------------
 
 CDialog::CDialog(const DialogTemplate& t, QWidget* parent)
@@ -574,6 +679,8 @@ void CDialog::Build(const DialogTemplate& t) {
       if (group.empty()) groupFirst = item.id;
       group.push_back(static_cast<QAbstractButton*>(w));
     }
+    if (auto* spin = qobject_cast<CSpinButtonCtrl*>(w))
+      if ((item.style & UDS_AUTOBUDDY) && !made.empty()) spin->SetBuddy(made.back());
     made.push_back(w);
     items.push_back(&item);
   }
@@ -625,6 +732,12 @@ void CDialog::EnsureInitialised() {
 int CDialog::DoModal() {
   EnsureInitialised();
   return exec();
+}
+
+void CDialog::Create() {
+  EnsureInitialised();
+  setModal(false);
+  show();
 }
 
 void CDialog::EndDialog(int result) { done(result); }

@@ -79,14 +79,19 @@ constexpr uint32 SS_LEFT = 0x0, SS_CENTER = 0x1, SS_RIGHT = 0x2, SS_ICON = 0x3,
 constexpr uint32 CBS_SIMPLE = 0x1, CBS_DROPDOWN = 0x2, CBS_DROPDOWNLIST = 0x3, CBS_SORT = 0x100;
 constexpr uint32 LBS_SORT = 0x2, LBS_MULTIPLESEL = 0x8, LBS_EXTENDEDSEL = 0x800;
 constexpr uint32 SBS_VERT = 0x1;
+constexpr uint32 UDS_WRAP = 0x1, UDS_SETBUDDYINT = 0x2, UDS_ALIGNRIGHT = 0x4, UDS_ALIGNLEFT = 0x8,
+                 UDS_AUTOBUDDY = 0x10, UDS_ARROWKEYS = 0x20, UDS_HORZ = 0x40,
+                 UDS_NOTHOUSANDS = 0x80;
 constexpr uint32 TBS_VERT = 0x2;
 }  // namespace win32
 
 // One control of a template. id -1 for texts nobody addresses. Classes:
 // "BUTTON" (push button, check box, radio button, group box by the style),
 // "EDIT", "STATIC", "COMBOBOX" and "LISTBOX" (text: the items, one a line),
-// "SCROLLBAR", "msctls_trackbar32", "msctls_progress32", or a registered
-// class. Controls are visible; WS_DISABLED makes them disabled.
+// "SCROLLBAR", "msctls_trackbar32", "msctls_progress32", "msctls_updown32"
+// (a CSpinButtonCtrl; with UDS_AUTOBUDDY the control before it is its
+// buddy), or a registered class. Controls are visible; WS_DISABLED makes
+// them disabled.
 struct DialogItem {
   int id = -1;
   const char* className = "STATIC";
@@ -193,6 +198,50 @@ void DDV_MinMaxDouble(CDataExchange* dx, double value, double min, double max);
 void DDV_MinMaxFloat(CDataExchange* dx, float value, float min, float max);
 void DDV_MaxChars(CDataExchange* dx, const QString& value, int count);
 
+// An up-down control: two arrow buttons that step a position within a
+// range, optionally shown in a buddy edit (UDS_SETBUDDYINT; numbers are
+// written without thousands separators, so the data exchange reads them
+// back) and stepped by the Up and Down keys in it (UDS_ARROWKEYS). The up
+// arrow moves towards the upper end of the range; the range starts as
+// 100 (lower) to 0 (upper).
+class CSpinButtonCtrl : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit CSpinButtonCtrl(uint32 style = win32::UDS_SETBUDDYINT | win32::UDS_ARROWKEYS,
+                           QWidget* parent = nullptr);
+  void SetRange(int lower, int upper);
+  int Lower() const { return lower_; }
+  int Upper() const { return upper_; }
+  // The position (clamped to the range); answers the previous one. With a
+  // buddy integer the buddy shows it.
+  int SetPos(int position);
+  // The position; with a buddy integer, the buddy's number when it holds
+  // one.
+  int GetPos() const;
+  // Attaches the buddy; with UDS_ALIGNRIGHT or UDS_ALIGNLEFT the control
+  // takes its place at the buddy's edge and the buddy narrows.
+  void SetBuddy(QWidget* buddy);
+  QWidget* GetBuddy() const { return buddy_; }
+  // One step up (+1) or down (-1), as a click on an arrow does.
+  void Step(int direction);
+  QWidget* UpButton() const { return up_; }
+  QWidget* DownButton() const { return down_; }
+  // Called after a step changed the position.
+  std::function<void(int position)> onPositionChanged;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  uint32 style_;
+  int lower_ = 100, upper_ = 0, pos_ = 0;
+  QWidget* buddy_ = nullptr;
+  QWidget* up_ = nullptr;
+  QWidget* down_ = nullptr;
+};
+
 class CDialog : public QDialog {
   Q_OBJECT
 
@@ -205,6 +254,8 @@ class CDialog : public QDialog {
   int TemplateId() const { return templateId_; }
   // Runs the dialog; IDOK, IDCANCEL or what EndDialog was given.
   int DoModal();
+  // Shows the dialog without a modal loop (initialised first).
+  void Create();
   void EndDialog(int result);
   // Loading (false) fills the controls from the members; saving (true) reads
   // them back and answers false when a field was refused.

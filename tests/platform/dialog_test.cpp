@@ -34,6 +34,8 @@ const DialogTemplate kFieldsTemplate = {
     {
         {-1, "STATIC", 6, 8, 40, 8, "&Width:", 0},
         {1001, "EDIT", 50, 6, 40, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
+        {1160, "msctls_updown32", 0, 0, 10, 12, "",
+         UDS_AUTOBUDDY | UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS},
         {-1, "STATIC", 100, 8, 40, 8, "&Angle:", 0},
         {1002, "EDIT", 144, 6, 40, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
         {-1, "STATIC", 6, 24, 40, 8, "&Ratio:", 0},
@@ -71,6 +73,7 @@ class FieldsDlg : public CDialog {
   bool OnInitDialog() override {
     initCalls++;
     Item<QSlider>(1996)->setRange(0, 100);
+    Item<CSpinButtonCtrl>(1160)->SetRange(1, 1000);
     return CDialog::OnInitDialog();
   }
   void DoDataExchange(CDataExchange* dx) override {
@@ -265,6 +268,31 @@ TEST_F(DialogTest, CancelAndEscapeKeepTheMembers) {
   }
 }
 
+TEST_F(DialogTest, UpDownControlsStepTheirBuddy) {
+  FieldsDlg dlg;
+  dlg.width = 999;
+  dlg.EnsureInitialised();
+  auto* spin = dlg.Item<CSpinButtonCtrl>(1160);
+  ASSERT_EQ(spin->GetBuddy(), dlg.GetDlgItem(1001));
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  QTest::mouseClick(spin->UpButton(), Qt::LeftButton);
+  EXPECT_EQ(dlg.GetDlgItemText(1001), QStringLiteral("1000"));
+  QTest::mouseClick(spin->UpButton(), Qt::LeftButton);  // held at the range's end
+  EXPECT_EQ(dlg.GetDlgItemText(1001), QStringLiteral("1000"));
+  // The arrow keys in the field step it too, from what is typed there.
+  SetText(&dlg, 1001, "42");
+  QTest::keyClick(dlg.GetDlgItem(1001), Qt::Key_Down);
+  EXPECT_EQ(dlg.GetDlgItemText(1001), QStringLiteral("41"));
+  EXPECT_EQ(spin->GetPos(), 41);
+  EXPECT_TRUE(dlg.UpdateData(true));
+  EXPECT_EQ(dlg.width, 41u);
+  // A range given upside down turns the arrows round.
+  spin->SetRange(100, 0);
+  QTest::mouseClick(spin->UpButton(), Qt::LeftButton);
+  EXPECT_EQ(dlg.GetDlgItemText(1001), QStringLiteral("40"));
+}
+
 TEST_F(DialogTest, LoadingClearsChoicesOutOfRange) {
   FieldsDlg dlg;
   dlg.cap = -1;
@@ -286,7 +314,9 @@ TEST_F(DialogTest, ControlsStandWhereTheirDialogUnitsSay) {
   // Pinned 6 x 13: x units * 6 / 4 and y units * 13 / 8, edges rounded.
   EXPECT_EQ(dlg.BaseUnits(), QSize(6, 13));
   EXPECT_EQ(dlg.size(), QSize(330, 244));
-  EXPECT_EQ(dlg.GetDlgItem(1001)->geometry(), QRect(75, 10, 60, 19));
+  // The up-down control took the right end of its buddy.
+  EXPECT_EQ(dlg.GetDlgItem(1001)->geometry(), QRect(75, 10, 45, 19));
+  EXPECT_EQ(dlg.GetDlgItem(1160)->geometry(), QRect(120, 10, 15, 19));
   EXPECT_EQ(dlg.GetDlgItem(IDOK)->geometry(), QRect(165, 215, 75, 22));
   // A label's letter leads to the field after it.
   const QList<QLabel*> labels = dlg.findChildren<QLabel*>();
