@@ -22,14 +22,15 @@
 #include "formats/truetype/ttexport.h"
 #include "formats/truetype/ttf_file.h"
 #include "model/font.h"
+#include "tests/support/system_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const char* const kFonts[] = {
-    "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    sysfiles::kLibertine,
+    sysfiles::kDejaVuSans,
 };
 
 std::unique_ptr<FONT> OpenFont(const char* path) {
@@ -88,9 +89,9 @@ void BM_BaselineGenerateTrueType(benchmark::State& state) {
     std::fclose(f);
   }
   // The paths are fixed names of this benchmark, single-quoted.
-  const std::string command = "fontforge -quiet -lang=py -script '" + script.string() + "' '" +
-                              path + "' '" + out.string() + "' > '" + log.string() +
-                              "' 2>/dev/null";
+  const std::string command = std::string(sysfiles::kFontForge) + " -quiet -lang=py -script '" +
+                              script.string() + "' '" + path + "' '" + out.string() + "' > '" +
+                              log.string() + "' 2>/dev/null";
   double glyphs = 0;
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) {

@@ -15,10 +15,11 @@
 #include "formats/truetype/otopen.h"
 #include "formats/truetype/ttf_file.h"
 #include "model/font.h"
+#include "tests/support/system_files.h"
 
 namespace {
 
-const char* const kFont = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+const char* const kFont = sysfiles::kWqyZenHei;
 
 int32 FirstFontOffset(TTF_FILE* f) {
   uint8 b[16];
@@ -72,7 +73,7 @@ void BM_FontToolsEveryGlyph(benchmark::State& state) {
   for (auto _ : state) {
     const pid_t pid = fork();
     if (pid == 0) {
-      execl("/usr/bin/python3", "/usr/bin/python3", "-c", script, kFont, nullptr);
+      execl(sysfiles::kPython, sysfiles::kPython, "-c", script, kFont, nullptr);
       _exit(127);
     }
     int status = 0;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/system_files.h"
+
 extern char** environ;
 
 namespace {
@@ -43,7 +45,7 @@ std::vector<std::vector<uint8>> OracleEncode(const std::vector<int32>& values) {
       "with open(sys.argv[1]) as f, open(sys.argv[2], 'w') as g:\n"
       "    for line in f:\n"
       "        g.write(encodeIntT1(int(line)).hex() + '\\n')\n";
-  std::string py = "/usr/bin/python3";
+  std::string py = sysfiles::kPython;
   char* argv[] = {py.data(), const_cast<char*>("-c"), const_cast<char*>(script), in.data(),
                   out.data(), nullptr};
   pid_t pid;
@@ -89,7 +91,7 @@ TEST(ByteStream, IntegerEncodingMatchesFontTools) {
 
   std::vector<std::vector<uint8>> expect = OracleEncode(values);
   ASSERT_EQ(expect.size(), values.size())
-      << "/usr/bin/python3 with fontTools is needed as the reference encoder";
+      << "Python with fontTools is needed as the reference encoder";
   for (size_t i = 0; i < values.size(); ++i) {
     EXPECT_EQ(Encode(values[i]), expect[i]) << "value " << values[i];
     uint8 raw[5];

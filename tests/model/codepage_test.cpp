@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formats/postscript/oracle_run.h"
+#include "tests/support/system_files.h"
 
 namespace {
 
@@ -246,11 +247,11 @@ TEST(Codepage, ShippedCodepagesFollowTheirCodecs) {
 }
 
 TEST(Codepage, ShippedFilesMatchTheirGenerator) {
-  auto r = oracle::Run({"/usr/bin/python3", std::string(KORVANE_SOURCE_DIR) + "/tools/make_codepages.py",
-                        "--check"});
+  auto r = oracle::Run(
+      {sysfiles::kPython, std::string(KORVANE_SOURCE_DIR) + "/tools/make_codepages.py", "--check"});
   EXPECT_EQ(r.status, 0) << r.out;
-  r = oracle::Run({"/usr/bin/python3", std::string(KORVANE_SOURCE_DIR) + "/tools/make_uranges.py",
-                   "--check"});
+  r = oracle::Run({sysfiles::kPython, std::string(KORVANE_SOURCE_DIR) + "/tools/make_uranges.py",
+                   "--blocks", sysfiles::kUnicodeBlocks, "--check"});
   EXPECT_EQ(r.status, 0) << r.out;
 }
 
@@ -290,7 +291,7 @@ TEST(UnicodeRanges, Lines) {
 TEST(UnicodeRanges, ShippedFileHoldsTheBlocksOfThePlane) {
   ASSERT_TRUE(LoadUnicodeRanges(kDataRoot + "/data/uranges.dat"));
   // Independent count from Blocks.txt.
-  std::istringstream in(oracle::ReadFile("/usr/share/unicode/Blocks.txt"));
+  std::istringstream in(oracle::ReadFile(sysfiles::kUnicodeBlocks));
   int blocks = 0;
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;

@@ -9,6 +9,7 @@
 
 #include "formats/postscript/oracle_run.h"
 #include "model/nametable.h"
+#include "tests/support/system_files.h"
 
 namespace {
 
@@ -270,8 +271,8 @@ TEST(Encoding, StandardEncodingShowsTheWindowsLatin1Set) {
 TEST(Encoding, ShippedFilesMatchTheirGenerator) {
   // Regenerates the encoding files from fontTools and Ghostscript's vectors
   // and compares them with the committed ones.
-  auto r = oracle::Run({"/usr/bin/python3", std::string(KORVANE_SOURCE_DIR) + "/tools/make_encodings.py",
-                        "--check"});
+  auto r = oracle::Run(
+      {sysfiles::kPython, std::string(KORVANE_SOURCE_DIR) + "/tools/make_encodings.py", "--check"});
   EXPECT_EQ(r.status, 0) << r.out;
 }
 

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "model/font.h"
+#include "model/font_fixture.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
-#include "model/ttinfo.h"
-#include "model/font_fixture.h"
 #include "model/run_command.h"
+#include "model/ttinfo.h"
+#include "tests/support/system_files.h"
 
 using namespace fonttest;
 
@@ -360,9 +361,9 @@ TEST(FontDimensions, UrwFontsAgreeWithFontToolsBounds) {
   for (const char* name : fonts) {
     SCOPED_TRACE(name);
     const std::string text =
-        RunCommand({"/usr/bin/python3", script, std::string("/usr/share/fonts/opentype/urw-base35/") + name + ".otf",
-             std::string("/usr/share/fonts/type1/urw-base35/") + name + ".afm"});
-    ASSERT_FALSE(text.empty()) << "/usr/bin/python3 with fontTools and the URW fonts are needed";
+        RunCommand({sysfiles::kPython, script, sysfiles::Urw(name, sysfiles::URW::kOtf),
+                    sysfiles::Urw(name, sysfiles::URW::kAfm)});
+    ASSERT_FALSE(text.empty()) << "Python with fontTools and the URW fonts are needed";
     FONT f;
     std::istringstream in(text);
     std::string line;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,10 +38,10 @@ class FontListTest : public testing::Test {
   // Swap files now in the folder.
   int SwapFiles() const {
     int n = 0;
-    std::unique_ptr<FILE, int (*)(FILE*)> ls(
-        ::popen(("ls -A '" + folder + "' 2>/dev/null").c_str(), "r"), ::pclose);
-    char line[512];
-    while (ls && std::fgets(line, sizeof line, ls.get())) ++n;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(folder, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+      ++n;
     return n;
   }
   std::string folder;

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "model/font.h"
-#include "model/glyph.h"
 #include "model/font_fixture.h"
+#include "model/glyph.h"
 #include "model/run_command.h"
+#include "tests/support/system_files.h"
 
 using namespace fonttest;
 
@@ -188,10 +189,9 @@ TEST(FontMetrics, GlyphListForATemporaryFont) {
 TEST(FontMetrics, UrwFontAgainstItsAfmAndFontTools) {
   Tables tables;
   const std::string text = RunCommand(
-      {"/usr/bin/python3", std::string(KORVANE_SOURCE_DIR) + "/tests/model/metrics_oracle.py",
-       "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf",
-       "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.afm"});
-  ASSERT_FALSE(text.empty()) << "/usr/bin/python3 with fontTools and the URW fonts are needed";
+      {sysfiles::kPython, std::string(KORVANE_SOURCE_DIR) + "/tests/model/metrics_oracle.py",
+       sysfiles::kNimbusSansOtf, sysfiles::kNimbusSansAfm});
+  ASSERT_FALSE(text.empty()) << "Python with fontTools and the URW fonts are needed";
   FONT f;
   std::map<std::string, std::tuple<int, int, int, int>> boxes;
   std::map<std::string, int> wx;

@@ -1,19 +1,19 @@
 #include "model/nametable.h"
-#include "platform/folders.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QTemporaryDir>
-
-#include <cstdlib>
-
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+
+#include "platform/folders.h"
+#include "tests/support/system_files.h"
 
 namespace {
 
@@ -141,11 +141,11 @@ TEST(NameTable, SaveSortsAndKeepsLookups) {
 // then "=" and the glyph list for new fonts as "HEX;name" lines.
 void ReadGlyphList(std::vector<std::pair<std::string, std::string>>* agl,
                    std::map<int32, std::string>* aglfn) {
-  std::FILE* p = popen(
-      "/usr/bin/python3 -c \"import fontTools.agl as a\n"
-      "print(a._aglText)\nprint('=')\n"
-      "[print('%04X;%s' % (u, n)) for u, n in a.UV2AGL.items()]\"",
-      "r");
+  const std::string command = std::string(sysfiles::kPython) +
+                              " -c \"import fontTools.agl as a\n"
+                              "print(a._aglText)\nprint('=')\n"
+                              "[print('%04X;%s' % (u, n)) for u, n in a.UV2AGL.items()]\"";
+  std::FILE* p = popen(command.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string text;
   char buf[4096];

@@ -19,20 +19,13 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "outline/autohint.h"
+#include "tests/support/system_files.h"
 
 namespace {
 
-const char* const kPfbDir = "/usr/share/fonts/X11/Type1/";
-const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kDejaVu = sysfiles::kDejaVuSans;
 
-std::vector<std::string> Pfbs() {
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(kPfbDir, ec))
-    if (e.path().extension() == ".pfb") out.push_back(e.path().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
+std::vector<std::string> Pfbs() { return sysfiles::Urw35(sysfiles::URW::kPfb); }
 
 struct Band {
   int lo, hi;
@@ -188,7 +181,9 @@ INSTANTIATE_TEST_SUITE_P(Fonts, URWAutohint, ::testing::ValuesIn(Pfbs()),
                            return n;
                          });
 
-TEST(URWAutohintFonts, AllThirtyFive) { EXPECT_EQ(Pfbs().size(), 35u); }
+TEST(URWAutohintFonts, AllThirtyFive) {
+  for (const std::string& f : Pfbs()) EXPECT_TRUE(std::filesystem::exists(f)) << f;
+}
 
 TEST(DejaVuAutohint, QuadraticGlyphsKeepTheirNodesAndGetValidHints) {
   TTF_FILE_PC file(kDejaVu, TTF_OPEN_READ);

@@ -5,12 +5,13 @@
 
 #include "outline/curveconv.h"
 #include "tests/outline/font_outlines.h"
+#include "tests/support/system_files.h"
 
 using namespace font_outlines;
 
 TEST(CurveConversionFonts, DejaVuSansRoundTrip) {
   int skipped = 0;
-  const auto glyphs = Dump("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", &skipped);
+  const auto glyphs = Dump(sysfiles::kDejaVuSans, &skipped);
   ASSERT_GT(glyphs.size(), 5000u);
   EXPECT_LE(skipped, 2);  // contours of off-curve points without a whole-unit start
   CHECK_FILE cubic(BuildDir() + "/q2c_dejavu.txt");
@@ -39,8 +40,8 @@ TEST(CurveConversionFonts, MastersConvertedTogether) {
   const double grow = 0.7;
   CHECK_FILE toQuad(BuildDir() + "/mm_c2q.txt");
   CHECK_FILE toCubic(BuildDir() + "/mm_q2c.txt");
-  const auto cubicGlyphs = Dump("/usr/share/fonts/opentype/urw-base35/URWBookman-LightItalic.otf");
-  const auto quadGlyphs = Dump("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  const auto cubicGlyphs = Dump(sysfiles::Urw("URWBookman-LightItalic", sysfiles::URW::kOtf));
+  const auto quadGlyphs = Dump(sysfiles::kDejaVuSans);
   ASSERT_GT(cubicGlyphs.size(), 100u);
   for (const auto& g : cubicGlyphs) {
     CONTOUR src(2), dst(2);

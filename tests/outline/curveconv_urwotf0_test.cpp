@@ -6,5 +6,5 @@
 #include "tests/outline/urw_c2q.h"
 
 TEST(CurveConversionFonts, Urw35OpenTypeToQuadraticPart0) {
-  font_outlines::CubicFontsToQuadraticImpl("/usr/share/fonts/opentype/urw-base35", ".otf", 0, "c2q_urw_otf0.txt");
+  font_outlines::CubicFontsToQuadraticImpl(sysfiles::URW::kOtf, 0, "c2q_urw_otf0.txt");
 }

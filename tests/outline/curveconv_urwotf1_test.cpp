@@ -6,5 +6,5 @@
 #include "tests/outline/urw_c2q.h"
 
 TEST(CurveConversionFonts, Urw35OpenTypeToQuadraticPart1) {
-  font_outlines::CubicFontsToQuadraticImpl("/usr/share/fonts/opentype/urw-base35", ".otf", 1, "c2q_urw_otf1.txt");
+  font_outlines::CubicFontsToQuadraticImpl(sysfiles::URW::kOtf, 1, "c2q_urw_otf1.txt");
 }

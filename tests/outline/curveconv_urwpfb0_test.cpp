@@ -6,5 +6,5 @@
 #include "tests/outline/urw_c2q.h"
 
 TEST(CurveConversionFonts, Urw35Type1ToQuadraticPart0) {
-  font_outlines::CubicFontsToQuadraticImpl("/usr/share/fonts/X11/Type1", ".pfb", 0, "c2q_urw_pfb0.txt");
+  font_outlines::CubicFontsToQuadraticImpl(sysfiles::URW::kPfb, 0, "c2q_urw_pfb0.txt");
 }

@@ -6,5 +6,5 @@
 #include "tests/outline/urw_c2q.h"
 
 TEST(CurveConversionFonts, Urw35Type1ToQuadraticPart1) {
-  font_outlines::CubicFontsToQuadraticImpl("/usr/share/fonts/X11/Type1", ".pfb", 1, "c2q_urw_pfb1.txt");
+  font_outlines::CubicFontsToQuadraticImpl(sysfiles::URW::kPfb, 1, "c2q_urw_pfb1.txt");
 }

@@ -2,12 +2,14 @@
 // a table of nested, touching and self-intersecting contours and on every
 // glyph of DejaVu Sans and Nimbus Sans, checked with fontTools' AreaPen and
 // an independent even-odd containment test.
+#include "outline/directions.h"
+
 #include <gtest/gtest.h>
 
 #include "model/glyph.h"
-#include "outline/directions.h"
 #include "tests/outline/font_outlines.h"
 #include "tests/outline/outline_build.h"
+#include "tests/support/system_files.h"
 
 using namespace testing_outline;
 
@@ -194,9 +196,9 @@ void FixFont(const std::string& font, int clockwise, const std::string& file) {
 }  // namespace
 
 TEST(ContourDirectionFonts, DejaVuSansClockwise) {
-  FixFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 1, "dir_dejavu.txt");
+  FixFont(sysfiles::kDejaVuSans, 1, "dir_dejavu.txt");
 }
 
 TEST(ContourDirectionFonts, NimbusSansCounterClockwise) {
-  FixFont("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf", 0, "dir_nimbus.txt");
+  FixFont(sysfiles::kNimbusSansOtf, 0, "dir_nimbus.txt");
 }

@@ -17,10 +17,9 @@
 #include "model/contour.h"
 #include "tests/outline/outline_build.h"
 #include "tests/support/fontcheck.h"
+#include "tests/support/system_files.h"
 
 namespace font_outlines {
-
-using fontcheck::FontsIn;
 
 // Tolerances (font units) of the curve conversions, measured by the check
 // script's sampling: cubic to quadratic over every glyph of URW base35
@@ -32,7 +31,7 @@ constexpr double kRoundTripTolerance = 2.5;
 
 inline std::string BuildDir() { return KORVANE_BUILD_DIR; }
 
-inline const char* kPython = "/usr/bin/python3";
+inline const char* kPython = sysfiles::kPython;
 
 inline std::string Script() { return std::string(KORVANE_SOURCE_DIR) + "/tools/fixtures/curve_check.py"; }
 

@@ -3,16 +3,15 @@
 // over two test programs; checked by the check script's sampling.
 #pragma once
 
-#include "tests/outline/font_outlines.h"
-
 #include "outline/curveconv.h"
+#include "tests/outline/font_outlines.h"
+#include "tests/support/system_files.h"
 
 namespace font_outlines {
 
-inline void CubicFontsToQuadraticImpl(const std::string& dir, const std::string& ext, int part,
-                                      const std::string& file) {
-  const auto all = FontsIn(dir, ext);
-  ASSERT_EQ(all.size(), 35u);
+inline void CubicFontsToQuadraticImpl(sysfiles::URW form, int part, const std::string& file) {
+  const auto all = sysfiles::Urw35(form);
+  for (const std::string& font : all) ASSERT_TRUE(std::filesystem::exists(font)) << font;
   CHECK_FILE check(BuildDir() + "/" + file);
   for (size_t f = size_t(part); f < all.size(); f += 2) {
     const std::string& font = all[f];

@@ -1,5 +1,6 @@
-// Helpers the font-wide tests share: listing installed fonts, comparing
-// line-oriented dumps, and reading afdko's `tx -dump -6` glyph programs.
+// Helpers the font-wide tests share: comparing line-oriented dumps, and
+// reading afdko's `tx -dump -6` glyph programs. (The fonts themselves are
+// named in system_files.h.)
 #pragma once
 
 #include <algorithm>
@@ -12,16 +13,6 @@
 #include <vector>
 
 namespace fontcheck {
-
-// The files of a folder with the extension, sorted; none when it is missing.
-inline std::vector<std::string> FontsIn(const std::string& dir, const std::string& ext) {
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
-    if (e.path().extension() == ext) out.push_back(e.path().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 // The first line where two texts differ, described; empty when equal.
 inline std::string FirstDifference(const std::string& a, const std::string& b) {

@@ -7,7 +7,9 @@
               index format (1-5) and the image formats 1, 2, 5, 6 and 7, one
               strike with 2 bits per pixel, and an 'EBSC' table
 
-usage: make_fixtures.py OUTPUT_DIR (needs fonts-dejavu-core and fonts-wqy-zenhei)
+usage: make_fixtures.py OUTPUT_DIR DEJAVU_SANS WQY_ZENHEI
+  DEJAVU_SANS  /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf (fonts-dejavu-core)
+  WQY_ZENHEI   /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc (fonts-wqy-zenhei)
 """
 import os
 import struct
@@ -17,9 +19,6 @@ from fontTools import subset
 from fontTools.ttLib import TTFont, newTable
 from fontTools.ttLib.tables import E_B_D_T_, E_B_L_C_
 from fontTools.ttLib.tables.BitmapGlyphMetrics import BigGlyphMetrics, SmallGlyphMetrics
-
-DEJAVU = '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf'
-ZENHEI = '/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc'
 
 
 def subset_font(path, number, text, keep_bitmaps=False):
@@ -39,8 +38,8 @@ def subset_font(path, number, text, keep_bitmaps=False):
     return font
 
 
-def make_device(out):
-    font = subset_font(DEJAVU, 0, 'AVTaoyWe .,')
+def make_device(out, dejavu):
+    font = subset_font(dejavu, 0, 'AVTaoyWe .,')
     order = font.getGlyphOrder()
     n = len(order)
     upm = font['head'].unitsPerEm
@@ -124,8 +123,8 @@ def small(m):
     return s
 
 
-def make_bitmap(out):
-    font = subset_font(ZENHEI, 2, 'AgQ中文字体')
+def make_bitmap(out, zenhei):
+    font = subset_font(zenhei, 2, 'AgQ中文字体')
     eblc, ebdt = font['EBLC'], font['EBDT']
     # Decode every glyph of the first five strikes to pixel rows.
     strikes = []
@@ -213,6 +212,7 @@ def make_bitmap(out):
 
 
 if __name__ == '__main__':
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
-    make_device(out)
-    make_bitmap(out)
+    if len(sys.argv) != 4:
+        sys.exit('usage: make_fixtures.py OUTPUT_DIR DEJAVU_SANS WQY_ZENHEI')
+    make_device(sys.argv[1], sys.argv[2])
+    make_bitmap(sys.argv[1], sys.argv[3])

@@ -24,6 +24,7 @@
 #include "native_font_fixture.h"
 #include "native_test_util.h"
 #include "opentype/otdata.h"
+#include "tests/support/system_files.h"
 
 using namespace nativetest;
 
@@ -473,7 +474,8 @@ TEST(QGF, PeekFontName) {
 TEST(QGF, ReadsTheIndependentEncodersFile) {
   ScratchFile file("encoded.qgf");
   const std::string script = std::string(KORVANE_TEST_DATA) + "/native/qgf_encode.py";
-  const std::string command = "/usr/bin/python3 '" + script + "' '" + file.path + "'";
+  const std::string command =
+      std::string(sysfiles::kPython) + " '" + script + "' '" + file.path + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   ReadResult r = Read(file.path);
   ASSERT_EQ(r.ok, 1);

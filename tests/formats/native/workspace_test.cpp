@@ -18,6 +18,7 @@
 #include "model/fontlist.h"
 #include "model/strings.h"
 #include "native_test_util.h"
+#include "tests/support/system_files.h"
 
 using namespace nativetest;
 
@@ -128,7 +129,8 @@ for line in data.split(b'\r\n')[:-1]:
   ScratchFile copy("parse.kvw");
   WriteAll(copy.path, ReadAll(path));
   std::vector<std::string> lines;
-  const std::string command = "/usr/bin/python3 '" + script + "' '" + copy.path + "' 2>&1";
+  const std::string command =
+      std::string(sysfiles::kPython) + " '" + script + "' '" + copy.path + "' 2>&1";
   FILE* p = ::popen(command.c_str(), "r");
   EXPECT_NE(p, nullptr);
   if (!p) return lines;

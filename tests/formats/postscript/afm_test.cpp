@@ -1,6 +1,8 @@
 // AFM files: reading every URW base35 AFM against fontTools' afmLib, writing
 // records out and reading them back (and through afmLib again), and the
 // reader's and writer's rules on small hand-made files.
+#include "formats/postscript/afm.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,24 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "formats/postscript/afm.h"
 #include "model/encoding.h"
 #include "model/fontmetrics.h"
 #include "model/strings.h"
 #include "oracle_run.h"
+#include "tests/support/system_files.h"
 
 namespace {
 
-const char* const kAfmDir = "/usr/share/fonts/type1/urw-base35/";
-
-std::vector<std::string> UrwAfms() {
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(kAfmDir, ec))
-    if (e.path().extension() == ".afm") out.push_back(e.path().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
+std::vector<std::string> UrwAfms() { return sysfiles::Urw35(sysfiles::URW::kAfm); }
 
 // afmLib's view of a file: name -> (code, width, box) and the pairs.
 struct AFMDATA {

@@ -19,18 +19,16 @@
 #include "model/glyph.h"
 #include "oracle_run.h"
 #include "support/fontcheck.h"
+#include "tests/support/system_files.h"
 
 using fontcheck::FirstDifference;
-using fontcheck::FontsIn;
-using fontcheck::TxGlyphs;
 using fontcheck::TXGLYPH;
+using fontcheck::TxGlyphs;
 
 namespace {
 
-const char* const kUrwDir = "/usr/share/fonts/opentype/urw-base35/";
-const char* const kLibertineDir = "/usr/share/fonts/opentype/linux-libertine/";
-const char* const kNotoCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-const char* const kTx = "/usr/libexec/afdko/tx";
+const char* const kNotoCjk = sysfiles::kNotoSansCjk;
+const char* const kTx = sysfiles::kTx;
 
 // Finds the 'CFF ' table of font `number` of an OpenType file or collection.
 bool FindCffTable(const std::string& file, int number, size_t* offset, size_t* length) {
@@ -197,7 +195,7 @@ int CompareWithFontTools(const std::string& path, int number, int step) {
   FONTREAD font(path, number);
   EXPECT_EQ(0, font.setup) << path;
   if (font.setup) return 0;
-  oracle::RESULT r = oracle::Run({"/usr/bin/python3", KORVANE_TEST_DATA "/cff/t2_oracle.py", path,
+  oracle::RESULT r = oracle::Run({sysfiles::kPython, KORVANE_TEST_DATA "/cff/t2_oracle.py", path,
                                   std::to_string(number), std::to_string(step)});
   EXPECT_EQ(0, r.status) << "fontTools oracle failed on " << path;
   std::map<int, std::string> expected = OracleBlocks(r.out);
@@ -345,26 +343,22 @@ void CompareWithTx(const std::string& path) {
 }
 
 TEST(CffFonts, UrwOutlinesNamesAndWidthsMatchFontTools) {
-  std::vector<std::string> fonts = FontsIn(kUrwDir, ".otf");
-  ASSERT_EQ(35u, fonts.size()) << "the URW base35 OpenType fonts are not installed";
+  std::vector<std::string> fonts = sysfiles::Urw35(sysfiles::URW::kOtf);
   for (const auto& f : fonts) EXPECT_GT(CompareWithFontTools(f, 0, 1), 100) << f;
 }
 
 TEST(CffFonts, LibertineOutlinesNamesAndWidthsMatchFontTools) {
-  std::vector<std::string> fonts = FontsIn(kLibertineDir, ".otf");
-  ASSERT_GE(fonts.size(), 10u) << "the Linux Libertine OpenType fonts are not installed";
+  std::vector<std::string> fonts = sysfiles::Libertine();
   for (const auto& f : fonts) EXPECT_GT(CompareWithFontTools(f, 0, 1), 100) << f;
 }
 
 TEST(CffFonts, UrwStemsAndHintSetsMatchTx) {
-  std::vector<std::string> fonts = FontsIn(kUrwDir, ".otf");
-  ASSERT_EQ(35u, fonts.size());
+  std::vector<std::string> fonts = sysfiles::Urw35(sysfiles::URW::kOtf);
   for (const auto& f : fonts) CompareWithTx(f);
 }
 
 TEST(CffFonts, LibertineStemsAndHintSetsMatchTx) {
-  std::vector<std::string> fonts = FontsIn(kLibertineDir, ".otf");
-  ASSERT_GE(fonts.size(), 10u);
+  std::vector<std::string> fonts = sysfiles::Libertine();
   for (const auto& f : fonts) CompareWithTx(f);
 }
 

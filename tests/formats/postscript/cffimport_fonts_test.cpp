@@ -27,18 +27,16 @@
 #include "model/glyphhints.h"
 #include "oracle_run.h"
 #include "support/fontcheck.h"
+#include "tests/support/system_files.h"
 
 using fontcheck::FirstDifference;
-using fontcheck::FontsIn;
-using fontcheck::TxGlyphs;
 using fontcheck::TXGLYPH;
+using fontcheck::TxGlyphs;
 
 namespace {
 
-const char* const kUrwDir = "/usr/share/fonts/opentype/urw-base35/";
-const char* const kLibertineDir = "/usr/share/fonts/opentype/linux-libertine/";
-const char* const kNotoCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-const char* const kTx = "/usr/libexec/afdko/tx";
+const char* const kNotoCjk = sysfiles::kNotoSansCjk;
+const char* const kTx = sysfiles::kTx;
 
 class CffImportFonts : public ::testing::Test {
  protected:
@@ -152,8 +150,8 @@ std::map<int, std::string> OracleBlocks(const std::string& text, bool cid) {
 // Compares every step-th glyph with fontTools; returns how many.
 int CompareGlyphsWithFontTools(const OPENED& o, int number, int step) {
   bool cid = o.import.cidKeyed != 0;
-  oracle::RESULT r = oracle::Run({"/usr/bin/python3", KORVANE_TEST_DATA "/cff/t2_oracle.py",
-                                  o.path, std::to_string(number), std::to_string(step)});
+  oracle::RESULT r = oracle::Run({sysfiles::kPython, KORVANE_TEST_DATA "/cff/t2_oracle.py", o.path,
+                                  std::to_string(number), std::to_string(step)});
   EXPECT_EQ(0, r.status) << "fontTools oracle failed on " << o.path;
   std::map<int, std::string> expected = OracleBlocks(r.out, cid);
   int bad = 0;
@@ -451,8 +449,7 @@ void CompareStemsWithTx(const OPENED& o, int number, int first, int last) {
 // ---- Tests ----
 
 TEST_F(CffImportFonts, UrwFontsMatchFontToolsAndTx) {
-  std::vector<std::string> fonts = FontsIn(kUrwDir, ".otf");
-  ASSERT_EQ(35u, fonts.size()) << "the URW base35 OpenType fonts are not installed";
+  std::vector<std::string> fonts = sysfiles::Urw35(sysfiles::URW::kOtf);
   for (const auto& path : fonts) {
     auto o = Open(path, 0);
     ASSERT_EQ(0, o->result) << path;
@@ -465,8 +462,7 @@ TEST_F(CffImportFonts, UrwFontsMatchFontToolsAndTx) {
 }
 
 TEST_F(CffImportFonts, LibertineAndBiolinumMatchFontToolsAndTx) {
-  std::vector<std::string> fonts = FontsIn(kLibertineDir, ".otf");
-  ASSERT_GE(fonts.size(), 10u) << "the Linux Libertine OpenType fonts are not installed";
+  std::vector<std::string> fonts = sysfiles::Libertine();
   for (const auto& path : fonts) {
     auto o = Open(path, 0);
     ASSERT_EQ(0, o->result) << path;

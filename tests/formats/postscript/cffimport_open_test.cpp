@@ -21,13 +21,14 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "oracle_run.h"
+#include "tests/support/system_files.h"
 
 namespace {
 
 using namespace cfftest;
 
-const char* const kNotoCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-const char* const kLibertine = "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf";
+const char* const kNotoCjk = sysfiles::kNotoSansCjk;
+const char* const kLibertine = sysfiles::kLibertine;
 
 class CffOpen : public ::testing::Test {
  protected:

@@ -1,6 +1,7 @@
 // Runs the outside tools the Type 1 tests check against (t1utils, fontTools
-// through /usr/bin/python3). Programs are started from an argument list,
-// never through a shell. A missing tool makes the calling test fail.
+// through Python). Programs are started from an argument list, never through
+// a shell, and by their full path (tests/support/system_files.h names them),
+// never found on PATH. A missing tool makes the calling test fail.
 #pragma once
 
 #include <fcntl.h>
@@ -16,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/system_files.h"
+
 extern char** environ;
 
 namespace oracle {
@@ -25,10 +28,18 @@ struct RESULT {
   std::string out;  // standard output
 };
 
-// Runs argv[0] (looked up on PATH) with the arguments and collects its
-// standard output; standard error goes to ours so failures are visible.
+// Runs argv[0], a full path, with the arguments and collects its standard
+// output; standard error goes to ours so failures are visible. A bare
+// program name is refused (status -1): what PATH finds differs between
+// machines, and the path check cannot see it.
 inline RESULT Run(const std::vector<std::string>& argv) {
   RESULT r;
+  if (argv.empty() || argv[0].empty() || argv[0][0] != '/') {
+    std::fprintf(stderr,
+                 "oracle::Run: '%s' is not a full path; name it in tests/support/system_files.h\n",
+                 argv.empty() ? "" : argv[0].c_str());
+    return r;
+  }
   int fds[2];
   if (pipe(fds) != 0) return r;
   posix_spawn_file_actions_t fa;
@@ -40,7 +51,7 @@ inline RESULT Run(const std::vector<std::string>& argv) {
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   pid_t pid;
-  int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
+  int rc = posix_spawn(&pid, args[0], &fa, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&fa);
   close(fds[1]);
   if (rc != 0) {
@@ -56,10 +67,10 @@ inline RESULT Run(const std::vector<std::string>& argv) {
   return r;
 }
 
-// Runs a Python program with /usr/bin/python3 (the system Python that has
-// fontTools), passing extra arguments after the program text.
+// Runs a Python program with the system Python that has fontTools, passing
+// extra arguments after the program text.
 inline RESULT Python(const std::string& program, const std::vector<std::string>& args = {}) {
-  std::vector<std::string> argv = {"/usr/bin/python3", "-c", program};
+  std::vector<std::string> argv = {sysfiles::kPython, "-c", program};
   argv.insert(argv.end(), args.begin(), args.end());
   return Run(argv);
 }

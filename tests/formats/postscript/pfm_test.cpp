@@ -30,22 +30,13 @@
 #include "model/strings.h"
 #include "oracle_run.h"
 #include "pfm_oracle.h"
+#include "tests/support/system_files.h"
 
 namespace {
 
-const char kPfbDir[] = "/usr/share/fonts/X11/Type1/";
-const char kAfmDir[] = "/usr/share/fonts/type1/urw-base35/";
-
 using PAIRS = std::vector<std::tuple<int, int, int>>;
 
-std::vector<std::string> UrwBases() {
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(kPfbDir, ec))
-    if (e.path().extension() == ".pfb") out.push_back(e.path().stem().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
+const std::vector<std::string>& UrwBases() { return sysfiles::Urw35Names(); }
 
 std::unique_ptr<FONT> OpenPfb(const std::string& path) {
   FONT* read = nullptr;
@@ -89,10 +80,14 @@ TEST_F(PfmFiles, UrwFontsWrittenCheckedReadBackAndAttachedInFreeType) {
   int fontsWithPairs = 0;
   for (const std::string& base : bases) {
     SCOPED_TRACE(base);
-    std::unique_ptr<FONT> font = OpenPfb(kPfbDir + base + ".pfb");
+    std::unique_ptr<FONT> font = OpenPfb(sysfiles::Urw(base, sysfiles::URW::kPfb));
     ASSERT_NE(font, nullptr);
     // The AFM of the font sits in another folder under the same name.
-    ASSERT_EQ(font->LoadMetricsFiles((kAfmDir + base + ".pfb").c_str(), -1), 0);
+    ASSERT_EQ(font->LoadMetricsFiles(std::filesystem::path(sysfiles::Urw(base, sysfiles::URW::kAfm))
+                                         .replace_extension(".pfb")
+                                         .c_str(),
+                                     -1),
+              0);
 
     FONTMETRICS record(font.get(), nullptr, false);
     const std::string pfm = dir.File(base + ".pfm");
@@ -186,7 +181,7 @@ TEST_F(PfmFiles, UrwFontsWrittenCheckedReadBackAndAttachedInFreeType) {
     // encoding (its PostScript character map); where that gives the glyphs
     // our encoding names, the values are the model's.
     FT_Face face;
-    ASSERT_EQ(FT_New_Face(ft, (kPfbDir + base + ".pfb").c_str(), 0, &face), 0);
+    ASSERT_EQ(FT_New_Face(ft, sysfiles::Urw(base, sysfiles::URW::kPfb).c_str(), 0, &face), 0);
     ASSERT_EQ(FT_Attach_File(face, pfm.c_str()), 0);
     for (int i = 0; i < face->num_charmaps; ++i)
       if (face->charmaps[i]->platform_id == 7) FT_Set_Charmap(face, face->charmaps[i]);

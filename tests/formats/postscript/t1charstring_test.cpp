@@ -54,7 +54,7 @@ std::vector<std::string> FontToolsPrograms(const std::vector<Bytes>& programs) {
       "    cs = T1CharString(bytes.fromhex(h)); cs.decompile()\n"
       "    print(' '.join(str(t) for t in cs.program))\n",
       {dir.File("cs.txt")});
-  EXPECT_EQ(r.status, 0) << "fontTools is needed through /usr/bin/python3";
+  EXPECT_EQ(r.status, 0) << "fontTools is needed (python3-fonttools)";
   return Lines(r.out);
 }
 
@@ -107,7 +107,7 @@ TEST(Type1Numbers, EncodingMatchesFontToolsOverARangeOfValues) {
       "for line in open(sys.argv[1]):\n"
       "    print(encodeIntT1(int(line)).hex())\n",
       {dir.File("n.txt")});
-  ASSERT_EQ(r.status, 0) << "fontTools is needed through /usr/bin/python3";
+  ASSERT_EQ(r.status, 0) << "fontTools is needed (python3-fonttools)";
   std::vector<std::string> hex = Lines(r.out);
   ASSERT_EQ(hex.size(), values.size());
   for (size_t i = 0; i < values.size(); i++) {
@@ -158,7 +158,7 @@ TEST(Type1Cipher, MatchesFontToolsForBothKeysAndStreamsInPieces) {
       "for key in (55665, 4330):\n"
       "    print(eexec.encrypt(data, key)[0].hex())\n",
       {dir.File("plain.bin")});
-  ASSERT_EQ(r.status, 0) << "fontTools is needed through /usr/bin/python3";
+  ASSERT_EQ(r.status, 0) << "fontTools is needed (python3-fonttools)";
   std::vector<std::string> expect = Lines(r.out);
   ASSERT_EQ(expect.size(), 2u);
 

@@ -13,6 +13,7 @@
 
 #include "formats/postscript/t1charstring.h"
 #include "oracle_run.h"
+#include "tests/support/system_files.h"
 
 namespace {
 
@@ -209,7 +210,7 @@ std::map<std::string, std::map<std::string, std::string>> FontToolsFontPrograms(
       "    for k in cs.keys():\n"
       "        c = cs[k]; c.decompile(); print(path, '/' + k, ' '.join(map(str, c.program)), sep='\\t')\n",
       args);
-  EXPECT_EQ(r.status, 0) << "fontTools is needed through /usr/bin/python3";
+  EXPECT_EQ(r.status, 0) << "fontTools is needed (python3-fonttools)";
   std::map<std::string, std::map<std::string, std::string>> out;
   std::istringstream in(r.out);
   for (std::string line; std::getline(in, line);) {
@@ -221,7 +222,7 @@ std::map<std::string, std::map<std::string, std::string>> FontToolsFontPrograms(
 }
 
 std::string Disassemble(const std::string& path) {
-  oracle::RESULT r = oracle::Run({"t1disasm", path});
+  oracle::RESULT r = oracle::Run({sysfiles::kT1Disasm, path});
   EXPECT_EQ(r.status, 0) << "t1disasm (t1utils) is needed";
   return r.out;
 }
@@ -432,7 +433,7 @@ TEST(Type1CipherT1utils, FontEncryptedHerePassesT1lint) {
   oracle::TEMPDIR dir;
   std::string path = dir.File("sample.pfa");
   ASSERT_TRUE(oracle::WriteFile(path, SampleFont(SampleGlyphs())));
-  oracle::RESULT r = oracle::Run({"t1lint", path});
+  oracle::RESULT r = oracle::Run({sysfiles::kT1Lint, path});
   EXPECT_EQ(r.status, 0) << "t1lint (lcdf-typetools) is needed";
   EXPECT_EQ(r.out, "");
 }
@@ -478,7 +479,7 @@ TEST(Type1CipherT1utils, FontsEncryptedByT1asmDecryptHere) {
   ASSERT_TRUE(oracle::WriteFile(dir.File("tiny.txt"), text));
   for (const char* form : {"-a", "-b"}) {
     std::string out = dir.File(std::string("tiny") + form);
-    oracle::RESULT r = oracle::Run({"t1asm", form, dir.File("tiny.txt"), out});
+    oracle::RESULT r = oracle::Run({sysfiles::kT1Asm, form, dir.File("tiny.txt"), out});
     ASSERT_EQ(r.status, 0) << "t1asm (t1utils) is needed";
     Bytes priv = DecryptedPrivatePart(oracle::ReadFile(out));
     ASSERT_GT(priv.size(), 4u) << form;
@@ -490,13 +491,9 @@ TEST(Type1CipherT1utils, FontsEncryptedByT1asmDecryptHere) {
 }
 
 TEST(Type1CipherT1utils, EveryCharstringOfTheUrwFontsDecodesAsTheToolsReadIt) {
-  const std::filesystem::path folder = "/usr/share/fonts/type1/urw-base35";
-  ASSERT_TRUE(std::filesystem::is_directory(folder)) << "fonts-urw-base35 is needed";
-  std::vector<std::string> fonts;
-  for (const auto& e : std::filesystem::directory_iterator(folder))
-    if (e.path().extension() == ".t1") fonts.push_back(e.path().string());
-  std::sort(fonts.begin(), fonts.end());
-  ASSERT_GE(fonts.size(), 30u);
+  const std::vector<std::string> fonts = sysfiles::Urw35(sysfiles::URW::kT1);
+  for (const std::string& f : fonts)
+    ASSERT_TRUE(std::filesystem::exists(f)) << "fonts-urw-base35 is needed";
   auto fontTools = FontToolsFontPrograms(fonts);
   size_t programs = 0, disassembled = 0;
   for (const std::string& font : fonts) {

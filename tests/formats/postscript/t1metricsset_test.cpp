@@ -23,13 +23,11 @@
 #include "model/strings.h"
 #include "oracle_run.h"
 #include "render/viewxform.h"
+#include "tests/support/system_files.h"
 
 using namespace fonttest;
 
 namespace {
-
-const char kPfbDir[] = "/usr/share/fonts/X11/Type1/";
-const char kAfmDir[] = "/usr/share/fonts/type1/urw-base35/";
 
 std::unique_ptr<FONT> OpenPfb(const std::string& path) {
   FONT* read = nullptr;
@@ -118,9 +116,9 @@ int Kern(const FONT& f, int32 left, int32 right, int master = 0) {
 TEST_F(MetricsSet, OpeningWithTheAfmBesideAndWithAPfmMadeFromIt) {
   for (const char* base : {"NimbusSans-Regular", "NimbusRoman-Italic", "URWBookman-Demi"}) {
     SCOPED_TRACE(base);
-    const std::string afm = std::string(kAfmDir) + base + ".afm";
+    const std::string afm = sysfiles::Urw(base, sysfiles::URW::kAfm);
     const std::string pfb = dir.File(std::string(base) + "/" + base + ".pfb");
-    Copy(kPfbDir + std::string(base) + ".pfb", pfb);
+    Copy(sysfiles::Urw(base, sysfiles::URW::kPfb), pfb);
     Copy(afm, dir.File(std::string(base) + "/" + base + ".afm"));
 
     std::unique_ptr<FONT> font = OpenPfb(pfb);
@@ -143,7 +141,7 @@ TEST_F(MetricsSet, OpeningWithTheAfmBesideAndWithAPfmMadeFromIt) {
 
     // A PFM made from it, alone in the pfm subfolder of another copy.
     const std::string other = dir.File(std::string(base) + "-pfm/" + base + ".pfb");
-    Copy(kPfbDir + std::string(base) + ".pfb", other);
+    Copy(sysfiles::Urw(base, sysfiles::URW::kPfb), other);
     const std::string pfmFolder = dir.File(std::string(base) + "-pfm/pfm/");
     std::filesystem::create_directories(pfmFolder);
     ASSERT_EQ(font->SaveMetricsFiles((pfmFolder + base + ".pfb").c_str(), kSaveMetricsPFM, -1), 0);

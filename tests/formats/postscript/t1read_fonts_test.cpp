@@ -21,20 +21,18 @@
 #include "model/glyphhints.h"
 #include "oracle_run.h"
 #include "support/fontcheck.h"
+#include "tests/support/system_files.h"
 
 using fontcheck::FirstDifference;
-using fontcheck::FontsIn;
-using fontcheck::TxGlyphs;
 using fontcheck::TXGLYPH;
+using fontcheck::TxGlyphs;
 
 namespace {
 
-const char* const kPfbDir = "/usr/share/fonts/X11/Type1/";
-const char* const kT1Dir = "/usr/share/fonts/type1/urw-base35/";
-
+// The 35 URW fonts as PFB and as PFA.
 std::vector<std::string> AllFonts() {
-  std::vector<std::string> all = FontsIn(kPfbDir, ".pfb");
-  std::vector<std::string> t1 = FontsIn(kT1Dir, ".t1");
+  std::vector<std::string> all = sysfiles::Urw35(sysfiles::URW::kPfb);
+  std::vector<std::string> t1 = sysfiles::Urw35(sysfiles::URW::kT1);
   all.insert(all.end(), t1.begin(), t1.end());
   return all;
 }
@@ -185,7 +183,7 @@ std::map<std::string, HINTS> DisasmHints(const std::string& font, std::string* s
     file = dir.File("wrapped.pfb");
     EXPECT_EQ(oracle::Python(kWrapPfb, {font, file}).status, 0);
   }
-  oracle::RESULT r = oracle::Run({"t1disasm", file});
+  oracle::RESULT r = oracle::Run({sysfiles::kT1Disasm, file});
   EXPECT_EQ(r.status, 0) << "t1disasm is needed (t1utils)";
   std::map<std::string, HINTS> out;
   std::istringstream lines(r.out);
@@ -332,7 +330,9 @@ INSTANTIATE_TEST_SUITE_P(Fonts, URWType1, ::testing::ValuesIn(AllFonts()),
                            return n;
                          });
 
-TEST(URWType1Fonts, AllThirtyFiveInBothForms) { EXPECT_EQ(AllFonts().size(), 70u); }
+TEST(URWType1Fonts, AllThirtyFiveInBothForms) {
+  for (const std::string& f : AllFonts()) EXPECT_TRUE(std::filesystem::exists(f)) << f;
+}
 
 // The two URW fonts with encodings of their own, against fontTools' reading
 // of the Encoding array; the others name the standard encoding.

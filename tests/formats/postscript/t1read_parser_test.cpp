@@ -19,6 +19,7 @@
 #include "model/glyphhints.h"
 #include "model/ttinfo.h"
 #include "oracle_run.h"
+#include "tests/support/system_files.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ std::string Asm(const std::string& text, const std::string& form) {
   EXPECT_TRUE(dir.ok());
   std::string in = dir.File("font.txt"), out = dir.File("font.out");
   oracle::WriteFile(in, text);
-  oracle::RESULT res = oracle::Run({"t1asm", form, in, out});
+  oracle::RESULT res = oracle::Run({sysfiles::kT1Asm, form, in, out});
   EXPECT_EQ(res.status, 0) << "t1asm is needed (package t1utils)";
   return oracle::ReadFile(out);
 }

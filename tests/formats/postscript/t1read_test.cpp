@@ -16,6 +16,7 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "oracle_run.h"
+#include "tests/support/system_files.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ std::string Asm(const std::string& text, const std::vector<std::string>& flags) 
   EXPECT_TRUE(dir.ok());
   std::string in = dir.File("font.txt"), out = dir.File("font.out");
   oracle::WriteFile(in, text);
-  std::vector<std::string> argv = {"t1asm"};
+  std::vector<std::string> argv = {sysfiles::kT1Asm};
   argv.insert(argv.end(), flags.begin(), flags.end());
   argv.push_back(in);
   argv.push_back(out);
@@ -491,7 +492,7 @@ TEST(T1FontName, FromTheClearTextOfEachForm) {
   EXPECT_EQ(notPs.r.GetFontName(name, sizeof name), 0);
   MemReader privateFirst("%!PS-AdobeFont-1.0\n/Private 5 dict /FontName /X def");
   EXPECT_EQ(privateFirst.r.GetFontName(name, sizeof name), 0);
-  T1ISTREAM file("/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb");
+  T1ISTREAM file(sysfiles::kNimbusSansPfb);
   ASSERT_EQ(file.GetFontName(name, sizeof name), 1);
   EXPECT_STREQ(name, "NimbusSans-Regular");
 }

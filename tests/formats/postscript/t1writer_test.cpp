@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -30,13 +30,14 @@
 #include "model/glyphhints.h"
 #include "oracle_run.h"
 #include "tests/model/font_fixture.h"
+#include "tests/support/system_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string kOracle = std::string(KORVANE_TEST_DATA) + "/t1write/t1write_oracle.py";
-const char* const kTx = "/usr/libexec/afdko/tx";
+const char* const kTx = sysfiles::kTx;
 
 std::time_t FixedClock() { return 1798243200; }  // Sat Dec 26 00:00:00 2026
 
@@ -197,7 +198,7 @@ std::string ExpectedOutline(FONT& f, int32 index) {
 }
 
 std::map<std::string, std::string> OracleOutlines(const std::string& file) {
-  oracle::RESULT r = oracle::Run({"/usr/bin/python3", kOracle, "outlines", file});
+  oracle::RESULT r = oracle::Run({sysfiles::kPython, kOracle, "outlines", file});
   EXPECT_EQ(r.status, 0) << file;
   std::map<std::string, std::string> out;
   std::istringstream in(r.out);
@@ -206,7 +207,7 @@ std::map<std::string, std::string> OracleOutlines(const std::string& file) {
 }
 
 std::map<std::string, std::string> OracleInfo(const std::string& file) {
-  oracle::RESULT r = oracle::Run({"/usr/bin/python3", kOracle, "info", file});
+  oracle::RESULT r = oracle::Run({sysfiles::kPython, kOracle, "info", file});
   EXPECT_EQ(r.status, 0) << file;
   std::map<std::string, std::string> out;
   std::istringstream in(r.out);
@@ -252,7 +253,7 @@ int FreeTypeFailures(const std::string& file, int* glyphs) {
 }
 
 std::string Disasm(const std::string& file) {
-  oracle::RESULT r = oracle::Run({"t1disasm", file});
+  oracle::RESULT r = oracle::Run({sysfiles::kT1Disasm, file});
   EXPECT_EQ(r.status, 0) << "t1disasm " << file;
   return r.out;
 }
@@ -282,7 +283,7 @@ TEST_F(T1Writer, TestFontPassesEveryOutsideReader) {
   EXPECT_NE(text.find("%%CreationDate: Sat Dec 26 00:00:00 2026"), std::string::npos);
 
   for (const std::string& file : {pfb, pfa}) {
-    oracle::RESULT lint = oracle::Run({"t1lint", file});
+    oracle::RESULT lint = oracle::Run({sysfiles::kT1Lint, file});
     EXPECT_EQ(lint.status, 0) << file;
     EXPECT_EQ(lint.out, "") << file;
   }
@@ -448,7 +449,7 @@ TEST_F(T1Writer, EntriesOfAPlainFontAndOfAPreview) {
   EXPECT_NE(text.find("/.notdef {\n\t0 500 hsbw\n\tendchar\n\t} ND"), std::string::npos);
   // Glyph 2 (A) is named after code 64.
   EXPECT_NE(text.find("/at {\n\t50 600 hsbw"), std::string::npos);
-  oracle::RESULT lint = oracle::Run({"t1lint", file});
+  oracle::RESULT lint = oracle::Run({sysfiles::kT1Lint, file});
   EXPECT_EQ(lint.out, "");
 }
 
@@ -475,7 +476,7 @@ TEST_F(T1Writer, GlyphNamesAndSortedOrder) {
   // token.
   EXPECT_EQ(names, (std::vector<std::string>{".notdef", "space", "A", "E", "acute", "Aacute",
                                              "Eacute", "o", "O"}));
-  oracle::RESULT lint = oracle::Run({"t1lint", file});
+  oracle::RESULT lint = oracle::Run({sysfiles::kT1Lint, file});
   EXPECT_EQ(lint.out, "");
 }
 
@@ -598,15 +599,7 @@ TEST_F(T1Writer, RefusalsAndFailuresLeaveTheTargetAlone) {
 
 namespace {
 
-std::vector<std::string> UrwFonts() {
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator("/usr/share/fonts/X11/Type1/", ec))
-    if (e.path().extension() == ".pfb")
-      out.push_back(e.path().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
+std::vector<std::string> UrwFonts() { return sysfiles::Urw35(sysfiles::URW::kPfb); }
 
 class URWRewrite : public ::testing::TestWithParam<std::string> {
  protected:
@@ -615,7 +608,9 @@ class URWRewrite : public ::testing::TestWithParam<std::string> {
 
 }  // namespace
 
-TEST(URWRewriteSet, AllThirtyFiveFontsAreThere) { EXPECT_EQ(UrwFonts().size(), 35u); }
+TEST(URWRewriteSet, AllThirtyFiveFontsAreThere) {
+  for (const std::string& f : UrwFonts()) EXPECT_TRUE(fs::exists(f)) << f;
+}
 
 // Read with our reader, written again: every glyph as fontTools decodes the
 // original, its name, width and outline within a unit.
@@ -634,7 +629,7 @@ TEST_P(URWRewrite, GlyphsMatchTheOriginal) {
     w.SetClock(FixedClock);
     ASSERT_EQ(w.WriteSingleMasterFont(font.get(), 0, nullptr, nullptr), 1) << w.error;
   }
-  oracle::RESULT r = oracle::Run({"/usr/bin/python3", kOracle, "compare", source, out});
+  oracle::RESULT r = oracle::Run({sysfiles::kPython, kOracle, "compare", source, out});
   ASSERT_EQ(r.status, 0) << source;
   std::istringstream in(r.out);
   std::string first;
@@ -648,7 +643,7 @@ TEST_P(URWRewrite, GlyphsMatchTheOriginal) {
   EXPECT_EQ(glyphs, font->GlyphCount());
   // Some originals mix plain stems and triplets in a glyph; the rewrite
   // does not.
-  oracle::RESULT lint = oracle::Run({"t1lint", out});
+  oracle::RESULT lint = oracle::Run({sysfiles::kT1Lint, out});
   EXPECT_EQ(lint.status, 0) << source;
   EXPECT_EQ(lint.out, "") << source;
 }
@@ -714,6 +709,6 @@ TEST_F(T1Writer, InstanceOfAMultipleMasterFont) {
   EXPECT_EQ(got["A"], "A|400|M 50 0|L 200 0|L 200 700|L 50 700|Z");
   EXPECT_EQ(got[".notdef"], ".notdef|500|M 50 0|L 450 0|L 450 700|Z");
   EXPECT_NE(Disasm(file).find("0 150 vstem"), std::string::npos);
-  oracle::RESULT lint = oracle::Run({"t1lint", file});
+  oracle::RESULT lint = oracle::Run({sysfiles::kT1Lint, file});
   EXPECT_EQ(lint.out, "");
 }

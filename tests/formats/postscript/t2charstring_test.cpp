@@ -13,6 +13,7 @@
 #include "cfftestbuild.h"
 #include "model/glyph.h"
 #include "oracle_run.h"
+#include "tests/support/system_files.h"
 
 namespace {
 
@@ -105,8 +106,8 @@ TEST(T2Charstring, PathOperatorsMatchFontTools) {
   oracle::TEMPDIR dir;
   ASSERT_TRUE(dir.ok());
   ASSERT_TRUE(oracle::WriteFile(dir.File("in.txt"), input));
-  oracle::RESULT r = oracle::Run({"/usr/bin/python3", KORVANE_TEST_DATA "/cff/t2_oracle.py",
-                                  "--programs", dir.File("in.txt")});
+  oracle::RESULT r = oracle::Run(
+      {sysfiles::kPython, KORVANE_TEST_DATA "/cff/t2_oracle.py", "--programs", dir.File("in.txt")});
   ASSERT_EQ(0, r.status) << "the fontTools oracle failed";
   std::map<int, std::string> expected;
   std::map<int, Bytes> code;

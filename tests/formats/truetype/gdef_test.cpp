@@ -23,16 +23,17 @@
 #include "model/guides.h"
 #include "opentype/otdata.h"
 #include "outline/iterator.h"
+#include "tests/support/system_files.h"
 #include "ttimport_support.h"
 
 namespace {
 
 using namespace ttimporttest;
 
-const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* const kFreeSansBold = "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf";
-const char* const kLibertine = "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf";
-const char* const kLiberation = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+const char* const kDejaVu = sysfiles::kDejaVuSans;
+const char* const kFreeSansBold = sysfiles::kFreeSansBold;
+const char* const kLibertine = sysfiles::kLibertine;
+const char* const kLiberation = sysfiles::kLiberationSans;
 
 // ---------------------------------------------------------------------------
 // Oracle and fixtures
@@ -50,7 +51,7 @@ struct Expected {
 
 Expected ReadOracle(const std::string& path, bool scale1000) {
   Expected e;
-  std::vector<std::string> args = {"/usr/bin/python3", ttftest::Script("gdef_oracle.py"), "read",
+  std::vector<std::string> args = {sysfiles::kPython, ttftest::Script("gdef_oracle.py"), "read",
                                    path};
   if (scale1000) args.push_back("scale1000");
   std::string out;
@@ -91,7 +92,7 @@ std::string MakeFixture(const std::string& kind, const char* source) {
   const std::string target = ttftest::TempPath("gdef_" + kind + ".ttf").string();
   std::string out;
   const int rc = ttftest::RunProgram(
-      {"/usr/bin/python3", ttftest::Script("gdef_oracle.py"), "make", kind, source, target}, &out);
+      {sysfiles::kPython, ttftest::Script("gdef_oracle.py"), "make", kind, source, target}, &out);
   EXPECT_EQ(rc, 0) << out.substr(0, 2000);
   return rc == 0 ? target : std::string();
 }

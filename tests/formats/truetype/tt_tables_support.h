@@ -17,6 +17,7 @@
 #include "formats/truetype/ttf_file.h"
 #include "formats/truetype/ttf_font.h"
 #include "formats/truetype/ttf_object.h"
+#include "tests/support/system_files.h"
 
 namespace tttest {
 
@@ -59,7 +60,7 @@ inline int Run(const std::vector<std::string>& args, std::string* output = nullp
 }
 
 inline int Python(const std::vector<std::string>& args, std::string* output = nullptr) {
-  std::vector<std::string> all{"/usr/bin/python3"};
+  std::vector<std::string> all{sysfiles::kPython};
   all.insert(all.end(), args.begin(), args.end());
   return Run(all, output);
 }
@@ -135,7 +136,7 @@ inline int32 WriteFont(TTF& font, const std::string& path) {
 // ots-sanitize's verdict on a font file: empty when it accepts it.
 inline std::string OtsComplaints(const std::string& path) {
   std::string out;
-  int rc = Run({"/usr/bin/ots-sanitize", path, path + ".ots"}, &out);
+  int rc = Run({sysfiles::kOtsSanitize, path, path + ".ots"}, &out);
   ::unlink((path + ".ots").c_str());
   return rc == 0 ? std::string() : (out.empty() ? "ots-sanitize failed to run" : out);
 }

@@ -18,6 +18,7 @@
 #include "model/strings.h"
 #include "tests/formats/truetype/ttexport_support.h"
 #include "tests/outline/font_outlines.h"
+#include "tests/support/system_files.h"
 
 namespace ttexportfonts {
 
@@ -38,7 +39,7 @@ struct SOURCE {
 inline SOURCE Load(const std::string& path, FONT& font) {
   SOURCE src;
   std::string out;
-  const int rc = RunProgram({"/usr/bin/python3", Oracle(), "source", path}, &out);
+  const int rc = RunProgram({sysfiles::kPython, Oracle(), "source", path}, &out);
   EXPECT_EQ(rc, 0) << out.substr(0, 2000);
   std::istringstream in(out);
   GLYPH* g = nullptr;
@@ -82,7 +83,7 @@ inline SOURCE Load(const std::string& path, FONT& font) {
 }
 
 struct Case {
-  const char* file;
+  std::string file;
   bool symbol;
   bool reader;  // opened with the program's Type 1 reader, not built from fontTools
 };
@@ -156,7 +157,7 @@ inline void CheckGeneratedFont(const Case& c) {
   // Every glyph within the conversion tolerance of the source, contours in
   // TrueType direction, the same area filled.
   std::string report;
-  ASSERT_EQ(RunProgram({"/usr/bin/python3", Oracle(), "compare", path, out.string()}, &report), 0)
+  ASSERT_EQ(RunProgram({sysfiles::kPython, Oracle(), "compare", path, out.string()}, &report), 0)
       << report;
   std::printf("%s: %s", stem.c_str(), report.c_str());
   std::istringstream in(report);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/formats/truetype/ttexport_fonts_support.h"
+#include "tests/support/system_files.h"
 
 namespace {
 
@@ -24,11 +25,10 @@ TEST_P(TTExportFonts, GeneratedFontReadsBackAndKeepsTheOutlines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Urw, TTExportFonts,
-    ::testing::Values(
-        Case{"/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1", false, true},
-        Case{"/usr/share/fonts/type1/urw-base35/P052-BoldItalic.t1", false, true},
-        Case{"/usr/share/fonts/type1/urw-base35/URWBookman-Light.t1", false, true},
-        Case{"/usr/share/fonts/type1/urw-base35/StandardSymbolsPS.t1", true, true}),
+    ::testing::Values(Case{sysfiles::Urw("NimbusSans-Regular", sysfiles::URW::kT1), false, true},
+                      Case{sysfiles::Urw("P052-BoldItalic", sysfiles::URW::kT1), false, true},
+                      Case{sysfiles::Urw("URWBookman-Light", sysfiles::URW::kT1), false, true},
+                      Case{sysfiles::Urw("StandardSymbolsPS", sysfiles::URW::kT1), true, true}),
     [](const ::testing::TestParamInfo<Case>& info) {
       return ttexportfonts::TestName(info.param.file, "_read");
     });

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/formats/truetype/ttexport_fonts_support.h"
+#include "tests/support/system_files.h"
 
 namespace {
 
@@ -25,11 +26,10 @@ TEST_P(TTExportFonts, GeneratedFontReadsBackAndKeepsTheOutlines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Urw, TTExportFonts,
-    ::testing::Values(
-        Case{"/usr/share/fonts/type1/urw-base35/NimbusRoman-Italic.t1", false, false},
-        Case{"/usr/share/fonts/type1/urw-base35/Z003-MediumItalic.t1", false, false},
-        Case{"/usr/share/fonts/opentype/urw-base35/C059-Bold.otf", false, false},
-        Case{"/usr/share/fonts/opentype/urw-base35/URWGothic-Book.otf", false, false}),
+    ::testing::Values(Case{sysfiles::Urw("NimbusRoman-Italic", sysfiles::URW::kT1), false, false},
+                      Case{sysfiles::Urw("Z003-MediumItalic", sysfiles::URW::kT1), false, false},
+                      Case{sysfiles::Urw("C059-Bold", sysfiles::URW::kOtf), false, false},
+                      Case{sysfiles::Urw("URWGothic-Book", sysfiles::URW::kOtf), false, false}),
     [](const ::testing::TestParamInfo<Case>& info) {
       const bool t1 = std::filesystem::path(info.param.file).extension() == ".t1";
       return ttexportfonts::TestName(info.param.file, t1 ? "_t1" : "_otf");

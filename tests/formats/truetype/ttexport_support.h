@@ -20,6 +20,7 @@
 #include "model/glyph.h"
 #include "tests/formats/truetype/ttf_test_util.h"
 #include "tests/model/font_fixture.h"
+#include "tests/support/system_files.h"
 
 namespace ttexporttest {
 
@@ -156,7 +157,7 @@ struct DUMP {
 inline DUMP Dump(const fs::path& file) {
   DUMP d;
   std::string out;
-  const int rc = RunProgram({"/usr/bin/python3", Oracle(), "dump", file.string()}, &out);
+  const int rc = RunProgram({sysfiles::kPython, Oracle(), "dump", file.string()}, &out);
   if (rc != 0) {
     d.report = out;
     return d;
@@ -169,7 +170,7 @@ inline DUMP Dump(const fs::path& file) {
 // ots-sanitize's verdict: its exit code, the report in *report.
 inline int Sanitize(const fs::path& file, std::string* report) {
   const fs::path out = file.string() + ".ots";
-  const int rc = RunProgram({"/usr/bin/ots-sanitize", file.string(), out.string()}, report);
+  const int rc = RunProgram({sysfiles::kOtsSanitize, file.string(), out.string()}, report);
   fs::remove(out);
   return rc;
 }
@@ -178,7 +179,7 @@ inline int Sanitize(const fs::path& file, std::string* report) {
 inline std::set<uint32> FcCharset(const fs::path& file) {
   std::string out;
   std::set<uint32> set;
-  if (RunProgram({"/usr/bin/fc-query", "--format=%{charset}", file.string()}, &out) != 0) {
+  if (RunProgram({sysfiles::kFcQuery, "--format=%{charset}", file.string()}, &out) != 0) {
     ADD_FAILURE() << "fc-query: " << out;
     return set;
   }

@@ -1,11 +1,13 @@
 // Glyphs of the 'glyf' table: encoding and decoding against fontTools,
 // composites, flags, bounds and the composite sums of the maximum profile.
+#include "formats/truetype/ttf_glyf.h"
+
 #include <gtest/gtest.h>
 
 #include "formats/truetype/ttf_file.h"
 #include "formats/truetype/ttf_font.h"
-#include "formats/truetype/ttf_glyf.h"
 #include "formats/truetype/ttf_maxp.h"
+#include "tests/support/system_files.h"
 #include "ttf_test_util.h"
 
 namespace {
@@ -321,14 +323,14 @@ TEST(TTGLYPH, HeadersOnlyGlyphsDecodeOnDemand) {
 
 // maxp maxima against fontTools' own recalculation of a real font.
 TEST(maxpTABLE, MaximaMatchFontTools) {
-  const std::string path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  const std::string path = sysfiles::kDejaVuSans;
   TTF_FILE_PC file(path.c_str(), TTF_OPEN_READ);
   TTF font;
   ASSERT_EQ(font.ReadFrom(&file), 0);
   auto* maxp = dynamic_cast<maxpTABLE*>(font.GetTable(TTK_maxp));
   maxp->ComputeMaxima();
   std::string out;
-  ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+  ASSERT_EQ(RunProgram({sysfiles::kPython, "-c",
                         "import sys\n"
                         "from fontTools.ttLib import TTFont\n"
                         "f = TTFont(sys.argv[1]); m = f['maxp']; m.recalc(f)\n"

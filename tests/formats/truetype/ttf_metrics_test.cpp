@@ -13,6 +13,7 @@
 #include "formats/truetype/ttf_prep.h"
 #include "formats/truetype/ttf_reference.h"
 #include "formats/truetype/ttf_vhea.h"
+#include "tests/support/system_files.h"
 #include "ttf_test_util.h"
 
 namespace {
@@ -50,15 +51,16 @@ TEST(headTABLE, WrittenDatesAndChecksumAdjustment) {
   const auto path = TempPath("dates.ttf");
   ASSERT_EQ(WriteFont(font, path), 0);
   std::string out;
-  ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
-                        "import sys, time\n"
-                        "from fontTools.ttLib import TTFont\n"
-                        "from fontTools.misc.timeTools import timestampToString, epoch_diff\n"
-                        "h = TTFont(sys.argv[1], checkChecksums=2)['head']\n"
-                        "print(h.created + epoch_diff, abs(h.modified + epoch_diff - time.time()) < 120)",
-                        path.string()},
-                       &out),
-            0)
+  ASSERT_EQ(
+      RunProgram({sysfiles::kPython, "-c",
+                  "import sys, time\n"
+                  "from fontTools.ttLib import TTFont\n"
+                  "from fontTools.misc.timeTools import timestampToString, epoch_diff\n"
+                  "h = TTFont(sys.argv[1], checkChecksums=2)['head']\n"
+                  "print(h.created + epoch_diff, abs(h.modified + epoch_diff - time.time()) < 120)",
+                  path.string()},
+                 &out),
+      0)
       << out;
   EXPECT_EQ(out, "1893456000 True\n");
   std::string report;
@@ -243,7 +245,7 @@ TEST(ReferenceTables, Lookups) {
 // design (all bytes but the euro sign and the two z carons).
 TEST(ReferenceTables, CodePage1252MatchesPython) {
   std::string out;
-  ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+  ASSERT_EQ(RunProgram({sysfiles::kPython, "-c",
                         "print(' '.join('%d' % ord(bytes([b]).decode('cp1252', 'strict'))"
                         " if b not in (0x80,0x81,0x8D,0x8E,0x8F,0x90,0x9D,0x9E) else '-'"
                         " for b in range(256)))"},

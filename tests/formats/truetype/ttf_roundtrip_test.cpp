@@ -15,6 +15,7 @@
 #include "formats/truetype/ttf_head.h"
 #include "formats/truetype/ttf_hhea.h"
 #include "formats/truetype/ttf_maxp.h"
+#include "tests/support/system_files.h"
 #include "ttf_test_util.h"
 
 namespace fs = std::filesystem;
@@ -24,14 +25,14 @@ using ttftest::RunProgram;
 namespace {
 
 const char* const kFonts[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf",
-    "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
-    "/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf",
-    "/usr/share/fonts/truetype/freefont/FreeSerif.ttf",
-    "/usr/share/fonts/truetype/noto/NotoMono-Regular.ttf",
-    "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf",
+    sysfiles::kDejaVuSans,
+    sysfiles::kDejaVuSansMono,
+    sysfiles::kDejaVuSerifBold,
+    sysfiles::kLiberationSans,
+    sysfiles::kLiberationSerifItalic,
+    sysfiles::kFreeSerif,
+    sysfiles::kNotoMono,
+    sysfiles::kVLGothic,
     // small, with vertical metrics and every kind of composite
     KORVANE_TEST_DATA "/truetype/tiny.ttf",
 };
@@ -72,12 +73,12 @@ TEST_P(RoundTripTest, TablesSurviveInTtxAndOts) {
   ASSERT_EQ(writeError, 0);
 
   std::string report;
-  EXPECT_EQ(RunProgram({"/usr/bin/python3", ComparerScript(), "--recalc-bounds", src, out.string()},
+  EXPECT_EQ(RunProgram({sysfiles::kPython, ComparerScript(), "--recalc-bounds", src, out.string()},
                        &report),
             0)
       << report;
   std::string ots;
-  EXPECT_EQ(RunProgram({"/usr/bin/ots-sanitize", out.string()}, &ots), 0) << ots;
+  EXPECT_EQ(RunProgram({sysfiles::kOtsSanitize, out.string()}, &ots), 0) << ots;
 }
 
 // Glyphs decoded on demand (headers only in memory) write the same font.
@@ -91,7 +92,8 @@ TEST_P(HeadersOnlyTest, WritesTheSameGlyphs) {
   ASSERT_EQ(RoundTrip(src, a, 0), std::make_pair(0, 0));
   ASSERT_EQ(RoundTrip(src, b, 4), std::make_pair(0, 0));
   std::string report;
-  EXPECT_EQ(RunProgram({"/usr/bin/python3", ComparerScript(), src, b.string()}, &report), 0) << report;
+  EXPECT_EQ(RunProgram({sysfiles::kPython, ComparerScript(), src, b.string()}, &report), 0)
+      << report;
 }
 
 std::string FontName(const ::testing::TestParamInfo<const char*>& info) {
@@ -115,10 +117,10 @@ TEST(RoundTrip, WritingTwiceIsStable) {
   ASSERT_EQ(RoundTrip(src, a, 0), std::make_pair(0, 0));
   ASSERT_EQ(RoundTrip(a.string(), b, 0), std::make_pair(0, 0));
   std::string report;
-  EXPECT_EQ(RunProgram({"/usr/bin/python3", ComparerScript(), "--recalc-bounds", a.string(),
-                        b.string()},
-                       &report),
-            0)
+  EXPECT_EQ(
+      RunProgram({sysfiles::kPython, ComparerScript(), "--recalc-bounds", a.string(), b.string()},
+                 &report),
+      0)
       << report;
   EXPECT_EQ(fs::file_size(a), fs::file_size(b));
 }

@@ -9,6 +9,7 @@
 #include "formats/truetype/ttf_kern.h"
 #include "formats/truetype/ttf_name.h"
 #include "formats/truetype/ttf_os2.h"
+#include "tests/support/system_files.h"
 
 using namespace tttest;
 
@@ -21,13 +22,12 @@ struct Case {
 };
 
 const Case kFonts[] = {
-    {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, "cmap name OS/2 kern gasp"},
-    {"/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf", 0, "cmap name OS/2 kern gasp"},
-    {"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", 0,
-     "cmap name OS/2 kern gasp"},
-    {"/usr/share/fonts/truetype/freefont/FreeSans.ttf", 0, "cmap name OS/2 kern gasp"},
-    {"/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", 0, "cmap name OS/2 gasp"},
-    {"/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", 2, "cmap name OS/2 gasp EBLC"},
+    {sysfiles::kDejaVuSans, 0, "cmap name OS/2 kern gasp"},
+    {sysfiles::kDejaVuSerifBold, 0, "cmap name OS/2 kern gasp"},
+    {sysfiles::kLiberationSans, 0, "cmap name OS/2 kern gasp"},
+    {sysfiles::kFreeSans, 0, "cmap name OS/2 kern gasp"},
+    {sysfiles::kWqyZenHei, 0, "cmap name OS/2 gasp"},
+    {sysfiles::kWqyZenHei, 2, "cmap name OS/2 gasp EBLC"},
     {"device.ttf", 0, "cmap name OS/2 kern hdmx LTSH VDMX PCLT gasp"},
     {"bitmap.ttf", 0, "cmap name OS/2 EBLC EBSC"},
 };

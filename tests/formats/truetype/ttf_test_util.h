@@ -15,6 +15,7 @@
 
 #include "formats/truetype/ttf_file.h"
 #include "formats/truetype/ttf_font.h"
+#include "tests/support/system_files.h"
 
 namespace ttftest {
 
@@ -64,7 +65,7 @@ inline fs::path TempPath(const std::string& name) {
 // the report in `*report`.
 inline std::vector<std::string> Dump(const fs::path& file, std::string* report) {
   std::string out;
-  const int rc = RunProgram({"/usr/bin/python3", Script("ttf_dump.py"), file.string()}, &out);
+  const int rc = RunProgram({sysfiles::kPython, Script("ttf_dump.py"), file.string()}, &out);
   if (rc != 0) {
     *report = out;
     return {};

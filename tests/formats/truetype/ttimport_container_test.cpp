@@ -8,6 +8,7 @@
 #include "formats/truetype/otcontainer.h"
 #include "formats/truetype/ttf_file.h"
 #include "model/binio.h"
+#include "tests/support/system_files.h"
 #include "ttimport_support.h"
 
 namespace {
@@ -195,9 +196,8 @@ TEST(OTFContainer, RealDirectoriesAsFontToolsReadsThem) {
     const char* path;
     int number;
   };
-  const Font fonts[] = {{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0},
-                        {"/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", 0},
-                        {"/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", 2}};
+  const Font fonts[] = {
+      {sysfiles::kDejaVuSans, 0}, {sysfiles::kWqyZenHei, 0}, {sysfiles::kWqyZenHei, 2}};
   for (const Font& font : fonts) {
     const Oracle o = RunOracle(font.path, font.number, false);
     ASSERT_TRUE(o.ok) << o.report;

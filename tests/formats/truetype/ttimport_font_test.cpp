@@ -15,14 +15,15 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/ttinfo.h"
+#include "tests/support/system_files.h"
 #include "ttimport_support.h"
 
 namespace {
 
 using namespace ttimporttest;
 
-const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* const kZenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+const char* const kDejaVu = sysfiles::kDejaVuSans;
+const char* const kZenHei = sysfiles::kWqyZenHei;
 
 std::unique_ptr<FONT> Open(const char* path, int number, uint32 flags,
                            std::vector<std::string>* messages = nullptr, int* result = nullptr) {

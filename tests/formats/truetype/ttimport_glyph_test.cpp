@@ -12,6 +12,7 @@
 #include "formats/truetype/ttimport.h"
 #include "model/glyph.h"
 #include "outline/iterator.h"
+#include "tests/support/system_files.h"
 #include "ttimport_support.h"
 
 namespace {
@@ -358,11 +359,11 @@ void CompareFont(const std::string& path, int fontNumber, int32 offset) {
 }
 
 TEST(TTImportGlyph, DejaVuSansEveryGlyphAsFontToolsReadsIt) {
-  CompareFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, 0);
+  CompareFont(sysfiles::kDejaVuSans, 0, 0);
 }
 
 TEST(TTImportGlyph, LiberationSerifEveryGlyphAsFontToolsReadsIt) {
-  CompareFont("/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf", 0, 0);
+  CompareFont(sysfiles::kLiberationSerifItalic, 0, 0);
 }
 
 }  // namespace

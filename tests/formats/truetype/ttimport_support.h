@@ -11,6 +11,7 @@
 
 #include "model/contour.h"
 #include "model/glyph.h"
+#include "tests/support/system_files.h"
 #include "ttf_test_util.h"
 
 namespace ttimporttest {
@@ -51,7 +52,7 @@ inline int32 CollectionOffset(TTF_FILE* file, int number) {
 inline Oracle RunOracle(const std::string& path, int fontNumber, bool outlines, int every = 1) {
   Oracle o;
   std::string out;
-  std::vector<std::string> args = {"/usr/bin/python3", ttftest::Script("ttimport_oracle.py"), path,
+  std::vector<std::string> args = {sysfiles::kPython, ttftest::Script("ttimport_oracle.py"), path,
                                    std::to_string(fontNumber)};
   if (outlines) args.push_back("outlines");
   if (every > 1) args.push_back("every=" + std::to_string(every));

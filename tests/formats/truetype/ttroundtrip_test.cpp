@@ -18,6 +18,7 @@
 #include "model/glyph.h"
 #include "tests/formats/truetype/ttexport_support.h"
 #include "tests/formats/truetype/ttimport_support.h"
+#include "tests/support/system_files.h"
 
 namespace {
 
@@ -220,8 +221,7 @@ TEST_P(TTRoundTrip, OpenGenerateOpenKeepsTheFont) {
 // outlines come from the glyphs, not from their stored TrueType points.
 TEST(TTRoundTripHinted, HintingOptionsLeaveNoInstructions) {
   DUMP d;
-  RoundTrip({"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", 800},
-            kTTIKeepTrueType | kTTIReadBitmaps,
+  RoundTrip({sysfiles::kLiberationSans, 800}, kTTIKeepTrueType | kTTIReadBitmaps,
             TTE_UNICODE | TTE_SKIP_OPEN | TTE_HINT | TTE_KEEP | TTE_VISUAL | TTE_AUTOHINT, &d);
   ASSERT_TRUE(d.ok());
   EXPECT_TRUE(d.All("program").empty()) << d.All("program").size() << " glyphs with instructions";
@@ -237,17 +237,16 @@ TEST(TTRoundTripHinted, HintingOptionsLeaveNoInstructions) {
   EXPECT_EQ(flags & 0x19, 0x09);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fonts, TTRoundTrip,
-    ::testing::Values(Case{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 2000},
-                      Case{"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", 800},
-                      Case{"/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf", 800},
-                      Case{"/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf", 0}),
-    [](const ::testing::TestParamInfo<Case>& info) {
-      std::string n = fs::path(info.param.file).stem().string();
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Fonts, TTRoundTrip,
+                         ::testing::Values(Case{sysfiles::kDejaVuSans, 2000},
+                                           Case{sysfiles::kLiberationSans, 800},
+                                           Case{sysfiles::kLiberationSerifItalic, 800},
+                                           Case{sysfiles::kLiberationMono, 0}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           std::string n = fs::path(info.param.file).stem().string();
+                           for (char& ch : n)
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
 
 }  // namespace

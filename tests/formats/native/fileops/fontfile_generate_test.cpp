@@ -21,6 +21,7 @@
 #include "formats/postscript/t1metricsset.h"
 #include "model/glyph.h"
 #include "model/strings.h"
+#include "tests/support/system_files.h"
 
 namespace {
 
@@ -117,9 +118,9 @@ TEST_F(GenerateByType, EverySupportedTypeFromOneFont) {
     SCOPED_TRACE(name);
     const std::string t1 = dir.File(name);
     ASSERT_EQ(Write(t1), kWriteOK);
-    oracle::RESULT lint = oracle::Run({"t1lint", t1});
+    oracle::RESULT lint = oracle::Run({sysfiles::kT1Lint, t1});
     EXPECT_EQ(lint.status, 0) << lint.out;
-    oracle::RESULT dis = oracle::Run({"t1disasm", t1});
+    oracle::RESULT dis = oracle::Run({sysfiles::kT1Disasm, t1});
     EXPECT_EQ(dis.status, 0);
     EXPECT_NE(dis.out.find("/CharStrings"), std::string::npos);
     // Preparation may add the glyphs a font needs (space, .notdef).
@@ -134,7 +135,8 @@ TEST_F(GenerateByType, EverySupportedTypeFromOneFont) {
   font->info.italic_angle = 0.0;
   const std::string italic = dir.File("italic.pfb");
   ASSERT_EQ(Write(italic), kWriteOK);
-  EXPECT_NE(oracle::Run({"t1disasm", italic}).out.find("/ItalicAngle -12"), std::string::npos);
+  EXPECT_NE(oracle::Run({sysfiles::kT1Disasm, italic}).out.find("/ItalicAngle -12"),
+            std::string::npos);
   EXPECT_EQ(font->info.italic_angle, 0.0);
   font->info.font_style &= uint16(~1u);
   fs::remove(italic);

@@ -10,6 +10,7 @@
 #include "fontfile_support.h"
 #include "model/strings.h"
 #include "platform/fontinstall.h"
+#include "tests/support/system_files.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ class InstallFonts : public ::testing::Test {
   std::string FcList() {
     // The private configuration sees no font of the system.
     EXPECT_EQ(std::getenv("FONTCONFIG_FILE"), dir.File("home/fonts.conf"));
-    oracle::RESULT r = oracle::Run({"fc-list", "--format=%{file}: %{family}\\n"});
+    oracle::RESULT r = oracle::Run({sysfiles::kFcList, "--format=%{file}: %{family}\\n"});
     EXPECT_EQ(r.status, 0) << "fc-list (fontconfig) is needed";
     return r.out;
   }
@@ -130,7 +131,7 @@ TEST_F(InstallFonts, Type1FontWithItsMetrics) {
 
   fs::create_directories(dir.File("other"));
   const std::string other = dir.File("other/NimbusSans-Regular.pfb");
-  ASSERT_TRUE(CopyFile("/usr/share/fonts/X11/Type1/NimbusRoman-Regular.pfb", other));
+  ASSERT_TRUE(CopyFile(sysfiles::Urw("NimbusRoman-Regular", sysfiles::URW::kPfb), other));
   EXPECT_EQ(list.InstallFont(nullptr, other.c_str()), kFontInstallFailed);
   EXPECT_EQ(oracle::ReadFile(dir.File("home/data/fonts/NimbusSans-Regular.pfb")),
             oracle::ReadFile(kPFB));

@@ -10,6 +10,7 @@
 #include "fontfile_support.h"
 #include "model/glyph.h"
 #include "model/strings.h"
+#include "tests/support/system_files.h"
 
 namespace {
 
@@ -58,7 +59,8 @@ TEST_F(OpenByType, EverySupportedTypeOpens) {
   ASSERT_TRUE(CopyFile(kPFB, pfb));
   ASSERT_TRUE(CopyFile(kAFM, dir.File("NimbusSans-Regular.afm")));
   const std::string pfa = dir.File("NIMBUS.PFA");
-  ASSERT_EQ(oracle::Run({"t1ascii", kPFB, pfa}).status, 0) << "t1ascii (t1utils) is needed";
+  ASSERT_EQ(oracle::Run({sysfiles::kT1Ascii, kPFB, pfa}).status, 0)
+      << "t1ascii (t1utils) is needed";
   const std::string ps = dir.File("nimbus.ps");
   ASSERT_TRUE(CopyFile(pfa, ps));
   // A collection of two members made by fontTools.

@@ -21,6 +21,7 @@
 #include "model/nametable.h"
 #include "model/options.h"
 #include "tests/model/font_fixture.h"
+#include "tests/support/system_files.h"
 
 namespace fontfiletest {
 
@@ -36,11 +37,11 @@ class TABLES : public fonttest::Tables {
 };
 
 // Real fonts of the system (installed by scripts/install-deps).
-constexpr const char* kPFB = "/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb";
-constexpr const char* kAFM = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.afm";
-constexpr const char* kOTF = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
-constexpr const char* kTTF = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
-constexpr const char* kTTF2 = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf";
+constexpr const char* kPFB = sysfiles::kNimbusSansPfb;
+constexpr const char* kAFM = sysfiles::kNimbusSansAfm;
+constexpr const char* kOTF = sysfiles::kNimbusSansOtf;
+constexpr const char* kTTF = sysfiles::kLiberationSans;
+constexpr const char* kTTF2 = sysfiles::kLiberationSerifBold;
 
 inline bool CopyFile(const std::string& from, const std::string& to) {
   std::error_code ec;
@@ -71,7 +72,7 @@ inline long FreeTypeGlyphs(const std::string& path, std::string* family = nullpt
 
 // ots-sanitize's verdict (0: accepted).
 inline int OtsSanitize(const std::string& path) {
-  return oracle::Run({"ots-sanitize", path}).status;
+  return oracle::Run({sysfiles::kOtsSanitize, path}).status;
 }
 
 inline int32 GlyphsIn(FONT* f) {

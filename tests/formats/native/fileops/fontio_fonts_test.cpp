@@ -1,16 +1,20 @@
 // The fontio program over many installed fonts of every kind: each is
 // opened through the by-type entry and generated as TrueType, which
 // ots-sanitize, FreeType and fontTools must accept, and as Type 1, which
-// t1lint and FreeType must accept; the native file it
-// saves opens again and generates the same TrueType font.
+// FreeType must accept and where t1lint finds nothing the source does not
+// already have; the native file it saves opens again and generates the same
+// TrueType font.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "fontfile_support.h"
+#include "tests/support/system_files.h"
 
 namespace {
 
@@ -24,19 +28,87 @@ int Fontio(const std::string& in, const std::string& out, int member = -1) {
   return oracle::Run(argv).status;
 }
 
-// Every font file of the folder with the extension, sorted, at most n
-// taken evenly across the list.
-std::vector<std::string> Fonts(const std::string& folder, const std::string& extension,
-                               size_t n) {
-  std::vector<std::string> all;
-  std::error_code ec;
-  for (const auto& e : fs::recursive_directory_iterator(folder, ec))
-    if (e.path().extension() == extension) all.push_back(e.path().string());
-  std::sort(all.begin(), all.end());
+// At most n of the fonts, taken evenly across the list.
+std::vector<std::string> Some(const std::vector<std::string>& all, size_t n) {
   if (all.size() <= n) return all;
   std::vector<std::string> some;
   for (size_t i = 0; i < n; ++i) some.push_back(all[i * all.size() / n]);
   return some;
+}
+
+bool IsType1(const std::string& path) {
+  const std::string ext = fs::path(path).extension().string();
+  return ext == ".pfb" || ext == ".pfa" || ext == ".t1";
+}
+
+// Every run of digits of a complaint as "#": the writer may number zones in
+// order and place a charstring's fault at another command, and the fault is
+// the same.
+std::string WithoutNumbers(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (isdigit(uint8(text[i]))) {
+      if (out.empty() || out.back() != '#') out += '#';
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+// t1lint's complaints about a Type 1 file, each without the file name and
+// the numbers in it, a glyph's complaints prefixed by its name ("While
+// interpreting 'g':" heads them).
+std::set<std::string> LintComplaints(const std::string& path) {
+  const oracle::RESULT r = oracle::Run({sysfiles::kT1Lint, path});
+  std::set<std::string> out;
+  if (r.status != 0 && r.out.empty()) out.insert("t1lint failed to run");
+  std::istringstream in(r.out);
+  std::string glyph;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(path + ": ", 0) == 0) line = line.substr(path.size() + 2);
+    if (line.rfind("While interpreting ", 0) == 0) {
+      glyph = line.substr(19);
+      continue;
+    }
+    if (!line.empty() && line[0] == ' ') {
+      line = line.substr(line.find_first_not_of(' '));
+      out.insert(glyph + " " + WithoutNumbers(line));
+      continue;
+    }
+    glyph.clear();
+    out.insert(WithoutNumbers(line));
+  }
+  return out;
+}
+
+// t1lint's complaints about the source: a Type 1 font as it is, an OpenType
+// CFF font as tx converts it to Type 1 (t1lint finds the Private dictionary
+// only when "dup /Private N dict" stands on one line, which tx breaks in
+// two, so the line is joined), a TrueType font none.
+std::set<std::string> SourceComplaints(const std::string& source) {
+  if (IsType1(source)) return LintComplaints(source);
+  if (fs::path(source).extension() != ".otf") return {};
+  oracle::TEMPDIR dir;
+  const std::string pfa = dir.File("tx.pfa"), txt = dir.File("tx.txt"), pfb = dir.File("tx.pfb");
+  if (oracle::Run({sysfiles::kTx, "-t1", source, pfa}).status != 0) return {"tx failed"};
+  oracle::RESULT text = oracle::Run({sysfiles::kT1Disasm, pfa});
+  const size_t at = text.out.find("dup /Private\n");
+  if (text.status != 0 || at == std::string::npos) return {"t1disasm failed on tx's font"};
+  text.out[at + 12] = ' ';
+  std::ofstream(txt) << text.out;
+  if (oracle::Run({sysfiles::kT1Asm, "-b", txt, pfb}).status != 0) return {"t1asm failed"};
+  return LintComplaints(pfb);
+}
+
+// What t1lint says of the output and not of the source: the faults the
+// program made.
+std::vector<std::string> NewComplaints(const std::string& source, const std::string& output) {
+  const std::set<std::string> before = SourceComplaints(source);
+  std::vector<std::string> out;
+  for (const std::string& c : LintComplaints(output))
+    if (!before.count(c)) out.push_back(c);
+  return out;
 }
 
 // fontTools' glyph count and number of mapped characters.
@@ -51,26 +123,62 @@ std::pair<long, long> FontToolsCounts(const std::string& path) {
   return {g, m};
 }
 
+// The source comparison: a fault the source has is not counted against the
+// output, one the output adds is. The faulty font is a URW font with its
+// BlueScale raised until t1lint finds the zones too large.
+TEST(FontioFonts, LintComplaintsCountOnlyWhatTheSourceLacks) {
+  oracle::TEMPDIR dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string good = sysfiles::Urw("NimbusRoman-Regular", sysfiles::URW::kPfb);
+  oracle::RESULT text = oracle::Run({sysfiles::kT1Disasm, good});
+  ASSERT_EQ(text.status, 0);
+  const size_t at = text.out.find("/BlueScale ");
+  ASSERT_NE(at, std::string::npos);
+  text.out.replace(at, text.out.find(" def", at) - at, "/BlueScale 0.5");
+  const std::string txt = dir.File("bad.txt"), bad = dir.File("bad.pfb");
+  std::ofstream(txt) << text.out;
+  ASSERT_EQ(oracle::Run({sysfiles::kT1Asm, "-b", txt, bad}).status, 0);
+
+  const std::vector<std::string> added = NewComplaints(good, bad);
+  EXPECT_TRUE(
+      std::find(added.begin(), added.end(),
+                "BlueValues zone # too large in relation to BlueScale (size #, max # [#.#])") !=
+      added.end())
+      << testing::PrintToString(added);
+  EXPECT_TRUE(NewComplaints(bad, bad).empty());
+  EXPECT_TRUE(NewComplaints(good, good).empty());
+  // Glyph complaints are keyed by the glyph, without the command number.
+  const std::set<std::string> nimbus = LintComplaints(sysfiles::kNimbusSansPfb);
+  EXPECT_EQ(nimbus.count("'omega': command #: has both 'vstem' and 'vstem#'"), 1u)
+      << testing::PrintToString(nimbus);
+  // An OpenType source's complaints come through tx's Type 1 conversion:
+  // Biolinum Keyboard's zones overlap in the font itself.
+  const std::string keyboard = sysfiles::Libertine().front();
+  ASSERT_EQ(fs::path(keyboard).filename(), "LinBiolinum_K.otf");
+  const std::set<std::string> biolinum = SourceComplaints(keyboard);
+  EXPECT_EQ(biolinum.count("BlueValues zone # and BlueValues zone # overlap"), 1u)
+      << testing::PrintToString(biolinum);
+}
+
 TEST(FontioFonts, GeneratesTrueTypeFromManyFonts) {
   ASSERT_TRUE(fs::exists(kFontio)) << kFontio;
   oracle::TEMPDIR dir;
   ASSERT_TRUE(dir.ok());
   std::vector<std::string> inputs;
-  for (const std::string& f : Fonts("/usr/share/fonts/X11/Type1", ".pfb", 10)) inputs.push_back(f);
-  for (const std::string& f : Fonts("/usr/share/fonts/opentype/urw-base35", ".otf", 6))
-    inputs.push_back(f);
-  for (const std::string& f : Fonts("/usr/share/fonts/opentype/linux-libertine", ".otf", 2))
-    inputs.push_back(f);
-  for (const std::string& f : Fonts("/usr/share/fonts/truetype/liberation2", ".ttf", 4))
-    inputs.push_back(f);
-  for (const std::string& f : Fonts("/usr/share/fonts/truetype/freefont", ".ttf", 3))
-    inputs.push_back(f);
-  for (const std::string& f : Fonts("/usr/share/fonts/truetype/dejavu", ".ttf", 3))
-    inputs.push_back(f);
-  inputs.push_back("/usr/share/fonts/truetype/noto/NotoMono-Regular.ttf");
+  for (const auto& [fonts, n] : std::vector<std::pair<std::vector<std::string>, size_t>>{
+           {sysfiles::Urw35(sysfiles::URW::kPfb), 10},
+           {sysfiles::Urw35(sysfiles::URW::kOtf), 6},
+           {sysfiles::Libertine(), 2},
+           {sysfiles::Liberation2(), 4},
+           {sysfiles::FreeFont(), 3},
+           {sysfiles::DejaVuCore(), 3}})
+    for (const std::string& f : Some(fonts, n)) inputs.push_back(f);
+  inputs.push_back(sysfiles::kNotoMono);
   // A PFA made by t1ascii, and a PFB beside its AFM.
   const std::string pfa = dir.File("NimbusRoman-Italic.pfa");
-  ASSERT_EQ(oracle::Run({"t1ascii", "/usr/share/fonts/X11/Type1/NimbusRoman-Italic.pfb", pfa}).status,
+  ASSERT_EQ(oracle::Run(
+                {sysfiles::kT1Ascii, sysfiles::Urw("NimbusRoman-Italic", sysfiles::URW::kPfb), pfa})
+                .status,
             0);
   inputs.push_back(pfa);
   ASSERT_GE(inputs.size(), 25u);
@@ -100,15 +208,11 @@ TEST(FontioFonts, GeneratesTrueTypeFromManyFonts) {
     // the builder may add the glyphs TrueType wants first).
     EXPECT_GE(ft, inGlyphs);
 
-    // Type 1: t1lint accepts it and FreeType loads every glyph. (Linux
-    // Libertine's fonts carry overlapping BlueValues zones of their own,
-    // which the Type 1 output keeps and t1lint reports.)
+    // Type 1: t1lint finds no fault the source does not have, and FreeType
+    // loads every glyph.
     const std::string pfb = base + ".pfb";
     ASSERT_EQ(Fontio(in, pfb), 0);
-    if (in.find("linux-libertine") == std::string::npos) {
-      oracle::RESULT lint = oracle::Run({"t1lint", pfb});
-      EXPECT_EQ(lint.status, 0) << lint.out;
-    }
+    for (const std::string& c : NewComplaints(in, pfb)) ADD_FAILURE() << "t1lint: " << c;
     EXPECT_GE(FreeTypeGlyphs(pfb), inGlyphs - 1);  // a TrueType .null may go
     fs::remove(pfb);
 
@@ -148,7 +252,7 @@ TEST(FontioFonts, CollectionMembersAndRefusals) {
   EXPECT_EQ(Fontio(ttc, dir.File("m2.ttf"), 2), 2);
   // A font of more glyphs than TrueType output takes is refused; nothing
   // is written.
-  EXPECT_EQ(Fontio("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", dir.File("big.ttf"), 0), 3);
+  EXPECT_EQ(Fontio(sysfiles::kWqyZenHei, dir.File("big.ttf"), 0), 3);
   EXPECT_FALSE(fs::exists(dir.File("big.ttf")));
   // The older native form converts too.
   const std::string fromQga = dir.File("qga.ttf");
