@@ -12,6 +12,7 @@
 #include <cstring>
 #include <unordered_map>
 #include <array>
+#include <cassert>
 
 namespace {
 
@@ -447,6 +448,10 @@ GdiDC::GdiDC() = default;
 
 GdiDC::GdiDC(QImage* surface) : surface_(surface) {}
 
+GdiDC::GdiDC(QPainter* painter) : vector_(painter) {
+  if (painter) vectorBase_ = painter->worldTransform();
+}
+
 std::unique_ptr<GdiDC> GdiDC::CreateCompatibleDC(const GdiDC* reference) {
   std::unique_ptr<GdiDC> dc(new GdiDC());
   // Off-screen parts of a device-pixel view draw their text as it does.
@@ -538,8 +543,14 @@ bool GdiDC::RestoreDC(int level) {
   return true;
 }
 
-int GdiDC::SurfaceWidth() const { return surface_ ? surface_->width() : 0; }
-int GdiDC::SurfaceHeight() const { return surface_ ? surface_->height() : 0; }
+int GdiDC::SurfaceWidth() const {
+  if (vector_) return vector_->device() ? vector_->device()->width() : 0;
+  return surface_ ? surface_->width() : 0;
+}
+int GdiDC::SurfaceHeight() const {
+  if (vector_) return vector_->device() ? vector_->device()->height() : 0;
+  return surface_ ? surface_->height() : 0;
+}
 
 QRect GdiDC::DeviceRect(int left, int top, int right, int bottom) const {
   if (right < left) std::swap(left, right);
@@ -561,6 +572,35 @@ void GdiDC::IntersectClipRect(int left, int top, int right, int bottom) {
   state_.clip = ClipRegion().intersected(r);
   state_.hasClip = true;
   clipValid_ = false;
+}
+
+void GdiDC::ExcludeClipRect(int left, int top, int right, int bottom) {
+  state_.clip = ClipRegion().subtracted(QRegion(DeviceRect(left, top, right, bottom)));
+  state_.hasClip = true;
+  clipValid_ = false;
+}
+
+int GdiDC::SelectClipRgn(const QRegion* deviceRegion, int mode) {
+  if (mode < RGN_AND || mode > RGN_COPY) return RGN_ERROR;
+  if (!deviceRegion) {
+    if (mode != RGN_COPY) return RGN_ERROR;
+    state_.clip = QRegion();
+    state_.hasClip = false;
+  } else {
+    QRegion current = ClipRegion();
+    switch (mode) {
+      case RGN_AND: state_.clip = current.intersected(*deviceRegion); break;
+      case RGN_OR: state_.clip = current.united(*deviceRegion); break;
+      case RGN_XOR: state_.clip = current.xored(*deviceRegion); break;
+      case RGN_DIFF: state_.clip = current.subtracted(*deviceRegion); break;
+      default: state_.clip = *deviceRegion; break;
+    }
+    state_.hasClip = true;
+  }
+  clipValid_ = false;
+  QRegion now = ClipRegion();
+  if (now.isEmpty()) return NULLREGION;
+  return now.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 QRegion GdiDC::ClipRegion() const {
@@ -629,6 +669,22 @@ void GdiDC::Write(int dx, int dy, uint32 rgb) {
   uint32 v = rgb & kRgbMask;
   if (IsMonochrome()) v = (v == kRgbMask || v == 0) ? v : MapToSurface(v);
   reinterpret_cast<uint32*>(surface_->scanLine(dy))[dx] = 0xFF000000u | v;
+}
+
+QRect GdiDC::BoxOf(int64 x0, int64 y0, int64 x1, int64 y1, int64 pad) const {
+  int64 w = SurfaceWidth(), h = SurfaceHeight();
+  int64 l = std::clamp<int64>(std::min(x0, x1) - pad, -1, w + 1);
+  int64 r = std::clamp<int64>(std::max(x0, x1) + pad, -1, w + 1);
+  int64 t = std::clamp<int64>(std::min(y0, y1) - pad, -1, h + 1);
+  int64 b = std::clamp<int64>(std::max(y0, y1) + pad, -1, h + 1);
+  return QRect(QPoint(int(l), int(t)), QPoint(int(r), int(b)));
+}
+
+void GdiDC::Touch(const QRect& deviceRect) {
+  if (vector_) return;
+  ClipRects();
+  QRect r = deviceRect.intersected(clipBounds_);
+  if (!r.isEmpty()) changed_ |= r;
 }
 
 void GdiDC::MonoFix(uint32* row, int n) const {
@@ -749,6 +805,7 @@ void GdiDC::ApplySpan(uint32* dst, int dx, int dy, int n, const SpanOp& op,
 
 void GdiDC::FillRects(const QRect* rects, int count, HBRUSH brush, bool useRop2, uint32 rop3) {
   if (!surface_ || surface_->isNull()) return;
+  for (int i = 0; i < count; i++) Touch(rects[i]);
   const std::vector<QRect>& clip = ClipRects();
   uchar* bits = surface_->bits();
   qsizetype bpl = surface_->bytesPerLine();
@@ -804,6 +861,7 @@ void GdiDC::FillRects(const QRect* rects, int count, HBRUSH brush, bool useRop2,
 
 void GdiDC::PenRects(const QRect* rects, int count, uint32 penRgb) {
   if (!surface_ || surface_->isNull()) return;
+  for (int i = 0; i < count; i++) Touch(rects[i]);
   SpanOp op{RopTable(Rop2Byte(state_.rop2))};
   op.constant = true;
   op.table.ForPattern(MapToSurface(penRgb), op.c);
@@ -821,11 +879,20 @@ void GdiDC::PenRects(const QRect* rects, int count, uint32 penRgb) {
   }
 }
 
-void GdiDC::MoveTo(int x, int y) { cur_ = {x, y}; }
+void GdiDC::MoveTo(int x, int y) {
+  if (recording_) RecordPoint(x, y, true);
+  cur_ = {x, y};
+}
 
 void GdiDC::LineTo(int x, int y) {
   HPEN pen = state_.pen;
-  if (surface_ && pen && pen->style != PS_NULL) {
+  if (recording_) {
+    if (path_.empty() || path_.back().closed) RecordPoint(cur_.x, cur_.y, true);
+    RecordPoint(x, y, false);
+  } else if (vector_) {
+    if (VectorReady(false))
+      vector_->drawLine(QPoint(cur_.x, cur_.y), QPoint(x, y));
+  } else if (surface_ && pen && pen->style != PS_NULL) {
     if (pen->width > 1)
       WideLine(cur_.x, cur_.y, x, y);
     else
@@ -834,16 +901,9 @@ void GdiDC::LineTo(int x, int y) {
   cur_ = {x, y};
 }
 
-void GdiDC::StyledLine(int x0, int y0, int x1, int y1) {
-  HPEN pen = state_.pen;
-  if (surface_->isNull()) return;
-  RopTable table(Rop2Byte(state_.rop2));
-  uint32 onC[4], offC[4];
-  table.ForPattern(MapToSurface(ColorToPixel(pen->color)), onC);
-  table.ForPattern(MapToSurface(ColorToPixel(state_.bkColor)), offC);
-  bool opaqueGaps = state_.bkMode == OPAQUE;
-  bool mono = IsMonochrome();
-  const std::vector<int>& dash = DashPattern(pen->style);
+template <typename Plot>
+void GdiDC::WalkLine(int x0, int y0, int x1, int y1, int style, Plot&& plot) const {
+  const std::vector<int>& dash = DashPattern(style);
   int period = 0;
   for (int d : dash) period += d;
   int64 adx = std::llabs(int64(x1) - x0), ady = std::llabs(int64(y1) - y0);
@@ -856,8 +916,6 @@ void GdiDC::StyledLine(int x0, int y0, int x1, int y1) {
   int64 majorOrigin = xMajor ? int64(x0) + vx : int64(y0) + vy;
   int64 minorOrigin = xMajor ? int64(y0) + vy : int64(x0) + vx;
   int dir = xMajor ? sx : sy, minorDir = xMajor ? sy : sx;
-  uchar* bits = surface_->bits();
-  qsizetype bpl = surface_->bytesPerLine();
   // Each clip rectangle takes the steps whose major coordinate lies in it, so
   // far-off coordinates cost nothing.
   for (const QRect& c : ClipRects()) {
@@ -887,16 +945,8 @@ void GdiDC::StyledLine(int x0, int y0, int x1, int y1) {
     for (int64 i = first; i <= last; i++) {
       int64 mc = minorOrigin + m * minorDir;
       if (mc >= mlo && mc <= mhi) {
-        bool on = period == 0 || (k % 2) == 0;
-        if (on || opaqueGaps) {
-          int64 mj = majorOrigin + i * dir;
-          int px = int(xMajor ? mj : mc), py = int(xMajor ? mc : mj);
-          uint32* p = reinterpret_cast<uint32*>(bits + bpl * py) + px;
-          const uint32* cc = on ? onC : offC;
-          uint32 d = *p & kRgbMask;
-          *p = 0xFF000000u | (d & cc[1]) | (~d & cc[0]);
-          if (mono) MonoFix(p, 1);
-        }
+        int64 mj = majorOrigin + i * dir;
+        plot(int(xMajor ? mj : mc), int(xMajor ? mc : mj), period == 0 || (k % 2) == 0);
       }
       rem += 2 * minor;
       while (rem >= den) {
@@ -909,6 +959,29 @@ void GdiDC::StyledLine(int x0, int y0, int x1, int y1) {
       }
     }
   }
+}
+
+void GdiDC::StyledLine(int x0, int y0, int x1, int y1) {
+  HPEN pen = state_.pen;
+  if (surface_->isNull()) return;
+  RopTable table(Rop2Byte(state_.rop2));
+  uint32 onC[4], offC[4];
+  table.ForPattern(MapToSurface(ColorToPixel(pen->color)), onC);
+  table.ForPattern(MapToSurface(ColorToPixel(state_.bkColor)), offC);
+  bool opaqueGaps = state_.bkMode == OPAQUE;
+  bool mono = IsMonochrome();
+  uchar* bits = surface_->bits();
+  qsizetype bpl = surface_->bytesPerLine();
+  WalkLine(x0, y0, x1, y1, pen->style, [&](int px, int py, bool on) {
+    if (!on && !opaqueGaps) return;
+    uint32* p = reinterpret_cast<uint32*>(bits + bpl * py) + px;
+    const uint32* cc = on ? onC : offC;
+    uint32 d = *p & kRgbMask;
+    *p = 0xFF000000u | (d & cc[1]) | (~d & cc[0]);
+    if (mono) MonoFix(p, 1);
+  });
+  Touch(BoxOf(int64(x0) + state_.viewport.x, int64(y0) + state_.viewport.y,
+              int64(x1) + state_.viewport.x, int64(y1) + state_.viewport.y, 0));
 }
 
 void GdiDC::WideLine(int x0, int y0, int x1, int y1) {
@@ -976,6 +1049,7 @@ void GdiDC::WideLine(int x0, int y0, int x1, int y1) {
     }
     it = cache.emplace(key, std::move(spans)).first;
   }
+  Touch(box);
   RopTable table(Rop2Byte(state_.rop2));
   SpanOp op{table};
   op.constant = true;
@@ -996,6 +1070,7 @@ void GdiDC::WideLine(int x0, int y0, int x1, int y1) {
 }
 
 void GdiDC::MaskPen(const QImage& mask, const QRect& box, uint32 penRgb) {
+  Touch(box);
   RopTable table(Rop2Byte(state_.rop2));
   uint32 c[4];
   table.ForPattern(MapToSurface(penRgb), c);
@@ -1035,9 +1110,21 @@ void GdiDC::PolyPolyline(const GPOINT* points, const int* counts, int polylines)
 
 
 void GdiDC::Rectangle(int left, int top, int right, int bottom) {
-  if (!surface_) return;
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
+  if (recording_) {
+    RecordPoint(left, top, true);
+    RecordPoint(right, top, false);
+    RecordPoint(right, bottom, false);
+    RecordPoint(left, bottom, false);
+    CloseFigure();
+    return;
+  }
+  if (vector_) {
+    if (VectorReady(true)) vector_->drawRect(QRectF(left, top, right - left, bottom - top));
+    return;
+  }
+  if (!surface_) return;
   HPEN pen = state_.pen;
   bool outline = pen && pen->style != PS_NULL;
   if (!outline) {
@@ -1056,6 +1143,10 @@ void GdiDC::Rectangle(int left, int top, int right, int bottom) {
 }
 
 void GdiDC::Ellipse(int left, int top, int right, int bottom) {
+  if (vector_) {
+    if (VectorReady(true)) vector_->drawEllipse(QRectF(left, top, right - left, bottom - top));
+    return;
+  }
   if (!surface_) return;
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
@@ -1090,6 +1181,7 @@ void GdiDC::Ellipse(int left, int top, int right, int bottom) {
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(box);
   }
+  Touch(vis);
   RopTable table(Rop2Byte(state_.rop2));
   uint32 penC[4] = {};
   if (outline) table.ForPattern(MapToSurface(ColorToPixel(pen->color)), penC);
@@ -1134,18 +1226,44 @@ void GdiDC::PatBlt(int x, int y, int width, int height, uint32 rop) {
     height = -height;
   }
   if (width == 0 || height == 0) return;
+  if (vector_) {
+    assert(!"PatBlt has no vector form");
+    return;
+  }
   QRect r = DeviceRect(x, y, x + width, y + height);
   FillRects(&r, 1, state_.brush, false, rop);
 }
 
 void GdiDC::FillRect(const GRECT& rect, HBRUSH brush) {
   if (rect.IsEmpty()) return;
+  if (vector_) {
+    HBRUSH saved = state_.brush;
+    int rop = state_.rop2;
+    HPEN pen = state_.pen;
+    state_.brush = brush;
+    state_.rop2 = R2_COPYPEN;
+    state_.pen = nullptr;
+    if (VectorReady(true))
+      vector_->fillRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()),
+                        vector_->brush());
+    state_.brush = saved;
+    state_.rop2 = rop;
+    state_.pen = pen;
+    return;
+  }
   QRect r = DeviceRect(rect.left, rect.top, rect.right, rect.bottom);
   FillRects(&r, 1, brush, false, PATCOPY);
 }
 
 void GdiDC::FrameRect(const GRECT& rect, HBRUSH brush) {
   if (rect.IsEmpty()) return;
+  if (vector_) {
+    FillRect({rect.left, rect.top, rect.right, rect.top + 1}, brush);
+    FillRect({rect.left, rect.bottom - 1, rect.right, rect.bottom}, brush);
+    FillRect({rect.left, rect.top, rect.left + 1, rect.bottom}, brush);
+    FillRect({rect.right - 1, rect.top, rect.right, rect.bottom}, brush);
+    return;
+  }
   QRect inner = DeviceRect(rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1);
   if (rect.Width() <= 2 || rect.Height() <= 2) inner = QRect();
   QRect bands[4];
@@ -1155,12 +1273,20 @@ void GdiDC::FrameRect(const GRECT& rect, HBRUSH brush) {
 
 void GdiDC::InvertRect(const GRECT& rect) {
   if (rect.IsEmpty()) return;
+  if (vector_) {
+    assert(!"InvertRect has no vector form");
+    return;
+  }
   QRect r = DeviceRect(rect.left, rect.top, rect.right, rect.bottom);
   FillRects(&r, 1, nullptr, false, DSTINVERT);
 }
 
 void GdiDC::FrameRectRegion(const GRECT& rect, HBRUSH brush, int w, int h) {
   if (rect.IsEmpty() || w < 0 || h < 0) return;
+  if (vector_) {
+    assert(!"FrameRectRegion has no vector form");
+    return;
+  }
   QRect inner;
   if (rect.Width() > 2 * w && rect.Height() > 2 * h)
     inner = DeviceRect(rect.left + w, rect.top + h, rect.right - w, rect.bottom - h);
@@ -1170,6 +1296,7 @@ void GdiDC::FrameRectRegion(const GRECT& rect, HBRUSH brush, int w, int h) {
 }
 
 void GdiDC::DrawFocusRect(const GRECT& rect) {
+  assert(!vector_ && "DrawFocusRect has no vector form");
   if (rect.IsEmpty() || !surface_) return;
   QRect inner;
   if (rect.Width() > 2 && rect.Height() > 2)
@@ -1178,6 +1305,7 @@ void GdiDC::DrawFocusRect(const GRECT& rect) {
   int n = SubtractRect(DeviceRect(rect.left, rect.top, rect.right, rect.bottom), inner, bands);
   // A dotted frame inverted pixel by pixel: drawing it twice removes it.
   bool mono = IsMonochrome();
+  for (int i = 0; i < n; i++) Touch(bands[i]);
   for (int i = 0; i < n; i++)
     for (const QRect& c : ClipRects()) {
       QRect q = bands[i].intersected(c);
@@ -1197,6 +1325,10 @@ void GdiDC::FillOpaque(const GRECT& rect) {
   GdiBrush bk;
   bk.kind = GdiBrush::Solid;
   bk.color = state_.bkColor;
+  if (vector_) {
+    FillRect(rect, &bk);
+    return;
+  }
   QRect r = DeviceRect(rect.left, rect.top, rect.right, rect.bottom);
   FillRects(&r, 1, &bk, false, PATCOPY);
 }
@@ -1251,7 +1383,21 @@ int GdiDC::DrawText(const QString& text, GRECT* rect, uint32 format) {
     rect->bottom = rect->top + bounds.height();
     return bounds.height();
   }
+  if (vector_) {
+    if (!VectorReady(false)) return bounds.height();
+    QPainter& p = *vector_;
+    if (!(format & DT_NOCLIP)) p.setClipRect(box, Qt::IntersectClip);
+    auto qcolor = [](COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); };
+    if (state_.bkMode == OPAQUE) p.fillRect(bounds, qcolor(state_.bkColor));
+    p.setFont(font);
+    p.setPen(qcolor(state_.textColor));
+    p.drawText(box, flags, shown);
+    return bounds.height();
+  }
   if (!surface_) return bounds.height();
+  Touch(DeviceRect(box.left(), box.top(), box.right() + 1, box.bottom() + 1)
+            .united(DeviceRect(bounds.left(), bounds.top(), bounds.right() + 1,
+                               bounds.bottom() + 1)));
   QPainter p(surface_);
   p.setRenderHint(QPainter::TextAntialiasing, false);
   p.setFont(font);
@@ -1266,8 +1412,12 @@ int GdiDC::DrawText(const QString& text, GRECT* rect, uint32 format) {
 }
 
 void GdiDC::SetPixel(int x, int y, COLORREF color) {
+  assert(!vector_ && "SetPixel has no vector form");
   int dx = x + state_.viewport.x, dy = y + state_.viewport.y;
-  if (Visible(dx, dy)) Write(dx, dy, MapToSurface(ColorToPixel(color)));
+  if (Visible(dx, dy)) {
+    Write(dx, dy, MapToSurface(ColorToPixel(color)));
+    Touch(QRect(dx, dy, 1, 1));
+  }
 }
 
 COLORREF GdiDC::GetPixel(int x, int y) const {
@@ -1285,6 +1435,15 @@ bool GdiDC::BitBlt(int x, int y, int width, int height, const GdiDC* source, int
 
 bool GdiDC::StretchBlt(int x, int y, int width, int height, const GdiDC* source, int sx, int sy,
                        int sw, int sh, uint32 rop) {
+  if (vector_) {
+    // Pictures: a straight copy of a pixel source.
+    assert(rop == SRCCOPY && source && source->surface_ && "only copies reach a printer");
+    if (rop != SRCCOPY || !source || !source->surface_ || !VectorReady(false)) return false;
+    int sx0 = sx + source->state_.viewport.x, sy0 = sy + source->state_.viewport.y;
+    vector_->drawImage(QRectF(x, y, width, height), *source->surface_,
+                       QRectF(sx0, sy0, sw, sh));
+    return true;
+  }
   if (!surface_) return false;
   uint32 t = (rop >> 16) & 0xFF;
   bool needsSource = TableNeedsSource(t);
@@ -1306,6 +1465,7 @@ bool GdiDC::StretchBlt(int x, int y, int width, int height, const GdiDC* source,
   int syBase = source ? sy + source->state_.viewport.y : 0;
   QRect whole(dxBase, dyBase, aw, ah);
   const std::vector<QRect>& clip = ClipRects();
+  Touch(whole);
   // A straight copy between surfaces of one kind moves whole rows.
   if (rop == SRCCOPY && source && width == sw && height == sh && width > 0 && height > 0 &&
       srcMono == mono) {
@@ -1407,10 +1567,16 @@ bool GdiDC::StretchBlt(int x, int y, int width, int height, const GdiDC* source,
 }
 
 bool GdiDC::SetDIBitsToDevice(int x, int y, int width, int height, const uint8* bits) {
+  if (vector_ && bits && width > 0 && height > 0) {
+    QImage rows(bits, width, height, width * 4, QImage::Format_RGB32);
+    DrawImage({x, y, x + width, y + height}, rows);
+    return true;
+  }
   if (!surface_ || !bits || width <= 0 || height <= 0) return false;
   int64 ox = int64(x) + state_.viewport.x, oy = int64(y) + state_.viewport.y;
   int64 r = ox + width - 1, b = oy + height - 1;
   bool mono = IsMonochrome();
+  Touch(BoxOf(ox, oy, r, b, 0));
   for (const QRect& c : ClipRects()) {
     int64 l = std::max<int64>(ox, c.left()), t = std::max<int64>(oy, c.top());
     int64 rr = std::min<int64>(r, c.right()), bb = std::min<int64>(b, c.bottom());
@@ -1424,6 +1590,453 @@ bool GdiDC::SetDIBitsToDevice(int x, int y, int width, int height, const uint8* 
       std::memcpy(dst, row, n * 4);
       for (size_t i = 0; i < n; i++) dst[i] |= 0xFF000000u;
       if (mono) MonoFix(dst, int(n));
+    }
+  }
+  return true;
+}
+
+// ---- polygons ----
+
+int GdiDC::SetPolyFillMode(int mode) {
+  int old = state_.fillMode;
+  if (mode == ALTERNATE || mode == WINDING) state_.fillMode = mode;
+  return old;
+}
+
+void GdiDC::FillPolygons(const std::vector<std::vector<GPOINT>>& rings, HBRUSH brush) {
+  if (!surface_ || surface_->isNull()) return;
+  struct Edge {
+    int64 x0, y0, x1, y1;
+    int dir;
+  };
+  std::vector<Edge> edges;
+  int64 top = INT64_MAX, bottom = INT64_MIN, left = INT64_MAX, right = INT64_MIN;
+  for (const auto& ring : rings) {
+    size_t n = ring.size();
+    if (n < 3) continue;
+    for (size_t i = 0; i < n; i++) {
+      const GPOINT& a = ring[i];
+      const GPOINT& b = ring[(i + 1) % n];
+      left = std::min<int64>(left, a.x);
+      right = std::max<int64>(right, a.x);
+      if (a.y == b.y) continue;
+      if (a.y < b.y)
+        edges.push_back({a.x, a.y, b.x, b.y, 1});
+      else
+        edges.push_back({b.x, b.y, a.x, a.y, -1});
+      top = std::min<int64>(top, std::min(a.y, b.y));
+      bottom = std::max<int64>(bottom, std::max(a.y, b.y));
+    }
+  }
+  const std::vector<QRect>& clip = ClipRects();
+  if (edges.empty() || clip.empty()) return;
+  // Rows whose pixel points lie inside: y from the top edge (included) to
+  // the bottom edge (left out); in each row x from a left crossing
+  // (included) to a right crossing (left out).
+  top = std::max<int64>(top, clipBounds_.top());
+  bottom = std::min<int64>(bottom - 1, clipBounds_.bottom());
+  if (top > bottom) return;
+  Touch(BoxOf(left, top, right, bottom, 0));
+  SpanOp op = MakeSpanOp(Rop2Byte(state_.rop2), brush, true);
+  if (op.none) return;
+  uchar* bits = surface_->bits();
+  qsizetype bpl = surface_->bytesPerLine();
+  bool winding = state_.fillMode == WINDING;
+  std::vector<std::pair<int64, int>> cross;
+  for (int64 y = top; y <= bottom; y++) {
+    cross.clear();
+    for (const Edge& e : edges) {
+      if (y < e.y0 || y >= e.y1) continue;
+      // The first pixel column at or right of the crossing: the ceiling of
+      // x0 + (y - y0) (x1 - x0) / (y1 - y0).
+      __int128 num = __int128(y - e.y0) * (e.x1 - e.x0);
+      int64 den = e.y1 - e.y0;
+      __int128 q = num / den;
+      if (num % den != 0 && num > 0) q++;
+      cross.push_back({e.x0 + int64(q), e.dir});
+    }
+    std::sort(cross.begin(), cross.end());
+    int wind = 0;
+    for (size_t i = 0; i + 1 < cross.size(); i++) {
+      wind = winding ? wind + cross[i].second : wind ^ 1;
+      if (wind == 0) continue;
+      int64 a = cross[i].first, b = cross[i + 1].first - 1;
+      if (a > b) continue;
+      for (const QRect& c : clip) {
+        if (y < c.top() || y > c.bottom()) continue;
+        int64 from = std::max<int64>(a, c.left()), last = std::min<int64>(b, c.right());
+        if (from > last) continue;
+        ApplySpan(reinterpret_cast<uint32*>(bits + bpl * y) + from, int(from), int(y),
+                  int(last - from + 1), op, nullptr);
+      }
+    }
+  }
+}
+
+void GdiDC::Polygon(const GPOINT* points, int count) {
+  if (!points || count < 2) return;
+  int one = count;
+  PolyPolygon(points, &one, 1);
+}
+
+void GdiDC::PolyPolygon(const GPOINT* points, const int* counts, int polygons) {
+  if (!points || !counts || polygons <= 0) return;
+  if (recording_) {
+    const GPOINT* p = points;
+    for (int i = 0; i < polygons; i++) {
+      if (counts[i] >= 2) {
+        for (int k = 0; k < counts[i]; k++) RecordPoint(p[k].x, p[k].y, k == 0);
+        CloseFigure();
+      }
+      p += std::max(0, counts[i]);
+    }
+    return;
+  }
+  if (vector_) {
+    if (!VectorReady(true)) return;
+    QPainterPath path;
+    path.setFillRule(state_.fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    const GPOINT* p = points;
+    for (int i = 0; i < polygons; i++) {
+      QPolygonF ring;
+      for (int k = 0; k < counts[i]; k++) ring << QPointF(p[k].x, p[k].y);
+      if (!ring.isEmpty()) {
+        ring << ring.first();
+        path.addPolygon(ring);
+      }
+      p += std::max(0, counts[i]);
+    }
+    vector_->drawPath(path);
+    return;
+  }
+  if (!surface_) return;
+  std::vector<std::vector<GPOINT>> rings;
+  const GPOINT* p = points;
+  for (int i = 0; i < polygons; i++) {
+    std::vector<GPOINT> ring;
+    for (int k = 0; k < counts[i]; k++)
+      ring.push_back({p[k].x + state_.viewport.x, p[k].y + state_.viewport.y});
+    rings.push_back(std::move(ring));
+    p += std::max(0, counts[i]);
+  }
+  FillPolygons(rings, state_.brush);
+  // The outline: each ring closed, its lines as LineTo draws them.
+  HPEN pen = state_.pen;
+  if (!pen || pen->style == PS_NULL) return;
+  GPOINT saved = cur_;
+  p = points;
+  for (int i = 0; i < polygons; i++) {
+    if (counts[i] >= 2) {
+      MoveTo(p[0].x, p[0].y);
+      for (int k = 1; k < counts[i]; k++) LineTo(p[k].x, p[k].y);
+      LineTo(p[0].x, p[0].y);
+    }
+    p += std::max(0, counts[i]);
+  }
+  cur_ = saved;
+}
+
+// ---- paths ----
+
+void GdiDC::BeginPath() {
+  path_.clear();
+  recording_ = true;
+}
+
+void GdiDC::EndPath() { recording_ = false; }
+
+void GdiDC::RecordPoint(int x, int y, bool move) {
+  GPOINT d{x + state_.viewport.x, y + state_.viewport.y};
+  if (move || path_.empty() || path_.back().closed) {
+    if (!path_.empty() && path_.back().points.size() == 1) path_.pop_back();
+    path_.push_back({{d}, false});
+  } else {
+    path_.back().points.push_back(d);
+  }
+}
+
+void GdiDC::CloseFigure() {
+  if (!path_.empty() && !path_.back().closed) {
+    path_.back().closed = true;
+    // The next figure starts where this one did.
+    cur_ = {path_.back().points.front().x - state_.viewport.x,
+            path_.back().points.front().y - state_.viewport.y};
+  }
+}
+
+bool GdiDC::FillPath() {
+  if (recording_) return false;
+  std::vector<Figure> figures;
+  figures.swap(path_);
+  if (vector_) {
+    if (!VectorReady(true)) return false;
+    QPainterPath path;
+    path.setFillRule(state_.fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    for (const Figure& f : figures) {
+      QPolygonF ring;
+      for (const GPOINT& pt : f.points) ring << QPointF(pt.x, pt.y);
+      if (ring.size() >= 2) {
+        ring << ring.first();
+        path.addPolygon(ring);
+      }
+    }
+    // Filled only: the transform already holds the viewport.
+    vector_->setPen(Qt::NoPen);
+    vector_->resetTransform();
+    vector_->setWorldTransform(vectorBase_);
+    vector_->drawPath(path);
+    return true;
+  }
+  std::vector<std::vector<GPOINT>> rings;
+  for (const Figure& f : figures) rings.push_back(f.points);
+  FillPolygons(rings, state_.brush);
+  return true;
+}
+
+bool GdiDC::StrokePath() {
+  if (recording_) return false;
+  std::vector<Figure> figures;
+  figures.swap(path_);
+  HPEN pen = state_.pen;
+  if (!pen || pen->style == PS_NULL) return true;
+  if (vector_) {
+    if (!VectorReady(false)) return false;
+    vector_->setWorldTransform(vectorBase_);
+    for (const Figure& f : figures) {
+      QPolygonF line;
+      for (const GPOINT& pt : f.points) line << QPointF(pt.x, pt.y);
+      if (f.closed && !line.isEmpty()) line << line.first();
+      vector_->drawPolyline(line);
+    }
+    return true;
+  }
+  if (!surface_ || surface_->isNull() || ClipRects().empty()) return true;
+  // The lines of every figure are gathered into one mask first, so a pixel
+  // two lines share is combined once.
+  int64 l = INT64_MAX, t = INT64_MAX, r = INT64_MIN, b = INT64_MIN;
+  for (const Figure& f : figures)
+    for (const GPOINT& pt : f.points) {
+      l = std::min<int64>(l, pt.x);
+      r = std::max<int64>(r, pt.x);
+      t = std::min<int64>(t, pt.y);
+      b = std::max<int64>(b, pt.y);
+    }
+  if (l > r) return true;
+  int64 pad = pen->width / 2 + 2;
+  QRect box = BoxOf(l, t, r, b, pad).intersected(clipBounds_);
+  if (box.isEmpty()) return true;
+  QImage mask(box.size(), QImage::Format_Grayscale8);
+  mask.fill(0);
+  bool wide = pen->width > 1;
+  std::unique_ptr<QPainter> painter;
+  if (wide) {
+    painter = std::make_unique<QPainter>(&mask);
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->translate(-box.left(), -box.top());
+    painter->setPen(QPen(Qt::white, pen->width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  }
+  // Lines are walked in device points: the viewport is already in them.
+  GPOINT savedViewport = state_.viewport;
+  state_.viewport = {0, 0};
+  auto segment = [&](const GPOINT& a, const GPOINT& c) {
+    if (wide) {
+      painter->drawLine(QPointF(a.x + 0.5, a.y + 0.5), QPointF(c.x + 0.5, c.y + 0.5));
+      return;
+    }
+    WalkLine(a.x, a.y, c.x, c.y, pen->style, [&](int px, int py, bool on) {
+      if (!box.contains(px, py)) return;
+      uchar& m = mask.scanLine(py - box.top())[px - box.left()];
+      if (on)
+        m = 1;
+      else if (m == 0)
+        m = 2;
+    });
+  };
+  for (const Figure& f : figures) {
+    for (size_t i = 0; i + 1 < f.points.size(); i++) segment(f.points[i], f.points[i + 1]);
+    if (f.closed && f.points.size() > 1) segment(f.points.back(), f.points.front());
+  }
+  state_.viewport = savedViewport;
+  painter.reset();
+  Touch(box);
+  RopTable table(Rop2Byte(state_.rop2));
+  uint32 onC[4], offC[4];
+  table.ForPattern(MapToSurface(ColorToPixel(pen->color)), onC);
+  table.ForPattern(MapToSurface(ColorToPixel(state_.bkColor)), offC);
+  bool opaqueGaps = state_.bkMode == OPAQUE;
+  bool mono = IsMonochrome();
+  uchar* bits = surface_->bits();
+  qsizetype bpl = surface_->bytesPerLine();
+  for (const QRect& cr : ClipRects()) {
+    QRect q = cr.intersected(box);
+    if (q.isEmpty()) continue;
+    for (int y = q.top(); y <= q.bottom(); y++) {
+      const uchar* m = mask.constScanLine(y - box.top()) - box.left();
+      uint32* line = reinterpret_cast<uint32*>(bits + bpl * y);
+      for (int x = q.left(); x <= q.right(); x++) {
+        if (!m[x] || (m[x] == 2 && !opaqueGaps)) continue;
+        const uint32* c = m[x] == 2 ? offC : onC;
+        uint32 d = line[x] & kRgbMask;
+        line[x] = 0xFF000000u | (d & c[1]) | (~d & c[0]);
+        if (mono) MonoFix(line + x, 1);
+      }
+    }
+  }
+  return true;
+}
+
+// ---- text ----
+
+uint32 GdiDC::SetTextAlign(uint32 align) {
+  uint32 old = state_.textAlign;
+  state_.textAlign = align;
+  return old;
+}
+
+GSIZE GdiDC::GetTextExtentPoint(const QString& text) const {
+  QFontMetrics fm(TextFont(), vector_ ? vector_->device() : nullptr);
+  return {fm.horizontalAdvance(text), fm.ascent() + fm.descent()};
+}
+
+void GdiDC::TextOut(int x, int y, const QString& text) { TextAt(x, y, text, 0, nullptr); }
+
+void GdiDC::ExtTextOut(int x, int y, uint32 options, const GRECT* rect, const QString& text) {
+  TextAt(x, y, text, options, rect);
+}
+
+void GdiDC::TextAt(int x, int y, const QString& text, uint32 options, const GRECT* rect) {
+  if (!surface_ && !vector_) return;
+  QFont font = TextFont();
+  QFontMetrics fm(font, vector_ ? vector_->device() : nullptr);
+  int width = fm.horizontalAdvance(text), ascent = fm.ascent(), height = ascent + fm.descent();
+  uint32 align = state_.textAlign;
+  if (align & TA_UPDATECP) {
+    x = cur_.x;
+    y = cur_.y;
+  }
+  int left = x;
+  if ((align & TA_CENTER) == TA_CENTER)
+    left = x - width / 2;
+  else if ((align & TA_CENTER) == TA_RIGHT)
+    left = x - width;
+  int top = y;
+  if ((align & TA_BASELINE) == TA_BASELINE)
+    top = y - ascent;
+  else if ((align & TA_BASELINE) == TA_BOTTOM)
+    top = y - height;
+  if (align & TA_UPDATECP) {
+    if ((align & TA_CENTER) == TA_LEFT) cur_.x = x + width;
+    if ((align & TA_CENTER) == TA_RIGHT) cur_.x = x - width;
+  }
+  GRECT cell{left, top, left + width, top + height};
+  bool opaqueRect = (options & ETO_OPAQUE) && rect && !rect->IsEmpty();
+  if (vector_) {
+    if (!VectorReady(false)) return;
+    QPainter& p = *vector_;
+    if (options & ETO_CLIPPED && rect)
+      p.setClipRect(QRect(rect->left, rect->top, rect->Width(), rect->Height()), Qt::IntersectClip);
+    QColor bk(GetRValue(state_.bkColor), GetGValue(state_.bkColor), GetBValue(state_.bkColor));
+    if (opaqueRect) p.fillRect(QRect(rect->left, rect->top, rect->Width(), rect->Height()), bk);
+    if (state_.bkMode == OPAQUE) p.fillRect(QRect(left, top, width, height), bk);
+    p.setFont(font);
+    p.setPen(QColor(GetRValue(state_.textColor), GetGValue(state_.textColor),
+                    GetBValue(state_.textColor)));
+    p.drawText(QPoint(left, top + ascent), text);
+    return;
+  }
+  if (opaqueRect) FillOpaque(*rect);
+  if (state_.bkMode == OPAQUE) {
+    if (options & ETO_CLIPPED && rect) {
+      GRECT in{std::max(cell.left, rect->left), std::max(cell.top, rect->top),
+               std::min(cell.right, rect->right), std::min(cell.bottom, rect->bottom)};
+      FillOpaque(in);
+    } else {
+      FillOpaque(cell);
+    }
+  }
+  if (surface_->isNull() || text.isEmpty()) return;
+  QRegion clip = ClipRegion();
+  QRect devCell = DeviceRect(cell.left, cell.top, cell.right, cell.bottom);
+  if (options & ETO_CLIPPED && rect) {
+    QRect devRect = DeviceRect(rect->left, rect->top, rect->right, rect->bottom);
+    clip = clip.intersected(devRect);
+    devCell = devCell.intersected(devRect);
+  }
+  Touch(devCell.adjusted(-2, -2, 2, 2));
+  QPainter p(surface_);
+  p.setRenderHint(QPainter::TextAntialiasing, false);
+  p.setFont(font);
+  p.setClipRegion(clip);
+  p.translate(state_.viewport.x, state_.viewport.y);
+  p.setPen(QColor(QRgb(0xFF000000u | MapToSurface(ColorToPixel(state_.textColor)))));
+  p.drawText(QPoint(left, top + ascent), text);
+}
+
+// ---- pictures ----
+
+void GdiDC::DrawImage(const GRECT& rect, const QImage& image) {
+  if (rect.IsEmpty() || image.isNull()) return;
+  if (vector_) {
+    if (!VectorReady(false)) return;
+    vector_->drawImage(QRect(rect.left, rect.top, rect.Width(), rect.Height()), image);
+    return;
+  }
+  if (!surface_ || surface_->isNull()) return;
+  QRect dev = DeviceRect(rect.left, rect.top, rect.right, rect.bottom);
+  Touch(dev);
+  QPainter p(surface_);
+  p.setClipRegion(ClipRegion());
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p.drawImage(QRect(rect.left + state_.viewport.x, rect.top + state_.viewport.y, rect.Width(),
+                    rect.Height()),
+              image.convertToFormat(QImage::Format_RGB32));
+  if (IsMonochrome())
+    for (const QRect& c : ClipRects()) {
+      QRect q = c.intersected(dev);
+      for (int y = q.top(); y <= q.bottom(); y++)
+        MonoFix(reinterpret_cast<uint32*>(surface_->scanLine(y)) + q.left(), q.width());
+    }
+}
+
+// ---- the vector target ----
+
+bool GdiDC::VectorReady(bool withBrush) {
+  assert(state_.rop2 == R2_COPYPEN && "only copy-pen drawing reaches a printer");
+  if (state_.rop2 != R2_COPYPEN) return false;
+  QPainter& p = *vector_;
+  // The clip is kept in device units: set it before the viewport shift.
+  p.setWorldTransform(vectorBase_);
+  if (state_.hasClip)
+    p.setClipRegion(state_.clip);
+  else
+    p.setClipping(false);
+  p.setWorldTransform(QTransform::fromTranslate(state_.viewport.x, state_.viewport.y) *
+                      vectorBase_);
+  auto qcolor = [](COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); };
+  HPEN pen = state_.pen;
+  if (!pen || pen->style == PS_NULL) {
+    p.setPen(Qt::NoPen);
+  } else {
+    static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
+                                          Qt::DashDotLine, Qt::DashDotDotLine};
+    QPen q(qcolor(pen->color), pen->width > 1 ? pen->width : 0,
+           styles[std::clamp(pen->style, 0, 4)], Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(q);
+  }
+  p.setBrush(Qt::NoBrush);
+  HBRUSH brush = state_.brush;
+  if (withBrush && brush) {
+    switch (brush->kind) {
+      case GdiBrush::Solid: p.setBrush(qcolor(brush->color)); break;
+      case GdiBrush::Null: break;
+      case GdiBrush::Hatch: {
+        static const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,
+                                                 Qt::FDiagPattern, Qt::BDiagPattern,
+                                                 Qt::CrossPattern, Qt::DiagCrossPattern};
+        p.setBrush(QBrush(qcolor(brush->color), hatches[std::clamp(brush->hatch, 0, 5)]));
+        break;
+      }
+      case GdiBrush::Pattern: p.setBrush(QBrush(brush->pattern)); break;
     }
   }
   return true;

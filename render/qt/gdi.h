@@ -48,6 +48,10 @@ struct GPOINT {
   int x = 0, y = 0;
   bool operator==(const GPOINT&) const = default;
 };
+struct GSIZE {
+  int cx = 0, cy = 0;
+  bool operator==(const GSIZE&) const = default;
+};
 
 // Pen styles.
 enum : int { PS_SOLID = 0, PS_DASH = 1, PS_DOT = 2, PS_DASHDOT = 3, PS_DASHDOTDOT = 4, PS_NULL = 5 };
@@ -116,6 +120,23 @@ enum : uint32 {
   DT_NOPREFIX = 0x800,
   DT_END_ELLIPSIS = 0x8000,
 };
+// Polygon fill modes.
+enum : int { ALTERNATE = 1, WINDING = 2 };
+// Clip region combinations, and the kinds of region they answer.
+enum : int { RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4, RGN_COPY = 5 };
+enum : int { RGN_ERROR = 0, NULLREGION = 1, SIMPLEREGION = 2, COMPLEXREGION = 3 };
+// Text alignment (the reference point of TextOut and ExtTextOut).
+enum : uint32 {
+  TA_LEFT = 0,
+  TA_TOP = 0,
+  TA_UPDATECP = 1,
+  TA_RIGHT = 2,
+  TA_CENTER = 6,
+  TA_BOTTOM = 8,
+  TA_BASELINE = 24
+};
+// ExtTextOut options.
+enum : uint32 { ETO_OPAQUE = 2, ETO_CLIPPED = 4 };
 // Stock objects.
 enum : int {
   WHITE_BRUSH = 0,
@@ -235,6 +256,11 @@ class GdiDC {
  public:
   // A context that draws on an image the caller keeps (RGB32).
   explicit GdiDC(QImage* surface);
+  // A context over a painter that keeps vectors (a QPrinter or QPdfWriter
+  // page): copy-pen lines, rectangles, polygons, text and pictures are drawn
+  // as shapes and text; operations that need pixels assert. One logical unit
+  // is one device unit of the painter.
+  explicit GdiDC(QPainter* painter);
   // A memory context: draws on the bitmap selected into it; starts with a
   // 1 x 1 monochrome bitmap.
   static std::unique_ptr<GdiDC> CreateCompatibleDC(const GdiDC* reference);
@@ -266,6 +292,12 @@ class GdiDC {
   bool RestoreDC(int level);
   // Limits drawing to the rectangle (logical coordinates) within the clip.
   void IntersectClipRect(int left, int top, int right, int bottom);
+  // Takes the rectangle (logical coordinates) out of the clip.
+  void ExcludeClipRect(int left, int top, int right, int bottom);
+  // Combines the clip with a region in device pixels (the clip before any
+  // is set is the whole surface); RGN_COPY with no region removes the clip.
+  // Answers the kind of the clip that results.
+  int SelectClipRgn(const QRegion* deviceRegion, int mode = RGN_COPY);
   // The clip in device pixels (the whole surface when none is set).
   QRegion ClipRegion() const;
   void SetClipRegion(const QRegion& deviceRegion);
@@ -285,6 +317,22 @@ class GdiDC {
   GPOINT CurrentPosition() const { return cur_; }
   void Polyline(const GPOINT* points, int count);
   void PolyPolyline(const GPOINT* points, const int* counts, int polylines);
+  // Closed shapes: the inside (pixel centres inside by the fill mode) with
+  // the brush, then the closed outline with the pen, both by the mix mode.
+  int SetPolyFillMode(int mode);
+  int GetPolyFillMode() const { return state_.fillMode; }
+  void Polygon(const GPOINT* points, int count);
+  void PolyPolygon(const GPOINT* points, const int* counts, int polygons);
+  // Paths: between BeginPath and EndPath, MoveTo, LineTo, Polyline,
+  // Polygon, PolyPolygon and Rectangle add figures instead of drawing.
+  // FillPath fills the figures (closed) by the fill mode with the brush;
+  // StrokePath draws their lines with the pen, each pixel combined once by
+  // the mix mode. Both then forget the path.
+  void BeginPath();
+  void EndPath();
+  void CloseFigure();
+  bool FillPath();
+  bool StrokePath();
   // Outline with the pen and inside with the brush, both by the mix mode.
   void Rectangle(int left, int top, int right, int bottom);
   void Ellipse(int left, int top, int right, int bottom);
@@ -310,6 +358,17 @@ class GdiDC {
   int TextScale() const { return textScale_; }
   // The selected font (the default one when none is) at the text scale.
   QFont TextFont() const;
+  // One line of text at (x, y) placed by the text alignment, in the text
+  // colour, on the background colour's cell box when the background mode is
+  // opaque.
+  uint32 SetTextAlign(uint32 align);
+  uint32 GetTextAlign() const { return state_.textAlign; }
+  void TextOut(int x, int y, const QString& text);
+  // The same; ETO_OPAQUE first fills the rectangle with the background
+  // colour, ETO_CLIPPED keeps the text inside it.
+  void ExtTextOut(int x, int y, uint32 options, const GRECT* rect, const QString& text);
+  // Width and cell height of one line of text in the selected font.
+  GSIZE GetTextExtentPoint(const QString& text) const;
   void SetPixel(int x, int y, COLORREF color);
   COLORREF GetPixel(int x, int y) const;
 
@@ -319,6 +378,14 @@ class GdiDC {
                   int sw, int sh, uint32 rop);
   // Writes top-down 32-bit B, G, R, X rows of the given size at (x, y).
   bool SetDIBitsToDevice(int x, int y, int width, int height, const uint8* bits);
+  // A picture scaled into the rectangle (the vector target's way of showing
+  // a bitmap; on pixels, a copy).
+  void DrawImage(const GRECT& rect, const QImage& image);
+
+  // The device rectangle drawing may have changed since the context was made
+  // or the rectangle last reset (empty when nothing was drawn).
+  QRect ChangedRect() const { return changed_; }
+  void ResetChangedRect() { changed_ = QRect(); }
 
  private:
   struct State {
@@ -333,6 +400,13 @@ class GdiDC {
     GPOINT brushOrg;
     QRegion clip;
     bool hasClip = false;
+    int fillMode = ALTERNATE;
+    uint32 textAlign = TA_LEFT | TA_TOP;
+  };
+  // A figure of a path: device points, closed or open.
+  struct Figure {
+    std::vector<GPOINT> points;
+    bool closed = false;
   };
   struct SpanOp;
   int textScale_ = 1;
@@ -358,16 +432,35 @@ class GdiDC {
   void PenRects(const QRect* rects, int count, uint32 penRgb);
   void MaskPen(const QImage& mask, const QRect& box, uint32 penRgb);
   void StyledLine(int x0, int y0, int x1, int y1);
+  // Walks the pixels of a one-pixel line (device pixels inside the clip);
+  // plot(x, y, on) where on is false for the gaps of a styled pen.
+  template <typename Plot>
+  void WalkLine(int x0, int y0, int x1, int y1, int style, Plot&& plot) const;
+  // Spans of the inside of closed rings (device points) by the fill mode.
+  void FillPolygons(const std::vector<std::vector<GPOINT>>& rings, HBRUSH brush);
+  void Touch(const QRect& deviceRect);
+  // The box of two device points grown by pad, clamped near the surface.
+  QRect BoxOf(int64 x0, int64 y0, int64 x1, int64 y1, int64 pad) const;
+  bool Recording() const { return recording_; }
+  void RecordPoint(int x, int y, bool move);
+  // The vector target's pen and brush, or false when the operation has no
+  // vector form (then it asserts).
+  bool VectorReady(bool withBrush);
+  void TextAt(int x, int y, const QString& text, uint32 options, const GRECT* rect);
   void WideLine(int x0, int y0, int x1, int y1);
   uint32 MapToSurface(uint32 rgb) const;
 
   QImage* surface_ = nullptr;
   QPainter* vector_ = nullptr;
+  QTransform vectorBase_;
   HBITMAP bitmap_ = nullptr;        // memory contexts: the selected bitmap
   std::unique_ptr<GdiBitmap> placeholder_;
   State state_;
   std::vector<State> saved_;
   GPOINT cur_;
+  QRect changed_;
+  bool recording_ = false;
+  std::vector<Figure> path_;
   mutable std::vector<QRect> clipRects_;
   mutable QRect clipBounds_;
   mutable bool clipValid_ = false;

@@ -86,6 +86,37 @@ void GdiWindow::InvalidateRect(const GRECT* rect) {
   update(WidgetRect(r));
 }
 
+void GdiWindow::InvalidateRgn(const QRegion& region) {
+  QRegion r = region.intersected(rect());
+  if (r.isEmpty()) return;
+  invalid_ += r;
+  update(r);
+}
+
+void GdiWindow::ScrollWindow(int dx, int dy, const GRECT* scrollRect, const GRECT* clipRect) {
+  EnsureBuffer();
+  auto toRect = [](const GRECT& g) {
+    return QRect(QPoint(g.left, g.top), QPoint(g.right - 1, g.bottom - 1));
+  };
+  QRect area = (scrollRect ? toRect(*scrollRect) : rect()).intersected(rect());
+  if (clipRect) area = area.intersected(toRect(*clipRect));
+  if (area.isEmpty() || (dx == 0 && dy == 0)) return;
+  // The pixels that stay inside the area move; the rest of the area is
+  // uncovered.
+  QRect moved = area.translated(dx, dy).intersected(area);
+  if (!moved.isEmpty()) {
+    GdiDC dc(&buffer_);
+    dc.SetClipRegion(QRegion(moved));
+    dc.BitBlt(moved.left(), moved.top(), moved.width(), moved.height(), &dc,
+              moved.left() - dx, moved.top() - dy, SRCCOPY);
+  }
+  QRegion inArea = invalid_.intersected(area);
+  invalid_ -= inArea;
+  invalid_ += inArea.translated(dx, dy).intersected(area);
+  invalid_ += QRegion(area).subtracted(QRegion(moved));
+  update(area);
+}
+
 void GdiWindow::UpdateWindow() {
   if (!invalid_.isEmpty()) repaint(WidgetRect(invalid_.boundingRect()));
 }
@@ -102,8 +133,10 @@ GdiDC* GdiWindow::GetDC() {
 void GdiWindow::ReleaseDC(GdiDC* dc) {
   auto it = std::find_if(lent_.begin(), lent_.end(), [dc](auto& p) { return p.get() == dc; });
   if (it == lent_.end()) return;
+  // Only what the context drew needs showing.
+  QRect changed = dc->ChangedRect().intersected(rect());
   lent_.erase(it);
-  update();
+  if (!changed.isEmpty()) update(changed);
 }
 
 void GdiWindow::OnPaint(PAINTSTRUCT& ps) {

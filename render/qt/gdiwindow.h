@@ -30,12 +30,22 @@ class GdiWindow : public QWidget, public DCWindow {
 
   // Marks the rectangle (or the whole client area) for OnPaint.
   void InvalidateRect(const GRECT* rect);
+  // Marks a region (window pixels) for OnPaint.
+  void InvalidateRgn(const QRegion& region);
+  // Moves the picture in the scroll rectangle (the whole client area when
+  // null) by (dx, dy), limited to the clip rectangle when one is given: the
+  // pending invalid area moves with it and only the strip the move uncovers
+  // is painted anew.
+  void ScrollWindow(int dx, int dy, const GRECT* scrollRect = nullptr,
+                    const GRECT* clipRect = nullptr);
+  // The area waiting for OnPaint.
+  QRegion InvalidRegion() const { return invalid_; }
   void Invalidate() { InvalidateRect(nullptr); }
   // Runs pending paints now.
   void UpdateWindow();
 
-  // A context over the back buffer, clipped to the client area; drawing shows
-  // when it is released.
+  // A context over the back buffer, clipped to the client area; what it drew
+  // shows when it is released.
   GdiDC* GetDC() override;
   void ReleaseDC(GdiDC* dc) override;
 

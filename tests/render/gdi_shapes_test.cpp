@@ -1,0 +1,411 @@
+// Polygons by both fill rules, paths, clip combinations, text with an opaque
+// background, scrolling a window's picture, the changed area of a context,
+// and printing to a PDF that keeps its text.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+#include "app/test_app.h"
+#include "render/qt/gdi.h"
+#include "render/qt/gdiwindow.h"
+
+namespace {
+
+constexpr uint32 kWhite = 0xFFFFFFFFu;
+
+QImage Blank(int w, int h) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(kWhite);
+  return img;
+}
+
+// Rows of '#' (black) and '.' (white); '?' for any other colour.
+std::vector<std::string> Rows(const QImage& img) {
+  std::vector<std::string> rows;
+  for (int y = 0; y < img.height(); y++) {
+    std::string row;
+    for (int x = 0; x < img.width(); x++) {
+      uint32 p = img.pixel(x, y) | 0xFF000000u;
+      row += p == 0xFF000000u ? '#' : p == kWhite ? '.' : '?';
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+class GdiShapes : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { EnsureTestApp(); }
+};
+
+TEST_F(GdiShapes, PolygonsFillPixelPointsInsideByTheFillMode) {
+  // A square with no pen: points on the left and top edges are inside, on
+  // the right and bottom edges outside.
+  QImage img = Blank(8, 7);
+  GdiDC dc(&img);
+  dc.SelectObject(GetStockObject(NULL_PEN));
+  dc.SelectObject(GetStockObject(BLACK_BRUSH));
+  const GPOINT square[] = {{1, 1}, {6, 1}, {6, 5}, {1, 5}};
+  dc.Polygon(square, 4);
+  EXPECT_EQ(Rows(img), (std::vector<std::string>{"........", ".#####..", ".#####..", ".#####..",
+                                                 ".#####..", "........", "........"}));
+  // With a pen the closed outline is drawn too, through every point.
+  img = Blank(8, 7);
+  GdiDC dc2(&img);
+  dc2.SelectObject(GetStockObject(BLACK_PEN));
+  dc2.SelectObject(GetStockObject(NULL_BRUSH));
+  dc2.Polygon(square, 4);
+  EXPECT_EQ(Rows(img), (std::vector<std::string>{"........", ".######.", ".#....#.", ".#....#.",
+                                                 ".#....#.", ".######.", "........"}));
+
+  // A five-pointed star: the middle is inside by winding, outside by
+  // alternation; a triangle's slanted edge steps by the ceiling rule.
+  const GPOINT star[] = {{10, 0}, {16, 19}, {0, 7}, {20, 7}, {4, 19}};
+  for (int mode : {ALTERNATE, WINDING}) {
+    QImage s = Blank(21, 20);
+    GdiDC sdc(&s);
+    sdc.SelectObject(GetStockObject(NULL_PEN));
+    sdc.SelectObject(GetStockObject(BLACK_BRUSH));
+    EXPECT_EQ(sdc.SetPolyFillMode(mode), ALTERNATE);
+    sdc.SetPolyFillMode(mode);
+    sdc.Polygon(star, 5);
+    EXPECT_EQ(s.pixel(10, 10) | 0xFF000000u, mode == WINDING ? 0xFF000000u : kWhite) << mode;
+    EXPECT_EQ(s.pixel(10, 3) | 0xFF000000u, 0xFF000000u);  // a point
+    EXPECT_EQ(s.pixel(3, 8) | 0xFF000000u, 0xFF000000u);   // the left arm
+    EXPECT_EQ(s.pixel(1, 18) | 0xFF000000u, kWhite);
+  }
+  QImage tri = Blank(6, 5);
+  GdiDC tdc(&tri);
+  tdc.SelectObject(GetStockObject(NULL_PEN));
+  tdc.SelectObject(GetStockObject(BLACK_BRUSH));
+  const GPOINT triangle[] = {{0, 0}, {4, 4}, {0, 4}};
+  tdc.Polygon(triangle, 3);
+  EXPECT_EQ(Rows(tri),
+            (std::vector<std::string>{"......", "#.....", "##....", "###...", "......"}));
+}
+
+TEST_F(GdiShapes, PolyPolygonHolesFollowDirectionAndRuleAndXorTwiceErases) {
+  // An outer square and an inner one: alternation always leaves a hole;
+  // winding leaves one only when the inner ring runs the other way.
+  auto draw = [](int mode, bool reversed) {
+    QImage img = Blank(12, 12);
+    GdiDC dc(&img);
+    dc.SelectObject(GetStockObject(NULL_PEN));
+    dc.SelectObject(GetStockObject(BLACK_BRUSH));
+    dc.SetPolyFillMode(mode);
+    std::vector<GPOINT> pts = {{1, 1}, {11, 1}, {11, 11}, {1, 11}};
+    std::vector<GPOINT> inner = {{4, 4}, {8, 4}, {8, 8}, {4, 8}};
+    if (reversed) std::reverse(inner.begin(), inner.end());
+    pts.insert(pts.end(), inner.begin(), inner.end());
+    const int counts[] = {4, 4};
+    dc.PolyPolygon(pts.data(), counts, 2);
+    return img.pixel(5, 5) | 0xFF000000u;
+  };
+  EXPECT_EQ(draw(ALTERNATE, false), kWhite);
+  EXPECT_EQ(draw(ALTERNATE, true), kWhite);
+  EXPECT_EQ(draw(WINDING, false), 0xFF000000u);
+  EXPECT_EQ(draw(WINDING, true), kWhite);
+
+  QImage img(30, 20, QImage::Format_RGB32);
+  img.fill(0xFF3366AAu);
+  const QImage before = img.copy();
+  GdiDC dc(&img);
+  HBRUSH brush = CreateSolidBrush(RGB(200, 100, 50));
+  dc.SelectObject(brush);
+  dc.SelectObject(GetStockObject(WHITE_PEN));
+  dc.SetROP2(R2_XORPEN);
+  const GPOINT shape[] = {{2, 2}, {27, 5}, {14, 18}, {5, 12}};
+  dc.Polygon(shape, 4);
+  EXPECT_NE(img, before);
+  dc.Polygon(shape, 4);
+  EXPECT_EQ(img, before);
+  DeleteObject(brush);
+}
+
+TEST_F(GdiShapes, PathsFillLikePolygonsAndStrokeEachPixelOnce) {
+  const GPOINT shape[] = {{2, 1}, {12, 4}, {7, 11}, {1, 8}};
+  QImage byPolygon = Blank(14, 13), byPath = Blank(14, 13);
+  {
+    GdiDC dc(&byPolygon);
+    dc.SelectObject(GetStockObject(NULL_PEN));
+    dc.SelectObject(GetStockObject(BLACK_BRUSH));
+    dc.Polygon(shape, 4);
+  }
+  {
+    GdiDC dc(&byPath);
+    dc.SelectObject(GetStockObject(BLACK_PEN));
+    dc.SelectObject(GetStockObject(BLACK_BRUSH));
+    dc.BeginPath();
+    dc.MoveTo(shape[0].x, shape[0].y);
+    for (int i = 1; i < 4; i++) dc.LineTo(shape[i].x, shape[i].y);
+    dc.CloseFigure();
+    dc.EndPath();
+    EXPECT_EQ(byPath, Blank(14, 13));  // nothing drawn while recording
+    EXPECT_TRUE(dc.FillPath());
+    // The path is forgotten once used: filling again draws nothing.
+    QImage filled = byPath.copy();
+    dc.SelectObject(GetStockObject(WHITE_BRUSH));
+    dc.FillPath();
+    EXPECT_EQ(byPath, filled);
+  }
+  EXPECT_EQ(Rows(byPath), Rows(byPolygon));
+
+  // Two crossing lines stroked with XOR as one path: the shared pixel is
+  // inverted once (two separate lines would put it back).
+  QImage img = Blank(11, 11), twice = Blank(11, 11);
+  GdiDC dc(&img), tdc(&twice);
+  for (GdiDC* d : {&dc, &tdc}) {
+    d->SelectObject(GetStockObject(BLACK_PEN));
+    d->SetROP2(R2_NOT);
+  }
+  dc.BeginPath();
+  dc.MoveTo(0, 5);
+  dc.LineTo(10, 5);
+  dc.MoveTo(5, 0);
+  dc.LineTo(5, 10);
+  dc.EndPath();
+  EXPECT_TRUE(dc.StrokePath());
+  tdc.MoveTo(0, 5);
+  tdc.LineTo(10, 5);
+  tdc.MoveTo(5, 0);
+  tdc.LineTo(5, 10);
+  EXPECT_EQ(img.pixel(5, 5) | 0xFF000000u, 0xFF000000u);
+  EXPECT_EQ(twice.pixel(5, 5) | 0xFF000000u, kWhite);
+  EXPECT_EQ(img.pixel(2, 5) | 0xFF000000u, 0xFF000000u);
+  EXPECT_EQ(img.pixel(5, 9) | 0xFF000000u, 0xFF000000u);
+  EXPECT_EQ(img.pixel(5, 10) | 0xFF000000u, kWhite);  // the last pixel left out
+  // A wide pen's closed figure.
+  QImage wide = Blank(20, 20);
+  GdiDC wdc(&wide);
+  HPEN pen = CreatePen(PS_SOLID, 3, 0);
+  wdc.SelectObject(pen);
+  wdc.SetROP2(R2_NOT);
+  wdc.BeginPath();
+  wdc.Rectangle(4, 4, 15, 15);
+  wdc.EndPath();
+  wdc.StrokePath();
+  EXPECT_EQ(wide.pixel(4, 4) | 0xFF000000u, 0xFF000000u);   // a corner: once, not twice
+  EXPECT_EQ(wide.pixel(15, 9) | 0xFF000000u, 0xFF000000u);  // the closing side
+  EXPECT_EQ(wide.pixel(9, 9) | 0xFF000000u, kWhite);
+  DeleteObject(pen);
+}
+
+TEST_F(GdiShapes, ClipCombinationsAndExcludedRectangles) {
+  QImage img = Blank(10, 4);
+  GdiDC dc(&img);
+  QRegion left(0, 0, 6, 4), right(4, 0, 6, 4);
+  EXPECT_EQ(dc.SelectClipRgn(&left, RGN_COPY), SIMPLEREGION);
+  EXPECT_EQ(dc.SelectClipRgn(&right, RGN_XOR), COMPLEXREGION);  // 0-3 and 6-9
+  dc.ExcludeClipRect(0, 0, 2, 4);                               // 2-3 and 6-9
+  dc.FillRect({0, 0, 10, 4}, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_EQ(Rows(img)[1], "..##..####");
+  QRegion middle(3, 0, 5, 4);
+  EXPECT_EQ(dc.SelectClipRgn(&middle, RGN_AND), COMPLEXREGION);  // 3 and 6-7
+  dc.FillRect({0, 0, 10, 4}, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  EXPECT_EQ(Rows(img)[1], "..#.....##");
+  EXPECT_EQ(dc.SelectClipRgn(&middle, RGN_DIFF), NULLREGION);
+  EXPECT_EQ(dc.SelectClipRgn(&middle, RGN_OR), SIMPLEREGION);
+  EXPECT_EQ(dc.SelectClipRgn(nullptr, RGN_AND), RGN_ERROR);
+  EXPECT_EQ(dc.SelectClipRgn(nullptr, RGN_COPY), SIMPLEREGION);  // the whole surface again
+  EXPECT_EQ(dc.ClipRegion(), QRegion(0, 0, 10, 4));
+  // The viewport moves ExcludeClipRect's logical rectangle.
+  dc.SetViewportOrg(5, 0);
+  dc.ExcludeClipRect(0, 0, 5, 4);
+  EXPECT_EQ(dc.ClipRegion(), QRegion(0, 0, 5, 4));
+}
+
+TEST_F(GdiShapes, TextOutPlacesByAlignmentAndExtTextOutFillsItsRectangle) {
+  HFONT font = CreateFontA(-14, 400, false, "Arial");
+  QImage img = Blank(120, 40);
+  GdiDC dc(&img);
+  dc.SelectObject(font);
+  GSIZE size = dc.GetTextExtentPoint("Hxg");
+  QFontMetrics fm(font->font);
+  EXPECT_EQ(size.cx, fm.horizontalAdvance("Hxg"));
+  EXPECT_EQ(size.cy, fm.ascent() + fm.descent());
+  EXPECT_GT(size.cx, 10);
+
+  // Opaque text on the background colour: the whole cell box, no more.
+  dc.SetBkMode(OPAQUE);
+  dc.SetBkColor(RGB(0, 0, 255));
+  dc.SetTextColor(RGB(255, 0, 0));
+  dc.TextOut(5, 3, "Hxg");
+  for (int y = 0; y < 40; y++)
+    for (int x = 0; x < 120; x++) {
+      bool inCell = x >= 5 && x < 5 + size.cx && y >= 3 && y < 3 + size.cy;
+      uint32 p = img.pixel(x, y) | 0xFF000000u;
+      if (inCell)
+        ASSERT_TRUE(p == 0xFF0000FFu || p == 0xFFFF0000u) << x << "," << y;
+      else
+        ASSERT_EQ(p, kWhite) << x << "," << y;
+    }
+  int red = 0;
+  for (int y = 0; y < 40; y++)
+    for (int x = 0; x < 120; x++) red += (img.pixel(x, y) | 0xFF000000u) == 0xFFFF0000u;
+  EXPECT_GT(red, 20);
+
+  // Right and baseline alignment put the cell's right end at x and its
+  // baseline at y.
+  QImage placed = Blank(120, 40);
+  GdiDC pdc(&placed);
+  pdc.SelectObject(font);
+  pdc.SetBkMode(OPAQUE);
+  pdc.SetBkColor(0);
+  pdc.SetTextAlign(TA_RIGHT | TA_BASELINE);
+  pdc.TextOut(100, 30, "Hxg");
+  EXPECT_EQ(placed.pixel(99, 30 - fm.ascent()) | 0xFF000000u, 0xFF000000u);
+  EXPECT_EQ(placed.pixel(100, 30 - fm.ascent()) | 0xFF000000u, kWhite);
+  EXPECT_EQ(placed.pixel(99, 30 - fm.ascent() - 1) | 0xFF000000u, kWhite);
+
+  // ExtTextOut: the opaque rectangle in the background colour even in the
+  // transparent mode, and clipped text kept inside it.
+  QImage ext = Blank(120, 40);
+  GdiDC edc(&ext);
+  edc.SelectObject(font);
+  edc.SetBkMode(TRANSPARENT);
+  edc.SetBkColor(RGB(0, 255, 0));
+  edc.SetTextColor(0);
+  GRECT r{10, 5, 22, 30};
+  edc.ExtTextOut(12, 8, ETO_OPAQUE | ETO_CLIPPED, &r, "WWWWWW");
+  int black = 0;
+  for (int y = 0; y < 40; y++)
+    for (int x = 0; x < 120; x++) {
+      uint32 p = ext.pixel(x, y) | 0xFF000000u;
+      bool inRect = x >= 10 && x < 22 && y >= 5 && y < 30;
+      if (!inRect) ASSERT_EQ(p, kWhite) << x << "," << y;
+      else ASSERT_TRUE(p == 0xFF00FF00u || p == 0xFF000000u) << x << "," << y;
+      black += p == 0xFF000000u;
+    }
+  EXPECT_GT(black, 10);
+  EXPECT_EQ(edc.ChangedRect().intersected(QRect(0, 0, 9, 40)), QRect());
+  DeleteObject(font);
+}
+
+// A window whose picture says where each row was painted: row y of a paint
+// is filled with the grey level of y, so a moved row shows where it came from.
+class RowsWindow : public GdiWindow {
+ public:
+  std::vector<GRECT> paints;
+
+ protected:
+  void OnPaint(PAINTSTRUCT& ps) override {
+    paints.push_back(ps.rcPaint);
+    for (int y = ps.rcPaint.top; y < ps.rcPaint.bottom; y++) {
+      HBRUSH b = CreateSolidBrush(RGB(y, y, y));
+      ps.hdc->FillRect({ps.rcPaint.left, y, ps.rcPaint.right, y + 1}, b);
+      DeleteObject(b);
+    }
+  }
+};
+
+TEST_F(GdiShapes, ScrollWindowMovesThePictureAndPaintsOnlyTheUncoveredStrip) {
+  RowsWindow w;
+  w.resize(60, 100);
+  w.show();
+  QCoreApplication::processEvents();
+  w.repaint();
+  ASSERT_FALSE(w.paints.empty());
+  EXPECT_EQ(w.BackBuffer().pixel(5, 40) & 0xFF, 40u);
+  // A pending invalid rectangle moves with the picture.
+  GRECT pending{0, 50, 60, 55};
+  w.InvalidateRect(&pending);
+  w.paints.clear();
+  w.ScrollWindow(0, -20);
+  EXPECT_EQ(w.BackBuffer().pixel(5, 40) & 0xFF, 60u);  // row 60 moved up to 40
+  QRegion expected = QRegion(0, 30, 60, 5) + QRegion(0, 80, 60, 20);
+  EXPECT_EQ(w.InvalidRegion(), expected);
+  w.UpdateWindow();
+  ASSERT_FALSE(w.paints.empty());
+  EXPECT_TRUE(w.InvalidRegion().isEmpty());
+  // Only the strip and the moved pending rows were painted again.
+  EXPECT_EQ(w.BackBuffer().pixel(5, 90) & 0xFF, 90u);
+  EXPECT_EQ(w.BackBuffer().pixel(5, 32) & 0xFF, 32u);
+  EXPECT_EQ(w.BackBuffer().pixel(5, 10) & 0xFF, 30u);  // moved, not painted
+  w.grab().save(QDir::temp().filePath("korvane_scrolled_window.png"));
+
+  // A scroll rectangle limits the move; a region can be invalidated.
+  GRECT part{0, 0, 30, 100};
+  w.ScrollWindow(0, 10, &part);
+  EXPECT_EQ(w.BackBuffer().pixel(5, 20) & 0xFF, 30u);   // row 10 moved down
+  EXPECT_EQ(w.BackBuffer().pixel(45, 20) & 0xFF, 40u);  // right half stays
+  EXPECT_EQ(w.InvalidRegion(), QRegion(0, 0, 30, 10));
+  w.InvalidateRgn(QRegion(40, 40, 5, 5) + QRegion(50, 60, 100, 5));
+  EXPECT_EQ(w.InvalidRegion(), QRegion(0, 0, 30, 10) + QRegion(40, 40, 5, 5) + QRegion(50, 60, 10, 5));
+}
+
+TEST_F(GdiShapes, ContextsRecordTheAreaTheyChanged) {
+  QImage img = Blank(100, 80);
+  GdiDC dc(&img);
+  EXPECT_TRUE(dc.ChangedRect().isEmpty());
+  dc.SelectObject(GetStockObject(BLACK_PEN));
+  dc.MoveTo(10, 20);
+  dc.LineTo(30, 25);
+  EXPECT_EQ(dc.ChangedRect(), QRect(QPoint(10, 20), QPoint(30, 25)));
+  dc.InvertRect({50, 50, 60, 70});
+  EXPECT_EQ(dc.ChangedRect(), QRect(QPoint(10, 20), QPoint(59, 69)));
+  dc.ResetChangedRect();
+  dc.IntersectClipRect(0, 0, 40, 40);
+  dc.InvertRect({30, 30, 90, 90});  // clipped: only the visible part counts
+  EXPECT_EQ(dc.ChangedRect(), QRect(30, 30, 10, 10));
+}
+
+TEST_F(GdiShapes, PrintingKeepsTextAsTextInThePdf) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QString file = dir.filePath("printout.pdf");
+  {
+    QPdfWriter writer(file);
+    writer.setResolution(300);
+    QPainter painter(&writer);
+    GdiDC dc(&painter);
+    ASSERT_TRUE(dc.IsVector());
+    HFONT font = CreateFontA(-50, 700, false, "Arial");
+    dc.SelectObject(font);
+    dc.SetBkMode(TRANSPARENT);
+    dc.TextOut(100, 100, "Korvane glyph sheet 42");
+    GRECT box{100, 300, 1500, 400};
+    dc.DrawText("Second line in a box", &box, DT_LEFT | DT_SINGLELINE);
+    dc.SelectObject(GetStockObject(BLACK_PEN));
+    dc.SelectObject(GetStockObject(LTGRAY_BRUSH));
+    dc.Rectangle(100, 500, 900, 900);
+    const GPOINT tri[] = {{1000, 500}, {1400, 900}, {1000, 900}};
+    dc.Polygon(tri, 3);
+    dc.MoveTo(100, 1000);
+    dc.LineTo(1400, 1000);
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(0xFFCC0000u);
+    dc.DrawImage({100, 1100, 420, 1420}, picture);
+    painter.end();
+    DeleteObject(font);
+  }
+  QProcess pdftotext;
+  pdftotext.start("pdftotext", {file, "-"});
+  ASSERT_TRUE(pdftotext.waitForFinished(30000));
+  ASSERT_EQ(pdftotext.exitCode(), 0);
+  QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+  EXPECT_TRUE(text.contains("Korvane glyph sheet 42")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Second line in a box")) << text.toStdString();
+  // The page itself, as pixels, shows the shapes.
+  QProcess toppm;
+  toppm.start("pdftoppm", {"-png", "-r", "30", "-singlefile", file, dir.filePath("page")});
+  ASSERT_TRUE(toppm.waitForFinished(30000));
+  QImage page(dir.filePath("page.png"));
+  ASSERT_FALSE(page.isNull());
+  page.save(QDir::temp().filePath("korvane_printout_page.png"));
+  // 30 dpi is a tenth of the 300-dpi page: the grey rectangle's middle and
+  // the red picture.
+  QColor grey = page.pixelColor(50, 70), red = page.pixelColor(26, 126);
+  EXPECT_NEAR(grey.red(), 192, 8);
+  EXPECT_GT(red.red(), 150);
+  EXPECT_LT(red.green(), 60);
+}
+
+}  // namespace
