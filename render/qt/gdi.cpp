@@ -448,8 +448,12 @@ GdiDC::GdiDC() = default;
 
 GdiDC::GdiDC(QImage* surface) : surface_(surface) {}
 
-GdiDC::GdiDC(QPainter* painter) : vector_(painter) {
-  if (painter) vectorBase_ = painter->worldTransform();
+std::unique_ptr<GdiDC> GdiDC::ForPainter(QPainter* painter) {
+  if (!painter || !painter->isActive()) return nullptr;
+  std::unique_ptr<GdiDC> dc(new GdiDC());
+  dc->vector_ = painter;
+  dc->vectorBase_ = painter->worldTransform();
+  return dc;
 }
 
 std::unique_ptr<GdiDC> GdiDC::CreateCompatibleDC(const GdiDC* reference) {

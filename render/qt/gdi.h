@@ -260,7 +260,7 @@ class GdiDC {
   // page): copy-pen lines, rectangles, polygons, text and pictures are drawn
   // as shapes and text; operations that need pixels assert. One logical unit
   // is one device unit of the painter.
-  explicit GdiDC(QPainter* painter);
+  static std::unique_ptr<GdiDC> ForPainter(QPainter* painter);
   // A memory context: draws on the bitmap selected into it; starts with a
   // 1 x 1 monochrome bitmap.
   static std::unique_ptr<GdiDC> CreateCompatibleDC(const GdiDC* reference);

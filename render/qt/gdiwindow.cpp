@@ -87,10 +87,10 @@ void GdiWindow::InvalidateRect(const GRECT* rect) {
 }
 
 void GdiWindow::InvalidateRgn(const QRegion& region) {
-  QRegion r = region.intersected(rect());
+  QRegion r = region.intersected(QRect(QPoint(0, 0), ClientSize()));
   if (r.isEmpty()) return;
   invalid_ += r;
-  update(r);
+  for (const QRect& part : r) update(WidgetRect(part));
 }
 
 void GdiWindow::ScrollWindow(int dx, int dy, const GRECT* scrollRect, const GRECT* clipRect) {
@@ -98,7 +98,8 @@ void GdiWindow::ScrollWindow(int dx, int dy, const GRECT* scrollRect, const GREC
   auto toRect = [](const GRECT& g) {
     return QRect(QPoint(g.left, g.top), QPoint(g.right - 1, g.bottom - 1));
   };
-  QRect area = (scrollRect ? toRect(*scrollRect) : rect()).intersected(rect());
+  const QRect client(QPoint(0, 0), ClientSize());
+  QRect area = (scrollRect ? toRect(*scrollRect) : client).intersected(client);
   if (clipRect) area = area.intersected(toRect(*clipRect));
   if (area.isEmpty() || (dx == 0 && dy == 0)) return;
   // The pixels that stay inside the area move; the rest of the area is
@@ -114,7 +115,7 @@ void GdiWindow::ScrollWindow(int dx, int dy, const GRECT* scrollRect, const GREC
   invalid_ -= inArea;
   invalid_ += inArea.translated(dx, dy).intersected(area);
   invalid_ += QRegion(area).subtracted(QRegion(moved));
-  update(area);
+  update(WidgetRect(area));
 }
 
 void GdiWindow::UpdateWindow() {
@@ -134,9 +135,9 @@ void GdiWindow::ReleaseDC(GdiDC* dc) {
   auto it = std::find_if(lent_.begin(), lent_.end(), [dc](auto& p) { return p.get() == dc; });
   if (it == lent_.end()) return;
   // Only what the context drew needs showing.
-  QRect changed = dc->ChangedRect().intersected(rect());
+  QRect changed = dc->ChangedRect().intersected(QRect(QPoint(0, 0), ClientSize()));
   lent_.erase(it);
-  if (!changed.isEmpty()) update(changed);
+  if (!changed.isEmpty()) update(WidgetRect(changed));
 }
 
 void GdiWindow::OnPaint(PAINTSTRUCT& ps) {

@@ -30,7 +30,7 @@ class GdiWindow : public QWidget, public DCWindow {
 
   // Marks the rectangle (or the whole client area) for OnPaint.
   void InvalidateRect(const GRECT* rect);
-  // Marks a region (window pixels) for OnPaint.
+  // Marks a region (buffer pixels, as InvalidateRect's rectangle) for OnPaint.
   void InvalidateRgn(const QRegion& region);
   // Moves the picture in the scroll rectangle (the whole client area when
   // null) by (dx, dy), limited to the clip rectangle when one is given: the

@@ -365,8 +365,9 @@ TEST_F(GdiShapes, PrintingKeepsTextAsTextInThePdf) {
     QPdfWriter writer(file);
     writer.setResolution(300);
     QPainter painter(&writer);
-    GdiDC dc(&painter);
-    ASSERT_TRUE(dc.IsVector());
+    auto printer = GdiDC::ForPainter(&painter);
+    ASSERT_TRUE(printer && printer->IsVector());
+    GdiDC& dc = *printer;
     HFONT font = CreateFontA(-50, 700, false, "Arial");
     dc.SelectObject(font);
     dc.SetBkMode(TRANSPARENT);
@@ -383,6 +384,7 @@ TEST_F(GdiShapes, PrintingKeepsTextAsTextInThePdf) {
     QImage picture(16, 16, QImage::Format_RGB32);
     picture.fill(0xFFCC0000u);
     dc.DrawImage({100, 1100, 420, 1420}, picture);
+    printer.reset();
     painter.end();
     DeleteObject(font);
   }
