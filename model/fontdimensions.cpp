@@ -304,11 +304,25 @@ namespace {
 
 bool IsEmptyGlyph(const GLYPH* g) { return g && g->count == 0 && !g->HasData(0x20); }
 
-// The first glyph of the names at or after index `from`, else -1.
-int32 FirstNamed(const FONT* font, Names names, int32 from) {
+// Whether the glyph may stand as a predefined control glyph (the null glyph
+// of U+0000, the carriage return of U+000D): a glyph that carries another
+// character ("carriagereturn" is the name of the visible arrow U+21B5) would
+// lose it there.
+bool MayBeControl(const GLYPH* g, int32 code) {
+  if (!g) return false;
+  for (int u = 0; u < g->GetUnicodeCount(); ++u)
+    if (g->GetUnicode(u) != code) return false;
+  return true;
+}
+
+// The first glyph of the names at or after index `from` that may stand for
+// the control character `code`, else -1.
+int32 FirstNamed(const FONT* font, Names names, int32 from, int32 code = -1) {
   for (const char* n : names) {
     int32 i = -1;
-    if (font->FindGlyph(n, &i, true) && i >= from) return i;
+    if (font->FindGlyph(n, &i, true) && i >= from &&
+        (code < 0 || MayBeControl(font->GetGlyph(i), code)))
+      return i;
   }
   return -1;
 }
@@ -351,22 +365,22 @@ void FONT::PrepareForGeneration(int flags) {
 
   if (flags & 0x40) {
     const GLYPH* g1 = GetGlyph(1);
-    if (GlyphCount() < 2 || !IsEmptyGlyph(g1) || g1->Metrics(0).x != 0) {
-      int32 n = FirstNamed(this, {".null", "NULL", "NUL"}, 1);
+    if (GlyphCount() < 2 || !IsEmptyGlyph(g1) || g1->Metrics(0).x != 0 || !MayBeControl(g1, 0)) {
+      int32 n = FirstNamed(this, {".null", "NULL", "NUL"}, 1, 0);
       if (n < 0) n = newEmpty(".null", false);
       place(n, 1);
     }
     const GLYPH* g2 = GetGlyph(2);
     bool accepted = false;
-    if (g2 && g2->name)
+    if (g2 && g2->name && MayBeControl(g2, 0x0D))
       for (const char* n : {"CR", "cr", "carriagereturn", "nonmarkingreturn", ".002"})
         accepted = accepted || std::strcmp(g2->name, n) == 0;
-    if (!accepted && IsEmptyGlyph(g2)) {
+    if (!accepted && IsEmptyGlyph(g2) && MayBeControl(g2, 0x0D)) {
       accepted = true;
       for (int m = 0; m < masters; ++m) accepted = accepted && g2->Metrics(m).x == spaceWidth[m];
     }
     if (!accepted) {
-      int32 n = FirstNamed(this, {"nonmarkingreturn", "CR", "cr", "carriagereturn"}, 2);
+      int32 n = FirstNamed(this, {"nonmarkingreturn", "CR", "cr", "carriagereturn"}, 2, 0x0D);
       if (n < 0) n = newEmpty("CR", true);
       place(n, 2);
     }

@@ -115,7 +115,8 @@ int CFF_READER::Push(int32 value, double real) {
   CFF_OPERAND& e = stack[depth];
   e.ival = value;
   e.rval = real;
-  for (int m = 0; m < kMaxMasters; m++) e.master[m] = value;
+  const double f = CffFraction(value, real);
+  for (int m = 0; m < kMaxMasters; m++) e.master[m] = value, e.frac[m] = f;
   return ++depth;
 }
 
@@ -141,8 +142,11 @@ int CFF_READER::Blend(int32 n) {
   int c = depth - n * k;
   for (int i = 0; i < n; i++) {
     CFF_OPERAND& e = stack[c + i];
-    for (int j = 1; j < k; j++)
-      e.master[j] = WrapAdd(e.master[j], stack[c + n + i * (k - 1) + (j - 1)].ival);
+    for (int j = 1; j < k; j++) {
+      const CFF_OPERAND& delta = stack[c + n + i * (k - 1) + (j - 1)];
+      e.master[j] = WrapAdd(e.master[j], delta.ival);
+      e.frac[j] += delta.frac[0];
+    }
     double sum = 0.0;
     for (int j = 0; j < k; j++) {
       double w;
@@ -169,7 +173,8 @@ void CFF_READER::RollUp(int32 n) {
   if (n <= 0) return;
   CFF_OPERAND top = stack[depth - 1];
   for (int i = depth - 1; i > depth - n; i--) stack[i] = stack[i - 1];
-  for (int m = 0; m < kMaxMasters; m++) top.master[m] = top.ival;
+  const double topFrac = CffFraction(top.ival, top.rval);
+  for (int m = 0; m < kMaxMasters; m++) top.master[m] = top.ival, top.frac[m] = topFrac;
   stack[depth - n] = top;
 }
 
@@ -178,7 +183,8 @@ void CFF_READER::RollDown(int32 n) {
   if (n <= 0) return;
   CFF_OPERAND bottom = stack[depth - n];
   for (int i = depth - n; i < depth - 1; i++) stack[i] = stack[i + 1];
-  for (int m = 0; m < kMaxMasters; m++) bottom.master[m] = bottom.ival;
+  const double bottomFrac = CffFraction(bottom.ival, bottom.rval);
+  for (int m = 0; m < kMaxMasters; m++) bottom.master[m] = bottom.ival, bottom.frac[m] = bottomFrac;
   stack[depth - 1] = bottom;
 }
 

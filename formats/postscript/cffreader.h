@@ -86,12 +86,23 @@ struct CFF_INDEX {
 };
 
 // One operand: one integer per master, plus the integer and real value.
-// Drawing and hinting read the masters, arithmetic the value forms.
+// Hinting and widths read the masters, arithmetic the value forms; drawing
+// reads each master's integer plus its fraction, so that fractional steps
+// are summed exactly and only the absolute points get rounded.
 struct CFF_OPERAND {
   int32 master[16];
+  double frac[16];
   int32 ival;
   double rval;
 };
+
+// What a real operand adds to its integer form for drawing; nothing where
+// the real is not finite or lies outside the integer range (the integer has
+// wrapped).
+inline double CffFraction(int32 value, double real) {
+  if (!(real > -2147483648.0 && real < 2147483648.0)) return 0.0;
+  return real - double(value);
+}
 
 class CFF_READER;
 
@@ -183,7 +194,8 @@ class CFF_READER {
   std::vector<int32> privateOffsets;
   std::vector<int32> subrsOffsets;
 
-  IPOINT currentPoint[kMaxMasters];
+  // The pen, unrounded: every node point is rounded from it once.
+  DPOINT currentPoint[kMaxMasters];
   int32 hintCountH = 0;
   int32 hintCountV = 0;
 
@@ -292,7 +304,7 @@ class CFF_READER {
 
   // Interpreter helpers (t2charstring.cpp).
   int Stems(T2_SINK* sink, int direction);
-  void Node(T2_SINK* sink, uint16 header, int blocks, const IPOINT pts[][kMaxMasters]);
+  void Node(T2_SINK* sink, uint16 header, int blocks, const DPOINT pts[][kMaxMasters]);
   void LineBy(T2_SINK* sink, int ix, int iy);
   void CurveBy(T2_SINK* sink, int ia, int ib, int ic, int id, int ie, int ig);
   int AlternatingCurves(T2_SINK* sink, bool startVertical);

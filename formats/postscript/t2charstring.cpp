@@ -1,6 +1,7 @@
-// The Type 2 charstring interpreter of CFF_READER. Coordinates are kept per
-// master in 32-bit integers that wrap like the format's arithmetic; nodes
-// carry their low 16 bits. Every operand an operator reads is checked to be
+// The Type 2 charstring interpreter of CFF_READER. The pen is kept per
+// master unrounded, so that fractional steps add up exactly; each node point
+// is rounded once from it and carries the low 16 bits, as the format's
+// wrapping integer arithmetic would. Every operand an operator reads is checked to be
 // on the stack, every byte it reads to be in the charstring.
 #include "formats/postscript/t2charstring.h"
 
@@ -15,6 +16,17 @@ inline int32 Sub(int32 a, int32 b) { return static_cast<int32>(uint32(a) - uint3
 inline int32 Neg(int32 a) { return static_cast<int32>(0u - uint32(a)); }
 inline int16 Low16(int32 v) { return static_cast<int16>(static_cast<uint16>(v)); }
 inline int64 Abs64(int64 v) { return v < 0 ? -v : v; }
+
+// A pen coordinate as a node stores it: rounded by the program's rule, then
+// its low 16 bits (fmod is exact, so large values wrap as integers would).
+inline int16 Coordinate(double v) {
+  const double r = RoundHalfDown(v);
+  if (!std::isfinite(r)) return 0;
+  return Low16(static_cast<int32>(std::fmod(r, 65536.0)));
+}
+
+// Operand i of the stack in master m, with its fraction.
+inline double Step(const CFF_OPERAND& e, int m) { return double(e.master[m]) + e.frac[m]; }
 
 }  // namespace
 
@@ -71,7 +83,7 @@ inline int Masters(int32 count) {
 
 int CFF_READER::ReadGlyph(T2_SINK* sink, const uint8* charstring, int32 length) {
   int k = Masters(masterCount);
-  for (int m = 0; m < kMaxMasters; m++) currentPoint[m] = IPOINT(0, 0);
+  for (int m = 0; m < kMaxMasters; m++) currentPoint[m] = DPOINT(0, 0);
   hintCountH = hintCountV = 0;
   stopFlag = 0;
   subrDepth_ = 0;
@@ -106,7 +118,7 @@ void CFF_READER::TakeWidth(T2_SINK* sink) {
   depth = 0;
 }
 
-void CFF_READER::Node(T2_SINK* sink, uint16 header, int blocks, const IPOINT pts[][kMaxMasters]) {
+void CFF_READER::Node(T2_SINK* sink, uint16 header, int blocks, const DPOINT pts[][kMaxMasters]) {
   int k = Masters(masterCount);
   // A node record as the outline stores it.
   alignas(NODE) uint8 buffer[kMaxNodeBytes];
@@ -114,7 +126,7 @@ void CFF_READER::Node(T2_SINK* sink, uint16 header, int blocks, const IPOINT pts
   node->header = header;
   for (int b = 0; b < blocks; b++)
     for (int m = 0; m < k; m++)
-      node->Point(b, m, k) = SPOINT(Low16(pts[b][m].x), Low16(pts[b][m].y));
+      node->Point(b, m, k) = SPOINT(Coordinate(pts[b][m].x), Coordinate(pts[b][m].y));
   sink->AppendNode(node, k);
 }
 
@@ -142,11 +154,10 @@ int CFF_READER::Stems(T2_SINK* sink, int direction) {
 // -1 standing for 0.
 void CFF_READER::LineBy(T2_SINK* sink, int ix, int iy) {
   int k = Masters(masterCount);
-  IPOINT p[1][kMaxMasters];
+  DPOINT p[1][kMaxMasters];
   for (int m = 0; m < k; m++) {
-    IPOINT& c = currentPoint[m];
-    c = IPOINT(Add(c.x, ix < 0 ? 0 : stack[ix].master[m]),
-               Add(c.y, iy < 0 ? 0 : stack[iy].master[m]));
+    DPOINT& c = currentPoint[m];
+    c = DPOINT(c.x + (ix < 0 ? 0.0 : Step(stack[ix], m)), c.y + (iy < 0 ? 0.0 : Step(stack[iy], m)));
     p[0][m] = c;
   }
   Node(sink, nLINE, 1, p);
@@ -154,12 +165,12 @@ void CFF_READER::LineBy(T2_SINK* sink, int ix, int iy) {
 
 void CFF_READER::CurveBy(T2_SINK* sink, int ia, int ib, int ic, int id, int ie, int ig) {
   int k = Masters(masterCount);
-  IPOINT p[3][kMaxMasters];
+  DPOINT p[3][kMaxMasters];
   for (int m = 0; m < k; m++) {
-    auto d = [&](int i) { return i < 0 ? 0 : stack[i].master[m]; };
-    IPOINT p1(Add(currentPoint[m].x, d(ia)), Add(currentPoint[m].y, d(ib)));
-    IPOINT p2(Add(p1.x, d(ic)), Add(p1.y, d(id)));
-    IPOINT p3(Add(p2.x, d(ie)), Add(p2.y, d(ig)));
+    auto d = [&](int i) { return i < 0 ? 0.0 : Step(stack[i], m); };
+    DPOINT p1(currentPoint[m].x + d(ia), currentPoint[m].y + d(ib));
+    DPOINT p2(p1.x + d(ic), p1.y + d(id));
+    DPOINT p3(p2.x + d(ie), p2.y + d(ig));
     p[0][m] = p3;
     p[1][m] = p1;
     p[2][m] = p2;
@@ -190,46 +201,46 @@ int CFF_READER::Flex(T2_SINK* sink, int op) {
   int need = op == CFF_ESCAPE(34) ? 7 : op == CFF_ESCAPE(35) ? 13 : op == CFF_ESCAPE(36) ? 9 : 11;
   if (depth < need) return CFF_ERR_TOO_FEW;
   const CFF_OPERAND* a = stack + (depth - need);
-  IPOINT p[3][kMaxMasters], q[3][kMaxMasters];
+  DPOINT p[3][kMaxMasters], q[3][kMaxMasters];
   for (int m = 0; m < k; m++) {
-    auto v = [&](int i) { return a[i].master[m]; };
-    IPOINT s = currentPoint[m];
-    IPOINT p1, p2, p3, p4, p5, p6;
+    auto v = [&](int i) { return Step(a[i], m); };
+    DPOINT s = currentPoint[m];
+    DPOINT p1, p2, p3, p4, p5, p6;
     switch (op) {
       case CFF_ESCAPE(34):  // hflex: dx1 dx2 dy2 dx3 dx4 dx5 dx6
-        p1 = IPOINT(Add(s.x, v(0)), s.y);
-        p2 = IPOINT(Add(p1.x, v(1)), Add(p1.y, v(2)));
-        p3 = IPOINT(Add(p2.x, v(3)), p2.y);
-        p4 = IPOINT(Add(p3.x, v(4)), p3.y);
-        p5 = IPOINT(Add(p4.x, v(5)), Sub(p4.y, v(2)));
-        p6 = IPOINT(Add(p5.x, v(6)), s.y);
+        p1 = DPOINT(s.x + v(0), s.y);
+        p2 = DPOINT(p1.x + v(1), p1.y + v(2));
+        p3 = DPOINT(p2.x + v(3), p2.y);
+        p4 = DPOINT(p3.x + v(4), p3.y);
+        p5 = DPOINT(p4.x + v(5), p4.y - v(2));
+        p6 = DPOINT(p5.x + v(6), s.y);
         break;
       case CFF_ESCAPE(35):  // flex: six delta pairs and the flex depth
-        p1 = IPOINT(Add(s.x, v(0)), Add(s.y, v(1)));
-        p2 = IPOINT(Add(p1.x, v(2)), Add(p1.y, v(3)));
-        p3 = IPOINT(Add(p2.x, v(4)), Add(p2.y, v(5)));
-        p4 = IPOINT(Add(p3.x, v(6)), Add(p3.y, v(7)));
-        p5 = IPOINT(Add(p4.x, v(8)), Add(p4.y, v(9)));
-        p6 = IPOINT(Add(p5.x, v(10)), Add(p5.y, v(11)));
+        p1 = DPOINT(s.x + v(0), s.y + v(1));
+        p2 = DPOINT(p1.x + v(2), p1.y + v(3));
+        p3 = DPOINT(p2.x + v(4), p2.y + v(5));
+        p4 = DPOINT(p3.x + v(6), p3.y + v(7));
+        p5 = DPOINT(p4.x + v(8), p4.y + v(9));
+        p6 = DPOINT(p5.x + v(10), p5.y + v(11));
         break;
       case CFF_ESCAPE(36):  // hflex1: dx1 dy1 dx2 dy2 dx3 dx4 dx5 dy5 dx6
-        p1 = IPOINT(Add(s.x, v(0)), Add(s.y, v(1)));
-        p2 = IPOINT(Add(p1.x, v(2)), Add(p1.y, v(3)));
-        p3 = IPOINT(Add(p2.x, v(4)), p2.y);
-        p4 = IPOINT(Add(p3.x, v(5)), p3.y);
-        p5 = IPOINT(Add(p4.x, v(6)), Add(p4.y, v(7)));
-        p6 = IPOINT(Add(p5.x, v(8)), s.y);
+        p1 = DPOINT(s.x + v(0), s.y + v(1));
+        p2 = DPOINT(p1.x + v(2), p1.y + v(3));
+        p3 = DPOINT(p2.x + v(4), p2.y);
+        p4 = DPOINT(p3.x + v(5), p3.y);
+        p5 = DPOINT(p4.x + v(6), p4.y + v(7));
+        p6 = DPOINT(p5.x + v(8), s.y);
         break;
       default:  // flex1: five delta pairs and the last delta
-        p1 = IPOINT(Add(s.x, v(0)), Add(s.y, v(1)));
-        p2 = IPOINT(Add(p1.x, v(2)), Add(p1.y, v(3)));
-        p3 = IPOINT(Add(p2.x, v(4)), Add(p2.y, v(5)));
-        p4 = IPOINT(Add(p3.x, v(6)), Add(p3.y, v(7)));
-        p5 = IPOINT(Add(p4.x, v(8)), Add(p4.y, v(9)));
-        if (Abs64(int64(p5.y) - s.y) < Abs64(int64(p5.x) - s.x))
-          p6 = IPOINT(Add(p5.x, v(10)), s.y);
+        p1 = DPOINT(s.x + v(0), s.y + v(1));
+        p2 = DPOINT(p1.x + v(2), p1.y + v(3));
+        p3 = DPOINT(p2.x + v(4), p2.y + v(5));
+        p4 = DPOINT(p3.x + v(6), p3.y + v(7));
+        p5 = DPOINT(p4.x + v(8), p4.y + v(9));
+        if (std::fabs(p5.y - s.y) < std::fabs(p5.x - s.x))
+          p6 = DPOINT(p5.x + v(10), s.y);
         else
-          p6 = IPOINT(s.x, Add(p5.y, v(10)));
+          p6 = DPOINT(s.x, p5.y + v(10));
         break;
     }
     p[0][m] = p3, p[1][m] = p1, p[2][m] = p2;
@@ -375,7 +386,8 @@ int CFF_READER::Arithmetic(int op) {
       int64 times = Abs64(j);
       if (times >= n)
         for (int i = depth - n; i < depth; i++)
-          for (int m = 0; m < kMaxMasters; m++) stack[i].master[m] = stack[i].ival;
+          for (int m = 0; m < kMaxMasters; m++)
+            stack[i].master[m] = stack[i].ival, stack[i].frac[m] = CffFraction(stack[i].ival, stack[i].rval);
       for (int64 t = times % n; t > 0; t--) j > 0 ? RollUp(n) : RollDown(n);
       return 0;
     }
@@ -484,15 +496,15 @@ int CFF_READER::RunCharstring(T2_SINK* sink) {
         int n = op == 21 ? 2 : 1;
         if (depth < n) return CFF_ERR_TOO_FEW;
         const CFF_OPERAND* a = stack + (depth - n);
-        IPOINT p[1][kMaxMasters];
+        DPOINT p[1][kMaxMasters];
         for (int m = 0; m < k; m++) {
-          IPOINT& c = currentPoint[m];
+          DPOINT& c = currentPoint[m];
           if (op == 21)
-            c = IPOINT(Add(c.x, a[0].master[m]), Add(c.y, a[1].master[m]));
+            c = DPOINT(c.x + Step(a[0], m), c.y + Step(a[1], m));
           else if (op == 4)
-            c.y = Add(c.y, a[0].master[m]);
+            c.y += Step(a[0], m);
           else
-            c.x = Add(c.x, a[0].master[m]);
+            c.x += Step(a[0], m);
           p[0][m] = c;
         }
         depth -= n;
@@ -545,9 +557,9 @@ int CFF_READER::RunCharstring(T2_SINK* sink) {
         if (odd)
           for (int m = 0; m < k; m++) {
             if (op == 26)
-              currentPoint[m].x = Add(currentPoint[m].x, stack[0].master[m]);
+              currentPoint[m].x += Step(stack[0], m);
             else
-              currentPoint[m].y = Add(currentPoint[m].y, stack[0].master[m]);
+              currentPoint[m].y += Step(stack[0], m);
           }
         for (int i = odd; i + 4 <= depth; i += 4) {
           if (op == 26)

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "formats/truetype/ttexport_util.h"
@@ -398,6 +399,7 @@ void TT_EXPORT::ConvertGlyphs(WORK& w) {
   std::vector<uint8> flatDone(size_t(sources), 0);
   w.flatList.Clear();
   for (int32 i = 0; i < sources; ++i) *w.flatList.At(i) = font->GetGlyph(i);
+  std::set<std::string> madeNames;
 
   for (int32 j = 0; j < outputCount && error == TTEXPORT_OK; ++j) {
     const int32 s = SourceOf(j);
@@ -437,6 +439,15 @@ void TT_EXPORT::ConvertGlyphs(WORK& w) {
       if (copy->count > 0 && !copy->IsOutlineClockwise(0))
         GLYPH::FixContourDirections(copy.get(), 1);
       if ((flags & TTE_SKIP_OPEN) && copy->HasOpenContour()) copy->DropTrueType();
+      // An unnamed glyph takes the default name of its place, one that no
+      // other glyph has: never a second ".notdef".
+      if (!own && (!copy->GetName() || !copy->GetName()[0])) {
+        std::string name;
+        int32 number = s;
+        do number = font->MakeUniqueGlyphName(number, &name, false);
+        while (!madeNames.insert(name).second);
+        copy->SetGlyphName(name.c_str());
+      }
       ConvertGlyph(&w.ttf, copy.get(), font, out);
     }
     out->instructions.clear();

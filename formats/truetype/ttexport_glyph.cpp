@@ -89,9 +89,10 @@ void TT_EXPORT_ITERATOR::EndContour() {
 
 namespace {
 
-bool StartsUnnamed(const char* name) {
-  return !name || !name[0] || (name[0] == '_' && name[1] >= '0' && name[1] <= '9');
-}
+// The glyph loop names every glyph; a glyph converted on its own may still
+// come unnamed. Names of "_" and digits are the model's default names (and
+// those the import gave) and are kept.
+bool StartsUnnamed(const char* name) { return !name || !name[0]; }
 
 // Stored points and contours of the glyph's TrueType data; false when the
 // contour ends do not describe the stored points.
@@ -126,7 +127,7 @@ TTGLYPH* TT_EXPORT::ConvertGlyph(TTF* /*ttf*/, GLYPH* glyph, const FONT* font, T
   out->decoded = 1;
   out->resident = 1;
 
-  // The name in 'post': unnamed glyphs take the standard name of index 0;
+  // The name in 'post': an unnamed glyph takes the standard name of index 0;
   // the glyph named "null" is the null glyph of index 1 (".null").
   const char* name = glyph->GetName();
   if (StartsUnnamed(name))

@@ -90,19 +90,15 @@ TEST(ContourDirection, FixByNesting) {
       {"touching contours sharing an edge are both outer",
        [](GLYPH& g) { Rect(g, 0, 0, 100, 100, false), Rect(g, 100, 0, 200, 100, false); }, 1,
        {1, 1}},
-      {"overlapping contours with first and middle points in each other toggle both",
-       [](GLYPH& g) {
-         // Each starts and has its middle point inside the other.
-         Move(g, 150, 150);
-         Line(g, 50, 150), Line(g, 50, 50), Line(g, 150, 50);
-         Line(g, 160, 160);
-         Line(g, 300, 300), Line(g, 300, 160);
-         Move(g, 140, 140);
-         Line(g, 250, 140), Line(g, 250, 250), Line(g, 140, 250);
-         Line(g, 130, 130);
-         Line(g, 0, 0), Line(g, 0, 130);
-       },
-       1, {0, 0}},
+      {"overlapping contours of one direction are both outer",
+       [](GLYPH& g) { Rect(g, 100, 100, 500, 300, false), Rect(g, 300, 200, 700, 600, false); },
+       1, {1, 1}},
+      {"two bars crossing each other are both outer",
+       [](GLYPH& g) { Rect(g, 0, 400, 1000, 600, false), Rect(g, 400, 0, 600, 1000, true); }, 0,
+       {0, 0}},
+      {"a hole touching its outer contour from within is still a hole",
+       [](GLYPH& g) { Rect(g, 0, 0, 1000, 1000, false), Rect(g, 0, 200, 800, 800, false); }, 1,
+       {1, 0}},
       {"first point inside but middle point outside is not nested",
        [](GLYPH& g) {
          Rect(g, 0, 0, 1000, 1000, false);

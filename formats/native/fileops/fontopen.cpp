@@ -506,7 +506,10 @@ FONT* FONTLIST::ReadFontFile(const char* path, int* error) {
     case 12: ReadCollection(this, path, error); break;
     default: *error = kOpenUnknownType; break;
   }
-  if (font) FinalPass(font);
+  if (font) {
+    FinalPass(font);
+    font->modified = 0;
+  }
   return font;
 }
 
@@ -548,6 +551,8 @@ void FONTLIST::AddCollectionFont(FONT* font) {
   font->chartMode = kChartEncoding;
   font->encodingNumber = 0;
   font->MapEncoding();
+  // Freshly read: nothing to save yet, whatever the reader left.
+  font->modified = 0;
   AddFont(font, nullptr);
   if (frame) frame->OnMessage(UM_FONTADDED, WParam(interactive), 0);
 }
