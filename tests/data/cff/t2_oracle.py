@@ -10,10 +10,10 @@ Usage: t2_oracle.py --programs FILE
   and prints "P <line number>", "H <hex of the compiled charstring>" and the
   width and outline lines below (no subroutines; widths 0).
 
-The outline is normalised the way our reader stores it: every operand that
-is not an integer (16.16 fixed numbers) is rounded to an integer as
-ceil(x - 0.5) before it is used, as are the nominal and default widths, and
-values keep their low 16 bits. Contours are not closed by a node, so the
+The outline is normalised the way our reader stores it: the pen moves by
+the exact operands (16.16 fixed numbers, results of div) and every point is
+rounded once, as ceil(x - 0.5); the advance is the rounded nominal or
+default width plus the rounded width operand; values keep their low 16 bits. Contours are not closed by a node, so the
 pen's closePath and endPath are not printed. Accent components of the
 endchar operator are printed with their standard-encoding codes.
 
@@ -46,13 +46,6 @@ def s16(v):
     return ((v + 32768) & 0xFFFF) - 32768
 
 
-def round_program(cs):
-    prog = getattr(cs, "program", None)
-    if not prog:
-        return
-    cs.program = [rnd(t) if isinstance(t, float) else t for t in prog]
-
-
 class Extractor(T2OutlineExtractor):
     def __init__(self, *args, **kw):
         super().__init__(*args, **kw)
@@ -66,11 +59,11 @@ class Extractor(T2OutlineExtractor):
             self.components.append((bchar, 0, 0))
             self.components.append((achar, adx, ady))
 
-    def op_div(self, index):
-        # Integer result, truncated toward zero, as the drawing operators use it.
-        b = self.pop()
-        a = self.pop()
-        self.push(a if b == 0 else int(a / b))
+    def width_of(self, nominal, default):
+        """The advance as our reader takes it: each part rounded."""
+        if self.width == default:
+            return default
+        return nominal + rnd(self.width - nominal)
 
 
 def programs(path):
@@ -93,13 +86,12 @@ def programs(path):
         cs.compile()
         data = cs.bytecode
         cs = T2CharString(program=prog)
-        round_program(cs)
         pen = RecordingPen()
         ex = Extractor(pen, [], [], 0, 0)
         ex.execute(cs)
         out.append("P %d" % number)
         out.append("H " + data.hex())
-        out.append("W %d" % s16(ex.width))
+        out.append("W %d" % s16(ex.width_of(0, 0)))
         out.extend(draw_lines(pen, ex))
     sys.stdout.write("\n".join(out) + "\n")
 
@@ -108,14 +100,14 @@ def draw_lines(pen, ex):
     out = []
     for op, args in pen.value:
         if op == "moveTo":
-            out.append("M %d %d" % tuple(s16(v) for v in args[0]))
+            out.append("M %d %d" % tuple(s16(rnd(v)) for v in args[0]))
         elif op == "lineTo":
-            out.append("L %d %d" % tuple(s16(v) for v in args[0]))
+            out.append("L %d %d" % tuple(s16(rnd(v)) for v in args[0]))
         elif op == "curveCurveTo" or op == "curveTo":
-            pts = [s16(v) for p in args for v in p]
+            pts = [s16(rnd(v)) for p in args for v in p]
             out.append("C " + " ".join(str(v) for v in pts))
     for code, dx, dy in ex.components:
-        out.append("A %d %d %d" % (code, s16(dx), s16(dy)))
+        out.append("A %d %d %d" % (code, s16(rnd(dx)), s16(rnd(dy))))
     return out
 
 
@@ -141,24 +133,14 @@ def main():
             return fd, fd_array[fd].Private
         return 0, top.Private
 
-    # Decompile first, in glyph context, so that subroutines reached from a
-    # glyph are decoded with the right hint counts; then round every
-    # decoded program.
+    # Decompile in glyph context, so that subroutines reached from a glyph
+    # are decoded with the right hint counts.
     items = []
     for gid in wanted:
         name = order[gid]
         cs, _ = charstrings.getItemAndSelector(name)
         cs.decompile()
         items.append((gid, name, cs))
-    for subrs in [cff.GlobalSubrs] + (
-        [fd.Private.Subrs for fd in fd_array if hasattr(fd.Private, "Subrs")]
-        if fd_array is not None
-        else ([top.Private.Subrs] if hasattr(top.Private, "Subrs") else [])
-    ):
-        for i in range(len(subrs)):
-            round_program(subrs[i])
-    for _, _, cs in items:
-        round_program(cs)
 
     out = []
     for gid, name, cs in items:
@@ -169,7 +151,7 @@ def main():
         ex = Extractor(pen, getattr(private, "Subrs", []), cs.globalSubrs, nominal, default, private)
         ex.execute(cs)
         out.append("G %d %s %d" % (gid, re.sub(r"#\d+$", "", name), fd))
-        out.append("W %d" % s16(ex.width))
+        out.append("W %d" % s16(ex.width_of(nominal, default)))
         out.extend(draw_lines(pen, ex))
     sys.stdout.write("\n".join(out) + "\n")
 

@@ -229,7 +229,8 @@ TEST(TTExportConvert, PostNames) {
     const char* post;
   } cases[] = {
       {nullptr, ".notdef"},  // no name: the standard name of index 0
-      {"_123", ".notdef"},   // the name of an unnamed glyph
+      {"_123", "_123"},      // a default name is kept (the glyph loop names
+                             // unnamed glyphs before they get here)
       {"_a", "_a"},
       {"null", ".null"},     // the null glyph
       {"nullx", "nullx"},    // only the exact name

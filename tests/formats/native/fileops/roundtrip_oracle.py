@@ -20,11 +20,22 @@ roundtrip_oracle.py cmap SOURCE OUTPUT [OLD=NEW ...]
     not map to a glyph of the same name (after the renames given), "order"
     with OUTPUT's glyph order, and "duplicates N": names fontTools had to
     make unique in OUTPUT.
+roundtrip_oracle.py compare SOURCE OUTPUT...
+    Compares each OUTPUT (TrueType or Type 1) with SOURCE (TrueType,
+    OpenType or Type 1) glyph by glyph, in SOURCE's units; prints for each a
+    line "file OUTPUT" and then "glyphs N", "missing N [names]" (glyphs of
+    SOURCE, by the names the TrueType import gives, that OUTPUT lacks),
+    "widths N [names]", "cmap N [codes]" (characters of SOURCE, or of its
+    glyph names where it has no map, that OUTPUT does not map to the same
+    glyph; TrueType outputs only), "outline D NAME" (the largest distance
+    between the two outlines, each flattened to within 0.05 units), and
+    "area N [names]" (glyphs whose filled area, by the signed areas of
+    their contours, differs by more than the outline distance allows).
 """
 import math
 import sys
 
-from fontTools.pens.recordingPen import RecordingPen
+from fontTools.pens.recordingPen import DecomposingRecordingPen, RecordingPen
 from fontTools.ttLib import TTFont
 
 
@@ -202,12 +213,244 @@ def cmap(source, output, renames):
     print("duplicates", sum(1 for n in order if "#" in n))
 
 
+_BAD = set("-= \\/()[],:;`\"'%$!<>|")
+
+
+def clean_name(name):
+    """The name the TrueType import gives a 'post' name."""
+    out = "_" if name[:1].isdigit() else ""
+    return out + "".join("_" if c in _BAD else c for c in name[:255])
+
+
+class FONT:
+    """A font file as glyph outlines, widths and a character map."""
+
+    def __init__(self, path):
+        self.path = path
+        self.type1 = path.endswith((".pfb", ".pfa"))
+        if self.type1:
+            from fontTools.t1Lib import T1Font
+            f = T1Font(path)
+            f.parse()
+            self.upm = round(1 / f.font["FontMatrix"][0])
+            self.glyphs = f.font["CharStrings"]
+            self.order = list(self.glyphs.keys())
+            self.cmap = None
+        else:
+            f = TTFont(path, lazy=True)
+            self.upm = f["head"].unitsPerEm
+            self.glyphs = f.getGlyphSet()
+            self.order = f.getGlyphOrder()
+            self.cmap = f.getBestCmap() or {}
+            self.hmtx = f["hmtx"]
+            self.cff = "CFF " in f
+
+    def draw(self, name):
+        pen = DecomposingRecordingPen(self.glyphs)
+        g = self.glyphs[name]
+        g.draw(pen)
+        width = g.width if self.type1 else self.hmtx[name][0]
+        return pen.value, width
+
+
+STEP = 2.0  # the flattened outlines' longest piece, in font units
+
+
+def polylines(ops, scale):
+    """Closed contours as arrays of points no more than STEP apart (chords of
+    curves with a radius above 10 units lie within 0.05 of the curve)."""
+    import numpy as np
+    out, cur, last = [], None, None
+
+    def add_curve(p, degree):
+        length = float(np.sum(np.hypot(*np.diff(p, axis=0).T)))
+        n = max(1, int(math.ceil(length / STEP)))
+        t = (np.arange(1, n + 1) / n)[:, None]
+        u = 1 - t
+        if degree == 3:
+            q = u**3 * p[0] + 3 * u * u * t * p[1] + 3 * u * t * t * p[2] + t**3 * p[3]
+        else:
+            q = u * u * p[0] + 2 * u * t * p[1] + t * t * p[2]
+        cur.append(q)
+        return q[-1]
+
+    for op, args in ops:
+        if op == "moveTo":
+            last = np.array(args[0], dtype=float) * scale
+            cur = [last[None, :]]
+            out.append(cur)
+        elif op == "lineTo":
+            last = np.array(args[0], dtype=float) * scale
+            cur.append(last[None, :])
+        elif op == "curveTo":
+            pts = np.array(args, dtype=float) * scale
+            for k in range(0, len(pts), 3):
+                last = add_curve(np.vstack([last[None, :], pts[k:k + 3]]), 3)
+        elif op == "qCurveTo":
+            if args[-1] is None:  # a contour of off-curve points only
+                offs = np.array(args[:-1], dtype=float) * scale
+                last = (offs[-1] + offs[0]) / 2
+                cur = [last[None, :]]
+                out.append(cur)
+                end = last
+            else:
+                offs = np.array(args[:-1], dtype=float) * scale
+                end = np.array(args[-1], dtype=float) * scale
+            for k in range(len(offs)):
+                e = end if k == len(offs) - 1 else (offs[k] + offs[k + 1]) / 2
+                last = add_curve(np.vstack([last, offs[k], e]), 2)
+    result = []
+    for c in out:
+        p = np.concatenate(c)
+        if len(p) < 2:
+            continue
+        # Long lines in pieces of at most STEP, the contour closed.
+        q = np.roll(p, -1, axis=0)
+        n = np.maximum(1, np.ceil(np.hypot(*(q - p).T) / STEP)).astype(int)
+        idx = np.repeat(np.arange(len(p)), n)
+        starts = np.repeat(np.cumsum(n) - n, n)
+        frac = ((np.arange(int(np.sum(n))) - starts) / np.repeat(n, n))[:, None]
+        result.append(p[idx] + (q[idx] - p[idx]) * frac)
+    return result
+
+
+def one_sided(pa, tree_b, b):
+    """Largest distance from a point of pa to the outline b (its pieces)."""
+    import numpy as np
+    from scipy.spatial import cKDTree
+    # The nearest point of b bounds the distance from above, and from below
+    # less half a piece; only points not close to one are measured against
+    # b's pieces, of which the nearest lies among those with the closest
+    # middles.
+    near, _ = tree_b.query(pa)
+    far = near > 0.75
+    if not np.any(far):
+        return float(np.max(near))
+    s0 = np.concatenate(b)
+    s1 = np.concatenate([np.roll(c, -1, axis=0) for c in b])
+    d = s1 - s0
+    ll = np.maximum(np.sum(d * d, axis=1), 1e-12)
+    k = min(4, len(s0))
+    _, idx = cKDTree((s0 + s1) / 2).query(pa[far], k=k)
+    if k == 1:
+        idx = idx[:, None]
+    p = pa[far][:, None, :]
+    t = np.clip(np.sum((p - s0[idx]) * d[idx], axis=2) / ll[idx], 0, 1)
+    q = s0[idx] + t[..., None] * d[idx]
+    refined = np.sqrt(np.min(np.sum((q - p) ** 2, axis=2), axis=1))
+    near[far] = np.minimum(near[far], refined)
+    return float(np.max(near))
+
+
+def distance(a, b):
+    from scipy.spatial import cKDTree
+    import numpy as np
+    pa, pb = np.concatenate(a), np.concatenate(b)
+    return max(one_sided(pa, cKDTree(pb), b), one_sided(pb, cKDTree(pa), a))
+
+
+def same_points(ops, ops2, scale):
+    """The largest coordinate difference when both outlines are drawn with
+    the same operations, else None."""
+    if len(ops) != len(ops2):
+        return None
+    worst = 0.0
+    for (o1, a1), (o2, a2) in zip(ops, ops2):
+        if o1 != o2 or len(a1) != len(a2):
+            return None
+        for p, q in zip(a1, a2):
+            if (p is None) != (q is None):
+                return None
+            if p is not None:
+                worst = max(worst, abs(p[0] - q[0] * scale), abs(p[1] - q[1] * scale))
+    return worst
+
+
+def signed_area(lines):
+    import numpy as np
+    total = 0.0
+    for p in lines:
+        q = np.roll(p, -1, axis=0)
+        total += 0.5 * float(np.sum(p[:, 0] * q[:, 1] - q[:, 0] * p[:, 1]))
+    return total
+
+
+def perimeter(lines):
+    import numpy as np
+    return sum(float(np.sum(np.hypot(*(np.roll(c, -1, axis=0) - c).T))) for c in lines)
+
+
+def compare(source, outputs):
+    from fontTools import agl
+    src = FONT(source)
+    rename = {} if src.type1 or src.cff else {n: clean_name(n) for n in src.order}
+    expected_cmap = src.cmap
+    if expected_cmap is None:
+        # A Type 1 font maps the characters its glyph names stand for.
+        by_code = {}
+        for n in src.order:
+            u = agl.toUnicode(n)
+            if len(u) == 1:
+                by_code.setdefault(ord(u), []).append(n)
+        expected_cmap = {c: ns[0] for c, ns in by_code.items() if len(ns) == 1}
+    src_glyphs = {}
+    for n in src.order:
+        ops, width = src.draw(n)
+        src_glyphs[n] = (ops, width)
+    for path in outputs:
+        out = FONT(path)
+        scale_out = src.upm / out.upm
+        names = set(out.order)
+        missing, widths, area, lost = [], [], [], []
+        worst, worst_name, count = 0.0, "", 0
+        for n in src.order:
+            m = rename.get(n, n)
+            if m not in names:
+                missing.append(m)
+                continue
+            count += 1
+            ops, width = src_glyphs[n]
+            ops2, width2 = out.draw(m)
+            if abs(width2 * scale_out - width) > (0 if scale_out == 1 else 1):
+                widths.append(m)
+            same = same_points(ops, ops2, scale_out)
+            if same is not None and same <= 1.0:
+                # The same points, each within a unit: no geometry needed.
+                if same > worst:
+                    worst, worst_name = same, m
+                continue
+            a, b = polylines(ops, 1.0), polylines(ops2, scale_out)
+            if not a and not b:
+                continue
+            if not a or not b:
+                worst, worst_name = float("inf"), m
+                continue
+            d = distance(a, b)
+            if d > worst:
+                worst, worst_name = d, m
+            if abs(abs(signed_area(a)) - abs(signed_area(b))) > perimeter(a) * (d + 0.1) + 1:
+                area.append(m)
+        if not out.type1:
+            for code, n in sorted(expected_cmap.items()):
+                if out.cmap.get(code) != rename.get(n, n):
+                    lost.append("%04X" % code)
+        print("file", path)
+        print("glyphs", count)
+        print("missing", len(missing), " ".join(missing[:20]))
+        print("widths", len(widths), " ".join(widths[:20]))
+        print("cmap", len(lost), " ".join(lost[:20]))
+        print("outline %.3f %s" % (worst, worst_name))
+        print("area", len(area), " ".join(area[:20]))
+
+
 def main():
     mode = sys.argv[1]
     if mode == "points":
         points(sys.argv[2], sys.argv[3])
     elif mode == "fill":
         fill(sys.argv[2], sys.argv[3])
+    elif mode == "compare":
+        compare(sys.argv[2], sys.argv[3:])
     elif mode == "cmap":
         cmap(sys.argv[2], sys.argv[3], dict(a.split("=", 1) for a in sys.argv[4:]))
     else:
