@@ -431,6 +431,11 @@ void FMAIN::SaveClosingState() {
 }
 
 void FMAIN::closeEvent(QCloseEvent* event) {
+  if (creating_) {
+    closeRequested_ = true;
+    event->ignore();
+    return;
+  }
   if (closed_) {
     event->accept();
     return;

@@ -127,6 +127,7 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   MsgResult OnPanelState(int sub, LParam v);
 
   // Bars (mainbars.cpp) and document windows (docwindows.cpp).
+  int CreateBars();
   bool OnBarCommand(int id);
   bool OnUpdateBarCommand(CmdUI& ui);
   friend class FrameCommands;
@@ -150,6 +151,10 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   // Stored places of panels whose window class is not built yet, written
   // back unchanged at close: key -> value.
   std::vector<std::pair<std::string, int>> keptPanelKeys_;
+  // A close asked for while OnCreate runs (a termination during the
+  // first-start question) ends the creation instead.
+  bool creating_ = false;
+  bool closeRequested_ = false;
   QTimer* timer37_ = nullptr;
   QTimer* timer22_ = nullptr;
   QMdiArea* mdi_ = nullptr;

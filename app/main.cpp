@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
 
 #include "app/application.h"
@@ -29,6 +30,9 @@ void CatchTermination(QApplication* app) {
     char c;
     ssize_t r = read(g_signalPipe[0], &c, 1);
     (void)r;
+    // A question the user has not answered yet (the first-start layout)
+    // ends unanswered.
+    if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) modal->reject();
     if (FMAIN* frame = MainFrame())
       frame->close();
     else

@@ -208,12 +208,20 @@ void FMAIN::UpdatePanes() {
 }
 
 int FMAIN::OnCreate() {
+  creating_ = true;
+  const int result = CreateBars();
+  creating_ = false;
+  return result;
+}
+
+int FMAIN::CreateBars() {
   Profile& profile = Profile::Instance();
   RegisterEditorResources();
   // 2. An interpreter the scripting host cannot use.
   if (UnusableInterpreterProbe()() && profile.GetInt("Options", "NoPythonWarning", 0) == 0) {
     CPythonWarningDlg dlg(this);
     dlg.DoModal();
+    if (closeRequested_) return -1;
     if (dlg.m_bDoNotShow) profile.WriteInt("Options", "NoPythonWarning", 1);
   }
   // 3. Ctrl held: every stored window, bar and panel place goes.
@@ -221,14 +229,21 @@ int FMAIN::OnCreate() {
     QMessageBox ask(QMessageBox::Question, windowTitle(),
                     QStringLiteral("Do you really want to reset all settings for windows and panels?"),
                     QMessageBox::Ok | QMessageBox::Cancel, this);
-    if (ask.exec() == QMessageBox::Ok)
+    const int answer = ask.exec();
+    if (closeRequested_) return -1;
+    if (answer == QMessageBox::Ok)
       for (const std::string& key : profile.Keys("General")) profile.Remove("General", key);
   }
   // 6. The status bar with its message pane.
   status_ = new QStatusBar(this);
   SetControlId(status_, 59393);
   setStatusBar(status_);
-  status_->showMessage(QString::fromStdString(LoadResString(57345)));
+  // The idle prompt whenever no other text shows.
+  const QString idle = QString::fromStdString(LoadResString(57345));
+  status_->showMessage(idle);
+  QObject::connect(status_, &QStatusBar::messageChanged, status_, [this, idle](const QString& m) {
+    if (m.isEmpty()) status_->showMessage(idle);
+  });
   SetPaneSet(0);
   // 7. The menu bar.
   auto* menus = new QMenuBar(this);
@@ -258,7 +273,10 @@ int FMAIN::OnCreate() {
   }
   if (layoutChoice == 0) {
     CStartMessage start(this, 27387);
-    layoutChoice = start.DoModal() == 2 ? -2 : -1;
+    const int answer = start.DoModal();
+    // Ended from outside (the program was asked to stop): nothing chosen.
+    if (closeRequested_) return -1;
+    layoutChoice = answer == 2 ? -2 : -1;
     profile.WriteInt("General", "Initialized", layoutChoice == -2 ? 2 : 1);
   }
   // 12. The Panels toolbar.
@@ -306,7 +324,11 @@ int FMAIN::OnCreate() {
   addToolBar(Qt::TopToolBarArea, standard);
   insertToolBar(standard, panels);
   addToolBar(Qt::LeftToolBarArea, tools);
-  if (layoutChoice == -2) panels->hide();
+  // Bars added to a window that shows already (the alternative layout
+  // maximised it) stay hidden until shown.
+  standard->show();
+  tools->show();
+  panels->setVisible(layoutChoice != -2);
   // 17. Timer 22 (its ticks are ignored) and the Macro toolbar.
   timer22_ = new QTimer(this);
   timer22_->start(13541);
@@ -338,6 +360,7 @@ int FMAIN::OnCreate() {
   docks_.emplace_back(ID_BAR_OUTPUT, output_);
   SetOutputBar(output_);
   addDockWidget(Qt::BottomDockWidgetArea, output_);
+  output_->show();
   resizeDocks({output_}, {200}, Qt::Vertical);
   // The stored layout of the bars, when there is one.
   std::vector<uint8> state;

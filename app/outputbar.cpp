@@ -168,7 +168,9 @@ bool COutputEdit::OnUpdateCommand(CmdUI& ui) {
 
 // ---- COutputPanelDlg ----
 
-COutputPanelDlg::COutputPanelDlg(QWidget* parent) : QDialog(parent, Qt::Widget) {
+COutputPanelDlg::COutputPanelDlg(QWidget* parent) : QDialog(parent) {
+  // A child of the bar, not a window of its own (QDialog makes itself one).
+  setWindowFlags(Qt::Widget);
   SetControlId(this, 563);
   // White under the text and the dialog.
   QPalette pal = palette();

@@ -54,6 +54,8 @@ class CMacroOutputBar : public QDockWidget {
   ~CMacroOutputBar() override;
   COutputPanelDlg* Panel() const { return panel_; }
   COutputEdit* Edit() const { return panel_ ? panel_->Edit() : nullptr; }
+  // Docked on a side it starts 300 x 200.
+  QSize sizeHint() const override { return QSize(300, 200); }
 
  private:
   COutputPanelDlg* panel_ = nullptr;

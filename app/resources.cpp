@@ -112,10 +112,10 @@ const MenuItem kMainMenu[] = {
     {33177, "&Auto hide"},
     {kEnd, nullptr},
     {0, nullptr},
-    {33347, "Window selection ta&bs"},
+    {33347, "Window selection tabs"},
     {33346, "&Windows..."},
-    {57650, "Casca&de"},
-    {57651, "T&ile"},
+    {57650, "Cascade"},
+    {57651, "Tile"},
     {kEnd, nullptr},
     {0, "&Help"},
     {33348, "&Keyboard shortcuts..."},
@@ -192,8 +192,13 @@ size_t Build(QMenu* menu, const MenuItem* items, size_t count, size_t i) {
       QString label = text.section(QLatin1Char('\t'), 0, 0);
       QAction* a = CommandRegistry::Instance().Register(item.id, label);
       if (IsCheckCommand(item.id)) a->setCheckable(true);
+      // The key is shown beside the text; the accelerator tables own the
+      // keys themselves (app/accelerators.cpp).
       QString keys = text.section(QLatin1Char('\t'), 1);
-      if (!keys.isEmpty() && a->shortcut().isEmpty()) a->setShortcut(QKeySequence(keys));
+      if (!keys.isEmpty() && a->shortcut().isEmpty()) {
+        a->setShortcutContext(Qt::WidgetShortcut);
+        a->setShortcut(QKeySequence(keys));
+      }
       a->setData(item.id);
       menu->addAction(a);
     }

@@ -1,9 +1,9 @@
 #include "app/smalldlgs.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
+#include <QPushButton>
 #include <QScreen>
 
 #include "app/controls.h"
@@ -13,6 +13,8 @@
 #include "render/qt/bitmaps.h"
 #include "render/qt/gdi.h"
 
+using namespace win32;
+
 namespace {
 
 std::function<int(CFixedDialog*)>& Answer() {
@@ -20,33 +22,114 @@ std::function<int(CFixedDialog*)>& Answer() {
   return a;
 }
 
-QLabel* AddText(QWidget* parent, int id, const QString& text, int x, int y, int w, int h) {
-  auto* label = new QLabel(text, parent);
-  if (id) SetControlId(label, id);
-  label->setWordWrap(true);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label->setGeometry(DluRect(x, y, w, h));
-  return label;
+// The two control classes of these templates: a picture (the text is the
+// icon's number; 2001 is the message bitmap shared with the message
+// dialog) and the static control with its own colours and link.
+void RegisterClasses() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterDialogClass("KorvaneIcon", [](const DialogItem& item, QWidget* parent) -> QWidget* {
+    auto* icon = new QLabel(parent);
+    const int id = QString::fromUtf8(item.text).toInt();
+    icon->setPixmap(QPixmap::fromImage(id == 2001 ? LoadBitmapImage(2001) : LoadIconImage(id)));
+    return icon;
+  });
+  RegisterDialogClass("CStaticEx", [](const DialogItem& item, QWidget* parent) -> QWidget* {
+    auto* s = new CStaticEx(parent);
+    s->setText(QString::fromUtf8(item.text));
+    s->setWordWrap(true);
+    s->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return s;
+  });
 }
 
-CStaticEx* AddStaticEx(QWidget* parent, int id, const QString& text, int x, int y, int w, int h) {
-  auto* label = new CStaticEx(parent);
-  SetControlId(label, id);
-  label->setText(text);
-  label->setWordWrap(true);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label->setGeometry(DluRect(x, y, w, h));
-  return label;
-}
+const DialogTemplate kWarning = {
+    208, "Attention!", 260, 118, {
+        {-1, "KorvaneIcon", 7, 7, 21, 20, "2001", 0},
+        {-1, "STATIC", 40, 7, 213, 26,
+         "You are trying to apply a dangerous operation that may cause loss of metrics and/or "
+         "kerning information in the current font.\nThis is not undoable.", 0},
+        {-1, "STATIC", 40, 36, 213, 18,
+         "Howewer, you can save the current metrics and kerning information in the metrics file "
+         "~SAVE.AFM in the program directory.", 0},
+        {-1, "STATIC", 40, 57, 213, 26,
+         "To undo the current operation later you should open this metrics file using the Quick "
+         "Open button on the toolbar of the \nMetrics window.", 0},
+        {1900, "BUTTON", 7, 97, 100, 14, "Quick Save && Continue", BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {IDOK, "BUTTON", 139, 97, 50, 14, "Continue", WS_TABSTOP},
+        {IDCANCEL, "BUTTON", 203, 97, 50, 14, "Cancel", WS_TABSTOP},
+    }};
 
-// Icon 2001 is the message picture shared with the message dialog (a
-// bitmap); the others are icons.
-QLabel* AddIcon(QWidget* parent, int id, int x, int y) {
-  auto* icon = new QLabel(parent);
-  icon->setPixmap(QPixmap::fromImage(id == 2001 ? LoadBitmapImage(2001) : LoadIconImage(id)));
-  icon->setGeometry(DluX(x), DluY(y), 32, 32);
-  return icon;
-}
+const DialogTemplate kSymbols = {
+    523, "Warning!", 260, 129, {
+        {-1, "KorvaneIcon", 7, 7, 21, 20, "2001", 0},
+        {1115, "STATIC", 40, 7, 213, 18, "", 0},
+        {1073, "LISTBOX", 40, 28, 213, 62, "", WS_VSCROLL | WS_TABSTOP},
+        {1067, "BUTTON", 40, 94, 213, 10, "&Keep replaced symbols under new names",
+         BS_AUTOCHECKBOX | WS_TABSTOP},
+        {IDOK, "BUTTON", 139, 108, 50, 14, "Replace", BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {IDCANCEL, "BUTTON", 203, 108, 50, 14, "Cancel", WS_TABSTOP},
+    }};
+
+const DialogTemplate kStart = {
+    27387, "Korvane Startup", 260, 122, {
+        {-1, "KorvaneIcon", 7, 7, 21, 20, "128", 0},
+        {1944, "CStaticEx", 40, 7, 213, 10, "Welcome to Korvane!", 0},
+        {-1, "STATIC", 40, 20, 213, 18,
+         "When you run Korvane for the very first time you can choose one of two user interface "
+         "layouts.", 0},
+        {1945, "CStaticEx", 40, 40, 213, 40,
+         "With standard layout tools selection is multi-level and provides access to all "
+         "available tools. In alternative layout basic tools are combined to single toolbox, "
+         "Properties panel is initially visible and some Glyph window options have different "
+         "defaults", 0},
+        {-1, "STATIC", 40, 84, 213, 10, "Select standard or alternative interface layout:", 0},
+        {IDOK, "BUTTON", 79, 101, 80, 14, "Standard", BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {IDCANCEL, "BUTTON", 173, 101, 80, 14, "Alternative", WS_TABSTOP},
+    }};
+
+// The scripting notice names the interpreter the editor embeds.
+const DialogTemplate kPythonWarning = {
+    27375, "Attention!", 260, 142, {
+        {-1, "KorvaneIcon", 7, 7, 21, 20, "2001", 0},
+        {1482, "STATIC", 40, 7, 213, 18,
+         "If you want to use Python functions with the version of Korvane you need to install "
+         "Python 3.11.", 0},
+        {1483, "STATIC", 40, 28, 213, 26,
+         "The Python which you have installed on this computer is not compatible with Korvane. "
+         "Please, install Python 3.11 from one of the following addresses:", 0},
+        {2086, "CStaticEx", 40, 58, 213, 10,
+         "https://www.python.org/downloads/release/python-3110/", 0},
+        {2087, "CStaticEx", 40, 70, 213, 10, "https://docs.python.org/3.11/using/unix.html", 0},
+        {1944, "CStaticEx", 40, 84, 213, 18,
+         "The second page tells how to install Python 3.11 from the packages of your system.", 0},
+        {1472, "BUTTON", 40, 106, 213, 10, "Do not show this message anymore",
+         BS_AUTOCHECKBOX | WS_TABSTOP},
+        {IDOK, "BUTTON", 105, 122, 50, 14, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP},
+    }};
+
+// The suite's own three programs.
+const DialogTemplate kAboutProducts = {
+    634, "About Korvane, Ltd. Products", 345, 249, {
+        {-1, "KorvaneIcon", 10, 10, 21, 20, "128", 0},
+        {1944, "STATIC", 44, 10, 290, 10, "Korvane", 0},
+        {-1, "STATIC", 44, 21, 290, 10,
+         "The font editor: outlines, hinting, metrics, kerning and OpenType features.", 0},
+        {-1, "KorvaneIcon", 10, 44, 21, 20, "128", 0},
+        {1945, "STATIC", 44, 44, 290, 10, "Pelmarond", 0},
+        {-1, "STATIC", 44, 55, 290, 10,
+         "The converter of font lists between Mac and PC formats.", 0},
+        {-1, "KorvaneIcon", 10, 78, 21, 20, "128", 0},
+        {1946, "STATIC", 44, 78, 290, 10, "Vorlatt", 0},
+        {-1, "STATIC", 44, 89, 290, 10,
+         "The shape primitives of the editor: grids and arcs placed as contours.", 0},
+        {1950, "STATIC", 44, 190, 290, 10, "Korvane, Ltd.", 0},
+        {-1, "STATIC", 44, 201, 290, 10,
+         "The three programs of the Korvane font development suite.", 0},
+        {IDOK, "BUTTON", 147, 228, 50, 14, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {IDCANCEL, "BUTTON", 288, 228, 50, 14, "Cancel", WS_TABSTOP},
+    }};
 
 QString Res(uint32_t id) { return QString::fromStdString(LoadResString(id)); }
 
@@ -61,82 +144,55 @@ QString FromCp1252(const std::string& s) {
   return out;
 }
 
+const DialogTemplate& Registered(const DialogTemplate& t) {
+  RegisterClasses();
+  return t;
+}
+
 }  // namespace
 
 void SetFixedDialogAnswer(std::function<int(CFixedDialog*)> answer) { Answer() = std::move(answer); }
 
 // ---- CFixedDialog ----
 
-CFixedDialog::CFixedDialog(QWidget* parent, int templateId, const QString& title, int widthDlu,
-                           int heightDlu)
-    : QDialog(parent), templateId_(templateId) {
-  setWindowTitle(title);
-  setModal(true);
-  setFont(DialogFont());
-  setFixedSize(DluX(widthDlu), DluY(heightDlu));
-}
-
-void CFixedDialog::Init() {
-  if (initialised_) return;
-  initialised_ = true;
-  OnInitDialog();
-}
+CFixedDialog::CFixedDialog(const DialogTemplate& dialogTemplate, QWidget* parent)
+    : CDialog(Registered(dialogTemplate), parent) {}
 
 int CFixedDialog::DoModal() {
-  Init();
-  result_ = 2;
+  EnsureInitialised();
   if (Answer()) {
-    int r = Answer()(this);
-    done(r);
+    const int r = Answer()(this);
+    // The answer ends the dialog as its button would.
+    if (r == IDOK)
+      OnOK();
+    else if (r == IDCANCEL)
+      OnCancel();
+    else
+      EndDialog(r);
     return r;
   }
-  exec();
-  return result_;
+  return CDialog::DoModal();
 }
 
-QPushButton* CFixedDialog::Button(int id) const { return FindControlAs<QPushButton>(this, id); }
+bool CFixedDialog::OnInitDialog() { return CDialog::OnInitDialog(); }
 
-QPushButton* CFixedDialog::AddButton(int id, const QString& text, int x, int y, int w, int h,
-                                     bool isDefault) {
-  auto* b = new QPushButton(text, this);
-  SetControlId(b, id);
-  b->setGeometry(DluRect(x, y, w, h));
-  b->setDefault(isDefault);
-  b->setAutoDefault(isDefault);
-  QObject::connect(b, &QPushButton::clicked, this, [this, id] { EndDialog(id); });
-  return b;
+void CFixedDialog::EndsWith(int id) {
+  OnClicked(id, [this, id] { EndDialog(id); });
 }
-
-void CFixedDialog::EndDialog(int result) {
-  result_ = result;
-  done(result);
-}
-
-void CFixedDialog::reject() { EndDialog(2); }
 
 // ---- DWARNING ----
 
-DWARNING::DWARNING(QWidget* parent) : CFixedDialog(parent, 208, QStringLiteral("Attention!"), 260, 118) {}
+DWARNING::DWARNING(QWidget* parent) : CFixedDialog(kWarning, parent) {}
 
-void DWARNING::OnInitDialog() {
-  AddIcon(this, 2001, 7, 7);
-  AddText(this, 0,
-          QStringLiteral("You are trying to apply a dangerous operation that may cause loss of "
-                         "metrics and/or kerning information in the current font.\nThis is not "
-                         "undoable."),
-          40, 7, 213, 26);
-  AddText(this, 0,
-          QStringLiteral("Howewer, you can save the current metrics and kerning information in the "
-                         "metrics file ~SAVE.AFM in the program directory."),
-          40, 36, 213, 18);
-  AddText(this, 0,
-          QStringLiteral("To undo the current operation later you should open this metrics file "
-                         "using the Quick Open button on the toolbar of the \nMetrics window."),
-          40, 57, 213, 26);
-  AddButton(1900, QStringLiteral("Quick Save && Continue"), 7, 97, 100, 14, true);
-  AddButton(1, QStringLiteral("Continue"), 139, 97, 50, 14, false);
-  AddButton(2, QStringLiteral("Cancel"), 203, 97, 50, 14, false);
-  Button(1900)->setFocus();
+bool DWARNING::OnInitDialog() {
+  CFixedDialog::OnInitDialog();
+  EndsWith(1900);
+  // Enter answers "Quick Save & Continue", the default button.
+  Item<QPushButton>(IDOK)->setAutoDefault(false);
+  Item<QPushButton>(IDCANCEL)->setAutoDefault(false);
+  Item<QPushButton>(1900)->setDefault(true);
+  Item<QPushButton>(1900)->setFocus();
+  return false;
 }
 
 void DWARNING::showEvent(QShowEvent* event) {
@@ -154,125 +210,80 @@ int& KeepReplacedSymbols() {
 }
 
 CSymbolsInFontDlg::CSymbolsInFontDlg(int messageId, const std::vector<std::string>* names)
-    : CFixedDialog(nullptr, 523, QStringLiteral("Warning!"), 260, 129), names_(names) {
+    : CFixedDialog(kSymbols, nullptr), names_(names) {
   m_strMessage = Res(uint32_t(messageId));
 }
 
-void CSymbolsInFontDlg::OnInitDialog() {
-  AddIcon(this, 2001, 7, 7);
-  AddText(this, 1115, m_strMessage, 40, 7, 213, 18);
-  list_ = new QListWidget(this);
-  SetControlId(list_, 1073);
-  list_->setGeometry(DluRect(40, 28, 213, 62));
-  list_->setFlow(QListView::TopToBottom);
-  list_->setWrapping(true);
-  list_->setResizeMode(QListView::Adjust);
-  list_->setSortingEnabled(false);
-  list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  if (names_)
-    for (const std::string& n : *names_) list_->addItem(FromCp1252(n));
-  keep_ = new QCheckBox(QStringLiteral("&Keep replaced symbols under new names"), this);
-  SetControlId(keep_, 1067);
-  keep_->setGeometry(DluRect(40, 94, 213, 10));
-  keep_->setChecked(KeepReplacedSymbols() != 0);
-  AddButton(1, QStringLiteral("Replace"), 139, 108, 50, 14, true);
-  AddButton(2, QStringLiteral("Cancel"), 203, 108, 50, 14, false);
+QListWidget* CSymbolsInFontDlg::List() const { return Item<QListWidget>(1073); }
+
+bool CSymbolsInFontDlg::OnInitDialog() {
+  CFixedDialog::OnInitDialog();
+  SetDlgItemText(1115, m_strMessage);
+  if (QListWidget* list = List()) {
+    // Several columns, in the list's order.
+    list->setFlow(QListView::TopToBottom);
+    list->setWrapping(true);
+    list->setResizeMode(QListView::Adjust);
+    list->setSortingEnabled(false);
+    if (names_)
+      for (const std::string& n : *names_) list->addItem(FromCp1252(n));
+  }
+  return true;
 }
 
-void CSymbolsInFontDlg::done(int result) {
-  // The check box is read back unless the dialog was cancelled.
-  if (result != 2 && keep_) KeepReplacedSymbols() = keep_->isChecked() ? 1 : 0;
-  CFixedDialog::done(result);
-}
+void CSymbolsInFontDlg::DoDataExchange(CDataExchange* dx) { DDX_Check(dx, 1067, KeepReplacedSymbols()); }
 
 // ---- CStartMessage ----
 
-CStartMessage::CStartMessage(QWidget* parent, int templateId)
-    : CFixedDialog(parent, templateId, QStringLiteral("Korvane Startup"), 260, 122) {}
+CStartMessage::CStartMessage(QWidget* parent, int) : CFixedDialog(kStart, parent) {}
 
-void CStartMessage::OnInitDialog() {
-  AddIcon(this, 128, 7, 7);
-  CStaticEx* welcome = AddStaticEx(this, 1944, QStringLiteral("Welcome to Korvane!"), 40, 7, 213, 10);
-  QFont bold = font();
-  bold.setBold(true);
-  welcome->setFont(bold);
-  AddText(this, 0,
-          QStringLiteral("When you run Korvane for the very first time you can choose one of two "
-                         "user interface layouts."),
-          40, 20, 213, 18);
-  CStaticEx* note = AddStaticEx(
-      this, 1945,
-      QStringLiteral("With standard layout tools selection is multi-level and provides access to "
-                     "all available tools. In alternative layout basic tools are combined to "
-                     "single toolbox, Properties panel is initially visible and some Glyph window "
-                     "options have different defaults"),
-      40, 40, 213, 40);
-  note->SetLogFont(-9, 400, false, false, QStringLiteral("Small Fonts"));
-  note->SetTextColor(GetSysColor(COLOR_BTNSHADOW));
-  AddText(this, 0, QStringLiteral("Select standard or alternative interface layout:"), 40, 84, 213,
-          10);
-  AddButton(1, QStringLiteral("Standard"), 79, 101, 80, 14, true);
-  AddButton(2, QStringLiteral("Alternative"), 173, 101, 80, 14, false);
+bool CStartMessage::OnInitDialog() {
+  CFixedDialog::OnInitDialog();
+  // Cancel is the alternative layout: it answers 2 like the button.
+  if (auto* welcome = dynamic_cast<CStaticEx*>(GetDlgItem(1944))) {
+    QFont bold = font();
+    bold.setBold(true);
+    welcome->setFont(bold);
+  }
+  if (auto* note = dynamic_cast<CStaticEx*>(GetDlgItem(1945))) {
+    note->SetLogFont(-9, 400, false, false, QStringLiteral("Small Fonts"));
+    note->SetTextColor(GetSysColor(COLOR_BTNSHADOW));
+  }
+  return true;
 }
 
 // ---- CPythonWarningDlg ----
 
-CPythonWarningDlg::CPythonWarningDlg(QWidget* parent)
-    : CFixedDialog(parent, 27375, QStringLiteral("Attention!"), 260, 142) {}
+CPythonWarningDlg::CPythonWarningDlg(QWidget* parent) : CFixedDialog(kPythonWarning, parent) {}
 
-void CPythonWarningDlg::OnInitDialog() {
-  AddIcon(this, 2001, 7, 7);
-  AddText(this, 1482,
-          QStringLiteral("If you want to use Python functions with the version of Korvane you need "
-                         "to install Python 3.11."),
-          40, 7, 213, 18);
-  AddText(this, 1483,
-          QStringLiteral("The Python which you have installed on this computer is not compatible "
-                         "with Korvane. Please, install Python 3.11 from one of the following "
-                         "addresses:"),
-          40, 28, 213, 26);
-  const COLORREF linkColour = RGB(0, 0, 128);
-  struct Link {
-    int id;
-    const char* url;
-    int y;
-  } links[] = {{2086, "https://www.python.org/downloads/release/python-3110/", 58},
-               {2087, "https://docs.python.org/3.11/using/unix.html", 70}};
-  for (const Link& l : links) {
-    CStaticEx* s = AddStaticEx(this, l.id, QString::fromLatin1(l.url), 40, l.y, 213, 10);
-    s->SetLink(QString::fromLatin1(l.url));
+bool CPythonWarningDlg::OnInitDialog() {
+  CFixedDialog::OnInitDialog();
+  for (int id : {2086, 2087}) {
+    auto* s = dynamic_cast<CStaticEx*>(GetDlgItem(id));
+    if (!s) continue;
+    s->SetLink(s->text());
     s->handCursor = true;
     QFont f = font();
     f.setUnderline(true);
     s->setFont(f);
-    s->SetTextColor(linkColour);
+    s->SetTextColor(RGB(0, 0, 128));
   }
-  CStaticEx* note = AddStaticEx(
-      this, 1944,
-      QStringLiteral("The second page tells how to install Python 3.11 from the packages of your "
-                     "system."),
-      40, 84, 213, 18);
-  note->SetLogFont(-9, 400, false, false, QStringLiteral("Small Fonts"));
-  note->SetTextColor(RGB(128, 128, 128));
-  check_ = new QCheckBox(QStringLiteral("Do not show this message anymore"), this);
-  SetControlId(check_, 1472);
-  check_->setGeometry(DluRect(40, 106, 213, 10));
-  check_->setChecked(m_bDoNotShow != 0);
-  AddButton(1, QStringLiteral("OK"), 105, 122, 50, 14, true);
+  if (auto* note = dynamic_cast<CStaticEx*>(GetDlgItem(1944))) {
+    note->SetLogFont(-9, 400, false, false, QStringLiteral("Small Fonts"));
+    note->SetTextColor(RGB(128, 128, 128));
+  }
+  return true;
 }
 
-void CPythonWarningDlg::done(int result) {
-  if (check_) m_bDoNotShow = check_->isChecked() ? 1 : 0;
-  CFixedDialog::done(result);
-}
+void CPythonWarningDlg::DoDataExchange(CDataExchange* dx) { DDX_Check(dx, 1472, m_bDoNotShow); }
 
 // ---- CAboutProductsDlg ----
 
-CAboutProductsDlg::CAboutProductsDlg(QWidget* parent)
-    : CFixedDialog(parent, 634, QStringLiteral("About Korvane, Ltd. Products"), 345, 249) {}
+CAboutProductsDlg::CAboutProductsDlg(QWidget* parent) : CFixedDialog(kAboutProducts, parent) {}
 
-void CAboutProductsDlg::OnInitDialog() {
-  // Every control on white.
+bool CAboutProductsDlg::OnInitDialog() {
+  CFixedDialog::OnInitDialog();
+  // Every control on white; the names in bold.
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);
   pal.setColor(QPalette::Base, Qt::white);
@@ -280,29 +291,8 @@ void CAboutProductsDlg::OnInitDialog() {
   setAutoFillBackground(true);
   QFont bold = font();
   bold.setBold(true);
-  struct Row {
-    const char* name;
-    const char* text;
-    int icon;
-  } rows[] = {
-      {"Korvane", "The font editor: outlines, hinting, metrics, kerning and OpenType features.", 128},
-      {"Pelmarond", "The converter of font lists between Mac and PC formats.", 2001},
-      {"Vorlatt", "The shape primitives of the editor: grids and arcs placed as contours.", 2001},
-  };
-  int y = 10;
-  int id = 1944;
-  for (const Row& r : rows) {
-    AddIcon(this, r.icon, 10, y);
-    QLabel* name = AddText(this, id++, QString::fromLatin1(r.name), 44, y, 290, 10);
-    name->setFont(bold);
-    AddText(this, 0, QString::fromLatin1(r.text), 44, y + 11, 290, 10);
-    y += 34;
-  }
-  QLabel* maker = AddText(this, 1950, QStringLiteral("Korvane, Ltd."), 44, 190, 290, 10);
-  maker->setFont(bold);
-  AddText(this, 0, QStringLiteral("The three programs of the Korvane font development suite."), 44,
-          201, 290, 10);
-  AddButton(1, QStringLiteral("OK"), 147, 228, 50, 14, true);
-  QPushButton* cancel = AddButton(2, QStringLiteral("Cancel"), 288, 228, 50, 14, false);
-  cancel->hide();
+  for (int id : {1944, 1945, 1946, 1950})
+    if (QWidget* w = GetDlgItem(id)) w->setFont(bold);
+  if (QWidget* cancel = GetDlgItem(IDCANCEL)) cancel->hide();
+  return true;
 }

@@ -6,40 +6,27 @@
 #pragma once
 
 #include <QCheckBox>
-#include <QDialog>
-#include <QFont>
 #include <QListWidget>
-#include <QPushButton>
 #include <QString>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-class CStaticEx;
+#include "platform/qt/dialog.h"
 
-// A dialog whose answer is the id of the button that ended it.
-class CFixedDialog : public QDialog {
+// The dialogs here answer with the id of the button that ended them (2 for
+// Escape and the close box).
+class CFixedDialog : public CDialog {
  public:
-  CFixedDialog(QWidget* parent, int templateId, const QString& title, int widthDlu, int heightDlu);
-  int TemplateId() const { return templateId_; }
-  // Runs modally; the id of the ending button (2 for Escape and the close
-  // box).
+  CFixedDialog(const DialogTemplate& dialogTemplate, QWidget* parent);
+  // Runs modally, or asks the test's answer when one is set.
   int DoModal();
-  QPushButton* Button(int id) const;
 
  protected:
-  // Creates the controls; runs once, before the dialog shows.
-  virtual void OnInitDialog() {}
-  QPushButton* AddButton(int id, const QString& text, int x, int y, int w, int h, bool isDefault);
-  void EndDialog(int result);
-  void reject() override;
-  bool initialised_ = false;
-
- private:
-  void Init();
-  int templateId_;
-  int result_ = 2;
+  bool OnInitDialog() override;
+  // A push button that ends the dialog with its id.
+  void EndsWith(int id);
 };
 
 class DWARNING : public CFixedDialog {
@@ -47,7 +34,7 @@ class DWARNING : public CFixedDialog {
   explicit DWARNING(QWidget* parent = nullptr);
 
  protected:
-  void OnInitDialog() override;
+  bool OnInitDialog() override;
   void showEvent(QShowEvent* event) override;
 };
 
@@ -56,18 +43,15 @@ class CSymbolsInFontDlg : public CFixedDialog {
   // The message is string 61248 (a drop or paste) or 61249 (glyph
   // creation); the names fill the list in their order.
   CSymbolsInFontDlg(int messageId, const std::vector<std::string>* names);
-  QListWidget* List() const { return list_; }
-  QCheckBox* KeepBox() const { return keep_; }
+  QListWidget* List() const;
   QString m_strMessage;
 
  protected:
-  void OnInitDialog() override;
-  void done(int result) override;
+  bool OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
 
  private:
   const std::vector<std::string>* names_;
-  QListWidget* list_ = nullptr;
-  QCheckBox* keep_ = nullptr;
 };
 // Whether replaced glyphs keep living under new names: the user's last
 // choice in CSymbolsInFontDlg, 1 at program start, never saved.
@@ -78,7 +62,7 @@ class CStartMessage : public CFixedDialog {
   explicit CStartMessage(QWidget* parent = nullptr, int templateId = 27387);
 
  protected:
-  void OnInitDialog() override;
+  bool OnInitDialog() override;
 };
 
 class CPythonWarningDlg : public CFixedDialog {
@@ -88,11 +72,8 @@ class CPythonWarningDlg : public CFixedDialog {
   int m_bDoNotShow = 0;
 
  protected:
-  void OnInitDialog() override;
-  void done(int result) override;
-
- private:
-  QCheckBox* check_ = nullptr;
+  bool OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
 };
 
 class CAboutProductsDlg : public CFixedDialog {
@@ -100,7 +81,7 @@ class CAboutProductsDlg : public CFixedDialog {
   explicit CAboutProductsDlg(QWidget* parent = nullptr);
 
  protected:
-  void OnInitDialog() override;
+  bool OnInitDialog() override;
 };
 
 // The answer a test gives in place of the user when a fixed dialog would

@@ -312,6 +312,7 @@ TEST_F(SmallControlsTest, StartAndNoticeDialogs) {
       EXPECT_EQ(w->windowTitle(), QStringLiteral("Korvane Startup"));
       EXPECT_EQ(FindControlAs<QLabel>(w, 1944)->text(), QStringLiteral("Welcome to Korvane!"));
       EXPECT_TRUE(FindControlAs<QLabel>(w, 1944)->font().bold());
+      if (button == 1) EXPECT_TRUE(w->grab().save(QStringLiteral(KORVANE_BUILD_DIR "/start_dialog.png")));
       FindControlAs<QPushButton>(w, button)->click();
     });
     EXPECT_EQ(start.DoModal(), button);
