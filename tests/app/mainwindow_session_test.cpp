@@ -28,6 +28,7 @@
 #include "app/fmain.h"
 #include "app/outputbar.h"
 #include "app/test_app.h"
+#include "support/system_files.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/fontlist.h"
@@ -39,7 +40,7 @@
 
 namespace {
 
-const char kDejaVu[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kDejaVu = sysfiles::kDejaVuSans;
 
 void WhenModal(std::function<void(QWidget*)> action) {
   QTimer::singleShot(0, [action] {

@@ -27,6 +27,7 @@
 #include "app/resources.h"
 #include "app/smalldlgs.h"
 #include "app/test_app.h"
+#include "support/system_files.h"
 #include "formats/native/fileops/fontfile.h"
 #include "model/font.h"
 #include "model/fontlist.h"
@@ -39,7 +40,7 @@
 
 namespace {
 
-const char kDejaVu[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kDejaVu = sysfiles::kDejaVuSans;
 
 class MainWindowTest : public ::testing::Test {
  protected:
@@ -402,7 +403,7 @@ TEST_F(DocumentTest, WindowsAreCreatedWithTheirMessagesInOrder) {
 }
 
 TEST_F(DocumentTest, ActivationMakesTheFontCurrentAndSwitchesThePanes) {
-  ASSERT_EQ(g_fontList.OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", nullptr), kOpenOK);
+  ASSERT_EQ(g_fontList.OpenFont(sysfiles::kDejaVuSerifBold, nullptr), kOpenOK);
   const int32 second = g_fontList.current;
   QWidget* chart = frame->NewFontWindow();
   ASSERT_TRUE(chart);
@@ -458,7 +459,7 @@ TEST_F(DocumentTest, OpenGlyphReusesTheFirstGlyphWindowOfTheFont) {
   EXPECT_EQ(setAndRefresh, expected);
   EXPECT_EQ(Made(1)->glyph, 40);
   // Another font: a new glyph window; none while the class is missing.
-  ASSERT_EQ(g_fontList.OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", nullptr), kOpenOK);
+  ASSERT_EQ(g_fontList.OpenFont(sysfiles::kDejaVuSerifBold, nullptr), kOpenOK);
   const int32 other = g_fontList.current;
   SendMessage(frame, UM_OPENGLYPH, 5, other);
   EXPECT_EQ(made.size(), windows + 1);
