@@ -13,6 +13,9 @@
 #include <unordered_map>
 #include <array>
 #include <cassert>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace {
 
@@ -209,30 +212,65 @@ QString FontSubstitute(const QString& face) {
   return face;
 }
 
-HFONT CreateFontA(int height, int weight, bool italic, const char* face) {
-  auto* f = new GdiFont;
-  QFont font(FontSubstitute(QString::fromUtf8(face ? face : "")));
+namespace {
+
+// The font for a request, worked out once: cell heights need the metrics of
+// several sizes.
+QFont ResolveFont(int height, bool bold, bool italic, const QString& face) {
+  QFont font(FontSubstitute(face));
   font.setStyleStrategy(QFont::NoAntialias);
   font.setHintingPreference(QFont::PreferFullHinting);
-  if (weight >= 600) font.setBold(true);
+  font.setBold(bold);
   font.setItalic(italic);
-  int h = std::abs(height);
-  if (h > 2000) h = 2000;
+  int h = std::min(std::abs(height), 2000);
   if (height < 0) {
     font.setPixelSize(std::max(1, h));
   } else if (height > 0) {
-    // A cell height: the largest em whose ascent + descent fits.
-    int px = std::max(1, h);
-    for (; px > 1; px--) {
+    // A cell height: the largest em whose ascent + descent fits, found by
+    // halving (the cell grows with the em).
+    auto fits = [&](int px) {
       font.setPixelSize(px);
       QFontMetrics fm(font);
-      if (fm.ascent() + fm.descent() <= h) break;
+      return fm.ascent() + fm.descent() <= h;
+    };
+    int lo = 1, hi = std::max(1, h);
+    while (lo < hi) {
+      int mid = lo + (hi - lo + 1) / 2;
+      if (fits(mid))
+        lo = mid;
+      else
+        hi = mid - 1;
     }
-    font.setPixelSize(px);
+    font.setPixelSize(lo);
   } else {
     font.setPixelSize(13);
   }
-  f->font = font;
+  return font;
+}
+
+}  // namespace
+
+HFONT CreateFontA(int height, int weight, bool italic, const char* face) {
+  struct Key {
+    int height;
+    bool bold, italic;
+    QString face;
+    bool operator<(const Key& o) const {
+      return std::tie(height, bold, italic, face) < std::tie(o.height, o.bold, o.italic, o.face);
+    }
+  };
+  static std::mutex lock;
+  static std::map<Key, QFont> cache;
+  Key key{std::clamp(height, -2000, 2000), weight >= 600, italic,
+          QString::fromUtf8(face ? face : "")};
+  auto* f = new GdiFont;
+  std::lock_guard<std::mutex> guard(lock);
+  auto it = cache.find(key);
+  if (it == cache.end()) {
+    if (cache.size() > 512) cache.clear();
+    it = cache.emplace(key, ResolveFont(key.height, key.bold, key.italic, key.face)).first;
+  }
+  f->font = it->second;
   return f;
 }
 

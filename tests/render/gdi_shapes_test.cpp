@@ -411,3 +411,40 @@ TEST_F(GdiShapes, PrintingKeepsTextAsTextInThePdf) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GdiFonts, CellHeightsTakeTheLargestEmThatFits) {
+  EnsureTestApp();
+  for (const char* face : {"Small Fonts", "MS Sans Serif", "Arial", "Courier New"}) {
+    for (int h = 3; h <= 48; h++) {
+      HFONT f = CreateFontA(h, 400, false, face);
+      // The plain way: every em from the cell height down.
+      QFont probe = f->font;
+      int expected = 1;
+      for (int px = h; px > 1; px--) {
+        probe.setPixelSize(px);
+        QFontMetrics fm(probe);
+        if (fm.ascent() + fm.descent() <= h) {
+          expected = px;
+          break;
+        }
+      }
+      EXPECT_EQ(f->font.pixelSize(), expected) << face << " " << h;
+      // Asked again: the same font, a new object of its own.
+      HFONT again = CreateFontA(h, 400, false, face);
+      EXPECT_NE(again, f);
+      EXPECT_EQ(again->font, f->font);
+      DeleteObject(again);
+      DeleteObject(f);
+    }
+  }
+  HFONT em = CreateFontA(-17, 700, true, "Arial");
+  EXPECT_EQ(em->font.pixelSize(), 17);
+  EXPECT_TRUE(em->font.bold());
+  EXPECT_TRUE(em->font.italic());
+  EXPECT_EQ(em->font.family(), QString("Liberation Sans"));
+  DeleteObject(em);
+}
+
+}  // namespace
