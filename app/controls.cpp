@@ -242,7 +242,7 @@ void CStaticEx::Click() {
     }
   }
   if (self && notifyMessage && notifyWindow)
-    SendMessage(notifyWindow.data(), notifyMessage, notifyWParam, 0);
+    win::SendMessage(notifyWindow.data(), notifyMessage, notifyWParam, 0);
 }
 
 bool OpenThroughShell(const QString& target) {

@@ -37,7 +37,7 @@ QMdiSubWindow* SubWindowOf(QWidget* doc) {
   return nullptr;
 }
 
-int KindOf(QWidget* doc) { return doc ? int(SendMessage(doc, UM_WINDOWKIND, 0, 0)) : 0; }
+int KindOf(QWidget* doc) { return doc ? int(win::SendMessage(doc, UM_WINDOWKIND, 0, 0)) : 0; }
 
 // Page table of UM_PROPERTIES: page number, caption string, sub-kind,
 // whether the page takes the focus.
@@ -212,9 +212,9 @@ QWidget* FMAIN::NewFontWindow() {
   QWidget* doc = factory(this, index);
   if (!doc) return nullptr;
   Place(mdi_, doc, 59292, IDR_FONTWINDOW_ACCEL);
-  SendMessage(doc, UM_SETFONT, WParam(index), 0);
-  SendMessage(doc, UM_SELECTCELL, WParam(g_options ? g_options->DefaultGlyph : 65), 0);
-  SendMessage(doc, UM_COMMAND, CMD_REFRESH, 0);
+  win::SendMessage(doc, UM_SETFONT, WParam(index), 0);
+  win::SendMessage(doc, UM_SELECTCELL, WParam(g_options ? g_options->DefaultGlyph : 65), 0);
+  win::SendMessage(doc, UM_COMMAND, CMD_REFRESH, 0);
   return doc;
 }
 
@@ -224,9 +224,9 @@ QWidget* FMAIN::OpenGlyphWindow(int glyph, int font) {
   QWidget* doc = factory(this, font);
   if (!doc) return nullptr;
   Place(mdi_, doc, 59289, IDR_GLYPHWINDOW_ACCEL);
-  SendMessage(doc, UM_SETFONT, WParam(font), 0);
-  SendMessage(doc, UM_SETGLYPH, WParam(glyph), 0);
-  SendMessage(doc, UM_COMMAND, CMD_REFRESH, 0);
+  win::SendMessage(doc, UM_SETFONT, WParam(font), 0);
+  win::SendMessage(doc, UM_SETGLYPH, WParam(glyph), 0);
+  win::SendMessage(doc, UM_COMMAND, CMD_REFRESH, 0);
   return doc;
 }
 
@@ -239,10 +239,10 @@ QWidget* FMAIN::NewMetricsWindow() {
   QWidget* doc = factory(this, index);
   if (!doc) return nullptr;
   Place(mdi_, doc, 59288, IDR_METRICSWINDOW_ACCEL);
-  SendMessage(doc, UM_SETFONT, WParam(index), 0);
+  win::SendMessage(doc, UM_SETFONT, WParam(index), 0);
   if (auto* metrics = dynamic_cast<CMetricsWindowState*>(doc)) metrics->SetText(text);
   if (!text.isEmpty()) doc->setWindowTitle(text);
-  SendMessage(doc, UM_COMMAND, CMD_REFRESH, 0);
+  win::SendMessage(doc, UM_COMMAND, CMD_REFRESH, 0);
   return doc;
 }
 
@@ -252,7 +252,7 @@ QString FMAIN::InitialMetricsText() {
   if (!doc) return QString();
   switch (KindOf(doc)) {
     case DOC_GLYPH: {
-      const int g = int(SendMessage(doc, UM_GETGLYPH, 0, 0));
+      const int g = int(win::SendMessage(doc, UM_GETGLYPH, 0, 0));
       if (!font || g < 0 || g >= font->GlyphCount()) return QString();
       const int32 cell = font->FindCellOfGlyph(g);
       QString text;
@@ -275,20 +275,20 @@ QString FMAIN::InitialMetricsText() {
 
 MsgResult FMAIN::OnOpenGlyph(int glyph, int font) {
   for (QWidget* doc : DocumentWindows()) {
-    if (KindOf(doc) != DOC_GLYPH || SendMessage(doc, UM_GETFONT, 0, 0) != font) continue;
+    if (KindOf(doc) != DOC_GLYPH || win::SendMessage(doc, UM_GETFONT, 0, 0) != font) continue;
     if (QMdiSubWindow* sub = SubWindowOf(doc)) {
       const bool maximised = sub->isMaximized();
       if (sub->isMinimized() || !maximised)
         sub->showNormal();
       else
         sub->showMaximized();
-      SendMessage(doc, UM_SETGLYPH, WParam(glyph), 0);
+      win::SendMessage(doc, UM_SETGLYPH, WParam(glyph), 0);
       mdi_->setActiveSubWindow(sub);
       sub->raise();
     } else {
-      SendMessage(doc, UM_SETGLYPH, WParam(glyph), 0);
+      win::SendMessage(doc, UM_SETGLYPH, WParam(glyph), 0);
     }
-    SendMessage(doc, UM_COMMAND, CMD_REFRESH, 0);
+    win::SendMessage(doc, UM_COMMAND, CMD_REFRESH, 0);
     return 0;
   }
   OpenGlyphWindow(glyph, font);
@@ -299,7 +299,7 @@ GLYPH* FMAIN::GetCurrentGlyph() {
   FONT* font = g_fontList.CurrentFont();
   QWidget* doc = ActiveDocument();
   if (!font || !doc) return nullptr;
-  const int g = int(SendMessage(doc, UM_GETGLYPH, 0, 0));
+  const int g = int(win::SendMessage(doc, UM_GETGLYPH, 0, 0));
   return g >= 0 && g < font->GlyphCount() ? font->GetGlyph(g) : nullptr;
 }
 
@@ -321,7 +321,7 @@ MsgResult FMAIN::OnChildActivated(WParam wparam, LParam lparam) {
   auto* frame = ParamPtr<QWidget>(lparam);
   if (!frame) return 0;
   // 2. The window's font becomes the current one.
-  const MsgResult f = SendMessage(frame, UM_GETFONT, 0, 0);
+  const MsgResult f = win::SendMessage(frame, UM_GETFONT, 0, 0);
   if (f >= 0 && f < g_fontList.Count()) g_fontList.current = int32(f);
   // 3.
   const int kind = KindOf(frame);
@@ -358,10 +358,10 @@ MsgResult FMAIN::OnChildActivated(WParam wparam, LParam lparam) {
       break;
   }
   // 7. The Masters and Axis panels come with their windows.
-  if (kind != 0) SendMessage(this, UM_CELLSELECTION, 1, 0);
+  if (kind != 0) win::SendMessage(this, UM_CELLSELECTION, 1, 0);
   // 8.
   if (kind == DOC_METRICS)
-    SendMessage(frame, UM_COMMAND, CMD_REFRESH, 0);
+    win::SendMessage(frame, UM_COMMAND, CMD_REFRESH, 0);
   else
     frame->setFocus();
   UpdatePanes();
@@ -497,7 +497,7 @@ MsgResult FMAIN::OnProperties(int s, LParam viewParam) {
     properties_->FocusPage();
     propertiesBusy = false;
   } else if (changed && doc) {
-    SendMessage(doc, UM_COMMAND, CMD_REFRESH, 0);
+    win::SendMessage(doc, UM_COMMAND, CMD_REFRESH, 0);
   }
   propertiesPage = choice.page;
   (void)glyph;
@@ -512,6 +512,6 @@ void FMAIN::FontInfo(int index) {
   FontInfoRunner& run = FindFontInfoRunner();
   if (!font || !run) return;
   if (run(this, font) != 2) font->modified = 1;
-  SendMessage(this, UM_GLYPHSETCHANGED, WParam(i), 0);
-  SendMessage(this, UM_COMMAND, CMD_REFRESH, 0);
+  win::SendMessage(this, UM_GLYPHSETCHANGED, WParam(i), 0);
+  win::SendMessage(this, UM_COMMAND, CMD_REFRESH, 0);
 }

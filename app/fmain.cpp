@@ -176,9 +176,9 @@ FMAIN::FMAIN() {
   QObject::connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
     if (sub) {
       QWidget* doc = TargetOf(sub) ? static_cast<QWidget*>(sub) : sub->widget();
-      SendMessage(this, UM_CHILDACTIVATED, 0, PtrParam(doc));
+      win::SendMessage(this, UM_CHILDACTIVATED, 0, PtrParam(doc));
     } else if (mdi_->subWindowList().isEmpty()) {
-      SendMessage(this, UM_CHILDACTIVATED, 1, 0);
+      win::SendMessage(this, UM_CHILDACTIVATED, 1, 0);
     }
   });
 }
@@ -272,11 +272,11 @@ void FMAIN::SendToDocuments(uint32_t id, WParam wparam, LParam lparam) {
   std::vector<QPointer<QWidget>> docs;
   for (QWidget* w : DocumentWindows()) docs.emplace_back(w);
   for (auto& w : docs)
-    if (w) SendMessage(w.data(), id, wparam, lparam);
+    if (w) win::SendMessage(w.data(), id, wparam, lparam);
 }
 
 void FMAIN::SendToActiveDocument(uint32_t id, WParam wparam, LParam lparam) {
-  if (QWidget* doc = ActiveDocument()) SendMessage(doc, id, wparam, lparam);
+  if (QWidget* doc = ActiveDocument()) win::SendMessage(doc, id, wparam, lparam);
 }
 
 void FMAIN::AddFloatingFrame(QWidget* frame) {
@@ -321,7 +321,7 @@ MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
       return 0;
     case UM_GETCURRENTGLYPH: {
       QWidget* doc = ActiveDocument();
-      return doc ? SendMessage(doc, UM_GETGLYPH, 0, 0) : -1;
+      return doc ? win::SendMessage(doc, UM_GETGLYPH, 0, 0) : -1;
     }
     case UM_SETGLYPH:
       SendToActiveDocument(id, wparam, lparam);
@@ -331,12 +331,12 @@ MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
     case UM_SETMASTER:
     case UM_SETWEIGHTS: {
       QWidget* doc = ActiveDocument();
-      return wparam == 0 && doc ? SendMessage(doc, id, 0, lparam) : 0;
+      return wparam == 0 && doc ? win::SendMessage(doc, id, 0, lparam) : 0;
     }
     case UM_SETVISIBLEMASTERS: {
       QWidget* doc = ActiveDocument();
-      if (lparam && doc && SendMessage(doc, UM_WINDOWKIND, 0, 0) == WINDOWKIND_GLYPH)
-        return SendMessage(doc, id, wparam, lparam);
+      if (lparam && doc && win::SendMessage(doc, UM_WINDOWKIND, 0, 0) == WINDOWKIND_GLYPH)
+        return win::SendMessage(doc, id, wparam, lparam);
       return 0;
     }
     case UM_OPENFILE: {
@@ -385,7 +385,7 @@ MsgResult FMAIN::OnQuery(int sub, LParam a) {
       return PtrParam(FloatingFrame(int(a)));
     case 16: {
       QWidget* doc = ActiveDocument();
-      if (doc && SendMessage(doc, UM_WINDOWKIND, 0, 0) == WINDOWKIND_GLYPH) return 1;
+      if (doc && win::SendMessage(doc, UM_WINDOWKIND, 0, 0) == WINDOWKIND_GLYPH) return 1;
       return 0;
     }
     default:

@@ -429,7 +429,7 @@ bool FMAIN::OnBarCommand(int id) {
       if (g_fontList.Count() <= 0) return true;
       int glyph = g_options ? g_options->DefaultGlyph : 65;
       if (QWidget* doc = ActiveDocument(); doc && g_fontList.CurrentFont())
-        glyph = int(SendMessage(doc, UM_GETGLYPH, 0, 0));
+        glyph = int(win::SendMessage(doc, UM_GETGLYPH, 0, 0));
       OpenGlyphWindow(glyph, g_fontList.current);
       return true;
     }
@@ -483,7 +483,7 @@ bool FMAIN::OnUpdateBarCommand(CmdUI& ui) {
       return true;
     case 32887: {
       QWidget* doc = ActiveDocument();
-      ui.Enable(doc && SendMessage(doc, UM_WINDOWKIND, 0, 0) == WINDOWKIND_GLYPH);
+      ui.Enable(doc && win::SendMessage(doc, UM_WINDOWKIND, 0, 0) == WINDOWKIND_GLYPH);
       return true;
     }
     case 33001:

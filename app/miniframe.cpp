@@ -66,9 +66,9 @@ void CMiniFrameBase::moveEvent(QMoveEvent* event) {
   if (QWidget* central = main->centralWidget())
     inner = ToGrect(QRect(central->mapTo(main, QPoint(0, 0)), central->size()));
   std::vector<GRECT> others;
-  int count = int(SendMessage(main, UM_QUERY, QUERY_FLOATINGCOUNT, 0));
+  int count = int(win::SendMessage(main, UM_QUERY, QUERY_FLOATINGCOUNT, 0));
   for (int i = count - 1; i >= 0; i--) {
-    auto* w = ParamPtr<QWidget>(SendMessage(main, UM_QUERY, QUERY_FLOATINGFRAME, i));
+    auto* w = ParamPtr<QWidget>(win::SendMessage(main, UM_QUERY, QUERY_FLOATINGFRAME, i));
     if (!w || w == this || !w->isVisible()) continue;
     others.push_back(ToGrect(w->frameGeometry().translated(-origin)));
   }

@@ -91,7 +91,7 @@ void CMyCheckBox::Clicked() {
   else
     check_ = check_ ? 0 : 1;
   if (QWidget* owner = parentWidget())
-    SendMessage(owner, WM_COMMAND, (WParam(BN_CLICKED) << 16) | WParam(ControlId(this) & 0xFFFF),
+    win::SendMessage(owner, WM_COMMAND, (WParam(BN_CLICKED) << 16) | WParam(ControlId(this) & 0xFFFF),
                 PtrParam(this));
   if (onClicked) onClicked();
 }

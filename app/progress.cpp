@@ -128,8 +128,8 @@ void CPercent::OnPaint(PAINTSTRUCT& ps) {
   r = {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
   int done = (r.right - r.left) * std::clamp(percent, 0, 100) / 100;
   if (r.right > r.left && r.bottom > r.top) {
-    c.FillSolid({r.left, r.top, r.left + done, r.bottom}, RGB(0, 0, 255));
-    c.FillSolid({r.left + done, r.top, r.right, r.bottom}, RGB(128, 128, 128));
+    c.FillSolid({r.left, r.top, r.left + done, r.bottom}, win::RGB(0, 0, 255));
+    c.FillSolid({r.left + done, r.top, r.right, r.bottom}, win::RGB(128, 128, 128));
   }
 }
 

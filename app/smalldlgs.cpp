@@ -266,11 +266,11 @@ bool CPythonWarningDlg::OnInitDialog() {
     QFont f = font();
     f.setUnderline(true);
     s->setFont(f);
-    s->SetTextColor(RGB(0, 0, 128));
+    s->SetTextColor(win::RGB(0, 0, 128));
   }
   if (auto* note = dynamic_cast<CStaticEx*>(GetDlgItem(1944))) {
     note->SetLogFont(-9, 400, false, false, QStringLiteral("Small Fonts"));
-    note->SetTextColor(RGB(128, 128, 128));
+    note->SetTextColor(win::RGB(128, 128, 128));
   }
   return true;
 }

@@ -39,7 +39,7 @@ HBRUSH CheckerBrush() {
     }
     HBITMAP bm = CreateBitmap(8, 8, 1, 1, bits);
     HBRUSH b = CreatePatternBrush(bm);
-    DeleteObject(bm);
+    win::DeleteObject(bm);
     return b;
   }();
   return brush;
@@ -114,12 +114,12 @@ void PatInvert_QPainter(benchmark::State& state) {
 void XorRectangle_Layer(benchmark::State& state) {
   QImage img = Surface();
   GdiDC dc(&img);
-  HBRUSH brush = CreateSolidBrush(RGB(255, 255, 255));
+  HBRUSH brush = CreateSolidBrush(win::RGB(255, 255, 255));
   dc.SelectObject(GetStockObject(WHITE_PEN));
   dc.SelectObject(brush);
   dc.SetROP2(R2_XORPEN);
   for (auto _ : state) dc.Rectangle(0, 0, kW, kH);
-  DeleteObject(brush);
+  win::DeleteObject(brush);
 }
 void XorRectangle_QPainter(benchmark::State& state) {
   QImage img = Surface();
@@ -174,11 +174,11 @@ void XorLines_QPainter(benchmark::State& state) {
 void Outline2px_Layer(benchmark::State& state) {
   QImage img = Surface();
   GdiDC dc(&img);
-  HPEN pen = CreatePen(PS_SOLID, 2, RGB(0, 0, 0));
+  HPEN pen = CreatePen(PS_SOLID, 2, win::RGB(0, 0, 0));
   dc.SelectObject(pen);
   std::vector<GPOINT> pts = Outline();
   for (auto _ : state) dc.Polyline(pts.data(), int(pts.size()));
-  DeleteObject(pen);
+  win::DeleteObject(pen);
 }
 void Outline2px_QPainter(benchmark::State& state) {
   QImage img = Surface();
@@ -228,8 +228,8 @@ void ChartCells_Layer(benchmark::State& state) {
   HBITMAP glyph = CreateColorBitmap(16, 10);
   auto mem = GdiDC::CreateCompatibleDC(&dc);
   mem->SelectObject(glyph);
-  HBRUSH face = CreateSolidBrush(RGB(240, 240, 240));
-  HBRUSH frame = CreateSolidBrush(RGB(128, 128, 128));
+  HBRUSH face = CreateSolidBrush(win::RGB(240, 240, 240));
+  HBRUSH frame = CreateSolidBrush(win::RGB(128, 128, 128));
   for (auto _ : state)
     for (int row = 0; row < 60; row++)
       for (int col = 0; col < 88; col++) {
@@ -239,9 +239,9 @@ void ChartCells_Layer(benchmark::State& state) {
         dc.BitBlt(r.left + 1, r.top + 3, 16, 10, mem.get(), 0, 0, SRCCOPY);
       }
   mem.reset();
-  DeleteObject(glyph);
-  DeleteObject(face);
-  DeleteObject(frame);
+  win::DeleteObject(glyph);
+  win::DeleteObject(face);
+  win::DeleteObject(frame);
 }
 void ChartCells_QPainter(benchmark::State& state) {
   QImage img = Surface();

@@ -12,16 +12,16 @@ QPointer<QWidget>& MainWindowStore() {
 
 MessageTarget* TargetOf(QObject* window) { return dynamic_cast<MessageTarget*>(window); }
 
-MsgResult SendMessage(QObject* window, uint32_t id, WParam wparam, LParam lparam) {
+MsgResult win::SendMessage(QObject* window, uint32_t id, WParam wparam, LParam lparam) {
   MessageTarget* t = TargetOf(window);
   return t ? t->OnMessage(id, wparam, lparam) : 0;
 }
 
-void PostMessage(QObject* window, uint32_t id, WParam wparam, LParam lparam) {
+void win::PostMessage(QObject* window, uint32_t id, WParam wparam, LParam lparam) {
   if (!window) return;
   QPointer<QObject> guard(window);
   QTimer::singleShot(0, window, [guard, id, wparam, lparam] {
-    if (guard) SendMessage(guard.data(), id, wparam, lparam);
+    if (guard) win::SendMessage(guard.data(), id, wparam, lparam);
   });
 }
 
@@ -33,7 +33,7 @@ void SendMessageToDescendants(QWidget* window, uint32_t id, WParam wparam, LPara
     if (auto* w = qobject_cast<QWidget*>(o)) children.append(w);
   for (const QPointer<QWidget>& child : children) {
     if (!child) continue;
-    SendMessage(child.data(), id, wparam, lparam);
+    win::SendMessage(child.data(), id, wparam, lparam);
     if (child) SendMessageToDescendants(child.data(), id, wparam, lparam);
   }
 }
@@ -43,5 +43,5 @@ QWidget* MainWindow() { return MainWindowStore().data(); }
 void SetMainWindow(QWidget* window) { MainWindowStore() = window; }
 
 MsgResult SendToMainWindow(uint32_t id, WParam wparam, LParam lparam) {
-  return SendMessage(MainWindow(), id, wparam, lparam);
+  return win::SendMessage(MainWindow(), id, wparam, lparam);
 }

@@ -10,10 +10,13 @@
 
 // The window's message handler, if it has one.
 MessageTarget* TargetOf(QObject* window);
+// The Windows-style message calls (namespace win, as the drawing names).
+namespace win {
 // Sends synchronously; 0 when the window is null or handles no messages.
 MsgResult SendMessage(QObject* window, uint32_t id, WParam wparam = 0, LParam lparam = 0);
 // Queues the message; it is dropped when the window is gone by then.
 void PostMessage(QObject* window, uint32_t id, WParam wparam = 0, LParam lparam = 0);
+}  // namespace win
 // Sends to every descendant widget of the window at any depth (its floating
 // panels included), each before its own children, in creation order.
 void SendMessageToDescendants(QWidget* window, uint32_t id, WParam wparam = 0, LParam lparam = 0);

@@ -26,7 +26,7 @@ CANVAS::CANVAS() { placeholder = CreateBitmap(1, 1, 1, 1, nullptr); }
 CANVAS::~CANVAS() {
   CloseBitmapDC();
   DiscardBuffer();
-  DeleteObject(placeholder);
+  win::DeleteObject(placeholder);
   ReleaseWindow();
   FreePixels();
 }
@@ -37,7 +37,7 @@ void CANVAS::AttachWindow(DCWindow* w) {
   if (target || !w) return;
   window = w;
   target = w->GetDC();
-  if (target) target->SetBkMode(TRANSPARENT);
+  if (target) target->SetBkMode(win::TRANSPARENT);
 }
 
 void CANVAS::ReleaseWindow() {
@@ -335,7 +335,7 @@ void CANVAS::BeginBuffer() {
       bufferSaveLevel = windowDC->SaveDC();
       windowDC->IntersectClipRect(bufferX, bufferY, bufferX + bufferW - 1, bufferY + bufferH - 1);
       windowDC->PatBlt(bufferX, bufferY, bufferW, bufferH, WHITENESS);
-      target->SetBkMode(TRANSPARENT);
+      target->SetBkMode(win::TRANSPARENT);
       return;
     }
   }
@@ -355,7 +355,7 @@ void CANVAS::BeginBuffer() {
     windowDC->PatBlt(bufferX, bufferY, bufferW, bufferH, WHITENESS);
     bufferSaveLevel = 0;
   }
-  target->SetBkMode(TRANSPARENT);
+  target->SetBkMode(win::TRANSPARENT);
 }
 
 void CANVAS::EndBuffer() {
@@ -389,7 +389,7 @@ void CANVAS::DiscardBuffer() {
   }
   if (target == bufferDC.get()) target = paint.hdc;  // never leave it dangling
   bufferDC.reset();
-  DeleteObject(bufferBitmap);
+  win::DeleteObject(bufferBitmap);
   bufferBitmap = nullptr;
   bufferPrevBitmap = nullptr;
   FreePixels();
@@ -582,13 +582,13 @@ void CANVAS::DrawText(const GRECT& box, const QString& text, uint32 format, bool
   bool opened = !memDC;
   if (opened) OpenBitmapDC();
   if (!memDC) {
-    DeleteObject(temp);
+    win::DeleteObject(temp);
     return;
   }
   HGDIOBJ previous = memDC->SelectObject(temp);
   memDC->PatBlt(0, 0, w, h, WHITENESS);
   memDC->SetTextColor(0);
-  memDC->SetBkMode(TRANSPARENT);
+  memDC->SetBkMode(win::TRANSPARENT);
   HGDIOBJ oldFont = target->CurrentFont() ? memDC->SelectObject(target->CurrentFont()) : nullptr;
   GRECT inner{0, 0, w, h};
   memDC->DrawText(text, &inner, format);
@@ -596,7 +596,7 @@ void CANVAS::DrawText(const GRECT& box, const QString& text, uint32 format, bool
   if (oldFont) memDC->SelectObject(oldFont);
   memDC->SelectObject(previous);
   stripInMemDC = dynamic_cast<HBITMAP>(previous);
-  DeleteObject(temp);
+  win::DeleteObject(temp);
   if (opened) CloseBitmapDC();
 }
 

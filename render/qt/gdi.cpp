@@ -65,7 +65,7 @@ GdiObject::~GdiObject() = default;
 
 COLORREF GetSysColor(int index) {
   QPalette pal = QGuiApplication::palette();
-  auto c = [](const QColor& q) { return RGB(q.red(), q.green(), q.blue()); };
+  auto c = [](const QColor& q) { return win::RGB(q.red(), q.green(), q.blue()); };
   switch (index) {
     case COLOR_WINDOW: return c(pal.color(QPalette::Base));
     case COLOR_WINDOWTEXT: return c(pal.color(QPalette::Text));
@@ -274,7 +274,7 @@ HFONT CreateFontA(int height, int weight, bool italic, const char* face) {
   return f;
 }
 
-bool DeleteObject(HGDIOBJ object) {
+bool win::DeleteObject(HGDIOBJ object) {
   if (!object || object->stock) return false;
   delete object;
   return true;
@@ -554,7 +554,7 @@ COLORREF GdiDC::SetBkColor(COLORREF color) {
 
 int GdiDC::SetBkMode(int mode) {
   int old = state_.bkMode;
-  if (mode == TRANSPARENT || mode == OPAQUE) state_.bkMode = mode;
+  if (mode == win::TRANSPARENT || mode == win::OPAQUE) state_.bkMode = mode;
   return old;
 }
 
@@ -747,7 +747,7 @@ bool GdiDC::BrushPixel(HBRUSH brush, int dx, int dy, uint32* rgb) const {
         *rgb = ColorToPixel(brush->color) & kRgbMask;
         return true;
       }
-      if (state_.bkMode == OPAQUE) {
+      if (state_.bkMode == win::OPAQUE) {
         *rgb = ColorToPixel(state_.bkColor) & kRgbMask;
         return true;
       }
@@ -778,7 +778,7 @@ int GdiDC::BrushRow(HBRUSH brush, int dx, int dy, int n, uint32* pat, uint8* has
       return 1;
     case GdiBrush::Hatch:
       period = 8;
-      holes = state_.bkMode != OPAQUE;
+      holes = state_.bkMode != win::OPAQUE;
       break;
     case GdiBrush::Pattern:
       period = brush->pattern.width();
@@ -1010,7 +1010,7 @@ void GdiDC::StyledLine(int x0, int y0, int x1, int y1) {
   uint32 onC[4], offC[4];
   table.ForPattern(MapToSurface(ColorToPixel(pen->color)), onC);
   table.ForPattern(MapToSurface(ColorToPixel(state_.bkColor)), offC);
-  bool opaqueGaps = state_.bkMode == OPAQUE;
+  bool opaqueGaps = state_.bkMode == win::OPAQUE;
   bool mono = IsMonochrome();
   uchar* bits = surface_->bits();
   qsizetype bpl = surface_->bytesPerLine();
@@ -1430,7 +1430,7 @@ int GdiDC::DrawText(const QString& text, GRECT* rect, uint32 format) {
     QPainter& p = *vector_;
     if (!(format & DT_NOCLIP)) p.setClipRect(box, Qt::IntersectClip);
     auto qcolor = [](COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); };
-    if (state_.bkMode == OPAQUE) p.fillRect(bounds, qcolor(state_.bkColor));
+    if (state_.bkMode == win::OPAQUE) p.fillRect(bounds, qcolor(state_.bkColor));
     p.setFont(font);
     p.setPen(qcolor(state_.textColor));
     p.drawText(box, flags, shown);
@@ -1446,7 +1446,7 @@ int GdiDC::DrawText(const QString& text, GRECT* rect, uint32 format) {
   p.setClipRegion(ClipRegion());
   p.translate(state_.viewport.x, state_.viewport.y);
   if (!(format & DT_NOCLIP)) p.setClipRect(box, Qt::IntersectClip);
-  if (state_.bkMode == OPAQUE)
+  if (state_.bkMode == win::OPAQUE)
     p.fillRect(bounds, QColor(QRgb(0xFF000000u | MapToSurface(ColorToPixel(state_.bkColor)))));
   p.setPen(QColor(QRgb(0xFF000000u | MapToSurface(ColorToPixel(state_.textColor)))));
   p.drawText(box, flags, shown);
@@ -1905,7 +1905,7 @@ bool GdiDC::StrokePath() {
   uint32 onC[4], offC[4];
   table.ForPattern(MapToSurface(ColorToPixel(pen->color)), onC);
   table.ForPattern(MapToSurface(ColorToPixel(state_.bkColor)), offC);
-  bool opaqueGaps = state_.bkMode == OPAQUE;
+  bool opaqueGaps = state_.bkMode == win::OPAQUE;
   bool mono = IsMonochrome();
   uchar* bits = surface_->bits();
   qsizetype bpl = surface_->bytesPerLine();
@@ -1979,7 +1979,7 @@ void GdiDC::TextAt(int x, int y, const QString& text, uint32 options, const GREC
       p.setClipRect(QRect(rect->left, rect->top, rect->Width(), rect->Height()), Qt::IntersectClip);
     QColor bk(GetRValue(state_.bkColor), GetGValue(state_.bkColor), GetBValue(state_.bkColor));
     if (opaqueRect) p.fillRect(QRect(rect->left, rect->top, rect->Width(), rect->Height()), bk);
-    if (state_.bkMode == OPAQUE) p.fillRect(QRect(left, top, width, height), bk);
+    if (state_.bkMode == win::OPAQUE) p.fillRect(QRect(left, top, width, height), bk);
     p.setFont(font);
     p.setPen(QColor(GetRValue(state_.textColor), GetGValue(state_.textColor),
                     GetBValue(state_.textColor)));
@@ -1987,7 +1987,7 @@ void GdiDC::TextAt(int x, int y, const QString& text, uint32 options, const GREC
     return;
   }
   if (opaqueRect) FillOpaque(*rect);
-  if (state_.bkMode == OPAQUE) {
+  if (state_.bkMode == win::OPAQUE) {
     if (options & ETO_CLIPPED && rect) {
       GRECT in{std::max(cell.left, rect->left), std::max(cell.top, rect->top),
                std::min(cell.right, rect->right), std::min(cell.bottom, rect->bottom)};

@@ -22,9 +22,15 @@
 
 // Colours are 0x00BBGGRR values: red in the low byte.
 using COLORREF = uint32;
+// The names a Windows program would take from the system headers live in
+// namespace win, apart from the global names of the rest of the program.
+namespace win {
 constexpr COLORREF RGB(int r, int g, int b) {
   return uint32(r & 0xFF) | (uint32(g & 0xFF) << 8) | (uint32(b & 0xFF) << 16);
 }
+// Background modes.
+enum : int { TRANSPARENT = 1, OPAQUE = 2 };
+}  // namespace win
 constexpr int GetRValue(COLORREF c) { return int(c & 0xFF); }
 constexpr int GetGValue(COLORREF c) { return int((c >> 8) & 0xFF); }
 constexpr int GetBValue(COLORREF c) { return int((c >> 16) & 0xFF); }
@@ -34,7 +40,7 @@ constexpr uint32 ColorToPixel(COLORREF c) {
          uint32(GetBValue(c));
 }
 constexpr COLORREF PixelToColor(uint32 p) {
-  return RGB(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF));
+  return win::RGB(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF));
 }
 
 struct GRECT {
@@ -64,8 +70,6 @@ enum : int {
   HS_CROSS = 4,
   HS_DIAGCROSS = 5
 };
-// Background modes.
-enum : int { TRANSPARENT = 1, OPAQUE = 2 };
 // Binary mix modes.
 enum : int {
   R2_BLACK = 1,
@@ -229,7 +233,9 @@ HFONT CreateFontA(int height, int weight, bool italic, const char* face);
 // The face that stands in for an interface font of the original platform.
 QString FontSubstitute(const QString& face);
 // Deletes a created object; stock objects and null are ignored.
+namespace win {
 bool DeleteObject(HGDIOBJ object);
+}  // namespace win
 HGDIOBJ GetStockObject(int index);
 
 // 32-bit pixels of a bitmap, top-down rows of B, G, R, X bytes.
@@ -395,7 +401,7 @@ class GdiDC {
     int rop2 = R2_COPYPEN;
     COLORREF textColor = 0;
     COLORREF bkColor = 0xFFFFFF;
-    int bkMode = OPAQUE;
+    int bkMode = win::OPAQUE;
     GPOINT viewport;
     GPOINT brushOrg;
     QRegion clip;

@@ -49,7 +49,7 @@ HFONT PAINT_RESOURCES::Font(int i) { return Grow(fonts_, i); }
 
 PAINT_RESOURCES::PAINT_RESOURCES() {
   // Every display here shows true colour.
-  darkGrey = RGB(63, 63, 63);
+  darkGrey = win::RGB(63, 63, 63);
   lightGrey = 0xC0C0C0;
   OptionColours opt = ReadOptions();
 
@@ -81,7 +81,7 @@ PAINT_RESOURCES::PAINT_RESOURCES() {
       CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW)),
       CreateSolidBrush(0xC8C8C8),
   };
-  DeleteObject(checker);
+  win::DeleteObject(checker);
 
   pens_ = {
       CreatePen(PS_SOLID, 0, 0x000000),
@@ -126,10 +126,10 @@ PAINT_RESOURCES::PAINT_RESOURCES() {
 }
 
 PAINT_RESOURCES::~PAINT_RESOURCES() {
-  for (HPEN p : pens_) DeleteObject(p);
-  for (HBRUSH b : brushes_) DeleteObject(b);
-  for (HBITMAP b : bitmaps_) DeleteObject(b);
-  for (HFONT f : fonts_) DeleteObject(f);
+  for (HPEN p : pens_) win::DeleteObject(p);
+  for (HBRUSH b : brushes_) win::DeleteObject(b);
+  for (HBITMAP b : bitmaps_) win::DeleteObject(b);
+  for (HFONT f : fonts_) win::DeleteObject(f);
   // Nobody may draw with the tables once they are gone.
   if (g_paintResources == this) g_paintResources = nullptr;
 }
@@ -138,12 +138,12 @@ void PAINT_RESOURCES::OnSysColorChange() {
   auto replaceBrush = [this](int i, int sys) {
     HBRUSH old = Brush(i);
     brushes_[size_t(i)] = CreateSolidBrush(GetSysColor(sys));
-    DeleteObject(old);
+    win::DeleteObject(old);
   };
   auto replacePen = [this](int i, int sys) {
     HPEN old = Pen(i);
     pens_[size_t(i)] = CreatePen(PS_SOLID, 0, GetSysColor(sys));
-    DeleteObject(old);
+    win::DeleteObject(old);
   };
   replaceBrush(9, COLOR_BTNFACE);
   replaceBrush(10, COLOR_BTNSHADOW);
@@ -158,7 +158,7 @@ void PAINT_RESOURCES::OnOptionsChanged() {
   auto replacePen = [this](int i, COLORREF c) {
     HPEN old = Pen(i);
     pens_[size_t(i)] = CreatePen(PS_SOLID, 0, c);
-    DeleteObject(old);
+    win::DeleteObject(old);
   };
   replacePen(12, opt.seac);
   replacePen(19, opt.mask);
@@ -167,5 +167,5 @@ void PAINT_RESOURCES::OnOptionsChanged() {
   replacePen(29, opt.echo);
   HBITMAP old = Bitmap(0);
   bitmaps_[0] = LoadBitmap(opt.smallNodes ? 612 : 129);
-  DeleteObject(old);
+  win::DeleteObject(old);
 }

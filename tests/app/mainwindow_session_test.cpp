@@ -168,7 +168,7 @@ TEST(MainWindowSession, FromAnEmptyProfileAsAUserWould) {
   EXPECT_EQ(frame->dockWidgetArea(output), Qt::RightDockWidgetArea);
 
   // Output text, then cleared from the panel's context menu.
-  SendMessage(frame, UM_OUTPUTLINE, 0, PtrParam("Hello from a script\r\nsecond line\npending"));
+  win::SendMessage(frame, UM_OUTPUTLINE, 0, PtrParam("Hello from a script\r\nsecond line\npending"));
   COutputEdit* edit = output->Edit();
   EXPECT_EQ(edit->toPlainText(), QStringLiteral("Hello from a script\n\nsecond line\n"));
   // A right click through the window system, which turns it into the
@@ -184,7 +184,7 @@ TEST(MainWindowSession, FromAnEmptyProfileAsAUserWould) {
   QTest::mouseClick(context, Qt::LeftButton, {}, context->actionGeometry(clear).center());
   QTest::qWait(20);
   EXPECT_TRUE(edit->toPlainText().isEmpty());
-  SendMessage(frame, UM_OUTPUTLINE, 0, PtrParam(" line\n"));
+  win::SendMessage(frame, UM_OUTPUTLINE, 0, PtrParam(" line\n"));
   EXPECT_EQ(edit->toPlainText(), QStringLiteral("pending line\n"));
 
   // DejaVu Sans opened: its window is active, its font current, and the
@@ -205,7 +205,7 @@ TEST(MainWindowSession, FromAnEmptyProfileAsAUserWould) {
   EXPECT_EQ(frame->Pane(22023)->text(), QString::fromLatin1(shown->name));
   EXPECT_EQ(frame->Pane(22022)->text(),
             QStringLiteral("%1").arg(shown->GetUnicode(0), 4, 16, QLatin1Char('0')).toUpper());
-  SendMessage(frame, UM_OUTPUTLINE, 0, PtrParam("Opened DejaVu Sans\n"));
+  win::SendMessage(frame, UM_OUTPUTLINE, 0, PtrParam("Opened DejaVu Sans\n"));
 
   // A picture of the window: bars and panes where the layout put them.
   QTest::qWait(50);

@@ -216,7 +216,7 @@ TEST_F(MainWindowTest, BarsAndPanelPlacesAreKeptBetweenStarts) {
   panels->trigger();
   EXPECT_TRUE(frame->ToolBarById(30008)->isHidden());
   frame->addDockWidget(Qt::RightDockWidgetArea, frame->OutputPanel());
-  SendMessage(frame, UM_PANELSTATE, 12, 0);
+  win::SendMessage(frame, UM_PANELSTATE, 12, 0);
   Stop();
   {
     Profile p = Stored();
@@ -316,7 +316,7 @@ class TestPanel : public CPropertyPanel {
   QWidget* Frame() override { return &frame; }
   void ShowPage(int page, const QString& title) override {
     shown.push_back(page);
-    SendMessage(MainWindow(), UM_PROPERTIESFOCUS, 0, 0);
+    win::SendMessage(MainWindow(), UM_PROPERTIESFOCUS, 0, 0);
     current = page;
     frame.setWindowTitle(title);
   }
@@ -425,9 +425,9 @@ TEST_F(DocumentTest, ActivationMakesTheFontCurrentAndSwitchesThePanes) {
   EXPECT_EQ(g_fontList.current, second);
   EXPECT_EQ(frame->PaneIds(), std::vector<int>({22023, 22022, 22036}));
   // The tools' pane sets.
-  SendMessage(frame, UM_PANELSTATE, 102, 1);
+  win::SendMessage(frame, UM_PANELSTATE, 102, 1);
   EXPECT_EQ(frame->PaneIds(), std::vector<int>({35001, 35002, 35003}));
-  SendMessage(frame, UM_PANELSTATE, 102, 0);
+  win::SendMessage(frame, UM_PANELSTATE, 102, 0);
   EXPECT_EQ(frame->PaneIds(), std::vector<int>({35002, 35003}));
   // Closing the last window leaves the message pane alone.
   frame->MdiClient()->closeAllSubWindows();
@@ -446,7 +446,7 @@ TEST_F(DocumentTest, OpenGlyphReusesTheFirstGlyphWindowOfTheFont) {
   ASSERT_EQ(frame->ActiveDocument(), chart2);
   const size_t windows = made.size();
   Made(1)->log.clear();
-  SendMessage(frame, UM_OPENGLYPH, 40, font);
+  win::SendMessage(frame, UM_OPENGLYPH, 40, font);
   QApplication::processEvents();
   EXPECT_EQ(made.size(), windows);  // no new window
   EXPECT_EQ(frame->ActiveDocument(), g1);
@@ -461,10 +461,10 @@ TEST_F(DocumentTest, OpenGlyphReusesTheFirstGlyphWindowOfTheFont) {
   // Another font: a new glyph window; none while the class is missing.
   ASSERT_EQ(g_fontList.OpenFont(sysfiles::kDejaVuSerifBold, nullptr), kOpenOK);
   const int32 other = g_fontList.current;
-  SendMessage(frame, UM_OPENGLYPH, 5, other);
+  win::SendMessage(frame, UM_OPENGLYPH, 5, other);
   EXPECT_EQ(made.size(), windows + 1);
   SetDocumentFactory(DOC_GLYPH, nullptr);
-  SendMessage(frame, UM_OPENGLYPH, 5, other + 1);
+  win::SendMessage(frame, UM_OPENGLYPH, 5, other + 1);
   EXPECT_EQ(made.size(), windows + 1);
 }
 
@@ -509,37 +509,37 @@ TEST_F(DocumentTest, PropertiesPageChoiceAndWriteBack) {
   panel->applied.clear();
   g->editState = 17;
   panel->current = 1;
-  SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   EXPECT_EQ(panel->applied, (std::vector<std::pair<int, int>>{{1, 0}}));
   g->editState = 18;
   panel->applied.clear();
-  SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   EXPECT_TRUE(panel->applied.empty());
   // A page that does not exist now is not applied.
   g->editState = 4;
-  SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   EXPECT_TRUE(panel->applied.empty());
   // wparam 1 gives the view the focus; 0 leaves it where it was.
   frame->activateWindow();
   panel->frame.show();
   panel->field->setFocus();
   g->editState = 18;
-  SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   EXPECT_FALSE(g->View()->hasFocus());
-  SendMessage(frame, UM_PROPERTIESFOCUS, 1, 0);
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 1, 0);
   EXPECT_TRUE(g->View()->hasFocus() || QApplication::focusWidget() == g->View());
   // While a page switch runs nothing is written back.
   frame->propertiesBusy = true;
   g->editState = 17;
   panel->current = 1;
-  SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   EXPECT_TRUE(panel->applied.empty());
   frame->propertiesBusy = false;
   // UM_PROPERTIES 2 applies the current page before switching to the
   // guide page; 17 and 22 do not apply.
   panel->applied.clear();
   g->editState = 17;
-  SendMessage(frame, UM_PROPERTIES, 2, PtrParam(g->View()));
+  win::SendMessage(frame, UM_PROPERTIES, 2, PtrParam(g->View()));
   ASSERT_FALSE(panel->applied.empty());
   EXPECT_EQ(panel->applied.front(), std::make_pair(1, 0));
   EXPECT_EQ(panel->current, 2);
@@ -547,13 +547,13 @@ TEST_F(DocumentTest, PropertiesPageChoiceAndWriteBack) {
   EXPECT_EQ(g->propertiesKinds.back(), 2);
   panel->applied.clear();
   g->editState = 2;
-  SendMessage(frame, UM_PROPERTIES, 17, PtrParam(g->View()));
-  SendMessage(frame, UM_PROPERTIES, 22, PtrParam(g->View()));
+  win::SendMessage(frame, UM_PROPERTIES, 17, PtrParam(g->View()));
+  win::SendMessage(frame, UM_PROPERTIES, 22, PtrParam(g->View()));
   EXPECT_TRUE(panel->applied.empty());
   EXPECT_EQ(panel->current, 4);
   // Without a glyph nothing is applied.
   g->glyph = -1;
-  SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   EXPECT_TRUE(panel->applied.empty());
 }
 
@@ -565,7 +565,7 @@ TEST_F(DocumentTest, PropertiesWithoutAPanelTellTheGlyphWindow) {
   EXPECT_EQ(g->propertiesKinds, std::vector<int>({-1}));
   EXPECT_EQ(frame->PropertiesPanel(), nullptr);
   // Nothing to apply without the panel.
-  SendMessage(frame, UM_PROPERTIESFOCUS, 1, 0);
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 1, 0);
 }
 
 TEST_F(DocumentTest, FirstTextOfAMetricsWindow) {

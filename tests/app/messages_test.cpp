@@ -92,7 +92,7 @@ TEST_F(HubTest, ChangeNoticesGoToTheActiveDocumentFirstThenDownTheWindowOrder) {
   auto* panel = new Recorder("P", frame);  // a floating panel of the frame
   panel->setWindowFlags(Qt::Tool);
   g_log.clear();
-  SendMessage(frame, UM_FONTCHANGED, 7, 0);
+  win::SendMessage(frame, UM_FONTCHANGED, 7, 0);
   // B is on top now; then C (shown last), then A. Panels are not documents.
   EXPECT_EQ(g_log, (std::vector<std::string>{"B:2041:7", "C:2041:7", "A:2041:7"}));
 
@@ -100,14 +100,14 @@ TEST_F(HubTest, ChangeNoticesGoToTheActiveDocumentFirstThenDownTheWindowOrder) {
                       UM_GLYPHMOVED, UM_GLYPHMARKCHANGED, UM_GLYPHVIEWREFRESH,
                       UM_GLYPHSETCHANGED}) {
     g_log.clear();
-    SendMessage(frame, id, 1, 0);
+    win::SendMessage(frame, id, 1, 0);
     EXPECT_EQ(g_log.size(), 3u) << id;
     EXPECT_EQ(g_log.front().substr(0, 2), "B:") << id;
   }
 
   // Options and renumbering reach every window and panel.
   g_log.clear();
-  SendMessage(frame, UM_OPTIONSCHANGED, 0, 0);
+  win::SendMessage(frame, UM_OPTIONSCHANGED, 0, 0);
   std::set<std::string> got(g_log.begin(), g_log.end());
   EXPECT_TRUE(got.count("P:2067:0"));
   EXPECT_TRUE(got.count("A:2067:0"));
@@ -117,22 +117,22 @@ TEST_F(HubTest, ChangeNoticesGoToTheActiveDocumentFirstThenDownTheWindowOrder) {
 }
 
 TEST_F(HubTest, QueriesAnswerFromTheActiveWindowOrTheirNoneValue) {
-  EXPECT_EQ(SendMessage(frame, UM_GETCURRENTGLYPH), -1);
-  EXPECT_EQ(SendMessage(frame, UM_QUERY, QUERY_ACTIVEDOCUMENT), 0);
+  EXPECT_EQ(win::SendMessage(frame, UM_GETCURRENTGLYPH), -1);
+  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, QUERY_ACTIVEDOCUMENT), 0);
   Recorder* doc = AddDocument("G");
   doc->glyph = 42;
   doc->kind = WINDOWKIND_GLYPH;
-  EXPECT_EQ(SendMessage(frame, UM_GETCURRENTGLYPH), 42);
-  EXPECT_EQ(SendMessage(frame, UM_QUERY, 16), 1);  // a glyph window has a selection
-  EXPECT_EQ(ParamPtr<QWidget>(SendMessage(frame, UM_QUERY, QUERY_ACTIVEDOCUMENT)), doc);
+  EXPECT_EQ(win::SendMessage(frame, UM_GETCURRENTGLYPH), 42);
+  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, 16), 1);  // a glyph window has a selection
+  EXPECT_EQ(ParamPtr<QWidget>(win::SendMessage(frame, UM_QUERY, QUERY_ACTIVEDOCUMENT)), doc);
 
   // Master and visible-master requests go to the active (glyph) window.
-  EXPECT_EQ(SendMessage(frame, UM_SETMASTER, 0, 2), 77);
-  EXPECT_EQ(SendMessage(frame, UM_SETMASTER, 1, 2), 0);
-  EXPECT_EQ(SendMessage(frame, UM_SETVISIBLEMASTERS, 3, 1), 77);
-  EXPECT_EQ(SendMessage(frame, UM_SETVISIBLEMASTERS, 3, 0), 0);
+  EXPECT_EQ(win::SendMessage(frame, UM_SETMASTER, 0, 2), 77);
+  EXPECT_EQ(win::SendMessage(frame, UM_SETMASTER, 1, 2), 0);
+  EXPECT_EQ(win::SendMessage(frame, UM_SETVISIBLEMASTERS, 3, 1), 77);
+  EXPECT_EQ(win::SendMessage(frame, UM_SETVISIBLEMASTERS, 3, 0), 0);
   doc->kind = WINDOWKIND_METRICS;
-  EXPECT_EQ(SendMessage(frame, UM_SETVISIBLEMASTERS, 3, 1), 0);
+  EXPECT_EQ(win::SendMessage(frame, UM_SETVISIBLEMASTERS, 3, 1), 0);
   doc->kind = WINDOWKIND_GLYPH;
 
   // Floating frames by position; past the end answers 0.
@@ -140,25 +140,25 @@ TEST_F(HubTest, QueriesAnswerFromTheActiveWindowOrTheirNoneValue) {
   auto* f2 = new QWidget(frame, Qt::Tool);
   frame->AddFloatingFrame(f1);
   frame->AddFloatingFrame(f2);
-  EXPECT_EQ(SendMessage(frame, UM_QUERY, QUERY_FLOATINGCOUNT), 2);
-  EXPECT_EQ(ParamPtr<QWidget>(SendMessage(frame, UM_QUERY, QUERY_FLOATINGFRAME, 1)), f2);
-  EXPECT_EQ(SendMessage(frame, UM_QUERY, QUERY_FLOATINGFRAME, 2), 0);
-  EXPECT_EQ(SendMessage(frame, UM_QUERY, QUERY_FLOATINGFRAME, -1), 0);
-  EXPECT_EQ(SendMessage(frame, UM_QUERY, QUERY_FLOATINGCOUNT), 2);
-  EXPECT_EQ(SendMessage(frame, UM_QUERY, 9999), 0);  // unknown sub-code
+  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, QUERY_FLOATINGCOUNT), 2);
+  EXPECT_EQ(ParamPtr<QWidget>(win::SendMessage(frame, UM_QUERY, QUERY_FLOATINGFRAME, 1)), f2);
+  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, QUERY_FLOATINGFRAME, 2), 0);
+  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, QUERY_FLOATINGFRAME, -1), 0);
+  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, QUERY_FLOATINGCOUNT), 2);
+  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, 9999), 0);  // unknown sub-code
 
   // Remembered panel flags.
-  SendMessage(frame, UM_PANELSTATE, 13, 1);
+  win::SendMessage(frame, UM_PANELSTATE, 13, 1);
   EXPECT_EQ(frame->PanelShown(13), 1);
-  SendMessage(frame, UM_PANELSTATE, 13, 0);
+  win::SendMessage(frame, UM_PANELSTATE, 13, 0);
   EXPECT_EQ(frame->PanelShown(13), 0);
 
   // Refresh and glyph selection go to the active document; a posted tool
   // notice arrives later.
   g_log.clear();
-  SendMessage(frame, UM_COMMAND, CMD_REFRESH, 0);
-  SendMessage(frame, UM_SETGLYPH, 5, 0);
-  PostMessage(frame, UM_TOOLDONE, 0, 0);
+  win::SendMessage(frame, UM_COMMAND, CMD_REFRESH, 0);
+  win::SendMessage(frame, UM_SETGLYPH, 5, 0);
+  win::PostMessage(frame, UM_TOOLDONE, 0, 0);
   EXPECT_EQ(g_log, (std::vector<std::string>{"G:2079:2006", "G:2056:5"}));
   QCoreApplication::processEvents();
   EXPECT_EQ(g_log.back(), "G:2032:0");
@@ -166,7 +166,7 @@ TEST_F(HubTest, QueriesAnswerFromTheActiveWindowOrTheirNoneValue) {
 
 TEST_F(HubTest, OpenRequestsAreReceivedAndRecorded) {
   std::string path = "\"/fonts/My Font.qgf\"";
-  SendMessage(frame, UM_OPENFILE, 1, PtrParam(path.c_str()));
+  win::SendMessage(frame, UM_OPENFILE, 1, PtrParam(path.c_str()));
   ASSERT_EQ(frame->OpenRequests().size(), 1u);
   EXPECT_EQ(frame->OpenRequests()[0].first, QStringLiteral("/fonts/My Font.qgf"));
   EXPECT_EQ(frame->OpenRequests()[0].second, 1);

@@ -77,7 +77,7 @@ TEST(PanelFrame, HostsItsPanelHidesOnCloseAndTellsTheFrame) {
     EXPECT_EQ(panel->pos(), QPoint(2, 3));
     EXPECT_EQ(panel->parentWidget(), frame);
     frame->show();
-    SendMessage(&main, UM_PANELSTATE, 13, 1);
+    win::SendMessage(&main, UM_PANELSTATE, 13, 1);
     EXPECT_EQ(main.PanelShown(13), 1);
     frame->close();
     EXPECT_FALSE(frame->isVisible());

@@ -87,17 +87,17 @@ TEST_F(SmallControlsTest, CheckBoxClicksAndPictures) {
   // Pressed inside, released outside: nothing changes, nothing is sent.
   QTest::mousePress(box, Qt::LeftButton, {}, QPoint(5, 5));
   QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(40, 40));
-  EXPECT_EQ(SendMessage(box, BM_GETCHECK), 0);
+  EXPECT_EQ(win::SendMessage(box, BM_GETCHECK), 0);
   EXPECT_TRUE(owner.notices.empty());
 
   // Messages set and read the state; the picture is the strip's column.
-  EXPECT_EQ(SendMessage(box, BM_SETCHECK, 1), 0);
-  EXPECT_EQ(SendMessage(box, BM_GETCHECK), 1);
+  EXPECT_EQ(win::SendMessage(box, BM_SETCHECK, 1), 0);
+  EXPECT_EQ(win::SendMessage(box, BM_GETCHECK), 1);
   EXPECT_EQ(Shown(box), StripCell(1, 0));
   box->setEnabled(false);
   EXPECT_EQ(Shown(box), StripCell(1, 1));  // the lower row when disabled
   box->setEnabled(true);
-  SendMessage(box, BM_SETCHECK, 0);
+  win::SendMessage(box, BM_SETCHECK, 0);
 
   // Two-state: 1, 0; one notice per click carrying the id and the window.
   QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 5));
@@ -115,13 +115,13 @@ TEST_F(SmallControlsTest, CheckBoxClicksAndPictures) {
   const int expected[] = {1, 2, 0};
   for (int e : expected) {
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(SendMessage(box, BM_GETCHECK), e);
+    EXPECT_EQ(win::SendMessage(box, BM_GETCHECK), e);
     if (e == 2) EXPECT_EQ(Shown(box), StripCell(2, 0));
   }
   EXPECT_EQ(owner.notices.size(), 3u);
   // BM_SETCHECK takes 2 as well.
-  SendMessage(box, BM_SETCHECK, 2);
-  EXPECT_EQ(SendMessage(box, BM_GETCHECK), 2);
+  win::SendMessage(box, BM_SETCHECK, 2);
+  EXPECT_EQ(win::SendMessage(box, BM_GETCHECK), 2);
   EXPECT_EQ(Shown(box), StripCell(2, 0));
 }
 

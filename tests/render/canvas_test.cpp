@@ -304,8 +304,8 @@ TEST_F(CanvasTest, SystemColourChangeRedrawsFramesInTheNewColours) {
   QApplication::setPalette(changed);
   g_paintResources->OnSysColorChange();
   c.Frame3DThinRaised({0, 0, 6, 5});
-  EXPECT_EQ(At(img, 5, 4), ColorToPixel(RGB(1, 2, 3)));
-  EXPECT_EQ(g_paintResources->Pen(22)->color, RGB(1, 2, 3));
+  EXPECT_EQ(At(img, 5, 4), ColorToPixel(win::RGB(1, 2, 3)));
+  EXPECT_EQ(g_paintResources->Pen(22)->color, win::RGB(1, 2, 3));
   QApplication::setPalette(pal);
   g_paintResources->OnSysColorChange();
 }
@@ -452,7 +452,7 @@ TEST_F(CanvasTest, MaskedTextCombinesByTheRasterOperation) {
   GdiDC pdc(&plain);
   pdc.SelectObject(g_paintResources->Font(2));
   pdc.SetTextColor(0x0000FF);
-  pdc.SetBkMode(TRANSPARENT);
+  pdc.SetBkMode(win::TRANSPARENT);
   CANVAS p;
   p.target = &pdc;
   p.DrawText({10, 5, 60, 25}, QStringLiteral("Wx"), DT_LEFT | DT_SINGLELINE, false, SRCCOPY);
@@ -496,7 +496,7 @@ class PaintedWindow : public GdiWindow {
     CANVAS c;
     c.paint = ps;
     c.BeginBuffer();
-    c.FillSolid(ps.rcPaint, RGB(200, 30, 30));
+    c.FillSolid(ps.rcPaint, win::RGB(200, 30, 30));
     c.Frame3DRaised({10, 10, 60, 40});
     c.EndBuffer();
   }
@@ -510,7 +510,7 @@ TEST_F(CanvasTest, FeedbackOutsideThePaintStaysInTheWindowBuffer) {
   w.repaint();
   ASSERT_GE(w.paints, 1);
   const QImage painted = w.BackBuffer().copy();
-  EXPECT_EQ(At(painted, 100, 80), ColorToPixel(RGB(200, 30, 30)));
+  EXPECT_EQ(At(painted, 100, 80), ColorToPixel(win::RGB(200, 30, 30)));
   int paints = w.paints;
 
   // A drag frame drawn straight onto the window, as a tool does.
@@ -545,7 +545,7 @@ TEST(PaintResources, TablesAndOptions) {
   g_options = &options;
   {
     PAINT_RESOURCES res;
-    EXPECT_EQ(res.darkGrey, RGB(63, 63, 63));
+    EXPECT_EQ(res.darkGrey, win::RGB(63, 63, 63));
     EXPECT_EQ(res.PenCount(), 31);
     EXPECT_EQ(res.Pen(12)->color, 0x123456u);
     EXPECT_EQ(res.Pen(3)->style, PS_DOT);
@@ -622,7 +622,7 @@ TEST(Gdi, MonochromeBlitsUseTextAndBackgroundColours) {
   EXPECT_EQ(At(img, 0, 0), 0xFF00FF00u);  // 1 bits: background colour
   EXPECT_EQ(At(img, 1, 0), 0xFFFF0000u);  // 0 bits: text colour
   mem.reset();
-  DeleteObject(mono);
+  win::DeleteObject(mono);
   // Absurd sizes are refused before anything is allocated.
   EXPECT_EQ(CreateColorBitmap(100000, 100000), nullptr);
   EXPECT_EQ(CreateColorBitmap(0, 5), nullptr);

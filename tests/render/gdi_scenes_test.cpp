@@ -82,7 +82,7 @@ struct Objects {
     return object;
   }
   ~Objects() {
-    for (HGDIOBJ o : owned) DeleteObject(o);
+    for (HGDIOBJ o : owned) win::DeleteObject(o);
   }
 };
 
@@ -151,7 +151,7 @@ void RunScene(int scene, QImage* result) {
     dc->SetROP2(rng.In(1, 16));
     dc->SetTextColor(AnyColour(rng));
     dc->SetBkColor(AnyColour(rng));
-    dc->SetBkMode(rng.Chance(50) ? OPAQUE : TRANSPARENT);
+    dc->SetBkMode(rng.Chance(50) ? win::OPAQUE : win::TRANSPARENT);
     dc->SetBrushOrg(rng.In(-5, 5), rng.In(-5, 5));
     dc->SelectObject(AnyPen(rng, objects));
     dc->SelectObject(AnyBrush(rng, objects));
@@ -320,7 +320,7 @@ TEST(GdiScenes, WideLinesMatchAFullSurfaceMask) {
     dc.LineTo(x1, y1);
     ReferenceWideXor(&ref, width, x0, y0, x1, y1);
     dc.SelectObject(GetStockObject(BLACK_PEN));
-    DeleteObject(pen);
+    win::DeleteObject(pen);
     ASSERT_EQ(img, ref) << "line " << i << ": " << width << " px from " << x0 << "," << y0
                         << " to " << x1 << "," << y1;
   }
@@ -337,7 +337,7 @@ TEST(GdiScenes, LargePlainFillsKeepTheClipAndTheValue) {
   GdiDC dc(&img);
   QRegion region = QRegion(10, 10, 600, 300) + QRegion(50, 350, 640, 140);
   dc.SetClipRegion(region);
-  HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+  HBRUSH brush = CreateSolidBrush(win::RGB(1, 2, 3));
   dc.FillRect({0, 0, 700, 500}, brush);
   for (int y = 0; y < 500; y += 7)
     for (int x = 0; x < 700; x += 3)
@@ -346,7 +346,7 @@ TEST(GdiScenes, LargePlainFillsKeepTheClipAndTheValue) {
   dc.PatBlt(0, 0, 700, 500, WHITENESS);
   EXPECT_EQ(img.pixel(20, 20), 0xFFFFFFFFu);
   EXPECT_EQ(img.pixel(5, 5), 0xFF123456u);
-  DeleteObject(brush);
+  win::DeleteObject(brush);
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(GdiShapes, PolyPolygonHolesFollowDirectionAndRuleAndXorTwiceErases) {
   img.fill(0xFF3366AAu);
   const QImage before = img.copy();
   GdiDC dc(&img);
-  HBRUSH brush = CreateSolidBrush(RGB(200, 100, 50));
+  HBRUSH brush = CreateSolidBrush(win::RGB(200, 100, 50));
   dc.SelectObject(brush);
   dc.SelectObject(GetStockObject(WHITE_PEN));
   dc.SetROP2(R2_XORPEN);
@@ -127,7 +127,7 @@ TEST_F(GdiShapes, PolyPolygonHolesFollowDirectionAndRuleAndXorTwiceErases) {
   EXPECT_NE(img, before);
   dc.Polygon(shape, 4);
   EXPECT_EQ(img, before);
-  DeleteObject(brush);
+  win::DeleteObject(brush);
 }
 
 TEST_F(GdiShapes, PathsFillLikePolygonsAndStrokeEachPixelOnce) {
@@ -195,7 +195,7 @@ TEST_F(GdiShapes, PathsFillLikePolygonsAndStrokeEachPixelOnce) {
   EXPECT_EQ(wide.pixel(4, 4) | 0xFF000000u, 0xFF000000u);   // a corner: once, not twice
   EXPECT_EQ(wide.pixel(15, 9) | 0xFF000000u, 0xFF000000u);  // the closing side
   EXPECT_EQ(wide.pixel(9, 9) | 0xFF000000u, kWhite);
-  DeleteObject(pen);
+  win::DeleteObject(pen);
 }
 
 TEST_F(GdiShapes, ClipCombinationsAndExcludedRectangles) {
@@ -234,9 +234,9 @@ TEST_F(GdiShapes, TextOutPlacesByAlignmentAndExtTextOutFillsItsRectangle) {
   EXPECT_GT(size.cx, 10);
 
   // Opaque text on the background colour: the whole cell box, no more.
-  dc.SetBkMode(OPAQUE);
-  dc.SetBkColor(RGB(0, 0, 255));
-  dc.SetTextColor(RGB(255, 0, 0));
+  dc.SetBkMode(win::OPAQUE);
+  dc.SetBkColor(win::RGB(0, 0, 255));
+  dc.SetTextColor(win::RGB(255, 0, 0));
   dc.TextOut(5, 3, "Hxg");
   for (int y = 0; y < 40; y++)
     for (int x = 0; x < 120; x++) {
@@ -257,7 +257,7 @@ TEST_F(GdiShapes, TextOutPlacesByAlignmentAndExtTextOutFillsItsRectangle) {
   QImage placed = Blank(120, 40);
   GdiDC pdc(&placed);
   pdc.SelectObject(font);
-  pdc.SetBkMode(OPAQUE);
+  pdc.SetBkMode(win::OPAQUE);
   pdc.SetBkColor(0);
   pdc.SetTextAlign(TA_RIGHT | TA_BASELINE);
   pdc.TextOut(100, 30, "Hxg");
@@ -270,8 +270,8 @@ TEST_F(GdiShapes, TextOutPlacesByAlignmentAndExtTextOutFillsItsRectangle) {
   QImage ext = Blank(120, 40);
   GdiDC edc(&ext);
   edc.SelectObject(font);
-  edc.SetBkMode(TRANSPARENT);
-  edc.SetBkColor(RGB(0, 255, 0));
+  edc.SetBkMode(win::TRANSPARENT);
+  edc.SetBkColor(win::RGB(0, 255, 0));
   edc.SetTextColor(0);
   GRECT r{10, 5, 22, 30};
   edc.ExtTextOut(12, 8, ETO_OPAQUE | ETO_CLIPPED, &r, "WWWWWW");
@@ -286,7 +286,7 @@ TEST_F(GdiShapes, TextOutPlacesByAlignmentAndExtTextOutFillsItsRectangle) {
     }
   EXPECT_GT(black, 10);
   EXPECT_EQ(edc.ChangedRect().intersected(QRect(0, 0, 9, 40)), QRect());
-  DeleteObject(font);
+  win::DeleteObject(font);
 }
 
 // A window whose picture says where each row was painted: row y of a paint
@@ -299,9 +299,9 @@ class RowsWindow : public GdiWindow {
   void OnPaint(PAINTSTRUCT& ps) override {
     paints.push_back(ps.rcPaint);
     for (int y = ps.rcPaint.top; y < ps.rcPaint.bottom; y++) {
-      HBRUSH b = CreateSolidBrush(RGB(y, y, y));
+      HBRUSH b = CreateSolidBrush(win::RGB(y, y, y));
       ps.hdc->FillRect({ps.rcPaint.left, y, ps.rcPaint.right, y + 1}, b);
-      DeleteObject(b);
+      win::DeleteObject(b);
     }
   }
 };
@@ -370,7 +370,7 @@ TEST_F(GdiShapes, PrintingKeepsTextAsTextInThePdf) {
     GdiDC& dc = *printer;
     HFONT font = CreateFontA(-50, 700, false, "Arial");
     dc.SelectObject(font);
-    dc.SetBkMode(TRANSPARENT);
+    dc.SetBkMode(win::TRANSPARENT);
     dc.TextOut(100, 100, "Korvane glyph sheet 42");
     GRECT box{100, 300, 1500, 400};
     dc.DrawText("Second line in a box", &box, DT_LEFT | DT_SINGLELINE);
@@ -386,7 +386,7 @@ TEST_F(GdiShapes, PrintingKeepsTextAsTextInThePdf) {
     dc.DrawImage({100, 1100, 420, 1420}, picture);
     printer.reset();
     painter.end();
-    DeleteObject(font);
+    win::DeleteObject(font);
   }
   QProcess pdftotext;
   pdftotext.start("pdftotext", {file, "-"});
@@ -435,8 +435,8 @@ TEST(GdiFonts, CellHeightsTakeTheLargestEmThatFits) {
       HFONT again = CreateFontA(h, 400, false, face);
       EXPECT_NE(again, f);
       EXPECT_EQ(again->font, f->font);
-      DeleteObject(again);
-      DeleteObject(f);
+      win::DeleteObject(again);
+      win::DeleteObject(f);
     }
   }
   HFONT em = CreateFontA(-17, 700, true, "Arial");
@@ -444,7 +444,7 @@ TEST(GdiFonts, CellHeightsTakeTheLargestEmThatFits) {
   EXPECT_TRUE(em->font.bold());
   EXPECT_TRUE(em->font.italic());
   EXPECT_EQ(em->font.family(), QString("Liberation Sans"));
-  DeleteObject(em);
+  win::DeleteObject(em);
 }
 
 }  // namespace

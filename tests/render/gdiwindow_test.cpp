@@ -31,7 +31,7 @@ class Checker : public GdiWindow {
     const GRECT& r = ps.rcPaint;
     for (int y = r.top; y < r.bottom; y++)
       for (int x = r.left; x < r.right; x++)
-        ps.hdc->SetPixel(x, y, (x + y) % 2 ? RGB(0, 0, 0) : RGB(255, 255, 255));
+        ps.hdc->SetPixel(x, y, (x + y) % 2 ? win::RGB(0, 0, 0) : win::RGB(255, 255, 255));
   }
   void mousePressEvent(QMouseEvent* event) override { presses.push_back(BufferPos(event->position())); }
 };
@@ -106,7 +106,7 @@ TEST_F(HighDpiTest, DevicePixelBuffersDrawAndConvertInDevicePixels) {
 
   // Feedback drawn outside the paint lands on device pixels too.
   GdiDC* dc = w.GetDC();
-  dc->SetPixel(1, 0, RGB(255, 0, 0));
+  dc->SetPixel(1, 0, win::RGB(255, 0, 0));
   w.ReleaseDC(dc);
   QCoreApplication::processEvents();
   EXPECT_EQ(GrabDevicePixels(&w).pixel(1, 0) | 0xFF000000u, 0xFFFF0000u);
@@ -129,7 +129,7 @@ TEST_F(HighDpiTest, TextInADevicePixelBufferIsDrawnAtTheDeviceScale) {
     GdiDC dc(&surface);
     dc.SetTextScale(scale);
     dc.SelectObject(font);
-    dc.SetBkMode(TRANSPARENT);
+    dc.SetBkMode(win::TRANSPARENT);
     GRECT r{0, 0, 120 * scale, 60 * scale};
     dc.DrawText(QStringLiteral("Hg"), &r, DT_SINGLELINE | DT_NOPREFIX);
     return surface;
@@ -152,7 +152,7 @@ TEST_F(HighDpiTest, TextInADevicePixelBufferIsDrawnAtTheDeviceScale) {
   GdiDC reference(nullptr);
   reference.SetTextScale(2);
   EXPECT_EQ(GdiDC::CreateCompatibleDC(&reference)->TextScale(), 2);
-  DeleteObject(font);
+  win::DeleteObject(font);
 }
 
 }  // namespace
