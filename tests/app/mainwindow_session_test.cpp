@@ -184,8 +184,13 @@ TEST(MainWindowSession, FromAnEmptyProfileAsAUserWould) {
   QTest::mouseClick(context, Qt::LeftButton, {}, context->actionGeometry(clear).center());
   QTest::qWait(20);
   EXPECT_TRUE(edit->toPlainText().isEmpty());
-  win::SendMessage(frame, UM_OUTPUTLINE, 0, PtrParam(" line\n"));
+  win::SendMessage(frame, UM_OUTPUTLINE, 0, PtrParam(" line\nnext"));
   EXPECT_EQ(edit->toPlainText(), QStringLiteral("pending line\n"));
+  // A non-zero wparam empties the panel; the text waiting stays waiting.
+  win::SendMessage(frame, UM_OUTPUTLINE, 1, 0);
+  EXPECT_TRUE(edit->toPlainText().isEmpty());
+  win::SendMessage(frame, UM_OUTPUTLINE, 0, PtrParam(" one\n"));
+  EXPECT_EQ(edit->toPlainText(), QStringLiteral("next one\n"));
 
   // DejaVu Sans opened: its window is active, its font current, and the
   // status bar shows the font window's panes.

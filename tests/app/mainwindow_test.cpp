@@ -498,10 +498,12 @@ TEST_F(DocumentTest, PropertiesPageChoiceAndWriteBack) {
   frame->OnEditProperties();
   EXPECT_EQ(panel->current, 1);
   g_options->EditEditSelection = 0;
+  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, 1011, 0), 1);
   // The component tool shows its own properties: the panel hides.
   g->tool = 4;
   frame->OnEditProperties();
   EXPECT_FALSE(panel->frame.isVisible());
+  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, 1011, 0), 0);
   g->tool = 0;
 
   // 0x801: the page of the current-element kind is applied once; the page
