@@ -29,6 +29,7 @@
 #include "app/test_app.h"
 #include "support/system_files.h"
 #include "formats/native/fileops/fontfile.h"
+#include "model/exportsettings.h"
 #include "model/font.h"
 #include "model/fontlist.h"
 #include "model/glyph.h"
@@ -435,6 +436,43 @@ TEST_F(DocumentTest, ActivationMakesTheFontCurrentAndSwitchesThePanes) {
   EXPECT_TRUE(frame->PaneIds().empty());
   EXPECT_TRUE(frame->focusRestore);
   (void)glyph;
+}
+
+TEST_F(DocumentTest, ActivationFollowsTheFontsFitValuesAndHidesToolsOutsideGlyphWindows) {
+  FONT* f = g_fontList.GetFont(font);
+  ASSERT_TRUE(f);
+  // A font with export settings of its own carries its fit values.
+  auto* own = new EXPORTSETTINGS();
+  own->FitAscender = 1234;
+  own->FitDescender = -321;
+  delete f->exportSettings;
+  f->exportSettings = own;
+  g_options->HideToolbars = 1;
+  QToolBar* tools = frame->ToolBarById(35010);
+  frame->NewFontWindow();
+  QApplication::processEvents();
+  EXPECT_EQ(g_options->FitAscender, 1234);
+  EXPECT_EQ(g_options->FitDescender, -321);
+  EXPECT_TRUE(tools->isHidden());
+  auto* g = static_cast<TestDoc*>(frame->OpenGlyphWindow(36, font));
+  QApplication::processEvents();
+  EXPECT_FALSE(tools->isHidden());
+  // The view's paint flags go to the options without the bits it keeps
+  // to itself.
+  EXPECT_EQ(uint32(g_options->PaintStyleEx), 0xFEFFFDFFu);
+  EXPECT_EQ(g_options->SnapStyleEx, 7);
+  frame->NewMetricsWindow();
+  QApplication::processEvents();
+  EXPECT_TRUE(tools->isHidden());
+  // The focus follows an activated glyph window (metrics windows are
+  // refreshed instead).
+  frame->MdiClient()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(g->parentWidget()));
+  QApplication::processEvents();
+  EXPECT_FALSE(tools->isHidden());
+  frame->MdiClient()->closeAllSubWindows();
+  QApplication::processEvents();
+  EXPECT_TRUE(tools->isHidden());
+  g_options->HideToolbars = 0;
 }
 
 TEST_F(DocumentTest, OpenGlyphReusesTheFirstGlyphWindowOfTheFont) {
