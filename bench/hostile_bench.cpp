@@ -1,7 +1,7 @@
 // Opening the hostile fonts of tests/data/truetype/hostile (made by
 // tools/fixtures/make_hostile_fonts.py): each must cost about what a sound
 // font of its size costs. The tests of
-// tests/formats/truetype/ttf_cmap_hostile_test.cpp check what they open to.
+// tests/formats/truetype/ttf_hostile_test.cpp check what they open to.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -34,3 +34,7 @@ BENCHMARK_CAPTURE(OpenHostile, cmap_groups, "cmap_groups.ttf")->Unit(benchmark::
 // A record past the end of the table.
 BENCHMARK_CAPTURE(OpenHostile, cmap_bad_offset, "cmap_bad_offset.ttf")
     ->Unit(benchmark::kMillisecond);
+// 65,535 kerning pairs of one glyph.
+BENCHMARK_CAPTURE(OpenHostile, kern_pairs, "kern_pairs.ttf")->Unit(benchmark::kMillisecond);
+// 5,000 name records that all take the same 65,535 bytes of text.
+BENCHMARK_CAPTURE(OpenHostile, name_shared, "name_shared.ttf")->Unit(benchmark::kMillisecond);

@@ -252,6 +252,8 @@ bool LoadUnicodeRanges(const std::string& path) {
     r.first = uint16(first);
     r.last = uint16(last);
     if (fields.size() > 2) CopyName(r.name, sizeof r.name, fields[2].c_str());
+    // Room doubles, so that a long file is not copied once per few lines.
+    if (ranges.count == ranges.capacity) ranges.Reserve(std::max<int32>(64, ranges.count));
     ranges.Append(&r, 1);
   }
   std::fclose(f);

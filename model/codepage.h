@@ -6,6 +6,12 @@
 // tables of its own and reads further code pages, double-byte ones among
 // them, from the "codepage" folder of the data root. The Unicode ranges name
 // blocks of values for the font window; they are read from the "data" folder.
+//
+// Work budget of the readers, linear in the file size: every line is read
+// once and cut at a fixed length; a code page line fills one entry of the
+// base table or of its high byte's page (at most 255 pages, found through
+// a table by high byte); a range line appends one range, the list's room
+// doubling as it grows. A look-up passes over at most the 255 pages.
 #pragma once
 
 #include <string>

@@ -1,5 +1,10 @@
 // Encodings: tables from character codes to glyph names, and the catalogue
 // of the encoding files shipped in the "encoding" folder of the data root.
+//
+// Work budget of the readers, linear in the file size: an encoding file is
+// read line by line, each line cut at a fixed length and giving at most one
+// slot (codes up to 65,535), names checked against a hash set; the
+// catalogue reads only each file's first line.
 #pragma once
 
 #include <string>

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "model/designspace.h"
@@ -101,6 +102,43 @@ void GLYPHMETRICS::SetKernPair(int32 rightGlyph, int32 value) {
   if (value == 0) return;
   METRICSKERNPAIR pair = {rightGlyph, value};
   kerning.Append(&pair, 1);
+}
+
+void GLYPHMETRICS::SetKernPairs(const std::vector<std::pair<int32, int32>>& inOrder) {
+  if (inOrder.size() < 8) {
+    for (const auto& [right, value] : inOrder) SetKernPair(right, value);
+    return;
+  }
+  // Each right glyph's fate: kept pairs keep their place, a new pair goes
+  // after all pairs there are at that moment, a 0 removes.
+  struct State {
+    int64 order;
+    int32 value;
+    bool present;
+  };
+  std::unordered_map<int32, State> state;
+  int64 clock = 0;
+  for (int32 i = 0; i < kerning.count; ++i)
+    state[kerning.items[i].glyph] = {clock++, kerning.items[i].value, true};
+  for (const auto& [right, value] : inOrder) {
+    auto it = state.find(right);
+    if (it != state.end() && it->second.present) {
+      if (value != 0)
+        it->second.value = value;
+      else
+        it->second.present = false;
+    } else if (value != 0) {
+      state[right] = {clock++, value, true};
+    }
+  }
+  std::vector<std::pair<int64, METRICSKERNPAIR>> kept;
+  for (const auto& [right, st] : state)
+    if (st.present) kept.push_back({st.order, METRICSKERNPAIR{right, st.value}});
+  std::sort(kept.begin(), kept.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  kerning.count = 0;
+  if (!kept.empty()) kerning.Reserve(int32(kept.size()));
+  for (const auto& k : kept) kerning.Append(&k.second, 1);
 }
 
 // ---- FONTMETRICS ----

@@ -6,6 +6,9 @@
 // values in 1000 units per em.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "model/base.h"
 #include "model/encoding.h"
 #include "model/exarray.h"
@@ -42,6 +45,9 @@ struct GLYPHMETRICS {
   int FindKernPair(int32 rightGlyph) const;
   // Sets the pair's value; 0 removes the pair (and never adds one).
   void SetKernPair(int32 rightGlyph, int32 value);
+  // SetKernPair for each (right glyph, value) in turn, with the same result,
+  // in time linear in the pairs: readers take a file's pairs this way.
+  void SetKernPairs(const std::vector<std::pair<int32, int32>>& inOrder);
 };
 
 class FONTMETRICS : public FONTINFO {

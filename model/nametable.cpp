@@ -223,6 +223,8 @@ bool NAMETABLE::LoadFromPath(const std::string& path) {
     if (name.empty() || name.size() > kNameLimit) continue;
     if (entries.count >= kMaxEntries) break;
     NAMEENTRY e(name.c_str(), uint16(number), flags);
+    // Room doubles, so that a long file is not copied once per few lines.
+    if (entries.count == entries.capacity) entries.Reserve(std::max<int32>(64, entries.count));
     entries.Append(&e, 1);
   }
   std::fclose(f);
@@ -343,6 +345,7 @@ bool ALIASTABLE::LoadFromPath(const std::string& path) {
       FreeString(&pair.recipe);
       continue;
     }
+    if (pairs.count == pairs.capacity) pairs.Reserve(std::max<int32>(64, pairs.count));
     pairs.Append(&pair, 1);
   }
   std::fclose(f);

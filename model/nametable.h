@@ -1,6 +1,11 @@
 // The process-wide glyph name table (standard glyph names <-> Unicode values)
 // and the alias table (glyph name -> composition recipe), read from the
 // "mapping" folder of the data root.
+//
+// Work budget of the readers, linear in the file size: every line is read
+// once and cut at a fixed length, giving at most one entry (the name table
+// keeps at most kMaxEntries); the lists' room doubles as they grow, and the
+// name table's indexes are built once after the read by one sort.
 #pragma once
 
 #include <string>

@@ -6,6 +6,10 @@
 // kerning partners, the collection) are checked once all glyphs are read.
 // A file that cannot be read whole gives 0; the fonts built so far stay with
 // the caller, who deletes them.
+//
+// Work budget, linear in the file size: every record is read or skipped
+// once (tagstream.h), and what it makes is bounded by its own bytes;
+// references are checked in one pass over the glyphs after the read.
 #pragma once
 
 #include "formats/native/tagstream.h"

@@ -1,5 +1,11 @@
 // The reader of QGA files, the older form of the native font file.
 //
+// Work budget, linear in the file size: every record is read or skipped
+// once; shared outline pieces nest at most kMaxPieceDepth deep and an
+// outline decoded from point data holds at most kMaxDecodedNodes nodes;
+// glyphs are known by at most kCodeCount codes, so a glyph has at most that
+// many kerning pairs to look among.
+//
 // A QGA file holds one single-master font behind the QGA header (see
 // tagstream.h): the start markers 1 and 4, then blocks and records in any
 // order up to the end marker 2 or 5:

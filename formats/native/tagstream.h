@@ -12,6 +12,10 @@
 // A stream is good while its file has neither an error nor reached its end;
 // every operation reports whether the stream is good after it, and a failure
 // is sticky.
+//
+// Work budget: each record header is read once and its payload read or
+// skipped once, its length checked against the file, so walking a file
+// costs its size.
 #pragma once
 
 #include <fstream>

@@ -132,13 +132,19 @@ int FONTMETRICS::ReadAFM(const char* path) {
     SetString(field, line);
   };
   // Kerning lines name glyphs; the first entry of each name counts, as
-  // FindGlyphMetrics finds it. A map keeps large files linear.
+  // FindGlyphMetrics finds it. A map keeps large files linear; glyphs read
+  // since the last kerning section are added to it, never the whole list
+  // again.
   std::unordered_map<std::string, int32> byName;
+  int32 indexed = 0;
   auto indexNames = [&]() {
-    byName.clear();
-    for (int32 i = 0; i < glyphs.count; ++i)
-      if (glyphs.items[i] && glyphs.items[i]->name) byName.emplace(glyphs.items[i]->name, i);
+    for (; indexed < glyphs.count; ++indexed)
+      if (glyphs.items[indexed] && glyphs.items[indexed]->name)
+        byName.emplace(glyphs.items[indexed]->name, indexed);
   };
+  // The pairs of each left glyph in file order, set once at the end so that
+  // many pairs of one glyph cost no search each.
+  std::unordered_map<int32, std::vector<std::pair<int32, int32>>> pairs;
 
   while (s.good()) {
     if (!ReadWord(s, &word)) break;
@@ -233,6 +239,8 @@ int FONTMETRICS::ReadAFM(const char* path) {
               k += 4;
             }
           }
+          // Room doubles, so that a long file is not copied once per line.
+          if (glyphs.count == glyphs.capacity) glyphs.Reserve(std::max<int32>(64, glyphs.count));
           glyphs.Append(&g, 1);
           if (code >= 0 && code < encodingSize && code < encoding.Count() && g->name)
             SetString(&encoding.slots.items[code], g->name);
@@ -250,7 +258,7 @@ int FONTMETRICS::ReadAFM(const char* path) {
           auto left = byName.find(t[1]);
           auto right = byName.find(t[2]);
           if (left == byName.end() || right == byName.end()) continue;
-          glyphs.items[left->second]->SetKernPair(right->second, ToInt(t[3], 0));
+          pairs[left->second].emplace_back(right->second, ToInt(t[3], 0));
         }
         break;
       default:  // known or not, the rest of the line goes
@@ -258,6 +266,7 @@ int FONTMETRICS::ReadAFM(const char* path) {
         break;
     }
   }
+  for (auto& [left, list] : pairs) glyphs.items[left]->SetKernPairs(list);
   return s.bad() ? 4 : 0;
 }
 

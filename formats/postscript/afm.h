@@ -2,6 +2,13 @@
 // reader fills a FONTMETRICS record (FONTMETRICS::ReadAFM), the writer writes
 // one out (FONTMETRICS::WriteAFM); both are defined in afm.cpp. The
 // line-oriented input stream serves the other metrics readers too.
+//
+// Work budget of ReadAFM, linear in the file size: each byte is read once,
+// lines cut at 1,024 bytes and words at 255; each metrics line makes one
+// glyph (the list's room doubling as it grows); kerning names are looked
+// up in a hash index that each kerning section extends by the glyphs read
+// since the last one, and every glyph's pairs are set together at the end
+// (GLYPHMETRICS::SetKernPairs), never by a search per pair.
 #pragma once
 
 #include <fstream>

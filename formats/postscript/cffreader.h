@@ -11,6 +11,12 @@
 // hostile table ends a read with a negative code, never with a read outside
 // it. The font model is filled by the import on top of this (through the
 // DICT client hooks and the charstring output sink).
+//
+// Work budget, linear in the table size: INDEXes, DICTs, charset, encoding
+// and FDSelect are read once, counts checked against the table; a glyph
+// runs at most kMaxGlyphWork charstring tokens, subroutines kMaxSubrDepth
+// deep, and all glyphs of a table together at most kTableWorkBase plus
+// kTableWorkPerByte per table byte.
 #pragma once
 
 #include <memory>

@@ -2,6 +2,9 @@
 // names, style and character set. FONTMETRICS::WriteINF writes one from a
 // metrics record, FONTMETRICS::ReadINF reads the keys an installer cares
 // about back (both in inf.cpp).
+//
+// Work budget of ReadINF, linear in the file size: files above 1 MB are
+// refused; one pass over the lines, each key matched against a fixed list.
 #pragma once
 
 #include <string>

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "formats/postscript/afm.h"
@@ -542,24 +543,69 @@ int FONT::ReadMMMFile(const char* path, int flags) {
 
   if (flags & kMmmReadKerning) {
     ClearAllKerning();
+    // The pairs as GLYPH::SetKerning would take them one master at a time
+    // (a pair exists once a master gives it a value other than 0, in the
+    // order that happens; each master keeps its last value), worked out by
+    // key so that many pairs of one glyph cost no search each.
+    struct Pair {
+      int64 order = -1;
+      int32 right = 0;
+      int16 values[MM_DESIGN::kMaxMasters] = {};
+    };
+    std::unordered_map<uint64, Pair> pairs;
+    int64 clock = 0;
+    auto take = [&](int32 left, int32 right, const uint8* values, uint32 stride) {
+      Pair& p = pairs[uint64(uint32(left)) << 32 | uint32(right)];
+      p.right = right;
+      for (uint32 m = 0; m < nm; ++m) {
+        const int16 v = GetI16LE(values + stride * m);
+        if (p.order < 0 && v != 0) p.order = clock++;
+        if (p.order >= 0) p.values[m] = v;
+      }
+    };
+    // The values of pair i of each master lie in that master's block.
+    std::vector<uint8> row(2 * size_t(nm));
+    auto values = [&](uint32 i, bool encoded) {
+      for (uint32 m = 0; m < nm; ++m) {
+        const uint8* v =
+            d + (encoded ? blocks[m].encodedValues : blocks[m].unencodedValues) + 2 * i;
+        row[2 * m] = v[0];
+        row[2 * m + 1] = v[1];
+      }
+      return row.data();
+    };
     for (uint32 i = 0; i < ne; ++i) {
       const uint32 l = d[encodedOffset + 2 * i], r = d[encodedOffset + 2 * i + 1];
       if (l < first || l > last || r < first || r > last) continue;
       const int32 left = byCode[l], right = byCode[r];
-      GLYPH* glyph = left >= 0 ? GetGlyph(left) : nullptr;
-      if (!glyph || right < 0) continue;
-      for (uint32 m = 0; m < nm; ++m)
-        glyph->SetKerning(right, GetI16LE(d + blocks[m].encodedValues + 2 * i), int(m), 0, 0);
+      if (left < 0 || !GetGlyph(left) || right < 0) continue;
+      take(left, right, values(i, true), 2);
     }
     for (uint32 i = 0; i < nup; ++i) {
       const uint32 l = GetU16LE(d + unencodedOffset + 4 * i),
                    r = GetU16LE(d + unencodedOffset + 4 * i + 2);
       if (l >= nu || r >= nu) break;
       const int32 left = unencodedGlyph[l], right = unencodedGlyph[r];
-      GLYPH* glyph = left >= 0 ? GetGlyph(left) : nullptr;
-      if (!glyph || right < 0) continue;
-      for (uint32 m = 0; m < nm; ++m)
-        glyph->SetKerning(right, GetI16LE(d + blocks[m].unencodedValues + 2 * i), int(m), 0, 0);
+      if (left < 0 || !GetGlyph(left) || right < 0) continue;
+      take(left, right, values(i, false), 2);
+    }
+    std::vector<std::pair<int64, uint64>> kept;
+    for (const auto& [key, p] : pairs)
+      if (p.order >= 0) kept.emplace_back(p.order, key);
+    std::sort(kept.begin(), kept.end());
+    for (const auto& [order, key] : kept) {
+      const Pair& p = pairs[key];
+      GLYPH* glyph = GetGlyph(int32(key >> 32));
+      if (!glyph->kernValues) glyph->kernValues = new EXARRAY<int16>(glyph->masters);
+      if (glyph->kernGlyphs.count == glyph->kernGlyphs.capacity)
+        glyph->kernGlyphs.Reserve(std::max<int32>(16, glyph->kernGlyphs.count));
+      if (glyph->kernValues->count == glyph->kernValues->capacity)
+        glyph->kernValues->Reserve(std::max<int32>(16, glyph->kernValues->count));
+      int16 rowValues[kMaxMasters] = {};
+      for (uint32 m = 0; m < nm && int(m) < glyph->masters; ++m) rowValues[m] = p.values[m];
+      int32 right = p.right;
+      glyph->kernGlyphs.Append(&right, 1);
+      glyph->kernValues->Append(rowValues, 1);
     }
   }
 

@@ -3,6 +3,12 @@
 // (FONT::WriteMMMFile, FONT::ReadMMMFile), and the multiple-master AFM file
 // that describes the design space and names one AFM file per master
 // (FONT::WriteAMFM). Both work on the font itself. Defined in mmm.cpp.
+//
+// Work budget of ReadMMMFile, linear in the file size: files above 16 MB
+// are refused; every count and offset is checked against the file before
+// the font changes; names are looked up once each through the font's name
+// index; the kerning pairs of all masters are gathered by key and each
+// glyph's pairs appended once, never searched pair by pair.
 #pragma once
 
 #include "model/base.h"

@@ -3,6 +3,11 @@
 // PostScript extension, 52 bytes of extended text metrics, the device and
 // face names, the PostScript name, a width table by code and pair kerning by
 // code. FONTMETRICS::WritePFM and FONTMETRICS::ReadPFM are in pfm.cpp.
+//
+// Work budget of ReadPFM, linear in the file size: files above 1 MB are
+// refused; the fixed blocks, at most 256 widths and names, and the kerning
+// pairs (count checked against the file), each pair set among at most 256
+// pairs of its left code.
 #pragma once
 
 #include "model/base.h"

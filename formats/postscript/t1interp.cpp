@@ -140,7 +140,12 @@ int T1ISTREAM::InterpretGlyph(const uint8* bytes, uint32 length, int glyphNumber
   // A record left by an earlier charstring that was dropped must not make
   // this glyph a composite.
   if (T1SEACRECORD* rec = SeacRecord(glyphNumber)) rec->used = 0;
+  charStringBytes_ += length;
+  const int64 left = kFontWorkBase + kFontWorkPerByte * charStringBytes_ - fontWork_;
+  workLimit_ = int32(std::clamp<int64>(left, 0, kMaxGlyphWork));
   Interpret(bytes, length, glyphNumber);
+  fontWork_ += work_;
+  workLimit_ = kMaxGlyphWork;
   if (replacements > 0) {
     if (!glyph_->hints) glyph_->hints = new GLYPHHINTS(masters_);
     glyph_->hints->replace.count = 0;
@@ -267,7 +272,7 @@ void T1ISTREAM::RunProgram(const uint8* bytes, uint32 length, int glyphNumber, i
   uint32 pos = lenIV > 0 ? uint32(lenIV) : 0;
   int32 v[6][T1_STACK_MASTERS];
   while (pos < length && stack.error == 0 && !ended_) {
-    if (++work_ > kMaxGlyphWork) {
+    if (++work_ > workLimit_) {
       stack.error = T1_ERR_SUBR;
       return;
     }

@@ -13,6 +13,14 @@
 // ReadFont, destroy it. The input is hostile: every count, length and
 // index taken from the file is checked, interpretation is bounded in depth
 // and work, and a damaged file ends with an error code, never a crash.
+//
+// Work budget, linear in the file size: the tokenizer passes over each byte
+// once (tokens cut at kTokenSize); Subrs and CharStrings entries are read
+// once each, their counts and lengths checked against the bytes that carry
+// them; a glyph executes at most kMaxGlyphWork bytes, subroutine calls
+// kMaxSubrDepth deep, and all glyphs together at most kFontWorkBase plus
+// kFontWorkPerByte per charstring byte (a glyph past it is dropped as
+// damaged).
 #pragma once
 
 #include <cstddef>
@@ -67,6 +75,11 @@ class T1ISTREAM {
   // glyph, so that a program that calls subroutines in a tree of depth 16
   // cannot run for hours.
   static constexpr int32 kMaxGlyphWork = 1 << 20;
+  // Bytes all glyphs of one read may execute together: a base plus a share
+  // per charstring byte, so that many small glyphs that each call a costly
+  // subroutine tree stay linear in the file.
+  static constexpr int64 kFontWorkBase = int64(1) << 22;
+  static constexpr int64 kFontWorkPerByte = 32;
 
   // Opens the file itself (binary, read only, never created); a file that
   // cannot be opened leaves the reader failed.
@@ -219,4 +232,7 @@ class T1ISTREAM {
   SPOINT flexPoints_[8][T1_STACK_MASTERS] = {};
   int32 lastH_ = -1, lastV_ = -1;
   int32 work_ = 0;
+  int32 workLimit_ = kMaxGlyphWork;  // of the glyph being interpreted
+  int64 fontWork_ = 0;               // executed by the glyphs read so far
+  int64 charStringBytes_ = 0;        // of the glyphs read so far
 };

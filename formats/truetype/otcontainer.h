@@ -4,6 +4,9 @@
 // so that the OpenType reader can find a table by tag and read its bytes
 // itself. Only 'head' is parsed (TABLE_HEAD).
 //
+// Work budget of reading: the directory (at most kMaxTables entries) and
+// the fixed fields of 'head'; a look-up by tag passes over the entries.
+//
 // The classes also carry the write side of such a container: copying a
 // table's bytes to an output stream, writing table data with its checksum,
 // and writing 'head' with checkSumAdjustment 0 while remembering where that

@@ -2,6 +2,10 @@
 // CFF-flavoured, into a FONT. It finds the tables through the sfnt
 // container, hands the outlines to the TrueType import (or the CFF import),
 // and reports in `messages` what the open could not take.
+//
+// Work budget: the directory (see otcontainer.h), then the TrueType import
+// (ttimport.h) or the CFF import (the CFF reader's table budget), each
+// within its stated bound.
 #pragma once
 
 #include <string>

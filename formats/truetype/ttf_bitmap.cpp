@@ -58,9 +58,12 @@ void TTBitmapTable::AddGlyph(TTBitglyphTable* glyph) {
     delete glyph;
     return;
   }
-  int32 at = 0;
-  while (at < ChildCount() && Glyph(at)->glyphId < glyph->glyphId) ++at;
-  InsertChild(glyph, at);
+  // The first glyph with a larger index (glyphs are kept sorted).
+  auto at = std::upper_bound(children.begin(), children.end(), glyph->glyphId,
+                             [](uint16 id, const TTObject* g) {
+                               return id < static_cast<const TTBitglyphTable*>(g)->glyphId;
+                             });
+  InsertChild(glyph, int32(at - children.begin()));
 }
 
 // ---- index subtables ----
@@ -102,6 +105,13 @@ int32 eblcTABLE::Read() {
   // Every offset, count and size is checked against the table; a table that
   // fails any check is kept empty, with error 3.
   bool ok = r.ok() && numSizes <= r.Left() / 48;
+  // Strikes may share index subtables, but not without bound.
+  uint64 entries = kEntryBudgetBase + kEntryBudgetPerByte * body.size();
+  auto spend = [&](uint64 n) {
+    if (n > entries) return false;
+    entries -= n;
+    return true;
+  };
   for (uint32 s = 0; ok && s < numSizes; ++s) {
     auto* rec = new TTbitmapSizeTable();
     AddChild(rec);
@@ -140,6 +150,10 @@ int32 eblcTABLE::Read() {
       sub->imageFormat = t.U16BE();
       sub->imageDataOffset = t.U32BE();
       const uint32 count = uint32(sub->lastGlyphIndex) - sub->firstGlyphIndex + 1;
+      if (!spend(count)) {
+        ok = false;
+        break;
+      }
       switch (sub->indexFormat) {
         case 1:
         case 3: {
@@ -161,7 +175,7 @@ int32 eblcTABLE::Read() {
           break;
         case 4: {
           sub->numGlyphs = t.U32BE();
-          if (!t.ok() || sub->numGlyphs >= t.Left() / 4) {
+          if (!t.ok() || sub->numGlyphs >= t.Left() / 4 || !spend(sub->numGlyphs)) {
             ok = false;
             break;
           }
@@ -178,7 +192,7 @@ int32 eblcTABLE::Read() {
           sub->imageSize = t.U32BE();
           t.Bytes(sub->bigMetrics, 8);
           sub->numGlyphs = t.U32BE();
-          if (!t.ok() || sub->numGlyphs > t.Left() / 2) {
+          if (!t.ok() || sub->numGlyphs > t.Left() / 2 || !spend(sub->numGlyphs)) {
             ok = false;
             break;
           }
@@ -409,6 +423,9 @@ int32 ebdtTABLE::Read() {
   auto* eblc = font ? dynamic_cast<eblcTABLE*>(font->GetTable(TTK_EBLC)) : nullptr;
   if (eblc == nullptr) return error;
   bool ok = true;
+  // Strikes may share image data, but the bitmaps made from it stay within
+  // a multiple of the table's size.
+  size_t bitsBudget = kBitsBudgetPerByte * body.size() + kBitsBudgetBase;
   for (int32 s = 0; ok && s < eblc->RecordCount(); ++s) {
     TTbitmapSizeTable* rec = eblc->Record(s);
     auto* strike = new TTBitmapTable();
@@ -419,16 +436,20 @@ int32 ebdtTABLE::Read() {
     std::memcpy(strike->lineMetrics, rec->hori, 12);
     std::memcpy(strike->vertLineMetrics, rec->vert, 12);
     const uint8 shift = DepthShift(rec->bitDepth);
+    // The strike's glyphs in the order read; sorted once at the end.
+    std::vector<TTBitglyphTable*> read;
     auto add = [&](uint16 id, size_t at, size_t limit, uint16 imageFormat, const uint8* metrics) {
       auto* g = new TTBitglyphTable();
       g->glyphId = id;
       g->depthShift = shift;
-      if (!ReadGlyphImage(body, at, limit, imageFormat, metrics, g)) {
+      if (!ReadGlyphImage(body, at, limit, imageFormat, metrics, g) ||
+          g->bits.size() > bitsBudget) {
         delete g;
         ok = false;
         return;
       }
-      strike->AddGlyph(g);
+      bitsBudget -= g->bits.size();
+      read.push_back(g);
     };
     for (int32 k = 0; ok && k < rec->ChildCount(); ++k) {
       IndexSubTableArray* sub = rec->Subtable(k);
@@ -481,6 +502,18 @@ int32 ebdtTABLE::Read() {
         default:
           break;
       }
+    }
+    // As AddGlyph leaves them: sorted by glyph index, a later image of the
+    // same glyph in place of the earlier one.
+    std::stable_sort(
+        read.begin(), read.end(),
+        [](const TTBitglyphTable* a, const TTBitglyphTable* b) { return a->glyphId < b->glyphId; });
+    for (size_t i = 0; i < read.size(); ++i) {
+      if (i + 1 < read.size() && read[i + 1]->glyphId == read[i]->glyphId) {
+        delete read[i];
+        continue;
+      }
+      strike->AddChild(read[i]);
     }
     strike->state = 3;
     AddChild(strike);

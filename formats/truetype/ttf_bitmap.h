@@ -2,6 +2,17 @@
 // (their bitmaps) and 'EBSC' (sizes served by scaling another strike).
 // Strikes live in the EBDT table; writing it lays out the bitmap data and
 // rebuilds the EBLC table's records from the strikes.
+//
+// Work budget of reading, linear in the tables' sizes: EBLC reads each
+// strike record (48 bytes) once and each index subtable its entries, every
+// count checked against the bytes left; strikes may share index subtables,
+// but the glyph entries of all strikes together stay within
+// eblcTABLE::kEntryBudgetBase + kEntryBudgetPerByte per table byte. EBDT
+// makes one glyph record per entry, each image read from its own bytes, and
+// the bitmaps of all strikes together stay within ebdtTABLE::kBitsBudgetBase
+// + kBitsBudgetPerByte per table byte; a strike's glyphs are sorted once.
+// Tables past a budget count as damaged (error 3), and the font opens
+// without its bitmaps. EBSC reads its fixed-size records, count checked.
 #pragma once
 
 #include <vector>
@@ -143,6 +154,10 @@ class eblcTABLE : public TTF_TABLE {
   const char* TypeName() const override { return "type_eblcTABLE"; }
   TTObject* Clone() const override { return new eblcTABLE(*this); }
   void Assign(const TTObject& src) override { TTAssignFields<eblcTABLE, TTF_TABLE>(this, src); }
+  // Glyph entries Read may list over all strikes, per byte of the table and
+  // over that.
+  static constexpr uint64 kEntryBudgetPerByte = 1;
+  static constexpr uint64 kEntryBudgetBase = uint64(1) << 20;
   int32 Read() override;
   int32 Write() override;
   void ResetState() override;
@@ -165,6 +180,9 @@ class ebdtTABLE : public TTF_TABLE {
   const char* TypeName() const override { return "type_ebdtTABLE"; }
   TTObject* Clone() const override { return new ebdtTABLE(*this); }
   void Assign(const TTObject& src) override { TTAssignFields<ebdtTABLE, TTF_TABLE>(this, src); }
+  // Bitmap bytes Read may make, per byte of the table and over that.
+  static constexpr size_t kBitsBudgetPerByte = 8;
+  static constexpr size_t kBitsBudgetBase = size_t(1) << 24;
   int32 Read() override;
   int32 Write() override;
   void ResetState() override;

@@ -292,7 +292,6 @@ int32 cmapTABLE::Read() {
   std::vector<uint8> body;
   if (!PrepareRead() || !ReadTableData(body)) return error;
   RemoveChildren();
-  problems.clear();
   BinReader r(body.data(), body.size());
   version = r.U16BE();
   uint16 count = r.U16BE();

@@ -88,9 +88,6 @@ class cmapTABLE : public TTF_TABLE {
   TTcmapSubtable* Subtable(int32 i) const { return static_cast<TTcmapSubtable*>(children[i]); }
 
   uint16 version = 0;
-  // What the last Read left out of damaged subtables, one line each, for
-  // the import's report.
-  std::vector<std::string> problems;
 
  private:
   bool ReadSubtable(TTcmapSubtable* sub, const std::vector<uint8>& body, uint32 at);

@@ -1,5 +1,7 @@
 // 'cvt ': the control values, kept in the table's data as int16 values in the
 // machine's byte order; dataLength counts values.
+//
+// Work budget of Read: one pass over the table's values.
 #pragma once
 
 #include "formats/truetype/ttf_object.h"

@@ -156,10 +156,20 @@ int32 vdmxTABLE::Read() {
     q.group = -1;
   }
   for (TTVdmxRatio& q : ratios) q.offset = r.U16BE();
+  // The ratios by offset, so that each group finds the ratios that name it
+  // by a search rather than a pass over all of them.
+  std::vector<std::pair<uint16, size_t>> byOffset;
+  byOffset.reserve(ratios.size());
+  for (size_t i = 0; i < ratios.size(); ++i) byOffset.emplace_back(ratios[i].offset, i);
+  std::sort(byOffset.begin(), byOffset.end());
   groups.resize(recs);
   for (uint16 j = 0; j < recs && r.ok(); ++j) {
-    for (TTVdmxRatio& q : ratios)
-      if (q.offset == r.Pos()) q.group = int16(j);
+    const size_t at = r.Pos();
+    for (auto k = std::lower_bound(byOffset.begin(), byOffset.end(),
+                                   std::make_pair(uint16(0), size_t(0)),
+                                   [at](const auto&a, const auto&) { return a.first < at; });
+         k != byOffset.end() && k->first == at; ++k)
+      ratios[k->second].group = int16(j);
     TTVdmxGroup& g = groups[j];
     g.offset = uint16(r.Pos());
     g.recs = r.U16BE();

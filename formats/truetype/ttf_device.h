@@ -1,6 +1,13 @@
 // Device tables: horizontal device metrics ('hdmx'), linear thresholds
 // ('LTSH'), vertical device metrics ('VDMX'), grid-fitting procedure
 // ('gasp') and PCL 5 data ('PCLT').
+//
+// Work budget of reading, linear in the table size: 'hdmx' at most 2,048
+// records whose size and count are checked against the table, one width
+// per glyph each; 'LTSH' one byte per glyph; 'VDMX' its ratios and groups,
+// counts checked against the table, each group finding the ratios that
+// name it by a binary search; 'gasp' its ranges, count checked; 'PCLT' its
+// fixed fields.
 #pragma once
 
 #include <vector>

@@ -235,6 +235,20 @@ int32 TTF::OpenDirectory(TTF_FILE* file) {
   rangeShift = h.U16BE();
   std::vector<uint8> dir;
   if (!ReadBlock(dir, 16u * numTables)) return error = TTERR_SHORT;
+  // Of several entries with one tag the last one counts; the others are
+  // left out rather than read, so that a directory that names the same
+  // bytes over and over does not multiply the work of reading them.
+  std::vector<bool> superseded(numTables, false);
+  {
+    std::vector<std::pair<uint32, uint16>> tags;  // tag, entry
+    for (uint16 i = 0; i < numTables && 16u * (i + 1u) <= dir.size(); ++i)
+      tags.emplace_back(GetU32BE(dir.data() + 16 * size_t(i)), i);
+    std::stable_sort(tags.begin(), tags.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t k = 0; k + 1 < tags.size(); ++k)
+      if (tags[k].first == tags[k + 1].first) superseded[tags[k].second] = true;
+  }
+  int64 rawBudget = f->Length();
   BinReader r(dir.data(), dir.size());
   for (uint16 i = 0; i < numTables; ++i) {
     uint8 tag[4];
@@ -243,12 +257,19 @@ int32 TTF::OpenDirectory(TTF_FILE* file) {
     const uint32 off = r.U32BE();
     const uint32 len = r.U32BE();
     if (!r.ok()) return error = TTERR_SHORT;
-    if (tag[0] == ';') continue;
+    if (tag[0] == ';' || superseded[i]) continue;
     const int32 kind = FindTableKind(tag);
     if (kind == TTK_GDEF || kind == TTK_GPOS || kind == TTK_GSUB) continue;
     TTF_TABLE* t = nullptr;
     if (kind < 0 || kind == TTK_mort) {
       if (converterRules && PositionIn(kConverterRawTags, tag) < 0) continue;
+      // Tables of one font do not share bytes: kept as they are, the raw
+      // tables together hold no more than the file, and those that would
+      // copy its bytes again are left out.
+      if (int64(off) + len <= int64(f->Length())) {
+        if (int64(len) > rawBudget) continue;
+        rawBudget -= len;
+      }
       char tag4[4];
       std::memcpy(tag4, tag, 4);
       t = new (std::nothrow) TTF_TABLE(tag4, this, len, sum, off);

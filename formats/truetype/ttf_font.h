@@ -1,5 +1,12 @@
 // One TrueType font file in memory: the offset table, the table directory and
 // one table object per directory entry, addressed by table kind.
+//
+// Work budget of reading, linear in the file size: the directory holds at
+// most 1,024 entries; of several entries with one tag only the last is
+// made a table, so each table reader runs once per tag and at most once
+// per known kind (each reader states its own bound); tables of unknown
+// tags are kept as raw bytes only while they add up to no more than the
+// file (tables of one font do not share bytes), later ones are left out.
 #pragma once
 
 #include <string>

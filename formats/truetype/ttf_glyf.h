@@ -1,6 +1,12 @@
 // 'glyf': the glyph outlines. glyfTABLE owns one TTGLYPH per glyph (child i is
 // glyph i); each glyph also carries its 'hmtx', 'vmtx', 'LTSH', 'loca' and
 // 'post' values, which those tables read into it and write from it.
+//
+// Work budget: a glyph is decoded from its own bytes (at most 16,000
+// contours and 65,535 points); resolving a composite enters at most
+// kComponentBudget (8,192) components, kTTMaxComponentDepth deep, never a
+// glyph already on the chain, and stops at 65,535 points. The import adds a
+// bound on the points of the whole font (TT_IMPORT::kPointBudgetPerByte).
 #pragma once
 
 #include <memory>

@@ -1,4 +1,8 @@
 // 'hmtx' and 'vmtx': per-glyph values kept in the glyphs of the 'glyf' table.
+//
+// Work budget of Read: one pass over the glyphs, each taking at most one
+// (advance, side bearing) pair from the table; a table that ends early
+// stops the pass with an error.
 #pragma once
 
 #include "formats/truetype/ttf_object.h"

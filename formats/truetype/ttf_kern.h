@@ -1,5 +1,12 @@
 // The 'kern' table in its Windows layout: subtables of horizontal kerning
 // pairs (format 0); subtables of other formats keep their header only.
+//
+// Work budget of Read, linear in the table size: each subtable header and
+// each pair is read once (pairs that the table does not hold are not
+// made), a subtable of another format is skipped by its length, and the
+// Mac layout moves by each subtable's length of at least 8 bytes. The
+// import takes the pairs by key (TT_IMPORT::ImportKerning), not by a search
+// among a glyph's earlier pairs.
 #pragma once
 
 #include <vector>

@@ -1,4 +1,7 @@
 // 'loca': per-glyph values kept in the glyphs of the 'glyf' table.
+//
+// Work budget of Read: one offset per glyph; the glyph count comes from
+// 'maxp', which refuses a count the 'loca' table cannot hold.
 #pragma once
 
 #include "formats/truetype/ttf_object.h"

@@ -1,4 +1,8 @@
 // 'maxp': the maximum profile. Reading it creates the glyph objects.
+//
+// Work budget of Read: its fixed fields and one empty glyph object per
+// glyph, at most 65,535 and no more than 'loca' has room for (2 bytes per
+// glyph), so linear in the file size.
 #pragma once
 
 #include "formats/truetype/ttf_object.h"

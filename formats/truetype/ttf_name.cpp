@@ -213,7 +213,15 @@ int32 nameTABLE::Read() {
     error = 4;
     return error;
   }
-  std::vector<TTNameRecord*> kept;
+  // Texts come from the string storage only; a record reaching beyond it
+  // keeps the part that lies inside.
+  const size_t storage = std::min<size_t>(stringOffset, body.size());
+  const size_t storageSize = body.size() - storage;
+  // Records may share their text, but not without bound: thousands of
+  // records that all name the whole storage would copy it thousands of
+  // times. Records past the budget are left out.
+  size_t budget = kTextBudgetPerByte * body.size() + kTextBudgetBase;
+  int32 dropped = 0;
   for (uint16 i = 0; i < count; ++i) {
     auto* rec = new TTNameRecord();
     rec->platformID = r.I16BE();
@@ -231,12 +239,16 @@ int32 nameTABLE::Read() {
       delete rec;
       continue;
     }
+    const size_t n =
+        std::min<size_t>(rec->length, storageSize - std::min<size_t>(rec->offset, storageSize));
+    if (n > budget) {
+      delete rec;
+      ++dropped;
+      continue;
+    }
+    budget -= n;
     AddChild(rec);
   }
-  // Texts come from the string storage only; a record reaching beyond it
-  // keeps the part that lies inside.
-  size_t storage = std::min<size_t>(stringOffset, body.size());
-  size_t storageSize = body.size() - storage;
   for (int32 i = 0; i < ChildCount(); ++i) {
     TTNameRecord* rec = Record(i);
     size_t at = std::min<size_t>(rec->offset, storageSize);
@@ -248,6 +260,10 @@ int32 nameTABLE::Read() {
       break;
     }
   }
+  if (dropped)
+    problems.push_back("the 'name' table has " + std::to_string(dropped) +
+                       " records whose texts repeat the same bytes beyond reason; they are "
+                       "left out");
   state = 2;
   return error;
 }

@@ -1,6 +1,12 @@
 // The 'name' table: naming records, each kept as 16-bit and as 8-bit text.
 // The 8-bit text of platform 1 is in the Macintosh Roman code page, that of
 // every other platform in Windows code page 1252.
+//
+// Work budget of Read, linear in the table size: one pass over the records
+// (12 bytes each, at most 65,535), and the texts they take from the string
+// storage together at most kTextBudgetPerByte bytes per table byte plus
+// kTextBudgetBase; records may share text, but those past the budget are
+// left out with a problem line.
 #pragma once
 
 #include <string>
@@ -63,6 +69,9 @@ class nameTABLE : public TTF_TABLE {
   const char* TypeName() const override { return "type_nameTABLE"; }
   TTObject* Clone() const override { return new nameTABLE(*this); }
   void Assign(const TTObject& source) override;
+  // The text bytes Read takes: per byte of the table, and over that.
+  static constexpr size_t kTextBudgetPerByte = 16;
+  static constexpr size_t kTextBudgetBase = 1 << 20;
   int32 Read() override;
   int32 Write() override;
   void ResetState() override;

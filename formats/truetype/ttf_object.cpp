@@ -254,6 +254,7 @@ bool TTF_TABLE::PrepareRead() {
   }
   error = 0;
   state = 2;
+  problems.clear();
   const bool placed =
       dirOffset <= uint32(INT32_MAX) && f->Seek(int32(dirOffset), 0) == int32(dirOffset);
   if (!placed && dirLength != 0) {

@@ -3,11 +3,17 @@
 // copies, TTStreamed the stream access and big-endian items, TTF_TABLE the
 // table directory entry with a raw-bytes default reader and writer.
 //
+// Work budget of the raw-bytes reader: one copy of the table's bytes,
+// checked against the stream. Every table reader states its own bound in
+// its header, linear in the table size (and the glyph count where it fills
+// the glyphs).
+//
 // Error codes kept in `error` (shared by every class of the tree):
 //   1 memory, 2 no usable stream, 3 inconsistent data, 4 short read/write or
 //   invalid directory, 5 cancelled.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "model/base.h"
@@ -160,6 +166,9 @@ class TTF_TABLE : public TTStreamed {
   uint32 dirChecksum = 0;
   uint8 tag[4] = {0, 0, 0, 0};
   int32 loaded = 0;
+  // What the last Read left out of a damaged table and read on without, one
+  // line each, for the import's report.
+  std::vector<std::string> problems;
 
   TTF_TABLE(const char* tag4, TTObject* font, uint32 length, uint32 checksum, uint32 offset);
   TTF_TABLE(const TTF_TABLE& src);

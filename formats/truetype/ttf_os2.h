@@ -1,5 +1,9 @@
 // The 'OS/2' table, versions 0 to 2 of its layout (later versions share the
 // version 2 layout up to usMaxContext and are written in it).
+//
+// Work budget of Read: its fixed fields. The values computed from the
+// glyphs when writing look codes up in the character map, each look-up a
+// direct index or a binary search.
 #pragma once
 
 #include "formats/truetype/ttf_font.h"

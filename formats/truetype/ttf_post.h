@@ -1,5 +1,10 @@
 // 'post': PostScript information and the glyph names, which live with the
 // glyphs (one TTPostName per TTGLYPH).
+//
+// Work budget of Read, linear in the table size and the glyph count: one
+// pass over the name indexes (count checked against the table) and over
+// the name strings; each glyph takes at most one name of at most 255
+// bytes.
 #pragma once
 
 #include <string>

@@ -1,4 +1,6 @@
 // 'prep': a TrueType program, kept as bytes in the table's data.
+//
+// Work budget of Read: one copy of the table's bytes (never run here).
 #pragma once
 
 #include "formats/truetype/ttf_object.h"

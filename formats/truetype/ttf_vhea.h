@@ -1,4 +1,6 @@
 // 'vhea': the vertical header.
+//
+// Work budget of Read: its fixed fields.
 #pragma once
 
 #include "formats/truetype/ttf_object.h"

@@ -1,4 +1,6 @@
 // 'vmtx': per-glyph values kept in the glyphs of the 'glyf' table.
+//
+// Work budget of Read: one pass over the glyphs (see METRICS_TABLE).
 #pragma once
 
 #include "formats/truetype/ttf_hmtx.h"

@@ -7,6 +7,16 @@
 // The context owns its input stream when it opened it from a path, the TTF
 // object of the font and the fixed work buffers of the outline conversion.
 // The FONT belongs to the caller; the context keeps no pointer to it.
+//
+// Work budget, linear in the file size: the tables within their own
+// bounds (ttf_font.h and each table's header); one conversion per glyph,
+// the points of all outlines together within kPointBudgetBase +
+// kPointBudgetPerByte per 'glyf' byte (a glyph past it keeps no outline,
+// reported); the character map expanded once (at most 65,536 codes of
+// formats 0-6; format 12 groups sorted and disjoint, each named up to the
+// glyph count); kerning pairs taken by key; bitmaps and GDEF within their
+// tables' bounds; unknown tables copied once each, together no more than
+// the file. What is left out is reported in `messages` (at most 200 lines).
 #pragma once
 
 #include <memory>
@@ -78,6 +88,12 @@ class TT_POINTS_TO_CURVES {
 class TT_IMPORT {
  public:
   static constexpr int32 kMaxPoints = 32767;
+  // Outline points the glyphs of one font may bring, over the points of
+  // kept components: per byte of its 'glyf' table, and over that.
+  // Repeated point flags let a few hundred bytes describe 65,535 points, so
+  // without a bound a small file could fill memory with outlines.
+  static constexpr int64 kPointBudgetPerByte = 16;
+  static constexpr int64 kPointBudgetBase = int64(1) << 22;
 
   TTF_FILE* file = nullptr;
   int error = 0;  // 0 good; 1 input failed to open; 2 cancelled
@@ -89,6 +105,8 @@ class TT_IMPORT {
   // What the import could not take, one line each (glyphs without their
   // outline, tables left out). The opening operation shows them.
   std::vector<std::string> messages;
+  // Outline points still to be taken (set by Build).
+  int64 pointBudget = kPointBudgetBase;
 
   // Over a stream the caller owns.
   explicit TT_IMPORT(TTF_FILE* input);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "formats/truetype/ttf_device.h"
@@ -63,6 +64,10 @@ int TT_IMPORT::Build(FONT** fontp, TTImportProgress progress, uint32 flags) {
     return fail(kTTImportFailed);
   }
 
+  for (int32 i = 0; i < ttf->ChildCount(); ++i)
+    if (TTF_TABLE* t = ttf->TableAt(i))
+      for (const std::string& line : t->problems) Report(line);
+
   // Damaged embedded bitmaps cost the bitmaps, not the font.
   bool droppedBitmaps = false;
   for (int32 kind : {TTK_EBDT, TTK_EBLC, TTK_EBSC}) {
@@ -93,6 +98,7 @@ int TT_IMPORT::Build(FONT** fontp, TTImportProgress progress, uint32 flags) {
   ImportFontInfo(font, flags);
 
   const int32 count = glyf ? glyf->GlyphCount() : 0;
+  pointBudget = kPointBudgetBase + kPointBudgetPerByte * int64(glyf ? glyf->dirLength : 0);
   if (progress) {
     int32 range[2] = {0, count};
     progress(2, intptr_t(range));
@@ -191,15 +197,69 @@ void TT_IMPORT::ImportKerning(FONT* font) {
   auto* kern = dynamic_cast<kernTABLE*>(Usable(ttf, TTK_kern));
   if (!kern) return;
   const int32 n = font->GlyphCount();
+  // The pairs in table order as GLYPH::SetKerning would take them (a later
+  // value replaces an earlier one, a zero removes the pair, a pair set again
+  // after its removal goes last), worked out by key so that a table of many
+  // pairs of one left glyph costs no search per pair.
+  struct State {
+    int64 added = 0;
+    int16 value = 0;
+    bool present = false;
+  };
+  std::unordered_map<uint32, State> pairs;
+  int64 clock = 0;
   for (int32 s = 0; s < kern->SubtableCount(); ++s) {
     const TTkernSubtable* sub = kern->Subtable(s);
     if (!sub) continue;
     for (const TTKernPair& p : sub->pairs) {
-      if (p.left >= n) continue;
-      GLYPH* g = font->GetGlyph(p.left);
-      if (!g) continue;
-      g->SetKerning(p.right, RoundInt(p.value * scale), 0, 1, 1);
+      if (p.left >= n || !font->GetGlyph(p.left)) continue;
+      const int16 v = int16(RoundInt(p.value * scale));
+      State& st = pairs[uint32(p.left) << 16 | p.right];
+      if (!st.present) {
+        if (v != 0) st = {clock++, v, true};
+      } else if (v != 0) {
+        st.value = v;
+      } else {
+        st.present = false;
+      }
     }
+  }
+  struct Pair {
+    int64 added;
+    uint16 left, right;
+    int16 value;
+  };
+  std::vector<Pair> kept;
+  std::vector<int32> perGlyph(size_t(n), 0);
+  for (const auto& [key, st] : pairs)
+    if (st.present) {
+      kept.push_back({st.added, uint16(key >> 16), uint16(key & 0xFFFF), st.value});
+      ++perGlyph[key >> 16];
+    }
+  std::sort(kept.begin(), kept.end(),
+            [](const Pair& a, const Pair& b) { return a.added < b.added; });
+  // A glyph without pairs of its own takes the table's pairs by appending;
+  // one that has some merges them one by one.
+  std::vector<bool> append(size_t(n), false);
+  for (int32 i = 0; i < n; ++i) {
+    GLYPH* g = perGlyph[size_t(i)] ? font->GetGlyph(i) : nullptr;
+    if (!g || g->kernGlyphs.count > 0) continue;
+    append[size_t(i)] = true;
+    g->kernGlyphs.Reserve(perGlyph[size_t(i)]);
+    if (!g->kernValues) g->kernValues = new EXARRAY<int16>(g->masters);
+    g->kernValues->Reserve(perGlyph[size_t(i)]);
+  }
+  for (const Pair& p : kept) {
+    GLYPH* g = font->GetGlyph(p.left);
+    if (!append[p.left]) {
+      g->SetKerning(p.right, p.value, 0, 1, 1);
+      continue;
+    }
+    int16 row[kMaxMasters] = {};
+    for (int m = 0; m < g->masters && m < kMaxMasters; ++m) row[m] = p.value;
+    int32 right = p.right;
+    g->kernGlyphs.Append(&right, 1);
+    g->kernValues->Append(row, 1);
   }
 }
 

@@ -57,7 +57,6 @@ TTcmapSubtable* TranslateCjk(cmapTABLE* cmap, const TTcmapSubtable* cjk, int cod
 void TT_IMPORT::ImportCharacterMap(FONT* font, uint32 flags) {
   auto* cmap = dynamic_cast<cmapTABLE*>(TTImportTable(ttf, TTK_cmap));
   if (auto* read = dynamic_cast<cmapTABLE*>(ttf->GetTable(TTK_cmap)); read) {
-    for (const std::string& line : read->problems) Report(line);
     if (!cmap && read->error)
       Report("the 'cmap' table is damaged; the font is opened without its character map");
   }

@@ -2,6 +2,7 @@
 // ligature carets into the glyphs' anchor data.
 #include "formats/truetype/ttimport_gdef.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -42,7 +43,8 @@ struct GDEF_READING {
 
 class GDEF_PARSER {
  public:
-  GDEF_PARSER(const uint8* data, size_t size, const FONT* font) : table(data, size), font(font) {}
+  GDEF_PARSER(const uint8* data, size_t size, const FONT* font)
+      : table(data, size), font(font), itemsLeft(kMaxEntries + size) {}
 
   bool Parse(GDEF_READING* out);
   std::string problem;
@@ -50,6 +52,15 @@ class GDEF_PARSER {
  private:
   BinReader table;
   const FONT* font;
+  // Attachment points and caret values the table may still give: glyphs
+  // may share their point and caret tables, but not without bound.
+  size_t itemsLeft;
+
+  bool Spend(size_t n, const char* what) {
+    if (n > itemsLeft) return Fail(std::string("its ") + what + " repeat beyond reason");
+    itemsLeft -= n;
+    return true;
+  }
 
   bool Fail(const std::string& why) {
     if (problem.empty()) problem = why;
@@ -132,9 +143,13 @@ bool GDEF_PARSER::ReadCoverage(size_t at, std::vector<std::pair<int32, int32>>* 
   if (format == 1) {
     const uint16 count = r.U16BE();
     if (!r.Need(size_t(count) * 2)) return Check(r, "a coverage table");
+    std::vector<bool> seen(size_t(std::max(glyphs, 0)), false);
     for (int32 i = 0; i < count; ++i) {
       const uint16 g = r.U16BE();
-      if (g < glyphs) out->emplace_back(g, i);
+      if (g >= glyphs) continue;
+      if (seen[g]) return Fail("a coverage table names glyph " + std::to_string(g) + " twice");
+      seen[g] = true;
+      out->emplace_back(g, i);
     }
     return Check(r, "a coverage table");
   }
@@ -173,6 +188,7 @@ bool GDEF_PARSER::ReadAttachList(size_t at, GDEF_READING* out) {
     if (!At(at + offsets[size_t(index)], &p, "an attachment point table")) return false;
     const uint16 points = p.U16BE();
     if (!p.Need(size_t(points) * 2)) return Check(p, "an attachment point table");
+    if (!Spend(points, "attachment points")) return false;
     GDEF_READING::Attachment a{glyph, std::vector<uint16>(points)};
     for (uint16& v : a.points) v = p.U16BE();
     if (!Check(p, "an attachment point table")) return false;
@@ -199,6 +215,7 @@ bool GDEF_PARSER::ReadLigCaretList(size_t at, GDEF_READING* out) {
     if (!At(ligAt, &l, "a ligature glyph table")) return false;
     const uint16 carets = l.U16BE();
     if (!l.Need(size_t(carets) * 2)) return Check(l, "a ligature glyph table");
+    if (!Spend(carets, "caret values")) return false;
     GDEF_READING::Ligature lig{glyph, {}};
     lig.carets.reserve(carets);
     for (int32 i = 0; i < carets; ++i) {

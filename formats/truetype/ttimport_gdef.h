@@ -5,6 +5,13 @@
 // The table is read whole before anything is applied: a damaged table (an
 // offset or a count that leaves the table, a format the reader does not
 // know) changes no glyph and is reported through `problem`.
+//
+// Work budget, linear in the table size and the glyph count: class
+// definitions and coverage ranges together name at most 65,536 glyphs (more
+// means overlapping ranges: damage), a coverage table names a glyph once,
+// and the attachment points and caret values that glyphs may share add up
+// to at most 65,536 plus one per table byte; past that the table is damage.
+// Point look-ups decode a glyph's outline once per run of look-ups into it.
 #pragma once
 
 #include <memory>

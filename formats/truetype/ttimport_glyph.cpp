@@ -211,9 +211,14 @@ GLYPH* TT_IMPORT::ConvertGlyph(FONT* font, TTGLYPH* g, uint32 flags) {
     if (n > kMaxPoints) {
       Report("glyph " + std::to_string(index) + ": " + std::to_string(n) +
              " points are more than an outline may hold; it has no outline");
+    } else if (n > pointBudget) {
+      Report("glyph " + std::to_string(index) +
+             ": the outlines so far hold more points than a font of this size can describe; it "
+             "has no outline");
     } else if (g->unitsPerEm == 0) {
       Report("glyph " + std::to_string(index) + ": the font has no units per em");
     } else if (n > 0) {
+      pointBudget -= n;
       g->GetScaledPoints(points.data(), kMaxPoints);
       const int32 contours = int32(g->contourEnds.size());
       std::copy(g->contourEnds.begin(), g->contourEnds.end(), ends.begin());

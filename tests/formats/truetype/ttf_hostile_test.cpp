@@ -1,4 +1,4 @@
-// Hostile character maps (tests/data/truetype/hostile, made by
+// Hostile fonts (tests/data/truetype/hostile, made by
 // tools/fixtures/make_hostile_fonts.py): each is read within its work bound
 // and the font opens with the damage reported. Their reading time is in
 // bench/hostile_bench.cpp.
@@ -12,6 +12,7 @@
 #include "formats/truetype/tt_tables_support.h"
 #include "formats/truetype/ttf_cmap.h"
 #include "formats/truetype/ttf_file.h"
+#include "formats/truetype/ttf_name.h"
 #include "model/font.h"
 #include "model/glyph.h"
 
@@ -117,4 +118,60 @@ TEST(HostileCmap, DamagedTableIsLeftOutWithAMessage) {
   EXPECT_EQ(Mentions(o.messages, "'cmap' table is damaged"), 1);
   for (int32 g = 0; g < o.font->GlyphCount(); ++g)
     EXPECT_EQ(o.font->GetGlyph(g)->GetUnicodeCount(), 0) << g;
+}
+
+// Kerning pairs that change and remove each other end as GLYPH::SetKerning
+// leaves them; 65,535 pairs of one glyph are all kept.
+TEST(HostileKern, ManyPairsOfOneGlyphAreKeptInOrder) {
+  Opened o = Open(Hostile("kern_pairs.ttf"));
+  ASSERT_EQ(o.result, 0);
+  ASSERT_GE(o.font->GlyphCount(), 3);
+  const GLYPH* g = o.font->GetGlyph(1);
+  ASSERT_EQ(g->kernGlyphs.count, 2);
+  ASSERT_NE(g->kernValues, nullptr);
+  EXPECT_EQ(g->kernGlyphs.items[0], 3);
+  EXPECT_EQ(g->kernValues->items[0], -20);
+  EXPECT_EQ(g->kernGlyphs.items[1], 2);
+  EXPECT_EQ(g->kernValues->items[g->kernValues->width], -30);
+  const GLYPH* many = o.font->GetGlyph(2);
+  ASSERT_EQ(many->kernGlyphs.count, 65535);
+  for (int32 i : {0, 99, 100, 65534}) {
+    EXPECT_EQ(many->kernGlyphs.items[i], i);
+    EXPECT_EQ(many->kernValues->items[size_t(i) * many->kernValues->width], -1 - i % 100);
+  }
+}
+
+// 5,000 name records that all take the same 65,535 bytes: the font's own
+// records stay, the copies past the text budget are left out and reported.
+TEST(HostileName, SharedTextsStopAtTheBudget) {
+  TTF ttf{0};
+  TTF_FILE_PC f(Hostile("name_shared.ttf").c_str(), TTF_OPEN_READ);
+  ttf.ReadFrom(&f);
+  auto* name = dynamic_cast<nameTABLE*>(ttf.GetTable(TTK_name));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->error, 0);
+  const size_t budget =
+      nameTABLE::kTextBudgetPerByte * name->dirLength + nameTABLE::kTextBudgetBase;
+  size_t taken = 0;
+  int32 shared = 0;
+  for (int32 i = 0; i < name->ChildCount(); ++i) {
+    const TTNameRecord* rec = name->Record(i);
+    taken += rec->StoredLength();
+    shared += rec->nameID == 256;
+  }
+  EXPECT_LE(taken, budget);
+  EXPECT_GT(shared, 0);
+  ASSERT_EQ(name->problems.size(), 1u);
+  EXPECT_NE(name->problems[0].find(std::to_string(5000 - shared) + " records"), std::string::npos)
+      << name->problems[0];
+  TTF tiny{0};
+  TTF_FILE_PC tf(DataPath("tiny.ttf").c_str(), TTF_OPEN_READ);
+  tiny.ReadFrom(&tf);
+  auto* own = dynamic_cast<nameTABLE*>(tiny.GetTable(TTK_name));
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(name->ChildCount() - shared, own->ChildCount());
+
+  Opened o = Open(Hostile("name_shared.ttf"));
+  ASSERT_EQ(o.result, 0);
+  EXPECT_EQ(Mentions(o.messages, "'name' table has"), 1);
 }
