@@ -69,12 +69,13 @@ std::vector<Line> Lines(int64* pixels) {
   return lines;
 }
 
-// A glyph-like outline: a wavy closed curve of 2,000 segments.
-std::vector<GPOINT> Outline() {
+// A glyph-like outline: a wavy closed curve of 2,000 segments; another wave
+// count gives pieces of other directions.
+std::vector<GPOINT> Outline(int waves = 7) {
   std::vector<GPOINT> pts;
   for (int i = 0; i <= 2000; i++) {
     double a = i * 2 * 3.14159265358979 / 2000;
-    double r = 380 + 60 * std::sin(7 * a);
+    double r = 380 + 60 * std::sin(waves * a);
     pts.push_back({800 + int(std::lround(r * std::cos(a))), 500 + int(std::lround(r * std::sin(a)))});
   }
   return pts;
@@ -180,6 +181,44 @@ void Outline2px_Layer(benchmark::State& state) {
   for (auto _ : state) dc.Polyline(pts.data(), int(pts.size()));
   win::DeleteObject(pen);
 }
+// The outline drawn with pieces the pen has not drawn before: each of the 14
+// iterations takes a pen width not used before (2 to 15 px), so no piece is
+// known yet.
+void Outline2pxFirst_Layer(benchmark::State& state) {
+  QImage img = Surface();
+  GdiDC dc(&img);
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<GPOINT> pts = Outline(11 + round % 97);
+    HPEN pen = CreatePen(PS_SOLID, 2 + round % 14, win::RGB(0, 0, 0));
+    dc.SelectObject(pen);
+    round++;
+    state.ResumeTiming();
+    dc.Polyline(pts.data(), int(pts.size()));
+    state.PauseTiming();
+    dc.SelectObject(GetStockObject(BLACK_PEN));
+    win::DeleteObject(pen);
+    state.ResumeTiming();
+  }
+}
+void Outline2pxFirst_QPainter(benchmark::State& state) {
+  QImage img = Surface();
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<GPOINT> pts = Outline(11 + round % 97);
+    std::vector<QPoint> q;
+    for (const GPOINT& p : pts) q.push_back({p.x, p.y});
+    int width = 2 + round % 14;
+    round++;
+    state.ResumeTiming();
+    QPainter p(&img);
+    p.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(q.data(), int(q.size()));
+  }
+}
+
 void Outline2px_QPainter(benchmark::State& state) {
   QImage img = Surface();
   std::vector<GPOINT> pts = Outline();
@@ -270,6 +309,8 @@ BENCHMARK(XorLines_Layer)->Arg(kNoClip)->Arg(kWindowClip)->Arg(kRegionClip)->Uni
 BENCHMARK(XorLines_QPainter)->Arg(kNoClip)->Arg(kWindowClip)->Arg(kRegionClip)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Outline2px_Layer)->Unit(benchmark::kMillisecond);
 BENCHMARK(Outline2px_QPainter)->Unit(benchmark::kMillisecond);
+BENCHMARK(Outline2pxFirst_Layer)->Unit(benchmark::kMillisecond)->Iterations(14);
+BENCHMARK(Outline2pxFirst_QPainter)->Unit(benchmark::kMillisecond)->Iterations(14);
 BENCHMARK(CanvasBuffer_Layer)->Unit(benchmark::kMillisecond);
 BENCHMARK(CanvasBuffer_QPainter)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChartCells_Layer)->Unit(benchmark::kMillisecond);
@@ -292,7 +333,10 @@ class TableReporter : public benchmark::ConsoleReporter {
       res.ns = r.real_accumulated_time * 1e9 / double(r.iterations);
       auto px = r.counters.find("px");
       if (px != r.counters.end()) res.pixels = px->second.value;
-      results[r.benchmark_name()] = res;
+      std::string name = r.benchmark_name();
+      size_t fixed = name.find("/iterations:");
+      if (fixed != std::string::npos) name.erase(fixed);
+      results[name] = res;
     }
   }
 };
@@ -311,6 +355,7 @@ void PrintTable(const TableReporter& rep) {
       {"XOR line pixels, `GetDC` clip", "XorLines/1", true},
       {"XOR line pixels, 40-rectangle paint region", "XorLines/2", true},
       {"2,000-segment outline, 2 px pen", "Outline2px", false},
+      {"the same, first drawing of its pieces (2-15 px pens)", "Outline2pxFirst", false},
       {"`CANVAS::BeginBuffer` + `EndBuffer` with `GrabPixels`", "CanvasBuffer", false},
       {"5,280 chart cells (fill, frame, 16 x 10 blit)", "ChartCells", false},
   };
