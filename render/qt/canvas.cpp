@@ -431,6 +431,10 @@ void CANVAS::FlushPixels() {
   const size_t stride = size_t(pixelsStride);
   for (int y = 0; y < h; y++) {
     auto* row = reinterpret_cast<uint32*>(base + size_t(y) * stride);
+    // Rows left opaque (the usual case) are only read.
+    uint32 all = 0xFFFFFFFFu;
+    for (int x = 0; x < w; x++) all &= row[x];
+    if ((all >> 24) == 0xFF) continue;
     for (int x = 0; x < w; x++) row[x] |= 0xFF000000u;
   }
 }
