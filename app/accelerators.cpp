@@ -17,6 +17,16 @@ QKeyCombination Pad(Qt::Key key) { return QKeyCombination(Qt::KeypadModifier, ke
 AcceleratorTable MainFrameTable() {
   AcceleratorTable t{IDR_MAINFRAME_ACCEL, {}};
   auto add = [&t](QKeyCombination key, int command) { t.entries.push_back({key, command}); };
+  // The keys the main menu shows.
+  add(Ctrl(Qt::Key_N), 57600);  // New
+  add(Ctrl(Qt::Key_O), 57601);  // Open
+  add(Ctrl(Qt::Key_S), 57603);  // Save
+  add(QKeyCombination(Qt::AltModifier, Qt::Key_Return), 33001);  // Font Info
+  add(QKeyCombination(Qt::AltModifier, Qt::Key_Enter), 33001);
+  add(Ctrl(Qt::Key_P), 57607);  // Print
+  add(Ctrl(Qt::Key_Z), 57643);  // Undo
+  add(Ctrl(Qt::Key_Y), 57644);  // Redo
+  add(Ctrl(Qt::Key_A), 57642);  // Select All
   add(Ctrl(Qt::Key_C), 57634);  // Copy
   add(Ctrl(Qt::Key_Insert), 57634);
   add(Ctrl(Qt::Key_X), 57635);  // Cut

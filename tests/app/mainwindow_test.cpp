@@ -21,6 +21,7 @@
 #include <functional>
 
 #include "app/application.h"
+#include "app/progress.h"
 #include "app/docwindows.h"
 #include "app/fmain.h"
 #include "app/outputbar.h"
@@ -35,6 +36,7 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "platform/profile.h"
+#include "platform/qt/commands.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
 #include "platform/qt/profile_qt.h"
@@ -674,6 +676,49 @@ TEST_F(DocumentTest, FirstTextOfAMetricsWindow) {
   ASSERT_TRUE(metrics);
   EXPECT_EQ(metrics->text, expected);
   EXPECT_EQ(metrics->windowTitle(), expected);
+}
+
+// A focused window in the main frame that takes the File commands.
+class KeyTarget : public QWidget, public CommandTarget {
+ public:
+  explicit KeyTarget(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
+  bool OnCommand(int id) override {
+    if (id != 57601 && id != 57643) return false;
+    runs.push_back(id);
+    return true;
+  }
+  bool HasCommandHandler(int id) const override { return id == 57601 || id == 57643; }
+  std::vector<int> runs;
+};
+
+TEST_F(MainWindowTest, MenuKeysRunOnceThroughTheAcceleratorTable) {
+  FMAIN* frame = Start();
+  ASSERT_TRUE(frame);
+  auto* target = new KeyTarget(frame);
+  target->setGeometry(0, 0, 20, 20);
+  target->show();
+  QApplication::setActiveWindow(frame);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  target->setFocus();
+  // The menu shows the key, but only the frame's table runs it: every
+  // press runs the command once.
+  QAction* open = CommandRegistry::Instance().Action(57601);
+  ASSERT_TRUE(open);
+  EXPECT_EQ(open->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+  for (int i = 0; i < 3; i++) QTest::keyClick(target, Qt::Key_O, Qt::ControlModifier);
+  QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(target->runs, (std::vector<int>{57601, 57601, 57601, 57643}));
+  // Not while an operation runs.
+  target->runs.clear();
+  {
+    ProgressScope progress;
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_O, Qt::ControlModifier);
+  }
+  EXPECT_TRUE(target->runs.empty());
+  // Leaves no key held for the next start (it would ask to reset).
+  QTest::keyClick(target, Qt::Key_F24);
+  EXPECT_EQ(QGuiApplication::queryKeyboardModifiers(), Qt::NoModifier);
 }
 
 }  // namespace
