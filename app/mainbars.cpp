@@ -481,11 +481,10 @@ bool FMAIN::OnUpdateBarCommand(CmdUI& ui) {
     case 32991:
       ui.Enable(g_fontList.Count() > 0 && FindDocumentFactory(DOC_METRICS));
       return true;
-    case 32887: {
-      QWidget* doc = ActiveDocument();
-      ui.Enable(doc && win::SendMessage(doc, UM_WINDOWKIND, 0, 0) == WINDOWKIND_GLYPH);
+    case 32887:
+      // Without a glyph window it shows the glyph (or no-font) page.
+      ui.Enable(true);
       return true;
-    }
     case 33001:
       ui.Enable(FindFontInfoRunner() && g_fontList.CurrentFont());
       return true;
