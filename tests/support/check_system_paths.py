@@ -35,6 +35,8 @@ MERGED = ("bin", "sbin", "lib", "lib32", "lib64", "libx32")
 
 SKIP_DIRS = {".git", "__pycache__"}
 
+DPKG_QUERY = "/usr/bin/dpkg-query"  # dpkg, Essential
+
 
 def listed_packages(install_deps):
     """The package names in the PACKAGES=( ... ) array of the install script."""
@@ -52,7 +54,7 @@ def installed_packages():
     """name -> (depends text, essential) for every installed package, and
     virtual name -> providers."""
     out = subprocess.run(
-        ["dpkg-query", "-W", "-f",
+        [DPKG_QUERY, "-W", "-f",
          "${Package}\t${db:Status-Abbrev}\t${Essential}\t${Provides}\t"
          "${Pre-Depends}, ${Depends}\n"],
         check=True, capture_output=True, text=True).stdout
@@ -102,7 +104,7 @@ def owners(paths):
     result = {}
     if not paths:
         return result
-    proc = subprocess.run(["dpkg-query", "-S"] + sorted(paths), capture_output=True, text=True)
+    proc = subprocess.run([DPKG_QUERY, "-S"] + sorted(paths), capture_output=True, text=True)
     for line in proc.stdout.splitlines():
         if line.startswith("diversion by"):
             continue
