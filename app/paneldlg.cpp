@@ -9,7 +9,19 @@
 #include "platform/strings.h"
 
 CPanelDlg::CPanelDlg(int templateId, QWidget* parent)
-    : QDialog(parent, parent ? Qt::Widget : Qt::Dialog), templateId_(templateId) {
+    : CDialog(templateId, parent, parent ? Qt::Widget : Qt::Dialog) {
+  Setup();
+}
+
+CPanelDlg::CPanelDlg(const DialogTemplate& dialogTemplate, QWidget* parent)
+    : CDialog(dialogTemplate, parent, parent ? Qt::Widget : Qt::Dialog) {
+  Setup();
+}
+
+void CPanelDlg::Setup() {
+  // Panels take the size their host gives them.
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   CommandRegistry::Instance().AddIdleHandler(this, [this] {
     if (toolbar_) toolbar_->UpdateCmdUI(this);
   });
@@ -18,6 +30,7 @@ CPanelDlg::CPanelDlg(int templateId, QWidget* parent)
 CPanelDlg::~CPanelDlg() { delete toolbar_.data(); }
 
 bool CPanelDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
   // Tool tips of the controls: the part of their string after '\n'.
   for (QWidget* child : findChildren<QWidget*>()) {
     int id = ControlId(child);
@@ -29,12 +42,8 @@ bool CPanelDlg::OnInitDialog() {
     child->setToolTip(QString::fromStdString(tip));
   }
   initialised = true;
-  return true;
-}
-
-void CPanelDlg::showEvent(QShowEvent* event) {
-  if (!initialised) OnInitDialog();
-  QDialog::showEvent(event);
+  // A panel does not take the focus when it first shows.
+  return false;
 }
 
 bool CPanelDlg::CreateToolBar(int resourceId) {

@@ -16,16 +16,18 @@
 #include "platform/qt/commands.h"
 #include "platform/qt/dialog.h"
 
-class CPanelDlg : public QDialog, public CommandTarget {
+class CPanelDlg : public CDialog, public CommandTarget {
   Q_OBJECT
 
  public:
+  // A panel whose controls are made in code, or from a template table.
   CPanelDlg(int templateId, QWidget* parent);
+  CPanelDlg(const DialogTemplate& dialogTemplate, QWidget* parent);
   ~CPanelDlg() override;
-  int TemplateId() const { return templateId_; }
-  // Runs once the controls exist; panels with a toolbar create it here
-  // (CreateToolBar) after calling the base.
-  virtual bool OnInitDialog();
+  // Runs once before the panel first shows, after the controls exist (the
+  // base loads the data and sets the tool tips); panels with a toolbar
+  // create it here (CreateToolBar) after calling the base.
+  bool OnInitDialog() override;
   // Builds the panel's toolbar (child id 59392, flat, top) from a toolbar
   // resource; false when the resource is missing.
   bool CreateToolBar(int resourceId);
@@ -34,12 +36,11 @@ class CPanelDlg : public QDialog, public CommandTarget {
 
  protected:
   // Enter and Escape never end a panel.
-  void accept() override {}
-  void reject() override {}
-  void showEvent(QShowEvent* event) override;
+  void OnOK() override {}
+  void OnCancel() override {}
 
  private:
-  int templateId_;
+  void Setup();
   QPointer<CMyToolBarCtrl> toolbar_;
 };
 

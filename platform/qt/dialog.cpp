@@ -647,10 +647,13 @@ bool CSpinButtonCtrl::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- the dialog ----------------------------------------------------------
 
-CDialog::CDialog(const DialogTemplate& t, QWidget* parent)
-    : QDialog(parent), templateId_(t.id) {
+CDialog::CDialog(const DialogTemplate& t, QWidget* parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags), templateId_(t.id) {
   Build(t);
 }
+
+CDialog::CDialog(int templateId, QWidget* parent, Qt::WindowFlags flags)
+    : CDialog(DialogTemplate{templateId}, parent, flags) {}
 
 CDialog::~CDialog() = default;
 
@@ -659,7 +662,7 @@ void CDialog::Build(const DialogTemplate& t) {
   setFont(DialogFont(QString::fromUtf8(t.fontFace ? t.fontFace : "MS Sans Serif"),
                      t.fontPointSize > 0 ? t.fontPointSize : 8));
   baseUnits_ = DialogBaseUnits(font());
-  setFixedSize(MapDialogRect(0, 0, t.cx, t.cy).size());
+  if (t.cx > 0 && t.cy > 0) setFixedSize(MapDialogRect(0, 0, t.cx, t.cy).size());
   std::vector<QWidget*> made;
   std::vector<const DialogItem*> items;
   // Radio buttons form a group from a WS_GROUP one (or the first after

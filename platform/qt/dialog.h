@@ -248,7 +248,10 @@ class CDialog : public QDialog {
  public:
   // The controls of the template are made here, so they can be reached
   // before the dialog shows.
-  explicit CDialog(const DialogTemplate& dialogTemplate, QWidget* parent = nullptr);
+  explicit CDialog(const DialogTemplate& dialogTemplate, QWidget* parent = nullptr,
+                   Qt::WindowFlags flags = {});
+  // A dialog whose controls are made in code (tagged with SetControlId).
+  CDialog(int templateId, QWidget* parent, Qt::WindowFlags flags = {});
   ~CDialog() override;
 
   int TemplateId() const { return templateId_; }

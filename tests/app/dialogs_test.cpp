@@ -233,6 +233,48 @@ TEST_F(KitTest, PanelsIgnoreEnterAndEscapeAndExchangeNumbersQuietly) {
   EXPECT_EQ(panel.edit->text(), QStringLiteral("5"));
 }
 
+// A panel from a template table: its fields exchange quietly and it keeps
+// its host's size.
+class TemplatePanel : public CPanelDlg {
+ public:
+  explicit TemplatePanel(QWidget* host)
+      : CPanelDlg(DialogTemplate{27316,
+                                 "",
+                                 120,
+                                 40,
+                                 {{1001, "EDIT", 4, 4, 40, 12, "", win32::ES_AUTOHSCROLL},
+                                  {1015, "BUTTON", 4, 20, 60, 10, "&Keep", win32::BS_AUTOCHECKBOX},
+                                  {1, "BUTTON", 70, 4, 40, 14, "OK", win32::BS_DEFPUSHBUTTON}}},
+                  host) {}
+  int32 points = 12;
+  int keep = 1;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_TextInt(dx, 1001, points);
+    DDX_Check(dx, 1015, keep);
+  }
+};
+
+TEST_F(KitTest, TemplatePanelsExchangeQuietlyAndStayOpen) {
+  QWidget host;
+  auto* panel = new TemplatePanel(&host);
+  host.resize(400, 300);
+  host.show();
+  panel->resize(300, 200);
+  panel->show();
+  EXPECT_TRUE(panel->initialised);
+  EXPECT_EQ(panel->size(), QSize(300, 200));
+  EXPECT_EQ(panel->GetDlgItemText(1001), QStringLiteral("12"));
+  panel->SetDlgItemText(1001, QStringLiteral("7x"));
+  QTest::keyClick(panel->GetDlgItem(1001), Qt::Key_Return);  // OK does nothing here
+  QTest::keyClick(panel->GetDlgItem(1001), Qt::Key_Escape);
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_TRUE(panel->UpdateData(true));  // a bad number is left as it was
+  EXPECT_EQ(panel->points, 12);
+  EXPECT_EQ(panel->keep, 1);
+}
+
 TEST_F(KitTest, PanelToolbarIsBuiltFromItsResourceAndUpdatedByThePanel) {
   RegisterToolbarResource(436, {16, 15, {32851, 0, 33385, 33382}});
   Panel panel;
