@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "model/clock.h"
 #include "model/designspace.h"
 #include "model/encoding.h"
 #include "model/font.h"
@@ -94,7 +95,7 @@ std::string FONT::MakeDefaultGlyphName(int32 number, bool hexForm) const {
 
 int32 FONT::MakeUniqueGlyphName(int32 number, std::string* out, bool hexForm) const {
   std::string name = MakeDefaultGlyphName(number, hexForm);
-  SeedRandom(static_cast<uint32>(std::time(nullptr)));
+  SeedRandom(static_cast<uint32>(WallClock()));
   int retries = 0;
   while (NameTaken(name.c_str())) {
     ++number;

@@ -13,6 +13,7 @@
 
 #include "formats/postscript/t1keywords.h"
 #include "formats/postscript/t1reader.h"
+#include "model/clock.h"
 #include "model/designspace.h"
 #include "model/encoding.h"
 #include "model/font.h"
@@ -76,7 +77,7 @@ void ParseVersion(const char* text, FONTINFO& info) {
 }
 
 int CurrentYear() {
-  std::time_t now = std::time(nullptr);
+  std::time_t now = WallClock();
   std::tm parts;
   if (!gmtime_r(&now, &parts)) return 0;
   return parts.tm_year + 1900;
@@ -255,7 +256,7 @@ void T1ISTREAM::CompleteFont(FONT* font, PARSESTATE& st) {
   SetString(&info.apple_name, info.font_name);
   info.UpdateStyle();
 
-  UnixTimeToMac(font->ttinfo.head_creation, int64(std::time(nullptr)));
+  UnixTimeToMac(font->ttinfo.head_creation, int64(WallClock()));
 
   for (int m = 0; m < masters; ++m) {
     MASTER_INFO& mi = font->masterSet.masters[m];

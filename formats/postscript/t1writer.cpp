@@ -16,6 +16,7 @@
 
 #include "formats/postscript/t1charstring.h"
 #include "formats/postscript/t1keywords.h"
+#include "model/clock.h"
 #include "model/designspace.h"
 #include "model/font.h"
 #include "model/fontinfo.h"
@@ -391,7 +392,7 @@ void T1ESTREAM::Header(FONT* font) {
   }
   Line();
   Put("%%CreationDate: ");
-  Put(AscTime(clock_ ? clock_() : std::time(nullptr)));
+  Put(AscTime(clock_ ? clock_() : WallClock()));
   Line();
   Put("%%VMusage: 120000 150000");
   Line();

@@ -5,6 +5,7 @@
 
 #include "formats/truetype/ttf_font.h"
 #include "formats/truetype/ttf_glyf.h"
+#include "model/clock.h"
 
 namespace {
 // Seconds from 1904-01-01 to 1970-01-01. Dates are UTC.
@@ -62,7 +63,7 @@ int32 headTABLE::Read() {
 
 int32 headTABLE::Write() {
   if (!PrepareWrite()) return error;
-  modified = MacDateFromTime(int64(std::time(nullptr)));
+  modified = MacDateFromTime(int64(WallClock()));
   checkSumAdjustment = 0;
   BinWriter w;
   w.U32BE(version);
@@ -93,7 +94,7 @@ void headTABLE::ComputeBounds() {
   glyfTABLE* glyf = font ? font->Glyf() : nullptr;
   if (!glyf || glyf->state == 0) return;
   state = 3;
-  modified = MacDateFromTime(int64(std::time(nullptr)));
+  modified = MacDateFromTime(int64(WallClock()));
   if (created == 0) created = modified;
   int32 x0 = 32767, y0 = 32767, x1 = -32767, y1 = -32767;
   bool any = false;

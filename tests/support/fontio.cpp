@@ -2,19 +2,27 @@
 // generates it by the type of OUT's extension. member picks the font of a
 // collection (0 when not given). Exit status 0 when OUT was written, 1 for
 // a bad command line, 2 when IN could not be opened, 3 when OUT was not
-// written. Built with the tests, not installed.
+// written. FONTIO_CLOCK=SECONDS fixes the clock that stamps dates into the
+// output, so two runs can be compared byte for byte. Built with the tests,
+// not installed.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "formats/native/fileops/fontfile.h"
+#include "model/clock.h"
 #include "model/codepage.h"
 #include "model/encoding.h"
 #include "model/font.h"
 #include "model/fontlist.h"
 #include "model/nametable.h"
 #include "model/options.h"
+
+namespace {
+std::time_t g_fixedClock = 0;
+std::time_t FixedClock() { return g_fixedClock; }
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3 || argc > 4) {
@@ -30,6 +38,15 @@ int main(int argc, char** argv) {
       return 1;
     }
     member = int32(m);
+  }
+  if (const char* clock = std::getenv("FONTIO_CLOCK")) {
+    char* end = nullptr;
+    g_fixedClock = std::time_t(std::strtoll(clock, &end, 10));
+    if (!*clock || *end) {
+      std::fprintf(stderr, "fontio: FONTIO_CLOCK is a number of seconds\n");
+      return 1;
+    }
+    SetWallClock(FixedClock);
   }
   // The program's tables, as the editor loads them at start-up.
   const std::string data = std::string(KORVANE_SOURCE_DIR) + "/data";

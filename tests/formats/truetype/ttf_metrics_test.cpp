@@ -13,6 +13,7 @@
 #include "formats/truetype/ttf_prep.h"
 #include "formats/truetype/ttf_reference.h"
 #include "formats/truetype/ttf_vhea.h"
+#include "model/clock.h"
 #include "tests/support/system_files.h"
 #include "ttf_test_util.h"
 
@@ -65,6 +66,29 @@ TEST(headTABLE, WrittenDatesAndChecksumAdjustment) {
   EXPECT_EQ(out, "1893456000 True\n");
   std::string report;
   EXPECT_EQ(Line(Dump(path, &report), "filesum"), "B1B0AFBA") << report;
+}
+
+// Files compared byte for byte are written with the clock fixed.
+TEST(headTABLE, ModifiedComesFromTheWallClock) {
+  SetWallClock([]() -> std::time_t { return 1893456000; });  // 2030-01-01
+  TTF font;
+  font.Glyf()->CreateGlyphs(1);
+  font.Head()->created = MacDateFromTime(1700000000);
+  const auto path = TempPath("clock.ttf");
+  const int32 written = WriteFont(font, path);
+  SetWallClock(nullptr);
+  ASSERT_EQ(written, 0);
+  std::string out;
+  ASSERT_EQ(RunProgram({sysfiles::kPython, "-c",
+                        "import sys\n"
+                        "from fontTools.ttLib import TTFont\n"
+                        "from fontTools.misc.timeTools import epoch_diff\n"
+                        "print(TTFont(sys.argv[1])['head'].modified + epoch_diff)",
+                        path.string()},
+                       &out),
+            0)
+      << out;
+  EXPECT_EQ(out, "1893456000\n");
 }
 
 TEST(headTABLE, BoundsFromTheGlyphs) {

@@ -1,0 +1,13 @@
+// The wall clock that stamps dates into generated files ('head' created and
+// modified, the Type 1 %%CreationDate, the copyright year of a converted
+// font). Tools and tests that compare generated files byte for byte fix it;
+// everything else reads the system clock through it.
+#pragma once
+
+#include <ctime>
+
+// Seconds since 1970, UTC.
+std::time_t WallClock();
+
+// Replaces the clock for the whole process; null restores the system clock.
+void SetWallClock(std::time_t (*clock)());
