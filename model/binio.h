@@ -9,6 +9,28 @@
 
 #include "model/base.h"
 
+// The 64 bits of an IEEE double, and back: how every stored double is kept.
+inline uint64 DoubleBits(double d) {
+  uint64 bits;
+  std::memcpy(&bits, &d, 8);
+  return bits;
+}
+inline double DoubleFromBits(uint64 bits) {
+  double d;
+  std::memcpy(&d, &bits, 8);
+  return d;
+}
+
+// Doubles stored little-endian (the native file's form).
+inline double GetF64LE(const uint8* p) {
+  return DoubleFromBits(uint64(GetU32LE(p)) | (uint64(GetU32LE(p + 4)) << 32));
+}
+inline void PutF64LE(uint8* p, double d) {
+  const uint64 bits = DoubleBits(d);
+  PutU32LE(p, uint32(bits));
+  PutU32LE(p + 4, uint32(bits >> 32));
+}
+
 class BinReader {
  public:
   BinReader() = default;
@@ -62,6 +84,11 @@ class BinReader {
   int16 I16LE() { return static_cast<int16>(U16LE()); }
   uint32 U32LE() { return Need(4) ? (pos_ += 4, GetU32LE(data_ + pos_ - 4)) : 0; }
   int32 I32LE() { return static_cast<int32>(U32LE()); }
+  uint64 U64BE() {
+    const uint64 high = U32BE();
+    return (high << 32) | U32BE();
+  }
+  double F64LE() { return Need(8) ? (pos_ += 8, GetF64LE(data_ + pos_ - 8)) : 0.0; }
   bool Bytes(void* dst, size_t n) {
     if (!Need(n)) return false;
     if (n) std::memcpy(dst, data_ + pos_, n);
@@ -91,6 +118,12 @@ class BinWriter {
   void I16LE(int16 v) { U16LE(static_cast<uint16>(v)); }
   void U32LE(uint32 v) { U16LE(uint16(v)), U16LE(uint16(v >> 16)); }
   void I32LE(int32 v) { U32LE(static_cast<uint32>(v)); }
+  void U64BE(uint64 v) { U32BE(uint32(v >> 32)), U32BE(uint32(v)); }
+  void F64LE(double v) {
+    uint8 b[8];
+    PutF64LE(b, v);
+    Bytes(b, 8);
+  }
   void Bytes(const void* p, size_t n) {
     const uint8* b = static_cast<const uint8*>(p);
     buf_.insert(buf_.end(), b, b + n);
@@ -105,3 +138,63 @@ class BinWriter {
  private:
   std::vector<uint8> buf_;
 };
+
+// One list of a record's fields drives both reading and writing. The list is
+// a template over the direction,
+//   template <class IO, class R> void Fields(IO& io, R& r) { io.U16(r.a); io.F64(r.b); }
+// walked with BinFieldsIn over a BinReader (each field assigned from the
+// stored width, converted as by static_cast) or with BinFieldsOut over a
+// BinWriter (each field stored at its width). An array field stands for that
+// many fields of its kind. BigEndian picks the byte order.
+#define KORVANE_BINFIELD_ARRAYS(CONST)                                        \
+  template <class T, size_t N> void I16(CONST T (&v)[N]) { for (auto& x : v) I16(x); } \
+  template <class T, size_t N> void I32(CONST T (&v)[N]) { for (auto& x : v) I32(x); } \
+  template <class T, size_t N> void F64(CONST T (&v)[N]) { for (auto& x : v) F64(x); }
+
+template <bool BigEndian>
+class BinFieldsIn {
+ public:
+  explicit BinFieldsIn(BinReader& r) : r_(r) {}
+  template <class T> void U8(T& v) { v = static_cast<T>(r_.U8()); }
+  template <class T> void I16(T& v) { v = static_cast<T>(BigEndian ? r_.I16BE() : r_.I16LE()); }
+  template <class T> void U16(T& v) { v = static_cast<T>(BigEndian ? r_.U16BE() : r_.U16LE()); }
+  template <class T> void I32(T& v) { v = static_cast<T>(BigEndian ? r_.I32BE() : r_.I32LE()); }
+  template <class T> void U32(T& v) { v = static_cast<T>(BigEndian ? r_.U32BE() : r_.U32LE()); }
+  template <class T> void U64(T& v) {
+    static_assert(BigEndian, "no little-endian 64-bit field yet");
+    v = static_cast<T>(r_.U64BE());
+  }
+  template <class T> void F64(T& v) {
+    static_assert(!BigEndian, "no big-endian double yet");
+    v = static_cast<T>(r_.F64LE());
+  }
+  KORVANE_BINFIELD_ARRAYS()
+
+ private:
+  BinReader& r_;
+};
+
+template <bool BigEndian>
+class BinFieldsOut {
+ public:
+  explicit BinFieldsOut(BinWriter& w) : w_(w) {}
+  template <class T> void U8(const T& v) { w_.U8(static_cast<uint8>(v)); }
+  template <class T> void I16(const T& v) { BigEndian ? w_.I16BE(int16(v)) : w_.I16LE(int16(v)); }
+  template <class T> void U16(const T& v) { BigEndian ? w_.U16BE(uint16(v)) : w_.U16LE(uint16(v)); }
+  template <class T> void I32(const T& v) { BigEndian ? w_.I32BE(int32(v)) : w_.I32LE(int32(v)); }
+  template <class T> void U32(const T& v) { BigEndian ? w_.U32BE(uint32(v)) : w_.U32LE(uint32(v)); }
+  template <class T> void U64(const T& v) {
+    static_assert(BigEndian, "no little-endian 64-bit field yet");
+    w_.U64BE(uint64(v));
+  }
+  template <class T> void F64(const T& v) {
+    static_assert(!BigEndian, "no big-endian double yet");
+    w_.F64LE(double(v));
+  }
+  KORVANE_BINFIELD_ARRAYS(const)
+
+ private:
+  BinWriter& w_;
+};
+
+#undef KORVANE_BINFIELD_ARRAYS

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "model/binio.h"
 #include "model/bytestream.h"
 #include "model/codepage.h"
 #include "model/encoding.h"
@@ -91,8 +92,7 @@ int32 Truncate(double v) {
 }
 
 void PutExact(BYTESTREAM& s, uint8 tag, double v) {
-  uint64 bits;
-  std::memcpy(&bits, &v, sizeof bits);
+  const uint64 bits = DoubleBits(v);
   s.PutByte(tag);
   s.PutInt(static_cast<int32>(static_cast<uint32>(bits >> 32)));
   s.PutInt(static_cast<int32>(static_cast<uint32>(bits)));
@@ -101,10 +101,7 @@ void PutExact(BYTESTREAM& s, uint8 tag, double v) {
 double GetExact(BYTESTREAM& s) {
   uint64 hi = static_cast<uint32>(s.GetInt());
   uint64 lo = static_cast<uint32>(s.GetInt());
-  uint64 bits = (hi << 32) | lo;
-  double v;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
+  return DoubleFromBits((hi << 32) | lo);
 }
 
 }  // namespace

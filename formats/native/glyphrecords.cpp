@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "formats/native/qgfformat.h"
+#include "formats/native/qgfrecords.h"
 #include "formats/native/tagstream.h"
 #include "model/bytestream.h"
 #include "model/glyph.h"
@@ -79,42 +80,6 @@ void RemoveBadLinks(GLYPH* g) {
       (dir == 1 ? h->hLinks : h->vLinks) = nullptr;
     }
   }
-}
-
-// The 324-byte component record of old glyph groups.
-void PackOldComponent(const SEACDATA& c, uint8* p) {
-  for (int m = 0; m < kMaxMasters; ++m) {
-    PutU16LE(p + 4 * m, uint16(c.shift[m].x));
-    PutU16LE(p + 4 * m + 2, uint16(c.shift[m].y));
-  }
-  for (int m = 0; m < kMaxMasters; ++m) {
-    uint64 x, y;
-    std::memcpy(&x, &c.scale[m].x, 8);
-    std::memcpy(&y, &c.scale[m].y, 8);
-    PutU32LE(p + 64 + 16 * m, uint32(x));
-    PutU32LE(p + 64 + 16 * m + 4, uint32(x >> 32));
-    PutU32LE(p + 64 + 16 * m + 8, uint32(y));
-    PutU32LE(p + 64 + 16 * m + 12, uint32(y >> 32));
-  }
-  PutU32LE(p + 320, uint32(c.glyph));
-}
-
-double GetDoubleLE(const uint8* p) {
-  const uint64 bits = uint64(GetU32LE(p)) | (uint64(GetU32LE(p + 4)) << 32);
-  double d;
-  std::memcpy(&d, &bits, 8);
-  return d;
-}
-
-void UnpackOldComponent(const uint8* p, SEACDATA* c) {
-  c->Init();
-  for (int m = 0; m < kMaxMasters; ++m) {
-    c->shift[m].x = GetI16LE(p + 4 * m);
-    c->shift[m].y = GetI16LE(p + 4 * m + 2);
-    c->scale[m].x = GetDoubleLE(p + 64 + 16 * m);
-    c->scale[m].y = GetDoubleLE(p + 64 + 16 * m + 8);
-  }
-  c->glyph = GetI32LE(p + 320);
 }
 
 bool IsNodeType(int type) {
@@ -287,10 +252,9 @@ int WriteOldGlyphGroup(TAGSTREAMO& out, int32 openTag, GLYPH* g) {
   out.BufferString(kGroupName, g->name);
   if (g->components) {
     const int n = g->components->count;
-    std::unique_ptr<uint8[]> bytes(new uint8[size_t(n) * kOldComponentSize + 1]);
-    for (int i = 0; i < n; ++i)
-      PackOldComponent(g->components->items[i], bytes.get() + size_t(i) * kOldComponentSize);
-    out.BufferRecord(kGroupComponents, bytes.get(), uint64(n) * kOldComponentSize);
+    BinWriter w;
+    for (int i = 0; i < n; ++i) WriteOldComponent(w, g->components->items[i]);
+    out.BufferRecord(kGroupComponents, w.Buffer().data(), w.Pos());
   }
   out.BufferRecord(kGroupEnd, nullptr, 0);
   return out.FlushBuffer();
@@ -570,9 +534,11 @@ int ReadGroupRecord(TAGSTREAMI& in, int32 tag, uint32 n, OldGroup& group) {
       if (!ReadRaw(in, n, &bytes)) return 0;
       delete g->components;
       g->components = new EXARRAY<SEACDATA>(1);
+      BinReader r(bytes.get(), n);
       SEACDATA c;
       for (uint32 i = 0; i < n / kOldComponentSize; ++i) {
-        UnpackOldComponent(bytes.get() + size_t(i) * kOldComponentSize, &c);
+        c.Init();
+        ReadOldComponent(r, &c);
         g->components->Append(&c, 1);
       }
       return 1;

@@ -11,6 +11,7 @@
 #include "formats/native/glyphrecords.h"
 #include "formats/native/qgareader.h"
 #include "formats/native/qgfformat.h"
+#include "formats/native/qgfrecords.h"
 #include "model/codepage.h"
 #include "model/designspace.h"
 #include "model/encoding.h"
@@ -24,37 +25,6 @@
 using namespace qgf;
 
 namespace {
-
-double GetDoubleLE(const uint8* p) {
-  const uint64 bits = uint64(GetU32LE(p)) | (uint64(GetU32LE(p + 4)) << 32);
-  double d;
-  std::memcpy(&d, &bits, 8);
-  return d;
-}
-
-void UnpackMasterInfo(const uint8* p, MASTER_INFO* mi) {
-  for (int i = 0; i < 6; ++i) mi->matrix[i] = GetDoubleLE(p + 8 * i);
-  mi->force_bold = GetI32LE(p + 48);
-  for (int i = 0; i < 14; ++i) mi->blue_values[i] = GetI32LE(p + 52 + 4 * i);
-  for (int i = 0; i < 10; ++i) mi->other_blues[i] = GetI32LE(p + 108 + 4 * i);
-  for (int i = 0; i < 14; ++i) mi->family_blues[i] = GetI32LE(p + 148 + 4 * i);
-  for (int i = 0; i < 10; ++i) mi->family_other_blues[i] = GetI32LE(p + 204 + 4 * i);
-  mi->blue_scale = GetDoubleLE(p + 244);
-  mi->blue_shift = GetI32LE(p + 252);
-  mi->blue_fuzz = GetI32LE(p + 256);
-  mi->stdHW = GetI32LE(p + 260);
-  mi->stdVW = GetI32LE(p + 264);
-  for (int i = 0; i < 12; ++i) mi->stem_snap_h[i] = GetI32LE(p + 268 + 4 * i);
-  for (int i = 0; i < 12; ++i) mi->stem_snap_v[i] = GetI32LE(p + 316 + 4 * i);
-  for (int i = 0; i < 4; ++i) mi->bbox[i] = GetI16LE(p + 364 + 2 * i);
-  mi->averageWidth = GetI32LE(p + 372);
-  mi->maximumWidth = GetI32LE(p + 376);
-  mi->default_width = GetI32LE(p + 380);
-  mi->ascender = GetI32LE(p + 384);
-  mi->descender = GetI32LE(p + 388);
-  mi->x_height = GetI32LE(p + 392);
-  mi->cap_height = GetI32LE(p + 396);
-}
 
 // Counts of the zone and stem lists that other code indexes by: kept within
 // the capacities of MASTER_INFO.
@@ -680,7 +650,7 @@ int OPENSTREAM::ReadFontRecord(FONT* font, int32 tag, uint32 n) {
       WEIGHTVECTOR& wv = fi.weight_vector;
       wv.count = masters;
       for (int m = 0; m < WEIGHTVECTOR::kMaxMasters; ++m)
-        wv.x[m] = wv.y[m] = m < masters ? GetDoubleLE(w + 8 * m) : 0.0;
+        wv.x[m] = wv.y[m] = m < masters ? GetF64LE(w + 8 * m) : 0.0;
       return 1;
     }
     case kUniqueId:
@@ -690,7 +660,7 @@ int OPENSTREAM::ReadFontRecord(FONT* font, int32 tag, uint32 n) {
     case kItalicAngle:
     case kSlantAngle:
       if (!ReadField(b, 8, n)) return 0;
-      (tag == kItalicAngle ? fi.italic_angle : fi.slant_angle) = GetDoubleLE(b);
+      (tag == kItalicAngle ? fi.italic_angle : fi.slant_angle) = GetF64LE(b);
       return 1;
     case kPanose:
       std::memcpy(b, fi.panose, 10);
@@ -889,7 +859,7 @@ int OPENSTREAM::ReadDesignBlock(FONT* font) {
         std::memset(b, 0, sizeof b);
         const uint32 take = n < uint32(kAxisDesignMapsSize) ? n : uint32(kAxisDesignMapsSize);
         if (!ReadField(b, kAxisDesignMapsSize, n)) return 0;
-        for (uint32 k = 0; k < take / 8; ++k) (&mm->designMap[0][0][0])[k] = GetDoubleLE(b + 8 * k);
+        for (uint32 k = 0; k < take / 8; ++k) (&mm->designMap[0][0][0])[k] = GetF64LE(b + 8 * k);
         break;
       }
       case kMasterName: {
@@ -913,7 +883,7 @@ int OPENSTREAM::ReadDesignBlock(FONT* font) {
         }
         if (!ReadField(b, kMasterPositionSize, n)) return 0;
         master.number = GetI32LE(b);
-        for (int a = 0; a < 4; ++a) master.position[a] = GetDoubleLE(b + 4 + 8 * a);
+        for (int a = 0; a < 4; ++a) master.position[a] = GetF64LE(b + 4 + 8 * a);
         if (pending) std::memcpy(master.name, pendingName, sizeof master.name);
         pending = false;
         ++positions;
@@ -925,7 +895,7 @@ int OPENSTREAM::ReadDesignBlock(FONT* font) {
         for (uint32 i = 0; i < n / kInstanceSize; ++i) {
           FONTINSTANCE inst;
           for (int a = 0; a < 4; ++a)
-            inst.position[a] = GetDoubleLE(view.data + kInstanceSize * i + 8 * a);
+            inst.position[a] = GetF64LE(view.data + kInstanceSize * i + 8 * a);
           font->instances.Append(&inst, 1);
         }
         break;
@@ -947,7 +917,8 @@ int OPENSTREAM::ReadDesignBlock(FONT* font) {
         }
         if (infos >= mm->masterCount || infos >= kMaxMasters) return 0;
         if (!ReadBytes(b, n)) return 0;
-        UnpackMasterInfo(b, font->masterSet.GetMaster(infos));
+        BinReader r(b, n);
+        ReadMasterInfo(r, font->masterSet.GetMaster(infos));
         ++infos;
         break;
       }

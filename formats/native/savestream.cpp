@@ -13,6 +13,7 @@
 #include "formats/native/featuretext.h"
 #include "formats/native/glyphrecords.h"
 #include "formats/native/qgfformat.h"
+#include "formats/native/qgfrecords.h"
 #include "model/codepage.h"
 #include "model/designspace.h"
 #include "model/encoding.h"
@@ -26,40 +27,7 @@ using namespace qgf;
 
 namespace {
 
-void PutDoubleLE(uint8* p, double d) {
-  uint64 bits;
-  std::memcpy(&bits, &d, 8);
-  PutU32LE(p, uint32(bits));
-  PutU32LE(p + 4, uint32(bits >> 32));
-}
-
 void PutI32LE(uint8* p, int32 v) { PutU32LE(p, uint32(v)); }
-
-// MASTER_INFO in its 400-byte stored layout.
-void PackMasterInfo(const MASTER_INFO& mi, uint8* p) {
-  std::memset(p, 0, kMasterInfoSize);
-  for (int i = 0; i < 6; ++i) PutDoubleLE(p + 8 * i, mi.matrix[i]);
-  PutI32LE(p + 48, mi.force_bold);
-  for (int i = 0; i < 14; ++i) PutI32LE(p + 52 + 4 * i, mi.blue_values[i]);
-  for (int i = 0; i < 10; ++i) PutI32LE(p + 108 + 4 * i, mi.other_blues[i]);
-  for (int i = 0; i < 14; ++i) PutI32LE(p + 148 + 4 * i, mi.family_blues[i]);
-  for (int i = 0; i < 10; ++i) PutI32LE(p + 204 + 4 * i, mi.family_other_blues[i]);
-  PutDoubleLE(p + 244, mi.blue_scale);
-  PutI32LE(p + 252, mi.blue_shift);
-  PutI32LE(p + 256, mi.blue_fuzz);
-  PutI32LE(p + 260, mi.stdHW);
-  PutI32LE(p + 264, mi.stdVW);
-  for (int i = 0; i < 12; ++i) PutI32LE(p + 268 + 4 * i, mi.stem_snap_h[i]);
-  for (int i = 0; i < 12; ++i) PutI32LE(p + 316 + 4 * i, mi.stem_snap_v[i]);
-  for (int i = 0; i < 4; ++i) PutU16LE(p + 364 + 2 * i, uint16(mi.bbox[i]));
-  PutI32LE(p + 372, mi.averageWidth);
-  PutI32LE(p + 376, mi.maximumWidth);
-  PutI32LE(p + 380, mi.default_width);
-  PutI32LE(p + 384, mi.ascender);
-  PutI32LE(p + 388, mi.descender);
-  PutI32LE(p + 392, mi.x_height);
-  PutI32LE(p + 396, mi.cap_height);
-}
 
 int32 ChartFlags(const FONT* font) {
   int32 flags = 0;
@@ -151,7 +119,7 @@ int SAVESTREAM::WriteFontBlock(const FONT* font) {
     if (!WriteShort(kMasterCount, masters)) return 0;
     std::vector<uint8> weights(size_t(masters) * 8);
     for (int m = 0; m < masters; ++m)
-      PutDoubleLE(weights.data() + 8 * m,
+      PutF64LE(weights.data() + 8 * m,
                   m < WEIGHTVECTOR::kMaxMasters ? fi.weight_vector.x[m] : 0.0);
     if (!WriteRecord(kWeightVector, weights.data(), weights.size())) return 0;
     PutI32LE(b, fi.unique_id);
@@ -182,9 +150,9 @@ int SAVESTREAM::WriteFontBlock(const FONT* font) {
       if (!WriteString(n.tag, n.text)) return 0;
     if (!WriteShort(kIsFixedPitch, fi.is_fixed_pitch)) return 0;
     if (!WriteShort(kWeightCode, fi.weight_code)) return 0;
-    PutDoubleLE(b, fi.italic_angle);
+    PutF64LE(b, fi.italic_angle);
     if (!WriteRecord(kItalicAngle, b, 8)) return 0;
-    PutDoubleLE(b, fi.slant_angle);
+    PutF64LE(b, fi.slant_angle);
     if (!WriteRecord(kSlantAngle, b, 8)) return 0;
     if (!WriteShort(kUnderlinePosition, fi.underline_position)) return 0;
     if (!WriteShort(kUnderlineThickness, fi.underline_thickness)) return 0;
@@ -324,7 +292,7 @@ int SAVESTREAM::WriteDesignBlock(const FONT* font) {
   for (int a = 0; a < kMaxAxes; ++a)
     for (int i = 0; i < MM_DESIGN::kMaxMapPairs; ++i)
       for (int k = 0; k < 2; ++k)
-        PutDoubleLE(b + 16 * (MM_DESIGN::kMaxMapPairs * a + i) + 8 * k,
+        PutF64LE(b + 16 * (MM_DESIGN::kMaxMapPairs * a + i) + 8 * k,
                     mm ? mm->designMap[a][i][k] : 0.0);
   if (!WriteRecord(kAxisDesignMaps, b, kAxisDesignMapsSize)) return 0;
   for (int m = 0; m < masters && m < kMaxMasters; ++m) {
@@ -333,7 +301,7 @@ int SAVESTREAM::WriteDesignBlock(const FONT* font) {
     if (master) std::memcpy(name, master->name, sizeof master->name);
     if (!WriteString(kMasterName, name[0] ? name : nullptr)) return 0;
     PutI32LE(b, master ? master->number : m + 1);
-    for (int a = 0; a < 4; ++a) PutDoubleLE(b + 4 + 8 * a, master ? master->position[a] : 0.0);
+    for (int a = 0; a < 4; ++a) PutF64LE(b + 4 + 8 * a, master ? master->position[a] : 0.0);
     if (!WriteRecord(kMasterPosition, b, kMasterPositionSize)) return 0;
   }
   {
@@ -341,7 +309,7 @@ int SAVESTREAM::WriteDesignBlock(const FONT* font) {
     std::vector<uint8> bytes(size_t(n) * kInstanceSize);
     for (int32 i = 0; i < n; ++i)
       for (int a = 0; a < 4; ++a)
-        PutDoubleLE(&bytes[size_t(i) * kInstanceSize + 8 * a],
+        PutF64LE(&bytes[size_t(i) * kInstanceSize + 8 * a],
                     font->instances.items[i].position[a]);
     if (!WriteRecord(kInstances, bytes.data(), bytes.size())) return 0;
   }
@@ -355,8 +323,9 @@ int SAVESTREAM::WriteDesignBlock(const FONT* font) {
   }
   for (int m = 0; m < masters && m < kMaxMasters; ++m) {
     const MASTER_INFO* mi = font->masterSet.GetMaster(m);
-    PackMasterInfo(*mi, b);
-    if (!WriteRecord(kMasterInfo, b, kMasterInfoSize)) return 0;
+    BinWriter w;
+    WriteMasterInfo(w, *mi);
+    if (!WriteRecord(kMasterInfo, w.Buffer().data(), w.Pos())) return 0;
   }
   return WriteRecord(kDesignBlockEnd, nullptr, 0);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "formats/truetype/ttf_file.h"
+#include "formats/truetype/ttf_head.h"
 
 namespace {
 
@@ -89,23 +90,9 @@ int TABLE_HEAD::Read(TTF_FILE* in) {
   uint8 b[kSize];
   if (offset > uint32(INT32_MAX) || in->Seek(int32(offset), 0) < 0 || !ReadExact(in, b, kSize))
     throw OT_EXCEPTION(kOTErrorBadDirectory);
-  version = GetU32BE(b);
-  fontRevision = GetU32BE(b + 4);
-  checkSumAdjustment = GetU32BE(b + 8);
-  magicNumber = GetU32BE(b + 12);
-  flags = GetU16BE(b + 16);
-  unitsPerEm = GetU16BE(b + 18);
-  created = (uint64(GetU32BE(b + 20)) << 32) | GetU32BE(b + 24);
-  modified = (uint64(GetU32BE(b + 28)) << 32) | GetU32BE(b + 32);
-  xMin = GetI16BE(b + 36);
-  yMin = GetI16BE(b + 38);
-  xMax = GetI16BE(b + 40);
-  yMax = GetI16BE(b + 42);
-  macStyle = GetU16BE(b + 44);
-  lowestRecPPEM = GetU16BE(b + 46);
-  fontDirectionHint = GetI16BE(b + 48);
-  indexToLocFormat = GetI16BE(b + 50);
-  glyphDataFormat = GetI16BE(b + 52);
+  BinReader r(b, kSize);
+  BinFieldsIn<true> io(r);
+  HeadFields(io, *this);
   state = kOTTableParsed;
   return 0;
 }
@@ -114,28 +101,14 @@ int TABLE_HEAD::Write(TTF_FILE* out) {
   if (!font) throw OT_EXCEPTION(kOTErrorNoContainer);
   if (!out) out = font->output;
   if (!out) throw OT_EXCEPTION(kOTErrorNoOutput);
-  uint8 b[56] = {};
-  PutU32BE(b, version);
-  PutU32BE(b + 4, fontRevision);
-  PutU32BE(b + 8, 0);
-  PutU32BE(b + 12, magicNumber);
-  PutU16BE(b + 16, flags);
-  PutU16BE(b + 18, unitsPerEm);
-  PutU32BE(b + 20, uint32(created >> 32));
-  PutU32BE(b + 24, uint32(created));
-  PutU32BE(b + 28, uint32(modified >> 32));
-  PutU32BE(b + 32, uint32(modified));
-  PutU16BE(b + 36, uint16(xMin));
-  PutU16BE(b + 38, uint16(yMin));
-  PutU16BE(b + 40, uint16(xMax));
-  PutU16BE(b + 42, uint16(yMax));
-  PutU16BE(b + 44, macStyle);
-  PutU16BE(b + 46, lowestRecPPEM);
-  PutU16BE(b + 48, uint16(fontDirectionHint));
-  PutU16BE(b + 50, uint16(indexToLocFormat));
-  PutU16BE(b + 52, uint16(glyphDataFormat));
+  // checkSumAdjustment is written 0 and patched once the file is whole.
   checkSumAdjustment = 0;
-  checksum = OTChecksum(b, sizeof b);
+  BinWriter w;
+  BinFieldsOut<true> io(w);
+  HeadFields(io, *this);
+  w.Zeros(2);  // the table's padding to a multiple of four, in its checksum
+  const uint8* b = w.Buffer().data();
+  checksum = OTChecksum(b, w.Pos());
   font->headAdjustmentPosition = out->Tell() + 8;
   out->Write(b, kSize);
   return 0;

@@ -4,11 +4,35 @@
 #pragma once
 
 #include "formats/truetype/ttf_object.h"
+#include "model/binio.h"
 
 // Dates of the font files: seconds since 1904-01-01 00:00 UTC, 64-bit.
 uint64 MacDateFromTime(int64 unixSeconds);
 // The Unix time of a date; 0 for the date 0.
 int64 TimeFromMacDate(uint64 date);
+
+// The fields of 'head' in stored order (54 bytes, big-endian), walked by
+// both headTABLE and TABLE_HEAD with BinFieldsIn<true> or BinFieldsOut<true>.
+template <class IO, class HEAD>
+void HeadFields(IO& io, HEAD& h) {
+  io.U32(h.version);             // 0
+  io.U32(h.fontRevision);        // 4
+  io.U32(h.checkSumAdjustment);  // 8
+  io.U32(h.magicNumber);         // 12
+  io.U16(h.flags);               // 16
+  io.U16(h.unitsPerEm);          // 18
+  io.U64(h.created);             // 20: seconds since 1904
+  io.U64(h.modified);            // 28
+  io.I16(h.xMin);                // 36
+  io.I16(h.yMin);                // 38
+  io.I16(h.xMax);                // 40
+  io.I16(h.yMax);                // 42
+  io.U16(h.macStyle);            // 44
+  io.U16(h.lowestRecPPEM);       // 46
+  io.I16(h.fontDirectionHint);   // 48
+  io.I16(h.indexToLocFormat);    // 50
+  io.I16(h.glyphDataFormat);     // 52
+}
 
 class headTABLE : public TTF_TABLE {
  public:
