@@ -13,9 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/system_files.h"
-
-extern char** environ;
+#include "tests/support/process.h"
 
 namespace {
 
@@ -45,23 +43,15 @@ std::vector<std::vector<uint8>> OracleEncode(const std::vector<int32>& values) {
       "with open(sys.argv[1]) as f, open(sys.argv[2], 'w') as g:\n"
       "    for line in f:\n"
       "        g.write(encodeIntT1(int(line)).hex() + '\\n')\n";
-  std::string py = sysfiles::kPython;
-  char* argv[] = {py.data(), const_cast<char*>("-c"), const_cast<char*>(script), in.data(),
-                  out.data(), nullptr};
-  pid_t pid;
   std::vector<std::vector<uint8>> result;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-      std::ifstream g(out);
-      std::string hex;
-      while (std::getline(g, hex)) {
-        std::vector<uint8> b;
-        for (size_t i = 0; i + 1 < hex.size(); i += 2)
-          b.push_back(uint8(std::stoi(hex.substr(i, 2), nullptr, 16)));
-        result.push_back(b);
-      }
+  if (testproc::Python({"-c", script, in, out}).status == 0) {
+    std::ifstream g(out);
+    std::string hex;
+    while (std::getline(g, hex)) {
+      std::vector<uint8> b;
+      for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        b.push_back(uint8(std::stoi(hex.substr(i, 2), nullptr, 16)));
+      result.push_back(b);
     }
   }
   std::remove(in.c_str());

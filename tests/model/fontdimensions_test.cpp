@@ -12,8 +12,8 @@
 #include "model/font_fixture.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
-#include "model/run_command.h"
 #include "model/ttinfo.h"
+#include "tests/support/process.h"
 #include "tests/support/system_files.h"
 
 using namespace fonttest;
@@ -360,9 +360,9 @@ TEST(FontDimensions, UrwFontsAgreeWithFontToolsBounds) {
                          "URWGothic-Book", "NimbusRoman-Italic", "NimbusSans-Bold"};
   for (const char* name : fonts) {
     SCOPED_TRACE(name);
-    const std::string text =
-        RunCommand({sysfiles::kPython, script, sysfiles::Urw(name, sysfiles::URW::kOtf),
-                    sysfiles::Urw(name, sysfiles::URW::kAfm)});
+    const testproc::RESULT run = testproc::Python(
+        {script, sysfiles::Urw(name, sysfiles::URW::kOtf), sysfiles::Urw(name, sysfiles::URW::kAfm)});
+    const std::string text = run.status == 0 ? run.out : std::string();
     ASSERT_FALSE(text.empty()) << "Python with fontTools and the URW fonts are needed";
     FONT f;
     std::istringstream in(text);

@@ -12,7 +12,7 @@
 #include "model/font.h"
 #include "model/font_fixture.h"
 #include "model/glyph.h"
-#include "model/run_command.h"
+#include "tests/support/process.h"
 #include "tests/support/system_files.h"
 
 using namespace fonttest;
@@ -188,9 +188,10 @@ TEST(FontMetrics, GlyphListForATemporaryFont) {
 // outline have the box (0, 0, 0, 0).
 TEST(FontMetrics, UrwFontAgainstItsAfmAndFontTools) {
   Tables tables;
-  const std::string text = RunCommand(
-      {sysfiles::kPython, std::string(KORVANE_SOURCE_DIR) + "/tests/model/metrics_oracle.py",
-       sysfiles::kNimbusSansOtf, sysfiles::kNimbusSansAfm});
+  const testproc::RESULT run =
+      testproc::Python({std::string(KORVANE_SOURCE_DIR) + "/tests/model/metrics_oracle.py",
+                        sysfiles::kNimbusSansOtf, sysfiles::kNimbusSansAfm});
+  const std::string text = run.status == 0 ? run.out : std::string();
   ASSERT_FALSE(text.empty()) << "Python with fontTools and the URW fonts are needed";
   FONT f;
   std::map<std::string, std::tuple<int, int, int, int>> boxes;

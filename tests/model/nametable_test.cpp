@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/folders.h"
+#include "tests/support/process.h"
 #include "tests/support/system_files.h"
 
 namespace {
@@ -141,18 +142,13 @@ TEST(NameTable, SaveSortsAndKeepsLookups) {
 // then "=" and the glyph list for new fonts as "HEX;name" lines.
 void ReadGlyphList(std::vector<std::pair<std::string, std::string>>* agl,
                    std::map<int32, std::string>* aglfn) {
-  const std::string command = std::string(sysfiles::kPython) +
-                              " -c \"import fontTools.agl as a\n"
-                              "print(a._aglText)\nprint('=')\n"
-                              "[print('%04X;%s' % (u, n)) for u, n in a.UV2AGL.items()]\"";
-  std::FILE* p = popen(command.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string text;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-  ASSERT_EQ(pclose(p), 0) << "fontTools is needed as the oracle of the glyph name table";
-  std::istringstream in(text);
+  const testproc::RESULT run =
+      testproc::Python({"-c",
+                        "import fontTools.agl as a\n"
+                        "print(a._aglText)\nprint('=')\n"
+                        "[print('%04X;%s' % (u, n)) for u, n in a.UV2AGL.items()]"});
+  ASSERT_EQ(run.status, 0) << "fontTools is needed as the oracle of the glyph name table";
+  std::istringstream in(run.out);
   std::string line;
   bool second = false;
   while (std::getline(in, line)) {

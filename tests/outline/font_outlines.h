@@ -17,6 +17,7 @@
 #include "model/contour.h"
 #include "tests/outline/outline_build.h"
 #include "tests/support/fontcheck.h"
+#include "tests/support/process.h"
 #include "tests/support/system_files.h"
 
 namespace font_outlines {
@@ -35,23 +36,16 @@ inline const char* kPython = sysfiles::kPython;
 
 inline std::string Script() { return std::string(KORVANE_SOURCE_DIR) + "/tools/fixtures/curve_check.py"; }
 
-// Runs the script with the arguments (paths without quotes or shell
-// characters, all ours) and returns its standard output; fails the test when
-// it cannot run or exits non-zero.
+// Runs the script with the arguments (separated by spaces; paths without
+// spaces, all ours) and returns its standard output; fails the test when it
+// cannot run or exits non-zero.
 inline std::string RunScript(const std::string& args) {
-  const std::string cmd = std::string(kPython) + " " + Script() + " " + args;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) {
-    ADD_FAILURE() << "cannot run " << cmd;
-    return {};
-  }
-  std::string out;
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int rc = pclose(p);
-  EXPECT_EQ(rc, 0) << cmd;
-  return out;
+  std::vector<std::string> argv{Script()};
+  std::istringstream words(args);
+  for (std::string w; words >> w;) argv.push_back(w);
+  const testproc::RESULT r = testproc::Python(argv);
+  EXPECT_EQ(r.status, 0) << Script() << " " << args;
+  return r.out;
 }
 
 struct GLYPHDUMP {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "model/fontlist.h"
 #include "model/strings.h"
 #include "native_test_util.h"
+#include "tests/support/process.h"
 #include "tests/support/system_files.h"
 
 using namespace nativetest;
@@ -129,18 +131,10 @@ for line in data.split(b'\r\n')[:-1]:
   ScratchFile copy("parse.kvw");
   WriteAll(copy.path, ReadAll(path));
   std::vector<std::string> lines;
-  const std::string command =
-      std::string(sysfiles::kPython) + " '" + script + "' '" + copy.path + "' 2>&1";
-  FILE* p = ::popen(command.c_str(), "r");
-  EXPECT_NE(p, nullptr);
-  if (!p) return lines;
-  char buffer[4096];
-  while (std::fgets(buffer, sizeof buffer, p)) {
-    std::string line = buffer;
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    lines.push_back(line);
-  }
-  EXPECT_EQ(::pclose(p), 0) << (lines.empty() ? "" : lines.back());
+  const testproc::RESULT run = testproc::Python({script, copy.path}, testproc::STDERR::kMerged);
+  std::istringstream text(run.out);
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  EXPECT_EQ(run.status, 0) << (lines.empty() ? "" : lines.back());
   std::remove(script.c_str());
   return lines;
 }

@@ -1,7 +1,6 @@
 // Runs the outside tools the Type 1 tests check against (t1utils, fontTools
-// through Python). Programs are started from an argument list, never through
-// a shell, and by their full path (tests/support/system_files.h names them),
-// never found on PATH. A missing tool makes the calling test fail.
+// through Python) with the tests' one runner (tests/support/process.h), and
+// scratch files for them. A missing tool makes the calling test fail.
 #pragma once
 
 #include <fcntl.h>
@@ -17,62 +16,20 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/system_files.h"
-
-extern char** environ;
+#include "tests/support/process.h"
 
 namespace oracle {
 
-struct RESULT {
-  int status = -1;  // exit code, -1 when the program could not be run
-  std::string out;  // standard output
-};
+using RESULT = testproc::RESULT;
 
-// Runs argv[0], a full path, with the arguments and collects its standard
-// output; standard error goes to ours so failures are visible. A bare
-// program name is refused (status -1): what PATH finds differs between
-// machines, and the path check cannot see it.
-inline RESULT Run(const std::vector<std::string>& argv) {
-  RESULT r;
-  if (argv.empty() || argv[0].empty() || argv[0][0] != '/') {
-    std::fprintf(stderr,
-                 "oracle::Run: '%s' is not a full path; name it in tests/support/system_files.h\n",
-                 argv.empty() ? "" : argv[0].c_str());
-    return r;
-  }
-  int fds[2];
-  if (pipe(fds) != 0) return r;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-  posix_spawn_file_actions_addclose(&fa, fds[0]);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid;
-  int rc = posix_spawn(&pid, args[0], &fa, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(fds[1]);
-  if (rc != 0) {
-    close(fds[0]);
-    return r;
-  }
-  char buf[65536];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) r.out.append(buf, size_t(n));
-  close(fds[0]);
-  int st = 0;
-  if (waitpid(pid, &st, 0) == pid && WIFEXITED(st)) r.status = WEXITSTATUS(st);
-  return r;
-}
+// Standard output collected, standard error shown.
+inline RESULT Run(const std::vector<std::string>& argv) { return testproc::Run(argv); }
 
-// Runs a Python program with the system Python that has fontTools, passing
-// extra arguments after the program text.
+// A Python program text, with extra arguments after it.
 inline RESULT Python(const std::string& program, const std::vector<std::string>& args = {}) {
-  std::vector<std::string> argv = {sysfiles::kPython, "-c", program};
+  std::vector<std::string> argv = {"-c", program};
   argv.insert(argv.end(), args.begin(), args.end());
-  return Run(argv);
+  return testproc::Python(argv);
 }
 
 // A scratch folder removed when the object goes away.

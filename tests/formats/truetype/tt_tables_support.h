@@ -17,6 +17,7 @@
 #include "formats/truetype/ttf_file.h"
 #include "formats/truetype/ttf_font.h"
 #include "formats/truetype/ttf_object.h"
+#include "tests/support/process.h"
 #include "tests/support/system_files.h"
 
 namespace tttest {
@@ -31,38 +32,19 @@ inline std::string TempPath(const std::string& name) {
   return dir + "/" + std::to_string(::getpid()) + "_" + name;
 }
 
-// Runs a program from an argument list; its standard output and error go to
-// `output`. Returns the exit status (-1 when it could not run).
+// Runs a program from an argument list (tests/support/process.h); its
+// standard output and error go to `output`. Returns the exit status (-1 when
+// it could not run).
 inline int Run(const std::vector<std::string>& args, std::string* output = nullptr) {
-  int fds[2];
-  if (::pipe(fds) != 0) return -1;
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(fds[1], 1);
-    ::dup2(fds[1], 2);
-    ::close(fds[0]);
-    ::close(fds[1]);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  std::string out;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (output) *output = out;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const testproc::RESULT r = testproc::Run(args, testproc::STDERR::kMerged);
+  if (output) *output = r.out;
+  return r.status;
 }
 
 inline int Python(const std::vector<std::string>& args, std::string* output = nullptr) {
-  std::vector<std::string> all{sysfiles::kPython};
-  all.insert(all.end(), args.begin(), args.end());
-  return Run(all, output);
+  const testproc::RESULT r = testproc::Python(args, testproc::STDERR::kMerged);
+  if (output) *output = r.out;
+  return r.status;
 }
 
 // Writes a table alone to a memory stream and returns its bytes.

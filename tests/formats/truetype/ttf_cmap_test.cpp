@@ -268,9 +268,23 @@ TEST_F(CmapFixture, LookupAndCreation) {
 
 TEST_F(CmapFixture, ReadsHandMadeAndDamagedTables) {
   // Format 4 through a glyph array with idDelta: entry 0 stays glyph 0.
-  std::vector<uint8> t = {0,    0,    0, 1, 0, 3, 0, 1, 0, 0, 0,    12,   0,    4, 0, 38, 0,
-                          0,    0,    4, 0, 4, 0, 1, 0, 0, 0, 0x42, 0xFF, 0xFF, 0, 0, 0,  0x40,
-                          0xFF, 0xFF, 0, 5, 0, 1, 0, 4, 0, 0, 0,    0,    0,    9, 0, 7};
+  BinWriter w;
+  w.U16BE(0);                          // version
+  w.U16BE(1);                          // numTables
+  w.U16BE(3), w.U16BE(1);              // platform Windows, encoding Unicode BMP
+  w.U32BE(12);                         // offset of the subtable
+  w.U16BE(4);                          // format
+  w.U16BE(38);                         // length
+  w.U16BE(0);                          // language
+  w.U16BE(4);                          // segCountX2: two segments
+  w.U16BE(4), w.U16BE(1), w.U16BE(0);  // searchRange, entrySelector, rangeShift
+  w.U16BE(0x42), w.U16BE(0xFFFF);      // endCode
+  w.U16BE(0);                          // reservedPad
+  w.U16BE(0x40), w.U16BE(0xFFFF);      // startCode
+  w.I16BE(5), w.I16BE(1);              // idDelta
+  w.U16BE(4), w.U16BE(0);              // idRangeOffset: the first segment reads glyphIdArray
+  w.U16BE(0), w.U16BE(9), w.U16BE(7);  // glyphIdArray, for 0x40 to 0x42
+  const std::vector<uint8> t = w.Buffer();
   auto cm = TableFrom<cmapTABLE>(&font, t);
   ASSERT_EQ(cm->error, 0);
   TTcmapSubtable* sub = FindSubtable(cm.get(), 3, 1);
@@ -291,6 +305,8 @@ TEST_F(CmapFixture, ReadsHandMadeAndDamagedTables) {
     EXPECT_TRUE(damaged->error == 0 || damaged->error == 4);
   }
   // Absurd record counts give an empty table.
-  std::vector<uint8> many = {0, 0, 0x01, 0x01};
-  EXPECT_EQ(TableFrom<cmapTABLE>(&font, many)->SubtableCount(), 0);
+  BinWriter many;
+  many.U16BE(0);    // version
+  many.U16BE(257);  // numTables, with no records after them
+  EXPECT_EQ(TableFrom<cmapTABLE>(&font, many.Buffer())->SubtableCount(), 0);
 }

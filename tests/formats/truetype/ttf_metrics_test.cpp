@@ -209,7 +209,12 @@ TEST(ProgramTables, ControlValuesAndPrograms) {
   auto* cvt = new cvtTABLE(&font);
   font.AddTableOfKind(TTK_cvt, cvt);
   TTF_FILE_RAM in(7);
-  ASSERT_EQ(ReadAs(font, TTK_cvt, {0x00, 0x10, 0xFF, 0xFF, 0x80, 0x00, 0x7F}, in), 0);
+  BinWriter values;
+  values.I16BE(16);
+  values.I16BE(-1);
+  values.I16BE(-32768);
+  values.U8(0x7F);  // half a value, dropped
+  ASSERT_EQ(ReadAs(font, TTK_cvt, values.Buffer(), in), 0);
   EXPECT_EQ(cvt->dataLength, 3);
   EXPECT_EQ(cvt->Value(0), 16);
   EXPECT_EQ(cvt->Value(1), -1);

@@ -5,6 +5,7 @@
 #include "formats/truetype/ttf_font.h"
 #include "formats/truetype/ttf_glyf.h"
 #include "formats/truetype/ttf_post.h"
+#include "model/binio.h"
 #include "ttf_test_util.h"
 
 namespace {
@@ -139,31 +140,40 @@ TEST(postTABLE, ReadsEveryVersion) {
     post->loaded = 0;
     return post->ReadFrom(&in);
   };
-  std::vector<uint8> v1(32, 0);
-  PutU32BE(v1.data(), 0x00010000);
-  ASSERT_EQ(read(v1), 0);
+  // The 32-byte header of every version, all but the version zero.
+  auto header = [](uint32 version) {
+    BinWriter w;
+    w.U32BE(version);  // version
+    w.U32BE(0);        // italicAngle
+    w.I16BE(0);        // underlinePosition
+    w.I16BE(0);        // underlineThickness
+    w.U32BE(0);        // isFixedPitch
+    w.Zeros(16);       // minMemType42, maxMemType42, minMemType1, maxMemType1
+    return w;
+  };
+  ASSERT_EQ(read(header(0x00010000).Buffer()), 0);
   EXPECT_STREQ(font.Glyf()->Glyph(257)->postName->GetName(), "dcroat");
   EXPECT_STREQ(font.Glyf()->Glyph(258)->postName->GetName(), "keep");
 
   // Version 2.0: 0xFFFF is .notdef, a string index past the strings too.
-  std::vector<uint8> v2(32, 0);
-  PutU32BE(v2.data(), 0x00020000);
-  for (int w : {3, 0xFFFF, 259, 258}) v2.push_back(uint8(w >> 8)), v2.push_back(uint8(w));
-  v2.push_back(3);
-  for (char ch : std::string("abc")) v2.push_back(uint8(ch));
-  ASSERT_EQ(read(v2), 0);
+  BinWriter v2 = header(0x00020000);
+  v2.U16BE(3);       // numGlyphs
+  v2.U16BE(0xFFFF);  // glyph 0: no such name
+  v2.U16BE(259);     // glyph 1: the second string, which is missing
+  v2.U16BE(258);     // glyph 2: the first string
+  v2.U8(3);          // the strings, length-prefixed
+  v2.Bytes("abc", 3);
+  ASSERT_EQ(read(v2.Buffer()), 0);
   EXPECT_STREQ(font.Glyf()->Glyph(0)->postName->GetName(), ".notdef");
   EXPECT_STREQ(font.Glyf()->Glyph(1)->postName->GetName(), ".notdef");
   EXPECT_STREQ(font.Glyf()->Glyph(2)->postName->GetName(), "abc");
 
   // Version 2.5: offsets from the glyph index.
-  std::vector<uint8> v25(32, 0);
-  PutU32BE(v25.data(), 0x00025000);
-  v25.push_back(0);
-  v25.push_back(2);
-  v25.push_back(uint8(int8(36)));
-  v25.push_back(uint8(int8(-1)));
-  ASSERT_EQ(read(v25), 0);
+  BinWriter v25 = header(0x00025000);
+  v25.U16BE(2);  // numGlyphs
+  v25.U8(36);    // glyph 0: offset +36, to the standard name "A"
+  v25.U8(0xFF);  // glyph 1: offset -1, to the standard name ".notdef"
+  ASSERT_EQ(read(v25.Buffer()), 0);
   EXPECT_STREQ(font.Glyf()->Glyph(0)->postName->GetName(), "A");
   EXPECT_STREQ(font.Glyf()->Glyph(1)->postName->GetName(), ".notdef");
 

@@ -15,36 +15,19 @@
 
 #include "formats/truetype/ttf_file.h"
 #include "formats/truetype/ttf_font.h"
+#include "tests/support/process.h"
 #include "tests/support/system_files.h"
 
 namespace ttftest {
 
 namespace fs = std::filesystem;
 
-// Runs a program from an argument list; returns its exit code, output in `out`.
+// Runs a program from an argument list (tests/support/process.h); returns
+// its exit code, its output and errors appended to `out`.
 inline int RunProgram(const std::vector<std::string>& args, std::string* out) {
-  int pipefd[2];
-  if (pipe(pipefd) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(pipefd[1], 1);
-    dup2(pipefd[1], 2);
-    close(pipefd[0]);
-    close(pipefd[1]);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(pipefd[1]);
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(pipefd[0], buf, sizeof buf)) > 0) out->append(buf, size_t(n));
-  close(pipefd[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const testproc::RESULT r = testproc::Run(args, testproc::STDERR::kMerged);
+  out->append(r.out);
+  return r.status;
 }
 
 inline std::string Script(const char* name) {
