@@ -1,6 +1,7 @@
-// Opening the hostile fonts of tests/data/truetype/hostile (made by
+// Opening the hostile fonts of tests/data/truetype/hostile and the hostile
+// metrics files of tests/data/postscript/hostile (made by
 // tools/fixtures/make_hostile_fonts.py): each must cost about what a sound
-// font of its size costs. The tests of
+// file of its size costs. The tests of
 // tests/formats/truetype/ttf_hostile_test.cpp check what they open to.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include "formats/truetype/otopen.h"
 #include "formats/truetype/ttf_file.h"
 #include "model/font.h"
+#include "model/fontmetrics.h"
 
 namespace {
 
@@ -19,7 +21,8 @@ void OpenHostile(benchmark::State& state, const char* name) {
     TTF_FILE_PC file(path.c_str(), TTF_OPEN_READ);
     OTF_READER reader;
     auto font = std::make_unique<FONT>(true);
-    if (reader.Read(&file, font.get(), nullptr, 0, kTTIKeepTrueType) != 0)
+    if (reader.Read(&file, font.get(), nullptr, 0,
+                    kTTIKeepTrueType | kTTIStoreTables | kTTIReadBitmaps) != 0)
       state.SkipWithError("the font was refused");
     state.counters["messages"] = double(reader.messages.size());
   }
@@ -38,3 +41,20 @@ BENCHMARK_CAPTURE(OpenHostile, cmap_bad_offset, "cmap_bad_offset.ttf")
 BENCHMARK_CAPTURE(OpenHostile, kern_pairs, "kern_pairs.ttf")->Unit(benchmark::kMillisecond);
 // 5,000 name records that all take the same 65,535 bytes of text.
 BENCHMARK_CAPTURE(OpenHostile, name_shared, "name_shared.ttf")->Unit(benchmark::kMillisecond);
+// A directory that names 'name' 101 times and the whole file 140 times.
+BENCHMARK_CAPTURE(OpenHostile, dup_tables, "dup_tables.ttf")->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// 20,000 kerning pairs of one glyph in an AFM file.
+void ReadKernManyAfm(benchmark::State& state) {
+  const std::string path = std::string(KORVANE_TEST_DATA) + "/postscript/hostile/kern_many.afm";
+  for (auto _ : state) {
+    FONTMETRICS m;
+    if (m.ReadAFM(path.c_str()) != 0) state.SkipWithError("the file was refused");
+  }
+}
+
+}  // namespace
+
+BENCHMARK(ReadKernManyAfm)->Unit(benchmark::kMillisecond);

@@ -28,12 +28,12 @@ struct Opened {
   std::vector<std::string> messages;
 };
 
-Opened Open(const std::string& path) {
+Opened Open(const std::string& path, uint32 flags = kTTIKeepTrueType) {
   Opened o;
   TTF_FILE_PC file(path.c_str(), TTF_OPEN_READ);
   OTF_READER reader;
   o.font = std::make_unique<FONT>(true);
-  o.result = reader.Read(&file, o.font.get(), nullptr, 0, kTTIKeepTrueType);
+  o.result = reader.Read(&file, o.font.get(), nullptr, 0, flags);
   o.messages = reader.messages;
   return o;
 }
@@ -174,4 +174,24 @@ TEST(HostileName, SharedTextsStopAtTheBudget) {
   Opened o = Open(Hostile("name_shared.ttf"));
   ASSERT_EQ(o.result, 0);
   EXPECT_EQ(Mentions(o.messages, "'name' table has"), 1);
+}
+
+// A directory that names 'name' 101 times and the whole file under 140
+// unknown tags: 'name' is read once, and of the unknown tables only what
+// the file can hold once is kept.
+TEST(HostileDirectory, RepeatedTagsAndSharedBytesAreReadOnce) {
+  TTF ttf{0};
+  TTF_FILE_PC f(Hostile("dup_tables.ttf").c_str(), TTF_OPEN_READ);
+  ASSERT_EQ(ttf.ReadFrom(&f), 0);
+  int32 names = 0;
+  for (int32 i = 0; i < ttf.ChildCount(); ++i)
+    if (const TTF_TABLE* t = ttf.TableAt(i); t && t->HasTag("name")) ++names;
+  EXPECT_EQ(names, 1);
+  ASSERT_EQ(ttf.rawTables.size(), 1u);
+  EXPECT_EQ(ttf.TableAt(ttf.rawTables[0])->dirLength, uint32(f.Length()));
+
+  Opened o = Open(Hostile("dup_tables.ttf"), kTTIKeepTrueType | kTTIStoreTables);
+  ASSERT_EQ(o.result, 0);
+  EXPECT_EQ(o.font->truetypetables.count, 1);
+  EXPECT_GE(o.font->GlyphCount(), 4);
 }
