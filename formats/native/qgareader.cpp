@@ -1,5 +1,6 @@
 #include "formats/native/qgareader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -62,7 +63,10 @@ int16 Add16(int32 a, int32 b) { return int16(uint16(uint32(a) + uint32(b))); }
 // Decodes point data into an outline, following references to shared pieces.
 class POINTDECODER {
  public:
-  POINTDECODER(const TABLES& tables, CONTOUR* outline) : t(tables), out(outline) {}
+  // budget: the nodes the whole file may still decode (shared pieces let a
+  // few bytes stand for many nodes, in every glyph that uses them).
+  POINTDECODER(const TABLES& tables, CONTOUR* outline, int64* budget)
+      : t(tables), out(outline), budget(budget) {}
 
   // 1 when the data was decoded whole; the outline then holds its nodes.
   int Decode(const uint8* data, size_t n) {
@@ -74,12 +78,16 @@ class POINTDECODER {
  private:
   const TABLES& t;
   CONTOUR* out;
+  int64* budget;
   SPOINT last;
   int32 nodes = 0;
   std::vector<uint8> active;  // pieces being decoded, to catch cycles
 
   bool Append(uint16 type, uint8 flags, const SPOINT* points) {
-    if (++nodes > kMaxDecodedNodes) return false;
+    if (++nodes > kMaxDecodedNodes || --*budget < 0) return false;
+    // Room doubles, so that a long outline is not copied once per node.
+    if (out->capacity - out->used < uint32(kMaxNodeBytes))
+      out->Reserve(std::max<uint32>(out->used, 1024));
     alignas(8) uint8 buffer[kMaxNodeBytes] = {};
     NODE* node = reinterpret_cast<NODE*>(buffer);
     uint16 header = type;
@@ -214,7 +222,8 @@ class QGAREADER {
   }
   // Point data decoded into a new one-master outline.
   int DecodeOutline(const BYTESTREAM& view, CONTOUR* outline) {
-    POINTDECODER decoder(t, outline);
+    t.nodesLeft += kDecodedNodesPerByte * int64(view.size);
+    POINTDECODER decoder(t, outline, &t.nodesLeft);
     return decoder.Decode(view.data, size_t(view.size));
   }
 };

@@ -1,8 +1,11 @@
 // The reader of QGA files, the older form of the native font file.
 //
 // Work budget, linear in the file size: every record is read or skipped
-// once; shared outline pieces nest at most kMaxPieceDepth deep and an
-// outline decoded from point data holds at most kMaxDecodedNodes nodes;
+// once; shared outline pieces nest at most kMaxPieceDepth deep, an outline
+// decoded from point data holds at most kMaxDecodedNodes nodes, and all
+// outlines of the file together at most kDecodedNodeBudgetBase plus
+// kDecodedNodesPerByte per byte of point data (past it the file is
+// refused as damaged);
 // glyphs are known by at most kCodeCount codes, so a glyph has at most that
 // many kerning pairs to look among.
 //
@@ -139,6 +142,10 @@ constexpr int kMaxPieceDepth = 32;
 // An outline decoded from point data holds at most this many nodes (shared
 // pieces could otherwise multiply a small file into an enormous outline).
 constexpr int32 kMaxDecodedNodes = 65535;
+// Nodes all outlines of one file may decode together: a base, and a share
+// per byte of the point data that describes them.
+constexpr int64 kDecodedNodeBudgetBase = int64(1) << 20;
+constexpr int64 kDecodedNodesPerByte = 4;
 
 // The reader's tables, kept with the stream while OPENSTREAM::ReadQGAFont
 // runs.
@@ -157,6 +164,8 @@ struct TABLES {
   // Glyph names of codes 256 .. 640 from the encoding block.
   std::string extraNames[kExtraNameEnd - kExtraNameFirst + 1];
   bool extraSet[kExtraNameEnd - kExtraNameFirst + 1] = {};
+  // Nodes the outlines of the file may still decode.
+  int64 nodesLeft = kDecodedNodeBudgetBase;
 
   TABLES() {
     for (int32& index : codeTable) index = -1;

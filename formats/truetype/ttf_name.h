@@ -70,8 +70,8 @@ class nameTABLE : public TTF_TABLE {
   TTObject* Clone() const override { return new nameTABLE(*this); }
   void Assign(const TTObject& source) override;
   // The text bytes Read takes: per byte of the table, and over that.
-  static constexpr size_t kTextBudgetPerByte = 16;
-  static constexpr size_t kTextBudgetBase = 1 << 20;
+  static constexpr size_t kTextBudgetPerByte = 4;
+  static constexpr size_t kTextBudgetBase = 1 << 18;
   int32 Read() override;
   int32 Write() override;
   void ResetState() override;
