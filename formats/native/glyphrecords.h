@@ -2,6 +2,9 @@
 // 2001 for a glyph stream), the extension records that carry what the glyph
 // stream does not, and the old-form glyph groups (1236/1239 .. 1231) of older
 // files and of a second font.
+//
+// Work budget: every record is read or skipped once, and what it makes
+// (nodes, hints, components, pairs) is counted by the bytes that carry it.
 #pragma once
 
 #include "model/base.h"

@@ -9,6 +9,9 @@
 // the font has 'fvar' (cffaxes.cpp), ReadFont for 'CFF ', ReadMMFX when the
 // font has 'MMFX'. Any nonzero result ends the open.
 //
+// Work budget: the reader core's (cffreader.h), linear in the table size,
+// plus one GLYPH per charstring filled from what its run produced.
+//
 // The model's lists have fixed capacities (14 blue values, 10 other blues,
 // 12 stem snaps per direction with the standard stem, 20 XUID values). The
 // Private DICTs of a CID-keyed font all append to the same font-level

@@ -2,6 +2,9 @@
 // per-master values for multiple-master fonts, the subroutines of a font,
 // and the accented-character (seac) data that the dictionary parser turns
 // into components once every glyph is known.
+//
+// Work budget: the interpreter's bounds are stated with the reader
+// (t1reader.h: per glyph, per font, subroutine depth).
 #pragma once
 
 #include "model/base.h"

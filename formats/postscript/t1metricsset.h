@@ -5,6 +5,11 @@
 // font (FONT::ApplyMetrics) and how well it fits one
 // (FONTMETRICS::CompareWithFont). The FONT and FONTMETRICS members are
 // declared with their classes.
+//
+// Work budget: each file is read by its own reader within that reader's
+// bound (afm.h, pfm.h, inf.h, mmm.h); applying a record matches glyphs and
+// entries by name through a hash index, once each, and sets each kerning
+// pair through GLYPH::SetKerning, which looks among the glyph's pairs.
 #pragma once
 
 #include <initializer_list>
