@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 
-#include <cstdio>
 #include <filesystem>
 
 #include "app/accelerators.h"
@@ -181,6 +180,7 @@ FMAIN::FMAIN() {
       win::SendMessage(this, UM_CHILDACTIVATED, 1, 0);
     }
   });
+  InstallFileCallbacks();
 }
 
 void FMAIN::LoadEncodingTables() {
@@ -199,6 +199,7 @@ FMAIN::~FMAIN() {
   frameAlive = 0;
   QObject::disconnect(mdi_, nullptr, this, nullptr);
   if (OutputBar() == output_) SetOutputBar(nullptr);
+  RemoveFileCallbacks();
   // 4. Tables and paint resources.
   ENCODINGLIST::Clear();
   FreeCodepages();
@@ -221,27 +222,6 @@ FMAIN::~FMAIN() {
   CommandRegistry::Instance().SetRoute(nullptr);
   if (MainWindow() == this) SetMainWindow(nullptr);
   Profile::Instance().Sync();
-}
-
-bool FMAIN::OpenFontFile(const QString& path, int mode) {
-  QString p = path;
-  if (p.startsWith(QLatin1Char('"'))) p.remove(0, 1);
-  if (p.endsWith(QLatin1Char('"'))) p.chop(1);
-  openRequests_.emplace_back(p, mode);
-  int32 index = -1;
-  const int code = g_fontList.OpenFont(p.toLocal8Bit().constData(), &index);
-  // The font windows, the recent-file list and the error dialog come with
-  // the window commands; until then the outcome goes to the output.
-  const QByteArray shown = p.toLocal8Bit();
-  if (code == kOpenOK)
-    std::fprintf(stdout, "korvane46: opened %s\n", shown.constData());
-  else if (code == kOpenHandled)
-    std::fprintf(stdout, "korvane46: %s is open already or was handled\n", shown.constData());
-  else
-    std::fprintf(stdout, "korvane46: %s\nERROR! Import failed for the following reason:\n%s\n",
-                 shown.constData(), OpenErrorText(code));
-  std::fflush(stdout);
-  return code == kOpenOK;
 }
 
 QWidget* FMAIN::ActiveDocument() const {
@@ -293,6 +273,9 @@ int FMAIN::PanelShown(int subCode) const {
 }
 
 MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
+  bool handled = false;
+  const MsgResult fontAnswer = OnFontMessage(id, wparam, lparam, &handled);
+  if (handled) return fontAnswer;
   switch (id) {
     // Change notices passed to the document windows.
     case UM_GLYPHCHANGED:
@@ -418,6 +401,10 @@ MsgResult FMAIN::OnPanelState(int sub, LParam v) {
 bool FMAIN::OnClose() {
   // 2. Every window and panel learns that the program closes.
   SendMessageToDescendants(this, UM_COMMAND, CMD_CLOSING, 0);
+  // 3. Every font closes, each asking to be saved; a cancel keeps the
+  // program running.
+  while (g_fontList.Count() > 0)
+    if (!CloseFont(0, true)) return false;
   // 4. Later close-font requests do nothing; the options are kept.
   closing = 0;
   if (g_options) g_options->Save(Profile::Instance());

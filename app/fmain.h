@@ -18,6 +18,7 @@
 
 #include "app/docwindows.h"
 #include "platform/messages.h"
+#include "platform/recentfiles.h"
 #include "platform/qt/commands.h"
 
 class CMacroOutputBar;
@@ -39,6 +40,27 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   // request is recorded. True when a font was opened.
   bool OpenFontFile(const QString& path, int mode);
   const std::vector<std::pair<QString, int>>& OpenRequests() const { return openRequests_; }
+
+  // ---- File commands (fmain_file.cpp) ----
+  void NewFont();
+  void OpenFonts();
+  void SaveFont(int index);
+  void SaveFontAs(int index);
+  void SaveAll();
+  void GenerateFont(int index);
+  void RevertFont();
+  void CloseAll();
+  // 1 closed (or nothing to do), 0 kept open.
+  int CloseFont(int index, bool destroyWindow);
+  void OnFontAppended(const QString& path);
+  // The File menu's recent files (the application's, or the frame's own
+  // list when there is no application object).
+  RecentFileList& RecentFiles();
+  // The font window of an open-font index, or null.
+  QWidget* FontWindowOf(int index) const;
+  bool OnCommand(int id) override;
+  bool HasCommandHandler(int id) const override;
+  bool OnUpdateCommand(CmdUI& ui) override;
 
   // (Re)loads the encoding catalogue, the code pages and the Unicode ranges
   // from the user's data folder and the program folder.
@@ -125,6 +147,14 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   MsgResult OnQuery(int sub, LParam a);
   MsgResult OnCommandMessage(int sub, LParam a);
   MsgResult OnPanelState(int sub, LParam v);
+  // The font-list messages; handled is set when the id was one of them.
+  MsgResult OnFontMessage(uint32_t id, WParam wparam, LParam lparam, bool* handled);
+  void InstallFileCallbacks();
+  void RemoveFileCallbacks();
+  // Shows a write result to the user; true when the file counts as written.
+  bool ReportWrite(int code, int index, const QString& path, bool asNewFile, bool install,
+                   long long startedAt);
+  RecentFileList ownRecentFiles_{8};
 
   // Bars (mainbars.cpp) and document windows (docwindows.cpp).
   int CreateBars();

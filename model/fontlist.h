@@ -16,6 +16,7 @@
 #include "model/exarray.h"
 
 class FONT;
+struct T1ETERMINALRECORD;
 class MessageTarget;
 
 // The font-window state of a font that its native file does not carry (or
@@ -112,6 +113,38 @@ class FONTLIST {
                         std::vector<int32>* chosen) = nullptr;
   void* chooserContext = nullptr;
   std::vector<int32> collectionMembers;
+  // The questions the writers ask while interactive (the window layer's
+  // dialogs). Each may be null: the question is then not asked and the
+  // writer goes on as if it had been answered with the default.
+  struct PROMPTS {
+    void* context = nullptr;
+    // A progress level with its caption and message line (string ids), and
+    // the wait cursor; caption 0 shows the wait cursor alone. endWork closes
+    // what beginWork opened.
+    void (*beginWork)(void* context, uint32 caption, uint32 message) = nullptr;
+    void (*endWork)(void* context) = nullptr;
+    // Some glyph has an open contour: false cancels; *closedOnly when only
+    // closed contours are to be written, *highlight when the glyphs with
+    // open contours are to be marked.
+    bool (*openContours)(void* context, bool* closedOnly, bool* highlight) = nullptr;
+    // A Type 1 font with an unusual encoding and no character set: false
+    // cancels; otherwise *charset is the value to write (unchanged when the
+    // font is to be written as it is).
+    bool (*encodingExport)(void* context, uint16* charset) = nullptr;
+    // A yes/no question of two string ids; with checkText set a check box of
+    // that text is offered and its state returned in *checked.
+    bool (*ask)(void* context, uint32 textId, uint32 questionId, const char* checkText,
+                bool* checked) = nullptr;
+    // Kept instructions cannot follow a changed em size: true when the
+    // original instructions are not to be written. Asked only while
+    // upmWarningOn is set (the dialog clears it).
+    bool (*upmWarning)(void* context) = nullptr;
+    bool upmWarningOn = true;
+    // The font's uninterpreted TrueType tables: sets their skip flags.
+    void (*customTables)(void* context, FONT* font) = nullptr;
+    // The Type 1 export terminal, used when the export settings ask for it.
+    int (*terminal)(T1ETERMINALRECORD* record) = nullptr;
+  } prompts;
   // The last line for the user from an install (the font that is already
   // installed, or why the copy failed).
   std::string lastMessage;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include "model/base.h"
 #include "platform/atomicfile.h"
 
@@ -55,3 +56,7 @@ const char* WriteResultText(int code);
 
 // The test hook g_fontWriteCommitHook, called before every write replaces its
 // target, is in platform/atomicfile.h.
+
+// Test hook: the clock of the Type 1 writer's creation date (null: the
+// system clock), so two generations can be compared byte for byte.
+extern std::time_t (*g_type1WriteClock)();

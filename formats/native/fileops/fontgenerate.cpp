@@ -32,9 +32,82 @@
 #include "platform/profile.h"
 #include "platform/runprogram.h"
 
+std::time_t (*g_type1WriteClock)() = nullptr;
+
 namespace {
 
 constexpr int32 kMaxGeneratedGlyphs = 6400;
+
+// The previous file is kept as "<base>.bak" beside it, itself written
+// whole; a backup that cannot be made stops the save.
+bool KeepBackup(const std::string& target) {
+  if (::access(target.c_str(), F_OK) != 0) return true;  // a new file
+  const size_t slash = target.rfind('/');
+  const size_t dot = target.rfind('.');
+  const std::string stem =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash) ? target.substr(0, dot) : target;
+  const std::string bak = stem + ".bak";
+  if (bak == target) return true;
+  ATOMICFILE backup(bak);
+  return backup.CopyFrom(target) && backup.Commit();
+}
+
+// The window layer's work indicator for the length of one write.
+class WORKSCOPE {
+ public:
+  WORKSCOPE(FONTLIST* list, uint32 caption, uint32 message) : list_(list) {
+    if (list->interactive && list->prompts.beginWork) {
+      list->prompts.beginWork(list->prompts.context, caption, message);
+      open_ = true;
+    }
+  }
+  ~WORKSCOPE() {
+    if (open_ && list_->prompts.endWork) list_->prompts.endWork(list_->prompts.context);
+  }
+
+ private:
+  FONTLIST* list_;
+  bool open_ = false;
+};
+
+bool Interactive(const FONTLIST* list) { return list->interactive != 0; }
+
+enum { kContoursAll = 1, kContoursClosed = 3, kContoursCancel = 0x1000 };
+
+// 0 when no glyph has an open contour; otherwise the user's choice.
+int CheckOpenContours(FONTLIST* list, FONT* font) {
+  bool any = false;
+  for (int32 i = 0; i < font->GlyphCount() && !any; ++i) {
+    const GLYPH* g = font->glyphs->items[i];
+    any = g && g->HasOpenContour();
+  }
+  if (!any || !list->prompts.openContours) return 0;
+  bool closedOnly = true, highlight = false;
+  if (!list->prompts.openContours(list->prompts.context, &closedOnly, &highlight))
+    return kContoursCancel;
+  return closedOnly ? kContoursClosed : kContoursAll;
+}
+
+// Some glyph keeps instructions read from a TrueType file.
+bool KeepsImportedInstructions(const FONT* font) {
+  for (int32 i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->glyphs->items[i];
+    if (g && g->ttData && g->ttData->instructionLength > 0) return true;
+  }
+  return false;
+}
+
+// Puts a value back when the scope ends.
+template <typename T>
+class RESTORE {
+ public:
+  explicit RESTORE(T* place) : place_(place), value_(*place) {}
+  ~RESTORE() { *place_ = value_; }
+
+ private:
+  T* place_;
+  T value_;
+};
 
 // The list whose WriteFontFile is running: the change hook tells its frame.
 FONTLIST* g_writingList = nullptr;
@@ -79,8 +152,13 @@ EXPORTSETTINGS SelectSettings(const FONT* font, uint16 familyBit) {
 int WriteNative(FONTLIST* list, FONT* font, const std::string& target, int32 index) {
   int32 chart = -1;
   if (index >= 0 && list->frame) chart = int32(list->frame->OnMessage(UM_QUERY, 1003, index));
+  WORKSCOPE work(list, 0, 0);
   ATOMICFILE file(target);
   if (!file.IsOpen()) return kWriteFailed;
+  // The previous file is kept as ".bak" when the font is saved over its own
+  // file and the options ask for it.
+  if (g_options && g_options->Backup && font->file_name && target == font->file_name)
+    file.beforeReplace = [](const std::string&, const std::string& t) { return KeepBackup(t); };
   {
     SAVESTREAM out(file.TempPath().c_str());
     out.chartNumber = chart;
@@ -140,10 +218,46 @@ void RunDeviceMetrics(FONTLIST* list, const FONT* font, ATOMICFILE* file) {
 }
 
 int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
-  const EXPORTSETTINGS s = SelectSettings(source, 0x1);
+  EXPORTSETTINGS s = SelectSettings(source, 0x1);
+  FONTLIST::PROMPTS& ask = list->prompts;
   uint32 flags = 0;
+  // The format has no slant: the user may let the glyphs be slanted.
+  if (Interactive(list) && source->info.slant_angle != 0.0 && ask.ask) {
+    bool slant = false;
+    if (!ask.ask(ask.context, 61254, 61255, "Automatically slant the font", &slant))
+      return kWriteCancelled;
+    if (slant) flags |= TTE_SLANT;
+  }
   source->PrepareForGeneration((source->ttinfo.head_flags & (1 << 18)) ? 0x68 : 0x20);
   bool unicode = (s.TTEExportUnicode & 1) != 0 || source->chartMode == kChartGlyphOrder;
+  if (source->chartMode != kChartGlyphOrder && Interactive(list) && ask.ask) {
+    const bool unicodeChart =
+        source->chartMode == kChartUnicodeRange || source->chartMode == kChartCodepage;
+    if (unicodeChart && !unicode)
+      unicode = ask.ask(ask.context, 61250, 61251, nullptr, nullptr);
+    else if (!unicodeChart && unicode)
+      unicode = !ask.ask(ask.context, 61252, 61253, nullptr, nullptr);
+  }
+  if (Interactive(list)) {
+    const int contours = CheckOpenContours(list, source);
+    if (contours == kContoursCancel) return kWriteCancelled;
+    if (contours == kContoursClosed) flags |= TTE_SKIP_OPEN;
+  }
+  WORKSCOPE work(list, 59574, 59570);
+  // Kept instructions were made for the em size of the imported font.
+  if (Interactive(list) && ask.upmWarning && ask.upmWarningOn && s.TTEHint &&
+      (s.TTEAutohint || s.TTEVisual) && s.TTEKeep && source->ttinfo.head_units_per_em != 0 &&
+      source->ttinfo.head_units_per_em != source->info.upm && KeepsImportedInstructions(source) &&
+      source->HasTrueTypeHinting(nullptr)) {
+    if (ask.upmWarning(ask.context)) {
+      s.TTEKeep = 0;
+      if (!(source->exportSettings && (source->exportFlags & 0x1)) && g_options)
+        g_options->TTEKeep = 0;
+    }
+  }
+  if (Interactive(list) && ask.customTables && g_options && g_options->TTIStoreTables &&
+      source->truetypetables.count > 0)
+    ask.customTables(ask.context, source);
   if (s.TTEHint) flags |= TTE_HINT;
   if (s.TTEKeep) flags |= TTE_KEEP;
   if (s.TTEVisual) flags |= TTE_VISUAL;
@@ -216,10 +330,26 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
 // Type 1 output, PFB or PFA, of the font's current instance.
 int WriteType1(FONTLIST* list, FONT* font, const std::string& target, bool pfa) {
   const EXPORTSETTINGS s = SelectSettings(font, 0x2);
+  FONTLIST::PROMPTS& ask = list->prompts;
   font->PrepareForGeneration(Profile::Instance().GetInt("Options", "GenerateSpace", 1) ? 0x38 : 0x30);
+  int contours = 0;
+  if (Interactive(list)) {
+    contours = CheckOpenContours(list, font);
+    if (contours == kContoursCancel) return kWriteCancelled;
+  }
   int mode = s.T1Encoding & 3;
   if (mode == 3 && font->chartMode == kChartEncoding) mode = 2;
+  // The character set chosen for an unusual encoding holds for this file.
+  RESTORE<uint16> charset(&font->info.ms_charset);
+  if (Interactive(list) && ask.encodingExport && mode != 1 && font->encodingNumber != 1 &&
+      font->encodingNumber != 2 && font->encodingNumber != 8 && font->info.ms_charset == 0) {
+    uint16 chosen = font->info.ms_charset;
+    if (!ask.encodingExport(ask.context, &chosen)) return kWriteCancelled;
+    font->info.ms_charset = chosen;
+  }
+  WORKSCOPE work(list, 59575, 59570);
   uint16 flags = uint16(mode);
+  if (contours == kContoursClosed) flags |= 0x20;
   if (s.T1Autohint) flags |= 0x4;
   if (s.T1Sort) flags |= T1E_SORTED_GLYPHS;
   if (Profile::Instance().GetInt("Options", "UseTrademarkName", 0)) flags |= T1E_TRADEMARK_AS_COPYRIGHT;
@@ -234,6 +364,8 @@ int WriteType1(FONTLIST* list, FONT* font, const std::string& target, bool pfa) 
   int16 error;
   {
     T1ESTREAM out(&file, pfa);
+    if (Interactive(list) && s.T1Terminal && ask.terminal) out.SetTerminal(ask.terminal);
+    if (g_type1WriteClock) out.SetClock(g_type1WriteClock);
     ok = out.WriteSingleMasterFont(font, flags, nullptr, list->interactive ? list->progress : nullptr);
     error = out.error;
   }

@@ -496,8 +496,8 @@ FONT* FONTLIST::ReadFontFile(const char* path, int* error) {
     case 7:
       // A workspace is a script; without a main frame there is nothing to
       // run it.
-      if (frame) {
-        frame->OnMessage(UM_RUNMACROFILE, 0, reinterpret_cast<LParam>(path));
+      // A frame that cannot run scripts answers 0.
+      if (frame && frame->OnMessage(UM_RUNMACROFILE, 0, reinterpret_cast<LParam>(path)) != 0) {
         *error = kOpenHandled;
       } else {
         *error = kOpenNotSupported;

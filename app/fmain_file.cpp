@@ -1,0 +1,602 @@
+// The main frame's File commands on whole fonts (New, Open, Save, Save As,
+// Save All, Generate, Revert, Close All), the open-font list's messages, and
+// the dialogs the font files' readers and writers ask through.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/fmain.h"
+#include "app/msgdlg.h"
+#include "app/progress.h"
+#include "dialogs/fontfiledlg.h"
+#include "dialogs/fontprompts.h"
+#include "formats/native/fileops/fontfile.h"
+#include "formats/postscript/t1writer.h"
+#include "model/exportsettings.h"
+#include "model/font.h"
+#include "model/fontlist.h"
+#include "model/options.h"
+#include "model/strings.h"
+#include "platform/lastfolder.h"
+#include "platform/qt/messaging.h"
+#include "platform/strings.h"
+
+namespace {
+
+constexpr int kGlyphLimit = 6400;
+
+enum FileCommand : int {
+  ID_FILE_NEW = 57600,
+  ID_FILE_OPEN = 57601,
+  ID_FILE_SAVE = 57603,
+  ID_FILE_SAVE_AS = 57604,
+  ID_FILE_SAVE_ALL = 33003,
+  ID_FILE_GENERATE = 33531,
+  ID_FILE_REVERT = 33233,
+  ID_FILE_CLOSE_ALL = 33243,
+};
+
+QString Res(uint32 id) { return QString::fromStdString(LoadResString(id)); }
+
+// The message dialog: "OK" alone, or a question with two buttons (true
+// for the first).
+bool Message(const QString& message, const QString& question, const QString& yes = QString(),
+             const QString& no = QString()) {
+  CMsgDlg dlg(QApplication::activeWindow());
+  dlg.m_strMessage = message;
+  dlg.m_strQuestion = question;
+  if (yes.isEmpty()) {
+    dlg.m_bShowCancel = 0;
+  } else {
+    dlg.m_strOk = yes;
+    dlg.m_strCancel = no;
+  }
+  return dlg.DoModal() == 1;
+}
+
+QString FileName(const FONT* font) {
+  return font && font->file_name ? QString::fromLocal8Bit(font->file_name) : QString();
+}
+
+std::string Local(const QString& path) { return path.toLocal8Bit().toStdString(); }
+
+// The name part of a font's file name, without folder and extension.
+QString StemOf(const FONT* font) {
+  const QString name = FileName(font);
+  return name.isEmpty() ? QString() : QFileInfo(name).completeBaseName();
+}
+
+QString StartFolder(const char* key) {
+  const char* folder = GetLastFolder(key);
+  return folder ? QString::fromLocal8Bit(folder) : QDir::currentPath();
+}
+
+bool ReadOnlyFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 &&
+         ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0);
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// The writers' questions, answered by the dialogs.
+std::vector<bool> g_workLevels;
+
+void BeginWork(void*, uint32 caption, uint32 message) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool level = caption != 0;
+  if (level) {
+    ProgressBegin();
+    ProgressSetTitleId(caption);
+    if (message) ProgressSetTextId(message);
+  }
+  g_workLevels.push_back(level);
+}
+
+void EndWork(void*) {
+  if (g_workLevels.empty()) return;
+  if (g_workLevels.back()) ProgressEnd();
+  g_workLevels.pop_back();
+  QApplication::restoreOverrideCursor();
+}
+
+bool AskOpenContours(void*, bool* closedOnly, bool* highlight) {
+  COpenContoursWarning dlg(QApplication::activeWindow());
+  if (dlg.exec() != QDialog::Accepted) return false;
+  *closedOnly = COpenContoursWarning::handling == 1;
+  *highlight = COpenContoursWarning::highlight;
+  return true;
+}
+
+bool AskEncodingExport(void*, uint16* charset) {
+  CEncodingExport dlg(QApplication::activeWindow());
+  dlg.choice = 0;
+  if (dlg.DoModal() != 1) return false;
+  *charset = dlg.Charset(*charset);
+  return true;
+}
+
+bool AskQuestion(void*, uint32 textId, uint32 questionId, const char* checkText, bool* checked) {
+  CMsgDlg dlg(QApplication::activeWindow(), checkText ? 27298 : 555);
+  dlg.m_strMessage = Res(textId);
+  dlg.m_strQuestion = Res(questionId);
+  dlg.m_strOk = Res(61344);
+  dlg.m_strCancel = Res(61345);
+  if (checkText) dlg.m_strCheck1 = QString::fromUtf8(checkText);
+  const bool yes = dlg.DoModal() == 1;
+  if (checked) *checked = yes && dlg.m_bCheck1;
+  return yes;
+}
+
+bool AskUPM(void*) {
+  if (CUPMWarning::doNotShowAgain) return false;
+  CUPMWarning dlg(QApplication::activeWindow());
+  dlg.exec();
+  g_fontList.prompts.upmWarningOn = !CUPMWarning::doNotShowAgain;
+  return dlg.doNotExport;
+}
+
+void AskCustomTables(void*, FONT* font) {
+  CTTCustomTablesDlg dlg(QApplication::activeWindow());
+  dlg.font = font;
+  dlg.DoModal();
+}
+
+bool ChooseMembers(void*, const std::vector<std::string>& names, std::vector<int32>* chosen) {
+  CTTCDlg dlg(QApplication::activeWindow());
+  dlg.names = names;
+  if (dlg.DoModal() != 1) return false;
+  chosen->clear();
+  for (size_t i = 0; i < dlg.selected.size(); ++i)
+    if (dlg.selected[i]) chosen->push_back(int32(i));
+  return !chosen->empty();
+}
+
+int ProgressCallback(int kind, intptr_t argument) { return ProgressStep(kind, argument); }
+
+}  // namespace
+
+void FMAIN::InstallFileCallbacks() {
+  g_fontList.frame = this;
+  g_fontList.progress = ProgressCallback;
+  g_fontList.chooseMembers = ChooseMembers;
+  g_fontList.chooserContext = this;
+  FONTLIST::PROMPTS& p = g_fontList.prompts;
+  p.context = this;
+  p.beginWork = BeginWork;
+  p.endWork = EndWork;
+  p.openContours = AskOpenContours;
+  p.encodingExport = AskEncodingExport;
+  p.ask = AskQuestion;
+  p.upmWarning = AskUPM;
+  p.upmWarningOn = !CUPMWarning::doNotShowAgain;
+  p.customTables = AskCustomTables;
+  p.terminal = T1ExportTerminal;
+}
+
+void FMAIN::RemoveFileCallbacks() {
+  if (g_fontList.frame == this) g_fontList.frame = nullptr;
+  g_fontList.progress = nullptr;
+  g_fontList.chooseMembers = nullptr;
+  g_fontList.chooserContext = nullptr;
+  g_fontList.prompts = FONTLIST::PROMPTS();
+}
+
+RecentFileList& FMAIN::RecentFiles() {
+  if (CKorvaneApp* app = KorvaneApp()) return app->recentFiles;
+  return ownRecentFiles_;
+}
+
+QWidget* FMAIN::FontWindowOf(int index) const {
+  if (index < 0) return nullptr;
+  for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+    QWidget* w = TargetOf(sub) ? static_cast<QWidget*>(sub) : sub->widget();
+    if (w && SendMessage(w, UM_WINDOWKIND, 0, 0) == WINDOWKIND_FONT &&
+        SendMessage(w, UM_GETFONT, 0, 0) == index)
+      return w;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Open
+
+bool FMAIN::OpenFontFile(const QString& path, int mode) {
+  QString p = path;
+  if (p.startsWith(QLatin1Char('"'))) {
+    p.remove(0, 1);
+    if (!p.isEmpty() && p.endsWith(QLatin1Char('"'))) p.chop(1);
+  }
+  openRequests_.emplace_back(p, mode);
+  const int32 before = g_fontList.Count();
+  int32 index = -1;
+  const int code = g_fontList.OpenFont(Local(p).c_str(), &index);
+  const QString recent = (mode & 1) ? QFileInfo(p).absoluteFilePath() : QString();
+  if (code == kOpenHandled) {
+    if (index >= 0) {
+      // Open already: its window comes forward.
+      g_fontList.current = index;
+      if (QWidget* w = FontWindowOf(index)) {
+        QWidget* frame = w->parentWidget() && qobject_cast<QMdiSubWindow*>(w->parentWidget())
+                             ? w->parentWidget()
+                             : w;
+        if (frame->isMinimized()) frame->showNormal();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) mdi_->setActiveSubWindow(sub);
+      }
+      if (!recent.isEmpty()) RecentFiles().Add(Local(recent));
+    } else if (g_fontList.Count() > before) {
+      // Collection members were added.
+      OnFontAppended(recent);
+    }
+    return true;
+  }
+  if (code >= 0) {
+    OnFontAppended(recent);
+    // The font window comes with the font window itself; the "Open"
+    // macros with the macro host.
+    return true;
+  }
+  Message(Res(59287).replace(QLatin1String("%s"), QString::fromUtf8(OpenErrorText(code))), QString());
+  return false;
+}
+
+void FMAIN::OpenFonts() {
+  CFontFileDialog dlg(true, QStringLiteral("qgf"), QString(), Res(59309), this, 27270);
+  dlg.setFileMode(QFileDialog::ExistingFiles);
+  dlg.setDirectory(StartFolder("FontOpen"));
+  if (dlg.exec() != QDialog::Accepted) return;
+  const QStringList files = dlg.selectedFiles();
+  if (files.isEmpty()) return;
+  SetLastFolder(Local(files.front()), "FontOpen");
+  for (const QString& f : files) OpenFontFile(f, 3);
+}
+
+void FMAIN::OnFontAppended(const QString& path) {
+  if (!path.isEmpty()) RecentFiles().Add(Local(path));
+  if (g_fontList.Count() > 0) g_fontList.current = g_fontList.Count() - 1;
+}
+
+void FMAIN::NewFont() {
+  auto* font = new FONT(true);
+  font->MapEncoding();
+  g_fontList.AddFont(font, nullptr);
+  OnFontAppended(QString());
+}
+
+// ---------------------------------------------------------------------------
+// Save
+
+bool FMAIN::ReportWrite(int code, int index, const QString& path, bool asNewFile, bool install,
+                        long long startedAt) {
+  FONT* font = g_fontList.GetFont(index);
+  switch (code) {
+    case kWriteOK:
+    case kWriteMetricsFailed:
+      break;
+    case kWriteCancelled:
+      return false;
+    case kWriteNoFont:
+      if (font)
+        Message(Res(59553).replace(QLatin1String("%d"), QString::number(kGlyphLimit)), Res(59552));
+      return false;
+    case kWriteReadOnly:
+      Message(Res(1511), Res(1512));
+      return false;
+    default:
+      Message(QString::fromUtf8(WriteResultText(code)), QString());
+      return false;
+  }
+  if (asNewFile) RecentFiles().Add(Local(QFileInfo(path).absoluteFilePath()));
+  if (code == kWriteMetricsFailed) {
+    // Name the metrics files that the settings asked for and that were not
+    // written by this generation.
+    EXPORTSETTINGS s;
+    if (font && font->exportSettings && (font->exportFlags & 2))
+      s = *font->exportSettings;
+    else if (g_options)
+      s.FromOptions(*g_options);
+    QStringList missing;
+    const QFileInfo target(path);
+    const QString stem = target.absolutePath() + QLatin1Char('/') + target.completeBaseName();
+    auto check = [&](const QString& file) {
+      struct stat st {};
+      if (::stat(Local(file).c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_mtime < startedAt)
+        missing << file;
+    };
+    if (s.T1AFM) check(stem + QStringLiteral(".afm"));
+    if (s.T1PFM) check(stem + QStringLiteral(".pfm"));
+    Message(QString::fromUtf8(WriteResultText(code)), missing.join(QLatin1Char('\n')));
+  }
+  if (install) {
+    const int r = g_fontList.InstallFont(font, Local(path).c_str());
+    if (r != 1) {
+      const QString line = QString::fromStdString(g_fontList.lastMessage);
+      Message(line.isEmpty() ? QStringLiteral("This kind of font file is not installed.") : line,
+              QString());
+    }
+  }
+  return true;
+}
+
+void FMAIN::SaveFont(int index) {
+  FONT* font = g_fontList.GetFont(index);
+  if (!font) return;
+  if (!font->file_name || !*font->file_name) {
+    SaveFontAs(index);
+    return;
+  }
+  // The native file beside the one the font came from.
+  const QFileInfo info(FileName(font));
+  const QString target = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
+                         QStringLiteral(".qgf");
+  const std::string t = Local(target);
+  if (!Exists(t)) {
+    // A folder that cannot be written turns Save into Save As.
+    const int fd = ::open(t.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      SaveFontAs(index);
+      return;
+    }
+    ::close(fd);
+    ::unlink(t.c_str());
+  }
+  // The "Save" macros run here once the macro host is there.
+  if (font->GlyphCount() >= kGlyphLimit) {
+    Message(Res(59553).replace(QLatin1String("%d"), QString::number(kGlyphLimit)), Res(59552));
+    return;
+  }
+  if (ReadOnlyFile(t)) {
+    Message(Res(1511), Res(1512));
+    return;
+  }
+  // Another file of that name: the font came from another format (names
+  // are compared exactly, as the file system does).
+  if (Exists(t) && FileName(font) != target &&
+      !Message(Res(61331).replace(QLatin1String("%1"), info.completeBaseName()), Res(61332), Res(61344),
+               Res(61345)))
+    return;
+  const long long started = std::time(nullptr);
+  const int code = g_fontList.WriteFontFile(font, t.c_str(), 0, 0, index);
+  ReportWrite(code, index, target, false, false, started);
+}
+
+void FMAIN::SaveFontAs(int index) {
+  if (g_fontList.Count() <= 0) return;
+  if (index < 0) index = g_fontList.current;
+  FONT* font = g_fontList.GetFont(index);
+  if (!font) return;
+  if (font->GlyphCount() >= kGlyphLimit) {
+    Message(Res(59553).replace(QLatin1String("%d"), QString::number(kGlyphLimit)), Res(59552));
+    OnMessage(UM_COMMAND, CMD_REFRESH, 0);
+    return;
+  }
+  CQGFFileDialog dlg(false, QStringLiteral("qgf"), StemOf(font), Res(59592), this, 27357);
+  dlg.setDirectory(StartFolder("FontSave"));
+  if (!StemOf(font).isEmpty()) dlg.selectFile(StemOf(font));
+  if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {
+    const QString path = dlg.selectedFiles().front();
+    SetLastFolder(Local(path), "FontSave");
+    const long long started = std::time(nullptr);
+    const int code = g_fontList.GenerateFont(index, Local(path).c_str(), 0, 0);
+    if (ReportWrite(code, index, path, true, false, started))
+      OnMessage(UM_GLYPHSETCHANGED, WParam(index), 0);
+  }
+  OnMessage(UM_COMMAND, CMD_REFRESH, 0);
+}
+
+void FMAIN::SaveAll() {
+  for (int i = 0; i < g_fontList.Count(); ++i) SaveFont(i);
+}
+
+void FMAIN::GenerateFont(int index) {
+  if (g_fontList.Count() <= 0) return;
+  if (index < 0) index = g_fontList.current;
+  FONT* font = g_fontList.GetFont(index);
+  if (!font) return;
+  if (font->GlyphCount() >= kGlyphLimit) {
+    Message(Res(59553).replace(QLatin1String("%d"), QString::number(kGlyphLimit)), Res(59552));
+    OnMessage(UM_COMMAND, CMD_REFRESH, 0);
+    return;
+  }
+  CFontFileDialog dlg(false, QStringLiteral("qgf"), StemOf(font), Res(59568), this, 27377);
+  dlg.setWindowTitle(QStringLiteral("Generate Font"));
+  dlg.font = font;
+  dlg.BuildSummary();
+  dlg.setDirectory(StartFolder("FontSave"));
+  if (!StemOf(font).isEmpty()) dlg.selectFile(StemOf(font));
+  if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {
+    const QString path = dlg.selectedFiles().front();
+    SetLastFolder(Local(path), "FontSave");
+    const int filter = dlg.FilterIndex();
+    // The "Multiple Master" filters ask for all masters; a font of one
+    // master is written as it is.
+    const int allMasters = (filter == 4 || filter == 6) && font->Masters() > 1 ? 1 : 0;
+    const long long started = std::time(nullptr);
+    const int code = g_fontList.GenerateFont(index, Local(path).c_str(), allMasters, -1);
+    if (ReportWrite(code, index, path, true, dlg.installFlag != 0, started))
+      OnMessage(UM_GLYPHSETCHANGED, WParam(index), 0);
+  }
+  OnMessage(UM_COMMAND, CMD_REFRESH, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Revert and close
+
+void FMAIN::RevertFont() {
+  const int index = g_fontList.current;
+  FONT* font = g_fontList.GetFont(index);
+  if (!font || !font->file_name || !*font->file_name) return;
+  if (font->modified &&
+      !Message(QStringLiteral("Do you want to revert current font to the last saved version?"),
+               QString(), Res(61344), Res(61345)))
+    return;
+  const std::string path = font->file_name;
+  int error = 0;
+  std::unique_ptr<FONT> read(g_fontList.ReadFontFile(path.c_str(), &error));
+  if (!read) {
+    if (error != kOpenOK && error != kOpenHandled)
+      Message(Res(59287).replace(QLatin1String("%s"), QString::fromUtf8(OpenErrorText(error))), QString());
+    return;
+  }
+  font->Assign(read.get(), true);
+  SetString(&font->file_name, path.c_str());
+  font->modified = 0;
+  OnMessage(UM_GLYPHSETCHANGED, WParam(index), 2);
+  SendToDocuments(UM_MASTERSCHANGED, WParam(index), 0);
+  // The Axis and Masters panels follow once they exist.
+  OnMessage(UM_SETMASTER, 0, 0);
+}
+
+int FMAIN::CloseFont(int index, bool destroyWindow) {
+  if (!closing) return 1;
+  FONT* font = g_fontList.GetFont(index);
+  if (index < 0 || index >= g_fontList.Count()) return 1;
+  if (font && font->modified) {
+    CFontClose dlg(this);
+    dlg.fontName = font->info.font_name && *font->info.font_name
+                       ? QString::fromUtf8(font->info.font_name)
+                       : Res(59567);
+    const int answer = dlg.DoModal();
+    if (answer == 2) return 0;
+    if (answer == 6) {
+      SaveFont(index);
+      // A save that failed, was refused or became a cancelled Save As
+      // keeps the font open.
+      font = g_fontList.GetFont(index);
+      if (font && font->modified) return 0;
+    }
+  }
+  QWidget* window = FontWindowOf(index);
+  SendMessageToDescendants(this, UM_FONTCLOSED, WParam(index), 0);
+  g_fontList.RemoveFont(index);
+  if (destroyWindow && window) {
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()) ? window->parentWidget() : window;
+    frame->close();
+    frame->deleteLater();
+  }
+  return 1;
+}
+
+void FMAIN::CloseAll() {
+  while (g_fontList.Count() > 0)
+    if (!CloseFont(0, true)) break;
+}
+
+// ---------------------------------------------------------------------------
+// Messages and commands
+
+MsgResult FMAIN::OnFontMessage(uint32_t id, WParam wparam, LParam lparam, bool* handled) {
+  *handled = true;
+  switch (id) {
+    case UM_GETCURRENTFONT:
+      return PtrParam(g_fontList.current >= 0 ? g_fontList.GetFont(g_fontList.current) : nullptr);
+    case UM_GETFONTBYINDEX: {
+      const int32 i = int32(wparam);
+      return i >= 0 && i < g_fontList.Count() ? PtrParam(g_fontList.GetFont(i)) : 0;
+    }
+    case UM_GETCURRENTFONTINDEX:
+      return g_fontList.Count() > 0 ? g_fontList.current : -1;
+    case UM_FONTCLOSED:
+      return CloseFont(int(wparam), lparam != 0);
+    case UM_FONTADDED:
+      if (g_fontList.Count() > 0) g_fontList.current = g_fontList.Count() - 1;
+      return -1;
+    case UM_RUNMACROFILE:
+      // No scripting host: nothing runs.
+      return 0;
+    case UM_QUERY:
+      switch (int(wparam)) {
+        case QUERY_FONTCOUNT:
+          return g_fontList.Count();
+        case QUERY_ISOPENFONT:
+          for (int32 i = 0; i < g_fontList.Count(); ++i)
+            if (g_fontList.items.items[i].font && PtrParam(g_fontList.items.items[i].font) == lparam)
+              return 1;
+          return 0;
+        case 1003: {
+          const int index = int(lparam) < 0 ? g_fontList.current : int(lparam);
+          QWidget* w = FontWindowOf(index);
+          return w ? SendMessage(w, UM_QUERY, 1003, index) : -1;
+        }
+        default:
+          break;
+      }
+      break;
+    case UM_COMMAND:
+      if (int(wparam) == CMD_ADDFONT) {
+        if (FONT* font = ParamPtr<FONT>(lparam)) {
+          g_fontList.AddFont(font, nullptr);
+          OnMessage(UM_FONTADDED, 0, 0);
+        }
+        return 0;
+      }
+      break;
+    default:
+      break;
+  }
+  *handled = false;
+  return 0;
+}
+
+bool FMAIN::HasCommandHandler(int id) const {
+  switch (id) {
+    case ID_FILE_NEW:
+    case ID_FILE_OPEN:
+    case ID_FILE_SAVE:
+    case ID_FILE_SAVE_AS:
+    case ID_FILE_SAVE_ALL:
+    case ID_FILE_GENERATE:
+    case ID_FILE_REVERT:
+    case ID_FILE_CLOSE_ALL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool FMAIN::OnCommand(int id) {
+  switch (id) {
+    case ID_FILE_NEW: NewFont(); return true;
+    case ID_FILE_OPEN: OpenFonts(); return true;
+    case ID_FILE_SAVE: SaveFont(g_fontList.current); return true;
+    case ID_FILE_SAVE_AS: SaveFontAs(-1); return true;
+    case ID_FILE_SAVE_ALL: SaveAll(); return true;
+    case ID_FILE_GENERATE: GenerateFont(-1); return true;
+    case ID_FILE_REVERT: RevertFont(); return true;
+    case ID_FILE_CLOSE_ALL: CloseAll(); return true;
+    default: return false;
+  }
+}
+
+bool FMAIN::OnUpdateCommand(CmdUI& ui) {
+  switch (ui.Id()) {
+    case ID_FILE_SAVE:
+    case ID_FILE_SAVE_AS:
+    case ID_FILE_SAVE_ALL:
+    case ID_FILE_GENERATE:
+      ui.Enable(g_fontList.Count() > 0);
+      return true;
+    case ID_FILE_REVERT: {
+      FONT* font = g_fontList.Count() > 0 ? g_fontList.GetFont(g_fontList.current) : nullptr;
+      ui.Enable(font && font->file_name && *font->file_name);
+      return true;
+    }
+    default:
+      return false;
+  }
+}

@@ -1,0 +1,201 @@
+#include "dialogs/fontfiledlg.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "dialogs/fontprompts.h"
+#include "model/exportsettings.h"
+#include "model/font.h"
+#include "model/fontlist.h"
+#include "model/options.h"
+#include "platform/lastfolder.h"
+#include "platform/qt/dialog_units.h"
+#include "platform/strings.h"
+
+namespace {
+
+QString Res(uint32 id) { return QString::fromStdString(LoadResString(id)); }
+
+// The export settings of one family: the font's own when it has them for
+// that family (bit), else the options.
+EXPORTSETTINGS SettingsOf(const FONT* font, uint16 bit) {
+  EXPORTSETTINGS s;
+  if (font && font->exportSettings && (font->exportFlags & bit))
+    s = *font->exportSettings;
+  else if (g_options)
+    s.FromOptions(*g_options);
+  return s;
+}
+
+}  // namespace
+
+QStringList ConvertFileFilter(const QString& filter) {
+  QStringList out;
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    const QString& title = parts[i];
+    if (title.isEmpty()) break;
+    QString patterns = parts[i + 1];
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    out << title + QStringLiteral(" (") + patterns + QLatin1Char(')');
+  }
+  return out;
+}
+
+void BuildOptionsSummary(bool exportMode, const FONT* font, QString* line1, QString* line2) {
+  QString a = Res(61355), b = Res(61356);
+  if (exportMode) {
+    const EXPORTSETTINGS t1 = SettingsOf(font, 0x2);
+    if (t1.T1PFM) a += Res(61357);
+    if (t1.T1AFM) a += Res(61358);
+    const int enc = t1.T1Encoding;
+    if (enc >= 0 && enc <= 3) a += Res(uint32(61359 + enc));
+    a += Res(61363);
+    const EXPORTSETTINGS tt = SettingsOf(font, 0x1);
+    if (tt.TTEHint) {
+      b += Res(61364);
+      if (tt.TTEKeep) b += Res(61365);
+      if (tt.TTEAutohint) b += Res(61366);
+      if (tt.TTEVisual) b += Res(61367);
+      if (b.endsWith(QLatin1Char(' '))) b.chop(2);
+      b += QStringLiteral("); ");
+    } else {
+      b += Res(61368);
+    }
+    if (tt.TTEExportUnicode & 1) {
+      b += Res(61369);
+      if (tt.TTEExportUnicode & 2) b += Res(61370);
+      if (tt.TTEExportUnicode & 0x8000) b += Res(61371);
+    }
+  } else if (g_options) {
+    const OPTIONS& o = *g_options;
+    if (o.T1Decompose) a += Res(61372);
+    if (o.T1Unicode) a += Res(61373);
+    if (o.TTIConvert) b += Res(61374);
+    if (o.TTIKeepHints) b += Res(61375);
+    if (o.TTIAutohint) b += Res(61376);
+    if (o.TTIDecompose) b += Res(61377);
+  }
+  *line1 = a;
+  *line2 = b;
+}
+
+CQGFFileDialog::CQGFFileDialog(bool open, const QString& defaultExtension, const QString& fileName,
+                               const QString& filter, QWidget* parent, int templateId)
+    : QFileDialog(parent) {
+  setOption(QFileDialog::DontUseNativeDialog, true);
+  setOption(QFileDialog::ReadOnly, false);
+  exportFlag = open ? 0 : 1;
+  setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  setFileMode(open ? QFileDialog::ExistingFiles : QFileDialog::AnyFile);
+  setDefaultSuffix(defaultExtension);
+  filters_ = ConvertFileFilter(filter);
+  setNameFilters(filters_);
+  if (!fileName.isEmpty()) selectFile(fileName);
+  SetControlId(this, templateId);
+  auto* row = new QWidget(this);
+  auto* h = new QHBoxLayout(row);
+  h->setContentsMargins(0, 0, 0, 0);
+  auto* label = new QLabel(templateId == 27357 ? QStringLiteral("Font &name:")
+                                                : QStringLiteral("Font na&me:"),
+                           row);
+  h->addWidget(label);
+  fontName_ = new QLineEdit(row);
+  label->setBuddy(fontName_);
+  fontName_->setReadOnly(true);
+  SetControlId(fontName_, 1153);
+  h->addWidget(fontName_, 1);
+  AddExtraRow(row);
+  connect(this, &QFileDialog::currentChanged, this, [this](const QString& path) { LookUpFontName(path); });
+  if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+    SetControlId(edit, 1152);
+    connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) {
+      if (g_options && g_options->modernSystem) return;
+      if (text.isEmpty()) return;
+      LookUpFontName(text.startsWith(QLatin1Char('/')) ? text : directory().filePath(text));
+    });
+  }
+}
+
+void CQGFFileDialog::AddExtraRow(QWidget* row) {
+  if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+    grid->addWidget(row, grid->rowCount(), 0, 1, grid->columnCount());
+  else if (layout())
+    layout()->addWidget(row);
+}
+
+void CQGFFileDialog::LookUpFontName(const QString& path) {
+  // Paths are compared exactly: two names that differ in case are two
+  // files here.
+  if (path == lastLookedUp) return;
+  lastLookedUp = path;
+  ++lookups;
+  char name[512] = {};
+  const QByteArray local = path.toLocal8Bit();
+  if (g_fontList.ReadFontName(local.constData(), name, int(sizeof name)) && name[0])
+    fontName_->setText(QString::fromLatin1(name));
+  else
+    fontName_->clear();
+}
+
+int CQGFFileDialog::FilterIndex() const { return int(filters_.indexOf(selectedNameFilter())); }
+
+CFontFileDialog::CFontFileDialog(bool open, const QString& defaultExtension, const QString& fileName,
+                                 const QString& filter, QWidget* parent, int templateId)
+    : CQGFFileDialog(open, defaultExtension, fileName, filter, parent, templateId) {
+  auto* box = new QWidget(this);
+  auto* v = new QVBoxLayout(box);
+  v->setContentsMargins(0, 0, 0, 0);
+  auto* top = new QHBoxLayout();
+  line1 = new CStaticEx(box);
+  SetControlId(line1, 1624);
+  top->addWidget(line1, 1);
+  auto* options = new QPushButton(QStringLiteral("&Options"), box);
+  options->setAutoDefault(false);
+  SetControlId(options, 1625);
+  top->addWidget(options);
+  v->addLayout(top);
+  line2 = new CStaticEx(box);
+  SetControlId(line2, 1626);
+  v->addWidget(line2);
+  installBox = new QCheckBox(QStringLiteral("Insta&ll the font"), box);
+  SetControlId(installBox, 2088);
+  v->addWidget(installBox);
+  // The box exists for opening too, hidden and disabled.
+  const bool install = templateId == 27377;
+  installBox->setVisible(install);
+  installBox->setEnabled(install);
+  AddExtraRow(box);
+  connect(options, &QPushButton::clicked, this, [this] { RunOptions(); });
+  connect(installBox, &QCheckBox::toggled, this, [this](bool on) { installFlag = on ? 1 : 0; });
+  BuildSummary();
+}
+
+void CFontFileDialog::BuildSummary() {
+  // A font's own settings are shown in blue.
+  const COLORREF blue = RGB(0, 0, 255);
+  if (font && font->exportSettings) {
+    if (font->exportFlags & 2) line1->SetTextColor(blue);
+    if (font->exportFlags & 1) line2->SetTextColor(blue);
+  }
+  QString a, b;
+  BuildOptionsSummary(exportFlag != 0, font, &a, &b);
+  line1->setText(a);
+  line2->setText(b);
+}
+
+void CFontFileDialog::RunOptions() {
+  if (!g_options) return;
+  int r;
+  if (exportFlag) {
+    CExportOptions dlg(this);
+    r = dlg.exec();
+  } else {
+    CImportOptions dlg(this);
+    r = dlg.exec();
+  }
+  if (r == QDialog::Accepted) BuildSummary();
+}

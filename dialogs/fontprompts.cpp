@@ -1,0 +1,725 @@
+#include "dialogs/fontprompts.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "formats/postscript/t1writer.h"
+#include "formats/truetype/ttexport_util.h"
+#include "model/codepage.h"
+#include "model/font.h"
+#include "model/fontinfo.h"
+#include "model/options.h"
+#include "platform/qt/dialog_units.h"
+#include "platform/strings.h"
+
+namespace {
+
+template <typename T>
+T* Tagged(T* control, int id) {
+  SetControlId(control, id);
+  return control;
+}
+
+QLabel* Text(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setWordWrap(true);
+  return label;
+}
+
+QLabel* WarningIcon(QWidget* parent, int id) {
+  auto* icon = new QLabel(parent);
+  icon->setPixmap(parent->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+  icon->setAlignment(Qt::AlignTop);
+  SetControlId(icon, id);
+  return icon;
+}
+
+QCheckBox* Check(const QString& text, int id, bool on, QWidget* parent) {
+  auto* box = Tagged(new QCheckBox(text, parent), id);
+  box->setChecked(on);
+  return box;
+}
+
+bool Checked(const QWidget* dialog, int id) {
+  auto* box = FindControlAs<QAbstractButton>(dialog, id);
+  return box && box->isChecked();
+}
+
+void EnableControl(QWidget* dialog, int id, bool on) {
+  if (QWidget* w = FindControl(dialog, id)) w->setEnabled(on);
+}
+
+QPushButton* Button(const QString& text, int id, QWidget* parent) {
+  auto* b = Tagged(new QPushButton(text, parent), id);
+  b->setAutoDefault(false);
+  return b;
+}
+
+// A code page name as the lists show it: tabs become blanks up to the next
+// multiple of six, a leading tab goes.
+QString ExpandTabs(const char* name) {
+  QString out;
+  for (const QChar c : QString::fromUtf8(name)) {
+    if (c != QLatin1Char('\t')) {
+      out += c;
+      continue;
+    }
+    const int j = int(out.size());
+    if (j > 0) out += QString(6 - (j % 6), QLatin1Char(' '));
+  }
+  return out;
+}
+
+// Dialogs whose title sections are bold.
+QLabel* Section(const QString& text, int id, const QFont& bold, QWidget* parent) {
+  auto* label = Tagged(new QLabel(text, parent), id);
+  label->setFont(bold);
+  return label;
+}
+
+}  // namespace
+
+QFont BoldFont(const QWidget* widget) {
+  QFont f = widget->font();
+  f.setWeight(QFont::Bold);
+  return f;
+}
+
+// ---------------------------------------------------------------------------
+// Export options
+
+CExportOptions::CExportOptions(QWidget* parent) : QDialog(parent), bold_(BoldFont(this)) {
+  setWindowTitle(QStringLiteral("Export Options"));
+  SetControlId(this, 27271);
+  const OPTIONS& o = *g_options;
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Section(QStringLiteral("Type 1 Export Options"), 1944, bold_, this));
+  layout->addWidget(Check(QStringLiteral("Make &PFM file"), 1491, o.T1PFM, this));
+  layout->addWidget(Check(QStringLiteral("Make &AFM and INF files"), 1473, o.T1AFM, this));
+  auto* encRow = new QHBoxLayout();
+  encRow->addWidget(new QLabel(QStringLiteral("Encoding options:"), this));
+  auto* encoding = Tagged(new QComboBox(this), 1492);
+  encoding->addItems({QStringLiteral("Always write custom encoding"),
+                      QStringLiteral("Always write Standard Encoding"),
+                      QStringLiteral("Select encoding automatically"),
+                      QStringLiteral("Export Unicode codepage if codepage mode is active")});
+  encoding->setCurrentIndex(o.T1Encoding >= 0 && o.T1Encoding < 4 ? o.T1Encoding : 0);
+  encRow->addWidget(encoding, 1);
+  layout->addLayout(encRow);
+  layout->addWidget(Check(QStringLiteral("Open Type 1 E&xport Terminal"), 1642, o.T1Terminal, this));
+
+  layout->addWidget(Section(QStringLiteral("TrueType Export Options"), 1945, bold_, this));
+  auto* hint = Check(QStringLiteral("Export &hinted TrueType fonts"), 1341, o.TTEHint, this);
+  layout->addWidget(hint);
+  auto indent = [&](QWidget* w) {
+    auto* row = new QHBoxLayout();
+    row->addSpacing(DluX(12));
+    row->addWidget(w, 1);
+    layout->addLayout(row);
+    return w;
+  };
+  indent(Check(QStringLiteral("&Keep existing TrueType instructions"), 1339, o.TTEKeep, this));
+  indent(Check(QStringLiteral("Export &visual TrueType hints"), 1340, o.TTEVisual, this));
+  indent(Check(QStringLiteral("Aut&ohint unhinted glyphs"), 1344, o.TTEAutohint, this));
+  const uint16 packed = o.TTEExportUnicode;
+  auto* unicode = Check(QStringLiteral("&Use Unicode indexes as a base for TrueType encoding"),
+                        1342, packed & 1, this);
+  layout->addWidget(unicode);
+  auto* keep = Tagged(new QRadioButton(QStringLiteral("&Do not reencode first 256 characters"), this), 1541);
+  auto* use = Tagged(
+      new QRadioButton(QStringLiteral("Use following code&page for first 256 characters"), this), 1542);
+  auto* group = new QButtonGroup(this);
+  group->addButton(keep, 0);
+  group->addButton(use, 1);
+  (packed & 2 ? use : keep)->setChecked(true);
+  indent(keep);
+  indent(use);
+  auto* list = Tagged(new QComboBox(this), 1543);
+  indent(list);
+  indent(Check(QStringLiteral("&Export only first &256 characters of the selected codepage"), 1343,
+               packed & 0x8000, this));
+  layout->addWidget(Check(QStringLiteral("Put MS Char Set value into fsSelection field"), 1752,
+                          packed & 0x4000, this));
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
+  SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  EnableHinting();
+  // The code pages by id; at most 256 are listed.
+  for (int id = 0; id < CodepageCount() && codepages_.size() < 256; ++id) {
+    const char* name = CodepageName(id);
+    if (!name) continue;
+    codepages_.push_back(id);
+    list->addItem(ExpandTabs(name));
+  }
+  const int stored = (packed >> 2) & 0xFFF;
+  int select = 0;
+  if (int(codepages_.size()) == o.CodepagesCount) {
+    select = stored;
+    for (size_t i = 0; i < codepages_.size(); ++i)
+      if (codepages_[i] == stored) select = int(i);
+  }
+  if (list->count() > 0) list->setCurrentIndex(select < list->count() ? select : 0);
+  EnableUnicode();
+  connect(hint, &QCheckBox::clicked, this, [this] { EnableHinting(); });
+  connect(unicode, &QCheckBox::clicked, this, [this] { EnableUnicode(); });
+  connect(keep, &QRadioButton::clicked, this, [this] { EnableUnicode(); });
+  connect(use, &QRadioButton::clicked, this, [this] { EnableUnicode(); });
+}
+
+void CExportOptions::EnableHinting() {
+  const bool on = Checked(this, 1341);
+  for (int id : {1339, 1340, 1344}) EnableControl(this, id, on);
+}
+
+void CExportOptions::EnableUnicode() {
+  const bool on = Checked(this, 1342);
+  for (int id : {1541, 1542}) EnableControl(this, id, on);
+  const bool page = on && Checked(this, 1542);
+  EnableControl(this, 1543, page);
+  EnableControl(this, 1343, page);
+}
+
+void CExportOptions::accept() {
+  OPTIONS& o = *g_options;
+  uint32 packed = 0;
+  if (Checked(this, 1342)) {
+    packed |= 1;
+    if (Checked(this, 1542)) packed |= 2;
+    auto* list = FindControlAs<QComboBox>(this, 1543);
+    const int row = list ? list->currentIndex() : -1;
+    if (row >= 0 && row < int(codepages_.size())) packed |= uint32(codepages_[size_t(row)] & 0xFFF) << 2;
+    if (Checked(this, 1343)) packed |= 0x8000;
+  }
+  if (Checked(this, 1752)) packed |= 0x4000;
+  o.TTEExportUnicode = uint16(packed);
+  o.CodepagesCount = int32(codepages_.size());
+  o.TTEHint = Checked(this, 1341);
+  o.TTEKeep = Checked(this, 1339);
+  o.TTEAutohint = Checked(this, 1344);
+  o.TTEVisual = Checked(this, 1340);
+  auto* encoding = FindControlAs<QComboBox>(this, 1492);
+  o.T1Encoding = encoding ? encoding->currentIndex() : o.T1Encoding;
+  o.T1PFM = Checked(this, 1491);
+  o.T1AFM = Checked(this, 1473);
+  o.T1Terminal = Checked(this, 1642);
+  QDialog::accept();
+}
+
+// ---------------------------------------------------------------------------
+// Import options
+
+CImportOptions::CImportOptions(QWidget* parent) : QDialog(parent), bold_(BoldFont(this)) {
+  setWindowTitle(QStringLiteral("Import Options"));
+  SetControlId(this, 342);
+  const OPTIONS& o = *g_options;
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Section(QStringLiteral("Type 1 Import Options"), 1944, bold_, this));
+  layout->addWidget(Check(QStringLiteral("&Decompose all composite glyphs"), 1489, o.T1Decompose, this));
+  layout->addWidget(
+      Check(QStringLiteral("&Generate Unicode indexes for all glyphs"), 1490, o.T1Unicode, this));
+  layout->addWidget(Section(QStringLiteral("TrueType Import Options"), 1945, bold_, this));
+  layout->addWidget(Check(QStringLiteral("Convert TrueType outlines into Type &1 outlines"), 1360,
+                          o.TTIConvert, this));
+  layout->addWidget(
+      Check(QStringLiteral("&Save TrueType hinting information"), 1361, o.TTIKeepHints, this));
+  layout->addWidget(Check(QStringLiteral("&Autohint imported font"), 1362, o.TTIAutohint, this));
+  layout->addWidget(
+      Check(QStringLiteral("Decompose all co&mposite glyphs"), 1364, o.TTIDecompose, this));
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
+  SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void CImportOptions::accept() {
+  OPTIONS& o = *g_options;
+  o.T1Decompose = Checked(this, 1489);
+  o.T1Unicode = Checked(this, 1490);
+  o.TTIConvert = Checked(this, 1360);
+  o.TTIKeepHints = Checked(this, 1361);
+  o.TTIAutohint = Checked(this, 1362);
+  o.TTIDecompose = Checked(this, 1364);
+  QDialog::accept();
+}
+
+// ---------------------------------------------------------------------------
+// Encoding export
+
+CEncodingExport::CEncodingExport(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Encoding export"));
+  SetControlId(this, 27273);
+  auto* layout = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout();
+  top->addWidget(WarningIcon(this, 2001));
+  auto* texts = new QVBoxLayout();
+  texts->addWidget(Text(QStringLiteral("You are exporting a Type 1 font with an unusual encoding "
+                                       "vector. Some of Windows programs may not understand this "
+                                       "encoding properly."),
+                        this));
+  texts->addWidget(Text(QStringLiteral("We recommend to set Symbol or Bitstream as MS Character Set "
+                                       "parameter to be sure that this font will always work."),
+                        this));
+  top->addLayout(texts, 1);
+  layout->addLayout(top);
+  layout->addWidget(Text(QStringLiteral("Please, select one of the options below:"), this));
+  auto* group = new QButtonGroup(this);
+  const std::pair<int, const char*> radios[] = {{1633, "Set &Bitstream character set"},
+                                                {1634, "Set &Symbol character set"},
+                                                {1702, "Set &other character set:"},
+                                                {1475, "&Do not make changes, export font as it is"}};
+  auto* list = Tagged(new QComboBox(this), 1701);
+  for (int i = 0; i < 4; ++i) {
+    auto* r = Tagged(new QRadioButton(QString::fromUtf8(radios[i].second), this), radios[i].first);
+    group->addButton(r, i);
+    if (i == 2) {
+      auto* row = new QHBoxLayout();
+      row->addWidget(r);
+      row->addWidget(list, 1);
+      layout->addLayout(row);
+    } else {
+      layout->addWidget(r);
+    }
+  }
+  for (int i = 0; i < GetCharsetCount(); ++i) list->addItem(QString::fromUtf8(GetCharsetTitle(i)));
+  connect(list, &QComboBox::activated, this, [this](int index) {
+    listIndex = index;
+    choice = 2;
+    Show();
+  });
+  connect(group, &QButtonGroup::idClicked, this, [this](int id) { choice = id; });
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
+  SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void CEncodingExport::Show() {
+  const int ids[] = {1633, 1634, 1702, 1475};
+  if (choice >= 0 && choice < 4)
+    if (auto* r = FindControlAs<QRadioButton>(this, ids[choice])) r->setChecked(true);
+  if (auto* list = FindControlAs<QComboBox>(this, 1701)) list->setCurrentIndex(listIndex);
+}
+
+int CEncodingExport::DoModal() {
+  Show();
+  return exec() == QDialog::Accepted ? 1 : 2;
+}
+
+uint16_t CEncodingExport::Charset(uint16_t current) const {
+  switch (choice) {
+    case 0: return 200;
+    case 1: return 2;
+    case 2: return listIndex >= 0 && listIndex < GetCharsetCount() ? GetCharsetCode(listIndex) : current;
+    default: return current;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Open contours
+
+int COpenContoursWarning::handling = 1;
+bool COpenContoursWarning::highlight = true;
+
+COpenContoursWarning::COpenContoursWarning(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Open Contours Warning"));
+  SetControlId(this, 27372);
+  auto* layout = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout();
+  top->addWidget(WarningIcon(this, 2001));
+  top->addWidget(Text(QStringLiteral("Some glyphs in the font that is being exported contain open "
+                                     "contours which cannot be exported as open into the font file."),
+                      this),
+                 1);
+  layout->addLayout(top);
+  layout->addWidget(Text(QStringLiteral("Please, choose one of the options below."), this));
+  auto* all = Tagged(new QRadioButton(QStringLiteral("Ignore the warning and export all contours"), this), 2083);
+  auto* closed = Tagged(new QRadioButton(QStringLiteral("Export only closed contours"), this), 2084);
+  (handling == 0 ? all : closed)->setChecked(true);
+  layout->addWidget(all);
+  layout->addWidget(closed);
+  layout->addWidget(Check(QStringLiteral("Highlight glyphs that contain open contours"), 4, highlight, this));
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
+  SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void COpenContoursWarning::accept() {
+  handling = Checked(this, 2083) ? 0 : 1;
+  highlight = Checked(this, 4);
+  QDialog::accept();
+}
+
+// ---------------------------------------------------------------------------
+// Em size warning
+
+bool CUPMWarning::doNotShowAgain = false;
+
+CUPMWarning::CUPMWarning(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("UPM Warning"));
+  SetControlId(this, 27355);
+  auto* layout = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout();
+  top->addWidget(WarningIcon(this, 2001));
+  top->addWidget(Text(QStringLiteral("Options are set to keep original TrueType instructions but "
+                                     "current UPM is different to original UPM of the imported "
+                                     "TrueType font.\nVisual instructions cannot be exported in "
+                                     "this situation."),
+                      this),
+                 1);
+  layout->addLayout(top);
+  layout->addWidget(Text(QStringLiteral("Please, switch off export of original instructions or "
+                                        "correct UPM parameter."),
+                         this));
+  layout->addWidget(Check(QStringLiteral("Do not export original instructions"), 1759, false, this));
+  layout->addWidget(Check(QStringLiteral("Do not show this warning anymore."), 1760, doNotShowAgain, this));
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+  SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+}
+
+void CUPMWarning::accept() {
+  doNotExport = Checked(this, 1759);
+  doNotShowAgain = Checked(this, 1760);
+  QDialog::accept();
+}
+
+// ---------------------------------------------------------------------------
+// Custom TrueType tables
+
+CTTCustomTablesDlg::CTTCustomTablesDlg(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Warning!"));
+  SetControlId(this, 27367);
+  auto* layout = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout();
+  top->addWidget(WarningIcon(this, 2001));
+  top->addWidget(Text(QStringLiteral("Font that you are exporting contains following TrueType tables "
+                                     "that Korvane cannot interprete. Some of them may not work if "
+                                     "font was modified."),
+                      this),
+                 1);
+  layout->addLayout(top);
+  layout->addWidget(
+      Text(QStringLiteral("Check the tables that you want to export in the resulting font."), this));
+  auto* list = Tagged(new QTreeWidget(this), 1936);
+  list->setRootIsDecorated(false);
+  list->setAllColumnsShowFocus(true);
+  list->setHeaderLabels({QStringLiteral("Table"), QStringLiteral("Size"), QStringLiteral("Comment")});
+  list->setMinimumWidth(DluX(220));
+  layout->addWidget(list, 1);
+  layout->addWidget(Check(QStringLiteral("Do not export any unknown tables"), 2067, false, this));
+  auto* row = new QHBoxLayout();
+  row->addStretch(1);
+  auto* ok = Tagged(new QPushButton(QStringLiteral("Continue"), this), 1);
+  ok->setDefault(true);
+  row->addWidget(ok);
+  layout->addLayout(row);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+bool CTTCustomTablesDlg::IsSafeTable(const char tag[4]) {
+  static const char* const kSafe[] = {"TSIV", "TSIS", "TSIP", "TSID", "TSI0", "TSI1", "TSI2", "TSI3",
+                                      "TSI4", "TSI5", "TSIB", "TSIJ", "KVQG", "fdsc", "feat"};
+  for (const char* s : kSafe)
+    if (QString::fromLatin1(tag, 4).compare(QString::fromLatin1(s, 4), Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
+int CTTCustomTablesDlg::DoModal() {
+  auto* list = FindControlAs<QTreeWidget>(this, 1936);
+  list->clear();
+  list->setColumnWidth(0, 70);
+  list->setColumnWidth(1, 60);
+  if (font) {
+    for (int32 i = 0; i < font->truetypetables.count; ++i) {
+      const FONTTABLE* t = font->truetypetables.items[i];
+      if (!t) continue;
+      char tag[5] = {};
+      TagWordToChars(t->tag, tag);
+      auto* item = new QTreeWidgetItem(list);
+      item->setText(0, QString::fromLatin1(tag, 4));
+      item->setText(1, QString::number(t->length));
+      if (IsSafeTable(tag)) item->setText(2, QStringLiteral("'safe' table"));
+      item->setData(0, Qt::UserRole, i);
+      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+      item->setCheckState(0, Qt::Checked);
+    }
+  }
+  return exec() == QDialog::Accepted ? 1 : 2;
+}
+
+void CTTCustomTablesDlg::accept() {
+  doNotExport = Checked(this, 2067);
+  auto* list = FindControlAs<QTreeWidget>(this, 1936);
+  if (font && list) {
+    for (int r = 0; r < list->topLevelItemCount(); ++r) {
+      const QTreeWidgetItem* item = list->topLevelItem(r);
+      const int i = item->data(0, Qt::UserRole).toInt();
+      if (i < 0 || i >= font->truetypetables.count || !font->truetypetables.items[i]) continue;
+      int32& flags = font->truetypetables.items[i]->reserved;
+      if (doNotExport || item->checkState(0) != Qt::Checked)
+        flags |= 1;
+      else
+        flags &= ~1;
+    }
+  }
+  QDialog::accept();
+}
+
+void CTTCustomTablesDlg::reject() {
+  // Escape writes every table.
+  if (font)
+    for (int32 i = 0; i < font->truetypetables.count; ++i)
+      if (FONTTABLE* t = font->truetypetables.items[i]) t->reserved &= ~1;
+  QDialog::reject();
+}
+
+// ---------------------------------------------------------------------------
+// Collection members
+
+CTTCDlg::CTTCDlg(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("TTC Font Collection Import"));
+  SetControlId(this, 27386);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(
+      Text(QStringLiteral("TTC font collection that you are opening contains  following fonts:"), this));
+  auto* list = Tagged(new QListWidget(this), 1792);
+  layout->addWidget(list, 1);
+  layout->addWidget(Text(QStringLiteral("Select fonts that you want to open or click Select All button "
+                                        "to open all fonts."),
+                         this));
+  auto* row = new QHBoxLayout();
+  auto* all = Button(QStringLiteral("Select &All"), 2123, this);
+  auto* none = Button(QStringLiteral("&Unselect"), 2124, this);
+  row->addWidget(all);
+  row->addWidget(none);
+  row->addStretch(1);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
+  SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
+  row->addWidget(buttons);
+  layout->addLayout(row);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto setAll = [this, list](Qt::CheckState state) {
+    for (int r = 0; r < list->count(); ++r) list->item(r)->setCheckState(state);
+    UpdateOk();
+  };
+  connect(all, &QPushButton::clicked, this, [setAll] { setAll(Qt::Checked); });
+  connect(none, &QPushButton::clicked, this, [setAll] { setAll(Qt::Unchecked); });
+  connect(list, &QListWidget::itemChanged, this, [this] { UpdateOk(); });
+}
+
+void CTTCDlg::UpdateOk() {
+  auto* list = FindControlAs<QListWidget>(this, 1792);
+  bool any = false;
+  for (int r = 0; list && r < list->count() && !any; ++r) any = list->item(r)->checkState() == Qt::Checked;
+  EnableControl(this, 1, any);
+}
+
+int CTTCDlg::DoModal() {
+  auto* list = FindControlAs<QListWidget>(this, 1792);
+  list->clear();
+  for (const std::string& name : names) {
+    const QString text = name.empty() ? QString::fromStdString(LoadResString(59299))
+                                      : QString::fromStdString(name);
+    auto* item = new QListWidgetItem(QLatin1Char(' ') + text, list);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+  }
+  UpdateOk();
+  return exec() == QDialog::Accepted ? 1 : 2;
+}
+
+void CTTCDlg::accept() {
+  auto* list = FindControlAs<QListWidget>(this, 1792);
+  selected.assign(names.size(), 0);
+  for (int r = 0; list && r < list->count() && r < int(names.size()); ++r)
+    selected[size_t(r)] = list->item(r)->checkState() == Qt::Checked ? 1 : 0;
+  QDialog::accept();
+}
+
+// ---------------------------------------------------------------------------
+// Close prompt
+
+CFontClose::CFontClose(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Attention!"));
+  SetControlId(this, 528);
+  auto* layout = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout();
+  top->addWidget(WarningIcon(this, 2001));
+  auto* texts = new QVBoxLayout();
+  texts->addWidget(Text(QStringLiteral("You have unsaved changes in the font you are closing:"), this));
+  auto* name = Tagged(new QLabel(this), 1481);
+  name->setFont(BoldFont(this));
+  texts->addWidget(name);
+  texts->addWidget(Text(QStringLiteral("Do you want to save this font before closing?"), this));
+  top->addLayout(texts, 1);
+  layout->addLayout(top);
+  auto* row = new QHBoxLayout();
+  row->addStretch(1);
+  auto* yes = Tagged(new QPushButton(QStringLiteral("&Yes, save the font"), this), 1900);
+  auto* no = Tagged(new QPushButton(QStringLiteral("&No"), this), 1);
+  auto* cancel = Tagged(new QPushButton(QStringLiteral("Cancel"), this), 2);
+  yes->setDefault(true);
+  no->setAutoDefault(false);
+  cancel->setAutoDefault(false);
+  row->addWidget(yes);
+  row->addWidget(no);
+  row->addWidget(cancel);
+  layout->addLayout(row);
+  connect(yes, &QPushButton::clicked, this, [this] { done(6); });
+  connect(no, &QPushButton::clicked, this, [this] { done(1); });
+  connect(cancel, &QPushButton::clicked, this, [this] { done(2); });
+}
+
+int CFontClose::DoModal() {
+  if (auto* name = FindControlAs<QLabel>(this, 1481)) name->setText(fontName);
+  const int r = exec();
+  return r == 6 || r == 1 ? r : 2;
+}
+
+// ---------------------------------------------------------------------------
+// Type 1 export terminal
+
+CT1ETerminal::CT1ETerminal(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Type 1 Export Terminal"));
+  SetControlId(this, 27280);
+  resize(DluX(340), DluY(295));
+  auto* layout = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout();
+  top->addWidget(WarningIcon(this, 2016));
+  auto* texts = new QVBoxLayout();
+  texts->addWidget(Text(QStringLiteral("In this dialog box you can change text dictionaries data "
+                                       "exported in the Type 1 font. Please, refer to the Type 1 "
+                                       "Font Format specification for the detailed description of "
+                                       "the data fields you can enter here."),
+                        this));
+  auto* warning = Text(
+      QStringLiteral("Wrong data entered here will make font unusable! Please, be extremely careful!"), this);
+  warning->setFont(BoldFont(this));
+  texts->addWidget(warning);
+  top->addLayout(texts, 1);
+  layout->addLayout(top);
+  auto* line = new QFrame(this);
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+  layout->addWidget(line);
+  auto* row = new QHBoxLayout();
+  row->addWidget(new QLabel(QStringLiteral("Select a data section:"), this));
+  section_ = Tagged(new QComboBox(this), 1644);
+  section_->addItems({QStringLiteral("Open Dictionaries"), QStringLiteral("Private Dictionary")});
+  row->addWidget(section_, 1);
+  layout->addLayout(row);
+  edit_ = Tagged(new QPlainTextEdit(this), 1640);
+  edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  edit_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  layout->addWidget(edit_, 1);
+  auto* line2 = new QFrame(this);
+  line2->setFrameShape(QFrame::HLine);
+  line2->setFrameShadow(QFrame::Sunken);
+  layout->addWidget(line2);
+  auto* buttons = new QHBoxLayout();
+  auto* discard = Button(QStringLiteral("Disca&rd Changes"), 1641, this);
+  auto* accept = Tagged(new QPushButton(QStringLiteral("&Accept Changes"), this), 1);
+  auto* cancel = Button(QStringLiteral("&Cancel Export"), 2, this);
+  // Return belongs to the edit field.
+  accept->setAutoDefault(false);
+  buttons->addWidget(discard);
+  buttons->addStretch(1);
+  buttons->addWidget(accept);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
+  connect(discard, &QPushButton::clicked, this, [this] { Discard(); });
+  connect(accept, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(section_, &QComboBox::currentIndexChanged, this, [this](int i) { SectionChanged(i); });
+}
+
+int CT1ETerminal::DoModal() {
+  initialised_ = false;
+  shown_ = 0;
+  section_->setCurrentIndex(0);
+  edit_->setPlainText(text[0]);
+  saved_[0] = text[0];
+  saved_[1] = text[1];
+  initialised_ = true;
+  return exec() == QDialog::Accepted ? 1 : 2;
+}
+
+void CT1ETerminal::SectionChanged(int index) {
+  if (!initialised_ || index < 0 || index > 1 || index == shown_) return;
+  text[shown_] = edit_->toPlainText();
+  shown_ = index;
+  edit_->setPlainText(text[shown_]);
+}
+
+void CT1ETerminal::Discard() {
+  text[shown_] = saved_[shown_];
+  edit_->setPlainText(text[shown_]);
+}
+
+void CT1ETerminal::accept() {
+  text[shown_] = edit_->toPlainText();
+  QDialog::accept();
+}
+
+namespace {
+
+// The writer's lines end in a carriage return alone; the edit field shows
+// them as lines.
+QString ForEditing(const char* text) {
+  QString s = QString::fromLatin1(text ? text : "");
+  s.replace(QLatin1String("\r\n"), QLatin1String("\r"));
+  s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return s;
+}
+
+char* ForWriter(const QString& text) {
+  QString s = text;
+  s.remove(QLatin1Char('\r'));
+  s.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+  const QByteArray bytes = s.toLatin1();
+  char* out = static_cast<char*>(std::malloc(size_t(bytes.size()) + 1));
+  if (!out) return nullptr;
+  std::memcpy(out, bytes.constData(), size_t(bytes.size()));
+  out[bytes.size()] = 0;
+  return out;
+}
+
+}  // namespace
+
+int T1ExportTerminal(T1ETERMINALRECORD* record) {
+  if (!record) return -1;
+  CT1ETerminal dlg(QApplication::activeWindow());
+  dlg.text[0] = ForEditing(record->clearText);
+  dlg.text[1] = ForEditing(record->privateText);
+  if (dlg.DoModal() != 1) return -1;
+  record->newClearText = ForWriter(dlg.text[0]);
+  record->newPrivateText = ForWriter(dlg.text[1]);
+  return 0;
+}

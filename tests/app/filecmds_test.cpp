@@ -1,0 +1,695 @@
+// The File commands driven through the command path with their dialogs:
+// what every open and write result shows, the recent-file list, backups,
+// the close prompt, Revert, and the dialogs' own fields.
+#include <sys/stat.h>
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "dialogs/fontfiledlg.h"
+#include "dialogs/fontprompts.h"
+#include "filecmds_support.h"
+#include "formats/native/fileops/fontfile.h"
+#include "formats/truetype/ttexport_util.h"
+#include "model/contour.h"
+#include "model/exportsettings.h"
+#include "model/glyph.h"
+#include "model/strings.h"
+#include "platform/messages.h"
+#include "platform/qt/messaging.h"
+
+namespace {
+
+using namespace filecmdtest;
+
+std::string OpenLine(int code) {
+  std::string s = LoadResString(59287);
+  return s.replace(s.find("%s"), 2, OpenErrorText(code)) + " | ";
+}
+
+// A native file of the PFB font, and the same cut in half.
+std::string MakeQgf(const std::string& path) {
+  FONTLIST list;
+  list.interactive = 0;
+  EXPECT_EQ(list.OpenFont(kPFB, nullptr), kOpenOK);
+  EXPECT_EQ(list.WriteFontFile(list.CurrentFont(), path.c_str(), 0, 0, -1), kWriteOK);
+  return oracle::ReadFile(path);
+}
+
+void OpenContourIn(FONT* font, const char* glyph) {
+  int32 index = -1;
+  ASSERT_TRUE(font->FindGlyph(glyph, &index, false));
+  GLYPH* g = font->glyphs->items[index];
+  ASSERT_GT(g->count, 0);
+  reinterpret_cast<NODE*>(g->data)->header |= nOPEN;
+  ASSERT_TRUE(g->HasOpenContour());
+}
+
+TEST_F(FileCommands, OpenShowsEveryFailureAndOpensTheRest) {
+  const std::string qgf = oracle::ReadFile(kPFB);
+  const std::string native = MakeQgf(dir.File("whole.qgf"));
+  ASSERT_TRUE(oracle::WriteFile(dir.File("cut.qgf"), native.substr(0, native.size() / 2)));
+  ASSERT_TRUE(oracle::WriteFile(dir.File("cut.pfb"), qgf.substr(0, qgf.size() / 2)));
+  Copy(KORVANE_TEST_DATA "/truetype/truncated_directory.ttf", "broken.ttf");
+  ASSERT_TRUE(oracle::WriteFile(dir.File("font.xyz"), "not a font"));
+  ASSERT_TRUE(oracle::WriteFile(dir.File("space.kvw"), "kv.Open('x')\n"));
+  Copy(kPFB, "good.pfb");
+
+  std::vector<std::string> shown;
+  Modals modals;
+  modals
+      .Then(TypeFile(dir.File(""), "\"cut.qgf\" \"good.pfb\" \"cut.pfb\" \"broken.ttf\""))
+      .Then(Answer(&shown))
+      .Then(Answer(&shown))
+      .Then(Answer(&shown));
+  ASSERT_TRUE(Run(57601));
+  // Names the filter does not list are opened when typed.
+  modals.Then(TypeFile(dir.File(""), "font.xyz")).Then(Answer(&shown));
+  ASSERT_TRUE(Run(57601));
+  modals.Then(TypeFile(dir.File(""), "space.kvw")).Then(Answer(&shown));
+  ASSERT_TRUE(Run(57601));
+  EXPECT_EQ(modals.Left(), 0u);
+  EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
+  const std::vector<std::string> expected = {OpenLine(kOpenNativeBroken), OpenLine(kOpenType1Broken),
+                                             OpenLine(kOpenTrueTypeBroken), OpenLine(kOpenUnknownType),
+                                             OpenLine(kOpenNotSupported)};
+  EXPECT_EQ(shown, expected);
+  ASSERT_EQ(g_fontList.Count(), 1);
+  EXPECT_STREQ(Font(0)->info.font_name, "NimbusSans-Regular");
+  EXPECT_EQ(Recent(), std::vector<std::string>{dir.File("good.pfb")});
+  EXPECT_STREQ(Profile::Instance().GetString("Directories", "FontOpen", "").c_str(),
+               (dir.File("") ).c_str());
+
+  // A missing path from the command line: the same message, nothing added.
+  modals.Then(Answer(&shown));
+  EXPECT_FALSE(frame->OpenFontFile(QString::fromStdString(dir.File("missing.qgf")), 2));
+  EXPECT_EQ(shown.back(), OpenLine(kOpenCannotRead));
+  EXPECT_EQ(g_fontList.Count(), 1);
+}
+
+TEST_F(FileCommands, OpenModesRecentFilesAndQueries) {
+  const std::string pfb = Copy(kPFB, "a b.pfb");
+  const std::string ttf = Copy(kDejaVu, "dv.ttf");
+  Modals modals;
+  // Quoted, from the command line: opened, not listed.
+  EXPECT_TRUE(frame->OpenFontFile(QString::fromStdString("\"" + pfb + "\""), 2));
+  EXPECT_EQ(g_fontList.Count(), 1);
+  EXPECT_TRUE(Recent().empty());
+  // Open already: nothing is read, the answer is 1.
+  EXPECT_TRUE(frame->OpenFontFile(QString::fromStdString(pfb), 2));
+  EXPECT_EQ(g_fontList.Count(), 1);
+  // The scripting request in mode 2 adds nothing to the list either.
+  const QByteArray utf = QString::fromStdString(ttf).toUtf8();
+  SendMessage(frame, UM_OPENFILE, 2, reinterpret_cast<LParam>(utf.constData()));
+  EXPECT_EQ(g_fontList.Count(), 2);
+  EXPECT_TRUE(Recent().empty());
+  // Mode 1 lists it.
+  EXPECT_TRUE(frame->OpenFontFile(QString::fromStdString(ttf), 3));
+  EXPECT_EQ(Recent(), std::vector<std::string>{ttf});
+  EXPECT_TRUE(modals.unexpected.empty());
+
+  EXPECT_EQ(SendMessage(frame, UM_QUERY, QUERY_FONTCOUNT, 0), 2);
+  EXPECT_EQ(SendMessage(frame, UM_GETCURRENTFONTINDEX, 0, 0), 1);
+  EXPECT_EQ(SendMessage(frame, UM_GETFONTBYINDEX, 0, 0), PtrParam(Font(0)));
+  EXPECT_EQ(SendMessage(frame, UM_GETFONTBYINDEX, 1, 0), PtrParam(Font(1)));
+  EXPECT_EQ(SendMessage(frame, UM_GETFONTBYINDEX, WParam(-1), 0), 0);
+  EXPECT_EQ(SendMessage(frame, UM_GETFONTBYINDEX, 2, 0), 0);
+  EXPECT_EQ(SendMessage(frame, UM_GETCURRENTFONT, 0, 0), PtrParam(Font(1)));
+  EXPECT_EQ(SendMessage(frame, UM_QUERY, QUERY_ISOPENFONT, PtrParam(Font(0))), 1);
+  FONT stranger;
+  EXPECT_EQ(SendMessage(frame, UM_QUERY, QUERY_ISOPENFONT, PtrParam(&stranger)), 0);
+  // No font window: the chart entry is -1.
+  EXPECT_EQ(SendMessage(frame, UM_QUERY, 1003, 0), -1);
+  // A font handed over by a script joins the list and becomes current.
+  auto* added = new FONT(true);
+  SendMessage(frame, UM_COMMAND, CMD_ADDFONT, PtrParam(added));
+  EXPECT_EQ(SendMessage(frame, UM_QUERY, QUERY_FONTCOUNT, 0), 3);
+  EXPECT_EQ(SendMessage(frame, UM_GETCURRENTFONTINDEX, 0, 0), 2);
+  // Closing the first: the queries follow the list.
+  EXPECT_EQ(SendMessage(frame, UM_FONTCLOSED, 0, 1), 1);
+  EXPECT_EQ(SendMessage(frame, UM_QUERY, QUERY_FONTCOUNT, 0), 2);
+  EXPECT_EQ(SendMessage(frame, UM_GETFONTBYINDEX, 1, 0), PtrParam(added));
+  EXPECT_EQ(SendMessage(frame, UM_GETCURRENTFONTINDEX, 0, 0), 1);
+  while (g_fontList.Count() > 0) SendMessage(frame, UM_FONTCLOSED, 0, 1);
+  EXPECT_EQ(SendMessage(frame, UM_GETCURRENTFONTINDEX, 0, 0), -1);
+  EXPECT_EQ(SendMessage(frame, UM_GETCURRENTFONT, 0, 0), 0);
+}
+
+TEST_F(FileCommands, CollectionMembersAreChosen) {
+  const std::string ttc = dir.File("pair.ttc");
+  // The second member loses its names.
+  ASSERT_EQ(oracle::Python("import sys\nfrom fontTools.ttLib import TTFont\n"
+                           "from fontTools.ttLib.ttCollection import TTCollection\n"
+                           "a=TTFont(sys.argv[1]); b=TTFont(sys.argv[2])\n"
+                           "b['name'].names=[n for n in b['name'].names if n.nameID!=4]\n"
+                           "c=TTCollection(); c.fonts=[a,b]; c.save(sys.argv[3])\n",
+                           {kDejaVu, kTTF2, ttc})
+                .status,
+            0);
+  std::vector<std::string> rows;
+  bool okAtStart = true, okAfterAll = false, okAfterNone = true;
+  Modals modals;
+  modals.Then(TypeFile(dir.File(""), "pair.ttc")).Then([&](QWidget* w) {
+    auto* list = FindControlAs<QListWidget>(w, 1792);
+    ASSERT_TRUE(list);
+    for (int r = 0; r < list->count(); ++r) rows.push_back(list->item(r)->text().toStdString());
+    QWidget* ok = FindControl(w, 1);
+    okAtStart = ok->isEnabled();
+    Click(w, 2123);
+    okAfterAll = ok->isEnabled();
+    Click(w, 2124);
+    okAfterNone = ok->isEnabled();
+    list->item(1)->setCheckState(Qt::Checked);
+    Grab(w, "ttc_members");
+    Click(w, 1);
+  });
+  ASSERT_TRUE(Run(57601));
+  EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
+  EXPECT_EQ(rows, (std::vector<std::string>{" DejaVu Sans", " Untitled"}));
+  EXPECT_FALSE(okAtStart);
+  EXPECT_TRUE(okAfterAll);
+  EXPECT_FALSE(okAfterNone);
+  ASSERT_EQ(g_fontList.Count(), 1);
+  EXPECT_STREQ(Font(0)->info.font_name, "LiberationSerif-Bold");
+}
+
+TEST_F(FileCommands, SaveKeepsBackupAndReportsRefusals) {
+  const std::string qgf = dir.File("Font.qgf");
+  const std::string before = MakeQgf(qgf);
+  ASSERT_TRUE(frame->OpenFontFile(QString::fromStdString(qgf), 2));
+  FONT* font = Font(0);
+  const int32 glyphs = font->GlyphCount();
+  std::vector<std::string> shown;
+
+  // Backup set: the ".bak" holds the previous bytes; the new file reads back.
+  font->modified = 1;
+  ASSERT_TRUE(Run(57603));
+  EXPECT_EQ(font->modified, 0);
+  EXPECT_EQ(oracle::ReadFile(dir.File("Font.bak")), before);
+  {
+    FONTLIST list;
+    list.interactive = 0;
+    ASSERT_EQ(list.OpenFont(qgf.c_str(), nullptr), kOpenOK);
+    EXPECT_EQ(list.CurrentFont()->GlyphCount(), glyphs);
+  }
+  // Without it no ".bak" appears.
+  fs::remove(dir.File("Font.bak"));
+  g_options->Backup = 0;
+  font->modified = 1;
+  ASSERT_TRUE(Run(57603));
+  EXPECT_FALSE(fs::exists(dir.File("Font.bak")));
+  g_options->Backup = 1;
+
+  // A write that fails at its end: the old file stays byte for byte, no
+  // ".bak", the font stays modified and the user is told.
+  const std::string saved = oracle::ReadFile(qgf);
+  g_fontWriteCommitHook = [](const char*, const char*) { return 1; };
+  font->modified = 1;
+  Modals modals;
+  modals.Then(Answer(&shown));
+  ASSERT_TRUE(Run(57603));
+  g_fontWriteCommitHook = nullptr;
+  EXPECT_EQ(oracle::ReadFile(qgf), saved);
+  EXPECT_FALSE(fs::exists(dir.File("Font.bak")));
+  EXPECT_EQ(font->modified, 1);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], std::string(WriteResultText(kWriteFailed)) + " | ");
+
+  // Read-only target.
+  ASSERT_EQ(::chmod(qgf.c_str(), 0444), 0);
+  modals.Then(Answer(&shown));
+  ASSERT_TRUE(Run(57603));
+  EXPECT_EQ(shown.back(), LoadResString(1511) + " | " + LoadResString(1512));
+  EXPECT_EQ(oracle::ReadFile(qgf), saved);
+  ::chmod(qgf.c_str(), 0644);
+
+  // 6400 glyphs are refused before anything is written; 6399 save.
+  while (font->GlyphCount() < 6400) font->AddNewGlyph(("g" + std::to_string(font->GlyphCount())).c_str());
+  modals.Then(Answer(&shown));
+  ASSERT_TRUE(Run(57603));
+  EXPECT_EQ(shown.back(), "Korvane cannot save or export a font containing more than 6400 glyphs. | " +
+                              LoadResString(59552));
+  EXPECT_EQ(oracle::ReadFile(qgf), saved);
+  font->RemoveGlyphs(font->GlyphCount() - 1, font->GlyphCount() - 1);
+  ASSERT_EQ(font->GlyphCount(), 6399);
+  ASSERT_TRUE(Run(57603));
+  EXPECT_EQ(font->modified, 0);
+  EXPECT_NE(oracle::ReadFile(qgf), saved);
+  EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
+}
+
+TEST_F(FileCommands, SaveAsksBeforeReplacingAnotherFile) {
+  struct Case {
+    const char* source;  // the file the font came from
+    const char* existing;
+  } cases[] = {{"Serif.pfb", "Serif.qgf"}, {"Serif.QGF", "Serif.qgf"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    oracle::TEMPDIR d;
+    const std::string source = d.File(c.source);
+    if (std::string(c.source).ends_with(".pfb"))
+      ASSERT_TRUE(CopyFile(kPFB, source));
+    else
+      MakeQgf(source);
+    const std::string other = d.File(c.existing);
+    ASSERT_TRUE(oracle::WriteFile(other, "someone else's file"));
+    const std::string sourceBytes = oracle::ReadFile(source);
+    ASSERT_TRUE(frame->OpenFontFile(QString::fromStdString(source), 2));
+    std::vector<std::string> shown;
+    Modals modals;
+    modals.Then(Answer(&shown, 2));
+    ASSERT_TRUE(Run(57603));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "The font file Serif.qgf already exist. If you don't want to replace it, use "
+                        "Save As command. | Do you want to replace it?");
+    EXPECT_EQ(oracle::ReadFile(other), "someone else's file");
+    EXPECT_EQ(oracle::ReadFile(source), sourceBytes);
+    // Yes writes it.
+    modals.Then(Answer(&shown, 1));
+    ASSERT_TRUE(Run(57603));
+    EXPECT_NE(oracle::ReadFile(other), "someone else's file");
+    EXPECT_STREQ(Font(0)->file_name, other.c_str());
+    g_fontList.RemoveFont(0);
+  }
+}
+
+TEST_F(FileCommands, NewFontSavesThroughSaveAs) {
+  ASSERT_TRUE(Run(57600));
+  ASSERT_EQ(g_fontList.Count(), 1);
+  Font(0)->modified = 1;
+  Modals modals;
+  modals.Then(TypeFile(dir.File(""), "fresh"));
+  ASSERT_TRUE(Run(57603));
+  EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
+  EXPECT_TRUE(fs::exists(dir.File("fresh.qgf")));
+  EXPECT_STREQ(Font(0)->file_name, dir.File("fresh.qgf").c_str());
+  EXPECT_EQ(Font(0)->modified, 0);
+  EXPECT_EQ(Recent(), std::vector<std::string>{dir.File("fresh.qgf")});
+}
+
+// Every write result of Generate: what is shown, whether the path joins
+// the recent files, and whether the install goes on.
+class GenerateResults : public FileCommands {
+ protected:
+  std::unique_ptr<ENVVAR> data, cache, config;
+  void SetUp() override {
+    FileCommands::SetUp();
+    fs::create_directories(dir.File("home/data"));
+    fs::create_directories(dir.File("home/cache"));
+    const std::string conf = dir.File("home/fonts.conf");
+    std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>" << dir.File("home/data/fonts")
+                        << "</dir>\n  <cachedir>" << dir.File("home/cache") << "</cachedir>\n</fontconfig>\n";
+    data = std::make_unique<ENVVAR>("XDG_DATA_HOME", dir.File("home/data"));
+    cache = std::make_unique<ENVVAR>("XDG_CACHE_HOME", dir.File("home/cache"));
+    config = std::make_unique<ENVVAR>("FONTCONFIG_FILE", conf);
+  }
+};
+
+TEST_F(GenerateResults, EveryResultIsShown) {
+  ASSERT_TRUE(frame->OpenFontFile(QString::fromStdString(Copy(kPFB, "src.pfb")), 2));
+  FONT* font = Font(0);
+  SetString(&font->info.family_name, "Korvane Result Probe");
+  SetString(&font->info.full_name, "Korvane Result Probe");
+  SetString(&font->info.menu_name, "Korvane Result Probe");
+  SetString(&font->info.font_name, "KorvaneResultProbe");
+  g_options->T1AFM = 0;
+  g_options->T1PFM = 0;
+  g_options->T1Encoding = 1;
+  g_options->TTEExportUnicode = 0;
+  fs::create_directories(dir.File("out"));
+  ASSERT_TRUE(oracle::WriteFile(dir.File("out/locked.ttf"), "old"));
+  ASSERT_EQ(::chmod(dir.File("out/locked.ttf").c_str(), 0444), 0);
+  fs::create_directories(dir.File("out/metrics.afm"));  // the AFM cannot be written
+
+  struct Case {
+    const char* name;
+    const char* family;
+    std::vector<std::string> messages;  // a part of each message shown, in order
+    bool listed;
+    bool installed;
+    bool failHook = false;
+    bool afm = false;
+    bool answerOverwrite = false;
+  };
+  auto line = [](int code) { return std::string(WriteResultText(code)) + " | "; };
+  const Case cases[] = {
+      {"ok.ttf", "Korvane Result Probe", {}, true, true},
+      // The family is installed already: the install says so.
+      {"again.ttf", "Korvane Result Probe", {"is already installed"}, true, false},
+      {"nothing.tte", "Korvane Probe Two", {line(kWriteNothing)}, false, false},
+      {"refused.qga", "Korvane Probe Two", {line(kWriteRefused)}, false, false},
+      {"cff.otf", "Korvane Probe Two", {line(kWriteUnsupported)}, false, false},
+      {"locked.ttf", "Korvane Probe Two", {LoadResString(1511) + " | " + LoadResString(1512)}, false, false,
+       false, false, true},
+      {"failed.ttf", "Korvane Probe Two", {line(kWriteFailed)}, false, false, true},
+      {"metrics.pfb", "Korvane Probe Three", {line(kWriteMetricsFailed) + dir.File("out/metrics.afm")}, true,
+       true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetString(&font->info.family_name, c.family);
+    SetString(&font->info.full_name, c.family);
+    SetString(&font->info.menu_name, c.family);
+    frame->RecentFiles() = RecentFileList(8);
+    g_options->T1AFM = c.afm;
+    if (c.failHook) g_fontWriteCommitHook = [](const char*, const char*) { return 1; };
+    std::vector<std::string> shown;
+    Modals modals;
+    modals.Then(TypeFile(dir.File("out"), c.name, [](QFileDialog* d) {
+      auto* box = FindControlAs<QCheckBox>(d, 2088);
+      ASSERT_TRUE(box && box->isVisible());
+      if (!box->isChecked()) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+      ASSERT_TRUE(box->isChecked());
+    }));
+    if (c.answerOverwrite)
+      modals.Then([](QWidget* w) {  // the file dialog's own replace question
+        for (auto* b : w->findChildren<QAbstractButton*>())
+          if (b->text().contains(QStringLiteral("Yes"))) {
+            b->click();
+            return;
+          }
+      });
+    for (size_t i = 0; i < c.messages.size(); ++i) modals.Then(Answer(&shown));
+    ASSERT_TRUE(Run(33531));
+    g_fontWriteCommitHook = nullptr;
+    EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
+    EXPECT_EQ(modals.Left(), 0u);
+    ASSERT_EQ(shown.size(), c.messages.size());
+    for (size_t i = 0; i < shown.size(); ++i)
+      EXPECT_NE(shown[i].find(c.messages[i]), std::string::npos) << shown[i];
+    EXPECT_EQ(Recent().size(), c.listed ? 1u : 0u);
+    EXPECT_EQ(fs::exists(dir.File(std::string("home/data/fonts/") + c.name)), c.installed);
+  }
+  EXPECT_EQ(oracle::ReadFile(dir.File("out/locked.ttf")), "old");
+  EXPECT_FALSE(fs::exists(dir.File("out/failed.ttf")));
+}
+
+TEST_F(GenerateResults, CancelledGenerationShowsNothing) {
+  ASSERT_TRUE(frame->OpenFontFile(QString::fromStdString(Copy(kPFB, "src.pfb")), 2));
+  FONT* font = Font(0);
+  g_options->TTEExportUnicode = 0;
+  OpenContourIn(font, "A");
+  // At the open-contours warning.
+  Modals modals;
+  bool sawWarning = false;
+  modals.Then(TypeFile(dir.File(""), "out.ttf", [](QFileDialog* d) {
+          auto* box = FindControlAs<QCheckBox>(d, 2088);
+          QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        }))
+      .Then([&](QWidget* w) {
+        sawWarning = w->windowTitle() == "Open Contours Warning";
+        Grab(w, "open_contours");
+        Click(w, 2);
+      });
+  ASSERT_TRUE(Run(33531));
+  EXPECT_TRUE(sawWarning);
+  EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
+  EXPECT_FALSE(fs::exists(dir.File("out.ttf")));
+  EXPECT_TRUE(Recent().empty());
+  EXPECT_TRUE(fs::is_empty(dir.File("home/data")));
+  // At the encoding question of a Type 1 font with its own encoding.
+  int32 a;
+  font->FindGlyph("A", &a, false);
+  reinterpret_cast<NODE*>(font->glyphs->items[a]->data)->header &= ~nOPEN;
+  font->encodingNumber = 0;
+  font->info.ms_charset = 0;
+  g_options->T1Encoding = 0;
+  modals.Then(TypeFile(dir.File(""), "out.pfb")).Then([&](QWidget* w) {
+    EXPECT_EQ(w->windowTitle(), "Encoding export");
+    Grab(w, "encoding_export");
+    Click(w, 2);
+  });
+  ASSERT_TRUE(Run(33531));
+  EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
+  EXPECT_FALSE(fs::exists(dir.File("out.pfb")));
+  EXPECT_TRUE(Recent().empty());
+  // Symbol for this file only: the font keeps its own value.
+  modals.Then(TypeFile(dir.File(""), "out.pfb")).Then([&](QWidget* w) {
+    Click(w, 1634);
+    Click(w, 1);
+  });
+  ASSERT_TRUE(Run(33531));
+  EXPECT_TRUE(fs::exists(dir.File("out.pfb")));
+  EXPECT_EQ(font->info.ms_charset, 0);
+}
+
+TEST_F(FileCommands, RevertGivesBackTheFile) {
+  const std::string pfb = Copy(kPFB, "r.pfb");
+  Copy(kAFM, "r.afm");
+  ASSERT_TRUE(frame->OpenFontFile(QString::fromStdString(pfb), 2));
+  FONT* font = Font(0);
+  // Unmodified: no question.
+  Modals modals;
+  ASSERT_TRUE(Run(33233));
+  EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
+  // Changed names, metrics and glyphs come back on Yes; No keeps them.
+  const int32 glyphs = font->GlyphCount();
+  font->RemoveGlyphs(5, 5);
+  SetString(&font->info.font_name, "Changed");
+  font->masterSet.masters[0].ascender += 100;
+  font->modified = 1;
+  std::vector<std::string> shown;
+  modals.Then(Answer(&shown, 2));
+  ASSERT_TRUE(Run(33233));
+  EXPECT_STREQ(font->info.font_name, "Changed");
+  modals.Then(Answer(&shown, 1));
+  ASSERT_TRUE(Run(33233));
+  EXPECT_EQ(shown, std::vector<std::string>(2, "Do you want to revert current font to the last saved version? | "));
+  FONTLIST fresh;
+  fresh.interactive = 0;
+  ASSERT_EQ(fresh.OpenFont(pfb.c_str(), nullptr), kOpenOK);
+  const FONT* f = fresh.CurrentFont();
+  EXPECT_EQ(font->GlyphCount(), glyphs);
+  EXPECT_EQ(font->GlyphCount(), f->GlyphCount());
+  EXPECT_STREQ(font->info.font_name, f->info.font_name);
+  EXPECT_STREQ(font->info.full_name, f->info.full_name);
+  EXPECT_EQ(font->masterSet.masters[0].ascender, f->masterSet.masters[0].ascender);
+  for (int32 i = 0; i < f->GlyphCount(); ++i)
+    EXPECT_STREQ(font->glyphs->items[i]->GetName(), f->glyphs->items[i]->GetName());
+  EXPECT_EQ(font->modified, 0);
+  EXPECT_STREQ(font->file_name, pfb.c_str());
+}
+
+TEST_F(FileCommands, CloseAllStopsAtCancelAndAtAFailedSave) {
+  const std::string a = Copy(kPFB, "a.pfb");
+  MakeQgf(dir.File("b.qgf"));
+  ASSERT_TRUE(frame->OpenFontFile(QString::fromStdString(a), 2));
+  ASSERT_TRUE(Run(57600));  // a new font without a name
+  ASSERT_TRUE(frame->OpenFontFile(QString::fromStdString(dir.File("b.qgf")), 2));
+  for (int i = 0; i < 3; ++i) Font(i)->modified = 1;
+  std::vector<std::string> names;
+  auto record = [&](int button) {
+    return [&names, button](QWidget* w) {
+      names.push_back(FindControlAs<QLabel>(w, 1481)->text().toStdString());
+      if (names.size() == 1) Grab(w, "close_prompt");
+      Click(w, button);
+    };
+  };
+  // No for the first, Cancel for the second: one closed, two stay.
+  Modals modals;
+  modals.Then(record(1)).Then(record(2));
+  ASSERT_TRUE(Run(33243));
+  EXPECT_EQ(names, (std::vector<std::string>{"NimbusSans-Regular", "unnamed font"}));
+  EXPECT_EQ(g_fontList.Count(), 2);
+  // Yes on the new font whose Save As is cancelled: it stays, modified, and
+  // closing the main window stops there.
+  modals.Then(record(1900)).Then(Cancel());
+  EXPECT_FALSE(frame->close());
+  EXPECT_EQ(g_fontList.Count(), 2);
+  EXPECT_EQ(Font(0)->modified, 1);
+  // Yes on a font whose save fails: it stays too.
+  g_fontList.current = 1;
+  g_fontWriteCommitHook = [](const char*, const char*) { return 1; };
+  std::vector<std::string> shown;
+  modals.Then(record(1900)).Then(Answer(&shown));
+  EXPECT_EQ(SendMessage(frame, UM_FONTCLOSED, 1, 1), 0);
+  g_fontWriteCommitHook = nullptr;
+  EXPECT_EQ(g_fontList.Count(), 2);
+  EXPECT_EQ(Font(1)->modified, 1);
+  // No for both: all closed.
+  modals.Then(record(1)).Then(record(1));
+  ASSERT_TRUE(Run(33243));
+  EXPECT_EQ(g_fontList.Count(), 0);
+  EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
+}
+
+// ---------------------------------------------------------------------------
+// The dialogs' own fields
+
+TEST_F(FileCommands, FontNameFieldFollowsTheSelection) {
+  const std::string pfb = Copy(kPFB, "n.pfb");
+  const std::string ttf = Copy(kDejaVu, "n.ttf");
+  const std::string qgf = dir.File("n.qgf");
+  MakeQgf(qgf);
+  ASSERT_TRUE(oracle::WriteFile(dir.File("bad.ttf"), "nothing"));
+  for (int t : {27270, 27357}) {
+    std::unique_ptr<CQGFFileDialog> dlg(
+        t == 27270 ? new CFontFileDialog(true, "qgf", "", QString::fromStdString(LoadResString(59309)), frame, t)
+                   : new CQGFFileDialog(false, "qgf", "", QString::fromStdString(LoadResString(59592)), frame, t));
+    const struct {
+      std::string path;
+      const char* name;
+    } cases[] = {{pfb, "NimbusSans-Regular"}, {ttf, "DejaVu Sans"}, {qgf, "NimbusSans-Regular"},
+                 {dir.File("bad.ttf"), ""}};
+    for (const auto& c : cases) {
+      Q_EMIT dlg->currentChanged(QString::fromStdString(c.path));
+      EXPECT_EQ(dlg->FontNameField()->text().toStdString(), c.name) << c.path;
+    }
+    const int looked = dlg->lookups;
+    Q_EMIT dlg->currentChanged(QString::fromStdString(dir.File("bad.ttf")));
+    EXPECT_EQ(dlg->lookups, looked);
+  }
+}
+
+TEST_F(FileCommands, OptionsSummaryLines) {
+  struct Case {
+    bool exportMode;
+    std::function<void(OPTIONS&)> set;
+    const char* line1;
+    const char* line2;
+  };
+  auto clear = [](OPTIONS& o) {
+    o.T1PFM = o.T1AFM = 0;
+    o.T1Encoding = 2;
+    o.TTEHint = o.TTEKeep = o.TTEAutohint = o.TTEVisual = 0;
+    o.TTEExportUnicode = 0;
+    o.T1Decompose = o.T1Unicode = o.TTIConvert = o.TTIKeepHints = o.TTIAutohint = o.TTIDecompose = 0;
+  };
+  const Case cases[] = {
+      {true, [](OPTIONS& o) { o.TTEHint = 1; o.TTEKeep = 1; }, "Type 1 options: auto encoding;",
+       "TT/OTF options: hinted (keep); "},
+      {true, [](OPTIONS& o) { o.TTEHint = 1; }, "Type 1 options: auto encoding;", "TT/OTF options: hinted (); "},
+      {true,
+       [](OPTIONS& o) {
+         o.T1PFM = o.T1AFM = 1;
+         o.T1Encoding = 3;
+         o.TTEHint = o.TTEKeep = o.TTEAutohint = o.TTEVisual = 1;
+         o.TTEExportUnicode = 1 | 2 | 0x8000;
+       },
+       "Type 1 options: make PFM; make AFM; Unicode encoding;",
+       "TT/OTF options: hinted (keep, autohint, visual); export Unicode; reencode 256; 256 only; "},
+      {true, [](OPTIONS& o) { o.T1Encoding = 0; }, "Type 1 options: custom encoding;", "TT/OTF options: unhinted; "},
+      {false, [](OPTIONS&) {}, "Type 1 options: ", "TT/OTF options: "},
+      {false,
+       [](OPTIONS& o) { o.T1Decompose = o.T1Unicode = o.TTIConvert = o.TTIKeepHints = o.TTIAutohint = o.TTIDecompose = 1; },
+       "Type 1 options: decompose; make Unicode; ",
+       "TT/OTF options: convert to Type 1; keep instructions; autohint; decompose; "},
+  };
+  for (const Case& c : cases) {
+    clear(*g_options);
+    c.set(*g_options);
+    QString a, b;
+    BuildOptionsSummary(c.exportMode, nullptr, &a, &b);
+    EXPECT_EQ(a.toStdString(), c.line1);
+    EXPECT_EQ(b.toStdString(), c.line2);
+  }
+  // A font's own Type 1 settings win over the options.
+  clear(*g_options);
+  FONT font;
+  font.exportSettings = new EXPORTSETTINGS();
+  font.exportSettings->FromOptions(*g_options);
+  font.exportSettings->T1PFM = 1;
+  font.exportFlags = 2;
+  QString a, b;
+  BuildOptionsSummary(true, &font, &a, &b);
+  EXPECT_EQ(a.toStdString(), "Type 1 options: make PFM; auto encoding;");
+}
+
+TEST_F(FileCommands, ExportAndImportOptionsDialogs) {
+  ASSERT_GT(CodepageCount(), 7);
+  g_options->CodepagesCount = CodepageCount();
+  g_options->TTEExportUnicode = 0;
+  {
+    CExportOptions dlg(frame);
+    dlg.show();
+    const std::vector<int>& ids = dlg.ListedCodepages();
+    const int row = int(std::find(ids.begin(), ids.end(), 7) - ids.begin());
+    ASSERT_LT(row, int(ids.size()));
+    EXPECT_FALSE(FindControl(&dlg, 1543)->isEnabled());
+    QTest::mouseClick(FindControl(&dlg, 1342), Qt::LeftButton);
+    EXPECT_TRUE(FindControl(&dlg, 1541)->isEnabled());
+    EXPECT_FALSE(FindControl(&dlg, 1343)->isEnabled());
+    QTest::mouseClick(FindControl(&dlg, 1542), Qt::LeftButton);
+    EXPECT_TRUE(FindControl(&dlg, 1343)->isEnabled());
+    FindControlAs<QComboBox>(&dlg, 1543)->setCurrentIndex(row);
+    QTest::mouseClick(FindControl(&dlg, 1343), Qt::LeftButton);
+    Grab(&dlg, "export_options");
+    Click(&dlg, 1);
+    EXPECT_EQ(g_options->TTEExportUnicode, 32799);
+  }
+  {
+    // Reopened, the stored code page is selected again.
+    CExportOptions dlg(frame);
+    const std::vector<int>& ids = dlg.ListedCodepages();
+    EXPECT_EQ(ids[size_t(FindControlAs<QComboBox>(&dlg, 1543)->currentIndex())], 7);
+    // The first radio keeps the code page id with bit 1 clear.
+    QTest::mouseClick(FindControl(&dlg, 1541), Qt::LeftButton);
+    EXPECT_FALSE(FindControl(&dlg, 1543)->isEnabled());
+    dlg.accept();
+    EXPECT_EQ(g_options->TTEExportUnicode, 1 + 28 + 0x8000);
+  }
+  {
+    OPTIONS& o = *g_options;
+    o.T1Decompose = o.T1Unicode = o.TTIConvert = o.TTIKeepHints = o.TTIAutohint = o.TTIDecompose = 0;
+    CImportOptions dlg(frame);
+    dlg.show();
+    for (int id : {1489, 1490, 1360, 1361, 1362, 1364}) QTest::mouseClick(FindControl(&dlg, id), Qt::LeftButton);
+    Grab(&dlg, "import_options");
+    Click(&dlg, 1);
+    EXPECT_TRUE(o.T1Decompose && o.T1Unicode && o.TTIConvert && o.TTIKeepHints && o.TTIAutohint &&
+                o.TTIDecompose);
+  }
+}
+
+TEST_F(FileCommands, CustomTablesDialogSetsSkipFlags) {
+  auto addTable = [](FONT* f, const char* tag) {
+    auto* t = new FONTTABLE();
+    t->tag = TagWordFromText(tag);
+    t->length = 12;
+    t->data = static_cast<uint8*>(std::calloc(12, 1));
+    f->truetypetables.Append(&t, 1);
+  };
+  FONT font;
+  addTable(&font, "tsi1");
+  addTable(&font, "TSIX");
+  addTable(&font, "feat");
+  Modals modals;
+  std::vector<std::string> comments;
+  modals.Then([&](QWidget* w) {
+    auto* list = FindControlAs<QTreeWidget>(w, 1936);
+    for (int r = 0; r < list->topLevelItemCount(); ++r)
+      comments.push_back(list->topLevelItem(r)->text(0).toStdString() + "/" +
+                         list->topLevelItem(r)->text(1).toStdString() + "/" +
+                         list->topLevelItem(r)->text(2).toStdString());
+    list->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    Grab(w, "custom_tables");
+    Click(w, 1);
+  });
+  CTTCustomTablesDlg dlg(frame);
+  dlg.font = &font;
+  dlg.DoModal();
+  EXPECT_EQ(comments, (std::vector<std::string>{"tsi1/12/'safe' table", "TSIX/12/", "feat/12/'safe' table"}));
+  EXPECT_EQ(font.truetypetables.items[0]->reserved & 1, 0);
+  EXPECT_EQ(font.truetypetables.items[1]->reserved & 1, 1);
+  // "Do not export any unknown tables" skips them all; Escape writes all.
+  modals.Then([](QWidget* w) {
+    QTest::mouseClick(FindControl(w, 2067), Qt::LeftButton);
+    Click(w, 1);
+  });
+  CTTCustomTablesDlg second(frame);
+  second.font = &font;
+  second.DoModal();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(font.truetypetables.items[i]->reserved & 1, 1);
+  modals.Then([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+  CTTCustomTablesDlg third(frame);
+  third.font = &font;
+  third.DoModal();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(font.truetypetables.items[i]->reserved & 1, 0);
+}
+
+}  // namespace
