@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMdiSubWindow>
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -227,6 +228,17 @@ bool FMAIN::OpenFontFile(const QString& path, int mode) {
   int32 index = -1;
   const int code = g_fontList.OpenFont(Local(p).c_str(), &index);
   const QString recent = (mode & 1) ? QFileInfo(p).absoluteFilePath() : QString();
+  // Each outcome also goes to the standard output, for those who start the
+  // editor from a shell or a script.
+  const QByteArray shown = p.toLocal8Bit();
+  if (code == kOpenOK)
+    std::fprintf(stdout, "korvane46: opened %s\n", shown.constData());
+  else if (code == kOpenHandled)
+    std::fprintf(stdout, "korvane46: %s is open already or was handled\n", shown.constData());
+  else
+    std::fprintf(stdout, "korvane46: %s\nERROR! Import failed for the following reason:\n%s\n",
+                 shown.constData(), OpenErrorText(code));
+  std::fflush(stdout);
   if (code == kOpenHandled) {
     if (index >= 0) {
       // Open already: its window comes forward.

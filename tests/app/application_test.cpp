@@ -25,6 +25,7 @@
 #include "platform/profile.h"
 #include "platform/qt/profile_qt.h"
 #include "platform/qt/single_instance.h"
+#include "tests/support/system_files.h"
 
 namespace {
 
@@ -71,6 +72,8 @@ class AppTest : public ::testing::Test {
     app.ExitInstance();
   }
   QTemporaryDir home;
+  // A file that cannot be opened shows its message; no one answers here.
+  ModalCloser modals;
   QString ini;
   std::vector<QByteArray> saved;
 };
@@ -328,23 +331,29 @@ TEST_F(ProgramTest, StartsWithoutFilesAndEndsCleanlySavingThePlacement) {
 }
 
 TEST_F(ProgramTest, ASecondStartHandsItsFilesToTheFirst) {
+  // Real fonts: a file that cannot be opened would stop the editor at its
+  // error message.
+  ASSERT_TRUE(QDir(home.path()).mkpath("sub dir"));
+  const QString direct = home.path() + "/direct.pfb";
+  for (const QString& name : {home.path() + "/first.pfb", home.path() + "/sub dir/My Font.pfb", direct})
+    ASSERT_TRUE(QFile::copy(QString::fromLatin1(sysfiles::kNimbusSansPfb), name));
   QProcess first;
-  Launch(first, {"first.qgf"});
+  Launch(first, {"first.pfb"});
   ASSERT_TRUE(WaitReady(first)) << first.readAllStandardError().toStdString();
   QProcess second;
-  Launch(second, {"sub dir/My Font.qgf", "-flag"});
+  Launch(second, {"sub dir/My Font.pfb", "-flag"});
   ASSERT_TRUE(second.waitForFinished(60000));
   EXPECT_EQ(second.exitCode(), 0);
   // Execute strings straight to the socket: malformed ones are refused.
-  EXPECT_EQ(SingleInstance::Send(socket, {"[open(\"/z/direct.qgf\")]"}), 1);
+  EXPECT_EQ(SingleInstance::Send(socket, {"[open(\"" + direct + "\")]"}), 1);
   EXPECT_EQ(SingleInstance::Send(socket, {"[OPEN(\"/z/a.qgf\")]", "[open(\"/z/b.qgf)]",
                                           "garbage", "[open(/z/c.qgf)]"}),
             0);
   Terminate(first);
   QString out = QString::fromLocal8Bit(first.readAllStandardOutput());
-  EXPECT_TRUE(out.contains("first.qgf")) << out.toStdString();
-  EXPECT_TRUE(out.contains(home.path() + "/sub dir/My Font.qgf")) << out.toStdString();
-  EXPECT_TRUE(out.contains("/z/direct.qgf"));
+  EXPECT_TRUE(out.contains("first.pfb")) << out.toStdString();
+  EXPECT_TRUE(out.contains(home.path() + "/sub dir/My Font.pfb")) << out.toStdString();
+  EXPECT_TRUE(out.contains(direct));
   EXPECT_FALSE(out.contains("/z/a.qgf"));
   EXPECT_FALSE(out.contains("/z/b.qgf"));
   EXPECT_FALSE(out.contains("-flag"));

@@ -37,9 +37,9 @@ namespace filecmdtest {
 
 using namespace fontfiletest;
 
-constexpr const char* kURW = "/usr/share/fonts/type1/urw-base35/C059-Roman.t1";
-constexpr const char* kURWAFM = "/usr/share/fonts/type1/urw-base35/C059-Roman.afm";
-constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline const std::string kURW = sysfiles::Urw("C059-Roman", sysfiles::URW::kT1);
+inline const std::string kURWAFM = sysfiles::Urw("C059-Roman", sysfiles::URW::kAfm);
+constexpr const char* kDejaVu = sysfiles::kDejaVuSans;
 
 // Sets an environment variable for the life of the object.
 class ENVVAR {
@@ -214,7 +214,7 @@ class FileCommands : public ::testing::Test {
     CommandRegistry::Instance().Register(id, QString::number(id));
     return CommandRegistry::Instance().Dispatch(id);
   }
-  std::string Copy(const char* from, const std::string& name) {
+  std::string Copy(const std::string& from, const std::string& name) {
     const std::string to = dir.File(name);
     EXPECT_TRUE(CopyFile(from, to)) << from;
     return to;

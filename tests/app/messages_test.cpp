@@ -80,6 +80,8 @@ class HubTest : public ::testing::Test {
     return doc;
   }
   FMAIN* frame = nullptr;
+  // A file that cannot be opened shows its message; no one answers here.
+  ModalCloser modals;
 };
 
 TEST_F(HubTest, ChangeNoticesGoToTheActiveDocumentFirstThenDownTheWindowOrder) {

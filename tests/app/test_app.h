@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/highdpi.h"
@@ -19,6 +21,27 @@ inline QApplication* EnsureTestApp() {
   PinDialogBaseUnits(QSize(6, 13));
   return app;
 }
+
+// Closes every modal dialog that comes up, for tests that do not look at
+// them (an open that fails shows its message).
+class ModalCloser {
+ public:
+  ModalCloser() {
+    EnsureTestApp();
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        ++closed;
+        d->reject();
+      }
+    });
+    timer_.start();
+  }
+  int closed = 0;
+
+ private:
+  QTimer timer_;
+};
 
 // Qt's font set-up keeps a few fontconfig blocks until exit; they are not
 // ours. (Each test program includes this header once.)
