@@ -207,8 +207,8 @@ QWidget* FMAIN::FontWindowOf(int index) const {
   if (index < 0) return nullptr;
   for (QMdiSubWindow* sub : mdi_->subWindowList()) {
     QWidget* w = TargetOf(sub) ? static_cast<QWidget*>(sub) : sub->widget();
-    if (w && SendMessage(w, UM_WINDOWKIND, 0, 0) == WINDOWKIND_FONT &&
-        SendMessage(w, UM_GETFONT, 0, 0) == index)
+    if (w && win::SendMessage(w, UM_WINDOWKIND, 0, 0) == WINDOWKIND_FONT &&
+        win::SendMessage(w, UM_GETFONT, 0, 0) == index)
       return w;
   }
   return nullptr;
@@ -543,7 +543,7 @@ MsgResult FMAIN::OnFontMessage(uint32_t id, WParam wparam, LParam lparam, bool* 
         case 1003: {
           const int index = int(lparam) < 0 ? g_fontList.current : int(lparam);
           QWidget* w = FontWindowOf(index);
-          return w ? SendMessage(w, UM_QUERY, 1003, index) : -1;
+          return w ? win::SendMessage(w, UM_QUERY, 1003, index) : -1;
         }
         default:
           break;

@@ -176,7 +176,7 @@ CFontFileDialog::CFontFileDialog(bool open, const QString& defaultExtension, con
 
 void CFontFileDialog::BuildSummary() {
   // A font's own settings are shown in blue.
-  const COLORREF blue = RGB(0, 0, 255);
+  const COLORREF blue = win::RGB(0, 0, 255);
   if (font && font->exportSettings) {
     if (font->exportFlags & 2) line1->SetTextColor(blue);
     if (font->exportFlags & 1) line2->SetTextColor(blue);

@@ -105,7 +105,7 @@ TEST_F(FileCommands, OpenModesRecentFilesAndQueries) {
   EXPECT_EQ(g_fontList.Count(), 1);
   // The scripting request in mode 2 adds nothing to the list either.
   const QByteArray utf = QString::fromStdString(ttf).toUtf8();
-  SendMessage(frame, UM_OPENFILE, 2, reinterpret_cast<LParam>(utf.constData()));
+  win::SendMessage(frame, UM_OPENFILE, 2, reinterpret_cast<LParam>(utf.constData()));
   EXPECT_EQ(g_fontList.Count(), 2);
   EXPECT_TRUE(Recent().empty());
   // Mode 1 lists it.
@@ -113,31 +113,31 @@ TEST_F(FileCommands, OpenModesRecentFilesAndQueries) {
   EXPECT_EQ(Recent(), std::vector<std::string>{ttf});
   EXPECT_TRUE(modals.unexpected.empty());
 
-  EXPECT_EQ(SendMessage(frame, UM_QUERY, QUERY_FONTCOUNT, 0), 2);
-  EXPECT_EQ(SendMessage(frame, UM_GETCURRENTFONTINDEX, 0, 0), 1);
-  EXPECT_EQ(SendMessage(frame, UM_GETFONTBYINDEX, 0, 0), PtrParam(Font(0)));
-  EXPECT_EQ(SendMessage(frame, UM_GETFONTBYINDEX, 1, 0), PtrParam(Font(1)));
-  EXPECT_EQ(SendMessage(frame, UM_GETFONTBYINDEX, WParam(-1), 0), 0);
-  EXPECT_EQ(SendMessage(frame, UM_GETFONTBYINDEX, 2, 0), 0);
-  EXPECT_EQ(SendMessage(frame, UM_GETCURRENTFONT, 0, 0), PtrParam(Font(1)));
-  EXPECT_EQ(SendMessage(frame, UM_QUERY, QUERY_ISOPENFONT, PtrParam(Font(0))), 1);
+  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, QUERY_FONTCOUNT, 0), 2);
+  EXPECT_EQ(win::SendMessage(frame, UM_GETCURRENTFONTINDEX, 0, 0), 1);
+  EXPECT_EQ(win::SendMessage(frame, UM_GETFONTBYINDEX, 0, 0), PtrParam(Font(0)));
+  EXPECT_EQ(win::SendMessage(frame, UM_GETFONTBYINDEX, 1, 0), PtrParam(Font(1)));
+  EXPECT_EQ(win::SendMessage(frame, UM_GETFONTBYINDEX, WParam(-1), 0), 0);
+  EXPECT_EQ(win::SendMessage(frame, UM_GETFONTBYINDEX, 2, 0), 0);
+  EXPECT_EQ(win::SendMessage(frame, UM_GETCURRENTFONT, 0, 0), PtrParam(Font(1)));
+  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, QUERY_ISOPENFONT, PtrParam(Font(0))), 1);
   FONT stranger;
-  EXPECT_EQ(SendMessage(frame, UM_QUERY, QUERY_ISOPENFONT, PtrParam(&stranger)), 0);
+  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, QUERY_ISOPENFONT, PtrParam(&stranger)), 0);
   // No font window: the chart entry is -1.
-  EXPECT_EQ(SendMessage(frame, UM_QUERY, 1003, 0), -1);
+  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, 1003, 0), -1);
   // A font handed over by a script joins the list and becomes current.
   auto* added = new FONT(true);
-  SendMessage(frame, UM_COMMAND, CMD_ADDFONT, PtrParam(added));
-  EXPECT_EQ(SendMessage(frame, UM_QUERY, QUERY_FONTCOUNT, 0), 3);
-  EXPECT_EQ(SendMessage(frame, UM_GETCURRENTFONTINDEX, 0, 0), 2);
+  win::SendMessage(frame, UM_COMMAND, CMD_ADDFONT, PtrParam(added));
+  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, QUERY_FONTCOUNT, 0), 3);
+  EXPECT_EQ(win::SendMessage(frame, UM_GETCURRENTFONTINDEX, 0, 0), 2);
   // Closing the first: the queries follow the list.
-  EXPECT_EQ(SendMessage(frame, UM_FONTCLOSED, 0, 1), 1);
-  EXPECT_EQ(SendMessage(frame, UM_QUERY, QUERY_FONTCOUNT, 0), 2);
-  EXPECT_EQ(SendMessage(frame, UM_GETFONTBYINDEX, 1, 0), PtrParam(added));
-  EXPECT_EQ(SendMessage(frame, UM_GETCURRENTFONTINDEX, 0, 0), 1);
-  while (g_fontList.Count() > 0) SendMessage(frame, UM_FONTCLOSED, 0, 1);
-  EXPECT_EQ(SendMessage(frame, UM_GETCURRENTFONTINDEX, 0, 0), -1);
-  EXPECT_EQ(SendMessage(frame, UM_GETCURRENTFONT, 0, 0), 0);
+  EXPECT_EQ(win::SendMessage(frame, UM_FONTCLOSED, 0, 1), 1);
+  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, QUERY_FONTCOUNT, 0), 2);
+  EXPECT_EQ(win::SendMessage(frame, UM_GETFONTBYINDEX, 1, 0), PtrParam(added));
+  EXPECT_EQ(win::SendMessage(frame, UM_GETCURRENTFONTINDEX, 0, 0), 1);
+  while (g_fontList.Count() > 0) win::SendMessage(frame, UM_FONTCLOSED, 0, 1);
+  EXPECT_EQ(win::SendMessage(frame, UM_GETCURRENTFONTINDEX, 0, 0), -1);
+  EXPECT_EQ(win::SendMessage(frame, UM_GETCURRENTFONT, 0, 0), 0);
 }
 
 TEST_F(FileCommands, CollectionMembersAreChosen) {
@@ -507,7 +507,7 @@ TEST_F(FileCommands, CloseAllStopsAtCancelAndAtAFailedSave) {
   g_fontWriteCommitHook = [](const char*, const char*) { return 1; };
   std::vector<std::string> shown;
   modals.Then(record(1900)).Then(Answer(&shown));
-  EXPECT_EQ(SendMessage(frame, UM_FONTCLOSED, 1, 1), 0);
+  EXPECT_EQ(win::SendMessage(frame, UM_FONTCLOSED, 1, 1), 0);
   g_fontWriteCommitHook = nullptr;
   EXPECT_EQ(g_fontList.Count(), 2);
   EXPECT_EQ(Font(1)->modified, 1);
