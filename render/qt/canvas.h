@@ -15,6 +15,11 @@
 
 #include "render/qt/gdi.h"
 
+// An eight-level picture (three 1-bit planes of h rows, rows padded to 16
+// bits, plane k of weight 2^k, level 7 = paper) as 32-bit B, G, R, X pixels;
+// the X bytes are left as they are.
+void MonoToRGB(const uint8* bits, int w, int h, uint8* out, COLORREF ink, COLORREF paper);
+
 class CANVAS {
  public:
   CANVAS();
@@ -73,6 +78,27 @@ class CANVAS {
   int GrabPixels();
   void FlushPixels();
   void FreePixels();
+
+  // ---- anti-aliased drawing (canvas_aa.cpp) ----
+  // Alpha 0..255; colours 0xBBGGRR. The blended operations write the pixel
+  // view GrabPixels handed out and draw nothing without one; the "Pixels"
+  // ones set pixels on the target one at a time, blended against white.
+  void SetPixelAlpha(int x, int y, int alpha, COLORREF colour);
+  void BlendPixel(int x, int y, int alpha, COLORREF colour);
+  // x, y in 1/scale pixel (scale: low byte, 1..255).
+  void SplatSubpixel(int x, int y, int alpha, COLORREF colour, int scale);
+  void LineToBlended(int x0, int y0, int x1, int y1, COLORREF colour);
+  void LineToPixels(int x0, int y0, int x1, int y1, COLORREF colour);
+  // Points in pixels, dots placed at 1/scale pixel. Answer 0 when culled.
+  int BezierAA(int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3, COLORREF colour,
+               int scale);
+  int SplineAA(int x0, int y0, int x1, int y1, int x2, int y2, COLORREF colour, int scale);
+  void ClosePathBlended(bool arrow, bool force, int arrowLength, COLORREF colour);
+  void ArrowToPixels(int x, int y, int maxLength, COLORREF colour);
+  void ArrowHeadBlended(double dx, double dy, int x, int y, double length, COLORREF colour);
+  void ArrowToBlended(int x, int y, int maxLength, COLORREF colour);
+  void SplineArrowBlended(int cx, int cy, int x, int y, int maxLength, bool atEnd,
+                          COLORREF colour);
 
   // ---- bitmap strips and markers ----
   void OpenBitmapDC();
