@@ -1,0 +1,694 @@
+// The outline layer of the glyph painter: contours, node markers, control
+// vectors, connection marks, components, other masters, plain or
+// anti-aliased.
+#include "render/qt/glyphpainter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "model/contour.h"
+#include "model/glyph.h"
+#include "model/options.h"
+#include "model/weightvector.h"
+#include "outline/screenmap.h"
+#include "render/qt/paint_resources.h"
+
+namespace {
+
+HPEN Pen(int i) { return g_paintResources ? g_paintResources->Pen(i) : nullptr; }
+HBITMAP Strip(int i) { return g_paintResources ? g_paintResources->Bitmap(i) : nullptr; }
+HFONT Font(int i) { return g_paintResources ? g_paintResources->Font(i) : nullptr; }
+HPEN NullPen() { return static_cast<HPEN>(GetStockObject(NULL_PEN)); }
+int Opt(int32 OPTIONS::*field) { return g_options ? int(g_options->*field) : 0; }
+
+int Type(uint16 header) { return header & 0xFF; }
+bool IsCurve(uint16 header) { return Type(header) == nCURVE; }
+
+// The nodes of an outline in buffer order.
+std::vector<const NODE*> Nodes(const CONTOUR* outline) {
+  std::vector<const NODE*> nodes;
+  if (!outline || !outline->data) return nodes;
+  nodes.reserve(size_t(std::max(0, outline->count)));
+  const NODE* n = reinterpret_cast<const NODE*>(outline->data);
+  for (int i = 0; i < outline->count; i++) {
+    nodes.push_back(n);
+    n = n->Next(outline->masters);
+  }
+  return nodes;
+}
+
+IPOINT P(const NODE* n, int j) {
+  const SPOINT& p = n->Points()[j];
+  return IPOINT(p.x, p.y);
+}
+
+IPOINT Map(const VIEWXFORM* view, const IPOINT& p) {
+  IPOINT out;
+  view->MapPointInt(&out, p.x, p.y);
+  return out;
+}
+
+int Half(int v) { return RoundInt(v * 0.5); }
+
+// The view's weight of its shown master, 1.0 without weights.
+double ShownWeight(const VIEWXFORM* view) {
+  if (!view->weights) return 1.0;
+  if (view->master < 0 || view->master >= view->weights->count) return 0.0;
+  return view->weights->x[view->master];
+}
+
+}  // namespace
+
+void GLYPH_PAINTER::SetGlyph(GLYPH* g) {
+  glyph = g;
+  masters = g ? g->masters : 1;
+}
+
+int GLYPH_PAINTER::NodeMarkerColumn(int type) {
+  switch (type & 0xFF) {
+    case nLINE:
+      return 0;
+    case nMOVE:
+      return 7;
+    case nCURVE:
+      return 14;
+    case nOFF:
+      return 28;
+    default:
+      return 0;
+  }
+}
+
+COLORREF GLYPH_PAINTER::MasterColour(int i) {
+  static const uint8 kRgb[16][3] = {
+      {0, 0, 255},   {0, 128, 255},   {0, 255, 0},    {0, 255, 255}, {255, 0, 255}, {128, 64, 0},
+      {128, 128, 64}, {0, 128, 0},    {0, 255, 128},  {128, 128, 255}, {255, 0, 128},
+      {255, 128, 64}, {128, 128, 0},  {255, 64, 0},   {128, 0, 128}, {255, 255, 0}};
+  const uint8* c = kRgb[i & 15];
+  return COLORREF(c[0] | (c[1] << 8) | (c[2] << 16));
+}
+
+bool GLYPH_PAINTER::ShowsInstance(const VIEWXFORM* view) {
+  return view->weights && (view->master < 0 || ShownWeight(view) != 1.0);
+}
+
+void GLYPH_PAINTER::BuildWorkOutline(const VIEWXFORM* view, double slant, CONTOUR* out) const {
+  out->Init(1);
+  if (!glyph) return;
+  VIEWXFORM plain;
+  plain.master = view->master;
+  plain.weights = view->weights;
+  plain.map = nullptr;
+  plain.flags = 0;
+  uint8 buffer[2 + 4 * 16];
+  NODE* node = reinterpret_cast<NODE*>(buffer);
+  for (const NODE* n : Nodes(glyph)) {
+    SPOINT pts[16];
+    plain.NodePoints(n, pts, glyph->masters, slant);
+    node->header = n->header;
+    for (int j = 0; j < n->PointCount(); j++) node->Points()[j] = pts[j];
+    out->AppendNodeRecord(node);
+  }
+}
+
+void GLYPH_PAINTER::Marker(CANVAS* canvas, int x, int y, int column, bool onPrevious) {
+  HBITMAP strip = Strip(0);
+  if (!strip) return;
+  const int base = Opt(&OPTIONS::EditBitmapStyle) ? 21 : 0;
+  canvas->BlitBitmap(strip, x - 3, y - 3, 7, 7, column * 7, base + 7, SRCAND);
+  canvas->BlitBitmap(strip, x - 3, y - 3, 7, 7, column * 7, base + (onPrevious ? 14 : 0),
+                     SRCPAINT);
+}
+
+void GLYPH_PAINTER::CoordLabel(const VIEWXFORM* view, CANVAS* canvas, SPOINT p, COLORREF colour) {
+  if (!canvas->target) return;
+  char text[32];
+  std::snprintf(text, sizeof text, "%d, %d", p.x, p.y);
+  IPOINT s = Map(view, IPOINT(p.x, p.y));
+  canvas->SaveDC();
+  canvas->SelectFont(Font(3));
+  canvas->SetTextColors(colour, 0xF0F0F0);
+  canvas->SetBkMode(win::OPAQUE);
+  const QString label = QString::fromLatin1(text);
+  const int w = canvas->target->GetTextExtentPoint(label).cx;
+  GRECT box{s.x + 3, s.y - 15, s.x + 8 + w, s.y - 1};
+  canvas->DrawText(box, label, DT_SINGLELINE | DT_CENTER | DT_VCENTER, true, SRCAND);
+  canvas->RestoreDC();
+}
+
+void GLYPH_PAINTER::ConnectionMark(const VIEWXFORM* view, const IPOINT& prev, const IPOINT& end,
+                                   const IPOINT& c1, const IPOINT& c2, CANVAS* canvas,
+                                   uint16 prevHeader, uint16 header) {
+  const double scale = view->map ? view->map->scaleX : 1.0;
+  HBITMAP strip = Strip(0);
+  // A tick perpendicular to the handle from the on-curve point `at` toward
+  // its control point `handle`, on the side of `other`, ending in the
+  // smooth or corner marker.
+  auto tick = [&](const IPOINT& at, const IPOINT& handle, const IPOINT& other, uint16 h) {
+    const double cross = double(other.y - handle.y) * (at.x - handle.x) -
+                         double(at.y - handle.y) * (other.x - handle.x);
+    const int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+    const double dx = double(at.x) - handle.x, dy = double(at.y) - handle.y;
+    const double len = std::hypot(dx, dy);
+    const double nx = len > 0 ? dy / len : 0, ny = len > 0 ? -dx / len : 0;
+    const int L = std::min(7, int(len * scale));
+    const IPOINT a = Map(view, at);
+    const int ex = a.x + RoundInt(s * nx * L), ey = a.y + RoundInt(-s * ny * L);
+    canvas->MoveTo(a.x, a.y);
+    canvas->LineTo(ex, ey);
+    if (!strip) return;
+    if (!Opt(&OPTIONS::EditBCPsFixed) && (h & 0x2000))
+      canvas->BlitBitmap(strip, ex - 1, ey - 1, 3, 3, 35, 7, SRCCOPY);
+    canvas->BlitBitmap(strip, ex - 3, ey - 3, 7, 7, ((h & 0x1000) ? 5 : 6) * 7, 0, SRCXNOR);
+  };
+  canvas->SelectPen(Pen(1));
+  if (IsCurve(header)) tick(end, c2, c1, header);
+  if (!IsCurve(prevHeader)) tick(prev, c1, c2, prevHeader);
+}
+
+void GLYPH_PAINTER::StrokeOutline(const VIEWXFORM* view, CANVAS* canvas, const CONTOUR* outline,
+                                  HPEN openPen, HPEN selectedPen, HPEN closedPen) {
+  const std::vector<const NODE*> nodes = Nodes(outline);
+  const uint32 flags = view->flags;
+  const bool component = flags & VIEWXFORM::kComponentView;
+  const bool selColours = flags & VIEWXFORM::kSelectionColors;
+  HPEN contourPen = closedPen;
+  bool havePending = false, prevOpen = false, prevSelected = false, any = false;
+  IPOINT pending, start, last;
+  size_t contourStart = 0;
+
+  auto use = [&](bool selected) { canvas->SelectPen(selected ? selectedPen : contourPen); };
+  auto cross = [&](const IPOINT& p) {
+    HPEN grey = CreatePen(PS_SOLID, 1, 0x808080);
+    canvas->SelectPen(grey);
+    canvas->MoveTo(p.x - 4, p.y - 4);
+    canvas->LineTo(p.x + 5, p.y + 5);
+    canvas->MoveTo(p.x - 4, p.y + 4);
+    canvas->LineTo(p.x + 5, p.y - 5);
+    canvas->SelectPen(contourPen);
+    win::DeleteObject(grey);
+  };
+  auto closeContour = [&]() {
+    if (!any) return;
+    use(false);
+    if (havePending) {
+      const int fx = canvas->curX, fy = canvas->curY;
+      canvas->SplineTo(pending.x, pending.y, start.x, start.y);
+      if (flags & VIEWXFORM::kClosingArrows) {
+        canvas->curX = fx;
+        canvas->curY = fy;
+        canvas->SplineArrow(pending.x, pending.y, start.x, start.y, 8, true);
+      }
+      havePending = false;
+    } else if (!prevOpen) {
+      if (!component)
+        canvas->ClosePath(flags & VIEWXFORM::kClosingArrows, true, -1, contourPen);
+      else
+        canvas->ClosePath(false, false, 0, contourPen);
+    }
+    if ((flags & VIEWXFORM::kMarkOpenEnds) && prevOpen) cross(last);
+  };
+  // The direction mark at a contour's start, when its screen box is large
+  // enough to show it.
+  auto directionMark = [&](size_t first) {
+    size_t end = first + 1;
+    int l = start.x, r = start.x, t = start.y, b = start.y;
+    while (end < nodes.size() && Type(nodes[end]->header) != nMOVE) {
+      for (int j = 0; j < nodes[end]->PointCount(); j++) {
+        IPOINT q = Map(view, P(nodes[end], j));
+        l = std::min(l, q.x), r = std::max(r, q.x), t = std::min(t, q.y), b = std::max(b, q.y);
+      }
+      end++;
+    }
+    if (r - l <= 32 || b - t <= 32 || first + 1 >= end) return;
+    const NODE* next = nodes[first + 1];
+    const IPOINT toward = Map(view, IsCurve(next->header) ? P(next, 1) : P(next, 0));
+    const double dx = double(toward.x) - start.x, dy = double(toward.y) - start.y;
+    const double d = std::hypot(dx, dy);
+    if (d == 0) return;
+    const double ux = dx / d, uy = dy / d;
+    HPEN pen = CreatePen(PS_SOLID, 1, COLORREF(Opt(&OPTIONS::ColorClosepath)) & 0xFFFFFF);
+    canvas->SelectPen(pen);
+    const int x0 = start.x - RoundInt(2 * uy), y0 = start.y + RoundInt(2 * ux);
+    const int x1 = start.x - RoundInt(5 * uy), y1 = start.y + RoundInt(5 * ux);
+    canvas->MoveTo(x0, y0);
+    canvas->LineTo(x1, y1);
+    canvas->ArrowTo(x1 + RoundInt(8 * ux), y1 + RoundInt(8 * uy), 5);
+    canvas->SelectPen(contourPen);
+    win::DeleteObject(pen);
+  };
+
+  for (size_t i = 0; i < nodes.size(); i++) {
+    const NODE* n = nodes[i];
+    const uint16 h = n->header;
+    const IPOINT p = Map(view, P(n, 0));
+    const bool selected = n->IsSelected();
+    const bool segSelected = selColours && selected && prevSelected;
+    switch (Type(h)) {
+      case nMOVE: {
+        closeContour();
+        const bool open = h & nOPEN;
+        contourPen = open ? openPen : closedPen;
+        start = p;
+        contourStart = i;
+        prevOpen = open;
+        any = true;
+        canvas->SelectPen(contourPen);
+        canvas->SetPathStart(p.x, p.y);
+        canvas->MoveTo(p.x, p.y);
+        if ((flags & VIEWXFORM::kMarkOpenEnds) && open) cross(p);
+        if ((flags & VIEWXFORM::kClosepathMarks) && !component) directionMark(contourStart);
+        canvas->MoveTo(p.x, p.y);
+        break;
+      }
+      case nLINE:
+        use(segSelected);
+        if (havePending)
+          canvas->SplineTo(pending.x, pending.y, p.x, p.y);
+        else
+          canvas->LineTo(p.x, p.y);
+        havePending = false;
+        break;
+      case nCURVE: {
+        use(segSelected);
+        const IPOINT c1 = Map(view, P(n, 1)), c2 = Map(view, P(n, 2));
+        if (havePending) canvas->LineTo(pending.x, pending.y);
+        havePending = false;
+        canvas->CurveTo(c1.x, c1.y, c2.x, c2.y, p.x, p.y);
+        break;
+      }
+      case nOFF:
+        if (havePending) {
+          use(segSelected);
+          canvas->SplineTo(pending.x, pending.y, Half(pending.x + p.x), Half(pending.y + p.y));
+        }
+        pending = p;
+        havePending = true;
+        break;
+      default:
+        break;
+    }
+    if (Type(h) != nOFF) last = p;
+    prevSelected = selected;
+  }
+  closeContour();
+}
+
+void GLYPH_PAINTER::StrokeOutlineAA(const VIEWXFORM* view, CANVAS* canvas, const CONTOUR* outline,
+                                    COLORREF colour, COLORREF selected, COLORREF open) {
+  constexpr int kScale = 16;
+  const std::vector<const NODE*> nodes = Nodes(outline);
+  const uint32 flags = view->flags;
+  const bool component = flags & VIEWXFORM::kComponentView;
+  const bool selColours = flags & VIEWXFORM::kSelectionColors;
+  const bool notFillOpen = Opt(&OPTIONS::EditNotFillOpen);
+  COLORREF contourColour = colour;
+  bool havePending = false, prevOpen = false, prevSelected = false, any = false;
+  IPOINT pending, start;
+
+  auto closeContour = [&]() {
+    if (!any) return;
+    if (havePending) {
+      const int fx = canvas->curX, fy = canvas->curY;
+      canvas->SplineAA(fx, fy, pending.x, pending.y, start.x, start.y, contourColour, kScale);
+      if (flags & VIEWXFORM::kClosingArrows) {
+        canvas->curX = fx;
+        canvas->curY = fy;
+        canvas->SplineArrowBlended(pending.x, pending.y, start.x, start.y, 8, true,
+                                   contourColour);
+      }
+      havePending = false;
+    } else if (!prevOpen) {
+      if (!component)
+        canvas->ClosePathBlended(flags & VIEWXFORM::kClosingArrows, true, -1, contourColour);
+      else
+        canvas->ClosePathBlended(false, false, 0, contourColour);
+    }
+  };
+
+  for (const NODE* n : nodes) {
+    const uint16 h = n->header;
+    const IPOINT p = Map(view, P(n, 0));
+    const bool isSel = n->IsSelected();
+    const COLORREF c = (selColours && isSel && prevSelected) ? selected : contourColour;
+    switch (Type(h)) {
+      case nMOVE:
+        closeContour();
+        prevOpen = h & nOPEN;
+        contourColour = (prevOpen && notFillOpen) ? open : colour;
+        start = p;
+        any = true;
+        canvas->SetPathStart(p.x, p.y);
+        canvas->MoveTo(p.x, p.y);
+        break;
+      case nLINE:
+        if (havePending)
+          canvas->SplineAA(canvas->curX, canvas->curY, pending.x, pending.y, p.x, p.y, c, kScale);
+        else
+          canvas->LineToBlended(canvas->curX, canvas->curY, p.x, p.y, c);
+        havePending = false;
+        break;
+      case nCURVE: {
+        const IPOINT c1 = Map(view, P(n, 1)), c2 = Map(view, P(n, 2));
+        if (havePending) canvas->LineToBlended(canvas->curX, canvas->curY, pending.x, pending.y, c);
+        havePending = false;
+        canvas->BezierAA(canvas->curX, canvas->curY, c1.x, c1.y, c2.x, c2.y, p.x, p.y, c, kScale);
+        break;
+      }
+      case nOFF:
+        if (havePending)
+          canvas->SplineAA(canvas->curX, canvas->curY, pending.x, pending.y,
+                           Half(pending.x + p.x), Half(pending.y + p.y), c, kScale);
+        pending = p;
+        havePending = true;
+        break;
+      default:
+        break;
+    }
+    prevSelected = isSel;
+  }
+  closeContour();
+}
+
+void GLYPH_PAINTER::OutlineGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen,
+                                 const EXARRAY<GLYPH*>* glyphs, int highlight, double slant) {
+  if (!glyph || (view->flags & VIEWXFORM::kHideOutline) || !canvas) return;
+  const uint32 flags = view->flags;
+  canvas->SaveDC();
+
+  // Step 2: the outline pen and the colour of the anti-aliased outline.
+  const bool givenPen = pen != nullptr;
+  COLORREF colour = 0;
+  if (givenPen) {
+    colour = pen->color;
+  } else if ((flags & VIEWXFORM::kPreviewFill) && !glyph->swapped) {
+    const bool instance = ShowsInstance(view);
+    pen = instance ? Pen(0) : NullPen();
+    colour = instance ? 0 : 0x808080;
+  } else {
+    pen = Pen(0);
+  }
+  const bool nullPen = pen == NullPen();
+
+  canvas->OpenBitmapDC();
+  CONTOUR work(1);
+  BuildWorkOutline(view, slant, &work);
+  const std::vector<const NODE*> wnodes = Nodes(&work);
+  const std::vector<const NODE*> gnodes = Nodes(glyph);
+  const size_t count = std::min(wnodes.size(), gnodes.size());
+  auto mapped = [&](size_t i, int j) { return Map(view, P(wnodes[i], j)); };
+  // The start of the contour of node i.
+  auto contourStartOf = [&](size_t i) {
+    while (i > 0 && Type(wnodes[i]->header) != nMOVE) i--;
+    return i;
+  };
+  auto contourEndOf = [&](size_t i) {
+    size_t e = i + 1;
+    while (e < count && Type(wnodes[e]->header) != nMOVE) e++;
+    return e - 1;
+  };
+  auto selectedPair = [&](size_t i) {
+    return i > 0 && gnodes[i]->IsSelected() && gnodes[i - 1]->IsSelected();
+  };
+
+  // Step 5: connection marks.
+  if (flags & VIEWXFORM::kShowConnections) {
+    for (size_t i = 1; i < count; i++) {
+      const NODE* n = wnodes[i];
+      if (!IsCurve(n->header)) continue;
+      uint16 endHeader = n->header;
+      const bool lastOfContour = i + 1 >= count || Type(wnodes[i + 1]->header) == nMOVE;
+      if (lastOfContour) {
+        const IPOINT s = P(wnodes[contourStartOf(i)], 0);
+        if (s.x == P(n, 0).x && s.y == P(n, 0).y) endHeader = 0;
+      }
+      ConnectionMark(view, P(wnodes[i - 1], 0), P(n, 0), P(n, 1), P(n, 2), canvas,
+                     wnodes[i - 1]->header, endHeader);
+    }
+  }
+
+  // Control vectors: a curve's handles with a third left open at the node,
+  // the control polygon of off-curve points.
+  auto handles = [&](size_t i) {
+    const IPOINT on = mapped(i, 0), c1 = mapped(i, 1), c2 = mapped(i, 2);
+    const IPOINT prev = mapped(i - 1, 0);
+    canvas->MoveTo(c1.x, c1.y);
+    canvas->LineTo(prev.x + (c1.x - prev.x) / 3, prev.y + (c1.y - prev.y) / 3);
+    canvas->MoveTo(c2.x, c2.y);
+    canvas->LineTo(on.x + (c2.x - on.x) / 3, on.y + (c2.y - on.y) / 3);
+  };
+  if (flags & VIEWXFORM::kShowControls) {
+    canvas->SelectPen(Pen(1));
+    canvas->SetROP2(R2_COPYPEN);
+    bool polygon = false;
+    IPOINT first;
+    for (size_t i = 0; i <= count; i++) {
+      const int t = i < count ? Type(wnodes[i]->header) : nMOVE;
+      if (t == nMOVE) {
+        if (polygon) canvas->LineTo(first.x, first.y);
+        polygon = false;
+        if (i < count) first = mapped(i, 0);
+        continue;
+      }
+      const IPOINT p = mapped(i, 0);
+      if (t == nCURVE && i > 0) {
+        handles(i);
+        polygon = false;
+      } else if (t == nOFF) {
+        if (!polygon) {
+          const IPOINT q = mapped(i - 1, 0);
+          canvas->MoveTo(q.x, q.y);
+        }
+        canvas->LineTo(p.x, p.y);
+        polygon = true;
+      } else if (t == nLINE && polygon) {
+        canvas->LineTo(p.x, p.y);
+        polygon = false;
+      }
+    }
+  }
+
+  // Step 7: the current node's marks and handle stubs.
+  const int current = glyph->activeNode;
+  const int part = glyph->activePart;
+  const bool hasCurrent = highlight && current >= 0 && size_t(current) < count;
+  auto stub = [&](size_t curveIndex, int which) {  // which 1: first handle, 2: second
+    if (curveIndex == 0 || curveIndex >= count || !IsCurve(wnodes[curveIndex]->header)) return;
+    const IPOINT cp = mapped(curveIndex, which);
+    const IPOINT on = which == 1 ? mapped(curveIndex - 1, 0) : mapped(curveIndex, 0);
+    canvas->MoveTo(cp.x, cp.y);
+    canvas->LineTo(on.x + RoundInt((cp.x - on.x) * 0.3), on.y + RoundInt((cp.y - on.y) * 0.3));
+  };
+  if (hasCurrent) {
+    const size_t c = size_t(current);
+    if (!(flags & VIEWXFORM::kShowConnections) && part != 3) {
+      for (size_t i : {c, c + 1}) {
+        if (i == 0 || i >= count || !IsCurve(wnodes[i]->header)) continue;
+        const NODE* n = wnodes[i];
+        ConnectionMark(view, P(wnodes[i - 1], 0), P(n, 0), P(n, 1), P(n, 2), canvas,
+                       wnodes[i - 1]->header, n->header);
+      }
+    }
+    if (!(flags & VIEWXFORM::kShowControls)) {
+      canvas->SelectPen(Pen(1));
+      if (part == 3) {
+        stub(c, 1);
+        stub(c, 2);
+      } else {
+        stub(c, 2);
+        const bool atEnd = c + 1 >= count || Type(wnodes[c + 1]->header) == nMOVE;
+        if (!atEnd) stub(c + 1, 1);
+        if (part == 2 && atEnd) {
+          // The closing curve's handle at the contour's end.
+          const size_t s = contourStartOf(c);
+          if (s + 1 < count) stub(s + 1, 1);
+        }
+        if (Type(wnodes[c]->header) == nMOVE) stub(contourEndOf(c), 2);
+      }
+    }
+    if (Opt(&OPTIONS::EditShowPosition) && part != 3 &&
+        (part > 0 || (flags & 0x4000001u) != 0x4000001u))
+      CoordLabel(view, canvas, wnodes[c]->Points()[0], 0x303030);
+  }
+
+  // Step 8: components, one level deep.
+  if (glyph->components && glyph->components->count > 0 && glyphs &&
+      !(flags & VIEWXFORM::kHideComponents)) {
+    for (int k = 0; k < glyph->components->count; k++) {
+      GLYPH* instance = glyph->components->At(k)->BuildGlyph(glyphs);
+      if (!instance) continue;
+      VIEWXFORM cv;
+      cv.master = view->master;
+      cv.weights = view->weights;
+      cv.map = view->map;
+      cv.flags = (flags & VIEWXFORM::kMarkOpenEnds) | VIEWXFORM::kComponentView;
+      cv.gridX = cv.gridY = 100;
+      GLYPH_PAINTER sub;
+      sub.SetGlyph(instance);
+      if (!Opt(&OPTIONS::EditSmoothOutline))
+        sub.OutlineGlyph(&cv, canvas, givenPen ? pen : Pen(12), nullptr, 0, slant);
+      else
+        sub.OutlineGlyphAA(&cv, canvas, givenPen ? pen : nullptr, nullptr, slant);
+      delete instance;
+    }
+  }
+
+  // Step 9: the handles of selected curves.
+  if (Opt(&OPTIONS::EditShowSelection) && !givenPen && !(flags & VIEWXFORM::kShowControls)) {
+    canvas->SelectPen(Pen(1));
+    for (size_t i = 1; i < count; i++)
+      if (IsCurve(wnodes[i]->header) && selectedPair(i)) handles(i);
+  }
+
+  // Step 11: the outline itself.
+  if (Opt(&OPTIONS::EditSmoothOutline)) {
+    const bool grabbed = canvas->pixels == nullptr && canvas->GrabPixels();
+    StrokeOutlineAA(view, canvas, &work, colour, 0x0000FF, 0);
+    if (grabbed) {
+      canvas->FlushPixels();
+      canvas->FreePixels();
+    }
+  } else {
+    HPEN openPen = (nullPen && Opt(&OPTIONS::EditNotFillOpen)) ? Pen(0) : pen;
+    StrokeOutline(view, canvas, &work, openPen, Pen(2), pen);
+  }
+  // Markers blend with what is below; draw them in copy mode.
+  canvas->SetROP2(R2_COPYPEN);
+
+  // Step 12: selected control points.
+  if (Opt(&OPTIONS::EditShowSelection) && !givenPen &&
+      (flags & (VIEWXFORM::kShowNodes | VIEWXFORM::kShowControls)) !=
+          (VIEWXFORM::kShowNodes | VIEWXFORM::kShowControls)) {
+    for (size_t i = 1; i < count; i++) {
+      if (!IsCurve(wnodes[i]->header) || !selectedPair(i)) continue;
+      for (int j = 1; j <= 2; j++) {
+        const IPOINT q = mapped(i, j);
+        Marker(canvas, q.x, q.y, 11, false);
+      }
+    }
+  }
+
+  // Step 13: selected nodes as dots without node markers.
+  if (!(flags & VIEWXFORM::kShowNodes) && !givenPen) {
+    HBITMAP dots = Strip(1);
+    for (size_t i = 0; i < count && dots; i++) {
+      if (!gnodes[i]->IsSelected()) continue;
+      const IPOINT q = mapped(i, 0);
+      canvas->BlitBitmap(dots, q.x - 1, q.y - 1, 3, 3, 12, 0, SRCCOPY);
+    }
+  }
+
+  // Step 14: node markers.
+  const bool labels = flags & VIEWXFORM::kShowPositions;
+  if (flags & VIEWXFORM::kShowNodes) {
+    for (size_t i = 0; i < count; i++) {
+      const NODE* n = wnodes[i];
+      const int t = Type(n->header);
+      int column = t == nMOVE ? 1 : t == nCURVE ? 2 : t == nOFF ? 4 : 0;
+      const bool sel = gnodes[i]->IsSelected();
+      if ((flags & VIEWXFORM::kSelectionColors) && sel) column += 8;
+      bool onPrevious = false;
+      if (t != nMOVE && i > 0) {
+        const IPOINT a = P(n, 0), b = P(wnodes[i - 1], 0);
+        onPrevious = a.x == b.x && a.y == b.y;
+      }
+      const IPOINT q = mapped(i, 0);
+      Marker(canvas, q.x, q.y, column, onPrevious);
+      if (labels) CoordLabel(view, canvas, n->Points()[0], 0x303030);
+      if (t == nCURVE && (flags & VIEWXFORM::kShowControls)) {
+        const int cc = ((flags & VIEWXFORM::kSelectionColors) && selectedPair(i)) ? 11 : 3;
+        for (int j = 1; j <= 2; j++) {
+          const IPOINT cq = mapped(i, j);
+          Marker(canvas, cq.x, cq.y, cc, false);
+          if (labels) CoordLabel(view, canvas, n->Points()[j], 0x303030);
+        }
+      }
+    }
+  }
+
+  // Step 15: the current node's markers.
+  if (hasCurrent) {
+    const size_t c = size_t(current);
+    if (!(flags & VIEWXFORM::kShowNodes)) {
+      const IPOINT q = mapped(c, 0);
+      Marker(canvas, q.x, q.y, NodeMarkerColumn(wnodes[c]->header) / 7, false);
+      if (part == 3 && c > 0) {
+        const IPOINT pq = mapped(c - 1, 0);
+        Marker(canvas, pq.x, pq.y, NodeMarkerColumn(wnodes[c - 1]->header) / 7, false);
+      }
+    }
+    auto cpMarker = [&](size_t i, int j) {
+      if (i == 0 || i >= count || !IsCurve(wnodes[i]->header)) return;
+      const IPOINT q = mapped(i, j);
+      Marker(canvas, q.x, q.y, 3, false);
+    };
+    if (part == 3) {
+      cpMarker(c, 1);
+      cpMarker(c, 2);
+    } else {
+      cpMarker(c, 2);
+      const bool atEnd = c + 1 >= count || Type(wnodes[c + 1]->header) == nMOVE;
+      if (!atEnd) cpMarker(c + 1, 1);
+      if (part == 2 && atEnd) cpMarker(contourStartOf(c) + 1, 1);
+      if (Type(wnodes[c]->header) == nMOVE) cpMarker(contourEndOf(c), 2);
+    }
+  }
+
+  canvas->CloseBitmapDC();
+  canvas->RestoreDC();
+}
+
+void GLYPH_PAINTER::OutlineGlyphAA(const VIEWXFORM* view, CANVAS* canvas, HPEN pen,
+                                   const EXARRAY<GLYPH*>* glyphs, double slant) {
+  if (!glyph || !canvas || (view->flags & VIEWXFORM::kHideOutline)) return;
+  const uint32 flags = view->flags;
+  if (glyph->components && glyph->components->count > 0 && glyphs &&
+      !(flags & VIEWXFORM::kHideComponents)) {
+    for (int k = 0; k < glyph->components->count; k++) {
+      GLYPH* instance = glyph->components->At(k)->BuildGlyph(glyphs);
+      if (!instance) continue;
+      VIEWXFORM cv;
+      cv.master = view->master;
+      cv.weights = view->weights;
+      cv.map = view->map;
+      cv.flags = (flags & VIEWXFORM::kMarkOpenEnds) | VIEWXFORM::kComponentView;
+      GLYPH_PAINTER sub;
+      sub.SetGlyph(instance);
+      sub.OutlineGlyphAA(&cv, canvas, pen ? pen : Pen(12), nullptr, slant);
+      delete instance;
+    }
+  }
+  CONTOUR work(1);
+  BuildWorkOutline(view, slant, &work);
+  COLORREF colour = 0;
+  if (pen)
+    colour = pen->color;
+  else if ((flags & VIEWXFORM::kPreviewFill) && !glyph->swapped && !ShowsInstance(view))
+    colour = 0x808080;
+  if (!canvas->pixels) canvas->GrabPixels();
+  StrokeOutlineAA(view, canvas, &work, colour, 255, 0);
+}
+
+void GLYPH_PAINTER::DrawMasters(const VIEWXFORM* view, CANVAS* canvas,
+                                const EXARRAY<GLYPH*>* glyphs, double slant) {
+  if (!glyph) return;
+  if (masters > 1 && g_options) {
+    const int32 smooth = g_options->EditSmoothOutline;
+    g_options->EditSmoothOutline = 0;
+    for (int i = 0; i < masters && i < 16; i++) {
+      if (i == view->master || !(view->masterMask & (1u << i))) continue;
+      HPEN pen = CreatePen(PS_SOLID, 1, MasterColour(i));
+      VIEWXFORM mv;
+      mv.master = i;
+      mv.weights = nullptr;
+      mv.map = view->map;
+      mv.flags = 0;
+      OutlineGlyph(&mv, canvas, pen, glyphs, 0, slant);
+      win::DeleteObject(pen);
+    }
+    g_options->EditSmoothOutline = smooth;
+  }
+  OutlineGlyph(view, canvas, nullptr, glyphs, 1, slant);
+}

@@ -1,0 +1,64 @@
+// GLYPH_PAINTER: draws one glyph into a CANVAS as a VIEWXFORM asks. Each
+// layer is its own operation reading only its own flag bits of the view;
+// PaintGlyphView stacks them in the glyph view's order.
+#pragma once
+
+#include "model/base.h"
+#include "model/exarray.h"
+#include "model/geometry.h"
+#include "render/qt/canvas.h"
+#include "render/viewxform.h"
+
+class CONTOUR;
+class GLYPH;
+struct NODE;
+
+class GLYPH_PAINTER {
+ public:
+  GLYPH* glyph = nullptr;
+  int32 masters = 1;        // the glyph's master count; 1 without a glyph
+  uint16 metricsHide = 0;   // metric lines left out: 0x1 origin, 0x2 advance, 0x4 baseline,
+                            // 0x10 vertical advance, 0x20 vertical offset
+  int32 skipCaret = -1;     // the caret a tool drags
+  int32 skipAnchor = -1;    // the anchor a tool drags
+
+  void SetGlyph(GLYPH* g);
+
+  // ---- outline layer ----
+  // A null pen lets the painter choose; a given pen also leaves out the
+  // selection and current-node marks of the editing view. glyphs (null: no
+  // components) places components; highlight draws the current node.
+  void OutlineGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen,
+                    const EXARRAY<GLYPH*>* glyphs, int highlight, double slant);
+  // The other masters of the view's mask in their master colours, then the
+  // outline with the current node.
+  void DrawMasters(const VIEWXFORM* view, CANVAS* canvas, const EXARRAY<GLYPH*>* glyphs,
+                   double slant);
+  void OutlineGlyphAA(const VIEWXFORM* view, CANVAS* canvas, HPEN pen,
+                      const EXARRAY<GLYPH*>* glyphs, double slant);
+  // A one-master outline in font units, mapped by the view.
+  void StrokeOutline(const VIEWXFORM* view, CANVAS* canvas, const CONTOUR* outline, HPEN openPen,
+                     HPEN selectedPen, HPEN closedPen);
+  void StrokeOutlineAA(const VIEWXFORM* view, CANVAS* canvas, const CONTOUR* outline,
+                       COLORREF colour, COLORREF selected, COLORREF open);
+  // The marks at the ends of one cubic segment: prev is the previous
+  // on-curve point, end, c1, c2 the curve node's points as stored (font
+  // units). A header that is not a curve's draws no mark at that end.
+  void ConnectionMark(const VIEWXFORM* view, const IPOINT& prev, const IPOINT& end,
+                      const IPOINT& c1, const IPOINT& c2, CANVAS* canvas, uint16 prevHeader,
+                      uint16 header);
+  void CoordLabel(const VIEWXFORM* view, CANVAS* canvas, SPOINT p, COLORREF colour);
+  static int NodeMarkerColumn(int type);
+
+  // The colour of master i (0..15) in DrawMasters.
+  static COLORREF MasterColour(int i);
+  // Shows an interpolated instance: weights whose shown master is not
+  // exactly 1.0 (a blending view counts as one).
+  static bool ShowsInstance(const VIEWXFORM* view);
+
+ private:
+  // The glyph's nodes for the view's master or blend, sheared by slant, in
+  // font units, as a one-master outline.
+  void BuildWorkOutline(const VIEWXFORM* view, double slant, CONTOUR* out) const;
+  void Marker(CANVAS* canvas, int x, int y, int column, bool onPrevious);
+};
