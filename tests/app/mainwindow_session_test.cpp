@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -195,7 +198,33 @@ TEST(MainWindowSession, FromAnEmptyProfileAsAUserWould) {
   // DejaVu Sans opened: its window is active, its font current, and the
   // status bar shows the font window's panes.
   EXPECT_TRUE(frame->PaneIds().empty());
-  frame->OpenFontFile(QString::fromLatin1(kDejaVu), 3);
+  CommandRegistry::Instance().UpdateAll();
+  QAction* open = CommandRegistry::Instance().Action(57601);
+  if (open && open->isEnabled()) {
+    // File > Open by keys; the file name typed into the dialog.
+    const QFileInfo file(QString::fromLatin1(kDejaVu));
+    WhenModal([&](QWidget* w) {
+      auto* dlg = qobject_cast<QFileDialog*>(w);
+      ASSERT_TRUE(dlg) << w->metaObject()->className();
+      dlg->setDirectory(file.absolutePath());
+      QApplication::processEvents();
+      auto* name = FindControlAs<QLineEdit>(dlg, 1152);
+      if (!name) name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_TRUE(name);
+      name->setText(file.fileName());
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::mouseClick(frame->MdiClient()->viewport(), Qt::LeftButton, {}, QPoint(30, 30));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+    QMenu* fileMenu = WaitPopup();
+    ASSERT_TRUE(fileMenu);
+    EXPECT_EQ(fileMenu->title(), QStringLiteral("&File"));
+    QTest::keyClick(fileMenu, Qt::Key_O);
+    for (int i = 0; i < 400 && g_fontList.Count() == 0; i++) QTest::qWait(10);
+  } else {
+    // Before the File commands: the open operation itself.
+    frame->OpenFontFile(QString::fromLatin1(kDejaVu), 3);
+  }
   if (frame->MdiClient()->subWindowList().isEmpty()) frame->NewFontWindow();
   QTest::qWait(50);
   ASSERT_EQ(g_fontList.Count(), 1);
