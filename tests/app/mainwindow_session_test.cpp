@@ -131,7 +131,8 @@ TEST(MainWindowSession, FromAnEmptyProfileAsAUserWould) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
     // The user clicks into the document area first.
     QTest::mouseClick(frame->MdiClient()->viewport(), Qt::LeftButton, {}, QPoint(30, 30));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::AltModifier);
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : frame, Qt::Key_W, Qt::AltModifier);
     QMenu* window = WaitPopup();
     ASSERT_TRUE(window);
     EXPECT_EQ(window->title(), QStringLiteral("&Window"));
@@ -214,8 +215,11 @@ TEST(MainWindowSession, FromAnEmptyProfileAsAUserWould) {
       name->setText(file.fileName());
       QTest::keyClick(name, Qt::Key_Return);
     });
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
     QTest::mouseClick(frame->MdiClient()->viewport(), Qt::LeftButton, {}, QPoint(30, 30));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : frame, Qt::Key_F, Qt::AltModifier);
     QMenu* fileMenu = WaitPopup();
     ASSERT_TRUE(fileMenu);
     EXPECT_EQ(fileMenu->title(), QStringLiteral("&File"));
