@@ -129,10 +129,8 @@ TEST(MainWindowSession, FromAnEmptyProfileAsAUserWould) {
   for (bool visibleAfter : {false, true}) {
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-    // The user clicks into the document area first.
-    QTest::mouseClick(frame->MdiClient()->viewport(), Qt::LeftButton, {}, QPoint(30, 30));
-    QWidget* focus = QApplication::focusWidget();
-    QTest::keyClick(focus ? focus : frame, Qt::Key_W, Qt::AltModifier);
+    // The keys go to the window through the window system, as typed.
+    QTest::keyClick(frame->windowHandle(), Qt::Key_W, Qt::AltModifier);
     QMenu* window = WaitPopup();
     ASSERT_TRUE(window);
     EXPECT_EQ(window->title(), QStringLiteral("&Window"));
@@ -217,9 +215,7 @@ TEST(MainWindowSession, FromAnEmptyProfileAsAUserWould) {
     });
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-    QTest::mouseClick(frame->MdiClient()->viewport(), Qt::LeftButton, {}, QPoint(30, 30));
-    QWidget* focus = QApplication::focusWidget();
-    QTest::keyClick(focus ? focus : frame, Qt::Key_F, Qt::AltModifier);
+    QTest::keyClick(frame->windowHandle(), Qt::Key_F, Qt::AltModifier);
     QMenu* fileMenu = WaitPopup();
     ASSERT_TRUE(fileMenu);
     EXPECT_EQ(fileMenu->title(), QStringLiteral("&File"));
