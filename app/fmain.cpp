@@ -24,6 +24,7 @@
 #include "platform/profile.h"
 #include "platform/qt/messaging.h"
 #include "platform/strings.h"
+#include "render/grayraster.h"
 #include "render/qt/bitmaps.h"
 #include "render/qt/gdi.h"
 #include "render/qt/paint_resources.h"
@@ -101,6 +102,8 @@ FMAIN::FMAIN() {
   // tablet are not part of this build yet; their flags stay clear.
   g_options->tracerPresent = 0;
   g_options->previewServicePresent = 0;
+  // 8. The raster pool for glyph rendering.
+  InitGrayRaster();
   // 9. The check-box strip.
   CheckBoxImages() = MapSystemColours(LoadBitmapImage(597));
   // 10. Private clipboard formats.
@@ -219,6 +222,8 @@ FMAIN::~FMAIN() {
   if (narrowFontId_ >= 0) QFontDatabase::removeApplicationFont(narrowFontId_);
   // 10. A progress window left over.
   ProgressDone();
+  // 13. The raster pool.
+  DoneGrayRaster();
   CommandRegistry::Instance().SetRoute(nullptr);
   if (MainWindow() == this) SetMainWindow(nullptr);
   Profile::Instance().Sync();

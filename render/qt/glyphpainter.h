@@ -8,6 +8,9 @@
 #include "model/geometry.h"
 #include "render/qt/canvas.h"
 #include "render/viewxform.h"
+#include "render/grayraster.h"
+
+#include <vector>
 
 class CONTOUR;
 class GLYPH;
@@ -49,6 +52,42 @@ class GLYPH_PAINTER {
                       uint16 header);
   void CoordLabel(const VIEWXFORM* view, CANVAS* canvas, SPOINT p, COLORREF colour);
   static int NodeMarkerColumn(int type);
+
+  // ---- fills (glyphfill.cpp) ----
+  // Flags bit 1: always build a path. A null pen is the null pen with the
+  // smooth outline, else pen 7; a null brush the black one.
+  void FillGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen, HBRUSH brush,
+                 const EXARRAY<GLYPH*>* glyphs, double slant, int flags);
+  // Anti-aliased through the raster pool into the canvas's pixel view
+  // (grabbed when missing and left grabbed), or pixel by pixel in black
+  // without a buffer.
+  void FillGlyphAA(const VIEWXFORM* view, CANVAS* canvas, COLORREF colour,
+                   const EXARRAY<GLYPH*>* glyphs, double slant);
+  // A 1-bit picture (rows padded to 16 bits, 0 = ink) of the glyph filled
+  // black; the byte count, 0 for an empty glyph (box size cleared then).
+  int FillToMonoBits(const VIEWXFORM* view, std::vector<uint8>* out, SRECT* box, bool fixedWidth,
+                     const EXARRAY<GLYPH*>* glyphs, double slant);
+  // A colour bitmap of the glyph filled anti-aliased in black on white,
+  // sized to its full bounds grown by one pixel at the left and top; null
+  // without a glyph or for an empty one. The caller owns it.
+  HBITMAP FillToBitmap(const VIEWXFORM* view, SRECT* box, const EXARRAY<GLYPH*>* glyphs,
+                       double slant);
+  // Readies a copy for rendering: no hints, the real outline, components
+  // merged in, the mask when asked for and the outline is empty.
+  static void PrepareGlyph(const VIEWXFORM* view, GLYPH* copy, const EXARRAY<GLYPH*>* glyphs,
+                           bool useMask);
+  // The smooth rasteriser's outline: 26.6 points, tags (1 on-curve, 2
+  // cubic control, 0 conic control) and contour ends.
+  struct GRAYOUTLINE {
+    std::vector<FT_Vector> points;
+    std::vector<char> tags;
+    std::vector<short> ends;
+  };
+  // Appends the glyph's outline mapped through the view; grows box (26.6
+  // when the view's map is) by every point. A clip box turns the curves
+  // whose control box misses it into lines.
+  static void ToGrayOutline(const VIEWXFORM* view, const GLYPH* g, GRAYOUTLINE* out, IRECT* box,
+                            const IRECT* clip, double slant = 0.0);
 
   // The colour of master i (0..15) in DrawMasters.
   static COLORREF MasterColour(int i);
