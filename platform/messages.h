@@ -92,6 +92,20 @@ enum : uint32_t {
   UM_PREVIEWCLOSED = 0x7F6,
 };
 
+// The editor's own drag protocol (app/dragwnd.h): sent by a drag source to
+// the window under the cursor, and by a target back to the source.
+enum : uint32_t {
+  UM_DRAGQUERY = 0x4401,      // wparam kind, lparam source; DRAG_ACCEPT accepts
+  UM_DRAGENTER = 0x4402,      // lparam source
+  UM_DRAGLEAVE = 0x4403,      // lparam points to the cursor point (receiver's client)
+  UM_DRAGOVER = 0x4404,       // lparam points to the cursor point (receiver's client)
+  UM_DRAGSELECTION = 0x4408,  // wparam sub-code, lparam item for sub-code 5
+  UM_DROP = 0x4410,           // wparam kind, lparam the source's drag data
+  UM_DRAGTICK = 0x4420,
+  UM_DRAGEND = 0x4440,        // lparam source
+};
+enum : int { DRAG_ACCEPT = 12345 };
+
 // Window kinds answered to UM_WINDOWKIND.
 enum : int {
   WINDOWKIND_GLYPH = 1971,

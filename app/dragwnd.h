@@ -1,0 +1,163 @@
+// Dragging between the editor's own windows. A drag source holds the mouse
+// capture, finds the window under the cursor itself and talks to it with the
+// drag messages of platform/messages.h; a window takes part as a target by
+// answering UM_DRAGQUERY with DRAG_ACCEPT. System drag and drop (QDrag) is
+// not used: targets ask the source about the dragged items while they handle
+// the drop, which only a synchronous protocol allows.
+//
+// Message parameters: "source" is the source's QWidget* (PtrParam); the
+// cursor point of UM_DRAGOVER and UM_DRAGLEAVE points to a GPOINT in the
+// receiver's client coordinates.
+#pragma once
+
+#include <QCursor>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "platform/messages.h"
+#include "render/qt/gdi.h"
+#include "render/qt/gdiwindow.h"
+
+// Drag kinds.
+enum : int {
+  DRAGKIND_CELLS = 2,
+  DRAGKIND_COLLECTION = 3,
+  DRAGKIND_STATIC = 4,
+  DRAGKIND_CLASS = 5,
+};
+
+// The drag timer's id and period.
+constexpr int kDragTimerId = 111;
+constexpr int kDragTimerMs = 150;
+
+// The cursors shown while a target accepts (20001) or refuses (20002).
+QCursor DragCursor(int id);
+
+// The source side of the protocol over one window.
+class CDragSource {
+ public:
+  explicit CDragSource(QWidget* window);
+  virtual ~CDragSource();
+  CDragSource(const CDragSource&) = delete;
+  CDragSource& operator=(const CDragSource&) = delete;
+
+  // Answers 0: feedback is refreshed only when the acceptance changes.
+  virtual int RefreshFeedbackOnMove();
+  virtual void SetDragCursor(int accepts);
+  // A hook for sources that show more; answers DragMove's result.
+  virtual int DragFeedback(int accepts);
+  virtual GRECT GetDropRect();
+  // Frames the drop rectangle in green (two nested one-pixel frames).
+  virtual void OnDragStart(int x, int y);
+  // Repaints the two-pixel band the frame covered.
+  virtual void OnDragStop(int x, int y);
+  // What lies at the point: 0 when nothing can be dragged from there.
+  virtual int GetDragKind(int x, int y);
+  virtual LParam GetDragData();
+  virtual void BeginDrag(int x, int y);
+  virtual void EndDrag(int x, int y, bool cancelled);
+  virtual int DragMove(int x, int y);
+  virtual void CancelDrag();
+  virtual void NotifyDragTarget();
+  // The drag timer ticked (every kDragTimerMs while dragging).
+  virtual void OnDragTimer();
+
+  QWidget* DragWindow() const { return self_; }
+  // The widget whose coordinates the drag points are in and that holds the
+  // capture (a list's viewport).
+  virtual QWidget* ClientWidget() const { return self_; }
+  bool IsDragging() const { return dragging != 0; }
+
+  int dragDisabled = 0;
+  int dragging = 0;
+  QPointer<QWidget> currentTarget;
+  int targetAccepts = 0;
+  int startX = 0, startY = 0;
+  int dragKind = 0;
+  QTimer* dragTimer = nullptr;
+  QCursor acceptCursor;
+  QCursor refuseCursor;
+
+ private:
+  QWidget* self_;
+};
+
+// Where the pointer of the drag in progress is (screen coordinates): the
+// point of the source's last step, else the cursor's position. Targets read
+// it for the cell under the pointer on UM_DRAGENTER and UM_DRAGTICK.
+QPoint DragCursorPos();
+
+// The window under a screen point that takes part in the protocol: the
+// widget there or, for the parts Qt adds inside a window (viewports, scroll
+// bars), its nearest ancestor in the same window that handles messages.
+QWidget* DragWindowAt(const QPoint& globalPos);
+// The client point of a window for a point of another.
+GPOINT DragPointIn(QWidget* to, QWidget* from, int x, int y);
+
+// A plain window as drag source (and target through OnMessage).
+class CDragWnd : public GdiWindow, public CDragSource, public MessageTarget {
+ public:
+  explicit CDragWnd(QWidget* parent = nullptr);
+  // Refuses every drag and answers nothing else.
+  MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override;
+};
+
+// A static text as drag source of one 32-bit value (kind 4), drawn without
+// a frame; it handles the mouse itself.
+class CDragStatic : public QLabel, public CDragSource, public MessageTarget {
+ public:
+  explicit CDragStatic(QWidget* parent = nullptr);
+  // The value dragged (owned by the owner); null when there is none.
+  int32_t* value = nullptr;
+
+  int GetDragKind(int x, int y) override;
+  void OnDragStart(int x, int y) override {}
+  void OnDragStop(int x, int y) override {}
+  MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// A list in report form (columns, check boxes) whose items the user
+// reorders by dragging. After a move its parent gets UM_COMMAND with
+// sub-code 2015 and the item's final index.
+// With a non-zero kind the drag goes through the protocol and only this
+// list accepts it.
+class CRearrangeListCtrl : public QTreeWidget, public CDragSource, public MessageTarget {
+ public:
+  explicit CRearrangeListCtrl(QWidget* parent = nullptr);
+  ~CRearrangeListCtrl() override { delete dragImage_; }
+  int kind = 0;
+
+  int GetDragKind(int x, int y) override { return kind; }
+  QWidget* ClientWidget() const override { return viewport(); }
+  LParam GetDragData() override;
+  void OnDragStart(int x, int y) override {}
+  void OnDragStop(int x, int y) override {}
+  MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override;
+
+  // The item data of a row (column 0, Qt::UserRole).
+  static constexpr int kItemDataRole = Qt::UserRole;
+
+  int draggedItem = -1;
+  int dropItem = -1;
+  bool tracking = false;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  void BeginTrack(const QPoint& viewportPos);
+  void EndTrack(const QPoint& viewportPos);
+  void MoveItem(int from, int to);
+  QPoint pressPos_;
+  int pressItem_ = -1;
+  QLabel* dragImage_ = nullptr;
+};
