@@ -13,6 +13,7 @@
 #include "app/progress.h"
 #include "app/splash.h"
 #include "formats/native/fileops/fontfile.h"
+#include "formats/native/templatepictures.h"
 #include "formats/postscript/t1keywords.h"
 #include "model/codepage.h"
 #include "model/encoding.h"
@@ -138,8 +139,9 @@ FMAIN::FMAIN() {
   if (ranges.size() > 255) ranges.resize(255);
   rangesFilePath = folder + "data/" + ranges;
   metricsWindowExpanded = profile.GetInt("General", "MetricsWindowExpanded", 1);
-  // 15. Encodings, code pages and Unicode ranges.
+  // 15. Encodings, code pages and Unicode ranges; the template pictures.
   LoadEncodingTables();
+  LoadTemplatePictures();
   // 16. The saved options.
   g_options->Load(profile);
   // 18. The Type 1 keyword table.
