@@ -14,6 +14,9 @@
 
 class CONTOUR;
 class GLYPH;
+class GLYPHGUIDES;
+class GLYPHHINTS;
+struct SHINT;
 struct NODE;
 
 class GLYPH_PAINTER {
@@ -88,6 +91,43 @@ class GLYPH_PAINTER {
   // whose control box misses it into lines.
   static void ToGrayOutline(const VIEWXFORM* view, const GLYPH* g, GRAYOUTLINE* out, IRECT* box,
                             const IRECT* clip, double slant = 0.0);
+
+  // ---- reference lines (glyphlayers.cpp); each reads its own flag ----
+  void DrawGrid(const VIEWXFORM* view, CANVAS* canvas, const GRECT& rect);
+  void DrawMetrics(const VIEWXFORM* view, CANVAS* canvas, const GRECT& rect);
+  // pen null: pen 9 (the font's guides pass pen 11).
+  void DrawGuides(const VIEWXFORM* view, CANVAS* canvas, const GLYPHGUIDES* guides, HPEN pen,
+                  const GRECT& rect);
+  void DrawHints(const VIEWXFORM* view, CANVAS* canvas, const GLYPHHINTS* hints, HPEN pen,
+                 const GRECT& rect);
+  // edges: -1 both, 0 the first, 1 the second.
+  void DrawHintBand(const VIEWXFORM* view, CANVAS* canvas, const SHINT& hint, int dir,
+                    const GRECT& rect, bool ghost, int edges, uint32 rop);
+  // The note icon with its top-left corner at point, held inside bounds.
+  static void DrawNoteMark(CANVAS* canvas, const GLYPH* g, const GRECT* bounds, GPOINT point);
+
+  // ---- tool overlays (glyphlayers.cpp); the highlights draw in XOR ----
+  void DrawDirections(const VIEWXFORM* view, CANVAS* canvas, HPEN pen);
+  void DrawStartPoints(const VIEWXFORM* view, CANVAS* canvas, int flags);
+  void DrawHighlightItem(const VIEWXFORM* view, CANVAS* canvas, const GRECT& rect);
+  void HighlightNode(const VIEWXFORM* view, CANVAS* canvas, int node);
+  void HighlightHint(const VIEWXFORM* view, CANVAS* canvas, int dir, int index, const GRECT& rect);
+  void HighlightGuide(const VIEWXFORM* view, CANVAS* canvas, int dir, int index,
+                      const GRECT& rect);
+  void HighlightBand(const VIEWXFORM* view, CANVAS* canvas, int dir, int e0, int e1,
+                     const GRECT& rect);
+
+  // ---- the glyph view's paint order over the layers ----
+  // Two conditions differ between the glyph view and the generic order:
+  // which glyphs get the (3, 3) icon, and when the fill is anti-aliased.
+  struct PAINT_RULES {
+    bool iconForTrueTypeData = false;  // else: for a glyph with a mask outline
+    bool smoothFillWhenSmoothOutline = false;  // else: never (the NT family rule)
+    bool antiAliasingOff = false;      // the process-wide switch
+  };
+  void PaintGlyphView(VIEWXFORM* view, CANVAS* canvas, const EXARRAY<GLYPH*>* glyphs,
+                      const GLYPHGUIDES* fontGuides, const GRECT& rect, double slant,
+                      const PAINT_RULES& rules);
 
   // The colour of master i (0..15) in DrawMasters.
   static COLORREF MasterColour(int i);

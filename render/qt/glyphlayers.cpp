@@ -1,0 +1,537 @@
+// Reference line layers, the note icon, the tool overlays and the glyph
+// view's paint order of the glyph painter.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "model/contour.h"
+#include "model/glyph.h"
+#include "model/glyphhints.h"
+#include "model/guides.h"
+#include "model/options.h"
+#include "model/weightvector.h"
+#include "outline/screenmap.h"
+#include "render/markcolour.h"
+#include "render/qt/glyphpainter.h"
+#include "render/qt/paint_resources.h"
+
+namespace {
+
+HPEN Pen(int i) { return g_paintResources ? g_paintResources->Pen(i) : nullptr; }
+HBRUSH Brush(int i) { return g_paintResources ? g_paintResources->Brush(i) : nullptr; }
+HBITMAP Strip(int i) { return g_paintResources ? g_paintResources->Bitmap(i) : nullptr; }
+HFONT Font(int i) { return g_paintResources ? g_paintResources->Font(i) : nullptr; }
+int Opt(int32 OPTIONS::*field) { return g_options ? int(g_options->*field) : 0; }
+COLORREF DarkGrey() { return g_paintResources ? g_paintResources->darkGrey : 0x3F3F3F; }
+constexpr uint32 kXnor = 0x990066;
+
+bool Printing(const VIEWXFORM* view) { return view->flags & VIEWXFORM::kPrinting; }
+
+// The shown master's value of a per-master pair array, or its blend.
+bool Value(const VIEWXFORM* view, const SHINT* perMaster, int masters, SHINT* out) {
+  return view->ApplyToPoint(perMaster, masters, out);
+}
+
+// A per-master 16-bit value for the view: the shown master's, the x blend
+// for master -1, master 0's without weights.
+int MasterValue(const VIEWXFORM* view, const int16* values, int stride, int masters) {
+  if (view->master >= 0 && view->master < masters)
+    return *reinterpret_cast<const int16*>(reinterpret_cast<const uint8*>(values) +
+                                           size_t(view->master) * size_t(stride));
+  if (view->master < 0 && view->weights) return view->weights->BlendX(values, stride);
+  return values[0];
+}
+
+std::vector<const NODE*> Nodes(const CONTOUR* outline) {
+  std::vector<const NODE*> nodes;
+  if (!outline || !outline->data) return nodes;
+  const NODE* n = reinterpret_cast<const NODE*>(outline->data);
+  for (int i = 0; i < outline->count; i++) {
+    nodes.push_back(n);
+    n = n->Next(outline->masters);
+  }
+  return nodes;
+}
+
+}  // namespace
+
+// ---- reference lines ----
+
+void GLYPH_PAINTER::DrawGrid(const VIEWXFORM* view, CANVAS* canvas, const GRECT& rect) {
+  if (!(view->flags & VIEWXFORM::kShowGrid) || !view->map || !canvas->target) return;
+  // Lines stay about 10 pixels apart. The enlarged step is kept in 32 bits
+  // and capped, so a tiny scale can neither wrap it nor make it 0.
+  auto enlarge = [](int step, double scale) {
+    if (step <= 0) step = 100;
+    const int k = RoundInt(10.0 / (std::fabs(scale) * step));
+    if (k > 0) step = int(std::min<int64>(int64(k) * step, 32767));
+    return step;
+  };
+  const int stepX = enlarge(view->gridX, view->map->scaleX);
+  const int stepY = enlarge(view->gridY, view->map->scaleY);
+  const int x0 = view->map->ToGlyphX(rect.left), x1 = view->map->ToGlyphX(rect.right);
+  int ya = view->map->ToGlyphY(rect.top), yb = view->map->ToGlyphY(rect.bottom);
+  if (ya > yb) std::swap(ya, yb);
+  canvas->SaveDC();
+  canvas->SetROP2(R2_NOTXORPEN);
+  canvas->SetTextColors(DarkGrey(), 0);
+  for (int k = x0 / stepX - 1; k <= x1 / stepX + 1; k++)
+    canvas->PatternVLine(rect.top - 1, rect.bottom + 1, view->MapX(k * stepX), PATINVERT);
+  for (int k = ya / stepY - 1; k <= yb / stepY + 1; k++)
+    canvas->PatternHLine(rect.left - 1, rect.right + 1, view->MapY(k * stepY), PATINVERT);
+  canvas->RestoreDC();
+}
+
+void GLYPH_PAINTER::DrawMetrics(const VIEWXFORM* view, CANVAS* canvas, const GRECT& rect) {
+  if (!glyph || !(view->flags & VIEWXFORM::kShowMetrics) || !canvas->target) return;
+  canvas->SaveDC();
+  canvas->SetROP2(R2_COPYPEN);
+  auto vline = [&](int x) {
+    canvas->MoveTo(x, rect.top - 1);
+    canvas->LineTo(x, rect.bottom + 1);
+  };
+  auto hline = [&](int y) {
+    canvas->MoveTo(rect.left - 1, y);
+    canvas->LineTo(rect.right + 1, y);
+  };
+  const int gm = glyph->masters;
+  canvas->SelectPen(Pen(4));
+  for (int i = 0; i < gm && i < 16 && glyph->metrics; i++)
+    if (i != view->master && (view->masterMask & (1u << i))) vline(view->MapX(glyph->metrics[i].x));
+  canvas->SelectPen(Pen(5));
+  const int stride = int(sizeof(SPOINT));
+  if (!(metricsHide & 0x1)) vline(view->MapX(0));
+  if (!(metricsHide & 0x2) && glyph->metrics)
+    vline(view->MapX(MasterValue(view, &glyph->metrics[0].x, stride, gm)));
+  if (!(metricsHide & 0x4)) hline(view->MapY(0));
+  canvas->OpenBitmapDC();
+  auto marker = [&](int sx, int y) {
+    HBITMAP s5 = Strip(5);
+    canvas->BlitBitmap(s5, view->MapX(0) - 3, y - 3, 7, 7, sx, 7, SRCAND);
+    canvas->BlitBitmap(s5, view->MapX(0) - 3, y - 3, 7, 7, sx, 0, SRCPAINT);
+  };
+  if (glyph->metrics && !(metricsHide & 0x10)) {
+    const int v = MasterValue(view, &glyph->metrics[0].y, stride, gm);
+    if (v) {
+      hline(view->MapY(v));
+      marker(0, view->MapY(v));
+    }
+  }
+  if (glyph->vsb && !(metricsHide & 0x20)) {
+    const int v = MasterValue(view, glyph->vsb, int(sizeof(int16)), gm);
+    if (v) {
+      hline(view->MapY(v));
+      marker(7, view->MapY(v));
+    }
+  }
+  IPOINT r;
+  view->MapPointInt(&r, glyph->rpoint.x, glyph->rpoint.y);
+  canvas->BlitBitmap(Strip(6), r.x - 5, r.y - 5, 11, 11, 44, 0, kXnor);
+  canvas->CloseBitmapDC();
+  canvas->RestoreDC();
+}
+
+void GLYPH_PAINTER::DrawGuides(const VIEWXFORM* view, CANVAS* canvas, const GLYPHGUIDES* guides,
+                               HPEN pen, const GRECT& rect) {
+  if (!guides || !(view->flags & VIEWXFORM::kShowGuides) || !view->map || !canvas->target) return;
+  const bool given = pen != nullptr;
+  canvas->SaveDC();
+  canvas->SelectPen(given ? pen : Pen(9));
+  canvas->SetROP2(R2_NOTCOPYPEN);
+  canvas->SetTextColors(0xFFFFFF, given ? 0x000080 : 0x800000);
+  IRECT screen, box;
+  screen.Set(rect.left, rect.top, rect.right, rect.bottom);
+  view->ViewBoxToGlyph(&box, screen);
+  const bool labels = !Printing(view);
+  auto angle = [](int slope) { return RoundInt(std::atan2(slope, 10000.0) * 57.29577951308232); };
+  for (int dir = 1; dir <= 2; dir++) {
+    const EXARRAY<SHINT>* list = guides->Guides(dir);
+    for (int i = 0; list && i < list->count; i++) {
+      if (i == guides->selection[dir - 1]) continue;
+      SHINT g;
+      if (!Value(view, guides->Guide(dir, i), guides->masters, &g)) continue;
+      const int a = angle(g.width);
+      if (dir == 1) {
+        int32 y0, y1;
+        view->HGuideEnds(&y0, &y1, g, box);
+        canvas->MoveTo(rect.left - 1, y0);
+        canvas->LineTo(rect.right + 1, y1);
+        if (!labels) continue;
+        canvas->DrawNumber(rect.left + 1, y0 - 7, g.position, 0, kXnor);
+        if (a) canvas->DrawNumber(rect.right - 1, a < 0 ? y1 + 2 : y1 - 7, a, 1, kXnor);
+      } else {
+        int32 xt, xb;
+        view->VGuideEnds(&xt, &xb, g, box);
+        // The box's ymin maps to the view's bottom on a y-up map.
+        const bool yUp = view->map->scaleY < 0;
+        const int xTop = yUp ? xb : xt, xBottom = yUp ? xt : xb;
+        canvas->MoveTo(xBottom, rect.bottom);
+        canvas->LineTo(xTop, rect.top);
+        if (!labels) continue;
+        canvas->DrawNumber(xTop - 2, rect.top + 1, g.position, 1, kXnor);
+        if (a < 0)
+          canvas->DrawNumber(xBottom + 2, rect.bottom - 7, a, 0, kXnor);
+        else if (a)
+          canvas->DrawNumber(xBottom - 2, rect.bottom - 7, a, 1, kXnor);
+      }
+    }
+  }
+  canvas->RestoreDC();
+}
+
+void GLYPH_PAINTER::DrawHintBand(const VIEWXFORM* view, CANVAS* canvas, const SHINT& hint, int dir,
+                                 const GRECT& rect, bool ghost, int edges, uint32 rop) {
+  int32 e0 = 0, e1 = 0;
+  view->HintEdges(hint, &e0, &e1, dir);
+  canvas->SetTextColors(0xFF00FF, DarkGrey());
+  if (dir == 1) {
+    if (ghost && hint.width == -21) std::swap(e0, e1);
+    if (edges == -1 || edges == 0) canvas->PatternHLine(rect.left - 2, rect.right + 2, e0, rop);
+    if ((edges == -1 || edges == 1) && e1 != e0) {
+      canvas->SetBkColor(0);
+      canvas->PatternHLine(rect.left - 2, rect.right + 2, e1, rop);
+    }
+    if (Printing(view)) return;
+    if (ghost) {
+      canvas->SaveDC();
+      canvas->SelectPen(Pen(15));
+      canvas->SetROP2(R2_NOTXORPEN);
+      canvas->MoveTo(rect.right - 5, e0);
+      canvas->LineArrow(rect.right - 5, e1, 5, true);
+      canvas->RestoreDC();
+    } else {
+      canvas->DrawNumber(rect.right - 1, std::min(e0, e1) + 2, hint.width, 1, kXnor);
+    }
+    canvas->SetTextColors(0xFFFFFF, 0x808000);
+    canvas->DrawNumber(rect.left + 1, std::max(e0, e1) - 7, hint.position, 0, kXnor);
+  } else if (dir == 2) {
+    if (edges == -1 || edges == 0) canvas->PatternVLine(rect.top - 2, rect.bottom + 2, e0, rop);
+    if ((edges == -1 || edges == 1) && e1 != e0) {
+      canvas->SetBkColor(0);
+      canvas->PatternVLine(rect.top - 2, rect.bottom + 2, e1, rop);
+    }
+    if (Printing(view)) return;
+    canvas->DrawNumber(std::min(e0, e1) + 2, rect.bottom - 6, hint.width, 0, kXnor);
+    canvas->DrawNumber(std::max(e0, e1) - 2, rect.top + 1, hint.position, 1, kXnor);
+  }
+}
+
+void GLYPH_PAINTER::DrawHints(const VIEWXFORM* view, CANVAS* canvas, const GLYPHHINTS* hints,
+                              HPEN pen, const GRECT& rect) {
+  if (!hints || !(view->flags & VIEWXFORM::kShowHints) || !canvas->target) return;
+  canvas->SaveDC();
+  canvas->SelectPen(pen ? pen : Pen(3));
+  canvas->SetBkColor(g_paintResources ? g_paintResources->lightGrey : 0xC0C0C0);
+  canvas->SetROP2(R2_COPYPEN);
+  const bool labels = !Printing(view);
+  for (int dir = 1; dir <= 2; dir++) {
+    const EXARRAY<SHINT>* list = dir == 1 ? hints->hHints : hints->vHints;
+    for (int i = 0; list && i < list->count; i++) {
+      if (i == hints->toolIndex[dir - 1]) continue;
+      SHINT h;
+      if (!Value(view, list->items + size_t(i) * size_t(list->width), hints->masters, &h)) continue;
+      int32 e0, e1;
+      view->HintEdges(h, &e0, &e1, dir);
+      canvas->SetBkMode(win::OPAQUE);
+      if (dir == 1) {
+        canvas->HLine(rect.left - 1, rect.right + 1, e0);
+        canvas->SetBkMode(win::TRANSPARENT);
+        canvas->HLine(rect.left - 1, rect.right + 1, e1);
+      } else {
+        canvas->VLine(rect.top - 1, rect.bottom + 1, e0);
+        canvas->SetBkMode(win::TRANSPARENT);
+        canvas->VLine(rect.top - 1, rect.bottom + 1, e1);
+      }
+      if (!labels) continue;
+      canvas->SetTextColors(0xFFFFFF, 0x008000);
+      if (dir == 1) {
+        canvas->DrawNumber(rect.right - 1, std::min(e0, e1) + 2, h.width, 1, kXnor);
+        canvas->DrawNumber(rect.left + 1, std::max(e0, e1) - 7, h.position, 0, kXnor);
+      } else {
+        canvas->DrawNumber(std::min(e0, e1) + 2, rect.bottom - 6, h.width, 0, kXnor);
+        canvas->DrawNumber(std::max(e0, e1) - 2, rect.top + 1, h.position, 1, kXnor);
+      }
+    }
+  }
+  canvas->RestoreDC();
+}
+
+void GLYPH_PAINTER::DrawNoteMark(CANVAS* canvas, const GLYPH* g, const GRECT* bounds,
+                                 GPOINT point) {
+  if (!g || !g->note || !g->note[0] || !canvas->target) return;
+  if (bounds) {
+    point.x = std::min(point.x, bounds->right - 10);
+    point.y = std::min(point.y, bounds->bottom - 10);
+  }
+  const bool opened = !canvas->memDC;
+  if (opened) canvas->OpenBitmapDC();
+  canvas->BlitBitmap(Strip(12), point.x, point.y, 10, 10, 0, 10, SRCAND);
+  canvas->BlitBitmap(Strip(12), point.x, point.y, 10, 10, 0, 0, SRCPAINT);
+  if (opened) canvas->CloseBitmapDC();
+}
+
+// ---- overlays ----
+
+void GLYPH_PAINTER::DrawDirections(const VIEWXFORM* view, CANVAS* canvas, HPEN pen) {
+  if (!glyph || !canvas->target) return;
+  canvas->SaveDC();
+  canvas->SelectPen(pen ? pen : Pen(7));
+  IPOINT start, pending;
+  bool havePending = false, open = false, any = false;
+  auto close = [&]() {
+    if (!any) return;
+    if (havePending) {
+      canvas->SplineTo(pending.x, pending.y, start.x, start.y);
+      const int ex = canvas->curX, ey = canvas->curY;
+      (void)ex, (void)ey;
+    } else if (!open) {
+      canvas->ArrowTo(start.x, start.y, 8);
+    }
+    havePending = false;
+  };
+  for (const NODE* n : Nodes(glyph)) {
+    IPOINT pts[16];
+    view->NodePointsInt(n, pts, glyph->masters);
+    const IPOINT p = pts[0];
+    switch (n->Type()) {
+      case nMOVE:
+        close();
+        open = n->header & nOPEN;
+        start = p;
+        any = true;
+        canvas->SetPathStart(p.x, p.y);
+        canvas->MoveTo(p.x, p.y);
+        break;
+      case nLINE:
+        if (havePending) {
+          const int fx = canvas->curX, fy = canvas->curY;
+          canvas->SplineTo(pending.x, pending.y, p.x, p.y);
+          canvas->curX = fx, canvas->curY = fy;
+          canvas->SplineArrow(pending.x, pending.y, p.x, p.y, 8, true);
+        } else {
+          canvas->ArrowTo(p.x, p.y, 8);
+          canvas->MoveTo(p.x, p.y);
+        }
+        havePending = false;
+        break;
+      case nCURVE: {
+        const int fx = canvas->curX, fy = canvas->curY;
+        canvas->CurveTo(pts[1].x, pts[1].y, pts[2].x, pts[2].y, p.x, p.y);
+        canvas->curX = fx, canvas->curY = fy;
+        canvas->CurveArrow(pts[1].x, pts[1].y, pts[2].x, pts[2].y, p.x, p.y, 8, true);
+        havePending = false;
+        break;
+      }
+      case nOFF:
+        if (havePending) {
+          const int mx = RoundInt((pending.x + p.x) * 0.5), my = RoundInt((pending.y + p.y) * 0.5);
+          const int fx = canvas->curX, fy = canvas->curY;
+          canvas->SplineTo(pending.x, pending.y, mx, my);
+          canvas->curX = fx, canvas->curY = fy;
+          canvas->SplineArrow(pending.x, pending.y, mx, my, 8, true);
+        }
+        pending = p;
+        havePending = true;
+        break;
+      default:
+        break;
+    }
+  }
+  close();
+  canvas->RestoreDC();
+}
+
+void GLYPH_PAINTER::DrawStartPoints(const VIEWXFORM* view, CANVAS* canvas, int flags) {
+  if (!glyph || !canvas->target) return;
+  canvas->SaveDC();
+  canvas->SelectBrush(static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
+  canvas->SetBkMode(win::OPAQUE);
+  const std::vector<const NODE*> nodes = Nodes(glyph);
+  canvas->SelectPen(Pen(2));
+  for (const NODE* n : nodes) {
+    if (n->Type() != nMOVE) continue;
+    IPOINT p[16];
+    view->NodePointsInt(n, p, glyph->masters);
+    canvas->Ellipse(GRECT{p[0].x - 4, p[0].y - 4, p[0].x + 5, p[0].y + 5});
+  }
+  canvas->SelectPen(Pen(7));
+  int contour = 0;
+  for (size_t i = 0; i < nodes.size(); i++) {
+    IPOINT p[16];
+    view->NodePointsInt(nodes[i], p, glyph->masters);
+    const int x = p[0].x, y = p[0].y;
+    if (nodes[i]->Type() == nMOVE) {
+      canvas->MoveTo(x + 4, y - 4);
+      canvas->LineTo(x + 8, y - 8);
+      canvas->SelectFont(Font(1));
+      canvas->SetTextColors(0, 0x80FFFF);
+      char text[16];
+      std::snprintf(text, sizeof text, " %i ", ++contour);
+      canvas->DrawText(GRECT{x + 8, y - 18, x + 23, y - 8}, QString::fromLatin1(text),
+                       DT_CENTER | DT_SINGLELINE | DT_VCENTER, true, SRCAND);
+    }
+    if (flags & 1) {
+      char text[16];
+      std::snprintf(text, sizeof text, " %d ", int(i));
+      canvas->SelectFont(Font(3));
+      canvas->SetTextColors(0, 0xFFFFE6);
+      const QString label = QString::fromLatin1(text);
+      const int w = canvas->target->GetTextExtentPoint(label).cx;
+      canvas->DrawText(GRECT{x - w / 2 - 2, y + 4, x + w / 2 + 6, y + 18}, label,
+                       DT_CENTER | DT_SINGLELINE | DT_VCENTER, true, SRCAND);
+    }
+  }
+  canvas->RestoreDC();
+}
+
+void GLYPH_PAINTER::HighlightNode(const VIEWXFORM* view, CANVAS* canvas, int node) {
+  if (!glyph || node < 0 || node >= glyph->count) return;
+  const NODE* n = Nodes(glyph)[size_t(node)];
+  IPOINT p[16];
+  view->NodePointsInt(n, p, glyph->masters);
+  canvas->XorCircle(p[0].x, p[0].y, 7);
+}
+
+void GLYPH_PAINTER::HighlightBand(const VIEWXFORM* /*view*/, CANVAS* canvas, int dir, int e0,
+                                  int e1, const GRECT& rect) {
+  if (!canvas->target) return;
+  canvas->SaveDC();
+  canvas->SelectBrush(Brush(8));
+  canvas->SelectPen(Pen(7));
+  canvas->SetTextColors(0, 0xFFFFFF);
+  canvas->SetBkMode(win::TRANSPARENT);
+  canvas->SetROP2(R2_XORPEN);
+  const int lo = std::min(e0, e1) - 1, hi = std::max(e0, e1) + 1;
+  if (dir == 1) {
+    canvas->HLine(rect.left - 1, rect.right + 1, lo);
+    canvas->HLine(rect.left - 1, rect.right + 1, hi);
+    canvas->SelectPen(static_cast<HPEN>(GetStockObject(NULL_PEN)));
+    if (hi > lo + 2) canvas->Rectangle(GRECT{rect.left - 1, lo + 2, rect.right + 1, hi});
+  } else {
+    canvas->VLine(rect.top - 1, rect.bottom + 1, lo);
+    canvas->VLine(rect.top - 1, rect.bottom + 1, hi);
+    canvas->SelectPen(static_cast<HPEN>(GetStockObject(NULL_PEN)));
+    if (hi > lo + 2) canvas->Rectangle(GRECT{lo + 2, rect.top - 1, hi, rect.bottom + 1});
+  }
+  canvas->RestoreDC();
+}
+
+void GLYPH_PAINTER::HighlightHint(const VIEWXFORM* view, CANVAS* canvas, int dir, int index,
+                                  const GRECT& rect) {
+  if (!glyph || !glyph->hints) return;
+  const EXARRAY<SHINT>* list = dir == 1 ? glyph->hints->hHints : dir == 2 ? glyph->hints->vHints
+                                                                          : nullptr;
+  if (!list || index < 0 || index >= list->count) return;
+  SHINT h;
+  if (!Value(view, list->items + size_t(index) * size_t(list->width), glyph->hints->masters, &h))
+    return;
+  int32 e0, e1;
+  view->HintEdges(h, &e0, &e1, dir);
+  HighlightBand(view, canvas, dir, e0, e1, rect);
+}
+
+void GLYPH_PAINTER::HighlightGuide(const VIEWXFORM* view, CANVAS* canvas, int dir, int index,
+                                   const GRECT& rect) {
+  if (!glyph || !glyph->guides || !view->map || !canvas->target) return;
+  const SHINT* values = glyph->guides->Guide(dir, index);
+  SHINT g;
+  if (!values || !Value(view, values, glyph->guides->masters, &g)) return;
+  IRECT screen, box;
+  screen.Set(rect.left, rect.top, rect.right, rect.bottom);
+  view->ViewBoxToGlyph(&box, screen);
+  canvas->SaveDC();
+  canvas->SelectPen(Pen(7));
+  canvas->SetROP2(R2_XORPEN);
+  if (dir == 1) {
+    int32 y0, y1;
+    view->HGuideEnds(&y0, &y1, g, box);
+    for (int d : {1, -1}) {
+      canvas->MoveTo(rect.left, y0 + d);
+      canvas->LineTo(rect.right, y1 + d);
+    }
+  } else {
+    int32 xt, xb;
+    view->VGuideEnds(&xt, &xb, g, box);
+    const bool yUp = view->map->scaleY < 0;
+    const int x0 = yUp ? xt : xb, x1 = yUp ? xb : xt;  // at the view's bottom, top
+    for (int d : {1, -1}) {
+      canvas->MoveTo(x0 + d, rect.bottom);
+      canvas->LineTo(x1 + d, rect.top);
+    }
+  }
+  canvas->RestoreDC();
+}
+
+void GLYPH_PAINTER::DrawHighlightItem(const VIEWXFORM* view, CANVAS* canvas, const GRECT& rect) {
+  if (!glyph) return;
+  const int index = glyph->activeItem;
+  switch (glyph->activeItemKind) {
+    case 1:
+      HighlightNode(view, canvas, index);
+      break;
+    case 2:
+    case 3:
+      HighlightGuide(view, canvas, glyph->activeItemKind - 1, index, rect);
+      break;
+    case 4:
+    case 5:
+      HighlightHint(view, canvas, glyph->activeItemKind - 3, index, rect);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- the paint order ----
+
+void GLYPH_PAINTER::PaintGlyphView(VIEWXFORM* view, CANVAS* canvas, const EXARRAY<GLYPH*>* glyphs,
+                                   const GLYPHGUIDES* fontGuides, const GRECT& rect, double slant,
+                                   const PAINT_RULES& rules) {
+  if (!canvas || !canvas->target) return;
+  if (view->flags & VIEWXFORM::kPaintNothing) return;
+  if (!glyph) {
+    canvas->CrossBox(rect);
+    return;
+  }
+  const bool printing = Printing(view);
+  // The (3, 3) icon and the mark swatch.
+  const bool icon = rules.iconForTrueTypeData ? (glyph->ttData || glyph->ttProgramLength > 0)
+                                              : (glyph->mask != nullptr && glyph->mask->count > 0);
+  if (!printing && icon) {
+    canvas->OpenBitmapDC();
+    canvas->BlitBitmap(Strip(5), rect.left + 3, rect.top + 3, 12, 10, 14 * 12, 0, SRCCOPY);
+    canvas->CloseBitmapDC();
+  }
+  if (!printing && glyph->mark)
+    canvas->FillSolid(GRECT{rect.right - 10, rect.bottom - 10, rect.right, rect.bottom},
+                      MarkColour(glyph->mark, 0.5, 1.0));
+
+  // The fill shows the blended instance.
+  if (view->flags & VIEWXFORM::kPreviewFill) {
+    const int shown = view->master;
+    const bool light = ShowsInstance(view) || (view->flags & VIEWXFORM::kHideOutline);
+    if (view->weights) view->master = -1;
+    const bool smooth = Opt(&OPTIONS::EditSmoothOutline) && rules.smoothFillWhenSmoothOutline &&
+                        !rules.antiAliasingOff;
+    if (smooth) {
+      FillGlyphAA(view, canvas, light ? 0xC0C0C0 : 0, glyphs, slant);
+      canvas->FlushPixels();
+      canvas->FreePixels();
+    } else if (light) {
+      FillGlyph(view, canvas, rules.smoothFillWhenSmoothOutline ? Pen(1) : nullptr,
+                static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)), glyphs, slant, 0);
+    } else {
+      FillGlyph(view, canvas, nullptr, nullptr, glyphs, slant, 0);
+    }
+    view->master = shown;
+  }
+
+  DrawGrid(view, canvas, rect);
+  DrawMetrics(view, canvas, rect);
+  DrawGuides(view, canvas, glyph->guides, nullptr, rect);
+  DrawGuides(view, canvas, fontGuides, Pen(11), rect);
+  DrawHints(view, canvas, glyph->hints, nullptr, rect);
+  DrawMasters(view, canvas, glyphs, slant);
+  DrawHighlightItem(view, canvas, rect);
+}

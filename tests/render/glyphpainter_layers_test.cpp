@@ -1,0 +1,285 @@
+// Reference lines, overlays and the paint order of the glyph painter,
+// probed where their geometry puts them; XOR overlays drawn twice.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <set>
+
+#include "app/test_app.h"
+#include "model/contour.h"
+#include "model/glyph.h"
+#include "model/glyphhints.h"
+#include "model/glyphparts_fixture.h"
+#include "model/guides.h"
+#include "model/options.h"
+#include "model/weightvector.h"
+#include "outline/screenmap.h"
+#include "render/grayraster.h"
+#include "render/markcolour.h"
+#include "render/qt/canvas.h"
+#include "render/qt/gdi.h"
+#include "render/qt/glyphpainter.h"
+#include "render/qt/paint_resources.h"
+#include "tests/outline/font_outlines.h"
+#include "tests/support/system_files.h"
+
+using fixture::AddNode;
+
+namespace {
+
+SPOINT P(int x, int y) { return SPOINT(int16(x), int16(y)); }
+uint32 Rgb(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
+
+void AddBox(CONTOUR& c, int x0, int y0, int x1, int y1, uint16 moveBits = 0) {
+  AddNode(c, nMOVE | moveBits, {P(x0, y0)});
+  AddNode(c, nLINE, {P(x1, y0)});
+  AddNode(c, nLINE, {P(x1, y1)});
+  AddNode(c, nLINE, {P(x0, y1)});
+}
+
+struct Scene {
+  QImage img;
+  GdiDC dc;
+  CANVAS canvas;
+  SCREENMAP map;
+  VIEWXFORM view;
+  GRECT rect;
+  Scene(int w, int h, double scale, int originX = 0, int originY = -1)
+      : img(w, h, QImage::Format_RGB32), dc(&img) {
+    img.fill(0xFFFFFFFFu);
+    canvas.target = &dc;
+    map = SCREENMAP{originX, originY < 0 ? h : originY, scale, -scale};
+    view.map = &map;
+    rect = GRECT{0, 0, w, h};
+    view.viewRect.Set(0, 0, w, h);
+  }
+};
+
+class GlyphLayers : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    EnsureTestApp();
+    g_options = new OPTIONS();
+    g_paintResources = new PAINT_RESOURCES();
+    InitGrayRaster();
+  }
+  static void TearDownTestSuite() {
+    DoneGrayRaster();
+    delete g_paintResources;
+    g_paintResources = nullptr;
+    delete g_options;
+    g_options = nullptr;
+  }
+  void SetUp() override {
+    *g_options = OPTIONS();
+    g_options->EditSmoothOutline = 0;
+  }
+};
+
+// The columns of row y that are not white.
+std::set<int> InkedColumns(const QImage& img, int y) {
+  std::set<int> xs;
+  for (int x = 0; x < img.width(); x++)
+    if (Rgb(img, x, y) != 0xFFFFFF) xs.insert(x);
+  return xs;
+}
+
+TEST_F(GlyphLayers, GridStepsGrowToTenPixels) {
+  GLYPH g(1);
+  GLYPH_PAINTER painter;
+  painter.SetGlyph(&g);
+  {  // step 100 at scale 0.05: every 200 units, 10 pixels
+    Scene s(100, 40, 0.05);
+    s.view.flags = VIEWXFORM::kShowGrid;
+    painter.DrawGrid(&s.view, &s.canvas, s.rect);
+    // Vertical lines are dotted: look at two rows.
+    std::set<int> xs = InkedColumns(s.img, 1);
+    for (int x : InkedColumns(s.img, 2)) xs.insert(x);
+    std::set<int> expected;
+    for (int x = 0; x < 100; x += 10) expected.insert(x);
+    std::set<int> vertical;
+    for (int x : xs)
+      if (Rgb(s.img, x, 5) != 0xFFFFFF || Rgb(s.img, x, 6) != 0xFFFFFF) vertical.insert(x);
+    EXPECT_EQ(vertical, expected);
+  }
+  {  // at scale 1.0 every 100 units
+    Scene s(250, 40, 1.0);
+    s.view.flags = VIEWXFORM::kShowGrid;
+    painter.DrawGrid(&s.view, &s.canvas, s.rect);
+    std::set<int> vertical;
+    for (int x = 0; x < 250; x++)
+      if (Rgb(s.img, x, 5) != 0xFFFFFF || Rgb(s.img, x, 6) != 0xFFFFFF) vertical.insert(x);
+    EXPECT_EQ(vertical, (std::set<int>{0, 100, 200}));
+  }
+  {  // a scale so small that the enlarged step would wrap a 16-bit value
+    Scene s(100, 40, 0.00001);
+    s.view.flags = VIEWXFORM::kShowGrid;
+    s.view.gridX = s.view.gridY = 30000;
+    painter.DrawGrid(&s.view, &s.canvas, s.rect);  // must not divide by 0
+    SUCCEED();
+  }
+  Scene off(50, 50, 1.0);
+  painter.DrawGrid(&off.view, &off.canvas, off.rect);  // flag off
+  EXPECT_TRUE(InkedColumns(off.img, 10).empty());
+}
+
+TEST_F(GlyphLayers, XorHighlightsDrawnTwiceLeaveTheViewUnchanged) {
+  GLYPH g(2);
+  AddNode(g, nMOVE, {P(20, 20), P(40, 40)});
+  AddNode(g, nLINE, {P(80, 20), P(120, 40)});
+  AddNode(g, nLINE, {P(80, 80), P(120, 120)});
+  g.hints = new GLYPHHINTS(2);
+  SHINT h[2] = {{30, 20}, {50, 40}};
+  g.hints->hHints->Append(h, 1);
+  g.hints->vHints->Append(h, 1);
+  g.guides = new GLYPHGUIDES(2);
+  SHINT guide[2] = {{60, 0}, {100, 0}};
+  SHINT slanted[2] = {{60, 1000}, {100, 1000}};
+  g.guides->hGuides->Append(guide, 1);
+  g.guides->vGuides->Append(slanted, 1);
+  WEIGHTVECTOR wv;
+  wv.Init(2);
+  wv.x[0] = wv.y[0] = 0.5;
+  wv.x[1] = wv.y[1] = 0.5;
+  GLYPH_PAINTER painter;
+  painter.SetGlyph(&g);
+  Scene s(160, 160, 1.0);
+  s.view.master = -1;
+  s.view.weights = &wv;
+  s.canvas.FillSolid(s.rect, 0x336699);
+  for (int y = 0; y < 160; y += 3) s.canvas.FillSolid(GRECT{0, y, 160, y + 1}, 0x00FF80);
+  const QImage before = s.img.copy();
+  struct Kind {
+    int kind, index;
+  } kinds[] = {{1, 1}, {2, 0}, {3, 0}, {4, 0}, {5, 0}};
+  for (const Kind& k : kinds) {
+    g.activeItemKind = int16(k.kind);
+    g.activeItem = k.index;
+    painter.DrawHighlightItem(&s.view, &s.canvas, s.rect);
+    EXPECT_NE(s.img, before) << k.kind;
+    if (k.kind == 4) {
+      // The blended hint: 40 .. 70, the band's lines one outside.
+      EXPECT_NE(Rgb(s.img, 50, s.map.ToScreenY(40) + 1), Rgb(before, 50, s.map.ToScreenY(40) + 1));
+      EXPECT_NE(Rgb(s.img, 50, s.map.ToScreenY(70) - 1), Rgb(before, 50, s.map.ToScreenY(70) - 1));
+    }
+    if (k.kind == 2) {  // the blended guide at 80: lines at 79 and 81 on screen
+      const int y = s.map.ToScreenY(80);
+      EXPECT_NE(Rgb(s.img, 50, y - 1), Rgb(before, 50, y - 1));
+      EXPECT_NE(Rgb(s.img, 50, y + 1), Rgb(before, 50, y + 1));
+      EXPECT_EQ(Rgb(s.img, 50, y), Rgb(before, 50, y));
+    }
+    painter.DrawHighlightItem(&s.view, &s.canvas, s.rect);
+    EXPECT_EQ(s.img, before) << k.kind;
+  }
+}
+
+TEST_F(GlyphLayers, StartPointsDirectionsAndNoteMark) {
+  GLYPH g(1);
+  AddBox(g, 20, 20, 60, 60);
+  AddBox(g, 80, 20, 120, 60);
+  AddBox(g, 20, 90, 60, 130, nOPEN);
+  GLYPH_PAINTER painter;
+  painter.SetGlyph(&g);
+  Scene s(160, 160, 1.0);
+  painter.DrawStartPoints(&s.view, &s.canvas, 0);
+  // Each contour's number label stands above and right of its start.
+  for (auto [x, y] : {std::pair{20, 20}, {80, 20}, {20, 90}}) {
+    const int sx = s.map.ToScreenX(x), sy = s.map.ToScreenY(y);
+    const QImage label = s.img.copy(sx + 8, sy - 18, 15, 10);
+    int yellow = 0;
+    for (int j = 0; j < label.height(); j++)
+      for (int i = 0; i < label.width(); i++) yellow += Rgb(label, i, j) == 0xFFFF80;
+    EXPECT_GT(yellow, 20) << x << "," << y;
+    EXPECT_NE(Rgb(s.img, sx + 4, sy), 0xFFFFFFu);  // the ring in pen 2
+  }
+
+  // Directions: the open contour has no closing segment.
+  Scene d(160, 160, 1.0);
+  painter.DrawDirections(&d.view, &d.canvas, nullptr);
+  EXPECT_NE(Rgb(d.img, d.map.ToScreenX(20), d.map.ToScreenY(40)), 0xFFFFFFu);   // closed
+  EXPECT_EQ(Rgb(d.img, d.map.ToScreenX(20), d.map.ToScreenY(110)), 0xFFFFFFu);  // open
+
+  // The note icon is held inside the given bounds.
+  char note[] = "x";
+  g.note = note;
+  Scene n(40, 40, 1.0);
+  GRECT cell{0, 0, 30, 30};
+  GLYPH_PAINTER::DrawNoteMark(&n.canvas, &g, &cell, GPOINT{30, 30});
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 40; y++)
+    for (int x = 0; x < 40; x++)
+      if (Rgb(n.img, x, y) != 0xFFFFFF) (x < 30 && y < 30 ? inside : outside)++;
+  EXPECT_GT(inside, 0);
+  EXPECT_EQ(outside, 0);
+  g.note = nullptr;
+}
+
+TEST_F(GlyphLayers, MarkColoursComeFromOneHlsHelper) {
+  EXPECT_EQ(HlsToRgb(0.0, 0.5, 1.0), 0x0000FFu);         // red
+  EXPECT_EQ(HlsToRgb(1.0 / 3, 0.5, 1.0), 0x00FF00u);     // green
+  EXPECT_EQ(HlsToRgb(2.0 / 3, 0.5, 1.0), 0xFF0000u);     // blue
+  EXPECT_EQ(HlsToRgb(0.3, 0.25, 0.0), 0x404040u);        // grey
+  EXPECT_EQ(MarkColour(300, 0.5, 1.0), HlsToRgb(1.0, 0.5, 1.0));  // hue capped at 1
+}
+
+// A real glyph, through the whole paint order: nodes, control vectors,
+// metrics, hints and the anti-aliased fill. The picture is saved for a
+// look; the probes check where the layers must be.
+TEST_F(GlyphLayers, ComposedViewOfARealGlyph) {
+  const auto dumps = font_outlines::Dump(sysfiles::kDejaVuSans);
+  const font_outlines::GLYPHDUMP* a = nullptr;
+  for (const auto& d : dumps)
+    if (d.name == "a") a = &d;
+  ASSERT_NE(a, nullptr);
+  GLYPH g(1);
+  font_outlines::Build(a->nodes, g);
+  g.metrics[0].x = 1255;
+  g.hints = new GLYPHHINTS(1);
+  SHINT stem = {0, 1120};
+  g.hints->vHints->Append(&stem, 1);
+  SHINT bar = {-29, 1147};
+  g.hints->hHints->Append(&bar, 1);
+  g_options->EditSmoothOutline = 1;
+
+  QImage window(400, 400, QImage::Format_RGB32);
+  window.fill(0xFF808080u);
+  GdiDC wdc(&window);
+  CANVAS c;
+  c.paint.hdc = &wdc;
+  c.paint.rcPaint = {0, 0, 400, 400};
+  c.BeginBuffer();
+  SCREENMAP map{60, 320, 0.22, -0.22};
+  VIEWXFORM v;
+  v.map = &map;
+  v.viewRect.Set(0, 0, 400, 400);
+  v.flags = VIEWXFORM::kShowNodes | VIEWXFORM::kShowControls | VIEWXFORM::kPreviewFill |
+            VIEWXFORM::kShowMetrics | VIEWXFORM::kShowHints | VIEWXFORM::kShowGrid;
+  GLYPH_PAINTER painter;
+  painter.SetGlyph(&g);
+  GLYPH_PAINTER::PAINT_RULES rules;
+  rules.smoothFillWhenSmoothOutline = true;
+  painter.PaintGlyphView(&v, &c, nullptr, nullptr, GRECT{0, 0, 400, 400}, 0.0, rules);
+  c.EndBuffer();
+  window.save(QString::fromStdString(font_outlines::BuildDir() + "/painter_dejavu_a.png"));
+
+  // The fill: a pixel inside the bowl's stroke is dark grey (the fill in
+  // black under the light smooth outline); the counter and outside are not.
+  IPOINT ink;
+  v.MapPointInt(&ink, 1000, 500);  // inside the stem
+  EXPECT_LT(qGray(window.pixel(ink.x, ink.y)), 60);
+  // Metrics: the advance line at 1255 units.
+  EXPECT_NE(Rgb(window, map.ToScreenX(1255), 200), 0xFFFFFFu);
+  EXPECT_EQ(Rgb(window, map.ToScreenX(1255) + 3, 200), 0xFFFFFFu);
+  // Node markers at every on-curve point: not white there.
+  for (const NODE* n = reinterpret_cast<const NODE*>(g.data); n && n < reinterpret_cast<const NODE*>(g.data + g.used); n = n->Next(1)) {
+    IPOINT p;
+    v.MapPointInt(&p, n->Points()[0].x, n->Points()[0].y);
+    int marked = 0;
+    for (int y = -3; y <= 3; y++)
+      for (int x = -3; x <= 3; x++) marked += Rgb(window, p.x + x, p.y + y) != 0xFFFFFF;
+    EXPECT_GT(marked, 8);
+  }
+}
+
+}  // namespace
