@@ -105,6 +105,25 @@ inline std::vector<std::string> FreeFont() {
   return out;
 }
 
+// fonts-noto-mono
+inline std::vector<std::string> NotoMonoFamily() {
+  const std::string dir = "/usr/share/fonts/truetype/noto/";
+  std::vector<std::string> out;
+  for (const char* n : {"NotoMono-Regular", "NotoSansMono-Bold", "NotoSansMono-Regular"})
+    out.push_back(dir + n + ".ttf");
+  return out;
+}
+
+// fonts-noto-cjk: OpenType CFF collections, every font of 65535 glyphs
+inline std::vector<std::string> NotoCjk() {
+  const std::string dir = "/usr/share/fonts/opentype/noto/";
+  std::vector<std::string> out;
+  for (const char* n :
+       {"NotoSansCJK-Bold", "NotoSansCJK-Regular", "NotoSerifCJK-Bold", "NotoSerifCJK-Regular"})
+    out.push_back(dir + n + ".ttc");
+  return out;
+}
+
 // fonts-linuxlibertine: OpenType CFF fonts
 inline std::vector<std::string> Libertine() {
   const std::string dir = "/usr/share/fonts/opentype/linux-libertine/";
@@ -219,7 +238,7 @@ inline std::vector<std::string> All() {
                                   kNimbusSansAfm,
                                   kNimbusSansOtf,
                                   kLibertine};
-  for (auto list : {DejaVuCore(), Liberation2(), FreeFont(), Libertine()})
+  for (auto list : {DejaVuCore(), Liberation2(), FreeFont(), Libertine(), NotoMonoFamily(), NotoCjk()})
     out.insert(out.end(), list.begin(), list.end());
   for (URW form : {URW::kPfb, URW::kT1, URW::kAfm, URW::kOtf}) {
     const auto list = Urw35(form);

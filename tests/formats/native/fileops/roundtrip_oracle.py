@@ -25,12 +25,13 @@ roundtrip_oracle.py compare SOURCE OUTPUT...
     OpenType or Type 1) glyph by glyph, in SOURCE's units; prints for each a
     line "file OUTPUT" and then "glyphs N", "missing N [names]" (glyphs of
     SOURCE, by the names the TrueType import gives, that OUTPUT lacks),
-    "widths N [names]", "cmap N [codes]" (characters of SOURCE, or of its
+    "widths N [names]" (a CFF glyph may take the width of its 'hmtx' entry
+    or of its charstring), "cmap N [codes]" (characters of SOURCE, or of its
     glyph names where it has no map, that OUTPUT does not map to the same
     glyph; TrueType outputs only), "outline D NAME" (the largest distance
     between the two outlines, each flattened to within 0.05 units), and
-    "area N [names]" (glyphs whose filled area, by the signed areas of
-    their contours, differs by more than the outline distance allows).
+    "area N [names]" (glyphs whose area filled by the non-zero rule
+    differs by more than the outline distance allows).
 """
 import math
 import sys
@@ -230,7 +231,7 @@ class FONT:
         self.type1 = path.endswith((".pfb", ".pfa"))
         if self.type1:
             from fontTools.t1Lib import T1Font
-            f = T1Font(path)
+            f = T1Font(path, encoding="latin-1")
             f.parse()
             self.upm = round(1 / f.font["FontMatrix"][0])
             self.glyphs = f.font["CharStrings"]
@@ -244,6 +245,18 @@ class FONT:
             self.cmap = f.getBestCmap() or {}
             self.hmtx = f["hmtx"]
             self.cff = "CFF " in f
+            self.unnamed = not self.cff and f["post"].formatType == 3.0
+            self.font = f
+
+    def charstring_width(self, name):
+        """A CFF glyph's advance as its charstring gives it (a font may say
+        otherwise in 'hmtx')."""
+        if not self.cff:
+            return None
+        top = self.font["CFF "].cff.topDictIndex[0]
+        cs = top.CharStrings[name]
+        cs.draw(RecordingPen())
+        return cs.width
 
     def draw(self, name):
         pen = DecomposingRecordingPen(self.glyphs)
@@ -314,6 +327,18 @@ def polylines(ops, scale):
     return result
 
 
+def filled(lines):
+    """The contours that enclose an area: a contour of none (a spike out
+    and back, a lone point) fills nothing and may be left out."""
+    import numpy as np
+    out = []
+    for p in lines:
+        q = np.roll(p, -1, axis=0)
+        if abs(0.5 * float(np.sum(p[:, 0] * q[:, 1] - q[:, 0] * p[:, 1]))) >= 1.0:
+            out.append(p)
+    return out
+
+
 def one_sided(pa, tree_b, b):
     """Largest distance from a point of pa to the outline b (its pieces)."""
     import numpy as np
@@ -366,13 +391,30 @@ def same_points(ops, ops2, scale):
     return worst
 
 
-def signed_area(lines):
+def filled_area(lines, y0, y1, dy=2.0):
+    """The area the non-zero rule fills, summed along scanlines dy apart
+    (between y0 and y1, off the integer grid)."""
     import numpy as np
-    total = 0.0
-    for p in lines:
-        q = np.roll(p, -1, axis=0)
-        total += 0.5 * float(np.sum(p[:, 0] * q[:, 1] - q[:, 0] * p[:, 1]))
-    return total
+    p = np.concatenate(lines)
+    q = np.concatenate([np.roll(c, -1, axis=0) for c in lines])
+    ys = np.arange(math.floor(y0) + 0.371, y1, dy)
+    if not len(ys):
+        return 0.0
+    # Every edge against every scanline: where it crosses and which way.
+    lo, hi = np.minimum(p[:, 1], q[:, 1]), np.maximum(p[:, 1], q[:, 1])
+    hit = (lo[None, :] <= ys[:, None]) & (ys[:, None] < hi[None, :])
+    line, edge = np.nonzero(hit)
+    if not len(line):
+        return 0.0
+    a, b, y = p[edge], q[edge], ys[line]
+    x = a[:, 0] + (y - a[:, 1]) * (b[:, 0] - a[:, 0]) / (b[:, 1] - a[:, 1])
+    up = np.where(b[:, 1] > a[:, 1], 1, -1)
+    order = np.lexsort((x, line))
+    x, up, line = x[order], up[order], line[order]
+    # Each scanline's windings add up to zero, so one running sum serves all.
+    winding = np.cumsum(up)
+    inside = (winding[:-1] != 0) & (line[:-1] == line[1:])
+    return float(np.sum((x[1:] - x[:-1])[inside]) * dy)
 
 
 def perimeter(lines):
@@ -381,9 +423,21 @@ def perimeter(lines):
 
 
 def compare(source, outputs):
+    import numpy as np
     from fontTools import agl
     src = FONT(source)
-    rename = {} if src.type1 or src.cff else {n: clean_name(n) for n in src.order}
+    # Glyphs the TrueType import leaves unnamed (no names in the font, or
+    # the null glyph "null") take the model's default name of their index.
+    special = {0: ".notdef", 1: "NULL", 2: "CR"}
+    if src.type1 or src.cff:
+        rename = {}
+    elif src.unnamed:
+        rename = {n: special.get(i, "_%d" % i) for i, n in enumerate(src.order)}
+    else:
+        rename = {n: clean_name(n) for n in src.order}
+        for i, n in enumerate(src.order):
+            if n == "null":
+                rename[n] = special.get(i, "_%d" % i)
     expected_cmap = src.cmap
     if expected_cmap is None:
         # A Type 1 font maps the characters its glyph names stand for.
@@ -406,20 +460,26 @@ def compare(source, outputs):
         for n in src.order:
             m = rename.get(n, n)
             if m not in names:
-                missing.append(m)
+                # A name the font repeats (fontTools adds "#n" to the
+                # repeats) is made unique by the import its own way.
+                if "#" not in m:
+                    missing.append(m)
                 continue
             count += 1
             ops, width = src_glyphs[n]
             ops2, width2 = out.draw(m)
-            if abs(width2 * scale_out - width) > (0 if scale_out == 1 else 1):
-                widths.append(m)
+            slack = 0 if scale_out == 1 else 1
+            if abs(width2 * scale_out - width) > slack:
+                other = src.charstring_width(n)
+                if other is None or abs(width2 * scale_out - other) > slack:
+                    widths.append(m)
             same = same_points(ops, ops2, scale_out)
             if same is not None and same <= 1.0:
                 # The same points, each within a unit: no geometry needed.
                 if same > worst:
                     worst, worst_name = same, m
                 continue
-            a, b = polylines(ops, 1.0), polylines(ops2, scale_out)
+            a, b = filled(polylines(ops, 1.0)), filled(polylines(ops2, scale_out))
             if not a and not b:
                 continue
             if not a or not b:
@@ -428,7 +488,10 @@ def compare(source, outputs):
             d = distance(a, b)
             if d > worst:
                 worst, worst_name = d, m
-            if abs(abs(signed_area(a)) - abs(signed_area(b))) > perimeter(a) * (d + 0.1) + 1:
+            lo = min(float(np.min(c[:, 1])) for c in a + b)
+            hi = max(float(np.max(c[:, 1])) for c in a + b)
+            fa, fb = filled_area(a, lo, hi), filled_area(b, lo, hi)
+            if abs(fa - fb) > perimeter(a) * (d + 0.1) + 4 * perimeter(a) / 100 + 10:
                 area.append(m)
         if not out.type1:
             for code, n in sorted(expected_cmap.items()):

@@ -59,10 +59,14 @@ std::string DumpGlyph(const GLYPH* g) {
       const SPOINT& s = n->Point(b, 0, g->masters);
       return std::to_string(s.x) + " " + std::to_string(s.y);
     };
-    if (n->Type() == nMOVE) o << "M " << p(0) << "\n";
-    else if (n->Type() == nLINE) o << "L " << p(0) << "\n";
-    else if (n->Type() == nCURVE) o << "C " << p(1) << " " << p(2) << " " << p(0) << "\n";
-    else o << "? " << p(0) << "\n";
+    if (n->Type() == nMOVE)
+      o << "M " << p(0) << "\n";
+    else if (n->Type() == nLINE)
+      o << "L " << p(0) << "\n";
+    else if (n->Type() == nCURVE)
+      o << "C " << p(1) << " " << p(2) << " " << p(0) << "\n";
+    else
+      o << "? " << p(0) << "\n";
   }
   return o.str();
 }
@@ -136,7 +140,7 @@ TEST(RoundTrip, CleanedAndDefaultNamesStayUnique) {
   ASSERT_TRUE(dir.ok());
   struct CASE {
     const char* font;
-    std::vector<std::string> renames;  // as the import cleans them
+    std::vector<std::string> renames;   // as the import cleans them
     std::vector<std::string> expected;  // names the output must hold
   };
   const std::vector<CASE> cases = {
