@@ -259,8 +259,8 @@ bool FMAIN::OpenFontFile(const QString& path, int mode) {
   }
   if (code >= 0) {
     OnFontAppended(recent);
-    // The font window comes with the font window itself; the "Open"
-    // macros with the macro host.
+    NewFontWindow();
+    // The "Open" macros run once the macro host exists.
     return true;
   }
   Message(Res(59287).replace(QLatin1String("%s"), QString::fromUtf8(OpenErrorText(code))), QString());
@@ -288,6 +288,7 @@ void FMAIN::NewFont() {
   font->MapEncoding();
   g_fontList.AddFont(font, nullptr);
   OnFontAppended(QString());
+  NewFontWindow();
 }
 
 // ---------------------------------------------------------------------------

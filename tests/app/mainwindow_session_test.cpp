@@ -225,8 +225,9 @@ TEST(MainWindowSession, FromAnEmptyProfileAsAUserWould) {
     // Before the File commands: the open operation itself.
     frame->OpenFontFile(QString::fromLatin1(kDejaVu), 3);
   }
-  if (frame->MdiClient()->subWindowList().isEmpty()) frame->NewFontWindow();
   QTest::qWait(50);
+  // The open itself makes the font's window.
+  ASSERT_EQ(frame->MdiClient()->subWindowList().size(), 1);
   ASSERT_EQ(g_fontList.Count(), 1);
   EXPECT_EQ(g_fontList.current, 0);
   EXPECT_TRUE(frame->ActiveDocument());
