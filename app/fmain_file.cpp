@@ -384,7 +384,7 @@ void FMAIN::SaveFont(int index) {
                Res(61345)))
     return;
   const long long started = std::time(nullptr);
-  const int code = g_fontList.WriteFontFile(font, t.c_str(), 0, 0, index);
+  const int code = g_fontList.WriteFontFile(font, t.c_str(), 0, kFileNative, index);
   ReportWrite(code, index, target, false, false, started);
 }
 
@@ -405,7 +405,7 @@ void FMAIN::SaveFontAs(int index) {
     const QString path = dlg.selectedFiles().front();
     SetLastFolder(Local(path), "FontSave");
     const long long started = std::time(nullptr);
-    const int code = g_fontList.GenerateFont(index, Local(path).c_str(), 0, 0);
+    const int code = g_fontList.GenerateFont(index, Local(path).c_str(), 0, kFileNative);
     if (ReportWrite(code, index, path, true, false, started))
       OnMessage(UM_GLYPHSETCHANGED, WParam(index), 0);
   }

@@ -233,19 +233,8 @@ void FONTLIST::NoteSaved(int32 index) {
   items.items[index].accessTime = SecondsSinceStart();
 }
 
-int32 FONTLIST::GetFileType(const char* path) {
-  if (!path) return -1;
-  const char* dot = std::strrchr(path, '.');
-  if (!dot) return -1;
-  static const struct {
-    const char* extension;
-    int32 code;
-  } kTypes[] = {{"qgf", 0}, {"pfb", 1}, {"pfa", 2}, {"ttf", 3},  {"qga", 4}, {"cid", 5},
-                {"otf", 6}, {"kvw", 7}, {"ps", 2},  {"tte", 11}, {"bak", 0}, {"ttc", 12}};
-  for (const auto& t : kTypes)
-    if (strcasecmp(dot + 1, t.extension) == 0) return t.code;
-  return -1;
-}
+// FONTLIST::GetFileType reads the file-type table of
+// formats/native/fileops/fontfile.h and lives beside it.
 
 void MakeFontFileStem(char* buffer, const FONT* font) {
   const char* name = nullptr;

@@ -1,4 +1,5 @@
 #include "model/fontlist.h"
+#include "formats/native/fileops/fontfile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -72,10 +73,12 @@ TEST(FontList, FileTypes) {
     const char* path;
     int32 type;
   } cases[] = {
-      {"a.qgf", 0}, {"A.PFB", 1},  {"x.pfa", 2},  {"x.ttf", 3},  {"x.qga", 4},
-      {"x.cid", 5}, {"x.otf", 6},  {"x.kvw", 7},  {"x.ps", 2},   {"x.tte", 11},
-      {"x.BAK", 0}, {"x.ttc", 12}, {"noext", -1}, {"x.fea", -1}, {"dir.qgf/file", -1},
-      {"x.", -1},   {nullptr, -1},
+      {"a.qgf", kFileNative},      {"A.PFB", kFilePFB},      {"x.pfa", kFilePFA},
+      {"x.ttf", kFileTrueType},    {"x.qga", kFileQGA},      {"x.cid", kFileCID},
+      {"x.otf", kFileOpenType},    {"x.kvw", kFileWorkspace}, {"x.ps", kFilePFA},
+      {"x.tte", kFileTTE},         {"x.BAK", kFileNative},   {"x.ttc", kFileCollection},
+      {"noext", kFileUnknown},     {"x.fea", kFileUnknown},  {"dir.qgf/file", kFileUnknown},
+      {"x.", kFileUnknown},        {nullptr, kFileUnknown},
   };
   for (const auto& c : cases)
     EXPECT_EQ(FONTLIST::GetFileType(c.path), c.type) << (c.path ? c.path : "null");

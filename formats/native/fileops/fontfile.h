@@ -1,11 +1,7 @@
-// Opening and generating font files by their type: the result codes of the
-// open-font list's file operations (FONTLIST::OpenFont, ReadFontFile,
-// WriteFontFile, GenerateFont, InstallFont) and the few helpers they share.
-//
-// The type of a file comes from its extension alone (FONTLIST::GetFileType):
-//   0 qgf, bak   1 pfb   2 pfa, ps   3 ttf   4 qga   5 cid   6 otf   7 kvw
-//   11 tte   12 ttc
-// Generation also takes 20 and 21: Type 1 PFB and PFA with all masters.
+// Opening and generating font files by their type: the file-type table, the
+// result codes of the open-font list's file operations (FONTLIST::OpenFont,
+// ReadFontFile, WriteFontFile, GenerateFont, InstallFont) and the few helpers
+// they share.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +10,77 @@
 #include "platform/atomicfile.h"
 
 class FONT;
+
+// The type of a file, from its extension alone (FONTLIST::GetFileType). The
+// numbers are stored in options and passed by the generate dialog, so they
+// stay as they are.
+enum FontFileType : int32 {
+  kFileUnknown = -1,
+  kFileNative = 0,      // qgf, bak
+  kFilePFB = 1,         // Type 1, binary
+  kFilePFA = 2,         // Type 1, ASCII (pfa, ps)
+  kFileTrueType = 3,    // ttf
+  kFileQGA = 4,         // native glyph archive
+  kFileCID = 5,         // CID-keyed Type 1
+  kFileOpenType = 6,    // otf
+  kFileWorkspace = 7,   // kvw: a script
+  kFileTTE = 11,        // TrueType with empty glyphs dropped
+  kFileCollection = 12, // ttc
+  // Generation only: Type 1 with all masters.
+  kFilePFBAllMasters = 20,
+  kFilePFAAllMasters = 21,
+};
+
+// How a file type is read (FONTLIST::ReadFontFile, ReadFontName).
+enum class FileReader {
+  kNative,      // the native reader
+  kQGA,         // the native reader, glyph archive: no second font
+  kType1,       // the Type 1 reader
+  kSfnt,        // the TrueType/OpenType reader
+  kCID,         // refused: CID-keyed fonts open through the CMap command
+  kWorkspace,   // run as a script by the main frame
+  kCollection,  // each member opened on its own
+};
+
+// How a file type is written (FONTLIST::WriteFontFile).
+enum class FileWriter {
+  kNative,
+  kType1,        // PFB or PFA by the type
+  kTrueType,
+  kOpenTypeCFF,  // not written yet
+  kWorkspace,
+  kRefused,      // never written
+  kNothing,      // nothing to write
+};
+
+struct FontFileTypeRow {
+  const char* extension;  // lower case, without the dot
+  FontFileType type;
+  FileReader reader;
+  FileWriter writer;
+  bool installable;  // copied into the user's font folder by FONTLIST::InstallFont
+};
+
+// One row per extension; a type with two extensions has two equal rows.
+inline constexpr FontFileTypeRow kFontFileTypes[] = {
+    {"qgf", kFileNative, FileReader::kNative, FileWriter::kNative, false},
+    {"pfb", kFilePFB, FileReader::kType1, FileWriter::kType1, true},
+    {"pfa", kFilePFA, FileReader::kType1, FileWriter::kType1, false},
+    {"ttf", kFileTrueType, FileReader::kSfnt, FileWriter::kTrueType, true},
+    {"qga", kFileQGA, FileReader::kQGA, FileWriter::kRefused, false},
+    {"cid", kFileCID, FileReader::kCID, FileWriter::kRefused, false},
+    {"otf", kFileOpenType, FileReader::kSfnt, FileWriter::kOpenTypeCFF, true},
+    {"kvw", kFileWorkspace, FileReader::kWorkspace, FileWriter::kWorkspace, false},
+    {"ps", kFilePFA, FileReader::kType1, FileWriter::kType1, false},
+    {"tte", kFileTTE, FileReader::kSfnt, FileWriter::kNothing, false},
+    {"bak", kFileNative, FileReader::kNative, FileWriter::kNative, false},
+    {"ttc", kFileCollection, FileReader::kCollection, FileWriter::kNothing, false},
+};
+
+// The row of a type number, or null for a type no file has.
+const FontFileTypeRow* FindFileType(int32 type);
+// The row of a path's extension (case ignored), or null.
+const FontFileTypeRow* FindFileTypeOf(const char* path);
 
 // Results of FONTLIST::OpenFont and the error of FONTLIST::ReadFontFile.
 enum : int {

@@ -407,9 +407,9 @@ int FONTLIST::WriteFontFile(FONT* font, const char* path, int allMasters, int ty
     type = GetFileType(path);
   } else {
     allMasters = 0;
-    if (type == 20 || type == 21) {
+    if (type == kFilePFBAllMasters || type == kFilePFAAllMasters) {
       allMasters = 1;
-      type -= 19;
+      type = type == kFilePFBAllMasters ? kFilePFB : kFilePFA;
     }
   }
   if (font->GlyphCount() >= kMaxGeneratedGlyphs) return kWriteNoFont;
@@ -421,24 +421,24 @@ int FONTLIST::WriteFontFile(FONT* font, const char* path, int allMasters, int ty
   if (::stat(target.c_str(), &st) == 0 &&
       ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
     return kWriteReadOnly;
-  switch (type) {
-    case 0: return WriteNative(this, font, target, index);
-    case 1:
-    case 2:
+  const FontFileTypeRow* row = FindFileType(type);
+  if (!row) return kWriteRefused;
+  switch (row->writer) {
+    case FileWriter::kNative: return WriteNative(this, font, target, index);
+    case FileWriter::kType1:
       // All-masters output comes with the multiple-master dictionaries.
       if (allMasters) return kWriteUnsupported;
-      return WriteType1(this, font, target, type == 2);
-    case 3: return WriteTrueType(this, font, target);
-    case 6:
+      return WriteType1(this, font, target, row->type == kFilePFA);
+    case FileWriter::kTrueType: return WriteTrueType(this, font, target);
+    case FileWriter::kOpenTypeCFF:
       // OpenType with CFF outlines comes with the OpenType build.
       return kWriteUnsupported;
-    case 7: return SaveWorkspace(target.c_str()) ? kWriteOK : kWriteFailed;
-    case 4:
-    case 5: return kWriteRefused;
-    case 11:
-    case 12: return kWriteNothing;
-    default: return kWriteRefused;
+    case FileWriter::kWorkspace:
+      return SaveWorkspace(target.c_str()) ? kWriteOK : kWriteFailed;
+    case FileWriter::kRefused: return kWriteRefused;
+    case FileWriter::kNothing: return kWriteNothing;
   }
+  return kWriteRefused;
 }
 
 int FONTLIST::GenerateFont(int32 index, const char* path, int allMasters, int type) {

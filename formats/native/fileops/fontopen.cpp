@@ -164,7 +164,7 @@ void FinalPass(FONT* font) {
   font->BuildNameIndex();
 }
 
-FONT* ReadNative(const char* path, int type, int* error) {
+FONT* ReadNative(const char* path, bool archive, int* error) {
   FONT* font = nullptr;
   FONT* second = nullptr;
   int ok;
@@ -176,7 +176,7 @@ FONT* ReadNative(const char* path, int type, int* error) {
       return nullptr;
     }
     // A QGA file holds no second font.
-    ok = type == 4 ? in.ReadQGAFont(&font) : in.ReadFont(&font, &second, 0);
+    ok = archive ? in.ReadQGAFont(&font) : in.ReadFont(&font, &second, 0);
     chart = in.chartNumber;
   }
   delete second;
@@ -277,17 +277,18 @@ FONT* ReadType1(FONTLIST* list, const char* path, int* error) {
 uint32 ReaderFlags(int type) {
   uint32 flags = 0;
   if (g_options) {
-    if (g_options->TTIKeepHints) flags |= 0x01;
-    if (g_options->TTIConvert) flags |= 0x06;
-    if (g_options->TTIScale1000) flags |= 0x08;
-    if (g_options->TTIDecompose) flags |= 0x10;
-    if (g_options->TTIAutohint) flags |= 0x20;
-    if (g_options->TTIReadBitmaps) flags |= 0x40;
-    if (g_options->TTIStoreTables) flags |= 0x80;
+    if (g_options->TTIKeepHints) flags |= kTTIKeepTrueType;
+    if (g_options->TTIConvert) flags |= kTTIConvertCurves | kTTIReverse;
+    if (g_options->TTIScale1000) flags |= kTTIScale1000;
+    if (g_options->TTIDecompose) flags |= kTTIDecompose;
+    if (g_options->TTIAutohint) flags |= kTTIAutohint;
+    if (g_options->TTIReadBitmaps) flags |= kTTIReadBitmaps;
+    if (g_options->TTIStoreTables) flags |= kTTIStoreTables;
   } else {
-    flags |= 0x06;  // the defaults of a program without options: cubic curves
+    // the defaults of a program without options: cubic curves
+    flags |= kTTIConvertCurves | kTTIReverse;
   }
-  if (type == 11) flags |= 0x100;
+  if (type == kFileTTE) flags |= kTTIDropEmpty;
   return flags;
 }
 
@@ -439,7 +440,7 @@ void ReadCollection(FONTLIST* list, const char* path, int* error) {
     auto font = std::make_unique<FONT>(true);
     file.Seek(0, 0);
     const int r = reader.Read(&file, font.get(), list->interactive ? list->progress : nullptr, 0,
-                              ReaderFlags(3));
+                              ReaderFlags(kFileTrueType));
     if (r != 0) {
       delete layout;
       *error = kOpenTrueTypeBroken;
@@ -482,18 +483,19 @@ FONT* FONTLIST::ReadFontFile(const char* path, int* error) {
     *error = kOpenUnknownType;
     return nullptr;
   }
-  const int type = GetFileType(path);
+  const FontFileTypeRow* row = FindFileTypeOf(path);
+  if (!row) {
+    *error = kOpenUnknownType;
+    return nullptr;
+  }
   FONT* font = nullptr;
-  switch (type) {
-    case 0:
-    case 4: font = ReadNative(path, type, error); break;
-    case 1:
-    case 2: font = ReadType1(this, path, error); break;
-    case 3:
-    case 6:
-    case 11: font = ReadSfnt(this, path, type, error); break;
-    case 5: *error = kOpenCIDFont; break;
-    case 7:
+  switch (row->reader) {
+    case FileReader::kNative: font = ReadNative(path, false, error); break;
+    case FileReader::kQGA: font = ReadNative(path, true, error); break;
+    case FileReader::kType1: font = ReadType1(this, path, error); break;
+    case FileReader::kSfnt: font = ReadSfnt(this, path, row->type, error); break;
+    case FileReader::kCID: *error = kOpenCIDFont; break;
+    case FileReader::kWorkspace:
       // A workspace is a script; without a main frame there is nothing to
       // run it.
       // A frame that cannot run scripts answers 0.
@@ -503,8 +505,7 @@ FONT* FONTLIST::ReadFontFile(const char* path, int* error) {
         *error = kOpenNotSupported;
       }
       break;
-    case 12: ReadCollection(this, path, error); break;
-    default: *error = kOpenUnknownType; break;
+    case FileReader::kCollection: ReadCollection(this, path, error); break;
   }
   if (font) {
     FinalPass(font);
@@ -561,24 +562,26 @@ int FONTLIST::ReadFontName(const char* path, char* buffer, int size) {
   if (!buffer || size <= 0) return 0;
   buffer[0] = 0;
   if (!path) return 0;
-  switch (GetFileType(path)) {
-    case 0: {
+  const FontFileTypeRow* row = FindFileTypeOf(path);
+  if (!row) return 0;
+  switch (row->reader) {
+    case FileReader::kNative: {
       OPENSTREAM in(path);
       return in.is_open() && in.PeekFontName(buffer, size) ? 1 : 0;
     }
-    case 1:
-    case 2:
-    case 5: {
+    case FileReader::kType1:
+    case FileReader::kCID: {
       T1ISTREAM in(path);
       return !in.Failed() && in.GetFontName(buffer, size_t(size)) && buffer[0] ? 1 : 0;
     }
-    case 3:
-    case 6:
-    case 11: {
+    case FileReader::kSfnt: {
       TT_IMPORT ctx(path);
       if (ctx.error) return 0;
       return ctx.GetFullName(buffer, size) && buffer[0] ? 1 : 0;
     }
-    default: return 0;
+    case FileReader::kQGA:
+    case FileReader::kWorkspace:
+    case FileReader::kCollection: return 0;
   }
+  return 0;
 }

@@ -148,8 +148,8 @@ TEST_F(GenerateByType, EverySupportedTypeFromOneFont) {
   EXPECT_EQ(pfaText.rfind("%!PS-AdobeFont-1.0", 0), 0u);
   // OpenType with CFF outlines and all-masters Type 1 are refused clearly.
   EXPECT_EQ(Write(dir.File("out.otf")), kWriteUnsupported);
-  EXPECT_EQ(Write(dir.File("mm.pfb"), 20), kWriteUnsupported);
-  EXPECT_EQ(Write(dir.File("mm.pfa"), 21), kWriteUnsupported);
+  EXPECT_EQ(Write(dir.File("mm.pfb"), kFilePFBAllMasters), kWriteUnsupported);
+  EXPECT_EQ(Write(dir.File("mm.pfa"), kFilePFAAllMasters), kWriteUnsupported);
   // QGA and CID are never written; "tte" and "ttc" have nothing to write.
   EXPECT_EQ(Write(dir.File("out.qga")), kWriteRefused);
   EXPECT_EQ(Write(dir.File("out.cid")), kWriteRefused);
@@ -157,7 +157,7 @@ TEST_F(GenerateByType, EverySupportedTypeFromOneFont) {
   EXPECT_EQ(Write(dir.File("out.ttc")), kWriteNothing);
   // An explicit type overrides the extension.
   const std::string named = dir.File("truetype.bin");
-  ASSERT_EQ(Write(named, 3), kWriteOK);
+  ASSERT_EQ(Write(named, kFileTrueType), kWriteOK);
   EXPECT_EQ(OtsSanitize(named), 0);
   EXPECT_EQ(Leftovers({"source.pfb", "out.qgf", "out.ttf", "truetype.bin", "out.pfb", "out.pfa",
                        "out.afm", "out.inf", "out.pfm"}),
