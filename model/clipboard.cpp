@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "model/bytestream.h"
 #include "model/contour.h"
@@ -31,19 +32,16 @@ void WriteBlock(BYTESTREAM* s, const uint8* block, int32 length) {
   if (n) s->PutBytes(block, n);
 }
 
-// A length and that many bytes into a new C-heap block; false when the
+// A length and that many bytes in place of the block; false when the
 // length does not fit what is left.
-bool ReadBlock(BYTESTREAM* s, uint8** block, int32* length) {
-  std::free(*block);
-  *block = nullptr;
-  *length = 0;
+bool ReadBlock(BYTESTREAM* s, std::vector<uint8>* block) {
+  block->clear();
   const int32 n = s->GetInt();
   if (s->Overrun() || n < 0 || n > Remaining(*s)) return false;
   if (n == 0) return true;
-  *block = static_cast<uint8*>(std::malloc(size_t(n)));
-  if (!*block) return false;
-  s->GetBytes(*block, n);
-  *length = n;
+  block->resize(size_t(n));
+  s->GetBytes(block->data(), n);
+  if (s->Overrun()) block->clear();
   return !s->Overrun();
 }
 
@@ -174,7 +172,7 @@ void CLIPBOARD::WriteEntry(BYTESTREAM* s, const GLYPH* g, int32 source) {
   s->PutByte(uint8(n));
   for (int i = 0; i < n; ++i) s->PutInt(FONT::UnicodeAt(g, i));
   s->PutInt(g->mark);
-  WriteBlock(s, g->customData, g->customDataLength);
+  WriteBlock(s, g->customData.data(), int32(g->customData.size()));
   s->PutString(g->note);
   if (g->anchors) {
     s->PutByte(1);
@@ -190,7 +188,7 @@ void CLIPBOARD::WriteEntry(BYTESTREAM* s, const GLYPH* g, int32 source) {
   }
   s->PutInt(int32(g->state));
   g->WriteBitmaps(s);
-  WriteBlock(s, g->drawing, g->drawingLength);
+  WriteBlock(s, g->drawing.data(), int32(g->drawing.size()));
 }
 
 GLYPH* CLIPBOARD::ReadEntry(BYTESTREAM* s, int32* source) {
@@ -225,7 +223,7 @@ GLYPH* CLIPBOARD::ReadEntry(BYTESTREAM* s, int32* source) {
     g->unicodeCount = uint16(n);
   }
   g->mark = uint16(s->GetInt());
-  if (!ReadBlock(s, &g->customData, &g->customDataLength)) return nullptr;
+  if (!ReadBlock(s, &g->customData)) return nullptr;
   {
     char note[kMaxText + 1];
     s->GetString(note, kMaxText);
@@ -242,7 +240,7 @@ GLYPH* CLIPBOARD::ReadEntry(BYTESTREAM* s, int32* source) {
   g->state = uint32(s->GetInt());
   g->ReadBitmaps(s);
   if (s->Overrun()) return nullptr;
-  if (!ReadBlock(s, &g->drawing, &g->drawingLength)) return nullptr;
+  if (!ReadBlock(s, &g->drawing)) return nullptr;
   // References must at least be indices.
   if (g->components)
     for (int i = 0; i < g->components->count; ++i)

@@ -51,13 +51,7 @@ FONT::FONT(bool withEncoding) {
 
 FONT::~FONT() {
   --liveCount;
-  std::free(customdata);
-  customdata = nullptr;
   FreeString(&note);
-  std::free(metricsData);
-  metricsData = nullptr;
-  std::free(kerningData);
-  kerningData = nullptr;
   delete[] nameIndex;
   nameIndex = nullptr;
   nameIndexCount = 0;

@@ -156,14 +156,11 @@ class FONT {
   int32* glyphOrderMap = nullptr;
   int32 glyphOrderCount = 0;
   char glyphNameFormat[kGlyphNameFormatSize] = "_%u";
-  int32 metricsDataLength = 0;
-  uint8* metricsData = nullptr;           // C heap
-  int32 kerningDataLength = 0;
-  uint8* kerningData = nullptr;           // C heap
+  std::vector<uint8> metricsData;
+  std::vector<uint8> kerningData;
   FONTHOOK changeHook = nullptr;
   uint16* unicodeIndex = nullptr;         // 65536 glyph indices, kNoGlyph for none
-  int32 customDataLength = 0;
-  uint8* customdata = nullptr;            // C heap
+  std::vector<uint8> customdata;
   char* note = nullptr;
   char classPanelText[kPanelTextSize] = {};
   char panelText2[kPanelTextSize] = {};

@@ -46,12 +46,6 @@ std::vector<std::string> ClassMembers(const char* text) {
   return out;
 }
 
-void CopyBlock(uint8** to, int32* toLength, const uint8* from, int32 fromLength) {
-  std::free(*to);
-  *to = DuplicateBytes(from, fromLength);
-  *toLength = *to ? fromLength : 0;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -296,7 +290,7 @@ void FONT::Assign(const FONT* source, bool withGlyphs) {
     delete ownEncoding;
     ownEncoding = nullptr;
   }
-  CopyBlock(&customdata, &customDataLength, source->customdata, source->customDataLength);
+  customdata = source->customdata;
   SetString(&note, source->note);
   for (int32 i = 0; i < classes.count; ++i) FreeString(&classes.items[i]);
   classes.Clear();
@@ -309,8 +303,8 @@ void FONT::Assign(const FONT* source, bool withGlyphs) {
   delete exportSettings;
   exportSettings = source->exportSettings ? new EXPORTSETTINGS(*source->exportSettings) : nullptr;
   exportFlags = source->exportFlags;
-  CopyBlock(&metricsData, &metricsDataLength, source->metricsData, source->metricsDataLength);
-  CopyBlock(&kerningData, &kerningDataLength, source->kerningData, source->kerningDataLength);
+  metricsData = source->metricsData;
+  kerningData = source->kerningData;
   delete guides;
   guides = nullptr;
   if (source->guides) {
@@ -407,9 +401,9 @@ FONT* FONT::MakeInstance(FONT* out, const WEIGHTVECTOR* wv, bool withGlyphs) con
   out->info.weight_vector.Init(1);
   out->info.weight_vector.SelectMaster(0);
   out->viewWeights.Assign(&out->info.weight_vector);
-  CopyBlock(&out->metricsData, &out->metricsDataLength, metricsData, metricsDataLength);
-  CopyBlock(&out->kerningData, &out->kerningDataLength, kerningData, kerningDataLength);
-  CopyBlock(&out->customdata, &out->customDataLength, customdata, customDataLength);
+  out->metricsData = metricsData;
+  out->kerningData = kerningData;
+  out->customdata = customdata;
   SetString(&out->note, note);
   if (otData) {
     delete out->otData;

@@ -157,8 +157,7 @@ int FONT::AverageWidth(int master, bool all) const {
 }
 
 bool FONT::HasTrueTypeHinting(const int32* list) const {
-  if ((ttinfo.prep && ttinfo.prepLength > 0) || (ttinfo.fpgm && ttinfo.fpgmLength > 0) ||
-      (ttinfo.cvt && ttinfo.cvtLength > 0))
+  if (!ttinfo.prep.empty() || !ttinfo.fpgm.empty() || !ttinfo.cvt.empty())
     return true;
   const int32 n = list ? std::max<int32>(list[0], 0) : GlyphCount();
   for (int32 k = 0; k < n; ++k) {

@@ -80,9 +80,9 @@ GLYPH::GLYPH(const GLYPH* src, int master, const WEIGHTVECTOR* wv) : CONTOUR(1) 
     anchors->Assign(src->anchors);
   }
   rpoint = src->rpoint;
-  CopyBlock(&customData, &customDataLength, src->customData, src->customDataLength);
+  customData = src->customData;
   CopyBlock(&ttProgram, &ttProgramLength, src->ttProgram, src->ttProgramLength);
-  CopyBlock(&drawing, &drawingLength, src->drawing, src->drawingLength);
+  drawing = src->drawing;
 
   if (src->components && src->components->count > 0) {
     ttComponentFlags = src->ttComponentFlags;
@@ -173,10 +173,8 @@ void GLYPH::InitParts(int n) {
   activeItemPart = 0;
   kernValues = nullptr;
   mark = 0;
-  customData = nullptr;
-  customDataLength = 0;
-  drawing = nullptr;
-  drawingLength = 0;
+  customData.clear();
+  drawing.clear();
   drag = nullptr;
   rpoint = SPOINT();
   ttComponentFlags = 0;
@@ -205,8 +203,8 @@ void GLYPH::SizeMetrics(int n) {
 
 void GLYPH::Clear() {
   FreeMetrics();
-  FreeBlock(&customData, &customDataLength);
-  FreeBlock(&drawing, &drawingLength);
+  customData.clear();
+  drawing.clear();
   delete drag;
   drag = nullptr;
   delete hints;
@@ -346,8 +344,8 @@ void GLYPH::CopyFrom(const GLYPH* src) {
     ttData->Assign(*src->ttData);
   }
   if (src->ttProgram) CopyBlock(&ttProgram, &ttProgramLength, src->ttProgram, src->ttProgramLength);
-  CopyBlock(&customData, &customDataLength, src->customData, src->customDataLength);
-  CopyBlock(&drawing, &drawingLength, src->drawing, src->drawingLength);
+  customData = src->customData;
+  drawing = src->drawing;
   CopyMask(src);
   AssignBitmaps(src);
   state = src->state;
@@ -393,7 +391,7 @@ void GLYPH::AssignParts(const GLYPH* src, int layers, int baseGlyph,
       guides = nullptr;
     }
   }
-  if (layers & kLayerDrawing) CopyBlock(&drawing, &drawingLength, src->drawing, src->drawingLength);
+  if (layers & kLayerDrawing) drawing = src->drawing;
   if (layers & kLayerBackground) {
     if (src->image.width > 0 && src->image.height > 0 && src->image.data) {
       src->image.CopyTo(&image);
@@ -497,7 +495,7 @@ void GLYPH::CollectNodePoints(const VIEWXFORM* view, EXARRAY<int32>* out) {
 }
 
 void GLYPH::PackDrawing(const EXARRAY<SKETCHRECORD>* records) {
-  FreeBlock(&drawing, &drawingLength);
+  drawing.clear();
   if (!records || records->count == 0) return;
   BYTESTREAM s;
   s.Create(2048);
@@ -510,14 +508,15 @@ void GLYPH::PackDrawing(const EXARRAY<SKETCHRECORD>* records) {
     s.PutInt(r.third);
   }
   if (s.Overrun()) return;
-  CopyBlock(&drawing, &drawingLength, s.data, s.Length());
+  if (s.data) drawing.assign(s.data, s.data + s.Length());
 }
 
 void GLYPH::UnpackDrawing(EXARRAY<SKETCHRECORD>* records) const {
   records->Clear();
-  if (!drawing || drawingLength <= 0) return;
+  if (drawing.empty()) return;
+  const int32 drawingLength = int32(drawing.size());
   BYTESTREAM s;
-  s.Attach(drawing, drawingLength);
+  s.Attach(const_cast<uint8*>(drawing.data()), drawingLength);
   int32 n = s.GetInt();
   // Every record takes at least three bytes: a count beyond that is damage.
   if (n <= 0 || n > drawingLength / 3) n = n > 0 ? drawingLength / 3 : 0;

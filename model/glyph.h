@@ -8,6 +8,8 @@
 // Parts that are not used are null; every operation accepts their absence.
 #pragma once
 
+#include <vector>
+
 #include "model/base.h"
 #include "model/contour.h"
 #include "model/exarray.h"
@@ -186,10 +188,8 @@ class GLYPH : public CONTOUR {
   EXARRAY<int32> kernGlyphs;
   EXARRAY<int16>* kernValues = nullptr;
   uint16 mark = 0;
-  int32 customDataLength = 0;
-  uint8* customData = nullptr;  // C heap
-  int32 drawingLength = 0;
-  uint8* drawing = nullptr;  // C heap
+  std::vector<uint8> customData;
+  std::vector<uint8> drawing;  // the sketch records (PackDrawing)
   int32 exportIndex = -1;
   int32 undoKind = -1;
   DRAGENGINE* drag = nullptr;

@@ -244,11 +244,9 @@ TTINFO::~TTINFO() {
 }
 
 void TTINFO::FreeBlocks() {
-  delete[] prep;
-  delete[] fpgm;
-  delete[] cvt;
-  prep = fpgm = cvt = nullptr;
-  prepLength = fpgmLength = cvtLength = 0;
+  prep.clear();
+  fpgm.clear();
+  cvt.clear();
   delete[] gasp;
   gasp = nullptr;
   gaspCount = 0;
@@ -330,12 +328,9 @@ void TTINFO::Assign(const TTINFO& o) {
     FONTNAMERECORD* r = new FONTNAMERECORD(*o.names.items[i]);
     names.Append(&r, 1);
   }
-  prep = CopyBlock(o.prep, o.prepLength);
-  prepLength = prep ? o.prepLength : 0;
-  fpgm = CopyBlock(o.fpgm, o.fpgmLength);
-  fpgmLength = fpgm ? o.fpgmLength : 0;
-  cvt = CopyBlock(o.cvt, o.cvtLength);
-  cvtLength = cvt ? o.cvtLength : 0;
+  prep = o.prep;
+  fpgm = o.fpgm;
+  cvt = o.cvt;
   // The size lists as the other has them, an empty one included.
   delete[] hdmx;
   delete[] deviceSizes;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "model/base.h"
 #include "model/exarray.h"
@@ -95,12 +96,9 @@ class TTINFO {
   EXARRAY<FONTNAMERECORD*> names;           // owned
   EXARRAY<TTINFO_ZONEDELTA> zoneDeltas;
 
-  uint8* prep = nullptr;
-  uint8* fpgm = nullptr;
-  uint8* cvt = nullptr;
-  int32 prepLength = 0;
-  int32 fpgmLength = 0;
-  int32 cvtLength = 0;
+  std::vector<uint8> prep;
+  std::vector<uint8> fpgm;
+  std::vector<uint8> cvt;  // the values in host order, two bytes each
 
   int32 max_zones = 0;
   int32 max_twilight_points = 0;

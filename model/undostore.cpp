@@ -29,6 +29,16 @@ bool ReadBlock(BYTESTREAM& s, uint8** block, int32* length) {
   return !s.Overrun();
 }
 
+bool ReadBlock(BYTESTREAM& s, std::vector<uint8>* block) {
+  uint8* bytes = nullptr;
+  int32 length = 0;
+  const bool ok = ReadBlock(s, &bytes, &length);
+  if (bytes) block->assign(bytes, bytes + length);
+  else block->clear();
+  std::free(bytes);
+  return ok;
+}
+
 void WriteBlock(BYTESTREAM& s, const uint8* block, int32 length) {
   int32 n = block && length > 0 ? length : 0;
   s.PutInt(n);
@@ -78,7 +88,7 @@ uint8* WriteGlyphSnapshot(const GLYPH* g, int32* size) {
   for (int i = 0; i < n; ++i) s.PutInt(g->GetUnicode(i));
   g->WriteBitmaps(&s);
   WriteBlock(s, reinterpret_cast<const uint8*>(g->note), g->note ? int32(std::strlen(g->note)) : 0);
-  WriteBlock(s, g->drawing, g->drawingLength);
+  WriteBlock(s, g->drawing.data(), int32(g->drawing.size()));
   if (g->anchors) {
     s.PutByte(1);
     g->anchors->Write(&s);
@@ -86,7 +96,7 @@ uint8* WriteGlyphSnapshot(const GLYPH* g, int32* size) {
     s.PutByte(0);
   }
   s.PutInt(g->mark);
-  WriteBlock(s, g->customData, g->customDataLength);
+  WriteBlock(s, g->customData.data(), int32(g->customData.size()));
   s.PutInt(g->rpoint.x);
   s.PutInt(g->rpoint.y);
   s.PutInt(g->swapped);
@@ -155,10 +165,7 @@ GLYPH* ReadGlyphSnapshot(const uint8* bytes, int32 length) {
     std::free(note);
   }
   if (ok) {
-    std::free(g->drawing);
-    g->drawing = nullptr;
-    g->drawingLength = 0;
-    ok = ReadBlock(s, &g->drawing, &g->drawingLength);
+    ok = ReadBlock(s, &g->drawing);
   }
   if (ok && s.GetByte() == 1) {
     if (!g->anchors) g->anchors = new ANCHORDATA();
@@ -166,10 +173,7 @@ GLYPH* ReadGlyphSnapshot(const uint8* bytes, int32 length) {
   }
   if (ok) {
     g->mark = static_cast<uint16>(s.GetInt());
-    std::free(g->customData);
-    g->customData = nullptr;
-    g->customDataLength = 0;
-    ok = ReadBlock(s, &g->customData, &g->customDataLength);
+    ok = ReadBlock(s, &g->customData);
   }
   if (ok) {
     g->rpoint.x = static_cast<int16>(s.GetInt());

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "formats/native/qgfformat.h"
 #include "formats/native/qgfrecords.h"
@@ -36,24 +37,15 @@ class MaskUnswap {
   bool swapped;
 };
 
-// A raw block of the C heap replaced by n bytes read from the stream.
-int ReadBlock(TAGSTREAMI& in, uint32 n, uint8** block, int32* length) {
+// A block replaced by n bytes read from the stream.
+int ReadBlock(TAGSTREAMI& in, uint32 n, std::vector<uint8>* block) {
   if (n > in.Remaining() || n > uint32(INT32_MAX)) {
     in.Skip(n);  // fails and ends the stream
     return 0;
   }
-  uint8* bytes = nullptr;
-  if (n > 0) {
-    bytes = static_cast<uint8*>(std::malloc(n));
-    if (!bytes) return 0;
-    if (!in.ReadBytes(bytes, n)) {
-      std::free(bytes);
-      return 0;
-    }
-  }
-  std::free(*block);
-  *block = bytes;
-  *length = int32(n);
+  std::vector<uint8> bytes(n);
+  if (n > 0 && !in.ReadBytes(bytes.data(), n)) return 0;
+  *block = std::move(bytes);
   return in.Good();
 }
 
@@ -178,8 +170,8 @@ int WriteGlyphRecords(TAGSTREAMO& out, GLYPH* g) {
   for (int m = 0; m < masters; ++m) r.PutInt(g->vsb[m]);
   if (!out.WriteRecordBuffer(kGlyphVsb)) return 0;
 
-  if (g->drawing && g->drawingLength > 0)
-    if (!out.WriteRecord(kGlyphDrawing, g->drawing, uint32(g->drawingLength))) return 0;
+  if (!g->drawing.empty())
+    if (!out.WriteRecord(kGlyphDrawing, g->drawing.data(), g->drawing.size())) return 0;
   if (g->state != 0) {
     uint8 b[4];
     PutU32LE(b, g->state);
@@ -218,8 +210,8 @@ int WriteGlyphRecords(TAGSTREAMO& out, GLYPH* g) {
   }
   if (g->mark != 0)
     if (!out.WriteShort(kGlyphMark, g->mark)) return 0;
-  if (g->customData && g->customDataLength > 0)
-    if (!out.WriteRecord(kGlyphCustomData, g->customData, uint32(g->customDataLength))) return 0;
+  if (!g->customData.empty())
+    if (!out.WriteRecord(kGlyphCustomData, g->customData.data(), g->customData.size())) return 0;
   if (g->note)
     if (!out.WriteString(kGlyphNote, g->note)) return 0;
   if (g->anchors) {
@@ -304,7 +296,7 @@ int ReadGlyphExtension(TAGSTREAMI& in, int32 tag, uint32 n, GLYPH* g) {
       return view.Overrun() ? 0 : 1;
     }
     case kGlyphDrawing:
-      return ReadBlock(in, n, &g->drawing, &g->drawingLength);
+      return ReadBlock(in, n, &g->drawing);
     case kGlyphFlags: {
       uint8 b[4];
       if (!ReadExact(in, n, b, 4)) return 0;
@@ -354,7 +346,7 @@ int ReadGlyphExtension(TAGSTREAMI& in, int32 tag, uint32 n, GLYPH* g) {
       return 1;
     }
     case kGlyphCustomData:
-      return ReadBlock(in, n, &g->customData, &g->customDataLength);
+      return ReadBlock(in, n, &g->customData);
     case kGlyphNote:
       return in.ReadString(&g->note, n);
     case kGlyphAnchors: {

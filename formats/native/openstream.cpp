@@ -117,26 +117,11 @@ int OPENSTREAM::ReadShort(uint32 n, bool exact, int32* value) {
   return 1;
 }
 
-int OPENSTREAM::ReadBlock(uint32 n, uint8** block, int32* length, bool cHeap) {
+int OPENSTREAM::ReadBlock(uint32 n, std::vector<uint8>* block) {
   if (n > Remaining() || n > uint32(INT32_MAX)) return Skip(n);
-  uint8* bytes = nullptr;
-  if (n > 0) {
-    bytes = cHeap ? static_cast<uint8*>(std::malloc(n)) : new uint8[n];
-    if (!bytes) return 0;
-    if (!ReadBytes(bytes, n)) {
-      if (cHeap)
-        std::free(bytes);
-      else
-        delete[] bytes;
-      return 0;
-    }
-  }
-  if (cHeap)
-    std::free(*block);
-  else
-    delete[] * block;
-  *block = bytes;
-  *length = int32(n);
+  std::vector<uint8> bytes(n);
+  if (n > 0 && !ReadBytes(bytes.data(), n)) return 0;
+  *block = std::move(bytes);
   return Good();
 }
 
@@ -687,11 +672,11 @@ int OPENSTREAM::ReadFontRecord(FONT* font, int32 tag, uint32 n) {
       for (int i = 0; i < 4; ++i) tt.os2_ul_unicode_range[i] = GetU32LE(b + 4 * i);
       return 1;
     case kCvt:
-      return ReadBlock(n, &tt.cvt, &tt.cvtLength, false);
+      return ReadBlock(n, &tt.cvt);
     case kPrep:
-      return ReadBlock(n, &tt.prep, &tt.prepLength, false);
+      return ReadBlock(n, &tt.prep);
     case kFpgm:
-      return ReadBlock(n, &tt.fpgm, &tt.fpgmLength, false);
+      return ReadBlock(n, &tt.fpgm);
     case kGasp: {
       BYTESTREAM view;
       if (!ReadPayload(n, &view)) return 0;
@@ -710,11 +695,11 @@ int OPENSTREAM::ReadFontRecord(FONT* font, int32 tag, uint32 n) {
       return 1;
     }
     case kFontCustomData:
-      return ReadBlock(n, &font->customdata, &font->customDataLength, true);
+      return ReadBlock(n, &font->customdata);
     case kMetricsAssistance:
-      return ReadBlock(n, &font->metricsData, &font->metricsDataLength, true);
+      return ReadBlock(n, &font->metricsData);
     case kKerningAssistance:
-      return ReadBlock(n, &font->kerningData, &font->kerningDataLength, true);
+      return ReadBlock(n, &font->kerningData);
     case kTrueTypeTable: {
       if (n < 4) return 0;
       BYTESTREAM view;

@@ -12,6 +12,8 @@
 // references are checked in one pass over the glyphs after the read.
 #pragma once
 
+#include <vector>
+
 #include "formats/native/tagstream.h"
 #include "model/base.h"
 
@@ -72,5 +74,7 @@ class OPENSTREAM : public TAGSTREAMI {
   // rest skipped), or one of exactly its width.
   int ReadField(uint8* field, uint32 width, uint32 n);
   int ReadShort(uint32 n, bool exact, int32* value);
-  int ReadBlock(uint32 n, uint8** block, int32* length, bool cHeap);
+  // A block of n bytes replacing *block; one that cannot lie in the file is
+  // skipped.
+  int ReadBlock(uint32 n, std::vector<uint8>* block);
 };

@@ -194,9 +194,9 @@ int SAVESTREAM::WriteFontBlock(const FONT* font) {
   if (fi.vp_id >= 0 && !WriteShort(kVpId, fi.vp_id)) return 0;
   if (!WriteShort(kMsId, fi.ms_id)) return 0;
   if (fi.pcl_chars_set && !WriteString(kPclCharsSet, fi.pcl_chars_set)) return 0;
-  if (tt.cvt && tt.cvtLength > 0 && !WriteRecord(kCvt, tt.cvt, uint32(tt.cvtLength))) return 0;
-  if (tt.prep && tt.prepLength > 0 && !WriteRecord(kPrep, tt.prep, uint32(tt.prepLength))) return 0;
-  if (tt.fpgm && tt.fpgmLength > 0 && !WriteRecord(kFpgm, tt.fpgm, uint32(tt.fpgmLength))) return 0;
+  if (!tt.cvt.empty() && !WriteRecord(kCvt, tt.cvt.data(), tt.cvt.size())) return 0;
+  if (!tt.prep.empty() && !WriteRecord(kPrep, tt.prep.data(), tt.prep.size())) return 0;
+  if (!tt.fpgm.empty() && !WriteRecord(kFpgm, tt.fpgm.data(), tt.fpgm.size())) return 0;
   if (tt.gasp && tt.gaspCount > 0) {
     std::vector<uint8> gasp(size_t(tt.gaspCount) * 4);
     for (int32 i = 0; i < tt.gaspCount; ++i) {
@@ -237,15 +237,17 @@ int SAVESTREAM::WriteFontBlock(const FONT* font) {
   if (!WriteRecordBuffer(kPCLT)) return 0;
   if (!WriteShort(kPcltGenerated, font->pcl.exportTable ? 1 : 0)) return 0;
   if (font->note && !WriteString(kFontNote, font->note)) return 0;
-  if (font->customdata && font->customDataLength > 0 &&
-      !WriteRecord(kFontCustomData, font->customdata, uint32(font->customDataLength)))
-    return 0;
-  if (font->metricsData && font->metricsDataLength > 0 &&
-      !WriteRecord(kMetricsAssistance, font->metricsData, uint32(font->metricsDataLength)))
-    return 0;
-  if (font->kerningData && font->kerningDataLength > 0 &&
-      !WriteRecord(kKerningAssistance, font->kerningData, uint32(font->kerningDataLength)))
-    return 0;
+  const struct {
+    int32 tag;
+    const std::vector<uint8>& bytes;
+  } blocks[] = {
+      {kFontCustomData, font->customdata},
+      {kMetricsAssistance, font->metricsData},
+      {kKerningAssistance, font->kerningData},
+  };
+  for (const auto& block : blocks)
+    if (!block.bytes.empty() && !WriteRecord(block.tag, block.bytes.data(), block.bytes.size()))
+      return 0;
   for (int32 i = 0; i < font->truetypetables.count; ++i) {
     const FONTTABLE* t = font->truetypetables.items[i];
     if (!t) continue;

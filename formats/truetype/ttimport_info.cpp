@@ -287,26 +287,21 @@ void TT_IMPORT::ImportHintingData(FONT* font) {
   if (auto* cvt = dynamic_cast<cvtTABLE*>(TTImportTable(ttf, TTK_cvt))) {
     // Kept as the values in host order, two bytes each.
     const int32 count = int32(cvt->length / 2);
-    delete[] tt.cvt;
-    tt.cvt = nullptr;
-    tt.cvtLength = 0;
+    tt.cvt.clear();
     if (count > 0) {
       std::vector<int16> values(static_cast<size_t>(count));
       for (int32 i = 0; i < count; ++i) values[size_t(i)] = cvt->Value(i);
-      tt.cvt = CopyBytes(reinterpret_cast<const uint8*>(values.data()), size_t(count) * 2);
-      tt.cvtLength = count * 2;
+      const uint8* bytes = reinterpret_cast<const uint8*>(values.data());
+      tt.cvt.assign(bytes, bytes + size_t(count) * 2);
     }
   }
   for (int32 kind : {TTK_fpgm, TTK_prep}) {
     TTF_TABLE* t = TTImportTable(ttf, kind);
     if (!t) continue;
-    uint8*& block = kind == TTK_fpgm ? tt.fpgm : tt.prep;
-    int32& length = kind == TTK_fpgm ? tt.fpgmLength : tt.prepLength;
-    delete[] block;
+    std::vector<uint8>& block = kind == TTK_fpgm ? tt.fpgm : tt.prep;
     const size_t n = std::min<size_t>(t->data.size(),
                                       size_t(t->dataLength > 0 ? t->dataLength : t->data.size()));
-    block = CopyBytes(t->data.data(), n);
-    length = block ? int32(n) : 0;
+    block.assign(t->data.begin(), t->data.begin() + ptrdiff_t(n));
   }
   if (auto* maxp = dynamic_cast<maxpTABLE*>(TTImportTable(ttf, TTK_maxp))) {
     tt.max_zones = maxp->maxZones;

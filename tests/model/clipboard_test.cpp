@@ -224,13 +224,8 @@ TEST(Clipboard, EveryPartOfAGlyphComesBack) {
   g->SetNote("a note");
   g->mark = 7;
   g->state = 0x1234;
-  g->customDataLength = 3;
-  g->customData = static_cast<uint8*>(std::malloc(3));
-  std::memcpy(g->customData, "xyz", 3);
-  g->drawingLength = 2;
-  g->drawing = static_cast<uint8*>(std::malloc(2));
-  g->drawing[0] = 9;
-  g->drawing[1] = 8;
+  g->customData = {'x', 'y', 'z'};
+  g->drawing = {9, 8};
   g->anchors = new ANCHORDATA();
   OTANCHOR anchor;
   ANCHORDATA::InitAnchor(&anchor);
@@ -260,9 +255,9 @@ TEST(Clipboard, EveryPartOfAGlyphComesBack) {
   EXPECT_STREQ(r->note, "a note");
   EXPECT_EQ(r->mark, 7);
   EXPECT_EQ(r->state, 0x1234u);
-  ASSERT_EQ(r->customDataLength, 3);
-  EXPECT_EQ(std::memcmp(r->customData, "xyz", 3), 0);
-  ASSERT_EQ(r->drawingLength, 2);
+  ASSERT_EQ(r->customData.size(), 3u);
+  EXPECT_EQ(std::memcmp(r->customData.data(), "xyz", 3), 0);
+  ASSERT_EQ(r->drawing.size(), 2u);
   EXPECT_EQ(r->drawing[1], 8);
   ASSERT_NE(r->anchors, nullptr);
   EXPECT_EQ(r->anchors->FindAnchor("top", false), 0);

@@ -162,8 +162,7 @@ TEST_F(CopiesTest, AssignCopiesEverythingAndTellsTheHookAboutOldGlyphs) {
   src.otData->AddDefinition(new OT_FEATURE_INFO("liga", "feature liga {} liga;\n"));
   SetString(&src.note, "hello");
   src.masterSet.masters[0].ascender = 1500;
-  src.customdata = DuplicateBytes(reinterpret_cast<const uint8*>("xyz"), 3);
-  src.customDataLength = 3;
+  src.customdata = {'x', 'y', 'z'};
   FONTINSTANCE inst;
   inst.position[0] = 0.5;
   *src.instances.At(0) = inst;
@@ -192,7 +191,7 @@ TEST_F(CopiesTest, AssignCopiesEverythingAndTellsTheHookAboutOldGlyphs) {
   EXPECT_EQ(f.otData->FindFeature("liga"), 0);
   EXPECT_STREQ(f.note, "hello");
   EXPECT_EQ(f.masterSet.masters[0].ascender, 1500);
-  EXPECT_EQ(f.customDataLength, 3);
+  EXPECT_EQ(f.customdata.size(), 3u);
   EXPECT_EQ(f.instances.count, 1);
   EXPECT_EQ(f.chartMode, kChartGlyphOrder);
   EXPECT_EQ(f.GetCellGlyphIndex(2), 2);

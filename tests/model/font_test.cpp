@@ -290,8 +290,7 @@ TEST_F(FontTest, DestroyingFreesEveryOwnedPart) {
   SetString(&f->note, "note");
   SetString(&f->file_name, "/tmp/x.qgf");
   SetString(&f->default_character, ".notdef");
-  f->customdata = DuplicateBytes(reinterpret_cast<const uint8*>("zz"), 2);
-  f->customDataLength = 2;
+  f->customdata = {'z', 'z'};
   f->chartMode = kChartUnicodeRange;
   f->firstCode = 0x20;
   f->lastCode = 0x7F;

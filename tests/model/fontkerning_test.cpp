@@ -154,8 +154,7 @@ TEST(FontKerning, TrueTypeHintingInProgramsOrGlyphs) {
   const int32 outside[] = {2, 7, 1};
   EXPECT_TRUE(f.HasTrueTypeHinting(outside));
   FONT g;
-  g.ttinfo.fpgm = new uint8[1]();
-  g.ttinfo.fpgmLength = 1;
+  g.ttinfo.fpgm = {0};
   EXPECT_TRUE(g.HasTrueTypeHinting(onlyA));
 }
 

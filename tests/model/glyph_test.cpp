@@ -120,8 +120,7 @@ TEST(Glyph, InstancesNamesDrawings) {
   GLYPH d(1);
   EXARRAY<SKETCHRECORD> records(1), back(1);
   d.PackDrawing(&records);
-  EXPECT_EQ(d.drawing, nullptr);
-  EXPECT_EQ(d.drawingLength, 0);
+  EXPECT_TRUE(d.drawing.empty());
   d.UnpackDrawing(&back);
   EXPECT_EQ(back.count, 0);
   SKETCHRECORD r;

@@ -441,8 +441,7 @@ TEST(TTInfo, ValuesReaderStopsAtAnUnknownTag) {
 TEST(TTInfo, AssignCopiesEverything) {
   TTINFO t;
   Fill(t);
-  t.prep = new uint8[3]{1, 2, 3};
-  t.prepLength = 3;
+  t.prep = {1, 2, 3};
   t.gasp = new TTINFO_GASPRECORD[1]{{8, 2}};
   t.gaspCount = 1;
   delete[] t.deviceSizes;  // an empty list is copied as empty
@@ -454,10 +453,10 @@ TEST(TTInfo, AssignCopiesEverything) {
   ASSERT_EQ(c.names.count, 2);
   EXPECT_NE(c.names.items[0], t.names.items[0]);
   EXPECT_EQ(Units(*c.names.items[0]), Units(*t.names.items[0]));
-  ASSERT_EQ(c.prepLength, 3);
+  ASSERT_EQ(c.prep.size(), 3u);
   EXPECT_EQ(c.prep[2], 3);
-  EXPECT_NE(c.prep, t.prep);
-  EXPECT_EQ(c.fpgm, nullptr);
+  EXPECT_NE(c.prep.data(), t.prep.data());
+  EXPECT_TRUE(c.fpgm.empty());
   ASSERT_EQ(c.gaspCount, 1);
   EXPECT_EQ(c.gasp[0].behavior, 2);
   EXPECT_EQ(c.deviceSizes, nullptr);

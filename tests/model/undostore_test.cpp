@@ -44,13 +44,8 @@ std::unique_ptr<GLYPH> RichGlyph() {
   a.y.value = 700;
   g->anchors->anchors.Append(&a, 1);
   g->mark = 3;
-  g->customDataLength = 3;
-  g->customData = static_cast<uint8*>(std::malloc(3));
-  std::memcpy(g->customData, "xyz", 3);
-  g->drawingLength = 2;
-  g->drawing = static_cast<uint8*>(std::malloc(2));
-  g->drawing[0] = 7;
-  g->drawing[1] = 9;
+  g->customData = {'x', 'y', 'z'};
+  g->drawing = {7, 9};
   g->rpoint = SPOINT(-5, 6);
   g->state = 0xC0000004u | 0x5;
   g->activeNode = 2;
@@ -108,9 +103,9 @@ TEST(GlyphSnapshot, EveryPartComesBack) {
   ASSERT_NE(back->anchors, nullptr);
   EXPECT_STREQ(back->anchors->anchors.items[0].name, "top");
   EXPECT_EQ(back->mark, 3);
-  ASSERT_EQ(back->customDataLength, 3);
-  EXPECT_EQ(std::memcmp(back->customData, "xyz", 3), 0);
-  ASSERT_EQ(back->drawingLength, 2);
+  ASSERT_EQ(back->customData.size(), 3u);
+  EXPECT_EQ(std::memcmp(back->customData.data(), "xyz", 3), 0);
+  ASSERT_EQ(back->drawing.size(), 2u);
   EXPECT_EQ(back->drawing[1], 9);
   EXPECT_EQ(back->rpoint.x, -5);
   EXPECT_EQ(back->state, g->state);

@@ -97,7 +97,7 @@ TEST(GlyphRecords, RichGlyphRoundTripsByteForByte) {
     ASSERT_TRUE(back->anchors);
     EXPECT_EQ(back->anchors->anchors.items[0].mark, 4);
     EXPECT_EQ(back->anchors->anchors.items[0].data, 9);
-    EXPECT_EQ(back->drawingLength, 20);
+    EXPECT_EQ(back->drawing.size(), 20u);
     EXPECT_EQ(back->image.width, 37);
     EXPECT_EQ(std::memcmp(back->image.data, g->image.data, size_t(g->image.size)), 0);
     EXPECT_EQ(back->bitmaps.count, 1);

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "model/contour.h"
 #include "model/glyph.h"
@@ -45,6 +46,12 @@ inline IMAGE* MakeImage(int w, int h, int seed) {
 inline uint8* Block(int n, int seed) {
   uint8* b = static_cast<uint8*>(std::malloc(size_t(n)));
   for (int i = 0; i < n; ++i) b[i] = uint8(i * 13 + seed);
+  return b;
+}
+
+inline std::vector<uint8> BlockBytes(int n, int seed) {
+  std::vector<uint8> b(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) b[size_t(i)] = uint8(i * 13 + seed);
   return b;
 }
 
@@ -102,10 +109,8 @@ inline GLYPH* MakeRichGlyph(int masters, const char* name, int seed) {
   uint8 program[5] = {1, 2, 3, 4, 5};
   g->SetTTProgram(program, 5);
 
-  g->customDataLength = 9;
-  g->customData = Block(9, seed);
-  g->drawingLength = 20;
-  g->drawing = Block(20, seed + 1);
+  g->customData = BlockBytes(9, seed);
+  g->drawing = BlockBytes(20, seed + 1);
 
   g->mask = new CONTOUR(masters);
   AddShape(*g->mask, seed + 5);

@@ -130,12 +130,9 @@ inline FONT* MakeRichFont() {
   }
 
   TTINFO& tt = f->ttinfo;
-  tt.cvt = new uint8[4]{1, 2, 3, 4};
-  tt.cvtLength = 4;
-  tt.prep = new uint8[3]{0xB0, 1, 0x17};
-  tt.prepLength = 3;
-  tt.fpgm = new uint8[2]{0x2C, 0x2D};
-  tt.fpgmLength = 2;
+  tt.cvt = {1, 2, 3, 4};
+  tt.prep = {0xB0, 1, 0x17};
+  tt.fpgm = {0x2C, 0x2D};
   delete[] tt.gasp;
   tt.gasp = new TTINFO_GASPRECORD[2];
   tt.gasp[0] = {8, 2};
@@ -178,12 +175,9 @@ inline FONT* MakeRichFont() {
   f->pcl.exportTable = 1;
 
   SetString(&f->note, "font note");
-  f->customDataLength = 6;
-  f->customdata = Block(6, 40);
-  f->metricsDataLength = 11;
-  f->metricsData = Block(11, 41);
-  f->kerningDataLength = 5;
-  f->kerningData = Block(5, 42);
+  f->customdata = BlockBytes(6, 40);
+  f->metricsData = BlockBytes(11, 41);
+  f->kerningData = BlockBytes(5, 42);
   FONTTABLE* table = new FONTTABLE();
   table->tag = 0x4C545348;  // LTSH
   table->length = 7;

@@ -505,7 +505,7 @@ TEST(QGF, ReadsTheIndependentEncodersFile) {
   EXPECT_EQ(f->encodingNumber, 1);
 
   const TTINFO& tt = f->ttinfo;
-  EXPECT_EQ(tt.prepLength, 2);
+  EXPECT_EQ(tt.prep.size(), 2u);
   ASSERT_EQ(tt.gaspCount, 2);
   EXPECT_EQ(tt.gasp[1].ppem, 0xFFFF);
   EXPECT_EQ(tt.os2_us_win_ascent, 880);

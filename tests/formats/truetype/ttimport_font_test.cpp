@@ -170,8 +170,8 @@ TEST(TTImportFont, FontInformation) {
   EXPECT_EQ(font->masterSet.GetMaster(0)->cap_height, 1493);
   EXPECT_EQ(font->masterSet.GetMaster(0)->x_height, 1120);
   EXPECT_EQ(font->ttinfo.head_units_per_em, 2048);
-  EXPECT_GT(font->ttinfo.fpgmLength, 0);
-  EXPECT_GT(font->ttinfo.cvtLength, 0);
+  EXPECT_GT(font->ttinfo.fpgm.size(), 0u);
+  EXPECT_GT(font->ttinfo.cvt.size(), 0u);
   EXPECT_EQ(font->ttinfo.head_flags & 0x10000, 0x10000);
   EXPECT_EQ(font->encodingNumber, 0);
   ASSERT_NE(font->encoding, nullptr);
