@@ -27,7 +27,7 @@ class TTBitglyphTable : public TTObject {
   TTBitglyphTable() = default;
   TTBitglyphTable(const TTBitglyphTable&) = default;
   TTBitglyphTable& operator=(const TTBitglyphTable&) = default;
-  TTObject* Clone() const override { return new TTBitglyphTable(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<TTBitglyphTable>(*this); }
   void Assign(const TTObject& src) override {
     TTAssignFields<TTBitglyphTable, TTObject>(this, src);
   }
@@ -49,7 +49,7 @@ class TTBitmapTable : public TTObject {
   TTBitmapTable() = default;
   TTBitmapTable(const TTBitmapTable&) = default;
   TTBitmapTable& operator=(const TTBitmapTable&) = default;
-  TTObject* Clone() const override { return new TTBitmapTable(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<TTBitmapTable>(*this); }
   void Assign(const TTObject& src) override { TTAssignFields<TTBitmapTable, TTObject>(this, src); }
 
   // Takes ownership; a glyph of an index already held replaces its data.
@@ -78,7 +78,7 @@ class IndexSubTableArray : public TTObject {
   IndexSubTableArray() = default;
   IndexSubTableArray(const IndexSubTableArray&) = default;
   IndexSubTableArray& operator=(const IndexSubTableArray&) = default;
-  TTObject* Clone() const override { return new IndexSubTableArray(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<IndexSubTableArray>(*this); }
   void Assign(const TTObject& src) override {
     TTAssignFields<IndexSubTableArray, TTObject>(this, src);
   }
@@ -105,7 +105,7 @@ class TTbitmapSizeTable : public TTObject {
   TTbitmapSizeTable() = default;
   TTbitmapSizeTable(const TTbitmapSizeTable&) = default;
   TTbitmapSizeTable& operator=(const TTbitmapSizeTable&) = default;
-  TTObject* Clone() const override { return new TTbitmapSizeTable(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<TTbitmapSizeTable>(*this); }
   void Assign(const TTObject& src) override {
     TTAssignFields<TTbitmapSizeTable, TTObject>(this, src);
   }
@@ -132,7 +132,7 @@ class TTbitmapScaleTable : public TTObject {
   TTbitmapScaleTable() = default;
   TTbitmapScaleTable(const TTbitmapScaleTable&) = default;
   TTbitmapScaleTable& operator=(const TTbitmapScaleTable&) = default;
-  TTObject* Clone() const override { return new TTbitmapScaleTable(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<TTbitmapScaleTable>(*this); }
   void Assign(const TTObject& src) override {
     TTAssignFields<TTbitmapScaleTable, TTObject>(this, src);
   }
@@ -152,7 +152,7 @@ class eblcTABLE : public TTF_TABLE {
   eblcTABLE(const eblcTABLE&) = default;
   eblcTABLE& operator=(const eblcTABLE&) = default;
   const char* TypeName() const override { return "type_eblcTABLE"; }
-  TTObject* Clone() const override { return new eblcTABLE(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<eblcTABLE>(*this); }
   void Assign(const TTObject& src) override { TTAssignFields<eblcTABLE, TTF_TABLE>(this, src); }
   // Glyph entries Read may list over all strikes, per byte of the table and
   // over that.
@@ -178,7 +178,7 @@ class ebdtTABLE : public TTF_TABLE {
   ebdtTABLE(const ebdtTABLE&) = default;
   ebdtTABLE& operator=(const ebdtTABLE&) = default;
   const char* TypeName() const override { return "type_ebdtTABLE"; }
-  TTObject* Clone() const override { return new ebdtTABLE(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<ebdtTABLE>(*this); }
   void Assign(const TTObject& src) override { TTAssignFields<ebdtTABLE, TTF_TABLE>(this, src); }
   // Bitmap bytes Read may make, per byte of the table and over that.
   static constexpr size_t kBitsBudgetPerByte = 8;
@@ -209,7 +209,7 @@ class ebscTABLE : public TTF_TABLE {
   ebscTABLE(const ebscTABLE&) = default;
   ebscTABLE& operator=(const ebscTABLE&) = default;
   const char* TypeName() const override { return "type_ebscTABLE"; }
-  TTObject* Clone() const override { return new ebscTABLE(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<ebscTABLE>(*this); }
   void Assign(const TTObject& src) override { TTAssignFields<ebscTABLE, TTF_TABLE>(this, src); }
   int32 Read() override;
   int32 Write() override;

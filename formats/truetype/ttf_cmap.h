@@ -29,7 +29,7 @@ class TTcmapTable : public TTObject {
   TTcmapTable(const TTcmapTable&) = default;
   TTcmapTable& operator=(const TTcmapTable&) = default;
   const char* TypeName() const override { return "type_TTcmapTable"; }
-  TTObject* Clone() const override { return new TTcmapTable(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<TTcmapTable>(*this); }
   void Assign(const TTObject& source) override;
 
   int32 pairIndex;
@@ -48,7 +48,7 @@ class TTcmapSubtable : public TTObject {
   TTcmapSubtable(const TTcmapSubtable&) = default;
   TTcmapSubtable& operator=(const TTcmapSubtable&) = default;
   const char* TypeName() const override { return "type_TTcmapSubtable"; }
-  TTObject* Clone() const override { return new TTcmapSubtable(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<TTcmapSubtable>(*this); }
   void Assign(const TTObject& source) override;
 
   // Sets the format and gives it an empty glyph array (256 entries for
@@ -78,7 +78,7 @@ class cmapTABLE : public TTF_TABLE {
   cmapTABLE(const cmapTABLE&) = default;
   cmapTABLE& operator=(const cmapTABLE&) = default;
   const char* TypeName() const override { return "type_cmapTABLE"; }
-  TTObject* Clone() const override { return new cmapTABLE(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<cmapTABLE>(*this); }
   void Assign(const TTObject& source) override;
   int32 Read() override;
   int32 Write() override;

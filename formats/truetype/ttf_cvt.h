@@ -12,7 +12,7 @@ class cvtTABLE : public TTF_TABLE {
       : TTF_TABLE("cvt ", font, length, checksum, offset) {}
   cvtTABLE(const cvtTABLE&) = default;
   const char* TypeName() const override { return "type_cvtTABLE"; }
-  TTObject* Clone() const override { return new cvtTABLE(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<cvtTABLE>(*this); }
 
   int32 Read() override;
   int32 Write() override;

@@ -28,7 +28,7 @@ class hdmxTABLE : public TTF_TABLE {
   hdmxTABLE(const hdmxTABLE&) = default;
   hdmxTABLE& operator=(const hdmxTABLE&) = default;
   const char* TypeName() const override { return "type_hdmxTABLE"; }
-  TTObject* Clone() const override { return new hdmxTABLE(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<hdmxTABLE>(*this); }
   void Assign(const TTObject& src) override { TTAssignFields<hdmxTABLE, TTF_TABLE>(this, src); }
   int32 Read() override;
   int32 Write() override;
@@ -48,7 +48,7 @@ class ltshTABLE : public TTF_TABLE {
   ltshTABLE(const ltshTABLE&) = default;
   ltshTABLE& operator=(const ltshTABLE&) = default;
   const char* TypeName() const override { return "type_ltshTABLE"; }
-  TTObject* Clone() const override { return new ltshTABLE(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<ltshTABLE>(*this); }
   void Assign(const TTObject& src) override { TTAssignFields<ltshTABLE, TTF_TABLE>(this, src); }
   int32 Read() override;
   int32 Write() override;
@@ -87,7 +87,7 @@ class vdmxTABLE : public TTF_TABLE {
   vdmxTABLE(const vdmxTABLE&) = default;
   vdmxTABLE& operator=(const vdmxTABLE&) = default;
   const char* TypeName() const override { return "type_vdmxTABLE"; }
-  TTObject* Clone() const override { return new vdmxTABLE(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<vdmxTABLE>(*this); }
   void Assign(const TTObject& src) override { TTAssignFields<vdmxTABLE, TTF_TABLE>(this, src); }
   int32 Read() override;
   int32 Write() override;
@@ -112,7 +112,7 @@ class gaspTABLE : public TTF_TABLE {
   gaspTABLE(const gaspTABLE&) = default;
   gaspTABLE& operator=(const gaspTABLE&) = default;
   const char* TypeName() const override { return "type_gaspTABLE"; }
-  TTObject* Clone() const override { return new gaspTABLE(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<gaspTABLE>(*this); }
   void Assign(const TTObject& src) override { TTAssignFields<gaspTABLE, TTF_TABLE>(this, src); }
   int32 Read() override;
   int32 Write() override;
@@ -130,7 +130,7 @@ class pcltTABLE : public TTF_TABLE {
   pcltTABLE(const pcltTABLE&) = default;
   pcltTABLE& operator=(const pcltTABLE&) = default;
   const char* TypeName() const override { return "type_pcltTABLE"; }
-  TTObject* Clone() const override { return new pcltTABLE(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<pcltTABLE>(*this); }
   void Assign(const TTObject& src) override { TTAssignFields<pcltTABLE, TTF_TABLE>(this, src); }
   int32 Read() override;
   int32 Write() override;

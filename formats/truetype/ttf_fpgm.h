@@ -11,7 +11,7 @@ class fpgmTABLE : public TTF_TABLE {
       : TTF_TABLE("fpgm", font, length, checksum, offset) {}
   fpgmTABLE(const fpgmTABLE&) = default;
   const char* TypeName() const override { return "type_fpgmTABLE"; }
-  TTObject* Clone() const override { return new fpgmTABLE(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<fpgmTABLE>(*this); }
 
   // Reads the program even when the table is marked loaded.
   int32 Read() override;

@@ -98,7 +98,7 @@ class TTGLYPH : public TTStreamed {
   TTGLYPH();
   TTGLYPH(const TTGLYPH& src);
   const char* TypeName() const override { return "type_TTGLYPH"; }
-  TTObject* Clone() const override { return new TTGLYPH(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<TTGLYPH>(*this); }
   void Assign(const TTObject& src) override;
 
   int32 Read() override;
@@ -151,7 +151,7 @@ class glyfTABLE : public TTF_TABLE {
       : TTF_TABLE("glyf", font, length, checksum, offset) {}
   glyfTABLE(const glyfTABLE&) = default;
   const char* TypeName() const override { return "type_glyfTABLE"; }
-  TTObject* Clone() const override { return new glyfTABLE(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<glyfTABLE>(*this); }
 
   int32 Read() override;
   int32 Write() override;

@@ -25,7 +25,7 @@ class hheaTABLE : public TTF_TABLE {
       : TTF_TABLE("hhea", font, length, checksum, offset) {}
   hheaTABLE(const hheaTABLE&) = default;
   const char* TypeName() const override { return "type_hheaTABLE"; }
-  TTObject* Clone() const override { return new hheaTABLE(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<hheaTABLE>(*this); }
   void Assign(const TTObject& src) override { TTAssignFields<hheaTABLE, TTF_TABLE>(this, src); }
   hheaTABLE& operator=(const hheaTABLE&) = default;
 

@@ -30,7 +30,7 @@ class hmtxTABLE : public METRICS_TABLE {
       : METRICS_TABLE("hmtx", font, length, checksum, offset) {}
   hmtxTABLE(const hmtxTABLE&) = default;
   const char* TypeName() const override { return "type_hmtxTABLE"; }
-  TTObject* Clone() const override { return new hmtxTABLE(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<hmtxTABLE>(*this); }
 
   int32 Read() override;
   int32 Write() override;

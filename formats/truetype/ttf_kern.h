@@ -26,7 +26,7 @@ class TTkernSubtable : public TTObject {
   TTkernSubtable(const TTkernSubtable&) = default;
   TTkernSubtable& operator=(const TTkernSubtable&) = default;
   const char* TypeName() const override { return "type_TTkernSubtable"; }
-  TTObject* Clone() const override { return new TTkernSubtable(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<TTkernSubtable>(*this); }
   void Assign(const TTObject& source) override;
 
   TTKernPair* FindPair(uint16 left, uint16 right);
@@ -51,7 +51,7 @@ class kernTABLE : public TTF_TABLE {
   kernTABLE(const kernTABLE&) = default;
   kernTABLE& operator=(const kernTABLE&) = default;
   const char* TypeName() const override { return "type_kernTABLE"; }
-  TTObject* Clone() const override { return new kernTABLE(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<kernTABLE>(*this); }
   void Assign(const TTObject& source) override;
   int32 Read() override;
   int32 Write() override;

@@ -12,7 +12,7 @@ class locaTABLE : public TTF_TABLE {
       : TTF_TABLE("loca", font, length, checksum, offset) {}
   locaTABLE(const locaTABLE&) = default;
   const char* TypeName() const override { return "type_locaTABLE"; }
-  TTObject* Clone() const override { return new locaTABLE(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<locaTABLE>(*this); }
 
   int32 Read() override;
   int32 Write() override;

@@ -29,7 +29,7 @@ class maxpTABLE : public TTF_TABLE {
       : TTF_TABLE("maxp", font, length, checksum, offset) {}
   maxpTABLE(const maxpTABLE&) = default;
   const char* TypeName() const override { return "type_maxpTABLE"; }
-  TTObject* Clone() const override { return new maxpTABLE(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<maxpTABLE>(*this); }
   void Assign(const TTObject& src) override { TTAssignFields<maxpTABLE, TTF_TABLE>(this, src); }
   maxpTABLE& operator=(const maxpTABLE&) = default;
 

@@ -22,7 +22,7 @@ class TTNameRecord : public TTObject {
   TTNameRecord(const TTNameRecord&) = default;
   TTNameRecord& operator=(const TTNameRecord&) = default;
   const char* TypeName() const override { return "type_TTNameRecord"; }
-  TTObject* Clone() const override { return new TTNameRecord(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<TTNameRecord>(*this); }
   void Assign(const TTObject& source) override;
 
   // Sets the text and derives the other form through the record's code page.
@@ -67,7 +67,7 @@ class nameTABLE : public TTF_TABLE {
   nameTABLE(const nameTABLE&) = default;
   nameTABLE& operator=(const nameTABLE&) = default;
   const char* TypeName() const override { return "type_nameTABLE"; }
-  TTObject* Clone() const override { return new nameTABLE(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<nameTABLE>(*this); }
   void Assign(const TTObject& source) override;
   // The text bytes Read takes: per byte of the table, and over that.
   static constexpr size_t kTextBudgetPerByte = 4;

@@ -23,9 +23,8 @@ void TTObject::RemoveChildren() {
   for (TTObject* c : old) delete c;
 }
 
-TTObject* TTObject::Clone() const {
-  TTObject* o = new (std::nothrow) TTObject(*this);
-  return o;
+std::unique_ptr<TTObject> TTObject::Clone() const {
+  return std::unique_ptr<TTObject>(new (std::nothrow) TTObject(*this));
 }
 
 void TTObject::AssignObject(const TTObject& src) {
@@ -34,12 +33,13 @@ void TTObject::AssignObject(const TTObject& src) {
   state = src.state;
   error = src.error;
   for (const TTObject* c : src.children) {
-    TTObject* copy = c ? c->Clone() : nullptr;
+    std::unique_ptr<TTObject> copy = c ? c->Clone() : nullptr;
     if (!copy) {
       error = TTERR_MEMORY;
       continue;
     }
-    AddChild(copy);
+    const int32 before = ChildCount();
+    if (AddChild(copy.get()) > before) (void)copy.release();  // the list owns it now
   }
 }
 

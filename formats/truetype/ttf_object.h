@@ -13,6 +13,7 @@
 //   invalid directory, 5 cancelled.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,8 @@ class TTObject {
 
   virtual void RemoveChildren();
   virtual const char* TypeName() const { return "type_TTObject"; }
-  virtual TTObject* Clone() const;
+  // A deep copy the caller owns; null when memory fails.
+  virtual std::unique_ptr<TTObject> Clone() const;
   // Copies everything but `parent`; children are cloned and appended.
   virtual void Assign(const TTObject& src);
 
@@ -173,7 +175,7 @@ class TTF_TABLE : public TTStreamed {
   TTF_TABLE(const char* tag4, TTObject* font, uint32 length, uint32 checksum, uint32 offset);
   TTF_TABLE(const TTF_TABLE& src);
   const char* TypeName() const override { return "type_TTF_TABLE"; }
-  TTObject* Clone() const override { return new TTF_TABLE(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<TTF_TABLE>(*this); }
   void Assign(const TTObject& src) override;
 
   void SetEntry(uint32 length, uint32 checksum, uint32 offset);

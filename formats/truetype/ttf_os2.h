@@ -15,7 +15,7 @@ class OS2TABLE : public TTF_TABLE {
   OS2TABLE(const OS2TABLE&) = default;
   OS2TABLE& operator=(const OS2TABLE&) = default;
   const char* TypeName() const override { return "type_OS2TABLE"; }
-  TTObject* Clone() const override { return new OS2TABLE(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<OS2TABLE>(*this); }
   void Assign(const TTObject& source) override;
   int32 Read() override;
   int32 Write() override;

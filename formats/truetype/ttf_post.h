@@ -48,7 +48,7 @@ class postTABLE : public TTF_TABLE {
       : TTF_TABLE("post", font, length, checksum, offset) {}
   postTABLE(const postTABLE&) = default;
   const char* TypeName() const override { return "type_postTABLE"; }
-  TTObject* Clone() const override { return new postTABLE(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<postTABLE>(*this); }
   void Assign(const TTObject& src) override { TTAssignFields<postTABLE, TTF_TABLE>(this, src); }
   postTABLE& operator=(const postTABLE&) = default;
 

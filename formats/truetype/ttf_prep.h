@@ -11,7 +11,7 @@ class prepTABLE : public TTF_TABLE {
       : TTF_TABLE("prep", font, length, checksum, offset) {}
   prepTABLE(const prepTABLE&) = default;
   const char* TypeName() const override { return "type_prepTABLE"; }
-  TTObject* Clone() const override { return new prepTABLE(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<prepTABLE>(*this); }
 
   // Reads the program even when the table is marked loaded.
   int32 Read() override;

@@ -26,7 +26,7 @@ class vheaTABLE : public TTF_TABLE {
       : TTF_TABLE("vhea", font, length, checksum, offset) {}
   vheaTABLE(const vheaTABLE&) = default;
   const char* TypeName() const override { return "type_vheaTABLE"; }
-  TTObject* Clone() const override { return new vheaTABLE(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<vheaTABLE>(*this); }
   void Assign(const TTObject& src) override { TTAssignFields<vheaTABLE, TTF_TABLE>(this, src); }
   vheaTABLE& operator=(const vheaTABLE&) = default;
 

@@ -11,7 +11,7 @@ class vmtxTABLE : public METRICS_TABLE {
       : METRICS_TABLE("vmtx", font, length, checksum, offset) {}
   vmtxTABLE(const vmtxTABLE&) = default;
   const char* TypeName() const override { return "type_vmtxTABLE"; }
-  TTObject* Clone() const override { return new vmtxTABLE(*this); }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<vmtxTABLE>(*this); }
 
   int32 Read() override;
   int32 Write() override;
