@@ -5,6 +5,8 @@
 
 #include "formats/native/qgfformat.h"
 #include "model/binio.h"
+#include "model/designspace.h"
+#include "model/font.h"
 #include "model/fontinfo.h"
 #include "model/glyph.h"
 
@@ -43,6 +45,196 @@ void OldComponentFields(IO& io, COMPONENT& c) {
   for (auto& s : c.shift) io.I16(s.x), io.I16(s.y);  // 0: 16 x (dx, dy)
   for (auto& s : c.scale) io.F64(s.x), io.F64(s.y);  // 64: 16 x (sx, sy)
   io.I32(c.glyph);                                    // 320
+}
+
+// The text records of the font block, in the order the writer puts them:
+// the reader finds a record's field here by its tag, the writer walks the
+// rows of each group where the block has them. A row names its field in the
+// font's FONTINFO, or in the font itself.
+enum class TEXTGROUP : uint8 {
+  kFirst,  // always, first in the block
+  kNames,  // with the names (SAVESTREAM flag kWriteNames), after the unique id
+  kStyle,  // with the names, after the panose numbers
+  kIfSet,  // only when set, after the font-wide ids
+  kNote,   // only when set, after the PCLT record
+};
+struct TEXTRECORD {
+  int32 tag;
+  TEXTGROUP group;
+  char* FONTINFO::*info;
+  char* FONT::*font;
+};
+inline constexpr TEXTRECORD kTextRecords[] = {
+    {kFontName, TEXTGROUP::kFirst, &FONTINFO::font_name, nullptr},
+    {kVersionText, TEXTGROUP::kNames, &FONTINFO::version, nullptr},
+    {kNotice, TEXTGROUP::kNames, &FONTINFO::notice, nullptr},
+    {kFullName, TEXTGROUP::kNames, &FONTINFO::full_name, nullptr},
+    {kFamilyName, TEXTGROUP::kNames, &FONTINFO::family_name, nullptr},
+    {kPrefFamilyName, TEXTGROUP::kNames, &FONTINFO::pref_family_name, nullptr},
+    {kMenuName, TEXTGROUP::kNames, &FONTINFO::menu_name, nullptr},
+    {kAppleName, TEXTGROUP::kNames, &FONTINFO::apple_name, nullptr},
+    {kWeightName, TEXTGROUP::kNames, &FONTINFO::weight, nullptr},
+    {kWidthName, TEXTGROUP::kNames, &FONTINFO::width, nullptr},
+    {kLicense, TEXTGROUP::kNames, &FONTINFO::license, nullptr},
+    {kLicenseUrl, TEXTGROUP::kNames, &FONTINFO::license_url, nullptr},
+    {kCopyright, TEXTGROUP::kNames, &FONTINFO::copyright, nullptr},
+    {kTrademark, TEXTGROUP::kNames, &FONTINFO::trademark, nullptr},
+    {kDesigner, TEXTGROUP::kNames, &FONTINFO::designer, nullptr},
+    {kDesignerUrl, TEXTGROUP::kNames, &FONTINFO::designer_url, nullptr},
+    {kVendorUrl, TEXTGROUP::kNames, &FONTINFO::vendor_url, nullptr},
+    {kSource, TEXTGROUP::kNames, &FONTINFO::source, nullptr},
+    {kTTVersion, TEXTGROUP::kStyle, &FONTINFO::tt_version, nullptr},
+    {kTTUniqueId, TEXTGROUP::kStyle, &FONTINFO::tt_u_id, nullptr},
+    {kStyleName, TEXTGROUP::kStyle, &FONTINFO::style_name, nullptr},
+    {kPrefStyleName, TEXTGROUP::kStyle, &FONTINFO::pref_style_name, nullptr},
+    {kMacCompatible, TEXTGROUP::kStyle, &FONTINFO::mac_compatible, nullptr},
+    {kSampleText, TEXTGROUP::kStyle, &FONTINFO::sampleText, nullptr},
+    {kPclCharsSet, TEXTGROUP::kIfSet, &FONTINFO::pcl_chars_set, nullptr},
+    {kFontNote, TEXTGROUP::kNote, nullptr, &FONT::note},
+};
+
+// The field of a text record; the row's font is `font`.
+inline char*& TextField(FONT& font, const TEXTRECORD& row) {
+  return row.info ? font.info.*row.info : font.*row.font;
+}
+inline const char* TextField(const FONT& font, const TEXTRECORD& row) {
+  return row.info ? font.info.*row.info : font.*row.font;
+}
+// The row of a tag, or null when the tag is no text record.
+inline const TEXTRECORD* FindTextRecord(int32 tag) {
+  for (const TEXTRECORD& row : kTextRecords)
+    if (row.tag == tag) return &row;
+  return nullptr;
+}
+
+// Counts of the zone and stem lists that other code indexes by: kept within
+// the capacities of MASTER_INFO.
+inline int32 Capped(int32 v, int32 capacity) { return v < 0 ? 0 : v > capacity ? capacity : v; }
+
+// The 16-bit records of the font block, in the order the writer puts them.
+// The reader finds a record here by its tag: `exact` records must be two
+// bytes long, the others are read up to two bytes; `set` stores the value
+// (false refuses it). The writer walks the rows of each group where the
+// block has them; kReadOnly rows are older records that are read only.
+enum class SHORTGROUP : uint8 {
+  kMasters,    // with the names, first
+  kPitch,      // with the names, after the name texts
+  kUnderline,  // with the names, after the angles
+  kIds,        // with the names, after the XUID
+  kHinting,    // the zone and stem counts and the style
+  kIfSet,      // only when not negative
+  kMsId,
+  kHhea,
+  kPpms,
+  kPclt,
+  kReadOnly,
+};
+struct SHORTRECORD {
+  int32 tag;
+  SHORTGROUP group;
+  bool exact;
+  int32 (*get)(const FONT&);
+  bool (*set)(FONT&, int32);
+};
+// clang-format off
+inline constexpr SHORTRECORD kShortRecords[] = {
+    {kMasterCount, SHORTGROUP::kMasters, false, [](const FONT& f) { return int32(f.Masters()); },
+     [](FONT& f, int32 v) {
+       if (v < 1 || v > kMaxMasters) return false;  // a count no font can have
+       f.axis->masterCount = v;
+       return true;
+     }},
+    {kIsFixedPitch, SHORTGROUP::kPitch, false, [](const FONT& f) { return f.info.is_fixed_pitch; },
+     [](FONT& f, int32 v) { return f.info.is_fixed_pitch = v, true; }},
+    {kWeightCode, SHORTGROUP::kPitch, true, [](const FONT& f) { return f.info.weight_code; },
+     [](FONT& f, int32 v) { return f.info.weight_code = v, true; }},
+    {kUnderlinePosition, SHORTGROUP::kUnderline, false,
+     [](const FONT& f) { return int32(f.info.underline_position); },
+     [](FONT& f, int32 v) { return f.info.underline_position = int16(v), true; }},
+    {kUnderlineThickness, SHORTGROUP::kUnderline, false,
+     [](const FONT& f) { return int32(f.info.underline_thickness); },
+     [](FONT& f, int32 v) { return f.info.underline_thickness = int16(v), true; }},
+    {kMsCharset, SHORTGROUP::kUnderline, false,
+     [](const FONT& f) { return int32(f.info.ms_charset); },
+     [](FONT& f, int32 v) { return f.info.ms_charset = uint16(v), true; }},
+    {kXuidNum, SHORTGROUP::kIds, false, [](const FONT& f) { return int32(f.info.xuid_num); },
+     [](FONT& f, int32 v) { return f.info.xuid_num = uint16(Capped(v, 20)), true; }},
+    {kYear, SHORTGROUP::kIds, false, [](const FONT& f) { return int32(f.info.year); },
+     [](FONT& f, int32 v) { return f.info.year = uint16(v), true; }},
+    {kVersionMajor, SHORTGROUP::kIds, false,
+     [](const FONT& f) { return int32(f.info.version_major); },
+     [](FONT& f, int32 v) { return f.info.version_major = uint16(v), true; }},
+    {kVersionMinor, SHORTGROUP::kIds, false,
+     [](const FONT& f) { return int32(f.info.version_minor); },
+     [](FONT& f, int32 v) { return f.info.version_minor = uint16(v), true; }},
+    {kUpm, SHORTGROUP::kIds, false, [](const FONT& f) { return int32(f.info.upm); },
+     [](FONT& f, int32 v) { return f.info.upm = uint16(v), true; }},
+    {kFondId, SHORTGROUP::kIds, true, [](const FONT& f) { return int32(f.info.fond_id); },
+     [](FONT& f, int32 v) { return f.info.fond_id = uint16(v), true; }},
+    {kBlueValuesNum, SHORTGROUP::kHinting, false,
+     [](const FONT& f) { return f.info.blue_values_num; },
+     [](FONT& f, int32 v) { return f.info.blue_values_num = Capped(v, 14), true; }},
+    {kOtherBluesNum, SHORTGROUP::kHinting, false,
+     [](const FONT& f) { return f.info.other_blues_num; },
+     [](FONT& f, int32 v) { return f.info.other_blues_num = Capped(v, 10), true; }},
+    {kFamilyBluesNum, SHORTGROUP::kHinting, false,
+     [](const FONT& f) { return f.info.family_blues_num; },
+     [](FONT& f, int32 v) { return f.info.family_blues_num = Capped(v, 14), true; }},
+    {kFamilyOtherBluesNum, SHORTGROUP::kHinting, false,
+     [](const FONT& f) { return f.info.family_other_blues_num; },
+     [](FONT& f, int32 v) { return f.info.family_other_blues_num = Capped(v, 10), true; }},
+    {kStemSnapHNum, SHORTGROUP::kHinting, false,
+     [](const FONT& f) { return f.info.stem_snap_h_num; },
+     [](FONT& f, int32 v) { return f.info.stem_snap_h_num = Capped(v, 12), true; }},
+    {kStemSnapVNum, SHORTGROUP::kHinting, false,
+     [](const FONT& f) { return f.info.stem_snap_v_num; },
+     [](FONT& f, int32 v) { return f.info.stem_snap_v_num = Capped(v, 12), true; }},
+    {kFontStyle, SHORTGROUP::kHinting, false,
+     [](const FONT& f) { return int32(f.info.font_style); },
+     [](FONT& f, int32 v) { return f.info.font_style = uint16(v), true; }},
+    {kPclId, SHORTGROUP::kIfSet, false, [](const FONT& f) { return f.info.pcl_id; },
+     [](FONT& f, int32 v) { return f.info.pcl_id = v, true; }},
+    {kVpId, SHORTGROUP::kIfSet, false, [](const FONT& f) { return f.info.vp_id; },
+     [](FONT& f, int32 v) { return f.info.vp_id = v, true; }},
+    {kMsId, SHORTGROUP::kMsId, false, [](const FONT& f) { return f.info.ms_id; },
+     [](FONT& f, int32 v) { return f.info.ms_id = v, true; }},
+    {kHheaLineGap, SHORTGROUP::kHhea, false,
+     [](const FONT& f) { return int32(f.ttinfo.hhea_line_gap); },
+     [](FONT& f, int32 v) { return f.ttinfo.hhea_line_gap = int16(v), true; }},
+    {kHheaAscender, SHORTGROUP::kHhea, false,
+     [](const FONT& f) { return int32(f.ttinfo.hhea_ascender); },
+     [](FONT& f, int32 v) { return f.ttinfo.hhea_ascender = int16(v), true; }},
+    {kHheaDescender, SHORTGROUP::kHhea, false,
+     [](const FONT& f) { return int32(f.ttinfo.hhea_descender); },
+     [](FONT& f, int32 v) { return f.ttinfo.hhea_descender = int16(v), true; }},
+    {kHintingSizeLimit, SHORTGROUP::kPpms, true,
+     [](const FONT& f) { return int32(f.ttinfo.hintingSizeLimit); },
+     [](FONT& f, int32 v) { return f.ttinfo.hintingSizeLimit = uint16(v), true; }},
+    {kZonePpm, SHORTGROUP::kPpms, true, [](const FONT& f) { return int32(f.ttinfo.zoneppm); },
+     [](FONT& f, int32 v) { return f.ttinfo.zoneppm = uint16(v), true; }},
+    {kCodePpm, SHORTGROUP::kPpms, true, [](const FONT& f) { return int32(f.ttinfo.codeppm); },
+     [](FONT& f, int32 v) { return f.ttinfo.codeppm = uint16(v), true; }},
+    {kDropoutPpm, SHORTGROUP::kPpms, true, [](const FONT& f) { return int32(f.ttinfo.dropoutppm); },
+     [](FONT& f, int32 v) { return f.ttinfo.dropoutppm = uint16(v), true; }},
+    {kPcltGenerated, SHORTGROUP::kPclt, true,
+     [](const FONT& f) { return f.pcl.exportTable ? 1 : 0; },
+     [](FONT& f, int32 v) { return f.pcl.exportTable = v ? 1 : 0, true; }},
+    // Older files keep these master values as records of their own.
+    {kOldAscender, SHORTGROUP::kReadOnly, true, nullptr,
+     [](FONT& f, int32 v) { return f.masterSet.GetMaster(0)->ascender = v, true; }},
+    {kOldDescender, SHORTGROUP::kReadOnly, true, nullptr,
+     [](FONT& f, int32 v) { return f.masterSet.GetMaster(0)->descender = v, true; }},
+    {kOldCapHeight, SHORTGROUP::kReadOnly, true, nullptr,
+     [](FONT& f, int32 v) { return f.masterSet.GetMaster(0)->cap_height = v, true; }},
+    {kOldXHeight, SHORTGROUP::kReadOnly, true, nullptr,
+     [](FONT& f, int32 v) { return f.masterSet.GetMaster(0)->x_height = v, true; }},
+};
+// clang-format on
+
+inline const SHORTRECORD* FindShortRecord(int32 tag) {
+  for (const SHORTRECORD& row : kShortRecords)
+    if (row.tag == tag) return &row;
+  return nullptr;
 }
 
 // Reads one record from r (which must hold all of it; r fails otherwise),

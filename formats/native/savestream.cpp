@@ -112,88 +112,61 @@ int SAVESTREAM::WriteFontBlock(const FONT* font) {
   const int masters = font->Masters();
   uint8 b[80];
 
+  // The text and 16-bit records of a group, from the tables the reader uses
+  // too.
+  auto shorts = [&](SHORTGROUP group) {
+    for (const SHORTRECORD& row : kShortRecords) {
+      if (row.group != group) continue;
+      const int32 value = row.get(*font);
+      if (group == SHORTGROUP::kIfSet && value < 0) continue;
+      if (!WriteShort(row.tag, value)) return false;
+    }
+    return true;
+  };
+  auto texts = [&](TEXTGROUP group) {
+    const bool onlySet = group == TEXTGROUP::kIfSet || group == TEXTGROUP::kNote;
+    for (const TEXTRECORD& row : kTextRecords) {
+      if (row.group != group) continue;
+      const char* text = TextField(*font, row);
+      if (onlySet && !text) continue;
+      if (!WriteString(row.tag, text)) return false;
+    }
+    return true;
+  };
+
   if (!WriteRecord(kFontBlock, nullptr, 0)) return 0;
-  if (!WriteString(kFontName, fi.font_name)) return 0;
+  if (!texts(TEXTGROUP::kFirst)) return 0;
 
   if (flags & kWriteNames) {
-    if (!WriteShort(kMasterCount, masters)) return 0;
+    if (!shorts(SHORTGROUP::kMasters)) return 0;
     std::vector<uint8> weights(size_t(masters) * 8);
     for (int m = 0; m < masters; ++m)
-      PutF64LE(weights.data() + 8 * m,
-                  m < WEIGHTVECTOR::kMaxMasters ? fi.weight_vector.x[m] : 0.0);
+      PutF64LE(weights.data() + 8 * m, m < WEIGHTVECTOR::kMaxMasters ? fi.weight_vector.x[m] : 0.0);
     if (!WriteRecord(kWeightVector, weights.data(), weights.size())) return 0;
     PutI32LE(b, fi.unique_id);
     if (!WriteRecord(kUniqueId, b, 4)) return 0;
-    const struct {
-      int32 tag;
-      const char* text;
-    } names[] = {
-        {kVersionText, fi.version},
-        {kNotice, fi.notice},
-        {kFullName, fi.full_name},
-        {kFamilyName, fi.family_name},
-        {kPrefFamilyName, fi.pref_family_name},
-        {kMenuName, fi.menu_name},
-        {kAppleName, fi.apple_name},
-        {kWeightName, fi.weight},
-        {kWidthName, fi.width},
-        {kLicense, fi.license},
-        {kLicenseUrl, fi.license_url},
-        {kCopyright, fi.copyright},
-        {kTrademark, fi.trademark},
-        {kDesigner, fi.designer},
-        {kDesignerUrl, fi.designer_url},
-        {kVendorUrl, fi.vendor_url},
-        {kSource, fi.source},
-    };
-    for (const auto& n : names)
-      if (!WriteString(n.tag, n.text)) return 0;
-    if (!WriteShort(kIsFixedPitch, fi.is_fixed_pitch)) return 0;
-    if (!WriteShort(kWeightCode, fi.weight_code)) return 0;
+    if (!texts(TEXTGROUP::kNames)) return 0;
+    if (!shorts(SHORTGROUP::kPitch)) return 0;
     PutF64LE(b, fi.italic_angle);
     if (!WriteRecord(kItalicAngle, b, 8)) return 0;
     PutF64LE(b, fi.slant_angle);
     if (!WriteRecord(kSlantAngle, b, 8)) return 0;
-    if (!WriteShort(kUnderlinePosition, fi.underline_position)) return 0;
-    if (!WriteShort(kUnderlineThickness, fi.underline_thickness)) return 0;
-    if (!WriteShort(kMsCharset, fi.ms_charset)) return 0;
+    if (!shorts(SHORTGROUP::kUnderline)) return 0;
     if (!WriteRecord(kPanose, fi.panose, 10)) return 0;
-    const struct {
-      int32 tag;
-      const char* text;
-    } more[] = {
-        {kTTVersion, fi.tt_version},         {kTTUniqueId, fi.tt_u_id},
-        {kStyleName, fi.style_name},         {kPrefStyleName, fi.pref_style_name},
-        {kMacCompatible, fi.mac_compatible}, {kSampleText, fi.sampleText},
-    };
-    for (const auto& n : more)
-      if (!WriteString(n.tag, n.text)) return 0;
+    if (!texts(TEXTGROUP::kStyle)) return 0;
     if (!WriteRecord(kVendor, fi.vendor, 4)) return 0;
     for (int i = 0; i < 20; ++i) PutI32LE(b + 4 * i, fi.xuid[i]);
     if (!WriteRecord(kXuid, b, 80)) return 0;
-    if (!WriteShort(kXuidNum, fi.xuid_num)) return 0;
-    if (!WriteShort(kYear, fi.year)) return 0;
-    if (!WriteShort(kVersionMajor, fi.version_major)) return 0;
-    if (!WriteShort(kVersionMinor, fi.version_minor)) return 0;
-    if (!WriteShort(kUpm, fi.upm)) return 0;
-    if (!WriteShort(kFondId, fi.fond_id)) return 0;
+    if (!shorts(SHORTGROUP::kIds)) return 0;
     ResetRecord();
     record.PutInt(font->collection.count);
     for (int32 i = 0; i < font->collection.count; ++i) record.PutInt(font->collection.items[i]);
     if (!WriteRecordBuffer(kCollection)) return 0;
   }
 
-  if (!WriteShort(kBlueValuesNum, fi.blue_values_num)) return 0;
-  if (!WriteShort(kOtherBluesNum, fi.other_blues_num)) return 0;
-  if (!WriteShort(kFamilyBluesNum, fi.family_blues_num)) return 0;
-  if (!WriteShort(kFamilyOtherBluesNum, fi.family_other_blues_num)) return 0;
-  if (!WriteShort(kStemSnapHNum, fi.stem_snap_h_num)) return 0;
-  if (!WriteShort(kStemSnapVNum, fi.stem_snap_v_num)) return 0;
-  if (!WriteShort(kFontStyle, fi.font_style)) return 0;
-  if (fi.pcl_id >= 0 && !WriteShort(kPclId, fi.pcl_id)) return 0;
-  if (fi.vp_id >= 0 && !WriteShort(kVpId, fi.vp_id)) return 0;
-  if (!WriteShort(kMsId, fi.ms_id)) return 0;
-  if (fi.pcl_chars_set && !WriteString(kPclCharsSet, fi.pcl_chars_set)) return 0;
+  if (!shorts(SHORTGROUP::kHinting) || !shorts(SHORTGROUP::kIfSet)) return 0;
+  if (!shorts(SHORTGROUP::kMsId)) return 0;
+  if (!texts(TEXTGROUP::kIfSet)) return 0;
   if (!tt.cvt.empty() && !WriteRecord(kCvt, tt.cvt.data(), tt.cvt.size())) return 0;
   if (!tt.prep.empty() && !WriteRecord(kPrep, tt.prep.data(), tt.prep.size())) return 0;
   if (!tt.fpgm.empty() && !WriteRecord(kFpgm, tt.fpgm.data(), tt.fpgm.size())) return 0;
@@ -211,9 +184,7 @@ int SAVESTREAM::WriteFontBlock(const FONT* font) {
   ResetRecord();
   tt.WriteVdmx(record);
   if (!WriteRecordBuffer(kVdmx)) return 0;
-  if (!WriteShort(kHheaLineGap, tt.hhea_line_gap)) return 0;
-  if (!WriteShort(kHheaAscender, tt.hhea_ascender)) return 0;
-  if (!WriteShort(kHheaDescender, tt.hhea_descender)) return 0;
+  if (!shorts(SHORTGROUP::kHhea)) return 0;
   ResetRecord();
   tt.WriteStemsOld(record);
   if (!WriteRecordBuffer(kStemPpms)) return 0;
@@ -222,10 +193,7 @@ int SAVESTREAM::WriteFontBlock(const FONT* font) {
   if (!WriteRecordBuffer(kStemNames)) return 0;
   for (int i = 0; i < 4; ++i) PutU32LE(b + 4 * i, tt.os2_ul_unicode_range[i]);
   if (!WriteRecord(kUnicodeRanges, b, 16)) return 0;
-  if (!WriteShort(kHintingSizeLimit, tt.hintingSizeLimit)) return 0;
-  if (!WriteShort(kZonePpm, tt.zoneppm)) return 0;
-  if (!WriteShort(kCodePpm, tt.codeppm)) return 0;
-  if (!WriteShort(kDropoutPpm, tt.dropoutppm)) return 0;
+  if (!shorts(SHORTGROUP::kPpms)) return 0;
   ResetRecord();
   tt.WriteZoneDeltas(record);
   if (!WriteRecordBuffer(kZoneDeltas)) return 0;
@@ -235,8 +203,8 @@ int SAVESTREAM::WriteFontBlock(const FONT* font) {
   ResetRecord();
   font->pcl.Write(&record);
   if (!WriteRecordBuffer(kPCLT)) return 0;
-  if (!WriteShort(kPcltGenerated, font->pcl.exportTable ? 1 : 0)) return 0;
-  if (font->note && !WriteString(kFontNote, font->note)) return 0;
+  if (!shorts(SHORTGROUP::kPclt)) return 0;
+  if (!texts(TEXTGROUP::kNote)) return 0;
   const struct {
     int32 tag;
     const std::vector<uint8>& bytes;
@@ -295,7 +263,7 @@ int SAVESTREAM::WriteDesignBlock(const FONT* font) {
     for (int i = 0; i < MM_DESIGN::kMaxMapPairs; ++i)
       for (int k = 0; k < 2; ++k)
         PutF64LE(b + 16 * (MM_DESIGN::kMaxMapPairs * a + i) + 8 * k,
-                    mm ? mm->designMap[a][i][k] : 0.0);
+                 mm ? mm->designMap[a][i][k] : 0.0);
   if (!WriteRecord(kAxisDesignMaps, b, kAxisDesignMapsSize)) return 0;
   for (int m = 0; m < masters && m < kMaxMasters; ++m) {
     const MM_MASTER* master = mm ? &mm->masters[m] : nullptr;
@@ -311,8 +279,7 @@ int SAVESTREAM::WriteDesignBlock(const FONT* font) {
     std::vector<uint8> bytes(size_t(n) * kInstanceSize);
     for (int32 i = 0; i < n; ++i)
       for (int a = 0; a < 4; ++a)
-        PutF64LE(&bytes[size_t(i) * kInstanceSize + 8 * a],
-                    font->instances.items[i].position[a]);
+        PutF64LE(&bytes[size_t(i) * kInstanceSize + 8 * a], font->instances.items[i].position[a]);
     if (!WriteRecord(kInstances, bytes.data(), bytes.size())) return 0;
   }
   if (font->designRecords.count > 0) {
