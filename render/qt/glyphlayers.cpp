@@ -531,7 +531,150 @@ void GLYPH_PAINTER::PaintGlyphView(VIEWXFORM* view, CANVAS* canvas, const EXARRA
   DrawMetrics(view, canvas, rect);
   DrawGuides(view, canvas, glyph->guides, nullptr, rect);
   DrawGuides(view, canvas, fontGuides, Pen(11), rect);
+  DrawMask(view, canvas);
   DrawHints(view, canvas, glyph->hints, nullptr, rect);
   DrawMasters(view, canvas, glyphs, slant);
+  DrawCarets(view, canvas, nullptr, rect);
+  DrawAnchors(view, canvas, rect);
   DrawHighlightItem(view, canvas, rect);
+}
+
+// ---- companion layers ----
+
+void GLYPH_PAINTER::DrawMask(const VIEWXFORM* view, CANVAS* canvas) {
+  if (!glyph || !glyph->mask || !(view->flags & VIEWXFORM::kShowMask) || !canvas->target) return;
+  const CONTOUR* mask = glyph->mask;
+  canvas->SaveDC();
+  // The outline as polylines in pen 19.
+  canvas->SelectPen(Pen(19));
+  canvas->SetROP2(R2_COPYPEN);
+  VIEWXFORM v = *view;
+  v.flags = 0;
+  std::vector<const NODE*> nodes = Nodes(mask);
+  IPOINT start, pending, last;
+  bool havePending = false, open = false, any = false;
+  auto close = [&]() {
+    if (!any) return;
+    if (havePending)
+      canvas->SplineTo(pending.x, pending.y, start.x, start.y);
+    else if (!open)
+      canvas->LineTo(start.x, start.y);
+    havePending = false;
+  };
+  for (const NODE* n : nodes) {
+    IPOINT p[16];
+    v.NodePointsInt(n, p, mask->masters);
+    switch (n->Type()) {
+      case nMOVE:
+        close();
+        open = n->header & nOPEN;
+        start = p[0];
+        any = true;
+        canvas->MoveTo(p[0].x, p[0].y);
+        break;
+      case nLINE:
+        if (havePending)
+          canvas->SplineTo(pending.x, pending.y, p[0].x, p[0].y);
+        else
+          canvas->LineTo(p[0].x, p[0].y);
+        havePending = false;
+        break;
+      case nCURVE:
+        canvas->CurveTo(p[1].x, p[1].y, p[2].x, p[2].y, p[0].x, p[0].y);
+        havePending = false;
+        break;
+      case nOFF:
+        if (havePending)
+          canvas->SplineTo(pending.x, pending.y, RoundInt((pending.x + p[0].x) * 0.5),
+                           RoundInt((pending.y + p[0].y) * 0.5));
+        pending = p[0];
+        havePending = true;
+        break;
+      default:
+        break;
+    }
+    last = p[0];
+  }
+  close();
+
+  // Contour starts numbered; other nodes as small dots when the mask
+  // colour asks for them.
+  const uint32 option = uint32(Opt(&OPTIONS::ColorMaskPen));
+  const int r = std::max(0, int(option & 0xFF) - 40), g = std::max(0, int((option >> 8) & 0xFF) - 40),
+            b = std::max(0, int((option >> 16) & 0xFF) - 40);
+  const COLORREF marker = COLORREF(r | (g << 8) | (b << 16));
+  canvas->OpenBitmapDC();
+  int contour = 0;
+  for (const NODE* n : nodes) {
+    IPOINT p[16];
+    v.NodePointsInt(n, p, mask->masters);
+    if (n->Type() == nMOVE) {
+      canvas->SetTextColors(0xA0A0A0, 0xFFFFFF);
+      canvas->BlitBitmap(Strip(15), p[0].x - 2, p[0].y - 2, 5, 5, 0, 0, SRCAND);
+      canvas->SetTextColors(0xFFFFFF, marker);
+      canvas->DrawNumber(p[0].x + 3, p[0].y + 3, ++contour, 0, SRCAND);
+    } else if (option & 0xFF000000u) {
+      canvas->SetTextColors(marker, 0xC8C8C8);
+      canvas->BlitBitmap(Strip(15), p[0].x - 1, p[0].y - 1, 3, 3, 18, 3, SRCAND);
+    }
+  }
+  canvas->CloseBitmapDC();
+  canvas->RestoreDC();
+}
+
+void GLYPH_PAINTER::DrawAnchors(const VIEWXFORM* view, CANVAS* canvas, const GRECT& /*rect*/) {
+  if (!glyph || !glyph->anchors || !(view->flags & VIEWXFORM::kShowAnchors) || !canvas->target)
+    return;
+  const ANCHORDATA* data = glyph->anchors;
+  canvas->SaveDC();
+  canvas->SetBkMode(win::TRANSPARENT);
+  canvas->SelectFont(Font(1));
+  canvas->SetROP2(R2_NOTXORPEN);
+  canvas->SelectPen(static_cast<HPEN>(GetStockObject(NULL_PEN)));
+  canvas->SelectBrush(Brush(9));
+  canvas->OpenBitmapDC();
+  HBITMAP strip = Strip(14);
+  for (int i = 0; i < data->anchors.count; i++) {
+    if (i == skipAnchor) continue;
+    const OTANCHOR& a = data->anchors.items[i];
+    IPOINT p;
+    view->MapPointInt(&p, a.x.value, a.y.value);
+    const COLORREF colours[3] = {MarkColour(a.mark, 0.45, 1.0), 0x808080, 0xC0C0C0};
+    // The strip is monochrome: each cell is its own mask, and the text
+    // colour gives the colour of its set pixels.
+    for (int layer = 0; layer < 3; layer++) {
+      canvas->SetTextColors(0, 0xFFFFFF);
+      canvas->BlitBitmap(strip, p.x - 5, p.y - 5, 11, 11, 11 * layer, 0, SRCAND);
+      canvas->SetTextColors(colours[layer], 0);
+      canvas->BlitBitmap(strip, p.x - 5, p.y - 5, 11, 11, 11 * layer, 0, SRCPAINT);
+    }
+    if (!a.name[0]) continue;
+    const QString label = QString::fromUtf8(a.name) + QStringLiteral(" ");
+    const GSIZE size = canvas->target->GetTextExtentPoint(label);
+    const GRECT box{p.x + 5, p.y + 5, p.x + 5 + size.cx, p.y + 5 + size.cy + 2};
+    canvas->Rectangle(box);
+    canvas->SetTextColors(0x28283C, 0xFFFFFF);
+    canvas->DrawText(box, label, DT_SINGLELINE | DT_NOCLIP, true, kXnor);
+  }
+  canvas->CloseBitmapDC();
+  canvas->RestoreDC();
+}
+
+void GLYPH_PAINTER::DrawCarets(const VIEWXFORM* view, CANVAS* canvas, HPEN pen, const GRECT& rect) {
+  if (!glyph || !glyph->anchors || !(view->flags & VIEWXFORM::kShowAnchors) || !canvas->target)
+    return;
+  canvas->SaveDC();
+  canvas->SelectPen(pen ? pen : Pen(4));
+  canvas->SetROP2(R2_COPYPEN);
+  const EXARRAY<MMCOORD>& carets = glyph->anchors->carets;
+  for (int i = 0; i < carets.count; i++) {
+    if (i == skipCaret) continue;
+    const int x = view->MapX(carets.items[i].value);
+    canvas->VLine(rect.top, rect.bottom, x);
+    if (Printing(view)) continue;
+    canvas->SetTextColors(0xFFFFFF, 0x808080);
+    canvas->DrawNumber(x - 2, rect.top + 1, carets.items[i].value, 1, kXnor);
+    canvas->DrawNumber(x + 2, rect.top + 1, i + 1, 0, kXnor);
+  }
+  canvas->RestoreDC();
 }

@@ -106,6 +106,13 @@ class GLYPH_PAINTER {
   // The note icon with its top-left corner at point, held inside bounds.
   static void DrawNoteMark(CANVAS* canvas, const GLYPH* g, const GRECT* bounds, GPOINT point);
 
+  // ---- companion layers (glyphlayers.cpp) ----
+  // The glyph's mask outline with its contour starts numbered.
+  void DrawMask(const VIEWXFORM* view, CANVAS* canvas);
+  void DrawAnchors(const VIEWXFORM* view, CANVAS* canvas, const GRECT& rect);
+  // pen null: pen 4.
+  void DrawCarets(const VIEWXFORM* view, CANVAS* canvas, HPEN pen, const GRECT& rect);
+
   // ---- tool overlays (glyphlayers.cpp); the highlights draw in XOR ----
   void DrawDirections(const VIEWXFORM* view, CANVAS* canvas, HPEN pen);
   void DrawStartPoints(const VIEWXFORM* view, CANVAS* canvas, int flags);

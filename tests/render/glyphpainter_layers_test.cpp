@@ -215,6 +215,58 @@ TEST_F(GlyphLayers, StartPointsDirectionsAndNoteMark) {
   g.note = nullptr;
 }
 
+TEST_F(GlyphLayers, MaskAnchorsAndCarets) {
+  GLYPH g(1);
+  AddBox(g, 0, 0, 10, 10);
+  g.mask = new CONTOUR(1);
+  AddBox(*g.mask, 20, 20, 60, 60);
+  AddBox(*g.mask, 80, 20, 120, 60);
+  AddBox(*g.mask, 20, 90, 60, 130);
+  GLYPH_PAINTER painter;
+  painter.SetGlyph(&g);
+  Scene s(160, 160, 1.0);
+  s.view.flags = VIEWXFORM::kShowMask;
+  painter.DrawMask(&s.view, &s.canvas);
+  // Each start gets its number below and right of it: digit pixels there.
+  for (auto [x, y] : {std::pair{20, 20}, {80, 20}, {20, 90}}) {
+    const int sx = s.map.ToScreenX(x), sy = s.map.ToScreenY(y);
+    int inked = 0;
+    for (int j = 0; j < 5; j++)
+      for (int i = 0; i < 4; i++) inked += Rgb(s.img, sx + 3 + i, sy + 3 + j) != 0xFFFFFF;
+    EXPECT_GT(inked, 2) << x;
+  }
+  // The mask outline itself in pen 19.
+  EXPECT_NE(Rgb(s.img, s.map.ToScreenX(40), s.map.ToScreenY(60)), 0xFFFFFFu);
+  Scene none(160, 160, 1.0);
+  painter.DrawMask(&none.view, &none.canvas);  // flag off
+  EXPECT_TRUE(InkedColumns(none.img, none.map.ToScreenY(60)).empty());
+
+  // Anchors: an unnamed one is its 11 x 11 icon only; carets are lines.
+  g.anchors = new ANCHORDATA();
+  OTANCHOR anchor;
+  ANCHORDATA::InitAnchor(&anchor);
+  anchor.x.value = 50;
+  anchor.y.value = 50;
+  g.anchors->anchors.Append(&anchor, 1);
+  MMCOORD caret;
+  caret.Init();
+  caret.value = 100;
+  g.anchors->carets.Append(&caret, 1);
+  Scene a(160, 160, 1.0);
+  a.view.flags = VIEWXFORM::kShowAnchors | VIEWXFORM::kPrinting;
+  painter.DrawAnchors(&a.view, &a.canvas, a.rect);
+  const int ax = a.map.ToScreenX(50), ay = a.map.ToScreenY(50);
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 160; y++)
+    for (int x = 0; x < 160; x++)
+      if (Rgb(a.img, x, y) != 0xFFFFFF)
+        (std::abs(x - ax) <= 5 && std::abs(y - ay) <= 5 ? inside : outside)++;
+  EXPECT_GT(inside, 10);
+  EXPECT_EQ(outside, 0);
+  painter.DrawCarets(&a.view, &a.canvas, nullptr, a.rect);
+  EXPECT_NE(Rgb(a.img, a.map.ToScreenX(100), 150), 0xFFFFFFu);
+}
+
 TEST_F(GlyphLayers, MarkColoursComeFromOneHlsHelper) {
   EXPECT_EQ(HlsToRgb(0.0, 0.5, 1.0), 0x0000FFu);         // red
   EXPECT_EQ(HlsToRgb(1.0 / 3, 0.5, 1.0), 0x00FF00u);     // green
