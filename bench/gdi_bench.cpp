@@ -317,7 +317,9 @@ BENCHMARK(ChartCells_Layer)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChartCells_QPainter)->Unit(benchmark::kMillisecond);
 
 // Keeps each run's time per iteration (and the line pixel count) for the
-// table printed at the end.
+// table printed at the end. With --benchmark_repetitions the table takes the
+// median of the repetitions: on a busy machine single runs of the threaded
+// fills scatter widely.
 class TableReporter : public benchmark::ConsoleReporter {
  public:
   struct Result {
@@ -325,19 +327,29 @@ class TableReporter : public benchmark::ConsoleReporter {
     double pixels = 0;
   };
   std::map<std::string, Result> results;
+  std::map<std::string, Result> medians;
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
+      bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if ((r.run_type != Run::RT_Iteration && !median) || r.iterations == 0) continue;
       Result res;
       res.ns = r.real_accumulated_time * 1e9 / double(r.iterations);
       auto px = r.counters.find("px");
       if (px != r.counters.end()) res.pixels = px->second.value;
-      std::string name = r.benchmark_name();
+      std::string name = r.run_name.str();
       size_t fixed = name.find("/iterations:");
       if (fixed != std::string::npos) name.erase(fixed);
-      results[name] = res;
+      fixed = name.find("/repeats:");
+      if (fixed != std::string::npos) name.erase(fixed);
+      (median ? medians : results)[name] = res;
     }
+  }
+  const Result* Find(const std::string& name) const {
+    auto it = medians.find(name);
+    if (it != medians.end()) return &it->second;
+    it = results.find(name);
+    return it == results.end() ? nullptr : &it->second;
   }
 };
 
@@ -364,8 +376,7 @@ void PrintTable(const TableReporter& rep) {
     size_t slash = name.find('/');
     std::string arg = slash == std::string::npos ? "" : name.substr(slash);
     name = name.substr(0, slash) + "_" + column + arg;
-    auto it = rep.results.find(name);
-    return it == rep.results.end() ? nullptr : &it->second;
+    return rep.Find(name);
   };
   std::printf("\n| operation (%d x %d) | through the layer | QPainter | ratio |\n|---|---|---|---|\n",
               kW, kH);

@@ -3,6 +3,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 
@@ -422,25 +423,47 @@ int CANVAS::GrabPixels() {
   return 1;
 }
 
-void CANVAS::FlushPixels() {
-  // The view's pixels are the surface's own; only the fourth byte, which is
-  // not part of the colour, is made opaque again.
+void CANVAS::MarkPixels(const GRECT& box) {
   if (!pixels) return;
-  uint8* base = pixels;
-  const int w = pixelsW, h = pixelsH;
+  QRect view(0, 0, pixelsW, pixelsH);
+  int64 l = int64(box.left) - pixelsX, t = int64(box.top) - pixelsY;
+  int64 r = int64(box.right) - pixelsX, b = int64(box.bottom) - pixelsY;
+  l = std::clamp<int64>(l, 0, pixelsW);
+  r = std::clamp<int64>(r, 0, pixelsW);
+  t = std::clamp<int64>(t, 0, pixelsH);
+  b = std::clamp<int64>(b, 0, pixelsH);
+  if (l >= r || t >= b) return;
+  marked_ |= QRect(int(l), int(t), int(r - l), int(b - t)).intersected(view);
+}
+
+void CANVAS::FlushPixels() {
+  // The view's pixels are the surface's own. Every drawing operation and
+  // blended writer keeps the fourth byte (not part of the colour) opaque, so
+  // only what MarkPixels named is mended; reading the whole view back would
+  // cost as much again as painting it.
+  if (!pixels) return;
   const size_t stride = size_t(pixelsStride);
-  for (int y = 0; y < h; y++) {
-    auto* row = reinterpret_cast<uint32*>(base + size_t(y) * stride);
-    // Rows left opaque (the usual case) are only read.
-    uint32 all = 0xFFFFFFFFu;
-    for (int x = 0; x < w; x++) all &= row[x];
-    if ((all >> 24) == 0xFF) continue;
-    for (int x = 0; x < w; x++) row[x] |= 0xFF000000u;
+  if (!marked_.isEmpty()) {
+    for (int y = marked_.top(); y <= marked_.bottom(); y++) {
+      auto* row = reinterpret_cast<uint32*>(pixels + size_t(y) * stride);
+      for (int x = marked_.left(); x <= marked_.right(); x++) row[x] |= 0xFF000000u;
+    }
+    marked_ = QRect();
   }
+#ifndef NDEBUG
+  // A writer that left the fourth byte clear without naming it would leave
+  // pixels that are not opaque in the window's picture.
+  for (int y = 0; y < pixelsH; y++) {
+    const auto* row = reinterpret_cast<const uint32*>(pixels + size_t(y) * stride);
+    for (int x = 0; x < pixelsW; x++)
+      assert((row[x] >> 24) == 0xFF && "pixel view written without MarkPixels");
+  }
+#endif
 }
 
 void CANVAS::FreePixels() {
   pixels = nullptr;
+  marked_ = QRect();
   pixelsStride = 0;
   pixelsX = pixelsY = 0;
   pixelsW = pixelsH = 0;

@@ -76,6 +76,11 @@ class CANVAS {
   void EndBuffer();
   void DiscardBuffer();
   int GrabPixels();
+  // Names a window rectangle of the view that was written with whole 32-bit
+  // words whose fourth byte may not be opaque (rows copied from elsewhere);
+  // FlushPixels makes only such rectangles opaque again. Writers that change
+  // only the B, G, R bytes (every blended operation) name nothing.
+  void MarkPixels(const GRECT& box);
   void FlushPixels();
   void FreePixels();
 
@@ -164,7 +169,8 @@ class CANVAS {
   // The pixel view GrabPixels hands out (no bytes move): pixelsW x pixelsH
   // top-down rows of B, G, R, X bytes, pixelsStride bytes apart, whose first
   // pixel is window point (pixelsX, pixelsY); null when not grabbed. Writes
-  // land in the picture at once; FlushPixels makes the X bytes opaque.
+  // land in the picture at once. The X bytes are opaque and writers keep
+  // them so, or name what they wrote with MarkPixels for FlushPixels to mend.
   uint8* pixels = nullptr;
   int pixelsStride = 0;
   int pixelsX = 0, pixelsY = 0;
@@ -192,4 +198,6 @@ class CANVAS {
   // with a saved state); directRect_ is the device area it may touch.
   bool direct_ = false;
   QRect directRect_;
+  // The view pixels (view coordinates) MarkPixels named since the last flush.
+  QRect marked_;
 };

@@ -8,14 +8,17 @@
 #include <QPalette>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <unordered_map>
 #include <array>
 #include <cassert>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <numbers>
+#include <optional>
 #include <tuple>
+#include <unordered_map>
 
 namespace {
 
@@ -944,7 +947,8 @@ void GdiDC::LineTo(int x, int y) {
 }
 
 template <typename Plot>
-void GdiDC::WalkLine(int x0, int y0, int x1, int y1, int style, Plot&& plot) const {
+void GdiDC::WalkLine(int x0, int y0, int x1, int y1, int style, int64 styleOffset,
+                     Plot&& plot) const {
   const std::vector<int>& dash = DashPattern(style);
   int period = 0;
   for (int d : dash) period += d;
@@ -981,7 +985,7 @@ void GdiDC::WalkLine(int x0, int y0, int x1, int y1, int style, Plot&& plot) con
     int pos = 0;
     size_t k = 0;
     if (period > 0) {
-      pos = int(first % period);
+      pos = int((first % period + styleOffset % period + period) % period);
       while (pos >= dash[k]) pos -= dash[k++];
     }
     for (int64 i = first; i <= last; i++) {
@@ -1014,7 +1018,7 @@ void GdiDC::StyledLine(int x0, int y0, int x1, int y1) {
   bool mono = IsMonochrome();
   uchar* bits = surface_->bits();
   qsizetype bpl = surface_->bytesPerLine();
-  WalkLine(x0, y0, x1, y1, pen->style, [&](int px, int py, bool on) {
+  WalkLine(x0, y0, x1, y1, pen->style, 0, [&](int px, int py, bool on) {
     if (!on && !opaqueGaps) return;
     uint32* p = reinterpret_cast<uint32*>(bits + bpl * py) + px;
     const uint32* cc = on ? onC : offC;
@@ -1185,6 +1189,10 @@ void GdiDC::Rectangle(int left, int top, int right, int bottom) {
 }
 
 void GdiDC::Ellipse(int left, int top, int right, int bottom) {
+  if (recording_) {
+    RecordEllipse(left, top, right, bottom);
+    return;
+  }
   if (vector_) {
     if (VectorReady(true)) vector_->drawEllipse(QRectF(left, top, right - left, bottom - top));
     return;
@@ -1426,7 +1434,7 @@ int GdiDC::DrawText(const QString& text, GRECT* rect, uint32 format) {
     return bounds.height();
   }
   if (vector_) {
-    if (!VectorReady(false)) return bounds.height();
+    if (!VectorReady(false, false)) return bounds.height();
     QPainter& p = *vector_;
     if (!(format & DT_NOCLIP)) p.setClipRect(box, Qt::IntersectClip);
     auto qcolor = [](COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); };
@@ -1436,21 +1444,49 @@ int GdiDC::DrawText(const QString& text, GRECT* rect, uint32 format) {
     p.drawText(box, flags, shown);
     return bounds.height();
   }
-  if (!surface_) return bounds.height();
-  Touch(DeviceRect(box.left(), box.top(), box.right() + 1, box.bottom() + 1)
-            .united(DeviceRect(bounds.left(), bounds.top(), bounds.right() + 1,
-                               bounds.bottom() + 1)));
-  QPainter p(surface_);
-  p.setRenderHint(QPainter::TextAntialiasing, false);
-  p.setFont(font);
-  p.setClipRegion(ClipRegion());
-  p.translate(state_.viewport.x, state_.viewport.y);
-  if (!(format & DT_NOCLIP)) p.setClipRect(box, Qt::IntersectClip);
-  if (state_.bkMode == win::OPAQUE)
-    p.fillRect(bounds, QColor(QRgb(0xFF000000u | MapToSurface(ColorToPixel(state_.bkColor)))));
-  p.setPen(QColor(QRgb(0xFF000000u | MapToSurface(ColorToPixel(state_.textColor)))));
-  p.drawText(box, flags, shown);
+  if (!surface_ || surface_->isNull()) return bounds.height();
+  const bool clipped = !(format & DT_NOCLIP);
+  const QRect devBox = DeviceRect(box.left(), box.top(), box.right() + 1, box.bottom() + 1);
+  const QRect devBounds =
+      DeviceRect(bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1);
+  Touch(devBox.united(devBounds));
+  if (state_.bkMode == win::OPAQUE) {
+    QRect fill = clipped ? devBounds.intersected(devBox) : devBounds;
+    GdiBrush bk;
+    bk.kind = GdiBrush::Solid;
+    bk.color = state_.bkColor;
+    FillRects(&fill, 1, &bk, false, PATCOPY);
+  }
+  // Glyphs may reach past the layout box by their bearings.
+  const int64 vx = state_.viewport.x, vy = state_.viewport.y;
+  QRect reach =
+      BoxOf(int64(bounds.left()) + vx, int64(bounds.top()) + vy, int64(bounds.right()) + vx,
+            int64(bounds.bottom()) + vy, 2 * int64(fm.height()) + fm.maxWidth());
+  if (clipped) reach = reach.intersected(devBox);
+  PaintText(reach, font, [&](QPainter& p) { p.drawText(box, flags, shown); });
   return bounds.height();
+}
+
+template <typename Draw>
+void GdiDC::PaintText(const QRect& reach, const QFont& font, Draw&& draw) {
+  // The kept clip rectangles, each a rectangle clip of its own (disjoint, so
+  // each pixel is drawn once), only where the text can reach.
+  if (reach.isEmpty()) return;
+  std::optional<QPainter> p;
+  for (const QRect& c : ClipRects()) {
+    QRect q = c.intersected(reach);
+    if (q.isEmpty()) continue;
+    if (!p) {
+      p.emplace(surface_);
+      p->setRenderHint(QPainter::TextAntialiasing, false);
+      p->setFont(font);
+      p->setPen(QColor(QRgb(0xFF000000u | MapToSurface(ColorToPixel(state_.textColor)))));
+    }
+    p->resetTransform();
+    p->setClipRect(q);
+    p->translate(state_.viewport.x, state_.viewport.y);
+    draw(*p);
+  }
 }
 
 void GdiDC::SetPixel(int x, int y, COLORREF color) {
@@ -1480,7 +1516,7 @@ bool GdiDC::StretchBlt(int x, int y, int width, int height, const GdiDC* source,
   if (vector_) {
     // Pictures: a straight copy of a pixel source.
     assert(rop == SRCCOPY && source && source->surface_ && "only copies reach a printer");
-    if (rop != SRCCOPY || !source || !source->surface_ || !VectorReady(false)) return false;
+    if (rop != SRCCOPY || !source || !source->surface_ || !VectorReady(false, false)) return false;
     int sx0 = sx + source->state_.viewport.x, sy0 = sy + source->state_.viewport.y;
     vector_->drawImage(QRectF(x, y, width, height), *source->surface_,
                        QRectF(sx0, sy0, sw, sh));
@@ -1806,6 +1842,41 @@ void GdiDC::CloseFigure() {
   }
 }
 
+void GdiDC::RecordEllipse(int left, int top, int right, int bottom) {
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  if (int64(right) - left < 1 || int64(bottom) - top < 1) return;
+  // As a path records it: a closed figure round the ellipse whose box leaves
+  // out the right and bottom edges (so stroked it covers the pixels of
+  // Ellipse's outline), from the rightmost point counterclockwise. The
+  // points lie on whole pixels, so they are taken some two pixels apart
+  // (and never with a chord a quarter pixel off the curve).
+  const double cx = (double(left) + double(right) - 1) / 2;
+  const double cy = (double(top) + double(bottom) - 1) / 2;
+  const double rx = (double(right) - 1 - left) / 2, ry = (double(bottom) - 1 - top) / 2;
+  const double radius = std::max(rx, ry);
+  double count = std::numbers::pi * (rx + ry) / 2;
+  if (radius > 0.25)
+    count =
+        std::max(count, 2 * std::numbers::pi / (2 * std::acos(std::max(-1.0, 1 - 0.25 / radius))));
+  int n = int(std::clamp(std::ceil(count), 8.0, 4096.0));
+  n = (n + 3) / 4 * 4;  // the same points in each quarter
+  GPOINT saved = cur_;
+  GPOINT last{};
+  for (int i = 0; i < n; i++) {
+    double a = 2 * std::numbers::pi * i / n;
+    auto fit = [](double v) {
+      return int(std::clamp<double>(std::llround(v), INT32_MIN, INT32_MAX));
+    };
+    GPOINT p{fit(cx + rx * std::cos(a)), fit(cy - ry * std::sin(a))};
+    if (i > 0 && p == last) continue;
+    RecordPoint(p.x, p.y, i == 0);
+    last = p;
+  }
+  CloseFigure();
+  cur_ = saved;  // an ellipse leaves the current position alone
+}
+
 bool GdiDC::FillPath() {
   if (recording_) return false;
   std::vector<Figure> figures;
@@ -1880,12 +1951,21 @@ bool GdiDC::StrokePath() {
   // Lines are walked in device points: the viewport is already in them.
   GPOINT savedViewport = state_.viewport;
   state_.viewport = {0, 0};
+  // A styled pen's pattern runs on along a figure: each line takes it up
+  // where the line before it stopped, one step per pixel of its major axis.
+  int64 period = 0;
+  for (int d : DashPattern(pen->style)) period += d;
+  int64 along = 0;
   auto segment = [&](const GPOINT& a, const GPOINT& c) {
     if (wide) {
       painter->drawLine(QPointF(a.x + 0.5, a.y + 0.5), QPointF(c.x + 0.5, c.y + 0.5));
       return;
     }
-    WalkLine(a.x, a.y, c.x, c.y, pen->style, [&](int px, int py, bool on) {
+    int64 offset = along;
+    if (period > 0)
+      along =
+          (along + std::max(std::llabs(int64(c.x) - a.x), std::llabs(int64(c.y) - a.y))) % period;
+    WalkLine(a.x, a.y, c.x, c.y, pen->style, offset, [&](int px, int py, bool on) {
       if (!box.contains(px, py)) return;
       uchar& m = mask.scanLine(py - box.top())[px - box.left()];
       if (on)
@@ -1895,6 +1975,7 @@ bool GdiDC::StrokePath() {
     });
   };
   for (const Figure& f : figures) {
+    along = 0;
     for (size_t i = 0; i + 1 < f.points.size(); i++) segment(f.points[i], f.points[i + 1]);
     if (f.closed && f.points.size() > 1) segment(f.points.back(), f.points.front());
   }
@@ -1973,7 +2054,7 @@ void GdiDC::TextAt(int x, int y, const QString& text, uint32 options, const GREC
   GRECT cell{left, top, left + width, top + height};
   bool opaqueRect = (options & ETO_OPAQUE) && rect && !rect->IsEmpty();
   if (vector_) {
-    if (!VectorReady(false)) return;
+    if (!VectorReady(false, false)) return;
     QPainter& p = *vector_;
     if (options & ETO_CLIPPED && rect)
       p.setClipRect(QRect(rect->left, rect->top, rect->Width(), rect->Height()), Qt::IntersectClip);
@@ -1997,21 +2078,18 @@ void GdiDC::TextAt(int x, int y, const QString& text, uint32 options, const GREC
     }
   }
   if (surface_->isNull() || text.isEmpty()) return;
-  QRegion clip = ClipRegion();
+  const int64 vx = state_.viewport.x, vy = state_.viewport.y;
   QRect devCell = DeviceRect(cell.left, cell.top, cell.right, cell.bottom);
+  // Glyphs may reach past the cell by their bearings.
+  QRect reach = BoxOf(int64(cell.left) + vx, int64(cell.top) + vy, int64(cell.right) + vx,
+                      int64(cell.bottom) + vy, 2 * int64(height) + fm.maxWidth());
   if (options & ETO_CLIPPED && rect) {
     QRect devRect = DeviceRect(rect->left, rect->top, rect->right, rect->bottom);
-    clip = clip.intersected(devRect);
+    reach = reach.intersected(devRect);
     devCell = devCell.intersected(devRect);
   }
   Touch(devCell.adjusted(-2, -2, 2, 2));
-  QPainter p(surface_);
-  p.setRenderHint(QPainter::TextAntialiasing, false);
-  p.setFont(font);
-  p.setClipRegion(clip);
-  p.translate(state_.viewport.x, state_.viewport.y);
-  p.setPen(QColor(QRgb(0xFF000000u | MapToSurface(ColorToPixel(state_.textColor)))));
-  p.drawText(QPoint(left, top + ascent), text);
+  PaintText(reach, font, [&](QPainter& p) { p.drawText(QPoint(left, top + ascent), text); });
 }
 
 // ---- pictures ----
@@ -2019,7 +2097,7 @@ void GdiDC::TextAt(int x, int y, const QString& text, uint32 options, const GREC
 void GdiDC::DrawImage(const GRECT& rect, const QImage& image) {
   if (rect.IsEmpty() || image.isNull()) return;
   if (vector_) {
-    if (!VectorReady(false)) return;
+    if (!VectorReady(false, false)) return;
     vector_->drawImage(QRect(rect.left, rect.top, rect.Width(), rect.Height()), image);
     return;
   }
@@ -2042,9 +2120,11 @@ void GdiDC::DrawImage(const GRECT& rect, const QImage& image) {
 
 // ---- the vector target ----
 
-bool GdiDC::VectorReady(bool withBrush) {
-  assert(state_.rop2 == R2_COPYPEN && "only copy-pen drawing reaches a printer");
-  if (state_.rop2 != R2_COPYPEN) return false;
+bool GdiDC::VectorReady(bool withBrush, bool mixed) {
+  // Text and pictures do not use the mix mode; lines and shapes can only be
+  // printed with the plain copy.
+  assert((!mixed || state_.rop2 == R2_COPYPEN) && "only copy-pen drawing reaches a printer");
+  if (mixed && state_.rop2 != R2_COPYPEN) return false;
   QPainter& p = *vector_;
   // The clip is kept in device units: set it before the viewport shift.
   p.setWorldTransform(vectorBase_);

@@ -330,10 +330,12 @@ class GdiDC {
   void Polygon(const GPOINT* points, int count);
   void PolyPolygon(const GPOINT* points, const int* counts, int polygons);
   // Paths: between BeginPath and EndPath, MoveTo, LineTo, Polyline,
-  // Polygon, PolyPolygon and Rectangle add figures instead of drawing.
+  // Polygon, PolyPolygon, Rectangle and Ellipse add figures instead of
+  // drawing.
   // FillPath fills the figures (closed) by the fill mode with the brush;
   // StrokePath draws their lines with the pen, each pixel combined once by
-  // the mix mode. Both then forget the path.
+  // the mix mode, a styled pen's pattern running on along each figure. Both
+  // then forget the path.
   void BeginPath();
   void EndPath();
   void CloseFigure();
@@ -439,9 +441,10 @@ class GdiDC {
   void MaskPen(const QImage& mask, const QRect& box, uint32 penRgb);
   void StyledLine(int x0, int y0, int x1, int y1);
   // Walks the pixels of a one-pixel line (device pixels inside the clip);
-  // plot(x, y, on) where on is false for the gaps of a styled pen.
+  // plot(x, y, on) where on is false for the gaps of a styled pen, whose
+  // pattern starts styleOffset pixels in.
   template <typename Plot>
-  void WalkLine(int x0, int y0, int x1, int y1, int style, Plot&& plot) const;
+  void WalkLine(int x0, int y0, int x1, int y1, int style, int64 styleOffset, Plot&& plot) const;
   // Spans of the inside of closed rings (device points) by the fill mode.
   void FillPolygons(const std::vector<std::vector<GPOINT>>& rings, HBRUSH brush);
   void Touch(const QRect& deviceRect);
@@ -449,10 +452,16 @@ class GdiDC {
   QRect BoxOf(int64 x0, int64 y0, int64 x1, int64 y1, int64 pad) const;
   bool Recording() const { return recording_; }
   void RecordPoint(int x, int y, bool move);
+  void RecordEllipse(int left, int top, int right, int bottom);
   // The vector target's pen and brush, or false when the operation has no
-  // vector form (then it asserts).
-  bool VectorReady(bool withBrush);
+  // vector form (then it asserts): lines and shapes (mixed) only with the
+  // copy mix mode.
+  bool VectorReady(bool withBrush, bool mixed = true);
   void TextAt(int x, int y, const QString& text, uint32 options, const GRECT* rect);
+  // Text in the text colour through the kept clip rectangles within reach
+  // (device pixels); draw paints with the viewport as the painter's origin.
+  template <typename Draw>
+  void PaintText(const QRect& reach, const QFont& font, Draw&& draw);
   void WideLine(int x0, int y0, int x1, int y1);
   uint32 MapToSurface(uint32 rgb) const;
 

@@ -206,11 +206,53 @@ TEST_F(CanvasTest, PixelCopyRoundTripsAndLandsOnTheWindow) {
   px[1] = 0;
   px[2] = 255;
   px[3] = 0;
+  c.MarkPixels({3, 2, 4, 3});  // a whole word was written
   c.EndBuffer();
   EXPECT_EQ(window.pixel(3, 2), 0xFFFF0000u);  // the fourth byte made opaque again
   EXPECT_EQ(At(window, 4, 2), kWhite);
   EXPECT_EQ(c.pixels, nullptr);
   EXPECT_EQ(c.GrabPixels(), 0);  // no buffer any more
+}
+
+TEST_F(CanvasTest, FlushMendsTheFourthByteOfMarkedRectanglesOnly) {
+  // Raw bits, not QImage::pixel (which hides the fourth byte of RGB32).
+  auto raw = [](const QImage& img, int x, int y) {
+    return reinterpret_cast<const uint32*>(img.constScanLine(y))[x];
+  };
+  QImage window = Blank(24, 20, 0xFF808080u);
+  GdiDC wdc(&window);
+  CANVAS c;
+  c.paint.hdc = &wdc;
+  c.paint.rcPaint = {2, 2, 20, 18};
+  c.BeginBuffer();
+  ASSERT_EQ(c.GrabPixels(), 1);
+  auto word = [&](int x, int y) {
+    return reinterpret_cast<uint32*>(c.pixels + (y - c.pixelsY) * c.pixelsStride +
+                                     (x - c.pixelsX) * 4);
+  };
+  // Whole words with a clear fourth byte in a rectangle that reaches past
+  // the view, named with MarkPixels.
+  for (int y = 4; y < 7; y++)
+    for (int x = 2; x < 6; x++) *word(x, y) = 0x00123456u;
+  c.MarkPixels({-50, 4, 6, 7});
+  c.MarkPixels({100, 100, 200, 200});  // nowhere in the view: ignored
+  // A blended writer changes the colour bytes only and names nothing.
+  auto* b = reinterpret_cast<uint8*>(word(10, 9));
+  b[0] = 0x11;
+  b[1] = 0x22;
+  b[2] = 0x33;
+  c.FlushPixels();  // mid-paint, as painters do before more GDI drawing
+  EXPECT_EQ(raw(window, 2, 4), 0xFF123456u);
+  EXPECT_EQ(raw(window, 5, 6), 0xFF123456u);
+  EXPECT_EQ(raw(window, 10, 9), 0xFF332211u);
+  // After a flush the marks are spent; new ones count again.
+  *word(12, 12) = 0x00ABCDEFu;
+  c.MarkPixels({12, 12, 13, 13});
+  c.EndBuffer();
+  EXPECT_EQ(raw(window, 12, 12), 0xFFABCDEFu);
+  for (int y = 0; y < window.height(); y++)
+    for (int x = 0; x < window.width(); x++)
+      EXPECT_EQ(raw(window, x, y) >> 24, 0xFFu) << x << "," << y;
 }
 
 TEST_F(CanvasTest, PaintRegionsOfManyRectanglesUseABufferWithTheSamePixels) {

@@ -198,6 +198,241 @@ TEST_F(GdiShapes, PathsFillLikePolygonsAndStrokeEachPixelOnce) {
   win::DeleteObject(pen);
 }
 
+// The black pixels of a picture.
+std::vector<QPoint> BlackPixels(const QImage& img) {
+  std::vector<QPoint> out;
+  for (int y = 0; y < img.height(); y++)
+    for (int x = 0; x < img.width(); x++)
+      if ((img.pixel(x, y) | 0xFF000000u) == 0xFF000000u) out.push_back({x, y});
+  return out;
+}
+
+// Whether a black pixel lies at most a pixel from (x, y) either way.
+bool NearBlack(const QImage& img, int x, int y) {
+  for (int dy = -1; dy <= 1; dy++)
+    for (int dx = -1; dx <= 1; dx++) {
+      int px = x + dx, py = y + dy;
+      if (px >= 0 && py >= 0 && px < img.width() && py < img.height() &&
+          (img.pixel(px, py) | 0xFF000000u) == 0xFF000000u)
+        return true;
+    }
+  return false;
+}
+
+TEST_F(GdiShapes, PathsRecordEllipsesAsClosedFigures) {
+  const GRECT box{4, 3, 41, 28};
+  QImage outline = Blank(48, 32);
+  {
+    GdiDC dc(&outline);
+    dc.SelectObject(GetStockObject(BLACK_PEN));
+    dc.SelectObject(GetStockObject(NULL_BRUSH));
+    dc.Ellipse(box.left, box.top, box.right, box.bottom);
+  }
+  // Stroked: Ellipse's outline to within a pixel, the same extremes, each
+  // pixel inverted once; recording leaves the current position alone.
+  QImage stroked = Blank(48, 32);
+  GdiDC dc(&stroked);
+  dc.SelectObject(GetStockObject(BLACK_PEN));
+  dc.SetROP2(R2_NOT);
+  dc.MoveTo(1, 1);
+  dc.BeginPath();
+  dc.Ellipse(box.left, box.top, box.right, box.bottom);
+  dc.EndPath();
+  EXPECT_EQ(dc.CurrentPosition(), (GPOINT{1, 1}));
+  EXPECT_EQ(stroked, Blank(48, 32));
+  EXPECT_TRUE(dc.StrokePath());
+  std::vector<QPoint> ring = BlackPixels(stroked), direct = BlackPixels(outline);
+  ASSERT_GT(ring.size(), 60u);
+  for (const QPoint& p : ring)
+    EXPECT_TRUE(NearBlack(outline, p.x(), p.y())) << p.x() << "," << p.y();
+  for (const QPoint& p : direct)
+    EXPECT_TRUE(NearBlack(stroked, p.x(), p.y())) << p.x() << "," << p.y();
+  auto bounds = [](const std::vector<QPoint>& pts) {
+    QRect r;
+    for (const QPoint& p : pts) r |= QRect(p, QSize(1, 1));
+    return r;
+  };
+  EXPECT_EQ(bounds(ring), bounds(direct));
+  EXPECT_EQ(bounds(ring), QRect(QPoint(4, 3), QPoint(40, 27)));
+  for (const QPoint& p : ring) {  // nothing inverted twice: no gap in the ring's rows
+    uint32 v = stroked.pixel(p) | 0xFF000000u;
+    EXPECT_EQ(v, 0xFF000000u);
+  }
+
+  // Filled: within a pixel of Ellipse's pixels (outline and inside), and
+  // holding every pixel of them not on their boundary.
+  QImage whole = Blank(48, 32), filled = Blank(48, 32);
+  {
+    GdiDC wdc(&whole);
+    wdc.SelectObject(GetStockObject(BLACK_PEN));
+    wdc.SelectObject(GetStockObject(BLACK_BRUSH));
+    wdc.Ellipse(box.left, box.top, box.right, box.bottom);
+  }
+  GdiDC fdc(&filled);
+  fdc.SelectObject(GetStockObject(BLACK_BRUSH));
+  fdc.BeginPath();
+  fdc.Ellipse(box.left, box.top, box.right, box.bottom);
+  fdc.EndPath();
+  EXPECT_TRUE(fdc.FillPath());
+  auto black = [](const QImage& img, int x, int y) {
+    return x >= 0 && y >= 0 && x < img.width() && y < img.height() &&
+           (img.pixel(x, y) | 0xFF000000u) == 0xFF000000u;
+  };
+  int inner = 0;
+  for (int y = 0; y < 32; y++)
+    for (int x = 0; x < 48; x++) {
+      if (black(filled, x, y)) EXPECT_TRUE(NearBlack(whole, x, y)) << x << "," << y;
+      bool interior = true;
+      for (int dy = -1; dy <= 1; dy++)
+        for (int dx = -1; dx <= 1; dx++) interior = interior && black(whole, x + dx, y + dy);
+      if (!interior) continue;
+      inner++;
+      EXPECT_TRUE(black(filled, x, y)) << x << "," << y;
+    }
+  EXPECT_GT(inner, 500);
+
+  // Ellipses run the same way round: two overlapping ones by the winding
+  // rule fill their overlap, by the alternate rule leave it empty.
+  for (int mode : {WINDING, ALTERNATE}) {
+    QImage two = Blank(48, 32);
+    GdiDC tdc(&two);
+    tdc.SelectObject(GetStockObject(BLACK_BRUSH));
+    tdc.SetPolyFillMode(mode);
+    tdc.BeginPath();
+    tdc.Ellipse(2, 2, 30, 30);
+    tdc.Ellipse(18, 2, 46, 30);
+    tdc.EndPath();
+    tdc.FillPath();
+    EXPECT_EQ(Rows(two)[16][24], mode == WINDING ? '#' : '.') << mode;
+    EXPECT_EQ(Rows(two)[16][10], '#');
+    EXPECT_EQ(Rows(two)[16][38], '#');
+  }
+}
+
+TEST_F(GdiShapes, StyledPensRunTheirPatternOnAlongAFigure) {
+  HPEN dash = CreatePen(PS_DASH, 1, 0);  // 6 on, 2 off
+  // Five 3-pixel pieces of one figure: the pixels of one line.
+  QImage pieces = Blank(20, 3), line = Blank(20, 3);
+  GdiDC pdc(&pieces), ldc(&line);
+  pdc.SelectObject(dash);
+  ldc.SelectObject(dash);
+  pdc.BeginPath();
+  pdc.MoveTo(0, 1);
+  for (int x = 3; x <= 15; x += 3) pdc.LineTo(x, 1);
+  pdc.EndPath();
+  EXPECT_TRUE(pdc.StrokePath());
+  ldc.MoveTo(0, 1);
+  ldc.LineTo(15, 1);
+  EXPECT_EQ(Rows(pieces)[1], "######..######......");
+  EXPECT_EQ(Rows(pieces), Rows(line));
+
+  // Round a corner the count goes on; the next figure starts afresh.
+  QImage img = Blank(8, 11);
+  GdiDC dc(&img);
+  dc.SelectObject(dash);
+  dc.BeginPath();
+  dc.MoveTo(0, 0);
+  dc.LineTo(3, 0);
+  dc.LineTo(3, 10);
+  dc.MoveTo(6, 0);
+  dc.LineTo(6, 10);
+  dc.EndPath();
+  dc.StrokePath();
+  EXPECT_EQ(Rows(img), (std::vector<std::string>{"####..#.", "...#..#.", "...#..#.", "......#.",
+                                                 "......#.", "...#..#.", "...#....", "...#....",
+                                                 "...#..#.", "...#..#.", "........"}));
+
+  // A closed figure's closing line goes on from the last one: a dotted
+  // (1 on, 1 off) square of side 3 has 12 steps, so its pixels alternate
+  // all the way round.
+  HPEN dot = CreatePen(PS_DOT, 1, 0);
+  QImage square = Blank(6, 6);
+  GdiDC sdc(&square);
+  sdc.SelectObject(dot);
+  sdc.SetBkMode(win::TRANSPARENT);
+  sdc.BeginPath();
+  sdc.MoveTo(1, 1);
+  sdc.LineTo(4, 1);
+  sdc.LineTo(4, 4);
+  sdc.LineTo(1, 4);
+  sdc.CloseFigure();
+  sdc.EndPath();
+  sdc.StrokePath();
+  EXPECT_EQ(Rows(square),
+            (std::vector<std::string>{"......", ".#.#..", "....#.", ".#....", "..#.#.", "......"}));
+  win::DeleteObject(dot);
+  win::DeleteObject(dash);
+}
+
+TEST_F(GdiShapes, TextThroughAClipOfManyRectanglesKeepsItsPixels) {
+  // Inside the clip the pixels of the same text drawn without one, outside
+  // it the picture as it was, for every text call.
+  HFONT font = CreateFontA(-17, 700, false, "Arial");
+  QRegion region;
+  for (int i = 0; i < 12; i++) region += QRect(3 + 13 * i, (i % 3) * 6, 9, 40 - (i % 4) * 5);
+  region += QRect(0, 20, 160, 3);
+  QImage start(160, 44, QImage::Format_RGB32);
+  for (int y = 0; y < start.height(); y++)
+    for (int x = 0; x < start.width(); x++)
+      start.setPixel(x, y, 0xFF000000u | uint32(x * 1237 + y * 7919));
+  struct Call {
+    const char* name;
+    void (*draw)(GdiDC&);
+  };
+  static const Call calls[] = {
+      {"DrawText opaque in a box",
+       [](GdiDC& dc) {
+         dc.SetBkMode(win::OPAQUE);
+         GRECT box{5, 2, 120, 30};
+         dc.DrawText("Glyph Wax 42", &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+       }},
+      {"DrawText unclipped, word breaks",
+       [](GdiDC& dc) {
+         GRECT box{-4, 1, 90, 8};
+         dc.DrawText("Korvane wraps these words", &box, DT_WORDBREAK | DT_NOCLIP);
+       }},
+      {"TextOut on the baseline",
+       [](GdiDC& dc) {
+         dc.SetTextAlign(TA_BASELINE | TA_LEFT);
+         dc.TextOut(2, 25, "Hamburgefonstiv");
+       }},
+      {"ExtTextOut opaque and clipped",
+       [](GdiDC& dc) {
+         GRECT r{20, 4, 110, 30};
+         dc.ExtTextOut(10, 6, ETO_OPAQUE | ETO_CLIPPED, &r, "WWW mmm ggg");
+       }},
+  };
+  for (const Call& call : calls) {
+    QImage free = start.copy(), clipped = start.copy();
+    GdiDC fdc(&free), cdc(&clipped);
+    for (GdiDC* dc : {&fdc, &cdc}) {
+      dc->SelectObject(font);
+      dc->SetViewportOrg(7, 3);
+      dc->SetTextColor(win::RGB(200, 0, 0));
+      dc->SetBkColor(win::RGB(0, 0, 90));
+      dc->SetBkMode(win::TRANSPARENT);
+    }
+    cdc.SetClipRegion(region);
+    call.draw(fdc);
+    call.draw(cdc);
+    int drawn = 0, kept = 0;
+    for (int y = 0; y < start.height(); y++)
+      for (int x = 0; x < start.width(); x++) {
+        uint32 c = clipped.pixel(x, y);
+        if (region.contains(QPoint(x, y))) {
+          ASSERT_EQ(c, free.pixel(x, y)) << call.name << " " << x << "," << y;
+          drawn += c != start.pixel(x, y);
+        } else {
+          ASSERT_EQ(c, start.pixel(x, y)) << call.name << " " << x << "," << y;
+          kept += free.pixel(x, y) != start.pixel(x, y);
+        }
+      }
+    EXPECT_GT(drawn, 10) << call.name;
+    EXPECT_GT(kept, 10) << call.name;  // the clip left out pixels the text covers
+  }
+  win::DeleteObject(font);
+}
+
 TEST_F(GdiShapes, ClipCombinationsAndExcludedRectangles) {
   QImage img = Blank(10, 4);
   GdiDC dc(&img);
@@ -408,6 +643,109 @@ TEST_F(GdiShapes, PrintingKeepsTextAsTextInThePdf) {
   EXPECT_NEAR(grey.red(), 192, 8);
   EXPECT_GT(red.red(), 150);
   EXPECT_LT(red.green(), 60);
+}
+
+TEST_F(GdiShapes, PrintedTextAndPicturesIgnoreTheMixMode) {
+  // As on pixels, text and picture copies do not use the mix mode, so a
+  // printout left in an XOR mode still prints them.
+  QImage page = Blank(80, 40);
+  {
+    QPainter painter(&page);
+    auto dc = GdiDC::ForPainter(&painter);
+    ASSERT_TRUE(dc);
+    dc->SetROP2(R2_XORPEN);
+    HFONT font = CreateFontA(-20, 700, false, "Arial");
+    dc->SelectObject(font);
+    dc->SetTextColor(0);
+    dc->SetBkMode(win::TRANSPARENT);
+    dc->TextOut(2, 2, "HH");
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(0xFF0000FFu);
+    dc->DrawImage({50, 10, 70, 30}, picture);
+    dc.reset();
+    win::DeleteObject(font);
+  }
+  int dark = 0;
+  for (int y = 0; y < 40; y++)
+    for (int x = 0; x < 45; x++) dark += qGray(page.pixel(x, y)) < 100;
+  EXPECT_GT(dark, 30);
+  EXPECT_EQ(page.pixel(60, 20) | 0xFF000000u, 0xFF0000FFu);
+}
+
+// The operations a printer cannot do: pixel operations, blits other than
+// copies, and lines and shapes combined by a mix mode other than the copy.
+// Debug builds stop at them; others refuse them and draw nothing.
+TEST(GdiVectorDeathTest, OperationsWithoutAVectorFormAssert) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EnsureTestApp();
+  QImage page = Blank(60, 40);
+  QPainter painter(&page);
+  auto dc = GdiDC::ForPainter(&painter);
+  ASSERT_TRUE(dc);
+  HBITMAP bitmap = CreateColorBitmap(8, 8);
+  auto mem = GdiDC::CreateCompatibleDC(nullptr);
+  mem->SelectObject(bitmap);
+  static GdiDC* source = nullptr;
+  source = mem.get();
+  dc->SelectObject(GetStockObject(BLACK_PEN));
+  dc->SelectObject(GetStockObject(BLACK_BRUSH));
+  struct Case {
+    const char* name;
+    int rop2;
+    void (*op)(GdiDC&);
+  };
+  static const GPOINT tri[] = {{1, 1}, {20, 5}, {5, 20}};
+  static const Case cases[] = {
+      {"PatBlt", R2_COPYPEN, [](GdiDC& d) { d.PatBlt(0, 0, 10, 10, PATCOPY); }},
+      {"InvertRect", R2_COPYPEN,
+       [](GdiDC& d) {
+         d.InvertRect({0, 0, 10, 10});
+       }},
+      {"FrameRectRegion", R2_COPYPEN,
+       [](GdiDC& d) {
+         d.FrameRectRegion({0, 0, 10, 10}, d.CurrentBrush(), 2, 2);
+       }},
+      {"DrawFocusRect", R2_COPYPEN,
+       [](GdiDC& d) {
+         d.DrawFocusRect({0, 0, 10, 10});
+       }},
+      {"SetPixel", R2_COPYPEN, [](GdiDC& d) { d.SetPixel(3, 3, 0); }},
+      {"BitBlt SRCINVERT", R2_COPYPEN,
+       [](GdiDC& d) { d.BitBlt(0, 0, 8, 8, source, 0, 0, SRCINVERT); }},
+      {"StretchBlt SRCAND", R2_COPYPEN,
+       [](GdiDC& d) { d.StretchBlt(0, 0, 16, 16, source, 0, 0, 8, 8, SRCAND); }},
+      {"LineTo XOR", R2_XORPEN,
+       [](GdiDC& d) {
+         d.MoveTo(0, 0);
+         d.LineTo(30, 30);
+       }},
+      {"Rectangle NOT", R2_NOT, [](GdiDC& d) { d.Rectangle(2, 2, 20, 20); }},
+      {"Ellipse XOR", R2_XORPEN, [](GdiDC& d) { d.Ellipse(2, 2, 20, 20); }},
+      {"Polygon MERGEPEN", R2_MERGEPEN, [](GdiDC& d) { d.Polygon(tri, 3); }},
+      {"StrokePath XOR", R2_XORPEN,
+       [](GdiDC& d) {
+         d.BeginPath();
+         d.Polygon(tri, 3);
+         d.EndPath();
+         d.StrokePath();
+       }},
+      {"FillPath NOTCOPYPEN", R2_NOTCOPYPEN,
+       [](GdiDC& d) {
+         d.BeginPath();
+         d.Polygon(tri, 3);
+         d.EndPath();
+         d.FillPath();
+       }},
+  };
+  for (const Case& c : cases) {
+    dc->SetROP2(c.rop2);
+    EXPECT_DEBUG_DEATH(c.op(*dc), "no vector form|reach(es)? a printer") << c.name;
+  }
+  dc.reset();
+  painter.end();
+  EXPECT_EQ(page, Blank(60, 40));  // nothing reached the page
+  mem.reset();
+  win::DeleteObject(bitmap);
 }
 
 }  // namespace
