@@ -10,8 +10,10 @@
 
 #include "formats/truetype/otopen.h"
 #include "formats/truetype/ttf_file.h"
+#include "formats/postscript/t1metricsset.h"
 #include "model/font.h"
 #include "model/fontmetrics.h"
+#include "model/glyph.h"
 
 namespace {
 
@@ -55,6 +57,29 @@ void ReadKernManyAfm(benchmark::State& state) {
   }
 }
 
+// The same file applied to a font of its glyphs, as opening a Type 1 font
+// with it beside does: 20,000 pairs set on one glyph.
+void ApplyKernManyAfm(benchmark::State& state) {
+  const std::string path = std::string(KORVANE_TEST_DATA) + "/postscript/hostile/kern_many.afm";
+  FONTMETRICS m;
+  if (m.ReadAFM(path.c_str()) != 0) {
+    state.SkipWithError("the file was refused");
+    return;
+  }
+  FONT f;
+  for (int32 i = 0; i < m.glyphs.count; ++i) {
+    if (!m.glyphs.items[i]->name) continue;
+    auto* g = new GLYPH(1);
+    g->SetGlyphName(m.glyphs.items[i]->name);
+    *f.glyphs->At(f.GlyphCount()) = g;
+  }
+  f.ClearNameIndex();
+  for (auto _ : state) {
+    if (f.ApplyMetrics(&m, kApplyKerningReplace, 0, 0) != 1) state.SkipWithError("not applied");
+  }
+}
+
 }  // namespace
 
 BENCHMARK(ReadKernManyAfm)->Unit(benchmark::kMillisecond);
+BENCHMARK(ApplyKernManyAfm)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 // Parts that are not used are null; every operation accepts their absence.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "model/base.h"
@@ -38,6 +39,9 @@ enum : uint32 {
   kStateMaskCompared = 0x08000000,
   kStateHintConflict = 0x10000000,
   kStateReplacementValid = 0x20000000,
+  // The glyph has an open contour, marked by the generation check when the
+  // user asks for such glyphs to be highlighted.
+  kStateOpenContourHighlight = 0x02000000,
   kStateInitial = 0xC0000004,
 };
 
@@ -443,6 +447,11 @@ class GLYPH : public CONTOUR {
   // ---- Kerning, components and glyph indices (outline/glyphrefs.cpp) ----
   int FindKernPair(int k) const;
   void SetKerning(int k, int value, int m, int all, int remove);
+  // SetKerning(right, value, m, all, remove) for each pair in turn, with the
+  // same result (a removed pair set again goes last), in time linear in the
+  // pairs: metrics files apply a glyph's pairs this way.
+  void SetKernings(const std::vector<std::pair<int32, int32>>& inOrder, int m, int all,
+                   int remove);
   int GetKerning(const VIEWXFORM* view, int k) const;
   void ClearKerning();
   void ClearMasterKerning(int m);

@@ -6,8 +6,12 @@
 // Invariant of the kerning lists: kernValues has exactly one row (one value
 // per master) per entry of kernGlyphs, in the same order; a pair that moves
 // or goes takes its whole row with it.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "hinting/tthcommand.h"
 #include "model/glyph.h"
@@ -104,6 +108,96 @@ void GLYPH::SetKerning(int k, int value, int m, int all, int remove) {
     FreeEmptyKerning(this);
   } else {
     row[m] = 0;
+  }
+}
+
+void GLYPH::SetKernings(const std::vector<std::pair<int32, int32>>& inOrder, int m, int all,
+                        int remove) {
+  if (inOrder.size() < 8) {
+    for (const auto& [k, value] : inOrder) SetKerning(k, value, m, all, remove);
+    return;
+  }
+  const int n = masters;
+  if (m < 0 || m >= n) {
+    if (!all) return;
+    m = 0;
+  }
+  // Pairs without their value rows are never found; the first pair added
+  // drops them, as SetKerning does.
+  const bool usable = kernValues != nullptr;
+  const int32 w = usable ? kernValues->width : n;
+  struct State {
+    int64 order;
+    size_t row;  // index into rows, w values each
+    bool present;
+  };
+  std::unordered_map<int32, State> state;
+  std::vector<int16> rows;
+  int64 clock = 0;
+  if (usable) {
+    state.reserve(size_t(kernGlyphs.count) + inOrder.size());
+    rows.assign(kernValues->items, kernValues->items + size_t(kernGlyphs.count) * w);
+    for (int32 i = 0; i < kernGlyphs.count; ++i) {
+      // A right glyph listed twice: only its first pair is ever found, so
+      // take the pairs one by one.
+      if (!state.emplace(kernGlyphs.items[i], State{clock++, size_t(i), true}).second) {
+        for (const auto& [k, value] : inOrder) SetKerning(k, value, m, all, remove);
+        return;
+      }
+    }
+  }
+  bool changed = false;
+  for (const auto& [k, value] : inOrder) {
+    const int16 v = static_cast<int16>(value);
+    auto it = state.find(k);
+    if (it == state.end() || !it->second.present) {
+      if (v == 0) continue;
+      const size_t row = rows.size() / size_t(w);
+      rows.resize(rows.size() + size_t(w), 0);
+      for (int i = 0; i < n && i < w; ++i)
+        if (all || i == m) rows[row * w + i] = v;
+      if (it == state.end())
+        state.emplace(k, State{clock++, row, true});
+      else
+        it->second = State{clock++, row, true};
+      changed = true;
+      continue;
+    }
+    int16* row = rows.data() + it->second.row * w;
+    changed = true;
+    if (v != 0 || !remove) {
+      if (m < w) row[m] = v;
+      continue;
+    }
+    bool others = false;
+    for (int i = 0; i < w && !others; ++i) others = i != m && row[i] != 0;
+    if (all || !others)
+      it->second.present = false;
+    else if (m < w)
+      row[m] = 0;
+  }
+  if (!changed) return;
+
+  std::vector<std::pair<int64, std::pair<int32, size_t>>> kept;
+  kept.reserve(state.size());
+  for (const auto& [k, st] : state)
+    if (st.present) kept.push_back({st.order, {k, st.row}});
+  std::sort(kept.begin(), kept.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (kept.empty()) {
+    kernGlyphs.Clear();
+    delete kernValues;
+    kernValues = nullptr;
+    return;
+  }
+  kernGlyphs.count = 0;
+  if (!kernValues) kernValues = new EXARRAY<int16>(w);
+  kernValues->count = 0;
+  kernGlyphs.Reserve(int32(kept.size()));
+  kernValues->Reserve(int32(kept.size()));
+  for (const auto& [order, pair] : kept) {
+    kernGlyphs.Append(&pair.first, 1);
+    kernValues->Append(rows.data() + pair.second * w, 1);
   }
 }
 

@@ -355,6 +355,7 @@ int FONT::ApplyMetrics(const FONTMETRICS* record, uint32 flags, double fraction,
   modified = 1;
 
   const bool kerning = flags & (kApplyKerningReplace | kApplyKerningAdd | kApplyKerningPlaceholder);
+  std::vector<std::pair<int32, int32>> pairs;
   for (int32 g = 0; g < count; ++g) {
     GLYPH* glyph = GetGlyph(g);
     if (!glyph) continue;
@@ -392,14 +393,18 @@ int FONT::ApplyMetrics(const FONTMETRICS* record, uint32 flags, double fraction,
     }
 
     if (kerning) {
+      pairs.clear();
       for (int32 p = 0; p < entry->kerning.count; ++p) {
         const METRICSKERNPAIR& kp = entry->kerning.items[p];
         if (kp.glyph < 0 || kp.glyph >= entries) continue;
         const int32 right = glyphOfEntry[size_t(kp.glyph)];
         if (right < 0) continue;
         const int32 value = (flags & kApplyKerningPlaceholder) ? 32767 : Clamp16(kp.value * r);
-        glyph->SetKerning(right, value, master, 0, 1);
+        pairs.emplace_back(right, value);
       }
+      // All at once: a search per pair costs pairs x pairs for a glyph
+      // with many.
+      glyph->SetKernings(pairs, master, 0, 1);
     }
     if (swapped) glyph->SwapMask(0);
   }

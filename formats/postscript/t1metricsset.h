@@ -8,8 +8,9 @@
 //
 // Work budget: each file is read by its own reader within that reader's
 // bound (afm.h, pfm.h, inf.h, mmm.h); applying a record matches glyphs and
-// entries by name through a hash index, once each, and sets each kerning
-// pair through GLYPH::SetKerning, which looks among the glyph's pairs.
+// entries by name through a hash index, once each, and sets each glyph's
+// kerning pairs by key in one pass (GLYPH::SetKernings): linear in the
+// glyphs, entries and pairs.
 #pragma once
 
 #include <initializer_list>

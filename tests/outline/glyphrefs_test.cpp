@@ -81,6 +81,61 @@ TEST(Kerning, SetKerningRules) {
   EXPECT_EQ(g.kernValues, nullptr);
 }
 
+// Setting many pairs at once ends as setting them one by one: kept pairs
+// keep their place, a removed pair set again goes last, a removal leaves a
+// pair another master still uses, and the lists are freed when empty.
+TEST(Kerning, SetKerningsEndsAsSettingEachInTurn) {
+  struct Case {
+    const char* what;
+    int masters, m, all, remove, keys, length;
+    bool startWithPairs;
+  };
+  const Case cases[] = {
+      {"one master, removing", 1, 0, 0, 1, 12, 400, true},
+      {"two masters, the second, removing", 2, 1, 0, 1, 12, 400, true},
+      {"two masters, all, removing", 2, 0, 1, 1, 20, 300, true},
+      {"zero kept without removal", 2, 1, 0, 0, 12, 300, true},
+      {"master out of range with all", 2, 5, 1, 1, 10, 200, false},
+      {"master out of range alone", 2, 5, 0, 1, 10, 200, true},
+      {"from no pairs", 3, 2, 0, 1, 40, 500, false},
+      {"a few pairs", 2, 0, 0, 1, 6, 5, true},
+  };
+  uint32 seed = 12345;
+  auto next = [&seed](uint32 n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int round = 0; round < 20; ++round) {
+      GLYPH one(c.masters), many(c.masters);
+      if (c.startWithPairs)
+        for (int i = 0; i < 8; ++i) {
+          const int k = int(next(uint32(c.keys))), v = int(next(9)) - 4;
+          const int m = int(next(uint32(c.masters))), all = int(next(2));
+          one.SetKerning(k, v, m, all, 0);
+          many.SetKerning(k, v, m, all, 0);
+        }
+      std::vector<std::pair<int32, int32>> list;
+      for (int i = 0; i < c.length; ++i)  // zeros often, so pairs go and come back
+        list.push_back({int32(next(uint32(c.keys))), int32(next(7)) - 3});
+      for (const auto& [k, v] : list) one.SetKerning(k, v, c.m, c.all, c.remove);
+      many.SetKernings(list, c.m, c.all, c.remove);
+      ASSERT_EQ(Pairs(many), Pairs(one)) << "round " << round;
+      EXPECT_EQ(many.kernValues == nullptr, one.kernValues == nullptr);
+    }
+  }
+  // Emptied by the list: both lists freed.
+  GLYPH g(1);
+  g.SetKerning(3, 5, 0, 0, 0);
+  std::vector<std::pair<int32, int32>> list(10, {4, 0});
+  list[0] = {3, 0};
+  list[1] = {4, 9};
+  g.SetKernings(list, 0, 0, 1);
+  EXPECT_EQ(Pairs(g), "");
+  EXPECT_EQ(g.kernValues, nullptr);
+}
+
 TEST(Kerning, GetKerningForTheView) {
   GLYPH g(2);
   g.SetKerning(3, -40, 0, 0, 0);

@@ -85,6 +85,18 @@ int CheckOpenContours(FONTLIST* list, FONT* font) {
   bool closedOnly = true, highlight = false;
   if (!list->prompts.openContours(list->prompts.context, &closedOnly, &highlight))
     return kContoursCancel;
+  if (highlight) {
+    // Every glyph's mark follows its outline now, so marks left from an
+    // earlier check go from glyphs that were closed since.
+    for (int32 i = 0; i < font->GlyphCount(); ++i) {
+      GLYPH* g = font->glyphs->items[i];
+      if (!g) continue;
+      if (g->HasOpenContour())
+        g->state |= kStateOpenContourHighlight;
+      else
+        g->state &= ~uint32(kStateOpenContourHighlight);
+    }
+  }
   return closedOnly ? kContoursClosed : kContoursAll;
 }
 

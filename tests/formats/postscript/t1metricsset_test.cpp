@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -441,4 +444,99 @@ TEST_F(MetricsSet, ApplyingNamesAndComparing) {
   EXPECT_NEAR(s.compatibility, 1.0 - 100.0 / 1800.0, 1e-9);
   EXPECT_EQ(s.knownPairs, 2);
   EXPECT_EQ(s.newPairs, 1);
+}
+
+namespace {
+
+// A two-master font of the record's glyphs in reverse order, with pairs of
+// its own on both masters and on master 0 alone, so that applying to
+// master 1 changes, keeps, removes and adds pairs.
+std::unique_ptr<FONT> KernedFont(const FONTMETRICS& fm) {
+  auto f = std::make_unique<FONT>();
+  f->axis->AddAxis("Weight");
+  f->info.upm = 100;  // values under 5 in the file become 0 and remove pairs
+  for (int32 i = fm.glyphs.count - 1; i >= 0; --i)
+    if (fm.glyphs.items[i]->name) Put(*f, MakeGlyph(fm.glyphs.items[i]->name, {}, 2, 500));
+  const int32 n = f->GlyphCount();
+  for (int32 g = 0; g < n; ++g) {
+    GLYPH* glyph = f->GetGlyph(g);
+    for (int32 j = 1; j <= 40 && j < n; j += 3) {
+      const int32 right = (g * 7 + j * 13) % n;
+      glyph->SetKerning(right, 10 + j, 0, j % 2, 0);
+    }
+  }
+  return f;
+}
+
+// What applying the record's pairs to master 1 gives when each pair is set
+// on its own, in the file's order.
+void ApplyKerningOneByOne(FONT& f, const FONTMETRICS& fm, uint32 flags) {
+  const double r = f.info.upm / 1000.0;
+  std::map<std::string, int32> glyphByName;
+  for (int32 g = f.GlyphCount() - 1; g >= 0; --g) glyphByName[f.GetGlyph(g)->name] = g;
+  std::vector<int32> glyphOfEntry(size_t(fm.glyphs.count), -1);
+  for (int32 e = 0; e < fm.glyphs.count; ++e) {
+    const char* name = fm.glyphs.items[e]->name;
+    auto it = name ? glyphByName.find(name) : glyphByName.end();
+    if (it != glyphByName.end()) glyphOfEntry[size_t(e)] = it->second;
+  }
+  std::vector<int32> entryOfGlyph(size_t(f.GlyphCount()), -1);
+  for (int32 e = fm.glyphs.count - 1; e >= 0; --e)
+    if (glyphOfEntry[size_t(e)] >= 0) entryOfGlyph[size_t(glyphOfEntry[size_t(e)])] = e;
+  for (int32 g = 0; g < f.GlyphCount(); ++g) {
+    GLYPH* glyph = f.GetGlyph(g);
+    if (flags & kApplyKerningReplace) glyph->ClearMasterKerning(1);
+    if (entryOfGlyph[size_t(g)] < 0) continue;
+    const GLYPHMETRICS* entry = fm.glyphs.items[entryOfGlyph[size_t(g)]];
+    for (int32 p = 0; p < entry->kerning.count; ++p) {
+      const int32 right = glyphOfEntry[size_t(entry->kerning.items[p].glyph)];
+      if (right < 0) continue;
+      const int32 v = RoundInt(entry->kerning.items[p].value * r);
+      glyph->SetKerning(right, std::clamp(v, -32768, 32767), 1, 0, 1);
+    }
+  }
+}
+
+// Every glyph's pairs in their order with both masters' values.
+std::vector<std::vector<std::array<int32, 3>>> PairLists(const FONT& f) {
+  std::vector<std::vector<std::array<int32, 3>>> all;
+  for (int32 g = 0; g < f.GlyphCount(); ++g) {
+    const GLYPH* glyph = f.GetGlyph(g);
+    std::vector<std::array<int32, 3>> list;
+    for (int32 p = 0; p < glyph->kernGlyphs.count; ++p) {
+      const int16* row = glyph->kernValues->items + size_t(p) * glyph->kernValues->width;
+      list.push_back({glyph->kernGlyphs.items[p], row[0], row[1]});
+    }
+    all.push_back(list);
+  }
+  return all;
+}
+
+}  // namespace
+
+TEST_F(MetricsSet, ApplyingKerningEndsAsSettingEachPairInTurn) {
+  const std::string files[] = {
+      sysfiles::kNimbusSansAfm,
+      std::string(KORVANE_TEST_DATA) + "/postscript/hostile/kern_many.afm"};
+  for (const std::string& path : files) {
+    SCOPED_TRACE(path);
+    FONTMETRICS fm;
+    ASSERT_EQ(fm.ReadAFM(path.c_str()), 0);
+    int64 pairs = 0;
+    for (int32 e = 0; e < fm.glyphs.count; ++e) pairs += fm.glyphs.items[e]->kerning.count;
+    ASSERT_GT(pairs, 1000);
+    // The hostile file once: its pair-by-pair reference is the slow road.
+    const bool hostile = fm.glyphs.count > 10000;
+    for (uint32 flags : {uint32(kApplyKerningAdd), uint32(kApplyKerningReplace)}) {
+      if (hostile && flags == kApplyKerningReplace) continue;
+      std::unique_ptr<FONT> batch = KernedFont(fm), single = KernedFont(fm);
+      ASSERT_EQ(batch->Masters(), 2);
+      ASSERT_EQ(batch->ApplyMetrics(&fm, flags, 0, 1), 1);
+      ApplyKerningOneByOne(*single, fm, flags);
+      const auto expected = PairLists(*single);
+      EXPECT_TRUE(PairLists(*batch) == expected) << "flags " << flags;
+      // The file's pairs did reach the font.
+      EXPECT_NE(PairLists(*KernedFont(fm)), expected);
+    }
+  }
 }

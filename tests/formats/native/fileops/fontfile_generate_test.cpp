@@ -402,3 +402,64 @@ TEST_F(GenerateByType, DeviceMetricsProgramRunsFromAnArgumentList) {
 }
 
 }  // namespace
+
+namespace {
+
+// The glyphs carrying the open-contour mark, by name.
+std::vector<std::string> Highlighted(FONT* f) {
+  std::vector<std::string> out;
+  for (int32 i = 0; i < f->GlyphCount(); ++i) {
+    const GLYPH* g = f->glyphs->items[i];
+    if (g && (g->state & kStateOpenContourHighlight)) out.push_back(g->name ? g->name : "?");
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(GenerateByType, OpenContourCheckHighlightsOnlyWhenAsked) {
+  int32 a = -1, b = -1;
+  ASSERT_TRUE(font->FindGlyph("A", &a, false));
+  ASSERT_TRUE(font->FindGlyph("B", &b, false));
+  GLYPH* open = font->glyphs->items[a];
+  reinterpret_cast<NODE*>(open->data)->header |= nOPEN;
+  ASSERT_TRUE(open->HasOpenContour());
+  // A mark left on a glyph that is closed now.
+  font->glyphs->items[b]->state |= kStateOpenContourHighlight;
+
+  struct ANSWER {
+    bool highlight;
+    bool cancel;
+    int asked = 0;
+  } answer{false, false};
+  list.interactive = 1;
+  list.prompts.context = &answer;
+  list.prompts.openContours = [](void* context, bool* closedOnly, bool* highlight) {
+    auto* a = static_cast<ANSWER*>(context);
+    ++a->asked;
+    *closedOnly = false;
+    *highlight = a->highlight;
+    return !a->cancel;
+  };
+  const uint32 stateOfA = open->state;
+
+  // Box unticked: the marks stay as they were.
+  EXPECT_EQ(Write(dir.File("unticked.pfb")), kWriteOK);
+  EXPECT_EQ(answer.asked, 1);
+  EXPECT_EQ(Highlighted(font), std::vector<std::string>{"B"});
+  EXPECT_EQ(open->state, stateOfA);
+
+  // Cancelled with the box ticked: nothing is written and nothing marked.
+  answer = {true, true};
+  EXPECT_EQ(Write(dir.File("cancelled.pfb")), kWriteCancelled);
+  EXPECT_FALSE(fs::exists(dir.File("cancelled.pfb")));
+  EXPECT_EQ(Highlighted(font), std::vector<std::string>{"B"});
+
+  // Box ticked: exactly the glyph with the open contour is marked, and the
+  // other state bits keep their values.
+  answer = {true, false};
+  EXPECT_EQ(Write(dir.File("ticked.pfb")), kWriteOK);
+  EXPECT_EQ(answer.asked, 1);
+  EXPECT_EQ(Highlighted(font), std::vector<std::string>{"A"});
+  EXPECT_EQ(open->state, stateOfA | kStateOpenContourHighlight);
+}
