@@ -56,6 +56,28 @@ class GLYPH_PAINTER {
   void CoordLabel(const VIEWXFORM* view, CANVAS* canvas, SPOINT p, COLORREF colour);
   static int NodeMarkerColumn(int type);
 
+  // ---- spacing measures (glyphmeasure.cpp) ----
+  // Targets in font units; a white-space factor of 0 or less measures
+  // nothing and moves the glyph to the targets.
+  struct SIDEBEARINGPARAMS {
+    int32 left = 0, right = 0;
+    double threshold = 0.0, factor = 0.0;
+  };
+  struct KERNINGPARAMS {
+    int32 distance = 0;
+    double threshold = 0.0;
+    int32 positive = 0;
+    int32 minimum = 0;
+  };
+  // 1 when nothing needed doing or the glyph was changed, 0 when the change
+  // stayed below the threshold.
+  int AutoSidebearings(const SIDEBEARINGPARAMS& params, int master,
+                       const EXARRAY<GLYPH*>* glyphs);
+  // Kerning of the painter's glyph before glyph right: 1 when a pair was set
+  // or a glyph has no nodes, 0 otherwise.
+  int AutoKerning(int right, const KERNINGPARAMS& params, int master,
+                  const EXARRAY<GLYPH*>* glyphs);
+
   // ---- fills (glyphfill.cpp) ----
   // Flags bit 1: always build a path. A null pen is the null pen with the
   // smooth outline, else pen 7; a null brush the black one.
