@@ -67,6 +67,27 @@ bool Message(const QString& message, const QString& question, const QString& yes
   return dlg.DoModal() == 1;
 }
 
+// The glyph limit a font file can hold, said to the user.
+void GlyphLimitMessage() {
+  Message(Res(59553).replace(QLatin1String("%d"), QString::number(kGlyphLimit)), Res(59552));
+}
+
+// The font (index < 0: the current one) that Save As and Generate write, or
+// null when there is none or when it holds more glyphs than a file can (the
+// user is told and the windows refreshed).
+FONT* FontToWrite(FMAIN* frame, int& index) {
+  if (g_fontList.Count() <= 0) return nullptr;
+  if (index < 0) index = g_fontList.current;
+  FONT* font = g_fontList.GetFont(index);
+  if (!font) return nullptr;
+  if (font->GlyphCount() >= kGlyphLimit) {
+    GlyphLimitMessage();
+    frame->OnMessage(UM_COMMAND, CMD_REFRESH, 0);
+    return nullptr;
+  }
+  return font;
+}
+
 QString FileName(const FONT* font) {
   return font && font->file_name ? QString::fromLocal8Bit(font->file_name) : QString();
 }
@@ -305,7 +326,7 @@ bool FMAIN::ReportWrite(int code, int index, const QString& path, bool asNewFile
       return false;
     case kWriteNoFont:
       if (font)
-        Message(Res(59553).replace(QLatin1String("%d"), QString::number(kGlyphLimit)), Res(59552));
+        GlyphLimitMessage();
       return false;
     case kWriteReadOnly:
       Message(Res(1511), Res(1512));
@@ -370,7 +391,7 @@ void FMAIN::SaveFont(int index) {
   }
   // The "Save" macros run here once the macro host is there.
   if (font->GlyphCount() >= kGlyphLimit) {
-    Message(Res(59553).replace(QLatin1String("%d"), QString::number(kGlyphLimit)), Res(59552));
+    GlyphLimitMessage();
     return;
   }
   if (ReadOnlyFile(t)) {
@@ -389,15 +410,8 @@ void FMAIN::SaveFont(int index) {
 }
 
 void FMAIN::SaveFontAs(int index) {
-  if (g_fontList.Count() <= 0) return;
-  if (index < 0) index = g_fontList.current;
-  FONT* font = g_fontList.GetFont(index);
+  FONT* font = FontToWrite(this, index);
   if (!font) return;
-  if (font->GlyphCount() >= kGlyphLimit) {
-    Message(Res(59553).replace(QLatin1String("%d"), QString::number(kGlyphLimit)), Res(59552));
-    OnMessage(UM_COMMAND, CMD_REFRESH, 0);
-    return;
-  }
   CQGFFileDialog dlg(false, QStringLiteral("qgf"), StemOf(font), Res(59592), this, 27357);
   dlg.setDirectory(StartFolder("FontSave"));
   if (!StemOf(font).isEmpty()) dlg.selectFile(StemOf(font));
@@ -417,15 +431,8 @@ void FMAIN::SaveAll() {
 }
 
 void FMAIN::GenerateFont(int index) {
-  if (g_fontList.Count() <= 0) return;
-  if (index < 0) index = g_fontList.current;
-  FONT* font = g_fontList.GetFont(index);
+  FONT* font = FontToWrite(this, index);
   if (!font) return;
-  if (font->GlyphCount() >= kGlyphLimit) {
-    Message(Res(59553).replace(QLatin1String("%d"), QString::number(kGlyphLimit)), Res(59552));
-    OnMessage(UM_COMMAND, CMD_REFRESH, 0);
-    return;
-  }
   CFontFileDialog dlg(false, QStringLiteral("qgf"), StemOf(font), Res(59568), this, 27377);
   dlg.setWindowTitle(QStringLiteral("Generate Font"));
   dlg.font = font;

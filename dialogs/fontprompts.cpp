@@ -67,6 +67,31 @@ QPushButton* Button(const QString& text, int id, QWidget* parent) {
   return b;
 }
 
+// The dialog's OK (and Cancel) buttons under their control ids, wired to
+// accept and reject; the caller places the box.
+QDialogButtonBox* OkCancelBox(QDialog* dialog, bool withCancel = true) {
+  auto* buttons = new QDialogButtonBox(
+      withCancel ? QDialogButtonBox::Ok | QDialogButtonBox::Cancel : QDialogButtonBox::Ok, dialog);
+  SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  if (withCancel) {
+    SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  }
+  return buttons;
+}
+
+// The warning head of a prompt: the icon at the left, the texts the caller
+// adds to the returned column at its right.
+QVBoxLayout* WarningHead(QDialog* dialog, QVBoxLayout* layout, int iconId) {
+  auto* top = new QHBoxLayout();
+  top->addWidget(WarningIcon(dialog, iconId));
+  auto* texts = new QVBoxLayout();
+  top->addLayout(texts, 1);
+  layout->addLayout(top);
+  return texts;
+}
+
 // A code page name as the lists show it: tabs become blanks up to the next
 // multiple of six, a leading tab goes.
 QString ExpandTabs(const char* name) {
@@ -152,12 +177,7 @@ CExportOptions::CExportOptions(QWidget* parent) : QDialog(parent), bold_(BoldFon
                packed & 0x8000, this));
   layout->addWidget(Check(QStringLiteral("Put MS Char Set value into fsSelection field"), 1752,
                           packed & 0x4000, this));
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
-  SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
-  layout->addWidget(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(OkCancelBox(this));
 
   EnableHinting();
   // The code pages by id; at most 256 are listed.
@@ -241,12 +261,7 @@ CImportOptions::CImportOptions(QWidget* parent) : QDialog(parent), bold_(BoldFon
   layout->addWidget(Check(QStringLiteral("&Autohint imported font"), 1362, o.TTIAutohint, this));
   layout->addWidget(
       Check(QStringLiteral("Decompose all co&mposite glyphs"), 1364, o.TTIDecompose, this));
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
-  SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
-  layout->addWidget(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(OkCancelBox(this));
 }
 
 void CImportOptions::accept() {
@@ -267,18 +282,15 @@ CEncodingExport::CEncodingExport(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Encoding export"));
   SetControlId(this, 27273);
   auto* layout = new QVBoxLayout(this);
-  auto* top = new QHBoxLayout();
-  top->addWidget(WarningIcon(this, 2001));
-  auto* texts = new QVBoxLayout();
+  QVBoxLayout* texts = WarningHead(this, layout, 2001);
   texts->addWidget(Text(QStringLiteral("You are exporting a Type 1 font with an unusual encoding "
                                        "vector. Some of Windows programs may not understand this "
                                        "encoding properly."),
                         this));
-  texts->addWidget(Text(QStringLiteral("We recommend to set Symbol or Bitstream as MS Character Set "
-                                       "parameter to be sure that this font will always work."),
-                        this));
-  top->addLayout(texts, 1);
-  layout->addLayout(top);
+  texts->addWidget(
+      Text(QStringLiteral("We recommend to set Symbol or Bitstream as MS Character Set "
+                          "parameter to be sure that this font will always work."),
+           this));
   layout->addWidget(Text(QStringLiteral("Please, select one of the options below:"), this));
   auto* group = new QButtonGroup(this);
   const std::pair<int, const char*> radios[] = {{1633, "Set &Bitstream character set"},
@@ -305,12 +317,7 @@ CEncodingExport::CEncodingExport(QWidget* parent) : QDialog(parent) {
     Show();
   });
   connect(group, &QButtonGroup::idClicked, this, [this](int id) { choice = id; });
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
-  SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
-  layout->addWidget(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(OkCancelBox(this));
 }
 
 void CEncodingExport::Show() {
@@ -344,13 +351,11 @@ COpenContoursWarning::COpenContoursWarning(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Open Contours Warning"));
   SetControlId(this, 27372);
   auto* layout = new QVBoxLayout(this);
-  auto* top = new QHBoxLayout();
-  top->addWidget(WarningIcon(this, 2001));
-  top->addWidget(Text(QStringLiteral("Some glyphs in the font that is being exported contain open "
-                                     "contours which cannot be exported as open into the font file."),
-                      this),
-                 1);
-  layout->addLayout(top);
+  WarningHead(this, layout, 2001)
+      ->addWidget(
+          Text(QStringLiteral("Some glyphs in the font that is being exported contain open "
+                              "contours which cannot be exported as open into the font file."),
+               this));
   layout->addWidget(Text(QStringLiteral("Please, choose one of the options below."), this));
   auto* all = Tagged(new QRadioButton(QStringLiteral("Ignore the warning and export all contours"), this), 2083);
   auto* closed = Tagged(new QRadioButton(QStringLiteral("Export only closed contours"), this), 2084);
@@ -358,12 +363,7 @@ COpenContoursWarning::COpenContoursWarning(QWidget* parent) : QDialog(parent) {
   layout->addWidget(all);
   layout->addWidget(closed);
   layout->addWidget(Check(QStringLiteral("Highlight glyphs that contain open contours"), 4, highlight, this));
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
-  SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
-  layout->addWidget(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(OkCancelBox(this));
 }
 
 void COpenContoursWarning::accept() {
@@ -381,24 +381,18 @@ CUPMWarning::CUPMWarning(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("UPM Warning"));
   SetControlId(this, 27355);
   auto* layout = new QVBoxLayout(this);
-  auto* top = new QHBoxLayout();
-  top->addWidget(WarningIcon(this, 2001));
-  top->addWidget(Text(QStringLiteral("Options are set to keep original TrueType instructions but "
-                                     "current UPM is different to original UPM of the imported "
-                                     "TrueType font.\nVisual instructions cannot be exported in "
-                                     "this situation."),
-                      this),
-                 1);
-  layout->addLayout(top);
+  WarningHead(this, layout, 2001)
+      ->addWidget(Text(QStringLiteral("Options are set to keep original TrueType instructions but "
+                                      "current UPM is different to original UPM of the imported "
+                                      "TrueType font.\nVisual instructions cannot be exported in "
+                                      "this situation."),
+                       this));
   layout->addWidget(Text(QStringLiteral("Please, switch off export of original instructions or "
                                         "correct UPM parameter."),
                          this));
   layout->addWidget(Check(QStringLiteral("Do not export original instructions"), 1759, false, this));
   layout->addWidget(Check(QStringLiteral("Do not show this warning anymore."), 1760, doNotShowAgain, this));
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-  SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
-  layout->addWidget(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  layout->addWidget(OkCancelBox(this, false));
 }
 
 void CUPMWarning::accept() {
@@ -414,14 +408,12 @@ CTTCustomTablesDlg::CTTCustomTablesDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Warning!"));
   SetControlId(this, 27367);
   auto* layout = new QVBoxLayout(this);
-  auto* top = new QHBoxLayout();
-  top->addWidget(WarningIcon(this, 2001));
-  top->addWidget(Text(QStringLiteral("Font that you are exporting contains following TrueType tables "
-                                     "that Korvane cannot interprete. Some of them may not work if "
-                                     "font was modified."),
-                      this),
-                 1);
-  layout->addLayout(top);
+  WarningHead(this, layout, 2001)
+      ->addWidget(
+          Text(QStringLiteral("Font that you are exporting contains following TrueType tables "
+                              "that Korvane cannot interprete. Some of them may not work if "
+                              "font was modified."),
+               this));
   layout->addWidget(
       Text(QStringLiteral("Check the tables that you want to export in the resulting font."), this));
   auto* list = Tagged(new QTreeWidget(this), 1936);
@@ -518,13 +510,8 @@ CTTCDlg::CTTCDlg(QWidget* parent) : QDialog(parent) {
   row->addWidget(all);
   row->addWidget(none);
   row->addStretch(1);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
-  SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
-  row->addWidget(buttons);
+  row->addWidget(OkCancelBox(this));
   layout->addLayout(row);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto setAll = [this, list](Qt::CheckState state) {
     for (int r = 0; r < list->count(); ++r) list->item(r)->setCheckState(state);
     UpdateOk();
@@ -570,16 +557,12 @@ CFontClose::CFontClose(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Attention!"));
   SetControlId(this, 528);
   auto* layout = new QVBoxLayout(this);
-  auto* top = new QHBoxLayout();
-  top->addWidget(WarningIcon(this, 2001));
-  auto* texts = new QVBoxLayout();
+  QVBoxLayout* texts = WarningHead(this, layout, 2001);
   texts->addWidget(Text(QStringLiteral("You have unsaved changes in the font you are closing:"), this));
   auto* name = Tagged(new QLabel(this), 1481);
   name->setFont(BoldFont(this));
   texts->addWidget(name);
   texts->addWidget(Text(QStringLiteral("Do you want to save this font before closing?"), this));
-  top->addLayout(texts, 1);
-  layout->addLayout(top);
   auto* row = new QHBoxLayout();
   row->addStretch(1);
   auto* yes = Tagged(new QPushButton(QStringLiteral("&Yes, save the font"), this), 1900);
@@ -611,9 +594,7 @@ CT1ETerminal::CT1ETerminal(QWidget* parent) : QDialog(parent) {
   SetControlId(this, 27280);
   resize(DluX(340), DluY(295));
   auto* layout = new QVBoxLayout(this);
-  auto* top = new QHBoxLayout();
-  top->addWidget(WarningIcon(this, 2016));
-  auto* texts = new QVBoxLayout();
+  QVBoxLayout* texts = WarningHead(this, layout, 2016);
   texts->addWidget(Text(QStringLiteral("In this dialog box you can change text dictionaries data "
                                        "exported in the Type 1 font. Please, refer to the Type 1 "
                                        "Font Format specification for the detailed description of "
@@ -623,8 +604,6 @@ CT1ETerminal::CT1ETerminal(QWidget* parent) : QDialog(parent) {
       QStringLiteral("Wrong data entered here will make font unusable! Please, be extremely careful!"), this);
   warning->setFont(BoldFont(this));
   texts->addWidget(warning);
-  top->addLayout(texts, 1);
-  layout->addLayout(top);
   auto* line = new QFrame(this);
   line->setFrameShape(QFrame::HLine);
   line->setFrameShadow(QFrame::Sunken);

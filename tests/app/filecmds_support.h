@@ -32,6 +32,7 @@
 #include "platform/qt/commands.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/strings.h"
+#include "tests/support/envvar.h"
 
 namespace filecmdtest {
 
@@ -40,29 +41,6 @@ using namespace fontfiletest;
 inline const std::string kURW = sysfiles::Urw("C059-Roman", sysfiles::URW::kT1);
 inline const std::string kURWAFM = sysfiles::Urw("C059-Roman", sysfiles::URW::kAfm);
 constexpr const char* kDejaVu = sysfiles::kDejaVuSans;
-
-// Sets an environment variable for the life of the object.
-class ENVVAR {
- public:
-  ENVVAR(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) {
-      had_ = true;
-      old_ = old;
-    }
-    setenv(name, value.c_str(), 1);
-  }
-  ~ENVVAR() {
-    if (had_)
-      setenv(name_, old_.c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
 
 // One step per modal dialog, in order. A dialog that comes when no step is
 // left is recorded and closed, so a test never hangs on it.

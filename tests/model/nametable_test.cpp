@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/folders.h"
+#include "tests/support/envvar.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
 
@@ -283,9 +284,7 @@ TEST(NameTable, DataFoldersUserFirstAndIgnoringCase) {
   QTemporaryDir prog, user;
   ASSERT_TRUE(prog.isValid() && user.isValid());
   const std::string oldProgram = ProgramFolder();
-  const char* oldXdg = std::getenv("XDG_DATA_HOME");
-  const std::string keepXdg = oldXdg ? oldXdg : "";
-  setenv("XDG_DATA_HOME", user.path().toUtf8().constData(), 1);
+  const ENVVAR xdg("XDG_DATA_HOME", user.path().toStdString());
 
   // The shipped tables are found in the program folder (the source tree's
   // data folder in a build tree).
@@ -326,8 +325,6 @@ TEST(NameTable, DataFoldersUserFirstAndIgnoringCase) {
   EXPECT_EQ(again.FindUnicode("B"), 0x42);
 
   SetProgramFolder(oldProgram);
-  if (oldXdg) setenv("XDG_DATA_HOME", keepXdg.c_str(), 1);
-  else unsetenv("XDG_DATA_HOME");
 }
 
 TEST(PlaceholderName, AtLeastFourDigits) {

@@ -11,33 +11,11 @@
 #include "model/strings.h"
 #include "platform/fontinstall.h"
 #include "tests/support/system_files.h"
+#include "tests/support/envvar.h"
 
 namespace {
 
 using namespace fontfiletest;
-
-// Sets an environment variable for the life of the object.
-class ENVVAR {
- public:
-  ENVVAR(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) {
-      had_ = true;
-      old_ = old;
-    }
-    setenv(name, value.c_str(), 1);
-  }
-  ~ENVVAR() {
-    if (had_)
-      setenv(name_, old_.c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
 
 class InstallFonts : public ::testing::Test {
  protected:
