@@ -542,7 +542,32 @@ def icon(name, kind, pressed):
     p.save(name)
 
 
+def cell_marks():
+    """330: the font window's cell marks (45 x 10). Top five rows: the
+    pictures; rows 5-9 under cells 0 and 5 their masks (black where the mark
+    goes), for marks drawn as mask then picture on black."""
+    p = Picture(45, 10, WHITE)
+    # 0: TrueType instructions, 5: visual hinting program only (on black).
+    p.rect(0, 0, 10, 5, BLACK)
+    for x0, c in ((0, RED), (5, BLUE)):
+        p.rect(x0 + 1, 0, x0 + 4, 1, c), p.rect(x0 + 2, 1, x0 + 3, 5, c)
+        p.rect(x0 + 1, 5, x0 + 4, 6, BLACK), p.rect(x0 + 2, 6, x0 + 3, 10, BLACK)
+    # 10: several Unicode values (5 x 4): two bars.
+    p.rect(10, 0, 15, 4, WHITE)
+    p.rect(10, 0, 15, 1, NAVY), p.rect(10, 2, 15, 3, NAVY)
+    # 15: hints overlap (red cross), 20: hint replacement (green check).
+    p.line(15, 0, 19, 4, RED), p.line(19, 0, 15, 4, RED)
+    p.line(20, 2, 21, 4, GREEN), p.line(21, 4, 24, 0, GREEN)
+    # 27: mask and outline differ, 32: they match (3 x 3 squares).
+    p.rect(27, 0, 30, 3, RED)
+    p.rect(32, 0, 35, 3, GREEN)
+    # 35: the default glyph (9 x 4): an underline with a dot, drawn with AND.
+    p.rect(35, 3, 44, 4, BLACK), p.rect(39, 0, 40, 2, BLACK)
+    p.save('330')
+
+
 def extras():
+    cell_marks()
     strip('128', STANDARD)
     strip('429', PANELS)
     strip('190', TOOLS)

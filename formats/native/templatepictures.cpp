@@ -5,9 +5,15 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "model/encoding.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "platform/atomicfile.h"
+#include "platform/folders.h"
 #include "platform/profile.h"
 
 namespace {
@@ -87,3 +93,36 @@ const uint8* TemplatePicture(uint32 unicode) {
 }
 
 int32 TemplatePictureCount() { return int32(The().pictures.size()); }
+
+bool SaveTemplatePictures(const FONT* font, const TemplateRenderer& render,
+                          const std::string& path) {
+  if (!font || !render) return false;
+  std::string target = path;
+  if (target.empty()) {
+    const std::string folder = UserDataFolder() + "data";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    target = folder + "/template.dat";
+  }
+  std::string bytes;
+  for (int32 i = 0; i < font->GlyphCount(); i++) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (!g || FONT::UnicodeCount(g) == 0) continue;
+    const std::vector<uint8> picture = render(font, g);
+    // Rows of 4 bytes; the record keeps the first 3 of each.
+    uint8 record[kTemplateRecordBytes] = {};
+    if (picture.size() >= size_t(4 * kTemplatePictureSize))
+      for (int r = 0; r < kTemplatePictureSize; r++)
+        std::memcpy(record + 2 + r * 3, picture.data() + r * 4, 3);
+    else
+      std::memset(record + 2, 0xFF, kTemplatePictureBytes);
+    for (int k = 0; k < FONT::UnicodeCount(g); k++) {
+      const int32 u = FONT::UnicodeAt(g, k);
+      if (u < 0 || u > 0xFFFF) continue;  // the file keys 16-bit values
+      record[0] = uint8(u & 0xFF);
+      record[1] = uint8(u >> 8);
+      bytes.append(reinterpret_cast<const char*>(record), sizeof record);
+    }
+  }
+  return ATOMICFILE::WriteFile(target, bytes);
+}

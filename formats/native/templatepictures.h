@@ -9,9 +9,14 @@
 // earlier one), so memory never exceeds 65,536 pictures whatever the length.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "model/base.h"
+
+class FONT;
+class GLYPH;
 
 constexpr int kTemplatePictureSize = 24;
 constexpr int kTemplatePictureBytes = 72;
@@ -30,3 +35,14 @@ void ClearTemplatePictures();
 const uint8* TemplatePicture(uint32 unicode);
 // The number of pictures held.
 int32 TemplatePictureCount();
+
+// A glyph's 24 x 24 one-bit picture scaled to the font's em (rows padded to
+// 16 bits, set bits paper); empty when it cannot be made. The window layer
+// supplies the glyph painter's monochrome rendering.
+using TemplateRenderer = std::function<std::vector<uint8>(const FONT*, const GLYPH*)>;
+// Writes the pictures of the font's glyphs, one record per Unicode value of
+// each glyph in glyph order, to "template.dat" in the user's "data" folder
+// (whatever "TemplateFileName" says), or to path when one is given. False
+// when the file could not be written; the old file then stays.
+bool SaveTemplatePictures(const FONT* font, const TemplateRenderer& render,
+                          const std::string& path = std::string());

@@ -69,6 +69,9 @@ void GLYPH_PAINTER::PrepareGlyph(const VIEWXFORM* /*view*/, GLYPH* copy,
   if (copy->count == 0 && useMask && copy->mask && copy->mask->count > 0 &&
       copy->mask->masters == copy->masters)
     copy->Assign(*copy->mask);
+  // Open contours are filled as if closed; those whose ends meet are closed
+  // for real, so no seam is left where the ends coincide.
+  if (!Opt(&OPTIONS::EditNotFillOpen)) copy->JoinAll(nullptr, 0);
 }
 
 void GLYPH_PAINTER::ToGrayOutline(const VIEWXFORM* view, const GLYPH* g, GRAYOUTLINE* out,

@@ -10,6 +10,8 @@
 #include "render/viewxform.h"
 #include "render/grayraster.h"
 
+#include <QImage>
+
 #include <vector>
 
 class CONTOUR;
@@ -18,6 +20,7 @@ class GLYPHGUIDES;
 class GLYPHHINTS;
 struct SHINT;
 struct NODE;
+struct SCREENMAP;
 
 class GLYPH_PAINTER {
  public:
@@ -77,6 +80,43 @@ class GLYPH_PAINTER {
   // or a glyph has no nodes, 0 otherwise.
   int AutoKerning(int right, const KERNINGPARAMS& params, int master,
                   const EXARRAY<GLYPH*>* glyphs);
+
+  // ---- pictures (glyphraster.cpp) ----
+  // A point of the monochrome outline: x, y in 26.6 pixels (y down), kind
+  // kMonoOn, kMonoStart (first point of a contour) or kMonoConic.
+  struct MONOPOINT {
+    int32 x, y;
+    uint16 kind;
+  };
+  enum : uint16 { kMonoOn = 1, kMonoStart = 0x11, kMonoConic = 2 };
+  // Appends the glyph's mapped points; cubic curves become at most
+  // curveSteps chords (30 and fewer).
+  static void ToMonoPoints(const VIEWXFORM* view, const GLYPH* g, std::vector<MONOPOINT>* out,
+                           int curveSteps = 30);
+  // The map (26.6, y down) with which a picture of w x h pixels shows g:
+  // all masters blended evenly, fitted with the font's em size.
+  static void PictureMap(const GLYPH* g, int w, int h, const EXARRAY<GLYPH*>* glyphs, int em,
+                         SCREENMAP* map);
+  // A new monochrome picture of size.x x size.y pixels: rows of
+  // ((w + 15) / 16) * 2 bytes, top row first, most significant bit first, a
+  // set bit paper. C heap; the caller frees it. All paper for an empty glyph.
+  uint8* RenderMono(SPOINT size, const EXARRAY<GLYPH*>* glyphs, int em);
+  // Stores an eight-level picture as the glyph's cell picture: three planes
+  // of the monochrome layout, plane k of weight 2^k, level 7 paper.
+  void RenderGrayCell(SPOINT size, const EXARRAY<GLYPH*>* glyphs, int em);
+  // The level 0 (ink) .. 7 (paper) of a coverage value 0..255.
+  static int GrayLevel(int coverage);
+  // Renders the glyph's cell picture for the size (eight-level with
+  // "ChartStyle" bit 0x800, else monochrome), keyed by the size; the glyph
+  // keeps it.
+  uint8* CellImage(SPOINT size, const EXARRAY<GLYPH*>* glyphs, int em);
+  // An n x n anti-aliased picture of the glyph, tinted by its mark, blue
+  // at 128 when highlighted, with a raised border; null for a glyph with
+  // neither nodes nor components.
+  QImage GlyphThumbnail(const EXARRAY<GLYPH*>* glyphs, int em, bool highlight, int n);
+  // Replaces the glyph's background image by its outline (the source's
+  // master or blend) at a / b pixels per font unit, placed over its bounds.
+  void CreateBackground(const VIEWXFORM* source, int a, const EXARRAY<GLYPH*>* glyphs, int b);
 
   // ---- fills (glyphfill.cpp) ----
   // Flags bit 1: always build a path. A null pen is the null pen with the
