@@ -424,6 +424,7 @@ int32 FONT::MapUnicodeRange(int32 first, int32 last, const uint16* table) {
     chartMode = kChartCodepage;
     firstCode = 0;
     lastCode = 255;
+    codepageTable = table;
     chartCellCount = 256;
     for (int32 i = 0; i < 256; ++i)
       if (table[i] != 0xFFFF) cellOf[table[i]] = i;
@@ -432,6 +433,9 @@ int32 FONT::MapUnicodeRange(int32 first, int32 last, const uint16* table) {
     first = std::clamp(first, 0, 0xFFFF);
     last = std::clamp(last, 0, 0xFFFF);
     chartCellCount = last >= first ? last - first + 1 : 0;
+    // Kept for UpdateCellMap and for the codes of the cells.
+    firstCode = uint16(first);
+    lastCode = uint16(last);
     for (int32 c = first; c <= last; ++c) cellOf[c] = c - first;
   }
   EnsureUnicodeIndex();

@@ -371,3 +371,31 @@ TEST_F(GlyphListTest, GlyphOrderMap) {
 }
 
 }  // namespace
+
+namespace {
+// The range and the code page table of the last mapping stay with the font:
+// the codes of the cells and a later UpdateCellMap use them.
+TEST(GlyphListRanges, UnicodeRangeAndCodepageAreKeptForTheCellCodes) {
+  Tables tables;
+  FONT f;
+  Put(f, MakeGlyph("A", {0x41}));
+  Put(f, MakeGlyph("euro", {0x20AC}));
+  f.MapUnicodeRange(0x40, 0x5F, nullptr);
+  EXPECT_EQ(f.GetCellUnicode(1), 0x41);
+  EXPECT_EQ(f.GetCellGlyphIndex(1), 0);
+  f.UpdateCellMap();
+  EXPECT_EQ(f.chartCellCount, 32);
+  EXPECT_EQ(f.GetCellUnicode(31), 0x5F);
+  EXPECT_EQ(f.GetCellGlyphIndex(1), 0);
+
+  uint16 table[256];
+  for (int i = 0; i < 256; ++i) table[i] = uint16(i);
+  table[0x80] = 0x20AC;
+  f.MapUnicodeRange(0, 255, table);
+  f.UpdateCellMap();
+  EXPECT_EQ(f.chartMode, kChartCodepage);
+  EXPECT_EQ(f.GetCellUnicode(0x80), 0x20AC);
+  EXPECT_EQ(f.GetCellGlyphIndex(0x80), 1);
+  EXPECT_EQ(f.GetCellGlyphIndex(0x41), 0);
+}
+}  // namespace

@@ -27,6 +27,9 @@ inline constexpr char kOtsSanitize[] = "/usr/bin/ots-sanitize";  // opentype-san
 inline constexpr char kFcQuery[] = "/usr/bin/fc-query";          // fontconfig
 inline constexpr char kFcList[] = "/usr/bin/fc-list";            // fontconfig
 inline constexpr char kFontForge[] = "/usr/bin/fontforge";       // fontforge, benchmarks only
+inline constexpr char kPdfToText[] = "/usr/bin/pdftotext";       // poppler-utils
+inline constexpr char kPdfToPpm[] = "/usr/bin/pdftoppm";         // poppler-utils
+inline constexpr char kPdfInfo[] = "/usr/bin/pdfinfo";           // poppler-utils
 
 // ---------------------------------------------------------------------------
 // Data files
@@ -219,6 +222,9 @@ inline std::vector<std::string> All() {
                                   kFcQuery,
                                   kFcList,
                                   kFontForge,
+                                  kPdfToText,
+                                  kPdfToPpm,
+                                  kPdfInfo,
                                   kUnicodeBlocks,
                                   kDejaVuSans,
                                   kDejaVuSansMono,
