@@ -15,6 +15,7 @@
 #include "app/outputbar.h"
 #include "app/resources.h"
 #include "app/splash.h"
+#include "fontwindow/fontwnd.h"
 #include "model/font.h"
 #include "model/fontlist.h"
 #include "model/glyph.h"
@@ -205,15 +206,14 @@ QMdiSubWindow* Place(QMdiArea* mdi, QWidget* doc, uint32_t title, int accelerato
 }  // namespace
 
 QWidget* FMAIN::NewFontWindow() {
-  FindDocumentFactory(DOC_FONT);
   DocumentFactory& factory = FindDocumentFactory(DOC_FONT);
-  if (!factory) return nullptr;
   const int index = g_fontList.current;
-  QWidget* doc = factory(this, index);
+  QWidget* doc = factory ? factory(this, index) : CreateFontWindow();
   if (!doc) return nullptr;
   Place(mdi_, doc, 59292, IDR_FONTWINDOW_ACCEL);
   win::SendMessage(doc, UM_SETFONT, WParam(index), 0);
   win::SendMessage(doc, UM_SELECTCELL, WParam(g_options ? g_options->DefaultGlyph : 65), 0);
+  if (auto* chart = dynamic_cast<FCHART*>(doc)) chart->SetDefaultWidth();
   win::SendMessage(doc, UM_COMMAND, CMD_REFRESH, 0);
   return doc;
 }

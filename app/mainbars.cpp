@@ -147,6 +147,30 @@ QLabel* FMAIN::Pane(int stringId) const {
   return nullptr;
 }
 
+namespace {
+
+// The update state of a status pane: its text and whether it is enabled;
+// a text wider than the pane widens it.
+class PaneCmdUI : public CmdUI {
+ public:
+  PaneCmdUI(int id, QLabel* pane) : CmdUI(id), pane_(pane) {}
+  void Enable(bool on) override {
+    CmdUI::Enable(on);
+    pane_->setEnabled(on);
+  }
+  void SetText(const QString& text) override {
+    CmdUI::SetText(text);
+    pane_->setText(text);
+    const int w = pane_->fontMetrics().horizontalAdvance(text) + 8;
+    if (w > pane_->width()) pane_->setFixedWidth(w);
+  }
+
+ private:
+  QLabel* pane_;
+};
+
+}  // namespace
+
 void FMAIN::SetPaneSet(int set) {
   if (!status_) return;
   if (set == paneSet_) return;
@@ -203,6 +227,12 @@ void FMAIN::UpdatePanes() {
         break;
       default:
         break;
+    }
+    // A document window may fill a pane of its own (the font window's
+    // selection count).
+    if (auto* target = dynamic_cast<CommandTarget*>(ActiveDocument())) {
+      PaneCmdUI ui(ControlId(pane), pane);
+      target->OnUpdateCommand(ui);
     }
   }
 }

@@ -1,0 +1,559 @@
+#include "fontwindow/fontchart.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/msgdlg.h"
+#include "fontwindow/fontwnd.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/options.h"
+#include "outline/screenmap.h"
+#include "platform/qt/messaging.h"
+#include "render/markcolour.h"
+#include "render/qt/canvas.h"
+#include "render/qt/glyphpainter.h"
+
+namespace {
+
+// The paint objects of one paint, made on first use.
+struct ChartPaintKit {
+  HPEN framePen[2] = {};
+  HPEN pen[2] = {};
+  HBRUSH cellBrush[4] = {};
+  HBRUSH selectionBrush[4] = {};
+  HFONT captionFont = nullptr;
+  HFONT smallFont = nullptr;
+
+  ~ChartPaintKit() {
+    for (HPEN p : framePen) win::DeleteObject(p);
+    for (HPEN p : pen) win::DeleteObject(p);
+    for (HBRUSH b : cellBrush) win::DeleteObject(b);
+    for (HBRUSH b : selectionBrush) win::DeleteObject(b);
+    win::DeleteObject(captionFont);
+    win::DeleteObject(smallFont);
+  }
+  HPEN FramePen(int kind) {
+    if (!framePen[kind]) framePen[kind] = CreatePen(PS_SOLID, 1, kind ? 0x000000 : 0x505050);
+    return framePen[kind];
+  }
+  HPEN Pen(int kind) {
+    if (!pen[kind]) pen[kind] = CreatePen(PS_SOLID, 1, kind ? 0x008080 : 0x78FFFF);
+    return pen[kind];
+  }
+  static int Slot(bool selected, bool current) { return (selected ? 2 : 0) | (current ? 1 : 0); }
+  HBRUSH CellBrush(bool selected, bool current) {
+    static const COLORREF colours[4] = {0xFFFFFF, 0x000000, 0x808000, 0x800000};
+    const int s = Slot(selected, current);
+    if (!cellBrush[s]) cellBrush[s] = CreateSolidBrush(colours[s]);
+    return cellBrush[s];
+  }
+  HBRUSH SelectionBrush(bool selected, bool current) {
+    static const COLORREF colours[4] = {0xDCD7D7, 0x000000, 0x808000, 0x800000};
+    const int s = Slot(selected, current);
+    if (!selectionBrush[s]) selectionBrush[s] = CreateSolidBrush(colours[s]);
+    return selectionBrush[s];
+  }
+  HFONT Font(HFONT* slot, const CHARTFONT& f) {
+    if (!*slot) {
+      *slot = new GdiFont;
+      (*slot)->font = f.ToQFont();
+    }
+    return *slot;
+  }
+};
+
+QString Hex4(int v) { return QStringLiteral("%1").arg(v, 4, 16, QLatin1Char('0')).toUpper(); }
+
+// The glyph has something to draw: components or nodes (while outline and
+// mask are swapped the outline waits in the mask's place).
+bool HasShape(const GLYPH* g) {
+  if (g->components && g->components->count > 0) return true;
+  const CONTOUR* outline = g->swapped && g->mask ? g->mask : g;
+  return outline->count > 0;
+}
+
+COLORREF Invert24(COLORREF c) { return ~c & 0xFFFFFF; }
+
+}  // namespace
+
+QFont CHARTFONT::ToQFont() const {
+  QFont f(FontSubstitute(QString::fromStdString(face.empty() ? std::string("MS Sans Serif") : face)));
+  // Tenths of a point at 96 pixels per inch.
+  f.setPixelSize(std::max(1, (tenths * 96 + 360) / 720));
+  return f;
+}
+
+CaptionScript& FontChartCaptionScript() {
+  static CaptionScript script;
+  return script;
+}
+
+CFontChart::CFontChart(QWidget* parent) : CCellChart(parent) {
+  ReadAppearance();
+  options = g_options && g_options->ChartDragDrop ? 3 : 2;
+  setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+CFontChart::~CFontChart() = default;
+
+FCHART* CFontChart::Frame() const {
+  for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+    if (auto* f = dynamic_cast<FCHART*>(w)) return f;
+  return nullptr;
+}
+
+int CFontChart::FrameFontIndex() const {
+  FCHART* f = Frame();
+  return f ? f->fontIndex : -1;
+}
+
+// ---- data model ----
+
+void CFontChart::SetFont(FONT* f) {
+  font = f;
+  Refresh();
+}
+
+void CFontChart::Refresh() {
+  SetCellCount(font ? font->lastCell + 1 : 0, false);
+  if (font && font->lastCell < current) current = -1;
+  Invalidate();
+}
+
+void CFontChart::ReadAppearance() {
+  const OPTIONS* o = g_options;
+  captionFont.face = o ? o->ChartCaptionFontName : "MS Sans Serif";
+  captionFont.tenths = o ? o->ChartCaptionFontSize : 60;
+  captionFont.charSet = o ? o->ChartCaptionFontCharSet : 0;
+  templateFont.face = o ? o->ChartTemplateFontName : "Arial";
+  templateFont.tenths = o ? o->ChartTemplateFontSize : 180;
+  templateFont.charSet = o ? o->ChartTemplateFontCharSet : 0;
+  sampleSize = o ? o->ChartSampleSize : 2;
+  const int style = o ? o->ChartStyle : 0x873;
+  captionsShown = style & 1;
+  showEmptyCharacters = (style >> 1) & 1;
+  smoothPictures = (style >> 11) & 1;
+  pictureWidth = pictureHeight = GlyphCellSize(sampleSize);
+  cellWidth = pictureWidth + 5;
+  cellHeight = pictureHeight + 5;
+  captionHeight = 0;
+  if (captionsShown) {
+    captionHeight = QFontMetrics(captionFont.ToQFont()).height();
+    cellHeight += captionHeight;
+  }
+}
+
+void CFontChart::SetCaptionKind(int kind) {
+  if (kind == captionKind) return;
+  captionKind = kind;
+  Invalidate();
+}
+
+void CFontChart::GlyphChanged(int g) {
+  if (!font) return;
+  const int n = font->GlyphCount();
+  for (int i = 0; i < n; i++) {
+    GLYPH* glyph = font->GetGlyph(i);
+    if (glyph && (i == g || glyph->UsesComponent(g))) {
+      std::free(glyph->cellImage);
+      glyph->cellImage = nullptr;
+      glyph->cellImageSize = 0;
+    }
+  }
+  for (int c = visibleFirst; c <= visibleLast; c++) {
+    const int h = font->GetCellGlyphIndex(c);
+    if (h < 0) continue;
+    const GLYPH* glyph = font->GetGlyph(h);
+    if (h == g || (glyph && glyph->UsesComponent(g))) RefreshCell(c);
+  }
+}
+
+void CFontChart::RefreshCell(int cell) {
+  if (!font) return;
+  if (GLYPH* glyph = font->GetCellGlyph(cell)) {
+    std::free(glyph->cellImage);
+    glyph->cellImage = nullptr;
+    glyph->cellImageSize = 0;
+  }
+  InvalidateCell(cell);
+}
+
+GRECT CFontChart::GetCellRect(int index) {
+  if (index < 0) return {};
+  return CCellChart::GetCellRect(index);
+}
+
+// ---- captions ----
+
+QString CFontChart::CellCaption(int cell) {
+  QString text = QStringLiteral("***");
+  if (!font) return text;
+  const int g = font->GetCellGlyphIndex(cell);
+  GLYPH* glyph = g >= 0 ? font->GetGlyph(g) : nullptr;
+  switch (captionKind) {
+    case kCaptionName: {
+      const auto name = font->GetCellName(cell);
+      if (name && !name->empty()) text = QString::fromLatin1(name->substr(0, 254).c_str());
+      break;
+    }
+    case kCaptionUnicode:
+      if (font->IsUnicodeChart()) {
+        int u = -1;
+        if (glyph && glyph->GetUnicodeCount() > 0)
+          u = font->GetCellUnicode(cell);
+        else if (!glyph && cell < font->chartCellCount)
+          u = font->GetCellUnicode(cell);
+        if (u >= 0 && u != 0xFFFF) text = Hex4(u);
+      } else if (glyph && glyph->GetUnicodeCount() > 0) {
+        text = Hex4(glyph->GetUnicode(0) & 0xFFFF);
+      }
+      break;
+    case kCaptionIndex:
+      text = QString::number(g);
+      break;
+    case kCaptionWidth:
+      if (glyph && glyph->metrics)
+        text = QString::number(
+            int16_t(font->viewWeights.BlendX(&glyph->metrics[0].x, int(sizeof(SPOINT)))));
+      break;
+    case kCaptionDecimal:
+      text = QString::number(cell);
+      break;
+    case kCaptionHex:
+      text = QString::number(cell, 16).toUpper();
+      break;
+    case kCaptionOctal:
+      text = QString::number(cell, 8);
+      break;
+    case kCaptionAnsi:
+      text = cell < 256 ? QString(QChar(char16_t(cell))) : QString::number(cell);
+      break;
+    case kCaptionMacro: {
+      CaptionScript& script = FontChartCaptionScript();
+      if (!script) {
+        text = QString::number(g);
+        break;
+      }
+      QString caption = text;
+      if (script(font, g, &caption)) text = caption.left(254);
+      break;
+    }
+    default:
+      break;
+  }
+  return text;
+}
+
+void CFontChart::DrawCaption(CANVAS& canvas, const GRECT& box, int cell, int g, GLYPH* glyph,
+                             bool coded, bool active, void* context) {
+  auto* kit = static_cast<ChartPaintKit*>(context);
+  QString text = CellCaption(cell);
+  COLORREF back;
+  if (coded)
+    back = active ? 0x008080 : 0xB4FFFF;
+  else
+    back = GetSysColor(active ? COLOR_BTNSHADOW : COLOR_BTNFACE);
+  if (glyph && glyph->mark) back = MarkColour(glyph->mark, 0.7, 0.7);
+  COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+  if (active) ink = Invert24(ink);
+  GdiDC* dc = canvas.target;
+  if (text.isEmpty()) {
+    canvas.FillSolid(box, back);
+    return;
+  }
+  // The character of the cell, as the system draws it (every system here
+  // draws wide characters), except in a symbol font.
+  if (captionKind == kCaptionAnsi && captionFont.charSet != 2) {
+    const int code = font && font->IsUnicodeChart() ? font->GetCellUnicode(cell) : cell;
+    if (code >= 0 && code <= 0xFFFF) text = QString(QChar(char16_t(code)));
+  }
+  dc->SaveDC();
+  dc->SelectObject(kit->Font(&kit->captionFont, captionFont));
+  dc->SetTextColor(ink);
+  dc->SetBkColor(back);
+  dc->SetBkMode(win::OPAQUE);
+  const GSIZE size = dc->GetTextExtentPoint(text);
+  const int x = std::max(box.left, box.left + (box.Width() - size.cx) / 2);
+  const int y = box.top + (box.Height() - size.cy) / 2;
+  dc->ExtTextOut(x, y, ETO_OPAQUE | ETO_CLIPPED, &box, text);
+  dc->RestoreDC(-1);
+  (void)g;
+}
+
+// ---- painting ----
+
+void* CFontChart::CreatePaintContext(CANVAS&) { return new ChartPaintKit; }
+
+void CFontChart::ReleasePaintContext(CANVAS&, void* context) {
+  delete static_cast<ChartPaintKit*>(context);
+}
+
+void CFontChart::OnPaint(PAINTSTRUCT& ps) {
+  // A caption script that pumps messages must not start a second paint of
+  // this chart inside the first.
+  if (painting_) return;
+  painting_ = true;
+  CCellChart::OnPaint(ps);
+  painting_ = false;
+}
+
+void CFontChart::DrawCell(CANVAS& canvas, const GRECT& rect, int cell, bool isCurrent,
+                          bool isSelected, void* context) {
+  if (!context || !font) return;
+  auto* kit = static_cast<ChartPaintKit*>(context);
+  GdiDC* dc = canvas.target;
+  const int g = font->GetCellGlyphIndex(cell);
+  GLYPH* glyph = g >= 0 ? font->GetGlyph(g) : nullptr;
+  const bool coded = cell < font->chartCellCount && font->chartMode != kChartGlyphOrder;
+  const bool active = isCurrent || isSelected;
+
+  // 1. Grid: top, right and bottom lines.
+  dc->SaveDC();
+  dc->SelectObject(kit->FramePen(0));
+  dc->MoveTo(rect.left, rect.top);
+  dc->LineTo(rect.right, rect.top);
+  dc->MoveTo(rect.right - 1, rect.top);
+  dc->LineTo(rect.right - 1, rect.bottom);
+  dc->MoveTo(rect.right - 1, rect.bottom - 1);
+  dc->LineTo(rect.left - 1, rect.bottom - 1);
+  dc->RestoreDC(-1);
+  GRECT work{rect.left, rect.top + 1, rect.right - 1, rect.bottom - 1};
+
+  // 2. Caption band.
+  if (captionsShown) {
+    const GRECT box{work.left, work.top, work.right, work.top + captionHeight};
+    dc->SaveDC();
+    dc->SelectObject(kit->FramePen(active ? 1 : 0));
+    dc->MoveTo(box.left, box.bottom);
+    dc->LineTo(box.right, box.bottom);
+    dc->RestoreDC(-1);
+    DrawCaption(canvas, box, cell, g, glyph, coded, active, context);
+    work.top = box.bottom + 1;
+  }
+
+  // 3. The picture's paper.
+  COLORREF paper;
+  if (isSelected)
+    paper = isCurrent ? 0x800000 : 0x808000;
+  else if (isCurrent)
+    paper = 0x000000;
+  else
+    paper = glyph && glyph->mark ? MarkColour(glyph->mark, 0.85, 1.0) : 0xFFFFFF;
+
+  if (glyph)
+    DrawGlyphCell(canvas, work, cell, glyph, isCurrent, isSelected, paper, context);
+  else
+    DrawEmptyCell(canvas, work, cell, coded, isCurrent, isSelected, context);
+
+  // 7. Coded cells without captions are outlined.
+  if (coded && !captionsShown) {
+    dc->SaveDC();
+    dc->SelectObject(kit->Pen(active ? 1 : 0));
+    dc->SelectObject(GetStockObject(NULL_BRUSH));
+    dc->Rectangle(work.left, work.top, work.right, work.bottom);
+    dc->RestoreDC(-1);
+  }
+}
+
+void CFontChart::DrawGlyphCell(CANVAS& canvas, GRECT work, int cell, GLYPH* glyph, bool isCurrent,
+                               bool isSelected, uint32_t paper, void* context) {
+  auto* kit = static_cast<ChartPaintKit*>(context);
+  GdiDC* dc = canvas.target;
+  const GRECT pic{work.left + 2, work.top + 2, work.right - 2, work.bottom - 2};
+  HBRUSH strip = kit->CellBrush(isSelected, isCurrent);
+  dc->FillRect({work.left, work.top, work.right, pic.top}, strip);
+  dc->FillRect({work.left, pic.bottom, work.right, work.bottom}, strip);
+  dc->FillRect({work.left, pic.top, pic.left, pic.bottom}, strip);
+  dc->FillRect({pic.right, pic.top, work.right, pic.bottom}, strip);
+  // The glyph picture comes with the cell picture renderer; until it is
+  // there the picture area shows its paper.
+  dc->FillRect(pic, nullptr);
+  canvas.FillSolid(pic, paper);
+  const bool active = isCurrent || isSelected;
+  const COLORREF ink = HasShape(glyph) ? (active ? 0xFFFFFF : 0x000000) : 0xC0C0C0;
+  (void)ink;
+  (void)cell;
+  // The note icon.
+  if (g_options && g_options->ChartShowNotes)
+    GLYPH_PAINTER::DrawNoteMark(&canvas, glyph, &pic, GPOINT{pic.right - 8, pic.top - 2});
+}
+
+void CFontChart::DrawEmptyCell(CANVAS& canvas, const GRECT& work, int cell, bool coded,
+                               bool isCurrent, bool isSelected, void* context) {
+  auto* kit = static_cast<ChartPaintKit*>(context);
+  GdiDC* dc = canvas.target;
+  HBRUSH fill = kit->SelectionBrush(isSelected, isCurrent);
+  if (!coded || !showEmptyCharacters) {
+    dc->FillRect(work, fill);
+    return;
+  }
+  int code = font->IsUnicodeChart() ? font->GetCellUnicode(cell) : cell;
+  COLORREF back = isSelected ? (isCurrent ? 0x800000 : 0x808000) : (isCurrent ? 0x000000 : 0xDCD7D7);
+  if (code < 0 || code == 0xFFFF) {
+    dc->FillRect(work, fill);
+    return;
+  }
+  dc->SaveDC();
+  dc->SelectObject(kit->Font(&kit->smallFont, templateFont));
+  dc->SetTextColor(isCurrent || isSelected ? 0xC0C0C0 : 0x606060);
+  dc->SetBkColor(back);
+  dc->SetBkMode(win::OPAQUE);
+  const QString text = QString(QChar(char16_t(code)));
+  const GSIZE size = dc->GetTextExtentPoint(text);
+  const int x = work.left + (work.Width() - size.cx) / 2;
+  const int y = work.top + (work.Height() - size.cy) / 2;
+  dc->ExtTextOut(x, y, ETO_OPAQUE | ETO_CLIPPED, &work, text);
+  dc->RestoreDC(-1);
+}
+
+// ---- type-ahead ----
+
+void CFontChart::FindByPrefix(const char* text) {
+  if (!font || !text || !*text) return;
+  const size_t len = std::strlen(text);
+  if (len == 1) {
+    FindByCharacter(char16_t(uint8_t(text[0])));
+    return;
+  }
+  int best = -1;
+  size_t bestLen = 256;
+  const int n = font->GlyphCount();
+  for (int i = 0; i < n; i++) {
+    const GLYPH* glyph = font->GetGlyph(i);
+    if (!glyph || !glyph->name) continue;
+    const size_t nameLen = std::strlen(glyph->name);
+    if (nameLen < len || nameLen >= 256 || std::strncmp(glyph->name, text, len) != 0) continue;
+    if (nameLen < bestLen) {
+      best = i;
+      bestLen = nameLen;
+      if (nameLen == len) break;
+    }
+  }
+  if (best >= 0) {
+    SendToMainWindow(UM_SETGLYPH, WParam(best), 0);
+    return;
+  }
+  // Nothing starts so: the last character starts the search again.
+  typeAheadText[0] = text[len - 1];
+  typeAheadText[1] = 0;
+  FindByCharacter(char16_t(uint8_t(text[len - 1])));
+}
+
+void CFontChart::FindByCharacter(char16_t ch) {
+  if (!font || ch <= 32) return;
+  const int g = font->GlyphOfCode(int32(ch & 0xFF));
+  if (g >= 0)
+    SendToMainWindow(UM_SETGLYPH, WParam(g), 0);
+  else
+    GoToCell(int(ch & 0xFF));
+}
+
+// ---- wheel, mouse and keys ----
+
+void CFontChart::wheelEvent(QWheelEvent* event) {
+  const int delta = event->angleDelta().y();
+  if (delta == 0) return;
+  OnMouseWheel(delta, event->modifiers());
+  event->accept();
+}
+
+void CFontChart::OnMouseWheel(int delta, Qt::KeyboardModifiers mods) {
+  if (!(mods & Qt::ControlModifier)) {
+    const int step = delta < 0 ? 1 : -1;
+    if (rows > visibleRows) ScrollTo(std::clamp(topRow + step, 0, std::max(0, rows - visibleRows)));
+    return;
+  }
+  if (count <= 0) return;
+  const int old = current;
+  const int next = delta < 0 ? std::min(old + 1, count - 1) : std::max(old - 1, 0);
+  if (old >= 0) InvalidateCell(old);
+  current = next;
+  if (!(mods & Qt::ShiftModifier)) {
+    SelectRange(next, next);
+  } else if (old >= 0) {
+    if (!HasSelection())
+      SelectRange(std::min(old, next), std::max(old, next));
+    else
+      SelectCells(std::min(old, next), std::max(old, next));
+  } else {
+    SelectCells(next, next);
+  }
+  current = next;
+  InvalidateCell(next);
+  EnsureVisible(next, next);
+  SendToMainWindow(UM_CELLSELECTION, 1, 0);
+}
+
+void CFontChart::OnMouseMove(uint32_t flags, int x, int y) {
+  SendToMainWindow(UM_STATUSTEXT, 61326, 0);
+  CCellChart::OnMouseMove(flags, x, y);
+}
+
+void CFontChart::OnKeyDown(int key, const QString& text, Qt::KeyboardModifiers mods) {
+  // Enter at no cell opens nothing.
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && current < 0) return;
+  CCellChart::OnKeyDown(key, text, mods);
+  // Pressing or releasing Ctrl switches the drag cursor at once.
+  if (dragging) SetDragCursor(targetAccepts);
+}
+
+void CFontChart::OnKeyUp(int key) {
+  // A space-bar tap at no cell shows no menu.
+  if (key == Qt::Key_Space && current < 0) {
+    spaceDown = 0;
+    spaceUsed = 0;
+    return;
+  }
+  CCellChart::OnKeyUp(key);
+  if (dragging) SetDragCursor(targetAccepts);
+}
+
+void CFontChart::contextMenuEvent(QContextMenuEvent* event) {
+  // The mouse's own context menu comes with the right-button press.
+  if (event->reason() == QContextMenuEvent::Mouse) return;
+  if (QWidget::mouseGrabber() || !HasSelection() || current < 0) return;
+  ShowFontChartMenu(this, QCursor::pos());
+}
+
+void ShowFontChartMenu(CFontChart* chart, const QPoint& globalPos) {
+  TrackContextMenu(418, 0, globalPos.x(), globalPos.y(), 150, MainWindow());
+  (void)chart;
+}
+
+// ---- messages ----
+
+MsgResult CFontChart::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
+  switch (id) {
+    case UM_WINDOWKIND:
+      return WINDOWKIND_CHART;
+    case UM_QUERY:
+      return wparam == 1002 ? dropFromOtherFont : 0;
+    case UM_GETFONT:
+      return parentWidget() ? win::SendMessage(Frame(), id, wparam, lparam) : 0;
+    case UM_OPTIONSCHANGED: {
+      if (font && font->chartLook != 0) {
+        const int style = g_options ? g_options->ChartStyle : 0;
+        const int size = g_options ? g_options->ChartSampleSize : 2;
+        if ((font->chartLook >> 2) != size || (font->chartLook & 2) != ((style >> 10) & 2))
+          font->FreeGlyphCaches();
+      }
+      options = g_options && g_options->ChartDragDrop ? 3 : 2;
+      SelectRange(current, current);
+      if (font) {
+        font->UpdateCellMap();
+        SetCellCount(font->lastCell + 1, false);
+      }
+      ReadAppearance();
+      OnAppearanceChanged();
+      return 0;
+    }
+    default:
+      return CCellChart::OnMessage(id, wparam, lparam);
+  }
+}

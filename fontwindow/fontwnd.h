@@ -1,0 +1,135 @@
+// The font window: the document window that shows one open font as a chart
+// of glyph cells. The frame holds the chart view, a toolbar whose third
+// place holds the bar dialog (caption kind, the list of encodings, Unicode
+// ranges or code pages, and the lead bytes of a double-byte code page) and
+// answers the window messages of the font it shows. The font names its
+// display mode and cell map; the frame keeps what was chosen in each mode.
+//
+// Files: fontwnd.cpp (frame, bar dialog, messages), fontwnd_modes.cpp (the
+// display-mode commands), fontwnd_commands.cpp (view, selection and window
+// commands).
+#pragma once
+
+#include <QComboBox>
+#include <QMainWindow>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+#include "app/docwindows.h"
+#include "platform/messages.h"
+#include "platform/qt/commands.h"
+
+class CFontChart;
+class CMyToolBarCtrl;
+class FCHART;
+class FONT;
+
+// The bar dialog (197): caption kind list (601), mode list (600) and
+// lead-byte list (1917). Enter and Escape in its lists do nothing.
+class CFontChartLocalDlg : public QWidget {
+ public:
+  explicit CFontChartLocalDlg(FCHART* owner, QWidget* parent = nullptr);
+  FCHART* owner;
+  QComboBox* captionList = nullptr;  // 601
+  QComboBox* modeList = nullptr;     // 600
+  QComboBox* leadByteList = nullptr; // 1917
+
+  void OnInitDialog();
+  void FillModeList();
+  // position -1: the list's present selection.
+  void SelectCodepage(int position);
+  void ShowLeadBytes(bool show);
+  void OnCaptionSelected();
+  void OnModeSelected();
+  void OnLeadByteSelected();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+class FCHART : public QMainWindow, public MessageTarget, public CommandTarget, public CFontWindowState {
+ public:
+  explicit FCHART(QWidget* parent = nullptr);
+  ~FCHART() override;
+
+  int fontIndex = -1;
+  CFontChart* chart = nullptr;
+  CMyToolBarCtrl* bar = nullptr;
+  CFontChartLocalDlg* barDialog = nullptr;
+  int codepageList[256] = {};
+  int codepageCount = 0;
+  int leadByte = 0;
+  int savedCaptionKind[4] = {-1, -1, -1, -1};
+  int savedListPosition[4] = {0, 0, 0, 0};
+
+  // The font shown (null while detached).
+  FONT* Font() const;
+
+  MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override;
+  bool OnCommand(int id) override;
+  bool HasCommandHandler(int id) const override;
+  bool OnUpdateCommand(CmdUI& ui) override;
+  std::vector<int32> SelectedCells() const override;
+
+  void UpdateTitle();
+  // Creates the glyph of an empty cell; -1 without a font.
+  int CreateGlyphInCell(int cell, bool keepCount);
+
+  // ---- display modes (fontwnd_modes.cpp) ----
+  void SaveModeState();
+  void OnModeNames();
+  void OnModeRanges();
+  void OnModeCodepages();
+  void OnModeIndex();
+  // Step 4 of attaching: the mode bar for the font's display mode.
+  void AttachModeBar();
+  // The cells of code page list position p through the window's lead byte
+  // (the code page's own table for lead byte 0 or one it lacks).
+  const uint16* CodepageCells(int position) const;
+
+  // ---- view, selection and window commands (fontwnd_commands.cpp) ----
+  void SetColumns(int n);
+  bool CanShowColumns(int n) const;
+  void SetDefaultWidth();
+  void OnSelectAll();
+  void OnInvertSelection();
+  void OnSelectEncoding();
+
+  // A new window is three quarters of the document area high.
+  QSize sizeHint() const override;
+
+  // The MDI sub-window that holds this frame, or null.
+  QWidget* SubWindow() const;
+  // The document area (the MDI client), or null.
+  QWidget* MdiClient() const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+
+ private:
+  void CreateBar();
+  void FillCodepageList();
+  void OnSetFont(int index);
+  MsgResult OnFontClosed(int index);
+  void OnGlyphSetChanged(int index, int flags);
+  void OnOpenGlyph(int cell);
+  MsgResult OnQuery(int sub, LParam lparam);
+  void FinishModeCommand();
+  void RestoreCaption(int mode, int defaultKind);
+  bool closingByMessage_ = false;
+};
+
+// The actions of the font window that come from other parts of the program
+// (printing); unset ones leave their commands disabled.
+struct FontWindowActions {
+  std::function<void(FCHART*)> print;
+};
+FontWindowActions& FontWindowHooks();
+
+// Makes the font window for the main frame (the document factory of the
+// font window kind).
+QWidget* CreateFontWindow();

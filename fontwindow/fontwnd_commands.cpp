@@ -1,0 +1,243 @@
+// The font window's commands: the display modes, opening the current glyph,
+// printing, the whole-selection commands, the window width in whole columns
+// of cells, the commands that only ask the main frame to act, the macro
+// commands and closing; and the status pane with the selection count.
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "fontwindow/fontchart.h"
+#include "fontwindow/fontwnd.h"
+#include "model/font.h"
+#include "platform/qt/messaging.h"
+
+namespace {
+
+enum : int {
+  ID_FONT_MODE_NAMES = 33208,
+  ID_FONT_MODE_RANGES = 32974,
+  ID_FONT_MODE_CODEPAGES = 33060,
+  ID_FONT_MODE_INDEX = 33209,
+  ID_FONT_OPEN_EDIT_WINDOW = 32980,
+  ID_FONT_EDIT = 32981,
+  ID_FILE_PRINT = 57607,
+  ID_FILE_FONTINFO = 33001,
+  ID_TOOLS_TRANSFORM_RANGE = 32976,
+  ID_TOOLS_TRANSFORM = 32978,
+  ID_EDIT_SELECT_ALL = 32873,
+  ID_EDIT_SELECT_ALL_MENU = 57642,  // the main menu's Select All
+  ID_EDIT_INVERT_SELECTION = 32875,
+  ID_FONT_SELECT_ENCODING = 33138,
+  ID_FONT_WIDTH8 = 33058,
+  ID_FONT_WIDTH16 = 33055,
+  ID_FONT_WIDTH24 = 33056,
+  ID_FONT_WIDTH32 = 33057,
+  ID_FILE_CLOSE = 57602,
+  ID_STATUS_SELECTION = 22036,
+  ID_MACRO_FIRST = 11000,
+  ID_MACRO_LAST = 13000,
+};
+
+int WidthColumns(int id) {
+  switch (id) {
+    case ID_FONT_WIDTH8: return 8;
+    case ID_FONT_WIDTH16: return 16;
+    case ID_FONT_WIDTH24: return 24;
+    case ID_FONT_WIDTH32: return 32;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+// The macro catalogue's answer: the index of the macro at a position of a
+// category, -1 when there is none (unset without scripting).
+std::function<int(int category, int position)>& FontWindowMacroFinder() {
+  static std::function<int(int, int)> finder;
+  return finder;
+}
+
+bool FCHART::HasCommandHandler(int id) const {
+  if (id >= ID_MACRO_FIRST && id <= ID_MACRO_LAST) return true;
+  switch (id) {
+    case ID_FONT_MODE_NAMES: case ID_FONT_MODE_RANGES: case ID_FONT_MODE_CODEPAGES:
+    case ID_FONT_MODE_INDEX: case ID_FONT_OPEN_EDIT_WINDOW: case ID_FONT_EDIT:
+    case ID_FILE_PRINT: case ID_FILE_FONTINFO: case ID_TOOLS_TRANSFORM_RANGE:
+    case ID_TOOLS_TRANSFORM: case ID_EDIT_SELECT_ALL: case ID_EDIT_SELECT_ALL_MENU:
+    case ID_EDIT_INVERT_SELECTION: case ID_FONT_SELECT_ENCODING: case ID_FONT_WIDTH8:
+    case ID_FONT_WIDTH16: case ID_FONT_WIDTH24: case ID_FONT_WIDTH32: case ID_FILE_CLOSE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool FCHART::OnCommand(int id) {
+  FONT* font = Font();
+  if (id >= ID_MACRO_FIRST && id <= ID_MACRO_LAST) {
+    const int position = id - 11150;
+    auto& finder = FontWindowMacroFinder();
+    const int index = position >= 0 && finder ? finder(150, position) : -1;
+    SendToMainWindow(UM_RUNMACRO, WParam(index), 0);
+    return true;
+  }
+  if (const int n = WidthColumns(id)) {
+    SetColumns(n);
+    return true;
+  }
+  const int glyphAtCurrent = font && chart && chart->current >= 0 ? font->GetCellGlyphIndex(chart->current) : -1;
+  switch (id) {
+    case ID_FONT_MODE_NAMES: OnModeNames(); return true;
+    case ID_FONT_MODE_RANGES: OnModeRanges(); return true;
+    case ID_FONT_MODE_CODEPAGES: OnModeCodepages(); return true;
+    case ID_FONT_MODE_INDEX: OnModeIndex(); return true;
+    case ID_FONT_OPEN_EDIT_WINDOW:
+      SendToMainWindow(UM_OPENGLYPHWINDOW, WParam(glyphAtCurrent), LParam(fontIndex));
+      return true;
+    case ID_FONT_EDIT:
+      SendToMainWindow(UM_OPENGLYPH, WParam(glyphAtCurrent), LParam(fontIndex));
+      return true;
+    case ID_FILE_PRINT:
+      if (FontWindowHooks().print) FontWindowHooks().print(this);
+      return true;
+    case ID_FILE_FONTINFO:
+      SendToMainWindow(UM_COMMAND, CMD_FONTINFO, -1);
+      return true;
+    case ID_TOOLS_TRANSFORM_RANGE:
+      SendToMainWindow(UM_COMMAND, CMD_TRANSFORMRANGE, 0);
+      return true;
+    case ID_TOOLS_TRANSFORM:
+      SendToMainWindow(UM_COMMAND, CMD_FRAMEOPERATION, -1);
+      return true;
+    case ID_EDIT_SELECT_ALL:
+    case ID_EDIT_SELECT_ALL_MENU:
+      OnSelectAll();
+      return true;
+    case ID_EDIT_INVERT_SELECTION:
+      OnInvertSelection();
+      return true;
+    case ID_FONT_SELECT_ENCODING:
+      OnSelectEncoding();
+      return true;
+    case ID_FILE_CLOSE: {
+      QWidget* target = SubWindow() ? SubWindow() : this;
+      QPointer<QWidget> guard(target);
+      QTimer::singleShot(0, target, [guard] {
+        if (guard) guard->close();
+      });
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool FCHART::OnUpdateCommand(CmdUI& ui) {
+  FONT* font = Font();
+  const int id = ui.Id();
+  if (id >= ID_MACRO_FIRST && id <= ID_MACRO_LAST) {
+    ui.Enable(true);
+    return true;
+  }
+  if (const int n = WidthColumns(id)) {
+    ui.Enable(CanShowColumns(n));
+    return true;
+  }
+  const bool hasCurrent = font && chart && chart->current >= 0;
+  switch (id) {
+    case ID_FONT_MODE_NAMES:
+    case ID_FONT_MODE_RANGES:
+    case ID_FONT_MODE_CODEPAGES:
+    case ID_FONT_MODE_INDEX: {
+      static const int modes[] = {ID_FONT_MODE_NAMES, ID_FONT_MODE_RANGES, ID_FONT_MODE_CODEPAGES,
+                                  ID_FONT_MODE_INDEX};
+      const int mode = int(std::find(std::begin(modes), std::end(modes), id) - std::begin(modes)) + 1;
+      ui.Enable(font != nullptr);
+      ui.SetCheck(font && font->chartMode == mode ? 1 : 0);
+      return true;
+    }
+    case ID_FONT_OPEN_EDIT_WINDOW:
+    case ID_FONT_EDIT:
+      ui.Enable(hasCurrent);
+      return true;
+    case ID_FILE_PRINT:
+      ui.Enable(font != nullptr && bool(FontWindowHooks().print));
+      return true;
+    case ID_FILE_FONTINFO:
+    case ID_EDIT_SELECT_ALL:
+    case ID_EDIT_SELECT_ALL_MENU:
+    case ID_EDIT_INVERT_SELECTION:
+    case ID_FILE_CLOSE:
+      ui.Enable(true);
+      return true;
+    case ID_TOOLS_TRANSFORM_RANGE:
+    case ID_TOOLS_TRANSFORM:
+      ui.Enable(font && chart && (chart->HasSelection() || chart->current >= 0));
+      return true;
+    case ID_FONT_SELECT_ENCODING:
+      ui.Enable(font && chart && chart->count > 0 && font->chartCellCount > 0);
+      return true;
+    case ID_STATUS_SELECTION:
+      if (font && chart) {
+        ui.Enable(true);
+        ui.SetText(QStringLiteral("S: %1 T: %2").arg(chart->CountSelected()).arg(font->GlyphCount()));
+      } else {
+        ui.Enable(false);
+        ui.SetText(QString());
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---- selection ----
+
+void FCHART::OnSelectAll() {
+  if (chart && chart->count > 0) chart->SelectRange(0, chart->count - 1);
+}
+
+void FCHART::OnInvertSelection() {
+  if (!chart) return;
+  // Every bit flips; one repaint covers them all.
+  for (int i = 0; i < chart->count; i++) chart->SetSelected(i, !chart->IsSelected(i));
+  chart->Invalidate();
+  SendToMainWindow(UM_CELLSELECTION, 1, 0);
+}
+
+void FCHART::OnSelectEncoding() {
+  FONT* font = Font();
+  if (!font || !chart || chart->count <= 0 || font->chartCellCount <= 0) return;
+  chart->SelectRange(0, std::min(font->chartCellCount, chart->count) - 1);
+}
+
+// ---- width in whole columns ----
+
+bool FCHART::CanShowColumns(int n) const {
+  QWidget* client = MdiClient();
+  return chart && client && n * chart->cellWidth < client->width();
+}
+
+void FCHART::SetColumns(int n) {
+  if (!chart) return;
+  QWidget* sub = SubWindow();
+  QWidget* frame = sub ? sub : this;
+  if (frame->isMaximized()) frame->showNormal();
+  const int width = n * chart->cellWidth + (frame->width() - chart->ClientWidth());
+  int left = frame->x();
+  if (QWidget* client = MdiClient()) {
+    if (left + width > client->width()) left = std::max(0, client->width() - width);
+  }
+  frame->setGeometry(left, frame->y(), width, frame->height());
+}
+
+void FCHART::SetDefaultWidth() {
+  QWidget* sub = SubWindow();
+  QWidget* frame = sub ? sub : this;
+  QWidget* client = MdiClient();
+  if (frame->isMaximized() || !chart || !client) return;
+  const int k = client->width() / (8 * chart->cellWidth);
+  SetColumns(k == 0 ? 8 : 8 * std::min(k, 4));
+}
