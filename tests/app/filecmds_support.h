@@ -184,7 +184,11 @@ class FileCommands : public ::testing::Test {
   void TearDown() override {
     g_fontWriteCommitHook = nullptr;
     g_type1WriteClock = nullptr;
-    while (g_fontList.Count() > 0) g_fontList.RemoveFont(0);
+    // Closed through the frame, so their windows let go of them first.
+    while (g_fontList.Count() > 0) {
+      g_fontList.GetFont(0)->modified = 0;
+      frame->CloseFont(0, true);
+    }
     delete frame;
     CommandRegistry::Instance().Reset();
   }

@@ -123,8 +123,9 @@ TEST_F(FileCommands, OpenModesRecentFilesAndQueries) {
   EXPECT_EQ(win::SendMessage(frame, UM_QUERY, QUERY_ISOPENFONT, PtrParam(Font(0))), 1);
   FONT stranger;
   EXPECT_EQ(win::SendMessage(frame, UM_QUERY, QUERY_ISOPENFONT, PtrParam(&stranger)), 0);
-  // No font window: the chart entry is -1.
-  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, 1003, 0), -1);
+  // The font window answers the chart entry: in the Names mode, the
+  // encoding number of the font.
+  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, 1003, 0), Font(0)->encodingNumber);
   // A font handed over by a script joins the list and becomes current.
   auto* added = new FONT(true);
   win::SendMessage(frame, UM_COMMAND, CMD_ADDFONT, PtrParam(added));
@@ -274,7 +275,8 @@ TEST_F(FileCommands, SaveAsksBeforeReplacingAnotherFile) {
     ASSERT_TRUE(Run(57603));
     EXPECT_NE(oracle::ReadFile(other), "someone else's file");
     EXPECT_STREQ(Font(0)->file_name, other.c_str());
-    g_fontList.RemoveFont(0);
+    Font(0)->modified = 0;
+    frame->CloseFont(0, true);
   }
 }
 
