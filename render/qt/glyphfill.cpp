@@ -280,6 +280,9 @@ void GLYPH_PAINTER::FillGlyphAA(const VIEWXFORM* view, CANVAS* canvas, COLORREF 
   const int cb = int((colour >> 16) & 0xFF), cg = int((colour >> 8) & 0xFF), cr = int(colour & 0xFF);
   for (int r = 0; r < h; r++) {
     const int y = top + h - 1 - r;
+    // The coverage map reaches one pixel past the clip's right and bottom
+    // edges (the glyph goes on there); those pixels are not ours to paint.
+    if (y < target.top || y >= target.bottom) continue;
     const unsigned char* row = coverage.data() + size_t(r) * size_t(w);
     if (canvas->pixels) {
       const int py = y - canvas->pixelsY;
@@ -288,6 +291,7 @@ void GLYPH_PAINTER::FillGlyphAA(const VIEWXFORM* view, CANVAS* canvas, COLORREF 
       for (int x = 0; x < w; x++) {
         const int c = row[x];
         if (!c) continue;
+        if (left + x < target.left || left + x >= target.right) continue;
         const int px = left + x - canvas->pixelsX;
         if (px < 0 || px >= canvas->pixelsW) continue;
         uint8* d = line + size_t(px) * 4;
@@ -297,7 +301,8 @@ void GLYPH_PAINTER::FillGlyphAA(const VIEWXFORM* view, CANVAS* canvas, COLORREF 
       }
     } else {
       for (int x = 0; x < w; x++)
-        if (row[x]) canvas->SetPixelAlpha(left + x, y, row[x], 0);
+        if (row[x] && left + x >= target.left && left + x < target.right)
+          canvas->SetPixelAlpha(left + x, y, row[x], 0);
     }
   }
 }
