@@ -22,7 +22,6 @@
 QImage LoadIconImage(int id);
 
 enum : uint32_t {
-  WM_COMMAND = 0x0111,
   BM_GETCHECK = 0x00F0,
   BM_SETCHECK = 0x00F1,
   BN_CLICKED = 0,

@@ -219,6 +219,7 @@ struct OPTIONS {
 
   // ---- Run-time state, not stored ----
   int32 tracerPresent;          // the tracing plug-in is available
+  int32 antiAliasingOff = 0;    // anti-aliased drawing switched off for the whole program
   int32 previewServicePresent;  // the Type 1 preview service is available
   int32 modernSystem;           // the system offers the wide-character calls
   int32 toolWork[4];            // working values of the editing tools

@@ -90,6 +90,25 @@ enum : uint32_t {
   UM_SPLITTERDONE = 0x7E8,
   UM_EDITFRAMEACTIVATED = 0x7F4,
   UM_PREVIEWCLOSED = 0x7F6,
+  // Bars of the glyph window.
+  UM_SHOWPAINTBAR = 0x7FF,     // wparam 1 show, 0 hide; lparam 1 only on activation
+  UM_BARCLOSED = 0x818,        // wparam the bar
+  UM_SHOWOPTIONBAR = 0x819,    // wparam 1 show, 0 hide: the dialog bar
+  UM_SHOWEDITMODEBAR = 0x82E,  // the edit tool's mode bar; lparam 0 place and show, 1 on activation
+  UM_SHOWZOOMBAR = 0x831,      // lparam 0 place and show, 1 on activation
+  UM_BARREQUEST = 0x43AD,      // to the glyph window's dialog bar: wparam sub-code, lparam value
+};
+
+// The framework's own window messages that travel between our windows.
+enum : uint32_t {
+  WM_COMMAND = 0x0111,
+  WM_HSCROLL = 0x0114,
+  WM_VSCROLL = 0x0115,
+};
+// Scroll-bar requests of WM_HSCROLL and WM_VSCROLL.
+enum : int {
+  SB_PAGEUP = 2,
+  SB_PAGEDOWN = 3,
 };
 
 // The editor's own drag protocol (app/dragwnd.h): sent by a drag source to

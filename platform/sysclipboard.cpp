@@ -10,6 +10,7 @@ class MemoryClipboard : public ClipboardBackend {
  public:
   bool Put(const std::string& mime, const std::vector<uint8>& bytes) override {
     blocks_.clear();
+    hasPicture_ = false;
     blocks_[mime] = bytes;
     return true;
   }
@@ -20,9 +21,23 @@ class MemoryClipboard : public ClipboardBackend {
     return true;
   }
   bool Has(const std::string& mime) const override { return blocks_.count(mime) != 0; }
+  bool PutPicture(const MONOPICTURE& picture) override {
+    blocks_.clear();
+    picture_ = picture;
+    hasPicture_ = true;
+    return true;
+  }
+  bool GetPicture(MONOPICTURE* picture) const override {
+    if (!hasPicture_) return false;
+    *picture = picture_;
+    return true;
+  }
+  bool HasPicture() const override { return hasPicture_ && blocks_.empty(); }
 
  private:
   std::map<std::string, std::vector<uint8>> blocks_;
+  MONOPICTURE picture_;
+  bool hasPicture_ = false;
 };
 
 std::unique_ptr<ClipboardBackend>& Backend() {
@@ -58,3 +73,26 @@ bool HasClipboardFormat(uint32 format) {
   const std::string mime = ClipboardFormatMime(format);
   return !mime.empty() && Backend()->Has(mime);
 }
+
+size_t MONOPICTURE::BytesFor(int32 w, int32 h) {
+  if (w <= 0 || h <= 0 || w > 32767 || h > 32767) return 0;
+  return size_t((w + 7) / 8) * size_t(h);
+}
+
+bool PutClipboardPicture(const MONOPICTURE& picture) {
+  const size_t n = MONOPICTURE::BytesFor(picture.width, picture.height);
+  if (n == 0 || picture.bits.size() < n || n > kMaxClipboardBlock) return false;
+  return Backend()->PutPicture(picture);
+}
+
+bool GetClipboardPicture(MONOPICTURE* picture) {
+  if (!picture || !Backend()->GetPicture(picture)) return false;
+  const size_t n = MONOPICTURE::BytesFor(picture->width, picture->height);
+  if (n == 0 || picture->bits.size() < n) {
+    *picture = MONOPICTURE();
+    return false;
+  }
+  return true;
+}
+
+bool HasClipboardPicture() { return Backend()->HasPicture(); }

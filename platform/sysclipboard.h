@@ -11,6 +11,16 @@
 
 #include "model/base.h"
 
+// A picture of one bit per pixel: rows of (width + 7) / 8 bytes, pixel x of
+// a row in bit 0x80 >> (x % 8), set for ink (black).
+struct MONOPICTURE {
+  int32 width = 0;
+  int32 height = 0;
+  std::vector<uint8> bits;
+  // The bytes a picture of this size needs; 0 for an impossible size.
+  static size_t BytesFor(int32 w, int32 h);
+};
+
 class ClipboardBackend {
  public:
   virtual ~ClipboardBackend() = default;
@@ -22,6 +32,12 @@ class ClipboardBackend {
   // How many times the backend read the clipboard's list of formats (a
   // backend that keeps the list reads it only after a change).
   virtual int Refreshes() const { return 0; }
+  // The clipboard's picture (the system's image format). Putting replaces
+  // the clipboard's content; a colour picture arrives with every pixel that
+  // is not white as ink.
+  virtual bool PutPicture(const MONOPICTURE& picture) = 0;
+  virtual bool GetPicture(MONOPICTURE* picture) const = 0;
+  virtual bool HasPicture() const = 0;
 };
 
 // Installs a backend (null: back to the in-memory clipboard).
@@ -35,3 +51,9 @@ bool PutClipboardBlock(uint32 format, const uint8* data, int32 length);
 // The block of the format; false when the clipboard holds none.
 bool GetClipboardBlock(uint32 format, std::vector<uint8>* out);
 bool HasClipboardFormat(uint32 format);
+
+// The clipboard's picture; false when it holds none (or a picture of an
+// impossible size).
+bool PutClipboardPicture(const MONOPICTURE& picture);
+bool GetClipboardPicture(MONOPICTURE* picture);
+bool HasClipboardPicture();

@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 
+#include <cstring>
 #include <set>
 
 namespace {
@@ -52,6 +54,49 @@ class QtClipboard : public ClipboardBackend {
     return formats_.count(mime) != 0;
   }
   int Refreshes() const override { return refreshes_; }
+
+  bool PutPicture(const MONOPICTURE& picture) override {
+    QClipboard* board = QGuiApplication::clipboard();
+    if (!board) return false;
+    QImage image(picture.width, picture.height, QImage::Format_Mono);
+    if (image.isNull()) return false;
+    image.setColorCount(2);
+    image.setColor(0, qRgb(255, 255, 255));
+    image.setColor(1, qRgb(0, 0, 0));
+    const int rowBytes = (picture.width + 7) / 8;
+    for (int y = 0; y < picture.height; y++)
+      std::memcpy(image.scanLine(y), picture.bits.data() + size_t(y) * size_t(rowBytes),
+                  size_t(rowBytes));
+    board->setImage(image);
+    stale_ = true;
+    return true;
+  }
+  bool GetPicture(MONOPICTURE* picture) const override {
+    QClipboard* board = QGuiApplication::clipboard();
+    const QMimeData* data = board ? board->mimeData() : nullptr;
+    if (!data || !data->hasImage()) return false;
+    const QImage image = qvariant_cast<QImage>(data->imageData());
+    if (image.isNull() || MONOPICTURE::BytesFor(image.width(), image.height()) == 0) return false;
+    // Every pixel that is not white is ink, as a copy into a one-bit bitmap
+    // of a colour picture gives.
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    picture->width = rgb.width();
+    picture->height = rgb.height();
+    const int rowBytes = (picture->width + 7) / 8;
+    picture->bits.assign(size_t(rowBytes) * size_t(picture->height), 0);
+    for (int y = 0; y < rgb.height(); y++) {
+      const QRgb* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+      for (int x = 0; x < rgb.width(); x++)
+        if ((row[x] & 0xFFFFFF) != 0xFFFFFF)
+          picture->bits[size_t(y) * size_t(rowBytes) + size_t(x / 8)] |= uint8(0x80 >> (x % 8));
+    }
+    return true;
+  }
+  bool HasPicture() const override {
+    QClipboard* board = QGuiApplication::clipboard();
+    const QMimeData* data = board ? board->mimeData() : nullptr;
+    return data && data->hasImage();
+  }
 
  private:
   QMetaObject::Connection connection_;

@@ -1,0 +1,208 @@
+// The glyph view: the client window of a glyph window. It holds the view
+// context (VIEWXFORM with its SCREENMAP), the font and glyph it shows, the
+// glyph painter and the tool stack, and routes mouse, keys, wheel, cursor
+// and paint to the current tool. A few gestures it handles itself: Space and
+// Ctrl+Shift+Alt clicks, the Ctrl tap, the preview key, type-ahead glyph
+// selection, the note icon, wheel zoom and scroll. It edits anchor names in
+// place and exchanges the background picture with the clipboard.
+//
+// CEditWnd carries the behaviour; WGEDIT adds the glyph drawing with its
+// layer order. The frame (the parent window) attaches font and glyph,
+// creates the tools and owns the zoom and scroll bars; the view talks to it
+// and to the main frame by messages only.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <string>
+
+#include "app/dragwnd.h"
+#include "model/base.h"
+#include "model/geometry.h"
+#include "model/weightvector.h"
+#include "outline/screenmap.h"
+#include "render/qt/glyphpainter.h"
+#include "render/viewxform.h"
+
+class FONT;
+class GLYPH;
+class TOOL;
+class CPlaceEdit;
+
+// The record of UM_FRAMEREQUEST sub-code 2 (show a context menu).
+struct CONTEXTMENUREQUEST {
+  int32 x = 0, y = 0;     // view client pixels
+  int32 submenu = -1;     // sub-menu position, -1 the menu itself
+  int32 menuId = -1;      // menu resource, -1 the frame's current menu
+  void* menu = nullptr;   // a popup to show instead, or null
+};
+
+// UM_FRAMEREQUEST sub-codes.
+enum : int { FRAMEREQUEST_ZOOMENTRY = 1, FRAMEREQUEST_CONTEXTMENU = 2, FRAMEREQUEST_MASTER = 3 };
+// UM_COMMAND sub-code the view sends after a zoom (the zoom box shows its first entry).
+enum : int { CMD_ZOOMCHANGED = 2007 };
+// UM_PANELSTATE sub-code: the edit-tool control.
+enum : int { PANELSTATE_EDITTOOL = 3 };
+// Commands the view sends its frame.
+enum : int { ID_PREVGLYPH = 32863, ID_NEXTGLYPH = 32864 };
+// Status help strings.
+enum : int { IDS_TOOLHELP = 22017 };
+
+class CEditWnd : public CDragWnd {
+ public:
+  explicit CEditWnd(QWidget* parent = nullptr);
+  ~CEditWnd() override;
+
+  // ---- what the view shows ----
+  FONT* font = nullptr;    // not owned
+  int32 glyphIndex = -1;
+  GLYPH* glyph = nullptr;  // owned by the font
+  // The font's glyph list, null without a font.
+  const EXARRAY<GLYPH*>* Glyphs() const;
+  int UnitsPerEm() const;
+  // Attaches a font and a glyph (the frame's work); null or -1 detach.
+  void SetFontAndGlyph(FONT* f, int32 index);
+
+  GLYPH_PAINTER painter;
+  VIEWXFORM view;
+  WEIGHTVECTOR weights;
+  SCREENMAP* map = nullptr;  // owned
+  uint16 snapFlags = 0;
+  uint16 lockFlags = 0;
+  // The tool stack's top; the view owns the whole stack.
+  TOOL* currentTool = nullptr;
+  double fitFactor = 100.0;
+  int32 mode = 0;  // 1 edit, 2 erase, 3 Tintavale, 4 meter, 7 script tool, 8 sketch
+  int32 savedMode = 0;
+  int32 savedEditMode = 0;
+  uint32 savedLayerFlags = 0;
+  int32 typeAhead = 0;
+  int32 preview = 0;
+  SPOINT rightClickPoint;
+  // The anchor name edit.
+  int32 anchorIndex = -1;
+  int32 anchorGlyph = -1;
+  QString anchorName;
+  CPlaceEdit* placeEdit = nullptr;
+
+  // Layer bits a temporary edit tool switches off.
+  static constexpr uint32 kTemporaryToolLayers = 0x1000200;
+  static constexpr uint32 kQuickPaint = 0x40000000;
+
+  // ---- operations other windows and the tools call ----
+  bool HasGlyph() const { return font != nullptr && glyph != nullptr; }
+  void ZoomIn(GPOINT point);
+  void ZoomOut(GPOINT point);
+  void ScrollBy(int dx, int dy);
+  void EnsureVisible(int index, int sub, bool half);
+  void InvalidateBounds();
+  virtual void SelectElement(int kind, int index, int part, bool reveal);
+  // Deletes the tool stack; no tool is current afterwards.
+  void DeleteTools();
+  // Pushes a tool made on this view over the current one (the tool's
+  // constructor took the current tool as its parent).
+  void PushTool(TOOL* tool) { currentTool = tool; }
+  void BeginAnchorNameEdit(int index);
+  // announced: the caller sent UM_GLYPHCHANGING for this change already.
+  void EndAnchorNameEdit(bool announced = false);
+  int PastePicture(bool undo);
+  int CopyPicture();
+  void ShowNote(bool readOnly);
+  // The client rectangle in buffer pixels.
+  GRECT ClientRect() const;
+  // The note icon box.
+  GRECT NoteBox() const;
+  bool HasNote() const;
+
+  // The layer, snap and lock words from the options.
+  void LoadLayerFlags();
+
+  // ---- messages ----
+  MsgResult SendToFrame(uint32_t id, WParam w = 0, LParam l = 0);
+  MsgResult SendToMain(uint32_t id, WParam w = 0, LParam l = 0);
+  void PostToMain(uint32_t id, WParam w = 0, LParam l = 0);
+  MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override;
+
+  // Mouse capture for a tool's drag.
+  void Capture();
+  void ReleaseCapture();
+
+  // ---- auto-scroll timer (98) ----
+  void StartScrollTimer();
+  void StopScrollTimer();
+  bool ScrollTimerRunning() const { return scrollTimer_.isActive(); }
+  // A tick: a mouse move at the pointer's position for the tool.
+  void OnScrollTimer();
+
+  // ---- routing helpers (also what tests drive) ----
+  bool CanRoute() const { return !preview && currentTool != nullptr && HasGlyph(); }
+  // The tool after every routed mouse event: its help, then the idle text.
+  void AfterRouted();
+  // The pointer in client pixels.
+  GPOINT CursorInClient() const;
+  // The key flags of a mouse message for the current key state.
+  static uint32 KeyFlags();
+  // The Ctrl tap's action.
+  void CtrlTap();
+  // A typed character for type-ahead glyph selection.
+  void TypeAhead(char c);
+  const char* TypeAheadBuffer() const { return typeAheadBuffer_; }
+
+  // The clipboard's 1-bit picture travels under this MIME type in the
+  // engine's clipboard (platform/sysclipboard.h).
+  static constexpr const char* kPictureMime = "image/x-korvane-mono";
+
+ protected:
+  // Draws the glyph (empty here; WGEDIT draws the layers).
+  virtual void Paint(CANVAS* canvas, const GRECT& box);
+  void OnPaint(PAINTSTRUCT& ps) override;
+
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool event(QEvent* event) override;
+  bool focusNextPrevChild(bool) override { return false; }
+
+  void LButtonDown(uint32 flags, int x, int y);
+  void LButtonUp(uint32 flags, int x, int y);
+  void LButtonDblClk(uint32 flags, int x, int y);
+  void MouseMove(uint32 flags, int x, int y);
+  void RButtonDown(uint32 flags, int x, int y);
+  void RButtonUp(uint32 flags, int x, int y);
+  void RButtonDblClk(uint32 flags, int x, int y);
+  void KeyDown(int vk, int repeat, uint32 flags, const QString& text);
+  void KeyUp(int vk, int repeat, uint32 flags);
+  // The cursor for the pointer over the view.
+  void UpdateCursor();
+
+ private:
+  uint32 FlagsOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) const;
+  void EndPreview();
+  bool ctrlTap_ = false;
+  uint32 ctrlTime_ = 0;
+  uint32 typeAheadTime_ = 0;
+  char typeAheadBuffer_[64] = {};
+  QTimer scrollTimer_;
+};
+
+// Maps a Qt key event to the virtual key the tools see (0 for none).
+int VirtualKeyOf(const QKeyEvent& event);
+
+// The glyph view with the glyph drawn in the glyph window's layer order.
+class WGEDIT : public CEditWnd {
+ public:
+  explicit WGEDIT(QWidget* parent = nullptr) : CEditWnd(parent) {}
+
+ protected:
+  void Paint(CANVAS* canvas, const GRECT& box) override;
+  // The glyph's layers through the glyph painter with the view's rules.
+  virtual void PaintLayers(CANVAS* canvas, const GRECT& box,
+                           const GLYPH_PAINTER::PAINT_RULES& rules);
+};
