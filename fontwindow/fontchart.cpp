@@ -10,63 +10,21 @@
 
 #include "app/msgdlg.h"
 #include "fontwindow/fontwnd.h"
+#include "model/encoding.h"
 #include "model/font.h"
+#include "model/nametable.h"
 #include "model/glyph.h"
 #include "model/options.h"
 #include "outline/screenmap.h"
 #include "platform/qt/messaging.h"
 #include "render/markcolour.h"
 #include "render/qt/canvas.h"
+#include "formats/native/templatepictures.h"
+#include "model/exportsettings.h"
 #include "render/qt/glyphpainter.h"
+#include "render/qt/paintdata.h"
 
 namespace {
-
-// The paint objects of one paint, made on first use.
-struct ChartPaintKit {
-  HPEN framePen[2] = {};
-  HPEN pen[2] = {};
-  HBRUSH cellBrush[4] = {};
-  HBRUSH selectionBrush[4] = {};
-  HFONT captionFont = nullptr;
-  HFONT smallFont = nullptr;
-
-  ~ChartPaintKit() {
-    for (HPEN p : framePen) win::DeleteObject(p);
-    for (HPEN p : pen) win::DeleteObject(p);
-    for (HBRUSH b : cellBrush) win::DeleteObject(b);
-    for (HBRUSH b : selectionBrush) win::DeleteObject(b);
-    win::DeleteObject(captionFont);
-    win::DeleteObject(smallFont);
-  }
-  HPEN FramePen(int kind) {
-    if (!framePen[kind]) framePen[kind] = CreatePen(PS_SOLID, 1, kind ? 0x000000 : 0x505050);
-    return framePen[kind];
-  }
-  HPEN Pen(int kind) {
-    if (!pen[kind]) pen[kind] = CreatePen(PS_SOLID, 1, kind ? 0x008080 : 0x78FFFF);
-    return pen[kind];
-  }
-  static int Slot(bool selected, bool current) { return (selected ? 2 : 0) | (current ? 1 : 0); }
-  HBRUSH CellBrush(bool selected, bool current) {
-    static const COLORREF colours[4] = {0xFFFFFF, 0x000000, 0x808000, 0x800000};
-    const int s = Slot(selected, current);
-    if (!cellBrush[s]) cellBrush[s] = CreateSolidBrush(colours[s]);
-    return cellBrush[s];
-  }
-  HBRUSH SelectionBrush(bool selected, bool current) {
-    static const COLORREF colours[4] = {0xDCD7D7, 0x000000, 0x808000, 0x800000};
-    const int s = Slot(selected, current);
-    if (!selectionBrush[s]) selectionBrush[s] = CreateSolidBrush(colours[s]);
-    return selectionBrush[s];
-  }
-  HFONT Font(HFONT* slot, const CHARTFONT& f) {
-    if (!*slot) {
-      *slot = new GdiFont;
-      (*slot)->font = f.ToQFont();
-    }
-    return *slot;
-  }
-};
 
 QString Hex4(int v) { return QStringLiteral("%1").arg(v, 4, 16, QLatin1Char('0')).toUpper(); }
 
@@ -252,7 +210,7 @@ QString CFontChart::CellCaption(int cell) {
 
 void CFontChart::DrawCaption(CANVAS& canvas, const GRECT& box, int cell, int g, GLYPH* glyph,
                              bool coded, bool active, void* context) {
-  auto* kit = static_cast<ChartPaintKit*>(context);
+  auto* kit = static_cast<CPaintData*>(context);
   QString text = CellCaption(cell);
   COLORREF back;
   if (coded)
@@ -274,7 +232,7 @@ void CFontChart::DrawCaption(CANVAS& canvas, const GRECT& box, int cell, int g, 
     if (code >= 0 && code <= 0xFFFF) text = QString(QChar(char16_t(code)));
   }
   dc->SaveDC();
-  dc->SelectObject(kit->Font(&kit->captionFont, captionFont));
+  dc->SelectObject(kit->GetCaptionFont(captionFont.ToQFont()));
   dc->SetTextColor(ink);
   dc->SetBkColor(back);
   dc->SetBkMode(win::OPAQUE);
@@ -288,10 +246,10 @@ void CFontChart::DrawCaption(CANVAS& canvas, const GRECT& box, int cell, int g, 
 
 // ---- painting ----
 
-void* CFontChart::CreatePaintContext(CANVAS&) { return new ChartPaintKit; }
+void* CFontChart::CreatePaintContext(CANVAS&) { return new CPaintData; }
 
 void CFontChart::ReleasePaintContext(CANVAS&, void* context) {
-  delete static_cast<ChartPaintKit*>(context);
+  delete static_cast<CPaintData*>(context);
 }
 
 void CFontChart::OnPaint(PAINTSTRUCT& ps) {
@@ -306,7 +264,7 @@ void CFontChart::OnPaint(PAINTSTRUCT& ps) {
 void CFontChart::DrawCell(CANVAS& canvas, const GRECT& rect, int cell, bool isCurrent,
                           bool isSelected, void* context) {
   if (!context || !font) return;
-  auto* kit = static_cast<ChartPaintKit*>(context);
+  auto* kit = static_cast<CPaintData*>(context);
   GdiDC* dc = canvas.target;
   const int g = font->GetCellGlyphIndex(cell);
   GLYPH* glyph = g >= 0 ? font->GetGlyph(g) : nullptr;
@@ -315,7 +273,7 @@ void CFontChart::DrawCell(CANVAS& canvas, const GRECT& rect, int cell, bool isCu
 
   // 1. Grid: top, right and bottom lines.
   dc->SaveDC();
-  dc->SelectObject(kit->FramePen(0));
+  dc->SelectObject(kit->GetFramePen(0));
   dc->MoveTo(rect.left, rect.top);
   dc->LineTo(rect.right, rect.top);
   dc->MoveTo(rect.right - 1, rect.top);
@@ -329,7 +287,7 @@ void CFontChart::DrawCell(CANVAS& canvas, const GRECT& rect, int cell, bool isCu
   if (captionsShown) {
     const GRECT box{work.left, work.top, work.right, work.top + captionHeight};
     dc->SaveDC();
-    dc->SelectObject(kit->FramePen(active ? 1 : 0));
+    dc->SelectObject(kit->GetFramePen(active ? 1 : 0));
     dc->MoveTo(box.left, box.bottom);
     dc->LineTo(box.right, box.bottom);
     dc->RestoreDC(-1);
@@ -354,7 +312,7 @@ void CFontChart::DrawCell(CANVAS& canvas, const GRECT& rect, int cell, bool isCu
   // 7. Coded cells without captions are outlined.
   if (coded && !captionsShown) {
     dc->SaveDC();
-    dc->SelectObject(kit->Pen(active ? 1 : 0));
+    dc->SelectObject(kit->GetPen(active ? 1 : 0));
     dc->SelectObject(GetStockObject(NULL_BRUSH));
     dc->Rectangle(work.left, work.top, work.right, work.bottom);
     dc->RestoreDC(-1);
@@ -363,45 +321,160 @@ void CFontChart::DrawCell(CANVAS& canvas, const GRECT& rect, int cell, bool isCu
 
 void CFontChart::DrawGlyphCell(CANVAS& canvas, GRECT work, int cell, GLYPH* glyph, bool isCurrent,
                                bool isSelected, uint32_t paper, void* context) {
-  auto* kit = static_cast<ChartPaintKit*>(context);
+  auto* kit = static_cast<CPaintData*>(context);
   GdiDC* dc = canvas.target;
   const GRECT pic{work.left + 2, work.top + 2, work.right - 2, work.bottom - 2};
-  HBRUSH strip = kit->CellBrush(isSelected, isCurrent);
+  HBRUSH strip = kit->GetCellBrush(isSelected, isCurrent);
   dc->FillRect({work.left, work.top, work.right, pic.top}, strip);
   dc->FillRect({work.left, pic.bottom, work.right, work.bottom}, strip);
   dc->FillRect({work.left, pic.top, pic.left, pic.bottom}, strip);
   dc->FillRect({pic.right, pic.top, work.right, pic.bottom}, strip);
-  // The glyph picture comes with the cell picture renderer; until it is
-  // there the picture area shows its paper.
-  dc->FillRect(pic, nullptr);
-  canvas.FillSolid(pic, paper);
   const bool active = isCurrent || isSelected;
   const COLORREF ink = HasShape(glyph) ? (active ? 0xFFFFFF : 0x000000) : 0xC0C0C0;
-  (void)ink;
-  (void)cell;
-  // The note icon.
+
+  // The cached picture is made again when missing or of another size.
+  const int w = pictureWidth, h = pictureHeight;
+  if (!glyph->cellImage || glyph->cellImageKey.x != w || glyph->cellImageKey.y != h) {
+    int32 fitAscender = 0, fitDescender = 0;
+    const bool ownFit = g_options && font->exportSettings;
+    if (ownFit) {
+      fitAscender = g_options->FitAscender;
+      fitDescender = g_options->FitDescender;
+      g_options->FitAscender = font->exportSettings->FitAscender;
+      g_options->FitDescender = font->exportSettings->FitDescender;
+    }
+    GLYPH_PAINTER painter;
+    painter.SetGlyph(glyph);
+    painter.CellImage(SPOINT{int16(w), int16(h)}, font->glyphs, font->info.upm);
+    picturesMade++;
+    if (ownFit) {
+      g_options->FitAscender = fitAscender;
+      g_options->FitDescender = fitDescender;
+    }
+    font->chartLook = uint16(((sampleSize * 2) | (smoothPictures ? 1 : 0)) * 2 + 1);
+    glyph->CheckMaskCompatible();
+  }
+  // The picture: eight grey levels between paper and ink, or two colours.
+  const uint8* bits = glyph->cellImage;
+  const int rowBytes = ((w + 15) / 16) * 2;
+  const bool smooth = smoothPictures && glyph->cellImageSize >= 3 * rowBytes * h;
+  if (bits && (smooth || glyph->cellImageSize >= rowBytes * h)) {
+    kit->GetDIBSection(w, h);
+    if (uint8* out = kit->dibPixels) {
+      if (smooth) {
+        MonoToRGB(bits, w, h, out, ink, paper);
+      } else {
+        const uint32_t inkPixel = 0xFF000000u | (GetRValue(ink) << 16) | (GetGValue(ink) << 8) | GetBValue(ink);
+        const uint32_t paperPixel =
+            0xFF000000u | (GetRValue(paper) << 16) | (GetGValue(paper) << 8) | GetBValue(paper);
+        auto* px = reinterpret_cast<uint32_t*>(out);
+        for (int y = 0; y < h; y++) {
+          const uint8* row = bits + y * rowBytes;
+          for (int x = 0; x < w; x++)
+            px[y * w + x] = (row[x >> 3] >> (7 - (x & 7))) & 1 ? paperPixel : inkPixel;
+        }
+      }
+      // Clipped to the picture rectangle.
+      dc->SaveDC();
+      dc->IntersectClipRect(pic.left, pic.top, pic.right, pic.bottom);
+      dc->SetDIBitsToDevice(pic.left, pic.top, w, h, out);
+      dc->RestoreDC(-1);
+    }
+  } else {
+    canvas.FillSolid(pic, paper);
+  }
+
+  // Status marks, above the smallest sample size.
+  if (sampleSize > 0) DrawStatusMarks(canvas, pic, glyph, context);
   if (g_options && g_options->ChartShowNotes)
     GLYPH_PAINTER::DrawNoteMark(&canvas, glyph, &pic, GPOINT{pic.right - 8, pic.top - 2});
+  (void)cell;
+}
+
+void CFontChart::DrawStatusMarks(CANVAS& canvas, const GRECT& pic, GLYPH* glyph, void* context) {
+  auto* kit = static_cast<CPaintData*>(context);
+  HBITMAP icons = kit->GetIconBitmap();
+  if (!icons) return;
+  const int style = g_options ? g_options->ChartStyle : 0;
+  const bool previewMarks = g_options && g_options->ChartPreviewMarks;
+  const bool opened = !canvas.memDC;
+  if (opened) canvas.OpenBitmapDC();
+  if (previewMarks && (style & 0x10)) {
+    const bool instructions = glyph->ttData && glyph->ttData->instructionLength > 0;
+    const bool visual = glyph->ttProgram && glyph->ttProgramLength > 0;
+    if (instructions || visual) {
+      const int sx = instructions ? 0 : 5;
+      canvas.BlitBitmap(icons, pic.right - 4, pic.bottom - 4, 5, 5, sx, 5, SRCAND);
+      canvas.BlitBitmap(icons, pic.right - 4, pic.bottom - 4, 5, 5, sx, 0, SRCPAINT);
+    }
+    if (glyph->HasData(0x306)) {
+      int sx = -1;
+      if (glyph->state & kStateHintConflict)
+        sx = 15;
+      else if (glyph->state & kStateReplacementValid)
+        sx = 20;
+      if (sx >= 0) canvas.BlitBitmap(icons, pic.left, pic.bottom - 4, 5, 5, sx, 0, SRCCOPY);
+    }
+  }
+  if (font->IsUnicodeChart() && glyph->GetUnicodeCount() > 1)
+    canvas.BlitBitmap(icons, pic.left - 1, pic.top - 1, 5, 4, 10, 0, SRCCOPY);
+  if (previewMarks && (style & 0x40) && glyph->HasData(0x80) && (glyph->state & kStateMaskCompared))
+    canvas.BlitBitmap(icons, pic.right - 2, pic.top - 1, 3, 3,
+                      (glyph->state & kStateMaskCompatible) ? 32 : 27, 0, SRCCOPY);
+  if (font->default_character && glyph->name && std::strcmp(glyph->name, font->default_character) == 0)
+    canvas.BlitBitmap(icons, pic.left - 1, pic.bottom - 5, 9, 4, 35, 0, SRCAND);
+  if (opened) canvas.CloseBitmapDC();
 }
 
 void CFontChart::DrawEmptyCell(CANVAS& canvas, const GRECT& work, int cell, bool coded,
                                bool isCurrent, bool isSelected, void* context) {
-  auto* kit = static_cast<ChartPaintKit*>(context);
+  auto* kit = static_cast<CPaintData*>(context);
   GdiDC* dc = canvas.target;
-  HBRUSH fill = kit->SelectionBrush(isSelected, isCurrent);
+  HBRUSH fill = kit->GetSelectionBrush(isSelected, isCurrent);
   if (!coded || !showEmptyCharacters) {
     dc->FillRect(work, fill);
     return;
   }
   int code = font->IsUnicodeChart() ? font->GetCellUnicode(cell) : cell;
-  COLORREF back = isSelected ? (isCurrent ? 0x800000 : 0x808000) : (isCurrent ? 0x000000 : 0xDCD7D7);
-  if (code < 0 || code == 0xFFFF) {
+  const COLORREF back =
+      isSelected ? (isCurrent ? 0x800000 : 0x808000) : (isCurrent ? 0x000000 : 0xDCD7D7);
+  const COLORREF ink = isCurrent || isSelected ? 0xC0C0C0 : 0x606060;
+  if (g_options && g_options->ChartUseTemplate) {
+    // The template picture of the character.
+    if (!font->IsUnicodeChart()) code = EncodingUnicode(cell);
+    const uint8* picture = code >= 0 && code != 0xFFFF && pictureWidth > 16 ? TemplatePicture(uint32(code)) : nullptr;
+    if (!picture) {
+      dc->FillRect(work, fill);
+      return;
+    }
+    const int x = work.left + (work.Width() - kTemplatePictureSize) / 2;
+    const int y = work.top + (work.Height() - kTemplatePictureSize) / 2;
+    kit->GetDIBSection(pictureWidth, pictureHeight);
+    std::vector<uint32_t> px(size_t(kTemplatePictureSize) * kTemplatePictureSize);
+    const uint32_t inkPixel = 0xFF000000u | (GetRValue(ink) << 16) | (GetGValue(ink) << 8) | GetBValue(ink);
+    const uint32_t backPixel = 0xFF000000u | (GetRValue(back) << 16) | (GetGValue(back) << 8) | GetBValue(back);
+    for (int r = 0; r < kTemplatePictureSize; r++)
+      for (int c = 0; c < kTemplatePictureSize; c++)
+        px[size_t(r * kTemplatePictureSize + c)] =
+            (picture[r * 3 + (c >> 3)] >> (7 - (c & 7))) & 1 ? backPixel : inkPixel;
+    dc->FillRect({work.left, work.top, work.right, y}, fill);
+    dc->FillRect({work.left, y + kTemplatePictureSize, work.right, work.bottom}, fill);
+    dc->FillRect({work.left, y, x, y + kTemplatePictureSize}, fill);
+    dc->FillRect({x + kTemplatePictureSize, y, work.right, y + kTemplatePictureSize}, fill);
+    dc->SaveDC();
+    dc->IntersectClipRect(work.left, work.top, work.right, work.bottom);
+    dc->SetDIBitsToDevice(x, y, kTemplatePictureSize, kTemplatePictureSize,
+                          reinterpret_cast<const uint8*>(px.data()));
+    dc->RestoreDC(-1);
+    return;
+  }
+  if (code < 0 || code == 0xFFFF || (!kit->wideText && code >= 256)) {
     dc->FillRect(work, fill);
     return;
   }
   dc->SaveDC();
-  dc->SelectObject(kit->Font(&kit->smallFont, templateFont));
-  dc->SetTextColor(isCurrent || isSelected ? 0xC0C0C0 : 0x606060);
+  dc->SelectObject(kit->GetSmallFont(templateFont.ToQFont()));
+  dc->SetTextColor(ink);
   dc->SetBkColor(back);
   dc->SetBkMode(win::OPAQUE);
   const QString text = QString(QChar(char16_t(code)));
@@ -410,6 +483,16 @@ void CFontChart::DrawEmptyCell(CANVAS& canvas, const GRECT& work, int cell, bool
   const int y = work.top + (work.Height() - size.cy) / 2;
   dc->ExtTextOut(x, y, ETO_OPAQUE | ETO_CLIPPED, &work, text);
   dc->RestoreDC(-1);
+}
+
+int CFontChart::EncodingUnicode(int cell) const {
+  const ENCODING* enc = font ? font->encoding : nullptr;
+  if (!enc || cell < 0 || cell >= font->chartCellCount || cell >= enc->Count()) return 0xFFFF;
+  if (cell < enc->unicodes.count) return uint16(enc->unicodes.items[cell]);
+  const char* name = enc->GetName(cell);
+  if (!name || !g_nameTable) return 0xFFFF;
+  const int32 u = g_nameTable->FindUnicode(name);
+  return u < 0 ? 0xFFFF : u;
 }
 
 // ---- type-ahead ----

@@ -21,6 +21,7 @@
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
 #include "platform/strings.h"
+#include "render/qt/paintdata.h"
 
 namespace {
 
@@ -55,11 +56,6 @@ QString ExpandTabs(const char* name) {
 
 }  // namespace
 
-FontWindowActions& FontWindowHooks() {
-  static FontWindowActions hooks;
-  return hooks;
-}
-
 QWidget* CreateFontWindow() { return new FCHART; }
 
 // ---------------------------------------------------------------------------
@@ -78,14 +74,14 @@ CFontChartLocalDlg::CFontChartLocalDlg(FCHART* o, QWidget* parent) : QWidget(par
   SetControlId(leadByteList, 1917);
   // The dialog keeps its size; the mode list takes the lead bytes' room
   // while they are hidden.
-  captionList->setFixedWidth(DluX(48));
+  captionList->setFixedWidth(DluX(56));
   modeList->setMinimumWidth(DluX(100));
   modeList->setMaximumWidth(DluX(134));
   leadByteList->setFixedWidth(DluX(32));
   layout->addWidget(captionList);
   layout->addWidget(modeList, 1);
   layout->addWidget(leadByteList);
-  setFixedWidth(DluX(48 + 134) + 3 + 4 + 3);
+  setFixedWidth(DluX(56 + 134) + 3 + 4 + 3);
   for (QComboBox* list : {captionList, modeList, leadByteList}) {
     list->setFocusPolicy(Qt::ClickFocus);
     list->installEventFilter(this);
@@ -485,13 +481,8 @@ void FCHART::OnOpenGlyph(int cell) {
 
 int FCHART::CreateGlyphInCell(int cell, bool keepCount) {
   FONT* font = Font();
-  if (!font || !chart || cell < 0) return -1;
-  // A glyph of every master, half an em wide.
-  auto* glyph = new GLYPH(font->Masters());
-  for (int m = 0; m < font->Masters(); m++) glyph->metrics[m].x = int16(font->info.upm / 2);
-  font->modified = 1;
-  const int32 index = font->PutGlyph(cell, glyph, keepCount ? 8 : 0);
-  SendToMainWindow(UM_FONTCHANGED, WParam(index), PtrParam(font));
+  if (!font || !chart) return -1;
+  const int32 index = CreateGlyphTemplateImage(font, cell, keepCount, chart->templateFont.ToQFont());
   chart->RefreshCell(cell);
   if (!keepCount) chart->SetCellCount(font->lastCell + 1, false);
   return index;

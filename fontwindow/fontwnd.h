@@ -97,6 +97,8 @@ class FCHART : public QMainWindow, public MessageTarget, public CommandTarget, p
   void OnSelectAll();
   void OnInvertSelection();
   void OnSelectEncoding();
+  // Prints the chart or the selected glyphs' properties, as the user picks.
+  void OnPrint();
 
   // A new window is three quarters of the document area high.
   QSize sizeHint() const override;
@@ -122,13 +124,6 @@ class FCHART : public QMainWindow, public MessageTarget, public CommandTarget, p
   void RestoreCaption(int mode, int defaultKind);
   bool closingByMessage_ = false;
 };
-
-// The actions of the font window that come from other parts of the program
-// (printing); unset ones leave their commands disabled.
-struct FontWindowActions {
-  std::function<void(FCHART*)> print;
-};
-FontWindowActions& FontWindowHooks();
 
 // Makes the font window for the main frame (the document factory of the
 // font window kind).

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 
+#include "dialogs/printmodedlg.h"
 #include "fontwindow/fontchart.h"
+#include "fontwindow/fontprint.h"
 #include "fontwindow/fontwnd.h"
 #include "model/font.h"
 #include "platform/qt/messaging.h"
@@ -100,7 +102,7 @@ bool FCHART::OnCommand(int id) {
       SendToMainWindow(UM_OPENGLYPH, WParam(glyphAtCurrent), LParam(fontIndex));
       return true;
     case ID_FILE_PRINT:
-      if (FontWindowHooks().print) FontWindowHooks().print(this);
+      OnPrint();
       return true;
     case ID_FILE_FONTINFO:
       SendToMainWindow(UM_COMMAND, CMD_FONTINFO, -1);
@@ -163,7 +165,7 @@ bool FCHART::OnUpdateCommand(CmdUI& ui) {
       ui.Enable(hasCurrent);
       return true;
     case ID_FILE_PRINT:
-      ui.Enable(font != nullptr && bool(FontWindowHooks().print));
+      ui.Enable(font != nullptr);
       return true;
     case ID_FILE_FONTINFO:
     case ID_EDIT_SELECT_ALL:
@@ -191,6 +193,20 @@ bool FCHART::OnUpdateCommand(CmdUI& ui) {
     default:
       return false;
   }
+}
+
+// ---- printing ----
+
+void FCHART::OnPrint() {
+  FONT* font = Font();
+  if (!font || !chart) return;
+  CPrintModeDlg mode(this);
+  if (mode.DoModal() != win32::IDOK) return;
+  CFontPrint print(font);
+  print.detail = CPrintModeDlg::printMode == 1 ? 1 : 0;
+  print.captionMode = chart->captionKind;
+  print.PrepareChart(chart->selection.data(), chart->count);
+  print.PrintChart(this);
 }
 
 // ---- selection ----
