@@ -11,7 +11,6 @@
 #include <cstring>
 #include <vector>
 
-#include "glyphwindow/ansitext.h"
 #include "glyphwindow/placeedit.h"
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
@@ -19,6 +18,7 @@
 #include "model/guides.h"
 #include "model/image.h"
 #include "model/options.h"
+#include "platform/qt/ansitext.h"
 #include "platform/qt/commands.h"
 #include "platform/qt/messaging.h"
 #include "platform/sysclipboard.h"
@@ -543,7 +543,7 @@ void CEditWnd::KeyDown(int vk, int repeat, uint32 flags, const QString& text) {
   } else if (vk == VK_ESCAPE) {
     if (currentTool) currentTool->Cancel();
   } else if (typeAhead && ch > 32 && !viewinput::KeyDown(VK_CONTROL)) {
-    TypeAhead(char(AnsiByteOf(ch) ? AnsiByteOf(ch) : '?'));
+    TypeAhead(QStringToAnsi(QString::fromUcs4(reinterpret_cast<const char32_t*>(&ch), 1))[0]);
   } else if (currentTool && vk) {
     currentTool->KeyDown(vk, repeat, flags);
   }
@@ -721,7 +721,9 @@ void CEditWnd::BeginAnchorNameEdit(int index) {
   if (!glyph || !glyph->anchors || index < 0 || index >= glyph->anchors->anchors.count) return;
   anchorIndex = index;
   const OTANCHOR& a = *glyph->anchors->anchors.At(index);
-  anchorName = AnsiToQString(a.name, int(strnlen(a.name, sizeof a.name)));
+  char name[sizeof a.name + 1] = {};
+  std::memcpy(name, a.name, sizeof a.name);
+  anchorName = AnsiToQString(name);
   IPOINT p;
   view.MapPointInt(&p, a.x.value, a.y.value);
   const QFontMetrics metrics(placeEdit->font());
