@@ -393,6 +393,9 @@ MsgResult FMAIN::OnCommandMessage(int sub, LParam a) {
     case CMD_FONTINFO:
       FontInfo(int(a));
       return 0;
+    case CMD_IMPORTMETRICS:
+      ImportMetrics(int(a));
+      return 0;
     default:
       return 0;
   }

@@ -123,6 +123,9 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   GLYPH* GetCurrentGlyph();
   void OnEditProperties();
   void FontInfo(int index);
+  // Reads a metrics file into the master (negative: the active window's)
+  // of the current font (fmain_metrics.cpp).
+  void ImportMetrics(int master);
   // The Properties panel (null until made, or when it cannot be made).
   CPropertyPanel* PropertiesPanel() const { return properties_.get(); }
   // Set while a page is switched or the focus moves into the panel, so that

@@ -47,6 +47,7 @@ enum FileCommand : int {
   ID_FILE_GENERATE = 33531,
   ID_FILE_REVERT = 33233,
   ID_FILE_CLOSE_ALL = 33243,
+  ID_FILE_IMPORT_METRICS = 33100,
 };
 
 QString Res(uint32 id) { return QString::fromStdString(LoadResString(id)); }
@@ -583,6 +584,7 @@ bool FMAIN::HasCommandHandler(int id) const {
     case ID_FILE_GENERATE:
     case ID_FILE_REVERT:
     case ID_FILE_CLOSE_ALL:
+    case ID_FILE_IMPORT_METRICS:
       return true;
     default:
       return false;
@@ -599,6 +601,7 @@ bool FMAIN::OnCommand(int id) {
     case ID_FILE_GENERATE: GenerateFont(-1); return true;
     case ID_FILE_REVERT: RevertFont(); return true;
     case ID_FILE_CLOSE_ALL: CloseAll(); return true;
+    case ID_FILE_IMPORT_METRICS: OnMessage(UM_COMMAND, CMD_IMPORTMETRICS, -1); return true;
     default: return false;
   }
 }
@@ -610,6 +613,10 @@ bool FMAIN::OnUpdateCommand(CmdUI& ui) {
     case ID_FILE_SAVE_ALL:
     case ID_FILE_GENERATE:
       ui.Enable(g_fontList.Count() > 0);
+      return true;
+    case ID_FILE_IMPORT_METRICS:
+      ui.Enable(ActiveDocument() && g_fontList.Count() > 0 &&
+                g_fontList.GetFont(g_fontList.current));
       return true;
     case ID_FILE_REVERT: {
       FONT* font = g_fontList.Count() > 0 ? g_fontList.GetFont(g_fontList.current) : nullptr;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/font.h"
 #include "model/glyph.h"
 #include "outline/screenmap.h"
 #include "render/glyphprofile.h"
@@ -112,4 +113,50 @@ int GLYPH_PAINTER::AutoKerning(int right, const KERNINGPARAMS& params, int maste
   if (change < params.threshold) return 0;
   glyph->SetKerning(right, kerning, master, 0, 0);
   return 1;
+}
+
+int ImportKerningDistance(const FONT* font, int master) {
+  if (!font) return 0;
+  int average = font->AverageWidth(master, false);
+  if (average == 0) average = font->AverageWidth(master, true);
+  if (average == 0) average = font->info.upm / 2;
+  return average / 10;
+}
+
+int AutoKernPlaceholderPairs(FONT* font, int master, int distance,
+                             const std::function<bool(int32)>& step) {
+  if (!font || master < 0 || master >= font->Masters()) return 0;
+  GLYPH_PAINTER::KERNINGPARAMS params;
+  params.distance = distance;
+  params.threshold = 0.0;
+  params.positive = 0;
+  params.minimum = 10;
+  int measured = 0;
+  for (int32 i = 0; i < font->GlyphCount(); i++) {
+    if (step && !step(i)) break;
+    GLYPH* g = font->GetGlyph(i);
+    if (!g || !g->kernValues || master >= g->kernValues->width) continue;
+    GLYPH_PAINTER painter;
+    painter.SetGlyph(g);
+    // Setting an existing pair changes its value in place: the list keeps
+    // its order while it is walked.
+    for (int32 p = 0; p < g->kernGlyphs.count; p++) {
+      const int16 value = g->kernValues->items[size_t(p) * g->kernValues->width + master];
+      if (value != kKerningPlaceholder) continue;
+      painter.AutoKerning(g->kernGlyphs.items[p], params, master, font->glyphs);
+      if (g->kernValues->items[size_t(p) * g->kernValues->width + master] != kKerningPlaceholder)
+        measured++;
+    }
+  }
+  for (int32 i = 0; i < font->GlyphCount(); i++) {
+    GLYPH* g = font->GetGlyph(i);
+    if (!g || !g->kernValues || master >= g->kernValues->width) continue;
+    std::vector<int32> unmeasured;
+    for (int32 p = 0; p < g->kernGlyphs.count; p++)
+      if (g->kernValues->items[size_t(p) * g->kernValues->width + master] == kKerningPlaceholder)
+        unmeasured.push_back(g->kernGlyphs.items[p]);
+    // The pair stays while another master holds a value for it.
+    for (int32 right : unmeasured) g->SetKerning(right, 0, master, 0, 1);
+  }
+  return measured;
 }

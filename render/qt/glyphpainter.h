@@ -12,9 +12,11 @@
 
 #include <QImage>
 
+#include <functional>
 #include <vector>
 
 class CONTOUR;
+class FONT;
 class GLYPH;
 class GLYPHGUIDES;
 class GLYPHHINTS;
@@ -210,3 +212,19 @@ class GLYPH_PAINTER {
   void BuildWorkOutline(const VIEWXFORM* view, double slant, CONTOUR* out) const;
   void Marker(CANVAS* canvas, int x, int y, int column, bool onPrevious);
 };
+
+// The placeholder value a metrics import gives the pairs it adds for
+// automatic kerning.
+constexpr int16 kKerningPlaceholder = 32767;
+// The reference distance of the automatic kerning of a metrics import: a
+// tenth of the master's average width over the capitals, else over all
+// glyphs, else half the em.
+int ImportKerningDistance(const FONT* font, int master);
+// Kerns every pair of the master that holds the placeholder, glyph by glyph
+// (keep fraction 0, minimum 10, no positive values); step(glyph) is asked
+// before each glyph and false stops the run. Then every pair of the master
+// still at the placeholder (unmeasurable, or not reached) is removed, so
+// that no placeholder reaches a window or a generated font. Answers the
+// pairs measured.
+int AutoKernPlaceholderPairs(FONT* font, int master, int distance,
+                             const std::function<bool(int32)>& step);
