@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "dialogs/notedlg.h"
 #include "glyphwindow/placeedit.h"
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
@@ -712,9 +713,31 @@ void WGEDIT::PaintLayers(CANVAS* canvas, const GRECT& box,
 // ---------------------------------------------------------------------------
 // Note, anchor names and the background picture
 
-void CEditWnd::ShowNote(bool) {
-  // The note popup comes with the font window's note dialog; until then the
-  // clicks on the icon are taken and open nothing.
+void CEditWnd::ShowNote(bool readOnly) {
+  if (!glyph) return;
+  // At the client's top right corner, 10 pixels down, unless the pointer is
+  // further than 30 pixels from there: then at the pointer.
+  const GRECT c = ClientRect();
+  const QPoint corner = mapToGlobal(WidgetRect(QRect(c.right, c.top + 10, 1, 1)).topLeft());
+  const QPoint pointer = viewinput::CursorPos();
+  const bool far = std::abs(pointer.x() - corner.x()) > 30 || std::abs(pointer.y() - corner.y()) > 30;
+  CNoteDlg::popupPosition = far ? pointer : corner;
+  CNoteDlg dialog(this);
+  dialog.note = AnsiToQString(glyph->note);
+  dialog.viewOnly = readOnly;
+  GLYPH* shown = glyph;
+  const int32 index = glyphIndex;
+  const int result = dialog.DoModal();
+  if (readOnly || result != QDialog::Accepted) return;
+  // The view may show another glyph by now: the note belongs to the one it
+  // was opened for, and only while the view still shows it.
+  if (glyph != shown || glyphIndex != index) return;
+  // Announced before the change, so that undo keeps the old note.
+  SendToMain(UM_GLYPHCHANGING, WParam(index), 0);
+  glyph->SetNote(QStringToAnsi(dialog.note).c_str());
+  const GRECT box = NoteBox();
+  InvalidateRect(&box);
+  SendToMain(UM_GLYPHCHANGED, WParam(index), PtrParam(this));
 }
 
 void CEditWnd::BeginAnchorNameEdit(int index) {

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QWheelEvent>
 
+#include "dialogs/notedlg.h"
 #include "glyphwindow/placeedit.h"
 #include "model/guides.h"
 #include "platform/qt/sysclipboard_qt.h"
@@ -28,11 +29,12 @@ class EditWnd : public viewtest::ViewFixture {
                    mods, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view_, &ev);
   }
-  // Tool operations seen, without the help calls.
+  // Tool operations seen, without the help calls and paints.
   std::vector<std::string> Ops() const {
     std::vector<std::string> out;
     for (const std::string& s : toolLog_)
-      if (s.find("ShowHelp") == std::string::npos) out.push_back(s);
+      if (s.find("ShowHelp") == std::string::npos && s.find(":Paint") == std::string::npos)
+        out.push_back(s);
     return out;
   }
   QImage Shot(const char* name) {
@@ -86,7 +88,12 @@ TEST_F(EditWnd, MouseEventsReachTheToolByTheRoutingRule) {
        {"tool:RButtonDown", "tool:RButtonUp"}},
       {"right click on the note icon",
        [this](RecTool*) { Glyph(0)->SetNote("remember"); },
-       [&] { QTest::mousePress(view_, Qt::RightButton, {}, QPoint(393, 7)); }, {}},
+       [&] {
+         viewtest::OnModal closer(nullptr);
+         QTest::mousePress(view_, Qt::RightButton, {}, QPoint(393, 7));
+         EXPECT_EQ(closer.seen, 1);
+       },
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,6 +181,58 @@ TEST_F(EditWnd, AnUnroutableMoveShowsTheDefaultHelp) {
   EXPECT_EQ(Ops(), std::vector<std::string>{"tool:MouseMove"});
   ASSERT_FALSE(main_->Of(UM_STATUSTEXT).empty());
   EXPECT_EQ(main_->Of(UM_STATUSTEXT).back().w, WParam(22002));
+}
+
+TEST_F(EditWnd, TheNoteIconOpensTheNoteToReadOrEdit) {
+  PushRecTool();
+  Glyph(0)->SetNote("old");
+  // A right click only shows it.
+  bool viewOnly = false;
+  {
+    viewtest::OnModal reader([&](QDialog* d) {
+      auto* note = dynamic_cast<CNoteDlg*>(d);
+      ASSERT_NE(note, nullptr);
+      viewOnly = note->viewOnly;
+      EXPECT_EQ(note->Edit()->toPlainText(), QString("old"));
+      note->Edit()->setPlainText("ignored");
+      note->accept();
+    });
+    QTest::mousePress(view_, Qt::RightButton, {}, QPoint(390, 5));
+    EXPECT_EQ(reader.seen, 1);
+  }
+  EXPECT_TRUE(viewOnly);
+  EXPECT_STREQ(Glyph(0)->note, "old");
+  // A double click edits it; the change is announced before the note is
+  // stored, so that undo keeps the old one.
+  std::string noteAtChanging;
+  main_->hook = [&](uint32_t id, WParam, LParam) {
+    if (id == UM_GLYPHCHANGING) noteAtChanging = Glyph(0)->note;
+  };
+  Clear();
+  {
+    viewtest::OnModal editor([&](QDialog* d) {
+      auto* note = static_cast<CNoteDlg*>(d);
+      EXPECT_FALSE(note->viewOnly);
+      note->Edit()->setPlainText("new text");
+      note->accept();
+    });
+    QTest::mouseDClick(view_, Qt::LeftButton, {}, QPoint(390, 5));
+    EXPECT_EQ(editor.seen, 1);
+  }
+  EXPECT_STREQ(Glyph(0)->note, "new text");
+  EXPECT_EQ(noteAtChanging, "old");
+  ASSERT_EQ(main_->Of(UM_GLYPHCHANGING).size(), 1u);
+  EXPECT_EQ(main_->Of(UM_GLYPHCHANGING)[0].l, 0);
+  EXPECT_EQ(main_->Of(UM_GLYPHCHANGED).size(), 1u);
+  for (const std::string& s : Ops()) EXPECT_EQ(s.find("DblClk"), std::string::npos);
+  // Cancelled: nothing changes.
+  Clear();
+  {
+    viewtest::OnModal canceller(nullptr);
+    QTest::mouseDClick(view_, Qt::LeftButton, {}, QPoint(390, 5));
+  }
+  EXPECT_STREQ(Glyph(0)->note, "new text");
+  EXPECT_TRUE(main_->Of(UM_GLYPHCHANGING).empty());
 }
 
 // ---- wheel and zoom ----

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QTest>
 
 #include <functional>
@@ -100,6 +102,13 @@ class RecTool : public TOOL {
     TOOL::UpdateStackCommand(id, e, c);
   }
   int GetHelpStringId() override { return help; }
+  void OnSubToolResult(int code, void* data) override {
+    Note("Result " + std::to_string(code));
+    if (data) lastBox = *static_cast<SRECT*>(data);
+    if (forwardResults) TOOL::OnSubToolResult(code, data);
+  }
+  SRECT lastBox;
+  bool forwardResults = false;
   int wantsRight = 0;
   int wheel = 0;
   int help = 22017;
@@ -138,6 +147,28 @@ inline void Square(GLYPH* g, int x0, int y0, int x1, int y1) {
   node(nLINE, x1, y1);
   node(nLINE, x0, y1);
 }
+
+// Handles the next modal dialog that comes up (then closes it unless the
+// handler did).
+class OnModal {
+ public:
+  explicit OnModal(std::function<void(QDialog*)> handler) : handler_(std::move(handler)) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        ++seen;
+        if (handler_) handler_(d);
+        if (d->isVisible()) d->reject();
+      }
+    });
+    timer_.start();
+  }
+  int seen = 0;
+
+ private:
+  std::function<void(QDialog*)> handler_;
+  QTimer timer_;
+};
 
 class ViewFixture : public ::testing::Test {
  protected:
