@@ -560,6 +560,27 @@ TEST_F(Painting, LayerFlagsDecideWhatShows) {
   EXPECT_EQ(dark, 0);
 }
 
+// Pixels that are not white in a box of the picture.
+int Inked(const QImage& im, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; y++)
+    for (int x = x0; x < x1; x++) n += (im.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+  return n;
+}
+
+TEST_F(Painting, TheNoteIconIsLeftOutWhilePaintingQuickly) {
+  view_->view.flags = 0;
+  GLYPH* g = Glyph(0);
+  QImage im = Shot("glyphview_no_note.png");
+  EXPECT_EQ(Inked(im, 388, 3, 399, 14), 0);
+  g->SetNote("a note");
+  im = Shot("glyphview_note.png");
+  EXPECT_GT(Inked(im, 388, 3, 399, 14), 0);
+  view_->view.flags |= CEditWnd::kQuickPaint;
+  im = Shot("glyphview_note_quick.png");
+  EXPECT_EQ(Inked(im, 388, 3, 399, 14), 0);
+}
+
 TEST_F(Painting, BlendedViewFillsLightGreyWithinTheWeights) {
   // A glyph of two masters shown as a blend.
   GLYPH* g = new GLYPH(2);

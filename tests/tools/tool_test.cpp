@@ -52,6 +52,17 @@ TEST_F(ToolBase, AutoScrollStepsBeyondTheRightEdge) {
   EXPECT_EQ(view_->map->originX, before);
 }
 
+TEST_F(ToolBase, TheScrollTimerDeliversMovesAtThePointer) {
+  RecTool* tool = PushRecTool();
+  PointAt(420, 100);
+  tool->StartAutoScroll();
+  QTest::qWait(260);
+  tool->StopAutoScroll();
+  const auto moves = std::count(toolLog_.begin(), toolLog_.end(), "tool:MouseMove");
+  EXPECT_GE(moves, 1);
+  EXPECT_LE(moves, 4);
+}
+
 TEST_F(ToolBase, ClampPointKeepsTheGlyphRange) {
   RecTool* tool = PushRecTool();
   int x = view_->map->ToScreenX(12000), y = 123;
@@ -474,6 +485,47 @@ TEST_F(EditTool, CursorPositionRecordDistanceAndDirection) {
     EXPECT_EQ(pos.refY, 22);
     EXPECT_EQ(pos.x, c.q.x);
   }
+}
+
+TEST_F(EditTool, TheCursorFollowsTheSituation) {
+  g_options->EditChangeCursor = 1;
+  g_options->EditEditSelection = 0;
+  GLYPH* g = Glyph(0);
+  // Node 1 at (350, 300), its segment from node 0 along y = 300.
+  struct Case {
+    const char* name;
+    int mode;
+    std::set<int> held;
+    GPOINT at;
+    bool selectNode1;
+    int situation;
+  };
+  const Case cases[] = {
+      {"erase mode", EDITMODE_ERASE, {}, {350, 300}, false, 10},
+      {"magic wand", EDITMODE_MAGICWAND, {}, {10, 10}, false, 11},
+      {"magic wand with shift", EDITMODE_MAGICWAND, {VK_SHIFT}, {10, 10}, false, 12},
+      {"scale", EDITMODE_SCALE, {}, {10, 10}, false, 13},
+      {"on a node", EDITMODE_EDIT, {}, {350, 300}, false, 0},
+      {"on a segment", EDITMODE_EDIT, {}, {220, 300}, false, 5},
+      {"on a selected node", EDITMODE_EDIT, {}, {350, 300}, true, 1},
+      {"break with ctrl and alt", EDITMODE_EDIT, {VK_CONTROL, VK_MENU}, {350, 300}, false, 8},
+      {"inside a segment, add corner", EDITMODE_CORNER, {}, {220, 300}, false, 9},
+      {"on nothing, add corner", EDITMODE_CORNER, {}, {220, 200}, false, 6},
+      {"on nothing, knife", EDITMODE_KNIFE, {}, {220, 200}, false, 7},
+      {"on nothing with ctrl", EDITMODE_EDIT, {VK_CONTROL}, {220, 200}, false, 11},
+      {"on nothing", EDITMODE_EDIT, {}, {220, 200}, false, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditMode = c.mode;
+    input_.held = c.held;
+    g->UnselectAll();
+    if (c.selectNode1) g->GetNode(1)->header |= 0x0400;
+    EXPECT_EQ(edit_->SituationCursor(c.at), c.situation);
+  }
+  g_options->EditChangeCursor = 0;
+  EditMode = EDITMODE_EDIT;
+  EXPECT_EQ(edit_->SituationCursor(GPOINT{350, 300}), -1);
 }
 
 TEST_F(EditTool, EscResetsTheActiveNodeAndShowsTheGlyphPage) {
