@@ -3,6 +3,7 @@
 // type-ahead, the preview key, painting, anchor names in place and the
 // background picture on the clipboard.
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QWheelEvent>
@@ -152,6 +153,24 @@ TEST_F(EditWnd, ContextMenuRecordCarriesThePoint) {
   EXPECT_EQ(seen.menu, nullptr);
   // The glyph position of the click is kept.
   EXPECT_EQ(view_->rightClickPoint.x, view_->map->ToGlyphX(123));
+}
+
+TEST_F(EditWnd, TheMenuKeyAsksForTheContextMenuAtThePointer) {
+  PushRecTool();
+  PointAt(77, 88);
+  CONTEXTMENUREQUEST seen;
+  frame_->hook = [&](uint32_t id, WParam w, LParam l) {
+    if (id == UM_TOOLREQUEST && w == FRAMEREQUEST_CONTEXTMENU) seen = *ParamPtr<CONTEXTMENUREQUEST>(l);
+  };
+  QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5), view_->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(view_, &key);
+  EXPECT_EQ(seen.x, 77);
+  EXPECT_EQ(seen.y, 88);
+  // The mouse's own menu request is the right button's business.
+  frame_->log.clear();
+  QContextMenuEvent mouse(QContextMenuEvent::Mouse, QPoint(5, 5), view_->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(view_, &mouse);
+  EXPECT_TRUE(frame_->Of(UM_TOOLREQUEST).empty());
 }
 
 TEST_F(EditWnd, SpaceClickPushesTheHandToolWhichEndsOnRelease) {

@@ -295,6 +295,39 @@ TEST_F(ToolBase, RectangleToolsReportNormalisedBoxesInClientPixels) {
   EXPECT_EQ(toolLog_.back(), "tool:Result 1");
 }
 
+TEST_F(ToolBase, TheMarqueeIsDrawnByInversionAndErasedExactly) {
+  view_->view.flags = VIEWXFORM::kShowGrid;
+  view_->Invalidate();
+  view_->grab();
+  const QImage before = view_->BackBuffer().copy();
+  RecTool* rec = PushRecTool();
+  auto* box = new SELECTTOOL(view_, rec);
+  view_->PushTool(box);
+  box->LButtonDown(MK_LBUTTON, 120, 80);
+  box->MouseMove(MK_LBUTTON, 260, 150);
+  box->MouseMove(MK_LBUTTON, 280, 200);
+  QImage during = view_->grab().toImage();
+  during.save(QString::fromStdString(std::string(KORVANE_BUILD_DIR) + "/glyphview_marquee.png"));
+  const QImage buffer = view_->BackBuffer().copy();
+  int changed = 0;
+  for (int x = 130; x < 270; x++) changed += buffer.pixel(x, 80) != before.pixel(x, 80);
+  EXPECT_GT(changed, 30);  // a dotted frame along the top edge
+  // A repaint while dragging draws the frame again through the tool.
+  view_->Invalidate();
+  view_->grab();
+  EXPECT_EQ(view_->BackBuffer(), buffer);
+  box->LButtonUp(0, 280, 200);
+  const QImage after = view_->BackBuffer();
+  int differ = 0, fx = -1, fy = -1;
+  for (int y = 0; y < after.height(); y++)
+    for (int x = 0; x < after.width(); x++)
+      if (after.pixel(x, y) != before.pixel(x, y)) {
+        if (!differ) fx = x, fy = y;
+        differ++;
+      }
+  EXPECT_EQ(differ, 0) << fx << "," << fy << " " << std::hex << after.pixel(fx, fy) << " " << before.pixel(fx, fy);
+}
+
 TEST_F(ToolBase, ZoomToolMadeWithSpaceAndCtrlEndsWithoutZoomingOnSpaceUp) {
   RecTool* rec = PushRecTool();
   rec->forwardResults = true;
