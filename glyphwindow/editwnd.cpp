@@ -97,6 +97,9 @@ CEditWnd::CEditWnd(QWidget* parent) : CDragWnd(parent) {
   LoadLayerFlags();
   painter.SetGlyph(nullptr);
   placeEdit = new CPlaceEdit(this);
+  // The anchor labels' interface font.
+  if (g_paintResources)
+    if (HFONT f = g_paintResources->Font(1)) placeEdit->setFont(f->font);
   scrollTimer_.setInterval(kAutoScrollMs);
   QObject::connect(&scrollTimer_, &QTimer::timeout, this, [this] { OnScrollTimer(); });
   // With type-ahead on, typed characters are the view's before the
@@ -133,8 +136,12 @@ void CEditWnd::SetFontAndGlyph(FONT* f, int32 index) {
     glyph = *f->glyphs->At(index);
   }
   painter.SetGlyph(glyph);
-  if (f) {
-    weights.Init(f->glyphs && glyph ? glyph->masters : 1);
+  // A glyph of another master count: the weights and the master follow;
+  // otherwise they stay as the frame set them.
+  const int masters = glyph ? glyph->masters : 1;
+  if (weights.count != masters) {
+    weights.Init(masters);
+    if (view.master >= masters) view.master = 0;
     weights.SelectMaster(std::max(0, view.master));
   }
   Invalidate();

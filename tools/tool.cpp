@@ -180,11 +180,9 @@ void TOOL::SetCursor() {
 }
 
 void TOOL::RefreshCursor() {
-  if (view && PointerOverView()) view->setCursor(cursor);
-  // Offscreen and under tests no window is under the pointer: the view
-  // still takes the cursor so that it shows once the pointer comes back.
-  else if (view)
-    view->setCursor(cursor);
+  // The view keeps the cursor as its own: it shows whenever the pointer is
+  // over the view, at once when it is there now.
+  if (view) view->setCursor(cursor);
   ShowHelp();
 }
 
