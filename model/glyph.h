@@ -143,6 +143,12 @@ class TTGLYPHDATA {
 class AUDIT_ITEM {
  public:
   virtual ~AUDIT_ITEM() = default;
+  // The finding's point in the viewed master (font units), where the last
+  // ComputePosition put it.
+  virtual IPOINT GetPosition() const { return IPOINT(); }
+  // Places the finding for the view's master or blend; the painter asks
+  // before every drawing.
+  virtual void ComputePosition(const VIEWXFORM* /*view*/, const GLYPH* /*glyph*/) {}
 };
 
 // The three values of a sketch record that the glyph keeps.

@@ -247,13 +247,20 @@ def main():
         p.text(i * 4, 0, ch, BLACK, DIGITS_3X5, gap=0)
     p.save('245')
 
-    # 248: metrics markers with masks (27 x 14): pictures above masks.
+    # 248 (27 x 14): the vertical advance (green) and vertical offset
+    # (yellow) markers of 7 x 7, each picture above its mask (the picture is
+    # black outside the marker, it is ORed in; the mask white, it is ANDed
+    # in), and at x 14 the 12 x 10 icon of the glyph view's top-left corner,
+    # copied as it is.
     p = Picture(27, 14)
-    for i in range(3):
+    for i in range(2):
         x = i * 7
+        p.rect(x, 0, x + 7, 7, BLACK)
         for k in range(4):
-            p.line(x + 3 - k, k, x + 3 + k, k, [RED, BLUE, GREEN][i])
-            p.line(x + 3 - k, 7 + k, x + 3 + k, 7 + k, BLACK)
+            p.line(x + 3 - k, k + 1, x + 3 + k, k + 1, [(0, 200, 0), YELLOW][i])
+            p.line(x + 3 - k, 7 + k + 1, x + 3 + k, 7 + k + 1, BLACK)
+    p.rect(14, 0, 26, 10, LIGHT), p.frame(14, 0, 26, 10, NAVY)
+    p.line(16, 2, 23, 2, BLACK), p.line(19, 2, 19, 7, BLACK), p.line(20, 2, 20, 7, BLACK)
     p.save('248')
 
     # 243: five 11 x 11 point markers: target, circle, square, cross, star.
@@ -294,9 +301,23 @@ def main():
         p.rect(i * 8, 7, i * 8 + 7, 14, BLACK)
     p.save('219')
 
-    # 321: corner and cross-hair marks (55 x 22).
+    # 321: corner and cross-hair marks (55 x 22), colour cells above their
+    # masks. Cell 0 is the outline-check pointer: its tip is the cell's
+    # top-left corner; the colour cell is black outside the pointer (it is
+    # ORed in) and the mask white outside it (it is ANDed in).
     p = Picture(55, 22)
-    for i in range(5):
+    pointer = set()
+    for y in range(8):
+        for x in range(0, y + 1 - y // 4):
+            pointer.add((x, y))
+    for k in range(3, 10):
+        pointer.update({(k, k), (k + 1, k), (k, k + 1)})
+    p.rect(0, 0, 11, 11, BLACK)
+    for x, y in pointer:
+        if x < 11 and y < 11:
+            p.set(x, y, RED)
+            p.set(x, 11 + y, BLACK)
+    for i in range(1, 5):
         x = i * 11
         if i < 4:
             cx, cy = [(x, 0), (x + 10, 0), (x, 10), (x + 10, 10)][i]
@@ -306,9 +327,10 @@ def main():
         p.line(x + 5, 12, x + 5, 21, RED), p.line(x + 1, 16, x + 9, 16, RED)
     p.save('321')
 
-    # 521: four 9 x 9 letter tags stacked vertically.
+    # 521: four 9 x 9 letter tags stacked vertically: the vertical metrics
+    # x-height, ascender, descender and caps height.
     p = Picture(9, 36)
-    for i, ch in enumerate('LRBT'):
+    for i, ch in enumerate('XADC'):
         p.rect(0, i * 9, 9, i * 9 + 9, [RED, BLUE, GREEN, NAVY][i])
         p.text(2, i * 9 + 1, ch, WHITE, FONT_5X7, gap=0)
     p.save('521')

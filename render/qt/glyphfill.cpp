@@ -71,7 +71,7 @@ void GLYPH_PAINTER::PrepareGlyph(const VIEWXFORM* /*view*/, GLYPH* copy,
     copy->Assign(*copy->mask);
   // Open contours are filled as if closed; those whose ends meet are closed
   // for real, so no seam is left where the ends coincide.
-  if (!Opt(&OPTIONS::EditNotFillOpen)) copy->JoinAll(nullptr, 0);
+  if (!Opt(&OPTIONS::EditNotFillOpen) && copy->HasOpenContour()) copy->JoinAll(nullptr, 0);
 }
 
 void GLYPH_PAINTER::ToGrayOutline(const VIEWXFORM* view, const GLYPH* g, GRAYOUTLINE* out,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/contour.h"
+#include "model/font.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/guides.h"
@@ -198,7 +199,7 @@ void GLYPH_PAINTER::DrawHintBand(const VIEWXFORM* view, CANVAS* canvas, const SH
       canvas->SelectPen(Pen(15));
       canvas->SetROP2(R2_NOTXORPEN);
       canvas->MoveTo(rect.right - 5, e0);
-      canvas->LineArrow(rect.right - 5, e1, 5, true);
+      canvas->ArrowTo(rect.right - 5, e1, 5);
       canvas->RestoreDC();
     } else {
       canvas->DrawNumber(rect.right - 1, std::min(e0, e1) + 2, hint.width, 1, kXnor);
@@ -464,19 +465,56 @@ void GLYPH_PAINTER::HighlightGuide(const VIEWXFORM* view, CANVAS* canvas, int di
 }
 
 void GLYPH_PAINTER::DrawHighlightItem(const VIEWXFORM* view, CANVAS* canvas, const GRECT& rect) {
-  if (!glyph) return;
+  if (!glyph || !canvas->target) return;
   const int index = glyph->activeItem;
-  switch (glyph->activeItemKind) {
+  const int kind = glyph->activeItemKind;
+  switch (kind) {
     case 1:
       HighlightNode(view, canvas, index);
       break;
     case 2:
     case 3:
-      HighlightGuide(view, canvas, glyph->activeItemKind - 1, index, rect);
+      HighlightGuide(view, canvas, kind - 1, index, rect);
       break;
     case 4:
     case 5:
-      HighlightHint(view, canvas, glyph->activeItemKind - 3, index, rect);
+      HighlightHint(view, canvas, kind - 3, index, rect);
+      break;
+    case 12:
+    case 13:
+      HighlightLink(view, canvas, kind - 11, index, rect);
+      break;
+    case 17: {  // a point of a node
+      if (index < 0 || index >= glyph->count) break;
+      SPOINT at;
+      glyph->PointAt(&at, view, index, glyph->activeItemPart, 1.0, nullptr);
+      IPOINT p;
+      view->MapPointInt(&p, at.x, at.y);
+      canvas->XorCircle(p.x, p.y, 4);
+      break;
+    }
+    case 18: {  // the middle of a segment, crossed by two strokes
+      if (index < 0 || index >= glyph->count) break;
+      SPOINT at;
+      DPOINT normal;
+      glyph->PointAt(&at, view, index, 0, 0.5, &normal);
+      IPOINT p;
+      view->MapPointInt(&p, at.x, at.y);
+      // The tangent from the normal, turned to screen y (down).
+      const double ux = -normal.y, uy = -normal.x;
+      canvas->SaveDC();
+      canvas->SelectPen(Pen(7));
+      canvas->SetROP2(R2_XORPEN);
+      for (int side : {2, -2}) {
+        const int ox = RoundInt(side * ux), oy = RoundInt(side * uy);
+        canvas->MoveTo(p.x + RoundInt(-7 * uy) + ox, p.y + RoundInt(7 * ux) + oy);
+        canvas->LineTo(p.x + RoundInt(7 * uy) + ox, p.y + RoundInt(-7 * ux) + oy);
+      }
+      canvas->RestoreDC();
+      break;
+    }
+    case 19:
+      HighlightAnchor(view, canvas, index);
       break;
     default:
       break;
@@ -485,27 +523,32 @@ void GLYPH_PAINTER::DrawHighlightItem(const VIEWXFORM* view, CANVAS* canvas, con
 
 // ---- the paint order ----
 
-void GLYPH_PAINTER::PaintGlyphView(VIEWXFORM* view, CANVAS* canvas, const EXARRAY<GLYPH*>* glyphs,
-                                   const GLYPHGUIDES* fontGuides, const GRECT& rect, double slant,
-                                   const PAINT_RULES& rules) {
+void GLYPH_PAINTER::PaintGlyphView(VIEWXFORM* view, CANVAS* canvas, const FONT* font,
+                                   const GRECT& rect, double slant, const PAINT_RULES& rules) {
   if (!canvas || !canvas->target) return;
   if (view->flags & VIEWXFORM::kPaintNothing) return;
   if (!glyph) {
     canvas->CrossBox(rect);
     return;
   }
+  const EXARRAY<GLYPH*>* glyphs = font ? font->glyphs : nullptr;
   const bool printing = Printing(view);
   // The (3, 3) icon and the mark swatch.
   const bool icon = rules.iconForTrueTypeData ? (glyph->ttData || glyph->ttProgramLength > 0)
                                               : (glyph->mask != nullptr && glyph->mask->count > 0);
   if (!printing && icon) {
     canvas->OpenBitmapDC();
-    canvas->BlitBitmap(Strip(5), rect.left + 3, rect.top + 3, 12, 10, 14 * 12, 0, SRCCOPY);
+    canvas->BlitBitmap(Strip(5), rect.left + 3, rect.top + 3, 12, 10, 14, 0, SRCCOPY);
     canvas->CloseBitmapDC();
   }
   if (!printing && glyph->mark)
     canvas->FillSolid(GRECT{rect.right - 10, rect.bottom - 10, rect.right, rect.bottom},
                       MarkColour(glyph->mark, 0.5, 1.0));
+
+  DrawBackgroundImage(view, canvas);
+  DrawVerticalMetrics(view, canvas, font, rect);
+  DrawZones(view, canvas, font, rect);
+  if (font && Opt(&OPTIONS::PaintJapanese)) DrawEmBox(view, canvas, rect, font->info.upm);
 
   // The fill shows the blended instance.
   if (view->flags & VIEWXFORM::kPreviewFill) {
@@ -530,10 +573,13 @@ void GLYPH_PAINTER::PaintGlyphView(VIEWXFORM* view, CANVAS* canvas, const EXARRA
   DrawGrid(view, canvas, rect);
   DrawMetrics(view, canvas, rect);
   DrawGuides(view, canvas, glyph->guides, nullptr, rect);
-  DrawGuides(view, canvas, fontGuides, Pen(11), rect);
+  if (font) DrawGuides(view, canvas, font->guides, Pen(11), rect);
+  DrawLinks(view, canvas, rect);
+  DrawTemplate(view, canvas, font ? font->templateOutline : nullptr);
   DrawMask(view, canvas);
   DrawHints(view, canvas, glyph->hints, nullptr, rect);
   DrawMasters(view, canvas, glyphs, slant);
+  DrawCheckMarks(view, canvas);
   DrawCarets(view, canvas, nullptr, rect);
   DrawAnchors(view, canvas, rect);
   DrawHighlightItem(view, canvas, rect);

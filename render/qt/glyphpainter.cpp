@@ -542,6 +542,9 @@ void GLYPH_PAINTER::OutlineGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen
       if (IsCurve(wnodes[i]->header) && selectedPair(i)) handles(i);
   }
 
+  // Step 10: what a drag moved, where it was.
+  DrawEcho(view, canvas, &work, slant);
+
   // Step 11: the outline itself.
   if (Opt(&OPTIONS::EditSmoothOutline)) {
     const bool grabbed = canvas->pixels == nullptr && canvas->GrabPixels();
@@ -638,6 +641,94 @@ void GLYPH_PAINTER::OutlineGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen
 
   canvas->CloseBitmapDC();
   canvas->RestoreDC();
+}
+
+void GLYPH_PAINTER::DrawEcho(const VIEWXFORM* view, CANVAS* canvas, const CONTOUR* work,
+                             double slant) {
+  const CONTOUR* echo = glyph->workOutline;
+  if (!Opt(&OPTIONS::EditLeaveEcho) || !echo || echo->count != glyph->count ||
+      echo->count != work->count || echo->count == 0)
+    return;
+  // The echo sheared as the working outline is, node by node beside it.
+  VIEWXFORM plain;
+  plain.master = 0;
+  plain.map = nullptr;
+  struct ECHONODE {
+    uint16 type;
+    int points;
+    SPOINT p[3];
+    bool changed;
+  };
+  std::vector<ECHONODE> e;
+  const std::vector<const NODE*> enodes = Nodes(echo), wnodes = Nodes(work);
+  e.reserve(enodes.size());
+  for (size_t i = 0; i < enodes.size(); i++) {
+    ECHONODE n{};
+    SPOINT pts[16];
+    plain.NodePoints(enodes[i], pts, echo->masters, slant);
+    n.type = uint16(Type(enodes[i]->header));
+    n.points = std::min(3, enodes[i]->PointCount());
+    n.changed = Type(wnodes[i]->header) != n.type || wnodes[i]->PointCount() != n.points;
+    for (int j = 0; j < n.points; j++) {
+      n.p[j] = pts[j];
+      if (!n.changed) {
+        const SPOINT& w = wnodes[i]->Points()[j];
+        n.changed = w.x != pts[j].x || w.y != pts[j].y;
+      }
+    }
+    e.push_back(n);
+  }
+
+  // Every segment with a changed node at either end (or among its
+  // off-curve points) is kept; the rest become gaps. Kept contours are
+  // open: their closing segments are explicit lines.
+  CONTOUR out(1);
+  uint8 buffer[2 + 4 * 16];
+  NODE* node = reinterpret_cast<NODE*>(buffer);
+  auto append = [&](uint16 header, const ECHONODE& n) {
+    node->header = header;
+    const int count = header == nMOVE + nOPEN ? 1 : n.points;
+    for (int j = 0; j < count; j++) node->Points()[j] = n.p[j];
+    out.AppendNodeRecord(node);
+  };
+  size_t lastEmitted = SIZE_MAX;
+  auto segment = [&](size_t from, size_t to, size_t end, const ECHONODE* closeTo) {
+    bool changed = e[from].changed || (closeTo && closeTo->changed);
+    for (size_t k = from + 1; k <= to && k < end; k++) changed = changed || e[k].changed;
+    if (!changed) return;
+    if (lastEmitted != from) append(uint16(nMOVE | nOPEN), e[from]);
+    for (size_t k = from + 1; k <= to && k < end; k++) append(e[k].type, e[k]);
+    if (closeTo) append(nLINE, *closeTo);
+    lastEmitted = closeTo ? SIZE_MAX : to;
+  };
+  size_t b = 0;
+  while (b < e.size()) {
+    size_t end = b + 1;
+    while (end < e.size() && e[end].type != nMOVE) end++;
+    size_t on = b;
+    for (size_t k = b + 1; k < end; k++) {
+      if (e[k].type == nOFF) continue;
+      segment(on, k, end, nullptr);
+      on = k;
+    }
+    if (!(enodes[b]->header & nOPEN)) segment(on, end - 1, end, &e[b]);
+    lastEmitted = SIZE_MAX;
+    b = end;
+  }
+  if (out.count == 0) return;
+  VIEWXFORM ev = *view;
+  ev.flags = 0;
+  if (Opt(&OPTIONS::EditSmoothOutline)) {
+    const bool grabbed = canvas->pixels == nullptr && canvas->GrabPixels();
+    const COLORREF c = COLORREF(Opt(&OPTIONS::ColorEcho)) & 0xFFFFFF;
+    StrokeOutlineAA(&ev, canvas, &out, c, c, c);
+    if (grabbed) {
+      canvas->FlushPixels();
+      canvas->FreePixels();
+    }
+  } else {
+    StrokeOutline(&ev, canvas, &out, Pen(29), Pen(29), Pen(29));
+  }
 }
 
 void GLYPH_PAINTER::OutlineGlyphAA(const VIEWXFORM* view, CANVAS* canvas, HPEN pen,

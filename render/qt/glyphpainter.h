@@ -20,6 +20,7 @@ class FONT;
 class GLYPH;
 class GLYPHGUIDES;
 class GLYPHHINTS;
+struct HLINK;
 struct SHINT;
 struct NODE;
 struct SCREENMAP;
@@ -158,12 +159,31 @@ class GLYPH_PAINTER {
 
   // ---- reference lines (glyphlayers.cpp); each reads its own flag ----
   void DrawGrid(const VIEWXFORM* view, CANVAS* canvas, const GRECT& rect);
+  // The font's x-height, ascender, descender and caps height of the shown
+  // master (blended for a blending view), and its measurement height.
+  void DrawVerticalMetrics(const VIEWXFORM* view, CANVAS* canvas, const FONT* font,
+                           const GRECT& rect);
+  // The font's blue value pairs, then its other blues, as checkered bands.
+  void DrawZones(const VIEWXFORM* view, CANVAS* canvas, const FONT* font, const GRECT& rect);
+  // The em square above the glyph's vertical offset with its centre lines
+  // and inscribed circle; the caller decides by the "PaintJapanese" option.
+  void DrawEmBox(const VIEWXFORM* view, CANVAS* canvas, const GRECT& rect, int unitsPerEm);
   void DrawMetrics(const VIEWXFORM* view, CANVAS* canvas, const GRECT& rect);
   // pen null: pen 9 (the font's guides pass pen 11).
   void DrawGuides(const VIEWXFORM* view, CANVAS* canvas, const GLYPHGUIDES* guides, HPEN pen,
                   const GRECT& rect);
   void DrawHints(const VIEWXFORM* view, CANVAS* canvas, const GLYPHHINTS* hints, HPEN pen,
                  const GRECT& rect);
+  // Every hint link but the ones the hint tools edit (flag 0x10000 without
+  // 0x2000000), against the glyph's real outline.
+  void DrawLinks(const VIEWXFORM* view, CANVAS* canvas, const GRECT& rect);
+  // One link of outline as a hint band with the curve between its nodes.
+  void DrawLink(const VIEWXFORM* view, CANVAS* canvas, const HLINK& link, int dir,
+                const GRECT& rect, const CONTOUR* outline);
+  // Screen points p and q joined by the link's S curve (dir 1 vertical, 2
+  // horizontal).
+  void DrawLinkCurve(const VIEWXFORM* view, CANVAS* canvas, const IPOINT& p, const IPOINT& q,
+                     int dir);
   // edges: -1 both, 0 the first, 1 the second.
   void DrawHintBand(const VIEWXFORM* view, CANVAS* canvas, const SHINT& hint, int dir,
                     const GRECT& rect, bool ghost, int edges, uint32 rop);
@@ -171,6 +191,12 @@ class GLYPH_PAINTER {
   static void DrawNoteMark(CANVAS* canvas, const GLYPH* g, const GRECT* bounds, GPOINT point);
 
   // ---- companion layers (glyphlayers.cpp) ----
+  // The glyph's 1-bit background picture stretched over its placement box.
+  void DrawBackgroundImage(const VIEWXFORM* view, CANVAS* canvas);
+  // The font's template outline (one master) behind the glyph.
+  void DrawTemplate(const VIEWXFORM* view, CANVAS* canvas, const CONTOUR* templ);
+  // A pointer at every outline-check finding of the glyph.
+  void DrawCheckMarks(const VIEWXFORM* view, CANVAS* canvas);
   // The glyph's mask outline with its contour starts numbered.
   void DrawMask(const VIEWXFORM* view, CANVAS* canvas);
   void DrawAnchors(const VIEWXFORM* view, CANVAS* canvas, const GRECT& rect);
@@ -180,8 +206,13 @@ class GLYPH_PAINTER {
   // ---- tool overlays (glyphlayers.cpp); the highlights draw in XOR ----
   void DrawDirections(const VIEWXFORM* view, CANVAS* canvas, HPEN pen);
   void DrawStartPoints(const VIEWXFORM* view, CANVAS* canvas, int flags);
+  // Nodes first..last redrawn in one pen (null: pen 16), their contours
+  // closed where the range reaches a contour's end.
+  void DrawNodeRange(const VIEWXFORM* view, CANVAS* canvas, int first, int last, HPEN pen);
   void DrawHighlightItem(const VIEWXFORM* view, CANVAS* canvas, const GRECT& rect);
   void HighlightNode(const VIEWXFORM* view, CANVAS* canvas, int node);
+  void HighlightAnchor(const VIEWXFORM* view, CANVAS* canvas, int index);
+  void HighlightLink(const VIEWXFORM* view, CANVAS* canvas, int dir, int index, const GRECT& rect);
   void HighlightHint(const VIEWXFORM* view, CANVAS* canvas, int dir, int index, const GRECT& rect);
   void HighlightGuide(const VIEWXFORM* view, CANVAS* canvas, int dir, int index,
                       const GRECT& rect);
@@ -196,9 +227,10 @@ class GLYPH_PAINTER {
     bool smoothFillWhenSmoothOutline = false;  // else: never (the NT family rule)
     bool antiAliasingOff = false;      // the process-wide switch
   };
-  void PaintGlyphView(VIEWXFORM* view, CANVAS* canvas, const EXARRAY<GLYPH*>* glyphs,
-                      const GLYPHGUIDES* fontGuides, const GRECT& rect, double slant,
-                      const PAINT_RULES& rules);
+  // font (may be null) gives the components' glyphs, the font guides, the
+  // vertical metrics, zones, units per em and the template outline.
+  void PaintGlyphView(VIEWXFORM* view, CANVAS* canvas, const FONT* font, const GRECT& rect,
+                      double slant, const PAINT_RULES& rules);
 
   // The colour of master i (0..15) in DrawMasters.
   static COLORREF MasterColour(int i);
@@ -211,6 +243,12 @@ class GLYPH_PAINTER {
   // font units, as a one-master outline.
   void BuildWorkOutline(const VIEWXFORM* view, double slant, CONTOUR* out) const;
   void Marker(CANVAS* canvas, int x, int y, int column, bool onPrevious);
+  // The segments of the glyph's echo (its outline before a drag) that differ
+  // from the working outline.
+  void DrawEcho(const VIEWXFORM* view, CANVAS* canvas, const CONTOUR* work, double slant);
+  // The outline links refer to: the real one, parked in the mask slot while
+  // the mask is edited.
+  const CONTOUR* LinkOutline() const;
 };
 
 // The placeholder value a metrics import gives the pairs it adds for

@@ -25,42 +25,14 @@
 #include "render/qt/glyphpainter.h"
 #include "render/qt/paint_resources.h"
 #include "tests/outline/font_outlines.h"
+#include "tests/render/glyphpainter_scene.h"
 #include "tests/support/system_files.h"
 
 using fixture::AddNode;
 
 namespace {
 
-SPOINT P(int x, int y) { return SPOINT(int16(x), int16(y)); }
-uint32 Rgb(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
-
-void AddBox(CONTOUR& c, int x0, int y0, int x1, int y1, bool clockwise, uint16 moveBits = 0) {
-  AddNode(c, nMOVE | moveBits, {P(x0, y0)});
-  if (clockwise) {
-    AddNode(c, nLINE, {P(x0, y1)});
-    AddNode(c, nLINE, {P(x1, y1)});
-    AddNode(c, nLINE, {P(x1, y0)});
-  } else {
-    AddNode(c, nLINE, {P(x1, y0)});
-    AddNode(c, nLINE, {P(x1, y1)});
-    AddNode(c, nLINE, {P(x0, y1)});
-  }
-}
-
-struct Scene {
-  QImage img;
-  GdiDC dc;
-  CANVAS canvas;
-  SCREENMAP map;
-  VIEWXFORM view;
-  explicit Scene(int w = 120, int h = 120) : img(w, h, QImage::Format_RGB32), dc(&img) {
-    img.fill(0xFFFFFFFFu);
-    canvas.target = &dc;
-    map = SCREENMAP{0, h, 1.0, -1.0};
-    view.map = &map;
-  }
-  uint32 At(int fx, int fy) const { return Rgb(img, map.ToScreenX(fx), map.ToScreenY(fy)); }
-};
+using namespace painter_test;
 
 class GlyphFill : public ::testing::Test {
  protected:
@@ -86,10 +58,10 @@ class GlyphFill : public ::testing::Test {
 
 TEST_F(GlyphFill, WindingFillsOverlapsAndLeavesCounters) {
   GLYPH g(1);
-  AddBox(g, 10, 10, 60, 60, false);
-  AddBox(g, 40, 40, 90, 90, false);    // same direction: one area
-  AddBox(g, 20, 20, 30, 30, true);     // opposite: a counter
-  AddBox(g, 95, 10, 110, 30, false, nOPEN);
+  AddBox(g, 10, 10, 60, 60);
+  AddBox(g, 40, 40, 90, 90);    // same direction: one area
+  AddBox(g, 20, 20, 30, 30, 0, true);     // opposite: a counter
+  AddBox(g, 95, 10, 110, 30, nOPEN);
   GLYPH_PAINTER painter;
   painter.SetGlyph(&g);
   for (int flags : {0, 1}) {
@@ -114,7 +86,7 @@ TEST_F(GlyphFill, WindingFillsOverlapsAndLeavesCounters) {
 
 TEST_F(GlyphFill, NothingOutsideTheClip) {
   GLYPH g(1);
-  AddBox(g, 10, 10, 60, 60, false);
+  AddBox(g, 10, 10, 60, 60);
   GLYPH_PAINTER painter;
   painter.SetGlyph(&g);
   Scene s;
@@ -127,11 +99,11 @@ TEST_F(GlyphFill, NothingOutsideTheClip) {
 
 TEST_F(GlyphFill, SmoothFillBlendsCoverageIntoThePixelView) {
   GLYPH g(1);
-  AddBox(g, 10, 10, 60, 60, false);
+  AddBox(g, 10, 10, 60, 60);
   AddNode(g, nMOVE, {P(70, 10)});  // a triangle: slanted edges
   AddNode(g, nLINE, {P(110, 10)});
   AddNode(g, nLINE, {P(70, 50)});
-  AddBox(g, 10, 100, 40, 101, false);  // one pixel high
+  AddBox(g, 10, 100, 40, 101);  // one pixel high
   GLYPH_PAINTER painter;
   painter.SetGlyph(&g);
   QImage window(120, 120, QImage::Format_RGB32);
@@ -170,7 +142,7 @@ TEST_F(GlyphFill, SmoothFillBlendsCoverageIntoThePixelView) {
 
 TEST_F(GlyphFill, PicturesSizedFromTheFullBounds) {
   GLYPH g(1);
-  AddBox(g, 10, 10, 40, 20, false);
+  AddBox(g, 10, 10, 40, 20);
   GLYPH_PAINTER painter;
   painter.SetGlyph(&g);
   VIEWXFORM v;  // font units are pixels

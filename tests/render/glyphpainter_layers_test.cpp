@@ -22,39 +22,14 @@
 #include "render/qt/glyphpainter.h"
 #include "render/qt/paint_resources.h"
 #include "tests/outline/font_outlines.h"
+#include "tests/render/glyphpainter_scene.h"
 #include "tests/support/system_files.h"
 
 using fixture::AddNode;
 
 namespace {
 
-SPOINT P(int x, int y) { return SPOINT(int16(x), int16(y)); }
-uint32 Rgb(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
-
-void AddBox(CONTOUR& c, int x0, int y0, int x1, int y1, uint16 moveBits = 0) {
-  AddNode(c, nMOVE | moveBits, {P(x0, y0)});
-  AddNode(c, nLINE, {P(x1, y0)});
-  AddNode(c, nLINE, {P(x1, y1)});
-  AddNode(c, nLINE, {P(x0, y1)});
-}
-
-struct Scene {
-  QImage img;
-  GdiDC dc;
-  CANVAS canvas;
-  SCREENMAP map;
-  VIEWXFORM view;
-  GRECT rect;
-  Scene(int w, int h, double scale, int originX = 0, int originY = -1)
-      : img(w, h, QImage::Format_RGB32), dc(&img) {
-    img.fill(0xFFFFFFFFu);
-    canvas.target = &dc;
-    map = SCREENMAP{originX, originY < 0 ? h : originY, scale, -scale};
-    view.map = &map;
-    rect = GRECT{0, 0, w, h};
-    view.viewRect.Set(0, 0, w, h);
-  }
-};
+using namespace painter_test;
 
 class GlyphLayers : public ::testing::Test {
  protected:
@@ -311,7 +286,7 @@ TEST_F(GlyphLayers, ComposedViewOfARealGlyph) {
   painter.SetGlyph(&g);
   GLYPH_PAINTER::PAINT_RULES rules;
   rules.smoothFillWhenSmoothOutline = true;
-  painter.PaintGlyphView(&v, &c, nullptr, nullptr, GRECT{0, 0, 400, 400}, 0.0, rules);
+  painter.PaintGlyphView(&v, &c, nullptr, GRECT{0, 0, 400, 400}, 0.0, rules);
   c.EndBuffer();
   window.save(QString::fromStdString(font_outlines::BuildDir() + "/painter_dejavu_a.png"));
 

@@ -17,51 +17,14 @@
 #include "render/qt/gdi.h"
 #include "render/qt/glyphpainter.h"
 #include "render/qt/paint_resources.h"
+#include "tests/render/glyphpainter_scene.h"
 
 using fixture::AddCurve;
 using fixture::AddNode;
 
 namespace {
 
-SPOINT P(int x, int y) { return SPOINT(int16(x), int16(y)); }
-uint32 Rgb(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
-bool White(const QImage& img, int x, int y) { return Rgb(img, x, y) == 0xFFFFFF; }
-int NonWhite(const QImage& img) {
-  int n = 0;
-  for (int y = 0; y < img.height(); y++)
-    for (int x = 0; x < img.width(); x++) n += !White(img, x, y);
-  return n;
-}
-// A COLORREF as the RGB32 image shows it.
-uint32 Shown(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
-
-// A square contour (x0, y0)-(x1, y1), font units, drawn counter-clockwise.
-void AddSquare(CONTOUR& c, int x0, int y0, int x1, int y1, uint16 moveBits = 0) {
-  AddNode(c, nMOVE | moveBits, {P(x0, y0)});
-  AddNode(c, nLINE, {P(x1, y0)});
-  AddNode(c, nLINE, {P(x1, y1)});
-  AddNode(c, nLINE, {P(x0, y1)});
-}
-
-// Paints into a white image through a canvas over its context; font units
-// map one to one with y up, the origin at (0, height - 1).
-struct Scene {
-  QImage img;
-  GdiDC dc;
-  CANVAS canvas;
-  SCREENMAP map;
-  VIEWXFORM view;
-  explicit Scene(int w = 120, int h = 120, double scale = 1.0)
-      : img(w, h, QImage::Format_RGB32), dc(&img) {
-    img.fill(0xFFFFFFFFu);
-    canvas.target = &dc;
-    map = SCREENMAP{0, h - 1, scale, -scale};
-    view.map = &map;
-  }
-  // Screen point of a font-unit point.
-  int X(int x) const { return map.ToScreenX(x); }
-  int Y(int y) const { return map.ToScreenY(y); }
-};
+using namespace painter_test;
 
 class GlyphPainterOutline : public ::testing::Test {
  protected:
@@ -86,8 +49,8 @@ class GlyphPainterOutline : public ::testing::Test {
 
 TEST_F(GlyphPainterOutline, ContoursInThePensOfTheirKind) {
   GLYPH g(1);
-  AddSquare(g, 10, 10, 60, 60);
-  AddSquare(g, 70, 10, 100, 40, nOPEN);
+  AddBox(g, 10, 10, 60, 60);
+  AddBox(g, 70, 10, 100, 40, nOPEN);
   Scene s;
   GLYPH_PAINTER painter;
   painter.SetGlyph(&g);
@@ -111,8 +74,8 @@ TEST_F(GlyphPainterOutline, ContoursInThePensOfTheirKind) {
 
 TEST_F(GlyphPainterOutline, FillLayerOnAPureMasterTakesTheNullPen) {
   GLYPH g(1);
-  AddSquare(g, 10, 10, 60, 60);
-  AddSquare(g, 70, 10, 100, 40, nOPEN);
+  AddBox(g, 10, 10, 60, 60);
+  AddBox(g, 70, 10, 100, 40, nOPEN);
   GLYPH_PAINTER painter;
   painter.SetGlyph(&g);
   {
@@ -226,8 +189,8 @@ TEST_F(GlyphPainterOutline, ComponentsOneLevelDeep) {
   // Glyph 0 holds a square and uses glyph 1; glyph 1 (a small square) uses
   // glyph 2; the outer glyph has no nodes of its own.
   GLYPH base(1), middle(1), outer(1);
-  AddSquare(base, 0, 0, 20, 20);
-  AddSquare(middle, 0, 0, 10, 10);
+  AddBox(base, 0, 0, 20, 20);
+  AddBox(middle, 0, 0, 10, 10);
   middle.components = new EXARRAY<SEACDATA>(1);
   SEACDATA deep;
   deep.glyph = 0;
@@ -286,8 +249,8 @@ TEST_F(GlyphPainterOutline, ConnectionAndDirectionMarks) {
   // Direction marks in the closepath colour, only on contours over 32 pixels.
   g_options->ColorClosepath = 0x00FF00;
   GLYPH two(1);
-  AddSquare(two, 10, 10, 60, 60);
-  AddSquare(two, 80, 80, 100, 100);
+  AddBox(two, 10, 10, 60, 60);
+  AddBox(two, 80, 80, 100, 100);
   GLYPH_PAINTER p2;
   p2.SetGlyph(&two);
   Scene d;
