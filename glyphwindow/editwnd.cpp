@@ -714,7 +714,7 @@ void WGEDIT::Paint(CANVAS* canvas, const GRECT& box) {
 
 void WGEDIT::PaintLayers(CANVAS* canvas, const GRECT& box,
                          const GLYPH_PAINTER::PAINT_RULES& rules) {
-  painter.PaintGlyphView(&view, canvas, Glyphs(), font ? font->guides : nullptr, box, 0.0, rules);
+  painter.PaintGlyphView(&view, canvas, font, box, 0.0, rules);
 }
 
 // ---------------------------------------------------------------------------
