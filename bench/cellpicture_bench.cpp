@@ -1,0 +1,120 @@
+// The font window's cell pictures of every glyph of the largest font the
+// tests install (WenQuanYi Zen Hei, 44,960 glyphs), at the sample sizes 2
+// and 4 (32 and 64 pixels), monochrome and in eight grey levels; and
+// selecting and clearing the whole of a chart of 131,072 cells with the
+// repaint that follows.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "fontwindow/cellchart.h"
+#include "model/codepage.h"
+#include "model/encoding.h"
+#include "model/font.h"
+#include "model/fontlist.h"
+#include "model/glyph.h"
+#include "model/nametable.h"
+#include "model/options.h"
+#include "outline/screenmap.h"
+#include "platform/folders.h"
+#include "render/qt/glyphpainter.h"
+#include "render/qt/paint_resources.h"
+#include "tests/support/system_files.h"
+
+namespace {
+
+QApplication* App() {
+  static int argc = 1;
+  static char name[] = "cellpicture_bench";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return new QApplication(argc, argv);
+  }();
+  return app;
+}
+
+struct Setting {
+  NAMETABLE names;
+  OPTIONS options;
+  FONTLIST list;
+  FONT* font = nullptr;
+  int code = 0;
+  Setting() {
+    // The program's tables, as the editor loads them at start-up.
+    const std::string data = ExecutableFolder() + "data";
+    if (names.LoadFromPath(data + "/mapping/STANDARD.NAM")) g_nameTable = &names;
+    ENCODINGLIST::Scan({data});
+    LoadCodepages(data);
+    g_options = &options;
+    InitGrayRaster();
+    list.interactive = 0;
+    list.collectionMembers = {0};
+    code = list.OpenFont(sysfiles::kWqyZenHei, nullptr);
+    // A collection answers "handled" once its chosen members are in.
+    if (list.Count() > 0) font = list.GetFont(0);
+  }
+};
+
+Setting& TheFont() {
+  static Setting s;
+  return s;
+}
+
+// One iteration renders every glyph's cell picture once.
+void BM_CellPictures(benchmark::State& state) {
+  Setting& s = TheFont();
+  if (!s.font) {
+    state.SkipWithError(("the font could not be opened: " + std::to_string(s.code)).c_str());
+    return;
+  }
+  const int size = GlyphCellSize(int32(state.range(0)));
+  s.options.ChartStyle = state.range(1) ? 0x800 : 0;
+  const SPOINT key{int16(size), int16(size)};
+  FONT* font = s.font;
+  for (auto _ : state) {
+    for (int32 i = 0; i < font->GlyphCount(); i++) {
+      GLYPH* g = font->GetGlyph(i);
+      if (!g) continue;
+      GLYPH_PAINTER painter;
+      painter.SetGlyph(g);
+      benchmark::DoNotOptimize(painter.CellImage(key, font->glyphs, font->info.upm));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * font->GlyphCount());
+  state.SetLabel(std::to_string(font->GlyphCount()) + " glyphs, " + std::to_string(size) +
+                 " pixels, " + (state.range(1) ? "eight levels" : "monochrome"));
+}
+BENCHMARK(BM_CellPictures)
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Args({4, 0})
+    ->Args({4, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// Select All then Clear Selection over the largest chart, each followed by
+// the repaint of the window.
+void BM_SelectAndClearWholeChart(benchmark::State& state) {
+  App();
+  if (!g_paintResources) g_paintResources = new PAINT_RESOURCES();
+  CCellChart chart;
+  chart.resize(800, 600);
+  chart.SetCellCount(CCellChart::kMaxCells, true);
+  chart.show();
+  QApplication::processEvents();
+  for (auto _ : state) {
+    chart.SelectCells(0, CCellChart::kMaxCells - 1);
+    chart.repaint();
+    chart.ClearSelection();
+    chart.repaint();
+  }
+  if (chart.HasSelection()) state.SkipWithError("the selection was not cleared");
+  state.SetLabel("131,072 cells, 800 x 600 window");
+}
+BENCHMARK(BM_SelectAndClearWholeChart)->Unit(benchmark::kMillisecond);
+
+}  // namespace
