@@ -107,7 +107,12 @@ struct Tables {
   ~Tables() { g_nameTable = nullptr; }
 };
 
-uint32_t Rgb(const QImage& image, QPoint p) { return image.pixel(p) & 0xFFFFFF; }
+// A pixel of a window picture at a point in the window's own units (the
+// picture has more pixels on a scaled screen).
+uint32_t Rgb(const QImage& image, QPoint p) {
+  const int k = int(image.devicePixelRatio());
+  return image.pixel(p * k) & 0xFFFFFF;
+}
 
 TEST(CellChartOverDejaVu, AUserSelectsMovesTypesAndDragsCells) {
   Tables tables;
@@ -123,13 +128,14 @@ TEST(CellChartOverDejaVu, AUserSelectsMovesTypesAndDragsCells) {
 
   Main main;
   SetMainWindow(&main);
-  main.resize(900, 420);
+  // Small enough for the screen also at twice the pixels per point.
+  main.resize(400, 290);
   auto* chart = new DejaVuChart(&main);
-  chart->setGeometry(0, 0, 560, 420);
+  chart->setGeometry(0, 0, 290, 290);
   chart->ReadAppearance();
   chart->SetFont(font);
   auto* target = new Target(&main);
-  target->setGeometry(580, 0, 320, 420);
+  target->setGeometry(300, 0, 100, 290);
   target->SetCellCount(200, true);
   main.show();
   QApplication::setActiveWindow(&main);
@@ -159,15 +165,15 @@ TEST(CellChartOverDejaVu, AUserSelectsMovesTypesAndDragsCells) {
   QDir().mkpath(dir);
   picture.save(dir + "/cellchart_dejavu.png");
   int inkedCells = 0;
-  for (int i = 0; i < columns; i++) {
+  for (int i = 0; i < 3 * columns; i++) {
     const GRECT r = chart->GetCellRect(i);
     int dark = 0;
     for (int y = r.top + 2; y < r.bottom - 2; y++)
       for (int x = r.left + 2; x < r.right - 2; x++)
-        dark += qGray(picture.pixel(x, y)) < 100;
+        dark += qGray(Rgb(picture, {x, y})) < 100;
     inkedCells += dark > 5;
   }
-  EXPECT_GE(inkedCells, columns / 2);
+  EXPECT_GE(inkedCells, 3 * columns / 2);
 
   // Keys: arrows from the last clicked cell, Page Down (the visible rows
   // less two), Ctrl+Home.
