@@ -12,6 +12,8 @@ struct StringEntry {
 
 // Sorted by id.
 constexpr StringEntry kStrings[] = {
+    {116, "Select a Component Glyph"},
+    {122, "Get Glyph"},
     {123, "Glyph Properties"},
     {124, "Node Properties"},
     {125, "Hint Properties"},
@@ -37,6 +39,11 @@ constexpr StringEntry kStrings[] = {
     {1508, "Multiple Master Metrics file cannot be opened.\nPossible reason: number of masters in the font and in MMM file is not equal."},
     {1511, "You are trying to write over the read-only file. Please, change file attributes or change the file name."},
     {1512, "Save operation aborted."},
+    {4013, "begins with"},
+    {4014, "equals to"},
+    {4015, "less than"},
+    {4021, "more than"},
+    {4022, "ends with"},
     {20003, "Import of metrics file %s was successful. It contains metrics for %i glyphs %i of which exist in the current font. Overall metrics compatibility is %.2f%%. Average width difference is %i. Metrics file includes %i kerning pairs, %i of which are new."},
     {22022, "0000, 0000, ..."},
     {22023, "WWWWWWWWWWWW"},

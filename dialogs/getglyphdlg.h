@@ -1,0 +1,71 @@
+// "Choose Glyph": finds the glyphs of one font that match a search (name,
+// cell code, character, Unicode value, width, bottom, top or component
+// count), lists them beside a sample of the selected one and returns the
+// chosen glyph index. Opened from a font window it can also select or mark
+// every listed glyph there. The glyph window's component picker derives
+// from it.
+#pragma once
+
+#include <QString>
+
+#include "platform/qt/dialog.h"
+
+class CSampleWnd;
+class FONT;
+class QTreeWidget;
+
+class CGetGlyphDlg : public CDialog {
+ public:
+  static constexpr int kRowLimit = 300;  // rows are added while there are at most this many
+
+  explicit CGetGlyphDlg(QWidget* parent = nullptr);
+  ~CGetGlyphDlg() override;
+
+  // The values shared by every picker while the program runs.
+  static int& SearchKind();     // 1521: 0 Name .. 7 Components
+  static int& Comparison();     // 1679
+  static int& CreateMissing();  // 1651, read from "CreateUnexistingCharacters" at construction
+
+  // ---- inputs, set before the dialog runs ----
+  FONT* font = nullptr;
+  bool fromFontWindow = false;  // enables Select and Mark
+  bool noCreate = false;        // hides "Create unexisting glyph", Select and Mark
+  QString title;
+
+  // ---- edited by the dialog ----
+  QString searchText;
+  int32 number = 0;
+  int32 offsetX = 0, offsetY = 0;
+  int currentRow = -1;
+  int resultGlyph = -1;  // written on OK (and by Select)
+
+  // Whether a glyph may be listed; all may here.
+  virtual bool AcceptGlyph(int glyphIndex) { return true; }
+  // Adjusts the controls at the end of initialisation; nothing here.
+  virtual void AfterInit() {}
+
+  // The glyph index of the current row; -1 without one.
+  int GetSelectedGlyph() const;
+  void FillList();
+  void SetupComparisons();
+  void UpdateSample();
+
+  QTreeWidget* List() const { return list_; }
+  CSampleWnd* Sample() const { return sample_; }
+
+ protected:
+  bool OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  void OnOK() override;
+
+ private:
+  void AddRow(int glyphIndex);
+  void OnSelectInFont();
+  void OnMark();
+  void AfterTextChange();
+  // The font window's widget when the active document is one, else null.
+  QWidget* ActiveFontWindow() const;
+  QTreeWidget* list_ = nullptr;
+  CSampleWnd* sample_ = nullptr;
+  bool filling_ = false;
+};

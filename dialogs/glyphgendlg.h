@@ -1,0 +1,98 @@
+// The glyph generation dialog ("Generate Glyphs": names typed or loaded
+// from a text file, previewed as the glyphs the font would build) and the
+// name-table chooser shared by Generate Names and Generate Unicode. The
+// main frame's commands run them and act on what they return.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/qt/dialog.h"
+
+class CFontPreview;
+class FONT;
+
+class CAddGlyph : public CDialog {
+ public:
+  static constexpr int kMaxPreviewGlyphs = 512;
+  static constexpr int kMaxFileLines = 10000;
+  static constexpr int kMaxLineLength = 1023;
+
+  explicit CAddGlyph(QWidget* parent = nullptr);
+  ~CAddGlyph() override;
+
+  // The choices kept from one opening to the next while the program runs.
+  static int& DecomposeLigatures();   // 1970, off at start
+  static int& MarkNewGlyphs();        // 4, off
+  static int& CreateExisting();       // 1706, on
+  static int& ReplaceExisting();      // 6, off
+
+  // The font the names are built from; set before the dialog runs.
+  FONT* sourceFont = nullptr;
+  // The names text as typed (lines end in "\r\n" after a file was loaded).
+  QString names;
+
+  // Reads the names of a text file (one name a line, blank lines left out)
+  // into the text and refreshes the preview; a file that cannot be read
+  // leaves the text empty.
+  void LoadNamesFile(const QString& path);
+  // The file the load button asks for; tests answer it themselves.
+  std::function<QString(QWidget* owner)> chooseFile;
+
+  CFontPreview* Preview() const { return preview_; }
+  FONT* PreviewFont() const { return previewFont_.get(); }
+
+  // Splits a names text at blanks, tabs, line ends, semicolons and commas.
+  static std::vector<std::string> SplitNames(const std::string& text);
+
+ protected:
+  bool OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+
+ private:
+  void RefreshPreview();
+  void OnLoad();
+  void ClearPreviewFont();
+  std::unique_ptr<FONT> previewFont_;
+  CFontPreview* preview_ = nullptr;
+  bool refreshing_ = false;
+};
+
+// The chooser of a glyph name table from the "mapping" folders.
+class CGenerateDlg : public CDialog {
+ public:
+  static constexpr int kMaxTables = 128;
+
+  explicit CGenerateDlg(QWidget* parent = nullptr);
+
+  // "Try to keep existing glyph names" (or the caller's label): shared by
+  // both commands while the program runs, on at start.
+  static int& KeepExisting();
+
+  // Set by the caller before the dialog runs.
+  QString caption;
+  QString label;        // replaces the text of 2063 when not empty
+  QString description;  // 1482
+  // The default table ("Options"/"NamesFileName", read at construction).
+  std::string defaultName;
+
+  // The listed tables' file names by list position (0: "STANDARD.NAM").
+  std::vector<std::string> files;
+  int chosen = 0;
+  int makeDefault = 0;  // "Use this table as default"
+
+  // The file name of the chosen table.
+  std::string ChosenFile() const;
+
+ protected:
+  bool OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  void OnCancel() override;
+
+ private:
+  void BuildList();
+};
