@@ -25,7 +25,6 @@ HPEN Pen(int i) { return g_paintResources ? g_paintResources->Pen(i) : nullptr; 
 HBRUSH Brush(int i) { return g_paintResources ? g_paintResources->Brush(i) : nullptr; }
 HBITMAP Strip(int i) { return g_paintResources ? g_paintResources->Bitmap(i) : nullptr; }
 int Opt(int32 OPTIONS::*field) { return g_options ? int(g_options->*field) : 0; }
-COLORREF DarkGrey() { return g_paintResources ? g_paintResources->darkGrey : 0x3F3F3F; }
 bool Printing(const VIEWXFORM* view) { return view->flags & VIEWXFORM::kPrinting; }
 constexpr uint32 kInversePattern = 0x000F0001;
 
@@ -191,7 +190,29 @@ void GLYPH_PAINTER::DrawEmBox(const VIEWXFORM* view, CANVAS* canvas, const GRECT
   canvas->FrameRect(GRECT{l, t, r + 1, bt + 1}, Brush(11));
   canvas->SelectBrush(static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
   const int dx = (r - l) / 6, dy = (bt - t) / 6;
-  if (r - dx > l + dx && bt - dy > t + dy) canvas->Ellipse(GRECT{l + dx, t + dy, r - dx, bt - dy});
+  const GRECT circle{l + dx, t + dy, r - dx, bt - dy};
+  const int viewSide = std::max(rect.right - rect.left, rect.bottom - rect.top);
+  if (circle.right > circle.left && circle.bottom > circle.top) {
+    if (std::max(circle.right - circle.left, circle.bottom - circle.top) <= 2 * viewSide) {
+      canvas->Ellipse(circle);
+    } else {
+      // Zoomed far in, only arcs of the circle cross the view: four culled
+      // cubic quarters cost what the visible part costs, where the ellipse
+      // would be rasterised whole.
+      const double cxd = (circle.left + circle.right - 1) * 0.5;
+      const double cyd = (circle.top + circle.bottom - 1) * 0.5;
+      const double rx = (circle.right - circle.left - 1) * 0.5;
+      const double ry = (circle.bottom - circle.top - 1) * 0.5;
+      constexpr double k = 0.5522847498307936;
+      auto X = [&](double f) { return RoundInt(cxd + f * rx); };
+      auto Y = [&](double f) { return RoundInt(cyd + f * ry); };
+      canvas->MoveTo(X(1), Y(0));
+      canvas->CurveTo(X(1), Y(k), X(k), Y(1), X(0), Y(1));
+      canvas->CurveTo(X(-k), Y(1), X(-1), Y(k), X(-1), Y(0));
+      canvas->CurveTo(X(-1), Y(-k), X(-k), Y(-1), X(0), Y(-1));
+      canvas->CurveTo(X(k), Y(-1), X(1), Y(-k), X(1), Y(0));
+    }
+  }
   canvas->RestoreDC();
 }
 

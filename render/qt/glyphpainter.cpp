@@ -4,6 +4,7 @@
 #include "render/qt/glyphpainter.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -583,8 +584,21 @@ void GLYPH_PAINTER::OutlineGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen
     }
   }
 
-  // Step 14: node markers.
+  // Step 14: node markers. Points whose marker and label cannot reach the
+  // clip box are passed over: zoomed in, most of a big glyph is off screen.
   const bool labels = flags & VIEWXFORM::kShowPositions;
+  GRECT reach{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
+  if (canvas->target) {
+    const QRect r = canvas->target->ClipRegion().boundingRect();
+    const GPOINT vp = canvas->target->GetViewportOrg();
+    // A label spans up to 15 pixels above its point and some 120 to the
+    // right; a marker 3 pixels around it.
+    reach = GRECT{r.left() - vp.x - 130, r.top() - vp.y - 8, r.right() + 1 - vp.x + 8,
+                  r.bottom() + 1 - vp.y + 20};
+  }
+  auto reaches = [&](const IPOINT& q) {
+    return q.x >= reach.left && q.x < reach.right && q.y >= reach.top && q.y < reach.bottom;
+  };
   if (flags & VIEWXFORM::kShowNodes) {
     for (size_t i = 0; i < count; i++) {
       const NODE* n = wnodes[i];
@@ -598,12 +612,15 @@ void GLYPH_PAINTER::OutlineGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen
         onPrevious = a.x == b.x && a.y == b.y;
       }
       const IPOINT q = mapped(i, 0);
-      Marker(canvas, q.x, q.y, column, onPrevious);
-      if (labels) CoordLabel(view, canvas, n->Points()[0], 0x303030);
+      if (reaches(q)) {
+        Marker(canvas, q.x, q.y, column, onPrevious);
+        if (labels) CoordLabel(view, canvas, n->Points()[0], 0x303030);
+      }
       if (t == nCURVE && (flags & VIEWXFORM::kShowControls)) {
         const int cc = ((flags & VIEWXFORM::kSelectionColors) && selectedPair(i)) ? 11 : 3;
         for (int j = 1; j <= 2; j++) {
           const IPOINT cq = mapped(i, j);
+          if (!reaches(cq)) continue;
           Marker(canvas, cq.x, cq.y, cc, false);
           if (labels) CoordLabel(view, canvas, n->Points()[j], 0x303030);
         }

@@ -205,6 +205,20 @@ TEST_F(GlyphCompanions, EmBoxAboveTheVerticalOffset) {
   // The inscribed circle: a sixth in from each side on the centre lines.
   EXPECT_EQ(Rgb(s.img, (l + r) / 2 + 1, t + (b - t) / 6), centre);
   EXPECT_TRUE(White(s.img, (l + r) / 2 + 3, t + 3));
+  // Zoomed far in: the top of the circle crosses the view flat, a sixth of
+  // the box below the top edge.
+  g.vsb[0] = 0;
+  Scene zoomed(100, 100, 4.0, -1950, 3384);
+  zoomed.view.flags = VIEWXFORM::kShowMetrics;
+  painter.DrawEmBox(&zoomed.view, &zoomed.canvas, zoomed.rect, 1000);
+  const int top = zoomed.Y(1000) + (zoomed.X(1000) - zoomed.X(0)) / 6;
+  ASSERT_GT(top, 40);
+  ASSERT_LT(top, 60);
+  int arc = 0;
+  for (int y = top - 2; y <= top + 2; y++) arc += Rgb(zoomed.img, 30, y) == centre;
+  EXPECT_EQ(arc, 1);
+  EXPECT_EQ(InkInBox(zoomed.img, 20, top - 12, 40, top - 3), 0);
+
   Scene off(160, 160, 0.1, 20, 140);
   painter.DrawEmBox(&off.view, &off.canvas, off.rect, 1000);
   EXPECT_EQ(NonWhite(off.img), 0);
