@@ -28,8 +28,10 @@
 #include "model/exportsettings.h"
 #include "model/font.h"
 #include "model/fontlist.h"
+#include "model/glyph.h"
 #include "model/options.h"
 #include "model/strings.h"
+#include "model/undostore.h"
 #include "platform/lastfolder.h"
 #include "platform/qt/messaging.h"
 #include "platform/strings.h"
@@ -534,6 +536,17 @@ MsgResult FMAIN::OnFontMessage(uint32_t id, WParam wparam, LParam lparam, bool* 
       return g_fontList.Count() > 0 ? g_fontList.current : -1;
     case UM_FONTCLOSED:
       return CloseFont(int(wparam), lparam != 0);
+    case UM_GLYPHCHANGING: {
+      // A glyph of the current font is about to change: the font is
+      // modified and the glyph as it is now is kept for Undo.
+      FONT* font = g_fontList.current >= 0 ? g_fontList.GetFont(g_fontList.current) : nullptr;
+      if (!font) return 0;
+      font->modified = 1;
+      const int32 i = int32(intptr_t(wparam));
+      GLYPH* glyph = i >= 0 && i < font->GlyphCount() ? font->GetGlyph(i) : nullptr;
+      if (font->undo) font->undo->Remember(glyph, i, int16(lparam));
+      return 0;
+    }
     case UM_FONTADDED:
       if (g_fontList.Count() > 0) g_fontList.current = g_fontList.Count() - 1;
       return -1;

@@ -7,6 +7,7 @@
 
 #include "app/controls.h"
 #include "app/msgdlg.h"
+#include "fontwindow/fontchart.h"
 #include "platform/qt/commands.h"
 #include "render/qt/bitmaps.h"
 
@@ -230,6 +231,7 @@ void RegisterEditorResources() {
       a->setData(item.id);
     }
   });
+  RegisterFontChartMenus();
   RegisterToolbarResource(128, kStandard);
   RegisterToolbarResource(429, kPanels);
   RegisterToolbarResource(190, kTools);

@@ -133,6 +133,16 @@ class CFontChart : public CCellChart {
   bool painting_ = false;
 };
 
+// The hidden Font Special menu (422) opens on the right button with Ctrl,
+// Shift and Alt held. The desktop does not say portably which Ctrl or Shift
+// key is down, so by default either hand's keys count; kRightHandKeys asks
+// for the right-hand ones where the keyboard events name them.
+enum class FontSpecialMenuRule { kCtrlShiftAlt, kRightHandKeys };
+FontSpecialMenuRule& FontSpecialMenuKeys();
+bool FontSpecialMenuKeysHeld();
+// Menus 418 "Font Window" and 422 "Font Special".
+void RegisterFontChartMenus();
+
 // The context menu of the chart's cells (the context-menu key and the
 // space bar show it at the current cell).
 void ShowFontChartMenu(CFontChart* chart, const QPoint& globalPos);

@@ -1,19 +1,209 @@
-// The chart's note icons and its double-click and right-button actions.
-// Until glyph notes can be shown and edited here, no note icon is hit, and
-// the mouse actions take their paths for cells without a note: a double
-// click opens the cell's glyph (or creates the glyph of an empty cell), a
-// right click on a selection shows the font window's context menu.
+// The chart's note icons and its double-click and right-button actions; the
+// note editor; the commands Add Note, Create Glyphs and Deselect; and the
+// chart's two context menus, 418 "Font Window" and the hidden 422 "Font
+// Special".
 #include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPointer>
 
+#include <cstdlib>
+
+#include "app/msgdlg.h"
+#include "app/resources.h"
+#include "dialogs/notedlg.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
 #include "model/font.h"
+#include "model/glyph.h"
 #include "model/options.h"
+#include "platform/qt/ansitext.h"
+#include "platform/qt/commands.h"
 #include "platform/qt/messaging.h"
 
-int CFontChart::NoteHitTest(GPOINT*) { return -1; }
+namespace {
 
-void CFontChart::EditNote(int, bool) {}
+enum : int {
+  ID_FONT_ADD_NOTE = 33264,
+  ID_FONT_CREATE_CHARACTERS = 33296,
+  ID_EDIT_DESELECT = 32895,
+  ID_DESELECT_GLYPHS = 32810,
+};
+
+// The icon box reaches 10 pixels left of the cell's right edge and 10 below
+// its caption strip.
+constexpr int kIconBox = 10;
+// Farther than this from the icon, the note opens at the cursor.
+constexpr int kNearIcon = 30;
+
+int ShowNotesOption() { return g_options ? g_options->ChartShowNotes : 1; }
+int DoubleClickOption() { return g_options ? g_options->ChartDoubleClick : 1; }
+
+// A cell's rectangle less one pixel on every side; empty when that inverts.
+GRECT Shrunk(const GRECT& r) {
+  GRECT s{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+  if (s.right < s.left || s.bottom < s.top) return {};
+  return s;
+}
+
+// Which right-hand keys are down, as far as the keyboard events tell.
+class RightHandKeys : public QObject {
+ public:
+  bool ctrl = false, shift = false;
+  static RightHandKeys& Instance() {
+    static RightHandKeys* keys = [] {
+      auto* k = new RightHandKeys;
+      if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->installEventFilter(k);
+        k->setParent(app);
+      }
+      return k;
+    }();
+    return *keys;
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool down = event->type() == QEvent::KeyPress;
+    // X keysyms of the right-hand Ctrl and Shift keys.
+    if (key->nativeVirtualKey() == 0xFFE4) ctrl = down;
+    if (key->nativeVirtualKey() == 0xFFE2) shift = down;
+    return false;
+  }
+};
+
+// Menu 418 "Font Window" and menu 422 "Font Special".
+const MenuItem kFontWindowMenu[] = {
+    {0, "Font Window"},
+    {0, "&Width"},
+    {33058, "8"},
+    {33055, "16"},
+    {33056, "24"},
+    {33057, "32"},
+    {-1, nullptr},
+    {0, nullptr},
+    {57634, "&Copy"},
+    {57637, "&Paste"},
+    {33391, "Append"},
+    {32871, "&Delete"},
+    {0, nullptr},
+    {0, "Mark"},
+    {33508, "None"},
+    {33509, "Red"},
+    {33510, "Blue"},
+    {33511, "Green"},
+    {33512, "Magenta"},
+    {33513, "Cyan"},
+    {-1, nullptr},
+    {0, "More"},
+    {32930, "&Rename..."},
+    {33189, "Select As Default"},
+    {33218, "Remove Unicode"},
+    {33264, "Add Note"},
+    {33296, "Create Glyphs"},
+    {33138, "Select encodin&g"},
+    {32978, "&Transform..."},
+    {32976, "Trans&form Range..."},
+    {-1, nullptr},
+    {0, "Sort glyphs"},
+    {33238, "By name"},
+    {33239, "By Unicode"},
+    {33240, "By encoding"},
+    {-1, nullptr},
+    {0, nullptr},
+    {32980, "Edit in &new window"},
+    {32991, "Edit metrics"},
+    {32887, "Pr&operties..."},
+    {-1, nullptr},
+    {-1, nullptr},
+};
+
+const MenuItem kFontSpecialMenu[] = {
+    {0, "Font Special"},
+    {33123, "Generate Template Font"},
+    {33124, "Expand Names File"},
+    {-1, nullptr},
+};
+
+}  // namespace
+
+FontSpecialMenuRule& FontSpecialMenuKeys() {
+  static FontSpecialMenuRule rule = FontSpecialMenuRule::kCtrlShiftAlt;
+  if (rule == FontSpecialMenuRule::kRightHandKeys) RightHandKeys::Instance();
+  return rule;
+}
+
+bool FontSpecialMenuKeysHeld() {
+  const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
+  if (!(mods & Qt::AltModifier)) return false;
+  if (FontSpecialMenuKeys() == FontSpecialMenuRule::kRightHandKeys)
+    return RightHandKeys::Instance().ctrl && RightHandKeys::Instance().shift;
+  return (mods & Qt::ControlModifier) && (mods & Qt::ShiftModifier);
+}
+
+void RegisterFontChartMenus() {
+  RegisterMenuResource(418, [](QMenu* m) { BuildMenu(m, kFontWindowMenu, std::size(kFontWindowMenu)); });
+  RegisterMenuResource(422, [](QMenu* m) { BuildMenu(m, kFontSpecialMenu, std::size(kFontSpecialMenu)); });
+}
+
+// ---------------------------------------------------------------------------
+// Notes
+
+int CFontChart::NoteHitTest(GPOINT* point) {
+  if (!point || !ShowNotesOption() || !font) return -1;
+  for (int i = std::max(0, visibleFirst); i <= visibleLast && i < count; ++i) {
+    const GRECT r = Shrunk(GetCellRect(i));
+    if (r.IsEmpty()) continue;
+    // The caption height counts whether or not captions are shown.
+    const GRECT box{r.right - kIconBox, r.top, r.right, r.top + captionHeight + kIconBox};
+    if (point->x < box.left || point->x > box.right || point->y < box.top || point->y > box.bottom)
+      continue;
+    const int g = font->GetCellGlyphIndex(i);
+    const GLYPH* glyph = g >= 0 && g < font->GlyphCount() ? font->GetGlyph(g) : nullptr;
+    if (!glyph || !glyph->note) return -1;
+    *point = {box.right, box.bottom};
+    return g;
+  }
+  return -1;
+}
+
+void CFontChart::EditNote(int glyph, bool viewOnly) {
+  if (glyph < 0 || !font || glyph >= font->GlyphCount() || !font->GetGlyph(glyph)) return;
+  const int c = font->FindCellOfGlyph(glyph);
+  const GRECT r = Shrunk(GetCellRect(c));
+  // Beside the icon, unless the cursor is far from it.
+  QPoint anchor = mapToGlobal(QPoint(r.right, r.top + kIconBox + (captionsShown ? captionHeight : 0)));
+  const QPoint cursor = QCursor::pos();
+  if (std::abs(cursor.x() - anchor.x()) > kNearIcon || std::abs(cursor.y() - anchor.y()) > kNearIcon)
+    anchor = cursor;
+  CNoteDlg dlg(this);
+  dlg.note = AnsiToQString(font->GetGlyph(glyph)->note);
+  dlg.viewOnly = viewOnly;
+  CNoteDlg::popupPosition = anchor;
+  if (viewOnly) {
+    dlg.DoModal();
+    return;
+  }
+  QPointer<CFontChart> self(this);
+  FONT* const shown = font;
+  if (dlg.DoModal() != QDialog::Accepted || !self) return;
+  // The font or glyph may have gone while the popup was open.
+  if (font != shown || glyph >= font->GlyphCount()) return;
+  GLYPH* g = font->GetGlyph(glyph);
+  if (!g) return;
+  // The undo snapshot is taken before the note changes, so Undo brings the
+  // old note back.
+  SendToMainWindow(UM_GLYPHCHANGING, WParam(glyph), 0);
+  if (!self || font != shown || g != font->GetGlyph(glyph)) return;
+  g->SetNote(QStringToAnsi(dlg.note).c_str());
+  SendToMainWindow(UM_FONTCHANGED, WParam(glyph), PtrParam(font));
+  if (self) RefreshCell(c);
+}
+
+// ---------------------------------------------------------------------------
+// Mouse
 
 void CFontChart::OnLButtonDblClk(uint32_t flags, int x, int y) {
   GPOINT p{x, y};
@@ -21,7 +211,7 @@ void CFontChart::OnLButtonDblClk(uint32_t flags, int x, int y) {
     EditNote(g, false);
     return;
   }
-  const int mode = g_options ? g_options->ChartDoubleClick : 1;
+  const int mode = DoubleClickOption();
   if (mode == 0 || !font) return;
   const int c = CellFromPoint(x, y);
   const int g = font->GetCellGlyphIndex(c);
@@ -34,10 +224,95 @@ void CFontChart::OnLButtonDblClk(uint32_t flags, int x, int y) {
 
 void CFontChart::OnRButtonDown(uint32_t flags, int x, int y) {
   GPOINT p{x, y};
+  // 1. A note icon shows its note.
   if (const int g = NoteHitTest(&p); g >= 0) {
     EditNote(g, true);
     return;
   }
+  // 2. Ctrl edits the current glyph's note.
+  if (font && current >= 0 && (flags & MK_CONTROL) && !FontSpecialMenuKeysHeld()) {
+    if (const int g = font->GetCellGlyphIndex(current); g >= 0) {
+      EditNote(g, false);
+      return;
+    }
+  }
+  const QPoint at = mapToGlobal(QPoint(x, y));
+  // 3. The hidden Font Special menu.
+  if (FontSpecialMenuKeysHeld()) {
+    if (QMenu* menu = LoadMenuResource(422)) {
+      QMenu* sub = !menu->actions().isEmpty() ? menu->actions().front()->menu() : nullptr;
+      if (sub) {
+        // Loaded for this one show.
+        QObject::connect(sub, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+        ShowPopupMenu(sub, at.x(), at.y(), Frame());
+      } else {
+        delete menu;
+      }
+    }
+    return;
+  }
+  // 4. The context menu, with a selection and nobody holding the mouse.
   if (QWidget::mouseGrabber() || !HasSelection()) return;
-  ShowFontChartMenu(this, mapToGlobal(QPoint(x, y)));
+  ShowFontChartMenu(this, at);
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+bool FCHART::HasNoteCommand(int id) const {
+  return id == ID_FONT_ADD_NOTE || id == ID_FONT_CREATE_CHARACTERS || id == ID_EDIT_DESELECT ||
+         id == ID_DESELECT_GLYPHS;
+}
+
+bool FCHART::OnNoteCommand(int id) {
+  FONT* font = Font();
+  switch (id) {
+    case ID_FONT_ADD_NOTE:
+      if (font && chart && chart->current >= 0)
+        chart->EditNote(font->GetCellGlyphIndex(chart->current), false);
+      return true;
+    case ID_FONT_CREATE_CHARACTERS:
+      if (!font || !chart) return true;
+      // The cell count is read again after every cell: a new glyph can add
+      // cells behind the coded ones.
+      for (int i = 0; chart && i < chart->count; ++i)
+        if (chart->IsSelected(i) && !font->GetCellGlyph(i)) CreateGlyphInCell(i, false);
+      return true;
+    case ID_EDIT_DESELECT:
+    case ID_DESELECT_GLYPHS:
+      if (!chart) return true;
+      if (chart->current >= 0) {
+        chart->SelectRange(chart->current, chart->current);
+      } else {
+        chart->ClearSelection();
+        SendToMainWindow(UM_CELLSELECTION, 1, 0);
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool FCHART::HasFontAndSelection() const { return Font() && chart && chart->CountSelected() > 0; }
+
+bool FCHART::OnUpdateNoteCommand(CmdUI& ui) {
+  FONT* font = Font();
+  switch (ui.Id()) {
+    case ID_FONT_ADD_NOTE:
+      ui.Enable(font && chart && chart->current >= 0 && font->GetCellGlyphIndex(chart->current) >= 0);
+      return true;
+    case ID_FONT_CREATE_CHARACTERS: {
+      bool any = false;
+      if (font && chart)
+        for (int i = 0; i < chart->count && !any; ++i) any = chart->IsSelected(i) && !font->GetCellGlyph(i);
+      ui.Enable(any);
+      return true;
+    }
+    case ID_EDIT_DESELECT:
+    case ID_DESELECT_GLYPHS:
+      ui.Enable(HasFontAndSelection());
+      return true;
+    default:
+      return false;
+  }
 }

@@ -325,3 +325,4 @@ void CFontPrint::DrawDetailCell(const GRECT& c, int k, GLYPH* g) {
   if (lines.top >= in.top && lines.top < in.bottom) Fill({in.left, lines.top, in.right, lines.top + t}, kBlack);
   vline(lines.right);
 }
+

@@ -90,6 +90,13 @@ class FCHART : public QMainWindow, public MessageTarget, public CommandTarget, p
   // (the code page's own table for lead byte 0 or one it lacks).
   const uint16* CodepageCells(int position) const;
 
+  // ---- note, create and deselect commands (fontchart_notes.cpp) ----
+  bool HasNoteCommand(int id) const;
+  bool OnNoteCommand(int id);
+  bool OnUpdateNoteCommand(CmdUI& ui);
+  // A font and at least one selected cell (Deselect and the mark colours).
+  bool HasFontAndSelection() const;
+
   // ---- view, selection and window commands (fontwnd_commands.cpp) ----
   void SetColumns(int n);
   bool CanShowColumns(int n) const;

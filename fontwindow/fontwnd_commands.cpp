@@ -63,6 +63,7 @@ std::function<int(int category, int position)>& FontWindowMacroFinder() {
 
 bool FCHART::HasCommandHandler(int id) const {
   if (id >= ID_MACRO_FIRST && id <= ID_MACRO_LAST) return true;
+  if (HasNoteCommand(id)) return true;
   switch (id) {
     case ID_FONT_MODE_NAMES: case ID_FONT_MODE_RANGES: case ID_FONT_MODE_CODEPAGES:
     case ID_FONT_MODE_INDEX: case ID_FONT_OPEN_EDIT_WINDOW: case ID_FONT_EDIT:
@@ -77,6 +78,7 @@ bool FCHART::HasCommandHandler(int id) const {
 }
 
 bool FCHART::OnCommand(int id) {
+  if (HasNoteCommand(id)) return OnNoteCommand(id);
   FONT* font = Font();
   if (id >= ID_MACRO_FIRST && id <= ID_MACRO_LAST) {
     const int position = id - 11150;
@@ -139,6 +141,7 @@ bool FCHART::OnCommand(int id) {
 bool FCHART::OnUpdateCommand(CmdUI& ui) {
   FONT* font = Font();
   const int id = ui.Id();
+  if (HasNoteCommand(id)) return OnUpdateNoteCommand(ui);
   if (id >= ID_MACRO_FIRST && id <= ID_MACRO_LAST) {
     ui.Enable(true);
     return true;
