@@ -303,6 +303,7 @@ void CSampleWnd::OnPaint(PAINTSTRUCT& ps) {
     const double slant = SlantOf(font_);
     view.viewRect.Set(client.left, client.top, client.right, client.bottom);
     painter.DrawHints(&view, &canvas, glyph_->hints, nullptr, client);
+    painter.DrawLinks(&view, &canvas, client);
     painter.DrawMetrics(&view, &canvas, client);
     if (filled) {
       painter.FillGlyphAA(&view, &canvas, 0, font_->glyphs, slant);

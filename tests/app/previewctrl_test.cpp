@@ -18,6 +18,7 @@
 #include "model/font.h"
 #include "model/fontlist.h"
 #include "model/glyph.h"
+#include "model/guides.h"
 #include "model/options.h"
 #include "platform/qt/messaging.h"
 #include "render/grayraster.h"
@@ -271,6 +272,69 @@ TEST_F(PreviewControls, FontPreviewWaterfallAndMarks) {
     }
   EXPECT_GT(red, 8);
   EXPECT_GT(green, 8);
+  delete p;
+}
+
+TEST_F(PreviewControls, FontPreviewColumnAndAnchorModes) {
+  // A window narrower than a third of its height shows a column and does
+  // not scroll.
+  CFontPreview* p = MakePreview(40, 300);
+  p->SetFont(dejavu_);
+  p->SetText("HIH");
+  p->flags = kLineVertical;
+  p->UpdateWindow();
+  Save(p, "fontpreview_column.png");
+  QTest::mousePress(p, Qt::LeftButton, {}, QPoint(20, 100));
+  EXPECT_EQ(p->tracking, 0);
+  QTest::mouseRelease(p, Qt::LeftButton, {}, QPoint(20, 100));
+  const QImage column = GrabDevicePixels(p);
+  const int s = RequestedTestScale();
+  std::vector<int> tops;
+  bool inInk = false;
+  for (int y = 0; y < column.height(); y++) {
+    bool ink = false;
+    for (int x = 4 * s; x < 36 * s; x++) ink |= qGray(column.pixel(x, y)) < 100;
+    if (ink && !inInk) tops.push_back(y);
+    inInk = ink;
+  }
+  EXPECT_EQ(tops.size(), 3u);
+  delete p;
+
+  // Anchor mode: a mark chosen with its "_top" sits on every base of the text.
+  FONT& f = *dejavu_;
+  int32 a = -1, acute = -1;
+  ASSERT_TRUE(f.FindGlyph("a", &a, false));
+  ASSERT_TRUE(f.FindGlyph("acute", &acute, false));
+  auto anchor = [](GLYPH* g, const char* name, int x, int y, int type) {
+    delete g->anchors;
+    g->anchors = new ANCHORDATA();
+    g->anchors->type = uint16(type);
+    OTANCHOR an;
+    ANCHORDATA::InitAnchor(&an);
+    an.x.value = int16(x);
+    an.y.value = int16(y);
+    std::strncpy(an.name, name, 63);
+    g->anchors->anchors.Append(&an, 1);
+  };
+  anchor(f.GetGlyph(a), "top", 600, 1200, 1);
+  anchor(f.GetGlyph(acute), "_top", 600, 1100, 3);
+  p = MakePreview(300, 80);
+  p->SetFont(dejavu_);
+  p->SetText("aaa");
+  p->anchorMode = 1;
+  p->atGlyph = acute;
+  p->anchorParam = 0;
+  p->UpdateWindow();
+  Save(p, "fontpreview_anchors.png");
+  const QImage img = GrabDevicePixels(p);
+  int blue = 0;
+  for (int y = 0; y < img.height(); y++)
+    for (int x = 0; x < img.width(); x++) {
+      const QRgb c = img.pixel(x, y);
+      blue += qBlue(c) > 100 && qRed(c) < 60 && qGreen(c) < 60;
+    }
+  EXPECT_GT(blue, 30);  // three accents in dark blue
+  EXPECT_EQ(p->positions[1].left, p->positions[0].right);
   delete p;
 }
 

@@ -391,6 +391,25 @@ TEST_F(GlyphLines, HintedGlyphShadesMatchFreeType) {
       coloured += qRed(p) != qBlue(p);
     }
   EXPECT_GT(coloured, 10);
+  // Without a buffer the glyph goes pixel by pixel in grey.
+  {
+    QImage plain(60, 60, QImage::Format_RGB32);
+    plain.fill(0xFFFFFFFFu);
+    GdiDC dc(&plain);
+    CANVAS direct;
+    direct.target = &dc;
+    GPOINT at{10, 40};
+    DrawTrueTypeGlyph(&direct, face, 24, &at, 'W', 100);
+    EXPECT_GT(at.x, 10);
+    int grey = 0;
+    for (int y = 0; y < 60; y++)
+      for (int x = 0; x < 60; x++) {
+        const QRgb p = plain.pixel(x, y);
+        ASSERT_EQ(qRed(p), qBlue(p));
+        grey += qRed(p) < 128;
+      }
+    EXPECT_GT(grey, 30);
+  }
   // Outside the clip nothing is drawn and the pen stays.
   GPOINT far{500, 40};
   Surface o(60, 60, 0, 0, 1.0);
