@@ -532,23 +532,34 @@ void GLYPH_PAINTER::PaintGlyphView(VIEWXFORM* view, CANVAS* canvas, const FONT* 
     return;
   }
   const EXARRAY<GLYPH*>* glyphs = font ? font->glyphs : nullptr;
+  auto layer = [this](const char* name) {
+    if (layerLog) layerLog(name);
+  };
   const bool printing = Printing(view);
   // The (3, 3) icon and the mark swatch.
   const bool icon = rules.iconForTrueTypeData ? (glyph->ttData || glyph->ttProgramLength > 0)
                                               : (glyph->mask != nullptr && glyph->mask->count > 0);
   if (!printing && icon) {
+    layer("icon");
     canvas->OpenBitmapDC();
     canvas->BlitBitmap(Strip(5), rect.left + 3, rect.top + 3, 12, 10, 14, 0, SRCCOPY);
     canvas->CloseBitmapDC();
   }
+  if (!printing && glyph->mark) layer("mark");
   if (!printing && glyph->mark)
     canvas->FillSolid(GRECT{rect.right - 10, rect.bottom - 10, rect.right, rect.bottom},
                       MarkColour(glyph->mark, 0.5, 1.0));
 
+  layer("background");
   DrawBackgroundImage(view, canvas);
+  layer("vertical metrics");
   DrawVerticalMetrics(view, canvas, font, rect);
+  layer("zones");
   DrawZones(view, canvas, font, rect);
-  if (font && Opt(&OPTIONS::PaintJapanese)) DrawEmBox(view, canvas, rect, font->info.upm);
+  if (font && Opt(&OPTIONS::PaintJapanese)) {
+    layer("em box");
+    DrawEmBox(view, canvas, rect, font->info.upm);
+  }
 
   // The fill shows the blended instance.
   if (view->flags & VIEWXFORM::kPreviewFill) {
@@ -557,6 +568,8 @@ void GLYPH_PAINTER::PaintGlyphView(VIEWXFORM* view, CANVAS* canvas, const FONT* 
     if (view->weights) view->master = -1;
     const bool smooth = Opt(&OPTIONS::EditSmoothOutline) && rules.smoothFillWhenSmoothOutline &&
                         !rules.antiAliasingOff;
+    layer(smooth ? (light ? "fill smooth grey" : "fill smooth black")
+                 : (light ? "fill grey" : "fill black"));
     if (smooth) {
       FillGlyphAA(view, canvas, light ? 0xC0C0C0 : 0, glyphs, slant);
       canvas->FlushPixels();
@@ -570,18 +583,32 @@ void GLYPH_PAINTER::PaintGlyphView(VIEWXFORM* view, CANVAS* canvas, const FONT* 
     view->master = shown;
   }
 
+  layer("grid");
   DrawGrid(view, canvas, rect);
+  layer("metrics");
   DrawMetrics(view, canvas, rect);
+  layer("guides");
   DrawGuides(view, canvas, glyph->guides, nullptr, rect);
-  if (font) DrawGuides(view, canvas, font->guides, Pen(11), rect);
+  if (font) {
+    layer("font guides");
+    DrawGuides(view, canvas, font->guides, Pen(11), rect);
+  }
+  layer("links");
   DrawLinks(view, canvas, rect);
+  layer("template");
   DrawTemplate(view, canvas, font ? font->templateOutline : nullptr);
+  layer("mask");
   DrawMask(view, canvas);
+  layer("hints");
   DrawHints(view, canvas, glyph->hints, nullptr, rect);
+  layer("masters");
   DrawMasters(view, canvas, glyphs, slant);
+  layer("check marks");
   DrawCheckMarks(view, canvas);
+  layer("anchors");
   DrawCarets(view, canvas, nullptr, rect);
   DrawAnchors(view, canvas, rect);
+  layer("current element");
   DrawHighlightItem(view, canvas, rect);
 }
 

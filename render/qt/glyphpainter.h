@@ -231,6 +231,10 @@ class GLYPH_PAINTER {
   // vertical metrics, zones, units per em and the template outline.
   void PaintGlyphView(VIEWXFORM* view, CANVAS* canvas, const FONT* font, const GRECT& rect,
                       double slant, const PAINT_RULES& rules);
+  // When set, PaintGlyphView writes down each layer it asks for, in order
+  // (the icon and the fill with the choice it made), so that the order can
+  // be checked apart from the pixels.
+  std::function<void(const char* layer)> layerLog;
 
   // The colour of master i (0..15) in DrawMasters.
   static COLORREF MasterColour(int i);

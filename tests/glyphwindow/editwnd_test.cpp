@@ -494,14 +494,26 @@ TEST_F(EditWnd, EnterEscAndOtherKeysReachTheTool) {
 
 // ---- painting ----
 
-// A view that writes down what its paint hands the glyph painter.
+// Pixels that are not white in a box of the picture.
+int Inked(const QImage& im, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; y++)
+    for (int x = x0; x < x1; x++) n += (im.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+  return n;
+}
+
+// A view that writes down what its paint hands the glyph painter and the
+// layers the painter then draws.
 class RecordingView : public WGEDIT {
  public:
   using WGEDIT::WGEDIT;
   void PaintLayers(CANVAS* c, const GRECT& box, const GLYPH_PAINTER::PAINT_RULES& r) override {
-    if (log) log->push_back("layers");
     rules = r;
+    painter.layerLog = [this](const char* layer) {
+      if (log) log->push_back(std::string("layer:") + layer);
+    };
     WGEDIT::PaintLayers(c, box, r);
+    painter.layerLog = nullptr;
   }
   std::vector<std::string>* log = nullptr;
   GLYPH_PAINTER::PAINT_RULES rules;
@@ -518,6 +530,18 @@ class Painting : public EditWnd {
   static int Gray(const QImage& im, int x, int y) { return qGray(im.pixel(x, y)); }
   // Pixels inside the glyph's square, away from its outline.
   QPoint Inside() const { return QPoint(view_->map->ToScreenX(350), view_->map->ToScreenY(450)); }
+  // The layers of the last paint, without the tools.
+  std::vector<std::string> Layers() const {
+    std::vector<std::string> out;
+    for (const std::string& s : toolLog_)
+      if (s.rfind("layer:", 0) == 0) out.push_back(s.substr(6));
+    return out;
+  }
+  std::string FillLayer() const {
+    for (const std::string& s : Layers())
+      if (s.rfind("fill", 0) == 0) return s;
+    return {};
+  }
 };
 
 TEST_F(Painting, WithoutAGlyphTheBoxIsCrossed) {
@@ -528,25 +552,94 @@ TEST_F(Painting, WithoutAGlyphTheBoxIsCrossed) {
   EXPECT_EQ(Gray(im, 200, 100), 255);
 }
 
-TEST_F(Painting, ToolsPaintOuterToCurrentAfterTheLayers) {
+TEST_F(Painting, LayersInTheViewsOrderThenToolsOuterToCurrent) {
+  g_options->EditSmoothOutline = 1;
+  view_->view.flags = VIEWXFORM::kPreviewFill | VIEWXFORM::kShowNodes;
   RecTool* bottom = PushRecTool("bottom");
   PushRecTool("middle");
   PushRecTool("top");
   toolLog_.clear();
   Shot("glyphview_tools.png");
-  EXPECT_EQ(toolLog_, (std::vector<std::string>{"layers", "bottom:Paint", "middle:Paint", "top:Paint"}));
+  const std::vector<std::string> layers = {
+      "layer:background", "layer:vertical metrics", "layer:zones", "layer:fill smooth black",
+      "layer:grid", "layer:metrics", "layer:guides", "layer:font guides", "layer:links",
+      "layer:template", "layer:mask", "layer:hints", "layer:masters", "layer:check marks",
+      "layer:anchors", "layer:current element"};
+  std::vector<std::string> expected = layers;
+  for (const char* t : {"bottom:Paint", "middle:Paint", "top:Paint"}) expected.push_back(t);
+  EXPECT_EQ(toolLog_, expected);
   bottom->suspended = 1;
   toolLog_.clear();
   Shot("glyphview_tools.png");
-  EXPECT_EQ(toolLog_, (std::vector<std::string>{"layers", "middle:Paint", "top:Paint"}));
-  // The view's own rules: the icon marks TrueType data, the fill is smooth
-  // with the smooth outline unless anti-aliasing is off.
-  EXPECT_TRUE(RView()->rules.iconForTrueTypeData);
-  EXPECT_TRUE(RView()->rules.smoothFillWhenSmoothOutline);
-  EXPECT_FALSE(RView()->rules.antiAliasingOff);
-  g_options->antiAliasingOff = 1;
+  expected = layers;
+  for (const char* t : {"middle:Paint", "top:Paint"}) expected.push_back(t);
+  EXPECT_EQ(toolLog_, expected);
+  // The advance box while the option asks for it, before the fill.
+  g_options->PaintJapanese = 1;
+  toolLog_.clear();
   Shot("glyphview_tools.png");
-  EXPECT_TRUE(RView()->rules.antiAliasingOff);
+  EXPECT_EQ(Layers()[3], "em box");
+  g_options->PaintJapanese = 0;
+}
+
+TEST_F(Painting, TheIconMarksTrueTypeHintingDataNeverWhilePaintingQuickly) {
+  view_->view.flags = 0;
+  GLYPH* g = Glyph(0);
+  auto icon = [this] {
+    const auto l = Layers();
+    return !l.empty() && l[0] == "icon";
+  };
+  toolLog_.clear();
+  QImage im = Shot("glyphview_plain_corner.png");
+  EXPECT_FALSE(icon());
+  EXPECT_EQ(Inked(im, 4, 4, 16, 14), 0);
+  // A mask alone gets none.
+  g->mask = new CONTOUR(1);
+  fonttest::AddNode(g->mask, nMOVE, {SPOINT(0, 0)});
+  fonttest::AddNode(g->mask, nLINE, {SPOINT(50, 0)});
+  toolLog_.clear();
+  im = Shot("glyphview_mask_corner.png");
+  EXPECT_FALSE(icon());
+  const uint8 program[] = {0xB0, 0x01};
+  g->SetTTProgram(program, 2);
+  toolLog_.clear();
+  im = Shot("glyphview_tt_icon.png");
+  EXPECT_TRUE(icon());
+  EXPECT_GT(Inked(im, 4, 4, 16, 14), 0);
+  view_->view.flags |= CEditWnd::kQuickPaint;
+  toolLog_.clear();
+  im = Shot("glyphview_tt_icon_quick.png");
+  EXPECT_FALSE(icon());
+  EXPECT_EQ(Inked(im, 4, 4, 16, 14), 0);
+}
+
+TEST_F(Painting, TheFillRule) {
+  struct Case {
+    const char* name;
+    int smoothOption;
+    int antiAliasingOff;
+    uint32 flags;
+    const char* fill;
+  };
+  const Case cases[] = {
+      {"smooth outline", 1, 0, 0, "fill smooth black"},
+      {"plain outline", 0, 0, 0, "fill black"},
+      {"anti-aliasing off", 1, 1, 0, "fill black"},
+      {"grey fill bit", 1, 0, 0x200, "fill smooth grey"},
+      {"grey fill bit, plain", 0, 0, 0x200, "fill grey"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_options->EditSmoothOutline = c.smoothOption;
+    g_options->antiAliasingOff = c.antiAliasingOff;
+    view_->view.flags = VIEWXFORM::kPreviewFill | c.flags;
+    toolLog_.clear();
+    Shot("glyphview_fill_rule.png");
+    EXPECT_EQ(FillLayer(), c.fill);
+    EXPECT_EQ(RView()->rules.antiAliasingOff, c.antiAliasingOff != 0);
+    EXPECT_TRUE(RView()->rules.iconForTrueTypeData);
+    EXPECT_TRUE(RView()->rules.smoothFillWhenSmoothOutline);
+  }
   g_options->antiAliasingOff = 0;
 }
 
@@ -579,14 +672,6 @@ TEST_F(Painting, LayerFlagsDecideWhatShows) {
   EXPECT_EQ(dark, 0);
 }
 
-// Pixels that are not white in a box of the picture.
-int Inked(const QImage& im, int x0, int y0, int x1, int y1) {
-  int n = 0;
-  for (int y = y0; y < y1; y++)
-    for (int x = x0; x < x1; x++) n += (im.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
-  return n;
-}
-
 TEST_F(Painting, TheNoteIconIsLeftOutWhilePaintingQuickly) {
   view_->view.flags = 0;
   GLYPH* g = Glyph(0);
@@ -612,10 +697,33 @@ TEST_F(Painting, BlendedViewFillsLightGreyWithinTheWeights) {
   view_->weights.x[1] = view_->weights.y[1] = 0.5;
   view_->view.master = -1;
   view_->view.flags = VIEWXFORM::kPreviewFill;
+  toolLog_.clear();
   const QImage im = Shot("glyphview_blend.png");
   const QPoint in = Inside();
   EXPECT_GT(Gray(im, in.x(), in.y()), 150);
   EXPECT_LT(Gray(im, in.x(), in.y()), 230);
+  const bool smooth = g_options->EditSmoothOutline != 0;
+  EXPECT_EQ(FillLayer(), smooth ? "fill smooth grey" : "fill grey");
+  // A master of weight 1.0 fills black, one the weights do not reach grey.
+  struct Case {
+    int master;
+    double w0, w1;
+    bool black;
+  };
+  for (Case c : {Case{1, 0.0, 1.0, true}, Case{1, 0.5, 0.5, false}, Case{0, 1.0, 0.0, true}}) {
+    SCOPED_TRACE(c.master);
+    view_->view.master = c.master;
+    view_->weights.x[0] = view_->weights.y[0] = c.w0;
+    view_->weights.x[1] = view_->weights.y[1] = c.w1;
+    toolLog_.clear();
+    Shot("glyphview_blend.png");
+    EXPECT_EQ(FillLayer().find("black") != std::string::npos, c.black);
+  }
+  view_->weights.count = 1;  // the view's master beyond the weights' entries
+  view_->view.master = 1;
+  toolLog_.clear();
+  Shot("glyphview_blend.png");
+  EXPECT_NE(FillLayer().find("grey"), std::string::npos);
 }
 
 TEST_F(Painting, PreviewKeyShowsOnlyTheBlackSmoothFill) {
