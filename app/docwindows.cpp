@@ -313,6 +313,7 @@ MsgResult FMAIN::OnChildActivated(WParam wparam, LParam lparam) {
     // 1. The last document window went away.
     if (hideToolbars && tools) tools->hide();
     SetPaneSet(0);
+    FontMapSetFont(nullptr);
     if (properties_ && properties_->Frame() && properties_->Frame()->isVisible())
       OnProperties(21, 0);
     focusRestore = true;
@@ -330,6 +331,7 @@ MsgResult FMAIN::OnChildActivated(WParam wparam, LParam lparam) {
     g_options->FitAscender = font->exportSettings->FitAscender;
     g_options->FitDescender = font->exportSettings->FitDescender;
   }
+  FontMapSetFont(font);
   const WParam current = WParam(g_fontList.current);
   switch (kind) {
     case DOC_GLYPH:

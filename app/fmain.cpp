@@ -293,8 +293,12 @@ MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
     case UM_GLYPHMOVED:
     case UM_GLYPHMARKCHANGED:
     case UM_GLYPHVIEWREFRESH:
+      SendToDocuments(id, wparam, lparam);
+      return 0;
     case UM_GLYPHSETCHANGED:
       SendToDocuments(id, wparam, lparam);
+      // The Font Map follows the current font's glyph set.
+      if (int(wparam) < 0 || int(wparam) == g_fontList.current) FontMapSetFont(g_fontList.CurrentFont());
       return 0;
     // ... and those that go to every window and panel.
     case UM_GLYPHSRENUMBERED:
@@ -396,6 +400,12 @@ MsgResult FMAIN::OnCommandMessage(int sub, LParam a) {
     case CMD_IMPORTMETRICS:
       ImportMetrics(int(a));
       return 0;
+    case CMD_PANELFONT: {
+      // Font a, or the current font, becomes the panels' font.
+      const int index = int(a) < 0 ? g_fontList.current : int(a);
+      if (index >= 0 && index < g_fontList.Count()) FontMapSetFont(g_fontList.GetFont(index));
+      return 0;
+    }
     default:
       return 0;
   }
@@ -409,6 +419,8 @@ MsgResult FMAIN::OnPanelState(int sub, LParam v) {
 }
 
 bool FMAIN::OnClose() {
+  // 1. The panels have no current font any more.
+  FontMapSetFont(nullptr);
   // 2. Every window and panel learns that the program closes.
   SendMessageToDescendants(this, UM_COMMAND, CMD_CLOSING, 0);
   // 3. Every font closes, each asking to be saved; a cancel keeps the

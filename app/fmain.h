@@ -22,6 +22,9 @@
 #include "platform/qt/commands.h"
 
 class CMacroOutputBar;
+class CMapDlg;
+class CTTFrame;
+class FONT;
 class QStatusBar;
 class QToolBar;
 class QDockWidget;
@@ -109,6 +112,11 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   // Whether the scripting binding found only an interpreter it cannot use
   // (set by the scripting host).
   static std::function<bool()>& UnusableInterpreterProbe();
+  // The Font Map panel and its floating frame (null until OnCreate made
+  // them); the panel shows the given font, none for an empty map.
+  CMapDlg* FontMapPanel() const;
+  CTTFrame* FontMapFrame() const { return fontMapFrame_; }
+  void FontMapSetFont(FONT* font);
   // The bars' layout is kept in the profile section "Settings".
   void SaveBarState();
   bool focusRestore = false;
@@ -188,6 +196,7 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   // first-start question) ends the creation instead.
   bool creating_ = false;
   bool closeRequested_ = false;
+  CTTFrame* fontMapFrame_ = nullptr;
   QTimer* timer37_ = nullptr;
   QTimer* timer22_ = nullptr;
   QMdiArea* mdi_ = nullptr;

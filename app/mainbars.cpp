@@ -17,6 +17,8 @@
 #include <QToolBar>
 
 #include "app/controls.h"
+#include "app/fontmap.h"
+#include "app/miniframe.h"
 #include "app/fmain.h"
 #include "app/outputbar.h"
 #include "app/ownerdrawn.h"
@@ -50,7 +52,6 @@ const FloatingPanel kFloatingPanels[] = {
     {25, "TransformationPosX", "TransformationPosY", "TransformationState"},
     {19, "ELayersPosX", "ELayersPosY", "ELayersState"},
     {13, "PrimitivesPosX", "PrimitivesPosY", "PrimitivesState"},
-    {23, "MapFramePosX", "MapFramePosY", nullptr},
 };
 
 // Pane string ids of each pane set, after the message pane.
@@ -138,6 +139,14 @@ QDockWidget* FMAIN::DockBarById(int barId) const {
 }
 
 CMacroOutputBar* FMAIN::OutputPanel() const { return output_; }
+
+CMapDlg* FMAIN::FontMapPanel() const {
+  return fontMapFrame_ ? static_cast<CMapDlg*>(fontMapFrame_->dialog.get()) : nullptr;
+}
+
+void FMAIN::FontMapSetFont(FONT* font) {
+  if (CMapDlg* panel = FontMapPanel()) panel->Map()->SetFont(font);
+}
 
 std::vector<int> FMAIN::PaneIds() const { return PaneSetIds(paneSet_); }
 
@@ -373,6 +382,26 @@ int FMAIN::CreateBars() {
     }
     if (p.shown) panelShown_[p.kind] = profile.GetInt("General", p.shown, 0);
   }
+  // The Font Map: made here, hidden even when it was open at the last close
+  // (its command shows it), at its remembered place.
+  {
+    auto* frame = new CTTFrame(this);
+    frame->dialog = std::make_unique<CMapDlg>();
+    frame->dialogId = IDD_FONTMAP;
+    frame->closeNotice = 23;
+    frame->margins = QMargins(2, 4, 2, 1);
+    int x = profile.GetInt("General", "MapFramePosX", 500);
+    int y = profile.GetInt("General", "MapFramePosY", 200);
+    ClampToWorkArea(&x, &y);
+    static_cast<CMapDlg*>(frame->dialog.get())->EnsureInitialised();
+    if (frame->Create(QStringLiteral("Font Map"), QPoint(x, y))) {
+      frame->hide();
+      fontMapFrame_ = frame;
+      AddFloatingFrame(frame);
+    } else {
+      delete frame;
+    }
+  }
   if (g_options && g_options->HideToolbars) tools->hide();
   // 19. The docking bars: the Output panel (the others come with their
   // panels); timer 37 starts before it.
@@ -428,6 +457,10 @@ void FMAIN::SaveFloatingPanels() {
   for (const FloatingPanel& p : kFloatingPanels)
     if (p.shown && profile.Contains("General", p.shown))
       profile.WriteInt("General", p.shown, panelShown_[p.kind]);
+  if (fontMapFrame_) {
+    profile.WriteInt("General", "MapFramePosX", fontMapFrame_->frameGeometry().x());
+    profile.WriteInt("General", "MapFramePosY", fontMapFrame_->frameGeometry().y());
+  }
   if (properties_ && properties_->Frame()) {
     QWidget* f = properties_->Frame();
     profile.WriteInt("General", "PropertiesPosX", f->frameGeometry().x());
@@ -475,6 +508,11 @@ bool FMAIN::OnBarCommand(int id) {
     case 33043:
       ShowSplash(this, false);
       return true;
+    case ID_WINDOW_FONTMAP:
+      if (!fontMapFrame_) return false;
+      fontMapFrame_->setVisible(fontMapFrame_->isHidden());
+      OnMessage(UM_PANELSTATE, 23, fontMapFrame_->isVisible() ? 1 : 0);
+      return true;
     case 33638: {
       CAboutProductsDlg dlg(this);
       dlg.DoModal();
@@ -521,6 +559,10 @@ bool FMAIN::OnUpdateBarCommand(CmdUI& ui) {
     case 33043:
     case 33638:
       ui.Enable(true);
+      return true;
+    case ID_WINDOW_FONTMAP:
+      ui.Enable(fontMapFrame_ != nullptr);
+      ui.SetCheck(fontMapFrame_ && fontMapFrame_->isVisible() ? 1 : 0);
       return true;
     default:
       return false;

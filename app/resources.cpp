@@ -237,6 +237,7 @@ void RegisterEditorResources() {
   RegisterToolbarResource(190, kTools);
   RegisterToolbarResource(648, kToolsAlternative);
   RegisterToolbarResource(315, kMacro);
+  RegisterToolbarResource(436, {16, 15, {32851, 0, 33385, 33382}});
 }
 
 void FillMenuBar(QMenuBar* bar) {

@@ -94,6 +94,8 @@ constexpr StringEntry kStrings[] = {
     {33291, "Sketch outlines\nSketch"},
     {33296, "Creates new glyphs\nCreate glyphs"},
     {33376, "Show or hide the Font Map panel\nFont Map Panel"},
+    {33382, "Update the font map\nUpdate font map"},
+    {33385, "Preview double-byte codepage\nPreview double-byte codepage"},
     {33531, "Generate the font in another format\nGenerate Font"},
     {33638, "About the programs of the suite\nAbout Korvane Products"},
     {33639, "Show or hide the Transformation panel\nTransformation Panel"},

@@ -631,5 +631,59 @@ def extras():
     p.save('565')
 
 
+# 5 x 5 hexadecimal digits of the Font Map's rulers (drawn 4 wide).
+HEX_5X5 = {
+    '0': ['.##.', '#..#', '#..#', '#..#', '.##.'], '1': ['.#..', '##..', '.#..', '.#..', '###.'],
+    '2': ['###.', '...#', '.##.', '#...', '####'], '3': ['###.', '...#', '.##.', '...#', '###.'],
+    '4': ['#..#', '#..#', '####', '...#', '...#'], '5': ['####', '#...', '###.', '...#', '###.'],
+    '6': ['.##.', '#...', '###.', '#..#', '.##.'], '7': ['####', '...#', '..#.', '.#..', '.#..'],
+    '8': ['.##.', '#..#', '.##.', '#..#', '.##.'], '9': ['.##.', '#..#', '.###', '...#', '.##.'],
+    'A': ['.##.', '#..#', '####', '#..#', '#..#'], 'B': ['###.', '#..#', '###.', '#..#', '###.'],
+    'C': ['.###', '#...', '#...', '#...', '.###'], 'D': ['###.', '#..#', '#..#', '#..#', '###.'],
+    'E': ['####', '#...', '###.', '#...', '####'], 'F': ['####', '#...', '###.', '#...', '#...'],
+}
+
+
+def hex_digit(p, x, y, d, turned):
+    """Digit d with its top-left corner at (x, y); turned reads bottom to top."""
+    g = HEX_5X5['0123456789ABCDEF'[d]]
+    for r in range(5):
+        for c in range(4):
+            if g[r][c] == '#':
+                if turned:
+                    p.set(x + r, y + 4 - c, BLACK)
+                else:
+                    p.set(x + c, y + r, BLACK)
+
+
+def fontmap_pictures():
+    # 195: the digits, 80 x 10: digit d at x = 5d, upright in rows 0-4 and
+    # turned for the vertical ruler in rows 5-9.
+    p = Picture(80, 10, WHITE)
+    for d in range(16):
+        hex_digit(p, 5 * d, 0, d, False)
+        hex_digit(p, 5 * d, 5, d, True)
+    p.save('195')
+    # 445: the column ruler of the 1:1 map, 261 x 12 (x 0 is column 0): the
+    # high digit of each run of 16 columns, long ticks between the runs and
+    # short ones every 4 columns.
+    p = Picture(261, 12, WHITE)
+    for x in range(0, 257, 4):
+        p.line(x, 9 if x % 16 else 6, x, 11, BLACK)
+    for k in range(16):
+        hex_digit(p, 16 * k + 6, 1, k, False)
+    p.save('445')
+    # 194: the row ruler, 12 x 260, the same turned.
+    p = Picture(12, 260, WHITE)
+    for y in range(0, 257, 4):
+        p.line(9 if y % 16 else 6, y, 11, y, BLACK)
+    for k in range(16):
+        hex_digit(p, 1, 16 * k + 6, k, True)
+    p.save('194')
+    # 436: the Font Map panel's toolbar: Zoom In, Codepage mode, Update.
+    strip('436', [('zoomin', ''), ('letters', 'CP'), ('reverse', '')])
+
+
 if __name__ == '__main__':
     main()
+    fontmap_pictures()
