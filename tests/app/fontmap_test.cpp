@@ -20,6 +20,7 @@
 #include "app/fmain.h"
 #include "app/fontmap.h"
 #include "app/miniframe.h"
+#include "app/splash.h"
 #include "app/test_app.h"
 #include "model/codepage.h"
 #include "model/font.h"
@@ -127,7 +128,9 @@ TEST_F(FontMapTest, ShowsDejaVuSansAsFontToolsReadsItsCmap) {
   ASSERT_TRUE(mapFrame);
   // Hidden at start, at the remembered place.
   EXPECT_FALSE(mapFrame->isVisible());
-  EXPECT_EQ(mapFrame->pos(), QPoint(620, 130));
+  int x = 620, y = 130;
+  ClampToWorkArea(&x, &y);
+  EXPECT_EQ(mapFrame->pos(), QPoint(x, y));
   ASSERT_TRUE(frame->OpenFontFile(QString::fromLatin1(sysfiles::kDejaVuSans), 2));
   FONT* font = g_fontList.CurrentFont();
   ASSERT_TRUE(font);

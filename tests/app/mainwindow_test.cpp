@@ -24,6 +24,7 @@
 #include "app/progress.h"
 #include "app/docwindows.h"
 #include "app/fmain.h"
+#include "app/splash.h"
 #include "app/outputbar.h"
 #include "app/resources.h"
 #include "app/smalldlgs.h"
@@ -223,7 +224,10 @@ TEST_F(MainWindowTest, BarsAndPanelPlacesAreKeptBetweenStarts) {
   Stop();
   {
     Profile p = Stored();
-    EXPECT_EQ(p.GetInt("General", "MapFramePosX", 0), 500);
+    // The Font Map's place, kept on the screen.
+    int x = 500, y = 200;
+    ClampToWorkArea(&x, &y);
+    EXPECT_EQ(p.GetInt("General", "MapFramePosX", 0), x);
     EXPECT_EQ(p.GetInt("General", "LayersState", -1), 0);
   }
   frame = Start();
@@ -268,7 +272,7 @@ class TestDoc : public QWidget,
     std::vector<std::pair<uint32_t, WParam>> out;
     for (auto& m : log)
       if (m.id != UM_WINDOWKIND && m.id != UM_GETFONT && m.id != UM_GETGLYPH &&
-          !(m.id == UM_COMMAND && m.w == WParam(CMD_FONTCHANGEDTO)))
+          m.id != UM_QUERY && !(m.id == UM_COMMAND && m.w == WParam(CMD_FONTCHANGEDTO)))
         out.emplace_back(m.id, m.w);
     return out;
   }
