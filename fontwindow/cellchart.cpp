@@ -188,7 +188,7 @@ int CCellChart::CellFromPoint(int x, int y) {
 void CCellChart::InvalidateGRect(const GRECT& r) { InvalidateRect(&r); }
 
 void CCellChart::InvalidateCell(int i) {
-  if (columns <= 0) return;
+  if (columns <= 0 || i < 0) return;
   const GRECT r = GetCellRect(i);
   if (r.bottom < 0 || r.top >= height()) return;
   InvalidateGRect(r);
@@ -414,9 +414,16 @@ void CCellChart::SelectRange(int a, int b) {
 
 void CCellChart::GoToCell(int i) {
   if (count <= 0) return;
-  i = std::clamp(i, 0, count - 1);
+  // Only a too large cell is lowered: -1 leaves no cell current or selected.
+  i = std::min(i, count - 1);
   const int previous = current;
   current = i;
+  if (i < 0) {
+    ClearSelection();
+    InvalidateCell(previous);
+    SendToMainWindow(UM_CELLSELECTION, 1, 0);
+    return;
+  }
   if (IsSelected(i)) {
     InvalidateSelected();
   } else {
@@ -601,6 +608,8 @@ void CCellChart::OnTrackTimer() {
 }
 
 void CCellChart::PostMouseAtCurrent(uint32_t message) {
+  // No current cell: nothing to open or show a menu for.
+  if (current < 0) return;
   const GRECT r = GetCellRect(current);
   const int x = r.right - cellWidth / 8, y = r.bottom - cellHeight / 8;
   const uint32_t flags = KeyFlags(QApplication::keyboardModifiers());

@@ -448,6 +448,10 @@ MsgResult FCHART::OnFontClosed(int index) {
   if (index == -1 || index == fontIndex) {
     fontIndex = -1;
     if (chart) chart->SetFont(nullptr);
+    // Detached, the window shows no cells, is titled "Font" and its bar
+    // lists are off.
+    if (barDialog) barDialog->FillModeList();
+    UpdateTitle();
     SendToMainWindow(UM_CELLSELECTION, 1, 0);
     return 1;
   }
