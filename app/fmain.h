@@ -115,6 +115,12 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   // The Font Map panel and its floating frame (null until OnCreate made
   // them); the panel shows the given font, none for an empty map.
   CMapDlg* FontMapPanel() const;
+  // The user toolbars (59432-59441): made, or renamed when they exist;
+  // removed.
+  QToolBar* AddUserToolBar(int id, const QString& name);
+  void RemoveUserToolBar(int id);
+  // The Customize dialog while it is open.
+  QWidget* CustomizeDialog() const { return customize_.data(); }
   CTTFrame* FontMapFrame() const { return fontMapFrame_; }
   void FontMapSetFont(FONT* font);
   // The bars' layout is kept in the profile section "Settings".
@@ -197,6 +203,7 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   bool creating_ = false;
   bool closeRequested_ = false;
   CTTFrame* fontMapFrame_ = nullptr;
+  QPointer<QWidget> customize_;
   QTimer* timer37_ = nullptr;
   QTimer* timer22_ = nullptr;
   QMdiArea* mdi_ = nullptr;

@@ -17,6 +17,7 @@
 #include <QToolBar>
 
 #include "app/controls.h"
+#include "app/customize.h"
 #include "app/fontmap.h"
 #include "app/miniframe.h"
 #include "app/fmain.h"
@@ -142,6 +143,30 @@ CMacroOutputBar* FMAIN::OutputPanel() const { return output_; }
 
 CMapDlg* FMAIN::FontMapPanel() const {
   return fontMapFrame_ ? static_cast<CMapDlg*>(fontMapFrame_->dialog.get()) : nullptr;
+}
+
+QToolBar* FMAIN::AddUserToolBar(int id, const QString& name) {
+  if (QToolBar* bar = ToolBarById(id)) {
+    bar->setWindowTitle(name);
+    return bar;
+  }
+  auto* bar = new QToolBar(name, this);
+  bar->setObjectName(QStringLiteral("Bar%1").arg(id));
+  SetControlId(bar, id);
+  bar->setIconSize(QSize(16, 15));
+  toolbars_.emplace_back(id, bar);
+  addToolBar(Qt::TopToolBarArea, bar);
+  return bar;
+}
+
+void FMAIN::RemoveUserToolBar(int id) {
+  for (auto it = toolbars_.begin(); it != toolbars_.end(); ++it) {
+    if (it->first != id) continue;
+    removeToolBar(it->second);
+    delete it->second;
+    toolbars_.erase(it);
+    return;
+  }
 }
 
 void FMAIN::FontMapSetFont(FONT* font) {
@@ -421,6 +446,10 @@ int FMAIN::CreateBars() {
   addDockWidget(Qt::BottomDockWidgetArea, output_);
   output_->show();
   resizeDocks({output_}, {200}, Qt::Vertical);
+  // What the user customised: buttons, user toolbars, keys and tools; the
+  // user toolbars exist before the stored layout places them.
+  CUSTOMIZATION::Instance().Load();
+  CUSTOMIZATION::Instance().ApplyTo(this);
   // The stored layout of the bars, when there is one.
   std::vector<uint8> state;
   if (profile.GetBinary(kBarStateSection, kBarStateKey, &state) && !state.empty())
@@ -508,6 +537,19 @@ bool FMAIN::OnBarCommand(int id) {
     case 33043:
       ShowSplash(this, false);
       return true;
+    case ID_TOOLS_CUSTOMIZE:
+      if (!customize_) {
+        customize_ = new CCustomizeDlg(this);
+        customize_->show();
+      }
+      customize_->raise();
+      customize_->activateWindow();
+      return true;
+    case ID_HELP_KEYBOARD: {
+      CKeyboardMapDlg dlg(this);
+      dlg.exec();
+      return true;
+    }
     case ID_WINDOW_FONTMAP:
       if (!fontMapFrame_) return false;
       fontMapFrame_->setVisible(fontMapFrame_->isHidden());
@@ -519,12 +561,35 @@ bool FMAIN::OnBarCommand(int id) {
       return true;
     }
     default:
-      return false;
+      break;
   }
+  if (id >= ID_USERTOOL_FIRST && id <= ID_USERTOOL_LAST) {
+    QString error;
+    if (!CUSTOMIZATION::Instance().RunTool(id - ID_USERTOOL_FIRST, &error) && status_)
+      status_->showMessage(error, 5000);
+    return true;
+  }
+  if (id >= ID_TOOLBARS_SLOT_FIRST && id <= ID_TOOLBARS_SLOT_LAST) {
+    QToolBar* bar = ToolBarById(ID_USERTOOLBAR_FIRST + id - ID_TOOLBARS_SLOT_FIRST);
+    if (!bar) return false;
+    bar->setVisible(bar->isHidden());
+    return true;
+  }
+  return false;
 }
 
 bool FMAIN::OnUpdateBarCommand(CmdUI& ui) {
   const int id = ui.Id();
+  if (id >= ID_USERTOOL_FIRST && id <= ID_USERTOOL_LAST) {
+    ui.Enable(id - ID_USERTOOL_FIRST < int(CUSTOMIZATION::Instance().tools.size()));
+    return true;
+  }
+  if (id >= ID_TOOLBARS_SLOT_FIRST && id <= ID_TOOLBARS_SLOT_LAST) {
+    QToolBar* bar = ToolBarById(ID_USERTOOLBAR_FIRST + id - ID_TOOLBARS_SLOT_FIRST);
+    ui.Enable(bar != nullptr);
+    ui.SetCheck(bar && bar->isVisible() ? 1 : 0);
+    return true;
+  }
   switch (id) {
     case ID_BAR_STANDARD:
     case ID_BAR_PANELS:
@@ -558,6 +623,10 @@ bool FMAIN::OnUpdateBarCommand(CmdUI& ui) {
       return true;
     case 33043:
     case 33638:
+      ui.Enable(true);
+      return true;
+    case ID_TOOLS_CUSTOMIZE:
+    case ID_HELP_KEYBOARD:
       ui.Enable(true);
       return true;
     case ID_WINDOW_FONTMAP:

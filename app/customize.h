@@ -1,0 +1,125 @@
+// Customising the main window: toolbar buttons, user toolbars, keyboard
+// shortcuts of commands and user tools (outside programs started with
+// arguments taken from the current font's file), all kept in the profile
+// section "Settings"; the Customize dialog, the keyboard map and the brush
+// angle that the paint options show.
+#pragma once
+
+#include <QDialog>
+#include <QKeySequence>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class FMAIN;
+class QToolBar;
+
+// ---- User tools ----
+
+enum : int {
+  ID_TOOLS_CUSTOMIZE = 33344,
+  ID_TOOLS_USERTOOLS = 33345,  // where the user tools show in the Tools menu
+  ID_USERTOOL_FIRST = 5000,
+  ID_USERTOOL_LAST = 5007,
+  ID_HELP_KEYBOARD = 33348,
+  ID_USERTOOLBAR_FIRST = 59432,
+  ID_USERTOOLBAR_LAST = 59441,
+  ID_TOOLBARS_SLOT_FIRST = 32771,
+  ID_TOOLBARS_SLOT_LAST = 32781,
+};
+constexpr int kMaxUserTools = ID_USERTOOL_LAST - ID_USERTOOL_FIRST + 1;
+constexpr int kMaxUserToolbars = ID_USERTOOLBAR_LAST - ID_USERTOOLBAR_FIRST + 1;
+
+struct USERTOOL {
+  QString label;      // menu text
+  QString command;    // the program
+  QString arguments;  // argument template with %-macros
+  QString initialDir; // working folder, with %-macros
+};
+
+// The argument macros: %% a single %, %a the program folder (with a
+// trailing slash), %d the folder of the current font's file (with a
+// trailing slash), %f its name with extension, %n its name without
+// extension, %p its full path, %x its extension without the dot. Another
+// letter gives nothing, and so does a % at the very end. Without a font
+// file the font parts are empty. The path is made absolute first.
+QString ExpandUserToolMacros(const QString& text, const QString& fontPath,
+                             const QString& programFolder);
+// The template split into arguments first (blanks separate, double quotes
+// group and are dropped), then each argument expanded: a path with blanks,
+// quotes or shell characters stays one argument and is never interpreted.
+QStringList UserToolArguments(const QString& text, const QString& fontPath,
+                              const QString& programFolder);
+QStringList SplitArgumentTemplate(const QString& text);
+
+// ---- The brush angle of the paint options ----
+
+// Whole degrees, rounded, of the direction (cosine, sine).
+int BrushAngleFromSinCos(double sine, double cosine);
+void BrushAngleToSinCos(int degrees, double* sine, double* cosine);
+
+// ---- What the user customised ----
+
+class CUSTOMIZATION {
+ public:
+  static CUSTOMIZATION& Instance();
+
+  std::vector<USERTOOL> tools;                  // at most 8, on 5000-5007
+  std::map<int, QKeySequence> shortcuts;        // command -> keys the user gave
+  std::map<int, std::vector<int>> toolbars;     // bar id -> its buttons (0 separator)
+  struct UserToolbar {
+    QString name;
+    std::vector<int> buttons;
+  };
+  std::vector<UserToolbar> userToolbars;        // on 59432-59441
+
+  void Clear();
+  // Read from and written to the profile section "Settings".
+  void Load();
+  void Save() const;
+  // Puts the buttons, user toolbars, shortcuts and user tools into the main
+  // window.
+  void ApplyTo(FMAIN* frame);
+  // The buttons a bar shows now (from the window).
+  static std::vector<int> ButtonsOf(QToolBar* bar);
+  // Fills a toolbar with the given buttons.
+  static void FillBar(QToolBar* bar, const std::vector<int>& buttons);
+
+  // Starts user tool i with its arguments from the current font's file;
+  // false (with the reason) when it cannot start.
+  bool RunTool(int index, QString* error = nullptr) const;
+  // The full path of the current font's file, empty without one.
+  static QString CurrentFontPath();
+  // The program each tool last started and its arguments (for the test of
+  // what a tool receives, and the status line).
+  mutable QString lastProgram;
+  mutable QStringList lastArguments;
+  mutable QString lastFolder;
+};
+
+// The Customize dialog (modeless): commands by category added to, moved on
+// and removed from toolbars, user toolbars, keyboard shortcuts and user
+// tools.
+class CCustomizeDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit CCustomizeDlg(FMAIN* frame);
+  // The categories: name, then the commands it lists.
+  static std::vector<std::pair<QString, std::vector<int>>> Categories();
+
+ private:
+  void Build();
+  FMAIN* frame_;
+};
+
+// Help > Keyboard shortcuts: every command with its keys.
+class CKeyboardMapDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit CKeyboardMapDlg(QWidget* parent);
+};
