@@ -54,7 +54,7 @@ void TT_EXPORT::WriteCharacterMap(WORK& w) {
   const FONT* font = w.font;
   auto* cmap = dynamic_cast<cmapTABLE*>(w.ttf.GetTable(TTK_cmap));
   if (!cmap) return;
-  cmap->state = 3;
+  cmap->state = kTTChanged;
   TTcmapSubtable* mac = GetOrCreateSubtableOfFormat(cmap, 1, 0, 6);
   TTcmapSubtable* win = GetOrCreateSubtableOfFormat(cmap, 3, w.winEncoding, 4);
   if (!mac || !win || mac->glyphs.size() < 256 || win->glyphs.size() < 65536) {
@@ -170,7 +170,7 @@ void TT_EXPORT::WriteCodePageRanges(WORK& w) {
   const FONT* font = w.font;
   OS2TABLE* os2 = w.ttf.GetOS2();
   if (!os2) return;
-  os2->state = 3;
+  os2->state = kTTChanged;
   const bool symbolFont = font->info.ms_charset == 2;
   if (w.preview) {
     os2->ulCodePageRange1 = 1;

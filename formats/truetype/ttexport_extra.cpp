@@ -115,7 +115,7 @@ void TT_EXPORT::WriteCustomTables(WORK& w) {
     auto* table = new TTF_TABLE(tag, &w.ttf, 0, 0, 0);
     if (t->data && t->length > 0) table->data.assign(t->data, t->data + t->length);
     table->dataLength = int32(table->data.size());
-    table->state = 3;
+    table->state = kTTChanged;
     w.ttf.AddChild(table);
   }
 }

@@ -123,7 +123,7 @@ bool TakeStoredOutline(TTGLYPH* out, const TTGLYPHDATA& d) {
 TTGLYPH* TT_EXPORT::ConvertGlyph(TTF* /*ttf*/, GLYPH* glyph, const FONT* font, TTGLYPH* out) {
   if (!out) out = new TTGLYPH();
   if (!glyph) return out;
-  out->state = 3;
+  out->state = kTTChanged;
   out->decoded = 1;
   out->resident = 1;
 

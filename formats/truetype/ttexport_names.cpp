@@ -36,7 +36,7 @@ void TT_EXPORT::WriteNames(WORK& w) {
   const FONTINFO& info = font->info;
   auto* name = dynamic_cast<nameTABLE*>(w.ttf.GetTable(TTK_name));
   if (!name) return;
-  name->state = 3;
+  name->state = kTTChanged;
   const int32 which = w.settings.TTEFontNames;
 
   if (w.preview || which != 2) {
@@ -128,7 +128,7 @@ void TT_EXPORT::WriteFontMetrics(WORK& w) {
   const uint16 upm = head->unitsPerEm;
 
   if (auto* post = dynamic_cast<postTABLE*>(w.ttf.GetTable(TTK_post))) {
-    post->state = 3;
+    post->state = kTTChanged;
     // 16.16 fixed point, the fraction kept.
     post->italicAngle = uint32(RoundInt(info.italic_angle * 65536.0));
     post->underlinePosition = Scaled(info.underline_position + info.underline_thickness / 2, s);
@@ -136,7 +136,7 @@ void TT_EXPORT::WriteFontMetrics(WORK& w) {
     post->isFixedPitch = uint32(info.is_fixed_pitch);
   }
 
-  head->state = 3;
+  head->state = kTTChanged;
   const uint32 minor = std::min<uint32>(info.version_minor, 999);
   head->fontRevision = uint32(info.version_major) * 65536u + uint32(RoundInt(minor * 65.535));
   head->flags = uint16(tt.head_flags & 0xFFFF);
@@ -150,7 +150,7 @@ void TT_EXPORT::WriteFontMetrics(WORK& w) {
 
   OS2TABLE* os2 = w.ttf.GetOS2();
   if (os2) {
-    os2->state = 3;
+    os2->state = kTTChanged;
     os2->version = 2;
     int32 weight = info.weight_code;
     if (weight <= 0) weight = WeightFromName(info.weight);
@@ -186,7 +186,7 @@ void TT_EXPORT::WriteFontMetrics(WORK& w) {
   }
 
   if (auto* hhea = dynamic_cast<hheaTABLE*>(w.ttf.GetTable(TTK_hhea))) {
-    hhea->state = 3;
+    hhea->state = kTTChanged;
     const bool automatic = w.options->TTEAutoWinAscDesc != 0;
     if (os2 && (automatic || (tt.hhea_ascender == 0 && tt.hhea_descender == 0))) {
       hhea->ascender = os2->sTypoAscender;
@@ -209,7 +209,7 @@ void TT_EXPORT::WriteFontMetrics(WORK& w) {
       gasp->ResetState();
       w.ttf.AddTableOfKind(TTK_gasp, gasp);
     }
-    gasp->state = 3;
+    gasp->state = kTTChanged;
     gasp->ranges.clear();
     for (int32 i = 0; i < tt.gaspCount && i < 100; ++i)
       gasp->ranges.push_back({tt.gasp[i].ppem, tt.gasp[i].behavior});
@@ -224,7 +224,7 @@ void TT_EXPORT::WriteFontMetrics(WORK& w) {
       pclt->ResetState();
       w.ttf.AddTableOfKind(TTK_PCLT, pclt);
     }
-    pclt->state = 3;
+    pclt->state = kTTChanged;
     pclt->fontNumber = p.fontNumber;
     pclt->pitch = p.pitch;
     pclt->xHeight = p.xHeight;

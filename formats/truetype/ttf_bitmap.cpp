@@ -45,7 +45,7 @@ TTBitglyphTable* TTBitmapTable::FindGlyph(uint16 glyphId) const {
 }
 
 void TTBitmapTable::AddGlyph(TTBitglyphTable* glyph) {
-  state = 3;
+  state = kTTChanged;
   if (TTBitglyphTable* old = FindGlyph(glyph->glyphId)) {
     old->rowBytes = glyph->rowBytes;
     old->height = glyph->height;
@@ -90,7 +90,7 @@ uint32 IndexSubTableArray::Size() const {
 // ---- EBLC ----
 
 void eblcTABLE::ResetState() {
-  state = 1;
+  state = kTTReset;
   error = 0;
   version = kVersion2;
 }
@@ -214,7 +214,7 @@ int32 eblcTABLE::Read() {
   SortChildren<TTbitmapSizeTable>(this, [](const TTbitmapSizeTable* a, const TTbitmapSizeTable* b) {
     return a->ppemY != b->ppemY ? a->ppemY < b->ppemY : a->bitDepth < b->bitDepth;
   });
-  state = 2;
+  state = kTTRead;
   return error;
 }
 
@@ -312,7 +312,7 @@ int32 eblcTABLE::Write() {
 // ---- EBDT ----
 
 void ebdtTABLE::ResetState() {
-  state = 1;
+  state = kTTReset;
   error = 0;
   version = kVersion2;
 }
@@ -342,7 +342,7 @@ void ebdtTABLE::AddBitmapGlyph(TTBitglyphTable* glyph, uint8 ppem, uint8 bitDept
     strike->ppem = ppem;
     strike->bitDepth = bitDepth;
     AddChild(strike);
-    state = 3;
+    state = kTTChanged;
     SortStrikes();
   }
   strike->AddGlyph(glyph);
@@ -515,7 +515,7 @@ int32 ebdtTABLE::Read() {
       }
       strike->AddChild(read[i]);
     }
-    strike->state = 3;
+    strike->state = kTTChanged;
     AddChild(strike);
   }
   if (!ok) {
@@ -525,7 +525,7 @@ int32 ebdtTABLE::Read() {
     return error;
   }
   SortStrikes();
-  state = 2;
+  state = kTTRead;
   return error;
 }
 
@@ -597,7 +597,7 @@ bool ebdtTABLE::LayOut() {
       i = j;
     }
     eblc->AddChild(rec);
-    eblc->state = 3;
+    eblc->state = kTTChanged;
   }
   imageData.swap(data.Buffer());
   return true;
@@ -620,7 +620,7 @@ int32 ebdtTABLE::Write() {
 // ---- EBSC ----
 
 void ebscTABLE::ResetState() {
-  state = 1;
+  state = kTTReset;
   error = 0;
   version = kVersion2;
 }
@@ -641,10 +641,10 @@ int32 ebscTABLE::Read() {
     s->ppemY = r.U8();
     s->substitutePpemX = r.U8();
     s->substitutePpemY = r.U8();
-    s->state = 3;
+    s->state = kTTChanged;
     AddChild(s);
   }
-  state = 2;
+  state = kTTRead;
   return error;
 }
 

@@ -84,9 +84,9 @@ static TTcmapSubtable* AppendSubtable(cmapTABLE* cmap, int pair, uint16 format) 
   auto* sub = new TTcmapSubtable();
   sub->SetFormat(format);
   sub->AddChild(new TTcmapTable(pair));
-  sub->state = 3;
+  sub->state = kTTChanged;
   cmap->AddChild(sub);
-  cmap->state = 3;
+  cmap->state = kTTChanged;
   return sub;
 }
 
@@ -119,7 +119,7 @@ void cmapTABLE::Assign(const TTObject& source) {
 
 void cmapTABLE::ResetState() {
   error = 0;
-  state = 1;
+  state = kTTReset;
   version = 0;
   problems.clear();
 }
@@ -296,7 +296,7 @@ int32 cmapTABLE::Read() {
   version = r.U16BE();
   uint16 count = r.U16BE();
   if (!r.ok() || count == 0 || count > 256) {
-    state = 2;
+    state = kTTRead;
     return error;
   }
   // The subtable each offset was parsed into: records that name an offset
@@ -316,7 +316,7 @@ int32 cmapTABLE::Read() {
     if (seen != parsed.end()) {
       if (seen->second != sub) CopyContents(*seen->second, sub);
       sub->offset = at;
-      sub->state = 2;
+      sub->state = kTTRead;
       continue;
     }
     // The pair is read again from another offset: what it held no longer
@@ -335,9 +335,9 @@ int32 cmapTABLE::Read() {
       sub->SetFormat(sub->format);
       error = 4;
     }
-    sub->state = 2;
+    sub->state = kTTRead;
   }
-  state = 2;
+  state = kTTRead;
   return error;
 }
 

@@ -21,7 +21,7 @@ int32 GlyphCount(const TTF_TABLE* table) {
 // ---- hdmx ----
 
 void hdmxTABLE::ResetState() {
-  state = 1;
+  state = kTTReset;
   error = 0;
   version = 0;
   numRecords = 0;
@@ -84,7 +84,7 @@ int32 hdmxTABLE::Write() {
 // ---- LTSH ----
 
 void ltshTABLE::ResetState() {
-  state = 1;
+  state = kTTReset;
   error = 0;
   version = 0;
 }
@@ -111,7 +111,7 @@ int32 ltshTABLE::Read() {
 int32 ltshTABLE::Write() {
   TTF* font = Font();
   glyfTABLE* glyf = font ? font->Glyf() : nullptr;
-  if (glyf == nullptr || glyf->state == 0) return error;
+  if (glyf == nullptr || glyf->state == kTTEmpty) return error;
   if (!PrepareWrite()) return error;
   const int32 count = glyf->ChildCount();
   BinWriter w;
@@ -125,7 +125,7 @@ int32 ltshTABLE::Write() {
 // ---- VDMX ----
 
 void vdmxTABLE::ResetState() {
-  state = 1;
+  state = kTTReset;
   error = 0;
   version = 0;
   numRatios = 0;
@@ -248,7 +248,7 @@ int32 vdmxTABLE::Write() {
 // ---- gasp ----
 
 void gaspTABLE::ResetState() {
-  state = 1;
+  state = kTTReset;
   error = 0;
   version = 0;
   numRanges = 0;
@@ -290,7 +290,7 @@ int32 gaspTABLE::Write() {
 // ---- PCLT ----
 
 void pcltTABLE::ResetState() {
-  state = 1;
+  state = kTTReset;
   error = 0;
   TTF* font = Font();
   headTABLE* head = font ? font->Head() : nullptr;

@@ -148,7 +148,7 @@ void TTF::ClearTables() {
 
 void TTF::NewFont() {
   error = 0;
-  state = 1;
+  state = kTTReset;
   dirOffset = 0;
   progress = nullptr;
   version = 0x00010000;
@@ -219,9 +219,9 @@ int32 TTF::ReadDirectory() {
 
 int32 TTF::OpenDirectory(TTF_FILE* file) {
   readFile = file;
-  if (state == 2) return error;
+  if (state == kTTRead) return error;
   if (ReadDirectory()) return error;
-  state = 2;
+  state = kTTRead;
   ClearTables();
   TTF_FILE* f = readFile;
   f->Seek(dirOffset, 0);
@@ -327,7 +327,7 @@ int32 TTF::ReadInfoTables(TTF_FILE* file) {
   if (OpenDirectory(file)) return error;
   for (int32 kind : {TTK_head, TTK_maxp, TTK_name, TTK_OS2}) {
     TTF_TABLE* t = GetTable(kind);
-    if (t && t->state != 2) ReadTableOfKind(kind);
+    if (t && t->state != kTTRead) ReadTableOfKind(kind);
   }
   return error;
 }
@@ -336,7 +336,7 @@ int32 TTF::ReadBitmapTables(TTF_FILE* file) {
   if (OpenDirectory(file)) return error;
   for (int32 kind : {TTK_head, TTK_maxp, TTK_cmap, TTK_EBLC, TTK_EBDT, TTK_EBSC}) {
     TTF_TABLE* t = GetTable(kind);
-    if (t && t->state != 2) ReadTableOfKind(kind);
+    if (t && t->state != kTTRead) ReadTableOfKind(kind);
   }
   return error;
 }
@@ -352,11 +352,11 @@ int32 TTF::Write() {
   std::vector<TTF_TABLE*> tables;
   for (int32 i = 0; i < ChildCount(); ++i) {
     TTF_TABLE* t = TableAt(i);
-    if (!t || t->state == 0) continue;
+    if (!t || t->state == kTTEmpty) continue;
     bool superseded = false;
     for (int32 j = 0; j < ChildCount() && !superseded; ++j) {
       TTF_TABLE* o = TableAt(j);
-      if (j == i || !o || o->state == 0 || std::memcmp(o->tag, t->tag, 4) != 0) continue;
+      if (j == i || !o || o->state == kTTEmpty || std::memcmp(o->tag, t->tag, 4) != 0) continue;
       const int32 kind = FindTableKind(t->tag);
       const bool tRecorded = kind >= 0 && GetTable(kind) == t;
       const bool oRecorded = kind >= 0 && GetTable(kind) == o;

@@ -221,7 +221,7 @@ void TTGLYPH::CopyFrom(const TTGLYPH& constSrc) {
 }
 
 void TTGLYPH::ResetState() {
-  state = 1;
+  state = kTTReset;
   error = 0;
   unitsPerEm = 2048;
   resident = 1;
@@ -244,19 +244,19 @@ void TTGLYPH::ResetState() {
 glyfTABLE* TTGLYPH::Table() const { return dynamic_cast<glyfTABLE*>(parent); }
 
 void TTGLYPH::SetPostIndex(int32 index) {
-  state = 3;
+  state = kTTChanged;
   if (!postName) postName = std::make_unique<TTPostName>();
   postName->SetIndex(index);
 }
 
 void TTGLYPH::SetPostName(const char* text) {
-  state = 3;
+  state = kTTChanged;
   if (!postName) postName = std::make_unique<TTPostName>();
   postName->SetName(text);
 }
 
 void TTGLYPH::SetPostName(const uint8* bytes, int32 n) {
-  state = 3;
+  state = kTTChanged;
   if (!postName) postName = std::make_unique<TTPostName>();
   postName->SetName(bytes, n);
 }
@@ -268,7 +268,7 @@ TTComponent TTGLYPH::GetComponent(int32 i) const {
 
 void TTGLYPH::AddContour(const TTPoint* pts, int32 n) {
   if (n < 0 || !pts) n = 0;
-  state = 3;
+  state = kTTChanged;
   points.insert(points.end(), pts, pts + n);
   contourEnds.push_back(uint16(points.size() - 1));
   ++numberOfContours;
@@ -288,7 +288,7 @@ void TTGLYPH::ReleaseData() {
 
 int32 TTGLYPH::Read() {
   if (!ResolveReadFile()) return error = TTERR_NOSTREAM;
-  state = 2;
+  state = kTTRead;
   error = 0;
   // The glyph's bytes, never beyond the end of its table.
   uint32 n = fileLength;
@@ -470,8 +470,8 @@ void TTGLYPH::ComputeBounds() {
 }
 
 int32 TTGLYPH::GetOutline(std::vector<TTPoint>& pts, std::vector<uint16>& ends) {
-  state = 3;
-  if (glyfTABLE* t = Table()) t->state = 3;
+  state = kTTChanged;
+  if (glyfTABLE* t = Table()) t->state = kTTChanged;
   TTOutlineWalk walk;
   walk.table = Table();
   walk.chain.push_back(glyphIndex);
@@ -633,14 +633,14 @@ int32 TTGLYPH::Write() {
 // ---- glyfTABLE ----
 
 TTGLYPH* glyfTABLE::AddGlyph(TTGLYPH* glyph) {
-  state = 3;
+  state = kTTChanged;
   const int32 before = ChildCount();
   if (AddChild(glyph) == before) return nullptr;
   return glyph;
 }
 
 void glyfTABLE::CreateGlyphs(int32 n) {
-  state = 3;
+  state = kTTChanged;
   RemoveChildren();
   n = std::clamp(n, 0, 65535);
   try {
@@ -673,7 +673,7 @@ int32 glyfTABLE::Read() {
     TTGLYPH* g = Glyph(i);
     if (!g) continue;
     g->glyphIndex = uint16(i);
-    g->state = 2;
+    g->state = kTTRead;
     g->decoded = 0;
     if (g->fileLength == 0) {
       g->kind = 0;

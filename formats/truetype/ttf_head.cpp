@@ -29,7 +29,7 @@ void headTABLE::ResetState() {
   fontDirectionHint = 2;
   indexToLocFormat = 1;
   glyphDataFormat = 0;
-  state = 1;
+  state = kTTReset;
   error = 0;
 }
 
@@ -58,8 +58,8 @@ int32 headTABLE::Write() {
 void headTABLE::ComputeBounds() {
   TTF* font = Font();
   glyfTABLE* glyf = font ? font->Glyf() : nullptr;
-  if (!glyf || glyf->state == 0) return;
-  state = 3;
+  if (!glyf || glyf->state == kTTEmpty) return;
+  state = kTTChanged;
   modified = MacDateFromTime(int64(WallClock()));
   if (created == 0) created = modified;
   int32 x0 = 32767, y0 = 32767, x1 = -32767, y1 = -32767;

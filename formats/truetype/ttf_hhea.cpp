@@ -21,7 +21,7 @@ void hheaTABLE::ResetState() {
   std::fill(std::begin(reserved), std::end(reserved), int16(0));
   metricDataFormat = 0;
   numberOfHMetrics = 0;
-  state = 1;
+  state = kTTReset;
   error = 0;
 }
 
@@ -69,7 +69,7 @@ int32 hheaTABLE::Write() {
 }
 
 void hheaTABLE::ComputeMetrics() {
-  state = 3;
+  state = kTTChanged;
   TTF* font = Font();
   glyfTABLE* glyf = font ? font->Glyf() : nullptr;
   advanceWidthMax = 0;

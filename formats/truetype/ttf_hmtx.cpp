@@ -41,7 +41,7 @@ namespace {
 bool MetricsHome(TTF* font, glyfTABLE*& glyf, hheaTABLE*& hhea) {
   glyf = font ? font->Glyf() : nullptr;
   hhea = font ? dynamic_cast<hheaTABLE*>(font->GetTable(TTK_hhea)) : nullptr;
-  return glyf && hhea && glyf->state != 0 && hhea->state != 0;
+  return glyf && hhea && glyf->state != kTTEmpty && hhea->state != kTTEmpty;
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ void kernTABLE::Assign(const TTObject& source) {
 }
 
 void kernTABLE::ResetState() {
-  state = 1;
+  state = kTTReset;
   error = 0;
   version = 0;
 }
@@ -75,7 +75,7 @@ int32 kernTABLE::Read() {
   BinReader r(body.data(), body.size());
   uint16 first = r.U16BE(), second = r.U16BE();
   if (!r.ok()) {
-    state = 2;
+    state = kTTRead;
     if (!body.empty()) error = 4;
     return error;
   }
@@ -108,7 +108,7 @@ int32 kernTABLE::Read() {
       }
       r.Seek(start + len);
     }
-    state = 2;
+    state = kTTRead;
     return error;
   }
   version = first;
@@ -124,7 +124,7 @@ int32 kernTABLE::Read() {
       break;
     }
     AddChild(sub);
-    state = 3;
+    state = kTTChanged;
     if (sub->Format() == 0) {
       uint16 np = r.U16BE();
       sub->searchRange = r.U16BE();
@@ -139,7 +139,7 @@ int32 kernTABLE::Read() {
       break;
     }
   }
-  state = 2;
+  state = kTTRead;
   return error;
 }
 
@@ -173,7 +173,7 @@ int32 kernTABLE::Write() {
 }
 
 void kernTABLE::SetPair(int32 subtable, uint16 left, uint16 right, int16 value) {
-  state = 3;
+  state = kTTChanged;
   if (subtable >= 0 && subtable < ChildCount()) {
     if (TTKernPair* p = Subtable(subtable)->FindPair(left, right)) {
       p->value = value;

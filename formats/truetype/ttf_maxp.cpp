@@ -15,7 +15,7 @@ void maxpTABLE::ResetState() {
   maxZones = 1;
   maxTwilightPoints = maxStorage = maxFunctionDefs = maxInstructionDefs = 0;
   maxStackElements = maxSizeOfInstructions = maxComponentElements = maxComponentDepth = 0;
-  state = 1;
+  state = kTTReset;
   error = 0;
 }
 
@@ -36,11 +36,11 @@ int32 maxpTABLE::Read() {
                       &maxComponentDepth};
   for (uint16* f : fields) *f = r.Left() >= 2 ? r.U16BE() : 0;
   TTF* font = Font();
-  if (glyfTABLE* glyf = font ? font->Glyf() : nullptr; glyf && glyf->state != 2) {
+  if (glyfTABLE* glyf = font ? font->Glyf() : nullptr; glyf && glyf->state != kTTRead) {
     // The glyph locations need numGlyphs + 1 entries of at least 2 bytes: a
     // count the 'loca' table cannot hold is refused before glyphs are made.
     TTF_TABLE* loca = font->GetTable(TTK_loca);
-    if (font->state == 2 && loca && loca->dirLength / 2 < numGlyphs + 1u)
+    if (font->state == kTTRead && loca && loca->dirLength / 2 < numGlyphs + 1u)
       return error = TTERR_SHORT;
     glyf->CreateGlyphs(numGlyphs);
     if (glyf->error) error = glyf->error;
@@ -70,8 +70,8 @@ int32 maxpTABLE::Write() {
 void maxpTABLE::ComputeMaxima() {
   TTF* font = Font();
   glyfTABLE* glyf = font ? font->Glyf() : nullptr;
-  if (!glyf || glyf->state == 0) return;
-  state = 3;
+  if (!glyf || glyf->state == kTTEmpty) return;
+  state = kTTChanged;
   maxPoints = maxContours = maxCompositePoints = maxCompositeContours = 0;
   maxComponentElements = maxComponentDepth = 0;
   maxSizeOfInstructions = 0;

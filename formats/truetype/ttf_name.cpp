@@ -84,14 +84,14 @@ void TTNameRecord::Assign(const TTObject& source) {
 }
 
 void TTNameRecord::SetText(const std::string& text) {
-  state = 3;
+  state = kTTChanged;
   narrow = text;
   wide = NameTextToWide(narrow, MacCodePage());
   hasText = true;
 }
 
 void TTNameRecord::SetText(const std::u16string& text) {
-  state = 3;
+  state = kTTChanged;
   wide = text;
   narrow = NameTextToNarrow(wide, MacCodePage());
   hasText = true;
@@ -102,7 +102,7 @@ void TTNameRecord::SetText(const char* text) { SetText(std::string(text ? text :
 void TTNameRecord::SetText(const char16_t* text) { SetText(std::u16string(text ? text : u"")); }
 
 void TTNameRecord::SetRaw(const uint8* bytes, uint32 n) {
-  state = 3;
+  state = kTTChanged;
   if (WideStorage()) {
     std::u16string w;
     w.reserve(n / 2);
@@ -122,7 +122,7 @@ int TTNameRecord::Compare(const TTNameRecord& o) const {
 }
 
 void TTNameRecord::CopyTextsFrom(const TTNameRecord& o) {
-  state = 3;
+  state = kTTChanged;
   hasText = o.hasText;
   wide = o.wide;
   narrow = o.narrow;
@@ -143,7 +143,7 @@ void nameTABLE::Assign(const TTObject& source) {
 }
 
 void nameTABLE::ResetState() {
-  state = 1;
+  state = kTTReset;
   error = 0;
   format = 0;
 }
@@ -169,7 +169,7 @@ const char* nameTABLE::GetName(int language, int nameID, int platform) const {
 }
 
 void nameTABLE::Remove(int platform, int encoding, int language, int nameID) {
-  state = 3;
+  state = kTTChanged;
   std::vector<TTObject*> keep;
   for (TTObject* child : children) {
     auto* r = static_cast<TTNameRecord*>(child);
@@ -186,14 +186,14 @@ void nameTABLE::Remove(int platform, int encoding, int language, int nameID) {
 }
 
 TTNameRecord* nameTABLE::AddCopy(const TTNameRecord& record) {
-  state = 3;
+  state = kTTChanged;
   auto* copy = new TTNameRecord(record);
   AddChild(copy);
   return copy;
 }
 
 TTNameRecord* nameTABLE::Set(const TTNameRecord& record) {
-  state = 3;
+  state = kTTChanged;
   TTNameRecord* mine = Find(record.platformID, record.encodingID, record.languageID, record.nameID);
   if (mine == nullptr) return AddCopy(record);
   if (mine == &record) return mine;
@@ -254,7 +254,7 @@ int32 nameTABLE::Read() {
     size_t at = std::min<size_t>(rec->offset, storageSize);
     size_t n = std::min<size_t>(rec->length, storageSize - at);
     rec->SetRaw(body.data() + storage + at, uint32(n));
-    rec->state = 2;
+    rec->state = kTTRead;
     if (rec->memoryError) {
       error = 1;
       break;
@@ -264,7 +264,7 @@ int32 nameTABLE::Read() {
     problems.push_back("the 'name' table has " + std::to_string(dropped) +
                        " records whose texts repeat the same bytes beyond reason; they are "
                        "left out");
-  state = 2;
+  state = kTTRead;
   return error;
 }
 

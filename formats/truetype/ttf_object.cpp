@@ -239,7 +239,7 @@ void TTF_TABLE::Assign(const TTObject& src) {
 TTF* TTF_TABLE::Font() const { return dynamic_cast<TTF*>(parent); }
 
 void TTF_TABLE::SetEntry(uint32 len, uint32 sum, uint32 off) {
-  if (state != 2) state = 0;
+  if (state != kTTRead) state = kTTEmpty;
   checksum = 0;
   length = dirLength = len;
   dirChecksum = sum;
@@ -253,7 +253,7 @@ bool TTF_TABLE::PrepareRead() {
     return false;
   }
   error = 0;
-  state = 2;
+  state = kTTRead;
   problems.clear();
   const bool placed =
       dirOffset <= uint32(INT32_MAX) && f->Seek(int32(dirOffset), 0) == int32(dirOffset);
@@ -266,7 +266,7 @@ bool TTF_TABLE::PrepareRead() {
 }
 
 bool TTF_TABLE::PrepareWrite() {
-  if (state == 0) return false;
+  if (state == kTTEmpty) return false;
   if (!ResolveWriteFile()) {
     error = TTERR_NOSTREAM;
     return false;

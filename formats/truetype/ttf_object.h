@@ -47,9 +47,17 @@ class TTF_FILE {
   virtual int32 Close() = 0;
 };
 
+// Where a TTObject stands (TTObject::state).
+enum : int32 {
+  kTTEmpty = 0,    // nothing read or set
+  kTTReset = 1,    // set to its defaults
+  kTTRead = 2,     // read from the file
+  kTTChanged = 3,  // changed since it was read
+};
+
 class TTObject {
  public:
-  int32 state = 0;  // 0 empty, 1 reset, 2 read, 3 changed
+  int32 state = kTTEmpty;
   int32 error = 0;
   TTObject* parent = nullptr;        // not owned
   std::vector<TTObject*> children;   // owned
@@ -128,7 +136,7 @@ class TTStreamed : public TTObject {
   int32 WriteTo(TTF_FILE* file, int32 /*extra*/) { return WriteTo(file); }
   virtual void ResetState() {
     error = 0;
-    state = 1;
+    state = kTTReset;
   }
 
   // Reads `count` big-endian items of `itemSize` bytes into host order;

@@ -35,7 +35,7 @@ void OS2TABLE::Assign(const TTObject& source) { TTAssignFields<OS2TABLE, TTF_TAB
 uint32 OS2TABLE::SizeOfVersion(uint16 v) { return v == 0 ? 78 : v == 1 ? 86 : 96; }
 
 void OS2TABLE::ResetState() {
-  state = 1;
+  state = kTTReset;
   error = 0;
   TTF* font = Font();
   headTABLE* head = font ? font->Head() : nullptr;
@@ -182,7 +182,7 @@ int32 OS2TABLE::Write() {
 
 void OS2TABLE::SetUnicodeRange(int32 bit, bool on) {
   if (bit < 0 || bit > 127) return;
-  state = 3;
+  state = kTTChanged;
   uint32 mask = 1u << (bit % 32);
   uint32& word = ulUnicodeRange[bit / 32];
   word = on ? (word | mask) : (word & ~mask);
@@ -190,7 +190,7 @@ void OS2TABLE::SetUnicodeRange(int32 bit, bool on) {
 
 void OS2TABLE::SetCodePageRange(int32 bit, bool on) {
   if (bit < 0 || bit > 63) return;
-  state = 3;
+  state = kTTChanged;
   uint32 mask = 1u << (bit % 32);
   uint32& word = bit < 32 ? ulCodePageRange1 : ulCodePageRange2;
   word = on ? (word | mask) : (word & ~mask);
@@ -202,7 +202,7 @@ void OS2TABLE::ComputeUnicodeRanges(int32 percent) {
   auto* cmap = font ? dynamic_cast<cmapTABLE*>(font->GetTable(TTK_cmap)) : nullptr;
   if (FindSubtable(cmap, 3, 0) != nullptr) {
     std::memset(ulUnicodeRange, 0, sizeof ulUnicodeRange);
-    state = 3;
+    state = kTTChanged;
   } else if (TTcmapSubtable* sub = FindSubtable(cmap, 3, 1)) {
     for (int32 i = 0;; ++i) {
       const TTUnicodeRange* range = GetUnicodeRange(i);
@@ -225,8 +225,8 @@ void OS2TABLE::ComputeMetrics() {
   if (font == nullptr) return;
   auto* cmap = dynamic_cast<cmapTABLE*>(font->GetTable(TTK_cmap));
   glyfTABLE* glyf = font->Glyf();
-  if (cmap == nullptr || glyf == nullptr || cmap->state == 0 || glyf->state == 0) return;
-  state = 3;
+  if (cmap == nullptr || glyf == nullptr || cmap->state == kTTEmpty || glyf->state == kTTEmpty) return;
+  state = kTTChanged;
   TTcmapSubtable* sub = FindSubtable(cmap, 3, 1);
   const bool hasSymbol = FindSubtable(cmap, 3, 0) != nullptr;
   bool symbol = false;

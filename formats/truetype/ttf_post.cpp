@@ -107,7 +107,7 @@ void postTABLE::ResetState() {
   underlineThickness = StrikeoutSize(Font());
   isFixedPitch = 0;
   minMemType42 = maxMemType42 = minMemType1 = maxMemType1 = 0;
-  state = 1;
+  state = kTTReset;
   error = 0;
 }
 

@@ -67,7 +67,7 @@ int16 cvtTABLE::Value(int32 i) const {
 }
 
 void cvtTABLE::SetValues(const int16* values, int32 count) {
-  state = 3;
+  state = kTTChanged;
   count = std::max<int32>(count, 0);
   data.assign(size_t(count) * 2, 0);
   if (count) std::memcpy(data.data(), values, size_t(count) * 2);

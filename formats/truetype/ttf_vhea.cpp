@@ -18,7 +18,7 @@ void vheaTABLE::ResetState() {
   std::fill(std::begin(reserved), std::end(reserved), int16(0));
   metricDataFormat = 0;
   numOfLongVerMetrics = 0;
-  state = 1;
+  state = kTTReset;
   error = 0;
 }
 
@@ -48,7 +48,7 @@ int32 vheaTABLE::Read() {
 int32 vheaTABLE::Write() {
   if (!PrepareWrite()) return error;
   TTF* font = Font();
-  if (glyfTABLE* glyf = font ? font->Glyf() : nullptr; glyf && glyf->state != 0) ComputeMetrics();
+  if (glyfTABLE* glyf = font ? font->Glyf() : nullptr; glyf && glyf->state != kTTEmpty) ComputeMetrics();
   BinWriter w;
   w.U32BE(version);
   w.I16BE(ascent);
@@ -69,7 +69,7 @@ int32 vheaTABLE::Write() {
 }
 
 void vheaTABLE::ComputeMetrics() {
-  state = 3;
+  state = kTTChanged;
   // Only the two published versions are written.
   if (version != kVersion10 && version != kVersion11) version = kVersion10;
   TTF* font = Font();

@@ -9,7 +9,7 @@ namespace {
 bool MetricsHome(TTF* font, glyfTABLE*& glyf, vheaTABLE*& vhea) {
   glyf = font ? font->Glyf() : nullptr;
   vhea = font ? dynamic_cast<vheaTABLE*>(font->GetTable(TTK_vhea)) : nullptr;
-  return glyf && vhea && glyf->state != 0 && vhea->state != 0;
+  return glyf && vhea && glyf->state != kTTEmpty && vhea->state != kTTEmpty;
 }
 
 }  // namespace

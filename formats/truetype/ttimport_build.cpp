@@ -58,7 +58,7 @@ int TT_IMPORT::Build(FONT** fontp, TTImportProgress progress, uint32 flags) {
   }
   ttf->dirOffset = fontOffset;
   ttf->ReadFrom(file);
-  if (ttf->state != 2) {
+  if (ttf->state != kTTRead) {
     // Without a directory the table objects are only the empty defaults.
     Report("the font's table directory cannot be read");
     return fail(kTTImportFailed);

@@ -244,7 +244,7 @@ TEST(TTExportConvert, PostNames) {
     TTGLYPH* out = b.Convert(&g);
     ASSERT_TRUE(out->postName) << (c.name ? c.name : "(null)");
     EXPECT_STREQ(out->postName->GetName(), c.post) << (c.name ? c.name : "(null)");
-    EXPECT_EQ(out->state, 3);
+    EXPECT_EQ(out->state, kTTChanged);
   }
 }
 

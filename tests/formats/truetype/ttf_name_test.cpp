@@ -54,7 +54,7 @@ TEST(NameRecord, TextsAreDerivedEachFromTheOther) {
   EXPECT_EQ(mac.Wide(), std::u16string(u"Caf\u00E9"));
   TTNameRecord win(3, 1, 0x409, 4, u"Caf\u00E9 \u20AC");
   EXPECT_STREQ(win.GetText(), "Caf\xE9 \x80");
-  EXPECT_EQ(win.state, 3);
+  EXPECT_EQ(win.state, kTTChanged);
   // Raw file bytes: platform 3 is UTF-16BE and an odd length loses its last byte.
   const uint8 raw[] = {0, 'A', 0x20, 0xAC, 0};
   win.SetRaw(raw, 5);

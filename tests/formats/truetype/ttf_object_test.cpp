@@ -140,7 +140,7 @@ TEST(TTF_TABLE, StatesDecideWhatIsWritten) {
   }
   // Neither the table nor its font has a stream.
   TTF_TABLE lone("ABCD", nullptr, 0, 0, 0);
-  lone.state = 1;
+  lone.state = kTTReset;
   EXPECT_FALSE(lone.PrepareWrite());
   EXPECT_EQ(lone.error, TTERR_NOSTREAM);
 }
@@ -151,7 +151,7 @@ TEST(TTF_TABLE, LoadedTableIsPositionedButNotRead) {
   EXPECT_EQ(t.ReadFrom(f.get()), 0);
   EXPECT_EQ(f->Tell(), 4);
   EXPECT_TRUE(t.data.empty());
-  EXPECT_EQ(t.state, 2);
+  EXPECT_EQ(t.state, kTTRead);
 }
 
 TEST(TTF_TABLE, AbsurdLengthIsRefusedWithoutAllocating) {
@@ -181,12 +181,12 @@ TEST(TTObject, ChildrenAreOwnedIndexedAndDeepCopied) {
   EXPECT_EQ(root.Child(1), b);
   EXPECT_EQ(b->parent, &root);
   a->AddChild(new TTObject);
-  a->state = 3;
+  a->state = kTTChanged;
 
   std::unique_ptr<TTObject> copy(root.Clone());
   ASSERT_EQ(copy->ChildCount(), 3);
   EXPECT_NE(copy->Child(0), a);
-  EXPECT_EQ(copy->Child(0)->state, 3);
+  EXPECT_EQ(copy->Child(0)->state, kTTChanged);
   EXPECT_EQ(copy->Child(0)->ChildCount(), 1);
   EXPECT_EQ(copy->Child(0)->parent, copy.get());
   EXPECT_EQ(a->ChildCount(), 1);  // the source keeps its children
