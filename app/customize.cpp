@@ -29,7 +29,7 @@
 #include "app/fmain.h"
 #include "app/msgdlg.h"
 #include "app/resources.h"
-#include "model/fontlist.h"
+#include "formats/native/fileops/fontlist.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
 #include "platform/qt/commands.h"

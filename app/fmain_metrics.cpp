@@ -16,7 +16,7 @@
 #include "formats/postscript/t1metricsset.h"
 #include "metrics/metricsimportdlg.h"
 #include "model/font.h"
-#include "model/fontlist.h"
+#include "formats/native/fileops/fontlist.h"
 #include "model/fontmetrics.h"
 #include "model/strings.h"
 #include "platform/folders.h"

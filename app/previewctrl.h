@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "model/weightvector.h"
-#include "outline/screenmap.h"
+#include "model/screenmap.h"
 #include "platform/messages.h"
 #include "render/qt/gdiwindow.h"
 #include "render/qt/glyphlines.h"
-#include "render/viewxform.h"
+#include "model/viewxform.h"
 
 class CANVAS;
 class FONT;

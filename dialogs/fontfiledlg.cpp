@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 
 #include "dialogs/fontprompts.h"
+#include "formats/native/fileops/fontlist.h"
 #include "model/exportsettings.h"
 #include "model/font.h"
-#include "model/fontlist.h"
 #include "model/options.h"
 #include "platform/lastfolder.h"
 #include "platform/qt/dialog_units.h"

@@ -27,7 +27,7 @@
 #include "platform/qt/ansitext.h"
 #include "platform/qt/messaging.h"
 #include "platform/strings.h"
-#include "render/viewxform.h"
+#include "model/viewxform.h"
 
 namespace {
 

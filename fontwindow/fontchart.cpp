@@ -15,7 +15,7 @@
 #include "model/nametable.h"
 #include "model/glyph.h"
 #include "model/options.h"
-#include "outline/screenmap.h"
+#include "model/screenmap.h"
 #include "platform/qt/messaging.h"
 #include "render/markcolour.h"
 #include "render/qt/canvas.h"

@@ -9,12 +9,12 @@
 #include "model/clock.h"
 #include "model/font.h"
 #include "model/glyph.h"
-#include "outline/screenmap.h"
+#include "model/screenmap.h"
 #include "platform/qt/ansitext.h"
 #include "render/markcolour.h"
 #include "render/qt/canvas.h"
 #include "render/qt/glyphpainter.h"
-#include "render/viewxform.h"
+#include "model/viewxform.h"
 
 namespace {
 constexpr COLORREF kBlack = 0;

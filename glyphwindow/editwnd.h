@@ -22,9 +22,9 @@
 #include "model/base.h"
 #include "model/geometry.h"
 #include "model/weightvector.h"
-#include "outline/screenmap.h"
+#include "model/screenmap.h"
 #include "render/qt/glyphpainter.h"
-#include "render/viewxform.h"
+#include "model/viewxform.h"
 
 class FONT;
 class GLYPH;

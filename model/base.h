@@ -14,14 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
-using int8 = std::int8_t;
-using uint8 = std::uint8_t;
-using int16 = std::int16_t;
-using uint16 = std::uint16_t;
-using int32 = std::int32_t;
-using uint32 = std::uint32_t;
-using int64 = std::int64_t;
-using uint64 = std::uint64_t;
+#include "platform/types.h"
 
 // The one rounding rule of the program: halves go toward negative infinity
 // (2.5 -> 2, -2.5 -> -3).

@@ -11,8 +11,8 @@
 #include "model/glyph.h"
 #include "model/guides.h"
 #include "model/nametable.h"
-#include "outline/screenmap.h"
-#include "render/viewxform.h"
+#include "model/screenmap.h"
+#include "model/viewxform.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "model/iterator.h"
 #include "model/weightvector.h"
-#include "outline/iterator.h"
 
 namespace {
 
@@ -436,4 +436,28 @@ int CONTOUR::Iterate(CONTOUR_ITERATOR* it, int m, int start, int flags) const {
   }
   if (start == 0) return it->End();
   return 0;
+}
+
+int CONTOUR::IsSameShape(const CONTOUR* other) const {
+  if (!other || count == 0 || other->count == 0) return 0;
+  if (count != other->count || masters != other->masters) return 0;
+  const int M = masters;
+  const NODE* a0 = GetNode(0);
+  const NODE* b0 = other->GetNode(0);
+  const NODE* a = nullptr;
+  const NODE* b = nullptr;
+  for (int i = 0; i < count; ++i) {
+    a = i == 0 ? a0 : a->Next(M);
+    b = i == 0 ? b0 : b->Next(M);
+    if (a->Type() != b->Type()) return 0;
+    for (int j = 0; j < a->PointCount(); ++j)
+      for (int m = 0; m < M; ++m) {
+        // Offsets from the first node, compared in 16-bit arithmetic.
+        const SPOINT da = SPOINT::Subtract(a->Point(j, m, M), a0->Point(0, m, M));
+        const SPOINT db = SPOINT::Subtract(b->Point(j, m, M), b0->Point(0, m, M));
+        const int dx = int16(uint16(da.x - db.x)), dy = int16(uint16(da.y - db.y));
+        if (dx * dx + dy * dy > 1) return 0;
+      }
+  }
+  return 1;
 }

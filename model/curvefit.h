@@ -15,7 +15,7 @@
 #include "model/arena.h"
 #include "model/base.h"
 #include "model/geometry.h"
-#include "outline/segments.h"
+#include "model/segments.h"
 
 class ACCURATE_PATH;
 

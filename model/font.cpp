@@ -15,10 +15,10 @@
 #include "model/exportsettings.h"
 #include "model/guides.h"
 #include "model/options.h"
+#include "model/otdata.h"
 #include "model/strings.h"
 #include "model/undostore.h"
-#include "opentype/otdata.h"
-#include "render/viewxform.h"
+#include "model/viewxform.h"
 
 int32 FONT::liveCount = 0;
 

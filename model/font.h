@@ -267,6 +267,7 @@ class FONT {
   void Assign(const FONT* source, bool withGlyphs);
   bool SameHintingParameters(const FONT* other) const;
   FONT* MakeInstance(FONT* out, const WEIGHTVECTOR* wv, bool withGlyphs) const;
+  // outline/fontscale.cpp
   void AppendGlyphsFromFont(const FONT* source, int flags);
   void ScaleUPM(int32 upm, int glyphFlags);
 
@@ -306,7 +307,8 @@ class FONT {
   void FitWidthAxis(WEIGHTVECTOR* wv, const GLYPH* glyph, const int32* targets, int32 targetCount,
                     int32 position) const;
 
-  // ---- Dimensions, zones, stems, generation (model/fontdimensions.cpp) ----
+  // ---- Dimensions, zones, stems (model/fontdimensions.cpp), generation
+  // (outline/fontprepare.cpp) ----
   void AutoDimensions(int master, int flags);
   void AutoZones(int unused);
   void BuildTTStems(int master, int hmax, int vmax);

@@ -13,8 +13,8 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "model/strings.h"
+#include "model/viewxform.h"
 #include "model/weightvector.h"
-#include "render/viewxform.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "hinting/tthcommand.h"
 #include "model/bytestream.h"
+#include "model/dragstate.h"
 #include "model/glyphhints.h"
 #include "model/guides.h"
 #include "model/strings.h"
-#include "outline/dragengine.h"
-#include "render/viewxform.h"
+#include "model/tthcommand.h"
+#include "model/viewxform.h"
 
 uint8* DuplicateBytes(const uint8* src, int32 n) {
   if (!src || n <= 0) return nullptr;

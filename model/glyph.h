@@ -313,7 +313,7 @@ class GLYPH : public CONTOUR {
   void DeleteNode(VIEWXFORM* view, int node, int part);
   bool DeleteSelectedNodes();
   void DeleteNodesInRect(VIEWXFORM* view, const SRECT* rect);
-  void DeleteSelection(VIEWXFORM* view);
+  void DeleteSelection(VIEWXFORM* view);  // outline/segmentlist.cpp
   void NodesInserted(VIEWXFORM* view, int at, int count);
   void NodesDeleted(VIEWXFORM* view, int at, int count);
   // map[old] = new index, negative for a node that goes; node count + 2
@@ -444,13 +444,13 @@ class GLYPH : public CONTOUR {
   int SnapNodesToGuide(VIEWXFORM* view, const SHINT* oldGuide, const SHINT* newGuide,
                        int horizontal, int tolerance, int apply);
 
-  // ---- Bounds and fitting (outline/glyphbounds.cpp) ----
+  // ---- Bounds and fitting (model/glyphbounds.cpp) ----
   void GetMasterBounds(VIEWXFORM* view, SRECT* out, const EXARRAY<GLYPH*>* glyphs, int a = 0,
                        int b = 0);
   void FitToView(VIEWXFORM* view, double zoom, IRECT* rect, const EXARRAY<GLYPH*>* glyphs,
                  int refit, int em);
 
-  // ---- Kerning, components and glyph indices (outline/glyphrefs.cpp) ----
+  // ---- Kerning, components and glyph indices (model/glyphrefs.cpp) ----
   int FindKernPair(int k) const;
   void SetKerning(int k, int value, int m, int all, int remove);
   // SetKerning(right, value, m, all, remove) for each pair in turn, with the

@@ -6,13 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "hinting/tthcommand.h"
+#include "model/dragstate.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
-#include "outline/dragengine.h"
-#include "outline/segmentlist.h"
-#include "outline/segments.h"
-#include "render/viewxform.h"
+#include "model/segments.h"
+#include "model/tthcommand.h"
+#include "model/viewxform.h"
 
 namespace {
 
@@ -648,19 +647,6 @@ void GLYPH::DeleteNodesInRect(VIEWXFORM* view, const SRECT* rect) {
     if (part >= 0) DeleteNode(view, i, part);
     if (count >= before) ++i;
   }
-  if (hints) hints->EndEdit(this);
-}
-
-void GLYPH::DeleteSelection(VIEWXFORM* view) {
-  Changed();
-  if (hints) hints->BeginEdit(this);
-  CONTOUR* rebuilt = ContourWithoutSelectedSegments(this);
-  if (rebuilt) {
-    rebuilt->UpdateAlignment(view && view->master >= 0 ? view->master : 0);
-    AssignFrom(rebuilt);
-    delete rebuilt;
-  }
-  if (activeNode >= count) activeNode = -1;
   if (hints) hints->EndEdit(this);
 }
 

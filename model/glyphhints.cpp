@@ -7,8 +7,8 @@
 
 #include "model/bytestream.h"
 #include "model/contour.h"
+#include "model/viewxform.h"
 #include "model/weightvector.h"
-#include "render/viewxform.h"
 
 namespace {
 

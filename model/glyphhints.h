@@ -125,7 +125,7 @@ class GLYPHHINTS {
   // into records of 16 SHINT (the first `masters` written); the links are
   // resolved on the glyph's mask while outline and mask are exchanged. With
   // normalise, negative widths are flipped (horizontal ghosts excepted).
-  // Defined with the glyph (outline/hintconflicts.cpp).
+  // Defined with the glyph (model/hintconflicts.cpp).
   void CollectHints(const GLYPH* glyph, SHINT* hOut, SHINT* vOut, int* hCount, int* vCount,
                     bool normalise) const;
 

@@ -7,8 +7,8 @@
 #include "model/glyphhints.h"
 #include "model/guides.h"
 #include "model/options.h"
-#include "outline/segments.h"
-#include "render/viewxform.h"
+#include "model/segments.h"
+#include "model/viewxform.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "hinting/tthcommand.h"
 #include "model/bytestream.h"
 #include "model/codepage.h"
 #include "model/glyph.h"
 #include "model/options.h"
+#include "model/tthcommand.h"
 
 const uint8 TTINFO::kDefaultSizes[23] = {9,  10, 11, 12, 13, 15, 16, 17, 19, 21, 24, 27,
                                          29, 32, 33, 37, 42, 46, 50, 54, 58, 67, 75};

@@ -9,7 +9,7 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/options.h"
-#include "render/viewxform.h"
+#include "model/viewxform.h"
 
 namespace {
 

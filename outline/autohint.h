@@ -15,7 +15,7 @@
 #include "model/base.h"
 #include "model/exarray.h"
 #include "model/glyphhints.h"
-#include "outline/screenmap.h"
+#include "model/screenmap.h"
 
 class GLYPH;
 

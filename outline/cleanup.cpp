@@ -6,11 +6,11 @@
 #include <initializer_list>
 
 #include "model/contour.h"
+#include "model/dragstate.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/guides.h"
-#include "outline/dragengine.h"
-#include "render/viewxform.h"
+#include "model/viewxform.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "model/base.h"
 #include "model/geometry.h"
-#include "outline/segments.h"
+#include "model/segments.h"
 
 // Largest master count of a multiple-master curve.
 constexpr int kSplineMaxMasters = 16;

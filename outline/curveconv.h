@@ -12,8 +12,8 @@
 
 #include "model/base.h"
 #include "model/contour.h"
+#include "model/iterator.h"
 #include "outline/cubic2quad.h"
-#include "outline/iterator.h"
 #include "outline/quad2cubic.h"
 
 // Quadratic runs to cubic curves.

@@ -10,8 +10,8 @@
 #include "model/contour.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
+#include "model/viewxform.h"
 #include "outline/contourorder.h"
-#include "render/viewxform.h"
 
 namespace {
 

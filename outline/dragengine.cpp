@@ -6,15 +6,15 @@
 // (start point, anchor points, directions, lengths, weights) and places
 // points from them, so that a long drag does not accumulate rounding.
 // Only the state's master changes, except for the drawing mirror (0x2000).
-#include "outline/dragengine.h"
+#include "model/dragstate.h"
 
 #include <cmath>
 #include <cstdlib>
 
 #include "model/glyph.h"
 #include "model/options.h"
+#include "model/viewxform.h"
 #include "outline/transform.h"
-#include "render/viewxform.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "model/base.h"
 #include "model/exarray.h"
 #include "model/geometry.h"
-#include "outline/iterator.h"
+#include "model/iterator.h"
 
 // Passes everything on to the next iterator.
 class FORWARDING_ITERATOR : public CONTOUR_ITERATOR {

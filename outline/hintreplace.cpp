@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "model/glyph.h"
-#include "outline/hintconflicts.h"
+#include "model/hintconflicts.h"
 
 namespace {
 

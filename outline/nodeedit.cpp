@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "model/dragstate.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
-#include "outline/dragengine.h"
-#include "outline/segments.h"
-#include "render/viewxform.h"
+#include "model/segments.h"
+#include "model/viewxform.h"
 
 namespace {
 

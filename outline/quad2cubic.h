@@ -15,8 +15,8 @@
 
 #include "model/base.h"
 #include "model/geometry.h"
-#include "outline/iterator.h"
-#include "outline/segments.h"
+#include "model/iterator.h"
+#include "model/segments.h"
 
 // Ints thrown by the outline engines and caught at their entry.
 constexpr int kErrorMemory = 10001;

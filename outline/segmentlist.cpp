@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "model/contour.h"
+#include "model/glyph.h"
+#include "model/glyphhints.h"
+#include "model/viewxform.h"
 
 namespace {
 
@@ -221,4 +224,18 @@ CONTOUR* ContourWithoutSelectedSegments(CONTOUR* outline) {
     for (int j = b; j < first; ++j) rotated.Append(&list.items[j], 1);
   }
   return ContourFromSegments(outline->masters, &rotated, 0);
+}
+
+// Deleting the selected segments rebuilds the outline from what is left.
+void GLYPH::DeleteSelection(VIEWXFORM* view) {
+  Changed();
+  if (hints) hints->BeginEdit(this);
+  CONTOUR* rebuilt = ContourWithoutSelectedSegments(this);
+  if (rebuilt) {
+    rebuilt->UpdateAlignment(view && view->master >= 0 ? view->master : 0);
+    AssignFrom(rebuilt);
+    delete rebuilt;
+  }
+  if (activeNode >= count) activeNode = -1;
+  if (hints) hints->EndEdit(this);
 }

@@ -7,7 +7,7 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/guides.h"
-#include "render/viewxform.h"
+#include "model/viewxform.h"
 
 namespace {
 

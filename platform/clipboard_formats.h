@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "model/base.h"
+#include "platform/types.h"
 
 // The id of a named format (the same id for the same name), from 0xC000 on.
 uint32 RegisterClipboardFormat(const char* name);

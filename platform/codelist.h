@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/base.h"
+#include "platform/types.h"
 
 // The distinct codes the text names, ascending; empty when it names none.
 // Only the first 2047 characters are read.

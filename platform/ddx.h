@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "model/base.h"
+#include "platform/types.h"
 
 // True, with the value, when the text is a signed decimal number with only
 // blanks and tabs around it. "0" forms are accepted only when the number's

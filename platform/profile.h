@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/base.h"
+#include "platform/types.h"
 
 class ProfileBackend {
  public:

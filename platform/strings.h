@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "model/base.h"
+#include "platform/types.h"
 
 // The text of a string id; empty when the table has none.
 std::string LoadResString(uint32 id);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "model/base.h"
+#include "platform/types.h"
 
 // A picture of one bit per pixel: rows of (width + 7) / 8 bytes, pixel x of
 // a row in bit 0x80 >> (x % 8), set for ink (black).

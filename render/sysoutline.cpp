@@ -6,7 +6,7 @@
 #include FT_OUTLINE_H
 
 #include "outline/cubic2quad.h"
-#include "outline/iterator.h"
+#include "model/iterator.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "opentype/otdata.h"
+#include "model/otdata.h"
 
 namespace qgf {
 

@@ -19,8 +19,8 @@
 #include "model/font.h"
 #include "model/glyphhints.h"
 #include "model/guides.h"
+#include "model/otdata.h"
 #include "model/strings.h"
-#include "opentype/otdata.h"
 
 using namespace qgf;
 

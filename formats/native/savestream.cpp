@@ -20,7 +20,7 @@
 #include "model/exportsettings.h"
 #include "model/font.h"
 #include "model/guides.h"
-#include "opentype/otdata.h"
+#include "model/otdata.h"
 #include "platform/atomicfile.h"
 
 using namespace qgf;

@@ -23,8 +23,8 @@
 #include "model/fontmetrics.h"
 #include "model/glyph.h"
 #include "model/strings.h"
+#include "model/viewxform.h"
 #include "model/weightvector.h"
-#include "render/viewxform.h"
 
 // ---------------------------------------------------------------------------
 // Shared helpers

@@ -14,7 +14,7 @@
 #include "model/base.h"
 #include "model/exarray.h"
 #include "model/exportsettings.h"
-#include "outline/iterator.h"
+#include "model/iterator.h"
 #include "platform/atomicfile.h"
 
 class FONT;

@@ -13,7 +13,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/image.h"
-#include "opentype/otdata.h"
+#include "model/otdata.h"
 
 void TT_EXPORT::WriteKerning(WORK& w) {
   const FONT* font = w.font;

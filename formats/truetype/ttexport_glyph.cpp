@@ -9,7 +9,7 @@
 #include "formats/truetype/ttexport.h"
 #include "model/font.h"
 #include "model/glyph.h"
-#include "outline/segments.h"
+#include "model/segments.h"
 
 // ---- Component records ----
 

@@ -8,8 +8,8 @@
 #include "formats/truetype/ttimport.h"
 #include "model/contour.h"
 #include "model/glyph.h"
-#include "outline/iterator.h"
-#include "outline/segments.h"
+#include "model/iterator.h"
+#include "model/segments.h"
 
 namespace {
 

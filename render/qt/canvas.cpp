@@ -10,7 +10,7 @@
 #include "model/base.h"
 #include "model/geometry.h"
 #include "model/options.h"
-#include "outline/segments.h"
+#include "model/segments.h"
 #include "render/qt/paint_resources.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "model/options.h"
-#include "outline/segments.h"
+#include "model/segments.h"
 #include "render/qt/canvas.h"
 
 namespace {

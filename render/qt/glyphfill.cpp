@@ -9,8 +9,8 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/options.h"
+#include "model/screenmap.h"
 #include "outline/flatten.h"
-#include "outline/screenmap.h"
 #include "render/qt/glyphpainter.h"
 #include "render/qt/paint_resources.h"
 

@@ -15,7 +15,7 @@
 #include "model/guides.h"
 #include "model/options.h"
 #include "model/weightvector.h"
-#include "outline/screenmap.h"
+#include "model/screenmap.h"
 #include "render/qt/glyphpainter.h"
 #include "render/qt/paint_resources.h"
 

@@ -12,7 +12,7 @@
 
 #include "model/base.h"
 #include "render/qt/canvas.h"
-#include "render/viewxform.h"
+#include "model/viewxform.h"
 
 class FONT;
 

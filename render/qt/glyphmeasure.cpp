@@ -7,7 +7,7 @@
 
 #include "model/font.h"
 #include "model/glyph.h"
-#include "outline/screenmap.h"
+#include "model/screenmap.h"
 #include "render/glyphprofile.h"
 #include "render/qt/glyphpainter.h"
 

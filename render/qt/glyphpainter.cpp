@@ -12,8 +12,8 @@
 #include "model/contour.h"
 #include "model/glyph.h"
 #include "model/options.h"
+#include "model/screenmap.h"
 #include "model/weightvector.h"
-#include "outline/screenmap.h"
 #include "render/qt/paint_resources.h"
 
 namespace {

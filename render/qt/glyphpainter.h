@@ -6,9 +6,9 @@
 #include "model/base.h"
 #include "model/exarray.h"
 #include "model/geometry.h"
-#include "render/qt/canvas.h"
-#include "render/viewxform.h"
+#include "model/viewxform.h"
 #include "render/grayraster.h"
+#include "render/qt/canvas.h"
 
 #include <QImage>
 

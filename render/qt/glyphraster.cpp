@@ -16,8 +16,8 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "model/weightvector.h"
-#include "outline/screenmap.h"
-#include "outline/segments.h"
+#include "model/screenmap.h"
+#include "model/segments.h"
 #include "render/markcolour.h"
 #include "render/qt/glyphpainter.h"
 

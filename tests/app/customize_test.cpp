@@ -28,7 +28,7 @@
 #include "app/miniframe.h"
 #include "app/resources.h"
 #include "app/test_app.h"
-#include "model/fontlist.h"
+#include "formats/native/fileops/fontlist.h"
 #include "platform/profile.h"
 #include "platform/qt/commands.h"
 #include "platform/qt/dialog_units.h"

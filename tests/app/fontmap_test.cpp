@@ -24,7 +24,7 @@
 #include "app/test_app.h"
 #include "model/codepage.h"
 #include "model/font.h"
-#include "model/fontlist.h"
+#include "formats/native/fileops/fontlist.h"
 #include "model/glyph.h"
 #include "platform/profile.h"
 #include "platform/qt/commands.h"

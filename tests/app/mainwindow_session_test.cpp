@@ -31,15 +31,15 @@
 #include "app/fmain.h"
 #include "app/outputbar.h"
 #include "app/test_app.h"
-#include "support/system_files.h"
+#include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
-#include "model/fontlist.h"
 #include "model/options.h"
 #include "platform/profile.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
 #include "platform/qt/profile_qt.h"
+#include "support/system_files.h"
 
 namespace {
 

@@ -21,19 +21,18 @@
 #include <functional>
 
 #include "app/application.h"
-#include "app/progress.h"
 #include "app/docwindows.h"
 #include "app/fmain.h"
 #include "app/splash.h"
 #include "app/outputbar.h"
+#include "app/progress.h"
 #include "app/resources.h"
 #include "app/smalldlgs.h"
 #include "app/test_app.h"
-#include "support/system_files.h"
 #include "formats/native/fileops/fontfile.h"
+#include "formats/native/fileops/fontlist.h"
 #include "model/exportsettings.h"
 #include "model/font.h"
-#include "model/fontlist.h"
 #include "model/glyph.h"
 #include "model/options.h"
 #include "platform/profile.h"
@@ -41,6 +40,7 @@
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
 #include "platform/qt/profile_qt.h"
+#include "support/system_files.h"
 
 namespace {
 

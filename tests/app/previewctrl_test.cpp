@@ -16,7 +16,7 @@
 #include "app/test_app.h"
 #include "app/dragwnd.h"
 #include "model/font.h"
-#include "model/fontlist.h"
+#include "formats/native/fileops/fontlist.h"
 #include "model/glyph.h"
 #include "model/guides.h"
 #include "model/options.h"

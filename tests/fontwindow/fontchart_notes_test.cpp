@@ -29,7 +29,7 @@
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
 #include "model/font.h"
-#include "model/fontlist.h"
+#include "formats/native/fileops/fontlist.h"
 #include "model/glyph.h"
 #include "model/options.h"
 #include "model/undostore.h"

@@ -15,7 +15,7 @@
 #include "app/test_app.h"
 #include "fontwindow/fontprint.h"
 #include "model/clock.h"
-#include "model/fontlist.h"
+#include "formats/native/fileops/fontlist.h"
 #include "render/qt/paint_resources.h"
 #include "tests/model/font_fixture.h"
 #include "tests/support/process.h"

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "model/font.h"
+#include "model/font_fixture.h"
 #include "model/glyph.h"
 #include "model/guides.h"
 #include "model/nametable.h"
-#include "render/viewxform.h"
-#include "model/font_fixture.h"
+#include "model/viewxform.h"
 
 using namespace fonttest;
 

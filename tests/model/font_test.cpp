@@ -2,12 +2,12 @@
 // of its owned parts, and the font-wide values computed from the glyphs.
 #include <gtest/gtest.h>
 
-#include "model/exportsettings.h"
 #include "model/codepage.h"
+#include "model/exportsettings.h"
 #include "model/guides.h"
+#include "model/otdata.h"
 #include "model/undostore.h"
-#include "opentype/otdata.h"
-#include "render/viewxform.h"
+#include "model/viewxform.h"
 #include "tests/model/font_fixture.h"
 
 using namespace fonttest;

@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "hinting/tthcommand.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
+#include "model/tthcommand.h"
+#include "model/viewxform.h"
 #include "outline/outline_build.h"
-#include "render/viewxform.h"
 
 using namespace testing_outline;
 
@@ -352,24 +352,6 @@ TEST(GlyphEdit, SelectedNodesAndSegments) {
   ASSERT_EQ(g.count, 3);
   EXPECT_EQ(g.GetNode(1)->Point(0, 0, 1).y, 100);
   EXPECT_EQ(Program(g), (std::vector<Cmd>{{7, {2, 0}}, {1, {4, 0}}}));
-
-  // Removing a selected segment in the middle of a closed contour leaves
-  // one open contour running from the segment's end round to its start.
-  GLYPH s(1);
-  Move(s, 0, 0);
-  Line(s, 100, 0);
-  Line(s, 100, 100);
-  Line(s, 0, 100);
-  s.GetNode(1)->header |= nSELECTED;
-  s.GetNode(2)->header |= nSELECTED;
-  s.DeleteSelection(&v);
-  ASSERT_EQ(s.count, 4);
-  EXPECT_EQ(s.GetContoursNumber(), 1);
-  EXPECT_TRUE(s.GetNode(0)->header & nOPEN);
-  EXPECT_EQ(s.GetNode(0)->Point(0, 0, 1).x, 100);
-  EXPECT_EQ(s.GetNode(0)->Point(0, 0, 1).y, 100);
-  EXPECT_EQ(s.GetNode(3)->Point(0, 0, 1).x, 100);
-  EXPECT_EQ(s.GetNode(3)->Point(0, 0, 1).y, 0);
 
   // NodeToLine: the last segment on the start point is removed.
   GLYPH n(1);

@@ -8,9 +8,9 @@
 #include "model/bytestream.h"
 #include "model/contour.h"
 #include "model/glyphparts_fixture.h"
+#include "model/screenmap.h"
+#include "model/viewxform.h"
 #include "model/weightvector.h"
-#include "outline/screenmap.h"
-#include "render/viewxform.h"
 
 using fixture::AddNode;
 

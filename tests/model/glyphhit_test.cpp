@@ -6,8 +6,8 @@
 
 #include "model/glyph.h"
 #include "model/glyphhints.h"
+#include "model/viewxform.h"
 #include "outline/outline_build.h"
-#include "render/viewxform.h"
 
 using namespace testing_outline;
 

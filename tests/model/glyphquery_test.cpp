@@ -8,9 +8,9 @@
 #include "model/glyphhints.h"
 #include "model/guides.h"
 #include "model/options.h"
+#include "model/screenmap.h"
+#include "model/viewxform.h"
 #include "outline/outline_build.h"
-#include "outline/screenmap.h"
-#include "render/viewxform.h"
 
 using namespace testing_outline;
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "model/bytestream.h"
+#include "model/screenmap.h"
+#include "model/viewxform.h"
 #include "model/weightvector.h"
-#include "outline/screenmap.h"
-#include "render/viewxform.h"
 
 namespace {
 

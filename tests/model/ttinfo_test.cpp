@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "hinting/tthcommand.h"
 #include "model/bytestream.h"
 #include "model/glyph.h"
 #include "model/options.h"
+#include "model/tthcommand.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "model/glyph.h"
-#include "render/viewxform.h"
+#include "model/viewxform.h"
 #include "tests/outline/outline_build.h"
 
 using namespace testing_outline;

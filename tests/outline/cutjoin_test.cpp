@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "model/glyph.h"
+#include "model/viewxform.h"
 #include "outline/cutjoin.h"
-#include "render/viewxform.h"
 #include "tests/outline/outline_build.h"
 
 using namespace testing_outline;

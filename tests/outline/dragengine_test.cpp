@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "model/dragstate.h"
 #include "model/glyph.h"
 #include "model/options.h"
-#include "outline/dragengine.h"
+#include "model/viewxform.h"
 #include "outline/outline_build.h"
 #include "outline/transform.h"
-#include "render/viewxform.h"
 
 using namespace testing_outline;
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "model/glyph.h"
-#include "render/viewxform.h"
+#include "model/viewxform.h"
 #include "tests/outline/outline_build.h"
 
 using namespace testing_outline;

@@ -3,8 +3,8 @@
 
 #include "model/glyph.h"
 #include "model/glyphhints.h"
+#include "model/viewxform.h"
 #include "outline/curveconv.h"
-#include "render/viewxform.h"
 #include "tests/outline/outline_build.h"
 
 using namespace testing_outline;

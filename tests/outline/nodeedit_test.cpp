@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "model/dragstate.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
-#include "outline/dragengine.h"
+#include "model/viewxform.h"
 #include "outline/outline_build.h"
-#include "render/viewxform.h"
 
 using namespace testing_outline;
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/contour.h"
-#include "outline/iterator.h"
+#include "model/iterator.h"
 
 namespace testing_outline {
 

@@ -12,9 +12,9 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/guides.h"
+#include "model/viewxform.h"
 #include "outline/outline_build.h"
 #include "outline/transform.h"
-#include "render/viewxform.h"
 
 using namespace testing_outline;
 

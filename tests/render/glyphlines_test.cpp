@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "app/test_app.h"
-#include "model/fontlist.h"
+#include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/glyphparts_fixture.h"
 #include "model/guides.h"
 #include "model/options.h"
-#include "outline/screenmap.h"
+#include "model/screenmap.h"
 #include "render/grayraster.h"
 #include "render/qt/canvas.h"
 #include "render/qt/gdi.h"

@@ -18,7 +18,7 @@
 #include "model/guides.h"
 #include "model/options.h"
 #include "model/weightvector.h"
-#include "outline/screenmap.h"
+#include "model/screenmap.h"
 #include "render/grayraster.h"
 #include "render/qt/canvas.h"
 #include "render/qt/gdi.h"

@@ -18,7 +18,7 @@
 #include "model/glyph.h"
 #include "model/glyphparts_fixture.h"
 #include "model/options.h"
-#include "outline/screenmap.h"
+#include "model/screenmap.h"
 #include "render/grayraster.h"
 #include "render/qt/canvas.h"
 #include "render/qt/gdi.h"

@@ -7,10 +7,10 @@
 
 #include "model/contour.h"
 #include "model/glyphparts_fixture.h"
-#include "outline/screenmap.h"
+#include "model/screenmap.h"
 #include "render/qt/canvas.h"
 #include "render/qt/gdi.h"
-#include "render/viewxform.h"
+#include "model/viewxform.h"
 
 namespace painter_test {
 

@@ -22,11 +22,11 @@
 #include "model/codepage.h"
 #include "model/encoding.h"
 #include "model/font.h"
-#include "model/fontlist.h"
+#include "formats/native/fileops/fontlist.h"
 #include "model/glyph.h"
 #include "model/nametable.h"
 #include "model/options.h"
-#include "outline/screenmap.h"
+#include "model/screenmap.h"
 #include "render/qt/glyphpainter.h"
 #include "tests/support/system_files.h"
 

@@ -13,7 +13,7 @@
 #include "model/glyph.h"
 #include "model/glyphparts_fixture.h"
 #include "model/options.h"
-#include "outline/screenmap.h"
+#include "model/screenmap.h"
 #include "render/markcolour.h"
 #include "render/qt/glyphpainter.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/contour.h"
-#include "outline/iterator.h"
+#include "model/iterator.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
 

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "formats/native/fileops/fontfile.h"
+#include "formats/native/fileops/fontlist.h"
 #include "model/clock.h"
 #include "model/codepage.h"
 #include "model/encoding.h"
 #include "model/font.h"
-#include "model/fontlist.h"
 #include "model/nametable.h"
 #include "model/options.h"
 

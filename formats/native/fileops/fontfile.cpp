@@ -3,7 +3,7 @@
 
 #include <strings.h>
 #include <cstring>
-#include "model/fontlist.h"
+#include "formats/native/fileops/fontlist.h"
 
 const FontFileTypeRow* FindFileType(int32 type) {
   for (const auto& row : kFontFileTypes)

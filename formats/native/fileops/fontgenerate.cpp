@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "formats/native/fileops/fontfile.h"
+#include "formats/native/fileops/fontlist.h"
 #include "formats/native/savestream.h"
 #include "formats/postscript/t1writer.h"
 #include "formats/truetype/ttexport.h"
@@ -21,11 +22,10 @@
 #include "model/codepage.h"
 #include "model/exportsettings.h"
 #include "model/font.h"
-#include "model/fontlist.h"
 #include "model/glyph.h"
 #include "model/options.h"
+#include "model/otdata.h"
 #include "model/strings.h"
-#include "opentype/otdata.h"
 #include "platform/atomicfile.h"
 #include "platform/codelist.h"
 #include "platform/messages.h"

@@ -2,7 +2,7 @@
 // table (PFB, TrueType, OpenType) go into the user's font folder
 // (platform/fontinstall.h); other types are not installed.
 #include "formats/native/fileops/fontfile.h"
-#include "model/fontlist.h"
+#include "formats/native/fileops/fontlist.h"
 #include "platform/fontinstall.h"
 
 int FONTLIST::InstallFont(FONT* /*font*/, const char* path) {

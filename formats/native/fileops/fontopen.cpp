@@ -16,6 +16,7 @@
 
 #include "formats/native/featuretext.h"
 #include "formats/native/fileops/fontfile.h"
+#include "formats/native/fileops/fontlist.h"
 #include "formats/native/openstream.h"
 #include "formats/postscript/t1reader.h"
 #include "formats/truetype/otopen.h"
@@ -26,11 +27,10 @@
 #include "model/encoding.h"
 #include "model/exportsettings.h"
 #include "model/font.h"
-#include "model/fontlist.h"
 #include "model/glyph.h"
 #include "model/options.h"
+#include "model/otdata.h"
 #include "model/strings.h"
-#include "opentype/otdata.h"
 #include "platform/lastfolder.h"
 #include "platform/messages.h"
 

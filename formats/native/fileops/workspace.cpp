@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
-#include "model/fontlist.h"
 #include "platform/atomicfile.h"
 
 namespace workspace {

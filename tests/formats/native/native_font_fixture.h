@@ -10,9 +10,9 @@
 #include "model/exportsettings.h"
 #include "model/font.h"
 #include "model/guides.h"
+#include "model/otdata.h"
 #include "model/strings.h"
 #include "native_fixture.h"
-#include "opentype/otdata.h"
 
 namespace nativetest {
 

@@ -21,9 +21,9 @@
 #include "model/font.h"
 #include "model/glyphhints.h"
 #include "model/guides.h"
+#include "model/otdata.h"
 #include "native_font_fixture.h"
 #include "native_test_util.h"
-#include "opentype/otdata.h"
 #include "tests/support/system_files.h"
 
 using namespace nativetest;

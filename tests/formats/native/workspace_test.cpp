@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "formats/native/fileops/fontlist.h"
 #include "formats/native/openstream.h"
 #include "model/font.h"
-#include "model/fontlist.h"
 #include "model/strings.h"
 #include "native_test_util.h"
 #include "tests/support/process.h"

@@ -24,8 +24,8 @@
 #include "model/fontmetrics.h"
 #include "model/glyph.h"
 #include "model/strings.h"
+#include "model/viewxform.h"
 #include "oracle_run.h"
-#include "render/viewxform.h"
 #include "tests/support/system_files.h"
 
 using namespace fonttest;

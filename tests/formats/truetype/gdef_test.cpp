@@ -21,8 +21,8 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/guides.h"
-#include "opentype/otdata.h"
-#include "outline/iterator.h"
+#include "model/iterator.h"
+#include "model/otdata.h"
 #include "tests/support/system_files.h"
 #include "ttimport_support.h"
 

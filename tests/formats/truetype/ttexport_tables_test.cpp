@@ -10,8 +10,8 @@
 #include "formats/truetype/ttexport.h"
 #include "formats/truetype/ttexport_util.h"
 #include "model/codepage.h"
+#include "model/otdata.h"
 #include "model/strings.h"
-#include "opentype/otdata.h"
 #include "tests/formats/truetype/ttexport_support.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "formats/truetype/ttf_head.h"
 #include "formats/truetype/ttimport.h"
 #include "model/glyph.h"
-#include "outline/iterator.h"
+#include "model/iterator.h"
 #include "tests/support/system_files.h"
 #include "ttimport_support.h"
 

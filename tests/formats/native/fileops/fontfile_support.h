@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "formats/native/fileops/fontfile.h"
+#include "formats/native/fileops/fontlist.h"
 #include "formats/postscript/oracle_run.h"
 #include "model/codepage.h"
 #include "model/encoding.h"
 #include "model/font.h"
-#include "model/fontlist.h"
 #include "model/nametable.h"
 #include "model/options.h"
 #include "tests/model/font_fixture.h"

@@ -1,5 +1,5 @@
 // GLYPH::HasHintConflicts and the hint collection it reads.
-#include "outline/hintconflicts.h"
+#include "model/hintconflicts.h"
 
 #include <vector>
 

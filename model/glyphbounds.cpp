@@ -4,8 +4,8 @@
 
 #include "model/glyph.h"
 #include "model/options.h"
-#include "outline/screenmap.h"
-#include "render/viewxform.h"
+#include "model/screenmap.h"
+#include "model/viewxform.h"
 
 namespace {
 

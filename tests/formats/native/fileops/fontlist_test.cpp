@@ -1,5 +1,4 @@
-#include "model/fontlist.h"
-#include "formats/native/fileops/fontfile.h"
+#include "formats/native/fileops/fontlist.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "../formats/native/native_font_fixture.h"
-#include "../formats/native/native_test_util.h"
+#include "formats/native/fileops/fontfile.h"
+#include "formats/native/native_font_fixture.h"
+#include "formats/native/native_test_util.h"
 #include "formats/native/savestream.h"
 #include "formats/postscript/shortenname.h"
 #include "model/font.h"

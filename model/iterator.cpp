@@ -1,6 +1,6 @@
 // The sinks of the segment stream: SIMPLE_ITERATOR writes segments back as
 // nodes, BREAK_ITERATOR also records where marked segment ends landed.
-#include "outline/iterator.h"
+#include "model/iterator.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "hinting/tthcommand.h"
+#include "model/tthcommand.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The OpenType layout data container: feature definitions and class text.
-#include "opentype/otdata.h"
+#include "model/otdata.h"
 
 #include <cstring>
 

@@ -1,12 +1,12 @@
-#include "render/viewxform.h"
+#include "model/viewxform.h"
 
 #include <gtest/gtest.h>
 
 #include "model/contour.h"
 #include "model/glyphparts_fixture.h"
 #include "model/guides.h"
+#include "model/screenmap.h"
 #include "model/weightvector.h"
-#include "outline/screenmap.h"
 
 using fixture::AddCurve;
 using fixture::AddNode;

@@ -1,7 +1,7 @@
 // Geometry of the segment records, checked against fontTools' bezierTools
 // (tools/fixtures/segment_oracle.py) and against the flattening and hit-test
 // rules on tables of cases.
-#include "outline/segments.h"
+#include "model/segments.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 
 #include "model/contour.h"
 #include "model/glyph.h"
+#include "model/viewxform.h"
 #include "outline/outline_build.h"
 #include "outline/segmentlist.h"
-#include "render/viewxform.h"
 
 using namespace testing_outline;
 
@@ -195,6 +195,30 @@ TEST(GlyphSegments, DeleteSelectionOnQuadratics) {
     g.DeleteSelection(&v);
     EXPECT_EQ(Shape(g), c.shape) << c.what;
   }
+}
+
+TEST(GlyphSegments, DeleteSelectionOfAMiddleSegment) {
+  VIEWXFORM v;
+  v.master = 0;
+  v.flags = 0x3;
+  v.bounds.SetEmpty();
+  // Removing a selected segment in the middle of a closed contour leaves
+  // one open contour running from the segment's end round to its start.
+  GLYPH s(1);
+  Move(s, 0, 0);
+  Line(s, 100, 0);
+  Line(s, 100, 100);
+  Line(s, 0, 100);
+  s.GetNode(1)->header |= nSELECTED;
+  s.GetNode(2)->header |= nSELECTED;
+  s.DeleteSelection(&v);
+  ASSERT_EQ(s.count, 4);
+  EXPECT_EQ(s.GetContoursNumber(), 1);
+  EXPECT_TRUE(s.GetNode(0)->header & nOPEN);
+  EXPECT_EQ(s.GetNode(0)->Point(0, 0, 1).x, 100);
+  EXPECT_EQ(s.GetNode(0)->Point(0, 0, 1).y, 100);
+  EXPECT_EQ(s.GetNode(3)->Point(0, 0, 1).x, 100);
+  EXPECT_EQ(s.GetNode(3)->Point(0, 0, 1).y, 0);
 }
 
 }  // namespace

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "hinting/tthcommand.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/guides.h"
+#include "model/screenmap.h"
+#include "model/tthcommand.h"
+#include "model/viewxform.h"
 #include "outline/outline_build.h"
-#include "outline/screenmap.h"
-#include "render/viewxform.h"
 
 using namespace testing_outline;
 

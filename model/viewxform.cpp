@@ -1,11 +1,11 @@
-#include "render/viewxform.h"
+#include "model/viewxform.h"
 
 #include <cstdlib>
 
 #include "model/contour.h"
 #include "model/guides.h"
+#include "model/screenmap.h"
 #include "model/weightvector.h"
-#include "outline/screenmap.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "outline/screenmap.h"
+#include "model/screenmap.h"
 
 #include <gtest/gtest.h>
 

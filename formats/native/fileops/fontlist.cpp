@@ -1,4 +1,4 @@
-#include "model/fontlist.h"
+#include "formats/native/fileops/fontlist.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // Geometry of the segment records.
-#include "outline/segments.h"
+#include "model/segments.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,9 +6,9 @@
 
 #include "model/glyph.h"
 #include "model/options.h"
+#include "model/screenmap.h"
+#include "model/viewxform.h"
 #include "outline/outline_build.h"
-#include "outline/screenmap.h"
-#include "render/viewxform.h"
 
 using namespace testing_outline;
 

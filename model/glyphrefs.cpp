@@ -13,12 +13,12 @@
 #include <utility>
 #include <vector>
 
-#include "hinting/tthcommand.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/guides.h"
-#include "outline/screenmap.h"
-#include "render/viewxform.h"
+#include "model/screenmap.h"
+#include "model/tthcommand.h"
+#include "model/viewxform.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "model/base.h"
 #include "model/exarray.h"
 #include "model/geometry.h"
-#include "outline/segments.h"
+#include "model/segments.h"
 
 class CONTOUR;
 struct NODE;

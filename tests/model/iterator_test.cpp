@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/contour.h"
-#include "outline/iterator.h"
+#include "model/iterator.h"
 #include "outline/outline_build.h"
 
 using namespace testing_outline;

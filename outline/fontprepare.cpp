@@ -1,0 +1,160 @@
+// The steps that make a font ready for generation: control glyphs in their
+// places, hint conflicts resolved, glyphs autohinted, dimensions, average
+// width and bounding box worked out (FONT::PrepareForGeneration).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/glyphhints.h"
+#include "model/ttinfo.h"
+
+namespace {
+
+using Names = std::initializer_list<const char*>;
+
+bool IsEmptyGlyph(const GLYPH* g) { return g && g->count == 0 && !g->HasData(0x20); }
+
+// Whether the glyph may stand as a predefined control glyph (the null glyph
+// of U+0000, the carriage return of U+000D): a glyph that carries another
+// character ("carriagereturn" is the name of the visible arrow U+21B5) would
+// lose it there.
+bool MayBeControl(const GLYPH* g, int32 code) {
+  if (!g) return false;
+  for (int u = 0; u < g->GetUnicodeCount(); ++u)
+    if (g->GetUnicode(u) != code) return false;
+  return true;
+}
+
+// The first glyph of the names at or after index `from` that may stand for
+// the control character `code`, else -1.
+int32 FirstNamed(const FONT* font, Names names, int32 from, int32 code = -1) {
+  for (const char* n : names) {
+    int32 i = -1;
+    if (font->FindGlyph(n, &i, true) && i >= from &&
+        (code < 0 || MayBeControl(font->GetGlyph(i), code)))
+      return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+void FONT::PrepareForGeneration(int flags) {
+  // PostScript names take only the printable ASCII characters.
+  if (info.font_name) {
+    char* w = info.font_name;
+    for (const char* r = info.font_name; *r; ++r)
+      if (static_cast<signed char>(*r) > 32) *w++ = *r;
+    *w = 0;
+  }
+  const int masters = Masters();
+  const bool symbol = info.ms_charset == 2;
+
+  int16 spaceWidth[kMaxMasters];
+  for (int m = 0; m < kMaxMasters; ++m) spaceWidth[m] = int16(info.upm / 2);
+  {
+    int32 s = -1;
+    if (!FindGlyph("space", &s, true)) s = GlyphByUnicode(symbol ? 0xF020 : 0x20);
+    if (s < 0 && !FindGlyph("nbspace", &s, true)) s = GlyphByUnicode(symbol ? 0xF0A0 : 0xA0);
+    if (const GLYPH* g = GetGlyph(s))
+      for (int m = 0; m < masters && m < g->masters; ++m) spaceWidth[m] = g->Metrics(m).x;
+  }
+  auto newEmpty = [&](const char* name, bool spaced) {
+    auto g = std::make_unique<GLYPH>(masters);
+    g->SetGlyphName(name);
+    for (int m = 0; m < masters; ++m) g->Metrics(m).x = spaced ? spaceWidth[m] : 0;
+    return AddGlyph(g.release(), 0);
+  };
+  auto place = [&](int32 from, int32 to) {
+    if (from >= 0 && from != to) SwapGlyphs(from, to);
+  };
+
+  int32 notdef = -1;
+  if (!FindGlyph(".notdef", &notdef, true)) notdef = newEmpty(".notdef", true);
+  place(notdef, 0);
+
+  if (flags & 0x40) {
+    const GLYPH* g1 = GetGlyph(1);
+    if (GlyphCount() < 2 || !IsEmptyGlyph(g1) || g1->Metrics(0).x != 0 || !MayBeControl(g1, 0)) {
+      int32 n = FirstNamed(this, {".null", "NULL", "NUL"}, 1, 0);
+      if (n < 0) n = newEmpty(".null", false);
+      place(n, 1);
+    }
+    const GLYPH* g2 = GetGlyph(2);
+    bool accepted = false;
+    if (g2 && g2->name && MayBeControl(g2, 0x0D))
+      for (const char* n : {"CR", "cr", "carriagereturn", "nonmarkingreturn", ".002"})
+        accepted = accepted || std::strcmp(g2->name, n) == 0;
+    if (!accepted && IsEmptyGlyph(g2) && MayBeControl(g2, 0x0D)) {
+      accepted = true;
+      for (int m = 0; m < masters; ++m) accepted = accepted && g2->Metrics(m).x == spaceWidth[m];
+    }
+    if (!accepted) {
+      int32 n = FirstNamed(this, {"nonmarkingreturn", "CR", "cr", "carriagereturn"}, 2, 0x0D);
+      if (n < 0) n = newEmpty("CR", true);
+      place(n, 2);
+    }
+  }
+
+  {
+    int32 s = FirstNamed(this, {"space", "uni0020", "nbspace", "u0020"}, 0);
+    if (s < 0) s = GlyphByUnicode(0x20);
+    if (s < 0) s = GlyphByUnicode(0xF020);
+    if (s < 0 && (flags & 0x08)) {
+      auto g = std::make_unique<GLYPH>(masters);
+      g->SetGlyphName("space");
+      for (int m = 0; m < masters; ++m) g->Metrics(m).x = int16(info.upm / 2);
+      g->ClearUnicodes();
+      g->AddUnicode(symbol ? 0xF020 : 0x20);
+      s = AddGlyph(g.release(), 0);
+    }
+    // The first three places are taken by now; a space among them stays.
+    if ((flags & 0x40) && s >= 3) place(s, 3);
+  }
+
+  if (flags & 0x01) AutoZones(0);
+
+  for (int32 i = 0; i < GlyphCount(); ++i) {
+    GLYPH* g = GetGlyph(i);
+    if (!g || !g->hints) continue;
+    const bool indexed = !g->indexed && g->count > 10 && g->BuildNodeIndex();
+    if (g->HasHintConflicts()) g->AutoReplaceHints();
+    g->CheckHintsValid();
+    if (indexed) g->DropNodeIndex();
+  }
+
+  for (int m = 0; m < masters; ++m) {
+    if (flags & 0x02) AutoDimensions(m, 0xF);
+    if (flags & 0x04) {
+      // Glyphs without hints of either direction are autohinted with the
+      // master's zones; empty glyphs lose their hint records.
+      int16 zoneValues[2 * 16];
+      int zoneCount = 0;
+      GetAlignmentZones(zoneValues, &zoneCount, m);
+      SHINT zones[16];
+      for (int z = 0; z < zoneCount && z < 16; ++z)
+        zones[z] = SHINT{zoneValues[2 * z], zoneValues[2 * z + 1]};
+      for (int32 i = 0; i < GlyphCount(); ++i) {
+        GLYPH* g = GetGlyph(i);
+        if (!g) continue;
+        if (g->count == 0) {
+          delete g->hints;
+          g->hints = nullptr;
+          continue;
+        }
+        const bool indexed = !g->indexed && g->count > 10 && g->BuildNodeIndex();
+        if (!g->HasData(0x2 | 0x4)) g->Autohint(m, zones, zoneCount, glyphs, int(info.upm));
+        g->CheckHintsValid();
+        if (indexed) g->DropNodeIndex();
+      }
+    }
+    if (flags & 0x10) CalcAverageWidth(m);
+    if (flags & 0x20) CalcBoundingBox(m, true, true);
+  }
+}

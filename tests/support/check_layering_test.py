@@ -1,0 +1,91 @@
+#!/usr/bin/python3
+"""The layering check on small made-up trees: includes downward or within a
+folder pass; an include of a higher or sibling layer, and a Qt header in an
+engine folder, fail and are named."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CHECK = os.path.join(HERE, "check_layering.py")
+
+
+def run(files):
+    """Runs the check over a tree of {path: text}; (exit status, output)."""
+    with tempfile.TemporaryDirectory() as d:
+        for rel, text in files.items():
+            path = os.path.join(d, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w") as f:
+                f.write(text)
+        p = subprocess.run([sys.executable, CHECK, d], capture_output=True, text=True)
+        return p.returncode, p.stdout + p.stderr
+
+
+def include(target):
+    return '#include "%s"\n' % target
+
+
+class CheckLayering(unittest.TestCase):
+    def test_downward_and_own_folder_includes_pass(self):
+        rc, out = run({
+            "platform/types.h": "#include <cstdint>\n",
+            "model/base.h": include("platform/types.h"),
+            "model/glyph.cpp": include("model/base.h") + include("platform/types.h"),
+            "outline/flatten.cpp": include("model/glyph.h") + include("outline/flatten.h"),
+            "formats/truetype/ttf.cpp": include("outline/flatten.h") + include("formats/native/x.h"),
+            "render/markcolour.cpp": include("formats/truetype/ttf.h"),
+        })
+        self.assertEqual(rc, 0, out)
+
+    def test_upward_includes_fail_and_are_named(self):
+        cases = [
+            ("model/glyph.cpp", "outline/flatten.h", "a higher layer"),
+            ("model/font.h", "formats/native/openstream.h", "a higher layer"),
+            ("model/viewxform.cpp", "render/markcolour.h", "a higher layer"),
+            ("model/glyph.cpp", "app/fmain.h", "a higher layer"),
+            ("model/glyph.cpp", "render/qt/gdi.h", "a higher layer"),
+            ("platform/profile.h", "model/base.h", "a higher layer"),
+            ("outline/glyphrefs.cpp", "hinting/interpreter.h", "the same layer"),
+            ("formats/native/openstream.cpp", "render/viewxform.h", "a higher layer"),
+        ]
+        for source, target, what in cases:
+            with self.subTest(source=source, target=target):
+                rc, out = run({source: "// a file\n" + include(target)})
+                self.assertEqual(rc, 1, out)
+                self.assertIn("%s:2:" % source, out)
+                self.assertIn('"%s"' % target, out)
+                self.assertIn(what, out)
+
+    def test_window_code_may_include_anything(self):
+        rc, out = run({
+            "app/fmain.cpp": include("render/qt/gdi.h") + include("model/glyph.h") + "#include <QWidget>\n",
+            "render/qt/gdi.cpp": include("fontwindow/cellchart.h") + "#include <QPainter>\n",
+            "converter/ui/main.cpp": include("app/fmain.h"),
+            "platform/qt/dialog.h": include("model/base.h"),
+        })
+        self.assertEqual(rc, 0, out)
+
+    def test_qt_headers_stay_out_of_engine_folders(self):
+        for source, header in [("model/options.cpp", "QSettings"), ("formats/x.cpp", "QtCore/QString")]:
+            with self.subTest(source=source):
+                rc, out = run({source: "#include <%s>\n" % header})
+                self.assertEqual(rc, 1, out)
+                self.assertIn("<%s>" % header, out)
+        rc, out = run({"model/options.cpp": "#include <cstdint>\n#include <queue>\n"})
+        self.assertEqual(rc, 0, out)
+
+    def test_unchecked_folders_and_build_trees_are_left_alone(self):
+        rc, out = run({
+            "tests/model/glyph_test.cpp": include("app/test_app.h"),
+            "bench/glyph_bench.cpp": include("app/fmain.h"),
+            "build-test/model/moc.cpp": include("app/fmain.h"),
+        })
+        self.assertEqual(rc, 0, out)
+
+
+if __name__ == "__main__":
+    unittest.main()
