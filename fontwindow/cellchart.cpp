@@ -629,10 +629,12 @@ void CCellChart::ShowContextMenuAtCurrent() { PostMouseAtCurrent(WM_RBUTTONDOWN)
 
 bool CCellChart::event(QEvent* e) {
   if (e->type() == QEvent::ShortcutOverride) {
-    // Printable keys are type-ahead before they are shortcuts.
+    // Printable keys are type-ahead before they are shortcuts; with Alt
+    // they stay the menus' mnemonics.
     auto* k = static_cast<QKeyEvent*>(e);
     const QString t = k->text();
-    if (t.size() == 1 && t[0].unicode() > 32 && !(k->modifiers() & Qt::ControlModifier)) {
+    if (t.size() == 1 && t[0].unicode() > 32 &&
+        !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
       e->accept();
       return true;
     }

@@ -586,10 +586,15 @@ def cell_marks():
     # 35: the default glyph (9 x 4): an underline with a dot, drawn with AND.
     p.rect(35, 3, 44, 4, BLACK), p.rect(39, 0, 40, 2, BLACK)
     p.save('330')
+# The font window's toolbar (252): Font Info, the place of the bar dialog,
+# the Names, Unicode ranges, Codepages and Index modes, Save Encoding.
+FONT_WINDOW = [('letter', 'I'), ('letter', ' '), ('letter', 'N'), ('letter', 'U'),
+               ('letter', 'C'), ('letters', '01'), ('save', '')]
 
 
 def extras():
     cell_marks()
+    strip('252', FONT_WINDOW)
     strip('128', STANDARD)
     strip('429', PANELS)
     strip('190', TOOLS)
