@@ -260,8 +260,10 @@ TEST_F(GlyphFill, SmoothFillAgreesWithFreeType) {
     int ppem;
   };
   const std::string urw = sysfiles::Urw("NimbusSans-Regular", sysfiles::URW::kOtf);
+  const std::string type1 = sysfiles::Urw("NimbusSans-Regular", sysfiles::URW::kT1);
   const Case cases[] = {{sysfiles::kDejaVuSans, 24}, {sysfiles::kDejaVuSans, 96},
-                        {urw.c_str(), 24}, {urw.c_str(), 96}};
+                        {urw.c_str(), 24},           {urw.c_str(), 96},
+                        {type1.c_str(), 24},         {type1.c_str(), 96}};
   for (const Case& k : cases) {
     const Agreement a = CompareWithFreeType(k.path, k.ppem);
     std::printf("%s at %d: %d glyphs, worst pixel difference %d (%s), mean %.3f\n", k.path,
@@ -269,8 +271,8 @@ TEST_F(GlyphFill, SmoothFillAgreesWithFreeType) {
     EXPECT_GT(a.glyphs, 500) << k.path;
     // Our points are rounded to 1/64 pixel after the map, FreeType scales
     // in 16.16; the coverage of edge pixels differs by a few levels (worst
-    // measured: 20 and 18 for DejaVu Sans, 24 and 46 for Nimbus Sans, at
-    // 24 and 96 pixels; means under 0.81).
+    // measured: 20 and 18 for DejaVu Sans, 24 and 46 for Nimbus Sans, its
+    // CFF and its Type 1 file alike, at 24 and 96 pixels; means under 0.81).
     EXPECT_LE(a.worst, 48) << k.path << " " << a.worstGlyph;
     EXPECT_LE(a.meanDiff, 1.0) << k.path;
   }
