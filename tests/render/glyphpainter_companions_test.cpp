@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <memory>
+#include <set>
 
 #include "app/test_app.h"
 #include "model/contour.h"
@@ -678,6 +679,48 @@ TEST_F(GlyphCompanions, PaintOrderIconAndFillRules) {
   GLYPH_PAINTER none;
   const QImage cross = PaintOrder(none, 0, generic, &font);
   EXPECT_FALSE(White(cross, 60, 60));
+}
+
+}  // namespace
+
+namespace {
+
+// Printing leaves every label out: what remains lies on the lines alone.
+TEST_F(GlyphCompanions, PrintingLeavesTheLabelsOut) {
+  GLYPH g(1);
+  g.hints = new GLYPHHINTS(1);
+  SHINT h{60, 40}, v{50, 30};
+  g.hints->hHints->Append(&h, 1);
+  g.hints->vHints->Append(&v, 1);
+  g.guides = new GLYPHGUIDES(1);
+  SHINT guide{150, 0}, vguide{120, 0};
+  g.guides->hGuides->Append(&guide, 1);
+  g.guides->vGuides->Append(&vguide, 1);
+  g.anchors = new ANCHORDATA();
+  MMCOORD caret;
+  caret.Init();
+  caret.value = 170;
+  g.anchors->carets.Append(&caret, 1);
+  GLYPH_PAINTER painter;
+  painter.SetGlyph(&g);
+  for (uint32 printing : {0u, uint32(VIEWXFORM::kPrinting)}) {
+    Scene s(200, 200, 1.0, 0, 190);
+    s.view.flags = VIEWXFORM::kShowHints | VIEWXFORM::kShowGuides | VIEWXFORM::kShowAnchors |
+                   printing;
+    painter.DrawHints(&s.view, &s.canvas, g.hints, nullptr, s.rect);
+    painter.DrawGuides(&s.view, &s.canvas, g.guides, nullptr, s.rect);
+    painter.DrawCarets(&s.view, &s.canvas, nullptr, s.rect);
+    const std::set<int> rows{s.Y(60), s.Y(100), s.Y(150)};
+    const std::set<int> cols{s.X(50), s.X(80), s.X(120), s.X(170)};
+    int offLines = 0;
+    for (int y = 0; y < 200; y++)
+      for (int x = 0; x < 200; x++)
+        if (!White(s.img, x, y) && !rows.count(y) && !cols.count(x)) offLines++;
+    if (printing)
+      EXPECT_EQ(offLines, 0);
+    else
+      EXPECT_GT(offLines, 40);
+  }
 }
 
 }  // namespace
