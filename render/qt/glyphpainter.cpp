@@ -543,8 +543,9 @@ void GLYPH_PAINTER::OutlineGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen
       if (IsCurve(wnodes[i]->header) && selectedPair(i)) handles(i);
   }
 
-  // Step 10: what a drag moved, where it was.
-  DrawEcho(view, canvas, &work, slant);
+  // Step 10: what a drag moved, where it was; only in the editing view's
+  // own outline (other masters and tool copies come with a pen).
+  if (!givenPen) DrawEcho(view, canvas, &work, slant);
 
   // Step 11: the outline itself.
   if (Opt(&OPTIONS::EditSmoothOutline)) {

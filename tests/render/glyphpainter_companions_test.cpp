@@ -446,7 +446,8 @@ TEST_F(GlyphCompanions, EchoShowsWhatTheDragMoved) {
   const uint32 echo = Shown(0xFF0000);
   GLYPH_PAINTER painter;
   painter.SetGlyph(&g);
-  HPEN white = g_paintResources->Pen(8);  // the outline itself stays invisible
+  // With the fill layer on a pure master the plain outline is drawn with
+  // the null pen, the smooth one in grey: the echo stands out.
   for (int smooth : {0, 1}) {
     g_options->EditSmoothOutline = smooth;
     QImage window(120, 120, QImage::Format_RGB32);
@@ -459,27 +460,33 @@ TEST_F(GlyphCompanions, EchoShowsWhatTheDragMoved) {
     SCREENMAP map{0, 120, 1.0, -1.0};
     VIEWXFORM v;
     v.map = &map;
-    painter.OutlineGlyph(&v, &c, white, nullptr, 0, 0.0);
+    v.flags = VIEWXFORM::kPreviewFill;
+    painter.OutlineGlyph(&v, &c, nullptr, nullptr, 0, 0.0);
     c.EndBuffer();
     auto at = [&](int x, int y) { return window.pixel(x, 120 - y) & 0xFFFFFF; };
     // The two segments at the moved node, where they were.
     EXPECT_EQ(at(80, 50), echo) << smooth;
     EXPECT_EQ(at(50, 80), echo) << smooth;
     // The unchanged ones are not echoed.
-    EXPECT_EQ(at(50, 20), 0xFFFFFFu) << smooth;
-    EXPECT_EQ(at(20, 50), 0xFFFFFFu) << smooth;
+    EXPECT_NE(at(50, 20), echo) << smooth;
+    EXPECT_NE(at(20, 50), echo) << smooth;
   }
   g_options->EditSmoothOutline = 0;
-  // Off with the option, and when the node counts differ.
-  for (int variant : {0, 1}) {
-    if (variant == 0) g_options->EditLeaveEcho = 0;
-    if (variant == 1) {
-      g_options->EditLeaveEcho = 1;
-      AddNode(*g.workOutline, nLINE, {P(5, 5)});
-    }
+  // Off with the option, when the node counts differ, and for an outline
+  // drawn with a given pen (another master, a tool's copy).
+  HPEN white = g_paintResources->Pen(8);
+  for (int variant : {0, 1, 2}) {
+    g_options->EditLeaveEcho = variant != 0;
+    if (variant == 1) AddNode(*g.workOutline, nLINE, {P(5, 5)});
     Scene s;
-    painter.OutlineGlyph(&s.view, &s.canvas, white, nullptr, 0, 0.0);
+    s.view.flags = VIEWXFORM::kPreviewFill;
+    painter.OutlineGlyph(&s.view, &s.canvas, variant == 2 ? white : nullptr, nullptr, 0, 0.0);
     EXPECT_EQ(NonWhite(s.img), 0) << variant;
+    if (variant == 1) {
+      g.DropWorkOutline();
+      g.MakeWorkOutline(&plain);
+      reinterpret_cast<NODE*>(g.workOutline->GetNode(2))->Points()[0] = P(80, 80);
+    }
   }
   g.DropWorkOutline();
   g_options->SetDefaults();
