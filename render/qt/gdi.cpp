@@ -117,6 +117,15 @@ HPEN CreatePen(int style, int width, COLORREF color) {
   return p;
 }
 
+HPEN CreateDashedPen(int width, COLORREF color, const std::vector<int>& dashes) {
+  auto* pen = new GdiPen;
+  pen->style = PS_SOLID;
+  pen->width = std::clamp(width, 0, 1000);
+  pen->color = color & kRgbMask;
+  pen->dashes = dashes;
+  return pen;
+}
+
 HBRUSH CreateSolidBrush(COLORREF color) {
   auto* b = new GdiBrush;
   b->kind = GdiBrush::Solid;
@@ -586,6 +595,11 @@ bool GdiDC::RestoreDC(int level) {
   clipValid_ = false;
   saved_.resize(size_t(level - 1));
   return true;
+}
+
+int GdiDC::LogPixelsY() const {
+  if (vector_ && vector_->device()) return vector_->device()->logicalDpiY();
+  return 96;
 }
 
 int GdiDC::SurfaceWidth() const {
@@ -2143,6 +2157,15 @@ bool GdiDC::VectorReady(bool withBrush, bool mixed) {
                                           Qt::DashDotLine, Qt::DashDotDotLine};
     QPen q(qcolor(pen->color), pen->width > 1 ? pen->width : 0,
            styles[std::clamp(pen->style, 0, 4)], Qt::RoundCap, Qt::RoundJoin);
+    if (!pen->dashes.empty()) {
+      // Qt measures dashes in pen widths.
+      const qreal w = std::max(1, pen->width);
+      QList<qreal> pattern;
+      for (int d : pen->dashes) pattern << std::max(1, d) / w;
+      if (pattern.size() % 2) pattern << pattern.back();
+      q = QPen(qcolor(pen->color), w, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+      q.setDashPattern(pattern);
+    }
     p.setPen(q);
   }
   p.setBrush(Qt::NoBrush);

@@ -181,6 +181,10 @@ class GdiPen : public GdiObject {
   int style = PS_SOLID;
   int width = 0;  // 0 and 1 draw one-pixel lines
   COLORREF color = 0;
+  // A geometric pen's own dash pattern (on, off, ... in logical units) with
+  // flat ends; empty for the styles above. Vector targets draw it; pixel
+  // targets draw the pen solid.
+  std::vector<int> dashes;
 };
 
 class GdiBrush : public GdiObject {
@@ -215,6 +219,9 @@ using HBITMAP = GdiBitmap*;
 using HFONT = GdiFont*;
 
 HPEN CreatePen(int style, int width, COLORREF color);
+// A geometric pen with flat ends and a user dash pattern (lengths in
+// logical units, on and off in turn).
+HPEN CreateDashedPen(int width, COLORREF color, const std::vector<int>& dashes);
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 // The brush keeps its own copy of the bitmap's picture.
@@ -309,6 +316,9 @@ class GdiDC {
   void SetClipRegion(const QRegion& deviceRegion);
   bool RectVisible(const GRECT& rect) const;
   int BitsPixel() const { return bitmap_ && bitmap_->mono ? 1 : 32; }
+  // Device pixels per inch vertically: the painter's device for a vector
+  // context, 96 for pixels.
+  int LogPixelsY() const;
   int Planes() const { return 1; }
   int SurfaceWidth() const;
   int SurfaceHeight() const;

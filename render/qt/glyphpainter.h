@@ -62,6 +62,31 @@ class GLYPH_PAINTER {
   void CoordLabel(const VIEWXFORM* view, CANVAS* canvas, SPOINT p, COLORREF colour);
   static int NodeMarkerColumn(int type);
 
+  // ---- printed pages (glyphprint.cpp) ----
+  // What the metric and hint painter of a printed page is given: the size
+  // unit u in device pixels (from the printed glyph size) and the printable
+  // rectangle in logical units.
+  struct PRINTFRAME {
+    const VIEWXFORM* view = nullptr;
+    CANVAS* canvas = nullptr;
+    int unit = 0;
+    GRECT rect;
+  };
+  // The pens of a printed page for a size unit, in device pixels: hint
+  // edges dotted (w1, dot), metric lines dashed (w2, dash).
+  struct PRINTPENS {
+    int w1, w2;
+    int dot[2], dash[2];
+  };
+  static PRINTPENS PrintPenGeometry(int unit);
+  // Metric lines (view flag 0x800) and hint edges (0x10000) across the
+  // printable rectangle, each line doubled one device unit further.
+  void PrintMetricsAndHints(const PRINTFRAME& frame);
+  // Node markers (0x1), control points and handles (0x2) and coordinate
+  // labels (0x4000000) of the glyph at size unit a, its components first
+  // (with a glyph list and without view flag 0x400).
+  void PrintNodes(const VIEWXFORM* view, CANVAS* canvas, int a, const EXARRAY<GLYPH*>* glyphs);
+
   // ---- spacing measures (glyphmeasure.cpp) ----
   // Targets in font units; a white-space factor of 0 or less measures
   // nothing and moves the glyph to the targets.
