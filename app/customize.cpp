@@ -1,6 +1,10 @@
 #include "app/customize.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QPixmap>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -189,6 +193,7 @@ void CUSTOMIZATION::Clear() {
 
 void CUSTOMIZATION::Load() {
   Clear();
+  userImages = LoadUserImages();
   const Profile& p = Profile::Instance();
   const int n = std::min(kMaxUserTools, std::max(0, int(p.GetInt(kSection, "UserToolCount", 0))));
   for (int i = 0; i < n; i++) {
@@ -279,6 +284,112 @@ void CUSTOMIZATION::FillBar(QToolBar* bar, const std::vector<int>& buttons) {
   }
 }
 
+void CUSTOMIZATION::SetBarButtons(FMAIN* frame, int barId, const std::vector<int>& buttons) {
+  QToolBar* bar = frame ? frame->ToolBarById(barId) : nullptr;
+  if (!bar) return;
+  if (barId >= ID_USERTOOLBAR_FIRST && barId <= ID_USERTOOLBAR_LAST) {
+    const size_t k = size_t(barId - ID_USERTOOLBAR_FIRST);
+    if (k < userToolbars.size()) userToolbars[k].buttons = buttons;
+  } else {
+    toolbars[barId] = buttons;
+  }
+  FillBar(bar, buttons);
+  Save();
+}
+
+namespace {
+
+// The customisable bar a widget of the window belongs to, with its id.
+QToolBar* CustomisableBarOf(FMAIN* frame, QWidget* w, int* barId) {
+  for (; w && w != frame; w = w->parentWidget()) {
+    auto* bar = qobject_cast<QToolBar*>(w);
+    if (!bar) continue;
+    for (const auto& [id, name] : CustomisableBars(frame))
+      if (frame->ToolBarById(id) == bar) {
+        *barId = id;
+        return bar;
+      }
+    return nullptr;
+  }
+  return nullptr;
+}
+
+class AltDragFilter : public QObject {
+ public:
+  explicit AltDragFilter(FMAIN* frame) : QObject(frame), frame_(frame) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type t = event->type();
+    if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease &&
+        t != QEvent::MouseMove)
+      return false;
+    auto* me = static_cast<QMouseEvent*>(event);
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != frame_) return false;
+    if (t == QEvent::MouseButtonPress) {
+      if (me->button() != Qt::LeftButton || !(me->modifiers() & Qt::AltModifier)) return false;
+      int barId = 0;
+      QToolBar* bar = CustomisableBarOf(frame_, w, &barId);
+      if (!bar) return false;
+      QAction* a = bar->actionAt(bar->mapFromGlobal(me->globalPosition().toPoint()));
+      if (!a || a->isSeparator()) return false;
+      sourceBar_ = barId;
+      sourceIndex_ = int(bar->actions().indexOf(a));
+      return true;
+    }
+    if (sourceBar_ == 0) return false;
+    if (t == QEvent::MouseMove) return true;
+    // Dropped: where, on which bar.
+    const int from = sourceBar_;
+    sourceBar_ = 0;
+    CUSTOMIZATION& c = CUSTOMIZATION::Instance();
+    std::vector<int> source = CUSTOMIZATION::ButtonsOf(frame_->ToolBarById(from));
+    if (sourceIndex_ < 0 || sourceIndex_ >= int(source.size())) return true;
+    const int id = source[size_t(sourceIndex_)];
+    const QPoint global = me->globalPosition().toPoint();
+    QWidget* under = frame_->childAt(frame_->mapFromGlobal(global));
+    int toId = 0;
+    QToolBar* target = CustomisableBarOf(frame_, under, &toId);
+    source.erase(source.begin() + sourceIndex_);
+    if (!target) {
+      c.SetBarButtons(frame_, from, source);  // dragged off: removed
+      return true;
+    }
+    std::vector<int> dest = toId == from ? source : CUSTOMIZATION::ButtonsOf(target);
+    // Before the button under the drop point, after it past its middle.
+    int at = int(dest.size());
+    const QPoint local = target->mapFromGlobal(global);
+    if (QAction* over = target->actionAt(local)) {
+      const QList<QAction*> acts = target->actions();
+      int index = int(acts.indexOf(over));
+      if (toId == from && index > sourceIndex_) index--;
+      QWidget* bw = target->widgetForAction(over);
+      const bool after = bw && (target->orientation() == Qt::Horizontal
+                                    ? local.x() > bw->geometry().center().x()
+                                    : local.y() > bw->geometry().center().y());
+      at = std::clamp(index + (after ? 1 : 0), 0, int(dest.size()));
+    }
+    dest.insert(dest.begin() + at, id);
+    if (toId != from) c.SetBarButtons(frame_, from, source);
+    c.SetBarButtons(frame_, toId, dest);
+    return true;
+  }
+
+ private:
+  FMAIN* frame_;
+  int sourceBar_ = 0;
+  int sourceIndex_ = -1;
+};
+
+}  // namespace
+
+void CUSTOMIZATION::EnableAltDrag(FMAIN* frame) {
+  if (!frame || frame->property("korvaneAltDrag").toBool()) return;
+  frame->setProperty("korvaneAltDrag", true);
+  qApp->installEventFilter(new AltDragFilter(frame));
+}
+
 void CUSTOMIZATION::ApplyTo(FMAIN* frame) {
   if (!frame) return;
   CommandRegistry& reg = CommandRegistry::Instance();
@@ -324,6 +435,8 @@ void CUSTOMIZATION::ApplyTo(FMAIN* frame) {
         QAction* a = reg.Action(id);
         if (!a) a = reg.Register(id, tools[k].label, FromQ(tools[k].command));
         a->setText(tools[k].label.isEmpty() ? tools[k].command : tools[k].label);
+        if (int(k + 1) * 16 <= userImages.width())
+          a->setIcon(QIcon(QPixmap::fromImage(userImages.copy(int(k) * 16, 0, 16, 15))));
         menu->insertAction(holder, a);
       }
     }
@@ -350,6 +463,24 @@ void CUSTOMIZATION::ApplyTo(FMAIN* frame) {
       }
     }
   }
+}
+
+QImage CUSTOMIZATION::LoadUserImages() {
+  // The program's own data files are found whatever the case of their names.
+  auto find = [](const QDir& dir, const QString& name) -> QString {
+    for (const QString& entry : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name))
+      if (entry.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
+    return QString();
+  };
+  for (const std::string& root : {UserDataFolder(), ProgramFolder()}) {
+    const QString data = find(QDir(QString::fromStdString(root)), QStringLiteral("Data"));
+    if (data.isEmpty()) continue;
+    const QString file = find(QDir(data), QStringLiteral("UserImages.bmp"));
+    if (file.isEmpty()) continue;
+    QImage image(file);
+    if (!image.isNull() && image.height() >= 15 && image.width() >= 16) return image;
+  }
+  return QImage();
 }
 
 QString CUSTOMIZATION::CurrentFontPath() {

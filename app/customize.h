@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QImage>
 #include <QKeySequence>
 #include <QString>
 #include <QStringList>
@@ -87,6 +88,18 @@ class CUSTOMIZATION {
   static std::vector<int> ButtonsOf(QToolBar* bar);
   // Fills a toolbar with the given buttons.
   static void FillBar(QToolBar* bar, const std::vector<int>& buttons);
+  // Gives a customisable bar of the window new buttons, kept at once.
+  void SetBarButtons(FMAIN* frame, int barId, const std::vector<int>& buttons);
+  // Alt-drag of toolbar buttons: a button dragged with Alt held moves to
+  // where it is dropped on a customisable bar, or leaves its bar when it
+  // is dropped elsewhere. Installed once for the window.
+  static void EnableAltDrag(FMAIN* frame);
+
+  // The user images ("Data/UserImages.bmp" of the user's data folder, else
+  // the program folder, names found without regard to case): a strip of
+  // 16 x 15 pictures; user tool i shows picture i. Null when there is none.
+  static QImage LoadUserImages();
+  QImage userImages;
 
   // Starts user tool i with its arguments from the current font's file;
   // false (with the reason) when it cannot start.

@@ -450,6 +450,7 @@ int FMAIN::CreateBars() {
   // user toolbars exist before the stored layout places them.
   CUSTOMIZATION::Instance().Load();
   CUSTOMIZATION::Instance().ApplyTo(this);
+  CUSTOMIZATION::EnableAltDrag(this);
   // The stored layout of the bars, when there is one.
   std::vector<uint8> state;
   if (profile.GetBinary(kBarStateSection, kBarStateKey, &state) && !state.empty())

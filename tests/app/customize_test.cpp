@@ -29,6 +29,7 @@
 #include "app/resources.h"
 #include "app/test_app.h"
 #include "formats/native/fileops/fontlist.h"
+#include "platform/folders.h"
 #include "platform/profile.h"
 #include "platform/qt/commands.h"
 #include "platform/qt/dialog_units.h"
@@ -245,6 +246,80 @@ TEST_F(CustomizeTest, DialogMovesAButtonSetsKeysAndAddsAToolThatSurvivesARestart
   tool->trigger();
   EXPECT_EQ(ToolOutput(dir.path() + QStringLiteral("/argv.out")),
             (QStringList{QString(), QStringLiteral("."), QStringLiteral("50%"), QString()}));
+}
+
+TEST_F(CustomizeTest, AltDragMovesButtonsBetweenBarsAndOffThem) {
+  QToolBar* standard = frame->ToolBarById(ID_BAR_STANDARD);
+  QToolBar* panels = frame->ToolBarById(ID_BAR_PANELS);
+  ASSERT_TRUE(standard && panels);
+  QTest::qWait(20);
+  const std::vector<int> before = CUSTOMIZATION::ButtonsOf(standard);
+  const std::vector<int> panelsBefore = CUSTOMIZATION::ButtonsOf(panels);
+  auto button = [](QToolBar* bar, int index) { return bar->widgetForAction(bar->actions()[index]); };
+  // Drags the button at index of bar to a point given in the window.
+  auto drag = [&](QToolBar* bar, int index, QPoint to) {
+    QWidget* b = button(bar, index);
+    ASSERT_TRUE(b);
+    const QPoint press = b->rect().center();
+    QTest::mousePress(b, Qt::LeftButton, Qt::AltModifier, press);
+    const QPoint rel = b->mapFromGlobal(frame->mapToGlobal(to));
+    QTest::mouseMove(b, rel);
+    QTest::mouseRelease(b, Qt::LeftButton, Qt::AltModifier, rel);
+    QTest::qWait(10);
+  };
+  // Within the bar: the first button dropped on the right half of the third.
+  QWidget* third = button(standard, 2);
+  drag(standard, 0, third->mapTo(frame, QPoint(third->width() - 3, third->height() / 2)));
+  std::vector<int> expected = before;
+  expected.insert(expected.begin() + 3, before[0]);
+  expected.erase(expected.begin());
+  EXPECT_EQ(CUSTOMIZATION::ButtonsOf(standard), expected);
+  // To another bar: onto the left half of the Panels bar's first button.
+  QWidget* first = button(panels, 0);
+  const int moved = expected[0];
+  drag(standard, 0, first->mapTo(frame, QPoint(2, first->height() / 2)));
+  expected.erase(expected.begin());
+  EXPECT_EQ(CUSTOMIZATION::ButtonsOf(standard), expected);
+  std::vector<int> panelsExpected = panelsBefore;
+  panelsExpected.insert(panelsExpected.begin(), moved);
+  EXPECT_EQ(CUSTOMIZATION::ButtonsOf(panels), panelsExpected);
+  // Off every bar, into the document area: the button goes.
+  drag(panels, 0, frame->MdiClient()->geometry().center());
+  EXPECT_EQ(CUSTOMIZATION::ButtonsOf(panels), panelsBefore);
+  // Without Alt a press is a click, nothing moves.
+  QTest::mouseClick(button(standard, 0), Qt::LeftButton, {}, QPoint(3, 3));
+  EXPECT_EQ(CUSTOMIZATION::ButtonsOf(standard), expected);
+  EXPECT_TRUE(frame->grab().save(ImagePath("alt-drag")));
+  Stop();
+  CUSTOMIZATION::Instance().Clear();
+  Start();
+  EXPECT_EQ(CUSTOMIZATION::ButtonsOf(frame->ToolBarById(ID_BAR_STANDARD)), expected);
+  EXPECT_EQ(CUSTOMIZATION::ButtonsOf(frame->ToolBarById(ID_BAR_PANELS)), panelsBefore);
+}
+
+TEST_F(CustomizeTest, UserToolsTakeTheUserImages) {
+  // "data/userimages.BMP" in the user's data folder: a red and a green cell.
+  const QString data = QString::fromStdString(UserDataFolder()) + QStringLiteral("data");
+  ASSERT_TRUE(QDir().mkpath(data));
+  QImage strip(32, 15, QImage::Format_RGB32);
+  strip.fill(Qt::red);
+  for (int y = 0; y < 15; y++)
+    for (int x = 16; x < 32; x++) strip.setPixel(x, y, qRgb(0, 255, 0));
+  const QString file = data + QStringLiteral("/userimages.BMP");
+  ASSERT_TRUE(strip.save(file, "BMP"));
+  CUSTOMIZATION& c = CUSTOMIZATION::Instance();
+  c.Load();
+  ASSERT_FALSE(c.userImages.isNull());
+  c.tools = {{QStringLiteral("One"), QStringLiteral("/bin/true"), {}, {}},
+             {QStringLiteral("Two"), QStringLiteral("/bin/true"), {}, {}}};
+  c.ApplyTo(frame);
+  for (int k = 0; k < 2; k++) {
+    QAction* a = CommandRegistry::Instance().Action(ID_USERTOOL_FIRST + k);
+    ASSERT_TRUE(a);
+    const QImage icon = a->icon().pixmap(16, 15).toImage();
+    EXPECT_EQ(icon.pixel(8, 7) & 0xFFFFFF, k == 0 ? 0xFF0000u : 0x00FF00u);
+  }
+  QFile::remove(file);
 }
 
 TEST_F(CustomizeTest, UserToolbarsAreMadeFilledAndSwitchedFromTheToolbarsMenu) {
