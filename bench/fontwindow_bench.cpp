@@ -1,0 +1,142 @@
+// The font window over the largest font the tests install (WenQuanYi Zen
+// Hei, 44,960 glyphs) in the Index mode, at the sample sizes 2 and 4 (32 and
+// 64 pixel pictures), monochrome and in eight grey levels: the first full
+// paint of a fresh window (only the visible cells' pictures are made) and a
+// scroll through every row, one row a step (only the row that comes into
+// view is painted). The counters give the pictures made.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "fontwindow/fontchart.h"
+#include "fontwindow/fontwnd.h"
+#include "formats/native/fileops/fontlist.h"
+#include "model/codepage.h"
+#include "model/encoding.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/nametable.h"
+#include "model/options.h"
+#include "platform/folders.h"
+#include "render/qt/glyphpainter.h"
+#include "tests/support/system_files.h"
+
+namespace {
+
+QApplication* App() {
+  static int argc = 1;
+  static char name[] = "fontwindow_bench";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return new QApplication(argc, argv);
+  }();
+  return app;
+}
+
+struct Setting {
+  NAMETABLE names;
+  OPTIONS options;
+  FONTLIST list;
+  FONT* font = nullptr;
+  int code = 0;
+  Setting() {
+    App();
+    const std::string data = ExecutableFolder() + "data";
+    if (names.LoadFromPath(data + "/mapping/STANDARD.NAM")) g_nameTable = &names;
+    ENCODINGLIST::Scan({data});
+    LoadCodepages(data);
+    g_options = &options;
+    InitGrayRaster();
+    list.interactive = 0;
+    list.collectionMembers = {0};
+    code = list.OpenFont(sysfiles::kWqyZenHei, nullptr);
+    if (list.Count() > 0) font = list.GetFont(0);
+  }
+};
+
+Setting& TheFont() {
+  static Setting s;
+  return s;
+}
+
+// A font window of 24 columns and some 600 pixels of cells over the font in
+// the Index mode, with the sample size and smoothing of the arguments.
+std::unique_ptr<FCHART> MakeWindow(Setting& s, int sampleSize, bool smooth) {
+  s.options.ChartSampleSize = sampleSize;
+  s.options.ChartStyle = smooth ? (s.options.ChartStyle | 0x800) : (s.options.ChartStyle & ~0x800);
+  auto w = std::make_unique<FCHART>();
+  w->chart->ReadAppearance();
+  s.font->chartMode = kChartGlyphOrder;
+  s.font->MapGlyphOrder();
+  w->chart->SetFont(s.font);
+  w->resize(24 * w->chart->cellWidth + 40, 640);
+  w->show();
+  QApplication::processEvents();
+  return w;
+}
+
+void BM_FirstPaint(benchmark::State& state) {
+  Setting& s = TheFont();
+  if (!s.font) {
+    state.SkipWithError(("the font could not be opened: " + std::to_string(s.code)).c_str());
+    return;
+  }
+  auto w = MakeWindow(s, int(state.range(0)), state.range(1) != 0);
+  CFontChart* chart = w->chart;
+  int made = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.font->FreeGlyphCaches();
+    chart->ScrollTo(0);
+    chart->picturesMade = 0;
+    chart->Invalidate();
+    state.ResumeTiming();
+    chart->UpdateWindow();
+    made = chart->picturesMade;
+  }
+  state.counters["pictures"] = made;
+  state.counters["cells"] = chart->count;
+}
+
+void BM_ScrollEveryRow(benchmark::State& state) {
+  Setting& s = TheFont();
+  if (!s.font) {
+    state.SkipWithError(("the font could not be opened: " + std::to_string(s.code)).c_str());
+    return;
+  }
+  auto w = MakeWindow(s, int(state.range(0)), state.range(1) != 0);
+  CFontChart* chart = w->chart;
+  int made = 0, steps = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.font->FreeGlyphCaches();
+    chart->ScrollTo(0);
+    chart->Invalidate();
+    chart->UpdateWindow();
+    chart->picturesMade = 0;
+    state.ResumeTiming();
+    steps = 0;
+    for (int row = 1; row <= chart->rows - chart->visibleRows; row++, steps++) {
+      chart->ScrollTo(row);
+      chart->UpdateWindow();
+    }
+    made = chart->picturesMade;
+  }
+  state.counters["pictures"] = made;
+  state.counters["rows"] = steps;
+}
+
+// Arguments: sample size index, smooth.
+BENCHMARK(BM_FirstPaint)
+    ->Args({2, 0})->Args({2, 1})->Args({4, 0})->Args({4, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollEveryRow)
+    ->Args({2, 0})->Args({2, 1})->Args({4, 0})->Args({4, 1})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
