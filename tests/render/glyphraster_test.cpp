@@ -256,6 +256,28 @@ TEST_F(GlyphRaster, CurveAfterConicControlStartsAtTheImpliedMidpoint) {
   EXPECT_EQ(mono.back().y, 300);
 }
 
+TEST_F(GlyphRaster, PicturesOfSeveralMastersShowTheirEvenBlend) {
+  // Master 0 a bar over x 0..400, master 1 over 600..1000: the blend covers
+  // 300..700, columns 6..13 of a 20-pixel picture (the fitted box is the
+  // whole em, since both masters span it together).
+  GLYPH g(2);
+  AddNode(g, nMOVE, {P(0, 0), P(600, 0)});
+  AddNode(g, nLINE, {P(400, 0), P(1000, 0)});
+  AddNode(g, nLINE, {P(400, 1000), P(1000, 1000)});
+  AddNode(g, nLINE, {P(0, 1000), P(600, 1000)});
+  AddNode(g, nMOVE, {P(0, 0), P(0, 0)});
+  AddNode(g, nLINE, {P(1, 0), P(1, 0)});
+  AddNode(g, nLINE, {P(1, 1), P(1, 1)});
+  AddNode(g, nMOVE, {P(999, 0), P(999, 0)});
+  AddNode(g, nLINE, {P(1000, 0), P(1000, 0)});
+  AddNode(g, nLINE, {P(1000, 1), P(1000, 1)});
+  GLYPH_PAINTER painter;
+  painter.SetGlyph(&g);
+  uint8* bits = painter.RenderMono(P(20, 20), nullptr, 1000);
+  for (int x = 0; x < 20; x++) EXPECT_EQ(Ink(bits, 20, x, 10), x >= 6 && x < 14) << x;
+  std::free(bits);
+}
+
 TEST_F(GlyphRaster, ThumbnailHasItsBorderAndTints) {
   GLYPH g(1);
   AddL(g);
