@@ -157,16 +157,31 @@ void Compare(const char* path, const std::vector<int>& sizes, bool cubic, Tally*
           const int k = first + (start - first + j) % count;
           const FT_Vector& q = src.points[k];
           if (!(src.tags[k] & 1) && count > 1) {
-            // A conic whose control sits on an on-curve end is that
-            // straight line; our readers keep it as one, and the scan
-            // converter decides pixels exactly on such an edge by the form
-            // it is given.
+            // A conic whose control sits on an on-curve end is a straight
+            // line; our readers keep it as one, and the scan converter
+            // decides pixels exactly on such an edge by the form it is
+            // given. Where the next (previous) point is a control too, the
+            // line ends at their implied on-curve midpoint, which then
+            // stands in the control's place.
             const int pk = k == first ? last : k - 1, nk = k == last ? first : k + 1;
             const FT_Vector& a = src.points[pk];
             const FT_Vector& b = src.points[nk];
-            if (((src.tags[pk] & 1) && a.x == q.x && a.y == q.y) ||
-                ((src.tags[nk] & 1) && b.x == q.x && b.y == q.y))
+            const bool onPrev = (src.tags[pk] & 1) && a.x == q.x && a.y == q.y;
+            const bool onNext = (src.tags[nk] & 1) && b.x == q.x && b.y == q.y;
+            if (onPrev || onNext) {
+              const FT_Vector& other = onPrev ? b : a;
+              const bool otherOn = onPrev ? (src.tags[nk] & 1) : (src.tags[pk] & 1);
+              if (!otherOn) {
+                const FT_Pos sx = q.x + other.x, sy = q.y + other.y;
+                if (sx % 2 || sy % 2) {
+                  sameForm = false;  // a midpoint between font units
+                } else {
+                  exact.points.push_back(FT_Vector{sx / 2, sy / 2});
+                  exact.tags.push_back(FT_CURVE_TAG_ON);
+                }
+              }
               continue;
+            }
           }
           exact.points.push_back(q);
           exact.tags.push_back(src.tags[k]);
@@ -196,7 +211,7 @@ void Compare(const char* path, const std::vector<int>& sizes, bool cubic, Tally*
           }
         }
         if (!cubic) {
-          sameForm = pts.size() == exact.points.size();
+          sameForm = sameForm && pts.size() == exact.points.size();
           for (size_t k = 0; k < pts.size() && sameForm; k++)
             sameForm = pts[k].x == exact.points[k].x && pts[k].y == exact.points[k].y;
         }
@@ -290,7 +305,7 @@ TEST(CellPicturesAgainstFreeType, TrueTypeOutlinesGiveFreeTypesPixels) {
   EXPECT_GT(t.glyphs, 5000);
   EXPECT_EQ(t.failures, 0) << t.firstFailure;
   EXPECT_EQ(t.chordPixels, 0);
-  EXPECT_LE(t.readApart.size(), 5u);
+  EXPECT_TRUE(t.readApart.empty());
 }
 
 TEST(CellPicturesAgainstFreeType, Type1OutlinesDifferOnlyWhereChordsLeaveTheCurves) {
