@@ -4,10 +4,14 @@
 
 #include <QImage>
 
+#include <vector>
+
 #include "model/contour.h"
 #include "model/exarray.h"
 #include "model/glyph.h"
 #include "model/glyphparts_fixture.h"
+#include "outline/screenmap.h"
+#include "render/glyphprofile.h"
 #include "render/qt/glyphpainter.h"
 
 using fixture::AddNode;
@@ -73,6 +77,37 @@ TEST(AutoSidebearings, WhiteSpaceScalesTheTargets) {
   GLYPH empty(1);
   painter.SetGlyph(&empty);
   EXPECT_EQ(painter.AutoSidebearings(p, 0, nullptr), 1);
+}
+
+TEST(AutoSidebearings, ALeftWhiteSpaceOfFifteenHundredthsTakesAQuarterOfTheTarget) {
+  // A stem with a bar out to the left in its middle rows: most rows have
+  // white space at the left. The factor is chosen from the half-scale
+  // picture's profile so that the left ratio is 0.15: e = (0.3 - 0.15) x
+  // 10 / 3 = 0.5, the target 100 becomes 25.
+  GLYPH g(1);
+  AddBox(g, 100, 0, 300, 400);
+  AddBox(g, 0, 180, 100, 220);
+  g.metrics[0].x = 400;
+  SCREENMAP map{};
+  map.scaleX = map.scaleY = 0.5;
+  VIEWXFORM half;
+  half.map = &map;
+  GLYPH_PAINTER painter;
+  painter.SetGlyph(&g);
+  std::vector<uint8> bits;
+  SRECT box;
+  ASSERT_GT(painter.FillToMonoBits(&half, &bits, &box, false, nullptr, 0.0), 0);
+  GLYPHPROFILE profile(bits.data(), box.xmin, box.ymin, box.xmax, box.ymax);
+  profile.ScanAll();
+  profile.ClampLeft(0);
+  const double ratio = profile.SumLeft() / profile.Area();
+  ASSERT_GT(ratio, 0.1);
+  GLYPH_PAINTER::SIDEBEARINGPARAMS p{100, 0, 0.0, 0.15 / ratio};
+  EXPECT_EQ(painter.AutoSidebearings(p, 0, nullptr), 1);
+  SRECT b;
+  g.GetBounds(0, &b, nullptr, 0.0);
+  EXPECT_EQ(b.xmin, 25);
+  EXPECT_EQ(g.metrics[0].x, 25 + 300);
 }
 
 TEST(AutoKerning, PairsFromTheGapBetweenRows) {
