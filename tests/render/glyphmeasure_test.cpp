@@ -10,7 +10,7 @@
 #include "model/exarray.h"
 #include "model/glyph.h"
 #include "model/glyphparts_fixture.h"
-#include "outline/screenmap.h"
+#include "model/screenmap.h"
 #include "render/glyphprofile.h"
 #include "render/qt/glyphpainter.h"
 
