@@ -39,7 +39,7 @@ CFontPreview::~CFontPreview() = default;
 
 void CFontPreview::SetFont(FONT* font) {
   font_ = font;
-  if (font && font->Masters() != weights.count) weights.Assign(&font->info.weight_vector);
+  if (font && font->Masters() != weights.count) weights.Assign(&font->viewWeights);
   Layout();
 }
 
