@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QRadioButton>
@@ -406,6 +407,29 @@ TEST_F(FontChartNotesTest, RightButtonShowsTheNoteTheMenuOrNothing) {
   EXPECT_EQ(Texts(menu), (QStringList{QStringLiteral("Generate Template Font"),
                                       QStringLiteral("Expand Names File")}));
   menu->close();
+  // Behind the setting that asks for the right-hand keys, the left-hand
+  // ones open nothing; the right-hand ones (as the keyboard names them) do.
+  FontSpecialMenuKeys() = FontSpecialMenuRule::kRightHandKeys;
+  auto rightHand = [&](QEvent::Type type, int key, quint32 keysym) {
+    QKeyEvent e(type, key, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier, 0, keysym, 0);
+    QApplication::sendEvent(chart, &e);
+  };
+  NoteAnswer leftHand;
+  leftHand.confirm = false;
+  leftHand.Arm();
+  QTest::mousePress(chart, Qt::RightButton, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier, inB);
+  EXPECT_EQ(ShownPopup(), nullptr);
+  EXPECT_TRUE(leftHand.seen);  // Ctrl held: the current glyph's note
+  rightHand(QEvent::KeyPress, Qt::Key_Control, 0xFFE4);
+  rightHand(QEvent::KeyPress, Qt::Key_Shift, 0xFFE2);
+  QTest::mousePress(chart, Qt::RightButton, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier, inB);
+  menu = ShownPopup();
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(Texts(menu).size(), 2);
+  menu->close();
+  rightHand(QEvent::KeyRelease, Qt::Key_Control, 0xFFE4);
+  rightHand(QEvent::KeyRelease, Qt::Key_Shift, 0xFFE2);
+  FontSpecialMenuKeys() = FontSpecialMenuRule::kCtrlShiftAlt;
   // Ctrl alone edits the current glyph's note.
   NoteAnswer edit;
   edit.confirm = false;

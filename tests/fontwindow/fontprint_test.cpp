@@ -299,6 +299,9 @@ TEST_F(FontPrintTest, DetailModePrintsTheSelectedGlyphsProperties) {
     ++boxes;
   EXPECT_EQ(boxes, 1u);
   EXPECT_EQ(text.find("unselected"), std::string::npos);
+  // The picture of the box glyph in its framed square.
+  QImage page = PageImage(Pdf("out.pdf"), 1, "korvane_detail_page");
+  ASSERT_FALSE(page.isNull());
 }
 
 TEST_F(FontPrintTest, ThePrinterChosenIsRememberedForTheNextPrintout) {
