@@ -395,6 +395,48 @@ TEST_F(FontPrintTest, APrinterThatCannotStartIsReportedAndAnswersFalse) {
   EXPECT_TRUE(errors[0].contains(QLatin1String("; "))) << errors[0].toStdString();
 }
 
+// A printout of whole pages: a header and a body on each.
+class PagesPrint : public CPrintChart {
+ public:
+  int pages = 3;
+  void SetupLayout() override {
+    SetHeaderHeight(H16 * 2);
+    SetCellSize(area.right - area.left, (area.bottom - area.top - headerHeight) / 2);
+    SetItemCount(2 * pages);  // two cells a page
+  }
+  void DrawHeader(const GRECT& r, int page) override {
+    dc->SelectObject(fonts[kFont16]);
+    dc->TextOut(r.left, r.top, QStringLiteral("Head %1").arg(page + 1));
+  }
+  void DrawBody(const GRECT& r) override {
+    dc->SelectObject(fonts[kFont9]);
+    dc->TextOut(r.left, r.top, QStringLiteral("Body of page %1").arg(currentPage + 1));
+  }
+};
+
+TEST_F(FontPrintTest, SinglePageAndAllPagesPrintHeaderAndBody) {
+  {
+    PagesPrint print;
+    Answer(Pdf("pages.pdf"), 0, 0);
+    ASSERT_TRUE(print.PrintPages(nullptr));
+    EXPECT_EQ(print.pageCount, 3);
+  }
+  EXPECT_EQ(Pages(Pdf("pages.pdf")), 3);
+  const std::string third = Text(Pdf("pages.pdf"), 3);
+  EXPECT_NE(third.find("Head 3"), std::string::npos) << third;
+  EXPECT_NE(third.find("Body of page 3"), std::string::npos);
+  {
+    PagesPrint print;
+    Answer(Pdf("single.pdf"), 0, 0);
+    ASSERT_TRUE(print.PrintSinglePage(nullptr));
+  }
+  EXPECT_EQ(Pages(Pdf("single.pdf")), 1);
+  const std::string one = Text(Pdf("single.pdf"));
+  EXPECT_NE(one.find("Head 1"), std::string::npos) << one;
+  EXPECT_NE(one.find("Body of page 1"), std::string::npos);
+  EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(FontPrintTest, ARealFontChartShowsItsGlyphs) {
   FONTLIST list;
   int error = 0;
