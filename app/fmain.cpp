@@ -106,7 +106,7 @@ FMAIN::FMAIN() {
   // 8. The raster pool for glyph rendering.
   InitGrayRaster();
   // 9. The check-box strip.
-  CheckBoxImages() = MapSystemColours(LoadBitmapImage(597));
+  CheckBoxImages() = MapSystemColours(LoadBitmapImage(kBmpCheckBoxes));
   // 10. Private clipboard formats.
   RegisterPrivateClipboardFormats();
   // 11. The program folder: beside the program, or the stored "KorvanePath".

@@ -68,9 +68,9 @@ CMapMapWnd::CMapMapWnd(QWidget* parent) : GdiWindow(parent) {
   presentMap = EmptyMap();
   definedMap = EmptyMap();
   glyphMap.assign(65536, kNone);
-  digits_ = LoadBitmap(195);
-  columnRuler_ = LoadBitmap(445);
-  rowRuler_ = LoadBitmap(194);
+  digits_ = LoadBitmap(kBmpMapDigits);
+  columnRuler_ = LoadBitmap(kBmpMapColumnRuler);
+  rowRuler_ = LoadBitmap(kBmpMapRowRuler);
   setCursor(Qt::CrossCursor);
   resize(kMapSize, kMapSize);
   timer_.setInterval(100);
@@ -175,19 +175,19 @@ void CMapMapWnd::OnPaint(PAINTSTRUCT& ps) {
   const int cw = client.width(), ch = client.height();
   canvas.FillSolid({0, 0, cw, ch}, GetSysColor(COLOR_BTNFACE));
   // 1, 2: the top line and the frame edge.
-  if (HPEN p = SharedPen(7)) {
+  if (HPEN p = SharedPen(PAINT_RESOURCES::kPenGrey)) {
     dc->SelectObject(p);
     dc->MoveTo(0, 0);
     dc->LineTo(cw, 0);
   }
   grid = {kGridLeft, kGridTop, kGridRight, kGridBottom};
-  if (HPEN p = SharedPen(0)) {
+  if (HPEN p = SharedPen(PAINT_RESOURCES::kPenBlack)) {
     dc->SelectObject(p);
     dc->MoveTo(cw, 14);
     dc->LineTo(14, 14);
     dc->LineTo(14, ch);
   }
-  if (HPEN p = SharedPen(1)) {
+  if (HPEN p = SharedPen(PAINT_RESOURCES::kPenLightGrey)) {
     dc->SelectObject(p);
     dc->MoveTo(cw, 15);
     dc->LineTo(15, 15);
@@ -251,13 +251,13 @@ void CMapMapWnd::OnPaint(PAINTSTRUCT& ps) {
     };
     for (int k = 0; k <= kZoomCells; k++) {
       const int x = kGridLeft + kZoomCell * k;
-      if (k > 0 && k < kZoomCells && SharedPen(1)) {
-        dc->SelectObject(SharedPen(1));
+      if (k > 0 && k < kZoomCells && SharedPen(PAINT_RESOURCES::kPenLightGrey)) {
+        dc->SelectObject(SharedPen(PAINT_RESOURCES::kPenLightGrey));
         dc->MoveTo(x, kGridTop);
         dc->LineTo(x, kGridBottom);
       }
-      if (SharedPen(0)) {
-        dc->SelectObject(SharedPen(0));
+      if (SharedPen(PAINT_RESOURCES::kPenBlack)) {
+        dc->SelectObject(SharedPen(PAINT_RESOURCES::kPenBlack));
         dc->MoveTo(x, 14);
         dc->LineTo(x, 9);
       }
@@ -275,13 +275,13 @@ void CMapMapWnd::OnPaint(PAINTSTRUCT& ps) {
     }
     for (int k = 0; k <= kZoomCells; k++) {
       const int y = kGridTop + kZoomCell * k;
-      if (k > 0 && k < kZoomCells && SharedPen(1)) {
-        dc->SelectObject(SharedPen(1));
+      if (k > 0 && k < kZoomCells && SharedPen(PAINT_RESOURCES::kPenLightGrey)) {
+        dc->SelectObject(SharedPen(PAINT_RESOURCES::kPenLightGrey));
         dc->MoveTo(kGridLeft, y);
         dc->LineTo(kGridRight, y);
       }
-      if (SharedPen(0)) {
-        dc->SelectObject(SharedPen(0));
+      if (SharedPen(PAINT_RESOURCES::kPenBlack)) {
+        dc->SelectObject(SharedPen(PAINT_RESOURCES::kPenBlack));
         dc->MoveTo(14, y);
         dc->LineTo(9, y);
       }
@@ -315,7 +315,7 @@ void CMapMapWnd::DrawCursor(GdiDC* dc) {
     const int x0 = kGridLeft + (cursorColumn - originColumn) * kZoomCell;
     const int y0 = kGridTop + (cursorRow - originRow) * kZoomCell;
     dc->SetROP2(R2_XORPEN);
-    if (HPEN p = SharedPen(7)) dc->SelectObject(p);
+    if (HPEN p = SharedPen(PAINT_RESOURCES::kPenGrey)) dc->SelectObject(p);
     for (int d : {3, 4}) {
       dc->MoveTo(kGridLeft, y0 + d);
       dc->LineTo(x0, y0 + d);

@@ -48,7 +48,7 @@ void CMsgDlg::InitDialog() {
   templateHeight_ = t.height;
   qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
   icon_ = new QLabel(this);
-  icon_->setPixmap(QPixmap::fromImage(LoadBitmapImage(2001)));
+  icon_->setPixmap(QPixmap::fromImage(LoadBitmapImage(kBmpMessageIcon)));
   icon_->setGeometry(DluX(6), DluY(10), 32, 32);
   message_ = new QLabel(m_strMessage, this);
   SetControlId(message_, 1482);

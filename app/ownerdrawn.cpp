@@ -153,7 +153,7 @@ class BrushDelegate : public QStyledItemDelegate {
 }  // namespace
 
 CBrushComboBox::CBrushComboBox(QWidget* parent) : QListWidget(parent) {
-  strip_ = LoadBitmapImage(565).convertToFormat(QImage::Format_RGB32);
+  strip_ = LoadBitmapImage(kBmpOwnerDrawnStrip).convertToFormat(QImage::Format_RGB32);
   setItemDelegate(new BrushDelegate(this));
   setUniformItemSizes(true);
 }

@@ -32,7 +32,8 @@ void RegisterClasses() {
   RegisterDialogClass("KorvaneIcon", [](const DialogItem& item, QWidget* parent) -> QWidget* {
     auto* icon = new QLabel(parent);
     const int id = QString::fromUtf8(item.text).toInt();
-    icon->setPixmap(QPixmap::fromImage(id == 2001 ? LoadBitmapImage(2001) : LoadIconImage(id)));
+    icon->setPixmap(QPixmap::fromImage(id == kBmpMessageIcon ? LoadBitmapImage(kBmpMessageIcon)
+                                                             : LoadIconImage(id)));
     return icon;
   });
   RegisterDialogClass("CStaticEx", [](const DialogItem& item, QWidget* parent) -> QWidget* {

@@ -36,7 +36,7 @@ CSplashWnd::~CSplashWnd() {
 
 bool CSplashWnd::Create(QWidget* parent, bool timedFlag) {
   timed = timedFlag;
-  picture_ = LoadBitmapImage(326);
+  picture_ = LoadBitmapImage(kBmpSplash);
   if (picture_.isNull()) return false;
   setWindowTitle(QString::fromStdString(LoadResString(128)));
   setCursor(Qt::ArrowCursor);
@@ -67,7 +67,7 @@ void CSplashWnd::Hide() {
 void CSplashWnd::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.drawImage(0, 0, picture_);
-  QImage label = LoadBitmapImage(343);
+  QImage label = LoadBitmapImage(kBmpSplashLabel);
   if (!label.isNull()) p.drawImage(picture_.width() - label.width() - 16, 80, label);
 }
 

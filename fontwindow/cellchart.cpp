@@ -869,7 +869,8 @@ void CCellChart::AutoScrollDrop(int c) {
 }
 
 void CCellChart::ApplyDropBrush(GdiDC* dc) {
-  HBRUSH checker = g_paintResources ? g_paintResources->Brush(4) : nullptr;
+  HBRUSH checker =
+      g_paintResources ? g_paintResources->Brush(PAINT_RESOURCES::kBrushChecker) : nullptr;
   if (checker) dc->SelectObject(checker);
   dc->SetBrushOrg(0, 8 - ((topRow * cellHeight) % 8));
   dc->SetTextColor(win::RGB(0, 0, 0));

@@ -673,7 +673,7 @@ void CEditWnd::OnPaint(PAINTSTRUCT& ps) {
   view.viewRect.ymax = c.bottom;
   if (g_paintResources) {
     canvas.SaveDC();
-    canvas.SelectPen(g_paintResources->Pen(24));
+    canvas.SelectPen(g_paintResources->Pen(PAINT_RESOURCES::kPenButtonShadow));
     canvas.MoveTo(c.left, c.bottom - 1);
     canvas.LineTo(c.left, c.top);
     canvas.LineTo(c.right, c.top);

@@ -93,7 +93,7 @@ void CONTOUR::Assign(const CONTOUR& source) {
   if (source.used == 0 || !source.data) return;
   Reserve(source.used);
   if (!data || capacity < source.used) {
-    error = 3;
+    error = kContourMemory;
     return;
   }
   count = source.count;
@@ -137,14 +137,14 @@ int CONTOUR::Reserve(uint32 n) {
   if (n <= capacity - used) return 0;
   uint32 grow = n > step ? n : step;
   if (grow > kMaxBufferBytes - capacity) {
-    error = 3;
+    error = kContourMemory;
     return 0;
   }
   uint32 newCap = capacity + grow;
   if (!data) {
     void* block = std::malloc(newCap);
     if (!block) {
-      error = 3;
+      error = kContourMemory;
       return 0;
     }
     data = static_cast<uint8*>(block);
@@ -161,7 +161,7 @@ int CONTOUR::Reserve(uint32 n) {
     if (block) std::memcpy(block, data, used);
   }
   if (!block) {
-    error = 3;
+    error = kContourMemory;
     return 0;
   }
   data = static_cast<uint8*>(block);
@@ -460,4 +460,15 @@ int CONTOUR::IsSameShape(const CONTOUR* other) const {
       }
   }
   return 1;
+}
+
+const char* ContourErrorText(int32 code) {
+  switch (code) {
+#define CONTOUR_ERROR_TEXT(name, code, text) \
+  case name:                                 \
+    return text;
+    CONTOUR_ERRORS(CONTOUR_ERROR_TEXT)
+#undef CONTOUR_ERROR_TEXT
+  }
+  return "unknown error";
 }

@@ -11,9 +11,8 @@
 // The byte layout is an interface: drawing, hit testing and editing code read
 // and write headers and points in place through GetNode().
 //
-// Failures are sticky: `error` holds 2 (node range outside the outline),
-// 3 (out of memory) or 4 (other outline has another master count) until the
-// next Init(); while it is set, appends and inserts do nothing.
+// Failures are sticky: `error` holds a code of CONTOUR_ERRORS until the next
+// Init(); while it is set, appends and inserts do nothing.
 #pragma once
 
 #include "model/base.h"
@@ -22,6 +21,22 @@
 
 class BYTESTREAM;
 class WEIGHTVECTOR;
+
+// The outline's error codes: name, code, text.
+#define CONTOUR_ERRORS(X)                                                  \
+  X(kContourOk, 0, "no error")                                             \
+  X(kContourRange, 2, "a node range outside the outline")                  \
+  X(kContourMemory, 3, "out of memory")                                    \
+  X(kContourMasters, 4, "the other outline has another number of masters")
+
+enum ContourError : int32 {
+#define CONTOUR_ERROR_ENUM(name, code, text) name = code,
+  CONTOUR_ERRORS(CONTOUR_ERROR_ENUM)
+#undef CONTOUR_ERROR_ENUM
+};
+
+// The text of an outline error code ("unknown error" for others).
+const char* ContourErrorText(int32 code);
 class CONTOUR_ITERATOR;
 struct SHORTSPLINE;
 struct SEGRECORD;

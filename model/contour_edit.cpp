@@ -82,7 +82,7 @@ void CONTOUR::RemoveNodeRecord(int n) {
 
 bool CONTOUR::CheckMasters(const CONTOUR* source) {
   if (source->masters != masters) {
-    error = 4;
+    error = kContourMasters;
     return false;
   }
   return true;
@@ -92,7 +92,7 @@ void CONTOUR::AppendNodeRecords(const CONTOUR* source, int first, int n) {
   if (!source || n <= 0) return;
   if (!CheckMasters(source) || error) return;
   if (first < 0 || first >= source->count) {
-    error = 2;
+    error = kContourRange;
     return;
   }
   if (n == 1) {
@@ -121,7 +121,7 @@ void CONTOUR::InsertNodeRecords(const CONTOUR* source, int at, int first, int n)
     return;
   }
   if (first < 0 || first >= source->count) {
-    error = 2;
+    error = kContourRange;
     return;
   }
   if (at < 0) at = 0;
@@ -150,7 +150,7 @@ void CONTOUR::RemoveNodeRecords(int first, int n) {
     return;
   }
   if (first < 0 || first >= count) {
-    error = 2;
+    error = kContourRange;
     return;
   }
   if (n > count - first) n = count - first;
@@ -195,7 +195,7 @@ void CONTOUR::TakeData(CONTOUR* source) {
       data = nullptr;
       used = capacity = 0;
       count = 0;
-      error = 3;
+      error = kContourMemory;
       return;
     }
     std::memcpy(block, source->data, used);

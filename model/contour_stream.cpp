@@ -82,7 +82,7 @@ bool CONTOUR::Read(BYTESTREAM& s) {
   }
   data = static_cast<uint8*>(std::malloc(static_cast<size_t>(size)));
   if (!data) {
-    error = 3;
+    error = kContourMemory;
     return false;
   }
   owns = 1;

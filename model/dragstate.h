@@ -11,6 +11,49 @@
 class GLYPH;
 struct NODE;
 
+// Drag modes (DRAGENGINE::mode): GLYPH::BeginDrag picks one from what is
+// grabbed and what surrounds it; GLYPH::DragTo applies it. N is the grabbed
+// node, Prev and Next its neighbours; "curve drag" modes move the control
+// points of the curve grabbed in its middle.
+enum DragMode : int32 {
+  kDragGrab = 1,                      // the grabbed point only
+  kDragCurve = 2,                     // curve drag, both ends free
+  kDragCurveKeepEndTangent = 3,       // curve drag, the tangent at N kept
+  kDragCurveKeepStartTangent = 4,     // curve drag, the tangent at the start kept
+  kDragCurveSmoothStart = 5,          // 2, then the previous handle turns
+  kDragCurveKeepEndSmoothStart = 6,   // 3, then the previous handle turns
+  kDragCurveKeepDirections = 7,       // curve drag, both handle directions kept
+  kDragCurveKeepStartSmoothEnd = 8,   // 4, then the next handle turns
+  kDragCurveSmoothEnds = 9,           // 2, then both neighbouring handles turn
+  kDragSmoothNodeHandles = 10,        // on-curve point; both handles follow
+  kDragNodeIncomingHandle = 11,       // on-curve point; its incoming handle follows
+  kDragCornerOutgoingHandle = 12,     // corner line node; the next curve's handle follows
+  kDragKeepPrevTangent = 13,          // line node after a smooth curve node
+  kDragCornerKeepPrevTangent = 14,    // 12 and 13
+  kDragSmoothOutgoingOnLine = 15,     // smooth line node before a curve
+  kDragSmoothOutgoingKeepPrev = 16,   // 15 and 13
+  kDragSmoothIncomingOnLine = 17,     // smooth curve node before a straight segment
+  kDragKeepNextTangent = 18,          // the smooth node after a straight segment keeps its tangent
+  kDragIncomingKeepNext = 19,         // 11 and 18
+  kDragKeepNextAndPrevTangent = 20,   // 18 and 13
+  kDragIncomingOnLineKeepNext = 21,   // 18 and 17
+  kDragSlide = 22,                    // the grabbed point slides along a fixed line
+  kDragNextHandleOfSmooth = 23,       // second control point of a smooth node
+  kDragPrevHandleOfSmooth = 24,       // first control point after a smooth node
+  kDragCurveSmoothEnd = 25,           // 2, then the next handle turns
+  kDragSlideBetweenHandles = 26,      // smooth curve node slides between its handles
+  kDragPrevHandleOfSmoothAlt = 27,    // 24, chosen with flag 1
+  kDragNextHandleOfSmoothAlt = 28,    // 23, chosen with flag 1
+  kDragSegment = 29,                  // a segment moves with its two end nodes
+  kDragSmoothNodeArc = 30,            // smooth curve node; handles follow the arc rule
+  kDragCornerCurveNode = 31,          // corner curve node between curves (10 unless flag 1)
+  kDragClosedStart = 32,              // start of a closed contour ending on it
+  kDragClosedEnd = 33,                // last node of a closed contour ending on the start
+  kDragDrawArc = 34,                  // the drawing arc (caller flag 0x1000)
+  kDragClosedStartSlide = 35,         // 32, smooth, flag 2
+  kDragClosedStartArc = 36,           // 32, smooth, flag 1
+};
+
 struct DRAGENGINE {
   GLYPH* owner = nullptr;   // the glyph being edited
   NODE* node = nullptr;     // the grabbed node N
@@ -21,7 +64,7 @@ struct DRAGENGINE {
   int32 masters = 1;        // copied from the glyph
   int32 master = 0;         // the master being edited
   uint16 flags = 0;         // the caller's flags
-  int32 mode = 0;           // drag mode 1-36
+  int32 mode = 0;           // a DragMode
   int32 lineGrab = 0;       // a straight segment was grabbed between its ends
   int32 offsetGrab = 0;     // a curve was grabbed near one of its ends
   int32 curveGrab = 0;      // a curve was grabbed in its middle

@@ -278,16 +278,29 @@ bool EXPORTSETTINGS::Read(BYTESTREAM& s) {
 
 // ---- CHARTSTATE ----
 
+namespace {
+
+// The chart state record: tagged integers, ended by tag 0.
+enum : uint8 {
+  kChartEnd = 0,
+  kChartFlags = 1,
+  kChartCodepages = 2,
+  kChartEncodings = 3,
+  kChartSelection = 4,
+};
+
+}  // namespace
+
 bool CHARTSTATE::Write(BYTESTREAM& s) const {
-  s.PutByte(1);
+  s.PutByte(kChartFlags);
   s.PutInt(flags);
-  s.PutByte(2);
+  s.PutByte(kChartCodepages);
   s.PutInt(codepageCount);
-  s.PutByte(3);
+  s.PutByte(kChartEncodings);
   s.PutInt(encodingCount);
-  s.PutByte(4);
+  s.PutByte(kChartSelection);
   s.PutInt(selection);
-  s.PutByte(0);
+  s.PutByte(kChartEnd);
   return !s.Overrun();
 }
 
@@ -295,13 +308,13 @@ bool CHARTSTATE::Read(BYTESTREAM& s) {
   for (;;) {
     uint8 tag = s.GetByte();
     if (s.Overrun()) return false;
-    if (tag < 1 || tag > 4) return true;
+    if (tag < kChartFlags || tag > kChartSelection) return true;
     int32 v = s.GetInt();
     if (s.Overrun()) return false;
     switch (tag) {
-      case 1: flags = static_cast<uint16>(v); break;
-      case 2: codepageCount = v; break;
-      case 3: encodingCount = v; break;
+      case kChartFlags: flags = static_cast<uint16>(v); break;
+      case kChartCodepages: codepageCount = v; break;
+      case kChartEncodings: encodingCount = v; break;
       default: selection = v; break;
     }
   }

@@ -149,10 +149,10 @@ int32 FONT::GetDimension(int master, int kind) const {
   if (master < 0 || master >= kMaxMasters) return 0;
   const MASTER_INFO& m = masterSet.masters[master];
   switch (kind) {
-    case 2: return m.ascender;
-    case 3: return m.descender;
-    case 4: return m.x_height;
-    case 5: return m.cap_height;
+    case kDimAscender: return m.ascender;
+    case kDimDescender: return m.descender;
+    case kDimXHeight: return m.x_height;
+    case kDimCapHeight: return m.cap_height;
     default: return 0;
   }
 }
@@ -162,7 +162,7 @@ int FONT::HitDimension(const VIEWXFORM* view, const IPOINT* point) const {
   if (!(view->flags & VIEWXFORM::kShowVerticalMetrics) || view->master < 0 ||
       view->master >= kMaxMasters)
     return -1;
-  for (int kind = 2; kind <= 5; ++kind)
+  for (int kind = kDimAscender; kind <= kDimCapHeight; ++kind)
     if (view->NearEdge(GetDimension(view->master, kind), *point, 1, 4)) return kind;
   return -1;
 }

@@ -190,6 +190,14 @@ class FONT {
   // ---- Information (model/font.cpp) ----
   void GetWeightNameAtInstance(char* buffer, size_t size, const WEIGHTVECTOR* wv) const;
   void GetMasterRange(int master, int* first, int* last) const;
+  // The vertical dimensions GetDimension reads and HitDimension finds, in
+  // the order HitDimension tests them.
+  enum Dimension : int {
+    kDimAscender = 2,
+    kDimDescender = 3,
+    kDimXHeight = 4,
+    kDimCapHeight = 5,
+  };
   int32 GetDimension(int master, int kind) const;
   int HitDimension(const VIEWXFORM* view, const IPOINT* point) const;
   int HitZone(const VIEWXFORM* view, int tolerance, const IPOINT* point) const;

@@ -58,7 +58,14 @@ struct FONTINFO {
   int32 family_other_blues_num = 0;
   int32 stem_snap_h_num = 0;
   int32 stem_snap_v_num = 0;
-  uint16 ms_charset = 0;
+  // Windows character sets the metrics files name.
+  enum : uint16 {
+    kCharsetAnsi = 0,
+    kCharsetSymbol = 2,
+    kCharsetRussian = 204,
+    kCharsetEastEurope = 238,
+  };
+  uint16 ms_charset = kCharsetAnsi;
   int32 pcl_id = -1;
   int32 vp_id = -1;
   int32 ms_id = 0;

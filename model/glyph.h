@@ -193,7 +193,22 @@ class GLYPH : public CONTOUR {
   int32 activeNode = -1;
   int32 activePart = 0;
   int32 activeItem = -1;
-  int16 activeItemKind = 0;
+  // Kinds of the active item (the element kinds of the Properties panel);
+  // the node kinds name a node index.
+  enum ActiveItemKind : int16 {
+    kActiveNone = 0,
+    kActiveNode = 1,
+    kActiveGuideH = 2,
+    kActiveGuideV = 3,
+    kActiveHintH = 4,
+    kActiveHintV = 5,
+    kActiveLinkH = 12,
+    kActiveLinkV = 13,
+    kActiveKeyNode = 17,  // a node chosen from the keyboard
+    kActiveSegment = 18,
+    kActiveAnchor = 19,
+  };
+  int16 activeItemKind = kActiveNone;
   int16 activeItemPart = 0;
   EXARRAY<int32> kernGlyphs;
   EXARRAY<int16>* kernValues = nullptr;

@@ -382,7 +382,8 @@ int GLYPH::InsertNodeAt(VIEWXFORM* view, int n, double t, int mode) {
     for (int m = 0; m < M; ++m)
       nn->Point(0, m, M) = LerpPoint(last->Point(0, m, M), node->Point(0, m, M), t);
     if (t > 0.5) {
-      if (view && (view->flags & 0x20) && n > 0) AddNodeToView(view, this, n - 1);
+      if (view && (view->flags & VIEWXFORM::kRepaintAcrossClose) && n > 0)
+        AddNodeToView(view, this, n - 1);
       insert(n, nMOVE);
       NODE* old = GetNode(n + 1);
       old->header = nLINE;

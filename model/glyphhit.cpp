@@ -162,7 +162,8 @@ SPOINT* CONTOUR::PointAt(SPOINT* out, const VIEWXFORM* view, int n, int part, do
 // Active node and item
 
 bool GLYPH::HasActiveNodeItem() const {
-  return activeItem >= 0 && (activeItemKind == 1 || activeItemKind == 17 || activeItemKind == 18);
+  return activeItem >= 0 && (activeItemKind == kActiveNode || activeItemKind == kActiveKeyNode ||
+                             activeItemKind == kActiveSegment);
 }
 
 void GLYPH::AddActiveHandles(VIEWXFORM* view) {
@@ -194,8 +195,8 @@ void AddActiveItemArea(VIEWXFORM* view, GLYPH* g) {
   const int index = g->activeItem;
   if (index < 0) return;
   switch (g->activeItemKind) {
-    case 1:
-    case 17: {
+    case GLYPH::kActiveNode:
+    case GLYPH::kActiveKeyNode: {
       if (index >= g->count) return;
       SPOINT pts[16];
       int n = view->NodePoints(g->GetNode(index), pts, g->masters);
@@ -204,29 +205,34 @@ void AddActiveItemArea(VIEWXFORM* view, GLYPH* g) {
       view->AddPointInt(pts[j].x + 8, pts[j].y + 8);
       break;
     }
-    case 2:
-    case 3:
+    case GLYPH::kActiveGuideH:
+    case GLYPH::kActiveGuideV: {
+      const int dir = g->activeItemKind == GLYPH::kActiveGuideH ? 1 : 2;
       if (g->guides) {
-        const EXARRAY<SHINT>* list = g->guides->Guides(g->activeItemKind - 1);
-        if (list && index < list->count) view->AddGuide(g->guides, g->activeItemKind - 1, index);
+        const EXARRAY<SHINT>* list = g->guides->Guides(dir);
+        if (list && index < list->count) view->AddGuide(g->guides, dir, index);
       }
       break;
-    case 4:
-    case 5:
+    }
+    case GLYPH::kActiveHintH:
+    case GLYPH::kActiveHintV: {
+      const int dir = g->activeItemKind == GLYPH::kActiveHintH ? 1 : 2;
       if (g->hints) {
-        const EXARRAY<SHINT>* list = g->hints->Hints(g->activeItemKind - 3);
-        if (list && index < list->count) view->AddHint(g->hints, g->activeItemKind - 3, index);
+        const EXARRAY<SHINT>* list = g->hints->Hints(dir);
+        if (list && index < list->count) view->AddHint(g->hints, dir, index);
       }
       break;
-    case 12:
-    case 13:
+    }
+    case GLYPH::kActiveLinkH:
+    case GLYPH::kActiveLinkV: {
+      const int dir = g->activeItemKind == GLYPH::kActiveLinkH ? 1 : 2;
       if (g->hints) {
-        const EXARRAY<HLINK>* list = g->hints->Links(g->activeItemKind - 11);
-        if (list && index < list->count)
-          view->AddLink(g->hints, g, g->activeItemKind - 11, index);
+        const EXARRAY<HLINK>* list = g->hints->Links(dir);
+        if (list && index < list->count) view->AddLink(g->hints, g, dir, index);
       }
       break;
-    case 18: {
+    }
+    case GLYPH::kActiveSegment: {
       if (index >= g->count) return;
       SPOINT p;
       g->PointAt(&p, view, index, 0, 0.5, nullptr);
@@ -235,7 +241,7 @@ void AddActiveItemArea(VIEWXFORM* view, GLYPH* g) {
       view->AddPointInt(s.x + 6, s.y + 6);
       break;
     }
-    case 19:
+    case GLYPH::kActiveAnchor:
       if (g->anchors && index < g->anchors->anchors.count) view->AddAnchorLabel(g->anchors, index);
       break;
     default:

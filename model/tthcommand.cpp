@@ -7,19 +7,19 @@
 
 bool TTH_EMPTY_COMMAND::Layout(int type, int* count, int* points, int* stem) {
   switch (type) {
-    case 1: case 2: case 7: case 8:
+    case kTthAlignTop: case kTthAlignBottom: case kTthAlignH: case kTthAlignV:
       *count = 2, *points = 1, *stem = -1;
       return true;
-    case 3: case 4:
+    case kTthSingleLinkH: case kTthSingleLinkV:
       *count = 4, *points = 2, *stem = 2;
       return true;
-    case 5: case 6:
+    case kTthDoubleLinkH: case kTthDoubleLinkV:
       *count = 3, *points = 2, *stem = 2;
       return true;
-    case 13: case 14:
+    case kTthInterpolateH: case kTthInterpolateV:
       *count = 4, *points = 3, *stem = -1;
       return true;
-    case 20: case 21: case 22: case 23:
+    case kTthMiddleDeltaH: case kTthMiddleDeltaV: case kTthFinalDeltaH: case kTthFinalDeltaV:
       *count = 4, *points = 1, *stem = -1;
       return true;
     default:

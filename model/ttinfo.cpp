@@ -568,60 +568,112 @@ namespace {
 
 enum : uint8 { kValuesEnd = 50 };
 
+// The items of the values record: a tag byte, then the value (a tagged
+// integer unless the kind says otherwise). Written in this order; read in
+// any order until a tag not listed here.
+enum class ValueKind : uint8 {
+  kInt,          // one integer
+  kPanose,       // the ten PANOSE bytes
+  kHdmx,         // a count, then that many bytes
+  kDeviceSizes,  // a count, then that many bytes
+  kCodePages,    // two integers: code page ranges 1 and 2
+};
+
+struct ValueItem {
+  uint8 tag;
+  ValueKind kind;
+  int32 (*get)(const TTINFO&);
+  void (*set)(TTINFO&, int32);  // stores the value read, as `type`
+};
+
+#define TTINFO_INT(tag, member, type)                                       \
+  ValueItem {                                                               \
+    tag, ValueKind::kInt, [](const TTINFO& t) { return int32(t.member); },  \
+        [](TTINFO& t, int32 v) { t.member = static_cast<type>(v); }         \
+  }
+#define TTINFO_BLOCK(tag, kind) ValueItem{tag, kind, nullptr, nullptr}
+
+const ValueItem kValueItems[] = {
+    TTINFO_INT(51, max_zones, int32),
+    TTINFO_INT(52, max_twilight_points, int32),
+    TTINFO_INT(53, max_storage, int32),
+    TTINFO_INT(54, max_function_defs, int32),
+    TTINFO_INT(55, max_instruction_defs, int32),
+    TTINFO_INT(56, max_stack_elements, int32),
+    TTINFO_INT(57, head_flags, int32),
+    TTINFO_INT(58, head_units_per_em, uint16),
+    TTINFO_INT(59, head_mac_style, uint16),
+    TTINFO_INT(60, head_lowest_rec_ppem, int32),
+    TTINFO_INT(86, head_creation[0], uint32),
+    TTINFO_INT(87, head_creation[1], uint32),
+    TTINFO_INT(61, head_font_direction_hint, int32),
+    TTINFO_INT(62, os2_us_weight_class, uint16),
+    TTINFO_INT(63, os2_us_width_class, uint16),
+    TTINFO_INT(64, os2_fs_type, int32),
+    TTINFO_INT(65, os2_y_subscript_x_size, int32),
+    TTINFO_INT(66, os2_y_subscript_y_size, int32),
+    TTINFO_INT(67, os2_y_subscript_x_offset, int32),
+    TTINFO_INT(68, os2_y_subscript_y_offset, int32),
+    TTINFO_INT(69, os2_y_superscript_x_size, int32),
+    TTINFO_INT(70, os2_y_superscript_y_size, int32),
+    TTINFO_INT(71, os2_y_superscript_x_offset, int32),
+    TTINFO_INT(72, os2_y_superscript_y_offset, int32),
+    TTINFO_INT(73, os2_y_strikeout_size, int32),
+    TTINFO_INT(74, os2_y_strikeout_position, int32),
+    TTINFO_INT(75, os2_s_family_class, int32),
+    TTINFO_BLOCK(76, ValueKind::kPanose),
+    TTINFO_INT(77, os2_s_typo_ascender, int32),
+    TTINFO_INT(78, os2_s_typo_descender, int32),
+    TTINFO_INT(79, os2_s_typo_line_gap, int32),
+    TTINFO_INT(80, os2_fs_selection, uint16),
+    TTINFO_INT(81, os2_us_win_ascent, uint16),
+    TTINFO_INT(82, os2_us_win_descent, uint16),
+    TTINFO_INT(92, os2_x_avg_width, int16),  // stored as 16 bits
+    TTINFO_BLOCK(83, ValueKind::kHdmx),
+    TTINFO_BLOCK(88, ValueKind::kDeviceSizes),
+    TTINFO_BLOCK(84, ValueKind::kCodePages),
+};
+
+#undef TTINFO_INT
+#undef TTINFO_BLOCK
+
+const ValueItem* FindValueItem(uint8 tag) {
+  for (const ValueItem& item : kValueItems)
+    if (item.tag == tag) return &item;
+  return nullptr;
+}
+
 }  // namespace
 
 bool TTINFO::WriteValues(BYTESTREAM& s) const {
-  auto item = [&s](uint8 tag, int32 v) {
-    s.PutByte(tag);
-    s.PutInt(v);
-  };
-  const int32 ints[] = {max_zones, max_twilight_points, max_storage, max_function_defs,
-                        max_instruction_defs, max_stack_elements, head_flags};
-  for (int k = 0; k < 7; ++k) item(uint8(51 + k), ints[k]);
-  item(58, head_units_per_em);
-  item(59, head_mac_style);
-  item(60, head_lowest_rec_ppem);
-  item(86, static_cast<int32>(head_creation[0]));
-  item(87, static_cast<int32>(head_creation[1]));
-  item(61, head_font_direction_hint);
-  item(62, os2_us_weight_class);
-  item(63, os2_us_width_class);
-  item(64, os2_fs_type);
-  const int32 os2[] = {os2_y_subscript_x_size,     os2_y_subscript_y_size,
-                       os2_y_subscript_x_offset,   os2_y_subscript_y_offset,
-                       os2_y_superscript_x_size,   os2_y_superscript_y_size,
-                       os2_y_superscript_x_offset, os2_y_superscript_y_offset,
-                       os2_y_strikeout_size,       os2_y_strikeout_position,
-                       os2_s_family_class};
-  for (int k = 0; k < 11; ++k) item(uint8(65 + k), os2[k]);
-  s.PutByte(76);
-  s.PutBytes(os2_panose, 10);
-  item(77, os2_s_typo_ascender);
-  item(78, os2_s_typo_descender);
-  item(79, os2_s_typo_line_gap);
-  item(80, os2_fs_selection);
-  item(81, os2_us_win_ascent);
-  item(82, os2_us_win_descent);
-  item(92, os2_x_avg_width);
-  item(83, hdmx ? hdmxCount : 0);
-  if (hdmx) s.PutBytes(hdmx, hdmxCount);
-  item(88, deviceSizes ? deviceSizesCount : 0);
-  if (deviceSizes) s.PutBytes(deviceSizes, deviceSizesCount);
-  item(84, static_cast<int32>(os2_ul_code_page_range1));
-  s.PutInt(static_cast<int32>(os2_ul_code_page_range2));
+  for (const ValueItem& item : kValueItems) {
+    s.PutByte(item.tag);
+    switch (item.kind) {
+      case ValueKind::kInt:
+        s.PutInt(item.get(*this));
+        break;
+      case ValueKind::kPanose:
+        s.PutBytes(os2_panose, 10);
+        break;
+      case ValueKind::kHdmx:
+        s.PutInt(hdmx ? hdmxCount : 0);
+        if (hdmx) s.PutBytes(hdmx, hdmxCount);
+        break;
+      case ValueKind::kDeviceSizes:
+        s.PutInt(deviceSizes ? deviceSizesCount : 0);
+        if (deviceSizes) s.PutBytes(deviceSizes, deviceSizesCount);
+        break;
+      case ValueKind::kCodePages:
+        s.PutInt(static_cast<int32>(os2_ul_code_page_range1));
+        s.PutInt(static_cast<int32>(os2_ul_code_page_range2));
+        break;
+    }
+  }
   s.PutByte(kValuesEnd);
   return !s.Overrun();
 }
 
 bool TTINFO::ReadValues(BYTESTREAM& s) {
-  int32* ints[] = {&max_zones, &max_twilight_points, &max_storage, &max_function_defs,
-                   &max_instruction_defs, &max_stack_elements, &head_flags};
-  int32* os2[] = {&os2_y_subscript_x_size,     &os2_y_subscript_y_size,
-                  &os2_y_subscript_x_offset,   &os2_y_subscript_y_offset,
-                  &os2_y_superscript_x_size,   &os2_y_superscript_y_size,
-                  &os2_y_superscript_x_offset, &os2_y_superscript_y_offset,
-                  &os2_y_strikeout_size,       &os2_y_strikeout_position,
-                  &os2_s_family_class};
   // A size list: its bytes, of which the low byte of the count are kept.
   auto readList = [&s](uint8** list, uint8* count) {
     int32 n = s.GetInt();
@@ -638,42 +690,25 @@ bool TTINFO::ReadValues(BYTESTREAM& s) {
   for (;;) {
     uint8 tag = s.GetByte();
     if (s.Overrun()) return false;
-    if (tag >= 51 && tag <= 57) {
-      *ints[tag - 51] = s.GetInt();
-    } else if (tag >= 65 && tag <= 75) {
-      *os2[tag - 65] = s.GetInt();
-    } else {
-      switch (tag) {
-        case 58: head_units_per_em = static_cast<uint16>(s.GetInt()); break;
-        case 59: head_mac_style = static_cast<uint16>(s.GetInt()); break;
-        case 60: head_lowest_rec_ppem = s.GetInt(); break;
-        case 86: head_creation[0] = static_cast<uint32>(s.GetInt()); break;
-        case 87: head_creation[1] = static_cast<uint32>(s.GetInt()); break;
-        case 61: head_font_direction_hint = s.GetInt(); break;
-        case 62: os2_us_weight_class = static_cast<uint16>(s.GetInt()); break;
-        case 63: os2_us_width_class = static_cast<uint16>(s.GetInt()); break;
-        case 64: os2_fs_type = s.GetInt(); break;
-        case 76: s.GetBytes(os2_panose, 10); break;
-        case 77: os2_s_typo_ascender = s.GetInt(); break;
-        case 78: os2_s_typo_descender = s.GetInt(); break;
-        case 79: os2_s_typo_line_gap = s.GetInt(); break;
-        case 80: os2_fs_selection = static_cast<uint16>(s.GetInt()); break;
-        case 81: os2_us_win_ascent = static_cast<uint16>(s.GetInt()); break;
-        case 82: os2_us_win_descent = static_cast<uint16>(s.GetInt()); break;
-        case 92: os2_x_avg_width = static_cast<int16>(s.GetInt()); break;
-        case 83:
-          if (!readList(&hdmx, &hdmxCount)) return false;
-          break;
-        case 88:
-          if (!readList(&deviceSizes, &deviceSizesCount)) return false;
-          break;
-        case 84:
-          os2_ul_code_page_range1 = static_cast<uint32>(s.GetInt());
-          os2_ul_code_page_range2 = static_cast<uint32>(s.GetInt());
-          break;
-        default:
-          return true;  // the end tag, or an item of a later program
-      }
+    const ValueItem* item = FindValueItem(tag);
+    if (!item) return true;  // the end tag, or an item of a later program
+    switch (item->kind) {
+      case ValueKind::kInt:
+        item->set(*this, s.GetInt());
+        break;
+      case ValueKind::kPanose:
+        s.GetBytes(os2_panose, 10);
+        break;
+      case ValueKind::kHdmx:
+        if (!readList(&hdmx, &hdmxCount)) return false;
+        break;
+      case ValueKind::kDeviceSizes:
+        if (!readList(&deviceSizes, &deviceSizesCount)) return false;
+        break;
+      case ValueKind::kCodePages:
+        os2_ul_code_page_range1 = static_cast<uint32>(s.GetInt());
+        os2_ul_code_page_range2 = static_cast<uint32>(s.GetInt());
+        break;
     }
     if (s.Overrun()) return false;
   }

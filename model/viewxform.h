@@ -26,6 +26,9 @@ struct VIEWXFORM {
     kShowControls = 0x00000002,
     kShowConnections = 0x00000004,
     kSelectionColors = 0x00000010,
+    // Edits at a contour's start or end also repaint the node across its
+    // closing segment (node insertion, drags).
+    kRepaintAcrossClose = 0x00000020,
     kClosingArrows = 0x00000040,
     kShowBackground = 0x00000080,
     kPreviewFill = 0x00000100,

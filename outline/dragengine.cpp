@@ -27,6 +27,18 @@ bool IsLineLike(const NODE* n) {
   return t == nLINE || t == nMOVE || t == nOFF;
 }
 
+// The curve set-up's code: how the curve's end node N (low bits) and start
+// node (high bits) join their neighbours; it picks the curve drag mode.
+enum : int {
+  kEndCorner = 0x00,
+  kEndSmoothBeforeCurve = 0x01,  // smooth, a curve follows: its handle turns
+  kEndSmooth = 0x02,             // smooth otherwise: the tangent at N is kept
+  kStartCorner = 0x00,
+  kStartSmoothAfterCurve = 0x10,  // smooth after a curve: that curve's handle turns
+  kStartSmooth = 0x20,            // smooth otherwise: the start tangent is kept
+  kHandleDirectionsFixed = 0x22,  // both handles keep their directions
+};
+
 int16 Wrap16(int64 v) { return static_cast<int16>(static_cast<uint16>(static_cast<uint64>(v))); }
 
 DPOINT Diff(SPOINT a, SPOINT b) { return DPOINT(double(a.x) - b.x, double(a.y) - b.y); }
@@ -162,40 +174,40 @@ void CurveSetUp(DRAGENGINE* d, Outline& o, double t) {
   if (OptionBCPsFixed() != slide) {
     u1 = Unit(Diff(d->p1, B));
     u2 = Unit(Diff(d->p2, Np));
-    code = 0x22;
+    code = kHandleDirectionsFixed;
   } else {
-    int base = 0;
+    int base = kEndCorner;
     if (IsSmooth(node)) {
       if (IsCurve(o.Node(next)) && !IsFixed(node)) {
-        base = 1;
+        base = kEndSmoothBeforeCurve;
         d->last = N + 1;
       } else {
-        base = 2;
+        base = kEndSmooth;
       }
     }
-    int bits = 0;
+    int bits = kStartCorner;
     if (IsSmooth(start)) {
       if (IsCurve(start) && !IsFixed(start)) {
-        bits = 0x10;
+        bits = kStartSmoothAfterCurve;
         d->first = N - 2;
       } else {
-        bits = 0x20;
+        bits = kStartSmooth;
       }
     }
     code = base + bits;
   }
   switch (code) {
-    case 0x00: d->mode = 2; break;
-    case 0x01: d->mode = 25; break;
-    case 0x02: d->mode = 3; break;
-    case 0x10: d->mode = 5; break;
-    case 0x11: d->mode = 9; break;
-    case 0x12: d->mode = 6; break;
-    case 0x20: d->mode = 4; break;
-    case 0x21: d->mode = 8; break;
-    default: d->mode = 7; break;
+    case kStartCorner | kEndCorner: d->mode = kDragCurve; break;
+    case kStartCorner | kEndSmoothBeforeCurve: d->mode = kDragCurveSmoothEnd; break;
+    case kStartCorner | kEndSmooth: d->mode = kDragCurveKeepEndTangent; break;
+    case kStartSmoothAfterCurve | kEndCorner: d->mode = kDragCurveSmoothStart; break;
+    case kStartSmoothAfterCurve | kEndSmoothBeforeCurve: d->mode = kDragCurveSmoothEnds; break;
+    case kStartSmoothAfterCurve | kEndSmooth: d->mode = kDragCurveKeepEndSmoothStart; break;
+    case kStartSmooth | kEndCorner: d->mode = kDragCurveKeepStartTangent; break;
+    case kStartSmooth | kEndSmoothBeforeCurve: d->mode = kDragCurveKeepStartSmoothEnd; break;
+    default: d->mode = kDragCurveKeepDirections; break;  // kHandleDirectionsFixed
   }
-  if (d->mode == 7) {
+  if (d->mode == kDragCurveKeepDirections) {
     const double e1 = Dot(Diff(d->p1, B), u1);
     d->p1 = AddR(B, Mul(u1, e1));
     const double e2 = Dot(Diff(d->p2, Np), u2);
@@ -238,7 +250,7 @@ void LineNodeRules(DRAGENGINE* d, Outline& o, int cf, const VIEWXFORM* view) {
       d->l1 = Len(d->a, o.P(N, 0));
       d->b = o.P(next, 1);
       d->l2 = Len(d->a, d->b);
-      d->mode = 35;
+      d->mode = kDragClosedStartSlide;
       return;
     }
     if (IsSmooth(node) && (cf & 1)) {
@@ -246,10 +258,10 @@ void LineNodeRules(DRAGENGINE* d, Outline& o, int cf, const VIEWXFORM* view) {
       d->b = o.P(next, 0);
       d->u1 = Unit(Diff(o.P(prev, 1), d->a));
       d->u2 = Unit(Diff(o.P(next, 2), d->b));
-      d->mode = 36;
+      d->mode = kDragClosedStartArc;
       return;
     }
-    d->mode = 32;
+    d->mode = kDragClosedStart;
     return;
   }
 
@@ -257,15 +269,15 @@ void LineNodeRules(DRAGENGINE* d, Outline& o, int cf, const VIEWXFORM* view) {
     if (IsSmooth(node) && !openMove) {
       if (cf & 2) {
         d->u1 = Unit(Diff(o.P(next, 1), d->a));
-        d->mode = 22;
+        d->mode = kDragSlide;
         return;
       }
       k = 1;
-      d->mode = 15;
+      d->mode = kDragSmoothOutgoingOnLine;
       d->l1 = Len(o.P(N, 0), o.P(next, 1));
     } else if (!(cf & 1) || Equal(d->a, d->b)) {
       k = 4;
-      d->mode = 12;
+      d->mode = kDragCornerOutgoingHandle;
     }
   }
 
@@ -274,13 +286,13 @@ void LineNodeRules(DRAGENGINE* d, Outline& o, int cf, const VIEWXFORM* view) {
     d->l2 = Len(d->a, o.P(prev, 2));
     if (k == 0) {
       k = 16;
-      d->mode = 13;
+      d->mode = kDragKeepPrevTangent;
     } else if (k == 1) {
       k = 17;
-      d->mode = 16;
+      d->mode = kDragSmoothOutgoingKeepPrev;
     } else if (k == 4) {
       k = 20;
-      d->mode = 14;
+      d->mode = kDragCornerKeepPrevTangent;
     }
   }
 
@@ -291,12 +303,13 @@ void LineNodeRules(DRAGENGINE* d, Outline& o, int cf, const VIEWXFORM* view) {
     d->nextIndex = next2;
     if (d->last == next) d->last = next2;
     if (k == 0)
-      d->mode = 18;
+      d->mode = kDragKeepNextTangent;
     else if (k == 16)
-      d->mode = 20;
+      d->mode = kDragKeepNextAndPrevTangent;
   }
 
-  if (Type(node) == nMOVE && N > 0 && view && (view->flags & 0x20)) d->extra1 = N - 1;
+  if (Type(node) == nMOVE && N > 0 && view && (view->flags & VIEWXFORM::kRepaintAcrossClose))
+    d->extra1 = N - 1;
   if (d->first == d->last && e > b) {
     d->first = b;
     d->last = e;
@@ -319,14 +332,14 @@ void CurveNodeRules(DRAGENGINE* d, Outline& o) {
     if (flags & 2) {
       d->b = o.P(N, 1);
       d->u1 = Unit(Diff(d->b, d->a));
-      d->mode = 22;
+      d->mode = kDragSlide;
       return;
     }
     if (IsCurve(P)) {
       d->l1 = Len(d->a, o.P(prev, 2));
       d->prevIndex = N - 1;
       d->first = d->first - 1;
-      if (IsSmooth(P)) d->mode = (flags & 1) ? 27 : 24;
+      if (IsSmooth(P)) d->mode = (flags & 1) ? kDragPrevHandleOfSmoothAlt : kDragPrevHandleOfSmooth;
       return;
     }
     const NODE* E = o.Node(e);
@@ -336,7 +349,7 @@ void CurveNodeRules(DRAGENGINE* d, Outline& o) {
       d->extra1 = e;
       d->extra2 = e - 1;
       if (!IsSmooth(E) && !IsSmooth(P)) return;
-      d->mode = (flags & 1) ? 27 : 24;
+      d->mode = (flags & 1) ? kDragPrevHandleOfSmoothAlt : kDragPrevHandleOfSmooth;
       return;
     }
     if (!IsSmooth(P)) return;
@@ -352,7 +365,7 @@ void CurveNodeRules(DRAGENGINE* d, Outline& o) {
       d->b = o.P(N, 1);
       d->u1 = Unit(Diff(d->b, d->a));
     }
-    d->mode = 22;
+    d->mode = kDragSlide;
     return;
   }
 
@@ -360,7 +373,7 @@ void CurveNodeRules(DRAGENGINE* d, Outline& o) {
     if (flags & 2) {
       d->u1 = Unit(Diff(o.P(N, 2), o.P(N, 0)));
       d->a = o.P(N, 0);
-      d->mode = 22;
+      d->mode = kDragSlide;
       return;
     }
     SPOINT W;
@@ -369,7 +382,8 @@ void CurveNodeRules(DRAGENGINE* d, Outline& o) {
       d->l2 = Len(d->b, W);
       d->nextIndex = N + 1;
       d->last = d->last + 1;
-      if (IsSmooth(node)) d->mode = (flags & 1) ? 28 : 23;
+      if (IsSmooth(node))
+        d->mode = (flags & 1) ? kDragNextHandleOfSmoothAlt : kDragNextHandleOfSmooth;
       return;
     }
     W = o.P(next, 0);
@@ -382,7 +396,7 @@ void CurveNodeRules(DRAGENGINE* d, Outline& o) {
       d->extra1 = b;
       d->extra2 = b + 1;
       if (!IsSmooth(X)) return;
-      d->mode = (flags & 1) ? 28 : 23;
+      d->mode = (flags & 1) ? kDragNextHandleOfSmoothAlt : kDragNextHandleOfSmooth;
       return;
     }
     if (!IsSmooth(node) || o.IsOpenMove(next)) return;
@@ -391,7 +405,7 @@ void CurveNodeRules(DRAGENGINE* d, Outline& o) {
     const bool axis = (ddx == 0) != (ddy == 0);
     d->u1 = (axis || ddx > 3 || ddy > 3) ? Unit(Diff(W, Np)) : Unit(Diff(o.P(N, 2), Np));
     d->a = Np;
-    d->mode = 22;
+    d->mode = kDragSlide;
     return;
   }
 
@@ -404,18 +418,18 @@ void CurveNodeRules(DRAGENGINE* d, Outline& o) {
       d->l1 = Len(d->a, o.P(N, 0));
       d->b = o.P(next, 1);
       d->l2 = Len(d->a, d->b);
-      d->mode = 26;
+      d->mode = kDragSlideBetweenHandles;
     } else if (IsSmooth(node) && !(flags & 1)) {
       d->a = o.P(N, 0);
-      d->mode = 10;
+      d->mode = kDragSmoothNodeHandles;
     } else if (IsSmooth(node)) {
       d->b = o.P(next, 0);
       d->u1 = Unit(Diff(o.P(N, 1), d->a));
       d->u2 = Unit(Diff(o.P(next, 2), d->b));
-      d->mode = 30;
+      d->mode = kDragSmoothNodeArc;
     } else {
       d->a = o.P(N, 0);
-      d->mode = 31;
+      d->mode = kDragCornerCurveNode;
     }
     return;
   }
@@ -424,7 +438,7 @@ void CurveNodeRules(DRAGENGINE* d, Outline& o) {
     d->nextIndex = next;
     d->extra1 = next;
     d->extra2 = next + 1;
-    d->mode = 33;
+    d->mode = kDragClosedEnd;
     return;
   }
   int k = 0;
@@ -433,12 +447,12 @@ void CurveNodeRules(DRAGENGINE* d, Outline& o) {
       d->a = o.P(N, 2);
       d->b = o.P(next, 0);
       d->u1 = Unit(Diff(d->b, d->a));
-      d->mode = 22;
+      d->mode = kDragSlide;
       return;
     }
     k = 16;
     d->l2 = Len(o.P(N, 0), o.P(N, 2));
-    d->mode = 17;
+    d->mode = kDragSmoothIncomingOnLine;
   }
   d->b = o.P(next, 0);
   if (IsSmooth(X) && IsCurve(o.Node(next2)) && !o.IsOpenMove(next)) {
@@ -446,14 +460,14 @@ void CurveNodeRules(DRAGENGINE* d, Outline& o) {
     d->nextIndex = next2;
     d->last = next2;
     if (k == 0)
-      d->mode = 19;
+      d->mode = kDragIncomingKeepNext;
     else if (k == 16)
-      d->mode = 21;
+      d->mode = kDragIncomingOnLineKeepNext;
     return;
   }
   if (k != 0) return;
   if (!(flags & 0x1000)) {
-    d->mode = 11;
+    d->mode = kDragNodeIncomingHandle;
     return;
   }
   // The drawing arc: the raw previous nodes, not wrapped.
@@ -463,7 +477,7 @@ void CurveNodeRules(DRAGENGINE* d, Outline& o) {
   } else {
     d->u1 = DPOINT();
   }
-  d->mode = 34;
+  d->mode = kDragDrawArc;
 }
 
 }  // namespace
@@ -489,7 +503,7 @@ DRAGENGINE* GLYPH::BeginDrag(VIEWXFORM* view, int n, int part, double t, int fla
   d->flags = static_cast<uint16>(flags);
   d->s = S;
   d->segmentKind = -1;
-  d->mode = 1;
+  d->mode = kDragGrab;
   d->owner = this;
   d->masters = masters;
   d->master = view->master;
@@ -501,7 +515,7 @@ DRAGENGINE* GLYPH::BeginDrag(VIEWXFORM* view, int n, int part, double t, int fla
   double gt = t;
   if ((part == 0 || part == 3) && t != 1.0) {
     if (flags & 4) {
-      d->mode = 29;
+      d->mode = kDragSegment;
       d->lineGrab = 1;
       d->prevIndex = n == b ? e : n - 1;
       d->segmentKind = Type(node) == nCURVE ? 2 : 0;
@@ -549,7 +563,8 @@ DRAGENGINE* GLYPH::BeginDrag(VIEWXFORM* view, int n, int part, double t, int fla
   // Node set-up.
   node = GetNode(n);
   if (d->lineGrab) d->p1 = o.P(n, 0);
-  if (n == o.End(n) && n != count - 1 && (view->flags & 0x20)) d->extra1 = n + 1;
+  if (n == o.End(n) && n != count - 1 && (view->flags & VIEWXFORM::kRepaintAcrossClose))
+    d->extra1 = n + 1;
   const int prev = o.Prev(n), next = o.Next(n);
   d->a = o.P(prev, 0);
   d->b = o.P(n, 0);
@@ -642,26 +657,26 @@ struct Dragger {
   }
 
   // The curve drags: the control points of N from their start positions.
-  void Curve2() {
+  void BendCurve() {
     const DPOINT D = Diff(Q, d->s);
     o.P(N, 1) = AddR(d->p1, Mul(D, d->weights[4]));
     o.P(N, 2) = AddR(d->p2, Mul(D, d->weights[5]));
   }
-  void Curve3() {
+  void BendCurveKeepingEndTangent() {
     const DPOINT D = Diff(Q, d->s);
     const SPOINT c = AddR(d->p2, Mul(D, d->weights[5]));
     const SPOINT c2 = AddR(d->b, Mul(d->u2, Dot(Diff(c, d->b), d->u2)));
     o.P(N, 2) = c2;
     o.P(N, 1) = SubR(AddR(d->p1, Mul(D, d->weights[1])), Mul(Diff(c2, d->p2), d->weights[3]));
   }
-  void Curve4() {
+  void BendCurveKeepingStartTangent() {
     const DPOINT D = Diff(Q, d->s);
     const SPOINT c = AddR(d->p1, Mul(D, d->weights[4]));
     const SPOINT c1 = AddR(d->a, Mul(d->u1, Dot(Diff(c, d->a), d->u1)));
     o.P(N, 1) = c1;
     o.P(N, 2) = SubR(AddR(d->p2, Mul(D, d->weights[0])), Mul(Diff(c1, d->p1), d->weights[2]));
   }
-  void Curve7() {
+  void BendCurveKeepingDirections() {
     const DPOINT D = Diff(Q, d->s);
     const DPOINT u1 = d->u1, u2 = d->u2;
     if (std::fabs(d->cross) > 0.08) {
@@ -676,20 +691,20 @@ struct Dragger {
   }
 
   // Rules of the line and curve node modes.
-  void Rule10() {
+  void CarryBothHandles() {
     SPOINT delta = Grab();
     AddTo(N, 2, delta);
     if (CurveAt(N + 1)) AddTo(N + 1, 1, delta);
   }
-  void Rule11() {
+  void CarryIncomingHandle() {
     SPOINT delta = Grab();
     if (!(d->flags & 1)) AddTo(N, 2, delta);
   }
-  void Rule12() {
+  void CarryOutgoingHandle() {
     SPOINT delta = Grab();
     if (!(d->flags & 1) && CurveAt(N + 1)) AddTo(N + 1, 1, delta);
   }
-  void Rule13() {
+  void KeepPrevTangentOnLine() {
     SPOINT delta = Grab();
     const int P = d->prevIndex;
     if (!CurveAt(P)) return;
@@ -699,7 +714,7 @@ struct Dragger {
     else
       o.P(P, 2) = AddR(d->a, Mul(Unit(Diff(d->a, np)), d->l2));
   }
-  void Rule15() {
+  void KeepOutgoingHandleOnLine() {
     SPOINT delta = Grab();
     if (!CurveAt(N + 1)) return;
     const SPOINT np = o.P(N, 0);
@@ -708,7 +723,7 @@ struct Dragger {
     else
       o.P(N + 1, 1) = AddR(np, Mul(Unit(Diff(np, d->a)), d->l1));
   }
-  void Rule17() {
+  void KeepIncomingHandleOnLine() {
     SPOINT delta = Grab();
     if (!CurveAt(N)) return;
     const SPOINT np = o.P(N, 0);
@@ -717,7 +732,7 @@ struct Dragger {
     else
       o.P(N, 2) = AddR(np, Mul(Unit(Diff(np, d->b)), d->l2));
   }
-  void Rule18() {
+  void KeepNextTangentOnLine() {
     Grab();
     const SPOINT np = o.P(N, 0);
     if (Within3(np, d->b) || !CurveAt(d->nextIndex)) return;
@@ -750,7 +765,7 @@ struct Dragger {
       enterW = AddR(W, Mul(d->u2, lw));
     }
   }
-  void Mode34() {
+  void DrawArc() {
     const int P = N - 1;
     const SPOINT s = o.P(P, 0);
     Grab();
@@ -777,34 +792,34 @@ struct Dragger {
   SPOINT Apply() {
     const int flags = d->flags;
     switch (d->mode) {
-      case 1:
+      case kDragGrab:
         Grab();
         if ((flags & 1) && d->point == 1) RotatePrev();
         if ((flags & 1) && d->point == 2) RotateNext();
         break;
-      case 2: Curve2(); break;
-      case 3: Curve3(); break;
-      case 4: Curve4(); break;
-      case 5: Curve2(); RotatePrev(); break;
-      case 6: Curve3(); RotatePrev(); break;
-      case 7: Curve7(); break;
-      case 8: Curve4(); RotateNext(); break;
-      case 9: Curve2(); RotatePrev(); RotateNext(); break;
-      case 10: Rule10(); break;
-      case 11: Rule11(); break;
-      case 12: Rule12(); break;
-      case 13: Rule13(); break;
-      case 14: Rule12(); Rule13(); break;
-      case 15: Rule15(); break;
-      case 16: Rule15(); Rule13(); break;
-      case 17: Rule17(); break;
-      case 18: Rule18(); break;
-      case 19: Rule11(); Rule18(); break;
-      case 20: Rule18(); Rule13(); break;
-      case 21: Rule18(); Rule17(); break;
-      case 22: return Slide();
-      case 23:
-      case 28:
+      case kDragCurve: BendCurve(); break;
+      case kDragCurveKeepEndTangent: BendCurveKeepingEndTangent(); break;
+      case kDragCurveKeepStartTangent: BendCurveKeepingStartTangent(); break;
+      case kDragCurveSmoothStart: BendCurve(); RotatePrev(); break;
+      case kDragCurveKeepEndSmoothStart: BendCurveKeepingEndTangent(); RotatePrev(); break;
+      case kDragCurveKeepDirections: BendCurveKeepingDirections(); break;
+      case kDragCurveKeepStartSmoothEnd: BendCurveKeepingStartTangent(); RotateNext(); break;
+      case kDragCurveSmoothEnds: BendCurve(); RotatePrev(); RotateNext(); break;
+      case kDragSmoothNodeHandles: CarryBothHandles(); break;
+      case kDragNodeIncomingHandle: CarryIncomingHandle(); break;
+      case kDragCornerOutgoingHandle: CarryOutgoingHandle(); break;
+      case kDragKeepPrevTangent: KeepPrevTangentOnLine(); break;
+      case kDragCornerKeepPrevTangent: CarryOutgoingHandle(); KeepPrevTangentOnLine(); break;
+      case kDragSmoothOutgoingOnLine: KeepOutgoingHandleOnLine(); break;
+      case kDragSmoothOutgoingKeepPrev: KeepOutgoingHandleOnLine(); KeepPrevTangentOnLine(); break;
+      case kDragSmoothIncomingOnLine: KeepIncomingHandleOnLine(); break;
+      case kDragKeepNextTangent: KeepNextTangentOnLine(); break;
+      case kDragIncomingKeepNext: CarryIncomingHandle(); KeepNextTangentOnLine(); break;
+      case kDragKeepNextAndPrevTangent: KeepNextTangentOnLine(); KeepPrevTangentOnLine(); break;
+      case kDragIncomingOnLineKeepNext: KeepNextTangentOnLine(); KeepIncomingHandleOnLine(); break;
+      case kDragSlide: return Slide();
+      case kDragNextHandleOfSmooth:
+      case kDragNextHandleOfSmoothAlt:
         if (flags & (1 | 0x2000)) {
           MirrorNext();
         } else {
@@ -812,8 +827,8 @@ struct Dragger {
           RotateNext();
         }
         break;
-      case 24:
-      case 27:
+      case kDragPrevHandleOfSmooth:
+      case kDragPrevHandleOfSmoothAlt:
         if (flags & (1 | 0x2000)) {
           MirrorPrev();
         } else {
@@ -821,9 +836,9 @@ struct Dragger {
           RotatePrev();
         }
         break;
-      case 25: Curve2(); RotateNext(); break;
-      case 26: return SlideBetween();
-      case 30: {
+      case kDragCurveSmoothEnd: BendCurve(); RotateNext(); break;
+      case kDragSlideBetweenHandles: return SlideBetween();
+      case kDragSmoothNodeArc: {
         Grab();
         SPOINT& far1 = o.P(N, 1);
         SPOINT& far2 = CurveAt(N + 1) ? o.P(N + 1, 2) : o.scratch[0];
@@ -831,13 +846,13 @@ struct Dragger {
         Arc(d->a, o.P(N, 0), d->b, toward, o.P(N, 2), far1, far2);
         break;
       }
-      case 31:
+      case kDragCornerCurveNode:
         if (flags & 1)
           Grab();
         else
-          Rule10();
+          CarryBothHandles();
         break;
-      case 32: {
+      case kDragClosedStart: {
         const SPOINT delta = Grab();
         const int P = d->prevIndex, X = d->nextIndex;
         AddTo(P, 0, delta);
@@ -847,7 +862,7 @@ struct Dragger {
         }
         break;
       }
-      case 33: {
+      case kDragClosedEnd: {
         const SPOINT delta = Grab();
         const int F = d->nextIndex;
         AddTo(F, 0, delta);
@@ -857,13 +872,13 @@ struct Dragger {
         }
         break;
       }
-      case 34: Mode34(); break;
-      case 35: {
+      case kDragDrawArc: DrawArc(); break;
+      case kDragClosedStartSlide: {
         const SPOINT p = SlideBetween();
         o.P(d->prevIndex, 0) = p;
         return p;
       }
-      case 36: {
+      case kDragClosedStartArc: {
         Grab();
         const int P = d->prevIndex, X = d->nextIndex;
         o.P(P, 0) = o.P(N, 0);
@@ -901,7 +916,7 @@ SPOINT GLYPH::DragTo(VIEWXFORM* view, SPOINT q) {
   Outline o(this, d->master);
   d->node = GetNode(d->nodeIndex);
 
-  if (d->mode == 29) {
+  if (d->mode == kDragSegment) {
     // The segment moves as a whole with its two end nodes.
     UnselectAll();
     d->node->header |= nSELECTED;

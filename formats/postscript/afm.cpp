@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "formats/postscript/t1metricsset.h"
 #include "model/encoding.h"
 #include "model/strings.h"
 #include "platform/atomicfile.h"
@@ -319,15 +320,16 @@ int FONTMETRICS::WriteAFM(const char* path, uint32 flags) {
 
   // Encoding scheme and the encoding that gives the codes.
   bool standard = encodingId == 1 || encodingId == 2;
-  switch (flags & 3) {
-    case 1: standard = true; break;
-    case 2: break;
+  switch (flags & metricsfile::kMetricsEncodingBits) {
+    case metricsfile::kMetricsStandardOn: standard = true; break;
+    case metricsfile::kMetricsStandardByFont: break;
     default: standard = false; break;
   }
   if (ms_charset != 0) standard = false;
   line(kw(AFM_ENCODINGSCHEME) + " " +
-       (standard ? kw(AFM_ADOBESTANDARDENCODING)
-                 : ms_charset == 204 ? std::string("AdobeStandardCyrillic") : kw(AFM_FONTSPECIFIC)));
+       (standard                                  ? kw(AFM_ADOBESTANDARDENCODING)
+        : ms_charset == FONTINFO::kCharsetRussian ? std::string("AdobeStandardCyrillic")
+                                                  : kw(AFM_FONTSPECIFIC)));
   ENCODING loaded;
   const ENCODING* working = &encoding;
   if (encodingId != 0 && ms_charset == 0) {

@@ -118,30 +118,30 @@ int CFF_IMPORT::TopDictOperator(CFF_READER& /*reader*/, int op) {
   CFF_OPERAND top;
   int rc = 0;
   switch (op) {
-    case 0:
+    case CFF_DICT_VERSION:
       return SidString(&info.version);
-    case 1:
+    case CFF_DICT_NOTICE:
       return SidString(&info.notice);
-    case 2:
+    case CFF_DICT_FULL_NAME:
       return SidString(&info.full_name);
-    case 3:
+    case CFF_DICT_FAMILY_NAME:
       return SidString(&info.family_name);
-    case 4:
+    case CFF_DICT_WEIGHT:
       return SidString(&info.weight);
-    case CFF_ESCAPE(0):
+    case CFF_DICT_COPYRIGHT:
       return SidString(&info.copyright);
-    case 5:
+    case CFF_DICT_FONT_BBOX:
       if ((rc = ExactOperands(4))) return rc;
       for (int m = 0; m < k; m++) {
         MASTER_INFO* mi = font_->masterSet.GetMaster(m);
         for (int i = 0; i < 4; i++) mi->bbox[i] = int16(uint16(stack[i].master[m]));
       }
       return 0;
-    case 13:
+    case CFF_DICT_UNIQUE_ID:
       if ((rc = TopOperand(&top))) return rc;
       info.unique_id = top.ival;
       return 0;
-    case 14: {
+    case CFF_DICT_XUID: {
       int n = depth;
       if (n > kMaxXuid) {
         Warn(kWarnXuid, "the font's XUID has " + std::to_string(n) + " values; the first " +
@@ -152,30 +152,30 @@ int CFF_IMPORT::TopDictOperator(CFF_READER& /*reader*/, int op) {
       for (int i = 0; i < n; i++) info.xuid[i] = stack[i].ival;
       return 0;
     }
-    case CFF_ESCAPE(1):
+    case CFF_DICT_IS_FIXED_PITCH:
       if ((rc = TopOperand(&top))) return rc;
       info.is_fixed_pitch = top.ival;
       return 0;
-    case CFF_ESCAPE(2):
+    case CFF_DICT_ITALIC_ANGLE:
       if ((rc = TopOperand(&top))) return rc;
       info.italic_angle = top.rval;
       return 0;
-    case CFF_ESCAPE(3):
+    case CFF_DICT_UNDERLINE_POSITION:
       if ((rc = TopOperand(&top))) return rc;
       info.underline_position = int16(uint16(top.ival));
       return 0;
-    case CFF_ESCAPE(4):
+    case CFF_DICT_UNDERLINE_THICKNESS:
       if ((rc = TopOperand(&top))) return rc;
       info.underline_thickness = int16(uint16(top.ival));
       return 0;
-    case CFF_ESCAPE(7):
+    case CFF_DICT_FONT_MATRIX:
       if ((rc = ExactOperands(6))) return rc;
       for (int m = 0; m < k; m++)
         for (int i = 0; i < 6; i++) font_->masterSet.GetMaster(m)->matrix[i] = stack[i].rval;
       return 0;
-    case CFF_ESCAPE(24):
+    case CFF_DICT_MULTIPLE_MASTER:
       return MultipleMaster();
-    case CFF_ESCAPE(26):
+    case CFF_DICT_BLEND_AXIS_TYPES:
       BlendAxisTypes();
       return 0;
     default:
@@ -255,56 +255,56 @@ int CFF_IMPORT::PrivateDictOperator(CFF_READER& /*reader*/, int op, int /*fd*/) 
     for (int m = 0; m < k; m++) font_->masterSet.GetMaster(m)->*field = stack[0].master[m];
   };
   switch (op) {
-    case 6:
+    case CFF_DICT_BLUE_VALUES:
       AppendDeltas(kBlues);
       return 0;
-    case 7:
+    case CFF_DICT_OTHER_BLUES:
       AppendDeltas(kOtherBlues);
       return 0;
-    case 8:
+    case CFF_DICT_FAMILY_BLUES:
       AppendDeltas(kFamilyBlues);
       return 0;
-    case 9:
+    case CFF_DICT_FAMILY_OTHER_BLUES:
       AppendDeltas(kFamilyOtherBlues);
       return 0;
-    case CFF_ESCAPE(12):
+    case CFF_DICT_STEM_SNAP_H:
       AppendDeltas(kSnapH);
       return 0;
-    case CFF_ESCAPE(13):
+    case CFF_DICT_STEM_SNAP_V:
       AppendDeltas(kSnapV);
       return 0;
-    case 10:
+    case CFF_DICT_STD_HW:
       if ((rc = ExactOperands(1))) return rc;
       perMaster(&MASTER_INFO::stdHW);
       stdHWSet_ = true;
       return 0;
-    case 11:
+    case CFF_DICT_STD_VW:
       if ((rc = ExactOperands(1))) return rc;
       perMaster(&MASTER_INFO::stdVW);
       stdVWSet_ = true;
       return 0;
-    case CFF_ESCAPE(9):
+    case CFF_DICT_BLUE_SCALE:
       if ((rc = ExactOperands(1))) return rc;
       if (stack[0].rval != 0.0)
         for (int m = 0; m < k; m++) font_->masterSet.GetMaster(m)->blue_scale = stack[0].rval;
       return 0;
-    case CFF_ESCAPE(10):
+    case CFF_DICT_BLUE_SHIFT:
       if ((rc = ExactOperands(1))) return rc;
       perMaster(&MASTER_INFO::blue_shift);
       return 0;
-    case CFF_ESCAPE(11):
+    case CFF_DICT_BLUE_FUZZ:
       if ((rc = ExactOperands(1))) return rc;
       perMaster(&MASTER_INFO::blue_fuzz);
       return 0;
-    case CFF_ESCAPE(14):
+    case CFF_DICT_FORCE_BOLD:
       if ((rc = ExactOperands(1))) return rc;
       perMaster(&MASTER_INFO::force_bold);
       return 0;
-    case CFF_ESCAPE(15):
+    case CFF_DICT_FORCE_BOLD_THRESHOLD:
       if ((rc = ExactOperands(1))) return rc;
       font_->masterSet.forceBoldThreshold = stack[0].rval;
       return 0;
-    case CFF_ESCAPE(16):
+    case CFF_DICT_LEN_IV:
       return ExactOperands(1);
     default:
       return 0;

@@ -376,33 +376,33 @@ int CFF_READER::ReadTopDict(CFF_DICT_CLIENT* client) {
     if (op < 0) return op;
     int rc = 0;
     switch (op) {
-      case 15:
-      case 16:
-      case 17:
-      case CFF_ESCAPE(36):
-      case CFF_ESCAPE(37): {
+      case CFF_DICT_CHARSET:
+      case CFF_DICT_ENCODING:
+      case CFF_DICT_CHAR_STRINGS:
+      case CFF_DICT_FD_ARRAY:
+      case CFF_DICT_FD_SELECT: {
         rc = ExactOperands(1);
         if (rc) return rc;
         int32 v = stack[0].ival;
-        if (op == 15)
+        if (op == CFF_DICT_CHARSET)
           charsetOffset = v;
-        else if (op == 16)
+        else if (op == CFF_DICT_ENCODING)
           encodingOffset = v;
-        else if (op == 17)
+        else if (op == CFF_DICT_CHAR_STRINGS)
           charStringsOffset = v;
-        else if (op == CFF_ESCAPE(36))
+        else if (op == CFF_DICT_FD_ARRAY)
           fdArrayOffset = v;
         else
           fdSelectOffset = v;
         break;
       }
-      case 18:
+      case CFF_DICT_PRIVATE:
         rc = ExactOperands(2);
         if (rc) return rc;
         privateSizes.assign(1, stack[0].ival);
         privateOffsets.assign(1, stack[1].ival);
         break;
-      case CFF_ESCAPE(30):  // ROS
+      case CFF_DICT_ROS:
         cidKeyed = 1;
         break;
       default:
@@ -425,7 +425,7 @@ int CFF_READER::ReadFontDicts() {
     for (;;) {
       int op = NextDictOperator();
       if (op < 0) break;
-      if (op == 18) {
+      if (op == CFF_DICT_PRIVATE) {
         int rc = ExactOperands(2);
         if (rc) return rc;
         privateSizes.push_back(stack[0].ival);
@@ -469,7 +469,7 @@ int CFF_READER::ReadPrivateDicts(CFF_DICT_CLIENT* client) {
       if (op < 0) return op;
       int rc = 0;
       switch (op) {
-        case 19: {
+        case CFF_DICT_SUBRS: {
           rc = ExactOperands(1);
           if (rc) return rc;
           int64 at = int64(stack[0].ival) + offset;
@@ -478,11 +478,12 @@ int CFF_READER::ReadPrivateDicts(CFF_DICT_CLIENT* client) {
           subrsOffsets[i] = int32(at);
           break;
         }
-        case 20:
-        case 21:
+        case CFF_DICT_DEFAULT_WIDTH_X:
+        case CFF_DICT_NOMINAL_WIDTH_X:
           rc = ExactOperands(1);
           if (rc) return rc;
-          SetWidth(op == 20 ? &defaultWidths : &nominalWidths, int(i), stack[0]);
+          SetWidth(op == CFF_DICT_DEFAULT_WIDTH_X ? &defaultWidths : &nominalWidths, int(i),
+                   stack[0]);
           break;
         default:
           if (client) rc = client->PrivateDictOperator(*this, op, int(i));

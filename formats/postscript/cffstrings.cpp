@@ -434,13 +434,13 @@ int CffPredefinedCharset(int which, const uint16** sids) {
     }
   } isoAdobe;
   switch (which) {
-    case 0:
+    case CFF_CHARSET_ISOADOBE:
       *sids = isoAdobe.sids;
       return 229;
-    case 1:
+    case CFF_CHARSET_EXPERT:
       *sids = kExpertCharset;
       return static_cast<int>(sizeof(kExpertCharset) / sizeof(kExpertCharset[0]));
-    case 2:
+    case CFF_CHARSET_EXPERT_SUBSET:
       *sids = kExpertSubsetCharset;
       return static_cast<int>(sizeof(kExpertSubsetCharset) / sizeof(kExpertSubsetCharset[0]));
     default:

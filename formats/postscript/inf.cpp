@@ -88,12 +88,12 @@ int FONTMETRICS::WriteINF(const char* path, uint32 flags) {
       line(standard ? "Encoding (StandardEncoding)" : "Encoding (SpecificEncoding)");
       line("Pi false");
       break;
-    case 204:
+    case FONTINFO::kCharsetRussian:
       line((font_style & 0x01) ? "CharacterSet (cyrillicit.cs)" : "CharacterSet (cyrillicreg.cs)");
       line("Encoding (cyrillic.enc)");
       line("Pi true");
       break;
-    case 238:
+    case FONTINFO::kCharsetEastEurope:
       line("CharacterSet (ce.cs)");
       line("Encoding (ce.enc)");
       line("Pi true");

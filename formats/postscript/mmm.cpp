@@ -96,8 +96,8 @@ int32 ToFixed16(double value) {
 // Writing an MMM file
 
 int FONT::WriteMMMFile(const char* path) {
-  if (!encoding) return -2;
-  if (!path) return 4;
+  if (!encoding) return kMmmNoEncoding;
+  if (!path) return kMmmNotWritten;
   const int nm = std::clamp<int>(Masters(), 1, MM_DESIGN::kMaxMasters);
   const int na = axis ? std::clamp<int>(axis->axisCount, 0, MM_DESIGN::kMaxAxes) : 0;
   const int32 count = GlyphCount();
@@ -422,7 +422,8 @@ int FONT::WriteMMMFile(const char* path) {
     PutField(w, name, kMmmInstanceSize);
   }
 
-  return ATOMICFILE::WriteFile(path, w.Buffer().data(), w.Buffer().size()) ? 0 : 4;
+  return ATOMICFILE::WriteFile(path, w.Buffer().data(), w.Buffer().size()) ? kMmmOk
+                                                                           : kMmmNotWritten;
 }
 
 // ---------------------------------------------------------------------------
@@ -430,9 +431,9 @@ int FONT::WriteMMMFile(const char* path) {
 
 int FONT::ReadMMMFile(const char* path, int flags) {
   std::vector<uint8> data;
-  if (!path || !metricsfile::ReadWhole(path, kMaxMmmSize, &data)) return -1;
+  if (!path || !metricsfile::ReadWhole(path, kMaxMmmSize, &data)) return kMmmBadFile;
   const uint64 size = data.size();
-  if (size < kMmmHeaderSize) return -1;
+  if (size < kMmmHeaderSize) return kMmmBadFile;
   const uint8* d = data.data();
 
   const uint8 family = d[166];
@@ -453,26 +454,27 @@ int FONT::ReadMMMFile(const char* path, int flags) {
   const uint32 instanceTable = GetU32LE(d + 348);
 
   // Everything is checked before the font changes.
-  if (nm < 1 || nm > uint32(MM_DESIGN::kMaxMasters) || int32(nm) != Masters()) return -1;
-  if (first > 255 || last > 255) return -1;
+  if (nm < 1 || nm > uint32(MM_DESIGN::kMaxMasters) || int32(nm) != Masters()) return kMmmBadFile;
+  if (first > 255 || last > 255) return kMmmBadFile;
   const uint32 codes = last >= first ? last - first + 1 : 0;
   std::vector<std::string> names;
   if (nu > 0) {
-    if (namesOffset == 0 || !Fits(namesOffset, namesSize, size)) return -1;
+    if (namesOffset == 0 || !Fits(namesOffset, namesSize, size)) return kMmmBadFile;
     const char* p = reinterpret_cast<const char*>(d + namesOffset);
     const char* end = p + namesSize;
     for (uint32 i = 0; i < nu; ++i) {
       const char* zero = static_cast<const char*>(std::memchr(p, 0, size_t(end - p)));
-      if (!zero) return -1;
+      if (!zero) return kMmmBadFile;
       names.emplace_back(p, zero);
       p = zero + 1;
     }
   }
-  if (ne > 0 && (encodedOffset == 0 || !Fits(encodedOffset, 2ull * ne, size))) return -1;
-  if (nup > 0 && (unencodedOffset == 0 || !Fits(unencodedOffset, 4ull * nup, size))) return -1;
+  if (ne > 0 && (encodedOffset == 0 || !Fits(encodedOffset, 2ull * ne, size))) return kMmmBadFile;
+  if (nup > 0 && (unencodedOffset == 0 || !Fits(unencodedOffset, 4ull * nup, size)))
+    return kMmmBadFile;
   if (nv > 0 && (instanceTable == 0 || !Fits(instanceTable, uint64(kMmmInstanceSize) * nv, size)))
-    return -1;
-  if (masterTable == 0 || !Fits(masterTable, 4ull * nm, size)) return -1;
+    return kMmmBadFile;
+  if (masterTable == 0 || !Fits(masterTable, 4ull * nm, size)) return kMmmBadFile;
   struct BLOCK {
     uint64 record, widths, unencodedWidths, encodedValues, unencodedValues;
   };
@@ -480,18 +482,19 @@ int FONT::ReadMMMFile(const char* path, int flags) {
   for (uint32 m = 0; m < nm; ++m) {
     BLOCK& b = blocks[m];
     b.record = uint64(masterTable) + GetU32LE(d + masterTable + 4 * m);
-    if (!Fits(b.record, kMmmMasterRecordSize, size)) return -1;
+    if (!Fits(b.record, kMmmMasterRecordSize, size)) return kMmmBadFile;
     const uint8* rec = d + b.record;
     b.widths = b.record + GetU32LE(rec + 132);
     b.unencodedWidths = b.record + GetU32LE(rec + 136);
     b.encodedValues = b.record + GetU32LE(rec + 140);
     b.unencodedValues = b.record + GetU32LE(rec + 144);
-    if (codes > 0 && !Fits(b.widths, 2ull * codes, size)) return -1;
+    if (codes > 0 && !Fits(b.widths, 2ull * codes, size)) return kMmmBadFile;
     if (nu > 0 && (GetU32LE(rec + 136) == 0 || !Fits(b.unencodedWidths, 2ull * nu, size)))
-      return -1;
-    if (ne > 0 && (GetU32LE(rec + 140) == 0 || !Fits(b.encodedValues, 2ull * ne, size))) return -1;
+      return kMmmBadFile;
+    if (ne > 0 && (GetU32LE(rec + 140) == 0 || !Fits(b.encodedValues, 2ull * ne, size)))
+      return kMmmBadFile;
     if (nup > 0 && (GetU32LE(rec + 144) == 0 || !Fits(b.unencodedValues, 2ull * nup, size)))
-      return -1;
+      return kMmmBadFile;
   }
 
   // Names and Windows values.
@@ -632,7 +635,7 @@ int FONT::ReadMMMFile(const char* path, int flags) {
   }
 
   modified = 1;
-  return 0;
+  return kMmmOk;
 }
 
 // ---------------------------------------------------------------------------
@@ -785,4 +788,15 @@ int FONT::WriteAMFM(const char* path, uint32 flags) {
     if (record.WriteAFM((folder + base + number + ".afm").c_str(), flags) != 0) result = 4;
   }
   return result;
+}
+
+const char* MmmErrorText(int code) {
+  switch (code) {
+#define MMM_ERROR_TEXT(name, code, text) \
+  case name:                             \
+    return text;
+    MMM_ERRORS(MMM_ERROR_TEXT)
+#undef MMM_ERROR_TEXT
+  }
+  return "unknown error";
 }

@@ -23,6 +23,22 @@ enum : uint32 {
   kMmmMaxNamesSize = 32767,
 };
 
+// Results of FONT::WriteMMMFile and FONT::ReadMMMFile: name, code, text.
+#define MMM_ERRORS(X)                                        \
+  X(kMmmOk, 0, "no error")                                   \
+  X(kMmmBadFile, -1, "the file is missing, damaged or belongs to another font") \
+  X(kMmmNoEncoding, -2, "the font has no encoding")          \
+  X(kMmmNotWritten, 4, "the file could not be written")
+
+enum : int {
+#define MMM_ERROR_ENUM(name, code, text) name = code,
+  MMM_ERRORS(MMM_ERROR_ENUM)
+#undef MMM_ERROR_ENUM
+};
+
+// The text of a code of MMM_ERRORS ("unknown error" for others).
+const char* MmmErrorText(int code);
+
 // Flags of FONT::ReadMMMFile.
 enum : int {
   kMmmReadKerning = 1,

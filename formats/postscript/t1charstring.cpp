@@ -13,14 +13,9 @@ int32 Diff(int32 a, int32 b) {
 }
 
 // Blend subroutine numbers by the count of values they blend.
+// Subroutines 5 to 9, after the standard ones, blend 1, 2, 3, 4 and 6 values.
 int BlendSubrFor(int k) {
-  switch (k) {
-    case 1: return 5;
-    case 2: return 6;
-    case 3: return 7;
-    case 4: return 8;
-    default: return 9;  // six values
-  }
+  return k >= 1 && k <= 4 ? T1_STANDARD_SUBR_COUNT + (k - 1) : T1_STANDARD_SUBR_COUNT + 4;
 }
 
 }  // namespace

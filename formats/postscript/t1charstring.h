@@ -86,12 +86,28 @@ enum T1COMMAND : int {
   T1C_HMOVETO = 22,
   T1C_VHCURVETO = 30,
   T1C_HVCURVETO = 31,
+  T1C_DOTSECTION = 0x0C00,
   T1C_VSTEM3 = 0x0C01,
   T1C_HSTEM3 = 0x0C02,
   T1C_SEAC = 0x0C06,
+  T1C_SBW = 0x0C07,
+  T1C_DIV = 0x0C0C,
   T1C_CALLOTHERSUBR = 0x0C10,
   T1C_POP = 0x0C11,
   T1C_SETCURRENTPOINT = 0x0C21,
+};
+
+// The OtherSubrs a charstring calls through callothersubr.
+enum T1OTHERSUBR : int {
+  T1OS_FLEX_END = 0,
+  T1OS_FLEX_START = 1,
+  T1OS_FLEX_POINT = 2,
+  T1OS_HINT_REPLACEMENT = 3,
+  T1OS_BLEND1 = 14,  // blends 1, 2, 3, 4 and 6 values
+  T1OS_BLEND2 = 15,
+  T1OS_BLEND3 = 16,
+  T1OS_BLEND4 = 17,
+  T1OS_BLEND6 = 18,
 };
 
 // ---- Subroutines every font starts with ----

@@ -99,11 +99,16 @@ const std::vector<int>* T1GLYPHPROGRAMS::HintSubrs(int32 g) const {
 
 // ---- Components ----
 
+namespace {
+// Where Flatten stands with a glyph (flatState_).
+enum : int8 { kFlatPending = 0, kFlatInProgress = 1, kFlatDone = 2 };
+}  // namespace
+
 const EXARRAY<GLYPH*>* T1GLYPHPROGRAMS::FlatList() {
   if (!flatReady_ && source_) {
     flat_.Clear();
     for (int32 i = 0; i < source_->count; ++i) *flat_.At(i) = source_->items[i];
-    flatState_.assign(size_t(source_->count), 0);
+    flatState_.assign(size_t(source_->count), kFlatPending);
     flatReady_ = true;
   }
   return &flat_;
@@ -116,13 +121,14 @@ GLYPH* T1GLYPHPROGRAMS::Flatten(int32 g, int depth) {
   FlatList();
   if (g < 0 || g >= flat_.count) return nullptr;
   int8& state = flatState_[size_t(g)];
-  if (state != 0 || depth > kMaxComponentDepth) return flat_.items[g];  // done, or a cycle
+  if (state != kFlatPending || depth > kMaxComponentDepth)
+    return flat_.items[g];  // done, or a cycle
   const GLYPH* src = source_->items[g];
   if (!src || !src->components || src->components->count == 0) {
-    state = 2;
+    state = kFlatDone;
     return flat_.items[g];
   }
-  state = 1;
+  state = kFlatInProgress;
   for (int i = 0; i < src->components->count; ++i)
     Flatten(src->components->items[i].glyph, depth + 1);
   auto copy = std::make_unique<GLYPH>(src);
@@ -130,7 +136,7 @@ GLYPH* T1GLYPHPROGRAMS::Flatten(int32 g, int depth) {
   copy->Decompose(&flat_, 1);
   flat_.items[g] = copy.get();
   ownedFlat_.push_back(std::move(copy));
-  state = 2;
+  state = kFlatDone;
   return flat_.items[g];
 }
 

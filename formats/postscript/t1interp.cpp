@@ -220,14 +220,14 @@ void T1ISTREAM::AppendNode(uint16 type) {
 
 void T1ISTREAM::OtherSubr(int number) {
   switch (number) {
-    case 0:  // flex end: the argument count and the end y
+    case T1OS_FLEX_END:  // flex end: the argument count and the end y
       stack.Drop(2);
       return;
-    case 1:  // flex start
+    case T1OS_FLEX_START:  // flex start
       flex_ = true;
       flexCount_ = 0;
       break;
-    case 2:  // one flex point; the first is the reference point
+    case T1OS_FLEX_POINT:  // one flex point; the first is the reference point
       if (flex_) {
         ++flexCount_;
         if (flexCount_ >= 2 && flexCount_ <= 7)
@@ -245,7 +245,7 @@ void T1ISTREAM::OtherSubr(int number) {
         }
       }
       break;
-    case 3: {  // hint replacement: the hints of the subroutine called next form a new set
+    case T1OS_HINT_REPLACEMENT: {  // the hints of the subroutine called next form a new set
       REPLACERECORD r;
       r.kind = REPLACERECORD::kNewSet;
       r.value = glyph_->count;
@@ -254,11 +254,11 @@ void T1ISTREAM::OtherSubr(int number) {
       stack.Drop(1);
       return;
     }
-    case 14: stack.Blend(1); return;
-    case 15: stack.Blend(2); return;
-    case 16: stack.Blend(3); return;
-    case 17: stack.Blend(4); return;
-    case 18: stack.Blend(6); return;
+    case T1OS_BLEND1: stack.Blend(1); return;
+    case T1OS_BLEND2: stack.Blend(2); return;
+    case T1OS_BLEND3: stack.Blend(3); return;
+    case T1OS_BLEND4: stack.Blend(4); return;
+    case T1OS_BLEND6: stack.Blend(6); return;
     default:
       break;
   }
@@ -287,19 +287,19 @@ void T1ISTREAM::RunProgram(const uint8* bytes, uint32 length, int glyphNumber, i
     }
     ++pos;
     switch (b) {
-      case 1:  // hstem y dy
-      case 3:  // vstem x dx
+      case T1C_HSTEM:  // hstem y dy
+      case T1C_VSTEM:  // vstem x dx
         if (stack.Check(2)) return;
-        Stem(b == 1 ? 1 : 2, 1, 0);
+        Stem(b == T1C_HSTEM ? 1 : 2, 1, 0);
         stack.DropBlended(2);
         break;
-      case 4:  // vmoveto
+      case T1C_VMOVETO:  // vmoveto
         if (stack.Check(1)) return;
         Operands(1, v);
         for (int m = 0; m < masters_; ++m) current_[m].y = Add16(current_[m].y, v[0][m]);
         if (!flex_) AppendNode(nMOVE);
         break;
-      case 21:  // rmoveto
+      case T1C_RMOVETO:  // rmoveto
         if (stack.Check(2)) return;
         Operands(2, v);
         for (int m = 0; m < masters_; ++m) {
@@ -308,13 +308,13 @@ void T1ISTREAM::RunProgram(const uint8* bytes, uint32 length, int glyphNumber, i
         }
         if (!flex_) AppendNode(nMOVE);
         break;
-      case 22:  // hmoveto
+      case T1C_HMOVETO:  // hmoveto
         if (stack.Check(1)) return;
         Operands(1, v);
         for (int m = 0; m < masters_; ++m) current_[m].x = Add16(current_[m].x, v[0][m]);
         if (!flex_) AppendNode(nMOVE);
         break;
-      case 5:  // rlineto
+      case T1C_RLINETO:  // rlineto
         if (stack.Check(2)) return;
         Operands(2, v);
         for (int m = 0; m < masters_; ++m) {
@@ -323,29 +323,29 @@ void T1ISTREAM::RunProgram(const uint8* bytes, uint32 length, int glyphNumber, i
         }
         AppendNode(nLINE);
         break;
-      case 6:  // hlineto
+      case T1C_HLINETO:  // hlineto
         if (stack.Check(1)) return;
         Operands(1, v);
         for (int m = 0; m < masters_; ++m) current_[m].x = Add16(current_[m].x, v[0][m]);
         AppendNode(nLINE);
         break;
-      case 7:  // vlineto
+      case T1C_VLINETO:  // vlineto
         if (stack.Check(1)) return;
         Operands(1, v);
         for (int m = 0; m < masters_; ++m) current_[m].y = Add16(current_[m].y, v[0][m]);
         AppendNode(nLINE);
         break;
-      case 8:     // rrcurveto
-      case 30:    // vhcurveto
-      case 31: {  // hvcurveto
-        const int n = b == 8 ? 6 : 4;
+      case T1C_RRCURVETO:     // rrcurveto
+      case T1C_VHCURVETO:    // vhcurveto
+      case T1C_HVCURVETO: {  // hvcurveto
+        const int n = b == T1C_RRCURVETO ? 6 : 4;
         if (stack.Check(n)) return;
         Operands(n, v);
         for (int m = 0; m < masters_; ++m) {
           int32 d[6];
-          if (b == 8) {
+          if (b == T1C_RRCURVETO) {
             for (int k = 0; k < 6; ++k) d[k] = v[k][m];
-          } else if (b == 30) {  // dy1 dx2 dy2 dx3
+          } else if (b == T1C_VHCURVETO) {  // dy1 dx2 dy2 dx3
             d[0] = 0, d[1] = v[0][m], d[2] = v[1][m], d[3] = v[2][m], d[4] = v[3][m], d[5] = 0;
           } else {  // dx1 dx2 dy2 dy3
             d[0] = v[0][m], d[1] = 0, d[2] = v[1][m], d[3] = v[2][m], d[4] = 0, d[5] = v[3][m];
@@ -361,9 +361,9 @@ void T1ISTREAM::RunProgram(const uint8* bytes, uint32 length, int glyphNumber, i
         AppendNode(nCURVE);
         break;
       }
-      case 9:  // closepath: the model closes contours itself
+      case T1C_CLOSEPATH:  // closepath: the model closes contours itself
         break;
-      case 10: {  // callsubr
+      case T1C_CALLSUBR: {  // callsubr
         int32 n = stack.Pop();
         if (stack.error) return;
         int index = FindSubr(n);
@@ -376,9 +376,9 @@ void T1ISTREAM::RunProgram(const uint8* bytes, uint32 length, int glyphNumber, i
         if (s.bytes && s.length) RunProgram(s.bytes, s.length, glyphNumber, depth + 1);
         break;
       }
-      case 11:  // return
+      case T1C_RETURN:  // return
         return;
-      case 13: {  // hsbw sbx wx
+      case T1C_HSBW: {  // hsbw sbx wx
         if (stack.Check(2)) return;
         Operands(2, v);
         T1SEACRECORD* rec = SeacRecord(glyphNumber);
@@ -390,16 +390,16 @@ void T1ISTREAM::RunProgram(const uint8* bytes, uint32 length, int glyphNumber, i
         if (rec) rec->used = 0;
         break;
       }
-      case 14:  // endchar ends the glyph, also from inside a subroutine
+      case T1C_ENDCHAR:  // endchar ends the glyph, also from inside a subroutine
         ended_ = true;
         return;
-      case 12: {  // escape
+      case T1C_ESCAPE: {
         if (pos >= length) return;
-        const uint8 e = bytes[pos++];
+        const int e = T1C_ESCAPE << 8 | bytes[pos++];
         switch (e) {
-          case 1:    // vstem3
-          case 2: {  // hstem3
-            const int dir = e == 2 ? 1 : 2;
+          case T1C_VSTEM3:    // vstem3
+          case T1C_HSTEM3: {  // hstem3
+            const int dir = e == T1C_HSTEM3 ? 1 : 2;
             if (masters_ == 1 && stack.Check(6)) return;
             // Three stems, the top pair first.
             Stem(dir, 1, 0);
@@ -409,7 +409,7 @@ void T1ISTREAM::RunProgram(const uint8* bytes, uint32 length, int glyphNumber, i
             stack.error = 0;
             break;
           }
-          case 6: {  // seac asb adx ady bchar achar
+          case T1C_SEAC: {  // seac asb adx ady bchar achar
             if (stack.Check(5)) return;
             const int32 achar = stack.Peek(0);
             const int32 bchar = stack.Peek(1);
@@ -427,7 +427,7 @@ void T1ISTREAM::RunProgram(const uint8* bytes, uint32 length, int glyphNumber, i
             }
             break;
           }
-          case 7: {  // sbw sbx sby wx wy
+          case T1C_SBW: {  // sbw sbx sby wx wy
             if (stack.Check(4)) return;
             Operands(4, v);
             T1SEACRECORD* rec = SeacRecord(glyphNumber);
@@ -441,7 +441,7 @@ void T1ISTREAM::RunProgram(const uint8* bytes, uint32 length, int glyphNumber, i
             if (rec) rec->used = 0;
             break;
           }
-          case 12: {  // div
+          case T1C_DIV: {  // div
             const int32 bv = stack.Pop();
             if (stack.error) return;
             if (bv == 0) {
@@ -453,13 +453,13 @@ void T1ISTREAM::RunProgram(const uint8* bytes, uint32 length, int glyphNumber, i
             stack.Push(int32(uint32(int64(av) / int64(bv))));
             break;
           }
-          case 16: {  // callothersubr
+          case T1C_CALLOTHERSUBR: {  // callothersubr
             const int32 number = stack.Pop();
             if (stack.error) return;
             OtherSubr(number);
             break;
           }
-          case 33:  // setcurrentpoint: after flex the point is already there
+          case T1C_SETCURRENTPOINT:  // setcurrentpoint: after flex the point is already there
             if (stack.Check(2)) return;
             stack.DropBlended(2);
             break;

@@ -64,9 +64,9 @@ std::string FirstSet(std::initializer_list<const char*> texts, size_t maxLength)
 }
 
 bool StandardEncoded(int flags, int encodingNumber) {
-  switch (flags & 3) {
-    case 1: return true;
-    case 2: return encodingNumber == 1 || encodingNumber == 2;
+  switch (flags & kMetricsEncodingBits) {
+    case kMetricsStandardOn: return true;
+    case kMetricsStandardByFont: return encodingNumber == 1 || encodingNumber == 2;
     default: return false;
   }
 }

@@ -69,6 +69,11 @@ std::string FirstSet(std::initializer_list<const char*> texts, size_t maxLength)
 // Whether the files describe the font as standard-encoded: the low two bits
 // of the writer flags force it on (1), leave it to the font's encoding
 // (2: numbers 1 and 2 are the standard ones) or force it off (0, 3).
+enum : int {
+  kMetricsEncodingBits = 3,     // the low two bits of the writer flags
+  kMetricsStandardOn = 1,
+  kMetricsStandardByFont = 2,
+};
 bool StandardEncoded(int flags, int encodingNumber);
 // The lowest and highest of the codes 0-255 that have a glyph in byCode
 // (-1 for none); first 255 and last 0 when none has.

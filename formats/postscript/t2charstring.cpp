@@ -198,7 +198,7 @@ int CFF_READER::AlternatingCurves(T2_SINK* sink, bool startVertical) {
 
 int CFF_READER::Flex(T2_SINK* sink, int op) {
   int k = Masters(masterCount);
-  int need = op == CFF_ESCAPE(34) ? 7 : op == CFF_ESCAPE(35) ? 13 : op == CFF_ESCAPE(36) ? 9 : 11;
+  int need = op == T2_HFLEX ? 7 : op == T2_FLEX ? 13 : op == T2_HFLEX1 ? 9 : 11;
   if (depth < need) return CFF_ERR_TOO_FEW;
   const CFF_OPERAND* a = stack + (depth - need);
   DPOINT p[3][kMaxMasters], q[3][kMaxMasters];
@@ -207,7 +207,7 @@ int CFF_READER::Flex(T2_SINK* sink, int op) {
     DPOINT s = currentPoint[m];
     DPOINT p1, p2, p3, p4, p5, p6;
     switch (op) {
-      case CFF_ESCAPE(34):  // hflex: dx1 dx2 dy2 dx3 dx4 dx5 dx6
+      case T2_HFLEX:  // hflex: dx1 dx2 dy2 dx3 dx4 dx5 dx6
         p1 = DPOINT(s.x + v(0), s.y);
         p2 = DPOINT(p1.x + v(1), p1.y + v(2));
         p3 = DPOINT(p2.x + v(3), p2.y);
@@ -215,7 +215,7 @@ int CFF_READER::Flex(T2_SINK* sink, int op) {
         p5 = DPOINT(p4.x + v(5), p4.y - v(2));
         p6 = DPOINT(p5.x + v(6), s.y);
         break;
-      case CFF_ESCAPE(35):  // flex: six delta pairs and the flex depth
+      case T2_FLEX:  // flex: six delta pairs and the flex depth
         p1 = DPOINT(s.x + v(0), s.y + v(1));
         p2 = DPOINT(p1.x + v(2), p1.y + v(3));
         p3 = DPOINT(p2.x + v(4), p2.y + v(5));
@@ -223,7 +223,7 @@ int CFF_READER::Flex(T2_SINK* sink, int op) {
         p5 = DPOINT(p4.x + v(8), p4.y + v(9));
         p6 = DPOINT(p5.x + v(10), p5.y + v(11));
         break;
-      case CFF_ESCAPE(36):  // hflex1: dx1 dy1 dx2 dy2 dx3 dx4 dx5 dy5 dx6
+      case T2_HFLEX1:  // hflex1: dx1 dy1 dx2 dy2 dx3 dx4 dx5 dy5 dx6
         p1 = DPOINT(s.x + v(0), s.y + v(1));
         p2 = DPOINT(p1.x + v(2), p1.y + v(3));
         p3 = DPOINT(p2.x + v(4), p2.y);
@@ -295,58 +295,58 @@ int CFF_READER::Arithmetic(int op) {
   double ar, br;
   int rc = 0;
   switch (op) {
-    case CFF_ESCAPE(3):  // and
-    case CFF_ESCAPE(4):  // or
+    case T2_AND:  // and
+    case T2_OR:   // or
       if (PopInt(&b) < 0 || PopInt(&a) < 0) return CFF_ERR_TOO_FEW;
-      return PushInt(op == CFF_ESCAPE(3) ? (a && b) : (a || b));
-    case CFF_ESCAPE(5):  // not
+      return PushInt(op == T2_AND ? (a && b) : (a || b));
+    case T2_NOT:  // not
       if (PopInt(&a) < 0) return CFF_ERR_TOO_FEW;
       return PushInt(a == 0);
-    case CFF_ESCAPE(8):   // store: a storage of the multiple-master format we do not keep
-    case CFF_ESCAPE(13):  // load
+    case T2_STORE:  // store: a storage of the multiple-master format we do not keep
+    case T2_LOAD:   // load
     {
-      int n = op == CFF_ESCAPE(8) ? 4 : 3;
+      int n = op == T2_STORE ? 4 : 3;
       if (depth < n) return CFF_ERR_TOO_FEW;
       depth -= n;
       return 0;
     }
-    case CFF_ESCAPE(9):  // abs
+    case T2_ABS:  // abs
       if (Pop(&a, &ar) < 0) return CFF_ERR_TOO_FEW;
       return Push(a < 0 ? Neg(a) : a, std::fabs(ar));
-    case CFF_ESCAPE(10):  // add
-    case CFF_ESCAPE(11):  // sub
-    case CFF_ESCAPE(24):  // mul
+    case T2_ADD:  // add
+    case T2_SUB:  // sub
+    case T2_MUL:  // mul
       if (Pop(&b, &br) < 0 || Pop(&a, &ar) < 0) return CFF_ERR_TOO_FEW;
-      if (op == CFF_ESCAPE(10)) return Push(Add(a, b), ar + br);
-      if (op == CFF_ESCAPE(11)) return Push(Sub(a, b), ar - br);
+      if (op == T2_ADD) return Push(Add(a, b), ar + br);
+      if (op == T2_SUB) return Push(Sub(a, b), ar - br);
       return Push(static_cast<int32>(uint32(a) * uint32(b)), ar * br);
-    case CFF_ESCAPE(12): {  // div
+    case T2_DIV: {  // div
       if (Pop(&b, &br) < 0 || Pop(&a, &ar) < 0) return CFF_ERR_TOO_FEW;
       if (br == 0.0) return CFF_ERR_DIVIDE;
       int32 q = b == 0 ? a : (a == INT32_MIN && b == -1) ? INT32_MIN : a / b;
       return Push(q, ar / br);
     }
-    case CFF_ESCAPE(14):  // neg
+    case T2_NEG:  // neg
       if (Pop(&a, &ar) < 0) return CFF_ERR_TOO_FEW;
       return Push(Neg(a), -ar);
-    case CFF_ESCAPE(15):  // eq
+    case T2_EQ:  // eq
       if (PopReal(&br) < 0 || PopReal(&ar) < 0) return CFF_ERR_TOO_FEW;
       return PushInt(ar == br);
-    case CFF_ESCAPE(18):  // drop
+    case T2_DROP:  // drop
       if (depth <= 0) return CFF_ERR_TOO_FEW;
       depth--;
       return 0;
-    case CFF_ESCAPE(20):  // put: an index outside the array stores nothing
+    case T2_PUT:  // put: an index outside the array stores nothing
       if (PopInt(&b) < 0 || Pop(&a, &ar) < 0) return CFF_ERR_TOO_FEW;
       PutTransient(b, a, ar);
       return 0;
-    case CFF_ESCAPE(21): {  // get: an index outside the array gives 0
+    case T2_GET: {  // get: an index outside the array gives 0
       if (PopInt(&b) < 0) return CFF_ERR_TOO_FEW;
       a = 0, ar = 0.0;
       GetTransient(b, &a, &ar);
       return Push(a, ar);
     }
-    case CFF_ESCAPE(22): {  // ifelse
+    case T2_IFELSE: {  // ifelse
       double q, p;
       int32 t, s;
       double tr, sr;
@@ -354,28 +354,28 @@ int CFF_READER::Arithmetic(int op) {
         return CFF_ERR_TOO_FEW;
       return p <= q ? Push(s, sr) : Push(t, tr);
     }
-    case CFF_ESCAPE(23):  // random
+    case T2_RANDOM:  // random
       return PushReal(double(NextRandom()) / 32767.0);
-    case CFF_ESCAPE(26):  // sqrt
+    case T2_SQRT:  // sqrt
       if (PopReal(&ar) < 0) return CFF_ERR_TOO_FEW;
       if (ar < 0.0) return CFF_ERR_SQRT;
       return PushReal(std::sqrt(ar));
-    case CFF_ESCAPE(27):  // dup
+    case T2_DUP:  // dup
       if (Pop(&a, &ar) < 0) return CFF_ERR_TOO_FEW;
       rc = Push(a, ar);
       return rc < 0 ? rc : Push(a, ar);
-    case CFF_ESCAPE(28):  // exch
+    case T2_EXCH:  // exch
       if (Pop(&b, &br) < 0 || Pop(&a, &ar) < 0) return CFF_ERR_TOO_FEW;
       rc = Push(b, br);
       return rc < 0 ? rc : Push(a, ar);
-    case CFF_ESCAPE(29): {  // index
+    case T2_INDEX: {  // index
       if (PopInt(&a) < 0) return CFF_ERR_TOO_FEW;
       if (a < 0) a = 0;
       if (a >= depth) return CFF_ERR_TOO_FEW;  // no such entry
       const CFF_OPERAND& e = stack[depth - 1 - a];
       return Push(e.ival, e.rval);
     }
-    case CFF_ESCAPE(30): {  // roll
+    case T2_ROLL: {  // roll
       int32 j, n;
       if (PopInt(&j) < 0 || PopInt(&n) < 0) return CFF_ERR_TOO_FEW;
       if (n < 0) return CFF_ERR_ROLL;
@@ -409,7 +409,7 @@ int CFF_READER::RunCharstring(T2_SINK* sink) {
     int rc;
 
     // ---- Operands ----
-    if (b >= 32 || b == 28) {
+    if (b >= 32 || b == T2_SHORTINT) {
       int32 v;
       if (b <= 246 && b != 28) {
         v = b - 139;
@@ -417,7 +417,7 @@ int CFF_READER::RunCharstring(T2_SINK* sink) {
         if (cursorPos >= cursorEnd) return CFF_ERR_END;
         int32 w = cursorData[cursorPos++];
         v = b <= 250 ? (b - 247) * 256 + w + 108 : -(b - 251) * 256 - w - 108;
-      } else if (b == 28) {
+      } else if (b == T2_SHORTINT) {
         if (cursorEnd - cursorPos < 2) return CFF_ERR_END;
         v = GetI16BE(cursorData + cursorPos);
         cursorPos += 2;
@@ -435,13 +435,13 @@ int CFF_READER::RunCharstring(T2_SINK* sink) {
     }
 
     int op = b;
-    if (b == 12) {
+    if (b == T2_ESCAPE) {
       if (cursorPos >= cursorEnd) return CFF_ERR_END;
       op = CFF_ESCAPE(cursorData[cursorPos++]);
     }
 
     // ---- Operators every charstring may use ----
-    if (op == 14) {  // endchar
+    if (op == T2_ENDCHAR) {  // endchar
       if (sink) {
         if (depth >= 4) {
           // Accented character: base and accent by standard code.
@@ -457,7 +457,7 @@ int CFF_READER::RunCharstring(T2_SINK* sink) {
       stopFlag = 1;
       return depth;
     }
-    if (op == 16) {  // blend
+    if (op == T2_BLEND) {  // blend
       int32 n;
       if (PopInt(&n) < 0) return CFF_ERR_TOO_FEW;
       if (n < 0) return CFF_ERR_BLEND;
@@ -465,13 +465,15 @@ int CFF_READER::RunCharstring(T2_SINK* sink) {
       if (rc < 0) return rc;
       continue;
     }
-    if (op >= CFF_ESCAPE(0) && (op < CFF_ESCAPE(34) || op > CFF_ESCAPE(37))) {
+    if (op >= T2_DOTSECTION && (op < T2_HFLEX || op > T2_FLEX1)) {
       rc = Arithmetic(op);
       if (rc < 0) return rc;
       continue;
     }
-    bool drawing = op == 1 || op == 3 || (op >= 4 && op <= 8) || op == 10 || op == 11 ||
-                   (op >= 18 && op <= 27) || (op >= 29 && op <= 31) || op >= CFF_ESCAPE(34);
+    bool drawing = op == T2_HSTEM || op == T2_VSTEM || (op >= T2_VMOVETO && op <= T2_RRCURVETO) ||
+                   op == T2_CALLSUBR || op == T2_RETURN ||
+                   (op >= T2_HSTEMHM && op <= T2_HHCURVETO) ||
+                   (op >= T2_CALLGSUBR && op <= T2_HVCURVETO) || op >= T2_HFLEX;
     if (!drawing) continue;  // reserved operators: ignored, operands kept
     if (!sink) {
       // Evaluating a DICT charstring: drawing, hints and calls only clear.
@@ -481,27 +483,27 @@ int CFF_READER::RunCharstring(T2_SINK* sink) {
 
     // ---- Drawing, hints and subroutines ----
     switch (op) {
-      case 1:
-      case 18:
+      case T2_HSTEM:
+      case T2_HSTEMHM:
         Stems(sink, 1);
         break;
-      case 3:
-      case 23:
+      case T2_VSTEM:
+      case T2_VSTEMHM:
         Stems(sink, 2);
         break;
-      case 4:   // vmoveto
-      case 22:  // hmoveto
-      case 21:  // rmoveto
+      case T2_VMOVETO:  // vmoveto
+      case T2_HMOVETO:  // hmoveto
+      case T2_RMOVETO:  // rmoveto
       {
-        int n = op == 21 ? 2 : 1;
+        int n = op == T2_RMOVETO ? 2 : 1;
         if (depth < n) return CFF_ERR_TOO_FEW;
         const CFF_OPERAND* a = stack + (depth - n);
         DPOINT p[1][kMaxMasters];
         for (int m = 0; m < k; m++) {
           DPOINT& c = currentPoint[m];
-          if (op == 21)
+          if (op == T2_RMOVETO)
             c = DPOINT(c.x + Step(a[0], m), c.y + Step(a[1], m));
-          else if (op == 4)
+          else if (op == T2_VMOVETO)
             c.y += Step(a[0], m);
           else
             c.x += Step(a[0], m);
@@ -512,14 +514,14 @@ int CFF_READER::RunCharstring(T2_SINK* sink) {
         TakeWidth(sink);
         break;
       }
-      case 5:  // rlineto
+      case T2_RLINETO:  // rlineto
         for (int i = 0; i + 1 < depth; i += 2) LineBy(sink, i, i + 1);
         depth = 0;
         break;
-      case 6:  // hlineto
-      case 7:  // vlineto
+      case T2_HLINETO:  // hlineto
+      case T2_VLINETO:  // vlineto
         for (int i = 0; i < depth; i++) {
-          bool horizontal = (i % 2 == 0) == (op == 6);
+          bool horizontal = (i % 2 == 0) == (op == T2_HLINETO);
           if (horizontal)
             LineBy(sink, i, -1);
           else
@@ -527,11 +529,11 @@ int CFF_READER::RunCharstring(T2_SINK* sink) {
         }
         depth = 0;
         break;
-      case 8:  // rrcurveto
+      case T2_RRCURVETO:  // rrcurveto
         for (int i = 0; i + 6 <= depth; i += 6) CurveBy(sink, i, i + 1, i + 2, i + 3, i + 4, i + 5);
         depth = 0;
         break;
-      case 24: {  // rcurveline
+      case T2_RCURVELINE: {  // rcurveline
         if (depth < 2) return CFF_ERR_TOO_FEW;
         int curves = (depth - 2) / 6;
         for (int c = 0; c < curves; c++) {
@@ -542,7 +544,7 @@ int CFF_READER::RunCharstring(T2_SINK* sink) {
         depth = 0;
         break;
       }
-      case 25: {  // rlinecurve
+      case T2_RLINECURVE: {  // rlinecurve
         if (depth < 6) return CFF_ERR_TOO_FEW;
         int lines = (depth - 6) / 2;
         for (int l = 0; l < lines; l++) LineBy(sink, l * 2, l * 2 + 1);
@@ -551,18 +553,18 @@ int CFF_READER::RunCharstring(T2_SINK* sink) {
         depth = 0;
         break;
       }
-      case 26:    // vvcurveto: dx1? {dya dxb dyb dyc}+
-      case 27: {  // hhcurveto: dy1? {dxa dxb dyb dxc}+
+      case T2_VVCURVETO:    // vvcurveto: dx1? {dya dxb dyb dyc}+
+      case T2_HHCURVETO: {  // hhcurveto: dy1? {dxa dxb dyb dxc}+
         int odd = depth & 1;
         if (odd)
           for (int m = 0; m < k; m++) {
-            if (op == 26)
+            if (op == T2_VVCURVETO)
               currentPoint[m].x += Step(stack[0], m);
             else
               currentPoint[m].y += Step(stack[0], m);
           }
         for (int i = odd; i + 4 <= depth; i += 4) {
-          if (op == 26)
+          if (op == T2_VVCURVETO)
             CurveBy(sink, -1, i, i + 1, i + 2, -1, i + 3);
           else
             CurveBy(sink, i, -1, i + 1, i + 2, i + 3, -1);
@@ -570,25 +572,25 @@ int CFF_READER::RunCharstring(T2_SINK* sink) {
         depth = 0;
         break;
       }
-      case 30:
-      case 31:
-        AlternatingCurves(sink, op == 30);
+      case T2_VHCURVETO:
+      case T2_HVCURVETO:
+        AlternatingCurves(sink, op == T2_VHCURVETO);
         break;
-      case 10:
-      case 29:
-        rc = CallSubr(sink, op == 29);
+      case T2_CALLSUBR:
+      case T2_CALLGSUBR:
+        rc = CallSubr(sink, op == T2_CALLGSUBR);
         if (rc < 0) return rc;
         if (stopFlag) return rc;
         break;
-      case 11:  // return
+      case T2_RETURN:  // return
         return 0;
-      case 19:    // hintmask
-      case 20: {  // cntrmask
+      case T2_HINTMASK:    // hintmask
+      case T2_CNTRMASK: {  // cntrmask
         Stems(sink, 2);
         int32 bytes = int32((int64(hintCountH) + hintCountV + 7) / 8);
-        if (op == 19) sink->AddReplace(REPLACERECORD::kNewSet, sink->NodeCount());
+        if (op == T2_HINTMASK) sink->AddReplace(REPLACERECORD::kNewSet, sink->NodeCount());
         if (cursorEnd - cursorPos < bytes) return CFF_ERR_END;
-        if (op == 19) {
+        if (op == T2_HINTMASK) {
           for (int32 byte = 0; byte < bytes; byte++) {
             uint8 mask = cursorData[cursorPos + byte];
             for (int bit = 0; bit < 8; bit++) {

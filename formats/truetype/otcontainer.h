@@ -12,8 +12,8 @@
 // and writing 'head' with checkSumAdjustment 0 while remembering where that
 // field lands.
 //
-// Failures are thrown as OT_EXCEPTION with one of the codes below; the
-// OpenType reader catches them at its entry.
+// Failures are thrown as OT_EXCEPTION with a code of TT_ERRORS
+// (ttf_object.h); the OpenType reader catches them at its entry.
 #pragma once
 
 #include <string>
@@ -29,13 +29,7 @@ struct OT_EXCEPTION {
   explicit OT_EXCEPTION(int c) : code(c) {}
 };
 
-enum : int {
-  kOTErrorBadDirectory = -2,  // > 256 tables, no table object, entry outside the file
-  kOTErrorNoInput = -3,
-  kOTErrorNoContainer = -4,
-  kOTErrorNotInFile = -6,  // the table is not in state 4
-  kOTErrorNoOutput = -7,
-};
+// Its codes (kOTError*) are in TT_ERRORS (ttf_object.h).
 
 class OT_OBJECT {
  public:

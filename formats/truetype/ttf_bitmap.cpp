@@ -10,17 +10,11 @@ namespace {
 
 constexpr uint32 kVersion2 = 0x00020000;
 
+// log2 of a bit depth of 1, 2, 4 or 8; 0 for any other.
 uint8 DepthShift(uint8 bitDepth) {
-  switch (bitDepth) {
-    case 2:
-      return 1;
-    case 4:
-      return 2;
-    case 8:
-      return 3;
-    default:
-      return 0;
-  }
+  for (uint8 shift = 1; shift <= 3; ++shift)
+    if (bitDepth == 1u << shift) return shift;
+  return 0;
 }
 
 // Sorts a node's children with `less`, keeping equal ones in their order.
@@ -72,15 +66,15 @@ uint32 IndexSubTableArray::Size() const {
   const uint32 count =
       lastGlyphIndex >= firstGlyphIndex ? lastGlyphIndex - firstGlyphIndex + 1u : 0;
   switch (indexFormat) {
-    case 1:
+    case kIndexOffsets32:
       return 8 + 4 * (count + 1);
-    case 2:
+    case kIndexConstantSize:
       return 8 + 12;
-    case 3:
+    case kIndexOffsets16:
       return 8 + ((2 * (count + 1) + 3) & ~3u);
-    case 4:
+    case kIndexSparse:
       return 8 + 4 + 4 * (numGlyphs + 1);
-    case 5:
+    case kIndexSparseConstant:
       return 8 + 16 + ((2 * numGlyphs + 3) & ~3u);
     default:
       return 8;
@@ -155,9 +149,9 @@ int32 eblcTABLE::Read() {
         break;
       }
       switch (sub->indexFormat) {
-        case 1:
-        case 3: {
-          const size_t item = sub->indexFormat == 1 ? 4 : 2;
+        case kIndexOffsets32:
+        case kIndexOffsets16: {
+          const size_t item = sub->indexFormat == kIndexOffsets32 ? 4 : 2;
           if (t.Left() / item < count + 1) {
             ok = false;
             break;
@@ -169,11 +163,11 @@ int32 eblcTABLE::Read() {
           sub->numGlyphs = count;
           break;
         }
-        case 2:
+        case kIndexConstantSize:
           sub->imageSize = t.U32BE();
           t.Bytes(sub->bigMetrics, 8);
           break;
-        case 4: {
+        case kIndexSparse: {
           sub->numGlyphs = t.U32BE();
           if (!t.ok() || sub->numGlyphs >= t.Left() / 4 || !spend(sub->numGlyphs)) {
             ok = false;
@@ -188,7 +182,7 @@ int32 eblcTABLE::Read() {
             if (sub->glyphOffsets[i].offset > sub->glyphOffsets[i + 1].offset) ok = false;
           break;
         }
-        case 5: {
+        case kIndexSparseConstant: {
           sub->imageSize = t.U32BE();
           t.Bytes(sub->bigMetrics, 8);
           sub->numGlyphs = t.U32BE();
@@ -208,7 +202,7 @@ int32 eblcTABLE::Read() {
   }
   if (!ok) {
     RemoveChildren();
-    error = 3;
+    error = TTERR_DATA;
     return error;
   }
   SortChildren<TTbitmapSizeTable>(this, [](const TTbitmapSizeTable* a, const TTbitmapSizeTable* b) {
@@ -268,20 +262,20 @@ int32 eblcTABLE::Write() {
       w.U16BE(sub->imageFormat);
       w.U32BE(sub->imageDataOffset);
       switch (sub->indexFormat) {
-        case 1:
+        case kIndexOffsets32:
           for (uint32 j = 0; j <= glyphs; ++j)
             w.I32BE(j < sub->offsets.size() ? sub->offsets[j] : 0);
           break;
-        case 2:
+        case kIndexConstantSize:
           w.U32BE(sub->imageSize);
           w.Bytes(sub->bigMetrics, 8);
           break;
-        case 3:
+        case kIndexOffsets16:
           for (uint32 j = 0; j <= glyphs; ++j)
             w.U16BE(j < sub->offsets.size() ? uint16(sub->offsets[j]) : 0);
           if ((glyphs + 1) % 2) w.U16BE(0);
           break;
-        case 4:
+        case kIndexSparse:
           w.U32BE(sub->numGlyphs);
           for (uint32 j = 0; j <= sub->numGlyphs; ++j) {
             IndexSubTableArray::GlyphOffset p = j < sub->glyphOffsets.size()
@@ -291,7 +285,7 @@ int32 eblcTABLE::Write() {
             w.U16BE(p.offset);
           }
           break;
-        case 5:
+        case kIndexSparseConstant:
           w.U32BE(sub->imageSize);
           w.Bytes(sub->bigMetrics, 8);
           w.U32BE(sub->numGlyphs);
@@ -360,17 +354,17 @@ bool ReadGlyphImage(const std::vector<uint8>& body, size_t at, size_t limit, uin
   uint8 m[8] = {};
   bool bitAligned = false;
   switch (imageFormat) {
-    case 1:
-    case 2:
+    case kImageSmallBytes:
+    case kImageSmallBits:
       r.Bytes(m, 5);
-      bitAligned = imageFormat == 2;
+      bitAligned = imageFormat == kImageSmallBits;
       break;
-    case 6:
-    case 7:
+    case kImageBigBytes:
+    case kImageBigBits:
       r.Bytes(m, 8);
-      bitAligned = imageFormat == 7;
+      bitAligned = imageFormat == kImageBigBits;
       break;
-    case 5:
+    case kImageSharedMetricsBits:
       std::memcpy(m, indexMetrics, 8);
       bitAligned = true;
       break;
@@ -456,8 +450,8 @@ int32 ebdtTABLE::Read() {
       const uint64 base = sub->imageDataOffset;
       const uint32 count = uint32(sub->lastGlyphIndex) - sub->firstGlyphIndex + 1;
       switch (sub->indexFormat) {
-        case 1:
-        case 3:
+        case kIndexOffsets32:
+        case kIndexOffsets16:
           for (uint32 i = 0; ok && i < count; ++i) {
             // Equal offsets mark a glyph that has no image in this strike.
             if (sub->offsets[i] == sub->offsets[i + 1]) continue;
@@ -469,7 +463,7 @@ int32 ebdtTABLE::Read() {
                   sub->bigMetrics);
           }
           break;
-        case 2:
+        case kIndexConstantSize:
           for (uint32 i = 0; ok && i < count; ++i) {
             uint64 at = base + uint64(i) * sub->imageSize, end = at + sub->imageSize;
             if (end > body.size())
@@ -479,7 +473,7 @@ int32 ebdtTABLE::Read() {
                   sub->bigMetrics);
           }
           break;
-        case 4:
+        case kIndexSparse:
           for (uint32 i = 0; ok && i < sub->numGlyphs; ++i) {
             const auto& p = sub->glyphOffsets[i];
             if (p.offset == sub->glyphOffsets[i + 1].offset) continue;
@@ -490,7 +484,7 @@ int32 ebdtTABLE::Read() {
               add(p.glyph, size_t(at), size_t(end), sub->imageFormat, sub->bigMetrics);
           }
           break;
-        case 5:
+        case kIndexSparseConstant:
           for (uint32 i = 0; ok && i < sub->numGlyphs; ++i) {
             uint64 at = base + uint64(i) * sub->imageSize, end = at + sub->imageSize;
             if (end > body.size())
@@ -521,7 +515,7 @@ int32 ebdtTABLE::Read() {
   if (!ok) {
     // Inconsistent bitmap data: the font goes on without its strikes.
     RemoveChildren();
-    error = 3;
+    error = TTERR_DATA;
     return error;
   }
   SortStrikes();
@@ -569,7 +563,7 @@ bool ebdtTABLE::LayOut() {
       auto* sub = new IndexSubTableArray();
       sub->firstGlyphIndex = strike->Glyph(i)->glyphId;
       sub->lastGlyphIndex = strike->Glyph(j - 1)->glyphId;
-      sub->imageFormat = 1;
+      sub->imageFormat = kImageSmallBytes;
       sub->imageDataOffset = uint32(data.Pos()) + 4;
       sub->numGlyphs = uint32(j - i);
       sub->offsets.reserve(size_t(j - i) + 1);
@@ -606,7 +600,7 @@ bool ebdtTABLE::LayOut() {
 int32 ebdtTABLE::Write() {
   if (!PrepareWrite()) return error;
   if (!LayOut()) {
-    error = 3;
+    error = TTERR_DATA;
     return error;
   }
   if (imageData.empty()) return error;
@@ -632,7 +626,7 @@ int32 ebscTABLE::Read() {
   BinReader r(body.data(), body.size());
   version = r.U32BE();
   uint32 n = r.U32BE();
-  if (!r.ok() || n > r.Left() / 28) return error = 3;
+  if (!r.ok() || n > r.Left() / 28) return error = TTERR_DATA;
   for (uint32 i = 0; i < n; ++i) {
     auto* s = new TTbitmapScaleTable();
     r.Bytes(s->hori, 12);

@@ -67,6 +67,24 @@ class TTBitmapTable : public TTObject {
   uint8 lineMetrics[12] = {};      // horizontal sbitLineMetrics
   uint8 vertLineMetrics[12] = {};  // vertical sbitLineMetrics
 };
+// Index subtable formats of 'EBLC' (where a strike finds each glyph image).
+enum : uint16 {
+  kIndexOffsets32 = 1,       // a 32-bit offset per glyph, metrics in the image
+  kIndexConstantSize = 2,    // images of one size, metrics shared
+  kIndexOffsets16 = 3,       // a 16-bit offset per glyph, metrics in the image
+  kIndexSparse = 4,          // (glyph, offset) pairs, metrics in the image
+  kIndexSparseConstant = 5,  // glyph list, images of one size, metrics shared
+};
+
+// Image formats of 'EBDT'.
+enum : uint16 {
+  kImageSmallBytes = 1,         // small metrics, rows byte-aligned
+  kImageSmallBits = 2,          // small metrics, bit-aligned
+  kImageSharedMetricsBits = 5,  // metrics from the index subtable, bit-aligned
+  kImageBigBytes = 6,           // big metrics, rows byte-aligned
+  kImageBigBits = 7,            // big metrics, bit-aligned
+};
+
 
 // An index subtable with its array entry.
 class IndexSubTableArray : public TTObject {

@@ -32,9 +32,10 @@ void TTcmapSubtable::SetFormat(uint16 newFormat) {
   groups.clear();
   entryCount = 0;
   size_t n = 0;
-  if (newFormat == 0) n = 256;
-  if (newFormat == 2 || newFormat == 4 || newFormat == 6) n = 65536;
-  if (newFormat == 2) std::fill(std::begin(leadByte), std::end(leadByte), 0);
+  if (newFormat == kCmapByteEncoding) n = 256;
+  if (newFormat == kCmapHighByte || newFormat == kCmapSegments || newFormat == kCmapTrimmed)
+    n = 65536;
+  if (newFormat == kCmapHighByte) std::fill(std::begin(leadByte), std::end(leadByte), 0);
   if (n == 0) return;
   try {
     glyphs.assign(n, 0);
@@ -52,7 +53,7 @@ uint16* TTcmapSubtable::GetGlyphRef(uint32 code) {
 }
 
 uint16 TTcmapSubtable::GlyphOf(uint32 code) const {
-  if (format == 12) {
+  if (format == kCmapSegmentedCoverage) {
     // The last group that starts at or below the code.
     auto after = std::upper_bound(groups.begin(), groups.end(), code,
                                   [](uint32 c, const TTcmapGroup& g) { return c < g.firstCode; });
@@ -160,10 +161,10 @@ bool cmapTABLE::ReadSubtable(TTcmapSubtable* sub, const std::vector<uint8>& body
   if (!r.ok() || sub->error) return false;
   std::vector<uint16>& g = sub->glyphs;
   switch (fmt) {
-    case 0:
+    case kCmapByteEncoding:
       for (int c = 0; c < 256; ++c) g[c] = r.U8();
       return r.ok();
-    case 2: {
+    case kCmapHighByte: {
       uint16 keys[256];
       for (uint16& k : keys) k = r.U16BE();
       if (!r.ok()) return false;
@@ -194,7 +195,7 @@ bool cmapTABLE::ReadSubtable(TTcmapSubtable* sub, const std::vector<uint8>& body
       }
       return true;
     }
-    case 4: {
+    case kCmapSegments: {
       uint16 segCount = r.U16BE() / 2;
       r.Skip(6);
       const size_t ends = r.Pos();
@@ -245,7 +246,7 @@ bool cmapTABLE::ReadSubtable(TTcmapSubtable* sub, const std::vector<uint8>& body
                            "they are left out");
       return true;
     }
-    case 6: {
+    case kCmapTrimmed: {
       uint32 first = r.U16BE(), count = r.U16BE();
       if (!r.ok() || r.Left() < 2 * size_t(count)) return false;
       for (uint32 j = 0; j < count; ++j) {
@@ -254,7 +255,7 @@ bool cmapTABLE::ReadSubtable(TTcmapSubtable* sub, const std::vector<uint8>& body
       }
       return true;
     }
-    case 12: {
+    case kCmapSegmentedCoverage: {
       r.U16BE();  // reserved
       sub->length = uint16(r.U32BE());
       sub->language = uint16(r.U32BE());
@@ -306,7 +307,7 @@ int32 cmapTABLE::Read() {
     int16 platform = r.I16BE(), encoding = r.I16BE();
     uint32 at = r.U32BE();
     if (!r.ok()) {
-      error = 4;
+      error = TTERR_SHORT;
       break;
     }
     TTcmapSubtable* sub = GetOrCreateSubtable(this, platform, encoding);
@@ -333,7 +334,7 @@ int32 cmapTABLE::Read() {
       }
       // A damaged subtable maps nothing rather than something wrong.
       sub->SetFormat(sub->format);
-      error = 4;
+      error = TTERR_SHORT;
     }
     sub->state = kTTRead;
   }
@@ -629,18 +630,18 @@ bool BuildCmapSubtable(const TTcmapSubtable& sub, std::vector<uint8>& out) {
   w.U16BE(sub.format);
   bool ok = true;
   switch (sub.format) {
-    case 0:
-    case 2:
-    case 4:
-    case 6: {
-      if (g.size() < (sub.format == 0 ? 256u : 65536u)) return false;
+    case kCmapByteEncoding:
+    case kCmapHighByte:
+    case kCmapSegments:
+    case kCmapTrimmed: {
+      if (g.size() < (sub.format == kCmapByteEncoding ? 256u : 65536u)) return false;
       w.U16BE(0);  // length, patched below
       w.U16BE(sub.language);
-      if (sub.format == 0) {
+      if (sub.format == kCmapByteEncoding) {
         for (int c = 0; c < 256; ++c) w.U8(g[c] < 256 ? uint8(g[c]) : 0);
-      } else if (sub.format == 2) {
+      } else if (sub.format == kCmapHighByte) {
         ok = BuildFormat2(sub, w);
-      } else if (sub.format == 4) {
+      } else if (sub.format == kCmapSegments) {
         ok = BuildFormat4(g, w);
       } else {
         uint32 first = 0xFFFF;
@@ -665,7 +666,7 @@ bool BuildCmapSubtable(const TTcmapSubtable& sub, std::vector<uint8>& out) {
       w.PatchU16BE(2, uint16(w.Pos()));
       break;
     }
-    case 12: {
+    case kCmapSegmentedCoverage: {
       std::vector<TTcmapGroup> groups = NormalizedGroups(sub.groups);
       w.U16BE(0);
       w.U32BE(uint32(16 + 12 * uint64(groups.size())));
@@ -698,8 +699,9 @@ int32 cmapTABLE::Write() {
   for (int32 i = 0; i < ChildCount(); ++i) {
     TTcmapSubtable* sub = Subtable(i);
     if (!BuildCmapSubtable(*sub, bodies[i])) {
-      if (sub->format == 0 || sub->format == 2 || sub->format == 4 || sub->format == 6) {
-        error = 3;  // too large for the 16-bit fields of its format
+      if (sub->format == kCmapByteEncoding || sub->format == kCmapHighByte ||
+          sub->format == kCmapSegments || sub->format == kCmapTrimmed) {
+        error = TTERR_DATA;  // too large for the 16-bit fields of its format
         return error;
       }
       bodies[i].clear();

@@ -40,6 +40,15 @@ struct TTcmapGroup {
   uint32 lastCode;
   uint32 firstGlyph;
 };
+// Subtable formats of 'cmap'.
+enum : uint16 {
+  kCmapByteEncoding = 0,       // 256 one-byte codes
+  kCmapHighByte = 2,           // mixed one- and two-byte codes
+  kCmapSegments = 4,           // segments of 16-bit codes
+  kCmapTrimmed = 6,            // one dense range of 16-bit codes
+  kCmapSegmentedCoverage = 12, // groups of 32-bit codes
+};
+
 
 // One subtable; its children are the encoding records that use it.
 class TTcmapSubtable : public TTObject {

@@ -37,17 +37,17 @@ int32 hdmxTABLE::Read() {
   const uint32 n = uint32(GlyphCount(this));
   BinReader r(body.data(), body.size());
   version = r.U16BE();
-  if (!r.ok()) return error = 4;
+  if (!r.ok()) return error = TTERR_SHORT;
   if (version > 256) return error;
   int16 count = r.I16BE();
   if (count < 0 || count > 2048) return error;  // read as having no records
   sizeDeviceRecord = r.U32BE();
-  if (!r.ok()) return error = 4;
+  if (!r.ok()) return error = TTERR_SHORT;
   if (sizeDeviceRecord > 64 && sizeDeviceRecord > 2 * n) return error;
   // Every record must hold its two header bytes and one width per glyph.
   if (count > 0 &&
       (sizeDeviceRecord < 2 + n || uint64(sizeDeviceRecord) * uint64(count) > r.Left()))
-    return error = 4;
+    return error = TTERR_SHORT;
   records.resize(size_t(count));
   for (TTDeviceRecord& rec : records) {
     size_t start = r.Pos();
@@ -95,7 +95,7 @@ int32 ltshTABLE::Read() {
   BinReader r(body.data(), body.size());
   version = r.U16BE();
   uint16 numGlyphs = r.U16BE();
-  if (!r.ok()) return error = 4;
+  if (!r.ok()) return error = TTERR_SHORT;
   TTF* font = Font();
   glyfTABLE* glyf = font ? font->Glyf() : nullptr;
   if (glyf == nullptr) return error;
@@ -104,7 +104,7 @@ int32 ltshTABLE::Read() {
     auto* g = static_cast<TTGLYPH*>(glyf->Child(i));
     g->linearThreshold = i < numGlyphs ? r.U8() : 1;
   }
-  if (!r.ok()) error = 4;
+  if (!r.ok()) error = TTERR_SHORT;
   return error;
 }
 
@@ -146,7 +146,7 @@ int32 vdmxTABLE::Read() {
   uint16 recs = r.U16BE();
   uint16 nRatios = r.U16BE();
   // Each ratio takes 6 bytes (with its offset) and each group at least 4.
-  if (!r.ok() || uint64(nRatios) * 6 + uint64(recs) * 4 > r.Left()) return error = 4;
+  if (!r.ok() || uint64(nRatios) * 6 + uint64(recs) * 4 > r.Left()) return error = TTERR_SHORT;
   ratios.resize(nRatios);
   for (TTVdmxRatio& q : ratios) {
     q.bCharSet = r.U8();
@@ -189,7 +189,7 @@ int32 vdmxTABLE::Read() {
   if (!r.ok()) {
     ratios.clear();
     groups.clear();
-    return error = 4;
+    return error = TTERR_SHORT;
   }
   // A ratio that names no group start is dropped; the last ratio takes its
   // place.
@@ -213,7 +213,7 @@ int32 vdmxTABLE::Write() {
   uint32 at = 6 + 6 * uint32(ratios.size());
   for (TTVdmxGroup& g : groups) {
     g.recs = uint16(g.entries.size());
-    if (at > 0xFFFF) return error = 3;  // beyond the reach of the 16-bit offsets
+    if (at > 0xFFFF) return error = TTERR_DATA;  // beyond the reach of the 16-bit offsets
     g.offset = uint16(at);
     at += 4 + 6 * uint32(g.recs);
   }
@@ -261,7 +261,7 @@ int32 gaspTABLE::Read() {
   BinReader r(body.data(), body.size());
   version = r.U16BE();
   uint16 n = r.U16BE();
-  if (!r.ok() || uint64(n) * 4 > r.Left()) return error = 4;
+  if (!r.ok() || uint64(n) * 4 > r.Left()) return error = TTERR_SHORT;
   if (n != 0) {
     ranges.resize(n);
     for (TTGaspRange& g : ranges) {
@@ -333,7 +333,7 @@ int32 pcltTABLE::Read() {
   widthType = r.I8();
   serifStyle = r.U8();
   reserved = r.U8();
-  if (!r.ok()) error = 4;
+  if (!r.ok()) error = TTERR_SHORT;
   return error;
 }
 

@@ -76,7 +76,7 @@ int32 kernTABLE::Read() {
   uint16 first = r.U16BE(), second = r.U16BE();
   if (!r.ok()) {
     state = kTTRead;
-    if (!body.empty()) error = 4;
+    if (!body.empty()) error = TTERR_SHORT;
     return error;
   }
   if (first == 1 && second == 0 && body.size() >= 8) {
@@ -90,7 +90,7 @@ int32 kernTABLE::Read() {
       uint16 cov = r.U16BE();
       r.U16BE();  // tuple index
       if (!r.ok() || len < 8 || len > body.size() - start) {
-        error = 4;
+        error = TTERR_SHORT;
         break;
       }
       if ((cov & 0xE0FF) == 0) {  // horizontal, not variation, format 0
@@ -103,7 +103,7 @@ int32 kernTABLE::Read() {
         sub->rangeShift = r.U16BE();
         BinReader in = BinReader(body.data(), start + len);
         in.Seek(r.Pos());
-        if (!ReadPairs(in, sub, np)) error = 4;
+        if (!ReadPairs(in, sub, np)) error = TTERR_SHORT;
         sub->ComputeLength();
       }
       r.Seek(start + len);
@@ -120,7 +120,7 @@ int32 kernTABLE::Read() {
     sub->coverage = r.U16BE();
     if (!r.ok()) {
       delete sub;
-      error = 4;
+      error = TTERR_SHORT;
       break;
     }
     AddChild(sub);
@@ -131,11 +131,11 @@ int32 kernTABLE::Read() {
       sub->entrySelector = r.U16BE();
       sub->rangeShift = r.U16BE();
       if (!r.ok() || !ReadPairs(r, sub, np)) {
-        error = 4;
+        error = TTERR_SHORT;
         break;
       }
     } else if (sub->length < 6 || !r.Seek(start + sub->length)) {
-      error = 4;
+      error = TTERR_SHORT;
       break;
     }
   }
@@ -184,7 +184,7 @@ void kernTABLE::SetPair(int32 subtable, uint16 left, uint16 right, int16 value) 
   TTkernSubtable* sub = Subtable(0);
   sub->coverage = 1;
   if (sub->pairs.size() >= 0xFFFF) {
-    error = 3;  // a subtable counts its pairs in 16 bits
+    error = TTERR_DATA;  // a subtable counts its pairs in 16 bits
     return;
   }
   sub->pairs.push_back({left, right, value});

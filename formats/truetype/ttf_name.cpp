@@ -210,7 +210,7 @@ int32 nameTABLE::Read() {
   uint16 count = r.U16BE();
   stringOffset = r.U16BE();
   if (!r.ok()) {
-    error = 4;
+    error = TTERR_SHORT;
     return error;
   }
   // Texts come from the string storage only; a record reaching beyond it
@@ -232,7 +232,7 @@ int32 nameTABLE::Read() {
     rec->offset = r.U16BE();
     if (!r.ok()) {
       delete rec;
-      error = 4;
+      error = TTERR_SHORT;
       break;
     }
     if (rec->platformID > 16) {
@@ -279,7 +279,7 @@ int32 nameTABLE::Write() {
   format = 0;
   stringOffset = uint16(HeaderSize());
   if (HeaderSize() > 0xFFFF) {
-    error = 3;
+    error = TTERR_DATA;
     return error;
   }
   BinWriter w;
@@ -290,7 +290,7 @@ int32 nameTABLE::Write() {
   for (TTNameRecord* rec : recs) {
     uint32 n = rec->StoredLength();
     if (n > 0xFFFF || at > 0xFFFF) {
-      error = 3;  // the 16-bit length or offset cannot hold this text
+      error = TTERR_DATA;  // the 16-bit length or offset cannot hold this text
       return error;
     }
     w.U16BE(uint16(rec->platformID));

@@ -344,3 +344,14 @@ uint32 TTChecksum(const uint8* p, size_t n) {
   }
   return sum;
 }
+
+const char* TTErrorText(int32 code) {
+  switch (code) {
+#define TT_ERROR_TEXT(name, code, text) \
+  case name:                            \
+    return text;
+    TT_ERRORS(TT_ERROR_TEXT)
+#undef TT_ERROR_TEXT
+  }
+  return "unknown error";
+}

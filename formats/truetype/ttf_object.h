@@ -8,9 +8,11 @@
 // its header, linear in the table size (and the glyph count where it fills
 // the glyphs).
 //
-// Error codes kept in `error` (shared by every class of the tree):
-//   1 memory, 2 no usable stream, 3 inconsistent data, 4 short read/write or
-//   invalid directory, 5 cancelled.
+// Error codes: TT_ERRORS, the one table of the TrueType and OpenType code.
+// The positive codes are kept in `error` (shared by every class of the
+// tree); the negative ones are the codes of OT_EXCEPTION, thrown by the
+// OpenType container (otcontainer.h) and caught at the OpenType reader's
+// entry.
 #pragma once
 
 #include <memory>
@@ -20,14 +22,28 @@
 #include "model/base.h"
 #include "model/binio.h"
 
+#define TT_ERRORS(X)                                                                 \
+  X(TTERR_NONE, 0, "no error")                                                       \
+  X(TTERR_MEMORY, 1, "out of memory")                                                \
+  X(TTERR_NOSTREAM, 2, "no usable stream")                                           \
+  X(TTERR_DATA, 3, "inconsistent data")                                              \
+  X(TTERR_SHORT, 4, "a short read or write, or an invalid table directory")          \
+  X(TTERR_CANCEL, 5, "cancelled")                                                    \
+  X(kOTErrorBadDirectory, -2, "a bad table directory (too many tables, or an entry " \
+                              "outside the file)")                                   \
+  X(kOTErrorNoInput, -3, "no input file")                                            \
+  X(kOTErrorNoContainer, -4, "a table outside any font")                             \
+  X(kOTErrorNotInFile, -6, "the table is not in the file")                           \
+  X(kOTErrorNoOutput, -7, "no output file")
+
 enum : int32 {
-  TTERR_NONE = 0,
-  TTERR_MEMORY = 1,
-  TTERR_NOSTREAM = 2,
-  TTERR_DATA = 3,
-  TTERR_SHORT = 4,
-  TTERR_CANCEL = 5,
+#define TT_ERROR_ENUM(name, code, text) name = code,
+  TT_ERRORS(TT_ERROR_ENUM)
+#undef TT_ERROR_ENUM
 };
+
+// The text of a code of TT_ERRORS ("unknown error" for others).
+const char* TTErrorText(int32 code);
 
 // The byte stream under every read and write. `state` < 0 marks a stream
 // that failed and must not be used.

@@ -103,7 +103,7 @@ int32 OS2TABLE::Read() {
   usFirstCharIndex = r.U16BE();
   usLastCharIndex = r.U16BE();
   if (!r.ok()) {
-    error = 4;
+    error = TTERR_SHORT;
     return error;
   }
   // The oldest tables end here (68 bytes); their typographic and Windows
@@ -128,7 +128,7 @@ int32 OS2TABLE::Read() {
     usBreakChar = r.U16BE();
     usMaxContext = r.U16BE();
   }
-  if (!r.ok()) error = 4;
+  if (!r.ok()) error = TTERR_SHORT;
   return error;
 }
 

@@ -89,7 +89,7 @@ int TT_IMPORT::ImportBitmaps(FONT* font, bool replace) {
   if (!sub) return 0;
 
   std::vector<uint16> codeOf(size_t(std::max(fileGlyphs, 1)), 0xFFFF);
-  const int32 codes = sub->format == 12 ? 0 : int32(sub->glyphs.size());
+  const int32 codes = sub->format == kCmapSegmentedCoverage ? 0 : int32(sub->glyphs.size());
   for (int32 c = 0; c < codes; ++c) {
     const uint16 g = sub->glyphs[size_t(c)];
     if (g == 0 || g >= fileGlyphs) continue;

@@ -141,7 +141,7 @@ int TT_IMPORT::Build(FONT** fontp, TTImportProgress progress, uint32 flags) {
   font->ClearNameIndex();
   if (cancelled) {
     // A font cut short must never stand in for the file.
-    error = 2;
+    error = TTERR_NOSTREAM;
     Report("the import was cancelled");
     return fail(kTTImportCancelled);
   }

@@ -106,7 +106,7 @@ void TT_IMPORT::ImportCharacterMap(FONT* font, uint32 flags) {
       }
     }
     const uint16* macRoman = BuiltinEncodingTable(9);
-    const int32 codes = sub->format == 12 ? 0 : int32(sub->glyphs.size());
+    const int32 codes = sub->format == kCmapSegmentedCoverage ? 0 : int32(sub->glyphs.size());
     char nameBuffer[NAMETABLE::kNameBufferSize];
     for (int32 c = 0; c < codes; ++c) {
       const uint16 g = sub->glyphs[size_t(c)];

@@ -7,6 +7,36 @@
 #include "render/qt/gdi.h"
 
 // The picture of a bitmap resource; null when there is none.
+// Bitmap resource ids (data/bitmaps/<id>.png).
+enum : uint32 {
+  kBmpNodes = 129,            // node and control-point pictures
+  kBmpSmallNodes = 612,       // the same, small (option "EditSmallNodes")
+  kBmpToolPoints = 219,       // tool point pictures above their masks
+  kBmpDigits = 239,           // digits 6 x 8
+  kBmpRulerMarks = 241,       // ruler and metrics marks
+  kBmpSquares = 242,          // small coloured squares
+  kBmpPointMarkers = 243,     // five 11 x 11 point markers
+  kBmpReplaceIcon = 244,      // hint-replacement icon above its mask
+  kBmpSmallDigits = 245,      // digits 4 x 5
+  kBmpNodeMarkers = 246,      // six 7 x 7 node markers
+  kBmpMetricsMarkers = 248,   // metrics markers above their masks
+  kBmpCornerMarks = 321,      // corner and cross-hair marks
+  kBmpMapRowRuler = 194,      // the Font Map's row ruler
+  kBmpMapDigits = 195,        // the Font Map's digits
+  kBmpSplash = 326,           // the splash picture
+  kBmpCellMarks = 330,        // the font chart's cell marks
+  kBmpSplashLabel = 343,      // the splash label
+  kBmpNoteIcon = 400,         // glyph-note icon and two marks
+  kBmpDottedCross = 421,      // dotted cross mark
+  kBmpMapColumnRuler = 445,   // the Font Map's column ruler
+  kBmpLetterTags = 521,       // four 9 x 9 letter tags
+  kBmpCrossMarks = 523,       // cross-hair, small circle, dashed circle
+  kBmpOwnerDrawnStrip = 565,  // the owner-drawn controls' pictures
+  kBmpCheckBoxes = 597,       // check box pictures
+  kBmpSmallMarks = 618,       // two 5 x 5 marks
+  kBmpMessageIcon = 2001,     // the message boxes' icon
+};
+
 QImage LoadBitmapImage(uint32 id);
 // True for the resources that are monochrome.
 bool IsMonochromeResource(uint32 id);

@@ -203,7 +203,7 @@ void CANVAS::SetPathStart(int x, int y) {
 void CANVAS::ClosePath(bool arrow, bool force, int arrowLength, HPEN pen) {
   if (!force && pieces <= 1) return;
   if (!target) return;
-  HPEN use = pen ? pen : SharedPen(27);
+  HPEN use = pen ? pen : SharedPen(PAINT_RESOURCES::kPenClosepath);
   HPEN before = target->CurrentPen();
   if (use) target->SelectObject(use);
   if (arrow) {
@@ -539,7 +539,8 @@ int CANVAS::BlitCell(HBITMAP bitmap, int x, int y, int cellW, int cellH, uint32 
 }
 
 void CANVAS::NodeMarker(int x, int y, int cell) {
-  BlitBitmap(SharedStrip(8), x - 3, y - 3, 7, 7, 7 * cell, 0, SRCXNOR);
+  BlitBitmap(SharedStrip(PAINT_RESOURCES::kStripNodeMarkers), x - 3, y - 3, 7, 7, 7 * cell, 0,
+             SRCXNOR);
 }
 
 void CANVAS::MarkerAtMidpoint(int x0, int y0, int x1, int y1) {
@@ -567,7 +568,7 @@ void CANVAS::DotMarker(int x, int y, int size, bool square) {
 void CANVAS::DrawNumberSmall(int x, int y, int value) {
   char text[16];
   int n = std::snprintf(text, sizeof text, "%i", value);
-  HBITMAP strip = SharedStrip(3);
+  HBITMAP strip = SharedStrip(PAINT_RESOURCES::kStripDigits);
   bool opened = !memDC;
   if (opened) OpenBitmapDC();
   for (int i = 0; i < n; i++) {
@@ -584,7 +585,7 @@ void CANVAS::DrawNumber(int x, int y, int value, int flags, uint32 rop) {
     x -= 5 * n;
   else if (flags & 2)
     x -= (5 * n) / 2;
-  HBITMAP strip = SharedStrip(4);
+  HBITMAP strip = SharedStrip(PAINT_RESOURCES::kStripSmallDigits);
   bool opened = !memDC;
   if (opened) OpenBitmapDC();
   for (int i = 0; i < n; i++) {
@@ -631,7 +632,7 @@ void CANVAS::XorCircle(int x, int y, int r) {
   if (!target) return;
   target->SaveDC();
   target->SelectObject(GetStockObject(WHITE_PEN));
-  if (HBRUSH b = SharedBrush(7)) target->SelectObject(b);
+  if (HBRUSH b = SharedBrush(PAINT_RESOURCES::kBrushDarkGrey)) target->SelectObject(b);
   target->SetROP2(R2_XORPEN);
   target->Ellipse(x - r, y - r, x + r + 1, y + r + 1);
   target->RestoreDC(-1);
@@ -658,11 +659,21 @@ void CANVAS::FrameRect(const GRECT& b, HBRUSH brush) {
 void CANVAS::FrameBlack(const GRECT& b) {
   FrameRect(b, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
-void CANVAS::FrameHighlight(const GRECT& b) { FrameRect(b, SharedBrush(0)); }
-void CANVAS::FillHighlight(const GRECT& b) { FillRect(b, SharedBrush(0)); }
-void CANVAS::FrameButtonFace(const GRECT& b) { FrameRect(b, SharedBrush(9)); }
-void CANVAS::FillButtonFace(const GRECT& b) { FillRect(b, SharedBrush(9)); }
-void CANVAS::FillButtonShadow(const GRECT& b) { FillRect(b, SharedBrush(10)); }
+void CANVAS::FrameHighlight(const GRECT& b) {
+  FrameRect(b, SharedBrush(PAINT_RESOURCES::kBrushLightYellow));
+}
+void CANVAS::FillHighlight(const GRECT& b) {
+  FillRect(b, SharedBrush(PAINT_RESOURCES::kBrushLightYellow));
+}
+void CANVAS::FrameButtonFace(const GRECT& b) {
+  FrameRect(b, SharedBrush(PAINT_RESOURCES::kBrushButtonFace));
+}
+void CANVAS::FillButtonFace(const GRECT& b) {
+  FillRect(b, SharedBrush(PAINT_RESOURCES::kBrushButtonFace));
+}
+void CANVAS::FillButtonShadow(const GRECT& b) {
+  FillRect(b, SharedBrush(PAINT_RESOURCES::kBrushButtonShadow));
+}
 
 void CANVAS::FillBlack(const GRECT& b) {
   if (target) target->PatBlt(b.left, b.top, b.right - b.left, b.bottom - b.top, BLACKNESS);
@@ -683,12 +694,12 @@ void CANVAS::InvertRect(const GRECT& b) {
 }
 
 void CANVAS::PatternHLine(int x0, int x1, int y, uint32 rop) {
-  SelectBrush(SharedBrush(4));
+  SelectBrush(SharedBrush(PAINT_RESOURCES::kBrushChecker));
   if (target) target->PatBlt(x0, y, x1 - x0, 1, rop);
 }
 
 void CANVAS::PatternVLine(int y0, int y1, int x, uint32 rop) {
-  SelectBrush(SharedBrush(4));
+  SelectBrush(SharedBrush(PAINT_RESOURCES::kBrushChecker));
   if (target) target->PatBlt(x, y0, 1, y1 - y0, rop);
 }
 
@@ -762,7 +773,7 @@ void CANVAS::XorFrameRegion(const GRECT& b) {
   target->SetTextColor(0x000000);
   target->SetBkColor(0xFFFFFF);
   target->SetROP2(R2_XORPEN);
-  target->FrameRectRegion(b, SharedBrush(4), 3, 3);
+  target->FrameRectRegion(b, SharedBrush(PAINT_RESOURCES::kBrushChecker), 3, 3);
   target->RestoreDC(-1);
 }
 

@@ -131,7 +131,8 @@ void GLYPH_PAINTER::DrawVerticalMetrics(const VIEWXFORM* view, CANVAS* canvas, c
     const int y = view->MapY(values[i]);
     canvas->PatternHLine(rect.left - 1, rect.right + 1, y, PATCOPY);
     if (!Printing(view))
-      canvas->BlitBitmapAligned(Strip(11), rect.left + 1, y, 0, i * 9, 9, 9, SRCCOPY, 0x20);
+      canvas->BlitBitmapAligned(Strip(PAINT_RESOURCES::kStripLetterTags), rect.left + 1, y, 0,
+                                i * 9, 9, 9, SRCCOPY, 0x20);
   }
   canvas->CloseBitmapDC();
   if (font->measureDistance != 0) {
@@ -153,12 +154,13 @@ void GLYPH_PAINTER::DrawZones(const VIEWXFORM* view, CANVAS* canvas, const FONT*
   values.insert(values.end(), m.blue_values, m.blue_values + blues);
   values.insert(values.end(), m.other_blues, m.other_blues + others);
   canvas->SaveDC();
-  canvas->SelectPen(Pen(14));
+  canvas->SelectPen(Pen(PAINT_RESOURCES::kPenLightBlue));
   canvas->SetROP2(R2_COPYPEN);
   for (size_t i = 0; i + 1 < values.size(); i += 2) {
     const int y0 = view->MapY(values[i]), y1 = view->MapY(values[i + 1]);
     canvas->SetTextColors(0xFFE0E0, 0xFFFFFF);
-    canvas->FillRect(GRECT{rect.left, std::min(y0, y1), rect.right, std::max(y0, y1)}, Brush(4));
+    canvas->FillRect(GRECT{rect.left, std::min(y0, y1), rect.right, std::max(y0, y1)},
+                     Brush(PAINT_RESOURCES::kBrushChecker));
     canvas->HLine(rect.left - 1, rect.right + 1, y0);
     canvas->HLine(rect.left - 1, rect.right + 1, y1);
     if (Printing(view) || std::abs(y1 - y0) <= 20) continue;
@@ -184,10 +186,10 @@ void GLYPH_PAINTER::DrawEmBox(const VIEWXFORM* view, CANVAS* canvas, const GRECT
   canvas->SetTextColors(0x181818, 0);
   for (int y : {bt, t, cy}) canvas->PatternHLine(rect.left - 1, rect.right + 1, y, PATINVERT);
   for (int x : {r, l, cx}) canvas->PatternVLine(rect.top - 1, rect.bottom + 1, x, PATINVERT);
-  canvas->SelectPen(Pen(30));
+  canvas->SelectPen(Pen(PAINT_RESOURCES::kPenGrey210));
   canvas->HLine(l, r, cy);
   canvas->VLine(t, bt, cx);
-  canvas->FrameRect(GRECT{l, t, r + 1, bt + 1}, Brush(11));
+  canvas->FrameRect(GRECT{l, t, r + 1, bt + 1}, Brush(PAINT_RESOURCES::kBrushGrey200));
   canvas->SelectBrush(static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
   const int dx = (r - l) / 6, dy = (bt - t) / 6;
   const GRECT circle{l + dx, t + dy, r - dx, bt - dy};
@@ -226,7 +228,7 @@ const CONTOUR* GLYPH_PAINTER::LinkOutline() const {
 void GLYPH_PAINTER::DrawLinkCurve(const VIEWXFORM* /*view*/, CANVAS* canvas, const IPOINT& p,
                                   const IPOINT& q, int dir) {
   canvas->SaveDC();
-  canvas->SelectPen(Pen(7));
+  canvas->SelectPen(Pen(PAINT_RESOURCES::kPenGrey));
   canvas->SetROP2(R2_NOTXORPEN);
   canvas->MoveTo(p.x, p.y);
   if (dir == 1) {
@@ -263,7 +265,7 @@ void GLYPH_PAINTER::DrawLinks(const VIEWXFORM* view, CANVAS* canvas, const GRECT
   const CONTOUR* outline = LinkOutline();
   canvas->SaveDC();
   canvas->SetROP2(R2_NOTXORPEN);
-  canvas->SelectPen(Pen(1));
+  canvas->SelectPen(Pen(PAINT_RESOURCES::kPenLightGrey));
   for (int dir = 1; dir <= 2; dir++) {
     const EXARRAY<HLINK>* list = hints->Links(dir);
     for (int i = 0; list && i < list->count; i++) {
@@ -325,7 +327,7 @@ void GLYPH_PAINTER::DrawTemplate(const VIEWXFORM* view, CANVAS* canvas, const CO
   v.map = view->map;
   v.flags = 0;
   canvas->SaveDC();
-  canvas->SelectPen(Pen(28));
+  canvas->SelectPen(Pen(PAINT_RESOURCES::kPenTemplate));
   canvas->SetROP2(R2_COPYPEN);
   PolylineOutline(templ, &v, canvas);
   canvas->RestoreDC();
@@ -345,8 +347,8 @@ void GLYPH_PAINTER::DrawCheckMarks(const VIEWXFORM* view, CANVAS* canvas) {
     IPOINT p;
     view->MapPointInt(&p, at.x, at.y);
     // The pointer's tip is the icon's top-left corner.
-    canvas->BlitBitmap(Strip(10), p.x, p.y, 11, 11, 0, 11, SRCAND);
-    canvas->BlitBitmap(Strip(10), p.x, p.y, 11, 11, 0, 0, SRCPAINT);
+    canvas->BlitBitmap(Strip(PAINT_RESOURCES::kStripCornerMarks), p.x, p.y, 11, 11, 0, 11, SRCAND);
+    canvas->BlitBitmap(Strip(PAINT_RESOURCES::kStripCornerMarks), p.x, p.y, 11, 11, 0, 0, SRCPAINT);
   }
   canvas->CloseBitmapDC();
   canvas->RestoreDC();
@@ -370,7 +372,7 @@ void GLYPH_PAINTER::DrawNodeRange(const VIEWXFORM* view, CANVAS* canvas, int fir
     return i;
   };
   canvas->SaveDC();
-  canvas->SelectPen(pen ? pen : Pen(16));
+  canvas->SelectPen(pen ? pen : Pen(PAINT_RESOURCES::kPenCyan));
   IPOINT anchor, pending;
   bool havePending = false;
   int move = contourStart(first);

@@ -147,8 +147,9 @@ void GLYPH_PAINTER::FillGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen, H
   if (!ScreenBox(copy.get(), view, &box) || !canvas->target->RectVisible(box)) return;
   GdiDC* dc = canvas->target;
   if (!pen)
-    pen = Opt(&OPTIONS::EditSmoothOutline) ? static_cast<HPEN>(GetStockObject(NULL_PEN))
-                                           : (g_paintResources ? g_paintResources->Pen(7) : nullptr);
+    pen = Opt(&OPTIONS::EditSmoothOutline)
+              ? static_cast<HPEN>(GetStockObject(NULL_PEN))
+              : (g_paintResources ? g_paintResources->Pen(PAINT_RESOURCES::kPenGrey) : nullptr);
   if (!brush) brush = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   canvas->SaveDC();
   canvas->SelectBrush(brush);

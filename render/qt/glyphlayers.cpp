@@ -97,10 +97,10 @@ void GLYPH_PAINTER::DrawMetrics(const VIEWXFORM* view, CANVAS* canvas, const GRE
     canvas->LineTo(rect.right + 1, y);
   };
   const int gm = glyph->masters;
-  canvas->SelectPen(Pen(4));
+  canvas->SelectPen(Pen(PAINT_RESOURCES::kPenDottedLightGrey));
   for (int i = 0; i < gm && i < 16 && glyph->metrics; i++)
     if (i != view->master && (view->masterMask & (1u << i))) vline(view->MapX(glyph->metrics[i].x));
-  canvas->SelectPen(Pen(5));
+  canvas->SelectPen(Pen(PAINT_RESOURCES::kPenDashedGrey));
   const int stride = int(sizeof(SPOINT));
   if (!(metricsHide & 0x1)) vline(view->MapX(0));
   if (!(metricsHide & 0x2) && glyph->metrics)
@@ -108,7 +108,7 @@ void GLYPH_PAINTER::DrawMetrics(const VIEWXFORM* view, CANVAS* canvas, const GRE
   if (!(metricsHide & 0x4)) hline(view->MapY(0));
   canvas->OpenBitmapDC();
   auto marker = [&](int sx, int y) {
-    HBITMAP s5 = Strip(5);
+    HBITMAP s5 = Strip(PAINT_RESOURCES::kStripMetricsMarkers);
     canvas->BlitBitmap(s5, view->MapX(0) - 3, y - 3, 7, 7, sx, 7, SRCAND);
     canvas->BlitBitmap(s5, view->MapX(0) - 3, y - 3, 7, 7, sx, 0, SRCPAINT);
   };
@@ -128,7 +128,8 @@ void GLYPH_PAINTER::DrawMetrics(const VIEWXFORM* view, CANVAS* canvas, const GRE
   }
   IPOINT r;
   view->MapPointInt(&r, glyph->rpoint.x, glyph->rpoint.y);
-  canvas->BlitBitmap(Strip(6), r.x - 5, r.y - 5, 11, 11, 44, 0, kXnor);
+  canvas->BlitBitmap(Strip(PAINT_RESOURCES::kStripPointMarkers), r.x - 5, r.y - 5, 11, 11, 44, 0,
+                     kXnor);
   canvas->CloseBitmapDC();
   canvas->RestoreDC();
 }
@@ -138,7 +139,7 @@ void GLYPH_PAINTER::DrawGuides(const VIEWXFORM* view, CANVAS* canvas, const GLYP
   if (!guides || !(view->flags & VIEWXFORM::kShowGuides) || !view->map || !canvas->target) return;
   const bool given = pen != nullptr;
   canvas->SaveDC();
-  canvas->SelectPen(given ? pen : Pen(9));
+  canvas->SelectPen(given ? pen : Pen(PAINT_RESOURCES::kPenDottedYellow));
   canvas->SetROP2(R2_NOTCOPYPEN);
   canvas->SetTextColors(0xFFFFFF, given ? 0x000080 : 0x800000);
   IRECT screen, box;
@@ -196,7 +197,7 @@ void GLYPH_PAINTER::DrawHintBand(const VIEWXFORM* view, CANVAS* canvas, const SH
     if (Printing(view)) return;
     if (ghost) {
       canvas->SaveDC();
-      canvas->SelectPen(Pen(15));
+      canvas->SelectPen(Pen(PAINT_RESOURCES::kPenGreen));
       canvas->SetROP2(R2_NOTXORPEN);
       canvas->MoveTo(rect.right - 5, e0);
       canvas->ArrowTo(rect.right - 5, e1, 5);
@@ -222,7 +223,7 @@ void GLYPH_PAINTER::DrawHints(const VIEWXFORM* view, CANVAS* canvas, const GLYPH
                               HPEN pen, const GRECT& rect) {
   if (!hints || !(view->flags & VIEWXFORM::kShowHints) || !canvas->target) return;
   canvas->SaveDC();
-  canvas->SelectPen(pen ? pen : Pen(3));
+  canvas->SelectPen(pen ? pen : Pen(PAINT_RESOURCES::kPenDottedDarkGreen));
   canvas->SetBkColor(g_paintResources ? g_paintResources->lightGrey : 0xC0C0C0);
   canvas->SetROP2(R2_COPYPEN);
   const bool labels = !Printing(view);
@@ -267,8 +268,10 @@ void GLYPH_PAINTER::DrawNoteMark(CANVAS* canvas, const GLYPH* g, const GRECT* bo
   }
   const bool opened = !canvas->memDC;
   if (opened) canvas->OpenBitmapDC();
-  canvas->BlitBitmap(Strip(12), point.x, point.y, 10, 10, 0, 10, SRCAND);
-  canvas->BlitBitmap(Strip(12), point.x, point.y, 10, 10, 0, 0, SRCPAINT);
+  canvas->BlitBitmap(Strip(PAINT_RESOURCES::kStripNoteIcon), point.x, point.y, 10, 10, 0, 10,
+                     SRCAND);
+  canvas->BlitBitmap(Strip(PAINT_RESOURCES::kStripNoteIcon), point.x, point.y, 10, 10, 0, 0,
+                     SRCPAINT);
   if (opened) canvas->CloseBitmapDC();
 }
 
@@ -277,7 +280,7 @@ void GLYPH_PAINTER::DrawNoteMark(CANVAS* canvas, const GLYPH* g, const GRECT* bo
 void GLYPH_PAINTER::DrawDirections(const VIEWXFORM* view, CANVAS* canvas, HPEN pen) {
   if (!glyph || !canvas->target) return;
   canvas->SaveDC();
-  canvas->SelectPen(pen ? pen : Pen(7));
+  canvas->SelectPen(pen ? pen : Pen(PAINT_RESOURCES::kPenGrey));
   IPOINT start, pending;
   bool havePending = false, open = false, any = false;
   auto close = [&]() {
@@ -349,14 +352,14 @@ void GLYPH_PAINTER::DrawStartPoints(const VIEWXFORM* view, CANVAS* canvas, int f
   canvas->SelectBrush(static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
   canvas->SetBkMode(win::OPAQUE);
   const std::vector<const NODE*> nodes = Nodes(glyph);
-  canvas->SelectPen(Pen(2));
+  canvas->SelectPen(Pen(PAINT_RESOURCES::kPenRed));
   for (const NODE* n : nodes) {
     if (n->Type() != nMOVE) continue;
     IPOINT p[16];
     view->NodePointsInt(n, p, glyph->masters);
     canvas->Ellipse(GRECT{p[0].x - 4, p[0].y - 4, p[0].x + 5, p[0].y + 5});
   }
-  canvas->SelectPen(Pen(7));
+  canvas->SelectPen(Pen(PAINT_RESOURCES::kPenGrey));
   int contour = 0;
   for (size_t i = 0; i < nodes.size(); i++) {
     IPOINT p[16];
@@ -398,8 +401,8 @@ void GLYPH_PAINTER::HighlightBand(const VIEWXFORM* /*view*/, CANVAS* canvas, int
                                   int e1, const GRECT& rect) {
   if (!canvas->target) return;
   canvas->SaveDC();
-  canvas->SelectBrush(Brush(8));
-  canvas->SelectPen(Pen(7));
+  canvas->SelectBrush(Brush(PAINT_RESOURCES::kBrushHatch));
+  canvas->SelectPen(Pen(PAINT_RESOURCES::kPenGrey));
   canvas->SetTextColors(0, 0xFFFFFF);
   canvas->SetBkMode(win::TRANSPARENT);
   canvas->SetROP2(R2_XORPEN);
@@ -442,7 +445,7 @@ void GLYPH_PAINTER::HighlightGuide(const VIEWXFORM* view, CANVAS* canvas, int di
   screen.Set(rect.left, rect.top, rect.right, rect.bottom);
   view->ViewBoxToGlyph(&box, screen);
   canvas->SaveDC();
-  canvas->SelectPen(Pen(7));
+  canvas->SelectPen(Pen(PAINT_RESOURCES::kPenGrey));
   canvas->SetROP2(R2_XORPEN);
   if (dir == 1) {
     int32 y0, y1;
@@ -503,7 +506,7 @@ void GLYPH_PAINTER::DrawHighlightItem(const VIEWXFORM* view, CANVAS* canvas, con
       // The tangent from the normal, turned to screen y (down).
       const double ux = -normal.y, uy = -normal.x;
       canvas->SaveDC();
-      canvas->SelectPen(Pen(7));
+      canvas->SelectPen(Pen(PAINT_RESOURCES::kPenGrey));
       canvas->SetROP2(R2_XORPEN);
       for (int side : {2, -2}) {
         const int ox = RoundInt(side * ux), oy = RoundInt(side * uy);
@@ -542,7 +545,8 @@ void GLYPH_PAINTER::PaintGlyphView(VIEWXFORM* view, CANVAS* canvas, const FONT* 
   if (!printing && icon) {
     layer("icon");
     canvas->OpenBitmapDC();
-    canvas->BlitBitmap(Strip(5), rect.left + 3, rect.top + 3, 12, 10, 14, 0, SRCCOPY);
+    canvas->BlitBitmap(Strip(PAINT_RESOURCES::kStripMetricsMarkers), rect.left + 3, rect.top + 3,
+                       12, 10, 14, 0, SRCCOPY);
     canvas->CloseBitmapDC();
   }
   if (!printing && glyph->mark) layer("mark");
@@ -575,7 +579,8 @@ void GLYPH_PAINTER::PaintGlyphView(VIEWXFORM* view, CANVAS* canvas, const FONT* 
       canvas->FlushPixels();
       canvas->FreePixels();
     } else if (light) {
-      FillGlyph(view, canvas, rules.smoothFillWhenSmoothOutline ? Pen(1) : nullptr,
+      FillGlyph(view, canvas,
+                rules.smoothFillWhenSmoothOutline ? Pen(PAINT_RESOURCES::kPenLightGrey) : nullptr,
                 static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)), glyphs, slant, 0);
     } else {
       FillGlyph(view, canvas, nullptr, nullptr, glyphs, slant, 0);
@@ -591,7 +596,7 @@ void GLYPH_PAINTER::PaintGlyphView(VIEWXFORM* view, CANVAS* canvas, const FONT* 
   DrawGuides(view, canvas, glyph->guides, nullptr, rect);
   if (font) {
     layer("font guides");
-    DrawGuides(view, canvas, font->guides, Pen(11), rect);
+    DrawGuides(view, canvas, font->guides, Pen(PAINT_RESOURCES::kPenDottedCyan), rect);
   }
   layer("links");
   DrawLinks(view, canvas, rect);
@@ -619,7 +624,7 @@ void GLYPH_PAINTER::DrawMask(const VIEWXFORM* view, CANVAS* canvas) {
   const CONTOUR* mask = glyph->mask;
   canvas->SaveDC();
   // The outline as polylines in pen 19.
-  canvas->SelectPen(Pen(19));
+  canvas->SelectPen(Pen(PAINT_RESOURCES::kPenMask));
   canvas->SetROP2(R2_COPYPEN);
   VIEWXFORM v = *view;
   v.flags = 0;
@@ -683,12 +688,14 @@ void GLYPH_PAINTER::DrawMask(const VIEWXFORM* view, CANVAS* canvas) {
     v.NodePointsInt(n, p, mask->masters);
     if (n->Type() == nMOVE) {
       canvas->SetTextColors(0xA0A0A0, 0xFFFFFF);
-      canvas->BlitBitmap(Strip(15), p[0].x - 2, p[0].y - 2, 5, 5, 0, 0, SRCAND);
+      canvas->BlitBitmap(Strip(PAINT_RESOURCES::kStripSmallMarks), p[0].x - 2, p[0].y - 2, 5, 5, 0,
+                         0, SRCAND);
       canvas->SetTextColors(0xFFFFFF, marker);
       canvas->DrawNumber(p[0].x + 3, p[0].y + 3, ++contour, 0, SRCAND);
     } else if (option & 0xFF000000u) {
       canvas->SetTextColors(marker, 0xC8C8C8);
-      canvas->BlitBitmap(Strip(15), p[0].x - 1, p[0].y - 1, 3, 3, 18, 3, SRCAND);
+      canvas->BlitBitmap(Strip(PAINT_RESOURCES::kStripSmallMarks), p[0].x - 1, p[0].y - 1, 3, 3, 18,
+                         3, SRCAND);
     }
   }
   canvas->CloseBitmapDC();
@@ -704,9 +711,9 @@ void GLYPH_PAINTER::DrawAnchors(const VIEWXFORM* view, CANVAS* canvas, const GRE
   canvas->SelectFont(Font(1));
   canvas->SetROP2(R2_NOTXORPEN);
   canvas->SelectPen(static_cast<HPEN>(GetStockObject(NULL_PEN)));
-  canvas->SelectBrush(Brush(9));
+  canvas->SelectBrush(Brush(PAINT_RESOURCES::kBrushButtonFace));
   canvas->OpenBitmapDC();
-  HBITMAP strip = Strip(14);
+  HBITMAP strip = Strip(PAINT_RESOURCES::kStripCrossMarks);
   for (int i = 0; i < data->anchors.count; i++) {
     if (i == skipAnchor) continue;
     const OTANCHOR& a = data->anchors.items[i];
@@ -737,7 +744,7 @@ void GLYPH_PAINTER::DrawCarets(const VIEWXFORM* view, CANVAS* canvas, HPEN pen, 
   if (!glyph || !glyph->anchors || !(view->flags & VIEWXFORM::kShowAnchors) || !canvas->target)
     return;
   canvas->SaveDC();
-  canvas->SelectPen(pen ? pen : Pen(4));
+  canvas->SelectPen(pen ? pen : Pen(PAINT_RESOURCES::kPenDottedLightGrey));
   canvas->SetROP2(R2_COPYPEN);
   const EXARRAY<MMCOORD>& carets = glyph->anchors->carets;
   for (int i = 0; i < carets.count; i++) {

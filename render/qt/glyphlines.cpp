@@ -247,14 +247,14 @@ int32 DrawGlyphLine(const VIEWXFORM* view, CANVAS* canvas, const GRECT& rect,
       FillIfVisible(&painter, g, &work.view, canvas, 0, font, f.slant);
     const int32 cx = map.originX, cy = map.originY;
     if ((flags & kLineOrigins) && canvas->target) {
-      canvas->SelectPen(SharedPen(2));
+      canvas->SelectPen(SharedPen(PAINT_RESOURCES::kPenRed));
       canvas->MoveTo(cx - 3, cy);
       canvas->LineTo(cx + 3, cy);
       canvas->MoveTo(cx, cy - 3);
       canvas->LineTo(cx, cy + 3);
     }
     if ((flags & kLineArcs) && canvas->target) {
-      canvas->SelectPen(SharedPen(15));
+      canvas->SelectPen(SharedPen(PAINT_RESOURCES::kPenGreen));
       const int32 ex = cx + R((W + item.xAdvance) * sx);
       const int32 ey = cy + R((yAdvance + item.yAdvance) * sy);
       const double d = std::hypot(double(ex - cx), double(ey - cy));

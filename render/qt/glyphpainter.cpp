@@ -115,7 +115,7 @@ void GLYPH_PAINTER::BuildWorkOutline(const VIEWXFORM* view, double slant, CONTOU
 }
 
 void GLYPH_PAINTER::Marker(CANVAS* canvas, int x, int y, int column, bool onPrevious) {
-  HBITMAP strip = Strip(0);
+  HBITMAP strip = Strip(PAINT_RESOURCES::kStripNodes);
   if (!strip) return;
   const int base = Opt(&OPTIONS::EditBitmapStyle) ? 21 : 0;
   canvas->BlitBitmap(strip, x - 3, y - 3, 7, 7, column * 7, base + 7, SRCAND);
@@ -143,7 +143,7 @@ void GLYPH_PAINTER::ConnectionMark(const VIEWXFORM* view, const IPOINT& prev, co
                                    const IPOINT& c1, const IPOINT& c2, CANVAS* canvas,
                                    uint16 prevHeader, uint16 header) {
   const double scale = view->map ? view->map->scaleX : 1.0;
-  HBITMAP strip = Strip(0);
+  HBITMAP strip = Strip(PAINT_RESOURCES::kStripNodes);
   // A tick perpendicular to the handle from the on-curve point `at` toward
   // its control point `handle`, on the side of `other`, ending in the
   // smooth or corner marker.
@@ -164,7 +164,7 @@ void GLYPH_PAINTER::ConnectionMark(const VIEWXFORM* view, const IPOINT& prev, co
       canvas->BlitBitmap(strip, ex - 1, ey - 1, 3, 3, 35, 7, SRCCOPY);
     canvas->BlitBitmap(strip, ex - 3, ey - 3, 7, 7, ((h & 0x1000) ? 5 : 6) * 7, 0, SRCXNOR);
   };
-  canvas->SelectPen(Pen(1));
+  canvas->SelectPen(Pen(PAINT_RESOURCES::kPenLightGrey));
   if (IsCurve(header)) tick(end, c2, c1, header);
   if (!IsCurve(prevHeader)) tick(prev, c1, c2, prevHeader);
 }
@@ -386,10 +386,10 @@ void GLYPH_PAINTER::OutlineGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen
     colour = pen->color;
   } else if ((flags & VIEWXFORM::kPreviewFill) && !glyph->swapped) {
     const bool instance = ShowsInstance(view);
-    pen = instance ? Pen(0) : NullPen();
+    pen = instance ? Pen(PAINT_RESOURCES::kPenBlack) : NullPen();
     colour = instance ? 0 : 0x808080;
   } else {
-    pen = Pen(0);
+    pen = Pen(PAINT_RESOURCES::kPenBlack);
   }
   const bool nullPen = pen == NullPen();
 
@@ -441,7 +441,7 @@ void GLYPH_PAINTER::OutlineGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen
     canvas->LineTo(on.x + (c2.x - on.x) / 3, on.y + (c2.y - on.y) / 3);
   };
   if (flags & VIEWXFORM::kShowControls) {
-    canvas->SelectPen(Pen(1));
+    canvas->SelectPen(Pen(PAINT_RESOURCES::kPenLightGrey));
     canvas->SetROP2(R2_COPYPEN);
     bool polygon = false;
     IPOINT first;
@@ -493,7 +493,7 @@ void GLYPH_PAINTER::OutlineGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen
       }
     }
     if (!(flags & VIEWXFORM::kShowControls)) {
-      canvas->SelectPen(Pen(1));
+      canvas->SelectPen(Pen(PAINT_RESOURCES::kPenLightGrey));
       if (part == 3) {
         stub(c, 1);
         stub(c, 2);
@@ -529,7 +529,8 @@ void GLYPH_PAINTER::OutlineGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen
       GLYPH_PAINTER sub;
       sub.SetGlyph(instance);
       if (!Opt(&OPTIONS::EditSmoothOutline))
-        sub.OutlineGlyph(&cv, canvas, givenPen ? pen : Pen(12), nullptr, 0, slant);
+        sub.OutlineGlyph(&cv, canvas, givenPen ? pen : Pen(PAINT_RESOURCES::kPenSeac), nullptr, 0,
+                         slant);
       else
         sub.OutlineGlyphAA(&cv, canvas, givenPen ? pen : nullptr, nullptr, slant);
       delete instance;
@@ -538,7 +539,7 @@ void GLYPH_PAINTER::OutlineGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen
 
   // Step 9: the handles of selected curves.
   if (Opt(&OPTIONS::EditShowSelection) && !givenPen && !(flags & VIEWXFORM::kShowControls)) {
-    canvas->SelectPen(Pen(1));
+    canvas->SelectPen(Pen(PAINT_RESOURCES::kPenLightGrey));
     for (size_t i = 1; i < count; i++)
       if (IsCurve(wnodes[i]->header) && selectedPair(i)) handles(i);
   }
@@ -556,8 +557,9 @@ void GLYPH_PAINTER::OutlineGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen
       canvas->FreePixels();
     }
   } else {
-    HPEN openPen = (nullPen && Opt(&OPTIONS::EditNotFillOpen)) ? Pen(0) : pen;
-    StrokeOutline(view, canvas, &work, openPen, Pen(2), pen);
+    HPEN openPen =
+        (nullPen && Opt(&OPTIONS::EditNotFillOpen)) ? Pen(PAINT_RESOURCES::kPenBlack) : pen;
+    StrokeOutline(view, canvas, &work, openPen, Pen(PAINT_RESOURCES::kPenRed), pen);
   }
   // Markers blend with what is below; draw them in copy mode.
   canvas->SetROP2(R2_COPYPEN);
@@ -577,7 +579,7 @@ void GLYPH_PAINTER::OutlineGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen
 
   // Step 13: selected nodes as dots without node markers.
   if (!(flags & VIEWXFORM::kShowNodes) && !givenPen) {
-    HBITMAP dots = Strip(1);
+    HBITMAP dots = Strip(PAINT_RESOURCES::kStripSquares);
     for (size_t i = 0; i < count && dots; i++) {
       if (!gnodes[i]->IsSelected()) continue;
       const IPOINT q = mapped(i, 0);
@@ -745,7 +747,8 @@ void GLYPH_PAINTER::DrawEcho(const VIEWXFORM* view, CANVAS* canvas, const CONTOU
       canvas->FreePixels();
     }
   } else {
-    StrokeOutline(&ev, canvas, &out, Pen(29), Pen(29), Pen(29));
+    StrokeOutline(&ev, canvas, &out, Pen(PAINT_RESOURCES::kPenEcho), Pen(PAINT_RESOURCES::kPenEcho),
+                  Pen(PAINT_RESOURCES::kPenEcho));
   }
 }
 
@@ -765,7 +768,7 @@ void GLYPH_PAINTER::OutlineGlyphAA(const VIEWXFORM* view, CANVAS* canvas, HPEN p
       cv.flags = (flags & VIEWXFORM::kMarkOpenEnds) | VIEWXFORM::kComponentView;
       GLYPH_PAINTER sub;
       sub.SetGlyph(instance);
-      sub.OutlineGlyphAA(&cv, canvas, pen ? pen : Pen(12), nullptr, slant);
+      sub.OutlineGlyphAA(&cv, canvas, pen ? pen : Pen(PAINT_RESOURCES::kPenSeac), nullptr, slant);
       delete instance;
     }
   }

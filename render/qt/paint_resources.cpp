@@ -30,8 +30,12 @@ OptionColours ReadOptions() {
 }
 
 // The strips in table order; strip 0 depends on the options.
-constexpr uint32 kStripIds[PAINT_RESOURCES::kBitmaps] = {129, 242, 241, 239, 245, 248, 243, 244,
-                                                         246, 219, 321, 521, 400, 421, 523, 618};
+// The resource of each strip, in strip order.
+constexpr uint32 kStripIds[PAINT_RESOURCES::kBitmaps] = {
+    kBmpNodes,       kBmpSquares,     kBmpRulerMarks,  kBmpDigits,        kBmpSmallDigits,
+    kBmpMetricsMarkers, kBmpPointMarkers, kBmpReplaceIcon, kBmpNodeMarkers, kBmpToolPoints,
+    kBmpCornerMarks, kBmpLetterTags,  kBmpNoteIcon,    kBmpDottedCross,   kBmpCrossMarks,
+    kBmpSmallMarks};
 
 }  // namespace
 
@@ -54,7 +58,7 @@ PAINT_RESOURCES::PAINT_RESOURCES() {
   OptionColours opt = ReadOptions();
 
   for (int i = 0; i < kBitmaps; i++) {
-    uint32 id = (i == 0 && opt.smallNodes) ? 612 : kStripIds[i];
+    uint32 id = (i == kStripNodes && opt.smallNodes) ? kBmpSmallNodes : kStripIds[i];
     bitmaps_.push_back(LoadBitmap(id));
   }
 
@@ -145,12 +149,12 @@ void PAINT_RESOURCES::OnSysColorChange() {
     pens_[size_t(i)] = CreatePen(PS_SOLID, 0, GetSysColor(sys));
     win::DeleteObject(old);
   };
-  replaceBrush(9, COLOR_BTNFACE);
-  replaceBrush(10, COLOR_BTNSHADOW);
-  replacePen(22, COLOR_3DDKSHADOW);
-  replacePen(23, COLOR_BTNFACE);
-  replacePen(24, COLOR_BTNSHADOW);
-  replacePen(25, COLOR_BTNHIGHLIGHT);
+  replaceBrush(kBrushButtonFace, COLOR_BTNFACE);
+  replaceBrush(kBrushButtonShadow, COLOR_BTNSHADOW);
+  replacePen(kPen3DDarkShadow, COLOR_3DDKSHADOW);
+  replacePen(kPenButtonFace, COLOR_BTNFACE);
+  replacePen(kPenButtonShadow, COLOR_BTNSHADOW);
+  replacePen(kPenButtonHighlight, COLOR_BTNHIGHLIGHT);
 }
 
 void PAINT_RESOURCES::OnOptionsChanged() {
@@ -160,12 +164,12 @@ void PAINT_RESOURCES::OnOptionsChanged() {
     pens_[size_t(i)] = CreatePen(PS_SOLID, 0, c);
     win::DeleteObject(old);
   };
-  replacePen(12, opt.seac);
-  replacePen(19, opt.mask);
-  replacePen(27, opt.closepath);
-  replacePen(28, opt.templ);
-  replacePen(29, opt.echo);
-  HBITMAP old = Bitmap(0);
-  bitmaps_[0] = LoadBitmap(opt.smallNodes ? 612 : 129);
+  replacePen(kPenSeac, opt.seac);
+  replacePen(kPenMask, opt.mask);
+  replacePen(kPenClosepath, opt.closepath);
+  replacePen(kPenTemplate, opt.templ);
+  replacePen(kPenEcho, opt.echo);
+  HBITMAP old = Bitmap(kStripNodes);
+  bitmaps_[kStripNodes] = LoadBitmap(opt.smallNodes ? kBmpSmallNodes : kBmpNodes);
   win::DeleteObject(old);
 }

@@ -11,6 +11,75 @@ class PAINT_RESOURCES {
  public:
   enum { kPens = 31, kBrushes = 12, kBitmaps = 16, kFonts = 4 };
 
+  // Pens by index: style and colour, or what sets the colour.
+  enum : int {
+    kPenBlack = 0,
+    kPenLightGrey = 1,
+    kPenRed = 2,
+    kPenDottedDarkGreen = 3,
+    kPenDottedLightGrey = 4,
+    kPenDashedGrey = 5,
+    kPenLightGrey2 = 6,
+    kPenGrey = 7,
+    kPenWhite = 8,
+    kPenDottedYellow = 9,
+    kPenDashedGreen = 10,
+    kPenDottedCyan = 11,
+    kPenSeac = 12,  // option "ColorSeacPen"
+    kPenLightRed = 13,
+    kPenLightBlue = 14,
+    kPenGreen = 15,
+    kPenCyan = 16,
+    kPenDottedTeal = 17,
+    kPenDottedCyan2 = 18,
+    kPenMask = 19,  // option "ColorMaskPen"
+    kPenTeal = 20,
+    kPenDarkCyan = 21,
+    kPen3DDarkShadow = 22,  // system colours
+    kPenButtonFace = 23,
+    kPenButtonShadow = 24,
+    kPenButtonHighlight = 25,
+    kPenDottedBlack = 26,
+    kPenClosepath = 27,  // option "ColorClosepath"
+    kPenTemplate = 28,   // option "ColorTemplate"
+    kPenEcho = 29,       // option "ColorEcho"
+    kPenGrey210 = 30,
+  };
+  // Brushes by index.
+  enum : int {
+    kBrushLightYellow = 0,
+    kBrushCyan = 1,
+    kBrushPaleYellow = 2,
+    kBrushOlive = 3,
+    kBrushChecker = 4,
+    kBrushRed = 5,
+    kBrushCyan2 = 6,
+    kBrushDarkGrey = 7,
+    kBrushHatch = 8,
+    kBrushButtonFace = 9,  // system colours
+    kBrushButtonShadow = 10,
+    kBrushGrey200 = 11,
+  };
+  // Bitmap strips by index.
+  enum : int {
+    kStripNodes = 0,
+    kStripSquares = 1,
+    kStripRulerMarks = 2,
+    kStripDigits = 3,
+    kStripSmallDigits = 4,
+    kStripMetricsMarkers = 5,
+    kStripPointMarkers = 6,
+    kStripReplaceIcon = 7,
+    kStripNodeMarkers = 8,
+    kStripToolPoints = 9,
+    kStripCornerMarks = 10,
+    kStripLetterTags = 11,
+    kStripNoteIcon = 12,
+    kStripDottedCross = 13,
+    kStripCrossMarks = 14,
+    kStripSmallMarks = 15,
+  };
+
   // Builds everything from the options record of the moment (g_options; the
   // defaults when there is none).
   PAINT_RESOURCES();

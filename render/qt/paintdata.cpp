@@ -119,7 +119,7 @@ HBITMAP CPaintData::GetTemplateBitmap() {
 }
 
 HBITMAP CPaintData::GetIconBitmap() {
-  if (!icons_) icons_ = LoadBitmap(330);
+  if (!icons_) icons_ = LoadBitmap(kBmpCellMarks);
   return icons_;
 }
 

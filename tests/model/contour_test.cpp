@@ -102,7 +102,7 @@ TEST(ContourBuffer, FailedGrowthIsStickyUntilInit) {
   CONTOUR c;
   Square(c);
   c.Reserve(0xFFFFFF00u);  // cannot be had
-  EXPECT_EQ(c.error, 3);
+  EXPECT_EQ(c.error, kContourMemory);
   EXPECT_EQ(c.count, 4);
   EXPECT_EQ(c.GetNode(3)->Point(0, 0, 1).y, 100);  // the nodes stay readable
   EXPECT_EQ(Line(c, 5, 5), nullptr);
@@ -121,14 +121,14 @@ TEST(ContourBuffer, RangeAndMasterErrorsStopAppendsUntilInit) {
   Add(two, nMOVE, {{0, 0}});
   Add(two, nLINE, {{5, 5}});
   one.AppendNodeRecords(&two, 0, 2);
-  EXPECT_EQ(one.error, 4);
+  EXPECT_EQ(one.error, kContourMasters);
   EXPECT_EQ(one.count, 0);
   EXPECT_EQ(Move(one, 0, 0), nullptr);
   one.AppendNodeRecords(&src, 0, 2);
   EXPECT_EQ(one.count, 0);
   one.Init(1);
   one.AppendNodeRecords(&src, 7, 2);
-  EXPECT_EQ(one.error, 2);
+  EXPECT_EQ(one.error, kContourRange);
   EXPECT_EQ(Move(one, 0, 0), nullptr);
   one.Init(1);
   one.AppendNodeRecords(&src, 0, 99);  // cut at the source's end
@@ -288,7 +288,7 @@ TEST(ContourEdit, RangeOperations) {
   EXPECT_EQ(c.count, 3);
   EXPECT_EQ(IndexOf(c), (std::vector<int32>{0, 3, 6}));
   c.RemoveNodeRecords(5, 2);
-  EXPECT_EQ(c.error, 2);
+  EXPECT_EQ(c.error, kContourRange);
   CONTOUR d, src;
   Square(src);
   Move(d, 7, 7);
@@ -711,4 +711,14 @@ TEST(ContourChange, RemoveSmallContoursAndCopyOpenOnes) {
   CONTOUR* open = o.CopyOpenContours();
   EXPECT_EQ(Nodes(*open), (Lines{"8011 7 7", "8011 1 1", "0001 2 2"}));
   delete open;
+}
+
+// The outline's error table: a text for each code, "unknown error" beyond.
+TEST(Contour, ErrorCodesHaveTexts) {
+  EXPECT_STREQ(ContourErrorText(kContourOk), "no error");
+  EXPECT_STREQ(ContourErrorText(kContourRange), "a node range outside the outline");
+  EXPECT_STREQ(ContourErrorText(kContourMemory), "out of memory");
+  EXPECT_STREQ(ContourErrorText(kContourMasters),
+               "the other outline has another number of masters");
+  for (int32 unlisted : {1, 5, -1}) EXPECT_STREQ(ContourErrorText(unlisted), "unknown error");
 }

@@ -89,12 +89,12 @@ TEST_F(FontTest, FullNameAndGlyphAccess) {
 TEST_F(FontTest, DimensionsAndZones) {
   FONT f;
   MASTER_INFO& m = f.masterSet.masters[0];
-  EXPECT_EQ(f.GetDimension(0, 2), 700);
-  EXPECT_EQ(f.GetDimension(0, 3), -200);
-  EXPECT_EQ(f.GetDimension(0, 4), 500);
-  EXPECT_EQ(f.GetDimension(0, 5), 700);
+  EXPECT_EQ(f.GetDimension(0, FONT::kDimAscender), 700);
+  EXPECT_EQ(f.GetDimension(0, FONT::kDimDescender), -200);
+  EXPECT_EQ(f.GetDimension(0, FONT::kDimXHeight), 500);
+  EXPECT_EQ(f.GetDimension(0, FONT::kDimCapHeight), 700);
   EXPECT_EQ(f.GetDimension(0, 6), 0);
-  EXPECT_EQ(f.GetDimension(-1, 2), 0);
+  EXPECT_EQ(f.GetDimension(-1, FONT::kDimAscender), 0);
   f.info.blue_values_num = 4;
   f.info.other_blues_num = 2;
   int32 blues[4] = {-15, 0, 500, 515};
@@ -120,9 +120,10 @@ TEST_F(FontTest, DimensionsAndZones) {
   view.master = 0;
   view.flags = VIEWXFORM::kShowVerticalMetrics;
   IPOINT nearXHeight(0, 497);
-  EXPECT_EQ(f.HitDimension(&view, &nearXHeight), 4);
+  EXPECT_EQ(f.HitDimension(&view, &nearXHeight), FONT::kDimXHeight);
   IPOINT nearAscender(0, 703);
-  EXPECT_EQ(f.HitDimension(&view, &nearAscender), 2);  // ascender tested before cap height
+  EXPECT_EQ(f.HitDimension(&view, &nearAscender),
+            FONT::kDimAscender);  // ascender tested before cap height
   IPOINT far(0, 300);
   EXPECT_EQ(f.HitDimension(&view, &far), -1);
   int first, last;

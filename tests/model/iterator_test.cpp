@@ -254,11 +254,11 @@ TEST(SimpleIterator, WithoutTargetOrMemoryNothingBreaks) {
   SIMPLE_ITERATOR none;
   EXPECT_EQ(c.Iterate(&none, 0, 0, 0), 0);
   CONTOUR failed;
-  failed.error = 3;  // every append refused
+  failed.error = kContourMemory;  // every append refused
   SIMPLE_ITERATOR it(&failed);
   c.Iterate(&it, 0, 0, 0);
   EXPECT_EQ(failed.count, 0);
-  EXPECT_EQ(failed.error, 3);
+  EXPECT_EQ(failed.error, kContourMemory);
 }
 
 // A skipped contour must not end the contour before it twice: through the

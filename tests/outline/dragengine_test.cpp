@@ -93,153 +93,153 @@ std::vector<Case> Cases() {
   const uint16 S = nSMOOTH, F = nFIXED;
   return {
       // ---- mode 1 ----
-      {"1 corner line node", O1, {}, 4, 0, 1.0, 0, 0, 0, 1, 10, 190, false, {{4, 0, 10, 190}}},
+      {"1 corner line node", O1, {}, 4, 0, 1.0, 0, 0, 0, kDragGrab, 10, 190, false, {{4, 0, 10, 190}}},
       // L1 = |(200,100)-(200,50)| = 50; Y.c2 = A + R(50 * Unit(A - Q)) = (200,100) + (-30,-40).
-      {"1 alt first handle", O1, {}, 3, 1, 1.0, 1, 0, 0, 1, 230, 140, false,
+      {"1 alt first handle", O1, {}, 3, 1, 1.0, 1, 0, 0, kDragGrab, 230, 140, false,
        {{3, 1, 230, 140}, {2, 2, 170, 60}}},
       // L2 = 50; X.c1 = B + R(50 * Unit(B - Q)) = (200,100) + (30,40).
-      {"1 alt second handle", O1, {}, 2, 2, 1.0, 1, 0, 0, 1, 170, 60, false,
+      {"1 alt second handle", O1, {}, 2, 2, 1.0, 1, 0, 0, kDragGrab, 170, 60, false,
        {{2, 2, 170, 60}, {3, 1, 230, 140}}},
-      {"1 handle without alt", O1, {}, 2, 2, 1.0, 0, 0, 0, 1, 170, 60, false, {{2, 2, 170, 60}}},
+      {"1 handle without alt", O1, {}, 2, 2, 1.0, 0, 0, 0, kDragGrab, 170, 60, false, {{2, 2, 170, 60}}},
       // ---- curve drags: S = B(0.5) = (168.75, 31.25) -> (169, 31) on node 2 ----
       // m1 = m2 = 0.5 / 0.375: D = (12, 0) moves both control points by 16.
-      {"2 free curve", O1, {}, 2, 0, 0.5, 0, 0, 0, 2, 12, 0, true, {{2, 1, 166, 0}, {2, 2, 216, 50}}},
+      {"2 free curve", O1, {}, 2, 0, 0.5, 0, 0, 0, kDragCurve, 12, 0, true, {{2, 1, 166, 0}, {2, 2, 216, 50}}},
       // mode 2, then X.c1 = (200,100) + R(50 * Unit(-16, 50)) = (200,100) + (-15, 48).
-      {"25 end smooth", O1, {{2, S}}, 2, 0, 0.5, 0, 0, 0, 25, 12, 0, true,
+      {"25 end smooth", O1, {{2, S}}, 2, 0, 0.5, 0, 0, 0, kDragCurveSmoothEnd, 12, 0, true,
        {{2, 1, 166, 0}, {2, 2, 216, 50}, {3, 1, 185, 148}}},
       // D = (12, 6): c = (216, 58) -> onto u2 = (0,-1) through (200,100): (200, 58);
       // c1 = (150,0) + R(D * 8/3) - R((0, 8) * t/f) = (182, 16) - (0, 8).
-      {"3 end tangent fixed", O1, {{2, F}}, 2, 0, 0.5, 0, 0, 0, 3, 12, 6, true,
+      {"3 end tangent fixed", O1, {{2, F}}, 2, 0, 0.5, 0, 0, 0, kDragCurveKeepEndTangent, 12, 6, true,
        {{2, 1, 182, 8}, {2, 2, 200, 58}}},
       // c = (166, 8) -> onto u1 = (1,0) through (100,0): (166, 0);
       // c2 = (200,50) + R(D * 8/3) - R((16, 0) * f/t) = (232, 66) - (16, 0).
-      {"4 start tangent fixed", O1, {{1, S}}, 2, 0, 0.5, 0, 0, 0, 4, 12, 6, true,
+      {"4 start tangent fixed", O1, {{1, S}}, 2, 0, 0.5, 0, 0, 0, kDragCurveKeepStartTangent, 12, 6, true,
        {{2, 1, 166, 0}, {2, 2, 216, 66}}},
       // Node 3: S = (168.75, 168.75) -> (169, 169); D = (6, -12): c1 = (208, 134),
       // c2 = (158, 184); Y.c2 = (200,100) + R(50 * Unit(-8, -34)) = + (-11, -49).
-      {"5 start smooth curve", O1, {{2, S}}, 3, 0, 0.5, 0, 0, 0, 5, 6, -12, true,
+      {"5 start smooth curve", O1, {{2, S}}, 3, 0, 0.5, 0, 0, 0, kDragCurveSmoothStart, 6, -12, true,
        {{3, 1, 208, 134}, {3, 2, 158, 184}, {2, 2, 189, 51}}},
       // Node 3 smooth before a line: u2 = (1, 0); c = (158, 184) -> (158, 200);
       // c1 = (200,150) + (16,-32) - (8, 0); Y.c2 = (200,100) + R(50 * Unit(-8,-18)).
-      {"6 end fixed start smooth", O1, {{2, S}, {3, S}}, 3, 0, 0.5, 0, 0, 0, 6, 6, -12, true,
+      {"6 end fixed start smooth", O1, {{2, S}, {3, S}}, 3, 0, 0.5, 0, 0, 0, kDragCurveKeepEndSmoothStart, 6, -12, true,
        {{3, 1, 208, 118}, {3, 2, 158, 200}, {2, 2, 180, 54}}},
       // Shift: both handles keep their directions u1 = (1,0), u2 = (0,-1);
       // g = 12 * (8/3) = 32 along u1, h = 6 * (8/3) = 16 against u2.
-      {"7 directions kept", O1, {}, 2, 0, 0.5, 2, 0, 0, 7, 12, 6, true,
+      {"7 directions kept", O1, {}, 2, 0, 0.5, 2, 0, 0, kDragCurveKeepDirections, 12, 6, true,
        {{2, 1, 182, 0}, {2, 2, 200, 66}}},
       // Parallel handles: each moves by (D . u) * m along its own line.
       // Curve (0,0) (50,0) (100,0) (150,0): S = (75, 0).
-      {"7 parallel handles", O6, {}, 1, 0, 0.5, 2, 0, 0, 7, 12, 6, true,
+      {"7 parallel handles", O6, {}, 1, 0, 0.5, 2, 0, 0, kDragCurveKeepDirections, 12, 6, true,
        {{1, 1, 66, 0}, {1, 2, 116, 0}}},
       // mode 4, then X.c1 = (200,100) + R(50 * Unit(-16, 34)) = + (-21, 45).
-      {"8 start fixed end smooth", O1, {{1, S}, {2, S}}, 2, 0, 0.5, 0, 0, 0, 8, 12, 6, true,
+      {"8 start fixed end smooth", O1, {{1, S}, {2, S}}, 2, 0, 0.5, 0, 0, 0, kDragCurveKeepStartSmoothEnd, 12, 6, true,
        {{2, 1, 166, 0}, {2, 2, 216, 66}, {3, 1, 179, 145}}},
       // O2 node 2: S = (168.75, 68.75) -> (169, 69); D = (12, 6): c1 = (166, 108),
       // c2 = (216, 58); Y.c2 = (100,100) + R(50 * Unit(-66,-8)) = + (-50,-6);
       // X.c1 = (200,0) + R(50 * Unit(-16,-58)) = + (-13,-48).
-      {"9 both ends smooth", O2, {{1, S}, {2, S}}, 2, 0, 0.5, 0, 0, 0, 9, 12, 6, true,
+      {"9 both ends smooth", O2, {{1, S}, {2, S}}, 2, 0, 0.5, 0, 0, 0, kDragCurveSmoothEnds, 12, 6, true,
        {{2, 1, 166, 108}, {2, 2, 216, 58}, {1, 2, 50, 94}, {3, 1, 187, -48}}},
       // ---- on-curve points ----
-      {"10 smooth between curves", O2, {{2, S}}, 2, 0, 1.0, 0, 0, 0, 10, 210, 5, false,
+      {"10 smooth between curves", O2, {{2, S}}, 2, 0, 1.0, 0, 0, 0, kDragSmoothNodeHandles, 210, 5, false,
        {{2, 0, 210, 5}, {2, 2, 210, 55}, {3, 1, 210, -45}}},
-      {"11 curve before a line", O1, {}, 3, 0, 1.0, 0, 0, 0, 11, 110, 210, false,
+      {"11 curve before a line", O1, {}, 3, 0, 1.0, 0, 0, 0, kDragNodeIncomingHandle, 110, 210, false,
        {{3, 0, 110, 210}, {3, 2, 160, 210}}},
-      {"11 with alt", O1, {}, 3, 0, 1.0, 0, 1, 0, 11, 110, 210, false, {{3, 0, 110, 210}}},
-      {"12 corner line before a curve", O1, {}, 1, 0, 1.0, 0, 0, 0, 12, 110, 10, false,
+      {"11 with alt", O1, {}, 3, 0, 1.0, 0, 1, 0, kDragNodeIncomingHandle, 110, 210, false, {{3, 0, 110, 210}}},
+      {"12 corner line before a curve", O1, {}, 1, 0, 1.0, 0, 0, 0, kDragCornerOutgoingHandle, 110, 10, false,
        {{1, 0, 110, 10}, {2, 1, 160, 10}}},
-      {"12 with alt", O1, {}, 1, 0, 1.0, 0, 1, 0, 12, 110, 10, false, {{1, 0, 110, 10}}},
+      {"12 with alt", O1, {}, 1, 0, 1.0, 0, 1, 0, kDragCornerOutgoingHandle, 110, 10, false, {{1, 0, 110, 10}}},
       // Prev.c2 = (100,200) + R(50 * Unit(100,-50)) = + (45,-22).
-      {"13 line after smooth curve", O1, {{3, S}}, 4, 0, 1.0, 0, 0, 0, 13, 0, 250, false,
+      {"13 line after smooth curve", O1, {{3, S}}, 4, 0, 1.0, 0, 0, 0, kDragKeepPrevTangent, 0, 250, false,
        {{4, 0, 0, 250}, {3, 2, 145, 178}}},
       // Within 3 of Prev: the handle moves by the same offset (98, 1).
-      {"13 close to prev", O1, {{3, S}}, 4, 0, 1.0, 0, 0, 0, 13, 98, 201, false,
+      {"13 close to prev", O1, {{3, S}}, 4, 0, 1.0, 0, 0, 0, kDragKeepPrevTangent, 98, 201, false,
        {{4, 0, 98, 201}, {3, 2, 248, 201}}},
       // mode 12 then Prev.c2 = (100,100) + R(50 * Unit(-100,-50)) = + (-45,-22).
-      {"14 = 12 + 13", O3, {{1, S}}, 2, 0, 1.0, 0, 0, 0, 14, 200, 150, false,
+      {"14 = 12 + 13", O3, {{1, S}}, 2, 0, 1.0, 0, 0, 0, kDragCornerKeepPrevTangent, 200, 150, false,
        {{2, 0, 200, 150}, {3, 1, 250, 150}, {1, 2, 55, 78}}},
       // (N+1).c1 = (100,30) + R(50 * Unit(100,30)) = + (48, 14).
-      {"15 smooth line before curve", O1, {{1, S}}, 1, 0, 1.0, 0, 0, 0, 15, 100, 30, false,
+      {"15 smooth line before curve", O1, {{1, S}}, 1, 0, 1.0, 0, 0, 0, kDragSmoothOutgoingOnLine, 100, 30, false,
        {{1, 0, 100, 30}, {2, 1, 148, 44}}},
-      {"16 = 15 + 13", O3, {{1, S}, {2, S}}, 2, 0, 1.0, 0, 0, 0, 16, 200, 150, false,
+      {"16 = 15 + 13", O3, {{1, S}, {2, S}}, 2, 0, 1.0, 0, 0, 0, kDragSmoothOutgoingKeepPrev, 200, 150, false,
        {{2, 0, 200, 150}, {3, 1, 245, 172}, {1, 2, 55, 78}}},
       // N.c2 = (100,250) + R(50 * Unit(100,50)) = + (45, 22).
-      {"17 smooth curve before line", O1, {{3, S}}, 3, 0, 1.0, 0, 0, 0, 17, 100, 250, false,
+      {"17 smooth curve before line", O1, {{3, S}}, 3, 0, 1.0, 0, 0, 0, kDragSmoothIncomingOnLine, 100, 250, false,
        {{3, 0, 100, 250}, {3, 2, 145, 272}}},
       // Node 0 then smooth line 1 then curve 2: X.c1 = (100,0) + R(50 * Unit(100,-30)).
-      {"18 smooth line ahead", O1, {{1, S}}, 0, 0, 1.0, 0, 0, 0, 18, 0, 30, false,
+      {"18 smooth line ahead", O1, {{1, S}}, 0, 0, 1.0, 0, 0, 0, kDragKeepNextTangent, 0, 30, false,
        {{0, 0, 0, 30}, {2, 1, 148, -14}}},
       // 11: N.c2 += (0,30); 18: X.c1 = (200,100) + R(50 * Unit(100,-30)) = + (48,-14).
-      {"19 = 11 + 18", O3, {{2, S}}, 1, 0, 1.0, 0, 0, 0, 19, 100, 130, false,
+      {"19 = 11 + 18", O3, {{2, S}}, 1, 0, 1.0, 0, 0, 0, kDragIncomingKeepNext, 100, 130, false,
        {{1, 0, 100, 130}, {1, 2, 50, 130}, {3, 1, 248, 86}}},
       // 18: X.c1 = (300,100) + (48,-14); 13: Prev.c2 = (100,100) + R(50 * Unit(-100,-30)).
-      {"20 = 18 + 13", O5, {{1, S}, {3, S}}, 2, 0, 1.0, 0, 0, 0, 20, 200, 130, false,
+      {"20 = 18 + 13", O5, {{1, S}, {3, S}}, 2, 0, 1.0, 0, 0, 0, kDragKeepNextAndPrevTangent, 200, 130, false,
        {{2, 0, 200, 130}, {4, 1, 348, 86}, {1, 2, 52, 86}}},
       // 18 as in 19; 17: N.c2 = (100,130) + R(50 * Unit(-100,30)) = + (-48, 14).
-      {"21 = 18 + 17", O3, {{1, S}, {2, S}}, 1, 0, 1.0, 0, 0, 0, 21, 100, 130, false,
+      {"21 = 18 + 17", O3, {{1, S}, {2, S}}, 1, 0, 1.0, 0, 0, 0, kDragIncomingOnLineKeepNext, 100, 130, false,
        {{1, 0, 100, 130}, {1, 2, 52, 144}, {3, 1, 248, 86}}},
       // ---- slides ----
-      {"22 handle along its line", O1, {}, 2, 2, 1.0, 2, 0, 0, 22, 215, 40, false,
+      {"22 handle along its line", O1, {}, 2, 2, 1.0, 2, 0, 0, kDragSlide, 215, 40, false,
        {{2, 2, 200, 40}}, 200, 40, true},
-      {"22 smooth line node along the segment", O1, {{1, S}}, 1, 0, 1.0, 2, 0, 0, 22, 120, 9,
+      {"22 smooth line node along the segment", O1, {{1, S}}, 1, 0, 1.0, 2, 0, 0, kDragSlide, 120, 9,
        false, {{1, 0, 120, 0}}, 120, 0, true},
       // A = N.c2 = (200,50), u1 = (0,-1), L2 = 100: c = 30.
-      {"26 slide between handles", O2, {{2, S}}, 2, 0, 1.0, 2, 0, 0, 26, 230, 20, false,
+      {"26 slide between handles", O2, {{2, S}}, 2, 0, 1.0, 2, 0, 0, kDragSlideBetweenHandles, 230, 20, false,
        {{2, 0, 200, 20}}, 200, 20, true},
-      {"26 stops at the handle", O2, {{2, S}}, 2, 0, 1.0, 2, 0, 0, 26, 200, -80, false,
+      {"26 stops at the handle", O2, {{2, S}}, 2, 0, 1.0, 2, 0, 0, kDragSlideBetweenHandles, 200, -80, false,
        {{2, 0, 200, -50}}, 200, -50, true},
       // ---- handles of smooth nodes ----
       // X.c1 = (100,100) + R(50 * Unit(30,20)) = + (42, 28).
-      {"23 rotate next", O2, {{1, S}}, 1, 2, 1.0, 0, 0, 0, 23, 70, 80, false,
+      {"23 rotate next", O2, {{1, S}}, 1, 2, 1.0, 0, 0, 0, kDragNextHandleOfSmooth, 70, 80, false,
        {{1, 2, 70, 80}, {2, 1, 142, 128}}},
-      {"23 mirror next with alt", O2, {{1, S}}, 1, 2, 1.0, 0, 1, 0, 23, 70, 80, false,
+      {"23 mirror next with alt", O2, {{1, S}}, 1, 2, 1.0, 0, 1, 0, kDragNextHandleOfSmooth, 70, 80, false,
        {{1, 2, 70, 80}, {2, 1, 130, 120}}},
-      {"23 within 3 of the node", O2, {{1, S}}, 1, 2, 1.0, 0, 0, 0, 23, 102, 98, false,
+      {"23 within 3 of the node", O2, {{1, S}}, 1, 2, 1.0, 0, 0, 0, kDragNextHandleOfSmooth, 102, 98, false,
        {{1, 2, 102, 98}}},
       // Y.c2 = (100,100) + R(50 * Unit(-30,20)) = + (-42, 28).
-      {"24 rotate previous", O2, {{1, S}}, 2, 1, 1.0, 0, 0, 0, 24, 130, 80, false,
+      {"24 rotate previous", O2, {{1, S}}, 2, 1, 1.0, 0, 0, 0, kDragPrevHandleOfSmooth, 130, 80, false,
        {{2, 1, 130, 80}, {1, 2, 58, 128}}},
-      {"27 mirror previous", O2, {{1, S}}, 2, 1, 1.0, 1, 0, 0, 27, 130, 80, false,
+      {"27 mirror previous", O2, {{1, S}}, 2, 1, 1.0, 1, 0, 0, kDragPrevHandleOfSmoothAlt, 130, 80, false,
        {{2, 1, 130, 80}, {1, 2, 70, 120}}},
-      {"27 rotates again without alt", O2, {{1, S}}, 2, 1, 1.0, 1, 0, 1, 27, 130, 80, false,
+      {"27 rotates again without alt", O2, {{1, S}}, 2, 1, 1.0, 1, 0, 1, kDragPrevHandleOfSmoothAlt, 130, 80, false,
        {{2, 1, 130, 80}, {1, 2, 58, 128}}},
-      {"28 mirror next", O2, {{1, S}}, 1, 2, 1.0, 1, 0, 0, 28, 70, 80, false,
+      {"28 mirror next", O2, {{1, S}}, 1, 2, 1.0, 1, 0, 0, kDragNextHandleOfSmoothAlt, 70, 80, false,
        {{1, 2, 70, 80}, {2, 1, 130, 120}}},
       // ---- arcs: circle through (100,100), (210,0), (100,-100); T = (0,-1),
       // lengths 0.39 * 148.66 = 57.98 ----
-      {"30 arc", O2, {{2, S}}, 2, 0, 1.0, 1, 0, 0, 30, 210, 0, false,
+      {"30 arc", O2, {{2, S}}, 2, 0, 1.0, 1, 0, 0, kDragSmoothNodeArc, 210, 0, false,
        {{2, 0, 210, 0}, {3, 1, 210, -58}, {2, 2, 210, 58}}},
-      {"30 arc with far handles", O2, {{2, S}}, 2, 0, 1.0, 1, 4, 0, 30, 210, 0, false,
+      {"30 arc with far handles", O2, {{2, S}}, 2, 0, 1.0, 1, 4, 0, kDragSmoothNodeArc, 210, 0, false,
        {{2, 0, 210, 0}, {3, 1, 210, -58}, {2, 2, 210, 58}, {2, 1, 158, 100}, {3, 2, 158, -100}}},
-      {"31 corner between curves", O2, {}, 2, 0, 1.0, 0, 0, 0, 31, 210, 5, false,
+      {"31 corner between curves", O2, {}, 2, 0, 1.0, 0, 0, 0, kDragCornerCurveNode, 210, 5, false,
        {{2, 0, 210, 5}, {2, 2, 210, 55}, {3, 1, 210, -45}}},
-      {"31 with alt", O2, {}, 2, 0, 1.0, 0, 1, 0, 31, 210, 5, false, {{2, 0, 210, 5}}},
+      {"31 with alt", O2, {}, 2, 0, 1.0, 0, 1, 0, kDragCornerCurveNode, 210, 5, false, {{2, 0, 210, 5}}},
       // ---- the start point of a contour closing on it ----
-      {"32 start node", O2, {}, 0, 0, 1.0, 0, 0, 0, 32, 10, 5, false,
+      {"32 start node", O2, {}, 0, 0, 1.0, 0, 0, 0, kDragClosedStart, 10, 5, false,
        {{0, 0, 10, 5}, {4, 0, 10, 5}, {1, 1, 10, 55}, {4, 2, 10, -45}}},
-      {"32 corner with alt", O2, {}, 0, 0, 1.0, 0, 1, 0, 32, 10, 5, false,
+      {"32 corner with alt", O2, {}, 0, 0, 1.0, 0, 1, 0, kDragClosedStart, 10, 5, false,
        {{0, 0, 10, 5}, {4, 0, 10, 5}}},
-      {"33 last node on the start", O2, {}, 4, 0, 1.0, 0, 0, 0, 33, 10, 5, false,
+      {"33 last node on the start", O2, {}, 4, 0, 1.0, 0, 0, 0, kDragClosedEnd, 10, 5, false,
        {{4, 0, 10, 5}, {0, 0, 10, 5}, {4, 2, 10, -45}, {1, 1, 10, 55}}},
-      {"33 corner with alt", O2, {}, 4, 0, 1.0, 0, 1, 0, 33, 10, 5, false,
+      {"33 corner with alt", O2, {}, 4, 0, 1.0, 0, 1, 0, kDragClosedEnd, 10, 5, false,
        {{4, 0, 10, 5}, {0, 0, 10, 5}}},
       // A = (0,-50), u1 = (0,1), L2 = 100: c = 80; the last node follows.
-      {"35 slide the start", O2, {{0, S}, {4, S}}, 0, 0, 1.0, 2, 0, 0, 35, 20, 30, false,
+      {"35 slide the start", O2, {{0, S}, {4, S}}, 0, 0, 1.0, 2, 0, 0, kDragClosedStartSlide, 20, 30, false,
        {{0, 0, 0, 30}, {4, 0, 0, 30}}, 0, 30, true},
       // Circle through (100,-100), (-10,0), (100,100): T = (0,1), lengths 57.98.
-      {"36 arc at the start", O2, {{0, S}, {4, S}}, 0, 0, 1.0, 1, 0, 0, 36, -10, 0, false,
+      {"36 arc at the start", O2, {{0, S}, {4, S}}, 0, 0, 1.0, 1, 0, 0, kDragClosedStartArc, -10, 0, false,
        {{0, 0, -10, 0}, {4, 0, -10, 0}, {1, 1, -10, 58}, {4, 2, -10, -58}}},
-      {"36 with far handles", O2, {{0, S}, {4, S}}, 0, 0, 1.0, 1, 4, 0, 36, -10, 0, false,
+      {"36 with far handles", O2, {{0, S}, {4, S}}, 0, 0, 1.0, 1, 4, 0, kDragClosedStartArc, -10, 0, false,
        {{0, 0, -10, 0}, {4, 0, -10, 0}, {1, 1, -10, 58}, {4, 2, -10, -58}, {4, 1, 42, -100},
         {1, 2, 42, 100}}},
       // ---- drawing arcs ----
       // s = (200,100), e = (100,0), p = (100,200): circle about (100,100), T = (0,1),
       // lengths 0.39 * 141.42 = 55.15; N.c2 = p - R(55.15 * Unit(-100,100)) = p - (-39,39).
-      {"34 arc after a curve", O1, {}, 3, 0, 1.0, 0x1000, 0, 0, 34, 100, 200, false,
+      {"34 arc after a curve", O1, {}, 3, 0, 1.0, 0x1000, 0, 0, kDragDrawArc, 100, 200, false,
        {{3, 1, 200, 155}, {2, 2, 200, 45}, {2, 1, 155, 0}, {3, 2, 139, 161}}},
       // After a smooth line: N.c1 = s + R(0.39 * 141.42 * (1,0)), N.c2 = p - R(0.39 * (p - s)).
-      {"34 after a smooth line", O3, {{2, S}}, 3, 0, 1.0, 0x1000, 0, 0, 34, 300, 0, false,
+      {"34 after a smooth line", O3, {{2, S}}, 3, 0, 1.0, 0x1000, 0, 0, kDragDrawArc, 300, 0, false,
        {{3, 1, 255, 100}, {3, 2, 261, 39}}},
-      {"34 after a corner line", O3, {}, 3, 0, 1.0, 0x1000, 0, 0, 34, 300, 0, false,
+      {"34 after a corner line", O3, {}, 3, 0, 1.0, 0x1000, 0, 0, kDragDrawArc, 300, 0, false,
        {{3, 1, 239, 61}, {3, 2, 261, 39}}},
   };
 }
@@ -309,8 +309,8 @@ TEST(DragEngine, EveryModeOnOneAndTwoMasters) {
     reached.insert(c.mode);
   }
   // Mode 29 has its own test below.
-  for (int mode = 1; mode <= 36; ++mode)
-    EXPECT_TRUE(mode == 29 || reached.count(mode)) << "mode " << mode << " is not tested";
+  for (int mode = kDragGrab; mode <= kDragClosedStartArc; ++mode)
+    EXPECT_TRUE(mode == kDragSegment || reached.count(mode)) << "mode " << mode << " is not tested";
 }
 
 TEST(DragEngine, LineGrabs) {
@@ -344,7 +344,7 @@ TEST(DragEngine, LineGrabs) {
   DRAGENGINE* d = g.BeginDrag(&view, 1, 0, 0.5, 0);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->nodeIndex, 1);
-  EXPECT_EQ(d->mode, 12);
+  EXPECT_EQ(d->mode, kDragCornerOutgoingHandle);
   g.DragTo(&view, SPOINT(int16(d->s.x + 12), d->s.y));
   EXPECT_EQ(g.GetNode(1)->Point(0, 0, 1).x, 124);
   EXPECT_EQ(g.GetNode(2)->Point(1, 0, 1).x, 174);
@@ -377,7 +377,7 @@ TEST(DragEngine, CurveGrabsNearTheEndsDragTheEndNodes) {
   d = h.BeginDrag(&view, 2, 0, 0.95, 0);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->nodeIndex, 2);
-  EXPECT_EQ(d->mode, 31);
+  EXPECT_EQ(d->mode, kDragCornerCurveNode);
   h.DragTo(&view, SPOINT(int16(d->s.x + 10), int16(d->s.y + 10)));
   EXPECT_EQ(S(h.GetNode(2)->Point(0, 0, 1)), "210,110");
   EXPECT_EQ(S(h.GetNode(2)->Point(2, 0, 1)), "210,60");
@@ -395,7 +395,7 @@ TEST(DragEngine, SegmentMoveTakesTheWholeSegment) {
     view.master = m;
     DRAGENGINE* d = g.BeginDrag(&view, 2, 0, 0.5, 4);
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->mode, 29);
+    EXPECT_EQ(d->mode, kDragSegment);
     EXPECT_EQ(d->segmentKind, 2);
     EXPECT_EQ(S(d->s), S(SPOINT(int16(169 + ox), int16(69 + oy))));
     Snapshot before = Take(g);
@@ -426,7 +426,7 @@ TEST(DragEngine, DrawingMirrorWritesEveryMaster) {
   view.master = 1;
   DRAGENGINE* d = g.BeginDrag(&view, 1, 2, 1.0, 0x2000);
   ASSERT_NE(d, nullptr);
-  EXPECT_EQ(d->mode, 23);
+  EXPECT_EQ(d->mode, kDragNextHandleOfSmooth);
   g.DragTo(&view, SPOINT(1070, 580));
   // The handle in every master, and the opposite handle mirrored about the
   // node of each master.
@@ -440,7 +440,7 @@ TEST(DragEngine, DrawingMirrorWritesEveryMaster) {
   h.GetNode(1)->header |= nSMOOTH;
   d = h.BeginDrag(&view, 2, 1, 1.0, 0x2000);
   ASSERT_NE(d, nullptr);
-  EXPECT_EQ(d->mode, 24);
+  EXPECT_EQ(d->mode, kDragPrevHandleOfSmooth);
   h.DragTo(&view, SPOINT(1130, 580));
   EXPECT_EQ(S(h.GetNode(2)->Point(1, 0, 2)), "1130,580");
   EXPECT_EQ(S(h.GetNode(1)->Point(2, 1, 2)), "1070,620");
@@ -453,7 +453,10 @@ TEST(DragEngine, OptionKeepsHandleDirectionsAndShiftSwapsIt) {
   g_options = &options;
   struct Row {
     int option, flags, mode;
-  } rows[] = {{0, 0, 2}, {0, 2, 7}, {1, 0, 7}, {1, 2, 2}};
+  } rows[] = {{0, 0, kDragCurve},
+              {0, 2, kDragCurveKeepDirections},
+              {1, 0, kDragCurveKeepDirections},
+              {1, 2, kDragCurve}};
   for (const Row& r : rows) {
     options.EditBCPsFixed = r.option;
     GLYPH g(1);

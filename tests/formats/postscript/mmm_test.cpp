@@ -299,7 +299,7 @@ TEST_F(MmmFiles, SmallCasesOfTheLayout) {
 
   // Without a current encoding nothing is written.
   FONT none(false);
-  EXPECT_EQ(none.WriteMMMFile(dir.File("none.mmm").c_str()), -2);
+  EXPECT_EQ(none.WriteMMMFile(dir.File("none.mmm").c_str()), kMmmNoEncoding);
   EXPECT_FALSE(std::filesystem::exists(dir.File("none.mmm")));
   EXPECT_NE(f->WriteMMMFile(dir.File("no/folder/x.mmm").c_str()), 0);
   EXPECT_EQ(ToFixed16(0.5), 32768);
@@ -381,16 +381,16 @@ TEST_F(MmmFiles, DamagedFilesChangeNothing) {
     SCOPED_TRACE(what);
     const std::string path = dir.File("bad.mmm");
     oracle::WriteFile(path, bytes);
-    EXPECT_EQ(g->ReadMMMFile(path.c_str(), 11), -1);
+    EXPECT_EQ(g->ReadMMMFile(path.c_str(), 11), kMmmBadFile);
     EXPECT_EQ(Snapshot(*g), before);
     EXPECT_EQ(g->modified, 0);
   }
-  EXPECT_EQ(g->ReadMMMFile(dir.File("missing.mmm").c_str(), 11), -1);
+  EXPECT_EQ(g->ReadMMMFile(dir.File("missing.mmm").c_str(), 11), kMmmBadFile);
   EXPECT_EQ(Snapshot(*g), before);
   // A single-master font and a two-master file.
   FONT one;
   Put(one, MakeGlyph("A"));
-  EXPECT_EQ(one.ReadMMMFile(goodPath.c_str(), 11), -1);
+  EXPECT_EQ(one.ReadMMMFile(goodPath.c_str(), 11), kMmmBadFile);
   EXPECT_EQ(one.info.menu_name, nullptr);
   EXPECT_EQ(g->ReadMMMFile(goodPath.c_str(), 11), 0);
   EXPECT_NE(Snapshot(*g), before);
@@ -449,7 +449,7 @@ TEST_F(MmmFiles, EveryTruncationAndRandomDamage) {
   // The instance table ends the file: every cut removes something read.
   for (size_t n = 0; n < good.size(); ++n) {
     oracle::WriteFile(path, good.substr(0, n));
-    ASSERT_EQ(g->ReadMMMFile(path.c_str(), 11), -1) << n;
+    ASSERT_EQ(g->ReadMMMFile(path.c_str(), 11), kMmmBadFile) << n;
     ASSERT_EQ(Snapshot(*g), before) << n;
   }
   std::mt19937 random(99);
@@ -469,4 +469,13 @@ TEST_F(MmmFiles, EveryTruncationAndRandomDamage) {
     }
   }
   EXPECT_GT(accepted, 0);
+}
+
+TEST(MmmFile, ResultCodesHaveTexts) {
+  EXPECT_STREQ(MmmErrorText(kMmmOk), "no error");
+  EXPECT_STREQ(MmmErrorText(kMmmNoEncoding), "the font has no encoding");
+  EXPECT_STREQ(MmmErrorText(kMmmNotWritten), "the file could not be written");
+  EXPECT_STREQ(MmmErrorText(kMmmBadFile),
+               "the file is missing, damaged or belongs to another font");
+  EXPECT_STREQ(MmmErrorText(3), "unknown error");
 }

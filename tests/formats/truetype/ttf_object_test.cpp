@@ -1,11 +1,14 @@
 // The object model's base classes and the three byte streams.
+#include "formats/truetype/ttf_object.h"
+
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <vector>
 
 #include "formats/truetype/ttf_file.h"
 #include "formats/truetype/ttf_font.h"
-#include "formats/truetype/ttf_object.h"
 #include "ttf_test_util.h"
 
 namespace {
@@ -51,6 +54,25 @@ TTF_FILE_RAM* Ram(std::initializer_list<uint8> bytes) {
   auto* f = new TTF_FILE_RAM(int32(bytes.size()));
   std::copy(bytes.begin(), bytes.end(), f->GetBuffer());
   return f;
+}
+
+// Every code of the one error table has a text of its own; the container's
+// exception codes are in it, and an unlisted code is "unknown error".
+TEST(TTErrors, EveryCodeHasItsOwnText) {
+  const std::vector<int32> codes = {TTERR_NONE,           TTERR_MEMORY,    TTERR_NOSTREAM,
+                                    TTERR_DATA,           TTERR_SHORT,     TTERR_CANCEL,
+                                    kOTErrorBadDirectory, kOTErrorNoInput, kOTErrorNoContainer,
+                                    kOTErrorNotInFile,    kOTErrorNoOutput};
+  std::set<std::string> texts;
+  for (int32 code : codes) {
+    const std::string text = TTErrorText(code);
+    EXPECT_NE(text, "unknown error") << code;
+    EXPECT_TRUE(texts.insert(text).second) << code << " repeats " << text;
+  }
+  EXPECT_STREQ(TTErrorText(TTERR_DATA), "inconsistent data");
+  EXPECT_STREQ(TTErrorText(kOTErrorBadDirectory),
+               "a bad table directory (too many tables, or an entry outside the file)");
+  for (int32 unlisted : {-1, -5, 6, 1000}) EXPECT_STREQ(TTErrorText(unlisted), "unknown error");
 }
 
 TEST(TTStreamed, ItemsAreBigEndianByItemSize) {
