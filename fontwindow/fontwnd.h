@@ -97,6 +97,24 @@ class FCHART : public QMainWindow, public MessageTarget, public CommandTarget, p
   // A font and at least one selected cell (Deselect and the mark colours).
   bool HasFontAndSelection() const;
 
+  // ---- clipboard commands (fontwnd_clipboard.cpp) ----
+  bool HasClipboardCommand(int id) const;
+  bool OnClipboardCommand(int id);
+  bool OnUpdateClipboardCommand(CmdUI& ui);
+  // Some selected cell shows a glyph (Copy, Cut and Delete).
+  bool SelectionHasGlyph() const;
+  // false when the clipboard did not take the glyphs.
+  bool OnEditCopy();
+  void OnEditCut();
+  void OnEditDelete();
+  void OnEditPaste();
+  void OnEditAppend();
+  // Removes the selected cells' glyphs (no question, no undo) and makes a
+  // remaining cell current.
+  void RemoveSelectedCells();
+  void PasteSingleGlyph();
+  void PasteCollection(bool append);
+
   // ---- view, selection and window commands (fontwnd_commands.cpp) ----
   void SetColumns(int n);
   bool CanShowColumns(int n) const;

@@ -64,6 +64,7 @@ std::function<int(int category, int position)>& FontWindowMacroFinder() {
 bool FCHART::HasCommandHandler(int id) const {
   if (id >= ID_MACRO_FIRST && id <= ID_MACRO_LAST) return true;
   if (HasNoteCommand(id)) return true;
+  if (HasClipboardCommand(id)) return true;
   switch (id) {
     case ID_FONT_MODE_NAMES: case ID_FONT_MODE_RANGES: case ID_FONT_MODE_CODEPAGES:
     case ID_FONT_MODE_INDEX: case ID_FONT_OPEN_EDIT_WINDOW: case ID_FONT_EDIT:
@@ -79,6 +80,7 @@ bool FCHART::HasCommandHandler(int id) const {
 
 bool FCHART::OnCommand(int id) {
   if (HasNoteCommand(id)) return OnNoteCommand(id);
+  if (HasClipboardCommand(id)) return OnClipboardCommand(id);
   FONT* font = Font();
   if (id >= ID_MACRO_FIRST && id <= ID_MACRO_LAST) {
     const int position = id - 11150;
@@ -142,6 +144,7 @@ bool FCHART::OnUpdateCommand(CmdUI& ui) {
   FONT* font = Font();
   const int id = ui.Id();
   if (HasNoteCommand(id)) return OnUpdateNoteCommand(ui);
+  if (HasClipboardCommand(id)) return OnUpdateClipboardCommand(ui);
   if (id >= ID_MACRO_FIRST && id <= ID_MACRO_LAST) {
     ui.Enable(true);
     return true;

@@ -1,0 +1,287 @@
+// The font window's clipboard commands over real font windows: Copy and
+// Paste between fonts of different units per em by keys, consecutive target
+// cells, Append in the Index mode, Cut with a clipboard that refuses the
+// glyphs, Delete in a Unicode chart, the enable rules.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "app/application.h"
+#include "app/fmain.h"
+#include "app/msgdlg.h"
+#include "app/test_app.h"
+#include "fontwindow/fontchart.h"
+#include "fontwindow/fontwnd.h"
+#include "formats/native/fileops/fontlist.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "platform/profile.h"
+#include "platform/qt/commands.h"
+#include "platform/qt/profile_qt.h"
+#include "platform/sysclipboard.h"
+#include "support/system_files.h"
+
+namespace {
+
+QString PictureDir() {
+  const QString dir = QStringLiteral(KORVANE_BUILD_DIR) + "/test-pictures";
+  QDir().mkpath(dir);
+  return dir;
+}
+
+// Master 0's points of every node, in order.
+std::vector<SPOINT> Points(const GLYPH* g) {
+  std::vector<SPOINT> out;
+  if (!g->data) return out;
+  const NODE* n = reinterpret_cast<const NODE*>(g->data);
+  for (int32 i = 0; i < g->count; ++i, n = n->Next(g->masters))
+    for (int j = 0; j < n->PointCount(); ++j) out.push_back(n->Point(j, 0, g->masters));
+  return out;
+}
+
+// A clipboard that cannot take anything.
+class RefusingClipboard : public ClipboardBackend {
+ public:
+  bool Put(const std::string&, const std::vector<uint8>&) override { return false; }
+  bool Get(const std::string&, std::vector<uint8>*) const override { return false; }
+  bool Has(const std::string&) const override { return false; }
+  bool PutPicture(const MONOPICTURE&) override { return false; }
+  bool GetPicture(MONOPICTURE*) const override { return false; }
+  bool HasPicture() const override { return false; }
+};
+
+class FontClipboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureTestApp();
+    SetClipboardBackend(nullptr);
+    ASSERT_TRUE(home.isValid());
+    ini = home.path() + "/settings.ini";
+    {
+      Profile p(MakeIniProfileBackend(ini.toStdString()));
+      p.WriteInt("General", "Initialized", 1);
+      p.Sync();
+    }
+    app = std::make_unique<CKorvaneApp>();
+    const QString path = ini;
+    app->profileFactory = [path] { return MakeIniProfileBackend(path.toStdString()); };
+    ASSERT_TRUE(app->InitInstance({"-nologo"}));
+    frame = app->MainFrame();
+    ASSERT_TRUE(frame);
+    frame->showNormal();
+    frame->resize(1000, 760);
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    SetClipboardBackend(nullptr);
+    if (frame) {
+      for (int32 i = 0; i < g_fontList.Count(); i++) g_fontList.GetFont(i)->modified = 0;
+      frame->CloseAll();
+      frame->close();
+      delete frame;
+    }
+    QApplication::processEvents();
+    if (app) app->ExitInstance();
+    app.reset();
+    Profile::Instance().SetBackend(nullptr);
+  }
+  FCHART* Open(const char* path) {
+    if (!frame->OpenFontFile(QString::fromLocal8Bit(path), 1)) return nullptr;
+    QApplication::processEvents();
+    return dynamic_cast<FCHART*>(frame->FontWindowOf(g_fontList.current));
+  }
+  static bool Enabled(FCHART* w, int id) {
+    CmdUI ui(id);
+    w->OnUpdateCommand(ui);
+    return ui.IsEnabled();
+  }
+  static QPoint CellCentre(CFontChart* chart, int cell) {
+    const GRECT r = chart->GetCellRect(cell);
+    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2 + chart->captionHeight / 2);
+  }
+  // Answers the next modal message dialog with its first (1) or second
+  // button and remembers its text.
+  void AnswerNextMessage(bool yes) {
+    QTimer::singleShot(0, [this, yes] {
+      if (auto* dlg = dynamic_cast<CMsgDlg*>(QApplication::activeModalWidget())) {
+        asked = dlg->messageText() ? dlg->messageText()->text() : QString("?");
+        (yes ? dlg->buttonOk() : dlg->buttonCancel())->click();
+      }
+    });
+  }
+  QImage Grab(QWidget* w, const char* name) {
+    QApplication::processEvents();
+    QImage image = w->grab().toImage();
+    image.save(PictureDir() + "/" + name + ".png");
+    return image;
+  }
+  QTemporaryDir home;
+  QString ini;
+  std::unique_ptr<CKorvaneApp> app;
+  FMAIN* frame = nullptr;
+  QString asked;
+};
+
+// Ctrl+C in a Type 1 font of 1000 units, Ctrl+V in DejaVu Sans (2048): the
+// outlines arrive scaled by 2.048 and rounded, in consecutive cells from the
+// first selected one.
+TEST_F(FontClipboardTest, CopyAndPasteByKeysScaleToTheTargetUnits) {
+  FCHART* src = Open(sysfiles::kNimbusSansPfb);
+  ASSERT_TRUE(src);
+  FONT* from = src->Font();
+  ASSERT_EQ(from->info.upm, 1000);
+  FCHART* dst = Open(sysfiles::kDejaVuSans);
+  ASSERT_TRUE(dst);
+  FONT* to = dst->Font();
+  ASSERT_EQ(to->info.upm, 2048);
+  ASSERT_EQ(from->chartMode, kChartEncoding);
+  ASSERT_TRUE(dst->OnCommand(33208));  // Names
+  ASSERT_EQ(to->chartMode, kChartEncoding);
+
+  // Cells 'A', 'B', 'C' picked with the mouse in the source.
+  frame->MdiClient()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(src->SubWindow()));
+  src->chart->EnsureVisible('A', 'C');
+  QApplication::processEvents();
+  QTest::mouseClick(src->chart, Qt::LeftButton, Qt::NoModifier, CellCentre(src->chart, 'A'));
+  QTest::mouseClick(src->chart, Qt::LeftButton, Qt::ShiftModifier, CellCentre(src->chart, 'C'));
+  ASSERT_EQ(src->chart->CountSelected(), 3);
+  QTest::keyClick(src->chart, Qt::Key_C, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_TRUE(Enabled(dst, 57637));
+
+  // Cells 10..12 of the encoding are empty in DejaVu Sans.
+  frame->MdiClient()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(dst->SubWindow()));
+  dst->chart->EnsureVisible(10, 10);
+  QApplication::processEvents();
+  for (int c = 10; c <= 12; c++) ASSERT_EQ(to->GetCellGlyph(c), nullptr) << c;
+  QTest::mouseClick(dst->chart, Qt::LeftButton, Qt::NoModifier, CellCentre(dst->chart, 10));
+  ASSERT_TRUE(dst->chart->IsSelected(10));
+  const int before = to->GlyphCount();
+  QTest::keyClick(dst->chart, Qt::Key_V, Qt::ControlModifier);
+  // Ctrl up again: the next window reads the keyboard at start.
+  QTest::keyRelease(dst->chart, Qt::Key_Control);
+  QApplication::processEvents();
+
+  EXPECT_EQ(to->GlyphCount(), before + 3);
+  for (int i = 0; i < 3; i++) {
+    SCOPED_TRACE(i);
+    const GLYPH* pasted = to->GetCellGlyph(10 + i);
+    const GLYPH* original = from->GetCellGlyph('A' + i);
+    ASSERT_TRUE(pasted && original);
+    const std::vector<SPOINT> a = Points(original), b = Points(pasted);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_FALSE(a.empty());
+    for (size_t k = 0; k < a.size(); k++) {
+      EXPECT_NEAR(b[k].x, std::lround(a[k].x * 2.048), 1) << k;
+      EXPECT_NEAR(b[k].y, std::lround(a[k].y * 2.048), 1) << k;
+    }
+    EXPECT_NEAR(pasted->metrics[0].x, std::lround(original->metrics[0].x * 2.048), 1);
+    EXPECT_TRUE(dst->chart->IsSelected(10 + i));
+  }
+  EXPECT_TRUE(to->modified);
+  Grab(dst->chart, "fontwindow_clipboard_pasted");
+
+  // In the Index mode Paste appends.
+  ASSERT_TRUE(dst->OnCommand(33209));
+  const int n = to->GlyphCount();
+  dst->OnCommand(57637);
+  EXPECT_EQ(to->GlyphCount(), n + 3);
+  EXPECT_EQ(Points(to->GetGlyph(n)).size(), Points(from->GetCellGlyph('A')).size());
+}
+
+// Copy, Cut and Delete need a selected cell that shows a glyph; Cut removes
+// nothing when the clipboard does not take the glyphs.
+TEST_F(FontClipboardTest, CutDeletesOnlyWhatTheClipboardHolds) {
+  FCHART* w = Open(sysfiles::kDejaVuSans);
+  ASSERT_TRUE(w);
+  FONT* font = w->Font();
+  w->chart->SelectRange(10, 12);
+  for (int id : {57634, 57635, 32871}) EXPECT_FALSE(Enabled(w, id)) << id;
+  w->chart->SelectRange('A', 'B');
+  for (int id : {57634, 57635, 32871}) EXPECT_TRUE(Enabled(w, id)) << id;
+
+  const int n = font->GlyphCount();
+  SetClipboardBackend(std::make_unique<RefusingClipboard>());
+  w->OnCommand(57635);
+  EXPECT_EQ(font->GlyphCount(), n);
+  ASSERT_TRUE(font->GetCellGlyph('A'));
+
+  SetClipboardBackend(nullptr);
+  w->chart->SelectRange('A', 'B');
+  w->OnCommand(57635);
+  EXPECT_EQ(font->GlyphCount(), n - 2);
+  EXPECT_EQ(font->GlyphByName("A"), nullptr);
+  EXPECT_EQ(font->GlyphByName("B"), nullptr);
+  // The cut glyphs come back by Paste.
+  w->chart->SelectRange('A', 'A');
+  w->OnCommand(57637);
+  ASSERT_TRUE(font->GetCellGlyph('A'));
+  EXPECT_STREQ(font->GetCellGlyph('A')->name, "A");
+  EXPECT_EQ(font->GlyphCount(), n);
+}
+
+// In a Unicode-range chart a glyph with two values shows in two cells:
+// deleting one cell takes only that value, without a question; both cells
+// ask about one glyph.
+TEST_F(FontClipboardTest, DeleteInAUnicodeChartCountsGlyphsNotCells) {
+  FCHART* w = Open(sysfiles::kDejaVuSans);
+  ASSERT_TRUE(w);
+  FONT* font = w->Font();
+  ASSERT_TRUE(w->OnCommand(32974));  // Unicode ranges
+  ASSERT_EQ(font->chartMode, kChartUnicodeRange);
+  ASSERT_EQ(font->GetCellUnicode(0), 0);
+  GLYPH* a = font->GlyphByName("A");
+  ASSERT_TRUE(a);
+  a->AddUnicode(0x0001);
+  font->ClearNameIndex();
+  font->UpdateCellMap();
+  w->chart->Refresh();
+  const int cellA = 'A';  // the range starts at U+0000
+  ASSERT_EQ(font->GetCellUnicode(cellA), 'A');
+  ASSERT_EQ(font->GetCellGlyph(1), a);
+  ASSERT_EQ(font->GetCellGlyph(cellA), a);
+  const int n = font->GlyphCount();
+
+  w->chart->SelectRange(1, 1);
+  asked.clear();
+  AnswerNextMessage(true);  // must not be needed
+  w->OnCommand(32871);
+  QApplication::processEvents();
+  EXPECT_TRUE(asked.isEmpty()) << asked.toStdString();
+  EXPECT_EQ(font->GlyphCount(), n);
+  EXPECT_EQ(a->GetUnicodeCount(), 1);
+  EXPECT_EQ(a->GetUnicode(0), 'A');
+
+  // Both cells: one glyph goes, after the question.
+  a->AddUnicode(0x0001);
+  font->ClearNameIndex();
+  font->UpdateCellMap();
+  w->chart->Refresh();
+  w->chart->ResetSelection();
+  w->chart->SetSelected(1, true);
+  w->chart->SetSelected(cellA, true);
+  ASSERT_EQ(font->GetCellGlyph(1), a);
+  ASSERT_EQ(font->GetCellGlyph(cellA), a);
+  ASSERT_EQ(w->chart->CountSelected(), 2);
+  AnswerNextMessage(false);
+  w->OnCommand(32871);
+  EXPECT_EQ(asked,
+            QStringLiteral("By pressing Yes button you will remove 1 glyphs from the font. This operation is not undoable."));
+  EXPECT_EQ(font->GlyphCount(), n);
+  AnswerNextMessage(true);
+  w->OnCommand(32871);
+  EXPECT_EQ(font->GlyphCount(), n - 1);
+  EXPECT_EQ(font->GlyphByName("A"), nullptr);
+  Grab(w->chart, "fontwindow_clipboard_deleted");
+}
+
+}  // namespace
