@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -22,9 +23,11 @@
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
 #include "formats/native/fileops/fontlist.h"
+#include "model/bytestream.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "platform/profile.h"
+#include "platform/clipboard_formats.h"
 #include "platform/qt/commands.h"
 #include "platform/qt/profile_qt.h"
 #include "platform/sysclipboard.h"
@@ -282,6 +285,79 @@ TEST_F(FontClipboardTest, DeleteInAUnicodeChartCountsGlyphsNotCells) {
   EXPECT_EQ(font->GlyphCount(), n - 1);
   EXPECT_EQ(font->GlyphByName("A"), nullptr);
   Grab(w->chart, "fontwindow_clipboard_deleted");
+}
+
+// A composite copied with its components refers, once pasted, to the pasted
+// copies and not to the glyphs it was copied from.
+TEST_F(FontClipboardTest, PastedCompositeRefersToThePastedComponents) {
+  FCHART* w = Open(sysfiles::kDejaVuSans);
+  ASSERT_TRUE(w);
+  FONT* font = w->Font();
+  ASSERT_TRUE(w->OnCommand(33209));  // Index: Paste appends
+  int32 aacute = -1;
+  ASSERT_TRUE(font->FindGlyph("Aacute", &aacute, false));
+  const GLYPH* composite = font->GetGlyph(aacute);
+  ASSERT_TRUE(composite->components && composite->components->count == 2);
+  const int32 c0 = composite->components->items[0].glyph, c1 = composite->components->items[1].glyph;
+
+  w->chart->ResetSelection();
+  for (int32 g : {c0, c1, aacute}) w->chart->SetSelected(g, true);
+  w->OnCommand(57634);
+  const int32 n = font->GlyphCount();
+  w->OnCommand(57637);
+  ASSERT_EQ(font->GlyphCount(), n + 3);
+  // Copied in cell order, which is index order here.
+  std::vector<int32> order = {c0, c1, aacute};
+  std::sort(order.begin(), order.end());
+  auto pastedAt = [&](int32 g) { return n + int32(std::find(order.begin(), order.end(), g) - order.begin()); };
+  const GLYPH* pasted = font->GetGlyph(pastedAt(aacute));
+  ASSERT_TRUE(pasted->components && pasted->components->count == 2);
+  EXPECT_EQ(pasted->components->items[0].glyph, pastedAt(c0));
+  EXPECT_EQ(pasted->components->items[1].glyph, pastedAt(c1));
+  EXPECT_EQ(Points(font->GetGlyph(pastedAt(c0))).size(), Points(font->GetGlyph(c0)).size());
+}
+
+// One glyph from a glyph window ("KV Glyph") goes into the current cell; one
+// of another master count is refused with its message.
+TEST_F(FontClipboardTest, PasteOfOneGlyphChecksTheMasterCount) {
+  FCHART* w = Open(sysfiles::kDejaVuSans);
+  ASSERT_TRUE(w);
+  FONT* font = w->Font();
+  ASSERT_TRUE(w->OnCommand(33208));  // Names
+  ASSERT_EQ(font->GetCellGlyph(11), nullptr);
+  RegisterPrivateClipboardFormats();
+  auto put = [](const GLYPH& g) {
+    BYTESTREAM s(1 << 16);
+    s.growable = 1;
+    ASSERT_TRUE(g.WriteStream(&s));
+    ASSERT_TRUE(PutClipboardBlock(g_clipboardFormats[CF_KV_GLYPH], s.data, s.Length()));
+  };
+  const int32 n = font->GlyphCount();
+
+  GLYPH two(2);
+  two.SetGlyphName("twomasters");
+  put(two);
+  w->chart->SelectRange(11, 11);
+  asked.clear();
+  QTimer::singleShot(0, [this] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      asked = box->text();
+      box->accept();
+    }
+  });
+  w->OnCommand(57637);
+  EXPECT_EQ(asked, QStringLiteral("Source and destination font have different number of masters. Paste is not "
+                                  "possible in this case."));
+  EXPECT_EQ(font->GlyphCount(), n);
+
+  GLYPH b(font->GlyphByName("B"));
+  put(b);
+  w->chart->SelectRange(11, 11);
+  w->OnCommand(57637);
+  EXPECT_EQ(font->GlyphCount(), n + 1);
+  ASSERT_TRUE(font->GetCellGlyph(11));
+  EXPECT_EQ(Points(font->GetCellGlyph(11)).size(), Points(font->GlyphByName("B")).size());
+  EXPECT_TRUE(w->chart->IsSelected(11));
 }
 
 }  // namespace
