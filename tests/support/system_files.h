@@ -35,6 +35,9 @@ inline constexpr char kPdfInfo[] = "/usr/bin/pdfinfo";           // poppler-util
 // Data files
 
 inline constexpr char kUnicodeBlocks[] = "/usr/share/unicode/Blocks.txt";  // unicode-data
+// Adobe CMaps (poppler-data)
+inline constexpr char kCMapUniJisUcs2H[] = "/usr/share/poppler/cMap/Adobe-Japan1/UniJIS-UCS2-H";
+inline constexpr char kCMap90msRkspH[] = "/usr/share/poppler/cMap/Adobe-Japan1/90ms-RKSJ-H";
 
 // ---------------------------------------------------------------------------
 // Single fonts
