@@ -66,8 +66,12 @@ void CMAP::SetCode(uint8 high, uint8 low, int32 cid) {
 }
 
 void CMAP::SetRange(uint8 high, uint8 firstLow, uint8 lastLow, int32 firstCid) {
-  for (int32 low = firstLow; low <= lastLow; ++low)
-    SetCode(high, static_cast<uint8>(low), firstCid + (low - firstLow));
+  // A huge first CID runs past the table, never past the integer range.
+  for (int32 low = firstLow; low <= lastLow; ++low) {
+    const int64 cid = int64(firstCid) + (low - firstLow);
+    if (cid >= CMAP_NOCID) break;
+    SetCode(high, static_cast<uint8>(low), int32(cid));
+  }
 }
 
 int32 CMAP::ParseHexCode(const char* text, uint8* high, uint8* low) {

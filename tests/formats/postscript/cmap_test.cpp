@@ -115,6 +115,14 @@ TEST(CMap, Faults) {
   EXPECT_EQ(cm.Read(path.c_str()), 0);
   EXPECT_EQ(cm.GetCID(0, 0x41), 9);
   EXPECT_EQ(cm.Read("/nonexistent/x.cmp"), 0);
+  // A range whose first CID is the largest integer stores nothing.
+  CMAP big;
+  EXPECT_EQ(big.Read(Write("bigcid", std::string(kHead) + "1 begincidrange\n<20> <7d> 99999999999999\nendcidrange\n"
+                                                         "1 begincidrange\n<30> <32> 65533\nendcidrange\n").c_str()), 1);
+  EXPECT_EQ(big.GetCID(0, 0x20), CMAP_NOCID);
+  EXPECT_EQ(big.GetCID(0, 0x30), 65533);
+  EXPECT_EQ(big.GetCID(0, 0x31), 65534);
+  EXPECT_EQ(big.GetCID(0, 0x32), CMAP_NOCID);
   EXPECT_EQ(IsRearrangedCIDFont(Write("rearranged2", "%!ps-adobe-3.0 resource-font  \nbeginrearrangedfont\n").c_str()), 1);
   EXPECT_EQ(IsRearrangedCIDFont(Write("notre", "%!PS-Adobe-3.0 Resource-Font\n/beginrearrangedfont\n").c_str()), 0);
 }
