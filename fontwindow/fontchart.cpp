@@ -330,7 +330,7 @@ void CFontChart::DrawGlyphCell(CANVAS& canvas, GRECT work, int cell, GLYPH* glyp
   dc->FillRect({work.left, pic.top, pic.left, pic.bottom}, strip);
   dc->FillRect({pic.right, pic.top, work.right, pic.bottom}, strip);
   const bool active = isCurrent || isSelected;
-  const COLORREF ink = HasShape(glyph) ? (active ? 0xFFFFFF : 0x000000) : 0xC0C0C0;
+  const COLORREF ink = GlyphInk(glyph, active);
 
   // The cached picture is made again when missing or of another size.
   const int w = pictureWidth, h = pictureHeight;
@@ -389,6 +389,10 @@ void CFontChart::DrawGlyphCell(CANVAS& canvas, GRECT work, int cell, GLYPH* glyp
   if (g_options && g_options->ChartShowNotes)
     GLYPH_PAINTER::DrawNoteMark(&canvas, glyph, &pic, GPOINT{pic.right - 8, pic.top - 2});
   (void)cell;
+}
+
+uint32_t CFontChart::GlyphInk(const GLYPH* glyph, bool active) {
+  return HasShape(glyph) ? (active ? 0xFFFFFF : 0x000000) : 0xC0C0C0;
 }
 
 void CFontChart::DrawStatusMarks(CANVAS& canvas, const GRECT& pic, GLYPH* glyph, void* context) {

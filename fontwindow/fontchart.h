@@ -79,6 +79,9 @@ class CFontChart : public CCellChart {
   void GlyphChanged(int glyph);
   // Drops the picture of the glyph the cell shows and repaints the cell.
   void RefreshCell(int cell);
+  // The colour a glyph's picture is drawn in: black, or white on a current
+  // or selected cell; silver for a glyph with neither nodes nor components.
+  static uint32_t GlyphInk(const GLYPH* glyph, bool active);
   // The caption a cell shows ("***" where it has no value).
   QString CellCaption(int cell);
   // The frame's font index (-1 without a frame or font).

@@ -626,4 +626,84 @@ TEST_F(FontWindowTest, ClosingAWindowWhoseFontIsKeptLeavesItOpen) {
   EXPECT_EQ(g_fontList.Count(), 0);
 }
 
+TEST_F(FontWindowTest, AttachingAndTheModesLeftOpen) {
+  // A font of encoding number 2 attaches showing number 1's entry, and its
+  // own after the Names command.
+  auto* font = new FONT(true);
+  font->AddNewGlyph("A");
+  font->encodingNumber = 2;
+  font->MapEncoding();
+  win::SendMessage(frame, UM_COMMAND, CMD_ADDFONT, PtrParam(font));
+  auto* w = dynamic_cast<FCHART*>(frame->NewFontWindow());
+  ASSERT_TRUE(w);
+  auto positionOf = [](int32 number) {
+    for (int32 i = 0; i < ENCODINGLIST::Count(); i++)
+      if (ENCODINGLIST::Entry(i)->number == number) return int(i) + 1;
+    return 0;
+  };
+  EXPECT_EQ(w->barDialog->modeList->currentIndex(), positionOf(1));
+  w->OnCommand(33208);
+  EXPECT_EQ(w->barDialog->modeList->currentIndex(), positionOf(2));
+  // A saved Codepages position of -1 shows Windows 1252, the list's first.
+  w->savedListPosition[2] = -1;
+  w->OnCommand(33060);
+  EXPECT_EQ(font->GetCellUnicode(0x80), 0x20AC);
+  EXPECT_EQ(font->GetCellUnicode(0x9F), 0x0178);
+  // A Unicode range position beyond the list shows the last range.
+  w->OnCommand(33208);
+  w->savedListPosition[1] = 100000;
+  w->OnCommand(32974);
+  const URANGE* last = UnicodeRange(UnicodeRangeCount() - 1);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(font->GetCellUnicode(0), last->first);
+  EXPECT_EQ(w->barDialog->modeList->currentIndex(), -1);
+}
+
+TEST_F(FontWindowTest, StatusMarksOnlyAboveTheSmallestSize) {
+  FCHART* w = Open(sysfiles::kDejaVuSans);
+  ASSERT_TRUE(w);
+  FONT* font = w->Font();
+  w->OnCommand(33208);
+  const int cell = 'B';
+  ASSERT_TRUE(font->GetCellGlyph(cell)->ttData);
+  ASSERT_GT(font->GetCellGlyph(cell)->ttData->instructionLength, 0);
+  g_options->ChartPreviewMarks = 1;
+  g_options->ChartStyle |= 0x10;
+  // Red pixels of the instructions mark in the picture's lower right corner.
+  auto markPixels = [&](const char* name) {
+    win::SendMessage(frame, UM_OPTIONSCHANGED, 0, 0);
+    w->chart->GoToCell(0);
+    w->chart->EnsureVisible(cell, cell);
+    QApplication::processEvents();
+    const QImage image = Grab(w->chart, name);
+    const double scale = double(image.width()) / w->chart->width();
+    const GRECT r = w->chart->GetCellRect(cell);
+    const int right = r.right - 4, bottom = r.bottom - 4;  // the picture's corner
+    int red = 0;
+    for (int y = bottom - 6; y < bottom; y++)
+      for (int x = right - 6; x < right; x++) {
+        const QColor c = image.pixelColor(int(x * scale), int(y * scale));
+        if (c.red() > 150 && c.green() < 100 && c.blue() < 100) red++;
+      }
+    return red;
+  };
+  EXPECT_GT(markPixels("fontwindow_marks_size2"), 0);
+  g_options->ChartSampleSize = 0;
+  EXPECT_EQ(markPixels("fontwindow_marks_size0"), 0);
+  g_options->ChartSampleSize = 2;
+}
+
+TEST_F(FontWindowTest, GlyphsWithoutNodesOrComponentsAreSilver) {
+  FCHART* w = Open(sysfiles::kDejaVuSans);
+  ASSERT_TRUE(w);
+  FONT* font = w->Font();
+  const GLYPH* space = font->GetGlyph(font->GlyphByUnicode(' '));
+  const GLYPH* a = font->GetGlyph(font->GlyphByUnicode('A'));
+  ASSERT_TRUE(space && a);
+  EXPECT_EQ(CFontChart::GlyphInk(space, false), 0xC0C0C0u);
+  EXPECT_EQ(CFontChart::GlyphInk(space, true), 0xC0C0C0u);
+  EXPECT_EQ(CFontChart::GlyphInk(a, false), 0x000000u);
+  EXPECT_EQ(CFontChart::GlyphInk(a, true), 0xFFFFFFu);
+}
+
 }  // namespace
