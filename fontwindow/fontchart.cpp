@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QPointer>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -255,7 +257,15 @@ void CFontChart::ReleasePaintContext(CANVAS&, void* context) {
 void CFontChart::OnPaint(PAINTSTRUCT& ps) {
   // A caption script that pumps messages must not start a second paint of
   // this chart inside the first.
-  if (painting_) return;
+  if (painting_) {
+    // Painted once the first paint is done.
+    const GRECT area = ps.rcPaint;
+    QPointer<CFontChart> self(this);
+    QTimer::singleShot(0, this, [self, area] {
+      if (self) self->InvalidateRect(&area);
+    });
+    return;
+  }
   painting_ = true;
   CCellChart::OnPaint(ps);
   painting_ = false;
