@@ -45,7 +45,7 @@ QString ImagePath(const std::string& name) {
 
 TEST(UserToolArguments, ExpandsEachArgumentOfTheTemplate) {
   const QString font = QStringLiteral("/fonts/My Font/Sans \"Bold\" $(rm x).v1.ttf");
-  const QString program = QStringLiteral("/opt/korvane");
+  const QString program = QStringLiteral("/home/u/korvane");
   struct Case {
     const char* name;
     QString text, path;
@@ -58,7 +58,7 @@ TEST(UserToolArguments, ExpandsEachArgumentOfTheTemplate) {
       {"path with blanks, quotes and $()", "%p", font, {font}},
       {"parts", "%d %f %n %x", font,
        {"/fonts/My Font/", "Sans \"Bold\" $(rm x).v1.ttf", "Sans \"Bold\" $(rm x).v1", "ttf"}},
-      {"program folder", "%a", font, {"/opt/korvane/"}},
+      {"program folder", "%a", font, {"/home/u/korvane/"}},
       {"quotes group", "\"a b\" c \"\" -x=%n", "/f/n.pfb", {"a b", "c", "", "-x=n"}},
       {"no extension", "%n|%x", "/f/noext", {"noext|"}},
   };
