@@ -1,4 +1,5 @@
 #include "app/fmain.h"
+#include "app/fontsdlg.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -299,6 +300,7 @@ MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
       SendToDocuments(id, wparam, lparam);
       // The Font Map follows the current font's glyph set.
       if (int(wparam) < 0 || int(wparam) == g_fontList.current) FontMapSetFont(g_fontList.CurrentFont());
+      if (CFontsDlg* fonts = FontsPanel()) fonts->OnFontsChanged(int(wparam));
       return 0;
     // ... and those that go to every window and panel.
     case UM_GLYPHSRENUMBERED:

@@ -19,6 +19,7 @@
 
 #include "app/application.h"
 #include "app/fmain.h"
+#include "app/fontsdlg.h"
 #include "app/msgdlg.h"
 #include "app/progress.h"
 #include "dialogs/fontfiledlg.h"
@@ -305,6 +306,7 @@ void FMAIN::OpenFonts() {
 void FMAIN::OnFontAppended(const QString& path) {
   if (!path.isEmpty()) RecentFiles().Add(Local(path));
   if (g_fontList.Count() > 0) g_fontList.current = g_fontList.Count() - 1;
+  if (CFontsDlg* fonts = FontsPanel()) fonts->AddFontItem(g_fontList.Count() - 1);
 }
 
 void FMAIN::NewFont() {
@@ -507,6 +509,7 @@ int FMAIN::CloseFont(int index, bool destroyWindow) {
   QWidget* window = FontWindowOf(index);
   SendMessageToDescendants(this, UM_FONTCLOSED, WParam(index), 0);
   g_fontList.RemoveFont(index);
+  if (CFontsDlg* fonts = FontsPanel()) fonts->OnFontClosed(index);
   if (destroyWindow && window) {
     QWidget* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()) ? window->parentWidget() : window;
     frame->close();

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDataStream>
 #include <QDockWidget>
+
 #include <QGuiApplication>
 #include <QIODevice>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include "app/controls.h"
 #include "app/customize.h"
 #include "app/fontmap.h"
+#include "app/fontsdlg.h"
 #include "app/miniframe.h"
 #include "app/fmain.h"
 #include "app/outputbar.h"
@@ -446,6 +448,11 @@ int FMAIN::CreateBars() {
   addDockWidget(Qt::BottomDockWidgetArea, output_);
   output_->show();
   resizeDocks({output_}, {200}, Qt::Vertical);
+  // The Fonts panel (bar 32979) beside the document area.
+  auto* fontsBar = new CFontsFrame(this);
+  fontsBar->setAllowedAreas(Qt::AllDockWidgetAreas);
+  docks_.emplace_back(32979, fontsBar);
+  addDockWidget(Qt::LeftDockWidgetArea, fontsBar);
   // What the user customised: buttons, user toolbars, keys and tools; the
   // user toolbars exist before the stored layout places them.
   CUSTOMIZATION::Instance().Load();
