@@ -290,7 +290,8 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
   const uint16* codepage = nullptr;
   if (unicode && (s.TTEExportUnicode & 2)) {
     const int cp = (s.TTEExportUnicode >> 2) & 0xFFF;
-    if (cp < CodepageCount()) codepage = CodepageTable(cp, 0);
+    // The 256 codes follow the table's high-byte word.
+    if (cp < CodepageCount()) codepage = CodepageTable(cp, 0) + 1;
   }
   std::vector<int32> subset;
   if ((s.TTEExportUnicode & 0x8000) && unicode && source->IsUnicodeChart() && codepage) {

@@ -78,8 +78,9 @@ void ApplyChartState(FONT* font, int32 number) {
     bool mapped = false;
     if (number >= 0 && font->chartMode == kChartCodepage) {
       if (const uint16* table = CodepageTable(number, 0)) {
-        font->codepageTable = table;
-        font->MapUnicodeRange(0, 0, table);
+        // The chart takes the 256 codes after the table's high-byte word.
+        font->codepageTable = table + 1;
+        font->MapUnicodeRange(0, 0, table + 1);
         mapped = true;
       }
     } else if (number >= 0 && font->chartMode == kChartUnicodeRange) {
@@ -301,9 +302,9 @@ void FinishSfntFont(FONT* font, OT_DATA* layout) {
     font->ownEncoding->Assign(font->encoding);
   }
   if (const uint16* table = CodepageCount() > 0 ? CodepageTable(0, 0) : nullptr) {
-    font->codepageTable = table;
+    font->codepageTable = table + 1;
     font->chartSelection = 0;
-    font->MapUnicodeRange(0, 0, table);
+    font->MapUnicodeRange(0, 0, table + 1);
   } else {
     // No code page is loaded (a program without its data folders): the
     // encoding chart is the one that can be shown.

@@ -167,6 +167,21 @@ TEST_F(GenerateByType, EverySupportedTypeFromOneFont) {
 
 // A workspace target lists the open fonts, each saved as a native file
 // beside its own file first.
+// A font shown as Unicode, generated with a code page subset: the glyphs of
+// the page's codes keep their own codes, the last one (255) too.
+TEST_F(GenerateByType, CodePageSubsetKeepsThePagesCodes) {
+  font->MapUnicodeRange(0, 0xFFFF, nullptr);
+  tables.Options().TTEExportUnicode = 1 | 2 | 0x8000;  // code page 0 (Windows 1252), subset
+  const std::string ttf = dir.File("subset.ttf");
+  ASSERT_EQ(Write(ttf, kFileTrueType), kWriteOK);
+  oracle::RESULT r = oracle::Python(
+      "import sys\nfrom fontTools.ttLib import TTFont\nf=TTFont(sys.argv[1])\n"
+      "m=f.getBestCmap()\nprint(m.get(0xFF), m.get(0x41), m.get(0x20AC))\n",
+      {ttf});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "ydieresis A Euro\n");
+}
+
 TEST_F(GenerateByType, WorkspaceListsTheFontSavedAsNative) {
   const std::string kvw = dir.File("session.kvw");
   ASSERT_EQ(Write(kvw), kWriteOK);

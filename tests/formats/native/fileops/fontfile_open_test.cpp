@@ -118,6 +118,22 @@ TEST_F(OpenByType, EverySupportedTypeOpens) {
   }
 }
 
+// A TrueType font opens in the code page chart: each cell shows the glyph of
+// its own code (the tables' first word is the page's high byte, not a code).
+TEST_F(OpenByType, CodePageChartCellsShowTheirOwnCodes) {
+  ASSERT_EQ(list.OpenFont(kTTF, nullptr), kOpenOK);
+  FONT* f = list.CurrentFont();
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->chartMode, kChartCodepage);
+  for (const auto& [code, name] : std::vector<std::pair<int, const char*>>{
+           {'A', "A"}, {'g', "g"}, {0xE9, "eacute"}, {0xFF, "ydieresis"}, {0x80, "Euro"}}) {
+    SCOPED_TRACE(code);
+    const GLYPH* g = f->GetCellGlyph(code);
+    ASSERT_NE(g, nullptr);
+    EXPECT_STREQ(g->name, name);
+  }
+}
+
 // Type 1 fonts get their TrueType information from the PostScript side.
 TEST_F(OpenByType, Type1FontsGetTrueTypeInformation) {
   const std::string pfb = dir.File("n.pfb");
