@@ -20,7 +20,7 @@ TEST(FontsGroups, EntryTexts) {
     const char* group;
     const char* item;
   } cases[] = {
-      {"DejaVu Sans Bold", "DejaVuSans-Bold", "DejaVu Sans", "/usr/share/fonts/DejaVuSans-Bold.ttf",
+      {"DejaVu Sans Bold", "DejaVuSans-Bold", "DejaVu Sans", "/home/designer/fonts/DejaVuSans-Bold.ttf",
        "DejaVu Sans", "DejaVu Sans Bold [DejaVuSans-Bold.ttf]"},
       {nullptr, "NimbusSans-Regular", nullptr, "a b/c.d.t1", "NimbusSans-Regular",
        "NimbusSans-Regular [c.d.t1]"},
