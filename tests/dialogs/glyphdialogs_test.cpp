@@ -46,6 +46,7 @@
 #include "render/qt/paint_resources.h"
 #include "tests/model/font_fixture.h"
 #include "tests/support/grab.h"
+#include "tests/support/mainwindow_fixture.h"
 #include "tests/support/system_files.h"
 
 namespace {
@@ -426,44 +427,14 @@ TEST_F(GlyphDialogs, PickerStopsAt301RowsAndKeepsChoices) {
 }
 
 // Mark and Select act on the active font window of the real main frame.
-class PickerOnFontWindow : public ::testing::Test {
+class PickerOnFontWindow : public MainWindowFixture {
  protected:
   void SetUp() override {
-    EnsureTestApp();
-    ASSERT_TRUE(home.isValid());
-    const QString ini = home.path() + "/settings.ini";
-    {
-      Profile p(MakeIniProfileBackend(ini.toStdString()));
-      p.WriteInt("General", "Initialized", 1);
-      p.Sync();
-    }
-    app = std::make_unique<CKorvaneApp>();
-    app->profileFactory = [ini] { return MakeIniProfileBackend(ini.toStdString()); };
-    ASSERT_TRUE(app->InitInstance({"-nologo"}));
-    frame = app->MainFrame();
-    ASSERT_TRUE(frame);
-    frame->showNormal();
-    frame->resize(1000, 760);
-    QApplication::processEvents();
-    ASSERT_TRUE(frame->OpenFontFile(QString::fromLocal8Bit(sysfiles::kDejaVuSans), 1));
-    QApplication::processEvents();
-    window = dynamic_cast<FCHART*>(frame->FontWindowOf(g_fontList.current));
+    StartMainWindow();
+    if (HasFatalFailure()) return;
+    window = Open(sysfiles::kDejaVuSans);
     ASSERT_TRUE(window);
   }
-  void TearDown() override {
-    if (frame) {
-      frame->CloseAll();
-      frame->close();
-      delete frame;
-    }
-    QApplication::processEvents();
-    if (app) app->ExitInstance();
-    app.reset();
-    Profile::Instance().SetBackend(nullptr);
-  }
-  QTemporaryDir home;
-  std::unique_ptr<CKorvaneApp> app;
-  FMAIN* frame = nullptr;
   FCHART* window = nullptr;
 };
 

@@ -39,15 +39,10 @@
 #include "platform/qt/messaging.h"
 #include "platform/qt/profile_qt.h"
 #include "support/process.h"
+#include "support/mainwindow_fixture.h"
 #include "support/system_files.h"
 
 namespace {
-
-QString PictureDir() {
-  const QString dir = QStringLiteral(KORVANE_BUILD_DIR) + "/test-pictures";
-  QDir().mkpath(dir);
-  return dir;
-}
 
 // Stands in as the main window: notes every message and passes it on.
 class MessageSpy : public QWidget, public MessageTarget {
@@ -113,26 +108,11 @@ struct NoteAnswer {
   QPointer<QTimer> timer_;
 };
 
-class FontChartNotesTest : public ::testing::Test {
+class FontChartNotesTest : public MainWindowFixture {
  protected:
   void SetUp() override {
-    EnsureTestApp();
-    ASSERT_TRUE(home.isValid());
-    ini = home.path() + "/settings.ini";
-    {
-      Profile p(MakeIniProfileBackend(ini.toStdString()));
-      p.WriteInt("General", "Initialized", 1);
-      p.Sync();
-    }
-    app = std::make_unique<CKorvaneApp>();
-    const QString path = ini;
-    app->profileFactory = [path] { return MakeIniProfileBackend(path.toStdString()); };
-    ASSERT_TRUE(app->InitInstance({"-nologo"}));
-    frame = app->MainFrame();
-    ASSERT_TRUE(frame);
-    frame->showNormal();
-    frame->resize(1000, 760);
-    QApplication::processEvents();
+    StartMainWindow();
+    if (HasFatalFailure()) return;
     w = Open(sysfiles::kDejaVuSans);
     ASSERT_TRUE(w);
     chart = w->chart;
@@ -150,23 +130,7 @@ class FontChartNotesTest : public ::testing::Test {
     SetMainWindow(frame);
     spy.reset();
     CPrintChart::SetDialogRunner(nullptr);
-    // The tests change fonts they never save.
-    for (int32 i = 0; i < g_fontList.Count(); ++i)
-      if (FONT* f = g_fontList.GetFont(i)) f->modified = 0;
-    if (frame) {
-      frame->CloseAll();
-      frame->close();
-      delete frame;
-    }
-    QApplication::processEvents();
-    if (app) app->ExitInstance();
-    app.reset();
-    Profile::Instance().SetBackend(nullptr);
-  }
-  FCHART* Open(const char* path) {
-    if (!frame->OpenFontFile(QString::fromLocal8Bit(path), 1)) return nullptr;
-    QApplication::processEvents();
-    return dynamic_cast<FCHART*>(frame->FontWindowOf(g_fontList.current));
+    StopMainWindow();
   }
   // The note icon box of a cell (inclusive bounds).
   GRECT IconBox(int cell) {
@@ -175,11 +139,7 @@ class FontChartNotesTest : public ::testing::Test {
     return {r.right - 10, r.top, r.right, r.top + chart->captionHeight + 10};
   }
   GLYPH* CellGlyph(int cell) { return font->GetCellGlyph(cell); }
-  bool Enabled(int id) {
-    CmdUI ui(id);
-    w->OnUpdateCommand(ui);
-    return ui.IsEnabled();
-  }
+  bool Enabled(int id) { return MainWindowFixture::Enabled(w, id); }
   QMenu* ShownPopup() {
     QApplication::processEvents();
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -191,10 +151,6 @@ class FontChartNotesTest : public ::testing::Test {
     return out;
   }
 
-  QTemporaryDir home;
-  QString ini;
-  std::unique_ptr<CKorvaneApp> app;
-  FMAIN* frame = nullptr;
   FCHART* w = nullptr;
   CFontChart* chart = nullptr;
   FONT* font = nullptr;
@@ -238,7 +194,7 @@ TEST_F(FontChartNotesTest, TheIconBoxIsHitToItsBorderAndNotOnePixelOutside) {
   chart->RefreshCell(kA);
   QApplication::processEvents();
   QImage image = w->grab().toImage();
-  image.save(PictureDir() + "/fontchart_note_icon.png");
+  image.save(TestPictureDir() + "/fontchart_note_icon.png");
 }
 
 TEST_F(FontChartNotesTest, DoubleClickOnTheIconEditsTheNoteBeforeTheChangeMessages) {

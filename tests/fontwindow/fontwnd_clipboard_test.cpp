@@ -31,15 +31,10 @@
 #include "platform/qt/commands.h"
 #include "platform/qt/profile_qt.h"
 #include "platform/sysclipboard.h"
+#include "support/mainwindow_fixture.h"
 #include "support/system_files.h"
 
 namespace {
-
-QString PictureDir() {
-  const QString dir = QStringLiteral(KORVANE_BUILD_DIR) + "/test-pictures";
-  QDir().mkpath(dir);
-  return dir;
-}
 
 // Master 0's points of every node, in order.
 std::vector<SPOINT> Points(const GLYPH* g) {
@@ -62,50 +57,15 @@ class RefusingClipboard : public ClipboardBackend {
   bool HasPicture() const override { return false; }
 };
 
-class FontClipboardTest : public ::testing::Test {
+class FontClipboardTest : public MainWindowFixture {
  protected:
   void SetUp() override {
-    EnsureTestApp();
     SetClipboardBackend(nullptr);
-    ASSERT_TRUE(home.isValid());
-    ini = home.path() + "/settings.ini";
-    {
-      Profile p(MakeIniProfileBackend(ini.toStdString()));
-      p.WriteInt("General", "Initialized", 1);
-      p.Sync();
-    }
-    app = std::make_unique<CKorvaneApp>();
-    const QString path = ini;
-    app->profileFactory = [path] { return MakeIniProfileBackend(path.toStdString()); };
-    ASSERT_TRUE(app->InitInstance({"-nologo"}));
-    frame = app->MainFrame();
-    ASSERT_TRUE(frame);
-    frame->showNormal();
-    frame->resize(1000, 760);
-    QApplication::processEvents();
+    StartMainWindow();
   }
   void TearDown() override {
     SetClipboardBackend(nullptr);
-    if (frame) {
-      for (int32 i = 0; i < g_fontList.Count(); i++) g_fontList.GetFont(i)->modified = 0;
-      frame->CloseAll();
-      frame->close();
-      delete frame;
-    }
-    QApplication::processEvents();
-    if (app) app->ExitInstance();
-    app.reset();
-    Profile::Instance().SetBackend(nullptr);
-  }
-  FCHART* Open(const char* path) {
-    if (!frame->OpenFontFile(QString::fromLocal8Bit(path), 1)) return nullptr;
-    QApplication::processEvents();
-    return dynamic_cast<FCHART*>(frame->FontWindowOf(g_fontList.current));
-  }
-  static bool Enabled(FCHART* w, int id) {
-    CmdUI ui(id);
-    w->OnUpdateCommand(ui);
-    return ui.IsEnabled();
+    StopMainWindow();
   }
   static QPoint CellCentre(CFontChart* chart, int cell) {
     const GRECT r = chart->GetCellRect(cell);
@@ -121,16 +81,6 @@ class FontClipboardTest : public ::testing::Test {
       }
     });
   }
-  QImage Grab(QWidget* w, const char* name) {
-    QApplication::processEvents();
-    QImage image = w->grab().toImage();
-    image.save(PictureDir() + "/" + name + ".png");
-    return image;
-  }
-  QTemporaryDir home;
-  QString ini;
-  std::unique_ptr<CKorvaneApp> app;
-  FMAIN* frame = nullptr;
   QString asked;
 };
 

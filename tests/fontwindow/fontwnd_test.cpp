@@ -36,68 +36,12 @@
 #include "platform/qt/messaging.h"
 #include "platform/qt/profile_qt.h"
 #include "render/qt/canvas.h"
+#include "support/mainwindow_fixture.h"
 #include "support/system_files.h"
 
 namespace {
 
-// Pictures the tests save for a look go to the build folder.
-QString PictureDir() {
-  const QString dir = QStringLiteral(KORVANE_BUILD_DIR) + "/test-pictures";
-  QDir().mkpath(dir);
-  return dir;
-}
-
-class FontWindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    EnsureTestApp();
-    ASSERT_TRUE(home.isValid());
-    ini = home.path() + "/settings.ini";
-    {
-      Profile p(MakeIniProfileBackend(ini.toStdString()));
-      p.WriteInt("General", "Initialized", 1);
-      p.Sync();
-    }
-    app = std::make_unique<CKorvaneApp>();
-    const QString path = ini;
-    app->profileFactory = [path] { return MakeIniProfileBackend(path.toStdString()); };
-    ASSERT_TRUE(app->InitInstance({"-nologo"}));
-    frame = app->MainFrame();
-    ASSERT_TRUE(frame);
-    frame->showNormal();
-    frame->resize(1000, 760);
-    QApplication::processEvents();
-  }
-  void TearDown() override {
-    if (frame) {
-      // Nothing is asked about fonts the tests changed.
-      for (int32 i = 0; i < g_fontList.Count(); i++) g_fontList.GetFont(i)->modified = 0;
-      frame->CloseAll();
-      frame->close();
-      delete frame;
-    }
-    QApplication::processEvents();
-    if (app) app->ExitInstance();
-    app.reset();
-    Profile::Instance().SetBackend(nullptr);
-  }
-  // Opens a font the way File > Open does; its window.
-  FCHART* Open(const char* path) {
-    if (!frame->OpenFontFile(QString::fromLocal8Bit(path), 1)) return nullptr;
-    QApplication::processEvents();
-    return dynamic_cast<FCHART*>(frame->FontWindowOf(g_fontList.current));
-  }
-  QImage Grab(QWidget* w, const char* name) {
-    QApplication::processEvents();
-    QImage image = w->grab().toImage();
-    image.save(PictureDir() + "/" + name + ".png");
-    return image;
-  }
-  QTemporaryDir home;
-  QString ini;
-  std::unique_ptr<CKorvaneApp> app;
-  FMAIN* frame = nullptr;
-};
+using FontWindowTest = MainWindowFixture;
 
 TEST_F(FontWindowTest, OpeningAFontShowsItsWindow) {
   FCHART* w = Open(sysfiles::kDejaVuSans);

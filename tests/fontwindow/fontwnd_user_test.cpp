@@ -40,68 +40,18 @@
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
 #include "platform/qt/profile_qt.h"
+#include "support/mainwindow_fixture.h"
 #include "support/system_files.h"
 
 namespace {
 
-QString PictureDir() {
-  const QString dir = QStringLiteral(KORVANE_BUILD_DIR) + "/test-pictures";
-  QDir().mkpath(dir);
-  return dir;
-}
-
-void WhenModal(std::function<void(QWidget*)> action) {
-  QTimer::singleShot(0, [action] {
-    QWidget* w = QApplication::activeModalWidget();
-    if (!w) {
-      WhenModal(action);
-      return;
-    }
-    action(w);
-  });
-}
-
-QMenu* WaitPopup(QMenu* other = nullptr) {
-  for (int i = 0; i < 200; i++) {
-    auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (m && m != other) return m;
-    QTest::qWait(5);
-  }
-  return nullptr;
-}
-
-class FontWindowUser : public ::testing::Test {
+class FontWindowUser : public MainWindowFixture {
  protected:
   void SetUp() override {
-    EnsureTestApp();
-    ASSERT_TRUE(home.isValid());
-    const QString ini = home.path() + "/settings.ini";
-    {
-      Profile p(MakeIniProfileBackend(ini.toStdString()));
-      p.WriteInt("General", "Initialized", 1);
-      p.Sync();
-    }
-    app = std::make_unique<CKorvaneApp>();
-    app->profileFactory = [ini] { return MakeIniProfileBackend(ini.toStdString()); };
-    ASSERT_TRUE(app->InitInstance({"-nologo"}));
-    frame = app->MainFrame();
-    ASSERT_TRUE(frame);
-    frame->showNormal();
-    frame->resize(1100, 800);
+    StartMainWindow(QSize(1100, 800));
+    if (HasFatalFailure()) return;
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-  }
-  void TearDown() override {
-    if (frame) {
-      for (int32 i = 0; i < g_fontList.Count(); i++) g_fontList.GetFont(i)->modified = 0;
-      frame->CloseAll();
-      frame->close();
-      delete frame;
-    }
-    QApplication::processEvents();
-    if (app) app->ExitInstance();
-    app.reset();
-    Profile::Instance().SetBackend(nullptr);
   }
 
   // File > Open by keys, the file name typed into the dialog; the window
@@ -140,7 +90,7 @@ class FontWindowUser : public ::testing::Test {
   }
   void Shot(QWidget* w, const char* name) {
     QApplication::processEvents();
-    w->grab().save(PictureDir() + "/user_" + name + ".png");
+    w->grab().save(TestPictureDir() + "/user_" + name + ".png");
   }
   // Clicks the window's toolbar button of a command.
   void ClickButton(FCHART* w, int id) {
@@ -169,9 +119,6 @@ class FontWindowUser : public ::testing::Test {
     return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2 + chart->captionHeight / 2);
   }
 
-  QTemporaryDir home;
-  std::unique_ptr<CKorvaneApp> app;
-  FMAIN* frame = nullptr;
 };
 
 TEST_F(FontWindowUser, OpensFontsAndWorksTheChart) {
