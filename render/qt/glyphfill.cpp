@@ -138,6 +138,32 @@ void GLYPH_PAINTER::ToGrayOutline(const VIEWXFORM* view, const GLYPH* g, GRAYOUT
     out->ends.push_back(short(out->points.size() - 1));
 }
 
+bool GLYPH_PAINTER::RenderCoverage(GRAYOUTLINE* outline, int w, int h,
+                                   std::vector<unsigned char>* coverage) {
+  FT_Library library = GrayRasterLibrary();
+  if (!library || w <= 0 || h <= 0) return false;
+  coverage->assign(size_t(w) * size_t(h), 0);
+  FT_Outline ft{};
+  ft.n_contours = short(outline->ends.size());
+  ft.n_points = short(outline->points.size());
+  ft.points = outline->points.data();
+  ft.tags = outline->tags.data();
+  ft.contours = outline->ends.data();
+  ft.flags = FT_OUTLINE_NONE;
+  FT_Bitmap bitmap{};
+  bitmap.rows = unsigned(h);
+  bitmap.width = unsigned(w);
+  bitmap.pitch = w;
+  bitmap.buffer = coverage->data();
+  bitmap.num_grays = 256;
+  bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+  FT_Raster_Params params{};
+  params.target = &bitmap;
+  params.source = &ft;
+  params.flags = FT_RASTER_FLAG_AA;
+  return FT_Outline_Render(library, &ft, &params) == 0;
+}
+
 void GLYPH_PAINTER::FillGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen, HBRUSH brush,
                               const EXARRAY<GLYPH*>* glyphs, double slant, int flags) {
   if (!glyph || !canvas || !canvas->target) return;
@@ -255,26 +281,8 @@ void GLYPH_PAINTER::FillGlyphAA(const VIEWXFORM* view, CANVAS* canvas, COLORREF 
     p.x -= FT_Pos(left) * 64;
     p.y -= FT_Pos(top) * 64;
   }
-  std::vector<unsigned char> coverage(size_t(w) * size_t(h), 0);
-  FT_Outline ft{};
-  ft.n_contours = short(outline.ends.size());
-  ft.n_points = short(outline.points.size());
-  ft.points = outline.points.data();
-  ft.tags = outline.tags.data();
-  ft.contours = outline.ends.data();
-  ft.flags = FT_OUTLINE_NONE;
-  FT_Bitmap bitmap{};
-  bitmap.rows = unsigned(h);
-  bitmap.width = unsigned(w);
-  bitmap.pitch = w;
-  bitmap.buffer = coverage.data();
-  bitmap.num_grays = 256;
-  bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
-  FT_Raster_Params params{};
-  params.target = &bitmap;
-  params.source = &ft;
-  params.flags = FT_RASTER_FLAG_AA;
-  if (FT_Outline_Render(library, &ft, &params) != 0) return;
+  std::vector<unsigned char> coverage;
+  if (!RenderCoverage(&outline, w, h, &coverage)) return;
 
   // Buffer row 0 is the box's bottom: the rasteriser's y grows upward and
   // the screen's downward.

@@ -181,6 +181,9 @@ class GLYPH_PAINTER {
   // whose control box misses it into lines.
   static void ToGrayOutline(const VIEWXFORM* view, const GLYPH* g, GRAYOUTLINE* out, IRECT* box,
                             const IRECT* clip, double slant = 0.0);
+  // Renders the outline (26.6, y up) into a w x h coverage map of 256
+  // levels, row 0 at the bottom; false when the raster pool refuses.
+  static bool RenderCoverage(GRAYOUTLINE* outline, int w, int h, std::vector<unsigned char>* coverage);
 
   // ---- reference lines (glyphlayers.cpp); each reads its own flag ----
   void DrawGrid(const VIEWXFORM* view, CANVAS* canvas, const GRECT& rect);

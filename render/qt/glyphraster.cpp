@@ -200,26 +200,8 @@ void GLYPH_PAINTER::RenderGrayCell(SPOINT size, const EXARRAY<GLYPH*>* glyphs, i
     if (!outline.ends.empty() && outline.points.size() <= kMaxOutlinePoints) {
       const FT_Pos top = FT_Pos(h) * 64;
       for (FT_Vector& p : outline.points) p.y = top - p.y;
-      std::vector<unsigned char> coverage(size_t(w) * size_t(h), 0);
-      FT_Outline ft{};
-      ft.n_contours = short(outline.ends.size());
-      ft.n_points = short(outline.points.size());
-      ft.points = outline.points.data();
-      ft.tags = outline.tags.data();
-      ft.contours = outline.ends.data();
-      ft.flags = FT_OUTLINE_NONE;
-      FT_Bitmap bitmap{};
-      bitmap.rows = unsigned(h);
-      bitmap.width = unsigned(w);
-      bitmap.pitch = w;
-      bitmap.buffer = coverage.data();
-      bitmap.num_grays = 256;
-      bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
-      FT_Raster_Params params{};
-      params.target = &bitmap;
-      params.source = &ft;
-      params.flags = FT_RASTER_FLAG_AA;
-      if (FT_Outline_Render(library, &ft, &params) == 0) {
+      std::vector<unsigned char> coverage;
+      if (RenderCoverage(&outline, w, h, &coverage)) {
         std::memset(planes, 0, planeBytes * 3);
         for (int r = 0; r < h; r++) {
           const unsigned char* row = coverage.data() + size_t(r) * size_t(w);
