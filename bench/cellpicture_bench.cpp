@@ -23,51 +23,14 @@
 #include "platform/folders.h"
 #include "render/qt/glyphpainter.h"
 #include "render/qt/paint_resources.h"
+#include "bench/bigfont_setting.h"
 #include "tests/support/system_files.h"
 
 namespace {
 
-QApplication* App() {
-  static int argc = 1;
-  static char name[] = "cellpicture_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    return new QApplication(argc, argv);
-  }();
-  return app;
-}
-
-struct Setting {
-  NAMETABLE names;
-  OPTIONS options;
-  FONTLIST list;
-  FONT* font = nullptr;
-  int code = 0;
-  Setting() {
-    // The program's tables, as the editor loads them at start-up.
-    const std::string data = ExecutableFolder() + "data";
-    if (names.LoadFromPath(data + "/mapping/STANDARD.NAM")) g_nameTable = &names;
-    ENCODINGLIST::Scan({data});
-    LoadCodepages(data);
-    g_options = &options;
-    InitGrayRaster();
-    list.interactive = 0;
-    list.collectionMembers = {0};
-    code = list.OpenFont(sysfiles::kWqyZenHei, nullptr);
-    // A collection answers "handled" once its chosen members are in.
-    if (list.Count() > 0) font = list.GetFont(0);
-  }
-};
-
-Setting& TheFont() {
-  static Setting s;
-  return s;
-}
-
 // One iteration renders every glyph's cell picture once.
 void BM_CellPictures(benchmark::State& state) {
-  Setting& s = TheFont();
+  BigFontSetting& s = TheBigFont();
   if (!s.font) {
     state.SkipWithError(("the font could not be opened: " + std::to_string(s.code)).c_str());
     return;
@@ -99,7 +62,7 @@ BENCHMARK(BM_CellPictures)
 // Select All then Clear Selection over the largest chart, each followed by
 // the repaint of the window.
 void BM_SelectAndClearWholeChart(benchmark::State& state) {
-  App();
+  BenchApp();
   if (!g_paintResources) g_paintResources = new PAINT_RESOURCES();
   CCellChart chart;
   chart.resize(800, 600);

@@ -23,50 +23,14 @@
 #include "model/options.h"
 #include "platform/folders.h"
 #include "render/qt/glyphpainter.h"
+#include "bench/bigfont_setting.h"
 #include "tests/support/system_files.h"
 
 namespace {
 
-QApplication* App() {
-  static int argc = 1;
-  static char name[] = "fontwindow_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    return new QApplication(argc, argv);
-  }();
-  return app;
-}
-
-struct Setting {
-  NAMETABLE names;
-  OPTIONS options;
-  FONTLIST list;
-  FONT* font = nullptr;
-  int code = 0;
-  Setting() {
-    App();
-    const std::string data = ExecutableFolder() + "data";
-    if (names.LoadFromPath(data + "/mapping/STANDARD.NAM")) g_nameTable = &names;
-    ENCODINGLIST::Scan({data});
-    LoadCodepages(data);
-    g_options = &options;
-    InitGrayRaster();
-    list.interactive = 0;
-    list.collectionMembers = {0};
-    code = list.OpenFont(sysfiles::kWqyZenHei, nullptr);
-    if (list.Count() > 0) font = list.GetFont(0);
-  }
-};
-
-Setting& TheFont() {
-  static Setting s;
-  return s;
-}
-
 // A font window of 24 columns and some 600 pixels of cells over the font in
 // the Index mode, with the sample size and smoothing of the arguments.
-std::unique_ptr<FCHART> MakeWindow(Setting& s, int sampleSize, bool smooth) {
+std::unique_ptr<FCHART> MakeWindow(BigFontSetting& s, int sampleSize, bool smooth) {
   s.options.ChartSampleSize = sampleSize;
   s.options.ChartStyle = smooth ? (s.options.ChartStyle | 0x800) : (s.options.ChartStyle & ~0x800);
   auto w = std::make_unique<FCHART>();
@@ -81,7 +45,7 @@ std::unique_ptr<FCHART> MakeWindow(Setting& s, int sampleSize, bool smooth) {
 }
 
 void BM_FirstPaint(benchmark::State& state) {
-  Setting& s = TheFont();
+  BigFontSetting& s = TheBigFont();
   if (!s.font) {
     state.SkipWithError(("the font could not be opened: " + std::to_string(s.code)).c_str());
     return;
@@ -104,7 +68,7 @@ void BM_FirstPaint(benchmark::State& state) {
 }
 
 void BM_ScrollEveryRow(benchmark::State& state) {
-  Setting& s = TheFont();
+  BigFontSetting& s = TheBigFont();
   if (!s.font) {
     state.SkipWithError(("the font could not be opened: " + std::to_string(s.code)).c_str());
     return;
