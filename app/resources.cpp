@@ -31,6 +31,7 @@ const MenuItem kMainMenu[] = {
     {33001, "Font &Info...\tAlt+Enter"},
     {0, "I&mport"},
     {33100, "&Metrics..."},
+    {33312, "&CMap..."},
     {kEnd, nullptr},
     {0, nullptr},
     {57607, "&Print...\tCtrl+P"},

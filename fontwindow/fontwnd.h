@@ -7,7 +7,8 @@
 //
 // Files: fontwnd.cpp (frame, bar dialog, messages), fontwnd_modes.cpp (the
 // display-mode commands), fontwnd_commands.cpp (view, selection and window
-// commands).
+// commands), fontwnd_marks.cpp, fontwnd_sort.cpp and fontwnd_encoding.cpp
+// (colour marks, sorting, encoding files and CMaps).
 #pragma once
 
 #include <QComboBox>
@@ -114,6 +115,25 @@ class FCHART : public QMainWindow, public MessageTarget, public CommandTarget, p
   void RemoveSelectedCells();
   void PasteSingleGlyph();
   void PasteCollection(bool append);
+
+  // ---- colour marks (fontwnd_marks.cpp) ----
+  bool HasMarkCommand(int id) const;
+  bool OnMarkCommand(int id);
+  bool OnUpdateMarkCommand(CmdUI& ui);
+  // Gives the glyphs of the selected cells the mark (a hue, 0 for none).
+  void SetSelectionMark(int mark);
+
+  // ---- sorting the glyphs (fontwnd_sort.cpp) ----
+  bool HasSortCommand(int id) const;
+  bool OnSortCommand(int id);
+  bool OnUpdateSortCommand(CmdUI& ui);
+
+  // ---- encoding export and CMap import (fontwnd_encoding.cpp) ----
+  bool HasEncodingCommand(int id) const;
+  bool OnEncodingCommand(int id);
+  bool OnUpdateEncodingCommand(CmdUI& ui);
+  void OnSaveEncoding();
+  void OnOpenCmap();
 
   // ---- view, selection and window commands (fontwnd_commands.cpp) ----
   void SetColumns(int n);

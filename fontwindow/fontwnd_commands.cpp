@@ -65,6 +65,7 @@ bool FCHART::HasCommandHandler(int id) const {
   if (id >= ID_MACRO_FIRST && id <= ID_MACRO_LAST) return true;
   if (HasNoteCommand(id)) return true;
   if (HasClipboardCommand(id)) return true;
+  if (HasMarkCommand(id) || HasSortCommand(id) || HasEncodingCommand(id)) return true;
   switch (id) {
     case ID_FONT_MODE_NAMES: case ID_FONT_MODE_RANGES: case ID_FONT_MODE_CODEPAGES:
     case ID_FONT_MODE_INDEX: case ID_FONT_OPEN_EDIT_WINDOW: case ID_FONT_EDIT:
@@ -81,6 +82,9 @@ bool FCHART::HasCommandHandler(int id) const {
 bool FCHART::OnCommand(int id) {
   if (HasNoteCommand(id)) return OnNoteCommand(id);
   if (HasClipboardCommand(id)) return OnClipboardCommand(id);
+  if (HasMarkCommand(id)) return OnMarkCommand(id);
+  if (HasSortCommand(id)) return OnSortCommand(id);
+  if (HasEncodingCommand(id)) return OnEncodingCommand(id);
   FONT* font = Font();
   if (id >= ID_MACRO_FIRST && id <= ID_MACRO_LAST) {
     const int position = id - 11150;
@@ -145,6 +149,9 @@ bool FCHART::OnUpdateCommand(CmdUI& ui) {
   const int id = ui.Id();
   if (HasNoteCommand(id)) return OnUpdateNoteCommand(ui);
   if (HasClipboardCommand(id)) return OnUpdateClipboardCommand(ui);
+  if (HasMarkCommand(id)) return OnUpdateMarkCommand(ui);
+  if (HasSortCommand(id)) return OnUpdateSortCommand(ui);
+  if (HasEncodingCommand(id)) return OnUpdateEncodingCommand(ui);
   if (id >= ID_MACRO_FIRST && id <= ID_MACRO_LAST) {
     ui.Enable(true);
     return true;
