@@ -9,6 +9,8 @@
 #include <filesystem>
 
 #include "app/accelerators.h"
+#include "app/fmaincmds.h"
+#include "app/primregistry.h"
 #include "app/outputbar.h"
 #include "app/paneldlg.h"
 #include "app/progress.h"
@@ -145,6 +147,8 @@ FMAIN::FMAIN() {
   LoadTemplatePictures();
   // 16. The saved options.
   g_options->Load(profile);
+  // 17. The shape-primitive plug-ins of the program folder.
+  g_primRegistry.LoadFolder(folder);
   // 18. The Type 1 keyword table.
   InitType1Keywords();
   // 19. Glyph name and alias tables; a missing names file falls back to the
@@ -170,6 +174,7 @@ FMAIN::FMAIN() {
     if (auto* doc = dynamic_cast<CommandTarget*>(ActiveDocument())) route.push_back(doc);
     route.push_back(this);
     if (frameCommands_) route.push_back(frameCommands_.get());
+    if (mainCommands_) route.push_back(mainCommands_.get());
     return route;
   });
   // The frame's keys (resource 128); document windows install their own.
@@ -187,6 +192,7 @@ FMAIN::FMAIN() {
     }
   });
   InstallFileCallbacks();
+  mainCommands_ = std::make_unique<CMainCommands>(this);
 }
 
 void FMAIN::LoadEncodingTables() {
@@ -206,6 +212,7 @@ FMAIN::~FMAIN() {
   QObject::disconnect(mdi_, nullptr, this, nullptr);
   if (OutputBar() == output_) SetOutputBar(nullptr);
   RemoveFileCallbacks();
+  mainCommands_.reset();
   // 4. Tables and paint resources.
   ENCODINGLIST::Clear();
   FreeCodepages();
@@ -223,6 +230,8 @@ FMAIN::~FMAIN() {
   // 9. Data fonts.
   if (monoFontId_ >= 0) QFontDatabase::removeApplicationFont(monoFontId_);
   if (narrowFontId_ >= 0) QFontDatabase::removeApplicationFont(narrowFontId_);
+  // 6. The plug-ins, after their panel is gone.
+  g_primRegistry.FreeLibraries();
   // 10. A progress window left over.
   ProgressDone();
   // 13. The raster pool.
@@ -366,8 +375,10 @@ MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
       return OnCommandMessage(int(wparam), lparam);
     case UM_PANELSTATE:
       return OnPanelState(int(wparam), lparam);
-    default:
-      return 0;
+    default: {
+      bool handled = false;
+      return mainCommands_ ? mainCommands_->OnMessage(id, wparam, lparam, &handled) : 0;
+    }
   }
 }
 
@@ -386,8 +397,10 @@ MsgResult FMAIN::OnQuery(int sub, LParam a) {
       if (doc && win::SendMessage(doc, UM_WINDOWKIND, 0, 0) == WINDOWKIND_GLYPH) return 1;
       return 0;
     }
-    default:
-      return 0;
+    default: {
+      bool handled = false;
+      return mainCommands_ ? mainCommands_->OnQuery(sub, a, &handled) : 0;
+    }
   }
 }
 
@@ -408,8 +421,10 @@ MsgResult FMAIN::OnCommandMessage(int sub, LParam a) {
       if (index >= 0 && index < g_fontList.Count()) FontMapSetFont(g_fontList.GetFont(index));
       return 0;
     }
-    default:
-      return 0;
+    default: {
+      bool handled = false;
+      return mainCommands_ ? mainCommands_->OnCommandMessage(sub, a, &handled) : 0;
+    }
   }
 }
 
@@ -417,6 +432,7 @@ MsgResult FMAIN::OnPanelState(int sub, LParam v) {
   if (IsRememberedFlag(sub)) panelShown_[sub] = int(v);
   // The status panes of a tool: with or without the tool pane.
   if (sub == 102) SetPaneSet(v == 1 ? 3 : 4);
+  if (mainCommands_) mainCommands_->OnPanelState(sub, v);
   return 0;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/qt/commands.h"
 
 class CMacroOutputBar;
+class CMainCommands;
 class CMapDlg;
 class CTTFrame;
 class FONT;
@@ -147,6 +148,10 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   bool propertiesBusy = false;
   int propertiesPage = -1;
 
+  // The Glyph menu, multiple-master and small window commands, the
+  // Primitives panel and the frame's own window events (fmaincmds.h).
+  CMainCommands* MainCommands() const { return mainCommands_.get(); }
+
   // Program-wide settings made here.
   std::string featureFilePath;
   std::string rangesFilePath;
@@ -195,6 +200,7 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   CMacroOutputBar* output_ = nullptr;
   std::unique_ptr<CommandTarget> frameCommands_;
   std::unique_ptr<CPropertyPanel> properties_;
+  std::unique_ptr<CMainCommands> mainCommands_;
   // Stored places of panels whose window class is not built yet, written
   // back unchanged at close: key -> value.
   std::vector<std::pair<std::string, int>> keptPanelKeys_;

@@ -23,6 +23,7 @@
 #include "app/fontsdlg.h"
 #include "app/miniframe.h"
 #include "app/fmain.h"
+#include "app/fmaincmds.h"
 #include "app/outputbar.h"
 #include "app/ownerdrawn.h"
 #include "app/resources.h"
@@ -54,7 +55,6 @@ const FloatingPanel kFloatingPanels[] = {
     {12, "LayersPosX", "LayersPosY", "LayersState"},
     {25, "TransformationPosX", "TransformationPosY", "TransformationState"},
     {19, "ELayersPosX", "ELayersPosY", "ELayersState"},
-    {13, "PrimitivesPosX", "PrimitivesPosY", "PrimitivesState"},
 };
 
 // Pane string ids of each pane set, after the message pane.
@@ -249,7 +249,7 @@ void FMAIN::UpdatePanes() {
               break;
             }
             if (i) text += QStringLiteral(", ");
-            text += QStringLiteral("%1").arg(glyph->GetUnicode(i) & 0xFFFF, 4, 16, QLatin1Char('0')).toUpper();
+            text += QString::asprintf("%.4X", unsigned(glyph->GetUnicode(i)));
           }
         }
         pane->setText(text);
@@ -438,6 +438,7 @@ int FMAIN::CreateBars() {
       setFocus();
       focusRestore = false;
     }
+    if (mainCommands_) mainCommands_->OnTimer37();
   });
   timer37_->start(500);
   output_ = new CMacroOutputBar(this);
@@ -471,6 +472,8 @@ int FMAIN::CreateBars() {
   }
   // 22. The Properties panel, when it was open.
   if (profile.GetInt("General", "PropertiesState", 0)) ShowPropertiesPanel();
+  // The Primitives panel and the frame's own events.
+  if (mainCommands_) mainCommands_->OnCreate();
   // The commands of the bars and windows, after the frame's own.
   frameCommands_ = std::make_unique<FrameCommands>(this);
   CommandRegistry::Instance().AddIdleHandler(this, [this] { UpdatePanes(); });
@@ -494,6 +497,7 @@ void FMAIN::SaveFloatingPanels() {
   for (const FloatingPanel& p : kFloatingPanels)
     if (p.shown && profile.Contains("General", p.shown))
       profile.WriteInt("General", p.shown, panelShown_[p.kind]);
+  if (mainCommands_) mainCommands_->SavePanels();
   if (fontMapFrame_) {
     profile.WriteInt("General", "MapFramePosX", fontMapFrame_->frameGeometry().x());
     profile.WriteInt("General", "MapFramePosY", fontMapFrame_->frameGeometry().y());

@@ -1,0 +1,150 @@
+// The multiple-master commands of the main frame and the design-change
+// sequence that keeps the panels and the windows in step with a font whose
+// design changed, so that the current master survives the change.
+#include <memory>
+
+#include "app/fmain.h"
+#include "app/fmaincmds.h"
+#include "app/fontsdlg.h"
+#include "formats/native/fileops/fontlist.h"
+#include "model/designspace.h"
+#include "model/font.h"
+#include "platform/qt/messaging.h"
+
+int CMainCommands::BeginDesignChange() {
+  if (axis_) axis_->SaveDesignPosition();
+  return masters_ ? masters_->CurrentMaster() : 0;
+}
+
+void CMainCommands::EndDesignChange(int keptMaster) {
+  const int index = g_fontList.Count() > 0 ? g_fontList.current : -1;
+  win::SendMessage(frame_, UM_GLYPHSETCHANGED, WParam(index), 0);
+  frame_->SendToDocuments(UM_MASTERSCHANGED, WParam(index), 0);
+  if (axis_) axis_->RestoreDesignPosition();
+  FONT* font = CurrentFont();
+  const int masters = font ? font->Masters() : 1;
+  if (keptMaster > masters - 1) keptMaster = masters - 1;
+  if (keptMaster < 0) keptMaster = 0;
+  if (masters_) masters_->SelectMaster(keptMaster);
+  win::SendMessage(frame_, UM_SETMASTER, 0, LParam(keptMaster));
+}
+
+void CMainCommands::RunDesignChange(const std::function<void()>& change) {
+  const int kept = BeginDesignChange();
+  if (change) change();
+  EndDesignChange(kept);
+}
+
+void CMainCommands::ModifyAxisNames() {
+  FONT* font = CurrentFont();
+  auto& run = DialogRunners().modifyAxisNames;
+  if (!font || !run) return;
+  auto copy = std::make_unique<MM_DESIGN>();
+  if (font->axis) copy->Assign(*font->axis);
+  if (run(frame_, font, copy.get()) == 1) {
+    RunDesignChange([&] {
+      if (!font->axis) font->axis = new MM_DESIGN();
+      font->axis->Assign(*copy);
+      font->modified = 1;
+    });
+  }
+  Refresh();
+}
+
+void CMainCommands::EditAxisGraph() {
+  FONT* font = CurrentFont();
+  auto& run = DialogRunners().editAxisGraph;
+  if (!font || !run) return;
+  if (run(frame_, font) == 1) win::SendMessage(frame_, UM_GLYPHSETCHANGED, WParam(g_fontList.current), 0);
+  Refresh();
+}
+
+void CMainCommands::GenerateInstance() {
+  FONT* font = CurrentFont();
+  auto& run = DialogRunners().generateInstance;
+  if (!font || !run) return;
+  WEIGHTVECTOR weights;
+  weights.Init(font->Masters());
+  if (run(frame_, font, &weights) == 1) ApplyGenerateInstance(weights);
+}
+
+int CMainCommands::ApplyGenerateInstance(const WEIGHTVECTOR& weights) {
+  FONT* font = CurrentFont();
+  if (!font) return -1;
+  WEIGHTVECTOR wv;
+  wv.Assign(&weights);
+  FONT* instance = font->MakeInstance(nullptr, &wv, true);
+  if (!instance) return -1;
+  g_fontList.AddFont(instance, nullptr);
+  const int index = g_fontList.Count() - 1;
+  g_fontList.current = index;
+  frame_->OnFontAppended(QString());
+  frame_->NewFontWindow();
+  return index;
+}
+
+void CMainCommands::AssignMask() {
+  auto& run = DialogRunners().assignMask;
+  if (!run || !CurrentFont()) return;
+  MainDialogRunners::AssignMaskResult result;
+  result.weights.Init(CurrentFont()->Masters());
+  if (run(frame_, CurrentFont(), &result) == 1) ApplyAssignMask(result);
+  Refresh();
+}
+
+void CMainCommands::ApplyAssignMask(const MainDialogRunners::AssignMaskResult& result) {
+  FONT* font = CurrentFont();
+  FONT* source = result.sourceFont >= 0 && result.sourceFont < g_fontList.Count()
+                     ? g_fontList.GetFont(result.sourceFont)
+                     : nullptr;
+  if (!font || !source) return;
+  font->AssignMask(source, &result.weights, result.createMissing ? 1 : 0);
+  if (result.createMissing) font->UpdateCellMap();
+  win::SendMessage(frame_, UM_FONTCHANGED, WParam(-1), PtrParam(font));
+}
+
+void CMainCommands::BlendFonts() {
+  auto& run = DialogRunners().blendFonts;
+  if (!run || g_fontList.Count() < 2) return;
+  run(frame_);
+  Refresh();
+}
+
+bool CMainCommands::MultipleMasterEnabled(int id, bool* enabled) const {
+  FONT* font = CurrentFont();
+  const int masters = font ? font->Masters() : 0;
+  const int axes = font && font->axis ? font->axis->axisCount : 0;
+  const MainDialogRunners& run = DialogRunners();
+  switch (id) {
+    case 32945:  // Masters panel
+      *enabled = masters_ && ActiveKind() != WINDOWKIND_FONT && masters > 1;
+      return true;
+    case 32955:  // Axis panel (the OpenType preview panel is not built)
+      *enabled = axis_ && masters >= 2 && ActiveKind() != WINDOWKIND_FONT;
+      return true;
+    case 32967:  // Define New Axis and Remove Axis change the masters
+    case 32966:  // themselves, which the model cannot do yet.
+      *enabled = false;
+      return true;
+    case 33279:
+      *enabled = run.generateInstance && axes >= 1;
+      return true;
+    case 32969:
+      *enabled = run.editAxisGraph && axes >= 1;
+      return true;
+    case 32970:
+      *enabled = run.modifyAxisNames && axes >= 1;
+      return true;
+    case 33641:  // Assign Master: waits for the master replacement
+      *enabled = false;
+      return true;
+    case 33610:
+      *enabled = run.blendFonts && g_fontList.Count() > 1;
+      return true;
+    case 32973:
+      *enabled = run.assignMask && font;
+      return true;
+    default:
+      return false;
+  }
+}

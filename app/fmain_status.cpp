@@ -1,0 +1,400 @@
+// The main frame's own window events and small commands: the 500 ms tick,
+// dropped files, tablet pressure and proximity, system colour changes, the
+// Primitives panel, the panel and bar switches without a window of their
+// own, the window tabs and the window list; and the routing of the frame's
+// messages to the Glyph menu and multiple-master commands.
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QTabletEvent>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "app/fmain.h"
+#include "app/fmaincmds.h"
+#include "app/miniframe.h"
+#include "app/primitivesdlg.h"
+#include "app/primregistry.h"
+#include "app/progress.h"
+#include "app/resources.h"
+#include "app/splash.h"
+#include "formats/native/fileops/fontlist.h"
+#include "model/font.h"
+#include "model/options.h"
+#include "platform/profile.h"
+#include "platform/qt/messaging.h"
+#include "render/qt/paint_resources.h"
+
+namespace {
+
+constexpr int kPrimitivesNotice = 13;
+constexpr int kFontsBar = 32979;
+
+bool IsMainCommand(int id) {
+  switch (id) {
+    case 32927: case 32930: case 32931: case 33053: case 32932: case 33212:
+    case 32894: case 32976: case 33607: case 33589:
+    case 32977: case 32946: case 33177: case 33347: case 33346:
+    case 32945: case 32955: case 32967: case 32966: case 32969: case 32970: case 33279:
+    case 33641: case 33610: case 32973:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+MainDialogRunners& CMainCommands::DialogRunners() {
+  static MainDialogRunners runners;
+  return runners;
+}
+
+CMainCommands::CMainCommands(FMAIN* frame) : frame_(frame) {
+  frame_->setAcceptDrops(true);
+  frame_->installEventFilter(this);
+  // Proximity reaches only the application; pressure comes with the
+  // events of the window under the pen.
+  if (qApp) qApp->installEventFilter(this);
+}
+
+CMainCommands::~CMainCommands() {
+  if (qApp) qApp->removeEventFilter(this);
+  if (primFrame_) delete primFrame_.data();
+}
+
+void CMainCommands::OnCreate() {
+  Profile& profile = Profile::Instance();
+  auto* frame = new CTTFrame(frame_);
+  frame->dialog = std::make_unique<CPrimWindow>();
+  frame->dialogId = 537;
+  frame->closeNotice = kPrimitivesNotice;
+  const QRect client(frame_->MdiClient()->mapToGlobal(QPoint(0, 0)), frame_->MdiClient()->size());
+  int x = profile.GetInt("General", "PrimitivesPosX", client.right() - 120);
+  int y = profile.GetInt("General", "PrimitivesPosY", client.top() + 276);
+  ClampToWorkArea(&x, &y);
+  static_cast<CPrimWindow*>(frame->dialog.get())->EnsureInitialised();
+  if (frame->Create(QStringLiteral("Primitives"), QPoint(x, y))) {
+    frame->hide();
+    primFrame_ = frame;
+    frame_->AddFloatingFrame(frame);
+  } else {
+    delete frame;
+  }
+  frame_->OnMessage(UM_PANELSTATE, kPrimitivesNotice, profile.GetInt("General", "PrimitivesState", 0));
+  // The panel shows while a glyph window is active and the user left it
+  // open.
+  CommandRegistry::Instance().AddIdleHandler(this, [this] {
+    if (!primFrame_) return;
+    const bool want = frame_->PanelShown(kPrimitivesNotice) && ActiveKind() == WINDOWKIND_GLYPH;
+    if (want != primFrame_->isVisible()) primFrame_->setVisible(want);
+  });
+}
+
+void CMainCommands::SavePanels() {
+  if (!primFrame_) return;
+  Profile& profile = Profile::Instance();
+  profile.WriteInt("General", "PrimitivesPosX", primFrame_->frameGeometry().x());
+  profile.WriteInt("General", "PrimitivesPosY", primFrame_->frameGeometry().y());
+  profile.WriteInt("General", "PrimitivesState", frame_->PanelShown(kPrimitivesNotice));
+}
+
+CPrimWindow* CMainCommands::PrimitivesPanel() const {
+  return primFrame_ ? static_cast<CPrimWindow*>(primFrame_->dialog.get()) : nullptr;
+}
+
+void CMainCommands::TogglePrimitives() {
+  if (!primFrame_) return;
+  const bool show = !primFrame_->isVisible();
+  primFrame_->setVisible(show);
+  frame_->OnMessage(UM_PANELSTATE, kPrimitivesNotice, show ? 1 : 0);
+}
+
+// ---- Commands ----
+
+bool CMainCommands::HasCommandHandler(int id) const { return IsMainCommand(id); }
+
+bool CMainCommands::OnCommand(int id) {
+  switch (id) {
+    case 32927: ChooseGlyph(); return true;
+    case 32930: RenameGlyph(); return true;
+    case 32931: GenerateNamesOrUnicodes(false); return true;
+    case 33053: GenerateNamesOrUnicodes(true); return true;
+    case 32932: ClearUnicodes(); return true;
+    case 33212: GenerateGlyphs(); return true;
+    case 32894: Options(-1); return true;
+    case 32976: TransformRange(); return true;
+    case 33607: KerningAssistance(); return true;
+    case 33589: MetricsAssistance(); return true;
+    case 32977: TogglePrimitives(); return true;
+    case 32946:
+      if (QDockWidget* bar = frame_->DockBarById(kFontsBar)) bar->setVisible(bar->isHidden());
+      return true;
+    case 33177:
+      if (g_options) {
+        g_options->HideToolbars = !g_options->HideToolbars;
+        if (QToolBar* tools = frame_->ToolBarById(ID_BAR_TOOLS)) tools->setVisible(!g_options->HideToolbars);
+      }
+      return true;
+    case 33347:
+      windowTabs_ = !windowTabs_;
+      frame_->MdiClient()->setViewMode(windowTabs_ ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
+      if (windowTabs_) frame_->MdiClient()->setTabPosition(QTabWidget::South);
+      return true;
+    case 33346: ShowWindowList(); return true;
+    case 32945:
+      if (masters_) masters_->Show(!masters_->IsShown());
+      return true;
+    case 32955:
+      if (axis_) axis_->Show(!axis_->IsShown());
+      return true;
+    case 32969: EditAxisGraph(); return true;
+    case 32970: ModifyAxisNames(); return true;
+    case 33279: GenerateInstance(); return true;
+    case 33610: BlendFonts(); return true;
+    case 32973: AssignMask(); return true;
+    case 32967: case 32966: case 33641:
+      return true;  // never enabled (see MultipleMasterEnabled)
+    default:
+      return false;
+  }
+}
+
+bool CMainCommands::OnUpdateCommand(CmdUI& ui) {
+  const int id = ui.Id();
+  if (!IsMainCommand(id)) return false;
+  bool enabled = false;
+  if (MultipleMasterEnabled(id, &enabled)) {
+    ui.Enable(enabled);
+    if (id == 32945) ui.SetCheck(masters_ && masters_->IsShown() ? 1 : 0);
+    if (id == 32955) ui.SetCheck(axis_ && axis_->IsShown() ? 1 : 0);
+    return true;
+  }
+  FONT* font = CurrentFont();
+  const MainDialogRunners& run = DialogRunners();
+  switch (id) {
+    case 32927:
+      enabled = frame_->ActiveDocument() && g_fontList.Count() >= 1 && font;
+      break;
+    case 32930:
+      enabled = g_fontList.Count() >= 1 && frame_->OnMessage(UM_GETCURRENTGLYPH, 0, 0) >= 0;
+      break;
+    case 32931: case 33053: case 32932: case 33346:
+      enabled = true;
+      break;
+    case 33212:
+      enabled = font != nullptr;
+      break;
+    case 32894: case 32976: case 33607:
+      enabled = id == 32894 ? bool(run.options) : id == 32976 ? bool(run.transformRange)
+                                                              : bool(run.kerningAssistance);
+      break;
+    case 33589:
+      enabled = run.metricsAssistance && frame_->ActiveDocument() && font;
+      break;
+    case 32977:
+      enabled = primFrame_ && ActiveKind() == WINDOWKIND_GLYPH && font;
+      ui.SetCheck(primFrame_ && primFrame_->isVisible() ? 1 : 0);
+      break;
+    case 32946: {
+      QDockWidget* bar = frame_->DockBarById(kFontsBar);
+      enabled = bar != nullptr;
+      ui.SetCheck(bar && !bar->isHidden() ? 1 : 0);
+      break;
+    }
+    case 33177:
+      enabled = true;
+      ui.SetCheck(g_options && g_options->HideToolbars ? 1 : 0);
+      break;
+    case 33347:
+      enabled = true;
+      ui.SetCheck(windowTabs_ ? 1 : 0);
+      break;
+    default:
+      break;
+  }
+  ui.Enable(enabled);
+  return true;
+}
+
+// ---- Messages ----
+
+MsgResult CMainCommands::OnCommandMessage(int sub, LParam a, bool* handled) {
+  *handled = true;
+  switch (sub) {
+    case CMD_PLACEPRIMITIVE:
+      // The active glyph window's primitive tool takes it over.
+      if (ActiveKind() == WINDOWKIND_GLYPH && g_primRegistry.Get(int(a)))
+        frame_->SendToActiveDocument(UM_COMMAND, CMD_PLACEPRIMITIVE, a);
+      return 0;
+    case CMD_OPTIONS:
+      Options(-1);
+      return 0;
+    case CMD_RENAMEGLYPH:
+      RenameGlyph();
+      return 0;
+    case CMD_FRAMECOMMAND:
+      ShowFontWindowOfActive();
+      return 0;
+    case CMD_TRANSFORMRANGE:
+      TransformRange();
+      return 0;
+    default:
+      *handled = false;
+      return 0;
+  }
+}
+
+MsgResult CMainCommands::OnQuery(int sub, LParam, bool* handled) {
+  *handled = true;
+  switch (sub) {
+    case 1:
+      return masters_ && masters_->IsShown() ? 1 : 0;
+    case 2:
+      return axis_ && axis_->IsShown() ? 1 : 0;
+    default:
+      *handled = false;
+      return 0;
+  }
+}
+
+MsgResult CMainCommands::OnMessage(uint32_t id, WParam, LParam lparam, bool* handled) {
+  *handled = true;
+  switch (id) {
+    case WT_PROXIMITY:
+      TabletState().inContext = int(lparam & 0xFFFF);
+      return 0;
+    default:
+      *handled = false;
+      return 0;
+  }
+}
+
+void CMainCommands::OnPanelState(int sub, LParam v) {
+  if (sub == 3)
+    if (CPrimWindow* panel = PrimitivesPanel()) panel->EnablePlace(int(v));
+}
+
+void CMainCommands::OnTimer37() {
+  ticks_++;
+  // Every fifth tick the open-font list's periodic hook would run; it has
+  // nothing to do.
+}
+
+void CMainCommands::ShowFontWindowOfActive() {
+  QWidget* doc = frame_->ActiveDocument();
+  if (!doc) return;
+  int font = int(win::SendMessage(doc, UM_GETFONT, 0, 0));
+  const int glyph = int(win::SendMessage(doc, UM_GETGLYPH, 0, 0));
+  if (font < 0) font = g_fontList.current;
+  for (QWidget* w : frame_->DocumentWindows()) {
+    if (win::SendMessage(w, UM_WINDOWKIND, 0, 0) != WINDOWKIND_FONT) continue;
+    if (int(win::SendMessage(w, UM_GETFONT, 0, 0)) != font) continue;
+    QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(w);
+    if (!sub) sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    if (sub) {
+      if (sub->isMinimized()) sub->showNormal();
+      frame_->MdiClient()->setActiveSubWindow(sub);
+    }
+    win::SendMessage(w, UM_SETGLYPH, WParam(glyph), 0);
+    return;
+  }
+}
+
+void CMainCommands::ShowWindowList() {
+  QDialog dlg(frame_);
+  dlg.setWindowTitle(QStringLiteral("Windows"));
+  auto* layout = new QVBoxLayout(&dlg);
+  auto* list = new QListWidget(&dlg);
+  layout->addWidget(list);
+  const QList<QMdiSubWindow*> subs = frame_->MdiClient()->subWindowList();
+  for (QMdiSubWindow* sub : subs) list->addItem(sub->windowTitle());
+  if (QMdiSubWindow* active = frame_->MdiClient()->activeSubWindow())
+    list->setCurrentRow(int(subs.indexOf(active)));
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Activate"));
+  layout->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+  QObject::connect(list, &QListWidget::itemDoubleClicked, &dlg, &QDialog::accept);
+  if (dlg.exec() != QDialog::Accepted) return;
+  const int row = list->currentRow();
+  if (row >= 0 && row < subs.size()) {
+    QMdiSubWindow* sub = subs[row];
+    if (sub->isMinimized()) sub->showNormal();
+    frame_->MdiClient()->setActiveSubWindow(sub);
+  }
+}
+
+// ---- Dropped files, tablet, colours ----
+
+int CMainCommands::OpenDroppedFiles(const QStringList& paths) {
+  // An operation's progress pump lets the drop through; opening now would
+  // change the font list under it.
+  if (ProgressLevel() > 0) {
+    QApplication::beep();
+    return 0;
+  }
+  int opened = 0;
+  for (const QString& path : paths)
+    if (frame_->OpenFontFile(path, 2)) opened++;
+  return opened;
+}
+
+bool CMainCommands::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+      if (watched == frame_) {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (drag->mimeData() && drag->mimeData()->hasUrls()) {
+          drag->acceptProposedAction();
+          return true;
+        }
+      }
+      break;
+    case QEvent::Drop:
+      if (watched == frame_) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        QStringList paths;
+        if (drop->mimeData())
+          for (const QUrl& url : drop->mimeData()->urls())
+            if (url.isLocalFile()) paths << url.toLocalFile();
+        drop->acceptProposedAction();
+        OpenDroppedFiles(paths);
+        return true;
+      }
+      break;
+    case QEvent::TabletEnterProximity:
+    case QEvent::TabletLeaveProximity:
+      TabletState().present = 1;
+      TabletState().inContext = event->type() == QEvent::TabletEnterProximity ? 1 : 0;
+      break;
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease: {
+      auto* w = qobject_cast<QWidget*>(watched);
+      if (w && (w == frame_ || frame_->isAncestorOf(w))) {
+        auto* tablet = static_cast<QTabletEvent*>(event);
+        TabletState().present = 1;
+        TabletState().inContext = 1;
+        TabletState().pressure = TabletPressureFromUnit(tablet->pressure());
+      }
+      break;
+    }
+    case QEvent::PaletteChange:
+      if (watched == frame_ && g_paintResources) g_paintResources->OnSysColorChange();
+      break;
+    default:
+      break;
+  }
+  return false;
+}

@@ -1,0 +1,184 @@
+// The main frame's own menu commands beyond the file, bar and window
+// commands: the Glyph menu (Choose, Rename, Generate Glyphs, the glyph-name
+// commands), the options and assistants, the multiple-master commands with
+// their design-change sequence, the Primitives panel, and the window events
+// the frame handles itself (the 500 ms tick, dropped files, tablet input,
+// system colour changes).
+//
+// Commands whose dialog belongs to a subsystem not built yet run through a
+// dialog runner that the subsystem registers (SetDialogRunners); until it
+// does, the command is disabled. What the command does with the dialog's
+// answer is built here, in the Apply... operations, which tests call with
+// the answer directly.
+//
+// Files: fmain_glyph.cpp (Glyph menu, options, assistants), fmain_mm.cpp
+// (multiple master), fmain_status.cpp (tick, drops, tablet, colours, the
+// Primitives panel and the small window commands).
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/miniframe.h"
+#include "model/weightvector.h"
+#include "platform/messages.h"
+#include "platform/tablet.h"
+#include "platform/qt/commands.h"
+
+class CPrimWindow;
+class FMAIN;
+class FONT;
+class MM_DESIGN;
+class QWidget;
+
+// The Masters and Axis panels as the multiple-master commands see them
+// (their windows come with the multiple-master panels).
+class CMastersPanelLink {
+ public:
+  virtual ~CMastersPanelLink() = default;
+  virtual int CurrentMaster() const = 0;
+  virtual void SelectMaster(int master) = 0;
+  virtual bool IsShown() const = 0;
+  virtual void Show(bool show) = 0;
+};
+class CAxisPanelLink {
+ public:
+  virtual ~CAxisPanelLink() = default;
+  // Keeps the design position before a change; takes it back (and
+  // redraws) after it.
+  virtual void SaveDesignPosition() = 0;
+  virtual void RestoreDesignPosition() = 0;
+  virtual bool IsShown() const = 0;
+  virtual void Show(bool show) = 0;
+};
+
+// The dialogs of other subsystems: each answers 1 for OK and fills the
+// result; null while the dialog is not built.
+struct MainDialogRunners {
+  // The options sheet; page -1 is the page shown last.
+  std::function<int(QWidget* parent, int page)> options;
+  std::function<int(QWidget* parent, FONT* font)> kerningAssistance;
+  std::function<int(QWidget* parent, FONT* font)> metricsAssistance;
+  // The transformation-program dialog (it applies the program itself).
+  std::function<int(QWidget* parent, FONT* font)> transformRange;
+  std::function<int(QWidget* parent, FONT* font)> editAxisGraph;
+  // Edits the copy of the font's design.
+  std::function<int(QWidget* parent, FONT* font, MM_DESIGN* copy)> modifyAxisNames;
+  // The weights of the chosen design position.
+  std::function<int(QWidget* parent, FONT* font, WEIGHTVECTOR* weights)> generateInstance;
+  struct AssignMaskResult {
+    int sourceFont = -1;
+    WEIGHTVECTOR weights;
+    bool createMissing = false;
+  };
+  std::function<int(QWidget* parent, FONT* font, AssignMaskResult* result)> assignMask;
+  // The blend dialog does its own work.
+  std::function<int(QWidget* parent)> blendFonts;
+};
+
+class CMainCommands : public QObject, public CommandTarget {
+ public:
+  explicit CMainCommands(FMAIN* frame);
+  ~CMainCommands() override;
+
+  // After the bars: the Primitives panel, the drop and event watchers.
+  void OnCreate();
+  // At close: the Primitives panel's place and shown flag.
+  void SavePanels();
+
+  bool OnCommand(int id) override;
+  bool HasCommandHandler(int id) const override;
+  bool OnUpdateCommand(CmdUI& ui) override;
+  // UM_COMMAND and UM_QUERY sub-codes and other messages of the frame;
+  // handled tells whether the code was one of them.
+  MsgResult OnCommandMessage(int sub, LParam a, bool* handled);
+  MsgResult OnQuery(int sub, LParam a, bool* handled);
+  MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam, bool* handled);
+  void OnPanelState(int sub, LParam v);
+  void OnTimer37();
+
+  static MainDialogRunners& DialogRunners();
+
+  // ---- Glyph menu (fmain_glyph.cpp) ----
+  void ChooseGlyph();
+  struct ChooseGlyphAnswer {
+    int glyph = -1;  // negative: no glyph matched
+    int kind = 0;    // 0 Name, 1 Code, 2 ANSI character, 3 Unicode index, 4.. other
+    QString text;
+    bool create = false;
+  };
+  // After OK: the glyph goes to the active window, or a new glyph is made.
+  void ApplyChooseGlyph(const ChooseGlyphAnswer& answer);
+  void RenameGlyph();
+  void GenerateNamesOrUnicodes(bool names);
+  // After the chooser: chosen file, "Use this table as default", OK.
+  void ApplyGenerate(bool names, bool ok, const std::string& chosen, bool makeDefault, bool keep);
+  void ClearUnicodes();
+  void GenerateGlyphs();
+  struct GenerateGlyphsAnswer {
+    std::string names;
+    bool decompose = false, mark = false, createExisting = true, replaceExisting = false;
+  };
+  // Returns the number of glyphs added.
+  int ApplyGenerateGlyphs(const GenerateGlyphsAnswer& answer);
+  void Options(int page);
+  void KerningAssistance();
+  void MetricsAssistance();
+  void TransformRange();
+  // Shows the font window of the active child's font with its glyph.
+  void ShowFontWindowOfActive();
+
+  // ---- Multiple master (fmain_mm.cpp) ----
+  // The design-change sequence around a change of the current font's
+  // design: the kept master, then the notices in their order.
+  int BeginDesignChange();
+  void EndDesignChange(int keptMaster);
+  void RunDesignChange(const std::function<void()>& change);
+  void ModifyAxisNames();
+  void EditAxisGraph();
+  void GenerateInstance();
+  // Adds the instance of the current font at the weights and opens its
+  // window; the new font's index, -1 without a current font.
+  int ApplyGenerateInstance(const WEIGHTVECTOR& weights);
+  void AssignMask();
+  void ApplyAssignMask(const MainDialogRunners::AssignMaskResult& result);
+  void BlendFonts();
+  void SetMastersPanel(CMastersPanelLink* panel) { masters_ = panel; }
+  void SetAxisPanel(CAxisPanelLink* panel) { axis_ = panel; }
+  CMastersPanelLink* MastersPanel() const { return masters_; }
+  CAxisPanelLink* AxisPanel() const { return axis_; }
+
+  // ---- Window events and panels (fmain_status.cpp) ----
+  // Opens dropped files in their order as files of the command line do
+  // (the "Open" macros run, no recent-file entry); refused while an
+  // operation runs. The number opened.
+  int OpenDroppedFiles(const QStringList& paths);
+  CTTFrame* PrimitivesFrame() const { return primFrame_.data(); }
+  CPrimWindow* PrimitivesPanel() const;
+  bool WindowTabs() const { return windowTabs_; }
+  int Ticks() const { return ticks_; }
+  // The Windows... list of document windows.
+  void ShowWindowList();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  FONT* CurrentFont() const;
+  int ActiveKind() const;
+  void Refresh();
+  bool MultipleMasterEnabled(int id, bool* enabled) const;
+  void TogglePrimitives();
+
+  FMAIN* frame_;
+  CMastersPanelLink* masters_ = nullptr;
+  CAxisPanelLink* axis_ = nullptr;
+  QPointer<CTTFrame> primFrame_;
+  int ticks_ = 0;
+  bool windowTabs_ = false;
+};

@@ -1,0 +1,71 @@
+#include "app/primitivesdlg.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+#include "app/primregistry.h"
+#include "platform/messages.h"
+#include "platform/qt/ansitext.h"
+#include "platform/qt/messaging.h"
+
+namespace {
+
+using namespace win32;
+
+const DialogTemplate kPrimitivesTemplate = {
+    537,
+    "Primitives",
+    92,
+    110,
+    {
+        {1460, "LISTBOX", 4, 4, 84, 80, "", WS_VSCROLL | WS_TABSTOP},
+        {1461, "BUTTON", 4, 88, 84, 14, "Place", WS_TABSTOP},
+        {1302, "STATIC", 4, 105, 84, 1, "", SS_ETCHEDHORZ},
+    }};
+
+}  // namespace
+
+CPrimWindow::CPrimWindow(QWidget* parent, PRIM_REGISTRY* registry)
+    : CPanelDlg(kPrimitivesTemplate, parent), registry_(registry ? registry : &g_primRegistry) {
+  OnClicked(1461, [this] { OnPlace(); });
+  if (QListWidget* list = List())
+    connect(list, &QListWidget::itemDoubleClicked, this, [this] { OnListDblClk(); });
+}
+
+QListWidget* CPrimWindow::List() const { return Item<QListWidget>(1460); }
+QPushButton* CPrimWindow::PlaceButton() const { return Item<QPushButton>(1461); }
+
+bool CPrimWindow::OnInitDialog() {
+  CPanelDlg::OnInitDialog();
+  QListWidget* list = List();
+  if (list) {
+    list->clear();
+    for (int i = 0; i < registry_->Count(); i++) {
+      char name[128] = {};
+      PRIM_BASE* p = registry_->Get(i);
+      p->GetName(name, int(sizeof name));
+      name[sizeof name - 1] = 0;
+      list->addItem(AnsiToQString(name));
+    }
+  }
+  selected = 0;
+  if (list && list->count() > 0) list->setCurrentRow(0);
+  EnablePlace(1);
+  return true;
+}
+
+void CPrimWindow::DoDataExchange(CDataExchange* dx) { DDX_LBIndex(dx, 1460, selected); }
+
+void CPrimWindow::EnablePlace(int flag) {
+  if (QPushButton* place = PlaceButton()) place->setEnabled(flag != 0 && registry_->Count() > 0);
+}
+
+void CPrimWindow::OnPlace() {
+  UpdateData(true);
+  SendToMainWindow(UM_COMMAND, CMD_PLACEPRIMITIVE, LParam(selected));
+}
+
+void CPrimWindow::OnListDblClk() {
+  QPushButton* place = PlaceButton();
+  if (place && place->isEnabled()) OnPlace();
+}

@@ -1,0 +1,308 @@
+#include "dialogs/renameglyphdlg.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/nametable.h"
+#include "model/strings.h"
+#include "opentype/featuretext.h"
+#include "platform/messages.h"
+#include "platform/qt/ansitext.h"
+#include "platform/qt/messaging.h"
+
+namespace {
+
+using namespace win32;
+
+const DialogTemplate kRenameTemplate = {
+    559,
+    "Rename Glyph",
+    260,
+    178,
+    {
+        {1944, "STATIC", 7, 7, 246, 8, "Current glyph name and Unicode indexes", 0},
+        {397, "STATIC", 7, 20, 12, 12, "", 0},
+        {1523, "EDIT", 22, 19, 110, 13, "", ES_AUTOHSCROLL | ES_READONLY},
+        {1524, "EDIT", 136, 19, 117, 13, "", ES_AUTOHSCROLL | ES_READONLY},
+        {1945, "STATIC", 7, 40, 246, 8, "New glyph name and Unicode index(es)", 0},
+        {398, "STATIC", 7, 53, 12, 12, "", 0},
+        {1532, "EDIT", 22, 52, 92, 13, "", ES_AUTOHSCROLL | WS_TABSTOP},
+        {1583, "BUTTON", 116, 52, 16, 13, "", WS_TABSTOP},
+        {1533, "EDIT", 136, 52, 99, 13, "", ES_AUTOHSCROLL | WS_TABSTOP},
+        {1584, "BUTTON", 237, 52, 16, 13, "", WS_TABSTOP},
+        {1946, "STATIC", 7, 73, 246, 8, "Options", 0},
+        {1581, "BUTTON", 7, 86, 246, 10,
+         "&Replace existing glyphs with the same name or Unicode index",
+         BS_AUTOCHECKBOX | WS_TABSTOP},
+        {1582, "BUTTON", 17, 99, 236, 10,
+         "&Keep replaced glyphs with the new name or Unicode index", BS_AUTOCHECKBOX | WS_TABSTOP},
+        {1969, "BUTTON", 7, 112, 246, 10, "&Rename glyph in all classes",
+         BS_AUTOCHECKBOX | WS_TABSTOP},
+        {1596, "BUTTON", 7, 157, 90, 14, "Rename Ne&xt Glyph", WS_TABSTOP},
+        {IDOK, "BUTTON", 159, 157, 45, 14, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {IDCANCEL, "BUTTON", 208, 157, 45, 14, "Cancel", WS_TABSTOP},
+    }};
+
+// Reads a hexadecimal number at the start of a part (blanks and "0x"
+// allowed before it, anything after it ignored); false when no digit
+// comes.
+bool ReadHex(const std::string& part, int32* value) {
+  size_t i = 0;
+  while (i < part.size() && (part[i] == ' ' || part[i] == '\t')) i++;
+  if (i + 1 < part.size() && part[i] == '0' && (part[i + 1] == 'x' || part[i + 1] == 'X') &&
+      i + 2 < part.size() && std::isxdigit(static_cast<unsigned char>(part[i + 2])))
+    i += 2;
+  int64_t v = 0;
+  bool digits = false;
+  for (; i < part.size() && std::isxdigit(static_cast<unsigned char>(part[i])); i++) {
+    const char c = part[i];
+    v = v * 16 + (c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+    digits = true;
+    // Beyond the Unicode range nothing is a character.
+    if (v > 0x10FFFF) return false;
+  }
+  if (!digits) return false;
+  *value = int32(v);
+  return true;
+}
+
+std::vector<int32> ValuesOf(const GLYPH* g) {
+  std::vector<int32> v;
+  if (!g) return v;
+  for (int i = 0; i < g->GetUnicodeCount(); i++) v.push_back(g->GetUnicode(i));
+  return v;
+}
+
+// Glyph removal and renumbering reach every window that shows the glyphs.
+int RenameHook(int kind, FONT* font, intptr_t argument) {
+  if (kind == kHookGlyphRemoved)
+    SendToMainWindow(UM_GLYPHREMOVED, WParam(argument), PtrParam(font));
+  else if (kind == kHookGlyphsRenumbered)
+    SendToMainWindow(UM_GLYPHSRENUMBERED, WParam(argument), PtrParam(font));
+  return 0;
+}
+
+}  // namespace
+
+int& CRenameGlyph::ReplaceExisting() {
+  static int value = 0;
+  return value;
+}
+int& CRenameGlyph::KeepReplaced() {
+  static int value = 1;
+  return value;
+}
+int& CRenameGlyph::RenameInClasses() {
+  static int value = 0;
+  return value;
+}
+
+CRenameGlyph::CRenameGlyph(QWidget* parent) : CDialog(kRenameTemplate, parent) {
+  for (int id : {1944, 1945, 1946})
+    if (QWidget* label = GetDlgItem(id)) {
+      QFont bold = label->font();
+      bold.setBold(true);
+      label->setFont(bold);
+    }
+  struct Picture {
+    int id;
+    QStyle::StandardPixmap pixmap;
+  };
+  for (const Picture& p : {Picture{397, QStyle::SP_FileIcon}, Picture{398, QStyle::SP_FileDialogNewFolder}})
+    if (auto* label = Item<QLabel>(p.id)) {
+      const int side = label->height();
+      label->setPixmap(style()->standardIcon(p.pixmap).pixmap(side, side));
+    }
+  struct Button {
+    int id;
+    const char* tip;
+  };
+  for (const Button& b : {Button{1583, "Generate name"}, Button{1584, "Generate Unicode index"}})
+    if (auto* button = Item<QPushButton>(b.id)) {
+      button->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+      button->setToolTip(QString::fromLatin1(b.tip));
+    }
+  OnClicked(1583, [this] { GenerateName(); });
+  OnClicked(1584, [this] { GenerateUnicodes(); });
+  OnClicked(1596, [this] { RenameNext(); });
+  OnClicked(1581, [this] {
+    UpdateData(true);
+    Validate();
+  });
+  for (int id : {1532, 1533})
+    if (auto* edit = Item<QLineEdit>(id))
+      connect(edit, &QLineEdit::textEdited, this, [this] {
+        if (loading_) return;
+        UpdateData(true);
+        Validate();
+      });
+}
+
+std::vector<int32> CRenameGlyph::ParseUnicodes(const QString& text) {
+  const std::string s = text.left(kParsedLength).toStdString();
+  std::vector<int32> values;
+  size_t start = 0;
+  while (start <= s.size() && int(values.size()) < kMaxValues) {
+    size_t end = s.find_first_of(" ,;", start);
+    if (end == std::string::npos) end = s.size();
+    const std::string part = s.substr(start, end - start);
+    int32 v = 0;
+    if (!part.empty() && ReadHex(part, &v) &&
+        std::find(values.begin(), values.end(), v) == values.end())
+      values.push_back(v);
+    start = end + 1;
+  }
+  return values;
+}
+
+QString CRenameGlyph::FormatUnicodes(const std::vector<int32>& values) {
+  QStringList parts;
+  for (int32 v : values) parts << QString::asprintf("%.4X", unsigned(v));
+  return parts.join(QLatin1Char(' '));
+}
+
+bool CRenameGlyph::OnInitDialog() {
+  CDialog::OnInitDialog();
+  LoadGlyph();
+  return true;
+}
+
+void CRenameGlyph::DoDataExchange(CDataExchange* dx) {
+  DDX_Text(dx, 1523, currentName);
+  DDX_Text(dx, 1524, currentValues);
+  DDX_Text(dx, 1532, newName);
+  DDX_Text(dx, 1533, newValues);
+  DDX_Check(dx, 1581, ReplaceExisting());
+  DDX_Check(dx, 1582, KeepReplaced());
+  DDX_Check(dx, 1969, RenameInClasses());
+}
+
+void CRenameGlyph::LoadGlyph() {
+  glyph = font ? font->GetGlyph(glyphIndex) : nullptr;
+  if (glyph) {
+    currentName = newName = AnsiToQString(glyph->GetName() ? glyph->GetName() : "");
+    currentValues = newValues = FormatUnicodes(ValuesOf(glyph));
+  }
+  loading_ = true;
+  UpdateData(false);
+  loading_ = false;
+  Validate();
+}
+
+void CRenameGlyph::Validate() {
+  // A glyph is never left without a name.
+  bool ok = font != nullptr && !newName.trimmed().isEmpty();
+  if (ok && !ReplaceExisting()) {
+    const std::string name = QStringToAnsi(newName);
+    int32 holder = -1;
+    if (font->FindGlyph(name.c_str(), &holder, false) && holder != glyphIndex) ok = false;
+    for (int32 u : ParseUnicodes(newValues)) {
+      if (!ok) break;
+      int32 h = -1;
+      const bool taken = font->FindGlyphByUnicode(u, &h) && h >= 0;
+      ok = !taken || h == glyphIndex || (glyph && glyph->FindUnicode(u) >= 0);
+    }
+  }
+  if (QWidget* button = GetDlgItem(IDOK)) button->setEnabled(ok);
+}
+
+void CRenameGlyph::Apply() {
+  QWidget* okButton = GetDlgItem(IDOK);
+  if (okButton && !okButton->isEnabled()) return;
+  const int fontIndex = int(SendToMainWindow(UM_GETCURRENTFONTINDEX, 0, 0));
+  if (!SendToMainWindow(UM_GETCURRENTFONT, 0, 0) || !font || !font->GetGlyph(glyphIndex)) return;
+  const std::vector<int32> values = ParseUnicodes(newValues);
+  const std::string oldName = QStringToAnsi(currentName);
+  const std::string name = QStringToAnsi(newName);
+  const int flags = ReplaceExisting() && !KeepReplaced() ? kPlaceReplace : 0;
+  {
+    const FONTHOOK previous = font->changeHook;
+    font->changeHook = RenameHook;
+    font->RenameGlyph(glyphIndex, name.c_str(), int(values.size()),
+                      values.data(), flags);
+    font->changeHook = previous;
+  }
+  font->UpdateCellMap();
+  if (RenameInClasses()) RenameGlyphInClasses(font, oldName.c_str(), name.c_str());
+  SendToMainWindow(UM_GLYPHSETCHANGED, WParam(fontIndex), 0);
+}
+
+int RenameGlyphInClasses(FONT* font, const char* oldName, const char* newName) {
+  if (!font || !oldName || !newName) return 0;
+  int changed = 0;
+  for (int32 i = 0; i < font->classes.count; i++) {
+    char* text = font->classes.items[i];
+    char* renamed = RenameGlyphInText(text, oldName, newName);
+    if (!renamed) continue;
+    if (std::strcmp(renamed, text) != 0) {
+      FreeString(&font->classes.items[i]);
+      font->classes.items[i] = renamed;
+      changed++;
+    } else {
+      FreeString(&renamed);
+    }
+  }
+  if (changed) font->modified = 1;
+  return changed;
+}
+
+void CRenameGlyph::OnOK() {
+  if (!UpdateData(true)) return;
+  Apply();
+  EndDialog(IDOK);
+}
+
+void CRenameGlyph::GenerateName() {
+  UpdateData(true);
+  newName.clear();
+  if (g_nameTable)
+    for (int32 u : ParseUnicodes(newValues)) {
+      char buffer[NAMETABLE::kNameBufferSize] = {};
+      if (g_nameTable->GetName(buffer, u)) {
+        newName = AnsiToQString(buffer);
+        break;
+      }
+    }
+  loading_ = true;
+  UpdateData(false);
+  loading_ = false;
+  Validate();
+}
+
+void CRenameGlyph::GenerateUnicodes() {
+  UpdateData(true);
+  const std::string name = QStringToAnsi(newName);
+  QStringList parts;
+  if (g_nameTable && !name.empty())
+    for (int32 e = 0; e < g_nameTable->entries.count; e++) {
+      const NAMEENTRY& entry = g_nameTable->entries.items[e];
+      if (entry.name && std::strcmp(entry.name, name.c_str()) == 0)
+        parts << QString::asprintf("%.4X", unsigned(entry.unicode));
+    }
+  newValues = parts.join(QLatin1Char(' '));
+  loading_ = true;
+  UpdateData(false);
+  loading_ = false;
+  Validate();
+}
+
+void CRenameGlyph::RenameNext() {
+  UpdateData(true);
+  Apply();
+  font = ParamPtr<FONT>(SendToMainWindow(UM_GETCURRENTFONT, 0, 0));
+  if (font) {
+    int32 position = -1;
+    glyphIndex = font->NextGlyph(glyphIndex, 1, &position);
+  }
+  LoadGlyph();
+}
