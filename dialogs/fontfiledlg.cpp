@@ -40,7 +40,10 @@ QStringList ConvertFileFilter(const QString& filter) {
     if (title.isEmpty()) break;
     QString patterns = parts[i + 1];
     patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    out << title + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    // A title that already shows its patterns ("Files (*.enc)") keeps them
+    // once.
+    const QString shown = QStringLiteral("(") + patterns + QLatin1Char(')');
+    out << (title.endsWith(shown) ? title : title + QLatin1Char(' ') + shown);
   }
   return out;
 }
