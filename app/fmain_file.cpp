@@ -489,6 +489,8 @@ void FMAIN::RevertFont() {
 
 int FMAIN::CloseFont(int index, bool destroyWindow) {
   if (!closing) return 1;
+  // An operation in progress walks the font's glyphs.
+  if (ProgressLevel() > 0) return 0;
   FONT* font = g_fontList.GetFont(index);
   if (index < 0 || index >= g_fontList.Count()) return 1;
   if (font && font->modified) {

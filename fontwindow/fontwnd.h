@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "app/docwindows.h"
+#include "fontwindow/fontwnd_batch.h"
 #include "platform/messages.h"
 #include "platform/qt/commands.h"
 
@@ -134,6 +135,37 @@ class FCHART : public QMainWindow, public MessageTarget, public CommandTarget, p
   bool OnUpdateEncodingCommand(CmdUI& ui);
   void OnSaveEncoding();
   void OnOpenCmap();
+
+  // ---- Paste Special (fontwnd_pastespecial.cpp) ----
+  // A font, a current or selected cell and a collection on the clipboard.
+  bool CanPasteSpecial() const;
+  void OnPasteSpecial();
+
+  // ---- batch outline commands (fontwnd_batch.cpp) ----
+  // 0 refused by the user, 1 run without progress, 2 run with progress;
+  // a count below 0 stands for the number of selected cells.
+  int BeginBatch(int count, bool ask);
+  void EndBatch();
+  // The operation on every selected glyph that qualifies (master 0).
+  void ApplyToSelection(BatchOperation operation, void* data);
+  // Some selected cell shows a glyph with data of the mask (GLYPH::HasData).
+  bool SelectionHas(uint32 mask) const;
+  void EnableIfSelectionHas(CmdUI& ui, uint32 mask) const;
+  bool HasBatchCommand(int id) const;
+  bool OnBatchCommand(int id);
+  bool OnUpdateBatchCommand(CmdUI& ui);
+
+  // ---- glyph commands (fontwnd_glyphcmds.cpp) ----
+  bool HasGlyphCommand(int id) const;
+  bool OnGlyphCommand(int id);
+  bool OnUpdateGlyphCommand(CmdUI& ui);
+  void OnUndoRedo(bool redo);
+  // A new, empty glyph in every selected cell.
+  void OnResetGlyphs();
+  void OnRemoveUnicode();
+  void OnSelectDefault();
+  void OnReencodeGlyphs();
+  void OnExpandNamesFile();
 
   // ---- view, selection and window commands (fontwnd_commands.cpp) ----
   void SetColumns(int n);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "app/progress.h"
 #include "dialogs/printmodedlg.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontprint.h"
@@ -66,6 +67,7 @@ bool FCHART::HasCommandHandler(int id) const {
   if (HasNoteCommand(id)) return true;
   if (HasClipboardCommand(id)) return true;
   if (HasMarkCommand(id) || HasSortCommand(id) || HasEncodingCommand(id)) return true;
+  if (HasBatchCommand(id) || HasGlyphCommand(id)) return true;
   switch (id) {
     case ID_FONT_MODE_NAMES: case ID_FONT_MODE_RANGES: case ID_FONT_MODE_CODEPAGES:
     case ID_FONT_MODE_INDEX: case ID_FONT_OPEN_EDIT_WINDOW: case ID_FONT_EDIT:
@@ -85,6 +87,8 @@ bool FCHART::OnCommand(int id) {
   if (HasMarkCommand(id)) return OnMarkCommand(id);
   if (HasSortCommand(id)) return OnSortCommand(id);
   if (HasEncodingCommand(id)) return OnEncodingCommand(id);
+  if (HasBatchCommand(id)) return OnBatchCommand(id);
+  if (HasGlyphCommand(id)) return OnGlyphCommand(id);
   FONT* font = Font();
   if (id >= ID_MACRO_FIRST && id <= ID_MACRO_LAST) {
     const int position = id - 11150;
@@ -132,6 +136,8 @@ bool FCHART::OnCommand(int id) {
       OnSelectEncoding();
       return true;
     case ID_FILE_CLOSE: {
+      // The font stays while an operation walks its glyphs.
+      if (ProgressLevel() > 0) return true;
       QWidget* target = SubWindow() ? SubWindow() : this;
       QPointer<QWidget> guard(target);
       QTimer::singleShot(0, target, [guard] {
@@ -152,6 +158,8 @@ bool FCHART::OnUpdateCommand(CmdUI& ui) {
   if (HasMarkCommand(id)) return OnUpdateMarkCommand(ui);
   if (HasSortCommand(id)) return OnUpdateSortCommand(ui);
   if (HasEncodingCommand(id)) return OnUpdateEncodingCommand(ui);
+  if (HasBatchCommand(id)) return OnUpdateBatchCommand(ui);
+  if (HasGlyphCommand(id)) return OnUpdateGlyphCommand(ui);
   if (id >= ID_MACRO_FIRST && id <= ID_MACRO_LAST) {
     ui.Enable(true);
     return true;

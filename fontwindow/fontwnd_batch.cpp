@@ -1,0 +1,447 @@
+// The batch engine of the font window: one per-glyph operation over every
+// selected glyph, with the question before large jobs, a progress window
+// with Cancel, undo snapshots and change notices by the 64-glyph rule; and
+// the outline, hint and layer commands built on it.
+#include <QGuiApplication>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <vector>
+
+#include "app/msgdlg.h"
+#include "app/progress.h"
+#include "fontwindow/fontchart.h"
+#include "fontwindow/fontwnd.h"
+#include "fontwindow/fontwnd_batch.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/glyphhints.h"
+#include "model/guides.h"
+#include "model/options.h"
+#include "model/undostore.h"
+#include "model/viewxform.h"
+#include "platform/qt/commands.h"
+#include "platform/qt/messaging.h"
+#include "render/qt/glyphpainter.h"
+
+// ---------------------------------------------------------------------------
+// The 64-glyph rule
+
+void TakeGlyphSnapshot(FONT* font, int32 glyph) {
+  if (!font) return;
+  // The main frame records snapshots of its current font; a window's font
+  // is current while the window is active, which tests cannot count on.
+  if (ParamPtr<FONT>(SendToMainWindow(UM_GETCURRENTFONT, 0, 0)) == font) {
+    SendToMainWindow(UM_GLYPHCHANGING, WParam(glyph), 0);
+    return;
+  }
+  font->modified = 1;
+  if (font->undo && glyph >= 0 && glyph < font->GlyphCount()) font->undo->Remember(font->GetGlyph(glyph), glyph, 0);
+}
+
+void BeforeManyGlyphChange(FONT* font, int32 glyph, int targets) {
+  if (!font) return;
+  if (targets > kSnapshotLimit) {
+    if (font->undo) font->undo->Forget(glyph, 0);
+    return;
+  }
+  TakeGlyphSnapshot(font, glyph);
+}
+
+void AfterManyGlyphChange(FONT* font, int32 glyph, int targets) {
+  if (font && targets < kSnapshotLimit) SendToMainWindow(UM_FONTCHANGED, WParam(glyph), PtrParam(font));
+}
+
+void AfterManyGlyphWalk(FONT* font, int targets) {
+  if (font && targets >= kSnapshotLimit) SendToMainWindow(UM_FONTCHANGED, WParam(-1), PtrParam(font));
+}
+
+// ---------------------------------------------------------------------------
+// The operations
+
+namespace {
+
+enum : int {
+  ID_HINTS_AUTOHINT = 32816,
+  ID_CHECK_CONNECTION = 32910,
+  ID_TO_TYPE1 = 32892,
+  ID_TO_TRUETYPE = 32891,
+  ID_JOIN_ALL = 33644,
+  ID_NODES_AT_EXTREMES = 32874,
+  ID_H_MIRROR = 32908,
+  ID_V_MIRROR = 32909,
+  ID_MERGE_CONTOURS = 32846,
+  ID_GET_INTERSECTION = 33428,
+  ID_DELETE_INTERSECTION = 33507,
+  ID_REVERSE_ALL = 32926,
+  ID_OPTIMIZE = 32911,
+  ID_EXPAND_STROKES = 33622,
+  ID_DECOMPOSE = 32925,
+  ID_HINTS_TO_LINKS = 32960,
+  ID_LINKS_TO_HINTS = 32961,
+  ID_HINTS_REMOVE = 32815,
+  ID_GUIDES_REMOVE = 32898,
+  ID_HINTS_AUTOREPLACE = 33079,
+  ID_MASK_CLEAR = 32907,
+  ID_BITMAP_CREATE = 32988,
+  ID_BITMAP_REMOVE = 32989,
+  ID_MASK_TO_MASTER = 33146,
+  ID_EXPAND_MASTER = 33624,
+  ID_PASTE_SPECIAL = 57639,
+};
+
+// Zones of the first master for Autohinting: 30 (position, width) pairs,
+// preset to (0, 21), and their count.
+struct AutohintZones {
+  SHINT zones[30];
+  int count = 0;
+};
+
+int OpAutohint(int master, GLYPH* g, FONT* font, int test, void* data) {
+  if (test) return g->HasData(0x1);
+  const auto* z = static_cast<const AutohintZones*>(data);
+  const bool indexed = !g->indexed && g->count > 10 && g->BuildNodeIndex();
+  g->Autohint(master, z->zones, z->count, font->glyphs, int(font->info.upm));
+  if (indexed) g->DropNodeIndex();
+  g->CheckHintsValid();
+  return 1;
+}
+
+int OpCheckConnection(int, GLYPH* g, FONT*, int test, void*) {
+  if (test) return g->HasData(0x1);
+  g->UpdateNodeFlags(nullptr);
+  return 1;
+}
+
+int OpToType1(int, GLYPH* g, FONT*, int test, void*) {
+  if (test) return g->HasData(0x1) && g->HasOffCurveNodes();
+  g->ResetActiveNode();
+  g->ToType1Curves();
+  return 1;
+}
+
+int OpToTrueType(int, GLYPH* g, FONT*, int test, void*) {
+  if (test) return g->HasData(0x1) && g->HasCurveNodes();
+  g->ResetActiveNode();
+  g->ToTrueTypeCurves();
+  return 1;
+}
+
+int OpJoinAll(int master, GLYPH* g, FONT*, int test, void*) {
+  if (test) return g->HasData(0x1) && g->HasOpenContour();
+  g->ResetActiveNode();
+  VIEWXFORM view;
+  view.master = master;
+  if (g->JoinAll(&view, 0)) g->Changed();
+  return 1;
+}
+
+int OpNodesAtExtremes(int master, GLYPH* g, FONT*, int test, void*) {
+  if (test) return g->HasData(0x1);
+  g->MakeExtremeNodes(master, 0.2);
+  return 1;
+}
+
+// The midpoint of min and max with halves rounded down; the sum is taken
+// in 32 bits (a 16-bit sum wraps for boxes beyond 16383).
+int16 Midpoint(int min, int max) { return int16(std::ceil((min + max) * 0.5 - 0.5)); }
+
+void Mirror(int master, GLYPH* g, FONT* font, double kx, double ky) {
+  SRECT box;
+  g->GetBounds(master, &box, font->glyphs, 0.0);
+  if (box.xmin > box.xmax || box.ymin > box.ymax) return;
+  const SPOINT centre(Midpoint(box.xmin, box.xmax), Midpoint(box.ymin, box.ymax));
+  g->Scale(master, kx, ky, centre, 13);
+}
+
+int OpHMirror(int master, GLYPH* g, FONT* font, int test, void*) {
+  if (test) return g->HasData(0x1);
+  Mirror(master, g, font, -1.0, 1.0);
+  return 1;
+}
+
+int OpVMirror(int master, GLYPH* g, FONT* font, int test, void*) {
+  if (test) return g->HasData(0x1);
+  Mirror(master, g, font, 1.0, -1.0);
+  return 1;
+}
+
+int OpReverseAll(int, GLYPH* g, FONT*, int test, void*) {
+  if (test) return g->HasData(0x1);
+  g->ResetActiveNode();
+  g->ReverseAll();
+  return 1;
+}
+
+int OpDecompose(int, GLYPH* g, FONT* font, int test, void*) {
+  if (test) return 1;
+  g->Decompose(font->glyphs, 1);
+  return 1;
+}
+
+int OpHintsToLinks(int, GLYPH* g, FONT*, int test, void*) {
+  if (test) return g->HasData(0x6);
+  if (g->hints) g->hints->HintsToLinks(g, 0, 0, -1);
+  return 1;
+}
+
+int OpLinksToHints(int, GLYPH* g, FONT*, int test, void*) {
+  if (test) return g->HasData(0x300);
+  if (g->hints) g->hints->LinksToHints(g);
+  return 1;
+}
+
+int OpRemoveHints(int, GLYPH* g, FONT*, int test, void*) {
+  if (test) return g->hints != nullptr;
+  g->ResetActiveNode();
+  delete g->hints;
+  g->hints = nullptr;
+  g->CheckHintsValid();
+  return 1;
+}
+
+int OpRemoveGuides(int, GLYPH* g, FONT*, int test, void*) {
+  if (test) return g->guides != nullptr;
+  g->ResetActiveNode();
+  delete g->guides;
+  g->guides = nullptr;
+  return 1;
+}
+
+int OpAutoreplace(int, GLYPH* g, FONT*, int test, void* data) {
+  if (test) return 1;
+  const bool always = *static_cast<const bool*>(data);
+  // Without Ctrl only glyphs whose hints clash get a new program.
+  if (always || g->HasHintConflicts()) g->AutoReplaceHints();
+  g->CheckHintsValid();
+  return 1;
+}
+
+int OpClearMask(int, GLYPH* g, FONT*, int test, void*) {
+  if (test) return g->HasData(0x80);
+  g->DeleteMask();
+  g->CheckMaskCompatible();
+  return 1;
+}
+
+int OpCreateBackground(int master, GLYPH* g, FONT* font, int test, void*) {
+  if (test) return 1;
+  VIEWXFORM view;
+  view.master = master;
+  GLYPH_PAINTER painter;
+  painter.SetGlyph(g);
+  const int size = g_options && g_options->BitmapSize > 0 ? g_options->BitmapSize : 256;
+  painter.CreateBackground(&view, size, font->glyphs, int(font->info.upm));
+  return 1;
+}
+
+int OpRemoveBackground(int, GLYPH* g, FONT*, int test, void*) {
+  if (test) return 1;
+  g->DropImage();
+  return 1;
+}
+
+// What enables a command.
+enum class Rule {
+  kMask,           // some selected glyph has data of the mask
+  kOffCurve,       // ... has an off-curve node
+  kCubicCurve,     // ... has a cubic curve node
+  kOpenContour,    // ... has an open contour
+  kNotBuiltYet,    // the operation is not part of the program yet
+};
+
+struct BatchCommand {
+  int id;
+  BatchOperation operation;
+  Rule rule;
+  uint32 mask;
+};
+
+const BatchCommand kCommands[] = {
+    {ID_HINTS_AUTOHINT, OpAutohint, Rule::kMask, 0x1},
+    {ID_CHECK_CONNECTION, OpCheckConnection, Rule::kMask, 0x1},
+    {ID_TO_TYPE1, OpToType1, Rule::kOffCurve, 0},
+    {ID_TO_TRUETYPE, OpToTrueType, Rule::kCubicCurve, 0},
+    {ID_JOIN_ALL, OpJoinAll, Rule::kOpenContour, 0},
+    {ID_NODES_AT_EXTREMES, OpNodesAtExtremes, Rule::kMask, 0x1},
+    {ID_H_MIRROR, OpHMirror, Rule::kMask, 0x1},
+    {ID_V_MIRROR, OpVMirror, Rule::kMask, 0x1},
+    {ID_MERGE_CONTOURS, nullptr, Rule::kNotBuiltYet, 0x1},
+    {ID_GET_INTERSECTION, nullptr, Rule::kNotBuiltYet, 0x1},
+    {ID_DELETE_INTERSECTION, nullptr, Rule::kNotBuiltYet, 0x1},
+    {ID_REVERSE_ALL, OpReverseAll, Rule::kMask, 0x1},
+    {ID_OPTIMIZE, nullptr, Rule::kNotBuiltYet, 0x21},
+    {ID_EXPAND_STROKES, nullptr, Rule::kNotBuiltYet, 0x1},
+    {ID_DECOMPOSE, OpDecompose, Rule::kMask, 0x20},
+    {ID_HINTS_TO_LINKS, OpHintsToLinks, Rule::kMask, 0x6},
+    {ID_LINKS_TO_HINTS, OpLinksToHints, Rule::kMask, 0x300},
+    {ID_HINTS_REMOVE, OpRemoveHints, Rule::kMask, 0x6},
+    {ID_GUIDES_REMOVE, OpRemoveGuides, Rule::kMask, 0x18},
+    {ID_HINTS_AUTOREPLACE, OpAutoreplace, Rule::kMask, 0x306},
+    {ID_MASK_CLEAR, OpClearMask, Rule::kMask, 0x80},
+    {ID_BITMAP_CREATE, OpCreateBackground, Rule::kMask, 0x21},
+    {ID_BITMAP_REMOVE, OpRemoveBackground, Rule::kMask, 0x40},
+    {ID_MASK_TO_MASTER, nullptr, Rule::kNotBuiltYet, 0x80},
+    {ID_EXPAND_MASTER, nullptr, Rule::kNotBuiltYet, 0},
+};
+
+const BatchCommand* FindCommand(int id) {
+  for (const BatchCommand& c : kCommands)
+    if (c.id == id) return &c;
+  return nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The engine
+
+int FCHART::BeginBatch(int count, bool ask) {
+  if (count < 0) count = chart ? chart->CountSelected() : 0;
+  if (count > kSnapshotLimit && ask) {
+    CMsgDlg dlg(this);
+    dlg.m_strMessage =
+        QStringLiteral("You will apply selected action to the %1 glyphs. This operation is not undoable.").arg(count);
+    dlg.m_strQuestion = QStringLiteral("Do you want to continue and transform glyphs?");
+    dlg.m_strOk = QStringLiteral("&Yes");
+    dlg.m_strCancel = QStringLiteral("&No");
+    const int answer = dlg.DoModal();
+    if (chart) chart->setFocus();
+    if (answer != 1) return 0;
+  }
+  if (count < 5) return 1;
+  ProgressBegin();
+  ProgressSetTitle(QStringLiteral("Processing"));
+  ProgressSetText(QStringLiteral("Working..."));
+  ProgressSetRange(0, count);
+  return 2;
+}
+
+void FCHART::EndBatch() { ProgressEnd(); }
+
+void FCHART::ApplyToSelection(BatchOperation operation, void* data) {
+  FONT* font = Font();
+  if (!font || !chart || !operation) return;
+  // The progress pumps events: no second batch may start inside this one.
+  if (ProgressLevel() > 0) return;
+  const int state = BeginBatch(-1, true);
+  if (state == 0) return;
+  const int n = chart->CountSelected();
+  // A glyph shows in a cell for each of its Unicode values in the Unicode
+  // charts; it is changed once however many of them are selected.
+  std::vector<uint8> done(size_t(font->GlyphCount()), 0);
+  int passed = 0;
+  for (int c = 0; c < chart->count; ++c) {
+    if (!chart->IsSelected(c)) continue;
+    if (state == 2) {
+      if (ProgressCancelled()) break;
+      PumpMessages();
+      ProgressSetPos(passed);
+      PumpMessages();
+      if (Font() != font) break;
+    }
+    ++passed;
+    const int32 g = font->GetCellGlyphIndex(c);
+    if (g < 0 || g >= font->GlyphCount() || size_t(g) >= done.size() || done[size_t(g)]) continue;
+    GLYPH* glyph = font->GetGlyph(g);
+    if (!glyph || !operation(0, glyph, font, 1, data)) continue;
+    done[size_t(g)] = 1;
+    BeforeManyGlyphChange(font, g, n);
+    operation(0, glyph, font, 0, data);
+    AfterManyGlyphChange(font, g, n);
+    font->modified = 1;
+    chart->RefreshCell(c);
+  }
+  AfterManyGlyphWalk(font, n);
+  if (state == 2) EndBatch();
+  if (chart) chart->setFocus();
+}
+
+bool FCHART::SelectionHas(uint32 mask) const {
+  FONT* font = Font();
+  if (!font || !chart || !chart->HasSelection()) return false;
+  for (int c = 0; c < chart->count; ++c) {
+    if (!chart->IsSelected(c)) continue;
+    const GLYPH* g = font->GetCellGlyph(c);
+    if (g && g->HasData(mask)) return true;
+  }
+  return false;
+}
+
+void FCHART::EnableIfSelectionHas(CmdUI& ui, uint32 mask) const { ui.Enable(SelectionHas(mask)); }
+
+bool FCHART::HasBatchCommand(int id) const { return id == ID_PASTE_SPECIAL || FindCommand(id) != nullptr; }
+
+bool FCHART::OnUpdateBatchCommand(CmdUI& ui) {
+  if (ui.Id() == ID_PASTE_SPECIAL) {
+    ui.Enable(CanPasteSpecial());
+    return true;
+  }
+  const BatchCommand* command = FindCommand(ui.Id());
+  if (!command) return false;
+  FONT* font = Font();
+  auto anySelected = [&](bool (*has)(const GLYPH*)) {
+    if (!font || !chart || !chart->HasSelection()) return false;
+    for (int c = 0; c < chart->count; ++c) {
+      if (!chart->IsSelected(c)) continue;
+      const GLYPH* g = font->GetCellGlyph(c);
+      if (g && has(g)) return true;
+    }
+    return false;
+  };
+  switch (command->rule) {
+    case Rule::kMask:
+      EnableIfSelectionHas(ui, command->mask);
+      break;
+    case Rule::kOffCurve:
+      ui.Enable(anySelected([](const GLYPH* g) { return g->HasOffCurveNodes(); }));
+      break;
+    case Rule::kCubicCurve:
+      ui.Enable(anySelected([](const GLYPH* g) { return g->HasCurveNodes(); }));
+      break;
+    case Rule::kOpenContour:
+      ui.Enable(anySelected([](const GLYPH* g) { return g->HasOpenContour(); }));
+      break;
+    case Rule::kNotBuiltYet:
+      ui.Enable(false);
+      break;
+  }
+  return true;
+}
+
+bool FCHART::OnBatchCommand(int id) {
+  if (ProgressLevel() > 0) return true;
+  if (id == ID_PASTE_SPECIAL) {
+    OnPasteSpecial();
+    return true;
+  }
+  const BatchCommand* command = FindCommand(id);
+  if (!command) return false;
+  FONT* font = Font();
+  if (!font || !command->operation) return true;
+  switch (id) {
+    case ID_HINTS_AUTOHINT: {
+      AutohintZones zones;
+      for (SHINT& z : zones.zones) z = kDefaultHint;
+      int16 values[2 * 30];
+      int count = 0;
+      font->GetAlignmentZones(values, &count, 0);
+      zones.count = std::clamp(count, 0, 30);
+      for (int i = 0; i < zones.count; ++i) zones.zones[i] = SHINT{values[2 * i], values[2 * i + 1]};
+      ApplyToSelection(command->operation, &zones);
+      break;
+    }
+    case ID_HINTS_AUTOREPLACE: {
+      // Ctrl is read once, as the command starts.
+      bool always = (QGuiApplication::keyboardModifiers() & Qt::ControlModifier) != 0;
+      ApplyToSelection(command->operation, &always);
+      break;
+    }
+    default:
+      ApplyToSelection(command->operation, nullptr);
+      break;
+  }
+  return true;
+}

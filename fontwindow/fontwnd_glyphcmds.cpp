@@ -1,0 +1,334 @@
+// The font window's glyph commands: Undo and Redo per selected glyph, Reset
+// (new empty glyphs in the selected cells), Rename, Reencode Glyphs, Remove
+// Unicode, Select As Default, and the two developer commands of the hidden
+// Font Special menu that write the template pictures and the glyph name
+// table from the font.
+#include <QMessageBox>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/progress.h"
+#include "app/smalldlgs.h"
+#include "dialogs/reencodedlg.h"
+#include "fontwindow/fontchart.h"
+#include "fontwindow/fontwnd.h"
+#include "formats/native/templatepictures.h"
+#include "model/codepage.h"
+#include "model/encoding.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/nametable.h"
+#include "model/strings.h"
+#include "model/undostore.h"
+#include "platform/qt/commands.h"
+#include "platform/qt/messaging.h"
+#include "platform/strings.h"
+#include "render/qt/paintdata.h"
+
+namespace {
+
+enum : int {
+  ID_EDIT_UNDO = 32853,
+  ID_EDIT_UNDO_MENU = 57643,  // the main menu's and toolbar's Undo
+  ID_EDIT_REDO = 32854,
+  ID_EDIT_REDO_MENU = 57644,
+  ID_SYMBOL_NEW = 32884,
+  ID_SYMBOL_RENAME = 32930,
+  ID_SYMBOL_ASSIGN_NAMES = 32929,
+  ID_FONT_REMOVE_UNICODE = 33218,
+  ID_FONT_SELECT_DEFAULT = 33189,
+  ID_GENERATE_TEMPLATE_FONT = 33123,
+  ID_EXPAND_NAMES_FILE = 33124,
+};
+
+bool IsUndo(int id) { return id == ID_EDIT_UNDO || id == ID_EDIT_UNDO_MENU; }
+bool IsRedo(int id) { return id == ID_EDIT_REDO || id == ID_EDIT_REDO_MENU; }
+
+// The glyphs shown in the selected cells, each once, in cell order.
+std::vector<int32> SelectedGlyphs(const FONT* font, const CFontChart* chart) {
+  std::vector<int32> out;
+  std::vector<uint8> seen(size_t(std::max<int32>(font->GlyphCount(), 0)), 0);
+  for (int c = 0; c < chart->count; ++c) {
+    if (!chart->IsSelected(c)) continue;
+    const int32 g = font->GetCellGlyphIndex(c);
+    if (g < 0 || g >= font->GlyphCount() || seen[size_t(g)] || !font->GetGlyph(g)) continue;
+    seen[size_t(g)] = 1;
+    out.push_back(g);
+  }
+  return out;
+}
+
+// The names of the glyphs that new glyphs in the cells replace: in the
+// Unicode charts only glyphs all of whose cells are among them.
+std::vector<std::string> ReplacedNames(const FONT* font, const std::vector<int>& cells) {
+  std::vector<std::string> names;
+  const int32 n = font->GlyphCount();
+  std::vector<int> left(size_t(std::max<int32>(n, 0)), 0);
+  if (font->IsUnicodeChart())
+    for (int c : cells) {
+      const int32 g = font->GetCellGlyphIndex(c);
+      if (g >= 0 && g < n) left[size_t(g)] = std::max(1, font->GetGlyph(g)->GetUnicodeCount());
+    }
+  for (int c : cells) {
+    const int32 g = font->GetCellGlyphIndex(c);
+    if (g < 0 || g >= n || !font->GetGlyph(g)) continue;
+    if (font->IsUnicodeChart() && --left[size_t(g)] != 0) continue;
+    names.emplace_back(font->GetGlyph(g)->name ? font->GetGlyph(g)->name : "");
+  }
+  return names;
+}
+
+// The glyph's 24 x 24 template picture, as the glyph painter renders it.
+std::vector<uint8> RenderForTemplate(const FONT* font, const GLYPH* glyph) {
+  return RenderTemplatePicture(font, glyph);
+}
+
+}  // namespace
+
+bool FCHART::HasGlyphCommand(int id) const {
+  switch (id) {
+    case ID_EDIT_UNDO: case ID_EDIT_UNDO_MENU: case ID_EDIT_REDO: case ID_EDIT_REDO_MENU:
+    case ID_SYMBOL_NEW: case ID_SYMBOL_RENAME: case ID_SYMBOL_ASSIGN_NAMES: case ID_FONT_REMOVE_UNICODE:
+    case ID_FONT_SELECT_DEFAULT: case ID_GENERATE_TEMPLATE_FONT: case ID_EXPAND_NAMES_FILE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool FCHART::OnUpdateGlyphCommand(CmdUI& ui) {
+  FONT* font = Font();
+  const int id = ui.Id();
+  const bool ready = font && chart;
+  if (IsUndo(id) || IsRedo(id)) {
+    bool can = false;
+    if (ready && font->undo)
+      for (int32 g : SelectedGlyphs(font, chart))
+        if (IsUndo(id) ? font->undo->CanUndo(g) : font->undo->CanRedo(g)) {
+          can = true;
+          break;
+        }
+    ui.Enable(can);
+    return true;
+  }
+  switch (id) {
+    case ID_SYMBOL_NEW:
+      ui.Enable(ready && chart->current >= 0);
+      return true;
+    case ID_SYMBOL_RENAME:
+      ui.Enable(ready && chart->current >= 0 && font->GetCellGlyph(chart->current));
+      return true;
+    case ID_SYMBOL_ASSIGN_NAMES:
+      ui.Enable(font && (font->chartMode == kChartEncoding || font->chartMode == kChartCodepage));
+      return true;
+    case ID_FONT_REMOVE_UNICODE: {
+      bool has = false;
+      if (ready)
+        for (int32 g : SelectedGlyphs(font, chart)) has = has || font->GetGlyph(g)->GetUnicodeCount() > 0;
+      ui.Enable(has);
+      return true;
+    }
+    case ID_FONT_SELECT_DEFAULT: {
+      const GLYPH* g = ready && chart->current >= 0 ? font->GetCellGlyph(chart->current) : nullptr;
+      ui.Enable(g && g->name &&
+                (!font->default_character || std::strcmp(g->name, font->default_character) != 0));
+      return true;
+    }
+    case ID_GENERATE_TEMPLATE_FONT:
+    case ID_EXPAND_NAMES_FILE:
+      ui.Enable(true);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool FCHART::OnGlyphCommand(int id) {
+  // A running batch pumps events; nothing may change the glyphs under it.
+  if (ProgressLevel() > 0) return true;
+  FONT* font = Font();
+  if (!font || !chart) return true;
+  if (IsUndo(id) || IsRedo(id)) {
+    OnUndoRedo(IsRedo(id));
+    return true;
+  }
+  switch (id) {
+    case ID_SYMBOL_NEW: OnResetGlyphs(); break;
+    case ID_SYMBOL_RENAME: SendToMainWindow(UM_COMMAND, CMD_RENAMEGLYPH, 0); break;
+    case ID_SYMBOL_ASSIGN_NAMES: OnReencodeGlyphs(); break;
+    case ID_FONT_REMOVE_UNICODE: OnRemoveUnicode(); break;
+    case ID_FONT_SELECT_DEFAULT: OnSelectDefault(); break;
+    case ID_GENERATE_TEMPLATE_FONT:
+      if (!SaveTemplatePictures(font, RenderForTemplate))
+        QMessageBox::warning(this, QString::fromStdString(LoadResString(128)),
+                             QStringLiteral("The template file could not be written."));
+      break;
+    case ID_EXPAND_NAMES_FILE: OnExpandNamesFile(); break;
+    default: return false;
+  }
+  return true;
+}
+
+void FCHART::OnUndoRedo(bool redo) {
+  FONT* font = Font();
+  if (!font || !chart || !font->undo) return;
+  // A glyph selected in several cells (its Unicode values) steps once.
+  for (int32 g : SelectedGlyphs(font, chart)) {
+    GLYPH* present = font->GetGlyph(g);
+    GLYPH* state = redo ? font->undo->Redo(g) : font->undo->Undo(present, g);
+    if (!state) continue;
+    present->CopyFrom(state);
+    delete state;
+    font->ClearNameIndex();
+    font->modified = 1;
+    SendToMainWindow(UM_FONTCHANGED, WParam(g), PtrParam(font));
+  }
+  chart->Invalidate();
+}
+
+void FCHART::OnResetGlyphs() {
+  FONT* font = Font();
+  if (!font || !chart) return;
+  std::vector<int> cells;
+  for (int c = 0; c < chart->count; ++c)
+    if (chart->IsSelected(c)) cells.push_back(c);
+  if (cells.empty()) return;
+  const std::vector<std::string> names = ReplacedNames(font, cells);
+  bool replace = false;
+  if (!names.empty()) {
+    CSymbolsInFontDlg dlg(61249, &names);
+    const int answer = dlg.DoModal();
+    chart->setFocus();
+    if (answer != win32::IDOK) return;
+    replace = !KeepReplacedSymbols();
+  }
+  for (int c : cells) CreateGlyphInCell(c, replace);
+  font->UpdateCellMap();
+  chart->SetCellCount(font->lastCell + 1, false);
+  chart->Invalidate();
+  SendToMainWindow(UM_CELLSELECTION, 1, 0);
+}
+
+void FCHART::OnRemoveUnicode() {
+  FONT* font = Font();
+  if (!font || !chart) return;
+  for (int c = 0; c < chart->count; ++c) {
+    if (!chart->IsSelected(c)) continue;
+    if (font->RemoveCellUnicode(c) < 0) continue;
+    chart->RefreshCell(c);
+    if (c < font->lastCell + 1) {
+      // A glyph left without values shows after the charted cells.
+      chart->SetCellCount(font->lastCell + 1, false);
+      chart->RefreshCell(chart->count - 1);
+    }
+  }
+  chart->Invalidate();
+}
+
+void FCHART::OnSelectDefault() {
+  FONT* font = Font();
+  if (!font || !chart || chart->current < 0) return;
+  const GLYPH* g = font->GetCellGlyph(chart->current);
+  if (!g || !g->name) return;
+  int32 former = -1;
+  if (font->default_character) font->FindGlyph(font->default_character, &former, false);
+  SetString(&font->default_character, g->name);
+  font->modified = 1;
+  if (former >= 0) chart->InvalidateCell(font->FindCellOfGlyph(former));
+  chart->InvalidateCell(chart->current);
+}
+
+void FCHART::OnReencodeGlyphs() {
+  FONT* font = Font();
+  if (!font || !chart || !barDialog) return;
+  const int currentRow = barDialog->modeList->currentIndex();
+  if (font->chartMode == kChartCodepage) {
+    CReencodeDlg dlg(this);
+    dlg.currentRow = currentRow;
+    const int answer = dlg.DoModal();
+    chart->setFocus();
+    if (answer != win32::IDOK || dlg.selectedRow < 0 || dlg.selectedRow >= int(dlg.rowCodepage.size())) return;
+    const int page = dlg.rowCodepage[size_t(dlg.selectedRow)];
+    const int position = int(std::find(codepageList, codepageList + codepageCount, page) - codepageList);
+    if (position == currentRow || position >= codepageCount) return;
+    const uint16* table = CodepageTable(page, 0);
+    if (!table) return;
+    font->ApplyCodePageUnicodes(table, CReencodeDlg::copyGlyphs ? kMoveKeepSource : 0);
+    if (CReencodeDlg::regenerate) font->GenerateNames(true);
+    leadByte = 0;
+    barDialog->modeList->setCurrentIndex(position);
+    barDialog->SelectCodepage(position);
+  } else if (font->chartMode == kChartEncoding) {
+    CReencodeNames dlg(this);
+    dlg.currentRow = currentRow;
+    const int answer = dlg.DoModal();
+    chart->setFocus();
+    if (answer != win32::IDOK || dlg.selectedRow == currentRow || dlg.selectedRow < 0 ||
+        dlg.selectedRow > ENCODINGLIST::Count())
+      return;
+    ENCODING target;
+    int32 number = 0;
+    if (dlg.selectedRow == 0) {
+      const ENCODING* own = font->ownEncoding ? font->ownEncoding : font->encoding;
+      if (!own) return;
+      target.Assign(own);
+    } else {
+      const ENCODINGFILE* e = ENCODINGLIST::Entry(dlg.selectedRow - 1);
+      if (!e || !e->path) return;
+      target.Load(e->path);
+      number = e->number;
+    }
+    // The font's own encoding is kept while a standard one is shown.
+    if (font->encodingNumber == 0 && !font->ownEncoding && font->encoding) {
+      font->ownEncoding = new ENCODING;
+      font->ownEncoding->Assign(font->encoding);
+    }
+    font->ApplyEncodingNames(target.slots.items, target.slots.count, CReencodeNames::exchangeNames == 1);
+    if (CReencodeNames::regenerate) font->GenerateUnicodes(false);
+    barDialog->modeList->setCurrentIndex(dlg.selectedRow);
+    if (!font->encoding) font->encoding = new ENCODING;
+    font->encoding->Assign(&target);
+    font->encodingNumber = number;
+    font->MapEncoding();
+  } else {
+    return;
+  }
+  int cell = std::clamp(chart->current, 0, std::max(0, chart->count - 1));
+  chart->SetCellCount(font->lastCell + 1, false);
+  cell = std::clamp(cell, 0, std::max(0, chart->count - 1));
+  if (chart->count > 0) chart->SelectRange(cell, cell);
+  SendToMainWindow(UM_GLYPHSETCHANGED, WParam(fontIndex), 4);
+}
+
+void FCHART::OnExpandNamesFile() {
+  FONT* font = Font();
+  if (!font || !g_nameTable) return;
+  const QMessageBox::StandardButton answer =
+      QMessageBox::question(this, QString::fromStdString(LoadResString(128)), QStringLiteral("Replace existing names?"),
+                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  if (answer != QMessageBox::Yes && answer != QMessageBox::No) return;
+  const bool replace = answer == QMessageBox::Yes;
+  // The table's look-ups see appended entries only after a save.
+  std::set<std::string> added;
+  for (int32 i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (!g || !g->name || !g->name[0]) continue;
+    // Codes are 16-bit; 0xFFFF means none.
+    if (i >= NAMETABLE::kNone) break;
+    const int32 entry = g_nameTable->FindName(g->name);
+    if (entry >= 0) {
+      if (replace) g_nameTable->entries.items[entry].unicode = uint16(i);
+      continue;
+    }
+    if (!added.insert(g->name).second || g_nameTable->entries.count >= NAMETABLE::kMaxEntries) continue;
+    NAMEENTRY e(g->name, uint16(i));
+    g_nameTable->entries.Append(&e, 1);
+  }
+  if (!g_nameTable->Save("STANDARD.NAM"))
+    QMessageBox::warning(this, QString::fromStdString(LoadResString(128)),
+                         QStringLiteral("The name table could not be written."));
+}

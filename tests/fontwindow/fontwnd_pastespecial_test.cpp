@@ -1,0 +1,194 @@
+// Paste Special over real font windows: the chosen layers of the copied
+// glyphs go into every target, the last copied glyph serving the surplus;
+// the 64-glyph rule for snapshots and notices; the refusals for another
+// master count, another units per em and another process; the dialog's
+// rows and its kept mask.
+#include <QListWidget>
+
+#include "dialogs/pastespecialdlg.h"
+#include "fontwindow/batch_fixture.h"
+#include "model/clipboard.h"
+#include "model/designspace.h"
+#include "model/undostore.h"
+#include "platform/clipboard_formats.h"
+#include "support/system_files.h"
+
+using namespace batchtest;
+
+namespace {
+
+std::vector<std::pair<int, int>> Outline(const GLYPH* g) {
+  std::vector<std::pair<int, int>> out;
+  if (!g || !g->data) return out;
+  const NODE* n = reinterpret_cast<const NODE*>(g->data);
+  for (int32 i = 0; i < g->count; ++i, n = n->Next(g->masters))
+    for (int j = 0; j < n->PointCount(); ++j) out.emplace_back(n->Point(j, 0, g->masters).x, n->Point(j, 0, g->masters).y);
+  return out;
+}
+
+class PasteSpecialTest : public FontWindowTest {
+ protected:
+  // Answers the next Paste Special dialog with OK after ticking the rows of
+  // the mask; remembers the rows it showed.
+  void AnswerDialog(uint32 mask) {
+    QTimer::singleShot(0, [this, mask] {
+      auto* dlg = dynamic_cast<CPasteSpecialDlg*>(QApplication::activeModalWidget());
+      if (!dlg) return;
+      rows.clear();
+      QListWidget* list = dlg->List();
+      for (int r = 0; r < list->count(); ++r) {
+        rows << list->item(r)->text();
+        list->item(r)->setCheckState((mask & CPasteSpecialDlg::RowBit(r)) ? Qt::Checked : Qt::Unchecked);
+      }
+      static_cast<QDialog*>(dlg)->accept();
+    });
+  }
+  // Copies the cells by the window's own Copy.
+  static void CopyCells(FCHART* w, std::vector<int> cells) {
+    w->chart->ResetSelection();
+    for (int c : cells) w->chart->SetSelected(c, true);
+    ASSERT_TRUE(w->OnCommand(57634));
+  }
+  QStringList rows;
+};
+
+TEST_F(PasteSpecialTest, SurplusTargetsTakeTheLastCopiedGlyph) {
+  FCHART* w = Open(sysfiles::kNimbusSansPfb);
+  ASSERT_TRUE(w);
+  FONT* font = w->Font();
+  CopyCells(w, {'A', 'B'});
+  const auto a = Outline(font->GetCellGlyph('A')), b = Outline(font->GetCellGlyph('B'));
+  const int16 widthB = font->GetCellGlyph('B')->metrics[0].x;
+  NoticeSpy* spy = Spy(w);
+  w->chart->SelectRange('a', 'e');
+  ASSERT_TRUE(Enabled(w, 57639));
+  AnswerDialog(0x1 | 0x8);
+  w->OnCommand(57639);
+  EXPECT_EQ(rows.size(), 12);
+  EXPECT_EQ(rows.value(11), QStringLiteral(" Reference to glyph"));
+  EXPECT_EQ(CPasteSpecialDlg::layerMask, 0x9u);
+  EXPECT_EQ(Outline(font->GetCellGlyph('a')), a);
+  for (int c = 'b'; c <= 'e'; ++c) {
+    EXPECT_EQ(Outline(font->GetCellGlyph(c)), b) << char(c);
+    EXPECT_EQ(font->GetCellGlyph(c)->metrics[0].x, widthB) << char(c);
+    // Names stay: only layers travel.
+    EXPECT_EQ(font->GetCellGlyph(c)->name, std::string(1, char(c)));
+    const int32 g = font->GetCellGlyphIndex(c);
+    EXPECT_TRUE(font->undo->CanUndo(g));
+    EXPECT_EQ(spy->Count(g), 1);
+  }
+  EXPECT_EQ(spy->Count(-1), 0);
+  Grab(w->chart, "fontwindow_pastespecial_five");
+
+  // Undo on the cells brings the lower-case letters back.
+  const auto e = Outline(font->GetCellGlyph('e'));
+  ASSERT_TRUE(Enabled(w, 57643));
+  w->OnCommand(57643);
+  EXPECT_NE(Outline(font->GetCellGlyph('e')), e);
+  EXPECT_NE(Outline(font->GetCellGlyph('e')), b);
+}
+
+TEST_F(PasteSpecialTest, SixtyFiveTargetsTakeNoSnapshotsAndOneNotice) {
+  FCHART* w = Open(sysfiles::kNimbusSansPfb);
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(w->OnCommand(33209));  // Index
+  FONT* font = w->Font();
+  CopyCells(w, {40});
+  NoticeSpy* spy = Spy(w);
+  w->chart->SelectRange(100, 164);
+  for (int c = 100; c <= 164; ++c) font->undo->Remember(font->GetCellGlyph(c), font->GetCellGlyphIndex(c), 0);
+  AnswerDialog(0x1);
+  w->OnCommand(57639);
+  const auto copied = Outline(font->GetGlyph(40));
+  for (int c = 100; c <= 164; ++c) {
+    EXPECT_EQ(Outline(font->GetCellGlyph(c)), copied) << c;
+    EXPECT_FALSE(font->undo->CanUndo(font->GetCellGlyphIndex(c))) << c;
+    EXPECT_EQ(spy->Count(font->GetCellGlyphIndex(c)), 0) << c;
+  }
+  EXPECT_EQ(spy->Count(-1), 1);
+}
+
+TEST_F(PasteSpecialTest, RefusesOtherUnitsOtherMastersAndOtherProcesses) {
+  FCHART* urw = Open(sysfiles::kNimbusSansPfb);
+  ASSERT_TRUE(urw);
+  CopyCells(urw, {'A'});
+  FCHART* dejavu = Open(sysfiles::kDejaVuSans);
+  ASSERT_TRUE(dejavu);
+  FONT* font = dejavu->Font();
+  dejavu->chart->SelectRange('B', 'B');
+  const auto before = Outline(font->GetCellGlyph('B'));
+  AcceptNextBox();
+  dejavu->OnCommand(57639);
+  EXPECT_EQ(asked, QStringLiteral("Source and destination font have different UPM value. Paste is not possible in this case."));
+
+  // A block of another process (its token differs).
+  CLIPBOARD record;
+  record.AddGlyph(font->GetCellGlyph('A'), 'A');
+  int32 length = 0;
+  uint8* block = record.Write(&length, CLIPBOARD::ProcessToken() + 1, font);
+  ASSERT_TRUE(block);
+  RegisterPrivateClipboardFormats();
+  ASSERT_TRUE(PutClipboardBlock(g_clipboardFormats[CF_KV4_GLYPH_COLLECTION], block, length));
+  std::free(block);
+  asked.clear();
+  AcceptNextBox();
+  dejavu->OnCommand(57639);
+  EXPECT_EQ(asked, QStringLiteral("Paste Special is available only if you copying characters within the same font"));
+
+  // Two masters.
+  FONT two;
+  two.axis->AddAxis("weight");
+  two.info.upm = font->info.upm;
+  GLYPH g(2);
+  g.SetGlyphName("x2");
+  CLIPBOARD other;
+  other.AddGlyph(&g, 0);
+  block = other.Write(&length, CLIPBOARD::ProcessToken(), &two);
+  ASSERT_TRUE(block);
+  ASSERT_TRUE(PutClipboardBlock(g_clipboardFormats[CF_KV4_GLYPH_COLLECTION], block, length));
+  std::free(block);
+  asked.clear();
+  AcceptNextBox();
+  dejavu->OnCommand(57639);
+  EXPECT_EQ(asked, QStringLiteral("Source and destination font have different number of masters. Paste is not "
+                                  "possible in this case."));
+  EXPECT_EQ(Outline(font->GetCellGlyph('B')), before);
+}
+
+// From another font the reference row is not offered, and a kept 0x800
+// goes on OK.
+TEST_F(PasteSpecialTest, DialogKeepsItsMaskAndDropsTheReferenceElsewhere) {
+  CPasteSpecialDlg::layerMask = 0;
+  {
+    CPasteSpecialDlg dlg;
+    dlg.EnsureInitialised();
+    ASSERT_EQ(dlg.List()->count(), 12);
+    for (int r = 0; r < 12; ++r) EXPECT_EQ(dlg.List()->item(r)->checkState(), Qt::Unchecked) << r;
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Paste special"));
+    dlg.List()->item(0)->setCheckState(Qt::Checked);
+    dlg.List()->item(6)->setCheckState(Qt::Checked);
+    dlg.List()->item(11)->setCheckState(Qt::Checked);
+    static_cast<QDialog&>(dlg).accept();
+  }
+  EXPECT_EQ(CPasteSpecialDlg::layerMask, 0xC01u);
+  {
+    CPasteSpecialDlg dlg;
+    dlg.showReference = false;
+    dlg.EnsureInitialised();
+    ASSERT_EQ(dlg.List()->count(), 11);
+    EXPECT_EQ(dlg.List()->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(dlg.List()->item(6)->checkState(), Qt::Checked);
+    static_cast<QDialog&>(dlg).reject();
+  }
+  EXPECT_EQ(CPasteSpecialDlg::layerMask, 0xC01u);
+  {
+    CPasteSpecialDlg dlg;
+    dlg.showReference = false;
+    dlg.EnsureInitialised();
+    static_cast<QDialog&>(dlg).accept();
+  }
+  EXPECT_EQ(CPasteSpecialDlg::layerMask, 0x401u);
+  CPasteSpecialDlg::layerMask = 0;
+}
+
+}  // namespace
