@@ -1,7 +1,7 @@
 // The main window with font windows for the batch, Paste Special and glyph
 // command tests: fonts opened from files or built in memory, a spy window
 // that counts the change notices the main frame passes on, answers for the
-// next message dialog, and grabbed pictures.
+// next message dialog or message box.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -31,14 +31,9 @@
 #include "platform/qt/messaging.h"
 #include "platform/qt/profile_qt.h"
 #include "platform/sysclipboard.h"
+#include "support/mainwindow_fixture.h"
 
 namespace batchtest {
-
-inline QString PictureDir() {
-  const QString dir = QStringLiteral(KORVANE_BUILD_DIR) + "/test-pictures";
-  QDir().mkpath(dir);
-  return dir;
-}
 
 // A document window that only listens: the change notices of the main frame.
 class NoticeSpy : public QWidget, public MessageTarget {
@@ -55,45 +50,15 @@ class NoticeSpy : public QWidget, public MessageTarget {
   }
 };
 
-class FontWindowTest : public ::testing::Test {
+class FontWindowTest : public MainWindowFixture {
  protected:
   void SetUp() override {
-    EnsureTestApp();
     SetClipboardBackend(nullptr);
-    ASSERT_TRUE(home.isValid());
-    ini = home.path() + "/settings.ini";
-    {
-      Profile p(MakeIniProfileBackend(ini.toStdString()));
-      p.WriteInt("General", "Initialized", 1);
-      p.Sync();
-    }
-    app = std::make_unique<CKorvaneApp>();
-    const QString path = ini;
-    app->profileFactory = [path] { return MakeIniProfileBackend(path.toStdString()); };
-    ASSERT_TRUE(app->InitInstance({"-nologo"}));
-    frame = app->MainFrame();
-    ASSERT_TRUE(frame);
-    frame->showNormal();
-    frame->resize(1000, 760);
-    QApplication::processEvents();
+    MainWindowFixture::SetUp();
   }
   void TearDown() override {
     SetClipboardBackend(nullptr);
-    if (frame) {
-      for (int32 i = 0; i < g_fontList.Count(); i++) g_fontList.GetFont(i)->modified = 0;
-      frame->CloseAll();
-      frame->close();
-      delete frame;
-    }
-    QApplication::processEvents();
-    if (app) app->ExitInstance();
-    app.reset();
-    Profile::Instance().SetBackend(nullptr);
-  }
-  FCHART* Open(const char* path) {
-    if (!frame->OpenFontFile(QString::fromLocal8Bit(path), 1)) return nullptr;
-    QApplication::processEvents();
-    return dynamic_cast<FCHART*>(frame->FontWindowOf(g_fontList.current));
+    MainWindowFixture::TearDown();
   }
   // A font made in memory, in a window of its own (the list owns it).
   FCHART* Adopt(FONT* font) {
@@ -116,17 +81,12 @@ class FontWindowTest : public ::testing::Test {
     QApplication::processEvents();
     return spy;
   }
-  static bool Enabled(FCHART* w, int id) {
-    CmdUI ui(id);
-    w->OnUpdateCommand(ui);
-    return ui.IsEnabled();
-  }
   static QPoint CellCentre(CFontChart* chart, int cell) {
     const GRECT r = chart->GetCellRect(cell);
     return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2 + chart->captionHeight / 2);
   }
   // Answers the next message dialog (CMsgDlg) with its first or second
-  // button and keeps its text; several in a row when count > 1.
+  // button and keeps its text.
   void AnswerNextMessage(bool yes) {
     QTimer::singleShot(0, [this, yes] {
       if (auto* dlg = dynamic_cast<CMsgDlg*>(QApplication::activeModalWidget())) {
@@ -145,16 +105,6 @@ class FontWindowTest : public ::testing::Test {
       }
     });
   }
-  QImage Grab(QWidget* w, const char* name) {
-    QApplication::processEvents();
-    QImage image = w->grab().toImage();
-    image.save(PictureDir() + "/" + name + ".png");
-    return image;
-  }
-  QTemporaryDir home;
-  QString ini;
-  std::unique_ptr<CKorvaneApp> app;
-  FMAIN* frame = nullptr;
   QString asked;
 };
 
