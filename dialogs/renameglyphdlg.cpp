@@ -174,7 +174,12 @@ QString CRenameGlyph::FormatUnicodes(const std::vector<int32>& values) {
 bool CRenameGlyph::OnInitDialog() {
   CDialog::OnInitDialog();
   LoadGlyph();
-  return true;
+  // The new name is what the user came to type.
+  if (auto* edit = Item<QLineEdit>(1532)) {
+    edit->setFocus();
+    edit->selectAll();
+  }
+  return false;
 }
 
 void CRenameGlyph::DoDataExchange(CDataExchange* dx) {

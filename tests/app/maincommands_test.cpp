@@ -1,0 +1,670 @@
+// The main frame's own commands in the real main window, with document
+// window stand-ins that record the notices they get: Choose Glyph through
+// its dialog, the status panes, Generate Glyphs, Generate Names with a
+// table of the user's, Clear Unicode, Rename Glyph, dropped files, tablet
+// input, the design-change sequence of the multiple-master commands,
+// Generate Instance, and the enabled state of every command in each kind
+// of state.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabletEvent>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <cstring>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "app/docwindows.h"
+#include "app/fmaincmds.h"
+#include "app/msgdlg.h"
+#include "dialogs/getglyphdlg.h"
+#include "dialogs/renameglyphdlg.h"
+#include "model/designspace.h"
+#include "model/glyph.h"
+#include "model/nametable.h"
+#include "platform/folders.h"
+#include "platform/qt/dialog.h"
+#include "platform/qt/messaging.h"
+#include "platform/tablet.h"
+#include "support/mainwindow_fixture.h"
+#include "support/system_files.h"
+
+namespace {
+
+using Notice = std::tuple<uint32_t, intptr_t, intptr_t>;
+
+// A document window that answers the window queries and records the
+// notices it gets.
+class DocumentStandIn : public QLabel, public MessageTarget {
+ public:
+  DocumentStandIn(int kind, int font) : kind_(kind), font(font) {}
+  MsgResult OnMessage(uint32_t id, WParam w, LParam l) override {
+    switch (id) {
+      case UM_WINDOWKIND: return kind_;
+      case UM_GETFONT: return font;
+      case UM_GETGLYPH: return glyph;
+      case UM_GETMASTER: return master;
+      case UM_SETFONT:
+        font = int(w);
+        return 0;
+      case UM_SETGLYPH:
+        glyph = int(intptr_t(w));
+        break;
+      case UM_SETMASTER:
+        master = int(l);
+        break;
+      case UM_GLYPHSETCHANGED:
+      case UM_MASTERSCHANGED:
+      case UM_FONTCHANGED:
+        break;
+      case UM_COMMAND:
+        if (w != CMD_REFRESH) return 0;
+        break;
+      default:
+        return 0;
+    }
+    notices.emplace_back(id, intptr_t(w), intptr_t(l));
+    return 0;
+  }
+  int kind_;
+  int font;
+  int glyph = -1;
+  int master = 0;
+  std::vector<Notice> notices;
+};
+
+class MastersStandIn : public CMastersPanelLink {
+ public:
+  int CurrentMaster() const override { return current; }
+  void SelectMaster(int m) override { selected.push_back(m); }
+  bool IsShown() const override { return shown; }
+  void Show(bool s) override { shown = s; }
+  int current = 0;
+  bool shown = false;
+  std::vector<int> selected;
+};
+class AxisStandIn : public CAxisPanelLink {
+ public:
+  void SaveDesignPosition() override { calls += "save "; }
+  void RestoreDesignPosition() override { calls += "restore "; }
+  bool IsShown() const override { return shown; }
+  void Show(bool s) override { shown = s; }
+  std::string calls;
+  bool shown = false;
+};
+
+// Runs the action on the next modal window of the class, as soon as one
+// shows.
+template <typename T>
+void WhenModalOf(std::function<void(T*)> action, int tries = 400) {
+  QTimer::singleShot(5, [action, tries] {
+    if (auto* w = dynamic_cast<T*>(QApplication::activeModalWidget())) {
+      action(w);
+      return;
+    }
+    if (tries > 0) WhenModalOf<T>(action, tries - 1);
+  });
+}
+
+class MainCommands : public MainWindowFixture {
+ protected:
+  void SetUp() override {
+    for (int kind : {DOC_FONT, DOC_GLYPH, DOC_METRICS})
+      SetDocumentFactory(kind, [kind](FMAIN*, int font) -> QWidget* {
+        return new DocumentStandIn(kind, font < 0 ? g_fontList.current : font);
+      });
+    StartMainWindow();
+    cmds = frame->MainCommands();
+    ASSERT_TRUE(cmds);
+  }
+  void TearDown() override {
+    CMainCommands::DialogRunners() = MainDialogRunners();
+    if (cmds) {
+      cmds->SetMastersPanel(nullptr);
+      cmds->SetAxisPanel(nullptr);
+    }
+    StopMainWindow();
+    for (int kind : {DOC_FONT, DOC_GLYPH, DOC_METRICS}) SetDocumentFactory(kind, nullptr);
+  }
+  DocumentStandIn* Active() { return dynamic_cast<DocumentStandIn*>(frame->ActiveDocument()); }
+  // A new empty font in its window; its glyphs named and valued as given.
+  FONT* NewFont(const std::vector<std::pair<const char*, std::vector<int>>>& glyphs = {}) {
+    frame->NewFont();
+    FONT* font = g_fontList.CurrentFont();
+    for (auto& [name, values] : glyphs) {
+      const int32 g = font->AddNewGlyph(name);
+      std::vector<int32> v(values.begin(), values.end());
+      font->RenameGlyph(g, name, int(v.size()), v.data(), 0);
+    }
+    font->UpdateCellMap();
+    // What the window got as it was made is not the tests' business.
+    if (DocumentStandIn* doc = Active()) doc->notices.clear();
+    return font;
+  }
+  bool Dispatch(int id) { return CommandRegistry::Instance().Dispatch(id, frame); }
+  CMainCommands* cmds = nullptr;
+};
+
+TEST_F(MainCommands, ChooseGlyphThroughItsDialog) {
+  FONT* font = NewFont({{"A", {0x41}}, {"B", {0x42}}});
+  DocumentStandIn* doc = Active();
+  ASSERT_TRUE(doc);
+  const int32 count = font->GlyphCount();
+
+  // Kind "Code" with the box ticked and a text that is no number.
+  QString message;
+  WhenModalOf<CGetGlyphDlg>([&](CGetGlyphDlg* dlg) {
+    dlg->Item<QComboBox>(1521)->setCurrentIndex(1);
+    auto* create = dlg->Item<QCheckBox>(1651);
+    if (!create->isChecked()) QTest::mouseClick(create, Qt::LeftButton, {}, QPoint(4, create->height() / 2));
+    QTest::keyClicks(dlg->Item<QLineEdit>(1522), "abc");
+    WhenModalOf<CMsgDlg>([&](CMsgDlg* msg) {
+      message = msg->messageText()->text();
+      QTest::mouseClick(msg->buttonCancel() ? msg->buttonCancel() : msg->buttonOk(), Qt::LeftButton);
+    });
+    QTest::mouseClick(dlg->Item<QPushButton>(1), Qt::LeftButton);
+  });
+  ASSERT_TRUE(Dispatch(32927));
+  EXPECT_EQ(message, QStringLiteral(
+      "Glyph with the name, code or Unicode index you entered cannot be created."));
+  EXPECT_EQ(font->GlyphCount(), count);
+  EXPECT_TRUE(doc->notices.empty());
+
+  // Kind "Width" without a match: only the negative index goes on.
+  WhenModalOf<CGetGlyphDlg>([&](CGetGlyphDlg* dlg) {
+    dlg->Item<QComboBox>(1521)->setCurrentIndex(4);
+    auto* number = dlg->Item<QLineEdit>(1678);
+    number->selectAll();
+    QTest::keyClicks(number, "31999");
+    EXPECT_EQ(dlg->List()->topLevelItemCount(), 0);
+    QTest::mouseClick(dlg->Item<QPushButton>(1), Qt::LeftButton);
+  });
+  ASSERT_TRUE(Dispatch(32927));
+  ASSERT_EQ(doc->notices.size(), 1u);
+  EXPECT_EQ(doc->notices[0], Notice(UM_SETGLYPH, -1, 0));
+  EXPECT_EQ(font->GlyphCount(), count);
+  doc->notices.clear();
+
+  // Kind "Name" with an unknown name: a new glyph of that name with the
+  // name table's values and half the em as advance, made current.
+  WhenModalOf<CGetGlyphDlg>([&](CGetGlyphDlg* dlg) {
+    dlg->Item<QComboBox>(1521)->setCurrentIndex(0);
+    dlg->Item<QComboBox>(1679)->setCurrentIndex(1);  // "equals to"
+    QTest::keyClicks(dlg->Item<QLineEdit>(1522), "Zeta");
+    EXPECT_TRUE(dlg->Item<QCheckBox>(1651)->isChecked());
+    Grab(dlg, "maincmd_choose_glyph");
+    QTest::mouseClick(dlg->Item<QPushButton>(1), Qt::LeftButton);
+  });
+  ASSERT_TRUE(Dispatch(32927));
+  ASSERT_EQ(font->GlyphCount(), count + 1);
+  GLYPH* zeta = font->GetGlyph(count);
+  ASSERT_TRUE(zeta);
+  EXPECT_STREQ(zeta->GetName(), "Zeta");
+  ASSERT_EQ(zeta->GetUnicodeCount(), 1);
+  EXPECT_EQ(zeta->GetUnicode(0), 0x0396);
+  EXPECT_EQ(zeta->metrics[0].x, font->info.upm / 2);
+  EXPECT_GE(font->FindCellOfGlyph(count), 0);
+  EXPECT_EQ(doc->notices, (std::vector<Notice>{{UM_GLYPHSETCHANGED, g_fontList.current, 0},
+                                               {UM_SETGLYPH, count, 0},
+                                               {UM_COMMAND, CMD_REFRESH, 0}}));
+}
+
+TEST_F(MainCommands, ChooseGlyphCreatesFromCodesAndValues) {
+  FONT* font = NewFont({{"A", {0x41}}});
+  struct Case {
+    int kind;
+    const char* text;
+    const char* name;  // null: nothing made
+    int unicode;       // -1: none
+  } cases[] = {
+      {1, "66", "B", 0x42},         // the encoding's name at code 66
+      {2, "C", "C", 0x43},          // the character's code
+      {3, "00C5", "Aring", 0xC5},  // a value: the table's name
+      {3, "xyz", nullptr, -1},
+      {1, "-4", nullptr, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const int32 before = font->GlyphCount();
+    if (!c.name) WhenModalOf<CMsgDlg>([](CMsgDlg* msg) { QTest::mouseClick(msg->buttonCancel() ? msg->buttonCancel() : msg->buttonOk(), Qt::LeftButton); });
+    cmds->ApplyChooseGlyph({-1, c.kind, QString::fromLatin1(c.text), true});
+    if (!c.name) {
+      EXPECT_EQ(font->GlyphCount(), before);
+      continue;
+    }
+    ASSERT_EQ(font->GlyphCount(), before + 1);
+    GLYPH* g = font->GetGlyph(before);
+    EXPECT_STREQ(g->GetName(), c.name);
+    ASSERT_EQ(g->GetUnicodeCount(), 1);
+    EXPECT_EQ(g->GetUnicode(0), c.unicode);
+  }
+}
+
+TEST_F(MainCommands, StatusPanesFollowTheCurrentGlyph) {
+  FONT* font = NewFont({{"A", {0x41, 0x61}}, {"B", {0x42, 0x62, 0x1D400}}, {"space", {}}});
+  font->RenameGlyph(2, "space", 0, nullptr, 0);
+  DocumentStandIn* doc = Active();
+  frame->SetPaneSet(2);
+  struct Case {
+    int glyph;
+    const char* name;
+    const char* values;
+    bool enabled;
+  } cases[] = {
+      {0, "A", "0041, 0061", true},
+      {1, "B", "0042, 0062, ...", true},
+      {2, "space", "....", true},
+      {-1, "---", "---", false},
+  };
+  for (const Case& c : cases) {
+    doc->glyph = c.glyph;
+    CommandRegistry::Instance().UpdateAll();
+    QLabel* name = frame->Pane(22023);
+    QLabel* values = frame->Pane(22022);
+    ASSERT_TRUE(name && values);
+    EXPECT_EQ(name->text(), QString::fromLatin1(c.name));
+    EXPECT_EQ(values->text(), QString::fromLatin1(c.values));
+    EXPECT_EQ(name->isEnabled(), c.enabled);
+    EXPECT_EQ(values->isEnabled(), c.enabled);
+    if (c.glyph == 0) Grab(frame->statusBar(), "maincmd_status_panes");
+  }
+}
+
+TEST_F(MainCommands, GenerateGlyphsMakesEachNamedGlyphOnce) {
+  FCHART* window = nullptr;
+  (void)window;
+  ASSERT_TRUE(frame->OpenFontFile(QString::fromLatin1(sysfiles::kNimbusSansPfb), 2));
+  FONT* font = g_fontList.CurrentFont();
+  ASSERT_TRUE(font);
+  // Take the three glyphs away so that their parts are all that is left.
+  for (const char* name : {"Aacute", "Eacute", "Iacute"}) {
+    int32 g = -1;
+    ASSERT_TRUE(font->FindGlyph(name, &g, false));
+    font->RemoveGlyphs(g, g);
+  }
+  font->UpdateCellMap();
+  const int32 before = font->GlyphCount();
+  CMainCommands::GenerateGlyphsAnswer answer;
+  answer.names = "Aacute,Eacute;;Iacute";
+  EXPECT_EQ(cmds->ApplyGenerateGlyphs(answer), 3);
+  EXPECT_EQ(font->GlyphCount(), before + 3);
+  for (const char* name : {"Aacute", "Eacute", "Iacute"}) {
+    int32 g = -1;
+    EXPECT_TRUE(font->FindGlyph(name, &g, false)) << name;
+  }
+  // An existing name is left alone without "Create glyphs even if they
+  // already exist".
+  int32 existing = -1;
+  ASSERT_TRUE(font->FindGlyph("Aacute", &existing, false));
+  GLYPH* kept = font->GetGlyph(existing);
+  answer.names = "Aacute";
+  answer.createExisting = false;
+  EXPECT_EQ(cmds->ApplyGenerateGlyphs(answer), 0);
+  EXPECT_EQ(font->GlyphCount(), before + 3);
+  EXPECT_EQ(font->GetGlyph(existing), kept);
+  // With it and "Replace existing glyphs", the glyph is made again in place.
+  answer.createExisting = true;
+  answer.replaceExisting = true;
+  answer.mark = true;
+  EXPECT_EQ(cmds->ApplyGenerateGlyphs(answer), 1);
+  EXPECT_EQ(font->GlyphCount(), before + 3);
+  ASSERT_TRUE(font->FindGlyph("Aacute", &existing, false));
+  EXPECT_EQ(font->GetGlyph(existing)->mark, 100);
+}
+
+TEST_F(MainCommands, GenerateNamesWithAnotherTableForThisRunOnly) {
+  // A table of the user's that names U+0041 differently.
+  const std::string folder = UserDataFolder() + "mapping";
+  QDir().mkpath(QString::fromStdString(folder));
+  const QString path = QString::fromStdString(folder + "/RUNTEST.NAM");
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%%KORVANE NAMETABLE\n0x0041 Alpha.run\n0x0042 Beta.run\n");
+  }
+  FONT* font = NewFont({{"x1", {0x41}}, {"x2", {0x42}}});
+  Profile& profile = Profile::Instance();
+  const bool hadKey = profile.Contains("Options", "NamesFileName");
+  const std::string inUse = profile.GetString("Options", "NamesFileName", "STANDARD.NAM");
+  DocumentStandIn* doc = Active();
+  cmds->ApplyGenerate(true, true, "RUNTEST.NAM", false, false);
+  EXPECT_STREQ(font->GetGlyph(0)->GetName(), "Alpha.run");
+  EXPECT_STREQ(font->GetGlyph(1)->GetName(), "Beta.run");
+  EXPECT_TRUE(font->modified);
+  // The table in use and the stored choice are as before.
+  char name[NAMETABLE::kNameBufferSize] = {};
+  ASSERT_TRUE(g_nameTable->GetName(name, 0x41));
+  EXPECT_STREQ(name, "A");
+  EXPECT_EQ(profile.Contains("Options", "NamesFileName"), hadKey);
+  EXPECT_EQ(profile.GetString("Options", "NamesFileName", "STANDARD.NAM"), inUse);
+  EXPECT_EQ(doc->notices, (std::vector<Notice>{{UM_GLYPHSETCHANGED, g_fontList.current, 0}}));
+
+  // Generate Unicode from the standard table: names it knows get values.
+  font->RenameGlyph(0, "B", 0, nullptr, 0);
+  cmds->ApplyGenerate(false, true, "STANDARD.NAM", false, false);
+  ASSERT_GE(font->GetGlyph(0)->GetUnicodeCount(), 1);
+  EXPECT_EQ(font->GetGlyph(0)->GetUnicode(0), 0x42);
+
+  // Cancel with "Use this table as default": the table becomes the default.
+  cmds->ApplyGenerate(true, false, "RUNTEST.NAM", true, true);
+  EXPECT_EQ(profile.GetString("Options", "NamesFileName", ""), "RUNTEST.NAM");
+  ASSERT_TRUE(g_nameTable->GetName(name, 0x41));
+  EXPECT_STREQ(name, "Alpha.run");
+  cmds->ApplyGenerate(true, false, "STANDARD.NAM", true, true);
+  QFile::remove(path);
+}
+
+TEST_F(MainCommands, ClearUnicodeAsksFirst) {
+  FONT* font = NewFont({{"A", {0x41, 0x61}}, {"B", {0x42}}});
+  for (bool yes : {false, true}) {
+    WhenModalOf<CMsgDlg>([yes](CMsgDlg* msg) {
+      EXPECT_EQ(msg->questionText()->text(), QStringLiteral("Do you want to do that?"));
+      QTest::mouseClick(yes ? msg->buttonOk() : msg->buttonCancel(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Dispatch(32932));
+    int with = 0;
+    for (int32 i = 0; i < font->GlyphCount(); i++) with += font->GetGlyph(i)->GetUnicodeCount() > 0;
+    EXPECT_EQ(with, yes ? 0 : 2);
+  }
+}
+
+TEST_F(MainCommands, RenameGlyphFromTheGlyphMenu) {
+  FONT* font = NewFont({{"A", {0x41}}, {"AB", {}}, {"B", {0x42}}});
+  char* text = new char[32];
+  std::strcpy(text, "x: A AB");
+  font->classes.Append(&text, 1);
+  DocumentStandIn* doc = Active();
+  doc->glyph = 0;
+  CommandRegistry::Instance().UpdateAll();
+  WhenModalOf<CRenameGlyph>([&](CRenameGlyph* dlg) {
+    auto* name = dlg->Item<QLineEdit>(1532);
+    auto* ok = dlg->Item<QPushButton>(1);
+    EXPECT_EQ(name->text(), QStringLiteral("A"));
+    // Another glyph's name with replace off disables OK.
+    name->selectAll();
+    QTest::keyClicks(name, "B");
+    EXPECT_FALSE(ok->isEnabled());
+    QTest::keyClick(name, Qt::Key_Backspace);
+    QTest::keyClicks(name, "Alpha");
+    EXPECT_TRUE(ok->isEnabled());
+    auto* values = dlg->Item<QLineEdit>(1533);
+    values->selectAll();
+    QTest::keyClicks(values, "41, 41;0391 zz");
+    EXPECT_TRUE(ok->isEnabled());
+    auto* classes = dlg->Item<QCheckBox>(1969);
+    if (!classes->isChecked()) QTest::mouseClick(classes, Qt::LeftButton, {}, QPoint(4, classes->height() / 2));
+    Grab(dlg, "maincmd_rename_glyph");
+    QTest::mouseClick(ok, Qt::LeftButton);
+  });
+  ASSERT_TRUE(Dispatch(32930));
+  EXPECT_STREQ(font->GetGlyph(0)->GetName(), "Alpha");
+  ASSERT_EQ(font->GetGlyph(0)->GetUnicodeCount(), 2);
+  EXPECT_EQ(font->GetGlyph(0)->GetUnicode(0), 0x41);
+  EXPECT_EQ(font->GetGlyph(0)->GetUnicode(1), 0x391);
+  EXPECT_STREQ(font->classes.items[0], "x: Alpha AB");
+  // The dialog's own notice, then the command's refresh request.
+  ASSERT_GE(doc->notices.size(), 2u);
+  EXPECT_EQ(std::get<0>(doc->notices.front()), UM_GLYPHSETCHANGED);
+  EXPECT_EQ(doc->notices.back(), Notice(UM_COMMAND, CMD_REFRESH, 0));
+  CRenameGlyph::RenameInClasses() = 0;
+}
+
+TEST_F(MainCommands, DroppedFilesOpenInOrderWithoutRecentEntries) {
+  const int recentBefore = int(frame->RecentFiles().Entries().size());
+  QMimeData mime;
+  const QList<QUrl> urls = {QUrl::fromLocalFile(sysfiles::kDejaVuSansMono),
+                            QUrl::fromLocalFile(sysfiles::kNimbusSansPfb),
+                            QUrl::fromLocalFile(sysfiles::kDejaVuSans)};
+  mime.setUrls(urls);
+  const QPoint at(frame->width() / 2, frame->height() / 2);
+  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+  QApplication::sendEvent(frame, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+  QApplication::sendEvent(frame, &drop);
+  ASSERT_EQ(g_fontList.Count(), 3);
+  const std::vector<std::pair<QString, int>>& requests = frame->OpenRequests();
+  ASSERT_GE(requests.size(), 3u);
+  for (int i = 0; i < 3; i++) {
+    EXPECT_EQ(requests[requests.size() - 3 + size_t(i)].first, urls[i].toLocalFile());
+    EXPECT_EQ(requests[requests.size() - 3 + size_t(i)].second, 2);
+  }
+  EXPECT_STREQ(g_fontList.GetFont(0)->GetFullName(), "DejaVu Sans Mono");
+  EXPECT_STREQ(g_fontList.GetFont(2)->GetFullName(), "DejaVu Sans");
+  EXPECT_EQ(int(frame->RecentFiles().Entries().size()), recentBefore);
+}
+
+TEST_F(MainCommands, TabletPressureAndProximity) {
+  TabletState() = TABLETSTATE();
+  const QPointingDevice* device = QPointingDevice::primaryPointingDevice();
+  const QPointF at(10, 10);
+  struct Case {
+    double pressure;
+    int expected;
+  } cases[] = {{0.0, 0}, {0.25, 256}, {0.5, 512}, {1.0, 1024}};
+  for (const Case& c : cases) {
+    QTabletEvent move(QEvent::TabletMove, device, at, frame->mapToGlobal(at), c.pressure, 0, 0, 0,
+                      0, 0, {}, Qt::NoButton, Qt::LeftButton);
+    QApplication::sendEvent(frame->MdiClient(), &move);
+    EXPECT_EQ(TabletState().pressure, c.expected);
+  }
+  EXPECT_TRUE(TabletState().InUse());
+  QTabletEvent leave(QEvent::TabletLeaveProximity, device, at, at, 0, 0, 0, 0, 0, 0, {},
+                     Qt::NoButton, Qt::NoButton);
+  QApplication::sendEvent(qApp, &leave);
+  EXPECT_FALSE(TabletState().InUse());
+  // The proximity message as the tablet interface sends it.
+  win::SendMessage(frame, WT_PROXIMITY, 0, 0x00010001);
+  EXPECT_EQ(TabletState().inContext, 1);
+  TabletState() = TABLETSTATE();
+}
+
+TEST_F(MainCommands, DesignChangeSequenceKeepsTheMaster) {
+  FONT* font = NewFont();
+  font->axis->AddAxis("Weight");
+  font->axis->AddAxis("Width");
+  ASSERT_EQ(font->Masters(), 4);
+  DocumentStandIn* doc = Active();
+  MastersStandIn masters;
+  AxisStandIn axis;
+  cmds->SetMastersPanel(&masters);
+  cmds->SetAxisPanel(&axis);
+  masters.current = 2;
+  int runs = 0;
+  int answer = 1;
+  CMainCommands::DialogRunners().modifyAxisNames = [&](QWidget*, FONT* f, MM_DESIGN* copy) {
+    runs++;
+    EXPECT_EQ(f, font);
+    EXPECT_NE(copy, f->axis);
+    std::strcpy(copy->axes[0]->name, "Boldness");
+    return answer;
+  };
+  CommandRegistry::Instance().UpdateAll();
+  ASSERT_TRUE(Dispatch(32970));
+  EXPECT_EQ(runs, 1);
+  EXPECT_STREQ(font->axis->axes[0]->name, "Boldness");
+  const intptr_t index = g_fontList.current;
+  EXPECT_EQ(doc->notices, (std::vector<Notice>{{UM_GLYPHSETCHANGED, index, 0},
+                                               {UM_MASTERSCHANGED, index, 0},
+                                               {UM_SETMASTER, 0, 2},
+                                               {UM_COMMAND, CMD_REFRESH, 0}}));
+  EXPECT_EQ(axis.calls, "save restore ");
+  EXPECT_EQ(masters.selected, std::vector<int>{2});
+
+  // Cancel: only the refresh request.
+  doc->notices.clear();
+  answer = 2;
+  std::strcpy(font->axis->axes[0]->name, "Weight");
+  ASSERT_TRUE(Dispatch(32970));
+  EXPECT_STREQ(font->axis->axes[0]->name, "Weight");
+  EXPECT_EQ(doc->notices, (std::vector<Notice>{{UM_COMMAND, CMD_REFRESH, 0}}));
+
+  // A change that lowers the master count: the kept master is clamped.
+  doc->notices.clear();
+  masters.selected.clear();
+  masters.current = 3;
+  cmds->RunDesignChange([&] {
+    MM_DESIGN single;
+    font->axis->Assign(single);
+  });
+  EXPECT_EQ(font->Masters(), 1);
+  EXPECT_EQ(masters.selected, std::vector<int>{0});
+  ASSERT_EQ(doc->notices.size(), 3u);
+  EXPECT_EQ(doc->notices[2], Notice(UM_SETMASTER, 0, 0));
+}
+
+TEST_F(MainCommands, GenerateInstanceAddsTheBlendAndOpensIt) {
+  FONT* font = NewFont();
+  font->axis->AddAxis("Weight");
+  auto* glyph = new GLYPH(2);
+  glyph->SetGlyphName("A");
+  glyph->metrics[0].x = 400;
+  glyph->metrics[1].x = 600;
+  glyph->AddUnicode(0x41);
+  font->AddGlyph(glyph, 0);
+  font->UpdateCellMap();
+  const int source = g_fontList.current;
+  WEIGHTVECTOR weights;
+  weights.Init(2);
+  weights.x[0] = weights.y[0] = 0.25;
+  weights.x[1] = weights.y[1] = 0.75;
+  CMainCommands::DialogRunners().generateInstance = [&](QWidget*, FONT* f, WEIGHTVECTOR* wv) {
+    EXPECT_EQ(f, font);
+    wv->Assign(&weights);
+    return 1;
+  };
+  CommandRegistry::Instance().UpdateAll();
+  ASSERT_TRUE(Dispatch(33279));
+  ASSERT_EQ(g_fontList.Count(), 2);
+  EXPECT_EQ(g_fontList.current, 1);
+  FONT* instance = g_fontList.GetFont(1);
+  ASSERT_TRUE(instance && instance != font);
+  EXPECT_EQ(instance->Masters(), 1);
+  int32 g = -1;
+  ASSERT_TRUE(instance->FindGlyph("A", &g, false));
+  EXPECT_EQ(instance->GetGlyph(g)->metrics[0].x, 550);
+  QWidget* window = frame->FontWindowOf(1);
+  ASSERT_TRUE(window);
+  EXPECT_EQ(frame->ActiveDocument(), window);
+  EXPECT_EQ(g_fontList.GetFont(source), font);
+}
+
+// The update rule of every command of the Glyph, Tools, Window, Toolbars
+// and Help menus and of the multiple-master commands, in each kind of state.
+TEST_F(MainCommands, EnabledStateOfEveryCommand) {
+  enum State { kNoFont, kOneFont, kMMFont, kMMGlyphWindow, kMetricsWindow, kTwoFonts };
+  const char* stateNames[] = {"no font", "one font", "MM font", "MM glyph window", "metrics window",
+                              "two fonts"};
+  auto enter = [&](State s) {
+    switch (s) {
+      case kNoFont:
+        break;
+      case kOneFont:
+        NewFont({{"A", {0x41}}});
+        Active()->glyph = 0;
+        break;
+      case kMMFont: {
+        FONT* f = g_fontList.CurrentFont();
+        f->axis->AddAxis("Weight");
+        break;
+      }
+      case kMMGlyphWindow:
+        frame->OpenGlyphWindow(0, g_fontList.current);
+        Active()->glyph = 0;
+        break;
+      case kMetricsWindow:
+        frame->NewMetricsWindow();
+        break;
+      case kTwoFonts:
+        NewFont({{"B", {0x42}}});
+        Active()->glyph = 0;
+        break;
+    }
+    QApplication::processEvents();
+  };
+  // Commands and the states in which they are enabled, with no dialog of
+  // another subsystem registered (as the program is now) and with them.
+  struct Row {
+    int id;
+    std::vector<State> enabled;
+    std::vector<State> withDialogs;
+  };
+  const std::vector<State> all = {kNoFont, kOneFont, kMMFont, kMMGlyphWindow, kMetricsWindow, kTwoFonts};
+  const std::vector<State> withFont = {kOneFont, kMMFont, kMMGlyphWindow, kMetricsWindow, kTwoFonts};
+  const std::vector<State> none;
+  const std::vector<State> mm = {kMMFont, kMMGlyphWindow, kMetricsWindow};
+  // A current glyph: the metrics window stand-in has none.
+  const std::vector<State> withGlyph = {kOneFont, kMMFont, kMMGlyphWindow, kTwoFonts};
+  const std::vector<Row> rows = {
+      {32927, withFont, withFont},  // Choose Glyph
+      {32930, withGlyph, withGlyph},  // Rename Glyph: a current glyph
+      {32931, all, all}, {33053, all, all}, {32932, all, all},
+      {33212, withFont, withFont},  // Generate Glyphs
+      {32894, none, all},           // Options
+      {32976, none, all},           // Transform Range
+      {33647, none, none},          // Transform Again: no action applied
+      {33607, none, all},           // Kerning Assistance
+      {33589, none, withFont},      // Metrics Assistance
+      {33588, none, none}, {33586, none, none}, {33590, none, none}, {33591, none, none},
+      {33100, withFont, withFont},  // Import Metrics
+      {33242, none, none}, {33639, none, none},
+      {32977, {kMMGlyphWindow}, {kMMGlyphWindow}},  // Primitives panel
+      {33376, all, all}, {163, all, all}, {32946, all, all},
+      {33202, none, none}, {33263, none, none}, {33221, none, none},
+      {33220, none, none},  // the Macro toolbar while scripting is not there
+      {33177, all, all},
+      {33347, all, all}, {33346, all, all}, {33348, all, all}, {33043, all, all}, {33638, all, all},
+      // Multiple master: Masters panel (not in a font window, more than one
+      // master), Axis panel, the axis commands, Blend Fonts, Assign Mask.
+      {32945, none, {kMMGlyphWindow, kMetricsWindow}},
+      {32955, none, {kMMGlyphWindow, kMetricsWindow}},
+      {32967, none, none}, {32966, none, none}, {33641, none, none},
+      {33279, none, mm}, {32969, none, mm}, {32970, none, mm},
+      {33610, none, {kTwoFonts}},
+      {32973, none, withFont},
+  };
+  MastersStandIn masters;
+  AxisStandIn axis;
+  for (bool dialogs : {false, true}) {
+    StopMainWindow();
+    StartMainWindow();
+    cmds = frame->MainCommands();
+    if (dialogs) {
+      MainDialogRunners& r = CMainCommands::DialogRunners();
+      r.options = [](QWidget*, int) { return 1; };
+      r.transformRange = r.kerningAssistance = r.metricsAssistance = r.editAxisGraph =
+          [](QWidget*, FONT*) { return 1; };
+      r.modifyAxisNames = [](QWidget*, FONT*, MM_DESIGN*) { return 1; };
+      r.generateInstance = [](QWidget*, FONT*, WEIGHTVECTOR*) { return 1; };
+      r.assignMask = [](QWidget*, FONT*, MainDialogRunners::AssignMaskResult*) { return 1; };
+      r.blendFonts = [](QWidget*) { return 1; };
+      cmds->SetMastersPanel(&masters);
+      cmds->SetAxisPanel(&axis);
+    }
+    for (State s : all) {
+      enter(s);
+      CommandRegistry::Instance().UpdateAll();
+      for (const Row& row : rows) {
+        const std::vector<State>& on = dialogs ? row.withDialogs : row.enabled;
+        const bool expected = std::find(on.begin(), on.end(), s) != on.end();
+        QAction* action = CommandRegistry::Instance().Action(row.id);
+        ASSERT_TRUE(action) << row.id;
+        EXPECT_EQ(action->isEnabled(), expected)
+            << "command " << row.id << " in state " << stateNames[s] << (dialogs ? " with dialogs" : "");
+      }
+    }
+    cmds->SetMastersPanel(nullptr);
+    cmds->SetAxisPanel(nullptr);
+    CMainCommands::DialogRunners() = MainDialogRunners();
+  }
+}
+
+}  // namespace
