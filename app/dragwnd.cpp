@@ -35,13 +35,18 @@ QCursor DragCursor(int id) {
   {
     QPainter p(&pm);
     DrawArrow(p);
-    if (id == 20001) {
-      // A dragged item: a small sheet under the arrow.
+    if (id == 20001 || id == 20021) {
+      // A dragged item: a small sheet under the arrow; a copy adds a plus.
       p.setPen(Qt::black);
       p.setBrush(Qt::white);
       p.drawRect(12, 18, 10, 8);
       p.drawLine(14, 21, 20, 21);
       p.drawLine(14, 23, 20, 23);
+      if (id == 20021) {
+        p.drawRect(20, 24, 8, 8);
+        p.drawLine(22, 28, 26, 28);
+        p.drawLine(24, 26, 24, 30);
+      }
     } else {
       // No entry: a circle with a bar.
       p.setRenderHint(QPainter::Antialiasing);

@@ -32,7 +32,8 @@ enum : int {
 constexpr int kDragTimerId = 111;
 constexpr int kDragTimerMs = 150;
 
-// The cursors shown while a target accepts (20001) or refuses (20002).
+// The cursors shown while a target accepts (20001) or refuses (20002), and
+// the one of an accepted copy (20021).
 QCursor DragCursor(int id);
 
 // The source side of the protocol over one window.

@@ -626,6 +626,7 @@ void ShowFontChartMenu(CFontChart* chart, const QPoint& globalPos) {
 // ---- messages ----
 
 MsgResult CFontChart::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
+  if (MsgResult r = 0; OnDragMessage(id, wparam, lparam, &r)) return r;
   switch (id) {
     case UM_WINDOWKIND:
       return WINDOWKIND_CHART;

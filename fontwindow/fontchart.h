@@ -111,6 +111,17 @@ class CFontChart : public CCellChart {
   void OnKeyUp(int key) override;
   MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override;
 
+  // ---- glyph drag and drop (fontchart_drag.cpp) ----
+  // Every press on a selected cell drags glyph cells.
+  int GetDragKind(int x, int y) override;
+  // The cursor follows the keys and the target on every move.
+  int RefreshFeedbackOnMove() override { return 1; }
+  void SetDragCursor(int accepts) override;
+  // The drag messages this chart answers as a target; false for the others.
+  bool OnDragMessage(uint32_t id, WParam wparam, LParam lparam, MsgResult* result);
+  MsgResult OnDragQuery(int kind, QWidget* source);
+  void OnDrop(int kind);
+
   // The wheel: one step per event, whatever its distance.
   void OnMouseWheel(int delta, Qt::KeyboardModifiers mods);
 

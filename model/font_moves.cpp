@@ -58,6 +58,10 @@ int FONT::MoveGlyph(int32 from, int32 to) {
     for (int32 k = to; k < from; ++k) map[k] = k + 1;
   for (int32 i = 0; i < n; ++i)
     if (GLYPH* g = glyphs->items[i]) g->RemapGlyphIndices(map.data(), n);
+  // Snapshots and the collection name glyphs by index: they move along, or
+  // Undo would give a glyph another glyph's past.
+  if (undo) undo->MapKeys(map.data(), n);
+  RemapCollection(map.data(), n);
   NotifyGlyphMoved(from, to);
   if (from < to)
     for (int32 k = from + 1; k <= to; ++k) NotifyGlyphMoved(k, k - 1);
