@@ -17,7 +17,6 @@
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
 #include "formats/native/templatepictures.h"
-#include "model/codepage.h"
 #include "model/encoding.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -255,11 +254,12 @@ void FCHART::OnReencodeGlyphs() {
     const int page = dlg.rowCodepage[size_t(dlg.selectedRow)];
     const int position = int(std::find(codepageList, codepageList + codepageCount, page) - codepageList);
     if (position == currentRow || position >= codepageCount) return;
-    const uint16* table = CodepageTable(page, 0);
+    // The single-byte cells of the new code page.
+    leadByte = 0;
+    const uint16* table = CodepageCells(position);
     if (!table) return;
     font->ApplyCodePageUnicodes(table, CReencodeDlg::copyGlyphs ? kMoveKeepSource : 0);
     if (CReencodeDlg::regenerate) font->GenerateNames(true);
-    leadByte = 0;
     barDialog->modeList->setCurrentIndex(position);
     barDialog->SelectCodepage(position);
   } else if (font->chartMode == kChartEncoding) {
