@@ -16,6 +16,7 @@
 #include "app/resources.h"
 #include "app/splash.h"
 #include "fontwindow/fontwnd.h"
+#include "glyphwindow/fgedit.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/exportsettings.h"
 #include "model/font.h"
@@ -220,8 +221,7 @@ QWidget* FMAIN::NewFontWindow() {
 
 QWidget* FMAIN::OpenGlyphWindow(int glyph, int font) {
   DocumentFactory& factory = FindDocumentFactory(DOC_GLYPH);
-  if (!factory) return nullptr;
-  QWidget* doc = factory(this, font);
+  QWidget* doc = factory ? factory(this, font) : CreateGlyphWindow();
   if (!doc) return nullptr;
   Place(mdi_, doc, 59289, IDR_GLYPHWINDOW_ACCEL);
   win::SendMessage(doc, UM_SETFONT, WParam(font), 0);

@@ -8,6 +8,7 @@
 #include "app/controls.h"
 #include "app/msgdlg.h"
 #include "fontwindow/fontchart.h"
+#include "glyphwindow/fgedit.h"
 #include "platform/qt/commands.h"
 #include "render/qt/bitmaps.h"
 
@@ -281,6 +282,7 @@ void RegisterEditorResources() {
     }
   });
   RegisterFontChartMenus();
+  RegisterGlyphWindowMenus();
   RegisterToolbarResource(128, kStandard);
   RegisterToolbarResource(429, kPanels);
   RegisterToolbarResource(190, kTools);

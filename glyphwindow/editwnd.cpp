@@ -185,8 +185,16 @@ uint32 CEditWnd::FlagsOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) c
 // ---------------------------------------------------------------------------
 // Messages
 
+QWidget* CEditWnd::Frame() const {
+  // The frame lays the view out in a client widget of its own, which takes
+  // no messages: the frame is the nearest ancestor that does.
+  for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+    if (TargetOf(w)) return w;
+  return parentWidget();
+}
+
 MsgResult CEditWnd::SendToFrame(uint32_t id, WParam w, LParam l) {
-  return win::SendMessage(parentWidget(), id, w, l);
+  return win::SendMessage(Frame(), id, w, l);
 }
 
 MsgResult CEditWnd::SendToMain(uint32_t id, WParam w, LParam l) {
@@ -790,7 +798,7 @@ void CEditWnd::EndAnchorNameEdit(bool announced) {
   view.AddAnchorLabel(glyph->anchors, index);
   InvalidateBounds();
   if (changed && !announced) SendToMain(UM_GLYPHCHANGED, WParam(glyphIndex), PtrParam(this));
-  SendToMain(UM_COMMAND, CMD_ACTIVEGLYPHCHANGED, PtrParam(parentWidget()));
+  SendToMain(UM_COMMAND, CMD_ACTIVEGLYPHCHANGED, PtrParam(Frame()));
 }
 
 int CEditWnd::CopyPicture() {

@@ -120,6 +120,8 @@ class CEditWnd : public CDragWnd {
   void LoadLayerFlags();
 
   // ---- messages ----
+  // The glyph window frame (the nearest ancestor that takes messages).
+  QWidget* Frame() const;
   MsgResult SendToFrame(uint32_t id, WParam w = 0, LParam l = 0);
   MsgResult SendToMain(uint32_t id, WParam w = 0, LParam l = 0);
   void PostToMain(uint32_t id, WParam w = 0, LParam l = 0);

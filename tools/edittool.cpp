@@ -300,7 +300,7 @@ void EDITTOOL::StepElement(int delta) {
 void EDITTOOL::TabElement(bool shift) {
   GLYPH* g = view->glyph;
   if (g->activeItem < 0 || !g->HasActiveNodeItem() || g->activeItem >= g->count) {
-    win::PostMessage(view->parentWidget(), WM_COMMAND, WParam(shift ? kPrevCell : kNextCell));
+    win::PostMessage(view->Frame(), WM_COMMAND, WParam(shift ? kPrevCell : kNextCell));
     return;
   }
   const int n = g->activeItem;

@@ -1,0 +1,322 @@
+// The glyph window's frames. CEditFrame owns the glyph view and its two
+// scroll bars: it attaches font and glyph, switches glyphs, runs undo and
+// redo, keeps the title, fits, zooms and scrolls, creates the tools and
+// routes commands to them, keeps the view's layer, snap and lock words,
+// hosts a tool's option bar and follows the main frame's change notices.
+// CCompleteEditFrame lays out the client area around the view: the rulers
+// with their corner box, the scroll bars and the buttons in the scroll-bar
+// corner (zoom menu, type-ahead, meter, glyphs bar, local bar); it owns the
+// zoom list and shows the window's context menus. FGEDIT (fgedit.h) is the
+// glyph window itself.
+//
+// Files: editframe.cpp (glyph, title, undo, notices, fit and scroll),
+// editframe_tools.cpp (modes, tools, routing, flags, option bar, the glyph
+// operations), editframe_complete.cpp (layout, zoom, context menus).
+//
+// Each frame is a QMainWindow: its bars dock and float per window. The view
+// finds its frame as its nearest ancestor that takes messages; the client
+// widget between them takes none.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include <climits>
+#include <functional>
+
+#include "app/docwindows.h"
+#include "glyphwindow/editwnd.h"
+#include "platform/messages.h"
+#include "platform/qt/commands.h"
+
+class FONT;
+class GLYPH;
+class TOOL;
+class HRULER;
+class VRULER;
+class LEFTTOP;
+class DGEDIT;
+class QMenu;
+
+// Tools that other parts of the editor build. The frame starts them through
+// this table; a command whose tool is not registered stays disabled.
+enum class GlyphTool : int {
+  Erase,            // mode 2
+  Paint,            // mode 3; arg a: sub-tool (-1 none)
+  Meter,            // mode 4
+  Script,           // mode 7
+  Sketch,           // mode 8
+  StartPoints,      // kind 11
+  Transform,        // kind 13
+  Interpolate,      // kind 17
+  Reverse,          // kind 10
+  HintReplace,      // kind 12 (started after creation: arg a = 1 asks for the start)
+  TrueTypeHinting,  // kind 15
+  Bitmap,           // kind 19
+  Envelope,         // kind 20
+  Curve,            // kind 21
+  Set,              // kind 22
+  Composite,        // the component tool (kind 4)
+  HLink,            // index, dragged end, create flag in a, b, c
+  VLink,
+  HHint,            // index, hints data, flags a, b
+  VHint,
+  HGuide,           // index, guides data, a
+  VGuide,
+  GuidePair,        // guides data
+  Primitive,        // data the primitive, a/b the glyph point
+  Count
+};
+
+// Arguments a tool maker gets beside the view and the parent tool.
+struct GlyphToolArgs {
+  int index = -1;
+  void* data = nullptr;
+  int a = 0, b = 0, c = 0;
+};
+using GlyphToolMaker = std::function<TOOL*(CEditWnd* view, TOOL* parent, const GlyphToolArgs& args)>;
+void RegisterGlyphTool(GlyphTool tool, GlyphToolMaker maker);
+const GlyphToolMaker& FindGlyphTool(GlyphTool tool);
+// Operations of other issues the frame's commands run (Merge Contours and
+// the outline check); unset ones leave their command disabled.
+struct GlyphOperations {
+  // Overlap removal of the view's master; 0 when nothing changed.
+  std::function<int(GLYPH* glyph, const VIEWXFORM* view, FONT* font)> removeOverlap;
+  // Fills the glyph's check results for the view's master.
+  std::function<void(GLYPH* glyph, const VIEWXFORM* view, FONT* font)> auditGlyph;
+};
+GlyphOperations& GlyphOperationHooks();
+
+// Scroll codes of WM_HSCROLL and WM_VSCROLL.
+enum : int {
+  SBC_LINEUP = 0,
+  SBC_LINEDOWN = 1,
+  SBC_PAGEUP = 2,
+  SBC_PAGEDOWN = 3,
+  SBC_THUMBPOSITION = 4,
+  SBC_THUMBTRACK = 5,
+  SBC_TOP = 6,
+  SBC_BOTTOM = 7,
+};
+
+class CEditFrame : public QMainWindow, public MessageTarget, public CommandTarget {
+ public:
+  explicit CEditFrame(QWidget* parent = nullptr);
+  ~CEditFrame() override;
+
+  // ---- fields ----
+  QScrollBar* hScroll = nullptr;
+  QScrollBar* vScroll = nullptr;
+  // Scroll steps in font units.
+  int hLineStep = 10, vLineStep = 10;
+  int hPageStep = 50, vPageStep = 50;
+  // The bars' ranges and positions as the frame computed them (a position
+  // may lie outside the range after a page step near the end).
+  int hMin = 0, hMax = 0, vMin = 0, vMax = 0;
+  int hPos = 0, vPos = 0;
+  // The tool's option bar (a floating dialog), null when none.
+  QPointer<QWidget> optionBar;
+  WGEDIT* view = nullptr;
+  // The option bar's last offset from the view; INT_MIN while none.
+  int optionBarX = INT_MIN, optionBarY = INT_MIN;
+  int zoomIndex = 7;
+  int customZoom = 0;
+  // The widget the frame lays its children out in.
+  QWidget* client = nullptr;
+
+  // ---- overridable steps ----
+  virtual void ScrollRulers(int dx, int dy) {}
+  virtual void GlyphDataChanged(FONT* font, int glyph) {}
+  virtual void RepaintMarks() {}
+  virtual void ShowCellInBars(int cell) {}
+  virtual void SetFitFactor(double factor);
+  virtual void StartZoomTool();
+  virtual void Fit();
+  // Creates the child windows; 0 fails the window.
+  virtual int CreateChildren() { return 1; }
+  // Lets the current tool decide a command's state; true when it did.
+  virtual bool UpdateFrameCommand(CmdUI& ui);
+
+  // ---- font, glyph, title ----
+  void AttachFont(FONT* font);
+  void SetGlyph(int index, bool notify);
+  void ShowCell(int cell);
+  void UpdateTitle(int cell);
+  // The title's first word: the window kind's name.
+  QString TitleBase() const;
+  FONT* Font() const { return view ? view->font : nullptr; }
+  GLYPH* Glyph() const { return view ? view->glyph : nullptr; }
+  int GlyphIndex() const { return view ? view->glyphIndex : -1; }
+  bool HasGlyph() const { return view && view->HasGlyph(); }
+  int GetCurrentCell() const;
+  void PreviousGlyph();
+  void NextGlyph();
+  // The glyph before (after) the current one in the font's order, skipping
+  // empty slots; -1 when none.
+  int GlyphBefore() const;
+  int GlyphAfter() const;
+
+  // ---- undo ----
+  void Undo();
+  void Redo();
+  bool CanUndo() const;
+  bool CanRedo() const;
+
+  void UpdateCheckResults();
+
+  // ---- scrolling: flags 1 horizontal, 2 vertical, 4 ranges and steps ----
+  void UpdateScrollBars(int flags);
+  // A scroll request with its code; pos for the thumb codes.
+  void OnScroll(bool vertical, int code, int pos);
+
+  // ---- tools and modes ----
+  int GetToolKind() const;
+  TOOL* CurrentTool() const { return view ? view->currentTool : nullptr; }
+  void UpdatePlaceButton(int = 0);
+  void DeleteTools();
+  void SetEditMode(int command);
+  void StartPaintMode(int subTool);
+  void StartEraseTool();
+  void StartMeterTool();
+  void StartScriptTool();
+  void StartSketchTool();
+  void ToggleStartPointTool();
+  void ToggleHintReplaceTool();
+  void ToggleTransformTool();
+  void ToggleInterpolateTool();
+  void ToggleReverseTool();
+  // Variant A of a tool lying over the edit tool (a second use switches it
+  // off); variant B for the hinting tools.
+  void ToggleSpecialTool(GlyphTool tool, int kind);
+  void ToggleHintingTool(GlyphTool tool, int kind);
+  void EditComposite();
+  void ToggleLinkTool(int direction);
+  void PlacePrimitive(void* primitive);
+  // The ruler presses; the new tool or null.
+  TOOL* NewHorizontalRulerObject(uint32 keyFlags);
+  TOOL* NewVerticalRulerObject(uint32 keyFlags);
+  TOOL* NewGuidePair();
+  // True when the tool of that kind can be made now.
+  static bool ToolAvailable(GlyphTool tool);
+
+  // ---- layer, lock and snap words ----
+  void SetLayerFlag(bool on, uint32 bits);
+  void SetLockFlag(bool on, uint32 bits);
+  void SetSnapFlag(bool on, uint32 bits);
+  bool HasLayerFlag(uint32 bits) const;
+  bool HasLockFlag(uint32 bits) const;
+  bool HasSnapFlag(uint32 bits) const;
+
+  // ---- glyph operations (each one snapshot) ----
+  void RemoveHints(int directions);
+  void RemoveGuides(int directions);
+  void MergeContours();
+  void Autohint();
+  void AutoReplace();
+  void DeleteSelection(bool alternate);
+  void AddExtremeNodes();
+  void SetGlyphMark(int mark);
+  bool CanRemoveHints(int directions) const;
+  bool CanRemoveGuides(int directions) const;
+  bool CanDeleteSelection() const;
+
+  // ---- the tool's option bar ----
+  void ShowToolBar(int dialogId, const char* caption);
+  void HideToolBar();
+
+  MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override;
+  bool OnCommand(int id) override;
+  bool HasCommandHandler(int id) const override;
+  bool OnUpdateCommand(CmdUI& ui) override;
+
+  // The main frame's messages (a test may redirect them).
+  MsgResult SendToMain(uint32_t id, WParam w = 0, LParam l = 0);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  // Messages the frame handles before the view and the tools.
+  MsgResult OnFrameMessage(uint32_t id, WParam wparam, LParam lparam, bool* handled);
+  // Commands of the frame itself (after the tool had its chance).
+  virtual bool OnFrameOwnCommand(int id);
+  virtual bool HasFrameOwnCommand(int id) const;
+  virtual bool OnUpdateFrameOwnCommand(CmdUI& ui);
+  void CloseWindow();
+  // Sends the glyph-changing notice and stores the current glyph's index.
+  void AnnounceChange(int undoKind);
+  void AnnounceChanged();
+
+ private:
+  void ApplySnapshot(GLYPH* snapshot, bool redo);
+};
+
+// The complete frame's children and behaviour.
+class CCompleteEditFrame : public CEditFrame {
+ public:
+  explicit CCompleteEditFrame(QWidget* parent = nullptr);
+  ~CCompleteEditFrame() override;
+
+  HRULER* hRuler = nullptr;
+  VRULER* vRuler = nullptr;
+  LEFTTOP* corner = nullptr;
+  QWidget* glyphsBar = nullptr;  // comes with the glyphs bar
+  QToolButton* glyphsBarButton = nullptr;
+  QToolButton* typeAheadButton = nullptr;
+  QToolButton* meterButton = nullptr;
+  QToolButton* localButton = nullptr;
+  QToolButton* zoomButton = nullptr;
+  QMenu* zoomMenu = nullptr;
+  int zoomCommand = 0;
+  bool glyphsBarShown = false;
+  bool rulersShown = true;
+  int contextMenuId = -1;
+  int contextSubPos = 0;
+  int macroBase = -1;
+  QPointer<QWidget> meterPanel;
+  bool active = false;
+  bool meterVisible = false;
+  DGEDIT* dialogBar = nullptr;
+  QWidget* secondBar = nullptr;
+  int barFlag = 0;
+  int lastWidth = 0, lastHeight = 0;
+  // The client size before the first sizing, and the size it set.
+  QSize initialClientSize, sizedClientSize;
+
+  void ScrollRulers(int dx, int dy) override;
+  void StartZoomTool() override;
+  void Fit() override;
+  int CreateChildren() override;
+  virtual bool CreateZoomBar() { return false; }
+  virtual bool CreateDialogBar() { return false; }
+  void SendToBar(WParam value);
+  void Layout(int sizeType, int width, int height);
+  virtual void FrameRequest(int kind, LParam argument);
+  virtual void PlaceMarksStrip() {}
+  virtual void SelectElement(int kind, int index);
+  void SetZoomIndex(int index);
+  // The name the zoom box shows for an entry.
+  static QString ZoomEntryName(int index);
+  static double ZoomEntryFactor(int index);
+  void ShowPopup(int x, int y, QMenu* popup, int subPos, int menuId);
+  void ShowContextMenu(int x, int y, int subPos, int menuId);
+  // The X and Y panes' texts; false when the pane is disabled.
+  bool CoordinatePane(bool y, QString* text) const;
+  // Sets a button's picture by its image number.
+  static void SetButtonImage(QToolButton* button, int image);
+
+  // The last menu ShowPopup showed (tests close it).
+  QPointer<QMenu> lastPopup;
+
+ protected:
+  MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override;
+  bool OnFrameOwnCommand(int id) override;
+  bool HasFrameOwnCommand(int id) const override;
+  bool OnUpdateFrameOwnCommand(CmdUI& ui) override;
+  void showEvent(QShowEvent* event) override;
+  // Sizes the window on its first showing.
+  void FirstSize();
+
+ private:
+  bool sized_ = false;
+};

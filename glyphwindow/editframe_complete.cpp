@@ -1,0 +1,523 @@
+// CCompleteEditFrame: the client layout with rulers, scroll bars and the
+// corner buttons, the zoom list, frame requests and the context menus.
+#include <QApplication>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QShowEvent>
+#include <QStyle>
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/msgdlg.h"
+#include "glyphwindow/dialogbar.h"
+#include "glyphwindow/editframe.h"
+#include "glyphwindow/rulers.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/options.h"
+#include "platform/qt/commands.h"
+#include "platform/qt/dialog_units.h"
+#include "platform/qt/messaging.h"
+#include "render/qt/paint_resources.h"
+#include "tools/tool.h"
+
+namespace {
+
+constexpr int kZoomEntries = 15;
+// The message the second bar takes its value with.
+constexpr uint32_t kBarMessage = 0x40A;
+const char* const kZoomNames[kZoomEntries] = {"Zoom", "Fit",  "6.25%", "12.5%", "25%", "50%", "75%", "100%",
+                                              "150%", "200%", "1:4",   "1:2",   "1:1", "2:1", "4:1"};
+const double kZoomFactors[kZoomEntries] = {0, 0, 6.25, 12.5, 25, 50, 75, 100, 150, 200,
+                                           -250, -500, -1000, -2000, -4000};
+
+// The corner buttons' pictures by image number: glyphs bar (604 hidden, 605
+// shown), type-ahead (613 off, 614 on), meter panel (615 hidden, 616 shown),
+// zoom bar (649 hidden, 650 shown).
+QIcon ButtonPicture(int image) {
+  QPixmap p(12, 12);
+  p.fill(Qt::transparent);
+  QPainter g(&p);
+  const bool on = image == 605 || image == 614 || image == 616 || image == 650;
+  g.setPen(on ? QColor(0, 0, 160) : QColor(96, 96, 96));
+  switch (image) {
+    case 604: case 605:  // a strip of cells
+      for (int i = 0; i < 3; i++) g.drawRect(1 + i * 4, 4, 3, 5);
+      break;
+    case 613: case 614:  // a letter
+      g.drawText(QRect(0, 0, 12, 12), Qt::AlignCenter, QStringLiteral("a"));
+      break;
+    case 615: case 616:  // a measure
+      g.drawLine(1, 10, 10, 1);
+      g.drawLine(1, 10, 4, 10);
+      break;
+    case 649: case 650:  // a lens
+      g.drawEllipse(1, 1, 6, 6);
+      g.drawLine(6, 6, 10, 10);
+      break;
+    default:
+      g.drawRect(2, 2, 7, 7);
+      break;
+  }
+  if (on) g.fillRect(0, 11, 12, 1, QColor(0, 0, 160));
+  return QIcon(p);
+}
+
+int ScrollExtent(const QWidget* w) { return w->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, w); }
+
+// Macro categories of the context menus.
+int MacroBaseOf(int menuId, int position) {
+  switch (menuId) {
+    case 153:
+      switch (position) {
+        case 0: return 400;
+        case 2: return 500;
+        case 3: return 250;
+        case 4: return 450;
+        default: return -1;
+      }
+    case 271: return 350;
+    case 272: return 300;
+    case 319: return position == 0 ? 550 : -1;
+    case 417: return 100;
+    default: return -1;
+  }
+}
+
+// The client widget hands its size changes to the frame.
+class LayoutWatcher : public QObject {
+ public:
+  explicit LayoutWatcher(CCompleteEditFrame* frame) : QObject(frame), frame_(frame) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == frame_->client) {
+      if (event->type() == QEvent::Resize) {
+        const QSize s = static_cast<QResizeEvent*>(event)->size();
+        frame_->Layout(frame_->isMinimized() ? 1 : 0, s.width(), s.height());
+      } else if (event->type() == QEvent::Paint) {
+        // The line along the client's bottom edge.
+        QPainter p(frame_->client);
+        p.setPen(frame_->client->palette().color(QPalette::Light));
+        const int b = frame_->client->height() - 1;
+        p.drawLine(0, b, frame_->client->width(), b);
+      }
+    }
+    return false;
+  }
+
+ private:
+  CCompleteEditFrame* frame_;
+};
+
+}  // namespace
+
+CCompleteEditFrame::CCompleteEditFrame(QWidget* parent) : CEditFrame(parent) {
+  glyphsBarShown = g_options && g_options->GlyphsBarOpen;
+  rulersShown = !g_options || g_options->EditRulers;
+  client->installEventFilter(new LayoutWatcher(this));
+}
+
+CCompleteEditFrame::~CCompleteEditFrame() {
+  delete zoomMenu;
+  zoomMenu = nullptr;
+}
+
+void CCompleteEditFrame::SetButtonImage(QToolButton* button, int image) {
+  if (!button) return;
+  button->setIcon(ButtonPicture(image));
+  button->setProperty("image", image);
+}
+
+int CCompleteEditFrame::CreateChildren() {
+  // The view, the rulers and the corner box.
+  view = new WGEDIT(client);
+  SetControlId(view, 136);
+  hRuler = new HRULER(this, client);
+  vRuler = new VRULER(this, client);
+  corner = new LEFTTOP(this, client);
+  SetControlId(hRuler, 138);
+  SetControlId(vRuler, 139);
+  SetControlId(corner, 140);
+  hScroll->raise();
+  vScroll->raise();
+  // The corner buttons.
+  auto button = [this](int command, int image) {
+    auto* b = new QToolButton(client);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setIconSize(QSize(12, 12));
+    SetControlId(b, command);
+    if (image) SetButtonImage(b, image);
+    QObject::connect(b, &QToolButton::clicked, this, [this, command] {
+      CommandRegistry::Instance().DispatchSafely(command, view);
+    });
+    return b;
+  };
+  glyphsBarButton = button(33526, glyphsBarShown ? 605 : 604);
+  typeAheadButton = button(33611, 613);
+  meterButton = button(59559, meterVisible ? 616 : 615);
+  localButton = button(33651, 649);
+  zoomButton = new QToolButton(client);
+  SetControlId(zoomButton, 33650);
+  zoomButton->setFocusPolicy(Qt::NoFocus);
+  zoomButton->setText(QStringLiteral("Zoom"));
+  zoomButton->setPopupMode(QToolButton::MenuButtonPopup);
+  zoomButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  if (g_paintResources)
+    if (HFONT f = g_paintResources->Font(1)) zoomButton->setFont(f->font);
+  zoomMenu = LoadMenuResource(650);
+  if (zoomMenu && !zoomMenu->actions().isEmpty() && zoomMenu->actions().front()->menu()) {
+    QMenu* sub = zoomMenu->actions().front()->menu();
+    zoomButton->setMenu(sub);
+    QObject::connect(sub, &QMenu::triggered, this, [this](QAction* a) {
+      if (const int id = CommandIdOf(a)) zoomCommand = id;
+    });
+  }
+  QObject::connect(zoomButton, &QToolButton::clicked, this, [this] {
+    CommandRegistry::Instance().DispatchSafely(33650, view);
+  });
+  win::SendMessage(this, UM_COMMAND, CMD_ZOOMCHANGED, 5);
+  // The zoom bar with the dialog bar in it.
+  if (!CreateZoomBar() || !CreateDialogBar()) return 0;
+  return 1;
+}
+
+void CCompleteEditFrame::showEvent(QShowEvent* event) {
+  CEditFrame::showEvent(event);
+  if (!sized_) {
+    sized_ = true;
+    FirstSize();
+  }
+}
+
+void CCompleteEditFrame::FirstSize() {
+  // The client becomes a wide and 9/10 a high, a the mean of its sides,
+  // within the document area.
+  const QSize c = client->size();
+  initialClientSize = c;
+  const int a = (c.width() + c.height()) / 2;
+  int width = a, height = a - a / 10;
+  QWidget* outer = this;
+  QMdiArea* area = nullptr;
+  for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) outer = sub;
+    if ((area = qobject_cast<QMdiArea*>(w))) break;
+  }
+  const QSize extra = outer->size() - c;
+  if (area && outer != this) {
+    const QRect room = area->viewport()->rect();
+    const QPoint at = outer->pos();
+    width = std::min(width, room.right() + 1 - at.x() - extra.width());
+    height = std::min(height, room.bottom() + 1 - at.y() - extra.height());
+  }
+  width = std::max(width, 50);
+  height = std::max(height, 50);
+  outer->resize(width + extra.width(), height + extra.height());
+  sizedClientSize = QSize(width, height);
+}
+
+void CCompleteEditFrame::Layout(int sizeType, int width, int height) {
+  if (sizeType == 1 || !view) return;
+  int left = 0, top = 0, right = width, bottom = height - 1;
+  if (isMaximized()) right--;
+  const int s = ScrollExtent(this), t = ScrollExtent(this);
+  const int R = rulersShown ? std::max(16, t) : 0;
+  const int Rv = rulersShown ? std::max(16, s) : 0;
+  const int W = right - left;
+  int H = bottom - top;
+  const int fullBottom = bottom;
+  int G = 0;
+  if (glyphsBarShown && glyphsBar) {
+    G = glyphsBar->sizeHint().height();
+    H -= G;
+    bottom -= G;
+  }
+  hScroll->setGeometry(left + Rv + 5 * s, bottom - t, std::max(0, W - 6 * s - Rv), t);
+  vScroll->setGeometry(right - s, top + R + t, s, std::max(0, H - 2 * t - R));
+  corner->setGeometry(left, top, Rv, R);
+  hRuler->setGeometry(left + Rv, top, std::max(0, W - Rv + 1), R);
+  vRuler->setGeometry(left, top + R, Rv, std::max(0, H - R));
+  view->setGeometry(left + Rv, top + R, std::max(0, W - Rv - s), std::max(0, H - R - t));
+  if (glyphsBarShown && glyphsBar) glyphsBar->setGeometry(left, fullBottom - G, W, G);
+  glyphsBarButton->setGeometry(right - s, bottom - t, s, t);
+  localButton->setGeometry(right - s, top + R, s, t);
+  typeAheadButton->setGeometry(left + Rv, bottom - t, s, t);
+  meterButton->setGeometry(left + Rv + s, bottom - t, s, t);
+  zoomButton->setGeometry(left + Rv + 2 * s, bottom - t, 3 * s, t);
+  for (QWidget* w : {static_cast<QWidget*>(hRuler), static_cast<QWidget*>(vRuler), static_cast<QWidget*>(corner)})
+    w->setVisible(rulersShown);
+  if ((W == lastWidth && H == lastHeight) || customZoom) {
+    hRuler->Invalidate();
+    vRuler->Invalidate();
+  } else {
+    lastWidth = W;
+    lastHeight = H;
+    Fit();
+  }
+  hScroll->update();
+  vScroll->update();
+  if (glyphsBar) glyphsBar->update();
+  lastWidth = W;
+  lastHeight = H;
+  PlaceMarksStrip();
+  client->update();
+}
+
+void CCompleteEditFrame::ScrollRulers(int dx, int dy) {
+  if (dx && hRuler) hRuler->Invalidate();
+  if (dy && vRuler) vRuler->Invalidate();
+}
+
+void CCompleteEditFrame::StartZoomTool() {
+  CEditFrame::StartZoomTool();
+  win::SendMessage(this, UM_COMMAND, CMD_ZOOMCHANGED, 0);
+}
+
+void CCompleteEditFrame::Fit() {
+  CEditFrame::Fit();
+  win::SendMessage(this, UM_COMMAND, CMD_ZOOMCHANGED, LParam(zoomIndex));
+  if (hRuler) {
+    hRuler->Invalidate();
+    hRuler->UpdateWindow();
+  }
+  if (vRuler) {
+    vRuler->Invalidate();
+    vRuler->UpdateWindow();
+  }
+}
+
+void CCompleteEditFrame::SendToBar(WParam value) {
+  if (secondBar) win::SendMessage(secondBar, kBarMessage, value, 0);
+}
+
+QString CCompleteEditFrame::ZoomEntryName(int index) {
+  return index >= 0 && index < kZoomEntries ? QString::fromLatin1(kZoomNames[index]) : QString();
+}
+
+double CCompleteEditFrame::ZoomEntryFactor(int index) {
+  return index >= 0 && index < kZoomEntries ? kZoomFactors[index] : 0.0;
+}
+
+void CCompleteEditFrame::SetZoomIndex(int index) {
+  if (index != 0) zoomIndex = index;
+  if (index >= 1 && index < kZoomEntries)
+    SetFitFactor(kZoomFactors[index]);
+  else if (index <= 0)
+    StartZoomTool();
+}
+
+void CCompleteEditFrame::FrameRequest(int kind, LParam argument) {
+  switch (kind) {
+    case 1:
+      SetZoomIndex(int(argument));
+      setFocus(Qt::OtherFocusReason);
+      break;
+    case 2: {
+      const auto* r = ParamPtr<CONTEXTMENUREQUEST>(argument);
+      if (!r) break;
+      const int pos = r->submenu < 0 ? contextSubPos : r->submenu;
+      const int id = r->menuId < 0 ? contextMenuId : r->menuId;
+      if (r->menu)
+        ShowPopup(r->x, r->y, static_cast<QMenu*>(r->menu), pos, id);
+      else
+        ShowContextMenu(r->x, r->y, pos, id);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void CCompleteEditFrame::SelectElement(int kind, int index) {
+  if (view) view->SelectElement(kind, index, 0, true);
+}
+
+void CCompleteEditFrame::ShowContextMenu(int x, int y, int subPos, int menuId) {
+  if (menuId < 0) return;
+  QMenu* menu = ContextMenuById(menuId);
+  if (!menu) return;
+  const QList<QAction*> actions = menu->actions();
+  if (subPos < 0 || subPos >= actions.size() || !actions[subPos]->menu()) return;
+  ShowPopup(x, y, actions[subPos]->menu(), subPos, menuId);
+}
+
+void CCompleteEditFrame::ShowPopup(int x, int y, QMenu* popup, int subPos, int menuId) {
+  if (!popup || !view) return;
+  const QPoint at = view->mapToGlobal(view->WidgetRect(QRect(x, y, 1, 1)).topLeft());
+  macroBase = MacroBaseOf(menuId, subPos);
+  lastPopup = ShowMenuWithMacros(popup, at.x(), at.y(), macroBase, this);
+  if (lastPopup) {
+    QObject::connect(lastPopup, &QMenu::aboutToHide, this, [this] {
+      if (TOOL* t = CurrentTool()) t->OnExitMenuLoop();
+    }, Qt::SingleShotConnection);
+  }
+}
+
+bool CCompleteEditFrame::CoordinatePane(bool y, QString* text) const {
+  TOOL* t = CurrentTool();
+  if (!t) return false;
+  int x = 0, yy = 0;
+  char xText[128] = {}, yText[128] = {};
+  const int valid = t->GetCoordinates(&x, &yy, xText, yText);
+  const int own = y ? 2 : 1;
+  const int toolText = y ? 8 : 4;
+  if (!(valid & (own | toolText))) return false;
+  if (valid & own)
+    *text = y ? QStringLiteral("Y: %1").arg(yy) : QStringLiteral("X: %1").arg(x);
+  else
+    *text = QString::fromLatin1(y ? yText : xText);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Messages and commands
+
+MsgResult CCompleteEditFrame::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
+  switch (id) {
+    case UM_RULERSREFRESH:
+      if (hRuler) hRuler->Invalidate();
+      if (vRuler) vRuler->Invalidate();
+      UpdateScrollBars(7);
+      return 0;
+    case UM_RULERMARKCLEAR: {
+      const int code = int(wparam);
+      CRulerBase* marked = code == 1 ? static_cast<CRulerBase*>(hRuler)
+                           : code == 2 ? static_cast<CRulerBase*>(vRuler)
+                           : code == 3 ? static_cast<CRulerBase*>(corner) : nullptr;
+      if (marked) {
+        marked->pressed = 0;
+        marked->Invalidate();
+        marked->UpdateWindow();
+      }
+      if (code >= 4 && code <= 6) {
+        if (code != 6 && hRuler) hRuler->Invalidate();
+        if (code != 5 && vRuler) vRuler->Invalidate();
+        if (g_options && g_options->EditFollowScroll) UpdateScrollBars(code == 4 ? 3 : code == 5 ? 1 : 2);
+      }
+      return 0;
+    }
+    case UM_TOOLREQUEST:
+      FrameRequest(int(wparam), lparam);
+      return 0;
+    case UM_SETMASTER:
+      FrameRequest(3, lparam);
+      return 0;
+    case UM_TOOLDONE:
+      UpdatePlaceButton();
+      return 0;
+    case UM_SETWEIGHTS:
+      if (wparam != 0 || !lparam || !view) return 0;
+      view->weights.Assign(ParamPtr<const WEIGHTVECTOR>(lparam));
+      view->Invalidate();
+      if (TOOL* t = CurrentTool()) t->OnInstanceChanged();
+      return 0;
+    case UM_SETVISIBLEMASTERS:
+      // The mask comes in wparam, as the main frame and the Masters panel
+      // send it.
+      if (!view) return 0;
+      view->view.masterMask = uint16(wparam);
+      view->Invalidate();
+      return 0;
+    case UM_QUERY:
+      switch (int(wparam)) {
+        case 3:
+        case 4:
+          return HasGlyph() ? 1 : 0;
+        case 8:
+          return PtrParam(optionBar.data());
+        default:
+          return 0;
+      }
+    case UM_COMMAND:
+      if (int(wparam) == CMD_ZOOMCHANGED) {
+        const int index = int(lparam);
+        if (dialogBar) win::SendMessage(dialogBar, UM_BARREQUEST, 1, LParam(index));
+        if (zoomButton && index >= 0 && index < kZoomEntries) zoomButton->setText(ZoomEntryName(index));
+        if (view) view->setFocus(Qt::OtherFocusReason);
+      }
+      return 0;
+    case UM_OPTIONSCHANGED:
+      if (glyphsBarShown && glyphsBar) Layout(0, client->width(), client->height());
+      return 0;
+    case UM_GLYPHMARKCHANGED: {
+      if (!HasGlyph() || ParamPtr<FONT>(lparam) != Font()) return 0;
+      const int cell = int(intptr_t(wparam));
+      const int g = cell < 0 ? -1 : Font()->GetCellGlyphIndex(cell);
+      if (cell == -1 || g == GlyphIndex()) {
+        const GRECT c = view->ClientRect();
+        const GRECT mark{c.right - 11, c.bottom - 11, c.right, c.bottom};
+        view->InvalidateRect(&mark);
+      }
+      return 0;
+    }
+    default:
+      return CEditFrame::OnMessage(id, wparam, lparam);
+  }
+}
+
+bool CCompleteEditFrame::HasFrameOwnCommand(int id) const {
+  switch (id) {
+    case 33335: case 33611: case 33650: case 33651: case 59559:
+      return true;
+    default:
+      return id >= 11000 && id <= 13000;
+  }
+}
+
+bool CCompleteEditFrame::OnFrameOwnCommand(int id) {
+  if (id >= 11000 && id <= 13000) {
+    const int n = id - 11000 - macroBase;
+    if (macroBase >= 0 && n >= 0) SendToMain(UM_RUNMACRO, WParam(n + macroBase), 0);
+    return true;
+  }
+  switch (id) {
+    case 33335:
+      rulersShown = !rulersShown;
+      if (g_options) g_options->EditRulers = rulersShown ? 1 : 0;
+      lastWidth = lastHeight = -1;
+      Layout(0, client->width(), client->height());
+      return true;
+    case 33611:
+      if (view) {
+        view->typeAhead = !view->typeAhead;
+        SetButtonImage(typeAheadButton, view->typeAhead ? 614 : 613);
+        view->setFocus(Qt::OtherFocusReason);
+      }
+      return true;
+    case 33650:
+      if (zoomCommand) {
+        const int command = zoomCommand;
+        QMetaObject::invokeMethod(this, [this, command] {
+          CommandRegistry::Instance().DispatchSafely(command, view);
+        }, Qt::QueuedConnection);
+      }
+      return true;
+    case 33651:
+      QMetaObject::invokeMethod(this, [this] { CommandRegistry::Instance().DispatchSafely(33648, view); },
+                                Qt::QueuedConnection);
+      return true;
+    case 59559:
+      meterVisible = !meterVisible;
+      if (meterPanel && active) meterPanel->setVisible(meterVisible);
+      SetButtonImage(meterButton, meterVisible ? 616 : 615);
+      if (view) view->setFocus(Qt::OtherFocusReason);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CCompleteEditFrame::OnUpdateFrameOwnCommand(CmdUI& ui) {
+  switch (ui.Id()) {
+    case 33335:
+      ui.Enable(true);
+      ui.SetCheck(rulersShown ? 1 : 0);
+      return true;
+    default:
+      return false;
+  }
+}

@@ -1,0 +1,633 @@
+// CEditFrame: tools and modes, command routing, the layer, lock and snap
+// words, the tool's option bar and the glyph operations of the frame.
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+
+#include "glyphwindow/editframe.h"
+#include "glyphwindow/viewinput.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/glyphhints.h"
+#include "model/guides.h"
+#include "model/options.h"
+#include "platform/qt/dialog_units.h"
+#include "platform/qt/messaging.h"
+#include "platform/strings.h"
+#include "tools/edittool.h"
+#include "tools/tool.h"
+
+namespace {
+
+std::array<GlyphToolMaker, size_t(GlyphTool::Count)>& ToolMakers() {
+  static std::array<GlyphToolMaker, size_t(GlyphTool::Count)> makers;
+  return makers;
+}
+
+// The Editing Layers panel re-reads the words.
+constexpr int kLayersPanelRefresh = CMD_ELAYERSRELOAD;
+// Bits of the layer word that are never stored.
+constexpr uint32 kUnstoredLayers = 0x1000200;
+// Lock bits.
+constexpr uint16 kLockHints = 0x1, kLockGuides = 0x2, kLockOutline = 0x10;
+
+}  // namespace
+
+void RegisterGlyphTool(GlyphTool tool, GlyphToolMaker maker) {
+  ToolMakers()[size_t(tool)] = std::move(maker);
+}
+
+const GlyphToolMaker& FindGlyphTool(GlyphTool tool) { return ToolMakers()[size_t(tool)]; }
+
+GlyphOperations& GlyphOperationHooks() {
+  static GlyphOperations hooks;
+  return hooks;
+}
+
+bool CEditFrame::ToolAvailable(GlyphTool tool) { return bool(FindGlyphTool(tool)); }
+
+// ---------------------------------------------------------------------------
+// Tools and modes
+
+int CEditFrame::GetToolKind() const {
+  TOOL* t = CurrentTool();
+  return t ? t->kind : 0;
+}
+
+void CEditFrame::UpdatePlaceButton(int) { SendToMain(UM_PANELSTATE, 3, GetToolKind() == 0 ? 1 : 0); }
+
+void CEditFrame::DeleteTools() {
+  if (view) view->DeleteTools();
+}
+
+void CEditFrame::SetEditMode(int command) {
+  if (!view) return;
+  TOOL* t = view->currentTool;
+  if (view->mode == 1 && t && t->kind == 0 && !t->parent) {
+    if (command >= 0) t->OnCommand(command, 0);
+    return;
+  }
+  view->savedEditMode = 0;
+  view->DeleteTools();
+  view->PushTool(new EDITTOOL(view, nullptr));
+  UpdatePlaceButton();
+  view->mode = 1;
+  if (command >= 0 && view->currentTool) view->currentTool->OnCommand(command, 0);
+  view->Invalidate();
+}
+
+namespace {
+
+// Starts a tool that forms the bottom of the stack in its own mode.
+bool StartModeTool(CEditWnd* view, GlyphTool tool, int mode, const GlyphToolArgs& args = {}) {
+  const GlyphToolMaker& make = FindGlyphTool(tool);
+  if (!make || !view) return false;
+  view->DeleteTools();
+  TOOL* t = make(view, nullptr, args);
+  if (t) view->PushTool(t);
+  view->mode = mode;
+  view->Invalidate();
+  return true;
+}
+
+}  // namespace
+
+void CEditFrame::StartPaintMode(int subTool) {
+  if (!view) return;
+  if (view->mode != 3 || GetToolKind() != 0) {
+    GlyphToolArgs args;
+    args.a = subTool;
+    if (StartModeTool(view, GlyphTool::Paint, 3, args)) UpdatePlaceButton();
+    return;
+  }
+  // The Tintavale tool takes the sub-tool as a command of its own.
+  if (subTool >= 0 && view->currentTool) view->currentTool->OnCommand(-1 - subTool, 0);
+}
+
+void CEditFrame::StartEraseTool() {
+  if (StartModeTool(view, GlyphTool::Erase, 2)) UpdatePlaceButton();
+}
+
+void CEditFrame::StartMeterTool() {
+  if (!view || (view->mode == 4 && GetToolKind() == 0)) return;
+  if (StartModeTool(view, GlyphTool::Meter, 4)) UpdatePlaceButton();
+}
+
+void CEditFrame::StartScriptTool() {
+  if (StartModeTool(view, GlyphTool::Script, 7)) UpdatePlaceButton();
+}
+
+void CEditFrame::StartSketchTool() {
+  if (!view || (view->mode == 8 && GetToolKind() == 0)) return;
+  if (StartModeTool(view, GlyphTool::Sketch, 8)) UpdatePlaceButton();
+}
+
+void CEditFrame::ToggleSpecialTool(GlyphTool tool, int kind) {
+  if (!HasGlyph()) return;
+  const GlyphToolMaker& make = FindGlyphTool(tool);
+  if (!make) return;
+  TOOL* t = view->currentTool;
+  if (t && t->kind == kind) {
+    SetEditMode(-1);
+    return;
+  }
+  if (t && t->kind != 0) t->Finish();
+  TOOL* made = make(view, view->currentTool, {});
+  if (made) view->PushTool(made);
+  UpdatePlaceButton();
+}
+
+void CEditFrame::ToggleHintingTool(GlyphTool tool, int kind) {
+  if (!HasGlyph()) return;
+  const GlyphToolMaker& make = FindGlyphTool(tool);
+  if (!make) return;
+  TOOL* t = view->currentTool;
+  if (t && t->kind == kind) {
+    t->Finish();
+    UpdatePlaceButton();
+    return;
+  }
+  if (t && t->kind != 0) t->Finish();
+  SetEditMode(-1);
+  GlyphToolArgs args;
+  args.a = 1;  // the tool runs its start operation
+  TOOL* made = make(view, view->currentTool, args);
+  if (made) view->PushTool(made);
+  UpdatePlaceButton();
+}
+
+void CEditFrame::ToggleStartPointTool() { ToggleSpecialTool(GlyphTool::StartPoints, 11); }
+void CEditFrame::ToggleTransformTool() { ToggleSpecialTool(GlyphTool::Transform, 13); }
+void CEditFrame::ToggleInterpolateTool() { ToggleSpecialTool(GlyphTool::Interpolate, 17); }
+void CEditFrame::ToggleReverseTool() { ToggleSpecialTool(GlyphTool::Reverse, 10); }
+void CEditFrame::ToggleHintReplaceTool() { ToggleHintingTool(GlyphTool::HintReplace, 12); }
+
+void CEditFrame::EditComposite() {
+  if (!HasGlyph() || GetToolKind() != 0 || !Glyph()->HasData(0x20) || (view->lockFlags & 0x80)) return;
+  const GlyphToolMaker& make = FindGlyphTool(GlyphTool::Composite);
+  if (!make) return;
+  GlyphToolArgs args;
+  args.index = -1;
+  if (TOOL* t = make(view, view->currentTool, args)) view->PushTool(t);
+  UpdatePlaceButton();
+}
+
+void CEditFrame::ToggleLinkTool(int direction) {
+  if (!HasGlyph() || (direction != 1 && direction != 2)) return;
+  const GlyphToolMaker& make = FindGlyphTool(direction == 1 ? GlyphTool::HLink : GlyphTool::VLink);
+  if (!make) return;
+  AnnounceChange(7);
+  const uint32 both = VIEWXFORM::kShowHints | VIEWXFORM::kShowNodes;
+  if ((view->view.flags & both) != both) SetLayerFlag(true, both);
+  GlyphToolArgs args;
+  args.index = -1;
+  args.a = 0;
+  args.b = 1;
+  if (TOOL* t = make(view, view->currentTool, args)) view->PushTool(t);
+  UpdatePlaceButton();
+}
+
+void CEditFrame::PlacePrimitive(void* primitive) {
+  if (!HasGlyph()) return;
+  const GlyphToolMaker& make = FindGlyphTool(GlyphTool::Primitive);
+  if (!make) return;
+  const GRECT c = view->ClientRect();
+  GlyphToolArgs args;
+  args.data = primitive;
+  args.a = view->map->ToGlyphX((c.left + c.right) / 2);
+  args.b = view->map->ToGlyphY((c.top + c.bottom) / 2);
+  if (TOOL* t = make(view, view->currentTool, args)) view->PushTool(t);
+  UpdatePlaceButton();
+}
+
+void CEditFrame::AnnounceChange(int undoKind) {
+  SendToMain(UM_GLYPHCHANGING, WParam(GlyphIndex()), LParam(undoKind));
+}
+
+void CEditFrame::AnnounceChanged() {
+  if (view) view->Invalidate();
+  SendToMain(UM_GLYPHCHANGED, WParam(GlyphIndex()), PtrParam(view));
+}
+
+// ---------------------------------------------------------------------------
+// New objects from the rulers
+
+TOOL* CEditFrame::NewHorizontalRulerObject(uint32 keyFlags) {
+  if (!HasGlyph()) return nullptr;
+  GLYPH* g = Glyph();
+  const int masters = g->masters;
+  const int top = view->map->ToGlyphY(0);
+  if (keyFlags & MK_CONTROL) {
+    const GlyphToolMaker& make = FindGlyphTool(GlyphTool::HHint);
+    if (!make) return nullptr;
+    if (!(view->view.flags & VIEWXFORM::kShowHints)) SetLayerFlag(true, VIEWXFORM::kShowHints);
+    AnnounceChange(1);
+    if (!g->hints) g->hints = new GLYPHHINTS(masters);
+    std::vector<SHINT> values(size_t(masters), SHINT{int16(top - 21), 21});
+    g->hints->hHints->Append(values.data(), 1);
+    if (g->hints->hLinks && g->hints->hLinks->count > 0) g->hints->ClearReplacement();
+    GlyphToolArgs args;
+    args.index = g->hints->hHints->count - 1;
+    args.data = g->hints;
+    args.a = 1;
+    args.b = 1;
+    TOOL* t = make(view, view->currentTool, args);
+    if (t) view->PushTool(t);
+    return t;
+  }
+  const GlyphToolMaker& make = FindGlyphTool(GlyphTool::HGuide);
+  if (!make) return nullptr;
+  if (!(view->view.flags & VIEWXFORM::kShowGuides)) SetLayerFlag(true, VIEWXFORM::kShowGuides);
+  // New guides lie level: the options record keeps no default slope.
+  std::vector<SHINT> values(size_t(masters), SHINT{int16(top), 0});
+  GLYPHGUIDES* guides = nullptr;
+  if (keyFlags & MK_SHIFT) {
+    FONT* font = Font();
+    if (!font->guides) font->guides = new GLYPHGUIDES(font->Masters());
+    guides = font->guides;
+    values.assign(size_t(guides->masters), SHINT{int16(top), 0});
+  } else {
+    AnnounceChange(1);
+    if (!g->guides) g->guides = new GLYPHGUIDES(masters);
+    guides = g->guides;
+  }
+  guides->hGuides->Append(values.data(), 1);
+  GlyphToolArgs args;
+  args.index = guides->hGuides->count - 1;
+  args.data = guides;
+  args.a = 1;
+  TOOL* t = make(view, view->currentTool, args);
+  if (t) view->PushTool(t);
+  return t;
+}
+
+TOOL* CEditFrame::NewVerticalRulerObject(uint32 keyFlags) {
+  if (!HasGlyph()) return nullptr;
+  GLYPH* g = Glyph();
+  const int masters = g->masters;
+  const int left = view->map->ToGlyphX(0);
+  if (keyFlags & MK_CONTROL) {
+    const GlyphToolMaker& make = FindGlyphTool(GlyphTool::VHint);
+    if (!make) return nullptr;
+    if (!(view->view.flags & VIEWXFORM::kShowHints)) SetLayerFlag(true, VIEWXFORM::kShowHints);
+    AnnounceChange(1);
+    if (!g->hints) g->hints = new GLYPHHINTS(masters);
+    std::vector<SHINT> values(size_t(masters), SHINT{int16(left - 21), 21});
+    g->hints->vHints->Append(values.data(), 1);
+    if (g->hints->vLinks && g->hints->vLinks->count > 0) g->hints->ClearReplacement();
+    GlyphToolArgs args;
+    args.index = g->hints->vHints->count - 1;
+    args.data = g->hints;
+    args.a = 0;
+    args.b = 1;
+    TOOL* t = make(view, view->currentTool, args);
+    if (t) view->PushTool(t);
+    return t;
+  }
+  const GlyphToolMaker& make = FindGlyphTool(GlyphTool::VGuide);
+  if (!make) return nullptr;
+  if (!(view->view.flags & VIEWXFORM::kShowGuides)) SetLayerFlag(true, VIEWXFORM::kShowGuides);
+  std::vector<SHINT> values(size_t(masters), SHINT{int16(left), 0});
+  GLYPHGUIDES* guides = nullptr;
+  if (keyFlags & MK_SHIFT) {
+    FONT* font = Font();
+    if (!font->guides) font->guides = new GLYPHGUIDES(font->Masters());
+    guides = font->guides;
+    values.assign(size_t(guides->masters), SHINT{int16(left), 0});
+  } else {
+    AnnounceChange(1);
+    if (!g->guides) g->guides = new GLYPHGUIDES(masters);
+    guides = g->guides;
+  }
+  guides->vGuides->Append(values.data(), 1);
+  GlyphToolArgs args;
+  args.index = guides->vGuides->count - 1;
+  args.data = guides;
+  args.a = 1;
+  TOOL* t = make(view, view->currentTool, args);
+  if (t) view->PushTool(t);
+  return t;
+}
+
+TOOL* CEditFrame::NewGuidePair() {
+  if (!HasGlyph()) return nullptr;
+  const GlyphToolMaker& make = FindGlyphTool(GlyphTool::GuidePair);
+  if (!make) return nullptr;
+  if (!(view->view.flags & VIEWXFORM::kShowGuides)) SetLayerFlag(true, VIEWXFORM::kShowGuides);
+  AnnounceChange(1);
+  GLYPH* g = Glyph();
+  if (!g->guides) g->guides = new GLYPHGUIDES(g->masters);
+  GlyphToolArgs args;
+  args.data = g->guides;
+  TOOL* t = make(view, view->currentTool, args);
+  if (t) view->PushTool(t);
+  return t;
+}
+
+// ---------------------------------------------------------------------------
+// Command routing
+
+bool CEditFrame::OnCommand(int id) {
+  if (id >= 40000 && id <= 40999) {
+    if (TOOL* t = CurrentTool()) t->OnToolCommand(id, 0);
+    return true;
+  }
+  if (TOOL* t = CurrentTool())
+    if (t->OnFrameCommand(uint32(id), 0, nullptr)) return true;
+  return OnFrameOwnCommand(id);
+}
+
+bool CEditFrame::HasCommandHandler(int id) const {
+  if (id >= 40000 && id <= 40999) return true;
+  return HasFrameOwnCommand(id);
+}
+
+bool CEditFrame::OnUpdateCommand(CmdUI& ui) {
+  const int id = ui.Id();
+  if (id >= 40000 && id <= 41000) {
+    TOOL* t = CurrentTool();
+    if (!t) {
+      ui.Enable(false);
+      return true;
+    }
+    int enable = 0, check = 0;
+    if (id <= 40099)
+      t->UpdateStackCommand(id, &enable, &check);
+    else
+      t->UpdateToolCommand(id, &enable, &check);
+    ui.Enable(enable != 0);
+    ui.SetCheck(check);
+    return true;
+  }
+  return OnUpdateFrameOwnCommand(ui);
+}
+
+bool CEditFrame::UpdateFrameCommand(CmdUI& ui) {
+  TOOL* t = CurrentTool();
+  if (!t) return false;
+  int enable = ui.IsEnabled() ? 1 : 0, check = ui.CheckState();
+  if (!t->UpdateFrameCommand(ui.Id(), &enable, &check)) return false;
+  ui.Enable(enable != 0);
+  ui.SetCheck(check);
+  return true;
+}
+
+bool CEditFrame::OnFrameOwnCommand(int) { return false; }
+bool CEditFrame::HasFrameOwnCommand(int) const { return false; }
+bool CEditFrame::OnUpdateFrameOwnCommand(CmdUI&) { return false; }
+
+// ---------------------------------------------------------------------------
+// Layer, lock and snap words
+
+void CEditFrame::SetLayerFlag(bool on, uint32 bits) {
+  if (!view) return;
+  if (on)
+    view->view.flags |= bits;
+  else
+    view->view.flags &= ~bits;
+  if (g_options) g_options->PaintStyleEx = int32(view->view.flags & ~kUnstoredLayers);
+  SendToMain(UM_COMMAND, kLayersPanelRefresh, 0);
+  view->Invalidate();
+}
+
+void CEditFrame::SetLockFlag(bool on, uint32 bits) {
+  if (!view) return;
+  if (on)
+    view->lockFlags = uint16(view->lockFlags | bits);
+  else
+    view->lockFlags = uint16(view->lockFlags & ~bits);
+  if (g_options) g_options->LockStyleEx = view->lockFlags;
+  SendToMain(UM_COMMAND, kLayersPanelRefresh, 0);
+}
+
+void CEditFrame::SetSnapFlag(bool on, uint32 bits) {
+  if (!view) return;
+  if (on)
+    view->snapFlags = uint16(view->snapFlags | bits);
+  else
+    view->snapFlags = uint16(view->snapFlags & ~bits);
+}
+
+bool CEditFrame::HasLayerFlag(uint32 bits) const { return view && (view->view.flags & bits); }
+bool CEditFrame::HasLockFlag(uint32 bits) const { return view && (view->lockFlags & bits); }
+bool CEditFrame::HasSnapFlag(uint32 bits) const { return view && (view->snapFlags & bits); }
+
+// ---------------------------------------------------------------------------
+// The tool's option bar
+
+namespace {
+
+// A tool's option bar: a small floating dialog built in code that carries
+// the controls tools read and write by id (1802-1805 the measurements).
+class COptionBar : public QDialog {
+ public:
+  COptionBar(QWidget* parent, int dialogId, const QString& caption) : QDialog(parent, Qt::Tool) {
+    SetControlId(this, 59646);
+    setWindowTitle(caption);
+    setProperty("dialogResource", dialogId);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    for (int id : {1802, 1803, 1804, 1805}) {
+      auto* field = new QLineEdit(this);
+      field->setReadOnly(true);
+      SetControlId(field, id);
+      layout->addWidget(field);
+    }
+  }
+};
+
+}  // namespace
+
+void CEditFrame::ShowToolBar(int dialogId, const char* caption) {
+  HideToolBar();
+  if (!view) return;
+  const QString title = caption && *caption ? QString::fromLatin1(caption)
+                                            : QString::fromStdString(LoadResString(59271));
+  auto* bar = new COptionBar(this, dialogId, title);
+  const QPoint viewPos = view->mapToGlobal(QPoint(0, 0));
+  QPoint at = optionBarX == INT_MIN ? viewPos : viewPos + QPoint(optionBarX, optionBarY);
+  at.setX(std::max(0, at.x()));
+  at.setY(std::max(0, at.y()));
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    at.setX(std::min(at.x(), std::max(area.left(), area.right() - 40)));
+    at.setY(std::min(at.y(), std::max(area.top(), area.bottom() - 20)));
+  }
+  bar->move(at);
+  bar->show();
+  optionBar = bar;
+  view->setFocus(Qt::OtherFocusReason);
+}
+
+void CEditFrame::HideToolBar() {
+  if (!optionBar) return;
+  if (view) {
+    const QPoint offset = optionBar->pos() - view->mapToGlobal(QPoint(0, 0));
+    optionBarX = offset.x();
+    optionBarY = offset.y();
+  }
+  QWidget* bar = optionBar;
+  optionBar = nullptr;
+  bar->hide();
+  bar->deleteLater();
+}
+
+// ---------------------------------------------------------------------------
+// Glyph operations
+
+bool CEditFrame::CanRemoveHints(int directions) const {
+  if (!HasGlyph() || HasLockFlag(kLockHints)) return false;
+  uint32 kinds = 0;
+  if (directions & 1) kinds |= 0x102;
+  if (directions & 2) kinds |= 0x204;
+  return Glyph()->HasData(kinds);
+}
+
+bool CEditFrame::CanRemoveGuides(int directions) const {
+  if (!HasGlyph() || HasLockFlag(kLockGuides)) return false;
+  uint32 kinds = 0;
+  if (directions & 1) kinds |= 8;
+  if (directions & 2) kinds |= 16;
+  return Glyph()->HasData(kinds);
+}
+
+void CEditFrame::RemoveHints(int directions) {
+  if (!HasGlyph()) return;
+  GLYPH* g = Glyph();
+  if (!g->hints) return;
+  AnnounceChange(30);
+  for (int dir : {1, 2}) {
+    if (!(directions & dir)) continue;
+    if (EXARRAY<SHINT>* list = g->hints->Hints(dir); list && list->count > 0) {
+      g->hints->ClearReplacement();
+      list->Clear();
+    }
+    if (EXARRAY<HLINK>* links = g->hints->Links(dir); links && links->count > 0) {
+      g->hints->ClearReplacement();
+      links->Clear();
+    }
+  }
+  g->CheckHintsValid();
+  AnnounceChanged();
+}
+
+void CEditFrame::RemoveGuides(int directions) {
+  if (!HasGlyph()) return;
+  GLYPH* g = Glyph();
+  if (!g->guides) return;
+  AnnounceChange(30);
+  if (directions & 1) g->guides->hGuides->Clear();
+  if (directions & 2) g->guides->vGuides->Clear();
+  AnnounceChanged();
+}
+
+void CEditFrame::MergeContours() {
+  if (!HasGlyph() || !GlyphOperationHooks().removeOverlap) return;
+  AnnounceChange(32);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  GlyphOperationHooks().removeOverlap(Glyph(), &view->view, Font());
+  QApplication::restoreOverrideCursor();
+  AnnounceChanged();
+}
+
+void CEditFrame::Autohint() {
+  if (!HasGlyph()) return;
+  FONT* font = Font();
+  GLYPH* g = Glyph();
+  AnnounceChange(31);
+  int16 values[2 * 12] = {};
+  int count = 0;
+  font->GetAlignmentZones(values, &count, std::max(0, view->view.master));
+  SHINT zones[12];
+  count = std::min(count, 12);
+  for (int z = 0; z < count; z++) zones[z] = SHINT{values[2 * z], values[2 * z + 1]};
+  g->BuildNodeIndex();
+  g->Autohint(std::max(0, view->view.master), zones, count, font->glyphs, int(font->info.upm));
+  g->CheckHintsValid();
+  AnnounceChanged();
+}
+
+void CEditFrame::AutoReplace() {
+  if (!HasGlyph()) return;
+  GLYPH* g = Glyph();
+  AnnounceChange(31);
+  g->BuildNodeIndex();
+  g->AutoReplaceHints();
+  g->CheckHintsValid();
+  AnnounceChanged();
+}
+
+bool CEditFrame::CanDeleteSelection() const {
+  if (!HasGlyph() || HasLockFlag(kLockOutline) || GetToolKind() != 0) return false;
+  const GLYPH* g = Glyph();
+  const int k = g->activeItemKind;
+  const bool hintOrLink = k == GLYPH::kActiveHintH || k == GLYPH::kActiveHintV ||
+                          k == GLYPH::kActiveLinkH || k == GLYPH::kActiveLinkV;
+  return g->IsAnySelected() || hintOrLink ||
+         (k == GLYPH::kActiveSegment && g_options && g_options->EditDeleteAlt);
+}
+
+void CEditFrame::DeleteSelection(bool alternate) {
+  if (!CanDeleteSelection()) return;
+  GLYPH* g = Glyph();
+  const bool alt = alternate || (g_options && g_options->EditDeleteAlt);
+  AnnounceChange(32);
+  const int k = g->activeItemKind;
+  if (g->IsAnySelected()) {
+    // With the alternate form on, the contours open at the selected nodes;
+    // otherwise each selected node goes and its neighbours join.
+    if (alt)
+      g->CutAtSelectedNodes(&view->view);
+    else
+      g->DeleteSelectedNodes();
+    g->Changed();
+  } else if (alt && k == GLYPH::kActiveSegment) {
+    g->UnselectAll();
+    g->DeleteSegment(&view->view, g->activeItem);
+  } else if (g->hints) {
+    // The selected hint or link itself; the outline stays as it is.
+    const int dir = (k == GLYPH::kActiveHintH || k == GLYPH::kActiveLinkH) ? 1 : 2;
+    const bool link = k == GLYPH::kActiveLinkH || k == GLYPH::kActiveLinkV;
+    if (link) {
+      if (EXARRAY<HLINK>* links = g->hints->Links(dir); links && g->activeItem >= 0 && g->activeItem < links->count)
+        links->RemoveAt(g->activeItem, 1, false);
+    } else if (EXARRAY<SHINT>* hints = g->hints->Hints(dir); hints && g->activeItem >= 0 && g->activeItem < hints->count) {
+      hints->RemoveAt(g->activeItem, 1, false);
+    }
+    g->hints->ClearReplacement();
+    g->CheckHintsValid();
+    g->activeItem = -1;
+    g->activeItemKind = GLYPH::kActiveNone;
+  }
+  g->ResetActiveNode();
+  view->SetFontAndGlyph(Font(), GlyphIndex());
+  win::SendMessage(this, UM_PROPERTIES, 0, PtrParam(view));
+  AnnounceChanged();
+}
+
+void CEditFrame::AddExtremeNodes() {
+  if (!HasGlyph()) return;
+  AnnounceChange(33);
+  Glyph()->MakeExtremeNodes(std::max(0, view->view.master), 0.2);
+  AnnounceChanged();
+}
+
+void CEditFrame::SetGlyphMark(int mark) {
+  if (!HasGlyph()) return;
+  GLYPH* g = Glyph();
+  if (g->mark == uint16(mark)) return;
+  g->mark = uint16(mark);
+  // No snapshot, but the font is marked changed so that closing asks.
+  if (FONT* font = Font()) font->modified = 1;
+  const GRECT c = view->ClientRect();
+  const GRECT corner{c.right - 20, c.bottom - 20, c.right, c.bottom};
+  view->InvalidateRect(&corner);
+  SendToMain(UM_GLYPHCHANGED, WParam(GlyphIndex()), PtrParam(view));
+}

@@ -1,0 +1,764 @@
+// FGEDIT: creation, the bars and their stored placement, the meter panel,
+// activation, the window's messages, drops and the master list.
+#include "glyphwindow/fgedit.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/dragwnd.h"
+#include "app/msgdlg.h"
+#include "app/resources.h"
+#include "app/splash.h"
+#include "glyphwindow/dialogbar.h"
+#include "glyphwindow/rulers.h"
+#include "model/composition.h"
+#include "model/designspace.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/options.h"
+#include "platform/profile.h"
+#include "platform/qt/dialog_units.h"
+#include "platform/qt/messaging.h"
+#include "platform/strings.h"
+#include "tools/tool.h"
+
+namespace {
+
+Qt::DockWidgetArea AreaOf(int dock) {
+  switch (dock) {
+    case DOCKBAR_LEFT: return Qt::LeftDockWidgetArea;
+    case DOCKBAR_RIGHT: return Qt::RightDockWidgetArea;
+    case DOCKBAR_BOTTOM: return Qt::BottomDockWidgetArea;
+    default: return Qt::TopDockWidgetArea;
+  }
+}
+
+int DockOf(Qt::DockWidgetArea area) {
+  switch (area) {
+    case Qt::LeftDockWidgetArea: return DOCKBAR_LEFT;
+    case Qt::RightDockWidgetArea: return DOCKBAR_RIGHT;
+    case Qt::BottomDockWidgetArea: return DOCKBAR_BOTTOM;
+    case Qt::TopDockWidgetArea: return DOCKBAR_TOP;
+    default: return 0;
+  }
+}
+
+Profile& Settings() { return Profile::Instance(); }
+
+int ReadInt(const char* key, int fallback) { return Settings().GetInt("General", key, fallback); }
+
+void Clamp(int* x, int* y) { ClampToWorkArea(x, y); }
+
+// The meter panel's fields: position, relative position, distance and the
+// two measurements.
+const int kMeterFields[] = {1806, 1807, 1802, 1804, 1805};
+
+}  // namespace
+
+QWidget* CreateGlyphWindow() {
+  auto* window = new FGEDIT;
+  if (!window->Create()) {
+    delete window;
+    return nullptr;
+  }
+  return window;
+}
+
+FGEDIT::FGEDIT(QWidget* parent) : CCompleteEditFrame(parent) {
+  contextMenuId = 417;
+  setWindowTitle(QString::fromStdString(LoadResString(59289)));
+  setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
+}
+
+FGEDIT::~FGEDIT() {
+  if (meterPanel) delete meterPanel.data();
+  if (view) view->DeleteTools();
+}
+
+bool FGEDIT::Create() {
+  // 1.
+  meterVisible = ReadInt("Meter_BarVisible", 0) != 0;
+  zoomBarVisible = ReadInt("Local_BarVisible", 1) != 0;
+  // 2. The complete frame's children with the zoom bar and the dialog bar.
+  if (!CreateChildren()) return false;
+  // 3.
+  win::SendMessage(dialogBar, UM_BARREQUEST, BARREQUEST_ENABLEMASTERS, 0);
+  SetButtonImage(meterButton, meterVisible ? 616 : 615);
+  // 4.
+  ShowMeterPanel(meterVisible);
+  // 5. The Paint bar, hidden until the Tintavale mode shows it.
+  paintTools = new QToolBar(QString::fromStdString(LoadResString(59282)));
+  FillToolBar(paintTools, 216);
+  paintBar = MakeBar(35014, QString::fromStdString(LoadResString(59282)), paintTools, Qt::AllDockWidgetAreas);
+  paintBar->hide();
+  const QPoint viewTopLeft = view->mapToGlobal(QPoint(0, 0));
+  paintX = ReadInt("Paint_BarPosX", viewTopLeft.x());
+  paintY = ReadInt("Paint_BarPosY", viewTopLeft.y());
+  paintWidth = ReadInt("Paint_BarWidth", 100);
+  paintHeight = ReadInt("Paint_BarHeight", 100);
+  paintFloat = ReadInt("Paint_BarFloat", 1);
+  paintDock = ReadInt("Paint_BarDock", DOCKBAR_LEFT);
+  if (paintFloat) Clamp(&paintX, &paintY);
+  // 6. The Edit bar.
+  editTools = new QToolBar(QStringLiteral("Edit"));
+  FillToolBar(editTools, 412);
+  editBar = MakeBar(33308, QStringLiteral("Edit"), editTools, Qt::AllDockWidgetAreas);
+  editBar->hide();
+  editX = ReadInt("Edit_BarPosX", 0);
+  editY = ReadInt("Edit_BarPosY", 0);
+  editFloat = ReadInt("Edit_BarFloat", 0);
+  editDock = ReadInt("Edit_BarDock", DOCKBAR_TOP);
+  if (editFloat) Clamp(&editX, &editY);
+  // 7. The zoom bar's place.
+  zoomX = ReadInt("Local_BarPosX", 0);
+  zoomY = ReadInt("Local_BarPosY", 0);
+  zoomFloat = ReadInt("Local_BarFloat", 0);
+  zoomDock = ReadInt("Local_BarDock", DOCKBAR_TOP);
+  if (zoomFloat) Clamp(&zoomX, &zoomY);
+  // 8.
+  if (zoomBarVisible) win::SendMessage(this, UM_SHOWZOOMBAR, 1, 0);
+  SetButtonImage(localButton, zoomBarVisible ? 650 : 649);
+  // 9. The marks strip (drawn by the glyphs bar's marks strip).
+  marksStrip = new QWidget(client);
+  SetControlId(marksStrip, 141);
+  marksStrip->setGeometry(0, 0, 10, 8);
+  marksStrip->show();
+  BuildWindowMenu();
+  // 10.
+  SetEditMode(-1);
+  CommandRegistry::Instance().AddIdleHandler(this, [this] { IdleUpdate(); });
+  return true;
+}
+
+QDockWidget* FGEDIT::MakeBar(int id, const QString& title, QWidget* content, Qt::DockWidgetAreas areas) {
+  auto* bar = new QDockWidget(title, this);
+  SetControlId(bar, id);
+  bar->setObjectName(QStringLiteral("bar%1").arg(id));
+  bar->setAllowedAreas(areas);
+  bar->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                   QDockWidget::DockWidgetFloatable);
+  bar->setWidget(content);
+  addDockWidget(Qt::TopDockWidgetArea, bar);
+  // Closing a bar ends what its tool was doing.
+  QObject::connect(bar, &QDockWidget::visibilityChanged, this, [this, bar](bool visible) {
+    if (!visible && !closing_ && !bar->isVisible() && active && bar->property("userClosed").toBool())
+      win::SendMessage(this, UM_BARCLOSED, PtrParam(bar), 0);
+  });
+  if (QAction* close = bar->toggleViewAction())
+    QObject::connect(close, &QAction::toggled, bar, [bar](bool on) { bar->setProperty("userClosed", !on); });
+  return bar;
+}
+
+bool FGEDIT::CreateZoomBar() {
+  zoomTools = new QToolBar(QStringLiteral("Glyph Window"));
+  zoomTools->setObjectName(QStringLiteral("zoomTools"));
+  zoomBar = MakeBar(35013, QStringLiteral("Glyph Window"), zoomTools,
+                    Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
+  zoomBar->hide();
+  return zoomBar != nullptr;
+}
+
+bool FGEDIT::CreateDialogBar() {
+  if (!zoomTools) return false;
+  dialogBar = new DGEDIT(zoomTools);
+  zoomTools->addWidget(dialogBar);
+  zoomTools->setIconSize(QSize(16, 15));
+  win::SendMessage(dialogBar, UM_BARREQUEST, BARREQUEST_OWNER, PtrParam(this));
+  return true;
+}
+
+void FGEDIT::PlaceBar(QDockWidget* bar, int x, int y, int floating, int dock) {
+  if (floating > 0) {
+    bar->setFloating(true);
+    bar->move(x, y);
+  } else {
+    addDockWidget(AreaOf(dock), bar);
+    bar->setFloating(false);
+  }
+}
+
+void FGEDIT::ShowBar(QDockWidget* bar, bool show, bool activation) {
+  if (!bar) return;
+  bool* visible = bar == paintBar ? &paintBarVisible : bar == editBar ? &editBarVisible : &zoomBarVisible;
+  bool* placed = bar == paintBar ? &paintBarPlaced : bar == editBar ? &editBarPlaced : &zoomBarPlaced;
+  if (activation) {
+    if (!show) *visible = bar->isVisible();
+    if (bar->isFloating()) bar->setVisible(show && *visible);
+    return;
+  }
+  if (bar == paintBar && !show) {
+    if (*placed) bar->hide();
+    *visible = false;
+    return;
+  }
+  if (!*placed) {
+    if (bar == paintBar) {
+      PlaceBar(bar, paintX, paintY, paintFloat, paintDock);
+      if (paintFloat > 0) bar->resize(paintWidth, paintHeight);
+    } else if (bar == editBar) {
+      PlaceBar(bar, editX, editY, editFloat, editDock);
+    } else {
+      PlaceBar(bar, zoomX, zoomY, zoomFloat, zoomDock);
+    }
+    *placed = true;
+  }
+  bar->setProperty("userClosed", false);
+  bar->show();
+  *visible = true;
+}
+
+QLineEdit* FGEDIT::MeterField(int id) const {
+  return meterPanel ? FindControlAs<QLineEdit>(meterPanel, id) : nullptr;
+}
+
+void FGEDIT::ShowMeterPanel(bool show) {
+  if (meterPanel) return;
+  auto* panel = new QDockWidget(QString::fromStdString(LoadResString(140)), this);
+  SetControlId(panel, 59644);
+  panel->setObjectName(QStringLiteral("meterPanel"));
+  panel->setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
+  auto* fields = new QWidget(panel);
+  SetControlId(fields, 27287);
+  auto* grid = new QHBoxLayout(fields);
+  grid->setContentsMargins(2, 0, 2, 0);
+  for (int id : kMeterFields) {
+    auto* field = new QLineEdit(fields);
+    field->setReadOnly(true);
+    field->setEnabled(false);
+    field->setFocusPolicy(Qt::NoFocus);
+    field->setMinimumWidth(DluX(id == 1804 || id == 1805 ? 30 : 44));
+    SetControlId(field, id);
+    grid->addWidget(field);
+  }
+  panel->setWidget(fields);
+  meterPanel = panel;
+  addDockWidget(Qt::TopDockWidgetArea, panel);
+  if (zoomBar) panel->setFixedHeight(std::max(panel->sizeHint().height(), zoomBar->sizeHint().height()));
+  const QPoint computed = client->mapToGlobal(QPoint(0, 0)) + QPoint(zoomBar ? zoomBar->width() - 4 : 0, 0);
+  int x = ReadInt("Meter_BarPosX", computed.x());
+  int y = ReadInt("Meter_BarPosY", computed.y());
+  Clamp(&x, &y);
+  const int floating = ReadInt("Meter_BarFloat", -1);
+  meterDock = ReadInt("Meter_BarDock", DOCKBAR_TOP);
+  if (!show) panel->hide();
+  if (floating == 1) {
+    panel->setFloating(true);
+    panel->move(x, y);
+  } else {
+    addDockWidget(AreaOf(meterDock), panel);
+  }
+  panel->setVisible(show);
+  meterVisible = show;
+}
+
+void FGEDIT::SaveMeterPanelState() {
+  if (meterPanel) {
+    QDockWidget* panel = static_cast<QDockWidget*>(meterPanel.data());
+    QRect r;
+    if (panel->isFloating()) {
+      Settings().WriteInt("General", "Meter_BarFloat", 1);
+      r = panel->frameGeometry();
+    } else {
+      Settings().WriteInt("General", "Meter_BarFloat", 0);
+      const int dock = DockOf(dockWidgetArea(panel));
+      Settings().WriteInt("General", "Meter_BarDock", dock ? dock : meterDock);
+      r = panel->geometry();
+    }
+    Settings().WriteInt("General", "Meter_BarPosX", r.left());
+    Settings().WriteInt("General", "Meter_BarPosY", r.top());
+    Settings().WriteInt("General", "Meter_BarVisible", active ? panel->isVisible() : meterVisible);
+    delete panel;
+  }
+  meterPanel = nullptr;
+}
+
+void FGEDIT::SaveOneBar(QDockWidget* bar, const char* prefix, int* x, int* y, int* dock) {
+  if (!bar) return;
+  const std::string p(prefix);
+  QRect r;
+  if (bar->isFloating()) {
+    Settings().WriteInt("General", p + "_BarFloat", 1);
+    r = bar->frameGeometry();
+    if (bar == paintBar) {
+      Settings().WriteInt("General", "Paint_BarWidth", bar->width());
+      Settings().WriteInt("General", "Paint_BarHeight", bar->height());
+    }
+  } else {
+    Settings().WriteInt("General", p + "_BarFloat", 0);
+    const int area = DockOf(dockWidgetArea(bar));
+    Settings().WriteInt("General", p + "_BarDock", area ? area : *dock);
+    if (area) *dock = area;
+    r = bar->geometry();
+  }
+  Settings().WriteInt("General", p + "_BarPosX", r.left());
+  Settings().WriteInt("General", p + "_BarPosY", r.top());
+  *x = r.left();
+  *y = r.top();
+  if (bar == zoomBar)
+    Settings().WriteInt("General", "Local_BarVisible", active ? bar->isVisible() : zoomBarVisible);
+}
+
+void FGEDIT::SaveBarState() {
+  SaveOneBar(paintBar, "Paint", &paintX, &paintY, &paintDock);
+  SaveOneBar(zoomBar, "Local", &zoomX, &zoomY, &zoomDock);
+  SaveOneBar(editBar, "Edit", &editX, &editY, &editDock);
+}
+
+void FGEDIT::FillMasterList() {
+  if (!dialogBar || !Font()) return;
+  FONT* font = Font();
+  QComboBox* list = dialogBar->masterList;
+  list->clear();
+  const int masters = std::max(1, font->Masters());
+  const int before = dialogBar->width();
+  if (dialogBar->ShowMasterList(masters > 1)) {
+    const int lost = before - dialogBar->width();
+    zoomTools->adjustSize();
+    if (zoomBar->isFloating()) zoomBar->adjustSize();
+    (void)lost;
+  }
+  if (masters == 1) {
+    list->addItem(QString::fromStdString(LoadResString(59281)));
+    list->setCurrentIndex(0);
+    list->setEnabled(false);
+    return;
+  }
+  for (int m = 0; m < masters; m++) {
+    const char* name = font->axis && m < MM_DESIGN::kMaxMasters ? font->axis->masters[m].name : nullptr;
+    list->addItem(name && *name ? QString::fromLatin1(name) : QStringLiteral("Master %1").arg(m + 1));
+  }
+  list->setCurrentIndex(0);
+  list->setEnabled(true);
+}
+
+void FGEDIT::SelectMaster(int master) {
+  if (!view) return;
+  view->view.master = master;
+  view->Invalidate();
+  if (HasGlyph()) {
+    if (CEditFrame::Glyph()->HasActiveNodeItem())
+      SendToMain(UM_PROPERTIES, 17, LParam(CEditFrame::Glyph()->activeItem));
+    else
+      win::SendMessage(this, UM_PROPERTIES, 0, PtrParam(view));
+  }
+  if (dialogBar && dialogBar->masterList->currentIndex() != master) {
+    win::SendMessage(dialogBar, UM_BARREQUEST, BARREQUEST_MASTERENTRY, LParam(master));
+    SendToMain(UM_SETMASTER, 1, LParam(master));
+  }
+  if (TOOL* t = CurrentTool()) t->OnMasterChanged();
+}
+
+void FGEDIT::FrameRequest(int kind, LParam argument) {
+  if (kind == 3) {
+    SelectMaster(int(argument));
+    return;
+  }
+  CCompleteEditFrame::FrameRequest(kind, argument);
+}
+
+void FGEDIT::PlaceMarksStrip() {
+  if (!hRuler || !marksStrip) return;
+  const QRect r = hRuler->geometry();
+  if (rulersShown) {
+    marksStrip->setGeometry(r.right() + 1 - 37, r.top() + 2, 37, std::max(0, r.height() - 3));
+  } else {
+    const int s = vScroll->sizeHint().width();
+    if (r.top() < 4)
+      marksStrip->setGeometry(r.right() + 1 - 2 * s - 37, 1 + 2, 37, s);
+    else
+      marksStrip->setGeometry(r.right() + 1 - 37, r.top() + 2, 37, s);
+  }
+  marksStrip->raise();
+  marksStrip->update();
+}
+
+void FGEDIT::RepaintMarks() {
+  if (marksStrip) marksStrip->update();
+}
+
+void FGEDIT::GlyphDataChanged(FONT* font, int glyph) {
+  if (!HasGlyph() || font != Font()) return;
+  if (glyph == -1 || glyph == GlyphIndex()) {
+    CEditFrame::Glyph()->CheckMaskCompatible();
+    CEditFrame::Glyph()->CheckHintsValid();
+    if (hRuler) hRuler->Invalidate();
+    if (vRuler) vRuler->Invalidate();
+  }
+  RepaintMarks();
+  for (TOOL* t = CurrentTool(); t; t = t->parent) t->OnGlyphModified();
+}
+
+// ---------------------------------------------------------------------------
+// Activation
+
+void FGEDIT::FollowArea() {
+  if (sub_) return;
+  for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) sub_ = sub;
+    if (auto* area = qobject_cast<QMdiArea*>(w)) {
+      QObject::connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* now) {
+        if (!sub_) return;
+        if (now == sub_ && !active)
+          OnMdiActivate(true, false);
+        else if (now != sub_ && active)
+          OnMdiActivate(false, now != nullptr);
+      });
+      if (area->activeSubWindow() == sub_ && !active) OnMdiActivate(true, false);
+      break;
+    }
+  }
+}
+
+void FGEDIT::showEvent(QShowEvent* event) {
+  CCompleteEditFrame::showEvent(event);
+  FollowArea();
+}
+
+void FGEDIT::OnMdiActivate(bool activate, bool otherActivated) {
+  if (view) view->preview = 0;
+  const bool toolbars = !(g_options && g_options->EditNoToolbars);
+  ShowBar(editBar, activate && toolbars, true);
+  ShowBar(paintBar, activate && toolbars, true);
+  ShowBar(zoomBar, activate, true);
+  if (TOOL* t = CurrentTool()) t->OnFrameActivate(activate ? 1 : 0);
+  active = activate;
+  auto* panel = qobject_cast<QDockWidget*>(meterPanel.data());
+  if (activate) {
+    if (panel && panel->isFloating()) panel->setVisible(meterVisible);
+    SendToMain(UM_EDITFRAMEACTIVATED, 0, PtrParam(this));
+  } else {
+    if (panel && panel->isFloating()) {
+      meterVisible = panel->isVisible();
+      panel->hide();
+    }
+    win::SendMessage(this, UM_PROPERTIES, 0, PtrParam(view));
+    (void)otherActivated;
+  }
+}
+
+void FGEDIT::IdleUpdate() {
+  if (!active) return;
+  if (meterVisible && meterPanel && !meterPanel->isVisible()) {
+    meterVisible = false;
+    SetButtonImage(meterButton, 615);
+  }
+  if (zoomBarVisible && zoomBar && zoomBarPlaced && !zoomBar->isVisible()) {
+    zoomBarVisible = false;
+    SetButtonImage(localButton, 649);
+  }
+}
+
+void FGEDIT::focusInEvent(QFocusEvent* event) {
+  CCompleteEditFrame::focusInEvent(event);
+  if (view) view->setFocus(Qt::OtherFocusReason);
+}
+
+void FGEDIT::closeEvent(QCloseEvent* event) {
+  closing_ = true;
+  SaveBarState();
+  DeleteTools();
+  SaveMeterPanelState();
+  SendToMain(UM_COMMAND, CMD_FONTSPANELUPDATE, PtrParam(this));
+  CCompleteEditFrame::closeEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// Messages
+
+MsgResult FGEDIT::OnFontClosed(int index) {
+  if (index != -1 && index != fontIndex) {
+    if (fontIndex > index) fontIndex--;
+    return 0;
+  }
+  DeleteTools();
+  AttachFont(nullptr);
+  fontIndex = -1;
+  win::PostMessage(this, UM_CLOSEWINDOW, 0, 0);
+  return 1;
+}
+
+MsgResult FGEDIT::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
+  switch (id) {
+    case UM_WINDOWKIND:
+      return WINDOWKIND_GLYPH;
+    case UM_GETFONT:
+      return wparam == 0 ? MsgResult(fontIndex) : PtrParam(Font());
+    case UM_GETGLYPH:
+      return GlyphIndex();
+    case UM_GETMASTER:
+      return view ? view->view.master : 0;
+    case UM_GETWEIGHTS:
+      return view ? PtrParam(&view->weights) : 0;
+    case UM_GETVISIBLEMASTERS:
+      return view ? MsgResult(view->view.masterMask) : 0;
+    case UM_SETFONT: {
+      fontIndex = -1;
+      auto* font = ParamPtr<FONT>(SendToMain(UM_GETFONTBYINDEX, wparam, 0));
+      // The index given is the window's, whichever font is current.
+      if (font) fontIndex = int(intptr_t(wparam));
+      AttachFont(font);
+      if (font) FillMasterList();
+      return 0;
+    }
+    case UM_SETGLYPH:
+      SetGlyph(int(intptr_t(wparam)), true);
+      UpdateTitle(GetCurrentCell());
+      if (customZoom) {
+        if (view) view->Invalidate();
+      } else {
+        Fit();
+      }
+      return 0;
+    case UM_FONTCLOSED:
+      return OnFontClosed(int(intptr_t(wparam)));
+    case UM_CLOSEWINDOW:
+      closing_ = true;
+      if (sub_) {
+        sub_->close();
+        sub_->deleteLater();
+      } else {
+        close();
+        deleteLater();
+      }
+      return 0;
+    case UM_MASTERSCHANGED:
+      if (int(intptr_t(wparam)) == fontIndex && Font() && view) {
+        view->weights.Init(std::max(1, Font()->Masters()));
+        view->weights.SelectMaster(0);
+        FillMasterList();
+        view->Invalidate();
+      }
+      return 0;
+    case UM_GLYPHSETCHANGED: {
+      const int index = int(intptr_t(wparam));
+      if (index == -1 || index == fontIndex) {
+        SetGlyph(GlyphIndex(), true);
+        if (index == fontIndex) GlyphDataChanged(Font(), GlyphIndex());
+      }
+      if (view) view->Invalidate();
+      UpdateTitle(GetCurrentCell());
+      return 0;
+    }
+    case UM_OPTIONSCHANGED:
+      CCompleteEditFrame::OnMessage(id, wparam, lparam);
+      if (customZoom) {
+        update();
+        if (vRuler) vRuler->Invalidate();
+        if (view) view->Invalidate();
+      } else {
+        Fit();
+      }
+      return 0;
+    case UM_COMMAND:
+      switch (int(wparam)) {
+        case CMD_REFRESH:
+          if (view) view->setFocus(Qt::OtherFocusReason);
+          break;
+        case CMD_FONTCHANGEDTO:
+          if (g_options && g_options->ChartAutoHide) {
+            QWidget* outer = sub_ ? static_cast<QWidget*>(sub_.data()) : this;
+            outer->setVisible(int(lparam) == fontIndex);
+          }
+          break;
+        case CMD_KERNING:
+          ShowMeterPanel(true);
+          if (meterPanel) meterPanel->show();
+          meterVisible = true;
+          SetButtonImage(meterButton, 616);
+          break;
+        case CMD_CLOSING:
+          SaveBarState();
+          SaveMeterPanelState();
+          break;
+        default:
+          break;
+      }
+      return CCompleteEditFrame::OnMessage(id, wparam, lparam);
+    case UM_TOOLSTATUS:
+      ShowCursorPos(wparam, ParamPtr<const CURSORPOS>(lparam));
+      return 0;
+    case UM_PROPERTIES:
+    case UM_PROPERTIESFOCUS:
+      return SendToMain(id, wparam, lparam);
+    case UM_SHOWPAINTBAR:
+      ShowBar(paintBar, wparam != 0, lparam != 0);
+      return 0;
+    case UM_SHOWEDITMODEBAR:
+      ShowBar(editBar, wparam != 0, lparam != 0);
+      return 0;
+    case UM_SHOWZOOMBAR:
+      ShowBar(zoomBar, wparam != 0, lparam != 0);
+      return 0;
+    case UM_BARCLOSED: {
+      auto* bar = ParamPtr<QWidget>(LParam(wparam));
+      const bool ours = bar && (bar == zoomBar || bar == paintBar || bar == editBar || bar == meterPanel ||
+                                bar == optionBar);
+      if (!ours || !CurrentTool()) return 0;
+      if (view->mode == 4)
+        SetEditMode(-1);
+      else
+        CurrentTool()->Cancel();
+      return 0;
+    }
+    case UM_DRAGQUERY: {
+      const int kind = int(wparam);
+      return kind == DRAGKIND_CELLS || kind == DRAGKIND_COLLECTION || kind == DRAGKIND_CLASS ? DRAG_ACCEPT : 0;
+    }
+    case UM_DRAGLEAVE:
+      return 0;
+    case UM_DRAGENTER:
+      if (sub_) {
+        if (auto* area = sub_->mdiArea()) area->setActiveSubWindow(sub_);
+      }
+      return 0;
+    case UM_DRAGEND:
+      dragSource = ParamPtr<QWidget>(lparam);
+      return 0;
+    case UM_DROP:
+      return OnDrop(int(wparam), lparam);
+    default:
+      return CCompleteEditFrame::OnMessage(id, wparam, lparam);
+  }
+}
+
+void FGEDIT::ShowCursorPos(WParam wparam, const CURSORPOS* r) {
+  if (!meterPanel || !r) return;
+  auto put = [this](int id, const QString& text) {
+    QLineEdit* field = MeterField(id);
+    if (!field) return;
+    if (field->text() != text) field->setText(text);
+    field->setEnabled(!text.isEmpty());
+  };
+  const bool x = r->flags & CURSORPOS::kX, y = r->flags & CURSORPOS::kY;
+  if (x && y) {
+    put(1806, QStringLiteral("%1,%2").arg(r->x).arg(r->y));
+    put(1807, QStringLiteral("%1,%2").arg(r->x - r->refX).arg(r->y - r->refY));
+  } else if (x) {
+    put(1806, QStringLiteral("x: %1").arg(r->x));
+    put(1807, QStringLiteral("x: %1").arg(r->x - r->refX));
+  } else if (y) {
+    put(1806, QStringLiteral("y: %1").arg(r->y));
+    put(1807, QStringLiteral("y: %1").arg(r->y - r->refY));
+  } else {
+    put(1806, QString());
+    put(1807, QString());
+  }
+  const bool dx = r->flags & CURSORPOS::kDX, dy = r->flags & CURSORPOS::kDY;
+  if (dx && dy)
+    put(1802, QStringLiteral("%1,%2").arg(r->dx).arg(r->dy));
+  else if (dx)
+    put(1802, QStringLiteral("dx: %1").arg(r->dx));
+  else if (dy)
+    put(1802, QStringLiteral("dy: %1").arg(r->dy));
+  else
+    put(1802, QString());
+  auto real = [](double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f", v);
+    return QString::fromLatin1(text);
+  };
+  put(1804, (r->flags & CURSORPOS::kValue1) ? real(r->value1) : QString());
+  put(1805, (r->flags & CURSORPOS::kValue2) ? real(r->value2) : QString());
+  if (wparam == 0 && optionBar) {
+    auto set = [this](int id, const QString& text) {
+      if (auto* f = FindControlAs<QLineEdit>(optionBar, id)) f->setText(text);
+    };
+    set(1802, QString::number(r->dx));
+    set(1803, QString::number(r->dy));
+    set(1804, real(r->value1));
+    set(1805, real(r->value2));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Drops
+
+MsgResult FGEDIT::OnDrop(int kind, LParam value) {
+  QWidget* source = dragSource;
+  dragSource = nullptr;
+  const int from = source ? int(win::SendMessage(source, UM_GETFONT, 0, 0)) : -1;
+  auto* fromFont = ParamPtr<FONT>(SendToMain(UM_GETFONTBYINDEX, WParam(from), 0));
+  const bool ctrl = QApplication::keyboardModifiers() & Qt::ControlModifier;
+  const bool alt = QApplication::keyboardModifiers() & Qt::AltModifier;
+  if (kind != DRAGKIND_CELLS && kind != DRAGKIND_COLLECTION && kind != DRAGKIND_CLASS) return 0;
+  if (from != fontIndex) {
+    if (ctrl || !fromFont) {
+      QApplication::beep();
+      return 0;
+    }
+    fontIndex = from;
+    AttachFont(fromFont);
+    FillMasterList();
+  }
+  FONT* font = Font();
+  if (!font) return 0;
+  if (kind == DRAGKIND_CLASS) {
+    const int c = int(value);
+    if (c < 0 || c >= font->classes.count) return 0;
+    EXARRAY<int32> glyphs;
+    const int key = font->ParseClass(&glyphs, font->classes.items[c]);
+    if (glyphs.count == 0) return 0;
+    SetGlyph(*glyphs.At(key >= 0 && key < glyphs.count ? key : 0), true);
+    UpdateTitle(GetCurrentCell());
+    Fit();
+    return 0;
+  }
+  const int glyph = kind == DRAGKIND_CELLS ? font->GetCellGlyphIndex(int(value)) : int(value);
+  if (ctrl) {
+    GLYPH* target = CEditFrame::Glyph();
+    if (!target || glyph == GlyphIndex() ||
+        !font->AddComponent(target, glyph, &view->view, nullptr, kAddComponentTestOnly)) {
+      QApplication::beep();
+      return 0;
+    }
+    AnnounceChange(3);
+    if (alt) {
+      font->AddComponent(target, glyph, nullptr, nullptr, 0);
+    } else {
+      const QPoint at = view->BufferPos(QPointF(view->mapFromGlobal(DragCursorPos())));
+      const uint32 packed = PackPoint(at.x(), at.y());
+      font->AddComponent(target, glyph, &view->view, &packed, 0);
+    }
+    view->SetFontAndGlyph(font, GlyphIndex());
+    AnnounceChanged();
+    return 0;
+  }
+  if (kind == DRAGKIND_CELLS) {
+    ShowCell(int(value));
+  } else {
+    SetGlyph(glyph, true);
+    UpdateTitle(GetCurrentCell());
+    Fit();
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The main frame's view of the window
+
+int FGEDIT::CurrentNode() const {
+  const GLYPH* g = CEditFrame::Glyph();
+  return g ? g->activeNode : -1;
+}
+
+bool FGEDIT::HasSelection() const {
+  const GLYPH* g = CEditFrame::Glyph();
+  return g && g->IsAnySelected();
+}
+
+int FGEDIT::EditState() const {
+  const GLYPH* g = CEditFrame::Glyph();
+  return g ? g->activeItemKind : 0;
+}
+
+uint32 FGEDIT::PaintFlags() const { return view ? view->view.flags : 0; }
+uint32 FGEDIT::SnapFlags() const { return view ? view->snapFlags : 0; }
+uint32 FGEDIT::LockFlags() const { return view ? view->lockFlags : 0; }
