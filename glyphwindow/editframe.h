@@ -319,4 +319,5 @@ class CCompleteEditFrame : public CEditFrame {
 
  private:
   bool sized_ = false;
+  QObject* watcher_ = nullptr;
 };

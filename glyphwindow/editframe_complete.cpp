@@ -118,10 +118,12 @@ class LayoutWatcher : public QObject {
 CCompleteEditFrame::CCompleteEditFrame(QWidget* parent) : CEditFrame(parent) {
   glyphsBarShown = g_options && g_options->GlyphsBarOpen;
   rulersShown = !g_options || g_options->EditRulers;
-  client->installEventFilter(new LayoutWatcher(this));
+  watcher_ = new LayoutWatcher(this);
+  client->installEventFilter(watcher_);
 }
 
 CCompleteEditFrame::~CCompleteEditFrame() {
+  client->removeEventFilter(watcher_);
   delete zoomMenu;
   zoomMenu = nullptr;
 }

@@ -563,7 +563,9 @@ MsgResult FGEDIT::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
           if (view) view->setFocus(Qt::OtherFocusReason);
           break;
         case CMD_FONTCHANGEDTO:
-          if (g_options && g_options->ChartAutoHide) {
+          // A window not yet given its font (the main frame activates it
+          // first) keeps showing.
+          if (g_options && g_options->ChartAutoHide && fontIndex >= 0) {
             QWidget* outer = sub_ ? static_cast<QWidget*>(sub_.data()) : this;
             outer->setVisible(int(lparam) == fontIndex);
           }

@@ -6,6 +6,8 @@
 // printing the chart to PDF.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
@@ -304,7 +306,9 @@ TEST_F(FontChartNotesTest, DoubleClickOpensGlyphsOrCreatesThem) {
   QTest::mouseDClick(chart, Qt::LeftButton, {}, QPoint(box.left, box.top));
   EXPECT_FALSE(none.seen);
   ASSERT_EQ(spy->Ids({UM_OPENGLYPH}).size(), 1u);
-  const auto open = spy->log.back();
+  // The glyph window that opens sends its own notices after the request.
+  const auto open = *std::find_if(spy->log.begin(), spy->log.end(),
+                                  [](const auto& m) { return m.id == UM_OPENGLYPH; });
   EXPECT_EQ(open.id, UM_OPENGLYPH);
   EXPECT_EQ(int(open.w), font->GetCellGlyphIndex(kA));
   EXPECT_EQ(int(open.l), w->fontIndex);
