@@ -229,6 +229,10 @@ class CONTOUR {
   // as the view shows the outline; -1 for an empty outline or when none lies
   // within a squared distance of 32000, 0 when nothing can be flattened.
   int FindNearestContour(const VIEWXFORM* view, uint32 packed) const;
+  // Number of the contour whose area (nonzero winding) holds the glyph
+  // point p in the view's master or blend, the innermost of nested ones;
+  // -1 outside every contour (outline/knife.cpp).
+  int ContourAtPoint(const VIEWXFORM* view, SPOINT p) const;
   // 1 when the contour holding node n runs clockwise (y up) in master m,
   // judged by the signed area of its control polygon.
   int IsContourClockwise(int n, int m) const;

@@ -370,6 +370,12 @@ class GLYPH : public CONTOUR {
   // Cuts node n out with the segments on both sides; the index at which the
   // caller goes on.
   int CutAtNode(VIEWXFORM* view, int n);
+  // Cuts master `master` along the line (x0, y0)-(x1, y1): a node at every
+  // crossing (in every master, at the same parameter); flags 1 opens the
+  // crossed contours at the cuts, flags 2 with exactly two cuts splits one
+  // closed contour in two or bridges two closed contours into one (knife.cpp).
+  // 1 when the node count changed.
+  int Knife(VIEWXFORM* view, int x0, int y0, int x1, int y1, int master, int flags);
 
   // ---- Clean-up and directions (outline/cleanup.cpp, outline/directions.cpp) ----
   // 1 when the contour holding the highest point of master m runs clockwise.

@@ -92,7 +92,10 @@ void EDITTOOL::Cancel() {
 
 void EDITTOOL::OnCommand(int id, int) {
   const int mode = EditModeOfCommand(id);
-  if (mode < 0) return;
+  if (mode < 0) {
+    RunMenuCommand(id);
+    return;
+  }
   const int before = EditMode;
   EditMode = mode;
   if (id == 40048) drawHandle = SPOINT();

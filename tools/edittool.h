@@ -1,14 +1,16 @@
 // EDITTOOL: the glyph view's main tool. One class serves eleven modes; the
 // mode (EditMode) is one value shared by the edit tools of every glyph
-// window. Here: the record, construction, cursors, keys with arrow-key
-// nudging, the mode commands and the status coordinates. Its mouse work
-// comes with the edit tool's press, drag and menu handling; until then the
-// mouse keeps the base behaviour.
+// window. edittool.cpp: the record, construction, cursors, keys with
+// arrow-key nudging, the mode commands and the status coordinates;
+// edittool_mouse.cpp: press, drag, release, double click, the right button
+// during a gesture, the child tools' results and the feedback;
+// edittool_cmds.cpp: the context-menu target, the menu and its commands.
 #pragma once
 
 #include <vector>
 
 #include "model/exarray.h"
+#include "platform/messages.h"
 #include "tools/tool.h"
 
 class CONTOUR;
@@ -49,10 +51,34 @@ class EDITTOOL : public TOOL {
   void OnFrameActivate(int active) override;
   void SetCursor() override;
   void OnCommand(int id, int arg) override;
+  void LButtonDown(uint32 flags, int x, int y) override;
+  void LButtonUp(uint32 flags, int x, int y) override;
+  void LButtonDblClk(uint32 flags, int x, int y) override;
+  void MouseMove(uint32 flags, int x, int y) override;
+  void RButtonDown(uint32 flags, int x, int y) override;
+  int WantsRightButton(uint32 flags, int x, int y) override;
+  void ContextMenuAtCursor() override;
+  void OnExitMenuLoop() override;
+  void UpdateToolCommand(int id, int* enable, int* check) override;
+  void OnSubToolResult(int code, void* data) override;
+  void Paint(CANVAS* canvas) override;
   void Cancel() override;
   void UpdateStackCommand(int id, int* enable, int* check) override;
   int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
   int GetHelpStringId() override { return 22002; }
+
+  // A command of the context menu (edittool_cmds.cpp).
+  void RunMenuCommand(int id);
+  // Shows the popup of the current menu target.
+  void ShowTargetMenu();
+  // Erases the nodes around the view point (x, y).
+  void EraseAt(int x, int y);
+  void ScaleFromSnapshot();
+  void RotateFromSnapshot();
+  void SlantFromSnapshot();
+  void DrawFocusCross(CANVAS* canvas);
+  void DrawSnapMark(CANVAS* canvas);
+  void DrawTransformFeedback(CANVAS* canvas, bool marker);
 
   // Moves the selection, or the current element, by (dx, dy) font units;
   // flags 2: Ctrl.
@@ -80,6 +106,7 @@ class EDITTOOL : public TOOL {
   EXARRAY<int32> snapTargets;
   int32 altConverted = 0;
   int32 situation = -1;  // the situation cursor shown, -1 the tool cursor
+  GPOINT crossShown{-1, -1};  // view point of the focus cross last drawn
 
   // The TOOL record's spare fields as the edit tool names them.
   int32& nudgeActive() { return reserved1; }
@@ -91,7 +118,30 @@ class EDITTOOL : public TOOL {
   static const int kSituationCursors[24];
 
  private:
+  // Press helpers (edittool_mouse.cpp).
+  void Grab(uint32 flags, int x, int y, int n, int part, double t, int extraFlags);
+  void AddAtEnd(uint32 flags, int x, int y);
+  void DrawingPress(uint32 flags, int x, int y);
+  void KnifePress(uint32 flags, int x, int y, int n, int part, double t);
+  void ObjectSearch(uint32 flags, int x, int y);
+  bool PickContour(uint32 flags, int node);
+  void SelectContoursInside(int node);
+  void DragStep(uint32 flags, int x, int y);
+  void ReleaseDrag(uint32 flags, int x, int y);
+  void AddAnchorAt(uint32 flags, int x, int y);
+  void InvalidateCross(GPOINT p);
+  // Messages.
+  void Changing(int kind);
+  void ChangedMsg();
+  void Props(int kind, LParam l);
+  // The outline hit test at view point (x, y); all: every handle testable.
+  int Hit(int x, int y, int tolerance, unsigned flags, int* part, double* t, int exclude,
+          bool all = false);
+  // A child tool takes over the view.
+  void Start(TOOL* tool);
   void StepElement(int delta);
+  void StepElementCommand(int delta);
+  void Delete();
   void TabElement(bool shift);
   bool OutlineLocked() const;
 };

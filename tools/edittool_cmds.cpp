@@ -1,0 +1,755 @@
+// The edit tool's right button and context menu: which object a right press
+// targets, the popup of menu 153 that it shows, and the commands of the
+// popups with their enable and check rules.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "glyphwindow/editwnd.h"
+#include "glyphwindow/viewinput.h"
+#include "model/contour.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/glyphhints.h"
+#include "model/guides.h"
+#include "model/options.h"
+#include "model/ttinfo.h"
+#include "platform/messages.h"
+#include "platform/qt/messaging.h"
+#include "tools/edittool.h"
+
+namespace {
+
+constexpr uint16 kLockHints = 0x1, kLockGlyphGuides = 0x2, kLockOutline = 0x10,
+                 kLockMetrics = 0x20, kLockFontGuides = 0x40, kLockComponents = 0x80,
+                 kLockAnchors = 0x100;
+constexpr uint16 kConnectionBits = 0x7000;
+constexpr int kContextMenu = 153;
+
+int Type(const NODE* n) { return n ? (n->header & 0xFF) : -1; }
+int16 Clamp16(double v) { return int16(std::clamp(v, -32768.0, 32767.0)); }
+int Tolerance() { return g_options ? g_options->EditHitDistance : 3; }
+
+void ClearProblemMarks(GLYPH* g) {
+  if (!g->auditResults) return;
+  for (int i = 0; i < g->auditResults->count; ++i) delete g->auditResults->items[i];
+  g->auditResults->count = 0;
+}
+
+// The popup of a target kind (-1 none).
+int PopupOf(int kind) {
+  switch (kind) {
+    case 1: return 0;
+    case 2: case 3: return 3;
+    case 4: case 5: return 4;
+    case 6: case 7: case 8: case 9: case 20: return 5;
+    case 10: return 9;
+    case 11: return 2;
+    case 12: case 13: return 6;
+    case 15: case 16: return 7;
+    case 19: return 8;
+    default: return -1;
+  }
+}
+
+// The anchor mark values of the Mark items 40601-40605.
+int MarkOf(int id) {
+  switch (id) {
+    case 40601: return 1;
+    case 40602: return 80;
+    case 40603: return 170;
+    case 40604: return 210;
+    case 40605: return 130;
+    default: return -1;
+  }
+}
+
+bool EndsCurve(GLYPH* g, int n) { return n >= 0 && n < g->count && Type(g->GetNode(n)) == nCURVE; }
+
+int NextInContour(GLYPH* g, int n) {
+  return n + 1 <= g->GetContourEnd(n) ? n + 1 : g->GetContourBegin(n);
+}
+
+}  // namespace
+
+int EDITTOOL::WantsRightButton(uint32 flags, int x, int y) {
+  if (!view || !view->HasGlyph()) return 0;
+  GLYPH* g = view->glyph;
+  FONT* font = view->font;
+  VIEWXFORM* v = &view->view;
+  const bool shift = flags & MK_SHIFT, ctrl = flags & MK_CONTROL;
+  const bool alt = viewinput::KeyDown(VK_MENU);
+  if (shift && alt) return 1;
+  menuPoint = GPOINT{x, y};
+  menuKind() = 0;
+  const int T = Tolerance();
+  const uint16 lock = view->lockFlags;
+  int part = 0;
+  double t = 1.0;
+  const int n = Hit(x, y, T, 3, &part, &t, -1);
+  const bool inSel = n >= 0 && g->IsSegmentSelected(n, part != 0 ? 1 : 0, t);
+  if ((n >= 0 && t != 1.0 && !inSel) || ctrl) {
+    // The position tool would take the press; it is not part of the
+    // program yet.
+    return 0;
+  }
+  const SPOINT sp(Clamp16(x), Clamp16(y));
+  const IPOINT ip(x, y);
+  int kind = 0, index = n;
+  if (n >= 0 && !(lock & kLockOutline)) {
+    kind = inSel ? 11 : 1;
+  } else if (g->IsAnySelected() && alt && !(lock & kLockOutline)) {
+    kind = 11;
+  } else if (!(lock & kLockComponents) &&
+             (index = g->HitComponent(v, T, &sp, view->Glyphs())) >= 0) {
+    kind = 10;
+  } else if (!(lock & kLockAnchors) && (index = g->HitAnchor(v, T, &sp)) >= 0) {
+    kind = 19;
+  } else {
+    int edge = 0, coord = 0;
+    if (!(lock & kLockHints) && g->hints) {
+      if ((index = g->hints->HitHint(v, T, &ip, 1, &edge, &coord)) >= 0) kind = 4;
+      else if ((index = g->hints->HitHint(v, T, &ip, 2, &edge, &coord)) >= 0) kind = 5;
+      else if ((index = g->hints->HitLink(v, T, g, &ip, 1, &edge, &coord)) >= 0) kind = 12;
+      else if ((index = g->hints->HitLink(v, T, g, &ip, 2, &edge, &coord)) >= 0) kind = 13;
+    }
+    if (!kind && !(lock & kLockGlyphGuides) && g->guides) {
+      if ((index = g->guides->HitGuide(v, 4, &ip, 1, &coord)) >= 0) kind = 2;
+      else if ((index = g->guides->HitGuide(v, 4, &ip, 2, &coord)) >= 0) kind = 3;
+    }
+    if (!kind && !(lock & (kLockFontGuides | kLockGlyphGuides)) && font->guides) {
+      if ((index = font->guides->HitGuide(v, 4, &ip, 1, &coord)) >= 0) kind = 15;
+      else if ((index = font->guides->HitGuide(v, 4, &ip, 2, &coord)) >= 0) kind = 16;
+    }
+    if (!kind && !(lock & kLockMetrics)) {
+      const int bits = g->HitMetrics(v, T, &sp, shift);
+      if (bits & 3) {
+        kind = 6;
+      } else if (bits) {
+        if (bits & 8) kind = 9;
+        if (bits & 0x10) kind = 20;
+        if (bits & 4) kind = 8;
+      }
+      index = bits;
+    }
+  }
+  if (!kind) return 0;
+  menuKind() = kind;
+  menuIndex() = index;
+  ShowTargetMenu();
+  return 1;
+}
+
+void EDITTOOL::ShowTargetMenu() {
+  const int kind = menuKind();
+  const int popup = PopupOf(kind);
+  if (popup < 0) return;
+  view->SelectElement(kind, menuIndex(), 0, false);
+  CONTEXTMENUREQUEST request;
+  request.x = menuPoint.x;
+  request.y = menuPoint.y;
+  request.submenu = popup;
+  request.menuId = kContextMenu;
+  view->SendToFrame(UM_TOOLREQUEST, FRAMEREQUEST_CONTEXTMENU, PtrParam(&request));
+}
+
+void EDITTOOL::ContextMenuAtCursor() {
+  if (!view || !view->HasGlyph()) return;
+  GLYPH* g = view->glyph;
+  if (!g->HasActiveNodeItem() || g->activeItem >= g->count) {
+    TOOL::ContextMenuAtCursor();
+    return;
+  }
+  SPOINT p;
+  if (g->activeItemKind == GLYPH::kActiveSegment)
+    g->PointAt(&p, &view->view, g->activeItem, 0, 0.5, nullptr);
+  else
+    g->PointAt(&p, &view->view, g->activeItem, g->activeItemPart, 1.0, nullptr);
+  const SPOINT s = view->view.MapPoint(p);
+  menuPoint = GPOINT{s.x, s.y};
+  menuKind() = 1;
+  menuIndex() = g->activeItem;
+  ShowTargetMenu();
+}
+
+void EDITTOOL::OnExitMenuLoop() {
+  savedMenuKind() = menuKind();
+  menuKind() = menuKind() == 1 ? 17 : 0;
+}
+
+void EDITTOOL::UpdateToolCommand(int id, int* enable, int* check) {
+  *enable = 1;
+  *check = 0;
+  if (!view || !view->HasGlyph()) return;
+  GLYPH* g = view->glyph;
+  FONT* font = view->font;
+  VIEWXFORM* v = &view->view;
+  const int kind = menuKind() ? menuKind() : savedMenuKind();
+  const int index = menuIndex();
+  const int m = std::max(0, v->master);
+  const bool nodeOk = index >= 0 && index < g->count;
+  const NODE* node = nodeOk ? g->GetNode(index) : nullptr;
+  const bool selected = node && (node->header & nSELECTED);
+  auto curveAround = [&] { return nodeOk && (EndsCurve(g, index) || EndsCurve(g, NextInContour(g, index))); };
+  switch (id) {
+    case 40140:
+    case 40141:
+      *enable = selected || curveAround();
+      if (!selected && *enable) {
+        const bool smooth = (node->header & kConnectionBits) == nSMOOTH;
+        *check = id == 40141 ? smooth : !smooth;
+      }
+      return;
+    case 40142:
+      *enable = curveAround();
+      *check = *enable && (node->header & kConnectionBits) == nFIXED;
+      return;
+    case 40147:
+    case 40163:
+      *enable = 0;  // the parallel path and the subtraction are not part of the program yet
+      return;
+    case 40148:
+      *check = nodeOk && g->IsContourSelected(index);
+      return;
+    case 40149:
+      *check = selected;
+      return;
+    case 40156: {
+      int at = index;
+      *enable = nodeOk && g->BreakContour(v, &at, true);
+      return;
+    }
+    case 40158:
+      *enable = nodeOk && Type(node) != nMOVE;
+      return;
+    case 40159:
+      *enable = g->hints && g->hints->HintToLink(g, index, kind == 4 ? 1 : 2, false) > 0;
+      return;
+    case 40160:
+      *enable = nodeOk && g->GetContourBegin(index) != 0;
+      return;
+    case 40166:
+      *enable = g->hints && g->hints->ReverseLink(index, kind == 12 ? 1 : 2, false) > 0;
+      return;
+    case 40169: {
+      const GLYPHGUIDES* guides = (kind == 2 || kind == 3) ? g->guides : font->guides;
+      const SHINT* s = guides ? guides->Guide(kind == 2 || kind == 15 ? 1 : 2, index) : nullptr;
+      *enable = s && s[std::min(m, guides->masters - 1)].width != 0;
+      return;
+    }
+    case 40180: case 40181: case 40182: case 40183: case 40184: case 40185: {
+      const SHINT* s = kind == 15 && font->guides ? font->guides->Guide(1, index) : nullptr;
+      *enable = s && s[std::min(m, font->guides->masters - 1)].width == 0;
+      return;
+    }
+    case 40186: {
+      *enable = 0;
+      if (!g->hints || (kind != 4 && kind != 5)) return;
+      const SHINT* h = g->hints->Hint(kind == 4 ? 1 : 2, index);
+      if (!h) return;
+      const int w = std::abs(int(h[std::min(m, g->masters - 1)].width));
+      const bool horizontal = kind == 4;
+      const int count = std::clamp<int32>(horizontal ? font->info.stem_snap_h_num
+                                                     : font->info.stem_snap_v_num, 0, 12);
+      const int32* snap = horizontal ? font->masterSet.masters[m].stem_snap_h
+                                     : font->masterSet.masters[m].stem_snap_v;
+      bool inSnap = false;
+      for (int i = 0; i < count; ++i) inSnap = inSnap || snap[i] == w;
+      const EXARRAY<TTINFO_STEMRECORD>& stems =
+          horizontal ? font->ttinfo.hstem_data : font->ttinfo.vstem_data;
+      bool inStems = false;
+      for (int i = 0; i < stems.count; ++i) inStems = inStems || stems.items[i].width == w;
+      *enable = !inSnap || !inStems;
+      return;
+    }
+    case 40191:
+      *enable = nodeOk && g->MakeRightAngle(v, index, false);
+      return;
+    case 40193:
+      *enable = g->IsAnySelected();
+      return;
+    case 40194:
+      *enable = selected || (nodeOk && (EndsCurve(g, index) || EndsCurve(g, index + 1)));
+      return;
+    case 40195: {
+      const SEACDATA* c = g->components && index >= 0 && index < g->components->count
+                              ? &g->components->items[index]
+                              : nullptr;
+      GLYPH* base = c ? font->GetGlyph(c->glyph) : nullptr;
+      *enable = base && base->anchors && base->anchors->anchors.count > 0;
+      return;
+    }
+    case 40601: case 40602: case 40603: case 40604: case 40605:
+      *check = g->anchors && index >= 0 && index < g->anchors->anchors.count &&
+               g->anchors->anchors.items[index].mark == MarkOf(id);
+      return;
+    case 40152:
+    case 40154:
+      *enable = 0;
+      return;
+    default:
+      return;
+  }
+}
+
+void EDITTOOL::RunMenuCommand(int id) {
+  if (!view || !view->HasGlyph() || ownsRightButton) return;
+  GLYPH* g = view->glyph;
+  FONT* font = view->font;
+  VIEWXFORM* v = &view->view;
+  const int kind = savedMenuKind();
+  const int index = menuIndex();
+  const int m = std::max(0, v->master);
+  const bool nodeOk = index >= 0 && index < g->count;
+  const bool nodeTarget = kind == 1 || kind == 17;
+  auto whole = [&] { view->Invalidate(); };
+  auto changed = [&] { ChangedMsg(); };
+  auto props0 = [&] { Props(0, PtrParam(view)); };
+  auto begin = [&] {
+    Changing(3);
+    v->ResetBounds();
+  };
+  switch (id) {
+    case 40140: case 40141: case 40142: case 40190: case 40191: case 40194: {
+      if (!nodeOk) return;
+      begin();
+      const bool selected = g->GetNode(index)->header & nSELECTED;
+      if (selected) {
+        for (int i = 0; i < g->count; ++i) {
+          NODE* node = g->GetNode(i);
+          if (!(node->header & nSELECTED)) continue;
+          if (id == 40141) {
+            node->header = uint16((node->header & ~kConnectionBits) | nSMOOTH);
+            g->MakeNodeSmooth(v, i);
+          } else if (id == 40194) {
+            g->RetractHandles(v, i, 3, true);
+          } else {
+            node->header &= uint16(~kConnectionBits);
+          }
+          v->AddNode(g->GetNode(i), g->masters);
+        }
+      } else {
+        NODE* node = g->GetNode(index);
+        switch (id) {
+          case 40141:
+            node->header ^= nSMOOTH;
+            g->MakeNodeSmooth(v, index);
+            break;
+          case 40142: node->header ^= nFIXED; break;
+          case 40190: g->DuplicateNode(v, index); break;
+          case 40191: g->MakeRightAngle(v, index, true); break;
+          case 40194: g->RetractHandles(v, index, 3, true); break;
+          default: break;
+        }
+        v->AddNode(g->GetNode(std::min(index, g->count - 1)), g->masters);
+      }
+      ClearProblemMarks(g);
+      view->InvalidateBounds();
+      changed();
+      if (!selected)
+        view->SelectElement(17, std::min(index, g->count - 1), 0, true);
+      else
+        Props(22, PtrParam(view));
+      return;
+    }
+    case 40143:
+    case 40144:
+      if (g->count > 0) StepElementCommand(id == 40143 ? 1 : -1);
+      return;
+    case 40148:
+      if (!nodeOk) return;
+      {
+        const bool was = g->IsContourSelected(index);
+        g->UnselectContour(v, index);
+        if (!was) g->ToggleContourSelection(v, index);
+      }
+      view->InvalidateBounds();
+      changed();
+      props0();
+      return;
+    case 40149:
+      if (!nodeOk) return;
+      if (g_options && g_options->EditUndoSelection && !undoTaken) Changing(3);
+      g->GetNode(index)->header ^= nSELECTED;
+      whole();
+      changed();
+      Props(22, PtrParam(view));
+      return;
+    case 40150:
+      Delete();
+      return;
+    case 40151:
+      Props(kind, LParam(index));
+      return;
+    case 40153: {
+      if (!nodeOk) return;
+      begin();
+      g->ResetActiveNode();
+      props0();
+      const int type = Type(g->GetNode(index));
+      int n = index;
+      if (type == nLINE || type == nMOVE)
+        g->NodeToCurve(v, n, 0);
+      else if (type == nCURVE && (g->masters > 1 || viewinput::KeyDown(VK_CONTROL)))
+        g->NodeToLine(v, &n);
+      else if (type == nCURVE)
+        g->CurveToSplines(v, n);
+      else if (type == nOFF)
+        g->SplineRunToCurves(v, n);
+      ClearProblemMarks(g);
+      whole();
+      changed();
+      return;
+    }
+    case 40155: {
+      if (kind != 2 && kind != 3) return;
+      const int dir = kind == 2 ? 1 : 2, other = 3 - dir;
+      const SHINT* s = g->guides ? g->guides->Guide(dir, index) : nullptr;
+      if (!s) return;
+      Changing(8);
+      std::vector<SHINT> copy(s, s + g->guides->masters);
+      const SPOINT P(Clamp16(view->map->ToGlyphX(menuPoint.x)),
+                     Clamp16(view->map->ToGlyphY(menuPoint.y)));
+      // The new guide crosses the old one at the menu point.
+      const int a = other == 1 ? P.y : P.x, b = other == 1 ? P.x : P.y;
+      for (SHINT& h : copy) {
+        const int slant = -h.width;
+        h.width = int16(slant);
+        h.position = Clamp16(a - std::ceil(slant * b * 0.0001 - 0.5));
+      }
+      g->guides->Guides(other)->Append(copy.data(), 1);
+      g->SetActiveItem(v, 0, -1, 0, nullptr);
+      whole();
+      changed();
+      props0();
+      return;
+    }
+    case 40156: {
+      if (!nodeOk) return;
+      begin();
+      props0();
+      int n = index;
+      g->BreakContour(v, &n, false);
+      g->UnselectAll();
+      g->ResetActiveNode();
+      ClearProblemMarks(g);
+      whole();
+      changed();
+      return;
+    }
+    case 40158: case 40160: case 40161: case 40162: {
+      if (!nodeOk && !(id == 40162 && kind == 11)) return;
+      begin();
+      g->ResetActiveNode();
+      props0();
+      if (id == 40158) {
+        g->SetStartNode(index, nullptr);
+      } else if (id == 40160) {
+        g->ReorderContour(index, 0);
+      } else if (id == 40161) {
+        if (g->hints) g->hints->ClearReplacement();
+        g->DeleteContour(index);
+      } else if (nodeTarget) {
+        g->ReverseContour(index);
+      } else {
+        // Every contour holding a selected node, once, in order.
+        for (int b = 0; b < g->count;) {
+          const int e = g->GetContourEnd(b);
+          bool any = false;
+          for (int i = b; i <= e && !any; ++i) any = g->GetNode(i)->header & nSELECTED;
+          if (any) {
+            const int shift = g->ReverseContour(b);
+            b = e + 1 + shift;
+          } else {
+            b = e + 1;
+          }
+        }
+      }
+      ClearProblemMarks(g);
+      whole();
+      changed();
+      return;
+    }
+    case 40159: case 40165: case 40164: case 40166: {
+      if (!g->hints) return;
+      const bool hint = id == 40159 || id == 40165;
+      const int dir = (hint ? kind == 4 : kind == 12) ? 1 : 2;
+      Changing(7);
+      v->ResetBounds();
+      if (hint) v->AddHint(g->hints, dir, index);
+      else v->AddLink(g->hints, g, dir, index);
+      if (id == 40159) g->hints->HintToLink(g, index, dir, true);
+      if (id == 40165) g->hints->ReverseHint(index, dir);
+      if (id == 40164) g->hints->LinkToHint(g, index, dir);
+      if (id == 40166) g->hints->ReverseLink(index, dir, true);
+      g->CheckHintsValid();
+      g->SetActiveItem(v, 0, -1, 0, nullptr);
+      whole();
+      changed();
+      props0();
+      return;
+    }
+    case 40168: case 40171: case 40173: {
+      begin();
+      props0();
+      for (int b = 0; b < g->count;) {
+        const int e = g->GetContourEnd(b);
+        const bool closed = !(g->GetNode(b)->header & nOPEN);
+        for (int i = e; i >= b; --i) {
+          // The segment ending at i (the closing one ends at the move node).
+          const int prev = i == b ? (closed ? e : -1) : i - 1;
+          if (prev < 0 || prev == i) continue;
+          if (!(g->GetNode(i)->header & nSELECTED) || !(g->GetNode(prev)->header & nSELECTED))
+            continue;
+          const int type = Type(g->GetNode(i));
+          if (id == 40168 && type != nCURVE) {
+            g->NodeToCurve(v, i, 0);
+          } else if (id == 40171 && type != nLINE && type != nMOVE) {
+            int at = i;
+            g->NodeToLine(v, &at);
+          } else if (id == 40173 && type == nLINE && Type(g->GetNode(prev)) != nOFF) {
+            g->GetNode(i)->header = uint16((g->GetNode(i)->header & 0xFF00 & ~kConnectionBits) | nOFF);
+          }
+        }
+        b = g->GetContourEnd(std::min(b, g->count - 1)) + 1;
+      }
+      ClearProblemMarks(g);
+      whole();
+      changed();
+      return;
+    }
+    case 40169: {
+      const int dir = (kind == 2 || kind == 15) ? 1 : 2;
+      GLYPHGUIDES* guides = (kind == 2 || kind == 3) ? g->guides : font->guides;
+      SHINT* s = guides ? guides->Guide(dir, index) : nullptr;
+      if (!s) return;
+      if (kind == 2 || kind == 3) Changing(8);
+      s[std::min(m, guides->masters - 1)].width = 0;
+      if (kind == 15 || kind == 16) font->modified = 1;
+      g->SetActiveItem(v, 0, -1, 0, nullptr);
+      whole();
+      changed();
+      props0();
+      return;
+    }
+    case 40172: {
+      if (kind != 2 && kind != 3 || !g->guides) return;
+      const int dir = kind == 2 ? 1 : 2;
+      const SHINT* s = g->guides->Guide(dir, index);
+      if (!s) return;
+      Changing(8);
+      if (!font->guides) font->guides = new GLYPHGUIDES(font->Masters());
+      std::vector<SHINT> copy(size_t(font->guides->masters), SHINT{0, 0});
+      for (int k = 0; k < font->guides->masters; ++k)
+        copy[size_t(k)] = s[std::min(k, g->guides->masters - 1)];
+      font->guides->Guides(dir)->Append(copy.data(), 1);
+      g->guides->Guides(dir)->RemoveAt(index, 1, false);
+      font->modified = 1;
+      g->SetActiveItem(v, 0, -1, 0, nullptr);
+      whole();
+      changed();
+      props0();
+      return;
+    }
+    case 40174:
+      if (!g->anchors || index < 0 || index >= g->anchors->anchors.count) return;
+      Changing(3);
+      view->BeginAnchorNameEdit(index);
+      changed();
+      return;
+    case 40180: case 40181: case 40182: case 40183: {
+      const SHINT* s = kind == 15 && font->guides ? font->guides->Guide(1, index) : nullptr;
+      if (!s || s[std::min(m, font->guides->masters - 1)].width != 0) return;
+      props0();
+      const int value = s[std::min(m, font->guides->masters - 1)].position;
+      MASTER_INFO& mi = font->masterSet.masters[std::min(m, kMaxMasters - 1)];
+      int32* target = id == 40180 ? &mi.ascender : id == 40181 ? &mi.descender
+                    : id == 40182 ? &mi.cap_height : &mi.x_height;
+      if (*target != value) {
+        *target = value;
+        font->modified = 1;
+        const MsgResult fi = view->SendToMain(UM_GETCURRENTFONTINDEX);
+        view->SendToMain(UM_GLYPHSETCHANGED, WParam(fi));
+      }
+      return;
+    }
+    case 40184: case 40185: {
+      const SHINT* s = kind == 15 && font->guides ? font->guides->Guide(1, index) : nullptr;
+      if (!s || !g_options) return;
+      const int upm = std::max(1, view->UnitsPerEm());
+      const int value = int(std::ceil(1000.0 / upm * s[std::min(m, font->guides->masters - 1)].position - 0.5));
+      int32& option = id == 40184 ? g_options->FitAscender : g_options->FitDescender;
+      if (option != value) {
+        option = value;
+        view->SendToMain(UM_OPTIONSCHANGED);
+      }
+      return;
+    }
+    case 40186: {
+      if (!g->hints || (kind != 4 && kind != 5)) return;
+      const bool horizontal = kind == 4;
+      const SHINT* h = g->hints->Hint(horizontal ? 1 : 2, index);
+      if (!h) return;
+      const int w = std::abs(int(h[std::min(m, g->masters - 1)].width));
+      EXARRAY<TTINFO_STEMRECORD>& stems = horizontal ? font->ttinfo.hstem_data : font->ttinfo.vstem_data;
+      bool inStems = false;
+      for (int i = 0; i < stems.count; ++i) inStems = inStems || stems.items[i].width == w;
+      bool changedFont = false;
+      if (!inStems) {
+        TTINFO_STEMRECORD r(w, std::max(1, view->UnitsPerEm()));
+        stems.Append(&r, 1);
+        changedFont = true;
+      }
+      int32& count = horizontal ? font->info.stem_snap_h_num : font->info.stem_snap_v_num;
+      const int32* snap = horizontal ? font->masterSet.masters[m].stem_snap_h
+                                     : font->masterSet.masters[m].stem_snap_v;
+      bool inSnap = false;
+      for (int i = 0; i < std::clamp<int32>(count, 0, 12); ++i) inSnap = inSnap || snap[i] == w;
+      if (!inSnap && count >= 0 && count < 12) {
+        for (int k = 0; k < g->masters && k < kMaxMasters; ++k) {
+          int32* list = horizontal ? font->masterSet.masters[k].stem_snap_h
+                                   : font->masterSet.masters[k].stem_snap_v;
+          list[count] = std::abs(int(h[k].width));
+        }
+        ++count;
+        changedFont = true;
+      }
+      if (changedFont) font->modified = 1;
+      return;
+    }
+    case 40193:
+      begin();
+      g->AlignSelectedNodes(v);
+      whole();
+      changed();
+      Props(22, PtrParam(view));
+      return;
+    case 40110:
+    case 40111:
+    case 40195:
+    case 40199: {
+      if (!g->components || index < 0 || index >= g->components->count) return;
+      const int base = g->components->items[index].glyph;
+      GLYPH* other = font->GetGlyph(base);
+      if ((id == 40195 && !(other && other->anchors && other->anchors->anchors.count > 0)) ||
+          (id == 40199 && !other))
+        return;
+      begin();
+      if (id == 40110) {
+        g->DecomposeComponent(index, view->Glyphs());
+        g->CheckHintsValid();
+        g->CheckMaskCompatible();
+      } else if (id == 40111) {
+        g->components->RemoveAt(index, 1, false);
+        if (g->components->count == 0) {
+          delete g->components;
+          g->components = nullptr;
+        }
+      } else if (id == 40195) {
+        if (!g->anchors) g->anchors = new ANCHORDATA();
+        g->anchors->Assign(other->anchors);
+      } else {
+        for (int k = 0; k < g->masters; ++k) {
+          const SPOINT off(int16(-g->components->items[index].shift[k].x), 0);
+          g->Shift(k, &off, 0);
+        }
+        g->AssignWidthAndBytes(other);
+      }
+      whole();
+      changed();
+      return;
+    }
+    case 40197: {
+      if (!g->components || index < 0 || index >= g->components->count) return;
+      const MsgResult fi = view->SendToMain(UM_GETCURRENTFONTINDEX);
+      view->SendToMain(UM_OPENGLYPHWINDOW, WParam(g->components->items[index].glyph), LParam(fi));
+      return;
+    }
+    case 40399:
+      Props(10, LParam(index));
+      return;
+    case 40500:
+      if (nodeTarget && nodeOk) view->SelectElement(17, index, 0, false);
+      return;
+    case 40601: case 40602: case 40603: case 40604: case 40605:
+      if (!g->anchors || index < 0 || index >= g->anchors->anchors.count) return;
+      Changing(20);
+      v->ResetBounds();
+      v->AddAnchorLabel(g->anchors, index);
+      g->anchors->anchors.items[index].mark = uint16(MarkOf(id));
+      view->InvalidateBounds();
+      changed();
+      return;
+    default:
+      return;
+  }
+}
+
+void EDITTOOL::StepElementCommand(int delta) { StepElement(delta); }
+
+void EDITTOOL::Delete() {
+  GLYPH* g = view->glyph;
+  FONT* font = view->font;
+  VIEWXFORM* v = &view->view;
+  const int kind = savedMenuKind();
+  const int index = menuIndex();
+  switch (kind) {
+    case 1:
+    case 17:
+    case 11:
+      if (index < 0 || index >= g->count) return;
+      Changing(3);
+      v->ResetBounds();
+      g->DeleteNode(v, index, 0);
+      g->ResetActiveNode();
+      ClearProblemMarks(g);
+      break;
+    case 2:
+    case 3:
+    case 15:
+    case 16: {
+      const int dir = (kind == 2 || kind == 15) ? 1 : 2;
+      GLYPHGUIDES* guides = kind <= 3 ? g->guides : font->guides;
+      if (!guides || !guides->Guide(dir, index)) return;
+      if (kind <= 3) Changing(8);
+      else font->modified = 1;
+      v->ResetBounds();
+      v->AddGuide(guides, dir, index);
+      guides->Guides(dir)->RemoveAt(index, 1, false);
+      break;
+    }
+    case 4:
+    case 5:
+    case 12:
+    case 13: {
+      if (!g->hints) return;
+      const bool hint = kind == 4 || kind == 5;
+      const int dir = (kind == 4 || kind == 12) ? 1 : 2;
+      EXARRAY<SHINT>* hints = g->hints->Hints(dir);
+      EXARRAY<HLINK>* links = g->hints->Links(dir);
+      if (hint ? (!hints || index < 0 || index >= hints->count)
+               : (!links || index < 0 || index >= links->count))
+        return;
+      Changing(7);
+      g->hints->ClearReplacement();
+      if (hint) hints->RemoveAt(index, 1, false);
+      else links->RemoveAt(index, 1, false);
+      g->CheckHintsValid();
+      break;
+    }
+    case 19:
+      if (!g->anchors || index < 0 || index >= g->anchors->anchors.count) return;
+      Changing(20);
+      g->anchors->anchors.items[index].x.Free();
+      g->anchors->anchors.items[index].y.Free();
+      g->anchors->anchors.RemoveAt(index, 1, false);
+      view->SendToMain(UM_COMMAND, CMD_ACTIVEGLYPHCHANGED, PtrParam(view->parentWidget()));
+      break;
+    default:
+      return;
+  }
+  g->SetActiveItem(v, 0, -1, 0, nullptr);
+  view->Invalidate();
+  ChangedMsg();
+  Props(0, PtrParam(view));
+}
