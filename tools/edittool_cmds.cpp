@@ -335,7 +335,13 @@ void EDITTOOL::RunMenuCommand(int id) {
             node->header ^= nSMOOTH;
             g->MakeNodeSmooth(v, index);
             break;
-          case 40142: node->header ^= nFIXED; break;
+          case 40142:
+            // Fixed holds the smooth bit: toggling goes between fixed and smooth.
+            if ((node->header & nFIXED) == nFIXED)
+              node->header &= uint16(~(nFIXED & ~nSMOOTH));
+            else
+              node->header |= nFIXED;
+            break;
           case 40190: g->DuplicateNode(v, index); break;
           case 40191: g->MakeRightAngle(v, index, true); break;
           case 40194: g->RetractHandles(v, index, 3, true); break;

@@ -1,0 +1,361 @@
+// The edit tool's right button, context-menu targets and commands.
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <string>
+#include <vector>
+
+#include "model/contour.h"
+#include "model/font.h"
+#include "model/glyphhints.h"
+#include "model/guides.h"
+#include "model/ttinfo.h"
+#include "platform/messages.h"
+#include "tests/glyphwindow/view_fixture.h"
+#include "tools/edittool.h"
+
+namespace {
+
+using viewtest::Msg;
+
+class EditMenu : public viewtest::ViewFixture {
+ protected:
+  void SetUp() override {
+    ViewFixture::SetUp();
+    EditMode = 0;
+    *view_->map = SCREENMAP{20, 380, 0.5, -0.5};
+    view_->view.flags |= VIEWXFORM::kShowNodes | VIEWXFORM::kShowHints | VIEWXFORM::kShowGuides |
+                         VIEWXFORM::kShowAnchors | VIEWXFORM::kShowMetrics;
+    edit_ = new EDITTOOL(view_, nullptr);
+    view_->PushTool(edit_);
+    frame_->hook = [this](uint32_t id, WParam w, LParam l) {
+      if (id == UM_TOOLREQUEST && w == FRAMEREQUEST_CONTEXTMENU && l)
+        popups_.push_back(*reinterpret_cast<const CONTEXTMENUREQUEST*>(l));
+    };
+    Clear();
+  }
+  void TearDown() override {
+    input_.held.clear();
+    ViewFixture::TearDown();
+    EditMode = 0;
+  }
+
+ public:
+  GLYPH* G() { return view_->glyph; }
+  static QPoint S(int x, int y) { return QPoint(20 + x / 2, 380 - y / 2); }
+  void RightClick(QPoint p, Qt::KeyboardModifiers mods = {}) {
+    input_.pointer = view_->mapToGlobal(p);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), QPointF(view_->mapToGlobal(p)),
+                      Qt::RightButton, Qt::RightButton, mods);
+    QApplication::sendEvent(view_, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), QPointF(view_->mapToGlobal(p)),
+                        Qt::RightButton, Qt::NoButton, mods);
+    QApplication::sendEvent(view_, &release);
+    // The menu closes before its command runs.
+    edit_->OnExitMenuLoop();
+  }
+  void Command(int id) { edit_->OnToolCommand(id, 0); }
+  void Update(int id, int* enable, int* check) { edit_->UpdateToolCommand(id, enable, check); }
+  std::vector<int> Undo() {
+    std::vector<int> out;
+    for (const Msg& m : main_->Of(UM_GLYPHCHANGING)) out.push_back(int(m.l));
+    return out;
+  }
+  void Outline(const std::vector<std::vector<std::pair<uint16, std::vector<SPOINT>>>>& contours) {
+    GLYPH* g = G();
+    g->Clear();
+    g->Init(g->masters);
+    for (const auto& c : contours)
+      for (const auto& n : c) fonttest::AddNode(g, n.first, n.second);
+    g->ResetActiveNode();
+  }
+  // Three squares side by side.
+  void Squares() {
+    std::vector<std::vector<std::pair<uint16, std::vector<SPOINT>>>> cs;
+    for (int k = 0; k < 3; ++k) {
+      const int16 x0 = int16(100 + 250 * k), x1 = int16(x0 + 200);
+      cs.push_back({{nMOVE, {{x0, 100}}}, {nLINE, {{x1, 100}}}, {nLINE, {{x1, 300}}}, {nLINE, {{x0, 300}}}});
+    }
+    Outline(cs);
+  }
+  SPOINT P(int i, int j = 0) { return G()->GetNode(i)->Point(j, 0, G()->masters); }
+  EDITTOOL* edit_ = nullptr;
+  std::vector<CONTEXTMENUREQUEST> popups_;
+};
+
+TEST_F(EditMenu, RightPressesFindTheirTargetAndPopup) {
+  GLYPH* g = G();
+  // A hint, a glyph guide, a font guide, an anchor and a component beside
+  // the square (100..600 x 100..700).
+  g->hints = new GLYPHHINTS(1);
+  SHINT hint{800, 60};
+  g->hints->hHints->Append(&hint, 1);
+  g->guides = new GLYPHGUIDES(1);
+  SHINT guide{-200, 0};
+  g->guides->vGuides->Append(&guide, 1);
+  font_->guides = new GLYPHGUIDES(1);
+  SHINT fontGuide{-300, 0};
+  font_->guides->hGuides->Append(&fontGuide, 1);
+  g->anchors = new ANCHORDATA();
+  OTANCHOR a;
+  ANCHORDATA::InitAnchor(&a);
+  a.x.value = 350;
+  a.y.value = 400;
+  g->anchors->anchors.Append(&a, 1);
+  struct Case {
+    const char* name;
+    QPoint at;
+    std::function<void()> prepare;
+    int kind;
+    int popup;
+  } cases[] = {
+      {"node", S(600, 100), [] {}, 1, 0},
+      {"selection", S(600, 100), [g] { g->GetNode(1)->header |= nSELECTED; }, 11, 2},
+      {"hint", S(1000, 800), [] {}, 4, 4},
+      {"glyph guide", S(-200, 350), [] {}, 3, 3},
+      {"font guide", S(1000, -300), [] {}, 15, 7},
+      {"anchor", S(350, 400), [] {}, 19, 8},
+      {"advance line", S(0, 900), [] {}, 6, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g->UnselectAll();
+    c.prepare();
+    popups_.clear();
+    RightClick(c.at);
+    ASSERT_EQ(popups_.size(), 1u);
+    EXPECT_EQ(popups_[0].menuId, 153);
+    EXPECT_EQ(popups_[0].submenu, c.popup);
+    EXPECT_EQ(edit_->savedMenuKind(), c.kind);
+  }
+  // An unselected segment: the position tool's press, no menu of ours.
+  g->UnselectAll();
+  popups_.clear();
+  RightClick(S(600, 400));
+  ASSERT_EQ(popups_.size(), 1u);
+  EXPECT_EQ(popups_[0].menuId, -1);
+}
+
+TEST_F(EditMenu, ReverseContoursOnASelectionReversesEachOnce) {
+  Squares();
+  // One node of each square selected: every contour reverses.
+  for (int i : {1, 5, 9}) G()->GetNode(i)->header |= nSELECTED;
+  auto areas = [this] {
+    std::vector<double> out(3, 0.0);
+    for (int k = 0; k < 3; ++k)
+      for (int i = 0; i < 4; ++i) {
+        const SPOINT p = P(4 * k + i), q = P(4 * k + (i + 1) % 4);
+        out[size_t(k)] += double(p.x) * q.y - double(q.x) * p.y;
+      }
+    return out;
+  };
+  const std::vector<double> before = areas();
+  RightClick(S(300, 100));
+  ASSERT_EQ(edit_->savedMenuKind(), 11);
+  Command(40162);
+  EXPECT_EQ(Undo(), std::vector<int>{3});
+  // Each square runs the other way round: reversed exactly once.
+  ASSERT_EQ(G()->count, 12);
+  const std::vector<double> after = areas();
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(after[size_t(k)], -before[size_t(k)]) << k;
+}
+
+TEST_F(EditMenu, NodeCommandsAndTheirUpdates) {
+  int enable = 0, check = 0;
+  // Make node first: disabled on a move node.
+  Squares();
+  RightClick(S(100, 100));
+  Update(40158, &enable, &check);
+  EXPECT_EQ(enable, 0);
+  // Make contour first: disabled on the first contour, then moves the
+  // third square to the front.
+  Update(40160, &enable, &check);
+  EXPECT_EQ(enable, 0);
+  RightClick(S(800, 300));
+  Update(40160, &enable, &check);
+  EXPECT_EQ(enable, 1);
+  Command(40160);
+  EXPECT_EQ(P(0).x, 600);
+  // Make node first on node 2 of the first contour.
+  Squares();
+  RightClick(S(300, 300));
+  Update(40158, &enable, &check);
+  EXPECT_EQ(enable, 1);
+  Command(40158);
+  EXPECT_EQ(P(0).x, 300);
+  EXPECT_EQ(P(0).y, 300);
+  // Delete contour.
+  Squares();
+  RightClick(S(550, 100));
+  Command(40161);
+  EXPECT_EQ(G()->GetContoursNumber(), 2);
+  // Break contour opens it.
+  Squares();
+  RightClick(S(300, 300));
+  Command(40156);
+  EXPECT_TRUE(G()->GetNode(0)->header & nOPEN);
+  // Convert: a line becomes a curve, a curve (one master) quadratic splines.
+  Squares();
+  RightClick(S(300, 300));
+  Command(40153);
+  EXPECT_EQ(G()->GetNode(2)->Type(), nCURVE);
+  Outline({{{nMOVE, {{100, 100}}}, {nLINE, {{600, 100}}},
+            {nCURVE, {{600, 700}, {800, 300}, {800, 500}}}, {nLINE, {{100, 700}}}}});
+  RightClick(S(600, 700));
+  Command(40153);
+  EXPECT_TRUE(G()->HasOffCurveNodes());
+  // Duplicate node.
+  Squares();
+  RightClick(S(300, 300));
+  Command(40190);
+  EXPECT_EQ(G()->count, 13);
+  // Smooth toggles, Fixed toggles.
+  Outline({{{nMOVE, {{100, 100}}}, {nCURVE, {{600, 100}, {300, 0}, {500, 0}}},
+            {nCURVE, {{600, 700}, {700, 300}, {700, 500}}}, {nLINE, {{100, 700}}}}});
+  RightClick(S(600, 100));
+  Update(40141, &enable, &check);
+  EXPECT_EQ(enable, 1);
+  const bool wasSmooth = check;
+  Command(40141);
+  Update(40141, &enable, &check);
+  EXPECT_NE(bool(check), wasSmooth);
+  Command(40142);
+  EXPECT_EQ(G()->GetNode(1)->header & 0x3000, nFIXED & 0x3000);
+  // Retract BCPs: both handles onto the node.
+  RightClick(S(600, 700));
+  Command(40194);
+  EXPECT_EQ(P(2, 2).x, 600);
+  EXPECT_EQ(P(2, 2).y, 700);
+}
+
+TEST_F(EditMenu, SelectionConversions) {
+  Squares();
+  for (int i : {0, 1, 2, 3}) G()->GetNode(i)->header |= nSELECTED;
+  RightClick(S(100, 100));
+  ASSERT_EQ(edit_->savedMenuKind(), 11);
+  Command(40168);
+  int curves = 0;
+  for (int i = 0; i < 4; ++i) curves += G()->GetNode(i)->Type() == nCURVE;
+  EXPECT_EQ(curves, 3);  // the closing segment ends at the move node
+  RightClick(S(100, 100));
+  Command(40171);
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(G()->GetNode(i)->Type(), nLINE);
+  RightClick(S(100, 100));
+  Command(40173);
+  EXPECT_TRUE(G()->HasOffCurveNodes());
+  // Align Points needs a selection.
+  int enable = 0, check = 0;
+  G()->UnselectAll();
+  Update(40193, &enable, &check);
+  EXPECT_EQ(enable, 0);
+}
+
+TEST_F(EditMenu, GuideCommands) {
+  GLYPH* g = G();
+  g->guides = new GLYPHGUIDES(1);
+  SHINT guide{200, 1000};  // slanted: x = 200 + y / 10
+  g->guides->vGuides->Append(&guide, 1);
+  // The menu point on the guide at y = 400: x = 240.
+  RightClick(S(240, 400));
+  ASSERT_EQ(edit_->savedMenuKind(), 3);
+  int enable = 0, check = 0;
+  Update(40180, &enable, &check);
+  EXPECT_EQ(enable, 0);  // glyph guides are no font lines
+  Update(40169, &enable, &check);
+  EXPECT_EQ(enable, 1);
+  Command(40155);
+  ASSERT_EQ(g->guides->hGuides->count, 1);
+  const SHINT h = g->guides->hGuides->items[0];
+  EXPECT_EQ(h.width, -1000);
+  // The new guide passes through the menu point.
+  const SPOINT mp(int16(view_->map->ToGlyphX(S(240, 400).x())), int16(view_->map->ToGlyphY(S(240, 400).y())));
+  EXPECT_NEAR(h.position + mp.x * h.width / 10000.0, mp.y, 1);
+  // Elsewhere on the vertical guide (the new one crosses the menu point).
+  RightClick(S(260, 600));
+  ASSERT_EQ(edit_->savedMenuKind(), 3);
+  Command(40169);
+  EXPECT_EQ(g->guides->vGuides->items[0].width, 0);
+  // Convert to global.
+  RightClick(S(200, 600));
+  Command(40172);
+  EXPECT_EQ(g->guides->vGuides->count, 0);
+  ASSERT_NE(font_->guides, nullptr);
+  EXPECT_EQ(font_->guides->vGuides->count, 1);
+  // "Guideline is": a level font guide sets the font value, marks it modified.
+  SHINT level{650, 0};
+  font_->guides->hGuides->Append(&level, 1);
+  font_->modified = 0;
+  RightClick(S(1000, 650));
+  ASSERT_EQ(edit_->savedMenuKind(), 15);
+  Update(40180, &enable, &check);
+  EXPECT_EQ(enable, 1);
+  Command(40180);
+  EXPECT_EQ(font_->masterSet.masters[0].ascender, 650);
+  EXPECT_EQ(font_->modified, 1);
+  EXPECT_EQ(main_->Of(UM_GLYPHSETCHANGED).size(), 1u);
+  // A slanted font guide: greyed.
+  font_->guides->hGuides->items[font_->guides->hGuides->count - 1].width = 500;
+  Update(40180, &enable, &check);
+  EXPECT_EQ(enable, 0);
+}
+
+TEST_F(EditMenu, DefineAStemAddsOnlyMissingWidthsUpToTwelve) {
+  GLYPH* g = G();
+  g->hints = new GLYPHHINTS(1);
+  SHINT hint{800, 64};
+  g->hints->hHints->Append(&hint, 1);
+  RightClick(S(1000, 800));
+  ASSERT_EQ(edit_->savedMenuKind(), 4);
+  font_->info.stem_snap_h_num = 0;
+  font_->ttinfo.hstem_data.count = 0;
+  Command(40186);
+  EXPECT_EQ(font_->info.stem_snap_h_num, 1);
+  EXPECT_EQ(font_->masterSet.masters[0].stem_snap_h[0], 64);
+  EXPECT_EQ(font_->ttinfo.hstem_data.count, 1);
+  int enable = 0, check = 0;
+  Update(40186, &enable, &check);
+  EXPECT_EQ(enable, 0);
+  Command(40186);
+  EXPECT_EQ(font_->info.stem_snap_h_num, 1);
+  EXPECT_EQ(font_->ttinfo.hstem_data.count, 1);
+  // A full list of twelve takes no more.
+  font_->info.stem_snap_h_num = 12;
+  for (int i = 0; i < 12; ++i) font_->masterSet.masters[0].stem_snap_h[i] = 10 + i;
+  Command(40186);
+  EXPECT_EQ(font_->info.stem_snap_h_num, 12);
+}
+
+TEST_F(EditMenu, AnchorAndComponentCommands) {
+  GLYPH* g = G();
+  g->anchors = new ANCHORDATA();
+  OTANCHOR a;
+  ANCHORDATA::InitAnchor(&a);
+  a.x.value = 350;
+  a.y.value = 400;
+  g->anchors->anchors.Append(&a, 1);
+  RightClick(S(350, 400));
+  ASSERT_EQ(edit_->savedMenuKind(), 19);
+  Command(40603);
+  EXPECT_EQ(g->anchors->anchors.items[0].mark, 170);
+  int enable = 0, check = 0;
+  edit_->menuKind() = 19;
+  Update(40603, &enable, &check);
+  EXPECT_EQ(check, 1);
+  Update(40601, &enable, &check);
+  EXPECT_EQ(check, 0);
+  Command(40174);
+  EXPECT_EQ(view_->anchorIndex, 0);
+  view_->EndAnchorNameEdit(true);
+  // A component of "O" (glyph 1): Decompose puts its outline in.
+  GLYPH* b = Glyph(2);
+  ShowGlyph(2);
+  fonttest::AddComponent(b, 1, 0);
+  view_->view.flags |= VIEWXFORM::kShowNodes;
+  RightClick(S(350, 100));
+  ASSERT_EQ(edit_->savedMenuKind(), 10);
+  Command(40110);
+  EXPECT_EQ(b->components, nullptr);
+  EXPECT_EQ(b->count, Glyph(1)->count);
+}
+
+}  // namespace
