@@ -11,6 +11,7 @@
 #include "glyphwindow/fgedit.h"
 #include "platform/qt/commands.h"
 #include "render/qt/bitmaps.h"
+#include "tools/edittool.h"
 
 namespace {
 
@@ -283,6 +284,7 @@ void RegisterEditorResources() {
   });
   RegisterFontChartMenus();
   RegisterGlyphWindowMenus();
+  RegisterEditToolMenu();
   RegisterToolbarResource(128, kStandard);
   RegisterToolbarResource(429, kPanels);
   RegisterToolbarResource(190, kTools);

@@ -34,6 +34,9 @@ enum : int {
 // The edit mode of every edit tool (0 when the program starts).
 extern int32 EditMode;
 
+// Registers menu 153, the edit tool's context menu (edittool_menu.cpp).
+void RegisterEditToolMenu();
+
 // The command of an edit mode, and the mode of a command (-1 for none).
 int EditModeCommand(int mode);
 int EditModeOfCommand(int command);
