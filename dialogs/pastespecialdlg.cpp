@@ -26,13 +26,13 @@ constexpr int kReferenceRow = 11;
 const DialogTemplate kPasteSpecialTemplate = {
     CPasteSpecialDlg::kTemplateId,
     "Paste special",
-    186,
-    170,
+    206,
+    178,
     {
-        {1944, "STATIC", 7, 7, 172, 10, "Select one or more glyph layers you want to paste:", 0},
-        {CPasteSpecialDlg::kListId, "LISTBOX", 7, 20, 172, 124, "", WS_VSCROLL | WS_TABSTOP},
-        {IDOK, "BUTTON", 40, 150, 50, 14, "OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
-        {IDCANCEL, "BUTTON", 96, 150, 50, 14, "Cancel", WS_TABSTOP},
+        {1944, "STATIC", 7, 5, 192, 18, "Select one or more glyph layers you want to paste:", 0},
+        {CPasteSpecialDlg::kListId, "LISTBOX", 7, 26, 192, 126, "", WS_VSCROLL | WS_TABSTOP},
+        {IDOK, "BUTTON", 50, 158, 50, 14, "OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
+        {IDCANCEL, "BUTTON", 106, 158, 50, 14, "Cancel", WS_TABSTOP},
     }};
 }  // namespace
 
