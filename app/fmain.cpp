@@ -15,6 +15,7 @@
 #include "app/paneldlg.h"
 #include "app/progress.h"
 #include "app/splash.h"
+#include "app/storagemanager.h"
 #include "formats/native/fileops/fontfile.h"
 #include "formats/native/fileops/fontlist.h"
 #include "formats/native/templatepictures.h"
@@ -102,6 +103,8 @@ FMAIN::FMAIN() {
   closing = 1;
   // 5. The options record.
   g_options = new OPTIONS();
+  // 6. The image converters.
+  CreateStorageManager();
   // 7. Probes: the tracing plug-in, the Type 1 preview service and the
   // tablet are not part of this build yet; their flags stay clear.
   g_options->tracerPresent = 0;
@@ -222,7 +225,8 @@ FMAIN::~FMAIN() {
   g_aliasTable = nullptr;
   delete g_paintResources;
   g_paintResources = nullptr;
-  // 5. Options.
+  // 5. Options and the image converters.
+  DeleteStorageManager();
   delete g_options;
   g_options = nullptr;
   // 8. The metrics window setting.

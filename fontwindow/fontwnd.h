@@ -159,6 +159,7 @@ class FCHART : public QMainWindow, public MessageTarget, public CommandTarget, p
   bool HasGlyphCommand(int id) const;
   bool OnGlyphCommand(int id);
   bool OnUpdateGlyphCommand(CmdUI& ui);
+
   void OnUndoRedo(bool redo);
   // A new, empty glyph in every selected cell.
   void OnResetGlyphs();
@@ -166,6 +167,16 @@ class FCHART : public QMainWindow, public MessageTarget, public CommandTarget, p
   void OnSelectDefault();
   void OnReencodeGlyphs();
   void OnExpandNamesFile();
+
+  // ---- Save Background (fontwnd_background.cpp) ----
+  bool HasBackgroundCommand(int id) const;
+  bool OnBackgroundCommand(int id);
+  bool OnUpdateBackgroundCommand(CmdUI& ui);
+  // Writes the background pictures of the selected glyphs to files named
+  // after path: its base name, the cell index ("%.3d") or, with
+  // unicodeNumbers, the glyph's Unicode value ("%.4X"; 0xE000 on for glyphs
+  // without one), then its extension. The number of files written.
+  int SaveBackgrounds(const QString& path, bool unicodeNumbers);
 
   // ---- view, selection and window commands (fontwnd_commands.cpp) ----
   void SetColumns(int n);

@@ -67,7 +67,7 @@ bool FCHART::HasCommandHandler(int id) const {
   if (HasNoteCommand(id)) return true;
   if (HasClipboardCommand(id)) return true;
   if (HasMarkCommand(id) || HasSortCommand(id) || HasEncodingCommand(id)) return true;
-  if (HasBatchCommand(id) || HasGlyphCommand(id)) return true;
+  if (HasBatchCommand(id) || HasGlyphCommand(id) || HasBackgroundCommand(id)) return true;
   switch (id) {
     case ID_FONT_MODE_NAMES: case ID_FONT_MODE_RANGES: case ID_FONT_MODE_CODEPAGES:
     case ID_FONT_MODE_INDEX: case ID_FONT_OPEN_EDIT_WINDOW: case ID_FONT_EDIT:
@@ -89,6 +89,7 @@ bool FCHART::OnCommand(int id) {
   if (HasEncodingCommand(id)) return OnEncodingCommand(id);
   if (HasBatchCommand(id)) return OnBatchCommand(id);
   if (HasGlyphCommand(id)) return OnGlyphCommand(id);
+  if (HasBackgroundCommand(id)) return OnBackgroundCommand(id);
   FONT* font = Font();
   if (id >= ID_MACRO_FIRST && id <= ID_MACRO_LAST) {
     const int position = id - 11150;
@@ -160,6 +161,7 @@ bool FCHART::OnUpdateCommand(CmdUI& ui) {
   if (HasEncodingCommand(id)) return OnUpdateEncodingCommand(ui);
   if (HasBatchCommand(id)) return OnUpdateBatchCommand(ui);
   if (HasGlyphCommand(id)) return OnUpdateGlyphCommand(ui);
+  if (HasBackgroundCommand(id)) return OnUpdateBackgroundCommand(ui);
   if (id >= ID_MACRO_FIRST && id <= ID_MACRO_LAST) {
     ui.Enable(true);
     return true;
