@@ -4,6 +4,9 @@
 // own, the window tabs and the window list; and the routing of the frame's
 // messages to the Glyph menu and multiple-master commands.
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDockWidget>
@@ -18,7 +21,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/customize.h"
 #include "app/fmain.h"
+#include "app/msgdlg.h"
 #include "app/fmaincmds.h"
 #include "app/miniframe.h"
 #include "app/primitivesdlg.h"
@@ -334,6 +339,78 @@ void CMainCommands::ShowWindowList() {
   }
 }
 
+// ---- The toolbars' menu and the popup hook ----
+
+namespace {
+
+// Puts the user toolbars that exist in place of the slot items.
+void FillToolbarList(FMAIN* frame, QMenu* menu) {
+  QAction* before = nullptr;
+  for (QAction* a : menu->actions()) {
+    const int id = CommandIdOf(a);
+    if (id >= ID_TOOLBARS_SLOT_FIRST && id <= ID_TOOLBARS_SLOT_LAST) {
+      menu->removeAction(a);
+    } else if (!before && (a->isSeparator() || id == 33177)) {
+      before = a;
+    }
+  }
+  for (int k = 0; k <= ID_TOOLBARS_SLOT_LAST - ID_TOOLBARS_SLOT_FIRST; k++) {
+    QToolBar* bar = frame->ToolBarById(ID_USERTOOLBAR_FIRST + k);
+    if (!bar) continue;
+    QAction* a = CommandRegistry::Instance().Register(ID_TOOLBARS_SLOT_FIRST + k, bar->windowTitle());
+    a->setText(bar->windowTitle());
+    a->setCheckable(true);
+    menu->insertAction(before, a);
+  }
+}
+
+}  // namespace
+
+QMenu* CMainCommands::ShowToolbarsMenu(QPoint at) {
+  QMenu* top = LoadMenuResource(215);
+  if (!top) return nullptr;
+  QMenu* sub = nullptr;
+  for (QAction* a : top->actions())
+    if (a->menu()) {
+      sub = a->menu();
+      break;
+    }
+  if (!sub) {
+    delete top;
+    return nullptr;
+  }
+  FillToolbarList(frame_, sub);
+  QObject::connect(sub, &QMenu::aboutToHide, top, &QObject::deleteLater);
+  ShowPopupMenu(sub, at.x(), at.y(), frame_);
+  return sub;
+}
+
+void CMainCommands::PreparePopup(QMenu* menu) {
+  const bool customizing = frame_->CustomizeDialog() != nullptr;
+  const bool tracer = g_options && g_options->tracerPresent;
+  for (QAction* a : menu->actions()) {
+    const int id = CommandIdOf(a);
+    // Removed from this popup only: the command may have a toolbar button.
+    if (id == 33042 && !tracer && !customizing) menu->removeAction(a);
+    if (id != 33364) continue;
+    if (customizing) {
+      QTimer::singleShot(0, menu, &QMenu::close);
+      return;
+    }
+    menu->clear();
+    if (QMenu* top = LoadMenuResource(215)) {
+      for (QAction* item : top->actions())
+        if (QMenu* sub = item->menu()) {
+          for (QAction* x : sub->actions()) menu->addAction(x);
+          break;
+        }
+      FillToolbarList(frame_, menu);
+      QObject::connect(menu, &QMenu::aboutToHide, top, &QObject::deleteLater);
+    }
+    return;
+  }
+}
+
 // ---- Dropped files, tablet, colours ----
 
 int CMainCommands::OpenDroppedFiles(const QStringList& paths) {
@@ -390,6 +467,20 @@ bool CMainCommands::eventFilter(QObject* watched, QEvent* event) {
       }
       break;
     }
+    case QEvent::ContextMenu:
+      // Over a toolbar of the frame: the toolbars' menu.
+      if (watched == frame_) {
+        auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+        for (QWidget* w = frame_->childAt(menuEvent->pos()); w && w != frame_; w = w->parentWidget())
+          if (qobject_cast<QToolBar*>(w)) {
+            ShowToolbarsMenu(menuEvent->globalPos());
+            return true;
+          }
+      }
+      break;
+    case QEvent::Show:
+      if (auto* menu = qobject_cast<QMenu*>(watched)) PreparePopup(menu);
+      break;
     case QEvent::PaletteChange:
       if (watched == frame_ && g_paintResources) g_paintResources->OnSysColorChange();
       break;

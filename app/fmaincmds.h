@@ -34,6 +34,7 @@ class CPrimWindow;
 class FMAIN;
 class FONT;
 class MM_DESIGN;
+class QMenu;
 class QWidget;
 
 // The Masters and Axis panels as the multiple-master commands see them
@@ -164,6 +165,11 @@ class CMainCommands : public QObject, public CommandTarget {
   int Ticks() const { return ticks_; }
   // The Windows... list of document windows.
   void ShowWindowList();
+  // The toolbars' context menu at a screen point (the menu, shown).
+  QMenu* ShowToolbarsMenu(QPoint at);
+  // A popup about to open: Trace Background only with the tracing plug-in
+  // (or while customising), the toolbar list in place of its placeholder.
+  void PreparePopup(QMenu* menu);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

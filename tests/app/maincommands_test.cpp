@@ -6,6 +6,8 @@
 // Generate Instance, and the enabled state of every command in each kind
 // of state.
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QToolBar>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -30,6 +32,7 @@
 #include "model/designspace.h"
 #include "model/glyph.h"
 #include "model/nametable.h"
+#include "model/options.h"
 #include "platform/folders.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/messaging.h"
@@ -555,6 +558,38 @@ TEST_F(MainCommands, GenerateInstanceAddsTheBlendAndOpensIt) {
   ASSERT_TRUE(window);
   EXPECT_EQ(frame->ActiveDocument(), window);
   EXPECT_EQ(g_fontList.GetFont(source), font);
+}
+
+TEST_F(MainCommands, ToolbarsMenuAndTraceBackground) {
+  frame->AddUserToolBar(59433, QStringLiteral("Mine"));
+  QToolBar* standard = frame->ToolBarById(35009);
+  ASSERT_TRUE(standard && standard->isVisible());
+  const QPoint at = standard->geometry().center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, frame->mapToGlobal(at));
+  QApplication::sendEvent(frame, &event);
+  EXPECT_TRUE(event.isAccepted());
+  QMenu* menu = WaitPopup();
+  ASSERT_TRUE(menu);
+  QStringList texts;
+  for (QAction* a : menu->actions()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  EXPECT_EQ(texts, (QStringList{"&Standard", "&Panels", "&Tools", "&Macro", "Mine", "-",
+                                "&Auto hide", "&Customize..."}));
+  Grab(menu, "maincmd_toolbars_menu");
+  menu->close();
+  QApplication::processEvents();
+
+  // Trace Background shows in no popup while the tracing plug-in is absent.
+  for (int tracer : {0, 1}) {
+    g_options->tracerPresent = tracer;
+    QMenu popup;
+    popup.addAction(QStringLiteral("Before"));
+    popup.addAction(CommandRegistry::Instance().Register(33042, QStringLiteral("Trace Background")));
+    popup.popup(frame->mapToGlobal(QPoint(20, 20)));
+    QApplication::processEvents();
+    EXPECT_EQ(popup.actions().size(), tracer ? 2 : 1);
+    popup.close();
+  }
+  g_options->tracerPresent = 0;
 }
 
 // The update rule of every command of the Glyph, Tools, Window, Toolbars
