@@ -167,8 +167,8 @@ int EDITTOOL::SituationCursor(GPOINT p) {
   if (mode == EDITMODE_MAGICWAND) return shift ? 12 : 11;
   if (mode >= EDITMODE_SCALE && mode <= EDITMODE_SLANT)
     return !ctrl ? (shift ? 14 : 13) : (shift ? 12 : 11);
-  if (mode == EDITMODE_DRAWING) return -1;
   if (!view || !view->HasGlyph()) return -1;
+  if (mode == EDITMODE_DRAWING) return DrawingCursor(p, alt, ctrl);
   GLYPH* g = view->glyph;
   VIEWXFORM* v = &view->view;
   const int tol = g_options->EditHitDistance;
@@ -223,6 +223,42 @@ int EDITTOOL::SituationCursor(GPOINT p) {
   if (metrics) return 3;
   if (ctrl) return shift ? 12 : 11;
   return -1;
+}
+
+int EDITTOOL::DrawingCursor(GPOINT p, bool alt, bool ctrl) {
+  GLYPH* g = view->glyph;
+  VIEWXFORM* v = &view->view;
+  const int tol = g_options->EditHitDistance;
+  const SPOINT sp = SPOINT(int16(std::clamp(p.x, -32768, 32767)), int16(std::clamp(p.y, -32768, 32767)));
+  const int A = g->activeNode;
+  const bool usable = A >= 0 && A < g->count && g->activePart == 0;
+  int part = 0;
+  double t = 1.0;
+  const int n = g->HitTest(v, tol, &sp, 3, &part, &t, -1);
+  if (usable && n >= 0) {
+    const bool same = !g->DifferentContours(n, A);
+    const int b = g->GetContourBegin(A), e = g->GetContourEnd(A);
+    const bool open = (g->GetNode(b)->header & 0x8000) != 0;
+    if (t != 1.0 && !alt && !ctrl && same) return 21;
+    if (t == 1.0 && part == 0) {
+      if (n == b && A == e && open && same) return 19;
+      if (n == A) return 18;
+      if (same && !alt && !ctrl) return 22;
+    }
+  }
+  if (!usable) {
+    if (alt || ctrl) return 20;
+    const uint32 saved = v->flags;
+    v->flags |= VIEWXFORM::kShowNodes;
+    const int node = g->HitTest(v, tol, &sp, 1, &part, &t, -1);
+    v->flags = saved;
+    if (node < 0 || part != 0) return 20;
+    const int b = g->GetContourBegin(node), e = g->GetContourEnd(node);
+    const bool open = (g->GetNode(b)->header & 0x8000) != 0;
+    if (!open || (node != b && node != e)) return 20;
+    return 23;
+  }
+  return 15;
 }
 
 void EDITTOOL::SetCursor() {

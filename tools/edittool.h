@@ -90,6 +90,8 @@ class EDITTOOL : public TOOL {
   // The situation cursor for the pointer at p (view pixels): an index into
   // cursors, or -1 for the tool cursor.
   int SituationCursor(GPOINT p);
+  // The Drawing mode's cursor for the pointer at p.
+  int DrawingCursor(GPOINT p, bool alt, bool ctrl);
 
   SPOINT currentPoint;
   SPOINT startPoint;

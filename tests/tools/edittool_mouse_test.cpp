@@ -617,3 +617,53 @@ TEST_F(EditMouse, EraseModeRemovesNodesUnderThePath) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditMouse, DrawingModeCursorsFollowThePointer) {
+  g_options->EditChangeCursor = 1;
+  EditMode = EDITMODE_DRAWING;
+  Outline({{{nMOVE | nOPEN, {{100, 100}}}, {nLINE, {{500, 100}}}, {nLINE, {{500, 500}}}}});
+  const auto cursorAt = [this](QPoint p) { return edit_->SituationCursor(GPOINT{p.x(), p.y()}); };
+  // Without an active node: an open contour's end 23, its middle node 20.
+  EXPECT_EQ(cursorAt(S(500, 500)), 23);
+  EXPECT_EQ(cursorAt(S(500, 100)), 20);
+  G()->SetActiveNode(&view_->view, 2, 0, true);
+  EXPECT_EQ(cursorAt(S(100, 100)), 19);  // closes the contour
+  EXPECT_EQ(cursorAt(S(500, 500)), 18);  // the active node itself
+  EXPECT_EQ(cursorAt(S(500, 100)), 22);  // another node of the contour
+  EXPECT_EQ(cursorAt(S(300, 100)), 21);  // its segment
+  EXPECT_EQ(cursorAt(S(800, 800)), 15);  // empty space
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditMouse, TheFocusCrossShowsDuringADragAndGoesWithTheRelease) {
+  Square();
+  view_->repaint();
+  const QImage before = view_->grab().toImage();
+  Press(S(600, 100));
+  Move(S(640, 160));
+  Move(S(660, 180));
+  view_->repaint();
+  const QImage during = view_->grab().toImage();
+  during.save(QStringLiteral(KORVANE_BUILD_DIR) + "/test-pictures/edittool_drag_cross.png");
+  // The cross runs through the dragged node across the whole view.
+  const QPoint at = S(660, 180);
+  const double k = double(during.width()) / view_->width();
+  int marked = 0;
+  for (int y = 5; y < view_->height() - 5; y += 7)
+    if (during.pixel(int(at.x() * k), int(y * k)) != before.pixel(int(at.x() * k), int(y * k))) ++marked;
+  EXPECT_GT(marked, 20);
+  Release(S(660, 180));
+  view_->repaint();
+  const QImage after = view_->grab().toImage();
+  after.save(QStringLiteral(KORVANE_BUILD_DIR) + "/test-pictures/edittool_drag_after.png");
+  view_->Invalidate();
+  view_->repaint();
+  EXPECT_EQ(after, view_->grab().toImage());
+}
+
+}  // namespace
