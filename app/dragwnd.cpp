@@ -201,15 +201,19 @@ void CDragSource::EndDrag(int x, int y, bool cancelled) {
   }
   OnDragStop(x, y);
   dragging = 0;
-  g_dragPosSet = false;
   ClientWidget()->releaseMouse();
   ClientWidget()->unsetCursor();
-  if (!targetAccepts || !currentTarget) return;
-  QPointer<QWidget> target = currentTarget;
-  GPOINT p = DragPointIn(target, ClientWidget(), x, y);
-  win::SendMessage(target, UM_DRAGLEAVE, 0, PtrParam(&p));
-  if (target) win::SendMessage(target, UM_DRAGEND, 0, PtrParam(self_));
-  if (!cancelled && target) win::SendMessage(target, UM_DROP, WParam(dragKind), GetDragData());
+  // The target reads the end point while it handles the drop (a glyph
+  // dropped into a glyph window lands where the button went up).
+  SetDragPos(ClientWidget(), x, y);
+  if (targetAccepts && currentTarget) {
+    QPointer<QWidget> target = currentTarget;
+    GPOINT p = DragPointIn(target, ClientWidget(), x, y);
+    win::SendMessage(target, UM_DRAGLEAVE, 0, PtrParam(&p));
+    if (target) win::SendMessage(target, UM_DRAGEND, 0, PtrParam(self_));
+    if (!cancelled && target) win::SendMessage(target, UM_DROP, WParam(dragKind), GetDragData());
+  }
+  g_dragPosSet = false;
 }
 
 void CDragSource::CancelDrag() { EndDrag(0, 0, true); }

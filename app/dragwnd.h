@@ -86,8 +86,10 @@ class CDragSource {
 };
 
 // Where the pointer of the drag in progress is (screen coordinates): the
-// point of the source's last step, else the cursor's position. Targets read
-// it for the cell under the pointer on UM_DRAGENTER and UM_DRAGTICK.
+// point of the source's last step (the end point while the drag's last
+// messages and the drop are sent), else the cursor's position. Targets read
+// it for the cell under the pointer on UM_DRAGENTER and UM_DRAGTICK, and for
+// the drop point on UM_DROP.
 QPoint DragCursorPos();
 
 // The window under a screen point that takes part in the protocol: the

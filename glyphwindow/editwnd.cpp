@@ -206,6 +206,7 @@ void CEditWnd::PostToMain(uint32_t id, WParam w, LParam l) {
 }
 
 MsgResult CEditWnd::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
+  if (MsgResult r = 0; ForwardDragMessage(id, wparam, lparam, &r)) return r;
   return CDragWnd::OnMessage(id, wparam, lparam);
 }
 

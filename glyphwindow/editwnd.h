@@ -126,6 +126,10 @@ class CEditWnd : public CDragWnd {
   MsgResult SendToMain(uint32_t id, WParam w = 0, LParam l = 0);
   void PostToMain(uint32_t id, WParam w = 0, LParam l = 0);
   MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override;
+  // The drag messages go to the frame, which is the drop target the view is
+  // part of; cursor points are given in the frame's coordinates
+  // (editwnd_drop.cpp). False for other messages.
+  bool ForwardDragMessage(uint32_t id, WParam wparam, LParam lparam, MsgResult* result);
 
   // Mouse capture for a tool's drag.
   void Capture();
