@@ -32,6 +32,7 @@
 #include "app/fmain.h"
 #include "app/msgdlg.h"
 #include "app/smalldlgs.h"
+#include "app/progress.h"
 #include "app/test_app.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
@@ -44,17 +45,12 @@
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
 #include "platform/qt/profile_qt.h"
+#include "support/mainwindow_fixture.h"
 #include "support/system_files.h"
 
 namespace {
 
-constexpr int kModeNames = 33208, kModeIndex = 33209, kModeRanges = 32974, kEditUndo = 32853;
-
-QString PictureDir() {
-  const QString dir = QStringLiteral(KORVANE_BUILD_DIR) + "/test-pictures";
-  QDir().mkpath(dir);
-  return dir;
-}
+constexpr int kModeNames = 33208, kModeIndex = 33209, kModeRanges = 32974;
 
 std::string NameOf(const GLYPH* g) { return g && g->name ? g->name : std::string("<none>"); }
 
@@ -85,28 +81,17 @@ class NoticeRecorder : public QWidget, public MessageTarget {
   FMAIN* frame_;
 };
 
-class GlyphDragTest : public ::testing::Test {
+class GlyphDragTest : public MainWindowFixture {
  protected:
   void SetUp() override {
-    EnsureTestApp();
-    ASSERT_TRUE(home.isValid());
-    const QString ini = home.path() + "/settings.ini";
-    {
-      Profile p(MakeIniProfileBackend(ini.toStdString()));
-      p.WriteInt("General", "Initialized", 1);
-      p.Sync();
-    }
-    app = std::make_unique<CKorvaneApp>();
-    app->profileFactory = [ini] { return MakeIniProfileBackend(ini.toStdString()); };
-    ASSERT_TRUE(app->InitInstance({"-nologo"}));
-    frame = app->MainFrame();
-    ASSERT_TRUE(frame);
-    frame->showNormal();
     // The pointer finds windows only on the screen: the main window fills
     // it (at two device pixels per interface pixel the screen is half as
     // large), without its docked panels.
+    EnsureTestApp();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    StartMainWindow(screen.size());
+    frame->move(screen.topLeft());
     for (QDockWidget* dock : frame->findChildren<QDockWidget*>()) dock->hide();
-    frame->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     frame->activateWindow();
     QApplication::processEvents();
   }
@@ -114,20 +99,11 @@ class GlyphDragTest : public ::testing::Test {
     SetFixedDialogAnswer(nullptr);
     SetMainWindow(frame);
     // No modifier may stay held for the next test.
-    if (frame) QTest::keyRelease(frame, Qt::Key_Control);
-    if (frame) {
-      for (int32 i = 0; i < g_fontList.Count(); i++) g_fontList.GetFont(i)->modified = 0;
-      frame->CloseAll();
-      frame->close();
-      delete frame;
-    }
-    QApplication::processEvents();
-    if (app) app->ExitInstance();
-    app.reset();
-    Profile::Instance().SetBackend(nullptr);
+    if (frame) QTest::keyRelease(frame, Qt::Key_Shift, Qt::NoModifier);
+    StopMainWindow();
   }
 
-  FCHART* Open(const QString& path) {
+  FCHART* OpenPath(const QString& path) {
     if (!frame->OpenFontFile(path, 1)) return nullptr;
     QApplication::processEvents();
     return dynamic_cast<FCHART*>(frame->FontWindowOf(g_fontList.current));
@@ -181,31 +157,7 @@ class GlyphDragTest : public ::testing::Test {
     QTest::keyRelease(target, Qt::Key_Shift, Qt::NoModifier);
     QApplication::processEvents();
   }
-  // Undo on the selected cells, as the font window's Edit > Undo does.
-  void UndoSelected(FCHART* w) {
-    if (w->HasCommandHandler(kEditUndo)) {
-      w->OnCommand(kEditUndo);
-      return;
-    }
-    FONT* font = w->Font();
-    for (int c = 0; c < w->chart->count; c++) {
-      if (!w->chart->IsSelected(c)) continue;
-      const int32 g = font->GetCellGlyphIndex(c);
-      GLYPH* present = font->GetGlyph(g);
-      if (!present) continue;
-      GLYPH* old = font->undo->Undo(present, g);
-      if (!old) continue;
-      present->CopyFrom(old);
-      delete old;
-      frame->OnMessage(UM_FONTCHANGED, WParam(g), PtrParam(font));
-    }
-  }
-  QImage Shot(QWidget* w, const char* name) {
-    QApplication::processEvents();
-    const QImage image = w->grab().toImage();
-    image.save(PictureDir() + "/drag_" + name + ".png");
-    return image;
-  }
+  QImage Shot(QWidget* w, const char* name) { return Grab(w, (std::string("drag_") + name).c_str()); }
   QImage CellImage(CFontChart* chart, int cell) {
     chart->EnsureVisible(cell, cell);
     QApplication::processEvents();
@@ -234,9 +186,6 @@ class GlyphDragTest : public ::testing::Test {
     answerTimer->start();
   }
 
-  QTemporaryDir home;
-  std::unique_ptr<CKorvaneApp> app;
-  FMAIN* frame = nullptr;
   std::vector<QString> messages, questions, buttons;
   std::vector<int> pending;
   QTimer* answerTimer = nullptr;
@@ -314,10 +263,11 @@ TEST_F(GlyphDragTest, IndexModeMoveCopyOverAndUndo) {
   Shot(dejavu, "index_after_copy");
   Shot(urw, "urw_source");
 
-  // Undo on the three cells; then Ctrl+Home makes cell 0 the selection, so
+  // Ctrl+Z on the three cells; then Ctrl+Home makes cell 0 the selection, so
   // the three show unselected as before.
   Activate(dejavu);
-  UndoSelected(dejavu);
+  QTest::keyClick(dejavu->chart, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyRelease(dejavu->chart, Qt::Key_Control, Qt::NoModifier);
   QTest::keyClick(dejavu->chart, Qt::Key_Home, Qt::ControlModifier);
   ASSERT_FALSE(dejavu->chart->IsSelected(40));
   for (int i = 0; i < 3; i++) {
@@ -401,7 +351,7 @@ TEST_F(GlyphDragTest, CompositesRemapOrCopyTheirComponents) {
   for (int k = 0; k < composite->components->count; k++)
     parts.push_back(NameOf(from->GetGlyph(composite->components->items[k].glyph)));
 
-  FCHART* dst = Open(twin);
+  FCHART* dst = OpenPath(twin);
   ASSERT_TRUE(dst);
   FONT* to = dst->Font();
   Tile();
@@ -513,6 +463,34 @@ TEST_F(GlyphDragTest, CtrlAltInAUnicodeChartShowsTheGlyphInBothCells) {
   EXPECT_EQ(font->GetCellGlyph(empty), a);
   EXPECT_EQ(a->GetUnicodeCount(), 2);
   Shot(w, "unicode_both_cells");
+}
+
+// While a long operation pumps messages through the progress window, no
+// drop may change the font it walks: the chart refuses the drag, and a drop
+// that comes anyway changes nothing.
+TEST_F(GlyphDragTest, NoDropWhileAProgressRuns) {
+  FCHART* src = Open(sysfiles::kNimbusSansPfb);
+  FCHART* dst = Open(sysfiles::kDejaVuSans);
+  ASSERT_TRUE(src && dst);
+  FONT* to = dst->Font();
+  src->chart->SelectRange('A', 'A');
+  src->chart->current = 'A';
+  const int n = to->GlyphCount();
+  const GLYPH* shown = to->GetCellGlyph('X');
+  {
+    ProgressScope busy;
+    ASSERT_GT(ProgressLevel(), 0);
+    EXPECT_EQ(win::SendMessage(dst->chart, UM_DRAGQUERY, DRAGKIND_CELLS, PtrParam(src->chart)), 0);
+    win::SendMessage(dst->chart, UM_DRAGEND, 0, PtrParam(src->chart));
+    win::SendMessage(dst->chart, UM_DROP, DRAGKIND_CELLS, 'A');
+  }
+  EXPECT_EQ(to->GlyphCount(), n);
+  EXPECT_EQ(to->GetCellGlyph('X'), shown);
+  EXPECT_EQ(win::SendMessage(dst->chart, UM_DRAGQUERY, DRAGKIND_CELLS, PtrParam(src->chart)),
+            DRAG_ACCEPT);
+  // Other kinds and strangers are refused at any time.
+  EXPECT_EQ(win::SendMessage(dst->chart, UM_DRAGQUERY, DRAGKIND_COLLECTION, PtrParam(src->chart)), 0);
+  EXPECT_EQ(win::SendMessage(dst->chart, UM_DRAGQUERY, DRAGKIND_CELLS, 0), 0);
 }
 
 }  // namespace

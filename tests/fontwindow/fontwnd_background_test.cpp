@@ -33,23 +33,13 @@
 #include "platform/profile.h"
 #include "platform/qt/commands.h"
 #include "platform/qt/profile_qt.h"
+#include "support/mainwindow_fixture.h"
 #include "support/process.h"
 #include "support/system_files.h"
 
 namespace {
 
 constexpr int kSaveBackground = 33041, kModeIndex = 33209;
-
-void WhenModal(std::function<void(QWidget*)> action) {
-  QTimer::singleShot(0, [action] {
-    QWidget* w = QApplication::activeModalWidget();
-    if (!w) {
-      WhenModal(action);
-      return;
-    }
-    action(w);
-  });
-}
 
 // A background of its own for each glyph: w x h with ink where
 // (x * seed + y) % 5 == 0.
@@ -85,47 +75,15 @@ std::string PillowRows(const QString& path) {
   return r.out;
 }
 
-class SaveBackgroundTest : public ::testing::Test {
+class SaveBackgroundTest : public MainWindowFixture {
  protected:
-  void SetUp() override {
-    EnsureTestApp();
-    ASSERT_TRUE(home.isValid());
-    const QString ini = home.path() + "/settings.ini";
-    {
-      Profile p(MakeIniProfileBackend(ini.toStdString()));
-      p.WriteInt("General", "Initialized", 1);
-      p.Sync();
-    }
-    app = std::make_unique<CKorvaneApp>();
-    app->profileFactory = [ini] { return MakeIniProfileBackend(ini.toStdString()); };
-    ASSERT_TRUE(app->InitInstance({"-nologo"}));
-    frame = app->MainFrame();
-    ASSERT_TRUE(frame);
-    frame->showNormal();
-    frame->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
-    QApplication::processEvents();
-  }
   void TearDown() override {
-    if (frame) {
-      QTest::keyRelease(frame, Qt::Key_Control);
-      for (int32 i = 0; i < g_fontList.Count(); i++) g_fontList.GetFont(i)->modified = 0;
-      frame->CloseAll();
-      frame->close();
-      delete frame;
-    }
-    QApplication::processEvents();
-    if (app) app->ExitInstance();
-    app.reset();
-    Profile::Instance().SetBackend(nullptr);
+    if (frame) QTest::keyRelease(frame, Qt::Key_Control, Qt::NoModifier);
+    StopMainWindow();
   }
   static QPoint CellCentre(CFontChart* chart, int cell) {
     const GRECT r = chart->GetCellRect(cell);
     return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  }
-  static bool Enabled(FCHART* w, int id) {
-    CmdUI ui(id);
-    w->OnUpdateCommand(ui);
-    return ui.IsEnabled();
   }
   // Save Background, the dialog answered with the folder and the file name
   // typed in and Save clicked (with Ctrl held when asked).
@@ -150,15 +108,10 @@ class SaveBackgroundTest : public ::testing::Test {
     QApplication::processEvents();
   }
 
-  QTemporaryDir home;
-  std::unique_ptr<CKorvaneApp> app;
-  FMAIN* frame = nullptr;
 };
 
 TEST_F(SaveBackgroundTest, WritesOneFilePerGlyphNumberedByCellOrUnicode) {
-  ASSERT_TRUE(frame->OpenFontFile(QString::fromLocal8Bit(sysfiles::kDejaVuSans), 1));
-  QApplication::processEvents();
-  auto* w = dynamic_cast<FCHART*>(frame->FontWindowOf(g_fontList.current));
+  FCHART* w = Open(sysfiles::kDejaVuSans);
   ASSERT_TRUE(w);
   FONT* font = w->Font();
   ASSERT_TRUE(w->OnCommand(kModeIndex));

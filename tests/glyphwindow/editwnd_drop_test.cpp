@@ -91,6 +91,7 @@ class GlyphViewDropTest : public MainWindowFixture {
  protected:
   void SetUp() override {
     // The pointer finds windows only on the screen.
+    EnsureTestApp();
     StartMainWindow(QGuiApplication::primaryScreen()->availableGeometry().size());
     frame->move(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
     for (QDockWidget* dock : frame->findChildren<QDockWidget*>()) dock->hide();

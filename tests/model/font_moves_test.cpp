@@ -55,10 +55,18 @@ TEST_F(MovesTest, MovingAGlyphSlidesTheOthers) {
   AddComponent(f.GetGlyph(6), 2);
   f.GetGlyph(0)->SetKerning(5, 10, 0, 1, 0);
   f.GetGlyph(0)->SetKerning(1, 11, 0, 1, 0);
+  // Snapshots and the collection follow their glyphs.
+  f.undo->Remember(f.GetGlyph(2), 2, 1);
+  *f.collection.At(0) = 2;
+  *f.collection.At(1) = 3;
   f.chartMode = kChartGlyphOrder;
   f.UpdateCellMap();
   f.changeHook = RecordingHook;
   EXPECT_EQ(f.MoveCellGlyph(2, 5, 0), 1);
+  EXPECT_TRUE(f.undo->CanUndo(5));
+  EXPECT_FALSE(f.undo->CanUndo(2));
+  EXPECT_EQ(std::vector<int32>(f.collection.items, f.collection.items + f.collection.count),
+            (std::vector<int32>{5, 2}));
   EXPECT_EQ(HookLog(), (std::vector<HookCall>{Moved(2, 5), Moved(3, 2), Moved(4, 3), Moved(5, 4)}));
   EXPECT_EQ(Names(f), (std::vector<std::string>{"g0", "g1", "g3", "g4", "g5", "g2", "g6"}));
   EXPECT_EQ(Components(f.GetGlyph(6)), (std::vector<int32>{3, 5}));
