@@ -1,16 +1,19 @@
-// One step of an edit-tool node drag on a glyph of about 2,400 nodes: the
-// mouse move through the tool (snapping, the drag engine, the dirty area,
-// the drag notice) and the offscreen view's repaint that follows it. The
+// One step of an edit-tool node drag on a glyph of 2,400 nodes: the mouse
+// move through the tool (snapping, the drag engine, the dirty area, the drag
+// notice) and the offscreen view's repaint that follows it (of the area the
+// step invalidated, or of the whole view for comparison). The
 // goal is a steady 60 steps per second (under 16.7 ms a step).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
 
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/viewinput.h"
 #include "model/contour.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -59,6 +62,7 @@ void BM_EditToolDragStep(benchmark::State& state) {
   WGEDIT view;
   view.resize(kView, kView);
   view.show();
+  QApplication::processEvents();
   view.SetFontAndGlyph(&font, 0);
   *view.map = SCREENMAP{0, kView - 0, 0.85, -0.85};
   view.view.flags |= VIEWXFORM::kShowNodes | VIEWXFORM::kShowControls;
@@ -70,21 +74,35 @@ void BM_EditToolDragStep(benchmark::State& state) {
   const SPOINT p = g->GetNode(node)->Point(0, 0, 1);
   const int x0 = view.map->ToScreenX(p.x), y0 = view.map->ToScreenY(p.y);
   tool->LButtonDown(0, x0, y0);
+  if (!tool->ownsRightButton) {
+    state.SkipWithError("the press grabbed nothing");
+    return;
+  }
   int step = 0;
   for (auto _ : state) {
     // Back and forth over 20 pixels.
     const int k = step++ % 40;
     const int dx = k < 20 ? k : 40 - k;
     tool->MouseMove(MK_LBUTTON, x0 + 2 + dx, y0 + 2);
+    if (state.range(0)) view.Invalidate();
     view.repaint();
   }
+  const SPOINT moved = g->GetNode(node)->Point(0, 0, 1);
+  // The repaints drew the glyph: its ink covers much of the view.
+  const QImage shot = view.grab().toImage();
+  int ink = 0;
+  for (int y = 0; y < shot.height(); y += 2)
+    for (int x = 0; x < shot.width(); x += 2) ink += qGray(shot.pixel(x, y)) < 128;
+  state.counters["ink"] = ink;
   tool->LButtonUp(0, x0 + 2, y0 + 2);
+  if (moved.x == p.x && moved.y == p.y) state.SkipWithError("the drag moved nothing");
   state.counters["nodes"] = g->count;
   state.counters["steps/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   view.DeleteTools();
   view.SetFontAndGlyph(nullptr, -1);
 }
-BENCHMARK(BM_EditToolDragStep)->Unit(benchmark::kMillisecond);
+// Argument 0: the step repaints what the drag invalidated; 1: the whole view.
+BENCHMARK(BM_EditToolDragStep)->Arg(0)->Arg(1)->ArgName("whole")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
