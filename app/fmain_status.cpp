@@ -46,7 +46,7 @@ constexpr int kFontsBar = 32979;
 bool IsMainCommand(int id) {
   switch (id) {
     case 32927: case 32930: case 32931: case 33053: case 32932: case 33212:
-    case 32894: case 32976: case 33607: case 33589:
+    case 32894: case 32976: case 33607: case 33589: case 33647:
     case 32977: case 32946: case 33177: case 33347: case 33346:
     case 32945: case 32955: case 32967: case 32966: case 32969: case 32970: case 33279:
     case 33641: case 33610: case 32973:
@@ -166,8 +166,8 @@ bool CMainCommands::OnCommand(int id) {
     case 33279: GenerateInstance(); return true;
     case 33610: BlendFonts(); return true;
     case 32973: AssignMask(); return true;
-    case 32967: case 32966: case 33641:
-      return true;  // never enabled (see MultipleMasterEnabled)
+    case 32967: case 32966: case 33641: case 33647:
+      return true;  // never enabled (see MultipleMasterEnabled and the update)
     default:
       return false;
   }
@@ -223,6 +223,11 @@ bool CMainCommands::OnUpdateCommand(CmdUI& ui) {
       enabled = true;
       ui.SetCheck(windowTabs_ ? 1 : 0);
       break;
+    case 33647:
+      // No action can have been applied while the one-action dialog is not
+      // built.
+      ui.SetText(QStringLiteral("Repeat Transformation"));
+      break;
     default:
       break;
   }
@@ -265,6 +270,10 @@ MsgResult CMainCommands::OnQuery(int sub, LParam, bool* handled) {
       return masters_ && masters_->IsShown() ? 1 : 0;
     case 2:
       return axis_ && axis_->IsShown() ? 1 : 0;
+    case 5: {
+      FONT* font = CurrentFont();
+      return masters_ && font && font->Masters() > 1 ? masters_->CurrentMaster() : -1;
+    }
     default:
       *handled = false;
       return 0;

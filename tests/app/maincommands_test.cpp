@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
@@ -27,6 +30,10 @@
 #include "app/docwindows.h"
 #include "app/fmaincmds.h"
 #include "app/msgdlg.h"
+#include "app/primitivesdlg.h"
+#include "app/primregistry.h"
+#include "app/progress.h"
+#include "model/exportsettings.h"
 #include "dialogs/getglyphdlg.h"
 #include "dialogs/renameglyphdlg.h"
 #include "model/designspace.h"
@@ -69,7 +76,9 @@ class DocumentStandIn : public QLabel, public MessageTarget {
       case UM_FONTCHANGED:
         break;
       case UM_COMMAND:
-        if (w != CMD_REFRESH) return 0;
+        if (w != CMD_REFRESH && w != CMD_PLACEPRIMITIVE) return 0;
+        break;
+      case UM_OPTIONSCHANGED:
         break;
       default:
         return 0;
@@ -590,6 +599,147 @@ TEST_F(MainCommands, ToolbarsMenuAndTraceBackground) {
     popup.close();
   }
   g_options->tracerPresent = 0;
+}
+
+TEST_F(MainCommands, AfterTheDialogsOfOtherSubsystems) {
+  FONT* font = NewFont({{"A", {0x41}}});
+  DocumentStandIn* doc = Active();
+  MainDialogRunners& run = CMainCommands::DialogRunners();
+  // Options: the options are saved, the font's export settings follow and
+  // every window hears of it.
+  g_options->FitAscender = 777;
+  g_options->FitDescender = -333;
+  run.options = [](QWidget*, int page) { return page == -1 ? 1 : 2; };
+  CommandRegistry::Instance().UpdateAll();
+  ASSERT_TRUE(Dispatch(32894));
+  ASSERT_TRUE(font->exportSettings);
+  EXPECT_EQ(font->exportSettings->FitAscender, 777);
+  EXPECT_EQ(font->exportSettings->FitDescender, -333);
+  EXPECT_EQ(Profile::Instance().GetInt("Options", "FitAscender", 0), 777);
+  EXPECT_EQ(doc->notices, (std::vector<Notice>{{UM_OPTIONSCHANGED, 0, 0}}));
+  doc->notices.clear();
+  // Kerning Assistance: OK tells the windows, Cancel only refreshes.
+  for (int answer : {1, 2}) {
+    run.kerningAssistance = [answer](QWidget*, FONT*) { return answer; };
+    ASSERT_TRUE(Dispatch(33607));
+  }
+  const intptr_t index = g_fontList.current;
+  EXPECT_EQ(doc->notices, (std::vector<Notice>{{UM_GLYPHSETCHANGED, index, 0},
+                                               {UM_COMMAND, CMD_REFRESH, 0},
+                                               {UM_COMMAND, CMD_REFRESH, 0}}));
+  doc->notices.clear();
+
+  // Assign Mask from a Type 1 font: the mask of the glyph of the same name;
+  // with "Create new glyphs" the source's other glyphs come too.
+  ASSERT_TRUE(frame->OpenFontFile(QString::fromLatin1(sysfiles::kNimbusSansPfb), 2));
+  const int source = g_fontList.current;
+  g_fontList.current = int(index);
+  MainDialogRunners::AssignMaskResult result;
+  result.sourceFont = source;
+  cmds->ApplyAssignMask(result);
+  ASSERT_TRUE(font->GetGlyph(0)->mask);
+  EXPECT_GT(font->GetGlyph(0)->mask->count, 0);
+  EXPECT_EQ(font->GlyphCount(), 1);
+  result.createMissing = true;
+  cmds->ApplyAssignMask(result);
+  // Every source glyph with an outline (not the blank ones) is there now.
+  EXPECT_GT(font->GlyphCount(), 800);
+  int32 b = -1;
+  ASSERT_TRUE(font->FindGlyph("B", &b, false));
+  EXPECT_TRUE(font->GetGlyph(b)->mask);
+  EXPECT_EQ(doc->notices, (std::vector<Notice>{{UM_FONTCHANGED, -1, PtrParam(font)},
+                                               {UM_FONTCHANGED, -1, PtrParam(font)}}));
+  // A source that is not open changes nothing.
+  result.sourceFont = 7;
+  doc->notices.clear();
+  cmds->ApplyAssignMask(result);
+  EXPECT_TRUE(doc->notices.empty());
+}
+
+TEST_F(MainCommands, ShowsTheFontWindowOfTheActiveGlyphWindow) {
+  NewFont({{"A", {0x41}}, {"B", {0x42}}});
+  DocumentStandIn* chart = Active();
+  NewFont({{"C", {0x43}}});
+  frame->OpenGlyphWindow(1, 0);
+  DocumentStandIn* glyphWindow = Active();
+  ASSERT_NE(glyphWindow, chart);
+  glyphWindow->glyph = 1;
+  chart->notices.clear();
+  win::SendMessage(frame, UM_COMMAND, CMD_FRAMECOMMAND, 0);
+  EXPECT_EQ(Active(), chart);
+  EXPECT_EQ(chart->glyph, 1);
+  ASSERT_FALSE(chart->notices.empty());
+  EXPECT_EQ(chart->notices.back(), Notice(UM_SETGLYPH, 1, 0));
+}
+
+TEST_F(MainCommands, DropsWaitForARunningOperation) {
+  const QStringList files = {QString::fromLatin1(sysfiles::kDejaVuSansMono)};
+  ProgressBegin();
+  EXPECT_EQ(cmds->OpenDroppedFiles(files), 0);
+  EXPECT_EQ(g_fontList.Count(), 0);
+  ProgressEnd();
+  QApplication::processEvents();
+  EXPECT_EQ(cmds->OpenDroppedFiles(files), 1);
+  EXPECT_EQ(g_fontList.Count(), 1);
+}
+
+TEST_F(MainCommands, PrimitivesPanelPlacesInTheGlyphWindow) {
+  // A plug-in of the test's own, loaded as the program folder's would be.
+  StopMainWindow();
+  g_primRegistry.AddLibrary(std::string(KORVANE_BUILD_DIR) + "/tests/primlibs/a_two.so");
+  ASSERT_EQ(g_primRegistry.Count(), 2);
+  StartMainWindow();
+  cmds = frame->MainCommands();
+  CPrimWindow* panel = cmds->PrimitivesPanel();
+  CTTFrame* panelFrame = cmds->PrimitivesFrame();
+  ASSERT_TRUE(panel && panelFrame);
+  ASSERT_EQ(panel->List()->count(), 2);
+  EXPECT_EQ(panel->List()->item(1)->text(), QStringLiteral("a_two 1"));
+
+  NewFont({{"A", {0x41}}});
+  DocumentStandIn* chart = Active();
+  CommandRegistry::Instance().UpdateAll();
+  EXPECT_FALSE(CommandRegistry::Instance().Action(32977)->isEnabled());
+  frame->OpenGlyphWindow(0, g_fontList.current);
+  DocumentStandIn* glyphWindow = Active();
+  ASSERT_NE(glyphWindow, chart);
+  CommandRegistry::Instance().UpdateAll();
+  EXPECT_TRUE(CommandRegistry::Instance().Action(32977)->isEnabled());
+  ASSERT_TRUE(Dispatch(32977));
+  EXPECT_TRUE(panelFrame->isVisible());
+  EXPECT_EQ(frame->PanelShown(13), 1);
+  Grab(panelFrame, "maincmd_primitives_panel");
+
+  // The glyph window says whether a primitive can be placed.
+  win::SendMessage(frame, UM_PANELSTATE, 3, 0);
+  EXPECT_FALSE(panel->PlaceButton()->isEnabled());
+  win::SendMessage(frame, UM_PANELSTATE, 3, 1);
+  ASSERT_TRUE(panel->PlaceButton()->isEnabled());
+  glyphWindow->notices.clear();
+  panel->List()->setCurrentRow(1);
+  QTest::mouseClick(panel->PlaceButton(), Qt::LeftButton);
+  EXPECT_EQ(glyphWindow->notices, (std::vector<Notice>{{UM_COMMAND, CMD_PLACEPRIMITIVE, 1}}));
+  // An index no plug-in offers goes nowhere.
+  win::SendMessage(frame, UM_COMMAND, CMD_PLACEPRIMITIVE, 9);
+  EXPECT_EQ(glyphWindow->notices.size(), 1u);
+
+  // The panel goes with the glyph window and comes back with it.
+  auto activate = [&](QWidget* w) {
+    frame->MdiClient()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    QApplication::processEvents();
+    CommandRegistry::Instance().UpdateAll();
+  };
+  activate(chart);
+  EXPECT_FALSE(panelFrame->isVisible());
+  activate(glyphWindow);
+  EXPECT_TRUE(panelFrame->isVisible());
+  ASSERT_TRUE(Dispatch(32977));
+  EXPECT_FALSE(panelFrame->isVisible());
+  EXPECT_EQ(frame->PanelShown(13), 0);
+  StopMainWindow();
+  EXPECT_EQ(g_primRegistry.Count(), 0);
+  StartMainWindow();
+  cmds = frame->MainCommands();
 }
 
 // The update rule of every command of the Glyph, Tools, Window, Toolbars
