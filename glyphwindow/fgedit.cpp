@@ -19,6 +19,7 @@
 #include "app/splash.h"
 #include "glyphwindow/dialogbar.h"
 #include "glyphwindow/rulers.h"
+#include "glyphwindow/viewinput.h"
 #include "model/composition.h"
 #include "model/designspace.h"
 #include "model/font.h"
@@ -584,6 +585,10 @@ MsgResult FGEDIT::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
           break;
       }
       return CCompleteEditFrame::OnMessage(id, wparam, lparam);
+    case UM_TRANSFORMSELECTION:
+      if (HasGlyph() && CEditFrame::Glyph()->IsAnySelected() && GetToolKind() != 13)
+        ToggleSpecialTool(GlyphTool::Transform, 13);
+      return 0;
     case UM_TOOLSTATUS:
       ShowCursorPos(wparam, ParamPtr<const CURSORPOS>(lparam));
       return 0;
@@ -688,8 +693,8 @@ MsgResult FGEDIT::OnDrop(int kind, LParam value) {
   dragSource = nullptr;
   const int from = source ? int(win::SendMessage(source, UM_GETFONT, 0, 0)) : -1;
   auto* fromFont = ParamPtr<FONT>(SendToMain(UM_GETFONTBYINDEX, WParam(from), 0));
-  const bool ctrl = QApplication::keyboardModifiers() & Qt::ControlModifier;
-  const bool alt = QApplication::keyboardModifiers() & Qt::AltModifier;
+  const bool ctrl = viewinput::KeyDown(VK_CONTROL);
+  const bool alt = viewinput::KeyDown(VK_MENU);
   if (kind != DRAGKIND_CELLS && kind != DRAGKIND_COLLECTION && kind != DRAGKIND_CLASS) return 0;
   if (from != fontIndex) {
     if (ctrl || !fromFont) {

@@ -425,8 +425,6 @@ bool FGEDIT::OnFrameOwnCommand(int id) {
       ToggleHintingTool(s->tool, s->kind);
     else
       ToggleSpecialTool(s->tool, s->kind);
-    if (s->id == 32830 && HasGlyph() && GetToolKind() == 13 && CEditFrame::Glyph()->IsAnySelected())
-      win::SendMessage(this, UM_TRANSFORMSELECTION, 0, 0);
     return true;
   }
   int dx = 0, dy = 0;

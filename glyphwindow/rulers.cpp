@@ -92,6 +92,8 @@ void CRulerBase::mousePressEvent(QMouseEvent* event) {
   } else if (event->button() == Qt::RightButton) {
     if (pressed) return;
     QMenu* menu = ContextMenuById(kRulersMenuId);
+    if (menu && !menu->actions().isEmpty() && menu->actions().front()->menu())
+      menu = menu->actions().front()->menu();
     if (menu) {
       const QPoint g = event->globalPosition().toPoint();
       ShowPopupMenu(menu, g.x(), g.y(), frame);

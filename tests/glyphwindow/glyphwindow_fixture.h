@@ -44,7 +44,6 @@ class GlyphWindowFixture : public MainWindowFixture {
     SetString(&f->info.full_name, fullName);
     SetString(&f->info.font_name, fullName);
     if (masters > 1) {
-      f->axis = new MM_DESIGN();
       f->axis->masterCount = masters;
       for (int m = 0; m < masters; m++) std::snprintf(f->axis->masters[m].name, 40, "Master %c", 'a' + m);
       std::snprintf(f->axis->masters[0].name, 40, "Light");

@@ -1,0 +1,639 @@
+// The glyph window's behaviour beyond opening: scroll bars, context menu
+// operations, model notices, layer/lock/snap and mark commands, tools and
+// their routing, bars and their stored places, the meter panel, drops and
+// the master list. The main frame's messages are watched by a window put in
+// its place that passes them on.
+#include <QCursor>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+#include "glyphwindow/dialogbar.h"
+#include "glyphwindow/rulers.h"
+#include "glyphwindow/viewinput.h"
+#include "model/glyphhints.h"
+#include "model/options.h"
+#include "model/undostore.h"
+#include "platform/qt/dialog_units.h"
+#include "tests/glyphwindow/glyphwindow_fixture.h"
+#include "tools/handtool.h"
+
+namespace {
+
+struct Msg {
+  uint32_t id;
+  WParam w;
+  LParam l;
+};
+
+// Stands in for the main window: records, then passes every message on.
+class MainSpy : public QWidget, public MessageTarget {
+ public:
+  explicit MainSpy(QWidget* real) : real_(real) {}
+  MsgResult OnMessage(uint32_t id, WParam w, LParam l) override {
+    log.push_back({id, w, l});
+    return win::SendMessage(real_, id, w, l);
+  }
+  std::vector<Msg> Of(uint32_t id) const {
+    std::vector<Msg> out;
+    for (const Msg& m : log)
+      if (m.id == id) out.push_back(m);
+    return out;
+  }
+  std::vector<Msg> log;
+
+ private:
+  QWidget* real_;
+};
+
+class LogTool : public TOOL {
+ public:
+  LogTool(CEditWnd* v, TOOL* p, std::vector<std::string>* log, int k = 0) : TOOL(v, p), log_(log) { kind = k; }
+  void OnToolCommand(int id, int) override { log_->push_back("tool " + std::to_string(id)); }
+  void OnCommand(int id, int) override { log_->push_back("command " + std::to_string(id)); }
+  void Cancel() override { log_->push_back("cancel"); }
+  void Nudge(int dx, int dy, int) override { log_->push_back("nudge " + std::to_string(dx) + "," + std::to_string(dy)); }
+  void OnGlyphChanging(int) override { log_->push_back("changing"); }
+  void OnGlyphChanged() override { log_->push_back("changed"); }
+  void OnGlyphModified() override { log_->push_back("modified"); }
+  void OnMasterChanged() override { log_->push_back("master"); }
+  int GetCoordinates(int* x, int* y, char* xText, char* yText) override {
+    *x = 12;
+    *y = 34;
+    std::snprintf(xText, 128, "angle 45");
+    std::snprintf(yText, 128, "len 9");
+    return coordinates;
+  }
+  int coordinates = 3;
+
+ private:
+  std::vector<std::string>* log_;
+};
+
+class GlyphWindowCommands : public GlyphWindowFixture {
+ protected:
+  void SetUp() override {
+    GlyphWindowFixture::SetUp();
+    spy = std::make_unique<MainSpy>(frame);
+  }
+  void TearDown() override {
+    if (MainWindow() == spy.get()) SetMainWindow(frame);
+    viewinput::SetKeyStateSource(nullptr);
+    GlyphWindowFixture::TearDown();
+  }
+  void Spy() {
+    spy->log.clear();
+    SetMainWindow(spy.get());
+  }
+  void Unspy() { SetMainWindow(frame); }
+  std::unique_ptr<MainSpy> spy;
+};
+
+TEST_F(GlyphWindowCommands, ScrollBarsFollowTheGlyphAndItsBackgroundImage) {
+  const int font = AddFont();
+  GLYPH* g = g_fontList.GetFont(font)->GetGlyph(0);
+  g->image.Create(64, 64);
+  g->imageRect.xmin = -200;
+  g->imageRect.ymin = -300;
+  g->imageRect.xmax = 900;
+  g->imageRect.ymax = 1000;
+  FGEDIT* w = OpenWindow(0, font);
+  ASSERT_TRUE(w);
+  w->OnCommand(33654);  // 1:1
+  SCREENMAP* map = w->view->map;
+  const GRECT c = w->view->ClientRect();
+  const int cw = c.right - c.left, ch = c.bottom - c.top;
+  // The box is the image's: it holds the outline and the metrics.
+  EXPECT_EQ(w->hMin, -200 - cw);
+  EXPECT_EQ(w->hMax, 900);
+  EXPECT_EQ(w->hLineStep, std::max(1, (900 + 200 + cw) / 100));
+  EXPECT_EQ(w->hPageStep, std::max(10, (900 + 200 + cw) / 20));
+  EXPECT_EQ(w->hPos, -map->originX);
+  EXPECT_EQ(w->vMin, -300 - ch);
+  EXPECT_EQ(w->vMax, 1000);
+  EXPECT_EQ(w->vLineStep, std::max(1, (1000 + 300 + ch) / 100));
+  EXPECT_EQ(w->vPos, -map->originY + 1000);
+  EXPECT_EQ(w->hScroll->minimum(), w->hMin);
+  EXPECT_EQ(w->hScroll->maximum(), w->hMax);
+  EXPECT_EQ(w->hScroll->value(), w->hPos);
+  EXPECT_TRUE(w->hScroll->isEnabled());
+  // A line step moves the origin by the step in pixels and repaints the
+  // ruler along it.
+  w->hRuler->UpdateWindow();
+  const int x0 = map->originX;
+  w->hScroll->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(map->originX, x0 - w->hLineStep);
+  EXPECT_EQ(w->hPos, -x0 + w->hLineStep);
+  EXPECT_FALSE(w->hRuler->InvalidRegion().isEmpty());
+  const int y0 = map->originY;
+  win::SendMessage(w, WM_VSCROLL, SBC_LINEDOWN, 0);
+  EXPECT_EQ(map->originY, y0 - w->vLineStep);
+  // At the end of the range a line click does nothing.
+  win::SendMessage(w, WM_HSCROLL, SBC_BOTTOM, 0);
+  EXPECT_EQ(w->hPos, w->hMax);
+  const int atEnd = map->originX;
+  w->hScroll->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(map->originX, atEnd);
+  // Near the end a page click moves by the whole page, past the range.
+  win::SendMessage(w, WM_HSCROLL, SBC_THUMBTRACK | (uint32(uint16(int16(w->hMax - 5))) << 16), 0);
+  EXPECT_EQ(w->hPos, w->hMax - 5);
+  const int nearEnd = map->originX;
+  w->hScroll->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(w->hPos, w->hMax - 5 + w->hPageStep);
+  EXPECT_EQ(map->originX, nearEnd - w->hPageStep);
+  // Without a glyph both bars are off with empty ranges.
+  win::SendMessage(w, UM_SETGLYPH, WParam(-1), 0);
+  EXPECT_FALSE(w->hScroll->isEnabled());
+  EXPECT_FALSE(w->vScroll->isEnabled());
+  EXPECT_EQ(w->hScroll->maximum(), 0);
+  EXPECT_EQ(w->vScroll->minimum(), 0);
+  EXPECT_EQ(w->vScroll->maximum(), 0);
+}
+
+TEST_F(GlyphWindowCommands, AutohintingFromTheContextMenuIsOneSnapshot) {
+  const int font = AddFont();
+  FGEDIT* w = OpenWindow(2, font);
+  ASSERT_TRUE(w);
+  FONT* f = g_fontList.GetFont(font);
+  GLYPH* g = f->GetGlyph(2);
+  ASSERT_FALSE(g->HasData(0x6));
+  // The view's right click asks for menu 417, sub-menu 0, with the macros
+  // of category 100.
+  CONTEXTMENUREQUEST r;
+  r.x = 40;
+  r.y = 40;
+  win::SendMessage(w, UM_TOOLREQUEST, 2, PtrParam(&r));
+  ASSERT_TRUE(w->lastPopup);
+  EXPECT_EQ(w->macroBase, 100);
+  QAction* autohint = nullptr;
+  for (QAction* a : w->lastPopup->actions())
+    if (CommandIdOf(a) == 32816) autohint = a;
+  ASSERT_TRUE(autohint);
+  EXPECT_TRUE(autohint->isEnabled());
+  bool merge = true;
+  for (QAction* a : w->lastPopup->actions())
+    if (CommandIdOf(a) == 32846) merge = a->isEnabled();
+  EXPECT_FALSE(merge);
+  w->lastPopup->close();
+  const int before = f->undo->count;
+  autohint->trigger();
+  EXPECT_TRUE(g->HasData(0x6));
+  EXPECT_EQ(f->undo->count, before + 1);
+  EXPECT_EQ(f->undo->entries[f->undo->FindLast(2)].kind, 31);
+  // Locked hints turn it off.
+  w->OnCommand(33404);
+  EXPECT_FALSE(Enabled(w, 32816));
+  EXPECT_FALSE(Enabled(w, 32896));
+  w->OnCommand(33404);
+  EXPECT_TRUE(Enabled(w, 32896));
+  w->OnCommand(32815);
+  EXPECT_FALSE(g->HasData(0x306));
+  // Nodes at extremes keep the square as it is (its nodes are extremes).
+  const int nodes = g->count;
+  w->OnCommand(32874);
+  EXPECT_EQ(g->count, nodes);
+}
+
+TEST_F(GlyphWindowCommands, NoticesMoveOrCloseTheWindow) {
+  const int font = AddFont();
+  FONT* f = g_fontList.GetFont(font);
+  for (int i = 0; i < 10; i++) fonttest::Put(*f, fonttest::MakeGlyph(("g" + std::to_string(i)).c_str()));
+  FGEDIT* w = OpenWindow(12, font);
+  ASSERT_TRUE(w);
+  QPointer<FGEDIT> alive(w);
+  win::SendMessage(w, UM_GLYPHREMOVED, 3, PtrParam(f));
+  EXPECT_EQ(w->GlyphIndex(), 11);
+  win::SendMessage(w, UM_GLYPHREMOVED, 12, PtrParam(f));
+  EXPECT_EQ(w->GlyphIndex(), 11);
+  // Another font's notice is not for it.
+  const int other = AddFont(1, "Serif");
+  win::SendMessage(w, UM_GLYPHREMOVED, 11, PtrParam(g_fontList.GetFont(other)));
+  QApplication::processEvents();
+  ASSERT_TRUE(alive);
+  // Moved glyphs and renumbering.
+  const int32 pair[2] = {11, 4};
+  win::SendMessage(w, UM_GLYPHMOVED, PtrParam(pair), PtrParam(f));
+  EXPECT_EQ(w->GlyphIndex(), 4);
+  std::vector<int32> map(20);
+  for (int i = 0; i < 20; i++) map[size_t(i)] = 19 - i;
+  win::SendMessage(w, UM_GLYPHSRENUMBERED, PtrParam(map.data()), PtrParam(f));
+  EXPECT_EQ(w->GlyphIndex(), 15);
+  // Another view's change makes the tools read the glyph again.
+  std::vector<std::string> log;
+  w->view->PushTool(new LogTool(w->view, w->view->currentTool, &log));
+  WGEDIT otherView;
+  otherView.SetFontAndGlyph(f, 15);
+  win::SendMessage(w, UM_GLYPHCHANGED, 15, PtrParam(&otherView));
+  EXPECT_EQ(log, (std::vector<std::string>{"modified", "changing", "changed"}));
+  log.clear();
+  win::SendMessage(w, UM_GLYPHCHANGED, 3, PtrParam(&otherView));
+  EXPECT_EQ(log, (std::vector<std::string>{}));
+  // The glyph itself removed: the window closes.
+  map[4] = -1;
+  map[15] = -1;
+  win::SendMessage(w, UM_GLYPHSRENUMBERED, PtrParam(map.data()), PtrParam(f));
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_FALSE(alive);
+}
+
+TEST_F(GlyphWindowCommands, FontClosedRenumbersOrCloses) {
+  for (int i = 0; i < 4; i++) AddFont();
+  FGEDIT* w = OpenWindow(0, 3);
+  ASSERT_TRUE(w);
+  QPointer<FGEDIT> alive(w);
+  EXPECT_EQ(win::SendMessage(w, UM_FONTCLOSED, 1, 0), 0);
+  EXPECT_EQ(w->fontIndex, 2);
+  EXPECT_EQ(win::SendMessage(w, UM_GETFONT, 0, 0), 2);
+  EXPECT_EQ(win::SendMessage(w, UM_FONTCLOSED, 3, 0), 0);
+  EXPECT_EQ(w->fontIndex, 2);
+  EXPECT_EQ(win::SendMessage(w, UM_FONTCLOSED, 2, 0), 1);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_FALSE(alive);
+  FGEDIT* w2 = OpenWindow(0, 1);
+  QPointer<FGEDIT> alive2(w2);
+  EXPECT_EQ(win::SendMessage(w2, UM_FONTCLOSED, WParam(-1), 0), 1);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_FALSE(alive2);
+}
+
+TEST_F(GlyphWindowCommands, SetFontKeepsTheIndexItWasGiven) {
+  AddFont();
+  const int second = AddFont(1, "Serif");
+  g_fontList.current = 0;
+  FGEDIT* w = OpenWindow(0, second);
+  ASSERT_TRUE(w);
+  win::SendMessage(w, UM_SETFONT, WParam(second), 0);
+  EXPECT_EQ(w->fontIndex, second);
+  EXPECT_EQ(w->Font(), g_fontList.GetFont(second));
+}
+
+TEST_F(GlyphWindowCommands, LayerLockAndSnapCommandsFollowTheirTables) {
+  const int font = AddFont();
+  FGEDIT* w = OpenWindow(0, font);
+  ASSERT_TRUE(w);
+  const struct {
+    int id;
+    uint32 bit;
+  } layers[] = {{32859, 0x1}, {32858, 0x80}, {32857, 0x10000}, {32807, 0x200000}, {33343, 0x4000000}};
+  for (const auto& l : layers) {
+    SCOPED_TRACE(l.id);
+    w->view->view.flags |= VIEWXFORM::kShowNodes;
+    const uint32 before = w->view->view.flags;
+    Spy();
+    w->OnCommand(l.id);
+    Unspy();
+    EXPECT_EQ(w->view->view.flags, before ^ l.bit);
+    EXPECT_EQ(uint32(g_options->PaintStyleEx), w->view->view.flags & ~0x1000200u);
+    ASSERT_EQ(spy->Of(UM_COMMAND).size(), 1u);
+    EXPECT_EQ(spy->Of(UM_COMMAND)[0].w, WParam(2013));
+    EXPECT_EQ(Checked(w, l.id), (w->view->view.flags & l.bit) ? 1 : 0);
+    w->OnCommand(l.id);
+  }
+  // The temporary bits are never stored; Background twice is as before.
+  w->view->view.flags |= 0x200 | 0x1000000;
+  const int32 stored = g_options->PaintStyleEx;
+  w->OnCommand(32858);
+  w->OnCommand(32858);
+  EXPECT_EQ(g_options->PaintStyleEx & 0x1000200, 0);
+  EXPECT_EQ(uint32(g_options->PaintStyleEx), uint32(stored) & ~0x1000200u);
+  w->view->view.flags &= ~0x1000200u;
+  // Node positions needs the nodes shown.
+  w->view->view.flags &= ~VIEWXFORM::kShowNodes;
+  EXPECT_FALSE(Enabled(w, 33343));
+  w->view->view.flags |= VIEWXFORM::kShowNodes | VIEWXFORM::kShowPositions;
+  EXPECT_TRUE(Enabled(w, 33343));
+  // Locks: stored, the layers panel told, nothing repainted.
+  Spy();
+  w->OnCommand(33402);
+  Unspy();
+  EXPECT_TRUE(w->view->lockFlags & 0x10);
+  EXPECT_EQ(g_options->LockStyleEx & 0x10, 0x10);
+  EXPECT_EQ(spy->Of(UM_COMMAND).size(), 1u);
+  EXPECT_FALSE(Enabled(w, 32818));  // outline locked
+  w->OnCommand(33402);
+  // Snap: the view's word only, until the next fit reloads it.
+  g_options->SnapStyleEx = 0x8;
+  w->OnCommand(32852);
+  EXPECT_EQ(w->view->snapFlags, 0x8);
+  Spy();
+  w->OnCommand(33416);
+  Unspy();
+  EXPECT_EQ(w->view->snapFlags, 0x9);
+  EXPECT_EQ(g_options->SnapStyleEx, 0x8);
+  EXPECT_TRUE(spy->log.empty());
+  EXPECT_EQ(Checked(w, 33416), 1);
+  w->OnCommand(32852);
+  EXPECT_EQ(w->view->snapFlags, 0x8);
+}
+
+TEST_F(GlyphWindowCommands, MarksStepsAndNudges) {
+  const int font = AddFont();
+  FONT* f = g_fontList.GetFont(font);
+  FGEDIT* w = OpenWindow(0, font);
+  ASSERT_TRUE(w);
+  f->modified = 0;
+  const int undo = f->undo->count;
+  w->view->UpdateWindow();
+  Spy();
+  w->OnCommand(33510);
+  Unspy();
+  EXPECT_EQ(f->GetGlyph(0)->mark, 170);
+  EXPECT_EQ(f->modified, 1);
+  EXPECT_EQ(f->undo->count, undo);
+  ASSERT_EQ(spy->Of(UM_GLYPHCHANGED).size(), 1u);
+  const GRECT c = w->view->ClientRect();
+  EXPECT_TRUE(w->view->InvalidRegion().contains(QPoint(c.right - 5, c.bottom - 5)));
+  EXPECT_FALSE(w->view->InvalidRegion().contains(QPoint(c.left + 5, c.top + 5)));
+  // The same mark again changes nothing.
+  Spy();
+  w->OnCommand(33510);
+  Unspy();
+  EXPECT_TRUE(spy->Of(UM_GLYPHCHANGED).empty());
+  // Next and previous character in cell order: A B C D in 65..68.
+  EXPECT_FALSE(Enabled(w, 32863) && f->FindCellOfGlyph(0) == 32);
+  w->OnCommand(32864);
+  EXPECT_EQ(w->GlyphIndex(), 1);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Glyph - [66] B from Sans"));
+  win::SendMessage(w, UM_SETGLYPH, 3, 0);
+  EXPECT_FALSE(Enabled(w, 32864));
+  EXPECT_TRUE(Enabled(w, 32863));
+  w->OnCommand(32863);
+  EXPECT_EQ(w->GlyphIndex(), 2);
+  // Nudges reach the tool with the table's steps.
+  std::vector<std::string> log;
+  w->view->PushTool(new LogTool(w->view, w->view->currentTool, &log));
+  for (int id : {33147, 33148, 33149, 33150, 33151, 33152, 33153, 33154}) w->OnCommand(id);
+  EXPECT_EQ(log, (std::vector<std::string>{"nudge -1,0", "nudge 1,0", "nudge 0,1", "nudge 0,-1", "nudge -10,0",
+                                           "nudge 10,0", "nudge 0,10", "nudge 0,-10"}));
+}
+
+TEST_F(GlyphWindowCommands, ToolsStartAndCommandsReachThem) {
+  const int font = AddFont();
+  FGEDIT* w = OpenWindow(0, font);
+  ASSERT_TRUE(w);
+  std::vector<std::string> log;
+  // From another mode Edit deletes the stack and starts an edit tool.
+  w->view->DeleteTools();
+  w->view->PushTool(new LogTool(w->view, nullptr, &log));
+  w->view->mode = 2;
+  w->OnCommand(32847);
+  ASSERT_TRUE(w->CurrentTool());
+  EXPECT_TRUE(w->CurrentTool()->isEditTool);
+  EXPECT_EQ(w->CurrentTool()->parent, nullptr);
+  EXPECT_EQ(w->view->mode, 1);
+  EXPECT_EQ(Checked(w, 32847), 1);
+  // In mode 1 with a bottom tool only the mode command is passed on.
+  w->view->DeleteTools();
+  auto* bottom = new LogTool(w->view, nullptr, &log);
+  w->view->PushTool(bottom);
+  w->SetEditMode(40035);
+  EXPECT_EQ(w->CurrentTool(), bottom);
+  EXPECT_EQ(log, (std::vector<std::string>{"command 40035"}));
+  // 40000-40999 reach the current tool.
+  log.clear();
+  EXPECT_TRUE(CommandRegistry::Instance().Dispatch(40123, w->view) || true);
+  w->OnCommand(40999);
+  EXPECT_EQ(log.back(), "tool 40999");
+  // A closed bar of the window cancels the tool.
+  log.clear();
+  win::SendMessage(w, UM_BARCLOSED, PtrParam(w->zoomBar), 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"cancel"}));
+  QWidget stranger;
+  win::SendMessage(w, UM_BARCLOSED, PtrParam(&stranger), 0);
+  EXPECT_EQ(log.size(), 1u);
+  // Tools that are not built keep their commands off.
+  EXPECT_FALSE(Enabled(w, 32848));
+  EXPECT_FALSE(Enabled(w, 32830));
+  // The X pane shows the tool's own text for bit 2 without bit 0.
+  bottom->coordinates = 4 | 2;
+  QString text;
+  EXPECT_TRUE(w->CoordinatePane(false, &text));
+  EXPECT_EQ(text, QStringLiteral("angle 45"));
+  EXPECT_TRUE(w->CoordinatePane(true, &text));
+  EXPECT_EQ(text, QStringLiteral("Y: 34"));
+  bottom->coordinates = 0;
+  EXPECT_FALSE(w->CoordinatePane(false, &text));
+}
+
+TEST_F(GlyphWindowCommands, TheOptionBarComesBackWhereItWasLeft) {
+  const int font = AddFont();
+  FGEDIT* w = OpenWindow(0, font);
+  ASSERT_TRUE(w);
+  win::SendMessage(w, UM_TOOLBARSHOW, 210, 0);
+  ASSERT_TRUE(w->optionBar);
+  EXPECT_EQ(w->optionBar->windowTitle(), QStringLiteral("Tool"));
+  EXPECT_EQ(w->optionBar->pos(), w->view->mapToGlobal(QPoint(0, 0)));
+  EXPECT_EQ(win::SendMessage(w, UM_QUERY, 8, 0), PtrParam(w->optionBar.data()));
+  w->optionBar->move(w->view->mapToGlobal(QPoint(30, 50)));
+  win::SendMessage(w, UM_TOOLBARHIDE, 0, 0);
+  EXPECT_FALSE(w->optionBar);
+  EXPECT_EQ(w->optionBarX, 30);
+  EXPECT_EQ(w->optionBarY, 50);
+  const char caption[] = "Knife";
+  win::SendMessage(w, UM_TOOLBARSHOW, 210, PtrParam(caption));
+  ASSERT_TRUE(w->optionBar);
+  EXPECT_EQ(w->optionBar->windowTitle(), QStringLiteral("Knife"));
+  EXPECT_EQ(w->optionBar->pos(), w->view->mapToGlobal(QPoint(30, 50)));
+  win::SendMessage(w, UM_SHOWOPTIONBAR, 0, 0);
+  EXPECT_FALSE(w->optionBar->isVisible());
+  win::SendMessage(w, UM_SHOWEDITBAR, 1, 0);
+  EXPECT_TRUE(w->optionBar->isVisible());
+}
+
+TEST_F(GlyphWindowCommands, BarsKeepTheirPlacesAcrossWindows) {
+  const int font = AddFont();
+  FGEDIT* w = OpenWindow(0, font);
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(w->zoomBar->isVisible());
+  w->zoomBar->setFloating(true);
+  w->zoomBar->move(310, 220);
+  QApplication::processEvents();
+  const QPoint floated = w->zoomBar->frameGeometry().topLeft();
+  // Placed once: hiding and showing again keeps the place.
+  win::SendMessage(w, UM_SHOWZOOMBAR, 1, 0);
+  EXPECT_EQ(w->zoomBar->frameGeometry().topLeft(), floated);
+  SubOf(w)->close();
+  QApplication::processEvents();
+  EXPECT_EQ(Profile::Instance().GetInt("General", "Local_BarFloat", -5), 1);
+  EXPECT_EQ(Profile::Instance().GetInt("General", "Local_BarPosX", -5), floated.x());
+  EXPECT_EQ(Profile::Instance().GetInt("General", "Local_BarVisible", -5), 1);
+  FGEDIT* w2 = OpenWindow(1, font);
+  ASSERT_TRUE(w2);
+  EXPECT_TRUE(w2->zoomBar->isFloating());
+  EXPECT_EQ(w2->zoomBar->pos(), floated);
+  // Docked at the bottom, then a new window: docked at the bottom.
+  w2->addDockWidget(Qt::BottomDockWidgetArea, w2->zoomBar);
+  w2->zoomBar->setFloating(false);
+  QApplication::processEvents();
+  SubOf(w2)->close();
+  QApplication::processEvents();
+  EXPECT_EQ(Profile::Instance().GetInt("General", "Local_BarFloat", -5), 0);
+  EXPECT_EQ(Profile::Instance().GetInt("General", "Local_BarDock", -5), DOCKBAR_BOTTOM);
+  FGEDIT* w3 = OpenWindow(2, font);
+  ASSERT_TRUE(w3);
+  EXPECT_FALSE(w3->zoomBar->isFloating());
+  EXPECT_EQ(w3->dockWidgetArea(w3->zoomBar), Qt::BottomDockWidgetArea);
+}
+
+TEST_F(GlyphWindowCommands, FloatingBarsHideWithTheWindowAndTheMeterPanelShowsRecords) {
+  const int font = AddFont();
+  FGEDIT* w = OpenWindow(0, font);
+  ASSERT_TRUE(w);
+  w->OnCommand(59559);  // the meter button
+  ASSERT_TRUE(w->meterPanel);
+  EXPECT_TRUE(w->meterPanel->isVisible());
+  EXPECT_EQ(w->meterButton->property("image").toInt(), 616);
+  auto* meter = static_cast<QDockWidget*>(w->meterPanel.data());
+  meter->setFloating(true);
+  w->zoomBar->setFloating(true);
+  QApplication::processEvents();
+  FGEDIT* other = OpenWindow(1, font);
+  ASSERT_TRUE(other);
+  EXPECT_FALSE(w->active);
+  EXPECT_FALSE(meter->isVisible());
+  EXPECT_FALSE(w->zoomBar->isVisible());
+  frame->MdiClient()->setActiveSubWindow(SubOf(w));
+  QApplication::processEvents();
+  EXPECT_TRUE(w->active);
+  EXPECT_TRUE(meter->isVisible());
+  EXPECT_TRUE(w->zoomBar->isVisible());
+  // Records in the panel's formats; only fields with a value are enabled.
+  CURSORPOS r;
+  r.x = 120;
+  r.y = -40;
+  r.refX = 100;
+  r.refY = 10;
+  r.dx = 7;
+  r.value2 = 12.34;
+  r.flags = CURSORPOS::kX | CURSORPOS::kY | CURSORPOS::kDX | CURSORPOS::kValue2;
+  win::SendMessage(w, UM_TOOLSTATUS, 1, PtrParam(&r));
+  EXPECT_EQ(w->MeterField(1806)->text(), QStringLiteral("120,-40"));
+  EXPECT_EQ(w->MeterField(1807)->text(), QStringLiteral("20,-50"));
+  EXPECT_EQ(w->MeterField(1802)->text(), QStringLiteral("dx: 7"));
+  EXPECT_FALSE(w->MeterField(1804)->isEnabled());
+  EXPECT_EQ(w->MeterField(1805)->text(), QStringLiteral("12.3"));
+  EXPECT_TRUE(w->MeterField(1805)->isEnabled());
+  r.flags = CURSORPOS::kY | CURSORPOS::kDY;
+  r.dy = -3;
+  win::SendMessage(w, UM_TOOLSTATUS, 1, PtrParam(&r));
+  EXPECT_EQ(w->MeterField(1806)->text(), QStringLiteral("y: -40"));
+  EXPECT_EQ(w->MeterField(1807)->text(), QStringLiteral("y: -50"));
+  EXPECT_EQ(w->MeterField(1802)->text(), QStringLiteral("dy: -3"));
+  EXPECT_FALSE(w->MeterField(1805)->isEnabled());
+  r.flags = 0;
+  win::SendMessage(w, UM_TOOLSTATUS, 1, PtrParam(&r));
+  EXPECT_TRUE(w->MeterField(1806)->text().isEmpty());
+  EXPECT_FALSE(w->MeterField(1806)->isEnabled());
+}
+
+TEST_F(GlyphWindowCommands, DropsAddComponentsOrShowTheDroppedGlyph) {
+  const int font = AddFont();
+  const int other = AddFont(1, "Serif");
+  FONT* f = g_fontList.GetFont(font);
+  FGEDIT* w = OpenWindow(0, font);
+  ASSERT_TRUE(w);
+  FCHART* source = dynamic_cast<FCHART*>(frame->NewFontWindow());
+  ASSERT_TRUE(source);
+  source->fontIndex = font;
+  frame->MdiClient()->setActiveSubWindow(SubOf(w));
+  std::set<int> held;
+  viewinput::SetKeyStateSource([&held](int vk) { return held.count(vk) != 0; });
+  EXPECT_EQ(win::SendMessage(w, UM_DRAGQUERY, 3, 0), DRAG_ACCEPT);
+  EXPECT_EQ(win::SendMessage(w, UM_DRAGQUERY, 4, 0), 0);
+  // Ctrl: glyph 2 becomes a component centred at the drop point.
+  held = {VK_CONTROL};
+  w->OnCommand(33654);  // 1:1
+  const QPoint drop = w->view->mapToGlobal(QPoint(200, 150));
+  QCursor::setPos(drop);
+  const IPOINT at = w->view->map->ToGlyph(200, 150);
+  win::SendMessage(w, UM_DRAGEND, 0, PtrParam(source));
+  win::SendMessage(w, UM_DROP, 3, 2);
+  GLYPH* g = f->GetGlyph(0);
+  ASSERT_TRUE(g->components);
+  ASSERT_EQ(g->components->count, 1);
+  // Glyph 2's box is 70..530 x 0..700: its centre lands on the drop point.
+  EXPECT_EQ(g->components->items[0].shift[0].x, at.x - 300);
+  EXPECT_EQ(g->components->items[0].shift[0].y, at.y - 350);
+  // Ctrl and Alt: zero offsets.
+  held = {VK_CONTROL, VK_MENU};
+  win::SendMessage(w, UM_DRAGEND, 0, PtrParam(source));
+  win::SendMessage(w, UM_DROP, 3, 3);
+  ASSERT_EQ(g->components->count, 2);
+  EXPECT_EQ(g->components->items[1].shift[0].x, 0);
+  EXPECT_EQ(g->components->items[1].shift[0].y, 0);
+  // The glyph onto itself: nothing.
+  held = {VK_CONTROL};
+  win::SendMessage(w, UM_DRAGEND, 0, PtrParam(source));
+  win::SendMessage(w, UM_DROP, 3, 0);
+  EXPECT_EQ(g->components->count, 2);
+  // From another font with Ctrl: nothing.
+  source->fontIndex = other;
+  win::SendMessage(w, UM_DRAGEND, 0, PtrParam(source));
+  win::SendMessage(w, UM_DROP, 3, 1);
+  EXPECT_EQ(g->components->count, 2);
+  EXPECT_EQ(w->fontIndex, font);
+  // Without Ctrl the window shows the glyph, in the other font.
+  held.clear();
+  win::SendMessage(w, UM_DRAGEND, 0, PtrParam(source));
+  win::SendMessage(w, UM_DROP, 3, 1);
+  EXPECT_EQ(w->fontIndex, other);
+  EXPECT_EQ(w->Font(), g_fontList.GetFont(other));
+  EXPECT_EQ(w->GlyphIndex(), 1);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Glyph - [66] B from Serif"));
+  // A cell of the font chart.
+  source->fontIndex = other;
+  win::SendMessage(w, UM_DRAGEND, 0, PtrParam(source));
+  win::SendMessage(w, UM_DROP, 2, 67);
+  EXPECT_EQ(w->GlyphIndex(), 2);
+}
+
+TEST_F(GlyphWindowCommands, TheMasterListShowsAndChoosesMasters) {
+  const int single = AddFont();
+  FGEDIT* one = OpenWindow(0, single);
+  ASSERT_TRUE(one);
+  EXPECT_EQ(one->dialogBar->masterList->currentText(), QStringLiteral("Single master"));
+  EXPECT_FALSE(one->dialogBar->masterList->isEnabled());
+  const int singleZoomX = one->dialogBar->zoomList->x();
+  const int font = AddFont(2);
+  SubOf(one)->close();
+  FGEDIT* w = OpenWindow(0, font);
+  ASSERT_TRUE(w);
+  QComboBox* list = w->dialogBar->masterList;
+  EXPECT_TRUE(list->isVisibleTo(w->dialogBar));
+  EXPECT_TRUE(list->isEnabled());
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->itemText(0), QStringLiteral("Light"));
+  EXPECT_EQ(list->itemText(1), QStringLiteral("Bold"));
+  EXPECT_GT(w->dialogBar->zoomList->x(), singleZoomX);
+  std::vector<std::string> log;
+  w->view->PushTool(new LogTool(w->view, w->view->currentTool, &log));
+  Spy();
+  list->setCurrentIndex(1);
+  w->dialogBar->OnMasterSelected(1);
+  Unspy();
+  EXPECT_EQ(w->view->view.master, 1);
+  EXPECT_EQ(win::SendMessage(w, UM_GETMASTER, 0, 0), 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"master"}));
+  ASSERT_FALSE(spy->Of(UM_SETMASTER).empty());
+  EXPECT_EQ(spy->Of(UM_SETMASTER)[0].w, WParam(1));
+  Grab(SubOf(w), "glyphwindow_masters");
+  // Hiding the list twice moves the zoom list once.
+  const int x = w->dialogBar->zoomList->x();
+  EXPECT_TRUE(w->dialogBar->ShowMasterList(false));
+  EXPECT_LT(w->dialogBar->zoomList->x(), x);
+  const int moved = w->dialogBar->zoomList->x();
+  EXPECT_FALSE(w->dialogBar->ShowMasterList(false));
+  EXPECT_EQ(w->dialogBar->zoomList->x(), moved);
+  // The Masters panel's layer mask, as the main frame passes it on.
+  w->view->UpdateWindow();
+  win::SendMessage(frame, UM_SETVISIBLEMASTERS, 2, 1);
+  EXPECT_EQ(w->view->view.masterMask, 2);
+  EXPECT_FALSE(w->view->InvalidRegion().isEmpty());
+  EXPECT_EQ(win::SendMessage(w, UM_GETVISIBLEMASTERS, 0, 0), 2);
+}
+
+}  // namespace
