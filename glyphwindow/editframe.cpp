@@ -289,9 +289,9 @@ void CEditFrame::ApplySnapshot(GLYPH* snapshot, bool redo) {
   GLYPH* glyph = font->GetGlyph(index);
   if (glyph) {
     glyph->CopyFrom(snapshot);
-    glyph->activeItem = snapshot->activeItem;
-    glyph->activeItemPart = snapshot->activeItemPart;
-    glyph->activeItemKind = snapshot->activeItemKind;
+    // The snapshot keeps the current node and its part.
+    glyph->activeNode = snapshot->activeNode < glyph->count ? snapshot->activeNode : -1;
+    glyph->activePart = snapshot->activePart;
     const int k = glyph->activeItemKind;
     const bool hintOrLink = k == GLYPH::kActiveHintH || k == GLYPH::kActiveHintV ||
                             k == GLYPH::kActiveLinkH || k == GLYPH::kActiveLinkV;

@@ -181,8 +181,11 @@ TEST_F(GlyphWindow, UndoAndRedoGoThroughTheFontsUndoStore) {
   w->Undo();
   EXPECT_EQ(g->count, nodes);
   // The main frame records the snapshot on the changing notice.
+  g->activeNode = 2;
+  g->activePart = 0;
   win::SendMessage(frame, UM_GLYPHCHANGING, 0, 3);
   g->DeleteContour(0);
+  g->activeNode = -1;
   g->activeItem = -1;
   EXPECT_EQ(g->count, 0);
   EXPECT_TRUE(Enabled(w, 57643));
@@ -190,6 +193,7 @@ TEST_F(GlyphWindow, UndoAndRedoGoThroughTheFontsUndoStore) {
   w->view->PushTool(new LogTool(w->view, w->view->currentTool, &log));
   EXPECT_TRUE(CommandRegistry::Instance().Dispatch(57643, w->view));
   EXPECT_EQ(g->count, nodes);
+  EXPECT_EQ(g->activeNode, 2);
   // The window's own change notice comes back as a modification.
   EXPECT_EQ(log, (std::vector<std::string>{"changing", "changed", "modified"}));
   EXPECT_TRUE(Enabled(w, 57644));
