@@ -3,6 +3,7 @@
 // of its font, the main frame's side of activation (current font, status
 // panes), the Properties panel's pages and Font Info.
 #include "app/docwindows.h"
+#include "app/panelhub.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -227,6 +228,7 @@ QWidget* FMAIN::OpenGlyphWindow(int glyph, int font) {
   win::SendMessage(doc, UM_SETFONT, WParam(font), 0);
   win::SendMessage(doc, UM_SETGLYPH, WParam(glyph), 0);
   win::SendMessage(doc, UM_COMMAND, CMD_REFRESH, 0);
+  PanelsGlyphWindowOpened(doc, font, true);
   return doc;
 }
 
@@ -289,6 +291,7 @@ MsgResult FMAIN::OnOpenGlyph(int glyph, int font) {
       win::SendMessage(doc, UM_SETGLYPH, WParam(glyph), 0);
     }
     win::SendMessage(doc, UM_COMMAND, CMD_REFRESH, 0);
+    PanelsGlyphWindowOpened(doc, font, false);
     return 0;
   }
   OpenGlyphWindow(glyph, font);
@@ -314,6 +317,7 @@ MsgResult FMAIN::OnChildActivated(WParam wparam, LParam lparam) {
     if (hideToolbars && tools) tools->hide();
     SetPaneSet(0);
     FontMapSetFont(nullptr);
+    PanelsTakeFont(nullptr, false);
     if (properties_ && properties_->Frame() && properties_->Frame()->isVisible())
       OnProperties(21, 0);
     focusRestore = true;
@@ -331,6 +335,7 @@ MsgResult FMAIN::OnChildActivated(WParam wparam, LParam lparam) {
     g_options->FitAscender = font->exportSettings->FitAscender;
     g_options->FitDescender = font->exportSettings->FitDescender;
   }
+  PanelsTakeFont(font, false);
   FontMapSetFont(font);
   const WParam current = WParam(g_fontList.current);
   switch (kind) {
@@ -359,6 +364,7 @@ MsgResult FMAIN::OnChildActivated(WParam wparam, LParam lparam) {
     default:
       break;
   }
+  PanelsChildActivated(frame, kind);
   // 7. The Masters and Axis panels come with their windows.
   if (kind != 0) win::SendMessage(this, UM_CELLSELECTION, 1, 0);
   // 8.

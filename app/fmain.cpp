@@ -1,5 +1,6 @@
 #include "app/fmain.h"
 #include "app/fontsdlg.h"
+#include "app/panelhub.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,6 +21,7 @@
 #include "formats/native/fileops/fontlist.h"
 #include "formats/native/templatepictures.h"
 #include "formats/postscript/t1keywords.h"
+#include "model/font.h"
 #include "model/codepage.h"
 #include "model/encoding.h"
 #include "model/nametable.h"
@@ -300,17 +302,36 @@ MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
   switch (id) {
     // Change notices passed to the document windows.
     case UM_GLYPHCHANGED:
-    case UM_NODESELECTED:
+      SendToDocuments(id, wparam, lparam);
+      // A change made in a glyph view also reaches the collection panel.
+      if (lparam) {
+        FONT* font = ParamPtr<FONT>(win::SendMessage(ParamPtr<QObject>(lparam), UM_GETFONT, 1, 0));
+        PanelsGlyphChanged(font ? font : g_fontList.CurrentFont(), int32(wparam));
+      }
+      return 0;
     case UM_FONTCHANGED:
+      SendToDocuments(id, wparam, lparam);
+      PanelsGlyphChanged(ParamPtr<FONT>(lparam), int32(wparam));
+      return 0;
+    case UM_GLYPHMARKCHANGED: {
+      SendToDocuments(id, wparam, lparam);
+      FONT* font = ParamPtr<FONT>(lparam);
+      const int32 cell = int32(wparam);
+      if (font) PanelsGlyphChanged(font, cell < 0 ? -1 : font->GetCellGlyphIndex(cell));
+      return 0;
+    }
+    case UM_NODESELECTED:
     case UM_GLYPHIDCHANGED:
     case UM_GLYPHREMOVED:
     case UM_GLYPHMOVED:
-    case UM_GLYPHMARKCHANGED:
     case UM_GLYPHVIEWREFRESH:
       SendToDocuments(id, wparam, lparam);
       return 0;
     case UM_GLYPHSETCHANGED:
       SendToDocuments(id, wparam, lparam);
+      // The collection and classes panels take the current font anew.
+      if ((int(wparam) < 0 || int(wparam) == g_fontList.current) && !(lparam & 4))
+        PanelsTakeFont(g_fontList.CurrentFont(), true);
       // The Font Map follows the current font's glyph set.
       if (int(wparam) < 0 || int(wparam) == g_fontList.current) FontMapSetFont(g_fontList.CurrentFont());
       if (CFontsDlg* fonts = FontsPanel()) fonts->OnFontsChanged(int(wparam));
@@ -402,6 +423,8 @@ MsgResult FMAIN::OnQuery(int sub, LParam a) {
       return 0;
     }
     default: {
+      MsgResult answer = 0;
+      if (PanelsQuery(sub, a, &answer)) return answer;
       bool handled = false;
       return mainCommands_ ? mainCommands_->OnQuery(sub, a, &handled) : 0;
     }
@@ -422,9 +445,16 @@ MsgResult FMAIN::OnCommandMessage(int sub, LParam a) {
     case CMD_PANELFONT: {
       // Font a, or the current font, becomes the panels' font.
       const int index = int(a) < 0 ? g_fontList.current : int(a);
-      if (index >= 0 && index < g_fontList.Count()) FontMapSetFont(g_fontList.GetFont(index));
+      if (index >= 0 && index < g_fontList.Count()) {
+        PanelsTakeFont(g_fontList.GetFont(index), false);
+        FontMapSetFont(g_fontList.GetFont(index));
+      }
       return 0;
     }
+    case 2015:
+    case 2028:
+      PanelsWindowNotice(this, sub, a);
+      return 0;
     default: {
       bool handled = false;
       return mainCommands_ ? mainCommands_->OnCommandMessage(sub, a, &handled) : 0;
@@ -436,6 +466,7 @@ MsgResult FMAIN::OnPanelState(int sub, LParam v) {
   if (IsRememberedFlag(sub)) panelShown_[sub] = int(v);
   // The status panes of a tool: with or without the tool pane.
   if (sub == 102) SetPaneSet(v == 1 ? 3 : 4);
+  if (sub == 15 || sub == 22) PanelsState(this, sub, v);
   if (mainCommands_) mainCommands_->OnPanelState(sub, v);
   return 0;
 }
@@ -443,6 +474,7 @@ MsgResult FMAIN::OnPanelState(int sub, LParam v) {
 bool FMAIN::OnClose() {
   // 1. The panels have no current font any more.
   FontMapSetFont(nullptr);
+  PanelsTakeFont(nullptr, true);
   // 2. Every window and panel learns that the program closes.
   SendMessageToDescendants(this, UM_COMMAND, CMD_CLOSING, 0);
   // 3. Every font closes, each asking to be saved; a cancel keeps the

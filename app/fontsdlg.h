@@ -1,51 +1,105 @@
-// The Fonts panel: every open font in a tree, grouped under its menu name.
-// From it the user activates a font, asks for its Font Info and closes a
-// font or a whole group. The main frame keeps it current.
+// The Fonts panel: every open font in a tree, grouped under its menu name,
+// with the glyph windows of each font under it. From it the user activates
+// a font or a window, asks for Font Info, closes a window, a font or a
+// whole group, appends the glyphs of one font to the current one, runs the
+// panel's macros and opens or saves a project. The main frame keeps it
+// current.
 #pragma once
 
 #include <QDockWidget>
 #include <QTreeWidget>
 
+#include <functional>
+
+#include "app/controls.h"
+#include "platform/qt/commands.h"
+
 class FMAIN;
 
-class CFontsDlg : public QWidget {
+enum : int {
+  ID_FONTS_ACTIVATE = 33301,
+  ID_FONTS_CLOSE = 33302,
+  ID_FONTS_FONTINFO = 33303,
+  ID_FONTS_OPENPROJECT = 33304,
+  ID_FONTS_SAVEPROJECT = 33305,
+  ID_FONTS_MACROS = 33309,
+  ID_FONTS_APPEND = 33362,
+  IDR_FONTS_TOOLBAR = 407,
+  // Macro items of the panel's menu: 11600 + position in category 600.
+  ID_FONTS_MACRO_FIRST = 11600,
+  kFontsMacroCategory = 600,
+};
+
+class CFontsDlg : public QWidget, public CommandTarget {
   Q_OBJECT
 
  public:
   CFontsDlg(FMAIN* frame, QWidget* parent);
   QTreeWidget* Tree() const { return tree_; }
+  CMyToolBarCtrl* ToolBar() const { return toolbar_; }
 
   // Files the open font under its group (made when missing) unless it has
-  // an entry already.
+  // an entry already, with its glyph windows.
   void AddFontItem(int index);
+  // The glyph windows of the font, in window order.
+  void AddFontWindows(int index);
+  // A glyph window of that font gets its entry (nothing for other windows or
+  // fonts without an entry).
+  void AddWindowItem(QWidget* window, int index);
+  // The window's entry follows the font and glyph it shows now.
+  void UpdateWindowItem(QWidget* window);
+  // Drops the window's entry (index -1: under any font).
+  void RemoveWindowItem(QWidget* window, int index);
+  // Selects the window's entry, else its font.
+  void OnChildActivated(QWidget* window);
   // A new glyph set (index >= 0): rebuilds and selects the current font.
   void OnFontsChanged(int index);
   // After the list dropped a font, unless a group is closing: rebuilds and
   // selects the current font.
   void OnFontClosed(int index);
   void Rebuild();
-  // The open-font index of the selected font entry; -1 for a group or none.
+  // The open-font index of the selected font entry or of the selected
+  // window's font; -1 for a group or none.
   int GetSelectedFont() const;
+  // The window of a selected window entry, else null.
+  QWidget* GetSelectedWindow() const;
   void SelectFont(int index);
 
   void Activate();
   void FontInfo();
   void Close();
+  void AppendGlyphs();
+  void ShowMacroMenu();
+  void OpenProject();
+  void SaveProject();
+
+  bool OnCommand(int id) override;
+  bool HasCommandHandler(int id) const override;
+  bool OnUpdateCommand(CmdUI& ui) override;
+
+  // Whether a project file can be run as a script now (set by the scripting
+  // host; false without one, which keeps Open Project disabled).
+  static std::function<bool()>& ScriptingProbe();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QTreeWidgetItem* FindGroupItem(const QString& text) const;
   QTreeWidgetItem* FindFontItem(int index) const;
+  QTreeWidgetItem* FindWindowItem(QWidget* window, int index) const;
+  QTreeWidgetItem* InsertWindowItem(QTreeWidgetItem* fontItem, QWidget* window);
   void ShowContextMenu(const QPoint& at);
+  void Layout();
 
   FMAIN* frame_;
   QTreeWidget* tree_;
+  CMyToolBarCtrl* toolbar_;
   bool busy_ = false;
 };
 
-// The docking bar around the panel.
+// The docking bar around the panel; closing it only hides it.
 class CFontsFrame : public QDockWidget {
   Q_OBJECT
 
@@ -53,9 +107,14 @@ class CFontsFrame : public QDockWidget {
   explicit CFontsFrame(FMAIN* frame);
   CFontsDlg* Panel() const { return panel_; }
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   CFontsDlg* panel_;
 };
 
 // The frame's Fonts panel, or null before it is made / after it is gone.
 CFontsDlg* FontsPanel();
+// The text of a glyph window's entry: its glyph's name, "[empty]" without.
+QString GlyphWindowText(QWidget* window);

@@ -20,7 +20,9 @@
 #include "app/controls.h"
 #include "app/customize.h"
 #include "app/fontmap.h"
+#include "app/collectdlg.h"
 #include "app/fontsdlg.h"
+#include "app/panelhub.h"
 #include "app/miniframe.h"
 #include "app/fmain.h"
 #include "app/fmaincmds.h"
@@ -454,6 +456,11 @@ int FMAIN::CreateBars() {
   fontsBar->setAllowedAreas(Qt::AllDockWidgetAreas);
   docks_.emplace_back(32979, fontsBar);
   addDockWidget(Qt::LeftDockWidgetArea, fontsBar);
+  // The Collection/Classes bar (33305) docks last.
+  auto* collectBar = new CCollectFrame(this);
+  collectBar->setAllowedAreas(Qt::AllDockWidgetAreas);
+  docks_.emplace_back(33305, collectBar);
+  addDockWidget(Qt::RightDockWidgetArea, collectBar);
   // What the user customised: buttons, user toolbars, keys and tools; the
   // user toolbars exist before the stored layout places them.
   CUSTOMIZATION::Instance().Load();
@@ -562,6 +569,8 @@ bool FMAIN::OnBarCommand(int id) {
       dlg.exec();
       return true;
     }
+    case 33272:
+      return PanelsToggleCommand(this, id);
     case ID_WINDOW_FONTMAP:
       if (!fontMapFrame_) return false;
       fontMapFrame_->setVisible(fontMapFrame_->isHidden());
@@ -641,6 +650,12 @@ bool FMAIN::OnUpdateBarCommand(CmdUI& ui) {
     case ID_HELP_KEYBOARD:
       ui.Enable(true);
       return true;
+    case 33272: {
+      bool visible = false;
+      ui.Enable(PanelsToggleUpdate(this, ui.Id(), &visible));
+      ui.SetCheck(visible ? 1 : 0);
+      return true;
+    }
     case ID_WINDOW_FONTMAP:
       ui.Enable(fontMapFrame_ != nullptr);
       ui.SetCheck(fontMapFrame_ && fontMapFrame_->isVisible() ? 1 : 0);

@@ -190,6 +190,8 @@ void Watch(QMenu* menu, QWidget* owner) {
 
 void SetMacroMenuSource(MacroMenuSource source) { MacroSource() = std::move(source); }
 
+const MacroMenuSource& GetMacroMenuSource() { return MacroSource(); }
+
 void RegisterMenuResource(int id, std::function<void(QMenu*)> build) {
   Menus().resources[id] = std::move(build);
 }

@@ -75,6 +75,7 @@ struct MacroMenuSource {
   std::function<QString(int index)> title;
 };
 void SetMacroMenuSource(MacroMenuSource source);
+const MacroMenuSource& GetMacroMenuSource();
 
 // The context menus the user may customise, registered by name with the id
 // of their menu resource; the resources themselves are built by the windows

@@ -689,6 +689,29 @@ def fontmap_pictures():
     strip('436', [('zoomin', ''), ('letters', 'CP'), ('reverse', '')])
 
 
+def panel_pictures():
+    # 393: the Collection panel's toolbar: Reset collection, Select glyphs,
+    # Mark glyphs, Remove glyph, Apply to glyph, view menu.
+    strip('393', [('new', ''), ('arrow', ''), ('letter', 'M'), ('letter', '-'), ('letter', '+'),
+                  ('letters', 'VW')])
+    # 415: the Classes panel's toolbar: Remove glyph, Select class, Mark
+    # class, Apply to glyph, view menu, file menu.
+    strip('415', [('letter', '-'), ('arrow', ''), ('letter', 'M'), ('letter', '+'), ('letters', 'VW'),
+                  ('open', '')])
+    # 407: the Fonts panel's toolbar: Font Info, Close, Append glyphs,
+    # Macros, Open Project, Save Project.
+    strip('407', [('letter', 'I'), ('letter', 'X'), ('letter', '+'), ('letter', 'M'), ('open', ''),
+                  ('save', '')])
+    # 480 and 484: the Classes panel's add and remove buttons.
+    for name, vertical in (('480', True), ('484', False)):
+        p = Picture(16, 15, LIGHT)
+        p.rect(3, 6, 13, 9, NAVY)
+        if vertical:
+            p.rect(6, 2, 10, 13, NAVY)
+        p.save(name)
+
+
 if __name__ == '__main__':
     main()
     fontmap_pictures()
+    panel_pictures()

@@ -1,0 +1,739 @@
+#include "app/classesdlg.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "app/collectdlg.h"
+#include "app/msgdlg.h"
+#include "app/panelfiles.h"
+#include "formats/native/fileops/fontlist.h"
+#include "model/classfile.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/strings.h"
+#include "platform/profile.h"
+#include "platform/qt/ansitext.h"
+#include "platform/qt/messaging.h"
+#include "render/qt/bitmaps.h"
+
+namespace {
+
+constexpr int kClassListId = 2106;
+constexpr int kGlyphListId = 1879;
+constexpr int kTextId = 1880;
+constexpr int kCountId = 1911;
+constexpr int kAddButtonId = 2107;
+constexpr int kRemoveButtonId = 2108;
+constexpr int kAcceptButtonId = 2109;
+constexpr int kDefaultListWidth = 100;
+constexpr int kSplitterMinimum = 50;
+// From this glyph of a class on, rows come without pictures.
+constexpr int kPictureLimit = 1001;
+constexpr int kRememberedNameMax = FONT::kPanelTextSize - 1;
+
+const char kClassFileFilter[] = "Glyph Class Files (*.kvc)|*.kvc|Text Files (*.txt)|*.txt||";
+
+// The name part of a class line: everything before its first ':' (all of
+// it when there is none).
+QString NamePart(const QString& line) {
+  const int colon = line.indexOf(QLatin1Char(':'));
+  return colon < 0 ? line : line.left(colon);
+}
+
+// The class list sits inside a splitter; its reorder notice reaches the
+// panel through this holder.
+class ListHolder : public QWidget, public MessageTarget {
+ public:
+  ListHolder(QWidget* parent, QWidget* panel) : QWidget(parent), panel_(panel) {}
+  MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override {
+    return id == UM_COMMAND ? win::SendMessage(panel_, id, wparam, lparam) : 0;
+  }
+
+ private:
+  QWidget* panel_;
+};
+
+QIcon ButtonImage(uint32 id) {
+  const QImage image = LoadBitmapImage(id);
+  return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
+
+}  // namespace
+
+CClassDlg::CClassDlg(QWidget* parent) : CPanelDlg(kTemplateId, parent) {
+  // A dialog class, but a child of the bar, not a window of its own.
+  if (parent) setWindowFlags(Qt::Widget);
+  classSplitter_ = new QSplitter(Qt::Horizontal, this);
+  classSplitter_->setChildrenCollapsible(false);
+  auto* holder = new ListHolder(classSplitter_, this);
+  classList_ = new CRearrangeListCtrl(holder);
+  SetControlId(classList_, kClassListId);
+  classList_->setHeaderLabels({QStringLiteral("Name")});
+  classList_->setMinimumWidth(kSplitterMinimum);
+  holder->setMinimumWidth(kSplitterMinimum);
+  textSplitter_ = new QSplitter(Qt::Vertical, classSplitter_);
+  textSplitter_->setChildrenCollapsible(false);
+  textSplitter_->setMinimumWidth(kSplitterMinimum);
+  glyphList_ = new CCollectListCtrl(this);
+  textSplitter_->addWidget(glyphList_);
+  SetControlId(glyphList_, kGlyphListId);
+  glyphList_->setMinimumHeight(kSplitterMinimum);
+  textBox_ = new QPlainTextEdit(textSplitter_);
+  SetControlId(textBox_, kTextId);
+  textBox_->setMinimumHeight(kSplitterMinimum);
+  textSplitter_->addWidget(textBox_);
+  classSplitter_->addWidget(holder);
+  classSplitter_->addWidget(textSplitter_);
+  countLabel_ = new CDragClass(this);
+  SetControlId(countLabel_, kCountId);
+  countLabel_->value = &dragValue_;
+  countLabel_->setText(QStringLiteral("This class contains 10 glyphs"));
+  addButton_ = new QToolButton(this);
+  SetControlId(addButton_, kAddButtonId);
+  addButton_->setToolTip(QStringLiteral("Add class"));
+  removeButton_ = new QToolButton(this);
+  SetControlId(removeButton_, kRemoveButtonId);
+  removeButton_->setToolTip(QStringLiteral("Remove class"));
+  acceptButton_ = new QToolButton(this);
+  SetControlId(acceptButton_, kAcceptButtonId);
+  acceptButton_->setText(QStringLiteral("&Accept"));
+  acceptButton_->setToolTip(QStringLiteral("Accept changes"));
+  const std::pair<QToolButton*, int> buttons[] = {
+      {addButton_, ID_CLASS_ADD}, {removeButton_, ID_CLASS_REMOVE}, {acceptButton_, ID_CLASS_ACCEPT}};
+  for (const auto& [button, id] : buttons) {
+    const int command = id;
+    connect(button, &QToolButton::clicked, this,
+            [this, command] { CommandRegistry::Instance().DispatchSafely(command, this, RouteScope::OriginOnly); });
+  }
+
+  connect(classList_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+    const int row = item ? classList_->indexOfTopLevelItem(item) : -1;
+    if (row != current_ || row < 0) ShowClass(row);
+  });
+  connect(classSplitter_, &QSplitter::splitterMoved, this, [this] {
+    const int sb = classList_->verticalScrollBar()->sizeHint().width();
+    classList_->setColumnWidth(0, std::max(0, classList_->width() - sb - 4));
+  });
+  glyphList_->onColumnClick = [this](int column) {
+    if (!font_) return;
+    glyphList_->SortItems(font_, column);
+    RebuildText();
+  };
+  glyphList_->onDoubleClick = [this](int row) {
+    SendToMainWindow(UM_SETGLYPH, WParam(glyphList_->GlyphOf(row)), 0);
+  };
+  glyphList_->onBeginDrag = [this] {
+    glyphList_->dragFontIndex = int(SendToMainWindow(UM_GETCURRENTFONTINDEX, 0, 0));
+  };
+  // Enter and the class keys are the panel's before the controls see them.
+  for (QWidget* w : {static_cast<QWidget*>(textBox_), static_cast<QWidget*>(classList_),
+                     static_cast<QWidget*>(glyphList_->ListView()),
+                     static_cast<QWidget*>(glyphList_->ReportView())})
+    w->installEventFilter(this);
+  CommandRegistry::Instance().AddIdleHandler(this, [this] {
+    addButton_->setEnabled(font_ != nullptr);
+    acceptButton_->setEnabled(font_ && current_ >= 0);
+  });
+  resize(300, 260);
+}
+
+CClassDlg::~CClassDlg() { SaveListWidth(); }
+
+void CClassDlg::SaveListWidth() {
+  if (laidOut_) Profile::Instance().WriteInt("General", "ClassListWidth", classList_->width());
+}
+
+bool CClassDlg::OnInitDialog() {
+  CPanelDlg::OnInitDialog();
+  const int width = Profile::Instance().GetInt("General", "ClassListWidth", kDefaultListWidth);
+  classSplitter_->setSizes({std::max(width, kSplitterMinimum), 200});
+  const int sb = classList_->verticalScrollBar()->sizeHint().width();
+  classList_->setColumnWidth(0, std::max(0, width - sb - 2));
+  addButton_->setIcon(ButtonImage(480));
+  removeButton_->setIcon(ButtonImage(484));
+  CreateToolBar(IDR_CLASS_TOOLBAR);
+  if (ToolBar()) ToolBar()->adjustSize();
+  glyphList_->SetView(CCollectListCtrl::kIconView);
+  laidOut_ = true;
+  Layout();
+  return false;
+}
+
+void CClassDlg::resizeEvent(QResizeEvent* event) {
+  CPanelDlg::resizeEvent(event);
+  Layout();
+}
+
+void CClassDlg::Layout() {
+  if (!laidOut_) return;
+  const int m = 3;
+  const int w = width(), h = height();
+  int top = m;
+  if (CMyToolBarCtrl* bar = ToolBar()) {
+    bar->resize(bar->sizeHint());
+    bar->move(0, 0);
+    top = bar->sizeHint().height() + 1;
+  }
+  const int buttonHeight = std::max(acceptButton_->sizeHint().height(), 22);
+  const int rowTop = h - m - buttonHeight;
+  const QSize accept = acceptButton_->sizeHint();
+  acceptButton_->setGeometry(w - m - accept.width(), rowTop, accept.width(), buttonHeight);
+  addButton_->setGeometry(m, rowTop, buttonHeight, buttonHeight);
+  removeButton_->setGeometry(m + buttonHeight + 2, rowTop, buttonHeight, buttonHeight);
+  const int labelLeft = m + 2 * buttonHeight + 8;
+  countLabel_->setGeometry(labelLeft, rowTop, std::max(0, w - m - accept.width() - 4 - labelLeft), buttonHeight);
+  classSplitter_->setGeometry(m, top, std::max(0, w - 2 * m), std::max(0, rowTop - m - top));
+  // The glyph list keeps its share of the height; two thirds at first.
+  const int total = textSplitter_->height();
+  QList<int> sizes = textSplitter_->sizes();
+  if (glyphShare_ <= 0 && total > 0) {
+    glyphShare_ = 1;
+    textSplitter_->setSizes({total * 2 / 3, total - total * 2 / 3});
+  } else if (sizes.size() == 2) {
+    textSplitter_->setSizes(sizes);
+  }
+}
+
+// ---- the font and the shown class ----
+
+void CClassDlg::SetFont(FONT* font, bool force) {
+  if (font == font_ && !force) return;
+  font_ = font;
+  if (!isVisible()) {
+    refreshPending = true;
+    return;
+  }
+  refreshPending = false;
+  SetText(QString());
+  const QSignalBlocker block(classList_);
+  classList_->setUpdatesEnabled(false);
+  classList_->clear();
+  glyphList_->DeleteAllItems();
+  current_ = -1;
+  className_.clear();
+  if (font_) {
+    const QString remembered = AnsiToQString(font_->classPanelText);
+    int match = -1;
+    for (int32 i = 0; i < font_->classes.count; ++i) {
+      const QString line = AnsiToQString(font_->classes.items[i] ? font_->classes.items[i] : "");
+      auto* item = new QTreeWidgetItem(QStringList(NamePart(line)));
+      item->setData(0, CRearrangeListCtrl::kItemDataRole, int(i));
+      classList_->addTopLevelItem(item);
+      if (match < 0 && NamePart(line) == remembered) match = int(i);
+    }
+    if (font_->classes.count > 0) current_ = match >= 0 ? match : 0;
+    if (current_ >= 0) {
+      QTreeWidgetItem* item = classList_->topLevelItem(current_);
+      classList_->setCurrentItem(item);
+      classList_->scrollToItem(item);
+    }
+  }
+  ShowClass(current_);
+  classList_->setUpdatesEnabled(true);
+}
+
+void CClassDlg::RefreshIfPending() {
+  if (refreshPending) SetFont(font_, true);
+}
+
+void CClassDlg::ShowClassByPosition(FONT* font, int position) {
+  if (!font || font != font_ || position < 0 || position >= classList_->topLevelItemCount()) return;
+  SelectClass(position);
+}
+
+void CClassDlg::SelectClass(int item) {
+  QTreeWidgetItem* it = classList_->topLevelItem(item);
+  if (!it) return;
+  classList_->setCurrentItem(it);
+  classList_->scrollToItem(it);
+  if (current_ != item) ShowClass(item);
+}
+
+void CClassDlg::ShowClass(int item) {
+  current_ = item;
+  dragValue_ = item;
+  if (!font_ || item < 0 || item >= font_->classes.count) {
+    current_ = -1;
+    dragValue_ = -1;
+    glyphList_->DeleteAllItems();
+    SetText(QString());
+    className_.clear();
+    if (font_) font_->classPanelText[0] = 0;
+    UpdateCountLabel();
+    return;
+  }
+  const QString line = AnsiToQString(font_->classes.items[item] ? font_->classes.items[item] : "");
+  SetText(line);
+  FillGlyphList(line);
+}
+
+void CClassDlg::FillGlyphList(const QString& text) {
+  glyphList_->DeleteAllItems();
+  if (!font_) return;
+  const std::string ansi = QStringToAnsi(text);
+  EXARRAY<int32> glyphs;
+  const int key = font_->ParseClass(&glyphs, ansi.c_str());
+  className_ = text.indexOf(QLatin1Char(':')) >= 0 ? NamePart(text) : QString();
+  const std::string name = QStringToAnsi(className_).substr(0, kRememberedNameMax);
+  std::memcpy(font_->classPanelText, name.c_str(), name.size() + 1);
+  glyphList_->setUpdatesEnabled(false);
+  for (int32 i = 0; i < glyphs.count; ++i)
+    glyphList_->AddItem(font_, glyphs.items[i], i == key, i >= kPictureLimit);
+  glyphList_->setUpdatesEnabled(true);
+  UpdateCountLabel();
+}
+
+QString CClassDlg::CountText() const {
+  const QString kind = className_.startsWith(QLatin1Char('_')) ? QStringLiteral("kerning ") : QString();
+  const int n = glyphList_->ItemCount();
+  return n > 0 ? QStringLiteral("%1 glyphs in this %2class").arg(n).arg(kind)
+               : QStringLiteral("No glyphs in this %1class").arg(kind);
+}
+
+void CClassDlg::UpdateCountLabel() { countLabel_->setText(CountText()); }
+
+QString CClassDlg::Text() const { return textBox_->toPlainText(); }
+
+void CClassDlg::SetText(const QString& text) {
+  if (textBox_->toPlainText() != text) textBox_->setPlainText(text);
+}
+
+void CClassDlg::GlyphChanged(FONT* font, int32 glyph) {
+  if (!font || font != font_) return;
+  bool deferred = false;
+  glyphList_->GlyphChanged(font, glyph, &deferred);
+  if (deferred) refreshPending = true;
+}
+
+// ---- editing ----
+
+void CClassDlg::AddClass() {
+  if (!font_) return;
+  const std::string line = "class" + std::to_string(font_->classes.count + 1) + ": ";
+  char* text = DuplicateTrimmed(line.c_str());
+  if (!text) return;
+  *font_->classes.At(font_->classes.count) = text;
+  const int position = font_->classes.count - 1;
+  auto* item = new QTreeWidgetItem(QStringList(NamePart(QString::fromStdString(line))));
+  item->setData(0, CRearrangeListCtrl::kItemDataRole, position);
+  classList_->addTopLevelItem(item);
+  font_->modified = 1;
+  SelectClass(position);
+  ShowClass(position);
+}
+
+bool CClassDlg::RemoveClass() {
+  if (!font_ || current_ < 0 || current_ >= font_->classes.count) return false;
+  if (!PanelCtrlHeld()) {
+    CMsgDlg dlg(this, 555);
+    dlg.m_strMessage =
+        QStringLiteral("You are about to remove class %1.\nThis operation is not undoable.").arg(className_);
+    dlg.m_strQuestion = QStringLiteral("Do you really want to remove the class?");
+    dlg.m_strOk = QStringLiteral("&Yes");
+    dlg.m_strCancel = QStringLiteral("&No");
+    QPointer<CClassDlg> self(this);
+    const int answer = dlg.DoModal();
+    if (!self || answer != 1 || !font_ || current_ < 0 || current_ >= font_->classes.count) return false;
+  }
+  const int removed = current_;
+  FreeString(&font_->classes.items[removed]);
+  font_->classes.RemoveAt(removed, 1, false);
+  {
+    const QSignalBlocker block(classList_);
+    delete classList_->takeTopLevelItem(removed);
+    for (int i = 0; i < classList_->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* it = classList_->topLevelItem(i);
+      const int pos = it->data(0, CRearrangeListCtrl::kItemDataRole).toInt();
+      if (pos > removed) it->setData(0, CRearrangeListCtrl::kItemDataRole, pos - 1);
+    }
+  }
+  font_->modified = 1;
+  const int next = std::min(removed, classList_->topLevelItemCount() - 1);
+  current_ = -2;  // whatever comes is shown anew
+  if (next < 0) {
+    ShowClass(-1);
+  } else {
+    const QSignalBlocker block(classList_);
+    classList_->setCurrentItem(classList_->topLevelItem(next));
+    ShowClass(next);
+  }
+  return true;
+}
+
+void CClassDlg::StoreText(bool refill) {
+  const QString text = Text();
+  if (text.isEmpty()) {
+    RemoveClass();
+    return;
+  }
+  if (!font_ || current_ < 0 || current_ >= font_->classes.count) return;
+  char* copy = DuplicateTrimmed(QStringToAnsi(text).c_str());
+  if (!copy) return;
+  FreeString(&font_->classes.items[current_]);
+  font_->classes.items[current_] = copy;
+  font_->modified = 1;
+  if (QTreeWidgetItem* item = classList_->topLevelItem(current_)) item->setText(0, NamePart(text));
+  if (refill) {
+    FillGlyphList(text);
+  } else {
+    className_ = NamePart(text);
+    UpdateCountLabel();
+  }
+}
+
+void CClassDlg::Accept() { StoreText(true); }
+
+void CClassDlg::RebuildText() {
+  QString name = NamePart(Text());
+  if (Text().indexOf(QLatin1Char(':')) < 0) name.clear();
+  if (name.isEmpty()) {
+    const int number = font_ && font_->classes.count > 0 ? current_ + 1 : 1;
+    name = QStringLiteral("class%1").arg(number);
+  }
+  QStringList glyphs;
+  for (int r = 0; r < glyphList_->ItemCount(); ++r) {
+    QString g = glyphList_->ItemText(r, CCollectListCtrl::kName);
+    if (glyphList_->IsHighlighted(r)) g += QLatin1Char('\'');
+    glyphs << g;
+  }
+  const QString text = name + QStringLiteral(": ") + glyphs.join(QLatin1Char(' '));
+  className_ = name;
+  if (font_ && font_->classes.count == 0) {
+    if (char* copy = DuplicateTrimmed(QStringToAnsi(text).c_str())) {
+      *font_->classes.At(0) = copy;
+      auto* item = new QTreeWidgetItem(QStringList(name));
+      item->setData(0, CRearrangeListCtrl::kItemDataRole, 0);
+      const QSignalBlocker block(classList_);
+      classList_->addTopLevelItem(item);
+      classList_->setCurrentItem(item);
+      current_ = 0;
+      dragValue_ = 0;
+      font_->modified = 1;
+    }
+  }
+  SetText(text);
+  UpdateCountLabel();
+}
+
+void CClassDlg::ClassesReordered(int moved) {
+  if (!font_) return;
+  const int n = classList_->topLevelItemCount();
+  if (n != font_->classes.count) return;
+  std::vector<char*> lines(size_t(n), nullptr);
+  for (int i = 0; i < n; ++i) {
+    QTreeWidgetItem* item = classList_->topLevelItem(i);
+    const int old = item->data(0, CRearrangeListCtrl::kItemDataRole).toInt();
+    if (old < 0 || old >= n) return;
+    lines[size_t(i)] = font_->classes.items[old];
+  }
+  for (int i = 0; i < n; ++i) {
+    font_->classes.items[i] = lines[size_t(i)];
+    classList_->topLevelItem(i)->setData(0, CRearrangeListCtrl::kItemDataRole, i);
+  }
+  font_->modified = 1;
+  current_ = moved;
+  dragValue_ = moved;
+  const QSignalBlocker block(classList_);
+  if (QTreeWidgetItem* item = classList_->topLevelItem(moved)) classList_->setCurrentItem(item);
+  ShowClass(moved);
+}
+
+void CClassDlg::SelectGlyphs() {
+  if (!font_) return;
+  if (PanelCtrlHeld()) SendToMainWindow(UM_PANELSTATE, 15, 0x1FFFF);
+  for (int r = 0; r < glyphList_->ItemCount(); ++r)
+    SendToMainWindow(UM_PANELSTATE, 15, LParam(glyphList_->GlyphOf(r)));
+}
+
+void CClassDlg::MarkGlyphs() {
+  if (!font_) return;
+  if (PanelCtrlHeld())
+    for (int32 i = 0; i < font_->GlyphCount(); ++i)
+      if (GLYPH* g = font_->GetGlyph(i)) g->mark = 0;
+  for (int r = 0; r < glyphList_->ItemCount(); ++r)
+    if (GLYPH* g = font_->GetGlyph(glyphList_->GlyphOf(r))) g->mark = 1;
+  SendToMainWindow(UM_FONTCHANGED, WParam(-1), PtrParam(font_));
+}
+
+void CClassDlg::ResetClasses() {
+  if (!font_ || font_->classes.count == 0) return;
+  CMsgDlg dlg(this, 27298);
+  dlg.m_strMessage =
+      QStringLiteral("You are about to remove all classes in this font. This operation is not undoable.");
+  dlg.m_strQuestion = QStringLiteral("Do you want to continue?");
+  dlg.m_strCheck1 = QStringLiteral("Remove only kerning classes");
+  dlg.m_strOk = QStringLiteral("&Yes");
+  dlg.m_strCancel = QStringLiteral("&No");
+  QPointer<CClassDlg> self(this);
+  if (dlg.DoModal() != 1 || !self || !font_) return;
+  const bool kerningOnly = dlg.m_bCheck1 != 0;
+  for (int32 i = font_->classes.count - 1; i >= 0; --i) {
+    const char* line = font_->classes.items[i];
+    if (kerningOnly && !(line && line[0] == '_')) continue;
+    FreeString(&font_->classes.items[i]);
+    font_->classes.RemoveAt(i, 1, false);
+  }
+  font_->modified = 1;
+  SetFont(font_, true);
+}
+
+void CClassDlg::OpenClasses() {
+  if (!font_) return;
+  const QString path = RunPanelFileDialog(this, true, QString::fromLatin1(kClassFileFilter),
+                                          QStringLiteral("kvc"), "GlyphClasses");
+  if (path.isEmpty() || !font_) return;
+  const std::string file = path.toLocal8Bit().toStdString();
+  // An unreadable file changes nothing and asks nothing.
+  if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
+    std::fclose(f);
+  } else {
+    return;
+  }
+  bool append = true;
+  if (font_->classes.count > 0) {
+    CMsgDlg dlg(this, 27298);
+    dlg.m_strMessage =
+        QStringLiteral("You are about to replace all classes in this font. This operation is not undoable.");
+    dlg.m_strQuestion = QStringLiteral("Do you want to continue?");
+    dlg.m_strCheck1 = QStringLiteral("Append classes from the file");
+    dlg.m_strOk = QStringLiteral("&Yes");
+    dlg.m_strCancel = QStringLiteral("&No");
+    QPointer<CClassDlg> self(this);
+    if (dlg.DoModal() != 1 || !self || !font_) return;
+    append = dlg.m_bCheck1 != 0;
+  }
+  ReadClassFile(font_, file, append);
+  SetFont(font_, true);
+}
+
+void CClassDlg::SaveClasses() {
+  if (!font_ || font_->classes.count == 0) return;
+  const QString path = RunPanelFileDialog(this, false, QString::fromLatin1(kClassFileFilter),
+                                          QStringLiteral("kvc"), "GlyphClasses");
+  if (path.isEmpty() || !font_) return;
+  int error = 0;
+  if (WriteClassFile(*font_, path.toLocal8Bit().toStdString(), &error)) return;
+  CMsgDlg dlg(this, 555);
+  dlg.m_strMessage = QStringLiteral("The glyph classes could not be written to %1:\n%2")
+                         .arg(path, QString::fromLocal8Bit(std::strerror(error)));
+  dlg.m_strQuestion = QStringLiteral("The class file was not saved.");
+  dlg.m_bShowCancel = 0;
+  dlg.DoModal();
+}
+
+// ---- messages, keys and commands ----
+
+MsgResult CClassDlg::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
+  switch (id) {
+    case UM_COMMAND:
+      switch (int(wparam)) {
+        case 2015:
+          ClassesReordered(int(lparam));
+          break;
+        case CMD_LIST_DROPSTART:
+          if ((PanelModifiers() & Qt::AltModifier) && font_ && font_->classes.count > 0)
+            AddClass();
+          else if (PanelCtrlHeld())
+            glyphList_->DeleteAllItems();
+          break;
+        case CMD_LIST_ADDGLYPH:
+          glyphList_->AddItem(font_, int32(lparam), false, glyphList_->ItemCount() >= kPictureLimit);
+          break;
+        case CMD_LIST_DROPEND:
+          RebuildText();
+          StoreText(false);
+          break;
+        case CMD_LIST_REMOVEGLYPHS:
+          for (auto rows = glyphList_->SelectedRows(); !rows.empty(); rows.pop_back())
+            glyphList_->DeleteItem(rows.back());
+          RebuildText();
+          break;
+        default:
+          break;
+      }
+      return 0;
+    case UM_FONTCLOSED:
+      if (font_ && g_fontList.GetFont(int32(wparam)) == font_) SetFont(nullptr, true);
+      return 0;
+    case UM_GLYPHSRENUMBERED:
+      if (font_ && ParamPtr<FONT>(lparam) == font_) SetFont(font_, true);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+bool CClassDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return CPanelDlg::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+  if (enter) {
+    if (watched == textBox_) {
+      Accept();
+    } else if (watched == glyphList_->ListView() || watched == glyphList_->ReportView()) {
+      RebuildText();
+      Accept();
+    }
+    return true;
+  }
+  const bool pageKey = key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown;
+  if (pageKey && (key->modifiers() & Qt::ControlModifier)) {
+    const int next = current_ + (key->key() == Qt::Key_PageUp ? -1 : 1);
+    if (!font_ || current_ < 0 || next < 0 || next >= classList_->topLevelItemCount()) return true;
+    Accept();
+    if (next < classList_->topLevelItemCount()) {
+      SelectClass(next);
+      textBox_->setFocus();
+    }
+    return true;
+  }
+  return CPanelDlg::eventFilter(watched, event);
+}
+
+bool CClassDlg::HasCommandHandler(int id) const {
+  switch (id) {
+    case ID_CLASS_ADD:
+    case ID_CLASS_REMOVE:
+    case ID_CLASS_ACCEPT:
+    case ID_COLLECT_REMOVEGLYPH:
+    case ID_CLASS_SELECT:
+    case ID_CLASS_MARK:
+    case ID_COLLECT_APPLY:
+    case ID_CLASS_RESET:
+    case ID_CLASS_OPEN:
+    case ID_CLASS_SAVE:
+    case ID_VIEW_LIST:
+    case ID_VIEW_LARGEICONS:
+    case ID_VIEW_DETAILS:
+    case ID_COLLECT_VIEWMENU:
+    case ID_CLASS_FILEMENU:
+    case ID_PANEL_CLOSE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CClassDlg::OnCommand(int id) {
+  switch (id) {
+    case ID_CLASS_ADD:
+      AddClass();
+      return true;
+    case ID_CLASS_REMOVE:
+      RemoveClass();
+      return true;
+    case ID_CLASS_ACCEPT:
+      Accept();
+      return true;
+    case ID_COLLECT_REMOVEGLYPH:
+      win::SendMessage(this, UM_COMMAND, CMD_LIST_REMOVEGLYPHS, 0);
+      return true;
+    case ID_CLASS_SELECT:
+      SelectGlyphs();
+      return true;
+    case ID_CLASS_MARK:
+      MarkGlyphs();
+      return true;
+    case ID_COLLECT_APPLY: {
+      const auto rows = glyphList_->SelectedRows();
+      if (font_ && rows.size() == 1 && font_->GetGlyph(glyphList_->GlyphOf(rows.front())))
+        SendToMainWindow(UM_COMMAND, 2025, LParam(glyphList_->GlyphOf(rows.front())));
+      return true;
+    }
+    case ID_CLASS_RESET:
+      ResetClasses();
+      return true;
+    case ID_CLASS_OPEN:
+      OpenClasses();
+      return true;
+    case ID_CLASS_SAVE:
+      SaveClasses();
+      return true;
+    case ID_VIEW_LIST:
+      glyphList_->SetView(CCollectListCtrl::kListView);
+      return true;
+    case ID_VIEW_LARGEICONS:
+      glyphList_->SetView(CCollectListCtrl::kIconView);
+      return true;
+    case ID_VIEW_DETAILS:
+      glyphList_->SetView(CCollectListCtrl::kReportView);
+      return true;
+    case ID_COLLECT_VIEWMENU:
+      ShowPanelMenu(this, ID_COLLECT_VIEWMENU, 0);
+      return true;
+    case ID_CLASS_FILEMENU:
+      ShowPanelMenu(this, ID_CLASS_FILEMENU, 1);
+      return true;
+    case ID_PANEL_CLOSE: {
+      for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* bar = qobject_cast<QDockWidget*>(w)) {
+          bar->close();
+          break;
+        }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool CClassDlg::OnUpdateCommand(CmdUI& ui) {
+  const bool hasClasses = font_ && font_->classes.count > 0;
+  const bool listed = glyphList_->ItemCount() > 0;
+  switch (ui.Id()) {
+    case ID_CLASS_ADD:
+      ui.Enable(font_ != nullptr);
+      return true;
+    case ID_CLASS_REMOVE:
+    case ID_CLASS_ACCEPT:
+      ui.Enable(font_ && current_ >= 0);
+      return true;
+    case ID_COLLECT_REMOVEGLYPH:
+    case ID_CLASS_MARK:
+      removeButton_->setEnabled(hasClasses);
+      ui.Enable(listed);
+      return true;
+    case ID_CLASS_SELECT:
+      ui.Enable(listed);
+      return true;
+    case ID_COLLECT_APPLY: {
+      const auto rows = glyphList_->SelectedRows();
+      ui.Enable(font_ && rows.size() == 1 && font_->GetGlyph(glyphList_->GlyphOf(rows.front())));
+      return true;
+    }
+    case ID_CLASS_RESET:
+    case ID_CLASS_SAVE:
+      ui.Enable(hasClasses);
+      return true;
+    case ID_CLASS_OPEN:
+      ui.Enable(font_ != nullptr);
+      return true;
+    case ID_VIEW_LIST:
+    case ID_VIEW_LARGEICONS:
+    case ID_VIEW_DETAILS: {
+      const int view = ui.Id() == ID_VIEW_LARGEICONS ? CCollectListCtrl::kIconView
+                       : ui.Id() == ID_VIEW_LIST     ? CCollectListCtrl::kListView
+                                                     : CCollectListCtrl::kReportView;
+      ui.Enable(true);
+      ui.SetCheck(glyphList_->ViewStyle() == view ? 1 : 0);
+      return true;
+    }
+    case ID_COLLECT_VIEWMENU:
+    case ID_CLASS_FILEMENU:
+    case ID_PANEL_CLOSE:
+      ui.Enable(true);
+      return true;
+    default:
+      return false;
+  }
+}

@@ -1,0 +1,115 @@
+// The Classes panel: the current font's glyph classes (lines "name: glyph
+// glyph ...", kerning classes named "_..."), listed on the left; the glyphs
+// of the selected class with their pictures on the right above the class's
+// text, which the user edits and accepts, or fills by dropping glyph cells.
+// Classes are read from and written to glyph class files (.kvc).
+#pragma once
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QToolButton>
+
+#include "app/collectlist.h"
+#include "app/dragwnd.h"
+#include "app/paneldlg.h"
+
+class FONT;
+
+enum : int {
+  ID_CLASS_ADD = 33328,
+  ID_CLASS_REMOVE = 33329,
+  ID_CLASS_ACCEPT = 33333,
+  ID_CLASS_SELECT = 33536,
+  ID_CLASS_MARK = 33537,
+  ID_CLASS_RESET = 33556,
+  ID_CLASS_OPEN = 33557,
+  ID_CLASS_SAVE = 33558,
+  ID_CLASS_FILEMENU = 33559,
+  IDR_CLASS_TOOLBAR = 415,
+};
+
+// The class being shown, dragged as one value (kind 5): its position.
+class CDragClass : public CDragStatic {
+ public:
+  explicit CDragClass(QWidget* parent = nullptr) : CDragStatic(parent) {}
+  int GetDragKind(int x, int y) override { return value && *value >= 0 ? DRAGKIND_CLASS : 0; }
+};
+
+class CClassDlg : public CPanelDlg, public MessageTarget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kTemplateId = 391;
+
+  explicit CClassDlg(QWidget* parent = nullptr);
+  ~CClassDlg() override;
+
+  void SetFont(FONT* font, bool force);
+  FONT* Font() const { return font_; }
+  void ShowClassByPosition(FONT* font, int position);
+  void GlyphChanged(FONT* font, int32 glyph);
+  void RefreshIfPending();
+  bool refreshPending = false;
+
+  // The operations behind the commands.
+  void AddClass();
+  // With the question unless Ctrl is held; false when the user kept it.
+  bool RemoveClass();
+  void Accept();
+  // The text from the glyph list's items; store: also accept it.
+  void RebuildText();
+  void ResetClasses();
+  void OpenClasses();
+  void SaveClasses();
+  // Makes the class at that list position the current one and shows it.
+  void SelectClass(int item);
+
+  int CurrentItem() const { return current_; }
+  QString CurrentClassName() const { return className_; }
+  QString Text() const;
+  void SetText(const QString& text);
+  QString CountText() const;
+  CRearrangeListCtrl* ClassList() const { return classList_; }
+  CCollectListCtrl* GlyphList() const { return glyphList_; }
+  QPlainTextEdit* TextBox() const { return textBox_; }
+  QSplitter* ClassSplitter() const { return classSplitter_; }
+
+  MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override;
+  bool OnCommand(int id) override;
+  bool HasCommandHandler(int id) const override;
+  bool OnUpdateCommand(CmdUI& ui) override;
+
+ protected:
+  bool OnInitDialog() override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ShowClass(int item);
+  void FillGlyphList(const QString& text);
+  void UpdateCountLabel();
+  void ClassesReordered(int moved);
+  void StoreText(bool refill);
+  void SelectGlyphs();
+  void MarkGlyphs();
+  void Layout();
+  void SaveListWidth();
+
+  FONT* font_ = nullptr;
+  int current_ = -1;
+  QString className_;
+  int32 dragValue_ = -1;
+  bool laidOut_ = false;
+  int glyphShare_ = 0;
+
+  QSplitter* classSplitter_;
+  QSplitter* textSplitter_;
+  CRearrangeListCtrl* classList_;
+  CCollectListCtrl* glyphList_;
+  QPlainTextEdit* textBox_;
+  CDragClass* countLabel_;
+  QToolButton* addButton_;
+  QToolButton* removeButton_;
+  QToolButton* acceptButton_;
+};

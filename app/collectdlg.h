@@ -1,0 +1,118 @@
+// The Collection/Classes docking bar: two tabs over the current font, the
+// Collection (glyphs the user gathered by dragging cells onto it, kept with
+// the font) and the Classes (the font's glyph classes, app/classesdlg.h).
+#pragma once
+
+#include <QDockWidget>
+#include <QTabBar>
+
+#include "app/collectlist.h"
+#include "app/paneldlg.h"
+
+class CClassDlg;
+class FMAIN;
+class FONT;
+
+// Command ids of the panels' toolbars and menu 486.
+enum : int {
+  ID_COLLECT_RESET = 33270,
+  ID_COLLECT_SELECT = 33275,
+  ID_COLLECT_MARK = 33276,
+  ID_COLLECT_REMOVEGLYPH = 33487,
+  ID_COLLECT_APPLY = 33645,
+  ID_COLLECT_VIEWMENU = 33525,
+  ID_VIEW_LARGEICONS = 33524,
+  ID_VIEW_LIST = 33273,
+  ID_VIEW_DETAILS = 33274,
+  ID_PANEL_CLOSE = 33490,
+  IDR_COLLECT_TOOLBAR = 393,
+  IDR_PANEL_MENU = 486,
+};
+
+class CCollectDlg : public CPanelDlg, public MessageTarget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kTemplateId = 27303;
+  static constexpr int kListId = 1808;
+
+  explicit CCollectDlg(QWidget* parent = nullptr);
+
+  // Shows the font's collection (nothing when it is already shown and force
+  // is off). While the panel is hidden only a rebuild is noted.
+  void SetFont(FONT* font, bool force);
+  FONT* Font() const { return font_; }
+  // Appends the glyph to the font's collection and the list unless it is
+  // there already.
+  void AddGlyph(int32 glyph);
+  void GlyphChanged(FONT* font, int32 glyph);
+  void RemoveSelected();
+  // Rebuilds when a rebuild is pending (the tab just became visible).
+  void RefreshIfPending();
+  bool refreshPending = true;
+
+  CCollectListCtrl* List() const { return list_; }
+
+  MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override;
+  bool OnCommand(int id) override;
+  bool HasCommandHandler(int id) const override;
+  bool OnUpdateCommand(CmdUI& ui) override;
+
+ protected:
+  bool OnInitDialog() override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Rename(int row, const QString& text);
+  void Layout();
+
+  FONT* font_ = nullptr;
+  CCollectListCtrl* list_;
+};
+
+class CCollectFrame : public QDockWidget, public MessageTarget {
+  Q_OBJECT
+
+ public:
+  explicit CCollectFrame(FMAIN* frame);
+  ~CCollectFrame() override;
+
+  CCollectDlg* Collection() const { return collect_; }
+  CClassDlg* Classes() const { return classes_; }
+  QTabBar* Tabs() const { return tabs_; }
+  // Both panels take the font (none: they empty).
+  void SetFont(FONT* font, bool force);
+  // For the Classes panel's font only: its tab comes to the front and the
+  // class at that position shows.
+  void ShowClass(FONT* font, int position);
+  void GlyphChanged(FONT* font, int32 glyph);
+  void SelectTab(int tab);
+
+  MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void OnTabChanged(int tab);
+  void Layout();
+  FMAIN* frame_;
+  QWidget* body_;
+  QTabBar* tabs_;
+  CCollectDlg* collect_;
+  CClassDlg* classes_;
+};
+
+// The frame's Collection/Classes bar, or null before it is made / after it
+// is gone.
+CCollectFrame* CollectionPanel();
+// Registers menu 486 (the panels' view and file menu) and the panels'
+// toolbars.
+void RegisterCollectionResources();
+// The keys held while a panel command runs (tests replace the source).
+Qt::KeyboardModifiers PanelModifiers();
+bool PanelCtrlHeld();
+void SetPanelModifiersSource(std::function<Qt::KeyboardModifiers()> source);
+// Shows sub-menu subMenu of menu 486 below the panel's toolbar button.
+void ShowPanelMenu(CPanelDlg* panel, int buttonId, int subMenu);

@@ -1,0 +1,35 @@
+// What the main frame's message hub does for the docked panels (the
+// Collection/Classes bar and the Fonts panel): which font they show, the
+// glyph changes they follow, the queries and panel states they answer.
+#pragma once
+
+#include "model/base.h"
+#include "platform/messages.h"
+
+class FMAIN;
+class FONT;
+class QWidget;
+
+// The Collection and Classes panels take the font (none: they empty).
+void PanelsTakeFont(FONT* font, bool force);
+// A glyph (-1: every glyph) of the font changed.
+void PanelsGlyphChanged(FONT* font, int32 glyph);
+// UM_QUERY 15 (the Fonts panel's selected font) and 17 (the shown class
+// while the Classes panel shows); false for other sub-codes.
+bool PanelsQuery(int sub, LParam a, MsgResult* answer);
+// UM_PANELSTATE 15 (select or deselect the cell of a glyph in the active
+// font window, 0x1FFFF clears the selection) and 22 (the Classes panel shows
+// class v of the current font).
+void PanelsState(FMAIN* frame, int sub, LParam v);
+// UM_COMMAND 2015 (a glyph window shows another glyph) and 2028 (a glyph
+// window goes): the Fonts panel's window entries.
+void PanelsWindowNotice(FMAIN* frame, int sub, LParam a);
+// A document window became active: the Fonts panel follows it.
+void PanelsChildActivated(QWidget* window, int kind);
+// A glyph window was made or reused for a font.
+void PanelsGlyphWindowOpened(QWidget* window, int font, bool created);
+// Window > Collection/Classes Panel (33272): shows the hidden bar (the
+// panels then take the current font) and hides a visible one; false for
+// other ids.
+bool PanelsToggleCommand(FMAIN* frame, int id);
+bool PanelsToggleUpdate(FMAIN* frame, int id, bool* visible);
