@@ -56,6 +56,7 @@ constexpr uint16 nSELECTED = 0x0400;
 constexpr uint16 nSHARP = 0x0000;
 constexpr uint16 nSMOOTH = 0x1000;
 constexpr uint16 nFIXED = 0x3000;
+constexpr uint16 nFIXEDBIT = nFIXED & ~nSMOOTH;  // the bit nFIXED adds: the tangent is horizontal or vertical
 constexpr uint16 nALIGNMENT = 0x7000;  // any nonzero value counts as aligned
 constexpr uint16 nOPEN = 0x8000;       // on a move node: the contour is open
 

@@ -54,6 +54,25 @@ enum DragMode : int32 {
   kDragClosedStartArc = 36,           // 32, smooth, flag 1
 };
 
+// Caller flags of GLYPH::BeginDrag (DRAGENGINE::flags). The edit tool passes
+// the first three for Alt, Shift and Ctrl and may change kDragFlagKeep and
+// kDragFlagSegment between DragTo calls; its drawing step passes the last two.
+enum DragFlags : uint16 {
+  kDragFlagKeep = 0x0001,        // corner handles stay put; a dragged handle mirrors; arc mode
+  kDragFlagSlide = 0x0002,       // slide along the tangent; flips EditBCPsFixed for a curve drag
+  kDragFlagSegment = 0x0004,     // a grabbed segment moves as a whole; arcs re-place far handles
+  kDragFlagDrawArc = 0x1000,     // the curve ending at the dragged node is shaped as an arc
+  kDragFlagDrawMirror = 0x2000,  // a dragged handle is written and mirrored in every master
+};
+
+// What a drag grabbed (DRAGENGINE::segmentKind).
+enum DragSegmentKind : int32 {
+  kGrabNode = -1,         // a node or a handle
+  kGrabStraight = 0,      // a straight segment between its ends
+  kGrabCurveMiddle = 1,   // a curve in its middle
+  kGrabCurveEnd = 2,      // a curve near one of its ends
+};
+
 struct DRAGENGINE {
   GLYPH* owner = nullptr;   // the glyph being edited
   NODE* node = nullptr;     // the grabbed node N
@@ -72,7 +91,7 @@ struct DRAGENGINE {
   int32 last = -1;
   int32 extra1 = -1;        // two more such nodes, -1 when none
   int32 extra2 = -1;
-  int32 segmentKind = -1;   // -1 node or handle, 0 straight, 1 curve middle, 2 curve end
+  int32 segmentKind = kGrabNode;  // a DragSegmentKind
   double ratio = 0.0;       // line grab: factor applied to the pointer's movement
   double weights[6] = {};   // curve drag weights
   double cross = 0.0;       // curve drag: cross product of the handle directions

@@ -5,7 +5,7 @@
 // Every decision is taken in BeginDrag; DragTo only reads the stored values
 // (start point, anchor points, directions, lengths, weights) and places
 // points from them, so that a long drag does not accumulate rounding.
-// Only the state's master changes, except for the drawing mirror (0x2000).
+// Only the state's master changes, except for the drawing mirror (kDragFlagDrawMirror).
 #include "model/dragstate.h"
 
 #include <cmath>
@@ -21,7 +21,7 @@ namespace {
 int Type(const NODE* n) { return n->header & 0xFF; }
 bool IsCurve(const NODE* n) { return n && Type(n) == nCURVE; }
 bool IsSmooth(const NODE* n) { return n && (n->header & nSMOOTH) != 0; }
-bool IsFixed(const NODE* n) { return n && (n->header & 0x2000) != 0; }
+bool IsFixed(const NODE* n) { return n && (n->header & nFIXEDBIT) != 0; }
 bool IsLineLike(const NODE* n) {
   int t = Type(n);
   return t == nLINE || t == nMOVE || t == nOFF;
@@ -165,7 +165,7 @@ void CurveSetUp(DRAGENGINE* d, Outline& o, double t) {
   const int next = o.Next(N);
   const SPOINT W = IsCurve(o.Node(next)) ? o.P(next, 1) : o.P(next, 0);
   const SPOINT Np = o.P(N, 0);
-  const bool slide = (d->flags & 2) != 0;
+  const bool slide = (d->flags & kDragFlagSlide) != 0;
 
   DPOINT u1 = (slide || Equal(A, B) || !IsSmooth(node)) ? Unit(Diff(d->p1, B)) : Unit(Diff(B, A));
   DPOINT u2 = (slide || Equal(Np, W) || !IsSmooth(node)) ? Unit(Diff(d->p2, Np)) : Unit(Diff(Np, W));
@@ -242,9 +242,9 @@ void LineNodeRules(DRAGENGINE* d, Outline& o, int cf, const VIEWXFORM* view) {
 
   // The start node of a closed contour whose last curve ends on it.
   if (o.IsClosedMove(N) && IsCurve(X) && IsCurve(P) && Equal(o.P(prev, 0), o.P(N, 0)) &&
-      !((cf & 1) && (cf & 4))) {
+      !((cf & kDragFlagKeep) && (cf & kDragFlagSegment))) {
     d->extra1 = prev - 1;
-    if (IsSmooth(node) && (cf & 2)) {
+    if (IsSmooth(node) && (cf & kDragFlagSlide)) {
       d->a = o.P(prev, 2);
       d->u1 = Unit(Diff(o.P(N, 0), d->a));
       d->l1 = Len(d->a, o.P(N, 0));
@@ -253,7 +253,7 @@ void LineNodeRules(DRAGENGINE* d, Outline& o, int cf, const VIEWXFORM* view) {
       d->mode = kDragClosedStartSlide;
       return;
     }
-    if (IsSmooth(node) && (cf & 1)) {
+    if (IsSmooth(node) && (cf & kDragFlagKeep)) {
       d->a = o.P(prev - 1, 0);
       d->b = o.P(next, 0);
       d->u1 = Unit(Diff(o.P(prev, 1), d->a));
@@ -267,7 +267,7 @@ void LineNodeRules(DRAGENGINE* d, Outline& o, int cf, const VIEWXFORM* view) {
 
   if (IsCurve(X)) {
     if (IsSmooth(node) && !openMove) {
-      if (cf & 2) {
+      if (cf & kDragFlagSlide) {
         d->u1 = Unit(Diff(o.P(next, 1), d->a));
         d->mode = kDragSlide;
         return;
@@ -275,7 +275,7 @@ void LineNodeRules(DRAGENGINE* d, Outline& o, int cf, const VIEWXFORM* view) {
       k = 1;
       d->mode = kDragSmoothOutgoingOnLine;
       d->l1 = Len(o.P(N, 0), o.P(next, 1));
-    } else if (!(cf & 1) || Equal(d->a, d->b)) {
+    } else if (!(cf & kDragFlagKeep) || Equal(d->a, d->b)) {
       k = 4;
       d->mode = kDragCornerOutgoingHandle;
     }
@@ -329,7 +329,7 @@ void CurveNodeRules(DRAGENGINE* d, Outline& o) {
   d->last = N;
 
   if (d->point == 1) {
-    if (flags & 2) {
+    if (flags & kDragFlagSlide) {
       d->b = o.P(N, 1);
       d->u1 = Unit(Diff(d->b, d->a));
       d->mode = kDragSlide;
@@ -339,7 +339,7 @@ void CurveNodeRules(DRAGENGINE* d, Outline& o) {
       d->l1 = Len(d->a, o.P(prev, 2));
       d->prevIndex = N - 1;
       d->first = d->first - 1;
-      if (IsSmooth(P)) d->mode = (flags & 1) ? kDragPrevHandleOfSmoothAlt : kDragPrevHandleOfSmooth;
+      if (IsSmooth(P)) d->mode = (flags & kDragFlagKeep) ? kDragPrevHandleOfSmoothAlt : kDragPrevHandleOfSmooth;
       return;
     }
     const NODE* E = o.Node(e);
@@ -349,7 +349,7 @@ void CurveNodeRules(DRAGENGINE* d, Outline& o) {
       d->extra1 = e;
       d->extra2 = e - 1;
       if (!IsSmooth(E) && !IsSmooth(P)) return;
-      d->mode = (flags & 1) ? kDragPrevHandleOfSmoothAlt : kDragPrevHandleOfSmooth;
+      d->mode = (flags & kDragFlagKeep) ? kDragPrevHandleOfSmoothAlt : kDragPrevHandleOfSmooth;
       return;
     }
     if (!IsSmooth(P)) return;
@@ -370,7 +370,7 @@ void CurveNodeRules(DRAGENGINE* d, Outline& o) {
   }
 
   if (d->point == 2) {
-    if (flags & 2) {
+    if (flags & kDragFlagSlide) {
       d->u1 = Unit(Diff(o.P(N, 2), o.P(N, 0)));
       d->a = o.P(N, 0);
       d->mode = kDragSlide;
@@ -383,7 +383,7 @@ void CurveNodeRules(DRAGENGINE* d, Outline& o) {
       d->nextIndex = N + 1;
       d->last = d->last + 1;
       if (IsSmooth(node))
-        d->mode = (flags & 1) ? kDragNextHandleOfSmoothAlt : kDragNextHandleOfSmooth;
+        d->mode = (flags & kDragFlagKeep) ? kDragNextHandleOfSmoothAlt : kDragNextHandleOfSmooth;
       return;
     }
     W = o.P(next, 0);
@@ -396,7 +396,7 @@ void CurveNodeRules(DRAGENGINE* d, Outline& o) {
       d->extra1 = b;
       d->extra2 = b + 1;
       if (!IsSmooth(X)) return;
-      d->mode = (flags & 1) ? kDragNextHandleOfSmoothAlt : kDragNextHandleOfSmooth;
+      d->mode = (flags & kDragFlagKeep) ? kDragNextHandleOfSmoothAlt : kDragNextHandleOfSmooth;
       return;
     }
     if (!IsSmooth(node) || o.IsOpenMove(next)) return;
@@ -412,14 +412,14 @@ void CurveNodeRules(DRAGENGINE* d, Outline& o) {
   // The on-curve point.
   if (next != prev) d->last = next;
   if (IsCurve(X)) {
-    if (IsSmooth(node) && (flags & 2)) {
+    if (IsSmooth(node) && (flags & kDragFlagSlide)) {
       d->a = o.P(N, 2);
       d->u1 = Unit(Diff(o.P(N, 0), d->a));
       d->l1 = Len(d->a, o.P(N, 0));
       d->b = o.P(next, 1);
       d->l2 = Len(d->a, d->b);
       d->mode = kDragSlideBetweenHandles;
-    } else if (IsSmooth(node) && !(flags & 1)) {
+    } else if (IsSmooth(node) && !(flags & kDragFlagKeep)) {
       d->a = o.P(N, 0);
       d->mode = kDragSmoothNodeHandles;
     } else if (IsSmooth(node)) {
@@ -434,7 +434,7 @@ void CurveNodeRules(DRAGENGINE* d, Outline& o) {
     return;
   }
   if (o.IsClosedMove(next) && next + 1 != N && IsCurve(o.Node(next + 1)) &&
-      next + 1 <= o.End(next) && Equal(o.P(next, 0), o.P(N, 0)) && !(flags & 1)) {
+      next + 1 <= o.End(next) && Equal(o.P(next, 0), o.P(N, 0)) && !(flags & kDragFlagKeep)) {
     d->nextIndex = next;
     d->extra1 = next;
     d->extra2 = next + 1;
@@ -443,7 +443,7 @@ void CurveNodeRules(DRAGENGINE* d, Outline& o) {
   }
   int k = 0;
   if (IsSmooth(node) && !o.IsOpenMove(next)) {
-    if (flags & 2) {
+    if (flags & kDragFlagSlide) {
       d->a = o.P(N, 2);
       d->b = o.P(next, 0);
       d->u1 = Unit(Diff(d->b, d->a));
@@ -466,7 +466,7 @@ void CurveNodeRules(DRAGENGINE* d, Outline& o) {
     return;
   }
   if (k != 0) return;
-  if (!(flags & 0x1000)) {
+  if (!(flags & kDragFlagDrawArc)) {
     d->mode = kDragNodeIncomingHandle;
     return;
   }
@@ -502,7 +502,7 @@ DRAGENGINE* GLYPH::BeginDrag(VIEWXFORM* view, int n, int part, double t, int fla
   *d = DRAGENGINE();
   d->flags = static_cast<uint16>(flags);
   d->s = S;
-  d->segmentKind = -1;
+  d->segmentKind = kGrabNode;
   d->mode = kDragGrab;
   d->owner = this;
   d->masters = masters;
@@ -514,11 +514,11 @@ DRAGENGINE* GLYPH::BeginDrag(VIEWXFORM* view, int n, int part, double t, int fla
   const int b = o.Begin(n), e = o.End(n);
   double gt = t;
   if ((part == 0 || part == 3) && t != 1.0) {
-    if (flags & 4) {
+    if (flags & kDragFlagSegment) {
       d->mode = kDragSegment;
       d->lineGrab = 1;
       d->prevIndex = n == b ? e : n - 1;
-      d->segmentKind = Type(node) == nCURVE ? 2 : 0;
+      d->segmentKind = Type(node) == nCURVE ? kGrabCurveEnd : kGrabStraight;
       d->nodeIndex = n;
       d->node = node;
       d->point = 0;
@@ -533,20 +533,20 @@ DRAGENGINE* GLYPH::BeginDrag(VIEWXFORM* view, int n, int part, double t, int fla
         d->ratio = 1.0 / t;
       }
       d->lineGrab = 1;
-      d->segmentKind = 0;
-      d->flags &= ~2;
+      d->segmentKind = kGrabStraight;
+      d->flags &= ~kDragFlagSlide;
       part = 0;
     } else if (Type(node) == nCURVE) {
       if (t > 0.07 && t < 0.93) {
         d->curveGrab = 1;
-        d->segmentKind = 1;
+        d->segmentKind = kGrabCurveMiddle;
         part = 0;
       } else {
-        d->segmentKind = 2;
+        d->segmentKind = kGrabCurveEnd;
         d->offsetGrab = 1;
         if (t <= 0.07) n = n - 1;
         d->p2 = Sub(o.P(n, 0), S);
-        d->flags &= ~2;
+        d->flags &= ~kDragFlagSlide;
         part = 0;
       }
     }
@@ -621,7 +621,7 @@ struct Dragger {
   }
   void MirrorNext() {
     Grab();
-    const bool all = (d->flags & 0x2000) != 0;
+    const bool all = (d->flags & kDragFlagDrawMirror) != 0;
     const SPOINT c2 = o.P(N, 2);
     if (all)
       for (int i = 0; i < o.M; ++i)
@@ -639,7 +639,7 @@ struct Dragger {
   }
   void MirrorPrev() {
     Grab();
-    const bool all = (d->flags & 0x2000) != 0;
+    const bool all = (d->flags & kDragFlagDrawMirror) != 0;
     const SPOINT c1 = o.P(N, 1);
     if (all)
       for (int i = 0; i < o.M; ++i)
@@ -698,11 +698,11 @@ struct Dragger {
   }
   void CarryIncomingHandle() {
     SPOINT delta = Grab();
-    if (!(d->flags & 1)) AddTo(N, 2, delta);
+    if (!(d->flags & kDragFlagKeep)) AddTo(N, 2, delta);
   }
   void CarryOutgoingHandle() {
     SPOINT delta = Grab();
-    if (!(d->flags & 1) && CurveAt(N + 1)) AddTo(N + 1, 1, delta);
+    if (!(d->flags & kDragFlagKeep) && CurveAt(N + 1)) AddTo(N + 1, 1, delta);
   }
   void KeepPrevTangentOnLine() {
     SPOINT delta = Grab();
@@ -760,7 +760,7 @@ struct Dragger {
     const double lu = 0.39 * Len(V, U), lw = 0.39 * Len(V, W);
     towardW = AddR(V, Mul(T, lw));
     fromU = SubR(V, Mul(T, lu));
-    if (d->flags & 4) {
+    if (d->flags & kDragFlagSegment) {
       leaveU = AddR(U, Mul(d->u1, lu));
       enterW = AddR(W, Mul(d->u2, lw));
     }
@@ -794,8 +794,8 @@ struct Dragger {
     switch (d->mode) {
       case kDragGrab:
         Grab();
-        if ((flags & 1) && d->point == 1) RotatePrev();
-        if ((flags & 1) && d->point == 2) RotateNext();
+        if ((flags & kDragFlagKeep) && d->point == 1) RotatePrev();
+        if ((flags & kDragFlagKeep) && d->point == 2) RotateNext();
         break;
       case kDragCurve: BendCurve(); break;
       case kDragCurveKeepEndTangent: BendCurveKeepingEndTangent(); break;
@@ -820,7 +820,7 @@ struct Dragger {
       case kDragSlide: return Slide();
       case kDragNextHandleOfSmooth:
       case kDragNextHandleOfSmoothAlt:
-        if (flags & (1 | 0x2000)) {
+        if (flags & (kDragFlagKeep | kDragFlagDrawMirror)) {
           MirrorNext();
         } else {
           Grab();
@@ -829,7 +829,7 @@ struct Dragger {
         break;
       case kDragPrevHandleOfSmooth:
       case kDragPrevHandleOfSmoothAlt:
-        if (flags & (1 | 0x2000)) {
+        if (flags & (kDragFlagKeep | kDragFlagDrawMirror)) {
           MirrorPrev();
         } else {
           Grab();
@@ -847,7 +847,7 @@ struct Dragger {
         break;
       }
       case kDragCornerCurveNode:
-        if (flags & 1)
+        if (flags & kDragFlagKeep)
           Grab();
         else
           CarryBothHandles();
@@ -856,7 +856,7 @@ struct Dragger {
         const SPOINT delta = Grab();
         const int P = d->prevIndex, X = d->nextIndex;
         AddTo(P, 0, delta);
-        if (IsSmooth(o.Node(N)) || !(flags & 1)) {
+        if (IsSmooth(o.Node(N)) || !(flags & kDragFlagKeep)) {
           if (CurveAt(X)) AddTo(X, 1, delta);
           if (CurveAt(P)) AddTo(P, 2, delta);
         }
@@ -866,7 +866,7 @@ struct Dragger {
         const SPOINT delta = Grab();
         const int F = d->nextIndex;
         AddTo(F, 0, delta);
-        if (IsSmooth(o.Node(N)) || !(flags & 1)) {
+        if (IsSmooth(o.Node(N)) || !(flags & kDragFlagKeep)) {
           AddTo(N, 2, delta);
           if (CurveAt(F + 1)) AddTo(F + 1, 1, delta);
         }

@@ -157,7 +157,7 @@ int CONTOUR::ToggleNodeConnection(VIEWXFORM* view, int n, int fixed) {
   const int e = GetContourEnd(n);
   const NODE* after = GetNode(n == e ? n : n + 1);
   if (Type(node) == nCURVE || Type(after) == nCURVE) {
-    node->header ^= fixed ? 0x2000 : 0x1000;
+    node->header ^= fixed ? nFIXEDBIT : nSMOOTH;
     return 1;
   }
   const NODE* before = GetNode(n == 0 ? GetContourEnd(0) : n - 1);

@@ -91,14 +91,17 @@ struct Case {
 
 std::vector<Case> Cases() {
   const uint16 S = nSMOOTH, F = nFIXED;
+  // The edit tool's modifier flags.
+  const int Alt = kDragFlagKeep, Shift = kDragFlagSlide, Ctrl = kDragFlagSegment;
+  const int Arc = kDragFlagDrawArc;
   return {
       // ---- mode 1 ----
       {"1 corner line node", O1, {}, 4, 0, 1.0, 0, 0, 0, kDragGrab, 10, 190, false, {{4, 0, 10, 190}}},
       // L1 = |(200,100)-(200,50)| = 50; Y.c2 = A + R(50 * Unit(A - Q)) = (200,100) + (-30,-40).
-      {"1 alt first handle", O1, {}, 3, 1, 1.0, 1, 0, 0, kDragGrab, 230, 140, false,
+      {"1 alt first handle", O1, {}, 3, 1, 1.0, Alt, 0, 0, kDragGrab, 230, 140, false,
        {{3, 1, 230, 140}, {2, 2, 170, 60}}},
       // L2 = 50; X.c1 = B + R(50 * Unit(B - Q)) = (200,100) + (30,40).
-      {"1 alt second handle", O1, {}, 2, 2, 1.0, 1, 0, 0, kDragGrab, 170, 60, false,
+      {"1 alt second handle", O1, {}, 2, 2, 1.0, Alt, 0, 0, kDragGrab, 170, 60, false,
        {{2, 2, 170, 60}, {3, 1, 230, 140}}},
       {"1 handle without alt", O1, {}, 2, 2, 1.0, 0, 0, 0, kDragGrab, 170, 60, false, {{2, 2, 170, 60}}},
       // ---- curve drags: S = B(0.5) = (168.75, 31.25) -> (169, 31) on node 2 ----
@@ -125,11 +128,11 @@ std::vector<Case> Cases() {
        {{3, 1, 208, 118}, {3, 2, 158, 200}, {2, 2, 180, 54}}},
       // Shift: both handles keep their directions u1 = (1,0), u2 = (0,-1);
       // g = 12 * (8/3) = 32 along u1, h = 6 * (8/3) = 16 against u2.
-      {"7 directions kept", O1, {}, 2, 0, 0.5, 2, 0, 0, kDragCurveKeepDirections, 12, 6, true,
+      {"7 directions kept", O1, {}, 2, 0, 0.5, Shift, 0, 0, kDragCurveKeepDirections, 12, 6, true,
        {{2, 1, 182, 0}, {2, 2, 200, 66}}},
       // Parallel handles: each moves by (D . u) * m along its own line.
       // Curve (0,0) (50,0) (100,0) (150,0): S = (75, 0).
-      {"7 parallel handles", O6, {}, 1, 0, 0.5, 2, 0, 0, kDragCurveKeepDirections, 12, 6, true,
+      {"7 parallel handles", O6, {}, 1, 0, 0.5, Shift, 0, 0, kDragCurveKeepDirections, 12, 6, true,
        {{1, 1, 66, 0}, {1, 2, 116, 0}}},
       // mode 4, then X.c1 = (200,100) + R(50 * Unit(-16, 34)) = + (-21, 45).
       {"8 start fixed end smooth", O1, {{1, S}, {2, S}}, 2, 0, 0.5, 0, 0, 0, kDragCurveKeepStartSmoothEnd, 12, 6, true,
@@ -144,10 +147,10 @@ std::vector<Case> Cases() {
        {{2, 0, 210, 5}, {2, 2, 210, 55}, {3, 1, 210, -45}}},
       {"11 curve before a line", O1, {}, 3, 0, 1.0, 0, 0, 0, kDragNodeIncomingHandle, 110, 210, false,
        {{3, 0, 110, 210}, {3, 2, 160, 210}}},
-      {"11 with alt", O1, {}, 3, 0, 1.0, 0, 1, 0, kDragNodeIncomingHandle, 110, 210, false, {{3, 0, 110, 210}}},
+      {"11 with alt", O1, {}, 3, 0, 1.0, 0, Alt, 0, kDragNodeIncomingHandle, 110, 210, false, {{3, 0, 110, 210}}},
       {"12 corner line before a curve", O1, {}, 1, 0, 1.0, 0, 0, 0, kDragCornerOutgoingHandle, 110, 10, false,
        {{1, 0, 110, 10}, {2, 1, 160, 10}}},
-      {"12 with alt", O1, {}, 1, 0, 1.0, 0, 1, 0, kDragCornerOutgoingHandle, 110, 10, false, {{1, 0, 110, 10}}},
+      {"12 with alt", O1, {}, 1, 0, 1.0, 0, Alt, 0, kDragCornerOutgoingHandle, 110, 10, false, {{1, 0, 110, 10}}},
       // Prev.c2 = (100,200) + R(50 * Unit(100,-50)) = + (45,-22).
       {"13 line after smooth curve", O1, {{3, S}}, 4, 0, 1.0, 0, 0, 0, kDragKeepPrevTangent, 0, 250, false,
        {{4, 0, 0, 250}, {3, 2, 145, 178}}},
@@ -178,68 +181,68 @@ std::vector<Case> Cases() {
       {"21 = 18 + 17", O3, {{1, S}, {2, S}}, 1, 0, 1.0, 0, 0, 0, kDragIncomingOnLineKeepNext, 100, 130, false,
        {{1, 0, 100, 130}, {1, 2, 52, 144}, {3, 1, 248, 86}}},
       // ---- slides ----
-      {"22 handle along its line", O1, {}, 2, 2, 1.0, 2, 0, 0, kDragSlide, 215, 40, false,
+      {"22 handle along its line", O1, {}, 2, 2, 1.0, Shift, 0, 0, kDragSlide, 215, 40, false,
        {{2, 2, 200, 40}}, 200, 40, true},
-      {"22 smooth line node along the segment", O1, {{1, S}}, 1, 0, 1.0, 2, 0, 0, kDragSlide, 120, 9,
+      {"22 smooth line node along the segment", O1, {{1, S}}, 1, 0, 1.0, Shift, 0, 0, kDragSlide, 120, 9,
        false, {{1, 0, 120, 0}}, 120, 0, true},
       // A = N.c2 = (200,50), u1 = (0,-1), L2 = 100: c = 30.
-      {"26 slide between handles", O2, {{2, S}}, 2, 0, 1.0, 2, 0, 0, kDragSlideBetweenHandles, 230, 20, false,
+      {"26 slide between handles", O2, {{2, S}}, 2, 0, 1.0, Shift, 0, 0, kDragSlideBetweenHandles, 230, 20, false,
        {{2, 0, 200, 20}}, 200, 20, true},
-      {"26 stops at the handle", O2, {{2, S}}, 2, 0, 1.0, 2, 0, 0, kDragSlideBetweenHandles, 200, -80, false,
+      {"26 stops at the handle", O2, {{2, S}}, 2, 0, 1.0, Shift, 0, 0, kDragSlideBetweenHandles, 200, -80, false,
        {{2, 0, 200, -50}}, 200, -50, true},
       // ---- handles of smooth nodes ----
       // X.c1 = (100,100) + R(50 * Unit(30,20)) = + (42, 28).
       {"23 rotate next", O2, {{1, S}}, 1, 2, 1.0, 0, 0, 0, kDragNextHandleOfSmooth, 70, 80, false,
        {{1, 2, 70, 80}, {2, 1, 142, 128}}},
-      {"23 mirror next with alt", O2, {{1, S}}, 1, 2, 1.0, 0, 1, 0, kDragNextHandleOfSmooth, 70, 80, false,
+      {"23 mirror next with alt", O2, {{1, S}}, 1, 2, 1.0, 0, Alt, 0, kDragNextHandleOfSmooth, 70, 80, false,
        {{1, 2, 70, 80}, {2, 1, 130, 120}}},
       {"23 within 3 of the node", O2, {{1, S}}, 1, 2, 1.0, 0, 0, 0, kDragNextHandleOfSmooth, 102, 98, false,
        {{1, 2, 102, 98}}},
       // Y.c2 = (100,100) + R(50 * Unit(-30,20)) = + (-42, 28).
       {"24 rotate previous", O2, {{1, S}}, 2, 1, 1.0, 0, 0, 0, kDragPrevHandleOfSmooth, 130, 80, false,
        {{2, 1, 130, 80}, {1, 2, 58, 128}}},
-      {"27 mirror previous", O2, {{1, S}}, 2, 1, 1.0, 1, 0, 0, kDragPrevHandleOfSmoothAlt, 130, 80, false,
+      {"27 mirror previous", O2, {{1, S}}, 2, 1, 1.0, Alt, 0, 0, kDragPrevHandleOfSmoothAlt, 130, 80, false,
        {{2, 1, 130, 80}, {1, 2, 70, 120}}},
-      {"27 rotates again without alt", O2, {{1, S}}, 2, 1, 1.0, 1, 0, 1, kDragPrevHandleOfSmoothAlt, 130, 80, false,
+      {"27 rotates again without alt", O2, {{1, S}}, 2, 1, 1.0, Alt, 0, Alt, kDragPrevHandleOfSmoothAlt, 130, 80, false,
        {{2, 1, 130, 80}, {1, 2, 58, 128}}},
-      {"28 mirror next", O2, {{1, S}}, 1, 2, 1.0, 1, 0, 0, kDragNextHandleOfSmoothAlt, 70, 80, false,
+      {"28 mirror next", O2, {{1, S}}, 1, 2, 1.0, Alt, 0, 0, kDragNextHandleOfSmoothAlt, 70, 80, false,
        {{1, 2, 70, 80}, {2, 1, 130, 120}}},
       // ---- arcs: circle through (100,100), (210,0), (100,-100); T = (0,-1),
       // lengths 0.39 * 148.66 = 57.98 ----
-      {"30 arc", O2, {{2, S}}, 2, 0, 1.0, 1, 0, 0, kDragSmoothNodeArc, 210, 0, false,
+      {"30 arc", O2, {{2, S}}, 2, 0, 1.0, Alt, 0, 0, kDragSmoothNodeArc, 210, 0, false,
        {{2, 0, 210, 0}, {3, 1, 210, -58}, {2, 2, 210, 58}}},
-      {"30 arc with far handles", O2, {{2, S}}, 2, 0, 1.0, 1, 4, 0, kDragSmoothNodeArc, 210, 0, false,
+      {"30 arc with far handles", O2, {{2, S}}, 2, 0, 1.0, Alt, Ctrl, 0, kDragSmoothNodeArc, 210, 0, false,
        {{2, 0, 210, 0}, {3, 1, 210, -58}, {2, 2, 210, 58}, {2, 1, 158, 100}, {3, 2, 158, -100}}},
       {"31 corner between curves", O2, {}, 2, 0, 1.0, 0, 0, 0, kDragCornerCurveNode, 210, 5, false,
        {{2, 0, 210, 5}, {2, 2, 210, 55}, {3, 1, 210, -45}}},
-      {"31 with alt", O2, {}, 2, 0, 1.0, 0, 1, 0, kDragCornerCurveNode, 210, 5, false, {{2, 0, 210, 5}}},
+      {"31 with alt", O2, {}, 2, 0, 1.0, 0, Alt, 0, kDragCornerCurveNode, 210, 5, false, {{2, 0, 210, 5}}},
       // ---- the start point of a contour closing on it ----
       {"32 start node", O2, {}, 0, 0, 1.0, 0, 0, 0, kDragClosedStart, 10, 5, false,
        {{0, 0, 10, 5}, {4, 0, 10, 5}, {1, 1, 10, 55}, {4, 2, 10, -45}}},
-      {"32 corner with alt", O2, {}, 0, 0, 1.0, 0, 1, 0, kDragClosedStart, 10, 5, false,
+      {"32 corner with alt", O2, {}, 0, 0, 1.0, 0, Alt, 0, kDragClosedStart, 10, 5, false,
        {{0, 0, 10, 5}, {4, 0, 10, 5}}},
       {"33 last node on the start", O2, {}, 4, 0, 1.0, 0, 0, 0, kDragClosedEnd, 10, 5, false,
        {{4, 0, 10, 5}, {0, 0, 10, 5}, {4, 2, 10, -45}, {1, 1, 10, 55}}},
-      {"33 corner with alt", O2, {}, 4, 0, 1.0, 0, 1, 0, kDragClosedEnd, 10, 5, false,
+      {"33 corner with alt", O2, {}, 4, 0, 1.0, 0, Alt, 0, kDragClosedEnd, 10, 5, false,
        {{4, 0, 10, 5}, {0, 0, 10, 5}}},
       // A = (0,-50), u1 = (0,1), L2 = 100: c = 80; the last node follows.
-      {"35 slide the start", O2, {{0, S}, {4, S}}, 0, 0, 1.0, 2, 0, 0, kDragClosedStartSlide, 20, 30, false,
+      {"35 slide the start", O2, {{0, S}, {4, S}}, 0, 0, 1.0, Shift, 0, 0, kDragClosedStartSlide, 20, 30, false,
        {{0, 0, 0, 30}, {4, 0, 0, 30}}, 0, 30, true},
       // Circle through (100,-100), (-10,0), (100,100): T = (0,1), lengths 57.98.
-      {"36 arc at the start", O2, {{0, S}, {4, S}}, 0, 0, 1.0, 1, 0, 0, kDragClosedStartArc, -10, 0, false,
+      {"36 arc at the start", O2, {{0, S}, {4, S}}, 0, 0, 1.0, Alt, 0, 0, kDragClosedStartArc, -10, 0, false,
        {{0, 0, -10, 0}, {4, 0, -10, 0}, {1, 1, -10, 58}, {4, 2, -10, -58}}},
-      {"36 with far handles", O2, {{0, S}, {4, S}}, 0, 0, 1.0, 1, 4, 0, kDragClosedStartArc, -10, 0, false,
+      {"36 with far handles", O2, {{0, S}, {4, S}}, 0, 0, 1.0, Alt, Ctrl, 0, kDragClosedStartArc, -10, 0, false,
        {{0, 0, -10, 0}, {4, 0, -10, 0}, {1, 1, -10, 58}, {4, 2, -10, -58}, {4, 1, 42, -100},
         {1, 2, 42, 100}}},
       // ---- drawing arcs ----
       // s = (200,100), e = (100,0), p = (100,200): circle about (100,100), T = (0,1),
       // lengths 0.39 * 141.42 = 55.15; N.c2 = p - R(55.15 * Unit(-100,100)) = p - (-39,39).
-      {"34 arc after a curve", O1, {}, 3, 0, 1.0, 0x1000, 0, 0, kDragDrawArc, 100, 200, false,
+      {"34 arc after a curve", O1, {}, 3, 0, 1.0, Arc, 0, 0, kDragDrawArc, 100, 200, false,
        {{3, 1, 200, 155}, {2, 2, 200, 45}, {2, 1, 155, 0}, {3, 2, 139, 161}}},
       // After a smooth line: N.c1 = s + R(0.39 * 141.42 * (1,0)), N.c2 = p - R(0.39 * (p - s)).
-      {"34 after a smooth line", O3, {{2, S}}, 3, 0, 1.0, 0x1000, 0, 0, kDragDrawArc, 300, 0, false,
+      {"34 after a smooth line", O3, {{2, S}}, 3, 0, 1.0, Arc, 0, 0, kDragDrawArc, 300, 0, false,
        {{3, 1, 255, 100}, {3, 2, 261, 39}}},
-      {"34 after a corner line", O3, {}, 3, 0, 1.0, 0x1000, 0, 0, kDragDrawArc, 300, 0, false,
+      {"34 after a corner line", O3, {}, 3, 0, 1.0, Arc, 0, 0, kDragDrawArc, 300, 0, false,
        {{3, 1, 239, 61}, {3, 2, 261, 39}}},
   };
 }
@@ -322,12 +325,12 @@ TEST(DragEngine, LineGrabs) {
     const int m = masters - 1;
     VIEWXFORM view;
     view.master = m;
-    DRAGENGINE* d = g.BeginDrag(&view, 1, 0, 0.25, 2);
+    DRAGENGINE* d = g.BeginDrag(&view, 1, 0, 0.25, kDragFlagSlide);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->nodeIndex, 0);
     EXPECT_EQ(d->lineGrab, 1);
-    EXPECT_EQ(d->segmentKind, 0);
-    EXPECT_EQ(d->flags & 2, 0);  // no sliding for a segment grab
+    EXPECT_EQ(d->segmentKind, kGrabStraight);
+    EXPECT_EQ(d->flags & kDragFlagSlide, 0);  // no sliding for a segment grab
     EXPECT_EQ(d->s.x, 25 + m * kDx);
     g.DragTo(&view, SPOINT(int16(d->s.x + 12), d->s.y));
     EXPECT_EQ(g.GetNode(0)->Point(0, m, masters).x, 16 + m * kDx);
@@ -362,12 +365,12 @@ TEST(DragEngine, CurveGrabsNearTheEndsDragTheEndNodes) {
   O1(g);
   VIEWXFORM view;
   // t = 0.05: the curve's start node, keeping the grab offset.
-  DRAGENGINE* d = g.BeginDrag(&view, 2, 0, 0.05, 2);
+  DRAGENGINE* d = g.BeginDrag(&view, 2, 0, 0.05, kDragFlagSlide);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->nodeIndex, 1);
   EXPECT_EQ(d->offsetGrab, 1);
-  EXPECT_EQ(d->segmentKind, 2);
-  EXPECT_EQ(d->flags & 2, 0);
+  EXPECT_EQ(d->segmentKind, kGrabCurveEnd);
+  EXPECT_EQ(d->flags & kDragFlagSlide, 0);
   g.DragTo(&view, SPOINT(int16(d->s.x + 10), int16(d->s.y + 10)));
   EXPECT_EQ(S(g.GetNode(1)->Point(0, 0, 1)), "110,10");
   EXPECT_EQ(S(g.GetNode(2)->Point(1, 0, 1)), "160,10");  // mode 12
@@ -393,10 +396,10 @@ TEST(DragEngine, SegmentMoveTakesTheWholeSegment) {
     g.GetNode(3)->header |= nSELECTED;  // the user's selection is replaced
     VIEWXFORM view;
     view.master = m;
-    DRAGENGINE* d = g.BeginDrag(&view, 2, 0, 0.5, 4);
+    DRAGENGINE* d = g.BeginDrag(&view, 2, 0, 0.5, kDragFlagSegment);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->mode, kDragSegment);
-    EXPECT_EQ(d->segmentKind, 2);
+    EXPECT_EQ(d->segmentKind, kGrabCurveEnd);
     EXPECT_EQ(S(d->s), S(SPOINT(int16(169 + ox), int16(69 + oy))));
     Snapshot before = Take(g);
     g.DragTo(&view, SPOINT(int16(d->s.x + 10), int16(d->s.y + 5)));
@@ -424,7 +427,7 @@ TEST(DragEngine, DrawingMirrorWritesEveryMaster) {
   g.GetNode(1)->header |= nSMOOTH;
   VIEWXFORM view;
   view.master = 1;
-  DRAGENGINE* d = g.BeginDrag(&view, 1, 2, 1.0, 0x2000);
+  DRAGENGINE* d = g.BeginDrag(&view, 1, 2, 1.0, kDragFlagDrawMirror);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->mode, kDragNextHandleOfSmooth);
   g.DragTo(&view, SPOINT(1070, 580));
@@ -434,11 +437,11 @@ TEST(DragEngine, DrawingMirrorWritesEveryMaster) {
   EXPECT_EQ(S(g.GetNode(1)->Point(2, 0, 2)), "1070,580");
   EXPECT_EQ(S(g.GetNode(2)->Point(1, 1, 2)), "1130,620");  // 2 * (1100,600) - Q
   EXPECT_EQ(S(g.GetNode(2)->Point(1, 0, 2)), "-870,-380");  // 2 * (100,100) - Q
-  // The previous handle likewise (mode 24 with 0x2000).
+  // The previous handle likewise (mode 24 with the drawing mirror).
   GLYPH h(2);
   O2(h);
   h.GetNode(1)->header |= nSMOOTH;
-  d = h.BeginDrag(&view, 2, 1, 1.0, 0x2000);
+  d = h.BeginDrag(&view, 2, 1, 1.0, kDragFlagDrawMirror);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->mode, kDragPrevHandleOfSmooth);
   h.DragTo(&view, SPOINT(1130, 580));
@@ -454,9 +457,9 @@ TEST(DragEngine, OptionKeepsHandleDirectionsAndShiftSwapsIt) {
   struct Row {
     int option, flags, mode;
   } rows[] = {{0, 0, kDragCurve},
-              {0, 2, kDragCurveKeepDirections},
+              {0, kDragFlagSlide, kDragCurveKeepDirections},
               {1, 0, kDragCurveKeepDirections},
-              {1, 2, kDragCurve}};
+              {1, kDragFlagSlide, kDragCurve}};
   for (const Row& r : rows) {
     options.EditBCPsFixed = r.option;
     GLYPH g(1);
@@ -466,7 +469,7 @@ TEST(DragEngine, OptionKeepsHandleDirectionsAndShiftSwapsIt) {
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->mode, r.mode) << "option " << r.option << " flags " << r.flags;
     EXPECT_EQ(d->curveGrab, 1);
-    EXPECT_EQ(d->segmentKind, 1);
+    EXPECT_EQ(d->segmentKind, kGrabCurveMiddle);
     EXPECT_EQ(d->point, 1);
   }
   g_options = saved;
