@@ -320,6 +320,17 @@ class FONT {
   void AutoDimensions(int master, int flags);
   void AutoZones(int unused);
   void BuildTTStems(int master, int hmax, int vmax);
+  // Flags of PrepareForGeneration: ".notdef" at index 0 and a clean font
+  // name are always seen to.
+  enum PrepareFlags : int {
+    kPrepareZones = 0x01,          // AutoZones
+    kPrepareDimensions = 0x02,     // AutoDimensions of every master
+    kPrepareAutohint = 0x04,       // autohint every glyph without hints, per master
+    kPrepareSpace = 0x08,          // a "space" glyph is created when there is none
+    kPrepareAverageWidth = 0x10,   // CalcAverageWidth of every master
+    kPrepareBoundingBox = 0x20,    // CalcBoundingBox of every master
+    kPrepareTrueTypeOrder = 0x40,  // ".null", a carriage return and "space" at indices 1 to 3
+  };
   void PrepareForGeneration(int flags);
 
   // ---- Composition (model/composition.cpp) ----

@@ -89,6 +89,17 @@ class FONTNAMERECORD {
   void SetEscaped(const C* escaped, bool wide);
 };
 
+// The low 16 bits of TTINFO::head_flags are the 'head' table's flags; the
+// bits above them are the program's own switches for generation.
+enum TTHeadFlags : int32 {
+  kHeadInstructionsAlterAdvance = 0x10,  // 'head' bit 4
+  kHeadTableFlags = 0xFFFF,
+  kHeadCustomWinMetrics = 0x10000,  // keep the stored Windows ascent and descent
+  kHeadCreateVDMX = 0x20000,        // write a 'VDMX' table
+  kHeadAddCharacters = 0x40000,     // add ".null", "CR" and "space" when generating
+  kHeadVerticalMetrics = 0x100000,  // write 'vhea' and 'vmtx'
+};
+
 class TTINFO {
  public:
   EXARRAY<TTINFO_STEMRECORD> hstem_data;
@@ -106,7 +117,7 @@ class TTINFO {
   int32 max_function_defs = 0;
   int32 max_instruction_defs = 0;
   int32 max_stack_elements = 0;
-  int32 head_flags = 0;
+  int32 head_flags = 0;  // the 16 'head' flags and, above them, the TTHeadFlags
   uint16 head_units_per_em = 0;
   uint16 head_mac_style = 0;
   uint16 hintingSizeLimit = 0;

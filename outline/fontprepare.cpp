@@ -79,7 +79,7 @@ void FONT::PrepareForGeneration(int flags) {
   if (!FindGlyph(".notdef", &notdef, true)) notdef = newEmpty(".notdef", true);
   place(notdef, 0);
 
-  if (flags & 0x40) {
+  if (flags & kPrepareTrueTypeOrder) {
     const GLYPH* g1 = GetGlyph(1);
     if (GlyphCount() < 2 || !IsEmptyGlyph(g1) || g1->Metrics(0).x != 0 || !MayBeControl(g1, 0)) {
       int32 n = FirstNamed(this, {".null", "NULL", "NUL"}, 1, 0);
@@ -106,7 +106,7 @@ void FONT::PrepareForGeneration(int flags) {
     int32 s = FirstNamed(this, {"space", "uni0020", "nbspace", "u0020"}, 0);
     if (s < 0) s = GlyphByUnicode(0x20);
     if (s < 0) s = GlyphByUnicode(0xF020);
-    if (s < 0 && (flags & 0x08)) {
+    if (s < 0 && (flags & kPrepareSpace)) {
       auto g = std::make_unique<GLYPH>(masters);
       g->SetGlyphName("space");
       for (int m = 0; m < masters; ++m) g->Metrics(m).x = int16(info.upm / 2);
@@ -115,10 +115,10 @@ void FONT::PrepareForGeneration(int flags) {
       s = AddGlyph(g.release(), 0);
     }
     // The first three places are taken by now; a space among them stays.
-    if ((flags & 0x40) && s >= 3) place(s, 3);
+    if ((flags & kPrepareTrueTypeOrder) && s >= 3) place(s, 3);
   }
 
-  if (flags & 0x01) AutoZones(0);
+  if (flags & kPrepareZones) AutoZones(0);
 
   for (int32 i = 0; i < GlyphCount(); ++i) {
     GLYPH* g = GetGlyph(i);
@@ -130,8 +130,8 @@ void FONT::PrepareForGeneration(int flags) {
   }
 
   for (int m = 0; m < masters; ++m) {
-    if (flags & 0x02) AutoDimensions(m, 0xF);
-    if (flags & 0x04) {
+    if (flags & kPrepareDimensions) AutoDimensions(m, 0xF);
+    if (flags & kPrepareAutohint) {
       // Glyphs without hints of either direction are autohinted with the
       // master's zones; empty glyphs lose their hint records.
       int16 zoneValues[2 * 16];
@@ -154,7 +154,7 @@ void FONT::PrepareForGeneration(int flags) {
         if (indexed) g->DropNodeIndex();
       }
     }
-    if (flags & 0x10) CalcAverageWidth(m);
-    if (flags & 0x20) CalcBoundingBox(m, true, true);
+    if (flags & kPrepareAverageWidth) CalcAverageWidth(m);
+    if (flags & kPrepareBoundingBox) CalcBoundingBox(m, true, true);
   }
 }

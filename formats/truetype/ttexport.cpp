@@ -153,7 +153,7 @@ int32 TT_EXPORT::Export(FONT* font, TTProgress progress, uint32 exportFlags,
     w.notdef->Metrics(0).x = int16(RoundInt(w.fontUpm * 1.0 / 2));
   }
   BuildCodeMap(w);
-  w.special = (font->ttinfo.head_flags & (1 << 18)) ? 4 : 1;
+  w.special = (font->ttinfo.head_flags & kHeadAddCharacters) ? 4 : 1;
   BuildGlyphOrder(w, glyphList);
   if (progress) {
     int32 range[2] = {0, outputCount};

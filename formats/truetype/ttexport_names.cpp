@@ -139,7 +139,7 @@ void TT_EXPORT::WriteFontMetrics(WORK& w) {
   head->state = kTTChanged;
   const uint32 minor = std::min<uint32>(info.version_minor, 999);
   head->fontRevision = uint32(info.version_major) * 65536u + uint32(RoundInt(minor * 65.535));
-  head->flags = uint16(tt.head_flags & 0xFFFF);
+  head->flags = uint16(tt.head_flags & kHeadTableFlags);
   // No glyph scales non-linearly without hinting (bit 4); bits 0 and 3
   // stand while kept TrueType data cannot be asked for.
   head->flags = uint16((head->flags & ~0x10) | 0x09);
@@ -177,7 +177,7 @@ void TT_EXPORT::WriteFontMetrics(WORK& w) {
     os2->sTypoAscender = Scaled(tt.os2_s_typo_ascender, s);
     os2->sTypoDescender = Scaled(tt.os2_s_typo_descender, s);
     os2->sTypoLineGap = Scaled(tt.os2_s_typo_line_gap, s);
-    if (tt.head_flags & (1 << 16)) {
+    if (tt.head_flags & kHeadCustomWinMetrics) {
       os2->usWinAscent = ScaledU(tt.os2_us_win_ascent, s);
       os2->usWinDescent = ScaledU(tt.os2_us_win_descent, s);
     } else {
@@ -264,7 +264,7 @@ void TT_EXPORT::FinishOS2(WORK& w) {
     os2->usMaxContext = 0;
   }
 
-  if (tt.head_flags & (1 << 20)) {
+  if (tt.head_flags & kHeadVerticalMetrics) {
     vheaTABLE* vhea = w.ttf.GetVhea();
     if (!vhea) {
       vhea = new vheaTABLE(&w.ttf);

@@ -347,9 +347,9 @@ void TT_IMPORT::ImportHintingData(FONT* font) {
     tt.head_lowest_rec_ppem = head->lowestRecPPEM;
     tt.head_font_direction_hint = head->fontDirectionHint;
   }
-  tt.head_flags &= ~0x40000;
-  tt.head_flags |= 0x10000;
-  if (TTImportTable(ttf, TTK_vhea)) tt.head_flags |= 0x100000;
+  tt.head_flags &= ~kHeadAddCharacters;
+  tt.head_flags |= kHeadCustomWinMetrics;
+  if (TTImportTable(ttf, TTK_vhea)) tt.head_flags |= kHeadVerticalMetrics;
   auto* hdmx = dynamic_cast<hdmxTABLE*>(TTImportTable(ttf, TTK_hdmx));
   if (hdmx && !hdmx->records.empty()) {
     const size_t n = std::min<size_t>(hdmx->records.size(), 255);
@@ -361,7 +361,7 @@ void TT_IMPORT::ImportHintingData(FONT* font) {
     tt.deviceSizes = CopyBytes(sizes.data(), n);
     tt.hdmxCount = tt.deviceSizesCount = uint8(n);
   } else if (head) {
-    tt.head_flags &= ~0x10;
+    tt.head_flags &= ~kHeadInstructionsAlterAdvance;
   }
 }
 

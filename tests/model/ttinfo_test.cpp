@@ -172,7 +172,7 @@ TEST(TTInfo, DefaultsScaleWithTheUnitsPerEm) {
   EXPECT_EQ(t.zoneppm, 48);
   EXPECT_EQ(t.dropoutppm, 255);
   EXPECT_EQ(t.hintingSizeLimit, 68);
-  EXPECT_EQ(t.head_flags, 0x60000);
+  EXPECT_EQ(t.head_flags, kHeadCreateVDMX | kHeadAddCharacters);
   ASSERT_EQ(t.hdmxCount, 23);
   ASSERT_EQ(t.deviceSizesCount, 23);
   EXPECT_EQ(t.hdmx[0], 9);
@@ -184,7 +184,7 @@ TEST(TTInfo, DefaultsScaleWithTheUnitsPerEm) {
   OPTIONS* old = g_options;
   g_options = &o;
   t.SetDefaults(1000);
-  EXPECT_EQ(t.head_flags, 0x20000);
+  EXPECT_EQ(t.head_flags, kHeadCreateVDMX);
   g_options = old;
 }
 

@@ -50,7 +50,7 @@ TEST(FontDimensions, PreparationPutsTheTrueTypeGlyphsFirst) {
   Put(f, MakeGlyph("space", {0x20}, 1, 250));
   Put(f, BoxGlyph("B", 0, 700));
   SetString(&f.info.font_name, "Nimbus Roman\xE9-Reg ular");
-  f.PrepareForGeneration(0x40);
+  f.PrepareForGeneration(FONT::kPrepareTrueTypeOrder);
   EXPECT_STREQ(f.info.font_name, "NimbusRoman-Regular");
   const std::vector<std::string> names = Names(f);
   ASSERT_GE(names.size(), 4u);
@@ -61,7 +61,7 @@ TEST(FontDimensions, PreparationPutsTheTrueTypeGlyphsFirst) {
   EXPECT_EQ(f.GetGlyph(2)->Metrics(0).x, 250);
   EXPECT_EQ(names.size(), 6u);
   // Running it again changes nothing.
-  f.PrepareForGeneration(0x40);
+  f.PrepareForGeneration(FONT::kPrepareTrueTypeOrder);
   EXPECT_EQ(Names(f), names);
 
   // Without the TrueType flag only .notdef moves; a symbol font's space is
@@ -76,7 +76,7 @@ TEST(FontDimensions, PreparationPutsTheTrueTypeGlyphsFirst) {
   FONT t;
   t.info.ms_charset = 2;
   Put(t, BoxGlyph("alpha", 0, 500));
-  t.PrepareForGeneration(0x08);
+  t.PrepareForGeneration(FONT::kPrepareSpace);
   const GLYPH* space = t.GlyphByName("space");
   ASSERT_NE(space, nullptr);
   EXPECT_EQ(Unicodes(space), (std::vector<int32>{0xF020}));
@@ -98,7 +98,7 @@ TEST(FontDimensions, PreparationBuildsHintReplacementWhereHintsConflict) {
   Put(f, g);
   Put(f, MakeGlyph("empty"));
   f.GetGlyph(1)->hints = new GLYPHHINTS(1);
-  f.PrepareForGeneration(0x04);
+  f.PrepareForGeneration(FONT::kPrepareAutohint);
   EXPECT_GT(g->hints->replace.count, 0);
   EXPECT_EQ(g->HasHintConflicts(), 0);
   EXPECT_TRUE(g->state & kStateReplacementValid);
@@ -120,7 +120,7 @@ TEST(FontDimensions, PreparationAutohintsGlyphsWithoutHints) {
   hinted->hints->vHints->Append(&own, 1);
   Put(f, hinted);
   Put(f, MakeGlyph("space", {0x20}, 1, 250));
-  f.PrepareForGeneration(0x04);
+  f.PrepareForGeneration(FONT::kPrepareAutohint);
   const GLYPH* I = f.GlyphByName("I");
   ASSERT_NE(I, nullptr);
   ASSERT_NE(I->hints, nullptr);

@@ -203,7 +203,7 @@ int PollDeviceProgram(void* context) {
 void RunDeviceMetrics(FONTLIST* list, const FONT* font, ATOMICFILE* file) {
   const TTINFO& tt = font->ttinfo;
   const bool sizes = tt.deviceSizesCount > 0 && tt.deviceSizes;
-  const bool vdmx = (tt.head_flags & (1 << 17)) != 0;
+  const bool vdmx = (tt.head_flags & kHeadCreateVDMX) != 0;
   ATOMICFILE control(file->Target());
   ATOMICFILE output(file->Target());
   const std::string input = file->VisiblePath();
@@ -240,7 +240,10 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
       return kWriteCancelled;
     if (slant) flags |= TTE_SLANT;
   }
-  source->PrepareForGeneration((source->ttinfo.head_flags & (1 << 18)) ? 0x68 : 0x20);
+  source->PrepareForGeneration((source->ttinfo.head_flags & kHeadAddCharacters)
+                                    ? FONT::kPrepareSpace | FONT::kPrepareBoundingBox |
+                                          FONT::kPrepareTrueTypeOrder
+                                    : FONT::kPrepareBoundingBox);
   bool unicode = (s.TTEExportUnicode & 1) != 0 || source->chartMode == kChartGlyphOrder;
   if (source->chartMode != kChartGlyphOrder && Interactive(list) && ask.ask) {
     const bool unicodeChart =
@@ -335,7 +338,7 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
   }
   if (result != TTEXPORT_OK) return result == TTEXPORT_CANCELLED ? kWriteCancelled : kWriteFailed;
   if ((flags & TTE_DEVICE_PROGRAM) &&
-      (font->ttinfo.deviceSizesCount > 0 || (font->ttinfo.head_flags & (1 << 17))))
+      (font->ttinfo.deviceSizesCount > 0 || (font->ttinfo.head_flags & kHeadCreateVDMX)))
     RunDeviceMetrics(list, font, &file);
   return file.Commit() ? kWriteOK : kWriteFailed;
 }
@@ -344,7 +347,10 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
 int WriteType1(FONTLIST* list, FONT* font, const std::string& target, bool pfa) {
   const EXPORTSETTINGS s = SelectSettings(font, 0x2);
   FONTLIST::PROMPTS& ask = list->prompts;
-  font->PrepareForGeneration(Profile::Instance().GetInt("Options", "GenerateSpace", 1) ? 0x38 : 0x30);
+  const int prepare = FONT::kPrepareAverageWidth | FONT::kPrepareBoundingBox;
+  font->PrepareForGeneration(Profile::Instance().GetInt("Options", "GenerateSpace", 1)
+                                 ? prepare | FONT::kPrepareSpace
+                                 : prepare);
   int contours = 0;
   if (Interactive(list)) {
     contours = CheckOpenContours(list, font);

@@ -191,7 +191,7 @@ TEST_F(TTExportBuild, GlyphOrderRules) {
                                                            "alpha", "B", "unnamed", "A"}));
   }
   {  // Without the switch that keeps four special glyphs only glyph 0 stays.
-    font.ttinfo.head_flags &= ~(1 << 18);
+    font.ttinfo.head_flags &= ~kHeadAddCharacters;
     const fs::path out = Temp("order3.ttf");
     ASSERT_EQ(Export(font, out, TTE_UNICODE), TTEXPORT_OK);
     const DUMP d = CheckFont(out);
@@ -224,7 +224,7 @@ TEST_F(TTExportBuild, RefusesFontsOf6400GlyphsOrMoreAndLeavesTheTarget) {
     std::ofstream keep(out);
     keep << "the only good copy";
   }
-  font.ttinfo.head_flags &= ~(1 << 18);
+  font.ttinfo.head_flags &= ~kHeadAddCharacters;
   ASSERT_EQ(Export(font, out, TTE_UNICODE), TTEXPORT_OK);  // 6399 glyphs
   EXPECT_EQ(FreeTypeFailures(out), 0);
   Add(Glyph(nullptr, {}, 100));

@@ -111,8 +111,9 @@ inline void CheckGeneratedFont(const Case& c) {
   if (c.symbol) font.info.ms_charset = 2;
   // As font generation prepares a TrueType font: .notdef, .null, CR and
   // space first.
-  font.ttinfo.head_flags |= 1 << 18;
-  font.PrepareForGeneration(0x68);
+  font.ttinfo.head_flags |= kHeadAddCharacters;
+  font.PrepareForGeneration(FONT::kPrepareSpace | FONT::kPrepareBoundingBox |
+                            FONT::kPrepareTrueTypeOrder);
   ASSERT_STREQ(font.GetGlyph(0)->GetName(), ".notdef");
 
   const std::string stem = fs::path(path).stem().string() + fs::path(path).extension().string();

@@ -86,7 +86,7 @@ inline void AddSpecials(FONT& f) {
   fonttest::Put(f, Glyph(".null", {}, 0));
   fonttest::Put(f, Glyph("CR", {0x0D}, 250));
   fonttest::Put(f, Glyph("space", {0x20}, 250));
-  f.ttinfo.head_flags |= 1 << 18;
+  f.ttinfo.head_flags |= kHeadAddCharacters;
 }
 
 // Writes the font through the builder into `path`; the builder's result.

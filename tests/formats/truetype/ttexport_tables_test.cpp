@@ -118,7 +118,7 @@ TEST_F(TTExportTables, HeadPostAndHorizontalHeader) {
   font.info.underline_thickness = 50;
   font.info.is_fixed_pitch = 1;
   font.info.font_style = 33;  // bold italic
-  font.ttinfo.head_flags = (font.ttinfo.head_flags & ~0xFFFF) | 0x0002 | 0x0010;
+  font.ttinfo.head_flags = (font.ttinfo.head_flags & ~kHeadTableFlags) | 0x0002 | 0x0010;
   font.ttinfo.head_creation[0] = 0x12345678;
   font.ttinfo.head_creation[1] = 0;
   font.ttinfo.head_lowest_rec_ppem = 7;
@@ -162,7 +162,7 @@ TEST_F(TTExportTables, OS2Values) {
   font.ttinfo.os2_y_strikeout_size = 51;
   font.ttinfo.os2_y_strikeout_position = 260;
   font.ttinfo.os2_x_avg_width = 432;
-  font.ttinfo.head_flags |= 1 << 16;  // the stored Windows ascent and descent
+  font.ttinfo.head_flags |= kHeadCustomWinMetrics;
   font.masterSet.GetMaster(0)->x_height = 480;
   font.masterSet.GetMaster(0)->cap_height = 690;
   Set(&font.default_character, "B");
@@ -332,7 +332,7 @@ TEST_F(TTExportTables, VerticalTablesAndGasp) {
   g->metrics[0].y = 880;  // vertical origin
   g->vsb[0] = -120;
   Add(g);
-  font.ttinfo.head_flags |= 1 << 20;
+  font.ttinfo.head_flags |= kHeadVerticalMetrics;
   delete[] font.ttinfo.gasp;
   font.ttinfo.gasp = new TTINFO_GASPRECORD[2]{{8, 2}, {0xFFFF, 3}};
   font.ttinfo.gaspCount = 2;
@@ -424,7 +424,7 @@ TEST_F(TTExportTables, PreviewFont) {
   Set(&font.info.full_name, "Not In Preview");
   Set(&font.info.copyright, "Not in preview");
   font.ttinfo.os2_fs_type = 4;
-  font.ttinfo.head_flags &= ~(1 << 18);  // one leading glyph: .notdef
+  font.ttinfo.head_flags &= ~kHeadAddCharacters;  // one leading glyph: .notdef
   const int32 list[] = {3, 0, b, a};
   const DUMP d = Generate("preview.ttf", TTE_PREVIEW | TTE_BITMAPS | TTE_UNICODE, list);
   EXPECT_EQ(d.Order(), (std::vector<std::string>{".notdef", "B", "A", "._kv_spacer"}));

@@ -172,7 +172,7 @@ TEST(TTImportFont, FontInformation) {
   EXPECT_EQ(font->ttinfo.head_units_per_em, 2048);
   EXPECT_GT(font->ttinfo.fpgm.size(), 0u);
   EXPECT_GT(font->ttinfo.cvt.size(), 0u);
-  EXPECT_EQ(font->ttinfo.head_flags & 0x10000, 0x10000);
+  EXPECT_EQ(font->ttinfo.head_flags & kHeadCustomWinMetrics, kHeadCustomWinMetrics);
   EXPECT_EQ(font->encodingNumber, 0);
   ASSERT_NE(font->encoding, nullptr);
   EXPECT_STREQ(font->encoding->GetName('A'), "A");

@@ -373,7 +373,7 @@ TEST_F(GenerateByType, DeviceMetricsProgramRunsFromAnArgumentList) {
   std::snprintf(tables.Options().QuilletPath, sizeof tables.Options().QuilletPath, "%s",
                 program.c_str());
   ASSERT_GT(font->ttinfo.deviceSizesCount, 0);
-  font->ttinfo.head_flags &= ~(1 << 17);
+  font->ttinfo.head_flags &= ~kHeadCreateVDMX;
 
   const std::string target = dir.File("a \"b\" $(touch pwned) c.ttf");
   ASSERT_EQ(Write(target), kWriteOK);
