@@ -29,16 +29,6 @@ class FONT;
 class OTF_FONT;
 class TTF_FILE;
 
-// Results of the import beside those of the reader core.
-enum : int {
-  // The progress callback asked to stop; the font holds only the glyphs
-  // read before it and must not be taken for the file's font.
-  CFF_ERR_CANCELLED = -113,
-  // MultipleMaster names a master count the model cannot hold (1, 2, 4, 8
-  // or 16 masters).
-  CFF_ERR_MASTER_COUNT = -114,
-};
-
 // The progress callback of the file operations: kind 2 sets the range
 // (argument: two int32, 0 and the glyph count), kind 1 the position (the
 // glyph index); a nonzero answer cancels.
@@ -59,17 +49,17 @@ class CFF_IMPORT : public CFF_READER, private CFF_DICT_CLIENT {
   // ---- 'fvar' and 'MMFX' (cffaxes.cpp) ----
   // The variation axes (up to 4) become the axes of the font's design
   // space, each mapped from its minimum (0.0) to its maximum (1.0); the
-  // named instances become the font's instance positions. 0, or -110
-  // without a font. A table shorter than its records gives what it holds.
+  // named instances become the font's instance positions. 0, or
+  // CFF_ERR_NO_FONT without a font. A table shorter than its records gives what it holds.
   int ReadVariationAxes(TTF_FILE* stream, int32 tableOffset, int32 tableLength, FONT* font);
   int ReadVariationAxes(const uint8* fvar, int32 length, FONT* font);
-  // Reads nothing: -110 without a font, else 0.
+  // Reads nothing: CFF_ERR_NO_FONT without a font, else 0.
   int ReadMMFX(TTF_FILE* stream, int32 tableOffset, int32 tableLength, FONT* font);
 
   // ---- 'CFF ' ----
   // Reads the table of tableLength bytes at tableOffset of the stream into
-  // the font. 0 on success; a negative code on failure (the reader core's
-  // codes, -110 without a font, CFF_ERR_CANCELLED after a cancel). The
+  // the font. 0 on success; a negative code of CFF_ERRORS on failure
+  // (CFF_ERR_NO_FONT without a font, CFF_ERR_CANCELLED after a cancel). The
   // last argument is passed by the callers and not used.
   int ReadFont(TTF_FILE* stream, int32 tableOffset, int32 tableLength, FONT* font,
                CFFProgress progress, int argument);

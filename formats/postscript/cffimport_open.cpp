@@ -87,7 +87,8 @@ int OTFReadCffSide(OTF_FONT& container, FONT* font, CFFProgress progress, int cf
   if (rc == CFF_ERR_CANCELLED) return fail(kCffOpenCancelled, "the open was cancelled");
   if (rc != 0)
     return fail(kCffOpenFailed,
-                "the font's CFF outlines cannot be read (error " + std::to_string(rc) + ")");
+                std::string("the font's CFF outlines cannot be read ('CFF ' table: ") +
+                    CffErrorText(rc) + ", error " + std::to_string(rc) + ")");
   if (const OTF_TABLE* mmfx = container.GetTable("MMFX")) {
     if (import.ReadMMFX(container.input, int32(mmfx->offset), int32(mmfx->length), font) != 0)
       return fail(kCffOpenFailed, "the font's 'MMFX' table cannot be read");

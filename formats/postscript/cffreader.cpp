@@ -534,13 +534,13 @@ void CFF_READER::ReadFDSelect() {
   BinReader r(table, size_t(tableLength));
   r.Seek(size_t(fdSelectOffset));
   uint8 format = r.U8();
-  if (format == 0) {
+  if (format == CFF_FDSELECT_FORMAT_FDS) {
     for (int g = 0; g < n; g++) {
       uint8 fd = r.U8();
       if (!r.ok()) break;
       glyphFDs[g] = fd;
     }
-  } else if (format == 3) {
+  } else if (format == CFF_FDSELECT_FORMAT_RANGES) {
     uint16 ranges = r.U16BE();
     uint32 first = r.U16BE();
     for (int k = 0; k < ranges && r.ok(); k++) {
@@ -556,7 +556,7 @@ void CFF_READER::ReadFDSelect() {
 void CFF_READER::ReadCharset() {
   int n = charStrings.count;
   glyphSIDs.assign(size_t(n), 0);
-  if (charsetOffset >= 0 && charsetOffset <= 2) {
+  if (charsetOffset >= CFF_CHARSET_ISOADOBE && charsetOffset <= CFF_CHARSET_EXPERT_SUBSET) {
     const uint16* sids = nullptr;
     int known = CffPredefinedCharset(charsetOffset, &sids);
     for (int g = 0; g < n && g < known; g++) glyphSIDs[g] = sids[g];
@@ -566,17 +566,17 @@ void CFF_READER::ReadCharset() {
   BinReader r(table, size_t(tableLength));
   r.Seek(size_t(charsetOffset));
   uint8 format = r.U8();
-  if (format == 0) {
+  if (format == CFF_CHARSET_FORMAT_SIDS) {
     for (int g = 1; g < n; g++) {
       uint16 sid = r.U16BE();
       if (!r.ok()) break;
       glyphSIDs[g] = sid;
     }
-  } else if (format == 1 || format == 2) {
+  } else if (format == CFF_CHARSET_FORMAT_RANGES8 || format == CFF_CHARSET_FORMAT_RANGES16) {
     int g = 1;
     while (g < n) {
       uint16 first = r.U16BE();
-      uint32 more = format == 1 ? r.U8() : r.U16BE();
+      uint32 more = format == CFF_CHARSET_FORMAT_RANGES8 ? r.U8() : r.U16BE();
       if (!r.ok()) break;
       for (uint32 k = 0; k <= more && g < n; k++) glyphSIDs[g++] = uint16(first + k);
     }
@@ -587,7 +587,7 @@ int CFF_READER::ReadEncoding() {
   std::memset(codes, 0, sizeof codes);
   encodingGlyphs = 0;
   supplements.clear();
-  if (encodingOffset == 0 || encodingOffset == 1) return 1;
+  if (encodingOffset == CFF_ENCODING_STANDARD || encodingOffset == CFF_ENCODING_EXPERT) return 1;
   if (encodingOffset < 0 || encodingOffset >= tableLength) return 0;
   BinReader r(table, size_t(tableLength));
   r.Seek(size_t(encodingOffset));
@@ -595,7 +595,8 @@ int CFF_READER::ReadEncoding() {
   uint8 count = r.U8();
   if (!r.ok()) return 0;
   int g = 1;  // glyph 0 (.notdef) has no code
-  if ((format & 1) == 0) {
+  // Only the low bit picks the format; the supplement bit is read below.
+  if ((format & CFF_ENCODING_FORMAT_RANGES) == 0) {
     for (int k = 0; k < count; k++) {
       uint8 code = r.U8();
       if (!r.ok()) return 0;
@@ -611,7 +612,7 @@ int CFF_READER::ReadEncoding() {
         if (g < 256) codes[g] = uint8(first + c), encodingGlyphs = g;
     }
   }
-  if (format & 0x80) {
+  if (format & CFF_ENCODING_SUPPLEMENTS) {
     uint8 n = r.U8();
     for (int k = 0; k < n; k++) {
       uint8 code = r.U8();
@@ -621,4 +622,15 @@ int CFF_READER::ReadEncoding() {
     }
   }
   return 0;
+}
+
+const char* CffErrorText(int code) {
+  switch (code) {
+#define CFF_ERROR_TEXT(name, code, text) \
+  case name:                             \
+    return text;
+    CFF_ERRORS(CFF_ERROR_TEXT)
+#undef CFF_ERROR_TEXT
+  }
+  return "unknown error";
 }

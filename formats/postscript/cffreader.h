@@ -32,29 +32,42 @@
 class GLYPH;
 class T2_SINK;
 
-// Result codes of the reader and the charstring interpreter.
+// Result codes of the reader, the charstring interpreter and the import
+// (CFF_IMPORT): name, code, text. After CFF_ERR_CANCELLED the font holds only
+// the glyphs read before the cancel and must not be taken for the file's.
+#define CFF_ERRORS(X)                                                                \
+  X(CFF_OK, 0, "no error")                                                           \
+  X(CFF_ERR_STOPPED, -1, "the interpreter was entered after endchar")                \
+  X(CFF_ERR_NAME_INDEX, -101, "the Name INDEX is empty")                             \
+  X(CFF_ERR_STRUCTURE, -102, "an INDEX, offset or length lies outside the table")    \
+  X(CFF_ERR_MM_OPERANDS, -103, "MultipleMaster with fewer than 5 operands")          \
+  X(CFF_ERR_REAL, -105, "a malformed or non-finite real number in a DICT")           \
+  X(CFF_ERR_DICT_FULL, -107, "a 49th DICT operand")                                  \
+  X(CFF_ERR_END, -108, "the end of the DICT or charstring data")                     \
+  X(CFF_ERR_TOP_DICT, -109, "no Top DICT, or an empty one")                          \
+  X(CFF_ERR_NO_FONT, -110, "no font to fill")                                        \
+  X(CFF_ERR_AXES, -112, "the MultipleMaster axes differ from the design space")      \
+  X(CFF_ERR_CANCELLED, -113, "the open was cancelled")                               \
+  X(CFF_ERR_MASTER_COUNT, -114, "a master count other than 1, 2, 4, 8 or 16")        \
+  X(CFF_ERR_STACK_FULL, -200, "a push onto a full stack; too many operands")         \
+  X(CFF_ERR_TOO_FEW, -201, "too few operands")                                       \
+  X(CFF_ERR_TRANSIENT, -202, "a transient array index outside 0-47")                 \
+  X(CFF_ERR_DIVIDE, -203, "a division by zero")                                      \
+  X(CFF_ERR_SQRT, -204, "the square root of a negative value")                       \
+  X(CFF_ERR_ROLL, -205, "a roll with a negative count")                              \
+  X(CFF_ERR_BLEND, -206, "a blend with a negative count")                            \
+  X(CFF_ERR_SUBR, -207, "a subroutine number out of range, or no local subroutines") \
+  X(CFF_ERR_NESTING, -208, "subroutine calls nested too deeply")                     \
+  X(CFF_ERR_RUNAWAY, -209, "a glyph program that runs far longer than any real glyph")
+
 enum : int {
-  CFF_ERR_STOPPED = -1,        // the interpreter was entered after endchar
-  CFF_ERR_NAME_INDEX = -101,   // the Name INDEX is empty
-  CFF_ERR_STRUCTURE = -102,    // an INDEX, offset or length lies outside the table
-  CFF_ERR_MM_OPERANDS = -103,  // MultipleMaster with fewer than 5 operands
-  CFF_ERR_REAL = -105,         // malformed (or non-finite) real number in a DICT
-  CFF_ERR_DICT_FULL = -107,    // a 49th DICT operand
-  CFF_ERR_END = -108,          // end of the DICT or charstring data
-  CFF_ERR_TOP_DICT = -109,     // no Top DICT, or an empty one
-  CFF_ERR_NO_FONT = -110,      // no font to fill
-  CFF_ERR_AXES = -112,         // MultipleMaster axes differ from the design space
-  CFF_ERR_STACK_FULL = -200,   // a push onto a full stack; too many operands
-  CFF_ERR_TOO_FEW = -201,      // too few operands
-  CFF_ERR_TRANSIENT = -202,    // transient array index outside 0-47
-  CFF_ERR_DIVIDE = -203,       // division by zero
-  CFF_ERR_SQRT = -204,         // square root of a negative value
-  CFF_ERR_ROLL = -205,         // roll with a negative count
-  CFF_ERR_BLEND = -206,        // blend with a negative count
-  CFF_ERR_SUBR = -207,         // subroutine number out of range, or no local subroutines
-  CFF_ERR_NESTING = -208,      // subroutine calls nested too deeply
-  CFF_ERR_RUNAWAY = -209,      // a glyph program that runs far longer than any real glyph
+#define CFF_ERROR_ENUM(name, code, text) name = code,
+  CFF_ERRORS(CFF_ERROR_ENUM)
+#undef CFF_ERROR_ENUM
 };
+
+// The text of a code of CFF_ERRORS ("unknown error" for others).
+const char* CffErrorText(int code);
 
 // Operators as NextDictOperator and the interpreter number them: one-byte
 // operators as themselves, the escaped operator 12 x as 1000 + x.
@@ -169,6 +182,21 @@ const char* CffStandardString(int sid);
 // to the SIDs of glyphs 0, 1, ... and returns their number (0 for others).
 enum : int { CFF_CHARSET_ISOADOBE = 0, CFF_CHARSET_EXPERT = 1, CFF_CHARSET_EXPERT_SUBSET = 2 };
 int CffPredefinedCharset(int which, const uint16** sids);
+
+// The formats of the charset, encoding and FDSelect records a Top DICT
+// points at. Encoding offsets 0 and 1 name the predefined encodings.
+enum : int {
+  CFF_CHARSET_FORMAT_SIDS = 0,       // one SID per glyph after .notdef
+  CFF_CHARSET_FORMAT_RANGES8 = 1,    // ranges of SIDs, 8-bit counts
+  CFF_CHARSET_FORMAT_RANGES16 = 2,   // ranges of SIDs, 16-bit counts
+  CFF_ENCODING_STANDARD = 0,         // predefined encoding offsets
+  CFF_ENCODING_EXPERT = 1,
+  CFF_ENCODING_FORMAT_CODES = 0,     // one code per glyph after .notdef
+  CFF_ENCODING_FORMAT_RANGES = 1,    // ranges of codes
+  CFF_ENCODING_SUPPLEMENTS = 0x80,   // supplementary code and SID pairs follow
+  CFF_FDSELECT_FORMAT_FDS = 0,       // one font DICT number per glyph
+  CFF_FDSELECT_FORMAT_RANGES = 3,    // ranges of glyphs, a sentinel glyph last
+};
 
 // One INDEX of the table. The reader keeps a view of the entry data inside
 // the table instead of a copy: the table outlives every INDEX read from it.

@@ -148,6 +148,7 @@ TEST_F(CffOpen, FailedOpensLeaveNoGlyphs) {
   EXPECT_EQ(0, o.font.GlyphCount());
   EXPECT_EQ(0, o.trueTypeCalls);
   EXPECT_TRUE(Mentions(o.messages, std::to_string(CFF_ERR_END)));
+  EXPECT_TRUE(Mentions(o.messages, std::string("'CFF ' table: ") + CffErrorText(CFF_ERR_END)));
 
   // A directory entry whose table runs past the end of the file ('CFF '
   // is the first entry and the first table; 'head' follows it).
@@ -166,6 +167,7 @@ TEST_F(CffOpen, FailedOpensLeaveNoGlyphs) {
   Open(&axes, Sfnt({{"head", Head()}, {"CFF ", BuildCff(mm)}, {"fvar", Fvar2()}}));
   EXPECT_EQ(kCffOpenFailed, axes.result);
   EXPECT_TRUE(Mentions(axes.messages, std::to_string(CFF_ERR_AXES)));
+  EXPECT_TRUE(Mentions(axes.messages, CffErrorText(CFF_ERR_AXES)));
 }
 
 int g_seen = 0;

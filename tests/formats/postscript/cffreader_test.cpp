@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "cfftestbuild.h"
 #include "formats/postscript/t2charstring.h"
@@ -15,6 +17,29 @@
 namespace {
 
 using namespace cfftest;
+
+// ---- errors ----
+
+// Every code of the one error table has a text and a number of its own; an
+// unlisted code is "unknown error".
+TEST(CffErrors, EveryCodeHasItsOwnText) {
+#define CFF_TEST_CODE(name, code, text) name,
+  const int codes[] = {CFF_ERRORS(CFF_TEST_CODE)};
+#undef CFF_TEST_CODE
+  std::set<std::string> texts;
+  std::set<int> numbers;
+  for (int code : codes) {
+    const std::string text = CffErrorText(code);
+    EXPECT_NE(text, "unknown error") << code;
+    EXPECT_TRUE(texts.insert(text).second) << code << " repeats " << text;
+    EXPECT_TRUE(numbers.insert(code).second) << code;
+  }
+  EXPECT_STREQ(CffErrorText(CFF_ERR_STRUCTURE),
+               "an INDEX, offset or length lies outside the table");
+  EXPECT_STREQ(CffErrorText(CFF_ERR_CANCELLED), "the open was cancelled");
+  for (int unlisted : {1, -2, -104, -111, -210})
+    EXPECT_STREQ(CffErrorText(unlisted), "unknown error");
+}
 
 // ---- INDEX ----
 
