@@ -314,6 +314,7 @@ class CCompleteEditFrame : public CEditFrame {
   bool HasFrameOwnCommand(int id) const override;
   bool OnUpdateFrameOwnCommand(CmdUI& ui) override;
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
   // Sizes the window on its first showing.
   void FirstSize();
 

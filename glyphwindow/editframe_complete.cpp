@@ -196,6 +196,13 @@ void CCompleteEditFrame::showEvent(QShowEvent* event) {
   }
 }
 
+void CCompleteEditFrame::changeEvent(QEvent* event) {
+  CEditFrame::changeEvent(event);
+  // New system metrics (scroll-bar sizes) change the layout.
+  if (event->type() == QEvent::StyleChange && view)
+    Layout(isMinimized() ? 1 : 0, client->width(), client->height());
+}
+
 void CCompleteEditFrame::FirstSize() {
   // The client becomes a wide and 9/10 a high, a the mean of its sides,
   // within the document area.

@@ -319,12 +319,12 @@ void FGEDIT::FillMasterList() {
   QComboBox* list = dialogBar->masterList;
   list->clear();
   const int masters = std::max(1, font->Masters());
-  const int before = dialogBar->width();
   if (dialogBar->ShowMasterList(masters > 1)) {
-    const int lost = before - dialogBar->width();
+    // The bar takes the dialog's new width; a floating one shrinks or grows
+    // where it is.
+    zoomTools->updateGeometry();
     zoomTools->adjustSize();
     if (zoomBar->isFloating()) zoomBar->adjustSize();
-    (void)lost;
   }
   if (masters == 1) {
     list->addItem(QString::fromStdString(LoadResString(59281)));

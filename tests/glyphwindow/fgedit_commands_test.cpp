@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/test_app.h"
 #include "glyphwindow/dialogbar.h"
 #include "glyphwindow/rulers.h"
 #include "glyphwindow/viewinput.h"

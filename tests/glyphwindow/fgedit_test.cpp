@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "app/test_app.h"
 #include "glyphwindow/dialogbar.h"
 #include "glyphwindow/rulers.h"
 #include "glyphwindow/viewinput.h"
@@ -150,6 +151,33 @@ TEST_F(GlyphWindow, ZoomEntriesSetTheirFitFactorsAndTheZoomToolKeepsTheMapping) 
   w->FrameRequest(1, 0);
   EXPECT_EQ(w->GetToolKind(), 1);
   EXPECT_EQ(w->zoomIndex, 1);
+}
+
+TEST_F(GlyphWindow, ZoomByTwoKeepsThePointAndShowsCustom) {
+  const int font = AddFont();
+  FGEDIT* w = OpenWindow(0, font);
+  ASSERT_TRUE(w);
+  w->OnCommand(33069);
+  SCREENMAP* map = w->view->map;
+  const GRECT c = w->view->ClientRect();
+  const IPOINT centre = map->ToGlyph((c.left + c.right) / 2, (c.top + c.bottom) / 2);
+  const double scale = map->scaleX;
+  w->OnCommand(33074);  // Zoom In: around the centre
+  EXPECT_DOUBLE_EQ(map->scaleX, 2 * scale);
+  const IPOINT after = map->ToGlyph((c.left + c.right) / 2, (c.top + c.bottom) / 2);
+  EXPECT_NEAR(after.x, centre.x, 1);
+  EXPECT_NEAR(after.y, centre.y, 1);
+  EXPECT_EQ(w->customZoom, 1);
+  EXPECT_EQ(w->dialogBar->zoomList->currentIndex(), 0);
+  EXPECT_EQ(Checked(w, 33064), 1);
+  // The mapping survives a glyph switch; Zoom Out (32852) fits again.
+  const SCREENMAP kept = *map;
+  win::SendMessage(w, UM_SETGLYPH, 2, 0);
+  EXPECT_EQ(map->originX, kept.originX);
+  w->OnCommand(33075);
+  EXPECT_DOUBLE_EQ(map->scaleX, scale);
+  w->OnCommand(32852);
+  EXPECT_EQ(w->customZoom, 0);
 }
 
 TEST_F(GlyphWindow, AResizeToTheSameClientSizeDoesNotRefit) {

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 
 #include "fontwindow/fontchart.h"
+#include "app/test_app.h"
 #include "glyphwindow/dialogbar.h"
 #include "glyphwindow/rulers.h"
 #include "model/options.h"

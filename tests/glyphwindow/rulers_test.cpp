@@ -3,6 +3,7 @@
 // window without a glyph and their menu.
 #include <QMenu>
 
+#include "app/test_app.h"
 #include "glyphwindow/rulers.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 
@@ -40,8 +41,15 @@ class Rulers : public GlyphWindowFixture {
     image.save(TestPictureDir() + "/" + name + ".png");
     return image;
   }
-  static bool Dark(const QImage& im, int x, int y) { return qGray(im.pixel(x, y)) < 160; }
-  static bool White(const QImage& im, int x, int y) { return im.pixel(x, y) == qRgb(255, 255, 255); }
+  // Pixels by interface coordinates, whatever the screen's scale.
+  static QRgb Px(const QImage& im, int x, int y) {
+    const qreal s = im.devicePixelRatio();
+    return im.pixel(int(x * s), int(y * s));
+  }
+  static int Height(const QImage& im) { return int(im.height() / im.devicePixelRatio()); }
+  static int Width(const QImage& im) { return int(im.width() / im.devicePixelRatio()); }
+  static bool Dark(const QImage& im, int x, int y) { return qGray(Px(im, x, y)) < 160; }
+  static bool White(const QImage& im, int x, int y) { return Px(im, x, y) == qRgb(255, 255, 255); }
 };
 
 TEST_F(Rulers, TicksLabelsAndTheMetricsBand) {
@@ -55,7 +63,7 @@ TEST_F(Rulers, TicksLabelsAndTheMetricsBand) {
   map->originX = 40;
   map->originY = 250;
   QImage h = Paint(w->hRuler, "ruler_h_1to1");
-  const int bottom = h.height();
+  const int bottom = Height(h);
   auto x = [map](int units) { return map->ToScreenX(units); };
   // Short ticks every 10 units, a longer one at 50, label ticks at 100.
   EXPECT_TRUE(Dark(h, x(10), bottom - 3));
@@ -64,8 +72,8 @@ TEST_F(Rulers, TicksLabelsAndTheMetricsBand) {
   EXPECT_TRUE(Dark(h, x(100), 6));
   EXPECT_FALSE(Dark(h, x(15), bottom - 3));
   // The band runs from 0 to the advance (600), tinted.
-  EXPECT_EQ(h.pixel(x(15), bottom - 2), qRgb(0xF5, 0xF5, 0xF0));
-  EXPECT_EQ(h.pixel(x(585), bottom - 2), qRgb(0xF5, 0xF5, 0xF0));
+  EXPECT_EQ(Px(h, x(15), bottom - 2), qRgb(0xF5, 0xF5, 0xF0));
+  EXPECT_EQ(Px(h, x(585), bottom - 2), qRgb(0xF5, 0xF5, 0xF0));
   EXPECT_TRUE(White(h, x(-15), bottom - 2));
   EXPECT_TRUE(White(h, x(615), bottom - 2));
   // Between 24 and 30 pixels per 100 units: ticks every 20 units.
@@ -83,7 +91,7 @@ TEST_F(Rulers, TicksLabelsAndTheMetricsBand) {
   g->metrics[0].y = 800;
   QImage v = Paint(w->vRuler, "ruler_v_band");
   auto y = [map](int units) { return map->ToScreenY(units); };
-  EXPECT_EQ(v.pixel(3, y(415)), qRgb(0xF5, 0xF5, 0xF0));
+  EXPECT_EQ(Px(v, 3, y(415)), qRgb(0xF5, 0xF5, 0xF0));
   EXPECT_TRUE(White(v, 3, y(-15)));
   // A top line at 0: no band at all.
   g->metrics[0].y = 0;
@@ -98,9 +106,9 @@ TEST_F(Rulers, WithoutAGlyphOnlyTheEdgesAndTheMenu) {
   ASSERT_TRUE(w);
   win::SendMessage(w, UM_SETGLYPH, WParam(-1), 0);
   const QImage h = Paint(w->hRuler, "ruler_h_noglyph");
-  for (int y = 1; y < h.height() - 1; y++)
-    for (int x = 0; x < h.width(); x++) ASSERT_TRUE(White(h, x, y)) << x << "," << y;
-  EXPECT_TRUE(Dark(h, 5, h.height() - 1));
+  for (int y = 1; y < Height(h) - 1; y++)
+    for (int x = 0; x < Width(h); x++) ASSERT_TRUE(White(h, x, y)) << x << "," << y;
+  EXPECT_TRUE(Dark(h, 5, Height(h) - 1));
   // A left click does nothing.
   TOOL* before = w->CurrentTool();
   QTest::mouseClick(w->hRuler, Qt::LeftButton, {}, QPoint(30, 5));
