@@ -73,7 +73,18 @@ TEST_F(GlyphWindow, CreatedByTheMainFrameWithItsChildrenTitleAndFirstSize) {
   // sides it had.
   const QSize before = w->initialClientSize;
   const int a = (before.width() + before.height()) / 2;
-  EXPECT_EQ(w->sizedClientSize, QSize(a, a - a / 10));
+  // A window that would reach past the document area ends at its edge.
+  const QRect area = frame->MdiClient()->viewport()->rect();
+  const QRect sub = SubOf(w)->geometry();
+  if (w->sizedClientSize.height() < a - a / 10)
+    EXPECT_EQ(sub.bottom(), area.bottom());
+  else
+    EXPECT_EQ(w->sizedClientSize.height(), a - a / 10);
+  if (w->sizedClientSize.width() < a)
+    EXPECT_EQ(sub.right(), area.right());
+  else
+    EXPECT_EQ(w->sizedClientSize.width(), a);
+  EXPECT_LE(sub.bottom(), area.bottom());
   // The view sits right of the vertical ruler and below the horizontal one.
   EXPECT_EQ(w->view->geometry().topLeft(), QPoint(w->vRuler->width(), w->hRuler->height()));
   EXPECT_EQ(w->hRuler->geometry().left(), w->corner->width());
