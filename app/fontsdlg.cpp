@@ -169,7 +169,7 @@ QTreeWidgetItem* CFontsDlg::InsertWindowItem(QTreeWidgetItem* fontItem, QWidget*
   QPointer<CFontsDlg> self(this);
   connect(window, &QObject::destroyed, this, [self, window] {
     if (self) self->RemoveWindowItem(window, -1);
-  }, Qt::UniqueConnection);
+  });
   return item;
 }
 

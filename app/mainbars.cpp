@@ -461,6 +461,8 @@ int FMAIN::CreateBars() {
   collectBar->setAllowedAreas(Qt::AllDockWidgetAreas);
   docks_.emplace_back(33305, collectBar);
   addDockWidget(Qt::RightDockWidgetArea, collectBar);
+  // Wide enough for a family name and a glyph list.
+  resizeDocks({fontsBar, collectBar}, {180, 260}, Qt::Horizontal);
   // What the user customised: buttons, user toolbars, keys and tools; the
   // user toolbars exist before the stored layout places them.
   CUSTOMIZATION::Instance().Load();

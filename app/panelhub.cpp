@@ -89,6 +89,8 @@ void PanelsGlyphWindowOpened(QWidget* window, int font, bool created) {
   if (!fonts || !window) return;
   if (created) {
     fonts->AddWindowItem(window, font);
+    // The window became active before it had its entry.
+    fonts->OnChildActivated(window);
   } else {
     fonts->UpdateWindowItem(window);
     fonts->OnChildActivated(window);

@@ -1,0 +1,164 @@
+// The Fonts panel's glyph-window entries, Append glyphs and projects, in the
+// real main window.
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+
+#include "app/docwindows.h"
+#include "app/filecmds_support.h"
+#include "app/fontsdlg.h"
+#include "app/panels_support.h"
+#include "model/glyph.h"
+#include "platform/qt/messaging.h"
+
+namespace {
+
+using filecmdtest::Modals;
+using panelstest::PanelsTest;
+
+// A glyph window as the frame sees one: it answers the window messages.
+class StandInGlyphWindow : public QWidget, public MessageTarget {
+ public:
+  MsgResult OnMessage(uint32_t id, WParam wparam, LParam) override {
+    switch (id) {
+      case UM_WINDOWKIND: return DOC_GLYPH;
+      case UM_GETFONT: return font;
+      case UM_GETGLYPH: return glyph;
+      case UM_SETFONT: font = int(wparam); return 0;
+      case UM_SETGLYPH: glyph = int(wparam); return 0;
+      case UM_COMMAND: if (int(wparam) == CMD_REFRESH) ++refreshed; return 0;
+      default: return 0;
+    }
+  }
+  int font = -1, glyph = -1, refreshed = 0;
+};
+
+class FontsPanelRestTest : public PanelsTest {
+ protected:
+  void SetUp() override {
+    PanelsTest::SetUp();
+    saved = FindDocumentFactory(DOC_GLYPH);
+    SetDocumentFactory(DOC_GLYPH, [](FMAIN*, int font) {
+      auto* w = new StandInGlyphWindow();
+      w->font = font;
+      return w;
+    });
+    fonts = FontsPanel();
+    ASSERT_TRUE(fonts);
+  }
+  void TearDown() override {
+    SetDocumentFactory(DOC_GLYPH, saved);
+    PanelsTest::TearDown();
+  }
+  QTreeWidgetItem* Find(const QString& text) const {
+    auto found = fonts->Tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.front();
+  }
+  DocumentFactory saved;
+  CFontsDlg* fonts = nullptr;
+};
+
+TEST_F(FontsPanelRestTest, GlyphWindowsStandUnderTheirFonts) {
+  ASSERT_TRUE(frame->OpenFontFile(sysfiles::kDejaVuSans, 0));
+  ASSERT_TRUE(frame->OpenFontFile(sysfiles::kNimbusSansPfb, 0));
+  FONT* dejavu = g_fontList.GetFont(0);
+  auto* w = static_cast<StandInGlyphWindow*>(frame->OpenGlyphWindow(Glyph(dejavu, "A"), 0));
+  ASSERT_TRUE(w);
+  QApplication::processEvents();
+  QTreeWidgetItem* entry = Find(QStringLiteral("A"));
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->parent()->text(0).toStdString(), "DejaVu Sans [DejaVuSans.ttf]");
+  // The window is active: its entry is selected, and the selected font is
+  // the window's.
+  EXPECT_EQ(fonts->GetSelectedWindow(), w);
+  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, 15, 0), 0);
+
+  // Another glyph: the entry follows (UM_COMMAND 2015); none: "[empty]".
+  w->glyph = Glyph(dejavu, "B");
+  win::SendMessage(frame, UM_COMMAND, 2015, PtrParam(static_cast<QWidget*>(w)));
+  EXPECT_EQ(entry->text(0).toStdString(), "B");
+  w->glyph = -1;
+  win::SendMessage(frame, UM_COMMAND, 2015, PtrParam(static_cast<QWidget*>(w)));
+  EXPECT_EQ(entry->text(0).toStdString(), "[empty]");
+  // Another font: the entry moves under it.
+  w->font = 1;
+  w->glyph = Glyph(g_fontList.GetFont(1), "C");
+  win::SendMessage(frame, UM_COMMAND, 2015, PtrParam(static_cast<QWidget*>(w)));
+  entry = Find(QStringLiteral("C"));
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->parent()->text(0).toStdString(), "Nimbus Sans [NimbusSans-Regular.pfb]");
+  // A rebuild keeps it.
+  fonts->OnFontsChanged(0);
+  EXPECT_TRUE(Find(QStringLiteral("C")));
+
+  // Activate on the window's entry refreshes the window; Close destroys it.
+  fonts->Tree()->setCurrentItem(Find(QStringLiteral("C")));
+  fonts->Activate();
+  EXPECT_EQ(w->refreshed > 0, true);
+  QPointer<QWidget> alive(w);
+  ASSERT_TRUE(CommandRegistry::Instance().Dispatch(ID_FONTS_CLOSE, fonts, RouteScope::OriginOnly));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+  EXPECT_FALSE(Find(QStringLiteral("C")));
+  EXPECT_FALSE(alive);
+  EXPECT_EQ(g_fontList.Count(), 2);
+
+  // 2028 drops the entry of a window that goes.
+  auto* w2 = frame->OpenGlyphWindow(Glyph(dejavu, "Z"), 0);
+  ASSERT_TRUE(Find(QStringLiteral("Z")));
+  win::SendMessage(frame, UM_COMMAND, 2028, PtrParam(w2));
+  EXPECT_FALSE(Find(QStringLiteral("Z")));
+}
+
+TEST_F(FontsPanelRestTest, AppendGlyphsCopiesEveryGlyphOfTheSelectedFont) {
+  ASSERT_TRUE(frame->OpenFontFile(sysfiles::kDejaVuSans, 0));
+  ASSERT_TRUE(frame->OpenFontFile(sysfiles::kNimbusSansPfb, 0));
+  FONT* target = g_fontList.GetFont(1);
+  FONT* source = g_fontList.GetFont(0);
+  const int32 before = target->GlyphCount();
+  g_fontList.current = 1;
+  fonts->Tree()->setCurrentItem(Find(QStringLiteral("Nimbus Sans [NimbusSans-Regular.pfb]")));
+  // The selected font is the current one: nothing to append.
+  EXPECT_FALSE(CommandRegistry::Instance().Dispatch(ID_FONTS_APPEND, fonts, RouteScope::OriginOnly));
+  fonts->Tree()->setCurrentItem(Find(QStringLiteral("DejaVu Sans [DejaVuSans.ttf]")));
+  ASSERT_TRUE(CommandRegistry::Instance().Dispatch(ID_FONTS_APPEND, fonts, RouteScope::OriginOnly));
+  EXPECT_EQ(target->GlyphCount(), before + source->GlyphCount());
+  EXPECT_EQ(target->modified, 1);
+  // A group entry names no font.
+  fonts->Tree()->setCurrentItem(Find(QStringLiteral("DejaVu Sans")));
+  EXPECT_FALSE(CommandRegistry::Instance().Dispatch(ID_FONTS_APPEND, fonts, RouteScope::OriginOnly));
+  EXPECT_FALSE(CommandRegistry::Instance().Dispatch(ID_FONTS_ACTIVATE, fonts, RouteScope::OriginOnly));
+  EXPECT_FALSE(CommandRegistry::Instance().Dispatch(ID_FONTS_FONTINFO, fonts, RouteScope::OriginOnly));
+}
+
+TEST_F(FontsPanelRestTest, ProjectsAreSafeScriptsAndOpenWaitsForScripting) {
+  // Font files in folders whose names hold quotes, blanks and backslashes.
+  QTemporaryDir dir;
+  const QString odd = dir.path() + QStringLiteral("/it's \"odd\" \\ dir");
+  ASSERT_TRUE(QDir().mkpath(odd));
+  ASSERT_TRUE(QFile::copy(QString::fromLatin1(sysfiles::kDejaVuSans), odd + "/a b'c.ttf"));
+  ASSERT_TRUE(frame->OpenFontFile(odd + "/a b'c.ttf", 0));
+  ASSERT_EQ(g_fontList.Count(), 1);
+
+  // Without scripting Open Project is disabled and closes nothing.
+  EXPECT_FALSE(CommandRegistry::Instance().Dispatch(ID_FONTS_OPENPROJECT, fonts, RouteScope::OriginOnly));
+  fonts->OpenProject();
+  EXPECT_EQ(g_fontList.Count(), 1);
+
+  Modals modals;
+  modals.Then(filecmdtest::TypeFile(odd.toStdString(), "work space.kvw"));
+  ASSERT_TRUE(CommandRegistry::Instance().Dispatch(ID_FONTS_SAVEPROJECT, fonts, RouteScope::OriginOnly));
+  const QString project = odd + "/work space.kvw";
+  EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
+  ASSERT_TRUE(QFile::exists(project)) << QDir(odd).entryList().join(", ").toStdString();
+  QProcess python;
+  python.start(QString::fromLatin1(sysfiles::kPython), {"-m", "py_compile", project});
+  ASSERT_TRUE(python.waitForFinished(60000));
+  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  // Every font was saved as a native file beside its own.
+  EXPECT_TRUE(QFile::exists(odd + "/a b'c.qgf"));
+}
+
+}  // namespace
