@@ -296,6 +296,30 @@ TEST_F(MarksSortTest, SaveEncodingInTheIndexModeWritesTheGlyphOrder) {
   EXPECT_EQ(ENCODINGLIST::Count(), registered);
 }
 
+// Save Encoding in the Names mode only for an encoding other than the
+// built-in ones; Cancel writes nothing.
+TEST_F(MarksSortTest, SaveEncodingRuleAndCancel) {
+  FCHART* w = OpenSortFixture();
+  ASSERT_TRUE(w);
+  FONT* font = w->Font();
+  for (int32 number : {0, 1, 2, 3, 4, 5, 7, 8, 9}) {
+    font->encodingNumber = number;
+    EXPECT_EQ(Enabled(w, ID_SAVE_ENCODING), number == 0 || number == 5 || number == 7 || number == 9) << number;
+  }
+  w->OnModeRanges();
+  EXPECT_FALSE(Enabled(w, ID_SAVE_ENCODING));
+  w->OnModeIndex();
+  EXPECT_TRUE(Enabled(w, ID_SAVE_ENCODING));
+  bool asked = false;
+  OnModal<CSaveEncodingDialog>([&asked](CSaveEncodingDialog* dlg) {
+    asked = true;
+    dlg->reject();
+  });
+  w->OnCommand(ID_SAVE_ENCODING);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(QDir(dataHome.path() + "/korvane/encoding").entryList(QDir::Files).isEmpty());
+}
+
 // Names mode with the font's own encoding: the file is registered and
 // listed at once, can be chosen, and is found again after a restart.
 TEST_F(MarksSortTest, SaveEncodingInTheNamesModeRegistersTheFile) {
@@ -414,6 +438,10 @@ TEST_F(MarksSortTest, OpenCMapThroughItsDialog) {
   };
   EXPECT_EQ(open(junk, true), QString());  // no CMap: no question
   EXPECT_EQ(values(), before);
+  // A name typed without its ".cmp" finds the file with it (here the file
+  // that is no CMap: nothing is asked).
+  EXPECT_EQ(open(files.path() + "/junk", true), QString());
+  EXPECT_EQ(values(), before);
   EXPECT_EQ(open(cmapPath, false),
             QStringLiteral("CMap file was successfully opened. Current Unicode information will be replaced with "
                            "the imported data. | Do you want to continue?"));
@@ -426,6 +454,10 @@ TEST_F(MarksSortTest, OpenCMapThroughItsDialog) {
   EXPECT_EQ(spy.log.back().lparam, 6);
   // The folder is remembered.
   EXPECT_EQ(QString::fromLocal8Bit(GetLastFolder("CMapFiles")), files.path() + "/");
+  // Debian's Adobe-Japan1 CMap, typed without an extension as it is
+  // installed: CID 34 is U+0041, CID 1 U+0020, CID 2 U+0021.
+  EXPECT_FALSE(open(QString::fromLatin1(sysfiles::kCMapUniJisUcs2H), true).isEmpty());
+  EXPECT_EQ(values(), (std::vector<int>{0x41, 0x20, -1, -1, 0x21}));
 }
 
 }  // namespace
