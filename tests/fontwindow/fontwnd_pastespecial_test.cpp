@@ -155,6 +155,51 @@ TEST_F(PasteSpecialTest, RefusesOtherUnitsOtherMastersAndOtherProcesses) {
   EXPECT_EQ(Outline(font->GetCellGlyph('B')), before);
 }
 
+// Left kerning: whoever kerns with the copied glyph on its right kerns the
+// same with the target; right kerning: the target's pairs become the copied
+// glyph's. The reference layer adds the copied glyph as a component.
+TEST_F(PasteSpecialTest, KerningAndReferenceLayers) {
+  auto* font = new FONT;
+  font->info.upm = 1000;
+  const char* names[] = {"A", "B", "V", "W"};
+  for (int i = 0; i < 4; ++i) {
+    auto* g = new GLYPH(1);
+    g->SetGlyphName(names[i]);
+    g->metrics[0].x = 600;
+    *font->glyphs->At(i) = g;
+  }
+  font->ClearNameIndex();
+  font->GetGlyph(2)->SetKerning(0, -80, 0, 0, 0);  // V A
+  font->GetGlyph(0)->SetKerning(2, -70, 0, 0, 0);  // A V
+  font->GetGlyph(1)->SetKerning(3, -20, 0, 0, 0);  // B W, replaced
+  SendToMainWindow(UM_COMMAND, CMD_ADDFONT, PtrParam(font));
+  auto* w = dynamic_cast<FCHART*>(frame->NewFontWindow());
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(w->OnCommand(33209));  // Index
+  CopyCells(w, {0});
+  w->chart->SelectRange(1, 1);
+  AnswerDialog(0x10 | 0x20 | 0x800);
+  w->OnCommand(57639);
+  const GLYPH* v = font->GetGlyph(2);
+  const GLYPH* b = font->GetGlyph(1);
+  ASSERT_GE(v->FindKernPair(1), 0);
+  EXPECT_EQ(v->kernValues->items[v->FindKernPair(1)], -80);
+  EXPECT_EQ(v->kernValues->items[v->FindKernPair(0)], -80);
+  ASSERT_EQ(b->kernGlyphs.count, 1);
+  EXPECT_EQ(b->kernGlyphs.items[0], 2);
+  EXPECT_EQ(b->kernValues->items[0], -70);
+  ASSERT_TRUE(b->components);
+  ASSERT_EQ(b->components->count, 1);
+  EXPECT_EQ(b->components->items[0].glyph, 0);
+
+  // A glyph is never made a component of itself.
+  CopyCells(w, {3});
+  w->chart->SelectRange(3, 3);
+  AnswerDialog(0x800);
+  w->OnCommand(57639);
+  EXPECT_TRUE(!font->GetGlyph(3)->components || font->GetGlyph(3)->components->count == 0);
+}
+
 // From another font the reference row is not offered, and a kept 0x800
 // goes on OK.
 TEST_F(PasteSpecialTest, DialogKeepsItsMaskAndDropsTheReferenceElsewhere) {
