@@ -491,6 +491,8 @@ bool CMainCommands::eventFilter(QObject* watched, QEvent* event) {
       if (auto* menu = qobject_cast<QMenu*>(watched)) PreparePopup(menu);
       break;
     case QEvent::PaletteChange:
+    case QEvent::ApplicationPaletteChange:
+      // The system colours changed: the pens and brushes made from them.
       if (watched == frame_ && g_paintResources) g_paintResources->OnSysColorChange();
       break;
     default:

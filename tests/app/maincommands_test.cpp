@@ -6,6 +6,7 @@
 // Generate Instance, and the enabled state of every command in each kind
 // of state.
 #include <QCheckBox>
+#include <QDockWidget>
 #include <QContextMenuEvent>
 #include <QToolBar>
 #include <QComboBox>
@@ -40,6 +41,7 @@
 #include "model/glyph.h"
 #include "model/nametable.h"
 #include "model/options.h"
+#include "render/qt/paint_resources.h"
 #include "platform/folders.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/messaging.h"
@@ -740,6 +742,60 @@ TEST_F(MainCommands, PrimitivesPanelPlacesInTheGlyphWindow) {
   EXPECT_EQ(g_primRegistry.Count(), 0);
   StartMainWindow();
   cmds = frame->MainCommands();
+}
+
+TEST_F(MainCommands, WindowCommandsTicksAndSystemColours) {
+  // The 500 ms tick.
+  const int ticks = cmds->Ticks();
+  QTest::qWait(1150);
+  EXPECT_GE(cmds->Ticks(), ticks + 2);
+  // Window selection tabs: the document area shows tabs at the bottom.
+  NewFont({{"A", {0x41}}});
+  ASSERT_TRUE(Dispatch(33347));
+  EXPECT_TRUE(cmds->WindowTabs());
+  EXPECT_EQ(frame->MdiClient()->viewMode(), QMdiArea::TabbedView);
+  EXPECT_EQ(frame->MdiClient()->tabPosition(), QTabWidget::South);
+  CommandRegistry::Instance().UpdateAll();
+  EXPECT_TRUE(CommandRegistry::Instance().Action(33347)->isChecked());
+  ASSERT_TRUE(Dispatch(33347));
+  EXPECT_EQ(frame->MdiClient()->viewMode(), QMdiArea::SubWindowView);
+  // Auto hide: the options' flag, and the Tools toolbar with it.
+  const int hide = g_options->HideToolbars;
+  ASSERT_TRUE(Dispatch(33177));
+  EXPECT_EQ(g_options->HideToolbars, !hide);
+  EXPECT_EQ(frame->ToolBarById(35010)->isHidden(), !hide);
+  ASSERT_TRUE(Dispatch(33177));
+  EXPECT_EQ(g_options->HideToolbars, hide);
+  // Fonts panel.
+  QDockWidget* fonts = frame->DockBarById(32979);
+  ASSERT_TRUE(fonts);
+  const bool shown = !fonts->isHidden();
+  ASSERT_TRUE(Dispatch(32946));
+  EXPECT_EQ(!fonts->isHidden(), !shown);
+  ASSERT_TRUE(Dispatch(32946));
+  // The window list activates the chosen window.
+  NewFont({{"B", {0x42}}});
+  QWidget* second = frame->ActiveDocument();
+  WhenModal([](QWidget* w) {
+    auto* list = w->findChild<QListWidget*>();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->count(), 2);
+    list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_Return);
+  });
+  ASSERT_TRUE(Dispatch(33346));
+  EXPECT_NE(frame->ActiveDocument(), second);
+
+  // A new system palette: the shared pens and brushes of the system
+  // colours follow.
+  const QPalette old = QApplication::palette();
+  QPalette changed = old;
+  changed.setColor(QPalette::Button, QColor(10, 200, 30));
+  QApplication::setPalette(changed);
+  QApplication::processEvents();
+  EXPECT_EQ(g_paintResources->Brush(PAINT_RESOURCES::kBrushButtonFace)->color, win::RGB(10, 200, 30));
+  QApplication::setPalette(old);
+  QApplication::processEvents();
 }
 
 // The update rule of every command of the Glyph, Tools, Window, Toolbars
