@@ -1397,10 +1397,9 @@ void EDITTOOL::RButtonDown(uint32 flags, int x, int y) {
     g->UnselectAll();
     if (g->drag) {
       const int n = g->drag->nodeIndex;
-      const int part = g->drag->point;
       delete g->drag;
       g->drag = nullptr;
-      if (n >= 0 && n < g->count) g->DeleteNode(v, n, part);
+      if (n >= 0 && n < g->count) g->DeleteNode(v, n, 0);
     }
     ClearProblemMarks(g);
     g->ResetActiveNode();
@@ -1408,6 +1407,9 @@ void EDITTOOL::RButtonDown(uint32 flags, int x, int y) {
     ChangedMsg();
     return;
   }
+  // A right press outside a gesture starts one of its own.
+  undoTaken = 0;
+  nudgeActive() = 0;
   if ((flags & MK_SHIFT) && Alt()) AddAnchorAt(flags, x, y);
 }
 

@@ -359,3 +359,66 @@ TEST_F(EditMenu, AnchorAndComponentCommands) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditMenu, SharpMakeCornerAndAlignPoints) {
+  // Sharp on a selection clears the smooth flags.
+  Outline({{{nMOVE, {{100, 100}}}, {nCURVE, {{600, 100}, {300, 0}, {500, 0}}},
+            {nCURVE, {{600, 700}, {700, 300}, {700, 500}}}, {nLINE, {{100, 700}}}}});
+  G()->GetNode(1)->header |= nSMOOTH | nSELECTED;
+  G()->GetNode(2)->header |= nSMOOTH | nSELECTED;
+  RightClick(S(600, 100));
+  ASSERT_EQ(edit_->savedMenuKind(), 11);
+  Command(40140);
+  EXPECT_EQ(G()->GetNode(1)->header & 0x7000, 0);
+  EXPECT_EQ(G()->GetNode(2)->header & 0x7000, 0);
+  // Make corner turns the leaving segment square to the arriving one.
+  Outline({{{nMOVE, {{100, 100}}}, {nLINE, {{600, 100}}}, {nLINE, {{650, 700}}}, {nLINE, {{100, 700}}}}});
+  RightClick(S(600, 100));
+  int enable = 0, check = 0;
+  Update(40191, &enable, &check);
+  ASSERT_EQ(enable, 1);
+  Command(40191);
+  // Some point moved so that the corner at node 1 is square.
+  const SPOINT a = P(0), b = P(1), c = P(2);
+  const double dot = double(b.x - a.x) * (c.x - b.x) + double(b.y - a.y) * (c.y - b.y);
+  EXPECT_NEAR(dot / (std::hypot(b.x - a.x, b.y - a.y) * std::hypot(c.x - b.x, c.y - b.y)), 0.0, 0.02);
+  // Align Points lines up nearly aligned selected points.
+  Outline({{{nMOVE, {{100, 100}}}, {nLINE, {{600, 104}}}, {nLINE, {{600, 700}}}, {nLINE, {{100, 700}}}}});
+  G()->GetNode(0)->header |= nSELECTED;
+  G()->GetNode(1)->header |= nSELECTED;
+  RightClick(S(600, 104));
+  Command(40193);
+  EXPECT_EQ(P(0).y, P(1).y);
+}
+
+TEST_F(EditMenu, ComponentCommandsActOnTheComponentUnderThePoint) {
+  // "O" (glyph 1) gets anchors and an advance; "B" (glyph 2) uses it shifted.
+  GLYPH* o = Glyph(1);
+  o->anchors = new ANCHORDATA();
+  OTANCHOR a;
+  ANCHORDATA::InitAnchor(&a);
+  std::snprintf(a.name, sizeof a.name, "top");
+  o->anchors->anchors.Append(&a, 1);
+  o->metrics[0].x = 777;
+  GLYPH* b = Glyph(2);
+  fonttest::AddComponent(b, 1, 50);
+  ShowGlyph(2);
+  view_->view.flags |= VIEWXFORM::kShowNodes;
+  // The component's square edge x = 150 (100 + 50).
+  RightClick(S(150, 400));
+  ASSERT_EQ(edit_->savedMenuKind(), 10);
+  int enable = 0, check = 0;
+  Update(40195, &enable, &check);
+  EXPECT_EQ(enable, 1);
+  Command(40195);
+  ASSERT_NE(b->anchors, nullptr);
+  EXPECT_STREQ(b->anchors->anchors.items[0].name, "top");
+  Command(40199);
+  EXPECT_EQ(b->metrics[0].x, 777);
+  Command(40111);
+  EXPECT_EQ(b->components, nullptr);
+}
+
+}  // namespace
