@@ -667,3 +667,35 @@ TEST_F(EditMouse, TheFocusCrossShowsDuringADragAndGoesWithTheRelease) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditMouse, ADragInATwoMasterGlyphMovesTheViewedMasterOnly) {
+  GLYPH* two = fonttest::MakeGlyph("AB", {}, 2);
+  fonttest::AddNode(two, nMOVE, {SPOINT(100, 100), SPOINT(120, 100)});
+  fonttest::AddNode(two, nLINE, {SPOINT(600, 100), SPOINT(700, 100)});
+  fonttest::AddNode(two, nOFF, {SPOINT(700, 400), SPOINT(800, 400)});
+  fonttest::AddNode(two, nLINE, {SPOINT(600, 700), SPOINT(700, 700)});
+  const int index = fonttest::Put(*font_, two);
+  ShowGlyph(index);
+  view_->view.flags |= VIEWXFORM::kShowNodes | VIEWXFORM::kShowControls;
+  for (int master : {0, 1}) {
+    SCOPED_TRACE(master);
+    view_->view.master = master;
+    Clear();
+    const SPOINT other = P(3, 0, 1 - master), own = P(3, 0, master);
+    Drag(S(own.x, own.y), S(own.x + 40, own.y + 40));
+    EXPECT_EQ(P(3, 0, master).x, own.x + 40);
+    EXPECT_EQ(P(3, 0, master).y, own.y + 40);
+    EXPECT_EQ(P(3, 0, 1 - master).x, other.x);
+    EXPECT_EQ(P(3, 0, 1 - master).y, other.y);
+    EXPECT_EQ(Undo(), std::vector<int>{1});
+  }
+  // The quadratic control point drags too.
+  view_->view.master = 0;
+  Drag(S(700, 400), S(760, 400));
+  EXPECT_EQ(P(2).x, 760);
+  EXPECT_EQ(P(2, 0, 1).x, 800);
+}
+
+}  // namespace
