@@ -479,6 +479,13 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
       if (!ctrl) Start(new HLINETOOL(view, this, font->GetDimension(m, d), 7, kLine[d], 0, 0));
       return;
     }
+    // The font's reference line: the height the sidebearings are measured
+    // at, shown with the font lines while it is not 0.
+    if ((v->flags & VIEWXFORM::kShowVerticalMetrics) && font->measureDistance != 0 &&
+        v->NearEdge(font->measureDistance, ip, 1, 4)) {
+      if (!ctrl) Start(new HLINETOOL(view, this, font->measureDistance, 2, -1, 0, 0));
+      return;
+    }
   }
   if (ctrl) {
     const int c = g->ContourAtPoint(v, P);
@@ -1305,7 +1312,8 @@ void EDITTOOL::ReleaseDrag(uint32 flags, int x, int y) {
   view->ReleaseCapture();
   StopAutoScroll();
   if (undoTaken) {
-    if ((g->hints && g->hints->HasHintsOrLinks()) || true) view->Invalidate();
+    // The first change took the drag ghost, so the whole view is redrawn.
+    view->Invalidate();
     ChangedMsg();
   }
 }
@@ -1498,6 +1506,7 @@ void EDITTOOL::OnSubToolResult(int code, void* data) {
       const int16 value = Clamp16(r->y);
       bool set = true;
       switch (r->code) {
+        case -1: f->measureDistance = r->y; break;
         case -2: mi.ascender = value; break;
         case -3: mi.descender = value; break;
         case -4: mi.x_height = value; break;
@@ -1508,12 +1517,13 @@ void EDITTOOL::OnSubToolResult(int code, void* data) {
           auto order = [](int32* pair) {
             if (pair[0] > pair[1]) std::swap(pair[0], pair[1]);
           };
+          // An edge of an odd count's last half pair has no partner.
           if (r->code >= 0 && r->code < blues) {
             mi.blue_values[r->code] = value;
-            order(&mi.blue_values[r->code & ~1]);
+            if ((r->code | 1) < blues) order(&mi.blue_values[r->code & ~1]);
           } else if (r->code >= blues && r->code < blues + others) {
             mi.other_blues[r->code - blues] = value;
-            order(&mi.other_blues[(r->code - blues) & ~1]);
+            if (((r->code - blues) | 1) < others) order(&mi.other_blues[(r->code - blues) & ~1]);
           } else {
             set = false;
           }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "model/glyph.h"
@@ -127,6 +128,62 @@ TEST(Knife, OuterAndHoleAreBridgedIntoOneContour) {
   EXPECT_TRUE(Has(cs[0], 150, 100));
   // The bridge runs both ways along the cut: the filled area is the same.
   EXPECT_DOUBLE_EQ(Area2(cs[0]), area);
+}
+
+TEST(Knife, TwoCutsOnOneContourOfEveryKind) {
+  // A vertical cut at x = 150 through outlines crossing it twice.
+  struct Case {
+    const char* name;
+    std::function<void(GLYPH&)> build;
+    int contours;  // after the cut
+    bool open;     // every piece open
+  } cases[] = {
+      {"closed, explicitly closed",
+       [](GLYPH& g) { Move(g, 0, 0), Line(g, 300, 0), Line(g, 300, 200), Line(g, 0, 200), Line(g, 0, 0); },
+       2, false},
+      {"closed, of curves",
+       [](GLYPH& g) {
+         Move(g, 0, 100);
+         Curve(g, 0, 155, 90, 200, 200, 200);
+         Curve(g, 255, 200, 300, 155, 300, 100);
+         Curve(g, 300, 45, 255, 0, 200, 0);
+         Curve(g, 90, 0, 0, 45, 0, 100);
+       },
+       2, false},
+      {"closed, its start inside the cut's pieces",
+       [](GLYPH& g) { Move(g, 300, 100), Line(g, 300, 200), Line(g, 0, 200), Line(g, 0, 0), Line(g, 300, 0); },
+       2, false},
+      // A path open on the left: three open pieces meeting at the cuts.
+      {"open",
+       [](GLYPH& g) { Move(g, 0, 0, true), Line(g, 300, 0), Line(g, 300, 200), Line(g, 0, 200); },
+       3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GLYPH g(1);
+    c.build(g);
+    VIEWXFORM v;
+    EXPECT_EQ(g.Knife(&v, 150, -50, 150, 250, 0, 2), 1);
+    const auto cs = Contours(g);
+    ASSERT_EQ(int(cs.size()), c.contours);
+    for (const Contour& k : cs) {
+      EXPECT_EQ(k.open, c.open);
+      // Every piece ends at a cut or starts at one.
+      if (!c.open) {
+        // Both cut points (on curves within a unit of the line).
+        int onCut = 0;
+        for (const IPOINT& p : k.points) onCut += std::abs(p.x - 150) <= 1;
+        EXPECT_GE(onCut, 2);
+        // A closed piece lies on one side of the cut.
+        bool left = false, right = false;
+        for (const IPOINT& p : k.points) {
+          left = left || p.x < 149;
+          right = right || p.x > 151;
+        }
+        EXPECT_NE(left, right);
+      }
+    }
+  }
 }
 
 TEST(Knife, ThreeCrossingsInsertOnlyTheCutNodes) {

@@ -102,6 +102,11 @@ TEST_F(EditMenu, RightPressesFindTheirTargetAndPopup) {
   a.x.value = 350;
   a.y.value = 400;
   g->anchors->anchors.Append(&a, 1);
+  // A vertical link from node 0 to node 1: its edges run through x = 100
+  // and x = 600.
+  HLINK link{0, 1};
+  if (!g->hints->vLinks) g->hints->vLinks = new EXARRAY<HLINK>(1);
+  g->hints->vLinks->Append(&link, 1);
   struct Case {
     const char* name;
     QPoint at;
@@ -116,6 +121,8 @@ TEST_F(EditMenu, RightPressesFindTheirTargetAndPopup) {
       {"font guide", S(1000, -300), [] {}, 15, 7},
       {"anchor", S(350, 400), [] {}, 19, 8},
       {"advance line", S(0, 900), [] {}, 6, 5},
+      {"baseline", S(900, 0), [] {}, 8, 5},
+      {"vertical link", S(100, 900), [] {}, 13, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -308,10 +315,14 @@ TEST_F(EditMenu, DefineAStemAddsOnlyMissingWidthsUpToTwelve) {
   ASSERT_EQ(edit_->savedMenuKind(), 4);
   font_->info.stem_snap_h_num = 0;
   font_->ttinfo.hstem_data.count = 0;
+  font_->modified = 0;
   Command(40186);
   EXPECT_EQ(font_->info.stem_snap_h_num, 1);
   EXPECT_EQ(font_->masterSet.masters[0].stem_snap_h[0], 64);
   EXPECT_EQ(font_->ttinfo.hstem_data.count, 1);
+  // A font value: the font is modified, the glyph keeps no snapshot.
+  EXPECT_EQ(font_->modified, 1);
+  EXPECT_TRUE(Undo().empty());
   int enable = 0, check = 0;
   Update(40186, &enable, &check);
   EXPECT_EQ(enable, 0);
@@ -351,8 +362,11 @@ TEST_F(EditMenu, AnchorAndComponentCommands) {
   ShowGlyph(2);
   fonttest::AddComponent(b, 1, 0);
   view_->view.flags |= VIEWXFORM::kShowNodes;
+  popups_.clear();
   RightClick(S(350, 100));
   ASSERT_EQ(edit_->savedMenuKind(), 10);
+  ASSERT_EQ(popups_.size(), 1u);
+  EXPECT_EQ(popups_[0].submenu, 9);
   Command(40110);
   EXPECT_EQ(b->components, nullptr);
   EXPECT_EQ(b->count, Glyph(1)->count);
@@ -403,12 +417,15 @@ TEST_F(EditMenu, ComponentCommandsActOnTheComponentUnderThePoint) {
   o->anchors->anchors.Append(&a, 1);
   o->metrics[0].x = 777;
   GLYPH* b = Glyph(2);
+  // Two components: "A" far to the right, then "O" shifted by 50.
+  fonttest::AddComponent(b, 0, 900);
   fonttest::AddComponent(b, 1, 50);
   ShowGlyph(2);
   view_->view.flags |= VIEWXFORM::kShowNodes;
-  // The component's square edge x = 150 (100 + 50).
+  // The edge x = 150 (100 + 50) of the second component.
   RightClick(S(150, 400));
   ASSERT_EQ(edit_->savedMenuKind(), 10);
+  ASSERT_EQ(edit_->menuIndex(), 1);
   int enable = 0, check = 0;
   Update(40195, &enable, &check);
   EXPECT_EQ(enable, 1);
@@ -418,7 +435,9 @@ TEST_F(EditMenu, ComponentCommandsActOnTheComponentUnderThePoint) {
   Command(40199);
   EXPECT_EQ(b->metrics[0].x, 777);
   Command(40111);
-  EXPECT_EQ(b->components, nullptr);
+  ASSERT_NE(b->components, nullptr);
+  ASSERT_EQ(b->components->count, 1);
+  EXPECT_EQ(b->components->items[0].glyph, 0);
 }
 
 }  // namespace

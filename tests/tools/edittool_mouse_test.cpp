@@ -389,6 +389,26 @@ TEST_F(EditMouse, DrawingModeShiftConstrainsAndCtrlMovesTheNewNode) {
   Release(S(440, 540), Qt::ControlModifier);
   EXPECT_EQ(P(G()->count - 1).x, 440);
   EXPECT_EQ(P(G()->count - 1).y, 540);
+  // Alt: the pulled handle no longer mirrors the new node's incoming one.
+  Outline({{{nMOVE | nOPEN, {{100, 100}}}}});
+  G()->SetActiveNode(&view_->view, 0, 0, true);
+  edit_->drawHandle = SPOINT();
+  Press(S(400, 100));
+  Move(S(450, 150));
+  Move(S(500, 200));
+  ASSERT_EQ(G()->GetNode(1)->Type(), nCURVE);
+  EXPECT_EQ(P(1, 2).x, 300);
+  EXPECT_EQ(P(1, 2).y, 0);
+  EXPECT_TRUE(G()->GetNode(1)->header & nSMOOTH);
+  Alt(true);
+  Move(S(500, 300));
+  EXPECT_FALSE(G()->GetNode(1)->header & nSMOOTH);
+  EXPECT_EQ(P(1, 2).x, 300);
+  EXPECT_EQ(P(1, 2).y, 0);
+  EXPECT_EQ(edit_->drawHandle.x, 100);
+  EXPECT_EQ(edit_->drawHandle.y, 200);
+  Release(S(500, 300));
+  Alt(false);
 }
 
 TEST_F(EditMouse, KnifeGestures) {
@@ -481,21 +501,49 @@ TEST_F(EditMouse, ScaleRotateSlantSendTheirPanelPageAndAmounts) {
     int mode;
     int page;
   } cases[] = {{EDITMODE_SCALE, 2}, {EDITMODE_ROTATE, 1}, {EDITMODE_SLANT, 3}};
+  // The amounts the Transformation panel gets with 2023, as sent.
+  std::vector<std::pair<double, double>> amounts;
+  main_->hook = [&](uint32_t id, WParam w, LParam l) {
+    if (id == UM_COMMAND && w == CMD_TRANSFORMPARAMS && l) {
+      const double* d = reinterpret_cast<const double*>(l);
+      amounts.push_back({d[0], d[1]});
+    }
+  };
+  const int upm = view_->UnitsPerEm();
+  const double third = double(int(upm * (1.0 / 3.0)));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     Square();
     EditMode = c.mode;
     Clear();
-    Drag(S(100, 100), S(350, 100));
-    bool page = false, amounts = false;
-    for (const Msg& m : main_->Of(UM_COMMAND)) {
+    amounts.clear();
+    // Scale and Slant 250 units right of the press at node 0, Rotate 250 up.
+    const QPoint to = c.mode == EDITMODE_ROTATE ? S(100, 350) : S(350, 100);
+    Drag(S(100, 100), to);
+    bool page = false;
+    for (const Msg& m : main_->Of(UM_COMMAND))
       if (m.w == CMD_TRANSFORMSELECT && m.l == c.page) page = true;
-      if (m.w == CMD_TRANSFORMPARAMS) amounts = true;
-    }
     EXPECT_TRUE(page);
-    EXPECT_TRUE(amounts);
+    ASSERT_FALSE(amounts.empty());
+    const auto last = amounts.back();
+    if (c.mode == EDITMODE_SCALE) {
+      EXPECT_DOUBLE_EQ(last.first, 2.0);
+      EXPECT_DOUBLE_EQ(last.second, 1.0);
+      EXPECT_EQ(P(1).x, 1100);
+      EXPECT_EQ(P(2).y, 700);
+    } else if (c.mode == EDITMODE_ROTATE) {
+      // A quarter turn left; the panel shows minus the pointer's angle.
+      EXPECT_NEAR(last.first, -90.0, 1e-9);
+      EXPECT_EQ(last.second, 0.0);
+      EXPECT_EQ(P(1).x, 100);
+      EXPECT_EQ(P(1).y, 600);
+    } else {
+      EXPECT_NEAR(last.first, std::asin(250.0 / third) * 57.29577951308232, 1e-9);
+      EXPECT_EQ(last.second, 0.0);
+    }
     EXPECT_EQ(Undo(), std::vector<int>{1});
   }
+  main_->hook = nullptr;
   // Scale with Shift and Ctrl: whole multiples of 100 %.
   Square();
   EditMode = EDITMODE_SCALE;
@@ -605,6 +653,64 @@ TEST_F(EditMouse, ABlendViewGrabsNothing) {
   EXPECT_EQ(P(1).x, 600);
   EXPECT_TRUE(Undo().empty());
   EXPECT_EQ(edit_->ownsRightButton, 0);
+}
+
+TEST_F(EditMouse, FontLinesDraggedFromTheViewSetTheFontValueWithoutAGlyphStep) {
+  // To the right of the square, away from the outline.
+  struct Case {
+    const char* name;
+    uint32 layer;
+    int from, to;  // glyph y
+    std::function<int(FONT*)> value;
+  } cases[] = {
+      // The upper edge of the zone (500, 520) dragged below its lower edge:
+      // the pair stays ordered.
+      {"zone edge", VIEWXFORM::kShowZones, 520, 480,
+       [](FONT* f) { return f->masterSet.masters[0].blue_values[0] * 1000 + f->masterSet.masters[0].blue_values[1]; }},
+      {"ascender", VIEWXFORM::kShowVerticalMetrics, 740, 660,
+       [](FONT* f) { return f->masterSet.masters[0].ascender; }},
+      {"reference line", VIEWXFORM::kShowVerticalMetrics, 300, 340,
+       [](FONT* f) { return f->measureDistance; }},
+  };
+  const int expected[] = {480 * 1000 + 500, 660, 340};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    Square();
+    font_->info.blue_values_num = 2;
+    font_->masterSet.masters[0].blue_values[0] = 500;
+    font_->masterSet.masters[0].blue_values[1] = 520;
+    MASTER_INFO& mi = font_->masterSet.masters[0];
+    mi.x_height = 450;
+    mi.cap_height = 650;
+    mi.ascender = 740;
+    mi.descender = -200;
+    font_->measureDistance = 300;
+    font_->modified = 0;
+    view_->view.flags &= ~(VIEWXFORM::kShowZones | VIEWXFORM::kShowVerticalMetrics);
+    view_->view.flags |= c.layer;
+    // Zones and font lines are locked until the user unlocks them.
+    view_->lockFlags &= uint16(~0x600);
+    Clear();
+    Press(S(700, c.from));
+    ASSERT_NE(dynamic_cast<HLINETOOL*>(view_->currentTool), nullptr);
+    Move(S(700, (c.from + c.to) / 2));
+    Move(S(700, c.to));
+    Release(S(700, c.to));
+    EXPECT_EQ(view_->currentTool, edit_);
+    EXPECT_EQ(c.value(font_.get()), expected[i]);
+    // A font value: the font is modified, the glyph keeps no snapshot.
+    EXPECT_EQ(font_->modified, 1);
+    EXPECT_TRUE(Undo().empty());
+    EXPECT_GE(Changed(), 1);
+  }
+  // With Ctrl the line is not taken.
+  view_->view.flags |= VIEWXFORM::kShowVerticalMetrics;
+  font_->measureDistance = 300;
+  Press(S(700, 300), Qt::ControlModifier);
+  EXPECT_EQ(view_->currentTool, edit_);
+  Release(S(700, 300), Qt::ControlModifier);
+  view_->view.flags &= ~(VIEWXFORM::kShowZones | VIEWXFORM::kShowVerticalMetrics);
 }
 
 TEST_F(EditMouse, EraseModeRemovesNodesUnderThePath) {
