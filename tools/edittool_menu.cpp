@@ -2,6 +2,7 @@
 // the order the tool's targets name them.
 #include <QMenu>
 
+#include <utility>
 #include <vector>
 
 #include "app/msgdlg.h"
@@ -58,8 +59,36 @@ const MenuItem kEditToolMenu[] = {
     {40399, "&Properties"}, {kEnd, nullptr},
 };
 
+// One action serves a command in every menu and carries the text its menu
+// was built with last: "Con&vert" of NODE would read "&Convert to vector"
+// of CURVE. Each popup puts its own texts back on its actions as it opens.
+// Walks the table from item i alongside the built actions of menu.
+size_t KeepTexts(QMenu* menu, size_t i) {
+  std::vector<std::pair<QAction*, QString>> own;
+  const QList<QAction*> actions = menu->actions();
+  qsizetype k = 0;
+  while (i < std::size(kEditToolMenu)) {
+    const MenuItem& item = kEditToolMenu[i++];
+    if (item.id == kEnd) break;
+    QAction* a = k < actions.size() ? actions[k++] : nullptr;
+    if (!a) continue;
+    if (item.id == 0 && item.text && a->menu())
+      i = KeepTexts(a->menu(), i);
+    else if (item.id != 0)
+      own.emplace_back(a, QString::fromUtf8(item.text));
+  }
+  if (!own.empty())
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [own] {
+      for (const auto& [action, text] : own) action->setText(text);
+    });
+  return i;
+}
+
 }  // namespace
 
 void RegisterEditToolMenu() {
-  RegisterMenuResource(153, [](QMenu* m) { BuildMenu(m, kEditToolMenu, std::size(kEditToolMenu)); });
+  RegisterMenuResource(153, [](QMenu* m) {
+    BuildMenu(m, kEditToolMenu, std::size(kEditToolMenu));
+    KeepTexts(m, 0);
+  });
 }

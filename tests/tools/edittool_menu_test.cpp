@@ -1,6 +1,9 @@
 // The edit tool's right button, context-menu targets and commands.
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "model/glyphhints.h"
 #include "model/guides.h"
 #include "model/ttinfo.h"
+#include "app/msgdlg.h"
 #include "platform/messages.h"
 #include "tests/glyphwindow/view_fixture.h"
 #include "tools/edittool.h"
@@ -141,6 +145,36 @@ TEST_F(EditMenu, RightPressesFindTheirTargetAndPopup) {
   RightClick(S(600, 400));
   ASSERT_EQ(popups_.size(), 1u);
   EXPECT_EQ(popups_[0].menuId, -1);
+}
+
+TEST_F(EditMenu, EachPopupShowsItsOwnTexts) {
+  // Commands shared by several popups read as their popup names them.
+  RegisterEditToolMenu();
+  std::unique_ptr<QMenu> menu(LoadMenuResource(153));
+  ASSERT_TRUE(menu);
+  const QList<QAction*> popups = menu->actions();
+  ASSERT_EQ(popups.size(), 10);
+  auto textOf = [&](int popup, int id) {
+    QMenu* p = popups[popup]->menu();
+    Q_EMIT p->aboutToShow();
+    for (QAction* a : p->actions())
+      if (a->data().toInt() == id) return a->text();
+    return QString();
+  };
+  struct Case {
+    int popup, id;
+    const char* text;
+  } cases[] = {
+      {1, 40153, "&Convert to vector"}, {0, 40153, "Con&vert"}, {0, 40150, "&Delete node"},
+      {0, 40162, "&Reverse contour"},   {2, 40162, "&Reverse contours"}, {3, 40150, "&Delete"},
+      {4, 40165, "&Reverse"},           {0, 40151, "&Properties"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(textOf(c.popup, c.id), QString::fromUtf8(c.text));
+  }
+  EXPECT_EQ(popups[0]->text(), QStringLiteral("NODE"));
+  EXPECT_EQ(popups[9]->text(), QStringLiteral("COMPONENT"));
 }
 
 TEST_F(EditMenu, ReverseContoursOnASelectionReversesEachOnce) {
