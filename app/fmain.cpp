@@ -383,6 +383,11 @@ MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
       return 0;
     case UM_CHILDACTIVATED:
       return OnChildActivated(wparam, lparam);
+    case UM_UNDO:
+      // A tool's Cancel: the active glyph window's Undo command.
+      if (QWidget* doc = ActiveDocument(); doc && win::SendMessage(doc, UM_WINDOWKIND, 0, 0) == WINDOWKIND_GLYPH)
+        if (auto* target = dynamic_cast<CommandTarget*>(doc)) target->OnCommand(57643);
+      return 0;
     case UM_OPENGLYPH:
       return OnOpenGlyph(int(wparam), int(lparam));
     case UM_OPENGLYPHWINDOW:

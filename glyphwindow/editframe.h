@@ -76,6 +76,10 @@ struct GlyphToolArgs {
   void* data = nullptr;
   int a = 0, b = 0, c = 0;
 };
+// Slots of OPTIONS::toolWork that keep, while the program runs, the slope
+// (1/10000) of the next guide pulled out of the horizontal and of the
+// vertical ruler; the guide tools leave their last slope there.
+enum : int { kNextHGuideSlopeSlot = 0, kNextVGuideSlopeSlot = 1 };
 using GlyphToolMaker = std::function<TOOL*(CEditWnd* view, TOOL* parent, const GlyphToolArgs& args)>;
 void RegisterGlyphTool(GlyphTool tool, GlyphToolMaker maker);
 const GlyphToolMaker& FindGlyphTool(GlyphTool tool);
@@ -198,6 +202,9 @@ class CEditFrame : public QMainWindow, public MessageTarget, public CommandTarge
   TOOL* NewHorizontalRulerObject(uint32 keyFlags);
   TOOL* NewVerticalRulerObject(uint32 keyFlags);
   TOOL* NewGuidePair();
+  // The guide a ruler press makes: {position, slope} for a new horizontal
+  // (vertical) guide crossing the view's top (left) edge at edge units.
+  SHINT NewRulerGuide(bool horizontal, int edge) const;
   // True when the tool of that kind can be made now.
   static bool ToolAvailable(GlyphTool tool);
 

@@ -479,8 +479,14 @@ bool CCompleteEditFrame::HasFrameOwnCommand(int id) const {
 
 bool CCompleteEditFrame::OnFrameOwnCommand(int id) {
   if (id >= 11000 && id <= 13000) {
+    // Entry n of the last menu's macros: the catalogue's n-th macro of
+    // that category, counted as the menu listed them.
     const int n = id - 11000 - macroBase;
-    if (macroBase >= 0 && n >= 0) SendToMain(UM_RUNMACRO, WParam(n + macroBase), 0);
+    const MacroMenuSource& source = GetMacroMenuSource();
+    if (macroBase < 0 || n < 0 || !source.nextInCategory) return true;
+    int index = source.nextInCategory(macroBase, true);
+    for (int k = 0; k < n && index >= 0; k++) index = source.nextInCategory(macroBase, false);
+    if (index >= 0) SendToMain(UM_RUNMACRO, WParam(index), 0);
     return true;
   }
   switch (id) {

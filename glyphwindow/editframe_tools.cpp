@@ -219,6 +219,24 @@ void CEditFrame::AnnounceChanged() {
 // ---------------------------------------------------------------------------
 // New objects from the rulers
 
+SHINT CEditFrame::NewRulerGuide(bool horizontal, int edge) const {
+  // Alt pulls out a level (upright) guide; otherwise the slope the guide
+  // tools last left for this ruler, placed so that the slanted guide meets
+  // the view's edge under the cursor.
+  int slope = 0;
+  if (!viewinput::KeyDown(VK_MENU) && g_options)
+    slope = g_options->toolWork[horizontal ? kNextHGuideSlopeSlot : kNextVGuideSlopeSlot];
+  SHINT guide{int16(edge), int16(slope)};
+  if (slope != 0) {
+    const QPoint at = view->mapFromGlobal(viewinput::CursorPos());
+    const QPoint p = view->BufferPos(QPointF(at));
+    const int along = horizontal ? view->map->ToGlyphX(p.x()) : view->map->ToGlyphY(p.y());
+    const SHINT through{0, int16(slope)};
+    guide.position = int16(edge - ScaleCoord(&through, along));
+  }
+  return guide;
+}
+
 TOOL* CEditFrame::NewHorizontalRulerObject(uint32 keyFlags) {
   if (!HasGlyph()) return nullptr;
   GLYPH* g = Glyph();
@@ -245,14 +263,14 @@ TOOL* CEditFrame::NewHorizontalRulerObject(uint32 keyFlags) {
   const GlyphToolMaker& make = FindGlyphTool(GlyphTool::HGuide);
   if (!make) return nullptr;
   if (!(view->view.flags & VIEWXFORM::kShowGuides)) SetLayerFlag(true, VIEWXFORM::kShowGuides);
-  // New guides lie level: the options record keeps no default slope.
-  std::vector<SHINT> values(size_t(masters), SHINT{int16(top), 0});
+  const SHINT value = NewRulerGuide(true, top);
+  std::vector<SHINT> values(size_t(masters), value);
   GLYPHGUIDES* guides = nullptr;
   if (keyFlags & MK_SHIFT) {
     FONT* font = Font();
     if (!font->guides) font->guides = new GLYPHGUIDES(font->Masters());
     guides = font->guides;
-    values.assign(size_t(guides->masters), SHINT{int16(top), 0});
+    values.assign(size_t(guides->masters), value);
   } else {
     AnnounceChange(1);
     if (!g->guides) g->guides = new GLYPHGUIDES(masters);
@@ -294,13 +312,14 @@ TOOL* CEditFrame::NewVerticalRulerObject(uint32 keyFlags) {
   const GlyphToolMaker& make = FindGlyphTool(GlyphTool::VGuide);
   if (!make) return nullptr;
   if (!(view->view.flags & VIEWXFORM::kShowGuides)) SetLayerFlag(true, VIEWXFORM::kShowGuides);
-  std::vector<SHINT> values(size_t(masters), SHINT{int16(left), 0});
+  const SHINT value = NewRulerGuide(false, left);
+  std::vector<SHINT> values(size_t(masters), value);
   GLYPHGUIDES* guides = nullptr;
   if (keyFlags & MK_SHIFT) {
     FONT* font = Font();
     if (!font->guides) font->guides = new GLYPHGUIDES(font->Masters());
     guides = font->guides;
-    values.assign(size_t(guides->masters), SHINT{int16(left), 0});
+    values.assign(size_t(guides->masters), value);
   } else {
     AnnounceChange(1);
     if (!g->guides) g->guides = new GLYPHGUIDES(masters);

@@ -11,6 +11,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "app/dragwnd.h"
@@ -100,14 +101,15 @@ bool FGEDIT::Create() {
   FillToolBar(paintTools, 216);
   paintBar = MakeBar(35014, QString::fromStdString(LoadResString(59282)), paintTools, Qt::AllDockWidgetAreas);
   paintBar->hide();
-  const QPoint viewTopLeft = view->mapToGlobal(QPoint(0, 0));
-  paintX = ReadInt("Paint_BarPosX", viewTopLeft.x());
-  paintY = ReadInt("Paint_BarPosY", viewTopLeft.y());
+  // Without a stored place the bar floats at the view's top-left, taken
+  // when it is first placed (the window has no place on the screen yet).
+  paintX = ReadInt("Paint_BarPosX", INT_MIN);
+  paintY = ReadInt("Paint_BarPosY", INT_MIN);
   paintWidth = ReadInt("Paint_BarWidth", 100);
   paintHeight = ReadInt("Paint_BarHeight", 100);
   paintFloat = ReadInt("Paint_BarFloat", 1);
   paintDock = ReadInt("Paint_BarDock", DOCKBAR_LEFT);
-  if (paintFloat) Clamp(&paintX, &paintY);
+  if (paintFloat && paintX != INT_MIN && paintY != INT_MIN) Clamp(&paintX, &paintY);
   // 6. The Edit bar.
   editTools = new QToolBar(QStringLiteral("Edit"));
   FillToolBar(editTools, 412);
@@ -202,8 +204,16 @@ void FGEDIT::ShowBar(QDockWidget* bar, bool show, bool activation) {
   }
   if (!*placed) {
     if (bar == paintBar) {
+      if (paintX == INT_MIN || paintY == INT_MIN) {
+        const QPoint viewTopLeft = view->mapToGlobal(QPoint(0, 0));
+        paintX = viewTopLeft.x();
+        paintY = viewTopLeft.y();
+        Clamp(&paintX, &paintY);
+      }
       PlaceBar(bar, paintX, paintY, paintFloat, paintDock);
-      if (paintFloat > 0) bar->resize(paintWidth, paintHeight);
+      // A toolbar does not wrap its buttons: the stored size grows to show
+      // them all.
+      if (paintFloat > 0) bar->resize(QSize(paintWidth, paintHeight).expandedTo(bar->sizeHint()));
     } else if (bar == editBar) {
       PlaceBar(bar, editX, editY, editFloat, editDock);
     } else {
@@ -308,9 +318,11 @@ void FGEDIT::SaveOneBar(QDockWidget* bar, const char* prefix, int* x, int* y, in
 }
 
 void FGEDIT::SaveBarState() {
-  SaveOneBar(paintBar, "Paint", &paintX, &paintY, &paintDock);
-  SaveOneBar(zoomBar, "Local", &zoomX, &zoomY, &zoomDock);
-  SaveOneBar(editBar, "Edit", &editX, &editY, &editDock);
+  // A bar this window never placed has no place of its own: the stored one
+  // (the user's, from an earlier window) stays.
+  if (paintBarPlaced) SaveOneBar(paintBar, "Paint", &paintX, &paintY, &paintDock);
+  if (zoomBarPlaced) SaveOneBar(zoomBar, "Local", &zoomX, &zoomY, &zoomDock);
+  if (editBarPlaced) SaveOneBar(editBar, "Edit", &editX, &editY, &editDock);
 }
 
 void FGEDIT::FillMasterList() {

@@ -19,6 +19,7 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "platform/qt/commands.h"
+#include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
 #include "platform/strings.h"
 #include "tools/tool.h"
@@ -262,6 +263,23 @@ void RegisterGlyphWindowMenus() {
     v.push_back({kEnd, nullptr});
     Build(m, v);
   });
+  // The drop-down menus of the Paint bar (441, 488) and of the TrueType
+  // hinting tool's bar (442); their items are tool commands.
+  RegisterMenuResource(441, [](QMenu* m) {
+    Build(m, {{0, "Brush Width"}, {40099, "Round brush"}, {40098, "Flat brush"}, {40095, "20 units"},
+              {40094, "40 units"}, {40093, "80 units"}, {40091, "120 units"}, {40092, "Options..."},
+              {kEnd, nullptr}});
+  });
+  RegisterMenuResource(488, [](QMenu* m) {
+    Build(m, {{0, "Stroke"}, {40131, "Chinese Right"}, {40136, "Chinese Left"}, {40135, "Japanese Right"},
+              {40137, "Japanese Left"}, {40132, "Simple Curved"}, {40133, "Simple Flat"}, {40134, "Shaped"},
+              {40092, "Options..."}, {kEnd, nullptr}});
+  });
+  RegisterMenuResource(442, [](QMenu* m) {
+    Build(m, {{0, "TTH Layers"}, {40059, "Hinted outline"}, {40051, "Grid lines"}, {40052, "Pixel centers"},
+              {40033, "Resulting image"}, {40054, "Point numbers"}, {40050, "Program panel"},
+              {40055, "Preview panel"}, {kEnd, nullptr}});
+  });
   // The menus of the window's own menu bar.
   RegisterMenuResource(4170, [](QMenu* m) {
     std::vector<MenuItem> v = {{0, "&View"}};
@@ -357,14 +375,19 @@ bool FGEDIT::OnCommand(int id) {
 bool FGEDIT::HasCommandHandler(int id) const { return CCompleteEditFrame::HasCommandHandler(id); }
 
 void FGEDIT::ShowBarMenu(int barId, int command, int menuId) {
-  QDockWidget* bar = barId == 35014 ? paintBar : nullptr;
-  QToolBar* tools = barId == 35014 ? paintTools : nullptr;
-  if (!bar || !tools) return;
+  // The window's bar of that id (the tools' own bars among them).
+  QDockWidget* bar = nullptr;
+  for (QDockWidget* d : findChildren<QDockWidget*>())
+    if (ControlId(d) == barId) bar = d;
+  QToolBar* tools = bar ? qobject_cast<QToolBar*>(bar->widget()) : nullptr;
+  if (!tools) return;
   QMenu* menu = ContextMenuById(menuId);
   if (!menu) return;
+  // Below the button; below the bar's left end while the bar is hidden.
   QPoint at = tools->mapToGlobal(QPoint(0, tools->height()));
   if (QAction* a = CommandRegistry::Instance().Action(command))
-    if (QWidget* button = tools->widgetForAction(a)) at = button->mapToGlobal(QPoint(0, button->height()));
+    if (QWidget* button = tools->widgetForAction(a); button && button->isVisible())
+      at = button->mapToGlobal(QPoint(0, button->height()));
   QMenu* shown = menu;
   if (!menu->actions().isEmpty() && menu->actions().front()->menu()) shown = menu->actions().front()->menu();
   ShowPopupMenu(shown, at.x(), at.y(), this);
@@ -382,7 +405,7 @@ bool FGEDIT::HasFrameOwnCommand(int id) const {
   switch (id) {
     case 32847: case 32848: case 32903: case 32850: case 33235: case 33291: case 32851: case 32852:
     case 33169: case 32962: case 32963: case 33062: case 33074: case 33063: case 33075: case 33648:
-    case 32863: case 32864: case 33078: case 33168: case 4090: case 4091: case 33357:
+    case 32863: case 32864: case 33078: case 33168: case 4090: case 4091: case 33375: case 33357:
     case ID_EDIT_UNDO: case ID_EDIT_REDO:
     case 32816: case 33079: case 32815: case 32896: case 32897: case 32898: case 32899: case 32900:
     case 32846: case 32874:
@@ -481,6 +504,7 @@ bool FGEDIT::OnFrameOwnCommand(int id) {
       return true;
     case 4090: ShowBarMenu(35014, 4090, 441); return true;
     case 4091: ShowBarMenu(35014, 4091, 488); return true;
+    case 33375: ShowBarMenu(35032, 33375, 442); return true;
     case 33357: return true;
     case ID_EDIT_UNDO: Undo(); return true;
     case ID_EDIT_REDO: Redo(); return true;

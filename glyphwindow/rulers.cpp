@@ -1,5 +1,6 @@
 #include "glyphwindow/rulers.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 
@@ -88,7 +89,12 @@ void CRulerBase::mousePressEvent(QMouseEvent* event) {
     uint32 flags = MK_LBUTTON;
     if (event->modifiers() & Qt::ShiftModifier) flags |= MK_SHIFT;
     if (event->modifiers() & Qt::ControlModifier) flags |= MK_CONTROL;
-    OnLeftPress(flags);
+    // The drag's end clears the mark; a press that started no drag (its
+    // tool is not there) must not leave the ruler marked.
+    if (!OnLeftPress(flags)) {
+      pressed = 0;
+      Invalidate();
+    }
   } else if (event->button() == Qt::RightButton) {
     if (pressed) return;
     QMenu* menu = ContextMenuById(kRulersMenuId);
@@ -101,6 +107,18 @@ void CRulerBase::mousePressEvent(QMouseEvent* event) {
   }
 }
 
+void CRulerBase::mouseMoveEvent(QMouseEvent* event) { ForwardToView(event); }
+
+void CRulerBase::mouseReleaseEvent(QMouseEvent* event) { ForwardToView(event); }
+
+void CRulerBase::ForwardToView(QMouseEvent* event) {
+  if (!pressed || !frame || !frame->view) return;
+  QWidget* view = frame->view;
+  QMouseEvent copy(event->type(), view->mapFromGlobal(event->globalPosition()), event->globalPosition(),
+                   event->button(), event->buttons(), event->modifiers());
+  QApplication::sendEvent(view, &copy);
+}
+
 void CRulerBase::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
 
 // ---------------------------------------------------------------------------
@@ -109,8 +127,8 @@ HRULER::HRULER(CCompleteEditFrame* f, QWidget* parent) : CRulerBase(f, parent) {
   setCursor(Qt::SplitVCursor);
 }
 
-void HRULER::OnLeftPress(uint32 keyFlags) {
-  if (frame) frame->NewHorizontalRulerObject(keyFlags);
+bool HRULER::OnLeftPress(uint32 keyFlags) {
+  return frame && frame->NewHorizontalRulerObject(keyFlags);
 }
 
 void HRULER::PaintRuler(CANVAS* canvas, const GRECT& c) {
@@ -166,8 +184,8 @@ VRULER::VRULER(CCompleteEditFrame* f, QWidget* parent) : CRulerBase(f, parent) {
   setCursor(Qt::SplitHCursor);
 }
 
-void VRULER::OnLeftPress(uint32 keyFlags) {
-  if (frame) frame->NewVerticalRulerObject(keyFlags);
+bool VRULER::OnLeftPress(uint32 keyFlags) {
+  return frame && frame->NewVerticalRulerObject(keyFlags);
 }
 
 void VRULER::PaintRuler(CANVAS* canvas, const GRECT& c) {
@@ -234,8 +252,8 @@ LEFTTOP::LEFTTOP(CCompleteEditFrame* f, QWidget* parent) : CRulerBase(f, parent)
   setCursor(Qt::SizeAllCursor);
 }
 
-void LEFTTOP::OnLeftPress(uint32) {
-  if (frame) frame->NewGuidePair();
+bool LEFTTOP::OnLeftPress(uint32) {
+  return frame && frame->NewGuidePair();
 }
 
 void LEFTTOP::PaintRuler(CANVAS* canvas, const GRECT& c) {

@@ -19,15 +19,21 @@ class CRulerBase : public GdiWindow {
   CCompleteEditFrame* frame;
 
   // The press's work for this window (the frame's ruler operation).
-  virtual void OnLeftPress(uint32 keyFlags) = 0;
+  // Starts the drag of a new object; false when no tool took the press.
+  virtual bool OnLeftPress(uint32 keyFlags) = 0;
   // Paints the ruler into a canvas for the client box.
   virtual void PaintRuler(CANVAS* canvas, const GRECT& client) = 0;
 
  protected:
   void OnPaint(PAINTSTRUCT& ps) override;
   void mousePressEvent(QMouseEvent* event) override;
+  // While a press's drag runs, the button's moves and release belong to
+  // the view, where the new object's tool works.
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool ShowsGlyph() const;
+  void ForwardToView(QMouseEvent* event);
 };
 
 // Tick spacing of a ruler: the label interval H and the tick step T, in tens
@@ -44,21 +50,21 @@ RulerSpacing ComputeRulerSpacing(double scale, int threshold, int sample);
 class HRULER : public CRulerBase {
  public:
   HRULER(CCompleteEditFrame* frame, QWidget* parent);
-  void OnLeftPress(uint32 keyFlags) override;
+  bool OnLeftPress(uint32 keyFlags) override;
   void PaintRuler(CANVAS* canvas, const GRECT& client) override;
 };
 
 class VRULER : public CRulerBase {
  public:
   VRULER(CCompleteEditFrame* frame, QWidget* parent);
-  void OnLeftPress(uint32 keyFlags) override;
+  bool OnLeftPress(uint32 keyFlags) override;
   void PaintRuler(CANVAS* canvas, const GRECT& client) override;
 };
 
 class LEFTTOP : public CRulerBase {
  public:
   LEFTTOP(CCompleteEditFrame* frame, QWidget* parent);
-  void OnLeftPress(uint32 keyFlags) override;
+  bool OnLeftPress(uint32 keyFlags) override;
   void PaintRuler(CANVAS* canvas, const GRECT& client) override;
 };
 

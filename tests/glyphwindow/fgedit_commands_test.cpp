@@ -1,15 +1,20 @@
 // The glyph window's behaviour beyond opening: scroll bars, context menu
-// operations, model notices, layer/lock/snap and mark commands, tools and
-// their routing, bars and their stored places, the meter panel, drops and
-// the master list. The main frame's messages are watched by a window put in
-// its place that passes them on.
+// operations and macros, model notices, layer/lock/snap and mark commands,
+// tools and their routing, the main frame's undo request, the status panes,
+// bars and their stored places, the meter panel, drops, weights and the
+// master list. The main frame's messages are watched by a window put in its
+// place that passes them on.
 #include <QCursor>
+#include <QLabel>
+#include <QStatusBar>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
 
+#include "app/msgdlg.h"
 #include "app/test_app.h"
+#include "model/weightvector.h"
 #include "glyphwindow/dialogbar.h"
 #include "glyphwindow/rulers.h"
 #include "glyphwindow/viewinput.h"
@@ -17,6 +22,7 @@
 #include "model/options.h"
 #include "model/undostore.h"
 #include "platform/qt/dialog_units.h"
+#include "platform/strings.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 #include "tools/handtool.h"
 
@@ -59,6 +65,10 @@ class LogTool : public TOOL {
   void OnGlyphChanged() override { log_->push_back("changed"); }
   void OnGlyphModified() override { log_->push_back("modified"); }
   void OnMasterChanged() override { log_->push_back("master"); }
+  void OnInstanceChanged() override { log_->push_back("instance"); }
+  void UpdateToolCommand(int id, int* enable, int* check) override { *enable = id == 40123; }
+  int GetHelpStringId() override { return helpId; }
+  void GetStatusText(char* text, int size) override { std::snprintf(text, size_t(size), "%s", status); }
   int GetCoordinates(int* x, int* y, char* xText, char* yText) override {
     *x = 12;
     *y = 34;
@@ -67,6 +77,8 @@ class LogTool : public TOOL {
     return coordinates;
   }
   int coordinates = 3;
+  int helpId = 0;
+  const char* status = "";
 
  private:
   std::vector<std::string>* log_;
@@ -394,9 +406,13 @@ TEST_F(GlyphWindowCommands, ToolsStartAndCommandsReachThem) {
   w->SetEditMode(40035);
   EXPECT_EQ(w->CurrentTool(), bottom);
   EXPECT_EQ(log, (std::vector<std::string>{"command 40035"}));
-  // 40000-40999 reach the current tool.
+  // 40000-40999 reach the current tool, which decides their state.
   log.clear();
-  EXPECT_TRUE(CommandRegistry::Instance().Dispatch(40123, w->view) || true);
+  EXPECT_TRUE(CommandRegistry::Instance().Dispatch(40123, w->view));
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "tool 40123");
+  EXPECT_TRUE(Enabled(w, 40123));
+  EXPECT_FALSE(Enabled(w, 40124));
   w->OnCommand(40999);
   EXPECT_EQ(log.back(), "tool 40999");
   // A closed bar of the window cancels the tool.
@@ -457,8 +473,13 @@ TEST_F(GlyphWindowCommands, BarsKeepTheirPlacesAcrossWindows) {
   // Placed once: hiding and showing again keeps the place.
   win::SendMessage(w, UM_SHOWZOOMBAR, 1, 0);
   EXPECT_EQ(w->zoomBar->frameGeometry().topLeft(), floated);
+  // The Paint bar, never shown in this window, keeps the place stored.
+  Profile::Instance().WriteInt("General", "Paint_BarFloat", 1);
+  Profile::Instance().WriteInt("General", "Paint_BarPosX", 123);
   SubOf(w)->close();
   QApplication::processEvents();
+  EXPECT_EQ(Profile::Instance().GetInt("General", "Paint_BarFloat", -5), 1);
+  EXPECT_EQ(Profile::Instance().GetInt("General", "Paint_BarPosX", -5), 123);
   EXPECT_EQ(Profile::Instance().GetInt("General", "Local_BarFloat", -5), 1);
   EXPECT_EQ(Profile::Instance().GetInt("General", "Local_BarPosX", -5), floated.x());
   EXPECT_EQ(Profile::Instance().GetInt("General", "Local_BarVisible", -5), 1);
@@ -635,6 +656,174 @@ TEST_F(GlyphWindowCommands, TheMasterListShowsAndChoosesMasters) {
   EXPECT_EQ(w->view->view.masterMask, 2);
   EXPECT_FALSE(w->view->InvalidRegion().isEmpty());
   EXPECT_EQ(win::SendMessage(w, UM_GETVISIBLEMASTERS, 0, 0), 2);
+}
+
+TEST_F(GlyphWindowCommands, TheMainFramesUndoRequestUndoesTheActiveGlyphWindow) {
+  const int font = AddFont();
+  FONT* f = g_fontList.GetFont(font);
+  FGEDIT* w = OpenWindow(0, font);
+  ASSERT_TRUE(w);
+  GLYPH* g = f->GetGlyph(0);
+  const int nodes = g->count;
+  // A tool's Cancel after its first change: the snapshot it asked for
+  // comes back.
+  win::SendMessage(frame, UM_GLYPHCHANGING, 0, 3);
+  g->DeleteContour(0);
+  std::vector<std::string> log;
+  w->view->PushTool(new LogTool(w->view, w->view->currentTool, &log));
+  win::SendMessage(frame, UM_UNDO, 0, 0);
+  EXPECT_EQ(g->count, nodes);
+  EXPECT_EQ(log.front(), "changing");
+  // Another kind of window active: the request is not the glyph window's.
+  win::SendMessage(frame, UM_GLYPHCHANGING, 0, 3);
+  g->DeleteContour(0);
+  ASSERT_TRUE(frame->NewFontWindow());
+  QApplication::processEvents();
+  ASSERT_NE(frame->ActiveDocument(), static_cast<QWidget*>(w));
+  win::SendMessage(frame, UM_UNDO, 0, 0);
+  EXPECT_EQ(g->count, 0);
+}
+
+TEST_F(GlyphWindowCommands, StatusPanesShowTheToolsTexts) {
+  const int font = AddFont();
+  FGEDIT* w = OpenWindow(0, font);
+  ASSERT_TRUE(w);
+  std::vector<std::string> log;
+  auto* tool = new LogTool(w->view, w->view->currentTool, &log);
+  w->view->PushTool(tool);
+  // The component tool's pane set has all three.
+  frame->SetPaneSet(3);
+  struct Case {
+    int coordinates;
+    const char* x;
+    const char* y;
+  } cases[] = {{3, "X: 12", "Y: 34"}, {4 | 8, "angle 45", "len 9"}, {1 | 8, "X: 12", "len 9"}, {0, "", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.coordinates);
+    tool->coordinates = c.coordinates;
+    CommandRegistry::Instance().UpdateAll();
+    QLabel* x = frame->Pane(35002);
+    QLabel* y = frame->Pane(35003);
+    ASSERT_TRUE(x && y);
+    EXPECT_EQ(x->text(), QString::fromLatin1(c.x));
+    EXPECT_EQ(y->text(), QString::fromLatin1(c.y));
+    EXPECT_EQ(x->isEnabled(), *c.x != 0);
+    EXPECT_EQ(y->isEnabled(), *c.y != 0);
+    if (c.coordinates == 4 + 8) Grab(frame->statusBar(), "glyphwindow_status_panes");
+  }
+  // The message pane: the tool's help string, or the general hint.
+  QLabel* message = frame->Pane(35001);
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->text(), QString::fromStdString(LoadResString(59504)));
+  EXPECT_TRUE(message->text().startsWith(QStringLiteral("Use mouse")));
+  tool->helpId = 59271;
+  CommandRegistry::Instance().UpdateAll();
+  EXPECT_EQ(message->text(), QStringLiteral("Tool"));
+  // The tool's own status text.
+  tool->status = "3 nodes";
+  struct TextUI : CmdUI {
+    using CmdUI::CmdUI;
+    void SetText(const QString& t) override {
+      CmdUI::SetText(t);
+      text = t;
+    }
+    QString text;
+  } ui(22035);
+  w->OnUpdateCommand(ui);
+  EXPECT_EQ(ui.text, QStringLiteral("3 nodes"));
+}
+
+TEST_F(GlyphWindowCommands, TheContextMenuOffersTheMacrosOfItsCategory) {
+  // Two macros in category 100 (catalogue entries 7 and 12), one elsewhere.
+  MacroMenuSource source;
+  source.available = [] { return true; };
+  source.countCategory = [](int category) { return category == 100 ? 2 : 0; };
+  source.nextInCategory = [](int category, bool restart) {
+    static int k = 0;
+    const int entries[] = {7, 12};
+    if (restart) k = 0;
+    return category == 100 && k < 2 ? entries[k++] : -1;
+  };
+  source.title = [](int index) { return QStringLiteral("macro %1").arg(index); };
+  SetMacroMenuSource(source);
+  const int font = AddFont();
+  FGEDIT* w = OpenWindow(0, font);
+  ASSERT_TRUE(w);
+  CONTEXTMENUREQUEST r;
+  r.x = 40;
+  r.y = 40;
+  win::SendMessage(w, UM_TOOLREQUEST, 2, PtrParam(&r));
+  ASSERT_TRUE(w->lastPopup);
+  QMenu* macros = nullptr;
+  for (QAction* a : w->lastPopup->actions())
+    if (a->menu() && a->text() == QStringLiteral("Macro")) macros = a->menu();
+  ASSERT_TRUE(macros);
+  ASSERT_EQ(macros->actions().size(), 2);
+  EXPECT_EQ(macros->actions()[0]->data().toInt(), 11100);
+  EXPECT_EQ(macros->actions()[1]->data().toInt(), 11101);
+  EXPECT_EQ(macros->actions()[1]->text(), QStringLiteral("macro 12"));
+  w->lastPopup->close();
+  Spy();
+  w->OnCommand(11101);
+  Unspy();
+  SetMacroMenuSource(MacroMenuSource{});
+  ASSERT_EQ(spy->Of(UM_RUNMACRO).size(), 1u);
+  EXPECT_EQ(spy->Of(UM_RUNMACRO)[0].w, WParam(12));
+}
+
+TEST_F(GlyphWindowCommands, WeightsComeOnlyAsTheWindowsOwnMessage) {
+  const int font = AddFont(2);
+  FGEDIT* w = OpenWindow(0, font);
+  ASSERT_TRUE(w);
+  std::vector<std::string> log;
+  w->view->PushTool(new LogTool(w->view, w->view->currentTool, &log));
+  ASSERT_TRUE(w->view->weights.IsSingleMaster());
+  WEIGHTVECTOR even;
+  even.Init(2);
+  even.SetEven();
+  // wparam 1 is the main frame's form: not for a glyph window.
+  win::SendMessage(w, UM_SETWEIGHTS, 1, PtrParam(&even));
+  EXPECT_TRUE(w->view->weights.IsSingleMaster());
+  EXPECT_TRUE(log.empty());
+  win::SendMessage(w, UM_SETWEIGHTS, 0, 0);
+  EXPECT_TRUE(log.empty());
+  w->view->UpdateWindow();
+  win::SendMessage(w, UM_SETWEIGHTS, 0, PtrParam(&even));
+  EXPECT_FALSE(w->view->weights.IsSingleMaster());
+  EXPECT_EQ(log, (std::vector<std::string>{"instance"}));
+  EXPECT_FALSE(w->view->InvalidRegion().isEmpty());
+}
+
+TEST_F(GlyphWindowCommands, ThePaintBarsDropDownsShowTheirMenus) {
+  const int font = AddFont();
+  FGEDIT* w = OpenWindow(0, font);
+  ASSERT_TRUE(w);
+  win::SendMessage(w, UM_SHOWPAINTBAR, 1, 0);
+  QApplication::processEvents();
+  ASSERT_TRUE(w->paintBar->isVisible());
+  const struct {
+    int command;
+    int first, last;
+  } cases[] = {{4090, 40099, 40092}, {4091, 40131, 40092}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    w->OnCommand(c.command);
+    QMenu* menu = WaitPopup();
+    ASSERT_TRUE(menu);
+    const QList<QAction*> items = menu->actions();
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_EQ(CommandIdOf(items.front()), c.first);
+    EXPECT_EQ(CommandIdOf(items.back()), c.last);
+    // Under its button, every button of the bar in sight.
+    QWidget* button = w->paintTools->widgetForAction(CommandRegistry::Instance().Action(c.command));
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(menu->pos().y(), button->mapToGlobal(QPoint(0, button->height())).y());
+    menu->close();
+  }
+  // The TrueType hinting tool's bar is not there: nothing opens.
+  w->OnCommand(33375);
+  EXPECT_FALSE(QApplication::activePopupWidget());
 }
 
 }  // namespace

@@ -1,10 +1,19 @@
 // The rulers painted offscreen: tick and label spacing by zoom, the tinted
 // metrics band, the vertical ruler without a top line, the bare rulers of a
-// window without a glyph and their menu.
+// window without a glyph and their menu; left presses that pull new guides
+// and hints out of the rulers and the corner box.
 #include <QMenu>
+#include <QMouseEvent>
+
+#include <set>
 
 #include "app/test_app.h"
 #include "glyphwindow/rulers.h"
+#include "glyphwindow/viewinput.h"
+#include "model/glyphhints.h"
+#include "model/guides.h"
+#include "model/options.h"
+#include "model/undostore.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 
 namespace {
@@ -122,6 +131,173 @@ TEST_F(Rulers, WithoutAGlyphOnlyTheEdgesAndTheMenu) {
   for (QAction* a : menu->actions()) rulers |= CommandIdOf(a) == 33335;
   EXPECT_TRUE(rulers);
   menu->close();
+}
+
+// Stands in for the tools that drag a new guide, hint or guide pair: it
+// keeps what the frame made it with and the view's mouse messages.
+class DragStandIn : public TOOL {
+ public:
+  DragStandIn(CEditWnd* v, TOOL* p, const char* what, const GlyphToolArgs& a) : TOOL(v, p), what(what), args(a) {}
+  void MouseMove(uint32, int x, int y) override { moves.push_back(QPoint(x, y)); }
+  void LButtonUp(uint32, int x, int y) override { release = QPoint(x, y); }
+  std::string what;
+  GlyphToolArgs args;
+  std::vector<QPoint> moves;
+  QPoint release{-1, -1};
+};
+
+class RulerPresses : public Rulers {
+ protected:
+  void SetUp() override {
+    Rulers::SetUp();
+    for (auto [tool, what] : {std::pair{GlyphTool::HGuide, "hguide"}, {GlyphTool::VGuide, "vguide"},
+                              {GlyphTool::HHint, "hhint"}, {GlyphTool::VHint, "vhint"},
+                              {GlyphTool::GuidePair, "pair"}}) {
+      saved.push_back({tool, FindGlyphTool(tool)});
+      RegisterGlyphTool(tool, [what](CEditWnd* v, TOOL* p, const GlyphToolArgs& a) -> TOOL* {
+        return new DragStandIn(v, p, what, a);
+      });
+    }
+    viewinput::SetKeyStateSource([this](int vk) { return held.count(vk) != 0; });
+  }
+  void TearDown() override {
+    for (auto& [tool, maker] : saved) RegisterGlyphTool(tool, maker);
+    viewinput::SetKeyStateSource(nullptr);
+    viewinput::SetCursorPosSource(nullptr);
+    g_options->toolWork[kNextHGuideSlopeSlot] = 0;
+    g_options->toolWork[kNextVGuideSlopeSlot] = 0;
+    Rulers::TearDown();
+  }
+  DragStandIn* Dragged(FGEDIT* w) { return dynamic_cast<DragStandIn*>(w->CurrentTool()); }
+  // Ends the stand-in's drag as the real tools do.
+  void EndDrag(FGEDIT* w, int code) {
+    if (TOOL* t = w->CurrentTool()) t->Finish();
+    win::SendMessage(w, UM_RULERMARKCLEAR, WParam(code), 0);
+  }
+  std::vector<std::pair<GlyphTool, GlyphToolMaker>> saved;
+  std::set<int> held;
+};
+
+TEST_F(RulerPresses, GuidesAndHintsComeOutOfTheRulers) {
+  const int font = AddFont();
+  FONT* f = g_fontList.GetFont(font);
+  FGEDIT* w = OpenWindow(0, font);
+  ASSERT_TRUE(w);
+  GLYPH* g = f->GetGlyph(0);
+  w->OnCommand(33654);  // 1:1
+  w->view->view.flags &= ~(VIEWXFORM::kShowGuides | VIEWXFORM::kShowHints);
+  SCREENMAP* map = w->view->map;
+  const int top = map->ToGlyphY(0), left = map->ToGlyphX(0);
+  const int undo = f->undo->count;
+
+  // A plain press: a level guide of the glyph at the view's top edge, one
+  // snapshot, the guides shown, the ruler marked while its tool drags.
+  QTest::mousePress(w->hRuler, Qt::LeftButton, {}, QPoint(60, 5));
+  ASSERT_TRUE(g->guides);
+  ASSERT_EQ(g->guides->hGuides->count, 1);
+  EXPECT_EQ(g->guides->hGuides->At(0)->position, top);
+  EXPECT_EQ(g->guides->hGuides->At(0)->width, 0);
+  EXPECT_TRUE(w->view->view.flags & VIEWXFORM::kShowGuides);
+  EXPECT_EQ(f->undo->count, undo + 1);
+  EXPECT_EQ(f->undo->entries[f->undo->FindLast(0)].kind, 1);
+  DragStandIn* t = Dragged(w);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->what, "hguide");
+  EXPECT_EQ(t->args.index, 0);
+  EXPECT_EQ(t->args.data, g->guides);
+  EXPECT_EQ(t->args.a, 1);
+  EXPECT_EQ(w->hRuler->pressed, 1);
+  const QImage marked = Paint(w->hRuler, "ruler_h_pressed");
+  // The button's moves and release reach the tool in the view's pixels.
+  const QPoint at(90, 12);
+  QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(w->hRuler->mapToGlobal(at)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w->hRuler, &move);
+  const QPoint inView = w->view->BufferPos(QPointF(w->view->mapFromGlobal(w->hRuler->mapToGlobal(at))));
+  ASSERT_EQ(t->moves.size(), 1u);
+  EXPECT_EQ(t->moves[0], inView);
+  QTest::mouseRelease(w->hRuler, Qt::LeftButton, {}, at);
+  EXPECT_EQ(t->release, inView);
+  EndDrag(w, 1);
+  EXPECT_EQ(w->hRuler->pressed, 0);
+  // While marked the ruler was drawn inverted.
+  const QImage plain = Paint(w->hRuler, "ruler_h_released");
+  for (int x : {3, 40, 77})
+    EXPECT_EQ(Px(marked, x, Height(plain) / 2) & 0xFFFFFF, ~Px(plain, x, Height(plain) / 2) & 0xFFFFFF) << x;
+
+  // The slope the guide tools left: the slanted guide meets the top edge
+  // under the cursor. Alt pulls a level one out instead.
+  g_options->toolWork[kNextHGuideSlopeSlot] = 2500;
+  const QPoint cursor = w->view->mapToGlobal(QPoint(150, 40));
+  viewinput::SetCursorPosSource([cursor] { return cursor; });
+  QTest::mousePress(w->hRuler, Qt::LeftButton, {}, QPoint(150, 5));
+  const int cx = map->ToGlyphX(w->view->BufferPos(QPointF(150, 40)).x());
+  ASSERT_EQ(g->guides->hGuides->count, 2);
+  const SHINT slanted = *g->guides->hGuides->At(1);
+  EXPECT_EQ(slanted.width, 2500);
+  EXPECT_EQ(ScaleCoord(&slanted, cx), top);
+  EndDrag(w, 1);
+  held = {VK_MENU};
+  QTest::mousePress(w->hRuler, Qt::LeftButton, {}, QPoint(150, 5));
+  ASSERT_EQ(g->guides->hGuides->count, 3);
+  EXPECT_EQ(g->guides->hGuides->At(2)->width, 0);
+  EXPECT_EQ(g->guides->hGuides->At(2)->position, top);
+  EndDrag(w, 1);
+  held.clear();
+  g_options->toolWork[kNextHGuideSlopeSlot] = 0;
+
+  // Shift: a guide of the font, no snapshot of the glyph.
+  const int before = f->undo->count;
+  QTest::mousePress(w->hRuler, Qt::LeftButton, Qt::ShiftModifier, QPoint(60, 5));
+  ASSERT_TRUE(f->guides);
+  ASSERT_EQ(f->guides->hGuides->count, 1);
+  EXPECT_EQ(f->guides->hGuides->At(0)->position, top);
+  EXPECT_EQ(Dragged(w)->args.data, f->guides);
+  EXPECT_EQ(f->undo->count, before);
+  EXPECT_EQ(g->guides->hGuides->count, 3);
+  EndDrag(w, 1);
+
+  // Ctrl: a hint 21 units high hanging from the top edge, the hints shown.
+  QTest::mousePress(w->hRuler, Qt::LeftButton, Qt::ControlModifier, QPoint(60, 5));
+  ASSERT_TRUE(g->hints);
+  ASSERT_EQ(g->hints->hHints->count, 1);
+  EXPECT_EQ(g->hints->hHints->At(0)->position, top - 21);
+  EXPECT_EQ(g->hints->hHints->At(0)->width, 21);
+  EXPECT_TRUE(w->view->view.flags & VIEWXFORM::kShowHints);
+  EXPECT_EQ(Dragged(w)->what, "hhint");
+  EXPECT_EQ(Dragged(w)->args.a, 1);
+  EXPECT_EQ(Dragged(w)->args.b, 1);
+  EndDrag(w, 1);
+
+  // The vertical ruler: guides and hints at the view's left edge.
+  QTest::mousePress(w->vRuler, Qt::LeftButton, {}, QPoint(5, 80));
+  ASSERT_EQ(g->guides->vGuides->count, 1);
+  EXPECT_EQ(g->guides->vGuides->At(0)->position, left);
+  EXPECT_EQ(Dragged(w)->what, "vguide");
+  EXPECT_EQ(w->vRuler->pressed, 1);
+  EndDrag(w, 2);
+  EXPECT_EQ(w->vRuler->pressed, 0);
+  QTest::mousePress(w->vRuler, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 80));
+  ASSERT_EQ(g->hints->vHints->count, 1);
+  EXPECT_EQ(g->hints->vHints->At(0)->position, left - 21);
+  EXPECT_EQ(Dragged(w)->args.a, 0);
+  EndDrag(w, 2);
+
+  // The corner box: the guide pair on the glyph's guides.
+  QTest::mousePress(w->corner, Qt::LeftButton, {}, QPoint(4, 4));
+  EXPECT_EQ(Dragged(w)->what, "pair");
+  EXPECT_EQ(Dragged(w)->args.data, g->guides);
+  EXPECT_EQ(w->corner->pressed, 1);
+  EndDrag(w, 3);
+  EXPECT_EQ(w->corner->pressed, 0);
+
+  // Without the tool a press makes nothing and leaves no mark.
+  RegisterGlyphTool(GlyphTool::HGuide, {});
+  TOOL* current = w->CurrentTool();
+  QTest::mousePress(w->hRuler, Qt::LeftButton, {}, QPoint(60, 5));
+  EXPECT_EQ(w->hRuler->pressed, 0);
+  EXPECT_EQ(g->guides->hGuides->count, 3);
+  EXPECT_EQ(w->CurrentTool(), current);
 }
 
 }  // namespace
