@@ -98,11 +98,13 @@ GLYPH* PrepareCopy(const GLYPH* source, const FONT* from, const FONT* to,
   return copy;
 }
 
+// One line per glyph in the Output panel, which takes the text as it is
+// sent.
 void ReportLostPrograms(const std::vector<std::string>& names) {
-  for (const std::string& name : names)
-    SendToMainWindow(UM_OUTPUTLINE, 0,
-                     PtrParam(new std::string("TrueType hinting program of glyph " + name +
-                                              " was not copied")));
+  for (const std::string& name : names) {
+    const std::string line = "TrueType hinting program of glyph " + name + " was not copied\n";
+    SendToMainWindow(UM_OUTPUTLINE, 0, PtrParam(line.c_str()));
+  }
 }
 
 // The wait cursor for the length of the drop.
@@ -281,10 +283,10 @@ void CFontChart::OnDrop(int kind) {
         glyph->components = nullptr;
       }
       const int32 shown = font->GetCellGlyphIndex(target);
-      // The glyph about to be overwritten is kept for Undo on its cell.
+      // The glyph about to be overwritten is kept for Undo on its cell,
+      // however many the drop replaces: nothing else could bring it back.
       GLYPH* overwritten = nullptr;
-      if (glyph && (flags & kPlaceReplace) && !(flags & kPlaceAsNew) && perGlyph && shown >= 0 &&
-          font->GetGlyph(shown))
+      if (glyph && (flags & kPlaceReplace) && !(flags & kPlaceAsNew) && shown >= 0 && font->GetGlyph(shown))
         overwritten = new GLYPH(font->GetGlyph(shown));
       const int32 index = font->PutGlyph(target, glyph, flags);
       if (overwritten) {
@@ -359,8 +361,10 @@ void CFontChart::OnDrop(int kind) {
           int32 twin = twinOf(c);
           if (twin < 0) {
             GLYPH* glyph = PrepareCopy(sourceFont->GetGlyph(c), sourceFont, font, &programsLost);
-            // Its own components would name the source's glyphs.
+            // Its own components and kerning partners would name the
+            // source's glyphs.
             glyph->Decompose(sourceFont->glyphs, 1);
+            glyph->ClearKerning();
             twin = font->PutGlyph(-1, glyph, kPlaceAsNew);
           }
           newOf[c] = twin;

@@ -378,10 +378,10 @@ void FCHART::PasteCollection(bool append) {
       }
       if (!current) glyph->ClearKerning();
       FitToFont(glyph, header.upm, font);
-      if (!sameFont && glyph->ttData) {
+      if (!sameFont && (glyph->ttData || glyph->ttProgram)) {
         // The hinting program names the source font's storage and functions;
-        // it cannot run in another font.
-        programsLost.emplace_back(glyph->name ? glyph->name : "");
+        // it cannot run in another font, and the instructions go with it.
+        if (glyph->ttProgram) programsLost.emplace_back(glyph->name ? glyph->name : "");
         glyph->DropTrueType();
       }
       glyph->CheckMaskCompatible();
@@ -405,9 +405,11 @@ void FCHART::PasteCollection(bool append) {
       if (!record.crossRefs.items[k]) record.crossRefs.RemoveAt(k, 1, false);
     record.FixCrossRefs();
   }
-  for (const std::string& name : programsLost)
-    SendToMainWindow(UM_OUTPUTLINE, 0,
-                     PtrParam(new std::string("TrueType hinting program of glyph " + name + " was not copied")));
+  // The Output panel takes the text as it is sent.
+  for (const std::string& name : programsLost) {
+    const std::string line = "TrueType hinting program of glyph " + name + " was not copied\n";
+    SendToMainWindow(UM_OUTPUTLINE, 0, PtrParam(line.c_str()));
+  }
   font->modified = 1;
   if (append) {
     font->UpdateCellMap();

@@ -373,6 +373,13 @@ TEST_F(GlyphDragTest, CompositesRemapOrCopyTheirComponents) {
     EXPECT_EQ(NameOf(to->GetGlyph(placed->components->items[k].glyph)), parts[size_t(k)]);
   Shot(dst, "composite_remapped");
 
+  // A component that kerns: its pairs name the source's glyphs, so a copy
+  // of it that comes along must not keep them.
+  GLYPH* kerning = from->GlyphByName(parts[0].c_str());
+  ASSERT_TRUE(kerning);
+  kerning->SetKerning(cell, -40, 0, 0, 0);
+  ASSERT_GT(kerning->kernGlyphs.count, 0);
+
   // A new font: 1000 units, no glyph.
   frame->NewFont();
   QApplication::processEvents();
@@ -402,6 +409,7 @@ TEST_F(GlyphDragTest, CompositesRemapOrCopyTheirComponents) {
     const std::vector<SPOINT> a = Points(part), b = Points(from->GlyphByName(parts[size_t(k)].c_str()));
     ASSERT_EQ(a.size(), b.size()) << k;
     for (size_t i = 0; i < a.size(); i++) EXPECT_TRUE(a[i].x == b[i].x && a[i].y == b[i].y) << k << " " << i;
+    EXPECT_EQ(part->kernGlyphs.count, 0) << k;
   }
   Shot(fresh, "composite_copied");
 }
@@ -434,6 +442,9 @@ TEST_F(GlyphDragTest, LargeDropsSendOneWholeFontNotice) {
       EXPECT_EQ(recorder.perGlyph, 0);
       EXPECT_EQ(recorder.setChanged, 0);
     }
+    // However many glyphs the drop replaced, Undo on their cells brings
+    // each back.
+    for (int g = 100; g < 100 + count; g++) EXPECT_TRUE(dst->Font()->undo->CanUndo(g)) << g;
   }
 }
 

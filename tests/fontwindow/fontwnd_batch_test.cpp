@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <functional>
 
 #include "app/progress.h"
 #include "fontwindow/batch_fixture.h"
@@ -348,6 +349,97 @@ TEST_F(FontBatchTest, AutoreplacingMendsConflictingHints) {
       EXPECT_EQ(g->hints->vHints->items[k].position, calmHints[i][k].position);
       EXPECT_EQ(g->hints->vHints->items[k].width, calmHints[i][k].width);
     }
+  }
+}
+
+// Twice the signed area of the polygon through every point of every
+// contour in drawing order (a node keeps its end point first, its controls
+// after it): reversing all contours negates it.
+int64 SignedArea(const GLYPH* g) {
+  int64 sum = 0;
+  std::vector<SPOINT> contour;
+  auto close = [&] {
+    for (size_t i = 0; i < contour.size(); ++i) {
+      const SPOINT& a = contour[i];
+      const SPOINT& b = contour[(i + 1) % contour.size()];
+      sum += int64(a.x) * b.y - int64(b.x) * a.y;
+    }
+    contour.clear();
+  };
+  const NODE* n = reinterpret_cast<const NODE*>(g->data);
+  for (int32 i = 0; i < g->count; ++i, n = n->Next(g->masters)) {
+    if (n->Type() == nMOVE) close();
+    for (int j = 1; j < n->PointCount(); ++j) contour.push_back(n->Point(j, 0, g->masters));
+    contour.push_back(n->Point(0, 0, g->masters));
+  }
+  close();
+  return sum;
+}
+
+// Each command of the menus runs its own operation on the selected glyph
+// (one cell of Nimbus Sans each; the table runs in order, so a later row
+// may start from what an earlier one left).
+TEST_F(FontBatchTest, EachCommandRunsItsOperation) {
+  FCHART* w = Open(sysfiles::kNimbusSansPfb);
+  ASSERT_TRUE(w);
+  FONT* font = w->Font();
+  ASSERT_TRUE(w->OnCommand(33208));  // Names
+  // A composite of O and the acute in an empty cell.
+  int32 o = -1, acute = -1;
+  ASSERT_TRUE(font->FindGlyph("O", &o, false));
+  ASSERT_TRUE(font->FindGlyph("acute", &acute, false));
+  ASSERT_EQ(font->GetCellGlyph(10), nullptr);
+  auto* composite = new GLYPH(1);
+  composite->SetGlyphName("Ocomposite");
+  composite->components = new EXARRAY<SEACDATA>;
+  SEACDATA part;
+  part.glyph = o;
+  composite->components->Append(&part, 1);
+  part.glyph = acute;
+  part.shift[0] = SPOINT(200, 180);
+  composite->components->Append(&part, 1);
+  ASSERT_GE(font->PutGlyph(10, composite, 0), 0);
+  w->chart->Refresh();
+  const int32 parts = font->GetGlyph(o)->count + font->GetGlyph(acute)->count;
+  const int64 area = SignedArea(font->GetCellGlyph('D'));
+  ASSERT_NE(area, 0);
+
+  struct Case {
+    int id;
+    int cell;
+    std::function<bool(const GLYPH*)> before, after;
+  };
+  const Case cases[] = {
+      {32815, 'H', [](const GLYPH* g) { return g->HasData(0x6) != 0; },
+       [](const GLYPH* g) { return !g->hints && !g->HasData(0x6); }},
+      {32960, 'E', [](const GLYPH* g) { return g->HasData(0x6) && !g->HasData(0x300); },
+       [](const GLYPH* g) { return g->HasData(0x300) != 0; }},
+      {32961, 'E', [](const GLYPH* g) { return g->HasData(0x300) != 0; },
+       [](const GLYPH* g) { return g->HasData(0x6) != 0; }},
+      {32891, 'O', [](const GLYPH* g) { return g->HasCurveNodes(); },
+       [](const GLYPH* g) { return !g->HasCurveNodes() && g->HasOffCurveNodes(); }},
+      {32892, 'O', [](const GLYPH* g) { return g->HasOffCurveNodes(); },
+       [](const GLYPH* g) { return !g->HasOffCurveNodes() && g->HasCurveNodes(); }},
+      {32926, 'D', [](const GLYPH*) { return true; },
+       [area](const GLYPH* g) { return SignedArea(g) == -area; }},
+      {32988, 'F', [](const GLYPH* g) { return !g->HasData(0x40); },
+       [](const GLYPH* g) { return g->HasData(0x40) != 0; }},
+      {32989, 'F', [](const GLYPH* g) { return g->HasData(0x40) != 0; },
+       [](const GLYPH* g) { return !g->HasData(0x40); }},
+      {32925, 10, [](const GLYPH* g) { return g->HasData(0x20) != 0; },
+       [parts](const GLYPH* g) { return !g->HasData(0x20) && g->count == parts; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const GLYPH* g = font->GetCellGlyph(c.cell);
+    ASSERT_TRUE(g);
+    ASSERT_TRUE(c.before(g));
+    w->chart->SelectRange(c.cell, c.cell);
+    ASSERT_TRUE(Enabled(w, c.id));
+    w->OnCommand(c.id);
+    EXPECT_EQ(font->GetCellGlyph(c.cell), g);
+    EXPECT_TRUE(c.after(g));
+    EXPECT_TRUE(font->undo->CanUndo(font->GetCellGlyphIndex(c.cell)));
   }
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/outputbar.h"
 #include "app/fmain.h"
 #include "app/msgdlg.h"
 #include "app/test_app.h"
@@ -24,6 +25,8 @@
 #include "fontwindow/fontwnd.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/bytestream.h"
+#include "model/clipboard.h"
+#include "model/designspace.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "platform/profile.h"
@@ -149,6 +152,146 @@ TEST_F(FontClipboardTest, CopyAndPasteByKeysScaleToTheTargetUnits) {
   dst->OnCommand(57637);
   EXPECT_EQ(to->GlyphCount(), n + 3);
   EXPECT_EQ(Points(to->GetGlyph(n)).size(), Points(from->GetCellGlyph('A')).size());
+}
+
+// A composite copied from a font of 1000 units arrives in one of 2048 as
+// its decomposed copy, every point scaled by 2.048 and rounded; a paste of
+// another master count is refused and changes nothing.
+TEST_F(FontClipboardTest, CompositeFromOtherUnitsArrivesDecomposed) {
+  FCHART* src = Open(sysfiles::kNimbusSansPfb);
+  ASSERT_TRUE(src);
+  FONT* from = src->Font();
+  ASSERT_EQ(from->info.upm, 1000);
+  FCHART* dst = Open(sysfiles::kDejaVuSans);
+  ASSERT_TRUE(dst);
+  FONT* to = dst->Font();
+  ASSERT_EQ(to->info.upm, 2048);
+  ASSERT_TRUE(dst->OnCommand(33208));  // Names
+
+  // A composite of A and the acute, the accent moved off the origin.
+  int32 a = -1, acute = -1;
+  ASSERT_TRUE(from->FindGlyph("A", &a, false));
+  ASSERT_TRUE(from->FindGlyph("acute", &acute, false));
+  auto* composite = new GLYPH(1);
+  composite->SetGlyphName("Acomposite");
+  composite->metrics[0] = from->GetGlyph(a)->metrics[0];
+  composite->components = new EXARRAY<SEACDATA>;
+  SEACDATA part;
+  part.glyph = a;
+  composite->components->Append(&part, 1);
+  part.glyph = acute;
+  part.shift[0] = SPOINT(111, 187);
+  composite->components->Append(&part, 1);
+  const int32 made = from->AddGlyph(composite, kPlaceAsNew);
+  ASSERT_GE(made, 0);
+  GLYPH flat(from->GetGlyph(made));
+  flat.Decompose(from->glyphs, 1);
+  const std::vector<SPOINT> decomposed = Points(&flat);
+  ASSERT_GT(decomposed.size(), Points(from->GetGlyph(a)).size());
+
+  ASSERT_TRUE(src->OnCommand(33209));  // Index: cell i shows glyph i
+  src->chart->ResetSelection();
+  src->chart->SetSelected(made, true);
+  src->OnCommand(57634);
+
+  dst->chart->SelectRange(10, 10);
+  ASSERT_EQ(to->GetCellGlyph(10), nullptr);
+  const int32 n = to->GlyphCount();
+  dst->OnCommand(57637);
+  ASSERT_EQ(to->GlyphCount(), n + 1);
+  const GLYPH* pasted = to->GetCellGlyph(10);
+  ASSERT_TRUE(pasted);
+  EXPECT_FALSE(pasted->components && pasted->components->count > 0);
+  const std::vector<SPOINT> got = Points(pasted);
+  ASSERT_EQ(got.size(), decomposed.size());
+  for (size_t k = 0; k < got.size(); k++) {
+    EXPECT_EQ(got[k].x, std::lround(decomposed[k].x * 2.048)) << k;
+    EXPECT_EQ(got[k].y, std::lround(decomposed[k].y * 2.048)) << k;
+  }
+  EXPECT_EQ(pasted->metrics[0].x, std::lround(flat.metrics[0].x * 2.048));
+  Grab(dst->chart, "fontwindow_clipboard_composite");
+
+  // A collection of two-master glyphs: refused, nothing changes.
+  FONT two;
+  two.axis->AddAxis("weight");
+  ASSERT_EQ(two.Masters(), 2);
+  two.info.upm = 2048;
+  CLIPBOARD record;
+  GLYPH g2(2);
+  g2.SetGlyphName("twomasters");
+  record.AddGlyph(&g2, 0);
+  ASSERT_TRUE(record.PutOnSystemClipboard(&two));
+  QTimer::singleShot(0, [this] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      asked = box->text();
+      box->accept();
+    }
+  });
+  dst->chart->SelectRange(11, 11);
+  dst->OnCommand(57637);
+  EXPECT_EQ(asked, QStringLiteral("Source and destination font have different number of masters. Paste is not "
+                                  "possible in this case."));
+  EXPECT_EQ(to->GlyphCount(), n + 1);
+  EXPECT_EQ(to->GetCellGlyph(11), nullptr);
+}
+
+// Between two open fonts of equal units the glyphs keep their outlines but
+// not their TrueType hinting programs, which name the source font's storage;
+// the Output panel names the glyphs whose programs stayed behind. Within one
+// font a program goes along.
+TEST_F(FontClipboardTest, HintingProgramsStayInTheirFont) {
+  QTemporaryDir folder;
+  const QString twin = folder.path() + "/twin.ttf";
+  ASSERT_TRUE(QFile::copy(sysfiles::kDejaVuSans, twin));
+  FCHART* src = Open(sysfiles::kDejaVuSans);
+  ASSERT_TRUE(src);
+  FONT* from = src->Font();
+  FCHART* dst = Open(twin.toLocal8Bit().constData());
+  ASSERT_TRUE(dst);
+  FONT* to = dst->Font();
+  ASSERT_NE(from, to);
+  ASSERT_EQ(from->info.upm, to->info.upm);
+  ASSERT_TRUE(src->OnCommand(33208));
+  ASSERT_TRUE(dst->OnCommand(33208));
+
+  // B with instructions and a program; C with a program alone.
+  const uint8 program[] = {1, 2, 3, 4};
+  GLYPH* b = from->GetCellGlyph('B');
+  GLYPH* c = from->GetCellGlyph('C');
+  ASSERT_TRUE(b && c);
+  ASSERT_TRUE(b->ttData) << "DejaVu Sans's B has instructions";
+  b->SetTTProgram(program, 4);
+  c->DropTTData();
+  c->SetTTProgram(program, 4);
+  src->chart->SelectRange('B', 'C');
+  src->OnCommand(57634);
+  if (CMacroOutputBar* bar = OutputBar(); bar && bar->Edit()) bar->Edit()->clear();
+
+  dst->chart->SelectRange(10, 10);
+  dst->OnCommand(57637);
+  for (int cell : {10, 11}) {
+    SCOPED_TRACE(cell);
+    const GLYPH* pasted = to->GetCellGlyph(cell);
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->ttData, nullptr);
+    EXPECT_EQ(pasted->ttProgram, nullptr);
+    EXPECT_EQ(Points(pasted).size(), Points(from->GetCellGlyph('B' + cell - 10)).size());
+  }
+  EXPECT_TRUE(b->ttData && b->ttProgram && c->ttProgram);
+  ASSERT_TRUE(OutputBar() && OutputBar()->Edit());
+  const QString output = OutputBar()->Edit()->toPlainText();
+  EXPECT_TRUE(output.contains("TrueType hinting program of glyph B was not copied")) << output.toStdString();
+  EXPECT_TRUE(output.contains("TrueType hinting program of glyph C was not copied")) << output.toStdString();
+
+  // Within the source font the program travels (instructions never go
+  // through the clipboard).
+  src->chart->SelectRange(10, 10);
+  ASSERT_EQ(from->GetCellGlyph(10), nullptr);
+  src->OnCommand(57637);
+  const GLYPH* same = from->GetCellGlyph(10);
+  ASSERT_TRUE(same);
+  ASSERT_TRUE(same->ttProgram);
+  EXPECT_EQ(same->ttProgramLength, 4);
 }
 
 // Copy, Cut and Delete need a selected cell that shows a glyph; Cut removes

@@ -5,6 +5,8 @@
 // pictures.
 #include <QFile>
 #include <QListWidget>
+#include <QPaintEvent>
+#include <QPointer>
 #include <QRadioButton>
 
 #include <cstring>
@@ -53,6 +55,34 @@ int EncodingRow(int number) {
     if (ENCODINGLIST::Entry(i)->number == number) return i + 1;
   return -1;
 }
+
+// The parts of a widget that were painted since the last Take.
+class PaintSpy : public QObject {
+ public:
+  explicit PaintSpy(QWidget* w) : widget_(w) { w->installEventFilter(this); }
+  ~PaintSpy() override {
+    if (widget_) widget_->removeEventFilter(this);
+  }
+  // Lets the pending paints happen, then forgets them.
+  void Settle() {
+    QApplication::processEvents();
+    painted = QRegion();
+  }
+  bool Painted(const GRECT& r) {
+    QApplication::processEvents();
+    return painted.contains(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+  }
+  QRegion painted;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == widget_ && e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> widget_;
+};
 
 class GlyphCommandsTest : public FontWindowTest {
  protected:
@@ -153,7 +183,11 @@ TEST_F(GlyphCommandsTest, RemoveUnicodeAndSelectAsDefault) {
   ASSERT_EQ(font->GetCellGlyph(1), a);
   w->chart->SelectRange(1, 1);
   ASSERT_TRUE(Enabled(w, 33218));
+  w->chart->EnsureVisible(0, 'C');
+  PaintSpy spy(w->chart);
+  spy.Settle();
   w->OnCommand(33218);
+  EXPECT_TRUE(spy.Painted(w->chart->GetCellRect(1)));
   EXPECT_EQ(Values(a), std::vector<int>{'A'});
   EXPECT_EQ(font->GetCellGlyph(1), nullptr);
   EXPECT_EQ(font->GetCellGlyph('A'), a);
@@ -167,6 +201,13 @@ TEST_F(GlyphCommandsTest, RemoveUnicodeAndSelectAsDefault) {
   EXPECT_FALSE(Enabled(w, 33189));
   w->chart->GoToCell('C');
   EXPECT_TRUE(Enabled(w, 33189));
+  // The former default's cell and the new one's are repainted.
+  spy.Settle();
+  w->OnCommand(33189);
+  EXPECT_STREQ(font->default_character, "C");
+  EXPECT_TRUE(spy.Painted(w->chart->GetCellRect('B')));
+  EXPECT_TRUE(spy.Painted(w->chart->GetCellRect('C')));
+  Grab(w->chart, "fontwindow_glyphcmds_default");
 }
 
 // Moving the glyphs of a Windows 1252 chart to 1251 gives each the value of
