@@ -209,6 +209,8 @@ TEST_F(FontClipboardTest, CompositeFromOtherUnitsArrivesDecomposed) {
     EXPECT_EQ(got[k].y, std::lround(decomposed[k].y * 2.048)) << k;
   }
   EXPECT_EQ(pasted->metrics[0].x, std::lround(flat.metrics[0].x * 2.048));
+  dst->chart->EnsureVisible(0, 10);
+  QApplication::processEvents();
   Grab(dst->chart, "fontwindow_clipboard_composite");
 
   // A collection of two-master glyphs: refused, nothing changes.
