@@ -1469,7 +1469,8 @@ void EDITTOOL::OnSubToolResult(int code, void* data) {
   switch (code) {
     case 201: {
       const LINERESULT* r = static_cast<const LINERESULT*>(data);
-      if (!r) return;
+      // A blend view shows no master's outline to cut along.
+      if (!r || v->master < 0) return;
       Changing(1);
       const int options = (Alt() ? 0 : 2) | (viewinput::KeyDown(VK_CONTROL) ? 1 : 0);
       g->Knife(v, r->x0, r->y0, r->x1, r->y1, std::max(0, v->master), options);

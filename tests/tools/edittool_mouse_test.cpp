@@ -653,6 +653,12 @@ TEST_F(EditMouse, ABlendViewGrabsNothing) {
   EXPECT_EQ(P(1).x, 600);
   EXPECT_TRUE(Undo().empty());
   EXPECT_EQ(edit_->ownsRightButton, 0);
+  // Nor does the knife's line cut there.
+  EditMode = EDITMODE_KNIFE;
+  Drag(S(350, 50), S(350, 760));
+  EXPECT_EQ(G()->count, 4);
+  EXPECT_TRUE(Undo().empty());
+  EXPECT_EQ(view_->currentTool, edit_);
 }
 
 TEST_F(EditMouse, FontLinesDraggedFromTheViewSetTheFontValueWithoutAGlyphStep) {
