@@ -177,6 +177,40 @@ TEST_F(EditMenu, EachPopupShowsItsOwnTexts) {
   EXPECT_EQ(popups[9]->text(), QStringLiteral("COMPONENT"));
 }
 
+TEST_F(EditMenu, TheMenuKeyOpensTheNodeMenuAtTheCurrentElement) {
+  Squares();
+  struct Case {
+    const char* name;
+    int kind;     // the current element: a node or the segment ending at it
+    QPoint at;    // where the popup opens
+  } cases[] = {{"node", 17, S(300, 300)}, {"segment", 18, S(300, 200)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view_->SelectElement(c.kind, 2, 0, false);
+    popups_.clear();
+    edit_->ContextMenuAtCursor();
+    ASSERT_EQ(popups_.size(), 1u);
+    EXPECT_EQ(popups_[0].menuId, 153);
+    EXPECT_EQ(popups_[0].submenu, 0);
+    EXPECT_NEAR(popups_[0].x, c.at.x(), 1);
+    EXPECT_NEAR(popups_[0].y, c.at.y(), 1);
+    edit_->OnExitMenuLoop();
+    EXPECT_EQ(edit_->savedMenuKind(), 1);
+    EXPECT_EQ(edit_->menuIndex(), 2);
+  }
+  // The command chosen acts on that node.
+  Command(40158);
+  EXPECT_EQ(P(0).x, 300);
+  EXPECT_EQ(P(0).y, 300);
+  // Without a current element: the glyph window's own menu at the pointer.
+  G()->ResetActiveNode();
+  view_->SelectElement(0, -1, 0, false);
+  popups_.clear();
+  edit_->ContextMenuAtCursor();
+  ASSERT_EQ(popups_.size(), 1u);
+  EXPECT_EQ(popups_[0].menuId, -1);
+}
+
 TEST_F(EditMenu, ReverseContoursOnASelectionReversesEachOnce) {
   Squares();
   // One node of each square selected: every contour reverses.
