@@ -64,9 +64,11 @@ DGEDIT::DGEDIT(QWidget* parent) : QWidget(parent) {
   masterIcon->setGeometry(DluX(2), 0, 16, h);
   masterList->setGeometry(DluX(14), 0, DluX(60), h);
   zoomIcon->setGeometry(DluX(2 + kGrowBy), 0, 16, h);
-  zoomList->setGeometry(DluX(14 + kGrowBy), 0, DluX(40), h);
+  // The zoom list is at least as wide as its longest entry with the arrow.
+  const int zoomWidth = std::max(DluX(40), zoomList->sizeHint().width());
+  zoomList->setGeometry(DluX(14 + kGrowBy), 0, zoomWidth, h);
   growMark->setGeometry(DluX(kGrowBy), 0, 1, 1);
-  setFixedSize(DluX(56 + kGrowBy), h);
+  setFixedSize(DluX(16 + kGrowBy) + zoomWidth, h);
   for (QComboBox* list : {masterList, zoomList}) list->setFocusPolicy(Qt::ClickFocus);
   zoomList->setToolTip(QString::fromStdString(LoadResString(59249)));
   masterList->setToolTip(QString::fromStdString(LoadResString(59250)));

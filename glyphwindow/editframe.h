@@ -309,6 +309,8 @@ class CCompleteEditFrame : public CEditFrame {
   void ShowContextMenu(int x, int y, int subPos, int menuId);
   // The X and Y panes' texts; false when the pane is disabled.
   bool CoordinatePane(bool y, QString* text) const;
+  // Whether the document window this frame fills is maximised.
+  bool FrameMaximized() const;
   // Sets a button's picture by its image number.
   static void SetButtonImage(QToolButton* button, int image);
 

@@ -99,11 +99,14 @@ class LayoutWatcher : public QObject {
         const QSize s = static_cast<QResizeEvent*>(event)->size();
         frame_->Layout(frame_->isMinimized() ? 1 : 0, s.width(), s.height());
       } else if (event->type() == QEvent::Paint) {
-        // The line along the client's bottom edge.
+        // The highlight line along the client's bottom edge, and up its
+        // right edge while the window is maximised.
         QPainter p(frame_->client);
         p.setPen(frame_->client->palette().color(QPalette::Light));
         const int b = frame_->client->height() - 1;
-        p.drawLine(0, b, frame_->client->width(), b);
+        const int r = frame_->client->width() - 1;
+        p.drawLine(0, b, r, b);
+        if (frame_->FrameMaximized()) p.drawLine(r, 0, r, b);
       }
     }
     return false;
@@ -232,7 +235,7 @@ void CCompleteEditFrame::FirstSize() {
 void CCompleteEditFrame::Layout(int sizeType, int width, int height) {
   if (sizeType == 1 || !view) return;
   int left = 0, top = 0, right = width, bottom = height - 1;
-  if (isMaximized()) right--;
+  if (FrameMaximized()) right--;
   const int s = ScrollExtent(this), t = ScrollExtent(this);
   const int R = rulersShown ? std::max(16, t) : 0;
   const int Rv = rulersShown ? std::max(16, s) : 0;
@@ -274,6 +277,13 @@ void CCompleteEditFrame::Layout(int sizeType, int width, int height) {
   lastHeight = H;
   PlaceMarksStrip();
   client->update();
+}
+
+bool CCompleteEditFrame::FrameMaximized() const {
+  // The document window's frame is the sub-window around this one.
+  for (const QWidget* w = this; w; w = w->parentWidget())
+    if (auto* sub = qobject_cast<const QMdiSubWindow*>(w)) return sub->isMaximized();
+  return isMaximized();
 }
 
 void CCompleteEditFrame::ScrollRulers(int dx, int dy) {

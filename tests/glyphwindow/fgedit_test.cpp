@@ -208,6 +208,22 @@ TEST_F(GlyphWindow, AResizeToTheSameClientSizeDoesNotRefit) {
   EXPECT_NE(w->view->map->originX, moved);
 }
 
+TEST_F(GlyphWindow, AMaximisedWindowKeepsItsRightEdgeForTheLine) {
+  const int font = AddFont();
+  FGEDIT* w = OpenWindow(0, font);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->vScroll->geometry().right(), w->client->width() - 1);
+  SubOf(w)->showMaximized();
+  QApplication::processEvents();
+  ASSERT_TRUE(w->FrameMaximized());
+  EXPECT_EQ(w->vScroll->geometry().right(), w->client->width() - 2);
+  EXPECT_EQ(w->view->geometry().right(), w->vScroll->geometry().left() - 1);
+  Grab(SubOf(w), "glyphwindow_maximised");
+  SubOf(w)->showNormal();
+  QApplication::processEvents();
+  EXPECT_EQ(w->vScroll->geometry().right(), w->client->width() - 1);
+}
+
 TEST_F(GlyphWindow, UndoAndRedoGoThroughTheFontsUndoStore) {
   const int font = AddFont();
   FGEDIT* w = OpenWindow(0, font);

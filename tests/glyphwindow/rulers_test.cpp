@@ -102,11 +102,31 @@ TEST_F(Rulers, TicksLabelsAndTheMetricsBand) {
   auto y = [map](int units) { return map->ToScreenY(units); };
   EXPECT_EQ(Px(v, 3, y(415)), qRgb(0xF5, 0xF5, 0xF0));
   EXPECT_TRUE(White(v, 3, y(-15)));
-  // A top line at 0: no band at all.
+  // A top line at 0: no band at all, and of the markers only the origin's.
+  g->metrics[0].y = 400;
+  const QImage top = Paint(w->vRuler, "ruler_v_top400");
   g->metrics[0].y = 0;
   v = Paint(w->vRuler, "ruler_v_noband");
   EXPECT_TRUE(White(v, 3, y(415)));
   EXPECT_TRUE(White(v, 3, y(15)));
+  // The markers hang at the right edge: the top line's just above 400 in
+  // the one picture, nothing of it at 0 in the other (below the baseline,
+  // outside every band, both pictures are alike).
+  const int right = Width(v) - 1;
+  bool topMarker = false, alikeBelow = true;
+  for (int x = right - 9; x <= right; x++) {
+    for (int r = 1; r <= 4; r++) {
+      topMarker |= Px(top, x, y(400) - r) != Px(v, x, y(400) - r);
+      alikeBelow &= Px(top, x, y(0) + r) == Px(v, x, y(0) + r);
+    }
+  }
+  EXPECT_TRUE(topMarker);
+  EXPECT_TRUE(alikeBelow);
+  // The origin's marker is there.
+  bool origin = false;
+  for (int x = right - 9; x <= right - 2; x++)
+    for (int r = -3; r <= 3; r++) origin |= Dark(v, x, y(0) + r);
+  EXPECT_TRUE(origin);
 }
 
 TEST_F(Rulers, WithoutAGlyphOnlyTheEdgesAndTheMenu) {
