@@ -31,6 +31,7 @@
 #include "app/dragwnd.h"
 #include "app/fmain.h"
 #include "app/msgdlg.h"
+#include "app/outputbar.h"
 #include "app/smalldlgs.h"
 #include "app/progress.h"
 #include "app/test_app.h"
@@ -252,8 +253,8 @@ TEST_F(GlyphDragTest, IndexModeMoveCopyOverAndUndo) {
     const std::vector<SPOINT> a = Points(original), b = Points(copy);
     ASSERT_EQ(a.size(), b.size());
     for (size_t k = 0; k < a.size(); k++) {
-      EXPECT_NEAR(b[k].x, std::lround(a[k].x * 2.048), 1) << k;
-      EXPECT_NEAR(b[k].y, std::lround(a[k].y * 2.048), 1) << k;
+      EXPECT_EQ(b[k].x, std::lround(a[k].x * 2.048)) << k;
+      EXPECT_EQ(b[k].y, std::lround(a[k].y * 2.048)) << k;
     }
     EXPECT_TRUE(dejavu->chart->IsSelected(40 + i));
     EXPECT_TRUE(to->undo->CanUndo(40 + i));
@@ -357,6 +358,11 @@ TEST_F(GlyphDragTest, CompositesRemapOrCopyTheirComponents) {
   Tile();
   ASSERT_TRUE(dst->OnCommand(kModeIndex));
   const int n = to->GlyphCount();
+  // A hinting program names its font's storage: it stays behind, and the
+  // Output panel says so.
+  const uint8 program[] = {1, 2, 3};
+  from->GetCellGlyph(cell)->SetTTProgram(program, 3);
+  if (CMacroOutputBar* bar = OutputBar(); bar && bar->Edit()) bar->Edit()->clear();
   SelectByMouse(src, cell, cell);
   AnswerMessages({1});
   Drag(src, cell, dst, 5, Qt::ShiftModifier);  // Shift: appended
@@ -371,6 +377,12 @@ TEST_F(GlyphDragTest, CompositesRemapOrCopyTheirComponents) {
   ASSERT_EQ(placed->components->count, composite->components->count);
   for (int k = 0; k < placed->components->count; k++)
     EXPECT_EQ(NameOf(to->GetGlyph(placed->components->items[k].glyph)), parts[size_t(k)]);
+  EXPECT_EQ(placed->ttProgram, nullptr);
+  EXPECT_TRUE(composite->ttProgram);
+  ASSERT_TRUE(OutputBar() && OutputBar()->Edit());
+  EXPECT_TRUE(OutputBar()->Edit()->toPlainText().contains(
+      QString::fromStdString("TrueType hinting program of glyph " + NameOf(composite) + " was not copied")))
+      << OutputBar()->Edit()->toPlainText().toStdString();
   Shot(dst, "composite_remapped");
 
   // A component that kerns: its pairs name the source's glyphs, so a copy

@@ -189,8 +189,8 @@ TEST_F(BatchUser, MirrorUndoAndPasteSpecialInTwoWindows) {
   const auto pasted = Outline(other->GetCellGlyph(10));
   ASSERT_EQ(pasted.size(), b.size());
   for (size_t k = 0; k < b.size(); ++k) {
-    EXPECT_NEAR(pasted[k].first, std::lround(b[k].first * 2.048), 1) << k;
-    EXPECT_NEAR(pasted[k].second, std::lround(b[k].second * 2.048), 1) << k;
+    EXPECT_EQ(pasted[k].first, std::lround(b[k].first * 2.048)) << k;
+    EXPECT_EQ(pasted[k].second, std::lround(b[k].second * 2.048)) << k;
   }
   // Paste Special into another font is refused for its units per em.
   Click(dejavu, 'B');

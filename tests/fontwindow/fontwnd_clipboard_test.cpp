@@ -137,10 +137,10 @@ TEST_F(FontClipboardTest, CopyAndPasteByKeysScaleToTheTargetUnits) {
     ASSERT_EQ(a.size(), b.size());
     ASSERT_FALSE(a.empty());
     for (size_t k = 0; k < a.size(); k++) {
-      EXPECT_NEAR(b[k].x, std::lround(a[k].x * 2.048), 1) << k;
-      EXPECT_NEAR(b[k].y, std::lround(a[k].y * 2.048), 1) << k;
+      EXPECT_EQ(b[k].x, std::lround(a[k].x * 2.048)) << k;
+      EXPECT_EQ(b[k].y, std::lround(a[k].y * 2.048)) << k;
     }
-    EXPECT_NEAR(pasted->metrics[0].x, std::lround(original->metrics[0].x * 2.048), 1);
+    EXPECT_EQ(pasted->metrics[0].x, std::lround(original->metrics[0].x * 2.048));
     EXPECT_TRUE(dst->chart->IsSelected(10 + i));
   }
   EXPECT_TRUE(to->modified);
