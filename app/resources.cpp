@@ -12,6 +12,7 @@
 #include "platform/qt/commands.h"
 #include "render/qt/bitmaps.h"
 #include "tools/edittool.h"
+#include "tools/guidetool.h"
 
 namespace {
 
@@ -297,6 +298,7 @@ void RegisterEditorResources() {
   RegisterFontChartMenus();
   RegisterGlyphWindowMenus();
   RegisterEditToolMenu();
+  RegisterObjectTools();
   RegisterToolbarResource(128, kStandard);
   RegisterToolbarResource(429, kPanels);
   RegisterToolbarResource(190, kTools);

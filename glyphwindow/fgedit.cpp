@@ -406,7 +406,12 @@ void FGEDIT::GlyphDataChanged(FONT* font, int glyph) {
     if (vRuler) vRuler->Invalidate();
   }
   RepaintMarks();
-  for (TOOL* t = CurrentTool(); t; t = t->parent) t->OnGlyphModified();
+  // A tool may finish in it (its object is gone): its parent is read first.
+  for (TOOL* t = CurrentTool(); t;) {
+    TOOL* next = t->parent;
+    t->OnGlyphModified();
+    t = next;
+  }
 }
 
 // ---------------------------------------------------------------------------

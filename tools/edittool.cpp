@@ -14,6 +14,8 @@
 #include "model/options.h"
 #include "platform/messages.h"
 #include "platform/qt/messaging.h"
+#include "tools/objtoolutil.h"
+#include "tools/seactool.h"
 
 int32 EditMode = EDITMODE_EDIT;
 
@@ -312,9 +314,12 @@ void EDITTOOL::KeyDown(int key, int repeat, uint32) {
       if (g->count > 0) {
         StepElement(key == VK_PRIOR ? -1 : 1);
         nudgeActive() = 1;
+      } else if (g->components && g->components->count > 0 && !(view->lockFlags & 0x80)) {
+        // A glyph of components only: the component tool takes the last
+        // (Page Up) or the first (Page Down) one.
+        const int last = g->components->count - 1;
+        objtool::Push(view, new SEACTOOL(view, this, key == VK_PRIOR ? last : 0, nullptr));
       }
-      // A glyph of components only: the component tool is not built yet;
-      // the key is taken and starts nothing.
       break;
     case VK_TAB:
       TabElement(shift);

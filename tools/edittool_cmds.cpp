@@ -17,6 +17,9 @@
 #include "platform/messages.h"
 #include "platform/qt/messaging.h"
 #include "tools/edittool.h"
+#include "tools/metricstool.h"
+#include "tools/objtoolutil.h"
+#include "tools/seactool.h"
 
 namespace {
 
@@ -89,9 +92,9 @@ int EDITTOOL::WantsRightButton(uint32 flags, int x, int y) {
   const int n = Hit(x, y, T, 3, &part, &t, -1);
   const bool inSel = n >= 0 && g->IsSegmentSelected(n, part != 0 ? 1 : 0, t);
   if ((n >= 0 && t != 1.0 && !inSel) || ctrl) {
-    // The position tool would take the press; it is not part of the
-    // program yet.
-    return 0;
+    // The probe shows the coordinates while the button is held.
+    objtool::Push(view, new POSITIONTOOL(view, this, flags, x, y));
+    return 1;
   }
   const SPOINT sp(Clamp16(x), Clamp16(y));
   const IPOINT ip(x, y);
@@ -360,7 +363,10 @@ void EDITTOOL::RunMenuCommand(int id) {
     }
     case 40143:
     case 40144:
-      if (g->count > 0) StepElementCommand(id == 40143 ? 1 : -1);
+      if (g->count > 0)
+        StepElementCommand(id == 40143 ? 1 : -1);
+      else if (g->components && g->components->count > 0 && !(view->lockFlags & 0x80))
+        objtool::Push(view, new SEACTOOL(view, this, id == 40143 ? 0 : g->components->count - 1, nullptr));
       return;
     case 40148:
       if (!nodeOk) return;

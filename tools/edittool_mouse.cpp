@@ -26,7 +26,12 @@
 #include "render/qt/paint_resources.h"
 #include "tools/edittool.h"
 #include "tools/handtool.h"
+#include "tools/guidetool.h"
 #include "tools/linetool.h"
+#include "tools/linktool.h"
+#include "tools/metricstool.h"
+#include "tools/objtoolutil.h"
+#include "tools/seactool.h"
 
 namespace {
 
@@ -403,51 +408,103 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
   const SPOINT sp(Clamp16(x), Clamp16(y));
   const IPOINT ip(x, y);
   const SPOINT P(Clamp16(view->map->ToGlyphX(x)), Clamp16(view->map->ToGlyphY(y)));
-  // An object whose tool is not part of this program yet: the press ends;
-  // with Ctrl the Properties panel shows it.
-  auto found = [&](int kind, int index) {
-    if (ctrl && kind >= 0) Props(kind, LParam(index));
+  // With Ctrl the Properties panel shows the object found; otherwise its
+  // tool takes the press.
+  auto found = [&](int kind, int index, auto start) {
+    if (ctrl) {
+      if (kind >= 0) Props(kind, LParam(index));
+      return;
+    }
+    start();
   };
   if (!(lock & kLockComponents) && g->components && g->components->count > 0) {
     const int c = g->HitComponent(v, 2 * T, &sp, view->Glyphs());
-    if (c >= 0) return found(10, c);
+    if (c >= 0)
+      return found(10, c, [&] {
+        if (g->activeItemKind == 10)
+          Props(10, LParam(c));
+        else
+          Props(0, PtrParam(view));
+        const GPOINT at{x, y};
+        objtool::Push(view, new SEACTOOL(view, this, c, &at));
+      });
   }
   {
     IPOINT o;
     v->MapPointInt(&o, g->rpoint.x, g->rpoint.y);
     const int near = std::max(5, T);
-    if (std::abs(o.x - x) <= near && std::abs(o.y - y) <= near) return found(-1, 0);
+    if (std::abs(o.x - x) <= near && std::abs(o.y - y) <= near)
+      return found(-1, 0, [&] { objtool::Push(view, new ZEROTOOL(view, this)); });
   }
   if (!(lock & kLockAnchors)) {
     const int a = g->HitAnchor(v, T, &sp);
     if (a >= 0) {
-      if (ctrl) return found(19, a);
-      if (shift || alt) view->BeginAnchorNameEdit(a);
+      if (ctrl) return found(19, a, [] {});
+      if (shift || alt) {
+        view->BeginAnchorNameEdit(a);
+        return;
+      }
+      Changing(20);
+      objtool::Push(view, new ANCHORTOOL(view, this, a));
       return;
     }
   }
   if (!(lock & kLockHints) && g->hints && (v->flags & VIEWXFORM::kShowHints)) {
     int edge = 0, coord = 0;
-    for (int dir = 1; dir <= 2; ++dir)
-      if (g->hints->HitHint(v, T, &ip, dir, &edge, &coord) >= 0)
-        return found(dir == 1 ? 4 : 5, g->hints->HitHint(v, T, &ip, dir, &edge, &coord));
+    for (int dir = 1; dir <= 2; ++dir) {
+      const int h = g->hints->HitHint(v, T, &ip, dir, &edge, &coord);
+      if (h >= 0)
+        return found(dir == 1 ? 4 : 5, h, [&] {
+          Changing(7);
+          Props(0, PtrParam(view));
+          if (dir == 1)
+            objtool::Push(view, new HHINTTOOL(view, this, h, g->hints, edge, 0));
+          else
+            objtool::Push(view, new VHINTTOOL(view, this, h, g->hints, edge, 0));
+        });
+    }
     for (int dir = 1; dir <= 2; ++dir) {
       const int l = g->hints->HitLink(v, T, g, &ip, dir, &edge, &coord);
-      if (l >= 0) return found(dir == 1 ? 12 : 13, l);
+      if (l >= 0)
+        return found(dir == 1 ? 12 : 13, l, [&] {
+          Changing(7);
+          Props(0, PtrParam(view));
+          if (dir == 1)
+            objtool::Push(view, new HLINKTOOL(view, this, l, edge, 0));
+          else
+            objtool::Push(view, new VLINKTOOL(view, this, l, edge, 0));
+        });
     }
   }
+  auto guideTool = [&](int dir, int i, GLYPHGUIDES* guides) {
+    Props(0, PtrParam(view));
+    if (dir == 1)
+      objtool::Push(view, new HGUIDELINETOOL(view, this, i, guides, 0));
+    else
+      objtool::Push(view, new VGUIDELINETOOL(view, this, i, guides, 0));
+  };
   if (!(lock & kLockGlyphGuides) && g->guides) {
     int coord = 0;
     for (int dir = 1; dir <= 2; ++dir) {
       const int i = g->guides->HitGuide(v, 4, &ip, dir, &coord);
-      if (i >= 0) return found(dir == 1 ? 2 : 3, i);
+      if (i >= 0)
+        return found(dir == 1 ? 2 : 3, i, [&] {
+          Changing(8);
+          guideTool(dir, i, g->guides);
+        });
     }
   }
   if (!(lock & (kLockFontGuides | kLockGlyphGuides)) && font->guides) {
     int coord = 0;
     for (int dir = 1; dir <= 2; ++dir) {
       const int i = font->guides->HitGuide(v, 4, &ip, dir, &coord);
-      if (i >= 0) return found(dir == 1 ? 15 : 16, i);
+      if (i >= 0)
+        return found(dir == 1 ? 15 : 16, i, [&] {
+          // The horizontal font guide takes no snapshot (its tool marks the
+          // font modified).
+          if (dir == 2) Changing(8);
+          guideTool(dir, i, font->guides);
+        });
     }
   }
   if (!(lock & kLockMetrics)) {
@@ -459,10 +516,19 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
         if (bits & 0x10) kind = 20;
         if (bits & 4) kind = 8;
       }
-      return found(kind, ctrl ? 0 : bits);
+      return found(kind, ctrl ? 0 : bits, [&] {
+        Changing(20);
+        if (bits & 3)
+          objtool::Push(view, new MARGINTOOL(view, this, bits));
+        else
+          objtool::Push(view, new BASELINETOOL(view, this, (bits & 4) ? 4 : (bits & 8) ? 8 : 0x10));
+      });
     }
   }
-  if (!(lock & kLockAnchors) && g->HitCaret(v, T, &sp) >= 0) return found(-1, 0);
+  if (!(lock & kLockAnchors)) {
+    const int c = g->HitCaret(v, T, &sp);
+    if (c >= 0) return found(-1, 0, [&] { objtool::Push(view, new CARETTOOL(view, this, c)); });
+  }
   const int m = std::max(0, v->master);
   if (!(lock & kLockZones)) {
     const int z = font->HitZone(v, T, &ip);

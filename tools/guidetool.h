@@ -1,0 +1,199 @@
+// The short-lived tools that drag a line-like object of the glyph view: a
+// hint (HHINTTOOL, VHINTTOOL), a guideline of the glyph or of the font
+// (HGUIDELINETOOL, VGUIDELINETOOL) and the pair of guides pulled out of the
+// rulers' corner box (TWOGUIDETOOL).
+//
+// Each is created dragging, with the button already down: it writes the
+// object on every mouse move (the panels and the painter see it live),
+// removes it when the right button is pressed or, with "AutoRemoveHints",
+// when it is dropped outside the view, lets the outline's nodes follow on
+// the drop ("TrackingMode") and then hands the view back to its parent.
+// The object being dragged is the selected one of its list, which the
+// painter leaves out: the tool draws it itself with self-inverting raster
+// operations.
+//
+// The tools edit one master, the one the view shows; a view of a blended
+// instance edits master 0.
+#pragma once
+
+#include "model/glyphhints.h"
+#include "tools/tool.h"
+
+class GLYPHGUIDES;
+class GLYPHHINTS;
+
+// The template of a horizontal line object (the moving coordinate is y).
+class HGUIDETOOL : public TOOL {
+ public:
+  HGUIDETOOL(CEditWnd* view, TOOL* parent, int index);
+
+  void LoadCursor() override;
+  void LButtonUp(uint32 flags, int x, int y) override;
+  void MouseMove(uint32 flags, int x, int y) override;
+  void RButtonDown(uint32 flags, int x, int y) override;
+  void Paint(CANVAS* canvas) override;
+  int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
+  int GetHelpStringId() override { return 22017; }
+
+  // ---- the template's operations ----
+  // Draws the feedback with inverting raster operations (a second call
+  // erases it); without a canvas on one attached to the view.
+  virtual void DrawFeedback(CANVAS* canvas);
+  virtual void InvalidateObject();
+  virtual int SnapPosition(int coord, const SPOINT* viewPoint);
+  virtual void StoreObject();
+  virtual void LoadObject();
+  virtual void DeleteObject();
+  virtual void BeginDrag();
+  virtual void CommitDrag();
+
+  int32 direction = 1;  // 1 horizontal (y moves), 2 vertical (x moves)
+  SPOINT current;       // the grabbed part's coordinate of the direction
+  int32 index = -1;
+  int32 master = 0;
+  int32 restrictSnap = 0;
+  SHINT saved[2] = {kDefaultHint, kDefaultHint};
+
+  // The dragging state.
+  bool Dragging() const { return ownsRightButton != 0; }
+
+ protected:
+  int16& Coord() { return direction == 1 ? current.y : current.x; }
+  // The view's master, master 0 for a blended view.
+  int ViewMaster() const;
+  // Ends the tool: the drop kept or removed the object.
+  void EndTool();
+  void Changed();
+};
+
+// The template of a vertical line object (the moving coordinate is x).
+class VGUIDETOOL : public HGUIDETOOL {
+ public:
+  VGUIDETOOL(CEditWnd* view, TOOL* parent, int index);
+  void LoadCursor() override;
+  void MouseMove(uint32 flags, int x, int y) override;
+  int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
+};
+
+// Shared work of the two hint tools.
+struct HINTDRAG {
+  GLYPHHINTS* hints = nullptr;
+  int32 edge = 0;     // 0 the position edge, 1 the edge at position + width
+  int32 newHint = 0;  // every master is written
+};
+
+class HHINTTOOL : public HGUIDETOOL {
+ public:
+  HHINTTOOL(CEditWnd* view, TOOL* parent, int index, GLYPHHINTS* hints, int edge, int newHint);
+  int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
+  int GetHelpStringId() override { return 22005; }
+  void DrawFeedback(CANVAS* canvas) override;
+  void InvalidateObject() override;
+  void StoreObject() override;
+  void LoadObject() override;
+  void DeleteObject() override;
+  void BeginDrag() override;
+  void CommitDrag() override;
+
+  HINTDRAG hint;
+};
+
+class VHINTTOOL : public VGUIDETOOL {
+ public:
+  VHINTTOOL(CEditWnd* view, TOOL* parent, int index, GLYPHHINTS* hints, int edge, int newHint);
+  int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
+  int GetHelpStringId() override { return 22005; }
+  void DrawFeedback(CANVAS* canvas) override;
+  void InvalidateObject() override;
+  void StoreObject() override;
+  void LoadObject() override;
+  void DeleteObject() override;
+  void BeginDrag() override;
+  void CommitDrag() override;
+
+  HINTDRAG hint;
+};
+
+// Shared work of the two guideline tools.
+struct GUIDEDRAG {
+  int32 global = 0;  // the guides are the font's
+  GLYPHGUIDES* guides = nullptr;
+  int32 newGuide = 0;
+  int32 mode = 0;  // 0 move, 1 slant grabbed at the left (top) edge, 2 at the right (bottom)
+  int32 grabOffset = 0;
+  int32 grabSide = 0;  // coordinates across the direction
+  int32 pivotSide = 0;
+  int32 pivot = 0;  // the guide's coordinate at the pivot side
+  int32 slantCursors[2] = {0, 0};
+};
+
+class HGUIDELINETOOL : public HGUIDETOOL {
+ public:
+  HGUIDELINETOOL(CEditWnd* view, TOOL* parent, int index, GLYPHGUIDES* guides, int newGuide);
+  void SetCursor() override;
+  int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
+  int GetHelpStringId() override { return guide.mode ? 22007 : 22006; }
+  void DrawFeedback(CANVAS* canvas) override;
+  void InvalidateObject() override;
+  void StoreObject() override;
+  void LoadObject() override;
+  void DeleteObject() override;
+  void BeginDrag() override;
+  void CommitDrag() override;
+
+  GUIDEDRAG guide;
+};
+
+class VGUIDELINETOOL : public VGUIDETOOL {
+ public:
+  VGUIDELINETOOL(CEditWnd* view, TOOL* parent, int index, GLYPHGUIDES* guides, int newGuide);
+  void SetCursor() override;
+  int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
+  int GetHelpStringId() override { return guide.mode ? 22007 : 22006; }
+  void DrawFeedback(CANVAS* canvas) override;
+  void InvalidateObject() override;
+  void StoreObject() override;
+  void LoadObject() override;
+  void DeleteObject() override;
+  void BeginDrag() override;
+  void CommitDrag() override;
+
+  GUIDEDRAG guide;
+};
+
+// A horizontal and a vertical glyph guide made at the view's top-left
+// corner, their crossing dragged.
+class TWOGUIDETOOL : public TOOL {
+ public:
+  // guides: the glyph's guides, or null to make them.
+  TWOGUIDETOOL(CEditWnd* view, TOOL* parent, GLYPHGUIDES* guides);
+
+  void LoadCursor() override;
+  void LButtonUp(uint32 flags, int x, int y) override;
+  void MouseMove(uint32 flags, int x, int y) override;
+  void RButtonDown(uint32 flags, int x, int y) override;
+  int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
+  int GetHelpStringId() override { return 22008; }
+
+  virtual void DrawFeedback(CANVAS* canvas);
+  virtual void InvalidateObject();
+  virtual SPOINT SnapPosition(SPOINT p, const SPOINT* viewPoint);
+  virtual void StoreObject();
+  virtual void LoadObject();
+  virtual void DeleteObject();
+  virtual void BeginDrag();
+  virtual void CommitDrag();
+
+  int32 global = 0;
+  SPOINT current;
+  int32 hIndex = -1;
+  int32 vIndex = -1;
+  int32 master = 0;
+  GLYPHGUIDES* guides = nullptr;
+
+ private:
+  void EndTool();
+};
+
+// Registers the object tools with the glyph window's tool table.
+void RegisterObjectTools();

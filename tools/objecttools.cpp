@@ -1,0 +1,45 @@
+// The object tools in the glyph window's tool table: the rulers, the corner
+// box, Edit Composite and Add New Link start them through it.
+#include "glyphwindow/editframe.h"
+#include "glyphwindow/editwnd.h"
+#include "tools/guidetool.h"
+#include "tools/linktool.h"
+#include "tools/objtoolutil.h"
+#include "tools/seactool.h"
+
+TOOL* objtool::Push(CEditWnd* view, TOOL* tool) {
+  if (!view || !tool) return nullptr;
+  view->PushTool(tool);
+  if (auto* early = dynamic_cast<EARLYEND*>(tool); early && early->endAtOnce) {
+    early->EndAtOnce();
+    return nullptr;
+  }
+  return tool;
+}
+
+void RegisterObjectTools() {
+  RegisterGlyphTool(GlyphTool::HHint, [](CEditWnd* v, TOOL* p, const GlyphToolArgs& a) -> TOOL* {
+    return objtool::Push(v, new HHINTTOOL(v, p, a.index, static_cast<GLYPHHINTS*>(a.data), a.a, a.b));
+  });
+  RegisterGlyphTool(GlyphTool::VHint, [](CEditWnd* v, TOOL* p, const GlyphToolArgs& a) -> TOOL* {
+    return objtool::Push(v, new VHINTTOOL(v, p, a.index, static_cast<GLYPHHINTS*>(a.data), a.a, a.b));
+  });
+  RegisterGlyphTool(GlyphTool::HGuide, [](CEditWnd* v, TOOL* p, const GlyphToolArgs& a) -> TOOL* {
+    return objtool::Push(v, new HGUIDELINETOOL(v, p, a.index, static_cast<GLYPHGUIDES*>(a.data), a.a));
+  });
+  RegisterGlyphTool(GlyphTool::VGuide, [](CEditWnd* v, TOOL* p, const GlyphToolArgs& a) -> TOOL* {
+    return objtool::Push(v, new VGUIDELINETOOL(v, p, a.index, static_cast<GLYPHGUIDES*>(a.data), a.a));
+  });
+  RegisterGlyphTool(GlyphTool::GuidePair, [](CEditWnd* v, TOOL* p, const GlyphToolArgs& a) -> TOOL* {
+    return objtool::Push(v, new TWOGUIDETOOL(v, p, static_cast<GLYPHGUIDES*>(a.data)));
+  });
+  RegisterGlyphTool(GlyphTool::HLink, [](CEditWnd* v, TOOL* p, const GlyphToolArgs& a) -> TOOL* {
+    return objtool::Push(v, new HLINKTOOL(v, p, a.index, a.a, a.b));
+  });
+  RegisterGlyphTool(GlyphTool::VLink, [](CEditWnd* v, TOOL* p, const GlyphToolArgs& a) -> TOOL* {
+    return objtool::Push(v, new VLINKTOOL(v, p, a.index, a.a, a.b));
+  });
+  RegisterGlyphTool(GlyphTool::Composite, [](CEditWnd* v, TOOL* p, const GlyphToolArgs& a) -> TOOL* {
+    return objtool::Push(v, new SEACTOOL(v, p, a.index, nullptr));
+  });
+}
