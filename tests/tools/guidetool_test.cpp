@@ -283,7 +283,7 @@ TEST_F(GuideTools, AFontGuideMovesTheNodesOfEveryGlyphOnlyWithBitTwo) {
     EXPECT_EQ(Glyph(1)->GetNode(0)->Point(0, 0, 1).y, mode == 6 ? 120 : 100);
     // Every glyph that changed can be undone.
     EXPECT_EQ(UndoGlyphs(), mode == 6 ? (std::vector<int>{0, 1}) : std::vector<int>{0});
-    EXPECT_EQ(Undo(), mode == 6 ? std::vector<int>{19, 19} : std::vector<int>{19});
+    EXPECT_EQ(Undo(), mode == 6 ? (std::vector<int>{19, 19}) : std::vector<int>{19});
   }
 }
 

@@ -123,8 +123,8 @@ TEST_F(LinkTools, AGhostGrabbedAtItsNodeMovesWholeAndIsReanchoredOrRemoved) {
     SCOPED_TRACE(c.links.size());
     SetLinks(1, {HLINK{1, -1}});
     Clear();
-    // The ghost's band is its node's y up 21 units; its end is the node.
-    Press(Node(1));
+    // Grabbed on its node's row, away from the outline: the ghost's one end.
+    Press(S(-60, 100));
     auto* t = dynamic_cast<HLINKTOOL*>(view_->currentTool);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->wholeGhost, 1);

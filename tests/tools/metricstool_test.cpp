@@ -215,12 +215,14 @@ TEST_F(MetricsTools, TheProbeShowsTheSnappedPointAndPassesALeftPressOn) {
   EXPECT_EQ(p.flags, 3);
   EXPECT_EQ(view_->cursor().shape(), Qt::BlankCursor);
   Shot("objtools_probe");
-  // A left press ends the probe and reaches the edit tool: node 0 is taken.
+  // A left press ends the probe and reaches the edit tool: node 0 is
+  // grabbed and dragged.
   Press(S(100, 100));
   EXPECT_TRUE(EditToolCurrent());
   QApplication::processEvents();
-  Release(S(100, 100));
-  EXPECT_NE(G()->GetNode(0)->header & nSELECTED, 0);
+  Move(S(140, 100));
+  Release(S(140, 100));
+  EXPECT_EQ(G()->GetNode(0)->Point(0, 0, 1).x, 140);
   EXPECT_NE(view_->cursor().shape(), Qt::BlankCursor);
 }
 
