@@ -139,12 +139,13 @@ TEST_F(EditMenu, RightPressesFindTheirTargetAndPopup) {
     EXPECT_EQ(popups_[0].submenu, c.popup);
     EXPECT_EQ(edit_->savedMenuKind(), c.kind);
   }
-  // An unselected segment: the position tool's press, no menu of ours.
+  // An unselected segment: the position tool takes the press and ends with
+  // the button's release; no menu shows.
   g->UnselectAll();
   popups_.clear();
   RightClick(S(600, 400));
-  ASSERT_EQ(popups_.size(), 1u);
-  EXPECT_EQ(popups_[0].menuId, -1);
+  EXPECT_TRUE(popups_.empty());
+  EXPECT_EQ(view_->currentTool, edit_);
 }
 
 TEST_F(EditMenu, EachPopupShowsItsOwnTexts) {
