@@ -224,6 +224,16 @@ void FGEDIT::ShowBar(QDockWidget* bar, bool show, bool activation) {
   bar->setProperty("userClosed", false);
   bar->show();
   *visible = true;
+  FitDockedZoomBar();
+}
+
+void FGEDIT::FitDockedZoomBar() {
+  // A docked bar shares its row with the others: the zoom bar takes no more
+  // than its lists need and leaves the rest to the Edit bar's buttons.
+  if (!zoomBar || zoomBar->isFloating() || !zoomBar->isVisible()) return;
+  const Qt::DockWidgetArea area = dockWidgetArea(zoomBar);
+  if (area != Qt::TopDockWidgetArea && area != Qt::BottomDockWidgetArea) return;
+  resizeDocks({zoomBar}, {zoomBar->sizeHint().width()}, Qt::Horizontal);
 }
 
 QLineEdit* FGEDIT::MeterField(int id) const {
@@ -336,7 +346,10 @@ void FGEDIT::FillMasterList() {
     // where it is.
     zoomTools->updateGeometry();
     zoomTools->adjustSize();
-    if (zoomBar->isFloating()) zoomBar->adjustSize();
+    if (zoomBar->isFloating())
+      zoomBar->adjustSize();
+    else
+      FitDockedZoomBar();
   }
   if (masters == 1) {
     list->addItem(QString::fromStdString(LoadResString(59281)));

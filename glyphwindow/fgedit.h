@@ -63,6 +63,8 @@ class FGEDIT : public CCompleteEditFrame, public CGlyphWindowState {
   // zoom bar): show, activation-only.
   void ShowBar(QDockWidget* bar, bool show, bool activation);
   void ShowMeterPanel(bool show);
+  // Narrows a docked zoom bar to its content.
+  void FitDockedZoomBar();
   void SaveBarState();
   void SaveMeterPanelState();
   void FillMasterList();

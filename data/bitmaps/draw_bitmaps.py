@@ -520,6 +520,65 @@ def button(kind, label=''):
                 b.set(x, y, BLACK)
     elif kind == 'interpolate':
         b.line(2, 12, 7, 3, BLACK), b.line(9, 12, 14, 3, BLACK), b.line(4, 8, 12, 8, RED)
+    elif kind == 'knife':
+        b.rect(2, 10, 6, 14, (160, 110, 40)), b.line(5, 10, 14, 1, BLACK), b.line(6, 10, 14, 2, GREY)
+        b.line(6, 11, 15, 2, GREY)
+    elif kind == 'wand':
+        b.line(2, 13, 10, 5, BLACK), b.line(3, 13, 11, 5, BLACK)
+        b.line(12, 1, 12, 7, RED), b.line(9, 4, 15, 4, RED), b.line(10, 2, 14, 6, YELLOW)
+        b.line(14, 2, 10, 6, YELLOW)
+    elif kind in ('corner', 'curvenode', 'tangent'):
+        # A node of that kind where two segments meet (a plus: add one).
+        if kind == 'corner':
+            b.line(2, 13, 7, 4, BLACK), b.line(7, 4, 14, 9, BLACK)
+            b.rect(6, 3, 9, 6, NAVY)
+        elif kind == 'curvenode':
+            for i in range(13):
+                t = i / 12
+                b.set(round(2 + 12 * t), round(13 - 9 * 4 * t * (1 - t)), BLACK)
+            b.disc(8, 4, 1.5, NAVY)
+        else:
+            b.line(2, 13, 8, 5, BLACK)
+            for i in range(7):
+                b.set(8 + i, round(5 + 0.12 * i * i), BLACK)
+            b.line(6, 4, 10, 4, BLACK), b.rect(7, 3, 10, 6, NAVY)
+        b.line(12, 0, 12, 4, RED), b.line(10, 2, 14, 2, RED)
+    elif kind == 'rotate':
+        for a in range(30, 330, 10):
+            r = math.radians(a)
+            b.set(round(8 + 5 * math.cos(r)), round(7 - 5 * math.sin(r)), NAVY)
+        b.line(12, 4, 14, 1, RED), b.line(12, 4, 15, 5, RED)
+    elif kind == 'slant':
+        b.line(2, 12, 10, 12, NAVY), b.line(6, 2, 14, 2, NAVY), b.line(2, 12, 6, 2, NAVY)
+        b.line(10, 12, 14, 2, NAVY)
+    elif kind == 'scale':
+        b.frame(2, 5, 10, 13, GREY), b.frame(2, 2, 14, 13, NAVY), b.line(6, 9, 12, 3, RED)
+        b.line(12, 3, 9, 3, RED), b.line(12, 3, 12, 6, RED)
+    elif kind == 'brush':
+        b.line(12, 1, 7, 8, (160, 110, 40)), b.line(13, 1, 8, 8, (160, 110, 40))
+        b.disc(5, 11, 2.5, BLACK)
+    elif kind == 'straight':
+        b.line(2, 12, 13, 2, BLACK), b.line(3, 12, 14, 2, BLACK)
+    elif kind == 'polygon':
+        pts = [(8, 2), (14, 6), (12, 13), (4, 13), (2, 6)]
+        for i in range(5):
+            a, c = pts[i], pts[(i + 1) % 5]
+            b.line(a[0], a[1], c[0], c[1], BLACK)
+    elif kind == 'rectangle':
+        b.frame(2, 3, 14, 12, BLACK)
+    elif kind == 'ellipse':
+        for a in range(0, 360, 6):
+            r = math.radians(a)
+            b.set(round(8 + 6 * math.cos(r)), round(7.5 + 4.5 * math.sin(r)), BLACK)
+    elif kind == 'widths':
+        b.rect(2, 3, 14, 4, BLACK), b.rect(2, 6, 14, 8, BLACK), b.rect(2, 10, 14, 13, BLACK)
+    elif kind == 'stroke':
+        for i in range(25):
+            t = i / 24
+            x = round(2 + 12 * t)
+            y = round(7.5 - 4 * math.sin(t * 2 * math.pi))
+            w = 1 + round(1.5 * math.sin(t * math.pi))
+            b.rect(x, y - w // 2, x + 1, y + w - w // 2 + 1, BLACK)
     b.frame(0, 0, 16, 15, LIGHT)
     return b
 
@@ -711,7 +770,20 @@ def panel_pictures():
         p.save(name)
 
 
+def glyph_window_pictures():
+    # 412: the glyph window's Edit bar: Edit, Erase, Knife, Magic Wand; Add
+    # Corner, Add Curve, Add Tangent, Drawing; Rotate, Slant, Scale.
+    strip('412', [('arrow', ''), ('eraser', ''), ('knife', ''), ('wand', ''), ('corner', ''),
+                  ('curvenode', ''), ('tangent', ''), ('pen', ''), ('rotate', ''), ('slant', ''),
+                  ('scale', '')])
+    # 216: the Paint bar: Select, Brush, Line, Polygon, Rectangle, Ellipse,
+    # Pen, Text; the brush options and brush style drop-downs.
+    strip('216', [('arrow', ''), ('brush', ''), ('straight', ''), ('polygon', ''), ('rectangle', ''),
+                  ('ellipse', ''), ('pen', ''), ('letter', 'T'), ('widths', ''), ('stroke', '')])
+
+
 if __name__ == '__main__':
     main()
     fontmap_pictures()
     panel_pictures()
+    glyph_window_pictures()

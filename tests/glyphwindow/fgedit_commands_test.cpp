@@ -801,6 +801,7 @@ TEST_F(GlyphWindowCommands, ThePaintBarsDropDownsShowTheirMenus) {
   win::SendMessage(w, UM_SHOWPAINTBAR, 1, 0);
   QApplication::processEvents();
   ASSERT_TRUE(w->paintBar->isVisible());
+  Grab(w->paintBar, "glyphwindow_paint_bar");
   const struct {
     int command;
     int first, last;
