@@ -153,6 +153,45 @@ TEST_F(Rulers, WithoutAGlyphOnlyTheEdgesAndTheMenu) {
   menu->close();
 }
 
+// The whole gesture with the editor's own guide tool: pressed on the
+// ruler, dragged into the view, let go there.
+TEST_F(Rulers, AGuidePulledOutOfTheRulerLandsWhereTheButtonGoesUp) {
+  const int font = AddFont();
+  FONT* f = g_fontList.GetFont(font);
+  FGEDIT* w = OpenWindow(0, font);
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(FindGlyphTool(GlyphTool::HGuide));
+  SubOf(w)->resize(640, 520);
+  QApplication::processEvents();
+  w->OnCommand(33654);  // 1:1
+  w->view->snapFlags = 0;
+  GLYPH* g = f->GetGlyph(0);
+  TOOL* edit = w->CurrentTool();
+  // The pointer is where the button goes down (the tool reads it there).
+  QPoint pointer = w->hRuler->mapToGlobal(QPoint(120, 6));
+  viewinput::SetCursorPosSource([&pointer] { return pointer; });
+  struct Restore {
+    ~Restore() { viewinput::SetCursorPosSource(nullptr); }
+  } restore;
+  QTest::mousePress(w->hRuler, Qt::LeftButton, {}, QPoint(120, 6));
+  ASSERT_TRUE(g->guides);
+  ASSERT_EQ(g->guides->hGuides->count, 1);
+  EXPECT_EQ(w->hRuler->pressed, 1);
+  const QPoint drop(120, 150);
+  for (const QPoint& at : {QPoint(120, 60), drop}) {
+    pointer = w->view->mapToGlobal(at);
+    QTest::mouseMove(w->view, at);
+  }
+  QTest::mouseRelease(w->view, Qt::LeftButton, {}, drop);
+  QApplication::processEvents();
+  const int y = w->view->map->ToGlyphY(w->view->BufferPos(QPointF(drop)).y());
+  EXPECT_NEAR(g->guides->hGuides->At(0)->position, y, 2);
+  EXPECT_EQ(g->guides->hGuides->At(0)->width, 0);
+  EXPECT_EQ(w->hRuler->pressed, 0);
+  EXPECT_EQ(w->CurrentTool(), edit);
+  Grab(SubOf(w), "glyphwindow_guide_from_ruler");
+}
+
 // Stands in for the tools that drag a new guide, hint or guide pair: it
 // keeps what the frame made it with and the view's mouse messages.
 class DragStandIn : public TOOL {
