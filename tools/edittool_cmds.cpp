@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
 #include "model/contour.h"
@@ -430,6 +431,10 @@ void EDITTOOL::RunMenuCommand(int id) {
         h.position = Clamp16(a - std::ceil(slant * b * 0.0001 - 0.5));
       }
       g->guides->Guides(other)->Append(copy.data(), 1);
+      // The next guide pulled out of that ruler takes this slope.
+      if (g_options)
+        g_options->toolWork[other == 1 ? kNextHGuideSlopeSlot : kNextVGuideSlopeSlot] =
+            copy[size_t(std::min(m, g->guides->masters - 1))].width;
       g->SetActiveItem(v, 0, -1, 0, nullptr);
       whole();
       changed();

@@ -14,6 +14,7 @@
 #include "model/guides.h"
 #include "model/ttinfo.h"
 #include "app/msgdlg.h"
+#include "glyphwindow/editframe.h"
 #include "platform/messages.h"
 #include "tests/glyphwindow/view_fixture.h"
 #include "tools/edittool.h"
@@ -339,10 +340,14 @@ TEST_F(EditMenu, GuideCommands) {
   EXPECT_EQ(enable, 0);  // glyph guides are no font lines
   Update(40169, &enable, &check);
   EXPECT_EQ(enable, 1);
+  g_options->toolWork[kNextHGuideSlopeSlot] = 0;
   Command(40155);
   ASSERT_EQ(g->guides->hGuides->count, 1);
   const SHINT h = g->guides->hGuides->items[0];
   EXPECT_EQ(h.width, -1000);
+  // The next horizontal guide from the ruler takes the new guide's slope.
+  EXPECT_EQ(g_options->toolWork[kNextHGuideSlopeSlot], -1000);
+  g_options->toolWork[kNextHGuideSlopeSlot] = 0;
   // The new guide passes through the menu point.
   const SPOINT mp(int16(view_->map->ToGlyphX(S(240, 400).x())), int16(view_->map->ToGlyphY(S(240, 400).y())));
   EXPECT_NEAR(h.position + mp.x * h.width / 10000.0, mp.y, 1);
