@@ -1583,12 +1583,18 @@ bool GdiDC::StretchBlt(int x, int y, int width, int height, const GdiDC* source,
     }
     return true;
   }
+  // A blit of the source's own size reads column for column, row for row
+  // (no division per pixel: the markers of a glyph view are thousands of
+  // small blits each repaint).
+  const bool unscaled = width == sw && height == sh && width > 0 && height > 0;
   auto sourceColumn = [&](int i) {
+    if (unscaled) return sxBase + i;
     int si = int(int64(width < 0 ? aw - 1 - i : i) * std::abs(sw) / aw);
     if (sw < 0) si = std::abs(sw) - 1 - si;
     return sxBase + (sw < 0 ? sw : 0) + si;
   };
   auto sourceRow = [&](int j) {
+    if (unscaled) return syBase + j;
     int sj = int(int64(height < 0 ? ah - 1 - j : j) * std::abs(sh) / ah);
     if (sh < 0) sj = std::abs(sh) - 1 - sj;
     return syBase + (sh < 0 ? sh : 0) + sj;
