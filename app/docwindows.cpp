@@ -18,6 +18,7 @@
 #include "app/splash.h"
 #include "fontwindow/fontwnd.h"
 #include "glyphwindow/fgedit.h"
+#include "glyphwindow/propframe.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/exportsettings.h"
 #include "model/font.h"
@@ -381,7 +382,7 @@ MsgResult FMAIN::OnChildActivated(WParam wparam, LParam lparam) {
 void FMAIN::ShowPropertiesPanel() {
   if (!properties_) {
     PropertyPanelFactory& factory = FindPropertyPanelFactory();
-    CPropertyPanel* panel = factory ? factory(this) : nullptr;
+    CPropertyPanel* panel = factory ? factory(this) : CreatePropertyPanel(this);
     if (!panel || !panel->Frame()) {
       delete panel;
       return;
@@ -444,7 +445,11 @@ MsgResult FMAIN::OnPropertiesFocus(WParam wparam) {
   auto* state = KindOf(doc) == DOC_GLYPH ? dynamic_cast<CGlyphWindowState*>(doc) : nullptr;
   if (!state || !state->Glyph()) return 0;
   ApplyProperties();
-  if (wparam == 1 && state->View()) state->View()->setFocus(Qt::OtherFocusReason);
+  if (wparam == 1 && state->View()) {
+    // The view's window takes the keyboard back from the floating panel.
+    state->View()->activateWindow();
+    state->View()->setFocus(Qt::OtherFocusReason);
+  }
   return 0;
 }
 
@@ -483,18 +488,37 @@ MsgResult FMAIN::OnProperties(int s, LParam viewParam) {
     if (state) state->SetPropertiesKind(-1);
     return 0;
   }
-  // 5. The page shown now writes back first.
+  // 5. The page shown now writes back first, then the glyph records the
+  // element as its current one.
   if (s != 17 && s != 22) ApplyProperties();
+  if (state && s != 17 && s != 21) {
+    if (auto* view = dynamic_cast<CEditWnd*>(state->View()); view && view->glyph) {
+      // Codes 0, 14 and 22 carry the view, not an index.
+      const bool whole = s == 0 || s == 14 || s == 22;
+      const int index = whole ? -1 : int(viewParam);
+      const GLYPH* g = view->glyph;
+      const bool sameNode = s == 1 && (g->activeItemKind == 1 || g->activeItemKind == 17) &&
+                            g->activeItem == index;
+      view->SelectElement(whole ? 0 : s, index, sameNode ? g->activeItemPart : 0, false);
+    }
+  }
   if (state && s != 17) state->SetPropertiesKind(s);
   // 6-7.
   const PageChoice choice = PageForCode(s);
-  if (choice.page == 0) return 0;
+  if (choice.page == 0) {
+    if (g_options && g_options->hideEmptyProperties && properties_->Frame()) properties_->Frame()->hide();
+    return 0;
+  }
   const bool changed = choice.page != propertiesPage;
   if (changed) {
     propertiesBusy = true;
     properties_->ShowPage(choice.page,
                           QString::fromStdString(LoadResString(uint32_t(choice.caption))));
     propertiesBusy = false;
+  } else if (properties_->Frame()) {
+    // One page under two captions (the baseline and the vertical metrics
+    // lines): the title follows the code.
+    properties_->Frame()->setWindowTitle(QString::fromStdString(LoadResString(uint32_t(choice.caption))));
   }
   int node = state ? state->CurrentNode() : -1;
   const int nodeMode = state ? state->NodeMode() : 0;

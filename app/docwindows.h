@@ -74,6 +74,9 @@ class CPropertyPanel {
                             int node) = 0;
   // Moves the focus into the current page.
   virtual void FocusPage() = 0;
+  // Fills the page again from the current glyph when it is the one shown
+  // (the glyph page after a glyph changed).
+  virtual void RefreshPage(int page) {}
 };
 
 // Document window kinds by their window-kind answer.

@@ -303,6 +303,7 @@ MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
     // Change notices passed to the document windows.
     case UM_GLYPHCHANGED:
       SendToDocuments(id, wparam, lparam);
+      if (properties_) properties_->RefreshPage(4);
       // A change made in a glyph view also reaches the collection panel.
       if (lparam) {
         FONT* font = ParamPtr<FONT>(win::SendMessage(ParamPtr<QObject>(lparam), UM_GETFONT, 1, 0));

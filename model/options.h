@@ -224,6 +224,8 @@ struct OPTIONS {
   int32 modernSystem;           // the system offers the wide-character calls
   int32 toolWork[4];            // working values of the editing tools
   int32 ttGeneratorWork;        // working value of the TrueType generator
+  // The Properties panel hides when no page applies to the element shown.
+  int32 hideEmptyProperties = 1;
 
   OPTIONS() { Init(); }
 

@@ -604,6 +604,8 @@ TEST_F(DocumentTest, PropertiesPageChoiceAndWriteBack) {
 }
 
 TEST_F(DocumentTest, PropertiesWithoutAPanelTellTheGlyphWindow) {
+  // A panel that cannot be made.
+  SetPropertyPanelFactory([](FMAIN*) -> CPropertyPanel* { return nullptr; });
   auto* g = static_cast<TestDoc*>(frame->OpenGlyphWindow(36, font));
   ASSERT_TRUE(g);
   QApplication::processEvents();

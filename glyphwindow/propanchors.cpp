@@ -1,0 +1,389 @@
+// The anchors and component pages of the Properties panel.
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "glyphwindow/editframe.h"
+#include "glyphwindow/editwnd.h"
+#include "glyphwindow/proppages.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/guides.h"
+#include "platform/ddx.h"
+#include "platform/qt/ansitext.h"
+#include "platform/qt/dialog_units.h"
+#include "platform/qt/messaging.h"
+
+namespace {
+
+using namespace win32;
+
+constexpr uint16 kLockAnchors = 0x100;
+constexpr uint32 kSpin = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS;
+constexpr uint32 kScaleSpin = UDS_AUTOBUDDY | UDS_ALIGNRIGHT | UDS_ARROWKEYS;
+constexpr uint32 kEdit = ES_AUTOHSCROLL | WS_TABSTOP;
+constexpr int kAnchorList = 1891;
+
+const DialogTemplate kAnchorsTemplate = {
+    27311, "", 110, 120, {
+        {1890, "STATIC", 4, 3, 102, 8, "Anchor", 0},
+        {-1, "STATIC", 4, 90, 8, 8, "X:", 0},
+        {1141, "EDIT", 13, 88, 40, 12, "", kEdit | WS_DISABLED},
+        {1164, "msctls_updown32", 0, 0, 10, 12, "", kSpin | WS_DISABLED},
+        {-1, "STATIC", 57, 90, 8, 8, "Y:", 0},
+        {1142, "EDIT", 66, 88, 40, 12, "", kEdit | WS_DISABLED},
+        {1165, "msctls_updown32", 0, 0, 10, 12, "", kSpin | WS_DISABLED},
+    }};
+
+const DialogTemplate kComponentTemplate = {
+    27378, "", 110, 107, {
+        {1944, "STATIC", 4, 3, 102, 8, "Component:", 0},
+        {1618, "COMBOBOX", 4, 13, 102, 100, "", CBS_DROPDOWN | CBS_SORT | WS_TABSTOP},
+        {-1, "STATIC", 4, 31, 60, 8, "&Position:", 0},
+        {1619, "EDIT", 4, 41, 46, 12, "", kEdit},
+        {1620, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
+        {1472, "EDIT", 60, 41, 46, 12, "", kEdit},
+        {1621, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
+        {-1, "STATIC", 4, 58, 60, 8, "&Scale:", 0},
+        {1473, "EDIT", 4, 68, 46, 12, "0.0", kEdit},
+        {1622, "msctls_updown32", 0, 0, 10, 12, "", kScaleSpin},
+        {1474, "EDIT", 60, 68, 46, 12, "0.0", kEdit},
+        {1624, "msctls_updown32", 0, 0, 10, 12, "", kScaleSpin},
+        {1011, "BUTTON", 56, 89, 50, 14, "&Apply", WS_TABSTOP},
+    }};
+
+}  // namespace
+
+// The anchors list: all keys are its own; Enter is swallowed and F2 edits
+// the name of the focused row.
+class CAnchorListCtrl : public QTreeWidget {
+ public:
+  explicit CAnchorListCtrl(QWidget* parent) : QTreeWidget(parent) {
+    setColumnCount(2);
+    setHeaderHidden(true);
+    setRootIsDecorated(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::EditKeyPressed);
+    setAllColumnsShowFocus(true);
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(7);
+    setFont(f);
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+      event->accept();
+      return;
+    }
+    if (event->key() == Qt::Key_F2) {
+      if (QTreeWidgetItem* item = currentItem()) editItem(item, 0);
+      event->accept();
+      return;
+    }
+    QTreeWidget::keyPressEvent(event);
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QTreeWidget::resizeEvent(event);
+    setColumnWidth(0, 90);
+    setColumnWidth(1, std::max(10, viewport()->width() - 92));
+  }
+};
+
+// ===========================================================================
+// Anchors page
+
+CPropAnchors::CPropAnchors() : CParentProperty(kAnchorsTemplate) {}
+
+bool CPropAnchors::OnInitDialog() {
+  SetSpinRange(1164, -10000, 10000);
+  SetSpinRange(1165, -10000, 10000);
+  auto* list = new CAnchorListCtrl(Window());
+  list->setGeometry(Window()->MapDialogRect(4, 13, 102, 72));
+  SetControlId(list, kAnchorList);
+  list->show();
+  // The list's keys are its own, except that Enter still stores the anchor.
+  list->installEventFilter(Window());
+  QObject::connect(list, &QTreeWidget::itemSelectionChanged, list, [this] { OnRowChanged(); });
+  QObject::connect(list, &QTreeWidget::itemChanged, list, [this, list](QTreeWidgetItem* item, int column) {
+    if (column == 0 && !updating) OnLabelEdited(list->indexOfTopLevelItem(item));
+  });
+  for (int id : {1141, 1142}) {
+    ApplyOnFocusOut(id);
+    if (auto* e = ItemAs<QLineEdit>(id)) QObject::connect(e, &QLineEdit::textChanged, e, [this] { ShowRowPosition(); });
+  }
+  return true;
+}
+
+// The selected row shows what the fields hold, before it is stored.
+void CPropAnchors::ShowRowPosition() {
+  if (updating || filling) return;
+  auto* list = ItemAs<QTreeWidget>(kAnchorList);
+  QTreeWidgetItem* row = list ? list->currentItem() : nullptr;
+  if (!row || !row->isSelected()) return;
+  int32 x = 0, y = 0;
+  ScanTextInt(ControlText(Item(1141)).toStdString(), &x);
+  ScanTextInt(ControlText(Item(1142)).toStdString(), &y);
+  const bool was = updating;
+  updating = true;
+  row->setText(1, QString::asprintf("(%d, %d)", x, y));
+  updating = was;
+}
+
+void CPropAnchors::Update(QWidget* frame, int, int) {
+  PROPCONTEXT c;
+  updating = true;
+  if (!HasWindow() || !Context(frame, &c)) return;
+  Remember(c);
+  auto* list = ItemAs<QTreeWidget>(kAnchorList);
+  list->clear();
+  const ANCHORDATA* a = c.glyph->anchors;
+  const int current = c.glyph->activeItemKind == 19 ? c.glyph->activeItem : -1;
+  QTreeWidgetItem* chosen = nullptr;
+  for (int i = 0; a && i < a->anchors.count; i++) {
+    const OTANCHOR& an = a->anchors.items[i];
+    auto* row = new QTreeWidgetItem(list);
+    row->setText(0, AnsiToQString(an.name));
+    row->setText(1, QString::asprintf("(%d, %d)", an.x.value, an.y.value));
+    row->setData(0, Qt::UserRole, i);
+    row->setFlags(row->flags() | Qt::ItemIsEditable);
+    if (i == current) chosen = row;
+  }
+  if (chosen) {
+    list->setCurrentItem(chosen);
+    chosen->setSelected(true);
+  }
+  SelectAnchor(chosen ? current : -1);
+  updating = false;
+}
+
+void CPropAnchors::SelectAnchor(int e) {
+  for (int id : {1141, 1142, 1164, 1165}) Enable(id, e >= 0);
+  PROPCONTEXT c;
+  if (!Context(lastFrame, &c)) return;
+  const int current = c.glyph->activeItemKind == 19 ? c.glyph->activeItem : -1;
+  if (e != current) StoreCurrent();
+  const ANCHORDATA* a = c.glyph->anchors;
+  if (!a || e < 0 || e >= a->anchors.count) return;
+  c.view->SelectElement(19, e, 0, false);
+  filling = true;
+  SetText(1141, QString::number(a->anchors.items[e].x.value));
+  SetText(1142, QString::number(a->anchors.items[e].y.value));
+  filling = false;
+}
+
+void CPropAnchors::OnRowChanged() {
+  if (updating) return;
+  auto* list = ItemAs<QTreeWidget>(kAnchorList);
+  const QList<QTreeWidgetItem*> rows = list ? list->selectedItems() : QList<QTreeWidgetItem*>();
+  SelectAnchor(rows.isEmpty() ? -1 : rows.front()->data(0, Qt::UserRole).toInt());
+}
+
+void CPropAnchors::OnLabelEdited(int) { StoreCurrent(); }
+
+void CPropAnchors::StoreCurrent() {
+  if (updating) return;
+  PROPCONTEXT c;
+  if (!SameGlyph(lastFrame, &c)) return;
+  if (c.lockFlags & kLockAnchors) return;
+  GLYPH* g = c.glyph;
+  ANCHORDATA* a = g->anchors;
+  const int e = g->activeItemKind == 19 ? g->activeItem : -1;
+  if (!a || e < 0 || e >= a->anchors.count) return;
+  auto* list = ItemAs<QTreeWidget>(kAnchorList);
+  QTreeWidgetItem* row = nullptr;
+  for (int i = 0; list && i < list->topLevelItemCount(); i++)
+    if (list->topLevelItem(i)->data(0, Qt::UserRole).toInt() == e) row = list->topLevelItem(i);
+  OTANCHOR& an = a->anchors.items[e];
+  int32 x = an.x.value, y = an.y.value;
+  ScanTextInt(ControlText(Item(1141)).toStdString(), &x);
+  ScanTextInt(ControlText(Item(1142)).toStdString(), &y);
+  std::string name = row ? QStringToAnsi(row->text(0)) : std::string(an.name);
+  if (name.size() > 63) name.resize(63);
+  const int16 nx = int16(std::clamp<int32>(x, -32768, 32767));
+  const int16 ny = int16(std::clamp<int32>(y, -32768, 32767));
+  if (nx == an.x.value && ny == an.y.value && name == an.name) return;
+  Changing(c, 1);
+  VIEWXFORM* v = &c.view->view;
+  v->ResetBounds();
+  v->AddAnchorLabel(a, e);
+  an.x.value = nx;
+  an.y.value = ny;
+  std::memset(an.name, 0, sizeof an.name);
+  std::memcpy(an.name, name.data(), name.size());
+  v->AddAnchorLabel(a, e);
+  c.view->InvalidateBounds();
+  if (row) {
+    const bool was = updating;
+    updating = true;
+    row->setText(0, AnsiToQString(an.name));
+    row->setText(1, QString::asprintf("(%d, %d)", an.x.value, an.y.value));
+    updating = was;
+  }
+  Changed(c);
+}
+
+void CPropAnchors::Apply(QWidget* frame, int) {
+  PROPCONTEXT c;
+  if (!SameGlyph(frame, &c) || (c.lockFlags & kLockAnchors)) return;
+  StoreCurrent();
+}
+
+void CPropAnchors::OnEnter() { StoreCurrent(); }
+
+// ===========================================================================
+// Component page
+
+bool OfferedAsComponent(const char* name) {
+  if (!name || !*name || name[0] == '_') return false;
+  if (!std::strcmp(name, ".notdef") || !std::strcmp(name, ".null")) return false;
+  if (!std::strncmp(name, "null", 4)) return false;
+  // uniXXXX names stand for characters that are encoded already.
+  if (std::strlen(name) >= 7 && !std::strncmp(name, "uni", 3)) {
+    bool hex = true;
+    for (int i = 3; i < 7; i++) hex = hex && std::isxdigit(static_cast<unsigned char>(name[i]));
+    if (hex) return false;
+  }
+  return true;
+}
+
+CPropComponent::CPropComponent() : CParentProperty(kComponentTemplate) {}
+
+bool CPropComponent::OnInitDialog() {
+  SetSpinRange(1620, -10000, 10000);
+  SetSpinRange(1621, -10000, 10000);
+  for (auto [spinId, editId] : {std::pair{1622, 1473}, std::pair{1624, 1474}}) {
+    SetSpinRange(spinId, 0, 1000);
+    if (auto* spin = ItemAs<CSpinButtonCtrl>(spinId))
+      spin->onPositionChanged = [this, editId = editId](int pos) {
+        SetText(editId, QString::asprintf("%.2f", double(pos)));
+      };
+  }
+  OnClicked(1011, [this] { OnApplyButton(); });
+  FillList();
+  return true;
+}
+
+void CPropComponent::FillList() {
+  auto* box = ItemAs<QComboBox>(1618);
+  if (!box) return;
+  box->clear();
+  listed.clear();
+  FONT* font = ParamPtr<FONT>(ToMain(UM_GETCURRENTFONT, 0, 0));
+  if (!font) return;
+  for (int32 i = 0; i < font->GlyphCount(); i++) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (!g || g->HasData(0x20) || !OfferedAsComponent(g->name)) continue;
+    box->addItem(AnsiToQString(g->name), i);
+  }
+  box->model()->sort(0);
+  for (int32 i = 0; i < font->GlyphCount(); i++) listed[i] = -1;
+  for (int k = 0; k < box->count(); k++) listed[box->itemData(k).toInt()] = k;
+  box->setCurrentIndex(-1);
+}
+
+void CPropComponent::Update(QWidget* frame, int element, int) {
+  PROPCONTEXT c;
+  if (!HasWindow() || !Context(frame, &c)) return;
+  Remember(c);
+  component = element;
+  auto* box = ItemAs<QComboBox>(1618);
+  const EXARRAY<SEACDATA>* list = c.glyph->components;
+  // A stale index shows an empty page; the list never grows here.
+  if (!list || component < 0 || component >= list->count) {
+    component = -1;
+    for (int id : {1618, 1619, 1472, 1473, 1474, 1011}) Enable(id, false);
+    return;
+  }
+  for (int id : {1618, 1619, 1472, 1473, 1474, 1011}) Enable(id, true);
+  const SEACDATA& s = list->items[component];
+  const int m = c.master < 0 ? 0 : c.master;
+  filling = true;
+  SetText(1473, QString::asprintf("%.2f", s.scale[m].x * 100.0));
+  SetText(1474, QString::asprintf("%.2f", s.scale[m].y * 100.0));
+  if (auto* spin = ItemAs<CSpinButtonCtrl>(1622)) spin->SetPos(int(s.scale[m].x * 100.0));
+  if (auto* spin = ItemAs<CSpinButtonCtrl>(1624)) spin->SetPos(int(s.scale[m].y * 100.0));
+  SetText(1619, QString::number(s.shift[m].x));
+  SetText(1472, QString::number(s.shift[m].y));
+  const auto it = listed.find(s.glyph);
+  if (box) {
+    if (it != listed.end() && it->second >= 0) {
+      box->setCurrentIndex(it->second);
+    } else {
+      box->setCurrentIndex(-1);
+      const GLYPH* used = c.font->GetGlyph(s.glyph);
+      box->setEditText(used && used->name ? AnsiToQString(used->name) : QString());
+    }
+  }
+  filling = false;
+}
+
+namespace {
+// "%f": a number, or 100 percent for a text that is none.
+double ScanPercent(const QString& text) {
+  const std::string s = text.toStdString();
+  char* end = nullptr;
+  const char* p = s.c_str();
+  while (*p == ' ' || *p == '\t') p++;
+  // strtod follows the C locale here: the program never changes LC_NUMERIC.
+  const double v = std::strtod(p, &end);
+  return end == p ? 100.0 : v;
+}
+}  // namespace
+
+void CPropComponent::OnApplyButton() {
+  QWidget* doc = ParamPtr<QWidget>(ToMain(UM_QUERY, QUERY_ACTIVEDOCUMENT, 0));
+  if (!doc || win::SendMessage(doc, UM_WINDOWKIND, 0, 0) != WINDOWKIND_GLYPH || !HasWindow()) return;
+  PROPCONTEXT c;
+  if (!SameGlyph(doc, &c) || c.master < 0) return;
+  EXARRAY<SEACDATA>* list = c.glyph->components;
+  if (!list || component < 0 || component >= list->count) return;
+  int32 x = 0, y = 0;
+  {
+    CDataExchange dx{Window(), true};
+    try {
+      DDX_Text(&dx, 1619, x);
+      DDX_Text(&dx, 1472, y);
+    } catch (const DataExchangeFailure&) {
+      return;
+    }
+  }
+  auto* box = ItemAs<QComboBox>(1618);
+  const std::string name = QStringToAnsi(box ? box->currentText() : QString());
+  int32 used = -1;
+  if (name != (c.glyph->name ? c.glyph->name : "")) {
+    int32 found = -1;
+    if (c.font->FindGlyph(name.c_str(), &found, false)) {
+      const GLYPH* g = c.font->GetGlyph(found);
+      if (g && !g->HasData(0x20)) used = found;
+    }
+  }
+  if (used < 0) return;
+  const double sx = ScanPercent(ControlText(Item(1473))) * 0.01;
+  const double sy = ScanPercent(ControlText(Item(1474))) * 0.01;
+  SEACDATA& s = list->items[component];
+  const int m = c.master;
+  if (s.glyph == used && s.scale[m].x == sx && s.scale[m].y == sy && s.shift[m].x == x && s.shift[m].y == y) return;
+  // The component tool keeps its own undo step.
+  if (c.frame->GetToolKind() != 4) Changing(c, 1);
+  s.glyph = used;
+  s.scale[m].x = sx;
+  s.scale[m].y = sy;
+  s.shift[m] = SPOINT(int16(x), int16(y));
+  c.view->Invalidate();
+  Changed(c);
+  // The fields show what was stored ("abc" became 100 percent).
+  Update(c.frame, component, 0);
+}
+
+void CPropComponent::OnEnter() {
+  OnApplyButton();
+  ToMain(UM_COMMAND, CMD_REFRESH, 0);
+}

@@ -1,0 +1,669 @@
+// The node, hint, link and guide pages of the Properties panel.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <memory>
+
+#include "glyphwindow/editframe.h"
+#include "glyphwindow/editwnd.h"
+#include "glyphwindow/proppages.h"
+#include "glyphwindow/viewinput.h"
+#include "model/contour.h"
+#include "model/dragstate.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/guides.h"
+#include "model/options.h"
+#include "platform/qt/messaging.h"
+#include "platform/strings.h"
+
+namespace {
+
+using namespace win32;
+
+// Lock flags of the view's layers.
+constexpr uint16 kLockHints = 0x1, kLockGuides = 0x2, kLockOutline = 0x10;
+
+constexpr uint32 kSpin = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS;
+constexpr uint32 kEdit = ES_AUTOHSCROLL | WS_TABSTOP;
+
+QString Res(uint32 id) { return QString::fromStdString(LoadResString(id)); }
+
+// A resource format with whole numbers, independent of the locale.
+QString Format3(uint32 id, int a, int b, int c) {
+  return QString::asprintf(LoadResString(id).c_str(), a, b, c);
+}
+
+bool CtrlHeld() { return viewinput::KeyDown(VK_CONTROL); }
+
+int Tolerance(const FONT* font) {
+  const int upm = font ? font->info.upm : 1000;
+  return g_options ? upm * g_options->TrackingDistance / 1000 : 0;
+}
+
+const DialogTemplate kNodeTemplate = {
+    27295, "", 110, 107, {
+        {1144, "STATIC", 4, 3, 102, 9, "", SS_LEFT | SS_NOPREFIX},
+        {-1, "STATIC", 4, 17, 8, 8, "X:", 0},
+        {1141, "EDIT", 13, 15, 40, 12, "", kEdit},
+        {1164, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
+        {-1, "STATIC", 57, 17, 8, 8, "Y:", 0},
+        {1142, "EDIT", 66, 15, 40, 12, "", kEdit},
+        {1165, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
+        {1168, "BUTTON", 4, 31, 32, 13, "&Abs", BS_AUTORADIOBUTTON | BS_PUSHLIKE | WS_GROUP | WS_TABSTOP},
+        {1169, "BUTTON", 38, 31, 33, 13, "&Prev", BS_AUTORADIOBUTTON | BS_PUSHLIKE},
+        {1170, "BUTTON", 73, 31, 33, 13, "&Next", BS_AUTORADIOBUTTON | BS_PUSHLIKE},
+        {1171, "BUTTON", 4, 48, 34, 10, "BCPs", BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
+        {2028, "BUTTON", 42, 46, 31, 13, "In", WS_TABSTOP},
+        {2029, "BUTTON", 75, 46, 31, 13, "Out", WS_TABSTOP},
+        {2025, "BUTTON", 4, 63, 48, 10, "Smooth", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+        {2026, "BUTTON", 56, 63, 48, 10, "Sharp", BS_AUTORADIOBUTTON},
+        {2027, "BUTTON", 4, 77, 48, 10, "Fixed", BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
+        {1143, "BUTTON", 56, 77, 50, 10, "&Selected", BS_AUTOCHECKBOX | WS_TABSTOP},
+        {1704, "BUTTON", 4, 91, 50, 13, "<", WS_TABSTOP},
+        {1705, "BUTTON", 56, 91, 50, 13, ">", WS_TABSTOP},
+    }};
+
+const DialogTemplate kHintTemplate = {
+    27292, "", 110, 48, {
+        {1154, "STATIC", 4, 3, 102, 9, "", 0},
+        {-1, "STATIC", 4, 17, 40, 8, "Position:", 0},
+        {1001, "EDIT", 50, 15, 56, 12, "", kEdit},
+        {1160, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
+        {-1, "STATIC", 4, 33, 40, 8, "Width:", 0},
+        {1003, "EDIT", 50, 31, 56, 12, "", kEdit},
+        {1161, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
+    }};
+
+const DialogTemplate kLinkTemplate = {
+    27293, "", 110, 62, {
+        {1294, "STATIC", 4, 3, 102, 9, "", 0},
+        {-1, "STATIC", 4, 17, 40, 8, "Node 1:", 0},
+        {1295, "EDIT", 50, 15, 56, 12, "", kEdit},
+        {-1, "STATIC", 4, 33, 40, 8, "Node 2:", 0},
+        {1296, "EDIT", 50, 31, 56, 12, "", kEdit},
+        {1297, "BUTTON", 4, 48, 100, 10, "&Ghost Link", BS_AUTOCHECKBOX | WS_TABSTOP},
+    }};
+
+const DialogTemplate kGuideTemplate = {
+    27291, "", 110, 48, {
+        {1147, "STATIC", 4, 3, 102, 9, "", 0},
+        {-1, "STATIC", 4, 17, 40, 8, "Position:", 0},
+        {1149, "EDIT", 50, 15, 56, 12, "", kEdit},
+        {1162, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
+        {-1, "STATIC", 4, 33, 40, 8, "Angle:", 0},
+        {1151, "EDIT", 50, 31, 56, 12, "", kEdit},
+        {1163, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
+    }};
+
+int Type(const NODE* n) { return n ? n->Type() : 0; }
+
+}  // namespace
+
+// ===========================================================================
+// Node page
+
+CNodeProp::CNodeProp() : CParentProperty(kNodeTemplate) {}
+
+void CNodeProp::DoDataExchange(CDataExchange* dx) {
+  DDX_Text(dx, 1141, x);
+  DDX_Text(dx, 1142, y);
+  DDX_Radio(dx, 1168, origin);
+  DDX_Check(dx, 1171, bcps);
+  DDX_Radio(dx, 2025, sharp);
+  DDX_Check(dx, 2027, fixed);
+  DDX_Check(dx, 1143, selected);
+}
+
+bool CNodeProp::OnInitDialog() {
+  SetSpinRange(1164, -10000, 10000);
+  SetSpinRange(1165, -10000, 10000);
+  ApplyOnFocusOut(1141);
+  ApplyOnFocusOut(1142);
+  for (int id : {2025, 2026, 2027, 1143})
+    OnClicked(id, [this] {
+      if (!filling) ToMain(UM_PROPERTIESFOCUS, 0, 0);
+    });
+  OnClicked(1168, [this] { OnOrigin(0); });
+  OnClicked(1169, [this] { OnOrigin(1); });
+  OnClicked(1170, [this] { OnOrigin(2); });
+  OnClicked(1171, [this] { OnBcps(); });
+  OnClicked(2028, [this] { Retract(1); });
+  OnClicked(2029, [this] { Retract(2); });
+  OnClicked(1704, [this] { Step(-1); });
+  OnClicked(1705, [this] { Step(1); });
+  if (QWidget* w = Item(1704)) w->setToolTip(QStringLiteral("Previous node"));
+  if (QWidget* w = Item(1705)) w->setToolTip(QStringLiteral("Next node"));
+  if (QWidget* w = Item(2028)) w->setToolTip(QStringLiteral("Retract the incoming handle"));
+  if (QWidget* w = Item(2029)) w->setToolTip(QStringLiteral("Retract the outgoing handle"));
+  return true;
+}
+
+void CNodeProp::Update(QWidget* frame, int element, int subKind) {
+  PROPCONTEXT c;
+  if (!HasWindow() || !Context(frame, &c)) return;
+  Remember(c);
+  Fill(c, element, subKind);
+}
+
+void CNodeProp::Fill(const PROPCONTEXT& c, int n, int subKind) {
+  GLYPH* g = c.glyph;
+  node = n;
+  if (n < 0 || n >= g->count) {
+    node = -1;
+    SetText(1144, QString());
+    if (Window())
+      for (QWidget* w : Window()->findChildren<QWidget*>())
+        if (w != Item(1144)) w->setEnabled(false);
+    return;
+  }
+  if (Window())
+    for (QWidget* w : Window()->findChildren<QWidget*>()) w->setEnabled(true);
+  const int M = g->masters;
+  const int m = c.master < 0 ? 0 : c.master;
+  const NODE* nd = g->GetNode(n);
+  // The label.
+  uint32 label = 59243;
+  switch (Type(nd)) {
+    case nMOVE: label = 59242; break;
+    case nCURVE: label = 59244; break;
+    case nOFF: label = 59259; break;
+    default: break;
+  }
+  SetText(1144, Format3(label, n + 1, g->count, g->ContourOfNode(n) + 1));
+  // Neighbours within the contour.
+  const int prev = Type(nd) == nMOVE ? g->GetContourEnd(n) : n - 1;
+  const int next = (n == g->count - 1 || Type(g->GetNode(n + 1)) == nMOVE) ? g->GetContourBegin(n) : n + 1;
+  point = nd->Point(0, m, M);
+  prevPoint = g->GetNode(prev)->Point(0, m, M);
+  nextPoint = g->GetNode(next)->Point(0, m, M);
+  hasIn = Type(nd) == nCURVE;
+  hasOut = Type(g->GetNode(next)) == nCURVE;
+  if (hasIn) inHandle = nd->Point(2, m, M);
+  if (hasOut) outHandle = g->GetNode(next)->Point(1, m, M);
+  sharp = (nd->header & 0x1000) ? 0 : 1;
+  fixed = (nd->header & 0x2000) ? 1 : 0;
+  selected = (nd->header & 0x0400) ? 1 : 0;
+  Enable(1171, hasIn || hasOut);
+  controlMode = subKind != 0 && (hasIn || hasOut);
+  bcps = controlMode ? 1 : 0;
+  Enable(2028, false);
+  Enable(2029, false);
+  // Each retract button only when retracting would move a point.
+  for (int flag : {1, 2}) {
+    GLYPH test(g);
+    VIEWXFORM v = c.view->view;
+    v.master = m;
+    if (test.RetractHandles(&v, n, flag, false)) Enable(flag == 1 ? 2028 : 2029, true);
+  }
+  if (!controlMode) {
+    Show(1168, true);
+    origin = 0;
+    originPoint = SPOINT(0, 0);
+    x = point.x;
+    y = point.y;
+  } else {
+    Show(1168, false);
+    Enable(1168, false);
+    Enable(1143, false);
+    Enable(1169, hasIn);
+    Enable(1170, hasOut);
+    showsOut = !hasIn || (subKind == 1 && hasOut);
+    origin = showsOut ? 2 : 1;
+    const SPOINT h = showsOut ? outHandle : inHandle;
+    x = h.x - point.x;
+    y = h.y - point.y;
+  }
+  filling = true;
+  UpdateData(false);
+  filling = false;
+}
+
+void CNodeProp::OnOrigin(int which) {
+  if (filling || node < 0) return;
+  if (!controlMode) {
+    const int ox = originPoint.x, oy = originPoint.y;
+    int32 absX = x + ox, absY = y + oy;
+    // The fields as typed denote a point relative to the old origin.
+    {
+      const int keep = which;
+      if (!UpdateData(true)) {
+        origin = keep;
+        return;
+      }
+      absX = x + ox;
+      absY = y + oy;
+      origin = keep;
+    }
+    originPoint = which == 0 ? SPOINT(0, 0) : which == 1 ? prevPoint : nextPoint;
+    x = absX - originPoint.x;
+    y = absY - originPoint.y;
+  } else {
+    showsOut = which == 2;
+    const SPOINT h = showsOut ? outHandle : inHandle;
+    x = h.x - point.x;
+    y = h.y - point.y;
+    origin = which;
+  }
+  filling = true;
+  UpdateData(false);
+  filling = false;
+}
+
+void CNodeProp::OnBcps() {
+  if (filling || node < 0) return;
+  const int wanted = Item(1171) && static_cast<QAbstractButton*>(Item(1171))->isChecked() ? 1 : 0;
+  // Pending values go out in the old mode first.
+  {
+    const bool was = controlMode;
+    if (was != bool(wanted)) {
+      auto* box = static_cast<QAbstractButton*>(Item(1171));
+      box->setChecked(was);
+      ToMain(UM_PROPERTIESFOCUS, 0, 0);
+      if (Item(1171)) static_cast<QAbstractButton*>(Item(1171))->setChecked(wanted);
+    }
+  }
+  PROPCONTEXT c;
+  if (!Context(lastFrame, &c)) return;
+  Fill(c, node, wanted ? 1 : 0);
+}
+
+void CNodeProp::Retract(int flags) {
+  PROPCONTEXT c;
+  if (!SameGlyph(lastFrame, &c) || node < 0 || node >= c.glyph->count) return;
+  if (c.lockFlags & kLockOutline) return;
+  Changing(c, 1);
+  VIEWXFORM* v = &c.view->view;
+  v->ResetBounds();
+  c.glyph->RetractHandles(v, node, flags, true);
+  c.view->Invalidate();
+  Changed(c);
+  Fill(c, node, 0);
+}
+
+void CNodeProp::Step(int direction) {
+  PROPCONTEXT c;
+  if (!Context(lastFrame, &c) || c.glyph->count <= 0) return;
+  int n = node;
+  if (direction < 0)
+    n = n <= 0 ? c.glyph->count - 1 : n - 1;
+  else
+    n = n >= c.glyph->count - 1 ? 0 : n + 1;
+  ToMain(UM_PROPERTIES, 1, LParam(n));
+}
+
+void CNodeProp::Apply(QWidget* frame, int) {
+  PROPCONTEXT c;
+  if (!SameGlyph(frame, &c) || node < 0 || node >= c.glyph->count) return;
+  if (c.lockFlags & kLockOutline) return;
+  // The drag engine moves a single master only.
+  if (c.master < 0) return;
+  if (!UpdateData(true)) return;
+  GLYPH* g = c.glyph;
+  const int M = g->masters, m = c.master;
+  VIEWXFORM* v = &c.view->view;
+  auto drag = [&](int n, int part, SPOINT target) {
+    if (g->BeginDrag(v, n, part, 1.0, 0)) {
+      g->DragTo(v, target);
+      delete g->drag;
+      g->drag = nullptr;
+    }
+  };
+  if (!controlMode) {
+    const SPOINT target(int16(x + originPoint.x), int16(y + originPoint.y));
+    const uint16 bits = uint16((sharp == 0 ? 0x1000 : 0) | (fixed ? 0x2000 : 0));
+    NODE* nd = g->GetNode(node);
+    const SPOINT now = nd->Point(0, m, M);
+    if (now.x == target.x && now.y == target.y && (nd->header & 0x7000) == bits &&
+        bool(nd->header & 0x0400) == bool(selected))
+      return;
+    Changing(c, 1);
+    if (now.x != target.x || now.y != target.y) drag(node, 0, target);
+    nd = g->GetNode(node);
+    if (selected)
+      nd->header |= 0x0400;
+    else
+      nd->header &= uint16(~0x0400);
+    nd->header = uint16((nd->header & ~0x7000) | bits);
+    point = nd->Point(0, m, M);
+    // The origin stays where it was; the fields show where the node went.
+    x = point.x - originPoint.x;
+    y = point.y - originPoint.y;
+  } else {
+    const SPOINT target(int16(point.x + x), int16(point.y + y));
+    const int next = (node == g->count - 1 || Type(g->GetNode(node + 1)) == nMOVE)
+                         ? g->GetContourBegin(node)
+                         : node + 1;
+    const int n = showsOut ? next : node;
+    const int part = showsOut ? 1 : 2;
+    if (Type(g->GetNode(n)) != nCURVE) return;
+    const SPOINT now = g->GetNode(n)->Point(part, m, M);
+    if (now.x == target.x && now.y == target.y) return;
+    Changing(c, 1);
+    drag(n, part, target);
+    // Read the handles back: the drag engine may have kept them apart.
+    if (hasIn) inHandle = g->GetNode(node)->Point(2, m, M);
+    if (hasOut) outHandle = g->GetNode(next)->Point(1, m, M);
+    point = g->GetNode(node)->Point(0, m, M);
+    const SPOINT h = showsOut ? outHandle : inHandle;
+    x = h.x - point.x;
+    y = h.y - point.y;
+  }
+  filling = true;
+  UpdateData(false);
+  filling = false;
+  c.view->Invalidate();
+  Changed(c);
+}
+
+// ===========================================================================
+// Hint page
+
+CHintProp::CHintProp() : CParentProperty(kHintTemplate) {}
+
+void CHintProp::DoDataExchange(CDataExchange* dx) {
+  DDX_Text(dx, 1001, position);
+  DDX_Text(dx, 1003, width);
+}
+
+bool CHintProp::OnInitDialog() {
+  SetSpinRange(1160, -10000, 10000);
+  SetSpinRange(1161, -10000, 10000);
+  ApplyOnFocusOut(1001);
+  ApplyOnFocusOut(1003);
+  return true;
+}
+
+void CHintProp::Update(QWidget* frame, int element, int subKind) {
+  PROPCONTEXT c;
+  if (!HasWindow() || !Context(frame, &c)) return;
+  Remember(c);
+  direction = subKind == 1 ? 1 : 2;
+  index = element;
+  SetText(1154, Res(direction == 1 ? 59247 : 59248));
+  const SHINT* h = c.glyph->hints ? c.glyph->hints->Hint(direction, index) : nullptr;
+  // A stale index shows an empty page and applies nothing.
+  if (!h) {
+    index = -1;
+    SetText(1001, QString());
+    SetText(1003, QString());
+    Enable(1001, false);
+    Enable(1003, false);
+    return;
+  }
+  Enable(1001, true);
+  Enable(1003, true);
+  const SHINT v = h[c.master < 0 ? 0 : c.master];
+  position = v.position;
+  width = v.width;
+  filling = true;
+  UpdateData(false);
+  filling = false;
+}
+
+void CHintProp::Apply(QWidget* frame, int subKind) {
+  PROPCONTEXT c;
+  if (!SameGlyph(frame, &c) || index < 0 || c.master < 0) return;
+  if (c.lockFlags & kLockHints) return;
+  GLYPHHINTS* hints = c.glyph->hints;
+  SHINT* h = hints ? hints->Hint(direction, index) : nullptr;
+  if (!h) return;
+  if (!UpdateData(true)) return;
+  const SHINT old = h[c.master];
+  const SHINT now{int16(position), int16(width)};
+  if (now.position == old.position && now.width == old.width) return;
+  if (int(now.position) == old.position + old.width && int(now.width) == -old.width) return;
+  Changing(c, 1);
+  VIEWXFORM* v = &c.view->view;
+  v->ResetBounds();
+  v->AddHint(hints, direction, index);
+  const SRECT before = v->bounds;
+  bool whole = false;
+  if (!CtrlHeld() && g_options && (g_options->TrackingMode & 1)) {
+    const int tol = Tolerance(c.font);
+    // Each edge of the hint as a guide without slope.
+    const SHINT e1o{old.position, 0}, e1n{now.position, 0};
+    const SHINT e2o{int16(old.position + old.width), 0}, e2n{int16(now.position + now.width), 0};
+    const int horizontal = direction == 1 ? 1 : 0;
+    VIEWXFORM test = *v;
+    if (c.glyph->SnapNodesToGuide(&test, &e1o, &e1n, horizontal, tol, 0) ||
+        c.glyph->SnapNodesToGuide(&test, &e2o, &e2n, horizontal, tol, 0)) {
+      Changing(c, 19);
+      c.glyph->SnapNodesToGuide(v, &e1o, &e1n, horizontal, tol, 1);
+      c.glyph->SnapNodesToGuide(v, &e2o, &e2n, horizontal, tol, 1);
+      whole = true;
+    }
+  }
+  h = hints->Hint(direction, index);
+  h[c.master] = now;
+  if (whole) {
+    c.view->Invalidate();
+  } else {
+    v->bounds = before;
+    v->AddHint(hints, direction, index);
+    c.view->InvalidateBounds();
+  }
+  Changed(c);
+}
+
+// ===========================================================================
+// Link page
+
+CPropLink::CPropLink() : CParentProperty(kLinkTemplate) {}
+
+void CPropLink::DoDataExchange(CDataExchange* dx) {
+  DDX_Text(dx, 1295, node1);
+  DDX_Text(dx, 1296, node2);
+  DDX_Check(dx, 1297, ghost);
+}
+
+bool CPropLink::OnInitDialog() {
+  OnClicked(1297, [this] {
+    auto* box = ItemAs<QCheckBox>(1297);
+    Enable(1296, !(box && box->isChecked()));
+  });
+  return true;
+}
+
+void CPropLink::Update(QWidget* frame, int element, int subKind) {
+  PROPCONTEXT c;
+  if (!HasWindow() || !Context(frame, &c)) return;
+  Remember(c);
+  direction = subKind == 1 ? 1 : 2;
+  index = element;
+  SetText(1294, Res(direction == 1 ? 59258 : 59257));
+  EXARRAY<HLINK>* links = c.glyph->hints ? c.glyph->hints->Links(direction) : nullptr;
+  if (!links || index < 0 || index >= links->count) {
+    index = -1;
+    for (int id : {1295, 1296, 1297}) Enable(id, false);
+    SetText(1295, QString());
+    SetText(1296, QString());
+    return;
+  }
+  const HLINK& l = links->items[index];
+  node1 = uint32(std::max(0, int(l.node1)));
+  node2 = l.node2 < 0 ? 0 : uint32(l.node2);
+  // Ghost links are horizontal only.
+  ghost = direction == 1 && l.node2 < 0 ? 1 : 0;
+  Enable(1295, true);
+  Enable(1297, direction == 1);
+  Enable(1296, !ghost);
+  filling = true;
+  UpdateData(false);
+  filling = false;
+}
+
+void CPropLink::Apply(QWidget* frame, int) {
+  PROPCONTEXT c;
+  if (!SameGlyph(frame, &c) || index < 0) return;
+  if (c.lockFlags & kLockHints) return;
+  GLYPHHINTS* hints = c.glyph->hints;
+  EXARRAY<HLINK>* links = hints ? hints->Links(direction) : nullptr;
+  if (!links || index >= links->count) return;
+  // A glyph without nodes has nothing to link.
+  const int nodes = c.glyph->count;
+  if (nodes <= 0) return;
+  if (!UpdateData(true)) return;
+  const int32 first = int32(std::min<uint32>(node1, uint32(nodes - 1)));
+  const int32 second =
+      (ghost && direction == 1) ? -1 : int32(std::min<uint32>(node2, uint32(nodes - 1)));
+  const HLINK old = links->items[index];
+  if ((old.node1 == first && old.node2 == second) || (old.node1 == second && old.node2 == first)) return;
+  Changing(c, 1);
+  VIEWXFORM* v = &c.view->view;
+  v->ResetBounds();
+  v->AddLink(hints, c.glyph, direction, index);
+  links->items[index].node1 = first;
+  links->items[index].node2 = second;
+  v->AddLink(hints, c.glyph, direction, index);
+  c.view->InvalidateBounds();
+  Changed(c);
+  node1 = uint32(first);
+  node2 = second < 0 ? 0 : uint32(second);
+  filling = true;
+  UpdateData(false);
+  filling = false;
+}
+
+// ===========================================================================
+// Guide pages
+
+CGuideProp::CGuideProp() : CParentProperty(kGuideTemplate) {}
+
+void CGuideProp::DoDataExchange(CDataExchange* dx) {
+  DDX_Text(dx, 1149, position);
+  DDX_Text(dx, 1151, angle);
+}
+
+bool CGuideProp::OnInitDialog() {
+  SetSpinRange(1162, -10000, 10000);
+  SetSpinRange(1163, -45, 45);
+  // The angle's spin steps whole degrees and writes them as the text.
+  if (auto* spin = ItemAs<CSpinButtonCtrl>(1163)) {
+    spin->SetBuddy(nullptr);
+    spin->onPositionChanged = [this](int pos) { SetText(1151, QString::asprintf("%.1f", double(pos))); };
+  }
+  ApplyOnFocusOut(1149);
+  ApplyOnFocusOut(1151);
+  return true;
+}
+
+GLYPHGUIDES* CGuideProp::GuidesOf(const PROPCONTEXT& c) const { return c.glyph->guides; }
+
+GLYPHGUIDES* CGlobalGuideProp::GuidesOf(const PROPCONTEXT& c) const { return c.font ? c.font->guides : nullptr; }
+
+void CGuideProp::Update(QWidget* frame, int element, int subKind) {
+  PROPCONTEXT c;
+  if (!HasWindow() || !Context(frame, &c)) return;
+  Remember(c);
+  UpdateGuide(frame, GuidesOf(c), subKind == 1 ? 1 : 2, element);
+}
+
+void CGuideProp::Apply(QWidget* frame, int subKind) {
+  PROPCONTEXT c;
+  if (!SameGlyph(frame, &c)) return;
+  ApplyGuide(frame, GuidesOf(c), direction, index, FontGuides() ? -1 : c.glyphIndex);
+}
+
+void CGuideProp::UpdateGuide(QWidget* frame, GLYPHGUIDES* guides, int dir, int i) {
+  PROPCONTEXT c;
+  if (!Context(frame, &c)) return;
+  direction = dir;
+  index = i;
+  SetText(1147, Res(dir == 1 ? 59245 : 59246));
+  const SHINT* g = guides ? guides->Guide(dir, i) : nullptr;
+  if (!g || c.master >= guides->masters) {
+    index = -1;
+    SetText(1149, QString());
+    SetText(1151, QString());
+    Enable(1149, false);
+    Enable(1151, false);
+    return;
+  }
+  Enable(1149, true);
+  Enable(1151, true);
+  const SHINT v = g[c.master < 0 ? 0 : c.master];
+  position = v.position;
+  const double degrees = std::atan2(double(v.width), 10000.0) * 180.0 / M_PI;
+  angle = QString::asprintf("%.1f", degrees);
+  filling = true;
+  UpdateData(false);
+  if (auto* spin = ItemAs<CSpinButtonCtrl>(1163)) spin->SetPos(int(degrees));
+  filling = false;
+}
+
+namespace {
+
+// " %f": leading blanks, then the longest number; independent of the locale.
+bool ScanFloat(const QString& text, double* out) {
+  const std::string s = text.toStdString();
+  size_t i = 0;
+  while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) i++;
+  const char* first = s.data() + i;
+  const char* last = s.data() + s.size();
+  if (first < last && *first == '+') first++;
+  double v = 0;
+  auto [ptr, ec] = std::from_chars(first, last, v);
+  if (ec != std::errc() || ptr == first || !std::isfinite(v)) return false;
+  *out = v;
+  return true;
+}
+
+}  // namespace
+
+void CGuideProp::ApplyGuide(QWidget* frame, GLYPHGUIDES* guides, int dir, int i, int glyph) {
+  PROPCONTEXT c;
+  if (!guides || !Context(frame, &c) || c.master < 0) return;
+  if (c.lockFlags & kLockGuides) return;
+  SHINT* g = guides->Guide(dir, i);
+  if (!g || c.master >= guides->masters) return;
+  if (!UpdateData(true)) return;
+  double degrees = 0;
+  if (!ScanFloat(angle, &degrees)) return;
+  degrees = std::clamp(degrees, -45.0, 45.0);
+  const int slope = int(std::ceil(std::tan(degrees * M_PI / 180.0) * 10000.0 - 0.5));
+  const SHINT old = g[c.master];
+  const SHINT now{int16(position), int16(slope)};
+  if (old.position == now.position && old.width == now.width) return;
+  if (glyph != -1) Changing(c, 1);
+  VIEWXFORM* v = &c.view->view;
+  v->ResetBounds();
+  v->AddGuide(guides, dir, i);
+  const SRECT before = v->bounds;
+  bool whole = false;
+  if (!CtrlHeld() && g_options && (g_options->TrackingMode & 2)) {
+    const int tol = Tolerance(c.font);
+    VIEWXFORM test = *v;
+    const int horizontal = dir == 1 ? 1 : 0;
+    if (c.glyph->SnapNodesToGuide(&test, &old, &now, horizontal, tol, 0)) {
+      // The nodes belong to the view's glyph, also for a font guide: their
+      // move is that glyph's undo step.
+      Changing(c, 19);
+      c.glyph->SnapNodesToGuide(v, &old, &now, horizontal, tol, 1);
+      whole = true;
+    }
+  }
+  g = guides->Guide(dir, i);
+  g[c.master] = now;
+  // A font guide is a font value: no glyph snapshot, but the font is
+  // changed all the same.
+  if (glyph == -1 && c.font) c.font->modified = 1;
+  if (whole) {
+    c.view->Invalidate();
+  } else {
+    v->bounds = before;
+    v->AddGuide(guides, dir, i);
+    c.view->InvalidateBounds();
+  }
+  ToMain(UM_GLYPHCHANGED, WParam(whole && glyph == -1 ? c.glyphIndex : glyph),
+         PtrParam(static_cast<QWidget*>(c.view)));
+  angle = QString::asprintf("%.1f", std::atan2(double(slope), 10000.0) * 180.0 / M_PI);
+  filling = true;
+  UpdateData(false);
+  filling = false;
+}

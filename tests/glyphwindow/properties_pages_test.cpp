@@ -1,0 +1,530 @@
+// The glyph, metrics, selection, baseline, anchors and component pages of
+// the Properties panel over a glyph window, and the panel tried as a user
+// would on a glyph of URW's Nimbus Sans (Type 1). Pictures go to the build
+// folder (test-pictures/properties_*.png).
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTreeWidget>
+
+#include "fontwindow/cellchart.h"
+#include "fontwindow/fontchart.h"
+#include "model/nametable.h"
+#include "model/strings.h"
+#include "platform/profile.h"
+#include "tests/glyphwindow/properties_fixture.h"
+#include "tests/support/system_files.h"
+#include "tools/tool.h"
+
+namespace {
+
+using PropertyPages = PropertiesFixture;
+
+void Click(CParentProperty* page, int id) {
+  auto* b = qobject_cast<QAbstractButton*>(page ? page->Item(id) : nullptr);
+  ASSERT_TRUE(b) << id;
+  QTest::mouseClick(b, Qt::LeftButton);
+  QApplication::processEvents();
+}
+
+TEST(UnicodeText, PiecesRepeatsAndRubbish) {
+  struct Case {
+    const char* text;
+    std::vector<int32> values;
+  };
+  const Case cases[] = {
+      {"41,41;0042", {0x41, 0x42}},
+      {"  e000 zz 0x20AC", {0xE000, 0x20AC}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseUnicodeText(QString::fromLatin1(c.text)), c.values) << c.text;
+  QString many;
+  for (int i = 0; i < 70; i++) many += QString::asprintf("%X ", 0x100 + i);
+  EXPECT_EQ(ParseUnicodeText(many).size(), 64u);
+}
+
+TEST_F(PropertyPages, GlyphPageStatisticsApplyRuleRenameNoteAndClass) {
+  Props(14, 0);
+  CParentProperty* page = Page(PAGE_GLYPH);
+  ASSERT_TRUE(page && page->HasWindow());
+  EXPECT_EQ(Label(PAGE_GLYPH, 1155), "Sans");
+  EXPECT_EQ(Edit(PAGE_GLYPH, 1156)->text(), "A");
+  EXPECT_EQ(Edit(PAGE_GLYPH, 1157)->text(), "0041");
+  // The statistics of the square with a component inside it, on the
+  // measurement line at 300.
+  const std::pair<int, const char*> stats[] = {
+      {1973, "4"},  {1975, "1"},  {1976, "1"},          {1980, "50"},          {1981, "50"},
+      {1982, "600"}, {1983, " (50, 0)"}, {1985, " (550, 700)"}, {1984, "50"}, {1986, "50"},
+      {1987, "500"},
+  };
+  for (auto [id, text] : stats) EXPECT_EQ(Label(PAGE_GLYPH, id), text) << id;
+  Grab(Panel(), "properties_glyph");
+
+  // "&Apply" only when neither the name nor a value is another glyph's.
+  auto* apply = page->Item(1011);
+  auto* replace = qobject_cast<QCheckBox*>(page->Item(1753));
+  Type(Edit(PAGE_GLYPH, 1156), "B");
+  EXPECT_FALSE(apply->isEnabled());
+  QTest::mouseClick(replace, Qt::LeftButton);
+  EXPECT_TRUE(apply->isEnabled());
+  QTest::mouseClick(replace, Qt::LeftButton);
+  Type(Edit(PAGE_GLYPH, 1156), "Aa");
+  EXPECT_TRUE(apply->isEnabled());
+  Type(Edit(PAGE_GLYPH, 1157), "41 42");
+  EXPECT_FALSE(apply->isEnabled());
+  // Derived from the name table.
+  Type(Edit(PAGE_GLYPH, 1156), "Euro");
+  Click(page, 1012);
+  EXPECT_EQ(Edit(PAGE_GLYPH, 1157)->text(), "20AC");
+  Type(Edit(PAGE_GLYPH, 1156), "Aa");
+  Type(Edit(PAGE_GLYPH, 1157), "41,41;E000");
+  ASSERT_TRUE(apply->isEnabled());
+  const int steps = UndoSteps();
+  Click(page, 1011);
+  GLYPH* g = Font()->GetGlyph(0);
+  EXPECT_STREQ(g->name, "Aa");
+  ASSERT_EQ(g->GetUnicodeCount(), 2);
+  EXPECT_EQ(g->GetUnicode(0), 0x41);
+  EXPECT_EQ(g->GetUnicode(1), 0xE000);
+  EXPECT_EQ(UndoSteps(), steps + 1);
+
+  // Note and class go in when the page is left, as an undo step.
+  Props(0, ViewParam());
+  auto* note = qobject_cast<QPlainTextEdit*>(page->Item(1799));
+  ASSERT_TRUE(note);
+  note->setPlainText("check the overshoot");
+  auto* classes = qobject_cast<QComboBox*>(page->Item(1796));
+  classes->setFocus();
+  QTest::keyClick(classes, Qt::Key_Down);
+  QTest::keyClick(classes, Qt::Key_Down);  // Ligature
+  EXPECT_EQ(classes->currentIndex(), 2);
+  EXPECT_EQ(Edit(PAGE_GLYPH, 1797)->text(), "2");
+  SetText(PAGE_GLYPH, 1797, "3");
+  Grab(Panel(), "properties_glyph_note");
+  Props(1, 0);
+  EXPECT_STREQ(g->note, "check the overshoot");
+  ASSERT_TRUE(g->anchors);
+  EXPECT_EQ(g->anchors->type, 2);
+  EXPECT_EQ(g->anchors->carets.count, 2);
+  EXPECT_EQ(UndoSteps(), steps + 2);
+  win_->Undo();
+  QApplication::processEvents();
+  EXPECT_EQ(Font()->GetGlyph(0)->note, nullptr);
+}
+
+TEST_F(PropertyPages, GlyphPageCollapsesAndRunsTheClassesDialog) {
+  Props(14, 0);
+  CParentProperty* page = Page(PAGE_GLYPH);
+  const int height = page->Window()->height();
+  const int applyY = page->Item(1011)->y();
+  Click(page, 1013);
+  EXPECT_EQ(CGlyphProp::expanded, 0);
+  EXPECT_FALSE(page->Item(1799)->isVisible());
+  EXPECT_FALSE(page->Item(1796)->isVisible());
+  EXPECT_LT(page->Window()->height(), height);
+  EXPECT_LT(page->Item(1011)->y(), applyY);
+  EXPECT_EQ(Panel()->height(), page->Window()->height());
+  // The statistics stay in view, right under the Unicode field.
+  EXPECT_GT(page->Item(1973)->y(), page->Item(1157)->y());
+  EXPECT_LT(page->Item(1973)->y(), page->Item(1753)->y() + page->Item(1753)->height());
+  Grab(Panel(), "properties_glyph_collapsed");
+  // The state outlives the page's window.
+  Props(4, 0);
+  EXPECT_EQ(Profile::Instance().GetInt("Options", "GlyphPropExpanded", 1), 0);
+  Props(14, 0);
+  page = Page(PAGE_GLYPH);
+  EXPECT_FALSE(page->Item(1799)->isVisible());
+  Click(page, 1013);
+  EXPECT_TRUE(page->Item(1799)->isVisible());
+  EXPECT_EQ(page->Window()->height(), height);
+  EXPECT_EQ(page->Item(1011)->y(), applyY);
+
+  // "Classes..." needs the dialog and a font with classes.
+  EXPECT_FALSE(page->Item(1798)->isEnabled());
+  FONT* ran = nullptr;
+  int ranGlyph = -1;
+  CGlyphProp::classesDialog = [&](QWidget*, FONT* f, int g) {
+    ran = f;
+    ranGlyph = g;
+    return 1;
+  };
+  Props(14, 0);
+  EXPECT_FALSE(page->Item(1798)->isEnabled());
+  char* cls = nullptr;
+  SetString(&cls, "vowels: A");
+  *Font()->classes.At(Font()->classes.count) = cls;
+  Props(14, 0);
+  ASSERT_TRUE(page->Item(1798)->isEnabled());
+  Click(page, 1798);
+  CGlyphProp::classesDialog = nullptr;
+  EXPECT_EQ(ran, Font());
+  EXPECT_EQ(ranGlyph, 0);
+}
+
+TEST_F(PropertyPages, NoFontPage) {
+  Props(14, 0);
+  for (int32 i = 0; i < g_fontList.Count(); i++)
+    if (FONT* f = g_fontList.GetFont(i)) f->modified = 0;
+  frame->CloseAll();
+  QApplication::processEvents();
+  ASSERT_EQ(g_fontList.Count(), 0);
+  ASSERT_TRUE(Panel()->isVisible());
+  EXPECT_EQ(Panel()->Panel()->currentKind, PAGE_NOFONT);
+  EXPECT_EQ(Panel()->windowTitle(), "Properties");
+  EXPECT_EQ(Label(PAGE_NOFONT, 1944), "Python is not installed");
+  Grab(Panel(), "properties_nofont");
+}
+
+TEST_F(PropertyPages, GlyphPageOfSeveralGlyphsInTheFontWindow) {
+  FONT* f = Font();
+  f->GetGlyph(1)->anchors = new ANCHORDATA();
+  f->GetGlyph(1)->anchors->type = 2;
+  f->GetGlyph(2)->anchors = new ANCHORDATA();
+  f->GetGlyph(2)->anchors->type = 3;
+  g_fontList.current = fontIndex_;
+  auto* chart = dynamic_cast<FCHART*>(frame->NewFontWindow());
+  ASSERT_TRUE(chart);
+  QMdiSubWindow* sub = SubOf(chart);
+  sub->mdiArea()->setActiveSubWindow(sub);
+  QApplication::processEvents();
+  chart->chart->ClearSelection();
+  chart->chart->SelectCells(66, 67);  // B and C
+  Props(14, 0);
+  CParentProperty* page = Page(PAGE_GLYPH);
+  EXPECT_EQ(static_cast<CGlyphProp*>(page)->selectedGlyphs, std::vector<int32>({1, 2}));
+  auto* classes = qobject_cast<QComboBox*>(page->Item(1796));
+  EXPECT_EQ(classes->currentIndex(), -1);
+  EXPECT_FALSE(Edit(PAGE_GLYPH, 1156)->isEnabled());
+  Click(page, 1011);
+  EXPECT_EQ(f->GetGlyph(1)->anchors->type, 2);
+  EXPECT_EQ(f->GetGlyph(2)->anchors->type, 3);
+  // With one class shown, "&Apply" gives it to every selected glyph.
+  f->GetGlyph(2)->anchors->type = 2;
+  Props(14, 0);
+  EXPECT_EQ(classes->currentIndex(), 2);
+  classes->setCurrentIndex(3);
+  Click(page, 1011);
+  EXPECT_EQ(f->GetGlyph(1)->anchors->type, 3);
+  EXPECT_EQ(f->GetGlyph(2)->anchors->type, 3);
+}
+
+TEST_F(PropertyPages, MetricsPage) {
+  GLYPH* c = Font()->GetGlyph(2);
+  fonttest::AddComponent(c, 0, 0);
+  Props(6, 0);
+  EXPECT_EQ(Edit(PAGE_METRICS, 1173)->text(), "50");
+  EXPECT_EQ(Edit(PAGE_METRICS, 1174)->text(), "50");
+  EXPECT_EQ(Edit(PAGE_METRICS, 1180)->text(), "600");
+  // The same values record nothing.
+  const int steps = UndoSteps();
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  EXPECT_EQ(UndoSteps(), steps);
+  // A new left sidebearing: the width follows while typing, the glyph
+  // moves, and the glyph using it keeps its picture.
+  Type(Edit(PAGE_METRICS, 1173), "70");
+  EXPECT_EQ(Edit(PAGE_METRICS, 1180)->text(), "620");
+  QTest::keyClick(Edit(PAGE_METRICS, 1173), Qt::Key_Return);
+  QApplication::processEvents();
+  GLYPH* g = Glyph();
+  EXPECT_EQ(NodeAt(g, 0).x, 70);
+  EXPECT_EQ(g->Metrics(0).x, 620);
+  EXPECT_EQ(c->components->items[c->components->count - 1].shift[0].x, -20);
+  EXPECT_EQ(UndoSteps(), steps + 1);
+  Grab(Panel(), "properties_metrics");
+
+  // Without nodes only the advance applies.
+  win_->SetGlyph(4, true);  // space
+  QApplication::processEvents();
+  Props(6, 0);
+  EXPECT_FALSE(Edit(PAGE_METRICS, 1173)->isEnabled());
+  EXPECT_FALSE(Edit(PAGE_METRICS, 1174)->isEnabled());
+  SetText(PAGE_METRICS, 1180, "250");
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  EXPECT_EQ(Glyph()->Metrics(0).x, 250);
+}
+
+TEST_F(PropertyPages, SelectionPageCountsBoundsAndDeselect) {
+  GLYPH* g = Glyph();
+  struct Case {
+    std::vector<int> nodes;
+    const char* count;
+    const char* contours;
+    const char* min;
+    const char* max;
+  };
+  const Case cases[] = {
+      {{}, "No nodes selected", "Contours selected: 0", "", ""},
+      {{2}, "One node selected", "Contours selected: 1", " (550, 700)", " (550, 700)"},
+      {{0, 1}, "2 nodes selected", "Contours selected: 1", " (50, 0)", " (550, 0)"},
+  };
+  for (const Case& c : cases) {
+    g->UnselectAll();
+    for (int n : c.nodes) g->GetNode(n)->header |= nSELECTED;
+    Props(11, 0);
+    EXPECT_EQ(Label(PAGE_SELECTION, 1157), c.count);
+    EXPECT_EQ(Label(PAGE_SELECTION, 2101), c.contours);
+    EXPECT_EQ(Label(PAGE_SELECTION, 1983), c.min);
+    EXPECT_EQ(Label(PAGE_SELECTION, 1985), c.max);
+  }
+  Grab(Panel(), "properties_selection");
+  Click(Page(PAGE_SELECTION), 1011);
+  EXPECT_FALSE(g->IsAnySelected());
+  EXPECT_EQ(Panel()->Panel()->currentKind, PAGE_GLYPH);
+}
+
+TEST_F(PropertyPages, BaselinePageMovesTheGlyphAndSetsTheLines) {
+  GLYPH* g = Glyph();
+  Props(8, 0);
+  EXPECT_EQ(Panel()->windowTitle(), "Baseline Properties");
+  EXPECT_EQ(Edit(PAGE_BASELINE, 1181)->text(), "0");
+  // From the top of the character: the baseline stays, the field shows the
+  // distance from the top.
+  auto* from = qobject_cast<QComboBox*>(Page(PAGE_BASELINE)->Item(1013));
+  const int steps = UndoSteps();
+  from->setFocus();
+  QTest::keyClick(from, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_EQ(from->currentIndex(), 1);
+  EXPECT_EQ(Edit(PAGE_BASELINE, 1181)->text(), "-700");
+  EXPECT_EQ(UndoSteps(), steps);
+  EXPECT_EQ(NodeAt(g, 0).y, 0);
+  // 50 above the baseline, given from the top: the glyph goes down by 50.
+  SetText(PAGE_BASELINE, 1181, "-650");
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  EXPECT_EQ(NodeAt(g, 0).y, -50);
+  EXPECT_EQ(NodeAt(g, 2).y, 650);
+  EXPECT_EQ(UndoSteps(), steps + 1);
+  Grab(Panel(), "properties_baseline");
+  // The vertical metrics lines, still seen from the top of the character
+  // (now at 650).
+  g->Metrics(0).y = 900;
+  Props(9, 0);
+  EXPECT_EQ(Panel()->windowTitle(), "Vertical Metrics");
+  EXPECT_EQ(Edit(PAGE_BASELINE, 1181)->text(), "250");
+  SetText(PAGE_BASELINE, 1181, "230");
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  EXPECT_EQ(g->Metrics(0).y, 880);
+  Props(20, 0);
+  SetText(PAGE_BASELINE, 1181, "-770");
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  EXPECT_EQ(g->vsb[0], -120);
+}
+
+TEST_F(PropertyPages, AnchorsPageRenamesInPlaceAndStoresOnTheAnchorThatWasCurrent) {
+  GLYPH* g = Glyph();
+  Props(19, 0);
+  auto* list = qobject_cast<QTreeWidget*>(Page(PAGE_ANCHORS)->Item(1891));
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  EXPECT_EQ(list->topLevelItem(0)->text(0), "top");
+  EXPECT_EQ(list->topLevelItem(0)->text(1), "(300, 700)");
+  EXPECT_TRUE(list->topLevelItem(0)->isSelected());
+  EXPECT_EQ(Edit(PAGE_ANCHORS, 1141)->text(), "300");
+  const int steps = UndoSteps();
+  // F2 edits the name in place; the stored name is cut to 63 characters.
+  QApplication::setActiveWindow(Panel());
+  list->setFocus();
+  list->setCurrentItem(list->topLevelItem(0));
+  QTest::keyClick(list, Qt::Key_F2);
+  QApplication::processEvents();
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_TRUE(editor);
+  const QString longName(70, QChar('n'));
+  editor->selectAll();
+  QTest::keyClicks(editor, longName);
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(std::strlen(g->anchors->anchors.items[0].name), 63u);
+  EXPECT_EQ(UndoSteps(), steps + 1);
+  // X and Y typed, then another row: the values go to the anchor that was
+  // current.
+  SetText(PAGE_ANCHORS, 1141, "310");
+  SetText(PAGE_ANCHORS, 1142, "690");
+  EXPECT_EQ(list->topLevelItem(0)->text(1), "(310, 690)");
+  list->setCurrentItem(list->topLevelItem(1));
+  QApplication::processEvents();
+  EXPECT_EQ(g->anchors->anchors.items[0].x.value, 310);
+  EXPECT_EQ(g->anchors->anchors.items[0].y.value, 690);
+  EXPECT_EQ(g->anchors->anchors.items[1].x.value, 300);
+  EXPECT_EQ(Edit(PAGE_ANCHORS, 1142)->text(), "0");
+  EXPECT_EQ(g->activeItem, 1);
+  EXPECT_EQ(UndoSteps(), steps + 2);
+  Grab(Panel(), "properties_anchors");
+  win_->Undo();
+  QApplication::processEvents();
+  EXPECT_EQ(Font()->GetGlyph(0)->anchors->anchors.items[0].x.value, 300);
+}
+
+TEST(ComponentNames, OfferedAsComponent) {
+  const std::pair<const char*, bool> cases[] = {
+      {"uni0041", false}, {"_a", false},    {".notdef", false}, {".null", false}, {"null1", false},
+      {"", false},        {"uni004", true}, {"uniform", true},  {"A", true},      {"uni00411", false},
+  };
+  for (auto [name, offered] : cases) EXPECT_EQ(OfferedAsComponent(name), offered) << name;
+}
+
+TEST_F(PropertyPages, ComponentPageListScaleOwnNameAndTheComponentTool) {
+  FONT* f = Font();
+  for (const char* n : {"uni0041", "uniform", "_a"}) fonttest::Put(*f, fonttest::MakeGlyph(n));
+  f->UpdateCellMap();
+  Props(10, 0);
+  CParentProperty* page = Page(PAGE_COMPONENT);
+  auto* box = qobject_cast<QComboBox*>(page->Item(1618));
+  ASSERT_TRUE(box);
+  QStringList offered;
+  for (int i = 0; i < box->count(); i++) offered << box->itemText(i);
+  // A is composite itself.
+  EXPECT_EQ(offered, QStringList({"B", "C", "D", "space", "uniform"}));
+  EXPECT_EQ(box->currentText(), "B");
+  EXPECT_EQ(Edit(PAGE_COMPONENT, 1473)->text(), "100.00");
+  GLYPH* g = Glyph();
+  SEACDATA& s = g->components->items[0];
+  const int steps = UndoSteps();
+  // The glyph's own name changes nothing.
+  box->setEditText("A");
+  SetText(PAGE_COMPONENT, 1619, "15");
+  Click(page, 1011);
+  EXPECT_EQ(s.glyph, 1);
+  EXPECT_EQ(s.shift[0].x, 0);
+  // A scale that is no number is 100 percent.
+  box->setCurrentIndex(box->findText("C"));
+  SetText(PAGE_COMPONENT, 1473, "abc");
+  SetText(PAGE_COMPONENT, 1474, "50");
+  Click(page, 1011);
+  EXPECT_EQ(s.glyph, 2);
+  EXPECT_EQ(s.shift[0].x, 15);
+  EXPECT_DOUBLE_EQ(s.scale[0].x, 1.0);
+  EXPECT_DOUBLE_EQ(s.scale[0].y, 0.5);
+  EXPECT_EQ(UndoSteps(), steps + 1);
+  Grab(Panel(), "properties_component");
+  // With the component tool current the tool keeps the undo step.
+  TOOL* edit = win_->view->currentTool;
+  auto* tool = new TOOL(win_->view, edit);
+  tool->kind = 4;
+  win_->view->PushTool(tool);
+  SetText(PAGE_COMPONENT, 1472, "25");
+  Click(page, 1011);
+  win_->view->currentTool = edit;
+  delete tool;
+  EXPECT_EQ(s.shift[0].y, 25);
+  EXPECT_EQ(UndoSteps(), steps + 1);
+  // The page only writes through "&Apply".
+  SetText(PAGE_COMPONENT, 1619, "99");
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  Props(0, ViewParam());
+  EXPECT_EQ(s.shift[0].x, 15);
+  // A stale index shows an empty page and adds no component.
+  Props(10, 5);
+  EXPECT_FALSE(page->Item(1618)->isEnabled());
+  EXPECT_FALSE(page->Item(1011)->isEnabled());
+  EXPECT_EQ(g->components->count, 1);
+}
+
+// The panel as a user drives it: a URW Type 1 font opened from File, a
+// glyph window opened from the font window, then Ctrl+clicks on a node, a
+// hint and an anchor in the view, values typed into the panel with Tab and
+// Enter, and the glyph renamed on the glyph page.
+TEST_F(PropertyPages, TriedAsAUserOnAType1Font) {
+  ASSERT_TRUE(QFileInfo::exists(QString::fromLatin1(sysfiles::kNimbusSansPfb))) << "fonts-urw-base35";
+  FCHART* chart = Open(sysfiles::kNimbusSansPfb);
+  ASSERT_TRUE(chart);
+  FONT* font = g_fontList.CurrentFont();
+  const int cell = 'H';
+  const int gi = font->GetCellGlyphIndex(cell);
+  ASSERT_GE(gi, 0);
+  chart->chart->EnsureVisible(cell, cell);
+  QApplication::processEvents();
+  const GRECT r = chart->chart->GetCellRect(cell);
+  QTest::mouseDClick(chart->chart, Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  QApplication::processEvents();
+  auto* w = dynamic_cast<FGEDIT*>(frame->ActiveDocument());
+  ASSERT_TRUE(w);
+  SubOf(w)->resize(700, 600);
+  QApplication::processEvents();
+  CEditWnd* view = w->view;
+  GLYPH* g = w->Glyph();
+  ASSERT_GT(g->count, 3);
+  ASSERT_TRUE(g->hints && g->hints->hHints->count > 0);
+  // An anchor to click on.
+  if (!g->anchors) g->anchors = new ANCHORDATA();
+  OTANCHOR a;
+  ANCHORDATA::InitAnchor(&a);
+  std::strcpy(a.name, "top");
+  a.x.value = 350;
+  a.y.value = 300;
+  *g->anchors->anchors.At(g->anchors->anchors.count) = a;
+  view->view.flags |= VIEWXFORM::kShowNodes | VIEWXFORM::kShowHints | VIEWXFORM::kShowAnchors;
+  view->Invalidate();
+  QApplication::processEvents();
+  auto screen = [view](int x, int y) { return QPoint(view->view.MapX(x), view->view.MapY(y)); };
+  auto ctrlClick = [&](QPoint p) {
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier, p);
+    QApplication::processEvents();
+  };
+
+  // A node: its page shows; X typed and Tab moves it.
+  const int n = 1;
+  const SPOINT p0 = NodeAt(g, n);
+  ctrlClick(screen(p0.x, p0.y));
+  ASSERT_TRUE(Panel());
+  ASSERT_EQ(Panel()->Panel()->currentKind, PAGE_NODE);
+  EXPECT_EQ(Edit(PAGE_NODE, 1141)->text(), QString::number(p0.x));
+  const int steps = [&] {
+    int k = 0;
+    for (int32 i = 0; i < font->undo->count; i++) k += font->undo->entries[i].key == gi;
+    return k;
+  }();
+  Type(Edit(PAGE_NODE, 1141), QString::number(p0.x + 40));
+  QTest::keyClick(Edit(PAGE_NODE, 1141), Qt::Key_Tab);
+  QApplication::processEvents();
+  EXPECT_EQ(NodeAt(g, n).x, p0.x + 40);
+  EXPECT_EQ(NodeAt(g, n).y, p0.y);
+  Grab(Panel(), "properties_user_node_panel");
+
+  // A hint: its first edge at the middle of the view's width.
+  const SHINT h = g->hints->hHints->items[0];
+  ctrlClick(QPoint(view->width() / 2, view->view.MapY(h.position)));
+  ASSERT_EQ(Panel()->Panel()->currentKind, PAGE_HINT);
+  EXPECT_EQ(Edit(PAGE_HINT, 1001)->text(), QString::number(h.position));
+  Type(Edit(PAGE_HINT, 1003), QString::number(h.width + 10));
+  QTest::keyClick(Edit(PAGE_HINT, 1003), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(g->hints->hHints->items[0].width, h.width + 10);
+  EXPECT_TRUE(view->hasFocus());
+
+  // The anchor.
+  ctrlClick(screen(350, 300));
+  ASSERT_EQ(Panel()->Panel()->currentKind, PAGE_ANCHORS);
+  Type(Edit(PAGE_ANCHORS, 1142), "320");
+  QTest::keyClick(Edit(PAGE_ANCHORS, 1142), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(g->anchors->anchors.items[g->anchors->anchors.count - 1].y.value, 320);
+  Grab(Panel(), "properties_user_anchor_panel");
+  Grab(SubOf(w), "properties_user_view");
+
+  // The glyph page: rename by Enter.
+  // A click on empty paper shows the glyph's page.
+  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(8, view->height() - 8));
+  QApplication::processEvents();
+  ASSERT_EQ(Panel()->Panel()->currentKind, PAGE_GLYPH);
+  Type(Edit(PAGE_GLYPH, 1156), "H.alt");
+  Type(Edit(PAGE_GLYPH, 1157), "E100");
+  QTest::keyClick(Edit(PAGE_GLYPH, 1157), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_STREQ(font->GetGlyph(gi)->name, "H.alt");
+  EXPECT_EQ(font->GetGlyph(gi)->GetUnicode(0), 0xE100);
+  Grab(Panel(), "properties_user_glyph_panel");
+  int after = 0;
+  for (int32 i = 0; i < font->undo->count; i++) after += font->undo->entries[i].key == gi;
+  // The node, the hint, the anchor and the rename.
+  EXPECT_EQ(after, steps + 4);
+  // Undo takes back the rename first, then the anchor.
+  w->Undo();
+  QApplication::processEvents();
+  EXPECT_STREQ(font->GetGlyph(gi)->name, "H");
+}
+
+}  // namespace

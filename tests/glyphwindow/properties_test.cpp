@@ -1,0 +1,386 @@
+// The Properties panel in the real main window over a glyph window: the
+// page table of the main frame's dispatch, the write-back protocol, and the
+// node, hint, guide and link pages edited through their fields. Pictures of
+// the panel go to the build folder (test-pictures/properties_*.png).
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRadioButton>
+
+#include <set>
+
+#include "glyphwindow/propframe.h"
+#include "glyphwindow/proppages.h"
+#include "glyphwindow/viewinput.h"
+#include "model/guides.h"
+#include "model/options.h"
+#include "model/undostore.h"
+#include "tests/glyphwindow/properties_fixture.h"
+
+namespace {
+
+using Properties = PropertiesFixture;
+
+TEST_F(Properties, PageTableCaptionsKindsAndFocus) {
+  struct Case {
+    int code;
+    int kind;
+    const char* caption;
+    bool focus;
+  };
+  const Case cases[] = {
+      {0, 4, "Glyph Properties", false},     {1, 1, "Node Properties", true},
+      {2, 2, "Guide Properties", true},      {3, 2, "Guide Properties", true},
+      {4, 3, "Hint Properties", true},       {5, 3, "Hint Properties", true},
+      {6, 6, "Metrics Properties", true},    {7, 6, "Metrics Properties", true},
+      {8, 7, "Baseline Properties", true},   {9, 7, "Vertical Metrics", true},
+      {20, 7, "Vertical Metrics", true},     {10, 11, "Component Properties", false},
+      {11, 5, "Selection Properties", true}, {12, 8, "Link Properties", true},
+      {13, 8, "Link Properties", true},      {14, 4, "Glyph Properties", false},
+      {15, 9, "Guide Properties", true},     {16, 9, "Guide Properties", true},
+      {19, 10, "Anchors Properties", true},  {21, 12, "Properties", true},
+  };
+  Props(0xFFFF, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    FocusView();
+    Props(c.code, (c.code == 0 || c.code == 14) ? ViewParam() : 0);
+    ASSERT_TRUE(Panel());
+    EXPECT_TRUE(Panel()->isVisible());
+    EXPECT_EQ(Panel()->Panel()->currentKind, c.kind);
+    EXPECT_EQ(Panel()->windowTitle(), QString::fromLatin1(c.caption));
+    EXPECT_TRUE(Page(c.kind)->HasWindow());
+    // Only the current page has a window.
+    for (int k = 1; k <= 12; k++)
+      if (k != c.kind) EXPECT_FALSE(Page(k)->HasWindow()) << k;
+    EXPECT_EQ(FocusInPanel(), c.focus);
+  }
+  // A segment has no page: the panel hides.
+  Props(18, 0);
+  EXPECT_FALSE(Panel()->isVisible());
+}
+
+TEST_F(Properties, SwitchingKeepsThePageWindowAndCode17OnlyUpdates) {
+  Props(2, 0);
+  CPropertyPageWnd* window = Page(PAGE_GUIDE)->Window();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(Label(PAGE_GUIDE, 1147), "Horizontal guideline");
+  Props(3, 0);
+  EXPECT_EQ(Page(PAGE_GUIDE)->Window(), window);
+  EXPECT_EQ(Label(PAGE_GUIDE, 1147), "Vertical guideline");
+  EXPECT_EQ(Edit(PAGE_GUIDE, 1149)->text(), "300");
+
+  // Code 17 never shows the panel.
+  Panel()->hide();
+  Props(17, 2);
+  EXPECT_FALSE(Panel()->isVisible());
+  EXPECT_EQ(Panel()->Panel()->currentKind, PAGE_GUIDE);
+  // While it shows, 17 updates the node page without taking the focus.
+  Props(1, 0);
+  EXPECT_EQ(Label(PAGE_NODE, 1144), "Starting node #1/4 [1]");
+  FocusView();
+  if (QWidget* f = Panel()->focusWidget()) f->clearFocus();
+  win_->view->SelectElement(17, 2, 0, false);
+  QApplication::processEvents();
+  EXPECT_EQ(Label(PAGE_NODE, 1144), "Straight line  #3/4 [1]");
+  EXPECT_FALSE(FocusInPanel());
+}
+
+TEST_F(Properties, FieldsWriteBackOnFocusLossAndEnterOnly) {
+  GLYPH* g = Glyph();
+  Props(1, 1);  // node 1 at (550, 0)
+  QLineEdit* x = Edit(PAGE_NODE, 1141);
+  EXPECT_EQ(x->text(), "550");
+  const int steps = UndoSteps();
+  // Unchanged values write nothing.
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  EXPECT_EQ(UndoSteps(), steps);
+  // Typing alone changes nothing; leaving the field by Tab writes it.
+  Type(x, "600");
+  EXPECT_EQ(NodeAt(g, 1).x, 550);
+  QTest::keyClick(x, Qt::Key_Tab);
+  QApplication::processEvents();
+  EXPECT_EQ(NodeAt(g, 1).x, 600);
+  EXPECT_EQ(UndoSteps(), steps + 1);
+  EXPECT_EQ(LastUndoKind(), 1);
+  // Enter writes back and gives the view the keyboard.
+  QLineEdit* y = Edit(PAGE_NODE, 1142);
+  Type(y, "40");
+  QTest::keyClick(y, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(NodeAt(g, 1).y, 40);
+  EXPECT_EQ(QApplication::focusWidget(), win_->view);
+  EXPECT_TRUE(Page(PAGE_NODE)->HasWindow());
+  Grab(Panel(), "properties_node_typed");
+  // Undo restores the node.
+  win_->Undo();
+  QApplication::processEvents();
+  EXPECT_EQ(NodeAt(Glyph(), 1).y, 0);
+
+  // While a page switch runs, a write-back request writes nothing.
+  Props(1, 1);
+  SetText(PAGE_NODE, 1141, "333");
+  frame->propertiesBusy = true;
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  frame->propertiesBusy = false;
+  EXPECT_NE(NodeAt(Glyph(), 1).x, 333);
+  // Showing another element's page writes the current one first...
+  Props(4, 0);
+  EXPECT_EQ(NodeAt(Glyph(), 1).x, 333);
+  // ... except for codes 17 and 22.
+  SetText(PAGE_HINT, 1001, "123");
+  Props(22, ViewParam());
+  EXPECT_EQ(Glyph()->hints->Hint(1, 0)[0].position, 100);
+  Props(1, 2);
+  SetText(PAGE_NODE, 1141, "444");
+  Props(17, 0);
+  EXPECT_NE(NodeAt(Glyph(), 2).x, 444);
+
+  // A text that is no integer is refused with the standard prompt and
+  // nothing is written.
+  Props(1, 2);
+  QString prompt;
+  WhenModal([&prompt](QWidget* w) {
+    if (auto* box = qobject_cast<QMessageBox*>(w)) prompt = box->text();
+    w->close();
+  });
+  SetText(PAGE_NODE, 1141, "abc");
+  const int before = UndoSteps();
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  EXPECT_EQ(prompt, "Please enter an integer.");
+  EXPECT_EQ(UndoSteps(), before);
+}
+
+TEST_F(Properties, EnterAndEscNeverCloseThePage) {
+  Props(4, 0);
+  QLineEdit* pos = Edit(PAGE_HINT, 1001);
+  Type(pos, "110");
+  QTest::keyClick(pos, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(Glyph()->hints->Hint(1, 0)[0].position, 110);
+  EXPECT_TRUE(Page(PAGE_HINT)->Window()->isVisible());
+  Props(4, 0);
+  QTest::keyClick(Edit(PAGE_HINT, 1001), Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_FALSE(Panel()->isVisible());
+  EXPECT_TRUE(Page(PAGE_HINT)->HasWindow());
+}
+
+TEST_F(Properties, NodePageLabelsStepsOriginsHandlesAndRetraction) {
+  Props(1, 0);
+  auto click = [this](int id) {
+    auto* b = qobject_cast<QAbstractButton*>(Page(PAGE_NODE)->Item(id));
+    ASSERT_TRUE(b);
+    QTest::mouseClick(b, Qt::LeftButton);
+    QApplication::processEvents();
+  };
+  // Previous on node 0 shows the last node; Next on the last shows node 0.
+  click(1704);
+  EXPECT_EQ(Label(PAGE_NODE, 1144), "Straight line  #4/4 [1]");
+  click(1705);
+  EXPECT_EQ(Label(PAGE_NODE, 1144), "Starting node #1/4 [1]");
+
+  // The origin: Prev shows the offset from the previous node; back to Abs
+  // the node has not moved.
+  Props(1, 1);
+  const int steps = UndoSteps();
+  click(1169);
+  EXPECT_EQ(Edit(PAGE_NODE, 1141)->text(), "500");  // from (50, 0)
+  EXPECT_EQ(Edit(PAGE_NODE, 1142)->text(), "0");
+  click(1168);
+  EXPECT_EQ(Edit(PAGE_NODE, 1141)->text(), "550");
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  EXPECT_EQ(UndoSteps(), steps);
+  EXPECT_EQ(NodeAt(Glyph(), 1).x, 550);
+  // Relative to Next: a typed offset lands relative to that node.
+  click(1170);  // next node (550, 700)
+  EXPECT_EQ(Edit(PAGE_NODE, 1142)->text(), "-700");
+  SetText(PAGE_NODE, 1142, "-650");
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  EXPECT_EQ(NodeAt(Glyph(), 1).y, 50);
+
+  // The curve glyph: node 1 is a smooth curve between two curves.
+  OpenCurveGlyph();
+  GLYPH* g = Glyph();
+  Props(1, 1);
+  EXPECT_EQ(Label(PAGE_NODE, 1144), "Bezier curve #2/4 [1]");
+  EXPECT_TRUE(Page(PAGE_NODE)->Item(2028)->isEnabled());
+  EXPECT_TRUE(Page(PAGE_NODE)->Item(2029)->isEnabled());
+  // X through the drag engine: both handles follow the node.
+  SetText(PAGE_NODE, 1141, "350");
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  EXPECT_EQ(Pt(g, 1, 0), SPOINT(350, 200));
+  EXPECT_EQ(Pt(g, 1, 2), SPOINT(250, 200));
+  EXPECT_EQ(Pt(g, 2, 1), SPOINT(450, 200));
+  EXPECT_EQ(LastUndoKind(), 1);
+  // Control-point mode: the outgoing handle as an offset from the node.
+  click(1171);
+  EXPECT_EQ(Edit(PAGE_NODE, 1141)->text(), "100");
+  EXPECT_EQ(Edit(PAGE_NODE, 1142)->text(), "0");
+  EXPECT_FALSE(Page(PAGE_NODE)->Item(1168)->isVisible());
+  SetText(PAGE_NODE, 1142, "30");
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  EXPECT_EQ(Pt(g, 2, 1), SPOINT(450, 230));
+  EXPECT_EQ(Pt(g, 1, 0), SPOINT(350, 200));
+  // Prev shows the incoming handle (the smooth node turned it with the
+  // outgoing one).
+  click(1169);
+  EXPECT_EQ(Edit(PAGE_NODE, 1141)->text(), QString::number(Pt(g, 1, 2).x - 350));
+  SetText(PAGE_NODE, 1141, "-80");
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  EXPECT_EQ(Pt(g, 1, 2).x, 270);
+  Grab(Panel(), "properties_node_handles");
+  click(1171);
+  EXPECT_TRUE(Page(PAGE_NODE)->Item(1168)->isVisible());
+  EXPECT_EQ(Edit(PAGE_NODE, 1141)->text(), "350");
+
+  // Node 0 has no incoming handle: only its outgoing one retracts.
+  Props(1, 0);
+  EXPECT_FALSE(Page(PAGE_NODE)->Item(2028)->isEnabled());
+  EXPECT_TRUE(Page(PAGE_NODE)->Item(2029)->isEnabled());
+  click(2029);
+  EXPECT_EQ(Pt(g, 1, 1), Pt(g, 0, 0));
+  EXPECT_FALSE(Page(PAGE_NODE)->Item(2029)->isEnabled());
+  // Smooth, fixed and selected are written at once.
+  click(2026);
+  click(1143);
+  EXPECT_EQ(g->GetNode(0)->header & 0x1000, 0);
+  EXPECT_TRUE(g->GetNode(0)->IsSelected());
+}
+
+TEST_F(Properties, HintPageOtherEdgeAndTracking) {
+  GLYPH* g = Glyph();
+  Props(4, 0);  // horizontal hint (100, 50)
+  EXPECT_EQ(Label(PAGE_HINT, 1154), "Horizontal hint");
+  const int steps = UndoSteps();
+  // The same hint entered from its other edge is unchanged.
+  SetText(PAGE_HINT, 1001, "150");
+  SetText(PAGE_HINT, 1003, "-50");
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  EXPECT_EQ(UndoSteps(), steps);
+  EXPECT_EQ(g->hints->Hint(1, 0)[0].position, 100);
+
+  // Tracking moves the nodes on the old edges: the square's bottom at 0
+  // and top at 700 belong to the hint (0, 700).
+  g_options->TrackingMode = 1;
+  g_options->TrackingDistance = 20;
+  Props(4, 1);
+  SetText(PAGE_HINT, 1001, "10");
+  SetText(PAGE_HINT, 1003, "680");
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  EXPECT_EQ(g->hints->Hint(1, 1)[0].position, 10);
+  EXPECT_EQ(NodeAt(g, 0).y, 10);
+  EXPECT_EQ(NodeAt(g, 2).y, 690);
+  EXPECT_EQ(UndoSteps(), steps + 2);
+  EXPECT_EQ(LastUndoKind(), 19);
+  Grab(Panel(), "properties_hint");
+  // With Ctrl held the nodes stay.
+  viewinput::SetKeyStateSource([](int vk) { return vk == VK_CONTROL; });
+  Props(4, 1);
+  SetText(PAGE_HINT, 1001, "0");
+  SetText(PAGE_HINT, 1003, "700");
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  viewinput::SetKeyStateSource(nullptr);
+  EXPECT_EQ(g->hints->Hint(1, 1)[0].position, 0);
+  EXPECT_EQ(NodeAt(g, 0).y, 10);
+  g_options->TrackingMode = 0;
+  // A stale index shows an empty page and adds no hint.
+  Props(4, 9);
+  EXPECT_FALSE(Edit(PAGE_HINT, 1001)->isEnabled());
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  EXPECT_EQ(g->hints->hHints->count, 2);
+}
+
+TEST_F(Properties, GuidePagesAnglesAndTheFontGuides) {
+  GLYPH* g = Glyph();
+  struct Case {
+    const char* angle;
+    int16 slope;
+  };
+  const Case cases[] = {{"60", 10000}, {"-90", -10000}, {"30", 5774}, {" 0", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.angle);
+    Props(2, 0);
+    SetText(PAGE_GUIDE, 1151, c.angle);
+    win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+    EXPECT_EQ(g->guides->Guide(1, 0)[0].width, c.slope);
+  }
+  Props(2, 0);
+  EXPECT_EQ(Edit(PAGE_GUIDE, 1151)->text(), "0.0");
+  // Not a number: nothing changes.
+  const int steps = UndoSteps();
+  SetText(PAGE_GUIDE, 1151, "steep");
+  SetText(PAGE_GUIDE, 1149, "222");
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  EXPECT_EQ(g->guides->Guide(1, 0)[0].position, 250);
+  EXPECT_EQ(UndoSteps(), steps);
+
+  // The font's guides: the font is changed without a glyph snapshot.
+  FONT* f = Font();
+  f->modified = 0;
+  Props(16, 0);
+  EXPECT_EQ(Label(PAGE_FONTGUIDE, 1147), "Vertical guideline");
+  SetText(PAGE_FONTGUIDE, 1149, "80");
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  EXPECT_EQ(f->guides->Guide(2, 0)[0].position, 80);
+  EXPECT_EQ(f->modified, 1);
+  EXPECT_EQ(UndoSteps(), steps);
+  // With tracking the view glyph's nodes on the old line follow, as an
+  // undo step of that glyph.
+  g_options->TrackingMode = 2;
+  g_options->TrackingDistance = 20;
+  Props(16, 1);  // x = 550, the square's right side
+  SetText(PAGE_FONTGUIDE, 1149, "560");
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  g_options->TrackingMode = 0;
+  EXPECT_EQ(f->guides->Guide(2, 1)[0].position, 560);
+  EXPECT_EQ(NodeAt(g, 1).x, 560);
+  EXPECT_EQ(UndoSteps(), steps + 1);
+  EXPECT_EQ(LastUndoKind(), 19);
+  win_->Undo();
+  QApplication::processEvents();
+  EXPECT_EQ(NodeAt(Glyph(), 1).x, 550);
+  Grab(Panel(), "properties_fontguide");
+}
+
+TEST_F(Properties, LinkPageGhostsAndClamping) {
+  GLYPH* g = Glyph();
+  Props(12, 0);  // horizontal link 0-3
+  EXPECT_EQ(Label(PAGE_LINK, 1294), "Horizontal link");
+  auto* ghost = qobject_cast<QCheckBox*>(Page(PAGE_LINK)->Item(1297));
+  ASSERT_TRUE(ghost);
+  EXPECT_TRUE(ghost->isEnabled());
+  QTest::mouseClick(ghost, Qt::LeftButton);
+  EXPECT_FALSE(Edit(PAGE_LINK, 1296)->isEnabled());
+  // The link page writes back on Enter.
+  QTest::keyClick(Edit(PAGE_LINK, 1295), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(g->hints->Links(1)->items[0].node2, -1);
+  // Node numbers past the glyph's nodes are clamped.
+  Props(13, 0);
+  EXPECT_EQ(Label(PAGE_LINK, 1294), "Vertical link");
+  EXPECT_FALSE(Page(PAGE_LINK)->Item(1297)->isEnabled());
+  SetText(PAGE_LINK, 1295, "99");
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 1, 0);
+  EXPECT_EQ(g->hints->Links(2)->items[0].node1, 3);
+  EXPECT_EQ(g->hints->Links(2)->items[0].node2, 2);
+  Grab(Panel(), "properties_link");
+  // A vertical link is never a ghost link, whatever the box held.
+  ghost = qobject_cast<QCheckBox*>(Page(PAGE_LINK)->Item(1297));
+  ghost->setChecked(true);
+  SetText(PAGE_LINK, 1296, "0");
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  EXPECT_EQ(g->hints->Links(2)->items[0].node2, 0);
+  // A glyph without nodes stores no link.
+  g->RemoveNodeRecords(0, g->count);
+  const HLINK before = g->hints->Links(2)->items[0];
+  Props(13, 0);
+  SetText(PAGE_LINK, 1295, "0");
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  EXPECT_EQ(g->hints->Links(2)->items[0].node1, before.node1);
+  EXPECT_EQ(g->hints->Links(2)->items[0].node2, before.node2);
+}
+
+}  // namespace
