@@ -49,7 +49,16 @@ TEST_F(MetricsTools, DraggingTheBaselineMovesTheGlyphAndKeepsItsUsersInPlace) {
 
 TEST_F(MetricsTools, DraggingTheBaselineKeepsTheTopLineOverTheOutline) {
   G()->metrics[0].y = 900;
-  Drag(S(kFreeX, 0), S(kFreeX, -40));
+  Press(S(kFreeX, 0));
+  Move(S(kFreeX, -40));
+  int mask = 0;
+  const CURSORPOS p = Status(&mask);
+  EXPECT_EQ(mask, 2);
+  EXPECT_EQ(p.flags, 10);
+  EXPECT_EQ(p.y, -40);
+  EXPECT_EQ(p.dy, -40);
+  EXPECT_EQ(view_->painter.metricsHide, 4);
+  Release(S(kFreeX, -40));
   EXPECT_EQ(G()->GetNode(0)->Point(0, 0, 1).y, 140);
   EXPECT_EQ(G()->metrics[0].y, 940);
 }
