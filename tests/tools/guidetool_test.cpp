@@ -343,3 +343,35 @@ TEST_F(GuideTools, TheFeedbackLeavesNothingBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+// A view of a blended instance shows no one master: the tools edit master 0
+// and never index a per-master list with the view's -1.
+TEST_F(GuideTools, InABlendViewTheToolsEditMasterZero) {
+  GLYPH* g = fonttest::MakeGlyph("Q", {0x51}, 2, 600);
+  viewtest::Square(g, 100, 100, 600, 700);
+  ShowGlyph(fonttest::Put(*font_, g));
+  view_->view.master = -1;
+  g->hints = new GLYPHHINTS(2);
+  const SHINT hints[2] = {{200, 50}, {300, 50}};
+  g->hints->hHints->Append(hints, 1);
+  g->guides = new GLYPHGUIDES(2);
+  const SHINT guides[2] = {{400, 0}, {500, 0}};
+  g->guides->vGuides->Append(guides, 1);
+  PointAt(S(kFreeX, 200).x(), S(kFreeX, 200).y());
+  objtool::Push(view_, new HHINTTOOL(view_, edit_, 0, g->hints, 0, 0));
+  Move(S(kFreeX, 260));
+  Release(S(kFreeX, 260));
+  EXPECT_EQ(g->hints->Hint(1, 0)[0].position, 260);
+  EXPECT_EQ(g->hints->Hint(1, 0)[1].position, 300);
+  PointAt(S(400, 300).x(), S(400, 300).y());
+  objtool::Push(view_, new VGUIDELINETOOL(view_, edit_, 0, g->guides, 0));
+  Move(S(440, 300));
+  Release(S(440, 300));
+  EXPECT_EQ(g->guides->Guide(2, 0)[0].position, 440);
+  EXPECT_EQ(g->guides->Guide(2, 0)[1].position, 500);
+  EXPECT_TRUE(EditToolCurrent());
+}
+
+}  // namespace

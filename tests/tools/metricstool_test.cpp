@@ -236,3 +236,27 @@ TEST_F(MetricsTools, TheProbeShowsTheSnappedPointAndPassesALeftPressOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MetricsTools, InABlendViewTheLinesOfMasterZeroMove) {
+  GLYPH* g = fonttest::MakeGlyph("Q", {0x51}, 2, 600);
+  viewtest::Square(g, 100, 100, 600, 700);
+  g->metrics[1].x = 700;
+  g->metrics[0].y = g->metrics[1].y = 900;
+  ShowGlyph(fonttest::Put(*font_, g));
+  view_->view.master = -1;
+  view_->PushTool(new MARGINTOOL(view_, edit_, 2));
+  Move(S(640, 300));
+  Release(S(640, 300));
+  EXPECT_EQ(g->metrics[0].x, 640);
+  EXPECT_EQ(g->metrics[1].x, 700);
+  view_->PushTool(new BASELINETOOL(view_, edit_, 8));
+  Move(S(kFreeX, 950));
+  Release(S(kFreeX, 950));
+  EXPECT_EQ(g->metrics[0].y, 950);
+  EXPECT_EQ(g->metrics[1].y, 900);
+  EXPECT_TRUE(EditToolCurrent());
+}
+
+}  // namespace
