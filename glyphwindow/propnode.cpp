@@ -227,19 +227,10 @@ void CNodeProp::Fill(const PROPCONTEXT& c, int n, int subKind) {
 void CNodeProp::OnOrigin(int which) {
   if (filling || node < 0) return;
   if (!controlMode) {
-    const int ox = originPoint.x, oy = originPoint.y;
-    int32 absX = x + ox, absY = y + oy;
     // The fields as typed denote a point relative to the old origin.
-    {
-      const int keep = which;
-      if (!UpdateData(true)) {
-        origin = keep;
-        return;
-      }
-      absX = x + ox;
-      absY = y + oy;
-      origin = keep;
-    }
+    if (!UpdateData(true)) return;
+    const int32 absX = x + originPoint.x, absY = y + originPoint.y;
+    origin = which;
     originPoint = which == 0 ? SPOINT(0, 0) : which == 1 ? prevPoint : nextPoint;
     x = absX - originPoint.x;
     y = absY - originPoint.y;
@@ -257,16 +248,13 @@ void CNodeProp::OnOrigin(int which) {
 
 void CNodeProp::OnBcps() {
   if (filling || node < 0) return;
-  const int wanted = Item(1171) && static_cast<QAbstractButton*>(Item(1171))->isChecked() ? 1 : 0;
+  auto* box = ItemAs<QAbstractButton>(1171);
+  const bool wanted = box && box->isChecked();
   // Pending values go out in the old mode first.
-  {
-    const bool was = controlMode;
-    if (was != bool(wanted)) {
-      auto* box = static_cast<QAbstractButton*>(Item(1171));
-      box->setChecked(was);
-      ToMain(UM_PROPERTIESFOCUS, 0, 0);
-      if (Item(1171)) static_cast<QAbstractButton*>(Item(1171))->setChecked(wanted);
-    }
+  if (wanted != controlMode && box) {
+    box->setChecked(controlMode);
+    ToMain(UM_PROPERTIESFOCUS, 0, 0);
+    box->setChecked(wanted);
   }
   PROPCONTEXT c;
   if (!Context(lastFrame, &c)) return;

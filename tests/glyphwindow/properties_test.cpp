@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QRadioButton>
 
+#include <functional>
 #include <set>
 
 #include "glyphwindow/propframe.h"
@@ -166,6 +167,66 @@ TEST_F(Properties, EnterAndEscNeverCloseThePage) {
   QApplication::processEvents();
   EXPECT_FALSE(Panel()->isVisible());
   EXPECT_TRUE(Page(PAGE_HINT)->HasWindow());
+  // Closing the frame only hides it; the page keeps its window.
+  Props(4, 0);
+  EXPECT_TRUE(Panel()->isVisible());
+  Panel()->close();
+  QApplication::processEvents();
+  EXPECT_FALSE(Panel()->isVisible());
+  EXPECT_TRUE(Page(PAGE_HINT)->HasWindow());
+}
+
+TEST_F(Properties, APageWritesOnlyIntoTheGlyphItWasFilledFrom) {
+  Props(1, 1);
+  SetText(PAGE_NODE, 1141, "999");
+  // Stepping to glyph B shows the glyph page, which first writes the page
+  // shown: it was filled from A, so nothing is written.
+  // B was last left with node 1 current, so the node page is the one
+  // written.
+  GLYPH* b = Font()->GetGlyph(1);
+  b->activeItemKind = GLYPH::kActiveNode;
+  b->activeItem = 1;
+  const int steps = UndoSteps();
+  win_->SetGlyph(1, true);
+  QApplication::processEvents();
+  ASSERT_EQ(win_->GlyphIndex(), 1);
+  EXPECT_EQ(NodeAt(Glyph(), 1).x, 540);
+  EXPECT_EQ(NodeAt(Font()->GetGlyph(0), 1).x, 550);
+  EXPECT_EQ(UndoSteps(), steps);
+}
+
+TEST_F(Properties, LockedLayersRefuseTheirPages) {
+  GLYPH* g = Glyph();
+  FONT* f = Font();
+  struct Case {
+    int code, index, field;
+    const char* text;
+    uint16 lock;
+    std::function<int()> value;
+    int before, after;
+  };
+  const Case cases[] = {
+      {1, 1, 1141, "555", 0x10, [g] { return NodeAt(g, 1).x; }, 550, 555},
+      {4, 0, 1001, "111", 0x1, [g] { return g->hints->Hint(1, 0)[0].position; }, 100, 111},
+      {13, 0, 1295, "0", 0x1, [g] { return g->hints->Links(2)->items[0].node1; }, 1, 0},
+      {2, 0, 1149, "260", 0x2, [g] { return g->guides->Guide(1, 0)[0].position; }, 250, 260},
+      {16, 0, 1149, "45", 0x2, [f] { return f->guides->Guide(2, 0)[0].position; }, 40, 45},
+      {6, 0, 1180, "650", 0x20, [g] { return g->Metrics(0).x; }, 600, 650},
+      {8, 0, 1181, "10", 0x20, [g] { return NodeAt(g, 0).y; }, 0, -10},
+      {19, 0, 1141, "305", 0x100, [g] { return g->anchors->anchors.items[0].x.value; }, 300, 305},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    win_->view->lockFlags = c.lock;
+    Props(c.code, c.index);
+    const int page = Panel()->Panel()->currentKind;
+    SetText(page, c.field, c.text);
+    win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+    EXPECT_EQ(c.value(), c.before);
+    win_->view->lockFlags = 0;
+    win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+    EXPECT_EQ(c.value(), c.after);
+  }
 }
 
 TEST_F(Properties, NodePageLabelsStepsOriginsHandlesAndRetraction) {
