@@ -1,5 +1,11 @@
 // The object tools in the glyph window's tool table: the rulers, the corner
 // box, Edit Composite and Add New Link start them through it.
+#include <QMenu>
+
+#include <iterator>
+
+#include "app/msgdlg.h"
+#include "app/resources.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "tools/guidetool.h"
@@ -17,7 +23,23 @@ TOOL* objtool::Push(CEditWnd* view, TOOL* tool) {
   return tool;
 }
 
+namespace {
+
+// Menu 271: the component tool's context menu (its first popup).
+const MenuItem kComponentToolMenu[] = {
+    {0, "COMPONENT"},        {40110, "De&compose"},     {40111, "&Delete"},
+    {40112, "&Set scale 100%"}, {40113, "&H mirror"},    {40114, "&V mirror"},
+    {40195, "Copy anchors"}, {40196, "&Reset shift"},   {40197, "&Edit component"},
+    {40198, "Make &first"},  {40199, "Copy &metrics"},  {40399, "&Properties"},
+    {-1, nullptr},
+};
+
+}  // namespace
+
 void RegisterObjectTools() {
+  RegisterMenuResource(271, [](QMenu* m) {
+    BuildMenu(m, kComponentToolMenu, std::size(kComponentToolMenu));
+  });
   RegisterGlyphTool(GlyphTool::HHint, [](CEditWnd* v, TOOL* p, const GlyphToolArgs& a) -> TOOL* {
     return objtool::Push(v, new HHINTTOOL(v, p, a.index, static_cast<GLYPHHINTS*>(a.data), a.a, a.b));
   });

@@ -1,8 +1,15 @@
 // The component tool in a glyph view: handles, proportional and centred
 // scaling, the commands of its menu, the keys, and how it ends.
+#include <QMenu>
+
+#include <memory>
+
+#include "app/msgdlg.h"
+#include "glyphwindow/editwnd.h"
 #include "model/font.h"
 #include "model/guides.h"
 #include "tests/tools/objtool_fixture.h"
+#include "tools/guidetool.h"
 #include "tools/objtoolutil.h"
 #include "tools/seactool.h"
 
@@ -291,6 +298,37 @@ TEST_F(ComponentTool, ThePressStartsItFromTheEditToolAndAPressOnNothingEndsIt) {
   Press(S(900, 900));
   Release(S(900, 900));
   EXPECT_TRUE(EditToolCurrent());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComponentTool, TheRightButtonAsksForItsMenu) {
+  RegisterObjectTools();
+  std::unique_ptr<QMenu> menu(LoadMenuResource(271));
+  ASSERT_TRUE(menu);
+  ASSERT_FALSE(menu->actions().isEmpty());
+  QMenu* popup = menu->actions()[0]->menu();
+  ASSERT_TRUE(popup);
+  std::vector<int> ids;
+  for (QAction* a : popup->actions()) ids.push_back(a->data().toInt());
+  EXPECT_EQ(ids, (std::vector<int>{40110, 40111, 40112, 40113, 40114, 40195, 40196, 40197, 40198,
+                                   40199, 40399}));
+  std::vector<CONTEXTMENUREQUEST> requests;
+  frame_->hook = [&requests](uint32_t id, WParam w, LParam l) {
+    if (id == UM_TOOLREQUEST && w == FRAMEREQUEST_CONTEXTMENU && l)
+      requests.push_back(*reinterpret_cast<const CONTEXTMENUREQUEST*>(l));
+  };
+  SEACTOOL* t = Start();
+  ASSERT_TRUE(t);
+  RightPress(S(300, 300));
+  RightRelease(S(300, 300));
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].menuId, 271);
+  EXPECT_EQ(requests[0].submenu, 0);
+  EXPECT_EQ(view_->currentTool, t);
+  frame_->hook = nullptr;
 }
 
 }  // namespace
