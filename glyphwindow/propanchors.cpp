@@ -304,7 +304,7 @@ void CPropComponent::Update(QWidget* frame, int element, int) {
   }
   for (int id : {1618, 1619, 1472, 1473, 1474, 1011}) Enable(id, true);
   const SEACDATA& s = list->items[component];
-  const int m = c.master < 0 ? 0 : c.master;
+  const int m = c.Master();
   filling = true;
   SetText(1473, QString::asprintf("%.2f", s.scale[m].x * 100.0));
   SetText(1474, QString::asprintf("%.2f", s.scale[m].y * 100.0));
@@ -342,7 +342,7 @@ void CPropComponent::OnApplyButton() {
   QWidget* doc = ParamPtr<QWidget>(ToMain(UM_QUERY, QUERY_ACTIVEDOCUMENT, 0));
   if (!doc || win::SendMessage(doc, UM_WINDOWKIND, 0, 0) != WINDOWKIND_GLYPH || !HasWindow()) return;
   PROPCONTEXT c;
-  if (!SameGlyph(doc, &c) || c.master < 0) return;
+  if (!SameGlyph(doc, &c)) return;
   EXARRAY<SEACDATA>* list = c.glyph->components;
   if (!list || component < 0 || component >= list->count) return;
   int32 x = 0, y = 0;
@@ -369,7 +369,7 @@ void CPropComponent::OnApplyButton() {
   const double sx = ScanPercent(ControlText(Item(1473))) * 0.01;
   const double sy = ScanPercent(ControlText(Item(1474))) * 0.01;
   SEACDATA& s = list->items[component];
-  const int m = c.master;
+  const int m = c.Master();
   if (s.glyph == used && s.scale[m].x == sx && s.scale[m].y == sy && s.shift[m].x == x && s.shift[m].y == y) return;
   // The component tool keeps its own undo step.
   if (c.frame->GetToolKind() != 4) Changing(c, 1);

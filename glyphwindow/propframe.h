@@ -83,6 +83,8 @@ struct PROPCONTEXT {
   int glyphIndex = -1;
   int master = 0;  // -1 for a blended view
   uint16 lockFlags = 0;
+  // The master a page edits: in a blended view master 0, as the tools do.
+  int Master() const { return master < 0 ? 0 : master; }
 };
 
 class CParentProperty {

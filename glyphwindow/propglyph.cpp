@@ -542,7 +542,7 @@ void CPropMetrics::Update(QWidget* frame, int, int) {
   PROPCONTEXT c;
   if (!HasWindow() || !Context(frame, &c)) return;
   Remember(c);
-  const int m = c.master < 0 ? 0 : c.master;
+  const int m = c.Master();
   SRECT b;
   c.glyph->GetBounds(m, &b, c.font->glyphs, 0.0);
   const int advance = c.glyph->Metrics(m).x;
@@ -566,11 +566,11 @@ void CPropMetrics::Update(QWidget* frame, int, int) {
 
 void CPropMetrics::Apply(QWidget* frame, int) {
   PROPCONTEXT c;
-  if (!SameGlyph(frame, &c) || c.master < 0) return;
+  if (!SameGlyph(frame, &c)) return;
   if (c.lockFlags & kLockMetrics) return;
   if (!UpdateData(true)) return;
   GLYPH* g = c.glyph;
-  const int m = c.master;
+  const int m = c.Master();
   const int dx = hasNodes ? left - xmin : 0;
   if (dx == 0 && g->Metrics(m).x == width) return;
   Changing(c, 1);
@@ -612,7 +612,7 @@ void CPropSelection::Update(QWidget* frame, int, int) {
   SetText(2101, QString::asprintf("Contours selected: %d", int(contours.size())));
   // The bounds on a neutral view of the master: font units.
   VIEWXFORM v;
-  v.master = c.master < 0 ? 0 : c.master;
+  v.master = c.Master();
   v.weights = &c.view->weights;
   SRECT b;
   g->SelectionViewBounds(&v, &b);
@@ -655,7 +655,7 @@ bool CPropBase::OnInitDialog() {
 }
 
 void CPropBase::Read(const PROPCONTEXT& c) {
-  const int m = c.master < 0 ? 0 : c.master;
+  const int m = c.Master();
   SRECT b;
   c.glyph->GetBounds(m, &b, c.font->glyphs, 0.0);
   const bool empty = b.ymin > b.ymax;
@@ -720,7 +720,7 @@ void CPropBase::OnFrom() {
 
 void CPropBase::Apply(QWidget* frame, int) {
   PROPCONTEXT c;
-  if (!SameGlyph(frame, &c) || c.master < 0) return;
+  if (!SameGlyph(frame, &c)) return;
   if (c.lockFlags & kLockMetrics) return;
   auto* box = ItemAs<QComboBox>(1013);
   const int shownFrom = from;
@@ -728,7 +728,7 @@ void CPropBase::Apply(QWidget* frame, int) {
   // The list's own change is OnFrom's to handle.
   if (box && from != shownFrom) from = shownFrom;
   GLYPH* g = c.glyph;
-  const int m = c.master;
+  const int m = c.Master();
   const int32 target = reference + value;
   if (elementKind == 9 || elementKind == 20) {
     const int32 now = elementKind == 9 ? topLine : bottomLine;

@@ -165,7 +165,7 @@ void CNodeProp::Fill(const PROPCONTEXT& c, int n, int subKind) {
   if (Window())
     for (QWidget* w : Window()->findChildren<QWidget*>()) w->setEnabled(true);
   const int M = g->masters;
-  const int m = c.master < 0 ? 0 : c.master;
+  const int m = c.Master();
   const NODE* nd = g->GetNode(n);
   // The label.
   uint32 label = 59243;
@@ -386,7 +386,7 @@ void CHintProp::Update(QWidget* frame, int element, int subKind) {
   }
   Enable(1001, true);
   Enable(1003, true);
-  const SHINT v = h[c.master < 0 ? 0 : c.master];
+  const SHINT v = h[c.Master()];
   position = v.position;
   width = v.width;
   filling = true;
@@ -396,13 +396,14 @@ void CHintProp::Update(QWidget* frame, int element, int subKind) {
 
 void CHintProp::Apply(QWidget* frame, int subKind) {
   PROPCONTEXT c;
-  if (!SameGlyph(frame, &c) || index < 0 || c.master < 0) return;
+  if (!SameGlyph(frame, &c) || index < 0) return;
   if (c.lockFlags & kLockHints) return;
   GLYPHHINTS* hints = c.glyph->hints;
   SHINT* h = hints ? hints->Hint(direction, index) : nullptr;
   if (!h) return;
   if (!UpdateData(true)) return;
-  const SHINT old = h[c.master];
+  const int m = c.Master();
+  const SHINT old = h[m];
   const SHINT now{int16(position), int16(width)};
   if (now.position == old.position && now.width == old.width) return;
   if (int(now.position) == old.position + old.width && int(now.width) == -old.width) return;
@@ -418,17 +419,20 @@ void CHintProp::Apply(QWidget* frame, int subKind) {
     const SHINT e1o{old.position, 0}, e1n{now.position, 0};
     const SHINT e2o{int16(old.position + old.width), 0}, e2n{int16(now.position + now.width), 0};
     const int horizontal = direction == 1 ? 1 : 0;
+    // The nodes of the master edited.
     VIEWXFORM test = *v;
+    test.master = m;
+    VIEWXFORM track = test;
     if (c.glyph->SnapNodesToGuide(&test, &e1o, &e1n, horizontal, tol, 0) ||
         c.glyph->SnapNodesToGuide(&test, &e2o, &e2n, horizontal, tol, 0)) {
       Changing(c, 19);
-      c.glyph->SnapNodesToGuide(v, &e1o, &e1n, horizontal, tol, 1);
-      c.glyph->SnapNodesToGuide(v, &e2o, &e2n, horizontal, tol, 1);
+      c.glyph->SnapNodesToGuide(&track, &e1o, &e1n, horizontal, tol, 1);
+      c.glyph->SnapNodesToGuide(&track, &e2o, &e2n, horizontal, tol, 1);
       whole = true;
     }
   }
   h = hints->Hint(direction, index);
-  h[c.master] = now;
+  h[m] = now;
   if (whole) {
     c.view->Invalidate();
   } else {
@@ -565,7 +569,7 @@ void CGuideProp::UpdateGuide(QWidget* frame, GLYPHGUIDES* guides, int dir, int i
   index = i;
   SetText(1147, Res(dir == 1 ? 59245 : 59246));
   const SHINT* g = guides ? guides->Guide(dir, i) : nullptr;
-  if (!g || c.master >= guides->masters) {
+  if (!g || c.Master() >= guides->masters) {
     index = -1;
     SetText(1149, QString());
     SetText(1151, QString());
@@ -575,7 +579,7 @@ void CGuideProp::UpdateGuide(QWidget* frame, GLYPHGUIDES* guides, int dir, int i
   }
   Enable(1149, true);
   Enable(1151, true);
-  const SHINT v = g[c.master < 0 ? 0 : c.master];
+  const SHINT v = g[c.Master()];
   position = v.position;
   const double degrees = std::atan2(double(v.width), 10000.0) * 180.0 / M_PI;
   angle = QString::asprintf("%.1f", degrees);
@@ -606,16 +610,17 @@ bool ScanFloat(const QString& text, double* out) {
 
 void CGuideProp::ApplyGuide(QWidget* frame, GLYPHGUIDES* guides, int dir, int i, int glyph) {
   PROPCONTEXT c;
-  if (!guides || !Context(frame, &c) || c.master < 0) return;
+  if (!guides || !Context(frame, &c)) return;
   if (c.lockFlags & kLockGuides) return;
   SHINT* g = guides->Guide(dir, i);
-  if (!g || c.master >= guides->masters) return;
+  const int m = c.Master();
+  if (!g || m >= guides->masters) return;
   if (!UpdateData(true)) return;
   double degrees = 0;
   if (!ScanFloat(angle, &degrees)) return;
   degrees = std::clamp(degrees, -45.0, 45.0);
   const int slope = int(std::ceil(std::tan(degrees * M_PI / 180.0) * 10000.0 - 0.5));
-  const SHINT old = g[c.master];
+  const SHINT old = g[m];
   const SHINT now{int16(position), int16(slope)};
   if (old.position == now.position && old.width == now.width) return;
   if (glyph != -1) Changing(c, 1);
@@ -627,17 +632,19 @@ void CGuideProp::ApplyGuide(QWidget* frame, GLYPHGUIDES* guides, int dir, int i,
   if (!CtrlHeld() && g_options && (g_options->TrackingMode & 2)) {
     const int tol = Tolerance(c.font);
     VIEWXFORM test = *v;
+    test.master = m;
+    VIEWXFORM track = test;
     const int horizontal = dir == 1 ? 1 : 0;
     if (c.glyph->SnapNodesToGuide(&test, &old, &now, horizontal, tol, 0)) {
       // The nodes belong to the view's glyph, also for a font guide: their
       // move is that glyph's undo step.
       Changing(c, 19);
-      c.glyph->SnapNodesToGuide(v, &old, &now, horizontal, tol, 1);
+      c.glyph->SnapNodesToGuide(&track, &old, &now, horizontal, tol, 1);
       whole = true;
     }
   }
   g = guides->Guide(dir, i);
-  g[c.master] = now;
+  g[m] = now;
   // A font guide is a font value: no glyph snapshot, but the font is
   // changed all the same.
   if (glyph == -1 && c.font) c.font->modified = 1;

@@ -445,3 +445,28 @@ TEST_F(Properties, LinkPageGhostsAndClamping) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Properties, ABlendedViewMovesNoNodeAndEditsMasterZeroElsewhere) {
+  const int two = AddFont(2, "Duo");
+  FGEDIT* w = OpenWindow(0, two);
+  ASSERT_TRUE(w);
+  win_ = w;
+  w->view->view.master = -1;
+  GLYPH* g = Glyph();
+  const SPOINT node0 = g->GetNode(1)->Point(0, 0, 2), node1 = g->GetNode(1)->Point(0, 1, 2);
+  Props(1, 1);
+  SetText(PAGE_NODE, 1141, "500");
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  EXPECT_EQ(g->GetNode(1)->Point(0, 0, 2), node0);
+  EXPECT_EQ(g->GetNode(1)->Point(0, 1, 2), node1);
+  // The metrics page, as the metrics tool, edits master 0.
+  Props(6, 0);
+  SetText(PAGE_METRICS, 1180, "640");
+  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+  EXPECT_EQ(g->Metrics(0).x, 640);
+  EXPECT_EQ(g->Metrics(1).x, 600);
+}
+
+}  // namespace
