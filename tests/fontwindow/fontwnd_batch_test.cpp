@@ -286,6 +286,23 @@ TEST_F(FontBatchTest, AutohintingHintsTheFirstMaster) {
     EXPECT_FALSE(g->state & kStateHintConflict);
   }
   EXPECT_GT(hinted, int(cells.size()) / 2);
+  // Letters have stems: each of them gets hints.
+  std::vector<int> letters;
+  for (const char* name : {"A", "E", "H", "O", "T", "a", "e", "m", "o", "x"}) {
+    int32 g = -1;
+    ASSERT_TRUE(font->FindGlyph(name, &g, false)) << name;
+    delete font->GetGlyph(g)->hints;
+    font->GetGlyph(g)->hints = nullptr;
+    letters.push_back(g);  // the Index mode: cell i shows glyph i
+  }
+  Select(w, letters);
+  w->OnCommand(32816);
+  for (int c : letters) {
+    GLYPH* g = font->GetCellGlyph(c);
+    SCOPED_TRACE(g->name);
+    EXPECT_TRUE(g->HasData(0x6));
+    EXPECT_EQ(g->CheckHintsValid(), 0);
+  }
 
   FONT* two = MemoryFont(2);
   fonttest::Put(*two, Box("g0", 50, 0, 150, 700, 2, 30));
