@@ -457,6 +457,9 @@ MsgResult FMAIN::OnCommandMessage(int sub, LParam a) {
       }
       return 0;
     }
+    case CMD_ADDOUTLINE:
+      PanelsAddOutline(this, int32(a));
+      return 0;
     case 2015:
     case 2028:
       PanelsWindowNotice(this, sub, a);

@@ -1,6 +1,7 @@
 #include "app/fontsdlg.h"
 
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -31,6 +32,8 @@ constexpr int kGroup = -1;
 constexpr int kWindowEntry = -2;
 // The window of a window entry.
 constexpr int kWindowRole = Qt::UserRole + 1;
+// The font an entry was made for: its index goes stale while fonts close.
+constexpr int kFontRole = Qt::UserRole + 2;
 QPointer<CFontsDlg> g_panel;
 
 QWidget* WindowOf(const QTreeWidgetItem* item) {
@@ -82,6 +85,9 @@ CFontsDlg::CFontsDlg(FMAIN* frame, QWidget* parent) : QWidget(parent), frame_(fr
   SetControlId(tree_, 1169);
   tree_->setObjectName(QStringLiteral("fontsTree"));
   tree_->setHeaderHidden(true);
+  // As a tree control does, long names scroll sideways instead of being cut.
+  tree_->header()->setStretchLastSection(false);
+  tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   tree_->setRootIsDecorated(true);
   tree_->setSelectionMode(QAbstractItemView::SingleSelection);
   tree_->setDragDropMode(QAbstractItemView::NoDragDrop);
@@ -153,6 +159,7 @@ void CFontsDlg::AddFontItem(int index) {
   }
   auto* item = new QTreeWidgetItem(QStringList(AnsiToQString(FontItemText(*font, entry.path).c_str())));
   item->setData(0, Qt::UserRole, index);
+  item->setData(0, kFontRole, QVariant::fromValue(quintptr(font)));
   group->addChild(item);
   group->sortChildren(0, Qt::AscendingOrder);
   group->setExpanded(true);
@@ -225,20 +232,21 @@ void CFontsDlg::OnChildActivated(QWidget* window) {
 }
 
 void CFontsDlg::Rebuild() {
-  std::set<int> expanded;
+  // Expanded entries are remembered by their font: the tree still holds the
+  // indices from before fonts closed, and the open-font list has renumbered.
+  std::set<quintptr> expanded;
   for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
     QTreeWidgetItem* group = tree_->topLevelItem(i);
-    for (int k = 0; k < group->childCount(); ++k) {
-      const int index = group->child(k)->data(0, Qt::UserRole).toInt();
-      if (index < g_fontList.Count() && group->child(k)->isExpanded()) expanded.insert(index);
-    }
+    for (int k = 0; k < group->childCount(); ++k)
+      if (group->child(k)->isExpanded()) expanded.insert(group->child(k)->data(0, kFontRole).value<quintptr>());
   }
   tree_->setUpdatesEnabled(false);
   tree_->clear();
   for (int i = 0; i < g_fontList.Count(); ++i) AddFontItem(i);
   for (int i = 0; i < tree_->topLevelItemCount(); ++i) tree_->topLevelItem(i)->sortChildren(0, Qt::AscendingOrder);
-  for (int index : expanded)
-    if (QTreeWidgetItem* item = FindFontItem(index)) item->setExpanded(true);
+  for (int i = 0; i < g_fontList.Count(); ++i)
+    if (expanded.count(quintptr(g_fontList.GetFont(i))))
+      if (QTreeWidgetItem* item = FindFontItem(i)) item->setExpanded(true);
   tree_->setUpdatesEnabled(true);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QDockWidget>
 
+#include <vector>
+
 #include "app/classesdlg.h"
 #include "app/collectdlg.h"
 #include "app/docwindows.h"
@@ -11,6 +13,7 @@
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
 #include "formats/native/fileops/fontlist.h"
+#include "model/composition.h"
 #include "model/font.h"
 #include "platform/qt/messaging.h"
 
@@ -59,6 +62,41 @@ void PanelsState(FMAIN* frame, int sub, LParam v) {
     chart->InvalidateCell(cell);
   }
   win::SendMessage(frame, UM_CELLSELECTION, 1, 0);
+}
+
+void PanelsAddOutline(FMAIN* frame, int32 glyph) {
+  QWidget* window = frame ? frame->ActiveDocument() : nullptr;
+  FONT* font = g_fontList.CurrentFont();
+  if (!window || !font) return;
+  std::vector<int32> targets;
+  if (auto* chartWindow = dynamic_cast<FCHART*>(window)) {
+    CFontChart* chart = chartWindow->chart;
+    if (!chart || chartWindow->Font() != font) return;
+    if (chart->HasSelection()) {
+      const int first = chart->FirstSelected(), last = chart->LastSelected();
+      for (int c = first; c >= 0 && c <= last; ++c)
+        if (chart->IsSelected(c)) targets.push_back(font->GetCellGlyphIndex(c));
+    } else {
+      targets.push_back(font->GetCellGlyphIndex(chart->current));
+    }
+  } else {
+    const auto current = int32(win::SendMessage(window, UM_GETGLYPH, 0, 0));
+    if (current < 0) return;
+    targets.push_back(current);
+  }
+  // A glyph shown in several cells takes the outline once.
+  std::vector<uint8> done(size_t(font->GlyphCount()), 0);
+  for (int32 t : targets) {
+    if (t < 0 || t >= font->GlyphCount() || done[size_t(t)]) continue;
+    GLYPH* target = font->GetGlyph(t);
+    if (!target || !font->AddComponent(target, glyph, nullptr, nullptr, kAddComponentTestOnly)) continue;
+    done[size_t(t)] = 1;
+    win::SendMessage(frame, UM_GLYPHCHANGING, WParam(t), 3);
+    font->AddComponent(target, glyph, nullptr, nullptr, 0);
+    font->modified = 1;
+    win::SendMessage(frame, UM_FONTCHANGED, WParam(t), PtrParam(font));
+  }
+  win::SendMessage(window, UM_COMMAND, CMD_REFRESH, 0);
 }
 
 void PanelsWindowNotice(FMAIN* frame, int sub, LParam a) {

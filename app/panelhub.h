@@ -21,6 +21,11 @@ bool PanelsQuery(int sub, LParam a, MsgResult* answer);
 // font window, 0x1FFFF clears the selection) and 22 (the Classes panel shows
 // class v of the current font).
 void PanelsState(FMAIN* frame, int sub, LParam v);
+// UM_COMMAND 2025 (the panels' Apply to glyph): the outline of glyph a of
+// the current font joins the selected glyphs of the active font window (its
+// current cell's glyph when none is selected) or the current glyph of
+// another window, each step announced for undo.
+void PanelsAddOutline(FMAIN* frame, int32 glyph);
 // UM_COMMAND 2015 (a glyph window shows another glyph) and 2028 (a glyph
 // window goes): the Fonts panel's window entries.
 void PanelsWindowNotice(FMAIN* frame, int sub, LParam a);

@@ -16,6 +16,7 @@
 #include "dialogs/renamequestion.h"
 #include "fontwindow/fontchart.h"
 #include "model/glyph.h"
+#include "model/undostore.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
 #include "support/mainwindow_fixture.h"
@@ -275,6 +276,57 @@ TEST_F(CollectionTest, CommandsSortingRenamingAndChanges) {
   ASSERT_TRUE(Run(panel, ID_COLLECT_RESET));
   EXPECT_EQ(font->collection.count, 0);
   EXPECT_EQ(list->ItemCount(), 0);
+}
+
+TEST_F(CollectionTest, ApplyAddsTheListedGlyphToTheSelectedGlyphs) {
+  FCHART* w = Open(sysfiles::kDejaVuSans);
+  ASSERT_TRUE(w);
+  FONT* font = g_fontList.CurrentFont();
+  bar->SelectTab(0);
+  QApplication::processEvents();
+  CCollectDlg* panel = bar->Collection();
+  CCollectListCtrl* list = panel->List();
+  Collect(font, {"acute", "o"});
+  const int32 acute = Glyph(font, "acute");
+  // Only with exactly one listed glyph selected.
+  list->ClearSelection();
+  CommandRegistry::Instance().UpdateAll();
+  EXPECT_FALSE(Run(panel, ID_COLLECT_APPLY));
+  list->SelectRow(0);
+  list->SelectRow(1, true);
+  EXPECT_FALSE(Run(panel, ID_COLLECT_APPLY));
+
+  // The selected cells' glyphs each get it once, every change announced.
+  const int32 targets[] = {Glyph(font, "x"), Glyph(font, "y")};
+  w->chart->ClearSelection();
+  for (int32 t : targets) w->chart->SetSelected(font->FindCellOfGlyph(t), true);
+  auto before = [&](int32 t) {
+    const GLYPH* g = font->GetGlyph(t);
+    return g->components ? g->components->count : 0;
+  };
+  const int x0 = before(targets[0]), y0 = before(targets[1]);
+  list->SelectRow(0);
+  ASSERT_EQ(list->GlyphOf(0), acute);
+  ASSERT_TRUE(Run(panel, ID_COLLECT_APPLY));
+  for (int32 t : targets) {
+    const GLYPH* g = font->GetGlyph(t);
+    ASSERT_TRUE(g->components);
+    EXPECT_EQ(g->components->items[g->components->count - 1].glyph, acute);
+  }
+  EXPECT_EQ(before(targets[0]), x0 + 1);
+  EXPECT_EQ(before(targets[1]), y0 + 1);
+  EXPECT_EQ(before(Glyph(font, "z")), 0);
+  EXPECT_TRUE(font->modified);
+  // Each change keeps the glyph as it was for Undo.
+  ASSERT_TRUE(font->undo);
+  for (int32 t : targets) EXPECT_TRUE(font->undo->CanUndo(t));
+  EXPECT_FALSE(font->undo->CanUndo(Glyph(font, "z")));
+
+  // Nothing selected: the current cell's glyph.
+  w->chart->ClearSelection();
+  w->chart->current = font->FindCellOfGlyph(Glyph(font, "z"));
+  ASSERT_TRUE(Run(panel, ID_COLLECT_APPLY));
+  EXPECT_EQ(before(Glyph(font, "z")), 1);
 }
 
 }  // namespace

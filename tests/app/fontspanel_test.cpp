@@ -28,6 +28,10 @@ class StandInGlyphWindow : public QWidget, public MessageTarget {
       case UM_GETGLYPH: return glyph;
       case UM_SETFONT: font = int(wparam); return 0;
       case UM_SETGLYPH: glyph = int(wparam); return 0;
+      case UM_FONTCLOSED:
+        // The open-font list renumbers behind a closed font.
+        if (int(wparam) < font) --font;
+        return 0;
       case UM_COMMAND: if (int(wparam) == CMD_REFRESH) ++refreshed; return 0;
       default: return 0;
     }
@@ -110,6 +114,70 @@ TEST_F(FontsPanelRestTest, GlyphWindowsStandUnderTheirFonts) {
   ASSERT_TRUE(Find(QStringLiteral("Z")));
   win::SendMessage(frame, UM_COMMAND, 2028, PtrParam(w2));
   EXPECT_FALSE(Find(QStringLiteral("Z")));
+}
+
+TEST_F(FontsPanelRestTest, AGroupOfThreeClosesAndTheRestKeepsItsPlaceAndState) {
+  const std::string nimbus = sysfiles::Urw("NimbusSans-Regular", sysfiles::URW::kPfb);
+  for (const std::string& path : {nimbus, std::string(sysfiles::kDejaVuSans),
+                                  sysfiles::Urw("NimbusSans-Bold", sysfiles::URW::kPfb),
+                                  sysfiles::Urw("NimbusSans-Italic", sysfiles::URW::kPfb),
+                                  std::string("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")})
+    ASSERT_TRUE(frame->OpenFontFile(QString::fromStdString(path), 0)) << path;
+  ASSERT_EQ(g_fontList.Count(), 5);
+  FONT* regular = g_fontList.GetFont(1);
+  FONT* bold = g_fontList.GetFont(4);
+  ASSERT_TRUE(frame->OpenGlyphWindow(Glyph(regular, "A"), 1));
+  ASSERT_TRUE(frame->OpenGlyphWindow(Glyph(bold, "B"), 4));
+  QApplication::processEvents();
+  // The regular DejaVu entry is expanded, the bold one folded; the last font
+  // is current.
+  QTreeWidgetItem* regularEntry = Find(QStringLiteral("DejaVu Sans [DejaVuSans.ttf]"));
+  QTreeWidgetItem* boldEntry = Find(QStringLiteral("DejaVu Sans Bold [DejaVuSans-Bold.ttf]"));
+  ASSERT_TRUE(regularEntry && boldEntry);
+  regularEntry->setExpanded(true);
+  boldEntry->setExpanded(false);
+  g_fontList.current = 4;
+  QTreeWidgetItem* group = Find(QStringLiteral("Nimbus Sans"));
+  ASSERT_TRUE(group);
+  ASSERT_EQ(group->childCount(), 3);
+
+  // Ctrl+F on a font entry asks for its Font Info; on a group nothing.
+  std::vector<FONT*> asked;
+  SetFontInfoRunner([&asked](QWidget*, FONT* f) {
+    asked.push_back(f);
+    return 2;
+  });
+  QTreeWidget* tree = fonts->Tree();
+  tree->setFocus();
+  tree->setCurrentItem(boldEntry);
+  QTest::keyClick(tree, Qt::Key_F, Qt::ControlModifier);
+  tree->setCurrentItem(group);
+  QTest::keyClick(tree, Qt::Key_F, Qt::ControlModifier);
+  // A released Ctrl still carries its own modifier: the next main window
+  // would start with Ctrl held.
+  QTest::keyRelease(tree, Qt::Key_Control);
+  SetFontInfoRunner(nullptr);
+  EXPECT_EQ(asked, std::vector<FONT*>{bold});
+
+  tree->setCurrentItem(Find(QStringLiteral("Nimbus Sans")));
+  ASSERT_TRUE(CommandRegistry::Instance().Dispatch(ID_FONTS_CLOSE, fonts, RouteScope::OriginOnly));
+  QApplication::processEvents();
+  ASSERT_EQ(g_fontList.Count(), 2);
+  EXPECT_EQ(g_fontList.GetFont(0), regular);
+  EXPECT_EQ(g_fontList.GetFont(1), bold);
+  EXPECT_EQ(g_fontList.current, 1);
+  EXPECT_EQ(fonts->GetSelectedFont(), 1);
+  EXPECT_EQ(tree->topLevelItemCount(), 1);
+  regularEntry = Find(QStringLiteral("DejaVu Sans [DejaVuSans.ttf]"));
+  boldEntry = Find(QStringLiteral("DejaVu Sans Bold [DejaVuSans-Bold.ttf]"));
+  ASSERT_TRUE(regularEntry && boldEntry);
+  EXPECT_TRUE(regularEntry->isExpanded());
+  EXPECT_FALSE(boldEntry->isExpanded());
+  ASSERT_EQ(regularEntry->childCount(), 1);
+  EXPECT_EQ(regularEntry->child(0)->text(0).toStdString(), "A");
+  ASSERT_EQ(boldEntry->childCount(), 1);
+  EXPECT_EQ(boldEntry->child(0)->text(0).toStdString(), "B");
+  frame->DockBarById(32979)->grab().save(ImagePath("fonts_group_closed"));
 }
 
 TEST_F(FontsPanelRestTest, AppendGlyphsCopiesEveryGlyphOfTheSelectedFont) {
