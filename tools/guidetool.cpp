@@ -124,6 +124,15 @@ void HGUIDETOOL::RButtonDown(uint32, int, int) {
   EndTool();
 }
 
+void HGUIDETOOL::OnGlyphChanging(int) {
+  if (!Dragging()) return;
+  ownsRightButton = 0;
+  DrawFeedback(nullptr);
+  Unselect();
+  view->Invalidate();
+  EndTool();
+}
+
 void HGUIDETOOL::Paint(CANVAS* canvas) {
   if (Dragging()) DrawFeedback(canvas);
 }
@@ -361,6 +370,9 @@ void HHINTTOOL::LoadObject() { HintLoad(this, hint, current.y); }
 void HHINTTOOL::DeleteObject() { HintDelete(this, hint); }
 void HHINTTOOL::BeginDrag() { HintBegin(this, hint, current.y); }
 void HHINTTOOL::CommitDrag() { HintCommit(this, hint); }
+void HHINTTOOL::Unselect() {
+  if (hint.hints) hint.hints->toolIndex[direction - 1] = -1;
+}
 int HHINTTOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
   if (!Dragging()) return TOOL::GetCoordinates(x, y, xText, yText);
   return HintStatus(this, hint, x, y, xText, yText);
@@ -383,6 +395,9 @@ void VHINTTOOL::LoadObject() { HintLoad(this, hint, current.x); }
 void VHINTTOOL::DeleteObject() { HintDelete(this, hint); }
 void VHINTTOOL::BeginDrag() { HintBegin(this, hint, current.x); }
 void VHINTTOOL::CommitDrag() { HintCommit(this, hint); }
+void VHINTTOOL::Unselect() {
+  if (hint.hints) hint.hints->toolIndex[direction - 1] = -1;
+}
 int VHINTTOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
   if (!Dragging()) return TOOL::GetCoordinates(x, y, xText, yText);
   return HintStatus(this, hint, x, y, xText, yText);
@@ -647,6 +662,9 @@ void HGUIDELINETOOL::LoadObject() { GuideLoad(this, guide, current.y); }
 void HGUIDELINETOOL::DeleteObject() { GuideDelete(this, guide); }
 void HGUIDELINETOOL::BeginDrag() { GuideBegin(this, guide, current.y); }
 void HGUIDELINETOOL::CommitDrag() { GuideCommit(this, guide); }
+void HGUIDELINETOOL::Unselect() {
+  if (guide.guides) guide.guides->selection[direction - 1] = -1;
+}
 int HGUIDELINETOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
   if (!Dragging()) return TOOL::GetCoordinates(x, y, xText, yText);
   return GuideStatus(this, guide, x, y, xText, yText);
@@ -672,6 +690,9 @@ void VGUIDELINETOOL::LoadObject() { GuideLoad(this, guide, current.x); }
 void VGUIDELINETOOL::DeleteObject() { GuideDelete(this, guide); }
 void VGUIDELINETOOL::BeginDrag() { GuideBegin(this, guide, current.x); }
 void VGUIDELINETOOL::CommitDrag() { GuideCommit(this, guide); }
+void VGUIDELINETOOL::Unselect() {
+  if (guide.guides) guide.guides->selection[direction - 1] = -1;
+}
 int VGUIDELINETOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
   if (!Dragging()) return TOOL::GetCoordinates(x, y, xText, yText);
   return GuideStatus(this, guide, x, y, xText, yText);
@@ -817,6 +838,15 @@ void TWOGUIDETOOL::LButtonUp(uint32, int, int) {
     CommitDrag();
     InvalidateObject();
   }
+  EndTool();
+}
+
+void TWOGUIDETOOL::OnGlyphChanging(int) {
+  if (!ownsRightButton) return;
+  ownsRightButton = 0;
+  DrawFeedback(nullptr);
+  guides->selection[0] = guides->selection[1] = -1;
+  view->Invalidate();
   EndTool();
 }
 

@@ -32,6 +32,9 @@ class HGUIDETOOL : public TOOL {
   void MouseMove(uint32 flags, int x, int y) override;
   void RButtonDown(uint32 flags, int x, int y) override;
   void Paint(CANVAS* canvas) override;
+  // The glyph is about to be replaced (another glyph, Undo): the drag ends
+  // where it is, before the data the tool holds goes.
+  void OnGlyphChanging(int index) override;
   int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
   int GetHelpStringId() override { return 22017; }
 
@@ -46,6 +49,8 @@ class HGUIDETOOL : public TOOL {
   virtual void DeleteObject();
   virtual void BeginDrag();
   virtual void CommitDrag();
+  // The object is no longer the selected one of its list.
+  virtual void Unselect() {}
 
   int32 direction = 1;  // 1 horizontal (y moves), 2 vertical (x moves)
   SPOINT current;       // the grabbed part's coordinate of the direction
@@ -94,6 +99,7 @@ class HHINTTOOL : public HGUIDETOOL {
   void DeleteObject() override;
   void BeginDrag() override;
   void CommitDrag() override;
+  void Unselect() override;
 
   HINTDRAG hint;
 };
@@ -110,6 +116,7 @@ class VHINTTOOL : public VGUIDETOOL {
   void DeleteObject() override;
   void BeginDrag() override;
   void CommitDrag() override;
+  void Unselect() override;
 
   HINTDRAG hint;
 };
@@ -140,6 +147,7 @@ class HGUIDELINETOOL : public HGUIDETOOL {
   void DeleteObject() override;
   void BeginDrag() override;
   void CommitDrag() override;
+  void Unselect() override;
 
   GUIDEDRAG guide;
 };
@@ -157,6 +165,7 @@ class VGUIDELINETOOL : public VGUIDETOOL {
   void DeleteObject() override;
   void BeginDrag() override;
   void CommitDrag() override;
+  void Unselect() override;
 
   GUIDEDRAG guide;
 };
@@ -172,6 +181,7 @@ class TWOGUIDETOOL : public TOOL {
   void LButtonUp(uint32 flags, int x, int y) override;
   void MouseMove(uint32 flags, int x, int y) override;
   void RButtonDown(uint32 flags, int x, int y) override;
+  void OnGlyphChanging(int index) override;
   int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
   int GetHelpStringId() override { return 22008; }
 

@@ -140,6 +140,9 @@ void HLINKTOOL::MouseMove(uint32, int x, int y) {
 }
 
 void HLINKTOOL::OnGlyphChanging(int) {
+  // The link is no longer the one the painter leaves out.
+  if (GLYPHHINTS* hints = Hints()) hints->toolIndex[bandDirection + 1] = -1;
+  view->Invalidate();
   ownsRightButton = 0;
   StopAutoScroll();
   view->ReleaseCapture();

@@ -2,6 +2,7 @@
 // Shift, slanted, removed, with the nodes on them following; and the pair
 // of guides pulled out of the rulers' corner box.
 #include <cmath>
+#include <functional>
 
 #include "glyphwindow/editframe.h"
 #include "model/font.h"
@@ -372,6 +373,41 @@ TEST_F(GuideTools, InABlendViewTheToolsEditMasterZero) {
   EXPECT_EQ(g->guides->Guide(2, 0)[0].position, 440);
   EXPECT_EQ(g->guides->Guide(2, 0)[1].position, 500);
   EXPECT_TRUE(EditToolCurrent());
+}
+
+}  // namespace
+
+namespace {
+
+// Another glyph or Undo replaces the glyph while a drag runs: the tool ends
+// before the data it holds goes, and leaves nothing selected.
+TEST_F(GuideTools, AGlyphChangeEndsTheDrag) {
+  AddHint(1, SHINT{300, 30});
+  AddGuide(G()->guides, 1, 2, SHINT{-100, 0});
+  struct Case {
+    const char* name;
+    QPoint press;
+    std::function<int()> selected;
+  };
+  const Case cases[] = {
+      {"hint", S(kFreeX, 300), [this] { return G()->hints->toolIndex[0]; }},
+      {"guide", S(-100, 400), [this] { return G()->guides->selection[1]; }},
+      {"pair", QPoint(-1, -1), [this] { return G()->guides->selection[0]; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.press.x() >= 0) {
+      Press(c.press);
+      Move(c.press + QPoint(7, 7));
+    } else {
+      objtool::Push(view_, new TWOGUIDETOOL(view_, edit_, G()->guides));
+    }
+    ASSERT_FALSE(EditToolCurrent());
+    EXPECT_GE(c.selected(), 0);
+    view_->currentTool->OnGlyphChanging(view_->glyphIndex);
+    EXPECT_TRUE(EditToolCurrent());
+    EXPECT_EQ(c.selected(), -1);
+  }
 }
 
 }  // namespace

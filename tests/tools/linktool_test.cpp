@@ -111,6 +111,14 @@ TEST_F(LinkTools, SwitchingGlyphsEndsTheCreateModeWithoutALink) {
   view_->currentTool->OnGlyphChanging(1);
   EXPECT_TRUE(EditToolCurrent());
   EXPECT_TRUE(Links(1).empty());
+  // A link being edited is shown again by the painter.
+  SetLinks(1, {HLINK{1, 2}});
+  PointAt(Node(2).x(), Node(2).y());
+  ASSERT_TRUE(objtool::Push(view_, new HLINKTOOL(view_, edit_, 0, 1, 0)));
+  EXPECT_EQ(G()->hints->toolIndex[2], 0);
+  view_->currentTool->OnGlyphChanging(1);
+  EXPECT_TRUE(EditToolCurrent());
+  EXPECT_EQ(G()->hints->toolIndex[2], -1);
 }
 
 TEST_F(LinkTools, AGhostGrabbedAtItsNodeMovesWholeAndIsReanchoredOrRemoved) {

@@ -260,3 +260,18 @@ TEST_F(MetricsTools, InABlendViewTheLinesOfMasterZeroMove) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MetricsTools, CaretAndAnchorToolsEndAtOnceWithoutAnAnchorCollection) {
+  ASSERT_EQ(G()->anchors, nullptr);
+  EXPECT_EQ(objtool::Push(view_, new CARETTOOL(view_, edit_, 0)), nullptr);
+  EXPECT_TRUE(EditToolCurrent());
+  EXPECT_EQ(objtool::Push(view_, new ANCHORTOOL(view_, edit_, 0)), nullptr);
+  EXPECT_TRUE(EditToolCurrent());
+  EXPECT_EQ(view_->painter.skipCaret, -1);
+  EXPECT_EQ(view_->painter.skipAnchor, -1);
+  EXPECT_EQ(Changed(), 0);
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // scaling, the commands of its menu, the keys, and how it ends.
 #include <QMenu>
 
+#include <functional>
 #include <memory>
 
 #include "app/msgdlg.h"
@@ -329,6 +330,41 @@ TEST_F(ComponentTool, TheRightButtonAsksForItsMenu) {
   EXPECT_EQ(requests[0].submenu, 0);
   EXPECT_EQ(view_->currentTool, t);
   frame_->hook = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A glyph of components only: the keys and commands that step through nodes
+// start the tool on its first or last component.
+TEST_F(ComponentTool, StepsOverAGlyphOfComponentsOnlyStartTheTool) {
+  AddComponent(1, SPOINT(0, 0), DPOINT(1, 1));
+  AddComponent(0, SPOINT(700, 0), DPOINT(1, 1));
+  struct Case {
+    const char* name;
+    std::function<void()> step;
+    int index;
+  };
+  const Case cases[] = {
+      {"Next Point", [this] { view_->currentTool->OnToolCommand(40143, 0); }, 0},
+      {"Previous Point", [this] { view_->currentTool->OnToolCommand(40144, 0); }, 2},
+      {"Page Down", [this] { QTest::keyClick(view_, Qt::Key_PageDown); }, 0},
+      {"Page Up", [this] { QTest::keyClick(view_, Qt::Key_PageUp); }, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(EditToolCurrent());
+    c.step();
+    auto* t = dynamic_cast<SEACTOOL*>(view_->currentTool);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->index, c.index);
+    t->Apply();
+  }
+  // Locked components: nothing starts.
+  view_->lockFlags |= 0x80;
+  QTest::keyClick(view_, Qt::Key_PageDown);
+  EXPECT_TRUE(EditToolCurrent());
 }
 
 }  // namespace
