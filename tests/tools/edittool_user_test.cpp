@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -188,12 +189,26 @@ TEST_F(EditToolUser, EditingTheLetterAOfAType1FontFromTheFontWindow) {
   EXPECT_EQ(EditMode, EDITMODE_KNIFE);
   SRECT bounds;
   glyph()->GetBoundingRect(&bounds, 0);
-  const int cx = (bounds.xmin + bounds.xmax) / 2;
-  const int count5 = glyph()->count;
-  Drag(Screen(SPOINT(int16(cx), int16(bounds.ymax + 60))),
-       Screen(SPOINT(int16(cx + 7), int16(bounds.ymin - 60))));
+  // Just below the top of the arch: the line crosses the outer contour
+  // twice and cuts its cap off as a closed contour of its own.
+  int top = -32768;
+  for (int i = 0; i < glyph()->count; i++) top = std::max<int>(top, Pt(i).y);
+  const int cutY = top - 15;
+  const int count5 = glyph()->count, contours5 = glyph()->GetContoursNumber();
+  Drag(Screen(SPOINT(int16(bounds.xmin - 40), int16(cutY))),
+       Screen(SPOINT(int16(bounds.xmax + 40), int16(cutY))));
   EXPECT_GT(glyph()->count, count5);
-  EXPECT_GT(glyph()->GetContoursNumber(), 1);
+  EXPECT_EQ(glyph()->GetContoursNumber(), contours5 + 1);
+  for (int i = 0; i < glyph()->count; i++)
+    if (glyph()->GetNode(i)->Type() == nMOVE) EXPECT_FALSE(glyph()->GetNode(i)->header & nOPEN) << i;
+  // The cap: every point of one contour at or above the cut.
+  bool cap = false;
+  for (int b = 0; b < glyph()->count; b = glyph()->GetContourEnd(b) + 1) {
+    bool above = true;
+    for (int i = b; i <= glyph()->GetContourEnd(b); i++) above = above && Pt(i).y >= cutY - 1;
+    cap = cap || above;
+  }
+  EXPECT_TRUE(cap);
   EXPECT_EQ(Steps().size(), 5u);
   EXPECT_EQ(Steps().back(), 1);
   ExpectClean("edittool_user_5_knife");
