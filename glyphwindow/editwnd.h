@@ -131,6 +131,8 @@ class CEditWnd : public CDragWnd {
   // (editwnd_drop.cpp). False for other messages.
   bool ForwardDragMessage(uint32_t id, WParam wparam, LParam lparam, MsgResult* result);
 
+  // The cursor for the pointer over the view.
+  void UpdateCursor();
   // Mouse capture for a tool's drag.
   void Capture();
   void ReleaseCapture();
@@ -185,8 +187,6 @@ class CEditWnd : public CDragWnd {
   void RButtonDblClk(uint32 flags, int x, int y);
   void KeyDown(int vk, int repeat, uint32 flags, const QString& text);
   void KeyUp(int vk, int repeat, uint32 flags);
-  // The cursor for the pointer over the view.
-  void UpdateCursor();
 
  private:
   uint32 FlagsOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) const;

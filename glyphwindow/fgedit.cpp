@@ -485,6 +485,16 @@ void FGEDIT::IdleUpdate() {
     zoomBarVisible = false;
     SetButtonImage(localButton, 649);
   }
+  // The pointer's cursor follows the keys even while the mouse rests: with
+  // Shift, Ctrl and Alt the measuring cross (a click measures), otherwise
+  // the tool's own.
+  if (!view || QWidget::mouseGrabber()) return;
+  if (!view->rect().contains(view->mapFromGlobal(viewinput::CursorPos()))) return;
+  if (viewinput::KeyDown(VK_SHIFT) && viewinput::KeyDown(VK_CONTROL) && viewinput::KeyDown(VK_MENU)) {
+    view->setCursor(Qt::CrossCursor);
+    return;
+  }
+  if (TOOL* t = CurrentTool(); t && !t->ownsRightButton) view->UpdateCursor();
 }
 
 void FGEDIT::focusInEvent(QFocusEvent* event) {

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <set>
 #include <cmath>
 
 #include "app/msgdlg.h"
@@ -20,6 +21,7 @@
 #include "glyphwindow/viewinput.h"
 #include "model/glyphhints.h"
 #include "model/options.h"
+#include "model/strings.h"
 #include "model/undostore.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/strings.h"
@@ -611,6 +613,21 @@ TEST_F(GlyphWindowCommands, DropsAddComponentsOrShowTheDroppedGlyph) {
   win::SendMessage(w, UM_DRAGEND, 0, PtrParam(source));
   win::SendMessage(w, UM_DROP, 2, 67);
   EXPECT_EQ(w->GlyphIndex(), 2);
+  // A glyph class: its key glyph, else its first; a class naming no glyph
+  // of the font and an index past the list change nothing.
+  FONT* o = g_fontList.GetFont(other);
+  for (const char* text : {"caps: B C' D", "pair: D B", "none: x y"})
+    *o->classes.At(o->classes.count) = DuplicateTrimmed(text);
+  const struct {
+    int cls, glyph;
+  } classes[] = {{0, 2}, {1, 3}, {2, 3}, {9, 3}};
+  for (const auto& c : classes) {
+    SCOPED_TRACE(c.cls);
+    win::SendMessage(w, UM_DRAGEND, 0, PtrParam(source));
+    win::SendMessage(w, UM_DROP, 5, c.cls);
+    EXPECT_EQ(w->GlyphIndex(), c.glyph);
+  }
+  EXPECT_EQ(win::SendMessage(w, UM_DRAGQUERY, 5, 0), DRAG_ACCEPT);
 }
 
 TEST_F(GlyphWindowCommands, TheMasterListShowsAndChoosesMasters) {
@@ -825,6 +842,48 @@ TEST_F(GlyphWindowCommands, ThePaintBarsDropDownsShowTheirMenus) {
   // The TrueType hinting tool's bar is not there: nothing opens.
   w->OnCommand(33375);
   EXPECT_FALSE(QApplication::activePopupWidget());
+}
+
+TEST_F(GlyphWindowCommands, TheIdlePassGivesThePointerTheCursorOfTheKeysHeld) {
+  const int font = AddFont();
+  FGEDIT* w = OpenWindow(0, font);
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(w->active);
+  std::vector<std::string> log;
+  auto* tool = new LogTool(w->view, w->view->currentTool, &log);
+  tool->cursor = QCursor(Qt::OpenHandCursor);
+  w->view->PushTool(tool);
+  std::set<int> held;
+  viewinput::SetKeyStateSource([&held](int vk) { return held.count(vk) != 0; });
+  QPoint pointer = w->view->mapToGlobal(QPoint(60, 60));
+  viewinput::SetCursorPosSource([&pointer] { return pointer; });
+  struct Restore {
+    ~Restore() { viewinput::SetCursorPosSource(nullptr); }
+  } restore;
+  const struct {
+    std::set<int> keys;
+    bool overView, ownsRight;
+    Qt::CursorShape shape;
+  } cases[] = {
+      {{VK_SHIFT, VK_CONTROL, VK_MENU}, true, false, Qt::CrossCursor},  // a click measures
+      {{}, true, false, Qt::OpenHandCursor},                           // the tool's own
+      {{VK_SHIFT, VK_CONTROL, VK_MENU}, false, false, Qt::OpenHandCursor},  // not over the view
+      {{VK_SHIFT, VK_CONTROL}, true, false, Qt::OpenHandCursor},
+  };
+  for (const auto& c : cases) {
+    held = c.keys;
+    pointer = w->view->mapToGlobal(c.overView ? QPoint(60, 60) : QPoint(-20, 60));
+    tool->ownsRightButton = c.ownsRight;
+    CommandRegistry::Instance().UpdateAll();
+    EXPECT_EQ(w->view->cursor().shape(), c.shape) << c.keys.size() << " " << c.overView;
+  }
+  // A tool that holds the right button keeps the cursor it has.
+  w->view->setCursor(Qt::WaitCursor);
+  tool->ownsRightButton = 1;
+  held.clear();
+  pointer = w->view->mapToGlobal(QPoint(60, 60));
+  CommandRegistry::Instance().UpdateAll();
+  EXPECT_EQ(w->view->cursor().shape(), Qt::WaitCursor);
 }
 
 }  // namespace
