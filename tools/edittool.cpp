@@ -197,16 +197,17 @@ int EDITTOOL::SituationCursor(GPOINT p) {
   if (mode >= EDITMODE_CORNER && mode <= EDITMODE_TANGENT) return 6;
   if (mode == EDITMODE_KNIFE) return 7;
   const IPOINT ip(p.x, p.y);
-  if (!(view->lockFlags & 0x20) && g->components &&
-      g->HitComponent(v, tol, &sp, view->Glyphs()) >= 0)
+  // The objects a press would take, with the press's lock conditions.
+  const uint16 lock = view->lockFlags;
+  if (!(lock & 0x80) && g->components && g->HitComponent(v, tol, &sp, view->Glyphs()) >= 0)
     return 2;
   IPOINT origin;
   v->MapPointInt(&origin, g->rpoint.x, g->rpoint.y);
   const int near = std::max(5, tol);
   if (std::abs(origin.x - p.x) <= near && std::abs(origin.y - p.y) <= near) return 17;
-  if (g->HitAnchor(v, tol, &sp) >= 0) return -1;
+  if (!(lock & 0x100) && g->HitAnchor(v, tol, &sp) >= 0) return -1;
   int edge = 0, coord = 0;
-  if (g->hints) {
+  if (!(lock & 0x1) && g->hints) {
     if (g->hints->HitHint(v, tol, &ip, 1, &edge, &coord) >= 0 ||
         g->hints->HitLink(v, tol, g, &ip, 1, &edge, &coord) >= 0)
       return 3;
@@ -214,15 +215,23 @@ int EDITTOOL::SituationCursor(GPOINT p) {
         g->hints->HitLink(v, tol, g, &ip, 2, &edge, &coord) >= 0)
       return 4;
   }
-  const GLYPHGUIDES* guideSets[2] = {g->guides, view->font->guides};
+  const GLYPHGUIDES* guideSets[2] = {(lock & 0x2) ? nullptr : g->guides,
+                                     (lock & 0x42) ? nullptr : view->font->guides};
   for (const GLYPHGUIDES* guides : guideSets) {
     if (!guides) continue;
     if (guides->HitGuide(v, 4, &ip, 1, &coord) >= 0) return 3;
     if (guides->HitGuide(v, 4, &ip, 2, &coord) >= 0) return 4;
   }
-  const int metrics = g->HitMetrics(v, tol, &sp, shift);
+  const int metrics = (lock & 0x20) ? 0 : g->HitMetrics(v, tol, &sp, shift);
   if (metrics & 3) return 4;
   if (metrics) return 3;
+  // Alignment-zone edges, the font's metrics lines and its reference line.
+  const FONT* font = view->font;
+  if (!(lock & 0x200) && font->HitZone(v, tol, &ip) >= 0) return 3;
+  if (!(lock & 0x400) && (font->HitDimension(v, &ip) >= 0 ||
+                          ((v->flags & VIEWXFORM::kShowVerticalMetrics) && font->measureDistance != 0 &&
+                           v->NearEdge(font->measureDistance, ip, 1, 4))))
+    return 3;
   if (ctrl) return shift ? 12 : 11;
   return -1;
 }

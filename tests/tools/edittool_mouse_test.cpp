@@ -719,6 +719,50 @@ TEST_F(EditMouse, FontLinesDraggedFromTheViewSetTheFontValueWithoutAGlyphStep) {
   view_->view.flags &= ~(VIEWXFORM::kShowZones | VIEWXFORM::kShowVerticalMetrics);
 }
 
+TEST_F(EditMouse, TheCursorShowsTheObjectsAPressWouldTakeUnlessLocked) {
+  g_options->EditChangeCursor = 1;
+  Square();
+  font_->info.blue_values_num = 2;
+  font_->masterSet.masters[0].blue_values[0] = 500;
+  font_->masterSet.masters[0].blue_values[1] = 520;
+  MASTER_INFO& mi = font_->masterSet.masters[0];
+  mi.x_height = 450;
+  mi.cap_height = 650;
+  mi.ascender = 740;
+  mi.descender = -200;
+  font_->measureDistance = 300;
+  view_->view.flags |= VIEWXFORM::kShowZones | VIEWXFORM::kShowVerticalMetrics;
+  const auto cursorAt = [this](QPoint p) { return edit_->SituationCursor(GPOINT{p.x(), p.y()}); };
+  struct Case {
+    const char* name;
+    QPoint at;
+    uint16 lock;
+    int cursor;
+  } cases[] = {
+      {"zone edge", S(700, 520), 0, 3},         {"ascender", S(700, 740), 0, 3},
+      {"reference line", S(700, 300), 0, 3},    {"nothing", S(700, 600), 0, -1},
+      {"locked zones", S(700, 520), 0x200, -1}, {"locked font lines", S(700, 300), 0x400, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view_->lockFlags = c.lock;
+    EXPECT_EQ(cursorAt(c.at), c.cursor);
+  }
+  view_->view.flags &= ~(VIEWXFORM::kShowZones | VIEWXFORM::kShowVerticalMetrics);
+  // A component ("O" shifted by 50, its edge at x = 150): only the
+  // components' own lock hides it.
+  GLYPH* b = Glyph(2);
+  fonttest::AddComponent(b, 1, 50);
+  ShowGlyph(2);
+  view_->view.flags |= VIEWXFORM::kShowNodes;
+  view_->lockFlags = 0x20;
+  EXPECT_EQ(cursorAt(S(150, 400)), 2);
+  view_->lockFlags = 0x80;
+  EXPECT_EQ(cursorAt(S(150, 400)), -1);
+  view_->lockFlags = 0;
+  g_options->EditChangeCursor = 0;
+}
+
 TEST_F(EditMouse, EraseModeRemovesNodesUnderThePath) {
   Square();
   EditMode = EDITMODE_ERASE;
