@@ -301,6 +301,7 @@ TEST_F(GlyphDragTest, NamesModeAsksAndKeepsReplacedGlyphsWhenTicked) {
     bool keep;
     int added;
   };
+  size_t shownX = 0, shownY = 0;  // before the latest drop
   for (const Case& c : {Case{2, true, 0}, Case{1, true, 2}, Case{1, false, 0}}) {
     SCOPED_TRACE(c.answer * 10 + c.keep);
     std::vector<QString> listed;
@@ -313,6 +314,8 @@ TEST_F(GlyphDragTest, NamesModeAsksAndKeepsReplacedGlyphsWhenTicked) {
       return c.answer;
     });
     const int before = to->GlyphCount();
+    shownX = Points(to->GetCellGlyph('X')).size();
+    shownY = Points(to->GetCellGlyph('Y')).size();
     SelectByMouse(urw, 'A', 'B');
     Drag(urw, 'A', dejavu, 'X', Qt::NoModifier);
     EXPECT_EQ(listed, (std::vector<QString>{"X", "Y"}));
@@ -328,6 +331,15 @@ TEST_F(GlyphDragTest, NamesModeAsksAndKeepsReplacedGlyphsWhenTicked) {
   // The kept glyphs are still there, under other names.
   EXPECT_EQ(to->GlyphCount(), n + 2);
   Shot(dejavu, "names_after_drops");
+  // The last drop overwrote what X and Y showed (the copies the drop
+  // before had put there): Undo on their cells brings that back.
+  ASSERT_NE(shownX, xPoints);
+  Activate(dejavu);
+  dejavu->chart->SelectRange('X', 'Y');
+  ASSERT_TRUE(Enabled(dejavu, 32853));
+  dejavu->OnCommand(32853);
+  EXPECT_EQ(Points(to->GetCellGlyph('X')).size(), shownX);
+  EXPECT_EQ(Points(to->GetCellGlyph('Y')).size(), shownY);
 }
 
 // A composite dropped without its components: into a copy of its own font
