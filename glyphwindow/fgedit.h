@@ -86,6 +86,7 @@ class FGEDIT : public CCompleteEditFrame, public CGlyphWindowState {
   MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override;
   bool OnCommand(int id) override;
   bool HasCommandHandler(int id) const override;
+  bool OnUpdateCommand(CmdUI& ui) override;
 
   // ---- CGlyphWindowState ----
   QWidget* View() override { return view; }

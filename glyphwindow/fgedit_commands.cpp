@@ -524,6 +524,26 @@ bool FGEDIT::OnFrameOwnCommand(int id) {
   }
 }
 
+bool FGEDIT::OnUpdateCommand(CmdUI& ui) {
+  // Without the tools' bars their buttons choose modes here (OnCommand), so
+  // the window decides their state before the tools' range does.
+  const int id = ui.Id();
+  if (g_options && g_options->EditNoToolbars && view) {
+    const bool glyph = HasGlyph();
+    if (IsPaintButton(id) && view->mode != 3) {
+      ui.Enable(glyph && !HasLockFlag(kLockOutline));
+      ui.SetCheck(0);
+      return true;
+    }
+    if (IsEditButton(id) && !((view->mode == 1 && GetToolKind() == 0) || view->mode == 8)) {
+      ui.Enable(glyph);
+      ui.SetCheck(0);
+      return true;
+    }
+  }
+  return CCompleteEditFrame::OnUpdateCommand(ui);
+}
+
 bool FGEDIT::OnUpdateFrameOwnCommand(CmdUI& ui) {
   const int id = ui.Id();
   const bool glyph = HasGlyph();
@@ -573,11 +593,6 @@ bool FGEDIT::OnUpdateFrameOwnCommand(CmdUI& ui) {
     }
     return enableTick(enable, kind == s->kind);
   }
-  if (IsPaintButton(id) && g_options && g_options->EditNoToolbars && view && view->mode != 3)
-    return enableTick(glyph && !outlineLocked, false);
-  if (IsEditButton(id) && g_options && g_options->EditNoToolbars && view &&
-      !((view->mode == 1 && kind == 0) || view->mode == 8))
-    return enableTick(glyph, false);
   const int mode = view ? view->mode : 0;
   switch (id) {
     case 32847: return enableTick(glyph, mode == 1 && kind == 0);

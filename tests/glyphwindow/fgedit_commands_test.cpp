@@ -886,4 +886,59 @@ TEST_F(GlyphWindowCommands, TheIdlePassGivesThePointerTheCursorOfTheKeysHeld) {
   EXPECT_EQ(w->view->cursor().shape(), Qt::WaitCursor);
 }
 
+TEST_F(GlyphWindowCommands, WithoutToolBarsTheToolButtonsChooseModesThemselves) {
+  // The Tintavale tool stands in: it notes the sub-tool it was made with
+  // and the ones chosen later.
+  std::vector<std::string> log;
+  const GlyphToolMaker saved = FindGlyphTool(GlyphTool::Paint);
+  RegisterGlyphTool(GlyphTool::Paint, [&log](CEditWnd* v, TOOL* p, const GlyphToolArgs& a) -> TOOL* {
+    log.push_back("paint " + std::to_string(a.a));
+    return new LogTool(v, p, &log);
+  });
+  struct Restore {
+    GlyphToolMaker maker;
+    ~Restore() {
+      RegisterGlyphTool(GlyphTool::Paint, maker);
+      g_options->EditNoToolbars = 0;
+      g_options->PaintMode = 2;
+    }
+  } restore{saved};
+  g_options->EditNoToolbars = 1;
+  const int font = AddFont();
+  FGEDIT* w = OpenWindow(0, font);
+  ASSERT_TRUE(w);
+  // Outside the Tintavale mode Brush and Line start it with the round
+  // brush's sub-tools; the buttons are enabled, never ticked.
+  EXPECT_TRUE(Enabled(w, 40084));
+  EXPECT_EQ(Checked(w, 40084), 0);
+  w->OnCommand(40084);
+  EXPECT_EQ(w->view->mode, 3);
+  EXPECT_EQ(log, (std::vector<std::string>{"paint 1"}));
+  // In it, the tool's brush mode decides: round (2) or flat.
+  const struct {
+    int command, paintMode;
+    const char* chosen;
+  } cases[] = {{40084, 2, "command -2"}, {40084, 1, "command -3"}, {40085, 2, "command -6"},
+               {40085, 1, "command -5"}, {40081, 1, "command -11"}, {40089, 1, "command -4"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    g_options->PaintMode = c.paintMode;
+    log.clear();
+    w->OnCommand(c.command);
+    EXPECT_EQ(log, (std::vector<std::string>{c.chosen}));
+  }
+  // The edit tool's buttons go back to the edit tool in their mode; out
+  // of it they are enabled and never ticked.
+  EXPECT_TRUE(Enabled(w, 40021));
+  EXPECT_EQ(Checked(w, 40021), 0);
+  w->OnCommand(40021);  // Knife
+  EXPECT_EQ(w->view->mode, 1);
+  ASSERT_TRUE(w->CurrentTool());
+  EXPECT_TRUE(w->CurrentTool()->isEditTool);
+  // With the outline locked the Tintavale buttons are off.
+  w->OnCommand(33402);
+  EXPECT_FALSE(Enabled(w, 40084));
+  w->OnCommand(33402);
+}
+
 }  // namespace
