@@ -21,6 +21,7 @@
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
 #include "platform/strings.h"
+#include "render/qt/paint_resources.h"
 #include "tools/edittool.h"
 #include "tools/tool.h"
 
@@ -470,6 +471,9 @@ void CEditFrame::ShowToolBar(int dialogId, const char* caption) {
   const QString title = caption && *caption ? QString::fromLatin1(caption)
                                             : QString::fromStdString(LoadResString(59271));
   auto* bar = new COptionBar(this, dialogId, title);
+  // Its controls take the shared small interface font.
+  if (g_paintResources)
+    if (HFONT f = g_paintResources->Font(2)) bar->setFont(f->font);
   const QPoint viewPos = view->mapToGlobal(QPoint(0, 0));
   QPoint at = optionBarX == INT_MIN ? viewPos : viewPos + QPoint(optionBarX, optionBarY);
   at.setX(std::max(0, at.x()));

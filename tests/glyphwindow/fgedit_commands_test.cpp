@@ -25,6 +25,7 @@
 #include "model/undostore.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/strings.h"
+#include "render/qt/paint_resources.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 #include "tools/handtool.h"
 
@@ -368,6 +369,18 @@ TEST_F(GlyphWindowCommands, MarksStepsAndNudges) {
   w->OnCommand(33510);
   Unspy();
   EXPECT_TRUE(spy->Of(UM_GLYPHCHANGED).empty());
+  // A mark changed elsewhere: the corner repaints for the window's cell or
+  // all cells, not for another one.
+  const struct {
+    int cell;
+    bool repaint;
+  } cells[] = {{65, true}, {-1, true}, {66, false}};
+  for (const auto& m : cells) {
+    SCOPED_TRACE(m.cell);
+    w->view->UpdateWindow();
+    win::SendMessage(w, UM_GLYPHMARKCHANGED, WParam(m.cell), PtrParam(f));
+    EXPECT_EQ(w->view->InvalidRegion().contains(QPoint(c.right - 3, c.bottom - 3)), m.repaint);
+  }
   // Next and previous character in cell order: A B C D in 65..68.
   EXPECT_FALSE(Enabled(w, 32863) && f->FindCellOfGlyph(0) == 32);
   w->OnCommand(32864);
@@ -445,6 +458,8 @@ TEST_F(GlyphWindowCommands, TheOptionBarComesBackWhereItWasLeft) {
   win::SendMessage(w, UM_TOOLBARSHOW, 210, 0);
   ASSERT_TRUE(w->optionBar);
   EXPECT_EQ(w->optionBar->windowTitle(), QStringLiteral("Tool"));
+  ASSERT_TRUE(g_paintResources && g_paintResources->Font(2));
+  EXPECT_EQ(w->optionBar->font(), g_paintResources->Font(2)->font);
   EXPECT_EQ(w->optionBar->pos(), w->view->mapToGlobal(QPoint(0, 0)));
   EXPECT_EQ(win::SendMessage(w, UM_QUERY, 8, 0), PtrParam(w->optionBar.data()));
   w->optionBar->move(w->view->mapToGlobal(QPoint(30, 50)));
