@@ -327,6 +327,16 @@ TEST_F(CollectionTest, ApplyAddsTheListedGlyphToTheSelectedGlyphs) {
   w->chart->current = font->FindCellOfGlyph(Glyph(font, "z"));
   ASSERT_TRUE(Run(panel, ID_COLLECT_APPLY));
   EXPECT_EQ(before(Glyph(font, "z")), 1);
+
+  // In a glyph window: the glyph it shows.
+  const int32 v = Glyph(font, "v");
+  QWidget* glyphWindow = frame->OpenGlyphWindow(v, g_fontList.current);
+  ASSERT_TRUE(glyphWindow);
+  QApplication::processEvents();
+  ASSERT_EQ(frame->ActiveDocument(), glyphWindow);
+  ASSERT_TRUE(Run(panel, ID_COLLECT_APPLY));
+  EXPECT_EQ(before(v), 1);
+  EXPECT_EQ(before(Glyph(font, "z")), 1);
 }
 
 }  // namespace
