@@ -339,4 +339,27 @@ TEST_F(CollectionTest, ApplyAddsTheListedGlyphToTheSelectedGlyphs) {
   EXPECT_EQ(before(Glyph(font, "z")), 1);
 }
 
+TEST_F(CollectionTest, ClosedBarsHideAndTheWindowMenuBringsThemBack) {
+  FCHART* w = Open(sysfiles::kDejaVuSans);
+  ASSERT_TRUE(w);
+  FONT* font = g_fontList.CurrentFont();
+  for (int id : {33305, 32979}) {
+    SCOPED_TRACE(id);
+    QDockWidget* dock = frame->DockBarById(id);
+    ASSERT_TRUE(dock);
+    dock->show();
+    win::SendMessage(frame, UM_PANELSTATE, 20, 1);
+    // Closing only hides the bar, and the frame remembers it closed.
+    dock->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(dock->isHidden());
+    EXPECT_EQ(frame->PanelShown(20), 0);
+    ASSERT_TRUE(CommandRegistry::Instance().Dispatch(id == 33305 ? 33272 : 32946, frame));
+    EXPECT_FALSE(dock->isHidden());
+  }
+  // Shown again, the Collection/Classes bar has the current font.
+  EXPECT_EQ(bar->Collection()->Font(), font);
+  EXPECT_EQ(bar->Classes()->Font(), font);
+}
+
 }  // namespace
