@@ -135,7 +135,9 @@ TEST_F(EditWnd, MouseEventsReachTheToolByTheRoutingRule) {
       EXPECT_TRUE(frame_->Of(UM_TOOLREQUEST).empty());
       EXPECT_TRUE(frame_->Of(UM_PROPERTIES).empty());
     }
-    if (std::string(c.name) == "ctrl shift alt click") EXPECT_EQ(view_->currentTool, tool);
+    if (std::string(c.name) == "ctrl shift alt click") {
+      EXPECT_EQ(view_->currentTool, tool);
+    }
   }
 }
 
