@@ -50,9 +50,22 @@ void CmdUI::Enable(bool on) {
 void CmdUI::SetCheck(int state) {
   handled_ = true;
   check_ = state;
-  if (action_) {
-    if (!action_->isCheckable()) action_->setCheckable(true);
-    action_->setChecked(state > 0);
+  if (!action_) return;
+  // A menu item shows a mark only while checked: an action made checkable
+  // here turns plain again when cleared, so menus show no empty boxes.
+  static const char* const kMadeCheckable = "korvane.checkedByUpdate";
+  if (state > 0) {
+    if (!action_->isCheckable()) {
+      action_->setCheckable(true);
+      action_->setProperty(kMadeCheckable, true);
+    }
+    action_->setChecked(true);
+  } else {
+    action_->setChecked(false);
+    if (action_->property(kMadeCheckable).toBool()) {
+      action_->setCheckable(false);
+      action_->setProperty(kMadeCheckable, false);
+    }
   }
 }
 

@@ -166,6 +166,22 @@ TEST_F(HubTest, QueriesAnswerFromTheActiveWindowOrTheirNoneValue) {
   EXPECT_EQ(g_log.back(), "G:2032:0");
 }
 
+TEST(CmdUITest, OnlyCheckedItemsOrDeclaredOnesShowACheckBox) {
+  EnsureTestApp();
+  QAction plain(QStringLiteral("Plain")), declared(QStringLiteral("Declared"));
+  declared.setCheckable(true);
+  for (int state : {0, 1, 0}) {
+    SCOPED_TRACE(state);
+    CmdUI a(1, &plain), b(2, &declared);
+    a.SetCheck(state);
+    b.SetCheck(state);
+    EXPECT_EQ(plain.isChecked(), state > 0);
+    EXPECT_EQ(plain.isCheckable(), state > 0);
+    EXPECT_EQ(declared.isChecked(), state > 0);
+    EXPECT_TRUE(declared.isCheckable());
+  }
+}
+
 TEST_F(HubTest, OpenRequestsAreReceivedAndRecorded) {
   std::string path = "\"/fonts/My Font.qgf\"";
   win::SendMessage(frame, UM_OPENFILE, 1, PtrParam(path.c_str()));
