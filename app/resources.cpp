@@ -13,6 +13,7 @@
 #include "render/qt/bitmaps.h"
 #include "tools/edittool.h"
 #include "tools/guidetool.h"
+#include "tools/metertool.h"
 
 namespace {
 
@@ -299,6 +300,7 @@ void RegisterEditorResources() {
   RegisterGlyphWindowMenus();
   RegisterEditToolMenu();
   RegisterObjectTools();
+  RegisterContourTools();
   RegisterToolbarResource(128, kStandard);
   RegisterToolbarResource(429, kPanels);
   RegisterToolbarResource(190, kTools);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dialogs/notedlg.h"
+#include "glyphwindow/editframe.h"
 #include "glyphwindow/placeedit.h"
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
@@ -342,8 +343,15 @@ void CEditWnd::LButtonDown(uint32 flags, int x, int y) {
     return;
   }
   if ((flags & MK_SHIFT) && (flags & MK_CONTROL) && viewinput::KeyDown(VK_MENU)) {
-    // The measuring tool is not built yet: the click is taken and starts
-    // nothing.
+    // A measurement over any tool, from this point to the release.
+    const GlyphToolMaker& make = FindGlyphTool(GlyphTool::Meter);
+    if (make && HasGlyph() && !preview) {
+      GlyphToolArgs args;
+      args.index = 1;
+      args.a = x;
+      args.b = y;
+      if (TOOL* t = make(this, currentTool, args)) PushTool(t);
+    }
     return;
   }
   if (!routable) return;

@@ -34,6 +34,9 @@
 
 namespace {
 
+// UM_COMMAND from the edit tool: a double click on the background picture.
+constexpr int kPictureDoubleClicked = 2003;
+
 Qt::DockWidgetArea AreaOf(int dock) {
   switch (dock) {
     case DOCKBAR_LEFT: return Qt::LeftDockWidgetArea;
@@ -610,6 +613,12 @@ MsgResult FGEDIT::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
             QWidget* outer = sub_ ? static_cast<QWidget*>(sub_.data()) : this;
             outer->setVisible(int(lparam) == fontIndex);
           }
+          break;
+        case kPictureDoubleClicked:
+          // A double click on the background picture: the picture tool.
+          if (HasGlyph() && GetToolKind() != 19 && CEditFrame::Glyph()->image.data &&
+              CEditFrame::Glyph()->image.width > 0 && CEditFrame::Glyph()->image.height > 0)
+            ToggleSpecialTool(GlyphTool::Bitmap, 19);
           break;
         case CMD_KERNING:
           ShowMeterPanel(true);

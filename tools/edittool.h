@@ -76,6 +76,8 @@ class EDITTOOL : public TOOL {
   void ShowTargetMenu();
   // Erases the nodes around the view point (x, y).
   void EraseAt(int x, int y);
+  // The same for any tool of the view (the Erase mode's brush).
+  static void EraseAround(CEditWnd* view, int x, int y);
   void ScaleFromSnapshot();
   void RotateFromSnapshot();
   void SlantFromSnapshot();

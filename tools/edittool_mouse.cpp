@@ -1610,7 +1610,9 @@ void EDITTOOL::OnSubToolResult(int code, void* data) {
 // ---------------------------------------------------------------------------
 // Erasing and transforming
 
-void EDITTOOL::EraseAt(int x, int y) {
+void EDITTOOL::EraseAt(int x, int y) { EraseAround(view, x, y); }
+
+void EDITTOOL::EraseAround(CEditWnd* view, int x, int y) {
   GLYPH* g = view->glyph;
   VIEWXFORM* v = &view->view;
   const int size = g_options ? g_options->EraseSize : 4;

@@ -1,0 +1,311 @@
+// The meter, reverse-contour, start-point, erase and picture tools tried as
+// a user would, in the real main window on Nimbus Sans (URW, Type 1): the
+// glyph "O" opened from the font window, each tool picked from the window's
+// Tool menu by keys, then dragged and clicked; Esc of the toggled tools
+// undoes everything they did in one go. Each step checks the outline,
+// guides or picture box and the undo steps, and that the window's picture
+// equals a fresh repaint (no feedback left behind); the pictures are saved
+// (build folder, test-pictures/contourtools_user_*.png).
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <set>
+
+#include "glyphwindow/viewinput.h"
+#include "model/guides.h"
+#include "model/image.h"
+#include "model/options.h"
+#include "model/undostore.h"
+#include "support/system_files.h"
+#include "tests/glyphwindow/glyphwindow_fixture.h"
+#include "tools/bitmaptool.h"
+#include "tools/edittool.h"
+#include "tools/erasetool.h"
+#include "tools/metertool.h"
+#include "tools/oneclicktool.h"
+
+namespace {
+
+// Twice the signed area of the control polygon of the contour at node b.
+double Area2(GLYPH* g, int b) {
+  const int e = g->GetContourEnd(b);
+  std::vector<SPOINT> pts;
+  for (int i = b; i <= e; ++i) {
+    const NODE* n = g->GetNode(i);
+    for (int j = 1; j < int(n->header & 0xF); ++j) pts.push_back(n->Point(j, 0, g->masters));
+    pts.push_back(n->Point(0, 0, g->masters));
+  }
+  double a = 0;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const SPOINT& p = pts[i];
+    const SPOINT& q = pts[(i + 1) % pts.size()];
+    a += double(p.x) * q.y - double(q.x) * p.y;
+  }
+  return a;
+}
+
+class ContourToolsUser : public GlyphWindowFixture {
+ protected:
+  void SetUp() override {
+    GlyphWindowFixture::SetUp();
+    viewinput::SetKeyStateSource([this](int vk) { return held.count(vk) != 0; });
+    viewinput::SetCursorPosSource([this] { return pointer; });
+    g_options->ShowMeterPanel = 0;
+  }
+  void TearDown() override {
+    viewinput::SetKeyStateSource(nullptr);
+    viewinput::SetCursorPosSource(nullptr);
+    GlyphWindowFixture::TearDown();
+  }
+  QPoint At(SPOINT p) const {
+    const qreal r = view->devicePixelRatioF();
+    return QPoint(int(view->map->ToScreenX(p.x) / r), int(view->map->ToScreenY(p.y) / r));
+  }
+  Qt::KeyboardModifiers Mods() const {
+    Qt::KeyboardModifiers m;
+    if (held.count(VK_SHIFT)) m |= Qt::ShiftModifier;
+    if (held.count(VK_CONTROL)) m |= Qt::ControlModifier;
+    return m;
+  }
+  void Mouse(QEvent::Type type, Qt::MouseButton b, Qt::MouseButtons buttons, QPoint at) {
+    pointer = view->mapToGlobal(at);
+    QMouseEvent e(type, QPointF(at), QPointF(pointer), b, buttons, Mods());
+    QApplication::sendEvent(view, &e);
+  }
+  void Drag(QPoint from, QPoint to, Qt::MouseButton b = Qt::LeftButton, int steps = 4) {
+    Mouse(QEvent::MouseButtonPress, b, b, from);
+    for (int i = 1; i <= steps; ++i) Mouse(QEvent::MouseMove, Qt::NoButton, b, from + (to - from) * i / steps);
+    Mouse(QEvent::MouseButtonRelease, b, Qt::NoButton, to);
+    QApplication::processEvents();
+  }
+  void Click(QPoint at) { Drag(at, at, Qt::LeftButton, 0); }
+  // Walks a menu by the arrow keys to each text in turn: Right opens a
+  // sub-menu, Return runs the command.
+  static void Walk(QMenu* menu, std::initializer_list<const char*> items) {
+    for (const char* text : items) {
+      const QString want = QString::fromLatin1(text);
+      for (int i = 0; i < 40 && (!menu->activeAction() || menu->activeAction()->text() != want); ++i)
+        QTest::keyClick(menu, Qt::Key_Down);
+      ASSERT_TRUE(menu->activeAction()) << text;
+      ASSERT_EQ(menu->activeAction()->text(), want);
+      if (menu->activeAction()->menu()) {
+        QTest::keyClick(menu, Qt::Key_Right);
+        QMenu* sub = WaitPopup(menu);
+        ASSERT_TRUE(sub) << text;
+        menu = sub;
+      } else {
+        QTest::keyClick(menu, Qt::Key_Return);
+      }
+    }
+  }
+  // A command of the window's Tool menu by keys.
+  void ToolMenu(std::initializer_list<const char*> items) {
+    view->setFocus();
+    QTest::keyClick(w->windowMenu, Qt::Key_T, Qt::AltModifier);
+    QMenu* menu = WaitPopup();
+    ASSERT_TRUE(menu) << "no Tool menu";
+    Walk(menu, items);
+    QApplication::processEvents();
+  }
+  std::vector<int> Steps() {
+    std::vector<int> out;
+    for (int i = 0; i < font->undo->count; i++)
+      if (font->undo->entries[i].key == glyphIndex) out.push_back(font->undo->entries[i].kind);
+    return out;
+  }
+  // Edit > Undo (57643) or Redo (57644) of the window.
+  void UndoRedo(int id) {
+    w->OnCommand(id);
+    QApplication::processEvents();
+  }
+  SPOINT Pt(int n) { return g()->GetNode(n)->Point(0, 0, g()->masters); }
+  GLYPH* g() { return view->glyph; }
+  std::vector<std::pair<int, int>> Points() {
+    std::vector<std::pair<int, int>> out;
+    for (int i = 0; i < g()->count; ++i) out.emplace_back(Pt(i).x, Pt(i).y);
+    return out;
+  }
+  // The window shows what a fresh repaint shows: no feedback left.
+  void ExpectClean(const char* name) {
+    QApplication::processEvents();
+    Grab(SubOf(w), name);
+    const QImage now = view->grab().toImage();
+    view->Invalidate();
+    view->repaint();
+    EXPECT_EQ(now, view->grab().toImage()) << name;
+  }
+
+  std::set<int> held;
+  QPoint pointer;
+  FGEDIT* w = nullptr;
+  WGEDIT* view = nullptr;
+  FONT* font = nullptr;
+  int glyphIndex = -1;
+};
+
+TEST_F(ContourToolsUser, MeterReverseStartpointsEraseAndPictureOnNimbusSans) {
+  ASSERT_TRUE(QFileInfo::exists(QString::fromLatin1(sysfiles::kNimbusSansPfb))) << "fonts-urw-base35";
+  FCHART* chart = Open(sysfiles::kNimbusSansPfb);
+  ASSERT_TRUE(chart);
+  font = g_fontList.CurrentFont();
+  glyphIndex = font->GetCellGlyphIndex('O');
+  ASSERT_GE(glyphIndex, 0);
+  win::SendMessage(chart, UM_OPENGLYPH, WParam('O'), 0);
+  QApplication::processEvents();
+  w = dynamic_cast<FGEDIT*>(frame->ActiveDocument());
+  ASSERT_TRUE(w);
+  SubOf(w)->resize(760, 700);
+  QApplication::processEvents();
+  view = w->view;
+  ASSERT_TRUE(g());
+  ASSERT_EQ(g()->ContourOfNode(g()->count - 1), 1);  // two contours
+  const GRECT client = view->ClientRect();
+  *view->map = SCREENMAP{client.left + 80, client.bottom - 90, 0.6, -0.6};
+  view->view.flags |= VIEWXFORM::kShowNodes | VIEWXFORM::kShowGuides;
+  view->Invalidate();
+  QApplication::processEvents();
+
+  // 1. Meter from the Tool menu; a right-button measurement from below the
+  // letter to its right, then "Add two guidelines" at 100% from its menu.
+  ToolMenu({"&Meter"});
+  ASSERT_TRUE(dynamic_cast<METERTOOL*>(view->currentTool));
+  EXPECT_EQ(view->mode, 4);
+  const QPoint from = At(SPOINT(-40, -60)), to = At(SPOINT(820, 400));
+  bool menuShown = false;
+  QTimer::singleShot(0, [&] {
+    QMenu* menu = WaitPopup();
+    if (!menu) return;
+    menuShown = true;
+    Grab(menu, "contourtools_user_1_menu");
+    Walk(menu, {"Add &two guidelines", "At &100% of the length"});
+  });
+  Drag(from, to, Qt::RightButton);
+  QApplication::processEvents();
+  EXPECT_TRUE(menuShown);
+  ASSERT_TRUE(g()->guides);
+  ASSERT_EQ(g()->guides->hGuides->count, 1);
+  ASSERT_EQ(g()->guides->vGuides->count, 1);
+  auto* meter = dynamic_cast<METERTOOL*>(view->currentTool);
+  ASSERT_TRUE(meter);
+  EXPECT_EQ(g()->guides->hGuides->At(0)->position, meter->end.y);
+  EXPECT_EQ(g()->guides->vGuides->At(0)->position, meter->end.x);
+  EXPECT_NEAR(meter->end.x, 820, 3);
+  EXPECT_NEAR(meter->end.y, 400, 3);
+  EXPECT_EQ(Steps(), std::vector<int>{3});
+  ExpectClean("contourtools_user_1_meter");
+
+  // 2. Back to Edit, then Reverse Contours: a click on the outer contour's
+  // first node reverses it; Esc takes every reversal back at once.
+  ToolMenu({"&Edit"});
+  ToolMenu({"&Reverse Contours"});
+  ASSERT_TRUE(dynamic_cast<INVERTTOOL*>(view->currentTool));
+  const int inner = g()->GetContourEnd(0) + 1;
+  const double outerArea = Area2(g(), 0), innerArea = Area2(g(), inner);
+  const auto original = Points();
+  Grab(SubOf(w), "contourtools_user_2_arrows");
+  Click(At(Pt(0)));
+  Click(At(Pt(inner)));
+  EXPECT_EQ(Area2(g(), 0), -outerArea);
+  EXPECT_EQ(Area2(g(), inner), -innerArea);
+  EXPECT_EQ(Steps(), (std::vector<int>{3, 29}));
+  QTest::keyClick(view, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_TRUE(dynamic_cast<EDITTOOL*>(view->currentTool));
+  EXPECT_EQ(Points(), original);
+  EXPECT_EQ(Area2(g(), 0), outerArea);
+  // Only the mode's step went: the next Undo takes the meter's guides.
+  UndoRedo(57643);
+  EXPECT_EQ(g()->guides->hGuides->count, 0);
+  UndoRedo(57644);
+  EXPECT_EQ(g()->guides->hGuides->count, 1);
+  // Again, and kept with Enter.
+  ToolMenu({"&Reverse Contours"});
+  Click(At(Pt(0)));
+  QTest::keyClick(view, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(dynamic_cast<EDITTOOL*>(view->currentTool));
+  EXPECT_EQ(Area2(g(), 0), -outerArea);
+  EXPECT_EQ(Steps().back(), 29);
+  ExpectClean("contourtools_user_2_reversed");
+
+  // 3. Set Startpoints: the inner contour's third node starts it.
+  ToolMenu({"Set S&tartpoints"});
+  ASSERT_TRUE(dynamic_cast<STARTPOINTTOOL*>(view->currentTool));
+  const int innerStart = g()->GetContourEnd(0) + 1;
+  const SPOINT third = Pt(innerStart + 2);
+  Click(At(third));
+  EXPECT_EQ(Pt(innerStart).x, third.x);
+  EXPECT_EQ(Pt(innerStart).y, third.y);
+  EXPECT_EQ(g()->GetNode(innerStart)->Type(), nMOVE);
+  EXPECT_EQ(Steps().back(), 28);
+  Grab(SubOf(w), "contourtools_user_3_startpoints");
+  QTest::keyClick(view, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(view->view.flags & VIEWXFORM::kShowNodes);
+  ExpectClean("contourtools_user_3_started");
+
+  // 4. Erase from the Tool menu: a drag over two nodes of the inner
+  // contour takes them in one step.
+  ToolMenu({"E&rase"});
+  ASSERT_TRUE(dynamic_cast<ERASETOOL*>(view->currentTool));
+  EXPECT_EQ(view->mode, 2);
+  const int nodes = g()->count;
+  const SPOINT a = Pt(innerStart + 1), b = Pt(innerStart + 2);
+  const size_t steps = Steps().size();
+  Drag(At(a), At(b), Qt::LeftButton, 8);
+  EXPECT_EQ(g()->count, nodes - 2);
+  EXPECT_EQ(Steps().size(), steps + 1);
+  EXPECT_EQ(Steps().back(), 9);
+  ExpectClean("contourtools_user_4_erased");
+
+  // 5. A background picture moved and scaled with Position Bitmap; Esc
+  // first undoes the try, Enter then keeps the second one.
+  ToolMenu({"&Edit"});
+  g()->image.Create(100, 50);
+  for (int y = 5; y < 45; ++y)
+    for (int x = 10; x < 90; ++x) g()->image.data[y * g()->image.rowBytes + x / 8] &= uint8(~(0x80 >> (x % 8)));
+  g()->imageRect.xmin = 0, g()->imageRect.ymin = 0, g()->imageRect.xmax = 400, g()->imageRect.ymax = 200;
+  view->view.flags |= VIEWXFORM::kShowBackground;
+  view->Invalidate();
+  QApplication::processEvents();
+  ToolMenu({"&Position Bitmap"});
+  ASSERT_TRUE(dynamic_cast<BITMAPTOOL*>(view->currentTool));
+  const size_t before = Steps().size();
+  Drag(At(SPOINT(200, 100)), At(SPOINT(300, 150)));  // move
+  held.insert(VK_SHIFT);
+  Drag(At(SPOINT(500, 250)), At(SPOINT(700, 280)));  // the top right corner, 2:1 kept
+  held.erase(VK_SHIFT);
+  const SRECT moved = g()->imageRect;
+  EXPECT_NEAR(moved.xmin, 100, 2);
+  EXPECT_NEAR(moved.ymin, 50, 2);
+  EXPECT_NEAR(moved.xmax, 700, 2);
+  EXPECT_NEAR(moved.ymax, 350, 2);
+  EXPECT_EQ(Steps().size(), before + 1);
+  EXPECT_EQ(Steps().back(), 123);
+  Grab(SubOf(w), "contourtools_user_5_picture");
+  QTest::keyClick(view, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_TRUE(dynamic_cast<EDITTOOL*>(view->currentTool));
+  EXPECT_EQ(g()->imageRect.xmin, 0);
+  EXPECT_EQ(g()->imageRect.xmax, 400);
+  EXPECT_EQ(g()->imageRect.ymax, 200);
+  // Only the tool's step went: the next Undo brings back the erased nodes.
+  UndoRedo(57643);
+  EXPECT_EQ(g()->count, nodes);
+  UndoRedo(57644);
+  EXPECT_EQ(g()->count, nodes - 2);
+  EXPECT_EQ(g()->imageRect.xmax, 400);
+  ToolMenu({"&Position Bitmap"});
+  Drag(At(SPOINT(200, 100)), At(SPOINT(250, 400)));
+  QTest::keyClick(view, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(dynamic_cast<EDITTOOL*>(view->currentTool));
+  EXPECT_EQ(g()->imageRect.xmin, 50);
+  EXPECT_EQ(g()->imageRect.ymin, 300);
+  EXPECT_EQ(Steps().back(), 123);
+  ExpectClean("contourtools_user_5_placed");
+}
+
+}  // namespace
