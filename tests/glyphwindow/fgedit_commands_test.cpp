@@ -438,7 +438,7 @@ TEST_F(GlyphWindowCommands, ToolsStartAndCommandsReachThem) {
   win::SendMessage(w, UM_BARCLOSED, PtrParam(&stranger), 0);
   EXPECT_EQ(log.size(), 1u);
   // Tools that are not built keep their commands off.
-  EXPECT_FALSE(Enabled(w, 32848));
+  EXPECT_FALSE(Enabled(w, 33291));
   EXPECT_FALSE(Enabled(w, 32830));
   // The X pane shows the tool's own text for bit 2 without bit 0.
   bottom->coordinates = 4 | 2;

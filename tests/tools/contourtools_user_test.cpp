@@ -13,6 +13,7 @@
 
 #include <set>
 
+#include "glyphwindow/editframe.h"
 #include "glyphwindow/viewinput.h"
 #include "model/guides.h"
 #include "model/image.h"
@@ -195,6 +196,21 @@ TEST_F(ContourToolsUser, MeterReverseStartpointsEraseAndPictureOnNimbusSans) {
   EXPECT_NEAR(meter->end.y, 400, 3);
   EXPECT_EQ(Steps(), std::vector<int>{3});
   ExpectClean("contourtools_user_1_meter");
+  // A slanted guideline along a shallow measurement; the next guide out of
+  // the horizontal ruler takes its slope.
+  QTimer::singleShot(0, [&] {
+    if (QMenu* menu = WaitPopup()) Walk(menu, {"Add slanted guideline"});
+  });
+  Drag(At(SPOINT(-40, 700)), At(SPOINT(760, 860)), Qt::RightButton);
+  QApplication::processEvents();
+  ASSERT_EQ(g()->guides->hGuides->count, 2);
+  const int slope = g()->guides->hGuides->At(1)->width;
+  const double rise = double(meter->end.y - meter->start.y) / (meter->end.x - meter->start.x);
+  EXPECT_NEAR(slope, rise * 10000, 1);
+  EXPECT_NEAR(rise, 0.2, 0.03);  // 160 up for 800 across, both ends snapped
+  EXPECT_EQ(w->NewRulerGuide(true, 500).width, slope);
+  g_options->toolWork[kNextHGuideSlopeSlot] = 0;
+  EXPECT_EQ(Steps(), (std::vector<int>{3, 3}));
 
   // 2. Back to Edit, then Reverse Contours: a click on the outer contour's
   // first node reverses it; Esc takes every reversal back at once.
@@ -209,17 +225,17 @@ TEST_F(ContourToolsUser, MeterReverseStartpointsEraseAndPictureOnNimbusSans) {
   Click(At(Pt(inner)));
   EXPECT_EQ(Area2(g(), 0), -outerArea);
   EXPECT_EQ(Area2(g(), inner), -innerArea);
-  EXPECT_EQ(Steps(), (std::vector<int>{3, 29}));
+  EXPECT_EQ(Steps(), (std::vector<int>{3, 3, 29}));
   QTest::keyClick(view, Qt::Key_Escape);
   QApplication::processEvents();
   EXPECT_TRUE(dynamic_cast<EDITTOOL*>(view->currentTool));
   EXPECT_EQ(Points(), original);
   EXPECT_EQ(Area2(g(), 0), outerArea);
-  // Only the mode's step went: the next Undo takes the meter's guides.
+  // Only the mode's step went: the next Undo takes the slanted guide.
   UndoRedo(57643);
-  EXPECT_EQ(g()->guides->hGuides->count, 0);
-  UndoRedo(57644);
   EXPECT_EQ(g()->guides->hGuides->count, 1);
+  UndoRedo(57644);
+  EXPECT_EQ(g()->guides->hGuides->count, 2);
   // Again, and kept with Enter.
   ToolMenu({"&Reverse Contours"});
   Click(At(Pt(0)));
@@ -227,19 +243,33 @@ TEST_F(ContourToolsUser, MeterReverseStartpointsEraseAndPictureOnNimbusSans) {
   QApplication::processEvents();
   EXPECT_TRUE(dynamic_cast<EDITTOOL*>(view->currentTool));
   EXPECT_EQ(Area2(g(), 0), -outerArea);
-  EXPECT_EQ(Steps().back(), 29);
+  EXPECT_FALSE(w->CanRedo());  // a step of its own
   ExpectClean("contourtools_user_2_reversed");
 
-  // 3. Set Startpoints: the inner contour's third node starts it.
+  // 3. Set Startpoints: a click on the outline between nodes sets nothing
+  // but takes the mode's snapshot, so Esc runs Undo.
   ToolMenu({"Set S&tartpoints"});
   ASSERT_TRUE(dynamic_cast<STARTPOINTTOOL*>(view->currentTool));
+  const auto unstarted = Points();
+  SPOINT between;
+  g()->PointAt(&between, &view->view, 1, 0, 0.5, nullptr);
+  Click(At(between));
+  EXPECT_EQ(Points(), unstarted);
+  EXPECT_FALSE(w->CanRedo());
+  QTest::keyClick(view, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_TRUE(dynamic_cast<EDITTOOL*>(view->currentTool));
+  EXPECT_TRUE(w->CanRedo());
+  EXPECT_EQ(Points(), unstarted);
+  // Then the inner contour's third node starts it.
+  ToolMenu({"Set S&tartpoints"});
   const int innerStart = g()->GetContourEnd(0) + 1;
   const SPOINT third = Pt(innerStart + 2);
   Click(At(third));
   EXPECT_EQ(Pt(innerStart).x, third.x);
   EXPECT_EQ(Pt(innerStart).y, third.y);
   EXPECT_EQ(g()->GetNode(innerStart)->Type(), nMOVE);
-  EXPECT_EQ(Steps().back(), 28);
+  EXPECT_FALSE(w->CanRedo());
   Grab(SubOf(w), "contourtools_user_3_startpoints");
   QTest::keyClick(view, Qt::Key_Return);
   QApplication::processEvents();
@@ -253,26 +283,31 @@ TEST_F(ContourToolsUser, MeterReverseStartpointsEraseAndPictureOnNimbusSans) {
   EXPECT_EQ(view->mode, 2);
   const int nodes = g()->count;
   const SPOINT a = Pt(innerStart + 1), b = Pt(innerStart + 2);
-  const size_t steps = Steps().size();
   Drag(At(a), At(b), Qt::LeftButton, 8);
   EXPECT_EQ(g()->count, nodes - 2);
-  EXPECT_EQ(Steps().size(), steps + 1);
-  EXPECT_EQ(Steps().back(), 9);
+  ExpectClean("contourtools_user_4_erasing");
+  // One Undo brings both nodes back.
+  UndoRedo(57643);
+  EXPECT_EQ(g()->count, nodes);
+  UndoRedo(57644);
+  EXPECT_EQ(g()->count, nodes - 2);
   ExpectClean("contourtools_user_4_erased");
 
   // 5. A background picture moved and scaled with Position Bitmap; Esc
   // first undoes the try, Enter then keeps the second one.
   ToolMenu({"&Edit"});
+  // The picture arrives as a command brings it, with its own step.
+  win::SendMessage(frame, UM_GLYPHCHANGING, WParam(glyphIndex), 30);
   g()->image.Create(100, 50);
   for (int y = 5; y < 45; ++y)
     for (int x = 10; x < 90; ++x) g()->image.data[y * g()->image.rowBytes + x / 8] &= uint8(~(0x80 >> (x % 8)));
   g()->imageRect.xmin = 0, g()->imageRect.ymin = 0, g()->imageRect.xmax = 400, g()->imageRect.ymax = 200;
+  win::SendMessage(frame, UM_GLYPHCHANGED, WParam(glyphIndex), PtrParam(view));
   view->view.flags |= VIEWXFORM::kShowBackground;
   view->Invalidate();
   QApplication::processEvents();
   ToolMenu({"&Position Bitmap"});
   ASSERT_TRUE(dynamic_cast<BITMAPTOOL*>(view->currentTool));
-  const size_t before = Steps().size();
   Drag(At(SPOINT(200, 100)), At(SPOINT(300, 150)));  // move
   held.insert(VK_SHIFT);
   Drag(At(SPOINT(500, 250)), At(SPOINT(700, 280)));  // the top right corner, 2:1 kept
@@ -282,8 +317,7 @@ TEST_F(ContourToolsUser, MeterReverseStartpointsEraseAndPictureOnNimbusSans) {
   EXPECT_NEAR(moved.ymin, 50, 2);
   EXPECT_NEAR(moved.xmax, 700, 2);
   EXPECT_NEAR(moved.ymax, 350, 2);
-  EXPECT_EQ(Steps().size(), before + 1);
-  EXPECT_EQ(Steps().back(), 123);
+  EXPECT_FALSE(w->CanRedo());
   Grab(SubOf(w), "contourtools_user_5_picture");
   QTest::keyClick(view, Qt::Key_Escape);
   QApplication::processEvents();
@@ -291,11 +325,10 @@ TEST_F(ContourToolsUser, MeterReverseStartpointsEraseAndPictureOnNimbusSans) {
   EXPECT_EQ(g()->imageRect.xmin, 0);
   EXPECT_EQ(g()->imageRect.xmax, 400);
   EXPECT_EQ(g()->imageRect.ymax, 200);
-  // Only the tool's step went: the next Undo brings back the erased nodes.
+  // Only the tool's step went: the next Undo takes the picture away.
   UndoRedo(57643);
-  EXPECT_EQ(g()->count, nodes);
+  EXPECT_FALSE(g()->image.data);
   UndoRedo(57644);
-  EXPECT_EQ(g()->count, nodes - 2);
   EXPECT_EQ(g()->imageRect.xmax, 400);
   ToolMenu({"&Position Bitmap"});
   Drag(At(SPOINT(200, 100)), At(SPOINT(250, 400)));
@@ -304,7 +337,7 @@ TEST_F(ContourToolsUser, MeterReverseStartpointsEraseAndPictureOnNimbusSans) {
   EXPECT_TRUE(dynamic_cast<EDITTOOL*>(view->currentTool));
   EXPECT_EQ(g()->imageRect.xmin, 50);
   EXPECT_EQ(g()->imageRect.ymin, 300);
-  EXPECT_EQ(Steps().back(), 123);
+  EXPECT_FALSE(w->CanRedo());
   ExpectClean("contourtools_user_5_placed");
 }
 
