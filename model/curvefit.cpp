@@ -307,26 +307,47 @@ void MEASURED_PATH::AddLine(const DPOINT& q) {
   ACCURATE_PATH::AddLine(q);
 }
 
+double ACCURATE_PATH::MeanSquaredError(double second) const {
+  if (length == 0.0) return 0.0;
+  DPOINT m[kMoments];
+  NormalisedMoments(m);
+  DPOINT d = Sub(current, start);
+  // Control points relative to start (the first one is the origin).
+  DPOINT v[4] = {DPOINT(), control1, Add(d, control2), d};
+  DPOINT proj[4] = {DPOINT(), Mul(Add(Sub(m[1], Mul(m[2], 2.0)), m[3]), 3.0),
+                    Mul(Sub(m[2], m[3]), 3.0), m[3]};
+  double bb = 0.0, bp = 0.0;
+  for (int i = 1; i < 4; ++i) {
+    bp += Dot(v[i], proj[i]);
+    for (int j = 1; j < 4; ++j) bb += kGram[i][j] * Dot(v[i], v[j]);
+  }
+  double e = bb - 2.0 * bp + second / length;
+  return e > 0.0 ? e : 0.0;
+}
+
 CURVE MEASURED_PATH::FitCurve(const IPOINT* tangent0, const IPOINT* tangent1) {
   fitted = 1;
   fitStart = start;
-  error = 0.0;
-  if (Solve(tangent0, tangent1)) {
-    DPOINT m[kMoments];
-    NormalisedMoments(m);
-    DPOINT d = Sub(current, start);
-    // Control points relative to start (the first one is the origin).
-    DPOINT v[4] = {DPOINT(), control1, Add(d, control2), d};
-    DPOINT proj[4] = {DPOINT(), Mul(Add(Sub(m[1], Mul(m[2], 2.0)), m[3]), 3.0),
-                      Mul(Sub(m[2], m[3]), 3.0), m[3]};
-    double bb = 0.0, bp = 0.0;
-    for (int i = 1; i < 4; ++i) {
-      bp += Dot(v[i], proj[i]);
-      for (int j = 1; j < 4; ++j) bb += kGram[i][j] * Dot(v[i], v[j]);
-    }
-    double e = bb - 2.0 * bp + second / length;
-    error = e > 0.0 ? e : 0.0;
-  }
+  error = Solve(tangent0, tangent1) ? MeanSquaredError(second) : 0.0;
+  return Result();
+}
+
+void ACCURATE_PATH::StartPoints(const DPOINT& p) {
+  Start(p);
+  pointSecond = 0.0;
+  pathError = 0.0;
+}
+
+void ACCURATE_PATH::AddPoint(const DPOINT& q) {
+  DPOINT a = Sub(current, start), d = Sub(q, current);
+  double h = std::sqrt(Dot(d, d));
+  pointSecond += h * (Dot(a, a) + Dot(a, d) + Dot(d, d) / 3.0);
+  AddLine(q);
+}
+
+CURVE ACCURATE_PATH::FitPoints(const IPOINT* tangent0, const IPOINT* tangent1) {
+  fitted = 1;
+  pathError = Solve(tangent0, tangent1) ? MeanSquaredError(pointSecond) * length : 0.0;
   return Result();
 }
 

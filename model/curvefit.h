@@ -83,6 +83,16 @@ class ACCURATE_PATH {
   // (tangent1 points from the end point back into the curve).
   CURVE FitCurve(const IPOINT* tangent0, const IPOINT* tangent1);
 
+  // The point fitter: a path of straight pieces between given points, fitted
+  // by one cubic that also reports how far it lies from the points.
+  // pathError S is the integral over the path of the squared distance
+  // between the cubic at t = s / L and the path at arc length s (0 for a
+  // path of zero length); length holds L.
+  void StartPoints(const DPOINT& p);
+  void AddPoint(const DPOINT& q);
+  CURVE FitPoints(const IPOINT* tangent0, const IPOINT* tangent1);
+  double pathError = 0.0;
+
   void StartRecording(const DPOINT& p);
   void AddCurveRecorded(const CURVE& c);
   CURVE FitCurveRefined(const IPOINT* tangent0, const IPOINT* tangent1, int passes);
@@ -97,7 +107,12 @@ class ACCURATE_PATH {
   CURVE Result() const;
   // Normalised moments M_k = integral over t in [0, 1] of t^k (P - start).
   void NormalisedMoments(DPOINT* m) const;
+  // Mean squared distance between the solved cubic and the path, given the
+  // integral of |P(s) - start|^2 ds over the path.
+  double MeanSquaredError(double second) const;
   void StopRecording();
+
+  double pointSecond = 0.0;  // integral of |P(s) - start|^2 ds of the point fitter's path
 };
 
 class MEASURED_PATH : public ACCURATE_PATH {

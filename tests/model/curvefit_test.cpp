@@ -259,3 +259,41 @@ TEST(CurveMerge, RealGlyphCurvesRefitWithinTolerance) {
 }
 
 }  // namespace
+
+TEST(AccuratePath, PointFitterLengthAndError) {
+  // Points on a line: the cubic at the thirds, L the path length, no error.
+  ACCURATE_PATH line;
+  line.StartPoints(DPOINT(0, 0));
+  for (int x = 30; x <= 300; x += 30) line.AddPoint(DPOINT(x, 0));
+  ExpectCurve(line.FitPoints(nullptr, nullptr), {0, 0}, {100, 0}, {200, 0}, {300, 0});
+  EXPECT_NEAR(line.length, 300.0, 1e-9);
+  EXPECT_NEAR(line.pathError, 0.0, 1e-6);
+  // A corner of points: S is the integral of the squared distance over the
+  // arc length, checked by direct integration with the unrounded controls.
+  ACCURATE_PATH corner;
+  corner.StartPoints(DPOINT(0, 0));
+  corner.AddPoint(DPOINT(50, 0));
+  corner.AddPoint(DPOINT(100, 0));
+  corner.AddPoint(DPOINT(100, 100));
+  corner.FitPoints(nullptr, nullptr);
+  EXPECT_NEAR(corner.length, 200.0, 1e-9);
+  DPOINT p0 = corner.start, p1 = DPOINT::Add(corner.start, corner.control1);
+  DPOINT p3 = corner.current, p2 = DPOINT::Add(corner.current, corner.control2);
+  double sum = 0;
+  const int n = 20000;
+  for (int i = 0; i < n; ++i) {
+    double t = (i + 0.5) / n, u = 1 - t;
+    double bx = u * u * u * p0.x + 3 * t * u * u * p1.x + 3 * t * t * u * p2.x + t * t * t * p3.x;
+    double by = u * u * u * p0.y + 3 * t * u * u * p1.y + 3 * t * t * u * p2.y + t * t * t * p3.y;
+    double s = 200 * t;
+    double px = s < 100 ? s : 100, py = s < 100 ? 0 : s - 100;
+    sum += (bx - px) * (bx - px) + (by - py) * (by - py);
+  }
+  EXPECT_GT(corner.pathError, 200.0);
+  EXPECT_NEAR(corner.pathError, sum / n * 200.0, 1e-3 * corner.pathError);
+  // Starting again forgets the earlier path.
+  corner.StartPoints(DPOINT(5, 5));
+  corner.FitPoints(nullptr, nullptr);
+  EXPECT_EQ(corner.pathError, 0.0);
+  EXPECT_EQ(corner.length, 0.0);
+}
