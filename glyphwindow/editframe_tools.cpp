@@ -366,6 +366,12 @@ bool CEditFrame::OnCommand(int id) {
 
 bool CEditFrame::HasCommandHandler(int id) const {
   if (id >= 40000 && id <= 40999) return true;
+  // Commands the current tool takes over (Delete of the component tool, the
+  // picture tool's Edit commands) reach it from the menus and keys too.
+  if (TOOL* t = CurrentTool()) {
+    int enable = 0, check = 0;
+    if (t->UpdateFrameCommand(id, &enable, &check)) return true;
+  }
   return HasFrameOwnCommand(id);
 }
 
@@ -386,6 +392,7 @@ bool CEditFrame::OnUpdateCommand(CmdUI& ui) {
     ui.SetCheck(check);
     return true;
   }
+  if (UpdateFrameCommand(ui)) return true;
   return OnUpdateFrameOwnCommand(ui);
 }
 

@@ -291,6 +291,25 @@ TEST_F(EraseFixture, RectangleTestsTheVisibleHandlesOfACurveFirst) {
   }
 }
 
+TEST_F(EraseFixture, HoveringWithCtrlLeavesNoMarkOfTheRectangle) {
+  // Ctrl over the view only sets the cursor; the gestures after it, with
+  // and without Ctrl, leave the view as a fresh repaint shows it.
+  for (bool ctrlPress : {true, false}) {
+    Move2(S(40, 40), Qt::ControlModifier);
+    Send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, S(50, 50), Qt::ControlModifier);
+    Hold(VK_CONTROL, ctrlPress);
+    Press(S(50, 50), ctrlPress ? Qt::ControlModifier : Qt::NoModifier);
+    Move2(S(200, 250), ctrlPress ? Qt::ControlModifier : Qt::NoModifier);
+    Move2(S(300, 300), Qt::NoModifier);
+    Release(S(300, 300));
+    QApplication::processEvents();
+    const QImage now = view_->grab().toImage();
+    view_->Invalidate();
+    view_->repaint();
+    EXPECT_EQ(now, view_->grab().toImage()) << ctrlPress;
+  }
+}
+
 TEST_F(EraseFixture, WithoutAGlyphAPressDoesNothing) {
   view_->SetFontAndGlyph(font_.get(), -1);
   Clear();

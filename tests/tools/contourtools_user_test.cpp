@@ -19,6 +19,8 @@
 #include "model/image.h"
 #include "model/options.h"
 #include "model/undostore.h"
+#include "platform/qt/commands.h"
+#include "platform/sysclipboard.h"
 #include "support/system_files.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 #include "tools/bitmaptool.h"
@@ -339,6 +341,33 @@ TEST_F(ContourToolsUser, MeterReverseStartpointsEraseAndPictureOnNimbusSans) {
   EXPECT_EQ(g()->imageRect.ymin, 300);
   EXPECT_FALSE(w->CanRedo());
   ExpectClean("contourtools_user_5_placed");
+
+  // 6. A double click on the picture with the edit tool starts the picture
+  // tool; Edit > Copy takes the picture, Edit > Delete drops it and ends the
+  // tool, and one Undo brings it back.
+  g_options->EditDoubleClickBitmap = 1;
+  const QPoint inside = At(SPOINT(250, 400));
+  Click(inside);
+  Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, inside);
+  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, inside);
+  QApplication::processEvents();
+  ASSERT_TRUE(dynamic_cast<BITMAPTOOL*>(view->currentTool));
+  EXPECT_TRUE(Enabled(w, 57634));
+  EXPECT_FALSE(Enabled(w, 32873));  // Select All
+  ASSERT_TRUE(CommandRegistry::Instance().Dispatch(57634, view));
+  MONOPICTURE copied;
+  ASSERT_TRUE(GetClipboardPicture(&copied));
+  EXPECT_EQ(copied.width, 100);
+  EXPECT_EQ(copied.height, 50);
+  ASSERT_TRUE(CommandRegistry::Instance().Dispatch(32871, view));
+  QApplication::processEvents();
+  EXPECT_FALSE(g()->image.data);
+  EXPECT_TRUE(dynamic_cast<EDITTOOL*>(view->currentTool));
+  ExpectClean("contourtools_user_6_deleted");
+  UndoRedo(57643);
+  EXPECT_TRUE(g()->image.data);
+  EXPECT_EQ(g()->imageRect.xmin, 50);
+  EXPECT_EQ(g()->imageRect.ymax, 500);
 }
 
 }  // namespace
