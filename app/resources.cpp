@@ -9,6 +9,7 @@
 #include "app/msgdlg.h"
 #include "fontwindow/fontchart.h"
 #include "glyphwindow/fgedit.h"
+#include "glyphwindow/glyphsbar.h"
 #include "platform/qt/commands.h"
 #include "render/qt/bitmaps.h"
 #include "tools/edittool.h"
@@ -298,6 +299,7 @@ void RegisterEditorResources() {
   });
   RegisterFontChartMenus();
   RegisterGlyphWindowMenus();
+  RegisterGlyphsBarMenu();
   RegisterEditToolMenu();
   RegisterObjectTools();
   RegisterContourTools();

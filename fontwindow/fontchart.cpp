@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "app/msgdlg.h"
+#include "fontwindow/cellpaint.h"
 #include "fontwindow/fontwnd.h"
 #include "model/encoding.h"
 #include "model/font.h"
@@ -27,8 +28,6 @@
 #include "render/qt/paintdata.h"
 
 namespace {
-
-QString Hex4(int v) { return QStringLiteral("%1").arg(v, 4, 16, QLatin1Char('0')).toUpper(); }
 
 // The glyph has something to draw: components or nodes (while outline and
 // mask are swapped the outline waits in the mask's place).
@@ -152,62 +151,13 @@ GRECT CFontChart::GetCellRect(int index) {
 // ---- captions ----
 
 QString CFontChart::CellCaption(int cell) {
-  QString text = QStringLiteral("***");
-  if (!font) return text;
+  if (captionKind != kCaptionMacro || !font) return CellCaptionText(font, cell, captionKind);
   const int g = font->GetCellGlyphIndex(cell);
-  GLYPH* glyph = g >= 0 ? font->GetGlyph(g) : nullptr;
-  switch (captionKind) {
-    case kCaptionName: {
-      const auto name = font->GetCellName(cell);
-      if (name && !name->empty()) text = QString::fromLatin1(name->substr(0, 254).c_str());
-      break;
-    }
-    case kCaptionUnicode:
-      if (font->IsUnicodeChart()) {
-        int u = -1;
-        if (glyph && glyph->GetUnicodeCount() > 0)
-          u = font->GetCellUnicode(cell);
-        else if (!glyph && cell < font->chartCellCount)
-          u = font->GetCellUnicode(cell);
-        if (u >= 0 && u != 0xFFFF) text = Hex4(u);
-      } else if (glyph && glyph->GetUnicodeCount() > 0) {
-        text = Hex4(glyph->GetUnicode(0) & 0xFFFF);
-      }
-      break;
-    case kCaptionIndex:
-      text = QString::number(g);
-      break;
-    case kCaptionWidth:
-      if (glyph && glyph->metrics)
-        text = QString::number(
-            int16_t(font->viewWeights.BlendX(&glyph->metrics[0].x, int(sizeof(SPOINT)))));
-      break;
-    case kCaptionDecimal:
-      text = QString::number(cell);
-      break;
-    case kCaptionHex:
-      text = QString::number(cell, 16).toUpper();
-      break;
-    case kCaptionOctal:
-      text = QString::number(cell, 8);
-      break;
-    case kCaptionAnsi:
-      text = cell < 256 ? QString(QChar(char16_t(cell))) : QString::number(cell);
-      break;
-    case kCaptionMacro: {
-      CaptionScript& script = FontChartCaptionScript();
-      if (!script) {
-        text = QString::number(g);
-        break;
-      }
-      QString caption = text;
-      if (script(font, g, &caption)) text = caption.left(254);
-      break;
-    }
-    default:
-      break;
-  }
-  return text;
+  CaptionScript& script = FontChartCaptionScript();
+  if (!script) return QString::number(g);
+  QString caption = QStringLiteral("***");
+  if (script(font, g, &caption)) return caption.left(254);
+  return QStringLiteral("***");
 }
 
 void CFontChart::DrawCaption(CANVAS& canvas, const GRECT& box, int cell, int g, GLYPH* glyph,
@@ -230,8 +180,8 @@ void CFontChart::DrawCaption(CANVAS& canvas, const GRECT& box, int cell, int g, 
   // The character of the cell, as the system draws it (every system here
   // draws wide characters), except in a symbol font.
   if (captionKind == kCaptionAnsi && captionFont.charSet != 2) {
-    const int code = font && font->IsUnicodeChart() ? font->GetCellUnicode(cell) : cell;
-    if (code >= 0 && code <= 0xFFFF) text = QString(QChar(char16_t(code)));
+    const QString wide = CellCharacter(font, cell);
+    if (!wide.isEmpty()) text = wide;
   }
   dc->SaveDC();
   dc->SelectObject(kit->GetCaptionFont(captionFont.ToQFont()));
@@ -343,56 +293,8 @@ void CFontChart::DrawGlyphCell(CANVAS& canvas, GRECT work, int cell, GLYPH* glyp
   const COLORREF ink = GlyphInk(glyph, active);
 
   // The cached picture is made again when missing or of another size.
-  const int w = pictureWidth, h = pictureHeight;
-  if (!glyph->cellImage || glyph->cellImageKey.x != w || glyph->cellImageKey.y != h) {
-    int32 fitAscender = 0, fitDescender = 0;
-    const bool ownFit = g_options && font->exportSettings;
-    if (ownFit) {
-      fitAscender = g_options->FitAscender;
-      fitDescender = g_options->FitDescender;
-      g_options->FitAscender = font->exportSettings->FitAscender;
-      g_options->FitDescender = font->exportSettings->FitDescender;
-    }
-    GLYPH_PAINTER painter;
-    painter.SetGlyph(glyph);
-    painter.CellImage(SPOINT{int16(w), int16(h)}, font->glyphs, font->info.upm);
-    picturesMade++;
-    if (ownFit) {
-      g_options->FitAscender = fitAscender;
-      g_options->FitDescender = fitDescender;
-    }
-    font->chartLook = uint16(((sampleSize * 2) | (smoothPictures ? 1 : 0)) * 2 + 1);
-    glyph->CheckMaskCompatible();
-  }
-  // The picture: eight grey levels between paper and ink, or two colours.
-  const uint8* bits = glyph->cellImage;
-  const int rowBytes = ((w + 15) / 16) * 2;
-  const bool smooth = smoothPictures && glyph->cellImageSize >= 3 * rowBytes * h;
-  if (bits && (smooth || glyph->cellImageSize >= rowBytes * h)) {
-    kit->GetDIBSection(w, h);
-    if (uint8* out = kit->dibPixels) {
-      if (smooth) {
-        MonoToRGB(bits, w, h, out, ink, paper);
-      } else {
-        const uint32_t inkPixel = 0xFF000000u | (GetRValue(ink) << 16) | (GetGValue(ink) << 8) | GetBValue(ink);
-        const uint32_t paperPixel =
-            0xFF000000u | (GetRValue(paper) << 16) | (GetGValue(paper) << 8) | GetBValue(paper);
-        auto* px = reinterpret_cast<uint32_t*>(out);
-        for (int y = 0; y < h; y++) {
-          const uint8* row = bits + y * rowBytes;
-          for (int x = 0; x < w; x++)
-            px[y * w + x] = (row[x >> 3] >> (7 - (x & 7))) & 1 ? paperPixel : inkPixel;
-        }
-      }
-      // Clipped to the picture rectangle.
-      dc->SaveDC();
-      dc->IntersectClipRect(pic.left, pic.top, pic.right, pic.bottom);
-      dc->SetDIBitsToDevice(pic.left, pic.top, w, h, out);
-      dc->RestoreDC(-1);
-    }
-  } else {
-    canvas.FillSolid(pic, paper);
-  }
+  const CELLLOOK look{sampleSize, pictureWidth, smoothPictures != 0};
+  if (PaintGlyphPicture(canvas, kit, font, glyph, pic, look, ink, paper)) picturesMade++;
 
   // Status marks, above the smallest sample size.
   if (sampleSize > 0) DrawStatusMarks(canvas, pic, glyph, context);
@@ -449,64 +351,11 @@ void CFontChart::DrawEmptyCell(CANVAS& canvas, const GRECT& work, int cell, bool
     dc->FillRect(work, fill);
     return;
   }
-  int code = font->IsUnicodeChart() ? font->GetCellUnicode(cell) : cell;
   const COLORREF back =
       isSelected ? (isCurrent ? 0x800000 : 0x808000) : (isCurrent ? 0x000000 : 0xDCD7D7);
   const COLORREF ink = isCurrent || isSelected ? 0xC0C0C0 : 0x606060;
-  if (g_options && g_options->ChartUseTemplate) {
-    // The template picture of the character.
-    if (!font->IsUnicodeChart()) code = EncodingUnicode(cell);
-    const uint8* picture = code >= 0 && code != 0xFFFF && pictureWidth > 16 ? TemplatePicture(uint32(code)) : nullptr;
-    if (!picture) {
-      dc->FillRect(work, fill);
-      return;
-    }
-    const int x = work.left + (work.Width() - kTemplatePictureSize) / 2;
-    const int y = work.top + (work.Height() - kTemplatePictureSize) / 2;
-    kit->GetDIBSection(pictureWidth, pictureHeight);
-    std::vector<uint32_t> px(size_t(kTemplatePictureSize) * kTemplatePictureSize);
-    const uint32_t inkPixel = 0xFF000000u | (GetRValue(ink) << 16) | (GetGValue(ink) << 8) | GetBValue(ink);
-    const uint32_t backPixel = 0xFF000000u | (GetRValue(back) << 16) | (GetGValue(back) << 8) | GetBValue(back);
-    for (int r = 0; r < kTemplatePictureSize; r++)
-      for (int c = 0; c < kTemplatePictureSize; c++)
-        px[size_t(r * kTemplatePictureSize + c)] =
-            (picture[r * 3 + (c >> 3)] >> (7 - (c & 7))) & 1 ? backPixel : inkPixel;
-    dc->FillRect({work.left, work.top, work.right, y}, fill);
-    dc->FillRect({work.left, y + kTemplatePictureSize, work.right, work.bottom}, fill);
-    dc->FillRect({work.left, y, x, y + kTemplatePictureSize}, fill);
-    dc->FillRect({x + kTemplatePictureSize, y, work.right, y + kTemplatePictureSize}, fill);
-    dc->SaveDC();
-    dc->IntersectClipRect(work.left, work.top, work.right, work.bottom);
-    dc->SetDIBitsToDevice(x, y, kTemplatePictureSize, kTemplatePictureSize,
-                          reinterpret_cast<const uint8*>(px.data()));
-    dc->RestoreDC(-1);
-    return;
-  }
-  if (code < 0 || code == 0xFFFF || (!kit->wideText && code >= 256)) {
-    dc->FillRect(work, fill);
-    return;
-  }
-  dc->SaveDC();
-  dc->SelectObject(kit->GetSmallFont(templateFont.ToQFont()));
-  dc->SetTextColor(ink);
-  dc->SetBkColor(back);
-  dc->SetBkMode(win::OPAQUE);
-  const QString text = QString(QChar(char16_t(code)));
-  const GSIZE size = dc->GetTextExtentPoint(text);
-  const int x = work.left + (work.Width() - size.cx) / 2;
-  const int y = work.top + (work.Height() - size.cy) / 2;
-  dc->ExtTextOut(x, y, ETO_OPAQUE | ETO_CLIPPED, &work, text);
-  dc->RestoreDC(-1);
-}
-
-int CFontChart::EncodingUnicode(int cell) const {
-  const ENCODING* enc = font ? font->encoding : nullptr;
-  if (!enc || cell < 0 || cell >= font->chartCellCount || cell >= enc->Count()) return 0xFFFF;
-  if (cell < enc->unicodes.count) return uint16(enc->unicodes.items[cell]);
-  const char* name = enc->GetName(cell);
-  if (!name || !g_nameTable) return 0xFFFF;
-  const int32 u = g_nameTable->FindUnicode(name);
-  return u < 0 ? 0xFFFF : u;
+  const CELLLOOK look{sampleSize, pictureWidth, smoothPictures != 0};
+  PaintEmptyCodeCell(canvas, kit, font, cell, work, look, back, ink, fill, templateFont.ToQFont());
 }
 
 // ---- type-ahead ----

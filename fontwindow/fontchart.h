@@ -140,8 +140,6 @@ class CFontChart : public CCellChart {
   void DrawGlyphCell(CANVAS& canvas, GRECT work, int cell, GLYPH* glyph, bool isCurrent,
                      bool isSelected, uint32_t paper, void* context);
   void DrawStatusMarks(CANVAS& canvas, const GRECT& pic, GLYPH* glyph, void* context);
-  // The current encoding's Unicode value of a cell (0xFFFF for none).
-  int EncodingUnicode(int cell) const;
   void DrawEmptyCell(CANVAS& canvas, const GRECT& work, int cell, bool coded, bool isCurrent,
                      bool isSelected, void* context);
   bool painting_ = false;

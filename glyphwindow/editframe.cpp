@@ -211,7 +211,7 @@ void CEditFrame::PreviousGlyph() {
   if (!font || !view || (view->placeEdit && view->placeEdit->isVisible())) return;
   const int last = font->lastCell;
   if (last < 0) return;
-  const int start = GetCurrentCell();
+  const int start = StepStartCell();
   int cell = start < 0 ? 0 : start;
   for (int n = 0; n <= last; n++) {
     cell = cell <= 0 ? last : cell - 1;
@@ -226,7 +226,7 @@ void CEditFrame::NextGlyph() {
   if (!font || !view || (view->placeEdit && view->placeEdit->isVisible())) return;
   const int last = font->lastCell;
   if (last < 0) return;
-  const int start = GetCurrentCell();
+  const int start = StepStartCell();
   int cell = start < 0 ? last : start;
   for (int n = 0; n <= last; n++) {
     cell = cell >= last ? 0 : cell + 1;

@@ -38,6 +38,7 @@ class HRULER;
 class VRULER;
 class LEFTTOP;
 class DGEDIT;
+class CGlyphsBar;
 class QMenu;
 
 // Tools that other parts of the editor build. The frame starts them through
@@ -155,6 +156,9 @@ class CEditFrame : public QMainWindow, public MessageTarget, public CommandTarge
   int GlyphIndex() const { return view ? view->glyphIndex : -1; }
   bool HasGlyph() const { return view && view->HasGlyph(); }
   int GetCurrentCell() const;
+  // The cell Previous and Next Character step from: the glyphs bar's
+  // current cell where there is a bar, else the shown glyph's cell.
+  virtual int StepStartCell() const { return GetCurrentCell(); }
   void PreviousGlyph();
   void NextGlyph();
   // The glyph before (after) the current one in the font's order, skipping
@@ -267,7 +271,8 @@ class CCompleteEditFrame : public CEditFrame {
   HRULER* hRuler = nullptr;
   VRULER* vRuler = nullptr;
   LEFTTOP* corner = nullptr;
-  QWidget* glyphsBar = nullptr;  // comes with the glyphs bar
+  QWidget* glyphsBar = nullptr;
+  CGlyphsBar* bar = nullptr;  // the same window, for the handlers
   QToolButton* glyphsBarButton = nullptr;
   QToolButton* typeAheadButton = nullptr;
   QToolButton* meterButton = nullptr;
@@ -291,6 +296,11 @@ class CCompleteEditFrame : public CEditFrame {
   QSize initialClientSize, sizedClientSize;
 
   void ScrollRulers(int dx, int dy) override;
+  void ShowCellInBars(int cell) override;
+  void GlyphDataChanged(FONT* font, int glyph) override;
+  int StepStartCell() const override;
+  // Shows or hides the glyphs bar (33526); focus: give it the focus.
+  void ShowGlyphsBar(bool show, bool focus);
   void StartZoomTool() override;
   void Fit() override;
   int CreateChildren() override;

@@ -16,6 +16,8 @@
 #include "app/msgdlg.h"
 #include "glyphwindow/dialogbar.h"
 #include "glyphwindow/editframe.h"
+#include "glyphwindow/glyphprint.h"
+#include "glyphwindow/glyphsbar.h"
 #include "glyphwindow/rulers.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -147,6 +149,11 @@ int CCompleteEditFrame::CreateChildren() {
   SetControlId(hRuler, 138);
   SetControlId(vRuler, 139);
   SetControlId(corner, 140);
+  // The glyphs bar, shown while its switch is on.
+  bar = new CGlyphsBar(this, client);
+  glyphsBar = bar;
+  SetControlId(bar, 183);
+  bar->setVisible(glyphsBarShown);
   hScroll->raise();
   vScroll->raise();
   // The corner buttons.
@@ -289,6 +296,38 @@ bool CCompleteEditFrame::FrameMaximized() const {
 void CCompleteEditFrame::ScrollRulers(int dx, int dy) {
   if (dx && hRuler) hRuler->Invalidate();
   if (dy && vRuler) vRuler->Invalidate();
+}
+
+void CCompleteEditFrame::ShowCellInBars(int cell) {
+  if (!bar) return;
+  if (bar->font != Font()) bar->AttachFont(Font());
+  bar->ShowCell(cell);
+}
+
+void CCompleteEditFrame::GlyphDataChanged(FONT* font, int glyph) {
+  if (bar && font && font == bar->font) bar->GlyphChanged(glyph);
+}
+
+int CCompleteEditFrame::StepStartCell() const {
+  if (bar && bar->font && bar->font == Font() && bar->cellCount > 0) return bar->current;
+  return GetCurrentCell();
+}
+
+void CCompleteEditFrame::ShowGlyphsBar(bool show, bool focus) {
+  glyphsBarShown = show;
+  if (g_options) g_options->GlyphsBarOpen = show ? 1 : 0;
+  if (bar) bar->setVisible(show);
+  SetButtonImage(glyphsBarButton, show ? 605 : 604);
+  lastWidth = lastHeight = -1;
+  Layout(0, client->width(), client->height());
+  if (show && bar) {
+    if (bar->font != Font()) bar->AttachFont(Font());
+    bar->MakeVisible(bar->current);
+    bar->Invalidate();
+    if (focus) bar->setFocus(Qt::OtherFocusReason);
+  } else if (view) {
+    view->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void CCompleteEditFrame::StartZoomTool() {
@@ -460,9 +499,17 @@ MsgResult CCompleteEditFrame::OnMessage(uint32_t id, WParam wparam, LParam lpara
       }
       return 0;
     case UM_OPTIONSCHANGED:
+      if (bar) bar->Remeasure();
       if (glyphsBarShown && glyphsBar) Layout(0, client->width(), client->height());
       return 0;
+    case UM_GLYPHREMOVED:
+    case UM_GLYPHSRENUMBERED:
+      // The bar reads its font's cells again first.
+      if (bar && bar->font && ParamPtr<FONT>(lparam) == bar->font) bar->AttachFont(bar->font);
+      return CEditFrame::OnMessage(id, wparam, lparam);
     case UM_GLYPHMARKCHANGED: {
+      if (bar && glyphsBarShown && bar->font && ParamPtr<FONT>(lparam) == bar->font)
+        bar->RefreshCell(int(intptr_t(wparam)));
       if (!HasGlyph() || ParamPtr<FONT>(lparam) != Font()) return 0;
       const int cell = int(intptr_t(wparam));
       const int g = cell < 0 ? -1 : Font()->GetCellGlyphIndex(cell);
@@ -478,9 +525,28 @@ MsgResult CCompleteEditFrame::OnMessage(uint32_t id, WParam wparam, LParam lpara
   }
 }
 
+namespace {
+// The caption modes of the glyphs bar's commands.
+int CaptionModeOf(int id) {
+  switch (id) {
+    case 33318: return 0;
+    case 33325: return 1;
+    case 33326: return 2;
+    case 33324: return 3;
+    case 33319: return 4;
+    case 33320: return 5;
+    case 33322: return 6;
+    case 33323: return 7;
+    default: return -1;
+  }
+}
+}  // namespace
+
 bool CCompleteEditFrame::HasFrameOwnCommand(int id) const {
+  if (CaptionModeOf(id) >= 0) return true;
   switch (id) {
     case 33335: case 33611: case 33650: case 33651: case 59559:
+    case 33316: case 33327: case 33264: case 33526: case 33527: case 57607:
       return true;
     default:
       return id >= 11000 && id <= 13000;
@@ -499,7 +565,43 @@ bool CCompleteEditFrame::OnFrameOwnCommand(int id) {
     if (index >= 0) SendToMain(UM_RUNMACRO, WParam(index), 0);
     return true;
   }
+  if (const int mode = CaptionModeOf(id); mode >= 0) {
+    if (bar) {
+      bar->captionMode = mode;
+      bar->Invalidate();
+    }
+    return true;
+  }
   switch (id) {
+    case 33316:
+      if (bar) {
+        bar->captionShown = !bar->captionShown;
+        win::SendMessage(this, UM_OPTIONSCHANGED, 0, 0);
+      }
+      return true;
+    case 33327:
+      if (bar) {
+        bar->marksShown = !bar->marksShown;
+        bar->Invalidate();
+      }
+      return true;
+    case 33264:
+      if (bar && bar->font) bar->EditNote(bar->font->GetCellGlyphIndex(bar->current), false);
+      return true;
+    case 33526:
+      ShowGlyphsBar(!glyphsBarShown, true);
+      return true;
+    case 33527:
+      if (!glyphsBarShown)
+        ShowGlyphsBar(true, true);
+      else if (bar && bar->hasFocus())
+        (view ? static_cast<QWidget*>(view) : static_cast<QWidget*>(this))->setFocus(Qt::OtherFocusReason);
+      else if (bar)
+        bar->setFocus(Qt::OtherFocusReason);
+      return true;
+    case 57607:
+      PrintGlyphWindow(this);
+      return true;
     case 33335:
       rulersShown = !rulersShown;
       if (g_options) g_options->EditRulers = rulersShown ? 1 : 0;
@@ -537,7 +639,28 @@ bool CCompleteEditFrame::OnFrameOwnCommand(int id) {
 }
 
 bool CCompleteEditFrame::OnUpdateFrameOwnCommand(CmdUI& ui) {
+  if (const int mode = CaptionModeOf(ui.Id()); mode >= 0) {
+    ui.Enable(bar && bar->captionShown);
+    ui.SetCheck(bar && bar->captionMode == mode ? 1 : 0);
+    return true;
+  }
   switch (ui.Id()) {
+    case 33316:
+      ui.Enable(bar != nullptr);
+      ui.SetCheck(bar && bar->captionShown ? 1 : 0);
+      return true;
+    case 33327:
+      ui.Enable(bar != nullptr);
+      ui.SetCheck(bar && bar->marksShown ? 1 : 0);
+      return true;
+    case 33264:
+      ui.Enable(bar && bar->font && bar->current >= 0 && bar->font->GetCellGlyphIndex(bar->current) >= 0);
+      return true;
+    case 33526:
+    case 33527:
+    case 57607:
+      ui.Enable(true);
+      return true;
     case 33335:
       ui.Enable(true);
       ui.SetCheck(rulersShown ? 1 : 0);

@@ -19,6 +19,7 @@
 #include "app/resources.h"
 #include "app/splash.h"
 #include "glyphwindow/dialogbar.h"
+#include "glyphwindow/markswnd.h"
 #include "glyphwindow/rulers.h"
 #include "glyphwindow/viewinput.h"
 #include "model/composition.h"
@@ -132,8 +133,8 @@ bool FGEDIT::Create() {
   // 8.
   if (zoomBarVisible) win::SendMessage(this, UM_SHOWZOOMBAR, 1, 0);
   SetButtonImage(localButton, zoomBarVisible ? 650 : 649);
-  // 9. The marks strip (drawn by the glyphs bar's marks strip).
-  marksStrip = new QWidget(client);
+  // 9. The marks strip.
+  marksStrip = new CMarksWnd(this, client);
   SetControlId(marksStrip, 141);
   marksStrip->setGeometry(0, 0, 10, 8);
   marksStrip->show();
@@ -406,14 +407,15 @@ void FGEDIT::PlaceMarksStrip() {
       marksStrip->setGeometry(r.right() + 1 - 37, r.top() + 2, 37, s);
   }
   marksStrip->raise();
-  marksStrip->update();
+  marksStrip->Invalidate();
 }
 
 void FGEDIT::RepaintMarks() {
-  if (marksStrip) marksStrip->update();
+  if (marksStrip) marksStrip->Invalidate();
 }
 
 void FGEDIT::GlyphDataChanged(FONT* font, int glyph) {
+  CCompleteEditFrame::GlyphDataChanged(font, glyph);
   if (!HasGlyph() || font != Font()) return;
   if (glyph == -1 || glyph == GlyphIndex()) {
     CEditFrame::Glyph()->CheckMaskCompatible();

@@ -24,6 +24,7 @@
 #include "tools/tool.h"
 
 class DGEDIT;
+class CMarksWnd;
 class QMdiSubWindow;
 
 // Dock bar ids of the stored placements.
@@ -45,7 +46,7 @@ class FGEDIT : public CCompleteEditFrame, public CGlyphWindowState {
   QToolBar* zoomTools = nullptr;
   QToolBar* paintTools = nullptr;
   QToolBar* editTools = nullptr;
-  QWidget* marksStrip = nullptr;    // 141; drawn by the glyphs bar's marks strip
+  CMarksWnd* marksStrip = nullptr;  // 141
   bool zoomBarVisible = true;
   bool paintBarPlaced = false, paintBarVisible = false;
   bool editBarPlaced = false, editBarVisible = false;

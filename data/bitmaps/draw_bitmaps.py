@@ -782,8 +782,39 @@ def glyph_window_pictures():
                   ('ellipse', ''), ('pen', ''), ('letter', 'T'), ('widths', ''), ('stroke', '')])
 
 
+def marks_strip():
+    """341: the glyph window's state icons, 11 x 11 cells. Columns 0, 11 and
+    22 are the masks (black where the icon goes, drawn with AND), columns 33,
+    44 and 55 the images on black (drawn with OR): TrueType hinting (a T),
+    Type 1 hints (an H) and the mask (a ring). Row 0 is the icon greyed, row
+    11 and row 22 its two states: visual program / instructions only; hints
+    overlapping / hint replacement valid; mask differs / mask matches."""
+    p = Picture(66, 33, WHITE)
+    p.rect(33, 0, 66, 33, BLACK)
+
+    def shape(kind, x0, y0, c):
+        if kind == 0:
+            p.rect(x0 + 1, y0 + 1, x0 + 10, y0 + 3, c)
+            p.rect(x0 + 4, y0 + 3, x0 + 7, y0 + 10, c)
+        elif kind == 1:
+            p.rect(x0 + 1, y0 + 1, x0 + 3, y0 + 10, c)
+            p.rect(x0 + 8, y0 + 1, x0 + 10, y0 + 10, c)
+            p.rect(x0 + 3, y0 + 4, x0 + 8, y0 + 7, c)
+        else:
+            p.disc(x0 + 5, y0 + 5, 4, c, ring=True)
+            p.disc(x0 + 5, y0 + 5, 3, c, ring=True)
+
+    colours = [(GREY, BLUE, DKRED), (GREY, RED, GREEN), (GREY, RED, GREEN)]
+    for kind in range(3):
+        for row in range(3):
+            shape(kind, kind * 11, row * 11, BLACK)
+            shape(kind, 33 + kind * 11, row * 11, colours[kind][row])
+    p.save('341')
+
+
 if __name__ == '__main__':
     main()
     fontmap_pictures()
     panel_pictures()
     glyph_window_pictures()
+    marks_strip()

@@ -1,0 +1,55 @@
+// The parts of a glyph cell that every cell window draws the same way: the
+// font window's chart and the glyph window's glyphs bar. Each window keeps
+// its own frame, colours and marks; the caption text, the glyph's cached
+// picture and the picture of an empty code cell come from here.
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include "model/base.h"
+#include "render/qt/gdi.h"
+
+class CANVAS;
+class CPaintData;
+class FONT;
+class GLYPH;
+
+// Caption kinds: 0 name, 1 Unicode, 2 glyph index, 3 blended advance, 4
+// decimal, 5 hexadecimal, 6 octal code of the cell, 7 the cell's character.
+// "***" where the cell has no such value.
+QString CellCaptionText(FONT* font, int cell, int kind);
+
+// The character the ANSI caption shows where text is drawn as wide
+// characters: the cell's Unicode in the Unicode chart modes, else the code;
+// empty when there is none.
+QString CellCharacter(FONT* font, int cell);
+
+// The Unicode value of a code cell through the font's current encoding
+// (0xFFFF for none).
+int CellEncodingUnicode(const FONT* font, int cell);
+
+// What a picture is drawn at: the sample size index (0..4), its size in
+// pixels and whether it has eight grey levels.
+struct CELLLOOK {
+  int sampleSize = 2;
+  int size = 32;
+  bool smooth = false;
+};
+
+// Draws the glyph's cell picture into pic (size x size from pic's top left,
+// clipped to pic) in ink on paper. The glyph's cached picture is made again
+// only when it is missing or was made for another size; making it sets the
+// font's cell-picture mode and checks the mask against the outline. True
+// when a new picture was made.
+bool PaintGlyphPicture(CANVAS& canvas, CPaintData* kit, FONT* font, GLYPH* glyph, const GRECT& pic,
+                       const CELLLOOK& look, COLORREF ink, COLORREF paper);
+
+// Draws an empty code cell's character into box: with "ChartUseTemplate" its
+// 24 x 24 template picture centred, else the character centred in the
+// template font, on back in ink. Where there is no picture (no Unicode, no
+// template, pictures of 16 pixels and less) or no character the box is
+// filled with fill.
+void PaintEmptyCodeCell(CANVAS& canvas, CPaintData* kit, FONT* font, int cell, const GRECT& box,
+                        const CELLLOOK& look, COLORREF back, COLORREF ink, HBRUSH fill,
+                        const QFont& templateFont);
