@@ -371,3 +371,80 @@ TEST_F(ContourToolsUser, MeterReverseStartpointsEraseAndPictureOnNimbusSans) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same tools on a TrueType glyph, whose curves are runs of off-curve
+// points: DejaVu Sans' "O".
+TEST_F(ContourToolsUser, QuadraticOutlineOfDejaVuSans) {
+  ASSERT_TRUE(QFileInfo::exists(QString::fromLatin1(sysfiles::kDejaVuSans))) << "fonts-dejavu-core";
+  FCHART* chart = Open(sysfiles::kDejaVuSans);
+  ASSERT_TRUE(chart);
+  font = g_fontList.CurrentFont();
+  glyphIndex = font->GetCellGlyphIndex('O');
+  ASSERT_GE(glyphIndex, 0);
+  win::SendMessage(chart, UM_OPENGLYPH, WParam('O'), 0);
+  QApplication::processEvents();
+  w = dynamic_cast<FGEDIT*>(frame->ActiveDocument());
+  ASSERT_TRUE(w);
+  SubOf(w)->resize(760, 700);
+  QApplication::processEvents();
+  view = w->view;
+  ASSERT_TRUE(g());
+  const GRECT client = view->ClientRect();
+  *view->map = SCREENMAP{client.left + 80, client.bottom - 90, 0.28, -0.28};
+  view->view.flags |= VIEWXFORM::kShowNodes;
+  view->Invalidate();
+  QApplication::processEvents();
+  auto offCurve = [this](int from) {
+    for (int i = from; i < g()->count; ++i)
+      if (g()->GetNode(i)->Type() == nOFF && g()->GetNode(i - 1)->Type() == nOFF) return i;
+    return -1;
+  };
+  auto contoursStartWithMoves = [this] {
+    for (int i = 0; i < g()->count; i = g()->GetContourEnd(i) + 1)
+      if (g()->GetNode(i)->Type() != nMOVE) return false;
+    return true;
+  };
+
+  // Reverse the outer contour by a click on one of its off-curve points.
+  ToolMenu({"&Reverse Contours"});
+  const int off = offCurve(1);
+  ASSERT_GT(off, 0);
+  ASSERT_EQ(g()->ContourOfNode(off), 0);
+  const double area = Area2(g(), 0);
+  Click(At(Pt(off)));
+  EXPECT_EQ(Area2(g(), 0), -area);
+  QTest::keyClick(view, Qt::Key_Return);
+  QApplication::processEvents();
+
+  // A start point on an off-curve point between two others: the implied
+  // on-curve point there starts the contour.
+  ToolMenu({"Set S&tartpoints"});
+  const int second = offCurve(1);
+  const SPOINT a = Pt(second - 1), b = Pt(second);
+  Click(At(b));
+  EXPECT_EQ(g()->GetNode(0)->Type(), nMOVE);
+  EXPECT_NEAR(Pt(0).x, (a.x + b.x) / 2, 1);
+  EXPECT_NEAR(Pt(0).y, (a.y + b.y) / 2, 1);
+  EXPECT_TRUE(contoursStartWithMoves());
+  QTest::keyClick(view, Qt::Key_Return);
+  QApplication::processEvents();
+
+  // Erase the nodes of the letter's right half with the rectangle.
+  ToolMenu({"E&rase"});
+  const int nodes = g()->count;
+  SRECT box;
+  g()->GetBounds(0, &box, nullptr, 0.0);
+  const int middle = (box.xmin + box.xmax) / 2;
+  int right = 0;
+  for (int i = 0; i < g()->count; ++i) right += Pt(i).x > middle + 20;
+  held.insert(VK_CONTROL);
+  Drag(At(SPOINT(int16(middle + 20), int16(box.ymin - 30))), At(SPOINT(int16(box.xmax + 30), int16(box.ymax + 30))));
+  held.erase(VK_CONTROL);
+  EXPECT_EQ(g()->count, nodes - right);
+  EXPECT_TRUE(contoursStartWithMoves());
+  ExpectClean("contourtools_user_dejavu");
+}
+
+}  // namespace

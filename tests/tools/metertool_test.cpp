@@ -292,6 +292,20 @@ TEST_F(MeterFixture, SidebearingsAndAnchorFromTheLinesEnd) {
   Shot("meter_anchor");
 }
 
+TEST_F(MeterFixture, ShowMeterPanelAsksTheWindowForItsPanel) {
+  for (int show : {0, 1}) {
+    g_options->ShowMeterPanel = show;
+    frame_->log.clear();
+    auto* m = new METERTOOL(view_, view_->currentTool, nullptr);
+    view_->PushTool(m);
+    int asked = 0;
+    for (const viewtest::Msg& msg : frame_->Of(UM_COMMAND)) asked += msg.w == WParam(CMD_KERNING);
+    EXPECT_EQ(asked, show);
+    m->Finish();
+  }
+  g_options->ShowMeterPanel = 0;
+}
+
 TEST_F(MeterFixture, CtrlShiftAltClickMeasuresOverTheEditToolUntilTheRelease) {
   Hold(VK_MENU, true);
   Press(S(200, 200), Qt::ControlModifier | Qt::ShiftModifier);
