@@ -69,6 +69,7 @@ class LogTool : public TOOL {
   void OnGlyphModified() override { log_->push_back("modified"); }
   void OnMasterChanged() override { log_->push_back("master"); }
   void OnInstanceChanged() override { log_->push_back("instance"); }
+  void OnExitMenuLoop() override { log_->push_back("menu closed"); }
   void UpdateToolCommand(int id, int* enable, int* check) override { *enable = id == 40123; }
   int GetHelpStringId() override { return helpId; }
   void GetStatusText(char* text, int size) override { std::snprintf(text, size_t(size), "%s", status); }
@@ -794,7 +795,12 @@ TEST_F(GlyphWindowCommands, TheContextMenuOffersTheMacrosOfItsCategory) {
   EXPECT_EQ(macros->actions()[0]->data().toInt(), 11100);
   EXPECT_EQ(macros->actions()[1]->data().toInt(), 11101);
   EXPECT_EQ(macros->actions()[1]->text(), QStringLiteral("macro 12"));
+  // The tool hears that the menu is gone.
+  std::vector<std::string> log;
+  w->view->PushTool(new LogTool(w->view, w->view->currentTool, &log));
   w->lastPopup->close();
+  QApplication::processEvents();
+  EXPECT_EQ(log, (std::vector<std::string>{"menu closed"}));
   Spy();
   w->OnCommand(11101);
   Unspy();
