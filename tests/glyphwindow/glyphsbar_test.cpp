@@ -12,6 +12,7 @@
 
 #include "app/printchart.h"
 #include "app/test_app.h"
+#include "dialogs/notedlg.h"
 #include "glyphwindow/bytelist.h"
 #include "glyphwindow/glyphprint.h"
 #include "glyphwindow/glyphsbar.h"
@@ -182,6 +183,25 @@ TEST_F(ByteListTest, HeldButtonScrollsPastEitherEnd) {
   const int current = strip->current;
   QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(205, 10));
   EXPECT_FALSE(strip->tracking);
+  EXPECT_EQ(strip->current, current);
+}
+
+TEST_F(ByteListTest, SpacePans) {
+  strip->ScrollTo(20);
+  const int current = strip->current;
+  QTest::keyPress(strip, Qt::Key_Space);
+  QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(100, 10));
+  EXPECT_TRUE(strip->panning);
+  // Dragged two cells to the left: two cells further on; the current cell
+  // stays.
+  QTest::mouseMove(strip, QPoint(60, 10));
+  strip->OnMouseMove(CByteList::kLButton, 60, 10);
+  EXPECT_EQ(strip->firstCell, 22);
+  strip->OnMouseMove(CByteList::kLButton, 140, 10);
+  EXPECT_EQ(strip->firstCell, 18);
+  QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(140, 10));
+  QTest::keyRelease(strip, Qt::Key_Space);
+  EXPECT_FALSE(strip->panning);
   EXPECT_EQ(strip->current, current);
 }
 
@@ -516,6 +536,86 @@ TEST_F(GlyphsBarTest, TabReachesTheFrame) {
   QTest::keyClick(bar, Qt::Key_Backtab, Qt::ShiftModifier);
   QApplication::processEvents();
   EXPECT_TRUE(w->glyphsBarShown);
+}
+
+// Answers the next note popup: notes what it showed, types a text, OK.
+struct NoteAnswer {
+  bool seen = false, viewOnly = false;
+  QString shown, typed;
+  void Arm() {
+    WhenModal([this](QWidget* w) {
+      auto* dlg = dynamic_cast<CNoteDlg*>(w);
+      if (!dlg) return;
+      seen = true;
+      viewOnly = dlg->viewOnly;
+      shown = dlg->Edit()->toPlainText();
+      if (!typed.isEmpty()) dlg->Edit()->setPlainText(typed);
+      dlg->accept();
+    });
+  }
+};
+
+TEST_F(GlyphsBarTest, NotesAndUndo) {
+  FGEDIT* w = Window(1, [](FONT* f) { f->GetGlyph(1)->SetNote("old"); }, 1);
+  ASSERT_TRUE(w && bar);
+  ASSERT_EQ(w->GlyphIndex(), 1);
+  // The note mark at the cell's upper right: a right press shows the note.
+  CellMiddle(66);
+  const GRECT r = bar->GetCellRect(66);
+  const QPoint mark = bar->WidgetRect(QRect(r.right - 4, r.top + 4, 1, 1)).topLeft();
+  NoteAnswer look;
+  look.Arm();
+  QTest::mousePress(bar, Qt::RightButton, {}, mark);
+  QApplication::processEvents();
+  EXPECT_TRUE(look.seen);
+  EXPECT_TRUE(look.viewOnly);
+  EXPECT_EQ(look.shown, QStringLiteral("old"));
+  // A double click there edits it; Undo brings the old note back.
+  NoteAnswer edit;
+  edit.typed = QStringLiteral("new note");
+  edit.Arm();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, mark);
+  QTest::mouseDClick(bar, Qt::LeftButton, {}, mark);
+  QApplication::processEvents();
+  ASSERT_TRUE(edit.seen);
+  EXPECT_FALSE(edit.viewOnly);
+  EXPECT_STREQ(font->GetGlyph(1)->note, "new note");
+  EXPECT_TRUE(font->modified);
+  w->Undo();
+  EXPECT_STREQ(font->GetGlyph(1)->note, "old");
+  // Add Note edits the current cell's glyph; an empty cell has none.
+  bar->SetCurrent(70);
+  EXPECT_FALSE(Enabled(w, 33264));
+  bar->SetCurrent(67);
+  ASSERT_TRUE(Enabled(w, 33264));
+  NoteAnswer add;
+  add.typed = QStringLiteral("C's note");
+  add.Arm();
+  w->OnCommand(33264);
+  QApplication::processEvents();
+  EXPECT_STREQ(font->GetGlyph(2)->note, "C's note");
+}
+
+TEST_F(GlyphsBarTest, ContextMenu) {
+  FGEDIT* w = Window();
+  ASSERT_TRUE(w && bar);
+  QTest::mousePress(bar, Qt::RightButton, {}, CellMiddle(66));
+  QMenu* menu = WaitPopup();
+  ASSERT_TRUE(menu);
+  QStringList items;
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator()) items << a->text();
+  EXPECT_EQ(items, (QStringList{"Show Caption", "Name", "Unicode", "Index", "Width", "Decimal", "Hex", "Octal",
+                                "ANSI", "Show Marks", "Add Note"}));
+  for (QAction* a : menu->actions())
+    if (a->text() == QStringLiteral("Hex")) {
+      menu->setActiveAction(a);
+      break;
+    }
+  QTest::keyClick(menu, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(bar->captionMode, CGlyphsBar::kHex);
+  EXPECT_EQ(bar->CellCaption(255), QStringLiteral("FF"));
 }
 
 // ---------------------------------------------------------------------------
