@@ -215,7 +215,8 @@ void STARTPOINTTOOL::OnCommand(int id, int) {
   }
   rangeFirst = rangeLast = -1;
   if (menuNode < 0 || menuNode >= g->count) return;
-  if (target > lastContour) return;
+  // Up from the first contour or Down from the last has nowhere to go.
+  if ((id == 40101 && target < 0) || target > lastContour) return;
   const int moved = g->ReorderContour(menuNode, target);
   g->CheckHintsValid();
   g->CheckMaskCompatible();

@@ -428,6 +428,11 @@ TEST_F(OneClickFixture, ContourOrderMenuMovesTheContourAndAnnouncesIt) {
   EXPECT_FALSE(Enabled(40103));
   EXPECT_TRUE(Enabled(40102));
   EXPECT_TRUE(Enabled(40104));
+  // Disabled or not, Up has nowhere to take the first contour.
+  tool->OnToolCommand(40101, 0);
+  EXPECT_EQ(first(), std::make_pair(100, 100));
+  RightPress(S(100, 100));
+  RightRelease(S(100, 100));
   const int changed = Changed();
   tool->OnExitMenuLoop();
   tool->OnToolCommand(40104, 0);
