@@ -717,6 +717,15 @@ TEST_F(GlyphsBarTest, MarksStripInTheWindow) {
   EXPECT_TRUE(has(0x800000));
   EXPECT_TRUE(has(0x00FF00) || has(0x00A000));
   EXPECT_FALSE(strip.isNull());
+  EXPECT_NE(buffer.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+  // Without rulers the strip lies over the glyph area and turns white.
+  w->OnCommand(33335);
+  QApplication::processEvents();
+  ASSERT_FALSE(w->rulersShown);
+  w->marksStrip->UpdateWindow();
+  EXPECT_GE(w->marksStrip->y(), w->view->y());
+  EXPECT_EQ(w->marksStrip->BackBuffer().pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+  Grab(w->marksStrip, "glyphsbar_marks_strip_no_rulers");
 }
 
 // ---------------------------------------------------------------------------
@@ -791,6 +800,25 @@ TEST_F(GlyphPrintTest, GlyphAndEmptyWindow) {
   EXPECT_NE(text.find("EMPTY"), std::string::npos) << text;
   EXPECT_EQ(text.find("Glyph Name:"), std::string::npos) << text;
   EXPECT_NE(text.find("From Font: Sans"), std::string::npos) << text;
+}
+
+TEST_F(GlyphPrintTest, VisiblePartScaledEqually) {
+  FGEDIT* w = Window();
+  ASSERT_TRUE(w);
+  // A narrow part of the glyph, as a zoomed-in view shows it.
+  IRECT visible;
+  visible.Set(100, 0, 300, 700);
+  CGlyphPrint print(font->GetGlyph(0), font, 0, visible);
+  print.view.flags = w->view->view.flags;
+  ASSERT_TRUE(print.PrintSinglePage(w));
+  EXPECT_GT(print.map.scaleX, 0.0);
+  EXPECT_DOUBLE_EQ(print.map.scaleX, -print.map.scaleY);
+  // It fills the drawing area's height, centred across its width.
+  const int top = print.area.top + print.headerHeight + print.H16;
+  EXPECT_NEAR(print.map.ToScreenY(700), top, 1);
+  EXPECT_NEAR(print.map.ToScreenY(0), print.area.bottom, 1);
+  EXPECT_NEAR((print.map.ToScreenX(100) + print.map.ToScreenX(300)) / 2, (print.area.left + print.area.right) / 2, 1);
+  EXPECT_NE(Run(sysfiles::kPdfToText).find("Glyph Name: A"), std::string::npos);
 }
 
 }  // namespace
