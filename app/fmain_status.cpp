@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "app/customize.h"
+#include "app/docwindows.h"
 #include "app/fmain.h"
 #include "app/msgdlg.h"
 #include "app/fmaincmds.h"
@@ -31,6 +32,7 @@
 #include "app/progress.h"
 #include "app/resources.h"
 #include "app/splash.h"
+#include "app/transformpanel.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
 #include "model/options.h"
@@ -49,7 +51,7 @@ bool IsMainCommand(int id) {
     case 32894: case 32976: case 33607: case 33589: case 33647:
     case 32977: case 32946: case 33177: case 33347: case 33346:
     case 32945: case 32955: case 32967: case 32966: case 32969: case 32970: case 33279:
-    case 33641: case 33610: case 32973:
+    case 33641: case 33610: case 32973: case 33639:
       return true;
     default:
       return false;
@@ -74,6 +76,7 @@ CMainCommands::CMainCommands(FMAIN* frame) : frame_(frame) {
 CMainCommands::~CMainCommands() {
   if (qApp) qApp->removeEventFilter(this);
   if (primFrame_) delete primFrame_.data();
+  if (transformFrame_) delete transformFrame_.data();
 }
 
 void CMainCommands::OnCreate() {
@@ -95,6 +98,26 @@ void CMainCommands::OnCreate() {
     delete frame;
   }
   frame_->OnMessage(UM_PANELSTATE, kPrimitivesNotice, profile.GetInt("General", "PrimitivesState", 0));
+  transformFrame_ = CreateTransformationFrame(frame_);
+  if (profile.GetInt("General", "TransformationState", 0) && transformFrame_) transformFrame_->show();
+  // The Transformation panel's Apply follows the active window; a glyph
+  // window that becomes active refreshes the panel.
+  CommandRegistry::Instance().AddIdleHandler(this, [this] {
+    Transformation* panel = TransformationPanel(transformFrame_);
+    if (!panel) return;
+    QWidget* doc = frame_->ActiveDocument();
+    const int kind = ActiveKind();
+    bool enable = false;
+    if (kind == WINDOWKIND_GLYPH || kind == WINDOWKIND_METRICS)
+      enable = doc && win::SendMessage(doc, UM_GETGLYPH, 0, 0) >= 0;
+    else if (kind == WINDOWKIND_FONT)
+      enable = dynamic_cast<CFontWindowState*>(doc) && !dynamic_cast<CFontWindowState*>(doc)->SelectedCells().empty();
+    if (doc != transformActive_.data()) {
+      transformActive_ = doc;
+      if (kind == WINDOWKIND_GLYPH) panel->OnWindowActivated(doc);
+    }
+    panel->EnableApply(enable);
+  });
   // The panel shows while a glyph window is active and the user left it
   // open.
   CommandRegistry::Instance().AddIdleHandler(this, [this] {
@@ -105,8 +128,13 @@ void CMainCommands::OnCreate() {
 }
 
 void CMainCommands::SavePanels() {
-  if (!primFrame_) return;
   Profile& profile = Profile::Instance();
+  if (transformFrame_) {
+    profile.WriteInt("General", "TransformationPosX", transformFrame_->frameGeometry().x());
+    profile.WriteInt("General", "TransformationPosY", transformFrame_->frameGeometry().y());
+    profile.WriteInt("General", "TransformationState", transformFrame_->isVisible() ? 1 : 0);
+  }
+  if (!primFrame_) return;
   profile.WriteInt("General", "PrimitivesPosX", primFrame_->frameGeometry().x());
   profile.WriteInt("General", "PrimitivesPosY", primFrame_->frameGeometry().y());
   profile.WriteInt("General", "PrimitivesState", frame_->PanelShown(kPrimitivesNotice));
@@ -140,6 +168,9 @@ bool CMainCommands::OnCommand(int id) {
     case 33607: KerningAssistance(); return true;
     case 33589: MetricsAssistance(); return true;
     case 32977: TogglePrimitives(); return true;
+    case 33639:
+      if (transformFrame_) transformFrame_->setVisible(!transformFrame_->isVisible());
+      return true;
     case 32946:
       if (QDockWidget* bar = frame_->DockBarById(kFontsBar)) bar->setVisible(bar->isHidden());
       return true;
@@ -205,6 +236,10 @@ bool CMainCommands::OnUpdateCommand(CmdUI& ui) {
     case 33589:
       enabled = run.metricsAssistance && frame_->ActiveDocument() && font;
       break;
+    case 33639:
+      enabled = transformFrame_ != nullptr;
+      ui.SetCheck(transformFrame_ && transformFrame_->isVisible() ? 1 : 0);
+      break;
     case 32977:
       enabled = primFrame_ && ActiveKind() == WINDOWKIND_GLYPH && font;
       ui.SetCheck(primFrame_ && primFrame_->isVisible() ? 1 : 0);
@@ -256,6 +291,12 @@ MsgResult CMainCommands::OnCommandMessage(int sub, LParam a, bool* handled) {
       return 0;
     case CMD_TRANSFORMRANGE:
       TransformRange();
+      return 0;
+    case CMD_TRANSFORMSELECT:
+      if (Transformation* panel = TransformationPanel(transformFrame_)) panel->ShowOperation(int(a));
+      return 0;
+    case CMD_TRANSFORMPARAMS:
+      if (Transformation* panel = TransformationPanel(transformFrame_)) panel->ShowAmount(ParamPtr<double>(a));
       return 0;
     default:
       *handled = false;

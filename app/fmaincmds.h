@@ -160,6 +160,7 @@ class CMainCommands : public QObject, public CommandTarget {
   // operation runs. The number opened.
   int OpenDroppedFiles(const QStringList& paths);
   CTTFrame* PrimitivesFrame() const { return primFrame_.data(); }
+  CTTFrame* TransformationFrame() const { return transformFrame_.data(); }
   CPrimWindow* PrimitivesPanel() const;
   bool WindowTabs() const { return windowTabs_; }
   int Ticks() const { return ticks_; }
@@ -185,6 +186,8 @@ class CMainCommands : public QObject, public CommandTarget {
   CMastersPanelLink* masters_ = nullptr;
   CAxisPanelLink* axis_ = nullptr;
   QPointer<CTTFrame> primFrame_;
+  QPointer<CTTFrame> transformFrame_;
+  QPointer<QWidget> transformActive_;  // the document the Transformation panel last saw active
   int ticks_ = 0;
   bool windowTabs_ = false;
 };
