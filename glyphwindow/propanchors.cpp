@@ -350,7 +350,9 @@ void CPropComponent::OnApplyButton() {
     CDataExchange dx{Window(), true};
     try {
       DDX_Text(&dx, 1619, x);
+      DDV_MinMaxInt(&dx, x, -32768, 32767);
       DDX_Text(&dx, 1472, y);
+      DDV_MinMaxInt(&dx, y, -32768, 32767);
     } catch (const DataExchangeFailure&) {
       return;
     }

@@ -508,8 +508,11 @@ CPropMetrics::CPropMetrics() : CParentProperty(kMetricsTemplate) {}
 
 void CPropMetrics::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, 1173, left);
+  DDV_MinMaxInt(dx, left, -32768, 32767);
   DDX_Text(dx, 1174, right);
+  DDV_MinMaxInt(dx, right, -32768, 32767);
   DDX_Text(dx, 1180, width);
+  DDV_MinMaxInt(dx, width, -32768, 32767);
 }
 
 bool CPropMetrics::OnInitDialog() {
@@ -577,7 +580,7 @@ void CPropMetrics::Apply(QWidget* frame, int) {
   g->DropTTData();
   if (dx != 0) {
     EXARRAY<int32> changed;
-    const SPOINT offset(int16(dx), 0);
+    const SPOINT offset(int16(std::clamp(dx, -32768, 32767)), 0);
     g->Shift(m, &offset, 0, c.font->glyphs, &changed);
     for (int32 i = 0; i < changed.count; i++)
       ToMain(UM_GLYPHCHANGED, WParam(changed.items[i]), PtrParam(static_cast<QWidget*>(c.view)));
@@ -643,6 +646,7 @@ CPropBase::CPropBase() : CParentProperty(kBaseTemplate) {}
 
 void CPropBase::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, 1181, value);
+  DDV_MinMaxInt(dx, value, -32768, 32767);
   DDX_CBIndex(dx, 1013, from);
 }
 
@@ -735,14 +739,14 @@ void CPropBase::Apply(QWidget* frame, int) {
     if (target == now) return;
     Changing(c, 1);
     if (elementKind == 9)
-      g->Metrics(m).y = int16(target);
+      g->Metrics(m).y = int16(std::clamp<int32>(target, -32768, 32767));
     else if (g->vsb)
-      g->vsb[m] = int16(target);
+      g->vsb[m] = int16(std::clamp<int32>(target, -32768, 32767));
   } else {
     if (target == 0) return;
     Changing(c, 1);
     g->DropTrueType();
-    const SPOINT offset(0, int16(-target));
+    const SPOINT offset(0, int16(std::clamp<int32>(-target, -32768, 32767)));
     g->Shift(m, &offset, 0, nullptr, nullptr);
   }
   Read(c);
@@ -762,7 +766,7 @@ CPropNone::CPropNone() : CParentProperty(kNoneTemplate) {}
 
 QString CPropNone::WebAddress() {
   return QString::fromStdString(
-      Profile::Instance().GetString("General", "WebAddress", "https://www.korvane.org/"));
+      Profile::Instance().GetString("General", "WebAddress", "https://www.korvane.example/"));
 }
 
 bool CPropNone::OnInitDialog() {

@@ -103,6 +103,8 @@ const DialogTemplate kGuideTemplate = {
 
 int Type(const NODE* n) { return n ? n->Type() : 0; }
 
+int16 Clamp16(int32 v) { return int16(std::clamp<int32>(v, -32768, 32767)); }
+
 }  // namespace
 
 // ===========================================================================
@@ -111,8 +113,11 @@ int Type(const NODE* n) { return n ? n->Type() : 0; }
 CNodeProp::CNodeProp() : CParentProperty(kNodeTemplate) {}
 
 void CNodeProp::DoDataExchange(CDataExchange* dx) {
+  // Coordinates are 16-bit.
   DDX_Text(dx, 1141, x);
+  DDV_MinMaxInt(dx, x, -32768, 32767);
   DDX_Text(dx, 1142, y);
+  DDV_MinMaxInt(dx, y, -32768, 32767);
   DDX_Radio(dx, 1168, origin);
   DDX_Check(dx, 1171, bcps);
   DDX_Radio(dx, 2025, sharp);
@@ -303,7 +308,7 @@ void CNodeProp::Apply(QWidget* frame, int) {
     }
   };
   if (!controlMode) {
-    const SPOINT target(int16(x + originPoint.x), int16(y + originPoint.y));
+    const SPOINT target(Clamp16(x + originPoint.x), Clamp16(y + originPoint.y));
     const uint16 bits = uint16((sharp == 0 ? 0x1000 : 0) | (fixed ? 0x2000 : 0));
     NODE* nd = g->GetNode(node);
     const SPOINT now = nd->Point(0, m, M);
@@ -323,7 +328,7 @@ void CNodeProp::Apply(QWidget* frame, int) {
     x = point.x - originPoint.x;
     y = point.y - originPoint.y;
   } else {
-    const SPOINT target(int16(point.x + x), int16(point.y + y));
+    const SPOINT target(Clamp16(point.x + x), Clamp16(point.y + y));
     const int next = (node == g->count - 1 || Type(g->GetNode(node + 1)) == nMOVE)
                          ? g->GetContourBegin(node)
                          : node + 1;
@@ -356,7 +361,9 @@ CHintProp::CHintProp() : CParentProperty(kHintTemplate) {}
 
 void CHintProp::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, 1001, position);
+  DDV_MinMaxInt(dx, position, -32768, 32767);
   DDX_Text(dx, 1003, width);
+  DDV_MinMaxInt(dx, width, -32768, 32767);
 }
 
 bool CHintProp::OnInitDialog() {
@@ -529,6 +536,7 @@ CGuideProp::CGuideProp() : CParentProperty(kGuideTemplate) {}
 
 void CGuideProp::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, 1149, position);
+  DDV_MinMaxInt(dx, position, -32768, 32767);
   DDX_Text(dx, 1151, angle);
 }
 

@@ -176,6 +176,15 @@ TEST_F(PropertyPages, NoFontPage) {
   EXPECT_EQ(Panel()->windowTitle(), "Properties");
   EXPECT_EQ(Label(PAGE_NOFONT, 1944), "Python is not installed");
   Grab(Panel(), "properties_nofont");
+  // "Open font" runs File > Open after the click.
+  QWidget* asked = nullptr;
+  WhenModal([&asked](QWidget* w) {
+    asked = w;
+    w->close();
+  });
+  Click(Page(PAGE_NOFONT), 1357);
+  for (int i = 0; i < 200 && !asked; i++) QTest::qWait(10);
+  EXPECT_TRUE(asked);
 }
 
 TEST_F(PropertyPages, GlyphPageOfSeveralGlyphsInTheFontWindow) {

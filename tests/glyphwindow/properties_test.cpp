@@ -139,19 +139,28 @@ TEST_F(Properties, FieldsWriteBackOnFocusLossAndEnterOnly) {
   Props(17, 0);
   EXPECT_NE(NodeAt(Glyph(), 2).x, 444);
 
-  // A text that is no integer is refused with the standard prompt and
-  // nothing is written.
-  Props(1, 2);
-  QString prompt;
-  WhenModal([&prompt](QWidget* w) {
-    if (auto* box = qobject_cast<QMessageBox*>(w)) prompt = box->text();
-    w->close();
-  });
-  SetText(PAGE_NODE, 1141, "abc");
-  const int before = UndoSteps();
-  win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
-  EXPECT_EQ(prompt, "Please enter an integer.");
-  EXPECT_EQ(UndoSteps(), before);
+  // A text that is no integer, or no 16-bit one, is refused with the
+  // standard prompt and nothing is written.
+  const std::pair<const char*, const char*> refused[] = {
+      {"abc", "Please enter an integer."},
+      {"40000", "Please enter an integer between -32768 and 32767."},
+  };
+  for (auto [text, want] : refused) {
+    Props(1, 2);
+    QString prompt;
+    WhenModal([&prompt](QWidget* w) {
+      if (auto* box = qobject_cast<QMessageBox*>(w)) prompt = box->text();
+      w->close();
+    });
+    SetText(PAGE_NODE, 1141, text);
+    const int before = UndoSteps();
+    win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
+    EXPECT_EQ(prompt, want);
+    EXPECT_EQ(UndoSteps(), before);
+    EXPECT_EQ(NodeAt(Glyph(), 2).x, 550);
+    // The refused text would be refused again by the next page switch.
+    SetText(PAGE_NODE, 1141, "550");
+  }
 }
 
 TEST_F(Properties, EnterAndEscNeverCloseThePage) {
