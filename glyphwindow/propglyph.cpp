@@ -1,6 +1,8 @@
 // The glyph, metrics, selection, baseline and no-font pages of the
 // Properties panel.
 #include <QAbstractButton>
+#include <QApplication>
+#include <QIcon>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -135,7 +137,7 @@ const DialogTemplate kBaseTemplate = {
 
 const DialogTemplate kNoneTemplate = {
     27385, "", 110, 80, {
-        {-1, "STATIC", 4, 4, 20, 20, "K", 0},
+        {2123, "STATIC", 4, 4, 20, 20, "", 0},
         {2122, "STATIC", 28, 6, 78, 8, "Korvane 4.6.0", 0},
         {1944, "STATIC", 28, 18, 78, 18, "", SS_LEFT},
         {1357, "BUTTON", 4, 42, 102, 14, "Open font", WS_TABSTOP},
@@ -770,6 +772,10 @@ QString CPropNone::WebAddress() {
 }
 
 bool CPropNone::OnInitDialog() {
+  if (auto* icon = ItemAs<QLabel>(2123)) {
+    const QIcon program = QApplication::windowIcon();
+    if (!program.isNull()) icon->setPixmap(program.pixmap(icon->size()));
+  }
   // Posted: the open dialog runs after the click has ended.
   OnClicked(1357, [] {
     QTimer::singleShot(0, [] { CommandRegistry::Instance().Dispatch(57601, MainWindow()); });

@@ -425,6 +425,12 @@ TEST_F(PropertyPages, ComponentPageListScaleOwnNameAndTheComponentTool) {
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   Props(0, ViewParam());
   EXPECT_EQ(s.shift[0].x, 15);
+  // A component glyph the list leaves out shows by its name.
+  int32 hidden = -1;
+  ASSERT_TRUE(f->FindGlyph("_a", &hidden, false));
+  Glyph()->components->items[0].glyph = hidden;
+  Props(10, 0);
+  EXPECT_EQ(qobject_cast<QComboBox*>(page->Item(1618))->currentText(), "_a");
   // A stale index shows an empty page and adds no component.
   Props(10, 5);
   EXPECT_FALSE(page->Item(1618)->isEnabled());
