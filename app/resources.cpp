@@ -15,6 +15,7 @@
 #include "tools/edittool.h"
 #include "tools/guidetool.h"
 #include "tools/metertool.h"
+#include "tools/transformtool.h"
 
 namespace {
 
@@ -303,6 +304,7 @@ void RegisterEditorResources() {
   RegisterEditToolMenu();
   RegisterObjectTools();
   RegisterContourTools();
+  RegisterTransformTools();
   RegisterToolbarResource(128, kStandard);
   RegisterToolbarResource(429, kPanels);
   RegisterToolbarResource(190, kTools);

@@ -1,0 +1,197 @@
+// The Transform Selection tool in a real glyph window: the frame's handles
+// dragged with the mouse (with Shift and Ctrl), the arrow keys, Esc; the
+// outline, the undo steps and the Transformation panel's page and amount are
+// checked and pictures saved (build folder, test-pictures/transformtool_*.png).
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QToolButton>
+
+#include <cmath>
+#include <set>
+
+#include "app/fmaincmds.h"
+#include "app/transformpanel.h"
+#include "glyphwindow/editframe.h"
+#include "glyphwindow/editwnd.h"
+#include "glyphwindow/viewinput.h"
+#include "model/screenmap.h"
+#include "model/undostore.h"
+#include "tests/glyphwindow/glyphwindow_fixture.h"
+#include "tools/transformtool.h"
+
+class TransformTool : public GlyphWindowFixture {
+ protected:
+  void SetUp() override {
+    GlyphWindowFixture::SetUp();
+    viewinput::SetKeyStateSource([this](int vk) { return held.count(vk) != 0; });
+    const int f = AddFont();
+    font = g_fontList.GetFont(f);
+    w = OpenWindow(0, f);
+    ASSERT_TRUE(w);
+    view = w->view;
+    if (QMdiSubWindow* s = SubOf(w)) s->resize(700, 640);
+    QApplication::processEvents();
+    // A 100 x 100 square at the origin.
+    view->glyph->Clear();
+    gwtest::Square(view->glyph, 0, 0, 100, 100);
+    // One unit a pixel, the origin at (250, 320).
+    view->map->scaleX = 1.0;
+    view->map->scaleY = -1.0;
+    view->map->originX = 250;
+    view->map->originY = 320;
+    panel = TransformationPanel(frame->MainCommands()->TransformationFrame());
+    ASSERT_TRUE(panel);
+  }
+  void TearDown() override {
+    viewinput::SetKeyStateSource(nullptr);
+    GlyphWindowFixture::TearDown();
+  }
+  TRANSFORMTOOL* Start() {
+    w->OnCommand(32830);
+    QApplication::processEvents();
+    return dynamic_cast<TRANSFORMTOOL*>(view->currentTool);
+  }
+  static QPoint At(int x, int y) { return QPoint(250 + x, 320 - y); }
+  Qt::KeyboardModifiers Mods() const {
+    Qt::KeyboardModifiers m;
+    if (held.count(VK_SHIFT)) m |= Qt::ShiftModifier;
+    if (held.count(VK_CONTROL)) m |= Qt::ControlModifier;
+    return m;
+  }
+  void Mouse(QEvent::Type type, Qt::MouseButton b, Qt::MouseButtons buttons, QPoint at) {
+    QMouseEvent e(type, QPointF(at), QPointF(view->mapToGlobal(at)), b, buttons, Mods());
+    QApplication::sendEvent(view, &e);
+  }
+  void Drag(QPoint from, QPoint to) {
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, from);
+    for (int i = 1; i <= 3; ++i) Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, from + (to - from) * i / 3);
+    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, to);
+    QApplication::processEvents();
+  }
+  std::vector<std::string> Points() {
+    std::vector<std::string> out;
+    for (int i = 0; i < view->glyph->count; ++i) {
+      const SPOINT& p = view->glyph->GetNode(i)->Point(0, 0, view->glyph->masters);
+      out.push_back(std::to_string(p.x) + " " + std::to_string(p.y));
+    }
+    return out;
+  }
+  int Steps() {
+    int n = 0;
+    for (int i = 0; i < font->undo->count; ++i) n += font->undo->entries[i].key == view->glyphIndex;
+    return n;
+  }
+  std::set<int> held;
+  FONT* font = nullptr;
+  FGEDIT* w = nullptr;
+  CEditWnd* view = nullptr;
+  Transformation* panel = nullptr;
+};
+
+TEST_F(TransformTool, CornerScaling) {
+  TRANSFORMTOOL* t = Start();
+  ASSERT_TRUE(t);
+  // Nothing selected: the frame holds the whole glyph.
+  EXPECT_EQ(t->wholeGlyph, 1);
+  EXPECT_EQ(t->handles[1].x, 100);
+  EXPECT_EQ(t->handles[1].y, 100);
+  struct Case {
+    std::set<int> keys;
+    QPoint to;
+    double sx, sy;
+    std::vector<std::string> want;
+  } cases[] = {
+      {{}, At(110, 110), 1.1, 1.1, {"0 0", "110 0", "110 110", "0 110"}},
+      // Ctrl: only the axis with the larger relative change.
+      {{VK_CONTROL}, At(130, 110), 1.3, 1.0, {"0 0", "130 0", "130 100", "0 100"}},
+      // Shift: the smaller factor takes the larger magnitude.
+      {{VK_SHIFT}, At(150, 120), 1.5, 1.5, {"0 0", "150 0", "150 150", "0 150"}},
+      // Shift and Ctrl: equalised, then rounded; 0 becomes 1.
+      {{VK_SHIFT, VK_CONTROL}, At(240, 30), 2.0, 2.0, {"0 0", "200 0", "200 200", "0 200"}},
+      {{VK_SHIFT, VK_CONTROL}, At(30, 20), 1.0, 1.0, {"0 0", "100 0", "100 100", "0 100"}},
+  };
+  const int before = Steps();
+  for (const Case& k : cases) {
+    held = k.keys;
+    Drag(At(100, 100), k.to);
+    held.clear();
+    EXPECT_NEAR(t->sx, k.sx, 1e-9);
+    EXPECT_NEAR(t->sy, k.sy, 1e-9);
+    EXPECT_EQ(Points(), k.want);
+    // The panel shows the scale page with the factors in percent.
+    EXPECT_TRUE(panel->operations[2]->isChecked());
+    EXPECT_EQ(panel->amount1->text(), QString::asprintf("%.1f", k.sx * 100));
+    // Back to the square for the next case through the tool's own step.
+    view->glyph->Clear();
+    gwtest::Square(view->glyph, 0, 0, 100, 100);
+    t->OnGlyphModified();
+  }
+  // All drags share one undo step.
+  EXPECT_EQ(Steps(), before + 1);
+  Grab(SubOf(w), "transformtool_corner");
+}
+
+TEST_F(TransformTool, SlantRotateMoveAndEsc) {
+  TRANSFORMTOOL* t = Start();
+  ASSERT_TRUE(t);
+  const std::vector<std::string> square = Points();
+  // The top-middle handle dragged a third of the em (1000 / 3) slants with
+  // factor 1: 45 degrees on the panel.
+  Drag(At(50, 100), At(50 + 333, 100));
+  EXPECT_NEAR(t->angleA, 333 / (1000 / 3.0), 1e-9);
+  EXPECT_TRUE(panel->operations[3]->isChecked());
+  EXPECT_EQ(panel->amount1->text(), "45.0");
+  EXPECT_EQ(Points()[2], "149 100");  // (100, 100) + (100 - 50) * 0.999
+  // Ctrl on the right-middle handle slants vertically; the panel shows the
+  // shift page.
+  held = {VK_CONTROL};
+  Drag(At(t->handles[5].x, t->handles[5].y), At(t->handles[5].x, t->handles[5].y + 40));
+  held.clear();
+  EXPECT_TRUE(panel->operations[0]->isChecked());
+  // A moved centre changes nothing; a rotation then turns around it.
+  const std::vector<std::string> now = Points();
+  Drag(At(t->handles[6].x, t->handles[6].y), At(0, 0));
+  EXPECT_EQ(Points(), now);
+  EXPECT_EQ(t->handles[6].x, 0);
+  EXPECT_EQ(t->handles[6].y, 0);
+  // Esc: the glyph as it was before the first drag.
+  QTest::keyClick(view, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(Points(), square);
+  EXPECT_FALSE(dynamic_cast<TRANSFORMTOOL*>(view->currentTool));
+}
+
+TEST_F(TransformTool, RotateAroundMovedCentreAndArrowKeys) {
+  TRANSFORMTOOL* t = Start();
+  ASSERT_TRUE(t);
+  // The centre to the bottom-left corner, then Ctrl on the top-middle
+  // handle rotates a quarter turn (counter-clockwise on screen: from the
+  // handle's direction to the pointer's).
+  Drag(At(50, 50), At(0, 0));
+  held = {VK_CONTROL};
+  Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, At(50, 100));
+  held.clear();
+  Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, At(-100, 50));
+  Grab(SubOf(w), "transformtool_rotate");
+  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, At(-100, 50));
+  QApplication::processEvents();
+  EXPECT_TRUE(panel->operations[1]->isChecked());
+  // Turned by atan2 between (50, 100) and (-100, 50) about (0, 0).
+  const double a = std::atan2(50, -100) - std::atan2(100, 50);
+  EXPECT_NEAR(t->angleA, std::sin(a), 1e-9);
+  EXPECT_EQ(Points()[1], std::to_string(int(std::ceil(100 * std::cos(a) - 0.5))) + " " +
+                             std::to_string(int(std::ceil(100 * std::sin(a) - 0.5))));
+  // Arrow keys move by 1, with Shift by 10; the frame follows.
+  view->glyph->Clear();
+  gwtest::Square(view->glyph, 0, 0, 100, 100);
+  t->OnGlyphModified();
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_Right);
+  EXPECT_EQ(Points()[0], "1 0");
+  held = {VK_SHIFT};
+  QTest::keyClick(view, Qt::Key_Up, Qt::ShiftModifier);
+  held.clear();
+  EXPECT_EQ(Points()[0], "1 10");
+  EXPECT_EQ(t->handles[3].x, 1);
+  EXPECT_EQ(t->handles[3].y, 10);
+}

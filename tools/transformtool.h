@@ -1,0 +1,77 @@
+// The Transform Selection tool: a frame with seven handles around the
+// selected nodes (the whole glyph when none is selected). A corner scales
+// from the opposite corner, the top-middle handle slants, the right-middle
+// handle rotates around the centre handle (Ctrl exchanges them for a
+// rotation and a vertical slant), the centre handle moves the centre and a
+// drag inside the frame moves the selection. Every step starts again from
+// the outline as it was at the press; all changes share one undo step.
+#pragma once
+
+#include <memory>
+
+#include "model/base.h"
+#include "model/exarray.h"
+#include "model/geometry.h"
+#include "tools/tool.h"
+
+class CONTOUR;
+
+class TRANSFORMTOOL : public TOOL {
+ public:
+  enum Mode { kIdle = -1, kCorner0 = 0, kCorner3 = 3, kSlant = 4, kRotate = 5, kCentre = 6, kMove = 7, kSlantV = 8 };
+
+  TRANSFORMTOOL(CEditWnd* view, TOOL* parent);
+  ~TRANSFORMTOOL() override;
+
+  void LoadCursor() override;
+  void LButtonDown(uint32 flags, int x, int y) override;
+  void LButtonUp(uint32 flags, int x, int y) override;
+  void MouseMove(uint32 flags, int x, int y) override;
+  void KeyDown(int key, int repeat, uint32 flags) override;
+  void KeyUp(int key, int repeat, uint32 flags) override;
+  void OnGlyphChanging(int index) override;
+  void OnGlyphChanged() override;
+  void OnMasterChanged() override;
+  void OnGlyphModified() override;
+  void Paint(CANVAS* canvas) override;
+  void SetCursor() override;
+  void Apply() override;
+  void Cancel() override;
+  void UpdateStackCommand(int id, int* enable, int* check) override;
+  int GetHelpStringId() override { return 22016; }
+
+  // The handle (or 7 inside the frame, -1 nothing) at a view point.
+  int HitHandle(int x, int y, bool ctrl);
+
+  // The frame in glyph units: 0 top-left, 1 top-right, 2 bottom-right,
+  // 3 bottom-left, 4 top-middle, 5 right-middle, 6 centre.
+  IPOINT handles[7];
+  IPOINT viewHandles[7];
+  int mode = kIdle;
+  int changed = 0;
+  int wholeGlyph = 0;
+  double sx = 1.0, sy = 1.0;          // the scale of a corner drag
+  double angleA = 0.0, angleB = 1.0;  // (sin, cos) of a rotation; (k0, k1) of a slant
+
+ private:
+  void Reset();
+  void ComputeFrame(bool recentre);
+  void MapHandles();
+  void ApplyTransform();
+  void RecordUndo();
+  void DrawFrame(CANVAS* canvas);
+
+  IPOINT pressHandles[7];
+  int pivot = 5;
+  int master = 0;
+  int applied = 0;
+  DPOINT pressDirection;
+  IPOINT span, pressOffset, anchor;
+  GLYPH* frameGlyph = nullptr;
+  int frameIndex = -1;
+  std::unique_ptr<CONTOUR> snapshot;
+  EXARRAY<int32> points;
+  int stepsAtSnapshot_ = 0;
+};
+
+void RegisterTransformTools();
