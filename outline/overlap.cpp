@@ -1,0 +1,970 @@
+#include "outline/overlap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+namespace {
+
+// Order of events and vertices: by x, then by y. 64-bit so that it is exact
+// over the whole accepted range.
+inline int64 Key(int32 x, int32 y) {
+  return int64(x) * 4294967296LL + (int64(y) + 2147483648LL);
+}
+inline int64 Key0(const OLEDGE* e) { return Key(e->x0, e->y0); }
+inline int64 Key1(const OLEDGE* e) { return Key(e->x1, e->y1); }
+
+// Doubling saturates far beyond the range limit, so that the limit check
+// sees out-of-range points instead of wrapped ones.
+inline int32 Double(int32 v) {
+  const int64 d = int64(v) * 2;
+  if (d > (1LL << 30)) return 1 << 30;
+  if (d < -(1LL << 30)) return -(1 << 30);
+  return int32(d);
+}
+inline IPOINT Doubled(const IPOINT& p) { return IPOINT(Double(p.x), Double(p.y)); }
+inline IPOINT Halved(const IPOINT& p) { return IPOINT(p.x / 2, p.y / 2); }
+inline bool SamePoint(const IPOINT& a, const IPOINT& b) { return a.x == b.x && a.y == b.y; }
+
+inline bool OutOfRange(const IPOINT& p) {
+  return std::llabs(int64(p.x)) >= kOverlapRangeLimit || std::llabs(int64(p.y)) >= kOverlapRangeLimit;
+}
+
+constexpr size_t kListLimit = 1073741823;
+constexpr size_t kRingLimit = 126322567;
+constexpr size_t kHeapLimit = 536870911;
+
+template <typename T>
+void Append(std::vector<T>& v, const T& x, size_t limit = kListLimit) {
+  if (v.size() >= limit) throw kOverlapListLimit;
+  if (v.size() == v.capacity()) v.reserve(v.size() + 1024);
+  v.push_back(x);
+}
+
+// Straight-line pieces that a curve flattens into, with their parameters.
+template <typename Seg>
+void InsertFlattened(LINK* link, const Seg& seg, int flags, uint8 kind, OVERLAP* engine) {
+  PARAMPOINT pts[kMaxFlattenSteps + 2];
+  pts[0].x = seg.p0.x, pts[0].y = seg.p0.y, pts[0].step = 0;
+  const int k = seg.FlattenWithParams(pts, kMaxFlattenSteps);
+  if (k <= 0) return;
+  const double total = pts[k].step > 0 ? double(pts[k].step) : 1.0;
+  // Zero-length pieces (two flattening points rounding to one) are skipped;
+  // their parameter range joins the next piece.
+  int from = 0;
+  double t0 = 0.0;
+  int firstMade = 1;
+  for (int i = 1; i <= k; ++i) {
+    if (pts[i].x == pts[from].x && pts[i].y == pts[from].y) continue;
+    const double t1 = i == k ? 1.0 : pts[i].step / total;
+    // The last piece is the one that reaches the end point.
+    bool last = true;
+    for (int j = i + 1; j <= k; ++j)
+      if (pts[j].x != pts[i].x || pts[j].y != pts[i].y) last = false;
+    uint8 f = kind;
+    if (firstMade && (flags & 1)) f |= kEdgeContourStartP0;
+    if (last && (flags & 2)) f |= kEdgeContourStartP1;
+    engine->AddEdge(link, IPOINT(pts[from].x, pts[from].y), IPOINT(pts[i].x, pts[i].y), t0,
+                    last ? 1.0 : t1, f);
+    firstMade = 0;
+    from = i;
+    t0 = t1;
+    if (last) break;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- links
+
+void VECTORLINK::Emit(CONTOUR_ITERATOR* it) const {
+  // The contour's closing line is implied.
+  if (!next) return;
+  VECTOR v(p0.x / 2, p0.y / 2, p1.x / 2, p1.y / 2);
+  it->Segment(&v);
+}
+
+void VECTORLINK::Insert(int flags, OVERLAP* engine) {
+  if (OutOfRange(p0) || OutOfRange(p1)) throw kOverlapRange;
+  uint8 f = 0;
+  if (flags & 1) f |= kEdgeContourStartP0;
+  if (flags & 2) f |= kEdgeContourStartP1;
+  engine->AddEdge(this, p0, p1, 0.0, 1.0, f);
+}
+
+void VECTORLINK::EmitPiece(CONTOUR_ITERATOR* it, const OLEDGE* e) const {
+  VECTOR v(e->x0 / 2, e->y0 / 2, e->x1 / 2, e->y1 / 2);
+  it->Segment(&v);
+}
+
+void CURVELINK::Emit(CONTOUR_ITERATOR* it) const {
+  CURVE h(Halved(c.p0), Halved(c.p1), Halved(c.p2), Halved(c.p3));
+  it->CurveTo(&h);
+}
+
+void CURVELINK::Insert(int flags, OVERLAP* engine) {
+  if (OutOfRange(c.p0) || OutOfRange(c.p1) || OutOfRange(c.p2) || OutOfRange(c.p3))
+    throw kOverlapRange;
+  InsertFlattened(this, c, flags, kEdgeCurve, engine);
+}
+
+void CURVELINK::EmitPiece(CONTOUR_ITERATOR* it, const OLEDGE* e) const {
+  CURVE p = c.Piece(e->t0, e->t1);
+  const IPOINT a(e->x0, e->y0), b(e->x1, e->y1);
+  // Controls follow their end points onto the exact crossing points.
+  p.p1 = IPOINT(p.p1.x + (a.x - p.p0.x), p.p1.y + (a.y - p.p0.y));
+  p.p2 = IPOINT(p.p2.x + (b.x - p.p3.x), p.p2.y + (b.y - p.p3.y));
+  p.p0 = a;
+  p.p3 = b;
+  CURVE h(Halved(p.p0), Halved(p.p1), Halved(p.p2), Halved(p.p3));
+  it->CurveTo(&h);
+}
+
+void SPLINELINK::Emit(CONTOUR_ITERATOR* it) const { it->SplineTo(&s, endsOnNode); }
+
+void SPLINELINK::Insert(int flags, OVERLAP* engine) {
+  if (OutOfRange(s.p0) || OutOfRange(s.p1) || OutOfRange(s.p2)) throw kOverlapRange;
+  InsertFlattened(this, s, flags, kEdgeSpline, engine);
+}
+
+void SPLINELINK::EmitPiece(CONTOUR_ITERATOR* it, const OLEDGE* e) const {
+  SHORTSPLINE p = s.Piece(e->t0, e->t1);
+  const IPOINT a(e->x0, e->y0), b(e->x1, e->y1);
+  p.p1 = IPOINT(p.p1.x + (a.x - p.p0.x), p.p1.y + (a.y - p.p0.y));
+  p.p0 = a;
+  p.p2 = b;
+  it->SplineTo(&p, endsOnNode);
+}
+
+// ---------------------------------------------------------------- OLGLYPH
+
+template <typename T>
+T* OLGLYPH::NewLink() {
+  void* mem = arena->Alloc(sizeof(T));
+  return new (mem) T();
+}
+
+void OLGLYPH::MoveTo(const IPOINT* point, int) {
+  const IPOINT d = Doubled(*point);
+  startX = d.x, startY = d.y;
+  if (first && !first->first) return;
+  auto* rec = static_cast<CONTOURREC*>(arena->Alloc(sizeof(CONTOURREC)));
+  rec->next = first;
+  rec->first = nullptr;
+  first = rec;
+}
+
+void OLGLYPH::AddLine(const IPOINT& q) {
+  if (!first) return;
+  const IPOINT cur = first->first ? *first->first->EndPoint() : IPOINT(startX, startY);
+  if (SamePoint(cur, q)) return;
+  auto* v = NewLink<VECTORLINK>();
+  v->p0 = cur;
+  v->p1 = q;
+  v->next = first->first;
+  first->first = v;
+}
+
+void OLGLYPH::LineTo(const IPOINT* point) { AddLine(Doubled(*point)); }
+
+void OLGLYPH::Segment(const VECTOR* v) {
+  AddLine(Doubled(IPOINT(v->x0, v->y0)));
+  AddLine(Doubled(IPOINT(v->x1, v->y1)));
+}
+
+void OLGLYPH::CurveTo(const CURVE* c) {
+  if (!first) return;
+  const IPOINT p0 = Doubled(c->p0), p1 = Doubled(c->p1), p2 = Doubled(c->p2), p3 = Doubled(c->p3);
+  AddLine(p0);
+  auto onLine = [&](const IPOINT& p) {
+    return (int64(p.y) - p0.y) * (int64(p3.x) - p0.x) == (int64(p3.y) - p0.y) * (int64(p.x) - p0.x);
+  };
+  if (onLine(p1) && onLine(p2)) {
+    AddLine(p3);
+    return;
+  }
+  auto* l = NewLink<CURVELINK>();
+  l->c = CURVE(p0, p1, p2, p3);
+  l->next = first->first;
+  first->first = l;
+}
+
+void OLGLYPH::SplineTo(const SHORTSPLINE* s, int endsOnNode) {
+  if (!first) return;
+  AddLine(s->p0);
+  const int64 ux = int64(s->p1.x) - s->p0.x, uy = int64(s->p1.y) - s->p0.y;
+  const int64 vx = int64(s->p2.x) - s->p0.x, vy = int64(s->p2.y) - s->p0.y;
+  const int64 wx = int64(s->p2.x) - s->p1.x, wy = int64(s->p2.y) - s->p1.y;
+  const bool collinear = uy * vx == vy * ux;
+  const bool tiny = std::llabs(vx) <= 3 && std::llabs(vy) <= 3 &&
+                    ((std::llabs(ux) < 3 && std::llabs(uy) < 3) || (std::llabs(wx) < 3 && std::llabs(wy) < 3));
+  if (collinear || tiny) {
+    AddLine(s->p2);
+    return;
+  }
+  auto* l = NewLink<SPLINELINK>();
+  l->s = *s;
+  l->endsOnNode = endsOnNode;
+  l->next = first->first;
+  first->first = l;
+}
+
+void OLGLYPH::EndContour() {
+  if (!first) return;
+  AddLine(IPOINT(startX, startY));
+  LINK* prev = nullptr;
+  LINK* l = first->first;
+  while (l) {
+    LINK* n = l->next;
+    l->next = prev;
+    prev = l;
+    l = n;
+  }
+  first->first = prev;
+}
+
+int OLGLYPH::End() {
+  if (first && !first->first) first = first->next;
+  CONTOURREC* prev = nullptr;
+  CONTOURREC* r = first;
+  while (r) {
+    CONTOURREC* n = r->next;
+    r->next = prev;
+    prev = r;
+    r = n;
+  }
+  first = prev;
+  return 0;
+}
+
+int OLGLYPH::Emit(CONTOUR_ITERATOR* it) const {
+  it->Begin();
+  for (const CONTOURREC* r = first; r; r = r->next) {
+    if (!r->first) continue;
+    const IPOINT s = Halved(*r->first->StartPoint());
+    it->MoveTo(&s, 0);
+    for (const LINK* l = r->first; l; l = l->next) l->Emit(it);
+    it->EndContour();
+  }
+  return it->End();
+}
+
+int OLGLYPH::ContourCount() const {
+  int n = 0;
+  for (const CONTOURREC* r = first; r; r = r->next)
+    if (r->first) ++n;
+  return n;
+}
+
+// ---------------------------------------------------------------- edges
+
+void OLEDGE::Reverse() {
+  std::swap(x0, x1);
+  std::swap(y0, y1);
+  std::swap(t0, t1);
+  uint8 f = flags & ~(kEdgeStart | kEdgeEnd | kEdgeContourStartP0 | kEdgeContourStartP1);
+  if (flags & kEdgeStart) f |= kEdgeEnd;
+  if (flags & kEdgeEnd) f |= kEdgeStart;
+  if (flags & kEdgeContourStartP0) f |= kEdgeContourStartP1;
+  if (flags & kEdgeContourStartP1) f |= kEdgeContourStartP0;
+  flags = uint8(f ^ kEdgeReversed);
+}
+
+int OLEDGE::Compare(const OLEDGE* a, const OLEDGE* b) {
+  const int64 dx = int64(b->x1) - b->x0, dy = int64(b->y1) - b->y0;
+  int64 c = (int64(a->y0) - b->y0) * dx - (int64(a->x0) - b->x0) * dy;
+  if (c < 0) return -1;
+  if (c > 0) return 1;
+  c = (int64(a->y1) - b->y0) * dx - (int64(a->x1) - b->x0) * dy;
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+void OLHEAP::Push(int64 key, OLEDGE* e) {
+  if (items.size() - 1 >= kHeapLimit) throw kOverlapListLimit;
+  if (items.size() == items.capacity()) items.reserve(items.size() + 1024);
+  items.push_back(Item{key, e});
+  size_t i = items.size() - 1;
+  while (i > 1 && items[i / 2].key > key) {
+    items[i] = items[i / 2];
+    i /= 2;
+  }
+  items[i] = Item{key, e};
+}
+
+OLEDGE* OLHEAP::Pop() {
+  if (Empty()) throw kOverlapQueueEmpty;
+  OLEDGE* top = items[1].edge;
+  const Item moved = items.back();
+  items.pop_back();
+  const size_t n = items.size() - 1;
+  if (n == 0) return top;
+  size_t i = 1;
+  for (;;) {
+    size_t c = 2 * i;
+    if (c > n) break;
+    if (c + 1 <= n && items[c + 1].key < items[c].key) ++c;
+    if (!(items[c].key < moved.key)) break;
+    items[i] = items[c];
+    i = c;
+  }
+  items[i] = moved;
+  return top;
+}
+
+int64 OLHEAP::Peek() const {
+  if (Empty()) throw kOverlapQueueEmpty;
+  return items[1].key;
+}
+
+// ---------------------------------------------------------------- engine
+
+OVERLAP::OVERLAP() : input(&edgeArena), kept(&resultArena), dropped(&resultArena) {}
+
+OVERLAP::~OVERLAP() {
+  edgeArena.FreeAll();
+  resultArena.FreeAll();
+}
+
+void OVERLAP::Begin() {
+  edgeArena.FreeAll();
+  resultArena.FreeAll();
+  kept.Begin();
+  dropped.Begin();
+  finished = contourOpen = 0;
+  edges.clear();
+  rings.clear();
+  sorted.clear();
+  input.Begin();
+}
+
+void OVERLAP::MoveTo(const IPOINT* point, int open) {
+  if (finished) return;
+  input.MoveTo(point, open);
+  contourOpen = 1;
+}
+
+void OVERLAP::SplineTo(const SHORTSPLINE* s, int endsOnNode) {
+  if (!finished && contourOpen) input.SplineTo(s, endsOnNode);
+}
+void OVERLAP::CurveTo(const CURVE* c) {
+  if (!finished && contourOpen) input.CurveTo(c);
+}
+void OVERLAP::Segment(const VECTOR* v) {
+  if (!finished && contourOpen) input.Segment(v);
+}
+void OVERLAP::LineTo(const IPOINT* point) {
+  if (!finished && contourOpen) input.LineTo(point);
+}
+
+void OVERLAP::EndContour() {
+  if (!finished && contourOpen) {
+    input.EndContour();
+    contourOpen = 0;
+  }
+}
+
+int OVERLAP::End() {
+  if (finished) return 1;
+  if (contourOpen) EndContour();
+  input.End();
+  finished = 1;
+  return 0;
+}
+
+template <typename F>
+int OVERLAP::Run(F&& body) {
+  try {
+    body();
+    return 0;
+  } catch (int code) {
+    return code;
+  } catch (const std::bad_alloc&) {
+    return kOverlapNoMemory;
+  }
+}
+
+void OVERLAP::FreeInput() {
+  edgeArena.FreeAll();
+  input.first = nullptr;
+  std::vector<OLEDGE*>().swap(edges);
+}
+
+void OVERLAP::PushEdgeList(OLEDGE* e) { Append(edges, e); }
+
+void OVERLAP::AddEdge(LINK* owner, const IPOINT& a, const IPOINT& b, double t0, double t1, uint8 flags) {
+  auto* e = static_cast<OLEDGE*>(edgeArena.Alloc(sizeof(OLEDGE)));
+  new (e) OLEDGE();
+  e->x0 = a.x, e->y0 = a.y, e->x1 = b.x, e->y1 = b.y;
+  e->t0 = t0, e->t1 = t1;
+  e->owner = owner;
+  e->flags = flags;
+  if (Key1(e) < Key0(e)) e->Reverse();
+  e->flags = uint8((e->flags & ~kEdgeEnd) | kEdgeStart);
+  events.Push(Key0(e), e);
+  PushEdgeList(e);
+}
+
+void OVERLAP::BuildEdges() {
+  events.Clear();
+  edges.clear();
+  for (OLGLYPH::CONTOURREC* r = input.first; r; r = r->next) {
+    for (LINK* l = r->first; l; l = l->next) {
+      int f = 0;
+      if (l == r->first) f |= 1;
+      if (!l->next) f |= 2;
+      l->Insert(f, this);
+    }
+  }
+}
+
+// First sweep: cut the edges at every crossing.
+void OVERLAP::FindIntersections() {
+  finishedQueue.Clear();
+  active.clear();
+  sweep = INT64_MIN;
+  int positions = 0;
+  while (!events.Empty() && positions < kOverlapMaxPositions) {
+    ++positions;
+    reinsert.clear();
+    sweep = events.Peek();
+    int ends = 0;
+    while (!events.Empty() && events.Peek() == sweep) {
+      OLEDGE* e = events.Pop();
+      if (e->flags & kEdgeStart) {
+        e->flags &= uint8(~kEdgeStart);
+        if (!(e->flags & kEdgeEnd)) {
+          e->flags |= kEdgeEnd;
+          events.Push(Key1(e), e);
+        }
+        Append(reinsert, e);
+      } else {
+        ++ends;
+      }
+    }
+    if (ends) {
+      bool removed = false;
+      for (OLEDGE*& a : active) {
+        if (a && Key1(a) == sweep) {
+          a->flags |= kEdgeStart;
+          finishedQueue.Push(Key0(a), a);
+          a = nullptr;
+          removed = true;
+        }
+      }
+      if (removed) CompactActive();
+    }
+    for (size_t i = 0; i < reinsert.size(); ++i) InsertActive(reinsert[i]);
+  }
+  lastPositions = positions;
+  events.Free();
+  std::vector<OLEDGE*>().swap(reinsert);
+  std::vector<OLEDGE*>().swap(active);
+}
+
+void OVERLAP::InsertActive(OLEDGE* e) {
+  Append(active, static_cast<OLEDGE*>(nullptr));
+  size_t i = active.size() - 1;
+  while (i > 0 && OLEDGE::Compare(e, active[i - 1]) > 0) {
+    active[i] = active[i - 1];
+    --i;
+  }
+  active[i] = e;
+  bool out = false;
+  if (i > 0) out = IntersectNeighbours(i - 1, i);
+  if (active[i] && i + 1 < active.size() && active[i + 1]) out = IntersectNeighbours(i, i + 1) || out;
+  if (out) CompactActive();
+}
+
+void OVERLAP::CompactActive() {
+  size_t w = 0;
+  const size_t n = active.size();
+  for (size_t r = 0; r < n; ++r) {
+    OLEDGE* e = active[r];
+    if (!e) continue;
+    if (r != w) {
+      active[w] = e;
+      active[r] = nullptr;
+      if (w > 0 && active[w - 1] && IntersectNeighbours(w - 1, w)) {
+        --w;  // both slots were freed; continue from the upper one
+        continue;
+      }
+    }
+    ++w;
+  }
+  active.resize(w);
+}
+
+bool OVERLAP::IntersectNeighbours(size_t ia, size_t ib) {
+  OLEDGE* a = active[ia];
+  OLEDGE* b = active[ib];
+  const int64 dax = int64(a->x1) - a->x0, day = int64(a->y1) - a->y0;
+  const int64 dbx = int64(b->x1) - b->x0, dby = int64(b->y1) - b->y0;
+  const int64 D = dby * dax - day * dbx;
+  if (D != 0) {
+    const int64 Ca = int64(a->x0) * day - int64(a->y0) * dax;
+    const int64 Cb = int64(b->x0) * dby - int64(b->y0) * dbx;
+    const __int128 nx = __int128(dax) * Cb - __int128(dbx) * Ca;
+    const __int128 ny = __int128(day) * Cb - __int128(dby) * Ca;
+    const double X = double(nx) / double(D), Y = double(ny) / double(D);
+    const double rx = std::ceil(X - 0.5), ry = std::ceil(Y - 0.5);
+    if (!(rx >= -2147483648.0 && rx <= 2147483647.0 && ry >= -2147483648.0 && ry <= 2147483647.0))
+      return false;
+    const int32 px = int32(rx), py = int32(ry);
+    auto inside = [&](const OLEDGE* e) {
+      return e->x0 <= px && px <= e->x1 && std::min(e->y0, e->y1) <= py && py <= std::max(e->y0, e->y1);
+    };
+    if (!inside(a) || !inside(b)) return false;
+    auto isEnd = [&](const OLEDGE* e) {
+      return (e->x0 == px && e->y0 == py) || (e->x1 == px && e->y1 == py);
+    };
+    OLEDGE* a2 = a;
+    OLEDGE* b2 = b;
+    bool split = false;
+    if (!isEnd(a)) a2 = SplitEdge(a, px, py), split = true;
+    if (!isEnd(b)) b2 = SplitEdge(b, px, py), split = true;
+    if (!split) return false;
+    if (OLEDGE::Compare(a2, b2) < 0) {
+      Append(reinsert, a2);
+      Append(reinsert, b2);
+      active[ia] = active[ib] = nullptr;
+      return true;
+    }
+    active[ia] = a2;
+    active[ib] = b2;
+    return false;
+  }
+  if (day * (int64(a->x0) - b->x0) != (int64(a->y0) - b->y0) * dax) return false;
+  // On one line: cut each at the other's ends that lie inside it.
+  if (Key0(a) < Key0(b)) a = SplitEdge(a, b->x0, b->y0);
+  if (Key0(a) > Key0(b)) b = SplitEdge(b, a->x0, a->y0);
+  if (Key1(a) > Key1(b)) a = SplitEdge(a, b->x1, b->y1);
+  if (Key1(a) < Key1(b)) b = SplitEdge(b, a->x1, a->y1);
+  active[ia] = a;
+  active[ib] = b;
+  return false;
+}
+
+OLEDGE* OVERLAP::SplitEdge(OLEDGE* e, int32 px, int32 py) {
+  auto* f = static_cast<OLEDGE*>(edgeArena.Alloc(sizeof(OLEDGE)));
+  *f = *e;
+  PushEdgeList(f);
+  if (e->flags & (kEdgeCurve | kEdgeSpline)) {
+    const int64 dx = int64(e->x1) - e->x0, dy = int64(e->y1) - e->y0;
+    const int64 num = (int64(px) - e->x0) * dx + (int64(py) - e->y0) * dy;
+    const int64 den = dx * dx + dy * dy;
+    const double s = den ? double(num) / double(den) : 0.0;
+    const double t = (1 - s) * e->t0 + s * e->t1;
+    f->t1 = t;
+    e->t0 = t;
+  }
+  f->x1 = px, f->y1 = py;
+  e->x0 = px, e->y0 = py;
+  f->flags &= uint8(~(kEdgeContourStartP1 | kEdgeEnd));
+  e->flags &= uint8(~kEdgeContourStartP0);
+  if (Key1(f) < Key0(f)) f->Reverse();
+  if (Key1(e) < Key0(e)) e->Reverse();
+  if (Key1(f) > sweep) {
+    f->flags |= kEdgeEnd;
+    events.Push(Key1(f), f);
+    if (!(e->flags & kEdgeStart)) {
+      e->flags |= kEdgeStart;
+      events.Push(Key0(e), e);
+    }
+    return f;
+  }
+  f->flags |= kEdgeStart;
+  finishedQueue.Push(Key0(f), f);
+  if (!(e->flags & kEdgeEnd)) {
+    e->flags |= kEdgeEnd;
+    events.Push(Key1(e), e);
+  }
+  return e;
+}
+
+// Second sweep: link the edges around every vertex.
+void OVERLAP::LinkVertices() {
+  if (finishedQueue.Size() < 2) {
+    finishedQueue.Free();
+    return;
+  }
+  std::vector<OLEDGE*> leaving, arriving;
+  auto place = [](std::vector<OLEDGE*>& list, OLEDGE* e, bool arrival) {
+    Append(list, static_cast<OLEDGE*>(nullptr));
+    size_t i = list.size() - 1;
+    const int64 ex = int64(e->x1) - e->x0, ey = int64(e->y1) - e->y0;
+    while (i > 0) {
+      const OLEDGE* o = list[i - 1];
+      const int64 v = (int64(o->y1) - o->y0) * ex - ey * (int64(o->x1) - o->x0);
+      if (v < 0 || (arrival && v == 0 && o->rank <= e->rank)) {
+        list[i] = list[i - 1];
+        --i;
+      } else {
+        break;
+      }
+    }
+    list[i] = e;
+  };
+  while (!finishedQueue.Empty()) {
+    const int64 vertex = finishedQueue.Peek();
+    leaving.clear();
+    arriving.clear();
+    while (!finishedQueue.Empty() && finishedQueue.Peek() == vertex) {
+      OLEDGE* e = finishedQueue.Pop();
+      if (e->flags & kEdgeStart) {
+        e->flags = uint8((e->flags & ~kEdgeStart) | kEdgeEnd);
+        finishedQueue.Push(Key1(e), e);
+        place(leaving, e, false);
+      } else {
+        e->flags &= uint8(~kEdgeEnd);
+        place(arriving, e, true);
+      }
+    }
+    for (size_t i = 0; i < leaving.size(); ++i) leaving[i]->rank = int32(i + 1);
+    for (OLEDGE* e : arriving) Append(leaving, e);
+    PairVertex(leaving);
+  }
+  finishedQueue.Free();
+}
+
+void OVERLAP::PairVertex(std::vector<OLEDGE*>& list) {
+  if (list.size() < 2) return;
+  if (list.size() & 1) {
+    // A diagnostic only; the chain through this vertex is broken.
+    std::fputs("an odd display.len\n", stderr);
+    list.pop_back();
+  }
+  auto dir = [](const OLEDGE* e) {
+    return int(((e->flags & kEdgeEnd) != 0) != ((e->flags & kEdgeReversed) != 0));
+  };
+  while (list.size() >= 2) {
+    bool joined = false;
+    std::ptrdiff_t r = std::ptrdiff_t(list.size()) - 1;
+    std::ptrdiff_t p = r - 1;
+    while (p >= 0) {
+      if (dir(list[p]) == dir(list[r])) {
+        r = p;
+      } else {
+        if (dir(list[p])) list[r]->next = list[p];
+        else list[p]->next = list[r];
+        list[p] = list[r] = nullptr;
+        joined = true;
+        r = p - 1;
+        if (r < 0) break;
+      }
+      p = r - 1;
+    }
+    size_t w = 0;
+    for (OLEDGE* e : list)
+      if (e) list[w++] = e;
+    list.resize(w);
+    // Unequal numbers of arrivals and departures: what is left stays unpaired.
+    if (!joined) break;
+  }
+}
+
+void OVERLAP::TraceRings() {
+  for (OLEDGE* e : edges)
+    if (e->flags & kEdgeReversed) e->Reverse();
+  for (OLEDGE* q : edges) {
+    if (q->flags & kEdgeVisited) continue;
+    const int64 k = Key0(q);
+    OLEDGE* head = q;
+    OLEDGE* cur = q;
+    for (;;) {
+      cur->flags |= kEdgeVisited;
+      OLEDGE* n = cur->next;
+      if (!n) break;  // a broken chain is abandoned
+      if (Key0(n) == k) {
+        cur->next = head;
+        OLRING ring;
+        ring.head = head;
+        Append(rings, ring, kRingLimit);
+        if (n == q || (n->flags & kEdgeVisited)) break;
+        head = n;
+        cur = n;
+        continue;
+      }
+      // Running into edges traced before would never return here.
+      if (n->flags & kEdgeVisited) break;
+      cur = n;
+    }
+  }
+}
+
+void OLRING::Measure() {
+  OLEDGE* e = head;
+  xmin = std::min(e->x0, e->x1), xmax = std::max(e->x0, e->x1);
+  ymin = std::min(e->y0, e->y1), ymax = std::max(e->y0, e->y1);
+  int64 sum = 0;
+  do {
+    sum += int64(e->x0) * e->y1 - int64(e->x1) * e->y0;
+    xmin = std::min(xmin, e->x1), xmax = std::max(xmax, e->x1);
+    ymin = std::min(ymin, e->y1), ymax = std::max(ymax, e->y1);
+    e = e->next;
+  } while (e != head);
+  flags = 0;
+  if (sum < 0) sum = -sum, flags |= kRingClockwise;
+  if (sum == 0) flags |= kRingZero;
+  area = sum;
+}
+
+void OLRING::TestPoint(double* tx, double* ty) const {
+  const OLEDGE* a = head;
+  int64 best = Key1(head);
+  for (const OLEDGE* e = head->next; e != head; e = e->next)
+    if (Key1(e) < best) best = Key1(e), a = e;
+  const OLEDGE* b = a->next;
+  const double sa = a->x0 == a->x1 ? double(a->y0 - a->y1) : (double(a->y0) - a->y1) * 0.9 / (double(a->x0) - a->x1);
+  const double sb = b->x1 == b->x0 ? double(b->y1 - b->y0) : (double(b->y1) - b->y0) * 0.9 / (double(b->x1) - b->x0);
+  double m = (sa + sb) * 0.5;
+  if (m == std::floor(m)) {
+    if (m + 0.5 < sb) m += 0.5;
+    else if (m - 0.5 > sb) m -= 0.5;
+    else m = (m + sb) * 0.5;
+  }
+  *tx = a->x1 + 0.9;
+  *ty = a->y1 + m;
+}
+
+int OLRING::Crossings(double tx, double ty) const {
+  int n = 0;
+  const OLEDGE* e = head;
+  do {
+    const bool b0 = e->y0 < ty, b1 = e->y1 < ty;
+    if (b0 != b1 &&
+        (ty - e->y0) * (double(e->x1) - e->x0) / (double(e->y1) - e->y0) > tx - e->x0)
+      ++n;
+    e = e->next;
+  } while (e != head);
+  return n;
+}
+
+void OLRING::Reverse() {
+  OLEDGE* prev = head;
+  OLEDGE* e = head->next;
+  // Reverse the cycle: each edge's next becomes its predecessor.
+  do {
+    OLEDGE* n = e->next;
+    e->next = prev;
+    prev = e;
+    e = n;
+  } while (prev != head);
+  e = head;
+  do {
+    e->Reverse();
+    e = e->next;
+  } while (e != head);
+  flags ^= kRingClockwise | kRingReversed;
+}
+
+void OVERLAP::SortRings() {
+  sorted.clear();
+  OLHEAP q;
+  for (OLRING& r : rings) {
+    if (r.flags & kRingZero) continue;
+    q.Push(-r.area, reinterpret_cast<OLEDGE*>(&r));
+  }
+  while (!q.Empty()) Append(sorted, reinterpret_cast<OLRING*>(q.Pop()));
+}
+
+void OVERLAP::NestRings() {
+  for (size_t i = 1; i < sorted.size(); ++i) {
+    OLRING* p = sorted[i];
+    bool haveTest = false;
+    double tx = 0, ty = 0;
+    for (std::ptrdiff_t j = std::ptrdiff_t(i) - 1; j >= 0 && !p->parent; --j) {
+      OLRING* q = sorted[j];
+      if (!(q->xmin <= p->xmin && q->ymin <= p->ymin && q->xmax >= p->xmax && q->ymax >= p->ymax)) continue;
+      if (!haveTest) p->TestPoint(&tx, &ty), haveTest = true;
+      if (q->Crossings(tx, ty) & 1) p->parent = q;
+    }
+  }
+}
+
+void OVERLAP::Classify(int flags) {
+  FindIntersections();
+  LinkVertices();
+  rings.clear();
+  sorted.clear();
+  TraceRings();
+  for (OLRING& r : rings) r.Measure();
+  SortRings();
+  NestRings();
+  for (OLRING* r : sorted) {
+    const bool cw = (r->flags & kRingClockwise) != 0;
+    OLRING* parent = r->parent;
+    if (!(flags & kOverlapEvenOdd)) {
+      const int a = cw ? -1 : 1;
+      if (!parent) {
+        r->winding = a;
+      } else {
+        r->winding = a + parent->winding;
+        if (r->winding != 0 && parent->winding != 0) r->flags |= kRingDropped;
+      }
+      if (flags & kOverlapOrient) {
+        if (!parent ? cw : (parent->flags & kRingReversed) != 0) r->Reverse();
+      }
+    } else {
+      if (!parent) {
+        r->winding = 1;
+      } else {
+        r->winding = parent->winding == 0 ? 1 : 0;
+        if (r->area == parent->area && !(parent->flags & kRingDropped)) {
+          r->flags |= kRingDropped;
+          parent->flags |= kRingDropped;
+        }
+      }
+      if ((flags & kOverlapOrient) && ((r->winding == 0) != cw)) r->Reverse();
+    }
+  }
+}
+
+void OLRING::MergePieces() {
+  auto continues = [](const OLEDGE* a, const OLEDGE* b) { return a->owner == b->owner && a->t1 == b->t0; };
+  // Predecessor of the head.
+  OLEDGE* pred = head;
+  size_t n = 1;
+  while (pred->next != head) pred = pred->next, ++n;
+  for (size_t i = 0; i < n && continues(pred, head); ++i) pred = head, head = head->next;
+  auto absorb = [](OLEDGE* e, OLEDGE* f) {
+    e->x1 = f->x1, e->y1 = f->y1, e->t1 = f->t1;
+    e->next = f->next;
+    e->flags |= f->flags;
+  };
+  OLEDGE* e = head;
+  do {
+    while (e->next != e && e->next != head && continues(e, e->next)) absorb(e, e->next);
+    e = e->next;
+  } while (e != head);
+  const uint8 curved = kEdgeCurve | kEdgeSpline;
+  n = 1;
+  for (OLEDGE* x = head->next; x != head; x = x->next) ++n;
+  e = head;
+  for (size_t i = 0; i < n; ++i) {
+    while (!(e->flags & curved) && e->next != e) {
+      OLEDGE* f = e->next;
+      if (f->flags & curved) break;
+      const int64 c = (int64(e->x1) - e->x0) * (int64(f->y1) - f->y0) - (int64(e->y1) - e->y0) * (int64(f->x1) - f->x0);
+      if (c != 0) break;
+      absorb(e, f);
+      ++i;
+      if (f == head) head = e;
+    }
+    e = e->next;
+    if (e == head) break;
+  }
+}
+
+void OLRING::ChooseStart() {
+  OLEDGE* e = head;
+  do {
+    if (e->flags & kEdgeContourStartP0) {
+      head = e;
+      return;
+    }
+    e = e->next;
+  } while (e != head);
+  do {
+    if (e->flags & kEdgeContourStartP1) {
+      head = e->next;
+      return;
+    }
+    e = e->next;
+  } while (e != head);
+}
+
+void OLRING::Emit(CONTOUR_ITERATOR* it) const {
+  const IPOINT s(head->x0 / 2, head->y0 / 2);
+  it->MoveTo(&s, 0);
+  const OLEDGE* e = head;
+  do {
+    e->owner->EmitPiece(it, e);
+    e = e->next;
+  } while (e != head);
+  it->EndContour();
+}
+
+void OVERLAP::EmitResults() {
+  kept.Begin();
+  dropped.Begin();
+  for (OLRING* r : sorted) {
+    r->MergePieces();
+    r->ChooseStart();
+    r->Emit((r->flags & kRingDropped) ? static_cast<CONTOUR_ITERATOR*>(&dropped) : &kept);
+  }
+  kept.End();
+  dropped.End();
+  std::vector<OLRING>().swap(rings);
+  std::vector<OLRING*>().swap(sorted);
+  std::vector<OLEDGE*>().swap(edges);
+}
+
+void OVERLAP::MergeRings(OVERLAP* other) {
+  events.Clear();
+  auto requeue = [&](OVERLAP* owner) {
+    for (OLRING* r : owner->sorted) {
+      if (r->flags & kRingDropped) continue;
+      OLEDGE* e = r->head;
+      do {
+        OLEDGE* n = e->next;
+        e->next = nullptr;
+        e->flags &= uint8(~(kEdgeVisited | kEdgeReversed));
+        if (Key1(e) < Key0(e)) e->Reverse();
+        e->flags = uint8((e->flags & ~kEdgeEnd) | kEdgeStart);
+        events.Push(Key0(e), e);
+        if (owner != this) PushEdgeList(e);
+        e = n;
+      } while (e != r->head);
+    }
+  };
+  requeue(this);
+  rings.clear();
+  sorted.clear();
+  requeue(other);
+  std::vector<OLRING>().swap(other->rings);
+  std::vector<OLRING*>().swap(other->sorted);
+  std::vector<OLEDGE*>().swap(other->edges);
+}
+
+int OVERLAP::Resolve(int flags) {
+  return Run([&] {
+    BuildEdges();
+    Classify(flags);
+    EmitResults();
+    FreeInput();
+  });
+}
+
+int OVERLAP::Combine(OVERLAP* other, int flags) {
+  return Run([&] {
+    BuildEdges();
+    other->BuildEdges();
+    Classify(flags | kOverlapOrient);
+    other->Classify(flags | kOverlapOrient);
+    MergeRings(other);
+    Classify(0);
+    EmitResults();
+    FreeInput();
+    other->FreeInput();
+  });
+}
+
+int OVERLAP::Subtract(OVERLAP* other, int flags) {
+  return Run([&] {
+    BuildEdges();
+    other->BuildEdges();
+    Classify(flags | kOverlapOrient);
+    other->Classify(flags | kOverlapOrient);
+    for (OLRING* r : other->sorted) r->Reverse();
+    MergeRings(other);
+    Classify(0);
+    for (OLRING* r : sorted)
+      if (r->winding <= 0 && (!r->parent || r->parent->winding <= 0)) r->flags |= kRingDropped;
+    EmitResults();
+    FreeInput();
+    other->FreeInput();
+  });
+}

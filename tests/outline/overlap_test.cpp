@@ -1,0 +1,230 @@
+// The overlap engine: resolving, combining and subtracting closed contours.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/contour.h"
+#include "model/iterator.h"
+#include "outline/overlap.h"
+#include "tests/outline/outline_build.h"
+
+using namespace testing_outline;
+
+namespace {
+
+using NODES = std::vector<std::string>;
+
+// Walks the outlines into the engine as the callers do: a partial walk of
+// each (negative start) between the engine's own Begin and End.
+void Feed(OVERLAP& e, std::initializer_list<const CONTOUR*> outlines) {
+  e.Begin();
+  for (const CONTOUR* c : outlines) c->Iterate(&e, 0, -1, 0);
+  e.End();
+}
+
+NODES Out(const OLGLYPH& g) {
+  CONTOUR c(1);
+  SIMPLE_ITERATOR it(&c);
+  g.Emit(&it);
+  return Nodes(c);
+}
+
+void Square(CONTOUR& c, int x0, int y0, int x1, int y1, bool ccw = true) {
+  Move(c, x0, y0);
+  if (ccw) {
+    Line(c, x1, y0), Line(c, x1, y1), Line(c, x0, y1);
+  } else {
+    Line(c, x0, y1), Line(c, x1, y1), Line(c, x1, y0);
+  }
+}
+
+struct Case {
+  const char* name;
+  std::function<void(CONTOUR&)> build;
+  int flags;
+  NODES kept;
+  NODES dropped;
+};
+
+}  // namespace
+
+TEST(Overlap, ResolveTable) {
+  const std::vector<Case> cases = {
+      {"square crossing nothing keeps its start and segments",
+       [](CONTOUR& c) { Square(c, 10, 20, 110, 120); }, 0,
+       {"0011 10 20", "0001 110 20", "0001 110 120", "0001 10 120"}, {}},
+      {"curve crossing nothing comes back unchanged",
+       [](CONTOUR& c) {
+         Move(c, 0, 0);
+         Line(c, 100, 0);
+         Curve(c, 155, 0, 200, 45, 200, 100);
+         Line(c, 0, 100);
+       },
+       0, {"0011 0 0", "0001 100 0", "0023 200 100 155 0 200 45", "0001 0 100"}, {}},
+      {"clockwise outer contour with flag 2 runs counter-clockwise",
+       [](CONTOUR& c) { Square(c, 0, 0, 100, 100, false); }, 2,
+       {"0011 0 0", "0001 100 0", "0001 100 100", "0001 0 100"}, {}},
+      {"two overlapping squares of one direction: outline kept, overlap dropped",
+       [](CONTOUR& c) {
+         Square(c, 0, 0, 100, 100);
+         Square(c, 50, 50, 150, 150);
+       },
+       0,
+       {"0011 0 0", "0001 100 0", "0001 100 50", "0001 150 50", "0001 150 150", "0001 50 150",
+        "0001 50 100", "0001 0 100"},
+       {"0011 50 50", "0001 100 50", "0001 100 100", "0001 50 100"}},
+      {"nonzero drops a hole of the same direction",
+       [](CONTOUR& c) {
+         Square(c, 0, 0, 100, 100);
+         Square(c, 25, 25, 75, 75);
+       },
+       0, {"0011 0 0", "0001 100 0", "0001 100 100", "0001 0 100"},
+       {"0011 25 25", "0001 75 25", "0001 75 75", "0001 25 75"}},
+      {"nonzero keeps a hole of the opposite direction",
+       [](CONTOUR& c) {
+         Square(c, 0, 0, 100, 100);
+         Square(c, 25, 25, 75, 75, false);
+       },
+       0,
+       {"0011 0 0", "0001 100 0", "0001 100 100", "0001 0 100", "0011 25 25", "0001 25 75",
+        "0001 75 75", "0001 75 25"},
+       {}},
+      {"even-odd cancels two identical contours",
+       [](CONTOUR& c) {
+         Square(c, 0, 0, 100, 100);
+         Square(c, 0, 0, 100, 100);
+       },
+       1, {}, {"0011 0 0", "0001 100 0", "0001 100 100", "0001 0 100", "0011 0 0", "0001 100 0",
+               "0001 100 100", "0001 0 100"}},
+      {"contour doubling back along a line vanishes",
+       [](CONTOUR& c) {
+         Move(c, 0, 0);
+         Line(c, 100, 0), Line(c, 50, 0);
+       },
+       0, {}, {}},
+      {"figure eight touching itself at its start gives two contours",
+       [](CONTOUR& c) {
+         Move(c, 0, 0);
+         Line(c, 100, 0), Line(c, 100, 100), Line(c, 0, 0), Line(c, -100, 0), Line(c, -100, -100);
+       },
+       0,
+       {"0011 0 0", "0001 100 0", "0001 100 100", "0011 0 0", "0001 -100 0", "0001 -100 -100"},
+       {}},
+      {"crossing on an odd doubled coordinate is truncated toward zero",
+       [](CONTOUR& c) {
+         // Diagonals of the bow tie cross at (50, 50.5): doubled (100, 101).
+         Move(c, 0, 0);
+         Line(c, 100, 101), Line(c, 100, 0), Line(c, 0, 101);
+       },
+       0, {"0011 50 50", "0001 100 101", "0001 100 0", "0011 0 0", "0001 50 50", "0001 0 101"},
+       {}},
+      {"open contour is closed by a line to its start",
+       [](CONTOUR& c) {
+         Move(c, 0, 0, true);
+         Line(c, 100, 0), Line(c, 100, 100);
+       },
+       0, {"0011 0 0", "0001 100 0", "0001 100 100"}, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CONTOUR c(1);
+    k.build(c);
+    OVERLAP e;
+    Feed(e, {&c});
+    ASSERT_EQ(e.Resolve(k.flags), 0);
+    EXPECT_EQ(Out(e.Kept()), k.kept);
+    EXPECT_EQ(Out(e.Dropped()), k.dropped);
+  }
+}
+
+TEST(Overlap, FullWalkFeedsTheSameInput) {
+  CONTOUR c(1);
+  Square(c, 0, 0, 100, 100);
+  Square(c, 50, 50, 150, 150);
+  OVERLAP e;
+  c.Iterate(&e, 0, 0, 0);
+  ASSERT_EQ(e.Resolve(0), 0);
+  EXPECT_EQ(Out(e.Kept()).size(), 8u);
+  EXPECT_EQ(Out(e.Dropped()).size(), 4u);
+}
+
+TEST(Overlap, CurveCrossedByLineGivesTwoPiecesOfTheCurve) {
+  // A half disc: a cubic bowl closed by its base, with a bar across it.
+  CONTOUR c(1);
+  Move(c, 0, 0);
+  Line(c, 200, 0);
+  Curve(c, 200, 133, 0, 133, 0, 0);
+  Square(c, 90, -50, 110, 200);
+  OVERLAP e;
+  Feed(e, {&c});
+  ASSERT_EQ(e.Resolve(0), 0);
+  const NODES kept = Out(e.Kept());
+  int curves = 0;
+  for (const std::string& n : kept) curves += n.rfind("0023", 0) == 0;
+  EXPECT_EQ(curves, 2) << ::testing::PrintToString(kept);
+  // The pieces are the source curve split at the crossing (x = 90 and 110
+  // on the bowl at y = 100 nearly): every curve node lies on the source.
+  const CURVE src(IPOINT(0, 0), IPOINT(0, 133), IPOINT(200, 133), IPOINT(200, 0));
+  CONTOUR out(1);
+  SIMPLE_ITERATOR it(&out);
+  e.Kept().Emit(&it);
+  for (int i = 0; i < out.count; ++i) {
+    const NODE* n = out.GetNode(i);
+    if (n->Type() != nCURVE) continue;
+    const SPOINT& p = n->Point(0, 0, 1);
+    double best = 1e9;
+    for (int s = 0; s <= 1000; ++s) {
+      const DPOINT q = src.PointAt(s / 1000.0);
+      best = std::min(best, std::hypot(q.x - p.x, q.y - p.y));
+    }
+    EXPECT_LT(best, 1.5) << p.x << " " << p.y;
+  }
+}
+
+TEST(Overlap, UnionAndDifference) {
+  CONTOUR a(1), inner(1), outside(1);
+  Square(a, 0, 0, 100, 100);
+  Square(inner, 25, 25, 75, 75);
+  Square(outside, 200, 0, 300, 100);
+  {
+    OVERLAP e, o;
+    Feed(e, {&a});
+    Feed(o, {&inner});
+    ASSERT_EQ(e.Combine(&o, 2), 0);
+    EXPECT_EQ(Out(e.Kept()), (NODES{"0011 0 0", "0001 100 0", "0001 100 100", "0001 0 100"}));
+    EXPECT_EQ(Out(e.Dropped()), (NODES{"0011 25 25", "0001 75 25", "0001 75 75", "0001 25 75"}));
+  }
+  {
+    OVERLAP e, o;
+    Feed(e, {&a});
+    Feed(o, {&outside});
+    ASSERT_EQ(e.Subtract(&o, 2), 0);
+    EXPECT_EQ(Out(e.Kept()), (NODES{"0011 0 0", "0001 100 0", "0001 100 100", "0001 0 100"}));
+  }
+  {
+    OVERLAP e, o;
+    Feed(e, {&a});
+    Feed(o, {&inner});
+    ASSERT_EQ(e.Subtract(&o, 2), 0);
+    EXPECT_EQ(Out(e.Kept()), (NODES{"0011 0 0", "0001 100 0", "0001 100 100", "0001 0 100",
+                                    "0011 25 25", "0001 25 75", "0001 75 75", "0001 75 25"}));
+  }
+}
+
+TEST(Overlap, CoordinatesPastTheRangeAreRefused) {
+  OVERLAP e;
+  e.Begin();
+  const IPOINT p0(0, 0), p1(1100000, 0), p2(0, 10);
+  e.MoveTo(&p0, 0);
+  e.LineTo(&p1);
+  e.LineTo(&p2);
+  e.EndContour();
+  e.End();
+  EXPECT_EQ(e.Resolve(0), kOverlapRange);
+  EXPECT_EQ(Out(e.Kept()), NODES{});
+  EXPECT_EQ(Out(e.Dropped()), NODES{});
+}
+
