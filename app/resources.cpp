@@ -15,6 +15,7 @@
 #include "tools/edittool.h"
 #include "tools/guidetool.h"
 #include "tools/metertool.h"
+#include "tools/envelopetool.h"
 #include "tools/transformtool.h"
 
 namespace {
@@ -305,6 +306,7 @@ void RegisterEditorResources() {
   RegisterObjectTools();
   RegisterContourTools();
   RegisterTransformTools();
+  RegisterEnvelopeTool();
   RegisterToolbarResource(128, kStandard);
   RegisterToolbarResource(429, kPanels);
   RegisterToolbarResource(190, kTools);

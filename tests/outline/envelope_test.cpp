@@ -180,3 +180,29 @@ TEST(Envelope, BentSideBendsTheOutline) {
   }
   EXPECT_GT(maxX, 650);
 }
+
+TEST(Envelope, ShiftedOutlineInShiftedEnvelope) {
+  // The warp does not depend on where the rectangle lies.
+  CONTOUR a, b;
+  for (auto [c, dx] : {std::pair<CONTOUR*, int>{&a, 0}, {&b, 40}}) {
+    Move(*c, dx, 0);
+    Line(*c, dx + 100, 0);
+    Line(*c, dx + 100, 100);
+    Line(*c, dx, 100);
+  }
+  Envelope ea(-20, -20, 120, 120), eb(20, -20, 160, 120);
+  ea.Move(9, 80, 0);
+  eb.Move(9, 80, 0);
+  CONTOUR oa, ob;
+  Warp(a, ea, &oa);
+  Warp(b, eb, &ob);
+  std::vector<std::string> na = Nodes(oa), nb = Nodes(ob);
+  ASSERT_EQ(na.size(), nb.size());
+  for (int i = 0; i < oa.count; ++i)
+    for (int j = 0; j < oa.GetNode(i)->PointCount(); ++j) {
+      const SPOINT& p = oa.GetNode(i)->Point(j, 0, 1);
+      const SPOINT& q = ob.GetNode(i)->Point(j, 0, 1);
+      EXPECT_EQ(q.x - p.x, 40) << i << " " << j;
+      EXPECT_EQ(q.y, p.y) << i << " " << j;
+    }
+}
