@@ -15,6 +15,8 @@
 
 #include "app/fmaincmds.h"
 #include "app/miniframe.h"
+#include "app/progress.h"
+#include "platform/qt/dialog_units.h"
 #include "app/transformpanel.h"
 #include "fontwindow/fontchart.h"
 #include "glyphwindow/editframe.h"
@@ -152,7 +154,41 @@ TEST_F(TransformUser, PanelToolsAndEnvelopeOnNimbusSans) {
   EXPECT_NE(Node(font->GetGlyph(g0), 0).x, before.x);
   EXPECT_EQ(Steps(font, g0), 0);
 
-  // 4. The glyph window of "O": Rotate 90 from the panel, one undo step.
+  // 4. Above 500 glyphs (the glyph-order cells): a progress window runs
+  // after the question, and Cancel stops the loop with the glyphs done so
+  // far transformed and the rest untouched.
+  chart->OnModeIndex();
+  QApplication::processEvents();
+  std::vector<int32> many;
+  for (int c = 0; c < chart->chart->count && many.size() < 520; ++c)
+    if (font->GetCellGlyph(c) && font->GetCellGlyph(c)->count > 0) many.push_back(c);
+  ASSERT_EQ(many.size(), 520u);
+  std::vector<SPOINT> first;
+  for (int32 c : many) first.push_back(Node(font->GetCellGlyph(c), 0));
+  chart->chart->ClearSelection();
+  for (int32 c : many) chart->chart->SetSelected(c, true);
+  WhenModal([](QWidget* dlg) { static_cast<QDialog*>(dlg)->accept(); });
+  bool progressShown = false;
+  QTimer cancel;
+  QObject::connect(&cancel, &QTimer::timeout, [&progressShown] {
+    CStatusDlg* p = ProgressObject();
+    if (!p || !p->Window()) return;
+    if (auto* b = FindControlAs<QPushButton>(p->Window(), 1207)) {
+      progressShown = true;
+      b->click();
+    }
+  });
+  cancel.start(1);
+  TypeAndApply(3, "10");
+  cancel.stop();
+  EXPECT_TRUE(progressShown);
+  size_t done = 0;
+  while (done < many.size() && Node(font->GetCellGlyph(many[done]), 0).x != first[done].x) ++done;
+  EXPECT_LT(done, many.size());
+  for (size_t i = done; i < many.size(); ++i)
+    EXPECT_EQ(Node(font->GetCellGlyph(many[i]), 0).x, first[i].x) << i;
+
+  // 5. The glyph window of "O": Rotate 90 from the panel, one undo step.
   const int O = font->GetCellGlyphIndex('O');
   win::SendMessage(chart, UM_OPENGLYPH, WParam('O'), 0);
   QApplication::processEvents();
@@ -171,7 +207,7 @@ TEST_F(TransformUser, PanelToolsAndEnvelopeOnNimbusSans) {
   EXPECT_EQ(Steps(font, O), 1);
   Grab(SubOf(w), "transform_user_rotated");
 
-  // 5. Transform Selection: the top-right corner dragged outwards scales
+  // 6. Transform Selection: the top-right corner dragged outwards scales
   // the whole glyph from the bottom-left corner; one more undo step.
   w->OnCommand(32830);
   QApplication::processEvents();
@@ -190,7 +226,7 @@ TEST_F(TransformUser, PanelToolsAndEnvelopeOnNimbusSans) {
   t->Apply();
   QApplication::processEvents();
 
-  // 6. Envelope: the right side's middle point dragged outwards bends the
+  // 7. Envelope: the right side's middle point dragged outwards bends the
   // glyph; Esc brings it back as it was before the envelope.
   const std::vector<SPOINT> scaled = [&] {
     std::vector<SPOINT> out;
