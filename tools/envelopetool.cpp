@@ -4,7 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#include <QMenu>
+
 #include "app/msgdlg.h"
+#include "app/resources.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
@@ -25,6 +28,13 @@
 namespace {
 
 constexpr int kUndoKind = 234;
+constexpr int kWarpMenu = 321;
+constexpr int kPredefined = 40170;  // the predefined envelopes: not available yet
+
+constexpr int kEnd = -1;
+const MenuItem kWarpMenuItems[] = {
+    {0, "WARPMENU"}, {40500, "Cancel"}, {0, nullptr}, {kPredefined, "Select &predefined"}, {kEnd, nullptr},
+};
 constexpr int kMargin = 20;
 
 int Round(double v) { return int(std::ceil(v - 0.5)); }
@@ -268,8 +278,20 @@ void ENVELOPETOOL::Cancel() {
   if (v->currentTool == this) Apply();
 }
 
-void ENVELOPETOOL::UpdateToolCommand(int, int* enable, int* check) {
-  *enable = 1;
+void ENVELOPETOOL::RButtonDown(uint32, int x, int y) { ShowContextMenu(x, y); }
+
+void ENVELOPETOOL::ShowContextMenu(int x, int y) {
+  if (dragged >= 0 || !view) return;
+  CONTEXTMENUREQUEST request;
+  request.x = x;
+  request.y = y;
+  request.submenu = 0;
+  request.menuId = kWarpMenu;
+  view->SendToFrame(UM_TOOLREQUEST, FRAMEREQUEST_CONTEXTMENU, PtrParam(&request));
+}
+
+void ENVELOPETOOL::UpdateToolCommand(int id, int* enable, int* check) {
+  *enable = id == kPredefined ? 0 : 1;
   *check = 0;
 }
 
@@ -279,6 +301,7 @@ void ENVELOPETOOL::UpdateStackCommand(int, int* enable, int* check) {
 }
 
 void RegisterEnvelopeTool() {
+  RegisterMenuResource(kWarpMenu, [](QMenu* m) { BuildMenu(m, kWarpMenuItems, std::size(kWarpMenuItems)); });
   RegisterGlyphTool(GlyphTool::Envelope, [](CEditWnd* v, TOOL* p, const GlyphToolArgs&) -> TOOL* {
     return new ENVELOPETOOL(v, p);
   });

@@ -26,6 +26,8 @@ class ENVELOPETOOL : public TOOL {
   void LButtonUp(uint32 flags, int x, int y) override;
   void MouseMove(uint32 flags, int x, int y) override;
   int WantsRightButton(uint32, int, int) override { return 1; }
+  void RButtonDown(uint32 flags, int x, int y) override;
+  void ShowContextMenu(int x, int y) override;
   void OnGlyphChanging(int) override {}
   void OnGlyphChanged() override;
   void OnMasterChanged() override;

@@ -386,6 +386,35 @@ void TRANSFORMTOOL::DrawFrame(CANVAS* canvas) {
   });
 }
 
+int TRANSFORMTOOL::GetCoordinates(int* x, int* y, char*, char*) {
+  if (!view) return 3;
+  const GPOINT cur = view->CursorInClient();
+  const uint32 g = view->map->ToGlyphPacked(PackPoint(cur.x, cur.y));
+  *x = PackedX(g);
+  *y = PackedY(g);
+  CURSORPOS pos(view->glyph);
+  pos.x = *x;
+  pos.y = *y;
+  pos.flags = CURSORPOS::kX | CURSORPOS::kY;
+  const uint16 deltas = CURSORPOS::kX | CURSORPOS::kY | CURSORPOS::kDX | CURSORPOS::kDY;
+  if (mode >= kCorner0 && mode <= kCorner3) {
+    // Scale factors in percent.
+    pos.dx = Round(100 * sx), pos.dy = Round(100 * sy);
+    pos.flags = deltas;
+  } else if (mode == kSlant || mode == kSlantV) {
+    pos.dx = Round(100 * angleA), pos.dy = Round(100 * angleB);
+    pos.flags = deltas;
+  } else if (mode == kRotate) {
+    pos.value2 = angleA == 0 && angleB == 0 ? 0.0 : std::atan2(angleA, angleB) * 57.29577951308232;
+    pos.flags = CURSORPOS::kX | CURSORPOS::kY | CURSORPOS::kValue2;
+  } else if (mode == kMove) {
+    pos.dx = handles[0].x - pressHandles[0].x, pos.dy = handles[0].y - pressHandles[0].y;
+    pos.flags = deltas;
+  }
+  view->SendToFrame(UM_TOOLSTATUS, 1, PtrParam(&pos));
+  return 3;
+}
+
 void TRANSFORMTOOL::Apply() {
   applied = 1;
   view->PostToMain(UM_TOOLDONE, 0, 0);

@@ -38,6 +38,7 @@ class TRANSFORMTOOL : public TOOL {
   void Apply() override;
   void Cancel() override;
   void UpdateStackCommand(int id, int* enable, int* check) override;
+  int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
   int GetHelpStringId() override { return 22016; }
 
   // The handle (or 7 inside the frame, -1 nothing) at a view point.

@@ -2,7 +2,9 @@
 // mouse (Alt keeps a corner's control points), Esc, a master switch, and a
 // two-master glyph warped in both masters or refused when the masters would
 // no longer match. Pictures: build folder, test-pictures/envelopetool_*.png.
+#include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <set>
 
@@ -118,6 +120,28 @@ TEST_F(EnvelopeTool, DragsAndEsc) {
   Drag(before[8], IPOINT(before[8].x + 60, before[8].y));
   for (int i = 0; i < kEnvelopePoints; ++i) EXPECT_EQ(t->points[i].x, before[i].x + (i == 8 ? 60 : 0)) << i;
   Grab(SubOf(w), "envelopetool_drags");
+  // The right button opens the tool's menu; the predefined envelopes are
+  // not available yet.
+  QTimer::singleShot(0, [] {
+    QMenu* menu = WaitPopup();
+    ASSERT_TRUE(menu);
+    QStringList texts;
+    bool predefinedEnabled = true;
+    for (QAction* a : menu->actions()) {
+      if (a->isSeparator()) continue;
+      texts << a->text();
+      if (a->text() == "Select &predefined") predefinedEnabled = a->isEnabled();
+    }
+    EXPECT_EQ(texts, (QStringList{"Cancel", "Select &predefined"}));
+    EXPECT_FALSE(predefinedEnabled);
+    menu->close();
+  });
+  {
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(At(IPOINT(300, 300))), QPointF(view->mapToGlobal(At(IPOINT(300, 300)))),
+                  Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &e);
+  }
+  QApplication::processEvents();
   // Esc: back to the square in one step, and the tool ends.
   QTest::keyClick(view, Qt::Key_Escape);
   QApplication::processEvents();

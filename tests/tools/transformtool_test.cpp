@@ -126,6 +126,14 @@ TEST_F(TransformTool, CornerScaling) {
     gwtest::Square(view->glyph, 0, 0, 100, 100);
     t->OnGlyphModified();
   }
+  // A frame narrower than 4 pixels is not scaled across by a corner.
+  view->glyph->Clear();
+  gwtest::Square(view->glyph, 0, 0, 3, 100);
+  t->OnGlyphModified();
+  Drag(At(3, 100), At(50, 150));
+  EXPECT_EQ(t->sx, 1.0);
+  EXPECT_NEAR(t->sy, 1.5, 1e-9);
+  EXPECT_EQ(Points(), (std::vector<std::string>{"0 0", "3 0", "3 150", "0 150"}));
   // All drags share one undo step.
   EXPECT_EQ(Steps(), before + 1);
   Grab(SubOf(w), "transformtool_corner");
@@ -148,6 +156,8 @@ TEST_F(TransformTool, SlantRotateMoveAndEsc) {
   Drag(At(t->handles[5].x, t->handles[5].y), At(t->handles[5].x, t->handles[5].y + 40));
   held.clear();
   EXPECT_TRUE(panel->operations[0]->isChecked());
+  EXPECT_EQ(panel->amount1->text(), "0");
+  EXPECT_EQ(panel->amount2->text(), "0");
   // A moved centre changes nothing; a rotation then turns around it.
   const std::vector<std::string> now = Points();
   Drag(At(t->handles[6].x, t->handles[6].y), At(0, 0));
