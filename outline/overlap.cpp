@@ -526,6 +526,7 @@ bool OVERLAP::IntersectNeighbours(size_t ia, size_t ib) {
     if (!isEnd(a)) a2 = SplitEdge(a, px, py), split = true;
     if (!isEnd(b)) b2 = SplitEdge(b, px, py), split = true;
     if (!split) return false;
+    if (rx != X || ry != Y) ++roundedSplits;
     if (OLEDGE::Compare(a2, b2) < 0) {
       Append(reinsert, a2);
       Append(reinsert, b2);
@@ -711,6 +712,16 @@ void OLRING::Measure() {
   area = sum;
 }
 
+int64 OLRING::HalvedArea() const {
+  int64 sum = 0;
+  const OLEDGE* e = head;
+  do {
+    sum += int64(e->x0 / 2) * (e->y1 / 2) - int64(e->x1 / 2) * (e->y0 / 2);
+    e = e->next;
+  } while (e != head);
+  return sum;
+}
+
 void OLRING::TestPoint(double* tx, double* ty) const {
   const OLEDGE* a = head;
   int64 best = Key1(head);
@@ -785,7 +796,23 @@ void OVERLAP::NestRings() {
 }
 
 void OVERLAP::Classify(int flags) {
+  // A crossing moved onto the grid can make its edges cross edges that the
+  // sweep has already passed. Sweeping the cut edges again finds those
+  // crossings; sweeps after one with exact crossings only would find none.
+  roundedSplits = 0;
   FindIntersections();
+  for (int pass = 0; pass < kResweeps && roundedSplits > 0; ++pass) {
+    roundedSplits = 0;
+    const size_t before = edges.size();
+    events.Clear();
+    while (!finishedQueue.Empty()) {
+      OLEDGE* e = finishedQueue.Pop();
+      e->flags = uint8((e->flags & ~kEdgeEnd) | kEdgeStart);
+      events.Push(Key0(e), e);
+    }
+    FindIntersections();
+    if (edges.size() == before) break;
+  }
   LinkVertices();
   rings.clear();
   sorted.clear();
@@ -891,6 +918,9 @@ void OVERLAP::EmitResults() {
   kept.Begin();
   dropped.Begin();
   for (OLRING* r : sorted) {
+    // A sliver that the halving of the output collapses to no area would
+    // come out as a contour running back over itself.
+    if (r->HalvedArea() == 0) continue;
     r->MergePieces();
     r->ChooseStart();
     r->Emit((r->flags & kRingDropped) ? static_cast<CONTOUR_ITERATOR*>(&dropped) : &kept);

@@ -182,6 +182,8 @@ struct OLRING {
   uint8 flags = 0;
 
   void Measure();
+  // Twice the signed area of the ring's edges in output (halved) units.
+  int64 HalvedArea() const;
   void TestPoint(double* x, double* y) const;
   int Crossings(double x, double y) const;
   void Reverse();
@@ -240,6 +242,8 @@ class OVERLAP : public CONTOUR_ITERATOR {
   std::vector<OLRING*> sorted;
   OLHEAP events;
   OLHEAP finishedQueue;
+  int roundedSplits = 0;  // splits of the current sweep at a rounded crossing
+  static constexpr int kResweeps = 8;
 
   template <typename F>
   int Run(F&& body);

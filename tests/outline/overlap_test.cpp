@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -228,3 +229,92 @@ TEST(Overlap, CoordinatesPastTheRangeAreRefused) {
   EXPECT_EQ(Out(e.Dropped()), NODES{});
 }
 
+
+TEST(Overlap, QuadraticContoursKeepTheirSplines) {
+  // A TrueType-style bowl (off-curve points) overlapped by a bar.
+  CONTOUR c(1);
+  Move(c, 0, 0);
+  Line(c, 200, 0);
+  Off(c, 200, 150), Off(c, 0, 150);
+  Square(c, 300, 300, 400, 400);
+  OVERLAP e;
+  Feed(e, {&c});
+  ASSERT_EQ(e.Resolve(0), 0);
+  // Crossing nothing: the same nodes, the splines untouched.
+  EXPECT_EQ(Out(e.Kept()), (NODES{"0011 0 0", "0001 200 0", "0041 200 150", "0041 0 150",
+                                  "0011 300 300", "0001 400 300", "0001 400 400", "0001 300 400"}));
+  CONTOUR d(1);
+  Move(d, 0, 0);
+  Line(d, 200, 0);
+  Off(d, 200, 150), Off(d, 0, 150);
+  Square(d, 90, -50, 110, 300);
+  OVERLAP f;
+  Feed(f, {&d});
+  ASSERT_EQ(f.Resolve(0), 0);
+  const NODES kept = Out(f.Kept());
+  int offs = 0;
+  for (const std::string& n : kept) offs += n.rfind("0041", 0) == 0;
+  // Each side of the bar keeps a quadratic piece of the bowl.
+  EXPECT_GE(offs, 2) << ::testing::PrintToString(kept);
+  // The part of the bar inside the bowl is the overlap.
+  EXPECT_FALSE(Out(f.Dropped()).empty());
+}
+
+TEST(Overlap, FarCoordinatesResolveLikeTheOrigin) {
+  // Node points are 16-bit: outlines shifted to the edges of that range
+  // resolve to the same shapes as at the origin.
+  auto build = [](CONTOUR& c, int dx, int dy) {
+    Move(c, dx + 0, dy + 0);
+    Line(c, dx + 100, dy + 0), Line(c, dx + 100, dy + 100), Line(c, dx + 0, dy + 100);
+    Move(c, dx + 37, dy + 23);
+    Line(c, dx + 137, dy + 23);
+    Curve(c, dx + 190, dy + 23, dx + 190, dy + 123, dx + 137, dy + 123);
+    Line(c, dx + 37, dy + 123);
+  };
+  auto shiftBack = [](NODES nodes, int dx, int dy) {
+    for (std::string& s : nodes) {
+      std::istringstream f(s);
+      std::string h;
+      f >> h;
+      std::string r = h;
+      int i = 0;
+      for (int v; f >> v; ++i) r += " " + std::to_string(v - (i % 2 ? dy : dx));
+      s = r;
+    }
+    return nodes;
+  };
+  CONTOUR base(1);
+  build(base, 0, 0);
+  OVERLAP e0;
+  Feed(e0, {&base});
+  ASSERT_EQ(e0.Resolve(2), 0);
+  const NODES want = Out(e0.Kept());
+  ASSERT_FALSE(want.empty());
+  for (auto [dx, dy] : {std::pair{20000, 0}, std::pair{0, -30000}, std::pair{-32000, 32000}}) {
+    SCOPED_TRACE(std::to_string(dx) + " " + std::to_string(dy));
+    CONTOUR c(1);
+    build(c, dx, dy);
+    OVERLAP e;
+    Feed(e, {&c});
+    ASSERT_EQ(e.Resolve(2), 0);
+    EXPECT_EQ(shiftBack(Out(e.Kept()), dx, dy), want);
+  }
+}
+
+TEST(Overlap, EnginesRunSideBySideAndStayReusable) {
+  CONTOUR a(1), b(1);
+  Square(a, 0, 0, 100, 100);
+  Square(a, 50, 50, 150, 150);
+  Square(b, 0, 0, 10, 10);
+  OVERLAP e, f;
+  Feed(e, {&a});
+  Feed(f, {&b});
+  ASSERT_EQ(f.Resolve(0), 0);
+  ASSERT_EQ(e.Resolve(0), 0);
+  EXPECT_EQ(Out(f.Kept()).size(), 4u);
+  EXPECT_EQ(Out(e.Kept()).size(), 8u);
+  // A new collection after a computation, and after a refused one.
+  Feed(e, {&b});
+  ASSERT_EQ(e.Resolve(0), 0);
+  EXPECT_EQ(Out(e.Kept()), Out(f.Kept()));
+}
