@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -317,4 +318,30 @@ TEST(Overlap, EnginesRunSideBySideAndStayReusable) {
   Feed(e, {&b});
   ASSERT_EQ(e.Resolve(0), 0);
   EXPECT_EQ(Out(e.Kept()), Out(f.Kept()));
+}
+
+TEST(Overlap, SweepStopsAfterItsPositionLimitWithoutCorruption) {
+  // 10,000 columns of two unit squares: 8 event positions per column, so
+  // the limit ends the sweep after 8,192 whole columns. The squares it
+  // finished come out unchanged; the rest is missing from both results.
+  CONTOUR c(1);
+  for (int i = 0; i < 10000; ++i)
+    for (int y : {0, 10}) Square(c, 3 * i - 15000, y, 3 * i - 15000 + 1, y + 1);
+  OVERLAP e;
+  Feed(e, {&c});
+  ASSERT_EQ(e.Resolve(0), 0);
+  EXPECT_EQ(e.lastPositions, kOverlapMaxPositions);
+  const NODES kept = Out(e.Kept());
+  ASSERT_EQ(kept.size(), 8192u * 2 * 4);
+  for (size_t k = 0; k < kept.size(); k += 4) {
+    int x = 0, y = 0;
+    std::sscanf(kept[k].c_str(), "0011 %d %d", &x, &y);
+    const NODES square{"0011 " + std::to_string(x) + " " + std::to_string(y),
+                       "0001 " + std::to_string(x + 1) + " " + std::to_string(y),
+                       "0001 " + std::to_string(x + 1) + " " + std::to_string(y + 1),
+                       "0001 " + std::to_string(x) + " " + std::to_string(y + 1)};
+    EXPECT_EQ(NODES(kept.begin() + k, kept.begin() + k + 4), square);
+    EXPECT_LT(x, 3 * 8192 - 15000);
+  }
+  EXPECT_TRUE(Out(e.Dropped()).empty());
 }
