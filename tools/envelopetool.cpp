@@ -14,6 +14,7 @@
 #include "model/contour.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/glyphhints.h"
 #include "model/iterator.h"
 #include "model/options.h"
 #include "model/screenmap.h"
@@ -180,6 +181,8 @@ void ENVELOPETOOL::LButtonDown(uint32, int x, int y) {
   }
   if (dragged < 0) return;
   view->Capture();
+  // Links become plain hints while the outline under them is rebuilt.
+  if (glyph->hints) glyph->hints->BeginEdit(glyph);
   toolundo::ClearFindings(glyph);
 }
 
@@ -209,6 +212,7 @@ void ENVELOPETOOL::LButtonUp(uint32, int, int) {
   view->ReleaseCapture();
   if (dragged < 0) return;
   dragged = -1;
+  if (glyph && glyph->hints) glyph->hints->EndEdit(glyph);
   view->Invalidate();
   view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
   if (refused) {

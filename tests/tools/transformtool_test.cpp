@@ -205,3 +205,22 @@ TEST_F(TransformTool, RotateAroundMovedCentreAndArrowKeys) {
   EXPECT_EQ(t->handles[3].x, 1);
   EXPECT_EQ(t->handles[3].y, 10);
 }
+
+TEST_F(TransformTool, StartsFromTheEditToolsDoubleClickMessage) {
+  // UM_TRANSFORMSELECTION starts the tool only while nodes are selected.
+  win::SendMessage(w, UM_TRANSFORMSELECTION, 0, 0);
+  EXPECT_FALSE(dynamic_cast<TRANSFORMTOOL*>(view->currentTool));
+  for (int i = 0; i < 3; ++i) view->glyph->GetNode(i)->header |= nSELECTED;
+  win::SendMessage(w, UM_TRANSFORMSELECTION, 0, 0);
+  auto* t = dynamic_cast<TRANSFORMTOOL*>(view->currentTool);
+  ASSERT_TRUE(t);
+  // The frame holds the three selected nodes (0, 0), (100, 0), (100, 100).
+  EXPECT_EQ(t->wholeGlyph, 0);
+  EXPECT_EQ(t->handles[0].x, 0);
+  EXPECT_EQ(t->handles[0].y, 100);
+  EXPECT_EQ(t->handles[2].x, 100);
+  EXPECT_EQ(t->handles[2].y, 0);
+  // Enter applies and ends the tool.
+  QTest::keyClick(view, Qt::Key_Return);
+  EXPECT_FALSE(dynamic_cast<TRANSFORMTOOL*>(view->currentTool));
+}
