@@ -400,12 +400,20 @@ void FMAIN::ShowPropertiesPanel() {
   if (properties_->Frame()->isHidden()) properties_->Frame()->show();
 }
 
+namespace {
+// The component tool's command that shows its component's page.
+constexpr int kComponentToolProperties = 40399;
+}  // namespace
+
 void FMAIN::OnEditProperties() {
   QWidget* doc = ActiveDocument();
   auto* state = KindOf(doc) == DOC_GLYPH ? dynamic_cast<CGlyphWindowState*>(doc) : nullptr;
   // 1. The component tool shows its own properties.
   if (state && state->ToolKind() == 4) {
     if (properties_ && properties_->Frame()) properties_->Frame()->hide();
+    // Its "Properties" command: the panel comes back with the page of the
+    // component it edits.
+    win::SendMessage(doc, WM_COMMAND, kComponentToolProperties, 0);
     return;
   }
   // 2.

@@ -243,6 +243,11 @@ TEST_F(ObjectToolsUser, GuidesHintsLinksMetricsAnchorsAndComponentsOfDejaVuSans)
   EXPECT_EQ(seac->frame[0], x0);
   EXPECT_EQ(seac->frame[1], y0);
   Grab(SubOf(cw), "objtools_user_2_Aacute_scaled");
+  // Properties... with the tool current shows the component's page.
+  frame->OnEditProperties();
+  QApplication::processEvents();
+  EXPECT_NE(win::SendMessage(frame, UM_QUERY, 1011, 0), 0);
+  EXPECT_EQ(view->currentTool, seac);
   QTest::keyClick(view, Qt::Key_Return);
   EXPECT_TRUE(EditToolCurrent());
   EXPECT_EQ(c->components->items[last].scale[0].x, after.scale[0].x);
