@@ -1,4 +1,4 @@
-// The meter, reverse-contour, start-point, picture and erase tools in the
+// The meter, reverse-contour, start-point, picture, erase, interpolate and curve tools in the
 // glyph window's tool table, with their context menus.
 #include <QMenu>
 
@@ -9,8 +9,10 @@
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "tools/bitmaptool.h"
+#include "tools/curvetool.h"
 #include "tools/erasetool.h"
 #include "tools/metertool.h"
+#include "tools/morphtool.h"
 #include "tools/oneclicktool.h"
 
 namespace {
@@ -52,6 +54,11 @@ const MenuItem kBitmapMenu[] = {
     {40114, "&Delete"}, {0, nullptr},     {0, "Macro"},  {kEnd, nullptr},         {kEnd, nullptr},
 };
 
+// Menu 320: the interpolate tool's menu.
+const MenuItem kMorphMenu[] = {
+    {0, "MORPHMENU"}, {40500, "Cancel"}, {0, nullptr}, {40175, "&Remove all links"}, {kEnd, nullptr},
+};
+
 }  // namespace
 
 void RegisterContourTools() {
@@ -74,5 +81,12 @@ void RegisterContourTools() {
   });
   RegisterGlyphTool(GlyphTool::Bitmap, [](CEditWnd* v, TOOL* p, const GlyphToolArgs&) -> TOOL* {
     return new BITMAPTOOL(v, p);
+  });
+  RegisterMenuResource(320, [](QMenu* m) { BuildMenu(m, kMorphMenu, std::size(kMorphMenu)); });
+  RegisterGlyphTool(GlyphTool::Interpolate, [](CEditWnd* v, TOOL* p, const GlyphToolArgs&) -> TOOL* {
+    return new MORPHTOOL(v, p);
+  });
+  RegisterGlyphTool(GlyphTool::Curve, [](CEditWnd* v, TOOL* p, const GlyphToolArgs&) -> TOOL* {
+    return new CURVETOOL(v, p);
   });
 }

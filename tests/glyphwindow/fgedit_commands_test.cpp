@@ -440,7 +440,7 @@ TEST_F(GlyphWindowCommands, ToolsStartAndCommandsReachThem) {
   EXPECT_EQ(log.size(), 1u);
   // Tools that are not built keep their commands off.
   EXPECT_FALSE(Enabled(w, 33291));
-  EXPECT_FALSE(Enabled(w, 32918));
+  EXPECT_FALSE(Enabled(w, 33048));
   // The X pane shows the tool's own text for bit 2 without bit 0.
   bottom->coordinates = 4 | 2;
   QString text;
