@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <cmath>
 #include <set>
 
 #include "glyphwindow/editframe.h"
@@ -416,4 +417,75 @@ TEST_F(InterpCurveUser, InterpolateToolSelectionLinksAndGlyphSwitch) {
   ASSERT_TRUE(morph());
   EXPECT_EQ(morph()->links.size(), 600u);
   Key(Qt::Key_Escape);
+}
+
+TEST_F(InterpCurveUser, BothToolsOnDejaVuSans) {
+  ASSERT_TRUE(QFileInfo::exists(QString::fromLatin1(sysfiles::kDejaVuSans))) << "fonts-dejavu-core";
+  FCHART* chart = Open(sysfiles::kDejaVuSans);
+  ASSERT_TRUE(chart);
+  font = g_fontList.CurrentFont();
+  const int index = font->GetCellGlyphIndex('L');
+  ASSERT_GE(index, 0);
+  win::SendMessage(chart, UM_OPENGLYPH, WParam('L'), 0);
+  QApplication::processEvents();
+  auto* window = dynamic_cast<FGEDIT*>(frame->ActiveDocument());
+  ASSERT_TRUE(window);
+  Start(window, index);
+  const GRECT client = view->ClientRect();
+  const qreal r = view->devicePixelRatioF();
+  *view->map = SCREENMAP{(client.left + 120) & ~1, (client.bottom - 120) & ~1, 0.25 * r, -0.25 * r};
+  view->Invalidate();
+  ASSERT_TRUE(g());
+  const int count = g()->count;
+  ASSERT_GE(count, 6);  // one contour of straight segments
+
+  // Interpolate: two corners dragged, the preview during the drag, applied.
+  ToolMenu("Interpolate");
+  ASSERT_TRUE(morph());
+  const SPOINT a = Pt(1), b = Pt(3);
+  const SPOINT a1(int16(a.x + 200), int16(a.y + 100)), b1(int16(b.x + 200), int16(b.y - 40));
+  Drag(At(a), At(a1));
+  Press(At(b));
+  MoveTo(At(b), At(b1));
+  QApplication::processEvents();
+  Grab(SubOf(w), "interpcurve_dejavu_interp_drag");
+  Release(At(b1));
+  ASSERT_EQ(morph()->links.size(), 2u);
+  const std::vector<NODEMOVE> links = morph()->links;
+  // A pixel here is four units: the destinations lie within one of the
+  // points aimed at, and the nodes land exactly on them.
+  EXPECT_NEAR(links[0].to.x, a1.x, 4);
+  EXPECT_NEAR(links[0].to.y, a1.y, 4);
+  EXPECT_NEAR(links[1].to.x, b1.x, 4);
+  EXPECT_NEAR(links[1].to.y, b1.y, 4);
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Pt(1).x, links[0].to.x);
+  EXPECT_EQ(Pt(1).y, links[0].to.y);
+  EXPECT_EQ(Pt(3).x, links[1].to.x);
+  EXPECT_EQ(Pt(3).y, links[1].to.y);
+  EXPECT_EQ(g()->count, count);
+  EXPECT_EQ(Steps(), std::vector<int>{3});
+  Grab(SubOf(w), "interpcurve_dejavu_interp_applied");
+
+  // Curve: node 2 to node 4, Ctrl at the first click; then node 0 to 2.
+  ToolMenu("Curve");
+  ASSERT_TRUE(curve());
+  const SPOINT end = Pt(4), before = Pt(1);
+  held.insert(VK_CONTROL);
+  Click(At(Pt(2)));
+  held.clear();
+  Click(At(end));
+  ASSERT_EQ(g()->count, count - 1);
+  EXPECT_EQ(g()->GetNode(3)->Type(), nCURVE);
+  EXPECT_EQ(Pt(3).x, end.x);
+  EXPECT_EQ(Pt(3).y, end.y);
+  // The kept start direction: the first control point lies on the line
+  // from node 1 through node 2.
+  const SPOINT s = Pt(2), c1 = g()->GetNode(3)->Point(1, 0, 1);
+  const double cross = double(s.x - before.x) * (c1.y - s.y) - double(s.y - before.y) * (c1.x - s.x);
+  const double len = std::hypot(double(s.x - before.x), double(s.y - before.y));
+  EXPECT_LE(std::abs(cross) / len, 1.0);
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Steps(), (std::vector<int>{3, 123}));
+  Grab(SubOf(w), "interpcurve_dejavu_curve");
 }
