@@ -357,8 +357,13 @@ TEST_F(InterpCurveUser, InterpolateToolLinksPreviewAndApply) {
   EXPECT_TRUE(morph()->links.empty());
   Drag(At(SPOINT(0, 0)), At(SPOINT(40, 40)));
   Drag(At(SPOINT(600, 0)), At(SPOINT(640, 40)));
+  // The user changes the layers while the tool runs: they stay so.
+  EXPECT_TRUE(view->view.flags & VIEWXFORM::kShowNodes);
+  view->view.flags ^= VIEWXFORM::kShowGuides;
+  const uint32 userLayers = view->view.flags;
   Key(Qt::Key_Escape);
   EXPECT_TRUE(dynamic_cast<EDITTOOL*>(view->currentTool));
+  EXPECT_EQ(view->view.flags, userLayers);
   EXPECT_EQ(testing_outline::Nodes(*g()), applied);
   EXPECT_EQ(Steps(), std::vector<int>{3});
 }
