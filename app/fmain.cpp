@@ -1,4 +1,6 @@
 #include "app/fmain.h"
+#include "app/fmain_layers.h"
+#include "formats/tracer.h"
 #include "app/fontsdlg.h"
 #include "app/panelhub.h"
 
@@ -107,9 +109,9 @@ FMAIN::FMAIN() {
   g_options = new OPTIONS();
   // 6. The image converters.
   CreateStorageManager();
-  // 7. Probes: the tracing plug-in, the Type 1 preview service and the
-  // tablet are not part of this build yet; their flags stay clear.
-  g_options->tracerPresent = 0;
+  // 7. Probes: the tracing plug-in; the Type 1 preview service and the
+  // tablet are not part of this build yet, their flags stay clear.
+  g_options->tracerPresent = BindTracer();
   g_options->previewServicePresent = 0;
   // 8. The raster pool for glyph rendering.
   InitGrayRaster();
@@ -382,8 +384,11 @@ MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
         WriteOutput(ParamPtr<const char>(lparam));
       }
       return 0;
-    case UM_CHILDACTIVATED:
-      return OnChildActivated(wparam, lparam);
+    case UM_CHILDACTIVATED: {
+      const MsgResult r = OnChildActivated(wparam, lparam);
+      LayersPanelFollow(this);
+      return r;
+    }
     case UM_UNDO:
       // A tool's Cancel: the active glyph window's Undo command.
       if (QWidget* doc = ActiveDocument(); doc && win::SendMessage(doc, UM_WINDOWKIND, 0, 0) == WINDOWKIND_GLYPH)
@@ -460,9 +465,13 @@ MsgResult FMAIN::OnCommandMessage(int sub, LParam a) {
     case CMD_ADDOUTLINE:
       PanelsAddOutline(this, int32(a));
       return 0;
+    case CMD_ELAYERSRELOAD:
+      LayersPanelRefresh(this);
+      return 0;
     case 2015:
     case 2028:
       PanelsWindowNotice(this, sub, a);
+      if (sub == 2015) LayersPanelRefresh(this);
       return 0;
     default: {
       bool handled = false;
@@ -472,7 +481,9 @@ MsgResult FMAIN::OnCommandMessage(int sub, LParam a) {
 }
 
 MsgResult FMAIN::OnPanelState(int sub, LParam v) {
+  if (LayersPanelWord(this, sub, uint32(v))) return 0;
   if (IsRememberedFlag(sub)) panelShown_[sub] = int(v);
+  if (sub == 19) LayersPanelFollow(this);
   // The status panes of a tool: with or without the tool pane.
   if (sub == 102) SetPaneSet(v == 1 ? 3 : 4);
   if (sub == 15 || sub == 22) PanelsState(this, sub, v);

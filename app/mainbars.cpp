@@ -37,6 +37,7 @@
 #include "model/options.h"
 #include "platform/profile.h"
 #include "platform/qt/dialog_units.h"
+#include "app/fmain_layers.h"
 #include "platform/qt/messaging.h"
 #include "platform/strings.h"
 #include "render/qt/paint_resources.h"
@@ -411,6 +412,7 @@ int FMAIN::CreateBars() {
     }
     if (p.shown) panelShown_[p.kind] = profile.GetInt("General", p.shown, 0);
   }
+  CreateLayersPanel(this);
   // The Font Map: made here, hidden even when it was open at the last close
   // (its command shows it), at its remembered place.
   {

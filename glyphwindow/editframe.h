@@ -33,6 +33,7 @@
 
 class FONT;
 class GLYPH;
+class IMAGE;
 class TOOL;
 class HRULER;
 class VRULER;
@@ -233,6 +234,30 @@ class CEditFrame : public QMainWindow, public MessageTarget, public CommandTarge
   bool CanRemoveGuides(int directions) const;
   bool CanDeleteSelection() const;
 
+  // ---- layer commands: mask, template, background (editframe_layers.cpp) ----
+  static bool HasLayerCommand(int id);
+  bool OnLayerCommand(int id);
+  bool OnUpdateLayerCommand(CmdUI& ui);
+  // expand: with a fixed master shown, copy that master into every master.
+  void CopyToMask(bool expand);
+  void PasteMask();
+  void ClearMask();
+  void MaskToMaster();
+  // 0 toggles editing the mask, 1 exchanges outline and mask.
+  void SwapMask(int argument);
+  void CopyToTemplate();
+  void CopyMaskToTemplate();
+  void PasteTemplateToMask();
+  void ClearTemplate();
+  void CreateBackground();
+  // Takes the picture's pixels as the background and places its box; 0
+  // without a glyph.
+  int PlaceBackground(IMAGE* image);
+  void OpenBackground();
+  void SaveBackground();
+  void RemoveBackground();
+  void TraceBackground();
+
   // ---- the tool's option bar ----
   void ShowToolBar(int dialogId, const char* caption);
   void HideToolBar();
@@ -261,6 +286,9 @@ class CEditFrame : public QMainWindow, public MessageTarget, public CommandTarge
  private:
   void ApplySnapshot(GLYPH* snapshot, bool redo);
 };
+
+// Mask to Master's remembered answer (0 none, else the answer plus 1).
+uint16& MaskToMasterAnswer();
 
 // The complete frame's children and behaviour.
 class CCompleteEditFrame : public CEditFrame {

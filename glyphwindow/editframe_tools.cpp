@@ -361,6 +361,7 @@ bool CEditFrame::OnCommand(int id) {
   }
   if (TOOL* t = CurrentTool())
     if (t->OnFrameCommand(uint32(id), 0, nullptr)) return true;
+  if (HasLayerCommand(id)) return OnLayerCommand(id);
   return OnFrameOwnCommand(id);
 }
 
@@ -372,7 +373,7 @@ bool CEditFrame::HasCommandHandler(int id) const {
     int enable = 0, check = 0;
     if (t->UpdateFrameCommand(id, &enable, &check)) return true;
   }
-  return HasFrameOwnCommand(id);
+  return HasLayerCommand(id) || HasFrameOwnCommand(id);
 }
 
 bool CEditFrame::OnUpdateCommand(CmdUI& ui) {
@@ -393,6 +394,7 @@ bool CEditFrame::OnUpdateCommand(CmdUI& ui) {
     return true;
   }
   if (UpdateFrameCommand(ui)) return true;
+  if (HasLayerCommand(id)) return OnUpdateLayerCommand(ui);
   return OnUpdateFrameOwnCommand(ui);
 }
 

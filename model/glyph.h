@@ -307,6 +307,10 @@ class GLYPH : public CONTOUR {
   // The mask, with maskMetrics as its advances, into one master; 0 when it
   // cannot be written there (see the definition).
   int MaskToMaster(int master, int flags);
+  // Whether MaskToMaster(master, ...) would write: a mask, a real master
+  // (not the blend), and one master or a mask of the outline's node count
+  // and node types. The Mask to Master command's update rule too.
+  bool CanMaskToMaster(int master) const;
 
   // ---- Hint conflicts ----
   int HasHintConflicts() const;

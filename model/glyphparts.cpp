@@ -617,9 +617,18 @@ void GLYPH::UnicodesFromName() {
 // ---------------------------------------------------------------------------
 // The mask into one master
 
+bool GLYPH::CanMaskToMaster(int master) const {
+  if (!mask || master < 0 || master >= masters) return false;
+  if (masters == 1) return true;
+  if (mask->count != count) return false;
+  for (int i = 0; i < count; ++i)
+    if ((GetNode(i)->header & 0xFF) != (mask->GetNode(i)->header & 0xFF)) return false;
+  return true;
+}
+
 int GLYPH::MaskToMaster(int master, int flags) {
   (void)flags;
-  if (!mask || master < 0 || master >= masters) return 0;
+  if (!CanMaskToMaster(master)) return 0;
   const bool advances = maskMetrics[0].x != kMaskMetricsUnset;
   if (masters == 1) {
     AssignMaster(mask, 0);
@@ -629,14 +638,8 @@ int GLYPH::MaskToMaster(int master, int flags) {
   // Several masters: only an outline of the same structure can be written
   // into one master here; making another one compatible (path matching)
   // is not available, and the mask is left as it is.
-  if (mask->count != count) return 0;
   const int mm = mask->masters;
   const int src = master < mm ? master : 0;
-  for (int i = 0; i < count; ++i) {
-    const NODE* a = GetNode(i);
-    const NODE* b = mask->GetNode(i);
-    if ((a->header & 0xFF) != (b->header & 0xFF)) return 0;
-  }
   for (int i = 0; i < count; ++i) {
     NODE* a = GetNode(i);
     const NODE* b = mask->GetNode(i);

@@ -1,0 +1,352 @@
+#include "app/editlayers.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+#include "app/ownerdrawn.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "platform/qt/dialog_units.h"
+#include "platform/qt/messaging.h"
+
+namespace {
+
+struct Row {
+  const char* label;
+  int id[3];
+  uint32 bit[3];  // 0: a disabled box without a bit
+};
+const Row kRowTable[EditLayers::kRows] = {
+    {"All layers", {1753, 1800, 1801}, {0, 0, 0}},
+    {"Outline", {1802, 1803, 1804}, {0, 0x10, 0x10}},
+    {"Guidelines", {1781, 1782, 1783}, {0x40000, 0x2, 0x2}},
+    {"Hints", {1784, 1785, 1786}, {0x10000, 0x1, 0x1}},
+    {"Mask", {1787, 1788, 1789}, {0x100000, 0x4, 0x4}},
+    {"Grid", {1790, 1791, 1793}, {0x80000, 0x8, 0}},
+    {"Vertical metrics", {1751, 1792, 1794}, {0x1000, 0x100, 0x400}},
+    {"Template", {1796, 1797, 1795}, {0x2000, 0x40, 0x40}},
+    {"Glyph metrics", {1752, 1798, 1799}, {0x800, 0x20, 0x20}},
+    {"Components", {1754, 1805, 1806}, {0, 0, 0x80}},
+    {"Anchors and carets", {1755, 1807, 1808}, {0x800000, 0x200, 0x100}},
+    {"Alignment zones", {1756, 1809, 1810}, {0x200000, 0x80, 0x200}},
+};
+enum Column { kShown = 0, kSnap = 1, kLocked = 2 };
+constexpr int kSubCodes[3] = {16, 17, 18};
+
+// Shown bits.
+constexpr uint32 kShowGuides = 0x40000, kShowHints = 0x10000, kShowMask = 0x100000,
+                 kShowVMetrics = 0x1000, kShowTemplate = 0x2000, kShowMetrics = 0x800;
+// Lock bits.
+constexpr uint32 kLockHints = 0x1, kLockGuides = 0x2, kLockOutline = 0x10, kLockMetrics = 0x20,
+                 kLockComponents = 0x80, kLockZones = 0x200, kLockVMetrics = 0x400;
+
+enum { kEditOutline = 0, kEditMetrics = 1, kEditGuides = 2, kEditHints = 3, kEditMask = 4 };
+
+GLYPH* CurrentGlyph(int* index) {
+  auto* font = reinterpret_cast<FONT*>(SendToMainWindow(UM_GETCURRENTFONT, 0, 0));
+  const int glyph = int(SendToMainWindow(UM_GETCURRENTGLYPH, 0, 0));
+  if (index) *index = glyph;
+  return font && glyph >= 0 ? font->GetGlyph(glyph) : nullptr;
+}
+
+}  // namespace
+
+EditLayers::EditLayers(QWidget* parent) : QDialog(parent) {
+  SetControlId(this, 387);
+  setWindowTitle(QStringLiteral("Editing Layers"));
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(4, 4, 4, 4);
+  grid->setHorizontalSpacing(4);
+  grid->setVerticalSpacing(1);
+  expand_ = new CExpandButton(this);
+  SetControlId(expand_, 1768);
+  grid->addWidget(expand_, 0, 0, Qt::AlignLeft);
+  // The column pictures: an eye, a magnet, a padlock.
+  const int pictures[3] = {389, 390, 391};
+  for (int c = 0; c < 3; ++c) {
+    auto* picture = new QLabel(this);
+    picture->setPixmap(QPixmap(QStringLiteral(":/bitmaps/%1.png").arg(pictures[c])));
+    picture->setToolTip(c == 0 ? "Shown" : c == 1 ? "Snap" : "Locked");
+    grid->addWidget(picture, 0, 1 + c, Qt::AlignCenter);
+  }
+  for (int r = 0; r < kRows; ++r) {
+    labels_[r] = new QLabel(QString::fromLatin1(kRowTable[r].label), this);
+    grid->addWidget(labels_[r], 1 + r, 0);
+    for (int c = 0; c < 3; ++c) {
+      auto* box = new CMyCheckBox(this, kRowTable[r].id[c]);
+      boxes_[r][c] = box;
+      if (r == 0) box->SetThreeState(true);
+      if (r > 0 && kRowTable[r].bit[c] == 0) box->setEnabled(false);
+      box->onClicked = [this, r, c] {
+        if (r == 0)
+          AllClicked(c);
+        else
+          BoxClicked(r, c);
+      };
+      grid->addWidget(box, 1 + r, 1 + c, Qt::AlignCenter);
+    }
+  }
+  list_ = new QListWidget(this);
+  SetControlId(list_, 2038);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  for (const char* name : {"Outline", "Metrics", "Guides", "Hints", "Mask"}) {
+    auto* item = new QListWidgetItem(QString::fromLatin1(name), list_);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+  }
+  list_->setFixedHeight(5 * list_->sizeHintForRow(0) + 2 * list_->frameWidth() + 2);
+  grid->addWidget(list_, 1 + kRows, 0, 1, 4);
+  QObject::connect(list_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) { ItemChanged(item); });
+  QObject::connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (!updating_ && row >= 0) ChooseLayer(row);
+  });
+  QObject::connect(expand_, &QPushButton::clicked, this, [this] { SetExpanded(!expanded_); });
+  editingLayer_ = 0;
+  RefreshList();
+  Layout();
+}
+
+MsgResult EditLayers::OnMessage(uint32_t, WParam, LParam) { return 0; }
+
+void EditLayers::SetBit(int column, uint32 bit, bool on) {
+  for (int r = 1; r < kRows; ++r)
+    if (kRowTable[r].bit[column] == bit) boxes_[r][column]->SetCheck(on ? 1 : 0);
+}
+
+bool EditLayers::HasBit(int column, uint32 bit) const { return (ColumnWord(column) & bit) != 0; }
+
+uint32 EditLayers::ColumnWord(int column) const {
+  uint32 word = 0;
+  for (int r = 1; r < kRows; ++r)
+    if (kRowTable[r].bit[column] && boxes_[r][column]->GetCheck() == 1) word |= kRowTable[r].bit[column];
+  return word;
+}
+
+void EditLayers::RecomputeAll(int column) {
+  const uint32 word = ColumnWord(column);
+  if (word == 0) {
+    allState_[column] = 0;
+  } else if (word == kColumnMask[column]) {
+    allState_[column] = 1;
+  } else {
+    allState_[column] = 2;
+    someWord_[column] = word;
+  }
+  boxes_[0][column]->SetCheck(allState_[column]);
+}
+
+void EditLayers::SetFlags(const uint32* shown, const uint32* snap, const uint32* lock) {
+  const uint32* words[3] = {shown, snap, lock};
+  for (int c = 0; c < 3; ++c) {
+    if (!words[c]) continue;
+    for (int r = 1; r < kRows; ++r)
+      if (kRowTable[r].bit[c]) boxes_[r][c]->SetCheck((*words[c] & kRowTable[r].bit[c]) ? 1 : 0);
+    RecomputeAll(c);
+  }
+  RefreshList();
+}
+
+void EditLayers::SendWord(int column) {
+  SendToMainWindow(UM_PANELSTATE, WParam(kSubCodes[column]), LParam(ColumnWord(column)));
+}
+
+void EditLayers::BoxClicked(int, int column) {
+  SendWord(column);
+  RecomputeAll(column);
+}
+
+void EditLayers::AllClicked(int column) {
+  // The box has advanced already: none -> all -> some -> none.
+  const int state = boxes_[0][column]->GetCheck();
+  uint32 word = 0;
+  if (state == 1) {
+    word = kColumnMask[column];
+  } else if (state == 2) {
+    word = someWord_[column];
+    if (word == 0 || word == kColumnMask[column]) {
+      // Nothing partial to go back to: skip that state.
+      word = ColumnWord(column) == 0 ? kColumnMask[column] : 0;
+    }
+  }
+  const uint32* words[3] = {nullptr, nullptr, nullptr};
+  words[column] = &word;
+  SetFlags(words[0], words[1], words[2]);
+  SendToMainWindow(UM_PANELSTATE, WParam(kSubCodes[column]), LParam(word));
+}
+
+void EditLayers::RefreshList() {
+  updating_ = true;
+  const uint32 shown = ColumnWord(kShown);
+  list_->item(0)->setCheckState(Qt::Checked);
+  list_->item(1)->setCheckState(shown & kShowMetrics ? Qt::Checked : Qt::Unchecked);
+  list_->item(2)->setCheckState(shown & kShowGuides ? Qt::Checked : Qt::Unchecked);
+  list_->item(3)->setCheckState(shown & kShowHints ? Qt::Checked : Qt::Unchecked);
+  list_->item(4)->setCheckState(shown & kShowMask ? Qt::Checked : Qt::Unchecked);
+  GLYPH* glyph = CurrentGlyph(nullptr);
+  if (glyph && glyph->swapped) {
+    editingLayer_ = kEditMask;
+  } else {
+    const uint32 lock = ColumnWord(kLocked);
+    int layer = kEditOutline;
+    if ((lock & kLockOutline) && layer == kEditOutline) layer = kEditMetrics;
+    if ((lock & kLockMetrics) && layer == kEditMetrics) layer = kEditGuides;
+    if ((lock & kLockGuides) && layer == kEditGuides) layer = kEditHints;
+    if ((lock & kLockHints) && layer == kEditHints) layer = kEditMetrics;
+    editingLayer_ = layer;
+  }
+  list_->setCurrentRow(editingLayer_);
+  updating_ = false;
+}
+
+void EditLayers::ItemChanged(QListWidgetItem* item) {
+  if (updating_) return;
+  const int i = list_->row(item);
+  const bool c = item->checkState() == Qt::Checked;
+  const bool editing = i == editingLayer_;
+  switch (i) {
+    case 0:
+      // While the mask is swapped in this item stands for the real outline.
+      if (editingLayer_ == kEditMask) SetBit(kShown, kShowMask, c);
+      break;
+    case 1:
+      if (!(editing && !c)) {
+        SetBit(kShown, kShowVMetrics, c);
+        SetBit(kShown, kShowMetrics, c);
+      }
+      break;
+    case 2:
+      if (!(editing && !c)) SetBit(kShown, kShowGuides, c);
+      break;
+    case 3:
+      if (!(editing && !c)) SetBit(kShown, kShowHints, c);
+      break;
+    case 4:
+      if (!(editing && !c)) {
+        SetBit(kShown, kShowMask, c);
+        SetBit(kShown, kShowTemplate, c);
+      }
+      break;
+    default:
+      break;
+  }
+  if (editing && !c && i != 0) {
+    // The layer being edited stays shown.
+    updating_ = true;
+    item->setCheckState(Qt::Checked);
+    updating_ = false;
+  }
+  RecomputeAll(kShown);
+  SendWord(kLocked);
+  SendWord(kShown);
+  SendToMainWindow(UM_COMMAND, CMD_REFRESH, 0);
+}
+
+void EditLayers::ChooseLayer(int layer) {
+  const int old = editingLayer_;
+  if (layer == old) return;
+  // Leaving the old layer hides what entering it showed.
+  switch (old) {
+    case kEditMetrics:
+      if (restoreMetrics_) SetBit(kShown, kShowMetrics, false);
+      if (restoreVMetrics_) SetBit(kShown, kShowVMetrics, false);
+      break;
+    case kEditGuides:
+      if (restoreGuides_) SetBit(kShown, kShowGuides, false);
+      break;
+    case kEditHints:
+      if (restoreHints_) SetBit(kShown, kShowHints, false);
+      break;
+    case kEditMask:
+      if (restoreMask_) SetBit(kShown, kShowMask, false);
+      if (hintsBeforeMask_) SetBit(kShown, kShowHints, true);
+      break;
+    default:
+      break;
+  }
+  restoreMetrics_ = restoreVMetrics_ = restoreGuides_ = restoreHints_ = restoreMask_ = false;
+  // Entering the new one: its lock boxes (Mask, Template, Grid and Anchors
+  // keep theirs) and what it shows.
+  struct Locks {
+    bool guides, hints, vmetrics, metrics, outline, components, zones;
+  };
+  static const Locks kLocks[5] = {
+      {true, true, true, true, false, false, true},
+      {true, true, false, false, true, true, true},
+      {false, true, true, true, true, true, true},
+      {true, false, true, true, true, true, false},
+      {true, true, true, true, false, true, true},
+  };
+  const Locks& l = kLocks[layer];
+  SetBit(kLocked, kLockGuides, l.guides);
+  SetBit(kLocked, kLockHints, l.hints);
+  SetBit(kLocked, kLockVMetrics, l.vmetrics);
+  SetBit(kLocked, kLockMetrics, l.metrics);
+  SetBit(kLocked, kLockOutline, l.outline);
+  SetBit(kLocked, kLockComponents, l.components);
+  SetBit(kLocked, kLockZones, l.zones);
+  switch (layer) {
+    case kEditMetrics:
+      restoreMetrics_ = !HasBit(kShown, kShowMetrics);
+      restoreVMetrics_ = !HasBit(kShown, kShowVMetrics);
+      SetBit(kShown, kShowMetrics, true);
+      SetBit(kShown, kShowVMetrics, true);
+      break;
+    case kEditGuides:
+      restoreGuides_ = !HasBit(kShown, kShowGuides);
+      SetBit(kShown, kShowGuides, true);
+      break;
+    case kEditHints:
+      restoreHints_ = !HasBit(kShown, kShowHints);
+      SetBit(kShown, kShowHints, true);
+      break;
+    case kEditMask:
+      restoreMask_ = !HasBit(kShown, kShowMask);
+      hintsBeforeMask_ = HasBit(kShown, kShowHints);
+      SetBit(kShown, kShowMask, true);
+      SetBit(kShown, kShowHints, false);
+      break;
+    default:
+      break;
+  }
+  editingLayer_ = layer;
+  SendWord(kLocked);
+  SendWord(kShown);
+  RecomputeAll(kLocked);
+  RecomputeAll(kShown);
+  if ((old == kEditMask) != (layer == kEditMask)) {
+    int index = -1;
+    if (GLYPH* glyph = CurrentGlyph(&index)) {
+      auto* font = reinterpret_cast<FONT*>(SendToMainWindow(UM_GETCURRENTFONT, 0, 0));
+      SendToMainWindow(UM_GLYPHCHANGING, WParam(index), 3);
+      SendToMainWindow(UM_PROPERTIES, 0, 0);
+      glyph->SwapMask(0);
+      SendToMainWindow(UM_FONTCHANGED, WParam(index), PtrParam(font));
+    }
+  }
+  updating_ = true;
+  const uint32 shown = ColumnWord(kShown);
+  list_->item(1)->setCheckState(shown & kShowMetrics ? Qt::Checked : Qt::Unchecked);
+  list_->item(2)->setCheckState(shown & kShowGuides ? Qt::Checked : Qt::Unchecked);
+  list_->item(3)->setCheckState(shown & kShowHints ? Qt::Checked : Qt::Unchecked);
+  list_->item(4)->setCheckState(shown & kShowMask ? Qt::Checked : Qt::Unchecked);
+  updating_ = false;
+}
+
+void EditLayers::SetExpanded(bool expanded) {
+  expanded_ = expanded;
+  Layout();
+}
+
+void EditLayers::Layout() {
+  expand_->state = expanded_ ? 0 : 1;
+  for (QObject* child : children()) {
+    auto* w = qobject_cast<QWidget*>(child);
+    if (!w || w == expand_) continue;
+    w->setVisible(w == list_ ? !expanded_ : expanded_);
+  }
+  const int before = height();
+  adjustSize();
+  if (QWidget* host = parentWidget(); host && host->isWindow())
+    host->resize(host->width(), host->height() + height() - before);
+  expand_->update();
+}

@@ -1,0 +1,98 @@
+// The main frame's side of the Editing Layers panel: its floating frame,
+// the words it sends (applied to the options and the active glyph view)
+// and its following of the active window.
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include "app/editlayers.h"
+#include "app/fmain.h"
+#include "app/fmain_layers.h"
+#include "app/miniframe.h"
+#include "glyphwindow/editframe.h"
+#include "model/options.h"
+#include "platform/profile.h"
+#include "platform/qt/messaging.h"
+
+namespace {
+
+QPointer<CTTFrame> g_layersFrame;
+EditLayers* g_layersPanel = nullptr;
+constexpr int kLayersNotice = 19;
+
+CEditFrame* ActiveGlyphFrame(FMAIN* frame) {
+  QWidget* doc = frame->ActiveDocument();
+  if (!doc) return nullptr;
+  if (auto* edit = dynamic_cast<CEditFrame*>(doc)) return edit->view ? edit : nullptr;
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(doc))
+    if (auto* edit = dynamic_cast<CEditFrame*>(sub->widget())) return edit->view ? edit : nullptr;
+  return nullptr;
+}
+
+}  // namespace
+
+EditLayers* LayersPanel() { return g_layersFrame ? g_layersPanel : nullptr; }
+QWidget* LayersPanelFrame() { return g_layersFrame; }
+
+void CreateLayersPanel(FMAIN* frame) {
+  Profile& profile = Profile::Instance();
+  auto* host = new CTTFrame(frame);
+  auto panel = std::make_unique<EditLayers>();
+  g_layersPanel = panel.get();
+  host->dialog = std::move(panel);
+  host->dialogId = 387;
+  host->closeNotice = kLayersNotice;
+  host->margins = QMargins(2, 4, 2, 1);
+  const int x = profile.GetInt("General", "ELayersPosX", 600);
+  const int y = profile.GetInt("General", "ELayersPosY", 120);
+  if (!host->Create(QStringLiteral("Editing Layers"), QPoint(x, y))) {
+    delete host;
+    g_layersPanel = nullptr;
+    return;
+  }
+  host->hide();
+  g_layersFrame = host;
+  frame->AddFloatingFrame(host);
+  LayersPanelRefresh(frame);
+}
+
+void LayersPanelRefresh(FMAIN* frame) {
+  EditLayers* panel = LayersPanel();
+  if (!panel || !g_options) return;
+  CEditFrame* edit = ActiveGlyphFrame(frame);
+  const uint32 shown = edit ? edit->view->view.flags : uint32(g_options->PaintStyleEx);
+  const uint32 snap = edit ? edit->view->snapFlags : uint32(g_options->SnapStyleEx);
+  const uint32 lock = edit ? edit->view->lockFlags : uint32(g_options->LockStyleEx);
+  panel->SetFlags(&shown, &snap, &lock);
+}
+
+void LayersPanelFollow(FMAIN* frame) {
+  if (!g_layersFrame) return;
+  const bool glyph = ActiveGlyphFrame(frame) != nullptr;
+  if (glyph) LayersPanelRefresh(frame);
+  g_layersFrame->setVisible(glyph && frame->PanelShown(kLayersNotice));
+}
+
+bool LayersPanelWord(FMAIN* frame, int sub, uint32 word) {
+  if (sub < 16 || sub > 18) return false;
+  CEditFrame* edit = ActiveGlyphFrame(frame);
+  if (!edit || !g_options) return true;
+  switch (sub) {
+    case 16: {
+      constexpr uint32 mask = EditLayers::kColumnMask[0];
+      g_options->PaintStyleEx = int32((uint32(g_options->PaintStyleEx) & ~mask) | (word & mask));
+      edit->view->view.flags = (edit->view->view.flags & ~mask) | (word & mask);
+      edit->view->Invalidate();
+      break;
+    }
+    case 17:
+      g_options->SnapStyleEx = int32((uint32(g_options->SnapStyleEx) & ~0x3FFu) | (word & 0x3FF));
+      edit->view->snapFlags = uint16((edit->view->snapFlags & ~0x3FFu) | (word & 0x3FF));
+      break;
+    case 18:
+      edit->view->lockFlags = uint16(word);
+      g_options->LockStyleEx = int32(word);
+      win::SendMessage(frame, UM_PROPERTIES, 0, 0);
+      break;
+  }
+  return true;
+}

@@ -1,0 +1,513 @@
+// The glyph window's layer commands: the mask (copy, paste, clear, blend
+// into the shown master, edit, exchange), the font's template and the
+// glyph's background picture (create, open, save, copy, remove, trace).
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "app/msgdlg.h"
+#include "app/storagemanager.h"
+#include "dialogs/fontfiledlg.h"
+#include "formats/tracer.h"
+#include "glyphwindow/editframe.h"
+#include "glyphwindow/viewinput.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/options.h"
+#include "platform/lastfolder.h"
+#include "platform/qt/messaging.h"
+
+namespace {
+
+enum : int {
+  ID_COPY_TO_MASK = 32904,
+  ID_COPY_MASTER_TO_MASK = 33626,
+  ID_PASTE_MASK = 32906,
+  ID_CLEAR_MASK = 32907,
+  ID_MASK_TO_MASTER = 33146,
+  ID_EDIT_MASK = 33181,
+  ID_EXCHANGE_MASK = 33617,
+  ID_COPY_TO_TEMPLATE = 33182,
+  ID_COPY_MASK_TO_TEMPLATE = 33187,
+  ID_PASTE_TEMPLATE = 33188,
+  ID_CLEAR_TEMPLATE = 33186,
+  ID_CREATE_BACKGROUND = 32988,
+  ID_OPEN_BACKGROUND = 33040,
+  ID_SAVE_BACKGROUND = 33041,
+  ID_COPY_BACKGROUND = 33045,
+  ID_REMOVE_BACKGROUND = 32989,
+  ID_TRACE_BACKGROUND = 33042,
+};
+
+constexpr uint16 kLockHints = 0x1, kLockMask = 0x4, kLockTemplate = 0x40, kLockOutline = 0x10;
+constexpr uint32 kHasNodes = 0x1, kHasComponents = 0x20, kHasImage = 0x40, kHasMask = 0x80;
+
+// Mask to Master's remembered answer: 0 none, else the answer plus 1; for
+// the program run only.
+uint16 g_maskAnswer = 0;
+
+// Copies nodes of `source` that are selected: each run of selected nodes of
+// a contour becomes an open contour of its own, a wholly selected contour
+// is copied as it is. Null when nothing is selected.
+CONTOUR* CopySelectedNodes(const CONTOUR* source) {
+  if (!source->IsAnySelected()) return nullptr;
+  const int masters = source->masters;
+  auto* out = new CONTOUR(masters);
+  const int contours = source->GetContoursNumber();
+  for (int c = 0; c < contours; ++c) {
+    const int begin = source->GetContourBegin(c);
+    const int end = source->GetContourEnd(c);
+    bool whole = true;
+    for (int i = begin; i <= end && whole; ++i) whole = source->GetNode(i)->IsSelected();
+    if (whole) {
+      out->AppendNodeRecords(source, begin, end - begin + 1);
+      continue;
+    }
+    for (int i = begin; i <= end; ++i) {
+      if (!source->GetNode(i)->IsSelected()) continue;
+      int last = i;
+      while (last < end && source->GetNode(last + 1)->IsSelected()) ++last;
+      // The run starts at the on-curve end of its first node.
+      const NODE* first = source->GetNode(i);
+      alignas(2) uint8 buffer[kMaxNodeBytes] = {};
+      auto* move = reinterpret_cast<NODE*>(buffer);
+      move->header = uint16(nMOVE | nOPEN | nSELECTED);
+      const int p = first->PointCount() - 1;
+      for (int m = 0; m < masters; ++m) move->Point(0, m, masters) = first->Point(p, m, masters);
+      out->AppendNodeRecord(move);
+      if (last > i) out->AppendNodeRecords(source, i + 1, last - i);
+      i = last;
+    }
+  }
+  out->BuildNodeIndex();
+  return out;
+}
+
+// `part` in `masters` masters (master 0 spread when the counts differ).
+std::unique_ptr<CONTOUR> InMasters(std::unique_ptr<CONTOUR> part, int masters) {
+  if (part->masters == masters) return part;
+  auto converted = std::make_unique<CONTOUR>(masters);
+  converted->AssignMaster(part.get(), 0);
+  return converted;
+}
+
+// The selection of the glyph's outline, or all of it.
+std::unique_ptr<CONTOUR> SelectedOrAll(GLYPH* g) {
+  std::unique_ptr<CONTOUR> part(CopySelectedNodes(g));
+  if (!part) {
+    part = std::make_unique<CONTOUR>(g->masters);
+    part->Assign(*g);
+  }
+  return part;
+}
+
+void SetMaskAdvances(GLYPH* g, int fixedMaster) {
+  for (int m = 0; m < g->masters && m < kMaxMasters; ++m)
+    g->maskMetrics[m] = g->metrics[fixedMaster >= 0 ? fixedMaster : m];
+}
+
+// Marks the glyph changed on its real outline while the mask is edited.
+void ChangedOutsideMask(GLYPH* g) {
+  const int32 state = g->swapped;
+  g->swapped = 0;
+  g->Changed();
+  g->swapped = state;
+}
+
+}  // namespace
+
+uint16& MaskToMasterAnswer() { return g_maskAnswer; }
+
+bool CEditFrame::HasLayerCommand(int id) {
+  switch (id) {
+    case ID_COPY_TO_MASK: case ID_COPY_MASTER_TO_MASK: case ID_PASTE_MASK: case ID_CLEAR_MASK:
+    case ID_MASK_TO_MASTER: case ID_EDIT_MASK: case ID_EXCHANGE_MASK: case ID_COPY_TO_TEMPLATE:
+    case ID_COPY_MASK_TO_TEMPLATE: case ID_PASTE_TEMPLATE: case ID_CLEAR_TEMPLATE:
+    case ID_CREATE_BACKGROUND: case ID_OPEN_BACKGROUND: case ID_SAVE_BACKGROUND:
+    case ID_COPY_BACKGROUND: case ID_REMOVE_BACKGROUND: case ID_TRACE_BACKGROUND:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CEditFrame::OnLayerCommand(int id) {
+  switch (id) {
+    case ID_COPY_TO_MASK:
+      CopyToMask(viewinput::KeyDown(VK_SHIFT) || viewinput::KeyDown(VK_MENU));
+      return true;
+    case ID_COPY_MASTER_TO_MASK: CopyToMask(true); return true;
+    case ID_PASTE_MASK: PasteMask(); return true;
+    case ID_CLEAR_MASK: ClearMask(); return true;
+    case ID_MASK_TO_MASTER: MaskToMaster(); return true;
+    case ID_EDIT_MASK: SwapMask(0); return true;
+    case ID_EXCHANGE_MASK: SwapMask(1); return true;
+    case ID_COPY_TO_TEMPLATE: CopyToTemplate(); return true;
+    case ID_COPY_MASK_TO_TEMPLATE: CopyMaskToTemplate(); return true;
+    case ID_PASTE_TEMPLATE: PasteTemplateToMask(); return true;
+    case ID_CLEAR_TEMPLATE: ClearTemplate(); return true;
+    case ID_CREATE_BACKGROUND: CreateBackground(); return true;
+    case ID_OPEN_BACKGROUND: OpenBackground(); return true;
+    case ID_SAVE_BACKGROUND: SaveBackground(); return true;
+    case ID_COPY_BACKGROUND:
+      if (HasGlyph() && Glyph()->HasData(kHasImage)) view->CopyPicture();
+      return true;
+    case ID_REMOVE_BACKGROUND: RemoveBackground(); return true;
+    case ID_TRACE_BACKGROUND: TraceBackground(); return true;
+    default:
+      return false;
+  }
+}
+
+bool CEditFrame::OnUpdateLayerCommand(CmdUI& ui) {
+  const bool glyph = HasGlyph();
+  const GLYPH* g = glyph ? Glyph() : nullptr;
+  FONT* font = Font();
+  const bool special = GetToolKind() != 0;
+  switch (ui.Id()) {
+    case ID_COPY_TO_MASK: case ID_COPY_MASTER_TO_MASK: case ID_COPY_TO_TEMPLATE:
+      ui.Enable(glyph && !HasLockFlag(kLockMask) && !special && g->count > 0 && !g->swapped);
+      return true;
+    case ID_PASTE_MASK:
+      ui.Enable(glyph && !HasLockFlag(kLockOutline) && g->HasData(kHasMask));
+      return true;
+    case ID_CLEAR_MASK:
+      ui.Enable(glyph && !HasLockFlag(kLockMask) && g->HasData(kHasMask) && !g->swapped);
+      return true;
+    case ID_MASK_TO_MASTER: {
+      bool on = glyph && !HasLockFlag(kLockOutline);
+      if (on) {
+        Glyph()->CheckMaskCompatible();
+        on = Glyph()->CanMaskToMaster(view->view.master);
+      }
+      ui.Enable(on);
+      return true;
+    }
+    case ID_EDIT_MASK: case ID_EXCHANGE_MASK:
+      ui.Enable(glyph && !HasLockFlag(kLockOutline) && !HasLockFlag(kLockMask) && !special);
+      ui.SetCheck(ui.Id() == ID_EDIT_MASK && g && g->swapped ? 1 : 0);
+      return true;
+    case ID_COPY_MASK_TO_TEMPLATE:
+      ui.Enable(font && glyph && !HasLockFlag(kLockTemplate) &&
+                (g->swapped ? g->count > 0 : g->mask != nullptr));
+      return true;
+    case ID_PASTE_TEMPLATE: case ID_CLEAR_TEMPLATE:
+      ui.Enable(font && !HasLockFlag(kLockTemplate) && font->templateOutline);
+      return true;
+    case ID_CREATE_BACKGROUND: case ID_OPEN_BACKGROUND:
+      ui.Enable(glyph);
+      return true;
+    case ID_TRACE_BACKGROUND:
+      if (!g_options || !g_options->tracerPresent) {
+        ui.Enable(false);
+        return true;
+      }
+      [[fallthrough]];
+    case ID_SAVE_BACKGROUND: case ID_COPY_BACKGROUND: case ID_REMOVE_BACKGROUND:
+      ui.Enable(glyph && g->HasData(kHasImage));
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The mask
+
+void CEditFrame::CopyToMask(bool expand) {
+  if (!HasGlyph() || Glyph()->count == 0) return;
+  GLYPH* g = Glyph();
+  AnnounceChange(30);
+  const int m = view->view.master;
+  const bool fixed = expand && m >= 0 && m < g->masters;
+  if (!g->mask) g->mask = new CONTOUR(g->masters);
+  std::unique_ptr<CONTOUR> part = SelectedOrAll(g);
+  if (fixed) part->ExpandMaster(m);
+  part = InMasters(std::move(part), g->mask->masters);
+  part->UnselectAll();
+  g->mask->AppendNodeRecords(part.get(), 0, part->count);
+  g->mask->BuildNodeIndex();
+  SetMaskAdvances(g, fixed ? m : -1);
+  if (g->swapped) ChangedOutsideMask(g);
+  SetLayerFlag(true, VIEWXFORM::kShowMask);
+  AnnounceChanged();
+}
+
+void CEditFrame::PasteMask() {
+  if (!HasGlyph() || !Glyph()->mask) return;
+  GLYPH* g = Glyph();
+  AnnounceChange(3);
+  g->mask->SelectAll();
+  auto part = std::make_unique<CONTOUR>(g->mask->masters);
+  part->Assign(*g->mask);
+  part = InMasters(std::move(part), g->masters);
+  g->AppendNodeRecords(part.get(), 0, part->count);
+  g->BuildNodeIndex();
+  g->mask->UnselectAll();
+  g->Changed();
+  AnnounceChanged();
+}
+
+void CEditFrame::ClearMask() {
+  if (!HasGlyph() || !Glyph()->mask) return;
+  GLYPH* g = Glyph();
+  AnnounceChange(30);
+  g->DeleteMask();
+  if (g->swapped) ChangedOutsideMask(g);
+  AnnounceChanged();
+}
+
+void CEditFrame::MaskToMaster() {
+  if (!HasGlyph() || !Glyph()->mask) return;
+  GLYPH* g = Glyph();
+  const int m = view->view.master;
+  // Refused where the blend cannot be written, so no empty undo step.
+  if (!g->CanMaskToMaster(m)) return;
+  int blend = g_maskAnswer > 0 ? g_maskAnswer - 1 : 0;
+  const CONTOUR* outline = g;
+  const CONTOUR* other = g->mask;
+  if (g->swapped) std::swap(outline, other);
+  if (outline->IsCompatible(other, 1) && (viewinput::KeyDown(VK_SHIFT) || g_maskAnswer == 0)) {
+    CMsgDlg dialog(this, 27298);
+    dialog.m_strMessage = QStringLiteral(
+        "Korvane can use the font blending algorithm to automatically match outline and mask "
+        "layers. As a result new nodes may be inserted.");
+    dialog.m_strQuestion = QStringLiteral("Allow Korvane to insert points?");
+    dialog.m_strOk = QStringLiteral("Yes");
+    dialog.m_strCancel = QStringLiteral("No");
+    dialog.m_strCheck1 = QStringLiteral("Remember my answer");
+    const int answer = dialog.DoModal();
+    if (answer != 1 && answer != 2) return;
+    blend = answer == 1 ? 1 : 0;
+    // The box is read from the control: the dialog hands its checks back
+    // only for the first button.
+    const bool remember = dialog.check1() ? dialog.check1()->isChecked() : dialog.m_bCheck1 != 0;
+    g_maskAnswer = remember ? uint16(blend + 1) : 0;
+  }
+  AnnounceChange(3);
+  // Matching of differing outlines is not there yet: the blend value has no
+  // effect on the copy.
+  g->MaskToMaster(m, blend);
+  AnnounceChanged();
+}
+
+void CEditFrame::SwapMask(int argument) {
+  if (!HasGlyph()) return;
+  AnnounceChange(3);
+  win::SendMessage(this, UM_PROPERTIES, 0, PtrParam(view));
+  Glyph()->SwapMask(argument);
+  AnnounceChanged();
+  SendToMain(UM_COMMAND, CMD_ACTIVEGLYPHCHANGED, PtrParam(this));
+}
+
+// ---------------------------------------------------------------------------
+// The template
+
+void CEditFrame::CopyToTemplate() {
+  FONT* font = Font();
+  if (!font || !HasGlyph()) return;
+  GLYPH* g = Glyph();
+  const bool wasEditing = g->swapped != 0;
+  if (wasEditing) g->SwapMask(0);
+  const bool hadNodes = g->count > 0;
+  if (hadNodes) {
+    std::unique_ptr<CONTOUR> part = SelectedOrAll(g);
+    if (part->count > 0) {
+      part->UnselectAll();
+      if (!font->templateOutline) font->templateOutline = new CONTOUR(1);
+      const int m = std::max(0, view->view.master);
+      font->templateOutline->AssignMaster(part.get(), std::min(m, part->masters - 1));
+      // The template belongs to the font's file: without this it is lost
+      // at the next close without a question.
+      font->modified = 1;
+    }
+  }
+  if (wasEditing) g->SwapMask(0);
+  if (hadNodes) {
+    if (view) view->Invalidate();
+    SendToMain(UM_GLYPHCHANGED, WParam(-1), PtrParam(view));
+  }
+}
+
+void CEditFrame::CopyMaskToTemplate() {
+  FONT* font = Font();
+  if (!font || !HasGlyph()) return;
+  GLYPH* g = Glyph();
+  const CONTOUR* source = g->swapped ? static_cast<const CONTOUR*>(g) : g->mask;
+  if (!font->templateOutline) font->templateOutline = new CONTOUR(1);
+  if (source)
+    font->templateOutline->AssignMaster(source, std::min(std::max(0, view->view.master), source->masters - 1));
+  else
+    font->templateOutline->Clear();
+  font->templateOutline->UnselectAll();
+  font->modified = 1;
+  if (view) view->Invalidate();
+  SendToMain(UM_GLYPHCHANGED, WParam(-1), PtrParam(view));
+}
+
+void CEditFrame::PasteTemplateToMask() {
+  FONT* font = Font();
+  if (!font || !HasGlyph() || !font->templateOutline) return;
+  GLYPH* g = Glyph();
+  // The mask is part of the glyph: the change is one undo step.
+  AnnounceChange(30);
+  const bool wasEditing = g->swapped != 0;
+  if (wasEditing) g->SwapMask(0);
+  const bool hadMask = g->mask != nullptr;
+  auto copy = std::make_unique<CONTOUR>(font->templateOutline->masters);
+  copy->Assign(*font->templateOutline);
+  copy = InMasters(std::move(copy), g->masters);
+  if (!hadMask) g->mask = new CONTOUR(g->masters);
+  g->mask->Init(copy->masters);
+  g->mask->Assign(*copy);
+  if (!hadMask) SetMaskAdvances(g, -1);
+  if (wasEditing) g->SwapMask(0);
+  if (view) view->Invalidate();
+  SendToMain(UM_GLYPHCHANGED, WParam(-1), PtrParam(view));
+}
+
+void CEditFrame::ClearTemplate() {
+  FONT* font = Font();
+  if (!font || !font->templateOutline) return;
+  delete font->templateOutline;
+  font->templateOutline = nullptr;
+  font->modified = 1;
+  if (view) view->Invalidate();
+  SendToMain(UM_GLYPHCHANGED, WParam(-1), PtrParam(view));
+}
+
+// ---------------------------------------------------------------------------
+// The background picture
+
+void CEditFrame::CreateBackground() {
+  if (!HasGlyph()) return;
+  FONT* font = Font();
+  AnnounceChange(3);
+  const int size = g_options && g_options->BitmapSize > 0 ? g_options->BitmapSize : 1000;
+  view->painter.glyph = Glyph();
+  view->painter.CreateBackground(&view->view, size, font ? font->glyphs : nullptr,
+                                 font ? int(font->info.upm) : 1000);
+  SetLayerFlag(true, VIEWXFORM::kShowBackground);
+  AnnounceChanged();
+}
+
+int CEditFrame::PlaceBackground(IMAGE* image) {
+  if (!HasGlyph() || !image) return 0;
+  GLYPH* g = Glyph();
+  FONT* font = Font();
+  AnnounceChange(3);
+  image->MoveTo(&g->image);
+  const int w = g->image.width, h = g->image.height;
+  const int wd = std::max(1, w - 1), hd = std::max(1, h - 1);
+  int xmin = 0, ymin = 0;
+  double scale;
+  if (g->HasData(kHasNodes | kHasComponents)) {
+    VIEWXFORM shown;
+    shown.master = std::max(0, view->view.master);
+    SRECT box;
+    g->GetMasterBounds(&shown, &box, font ? font->glyphs : nullptr, 0, 0);
+    xmin = box.xmin;
+    ymin = box.ymin;
+    scale = std::min(double(box.xmax - box.xmin) / wd, double(box.ymax - box.ymin) / hd);
+  } else {
+    const int upm = font ? int(font->info.upm) : 1000;
+    scale = 7.0 * upm / (10.0 * hd);
+  }
+  const int W = int(std::ceil(scale * w - 0.5)), H = int(std::ceil(scale * h - 0.5));
+  g->imageRect.xmin = int16(xmin);
+  g->imageRect.ymin = int16(ymin);
+  g->imageRect.xmax = int16(std::clamp(xmin + W, -32768, 32767));
+  g->imageRect.ymax = int16(std::clamp(ymin + H, -32768, 32767));
+  AnnounceChanged();
+  return 1;
+}
+
+void CEditFrame::OpenBackground() {
+  if (!HasGlyph()) return;
+  CStorageManager* storage = StorageManager();
+  QString filter;
+  storage->GetAllFilesFilter(&filter, QStringLiteral("Image Files"), kStorageRead);
+  storage->GetFilter(&filter, kStorageRead);
+  filter += QLatin1Char('|');
+  QFileDialog dialog(window());
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters(ConvertFileFilter(filter));
+  if (const char* folder = GetLastFolder("BitmapOpen")) dialog.setDirectory(QString::fromLocal8Bit(folder));
+  const bool ok = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  if (ok) {
+    const QString path = dialog.selectedFiles().front();
+    SetLastFolder(QFile::encodeName(path).toStdString(), "BitmapOpen");
+    IMAGE* image = nullptr;
+    if (storage->OpenBitmap(path, &image) && image) {
+      PlaceBackground(image);
+      delete image;
+    }
+  }
+  if (view) view->setFocus(Qt::OtherFocusReason);
+}
+
+void CEditFrame::SaveBackground() {
+  if (!HasGlyph() || !Glyph()->HasData(kHasImage)) return;
+  CStorageManager* storage = StorageManager();
+  QString filter;
+  storage->GetAllFilesFilter(&filter, QStringLiteral("Image Files"), kStorageWrite);
+  storage->GetFilter(&filter, kStorageWrite);
+  filter += QLatin1Char('|');
+  QFileDialog dialog(window());
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(ConvertFileFilter(filter));
+  if (const char* folder = GetLastFolder("BitmapSave")) dialog.setDirectory(QString::fromLocal8Bit(folder));
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    const QString path = dialog.selectedFiles().front();
+    SetLastFolder(QFile::encodeName(path).toStdString(), "BitmapSave");
+    storage->SaveBitmap(path, Glyph()->image);
+  }
+  if (view) view->setFocus(Qt::OtherFocusReason);
+}
+
+void CEditFrame::RemoveBackground() {
+  if (!HasGlyph()) return;
+  GLYPH* g = Glyph();
+  if (!g->image.width || !g->image.height || !g->image.data) return;
+  AnnounceChange(30);
+  g->DropImage();
+  AnnounceChanged();
+}
+
+void CEditFrame::TraceBackground() {
+  if (!HasGlyph() || !g_options || !g_options->tracerPresent) return;
+  GLYPH* g = Glyph();
+  if (!g->HasData(kHasImage)) return;
+  TRACEREQUEST request;
+  request.image = &g->image;
+  request.curveMode = g_options->TracerCurves ? 3 : 1;
+  request.extremePoints = g_options->TracerExtremePoints;
+  request.tolerance = g_options->TracerTolerance;
+  request.straightenAngle = g_options->TracerStraightenAngle;
+  request.curveFit = float(g_options->TracerCurveFit);
+  request.scale = 1.0;
+  const int w = g->image.width, h = g->image.height;
+  const SRECT box = g->imageRect;
+  const double sx = double(box.xmax - box.xmin) / (w < 2 ? 1 : w - 1);
+  const double sy = double(box.ymax - box.ymin) / (h < 2 ? 1 : h - 1);
+  std::vector<TRACEDNODE> traced;
+  if (!RunTracer(&request, &traced)) return;
+  auto outline = std::make_unique<CONTOUR>(g->masters);
+  MapTracedOutline(traced, outline.get(), sx, sy, box.xmin, box.ymin);
+  AnnounceChange(3);
+  outline->SelectAll();
+  g->Changed();
+  outline->BuildNodeIndex();
+  g->AppendNodeRecords(outline.get(), 0, outline->count);
+  g->BuildNodeIndex();
+  AnnounceChanged();
+}
