@@ -288,7 +288,9 @@ bool FMAIN::OpenFontFile(const QString& path, int mode) {
     // The "Open" macros run once the macro host exists.
     return true;
   }
-  Message(Res(59287).replace(QLatin1String("%s"), QString::fromUtf8(OpenErrorText(code))), QString());
+  // The reader's reason, naming the table or record, goes below.
+  Message(Res(59287).replace(QLatin1String("%s"), QString::fromUtf8(OpenErrorText(code))),
+          QString::fromStdString(g_fontList.lastMessage));
   return false;
 }
 
@@ -475,7 +477,8 @@ void FMAIN::RevertFont() {
   std::unique_ptr<FONT> read(g_fontList.ReadFontFile(path.c_str(), &error));
   if (!read) {
     if (error != kOpenOK && error != kOpenHandled)
-      Message(Res(59287).replace(QLatin1String("%s"), QString::fromUtf8(OpenErrorText(error))), QString());
+      Message(Res(59287).replace(QLatin1String("%s"), QString::fromUtf8(OpenErrorText(error))),
+              QString::fromStdString(g_fontList.lastMessage));
     return;
   }
   font->Assign(read.get(), true);

@@ -171,8 +171,10 @@ void HRULER::PaintRuler(CANVAS* canvas, const GRECT& c) {
     }
     if (g_paintResources) {
       HBITMAP strip = g_paintResources->Bitmap(PAINT_RESOURCES::kStripRulerMarks);
-      canvas->BlitBitmapAligned(strip, x0, c.bottom - 1, 108, 0, kMarkerCell, kMarkerCell, SRCAND, 0x12);
-      canvas->BlitBitmapAligned(strip, x1, c.bottom - 1, 117, 0, kMarkerCell, kMarkerCell, SRCAND, 0x12);
+      canvas->BlitBitmapAligned(strip, x0, c.bottom - 1, 108, 0, kMarkerCell, kMarkerCell, SRCAND,
+                                CANVAS::kAlignCentreX | CANVAS::kAlignBottom);
+      canvas->BlitBitmapAligned(strip, x1, c.bottom - 1, 117, 0, kMarkerCell, kMarkerCell, SRCAND,
+                                CANVAS::kAlignCentreX | CANVAS::kAlignBottom);
     }
   }
   if (pressed) canvas->InvertRect(c);
@@ -236,11 +238,14 @@ void VRULER::PaintRuler(CANVAS* canvas, const GRECT& c) {
     }
     if (g_paintResources) {
       HBITMAP strip = g_paintResources->Bitmap(PAINT_RESOURCES::kStripRulerMarks);
-      canvas->BlitBitmapAligned(strip, c.right - 1, y0, 126, 0, kMarkerCell, kMarkerCell, SRCAND, 0x21);
+      canvas->BlitBitmapAligned(strip, c.right - 1, y0, 126, 0, kMarkerCell, kMarkerCell, SRCAND,
+                                CANVAS::kAlignRight | CANVAS::kAlignCentreY);
       if (yt != y0)
-        canvas->BlitBitmapAligned(strip, c.right - 1, yt, 135, 0, kMarkerCell, kMarkerCell, SRCAND, 0x21);
+        canvas->BlitBitmapAligned(strip, c.right - 1, yt, 135, 0, kMarkerCell, kMarkerCell, SRCAND,
+                                  CANVAS::kAlignRight | CANVAS::kAlignCentreY);
       if (yb != y0)
-        canvas->BlitBitmapAligned(strip, c.right - 1, yb, 144, 0, kMarkerCell, kMarkerCell, SRCAND, 0x21);
+        canvas->BlitBitmapAligned(strip, c.right - 1, yb, 144, 0, kMarkerCell, kMarkerCell, SRCAND,
+                                  CANVAS::kAlignRight | CANVAS::kAlignCentreY);
     }
   }
   if (pressed) canvas->InvertRect(c);

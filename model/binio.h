@@ -89,6 +89,12 @@ class BinReader {
     return (high << 32) | U32BE();
   }
   double F64LE() { return Need(8) ? (pos_ += 8, GetF64LE(data_ + pos_ - 8)) : 0.0; }
+  float F32LE() {
+    const uint32 bits = U32LE();
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+  }
   bool Bytes(void* dst, size_t n) {
     if (!Need(n)) return false;
     if (n) std::memcpy(dst, data_ + pos_, n);
@@ -145,11 +151,25 @@ class BinWriter {
 // walked with BinFieldsIn over a BinReader (each field assigned from the
 // stored width, converted as by static_cast) or with BinFieldsOut over a
 // BinWriter (each field stored at its width). An array field stands for that
-// many fields of its kind. BigEndian picks the byte order.
-#define KORVANE_BINFIELD_ARRAYS(CONST)                                        \
-  template <class T, size_t N> void I16(CONST T (&v)[N]) { for (auto& x : v) I16(x); } \
-  template <class T, size_t N> void I32(CONST T (&v)[N]) { for (auto& x : v) I32(x); } \
-  template <class T, size_t N> void F64(CONST T (&v)[N]) { for (auto& x : v) F64(x); }
+// many fields of its kind; Bytes is a fixed field of N bytes (text fields
+// hold their own zero padding). BigEndian picks the byte order.
+#define KORVANE_BINFIELD_ARRAYS(CONST) \
+  template <class T, size_t N>         \
+  void I16(CONST T(&v)[N]) {           \
+    for (auto& x : v) I16(x);          \
+  }                                    \
+  template <class T, size_t N>         \
+  void U16(CONST T(&v)[N]) {           \
+    for (auto& x : v) U16(x);          \
+  }                                    \
+  template <class T, size_t N>         \
+  void I32(CONST T(&v)[N]) {           \
+    for (auto& x : v) I32(x);          \
+  }                                    \
+  template <class T, size_t N>         \
+  void F64(CONST T(&v)[N]) {           \
+    for (auto& x : v) F64(x);          \
+  }
 
 template <bool BigEndian>
 class BinFieldsIn {
@@ -167,6 +187,16 @@ class BinFieldsIn {
   template <class T> void F64(T& v) {
     static_assert(!BigEndian, "no big-endian double yet");
     v = static_cast<T>(r_.F64LE());
+  }
+  template <class T>
+  void F32(T& v) {
+    static_assert(!BigEndian, "no big-endian float yet");
+    v = static_cast<T>(r_.F32LE());
+  }
+  template <class T, size_t N>
+  void Bytes(T (&v)[N]) {
+    static_assert(sizeof(T) == 1, "a byte field");
+    r_.Bytes(v, N);
   }
   KORVANE_BINFIELD_ARRAYS()
 
@@ -190,6 +220,11 @@ class BinFieldsOut {
   template <class T> void F64(const T& v) {
     static_assert(!BigEndian, "no big-endian double yet");
     w_.F64LE(double(v));
+  }
+  template <class T, size_t N>
+  void Bytes(const T (&v)[N]) {
+    static_assert(sizeof(T) == 1, "a byte field");
+    w_.Bytes(v, N);
   }
   KORVANE_BINFIELD_ARRAYS(const)
 

@@ -387,8 +387,9 @@ class GLYPH : public CONTOUR {
   // Inserts after node n a line node on n's point in every master.
   void DuplicateNode(VIEWXFORM* view, int n);
   // Moves every node of the view's master onto the grid, hint edges and
-  // guides within tolerance (font units) that snapFlags selects (1 hints,
-  // 2 guides, 8 grid) and the view shows; handles follow as in dragging.
+  // guides within tolerance (font units) that snapFlags selects (kSnapHints,
+  // kSnapGuides, kSnapGrid) and the view shows; handles follow as in
+  // dragging.
   void SnapToGuides(VIEWXFORM* view, int tolerance, int snapFlags);
   // Turns the segment leaving node n to leave it at a right angle to the
   // incoming one; 0 when the joint is nearly straight or already square.
@@ -418,6 +419,13 @@ class GLYPH : public CONTOUR {
   int SetActiveItem(VIEWXFORM* view, int kind, int index, int part, const IRECT* area);
   bool HasActiveNodeItem() const;
   int HitTestActiveNode(VIEWXFORM* view, int tolerance, const SPOINT* pt, int* part);
+  // Flags of HitTest: what is tried.
+  enum HitFlags : unsigned {
+    kHitNodes = 0x1,
+    kHitSegments = 0x2,
+    kHitNodesAndSegments = kHitNodes | kHitSegments,
+    kHitSelectedOnly = 0x4,  // nodes: only selected ones
+  };
   int HitTest(VIEWXFORM* view, int tolerance, const SPOINT* pt, unsigned flags, int* part,
               double* t, int exclude);
   int HitTestOtherMasters(const VIEWXFORM* view, int tolerance, const SPOINT* pt);
@@ -425,7 +433,29 @@ class GLYPH : public CONTOUR {
                    const EXARRAY<GLYPH*>* glyphs);
   int HitAnchor(VIEWXFORM* view, int tolerance, const SPOINT* pt);
   int HitCaret(VIEWXFORM* view, int tolerance, const SPOINT* pt);
+  // The metric lines near a point (HitMetrics). On the baseline, with
+  // distinguish, a glyph with a vertical advance or side bearing reports
+  // that line instead of the baseline.
+  enum MetricLines : int {
+    kMetricOrigin = 0x1,            // x = 0
+    kMetricAdvance = 0x2,           // x = advance width
+    kMetricBaseline = 0x4,          // y = 0
+    kMetricVerticalAdvance = 0x8,   // y = vertical advance
+    kMetricVerticalBearing = 0x10,  // y = vertical side bearing
+  };
   int HitMetrics(VIEWXFORM* view, int tolerance, const SPOINT* pt, bool distinguish);
+  // What Snap (and, of them, SnapToGuides) snaps to; each only while the
+  // view shows it.
+  enum SnapTargets : int {
+    kSnapHints = 0x1,
+    kSnapGuides = 0x2,
+    kSnapMask = 0x4,
+    kSnapGrid = 0x8,
+    kSnapOutline = 0x10,  // the glyph's nodes and segments, or the given points
+    kSnapMetrics = 0x20,
+    kSnapTemplate = 0x40,
+    kSnapAnchors = 0x200,
+  };
   int Snap(VIEWXFORM* view, int tolerance, int targets, SPOINT* pt, const GLYPHGUIDES* fontGuides,
            CONTOUR* templateOutline, const EXARRAY<int32>* points);
   void GetBoundsInBand(int master, SRECT* out, const EXARRAY<GLYPH*>* glyphs, double slant,
@@ -443,8 +473,13 @@ class GLYPH : public CONTOUR {
   // indices of the glyphs so changed are appended once to changed.
   void Shift(int m, const SPOINT* offset, int flags, const EXARRAY<GLYPH*>* glyphs = nullptr,
              EXARRAY<int32>* changed = nullptr);
-  // Flags: 1 hints, 2 metrics and marks, 4 guides, 0x20 keep the TrueType
-  // data (Scale, Rotate and Slant drop it otherwise).
+  // Flags of TransformMaster, Scale, Rotate and Slant.
+  enum TransformFlags : int {
+    kTransformHints = 0x1,
+    kTransformMetrics = 0x2,  // metrics and marks
+    kTransformGuides = 0x4,
+    kTransformKeepTrueType = 0x20,  // Scale, Rotate and Slant drop the TrueType data otherwise
+  };
   void TransformMaster(int m, SPOINT (*transform)(SPOINT, double, double, SPOINT), double k0,
                        double k1, SPOINT centre, int flags);
   void Scale(int m, double kx, double ky, SPOINT centre, int flags);

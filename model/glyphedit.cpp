@@ -630,7 +630,7 @@ bool GLYPH::DeleteSelectedNodes() {
 void GLYPH::DeleteNodesInRect(VIEWXFORM* view, const SRECT* rect) {
   view->ResetBounds();
   if (hints) hints->BeginEdit(this);
-  const bool allControls = (view->flags & 0x2) != 0;
+  const bool allControls = (view->flags & VIEWXFORM::kShowControls) != 0;
   SPOINT pts[16];
   for (int i = 0; i < count;) {
     const int before = count;

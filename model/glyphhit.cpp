@@ -268,7 +268,9 @@ int GLYPH::SetActiveItem(VIEWXFORM* view, int kind, int index, int part, const I
 
 int GLYPH::HitTestActiveNode(VIEWXFORM* view, int tol, const SPOINT* pt, int* part) {
   if (activeNode < 0 || activeNode >= count) return -1;
-  if ((view->flags & 0x3) == 0x3) return -1;
+  if ((view->flags & (VIEWXFORM::kShowNodes | VIEWXFORM::kShowControls)) ==
+      (VIEWXFORM::kShowNodes | VIEWXFORM::kShowControls))
+    return -1;
   *part = 0;
   const int A = activeNode;
   const int M = masters;
@@ -344,22 +346,24 @@ int GLYPH::HitTest(VIEWXFORM* view, int tol, const SPOINT* pt, unsigned flags, i
     screen.AppendNodeRecord(nn);
   }
   screen.BuildNodeIndex();
-  const bool selectedOnly = (flags & 0x4) != 0;
+  const bool selectedOnly = (flags & kHitSelectedOnly) != 0;
   auto sel = [&](int i) { return i >= 0 && (screen.GetNode(i)->header & nSELECTED) != 0; };
   int result = -1;
-  if (flags & 0x1) {
+  if (flags & kHitNodes) {
     const bool showSelection = g_options && g_options->EditShowSelection;
     for (int i = 0; i < count; ++i) {
       if (i == exclude) continue;
       const NODE* node = screen.GetNode(i);
       const bool s = sel(i);
-      if (!((view->flags & 0x1) || s) || (selectedOnly && !s)) continue;
+      if (!((view->flags & VIEWXFORM::kShowNodes) || s) || (selectedOnly && !s)) continue;
       if (Near(node->Point(0, 0, 1), *pt, tol)) {
         result = i;
         *part = 0;
       }
       if (Type(node) == nCURVE &&
-          ((view->flags & 0x2) || (showSelection && s && i > 0 && sel(i - 1))) && *part < 0) {
+          ((view->flags & VIEWXFORM::kShowControls) ||
+           (showSelection && s && i > 0 && sel(i - 1))) &&
+          *part < 0) {
         if (Near(node->Point(1, 0, 1), *pt, tol)) {
           *part = 1;
           result = i;
@@ -371,7 +375,7 @@ int GLYPH::HitTest(VIEWXFORM* view, int tol, const SPOINT* pt, unsigned flags, i
     }
     if (result >= 0) return result;
   }
-  if (!(flags & 0x2)) return -1;
+  if (!(flags & kHitSegments)) return -1;
   *part = 0;
   HITTEST q(pt->x, pt->y, tol);
   auto hit = [&](int endNode, double param, int p) {
@@ -413,7 +417,7 @@ int GLYPH::HitTest(VIEWXFORM* view, int tol, const SPOINT* pt, unsigned flags, i
       SHORTSPLINE s;
       if (!QuadSegment(&screen, i, get, &s)) continue;
       if (s.HitTest(&q, 40)) hit(i, q.t, 0);
-      if (view->flags & 0x2) {
+      if (view->flags & VIEWXFORM::kShowControls) {
         int next = i + 1 < count && Type(screen.GetNode(i + 1)) != nMOVE ? i + 1
                                                                           : screen.GetContourBegin(i);
         testLine(SPOINT(int16(s.p0.x), int16(s.p0.y)), get(i, 0), i, 3);
@@ -435,7 +439,7 @@ int GLYPH::HitTestOtherMasters(const VIEWXFORM* view, int tol, const SPOINT* pt)
     v.flags = 0;
     int part;
     double t;
-    if (HitTest(&v, tol, pt, 0x3, &part, &t, -1) >= 0) return m;
+    if (HitTest(&v, tol, pt, kHitNodesAndSegments, &part, &t, -1) >= 0) return m;
   }
   return -1;
 }
@@ -447,7 +451,7 @@ int GLYPH::HitComponent(VIEWXFORM* view, int tol, const SPOINT* pt, const EXARRA
     if (!g) continue;
     int part;
     double t;
-    int r = g->HitTest(view, tol, pt, 0x3, &part, &t, -1);
+    int r = g->HitTest(view, tol, pt, kHitNodesAndSegments, &part, &t, -1);
     delete g;
     if (r >= 0) return i;
   }
@@ -455,7 +459,7 @@ int GLYPH::HitComponent(VIEWXFORM* view, int tol, const SPOINT* pt, const EXARRA
 }
 
 int GLYPH::HitAnchor(VIEWXFORM* view, int tol, const SPOINT* pt) {
-  if (!(view->flags & 0x800000) || !anchors) return -1;
+  if (!(view->flags & VIEWXFORM::kShowAnchors) || !anchors) return -1;
   for (int i = 0; i < anchors->anchors.count; ++i) {
     const OTANCHOR& a = anchors->anchors.items[i];
     if (view->NearPoint(SPOINT(a.x.value, a.y.value), *pt, tol * 3 / 2)) return i;
@@ -464,14 +468,14 @@ int GLYPH::HitAnchor(VIEWXFORM* view, int tol, const SPOINT* pt) {
 }
 
 int GLYPH::HitCaret(VIEWXFORM* view, int tol, const SPOINT* pt) {
-  if (!(view->flags & 0x800000) || !anchors) return -1;
+  if (!(view->flags & VIEWXFORM::kShowAnchors) || !anchors) return -1;
   for (int i = 0; i < anchors->carets.count; ++i)
     if (view->NearEdge(anchors->carets.items[i].value, *pt, 2, tol)) return i;
   return -1;
 }
 
 int GLYPH::HitMetrics(VIEWXFORM* view, int tol, const SPOINT* pt, bool distinguish) {
-  if (!(view->flags & 0x800)) return 0;
+  if (!(view->flags & VIEWXFORM::kShowMetrics)) return 0;
   // An instance view measures the blended metrics.
   int adv, vadv, vs;
   if (view->master >= 0 && view->master < masters) {
@@ -488,13 +492,13 @@ int GLYPH::HitMetrics(VIEWXFORM* view, int tol, const SPOINT* pt, bool distingui
     vs = vsb[0];
   }
   int bits = 0;
-  if (view->NearEdge(adv, *pt, 2, tol)) bits |= 0x2;
-  if (view->NearEdge(0, *pt, 2, tol)) bits |= 0x1;
-  if (vadv != 0 && view->NearEdge(vadv, *pt, 1, tol)) bits |= 0x8;
-  if (vs != 0 && view->NearEdge(vs, *pt, 1, tol)) bits |= 0x10;
+  if (view->NearEdge(adv, *pt, 2, tol)) bits |= kMetricAdvance;
+  if (view->NearEdge(0, *pt, 2, tol)) bits |= kMetricOrigin;
+  if (vadv != 0 && view->NearEdge(vadv, *pt, 1, tol)) bits |= kMetricVerticalAdvance;
+  if (vs != 0 && view->NearEdge(vs, *pt, 1, tol)) bits |= kMetricVerticalBearing;
   if (view->NearEdge(0, *pt, 1, tol)) {
-    bits |= (vadv != 0 || !distinguish) ? 0x4 : 0x8;
-    bits |= (vs != 0 || !distinguish) ? 0x4 : 0x10;
+    bits |= (vadv != 0 || !distinguish) ? kMetricBaseline : kMetricVerticalAdvance;
+    bits |= (vs != 0 || !distinguish) ? kMetricBaseline : kMetricVerticalBearing;
   }
   return bits;
 }
@@ -507,21 +511,21 @@ int GLYPH::Snap(VIEWXFORM* view, int tol, int targets, SPOINT* pt, const GLYPHGU
   SPOINT sp = view->MapPoint(*pt);
   auto moved = [&]() { sp = view->MapPoint(*pt); };
   const uint32 f = view->flags;
-  if ((targets & 0x8) && (f & 0x80000) && view->gridX != 0 && view->gridY != 0) {
+  if ((targets & kSnapGrid) && (f & VIEWXFORM::kShowGrid) && view->gridX != 0 && view->gridY != 0) {
     int gx = view->gridX, gy = view->gridY;
     int x = RoundInt(double(pt->x) / gx) * gx, y = RoundInt(double(pt->y) / gy) * gy;
     if (std::abs(view->MapX(x) - sp.x) <= tol) pt->x = static_cast<int16>(x);
     if (std::abs(view->MapY(y) - sp.y) <= tol) pt->y = static_cast<int16>(y);
     moved();
   }
-  if ((targets & 0x20) && (f & 0x800)) {
+  if ((targets & kSnapMetrics) && (f & VIEWXFORM::kShowMetrics)) {
     int bits = HitMetrics(view, tol, &sp, false);
     const int m = view->master >= 0 && view->master < masters ? view->master : 0;
-    if (bits & 0x1) pt->x = 0;
-    if (bits & 0x2) pt->x = metrics[m].x;
-    if (bits & 0x4) pt->y = 0;
-    if (bits & 0x8) pt->y = metrics[m].y;
-    if (bits & 0x10) pt->y = vsb[m];
+    if (bits & kMetricOrigin) pt->x = 0;
+    if (bits & kMetricAdvance) pt->x = metrics[m].x;
+    if (bits & kMetricBaseline) pt->y = 0;
+    if (bits & kMetricVerticalAdvance) pt->y = metrics[m].y;
+    if (bits & kMetricVerticalBearing) pt->y = vsb[m];
     if (bits) moved();
   }
   auto snapToOutline = [&](const CONTOUR* outline, int master, const WEIGHTVECTOR* wv) {
@@ -531,18 +535,20 @@ int GLYPH::Snap(VIEWXFORM* view, int tol, int targets, SPOINT* pt, const GLYPHGU
     VIEWXFORM v = *view;
     v.master = master;
     v.weights = wv;
-    v.flags = 0x1;
+    v.flags = VIEWXFORM::kShowNodes;
     int part;
     double t;
-    int n = temp.HitTest(&v, tol, &sp, 0x3, &part, &t, -1);
+    int n = temp.HitTest(&v, tol, &sp, kHitNodesAndSegments, &part, &t, -1);
     if (n >= 0) {
       temp.PointAt(pt, &v, n, part < 0 ? 0 : part, t, nullptr);
       moved();
     }
   };
-  if ((targets & 0x40) && (f & 0x2000)) snapToOutline(templateOutline, 0, nullptr);
-  if ((targets & 0x4) && (f & 0x100000)) snapToOutline(mask, view->master, view->weights);
-  if ((targets & 0x1) && (f & 0x10000) && hints) {
+  if ((targets & kSnapTemplate) && (f & VIEWXFORM::kShowTemplate))
+    snapToOutline(templateOutline, 0, nullptr);
+  if ((targets & kSnapMask) && (f & VIEWXFORM::kShowMask))
+    snapToOutline(mask, view->master, view->weights);
+  if ((targets & kSnapHints) && (f & VIEWXFORM::kShowHints) && hints) {
     for (int dir = 1; dir <= 2; ++dir) {
       IPOINT ip(sp.x, sp.y);
       int edge, coord;
@@ -559,7 +565,7 @@ int GLYPH::Snap(VIEWXFORM* view, int tol, int targets, SPOINT* pt, const GLYPHGU
       }
     }
   }
-  if ((targets & 0x2) && (f & 0x40000)) {
+  if ((targets & kSnapGuides) && (f & VIEWXFORM::kShowGuides)) {
     for (const GLYPHGUIDES* g : {static_cast<const GLYPHGUIDES*>(guides), fontGuides}) {
       if (!g) continue;
       for (int dir = 1; dir <= 2; ++dir) {
@@ -575,7 +581,7 @@ int GLYPH::Snap(VIEWXFORM* view, int tol, int targets, SPOINT* pt, const GLYPHGU
       }
     }
   }
-  if (targets & 0x10) {
+  if (targets & kSnapOutline) {
     if (points) {
       const int w = points->width;
       auto at = [&](int i) {
@@ -605,14 +611,14 @@ int GLYPH::Snap(VIEWXFORM* view, int tol, int targets, SPOINT* pt, const GLYPHGU
     } else {
       int part;
       double t;
-      int n = HitTest(view, tol, &sp, 0x3, &part, &t, -1);
+      int n = HitTest(view, tol, &sp, kHitNodesAndSegments, &part, &t, -1);
       if (n >= 0) {
         PointAt(pt, view, n, part < 0 ? 0 : part, t, nullptr);
         moved();
       }
     }
   }
-  if ((targets & 0x200) && (f & 0x800000) && anchors) {
+  if ((targets & kSnapAnchors) && (f & VIEWXFORM::kShowAnchors) && anchors) {
     int a = HitAnchor(view, tol, &sp);
     if (a >= 0) *pt = SPOINT(anchors->anchors.items[a].x.value, anchors->anchors.items[a].y.value);
   }

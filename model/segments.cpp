@@ -514,8 +514,8 @@ void CURVE::FindExtremes(const PIECE_CALLBACK& callback, int flags) const {
   auto collect = [&](double a, double b, double c, double d) {
     n += SolveQuadraticInUnit(d - 3 * c + 3 * b - a, 2 * (c - 2 * b + a), b - a, roots + n);
   };
-  if (flags & 1) collect(p0.x, p1.x, p2.x, p3.x);
-  if (flags & 2) collect(p0.y, p1.y, p2.y, p3.y);
+  if (flags & kExtremesX) collect(p0.x, p1.x, p2.x, p3.x);
+  if (flags & kExtremesY) collect(p0.y, p1.y, p2.y, p3.y);
   std::sort(roots, roots + n);
   while (n > 0 && Same(RoundPoint(PointAt(roots[n - 1])), p3)) --n;
   struct Split {
@@ -531,7 +531,7 @@ void CURVE::FindExtremes(const PIECE_CALLBACK& callback, int flags) const {
     splits[ns++] = Split{roots[i], p};
     start = p;
   }
-  if (flags & 0x1000) {
+  if (flags & kExtremesJoinShort) {
     Split kept[4];
     int nk = 0;
     IPOINT from = p0;

@@ -96,6 +96,14 @@ struct CURVE {
   int FlattenWithParams(PARAMPOINT* out, int n) const;
   int HitTest(HITTEST* q, int n) const;
   int HitTestNearest(HITTEST* q, const PARAMPOINT* pts, int last) const;
+  // Flags of FindExtremes: the extremes of which coordinates split the
+  // curve, and whether pieces shorter than about 28 units join the next.
+  enum ExtremeFlags : int {
+    kExtremesX = 0x1,
+    kExtremesY = 0x2,
+    kExtremesXY = kExtremesX | kExtremesY,
+    kExtremesJoinShort = 0x1000,
+  };
   void FindExtremes(const PIECE_CALLBACK& callback, int flags) const;
   void SplitAtLine(const PIECE_CALLBACK& callback, const VECTOR& line, int n) const;
   int RoundHandles();

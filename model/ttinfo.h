@@ -92,6 +92,8 @@ class FONTNAMERECORD {
 // The low 16 bits of TTINFO::head_flags are the 'head' table's flags; the
 // bits above them are the program's own switches for generation.
 enum TTHeadFlags : int32 {
+  kHeadBaselineAtZero = 0x1,             // 'head' bit 0
+  kHeadIntegerScaling = 0x8,             // 'head' bit 3: integer ppem
   kHeadInstructionsAlterAdvance = 0x10,  // 'head' bit 4
   kHeadTableFlags = 0xFFFF,
   kHeadCustomWinMetrics = 0x10000,  // keep the stored Windows ascent and descent

@@ -206,9 +206,10 @@ void GLYPH::SnapToGuides(VIEWXFORM* view, int tolerance, int snapFlags) {
   VIEWXFORM fontView = *view;
   fontView.map = nullptr;
   if (!indexed) BuildNodeIndex();
-  const bool grid = (snapFlags & 8) && (view->flags & VIEWXFORM::kShowGrid);
-  const bool useHints = (snapFlags & 1) && (view->flags & VIEWXFORM::kShowHints) && hints;
-  const bool useGuides = (snapFlags & 2) && (view->flags & VIEWXFORM::kShowGuides) && guides;
+  const bool grid = (snapFlags & kSnapGrid) && (view->flags & VIEWXFORM::kShowGrid);
+  const bool useHints = (snapFlags & kSnapHints) && (view->flags & VIEWXFORM::kShowHints) && hints;
+  const bool useGuides =
+      (snapFlags & kSnapGuides) && (view->flags & VIEWXFORM::kShowGuides) && guides;
   for (int i = 0; i < count; ++i) {
     const SPOINT p = GetNode(i)->Point(0, m, M);
     int32 x = p.x, y = p.y;

@@ -81,7 +81,7 @@ void MAKE_EXTREMES_ITERATOR::CurveTo(const CURVE* c) {
         const CURVE piece = curve.Piece(t1, t2);
         to->CurveToMarked(&piece, t2 != 1.0 ? kMarkInserted : 0);
       },
-      tolerance != 0 ? 0x1003 : 3);
+      tolerance != 0 ? CURVE::kExtremesXY | CURVE::kExtremesJoinShort : CURVE::kExtremesXY);
 }
 
 // ---------------------------------------------------------------------------
@@ -179,8 +179,9 @@ void ExtremesMasters(const CONTOUR& src, CONTOUR* dst, int m, double tolerance) 
       for (int k = 0; k < M; ++k)
         c[k] = CURVE(prev[k], PointOf(n, 1, k, M), PointOf(n, 2, k, M), PointOf(n, 0, k, M));
       std::vector<std::pair<double, double>> pieces;
-      c[m].FindExtremes([&pieces](double a, double b) { pieces.emplace_back(a, b); },
-                        tolerance != 0 ? 0x1003 : 3);
+      c[m].FindExtremes(
+          [&pieces](double a, double b) { pieces.emplace_back(a, b); },
+          tolerance != 0 ? CURVE::kExtremesXY | CURVE::kExtremesJoinShort : CURVE::kExtremesXY);
       for (size_t p = 0; p < pieces.size(); ++p) {
         uint8 buf[kMaxNodeBytes];
         NODE* out = reinterpret_cast<NODE*>(buf);

@@ -286,7 +286,7 @@ void GLYPH::TransformMaster(int g, SPOINT (*T)(SPOINT, double, double, SPOINT), 
       SPOINT& s = components->items[i].shift[g];
       s = T(s, k0, k1, c);
     }
-  if ((flags & 1) && hints) {
+  if ((flags & kTransformHints) && hints) {
     for (int dir = 1; dir <= 2; ++dir) {
       EXARRAY<SHINT>* list = hints->Hints(dir);
       if (!list || g >= list->width) continue;
@@ -305,7 +305,7 @@ void GLYPH::TransformMaster(int g, SPOINT (*T)(SPOINT, double, double, SPOINT), 
       }
     }
   }
-  if ((flags & 4) && guides) {
+  if ((flags & kTransformGuides) && guides) {
     for (int dir = 1; dir <= 2; ++dir) {
       EXARRAY<SHINT>* list = guides->Guides(dir);
       if (!list || g >= list->width) continue;
@@ -318,7 +318,7 @@ void GLYPH::TransformMaster(int g, SPOINT (*T)(SPOINT, double, double, SPOINT), 
       }
     }
   }
-  if (flags & 2) {
+  if (flags & kTransformMetrics) {
     const SPOINT o = T(SPOINT(0, 0), k0, k1, c);
     const SPOINT h = T(SPOINT(1000, 1000), k0, k1, c);
     const double scale = (double(h.x) - o.x) * 0.001;
@@ -352,16 +352,16 @@ void GLYPH::TransformMaster(int g, SPOINT (*T)(SPOINT, double, double, SPOINT), 
 }
 
 void GLYPH::Scale(int m, double kx, double ky, SPOINT centre, int flags) {
-  if (!(flags & 0x20)) DropTrueType();
+  if (!(flags & kTransformKeepTrueType)) DropTrueType();
   TransformMaster(m, TransformScale, kx, ky, centre, flags);
 }
 
 void GLYPH::Rotate(int m, double sine, double cosine, SPOINT centre, int flags) {
-  if (!(flags & 0x20)) DropTrueType();
+  if (!(flags & kTransformKeepTrueType)) DropTrueType();
   TransformMaster(m, TransformRotate, sine, cosine, centre, flags);
 }
 
 void GLYPH::Slant(int m, double k0, double k1, SPOINT centre, int flags) {
-  if (!(flags & 0x20)) DropTrueType();
+  if (!(flags & kTransformKeepTrueType)) DropTrueType();
   TransformMaster(m, TransformSlant, k0, k1, centre, flags);
 }

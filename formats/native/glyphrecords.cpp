@@ -418,11 +418,14 @@ int ReadGroupHints(TAGSTREAMI& in, uint32 n, OldGroup& group, int dir) {
   std::unique_ptr<uint8[]> bytes;
   if (!ReadRaw(in, n, &bytes)) return 0;
   EXARRAY<SHINT>* list = group.Hints()->Hints(dir);
+  // A hint: per master an s16 position and an s16 width.
+  BinReader cursor(bytes.get(), n);
   SHINT values[kMaxMasters];
   for (uint32 i = 0; i < n / entry; ++i) {
-    const uint8* p = bytes.get() + i * entry;
-    for (int m = 0; m < g->masters; ++m)
-      values[m] = SHINT{GetI16LE(p + 4 * m), GetI16LE(p + 4 * m + 2)};
+    for (int m = 0; m < g->masters; ++m) {
+      values[m].position = cursor.I16LE();
+      values[m].width = cursor.I16LE();
+    }
     list->Append(values, 1);
   }
   return 1;
@@ -435,10 +438,11 @@ int ReadGroupGuides(TAGSTREAMI& in, uint32 n, OldGroup& group, int dir) {
   std::unique_ptr<uint8[]> bytes;
   if (!ReadRaw(in, n, &bytes)) return 0;
   EXARRAY<SHINT>* list = group.Guides()->Guides(dir);
+  // A guide: per master an s16 position.
+  BinReader cursor(bytes.get(), n);
   SHINT values[kMaxMasters];
   for (uint32 i = 0; i < n / entry; ++i) {
-    const uint8* p = bytes.get() + i * entry;
-    for (int m = 0; m < g->masters; ++m) values[m] = SHINT{GetI16LE(p + 2 * m), 0};
+    for (int m = 0; m < g->masters; ++m) values[m] = SHINT{cursor.I16LE(), 0};
     list->Append(values, 1);
   }
   return 1;

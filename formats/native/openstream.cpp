@@ -125,6 +125,14 @@ int OPENSTREAM::ReadBlock(uint32 n, std::vector<uint8>* block) {
 // ReadFont
 
 int OPENSTREAM::ReadFont(FONT** font, FONT** second, int options) {
+  error = kNativeReadOK;
+  recordTag = -1;
+  const int ok = ReadFontRecords(font, second, options);
+  if (!ok) FailedRead();
+  return ok;
+}
+
+int OPENSTREAM::ReadFontRecords(FONT** font, FONT** second, int options) {
   if (!font) return 0;
   if (!*font) *font = new FONT(true);
   FONT* f = *font;
@@ -147,7 +155,7 @@ int OPENSTREAM::ReadFont(FONT** font, FONT** second, int options) {
   chartNumber = -1;
 
   uint32 n;
-  if (!ReadHeader()) return 0;
+  if (!ReadHeader()) return Fail(kNativeReadBadHeader);
   if (!FindRecord(kStart1, &n) || n != 0) return 0;
   if (!FindRecord(kStart4, &n) || n != 0) return 0;
 
@@ -175,7 +183,7 @@ int OPENSTREAM::ReadFont(FONT** font, FONT** second, int options) {
         ok = Skip(n) && ReadEncodingBlock(*second, true);
         break;
       case kDesignBlock:
-        if (options & kReadRefuseDesign) return 0;
+        if (options & kReadRefuseDesign) return Fail(kNativeReadRefused);
         ok = Skip(n) && ReadDesignBlock(f);
         break;
       case kKerningBlock:
@@ -707,15 +715,17 @@ int OPENSTREAM::ReadKerningBlock(FONT* font) {
       if (!Skip(n)) return 0;
       continue;
     }
+    // The pair: s32 left glyph, s32 right glyph, one s16 value per master.
     uint8 b[8 + 2 * kMaxMasters];
     if (!ReadBytes(b, n)) return 0;
-    const int32 left = GetI32LE(b);
-    const int32 right = GetI32LE(b + 4);
+    BinReader pair(b, n);
+    const int32 left = pair.I32LE();
+    const int32 right = pair.I32LE();
     if (!ValidGlyph(font, left)) continue;
     GLYPH* g = font->glyphs->items[left];
     if (!g->kernValues) g->kernValues = new EXARRAY<int16>(g->masters);
     int16 values[kMaxMasters] = {};
-    for (int m = 0; m < masters && m < g->masters; ++m) values[m] = GetI16LE(b + 8 + 2 * m);
+    for (int m = 0; m < masters && m < g->masters; ++m) values[m] = pair.I16LE();
     g->kernGlyphs.Append(&right, 1);
     g->kernValues->Append(values, 1);
   }
@@ -747,7 +757,8 @@ int OPENSTREAM::Complete(FONT* font) {
     if (!g) continue;
     // Every glyph of the font has the font's masters; a file that says
     // otherwise is damaged. (A swap file holds what was in memory.)
-    if (!swapFile && g->masters != fontMasters) return 0;
+    if (!swapFile && g->masters != fontMasters)
+      return Fail(kNativeReadMasters, "glyph " + std::to_string(i));
     if (!swapFile && g->mask && g->mask->masters != g->masters) {
       CONTOUR converted(g->masters);
       converted.AssignMaster(g->mask, 0);

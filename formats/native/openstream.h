@@ -42,6 +42,9 @@ class OPENSTREAM : public TAGSTREAMI {
   // qgf::kReadSwapFile reads a swap file of the open-font list.
   int ReadFont(FONT** font, FONT** second, int options);
 
+  // After a read that gave 0, error (NATIVE_READ_ERRORS, tagstream.h) and
+  // ErrorMessage() say why and in which record.
+
   // The font name of a QGF file without reading its glyphs: at most size - 1
   // characters into the cleared buffer; 1 when a non-empty name was found.
   int PeekFontName(char* buffer, int size);
@@ -60,6 +63,7 @@ class OPENSTREAM : public TAGSTREAMI {
   GLYPH* current = nullptr;  // the glyph extension records apply to
   bool swapFile = false;     // reading a swap file of the open-font list
 
+  int ReadFontRecords(FONT** font, FONT** second, int options);
   int ReadVersion(uint32 n);
   int ReadEncodingBlock(FONT* font, bool allowOwn);
   int ReadFontBlock(FONT* font);

@@ -103,14 +103,14 @@ class POINTDECODER {
   }
 
   int Run(const uint8* data, size_t n, int32 ox, int32 oy, int depth) {
-    const size_t count = n / kPointRecordSize;
-    for (size_t i = 0; i < count; ++i) {
-      const uint8* r = data + i * kPointRecordSize;
-      const int16 x = GetI16LE(r);
-      const int16 y = GetI16LE(r + 2);
-      const uint8 flags = r[4];
-      const SPOINT p(Add16(x, ox), Add16(y, oy));
-      switch (flags & 0xF0) {
+    // Whole records only; a rest shorter than a record is ignored.
+    BinReader cursor(data, n - n % kPointRecordSize);
+    while (cursor.Left() > 0) {
+      const POINTRECORD r = ReadRecord<POINTRECORD>(cursor);
+      const int16 x = r.x;
+      const uint8 flags = r.flags;
+      const SPOINT p(Add16(x, ox), Add16(r.y, oy));
+      switch (flags & kPointKindMask) {
         case kPointLine:
           if (!Append(nLINE, flags, &p)) return 0;
           break;
@@ -119,18 +119,19 @@ class POINTDECODER {
           break;
         case kPointCurve: {
           // Three records: first control point, second, end point.
-          if (i + 2 >= count) return 0;
-          const uint8* r2 = r + kPointRecordSize;
-          const uint8* r3 = r2 + kPointRecordSize;
-          if ((flags & 3) != 1 || (r2[4] & 0xF3) != (kPointCurve | 2) ||
-              (r3[4] & 0xF3) != (kPointCurve | 3))
+          if (cursor.Left() < 2 * size_t(kPointRecordSize)) return 0;
+          const POINTRECORD r2 = ReadRecord<POINTRECORD>(cursor);
+          const POINTRECORD r3 = ReadRecord<POINTRECORD>(cursor);
+          // The kind with the curve point's number in the low two bits.
+          constexpr uint8 kCurvePointMask = kPointKindMask | 3;
+          if ((flags & 3) != 1 || (r2.flags & kCurvePointMask) != (kPointCurve | 2) ||
+              (r3.flags & kCurvePointMask) != (kPointCurve | 3))
             return 0;
           SPOINT points[3];
           points[1] = p;
-          points[2] = SPOINT(Add16(GetI16LE(r2), ox), Add16(GetI16LE(r2 + 2), oy));
-          points[0] = SPOINT(Add16(GetI16LE(r3), ox), Add16(GetI16LE(r3 + 2), oy));
+          points[2] = SPOINT(Add16(r2.x, ox), Add16(r2.y, oy));
+          points[0] = SPOINT(Add16(r3.x, ox), Add16(r3.y, oy));
           if (!Append(nCURVE, flags, points)) return 0;
-          i += 2;
           break;
         }
         case kPointPiece: {
@@ -230,7 +231,7 @@ class QGAREADER {
 
 int QGAREADER::ReadAll() {
   uint32 n;
-  if (!in.ReadQGAHeader()) return 0;
+  if (!in.ReadQGAHeader()) return in.Fail(kNativeReadBadHeader);
   if (!in.FindRecord(qgf::kStart1, &n) || n != 0) return 0;
   if (!in.FindRecord(qgf::kStart4, &n) || n != 0) return 0;
   for (;;) {
@@ -522,13 +523,15 @@ int QGAREADER::ReadGlyphRecord(GROUP& group, int32 tag, uint32 n) {
       const uint8* p = view.data;
       if (GetU16LE(p) != 0) return 1;  // other kinds of picture are not read
       if (view.size < kImageHeaderSize) return 0;
-      const int32 w = GetU16LE(p + 2);
-      const int32 h = GetU16LE(p + 4);
+      BinReader cursor(p, size_t(view.size));
+      const IMAGEHEADER header = ReadRecord<IMAGEHEADER>(cursor);
+      const int32 w = header.width;
+      const int32 h = header.height;
       SRECT rect;
-      rect.xmin = GetI16LE(p + 6);
-      rect.ymin = GetI16LE(p + 8);
-      rect.xmax = GetI16LE(p + 10);
-      rect.ymax = GetI16LE(p + 12);
+      rect.xmin = header.rect[0];
+      rect.ymin = header.rect[1];
+      rect.xmax = header.rect[2];
+      rect.ymax = header.rect[3];
       IMAGE image;
       try {
         image.Create(w, h);
@@ -545,21 +548,21 @@ int QGAREADER::ReadGlyphRecord(GROUP& group, int32 tag, uint32 n) {
     case kComponents: {
       if (!in.ReadPayload(n, &view)) return 0;
       if (!g->components) g->components = new EXARRAY<SEACDATA>(1);
+      BinReader cursor(view.data, size_t(view.size));
       for (int32 i = 0; i < view.size / kComponentSize; ++i) {
-        const uint8* p = view.data + size_t(i) * kComponentSize;
-        const double sx = GetFloatLE(p);
-        const double sy = GetFloatLE(p + 8);
+        const COMPONENTRECORD r = ReadRecord<COMPONENTRECORD>(cursor);
+        const double sx = r.xScale;
+        const double sy = r.yScale;
         int32 dx, dy;
         if (!std::isfinite(sx) || !std::isfinite(sy)) return 0;
-        if (!Truncate(GetFloatLE(p + 16), -32768, 32767, &dx) ||
-            !Truncate(GetFloatLE(p + 20), -32768, 32767, &dy))
+        if (!Truncate(r.xOffset, -32768, 32767, &dx) || !Truncate(r.yOffset, -32768, 32767, &dy))
           return 0;
         SEACDATA c;
         c.Init();
         c.shift[0] = SPOINT(int16(dx), int16(dy));
         c.scale[0] = DPOINT(sx, sy);
         // The character code until the end of the read.
-        c.glyph = GetU16LE(p + 24);
+        c.glyph = r.code;
         g->components->Append(&c, 1);
       }
       return 1;
@@ -692,14 +695,16 @@ int QGAREADER::ReadPieceGroup() {
 // Kerning by character codes
 
 int QGAREADER::ReadKerningPair(uint32 n) {
-  if (n != 6) return 0;
-  uint8 b[6];
-  if (!in.ReadBytes(b, 6)) return 0;
-  const int32 left = t.GlyphOfCode(GetU16LE(b));
-  const int32 right = t.GlyphOfCode(GetU16LE(b + 2));
+  if (n != kKerningPairSize) return 0;
+  uint8 b[kKerningPairSize];
+  if (!in.ReadBytes(b, kKerningPairSize)) return 0;
+  BinReader cursor(b, kKerningPairSize);
+  const KERNINGRECORD pair = ReadRecord<KERNINGRECORD>(cursor);
+  const int32 left = t.GlyphOfCode(pair.left);
+  const int32 right = t.GlyphOfCode(pair.right);
   if (left < 0 || right < 0) return 1;
   GLYPH* g = font->GetGlyph(left);
-  if (g) g->SetKerning(right, -int32(GetI16LE(b + 4)), -1, 1, 0);
+  if (g) g->SetKerning(right, -int32(pair.value), -1, 1, 0);
   return 1;
 }
 
@@ -761,6 +766,10 @@ int OPENSTREAM::ReadQGAFont(FONT** font) {
   invertImages = 0;
   hheaRead = 0;
   chartNumber = -1;
+  error = kNativeReadOK;
+  recordTag = -1;
   QGAREADER reader(*this, *font);
-  return reader.Read();
+  const int ok = reader.Read();
+  if (!ok) FailedRead();
+  return ok;
 }

@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "model/base.h"
+#include "model/binio.h"
 
 namespace qga {
 
@@ -121,6 +122,7 @@ enum : uint8 {
   kPointMove = 0x10,
   kPointCurve = 0x40,
   kPointPiece = 0x50,
+  kPointKindMask = 0xF0,
   kFlagSmooth = 0x04,
   kFlagFixed = 0x08,
 };
@@ -128,6 +130,79 @@ enum : uint8 {
 constexpr int kPointRecordSize = 5;
 constexpr int kComponentSize = 26;
 constexpr int kImageHeaderSize = 16;
+constexpr int kKerningPairSize = 6;
+
+// The fixed records, each described once as the field list the reader
+// walks over a BinFieldsIn<false> (little-endian).
+
+// A point record of point data (kPointRecordSize bytes).
+struct POINTRECORD {
+  int16 x = 0, y = 0;
+  uint8 flags = 0;  // kind (kPointKindMask) and node flags
+  template <class IO, class R>
+  static void Fields(IO& io, R& r) {
+    io.I16(r.x);     // 0
+    io.I16(r.y);     // 2
+    io.U8(r.flags);  // 4
+  }
+};
+
+// The start of record 1223, the background image (kImageHeaderSize bytes);
+// the picture's bytes follow. Only kind 0 is read.
+struct IMAGEHEADER {
+  uint16 kind = 0;
+  uint16 width = 0, height = 0;
+  int16 rect[4] = {};  // placement: x min, y min, x max, y max
+  uint16 unused = 0;
+  template <class IO, class R>
+  static void Fields(IO& io, R& r) {
+    io.U16(r.kind);    // 0
+    io.U16(r.width);   // 2
+    io.U16(r.height);  // 4
+    io.I16(r.rect);    // 6
+    io.U16(r.unused);  // 14
+  }
+};
+
+// One component of record 1224 (kComponentSize bytes).
+struct COMPONENTRECORD {
+  float xScale = 0, yScale = 0;
+  float xOffset = 0, yOffset = 0;  // truncated to integers when read
+  uint16 code = 0;                 // the character code of the glyph it refers to
+  uint32 unused4 = 0, unused12 = 0;
+  template <class IO, class R>
+  static void Fields(IO& io, R& r) {
+    io.F32(r.xScale);    // 0
+    io.U32(r.unused4);   // 4
+    io.F32(r.yScale);    // 8
+    io.U32(r.unused12);  // 12
+    io.F32(r.xOffset);   // 16
+    io.F32(r.yOffset);   // 20
+    io.U16(r.code);      // 24
+  }
+};
+
+// Record 1400, one kerning pair by character codes (kKerningPairSize
+// bytes); the value is stored negated.
+struct KERNINGRECORD {
+  uint16 left = 0, right = 0;
+  int16 value = 0;
+  template <class IO, class R>
+  static void Fields(IO& io, R& r) {
+    io.U16(r.left);   // 0
+    io.U16(r.right);  // 2
+    io.I16(r.value);  // 4
+  }
+};
+
+// The record of type RECORD at the reader's position.
+template <class RECORD, class READER>
+RECORD ReadRecord(READER& reader) {
+  RECORD r;
+  BinFieldsIn<false> in(reader);
+  RECORD::Fields(in, r);
+  return r;
+}
 
 // Character codes index a table of this many entries; the extra-name table
 // covers codes 256 .. kExtraNameEnd.

@@ -77,6 +77,8 @@ int TAGSTREAMI::ReadRecordHeader(int32* tag, uint32* length) {
   *tag = 2;
   *length = 0;
   if (eof()) return 1;
+  const std::streamoff at = tellg();
+  recordOffset = at > 0 ? uint64(at) : 0;
   uint8 h[4];
   if (!ReadBytes(h, 4)) return 0;
   const uint16 word = GetU16LE(h);
@@ -88,7 +90,42 @@ int TAGSTREAMI::ReadRecordHeader(int32* tag, uint32* length) {
   }
   *tag = word & 0x7FFF;
   *length = n;
+  recordTag = *tag;
   return 1;
+}
+
+const char* NativeReadErrorText(int32 code) {
+  switch (code) {
+#define NATIVE_READ_ERROR_TEXT(name, code, text) \
+  case name:                                     \
+    return text;
+    NATIVE_READ_ERRORS(NATIVE_READ_ERROR_TEXT)
+#undef NATIVE_READ_ERROR_TEXT
+  }
+  return "unknown error";
+}
+
+int TAGSTREAMI::Fail(int32 code, const std::string& detail) {
+  if (error == kNativeReadOK) {
+    error = code;
+    errorDetail = detail;
+  }
+  return 0;
+}
+
+void TAGSTREAMI::FailedRead() {
+  if (error == kNativeReadOK) error = eof() ? kNativeReadTruncated : kNativeReadBadRecord;
+}
+
+std::string TAGSTREAMI::ErrorMessage() const {
+  if (error == kNativeReadOK) return std::string();
+  std::string line;
+  if ((error == kNativeReadTruncated || error == kNativeReadBadRecord) && recordTag >= 0)
+    line =
+        "record " + std::to_string(recordTag) + " at byte " + std::to_string(recordOffset) + ": ";
+  line += NativeReadErrorText(error);
+  if (!errorDetail.empty()) line += " (" + errorDetail + ")";
+  return line;
 }
 
 int TAGSTREAMI::Skip(uint32 n) {

@@ -36,12 +36,37 @@ constexpr uint32 kLongForm = 0x8000;
 
 }  // namespace qgf
 
+// NATIVE_READ_ERRORS: the error table of the native readers (QGF and QGA,
+// TAGSTREAMI::error).
+#define NATIVE_READ_ERRORS(X)                                                       \
+  X(kNativeReadOK, 0, "no error")                                                   \
+  X(kNativeReadBadHeader, 1, "the file does not begin with the header of its type") \
+  X(kNativeReadTruncated, 2, "the file is cut short")                               \
+  X(kNativeReadBadRecord, 3, "the record holds what its tag does not allow")        \
+  X(kNativeReadRefused, 4, "the file holds a multiple-master block, refused here")  \
+  X(kNativeReadMasters, 5, "a glyph has another number of masters than the font")
+
+enum : int32 {
+#define NATIVE_READ_ERROR_ENUM(name, code, text) name = code,
+  NATIVE_READ_ERRORS(NATIVE_READ_ERROR_ENUM)
+#undef NATIVE_READ_ERROR_ENUM
+};
+
+// The text of a code of NATIVE_READ_ERRORS ("unknown error" for others).
+const char* NativeReadErrorText(int32 code);
+
 class TAGSTREAMI : public std::ifstream {
  public:
   BYTESTREAM record;       // structured payloads are read into it
   std::string path;        // the file being read
   char scratch[512] = {};  // short string records
   int32 invertImages = 0;  // set from the version record of a QGF file
+  // Why a read failed (NATIVE_READ_ERRORS), and the record it failed in:
+  // the tag and the file offset of the last record header read (tag -1
+  // before the first).
+  int32 error = kNativeReadOK;
+  int32 recordTag = -1;
+  uint64 recordOffset = 0;
 
   explicit TAGSTREAMI(const char* filePath);
   virtual ~TAGSTREAMI();
@@ -75,8 +100,19 @@ class TAGSTREAMI : public std::ifstream {
   // exactly those bytes.
   int ReadPayload(uint32 n, BYTESTREAM* view);
 
+  // Keeps the first reason of a failure (with a detail for the user, such
+  // as the glyph concerned); returns 0 for the caller to return.
+  int Fail(int32 code, const std::string& detail = std::string());
+  // After a read that failed without a reason: the end of the file met
+  // inside a record, or a record that could not be taken.
+  void FailedRead();
+  // A line for the user naming the record that failed and why; empty when
+  // nothing failed.
+  std::string ErrorMessage() const;
+
  protected:
   uint64 fileSize = 0;
+  std::string errorDetail;
 };
 
 class TAGSTREAMO : public std::ofstream {

@@ -45,6 +45,202 @@ void PutField(BinWriter& w, const char* text, size_t width) {
   if (text) std::memcpy(field.data(), text, strnlen(text, width));
   w.Bytes(field.data(), width);
 }
+template <size_t N>
+void SetField(char (&field)[N], const char* text) {
+  std::memset(field, 0, N);
+  if (text) std::memcpy(field, text, strnlen(text, N));
+}
+template <size_t N>
+std::string FieldText(const char (&field)[N]) {
+  return std::string(field, strnlen(field, N));
+}
+
+// The fixed records of the file, each described once: the writer fills a
+// record and walks its fields out, the reader walks them in. Offsets are
+// from the start of the record; all numbers are little-endian.
+using FieldsIn = BinFieldsIn<false>;
+using FieldsOut = BinFieldsOut<false>;
+
+// The header, kMmmHeaderSize bytes at the start of the file.
+struct MMMHEADER {
+  uint16 version = 0x0107;
+  uint16 flags = 0;  // 3, 11 with a fixed pitch; | 4 for a serif style of 4 or 5
+  char copyright[72] = {};
+  char fontVersion[8] = {};
+  char fontName[80] = {};
+  uint8 style = 0;      // 0x01 italic, 0x04 serifs
+  uint8 axisKinds = 0;  // 0x01 italic, 0x02 weight, 0x04 serif axis
+  uint8 family = 0;     // the Windows family in the high four bits
+  uint8 reserved167 = 0;
+  uint16 charset = 0;
+  uint16 firstCode = 0, lastCode = 0;
+  uint16 defaultCharacter = 0;  // from the first code
+  uint16 reserved176 = 0;
+  uint16 encodedPairCount = 0;
+  uint16 reserved180 = 0;
+  uint16 unencodedCount = 0;
+  uint16 namesSize = 0;
+  uint16 unencodedPairCount = 0;
+  uint16 unitsPerEm[2] = {};
+  uint32 constant = 644;
+  uint16 axisCount = 0, masterCount = 0, vectorCount = 0;
+  char fileName[6] = {};
+  char menuName[32] = {};
+  uint8 reserved240[80] = {};
+  uint32 namesOffset = 0, encodedPairsOffset = 0, unencodedPairsOffset = 0;
+  uint32 reserved332 = 0, reserved336 = 0;
+  uint32 axisTable = 0, masterTable = 0, instanceTable = 0;
+  uint8 reserved352[24] = {};
+
+  template <class IO, class R>
+  static void Fields(IO& io, R& r) {
+    io.U16(r.version);               // 0
+    io.U16(r.flags);                 // 2
+    io.Bytes(r.copyright);           // 4
+    io.Bytes(r.fontVersion);         // 76
+    io.Bytes(r.fontName);            // 84
+    io.U8(r.style);                  // 164
+    io.U8(r.axisKinds);              // 165
+    io.U8(r.family);                 // 166
+    io.U8(r.reserved167);            // 167
+    io.U16(r.charset);               // 168
+    io.U16(r.firstCode);             // 170
+    io.U16(r.lastCode);              // 172
+    io.U16(r.defaultCharacter);      // 174
+    io.U16(r.reserved176);           // 176
+    io.U16(r.encodedPairCount);      // 178
+    io.U16(r.reserved180);           // 180
+    io.U16(r.unencodedCount);        // 182
+    io.U16(r.namesSize);             // 184
+    io.U16(r.unencodedPairCount);    // 186
+    io.U16(r.unitsPerEm);            // 188: twice
+    io.U32(r.constant);              // 192
+    io.U16(r.axisCount);             // 196
+    io.U16(r.masterCount);           // 198
+    io.U16(r.vectorCount);           // 200
+    io.Bytes(r.fileName);            // 202
+    io.Bytes(r.menuName);            // 208
+    io.Bytes(r.reserved240);         // 240
+    io.U32(r.namesOffset);           // 320
+    io.U32(r.encodedPairsOffset);    // 324
+    io.U32(r.unencodedPairsOffset);  // 328
+    io.U32(r.reserved332);           // 332
+    io.U32(r.reserved336);           // 336
+    io.U32(r.axisTable);             // 340
+    io.U32(r.masterTable);           // 344
+    io.U32(r.instanceTable);         // 348
+    io.Bytes(r.reserved352);         // 352
+  }
+};
+
+// An axis record, kMmmAxisRecordSize bytes; its map points follow it.
+struct MMMAXIS {
+  uint16 size = 0;  // with the map points
+  char type[32] = {};
+  char label[32] = {};
+  char abbreviation[6] = {};
+  uint16 minimum = 0, maximum = 0;  // design values of the first and last map point
+  uint16 mapCount = 0;
+  uint8 reserved78[22] = {};
+  uint32 mapOffset = kMmmAxisRecordSize;
+  uint32 reserved104 = 0;
+
+  template <class IO, class R>
+  static void Fields(IO& io, R& r) {
+    io.U16(r.size);            // 0
+    io.Bytes(r.type);          // 2
+    io.Bytes(r.label);         // 34
+    io.Bytes(r.abbreviation);  // 66
+    io.U16(r.minimum);         // 72
+    io.U16(r.maximum);         // 74
+    io.U16(r.mapCount);        // 76
+    io.Bytes(r.reserved78);    // 78
+    io.U32(r.mapOffset);       // 100
+    io.U32(r.reserved104);     // 104
+  }
+};
+
+// A master record, kMmmMasterRecordSize bytes at the start of its block;
+// its offsets are from the start of the block.
+struct MMMMASTER {
+  int16 bbox[4] = {};    // x min, y min, x max, y max in 1000 units per em
+  int32 matrix[6] = {};  // FontMatrix, 16.16 fixed
+  uint16 ascent = 0;
+  uint16 internalLeading = 0;
+  uint16 weight = 0;  // 800 with force bold, else 400
+  uint16 averageWidth = 0, maximumWidth = 0;
+  uint16 capHeight = 0, xHeight = 0;
+  uint16 ascender = 0, descender = 0;  // the descender as a positive depth
+  uint16 reserved50 = 0;
+  uint32 stdVW = 0, stdHW = 0;
+  uint16 superscript = 0, subscript = 0, superscriptSize = 0, subscriptSize = 0;
+  uint16 underlineOffset = 0, underlineWidth = 0;
+  uint16 doubleUpperOffset = 0, doubleLowerOffset = 0;
+  uint16 doubleUpperWidth = 0, doubleLowerWidth = 0;
+  uint16 strikeOutOffset = 0, strikeOutWidth = 0;
+  uint8 reserved84[40] = {};
+  uint32 designOffset = 0;           // design coordinates, one fixed value per axis
+  uint32 vectorOffset = 0;           // the rounded design vector, one WORD per axis
+  uint32 widthsOffset = 0;           // one WORD per code, first to last
+  uint32 unencodedWidthsOffset = 0;  // 0 without unencoded glyphs
+  uint32 encodedValuesOffset = 0;    // 0 without encoded pairs
+  uint32 unencodedValuesOffset = 0;  // 0 without unencoded pairs
+  uint32 reserved148 = 0;
+
+  template <class IO, class R>
+  static void Fields(IO& io, R& r) {
+    io.I16(r.bbox);                   // 0
+    io.I32(r.matrix);                 // 8
+    io.U16(r.ascent);                 // 32
+    io.U16(r.internalLeading);        // 34
+    io.U16(r.weight);                 // 36
+    io.U16(r.averageWidth);           // 38
+    io.U16(r.maximumWidth);           // 40
+    io.U16(r.capHeight);              // 42
+    io.U16(r.xHeight);                // 44
+    io.U16(r.ascender);               // 46
+    io.U16(r.descender);              // 48
+    io.U16(r.reserved50);             // 50
+    io.U32(r.stdVW);                  // 52
+    io.U32(r.stdHW);                  // 56
+    io.U16(r.superscript);            // 60
+    io.U16(r.subscript);              // 62
+    io.U16(r.superscriptSize);        // 64
+    io.U16(r.subscriptSize);          // 66
+    io.U16(r.underlineOffset);        // 68
+    io.U16(r.underlineWidth);         // 70
+    io.U16(r.doubleUpperOffset);      // 72
+    io.U16(r.doubleLowerOffset);      // 74
+    io.U16(r.doubleUpperWidth);       // 76
+    io.U16(r.doubleLowerWidth);       // 78
+    io.U16(r.strikeOutOffset);        // 80
+    io.U16(r.strikeOutWidth);         // 82
+    io.Bytes(r.reserved84);           // 84
+    io.U32(r.designOffset);           // 124
+    io.U32(r.vectorOffset);           // 128
+    io.U32(r.widthsOffset);           // 132
+    io.U32(r.unencodedWidthsOffset);  // 136
+    io.U32(r.encodedValuesOffset);    // 140
+    io.U32(r.unencodedValuesOffset);  // 144
+    io.U32(r.reserved148);            // 148
+  }
+};
+
+template <class RECORD>
+void Put(BinWriter& w, const RECORD& r) {
+  FieldsOut out(w);
+  RECORD::Fields(out, r);
+}
+// The record at offset (checked by the caller to fit).
+template <class RECORD>
+RECORD Get(const std::vector<uint8>& data, uint64 offset) {
+  RECORD r;
+  BinReader reader(data.data(), data.size());
+  reader.Seek(size_t(offset));
+  FieldsIn in(reader);
+  RECORD::Fields(in, r);
+  return r;
+}
 
 std::string ShortNameOf(const MM_DESIGN* design, int a) {
   const MM_AXIS* axis = design->axes[a];
@@ -227,75 +423,61 @@ int FONT::WriteMMMFile(const char* path) {
   const uint32 instanceTable = pos;
 
   BinWriter w;
-  // Header.
-  w.U16LE(0x0107);
-  w.U16LE(uint16((info.is_fixed_pitch ? 11 : 3) |
-                 (info.panose[1] == 4 || info.panose[1] == 5 ? 4 : 0)));
-  PutField(w, metricsfile::CutCopyright(info.copyright, 72).c_str(), 72);
+  MMMHEADER h;
+  h.flags =
+      uint16((info.is_fixed_pitch ? 11 : 3) | (info.panose[1] == 4 || info.panose[1] == 5 ? 4 : 0));
+  SetField(h.copyright, metricsfile::CutCopyright(info.copyright, 72).c_str());
   {
     char version[32];
     std::snprintf(version, sizeof version, "%03u.%03u", unsigned(info.version_major),
                   unsigned(info.version_minor));
-    PutField(w, version, 8);
+    SetField(h.fontVersion, version);
   }
-  PutField(
-      w,
-      metricsfile::FirstSet({info.font_name, info.family_name, info.pref_family_name}, 80).c_str(),
-      80);
-  w.U8(uint8(((info.font_style & 0x01) ? 0x01 : 0) |
-             (info.panose[1] >= 2 && info.panose[1] <= 10 ? 0x04 : 0)));
-  {
-    uint8 kinds = 0;
-    if (axis) {
-      if (axis->FindAxis("italic") >= 0) kinds |= 0x01;
-      if (axis->FindAxis("weight") >= 0) kinds |= 0x02;
-      if (axis->FindAxis("serif") >= 0) kinds |= 0x04;
-    }
-    w.U8(kinds);
+  SetField(
+      h.fontName,
+      metricsfile::FirstSet({info.font_name, info.family_name, info.pref_family_name}, 80).c_str());
+  h.style = uint8(((info.font_style & 0x01) ? 0x01 : 0) |
+                  (info.panose[1] >= 2 && info.panose[1] <= 10 ? 0x04 : 0));
+  if (axis) {
+    if (axis->FindAxis("italic") >= 0) h.axisKinds |= 0x01;
+    if (axis->FindAxis("weight") >= 0) h.axisKinds |= 0x02;
+    if (axis->FindAxis("serif") >= 0) h.axisKinds |= 0x04;
   }
-  w.U8(info.ms_id >= 0 && info.ms_id <= 5 ? uint8(info.ms_id * 16) : 0);
-  w.U8(0);
-  w.U16LE(info.ms_charset);
-  w.U16LE(uint16(first));
-  w.U16LE(uint16(last));
-  w.U16LE(Low16(defaultField));
-  w.U16LE(0);
-  w.U16LE(uint16(ne));
-  w.U16LE(0);
-  w.U16LE(uint16(nu));
-  w.U16LE(uint16(names.size()));
-  w.U16LE(uint16(nup));
-  w.U16LE(info.upm);
-  w.U16LE(info.upm);
-  w.U32LE(644);
-  w.U16LE(uint16(na));
-  w.U16LE(uint16(nm));
-  w.U16LE(uint16(vectors.size()));
+  h.family = info.ms_id >= 0 && info.ms_id <= 5 ? uint8(info.ms_id * 16) : 0;
+  h.charset = info.ms_charset;
+  h.firstCode = uint16(first);
+  h.lastCode = uint16(last);
+  h.defaultCharacter = Low16(defaultField);
+  h.encodedPairCount = uint16(ne);
+  h.unencodedCount = uint16(nu);
+  h.namesSize = uint16(names.size());
+  h.unencodedPairCount = uint16(nup);
+  h.unitsPerEm[0] = h.unitsPerEm[1] = info.upm;
+  h.axisCount = uint16(na);
+  h.masterCount = uint16(nm);
+  h.vectorCount = uint16(vectors.size());
   {
     const char* slash = std::strrchr(path, '/');
     std::string base = slash ? slash + 1 : path;
     const size_t dot = base.find_last_of('.');
     if (dot != std::string::npos && dot > 0) base.resize(dot);
     if (base.size() > 5) base.resize(5);
-    PutField(w, base.c_str(), 6);
+    SetField(h.fileName, base.c_str());
   }
   {
     const std::string source = metricsfile::FirstSet(
         {info.menu_name, info.family_name, info.pref_family_name, info.font_name}, 254);
     char menu[31];
     ShortenFontName(menu, source.c_str(), nm >= 2 ? 7 : 30);
-    PutField(w, menu, 32);
+    SetField(h.menuName, menu);
   }
-  w.Zeros(80);
-  w.U32LE(namesOffset);
-  w.U32LE(encodedOffset);
-  w.U32LE(unencodedOffset);
-  w.U32LE(0);
-  w.U32LE(0);
-  w.U32LE(axisTable);
-  w.U32LE(masterTable);
-  w.U32LE(instanceTable);
-  w.Zeros(24);
+  h.namesOffset = namesOffset;
+  h.encodedPairsOffset = encodedOffset;
+  h.unencodedPairsOffset = unencodedOffset;
+  h.axisTable = axisTable;
+  h.masterTable = masterTable;
+  h.instanceTable = instanceTable;
+  Put(w, h);
 
   // Names and pairs.
   w.Bytes(names.data(), names.size());
@@ -318,19 +500,18 @@ int FONT::WriteMMMFile(const char* path) {
     for (int a = 0; a < na; ++a) {
       const MM_AXIS* ax = axis->axes[a];
       const int points = std::clamp(axis->mapCount[a], 0, 10);
-      w.U16LE(uint16(axisSizes[size_t(a)]));
-      PutField(w, ax ? std::string(ax->type, strnlen(ax->type, 31)).c_str() : "", 32);
-      PutField(w, ax ? std::string(ax->name, strnlen(ax->name, 31)).c_str() : "", 32);
+      MMMAXIS r;
+      r.size = uint16(axisSizes[size_t(a)]);
+      SetField(r.type, ax ? std::string(ax->type, strnlen(ax->type, 31)).c_str() : "");
+      SetField(r.label, ax ? std::string(ax->name, strnlen(ax->name, 31)).c_str() : "");
       std::string abbreviation = " " + ShortNameOf(axis, a).substr(0, 4);
       if (abbreviation.size() < 5) abbreviation += ' ';
       for (char& c : abbreviation) c = char(std::tolower(uint8(c)));
-      PutField(w, abbreviation.c_str(), 6);
-      w.U16LE(Low16(points > 0 ? int64(axis->designMap[a][0][0]) : 0));
-      w.U16LE(Low16(points > 0 ? int64(axis->designMap[a][points - 1][0]) : 0));
-      w.U16LE(uint16(points));
-      w.Zeros(22);
-      w.U32LE(kMmmAxisRecordSize);
-      w.U32LE(0);
+      SetField(r.abbreviation, abbreviation.c_str());
+      r.minimum = Low16(points > 0 ? int64(axis->designMap[a][0][0]) : 0);
+      r.maximum = Low16(points > 0 ? int64(axis->designMap[a][points - 1][0]) : 0);
+      r.mapCount = uint16(points);
+      Put(w, r);
       for (int k = 0; k < points; ++k) {
         w.U16LE(Low16(int64(axis->designMap[a][k][0])));
         w.U16LE(0);
@@ -349,44 +530,43 @@ int FONT::WriteMMMFile(const char* path) {
                 x1 = empty ? 0 : std::max(mi.bbox[0], mi.bbox[2]);
     const int16 y0 = empty ? 0 : std::min(mi.bbox[1], mi.bbox[3]),
                 y1 = empty ? 0 : std::max(mi.bbox[1], mi.bbox[3]);
-    w.I16LE(x0);
-    w.I16LE(y0);
-    w.I16LE(x1);
-    w.I16LE(y1);
-    for (double v : mi.matrix) w.U32LE(uint32(ToFixed16(v)));
-    w.U16LE(Low16(mi.ascender));
+    MMMMASTER r;
+    r.bbox[0] = x0;
+    r.bbox[1] = y0;
+    r.bbox[2] = x1;
+    r.bbox[3] = y1;
+    for (int i = 0; i < 6; ++i) r.matrix[i] = ToFixed16(mi.matrix[i]);
+    r.ascent = Low16(mi.ascender);
     // The box is in 1000 units per em, so the leading is too.
-    w.U16LE(Low16(std::max(0, int32(y1) - 1000 + std::max(0, -int32(y0)))));
-    w.U16LE(mi.force_bold ? 800 : 400);
-    w.U16LE(Low16(mi.averageWidth));
-    w.U16LE(Low16(mi.maximumWidth));
-    w.U16LE(Low16(mi.cap_height));
-    w.U16LE(Low16(mi.x_height));
-    w.U16LE(Low16(mi.ascender));
-    w.U16LE(Low16(-int64(mi.descender)));
-    w.U16LE(0);
-    w.U32LE(Low16(mi.stdVW));
-    w.U32LE(Low16(mi.stdHW));
-    w.U16LE(Low16(-500));
-    w.U16LE(250);
-    w.U16LE(500);
-    w.U16LE(500);
-    w.U16LE(Low16(-int32(info.underline_position)));
-    w.U16LE(Low16(info.underline_thickness));
-    w.U16LE(50);
-    w.U16LE(100);
-    w.U16LE(25);
-    w.U16LE(25);
-    w.U16LE(Low16(RoundInt((mi.x_height - info.underline_thickness) / 2.0)));
-    w.U16LE(Low16(info.underline_thickness));
-    w.Zeros(40);
-    w.U32LE(kMmmMasterRecordSize);
-    w.U32LE(kMmmMasterRecordSize + 4 * uint32(na));
-    w.U32LE(widthsAt);
-    w.U32LE(nu > 0 ? widthsAt + 2 * uint32(codes) : 0);
-    w.U32LE(ne > 0 ? valuesAt : 0);
-    w.U32LE(nup > 0 ? valuesAt + 2 * uint32(ne) : 0);
-    w.U32LE(0);
+    r.internalLeading = Low16(std::max(0, int32(y1) - 1000 + std::max(0, -int32(y0))));
+    r.weight = mi.force_bold ? 800 : 400;
+    r.averageWidth = Low16(mi.averageWidth);
+    r.maximumWidth = Low16(mi.maximumWidth);
+    r.capHeight = Low16(mi.cap_height);
+    r.xHeight = Low16(mi.x_height);
+    r.ascender = Low16(mi.ascender);
+    r.descender = Low16(-int64(mi.descender));
+    r.stdVW = Low16(mi.stdVW);
+    r.stdHW = Low16(mi.stdHW);
+    r.superscript = Low16(-500);
+    r.subscript = 250;
+    r.superscriptSize = 500;
+    r.subscriptSize = 500;
+    r.underlineOffset = Low16(-int32(info.underline_position));
+    r.underlineWidth = Low16(info.underline_thickness);
+    r.doubleUpperOffset = 50;
+    r.doubleLowerOffset = 100;
+    r.doubleUpperWidth = 25;
+    r.doubleLowerWidth = 25;
+    r.strikeOutOffset = Low16(RoundInt((mi.x_height - info.underline_thickness) / 2.0));
+    r.strikeOutWidth = Low16(info.underline_thickness);
+    r.designOffset = kMmmMasterRecordSize;
+    r.vectorOffset = kMmmMasterRecordSize + 4 * uint32(na);
+    r.widthsOffset = widthsAt;
+    r.unencodedWidthsOffset = nu > 0 ? widthsAt + 2 * uint32(codes) : 0;
+    r.encodedValuesOffset = ne > 0 ? valuesAt : 0;
+    r.unencodedValuesOffset = nup > 0 ? valuesAt + 2 * uint32(ne) : 0;
+    Put(w, r);
 
     for (int a = 0; a < na; ++a) w.U32LE(uint32(ToFixed16(axis->masters[m].position[a])));
     {
@@ -436,22 +616,26 @@ int FONT::ReadMMMFile(const char* path, int flags) {
   if (size < kMmmHeaderSize) return kMmmBadFile;
   const uint8* d = data.data();
 
-  const uint8 family = d[166];
-  const uint16 charset = GetU16LE(d + 168);
-  const uint32 first = GetU16LE(d + 170), last = GetU16LE(d + 172);
-  const uint32 ne = GetU16LE(d + 178);
-  const uint32 nu = GetU16LE(d + 182);
-  const uint32 namesSize = GetU16LE(d + 184);
-  const uint32 nup = GetU16LE(d + 186);
-  const uint32 nm = GetU16LE(d + 198);
-  const uint32 nv = GetU16LE(d + 200);
-  const std::string menu(reinterpret_cast<const char*>(d + 208),
-                         strnlen(reinterpret_cast<const char*>(d + 208), 32));
-  const uint32 namesOffset = GetU32LE(d + 320);
-  const uint32 encodedOffset = GetU32LE(d + 324);
-  const uint32 unencodedOffset = GetU32LE(d + 328);
-  const uint32 masterTable = GetU32LE(d + 344);
-  const uint32 instanceTable = GetU32LE(d + 348);
+  // A cursor from offset to the end of the file.
+  auto at = [&](uint64 offset) {
+    BinReader r(data.data(), data.size());
+    r.Seek(size_t(offset));
+    return r;
+  };
+  const MMMHEADER h = Get<MMMHEADER>(data, 0);
+  const uint32 first = h.firstCode, last = h.lastCode;
+  const uint32 ne = h.encodedPairCount;
+  const uint32 nu = h.unencodedCount;
+  const uint32 namesSize = h.namesSize;
+  const uint32 nup = h.unencodedPairCount;
+  const uint32 nm = h.masterCount;
+  const uint32 nv = h.vectorCount;
+  const std::string menu = FieldText(h.menuName);
+  const uint32 namesOffset = h.namesOffset;
+  const uint32 encodedOffset = h.encodedPairsOffset;
+  const uint32 unencodedOffset = h.unencodedPairsOffset;
+  const uint32 masterTable = h.masterTable;
+  const uint32 instanceTable = h.instanceTable;
 
   // Everything is checked before the font changes.
   if (nm < 1 || nm > uint32(MM_DESIGN::kMaxMasters) || int32(nm) != Masters()) return kMmmBadFile;
@@ -476,32 +660,33 @@ int FONT::ReadMMMFile(const char* path, int flags) {
     return kMmmBadFile;
   if (masterTable == 0 || !Fits(masterTable, 4ull * nm, size)) return kMmmBadFile;
   struct BLOCK {
+    MMMMASTER master;
     uint64 record, widths, unencodedWidths, encodedValues, unencodedValues;
   };
   std::vector<BLOCK> blocks(nm);
   for (uint32 m = 0; m < nm; ++m) {
     BLOCK& b = blocks[m];
-    b.record = uint64(masterTable) + GetU32LE(d + masterTable + 4 * m);
+    b.record = uint64(masterTable) + at(masterTable + 4 * m).U32LE();
     if (!Fits(b.record, kMmmMasterRecordSize, size)) return kMmmBadFile;
-    const uint8* rec = d + b.record;
-    b.widths = b.record + GetU32LE(rec + 132);
-    b.unencodedWidths = b.record + GetU32LE(rec + 136);
-    b.encodedValues = b.record + GetU32LE(rec + 140);
-    b.unencodedValues = b.record + GetU32LE(rec + 144);
+    const MMMMASTER& r = b.master = Get<MMMMASTER>(data, b.record);
+    b.widths = b.record + r.widthsOffset;
+    b.unencodedWidths = b.record + r.unencodedWidthsOffset;
+    b.encodedValues = b.record + r.encodedValuesOffset;
+    b.unencodedValues = b.record + r.unencodedValuesOffset;
     if (codes > 0 && !Fits(b.widths, 2ull * codes, size)) return kMmmBadFile;
-    if (nu > 0 && (GetU32LE(rec + 136) == 0 || !Fits(b.unencodedWidths, 2ull * nu, size)))
+    if (nu > 0 && (r.unencodedWidthsOffset == 0 || !Fits(b.unencodedWidths, 2ull * nu, size)))
       return kMmmBadFile;
-    if (ne > 0 && (GetU32LE(rec + 140) == 0 || !Fits(b.encodedValues, 2ull * ne, size)))
+    if (ne > 0 && (r.encodedValuesOffset == 0 || !Fits(b.encodedValues, 2ull * ne, size)))
       return kMmmBadFile;
-    if (nup > 0 && (GetU32LE(rec + 144) == 0 || !Fits(b.unencodedValues, 2ull * nup, size)))
+    if (nup > 0 && (r.unencodedValuesOffset == 0 || !Fits(b.unencodedValues, 2ull * nup, size)))
       return kMmmBadFile;
   }
 
   // Names and Windows values.
   if (flags & kMmmReadNames) {
     SetString(&info.menu_name, menu.c_str());
-    info.ms_charset = charset;
-    const int id = family >> 4;
+    info.ms_charset = h.charset;
+    const int id = h.family >> 4;
     info.ms_id = id >= 1 && id <= 5 ? id : 0;
   }
 
@@ -522,24 +707,26 @@ int FONT::ReadMMMFile(const char* path, int flags) {
 
   for (uint32 m = 0; m < nm; ++m) {
     const BLOCK& b = blocks[m];
-    const uint8* rec = d + b.record;
     if (flags & kMmmReadNames) {
+      // The record's WORDs are signed here.
       MASTER_INFO& mi = masterSet.masters[m];
-      mi.ascender = GetI16LE(rec + 32);
-      mi.descender = -int32(GetI16LE(rec + 48));
-      mi.x_height = GetI16LE(rec + 44);
-      mi.cap_height = GetI16LE(rec + 42);
+      mi.ascender = int16(b.master.ascent);
+      mi.descender = -int32(int16(b.master.descender));
+      mi.x_height = int16(b.master.xHeight);
+      mi.cap_height = int16(b.master.capHeight);
     }
     if (flags & kMmmReadWidths) {
+      BinReader widths = at(b.widths);
       for (uint32 c = first; c <= last && codes > 0; ++c) {
+        const int16 width = widths.I16LE();
         GLYPH* glyph = byCode[c] >= 0 ? GetGlyph(byCode[c]) : nullptr;
-        if (glyph && int(m) < glyph->masters)
-          glyph->metrics[m].x = GetI16LE(d + b.widths + 2 * (c - first));
+        if (glyph && int(m) < glyph->masters) glyph->metrics[m].x = width;
       }
+      BinReader unencodedWidths = at(b.unencodedWidths);
       for (uint32 i = 0; i < nu; ++i) {
+        const int16 width = unencodedWidths.I16LE();
         GLYPH* glyph = unencodedGlyph[i] >= 0 ? GetGlyph(unencodedGlyph[i]) : nullptr;
-        if (glyph && int(m) < glyph->masters)
-          glyph->metrics[m].x = GetI16LE(d + b.unencodedWidths + 2 * i);
+        if (glyph && int(m) < glyph->masters) glyph->metrics[m].x = width;
       }
     }
   }
@@ -557,40 +744,32 @@ int FONT::ReadMMMFile(const char* path, int flags) {
     };
     std::unordered_map<uint64, Pair> pairs;
     int64 clock = 0;
-    auto take = [&](int32 left, int32 right, const uint8* values, uint32 stride) {
+    // The values of pair i of each master lie in that master's block.
+    auto take = [&](int32 left, int32 right, uint32 i, bool encoded) {
       Pair& p = pairs[uint64(uint32(left)) << 32 | uint32(right)];
       p.right = right;
       for (uint32 m = 0; m < nm; ++m) {
-        const int16 v = GetI16LE(values + stride * m);
+        const int16 v =
+            at((encoded ? blocks[m].encodedValues : blocks[m].unencodedValues) + 2 * i).I16LE();
         if (p.order < 0 && v != 0) p.order = clock++;
         if (p.order >= 0) p.values[m] = v;
       }
     };
-    // The values of pair i of each master lie in that master's block.
-    std::vector<uint8> row(2 * size_t(nm));
-    auto values = [&](uint32 i, bool encoded) {
-      for (uint32 m = 0; m < nm; ++m) {
-        const uint8* v =
-            d + (encoded ? blocks[m].encodedValues : blocks[m].unencodedValues) + 2 * i;
-        row[2 * m] = v[0];
-        row[2 * m + 1] = v[1];
-      }
-      return row.data();
-    };
+    BinReader encodedPairs = at(encodedOffset);
     for (uint32 i = 0; i < ne; ++i) {
-      const uint32 l = d[encodedOffset + 2 * i], r = d[encodedOffset + 2 * i + 1];
+      const uint32 l = encodedPairs.U8(), r = encodedPairs.U8();
       if (l < first || l > last || r < first || r > last) continue;
       const int32 left = byCode[l], right = byCode[r];
       if (left < 0 || !GetGlyph(left) || right < 0) continue;
-      take(left, right, values(i, true), 2);
+      take(left, right, i, true);
     }
+    BinReader unencodedPairs = at(unencodedOffset);
     for (uint32 i = 0; i < nup; ++i) {
-      const uint32 l = GetU16LE(d + unencodedOffset + 4 * i),
-                   r = GetU16LE(d + unencodedOffset + 4 * i + 2);
+      const uint32 l = unencodedPairs.U16LE(), r = unencodedPairs.U16LE();
       if (l >= nu || r >= nu) break;
       const int32 left = unencodedGlyph[l], right = unencodedGlyph[r];
       if (left < 0 || !GetGlyph(left) || right < 0) continue;
-      take(left, right, values(i, false), 2);
+      take(left, right, i, false);
     }
     std::vector<std::pair<int64, uint64>> kept;
     for (const auto& [key, p] : pairs)
@@ -615,8 +794,9 @@ int FONT::ReadMMMFile(const char* path, int flags) {
   // The primary instances of the instance table.
   instances.Clear();
   for (uint32 v = 0; v < nv; ++v) {
-    const char* entry = reinterpret_cast<const char*>(d + instanceTable + kMmmInstanceSize * v);
-    const std::string text(entry, strnlen(entry, kMmmInstanceSize));
+    char entry[kMmmInstanceSize] = {};
+    at(instanceTable + uint64(kMmmInstanceSize) * v).Bytes(entry, kMmmInstanceSize);
+    const std::string text = FieldText(entry);
     FONTINSTANCE instance;
     size_t at = 0;
     for (int word = 0; word < 8; ++word) {

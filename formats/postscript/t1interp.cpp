@@ -29,6 +29,17 @@ void AppendRecord(GLYPH* g, uint16 type, const SPOINT (*points)[T1_STACK_MASTERS
 
 }  // namespace
 
+const char* T1ErrorText(int code) {
+  switch (code) {
+#define T1_ERROR_TEXT(name, code, text) \
+  case name:                            \
+    return text;
+    T1_ERRORS(T1_ERROR_TEXT)
+#undef T1_ERROR_TEXT
+  }
+  return "unknown error";
+}
+
 // ---------------------------------------------------------------------------
 // Operand stack
 

@@ -12,16 +12,39 @@
 constexpr int T1_STACK_SIZE = 24;
 constexpr int T1_STACK_MASTERS = 16;
 
-// Error codes of the interpreter (kept in T1STACK::error; any of them drops
-// the glyph being read).
+// T1_ERRORS: the one error table of the Type 1 reader (T1ISTREAM::error,
+// t1reader.h) and its charstring interpreter (T1STACK::error). An
+// interpreter error drops the glyph being read; a reader error ends the
+// read. T1_END_OF_CHARSTRINGS is the reader's normal end.
+#define T1_ERRORS(X)                                                                        \
+  X(T1_OK, 0, "no error")                                                                   \
+  X(T1_ERR_BOOLEAN, 3, "a boolean was expected")                                            \
+  X(T1_ERR_STACK_FULL, 5, "a charstring pushes more than 24 operands")                      \
+  X(T1_ERR_STACK_EMPTY, 6, "a charstring operator has too few operands")                    \
+  X(T1_ERR_SUBR, 7,                                                                         \
+    "a charstring calls an undefined subroutine, nests calls too deeply or runs too long")  \
+  X(T1_ERR_DIVIDE, 8, "a charstring divides by zero")                                       \
+  X(T1_ERR_OPERATOR, 9, "a charstring holds an operator code the format does not have")     \
+  X(T1_END_OF_CHARSTRINGS, 10, "the CharStrings dictionary is complete")                    \
+  X(T1_ERR_CODE, 12, "an encoding code at or above the number of code slots")               \
+  X(T1_ERR_MAP_PAIRS, 14, "a design map entry is no (design, normalised) pair")             \
+  X(T1_ERR_NO_AXES, 15, "a design map comes before the design positions")                   \
+  X(T1_ERR_BLEND, 16, "blended values are not one per master")                              \
+  X(T1_ERR_BRACKET, 17, "\"[\" was expected")                                               \
+  X(T1_ERR_BAD_FONT, 18, "a value the font model cannot hold")                              \
+  X(T1_ERR_HEX, 22, "an 8-bit byte inside hexadecimal eexec data")                          \
+  X(T1_ERR_MM_REFUSED, 23, "multiple-master data where the caller refuses it")              \
+  X(T1_ERR_DESIGN, 24, "a design position with a fractional part (an intermediate master)") \
+  X(T1_ERR_CANCELLED, 100, "the read was cancelled")
+
 enum : int16 {
-  T1_ERR_STACK_FULL = 5,     // a 25th operand
-  T1_ERR_STACK_EMPTY = 6,    // too few operands
-  T1_ERR_SUBR = 7,           // undefined subroutine, calls nested too deeply or a runaway program
-  T1_ERR_DIVIDE = 8,         // div by zero
-  T1_ERR_OPERATOR = 9,       // an operator code the charstring format does not have
-  T1_ERR_BLEND = 16,         // blend argument count is not results x masters
+#define T1_ERROR_ENUM(name, code, text) name = code,
+  T1_ERRORS(T1_ERROR_ENUM)
+#undef T1_ERROR_ENUM
 };
+
+// The text of a code of T1_ERRORS ("unknown error" for others).
+const char* T1ErrorText(int code);
 
 // The operand stack. Every operand carries one value per master: a plain
 // number holds the same value for all of them, the results of a blend hold
@@ -33,7 +56,7 @@ class T1STACK {
   uint16 masters = 1;
 
   void Reset(int masterCount);
-  // 0 when at least n operands are present; else error 6 and 1.
+  // 0 when at least n operands are present; else T1_ERR_STACK_EMPTY and 1.
   int Check(int n);
   void Push(int32 v);
   int32 Pop();

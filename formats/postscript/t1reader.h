@@ -42,21 +42,8 @@ class GLYPH;
 // a non-zero result cancels.
 using T1PROGRESS = int (*)(int kind, intptr_t argument);
 
-// Error codes of the reader (T1ISTREAM::error). 10 is the normal end.
-enum : int16 {
-  T1_ERR_BOOLEAN = 3,        // a boolean was expected (the stream fails too)
-  T1_END_OF_CHARSTRINGS = 10,  // the CharStrings dictionary is complete
-  T1_ERR_CODE = 12,          // an encoding code at or above the number of code slots
-  T1_ERR_MAP_PAIRS = 14,     // a design map entry that is no (design, normalised) pair
-  T1_ERR_NO_AXES = 15,       // a design map before the design positions
-  // 16 (T1_ERR_BLEND): Blend Private values that are not one per master
-  T1_ERR_BRACKET = 17,       // "[" expected
-  T1_ERR_BAD_FONT = 18,      // a value the font model cannot hold (see ReadFont)
-  T1_ERR_HEX = 22,           // an 8-bit byte inside hexadecimal eexec data
-  T1_ERR_MM_REFUSED = 23,    // multiple-master data while the caller refuses it
-  T1_ERR_DESIGN = 24,        // a design position with a fractional part
-  T1_ERR_CANCELLED = 100,    // the progress callback asked to stop
-};
+// The reader's error codes (T1ISTREAM::error) are those of T1_ERRORS
+// (t1interp.h); T1_END_OF_CHARSTRINGS is the normal end.
 
 // Flag of ReadFont: refuse multiple-master fonts.
 constexpr int T1_REFUSE_MM = 1;

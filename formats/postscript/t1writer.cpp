@@ -108,6 +108,17 @@ void SortInts(int32* v, int n) {
 
 }  // namespace
 
+const char* T1EErrorText(int code) {
+  switch (code) {
+#define T1E_ERROR_TEXT(name, code, text) \
+  case name:                             \
+    return text;
+    T1E_ERRORS(T1E_ERROR_TEXT)
+#undef T1E_ERROR_TEXT
+  }
+  return "unknown error";
+}
+
 T1ESTREAM::T1ESTREAM(const char* path, bool pfa) : path_(path ? path : ""), pfa_(pfa) {
   ENCODINGLIST::LoadByNumber(&standard_, 2, true);
 }

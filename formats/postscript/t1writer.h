@@ -33,6 +33,9 @@ enum : uint16 {
   // encoding built from the font's character map.
   T1E_ENCODING_MASK = 0x0003,
   // The trademark text goes to /Copyright instead of the notice text.
+  // The "T1Autohint" export setting: passed on, the writer does not
+  // autohint.
+  T1E_AUTOHINT = 0x0004,
   T1E_TRADEMARK_AS_COPYRIGHT = 0x0008,
   T1E_ALWAYS_STANDARD_ENCODING = 0x0010,
   // T1E_OMIT_OPEN_CONTOURS (0x0020, t1glyphprog.h): open contours are left
@@ -44,16 +47,24 @@ enum : uint16 {
   T1E_PREVIEW = 0x1000,
 };
 
-// Error codes (T1ESTREAM::error).
+// T1E_ERRORS: the error table of the Type 1 writer (T1ESTREAM::error).
+#define T1E_ERRORS(X)                                                                            \
+  X(T1E_OK, 0, "no error")                                                                       \
+  X(T1E_ERR_KEYWORD, 9, "a keyword number outside the table")                                    \
+  X(T1E_ERR_CANCELLED, 100, "the progress callback or the export terminal cancelled")            \
+  X(T1E_ERR_TOO_MANY_GLYPHS, 101, "the font has 6400 glyphs or more")                            \
+  X(T1E_ERR_MULTIPLE_MASTER, 102, "all-masters output of a multiple-master font is not written") \
+  X(T1E_ERR_FILE, 103, "the file could not be written or put in place")                          \
+  X(T1E_ERR_NO_FONT, 104, "no font was given")
+
 enum : int16 {
-  T1E_OK = 0,
-  T1E_ERR_KEYWORD = 9,          // a keyword number outside the table
-  T1E_ERR_CANCELLED = 100,      // the progress callback or the export terminal cancelled
-  T1E_ERR_TOO_MANY_GLYPHS = 101,  // 6400 glyphs or more (preview fonts excepted)
-  T1E_ERR_MULTIPLE_MASTER = 102,  // all-masters output of a multiple-master font
-  T1E_ERR_FILE = 103,           // the file could not be written or put in place
-  T1E_ERR_NO_FONT = 104,        // no font given
+#define T1E_ERROR_ENUM(name, code, text) name = code,
+  T1E_ERRORS(T1E_ERROR_ENUM)
+#undef T1E_ERROR_ENUM
 };
+
+// The text of a code of T1E_ERRORS ("unknown error" for others).
+const char* T1EErrorText(int code);
 
 // Fonts of this many glyphs or more are never written (only previews are,
 // and they carry at most this many charstrings).

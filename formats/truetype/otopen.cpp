@@ -49,8 +49,11 @@ int OTF_READER::Read(TTF_FILE* in, FONT* font, TTImportProgress progress, int cf
   try {
     ReadDirectory();
   } catch (const OT_EXCEPTION& e) {
+    messages.push_back(std::string("the font's table directory cannot be read (") +
+                       TTErrorText(e.code) + ")");
     return -e.code - 1;
   } catch (...) {
+    messages.push_back("the font's table directory cannot be read");
     return kOTFReadFailed;
   }
   if (!font) return kOTFReadFailed;

@@ -195,7 +195,7 @@ int32 TT_EXPORT::Export(FONT* font, TTProgress progress, uint32 exportFlags,
     // non-linear, so without hinting there are none; the device-metrics
     // program still learns from head flag 4 that the font has sizes.
     if ((flags & TTE_DEVICE_PROGRAM) && !preview && font->ttinfo.deviceSizesCount > 0)
-      head->flags |= 0x10;
+      head->flags |= kHeadInstructionsAlterAdvance;
     WriteCharacterMap(w);
     FinishOS2(w);
     // 'VDMX' (head flag 17) is made with the hinting steps.

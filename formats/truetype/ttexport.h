@@ -53,20 +53,22 @@ class TT_EXPORT_ITERATOR : public CONTOUR_ITERATOR {
 
 // Flags of TT_EXPORT::Export.
 enum : uint32 {
-  TTE_UNICODE = 0x2,            // glyphs' Unicode values are the base of the character map
-  TTE_CODEPAGE_SUBSET = 0x8,    // a 256-glyph code page subset (glyph list and code page table)
-  TTE_HINT = 0x100,             // produce TrueType programs and instructions
-  TTE_KEEP = 0x200,             // keep the TrueType data glyphs carry
-  TTE_VISUAL = 0x400,           // compile visual hinting programs
-  TTE_AUTOHINT = 0x800,         // autohint unhinted glyphs
-  TTE_PREVIEW = 0x1000,         // preview font of the TrueType hinting tool
-  TTE_MAC_FROM_TABLE = 0x2000,  // the Mac (1, 0) map comes from a code page table
-  TTE_NO_REORDER = 0x4000,      // keep the font's glyph order
-  TTE_BITMAPS = 0x8000,         // write embedded bitmaps
-  TTE_COPY_HDMX = 0x10000,      // composites take the device widths of their first component
-  TTE_CUSTOM_TABLES = 0x20000,  // write the font's stored custom tables
-  TTE_SLANT = 0x40000,          // slant every glyph by the font's slant angle
-  TTE_SKIP_OPEN = 0x80000,      // leave out open contours
+  TTE_UNICODE = 0x2,              // glyphs' Unicode values are the base of the character map
+  TTE_CODEPAGE_ONLY = 0x4,        // the export setting's code page subset bit; no effect here
+  TTE_CODEPAGE_SUBSET = 0x8,      // a 256-glyph code page subset (glyph list and code page table)
+  TTE_UNENCODED_UNMAPPED = 0x10,  // the "MapUnencodedGlyphs" option is off; no effect here
+  TTE_HINT = 0x100,               // produce TrueType programs and instructions
+  TTE_KEEP = 0x200,               // keep the TrueType data glyphs carry
+  TTE_VISUAL = 0x400,             // compile visual hinting programs
+  TTE_AUTOHINT = 0x800,           // autohint unhinted glyphs
+  TTE_PREVIEW = 0x1000,           // preview font of the TrueType hinting tool
+  TTE_MAC_FROM_TABLE = 0x2000,    // the Mac (1, 0) map comes from a code page table
+  TTE_NO_REORDER = 0x4000,        // keep the font's glyph order
+  TTE_BITMAPS = 0x8000,           // write embedded bitmaps
+  TTE_COPY_HDMX = 0x10000,        // composites take the device widths of their first component
+  TTE_CUSTOM_TABLES = 0x20000,    // write the font's stored custom tables
+  TTE_SLANT = 0x40000,            // slant every glyph by the font's slant angle
+  TTE_SKIP_OPEN = 0x80000,        // leave out open contours
   TTE_DEVICE_PROGRAM = 0x100000,  // an external device-metrics program runs afterwards
   // Hinting is not produced by this builder yet; these flags are cleared.
   TTE_HINTING_FLAGS = TTE_HINT | TTE_KEEP | TTE_VISUAL | TTE_AUTOHINT,

@@ -191,7 +191,7 @@ TTGLYPH* TT_EXPORT::ConvertGlyph(TTF* /*ttf*/, GLYPH* glyph, const FONT* font, T
     return out;
   }
 
-  if (scale != 1.0) glyph->Scale(0, scale, scale, SPOINT(0, 0), 2);
+  if (scale != 1.0) glyph->Scale(0, scale, scale, SPOINT(0, 0), GLYPH::kTransformMetrics);
   if (out->kind == 1) {
     TT_EXPORT_ITERATOR it(out);
     glyph->Iterate(&it, 0, 0, (flags & TTE_SKIP_OPEN) ? 1 : 0);

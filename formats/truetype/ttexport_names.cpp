@@ -142,7 +142,8 @@ void TT_EXPORT::WriteFontMetrics(WORK& w) {
   head->flags = uint16(tt.head_flags & kHeadTableFlags);
   // No glyph scales non-linearly without hinting (bit 4); bits 0 and 3
   // stand while kept TrueType data cannot be asked for.
-  head->flags = uint16((head->flags & ~0x10) | 0x09);
+  head->flags = uint16((head->flags & ~kHeadInstructionsAlterAdvance) | kHeadBaselineAtZero |
+                       kHeadIntegerScaling);
   head->created = (uint64(tt.head_creation[1]) << 32) | tt.head_creation[0];
   head->macStyle = uint16(((info.font_style & 32) ? 1 : 0) | ((info.font_style & 1) ? 2 : 0));
   head->lowestRecPPEM = uint16(tt.head_lowest_rec_ppem);

@@ -90,7 +90,8 @@ int TT_IMPORT::Build(FONT** fontp, TTImportProgress progress, uint32 flags) {
   }
   glyfTABLE* glyf = ttf->Glyf();
   if (glyf && (glyf->error || !glyf->loaded)) {
-    Report("the font's glyph outlines cannot be read");
+    Report(std::string("the font's glyph outlines ('glyf' table) cannot be read") +
+           (glyf->error ? std::string(" (") + TTErrorText(glyf->error) + ")" : std::string()));
     return fail(kTTImportFailed);
   }
   if (!glyf) Report("the font has no 'glyf' table; it has no glyph outlines");

@@ -9,10 +9,11 @@ QImage LoadBitmapImage(uint32 id) {
 
 bool IsMonochromeResource(uint32 id) {
   switch (id) {
-    case 245:
-    case 421:
-    case 523:
-    case 618: return true;
+    case kBmpSmallDigits:
+    case kBmpDottedCross:
+    case kBmpCrossMarks:
+    case kBmpSmallMarks:
+      return true;
     default: return false;
   }
 }

@@ -519,14 +519,22 @@ int CANVAS::StretchBitmap(HBITMAP bitmap, int x, int y, int w, int h, int sx, in
 
 int CANVAS::BlitBitmapAligned(HBITMAP bitmap, int x, int y, int sx, int sy, int w, int h,
                               uint32 rop, int align) {
-  switch (align & 0x0F) {
-    case 1: x -= w; break;
-    case 2: x -= w / 2; break;
+  switch (align & kAlignHorizontal) {
+    case kAlignRight:
+      x -= w;
+      break;
+    case kAlignCentreX:
+      x -= w / 2;
+      break;
     default: break;
   }
-  switch (align & 0xF0) {
-    case 0x10: y -= h; break;
-    case 0x20: y -= h / 2; break;
+  switch (align & kAlignVertical) {
+    case kAlignBottom:
+      y -= h;
+      break;
+    case kAlignCentreY:
+      y -= h / 2;
+      break;
     default: break;
   }
   return BlitBitmap(bitmap, x, y, w, h, sx, sy, rop);

@@ -112,8 +112,18 @@ class CANVAS {
   int BlitBitmap(HBITMAP bitmap, int x, int y, int w, int h, int sx, int sy, uint32 rop);
   int StretchBitmap(HBITMAP bitmap, int x, int y, int w, int h, int sx, int sy, int sw, int sh,
                     uint32 rop);
-  // Alignment: low four bits 0 left, 1 right, 2 centred on x; bits 4-7 0x00
-  // top, 0x10 bottom, 0x20 centred on y.
+  // Alignment of BlitBitmapAligned and BlitCell: where (x, y) lies on the
+  // picture, one horizontal value or'ed with one vertical value.
+  enum BlitAlign : int {
+    kAlignLeft = 0x00,
+    kAlignRight = 0x01,
+    kAlignCentreX = 0x02,
+    kAlignHorizontal = 0x0F,
+    kAlignTop = 0x00,
+    kAlignBottom = 0x10,
+    kAlignCentreY = 0x20,
+    kAlignVertical = 0xF0,
+  };
   int BlitBitmapAligned(HBITMAP bitmap, int x, int y, int sx, int sy, int w, int h, uint32 rop,
                         int align);
   // cell: column in the low 16 bits, row in the high 16 bits.

@@ -195,8 +195,8 @@ int CANVAS::BezierAA(int x0, int y0, int x1, int y1, int x2, int y2, int x3, int
   const CURVE curve(IPOINT(x0 * s, y0 * s), IPOINT(x1 * s, y1 * s), IPOINT(x2 * s, y2 * s),
                     IPOINT(x3 * s, y3 * s));
   // The curve's state travels with the callback, so painters may nest.
-  curve.FindExtremes(
-      [&](double t1, double t2) { StepPiece(this, curve.Piece(t1, t2), colour, s); }, 3);
+  curve.FindExtremes([&](double t1, double t2) { StepPiece(this, curve.Piece(t1, t2), colour, s); },
+                     CURVE::kExtremesXY);
   return 1;
 }
 
@@ -210,8 +210,8 @@ int CANVAS::SplineAA(int x0, int y0, int x1, int y1, int x2, int y2, COLORREF co
   const IPOINT p0(x0 * s, y0 * s), p1(x1 * s, y1 * s), p2(x2 * s, y2 * s);
   const CURVE curve(p0, IPOINT((p0.x + 2 * p1.x) / 3, (p0.y + 2 * p1.y) / 3),
                     IPOINT((p2.x + 2 * p1.x) / 3, (p2.y + 2 * p1.y) / 3), p2);
-  curve.FindExtremes(
-      [&](double t1, double t2) { StepPiece(this, curve.Piece(t1, t2), colour, s); }, 3);
+  curve.FindExtremes([&](double t1, double t2) { StepPiece(this, curve.Piece(t1, t2), colour, s); },
+                     CURVE::kExtremesXY);
   return 1;
 }
 

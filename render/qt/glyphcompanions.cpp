@@ -132,7 +132,7 @@ void GLYPH_PAINTER::DrawVerticalMetrics(const VIEWXFORM* view, CANVAS* canvas, c
     canvas->PatternHLine(rect.left - 1, rect.right + 1, y, PATCOPY);
     if (!Printing(view))
       canvas->BlitBitmapAligned(Strip(PAINT_RESOURCES::kStripLetterTags), rect.left + 1, y, 0,
-                                i * 9, 9, 9, SRCCOPY, 0x20);
+                                i * 9, 9, 9, SRCCOPY, CANVAS::kAlignCentreY);
   }
   canvas->CloseBitmapDC();
   if (font->measureDistance != 0) {

@@ -472,22 +472,22 @@ void GLYPH_PAINTER::DrawHighlightItem(const VIEWXFORM* view, CANVAS* canvas, con
   const int index = glyph->activeItem;
   const int kind = glyph->activeItemKind;
   switch (kind) {
-    case 1:
+    case GLYPH::kActiveNode:
       HighlightNode(view, canvas, index);
       break;
-    case 2:
-    case 3:
-      HighlightGuide(view, canvas, kind - 1, index, rect);
+    case GLYPH::kActiveGuideH:
+    case GLYPH::kActiveGuideV:
+      HighlightGuide(view, canvas, kind - GLYPH::kActiveGuideH + 1, index, rect);
       break;
-    case 4:
-    case 5:
-      HighlightHint(view, canvas, kind - 3, index, rect);
+    case GLYPH::kActiveHintH:
+    case GLYPH::kActiveHintV:
+      HighlightHint(view, canvas, kind - GLYPH::kActiveHintH + 1, index, rect);
       break;
-    case 12:
-    case 13:
-      HighlightLink(view, canvas, kind - 11, index, rect);
+    case GLYPH::kActiveLinkH:
+    case GLYPH::kActiveLinkV:
+      HighlightLink(view, canvas, kind - GLYPH::kActiveLinkH + 1, index, rect);
       break;
-    case 17: {  // a point of a node
+    case GLYPH::kActiveKeyNode: {  // a point of a node
       if (index < 0 || index >= glyph->count) break;
       SPOINT at;
       glyph->PointAt(&at, view, index, glyph->activeItemPart, 1.0, nullptr);
@@ -496,7 +496,7 @@ void GLYPH_PAINTER::DrawHighlightItem(const VIEWXFORM* view, CANVAS* canvas, con
       canvas->XorCircle(p.x, p.y, 4);
       break;
     }
-    case 18: {  // the middle of a segment, crossed by two strokes
+    case GLYPH::kActiveSegment: {  // the middle of a segment, crossed by two strokes
       if (index < 0 || index >= glyph->count) break;
       SPOINT at;
       DPOINT normal;
@@ -516,7 +516,7 @@ void GLYPH_PAINTER::DrawHighlightItem(const VIEWXFORM* view, CANVAS* canvas, con
       canvas->RestoreDC();
       break;
     }
-    case 19:
+    case GLYPH::kActiveAnchor:
       HighlightAnchor(view, canvas, index);
       break;
     default:

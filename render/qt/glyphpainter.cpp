@@ -510,7 +510,8 @@ void GLYPH_PAINTER::OutlineGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen
       }
     }
     if (Opt(&OPTIONS::EditShowPosition) && part != 3 &&
-        (part > 0 || (flags & 0x4000001u) != 0x4000001u))
+        (part > 0 || (flags & (VIEWXFORM::kShowNodes | VIEWXFORM::kShowPositions)) !=
+                         (VIEWXFORM::kShowNodes | VIEWXFORM::kShowPositions)))
       CoordLabel(view, canvas, wnodes[c]->Points()[0], 0x303030);
   }
 

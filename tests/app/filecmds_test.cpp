@@ -7,7 +7,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
-
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -16,6 +16,7 @@
 #include "filecmds_support.h"
 #include "formats/native/fileops/fontfile.h"
 #include "formats/truetype/ttexport_util.h"
+#include "formats/truetype/ttf_object.h"
 #include "model/contour.h"
 #include "model/exportsettings.h"
 #include "model/glyph.h"
@@ -75,10 +76,32 @@ TEST_F(FileCommands, OpenShowsEveryFailureAndOpensTheRest) {
   ASSERT_TRUE(Run(57601));
   EXPECT_EQ(modals.Left(), 0u);
   EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
-  const std::vector<std::string> expected = {OpenLine(kOpenNativeBroken), OpenLine(kOpenType1Broken),
-                                             OpenLine(kOpenTrueTypeBroken), OpenLine(kOpenUnknownType),
-                                             OpenLine(kOpenNotSupported)};
-  EXPECT_EQ(shown, expected);
+  // Each message, and below it the reader's reason naming the record or
+  // table that failed (none where no reader ran): it begins with `start`
+  // and ends with `end`.
+  const struct {
+    int code;
+    std::string start, end;
+  } expected[] = {
+      {kOpenNativeBroken, "record ", ": the file is cut short"},
+      {kOpenType1Broken, "", "the file ends before its glyph programs are complete"},
+      {kOpenTrueTypeBroken, "the font's table directory cannot be read",
+       std::string(TTErrorText(kOTErrorBadDirectory)) + ")"},
+      {kOpenUnknownType, "", ""},
+      {kOpenNotSupported, "", ""},
+  };
+  ASSERT_EQ(shown.size(), std::size(expected));
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const std::string line = OpenLine(expected[i].code);
+    ASSERT_EQ(shown[i].substr(0, line.size()), line);
+    const std::string reason = shown[i].substr(line.size());
+    EXPECT_EQ(reason.substr(0, expected[i].start.size()), expected[i].start) << reason;
+    EXPECT_GE(reason.size(), expected[i].end.size());
+    EXPECT_EQ(reason.substr(reason.size() - std::min(reason.size(), expected[i].end.size())),
+              expected[i].end)
+        << reason;
+    if (expected[i].start.empty() && expected[i].end.empty()) EXPECT_EQ(reason, "");
+  }
   ASSERT_EQ(g_fontList.Count(), 1);
   EXPECT_STREQ(Font(0)->info.font_name, "NimbusSans-Regular");
   EXPECT_EQ(Recent(), std::vector<std::string>{dir.File("good.pfb")});

@@ -144,27 +144,29 @@ TEST(GlyphHit, NodesControlsAndSegments) {
   double t;
   // Two nodes within tolerance: the higher index wins.
   SPOINT p(101, 1);
-  EXPECT_EQ(g.HitTest(&v, 3, &p, 0x3, &part, &t, -1), 2);
+  EXPECT_EQ(g.HitTest(&v, 3, &p, GLYPH::kHitNodesAndSegments, &part, &t, -1), 2);
   EXPECT_EQ(part, 0);
   EXPECT_EQ(t, 1.0);
   // Excluding it gives the other.
-  EXPECT_EQ(g.HitTest(&v, 3, &p, 0x3, &part, &t, 2), 1);
+  EXPECT_EQ(g.HitTest(&v, 3, &p, GLYPH::kHitNodesAndSegments, &part, &t, 2), 1);
   // A control point when no node point is near.
   SPOINT c(199, 99);
-  EXPECT_EQ(g.HitTest(&v, 3, &c, 0x1, &part, &t, -1), 3);
+  EXPECT_EQ(g.HitTest(&v, 3, &c, GLYPH::kHitNodes, &part, &t, -1), 3);
   EXPECT_EQ(part, 2);
   // With flag 4 and no selected node nothing is found.
-  EXPECT_EQ(g.HitTest(&v, 3, &p, 0x7, &part, &t, -1), -1);
+  EXPECT_EQ(
+      g.HitTest(&v, 3, &p, GLYPH::kHitNodesAndSegments | GLYPH::kHitSelectedOnly, &part, &t, -1),
+      -1);
   // A segment hit on the curve: its end node, part 0, the parameter.
   CURVE curve({103, 2}, {200, 0}, {200, 100}, {150, 150});
   DPOINT mid = curve.PointAt(0.5);
   SPOINT sp(int16(RoundInt(mid.x)), int16(RoundInt(mid.y)));
-  EXPECT_EQ(g.HitTest(&v, 2, &sp, 0x2, &part, &t, -1), 3);
+  EXPECT_EQ(g.HitTest(&v, 2, &sp, GLYPH::kHitSegments, &part, &t, -1), 3);
   EXPECT_EQ(part, 0);
   EXPECT_NEAR(t, 0.5, 0.03);
   // The closing segment of the closed contour: the move node.
   SPOINT close(75, 75);
-  EXPECT_EQ(g.HitTest(&v, 2, &close, 0x2, &part, &t, -1), 0);
+  EXPECT_EQ(g.HitTest(&v, 2, &close, GLYPH::kHitSegments, &part, &t, -1), 0);
   EXPECT_NEAR(t, 0.5, 0.01);
   // The active node without a visible layer.
   VIEWXFORM plain = View(0);
@@ -191,9 +193,10 @@ TEST(GlyphHit, PointAtAndMetrics) {
   EXPECT_EQ(out.x, 0);
   g.metrics[0] = SPOINT(500, 0);
   SPOINT nearAdvance(498, 300), nearOrigin(2, 2);
-  EXPECT_EQ(g.HitMetrics(&v, 3, &nearAdvance, false), 0x2);
-  EXPECT_EQ(g.HitMetrics(&v, 3, &nearOrigin, false), 0x1 | 0x4);
-  EXPECT_EQ(g.HitMetrics(&v, 3, &nearOrigin, true), 0x1 | 0x8 | 0x10);
+  EXPECT_EQ(g.HitMetrics(&v, 3, &nearAdvance, false), GLYPH::kMetricAdvance);
+  EXPECT_EQ(g.HitMetrics(&v, 3, &nearOrigin, false), GLYPH::kMetricOrigin | GLYPH::kMetricBaseline);
+  EXPECT_EQ(g.HitMetrics(&v, 3, &nearOrigin, true),
+            GLYPH::kMetricOrigin | GLYPH::kMetricVerticalAdvance | GLYPH::kMetricVerticalBearing);
   VIEWXFORM hidden = View(0);
   EXPECT_EQ(g.HitMetrics(&hidden, 3, &nearAdvance, false), 0);
 }

@@ -109,30 +109,50 @@ TEST(GlyphSnap, EachTargetInTurn) {
     const CONTOUR* templ = nullptr;
   };
   const Case cases[] = {
-      {"grid: x near a line, y far", 0x8, 0x80000, {102, 251}, {100, 251}},
-      {"grid: both near", 0x8, 0x80000, {-101, 398}, {-100, 400}},
-      {"grid not shown", 0x8, 0, {102, 251}, {102, 251}},
-      {"grid not asked", 0x10000, 0x80000, {102, 251}, {102, 251}},
-      {"metrics: advance", 0x20, 0x800, {498, 150}, {500, 150}},
-      {"metrics: origin", 0x20, 0x800, {1, -2}, {0, 0}},
-      {"template segment", 0x40, 0x2000, {1002, 200}, {1000, 200}, &templ},
-      {"template of 200 nodes is skipped", 0x40, 0x2000, {1002, 201}, {1002, 201}, &bigTemplate},
-      {"template not shown", 0x40, 0, {1002, 200}, {1002, 200}, &templ},
-      {"mask node", 0x4, 0x100000, {701, 698}, {700, 700}},
-      {"mask segment", 0x4, 0x100000, {675, 702}, {675, 700}},
-      {"hint edge sets y only", 0x1, 0x10000, {40, 448}, {40, 450}},
-      {"hints not shown", 0x1, 0, {40, 448}, {40, 448}},
-      {"glyph guide sets x", 0x2, 0x40000, {802, 20}, {800, 20}},
-      {"font guide sets y", 0x2, 0x40000, {20, -98}, {20, -100}},
-      {"both guides", 0x2, 0x40000, {799, -101}, {800, -100}},
-      {"own outline node", 0x10, 0x1, {302, 298}, {300, 300}},
-      {"own outline segment", 0x10, 0x1, {150, 2}, {150, 0}},
-      {"anchor within 3/2 tolerance", 0x200, 0x800000, {154, 596}, {150, 600}},
-      {"anchor too far", 0x200, 0x800000, {155, 600}, {155, 600}},
-      {"anchors not shown", 0x200, 0, {151, 601}, {151, 601}},
+      {"grid: x near a line, y far",
+       GLYPH::kSnapGrid,
+       VIEWXFORM::kShowGrid,
+       {102, 251},
+       {100, 251}},
+      {"grid: both near", GLYPH::kSnapGrid, VIEWXFORM::kShowGrid, {-101, 398}, {-100, 400}},
+      {"grid not shown", GLYPH::kSnapGrid, 0, {102, 251}, {102, 251}},
+      {"grid not asked", 0x10000, VIEWXFORM::kShowGrid, {102, 251}, {102, 251}},
+      {"metrics: advance", GLYPH::kSnapMetrics, VIEWXFORM::kShowMetrics, {498, 150}, {500, 150}},
+      {"metrics: origin", GLYPH::kSnapMetrics, VIEWXFORM::kShowMetrics, {1, -2}, {0, 0}},
+      {"template segment",
+       GLYPH::kSnapTemplate,
+       VIEWXFORM::kShowTemplate,
+       {1002, 200},
+       {1000, 200},
+       &templ},
+      {"template of 200 nodes is skipped",
+       GLYPH::kSnapTemplate,
+       VIEWXFORM::kShowTemplate,
+       {1002, 201},
+       {1002, 201},
+       &bigTemplate},
+      {"template not shown", GLYPH::kSnapTemplate, 0, {1002, 200}, {1002, 200}, &templ},
+      {"mask node", GLYPH::kSnapMask, VIEWXFORM::kShowMask, {701, 698}, {700, 700}},
+      {"mask segment", GLYPH::kSnapMask, VIEWXFORM::kShowMask, {675, 702}, {675, 700}},
+      {"hint edge sets y only", GLYPH::kSnapHints, VIEWXFORM::kShowHints, {40, 448}, {40, 450}},
+      {"hints not shown", GLYPH::kSnapHints, 0, {40, 448}, {40, 448}},
+      {"glyph guide sets x", GLYPH::kSnapGuides, VIEWXFORM::kShowGuides, {802, 20}, {800, 20}},
+      {"font guide sets y", GLYPH::kSnapGuides, VIEWXFORM::kShowGuides, {20, -98}, {20, -100}},
+      {"both guides", GLYPH::kSnapGuides, VIEWXFORM::kShowGuides, {799, -101}, {800, -100}},
+      {"own outline node", GLYPH::kSnapOutline, VIEWXFORM::kShowNodes, {302, 298}, {300, 300}},
+      {"own outline segment", GLYPH::kSnapOutline, VIEWXFORM::kShowNodes, {150, 2}, {150, 0}},
+      {"anchor within 3/2 tolerance",
+       GLYPH::kSnapAnchors,
+       VIEWXFORM::kShowAnchors,
+       {154, 596},
+       {150, 600}},
+      {"anchor too far", GLYPH::kSnapAnchors, VIEWXFORM::kShowAnchors, {155, 600}, {155, 600}},
+      {"anchors not shown", GLYPH::kSnapAnchors, 0, {151, 601}, {151, 601}},
       {"nothing near",
        0x3FF,
-       0x1 | 0x80000 | 0x800 | 0x2000 | 0x100000 | 0x10000 | 0x40000 | 0x800000,
+       VIEWXFORM::kShowNodes | VIEWXFORM::kShowGrid | VIEWXFORM::kShowMetrics |
+           VIEWXFORM::kShowTemplate | VIEWXFORM::kShowMask | VIEWXFORM::kShowHints |
+           VIEWXFORM::kShowGuides | VIEWXFORM::kShowAnchors,
        {1250, 1250},
        {1250, 1250},
        &templ},
@@ -160,7 +180,7 @@ TEST(GlyphSnap, EachTargetInTurn) {
   VIEWXFORM v = View(0x80000 | 0x10000);
   v.gridX = v.gridY = 100;
   SPOINT pt(0, 203);
-  g->Snap(&v, 6, 0x8 | 0x1, &pt, nullptr, nullptr, nullptr);
+  g->Snap(&v, 6, GLYPH::kSnapGrid | GLYPH::kSnapHints, &pt, nullptr, nullptr, nullptr);
   EXPECT_EQ(pt.x, 0);
   EXPECT_EQ(pt.y, 197);
 }
@@ -190,7 +210,7 @@ TEST(GlyphSnap, PointList) {
     auto g = SnapGlyph();
     VIEWXFORM v = View(0);
     SPOINT pt(int16(c.in.x), int16(c.in.y));
-    g->Snap(&v, 6, 0x10, &pt, nullptr, nullptr, &points);
+    g->Snap(&v, 6, GLYPH::kSnapOutline, &pt, nullptr, nullptr, &points);
     EXPECT_EQ(pt.x, c.out.x) << c.what;
     EXPECT_EQ(pt.y, c.out.y) << c.what;
   }

@@ -472,26 +472,26 @@ std::vector<std::pair<double, double>> Pieces(const CURVE& c, int flags) {
 
 TEST(Extremes, SplitsAtHorizontalAndVerticalTangents) {
   CURVE arc(P(0, 0), P(55, 0), P(100, 45), P(100, 100));
-  EXPECT_EQ(Pieces(arc, 3), (std::vector<std::pair<double, double>>{{0, 1}}));
+  EXPECT_EQ(Pieces(arc, CURVE::kExtremesXY), (std::vector<std::pair<double, double>>{{0, 1}}));
   CURVE bump(P(0, 0), P(0, 100), P(100, 100), P(100, 0));
-  auto v = Pieces(bump, 2);
+  auto v = Pieces(bump, CURVE::kExtremesY);
   ASSERT_EQ(v.size(), 2u);
   EXPECT_DOUBLE_EQ(v[0].second, 0.5);
   EXPECT_DOUBLE_EQ(v[1].first, 0.5);
   EXPECT_DOUBLE_EQ(v[1].second, 1);
-  EXPECT_EQ(Pieces(bump, 1).size(), 1u);
+  EXPECT_EQ(Pieces(bump, CURVE::kExtremesX).size(), 1u);
   // Two extremes about 9 units apart.
   CURVE c(P(0, 0), P(69, -98), P(30, -96), P(-41, -22));
-  auto all = Pieces(c, 3);
+  auto all = Pieces(c, CURVE::kExtremesXY);
   ASSERT_EQ(all.size(), 3u);
-  auto merged = Pieces(c, 3 | 0x1000);
+  auto merged = Pieces(c, CURVE::kExtremesXY | CURVE::kExtremesJoinShort);
   ASSERT_EQ(merged.size(), 2u);
   EXPECT_DOUBLE_EQ(merged[0].second, all[1].second);  // the later of the two
   EXPECT_DOUBLE_EQ(merged[1].second, 1);
   // With flag 0x1000 a split close to the start is skipped.
   CURVE early(P(0, 0), P(-20, 0), P(400, 0), P(400, 300));
-  EXPECT_EQ(Pieces(early, 1).size(), 2u);
-  EXPECT_EQ(Pieces(early, 1 | 0x1000).size(), 1u);
+  EXPECT_EQ(Pieces(early, CURVE::kExtremesX).size(), 2u);
+  EXPECT_EQ(Pieces(early, CURVE::kExtremesX | CURVE::kExtremesJoinShort).size(), 1u);
 }
 
 TEST(SplitAtLine, CubicsBisectToTheCrossing) {

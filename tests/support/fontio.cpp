@@ -64,8 +64,9 @@ int main(int argc, char** argv) {
     const int opened = list.OpenFont(argv[1], nullptr);
     FONT* font = list.Count() > 0 ? list.CurrentFont() : nullptr;
     if (!font) {
-      std::fprintf(stderr, "fontio: %s: %s (%d)\n", argv[1],
-                   opened == kOpenHandled ? "no font opened" : OpenErrorText(opened), opened);
+      std::fprintf(stderr, "fontio: %s: %s (%d) %s\n", argv[1],
+                   opened == kOpenHandled ? "no font opened" : OpenErrorText(opened), opened,
+                   list.lastMessage.c_str());
       status = 2;
     } else {
       const int written = list.WriteFontFile(font, argv[2], 0, -1, list.current);

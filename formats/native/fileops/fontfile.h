@@ -82,32 +82,60 @@ const FontFileTypeRow* FindFileType(int32 type);
 // The row of a path's extension (case ignored), or null.
 const FontFileTypeRow* FindFileTypeOf(const char* path);
 
-// Results of FONTLIST::OpenFont and the error of FONTLIST::ReadFontFile.
+// OPEN_ERRORS: the results of FONTLIST::OpenFont and the error of
+// FONTLIST::ReadFontFile, each with the message the main frame shows.
+// kOpenUnknownType: extension not known; kOpenCannotRead: missing,
+// unreadable, not a collection; kOpenHandled: already open, script run,
+// collection handled or cancelled. The reader's own reason, naming the
+// table or record that failed, goes to FONTLIST::lastMessage.
+#define OPEN_ERRORS(X)                                                                           \
+  X(kOpenOK, 0, "The font was opened.")                                                          \
+  X(kOpenUnknownType, -1, "The reason is not clear.")                                            \
+  X(kOpenCannotRead, -10, "Font file does not exist or is corrupted or is not accessible.")      \
+  X(kOpenNativeBroken, -11,                                                                      \
+    "Korvane Font File is corrupted and cannot be opened. Use backup copy of the font file.")    \
+  X(kOpenType1Broken, -12,                                                                       \
+    "Type 1 font file is corrupted and cannot be opened in Korvane. It may be not a valid Type " \
+    "1 font file.")                                                                              \
+  X(kOpenTrueTypeBroken, -14,                                                                    \
+    "TrueType font file is corrupted and cannot be opened in Korvane. It may be not a valid "    \
+    "TrueType font file.")                                                                       \
+  X(kOpenIntermediateMasters, -15,                                                               \
+    "This Multiple Master font contains intermediate masters that are not supported by this "    \
+    "release of Korvane.")                                                                       \
+  X(kOpenCIDFont, -16, "Korvane cannot open CID-keyed fonts")                                    \
+  X(kOpenNotSupported, -18, "Korvane cannot open this kind of file yet.")                        \
+  X(kOpenHandled, -64, "The reason is not clear.")
+
 enum : int {
-  kOpenOK = 0,
-  kOpenUnknownType = -1,      // extension not known
-  kOpenCannotRead = -10,      // missing, unreadable, not a collection
-  kOpenNativeBroken = -11,    // the native reader failed
-  kOpenType1Broken = -12,     // the Type 1 reader produced no font
-  kOpenTrueTypeBroken = -14,  // the TrueType/OpenType reader failed
-  kOpenIntermediateMasters = -15,
-  kOpenCIDFont = -16,         // CID-keyed fonts open through the CMap command
-  kOpenNotSupported = -18,    // a file type this build cannot read yet
-  kOpenHandled = -64,         // already open, script run, collection handled, cancelled
+#define OPEN_ERROR_ENUM(name, code, text) name = code,
+  OPEN_ERRORS(OPEN_ERROR_ENUM)
+#undef OPEN_ERROR_ENUM
 };
 
-// Results of FONTLIST::WriteFontFile, GenerateFont: 0 and 1 and 2 are no
-// failure; every failure is negative and leaves the target as it was.
+// WRITE_RESULTS: the results of FONTLIST::WriteFontFile and GenerateFont
+// with a line for the user. 0, 1 and 2 are no failure; every failure is
+// negative and leaves the target as it was. kWriteNoFont: no font, or one of
+// 6400 glyphs or more; kWriteRefused: QGA and CID; kWriteUnsupported:
+// OpenType with CFF outlines and all-masters Type 1 (for now).
+#define WRITE_RESULTS(X)                                                                         \
+  X(kWriteOK, 0, "The font was written.")                                                        \
+  X(kWriteCancelled, 1, "Writing the font was cancelled; nothing was written.")                  \
+  X(kWriteNothing, 2, "Nothing is written for this file type.")                                  \
+  X(kWriteNoFont, -1, "There is no font, or it has 6400 glyphs or more.")                        \
+  X(kWriteRefused, -32, "Fonts cannot be written in this file type.")                            \
+  X(kWriteUnsupported, -33, "Korvane cannot generate this font type yet.")                       \
+  X(kWriteReadOnly, -34,                                                                         \
+    "You are trying to write over the read-only file. Please, change file attributes or change " \
+    "the file name.")                                                                            \
+  X(kWriteFailed, -35, "The font file could not be written; the previous file is unchanged.")    \
+  X(kWriteMetricsFailed, -36,                                                                    \
+    "The font file was written, but its metrics files could not be written.")
+
 enum : int {
-  kWriteOK = 0,             // the file was written
-  kWriteCancelled = 1,      // the user stopped it; nothing was written
-  kWriteNothing = 2,        // "tte" and "ttc" targets: there is nothing to write
-  kWriteNoFont = -1,        // no font, or a font of 6400 glyphs or more
-  kWriteRefused = -32,      // QGA and CID are never written
-  kWriteUnsupported = -33,  // OpenType with CFF outlines, all-masters Type 1 (for now)
-  kWriteReadOnly = -34,     // the target exists and may not be written
-  kWriteFailed = -35,       // the writer failed or the file could not be created
-  kWriteMetricsFailed = -36,  // the Type 1 font was written, its metrics files were not
+#define WRITE_RESULT_ENUM(name, code, text) name = code,
+  WRITE_RESULTS(WRITE_RESULT_ENUM)
+#undef WRITE_RESULT_ENUM
 };
 
 // Results of FONTLIST::InstallFont: 1 installed (copied into the user's
@@ -116,9 +144,11 @@ enum : int {
 // already, -2 the copy or the refresh failed (platform/fontinstall.h).
 enum : int { kInstallNotInstallable = 0 };
 
-// The message text of an open result, as the main frame shows it.
+// The message text of an open result, as the main frame shows it ("The
+// reason is not clear." for codes outside the table).
 const char* OpenErrorText(int code);
-// A line for the user about a write or install result.
+// A line for the user about a write result ("The reason is not clear." for
+// codes outside the table).
 const char* WriteResultText(int code);
 
 // The test hook g_fontWriteCommitHook, called before every write replaces its

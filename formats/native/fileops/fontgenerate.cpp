@@ -16,6 +16,8 @@
 #include "formats/native/fileops/fontfile.h"
 #include "formats/native/fileops/fontlist.h"
 #include "formats/native/savestream.h"
+#include "formats/postscript/t1glyphprog.h"
+#include "formats/postscript/t1metricsset.h"
 #include "formats/postscript/t1writer.h"
 #include "formats/truetype/ttexport.h"
 #include "formats/truetype/ttf_file.h"
@@ -283,11 +285,12 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
   if (g_options && g_options->TTIStoreTables) flags |= TTE_CUSTOM_TABLES;
   if (source->otData && source->otData->definitions.count > 0) flags |= TTE_NO_REORDER;
   if (unicode) flags |= TTE_UNICODE;
-  if (s.TTEExportUnicode & 0x8000) flags |= 0x4;
+  if (s.TTEExportUnicode & 0x8000) flags |= TTE_CODEPAGE_ONLY;
   if (g_options && g_options->QuilletUse && g_options->QuilletPath[0] &&
       ::access(g_options->QuilletPath, X_OK) == 0)
     flags |= TTE_DEVICE_PROGRAM;
-  if (!Profile::Instance().GetInt("Options", "MapUnencodedGlyphs", 0)) flags |= 0x10;
+  if (!Profile::Instance().GetInt("Options", "MapUnencodedGlyphs", 0))
+    flags |= TTE_UNENCODED_UNMAPPED;
 
   // Code page and the code page subset.
   const uint16* codepage = nullptr;
@@ -368,8 +371,8 @@ int WriteType1(FONTLIST* list, FONT* font, const std::string& target, bool pfa) 
   }
   WORKSCOPE work(list, 59575, 59570);
   uint16 flags = uint16(mode);
-  if (contours == kContoursClosed) flags |= 0x20;
-  if (s.T1Autohint) flags |= 0x4;
+  if (contours == kContoursClosed) flags |= T1E_OMIT_OPEN_CONTOURS;
+  if (s.T1Autohint) flags |= T1E_AUTOHINT;
   if (s.T1Sort) flags |= T1E_SORTED_GLYPHS;
   if (Profile::Instance().GetInt("Options", "UseTrademarkName", 0)) flags |= T1E_TRADEMARK_AS_COPYRIGHT;
 
@@ -392,10 +395,11 @@ int WriteType1(FONTLIST* list, FONT* font, const std::string& target, bool pfa) 
   if (!ok) return error == T1E_ERR_CANCELLED ? kWriteCancelled : kWriteFailed;
   if (!file.Commit()) return kWriteFailed;
   // The metrics files beside the new font.
-  uint32 metrics = 0x40000 | flags;
-  if (s.T1PFM) metrics |= 0x10000;
-  if (s.T1AFM) metrics |= 0x20000;
-  if ((metrics & 0x30000) && font->SaveMetricsFiles(target.c_str(), metrics, -1) != 0)
+  uint32 metrics = kSaveMetricsSingleMaster | flags;
+  if (s.T1PFM) metrics |= kSaveMetricsPFM;
+  if (s.T1AFM) metrics |= kSaveMetricsAFM;
+  if ((metrics & (kSaveMetricsPFM | kSaveMetricsAFM)) &&
+      font->SaveMetricsFiles(target.c_str(), metrics, -1) != 0)
     return kWriteMetricsFailed;
   return kWriteOK;
 }
@@ -404,20 +408,13 @@ int WriteType1(FONTLIST* list, FONT* font, const std::string& target, bool pfa) 
 
 const char* WriteResultText(int code) {
   switch (code) {
-    case kWriteOK: return "The font was written.";
-    case kWriteCancelled: return "Writing the font was cancelled; nothing was written.";
-    case kWriteNothing: return "Nothing is written for this file type.";
-    case kWriteNoFont: return "There is no font, or it has 6400 glyphs or more.";
-    case kWriteRefused: return "Fonts cannot be written in this file type.";
-    case kWriteUnsupported: return "Korvane cannot generate this font type yet.";
-    case kWriteReadOnly:
-      return "You are trying to write over the read-only file. Please, change file attributes or "
-             "change the file name.";
-    case kWriteFailed: return "The font file could not be written; the previous file is unchanged.";
-    case kWriteMetricsFailed:
-      return "The font file was written, but its metrics files could not be written.";
-    default: return "The reason is not clear.";
+#define WRITE_RESULT_TEXT(name, code, text) \
+  case name:                                \
+    return text;
+    WRITE_RESULTS(WRITE_RESULT_TEXT)
+#undef WRITE_RESULT_TEXT
   }
+  return "The reason is not clear.";
 }
 
 int FONTLIST::WriteFontFile(FONT* font, const char* path, int allMasters, int type, int32 index) {

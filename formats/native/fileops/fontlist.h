@@ -146,7 +146,8 @@ class FONTLIST {
     int (*terminal)(T1ETERMINALRECORD* record) = nullptr;
   } prompts;
   // The last line for the user from an install (the font that is already
-  // installed, or why the copy failed).
+  // installed, or why the copy failed) or from a read that failed (the
+  // reader's reason, naming the table or record; empty when it has none).
   std::string lastMessage;
 
   int OpenFont(const char* path, int32* index);

@@ -165,7 +165,7 @@ void FinalPass(FONT* font) {
   font->BuildNameIndex();
 }
 
-FONT* ReadNative(const char* path, bool archive, int* error) {
+FONT* ReadNative(FONTLIST* list, const char* path, bool archive, int* error) {
   FONT* font = nullptr;
   FONT* second = nullptr;
   int ok;
@@ -179,6 +179,7 @@ FONT* ReadNative(const char* path, bool archive, int* error) {
     // A QGA file holds no second font.
     ok = archive ? in.ReadQGAFont(&font) : in.ReadFont(&font, &second, 0);
     chart = in.chartNumber;
+    if (!ok) list->lastMessage = in.ErrorMessage();
   }
   delete second;
   if (!ok) {
@@ -203,6 +204,10 @@ FONT* ReadType1(FONTLIST* list, const char* path, int* error) {
     if (!ok || !font) {
       delete font;
       *error = in.error == T1_ERR_DESIGN ? kOpenIntermediateMasters : kOpenType1Broken;
+      // No error: the file ended before its CharStrings were complete.
+      list->lastMessage = in.error != T1_OK && in.error != T1_END_OF_CHARSTRINGS
+                              ? T1ErrorText(in.error)
+                              : "the file ends before its glyph programs are complete";
       return nullptr;
     }
   }
@@ -357,6 +362,13 @@ FONT* ReadEmbeddedNative(TTF_FILE* file) {
   return font;
 }
 
+// Why the OpenType reader failed, for the user: its lines name the tables.
+std::string FailureMessage(const OTF_READER& reader) {
+  std::string line;
+  for (const std::string& m : reader.messages) line += (line.empty() ? "" : "; ") + m;
+  return line;
+}
+
 FONT* ReadSfnt(FONTLIST* list, const char* path, int type, int* error) {
   TTF_FILE_PC file(path, TTF_OPEN_READ);
   if (file.state < 0 || file.fd < 0) {
@@ -374,6 +386,7 @@ FONT* ReadSfnt(FONTLIST* list, const char* path, int type, int* error) {
   if (r != 0) {
     delete layout;
     *error = kOpenTrueTypeBroken;
+    list->lastMessage = FailureMessage(reader);
     return nullptr;
   }
   FinishSfntFont(font.get(), layout);
@@ -432,6 +445,8 @@ void ReadCollection(FONTLIST* list, const char* path, int* error) {
   for (int32 member : chosen) {
     if (member < 0 || uint32(member) >= count || offsets[size_t(member)] < 0) {
       *error = kOpenTrueTypeBroken;
+      list->lastMessage =
+          "font " + std::to_string(member) + " of the collection is not in the file";
       return;
     }
     OT_DATA* layout = g_options && g_options->TTIReadOT ? new OT_DATA() : nullptr;
@@ -445,6 +460,7 @@ void ReadCollection(FONTLIST* list, const char* path, int* error) {
     if (r != 0) {
       delete layout;
       *error = kOpenTrueTypeBroken;
+      list->lastMessage = FailureMessage(reader);
       return;
     }
     FinishSfntFont(font.get(), layout);
@@ -457,29 +473,20 @@ void ReadCollection(FONTLIST* list, const char* path, int* error) {
 
 const char* OpenErrorText(int code) {
   switch (code) {
-    case kOpenCannotRead: return "Font file does not exist or is corrupted or is not accessible.";
-    case kOpenNativeBroken:
-      return "Korvane Font File is corrupted and cannot be opened. Use backup copy of the font "
-             "file.";
-    case kOpenType1Broken:
-      return "Type 1 font file is corrupted and cannot be opened in Korvane. It may be not a "
-             "valid Type 1 font file.";
-    case kOpenTrueTypeBroken:
-      return "TrueType font file is corrupted and cannot be opened in Korvane. It may be not a "
-             "valid TrueType font file.";
-    case kOpenIntermediateMasters:
-      return "This Multiple Master font contains intermediate masters that are not supported by "
-             "this release of Korvane.";
-    case kOpenCIDFont: return "Korvane cannot open CID-keyed fonts";
-    case kOpenNotSupported: return "Korvane cannot open this kind of file yet.";
-    default: return "The reason is not clear.";
+#define OPEN_ERROR_TEXT(name, code, text) \
+  case name:                              \
+    return text;
+    OPEN_ERRORS(OPEN_ERROR_TEXT)
+#undef OPEN_ERROR_TEXT
   }
+  return "The reason is not clear.";
 }
 
 FONT* FONTLIST::ReadFontFile(const char* path, int* error) {
   int ignored;
   if (!error) error = &ignored;
   *error = kOpenOK;
+  lastMessage.clear();
   if (!path || !*path) {
     *error = kOpenUnknownType;
     return nullptr;
@@ -491,8 +498,12 @@ FONT* FONTLIST::ReadFontFile(const char* path, int* error) {
   }
   FONT* font = nullptr;
   switch (row->reader) {
-    case FileReader::kNative: font = ReadNative(path, false, error); break;
-    case FileReader::kQGA: font = ReadNative(path, true, error); break;
+    case FileReader::kNative:
+      font = ReadNative(this, path, false, error);
+      break;
+    case FileReader::kQGA:
+      font = ReadNative(this, path, true, error);
+      break;
     case FileReader::kType1: font = ReadType1(this, path, error); break;
     case FileReader::kSfnt: font = ReadSfnt(this, path, row->type, error); break;
     case FileReader::kCID: *error = kOpenCIDFont; break;

@@ -282,9 +282,12 @@ TEST_F(OpenByType, ErrorCodes) {
   std::string farMember("ttcf\0\1\0\0\0\0\0\1\x7f\0\0\0", 16);  // a directory past the end
   const std::string garbage(5000, 'x');
 
+  // reason: the start of FONTLIST::lastMessage, the reader's line naming the
+  // record or table that failed; empty where no reader ran.
   struct CASE {
     std::string path;
     int code;
+    std::string reason = "";
   } cases[] = {
       {write("font.xyz", garbage), kOpenUnknownType},
       {write("noextension", garbage), kOpenUnknownType},
@@ -294,22 +297,33 @@ TEST_F(OpenByType, ErrorCodes) {
       {dir.File("missing.ttf"), kOpenCannotRead},
       {dir.File("missing.otf"), kOpenCannotRead},
       {dir.File("missing.ttc"), kOpenCannotRead},
-      {write("garbage.qgf", garbage), kOpenNativeBroken},
-      {write("garbage.bak", garbage), kOpenNativeBroken},
-      {write("garbage.pfb", garbage), kOpenType1Broken},
-      {write("garbage.pfa", garbage), kOpenType1Broken},
-      {write("cut.pfb", realPfb.substr(0, realPfb.size() / 2)), kOpenType1Broken},
-      {write("garbage.ttf", garbage), kOpenTrueTypeBroken},
-      {write("garbage.otf", garbage), kOpenTrueTypeBroken},
-      {write("cut.ttf", realTtf.substr(0, 3000)), kOpenTrueTypeBroken},
+      {write("garbage.qgf", garbage), kOpenNativeBroken,
+       "the file does not begin with the header of its type"},
+      {write("garbage.bak", garbage), kOpenNativeBroken,
+       "the file does not begin with the header of its type"},
+      {write("garbage.pfb", garbage), kOpenType1Broken,
+       "the file ends before its glyph programs are complete"},
+      {write("garbage.pfa", garbage), kOpenType1Broken,
+       "the file ends before its glyph programs are complete"},
+      {write("cut.pfb", realPfb.substr(0, realPfb.size() / 2)), kOpenType1Broken,
+       "the file ends before its glyph programs are complete"},
+      {write("garbage.ttf", garbage), kOpenTrueTypeBroken,
+       "the font's table directory cannot be read"},
+      {write("garbage.otf", garbage), kOpenTrueTypeBroken,
+       "the font's table directory cannot be read"},
+      {write("cut.ttf", realTtf.substr(0, 3000)), kOpenTrueTypeBroken,
+       "the font's table directory cannot be read"},
       {write("garbage.ttc", garbage), kOpenCannotRead},
       {write("many.ttc", manyMembers), kOpenCannotRead},
-      {write("far.ttc", farMember), kOpenTrueTypeBroken},
+      {write("far.ttc", farMember), kOpenTrueTypeBroken,
+       "font 0 of the collection is not in the file"},
       {write("font.cid", garbage), kOpenCIDFont},
-      {write("garbage.qga", garbage), kOpenNativeBroken},
-      {std::string(KORVANE_TEST_DATA) + "/qga/damaged/no_end_marker.qga", kOpenNativeBroken},
+      {write("garbage.qga", garbage), kOpenNativeBroken,
+       "the file does not begin with the header of its type"},
+      {std::string(KORVANE_TEST_DATA) + "/qga/damaged/no_end_marker.qga", kOpenNativeBroken,
+       "record 3000 at byte 1161: the file is cut short"},
       {std::string(KORVANE_TEST_DATA) + "/qga/damaged/hint_ref_beyond_list_a.qga",
-       kOpenNativeBroken},
+       kOpenNativeBroken, "record 1208 at byte 691: the record holds what its tag does not allow"},
       {dir.File("missing.qga"), kOpenCannotRead},
       {write("space.kvw", "print(1)\n"), kOpenNotSupported},
   };
@@ -319,6 +333,10 @@ TEST_F(OpenByType, ErrorCodes) {
     list.collectionMembers = {0};
     int32 index = 3;
     EXPECT_EQ(list.OpenFont(c.path.c_str(), &index), c.code);
+    if (c.reason.empty())
+      EXPECT_EQ(list.lastMessage, "");
+    else
+      EXPECT_EQ(list.lastMessage.substr(0, c.reason.size()), c.reason);
     EXPECT_EQ(index, -1);
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(FONT::LiveCount(), alive);
