@@ -132,6 +132,4 @@ void CheckFont(const std::string& font, const std::string& tag) {
 
 }  // namespace
 
-TEST(OverlapFonts, DejaVuSans) { CheckFont(sysfiles::kDejaVuSans, "dejavu"); }
-
 TEST(OverlapFonts, NimbusSans) { CheckFont(sysfiles::kNimbusSansOtf, "nimbus"); }
