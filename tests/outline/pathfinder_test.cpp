@@ -89,6 +89,9 @@ TEST(ContourPieces, Cases) {
       // 0.33333 of the chord, rounded as ceil(v - 0.5) both ways.
       {"line and closing line", [](CONTOUR& c) { Move(c, 0, 0), Line(c, 100, 50); },
        {"0 0, 33 17, 67 33, 100 50", "100 50, 67 33, 33 17, 0 0"}},
+      // 50003 * 0.33333 rounds to 16667 where a third would give 16668.
+      {"long line: the factor is 0.33333", [](CONTOUR& c) { Move(c, -25000, 0), Line(c, 25003, 0); },
+       {"-25000 0, -8333 0, 8336 0, 25003 0", "25003 0, 8336 0, -8333 0, -25000 0"}},
       {"quadratic run ended by a line",
        [](CONTOUR& c) { Move(c, 0, 0), Off(c, 100, 0), Off(c, 100, 100), Line(c, 0, 100); },
        {"0 0, 66 0, 100 16, 100 50", "100 50, 100 83, 66 100, 0 100", "0 100, 0 67, 0 33, 0 0"}},
@@ -317,12 +320,40 @@ CONTOURNODES Rotated(const CONTOURNODES& c, size_t r) {
   return out;
 }
 
+// Centre of the box of a contour's on-curve points.
+DPOINT Centre(const CONTOURNODES& c) {
+  double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+  for (const std::string& s : c) {
+    std::istringstream f(s);
+    char k;
+    double x, y;
+    f >> k >> x >> y;
+    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  }
+  return DPOINT((x0 + x1) / 2, (y0 + y1) / 2);
+}
+
+// The contour of the other weight whose centre lies nearest (the weights
+// do not always store their contours in the same order).
+size_t Nearest(const CONTOURNODES& c, const std::vector<CONTOURNODES>& others) {
+  const DPOINT p = Centre(c);
+  size_t best = 0;
+  double bestD = 1e300;
+  for (size_t k = 0; k < others.size(); ++k) {
+    const DPOINT q = Centre(others[k]);
+    const double d = std::hypot(p.x - q.x, p.y - q.y);
+    if (d < bestD) best = k, bestD = d;
+  }
+  return best;
+}
+
 }  // namespace
 
-// Two weights of a letter: every contour of Nimbus Sans Regular is matched
-// with the same contour of the Bold. Stored from another node, the Bold
-// contour must come back starting at the same point, and the path must run
-// from corner to corner of the table in unit steps.
+// Two weights of a letter: the contours of Nimbus Sans Regular are matched
+// with the same contours of the Bold. The matched start lies nearer A's
+// start than the Bold's own (the Bold often starts elsewhere); stored from
+// another node, the Bold contour comes back starting at the same point; the
+// path runs from corner to corner of the table in unit steps.
 TEST(BlendPathFinder, NimbusSansRegularAndBold) {
   const std::string dir = "/usr/share/fonts/X11/Type1/";
   const auto regular = font_outlines::Dump(dir + "NimbusSans-Regular.pfb");
@@ -338,6 +369,8 @@ TEST(BlendPathFinder, NimbusSansRegularAndBold) {
     if (ca.size() != cb.size()) continue;
     for (size_t k = 0; k < ca.size(); ++k) {
       SCOPED_TRACE(g.name + " contour " + std::to_string(k));
+      // Pairs whose order the two weights agree on.
+      if (Nearest(ca[k], cb) != k) continue;
       bool plain = true;
       for (const std::string& s : cb[k]) plain = plain && s[0] != 'O';
       if (!plain || cb[k].size() < 3) continue;
@@ -354,6 +387,12 @@ TEST(BlendPathFinder, NimbusSansRegularAndBold) {
       EXPECT_EQ(f.samplesB.items[0].x, g2.samplesB.items[0].x);
       EXPECT_EQ(f.samplesB.items[0].y, g2.samplesB.items[0].y);
       if (f.startOffset == 0) ++sameStart;
+      // The weights are drawn around one skeleton: the matched start is never
+      // farther from A's start than the Bold's own stored start.
+      const PATH_SAMPLE& own = f.samplesB.items[(f.cols - f.startOffset) % f.cols];
+      const PATH_SAMPLE& a0 = f.samplesA.items[0];
+      const PATH_SAMPLE& b0 = f.samplesB.items[0];
+      EXPECT_LE(std::hypot(b0.x - a0.x, b0.y - a0.y), std::hypot(own.x - a0.x, own.y - a0.y));
       ASSERT_EQ(f.path[0].i, 0);
       ASSERT_EQ(f.path[0].j, 0);
       ASSERT_EQ(f.path[f.pathLength - 1].i, f.rows - 1);
@@ -365,5 +404,5 @@ TEST(BlendPathFinder, NimbusSansRegularAndBold) {
     }
   }
   std::printf("contour pairs %d, matched at the Bold's own start %d\n", pairs, sameStart);
-  EXPECT_GT(pairs, 300);
+  EXPECT_GT(pairs, 1000);
 }
