@@ -257,6 +257,33 @@ class CEditFrame : public QMainWindow, public MessageTarget, public CommandTarge
   void SaveBackground();
   void RemoveBackground();
   void TraceBackground();
+  // ---- the Edit menu and the glyph commands (editframe_commands.cpp) ----
+  bool HasGlyphCommand(int id) const;
+  bool OnGlyphCommand(int id);
+  bool OnUpdateGlyphCommand(CmdUI& ui);
+  // The selected segments to the clipboard; false when nothing got there.
+  bool CopySelection();
+  bool CanPasteSelection() const;
+  void Paste();
+  void PasteSelection();
+  void CutSelection();
+  bool CopyGlyph();
+  void PasteGlyph();
+  // 0 select all, 1 deselect all, 2 invert.
+  void ChangeSelection(int how);
+  void DuplicateSelection();
+  void ResetGlyph();
+  void AddAnchor();
+  void MirrorSelection(double sx, double sy);
+  // Snap to Guides' reach in font units: 3 screen pixels, within 1..100.
+  int SnapTolerance() const;
+  void SnapToGuides();
+  void RunOutlineOperation(int id);
+  void SelectionToComponent();
+  void ExpandMaster();
+  void MaskWidthToGlyph();
+  // Glyph > Add Component: the picker, then the chosen glyph as a component.
+  void AddComponent();
 
   // ---- the tool's option bar ----
   void ShowToolBar(int dialogId, const char* caption);

@@ -549,7 +549,7 @@ bool CCompleteEditFrame::HasFrameOwnCommand(int id) const {
     case 33316: case 33327: case 33264: case 33526: case 33527: case 57607:
       return true;
     default:
-      return id >= 11000 && id <= 13000;
+      return (id >= 11000 && id <= 13000) || CEditFrame::HasFrameOwnCommand(id);
   }
 }
 
@@ -634,7 +634,7 @@ bool CCompleteEditFrame::OnFrameOwnCommand(int id) {
       if (view) view->setFocus(Qt::OtherFocusReason);
       return true;
     default:
-      return false;
+      return CEditFrame::OnFrameOwnCommand(id);
   }
 }
 
@@ -666,6 +666,6 @@ bool CCompleteEditFrame::OnUpdateFrameOwnCommand(CmdUI& ui) {
       ui.SetCheck(rulersShown ? 1 : 0);
       return true;
     default:
-      return false;
+      return CEditFrame::OnUpdateFrameOwnCommand(ui);
   }
 }

@@ -408,9 +408,9 @@ bool CEditFrame::UpdateFrameCommand(CmdUI& ui) {
   return true;
 }
 
-bool CEditFrame::OnFrameOwnCommand(int) { return false; }
-bool CEditFrame::HasFrameOwnCommand(int) const { return false; }
-bool CEditFrame::OnUpdateFrameOwnCommand(CmdUI&) { return false; }
+bool CEditFrame::OnFrameOwnCommand(int id) { return OnGlyphCommand(id); }
+bool CEditFrame::HasFrameOwnCommand(int id) const { return HasGlyphCommand(id); }
+bool CEditFrame::OnUpdateFrameOwnCommand(CmdUI& ui) { return OnUpdateGlyphCommand(ui); }
 
 // ---------------------------------------------------------------------------
 // Layer, lock and snap words

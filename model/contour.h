@@ -149,6 +149,8 @@ class CONTOUR {
   void UnselectAll();
   void InvertSelection();
   int SelectedCount() const;
+  // True when some node is not selected (false for an empty outline).
+  bool HasUnselectedNode() const;
   bool IsAnySelected() const;
   bool IsAnyUnselected() const;
 
@@ -193,6 +195,15 @@ class CONTOUR {
                   DPOINT* normal);
   // The outline as segment records (outline/segmentlist.h).
   void CollectSegments(EXARRAY<SEGRECORD>* list);
+  // A new outline of the selected segments (a run going across a closed
+  // contour's start comes out as one contour); null when nothing is
+  // selected. The outline itself is unchanged; the caller owns the result.
+  CONTOUR* ExtractSelection();
+  // Puts a selected copy of the selected segments, moved by (dx, dy) in
+  // every master, ahead of the old nodes, which lose their selection. The
+  // number of nodes put in front (0: nothing selected); the caller
+  // renumbers node references.
+  int DuplicateSelection(int dx, int dy);
   // The selected bit of every node, 32 nodes per Int (model/glyphstream.cpp).
   int WriteSelection(BYTESTREAM* s) const;
   int ReadSelection(BYTESTREAM* s);

@@ -238,6 +238,13 @@ bool CONTOUR::IsAnySelected() const { return SelectedCount() > 0; }
 
 bool CONTOUR::IsAnyUnselected() const { return SelectedCount() < count; }
 
+bool CONTOUR::HasUnselectedNode() const {
+  const uint8* p = data;
+  for (int i = 0; i < count; ++i, p += reinterpret_cast<const NODE*>(p)->Size(masters))
+    if (!(reinterpret_cast<const NODE*>(p)->header & nSELECTED)) return true;
+  return false;
+}
+
 // ---------------------------------------------------------------------------
 // Queries.
 

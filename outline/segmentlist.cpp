@@ -196,14 +196,17 @@ CONTOUR* ContourFromSegments(int masters, const EXARRAY<SEGRECORD>* list, int ke
   return out;
 }
 
-CONTOUR* ContourWithoutSelectedSegments(CONTOUR* outline) {
+namespace {
+
+// The outline's records of the given key rebuilt into an outline. In a
+// closed contour the run of records of that key may go across the
+// contour's start; the contour's records are rotated to begin where such a
+// run begins, so that every run comes out as one contour.
+CONTOUR* ContourOfKey(CONTOUR* outline, int key) {
   EXARRAY<SEGRECORD> list(1);
   list.step = 4;
   std::vector<int32> starts;
   Collect(outline, &list, &starts);
-  // In a closed contour the kept segments may run across the contour's
-  // start; its records are rotated to begin right after a selected one, so
-  // that every kept run is rebuilt as one open contour.
   EXARRAY<SEGRECORD> rotated(1);
   rotated.step = 4;
   rotated.Reserve(list.count);
@@ -213,8 +216,8 @@ CONTOUR* ContourWithoutSelectedSegments(CONTOUR* outline) {
     int first = b;
     if (!list.items[b].open) {
       for (int j = b; j < e; ++j) {
-        int prev = j == b ? e - 1 : j - 1;
-        if (!list.items[j].selected && list.items[prev].selected) {
+        const int prev = j == b ? e - 1 : j - 1;
+        if ((list.items[j].selected == key) && (list.items[prev].selected != key)) {
           first = j;
           break;
         }
@@ -223,7 +226,37 @@ CONTOUR* ContourWithoutSelectedSegments(CONTOUR* outline) {
     for (int j = first; j < e; ++j) rotated.Append(&list.items[j], 1);
     for (int j = b; j < first; ++j) rotated.Append(&list.items[j], 1);
   }
-  return ContourFromSegments(outline->masters, &rotated, 0);
+  return ContourFromSegments(outline->masters, &rotated, key);
+}
+
+}  // namespace
+
+CONTOUR* ContourWithoutSelectedSegments(CONTOUR* outline) { return ContourOfKey(outline, 0); }
+
+CONTOUR* CONTOUR::ExtractSelection() {
+  if (count == 0 || !IsAnySelected()) return nullptr;
+  CONTOUR* out = ContourOfKey(this, 1);
+  if (out->count == 0) {
+    // Selected nodes that join no segment (a lone node) select nothing.
+    delete out;
+    return nullptr;
+  }
+  out->UpdateNodeFlags(nullptr);
+  return out;
+}
+
+int CONTOUR::DuplicateSelection(int dx, int dy) {
+  CONTOUR* d = ExtractSelection();
+  if (!d) return 0;
+  const SPOINT delta{int16(dx), int16(dy)};
+  d->Shift(-1, &delta, 0, d->count - 1);
+  const int added = d->count;
+  UnselectAll();
+  d->SelectAll();
+  d->AppendNodeRecords(this, 0, count);
+  Assign(*d);
+  delete d;
+  return added;
 }
 
 // Deleting the selected segments rebuilds the outline from what is left.

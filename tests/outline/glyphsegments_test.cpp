@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -222,3 +223,77 @@ TEST(GlyphSegments, DeleteSelectionOfAMiddleSegment) {
 }
 
 }  // namespace
+
+// Taking the selected segments out as a new outline (Copy, Duplicate,
+// Selection to Component); the outline itself stays as it was.
+TEST(GlyphSegments, ExtractSelection) {
+  struct Case {
+    const char* what;
+    const char* selected;
+    Lines shape;  // empty: nothing extracted
+  };
+  // A closed six-node square-ish contour, all lines:
+  //   0 M (0,0)  1 L (100,0)  2 L (200,0)  3 L (200,200)  4 L (100,200)  5 L (0,200)
+  const Case cases[] = {
+      {"nothing selected", "000000", {}},
+      {"a lone node joins no segment", "001000", {}},
+      {"the whole contour is the same closed contour", "111111",
+       {"M 0,0", "L 100,0", "L 200,0", "L 200,200", "L 100,200", "L 0,200"}},
+      {"two nodes joined by a line", "001100", {"Mo 200,0", "L 200,200"}},
+      // The last nodes, the start and the first node: one open contour.
+      {"a run across the start", "110011", {"Mo 100,200", "L 0,200", "L 0,0", "L 100,0"}},
+      {"two runs", "110110", {"Mo 0,0", "L 100,0", "Mo 200,200", "L 100,200"}},
+  };
+  for (const Case& c : cases) {
+    CONTOUR k(1);
+    Move(k, 0, 0);
+    Line(k, 100, 0);
+    Line(k, 200, 0);
+    Line(k, 200, 200);
+    Line(k, 100, 200);
+    Line(k, 0, 200);
+    Select(&k, c.selected);
+    const Lines before = Shape(k);
+    std::unique_ptr<CONTOUR> out(k.ExtractSelection());
+    if (c.shape.empty()) {
+      EXPECT_EQ(out, nullptr) << c.what;
+    } else {
+      ASSERT_TRUE(out) << c.what;
+      EXPECT_EQ(Shape(*out), c.shape) << c.what;
+    }
+    EXPECT_EQ(Shape(k), before) << c.what << ": the outline is unchanged";
+    EXPECT_EQ(k.SelectedCount(), int(std::count(c.selected, c.selected + 6, '1'))) << c.what;
+  }
+  // A selected run of two off-curve points between selected on-curve
+  // points keeps the implied point implicit.
+  CONTOUR q(1);
+  QuadContour(&q);
+  Select(&q, "11110");
+  std::unique_ptr<CONTOUR> out(q.ExtractSelection());
+  ASSERT_TRUE(out);
+  EXPECT_EQ(Shape(*out), (Lines{"Mo 0,0", "Q 100,0", "Q 200,100", "L 200,200"}));
+  // An empty outline has no unselected node; a partly selected one has.
+  CONTOUR empty(1);
+  EXPECT_FALSE(empty.HasUnselectedNode());
+  EXPECT_TRUE(q.HasUnselectedNode());
+  q.SelectAll();
+  EXPECT_FALSE(q.HasUnselectedNode());
+}
+
+// Duplicate: a selected, moved copy ahead of the old nodes, which lose
+// their selection; nothing without a selection.
+TEST(GlyphSegments, DuplicateSelection) {
+  CONTOUR k(2);
+  Add(k, nMOVE, {{0, 0}}, 10, 0);
+  Add(k, nLINE, {{100, 0}}, 10, 0);
+  Add(k, nLINE, {{100, 100}}, 10, 0);
+  EXPECT_EQ(k.DuplicateSelection(30, 40), 0);
+  EXPECT_EQ(k.count, 3);
+  Select(&k, "011");
+  EXPECT_EQ(k.DuplicateSelection(30, 40), 2);
+  ASSERT_EQ(k.count, 5);
+  EXPECT_EQ(Shape(k), (Lines{"Mo 130,40", "L 130,140", "M 0,0", "L 100,0", "L 100,100"}));
+  // Every master moves by the same offset.
+  EXPECT_EQ(k.GetNode(0)->Point(0, 1, 2).x, 140);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(bool(k.GetNode(i)->header & nSELECTED), i < 2) << i;
+}

@@ -1,0 +1,27 @@
+#include "glyphwindow/addcomponent.h"
+
+#include <QWidget>
+
+#include "model/composition.h"
+#include "model/font.h"
+#include "platform/strings.h"
+
+CGetGlyphDlgComposite::CGetGlyphDlgComposite(QWidget* parent, FONT* f, int glyphIndex)
+    : CGetGlyphDlg(parent), forGlyph(glyphIndex) {
+  font = f;
+  noCreate = true;
+  title = QString::fromStdString(LoadResString(116));
+}
+
+bool CGetGlyphDlgComposite::AcceptGlyph(int glyphIndex) {
+  if (!font || glyphIndex == forGlyph) return false;
+  GLYPH* target = font->GetGlyph(forGlyph);
+  return target && font->AddComponent(target, glyphIndex, nullptr, nullptr, kAddComponentTestOnly) != 0;
+}
+
+void CGetGlyphDlgComposite::AfterInit() {
+  if (QWidget* c = GetDlgItem(1651)) c->hide();
+  const bool one = font && font->Masters() == 1;
+  for (int id : {2047, 2046, 2048, 1472})
+    if (QWidget* w = GetDlgItem(id)) w->setVisible(one);
+}

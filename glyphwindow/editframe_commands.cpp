@@ -1,0 +1,615 @@
+// The glyph window's commands on the current glyph as a whole: the Edit
+// menu with the clipboard, selection, duplication and deletion; the Glyph
+// menu (reset, decomposition, anchors); Tools > Outline; the hint and
+// guide conversions; Expand Master and the mask's width. Each announces
+// its change with its undo kind, runs one model operation and reports the
+// change.
+#include <QApplication>
+#include <QMessageBox>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "glyphwindow/addcomponent.h"
+#include "glyphwindow/editframe.h"
+#include "model/bytestream.h"
+#include "model/clipboard.h"
+#include "model/composition.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/glyphhints.h"
+#include "model/guides.h"
+#include "model/options.h"
+#include "platform/clipboard_formats.h"
+#include "platform/qt/messaging.h"
+#include "platform/strings.h"
+#include "platform/sysclipboard.h"
+#include "tools/tool.h"
+
+namespace {
+
+constexpr uint16 kLockHints = 0x1, kLockOutline = 0x10, kLockMetrics = 0x20, kLockComponents = 0x80;
+constexpr uint32 kShowBackground = 0x80, kShowAnchors = 0x800000;
+
+const char* const kMastersMessage =
+    "Source and destination font have different number of masters. Paste is not possible in this case.";
+
+uint32 Format(ClipboardFormatIndex index) {
+  if (!g_clipboardFormats[index]) RegisterPrivateClipboardFormats();
+  return g_clipboardFormats[index];
+}
+
+// Ids of the commands, with the second id some menus use.
+enum : int {
+  kCut = 57635, kCut2 = 32835,
+  kCopy = 57634, kCopy2 = 32836,
+  kPaste = 57637, kPaste2 = 32837,
+  kCopyGlyph = 32876, kCopyGlyph2 = 32839,
+  kPasteGlyph = 32840,
+  kInsert = 33183,
+  kDelete = 32871, kDelete2 = 32812,
+  kDuplicate = 32872,
+  kSelectAll = 32873, kSelectAll2 = 32838, kSelectAllMain = 57642,
+  kDeselect = 32895,
+  kInvert = 32875,
+  kFind = 57636,
+  kTransform = 32978,
+  kReset = 32884,
+  kImportEps = 32880, kExportEps = 32881,
+  kDecompose = 32925,
+  kAddNote = 33265,
+  kAddAnchor = 33532,
+  kHMirror = 32908, kVMirror = 32909,
+  kCheckConnections = 32910,
+  kReverseAll = 32926,
+  kSnapToGuides = 32890,
+  kOptimize = 32911,
+  kExpandStrokes = 33622, kParallelPath = 33629,
+  kJoinAll = 33644,
+  kSelectionToComponent = 33646,
+  kGetIntersection = 33428, kDeleteIntersection = 33507,
+  kToTrueType = 32891, kToType1 = 32892,
+  kHintsToLinks = 32960, kLinksToHints = 32961,
+  kExpandMaster = 33624,
+  kMaskWidth = 33158,
+  kAddComponent = 33033,
+};
+
+// Commands that stay disabled until the operations they run are built.
+bool IsWaiting(int id) {
+  switch (id) {
+    case kInsert: case kFind: case kTransform: case kImportEps: case kExportEps: case kAddNote:
+    case kOptimize: case kExpandStrokes: case kParallelPath: case kGetIntersection:
+    case kDeleteIntersection:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Commands whose state the current tool may decide first.
+bool AsksTool(int id) {
+  switch (id) {
+    case kCopy: case kCopy2: case kPaste: case kPaste2: case kDelete: case kDelete2: case kDuplicate:
+    case kSelectAll: case kSelectAll2: case kSelectAllMain: case kDeselect: case kInvert:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int HintCount(const GLYPH* g, int dir) {
+  const EXARRAY<SHINT>* h = g->hints ? g->hints->Hints(dir) : nullptr;
+  return h ? h->count : 0;
+}
+int LinkCount(const GLYPH* g, int dir) {
+  const EXARRAY<HLINK>* l = g->hints ? g->hints->Links(dir) : nullptr;
+  return l ? l->count : 0;
+}
+
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+bool CEditFrame::HasGlyphCommand(int id) const {
+  if (IsWaiting(id)) return true;
+  switch (id) {
+    case kCut: case kCut2: case kCopy: case kCopy2: case kPaste: case kPaste2: case kCopyGlyph:
+    case kCopyGlyph2: case kPasteGlyph: case kDelete: case kDelete2: case kDuplicate: case kSelectAll:
+    case kSelectAll2: case kSelectAllMain: case kDeselect: case kInvert: case kReset: case kDecompose:
+    case kAddAnchor: case kHMirror: case kVMirror: case kCheckConnections: case kReverseAll:
+    case kSnapToGuides: case kJoinAll: case kSelectionToComponent: case kToTrueType: case kToType1:
+    case kHintsToLinks: case kLinksToHints: case kExpandMaster: case kMaskWidth: case kAddComponent:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CEditFrame::OnGlyphCommand(int id) {
+  if (!HasGlyphCommand(id)) return false;
+  if (IsWaiting(id)) return true;
+  switch (id) {
+    case kCut: case kCut2: CutSelection(); break;
+    case kCopy: case kCopy2: CopySelection(); break;
+    case kPaste: case kPaste2: Paste(); break;
+    case kCopyGlyph: case kCopyGlyph2: CopyGlyph(); break;
+    case kPasteGlyph: PasteGlyph(); break;
+    case kDelete: case kDelete2: DeleteSelection(false); break;
+    case kDuplicate: DuplicateSelection(); break;
+    case kSelectAll: case kSelectAll2: case kSelectAllMain: ChangeSelection(0); break;
+    case kDeselect: ChangeSelection(1); break;
+    case kInvert: ChangeSelection(2); break;
+    case kReset: ResetGlyph(); break;
+    case kDecompose: RunOutlineOperation(id); break;
+    case kAddAnchor: AddAnchor(); break;
+    case kHMirror: MirrorSelection(-1, 1); break;
+    case kVMirror: MirrorSelection(1, -1); break;
+    case kSnapToGuides: SnapToGuides(); break;
+    case kSelectionToComponent: SelectionToComponent(); break;
+    case kExpandMaster: ExpandMaster(); break;
+    case kMaskWidth: MaskWidthToGlyph(); break;
+    case kAddComponent: AddComponent(); break;
+    default: RunOutlineOperation(id); break;
+  }
+  return true;
+}
+
+bool CEditFrame::OnUpdateGlyphCommand(CmdUI& ui) {
+  const int id = ui.Id();
+  if (!HasGlyphCommand(id)) return false;
+  if (IsWaiting(id)) {
+    ui.Enable(false);
+    return true;
+  }
+  if (AsksTool(id) && UpdateFrameCommand(ui)) return true;
+  const bool glyph = HasGlyph();
+  const GLYPH* g = glyph ? Glyph() : nullptr;
+  const bool outlineFree = glyph && !HasLockFlag(kLockOutline);
+  const bool noSpecial = GetToolKind() == 0;
+  const bool hintsFree = glyph && !HasLockFlag(kLockHints);
+  // The outline rule: a glyph with nodes that may be edited now.
+  const bool outline = outlineFree && noSpecial && g->count > 0;
+  bool enable = false;
+  switch (id) {
+    case kCut: case kCut2: enable = outlineFree && g->IsAnySelected(); break;
+    case kCopy: case kCopy2: enable = glyph && g->IsAnySelected(); break;
+    case kPaste: case kPaste2: enable = CanPasteSelection() || (glyph && HasClipboardPicture()); break;
+    case kCopyGlyph: case kCopyGlyph2: enable = glyph; break;
+    case kPasteGlyph: enable = outlineFree && HasClipboardFormat(Format(CF_KV_GLYPH)); break;
+    case kDelete: case kDelete2: enable = CanDeleteSelection(); break;
+    case kDuplicate: enable = outlineFree && noSpecial && g->IsAnySelected(); break;
+    case kSelectAll: case kSelectAll2: case kSelectAllMain: enable = glyph && g->HasUnselectedNode(); break;
+    case kDeselect: enable = glyph && g->IsAnySelected(); break;
+    case kInvert: enable = outline; break;
+    // Reset follows Next Character: only while a glyph comes after this one.
+    case kReset: enable = glyph && GlyphAfter() >= 0; break;
+    case kDecompose:
+      enable = outlineFree && !HasLockFlag(kLockComponents) && noSpecial && g->HasData(0x20);
+      break;
+    case kAddAnchor: enable = glyph; break;
+    case kAddComponent: enable = glyph && !HasLockFlag(kLockComponents); break;
+    case kHMirror: case kVMirror: case kCheckConnections: case kReverseAll: case kSnapToGuides:
+      enable = outline;
+      break;
+    case kJoinAll: enable = outline && g->HasOpenContour(); break;
+    case kSelectionToComponent: enable = outline && g->IsAnySelected(); break;
+    case kToTrueType: enable = outline && g->HasCurveNodes(); break;
+    case kToType1: enable = outline && g->HasOffCurveNodes(); break;
+    case kHintsToLinks:
+      enable = hintsFree && g->count > 0 && (HintCount(g, 1) > 0 || HintCount(g, 2) > 0);
+      break;
+    case kLinksToHints:
+      enable = hintsFree && (LinkCount(g, 1) > 0 || LinkCount(g, 2) > 0);
+      break;
+    case kExpandMaster: enable = outlineFree && g->masters > 1 && view->view.master >= 0; break;
+    case kMaskWidth:
+      enable = g_options && g_options->MaskMetrics && glyph && !HasLockFlag(kLockMetrics) && g->mask &&
+               g->maskMetrics && g->maskMetrics[0].x != -32000;
+      break;
+    default: break;
+  }
+  ui.Enable(enable);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Clipboard
+
+bool CEditFrame::CopySelection() {
+  if (!HasGlyph() || !Glyph()->IsAnySelected()) return false;
+  std::unique_ptr<CONTOUR> part(Glyph()->ExtractSelection());
+  if (!part) return false;
+  BYTESTREAM s(30000);
+  part->Write(s);
+  if (s.Overrun() || s.Length() <= 0) return false;
+  return PutClipboardBlock(Format(CF_KV_GLYPH_SELECTION), s.data, s.Length());
+}
+
+bool CEditFrame::CanPasteSelection() const {
+  if (!HasGlyph() || HasLockFlag(kLockOutline)) return false;
+  return HasClipboardFormat(Format(CF_KV4_GLYPH_COLLECTION)) || HasClipboardFormat(Format(CF_KV_GLYPH_SELECTION));
+}
+
+void CEditFrame::Paste() {
+  if (CanPasteSelection()) {
+    PasteSelection();
+    return;
+  }
+  if (!HasGlyph() || !HasClipboardPicture()) return;
+  if (view->PastePicture(true)) {
+    SetLayerFlag(true, kShowBackground);
+    AnnounceChanged();
+  }
+}
+
+void CEditFrame::PasteSelection() {
+  if (!CanPasteSelection()) return;
+  GLYPH* g = Glyph();
+  FONT* font = Font();
+  std::vector<uint8> block;
+  if (GetClipboardBlock(Format(CF_KV4_GLYPH_COLLECTION), &block)) {
+    CLIPHEADER header;
+    if (!CLIPBOARD::ReadHeader(block.data(), int32(block.size()), &header)) return;
+    if (header.masters != font->Masters()) {
+      QMessageBox box(QMessageBox::Warning, QString::fromStdString(LoadResString(128)),
+                      QString::fromLatin1(kMastersMessage), QMessageBox::Ok, this);
+      box.exec();
+      return;
+    }
+    // The paste divides by the source's units per em.
+    if (header.upm == 0) return;
+    CLIPBOARD record;
+    if (!record.Read(int32(block.size()), block.data(), CLIPBOARD::ProcessToken(), font)) return;
+    GLYPH* first = record.GetGlyph(0, font);
+    if (!first || first->masters != g->masters) return;
+    GLYPH copy(first);
+    copy.SelectAll();
+    const int upm = int(font->info.upm);
+    if (upm != header.upm) {
+      const double k = double(upm) / double(header.upm);
+      for (int m = 0; m < copy.masters; m++) copy.ScaleNodes(m, k, 0, copy.count - 1);
+    }
+    AnnounceChange(3);
+    g->UnselectAll();
+    g->Changed();
+    g->AppendNodeRecords(&copy, 0, copy.count);
+    g->UpdateNodeFlags(nullptr);
+    AnnounceChanged();
+    return;
+  }
+  if (!GetClipboardBlock(Format(CF_KV_GLYPH_SELECTION), &block)) return;
+  CONTOUR part(g->masters);
+  BYTESTREAM s;
+  s.Attach(block.data(), int32(block.size()));
+  const bool read = part.Read(s);
+  s.Detach();
+  if (!read || part.count == 0 || part.masters != g->masters) return;
+  part.SelectAll();
+  const SPOINT delta(g_options ? g_options->PasteX : 0, g_options ? g_options->PasteY : 0);
+  part.Shift(-1, &delta, 0, part.count - 1);
+  AnnounceChange(3);
+  g->UnselectAll();
+  g->Changed();
+  g->AppendNodeRecords(&part, 0, part.count);
+  AnnounceChanged();
+}
+
+void CEditFrame::CutSelection() {
+  if (!HasGlyph() || HasLockFlag(kLockOutline)) return;
+  // The selection goes only when it reached the clipboard.
+  if (!CopySelection()) return;
+  GLYPH* g = Glyph();
+  AnnounceChange(32);
+  g->DeleteSelection(&view->view);
+  g->ResetActiveNode();
+  win::SendMessage(this, UM_PROPERTIES, 0, PtrParam(view));
+  AnnounceChanged();
+}
+
+bool CEditFrame::CopyGlyph() {
+  if (!HasGlyph()) return false;
+  GLYPH copy(Glyph());
+  copy.Decompose(Font()->glyphs, 1);
+  BYTESTREAM s(30000);
+  copy.WriteStream(&s);
+  if (s.Overrun() || s.Length() <= 0) return false;
+  return PutClipboardBlock(Format(CF_KV_GLYPH), s.data, s.Length());
+}
+
+void CEditFrame::PasteGlyph() {
+  if (!HasGlyph() || HasLockFlag(kLockOutline)) return;
+  std::vector<uint8> block;
+  if (!GetClipboardBlock(Format(CF_KV_GLYPH), &block)) return;
+  auto pasted = std::make_unique<GLYPH>(1);
+  BYTESTREAM s;
+  s.Attach(block.data(), int32(block.size()));
+  const int read = pasted->ReadStream(&s);
+  s.Detach();
+  FONT* font = Font();
+  GLYPH* old = Glyph();
+  // A glyph of another master count than the font's cannot take the place.
+  if (!read || pasted->masters != font->Masters() || pasted->masters != old->masters) return;
+  const int index = GlyphIndex();
+  AnnounceChange(3);
+  pasted->DropTTData();
+  pasted->SetGlyphName(old->GetName());
+  pasted->CopyUnicodes(old);
+  *font->glyphs->At(index) = pasted.release();
+  delete old;
+  font->modified = 1;
+  SetGlyph(index, true);
+  Fit();
+  AnnounceChanged();
+}
+
+// ---------------------------------------------------------------------------
+// Selection, duplication
+
+void CEditFrame::ChangeSelection(int how) {
+  if (!HasGlyph()) return;
+  GLYPH* g = Glyph();
+  if (g_options && g_options->EditUndoSelection) AnnounceChange(3);
+  if (how == 0)
+    g->SelectAll();
+  else if (how == 1)
+    g->UnselectAll();
+  else
+    g->InvertSelection();
+  g->ResetActiveNode();
+  if (view) view->Invalidate();
+  if (how != 2) win::SendMessage(this, UM_PROPERTIES, 0, PtrParam(view));
+  AnnounceChanged();
+}
+
+void CEditFrame::DuplicateSelection() {
+  if (!HasGlyph() || HasLockFlag(kLockOutline) || !Glyph()->IsAnySelected()) return;
+  GLYPH* g = Glyph();
+  WaitCursor wait;
+  AnnounceChange(32);
+  g->Changed();
+  const int added = g->DuplicateSelection(g_options ? g_options->DuplicateX : 100,
+                                          g_options ? g_options->DuplicateY : 100);
+  // The copies went in ahead of every node: references move up with them.
+  if (added > 0) g->NodesInserted(&view->view, 0, added);
+  g->ResetActiveNode();
+  AnnounceChanged();
+}
+
+// ---------------------------------------------------------------------------
+// Glyph menu
+
+void CEditFrame::ResetGlyph() {
+  if (!HasGlyph()) return;
+  GLYPH* g = Glyph();
+  AnnounceChange(30);
+  const int masters = g->masters;
+  const std::string name = g->GetName() ? g->GetName() : "";
+  g->Clear();
+  g->InitParts(masters);
+  g->SetGlyphName(name.c_str());
+  g->Changed();
+  Fit();
+  AnnounceChanged();
+}
+
+void CEditFrame::AddAnchor() {
+  if (!HasGlyph()) return;
+  GLYPH* g = Glyph();
+  AnnounceChange(32);
+  if (!g->anchors) g->anchors = new ANCHORDATA();
+  OTANCHOR anchor;
+  ANCHORDATA::InitAnchor(&anchor);
+  anchor.x.value = view->rightClickPoint.x;
+  anchor.y.value = view->rightClickPoint.y;
+  g->anchors->anchors.Append(&anchor, 1);
+  if (!HasLayerFlag(kShowAnchors)) SetLayerFlag(true, kShowAnchors);
+  AnnounceChanged();
+  view->SelectElement(GLYPH::kActiveAnchor, g->anchors->anchors.count - 1, 0, false);
+  SendToMain(UM_COMMAND, CMD_ACTIVEGLYPHCHANGED, PtrParam(this));
+}
+
+// ---------------------------------------------------------------------------
+// Outline
+
+void CEditFrame::MirrorSelection(double sx, double sy) {
+  AnnounceChange(32);
+  WaitCursor wait;
+  if (HasGlyph()) {
+    GLYPH* g = Glyph();
+    const bool whole = !g->IsAnySelected();
+    SRECT box;  // empty
+    if (!whole) {
+      VIEWXFORM units = view->view;
+      units.map = nullptr;
+      g->SelectionViewBounds(&units, &box);
+    } else {
+      g->GetBoundingRect(&box, std::max(0, view->view.master));
+    }
+    const SPOINT centre(int16(std::ceil((box.xmin + box.xmax) * 0.5 - 0.5)),
+                        int16(std::ceil((box.ymin + box.ymax) * 0.5 - 0.5)));
+    g->ScaleSelection(&view->view, sx, sy, centre, whole ? 1 : 0);
+    g->Changed();
+  }
+  AnnounceChanged();
+}
+
+int CEditFrame::SnapTolerance() const {
+  const double scale = view && view->map ? std::fabs(view->map->scaleX) : 1.0;
+  const double t = scale > 0 ? 3.0 / scale : 100.0;
+  return std::clamp(t >= 100.0 ? 100 : int(t), 1, 100);
+}
+
+void CEditFrame::SnapToGuides() {
+  if (!HasGlyph()) return;
+  GLYPH* g = Glyph();
+  AnnounceChange(32);
+  WaitCursor wait;
+  g->ResetActiveNode();
+  g->SnapToGuides(&view->view, SnapTolerance(), 2);
+  g->Changed();
+  AnnounceChanged();
+}
+
+void CEditFrame::RunOutlineOperation(int id) {
+  if (!HasGlyph()) return;
+  GLYPH* g = Glyph();
+  FONT* font = Font();
+  const int m = std::max(0, view->view.master);
+  switch (id) {
+    case kDecompose: {
+      AnnounceChange(32);
+      WaitCursor wait;
+      g->Decompose(font->glyphs, 1);
+      break;
+    }
+    case kCheckConnections: {
+      AnnounceChange(32);
+      WaitCursor wait;
+      g->UpdateAlignment(0);
+      g->Changed();
+      break;
+    }
+    case kReverseAll: {
+      AnnounceChange(32);
+      WaitCursor wait;
+      g->ReverseAll();
+      g->CheckHintsValid();
+      g->Changed();
+      break;
+    }
+    case kJoinAll: {
+      if (HasLockFlag(kLockOutline)) return;
+      AnnounceChange(32);
+      g->ResetActiveNode();
+      if (g->JoinAll(&view->view, 0)) g->Changed();
+      break;
+    }
+    case kToTrueType: case kToType1: {
+      AnnounceChange(32);
+      WaitCursor wait;
+      g->Changed();
+      if (id == kToTrueType)
+        g->ToTrueTypeCurves();
+      else
+        g->ToType1Curves();
+      break;
+    }
+    case kHintsToLinks: case kLinksToHints: {
+      AnnounceChange(30);
+      if (g->hints) {
+        if (id == kHintsToLinks)
+          g->hints->HintsToLinks(g, 0, 0, m);
+        else
+          g->hints->LinksToHints(g);
+        g->CheckHintsValid();
+      }
+      break;
+    }
+    default:
+      return;
+  }
+  AnnounceChanged();
+}
+
+void CEditFrame::SelectionToComponent() {
+  if (!HasGlyph() || HasLockFlag(kLockOutline)) return;
+  GLYPH* g = Glyph();
+  FONT* font = Font();
+  std::unique_ptr<CONTOUR> part(g->ExtractSelection());
+  if (!part) return;
+  AnnounceChange(3);
+  uint32 offsets[kMaxMasters] = {};
+  int32 base = font->FindGlyphWithShape(part.get(), GlyphIndex(), offsets);
+  bool created = false;
+  if (base < 0) {
+    auto made = std::make_unique<GLYPH>(g->masters);
+    made->AssignFrom(part.get());
+    made->UnselectAll();
+    for (int m = 0; m < g->masters; m++) made->Metrics(m) = g->Metrics(m);
+    std::string name;
+    font->MakeUniqueGlyphName(font->GlyphCount(), &name, false);
+    made->SetGlyphName(name.c_str());
+    // The font places it by its chart; its index is wherever it went.
+    GLYPH* added = made.release();
+    font->AddGlyph(added, 0);
+    for (int32 i = 0; i < font->GlyphCount() && base < 0; i++)
+      if (font->GetGlyph(i) == added) base = i;
+    if (base < 0) return;
+    std::fill(std::begin(offsets), std::end(offsets), 0u);
+    created = true;
+  }
+  g->DeleteSelection(&view->view);
+  g->ResetActiveNode();
+  font->AddComponent(g, base, nullptr, offsets, 0);
+  g->Changed();
+  font->modified = 1;
+  if (created) SendToMain(UM_GLYPHSETCHANGED, WParam(-1), 2);
+  AnnounceChanged();
+  win::SendMessage(this, UM_PROPERTIES, 0, PtrParam(view));
+}
+
+// ---------------------------------------------------------------------------
+// Masters
+
+void CEditFrame::ExpandMaster() {
+  if (!HasGlyph()) return;
+  GLYPH* g = Glyph();
+  const int m = view->view.master;
+  if (g->masters < 2 || m < 0 || m >= g->masters) return;
+  AnnounceChange(3);
+  g->ExpandMaster(m);
+  if (g->hints) g->hints->ExpandMaster(m);
+  for (int k = 0; k < g->masters; k++) g->Metrics(k).x = g->Metrics(m).x;
+  g->Changed();
+  AnnounceChanged();
+}
+
+void CEditFrame::MaskWidthToGlyph() {
+  if (!HasGlyph()) return;
+  GLYPH* g = Glyph();
+  const int m = view->view.master;
+  if (!g->mask || !g->maskMetrics || g->maskMetrics[0].x == -32000 || m < 0 || m >= g->masters) return;
+  AnnounceChange(3);
+  g->Metrics(m).x = g->maskMetrics[m].x;
+  AnnounceChanged();
+}
+
+// ---------------------------------------------------------------------------
+// Add Component
+
+void CEditFrame::AddComponent() {
+  if (!HasGlyph()) return;
+  FONT* font = Font();
+  const int index = GlyphIndex();
+  // The picker offers no creation; the other pickers keep their choice.
+  const int create = CGetGlyphDlg::CreateMissing();
+  {
+    CGetGlyphDlgComposite picker(this, font, index);
+    CGetGlyphDlg::CreateMissing() = 0;
+    if (picker.DoModal() == win32::IDOK) {
+      GLYPH* g = Glyph();
+      const int base = picker.resultGlyph;
+      if (font->AddComponent(g, base, nullptr, nullptr, kAddComponentTestOnly)) {
+        AnnounceChange(3);
+        uint32 offsets[kMaxMasters] = {};
+        const uint32 packed = uint32(uint16(int16(picker.offsetX))) | (uint32(uint16(int16(picker.offsetY))) << 16);
+        for (int m = 0; m < g->masters; m++) offsets[m] = packed;
+        const int flags = (g->count == 0 && !g->HasData(0x20)) ? kAddComponentWidths : 0;
+        font->AddComponent(g, base, nullptr, offsets, flags);
+        g->Changed();
+        font->modified = 1;
+        AnnounceChanged();
+      }
+    }
+  }
+  CGetGlyphDlg::CreateMissing() = create;
+  if (view) view->setFocus();
+}
