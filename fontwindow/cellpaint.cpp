@@ -186,3 +186,18 @@ void PaintEmptyCodeCell(CANVAS& canvas, CPaintData* kit, FONT* font, int cell, c
   dc->ExtTextOut(x, y, ETO_OPAQUE | ETO_CLIPPED, &box, text);
   dc->RestoreDC(-1);
 }
+
+void PaintProgramMark(CANVAS& canvas, HBITMAP icons, const GRECT& pic, int sx) {
+  canvas.BlitBitmap(icons, pic.right - 4, pic.bottom - 4, 5, 5, sx, 5, SRCAND);
+  canvas.BlitBitmap(icons, pic.right - 4, pic.bottom - 4, 5, 5, sx, 0, SRCPAINT);
+}
+
+void PaintHintStateMark(CANVAS& canvas, HBITMAP icons, const GLYPH* glyph, const GRECT& pic) {
+  if (!glyph->HasData(0x306)) return;
+  int sx = -1;
+  if (glyph->state & kStateHintConflict)
+    sx = 15;
+  else if (glyph->state & kStateReplacementValid)
+    sx = 20;
+  if (sx >= 0) canvas.BlitBitmap(icons, pic.left, pic.bottom - 4, 5, 5, sx, 0, SRCCOPY);
+}

@@ -53,3 +53,9 @@ bool PaintGlyphPicture(CANVAS& canvas, CPaintData* kit, FONT* font, GLYPH* glyph
 void PaintEmptyCodeCell(CANVAS& canvas, CPaintData* kit, FONT* font, int cell, const GRECT& box,
                         const CELLLOOK& look, COLORREF back, COLORREF ink, HBRUSH fill,
                         const QFont& templateFont);
+
+// The marks both cell windows take from the icon strip: the TrueType program
+// mark at the picture's bottom right from icon column sx, and the hint state
+// mark (a conflict, or valid replacement) at its bottom left.
+void PaintProgramMark(CANVAS& canvas, HBITMAP icons, const GRECT& pic, int sx);
+void PaintHintStateMark(CANVAS& canvas, HBITMAP icons, const GLYPH* glyph, const GRECT& pic);

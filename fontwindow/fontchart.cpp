@@ -318,19 +318,8 @@ void CFontChart::DrawStatusMarks(CANVAS& canvas, const GRECT& pic, GLYPH* glyph,
   if (previewMarks && (style & 0x10)) {
     const bool instructions = glyph->ttData && glyph->ttData->instructionLength > 0;
     const bool visual = glyph->ttProgram && glyph->ttProgramLength > 0;
-    if (instructions || visual) {
-      const int sx = instructions ? 0 : 5;
-      canvas.BlitBitmap(icons, pic.right - 4, pic.bottom - 4, 5, 5, sx, 5, SRCAND);
-      canvas.BlitBitmap(icons, pic.right - 4, pic.bottom - 4, 5, 5, sx, 0, SRCPAINT);
-    }
-    if (glyph->HasData(0x306)) {
-      int sx = -1;
-      if (glyph->state & kStateHintConflict)
-        sx = 15;
-      else if (glyph->state & kStateReplacementValid)
-        sx = 20;
-      if (sx >= 0) canvas.BlitBitmap(icons, pic.left, pic.bottom - 4, 5, 5, sx, 0, SRCCOPY);
-    }
+    if (instructions || visual) PaintProgramMark(canvas, icons, pic, instructions ? 0 : 5);
+    PaintHintStateMark(canvas, icons, glyph, pic);
   }
   if (font->IsUnicodeChart() && glyph->GetUnicodeCount() > 1)
     canvas.BlitBitmap(icons, pic.left - 1, pic.top - 1, 5, 4, 10, 0, SRCCOPY);

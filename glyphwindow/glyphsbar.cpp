@@ -273,20 +273,9 @@ void CGlyphsBar::PaintMarks(CANVAS& canvas, const GRECT& pic, GLYPH* glyph, void
   if (marksShown && (style & 0x10)) {
     const bool commands = glyph->ttProgram && glyph->ttProgramLength > 0;
     const bool instructions = glyph->ttData && glyph->ttData->instructionLength > 0;
-    if (commands || instructions) {
-      const int sx = commands ? 0 : 5;
-      canvas.BlitBitmap(icons, pic.right - 4, pic.bottom - 4, 5, 5, sx, 5, SRCAND);
-      canvas.BlitBitmap(icons, pic.right - 4, pic.bottom - 4, 5, 5, sx, 0, SRCPAINT);
-    }
+    if (commands || instructions) PaintProgramMark(canvas, icons, pic, commands ? 0 : 5);
   }
-  if (glyph->HasData(0x306)) {
-    int sx = -1;
-    if (glyph->state & kStateHintConflict)
-      sx = 15;
-    else if (glyph->state & kStateReplacementValid)
-      sx = 20;
-    if (sx >= 0) canvas.BlitBitmap(icons, pic.left, pic.bottom - 4, 5, 5, sx, 0, SRCCOPY);
-  }
+  PaintHintStateMark(canvas, icons, glyph, pic);
   if (font->IsUnicodeChart() && glyph->GetUnicodeCount() > 1)
     canvas.BlitBitmap(icons, pic.left - 1, pic.top - 1, 5, 4, 10, 0, SRCCOPY);
   // The mask: compared (or a one-master glyph), then compatible or not. Only

@@ -96,10 +96,10 @@ TEST_F(Tracer, BlankAndBrokenPicturesTraceNothing) {
 }
 
 TEST(TracerBinding, TheLibraryIsLookedForBesideTheNamedProgram) {
-  EXPECT_EQ(TracerPath("/opt/trace/bin/tracer", "/usr/lib/korvane"), "/opt/trace/bin/korvanetrace.so");
+  EXPECT_EQ(TracerPath("/home/u/trace/bin/tracer", "/home/u/korvane"), "/home/u/trace/bin/korvanetrace.so");
   // A folder without a closing slash: its parent.
-  EXPECT_EQ(TracerPath("/opt/trace/bin", "/usr/lib/korvane"), "/opt/trace/korvanetrace.so");
-  EXPECT_EQ(TracerPath("", "/usr/lib/korvane"), "/usr/lib/korvane/korvanetrace.so");
+  EXPECT_EQ(TracerPath("/home/u/trace/bin", "/home/u/korvane"), "/home/u/trace/korvanetrace.so");
+  EXPECT_EQ(TracerPath("", "/home/u/korvane"), "/home/u/korvane/korvanetrace.so");
   EXPECT_EQ(TracerPath("", ""), "");
   Profile::Instance().WriteString("Options", "TracePath", "/nonexistent/tracer");
   EXPECT_EQ(BindTracer(), 0);
