@@ -1,0 +1,342 @@
+// Compatible-path blending: contour pairing, cutting both sides to one node
+// structure, the rewritten second outline and the blend, on small outlines
+// and on two weights of Nimbus Sans measured with fontTools.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include "outline/blend.h"
+#include "outline/pathfinder.h"
+#include "tests/outline/font_outlines.h"
+#include "tests/outline/outline_build.h"
+
+using namespace testing_outline;
+using font_outlines::Write;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+void Box(CONTOUR& c, int x0, int y0, int x1, int y1) {
+  Move(c, x0, y0), Line(c, x0, y1), Line(c, x1, y1), Line(c, x1, y0);
+}
+
+// The rounded box of the path finder tests.
+void RoundBox(CONTOUR& c) {
+  Move(c, 100, 0);
+  Line(c, 400, 0);
+  Curve(c, 455, 0, 500, 45, 500, 100);
+  Line(c, 500, 300);
+  Curve(c, 500, 355, 455, 400, 400, 400);
+  Line(c, 100, 400);
+  Curve(c, 45, 400, 0, 355, 0, 300);
+  Line(c, 0, 100);
+  Curve(c, 0, 45, 45, 0, 100, 0);
+}
+
+// A bowl: two curves and a flat bottom.
+void Bowl(CONTOUR& c) {
+  Move(c, 0, 0);
+  Line(c, 600, 0);
+  Curve(c, 600, 400, 0, 400, 0, 0);
+}
+
+// The bowl with its curve split at t = 0.5 (exactly, every point even).
+void BowlSplit(CONTOUR& c) {
+  Move(c, 0, 0);
+  Line(c, 600, 0);
+  Curve(c, 600, 200, 450, 300, 300, 300);
+  Curve(c, 150, 300, 0, 200, 0, 0);
+}
+
+std::string Types(const CONTOUR& c) {
+  std::string s;
+  for (const std::string& n : Write(c)) s += n[0];
+  return s;
+}
+
+// Nearest distance from p to master m's curves and lines of c.
+double DistanceTo(const CONTOUR& c, int m, const IPOINT& p) {
+  std::vector<EXARRAY<CURVE>> per(c.masters);
+  ContourPieces(&c, per.data());
+  double best = 1e300;
+  for (int k = 0; k < per[m].count; ++k)
+    for (int s = 0; s <= 1000; ++s) {
+      const DPOINT q = per[m].items[k].PointAt(s / 1000.0);
+      best = std::min(best, std::hypot(q.x - p.x, q.y - p.y));
+    }
+  return best;
+}
+
+// Every node of master m of c lies on master m of ref.
+double WorstNodeOff(const CONTOUR& c, int m, const CONTOUR& ref, int rm) {
+  double worst = 0;
+  for (int i = 0; i < c.count; ++i) {
+    const SPOINT& p = c.GetNode(i)->Point(0, m, c.masters);
+    worst = std::max(worst, DistanceTo(ref, rm, IPOINT(p.x, p.y)));
+  }
+  return worst;
+}
+
+// The farthest point of master m's pieces of c from master rm of ref.
+double WorstPieceOff(const CONTOUR& c, int m, const CONTOUR& ref, int rm) {
+  std::vector<EXARRAY<CURVE>> per(c.masters);
+  ContourPieces(&c, per.data());
+  double worst = 0;
+  for (int k = 0; k < per[m].count; ++k)
+    for (int s = 0; s <= 10; ++s) {
+      const DPOINT q = per[m].items[k].PointAt(s / 10.0);
+      worst = std::max(worst, DistanceTo(ref, rm, IPOINT(int(std::lround(q.x)), int(std::lround(q.y)))));
+    }
+  return worst;
+}
+
+}  // namespace
+
+TEST(MatchContours, Pairing) {
+  struct Case {
+    const char* what;
+    void (*a)(CONTOUR&);
+    void (*b)(CONTOUR&);
+    std::vector<std::string> order;  // B's contour of each pair, by its first point
+  };
+  const Case cases[] = {
+      {"nearest centroids", [](CONTOUR& c) { Box(c, 0, 0, 100, 100), Box(c, 500, 0, 600, 100); },
+       [](CONTOUR& c) { Box(c, 510, 0, 610, 100), Box(c, 10, 0, 110, 100); }, {"10 0", "510 0"}},
+      // Same centroid: the nested box gains 5000 in y and pairs with the
+      // nested one; without nesting the first would take the first.
+      {"nested same-direction contours",
+       [](CONTOUR& c) { Box(c, 0, 0, 1000, 1000), Box(c, 400, 400, 600, 600); },
+       [](CONTOUR& c) { Box(c, 401, 400, 601, 600), Box(c, 1, 0, 1001, 1000); }, {"1 0", "401 400"}},
+      // Equal distances: the first of them wins.
+      {"ties go to the first", [](CONTOUR& c) { Box(c, 0, 0, 100, 100), Box(c, 5000, 0, 5100, 100); },
+       [](CONTOUR& c) { Box(c, 0, 100, 100, 200), Box(c, 0, -100, 100, 0); }, {"0 100", "0 -100"}},
+      // A counter-clockwise contour in B only: the stored order stays.
+      {"another mix of directions", [](CONTOUR& c) { Box(c, 0, 0, 100, 100), Box(c, 500, 0, 600, 100); },
+       [](CONTOUR& c) {
+         Box(c, 500, 0, 600, 100);
+         Move(c, 0, 0), Line(c, 100, 0), Line(c, 100, 100), Line(c, 0, 100);
+       },
+       {"500 0", "0 0"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    CONTOUR a, b;
+    k.a(a);
+    k.b(b);
+    EXARRAY<CONTOUR*> la, lb;
+    ASSERT_EQ(MatchContours(&la, &lb, &a, &b, 0, 0), 1);
+    ASSERT_EQ(lb.count, int(k.order.size()));
+    for (int i = 0; i < lb.count; ++i) {
+      const SPOINT p = lb.items[i]->GetNode(0)->Point(0, 0, 1);
+      EXPECT_EQ(Pt(IPOINT(p.x, p.y)), k.order[i]) << i;
+    }
+    FreeContourList(&la);
+    FreeContourList(&lb);
+  }
+  CONTOUR one, two, none;
+  Box(one, 0, 0, 10, 10);
+  Box(two, 0, 0, 10, 10), Box(two, 20, 0, 30, 10);
+  EXARRAY<CONTOUR*> la, lb;
+  EXPECT_EQ(MatchContours(&la, &lb, &one, &two, 0, 0), 0);
+  FreeContourList(&la), FreeContourList(&lb);
+  EXPECT_EQ(MatchContours(&la, &lb, &none, &none, 0, 0), 0);
+  FreeContourList(&la), FreeContourList(&lb);
+}
+
+TEST(BlendOutlines, EdgeCases) {
+  struct Case {
+    const char* what;
+    int mastersB;
+    void (*a)(CONTOUR&);
+    void (*b)(CONTOUR&);
+    int masterB;
+    double ratio;
+    int matched;
+    Lines rewritten;  // master masterB of the new B, empty: B unchanged
+    Lines blend;      // empty: no blend expected (null for ratio < 0)
+  };
+  const Lines roundBox = {"M 100 0 0",         "L 400 0", "C 500 100 455 0 500 45",     "L 500 300",
+                          "C 400 400 500 355 455 400", "L 100 400", "C 0 300 45 400 0 355", "L 0 100",
+                          "C 100 0 0 45 45 0"};
+  const Lines bowlSplit = {"M 0 0 0", "L 600 0", "C 300 300 600 200 450 300", "C 0 0 150 300 0 200"};
+  const Case cases[] = {
+      {"identical copy at 0.5: same nodes, lines stay lines", 1, RoundBox, RoundBox, 0, 0.5, 1, roundBox,
+       roundBox},
+      {"another start node and contour order",
+       1,
+       [](CONTOUR& c) { Box(c, 0, 0, 300, 300), Box(c, 1000, 0, 1200, 600); },
+       [](CONTOUR& c) {
+         Move(c, 1200, 600), Line(c, 1200, 0), Line(c, 1000, 0), Line(c, 1000, 600);
+         Move(c, 300, 300), Line(c, 300, 0), Line(c, 0, 0), Line(c, 0, 300);
+       },
+       0,
+       0.5,
+       1,
+       {"M 0 0 0", "L 0 300", "L 300 300", "L 300 0", "M 1000 0 0", "L 1000 600", "L 1200 600",
+        "L 1200 0"},
+       {"M 0 0 0", "L 0 300", "L 300 300", "L 300 0", "M 1000 0 0", "L 1000 600", "L 1200 600",
+        "L 1200 0"}},
+      {"ratio -1: no blend, B rewritten", 1, BowlSplit, Bowl, 0, -1.0, 1, bowlSplit, {}},
+      {"ratio 0: A's pieces", 1, BowlSplit, Bowl, 0, 0.0, 1, bowlSplit, bowlSplit},
+      {"a TrueType run blended with itself",
+       1,
+       [](CONTOUR& c) { Move(c, 0, 0), Off(c, 300, 0), Off(c, 300, 300), Line(c, 0, 300); },
+       [](CONTOUR& c) { Move(c, 0, 0), Off(c, 300, 0), Off(c, 300, 300), Line(c, 0, 300); },
+       0,
+       0.5,
+       1,
+       {"M 0 0 0", "C 300 150 200 0 300 50", "C 0 300 300 250 200 300"},
+       {"M 0 0 0", "C 300 150 200 0 300 50", "C 0 300 300 250 200 300"}},
+      {"different contour counts", 1, [](CONTOUR& c) { Box(c, 0, 0, 10, 10), Box(c, 20, 0, 30, 10); },
+       [](CONTOUR& c) { Box(c, 0, 0, 10, 10); }, 0, 0.5, 0, {}, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    CONTOUR a, b(k.mastersB), before(k.mastersB);
+    k.a(a);
+    k.b(b);
+    k.b(before);
+    int matched = -1;
+    std::unique_ptr<CONTOUR> r(BlendOutlines(&matched, &a, &b, 0, k.masterB, k.ratio));
+    EXPECT_EQ(matched, k.matched);
+    if (k.rewritten.empty())
+      EXPECT_EQ(Write(b), Write(before));
+    else
+      EXPECT_EQ(Write(b, k.masterB), k.rewritten);
+    if (k.ratio < 0) {
+      EXPECT_EQ(r, nullptr);
+    } else {
+      ASSERT_NE(r, nullptr);
+      if (k.blend.empty())
+        EXPECT_EQ(r->count, 0);
+      else
+        EXPECT_EQ(Write(*r), k.blend);
+    }
+  }
+  // Without pairing and with a negative ratio: null, B unchanged.
+  CONTOUR a, b;
+  Box(a, 0, 0, 10, 10), Box(a, 20, 0, 30, 10);
+  Box(b, 0, 0, 10, 10);
+  int matched = -1;
+  EXPECT_EQ(BlendOutlines(&matched, &a, &b, 0, 0, -1.0), nullptr);
+  EXPECT_EQ(matched, 0);
+  EXPECT_EQ(Write(b), (Lines{"M 0 0 0", "L 0 10", "L 10 10", "L 10 0"}));
+}
+
+// A has a node where B's curve has none: B's curve is cut at the matched
+// point in every master (the other master keeping its own, larger shape),
+// master 1 takes A's geometry, and the blend has the node.
+TEST(BlendOutlines, NodeOfAOnlySplitsBInEveryMaster) {
+  CONTOUR a, b(2), ref(2);
+  BowlSplit(a);
+  // Master 1 is the bowl scaled by 1.5.
+  const Lines bowl = {"M 0 0 0", "L 600 0", "C 0 0 600 400 0 400"};
+  font_outlines::Build(bowl, b, 0.5);
+  font_outlines::Build(bowl, ref, 0.5);
+  int matched = 0;
+  std::unique_ptr<CONTOUR> r(BlendOutlines(&matched, &a, &b, 0, 1, 0.5, 0.5));
+  ASSERT_EQ(matched, 1);
+  EXPECT_EQ(Types(b), "MLCC");
+  EXPECT_EQ(Write(b, 1), Write(a));
+  // Master 0 is B's own bowl, cut once on its curve.
+  EXPECT_LE(WorstNodeOff(b, 0, ref, 0), 1.0);
+  EXPECT_LE(WorstPieceOff(b, 0, ref, 0), 1.5);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(Types(*r), "MLCC");
+}
+
+// A doubled node of A against one node of B: the second meets B's node
+// after it was consumed and B receives a repeated node, so both node lists
+// stay in step.
+TEST(BlendOutlines, ConsumedNodeGivesPointPiece) {
+  CONTOUR a, b;
+  Move(a, 0, 0), Line(a, 0, 600), Line(a, 0, 600), Line(a, 600, 600), Line(a, 600, 0);
+  Box(b, 0, 0, 600, 600);
+  int matched = 0;
+  std::unique_ptr<CONTOUR> r(BlendOutlines(&matched, &a, &b, 0, 0, -1.0));
+  ASSERT_EQ(matched, 1);
+  // Master 0 takes A's geometry: the rewrite must have as many nodes.
+  EXPECT_EQ(Write(b), Write(a));
+  CONTOUR b2(2);
+  Add(b2, nMOVE, {{0, 0}}), Add(b2, nLINE, {{0, 600}}), Add(b2, nLINE, {{600, 600}}), Add(b2, nLINE, {{600, 0}});
+  std::unique_ptr<CONTOUR> r2(BlendOutlines(&matched, &a, &b2, 0, 1, -1.0));
+  // B's own master: (0, 600) twice, the second a point-sized piece.
+  EXPECT_EQ(Write(b2, 0), (Lines{"M 0 0 0", "L 0 600", "L 0 600", "L 600 600", "L 600 0"}));
+}
+
+// A contour of a single curve (its node map holds only the start) against
+// the same loop drawn as two curves: the loop is cut at A's node and keeps
+// the rest of its curve up to its start.
+TEST(BlendOutlines, OnePieceContour) {
+  const Lines loopNodes = {"M 0 0 0", "C 0 0 -400 600 400 600"};
+  CONTOUR a, b(2), ref(2), one;
+  Move(a, 0, 0), Curve(a, -200, 300, -100, 450, 0, 450), Curve(a, 100, 450, 200, 300, 0, 0);
+  font_outlines::Build(loopNodes, b);
+  font_outlines::Build(loopNodes, ref);
+  font_outlines::Build(loopNodes, one);
+  int matched = 0;
+  std::unique_ptr<CONTOUR> r(BlendOutlines(&matched, &a, &b, 0, 1, 0.0));
+  ASSERT_EQ(matched, 1);
+  EXPECT_EQ(Types(b), "MCC");
+  EXPECT_EQ(Write(b, 1), Write(a));
+  EXPECT_LE(WorstPieceOff(b, 0, ref, 0), 1.5);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(Write(*r), Write(a));
+  // Both sides of one piece: nothing to cut, nothing lost.
+  CONTOUR b2(2);
+  font_outlines::Build(loopNodes, b2);
+  std::unique_ptr<CONTOUR> r2(BlendOutlines(&matched, &one, &b2, 0, 1, 0.5));
+  ASSERT_EQ(matched, 1);
+  EXPECT_EQ(Write(b2, 0), loopNodes);
+  EXPECT_EQ(Write(b2, 1), loopNodes);
+  EXPECT_EQ(Write(*r2), loopNodes);
+}
+
+// Two weights of every glyph of Nimbus Sans: B holds the Bold in both
+// masters, A the Regular; after the blend with master 1 matched, master 1
+// follows the Regular and master 0 the Bold, and the blends at 0 and 1 give
+// the Regular and the Bold, all measured with fontTools.
+TEST(BlendOutlines, NimbusSansRegularAndBold) {
+  constexpr double kTolerance = 2.0;
+  const std::string dir = "/usr/share/fonts/X11/Type1/";
+  const auto regular = font_outlines::Dump(dir + "NimbusSans-Regular.pfb");
+  const auto bold = font_outlines::Dump(dir + "NimbusSans-Bold.pfb");
+  ASSERT_GT(regular.size(), 200u);
+  std::map<std::string, const font_outlines::GLYPHDUMP*> byName;
+  for (const auto& g : bold) byName[g.name] = &g;
+  const std::string base = font_outlines::BuildDir() + "/blend_nimbus_";
+  font_outlines::CHECK_FILE toRegular(base + "m1.txt"), toBold(base + "m0.txt"), at0(base + "r0.txt"),
+      at1(base + "r1.txt");
+  int pairs = 0, unpaired = 0;
+  for (const auto& g : regular) {
+    auto it = byName.find(g.name);
+    if (it == byName.end() || g.nodes.empty()) continue;
+    CONTOUR a, b(2), b1(2);
+    font_outlines::Build(g.nodes, a);
+    font_outlines::Build(it->second->nodes, b);
+    font_outlines::Build(it->second->nodes, b1);
+    int matched = 0, matched1 = 0;
+    std::unique_ptr<CONTOUR> r0(BlendOutlines(&matched, &a, &b, 0, 1, 0.0));
+    std::unique_ptr<CONTOUR> r1(BlendOutlines(&matched1, &a, &b1, 0, 1, 1.0));
+    ASSERT_EQ(matched, matched1) << g.name;
+    if (!matched) {
+      ++unpaired;
+      continue;
+    }
+    ++pairs;
+    toRegular.Add(g.name, g.nodes, Write(b, 1));
+    toBold.Add(g.name, it->second->nodes, Write(b, 0));
+    at0.Add(g.name, g.nodes, Write(*r0));
+    at1.Add(g.name, it->second->nodes, Write(*r1));
+  }
+  std::printf("glyph pairs matched %d, not paired %d\n", pairs, unpaired);
+  EXPECT_GT(pairs, 200);
+  for (auto* f : {&toRegular, &toBold, &at0, &at1}) {
+    std::string text;
+    const auto kv = f->Run("", &text, "shape");
+    font_outlines::ReportAndCheck(kv, text, kTolerance);
+  }
+}
