@@ -206,6 +206,7 @@ class CEditFrame : public QMainWindow, public MessageTarget, public CommandTarge
   // The ruler presses; the new tool or null.
   TOOL* NewHorizontalRulerObject(uint32 keyFlags);
   TOOL* NewVerticalRulerObject(uint32 keyFlags);
+  TOOL* NewRulerObject(bool horizontal, uint32 keyFlags);
   TOOL* NewGuidePair();
   // The guide a ruler press makes: {position, slope} for a new horizontal
   // (vertical) guide crossing the view's top (left) edge at edge units.

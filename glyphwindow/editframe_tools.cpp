@@ -3,13 +3,16 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <utility>
 
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/viewinput.h"
@@ -238,82 +241,42 @@ SHINT CEditFrame::NewRulerGuide(bool horizontal, int edge) const {
   return guide;
 }
 
-TOOL* CEditFrame::NewHorizontalRulerObject(uint32 keyFlags) {
-  if (!HasGlyph()) return nullptr;
-  GLYPH* g = Glyph();
-  const int masters = g->masters;
-  const int top = view->map->ToGlyphY(0);
-  if (keyFlags & MK_CONTROL) {
-    const GlyphToolMaker& make = FindGlyphTool(GlyphTool::HHint);
-    if (!make) return nullptr;
-    if (!(view->view.flags & VIEWXFORM::kShowHints)) SetLayerFlag(true, VIEWXFORM::kShowHints);
-    AnnounceChange(1);
-    if (!g->hints) g->hints = new GLYPHHINTS(masters);
-    std::vector<SHINT> values(size_t(masters), SHINT{int16(top - 21), 21});
-    g->hints->hHints->Append(values.data(), 1);
-    if (g->hints->hLinks && g->hints->hLinks->count > 0) g->hints->ClearReplacement();
-    GlyphToolArgs args;
-    args.index = g->hints->hHints->count - 1;
-    args.data = g->hints;
-    args.a = 1;
-    args.b = 1;
-    TOOL* t = make(view, view->currentTool, args);
-    if (t) view->PushTool(t);
-    return t;
-  }
-  const GlyphToolMaker& make = FindGlyphTool(GlyphTool::HGuide);
-  if (!make) return nullptr;
-  if (!(view->view.flags & VIEWXFORM::kShowGuides)) SetLayerFlag(true, VIEWXFORM::kShowGuides);
-  const SHINT value = NewRulerGuide(true, top);
-  std::vector<SHINT> values(size_t(masters), value);
-  GLYPHGUIDES* guides = nullptr;
-  if (keyFlags & MK_SHIFT) {
-    FONT* font = Font();
-    if (!font->guides) font->guides = new GLYPHGUIDES(font->Masters());
-    guides = font->guides;
-    values.assign(size_t(guides->masters), value);
-  } else {
-    AnnounceChange(1);
-    if (!g->guides) g->guides = new GLYPHGUIDES(masters);
-    guides = g->guides;
-  }
-  guides->hGuides->Append(values.data(), 1);
-  GlyphToolArgs args;
-  args.index = guides->hGuides->count - 1;
-  args.data = guides;
-  args.a = 1;
-  TOOL* t = make(view, view->currentTool, args);
-  if (t) view->PushTool(t);
-  return t;
-}
+TOOL* CEditFrame::NewHorizontalRulerObject(uint32 keyFlags) { return NewRulerObject(true, keyFlags); }
 
-TOOL* CEditFrame::NewVerticalRulerObject(uint32 keyFlags) {
+TOOL* CEditFrame::NewVerticalRulerObject(uint32 keyFlags) { return NewRulerObject(false, keyFlags); }
+
+// Ctrl pulls a new hint out of the ruler, else a guide: of the glyph, or
+// of the font with Shift. The new object lies at the view's top (left)
+// edge and is dragged by the tool pushed for it.
+TOOL* CEditFrame::NewRulerObject(bool horizontal, uint32 keyFlags) {
   if (!HasGlyph()) return nullptr;
   GLYPH* g = Glyph();
   const int masters = g->masters;
-  const int left = view->map->ToGlyphX(0);
+  const int dir = horizontal ? 1 : 2;
+  const int edge = horizontal ? view->map->ToGlyphY(0) : view->map->ToGlyphX(0);
   if (keyFlags & MK_CONTROL) {
-    const GlyphToolMaker& make = FindGlyphTool(GlyphTool::VHint);
+    const GlyphToolMaker& make = FindGlyphTool(horizontal ? GlyphTool::HHint : GlyphTool::VHint);
     if (!make) return nullptr;
     if (!(view->view.flags & VIEWXFORM::kShowHints)) SetLayerFlag(true, VIEWXFORM::kShowHints);
     AnnounceChange(1);
     if (!g->hints) g->hints = new GLYPHHINTS(masters);
-    std::vector<SHINT> values(size_t(masters), SHINT{int16(left - 21), 21});
-    g->hints->vHints->Append(values.data(), 1);
-    if (g->hints->vLinks && g->hints->vLinks->count > 0) g->hints->ClearReplacement();
+    std::vector<SHINT> values(size_t(masters), SHINT{int16(edge - 21), 21});
+    EXARRAY<SHINT>* hints = g->hints->Hints(dir);
+    hints->Append(values.data(), 1);
+    if (EXARRAY<HLINK>* links = g->hints->Links(dir); links && links->count > 0) g->hints->ClearReplacement();
     GlyphToolArgs args;
-    args.index = g->hints->vHints->count - 1;
+    args.index = hints->count - 1;
     args.data = g->hints;
-    args.a = 0;
+    args.a = horizontal ? 1 : 0;
     args.b = 1;
     TOOL* t = make(view, view->currentTool, args);
     if (t) view->PushTool(t);
     return t;
   }
-  const GlyphToolMaker& make = FindGlyphTool(GlyphTool::VGuide);
+  const GlyphToolMaker& make = FindGlyphTool(horizontal ? GlyphTool::HGuide : GlyphTool::VGuide);
   if (!make) return nullptr;
   if (!(view->view.flags & VIEWXFORM::kShowGuides)) SetLayerFlag(true, VIEWXFORM::kShowGuides);
-  const SHINT value = NewRulerGuide(false, left);
+  const SHINT value = NewRulerGuide(horizontal, edge);
   std::vector<SHINT> values(size_t(masters), value);
   GLYPHGUIDES* guides = nullptr;
   if (keyFlags & MK_SHIFT) {
@@ -326,9 +289,10 @@ TOOL* CEditFrame::NewVerticalRulerObject(uint32 keyFlags) {
     if (!g->guides) g->guides = new GLYPHGUIDES(masters);
     guides = g->guides;
   }
-  guides->vGuides->Append(values.data(), 1);
+  EXARRAY<SHINT>* list = guides->Guides(dir);
+  list->Append(values.data(), 1);
   GlyphToolArgs args;
-  args.index = guides->vGuides->count - 1;
+  args.index = list->count - 1;
   args.data = guides;
   args.a = 1;
   TOOL* t = make(view, view->currentTool, args);
@@ -453,14 +417,34 @@ bool CEditFrame::HasSnapFlag(uint32 bits) const { return view && (view->snapFlag
 
 namespace {
 
+// The option bar with the tool's own OK and Cancel, whose commands go to
+// the current tool.
+constexpr int kOkCancelBar = 203;
+
 // A tool's option bar: a small floating dialog built in code that carries
-// the controls tools read and write by id (1802-1805 the measurements).
+// the controls tools read and write by id: OK (40001) and Cancel (40002)
+// for the bar of the toggled tools that apply or drop their work, else the
+// measurements (1802-1805).
 class COptionBar : public QDialog {
  public:
-  COptionBar(QWidget* parent, int dialogId, const QString& caption) : QDialog(parent, Qt::Tool) {
+  COptionBar(CEditFrame* frame, int dialogId, const QString& caption) : QDialog(frame, Qt::Tool) {
     SetControlId(this, 59646);
     setWindowTitle(caption);
     setProperty("dialogResource", dialogId);
+    if (dialogId == kOkCancelBar) {
+      auto* layout = new QHBoxLayout(this);
+      layout->setContentsMargins(4, 4, 4, 4);
+      for (const auto& [id, text] : {std::pair{40001, "OK"}, std::pair{40002, "Cancel"}}) {
+        auto* button = new QPushButton(QString::fromLatin1(text), this);
+        button->setAutoDefault(false);
+        button->setFocusPolicy(Qt::NoFocus);
+        SetControlId(button, id);
+        const int command = id;
+        connect(button, &QPushButton::clicked, frame, [frame, command] { frame->OnCommand(command); });
+        layout->addWidget(button);
+      }
+      return;
+    }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     for (int id : {1802, 1803, 1804, 1805}) {

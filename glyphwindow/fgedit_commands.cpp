@@ -637,11 +637,13 @@ bool FGEDIT::OnUpdateFrameOwnCommand(CmdUI& ui) {
     case 32898: ui.Enable(CanRemoveGuides(3)); return true;
     case 32899: ui.Enable(CanRemoveGuides(1)); return true;
     case 32900: ui.Enable(CanRemoveGuides(2)); return true;
+    // The outline rule: no special tool runs either.
     case 32846:
-      ui.Enable(glyph && !outlineLocked && bool(GlyphOperationHooks().removeOverlap) && CEditFrame::Glyph()->count > 0);
+      ui.Enable(glyph && !outlineLocked && kind == 0 && bool(GlyphOperationHooks().removeOverlap) &&
+                CEditFrame::Glyph()->count > 0);
       return true;
     case 32874:
-      ui.Enable(glyph && !outlineLocked && CEditFrame::Glyph()->count > 0);
+      ui.Enable(glyph && !outlineLocked && kind == 0 && CEditFrame::Glyph()->count > 0);
       return true;
     case 35001: {
       TOOL* t = CurrentTool();

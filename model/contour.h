@@ -195,6 +195,11 @@ class CONTOUR {
                   DPOINT* normal);
   // The outline as segment records (outline/segmentlist.h).
   void CollectSegments(EXARRAY<SEGRECORD>* list);
+  // Rotates each closed contour whose kept segments (mode 1 the selected,
+  // mode 0 the unselected ones) run across its start so that the run
+  // begins the contour; the change of the node count (an implied point
+  // made real to start at).
+  int AlignStartsToSelection(int mode);
   // A new outline of the selected segments (a run going across a closed
   // contour's start comes out as one contour); null when nothing is
   // selected. The outline itself is unchanged; the caller owns the result.

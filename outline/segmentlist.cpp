@@ -7,6 +7,7 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/viewxform.h"
+#include "outline/contourorder.h"
 
 namespace {
 
@@ -19,23 +20,34 @@ bool SamePoints(const uint32* a, const uint32* b, int masters) {
   return true;
 }
 
+// Where a record ends: at a node, or at the implied on-curve point just
+// before an off-curve node.
+struct RecordEnd {
+  int node;
+  bool implied;
+};
+
 // Collects the records of an outline; starts, when given, receives the
-// index of the first record of every contour (and the record count last).
-void Collect(CONTOUR* c, EXARRAY<SEGRECORD>* list, std::vector<int32>* starts) {
+// index of the first record of every contour (and the record count last),
+// ends the place where each record ends.
+void Collect(CONTOUR* c, EXARRAY<SEGRECORD>* list, std::vector<int32>* starts,
+             std::vector<RecordEnd>* ends = nullptr) {
   const int M = c->masters;
   uint32 cur[16] = {}, s[16] = {};
   uint16 h = nMOVE, p = 0;
   bool q = false, inContour = false;
-  int k = 0;
+  int k = 0, move = 0, at = 0;
   SEGRECORD pend;
   std::memset(&pend, 0, sizeof pend);
   auto append = [&](const SEGRECORD& r) {
     SEGRECORD x = r;
     x.open = (h & nOPEN) ? 1 : 0;
     list->Append(&x, 1);
+    if (ends) ends->push_back({at, r.impliedEnd != 0});
   };
   auto close = [&]() {
     if (!inContour) return;
+    at = move;
     bool sel = (p & nSELECTED) && (q || (h & nSELECTED));
     if (q) {
       std::memcpy(pend.end, s, sizeof s);
@@ -59,11 +71,13 @@ void Collect(CONTOUR* c, EXARRAY<SEGRECORD>* list, std::vector<int32>* starts) {
     if (!node) break;
     const uint16 type = node->header & 0xFF;
     const bool selected = (node->header & nSELECTED) != 0;
+    at = i;
     uint32 pt[16];
     for (int m = 0; m < M; ++m) pt[m] = Pack(node->Point(0, m, M));
     if (type == nMOVE) {
       close();
       if (starts) starts->push_back(list->count);
+      move = i;
       h = node->header;
       std::memcpy(s, pt, sizeof pt);
       q = false;
@@ -198,44 +212,113 @@ CONTOUR* ContourFromSegments(int masters, const EXARRAY<SEGRECORD>* list, int ke
 
 namespace {
 
-// The outline's records of the given key rebuilt into an outline. In a
-// closed contour the run of records of that key may go across the
-// contour's start; the contour's records are rotated to begin where such a
-// run begins, so that every run comes out as one contour.
-CONTOUR* ContourOfKey(CONTOUR* outline, int key) {
-  EXARRAY<SEGRECORD> list(1);
-  list.step = 4;
-  std::vector<int32> starts;
-  Collect(outline, &list, &starts);
-  EXARRAY<SEGRECORD> rotated(1);
-  rotated.step = 4;
-  rotated.Reserve(list.count);
-  for (size_t c = 0; c + 1 < starts.size(); ++c) {
-    const int b = starts[c], e = starts[c + 1];
-    if (e <= b) continue;
-    int first = b;
-    if (!list.items[b].open) {
-      for (int j = b; j < e; ++j) {
-        const int prev = j == b ? e - 1 : j - 1;
-        if ((list.items[j].selected == key) && (list.items[prev].selected != key)) {
-          first = j;
-          break;
-        }
-      }
-    }
-    for (int j = first; j < e; ++j) rotated.Append(&list.items[j], 1);
-    for (int j = b; j < first; ++j) rotated.Append(&list.items[j], 1);
+// Makes node n (b < n <= e) start the closed contour b..e: a move node at
+// n's point, the nodes after n, a line back to the old start when the last
+// node is elsewhere, the nodes before n and, for a curve, n's own segment
+// to close the contour. The change of the node count.
+int RotateClosedContour(CONTOUR* c, int b, int e, int n) {
+  const int M = c->masters;
+  alignas(4) uint8 buf[kMaxNodeBytes];
+  NODE* nn = reinterpret_cast<NODE*>(buf);
+  CONTOUR rebuilt(M);
+  const NODE* node = c->GetNode(n);
+  const NODE* move = c->GetNode(b);
+  nn->header = uint16(nMOVE | (node->header & nSELECTED));
+  for (int m = 0; m < M; ++m) nn->Point(0, m, M) = node->Point(0, m, M);
+  rebuilt.AppendNodeRecord(nn);
+  for (int k = n + 1; k <= e; ++k) rebuilt.AppendNodeRecord(c->GetNode(k));
+  if (!contour_nodes::SamePoint(*c, c->GetNode(e), move)) {
+    nn->header = uint16(nLINE | (move->header & nSELECTED));
+    for (int m = 0; m < M; ++m) nn->Point(0, m, M) = move->Point(0, m, M);
+    rebuilt.AppendNodeRecord(nn);
   }
-  return ContourFromSegments(outline->masters, &rotated, key);
+  for (int k = b + 1; k < n; ++k) rebuilt.AppendNodeRecord(c->GetNode(k));
+  if (node->Type() == nCURVE) rebuilt.AppendNodeRecord(node);
+  if (rebuilt.error) return 0;
+  c->RemoveNodeRecords(b, e - b + 1);
+  c->InsertNodeRecords(&rebuilt, b, 0, rebuilt.count);
+  return rebuilt.count - (e - b + 1);
 }
 
 }  // namespace
 
-CONTOUR* ContourWithoutSelectedSegments(CONTOUR* outline) { return ContourOfKey(outline, 0); }
+// A closed contour whose run of kept segments (selected ones for mode 1,
+// unselected ones for mode 0) goes across its start is made to start
+// where that run begins, so that the run comes out as one contour. The run
+// is found by the segments' own selection, so a lone selected node, which
+// selects no segment, starts nothing.
+int CONTOUR::AlignStartsToSelection(int mode) {
+  const int key = mode ? 1 : 0;
+  EXARRAY<SEGRECORD> list(1);
+  list.step = 4;
+  std::vector<int32> starts;
+  std::vector<RecordEnd> ends;
+  Collect(this, &list, &starts, &ends);
+  struct Start {
+    int begin;
+    RecordEnd at;
+  };
+  std::vector<int> moves;
+  for (int i = 0; i < count; ++i)
+    if (GetNode(i)->Type() == nMOVE) moves.push_back(i);
+  std::vector<Start> found;
+  for (size_t c = 0; c + 1 < starts.size() && c < moves.size(); ++c) {
+    const int rb = starts[c], re = starts[c + 1];
+    const int begin = moves[c];
+    if (re - rb < 2 || list.items[rb].open) continue;
+    if (list.items[rb].selected != key || list.items[re - 1].selected != key) continue;
+    int j = re - 1;
+    while (j >= rb && list.items[j].selected == key) --j;
+    if (j < rb) continue;  // every segment kept: the contour stays whole
+    found.push_back({begin, ends[size_t(j)]});
+  }
+  // From the last contour back, so that the earlier indices hold.
+  int delta = 0;
+  for (auto it = found.rbegin(); it != found.rend(); ++it) {
+    const int b = it->begin;
+    int e = GetContourEnd(b);
+    int n = it->at.node;
+    if (it->at.implied) {
+      // The implied point before node n becomes a real node to start at.
+      const int M = masters;
+      alignas(4) uint8 buf[kMaxNodeBytes];
+      NODE* mid = reinterpret_cast<NODE*>(buf);
+      const NODE* before = GetNode(n - 1);
+      const NODE* self = GetNode(n);
+      mid->header = nLINE;
+      if (before->IsSelected() && self->IsSelected()) mid->header |= nSELECTED;
+      for (int m = 0; m < M; ++m) {
+        const SPOINT& p = before->Point(0, m, M);
+        const SPOINT& q = self->Point(0, m, M);
+        mid->Point(0, m, M) = SPOINT(int16(int16(p.x + q.x) / 2), int16(int16(p.y + q.y) / 2));
+      }
+      InsertNodeRecord(n, mid);
+      ++e;
+      ++delta;
+    }
+    if (n > b && n <= e) delta += RotateClosedContour(this, b, e, n);
+  }
+  return delta;
+}
+
+CONTOUR* ContourWithoutSelectedSegments(CONTOUR* outline) {
+  outline->AlignStartsToSelection(0);
+  EXARRAY<SEGRECORD> list(1);
+  list.step = 4;
+  outline->CollectSegments(&list);
+  return ContourFromSegments(outline->masters, &list, 0);
+}
 
 CONTOUR* CONTOUR::ExtractSelection() {
   if (count == 0 || !IsAnySelected()) return nullptr;
-  CONTOUR* out = ContourOfKey(this, 1);
+  // The outline itself keeps its starts: a copy is aligned.
+  CONTOUR work(masters);
+  work.Assign(*this);
+  work.AlignStartsToSelection(1);
+  EXARRAY<SEGRECORD> list(1);
+  list.step = 4;
+  work.CollectSegments(&list);
+  CONTOUR* out = ContourFromSegments(masters, &list, 1);
   if (out->count == 0) {
     // Selected nodes that join no segment (a lone node) select nothing.
     delete out;

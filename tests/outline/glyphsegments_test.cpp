@@ -297,3 +297,69 @@ TEST(GlyphSegments, DuplicateSelection) {
   EXPECT_EQ(k.GetNode(0)->Point(0, 1, 2).x, 140);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(bool(k.GetNode(i)->header & nSELECTED), i < 2) << i;
 }
+
+// Rotating closed contours so that the kept run of segments begins the
+// contour: mode 1 keeps the selected segments (Copy), mode 0 the
+// unselected ones (Cut, Delete).
+TEST(GlyphSegments, AlignStartsToSelection) {
+  struct Case {
+    const char* what;
+    const char* selected;
+    int mode;
+    Lines shape;  // the outline after the alignment
+    Lines kept;   // the rebuilt outline of the kept segments
+  };
+  const Lines square = {"M 0,0", "L 100,0", "L 200,0", "L 200,200", "L 100,200", "L 0,200"};
+  const Case cases[] = {
+      {"a selected run across the start", "110011", 1,
+       {"M 100,200", "L 0,200", "L 0,0", "L 100,0", "L 200,0", "L 200,200"},
+       {"Mo 100,200", "L 0,200", "L 0,0", "L 100,0"}},
+      {"a selected run inside stays", "001100", 1, square, {"Mo 200,0", "L 200,200"}},
+      {"all selected stays closed", "111111", 1, square, square},
+      // Cut of two nodes away from the start: one open contour from the
+      // second of them round to the first.
+      {"kept run across the start", "001100", 0,
+       {"M 200,200", "L 100,200", "L 0,200", "L 0,0", "L 100,0", "L 200,0"},
+       {"Mo 200,200", "L 100,200", "L 0,200", "L 0,0", "L 100,0", "L 200,0"}},
+      // A lone selected node takes no segment with it: the contour still
+      // opens only where the selected segment was.
+      {"a lone node besides the segment", "010110", 0,
+       {"M 100,200", "L 0,200", "L 0,0", "L 100,0", "L 200,0", "L 200,200"},
+       {"Mo 100,200", "L 0,200", "L 0,0", "L 100,0", "L 200,0", "L 200,200"}},
+      {"no segment selected", "010000", 0, square, square},
+  };
+  for (const Case& c : cases) {
+    CONTOUR k(1);
+    Move(k, 0, 0);
+    Line(k, 100, 0);
+    Line(k, 200, 0);
+    Line(k, 200, 200);
+    Line(k, 100, 200);
+    Line(k, 0, 200);
+    Select(&k, c.selected);
+    EXPECT_EQ(k.AlignStartsToSelection(c.mode), 0) << c.what;
+    EXPECT_EQ(Shape(k), c.shape) << c.what;
+    EXPECT_EQ(k.SelectedCount(), int(std::count(c.selected, c.selected + 6, '1'))) << c.what;
+    EXARRAY<SEGRECORD> list(1);
+    list.step = 4;
+    k.CollectSegments(&list);
+    std::unique_ptr<CONTOUR> kept(ContourFromSegments(1, &list, c.mode));
+    EXPECT_EQ(Shape(*kept), c.kept) << c.what;
+  }
+  // A run that begins at the implied point between two off-curve nodes:
+  // the point becomes a node to start at.
+  //   0 M (0,0)  1 L (100,0)  2 Q (200,0)  3 Q (200,100)  4 L (100,200)
+  CONTOUR q(1);
+  Move(q, 0, 0);
+  Line(q, 100, 0);
+  Off(q, 200, 0);
+  Off(q, 200, 100);
+  Line(q, 100, 200);
+  Select(&q, "11011");
+  std::unique_ptr<CONTOUR> out(q.ExtractSelection());
+  ASSERT_TRUE(out);
+  EXPECT_EQ(Shape(*out), (Lines{"Mo 200,50", "Q 200,100", "L 100,200", "L 0,0", "L 100,0"}));
+  EXPECT_EQ(q.count, 5) << "extraction aligns a copy";
+  EXPECT_EQ(q.AlignStartsToSelection(1), 1);
+  EXPECT_EQ(Shape(q), (Lines{"M 200,50", "Q 200,100", "L 100,200", "L 0,0", "L 100,0", "Q 200,0"}));
+}
