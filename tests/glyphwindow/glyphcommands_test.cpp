@@ -5,12 +5,15 @@
 // the outline and on the undo store.
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -27,6 +30,7 @@
 #include "model/options.h"
 #include "model/undostore.h"
 #include "platform/clipboard_formats.h"
+#include "platform/qt/commands.h"
 #include "platform/sysclipboard.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 
@@ -74,7 +78,72 @@ class GlyphCommands : public GlyphWindowFixture {
   }
   FONT* FontAt(int index) { return g_fontList.GetFont(index); }
   int Undos(FONT* f) { return f->undo ? f->undo->count : 0; }
-  int LastKind(FONT* f, int glyph) { return f->undo->entries[f->undo->FindLast(glyph)].kind; }
+  int LastKind(FONT* f, int glyph) {
+    const int i = f->undo ? f->undo->FindLast(glyph) : -1;
+    return i >= 0 ? f->undo->entries[i].kind : -1;
+  }
+
+  // The main menu by keys: Alt and the menu's letter, then the letters of
+  // the sub-menus and of the item. A disabled item's letter runs nothing;
+  // whatever menu is still open then is closed.
+  void MainMenu(Qt::Key menuKey, std::initializer_list<Qt::Key> subMenus, Qt::Key item) {
+    QMenu* menu = OpenMainMenu(menuKey, subMenus);
+    ASSERT_TRUE(menu);
+    QTest::keyClick(menu, item);
+    QApplication::processEvents();
+    CloseMenus();
+  }
+  // Whether the item with the text shows enabled in that menu.
+  bool MainMenuItemEnabled(Qt::Key menuKey, std::initializer_list<Qt::Key> subMenus, const char* text) {
+    QMenu* menu = OpenMainMenu(menuKey, subMenus);
+    bool enabled = false, found = false;
+    if (menu)
+      for (QAction* a : menu->actions())
+        if (a->text() == QString::fromLatin1(text)) {
+          found = true;
+          enabled = a->isEnabled();
+        }
+    CloseMenus();
+    EXPECT_TRUE(found) << text;
+    return enabled;
+  }
+  QMenu* OpenMainMenu(Qt::Key menuKey, std::initializer_list<Qt::Key> subMenus) {
+    frame->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(frame));
+    CommandRegistry::Instance().UpdateAll();
+    QTest::keyClick(frame->windowHandle(), menuKey, Qt::AltModifier);
+    QMenu* menu = WaitPopup();
+    EXPECT_TRUE(menu) << "no menu";
+    for (Qt::Key k : subMenus) {
+      if (!menu) break;
+      QTest::keyClick(menu, k);
+      QMenu* sub = WaitPopup(menu);
+      EXPECT_TRUE(sub) << "no sub-menu";
+      menu = sub;
+    }
+    return menu;
+  }
+  static void CloseMenus() {
+    for (int i = 0; i < 5; i++)
+      if (QWidget* p = QApplication::activePopupWidget()) p->close();
+    QApplication::processEvents();
+  }
+  // The command's state as the main window's update pass leaves it.
+  static bool ActionEnabled(int id) {
+    CommandRegistry::Instance().UpdateAll();
+    QAction* a = CommandRegistry::Instance().Action(id);
+    return a && a->isEnabled();
+  }
+  // A key pressed in the glyph view, the main window active.
+  void ViewKey(FGEDIT* w, Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+    if (!frame->isActiveWindow()) {
+      frame->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(frame));
+    }
+    w->view->setFocus();
+    QTest::keyClick(w->view, key, mods);
+    QApplication::processEvents();
+  }
 };
 
 // ---------------------------------------------------------------------------
@@ -575,6 +644,232 @@ TEST_F(GlyphCommands, ExpandMasterAndTheBlendedView) {
 }
 
 
+// The Edit, Glyph and Tools > Outline commands reached the way a user
+// reaches them: the main window's keys with the glyph view focused, and
+// its menus walked by their letters.
+TEST_F(GlyphCommands, KeysAndMenusOfTheMainWindow) {
+  const int fi = AddFont();
+  FONT* f = FontAt(fi);
+  FGEDIT* w = OpenWindow(0, fi);
+  ASSERT_TRUE(w);
+  GLYPH* g = w->Glyph();
+  const Points square = PointsOf(g);
+  g->UnselectAll();
+
+  // Ctrl+A, Ctrl+U; Edit > Invert Selection.
+  ViewKey(w, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(Selected(g).size(), 4u);
+  ViewKey(w, Qt::Key_U, Qt::ControlModifier);
+  EXPECT_TRUE(Selected(g).empty());
+  SelectNodes(g, {0});
+  MainMenu(Qt::Key_E, {}, Qt::Key_V);
+  EXPECT_EQ(Selected(g), (std::vector<int>{1, 2, 3}));
+
+  // Ctrl+C, Ctrl+V; Ctrl+Z and Ctrl+Y step over the paste.
+  ViewKey(w, Qt::Key_C, Qt::ControlModifier);
+  ASSERT_TRUE(HasClipboardFormat(Fmt(CF_KV_GLYPH_SELECTION)));
+  const int undos = Undos(f);
+  ViewKey(w, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(g->count, 7);
+  EXPECT_EQ(Selected(g), (std::vector<int>{4, 5, 6}));
+  EXPECT_EQ(Undos(f), undos + 1);
+  ViewKey(w, Qt::Key_Z, Qt::ControlModifier);
+  g = w->Glyph();
+  EXPECT_EQ(PointsOf(g), square);
+  ViewKey(w, Qt::Key_Y, Qt::ControlModifier);
+  g = w->Glyph();
+  ASSERT_EQ(g->count, 7);
+
+  // Delete removes the pasted nodes; Edit > Duplicate copies the bottom
+  // edge; Ctrl+X cuts the copy again.
+  SelectNodes(g, {4, 5, 6});
+  ViewKey(w, Qt::Key_Delete);
+  EXPECT_EQ(PointsOf(g), square);
+  // The redone state's snapshot serves the Delete: Ctrl+Z brings the
+  // pasted nodes back, Ctrl+Y takes them away again.
+  ViewKey(w, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(w->Glyph()->count, 7);
+  ViewKey(w, Qt::Key_Y, Qt::ControlModifier);
+  g = w->Glyph();
+  EXPECT_EQ(PointsOf(g), square);
+  SelectNodes(g, {0, 1});
+  MainMenu(Qt::Key_E, {}, Qt::Key_L);
+  ASSERT_EQ(g->count, 6);
+  EXPECT_EQ(Selected(g), (std::vector<int>{0, 1}));
+  ViewKey(w, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(PointsOf(g), square);
+
+  // Tools > Outline: H Mirror of the selected bottom edge swaps its ends;
+  // V Mirror of the whole glyph turns it upside down; Nodes at Extremes
+  // and Check Connections run with their undo kinds.
+  SelectNodes(g, {0, 1});
+  MainMenu(Qt::Key_O, {Qt::Key_U}, Qt::Key_H);
+  EXPECT_EQ(PointsOf(g), (Points{{550, 0}, {50, 0}, {550, 700}, {50, 700}}));
+  EXPECT_EQ(LastKind(f, 0), 32);
+  g->UnselectAll();
+  MainMenu(Qt::Key_O, {Qt::Key_U}, Qt::Key_V);
+  EXPECT_EQ(PointsOf(g), (Points{{550, 700}, {50, 700}, {550, 0}, {50, 0}}));
+  const int before = Undos(f);
+  MainMenu(Qt::Key_O, {Qt::Key_U}, Qt::Key_E);
+  EXPECT_EQ(Undos(f), before + 1);
+  EXPECT_EQ(LastKind(f, 0), 33);
+  MainMenu(Qt::Key_O, {Qt::Key_U}, Qt::Key_C);
+  EXPECT_EQ(LastKind(f, 0), 32);
+  EXPECT_EQ(Undos(f), before + 2);
+  // Join All Contours is off without an open contour: its letter runs
+  // nothing.
+  EXPECT_FALSE(MainMenuItemEnabled(Qt::Key_O, {Qt::Key_U}, "&Join All Contours"));
+  MainMenu(Qt::Key_O, {Qt::Key_U}, Qt::Key_J);
+  EXPECT_EQ(Undos(f), before + 2);
+
+  // Glyph > Add Component of B at (0, 0); Glyph > Decompose puts B's
+  // outline in its place.
+  CGetGlyphDlg::SearchKind() = 4;
+  CGetGlyphDlg::Comparison() = 2;
+  WhenModal([](QWidget* box) {
+    auto* picker = dynamic_cast<CGetGlyphDlgComposite*>(box);
+    ASSERT_TRUE(picker);
+    for (int i = 0; i < picker->List()->topLevelItemCount(); i++) {
+      picker->currentRow = i;
+      picker->List()->setCurrentItem(picker->List()->topLevelItem(i));
+      if (picker->GetSelectedGlyph() == 1) break;
+    }
+    QTest::keyClick(picker->List(), Qt::Key_Return);
+  });
+  MainMenu(Qt::Key_G, {}, Qt::Key_M);
+  ASSERT_TRUE(g->components);
+  EXPECT_EQ(g->components->items[0].glyph, 1);
+  MainMenu(Qt::Key_G, {}, Qt::Key_D);
+  EXPECT_FALSE(g->HasData(0x20));
+  EXPECT_EQ(g->count, 8);
+  EXPECT_EQ(LastKind(f, 0), 32);
+  Grab(SubOf(w), "glyphcommands_keys_and_menus");
+  // Glyph > Reset.
+  MainMenu(Qt::Key_G, {}, Qt::Key_E);
+  EXPECT_EQ(w->Glyph()->count, 0);
+  EXPECT_EQ(LastKind(f, 0), 30);
+}
+
+// When the outline commands are on, through the main window's update pass:
+// the outline rule (a glyph with nodes, Outline not locked, no special
+// tool) and each command's own condition; and each one's undo kind.
+TEST_F(GlyphCommands, UpdateRulesAndUndoKindsOfTheOutlineCommands) {
+  const int fi = AddFont();
+  FONT* f = FontAt(fi);
+  FGEDIT* w = OpenWindow(0, fi);
+  ASSERT_TRUE(w);
+  auto reset = [&](GLYPH* g) {
+    g->Clear();
+    g->InitParts(1);
+    g->SetGlyphName("A");
+  };
+  struct Case {
+    const char* what;
+    int id;
+    uint16 lock;  // the lock that turns it off
+    bool askSpecialTool;
+    std::function<void(GLYPH*)> make;     // an outline it works on
+    std::function<void(GLYPH*)> without;  // the same without what it needs
+    int kind;
+    std::function<void(GLYPH*)> check;
+  };
+  const Case cases[] = {
+      {"Check Connections", 32910, 0x10, true,
+       [&](GLYPH* g) {
+         // A line running on into a curve along the same direction; the
+         // flags are left unset.
+         reset(g);
+         fonttest::AddNode(g, nMOVE, {SPOINT(0, 0)});
+         fonttest::AddNode(g, nLINE, {SPOINT(100, 0)});
+         fonttest::AddNode(g, nCURVE, {SPOINT(200, 100), SPOINT(150, 0), SPOINT(200, 50)});
+         fonttest::AddNode(g, nLINE, {SPOINT(0, 100)});
+         for (int i = 0; i < g->count; i++) g->GetNode(i)->header &= uint16(~nALIGNMENT);
+       },
+       [&](GLYPH* g) { reset(g); }, 32,
+       [](GLYPH* g) {
+         EXPECT_TRUE(g->GetNode(1)->header & nALIGNMENT) << "the join is smooth";
+         EXPECT_FALSE(g->GetNode(3)->header & nALIGNMENT) << "the corner stays a corner";
+       }},
+      {"Nodes at Extremes", 32874, 0x10, true,
+       [&](GLYPH* g) {
+         reset(g);
+         fonttest::AddNode(g, nMOVE, {SPOINT(0, 0)});
+         fonttest::AddNode(g, nCURVE, {SPOINT(200, 0), SPOINT(0, 100), SPOINT(200, 100)});
+       },
+       [&](GLYPH* g) { reset(g); }, 33,
+       [](GLYPH* g) {
+         ASSERT_EQ(g->count, 3);
+         const SPOINT& top = g->GetNode(1)->Point(0, 0, 1);
+         EXPECT_EQ(top.x, 100);
+         EXPECT_EQ(top.y, 75);
+       }},
+      {"Join All Contours", 33644, 0x10, true,
+       [&](GLYPH* g) {
+         reset(g);
+         fonttest::AddNode(g, nMOVE | nOPEN, {SPOINT(0, 0)});
+         fonttest::AddNode(g, nLINE, {SPOINT(100, 0)});
+         fonttest::AddNode(g, nMOVE | nOPEN, {SPOINT(100, 0)});
+         fonttest::AddNode(g, nLINE, {SPOINT(50, 100)});
+         fonttest::AddNode(g, nLINE, {SPOINT(0, 0)});
+       },
+       [&](GLYPH* g) { gwtest::Square((reset(g), g), 0, 0, 100, 100); }, 32,
+       [](GLYPH* g) {
+         EXPECT_EQ(g->GetContoursNumber(), 1);
+         EXPECT_FALSE(g->HasOpenContour());
+       }},
+      {"Decompose", 32925, 0x80, true,
+       [&](GLYPH* g) {
+         gwtest::Square((reset(g), g), 0, 0, 10, 10);
+         const uint32 offset = 5;
+         f->AddComponent(g, 1, nullptr, &offset, 0);
+       },
+       [&](GLYPH* g) { gwtest::Square((reset(g), g), 0, 0, 10, 10); }, 32,
+       [](GLYPH* g) {
+         EXPECT_FALSE(g->HasData(0x20));
+         EXPECT_EQ(g->count, 8);
+       }},
+      // Hints of one direction that overlap, on two contours.
+      {"Auto-replacing", 33079, 0x1, false,
+       [&](GLYPH* g) {
+         reset(g);
+         gwtest::Square(g, 0, 100, 100, 200);
+         gwtest::Square(g, 200, 150, 300, 250);
+         g->hints = new GLYPHHINTS(1);
+         SHINT a{100, 100}, b{150, 100};
+         g->hints->hHints->Append(&a, 1);
+         g->hints->hHints->Append(&b, 1);
+       },
+       [&](GLYPH* g) { gwtest::Square((reset(g), g), 0, 0, 10, 10); }, 31,
+       [](GLYPH* g) { EXPECT_GT(g->hints->replace.count, 0); }},
+  };
+  for (const Case& c : cases) {
+    GLYPH* g = w->Glyph();
+    c.make(g);
+    EXPECT_TRUE(ActionEnabled(c.id)) << c.what;
+    w->SetLockFlag(true, c.lock);
+    EXPECT_FALSE(ActionEnabled(c.id)) << c.what << ": locked";
+    w->SetLockFlag(false, c.lock);
+    if (c.askSpecialTool) {
+      w->OnCommand(32817);  // the Reverse Contours tool
+      ASSERT_NE(w->GetToolKind(), 0);
+      EXPECT_FALSE(ActionEnabled(c.id)) << c.what << ": a special tool runs";
+      w->OnCommand(32817);
+      ASSERT_EQ(w->GetToolKind(), 0);
+    }
+    c.without(g);
+    EXPECT_FALSE(ActionEnabled(c.id)) << c.what << ": nothing to work on";
+    c.make(g);
+    ASSERT_TRUE(ActionEnabled(c.id)) << c.what;
+    const int undos = Undos(f);
+    CommandRegistry::Instance().Action(c.id)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(Undos(f), undos + 1) << c.what;
+    EXPECT_EQ(LastKind(f, 0), c.kind) << c.what;
+    c.check(w->Glyph());
+  }
+}
+
+
 // The rows a picker lists, as glyph indices.
 std::vector<int> Listed(CGetGlyphDlg* d) {
   std::vector<int> out;
@@ -592,6 +887,11 @@ TEST_F(GlyphCommands, AddComponentPicker) {
   // C has nodes and a component: never a component itself.
   const uint32 none = 0;
   ASSERT_TRUE(f->AddComponent(f->GetGlyph(2), 1, nullptr, &none, 0));
+  // "space" (index 4) is made of A at (10, 0) and B at (0, 20).
+  GLYPH* space = f->GetGlyph(4);
+  const uint32 at10 = 10, at20 = uint32(20) << 16;
+  ASSERT_TRUE(f->AddComponent(space, 0, nullptr, &at10, 0));
+  ASSERT_TRUE(f->AddComponent(space, 1, nullptr, &at20, 0));
   // D (index 3) is emptied: the picker's target.
   GLYPH* d = f->GetGlyph(3);
   d->Clear();
@@ -652,6 +952,35 @@ TEST_F(GlyphCommands, AddComponentPicker) {
   EXPECT_EQ(LastKind(f, 3), 3);
   EXPECT_EQ(CGetGlyphDlg::CreateMissing(), 1);
 
+  // The composite "space" at (5, 6): its components come, each moved by
+  // the offsets; D keeps its advance now that it has a component.
+  const int width = d->Metrics(0).x;
+  WhenModal([&](QWidget* box) {
+    auto* picker = dynamic_cast<CGetGlyphDlgComposite*>(box);
+    ASSERT_TRUE(picker);
+    for (int i = 0; i < picker->List()->topLevelItemCount(); i++) {
+      picker->currentRow = i;
+      picker->List()->setCurrentItem(picker->List()->topLevelItem(i));
+      if (picker->GetSelectedGlyph() == 4) break;
+    }
+    ASSERT_EQ(picker->GetSelectedGlyph(), 4);
+    qobject_cast<QLineEdit*>(picker->GetDlgItem(2048))->setText(QStringLiteral("5"));
+    qobject_cast<QLineEdit*>(picker->GetDlgItem(1472))->setText(QStringLiteral("6"));
+    QTest::keyClick(picker->GetDlgItem(1472), Qt::Key_Return);
+  });
+  w->OnCommand(33033);
+  ASSERT_EQ(d->components->count, 3);
+  const SEACDATA& ca = d->components->items[1];
+  const SEACDATA& cb = d->components->items[2];
+  EXPECT_EQ(ca.glyph, 0);
+  EXPECT_EQ(ca.shift[0].x, 15);
+  EXPECT_EQ(ca.shift[0].y, 6);
+  EXPECT_EQ(cb.glyph, 1);
+  EXPECT_EQ(cb.shift[0].x, 5);
+  EXPECT_EQ(cb.shift[0].y, 26);
+  EXPECT_EQ(d->Metrics(0).x, width);
+  EXPECT_EQ(Undos(f), undos + 2);
+
   // In a two-master font the offset fields stay hidden.
   const int two = AddFont(2, "Two");
   FGEDIT* w2 = OpenWindow(0, two);
@@ -696,16 +1025,16 @@ TEST_F(GlyphCommands, TriedAsAUserOnAType1Font) {
   QTest::mouseRelease(w->view, Qt::LeftButton, {}, to);
   ASSERT_EQ(int(Selected(l).size()), l->count);
   const Points lPoints = PointsOf(l);
-  w->view->setFocus();
-  QTest::keyClick(w->view, Qt::Key_C, Qt::ControlModifier);
+  ViewKey(w, Qt::Key_C, Qt::ControlModifier);
   ASSERT_TRUE(HasClipboardFormat(Fmt(CF_KV_GLYPH_SELECTION)));
   // The next glyph in the font's order.
   w->OnCommand(32864);
+  QApplication::processEvents();
   GLYPH* next = w->Glyph();
   ASSERT_NE(next, l);
   const int own = next->count;
   const int undos = Undos(font);
-  QTest::keyClick(w->view, Qt::Key_V, Qt::ControlModifier);
+  ViewKey(w, Qt::Key_V, Qt::ControlModifier);
   ASSERT_EQ(next->count, own + l->count);
   EXPECT_EQ(PointsOf(next)[size_t(own)],
             (std::pair<int, int>{lPoints[0].first + 20, lPoints[0].second - 30}));
@@ -715,35 +1044,56 @@ TEST_F(GlyphCommands, TriedAsAUserOnAType1Font) {
   if (own > 0) {
     next->UnselectAll();
     for (int i = 0; i < own; i++) next->GetNode(i)->header |= nSELECTED;
-    QTest::keyClick(w->view, Qt::Key_Delete);
+    ViewKey(w, Qt::Key_Delete);
     EXPECT_EQ(PointsOf(next).size(), lPoints.size());
+    EXPECT_EQ(Undos(font), undos + 2);
   }
-  // Tools > Outline > H Mirror of the whole (nothing selected), by keys
-  // through the main menu.
+  // A rubber band over the upper half of the view selects the nodes above
+  // the glyph's middle; Tools > Outline > H Mirror by keys turns them
+  // about the middle of their own box and leaves the others.
   next->UnselectAll();
-  SRECT before;
-  next->GetBoundingRect(&before, 0);
-  QAction* mirror = CommandRegistry::Instance().Action(32908);
-  ASSERT_TRUE(mirror);
-  ASSERT_TRUE(Enabled(w, 32908));
-  mirror->trigger();
-  SRECT after;
-  next->GetBoundingRect(&after, 0);
-  EXPECT_NEAR(after.xmin + after.xmax, before.xmin + before.xmax, 2);
+  SRECT box;
+  next->GetBoundingRect(&box, 0);
+  const qreal dpr = w->view->devicePixelRatioF();
+  const int middle = int(w->view->map->ToScreenY((box.ymin + box.ymax) / 2) / dpr);
+  const QPoint bandEnd(w->view->width() - 4, middle);
+  QTest::mousePress(w->view, Qt::LeftButton, {}, from);
+  for (int i = 1; i <= 4; i++) QTest::mouseMove(w->view, from + (bandEnd - from) * i / 4);
+  QTest::mouseRelease(w->view, Qt::LeftButton, {}, bandEnd);
+  const std::vector<int> upper = Selected(next);
+  ASSERT_FALSE(upper.empty());
+  ASSERT_LT(int(upper.size()), next->count);
+  const Points unmirrored = PointsOf(next);
+  int xmin = 32767, xmax = -32767;
+  for (int i : upper) {
+    xmin = std::min(xmin, unmirrored[size_t(i)].first);
+    xmax = std::max(xmax, unmirrored[size_t(i)].first);
+  }
+  const int centre = int(std::ceil((xmin + xmax) * 0.5 - 0.5));
+  const int beforeMirror = Undos(font);
+  MainMenu(Qt::Key_O, {Qt::Key_U}, Qt::Key_H);
+  const Points mirrored = PointsOf(next);
+  for (int i = 0; i < next->count; i++) {
+    const bool moved = std::find(upper.begin(), upper.end(), i) != upper.end();
+    const int x = unmirrored[size_t(i)].first;
+    EXPECT_EQ(mirrored[size_t(i)].first, moved ? 2 * centre - x : x) << i;
+    EXPECT_EQ(mirrored[size_t(i)].second, unmirrored[size_t(i)].second) << i;
+  }
+  EXPECT_EQ(LastKind(font, w->GlyphIndex()), 32);
+  EXPECT_EQ(Undos(font), beforeMirror + 1);
   Grab(SubOf(w), "glyphcommands_user_2_mirrored");
-  // Autohinting.
+  // Tools > Hints & Guides > Autohinting by keys.
   if (next->hints) {
     delete next->hints;
     next->hints = nullptr;
   }
-  QAction* autohint = CommandRegistry::Instance().Action(32816);
-  ASSERT_TRUE(autohint);
-  autohint->trigger();
+  MainMenu(Qt::Key_O, {Qt::Key_H}, Qt::Key_A);
   EXPECT_TRUE(next->HasData(0x6));
   EXPECT_EQ(LastKind(font, w->GlyphIndex()), 31);
   w->SetLayerFlag(true, 0x10000);
   Grab(SubOf(w), "glyphcommands_user_3_hinted");
-  // A component: the first glyph the picker lists, at (0, 0).
+  // Glyph > Add Component by keys: the first glyph the picker lists, at
+  // (0, 0).
   CGetGlyphDlg::SearchKind() = 4;
   CGetGlyphDlg::Comparison() = 2;
   int picked = -1;
@@ -755,14 +1105,17 @@ TEST_F(GlyphCommands, TriedAsAUserOnAType1Font) {
     picked = picker->GetSelectedGlyph();
     QTest::keyClick(picker->List(), Qt::Key_Return);
   });
-  w->OnCommand(33033);
+  MainMenu(Qt::Key_G, {}, Qt::Key_M);
   ASSERT_GE(picked, 0);
   ASSERT_TRUE(next->components);
   EXPECT_EQ(next->components->items[next->components->count - 1].glyph, picked);
   Grab(SubOf(w), "glyphcommands_user_4_component");
-  // Undo steps back over the component.
-  w->OnCommand(57643);
+  // Ctrl+Z steps back over the component, then over the hints.
+  ViewKey(w, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_FALSE(w->Glyph()->HasData(0x20));
+  ViewKey(w, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_FALSE(w->Glyph()->HasData(0x6));
+  EXPECT_EQ(PointsOf(w->Glyph()), mirrored);
 }
 
 }  // namespace
