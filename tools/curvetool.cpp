@@ -12,6 +12,7 @@
 #include "platform/qt/messaging.h"
 #include "render/qt/canvas.h"
 #include "render/qt/paint_resources.h"
+#include "tools/objtoolutil.h"
 #include "tools/toolundo.h"
 
 namespace {
@@ -52,7 +53,7 @@ void CURVETOOL::LButtonDown(uint32 flags, int x, int y) {
     firstNode = n;
     firstParam = t;
     firstFixed = fixed;
-    view->Invalidate();
+    DrawEndMarker(nullptr, firstNode, firstParam, firstFixed ? 2 : 1);
     return;
   }
   lastNode = n;
@@ -61,8 +62,8 @@ void CURVETOOL::LButtonDown(uint32 flags, int x, int y) {
   GLYPH* g = view->glyph;
   if (n < 0 || g->GetContourBegin(n) != g->GetContourBegin(firstNode)) {
     // Off the outline or on another contour: the pending click goes.
+    DrawEndMarker(nullptr, firstNode, firstParam, firstFixed ? 2 : 1);
     firstNode = lastNode = -1;
-    view->Invalidate();
     return;
   }
   MakeCurve();
@@ -119,13 +120,17 @@ void CURVETOOL::MakeCurve() {
   view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
 }
 
+// The marker inverts what lies under it: drawn twice it is gone. Without a
+// canvas it is drawn on the view at once.
 void CURVETOOL::DrawEndMarker(CANVAS* canvas, int node, double t, int cell) {
-  if (node < 0 || !canvas || !g_paintResources || !view->HasGlyph()) return;
+  if (!view || node < 0 || !g_paintResources || !view->HasGlyph()) return;
   SPOINT p;
   if (!view->glyph->PointAt(&p, &view->view, node, 0, t, nullptr)) return;
   const SPOINT s = view->view.MapPoint(p);
-  canvas->BlitCell(g_paintResources->Bitmap(PAINT_RESOURCES::kStripPointMarkers), s.x - 5, s.y - 5,
-                   11, 11, uint32(cell), SRCXNOR, 0);
+  objtool::OnViewCanvas(view, canvas, [&](CANVAS* cv, const GRECT&) {
+    cv->BlitCell(g_paintResources->Bitmap(PAINT_RESOURCES::kStripPointMarkers), s.x - 5, s.y - 5, 11, 11,
+                 uint32(cell), SRCXNOR, 0);
+  });
 }
 
 void CURVETOOL::Paint(CANVAS* canvas) {

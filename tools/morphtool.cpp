@@ -15,6 +15,7 @@
 #include "render/qt/glyphpainter.h"
 #include "render/qt/paint_resources.h"
 #include "tools/handtool.h"
+#include "tools/objtoolutil.h"
 #include "tools/toolundo.h"
 
 namespace {
@@ -118,8 +119,9 @@ void MORPHTOOL::MouseMove(uint32 flags, int x, int y) {
   if (!Dragging()) {
     const int n = HitNode(x, y);
     if (n != hoverNode) {
+      DrawHoverMarker(nullptr);
       hoverNode = n;
-      view->Invalidate();
+      DrawHoverMarker(nullptr);
     }
     return;
   }
@@ -133,9 +135,11 @@ void MORPHTOOL::MouseMove(uint32 flags, int x, int y) {
   if (flags & MK_SHIFT) ConstrainDirection(&p, dragOrigin, p, 0.2617993877991);
   SPOINT& d = links[currentLink].to;
   if (p.x == d.x && p.y == d.y) return;
-  // Only the dragged link changes; the preview keeps its last outline.
+  // Only the dragged link is drawn again; the preview keeps its last
+  // outline.
+  DrawLink(nullptr, links[currentLink]);
   d = p;
-  view->Invalidate();
+  DrawLink(nullptr, links[currentLink]);
 }
 
 void MORPHTOOL::LButtonDown(uint32, int x, int y) {
@@ -152,14 +156,15 @@ void MORPHTOOL::LButtonDown(uint32, int x, int y) {
   draggedSelected = view->glyph->GetNode(hoverNode)->header & nSELECTED;
   dragOrigin = NodePoint(hoverNode);
   if (b >= 0) {
+    DrawLink(nullptr, links[b]);
     links[b] = NODEMOVE{hoverNode, dragOrigin};
     currentLink = b;
   } else {
     links.push_back(NODEMOVE{hoverNode, dragOrigin});
     currentLink = int(links.size()) - 1;
   }
+  DrawLink(nullptr, links[currentLink]);
   view->Capture();
-  view->Invalidate();
 }
 
 void MORPHTOOL::LButtonUp(uint32 flags, int, int) {
@@ -172,6 +177,7 @@ void MORPHTOOL::LButtonUp(uint32 flags, int, int) {
     view->setFocus();
   }
   ownsRightButton = 0;
+  DrawHoverMarker(nullptr);
   links[currentLink].to = d;
   if (draggedSelected && view->HasGlyph()) {
     const GLYPH* g = view->glyph;
@@ -250,28 +256,31 @@ void MORPHTOOL::UpdateStackCommand(int, int* enable, int* check) {
   *check = 0;
 }
 
+// Links and the hover marker invert what lies under them: drawn twice they
+// are gone. Without a canvas they are drawn on the view at once.
 void MORPHTOOL::DrawLink(CANVAS* canvas, const NODEMOVE& link) {
-  if (!canvas || !g_paintResources || !view->HasGlyph() || link.node >= view->glyph->count) return;
+  if (!view || !g_paintResources || !view->HasGlyph() || link.node >= view->glyph->count) return;
   const SPOINT s = view->view.MapPoint(NodePoint(link.node));
   const SPOINT d = view->view.MapPoint(link.to);
   HBITMAP strip = g_paintResources->Bitmap(PAINT_RESOURCES::kStripPointMarkers);
-  canvas->SaveDC();
-  canvas->SetROP2(R2_NOTXORPEN);
-  canvas->SelectPen(g_paintResources->Pen(2));
-  canvas->BlitCell(strip, s.x - 5, s.y - 5, 11, 11, 2, SRCXNOR, 0);
-  canvas->MoveTo(s.x, s.y);
-  canvas->ArrowTo(d.x, d.y, 8);
-  canvas->BlitCell(strip, d.x - 5, d.y - 5, 11, 11, 1, SRCXNOR, 0);
-  canvas->RestoreDC();
+  objtool::OnViewCanvas(view, canvas, [&](CANVAS* cv, const GRECT&) {
+    cv->SetROP2(R2_NOTXORPEN);
+    cv->SelectPen(g_paintResources->Pen(2));
+    cv->BlitCell(strip, s.x - 5, s.y - 5, 11, 11, 2, SRCXNOR, 0);
+    cv->MoveTo(s.x, s.y);
+    cv->ArrowTo(d.x, d.y, 8);
+    cv->BlitCell(strip, d.x - 5, d.y - 5, 11, 11, 1, SRCXNOR, 0);
+  });
 }
 
 void MORPHTOOL::DrawHoverMarker(CANVAS* canvas) {
-  if (hoverNode < 0 || !canvas || !g_paintResources || !view->HasGlyph() ||
-      hoverNode >= view->glyph->count)
+  if (!view || hoverNode < 0 || !g_paintResources || !view->HasGlyph() || hoverNode >= view->glyph->count)
     return;
   const SPOINT s = view->view.MapPoint(NodePoint(hoverNode));
-  canvas->BlitCell(g_paintResources->Bitmap(PAINT_RESOURCES::kStripPointMarkers), s.x - 5, s.y - 5,
-                   11, 11, 1, SRCXNOR, 0);
+  objtool::OnViewCanvas(view, canvas, [&](CANVAS* cv, const GRECT&) {
+    cv->BlitCell(g_paintResources->Bitmap(PAINT_RESOURCES::kStripPointMarkers), s.x - 5, s.y - 5, 11, 11, 1,
+                 SRCXNOR, 0);
+  });
 }
 
 void MORPHTOOL::Paint(CANVAS* canvas) {

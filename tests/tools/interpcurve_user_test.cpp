@@ -4,6 +4,9 @@
 // Interpolate tool's links), the undo steps and the window's picture; the
 // pictures are saved (build folder, test-pictures/interpcurve_*.png).
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTimer>
@@ -15,6 +18,8 @@
 #include "glyphwindow/viewinput.h"
 #include "model/options.h"
 #include "model/undostore.h"
+#include "platform/qt/commands.h"
+#include "platform/qt/dialog_units.h"
 #include "support/system_files.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 #include "tests/outline/outline_build.h"
@@ -146,6 +151,15 @@ class InterpCurveUser : public GlyphWindowFixture {
     QApplication::processEvents();
   }
   GLYPH* g() { return view->glyph; }
+  // The view as it shows equals a full fresh repaint of it: the feedback
+  // drawn in place is what the tool's Paint draws.
+  void ExpectClean(const char* what) {
+    QApplication::processEvents();
+    const QImage now = view->grab().toImage();
+    view->Invalidate();
+    view->repaint();
+    EXPECT_EQ(now, view->grab().toImage()) << what;
+  }
   SPOINT Pt(int n) { return g()->GetNode(n)->Point(0, 0, g()->masters); }
   MORPHTOOL* morph() { return dynamic_cast<MORPHTOOL*>(view->currentTool); }
   CURVETOOL* curve() { return dynamic_cast<CURVETOOL*>(view->currentTool); }
@@ -245,6 +259,7 @@ TEST_F(InterpCurveUser, CurveToolDropsAndEscRestores) {
   // A free first click and a kept one show different markers.
   Click(At(SPOINT(200, 0)));
   const QImage free = Grab(SubOf(w), "interpcurve_curve_free_marker");
+  ExpectClean("first click");
   // A second click off the outline drops it; so does one on the triangle.
   Click(At(SPOINT(300, 200)));
   EXPECT_EQ(curve()->firstNode, -1);
@@ -285,13 +300,29 @@ TEST_F(InterpCurveUser, InterpolateToolLinksPreviewAndApply) {
   ToolMenu("Interpolate");
   ASSERT_TRUE(morph());
   EXPECT_TRUE(view->view.flags & VIEWXFORM::kShowNodes);
+  // The tool's option bar: "Interpolate" with OK and Cancel.
+  ASSERT_TRUE(w->optionBar);
+  EXPECT_EQ(w->optionBar->windowTitle(), QStringLiteral("Interpolate"));
+  QPushButton* ok = FindControlAs<QPushButton>(w->optionBar, 40001);
+  QPushButton* cancel = FindControlAs<QPushButton>(w->optionBar, 40002);
+  ASSERT_TRUE(ok && cancel);
+  EXPECT_EQ(ok->text(), QStringLiteral("OK"));
+  EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
 
   // Node 4 up by 200 (grabbed during the drag), node 1 linked in place.
   const QPoint from = At(SPOINT(200, 400)), to = At(SPOINT(200, 600));
+  // The hover marker comes and goes in place.
+  Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, from);
+  EXPECT_EQ(morph()->hoverNode, 4);
+  ExpectClean("hover");
+  Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, At(SPOINT(300, 300)));
+  EXPECT_EQ(morph()->hoverNode, -1);
+  ExpectClean("hover gone");
   Press(from);
   MoveTo(from, to);
   QApplication::processEvents();
   Grab(SubOf(w), "interpcurve_interp_dragging");
+  ExpectClean("dragging");
   ASSERT_EQ(morph()->links.size(), 1u);
   EXPECT_EQ(morph()->links[0].to.y, 600);
   Release(to);
@@ -328,9 +359,13 @@ TEST_F(InterpCurveUser, InterpolateToolLinksPreviewAndApply) {
   ExpectOutline(morph()->preview.get(), stretched, 0, "again");
   EXPECT_TRUE(Steps().empty());
 
-  // Enter applies: one step of kind 3; the layers come back.
-  Key(Qt::Key_Return);
+  // OK on the option bar applies: one step of kind 3; the layers come
+  // back and the bar goes.
+  Grab(w->optionBar, "interpcurve_interp_option_bar");
+  QTest::mouseClick(ok, Qt::LeftButton);
+  QApplication::processEvents();
   EXPECT_TRUE(dynamic_cast<EDITTOOL*>(view->currentTool));
+  EXPECT_FALSE(w->optionBar);
   ExpectOutline(g(), stretched, 0, "applied");
   EXPECT_EQ(Steps(), std::vector<int>{3});
   EXPECT_EQ(view->view.flags, layers);
@@ -366,6 +401,74 @@ TEST_F(InterpCurveUser, InterpolateToolLinksPreviewAndApply) {
   EXPECT_EQ(view->view.flags, userLayers);
   EXPECT_EQ(testing_outline::Nodes(*g()), applied);
   EXPECT_EQ(Steps(), std::vector<int>{3});
+  // Cancel on the option bar drops the links as Esc does.
+  ToolMenu("Interpolate");
+  ASSERT_TRUE(morph() && w->optionBar);
+  Drag(At(SPOINT(0, 0)), At(SPOINT(40, 40)));
+  ASSERT_EQ(morph()->links.size(), 1u);
+  cancel = FindControlAs<QPushButton>(w->optionBar, 40002);
+  ASSERT_TRUE(cancel);
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_TRUE(dynamic_cast<EDITTOOL*>(view->currentTool));
+  EXPECT_EQ(testing_outline::Nodes(*g()), applied);
+  EXPECT_EQ(Steps(), std::vector<int>{3});
+}
+
+// While a link is dragged the window reports the move: the status panes
+// the pointer's place, the measurement fields the link's destination, its
+// offset, length and angle; Shift holds the link to steps of 15 degrees.
+TEST_F(InterpCurveUser, InterpolateToolCoordinatesAndShift) {
+  Start(OpenWindow(0, AddFont()), 0);
+  ASSERT_TRUE(w && g());
+  BoxAndTriangle(g());
+  g()->rpoint = SPOINT(0, 0);
+  view->Invalidate();
+  ToolMenu("Interpolate");
+  ASSERT_TRUE(morph());
+  auto field = [this](int id) {
+    QLineEdit* f = w->MeterField(id);
+    return f ? f->text() : QStringLiteral("(none)");
+  };
+  auto pane = [this](int id) {
+    CommandRegistry::Instance().UpdateAll();
+    QLabel* p = frame->Pane(id);
+    return p ? p->text() : QStringLiteral("(none)");
+  };
+  // Node 4 (200, 400) dragged to (400, 470) with Shift: 19.3 degrees held
+  // to 15, the length kept.
+  const SPOINT origin(200, 400), aim(400, 470);
+  held.insert(VK_SHIFT);
+  Press(At(origin));
+  MoveTo(At(origin), At(aim));
+  ASSERT_EQ(morph()->links.size(), 1u);
+  const SPOINT to = morph()->links[0].to;
+  const double dx = to.x - origin.x, dy = to.y - origin.y;
+  EXPECT_NEAR(std::atan2(dy, dx) * 180 / M_PI, 15.0, 0.5);
+  EXPECT_NEAR(std::hypot(dx, dy), std::hypot(200.0, 70.0), 3.0);
+  // The panes show the pointer, the fields the link.
+  EXPECT_EQ(pane(35002), QStringLiteral("X: %1").arg(aim.x));
+  EXPECT_EQ(pane(35003), QStringLiteral("Y: %1").arg(aim.y));
+  EXPECT_EQ(field(1806), QStringLiteral("%1,%2").arg(to.x).arg(to.y));
+  EXPECT_EQ(field(1802), QStringLiteral("%1,%2").arg(int(dx)).arg(int(dy)));
+  EXPECT_EQ(field(1804), QString::asprintf("%.1f", std::hypot(dx, dy)));
+  EXPECT_EQ(field(1805), QString::asprintf("%.1f", std::atan2(dy, dx) * 180 / M_PI));
+  Grab(SubOf(w), "interpcurve_interp_shift_drag");
+  Release(At(aim));
+  held.clear();
+  EXPECT_EQ(morph()->links[0].to.x, to.x);
+  EXPECT_EQ(morph()->links[0].to.y, to.y);
+  // Without a drag the fields hold the pointer only.
+  Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, At(SPOINT(100, 200)));
+  EXPECT_EQ(pane(35002), QStringLiteral("X: 100"));
+  EXPECT_EQ(field(1806), QStringLiteral("100,200"));
+  EXPECT_EQ(field(1802), QString());
+  // Without Shift the destination is where the pointer went.
+  Drag(At(SPOINT(0, 0)), At(SPOINT(60, 100)));
+  ASSERT_EQ(morph()->links.size(), 2u);
+  EXPECT_EQ(morph()->links[1].to.x, 60);
+  EXPECT_EQ(morph()->links[1].to.y, 100);
+  Key(Qt::Key_Escape);
 }
 
 TEST_F(InterpCurveUser, InterpolateToolSelectionLinksAndGlyphSwitch) {
