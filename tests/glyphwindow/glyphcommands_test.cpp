@@ -828,6 +828,11 @@ TEST_F(GlyphCommands, UpdateRulesAndUndoKindsOfTheOutlineCommands) {
          EXPECT_FALSE(g->HasData(0x20));
          EXPECT_EQ(g->count, 8);
        }},
+      // An unhinted square gets its stems; nothing but the Hints lock
+      // turns it off.
+      {"Autohinting", 32816, 0x1, false,
+       [&](GLYPH* g) { gwtest::Square((reset(g), g), 50, 0, 550, 700); }, nullptr, 31,
+       [](GLYPH* g) { EXPECT_TRUE(g->HasData(0x6)); }},
       // Hints of one direction that overlap, on two contours.
       {"Auto-replacing", 33079, 0x1, false,
        [&](GLYPH* g) {
@@ -856,9 +861,11 @@ TEST_F(GlyphCommands, UpdateRulesAndUndoKindsOfTheOutlineCommands) {
       w->OnCommand(32817);
       ASSERT_EQ(w->GetToolKind(), 0);
     }
-    c.without(g);
-    EXPECT_FALSE(ActionEnabled(c.id)) << c.what << ": nothing to work on";
-    c.make(g);
+    if (c.without) {
+      c.without(g);
+      EXPECT_FALSE(ActionEnabled(c.id)) << c.what << ": nothing to work on";
+      c.make(g);
+    }
     ASSERT_TRUE(ActionEnabled(c.id)) << c.what;
     const int undos = Undos(f);
     CommandRegistry::Instance().Action(c.id)->trigger();
