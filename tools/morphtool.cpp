@@ -144,7 +144,12 @@ void MORPHTOOL::MouseMove(uint32 flags, int x, int y) {
 
 void MORPHTOOL::LButtonDown(uint32, int x, int y) {
   if (!view || !view->HasGlyph() || Dragging()) return;
-  if (hoverNode < 0) hoverNode = HitNode(x, y);
+  if (hoverNode < 0) {
+    // No move came first: the node under the press is the hover node, with
+    // its marker, which the release takes away again.
+    hoverNode = HitNode(x, y);
+    DrawHoverMarker(nullptr);
+  }
   if (hoverNode < 0) {
     view->SendToFrame(UM_PROPERTIES, 0, PtrParam(view));
     const GPOINT pts[2] = {{x, y}, {x, y}};

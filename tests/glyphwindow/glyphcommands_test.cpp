@@ -55,6 +55,15 @@ std::vector<int> Selected(const CONTOUR* c) {
   return out;
 }
 
+// Empties a glyph of a one-master font; its name stays.
+GLYPH* Emptied(GLYPH* g) {
+  const std::string name = g->GetName() ? g->GetName() : "";
+  g->Clear();
+  g->InitParts(1);
+  g->SetGlyphName(name.c_str());
+  return g;
+}
+
 void SelectNodes(CONTOUR* c, std::initializer_list<int> nodes) {
   c->UnselectAll();
   for (int n : nodes) c->GetNode(n)->header |= nSELECTED;
@@ -416,9 +425,7 @@ TEST_F(GlyphCommands, CutAndSelectionToComponentOfAMiddleSegment) {
   const int fi = AddFont();
   FONT* f = FontAt(fi);
   GLYPH* d = f->GetGlyph(3);
-  d->Clear();
-  d->InitParts(1);
-  d->SetGlyphName("D");
+  Emptied(d);
   const Points six = {{0, 0}, {100, 0}, {200, 0}, {200, 200}, {100, 200}, {0, 200}};
   for (size_t i = 0; i < six.size(); i++)
     fonttest::AddNode(d, i ? nLINE : nMOVE, {SPOINT(int16(six[i].first), int16(six[i].second))});
@@ -448,9 +455,7 @@ TEST_F(GlyphCommands, SelectionToComponentFindsTheEqualShape) {
   FONT* f = FontAt(fi);
   GLYPH* g = f->GetGlyph(0);
   // A second square, 300 units to the right and 100 up of a first one.
-  g->Clear();
-  g->InitParts(1);
-  g->SetGlyphName("A");
+  Emptied(g);
   gwtest::Square(g, 0, 0, 100, 100);
   gwtest::Square(g, 300, 100, 400, 200);
   FGEDIT* w = OpenWindow(0, fi);
@@ -478,9 +483,7 @@ TEST_F(GlyphCommands, MirrorSnapReverseAndCurves) {
   const int fi = AddFont();
   FONT* f = FontAt(fi);
   GLYPH* g = f->GetGlyph(0);
-  g->Clear();
-  g->InitParts(1);
-  g->SetGlyphName("A");
+  Emptied(g);
   fonttest::AddNode(g, nMOVE, {SPOINT(100, 0)});
   fonttest::AddNode(g, nLINE, {SPOINT(301, 0)});
   fonttest::AddNode(g, nLINE, {SPOINT(301, 300)});
@@ -514,9 +517,7 @@ TEST_F(GlyphCommands, MirrorSnapReverseAndCurves) {
   EXPECT_FALSE(Enabled(w, 32891));
   EXPECT_FALSE(Enabled(w, 32892));
   GLYPH* b = f->GetGlyph(1);
-  b->Clear();
-  b->InitParts(1);
-  b->SetGlyphName("B");
+  Emptied(b);
   fonttest::AddNode(b, nMOVE, {SPOINT(0, 0)});
   fonttest::AddNode(b, nCURVE, {SPOINT(300, 0), SPOINT(0, 200), SPOINT(300, 200)});
   fonttest::AddNode(b, nLINE, {SPOINT(300, -100)});
@@ -538,9 +539,7 @@ TEST_F(GlyphCommands, JoinDecomposeHintsGuidesAnchorsReset) {
   FONT* f = FontAt(fi);
   // Two open contours whose ends meet at (100, 0) and (0, 0).
   GLYPH* a = f->GetGlyph(0);
-  a->Clear();
-  a->InitParts(1);
-  a->SetGlyphName("A");
+  Emptied(a);
   fonttest::AddNode(a, nMOVE | nOPEN, {SPOINT(0, 0)});
   fonttest::AddNode(a, nLINE, {SPOINT(100, 0)});
   fonttest::AddNode(a, nMOVE | nOPEN, {SPOINT(100, 0)});
@@ -597,9 +596,7 @@ TEST_F(GlyphCommands, JoinDecomposeHintsGuidesAnchorsReset) {
 
   // Decompose: a glyph made of a component gets its outline.
   GLYPH* c = f->GetGlyph(2);
-  c->Clear();
-  c->InitParts(1);
-  c->SetGlyphName("C");
+  Emptied(c);
   const uint32 offset = 10;
   ASSERT_TRUE(f->AddComponent(c, 1, nullptr, &offset, 0));
   w->SetGlyph(2, true);
@@ -758,11 +755,6 @@ TEST_F(GlyphCommands, UpdateRulesAndUndoKindsOfTheOutlineCommands) {
   FONT* f = FontAt(fi);
   FGEDIT* w = OpenWindow(0, fi);
   ASSERT_TRUE(w);
-  auto reset = [&](GLYPH* g) {
-    g->Clear();
-    g->InitParts(1);
-    g->SetGlyphName("A");
-  };
   struct Case {
     const char* what;
     int id;
@@ -778,25 +770,25 @@ TEST_F(GlyphCommands, UpdateRulesAndUndoKindsOfTheOutlineCommands) {
        [&](GLYPH* g) {
          // A line running on into a curve along the same direction; the
          // flags are left unset.
-         reset(g);
+         Emptied(g);
          fonttest::AddNode(g, nMOVE, {SPOINT(0, 0)});
          fonttest::AddNode(g, nLINE, {SPOINT(100, 0)});
          fonttest::AddNode(g, nCURVE, {SPOINT(200, 100), SPOINT(150, 0), SPOINT(200, 50)});
          fonttest::AddNode(g, nLINE, {SPOINT(0, 100)});
          for (int i = 0; i < g->count; i++) g->GetNode(i)->header &= uint16(~nALIGNMENT);
        },
-       [&](GLYPH* g) { reset(g); }, 32,
+       [&](GLYPH* g) { Emptied(g); }, 32,
        [](GLYPH* g) {
          EXPECT_TRUE(g->GetNode(1)->header & nALIGNMENT) << "the join is smooth";
          EXPECT_FALSE(g->GetNode(3)->header & nALIGNMENT) << "the corner stays a corner";
        }},
       {"Nodes at Extremes", 32874, 0x10, true,
        [&](GLYPH* g) {
-         reset(g);
+         Emptied(g);
          fonttest::AddNode(g, nMOVE, {SPOINT(0, 0)});
          fonttest::AddNode(g, nCURVE, {SPOINT(200, 0), SPOINT(0, 100), SPOINT(200, 100)});
        },
-       [&](GLYPH* g) { reset(g); }, 33,
+       [&](GLYPH* g) { Emptied(g); }, 33,
        [](GLYPH* g) {
          ASSERT_EQ(g->count, 3);
          const SPOINT& top = g->GetNode(1)->Point(0, 0, 1);
@@ -805,25 +797,25 @@ TEST_F(GlyphCommands, UpdateRulesAndUndoKindsOfTheOutlineCommands) {
        }},
       {"Join All Contours", 33644, 0x10, true,
        [&](GLYPH* g) {
-         reset(g);
+         Emptied(g);
          fonttest::AddNode(g, nMOVE | nOPEN, {SPOINT(0, 0)});
          fonttest::AddNode(g, nLINE, {SPOINT(100, 0)});
          fonttest::AddNode(g, nMOVE | nOPEN, {SPOINT(100, 0)});
          fonttest::AddNode(g, nLINE, {SPOINT(50, 100)});
          fonttest::AddNode(g, nLINE, {SPOINT(0, 0)});
        },
-       [&](GLYPH* g) { gwtest::Square((reset(g), g), 0, 0, 100, 100); }, 32,
+       [&](GLYPH* g) { gwtest::Square(Emptied(g), 0, 0, 100, 100); }, 32,
        [](GLYPH* g) {
          EXPECT_EQ(g->GetContoursNumber(), 1);
          EXPECT_FALSE(g->HasOpenContour());
        }},
       {"Decompose", 32925, 0x80, true,
        [&](GLYPH* g) {
-         gwtest::Square((reset(g), g), 0, 0, 10, 10);
+         gwtest::Square(Emptied(g), 0, 0, 10, 10);
          const uint32 offset = 5;
          f->AddComponent(g, 1, nullptr, &offset, 0);
        },
-       [&](GLYPH* g) { gwtest::Square((reset(g), g), 0, 0, 10, 10); }, 32,
+       [&](GLYPH* g) { gwtest::Square(Emptied(g), 0, 0, 10, 10); }, 32,
        [](GLYPH* g) {
          EXPECT_FALSE(g->HasData(0x20));
          EXPECT_EQ(g->count, 8);
@@ -831,12 +823,12 @@ TEST_F(GlyphCommands, UpdateRulesAndUndoKindsOfTheOutlineCommands) {
       // An unhinted square gets its stems; nothing but the Hints lock
       // turns it off.
       {"Autohinting", 32816, 0x1, false,
-       [&](GLYPH* g) { gwtest::Square((reset(g), g), 50, 0, 550, 700); }, nullptr, 31,
+       [&](GLYPH* g) { gwtest::Square(Emptied(g), 50, 0, 550, 700); }, nullptr, 31,
        [](GLYPH* g) { EXPECT_TRUE(g->HasData(0x6)); }},
       // Hints of one direction that overlap, on two contours.
       {"Auto-replacing", 33079, 0x1, false,
        [&](GLYPH* g) {
-         reset(g);
+         Emptied(g);
          gwtest::Square(g, 0, 100, 100, 200);
          gwtest::Square(g, 200, 150, 300, 250);
          g->hints = new GLYPHHINTS(1);
@@ -844,7 +836,7 @@ TEST_F(GlyphCommands, UpdateRulesAndUndoKindsOfTheOutlineCommands) {
          g->hints->hHints->Append(&a, 1);
          g->hints->hHints->Append(&b, 1);
        },
-       [&](GLYPH* g) { gwtest::Square((reset(g), g), 0, 0, 10, 10); }, 31,
+       [&](GLYPH* g) { gwtest::Square(Emptied(g), 0, 0, 10, 10); }, 31,
        [](GLYPH* g) { EXPECT_GT(g->hints->replace.count, 0); }},
   };
   for (const Case& c : cases) {
@@ -901,9 +893,7 @@ TEST_F(GlyphCommands, AddComponentPicker) {
   ASSERT_TRUE(f->AddComponent(space, 1, nullptr, &at20, 0));
   // D (index 3) is emptied: the picker's target.
   GLYPH* d = f->GetGlyph(3);
-  d->Clear();
-  d->InitParts(1);
-  d->SetGlyphName("D");
+  Emptied(d);
   d->Metrics(0).x = 0;
   FGEDIT* w = OpenWindow(3, fi);
   ASSERT_TRUE(w);

@@ -7,22 +7,16 @@
 // equals a fresh repaint (no feedback left behind); the pictures are saved
 // (build folder, test-pictures/contourtools_user_*.png).
 #include <QFileInfo>
-#include <QMenuBar>
-#include <QMouseEvent>
 #include <QTimer>
 
-#include <set>
-
 #include "glyphwindow/editframe.h"
-#include "glyphwindow/viewinput.h"
 #include "model/guides.h"
 #include "model/image.h"
 #include "model/options.h"
-#include "model/undostore.h"
 #include "platform/qt/commands.h"
 #include "platform/sysclipboard.h"
 #include "support/system_files.h"
-#include "tests/glyphwindow/glyphwindow_fixture.h"
+#include "tests/glyphwindow/glyphuser_fixture.h"
 #include "tools/bitmaptool.h"
 #include "tools/edittool.h"
 #include "tools/erasetool.h"
@@ -49,74 +43,11 @@ double Area2(GLYPH* g, int b) {
   return a;
 }
 
-class ContourToolsUser : public GlyphWindowFixture {
+class ContourToolsUser : public GlyphUserFixture {
  protected:
   void SetUp() override {
-    GlyphWindowFixture::SetUp();
-    viewinput::SetKeyStateSource([this](int vk) { return held.count(vk) != 0; });
-    viewinput::SetCursorPosSource([this] { return pointer; });
+    GlyphUserFixture::SetUp();
     g_options->ShowMeterPanel = 0;
-  }
-  void TearDown() override {
-    viewinput::SetKeyStateSource(nullptr);
-    viewinput::SetCursorPosSource(nullptr);
-    GlyphWindowFixture::TearDown();
-  }
-  QPoint At(SPOINT p) const {
-    const qreal r = view->devicePixelRatioF();
-    return QPoint(int(view->map->ToScreenX(p.x) / r), int(view->map->ToScreenY(p.y) / r));
-  }
-  Qt::KeyboardModifiers Mods() const {
-    Qt::KeyboardModifiers m;
-    if (held.count(VK_SHIFT)) m |= Qt::ShiftModifier;
-    if (held.count(VK_CONTROL)) m |= Qt::ControlModifier;
-    return m;
-  }
-  void Mouse(QEvent::Type type, Qt::MouseButton b, Qt::MouseButtons buttons, QPoint at) {
-    pointer = view->mapToGlobal(at);
-    QMouseEvent e(type, QPointF(at), QPointF(pointer), b, buttons, Mods());
-    QApplication::sendEvent(view, &e);
-  }
-  void Drag(QPoint from, QPoint to, Qt::MouseButton b = Qt::LeftButton, int steps = 4) {
-    Mouse(QEvent::MouseButtonPress, b, b, from);
-    for (int i = 1; i <= steps; ++i) Mouse(QEvent::MouseMove, Qt::NoButton, b, from + (to - from) * i / steps);
-    Mouse(QEvent::MouseButtonRelease, b, Qt::NoButton, to);
-    QApplication::processEvents();
-  }
-  void Click(QPoint at) { Drag(at, at, Qt::LeftButton, 0); }
-  // Walks a menu by the arrow keys to each text in turn: Right opens a
-  // sub-menu, Return runs the command.
-  static void Walk(QMenu* menu, std::initializer_list<const char*> items) {
-    for (const char* text : items) {
-      const QString want = QString::fromLatin1(text);
-      for (int i = 0; i < 40 && (!menu->activeAction() || menu->activeAction()->text() != want); ++i)
-        QTest::keyClick(menu, Qt::Key_Down);
-      ASSERT_TRUE(menu->activeAction()) << text;
-      ASSERT_EQ(menu->activeAction()->text(), want);
-      if (menu->activeAction()->menu()) {
-        QTest::keyClick(menu, Qt::Key_Right);
-        QMenu* sub = WaitPopup(menu);
-        ASSERT_TRUE(sub) << text;
-        menu = sub;
-      } else {
-        QTest::keyClick(menu, Qt::Key_Return);
-      }
-    }
-  }
-  // A command of the window's Tool menu by keys.
-  void ToolMenu(std::initializer_list<const char*> items) {
-    view->setFocus();
-    QTest::keyClick(w->windowMenu, Qt::Key_T, Qt::AltModifier);
-    QMenu* menu = WaitPopup();
-    ASSERT_TRUE(menu) << "no Tool menu";
-    Walk(menu, items);
-    QApplication::processEvents();
-  }
-  std::vector<int> Steps() {
-    std::vector<int> out;
-    for (int i = 0; i < font->undo->count; i++)
-      if (font->undo->entries[i].key == glyphIndex) out.push_back(font->undo->entries[i].kind);
-    return out;
   }
   // Edit > Undo (57643) or Redo (57644) of the window.
   void UndoRedo(int id) {
@@ -130,22 +61,6 @@ class ContourToolsUser : public GlyphWindowFixture {
     for (int i = 0; i < g()->count; ++i) out.emplace_back(Pt(i).x, Pt(i).y);
     return out;
   }
-  // The window shows what a fresh repaint shows: no feedback left.
-  void ExpectClean(const char* name) {
-    QApplication::processEvents();
-    Grab(SubOf(w), name);
-    const QImage now = view->grab().toImage();
-    view->Invalidate();
-    view->repaint();
-    EXPECT_EQ(now, view->grab().toImage()) << name;
-  }
-
-  std::set<int> held;
-  QPoint pointer;
-  FGEDIT* w = nullptr;
-  WGEDIT* view = nullptr;
-  FONT* font = nullptr;
-  int glyphIndex = -1;
 };
 
 TEST_F(ContourToolsUser, MeterReverseStartpointsEraseAndPictureOnNimbusSans) {
@@ -197,7 +112,7 @@ TEST_F(ContourToolsUser, MeterReverseStartpointsEraseAndPictureOnNimbusSans) {
   EXPECT_NEAR(meter->end.x, 820, 3);
   EXPECT_NEAR(meter->end.y, 400, 3);
   EXPECT_EQ(Steps(), std::vector<int>{3});
-  ExpectClean("contourtools_user_1_meter");
+  ExpectClean("contourtools_user_1_meter", "contourtools_user_1_meter");
   // A slanted guideline along a shallow measurement; the next guide out of
   // the horizontal ruler takes its slope.
   QTimer::singleShot(0, [&] {
@@ -246,7 +161,7 @@ TEST_F(ContourToolsUser, MeterReverseStartpointsEraseAndPictureOnNimbusSans) {
   EXPECT_TRUE(dynamic_cast<EDITTOOL*>(view->currentTool));
   EXPECT_EQ(Area2(g(), 0), -outerArea);
   EXPECT_FALSE(w->CanRedo());  // a step of its own
-  ExpectClean("contourtools_user_2_reversed");
+  ExpectClean("contourtools_user_2_reversed", "contourtools_user_2_reversed");
 
   // 3. Set Startpoints: a click on the outline between nodes sets nothing
   // but takes the mode's snapshot, so Esc runs Undo.
@@ -276,7 +191,7 @@ TEST_F(ContourToolsUser, MeterReverseStartpointsEraseAndPictureOnNimbusSans) {
   QTest::keyClick(view, Qt::Key_Return);
   QApplication::processEvents();
   EXPECT_TRUE(view->view.flags & VIEWXFORM::kShowNodes);
-  ExpectClean("contourtools_user_3_started");
+  ExpectClean("contourtools_user_3_started", "contourtools_user_3_started");
 
   // 4. Erase from the Tool menu: a drag over two nodes of the inner
   // contour takes them in one step.
@@ -287,13 +202,13 @@ TEST_F(ContourToolsUser, MeterReverseStartpointsEraseAndPictureOnNimbusSans) {
   const SPOINT a = Pt(innerStart + 1), b = Pt(innerStart + 2);
   Drag(At(a), At(b), Qt::LeftButton, 8);
   EXPECT_EQ(g()->count, nodes - 2);
-  ExpectClean("contourtools_user_4_erasing");
+  ExpectClean("contourtools_user_4_erasing", "contourtools_user_4_erasing");
   // One Undo brings both nodes back.
   UndoRedo(57643);
   EXPECT_EQ(g()->count, nodes);
   UndoRedo(57644);
   EXPECT_EQ(g()->count, nodes - 2);
-  ExpectClean("contourtools_user_4_erased");
+  ExpectClean("contourtools_user_4_erased", "contourtools_user_4_erased");
 
   // 5. A background picture moved and scaled with Position Bitmap; Esc
   // first undoes the try, Enter then keeps the second one.
@@ -340,7 +255,7 @@ TEST_F(ContourToolsUser, MeterReverseStartpointsEraseAndPictureOnNimbusSans) {
   EXPECT_EQ(g()->imageRect.xmin, 50);
   EXPECT_EQ(g()->imageRect.ymin, 300);
   EXPECT_FALSE(w->CanRedo());
-  ExpectClean("contourtools_user_5_placed");
+  ExpectClean("contourtools_user_5_placed", "contourtools_user_5_placed");
 
   // 6. A double click on the picture with the edit tool starts the picture
   // tool; Edit > Copy takes the picture, Edit > Delete drops it and ends the
@@ -363,7 +278,7 @@ TEST_F(ContourToolsUser, MeterReverseStartpointsEraseAndPictureOnNimbusSans) {
   QApplication::processEvents();
   EXPECT_FALSE(g()->image.data);
   EXPECT_TRUE(dynamic_cast<EDITTOOL*>(view->currentTool));
-  ExpectClean("contourtools_user_6_deleted");
+  ExpectClean("contourtools_user_6_deleted", "contourtools_user_6_deleted");
   UndoRedo(57643);
   EXPECT_TRUE(g()->image.data);
   EXPECT_EQ(g()->imageRect.xmin, 50);
@@ -444,7 +359,7 @@ TEST_F(ContourToolsUser, QuadraticOutlineOfDejaVuSans) {
   held.erase(VK_CONTROL);
   EXPECT_EQ(g()->count, nodes - right);
   EXPECT_TRUE(contoursStartWithMoves());
-  ExpectClean("contourtools_user_dejavu");
+  ExpectClean("contourtools_user_dejavu", "contourtools_user_dejavu");
 }
 
 }  // namespace

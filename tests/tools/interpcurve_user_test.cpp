@@ -7,21 +7,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QMenuBar>
-#include <QMouseEvent>
 #include <QTimer>
 
 #include <cmath>
-#include <set>
 
 #include "glyphwindow/editframe.h"
-#include "glyphwindow/viewinput.h"
 #include "model/options.h"
-#include "model/undostore.h"
 #include "platform/qt/commands.h"
 #include "platform/qt/dialog_units.h"
 #include "support/system_files.h"
-#include "tests/glyphwindow/glyphwindow_fixture.h"
+#include "tests/glyphwindow/glyphuser_fixture.h"
 #include "tests/outline/outline_build.h"
 #include "tools/curvetool.h"
 #include "tools/edittool.h"
@@ -60,18 +55,11 @@ void ExpectOutline(const CONTOUR* c, const std::vector<std::tuple<int, int, int>
   }
 }
 
-class InterpCurveUser : public GlyphWindowFixture {
+class InterpCurveUser : public GlyphUserFixture {
  protected:
-  void SetUp() override {
-    GlyphWindowFixture::SetUp();
-    viewinput::SetKeyStateSource([this](int vk) { return held.count(vk) != 0; });
-    viewinput::SetCursorPosSource([this] { return pointer; });
-  }
   void TearDown() override {
     MORPHTOOL::askDestination = nullptr;
-    viewinput::SetKeyStateSource(nullptr);
-    viewinput::SetCursorPosSource(nullptr);
-    GlyphWindowFixture::TearDown();
+    GlyphUserFixture::TearDown();
   }
   void Start(FGEDIT* window, int glyph) {
     w = window;
@@ -88,88 +76,14 @@ class InterpCurveUser : public GlyphWindowFixture {
     view->Invalidate();
     QApplication::processEvents();
   }
-  QPoint At(SPOINT p) const {
-    const qreal r = view->devicePixelRatioF();
-    return QPoint(int(view->map->ToScreenX(p.x) / r), int(view->map->ToScreenY(p.y) / r));
-  }
-  Qt::KeyboardModifiers Mods() const {
-    Qt::KeyboardModifiers m;
-    if (held.count(VK_SHIFT)) m |= Qt::ShiftModifier;
-    if (held.count(VK_CONTROL)) m |= Qt::ControlModifier;
-    return m;
-  }
-  void Mouse(QEvent::Type type, Qt::MouseButton b, Qt::MouseButtons buttons, QPoint at) {
-    pointer = view->mapToGlobal(at);
-    QMouseEvent e(type, QPointF(at), QPointF(pointer), b, buttons, Mods());
-    QApplication::sendEvent(view, &e);
-  }
-  void Press(QPoint at, Qt::MouseButton b = Qt::LeftButton) {
-    Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, at);
-    Mouse(QEvent::MouseButtonPress, b, b, at);
-  }
-  void MoveTo(QPoint from, QPoint to, int steps = 4) {
-    for (int i = 1; i <= steps; ++i)
-      Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, from + (to - from) * i / steps);
-  }
-  void Release(QPoint at, Qt::MouseButton b = Qt::LeftButton) {
-    Mouse(QEvent::MouseButtonRelease, b, Qt::NoButton, at);
-    QApplication::processEvents();
-  }
-  void Drag(QPoint from, QPoint to) {
-    Press(from);
-    MoveTo(from, to);
-    Release(to);
-  }
-  void Click(QPoint at) { Drag(at, at); }
-  static void Walk(QMenu* menu, std::initializer_list<const char*> items) {
-    for (const char* text : items) {
-      const QString want = QString::fromLatin1(text);
-      for (int i = 0; i < 40 && (!menu->activeAction() || menu->activeAction()->text() != want); ++i)
-        QTest::keyClick(menu, Qt::Key_Down);
-      ASSERT_TRUE(menu->activeAction()) << text;
-      ASSERT_EQ(menu->activeAction()->text(), want);
-      QTest::keyClick(menu, Qt::Key_Return);
-    }
-  }
-  void ToolMenu(const char* item) {
-    view->setFocus();
-    QTest::keyClick(w->windowMenu, Qt::Key_T, Qt::AltModifier);
-    QMenu* menu = WaitPopup();
-    ASSERT_TRUE(menu) << "no Tool menu";
-    Walk(menu, {item});
-    QApplication::processEvents();
-  }
-  std::vector<int> Steps(int key = -1) {
-    std::vector<int> out;
-    if (key < 0) key = glyphIndex;
-    for (int i = 0; i < font->undo->count; i++)
-      if (font->undo->entries[i].key == key) out.push_back(font->undo->entries[i].kind);
-    return out;
-  }
   void Key(Qt::Key k) {
     QTest::keyClick(view, k);
     QApplication::processEvents();
   }
   GLYPH* g() { return view->glyph; }
-  // The view as it shows equals a full fresh repaint of it: the feedback
-  // drawn in place is what the tool's Paint draws.
-  void ExpectClean(const char* what) {
-    QApplication::processEvents();
-    const QImage now = view->grab().toImage();
-    view->Invalidate();
-    view->repaint();
-    EXPECT_EQ(now, view->grab().toImage()) << what;
-  }
   SPOINT Pt(int n) { return g()->GetNode(n)->Point(0, 0, g()->masters); }
   MORPHTOOL* morph() { return dynamic_cast<MORPHTOOL*>(view->currentTool); }
   CURVETOOL* curve() { return dynamic_cast<CURVETOOL*>(view->currentTool); }
-
-  std::set<int> held;
-  QPoint pointer;
-  FGEDIT* w = nullptr;
-  WGEDIT* view = nullptr;
-  FONT* font = nullptr;
-  int glyphIndex = -1;
 };
 
 using OUTLINE = std::vector<std::tuple<int, int, int>>;

@@ -6,18 +6,13 @@
 // component tool, an anchor removed by the right button, a caret moved, the
 // rulers of a glyph of four masters.
 #include <QFileInfo>
-#include <QMouseEvent>
-
-#include <set>
 
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/rulers.h"
-#include "glyphwindow/viewinput.h"
 #include "model/glyphhints.h"
 #include "model/guides.h"
 #include "model/options.h"
-#include "model/undostore.h"
-#include "tests/glyphwindow/glyphwindow_fixture.h"
+#include "tests/glyphwindow/glyphuser_fixture.h"
 #include "tests/support/system_files.h"
 #include "tools/edittool.h"
 #include "tools/guidetool.h"
@@ -26,65 +21,31 @@
 
 namespace {
 
-class ObjectToolsUser : public GlyphWindowFixture {
+class ObjectToolsUser : public GlyphUserFixture {
  protected:
   void SetUp() override {
-    GlyphWindowFixture::SetUp();
-    viewinput::SetKeyStateSource([this](int vk) { return held.count(vk) != 0; });
-    viewinput::SetCursorPosSource([this] { return pointer; });
+    GlyphUserFixture::SetUp();
     EditMode = 0;
     g_options->AutoRemoveHints = 0;
     g_options->TrackingMode = 0;
     g_options->ContourSnapAllPoints = 1;
   }
   void TearDown() override {
-    viewinput::SetKeyStateSource(nullptr);
-    viewinput::SetCursorPosSource(nullptr);
     g_options->toolWork[kNextHGuideSlopeSlot] = 0;
-    GlyphWindowFixture::TearDown();
-  }
-  // Widget coordinates of a glyph point.
-  QPoint At(int x, int y) const {
-    const qreal r = view->devicePixelRatioF();
-    return QPoint(int(view->map->ToScreenX(x) / r), int(view->map->ToScreenY(y) / r));
+    GlyphUserFixture::TearDown();
   }
   // The glyph point under a widget point.
   SPOINT Glyph(QPoint p) const {
     const QPoint b = view->BufferPos(QPointF(p));
     return SPOINT(int16(view->map->ToGlyphX(b.x())), int16(view->map->ToGlyphY(b.y())));
   }
-  Qt::KeyboardModifiers Mods() const {
-    Qt::KeyboardModifiers m;
-    if (held.count(VK_SHIFT)) m |= Qt::ShiftModifier;
-    if (held.count(VK_CONTROL)) m |= Qt::ControlModifier;
-    return m;
-  }
-  void Mouse(QWidget* target, QEvent::Type type, Qt::MouseButton b, Qt::MouseButtons buttons, QPoint at) {
-    pointer = target->mapToGlobal(at);
-    QMouseEvent e(type, QPointF(at), QPointF(pointer), b, buttons, Mods());
-    QApplication::sendEvent(target, &e);
-  }
-  void Drag(QPoint from, QPoint to, Qt::MouseButton b = Qt::LeftButton) {
-    Mouse(view, QEvent::MouseButtonPress, b, b, from);
-    for (int i = 1; i <= 4; ++i) Mouse(view, QEvent::MouseMove, Qt::NoButton, b, from + (to - from) * i / 4);
-    Mouse(view, QEvent::MouseButtonRelease, b, Qt::NoButton, to);
-    QApplication::processEvents();
-  }
   bool EditToolCurrent() { return dynamic_cast<EDITTOOL*>(view->currentTool) != nullptr; }
   // Undo steps of the glyph.
-  int Steps(FONT* f, int glyph) {
-    int n = 0;
-    for (int i = 0; i < f->undo->count; ++i) n += f->undo->entries[i].key == glyph;
-    return n;
-  }
-  void Undo(FGEDIT* w) {
-    w->OnCommand(57643);  // Edit > Undo
+  int Steps(FONT* f, int glyph) { return int(StepsOf(f, glyph).size()); }
+  void Undo(FGEDIT* window) {
+    window->OnCommand(57643);  // Edit > Undo
     QApplication::processEvents();
   }
-
-  std::set<int> held;
-  QPoint pointer;
-  WGEDIT* view = nullptr;
 };
 
 TEST_F(ObjectToolsUser, GuidesHintsLinksMetricsAnchorsAndComponentsOfDejaVuSans) {
