@@ -75,6 +75,7 @@ const MenuItem kMainMenu[] = {
     {kEnd, nullptr},
     {32884, "R&eset"},
     {32925, "&Decompose"},
+    {33265, "Add &Note"},
     {33532, "Add Anchor..."},
     {33033, "Add Co&mponent..."},
     {33212, "&Generate Glyphs..."},

@@ -81,8 +81,7 @@ enum : int {
 // Commands that stay disabled until the operations they run are built.
 bool IsWaiting(int id) {
   switch (id) {
-    case kInsert: case kFind: case kTransform: case kImportEps: case kExportEps: case kAddNote:
-    case kOptimize: case kExpandStrokes: case kParallelPath: case kGetIntersection:
+    case kInsert: case kFind: case kTransform: case kImportEps: case kExportEps: case kOptimize: case kExpandStrokes: case kParallelPath: case kGetIntersection:
     case kDeleteIntersection:
       return true;
     default:
@@ -124,7 +123,7 @@ bool CEditFrame::HasGlyphCommand(int id) const {
     case kCut: case kCut2: case kCopy: case kCopy2: case kPaste: case kPaste2: case kCopyGlyph:
     case kCopyGlyph2: case kPasteGlyph: case kDelete: case kDelete2: case kDuplicate: case kSelectAll:
     case kSelectAll2: case kSelectAllMain: case kDeselect: case kInvert: case kReset: case kDecompose:
-    case kAddAnchor: case kHMirror: case kVMirror: case kCheckConnections: case kReverseAll:
+    case kAddNote: case kAddAnchor: case kHMirror: case kVMirror: case kCheckConnections: case kReverseAll:
     case kSnapToGuides: case kJoinAll: case kSelectionToComponent: case kToTrueType: case kToType1:
     case kHintsToLinks: case kLinksToHints: case kExpandMaster: case kMaskWidth: case kAddComponent:
       return true;
@@ -149,6 +148,7 @@ bool CEditFrame::OnGlyphCommand(int id) {
     case kInvert: ChangeSelection(2); break;
     case kReset: ResetGlyph(); break;
     case kDecompose: RunOutlineOperation(id); break;
+    case kAddNote: if (view) view->ShowNote(false); break;
     case kAddAnchor: AddAnchor(); break;
     case kHMirror: MirrorSelection(-1, 1); break;
     case kVMirror: MirrorSelection(1, -1); break;
@@ -194,7 +194,7 @@ bool CEditFrame::OnUpdateGlyphCommand(CmdUI& ui) {
     case kDecompose:
       enable = outlineFree && !HasLockFlag(kLockComponents) && noSpecial && g->HasData(0x20);
       break;
-    case kAddAnchor: enable = glyph; break;
+    case kAddNote: case kAddAnchor: enable = glyph; break;
     case kAddComponent: enable = glyph && !HasLockFlag(kLockComponents); break;
     case kHMirror: case kVMirror: case kCheckConnections: case kReverseAll: case kSnapToGuides:
       enable = outline;

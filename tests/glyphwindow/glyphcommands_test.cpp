@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/test_app.h"
+#include "dialogs/notedlg.h"
 #include "fontwindow/fontchart.h"
 #include "glyphwindow/addcomponent.h"
 #include "support/system_files.h"
@@ -741,6 +742,23 @@ TEST_F(GlyphCommands, KeysAndMenusOfTheMainWindow) {
   EXPECT_EQ(g->count, 8);
   EXPECT_EQ(LastKind(f, 0), 32);
   Grab(SubOf(w), "glyphcommands_keys_and_menus");
+  // Glyph > Add Note: the note popup edits the glyph's note, one step.
+  const int notes = Undos(f);
+  WhenModal([](QWidget* box) {
+    auto* note = dynamic_cast<CNoteDlg*>(box);
+    ASSERT_TRUE(note);
+    note->Edit()->setPlainText(QStringLiteral("check the joins"));
+    note->accept();
+  });
+  QMenu* glyphMenu = OpenMainMenu(Qt::Key_G, {});
+  ASSERT_TRUE(glyphMenu);
+  for (int i = 0; i < 40 && (!glyphMenu->activeAction() || glyphMenu->activeAction()->text() != "Add &Note"); i++)
+    QTest::keyClick(glyphMenu, Qt::Key_Down);
+  QTest::keyClick(glyphMenu, Qt::Key_Return);
+  QApplication::processEvents();
+  ASSERT_TRUE(w->Glyph()->note);
+  EXPECT_STREQ(w->Glyph()->note, "check the joins");
+  EXPECT_EQ(Undos(f), notes + 1);
   // Glyph > Reset.
   MainMenu(Qt::Key_G, {}, Qt::Key_E);
   EXPECT_EQ(w->Glyph()->count, 0);
