@@ -417,6 +417,38 @@ TEST_F(GlyphCommands, DeleteByTheAlternateOption) {
   SelectNodes(g, {1});
   w->OnCommand(32871);
   EXPECT_TRUE(g->GetNode(0)->header & nOPEN) << "cut: the contour opens there";
+
+  // Nothing selected but the current element, by the Delete key: a
+  // segment (with the alternate form on), a hint, a link.
+  gwtest::Square(Emptied(g), 0, 0, 100, 100);
+  g->hints = new GLYPHHINTS(1);
+  SHINT stem{0, 100};
+  g->hints->vHints->Append(&stem, 1);
+  g->hints->hLinks = new EXARRAY<HLINK>(1);
+  HLINK link{0, 3};
+  g->hints->hLinks->Append(&link, 1);
+  struct Case {
+    const char* what;
+    int kind, item;
+  };
+  const Case cases[] = {{"a link", GLYPH::kActiveLinkH, 0},
+                        {"a hint", GLYPH::kActiveHintV, 0},
+                        {"the segment ending at node 2", GLYPH::kActiveSegment, 2}};
+  for (const Case& c : cases) {
+    g->UnselectAll();
+    g->activeItemKind = int16(c.kind);
+    g->activeItem = c.item;
+    ASSERT_TRUE(Enabled(w, 32871)) << c.what;
+    ViewKey(w, Qt::Key_Delete);
+  }
+  ASSERT_TRUE(g->hints);
+  EXPECT_TRUE(!g->hints->hLinks || g->hints->hLinks->count == 0);
+  EXPECT_TRUE(!g->hints->vHints || g->hints->vHints->count == 0);
+  // The segment (100, 0) - (100, 100) went: the contour runs open from
+  // (100, 100) round to (100, 0).
+  EXPECT_EQ(PointsOf(g), (Points{{100, 100}, {0, 100}, {0, 0}, {100, 0}}));
+  EXPECT_TRUE(g->GetNode(0)->header & nOPEN);
+  EXPECT_EQ(g->GetContoursNumber(), 1);
 }
 
 // Cut two adjacent nodes in the middle of a closed six-node contour whose
