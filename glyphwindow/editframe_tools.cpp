@@ -539,9 +539,15 @@ void CEditFrame::RemoveGuides(int directions) {
   GLYPH* g = Glyph();
   if (!g->guides) return;
   AnnounceChange(30);
-  if (directions & 1) g->guides->hGuides->Clear();
-  if (directions & 2) g->guides->vGuides->Clear();
-  AnnounceChanged();
+  bool emptied = false;
+  for (int dir : {1, 2}) {
+    EXARRAY<SHINT>* list = g->guides->Guides(dir);
+    if (!(directions & dir) || !list || list->count == 0) continue;
+    list->Clear();
+    emptied = true;
+  }
+  // Nothing removed: no repaint and no change to report.
+  if (emptied) AnnounceChanged();
 }
 
 void CEditFrame::MergeContours() {
