@@ -60,6 +60,17 @@ void Select(CONTOUR* c, const std::string& bits) {
 
 using Lines = std::vector<std::string>;
 
+// A closed six-node contour, all lines:
+//   0 M (0,0)  1 L (100,0)  2 L (200,0)  3 L (200,200)  4 L (100,200)  5 L (0,200)
+void SixNodeSquare(CONTOUR* c) {
+  Move(*c, 0, 0);
+  Line(*c, 100, 0);
+  Line(*c, 200, 0);
+  Line(*c, 200, 200);
+  Line(*c, 100, 200);
+  Line(*c, 0, 200);
+}
+
 // A closed contour: an on-curve start, a run of two off-curve points, an
 // on-curve point, and a last off-curve point that closes on the start.
 //   0 M (0, 0)   1 Q (100, 0)   2 Q (200, 100)   3 L (200, 200)   4 Q (-3, 200)
@@ -232,8 +243,7 @@ TEST(GlyphSegments, ExtractSelection) {
     const char* selected;
     Lines shape;  // empty: nothing extracted
   };
-  // A closed six-node square-ish contour, all lines:
-  //   0 M (0,0)  1 L (100,0)  2 L (200,0)  3 L (200,200)  4 L (100,200)  5 L (0,200)
+  // SixNodeSquare's contour.
   const Case cases[] = {
       {"nothing selected", "000000", {}},
       {"a lone node joins no segment", "001000", {}},
@@ -246,12 +256,7 @@ TEST(GlyphSegments, ExtractSelection) {
   };
   for (const Case& c : cases) {
     CONTOUR k(1);
-    Move(k, 0, 0);
-    Line(k, 100, 0);
-    Line(k, 200, 0);
-    Line(k, 200, 200);
-    Line(k, 100, 200);
-    Line(k, 0, 200);
+    SixNodeSquare(&k);
     Select(&k, c.selected);
     const Lines before = Shape(k);
     std::unique_ptr<CONTOUR> out(k.ExtractSelection());
@@ -330,12 +335,7 @@ TEST(GlyphSegments, AlignStartsToSelection) {
   };
   for (const Case& c : cases) {
     CONTOUR k(1);
-    Move(k, 0, 0);
-    Line(k, 100, 0);
-    Line(k, 200, 0);
-    Line(k, 200, 200);
-    Line(k, 100, 200);
-    Line(k, 0, 200);
+    SixNodeSquare(&k);
     Select(&k, c.selected);
     EXPECT_EQ(k.AlignStartsToSelection(c.mode), 0) << c.what;
     EXPECT_EQ(Shape(k), c.shape) << c.what;
