@@ -17,6 +17,7 @@
 #include "model/image.h"
 #include "model/options.h"
 #include "model/undostore.h"
+#include "outline/vettoscan.h"
 #include "platform/qt/messaging.h"
 #include "platform/strings.h"
 #include "tools/handtool.h"
@@ -329,8 +330,8 @@ void CEditFrame::ApplySnapshot(GLYPH* snapshot, bool redo) {
 void CEditFrame::UpdateCheckResults() {
   if (!view || !HasGlyph() || !(view->view.flags & VIEWXFORM::kShowVettoscan)) return;
   GLYPH* g = Glyph();
-  if (!g->auditResults) g->auditResults = new EXARRAY<AUDIT_ITEM*>();
-  if (GlyphOperationHooks().auditGlyph) GlyphOperationHooks().auditGlyph(g, &view->view, Font());
+  if (!g->auditResults) g->auditResults = NewFindingsList();
+  AuditGlyph(g->auditResults, view->view.master, g, Font() ? Font()->glyphs : nullptr);
 }
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/finddlg.h"
 #include "glyphwindow/addcomponent.h"
 #include "glyphwindow/editframe.h"
 #include "model/bytestream.h"
@@ -23,6 +24,8 @@
 #include "model/glyphhints.h"
 #include "model/guides.h"
 #include "model/options.h"
+#include "outline/shapecode.h"
+#include "outline/vettoscan.h"
 #include "platform/clipboard_formats.h"
 #include "platform/qt/messaging.h"
 #include "platform/strings.h"
@@ -81,7 +84,7 @@ enum : int {
 // Commands that stay disabled until the operations they run are built.
 bool IsWaiting(int id) {
   switch (id) {
-    case kInsert: case kFind: case kTransform: case kImportEps: case kExportEps: case kOptimize: case kExpandStrokes: case kParallelPath: case kGetIntersection:
+    case kTransform: case kImportEps: case kExportEps: case kOptimize: case kExpandStrokes: case kParallelPath: case kGetIntersection:
     case kDeleteIntersection:
       return true;
     default:
@@ -126,6 +129,7 @@ bool CEditFrame::HasGlyphCommand(int id) const {
     case kAddNote: case kAddAnchor: case kHMirror: case kVMirror: case kCheckConnections: case kReverseAll:
     case kSnapToGuides: case kJoinAll: case kSelectionToComponent: case kToTrueType: case kToType1:
     case kHintsToLinks: case kLinksToHints: case kExpandMaster: case kMaskWidth: case kAddComponent:
+    case kInsert: case kFind:
       return true;
     default:
       return false;
@@ -157,6 +161,33 @@ bool CEditFrame::OnGlyphCommand(int id) {
     case kExpandMaster: ExpandMaster(); break;
     case kMaskWidth: MaskWidthToGlyph(); break;
     case kAddComponent: AddComponent(); break;
+    case kFind: {
+      CFindDialog find(this);
+      find.font = Font();
+      find.DoModal();
+      if (view) view->setFocus();
+      break;
+    }
+    case kInsert: {
+      // The selected run gives way to the clipboard's selection, which
+      // starts on the run's first node.
+      if (!HasGlyph() || HasLockFlag(kLockOutline)) break;
+      GLYPH* g = Glyph();
+      std::vector<uint8> block;
+      if (g->count <= 0 || !g->IsAnySelected() || !GetClipboardBlock(Format(CF_KV_GLYPH_SELECTION), &block))
+        break;
+      CONTOUR part(g->masters);
+      BYTESTREAM s;
+      s.Attach(block.data(), int32(block.size()));
+      const bool read = part.Read(s);
+      s.Detach();
+      if (!read || part.count < 2 || part.masters != g->masters) break;
+      AnnounceChange(3);
+      ClearProblemMarks(g);
+      ReplaceSelection(g, &part);
+      AnnounceChanged();
+      break;
+    }
     default: RunOutlineOperation(id); break;
   }
   return true;
@@ -196,6 +227,10 @@ bool CEditFrame::OnUpdateGlyphCommand(CmdUI& ui) {
       break;
     case kAddNote: case kAddAnchor: enable = glyph; break;
     case kAddComponent: enable = glyph && !HasLockFlag(kLockComponents); break;
+    case kFind: enable = glyph; break;
+    case kInsert:
+      enable = outlineFree && g->IsAnySelected() && HasClipboardFormat(Format(CF_KV_GLYPH_SELECTION));
+      break;
     case kHMirror: case kVMirror: case kCheckConnections: case kReverseAll: case kSnapToGuides:
       enable = outline;
       break;

@@ -139,6 +139,9 @@ class EDITTOOL : public TOOL {
   void InvalidateCross(GPOINT p);
   // Messages.
   void Changing(int kind);
+  // A press on an outline check mark: its popup, and Fix or Fix All. False
+  // when no mark lies under the point.
+  bool PressOnCheckMark(int x, int y);
   void ChangedMsg();
   void Props(int kind, LParam l);
   // The outline hit test at view point (x, y); all: every handle testable.

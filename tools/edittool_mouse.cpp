@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dialogs/vettoscandlg.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
 #include "model/contour.h"
@@ -20,6 +21,7 @@
 #include "model/options.h"
 #include "outline/contourorder.h"
 #include "outline/flatten.h"
+#include "outline/vettoscan.h"
 #include "platform/messages.h"
 #include "platform/qt/messaging.h"
 #include "render/qt/canvas.h"
@@ -50,13 +52,6 @@ int Tolerance() { return g_options ? g_options->EditHitDistance : 3; }
 
 int MasterOf(const VIEWXFORM* v, const CONTOUR* c) {
   return std::clamp(v->master, 0, c->masters - 1);
-}
-
-// Deletes the outline-check findings: their marks go until the check runs again.
-void ClearProblemMarks(GLYPH* g) {
-  if (!g->auditResults) return;
-  for (int i = 0; i < g->auditResults->count; ++i) delete g->auditResults->items[i];
-  g->auditResults->count = 0;
 }
 
 // |a x b| * 2 < |ax| + |ay| + |bx| + |by|: the two directions are collinear.
@@ -168,6 +163,57 @@ void EDITTOOL::Start(TOOL* tool) { view->PushTool(tool); }
 // ---------------------------------------------------------------------------
 // Press
 
+bool EDITTOOL::PressOnCheckMark(int x, int y) {
+  GLYPH* g = view->glyph;
+  VIEWXFORM* v = &view->view;
+  if (!g->auditResults || !(v->flags & VIEWXFORM::kShowVettoscan)) return false;
+  const int index = FindFindingAt(g->auditResults, v, g, IPOINT(x, y));
+  if (index < 0) return false;
+  g->ResetActiveNode();
+  int result;
+  {
+    CVettoscanDlg popup(view, FindingAt(g->auditResults, index), g, v);
+    result = popup.DoModal();
+  }
+  view->setFocus();
+  // Only a list that still holds the finding is repaired (the popup may
+  // have outlived the findings).
+  auto stillThere = [g, index] { return g->auditResults && index < g->auditResults->count; };
+  if (!stillThere()) return true;
+  const int master = v->master;
+  const EXARRAY<GLYPH*>* glyphs = view->font ? view->font->glyphs : nullptr;
+  if (result == CVettoscanDlg::kFix) {
+    Changing(3);
+    if (!stillThere()) return true;
+    v->ResetBounds();
+    if (FindingAt(g->auditResults, index)->Repair(v, g)) {
+      view->InvalidateBounds();
+      g->Changed();
+      ChangedMsg();
+    }
+  } else if (result == CVettoscanDlg::kFixAll) {
+    Changing(3);
+    g->Changed();
+    VS_LIST* list = g->auditResults;
+    if (!list) return true;
+    const int limit = std::max(16, 2 * list->count);
+    int i = 0;
+    for (int steps = 0; steps < 1024 && i < list->count && list->count <= limit; ++steps) {
+      VS_BASE* f = FindingAt(list, i);
+      const int before = list->count;
+      if (f->CanBeFixed() && f->Repair(v, g)) {
+        // Findings name nodes by index: every repair needs a fresh check.
+        AuditGlyph(list, master, g, glyphs);
+        if (list->count < before) continue;
+      }
+      ++i;
+    }
+    view->Invalidate();
+    ChangedMsg();
+  }
+  return true;
+}
+
 void EDITTOOL::LButtonDown(uint32 flags, int x, int y) {
   if (!view || !view->HasGlyph()) return;
   GLYPH* g = view->glyph;
@@ -198,6 +244,8 @@ void EDITTOOL::LButtonDown(uint32 flags, int x, int y) {
     Start(new ERASERECTTOOL(view, this, pts));
     return;
   }
+
+  if (mode == EDITMODE_EDIT && PressOnCheckMark(x, y)) return;
 
   if (mode >= EDITMODE_SCALE && !ctrl && !locked) {
     if (shift) {

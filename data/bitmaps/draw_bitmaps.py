@@ -812,9 +812,37 @@ def marks_strip():
     p.save('341')
 
 
+def find_dialog_pictures():
+    """The Find And Replace dialog's sample buttons, 16 x 16 on the button
+    face: 492 "Insert selection" (a curve with selected nodes going into a
+    frame) and 491 "Paste from Clipboard" (a clipboard with a curve)."""
+    p = Picture(16, 16, LIGHT)
+    p.frame(1, 6, 15, 15, GREY)
+    for t in range(0, 11):
+        x = 3 + t
+        y = 12 - int(round(5 * math.sin(t / 10 * math.pi)))
+        p.set(x, y, BLACK)
+    for x, y in ((3, 12), (13, 12), (8, 7)):
+        p.rect(x - 1, y - 1, x + 2, y + 2, BLUE)
+    p.line(8, 0, 8, 4, DKRED)
+    p.line(6, 2, 8, 4, DKRED)
+    p.line(10, 2, 8, 4, DKRED)
+    p.save('492')
+    p = Picture(16, 16, LIGHT)
+    p.rect(2, 2, 14, 16, (160, 120, 60))
+    p.rect(4, 4, 12, 15, WHITE)
+    p.rect(5, 1, 11, 4, GREY)
+    for t in range(0, 7):
+        x = 5 + t
+        y = 12 - int(round(5 * math.sin(t / 6 * math.pi)))
+        p.set(x, y, BLACK)
+    p.save('491')
+
+
 if __name__ == '__main__':
     main()
     fontmap_pictures()
     panel_pictures()
     glyph_window_pictures()
     marks_strip()
+    find_dialog_pictures()
