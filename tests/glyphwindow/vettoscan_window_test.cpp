@@ -13,10 +13,13 @@
 
 #include "dialogs/finddlg.h"
 #include "dialogs/vettoscandlg.h"
+#include "model/bytestream.h"
 #include "model/options.h"
 #include "model/undostore.h"
 #include "outline/vettoscan.h"
+#include "platform/clipboard_formats.h"
 #include "platform/qt/dialog_units.h"
+#include "platform/sysclipboard.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 #include "tools/edittool.h"
 
@@ -300,4 +303,90 @@ TEST_F(VettoscanWindow, FindNextLocalSearchAndReplace) {
   w->Undo();
   EXPECT_EQ(PointsOf(w->Glyph()), (Points{{70, 0}, {530, 0}, {530, 700}, {70, 700}, {400, 300}, {500, 300},
                                           {550, 380}, {400, 380}}));
+}
+
+namespace {
+// A finding whose repair is not offered.
+struct UNFIXABLE : VS_BASE {
+  UNFIXABLE() : VS_BASE(45000, 45001) {}
+  int CanBeFixed() const override { return 0; }
+};
+
+uint32 SelectionFormat() {
+  if (!g_clipboardFormats[CF_KV_GLYPH_SELECTION]) RegisterPrivateClipboardFormats();
+  return g_clipboardFormats[CF_KV_GLYPH_SELECTION];
+}
+
+void PutSelection(const CONTOUR& c) {
+  BYTESTREAM s(1000);
+  c.Write(s);
+  ASSERT_TRUE(PutClipboardBlock(SelectionFormat(), s.data, s.Length()));
+}
+}  // namespace
+
+TEST_F(VettoscanWindow, FixIsOfferedOnlyForAFindingThatCanBeFixed) {
+  GLYPH g(1);
+  fonttest::AddNode(&g, nMOVE, {SPOINT(0, 0)});
+  fonttest::AddNode(&g, nLINE, {SPOINT(100, 0)});
+  UNFIXABLE finding;
+  finding.Set(1, 0.5);
+  VIEWXFORM view;
+  QWidget parent;
+  CVettoscanDlg popup(&parent, &finding, &g, &view);
+  EXPECT_FALSE(FindControl(&popup, CVettoscanDlg::kFix)->isEnabled());
+  EXPECT_TRUE(FindControl(&popup, CVettoscanDlg::kFixAll)->isEnabled());
+  EXPECT_EQ(popup.corner, parent.mapToGlobal(QPoint(50, 0)) + QPoint(12, 12));
+}
+
+TEST_F(VettoscanWindow, InsertAndPasteTakeTheClipboardsSelection) {
+  const int fi = AddFont();
+  FONT* f = g_fontList.GetFont(fi);
+  FGEDIT* w = OpenWindow(0, fi);
+  ASSERT_TRUE(w);
+  GLYPH* g = w->Glyph();
+  g->UnselectAll();
+  g->GetNode(1)->header |= nSELECTED;  // (550, 0)
+  g->GetNode(2)->header |= nSELECTED;  // (550, 700)
+  CONTOUR part(1);
+  fonttest::AddNode(&part, nMOVE | nOPEN, {SPOINT(0, 0)});
+  fonttest::AddNode(&part, nLINE, {SPOINT(0, 300)});
+  fonttest::AddNode(&part, nLINE, {SPOINT(-50, 350)});
+  fonttest::AddNode(&part, nLINE, {SPOINT(0, 700)});
+  PutSelection(part);
+  // Insert (Edit menu): the selected run gives way to the clipboard's nodes.
+  ASSERT_TRUE(Enabled(w, 33183));
+  const Points before = PointsOf(g);
+  w->OnCommand(33183);
+  EXPECT_EQ(PointsOf(g), (Points{{50, 0}, {550, 0}, {550, 300}, {500, 350}, {550, 700}, {50, 700}}));
+  EXPECT_EQ(Selected(g), (std::vector<int>{1, 2, 3, 4}));
+  w->Undo();
+  EXPECT_EQ(PointsOf(w->Glyph()), before);
+
+  // The dialog's paste buttons take a selection of the font's master count only.
+  bool ran = false;
+  WhenModal([&](QWidget* modal) {
+    auto* find = dynamic_cast<CFindDialog*>(modal);
+    ASSERT_TRUE(find);
+    ran = true;
+    EXPECT_TRUE(FindControl(find, 1709)->isEnabled());
+    FindControlAs<QPushButton>(find, 1711)->click();
+    EXPECT_EQ(find->Sample(1)->count, 4);
+    EXPECT_TRUE(FindControl(find, 1706)->isEnabled());
+    CONTOUR two(2);
+    fonttest::AddNode(&two, nMOVE, {SPOINT(0, 0), SPOINT(0, 0)});
+    fonttest::AddNode(&two, nLINE, {SPOINT(10, 0), SPOINT(12, 0)});
+    PutSelection(two);
+    find->UpdateButtons();
+    EXPECT_FALSE(FindControl(find, 1709)->isEnabled());
+    EXPECT_FALSE(FindControl(find, 1711)->isEnabled());
+    FindControlAs<QPushButton>(find, 1709)->click();  // disabled: nothing happens
+    EXPECT_EQ(find->Sample(0)->count, 3);             // the selection taken at the start
+    FindControlAs<QPushButton>(find, 2)->click();
+  });
+  g = w->Glyph();
+  g->UnselectAll();
+  for (int n : {0, 1, 2}) g->GetNode(n)->header |= nSELECTED;
+  w->OnCommand(kFind);
+  EXPECT_TRUE(ran);
+  (void)f;
 }
