@@ -226,7 +226,7 @@ CURVE ACCURATE_PATH::FitCurve(const IPOINT* tangent0, const IPOINT* tangent1) {
   return Result();
 }
 
-void ACCURATE_PATH::StopRecording() {
+void ACCURATE_PATH::EndRecording() {
   tail = nullptr;
   first = nullptr;
   arena.FreeAll();
@@ -249,7 +249,7 @@ void ACCURATE_PATH::AddCurveRecorded(const CURVE& c) {
     block = nullptr;
   }
   if (!block) {
-    StopRecording();
+    EndRecording();
     return;
   }
   auto* item = new (block) ACCURATE_CURVE_ITEM();
@@ -285,7 +285,7 @@ CURVE ACCURATE_PATH::FitCurveRefined(const IPOINT* tangent0, const IPOINT* tange
       if (same) break;
     }
   }
-  StopRecording();
+  EndRecording();
   return result;
 }
 

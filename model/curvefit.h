@@ -98,6 +98,9 @@ class ACCURATE_PATH {
   CURVE FitCurveRefined(const IPOINT* tangent0, const IPOINT* tangent1, int passes);
 
   bool IsRecording() const { return tail != nullptr; }
+  // Drops the recorded pieces and returns every block of the recording
+  // arena; a recording fit ends with it on every way out.
+  void EndRecording();
 
  protected:
   // Solves the fit into control1 and control2 (relative vectors, unrounded);
@@ -110,7 +113,6 @@ class ACCURATE_PATH {
   // Mean squared distance between the solved cubic and the path, given the
   // integral of |P(s) - start|^2 ds over the path.
   double MeanSquaredError(double second) const;
-  void StopRecording();
 
   double pointSecond = 0.0;  // integral of |P(s) - start|^2 ds of the point fitter's path
 };
