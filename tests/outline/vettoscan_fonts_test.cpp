@@ -265,3 +265,58 @@ TEST(VettoscanFonts, InsertingRepairsKeepTheShape) {
   // The new nodes are rounded to whole units.
   ReportAndCheck(kv, text, 1.0);
 }
+
+// Every test and every repair over whole fonts (DejaVu Sans with its
+// quadratic runs, which are not tested themselves), as Fix All runs them:
+// the walk ends and the outlines stay well formed. Findings remain: Fix All
+// does not go back, and new pieces can show new findings.
+TEST(VettoscanFonts, FixAllOverWholeFonts) {
+  OPTIONS options;
+  options.SetDefaults();
+  options.Vettoscan = -1;
+  OPTIONS* old = g_options;
+  g_options = &options;
+  VS_LIST* list = NewFindingsList();
+  for (const char* font : {sysfiles::kNimbusSansPfb, sysfiles::kDejaVuSans}) {
+    const auto glyphs = Dump(font);
+    ASSERT_GT(glyphs.size(), 500u);
+    std::map<int32, int> found, left;
+    int repaired = 0;
+    for (const GLYPHDUMP& d : glyphs) {
+      GLYPH g(1);
+      Build(d.nodes, g);
+      VIEWXFORM view;
+      AuditGlyph(list, 0, &g, nullptr);
+      for (int i = 0; i < list->count; ++i) found[FindingAt(list, i)->name]++;
+      const int limit = std::max(16, 2 * list->count);
+      int i = 0;
+      for (int steps = 0; steps < 1024 && i < list->count && list->count <= limit; ++steps) {
+        const int before = list->count;
+        if (FindingAt(list, i)->Repair(&view, &g)) {
+          ++repaired;
+          AuditGlyph(list, 0, &g, nullptr);
+          if (list->count < before) continue;
+        }
+        ++i;
+      }
+      AuditGlyph(list, 0, &g, nullptr);
+      for (int k = 0; k < list->count; ++k) left[FindingAt(list, k)->name]++;
+      // Well formed: a move node first, and no contour left without a segment
+      // unless the glyph was empty.
+      if (g.count > 0) {
+        EXPECT_EQ(g.GetNode(0)->Type(), nMOVE) << d.name;
+      }
+      for (int k = 0; k < g.count; ++k)
+        EXPECT_TRUE(g.GetNode(k)->Type() == nMOVE || g.GetNode(k)->Type() == nLINE ||
+                    g.GetNode(k)->Type() == nCURVE || g.GetNode(k)->Type() == nOFF)
+            << d.name;
+    }
+    std::printf("%s: %d repairs\n", font, repaired);
+    for (const auto& [name, n] : found)
+      std::printf("  %d found %d, left %d\n", name, n, left.count(name) ? left[name] : 0);
+    EXPECT_GT(repaired, 0);
+  }
+  ClearFindings(list);
+  delete list;
+  g_options = old;
+}
