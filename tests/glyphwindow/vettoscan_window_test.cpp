@@ -13,6 +13,7 @@
 
 #include "dialogs/finddlg.h"
 #include "dialogs/vettoscandlg.h"
+#include "fontwindow/fontchart.h"
 #include "model/bytestream.h"
 #include "model/options.h"
 #include "model/undostore.h"
@@ -389,4 +390,31 @@ TEST_F(VettoscanWindow, InsertAndPasteTakeTheClipboardsSelection) {
   w->OnCommand(kFind);
   EXPECT_TRUE(ran);
   (void)f;
+}
+
+TEST_F(VettoscanWindow, WithoutACurrentGlyphFindNextWalksFromTheFirstGlyph) {
+  const int fi = AddFont();
+  FONT* f = g_fontList.GetFont(fi);
+  Shape(f->GetGlyph(2), 500, 300);
+  Shape(f->GetGlyph(3), 300, 100);
+  for (int i : {0, 1, 3}) f->GetGlyph(i)->GetNode(1)->header |= nSELECTED;
+  // No document window shows a glyph.
+  if (auto* fw = dynamic_cast<FCHART*>(frame->FontWindowOf(fi))) fw->chart->current = -1;
+  ASSERT_EQ(SendToMainWindow(UM_GETCURRENTGLYPH, 0, 0), -1);
+  CFindDialog find(frame);
+  find.font = f;
+  CONTOUR pattern(1);
+  fonttest::AddNode(&pattern, nMOVE | nOPEN, {SPOINT(0, 0)});
+  fonttest::AddNode(&pattern, nLINE, {SPOINT(50, 80)});
+  fonttest::AddNode(&pattern, nLINE, {SPOINT(-100, 80)});
+  find.SetSample(0, &pattern);
+  find.FindNext();
+  // Glyphs A and B were passed (and lost their selection); C holds the match.
+  EXPECT_EQ(Selected(f->GetGlyph(0)), std::vector<int>{});
+  EXPECT_EQ(Selected(f->GetGlyph(1)), std::vector<int>{});
+  EXPECT_EQ(Selected(f->GetGlyph(2)), (std::vector<int>{5, 6, 7}));
+  EXPECT_EQ(Selected(f->GetGlyph(3)), std::vector<int>{1}) << "the walk stopped at C";
+  // With "Local search only" and no current glyph there is nothing to search.
+  FindControlAs<QCheckBox>(&find, 1716)->setChecked(true);
+  EXPECT_FALSE(FindControl(&find, 1)->isEnabled());
 }
