@@ -22,6 +22,7 @@
 #include "model/options.h"
 #include "model/undostore.h"
 #include "model/viewxform.h"
+#include "outline/optimizer.h"
 #include "platform/qt/commands.h"
 #include "platform/qt/messaging.h"
 #include "render/qt/glyphpainter.h"
@@ -175,6 +176,27 @@ int OpReverseAll(int, GLYPH* g, FONT*, int test, void*) {
   return 1;
 }
 
+// The option levels of Optimize, read once per command.
+struct OptimizeLevels {
+  int reduce = 2, align = 2;
+};
+
+int OpOptimize(int master, GLYPH* g, FONT*, int test, void* data) {
+  if (test) return g->HasData(0x21);
+  const OptimizeLevels* levels = static_cast<const OptimizeLevels*>(data);
+  // One optimiser per glyph: attaching scales its distances to working
+  // units, so a shared one would scale them again for every glyph.
+  OPTIMIZER optimizer;
+  optimizer.SetLevels(levels->reduce, levels->align);
+  g->ResetActiveNode();
+  if (g->hints) g->hints->BeginEdit(g);
+  optimizer.Attach(g);
+  optimizer.Run(master);
+  if (g->hints) g->hints->EndEdit(g);
+  g->Changed();
+  return 1;
+}
+
 int OpDecompose(int, GLYPH* g, FONT* font, int test, void*) {
   if (test) return 1;
   g->Decompose(font->glyphs, 1);
@@ -272,7 +294,7 @@ const BatchCommand kCommands[] = {
     {ID_GET_INTERSECTION, nullptr, Rule::kNotBuiltYet, 0x1},
     {ID_DELETE_INTERSECTION, nullptr, Rule::kNotBuiltYet, 0x1},
     {ID_REVERSE_ALL, OpReverseAll, Rule::kMask, 0x1},
-    {ID_OPTIMIZE, nullptr, Rule::kNotBuiltYet, 0x21},
+    {ID_OPTIMIZE, OpOptimize, Rule::kMask, 0x21},
     {ID_EXPAND_STROKES, nullptr, Rule::kNotBuiltYet, 0x1},
     {ID_DECOMPOSE, OpDecompose, Rule::kMask, 0x20},
     {ID_HINTS_TO_LINKS, OpHintsToLinks, Rule::kMask, 0x6},
@@ -431,6 +453,12 @@ bool FCHART::OnBatchCommand(int id) {
       zones.count = std::clamp(count, 0, 30);
       for (int i = 0; i < zones.count; ++i) zones.zones[i] = SHINT{values[2 * i], values[2 * i + 1]};
       ApplyToSelection(command->operation, &zones);
+      break;
+    }
+    case ID_OPTIMIZE: {
+      OptimizeLevels levels;
+      if (g_options) levels.reduce = g_options->OptimizeReduce, levels.align = g_options->OptimizeAlign;
+      ApplyToSelection(command->operation, &levels);
       break;
     }
     case ID_HINTS_AUTOREPLACE: {

@@ -24,6 +24,7 @@
 #include "model/glyphhints.h"
 #include "model/guides.h"
 #include "model/options.h"
+#include "outline/optimizer.h"
 #include "outline/shapecode.h"
 #include "outline/vettoscan.h"
 #include "platform/clipboard_formats.h"
@@ -84,7 +85,7 @@ enum : int {
 // Commands that stay disabled until the operations they run are built.
 bool IsWaiting(int id) {
   switch (id) {
-    case kTransform: case kImportEps: case kExportEps: case kOptimize: case kExpandStrokes: case kParallelPath: case kGetIntersection:
+    case kTransform: case kImportEps: case kExportEps: case kExpandStrokes: case kParallelPath: case kGetIntersection:
     case kDeleteIntersection:
       return true;
     default:
@@ -129,7 +130,7 @@ bool CEditFrame::HasGlyphCommand(int id) const {
     case kAddNote: case kAddAnchor: case kHMirror: case kVMirror: case kCheckConnections: case kReverseAll:
     case kSnapToGuides: case kJoinAll: case kSelectionToComponent: case kToTrueType: case kToType1:
     case kHintsToLinks: case kLinksToHints: case kExpandMaster: case kMaskWidth: case kAddComponent:
-    case kInsert: case kFind:
+    case kInsert: case kFind: case kOptimize:
       return true;
     default:
       return false;
@@ -235,6 +236,7 @@ bool CEditFrame::OnUpdateGlyphCommand(CmdUI& ui) {
       enable = outline;
       break;
     case kJoinAll: enable = outline && g->HasOpenContour(); break;
+    case kOptimize: enable = outlineFree && g->count > 0; break;
     case kSelectionToComponent: enable = outline && g->IsAnySelected(); break;
     case kToTrueType: enable = outline && g->HasCurveNodes(); break;
     case kToType1: enable = outline && g->HasOffCurveNodes(); break;
@@ -535,6 +537,21 @@ void CEditFrame::RunOutlineOperation(int id) {
         g->ToTrueTypeCurves();
       else
         g->ToType1Curves();
+      break;
+    }
+    case kOptimize: {
+      if (g->count < 1) return;
+      AnnounceChange(3);
+      WaitCursor wait;
+      g->ResetActiveNode();
+      OPTIMIZER optimizer;
+      optimizer.SetLevels(g_options ? g_options->OptimizeReduce : 2, g_options ? g_options->OptimizeAlign : 2);
+      // Links hold node numbers, which the optimiser changes.
+      if (g->hints) g->hints->BeginEdit(g);
+      optimizer.Attach(g);
+      optimizer.Run(m);
+      if (g->hints) g->hints->EndEdit(g);
+      g->Changed();
       break;
     }
     case kHintsToLinks: case kLinksToHints: {
