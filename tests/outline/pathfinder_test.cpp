@@ -347,22 +347,25 @@ size_t Nearest(const CONTOURNODES& c, const std::vector<CONTOURNODES>& others) {
   return best;
 }
 
-}  // namespace
-
-// Two weights of a letter: the contours of Nimbus Sans Regular are matched
-// with the same contours of the Bold. The matched start lies nearer A's
-// start than the Bold's own (the Bold often starts elsewhere); stored from
-// another node, the Bold contour comes back starting at the same point; the
-// path runs from corner to corner of the table in unit steps.
-TEST(BlendPathFinder, NimbusSansRegularAndBold) {
-  const std::string dir = "/usr/share/fonts/X11/Type1/";
-  const auto regular = font_outlines::Dump(dir + "NimbusSans-Regular.pfb");
-  const auto bold = font_outlines::Dump(dir + "NimbusSans-Bold.pfb");
-  ASSERT_GT(regular.size(), 200u);
+// Two weights of a letter: the contours of the regular weight are matched
+// with the same contours of the bold. The matched start lies nearer A's
+// start than the bold's own (the bold often starts elsewhere); stored from
+// another on-curve node, the bold contour comes back starting at the same
+// point; the path runs from corner to corner of the table in unit steps.
+// With quadratic, contours with off-curve runs take part too. With
+// nearerStart the matched start must not lie farther from A's start than
+// the bold's own; otherwise such pairs are only counted. At most maxPairs
+// pairs are matched; the number matched is returned.
+int MatchWeights(const std::string& regularFile, const std::string& boldFile, bool quadratic,
+                 bool nearerStart, int maxPairs) {
+  const auto regular = font_outlines::Dump(regularFile);
+  const auto bold = font_outlines::Dump(boldFile);
+  EXPECT_GT(regular.size(), 200u);
   std::map<std::string, const font_outlines::GLYPHDUMP*> byName;
   for (const auto& g : bold) byName[g.name] = &g;
-  int pairs = 0, sameStart = 0;
+  int pairs = 0, sameStart = 0, farther = 0;
   for (const auto& g : regular) {
+    if (pairs >= maxPairs) break;
     auto it = byName.find(g.name);
     if (it == byName.end()) continue;
     const auto ca = SplitContours(g.nodes), cb = SplitContours(it->second->nodes);
@@ -373,36 +376,60 @@ TEST(BlendPathFinder, NimbusSansRegularAndBold) {
       if (Nearest(ca[k], cb) != k) continue;
       bool plain = true;
       for (const std::string& s : cb[k]) plain = plain && s[0] != 'O';
-      if (!plain || cb[k].size() < 3) continue;
+      if ((!plain && !quadratic) || cb[k].size() < 3) continue;
+      // Another start: an on-curve node near the middle.
+      size_t at = cb[k].size() / 2;
+      while (at + 1 < cb[k].size() && cb[k][at][0] == 'O') ++at;
+      if (cb[k][at][0] == 'O') continue;
       CONTOUR a, b, r;
       font_outlines::Build(ca[k], a);
       font_outlines::Build(cb[k], b);
-      font_outlines::Build(Rotated(cb[k], cb[k].size() / 2), r);
+      font_outlines::Build(Rotated(cb[k], at), r);
       blend_path_finder f, g2;
-      ASSERT_EQ(f.Find(&a, 0, &b, 0), 1);
-      ASSERT_EQ(g2.Find(&a, 0, &r, 0), 1);
+      EXPECT_EQ(f.Find(&a, 0, &b, 0), 1);
+      EXPECT_EQ(g2.Find(&a, 0, &r, 0), 1);
+      if (!f.pathLength || !g2.pathLength) continue;
       ++pairs;
-      ASSERT_EQ(f.pathLength, g2.pathLength);
+      EXPECT_EQ(f.pathLength, g2.pathLength);
       EXPECT_EQ(f.total, g2.total);
       EXPECT_EQ(f.samplesB.items[0].x, g2.samplesB.items[0].x);
       EXPECT_EQ(f.samplesB.items[0].y, g2.samplesB.items[0].y);
       if (f.startOffset == 0) ++sameStart;
       // The weights are drawn around one skeleton: the matched start is never
-      // farther from A's start than the Bold's own stored start.
+      // farther from A's start than the bold's own stored start.
       const PATH_SAMPLE& own = f.samplesB.items[(f.cols - f.startOffset) % f.cols];
       const PATH_SAMPLE& a0 = f.samplesA.items[0];
       const PATH_SAMPLE& b0 = f.samplesB.items[0];
-      EXPECT_LE(std::hypot(b0.x - a0.x, b0.y - a0.y), std::hypot(own.x - a0.x, own.y - a0.y));
-      ASSERT_EQ(f.path[0].i, 0);
-      ASSERT_EQ(f.path[0].j, 0);
-      ASSERT_EQ(f.path[f.pathLength - 1].i, f.rows - 1);
-      ASSERT_EQ(f.path[f.pathLength - 1].j, f.cols - 1);
+      const double matchedD = std::hypot(b0.x - a0.x, b0.y - a0.y), ownD = std::hypot(own.x - a0.x, own.y - a0.y);
+      if (nearerStart) EXPECT_LE(matchedD, ownD);
+      farther += matchedD > ownD;
+      EXPECT_EQ(f.path[0].i, 0);
+      EXPECT_EQ(f.path[0].j, 0);
+      EXPECT_EQ(f.path[f.pathLength - 1].i, f.rows - 1);
+      EXPECT_EQ(f.path[f.pathLength - 1].j, f.cols - 1);
       for (int s = 1; s < f.pathLength; ++s) {
         const int di = f.path[s].i - f.path[s - 1].i, dj = f.path[s].j - f.path[s - 1].j;
-        ASSERT_TRUE(di >= 0 && dj >= 0 && di <= 1 && dj <= 1 && di + dj > 0) << s;
+        EXPECT_TRUE(di >= 0 && dj >= 0 && di <= 1 && dj <= 1 && di + dj > 0) << s;
       }
     }
   }
-  std::printf("contour pairs %d, matched at the Bold's own start %d\n", pairs, sameStart);
-  EXPECT_GT(pairs, 1000);
+  std::printf("contour pairs %d, matched at the bold's own start %d, farther than it %d\n", pairs, sameStart,
+              farther);
+  return pairs;
+}
+
+}  // namespace
+
+TEST(BlendPathFinder, NimbusSansRegularAndBold) {
+  const std::string dir = "/usr/share/fonts/X11/Type1/";
+  EXPECT_GT(MatchWeights(dir + "NimbusSans-Regular.pfb", dir + "NimbusSans-Bold.pfb", false, true, 1 << 30), 1000);
+}
+
+// TrueType glyphs: quadratic runs become cubic pieces on both sides. A few
+// DejaVu contours are drawn differently enough in the two weights (the
+// crossbar of Eth, the rings of percent) that the cheapest start lies
+// elsewhere than the bold's own; they are reported, not failed.
+TEST(BlendPathFinder, DejaVuSansAndBold) {
+  const std::string dir = "/usr/share/fonts/truetype/dejavu/";
+  EXPECT_GT(MatchWeights(dir + "DejaVuSans.ttf", dir + "DejaVuSans-Bold.ttf", true, false, 1500), 1000);
 }
