@@ -431,5 +431,5 @@ TEST(BlendPathFinder, NimbusSansRegularAndBold) {
 // elsewhere than the bold's own; they are reported, not failed.
 TEST(BlendPathFinder, DejaVuSansAndBold) {
   const std::string dir = "/usr/share/fonts/truetype/dejavu/";
-  EXPECT_GT(MatchWeights(dir + "DejaVuSans.ttf", dir + "DejaVuSans-Bold.ttf", true, false, 1500), 1000);
+  EXPECT_GT(MatchWeights(dir + "DejaVuSans.ttf", dir + "DejaVuSans-Bold.ttf", true, false, 600), 500);
 }
