@@ -291,3 +291,34 @@ TEST(Optimizer, WholeUrwFont) {
     EXPECT_LE(std::stod(kv.at("worstarea")), run.areaChange) << text;
   }
 }
+
+// TrueType glyphs go through cubic curves and back: DejaVu Sans glyphs
+// (the first 500 with nodes) come back as quadratic outlines close to the
+// original, with every contour. Snapping is left out: it straightens
+// tapers such as the stem of the exclamation mark (slope 0.056) by design.
+TEST(Optimizer, DejaVuQuadraticGlyphs) {
+  const auto glyphs = font_outlines::Dump(sysfiles::kDejaVuSans);
+  font_outlines::CHECK_FILE file(font_outlines::BuildDir() + "/optimizer_dejavu.txt");
+  int done = 0;
+  for (const auto& d : glyphs) {
+    if (d.nodes.empty() || done >= 500) continue;
+    SCOPED_TRACE(d.name);
+    GLYPH g;
+    font_outlines::Build(d.nodes, g);
+    const bool quadratic = g.HasOffCurveNodes();
+    OPTIMIZER o;
+    o.SetLevels(2, 2);
+    o.flags &= ~OPTIMIZER::kAlign;
+    o.Attach(&g);
+    o.Run(0);
+    EXPECT_EQ(g.HasOffCurveNodes(), quadratic);
+    EXPECT_FALSE(g.HasCurveNodes());
+    file.Add(d.name, d.nodes, Write(g));
+    ++done;
+  }
+  EXPECT_EQ(done, 500);
+  std::string text;
+  const auto kv = file.Run("", &text, "shape");
+  // 2048 units per em; the curve conversions account for most of it.
+  font_outlines::ReportAndCheck(kv, text, 5.0);
+}
