@@ -294,6 +294,7 @@ void OPTIMIZER::AlignAndSmooth(int m) {
   const int M = g->masters;
   const int n = g->count;
   int start = 0, last = 0;
+  bool open = false;  // an open contour has no closing segment
   // The last node of the contour starting at s.
   auto lastOf = [&](int s) {
     int k = s + 1;
@@ -309,15 +310,17 @@ void OPTIMIZER::AlignAndSmooth(int m) {
   // node that draws it (-1: a line, the closing segment; -2: none).
   auto arrivingAt = [&](int k) {
     if (k != start) return k;
+    if (open) return -2;
     return closingEmpty() ? (last > start ? last : -2) : -1;
   };
   auto leaving = [&](int k) {
     if (k < last) return k + 1;
+    if (open) return -2;
     return closingEmpty() ? (start + 1 <= last ? start + 1 : -2) : -1;
   };
   auto isCurve = [&](int k) { return k >= 0 && type(k) == nCURVE; };
   auto alignClosing = [&]() {
-    if (!(flags & kAlign) || last <= start || closingEmpty()) return;
+    if (!(flags & kAlign) || open || last <= start || closingEmpty()) return;
     if (isCurve(last) || isCurve(start + 1)) return;
     AlignLine(m, last, start);
   };
@@ -326,7 +329,7 @@ void OPTIMIZER::AlignAndSmooth(int m) {
     const bool empty = closingEmpty();
     const IPOINT s0 = pt(start);
     if (!AlignLine(m, from, to)) return;
-    if (!empty || last <= start) return;
+    if (open || !empty || last <= start) return;
     if (from == start || to == start)
       Put(g->GetNode(last), 0, m, M, pt(start));
     else if ((from == last || to == last) && !Same(pt(last), s0))
@@ -339,6 +342,7 @@ void OPTIMIZER::AlignAndSmooth(int m) {
       if (i > 0) alignClosing();
       start = i;
       last = lastOf(i);
+      open = (g->GetNode(i)->header & nOPEN) != 0;
       continue;
     }
     if (t == nLINE) {
@@ -363,7 +367,7 @@ void OPTIMIZER::AlignAndSmooth(int m) {
         RefitNodeCurve(m, p0, i, D, IPOINT());
         RefitNodeCurve(m, pt(i - 2), i - 1, IPOINT(), D);
       }
-    } else {
+    } else if (type(i - 1) != nMOVE || !open) {
       // After a line, or the first segment with the closing segment coming in.
       const IPOINT from = type(i - 1) == nMOVE ? pt(last) : pt(i - 2);
       const IPOINT L = Sub(p0, from);
@@ -371,7 +375,7 @@ void OPTIMIZER::AlignAndSmooth(int m) {
       if (AlmostSmooth(L, T, 3, minDirection2)) RefitNodeCurve(m, p0, i, L, IPOINT());
     }
     const bool followingCurve = i < last && type(i + 1) == nCURVE;
-    if (!followingCurve) {
+    if (!followingCurve && (i < last || !open)) {
       const IPOINT p3 = pt(i);
       const IPOINT end = i < last ? pt(i + 1) : pt(start);
       const IPOINT O = Sub(end, p3);

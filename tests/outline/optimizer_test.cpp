@@ -70,6 +70,9 @@ TEST(Optimizer, EdgeCases) {
       {"a line touching y = 0 stays on it", 1, OPTIMIZER::kAlign,
        [](CONTOUR& c) { Move(c, 0, 0), Line(c, 0, 300), Line(c, 300, 300), Line(c, 300, 7); }, 0,
        {"M 0 0 0", "L 0 300", "L 300 300", "L 300 0"}},
+      // Its closing segment is not drawn: nothing to snap.
+      {"an open contour has no closing line", 1, OPTIMIZER::kAlign | OPTIMIZER::kSmooth,
+       [](CONTOUR& c) { Move(c, 0, 0, true), Line(c, 0, 300), Line(c, 300, 300), Line(c, 300, 7); }, 0, {}},
       {"a nearly vertical line becomes vertical", 1, OPTIMIZER::kAlign,
        [](CONTOUR& c) { Move(c, 0, 0), Line(c, 5, 300), Line(c, 300, 300), Line(c, 300, 0); }, 0,
        {"M 0 0 0", "L 0 300", "L 300 300", "L 300 0"}},
