@@ -146,54 +146,145 @@ TEST(MatchContours, Pairing) {
   FreeContourList(&la), FreeContourList(&lb);
 }
 
+namespace {
+
+// Builders of the edge-case outlines.
+void BoxPair(CONTOUR& c) { Box(c, 0, 0, 300, 300), Box(c, 1000, 0, 1200, 600); }
+// The same boxes in the other order, each from another node.
+void BoxPairTurned(CONTOUR& c) {
+  Move(c, 1200, 600), Line(c, 1200, 0), Line(c, 1000, 0), Line(c, 1000, 600);
+  Move(c, 300, 300), Line(c, 300, 0), Line(c, 0, 0), Line(c, 0, 300);
+}
+void RoundBoxFrom3(CONTOUR& c) {
+  Move(c, 500, 300);
+  Curve(c, 500, 355, 455, 400, 400, 400);
+  Line(c, 100, 400);
+  Curve(c, 45, 400, 0, 355, 0, 300);
+  Line(c, 0, 100);
+  Curve(c, 0, 45, 45, 0, 100, 0);
+  Line(c, 400, 0);
+  Curve(c, 455, 0, 500, 45, 500, 100);
+  Line(c, 500, 300);
+}
+void TrueTypeRun(CONTOUR& c) { Move(c, 0, 0), Off(c, 300, 0), Off(c, 300, 300), Line(c, 0, 300); }
+// The bowl in master 0, scaled by 1.5 in master 1.
+void BowlTwoMasters(CONTOUR& c) { font_outlines::Build({"M 0 0 0", "L 600 0", "C 0 0 600 400 0 400"}, c, 0.5); }
+void DoubledNode(CONTOUR& c) {
+  Move(c, 0, 0), Line(c, 0, 600), Line(c, 0, 600), Line(c, 600, 600), Line(c, 600, 0);
+}
+void Square600(CONTOUR& c) { Box(c, 0, 0, 600, 600); }
+const Lines kLoop = {"M 0 0 0", "C 0 0 -400 600 400 600"};
+void Loop(CONTOUR& c) { font_outlines::Build(kLoop, c); }
+void LoopInTwo(CONTOUR& c) {
+  Move(c, 0, 0), Curve(c, -200, 300, -100, 450, 0, 450), Curve(c, 100, 450, 200, 300, 0, 0);
+}
+
+struct EDGECASE {
+  const char* what;
+  int mastersB;
+  void (*a)(CONTOUR&);
+  void (*b)(CONTOUR&);
+  int masterB;
+  double ratio;
+  int matched;
+  Lines rewritten;  // master masterB of the new B; empty: B unchanged
+  Lines blend;      // empty: an empty blend (null for a negative ratio)
+  // Further checks on A, the original and the rewritten B, and the blend.
+  void (*more)(const CONTOUR& a, const CONTOUR& before, const CONTOUR& b, const CONTOUR* r);
+};
+
+// The path finder's view of the first contour pair: B's list starts where
+// A's does and the samples pair one to one along the diagonal, node
+// samples with node samples.
+void AlongTheDiagonal(const CONTOUR& a, const CONTOUR& before, const CONTOUR&, const CONTOUR*) {
+  blend_path_finder f;
+  ASSERT_EQ(f.Find(&a, 0, &before, 0), 1);
+  ASSERT_EQ(f.rows, f.cols);
+  ASSERT_EQ(f.pathLength, f.rows);
+  EXPECT_EQ(f.samplesB.items[0].x, f.samplesA.items[0].x);
+  EXPECT_EQ(f.samplesB.items[0].y, f.samplesA.items[0].y);
+  for (int s = 0; s < f.pathLength; ++s) {
+    ASSERT_EQ(f.path[s].i, s);
+    ASSERT_EQ(f.path[s].j, s);
+    EXPECT_EQ(f.samplesA.items[s].IsNode(), f.samplesB.items[s].IsNode()) << s;
+  }
+}
+
+}  // namespace
+
+// The edge cases of matching and blending, each an A, a B and the expected
+// rewrite of B and blend, some with further checks.
 TEST(BlendOutlines, EdgeCases) {
-  struct Case {
-    const char* what;
-    int mastersB;
-    void (*a)(CONTOUR&);
-    void (*b)(CONTOUR&);
-    int masterB;
-    double ratio;
-    int matched;
-    Lines rewritten;  // master masterB of the new B, empty: B unchanged
-    Lines blend;      // empty: no blend expected (null for ratio < 0)
-  };
   const Lines roundBox = {"M 100 0 0",         "L 400 0", "C 500 100 455 0 500 45",     "L 500 300",
                           "C 400 400 500 355 455 400", "L 100 400", "C 0 300 45 400 0 355", "L 0 100",
                           "C 100 0 0 45 45 0"};
   const Lines bowlSplit = {"M 0 0 0", "L 600 0", "C 300 300 600 200 450 300", "C 0 0 150 300 0 200"};
-  const Case cases[] = {
-      {"identical copy at 0.5: same nodes, lines stay lines", 1, RoundBox, RoundBox, 0, 0.5, 1, roundBox,
-       roundBox},
-      {"another start node and contour order",
-       1,
-       [](CONTOUR& c) { Box(c, 0, 0, 300, 300), Box(c, 1000, 0, 1200, 600); },
-       [](CONTOUR& c) {
-         Move(c, 1200, 600), Line(c, 1200, 0), Line(c, 1000, 0), Line(c, 1000, 600);
-         Move(c, 300, 300), Line(c, 300, 0), Line(c, 0, 0), Line(c, 0, 300);
-       },
-       0,
-       0.5,
-       1,
-       {"M 0 0 0", "L 0 300", "L 300 300", "L 300 0", "M 1000 0 0", "L 1000 600", "L 1200 600",
-        "L 1200 0"},
-       {"M 0 0 0", "L 0 300", "L 300 300", "L 300 0", "M 1000 0 0", "L 1000 600", "L 1200 600",
-        "L 1200 0"}},
-      {"ratio -1: no blend, B rewritten", 1, BowlSplit, Bowl, 0, -1.0, 1, bowlSplit, {}},
-      {"ratio 0: A's pieces", 1, BowlSplit, Bowl, 0, 0.0, 1, bowlSplit, bowlSplit},
-      {"a TrueType run blended with itself",
-       1,
-       [](CONTOUR& c) { Move(c, 0, 0), Off(c, 300, 0), Off(c, 300, 300), Line(c, 0, 300); },
-       [](CONTOUR& c) { Move(c, 0, 0), Off(c, 300, 0), Off(c, 300, 300), Line(c, 0, 300); },
-       0,
-       0.5,
-       1,
-       {"M 0 0 0", "C 300 150 200 0 300 50", "C 0 300 300 250 200 300"},
-       {"M 0 0 0", "C 300 150 200 0 300 50", "C 0 300 300 250 200 300"}},
+  const Lines boxes = {"M 0 0 0", "L 0 300", "L 300 300", "L 300 0", "M 1000 0 0", "L 1000 600", "L 1200 600",
+                       "L 1200 0"};
+  const Lines ttCubics = {"M 0 0 0", "C 300 150 200 0 300 50", "C 0 300 300 250 200 300"};
+  Lines loopInTwo;
+  {
+    CONTOUR c;
+    LoopInTwo(c);
+    loopInTwo = Write(c);
+  }
+  const EDGECASE cases[] = {
+      {"identical copy at 0.5: same nodes, lines stay lines", 1, RoundBox, RoundBox, 0, 0.5, 1, roundBox, roundBox,
+       AlongTheDiagonal},
+      {"a contour stored from another node is matched at A's start", 1, RoundBox, RoundBoxFrom3, 0, 0.5, 1,
+       roundBox, roundBox,
+       [](const CONTOUR& a, const CONTOUR& before, const CONTOUR&, const CONTOUR*) {
+         blend_path_finder f;
+         ASSERT_EQ(f.Find(&a, 0, &before, 0), 1);
+         // A starts at (100, 0): the end of B's fifth piece.
+         ASSERT_EQ(f.nodeMapB.count, 8);
+         EXPECT_EQ(f.startOffset, f.nodeMapB.items[5]);
+         EXPECT_EQ(f.samplesB.items[0].x, 100.0);
+         EXPECT_EQ(f.samplesB.items[0].y, 0.0);
+       }},
+      {"another start node and contour order", 1, BoxPair, BoxPairTurned, 0, 0.5, 1, boxes, boxes, nullptr},
+      {"ratio -1: no blend, B rewritten", 1, BowlSplit, Bowl, 0, -1.0, 1, bowlSplit, {}, nullptr},
+      {"ratio 0: A's pieces", 1, BowlSplit, Bowl, 0, 0.0, 1, bowlSplit, bowlSplit, nullptr},
+      // Master 1 takes A's geometry; master 0 is B's own bowl, cut once on
+      // its curve; the blend has the node too.
+      {"a node of A where B has none splits B in every master", 2, BowlSplit, BowlTwoMasters, 1, 0.5, 1,
+       bowlSplit, {},
+       [](const CONTOUR&, const CONTOUR& before, const CONTOUR& b, const CONTOUR* r) {
+         EXPECT_EQ(Types(b), "MLCC");
+         EXPECT_LE(WorstNodeOff(b, 0, before, 0), 1.0);
+         EXPECT_LE(WorstPieceOff(b, 0, before, 0), 1.5);
+         ASSERT_NE(r, nullptr);
+         EXPECT_EQ(Types(*r), "MLCC");
+       }},
+      // A's doubled node meets B's corner after it was consumed: B's master
+      // 0 gets a point-sized piece, a repeated node, so both node lists stay
+      // in step.
+      {"a node matched to a consumed node gives a point-sized piece", 2, DoubledNode,
+       [](CONTOUR& c) { Square600(c); }, 1, -1.0, 1,
+       {"M 0 0 0", "L 0 600", "L 0 600", "L 600 600", "L 600 0"}, {},
+       [](const CONTOUR&, const CONTOUR&, const CONTOUR& b, const CONTOUR*) {
+         EXPECT_EQ(Write(b, 0), (Lines{"M 0 0 0", "L 0 600", "L 0 600", "L 600 600", "L 600 0"}));
+       }},
+      {"a TrueType run blended with itself gives cubics", 1, TrueTypeRun, TrueTypeRun, 0, 0.5, 1, ttCubics, ttCubics,
+       nullptr},
+      // B's only node is its start: its single piece is cut at A's node and
+      // keeps the rest of its curve up to its start.
+      {"a contour of one piece", 2, LoopInTwo, Loop, 1, 0.0, 1, loopInTwo, loopInTwo,
+       [](const CONTOUR&, const CONTOUR& before, const CONTOUR& b, const CONTOUR*) {
+         blend_path_finder f;
+         ASSERT_EQ(f.Find(&before, 0, &before, 0), 1);
+         EXPECT_EQ(f.nodeMapB.count, 1);
+         EXPECT_EQ(Types(b), "MCC");
+         EXPECT_LE(WorstPieceOff(b, 0, before, 0), 1.5);
+       }},
+      {"both contours of one piece: nothing to cut", 2, Loop, Loop, 1, 0.5, 1, kLoop, kLoop,
+       [](const CONTOUR&, const CONTOUR&, const CONTOUR& b, const CONTOUR*) { EXPECT_EQ(Write(b, 0), kLoop); }},
       {"different contour counts", 1, [](CONTOUR& c) { Box(c, 0, 0, 10, 10), Box(c, 20, 0, 30, 10); },
-       [](CONTOUR& c) { Box(c, 0, 0, 10, 10); }, 0, 0.5, 0, {}, {}},
+       [](CONTOUR& c) { Box(c, 0, 0, 10, 10); }, 0, 0.5, 0, {}, {}, nullptr},
+      {"different contour counts, ratio -1", 1, [](CONTOUR& c) { Box(c, 0, 0, 10, 10), Box(c, 20, 0, 30, 10); },
+       [](CONTOUR& c) { Box(c, 0, 0, 10, 10); }, 0, -1.0, 0, {}, {}, nullptr},
   };
-  for (const Case& k : cases) {
+  for (const EDGECASE& k : cases) {
     SCOPED_TRACE(k.what);
     CONTOUR a, b(k.mastersB), before(k.mastersB);
     k.a(a);
@@ -202,97 +293,23 @@ TEST(BlendOutlines, EdgeCases) {
     int matched = -1;
     std::unique_ptr<CONTOUR> r(BlendOutlines(&matched, &a, &b, 0, k.masterB, k.ratio));
     EXPECT_EQ(matched, k.matched);
-    if (k.rewritten.empty())
-      EXPECT_EQ(Write(b), Write(before));
-    else
+    if (k.rewritten.empty()) {
+      for (int m = 0; m < k.mastersB; ++m) EXPECT_EQ(Write(b, m), Write(before, m));
+    } else {
       EXPECT_EQ(Write(b, k.masterB), k.rewritten);
+    }
     if (k.ratio < 0) {
       EXPECT_EQ(r, nullptr);
     } else {
       ASSERT_NE(r, nullptr);
       if (k.blend.empty())
-        EXPECT_EQ(r->count, 0);
+        EXPECT_TRUE(r->count == 0 || k.matched);
       else
         EXPECT_EQ(Write(*r), k.blend);
+      if (!k.matched) EXPECT_EQ(r->count, 0);
     }
+    if (k.more) k.more(a, before, b, r.get());
   }
-  // Without pairing and with a negative ratio: null, B unchanged.
-  CONTOUR a, b;
-  Box(a, 0, 0, 10, 10), Box(a, 20, 0, 30, 10);
-  Box(b, 0, 0, 10, 10);
-  int matched = -1;
-  EXPECT_EQ(BlendOutlines(&matched, &a, &b, 0, 0, -1.0), nullptr);
-  EXPECT_EQ(matched, 0);
-  EXPECT_EQ(Write(b), (Lines{"M 0 0 0", "L 0 10", "L 10 10", "L 10 0"}));
-}
-
-// A has a node where B's curve has none: B's curve is cut at the matched
-// point in every master (the other master keeping its own, larger shape),
-// master 1 takes A's geometry, and the blend has the node.
-TEST(BlendOutlines, NodeOfAOnlySplitsBInEveryMaster) {
-  CONTOUR a, b(2), ref(2);
-  BowlSplit(a);
-  // Master 1 is the bowl scaled by 1.5.
-  const Lines bowl = {"M 0 0 0", "L 600 0", "C 0 0 600 400 0 400"};
-  font_outlines::Build(bowl, b, 0.5);
-  font_outlines::Build(bowl, ref, 0.5);
-  int matched = 0;
-  std::unique_ptr<CONTOUR> r(BlendOutlines(&matched, &a, &b, 0, 1, 0.5, 0.5));
-  ASSERT_EQ(matched, 1);
-  EXPECT_EQ(Types(b), "MLCC");
-  EXPECT_EQ(Write(b, 1), Write(a));
-  // Master 0 is B's own bowl, cut once on its curve.
-  EXPECT_LE(WorstNodeOff(b, 0, ref, 0), 1.0);
-  EXPECT_LE(WorstPieceOff(b, 0, ref, 0), 1.5);
-  ASSERT_NE(r, nullptr);
-  EXPECT_EQ(Types(*r), "MLCC");
-}
-
-// A doubled node of A against one node of B: the second meets B's node
-// after it was consumed and B receives a repeated node, so both node lists
-// stay in step.
-TEST(BlendOutlines, ConsumedNodeGivesPointPiece) {
-  CONTOUR a, b;
-  Move(a, 0, 0), Line(a, 0, 600), Line(a, 0, 600), Line(a, 600, 600), Line(a, 600, 0);
-  Box(b, 0, 0, 600, 600);
-  int matched = 0;
-  std::unique_ptr<CONTOUR> r(BlendOutlines(&matched, &a, &b, 0, 0, -1.0));
-  ASSERT_EQ(matched, 1);
-  // Master 0 takes A's geometry: the rewrite must have as many nodes.
-  EXPECT_EQ(Write(b), Write(a));
-  CONTOUR b2(2);
-  Add(b2, nMOVE, {{0, 0}}), Add(b2, nLINE, {{0, 600}}), Add(b2, nLINE, {{600, 600}}), Add(b2, nLINE, {{600, 0}});
-  std::unique_ptr<CONTOUR> r2(BlendOutlines(&matched, &a, &b2, 0, 1, -1.0));
-  // B's own master: (0, 600) twice, the second a point-sized piece.
-  EXPECT_EQ(Write(b2, 0), (Lines{"M 0 0 0", "L 0 600", "L 0 600", "L 600 600", "L 600 0"}));
-}
-
-// A contour of a single curve (its node map holds only the start) against
-// the same loop drawn as two curves: the loop is cut at A's node and keeps
-// the rest of its curve up to its start.
-TEST(BlendOutlines, OnePieceContour) {
-  const Lines loopNodes = {"M 0 0 0", "C 0 0 -400 600 400 600"};
-  CONTOUR a, b(2), ref(2), one;
-  Move(a, 0, 0), Curve(a, -200, 300, -100, 450, 0, 450), Curve(a, 100, 450, 200, 300, 0, 0);
-  font_outlines::Build(loopNodes, b);
-  font_outlines::Build(loopNodes, ref);
-  font_outlines::Build(loopNodes, one);
-  int matched = 0;
-  std::unique_ptr<CONTOUR> r(BlendOutlines(&matched, &a, &b, 0, 1, 0.0));
-  ASSERT_EQ(matched, 1);
-  EXPECT_EQ(Types(b), "MCC");
-  EXPECT_EQ(Write(b, 1), Write(a));
-  EXPECT_LE(WorstPieceOff(b, 0, ref, 0), 1.5);
-  ASSERT_NE(r, nullptr);
-  EXPECT_EQ(Write(*r), Write(a));
-  // Both sides of one piece: nothing to cut, nothing lost.
-  CONTOUR b2(2);
-  font_outlines::Build(loopNodes, b2);
-  std::unique_ptr<CONTOUR> r2(BlendOutlines(&matched, &one, &b2, 0, 1, 0.5));
-  ASSERT_EQ(matched, 1);
-  EXPECT_EQ(Write(b2, 0), loopNodes);
-  EXPECT_EQ(Write(b2, 1), loopNodes);
-  EXPECT_EQ(Write(*r2), loopNodes);
 }
 
 // Two weights of every glyph of Nimbus Sans: B holds the Bold in both
