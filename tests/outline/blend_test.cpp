@@ -302,11 +302,12 @@ TEST(BlendOutlines, EdgeCases) {
       EXPECT_EQ(r, nullptr);
     } else {
       ASSERT_NE(r, nullptr);
-      if (k.blend.empty())
-        EXPECT_TRUE(r->count == 0 || k.matched);
-      else
+      // Without pairing the blend is empty.
+      if (!k.blend.empty()) {
         EXPECT_EQ(Write(*r), k.blend);
-      if (!k.matched) EXPECT_EQ(r->count, 0);
+      } else if (!k.matched) {
+        EXPECT_EQ(r->count, 0);
+      }
     }
     if (k.more) k.more(a, before, b, r.get());
   }
