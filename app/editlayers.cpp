@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QLabel>
 
+#include "app/miniframe.h"
 #include "app/ownerdrawn.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -344,9 +345,9 @@ void EditLayers::Layout() {
     if (!w || w == expand_) continue;
     w->setVisible(w == list_ ? !expanded_ : expanded_);
   }
-  const int before = height();
+  if (layout()) layout()->activate();
   adjustSize();
-  if (QWidget* host = parentWidget(); host && host->isWindow())
-    host->resize(host->width(), host->height() + height() - before);
+  // The hosting frame is sized to the panel, so the grid is not clipped.
+  if (auto* host = dynamic_cast<CTTFrame*>(parentWidget())) host->FitDialog();
   expand_->update();
 }

@@ -8,6 +8,7 @@
 #include "app/fmain.h"
 #include "app/fmain_layers.h"
 #include "app/miniframe.h"
+#include "app/splash.h"
 #include "glyphwindow/editframe.h"
 #include "model/options.h"
 #include "platform/profile.h"
@@ -33,7 +34,7 @@ CEditFrame* ActiveGlyphFrame(FMAIN* frame) {
 EditLayers* LayersPanel() { return g_layersFrame ? g_layersPanel : nullptr; }
 QWidget* LayersPanelFrame() { return g_layersFrame; }
 
-void CreateLayersPanel(FMAIN* frame) {
+void CreateLayersPanel(FMAIN* frame, int defaultY) {
   Profile& profile = Profile::Instance();
   auto* host = new CTTFrame(frame);
   auto panel = std::make_unique<EditLayers>();
@@ -42,8 +43,11 @@ void CreateLayersPanel(FMAIN* frame) {
   host->dialogId = 387;
   host->closeNotice = kLayersNotice;
   host->margins = QMargins(2, 4, 2, 1);
-  const int x = profile.GetInt("General", "ELayersPosX", 600);
-  const int y = profile.GetInt("General", "ELayersPosY", 120);
+  const QWidget* client = frame->MdiClient();
+  const int right = client ? client->mapToGlobal(QPoint(client->width(), 0)).x() : 600;
+  int x = profile.GetInt("General", "ELayersPosX", right - g_layersPanel->sizeHint().width());
+  int y = profile.GetInt("General", "ELayersPosY", defaultY);
+  ClampToWorkArea(&x, &y);
   if (!host->Create(QStringLiteral("Editing Layers"), QPoint(x, y))) {
     delete host;
     g_layersPanel = nullptr;
@@ -53,6 +57,24 @@ void CreateLayersPanel(FMAIN* frame) {
   g_layersFrame = host;
   frame->AddFloatingFrame(host);
   LayersPanelRefresh(frame);
+}
+
+void LayersPanelToggle(FMAIN* frame) {
+  if (!g_layersFrame) return;
+  const bool show = !g_layersFrame->isVisible();
+  g_layersFrame->setVisible(show);
+  frame->OnMessage(UM_PANELSTATE, kLayersNotice, show ? 1 : 0);
+  if (show) LayersPanelRefresh(frame);
+}
+
+bool LayersPanelVisible() { return g_layersFrame && g_layersFrame->isVisible(); }
+
+void LayersPanelSave(FMAIN* frame) {
+  Profile& profile = Profile::Instance();
+  if (!g_layersFrame) return;
+  profile.WriteInt("General", "ELayersPosX", g_layersFrame->frameGeometry().x());
+  profile.WriteInt("General", "ELayersPosY", g_layersFrame->frameGeometry().y());
+  profile.WriteInt("General", "ELayersState", frame->PanelShown(kLayersNotice));
 }
 
 void LayersPanelRefresh(FMAIN* frame) {

@@ -7,8 +7,14 @@ class FMAIN;
 class EditLayers;
 class QWidget;
 
-// Made once at start-up, hidden, in its floating frame.
-void CreateLayersPanel(FMAIN* frame);
+// Made once at start-up, hidden, in its floating frame; without a stored
+// place it goes under the frame above it (top y given).
+void CreateLayersPanel(FMAIN* frame, int defaultY);
+// Window > Editing Layers Panel: shows or hides the panel and remembers it.
+void LayersPanelToggle(FMAIN* frame);
+bool LayersPanelVisible();
+// Writes the panel's place and shown flag to the profile.
+void LayersPanelSave(FMAIN* frame);
 // The panel and its frame; null before creation.
 EditLayers* LayersPanel();
 QWidget* LayersPanelFrame();

@@ -25,6 +25,7 @@
 #include "app/docwindows.h"
 #include "app/fmain.h"
 #include "app/msgdlg.h"
+#include "app/fmain_layers.h"
 #include "app/fmaincmds.h"
 #include "app/miniframe.h"
 #include "app/primitivesdlg.h"
@@ -43,6 +44,7 @@
 namespace {
 
 constexpr int kPrimitivesNotice = 13;
+constexpr int kTransformationNotice = 25;
 constexpr int kFontsBar = 32979;
 
 bool IsMainCommand(int id) {
@@ -51,7 +53,7 @@ bool IsMainCommand(int id) {
     case 32894: case 32976: case 33607: case 33589: case 33647:
     case 32977: case 32946: case 33177: case 33347: case 33346:
     case 32945: case 32955: case 32967: case 32966: case 32969: case 32970: case 33279:
-    case 33641: case 33610: case 32973: case 33639:
+    case 33641: case 33610: case 32973: case 33639: case 33242:
       return true;
     default:
       return false;
@@ -98,8 +100,7 @@ void CMainCommands::OnCreate() {
     delete frame;
   }
   frame_->OnMessage(UM_PANELSTATE, kPrimitivesNotice, profile.GetInt("General", "PrimitivesState", 0));
-  transformFrame_ = CreateTransformationFrame(frame_);
-  if (profile.GetInt("General", "TransformationState", 0) && transformFrame_) transformFrame_->show();
+  if (!transformFrame_) CreateTransformationPanel();
   // The Transformation panel's Apply follows the active window; a glyph
   // window that becomes active refreshes the panel.
   CommandRegistry::Instance().AddIdleHandler(this, [this] {
@@ -125,6 +126,12 @@ void CMainCommands::OnCreate() {
     const bool want = frame_->PanelShown(kPrimitivesNotice) && ActiveKind() == WINDOWKIND_GLYPH;
     if (want != primFrame_->isVisible()) primFrame_->setVisible(want);
   });
+}
+
+QWidget* CMainCommands::CreateTransformationPanel() {
+  transformFrame_ = CreateTransformationFrame(frame_);
+  if (Profile::Instance().GetInt("General", "TransformationState", 0) && transformFrame_) transformFrame_->show();
+  return transformFrame_.data();
 }
 
 void CMainCommands::SavePanels() {
@@ -169,8 +176,13 @@ bool CMainCommands::OnCommand(int id) {
     case 33589: MetricsAssistance(); return true;
     case 32977: TogglePrimitives(); return true;
     case 33639:
-      if (transformFrame_) transformFrame_->setVisible(!transformFrame_->isVisible());
+      if (transformFrame_) {
+        const bool show = !transformFrame_->isVisible();
+        transformFrame_->setVisible(show);
+        frame_->OnMessage(UM_PANELSTATE, kTransformationNotice, show ? 1 : 0);
+      }
       return true;
+    case 33242: LayersPanelToggle(frame_); return true;
     case 32946:
       if (QDockWidget* bar = frame_->DockBarById(kFontsBar)) bar->setVisible(bar->isHidden());
       return true;
@@ -239,6 +251,10 @@ bool CMainCommands::OnUpdateCommand(CmdUI& ui) {
     case 33639:
       enabled = transformFrame_ != nullptr;
       ui.SetCheck(transformFrame_ && transformFrame_->isVisible() ? 1 : 0);
+      break;
+    case 33242:
+      enabled = LayersPanelFrame() && ActiveKind() == WINDOWKIND_GLYPH && font;
+      ui.SetCheck(LayersPanelVisible() ? 1 : 0);
       break;
     case 32977:
       enabled = primFrame_ && ActiveKind() == WINDOWKIND_GLYPH && font;

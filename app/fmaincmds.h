@@ -89,6 +89,9 @@ class CMainCommands : public QObject, public CommandTarget {
 
   // After the bars: the Primitives panel, the drop and event watchers.
   void OnCreate();
+  // The Transformation panel in its floating frame, at start-up before the
+  // Editing Layers panel; shown when its flag was set. Its frame or null.
+  QWidget* CreateTransformationPanel();
   // At close: the Primitives panel's place and shown flag.
   void SavePanels();
 

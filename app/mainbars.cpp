@@ -44,20 +44,22 @@
 
 namespace {
 
-// The floating panels in creation order, with their stored keys. None of
-// their window classes is built here; their places and shown flags are
-// read and written back unchanged so that a stored layout survives.
+// The floating panels in creation order, with their stored keys. The
+// places and shown flags of panels whose windows are not built here are
+// read and written back unchanged so that a stored layout survives; the
+// built ones write their own.
 struct FloatingPanel {
   int kind;
   const char* x;
   const char* y;
   const char* shown;
+  bool built;
 };
 const FloatingPanel kFloatingPanels[] = {
-    {11, "VectorsPosX", "VectorsPosY", "VectorsState"},
-    {12, "LayersPosX", "LayersPosY", "LayersState"},
-    {25, "TransformationPosX", "TransformationPosY", "TransformationState"},
-    {19, "ELayersPosX", "ELayersPosY", "ELayersState"},
+    {11, "VectorsPosX", "VectorsPosY", "VectorsState", false},
+    {12, "LayersPosX", "LayersPosY", "LayersState", false},
+    {25, "TransformationPosX", "TransformationPosY", "TransformationState", true},
+    {19, "ELayersPosX", "ELayersPosY", "ELayersState", true},
 };
 
 // Pane string ids of each pane set, after the message pane.
@@ -407,12 +409,18 @@ int FMAIN::CreateBars() {
   // themselves come with their windows).
   for (const FloatingPanel& p : kFloatingPanels) {
     for (const char* key : {p.x, p.y, p.shown}) {
-      if (!key || !profile.Contains("General", key)) continue;
+      if (p.built || !key || !profile.Contains("General", key)) continue;
       keptPanelKeys_.emplace_back(key, profile.GetInt("General", key, 0));
     }
     if (p.shown) panelShown_[p.kind] = profile.GetInt("General", p.shown, 0);
   }
-  CreateLayersPanel(this);
+  // Transformation, then Editing Layers under it (shown when a glyph
+  // window becomes active); Primitives comes with the frame's commands.
+  int layersY = 276;
+  if (mainCommands_) {
+    if (QWidget* t = mainCommands_->CreateTransformationPanel()) layersY = 276 + t->frameGeometry().height();
+  }
+  CreateLayersPanel(this, layersY);
   // The Font Map: made here, hidden even when it was open at the last close
   // (its command shows it), at its remembered place.
   {
@@ -506,8 +514,9 @@ void FMAIN::SaveFloatingPanels() {
   // flags are the remembered ones.
   for (const auto& [key, value] : keptPanelKeys_) profile.WriteInt("General", key, value);
   for (const FloatingPanel& p : kFloatingPanels)
-    if (p.shown && profile.Contains("General", p.shown))
+    if (!p.built && p.shown && profile.Contains("General", p.shown))
       profile.WriteInt("General", p.shown, panelShown_[p.kind]);
+  LayersPanelSave(this);
   if (mainCommands_) mainCommands_->SavePanels();
   if (fontMapFrame_) {
     profile.WriteInt("General", "MapFramePosX", fontMapFrame_->frameGeometry().x());

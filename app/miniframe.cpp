@@ -116,6 +116,26 @@ bool CTTFrame::Create(const QString& title, QPoint topLeft) {
   return true;
 }
 
+void CTTFrame::FitDialog() {
+  if (!dialog) return;
+  const QSize w = dialog->size();
+  frameHeight = heightField ? heightField : margins.top() + margins.bottom() + w.height();
+  frameWidth = widthField ? widthField : margins.left() + margins.right() + w.width();
+  if (!resizable) {
+    setFixedSize(frameWidth, frameHeight);
+    return;
+  }
+  if (fixedHeight) {
+    setMinimumHeight(frameHeight);
+    setMaximumHeight(frameHeight);
+  }
+  if (fixedWidth) {
+    setMinimumWidth(frameWidth);
+    setMaximumWidth(frameWidth);
+  }
+  resize(frameWidth, frameHeight);
+}
+
 void CTTFrame::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (resizable && dialog) {

@@ -40,6 +40,9 @@ class CTTFrame : public CMiniFrameBase {
   // coordinates, already kept on the work area by the caller); false, with
   // the dialog deleted, when there is no dialog.
   bool Create(const QString& title, QPoint topLeft);
+  // Sizes the frame around its dialog again after the dialog changed its
+  // own size (a panel that expands).
+  void FitDialog();
 
   int dialogId = 0;
   int closeNotice = 0;

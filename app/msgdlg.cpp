@@ -118,14 +118,14 @@ void CMsgDlg::InitDialog() {
 }
 
 void CMsgDlg::Finish(int result) {
-  if (result != 2) {
+  if (result != 0 && (result != 2 || m_bSeparateClose)) {
     m_bCheck1 = check1_ && check1_->isChecked() ? 1 : 0;
     m_bCheck2 = check2_ && check2_->isChecked() ? 1 : 0;
   }
   done(result);
 }
 
-void CMsgDlg::reject() { Finish(2); }
+void CMsgDlg::reject() { Finish(m_bSeparateClose ? 0 : 2); }
 
 void CMsgDlg::keyPressEvent(QKeyEvent* event) {
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&

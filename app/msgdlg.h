@@ -19,7 +19,8 @@ class CMsgDlg : public QDialog {
 
   // Shows the dialog modally: 1 (first button or Enter), 2 (second button,
   // Escape, close box) or 6 (the "yes for all" button). Check states are
-  // read back except for 2.
+  // read back except for 2. With m_bSeparateClose, Escape and the close box
+  // answer 0 instead.
   int DoModal();
 
   int m_bShowYesAll = 0;
@@ -34,6 +35,10 @@ class CMsgDlg : public QDialog {
   QString m_strQuestion;
   int m_bCheck1 = 0;
   int m_bCheck2 = 0;
+  // For a question whose second button is an answer ("No") rather than a
+  // way out: Escape and the close box then answer 0, and the second button
+  // reads the check states back like the first.
+  int m_bSeparateClose = 0;
 
   // The controls, valid while the dialog runs (and for tests).
   QPushButton* buttonOk() const { return ok_; }

@@ -123,12 +123,24 @@ const MenuItem kMainMenu[] = {
     {kEnd, nullptr},
     {kEnd, nullptr},
     {0, "T&emplates"},
+    {32904, "Copy to &Mask"},
+    {32906, "&Paste Mask"},
     {32907, "&Clear Mask"},
     {33146, "&Mask to Master"},
+    {33181, "Edit Mask"},
+    {33617, "E&xchange with Mask"},
+    {0, nullptr},
+    {33182, "Copy to &Template"},
+    {33187, "Copy Mask to Template"},
+    {33188, "Paste Template to Mask"},
+    {33186, "Clear T&emplate"},
     {0, nullptr},
     {32988, "Create &Background"},
-    {32989, "&Remove Background"},
+    {33040, "&Open Background..."},
     {33041, "&Save Background..."},
+    {33045, "Cop&y Background"},
+    {32989, "&Remove Background"},
+    {33042, "Trace Background"},
     {kEnd, nullptr},
     {0, nullptr},
     {32976, "Transform &Range..."},
@@ -250,7 +262,7 @@ bool IsCheckCommand(int id) {
   switch (id) {
     case 35009: case 30008: case 35010: case 33220: case 33177: case 163: case 33202:
     case 33263: case 33272: case 32946: case 33221: case 32945: case 32955: case 33639:
-    case 33242: case 32977: case 33376: case 33347:
+    case 33242: case 32977: case 33376: case 33347: case 33181:
       return true;
     default:
       return false;

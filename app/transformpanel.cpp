@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QIcon>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +59,9 @@ int16 Clamp16(double v) {
 
 QString Degree() { return QString(QChar(0xB0)); }
 
+// A picture of the bitmap resources.
+QIcon Picture(int id) { return QIcon(QPixmap(QStringLiteral(":/bitmaps/%1.png").arg(id))); }
+
 }  // namespace
 
 void Transformation::ApplyToGlyph(GLYPH* glyph, const TRANSFORMATION& t, float a, float b, int master) {
@@ -111,15 +116,15 @@ void Transformation::ApplyToGlyph(GLYPH* glyph, const TRANSFORMATION& t, float a
 Transformation::Transformation(QWidget* parent) : CPanelDlg(kDialogId, parent) {
   setWindowTitle(QStringLiteral("Transformation"));
   const char* names[5] = {"Shift", "Rotate", "Scale", "Slant", "Mirror"};
-  // Pictures of the operations, drawn as characters.
-  const QString marks[5] = {QStringLiteral("\u2194"), QStringLiteral("\u21bb"), QStringLiteral("\u2922"),
-                            QStringLiteral("\u25b1"), QStringLiteral("\u25e7")};
+  // The operations' pictures: Shift, Rotate, Scale, Slant, Mirror.
+  const int pictures[5] = {588, 590, 589, 591, 592};
   std::vector<QAbstractButton*> group;
   for (int i = 0; i < 5; ++i) {
     auto* b = new QToolButton(this);
     b->setCheckable(true);
     b->setAutoExclusive(true);
-    b->setText(marks[i]);
+    b->setIcon(Picture(pictures[i]));
+    b->setIconSize(QSize(16, 15));
     b->setToolTip(QString::fromLatin1(names[i]));
     b->setGeometry(DluRect(4 + 20 * i, 3, 18, 14));
     SetControlId(b, 2029 + i);
@@ -177,16 +182,17 @@ Transformation::Transformation(QWidget* parent) : CPanelDlg(kDialogId, parent) {
   apply->setEnabled(false);
   SetControlId(apply, 1011);
   connect(apply, &QPushButton::clicked, this, [this] { Apply(); });
-  auto imageButton = [this](int id, const QString& text, const QString& tip, int x) {
+  auto imageButton = [this](int id, int picture, const QString& tip, int x) {
     auto* b = new QToolButton(this);
-    b->setText(text);
+    b->setIcon(Picture(picture));
+    b->setIconSize(QSize(16, 15));
     b->setToolTip(tip);
     b->setGeometry(DluRect(x, 73, 14, 14));
     SetControlId(b, id);
     return b;
   };
-  mirrorVertical = imageButton(2103, QStringLiteral("\u2016"), QStringLiteral("Mirror left and right"), 48);
-  mirrorHorizontal = imageButton(2104, QStringLiteral("="), QStringLiteral("Mirror top and bottom"), 63);
+  mirrorVertical = imageButton(2103, 643, QStringLiteral("Mirror left and right"), 48);
+  mirrorHorizontal = imageButton(2104, 644, QStringLiteral("Mirror top and bottom"), 63);
   mirrorVertical->hide();
   mirrorHorizontal->hide();
   auto mirrorAt = [this](const char* angle) {
@@ -196,8 +202,8 @@ Transformation::Transformation(QWidget* parent) : CPanelDlg(kDialogId, parent) {
   connect(mirrorVertical, &QToolButton::clicked, this, [mirrorAt] { mirrorAt("90.0"); });
   connect(mirrorHorizontal, &QToolButton::clicked, this, [mirrorAt] { mirrorAt("0.0"); });
   // The one-action dialog and Transform Again are not available yet.
-  oneAction = imageButton(1012, QStringLiteral("\u2026"), QStringLiteral("Transformation dialog"), 78);
-  again = imageButton(1014, QStringLiteral("\u21ba"), QStringLiteral("Repeats last transformation action"), 92);
+  oneAction = imageButton(1012, 645, QStringLiteral("Transformation dialog"), 78);
+  again = imageButton(1014, 646, QStringLiteral("Repeats last transformation action"), 92);
   oneAction->setEnabled(false);
   again->setEnabled(false);
   resize(DluRect(0, 0, 110, 90).size());

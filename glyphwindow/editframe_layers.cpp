@@ -51,59 +51,12 @@ constexpr uint32 kHasNodes = 0x1, kHasComponents = 0x20, kHasImage = 0x40, kHasM
 // the program run only.
 uint16 g_maskAnswer = 0;
 
-// Copies nodes of `source` that are selected: each run of selected nodes of
-// a contour becomes an open contour of its own, a wholly selected contour
-// is copied as it is. Null when nothing is selected.
-CONTOUR* CopySelectedNodes(const CONTOUR* source) {
-  if (!source->IsAnySelected()) return nullptr;
-  const int masters = source->masters;
-  auto* out = new CONTOUR(masters);
-  const int contours = source->GetContoursNumber();
-  for (int c = 0; c < contours; ++c) {
-    const int begin = source->GetContourBegin(c);
-    const int end = source->GetContourEnd(c);
-    bool whole = true;
-    for (int i = begin; i <= end && whole; ++i) whole = source->GetNode(i)->IsSelected();
-    if (whole) {
-      out->AppendNodeRecords(source, begin, end - begin + 1);
-      continue;
-    }
-    for (int i = begin; i <= end; ++i) {
-      if (!source->GetNode(i)->IsSelected()) continue;
-      int last = i;
-      while (last < end && source->GetNode(last + 1)->IsSelected()) ++last;
-      // The run starts at the on-curve end of its first node.
-      const NODE* first = source->GetNode(i);
-      alignas(2) uint8 buffer[kMaxNodeBytes] = {};
-      auto* move = reinterpret_cast<NODE*>(buffer);
-      move->header = uint16(nMOVE | nOPEN | nSELECTED);
-      const int p = first->PointCount() - 1;
-      for (int m = 0; m < masters; ++m) move->Point(0, m, masters) = first->Point(p, m, masters);
-      out->AppendNodeRecord(move);
-      if (last > i) out->AppendNodeRecords(source, i + 1, last - i);
-      i = last;
-    }
-  }
-  out->BuildNodeIndex();
-  return out;
-}
-
 // `part` in `masters` masters (master 0 spread when the counts differ).
 std::unique_ptr<CONTOUR> InMasters(std::unique_ptr<CONTOUR> part, int masters) {
   if (part->masters == masters) return part;
   auto converted = std::make_unique<CONTOUR>(masters);
   converted->AssignMaster(part.get(), 0);
   return converted;
-}
-
-// The selection of the glyph's outline, or all of it.
-std::unique_ptr<CONTOUR> SelectedOrAll(GLYPH* g) {
-  std::unique_ptr<CONTOUR> part(CopySelectedNodes(g));
-  if (!part) {
-    part = std::make_unique<CONTOUR>(g->masters);
-    part->Assign(*g);
-  }
-  return part;
 }
 
 void SetMaskAdvances(GLYPH* g, int fixedMaster) {
@@ -223,16 +176,7 @@ void CEditFrame::CopyToMask(bool expand) {
   if (!HasGlyph() || Glyph()->count == 0) return;
   GLYPH* g = Glyph();
   AnnounceChange(30);
-  const int m = view->view.master;
-  const bool fixed = expand && m >= 0 && m < g->masters;
-  if (!g->mask) g->mask = new CONTOUR(g->masters);
-  std::unique_ptr<CONTOUR> part = SelectedOrAll(g);
-  if (fixed) part->ExpandMaster(m);
-  part = InMasters(std::move(part), g->mask->masters);
-  part->UnselectAll();
-  g->mask->AppendNodeRecords(part.get(), 0, part->count);
-  g->mask->BuildNodeIndex();
-  SetMaskAdvances(g, fixed ? m : -1);
+  g->CopyToMask(&view->view, expand ? 1 : 0);
   if (g->swapped) ChangedOutsideMask(g);
   SetLayerFlag(true, VIEWXFORM::kShowMask);
   AnnounceChanged();
@@ -281,12 +225,12 @@ void CEditFrame::MaskToMaster() {
     dialog.m_strOk = QStringLiteral("Yes");
     dialog.m_strCancel = QStringLiteral("No");
     dialog.m_strCheck1 = QStringLiteral("Remember my answer");
+    // "No" is an answer; only Escape or the close box leave the glyph alone.
+    dialog.m_bSeparateClose = 1;
     const int answer = dialog.DoModal();
     if (answer != 1 && answer != 2) return;
     blend = answer == 1 ? 1 : 0;
-    // The box is read from the control: the dialog hands its checks back
-    // only for the first button.
-    const bool remember = dialog.check1() ? dialog.check1()->isChecked() : dialog.m_bCheck1 != 0;
+    const bool remember = dialog.m_bCheck1 != 0;
     g_maskAnswer = remember ? uint16(blend + 1) : 0;
   }
   AnnounceChange(3);
@@ -316,9 +260,17 @@ void CEditFrame::CopyToTemplate() {
   if (wasEditing) g->SwapMask(0);
   const bool hadNodes = g->count > 0;
   if (hadNodes) {
-    std::unique_ptr<CONTOUR> part = SelectedOrAll(g);
-    if (part->count > 0) {
-      part->UnselectAll();
+    // The copy goes through a mask of its own; the glyph's mask is set
+    // aside meanwhile.
+    CONTOUR* kept = g->mask;
+    SPOINT keptMetrics[kMaxMasters];
+    std::copy(g->maskMetrics, g->maskMetrics + kMaxMasters, keptMetrics);
+    g->mask = nullptr;
+    g->CopyToMask(&view->view, 0);
+    std::unique_ptr<CONTOUR> part(g->mask);
+    g->mask = kept;
+    std::copy(keptMetrics, keptMetrics + kMaxMasters, g->maskMetrics);
+    if (part && part->count > 0) {
       if (!font->templateOutline) font->templateOutline = new CONTOUR(1);
       const int m = std::max(0, view->view.master);
       font->templateOutline->AssignMaster(part.get(), std::min(m, part->masters - 1));

@@ -304,6 +304,12 @@ class GLYPH : public CONTOUR {
   int CheckMaskCompatible();
   int SwapMask(int status);
   void DeleteMask();
+  // Appends the selected segments (ExtractSelection), or the whole outline
+  // when no node is selected, to the mask (made when absent), unselected;
+  // the mask's advances become the glyph's. With expand and a fixed master
+  // of the view, that master is spread over every master of the copy and
+  // every mask advance is its advance. Defined in outline/segmentlist.cpp.
+  void CopyToMask(const VIEWXFORM* view, int expand);
   // The mask, with maskMetrics as its advances, into one master; 0 when it
   // cannot be written there (see the definition).
   int MaskToMaster(int master, int flags);

@@ -1,6 +1,7 @@
 #include "outline/segmentlist.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "model/contour.h"
@@ -340,6 +341,32 @@ int CONTOUR::DuplicateSelection(int dx, int dy) {
   Assign(*d);
   delete d;
   return added;
+}
+
+void GLYPH::CopyToMask(const VIEWXFORM* view, int expand) {
+  const int m = view ? view->master : -1;
+  const bool fixed = expand && m >= 0 && m < masters;
+  std::unique_ptr<CONTOUR> part;
+  if (IsAnySelected()) {
+    // Selected nodes that make no segment copy nothing.
+    part.reset(ExtractSelection());
+    if (!part) part = std::make_unique<CONTOUR>(masters);
+  } else {
+    part = std::make_unique<CONTOUR>(masters);
+    part->Assign(*this);
+  }
+  if (fixed) part->ExpandMaster(m);
+  if (!mask) mask = new CONTOUR(masters);
+  if (part->masters != mask->masters) {
+    // A mask of another master count takes the copy's first master.
+    auto converted = std::make_unique<CONTOUR>(mask->masters);
+    converted->AssignMaster(part.get(), 0);
+    part = std::move(converted);
+  }
+  part->UnselectAll();
+  mask->AppendNodeRecords(part.get(), 0, part->count);
+  mask->BuildNodeIndex();
+  for (int k = 0; k < masters && k < kMaxMasters; ++k) maskMetrics[k] = metrics[fixed ? m : k];
 }
 
 // Deleting the selected segments rebuilds the outline from what is left.

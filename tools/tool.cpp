@@ -1,6 +1,7 @@
 #include "tools/tool.h"
 
 #include <QApplication>
+#include <QLineF>
 #include <QPainter>
 #include <QPixmap>
 
@@ -59,6 +60,92 @@ int LerpRound(int y1, int x1, int y2, int x2, int x) {
 // ---------------------------------------------------------------------------
 // Cursors: the tools' cursor resources drawn as small pictures of their own.
 
+namespace {
+
+// The Transform Selection tool's cursors: the centre (20048), the two
+// diagonal sizing arrows (20050, 20049), the rotation cursor for each of
+// eight directions (20057 east, 20052 north-east, 20056 north, 20051
+// north-west, 20053 west, 20055 south-west, 20058 south, 20054 south-east)
+// and the two slants (20059 horizontal, 20060 vertical). 32 x 32, hot spot
+// in the middle.
+QCursor TransformCursor(int id) {
+  QPixmap pm(32, 32);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  const QPointF c(15.5, 15.5);
+  // A line with a head at `to`, drawn white under black so it shows on
+  // any background.
+  auto arrow = [&p](QPointF from, QPointF to, bool bothEnds) {
+    // Two strokes of the head at `tip`, pointing away from `back`.
+    auto head = [&p](QPointF tip, QPointF back) {
+      const double angle = QLineF(tip, back).angle();
+      p.drawLine(QLineF::fromPolar(5, angle + 35).translated(tip));
+      p.drawLine(QLineF::fromPolar(5, angle - 35).translated(tip));
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+      p.setPen(QPen(pass ? Qt::black : Qt::white, pass ? 1 : 3));
+      p.drawLine(QLineF(from, to));
+      head(to, from);
+      if (bothEnds) head(from, to);
+    }
+  };
+  switch (id) {
+    case 20048:  // centre: a circle with a cross
+      for (int pass = 0; pass < 2; ++pass) {
+        p.setPen(QPen(pass ? Qt::black : Qt::white, pass ? 1 : 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(c, 5, 5);
+        p.drawLine(QPointF(c.x() - 9, c.y()), QPointF(c.x() + 9, c.y()));
+        p.drawLine(QPointF(c.x(), c.y() - 9), QPointF(c.x(), c.y() + 9));
+      }
+      break;
+    case 20050:  // top-left to bottom-right
+      arrow(c + QPointF(-8, -8), c + QPointF(8, 8), true);
+      break;
+    case 20049:  // top-right to bottom-left
+      arrow(c + QPointF(8, -8), c + QPointF(-8, 8), true);
+      break;
+    case 20059:  // horizontal slant: a sheared bar with arrows left and right
+      arrow(c + QPointF(-9, 0), c + QPointF(9, 0), true);
+      p.setPen(Qt::black);
+      p.drawLine(c + QPointF(-4, 6), c + QPointF(0, -6));
+      p.drawLine(c + QPointF(2, 6), c + QPointF(6, -6));
+      break;
+    case 20060:  // vertical slant
+      arrow(c + QPointF(0, -9), c + QPointF(0, 9), true);
+      p.setPen(Qt::black);
+      p.drawLine(c + QPointF(-6, -4), c + QPointF(6, 0));
+      p.drawLine(c + QPointF(-6, 2), c + QPointF(6, 6));
+      break;
+    default: {
+      // Rotation: a quarter arc around the hot spot with its arrow pointing
+      // the way the pointer lies from the centre.
+      static const struct {
+        int id;
+        double degrees;
+      } directions[] = {{20057, 0},   {20052, 45},  {20056, 90},  {20051, 135},
+                        {20053, 180}, {20055, 225}, {20058, 270}, {20054, 315}};
+      double degrees = 0;
+      for (const auto& d : directions)
+        if (d.id == id) degrees = d.degrees;
+      const QPointF tip = c + QPointF(std::cos(degrees * M_PI / 180) * 11, -std::sin(degrees * M_PI / 180) * 11);
+      for (int pass = 0; pass < 2; ++pass) {
+        p.setPen(QPen(pass ? Qt::black : Qt::white, pass ? 1 : 3));
+        p.setBrush(Qt::NoBrush);
+        const QRectF box(c.x() - 7, c.y() - 7, 14, 14);
+        p.drawArc(box, int((degrees - 135) * 16), 270 * 16);
+      }
+      arrow(c, tip, false);
+      break;
+    }
+  }
+  p.end();
+  return QCursor(pm, 15, 15);
+}
+
+}  // namespace
+
 QCursor ToolCursor(int id) {
   switch (id) {
     case 0: return QCursor(Qt::ArrowCursor);
@@ -77,6 +164,7 @@ QCursor ToolCursor(int id) {
     case 20044: return QCursor(Qt::UpArrowCursor);     // insert on a segment
     default: break;
   }
+  if (id >= 20048 && id <= 20060) return TransformCursor(id);
   // The others: an arrow with a small sign so that each situation differs.
   QPixmap pm(32, 32);
   pm.fill(Qt::transparent);

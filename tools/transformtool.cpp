@@ -40,12 +40,22 @@ TRANSFORMTOOL::TRANSFORMTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
 TRANSFORMTOOL::~TRANSFORMTOOL() {
   if (!view) return;
   if (view->glyph) view->glyph->DropWorkOutline();
+  view->SendToFrame(UM_TOOLBARHIDE, 0, 0);
   view->PostToMain(UM_TOOLDONE, 0, 0);
   ownsRightButton = 0;
   view->Invalidate();
 }
 
-void TRANSFORMTOOL::LoadCursor() { UseCursor(20042); }
+void TRANSFORMTOOL::LoadCursor() { UseCursor(237); }
+
+int TRANSFORMTOOL::RotateCursor(int x, int y) const {
+  const int cx = viewHandles[6].x, cy = viewHandles[6].y;
+  if (x == cx) return y < cy ? 5 : y == cy ? 3 : 9;
+  const double a = std::atan2(double(cy - y), double(x - cx)) * 57.29577951308232;
+  if (a >= 0) return a < 22.5 ? 3 : a < 67.5 ? 4 : a < 112.5 ? 5 : a < 157.5 ? 6 : 7;
+  const double b = -a;
+  return b < 22.5 ? 3 : b < 67.5 ? 10 : b < 112.5 ? 9 : b < 157.5 ? 8 : 7;
+}
 
 void TRANSFORMTOOL::Reset() {
   master = std::max(0, view->view.master);
@@ -174,6 +184,7 @@ void TRANSFORMTOOL::MouseMove(uint32 flags, int x, int y) {
       (mode == kSlantV && same(handles[5])) ||
       (mode == kMove && same(IPOINT(handles[0].x + pressOffset.x, handles[0].y + pressOffset.y))))
     return;
+  StartInvalid();
   if (mode == kMove) {
     const int dx = p.x - pressOffset.x - handles[0].x, dy = p.y - pressOffset.y - handles[0].y;
     for (IPOINT& h : handles) h = IPOINT(h.x + dx, h.y + dy);
@@ -184,8 +195,16 @@ void TRANSFORMTOOL::MouseMove(uint32 flags, int x, int y) {
   if (mode == kCentre) {
     handles[6] = p;
     MapHandles();
-    view->Invalidate();
+    ExtendInvalidByHandles();
+    InvalidateStep();
     return;
+  }
+  if (mode == kRotate) {
+    const int r = RotateCursor(x, y);
+    if (r != rotateCursor) {
+      rotateCursor = r;
+      view->setCursor(ToolCursor(kCursors[r]));
+    }
   }
   const IPOINT c = handles[6];
   const double vx = p.x - c.x, vy = p.y - c.y;
@@ -241,6 +260,31 @@ void TRANSFORMTOOL::MouseMove(uint32 flags, int x, int y) {
   ApplyTransform();
 }
 
+void TRANSFORMTOOL::StartInvalid() {
+  invalid_ = GRECT{32767, 32767, -32767, -32767};
+  ExtendInvalidByHandles();
+}
+
+void TRANSFORMTOOL::ExtendInvalid(int l, int t, int r, int b) {
+  if (l > r || t > b) return;
+  invalid_.left = std::min(invalid_.left, l);
+  invalid_.top = std::min(invalid_.top, t);
+  invalid_.right = std::max(invalid_.right, r);
+  invalid_.bottom = std::max(invalid_.bottom, b);
+}
+
+void TRANSFORMTOOL::ExtendInvalidByHandles() {
+  for (const IPOINT& v : viewHandles) ExtendInvalid(v.x, v.y, v.x, v.y);
+}
+
+void TRANSFORMTOOL::InvalidateStep() {
+  if (invalid_.left > invalid_.right || invalid_.top > invalid_.bottom) return;
+  const GRECT c = view->ClientRect();
+  GRECT r{std::max(c.left, invalid_.left - 20), std::max(c.top, invalid_.top - 20),
+          std::min(c.right, invalid_.right + 21), std::min(c.bottom, invalid_.bottom + 21)};
+  if (!r.IsEmpty()) view->InvalidateRect(&r);
+}
+
 void TRANSFORMTOOL::RecordUndo() {
   if (changed) return;
   view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), LParam(kUndoKind));
@@ -254,6 +298,13 @@ void TRANSFORMTOOL::ApplyTransform() {
   if (!g || !snapshot) return;
   RecordUndo();
   // Each step transforms the outline as it was at the press.
+  auto extendByGlyph = [this, g] {
+    SRECT b;
+    VIEWXFORM shown = view->view;
+    g->GetFullViewBounds(&shown, &b, view->Glyphs(), 0, 0);
+    ExtendInvalid(b.xmin, b.ymin, b.xmax, b.ymax);
+  };
+  extendByGlyph();
   g->CONTOUR::Assign(*snapshot);
   VIEWXFORM v = view->view;
   v.master = master;
@@ -274,8 +325,10 @@ void TRANSFORMTOOL::ApplyTransform() {
     amount[0] = -std::atan2(angleA, angleB) * 57.29577951308232;
   }
   view->SendToMain(UM_COMMAND, CMD_TRANSFORMPARAMS, PtrParam(amount));
+  extendByGlyph();
+  ExtendInvalidByHandles();
   toolundo::ClearFindings(g);
-  view->Invalidate();
+  InvalidateStep();
 }
 
 void TRANSFORMTOOL::LButtonUp(uint32, int, int) {
@@ -340,8 +393,21 @@ void TRANSFORMTOOL::OnGlyphModified() {
 }
 
 void TRANSFORMTOOL::SetCursor() {
-  if (mode != kIdle) return;
-  TOOL::SetCursor();
+  if (mode != kIdle || !view) return;
+  const GPOINT p = view->CursorInClient();
+  if (p.x < 0 || p.y < 0 || p.x >= view->width() || p.y >= view->height()) return;
+  const int hit = HitHandle(p.x, p.y, viewinput::KeyDown(VK_CONTROL));
+  int index = -1;
+  switch (hit) {
+    case 0: case 2: index = 1; break;
+    case 1: case 3: index = 2; break;
+    case kSlant: index = 11; break;
+    case kRotate: index = rotateCursor = RotateCursor(p.x, p.y); break;
+    case kCentre: index = 0; break;
+    case kSlantV: index = 12; break;
+    default: break;
+  }
+  view->setCursor(index < 0 ? cursor : ToolCursor(kCursors[index]));
 }
 
 void TRANSFORMTOOL::Paint(CANVAS* canvas) {
@@ -418,6 +484,7 @@ int TRANSFORMTOOL::GetCoordinates(int* x, int* y, char*, char*) {
 void TRANSFORMTOOL::Apply() {
   applied = 1;
   view->PostToMain(UM_TOOLDONE, 0, 0);
+  view->SendToFrame(UM_TOOLBARHIDE, 0, 0);
   Finish();
 }
 

@@ -12,6 +12,7 @@
 #include "model/base.h"
 #include "model/exarray.h"
 #include "model/geometry.h"
+#include "render/qt/gdi.h"
 #include "tools/tool.h"
 
 class CONTOUR;
@@ -43,6 +44,14 @@ class TRANSFORMTOOL : public TOOL {
 
   // The handle (or 7 inside the frame, -1 nothing) at a view point.
   int HitHandle(int x, int y, bool ctrl);
+  // The rotation cursor (3-10 of the cursor table: east, north-east, north,
+  // north-west, west, south-west, south, south-east) for a view point seen
+  // from the centre handle.
+  int RotateCursor(int x, int y) const;
+  // The cursor resources by table index.
+  static constexpr int kCursors[13] = {20048, 20050, 20049, 20057, 20052, 20056, 20051,
+                                       20053, 20055, 20058, 20054, 20059, 20060};
+  int rotateCursor = 3;
 
   // The frame in glyph units: 0 top-left, 1 top-right, 2 bottom-right,
   // 3 bottom-left, 4 top-middle, 5 right-middle, 6 centre.
@@ -61,6 +70,13 @@ class TRANSFORMTOOL : public TOOL {
   void ApplyTransform();
   void RecordUndo();
   void DrawFrame(CANVAS* canvas);
+  // The screen area a step repaints: there is no XOR drawing to erase the
+  // old frame, so the old frame and outline and the new ones are redrawn.
+  void StartInvalid();
+  void ExtendInvalid(int l, int t, int r, int b);
+  void ExtendInvalidByHandles();
+  void InvalidateStep();
+  GRECT invalid_{};
 
   IPOINT pressHandles[7];
   int pivot = 5;

@@ -839,6 +839,86 @@ def find_dialog_pictures():
     p.save('491')
 
 
+def transformation_pictures():
+    """The Transformation panel: the operation buttons 588 Shift, 590
+    Rotate, 589 Scale, 591 Slant, 592 Mirror; the images 643 (mirror left
+    and right), 644 (mirror top and bottom), 645 (the transformation
+    dialog) and 646 (transform again). 16 x 15 on the button face."""
+    p = Picture(16, 15, LIGHT)
+    # Shift: a square and its moved copy with an arrow between them.
+    p.frame(1, 7, 8, 14, GREY)
+    p.rect(7, 1, 15, 8, WHITE), p.frame(7, 1, 15, 8, NAVY)
+    p.line(4, 10, 10, 4, RED), p.line(10, 4, 7, 4, RED), p.line(10, 4, 10, 7, RED)
+    p.save('588')
+    button('rotate').save('590')
+    button('scale').save('589')
+    button('slant').save('591')
+
+    def mirror(vertical_axis, size):
+        q = Picture(16, size, LIGHT)
+        if vertical_axis:
+            for y in range(0, size, 2):
+                q.set(7, y, RED)
+            for y in range(3, size - 2):
+                w = (y - 2) * 5 // (size - 5)
+                q.line(6 - w, y, 5, y, NAVY)
+                q.line(9, y, 9 + w, y, GREY)
+        else:
+            for x in range(0, 16, 2):
+                q.set(x, 7, RED)
+            for x in range(2, 14):
+                h = (x - 2) * 5 // 11
+                q.line(x, 6 - h, x, 5, NAVY)
+                q.line(x, 9, x, 9 + h, GREY)
+        return q
+
+    mirror(True, 15).save('592')
+    mirror(True, 15).save('643')
+    mirror(False, 15).save('644')
+    # 645: a small dialog with its fields.
+    q = Picture(16, 15, LIGHT)
+    q.rect(1, 1, 15, 14, WHITE), q.frame(1, 1, 15, 14, BLACK), q.rect(1, 1, 15, 4, NAVY)
+    q.frame(3, 6, 10, 9, GREY), q.frame(3, 10, 10, 13, GREY), q.rect(11, 10, 14, 13, GREY)
+    q.save('645')
+    # 646: a turned square with the repeat arrow.
+    q = Picture(16, 15, LIGHT)
+    q.line(2, 9, 6, 5, NAVY), q.line(6, 5, 10, 9, NAVY), q.line(10, 9, 6, 13, NAVY), q.line(6, 13, 2, 9, NAVY)
+    for a in range(0, 200, 12):
+        r = math.radians(a)
+        q.set(round(10 + 4 * math.cos(r)), round(5 - 4 * math.sin(r)), RED)
+    q.line(5, 5, 4, 2, RED), q.line(5, 5, 8, 4, RED)
+    q.save('646')
+
+
+def layers_pictures():
+    """The Editing Layers panel's column pictures, 16 x 15 on the face:
+    389 an eye (shown), 390 a magnet (snap), 391 a padlock (locked)."""
+    p = Picture(16, 15, LIGHT)
+    for x in range(1, 15):
+        d = abs(x - 7.5) / 6.5
+        h = round(4 * math.sqrt(max(0.0, 1 - d * d)))
+        p.set(x, 7 - h, BLACK), p.set(x, 7 + h, BLACK)
+    p.disc(7.5, 7, 2.5, NAVY)
+    p.set(7, 6, WHITE)
+    p.save('389')
+    p = Picture(16, 15, LIGHT)
+    for a in range(0, 181, 6):
+        r = math.radians(a)
+        for rr in (3, 4, 5):
+            p.set(round(8 + rr * math.cos(r)), round(8 - rr * math.sin(r)), RED)
+    p.rect(3, 8, 6, 12, RED), p.rect(10, 8, 14, 12, RED)
+    p.rect(3, 11, 6, 14, GREY), p.rect(10, 11, 14, 14, GREY)
+    p.save('390')
+    p = Picture(16, 15, LIGHT)
+    for a in range(0, 181, 6):
+        r = math.radians(a)
+        p.set(round(8 + 3 * math.cos(r)), round(6 - 4 * math.sin(r)), BLACK)
+    p.line(5, 6, 5, 7, BLACK), p.line(11, 6, 11, 7, BLACK)
+    p.rect(3, 7, 14, 14, (200, 160, 40)), p.frame(3, 7, 14, 14, BLACK)
+    p.rect(8, 9, 9, 12, BLACK)
+    p.save('391')
+
+
 if __name__ == '__main__':
     main()
     fontmap_pictures()
@@ -846,3 +926,5 @@ if __name__ == '__main__':
     glyph_window_pictures()
     marks_strip()
     find_dialog_pictures()
+    transformation_pictures()
+    layers_pictures()

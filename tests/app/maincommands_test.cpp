@@ -856,7 +856,7 @@ TEST_F(MainCommands, EnabledStateOfEveryCommand) {
       {33589, none, withFont},      // Metrics Assistance
       {33588, none, none}, {33586, none, none}, {33590, none, none}, {33591, none, none},
       {33100, withFont, withFont},  // Import Metrics
-      {33242, none, none},
+      {33242, {kMMGlyphWindow}, {kMMGlyphWindow}},  // Editing Layers panel
       {33639, all, all},  // Transformation panel
       {32977, {kMMGlyphWindow}, {kMMGlyphWindow}},  // Primitives panel
       {33376, all, all}, {163, all, all}, {32946, all, all},

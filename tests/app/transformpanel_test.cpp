@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "app/docwindows.h"
 #include "app/fmaincmds.h"
 #include "app/miniframe.h"
 #include "app/msgdlg.h"
@@ -39,6 +40,24 @@ int UndoSteps(FONT* f, int key) {
     if (f->undo->entries[i].key == key) ++n;
   return n;
 }
+
+// A metrics window as the panel sees it: it answers the glyph, font and
+// master queries.
+class MetricsStandIn : public QLabel, public MessageTarget {
+ public:
+  MsgResult OnMessage(uint32_t id, WParam, LParam) override {
+    switch (id) {
+      case UM_WINDOWKIND: return WINDOWKIND_METRICS;
+      case UM_GETGLYPH: return glyph;
+      case UM_GETFONT: return PtrParam(font);
+      case UM_GETMASTER: return master;
+      default: return 0;
+    }
+  }
+  int glyph = -1;
+  FONT* font = nullptr;
+  int master = 0;
+};
 
 }  // namespace
 
@@ -229,4 +248,93 @@ TEST_F(TransformPanel, Pages) {
   EXPECT_EQ(panel->amount1->text(), "110.0");
   EXPECT_EQ(panel->amount2->text(), "110.0");
   EXPECT_TRUE(panel->uniform->isChecked());
+}
+
+TEST_F(TransformPanel, MetricsWindowGlyph) {
+  const int font = AddFont(2, "Two");
+  FONT* f = g_fontList.GetFont(font);
+  MetricsStandIn* metrics = nullptr;
+  SetDocumentFactory(DOC_METRICS, [&metrics](FMAIN*, int) -> QWidget* { return metrics = new MetricsStandIn; });
+  frame->NewMetricsWindow();
+  SetDocumentFactory(DOC_METRICS, nullptr);
+  ASSERT_TRUE(metrics);
+  QApplication::processEvents();
+  ASSERT_TRUE(frame->ActiveDocument());
+  ASSERT_EQ(win::SendMessage(frame->ActiveDocument(), UM_WINDOWKIND, 0, 0), WINDOWKIND_METRICS);
+  GLYPH* b = f->GetGlyph(1);
+  const std::vector<std::string> before = Points(b);
+  auto Shift = [this](const char* x) {
+    QTest::mouseClick(panel->operations[0], Qt::LeftButton);
+    panel->amount1->setText(QString::fromLatin1(x));
+    panel->amount2->setText("0");
+    panel->Apply();
+  };
+  // No font, a negative index, an index past the glyphs: nothing.
+  metrics->glyph = 1;
+  Shift("10");
+  metrics->font = f;
+  metrics->glyph = -1;
+  Shift("10");
+  metrics->glyph = f->GlyphCount();
+  Shift("10");
+  EXPECT_EQ(Points(b), before);
+  EXPECT_EQ(UndoSteps(f, 1), 0);
+  // The glyph in the window's master; a negative master is master 0.
+  metrics->glyph = 1;
+  metrics->master = -1;
+  Shift("10");
+  EXPECT_EQ(Pt(b, 0, 0), "70 0");
+  EXPECT_EQ(Pt(b, 0, 1), "100 0");
+  EXPECT_EQ(UndoSteps(f, 1), 1);
+  metrics->master = 1;
+  Shift("10");
+  EXPECT_EQ(Pt(b, 0, 0), "70 0");
+  EXPECT_EQ(Pt(b, 0, 1), "110 0");
+  EXPECT_EQ(UndoSteps(f, 1), 2);
+  EXPECT_EQ(panel->amount1->text(), "10");
+}
+
+TEST_F(TransformPanel, EnterAppliesAndTheArrowsStep) {
+  FGEDIT* w = OpenA();
+  ASSERT_TRUE(w && glyph);
+  // Enter in the amount field applies, once.
+  QTest::mouseClick(panel->operations[0], Qt::LeftButton);
+  panel->amount1->setText("5");
+  panel->amount2->setText("0");
+  panel->amount1->setFocus();
+  QTest::keyClick(panel->amount1, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(Pt(glyph, 0), "55 0");
+  EXPECT_EQ(UndoSteps(fontT, 0), 1);
+  // The arrows step the amount from the value last written, in the
+  // page's format, within -10000..10000.
+  QTest::mouseClick(panel->operations[1], Qt::LeftButton);
+  panel->amount1->setText("45");
+  QTest::keyClick(panel->amount1, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(panel->amount1->text(), "45.0");
+  QTest::keyClick(panel->amount1, Qt::Key_Up);
+  EXPECT_EQ(panel->amount1->text(), "46.0");
+  QTest::keyClick(panel->amount1, Qt::Key_Down);
+  QTest::keyClick(panel->amount1, Qt::Key_Down);
+  EXPECT_EQ(panel->amount1->text(), "44.0");
+  QTest::mouseClick(panel->operations[0], Qt::LeftButton);
+  panel->amount1->setText("9999");
+  panel->amount2->setText("-9999");
+  panel->Apply();
+  QTest::keyClick(panel->amount1, Qt::Key_Up);
+  QTest::keyClick(panel->amount1, Qt::Key_Up);
+  EXPECT_EQ(panel->amount1->text(), "10000");
+  QTest::keyClick(panel->amount2, Qt::Key_Down);
+  QTest::keyClick(panel->amount2, Qt::Key_Down);
+  EXPECT_EQ(panel->amount2->text(), "-10000");
+  // The operations and the buttons show their pictures.
+  for (QToolButton* b : {panel->operations[0], panel->operations[1], panel->operations[2], panel->operations[3],
+                         panel->operations[4], panel->mirrorVertical, panel->mirrorHorizontal, panel->oneAction,
+                         panel->again}) {
+    EXPECT_FALSE(b->icon().isNull()) << ControlId(b);
+    EXPECT_TRUE(b->text().isEmpty()) << ControlId(b);
+  }
+  QTest::mouseClick(panel->operations[4], Qt::LeftButton);
+  Grab(frameT, "transformpanel_pictures");
 }

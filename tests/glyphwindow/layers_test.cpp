@@ -5,11 +5,24 @@
 #include <QFileDialog>
 #include <QLineEdit>
 
+#include <QClipboard>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
 #include "app/msgdlg.h"
 #include "app/storagemanager.h"
 #include "formats/tracer.h"
 #include "glyphwindow/viewinput.h"
 #include "model/options.h"
+#include "platform/lastfolder.h"
+#include "platform/profile.h"
+#include "platform/sysclipboard.h"
+#include "support/process.h"
+#include "support/system_files.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 
 namespace {
@@ -203,14 +216,32 @@ TEST_F(GlyphLayers, MaskToMasterAsksAndRemembersTheAnswer) {
   EXPECT_EQ(Points(g, 0), maskPoints);
   QTest::qWait(20);
   EXPECT_EQ(asked, 1);
-  // Shift asks again.
+  // Shift asks again; Escape is no answer: nothing changes, nothing is
+  // remembered anew and no undo step is left.
+  w->Undo();
+  ASSERT_EQ(Points(g, 0), outline);
+  const bool couldUndo = w->CanUndo();
   shift = true;
   WhenModal([&asked](QWidget* d) {
     ++asked;
-    static_cast<QDialog*>(d)->reject();
+    auto* dialog = static_cast<CMsgDlg*>(d);
+    dialog->check1()->setChecked(true);
+    QTest::keyClick(dialog, Qt::Key_Escape);
   });
   w->OnCommand(kMaskToMaster);
   EXPECT_EQ(asked, 2);
+  EXPECT_EQ(Points(g, 0), outline);
+  EXPECT_EQ(MaskToMasterAnswer(), 1);
+  EXPECT_EQ(w->CanUndo(), couldUndo);
+  // "Yes" without the box: the mask comes in and nothing is remembered.
+  WhenModal([&asked](QWidget* d) {
+    ++asked;
+    QTest::mouseClick(static_cast<CMsgDlg*>(d)->buttonOk(), Qt::LeftButton);
+  });
+  w->OnCommand(kMaskToMaster);
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(Points(g, 0), maskPoints);
+  EXPECT_EQ(MaskToMasterAnswer(), 0);
   viewinput::SetKeyStateSource(nullptr);
   MaskToMasterAnswer() = 0;
 }
@@ -350,12 +381,297 @@ TEST_F(GlyphLayers, CreateBackgroundRendersTheGlyph) {
   EXPECT_EQ(g->image.data, nullptr);
 }
 
+namespace {
+
+std::string Rows(const IMAGE& image) {
+  std::string out = std::to_string(image.width) + " " + std::to_string(image.height) + "\n";
+  for (int y = 0; y < image.height; y++) {
+    for (int x = 0; x < image.width; x++) out += image.IsBackground(x, y) ? '.' : '#';
+    out += '\n';
+  }
+  return out;
+}
+
+// The picture as an independent reader (Pillow) sees it, in the same rows.
+std::string PillowRows(const QString& path) {
+  const char* script =
+      "import sys\n"
+      "from PIL import Image\n"
+      "im = Image.open(sys.argv[1]).convert('L')\n"
+      "w, h = im.size\n"
+      "print(w, h)\n"
+      "px = im.load()\n"
+      "for y in range(h):\n"
+      "    print(''.join('#' if px[x, y] < 128 else '.' for x in range(w)))\n";
+  const testproc::RESULT r = testproc::Python({"-c", script, path.toStdString()});
+  EXPECT_EQ(r.status, 0) << r.out;
+  return r.out;
+}
+
+// FreeType's one-bit rendering of an outline given in picture pixels (y up
+// from the picture's bottom edge) into a w x h picture (rows from the top).
+std::vector<uint8> FreeTypeRows(FT_Library lib, const CONTOUR* c, int w, int h) {
+  std::vector<FT_Vector> points;
+  std::vector<char> tags;
+  std::vector<short> ends;
+  const int M = c->masters;
+  for (int i = 0; i < c->count; ++i) {
+    const NODE* n = c->GetNode(i);
+    if (n->Type() == nMOVE && !points.empty()) ends.push_back(short(points.size() - 1));
+    const int k = n->PointCount();
+    for (int j = 0; j < k; ++j) {
+      const SPOINT p = n->Point(j, 0, M);
+      points.push_back(FT_Vector{FT_Pos(p.x) * 64, FT_Pos(p.y) * 64});
+      tags.push_back(char(j == k - 1 ? FT_CURVE_TAG_ON : FT_CURVE_TAG_CUBIC));
+    }
+  }
+  if (!points.empty()) ends.push_back(short(points.size() - 1));
+  FT_Outline o{};
+  o.n_points = short(points.size());
+  o.n_contours = short(ends.size());
+  o.points = points.data();
+  o.tags = tags.data();
+  o.contours = ends.data();
+  o.flags = FT_OUTLINE_HIGH_PRECISION;
+  const int pitch = (w + 15) / 16 * 2;
+  std::vector<uint8> buffer(size_t(pitch) * h, 0);
+  FT_Bitmap bm{};
+  bm.rows = unsigned(h);
+  bm.width = unsigned(w);
+  bm.pitch = pitch;
+  bm.buffer = buffer.data();
+  bm.num_grays = 2;
+  bm.pixel_mode = FT_PIXEL_MODE_MONO;
+  EXPECT_EQ(FT_Outline_Get_Bitmap(lib, &o, &bm), 0);
+  std::vector<uint8> out(size_t(w) * h, 0);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) out[size_t(y * w + x)] = (buffer[size_t(y * pitch + x / 8)] >> (7 - x % 8)) & 1;
+  return out;
+}
+
+}  // namespace
+
+TEST_F(GlyphLayers, CopyBackgroundPutsThePictureOnTheClipboard) {
+  const int font = AddFont();
+  FGEDIT* w = OpenWindow(0, font);
+  ASSERT_TRUE(w);
+  GLYPH* g = g_fontList.GetFont(font)->GetGlyph(0);
+  EXPECT_FALSE(Enabled(w, kCopyBackground));
+  std::unique_ptr<IMAGE> image(Picture(13, 6));
+  for (int y = 0; y < 6; ++y) image->SetBit((y * 5) % 13, y, false);
+  image->SetBit(12, 5, false);
+  const std::string rows = Rows(*image);
+  ASSERT_EQ(w->PlaceBackground(image.get()), 1);
+  ASSERT_TRUE(Enabled(w, kCopyBackground));
+  QApplication::clipboard()->clear();
+  w->OnCommand(kCopyBackground);
+  MONOPICTURE picture;
+  ASSERT_TRUE(GetClipboardPicture(&picture));
+  ASSERT_EQ(picture.width, 13);
+  ASSERT_EQ(picture.height, 6);
+  IMAGE back;
+  back.Create(13, 6);
+  back.Fill(true);
+  const int rowBytes = (13 + 7) / 8;
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 13; ++x)
+      if (picture.bits[size_t(y * rowBytes + x / 8)] & (0x80 >> (x % 8))) back.SetBit(x, y, false);
+  EXPECT_EQ(Rows(back), rows);
+  EXPECT_EQ(Rows(g->image), rows);
+}
+
+TEST_F(GlyphLayers, TraceBackgroundNeedsTheTracerAndMapsPixelsToTheBox) {
+  const int font = AddFont();
+  FGEDIT* w = OpenWindow(4, font);  // space: no nodes
+  ASSERT_TRUE(w);
+  GLYPH* g = g_fontList.GetFont(font)->GetGlyph(4);
+  std::unique_ptr<IMAGE> image(Picture(1, 1));
+  image->SetBit(0, 0, false);
+  ASSERT_EQ(w->PlaceBackground(image.get()), 1);
+  // A 1 x 1 picture: the divisor is 1 for both scales.
+  g->imageRect.Set(100, 200, 130, 260);
+  g_options->tracerPresent = 0;
+  EXPECT_FALSE(Enabled(w, kTraceBackground));
+  w->OnCommand(kTraceBackground);
+  EXPECT_EQ(g->count, 0);
+  Profile::Instance().WriteString("Options", "TracePath", KORVANE_BUILD_DIR "/korvane46");
+  g_options->tracerPresent = BindTracer();
+  ASSERT_EQ(g_options->tracerPresent, 1);
+  ASSERT_TRUE(Enabled(w, kTraceBackground));
+  ASSERT_TRUE(g->image.data);
+  // No speck size, or the one pixel is dropped as a speck.
+  const int32 specks = g_options->TracerTolerance, curves = g_options->TracerCurves;
+  g_options->TracerTolerance = 0;
+  g_options->TracerCurves = 0;
+  w->OnCommand(kTraceBackground);
+  g_options->TracerTolerance = specks;
+  g_options->TracerCurves = curves;
+  EXPECT_EQ(Points(g, 0), (std::vector<std::pair<int, int>>{{130, 260}, {100, 260}, {100, 200}, {130, 200}}));
+  for (int i = 0; i < g->count; ++i) EXPECT_TRUE(g->GetNode(i)->IsSelected());
+  // One step of its own, after the picture's.
+  EXPECT_TRUE(UndoOnce(w));
+  EXPECT_EQ(g->count, 0);
+  EXPECT_TRUE(g->image.data);
+}
+
+// A letter rendered by FreeType from the URW font file becomes the
+// background; traced and rendered back by FreeType it covers nearly the
+// same pixels.
+TEST_F(GlyphLayers, TracedLetterRendersBackToThePicture) {
+  ASSERT_TRUE(QFileInfo::exists(QString::fromLatin1(sysfiles::kNimbusSansOtf))) << "fonts-urw-base35";
+  FT_Library lib = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Face(lib, sysfiles::kNimbusSansOtf, 0, &face), 0);
+  ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, 180), 0);
+  Profile::Instance().WriteString("Options", "TracePath", KORVANE_BUILD_DIR "/korvane46");
+  g_options->tracerPresent = BindTracer();
+  ASSERT_EQ(g_options->tracerPresent, 1);
+  const int font = AddFont();
+  FGEDIT* w = OpenWindow(4, font);
+  ASSERT_TRUE(w);
+  GLYPH* g = g_fontList.GetFont(font)->GetGlyph(4);
+  for (const char letter : {'O', 'g', 'R'}) {
+    SCOPED_TRACE(letter);
+    ASSERT_EQ(FT_Load_Char(face, FT_ULong(letter), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO), 0);
+    const FT_Bitmap& bm = face->glyph->bitmap;
+    const int margin = 4, wd = int(bm.width) + 2 * margin, ht = int(bm.rows) + 2 * margin;
+    std::unique_ptr<IMAGE> image(Picture(wd, ht));
+    long ink = 0;
+    for (int y = 0; y < int(bm.rows); ++y)
+      for (int x = 0; x < int(bm.width); ++x)
+        if (bm.buffer[y * bm.pitch + x / 8] & (0x80 >> (x % 8))) {
+          image->SetBit(x + margin, y + margin, false);
+          ++ink;
+        }
+    g->Clear();
+    g->BuildNodeIndex();
+    ASSERT_EQ(w->PlaceBackground(image.get()), 1);
+    // One unit a pixel: the box spans w - 1 by h - 1 units.
+    g->imageRect.Set(0, 0, wd - 1, ht - 1);
+    w->OnCommand(kTraceBackground);
+    ASSERT_GT(g->count, 0);
+    const std::vector<uint8> back = FreeTypeRows(lib, g, wd, ht);
+    auto inked = [&g](int x, int y) { return !g->image.IsBackground(x, y); };
+    long differ = 0, inside = 0;
+    for (int y = 0; y < ht; ++y)
+      for (int x = 0; x < wd; ++x) {
+        if (back[size_t(y * wd + x)] == (inked(x, y) ? 1 : 0)) continue;
+        ++differ;
+        // A pixel that differs lies on the picture's edge: one of its
+        // neighbours is on the other side.
+        bool edge = false;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) edge = edge || inked(x + dx, y + dy) != inked(x, y);
+        inside += !edge;
+      }
+    const double fraction = double(differ) / double(ink);
+    std::printf("traced %c: %ld of %ld ink pixels differ (%.2f%%)\n", letter, differ, ink, 100 * fraction);
+    EXPECT_EQ(inside, 0);
+    EXPECT_LT(fraction, 0.08);
+  }
+  Grab(w, "layers_traced");
+  FT_Done_Face(face);
+  FT_Done_FreeType(lib);
+}
+
+// Open and Save Background through the real file dialogs, answered by
+// typing a name as a user would.
+TEST_F(GlyphLayers, OpenAndSaveBackgroundThroughTheFileDialogs) {
+  const int font = AddFont();
+  FGEDIT* w = OpenWindow(4, font);  // space: empty, so the box follows 7 upm / 10
+  ASSERT_TRUE(w);
+  GLYPH* g = g_fontList.GetFont(font)->GetGlyph(4);
+  // A guard: a dialog that nobody answers is closed, failing the test
+  // instead of hanging it.
+  QTimer guard;
+  guard.setInterval(20000);
+  QObject::connect(&guard, &QTimer::timeout, [] {
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      ADD_FAILURE() << "a dialog was left open";
+      d->reject();
+    }
+  });
+  guard.start();
+  auto answer = [](const QString& folder, const QString& name, QStringList* filters) {
+    WhenModal([folder, name, filters](QWidget* modal) {
+      auto* dlg = qobject_cast<QFileDialog*>(modal);
+      ASSERT_TRUE(dlg);
+      if (filters) *filters = dlg->nameFilters();
+      dlg->setDirectory(folder);
+      QApplication::processEvents();
+      auto* field = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_TRUE(field);
+      field->clear();
+      QTest::keyClicks(field, name);
+      QTest::keyClick(field, Qt::Key_Return);
+    });
+  };
+  // The picture to open: 101 x 51 with a diagonal of ink, written by
+  // Pillow.
+  const QString folder = home.path() + "/pictures";
+  QDir().mkpath(folder);
+  const char* make =
+      "import sys\n"
+      "from PIL import Image\n"
+      "im = Image.new('1', (101, 51), 1)\n"
+      "for x in range(101): im.putpixel((x, x // 2), 0)\n"
+      "im.save(sys.argv[1])\n";
+  ASSERT_EQ(testproc::Python({"-c", make, (folder + "/in.png").toStdString()}).status, 0);
+  QStringList filters;
+  answer(folder, "in.png", &filters);
+  w->OnCommand(kOpenBackground);
+  ASSERT_EQ(g->image.width, 101);
+  ASSERT_EQ(g->image.height, 51);
+  EXPECT_EQ(Rows(g->image), PillowRows(folder + "/in.png"));
+  EXPECT_EQ((std::vector<int>{g->imageRect.xmin, g->imageRect.ymin, g->imageRect.xmax, g->imageRect.ymax}),
+            (std::vector<int>{0, 0, 1414, 714}));
+  const QString all = filters.join(' ');
+  for (const char* ext : {"*.png", "*.bmp", "*.pbm"}) EXPECT_TRUE(all.contains(QLatin1String(ext))) << all.toStdString();
+  ASSERT_TRUE(w->CanUndo());
+  // Save: the file reads back with the same pixels, nothing else is left
+  // in the folder.
+  const QString out = home.path() + "/saved";
+  QDir().mkpath(out);
+  answer(out, "back.bmp", nullptr);
+  w->OnCommand(kSaveBackground);
+  EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{"back.bmp"});
+  EXPECT_EQ(PillowRows(out + "/back.bmp"), Rows(g->image));
+  // A name no writer knows: message 59530, no file.
+  QString message;
+  answer(out, "back.xyz", nullptr);
+  // The message comes after the file dialog closed: wait for it alone.
+  int tries = 0;
+  std::function<void()> poll = [&message, &tries, &poll] {
+    auto* m = dynamic_cast<CMsgDlg*>(QApplication::activeModalWidget());
+    if (!m) {
+      if (++tries < 2000) QTimer::singleShot(5, poll);
+      return;
+    }
+    message = m->messageText()->text();
+    static_cast<QDialog*>(m)->reject();
+  };
+  QTimer::singleShot(0, poll);
+  w->OnCommand(kSaveBackground);
+  EXPECT_FALSE(message.isEmpty());
+  tries = 2000;
+  QTest::qWait(10);
+  EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{"back.bmp"});
+  // The folders are remembered.
+  EXPECT_EQ(QString::fromLocal8Bit(GetLastFolder("BitmapOpen")), folder + "/");
+  EXPECT_EQ(QString::fromLocal8Bit(GetLastFolder("BitmapSave")), out + "/");
+  guard.stop();
+}
+
 // ---------------------------------------------------------------------------
 // The Editing Layers panel
 
 #include "app/editlayers.h"
 #include "app/fmain_layers.h"
+#include "app/fmaincmds.h"
 #include "app/ownerdrawn.h"
+#include "app/transformpanel.h"
+#include "platform/qt/profile_qt.h"
 
 class EditingLayersPanel : public GlyphLayers {
  protected:
@@ -480,4 +796,81 @@ TEST_F(EditingLayersPanel, TheMaskLayerSwapsOutlineAndMaskInOneStep) {
   w->Undo();
   EXPECT_EQ(g->swapped, 0);
   EXPECT_FALSE(w->CanUndo());
+}
+
+TEST_F(EditingLayersPanel, TheFrameGrowsWithTheExpandedPanel) {
+  QWidget* host = LayersPanelFrame();
+  ASSERT_TRUE(host);
+  ASSERT_TRUE(CommandRegistry::Instance().Dispatch(33242, w->view));
+  QApplication::processEvents();
+  ASSERT_TRUE(host->isVisible());
+  for (bool expanded : {false, true, false, true}) {
+    SCOPED_TRACE(expanded);
+    QTest::mouseClick(panel->ExpandButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(panel->Expanded(), expanded);
+    // Every shown control lies inside the frame.
+    QWidget* last = expanded ? static_cast<QWidget*>(panel->Box(EditLayers::kRows - 1, 2)) : panel->List();
+    const QRect inFrame(last->mapTo(host, QPoint(0, 0)), last->size());
+    EXPECT_TRUE(host->rect().contains(inFrame)) << inFrame.bottom() << " " << host->height();
+    EXPECT_EQ(panel->List()->isVisible(), !expanded);
+    EXPECT_EQ(panel->Box(3, 1)->isVisible(), expanded);
+  }
+  Grab(host, "editlayers_expanded");
+}
+
+TEST_F(EditingLayersPanel, TheMenuCommandShowsThePanelAndItsPlaceIsKept) {
+  QWidget* host = LayersPanelFrame();
+  ASSERT_TRUE(host);
+  host->hide();
+  frame->OnMessage(UM_PANELSTATE, 19, 0);
+  CommandRegistry& commands = CommandRegistry::Instance();
+  commands.UpdateAll();
+  QAction* action = commands.Action(33242);
+  ASSERT_TRUE(action);
+  EXPECT_TRUE(action->isEnabled());
+  EXPECT_FALSE(action->isChecked());
+  ASSERT_TRUE(commands.Dispatch(33242, w->view));
+  QApplication::processEvents();
+  EXPECT_TRUE(host->isVisible());
+  EXPECT_EQ(frame->PanelShown(19), 1);
+  commands.UpdateAll();
+  EXPECT_TRUE(action->isChecked());
+  host->move(host->pos() + QPoint(37, 23));
+  QApplication::processEvents();
+  const QPoint at = host->frameGeometry().topLeft();
+  // Closing writes the place and the shown flag; the next start puts the
+  // panel there again.
+  StopMainWindow();
+  {
+    Profile p(MakeIniProfileBackend(ini.toStdString()));
+    EXPECT_EQ(p.GetInt("General", "ELayersPosX", -1), at.x());
+    EXPECT_EQ(p.GetInt("General", "ELayersPosY", -1), at.y());
+    EXPECT_EQ(p.GetInt("General", "ELayersState", -1), 1);
+  }
+  StartMainWindow();
+  ASSERT_TRUE(LayersPanelFrame());
+  EXPECT_EQ(LayersPanelFrame()->frameGeometry().topLeft(), at);
+  EXPECT_EQ(frame->PanelShown(19), 1);
+}
+
+TEST_F(EditingLayersPanel, ALockedOutlineRefusesTheTransformationPanel) {
+  Transformation* tp = TransformationPanel(frame->MainCommands()->TransformationFrame());
+  ASSERT_TRUE(tp);
+  GLYPH* g = g_fontList.GetFont(font)->GetGlyph(0);
+  const auto before = Points(g, 0);
+  LayersPanelRefresh(frame);
+  if (w->view->lockFlags & 0x10) Click(1, 2);
+  ASSERT_FALSE(w->view->lockFlags & 0x10);
+  Click(1, 2);  // Outline, locked column
+  ASSERT_TRUE(w->view->lockFlags & 0x10);
+  QTest::mouseClick(tp->operations[TRANSFORMATION::kShift], Qt::LeftButton);
+  tp->amount1->setText("10");
+  tp->amount2->setText("0");
+  tp->Apply();
+  EXPECT_EQ(Points(g, 0), before);
+  Click(1, 2);
+  ASSERT_FALSE(w->view->lockFlags & 0x10);
+  tp->Apply();
+  EXPECT_EQ(Points(g, 0)[0].first, before[0].first + 10);
 }

@@ -2,6 +2,7 @@
 // mouse (Alt keeps a corner's control points), Esc, a master switch, and a
 // two-master glyph warped in both masters or refused when the masters would
 // no longer match. Pictures: build folder, test-pictures/envelopetool_*.png.
+#include <QComboBox>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
@@ -9,9 +10,11 @@
 #include <set>
 
 #include "app/msgdlg.h"
+#include "glyphwindow/dialogbar.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
+#include "model/glyphhints.h"
 #include "model/screenmap.h"
 #include "model/undostore.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
@@ -194,4 +197,55 @@ TEST_F(EnvelopeTool, IncompatibleResultIsRefused) {
   EXPECT_TRUE(asked);
   EXPECT_EQ(Points(0), m0);
   EXPECT_EQ(Points(1), m1);
+}
+
+TEST_F(EnvelopeTool, AnotherMasterFromTheMasterList) {
+  Open(2);
+  ENVELOPETOOL* t = Start();
+  ASSERT_TRUE(t);
+  const std::vector<std::string> m0 = Points(0);
+  Drag(t->points[9], IPOINT(t->points[9].x + 80, t->points[9].y));
+  ASSERT_NE(Points(0), m0);
+  // The master list: the envelope starts again on master 1's rectangle
+  // (40, 0)-(140, 100) grown by 20, from the untouched copy.
+  QComboBox* masters = w->dialogBar->masterList;
+  masters->setFocus();
+  QTest::keyClick(masters, Qt::Key_Down);
+  QApplication::processEvents();
+  ASSERT_EQ(view->view.master, 1);
+  EXPECT_EQ(t->rect.xmin, 20);
+  EXPECT_EQ(t->rect.xmax, 160);
+  EXPECT_EQ(t->rect.ymin, -20);
+  EXPECT_EQ(t->rect.ymax, 120);
+  EXPECT_EQ(Points(0)[0], "0 0");
+  EXPECT_EQ(Points(1)[0], "40 0");
+  Grab(SubOf(w), "envelopetool_master1");
+}
+
+TEST_F(EnvelopeTool, LinksArePlainHintsDuringADrag) {
+  Open(1);
+  GLYPH* g = view->glyph;
+  // A vertical link between the square's nodes 0 (0, 0) and 1 (100, 0).
+  g->hints = new GLYPHHINTS(g->masters);
+  g->hints->vLinks = new EXARRAY<HLINK>(1);
+  HLINK link{0, 1};
+  g->hints->vLinks->Append(&link, 1);
+  ENVELOPETOOL* t = Start();
+  ASSERT_TRUE(t);
+  const IPOINT from = t->points[9];
+  Mouse(QEvent::MouseButtonPress, Qt::LeftButton, At(from));
+  Mouse(QEvent::MouseMove, Qt::LeftButton, At(IPOINT(from.x + 60, from.y)));
+  EXPECT_EQ(g->hints->vLinks, nullptr);
+  ASSERT_TRUE(g->hints->vHints);
+  EXPECT_EQ(g->hints->vHints->count, 1);
+  EXPECT_EQ(g->hints->editDepth, 1);
+  // Back where it started: the nodes are where they were and the hint is a
+  // link again.
+  Mouse(QEvent::MouseMove, Qt::LeftButton, At(from));
+  Mouse(QEvent::MouseButtonRelease, Qt::NoButton, At(from));
+  QApplication::processEvents();
+  EXPECT_EQ(g->hints->editDepth, 0);
+  ASSERT_TRUE(g->hints->vLinks);
+  EXPECT_EQ(g->hints->vLinks->count, 1);
+  EXPECT_EQ(g->hints->vHints->count, 0);
 }

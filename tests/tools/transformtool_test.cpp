@@ -2,7 +2,9 @@
 // dragged with the mouse (with Shift and Ctrl), the arrow keys, Esc; the
 // outline, the undo steps and the Transformation panel's page and amount are
 // checked and pictures saved (build folder, test-pictures/transformtool_*.png).
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPainter>
 #include <QMouseEvent>
 #include <QToolButton>
 
@@ -12,6 +14,7 @@
 #include "app/fmaincmds.h"
 #include "app/transformpanel.h"
 #include "glyphwindow/editframe.h"
+#include "glyphwindow/dialogbar.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
 #include "model/screenmap.h"
@@ -223,4 +226,103 @@ TEST_F(TransformTool, StartsFromTheEditToolsDoubleClickMessage) {
   // Enter applies and ends the tool.
   QTest::keyClick(view, Qt::Key_Return);
   EXPECT_FALSE(dynamic_cast<TRANSFORMTOOL*>(view->currentTool));
+}
+
+TEST_F(TransformTool, CursorsFollowTheHandles) {
+  TRANSFORMTOOL* t = Start();
+  ASSERT_TRUE(t);
+  // The rotation cursor by the pointer's direction from the centre
+  // (50, 50): east 3, north-east 4, north 5, north-west 6, west 7,
+  // south-west 8, south 9, south-east 10; the centre itself 3.
+  const QPoint c = At(50, 50);
+  struct Dir {
+    int dx, dy, index;
+  } dirs[] = {{40, 0, 3},  {40, -40, 4}, {0, -40, 5}, {-40, -40, 6}, {-40, 0, 7},
+              {-40, 40, 8}, {0, 40, 9},   {40, 40, 10}, {0, 0, 3},   {40, -10, 3}};
+  for (const Dir& d : dirs) EXPECT_EQ(t->RotateCursor(c.x() + d.dx, c.y() + d.dy), d.index) << d.dx << " " << d.dy;
+  // Over each handle the cursor of the table.
+  auto shown = [this](QPoint at, bool ctrl) {
+    held.clear();
+    if (ctrl) held.insert(VK_CONTROL);
+    QCursor::setPos(view->mapToGlobal(at));
+    QTest::mouseMove(view, at);
+    view->currentTool->SetCursor();
+    held.clear();
+    return view->cursor().pixmap().toImage();
+  };
+  auto table = [](int index) { return ToolCursor(TRANSFORMTOOL::kCursors[index]).pixmap().toImage(); };
+  struct Hit {
+    QPoint at;
+    bool ctrl;
+    int index;
+  } hits[] = {
+      {At(0, 100), false, 1},  {At(100, 0), false, 1},  {At(100, 100), false, 2}, {At(0, 0), false, 2},
+      {At(50, 100), false, 11}, {At(50, 50), false, 0},  {At(100, 50), true, 12},
+      {At(100, 50), false, 3},  // right-middle: rotation, the handle lies east of the centre
+  };
+  for (const Hit& h : hits) {
+    const QImage want = table(h.index);
+    EXPECT_EQ(shown(h.at, h.ctrl), want) << h.at.x() << "," << h.at.y() << " " << h.index;
+  }
+  // Each cursor of the table is a picture of its own.
+  for (int i = 0; i < 13; ++i)
+    for (int j = i + 1; j < 13; ++j) EXPECT_NE(table(i), table(j)) << i << " " << j;
+  QImage sheet(13 * 34, 34, QImage::Format_ARGB32);
+  sheet.fill(Qt::lightGray);
+  {
+    QPainter p(&sheet);
+    for (int i = 0; i < 13; ++i) p.drawImage(i * 34 + 1, 1, table(i));
+  }
+  sheet.save(TestPictureDir() + "/transformtool_cursors.png");
+}
+
+TEST_F(TransformTool, MasterSwitchCoordinatePanesAndOptionBar) {
+  // A tool option bar shown before goes when the tool ends.
+  win::SendMessage(w, UM_TOOLBARSHOW, 210, 0);
+  ASSERT_TRUE(w->optionBar);
+  TRANSFORMTOOL* t = Start();
+  ASSERT_TRUE(t);
+  // The panes show the drag's factors in percent, the rotation's angle and
+  // the move's offset.
+  auto pane = [this](int id) { return w->MeterField(id) ? w->MeterField(id)->text() : QString("-"); };
+  Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, At(100, 100));
+  Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, At(120, 150));
+  int x = 0, y = 0;
+  t->GetCoordinates(&x, &y, nullptr, nullptr);
+  EXPECT_EQ(pane(1802), "120,150");
+  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, At(120, 150));
+  Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, At(30, 40));
+  Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, At(40, 25));
+  t->GetCoordinates(&x, &y, nullptr, nullptr);
+  EXPECT_EQ(pane(1802), "10,-15");
+  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, At(40, 25));
+  QApplication::processEvents();
+  EXPECT_TRUE(w->optionBar);
+  QTest::keyClick(view, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_FALSE(dynamic_cast<TRANSFORMTOOL*>(view->currentTool));
+  EXPECT_FALSE(w->optionBar);
+}
+
+TEST_F(TransformTool, AnotherMasterFromTheMasterList) {
+  const int f2 = AddFont(2);
+  FGEDIT* m = OpenWindow(0, f2);
+  ASSERT_TRUE(m);
+  m->view->setFocus();
+  m->OnCommand(32830);
+  auto* t = dynamic_cast<TRANSFORMTOOL*>(m->view->currentTool);
+  ASSERT_TRUE(t);
+  ASSERT_EQ(m->view->view.master, 0);
+  // Master 0 holds (50, 0)-(550, 700), master 1 the same 40 units right.
+  EXPECT_EQ(t->handles[1].x, 550);
+  t->handles[6] = IPOINT(-7, -7);
+  QComboBox* masters = m->dialogBar->masterList;
+  masters->setFocus();
+  QTest::keyClick(masters, Qt::Key_Down);
+  QApplication::processEvents();
+  ASSERT_EQ(m->view->view.master, 1);
+  EXPECT_EQ(t->handles[1].x, 590);
+  EXPECT_EQ(t->handles[3].x, 90);
+  EXPECT_EQ(t->handles[6].x, 340);
+  EXPECT_EQ(t->handles[6].y, 350);
 }
