@@ -78,11 +78,14 @@ void MapTracedOutline(const std::vector<TRACEDNODE>& traced, CONTOUR* out, doubl
     alignas(2) uint8 buffer[kMaxNodeBytes] = {};
     auto* node = reinterpret_cast<NODE*>(buffer);
     node->header = kHeaders[src.type];
+    // The tracer gives a curve as its two control points and its end; a
+    // curve node holds its end first, then the control points.
     for (int j = 0; j < src.points; ++j) {
       const SPOINT mapped(int16(RoundInt(src.xy[2 * j] * sx) + x0), int16(RoundInt(src.xy[2 * j + 1] * sy) + y0));
-      for (int m = 0; m < masters; ++m) node->Point(j, m, masters) = mapped;
+      const int at = src.points > 1 ? (j + 1) % src.points : j;
+      for (int m = 0; m < masters; ++m) node->Point(at, m, masters) = mapped;
     }
-    const SPOINT end = node->Point(src.points - 1, 0, masters);
+    const SPOINT end = node->Point(0, 0, masters);
     if (src.type == 0) {
       startX = end.x;
       startY = end.y;

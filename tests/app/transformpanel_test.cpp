@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "app/docwindows.h"
+#include "app/fmain_layers.h"
 #include "app/fmaincmds.h"
 #include "app/miniframe.h"
 #include "app/msgdlg.h"
@@ -19,6 +20,7 @@
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "model/undostore.h"
+#include "platform/qt/profile_qt.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 
 namespace {
@@ -337,4 +339,34 @@ TEST_F(TransformPanel, EnterAppliesAndTheArrowsStep) {
   }
   QTest::mouseClick(panel->operations[4], Qt::LeftButton);
   Grab(frameT, "transformpanel_pictures");
+}
+
+TEST_F(TransformPanel, MadeBeforeTheEditingLayersPanelAndKeepsItsPlace) {
+  // The floating frames in creation order: Transformation, then Editing
+  // Layers.
+  int transformAt = -1, layersAt = -1;
+  for (int i = 0; i < frame->FloatingFrameCount(); ++i) {
+    if (frame->FloatingFrame(i) == frameT) transformAt = i;
+    if (frame->FloatingFrame(i) == LayersPanelFrame()) layersAt = i;
+  }
+  ASSERT_GE(transformAt, 0);
+  ASSERT_GE(layersAt, 0);
+  EXPECT_LT(transformAt, layersAt);
+  // Its place and shown flag are written at the close and used at the next
+  // start.
+  frameT->move(frameT->pos() + QPoint(41, 17));
+  QApplication::processEvents();
+  const QPoint at = frameT->frameGeometry().topLeft();
+  StopMainWindow();
+  {
+    Profile p(MakeIniProfileBackend(ini.toStdString()));
+    EXPECT_EQ(p.GetInt("General", "TransformationPosX", -1), at.x());
+    EXPECT_EQ(p.GetInt("General", "TransformationPosY", -1), at.y());
+    EXPECT_EQ(p.GetInt("General", "TransformationState", -1), 1);
+  }
+  StartMainWindow();
+  QWidget* again = frame->MainCommands()->TransformationFrame();
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(again->isVisible());
+  EXPECT_EQ(again->frameGeometry().topLeft(), at);
 }

@@ -141,6 +141,6 @@ TEST(TracerMapping, PixelsBecomeFontUnitsAndClosingLinesGo) {
                                                 {nLINE, 120, -10},
                                                 {nLINE, 120, 20},
                                                 {nMOVE, 110, 10},
-                                                {nCURVE, 110, 30, 120, 30, 120, 10},
+                                                {nCURVE, 120, 10, 110, 30, 120, 30},  // end first, then the controls
                                                 {nLINE, 115, 10}}));
 }

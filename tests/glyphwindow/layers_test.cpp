@@ -39,7 +39,7 @@ std::vector<std::pair<int, int>> Points(const CONTOUR* c, int m) {
   std::vector<std::pair<int, int>> out;
   for (int i = 0; i < c->count; ++i) {
     const NODE* n = c->GetNode(i);
-    const SPOINT p = n->Point(n->PointCount() - 1, m, c->masters);
+    const SPOINT p = n->Point(0, m, c->masters);  // a curve's end comes first
     out.emplace_back(p.x, p.y);
   }
   return out;
@@ -418,11 +418,12 @@ std::vector<uint8> FreeTypeRows(FT_Library lib, const CONTOUR* c, int w, int h) 
   for (int i = 0; i < c->count; ++i) {
     const NODE* n = c->GetNode(i);
     if (n->Type() == nMOVE && !points.empty()) ends.push_back(short(points.size() - 1));
+    // A curve node holds its end first, then its two control points.
     const int k = n->PointCount();
-    for (int j = 0; j < k; ++j) {
-      const SPOINT p = n->Point(j, 0, M);
+    for (int j = 1; j <= k; ++j) {
+      const SPOINT p = n->Point(j % k, 0, M);
       points.push_back(FT_Vector{FT_Pos(p.x) * 64, FT_Pos(p.y) * 64});
-      tags.push_back(char(j == k - 1 ? FT_CURVE_TAG_ON : FT_CURVE_TAG_CUBIC));
+      tags.push_back(char(j == k ? FT_CURVE_TAG_ON : FT_CURVE_TAG_CUBIC));
     }
   }
   if (!points.empty()) ends.push_back(short(points.size() - 1));
@@ -570,6 +571,11 @@ TEST_F(GlyphLayers, TracedLetterRendersBackToThePicture) {
     EXPECT_EQ(inside, 0);
     EXPECT_LT(fraction, 0.08);
   }
+  // The last letter over its picture, the window fitted to it.
+  if (QMdiSubWindow* sub = SubOf(w)) sub->resize(520, 560);
+  w->view->view.flags |= VIEWXFORM::kShowBackground;
+  w->OnCommand(33065);
+  w->view->Invalidate();
   Grab(w, "layers_traced");
   FT_Done_Face(face);
   FT_Done_FreeType(lib);
