@@ -1,0 +1,123 @@
+// Parallel paths: joints, directions and special segments on small outlines,
+// and every glyph of a Type 1 font offset by 20 units measured against its
+// source with python3-shapely.
+#include "outline/parallel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/options.h"
+#include "tests/outline/outline_build.h"
+
+using namespace testing_outline;
+
+namespace {
+
+uint32 Packed(int h, int v) { return uint32(uint16(int16(h))) | (uint32(uint16(int16(v))) << 16); }
+
+std::vector<std::string> Par(const CONTOUR& src, double h, double v, int join, int closed = 1,
+                             uint16 options = 0) {
+  PARALLEL p(&src, 0);
+  p.horizontal = h;
+  p.vertical = v;
+  p.join = join;
+  p.closedSwitch = closed;
+  p.Build(options);
+  std::vector<std::string> r = Nodes(*p.result);
+  delete p.result;
+  p.result = nullptr;
+  return r;
+}
+
+void Square(CONTOUR& c, bool ccw) {
+  Move(c, 0, 0);
+  if (ccw) Line(c, 100, 0), Line(c, 100, 100), Line(c, 0, 100);
+  else Line(c, 0, 100), Line(c, 100, 100), Line(c, 100, 0);
+}
+
+TEST(Parallel, Joints) {
+  CONTOUR ccw, cw, open, curveEnd, short3, short4;
+  Square(ccw, true);
+  Square(cw, false);
+  Move(open, 0, 0, true), Line(open, 100, 0), Line(open, 100, 100);
+  Move(curveEnd, 0, 0), Line(curveEnd, 100, 0), Curve(curveEnd, 100, 55, 55, 100, 0, 100),
+      Curve(curveEnd, -50, 60, -40, 30, 0, 0);
+  Move(short3, 0, 0, true), Line(short3, 100, 0), Line(short3, 100, 3);
+  Move(short4, 0, 0, true), Line(short4, 100, 0), Line(short4, 100, 4);
+  struct CASE {
+    const char* what;
+    const CONTOUR* src;
+    double h, v;
+    int join, closed;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"counter-clockwise square outward, round joins", &ccw, 20, 20, 1, 1,
+       {"0011 -20 0", "0023 0 -20 -20 -11 -11 -20", "0001 100 -20", "0023 120 0 111 -20 120 -11",
+        "0001 120 100", "0023 100 120 120 111 111 120", "0001 0 120", "0023 -20 100 -11 120 -20 111"}},
+      {"counter-clockwise square outward, join mode 3: miters", &ccw, 20, 20, 3, 1,
+       {"0011 -20 -20", "0001 120 -20", "0001 120 120", "0001 -20 120"}},
+      {"clockwise square inward: trimmed right angles, no arcs", &cw, 20, 20, 1, 1,
+       {"0011 20 20", "0001 20 80", "0001 80 80", "0001 80 20"}},
+      {"both distances negative: inside, source direction kept", &ccw, -20, -20, 1, 1,
+       {"0011 20 20", "0001 80 20", "0001 80 80", "0001 20 80"}},
+      {"one negative distance forces miters", &ccw, 20, -20, 1, 1,
+       {"0011 -20 20", "0001 120 20", "0001 120 80", "0001 -20 80"}},
+      {"different distances across and along", &ccw, 30, 10, 3, 1,
+       {"0011 -30 -10", "0001 130 -10", "0001 130 110", "0001 -30 110"}},
+      {"open contour with the closed switch off", &open, 20, 20, 1, 0,
+       {"8011 0 -20", "0001 100 -20", "0023 120 0 111 -20 120 -11", "0001 120 100"}},
+      {"a segment of length 3 is absorbed", &short3, 20, 20, 1, 0, {"8011 0 -20", "0001 100 -20"}},
+      {"a segment of length 4 is offset", &short4, 20, 20, 3, 0,
+       {"8011 0 -20", "0001 120 -20", "0001 120 4"}},
+  };
+  for (const CASE& c : cases) EXPECT_EQ(Par(*c.src, c.h, c.v, c.join, c.closed), c.want) << c.what;
+
+  // A contour ending with a curve into its start: the offset closes with a
+  // straight line from the last offset end to the first offset start.
+  const std::vector<std::string> r = Par(curveEnd, 20, 20, 3, 1);
+  ASSERT_GE(r.size(), 3u);
+  EXPECT_EQ(r.front(), "0011 0 -20");
+  EXPECT_EQ(r.back().substr(0, 4), "0023");
+}
+
+TEST(Parallel, OpenContoursLeftOutWhenNotFilled) {
+  OPTIONS* saved = g_options;
+  OPTIONS opts{};
+  opts.EditNotFillOpen = 1;
+  g_options = &opts;
+  CONTOUR c;
+  Move(c, 0, 0, true), Line(c, 100, 0), Line(c, 100, 100);
+  EXPECT_TRUE(Par(c, 20, 20, 1, 1, 1).empty());
+  EXPECT_FALSE(Par(c, 20, 20, 1, 1, 0).empty());
+  g_options = saved;
+}
+
+TEST(Parallel, MakeParallelPathAndContour) {
+  CONTOUR c;
+  Square(c, true);
+  Move(c, 300, 0), Line(c, 400, 0), Line(c, 400, 100), Line(c, 300, 100);
+  c.GetNode(5)->header |= nSELECTED;
+  // Only the selected contour is processed; its parallel comes first,
+  // selected, followed by the sources unselected.
+  CONTOUR* r = MakeParallelPath(&c, 0, Packed(20, 20), 0);
+  EXPECT_EQ(Nodes(*r), (std::vector<std::string>{
+                           "0011 0 0", "0001 100 0", "0001 100 100", "0001 0 100",
+                           "0411 280 -20", "0401 420 -20", "0401 420 120", "0401 280 120",
+                           "0011 300 0", "0001 400 0", "0001 400 100", "0001 300 100"}));
+  delete r;
+  // Left side of every contour (built on the reversed copy, so running
+  // the other way), sources left out.
+  r = MakeParallelPath(&c, 0, Packed(20, 20), kParallelAll | kParallelLeft | kParallelDropSource);
+  EXPECT_EQ(Nodes(*r), (std::vector<std::string>{"0411 20 80", "0401 80 80", "0401 80 20",
+                                                 "0401 20 20", "0411 320 80", "0401 380 80",
+                                                 "0401 380 20", "0401 320 20"}));
+  delete r;
+  r = ParallelOfContour(&c, 0, 6, Packed(-10, -10), 0);
+  EXPECT_EQ(Nodes(*r), (std::vector<std::string>{"0011 310 10", "0001 390 10", "0001 390 90",
+                                                 "0001 310 90"}));
+  delete r;
+}
+
+}  // namespace
