@@ -101,6 +101,23 @@ SRECT ENVELOPETOOL::MasterRect(int m) const {
   return r;
 }
 
+void ENVELOPETOOL::ExtendByEnvelope() {
+  for (const IPOINT& p : points) {
+    const IPOINT v = view->map->ToScreen(p.x, p.y);
+    invalidL_ = std::min(invalidL_, v.x), invalidR_ = std::max(invalidR_, v.x);
+    invalidT_ = std::min(invalidT_, v.y), invalidB_ = std::max(invalidB_, v.y);
+  }
+}
+
+void ENVELOPETOOL::ExtendByGlyph() {
+  SRECT b;
+  VIEWXFORM shown = view->view;
+  glyph->GetFullViewBounds(&shown, &b, view->Glyphs(), 0, 0);
+  if (b.xmin > b.xmax || b.ymin > b.ymax) return;
+  invalidL_ = std::min<int>(invalidL_, b.xmin), invalidR_ = std::max<int>(invalidR_, b.xmax);
+  invalidT_ = std::min<int>(invalidT_, b.ymin), invalidB_ = std::max<int>(invalidB_, b.ymax);
+}
+
 void ENVELOPETOOL::ResetEnvelope() {
   master = std::max(0, view->view.master);
   glyph = view->glyph;
@@ -152,6 +169,7 @@ bool ENVELOPETOOL::ApplyWarp() {
   }
   CONTOUR result(M);
   const bool compatible = MergeMasters(parts, &result);
+  ExtendByGlyph();
   if (!changed) {
     view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), LParam(kUndoKind));
     stepsAtSnapshot_ = toolundo::OpenSteps(view);
@@ -166,7 +184,16 @@ bool ENVELOPETOOL::ApplyWarp() {
     refused = 1;
   }
   toolundo::ClearFindings(glyph);
-  view->Invalidate();
+  ExtendByGlyph();
+  ExtendByEnvelope();
+  if (invalidL_ <= invalidR_ && invalidT_ <= invalidB_) {
+    const GRECT c = view->ClientRect();
+    const GRECT r{std::max(c.left, invalidL_ - 20), std::max(c.top, invalidT_ - 20),
+                  std::min(c.right, invalidR_ + 21), std::min(c.bottom, invalidB_ + 21)};
+    if (!r.IsEmpty()) view->InvalidateRect(&r);
+  }
+  invalidL_ = invalidT_ = 32767;
+  invalidR_ = invalidB_ = -32767;
   return compatible;
 }
 
@@ -194,6 +221,7 @@ void ENVELOPETOOL::MouseMove(uint32, int x, int y) {
   glyph->Snap(&view->view, g_options ? g_options->EditHitDistance : 3, view->snapFlags, &P, view->font->guides,
               view->font->templateOutline, nullptr);
   IPOINT& d = points[dragged];
+  ExtendByEnvelope();
   if (P.x != d.x || P.y != d.y) {
     const int dx = P.x - d.x, dy = P.y - d.y;
     // A segment end takes its two control points along, unless Alt is held.

@@ -52,6 +52,12 @@ class ENVELOPETOOL : public TOOL {
   void ResetEnvelope();
   void DefaultEnvelope();
   SRECT MasterRect(int m) const;
+  // A warp repaints the glyph's old and new box and the envelope before and
+  // after the step, grown by 20 pixels (no XOR drawing erases the old
+  // envelope): the box in view pixels, empty when left > right.
+  void ExtendByEnvelope();
+  void ExtendByGlyph();
+  int invalidL_ = 32767, invalidT_ = 32767, invalidR_ = -32767, invalidB_ = -32767;
 
   GLYPH* glyph = nullptr;
   GLYPH* previousGlyph = nullptr;
