@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "model/options.h"
+#include "tests/outline/font_outlines.h"
 #include "tests/outline/outline_build.h"
 
 using namespace testing_outline;
@@ -118,6 +122,43 @@ TEST(Parallel, MakeParallelPathAndContour) {
   EXPECT_EQ(Nodes(*r), (std::vector<std::string>{"0011 310 10", "0001 390 10", "0001 390 90",
                                                  "0001 310 90"}));
   delete r;
+}
+
+// Every glyph of a Type 1 font offset by 20 units (round joins): points
+// sampled on the offset contours away from the joints lie 20 units from the
+// finely flattened source outline (python3-shapely).
+TEST(Parallel, GlyphsOffsetByTwenty) {
+  const std::string font = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
+  const std::vector<font_outlines::GLYPHDUMP> glyphs = font_outlines::Dump(font);
+  ASSERT_GT(glyphs.size(), 500u);
+  const std::string file = std::string(KORVANE_BUILD_DIR) + "/parallel_offsets.txt";
+  {
+    std::ofstream out(file);
+    for (const auto& g : glyphs) {
+      CONTOUR c;
+      font_outlines::Build(g.nodes, c);
+      if (c.count == 0) continue;
+      CONTOUR* r = MakeParallelPath(&c, 0, Packed(20, 20), kParallelAll | kParallelDropSource);
+      out << "glyph " << g.name << "\nsrc\n";
+      for (const std::string& s : g.nodes) out << s << "\n";
+      out << "off\n";
+      for (const std::string& s : font_outlines::Write(*r)) out << s << "\n";
+      delete r;
+    }
+  }
+  const testproc::RESULT r = testproc::Python(
+      {std::string(KORVANE_SOURCE_DIR) + "/tools/fixtures/stroke_check.py", "offsetcheck", file, "20"});
+  ASSERT_EQ(r.status, 0);
+  std::printf("%s", r.out.c_str());
+  std::istringstream in(r.out);
+  std::map<std::string, double> kv;
+  for (std::string k, v; in >> k >> v; std::getline(in, k)) kv[k] = std::stod(v);
+  EXPECT_GT(kv["samples"], 10000);
+  // The offset curves are built from the source's handle ratios, not
+  // fitted: on pieces turning by up to about 100 degrees they stray a few
+  // units (measured: 99 % within 3.7, 99.9 % within 5.5 units).
+  EXPECT_LE(kv["p99"], 4.5);
+  EXPECT_LE(kv["p999"], 7.0);
 }
 
 }  // namespace
