@@ -3,6 +3,7 @@
 // with Cancel, undo snapshots and change notices by the 64-glyph rule; and
 // the outline, hint and layer commands built on it.
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QPointer>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "app/msgdlg.h"
 #include "app/progress.h"
+#include "dialogs/strokedlgs.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
 #include "fontwindow/fontwnd_batch.h"
@@ -22,7 +24,9 @@
 #include "model/options.h"
 #include "model/undostore.h"
 #include "model/viewxform.h"
+#include "outline/everymaster.h"
 #include "outline/optimizer.h"
+#include "outline/stroke.h"
 #include "platform/qt/commands.h"
 #include "platform/qt/messaging.h"
 #include "render/qt/glyphpainter.h"
@@ -197,6 +201,32 @@ int OpOptimize(int master, GLYPH* g, FONT*, int test, void* data) {
   return 1;
 }
 
+// The glyphs Expand Strokes left unchanged, named in one message at the end.
+struct StrokeRun {
+  std::vector<std::string> skipped;
+};
+
+// Every master stroked with the same pen; written only when the masters'
+// results agree in structure.
+int OpExpandStrokes(int, GLYPH* g, FONT*, int test, void* data) {
+  if (test) return g->HasData(0x1);
+  bool differs = false;
+  CONTOUR* r = RunOnEveryMaster(g, [g](int m) { return ExpandStrokes(g, m, 1); }, &differs);
+  if (!r) {
+    static_cast<StrokeRun*>(data)->skipped.push_back(g->GetName() ? g->GetName() : "");
+    return 0;
+  }
+  g->ResetActiveNode();
+  if (g->hints) g->hints->BeginEdit(g);
+  g->CONTOUR::Assign(*r);
+  if (g->hints) g->hints->EndEdit(g);
+  delete r;
+  g->DropTrueType();
+  g->UpdateNodeFlags(nullptr);
+  g->Changed();
+  return 1;
+}
+
 int OpDecompose(int, GLYPH* g, FONT* font, int test, void*) {
   if (test) return 1;
   g->Decompose(font->glyphs, 1);
@@ -295,7 +325,7 @@ const BatchCommand kCommands[] = {
     {ID_DELETE_INTERSECTION, nullptr, Rule::kNotBuiltYet, 0x1},
     {ID_REVERSE_ALL, OpReverseAll, Rule::kMask, 0x1},
     {ID_OPTIMIZE, OpOptimize, Rule::kMask, 0x21},
-    {ID_EXPAND_STROKES, nullptr, Rule::kNotBuiltYet, 0x1},
+    {ID_EXPAND_STROKES, OpExpandStrokes, Rule::kMask, 0x1},
     {ID_DECOMPOSE, OpDecompose, Rule::kMask, 0x20},
     {ID_HINTS_TO_LINKS, OpHintsToLinks, Rule::kMask, 0x6},
     {ID_LINKS_TO_HINTS, OpLinksToHints, Rule::kMask, 0x300},
@@ -453,6 +483,26 @@ bool FCHART::OnBatchCommand(int id) {
       zones.count = std::clamp(count, 0, 30);
       for (int i = 0; i < zones.count; ++i) zones.zones[i] = SHINT{values[2 * i], values[2 * i + 1]};
       ApplyToSelection(command->operation, &zones);
+      break;
+    }
+    case ID_EXPAND_STROKES: {
+      CStrokeOptions dlg(this);
+      dlg.LoadOptions();
+      if (dlg.DoModal() != win32::IDOK) break;
+      dlg.StoreOptions();
+      StrokeRun run;
+      ApplyToSelection(command->operation, &run);
+      if (!run.skipped.empty()) {
+        QString names;
+        for (const std::string& n : run.skipped)
+          names += (names.isEmpty() ? "" : ", ") + QString::fromStdString(n);
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Expand Strokes"),
+                        QStringLiteral("These glyphs were not changed: their results differ in "
+                                       "structure between masters or leave the coordinate "
+                                       "range.\n%1").arg(names),
+                        QMessageBox::Ok, this);
+        box.exec();
+      }
       break;
     }
     case ID_OPTIMIZE: {

@@ -1,0 +1,56 @@
+// "Parallel Contour" (27379) and "Expand Stroke" (27371): the parameters of
+// Make Parallel Path and of Expand Strokes.
+#pragma once
+
+#include "platform/qt/dialog.h"
+
+// The parallel contour's side, offsets and options; kept while the program
+// runs, never saved.
+class CParallelDlg : public CDialog {
+ public:
+  static constexpr int kTemplateId = 27379;
+  static int side;          // 0 "Left", 1 "Right", 2 "Both"
+  static int removeOriginal;
+  static int closedContour;
+  static int32 horizontal;
+  static int32 vertical;
+  static int uniform;
+
+  explicit CParallelDlg(QWidget* parent = nullptr);
+
+  // The vertical offset the callers use: the horizontal one when Uniform.
+  static int32 VerticalOffset() { return uniform ? horizontal : vertical; }
+
+ protected:
+  bool OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  void OnOK() override;
+
+ private:
+  int side_, remove_, closed_, uniform_;
+  int32 h_, v_;
+  void UpdateUniform();
+};
+
+// The pen of Expand Strokes; the callers preset the members from the
+// painting brush options and store them back on OK.
+class CStrokeOptions : public CDialog {
+ public:
+  static constexpr int kTemplateId = 27371;
+  int cap = -1;
+  int join = -1;
+  uint32 width = 0;
+  int32 angle = 0;
+  uint32 roundness = 100;
+  int body = 0;
+
+  explicit CStrokeOptions(QWidget* parent = nullptr);
+
+  // Presets the members from the options, and stores them back.
+  void LoadOptions();
+  void StoreOptions() const;
+
+ protected:
+  bool OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+};
