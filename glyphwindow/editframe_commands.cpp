@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "dialogs/finddlg.h"
+#include "dialogs/strokedlgs.h"
 #include "glyphwindow/addcomponent.h"
 #include "glyphwindow/editframe.h"
 #include "model/bytestream.h"
@@ -24,8 +26,11 @@
 #include "model/glyphhints.h"
 #include "model/guides.h"
 #include "model/options.h"
+#include "outline/everymaster.h"
 #include "outline/optimizer.h"
+#include "outline/parallel.h"
 #include "outline/shapecode.h"
+#include "outline/stroke.h"
 #include "outline/vettoscan.h"
 #include "platform/clipboard_formats.h"
 #include "platform/qt/messaging.h"
@@ -85,7 +90,7 @@ enum : int {
 // Commands that stay disabled until the operations they run are built.
 bool IsWaiting(int id) {
   switch (id) {
-    case kTransform: case kImportEps: case kExportEps: case kExpandStrokes: case kParallelPath: case kGetIntersection:
+    case kTransform: case kImportEps: case kExportEps: case kGetIntersection:
     case kDeleteIntersection:
       return true;
     default:
@@ -130,7 +135,7 @@ bool CEditFrame::HasGlyphCommand(int id) const {
     case kAddNote: case kAddAnchor: case kHMirror: case kVMirror: case kCheckConnections: case kReverseAll:
     case kSnapToGuides: case kJoinAll: case kSelectionToComponent: case kToTrueType: case kToType1:
     case kHintsToLinks: case kLinksToHints: case kExpandMaster: case kMaskWidth: case kAddComponent:
-    case kInsert: case kFind: case kOptimize:
+    case kInsert: case kFind: case kOptimize: case kExpandStrokes: case kParallelPath:
       return true;
     default:
       return false;
@@ -237,6 +242,7 @@ bool CEditFrame::OnUpdateGlyphCommand(CmdUI& ui) {
       break;
     case kJoinAll: enable = outline && g->HasOpenContour(); break;
     case kOptimize: enable = outlineFree && g->count > 0; break;
+    case kExpandStrokes: case kParallelPath: enable = outline; break;
     case kSelectionToComponent: enable = outline && g->IsAnySelected(); break;
     case kToTrueType: enable = outline && g->HasCurveNodes(); break;
     case kToType1: enable = outline && g->HasOffCurveNodes(); break;
@@ -551,6 +557,69 @@ void CEditFrame::RunOutlineOperation(int id) {
       optimizer.Attach(g);
       optimizer.Run(m);
       if (g->hints) g->hints->EndEdit(g);
+      g->Changed();
+      break;
+    }
+    case kExpandStrokes: case kParallelPath: {
+      if (g->count < 1 || HasLockFlag(kLockOutline)) return;
+      std::function<CONTOUR*(int)> op;
+      if (id == kExpandStrokes) {
+        CStrokeOptions dlg(this);
+        dlg.LoadOptions();
+        const int answer = dlg.DoModal();
+        if (view) view->setFocus();
+        if (answer != win32::IDOK) return;
+        dlg.StoreOptions();
+        op = [g](int master) { return ExpandStrokes(g, master, 0); };
+      } else {
+        CParallelDlg dlg(this);
+        const int answer = dlg.DoModal();
+        if (view) view->setFocus();
+        if (answer != win32::IDOK) return;
+        const uint32 offsets = uint32(uint16(CParallelDlg::horizontal)) |
+                               (uint32(uint16(CParallelDlg::VerticalOffset())) << 16);
+        const int side = CParallelDlg::side;
+        const int drop = CParallelDlg::removeOriginal ? kParallelDropSource : 0;
+        const bool closed = CParallelDlg::closedContour != 0;
+        op = [g, offsets, side, drop, closed](int master) -> CONTOUR* {
+          CONTOUR* out = MakeParallelPath(g, master, offsets, (side == 0 ? kParallelLeft : 0) | drop);
+          if (side != 2 || !out) return out;
+          std::unique_ptr<CONTOUR> left(
+              MakeParallelPath(g, master, offsets, kParallelLeft | kParallelDropSource));
+          if (!left) return out;
+          // Both sides of one open contour joined into one closed contour.
+          if (closed && out->GetContoursNumber() == 1 && left->GetContoursNumber() == 1 &&
+              out->count > 0 && left->count > 0 && (out->GetNode(0)->header & nOPEN)) {
+            out->GetNode(0)->header &= uint16(~nOPEN);
+            NODE* move = left->GetNode(0);
+            move->header = uint16((move->header & ~0xFF & ~nOPEN) | nLINE);
+          }
+          out->AppendNodeRecords(left.get(), 0, left->count);
+          return out;
+        };
+      }
+      bool differs = false;
+      std::unique_ptr<CONTOUR> result;
+      {
+        WaitCursor wait;
+        result.reset(RunOnEveryMaster(g, op, &differs));
+      }
+      if (!result) {
+        // Nothing is written: the masters' results differ in structure, or
+        // a result leaves the coordinate range.
+        if (differs)
+          QMessageBox::warning(this, QStringLiteral("Korvane"),
+                               QStringLiteral("The result differs in structure between masters; "
+                                              "the glyph was not changed."));
+        return;
+      }
+      AnnounceChange(3);
+      g->ResetActiveNode();
+      if (g->hints) g->hints->BeginEdit(g);
+      g->CONTOUR::Assign(*result);
+      if (g->hints) g->hints->EndEdit(g);
+      g->DropTrueType();
+      g->UpdateNodeFlags(nullptr);
       g->Changed();
       break;
     }

@@ -1,0 +1,176 @@
+// Tools > Outline > Make Parallel Path and Expand Strokes in the real glyph
+// window: the dialogs, the glyph changed as the operations give, one undo
+// step, every master its own result, and a glyph whose masters' results
+// differ in structure refused and left as it was.
+#include <QAbstractButton>
+#include <QMessageBox>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/test_app.h"
+#include "dialogs/strokedlgs.h"
+#include "model/options.h"
+#include "model/undostore.h"
+#include "outline/parallel.h"
+#include "outline/stroke.h"
+#include "tests/glyphwindow/glyphwindow_fixture.h"
+
+namespace {
+
+constexpr int kExpandStrokes = 33622, kParallelPath = 33629, kUndo = 57643;
+
+std::vector<std::string> Text(const CONTOUR* c) {
+  std::vector<std::string> out;
+  for (int i = 0; i < c->count; i++) {
+    const NODE* n = c->GetNode(i);
+    std::string s = std::to_string(n->Type());
+    for (int j = 0; j < n->PointCount(); j++)
+      for (int m = 0; m < c->masters; m++) {
+        const SPOINT& p = n->Point(j, m, c->masters);
+        s += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+      }
+    out.push_back(s);
+  }
+  return out;
+}
+
+int Contours(const CONTOUR* c) {
+  int n = 0;
+  for (int i = 0; i < c->count; i++) n += c->GetNode(i)->Type() == nMOVE;
+  return n;
+}
+
+}  // namespace
+
+class StrokeCommands : public GlyphWindowFixture {
+ protected:
+  QString message;
+  // Answers the next modal dialog by the action, then OK.
+  static void Answer(std::function<void(CDialog*)> action) {
+    WhenModal([action](QWidget* w) {
+      auto* dlg = dynamic_cast<CDialog*>(w);
+      ASSERT_TRUE(dlg);
+      action(dlg);
+      dlg->Item<QAbstractButton>(1)->click();
+    });
+  }
+  // Keeps and closes the next message box.
+  void CatchMessage() {
+    take_ = [this](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (!box) {
+        WhenModal(take_);
+        return;
+      }
+      message = box->text();
+      box->accept();
+    };
+    WhenModal(take_);
+  }
+  std::function<void(QWidget*)> take_;
+};
+
+TEST_F(StrokeCommands, ParallelPathBothSidesWithoutTheOriginal) {
+  const int fi = AddFont();
+  FONT* f = g_fontList.GetFont(fi);
+  FGEDIT* w = OpenWindow(0, fi);  // A: the box 50..550 x 0..700
+  ASSERT_TRUE(w);
+  GLYPH* g = w->Glyph();
+  const std::vector<std::string> before = Text(g);
+  ASSERT_TRUE(Enabled(w, kParallelPath));
+  Answer([](CDialog* d) {
+    d->Item<QAbstractButton>(1475)->click();  // Both
+    d->Item<QAbstractButton>(2094)->click();  // Remove the original
+    d->SetDlgItemText(1471, "30");
+  });
+  const int undos = f->undo->count;
+  w->OnCommand(kParallelPath);
+  QApplication::processEvents();
+  g = w->Glyph();
+  EXPECT_EQ(Contours(g), 2);
+  SRECT box;
+  g->GetBounds(0, &box, f->glyphs, 0.0);
+  EXPECT_EQ(box.xmin, 20);
+  EXPECT_EQ(box.xmax, 580);
+  EXPECT_EQ(box.ymin, -30);
+  EXPECT_EQ(box.ymax, 730);
+  EXPECT_EQ(Text(g)[4].substr(0, 2), "17") << "the inner contour starts its own move node";
+  EXPECT_EQ(f->undo->count, undos + 1);
+  Grab(SubOf(w), "parallel_both_sides");
+  w->OnCommand(kUndo);
+  QApplication::processEvents();
+  EXPECT_EQ(Text(w->Glyph()), before);
+  CParallelDlg::side = CParallelDlg::removeOriginal = 0;
+  CParallelDlg::horizontal = 20;
+}
+
+TEST_F(StrokeCommands, ExpandStrokesAndUndo) {
+  const int fi = AddFont();
+  FONT* f = g_fontList.GetFont(fi);
+  FGEDIT* w = OpenWindow(0, fi);
+  ASSERT_TRUE(w);
+  GLYPH* g = w->Glyph();
+  const std::vector<std::string> before = Text(g);
+  g_options->PaintBrushRoundness = 1000;
+  g_options->PaintBrushCap = 3;
+  g_options->PaintBrushJoin = 1;
+  g_options->PaintBrushBody = 0;
+  ASSERT_TRUE(Enabled(w, kExpandStrokes));
+  Answer([](CDialog* d) { d->SetDlgItemText(1001, "40"); });
+  w->OnCommand(kExpandStrokes);
+  QApplication::processEvents();
+  g = w->Glyph();
+  EXPECT_EQ(g_options->PaintBrushWidth, 40);
+  EXPECT_EQ(Contours(g), 2);
+  SRECT box;
+  g->GetBounds(0, &box, f->glyphs, 0.0);
+  EXPECT_NEAR(box.xmin, 30, 2);
+  EXPECT_NEAR(box.xmax, 570, 2);
+  Grab(SubOf(w), "expand_strokes_glyph");
+  w->OnCommand(kUndo);
+  QApplication::processEvents();
+  EXPECT_EQ(Text(w->Glyph()), before);
+}
+
+TEST_F(StrokeCommands, TwoMastersEachGetTheirOwnOrNothing) {
+  const int fi = AddFont(2);
+  FONT* f = g_fontList.GetFont(fi);
+  // A: masters 40 units apart; B: an open line straight in one master and
+  // folded back in the other.
+  GLYPH* b = f->GetGlyph(1);
+  b->CONTOUR::Init(2);
+  ASSERT_EQ(b->masters, 2);
+  fonttest::AddNode(b, uint16(nMOVE | nOPEN), {SPOINT(100, 100), SPOINT(100, 100)});
+  fonttest::AddNode(b, nLINE, {SPOINT(400, 100), SPOINT(400, 100)});
+  fonttest::AddNode(b, nLINE, {SPOINT(700, 100), SPOINT(120, 130)});
+  g_options->PaintBrushCap = 3;
+  g_options->PaintBrushJoin = 1;
+
+  FGEDIT* w = OpenWindow(0, fi);
+  ASSERT_TRUE(w);
+  Answer([](CDialog* d) { d->SetDlgItemText(1001, "40"); });
+  w->OnCommand(kExpandStrokes);
+  QApplication::processEvents();
+  GLYPH* a = w->Glyph();
+  SRECT b0, b1;
+  a->GetBounds(0, &b0, f->glyphs, 0.0);
+  a->GetBounds(1, &b1, f->glyphs, 0.0);
+  EXPECT_NEAR(b0.xmin, 30, 2);
+  EXPECT_NEAR(b1.xmin, 70, 2);
+  EXPECT_NEAR(b1.xmax - b0.xmax, 40, 1);
+
+  FGEDIT* wb = OpenWindow(1, fi);
+  ASSERT_TRUE(wb);
+  const std::vector<std::string> before = Text(wb->Glyph());
+  const int undos = f->undo->count;
+  Answer([](CDialog* d) { d->SetDlgItemText(1001, "40"); });
+  CatchMessage();
+  wb->OnCommand(kExpandStrokes);
+  QApplication::processEvents();
+  EXPECT_EQ(Text(wb->Glyph()), before);
+  EXPECT_EQ(f->undo->count, undos);
+  EXPECT_EQ(message,
+            QStringLiteral("The result differs in structure between masters; the glyph was not changed."));
+}
