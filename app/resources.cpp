@@ -16,6 +16,7 @@
 #include "tools/guidetool.h"
 #include "tools/metertool.h"
 #include "tools/envelopetool.h"
+#include "tools/sketchtool.h"
 #include "tools/transformtool.h"
 
 namespace {
@@ -330,6 +331,7 @@ void RegisterEditorResources() {
   RegisterContourTools();
   RegisterTransformTools();
   RegisterEnvelopeTool();
+  RegisterSketchTool();
   RegisterToolbarResource(128, kStandard);
   RegisterToolbarResource(429, kPanels);
   RegisterToolbarResource(190, kTools);

@@ -1,0 +1,229 @@
+// The sketch mode in a real glyph window, offscreen, driven with QTest:
+// entering it imports the outline once, add-mode clicks draw strokes, a
+// right click ends them, points drag and join, the knife cuts, the outline
+// commands fit the sketch (and refuse on several masters), copy and paste
+// carry a fragment between glyphs, and the window shows it all.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "glyphwindow/editwnd.h"
+#include "model/font.h"
+#include "model/options.h"
+#include "model/undostore.h"
+#include "outline/sketch.h"
+#include "tests/glyphwindow/glyphwindow_fixture.h"
+#include "tests/support/system_files.h"
+#include "tools/sketchtool.h"
+#include "tools/toolundo.h"
+
+namespace {
+
+class SketchMode : public GlyphWindowFixture {
+ protected:
+  FGEDIT* Window(int glyph, int fontIndex) {
+    FGEDIT* w = OpenWindow(glyph, fontIndex);
+    if (w) {
+      SubOf(w)->resize(600, 560);
+      QApplication::processEvents();
+    }
+    return w;
+  }
+  static ICTOOL* Tool(FGEDIT* w) { return dynamic_cast<ICTOOL*>(w->view->currentTool); }
+  // The view point of a glyph point in units.
+  static QPoint At(FGEDIT* w, int x, int y) {
+    return QPoint(w->view->map->ToScreenX(x), w->view->map->ToScreenY(y));
+  }
+  static void Click(FGEDIT* w, QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {}) {
+    QTest::mouseClick(w->view, b, m, p);
+    QApplication::processEvents();
+  }
+  static void Drag(FGEDIT* w, QPoint from, QPoint to, Qt::KeyboardModifiers m = {}) {
+    QTest::mousePress(w->view, Qt::LeftButton, m, from);
+    for (int k = 1; k <= 4; ++k) {
+      const QPoint p = from + (to - from) * k / 4;
+      QMouseEvent move(QEvent::MouseMove, p, w->view->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, m);
+      QApplication::sendEvent(w->view, &move);
+    }
+    QTest::mouseRelease(w->view, Qt::LeftButton, m, to);
+    QApplication::processEvents();
+  }
+  static QPoint Screen(ICTOOL* t, int i) {
+    const IPOINT p = t->sketch.ToScreen(i);
+    return QPoint(p.x, p.y);
+  }
+  static std::string Points(const SKETCH& s) {
+    std::string out;
+    for (const SKETCHPOINT& p : s.points)
+      out += (out.empty() ? "" : " ") + std::to_string(p.x) + "," + std::to_string(p.y) + ":" + std::to_string(p.flags);
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(SketchMode, EnteringImportsOnceAndTheOutlineCommandsFit) {
+  const int fi = AddFont(1);
+  FONT* font = g_fontList.GetFont(fi);
+  FGEDIT* w = Window(0, fi);
+  ASSERT_TRUE(w);
+  GLYPH* a = font->GetGlyph(0);
+  font->modified = 0;
+  const int steps = toolundo::OpenSteps(w->view);
+  ASSERT_TRUE(Enabled(w, 33291));
+  w->OnCommand(33291);
+  QApplication::processEvents();
+  ICTOOL* t = Tool(w);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(w->view->mode, 8);
+  // The square became a closed stroke of four corners, stored in the glyph
+  // with one undo snapshot.
+  EXPECT_EQ(Points(t->sketch), "800,0:6 8800,0:4 8800,11200:4 800,11200:4");
+  EXPECT_FALSE(a->drawing.empty());
+  EXPECT_TRUE(font->modified);
+  EXPECT_EQ(toolundo::OpenSteps(w->view), steps + 1);
+  EXPECT_FALSE(Enabled(w, 40048));
+  EXPECT_TRUE(Enabled(w, 40044));
+  Grab(SubOf(w), "sketch_mode_1_entered");
+
+  // Again later: the stored sketch, no snapshot.
+  w->OnCommand(32847);  // the edit tool
+  w->OnCommand(33291);
+  QApplication::processEvents();
+  t = Tool(w);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->sketch.Count(), 4);
+  EXPECT_EQ(toolundo::OpenSteps(w->view), steps + 1);
+
+  // Add Curve: a click on empty space starts an open stroke with a corner,
+  // the next clicks add curve points, a right click ends the stroke.
+  w->OnCommand(40038);
+  EXPECT_EQ(sketchMode, ICTOOL::kAddCurve);
+  Click(w, At(w, 150, 300));
+  Click(w, At(w, 300, 450));
+  Click(w, At(w, 450, 300));
+  ASSERT_EQ(t->sketch.Count(), 7);
+  EXPECT_EQ(t->sketch.points[4].flags, SP_START | SP_OPEN | SP_CORNER);
+  EXPECT_EQ(t->sketch.points[5].flags, SP_SMOOTH);
+  EXPECT_TRUE(t->sketch.drawing);
+  Click(w, At(w, 300, 150), Qt::RightButton);
+  EXPECT_FALSE(t->sketch.drawing);
+  EXPECT_EQ(t->sketch.Count(), 7);
+  Grab(SubOf(w), "sketch_mode_2_stroke");
+
+  // Edit: drag the open stroke's last point onto its first: it lands
+  // exactly there and the drop closes the stroke.
+  w->OnCommand(40035);
+  const SKETCHPOINT first = t->sketch.points[4];
+  const QPoint from = Screen(t, 6), to = Screen(t, 4) + QPoint(2, -1);
+  Drag(w, from, to);
+  EXPECT_EQ(t->sketch.points[6].x, first.x);
+  EXPECT_EQ(t->sketch.points[6].y, first.y);
+  EXPECT_FALSE(t->sketch.points[4].Open());
+
+  // Replace outline: one undo step and the fitted contours in the glyph.
+  const int before = toolundo::OpenSteps(w->view);
+  w->OnCommand(40044);
+  QApplication::processEvents();
+  EXPECT_EQ(toolundo::OpenSteps(w->view), before + 1);
+  EXPECT_EQ(a->GetContoursNumber(), 2);
+  EXPECT_TRUE(a->HasCurveNodes());
+  Grab(SubOf(w), "sketch_mode_3_fitted");
+
+  // New sketch empties it; New, Replace and Add are then disabled.
+  w->OnCommand(40040);
+  EXPECT_EQ(t->sketch.Count(), 0);
+  EXPECT_FALSE(Enabled(w, 40040));
+  EXPECT_FALSE(Enabled(w, 40044));
+  EXPECT_TRUE(Enabled(w, 40041));
+  w->OnCommand(40041);
+  EXPECT_GT(t->sketch.Count(), 4);
+}
+
+TEST_F(SketchMode, SeveralMastersRefuseTheFit) {
+  const int fi = AddFont(2);
+  FONT* font = g_fontList.GetFont(fi);
+  FGEDIT* w = Window(0, fi);
+  ASSERT_TRUE(w);
+  w->OnCommand(33291);
+  QApplication::processEvents();
+  ICTOOL* t = Tool(w);
+  ASSERT_TRUE(t);
+  GLYPH* a = font->GetGlyph(0);
+  CONTOUR before(2);
+  before.Assign(*a);
+  const int steps = toolundo::OpenSteps(w->view);
+  int shown = 0;
+  WhenModal([&](QWidget* d) {
+    ++shown;
+    d->close();
+  });
+  w->OnCommand(40044);
+  QApplication::processEvents();
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(a->IsEqual(&before, 0, 0) && a->IsEqual(&before, 1, 1));
+  EXPECT_EQ(toolundo::OpenSteps(w->view), steps);
+}
+
+TEST_F(SketchMode, CopyPasteKnifeAndKeys) {
+  const int fi = AddFont(1);
+  FONT* font = g_fontList.GetFont(fi);
+  FGEDIT* w = Window(0, fi);
+  ASSERT_TRUE(w);
+  w->OnCommand(33291);
+  QApplication::processEvents();
+  ICTOOL* t = Tool(w);
+  ASSERT_TRUE(t);
+  // Select all, copy, go to B, paste: the same points offset by the paste
+  // option, selected.
+  g_options->PasteX = 32;
+  g_options->PasteY = -16;
+  w->OnCommand(32873);
+  w->OnCommand(57634);
+  const std::string copied = Points(t->sketch);
+  w->OnCommand(32864);  // next glyph
+  QApplication::processEvents();
+  t = Tool(w);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(w->GlyphIndex(), 1);
+  EXPECT_EQ(t->sketch.Count(), 4);  // B's own square, imported
+  w->OnCommand(40040);              // New sketch
+  const int own = t->sketch.Count();
+  EXPECT_EQ(own, 0);
+  w->OnCommand(57637);
+  ASSERT_EQ(t->sketch.Count(), own + 4);
+  EXPECT_EQ(t->sketch.points[own].x, 800 + 32);
+  EXPECT_EQ(t->sketch.points[own].y, -16);
+  EXPECT_EQ(t->sketch.CountSelected(), 4);
+  EXPECT_EQ(font->GetGlyph(0)->drawing.empty(), false);
+
+  // Arrow keys move the selection by a unit, by ten with Shift, one undo
+  // snapshot while the key is held.
+  const int steps = toolundo::OpenSteps(w->view);
+  w->view->setFocus();
+  QTest::keyPress(w->view, Qt::Key_Right);
+  QTest::keyPress(w->view, Qt::Key_Right);
+  QTest::keyRelease(w->view, Qt::Key_Right);
+  EXPECT_EQ(t->sketch.points[own].x, 800 + 32 + 32);
+  EXPECT_EQ(toolundo::OpenSteps(w->view), steps + 1);
+  QTest::keyClick(w->view, Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_EQ(t->sketch.points[own].y, -16 + 160);
+
+  // The knife cuts the pasted stroke at its first point: open, and closed
+  // again by a copy of it at the end.
+  w->OnCommand(32895);
+  w->OnCommand(40021);
+  const int n = t->sketch.Count();
+  Click(w, Screen(t, own));
+  EXPECT_EQ(t->sketch.Count(), n + 1);
+  EXPECT_TRUE(t->sketch.points[own].Open());
+  Grab(SubOf(w), "sketch_mode_4_pasted_cut");
+
+  // The wheel neither scrolls nor zooms.
+  const SCREENMAP map = *w->view->map;
+  QWheelEvent wheel(QPointF(100, 100), w->view->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w->view, &wheel);
+  EXPECT_EQ(w->view->map->originY, map.originY);
+  EXPECT_EQ(w->view->map->scaleX, map.scaleX);
+}
