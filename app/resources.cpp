@@ -263,7 +263,7 @@ bool IsCheckCommand(int id) {
   switch (id) {
     case 35009: case 30008: case 35010: case 33220: case 33177: case 163: case 33202:
     case 33263: case 33272: case 32946: case 33221: case 32945: case 32955: case 33639:
-    case 33242: case 32977: case 33376: case 33347: case 33181:
+    case 33242: case 32977: case 33376: case 33347: case 33181: case 40039: case 40034:
       return true;
     default:
       return false;

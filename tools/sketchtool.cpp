@@ -1,6 +1,9 @@
 #include "tools/sketchtool.h"
 
+#include <QDockWidget>
+#include <QMainWindow>
 #include <QMenu>
+#include <QToolBar>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -8,7 +11,9 @@
 #include <cstdlib>
 
 #include "app/msgdlg.h"
+#include "app/controls.h"
 #include "app/resources.h"
+#include "app/splash.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
@@ -18,6 +23,7 @@
 #include "model/options.h"
 #include "platform/clipboard_formats.h"
 #include "platform/messages.h"
+#include "platform/profile.h"
 #include "platform/qt/messaging.h"
 #include "platform/sysclipboard.h"
 #include "render/qt/canvas.h"
@@ -56,13 +62,72 @@ ICTOOL::ICTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
   view->SendToFrame(UM_PROPERTIES, 0, PtrParam(view));
   LoadCursor();
   RefreshCursor();
+  CreateToolbar();
   ownsRightButton = 1;
   view->view.flags |= VIEWXFORM::kHideOutline;
   view->view.flags &= ~uint32(VIEWXFORM::kShowMetrics);
   ResetFromGlyph();
 }
 
-ICTOOL::~ICTOOL() { EndSketchMode(); }
+ICTOOL::~ICTOOL() {
+  SaveToolbar();
+  if (toolbar) toolbar->hide();
+  EndSketchMode();
+  delete toolbar.data();
+}
+
+void ICTOOL::CreateToolbar() {
+  auto* frame = view ? qobject_cast<QMainWindow*>(view->Frame()) : nullptr;
+  if (!frame) return;
+  auto* bar = new QToolBar(QStringLiteral("Sketch"));
+  FillToolBar(bar, kMenuDrawingTool);
+  toolbar = new QDockWidget(QStringLiteral("Sketch"), frame);
+  toolbar->setObjectName(QStringLiteral("bar35032"));
+  toolbar->setAllowedAreas(Qt::AllDockWidgetAreas);
+  toolbar->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+  toolbar->setWidget(bar);
+  Profile& profile = Profile::Instance();
+  const QPoint corner = view->mapToGlobal(QPoint(0, 0));
+  int x = profile.GetInt("General", "Drawing_BarPosX", corner.x());
+  int y = profile.GetInt("General", "Drawing_BarPosY", corner.y());
+  ClampToWorkArea(&x, &y);
+  const bool floating = profile.GetInt("General", "Drawing_BarFloat", 1) != 0;
+  sketchBarDock = profile.GetInt("General", "Drawing_BarDock", sketchBarDock);
+  const Qt::DockWidgetArea area = sketchBarDock == 59419   ? Qt::TopDockWidgetArea
+                                  : sketchBarDock == 59421 ? Qt::RightDockWidgetArea
+                                  : sketchBarDock == 59422 ? Qt::BottomDockWidgetArea
+                                                           : Qt::LeftDockWidgetArea;
+  frame->addDockWidget(area, toolbar);
+  if (floating) {
+    toolbar->setFloating(true);
+    toolbar->move(x, y);
+  }
+  toolbar->show();
+}
+
+void ICTOOL::SaveToolbar() {
+  auto* frame = toolbar ? qobject_cast<QMainWindow*>(toolbar->parentWidget()) : nullptr;
+  if (!frame) return;
+  Profile& profile = Profile::Instance();
+  QRect r;
+  if (toolbar->isFloating()) {
+    profile.WriteInt("General", "Drawing_BarFloat", 1);
+    r = toolbar->frameGeometry();
+  } else {
+    profile.WriteInt("General", "Drawing_BarFloat", 0);
+    const Qt::DockWidgetArea a = frame->dockWidgetArea(toolbar);
+    const int dock = a == Qt::TopDockWidgetArea      ? 59419
+                     : a == Qt::RightDockWidgetArea  ? 59421
+                     : a == Qt::BottomDockWidgetArea ? 59422
+                     : a == Qt::LeftDockWidgetArea   ? 59420
+                                                     : sketchBarDock;
+    sketchBarDock = dock;
+    profile.WriteInt("General", "Drawing_BarDock", dock);
+    r = toolbar->geometry();
+  }
+  profile.WriteInt("General", "Drawing_BarPosX", r.left());
+  profile.WriteInt("General", "Drawing_BarPosY", r.top());
+}
 
 void ICTOOL::EndSketchMode() {
   if (!view) return;
@@ -887,6 +952,8 @@ void RegisterSketchTool() {
       {0, nullptr}, {kCancel, "Cancel"}, {-1, nullptr},
   };
   RegisterMenuResource(kMenuDrawingTool, [](QMenu* m) { BuildMenu(m, kItems, std::size(kItems)); });
+  RegisterToolbarResource(kMenuDrawingTool,
+                          {16, 15, {kShowOutline, kShowMarks, 0, kNewSketch, kImportSketch, 0, kReplaceOutline, kAddToOutline}});
   RegisterGlyphTool(GlyphTool::Sketch,
                     [](CEditWnd* view, TOOL* parent, const GlyphToolArgs&) -> TOOL* { return new ICTOOL(view, parent); });
 }

@@ -4,6 +4,8 @@
 // into the glyph's outline on command. The model is outline/sketch.h.
 #pragma once
 
+#include <QPointer>
+
 #include "model/geometry.h"
 #include "outline/sketch.h"
 #include "tools/tool.h"
@@ -16,6 +18,8 @@ extern int sketchBarDock;       // the dock bar of the "Sketch" toolbar
 
 // Registers the tool with the glyph window (command 33291 "Sketch").
 void RegisterSketchTool();
+
+class QDockWidget;
 
 class ICTOOL : public TOOL {
  public:
@@ -79,6 +83,9 @@ class ICTOOL : public TOOL {
   void DrawDragCross();
   void PopupMenu(int x, int y);
   bool Alt() const;
+  void CreateToolbar();
+  void SaveToolbar();
+  QPointer<QDockWidget> toolbar;  // the "Sketch" bar, in the glyph window
   int crossShownX = 0, crossShownY = 0;
   bool crossShown = false;
 };

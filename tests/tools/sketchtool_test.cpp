@@ -5,6 +5,7 @@
 // carry a fragment between glyphs, and the window shows it all.
 #include <gtest/gtest.h>
 
+#include <QDockWidget>
 #include <QTest>
 
 #include "glyphwindow/editwnd.h"
@@ -86,12 +87,26 @@ TEST_F(SketchMode, EnteringImportsOnceAndTheOutlineCommandsFit) {
   EXPECT_TRUE(Enabled(w, 40044));
   Grab(SubOf(w), "sketch_mode_1_entered");
 
-  // Again later: the stored sketch, no snapshot.
+  // The "Sketch" bar floats; moved, it comes back where it was left.
+  auto* bar = w->findChild<QDockWidget*>(QStringLiteral("bar35032"));
+  ASSERT_TRUE(bar);
+  EXPECT_TRUE(bar->isFloating());
+  bar->move(bar->pos() + QPoint(40, 30));
+  QApplication::processEvents();
+  const QPoint placed = bar->frameGeometry().topLeft();
+  Grab(bar, "sketch_mode_bar");
+
+  // Again later: the stored sketch, no snapshot, the bar in its place.
   w->OnCommand(32847);  // the edit tool
+  QApplication::processEvents();
+  EXPECT_FALSE(w->findChild<QDockWidget*>(QStringLiteral("bar35032")));
   w->OnCommand(33291);
   QApplication::processEvents();
   t = Tool(w);
   ASSERT_TRUE(t);
+  bar = w->findChild<QDockWidget*>(QStringLiteral("bar35032"));
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(bar->frameGeometry().topLeft(), placed);
   EXPECT_EQ(t->sketch.Count(), 4);
   EXPECT_EQ(toolundo::OpenSteps(w->view), steps + 1);
 
