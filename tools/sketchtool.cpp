@@ -230,9 +230,9 @@ void ICTOOL::Paint(CANVAS* canvas) {
   how.showOutline = sketchShowOutline != 0;
   PaintSketch(canvas, sketch, how);
   if (crossShown) {
-    // The repaint wiped the cross: draw it again where it was.
-    crossShown = false;
-    DrawDragCross();
+    // The repaint wiped the cross: draw it again where it was, into the
+    // picture being painted.
+    canvas->FocusCross(view->ClientRect(), PackPoint(crossShownX, crossShownY));
   }
 }
 

@@ -8,6 +8,8 @@
 #include <QDockWidget>
 #include <QTest>
 
+#include <cmath>
+
 #include "glyphwindow/editwnd.h"
 #include "model/font.h"
 #include "model/options.h"
@@ -15,6 +17,7 @@
 #include "outline/sketch.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 #include "tests/support/system_files.h"
+#include "glyphwindow/viewinput.h"
 #include "tools/sketchtool.h"
 #include "tools/toolundo.h"
 
@@ -241,4 +244,101 @@ TEST_F(SketchMode, CopyPasteKnifeAndKeys) {
   QApplication::sendEvent(w->view, &wheel);
   EXPECT_EQ(w->view->map->originY, map.originY);
   EXPECT_EQ(w->view->map->scaleX, map.scaleX);
+}
+
+TEST_F(SketchMode, Gestures) {
+  const int fi = AddFont(1);
+  FGEDIT* w = Window(3, fi);
+  ASSERT_TRUE(w);
+  w->OnCommand(33291);
+  QApplication::processEvents();
+  ICTOOL* t = Tool(w);
+  ASSERT_TRUE(t);
+  w->OnCommand(40040);  // an empty sketch
+  ASSERT_EQ(t->sketch.Count(), 0);
+
+  // Add Corner: three clicks make an open stroke; a right click during the
+  // drag that follows a press removes the point just added.
+  w->OnCommand(40036);
+  Click(w, At(w, 100, 100));
+  Click(w, At(w, 400, 100));
+  Click(w, At(w, 400, 400));
+  ASSERT_EQ(t->sketch.Count(), 3);
+  QTest::mousePress(w->view, Qt::LeftButton, {}, At(w, 100, 400));
+  EXPECT_EQ(t->sketch.Count(), 4);
+  EXPECT_EQ(t->dragIndex, 3);
+  QTest::mousePress(w->view, Qt::RightButton, {}, At(w, 100, 400));
+  QTest::mouseRelease(w->view, Qt::RightButton, {}, At(w, 100, 400));
+  QTest::mouseRelease(w->view, Qt::LeftButton, {}, At(w, 100, 400));
+  EXPECT_EQ(t->sketch.Count(), 3);
+  EXPECT_TRUE(t->sketch.drawing);
+  // Backspace removes the stroke's last point while drawing.
+  w->view->setFocus();
+  QTest::keyClick(w->view, Qt::Key_Backspace);
+  EXPECT_EQ(t->sketch.Count(), 2);
+  Click(w, At(w, 400, 400));
+  Click(w, At(w, 100, 400), Qt::RightButton);  // ends the stroke
+  EXPECT_FALSE(t->sketch.drawing);
+
+  // Edit: dragging a corner shows the cross until the release; dragging a
+  // curve point shows none.
+  w->OnCommand(40035);
+  g_options->EditShowCross = 1;
+  QTest::mousePress(w->view, Qt::LeftButton, {}, At(w, 400, 100));
+  EXPECT_EQ(t->dragIndex, 1);
+  QMouseEvent move(QEvent::MouseMove, At(w, 420, 120), w->view->mapToGlobal(At(w, 420, 120)), Qt::NoButton,
+                   Qt::LeftButton, {});
+  QApplication::sendEvent(w->view, &move);
+  const QImage dragging = Grab(SubOf(w), "sketch_mode_5_cross");
+  QTest::mouseRelease(w->view, Qt::LeftButton, {}, At(w, 420, 120));
+  const QImage released = Grab(SubOf(w), "sketch_mode_6_released");
+  // The cross runs across the whole view through the dragged point.
+  const QPoint p = w->view->mapTo(SubOf(w), At(w, 420, 120));
+  auto column = [&](const QImage& img) {
+    int dark = 0;
+    for (int y = p.y() - 120; y < p.y() - 20; ++y) dark += qGray(img.pixel(p.x(), y)) < 128;
+    return dark;
+  };
+  EXPECT_GT(column(dragging), 30);  // a dotted line
+  EXPECT_LT(column(released), 10);
+
+  // A double click on a point cycles its kind: corner -> curve.
+  QTest::mouseDClick(w->view, Qt::LeftButton, {}, Screen(t, 1));
+  EXPECT_EQ(t->sketch.points[1].flags & (SP_SMOOTH | SP_CORNER | SP_TANGENT), SP_SMOOTH);
+  // The last point of an open stroke stays a corner.
+  QTest::mouseDClick(w->view, Qt::LeftButton, {}, Screen(t, 2));
+  EXPECT_EQ(t->sketch.points[2].flags & (SP_SMOOTH | SP_CORNER | SP_TANGENT), SP_CORNER);
+  // On a segment it selects the whole stroke.
+  w->OnCommand(32895);
+  const DPOINT onCurve = t->sketch.BuildSegmentCurve(0, 1, &t->sketch.map).PointAt(0.5);
+  const QPoint mid(int(std::lround(onCurve.x)), int(std::lround(onCurve.y)));
+  QTest::mouseDClick(w->view, Qt::LeftButton, {}, mid);
+  EXPECT_EQ(t->sketch.CountSelected(), t->sketch.Count());
+  // Duplicate offsets the copy by the option values in sixteenths.
+  g_options->DuplicateX = 160;
+  g_options->DuplicateY = 0;
+  const int n = t->sketch.Count();
+  w->OnCommand(32872);
+  ASSERT_EQ(t->sketch.Count(), 2 * n);
+  EXPECT_EQ(t->sketch.points[n].x, t->sketch.points[0].x + 160);
+  EXPECT_EQ(t->sketch.CountSelected(), n);
+
+  // Ctrl + press on a point reverses its stroke.
+  w->OnCommand(32895);
+  const SKETCHPOINT last = t->sketch.points[n - 1];
+  QTest::mouseClick(w->view, Qt::LeftButton, Qt::ControlModifier, Screen(t, 0));
+  EXPECT_EQ(t->sketch.points[0].x, last.x);
+  EXPECT_EQ(t->sketch.points[0].y, last.y);
+
+  // Scale with Ctrl: steps of 250 units, 100 per cent.
+  w->OnCommand(40046);
+  const SKETCHPOINT a = t->sketch.points[1];
+  const QPoint o = At(w, 0, 0);
+  QTest::mousePress(w->view, Qt::LeftButton, Qt::ControlModifier, o);
+  QMouseEvent grow(QEvent::MouseMove, At(w, 240, 10), w->view->mapToGlobal(At(w, 240, 10)), Qt::NoButton,
+                   Qt::LeftButton, Qt::ControlModifier);
+  QApplication::sendEvent(w->view, &grow);
+  QTest::mouseRelease(w->view, Qt::LeftButton, Qt::ControlModifier, At(w, 240, 10));
+  EXPECT_EQ(t->sketch.points[1].x, 2 * a.x);
+  EXPECT_EQ(t->sketch.points[1].y, a.y);
 }
