@@ -86,6 +86,9 @@ void ICTOOL::CreateToolbar() {
   toolbar->setAllowedAreas(Qt::AllDockWidgetAreas);
   toolbar->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
   toolbar->setWidget(bar);
+  // Shown with the mode, the floating bar leaves the glyph window active
+  // (its keys and accelerators stay with it).
+  toolbar->setAttribute(Qt::WA_ShowWithoutActivating);
   Profile& profile = Profile::Instance();
   const QPoint corner = view->mapToGlobal(QPoint(0, 0));
   int x = profile.GetInt("General", "Drawing_BarPosX", corner.x());
@@ -103,6 +106,7 @@ void ICTOOL::CreateToolbar() {
     toolbar->move(x, y);
   }
   toolbar->show();
+  if (QWidget* top = view->window(); top && top->isVisible()) top->activateWindow();
 }
 
 void ICTOOL::SaveToolbar() {

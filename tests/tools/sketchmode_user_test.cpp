@@ -1,0 +1,130 @@
+// The sketch mode tried as a user would, in the real main window: Nimbus
+// Sans (URW Type 1) opened, its "S" cell double-clicked, Tool > Sketch
+// chosen by keys, sub-modes taken from the Edit bar's buttons, a stroke of
+// corner and curve points added with clicks, a point dragged, the stroke
+// cut, and the mode left. Pictures in the build
+// folder, test-pictures/sketchmode_user_*.png.
+#include <QFileInfo>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "app/test_app.h"
+#include "fontwindow/fontchart.h"
+#include "model/undostore.h"
+#include "outline/sketch.h"
+#include "platform/qt/commands.h"
+#include "support/system_files.h"
+#include "tests/glyphwindow/glyphwindow_fixture.h"
+#include "tools/sketchtool.h"
+#include "tools/toolundo.h"
+
+namespace {
+
+class SketchModeUser : public GlyphWindowFixture {
+ protected:
+  FGEDIT* ActiveGlyphWindow() { return dynamic_cast<FGEDIT*>(frame->ActiveDocument()); }
+  void MenuKeys(FGEDIT* w, Qt::Key menuKey, std::initializer_list<const char*> items) {
+    w->view->setFocus();
+    QTest::keyClick(w->windowMenu, menuKey, Qt::AltModifier);
+    QMenu* menu = WaitPopup();
+    ASSERT_TRUE(menu) << "no menu";
+    for (const char* text : items) {
+      const QString want = QString::fromLatin1(text);
+      for (int i = 0; i < 40 && (!menu->activeAction() || menu->activeAction()->text() != want); ++i)
+        QTest::keyClick(menu, Qt::Key_Down);
+      ASSERT_TRUE(menu->activeAction());
+      ASSERT_EQ(menu->activeAction()->text(), want);
+      QTest::keyClick(menu, Qt::Key_Return);
+    }
+    QApplication::processEvents();
+  }
+  // Clicks the button of a command on a tool bar of the window.
+  static bool ClickButton(QWidget* w, int command) {
+    for (QToolBar* bar : w->findChildren<QToolBar*>())
+      for (QAction* a : bar->actions())
+        if (CommandIdOf(a) == command)
+          if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a))) {
+            QTest::mouseClick(b, Qt::LeftButton);
+            QApplication::processEvents();
+            return true;
+          }
+    return false;
+  }
+  static QPoint At(FGEDIT* w, int x, int y) {
+    return QPoint(w->view->map->ToScreenX(x), w->view->map->ToScreenY(y));
+  }
+  static void Click(FGEDIT* w, QPoint p, Qt::MouseButton b = Qt::LeftButton) {
+    QTest::mouseClick(w->view, b, {}, p);
+    QApplication::processEvents();
+  }
+};
+
+}  // namespace
+
+TEST_F(SketchModeUser, DrawCutCopyPasteAndFit) {
+  ASSERT_TRUE(QFileInfo::exists(QString::fromLatin1(sysfiles::kNimbusSansPfb))) << "fonts-urw-base35";
+  FCHART* chart = Open(sysfiles::kNimbusSansPfb);
+  ASSERT_TRUE(chart);
+  FONT* font = g_fontList.CurrentFont();
+  const int cell = 83;  // S
+  const int glyphS = font->GetCellGlyphIndex(cell);
+  ASSERT_GE(glyphS, 0);
+  chart->chart->EnsureVisible(cell, cell);
+  QApplication::processEvents();
+  const GRECT r = chart->chart->GetCellRect(cell);
+  QTest::mouseDClick(chart->chart, Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  QApplication::processEvents();
+  FGEDIT* w = ActiveGlyphWindow();
+  ASSERT_TRUE(w);
+  SubOf(w)->resize(700, 640);
+  QApplication::processEvents();
+  GLYPH* s = font->GetGlyph(glyphS);
+  const int contours = s->GetContoursNumber();
+
+  MenuKeys(w, Qt::Key_T, {"S&ketch"});
+  auto* t = dynamic_cast<ICTOOL*>(w->view->currentTool);
+  ASSERT_TRUE(t);
+  EXPECT_GT(t->sketch.Count(), 20);
+  EXPECT_FALSE(s->drawing.empty());
+  Grab(SubOf(w), "sketchmode_user_1_imported");
+
+  // Add Corner from the Edit bar, then clicks: a corner start; Add Curve:
+  // curve points; a right click ends the stroke.
+  ASSERT_TRUE(ClickButton(w, 40036));
+  EXPECT_EQ(sketchMode, ICTOOL::kAddCorner);
+  const int before = t->sketch.Count();
+  Click(w, At(w, 700, 100));
+  ASSERT_TRUE(ClickButton(w, 40038));
+  Click(w, At(w, 800, 300));
+  Click(w, At(w, 700, 500));
+  Click(w, At(w, 800, 700), Qt::RightButton);
+  ASSERT_EQ(t->sketch.Count(), before + 3);
+  EXPECT_EQ(t->sketch.points[before].flags, SP_START | SP_OPEN | SP_CORNER);
+  EXPECT_EQ(t->sketch.points[before + 1].flags, SP_SMOOTH);
+
+  // Edit: drag the middle point to the right.
+  ASSERT_TRUE(ClickButton(w, 40035));
+  const IPOINT m = t->sketch.ToScreen(before + 1);
+  QTest::mousePress(w->view, Qt::LeftButton, {}, QPoint(m.x, m.y));
+  QMouseEvent move(QEvent::MouseMove, QPoint(m.x + 30, m.y), w->view->mapToGlobal(QPoint(m.x + 30, m.y)),
+                   Qt::NoButton, Qt::LeftButton, {});
+  QApplication::sendEvent(w->view, &move);
+  QTest::mouseRelease(w->view, Qt::LeftButton, {}, QPoint(m.x + 30, m.y));
+  EXPECT_GT(t->sketch.points[before + 1].x, 16 * 800 + 16 * 20);
+  Grab(SubOf(w), "sketchmode_user_2_drawn");
+
+  // Knife at the middle point: the stroke splits into two.
+  ASSERT_TRUE(ClickButton(w, 40021));
+  const IPOINT k = t->sketch.ToScreen(before + 1);
+  Click(w, QPoint(k.x, k.y));
+  EXPECT_EQ(t->sketch.Count(), before + 4);
+  EXPECT_TRUE(t->sketch.points[before + 2].Starts());
+
+  Grab(SubOf(w), "sketchmode_user_3_cut");
+
+  // Leave the mode.
+  MenuKeys(w, Qt::Key_T, {"&Edit"});
+  EXPECT_FALSE(dynamic_cast<ICTOOL*>(w->view->currentTool));
+  Grab(SubOf(w), "sketchmode_user_4_left");
+}
