@@ -216,10 +216,7 @@ void CCompleteEditFrame::changeEvent(QEvent* event) {
 void CCompleteEditFrame::FirstSize() {
   // The client becomes a wide and 9/10 a high, a the mean of its sides,
   // within the document area.
-  const QSize c = client->size();
-  initialClientSize = c;
-  const int a = (c.width() + c.height()) / 2;
-  int width = a, height = a - a / 10;
+  QSize c = client->size();
   QWidget* outer = this;
   QMdiArea* area = nullptr;
   for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
@@ -227,9 +224,21 @@ void CCompleteEditFrame::FirstSize() {
     if ((area = qobject_cast<QMdiArea*>(w))) break;
   }
   const QSize extra = outer->size() - c;
+  // A new document window of default size takes three quarters of the
+  // document area on the desktop; the layout sized this one to its contents.
+  if (area && outer != this)
+    c = c.expandedTo(area->viewport()->size() * 3 / 4 - extra);
+  initialClientSize = c;
+  const int a = (c.width() + c.height()) / 2;
+  int width = a, height = a - a / 10;
   if (area && outer != this) {
     const QRect room = area->viewport()->rect();
-    const QPoint at = outer->pos();
+    // Moved back towards the area's corner where the window would reach
+    // past it, so it keeps its size where the area has room for it.
+    QPoint at = outer->pos();
+    at.setX(std::max(0, std::min(at.x(), room.right() + 1 - width - extra.width())));
+    at.setY(std::max(0, std::min(at.y(), room.bottom() + 1 - height - extra.height())));
+    outer->move(at);
     width = std::min(width, room.right() + 1 - at.x() - extra.width());
     height = std::min(height, room.bottom() + 1 - at.y() - extra.height());
   }
