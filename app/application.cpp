@@ -154,20 +154,24 @@ bool CKorvaneApp::InitInstance(const QStringList& arguments) {
   // 12. The main window's placement; 14. show it (a first start that chose
   // the alternative layout has shown itself maximised already).
   if (frame->layoutChoice != -2) {
-    // Without a kept placement a new main window takes three quarters of the
-    // screen's work area, as the desktop gives a window of default size; the
-    // document windows size themselves from the room it leaves them.
-    if (QScreen* screen = frame->screen()) {
-      const QRect work = screen->availableGeometry();
-      const QSize wanted = (work.size() * 3 / 4).expandedTo(frame->sizeHint()).boundedTo(work.size());
-      frame->resize(wanted);
-      frame->move(work.center() - QPoint(wanted.width() / 2, wanted.height() / 2));
-    }
     LoadWindowPlacement(frame, "General", "MainWnd", 7);
     if (frame->windowState() & Qt::WindowMaximized)
       frame->showMaximized();
     else
       frame->show();
+    // Without a kept placement a new main window takes at least three
+    // quarters of the screen's work area, as the desktop gives a window of
+    // default size; the document windows size themselves from the room it
+    // leaves them.
+    QScreen* screen = frame->screen();
+    if (screen && !frame->isMaximized() && Profile::Instance().GetInt("General", "MainWndWidth", 0) <= 0) {
+      const QRect work = screen->availableGeometry();
+      const QSize wanted = frame->size().expandedTo(work.size() * 3 / 4).boundedTo(work.size());
+      if (wanted != frame->size()) {
+        frame->resize(wanted);
+        frame->move(work.center() - QPoint(wanted.width() / 2, wanted.height() / 2));
+      }
+    }
   }
   // 15. The command-line files, in order.
   QStringList files = commandLineFiles;
