@@ -4,6 +4,7 @@
 // bars and their stored places, the meter panel, drops, weights and the
 // master list. The main frame's messages are watched by a window put in its
 // place that passes them on.
+#include <QScreen>
 #include <QCursor>
 #include <QLabel>
 #include <QStatusBar>
@@ -857,7 +858,14 @@ TEST_F(GlyphWindowCommands, ThePaintBarsDropDownsShowTheirMenus) {
     QWidget* button = w->paintTools->widgetForAction(CommandRegistry::Instance().Action(c.command));
     ASSERT_TRUE(button);
     EXPECT_TRUE(button->isVisible());
-    EXPECT_EQ(menu->pos().y(), button->mapToGlobal(QPoint(0, button->height())).y());
+    // Where the screen has no room below the button, the menu is lifted
+    // just enough to end at the screen's edge.
+    const int below = button->mapToGlobal(QPoint(0, button->height())).y();
+    const QRect screen = button->screen()->availableGeometry();
+    if (below + menu->height() <= screen.bottom() + 1)
+      EXPECT_EQ(menu->pos().y(), below);
+    else
+      EXPECT_EQ(menu->geometry().bottom(), screen.bottom());
     menu->close();
   }
   // The TrueType hinting tool's bar is not there: nothing opens.
