@@ -3,8 +3,12 @@
 // popups with their enable and check rules.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include <QMessageBox>
+
+#include "dialogs/strokedlgs.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
@@ -15,6 +19,8 @@
 #include "model/guides.h"
 #include "model/options.h"
 #include "model/ttinfo.h"
+#include "outline/everymaster.h"
+#include "outline/parallel.h"
 #include "platform/messages.h"
 #include "platform/qt/messaging.h"
 #include "tools/edittool.h"
@@ -209,8 +215,10 @@ void EDITTOOL::UpdateToolCommand(int id, int* enable, int* check) {
       *check = *enable && (node->header & kConnectionBits) == nFIXED;
       return;
     case 40147:
+      *enable = nodeOk;
+      return;
     case 40163:
-      *enable = 0;  // the parallel path and the subtraction are not part of the program yet
+      *enable = 0;  // the subtraction is not part of the program yet
       return;
     case 40148:
       *check = nodeOk && g->IsContourSelected(index);
@@ -450,6 +458,47 @@ void EDITTOOL::RunMenuCommand(int id) {
       g->UnselectAll();
       g->ResetActiveNode();
       ClearProblemMarks(g);
+      whole();
+      changed();
+      return;
+    }
+    case 40147: {
+      if (!nodeOk) return;
+      CParallelDlg dlg(view);
+      if (dlg.DoModal() == win32::IDCANCEL) return;
+      const uint32 offsets = uint32(uint16(CParallelDlg::horizontal)) |
+                             (uint32(uint16(CParallelDlg::VerticalOffset())) << 16);
+      const int side = CParallelDlg::side;
+      // Every master gets its own parallel; written only when they agree.
+      auto op = [g, index, offsets, side](int master) -> CONTOUR* {
+        CONTOUR* out = ParallelOfContour(g, master, index, offsets, side == 0 ? kParallelLeft : 0);
+        if (side == 2 && out) {
+          std::unique_ptr<CONTOUR> left(ParallelOfContour(g, master, index, offsets, kParallelLeft));
+          if (left) out->AppendNodeRecords(left.get(), 0, left->count);
+        }
+        return out;
+      };
+      bool differs = false;
+      std::unique_ptr<CONTOUR> result(RunOnEveryMaster(g, op, &differs));
+      if (!result || result->count == 0) {
+        if (differs)
+          QMessageBox::warning(view, QStringLiteral("Korvane"),
+                               QStringLiteral("The result differs in structure between masters; "
+                                              "the glyph was not changed."));
+        return;
+      }
+      begin();
+      props0();
+      if (CParallelDlg::removeOriginal) {
+        if (g->hints) g->hints->ClearReplacement();
+        g->DeleteContour(index);
+      }
+      g->UnselectAll();
+      result->SelectAll();
+      g->AppendNodeRecords(result.get(), 0, result->count);
+      g->ResetActiveNode();
+      g->UpdateNodeFlags(v);
+      g->Changed();
       whole();
       changed();
       return;

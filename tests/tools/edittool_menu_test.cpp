@@ -1,5 +1,7 @@
 // The edit tool's right button, context-menu targets and commands.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QTimer>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -14,6 +16,7 @@
 #include "model/guides.h"
 #include "model/ttinfo.h"
 #include "app/msgdlg.h"
+#include "dialogs/strokedlgs.h"
 #include "glyphwindow/editframe.h"
 #include "platform/messages.h"
 #include "tests/glyphwindow/view_fixture.h"
@@ -515,3 +518,38 @@ TEST_F(EditMenu, ComponentCommandsActOnTheComponentUnderThePoint) {
 }
 
 }  // namespace
+
+// Make parallel path on the contour under the cursor: the dialog's side and
+// distance, the new contour appended and selected, one undo step; with
+// "Remove the original" the source contour goes.
+TEST_F(EditMenu, MakeParallelPathOfTheContourUnderTheCursor) {
+  for (int remove : {0, 1}) {
+    Squares();
+    RightClick(S(300, 300));
+    int enable = 0, check = 0;
+    Update(40147, &enable, &check);
+    EXPECT_EQ(enable, 1);
+    QTimer::singleShot(0, [remove] {
+      auto* dlg = dynamic_cast<CDialog*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(dlg);
+      dlg->Item<QAbstractButton>(1474)->click();  // Right
+      if (remove) dlg->Item<QAbstractButton>(2094)->click();
+      dlg->SetDlgItemText(1471, "20");
+      dlg->Item<QAbstractButton>(1)->click();
+    });
+    const size_t undos = Undo().size();
+    Command(40147);
+    GLYPH* g = G();
+    ASSERT_EQ(g->GetContoursNumber(), remove ? 3 : 4);
+    const int first = g->count - 4;
+    const std::vector<std::pair<int, int>> want{{80, 80}, {320, 80}, {320, 320}, {80, 320}};
+    for (int i = 0; i < g->count; ++i) EXPECT_EQ(g->GetNode(i)->IsSelected(), i >= first) << i;
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(P(first + k).x, want[size_t(k)].first) << remove << " " << k;
+      EXPECT_EQ(P(first + k).y, want[size_t(k)].second) << remove << " " << k;
+    }
+    EXPECT_EQ(Undo().size(), undos + 1);
+    EXPECT_EQ(Undo().back(), 3);
+    CParallelDlg::side = CParallelDlg::removeOriginal = 0;
+  }
+}
