@@ -70,12 +70,13 @@ int HGUIDETOOL::SnapPosition(int coord, const SPOINT* viewPoint) {
 
 void HGUIDETOOL::MouseMove(uint32, int x, int y) {
   if (!Dragging()) return;
-  ClampPoint(&x, &y);
+  // Only the horizontal template keeps the point inside the view first.
+  if (direction == 1) ClampPoint(&x, &y);
   const SPOINT at(Clamp16(x), Clamp16(y));
-  const int v = SnapPosition(view->map->ToGlyphY(y), &at);
-  if (v != current.y) {
+  const int v = SnapPosition(direction == 1 ? view->map->ToGlyphY(y) : view->map->ToGlyphX(x), &at);
+  if (v != Coord()) {
     DrawFeedback(nullptr);
-    current.y = Clamp16(v);
+    Coord() = Clamp16(v);
     StoreObject();
     DrawFeedback(nullptr);
   }
@@ -163,19 +164,6 @@ void HGUIDETOOL::CommitDrag() {}
 VGUIDETOOL::VGUIDETOOL(CEditWnd* v, TOOL* p, int i) : HGUIDETOOL(v, p, i) { direction = 2; }
 
 void VGUIDETOOL::LoadCursor() { UseCursor(238); }
-
-void VGUIDETOOL::MouseMove(uint32, int x, int y) {
-  if (!Dragging()) return;
-  const SPOINT at(Clamp16(x), Clamp16(y));
-  const int v = SnapPosition(view->map->ToGlyphX(x), &at);
-  if (v != current.x) {
-    DrawFeedback(nullptr);
-    current.x = Clamp16(v);
-    StoreObject();
-    DrawFeedback(nullptr);
-  }
-  if (autoScrollAllowed && AutoScroll(x, y, 0, 1)) view->UpdateWindow();
-}
 
 int VGUIDETOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
   const int r = HGUIDETOOL::GetCoordinates(x, y, xText, yText);
@@ -353,55 +341,43 @@ int HintStatus(HGUIDETOOL* t, HINTDRAG& h, int* x, int* y, char* xText, char* yT
 
 }  // namespace
 
-HHINTTOOL::HHINTTOOL(CEditWnd* v, TOOL* p, int i, GLYPHHINTS* hints, int edge, int newHint)
-    : HGUIDETOOL(v, p, i) {
+template <class Base>
+HINTTOOLOF<Base>::HINTTOOLOF(CEditWnd* v, TOOL* p, int i, GLYPHHINTS* hints, int edge, int newHint)
+    : Base(v, p, i) {
   hint.hints = hints;
   hint.edge = edge ? 1 : 0;
   hint.newHint = newHint;
-  LoadCursor();
-  RefreshCursor();
+  this->LoadCursor();
+  this->RefreshCursor();
   BeginDrag();
 }
 
-void HHINTTOOL::DrawFeedback(CANVAS* canvas) { HintDraw(this, hint, canvas); }
-void HHINTTOOL::InvalidateObject() { HintInvalidate(this, hint); }
-void HHINTTOOL::StoreObject() { HintStore(this, hint, current.y); }
-void HHINTTOOL::LoadObject() { HintLoad(this, hint, current.y); }
-void HHINTTOOL::DeleteObject() { HintDelete(this, hint); }
-void HHINTTOOL::BeginDrag() { HintBegin(this, hint, current.y); }
-void HHINTTOOL::CommitDrag() { HintCommit(this, hint); }
-void HHINTTOOL::Unselect() {
-  if (hint.hints) hint.hints->toolIndex[direction - 1] = -1;
+template <class Base>
+void HINTTOOLOF<Base>::DrawFeedback(CANVAS* canvas) { HintDraw(this, hint, canvas); }
+template <class Base>
+void HINTTOOLOF<Base>::InvalidateObject() { HintInvalidate(this, hint); }
+template <class Base>
+void HINTTOOLOF<Base>::StoreObject() { HintStore(this, hint, this->Coord()); }
+template <class Base>
+void HINTTOOLOF<Base>::LoadObject() { HintLoad(this, hint, this->Coord()); }
+template <class Base>
+void HINTTOOLOF<Base>::DeleteObject() { HintDelete(this, hint); }
+template <class Base>
+void HINTTOOLOF<Base>::BeginDrag() { HintBegin(this, hint, this->Coord()); }
+template <class Base>
+void HINTTOOLOF<Base>::CommitDrag() { HintCommit(this, hint); }
+template <class Base>
+void HINTTOOLOF<Base>::Unselect() {
+  if (hint.hints) hint.hints->toolIndex[this->direction - 1] = -1;
 }
-int HHINTTOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
-  if (!Dragging()) return TOOL::GetCoordinates(x, y, xText, yText);
+template <class Base>
+int HINTTOOLOF<Base>::GetCoordinates(int* x, int* y, char* xText, char* yText) {
+  if (!this->Dragging()) return TOOL::GetCoordinates(x, y, xText, yText);
   return HintStatus(this, hint, x, y, xText, yText);
 }
 
-VHINTTOOL::VHINTTOOL(CEditWnd* v, TOOL* p, int i, GLYPHHINTS* hints, int edge, int newHint)
-    : VGUIDETOOL(v, p, i) {
-  hint.hints = hints;
-  hint.edge = edge ? 1 : 0;
-  hint.newHint = newHint;
-  LoadCursor();
-  RefreshCursor();
-  BeginDrag();
-}
-
-void VHINTTOOL::DrawFeedback(CANVAS* canvas) { HintDraw(this, hint, canvas); }
-void VHINTTOOL::InvalidateObject() { HintInvalidate(this, hint); }
-void VHINTTOOL::StoreObject() { HintStore(this, hint, current.x); }
-void VHINTTOOL::LoadObject() { HintLoad(this, hint, current.x); }
-void VHINTTOOL::DeleteObject() { HintDelete(this, hint); }
-void VHINTTOOL::BeginDrag() { HintBegin(this, hint, current.x); }
-void VHINTTOOL::CommitDrag() { HintCommit(this, hint); }
-void VHINTTOOL::Unselect() {
-  if (hint.hints) hint.hints->toolIndex[direction - 1] = -1;
-}
-int VHINTTOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
-  if (!Dragging()) return TOOL::GetCoordinates(x, y, xText, yText);
-  return HintStatus(this, hint, x, y, xText, yText);
-}
+template class HINTTOOLOF<HGUIDETOOL>;
+template class HINTTOOLOF<VGUIDETOOL>;
 
 // ---------------------------------------------------------------------------
 // Guideline tools
@@ -642,61 +618,48 @@ void GuideSetCursor(TOOL* t, GUIDEDRAG& g, int moveCursor) {
 
 }  // namespace
 
-HGUIDELINETOOL::HGUIDELINETOOL(CEditWnd* v, TOOL* p, int i, GLYPHGUIDES* guides, int newGuide)
-    : HGUIDETOOL(v, p, i) {
+template <class Base>
+GUIDELINETOOLOF<Base>::GUIDELINETOOLOF(CEditWnd* v, TOOL* p, int i, GLYPHGUIDES* guides, int newGuide)
+    : Base(v, p, i) {
   guide.global = guides && v && v->font && guides == v->font->guides;
   guide.guides = guides;
   guide.newGuide = newGuide;
-  guide.slantCursors[0] = 20011;
-  guide.slantCursors[1] = 20010;
-  LoadCursor();
-  RefreshCursor();
+  const bool hz = this->direction == 1;
+  guide.slantCursors[0] = hz ? 20011 : 20016;
+  guide.slantCursors[1] = hz ? 20010 : 20013;
+  this->LoadCursor();
+  this->RefreshCursor();
   BeginDrag();
 }
 
-void HGUIDELINETOOL::SetCursor() { GuideSetCursor(this, guide, 229); }
-void HGUIDELINETOOL::DrawFeedback(CANVAS* canvas) { GuideDraw(this, guide, canvas); }
-void HGUIDELINETOOL::InvalidateObject() { GuideInvalidate(this, guide); }
-void HGUIDELINETOOL::StoreObject() { GuideStore(this, guide, current.y); }
-void HGUIDELINETOOL::LoadObject() { GuideLoad(this, guide, current.y); }
-void HGUIDELINETOOL::DeleteObject() { GuideDelete(this, guide); }
-void HGUIDELINETOOL::BeginDrag() { GuideBegin(this, guide, current.y); }
-void HGUIDELINETOOL::CommitDrag() { GuideCommit(this, guide); }
-void HGUIDELINETOOL::Unselect() {
-  if (guide.guides) guide.guides->selection[direction - 1] = -1;
+template <class Base>
+void GUIDELINETOOLOF<Base>::SetCursor() { GuideSetCursor(this, guide, this->direction == 1 ? 229 : 238); }
+template <class Base>
+void GUIDELINETOOLOF<Base>::DrawFeedback(CANVAS* canvas) { GuideDraw(this, guide, canvas); }
+template <class Base>
+void GUIDELINETOOLOF<Base>::InvalidateObject() { GuideInvalidate(this, guide); }
+template <class Base>
+void GUIDELINETOOLOF<Base>::StoreObject() { GuideStore(this, guide, this->Coord()); }
+template <class Base>
+void GUIDELINETOOLOF<Base>::LoadObject() { GuideLoad(this, guide, this->Coord()); }
+template <class Base>
+void GUIDELINETOOLOF<Base>::DeleteObject() { GuideDelete(this, guide); }
+template <class Base>
+void GUIDELINETOOLOF<Base>::BeginDrag() { GuideBegin(this, guide, this->Coord()); }
+template <class Base>
+void GUIDELINETOOLOF<Base>::CommitDrag() { GuideCommit(this, guide); }
+template <class Base>
+void GUIDELINETOOLOF<Base>::Unselect() {
+  if (guide.guides) guide.guides->selection[this->direction - 1] = -1;
 }
-int HGUIDELINETOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
-  if (!Dragging()) return TOOL::GetCoordinates(x, y, xText, yText);
+template <class Base>
+int GUIDELINETOOLOF<Base>::GetCoordinates(int* x, int* y, char* xText, char* yText) {
+  if (!this->Dragging()) return TOOL::GetCoordinates(x, y, xText, yText);
   return GuideStatus(this, guide, x, y, xText, yText);
 }
 
-VGUIDELINETOOL::VGUIDELINETOOL(CEditWnd* v, TOOL* p, int i, GLYPHGUIDES* guides, int newGuide)
-    : VGUIDETOOL(v, p, i) {
-  guide.global = guides && v && v->font && guides == v->font->guides;
-  guide.guides = guides;
-  guide.newGuide = newGuide;
-  guide.slantCursors[0] = 20016;
-  guide.slantCursors[1] = 20013;
-  LoadCursor();
-  RefreshCursor();
-  BeginDrag();
-}
-
-void VGUIDELINETOOL::SetCursor() { GuideSetCursor(this, guide, 238); }
-void VGUIDELINETOOL::DrawFeedback(CANVAS* canvas) { GuideDraw(this, guide, canvas); }
-void VGUIDELINETOOL::InvalidateObject() { GuideInvalidate(this, guide); }
-void VGUIDELINETOOL::StoreObject() { GuideStore(this, guide, current.x); }
-void VGUIDELINETOOL::LoadObject() { GuideLoad(this, guide, current.x); }
-void VGUIDELINETOOL::DeleteObject() { GuideDelete(this, guide); }
-void VGUIDELINETOOL::BeginDrag() { GuideBegin(this, guide, current.x); }
-void VGUIDELINETOOL::CommitDrag() { GuideCommit(this, guide); }
-void VGUIDELINETOOL::Unselect() {
-  if (guide.guides) guide.guides->selection[direction - 1] = -1;
-}
-int VGUIDELINETOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
-  if (!Dragging()) return TOOL::GetCoordinates(x, y, xText, yText);
-  return GuideStatus(this, guide, x, y, xText, yText);
-}
+template class GUIDELINETOOLOF<HGUIDETOOL>;
+template class GUIDELINETOOLOF<VGUIDETOOL>;
 
 // ---------------------------------------------------------------------------
 // TWOGUIDETOOL

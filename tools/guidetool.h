@@ -76,7 +76,6 @@ class VGUIDETOOL : public HGUIDETOOL {
  public:
   VGUIDETOOL(CEditWnd* view, TOOL* parent, int index);
   void LoadCursor() override;
-  void MouseMove(uint32 flags, int x, int y) override;
   int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
 };
 
@@ -87,9 +86,12 @@ struct HINTDRAG {
   int32 newHint = 0;  // every master is written
 };
 
-class HHINTTOOL : public HGUIDETOOL {
+// One hint tool for either axis: Base is HGUIDETOOL or VGUIDETOOL, whose
+// direction says which coordinate moves.
+template <class Base>
+class HINTTOOLOF : public Base {
  public:
-  HHINTTOOL(CEditWnd* view, TOOL* parent, int index, GLYPHHINTS* hints, int edge, int newHint);
+  HINTTOOLOF(CEditWnd* view, TOOL* parent, int index, GLYPHHINTS* hints, int edge, int newHint);
   int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
   int GetHelpStringId() override { return 22005; }
   void DrawFeedback(CANVAS* canvas) override;
@@ -104,22 +106,18 @@ class HHINTTOOL : public HGUIDETOOL {
   HINTDRAG hint;
 };
 
-class VHINTTOOL : public VGUIDETOOL {
+class HHINTTOOL : public HINTTOOLOF<HGUIDETOOL> {
  public:
-  VHINTTOOL(CEditWnd* view, TOOL* parent, int index, GLYPHHINTS* hints, int edge, int newHint);
-  int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
-  int GetHelpStringId() override { return 22005; }
-  void DrawFeedback(CANVAS* canvas) override;
-  void InvalidateObject() override;
-  void StoreObject() override;
-  void LoadObject() override;
-  void DeleteObject() override;
-  void BeginDrag() override;
-  void CommitDrag() override;
-  void Unselect() override;
-
-  HINTDRAG hint;
+  using HINTTOOLOF::HINTTOOLOF;
 };
+
+class VHINTTOOL : public HINTTOOLOF<VGUIDETOOL> {
+ public:
+  using HINTTOOLOF::HINTTOOLOF;
+};
+
+extern template class HINTTOOLOF<HGUIDETOOL>;
+extern template class HINTTOOLOF<VGUIDETOOL>;
 
 // Shared work of the two guideline tools.
 struct GUIDEDRAG {
@@ -134,9 +132,11 @@ struct GUIDEDRAG {
   int32 slantCursors[2] = {0, 0};
 };
 
-class HGUIDELINETOOL : public HGUIDETOOL {
+// One guideline tool for either axis, like HINTTOOLOF.
+template <class Base>
+class GUIDELINETOOLOF : public Base {
  public:
-  HGUIDELINETOOL(CEditWnd* view, TOOL* parent, int index, GLYPHGUIDES* guides, int newGuide);
+  GUIDELINETOOLOF(CEditWnd* view, TOOL* parent, int index, GLYPHGUIDES* guides, int newGuide);
   void SetCursor() override;
   int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
   int GetHelpStringId() override { return guide.mode ? 22007 : 22006; }
@@ -152,23 +152,18 @@ class HGUIDELINETOOL : public HGUIDETOOL {
   GUIDEDRAG guide;
 };
 
-class VGUIDELINETOOL : public VGUIDETOOL {
+class HGUIDELINETOOL : public GUIDELINETOOLOF<HGUIDETOOL> {
  public:
-  VGUIDELINETOOL(CEditWnd* view, TOOL* parent, int index, GLYPHGUIDES* guides, int newGuide);
-  void SetCursor() override;
-  int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
-  int GetHelpStringId() override { return guide.mode ? 22007 : 22006; }
-  void DrawFeedback(CANVAS* canvas) override;
-  void InvalidateObject() override;
-  void StoreObject() override;
-  void LoadObject() override;
-  void DeleteObject() override;
-  void BeginDrag() override;
-  void CommitDrag() override;
-  void Unselect() override;
-
-  GUIDEDRAG guide;
+  using GUIDELINETOOLOF::GUIDELINETOOLOF;
 };
+
+class VGUIDELINETOOL : public GUIDELINETOOLOF<VGUIDETOOL> {
+ public:
+  using GUIDELINETOOLOF::GUIDELINETOOLOF;
+};
+
+extern template class GUIDELINETOOLOF<HGUIDETOOL>;
+extern template class GUIDELINETOOLOF<VGUIDETOOL>;
 
 // A horizontal and a vertical glyph guide made at the view's top-left
 // corner, their crossing dragged.
