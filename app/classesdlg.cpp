@@ -132,9 +132,7 @@ CClassDlg::CClassDlg(QWidget* parent) : CPanelDlg(kTemplateId, parent) {
   glyphList_->onDoubleClick = [this](int row) {
     SendToMainWindow(UM_SETGLYPH, WParam(glyphList_->GlyphOf(row)), 0);
   };
-  glyphList_->onBeginDrag = [this] {
-    glyphList_->dragFontIndex = int(SendToMainWindow(UM_GETCURRENTFONTINDEX, 0, 0));
-  };
+  DragFromCurrentFont(glyphList_);
   // Enter and the class keys are the panel's before the controls see them.
   for (QWidget* w : {static_cast<QWidget*>(textBox_), static_cast<QWidget*>(classList_),
                      static_cast<QWidget*>(glyphList_->ListView()),
@@ -448,21 +446,18 @@ void CClassDlg::ClassesReordered(int moved) {
   ShowClass(moved);
 }
 
+std::vector<int> CClassDlg::AllRows() const {
+  std::vector<int> rows(size_t(glyphList_->ItemCount()));
+  for (size_t r = 0; r < rows.size(); ++r) rows[r] = int(r);
+  return rows;
+}
+
 void CClassDlg::SelectGlyphs() {
-  if (!font_) return;
-  if (PanelCtrlHeld()) SendToMainWindow(UM_PANELSTATE, 15, 0x1FFFF);
-  for (int r = 0; r < glyphList_->ItemCount(); ++r)
-    SendToMainWindow(UM_PANELSTATE, 15, LParam(glyphList_->GlyphOf(r)));
+  if (font_) SelectListedGlyphs(glyphList_, AllRows());
 }
 
 void CClassDlg::MarkGlyphs() {
-  if (!font_) return;
-  if (PanelCtrlHeld())
-    for (int32 i = 0; i < font_->GlyphCount(); ++i)
-      if (GLYPH* g = font_->GetGlyph(i)) g->mark = 0;
-  for (int r = 0; r < glyphList_->ItemCount(); ++r)
-    if (GLYPH* g = font_->GetGlyph(glyphList_->GlyphOf(r))) g->mark = 1;
-  SendToMainWindow(UM_FONTCHANGED, WParam(-1), PtrParam(font_));
+  if (font_) MarkListedGlyphs(font_, glyphList_, AllRows());
 }
 
 void CClassDlg::ResetClasses() {
@@ -644,12 +639,10 @@ bool CClassDlg::OnCommand(int id) {
     case ID_CLASS_MARK:
       MarkGlyphs();
       return true;
-    case ID_COLLECT_APPLY: {
-      const auto rows = glyphList_->SelectedRows();
-      if (font_ && rows.size() == 1 && font_->GetGlyph(glyphList_->GlyphOf(rows.front())))
-        SendToMainWindow(UM_COMMAND, 2025, LParam(glyphList_->GlyphOf(rows.front())));
+    case ID_COLLECT_APPLY:
+      if (const int32 glyph = SingleSelectedGlyph(font_, glyphList_); glyph >= 0)
+        SendToMainWindow(UM_COMMAND, 2025, LParam(glyph));
       return true;
-    }
     case ID_CLASS_RESET:
       ResetClasses();
       return true;
@@ -658,15 +651,6 @@ bool CClassDlg::OnCommand(int id) {
       return true;
     case ID_CLASS_SAVE:
       SaveClasses();
-      return true;
-    case ID_VIEW_LIST:
-      glyphList_->SetView(CCollectListCtrl::kListView);
-      return true;
-    case ID_VIEW_LARGEICONS:
-      glyphList_->SetView(CCollectListCtrl::kIconView);
-      return true;
-    case ID_VIEW_DETAILS:
-      glyphList_->SetView(CCollectListCtrl::kReportView);
       return true;
     case ID_COLLECT_VIEWMENU:
       ShowPanelMenu(this, ID_COLLECT_VIEWMENU, 0);
@@ -683,7 +667,7 @@ bool CClassDlg::OnCommand(int id) {
       return true;
     }
     default:
-      return false;
+      return GlyphListViewCommand(glyphList_, id);
   }
 }
 
@@ -706,11 +690,9 @@ bool CClassDlg::OnUpdateCommand(CmdUI& ui) {
     case ID_CLASS_SELECT:
       ui.Enable(listed);
       return true;
-    case ID_COLLECT_APPLY: {
-      const auto rows = glyphList_->SelectedRows();
-      ui.Enable(font_ && rows.size() == 1 && font_->GetGlyph(glyphList_->GlyphOf(rows.front())));
+    case ID_COLLECT_APPLY:
+      ui.Enable(SingleSelectedGlyph(font_, glyphList_) >= 0);
       return true;
-    }
     case ID_CLASS_RESET:
     case ID_CLASS_SAVE:
       ui.Enable(hasClasses);
@@ -718,22 +700,12 @@ bool CClassDlg::OnUpdateCommand(CmdUI& ui) {
     case ID_CLASS_OPEN:
       ui.Enable(font_ != nullptr);
       return true;
-    case ID_VIEW_LIST:
-    case ID_VIEW_LARGEICONS:
-    case ID_VIEW_DETAILS: {
-      const int view = ui.Id() == ID_VIEW_LARGEICONS ? CCollectListCtrl::kIconView
-                       : ui.Id() == ID_VIEW_LIST     ? CCollectListCtrl::kListView
-                                                     : CCollectListCtrl::kReportView;
-      ui.Enable(true);
-      ui.SetCheck(glyphList_->ViewStyle() == view ? 1 : 0);
-      return true;
-    }
     case ID_COLLECT_VIEWMENU:
     case ID_CLASS_FILEMENU:
     case ID_PANEL_CLOSE:
       ui.Enable(true);
       return true;
     default:
-      return false;
+      return UpdateGlyphListView(glyphList_, ui);
   }
 }

@@ -10,6 +10,8 @@
 #include <QSplitter>
 #include <QToolButton>
 
+#include <vector>
+
 #include "app/collectlist.h"
 #include "app/dragwnd.h"
 #include "app/paneldlg.h"
@@ -91,6 +93,7 @@ class CClassDlg : public CPanelDlg, public MessageTarget {
   void UpdateCountLabel();
   void ClassesReordered(int moved);
   void StoreText(bool refill);
+  std::vector<int> AllRows() const;
   void SelectGlyphs();
   void MarkGlyphs();
   void Layout();

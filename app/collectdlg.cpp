@@ -89,6 +89,62 @@ void ShowPanelMenu(CPanelDlg* panel, int buttonId, int subMenu) {
   TrackContextMenu(IDR_PANEL_MENU, subMenu, at.x(), at.y(), -1, panel);
 }
 
+void DragFromCurrentFont(CCollectListCtrl* list) {
+  list->onBeginDrag = [list] { list->dragFontIndex = int(SendToMainWindow(UM_GETCURRENTFONTINDEX, 0, 0)); };
+}
+
+namespace {
+
+int ViewStyleOf(int id) {
+  switch (id) {
+    case ID_VIEW_LARGEICONS:
+      return CCollectListCtrl::kIconView;
+    case ID_VIEW_LIST:
+      return CCollectListCtrl::kListView;
+    case ID_VIEW_DETAILS:
+      return CCollectListCtrl::kReportView;
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
+bool GlyphListViewCommand(CCollectListCtrl* list, int id) {
+  const int view = ViewStyleOf(id);
+  if (view < 0) return false;
+  list->SetView(view);
+  return true;
+}
+
+bool UpdateGlyphListView(const CCollectListCtrl* list, CmdUI& ui) {
+  const int view = ViewStyleOf(ui.Id());
+  if (view < 0) return false;
+  ui.Enable(true);
+  ui.SetCheck(list->ViewStyle() == view ? 1 : 0);
+  return true;
+}
+
+void SelectListedGlyphs(const CCollectListCtrl* list, const std::vector<int>& rows) {
+  if (PanelCtrlHeld()) SendToMainWindow(UM_PANELSTATE, 15, 0x1FFFF);
+  for (int r : rows) SendToMainWindow(UM_PANELSTATE, 15, LParam(list->GlyphOf(r)));
+}
+
+void MarkListedGlyphs(FONT* font, const CCollectListCtrl* list, const std::vector<int>& rows) {
+  if (PanelCtrlHeld())
+    for (int32 i = 0; i < font->GlyphCount(); ++i)
+      if (GLYPH* g = font->GetGlyph(i)) g->mark = 0;
+  for (int r : rows)
+    if (GLYPH* g = font->GetGlyph(list->GlyphOf(r))) g->mark = 1;
+  SendToMainWindow(UM_FONTCHANGED, WParam(-1), PtrParam(font));
+}
+
+int32 SingleSelectedGlyph(FONT* font, const CCollectListCtrl* list) {
+  const std::vector<int> rows = list->SelectedRows();
+  if (!font || rows.size() != 1 || !font->GetGlyph(list->GlyphOf(rows.front()))) return -1;
+  return list->GlyphOf(rows.front());
+}
+
 // ---------------------------------------------------------------------------
 // CCollectDlg
 
@@ -106,9 +162,7 @@ CCollectDlg::CCollectDlg(QWidget* parent) : CPanelDlg(kTemplateId, parent) {
     const MsgResult index = SendToMainWindow(UM_GETCURRENTFONTINDEX, 0, 0);
     SendToMainWindow(UM_OPENGLYPH, WParam(list_->GlyphOf(row)), LParam(index));
   };
-  list_->onBeginDrag = [this] {
-    list_->dragFontIndex = int(SendToMainWindow(UM_GETCURRENTFONTINDEX, 0, 0));
-  };
+  DragFromCurrentFont(list_);
   resize(260, 300);
 }
 
@@ -255,41 +309,23 @@ bool CCollectDlg::OnCommand(int id) {
       if (font_) font_->collection.Clear();
       return true;
     case ID_COLLECT_SELECT:
-      if (!font_) return true;
-      if (PanelCtrlHeld()) SendToMainWindow(UM_PANELSTATE, 15, 0x1FFFF);
-      for (int r : rows) SendToMainWindow(UM_PANELSTATE, 15, LParam(list_->GlyphOf(r)));
+      if (font_) SelectListedGlyphs(list_, rows);
       return true;
-    case ID_COLLECT_MARK: {
-      if (!font_) return true;
-      if (PanelCtrlHeld())
-        for (int32 i = 0; i < font_->GlyphCount(); ++i)
-          if (GLYPH* g = font_->GetGlyph(i)) g->mark = 0;
-      for (int r : rows)
-        if (GLYPH* g = font_->GetGlyph(list_->GlyphOf(r))) g->mark = 1;
-      SendToMainWindow(UM_FONTCHANGED, WParam(-1), PtrParam(font_));
+    case ID_COLLECT_MARK:
+      if (font_) MarkListedGlyphs(font_, list_, rows);
       return true;
-    }
     case ID_COLLECT_REMOVEGLYPH:
       RemoveSelected();
       return true;
     case ID_COLLECT_APPLY:
-      if (font_ && rows.size() == 1 && font_->GetGlyph(list_->GlyphOf(rows.front())))
-        SendToMainWindow(UM_COMMAND, 2025, LParam(list_->GlyphOf(rows.front())));
+      if (const int32 glyph = SingleSelectedGlyph(font_, list_); glyph >= 0)
+        SendToMainWindow(UM_COMMAND, 2025, LParam(glyph));
       return true;
     case ID_COLLECT_VIEWMENU:
       ShowPanelMenu(this, ID_COLLECT_VIEWMENU, 0);
       return true;
-    case ID_VIEW_LARGEICONS:
-      list_->SetView(CCollectListCtrl::kIconView);
-      return true;
-    case ID_VIEW_LIST:
-      list_->SetView(CCollectListCtrl::kListView);
-      return true;
-    case ID_VIEW_DETAILS:
-      list_->SetView(CCollectListCtrl::kReportView);
-      return true;
     default:
-      return false;
+      return GlyphListViewCommand(list_, id);
   }
 }
 
@@ -310,18 +346,8 @@ bool CCollectDlg::OnUpdateCommand(CmdUI& ui) {
     case ID_COLLECT_VIEWMENU:
       ui.Enable(true);
       return true;
-    case ID_VIEW_LARGEICONS:
-    case ID_VIEW_LIST:
-    case ID_VIEW_DETAILS: {
-      const int view = ui.Id() == ID_VIEW_LARGEICONS ? CCollectListCtrl::kIconView
-                       : ui.Id() == ID_VIEW_LIST     ? CCollectListCtrl::kListView
-                                                     : CCollectListCtrl::kReportView;
-      ui.Enable(true);
-      ui.SetCheck(list_->ViewStyle() == view ? 1 : 0);
-      return true;
-    }
     default:
-      return false;
+      return UpdateGlyphListView(list_, ui);
   }
 }
 

@@ -6,6 +6,8 @@
 #include <QDockWidget>
 #include <QTabBar>
 
+#include <vector>
+
 #include "app/collectlist.h"
 #include "app/paneldlg.h"
 
@@ -116,3 +118,17 @@ bool PanelCtrlHeld();
 void SetPanelModifiersSource(std::function<Qt::KeyboardModifiers()> source);
 // Shows sub-menu subMenu of menu 486 below the panel's toolbar button.
 void ShowPanelMenu(CPanelDlg* panel, int buttonId, int subMenu);
+
+// What both panels' glyph lists do alike.
+// A drag out of the list carries the current font's index.
+void DragFromCurrentFont(CCollectListCtrl* list);
+// The view-style commands (large icons, list, details); false for another id.
+bool GlyphListViewCommand(CCollectListCtrl* list, int id);
+bool UpdateGlyphListView(const CCollectListCtrl* list, CmdUI& ui);
+// Selects the glyphs at those rows in the font window; with Ctrl held the
+// selection is emptied first.
+void SelectListedGlyphs(const CCollectListCtrl* list, const std::vector<int>& rows);
+// Marks the glyphs at those rows; with Ctrl held every other mark goes.
+void MarkListedGlyphs(FONT* font, const CCollectListCtrl* list, const std::vector<int>& rows);
+// The glyph of the one selected row when it is in the font, otherwise -1.
+int32 SingleSelectedGlyph(FONT* font, const CCollectListCtrl* list);
