@@ -1,5 +1,6 @@
 #include "fontwindow/cellpaint.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "model/glyph.h"
 #include "model/nametable.h"
 #include "model/options.h"
+#include "render/markcolour.h"
 #include "render/qt/canvas.h"
 #include "render/qt/glyphpainter.h"
 #include "render/qt/paintdata.h"
@@ -200,4 +202,51 @@ void PaintHintStateMark(CANVAS& canvas, HBITMAP icons, const GLYPH* glyph, const
   else if (glyph->state & kStateReplacementValid)
     sx = 20;
   if (sx >= 0) canvas.BlitBitmap(icons, pic.left, pic.bottom - 4, 5, 5, sx, 0, SRCCOPY);
+}
+
+GRECT PaintCellFrame(CANVAS& canvas, const GRECT& rect, HPEN top, HPEN sides) {
+  GdiDC* dc = canvas.target;
+  dc->SaveDC();
+  if (top) dc->SelectObject(top);
+  dc->MoveTo(rect.left, rect.top);
+  dc->LineTo(rect.right, rect.top);
+  if (sides) dc->SelectObject(sides);
+  dc->MoveTo(rect.right - 1, rect.top);
+  dc->LineTo(rect.right - 1, rect.bottom);
+  dc->MoveTo(rect.right - 1, rect.bottom - 1);
+  dc->LineTo(rect.left - 1, rect.bottom - 1);
+  dc->RestoreDC(-1);
+  return GRECT{rect.left, rect.top + 1, rect.right - 1, rect.bottom - 1};
+}
+
+GRECT PaintCaptionBand(CANVAS& canvas, CPaintData* kit, const GRECT& work, int captionHeight, bool active) {
+  const GRECT band{work.left, work.top, work.right, work.top + captionHeight};
+  GdiDC* dc = canvas.target;
+  dc->SaveDC();
+  dc->SelectObject(kit->GetFramePen(active ? 1 : 0));
+  dc->MoveTo(band.left, band.bottom);
+  dc->LineTo(band.right, band.bottom);
+  dc->RestoreDC(-1);
+  return band;
+}
+
+void PaintCaptionText(CANVAS& canvas, CPaintData* kit, const GRECT& box, const QString& text,
+                      const QFont& font, COLORREF ink, COLORREF back) {
+  GdiDC* dc = canvas.target;
+  dc->SaveDC();
+  dc->SelectObject(kit->GetCaptionFont(font));
+  dc->SetTextColor(ink);
+  dc->SetBkColor(back);
+  dc->SetBkMode(win::OPAQUE);
+  const GSIZE size = dc->GetTextExtentPoint(text);
+  const int x = std::max(box.left, box.left + (box.Width() - size.cx) / 2);
+  const int y = box.top + (box.Height() - size.cy) / 2;
+  dc->ExtTextOut(x, y, ETO_OPAQUE | ETO_CLIPPED, &box, text);
+  dc->RestoreDC(-1);
+}
+
+COLORREF CellPaper(bool selected, bool current, const GLYPH* glyph) {
+  if (selected) return current ? 0x800000 : 0x808000;
+  if (current) return 0x000000;
+  return glyph && glyph->mark ? MarkColour(glyph->mark, 0.85, 1.0) : 0xFFFFFF;
 }

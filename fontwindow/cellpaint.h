@@ -29,6 +29,25 @@ QString CellCharacter(FONT* font, int cell);
 // (0xFFFF for none).
 int CellEncodingUnicode(const FONT* font, int cell);
 
+// The cell's frame (top, right and bottom edges: the left one is the
+// neighbour's right), the top in top and the others in sides; a null pen
+// keeps the one selected. Returns what is inside the frame.
+GRECT PaintCellFrame(CANVAS& canvas, const GRECT& rect, HPEN top, HPEN sides);
+
+// The caption band at the top of work, captionHeight high, with the rule
+// below it in the frame pen (the active one for the current or selected
+// cell). Returns the band; the space below the rule is the picture's.
+GRECT PaintCaptionBand(CANVAS& canvas, CPaintData* kit, const GRECT& work, int captionHeight, bool active);
+
+// The caption text centred in box, in the caption font, in ink on an opaque
+// back and clipped to the box.
+void PaintCaptionText(CANVAS& canvas, CPaintData* kit, const GRECT& box, const QString& text,
+                      const QFont& font, COLORREF ink, COLORREF back);
+
+// The picture's paper: blue for the selected (dark for the current one too),
+// black for the current one, else the glyph's mark colour or white.
+COLORREF CellPaper(bool selected, bool current, const GLYPH* glyph);
+
 // What a picture is drawn at: the sample size index (0..4), its size in
 // pixels and whether it has eight grey levels.
 struct CELLLOOK {

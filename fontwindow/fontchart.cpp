@@ -172,7 +172,6 @@ void CFontChart::DrawCaption(CANVAS& canvas, const GRECT& box, int cell, int g, 
   if (glyph && glyph->mark) back = MarkColour(glyph->mark, 0.7, 0.7);
   COLORREF ink = GetSysColor(COLOR_BTNTEXT);
   if (active) ink = Invert24(ink);
-  GdiDC* dc = canvas.target;
   if (text.isEmpty()) {
     canvas.FillSolid(box, back);
     return;
@@ -183,16 +182,7 @@ void CFontChart::DrawCaption(CANVAS& canvas, const GRECT& box, int cell, int g, 
     const QString wide = CellCharacter(font, cell);
     if (!wide.isEmpty()) text = wide;
   }
-  dc->SaveDC();
-  dc->SelectObject(kit->GetCaptionFont(captionFont.ToQFont()));
-  dc->SetTextColor(ink);
-  dc->SetBkColor(back);
-  dc->SetBkMode(win::OPAQUE);
-  const GSIZE size = dc->GetTextExtentPoint(text);
-  const int x = std::max(box.left, box.left + (box.Width() - size.cx) / 2);
-  const int y = box.top + (box.Height() - size.cy) / 2;
-  dc->ExtTextOut(x, y, ETO_OPAQUE | ETO_CLIPPED, &box, text);
-  dc->RestoreDC(-1);
+  PaintCaptionText(canvas, kit, box, text, captionFont.ToQFont(), ink, back);
   (void)g;
 }
 
@@ -232,37 +222,18 @@ void CFontChart::DrawCell(CANVAS& canvas, const GRECT& rect, int cell, bool isCu
   const bool active = isCurrent || isSelected;
 
   // 1. Grid: top, right and bottom lines.
-  dc->SaveDC();
-  dc->SelectObject(kit->GetFramePen(0));
-  dc->MoveTo(rect.left, rect.top);
-  dc->LineTo(rect.right, rect.top);
-  dc->MoveTo(rect.right - 1, rect.top);
-  dc->LineTo(rect.right - 1, rect.bottom);
-  dc->MoveTo(rect.right - 1, rect.bottom - 1);
-  dc->LineTo(rect.left - 1, rect.bottom - 1);
-  dc->RestoreDC(-1);
-  GRECT work{rect.left, rect.top + 1, rect.right - 1, rect.bottom - 1};
+  HPEN grid = kit->GetFramePen(0);
+  GRECT work = PaintCellFrame(canvas, rect, grid, grid);
 
   // 2. Caption band.
   if (captionsShown) {
-    const GRECT box{work.left, work.top, work.right, work.top + captionHeight};
-    dc->SaveDC();
-    dc->SelectObject(kit->GetFramePen(active ? 1 : 0));
-    dc->MoveTo(box.left, box.bottom);
-    dc->LineTo(box.right, box.bottom);
-    dc->RestoreDC(-1);
+    const GRECT box = PaintCaptionBand(canvas, kit, work, captionHeight, active);
     DrawCaption(canvas, box, cell, g, glyph, coded, active, context);
     work.top = box.bottom + 1;
   }
 
   // 3. The picture's paper.
-  COLORREF paper;
-  if (isSelected)
-    paper = isCurrent ? 0x800000 : 0x808000;
-  else if (isCurrent)
-    paper = 0x000000;
-  else
-    paper = glyph && glyph->mark ? MarkColour(glyph->mark, 0.85, 1.0) : 0xFFFFFF;
+  const COLORREF paper = CellPaper(isSelected, isCurrent, glyph);
 
   if (glyph)
     DrawGlyphCell(canvas, work, cell, glyph, isCurrent, isSelected, paper, context);

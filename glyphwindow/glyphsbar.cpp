@@ -176,26 +176,11 @@ void CGlyphsBar::PaintCell(CANVAS& canvas, const GRECT& box, int cell, bool isCu
   // 1. The frame: top, right and bottom edges.
   HPEN top = g_paintResources ? g_paintResources->Pen(focus ? 0 : 7) : nullptr;
   HPEN sides = focus ? kit->GetFramePen(0) : top;
-  dc->SaveDC();
-  if (top) dc->SelectObject(top);
-  dc->MoveTo(box.left, box.top);
-  dc->LineTo(box.right, box.top);
-  if (sides) dc->SelectObject(sides);
-  dc->MoveTo(box.right - 1, box.top);
-  dc->LineTo(box.right - 1, box.bottom);
-  dc->MoveTo(box.right - 1, box.bottom - 1);
-  dc->LineTo(box.left - 1, box.bottom - 1);
-  dc->RestoreDC(-1);
-  GRECT work{box.left, box.top + 1, box.right - 1, box.bottom - 1};
+  GRECT work = PaintCellFrame(canvas, box, top, sides);
 
   // 2. The caption strip.
   if (captionShown) {
-    const GRECT strip{work.left, work.top, work.right, work.top + captionHeight};
-    dc->SaveDC();
-    dc->SelectObject(kit->GetFramePen(active ? 1 : 0));
-    dc->MoveTo(strip.left, strip.bottom);
-    dc->LineTo(strip.right, strip.bottom);
-    dc->RestoreDC(-1);
+    const GRECT strip = PaintCaptionBand(canvas, kit, work, captionHeight, active);
     QString text = CellCaption(cell);
     // Text is drawn as wide characters here.
     if (captionMode == kAnsi) {
@@ -206,29 +191,12 @@ void CGlyphsBar::PaintCell(CANVAS& canvas, const GRECT& box, int cell, bool isCu
     if (active) ink = Invert24(ink);
     COLORREF back = coded ? (active ? 0x008080 : 0xB4FFFF) : GetSysColor(active ? COLOR_BTNSHADOW : COLOR_BTNFACE);
     if (glyph && glyph->mark) back = MarkColour(glyph->mark, 0.5, 1.0);
-    dc->SaveDC();
-    dc->SelectObject(kit->GetCaptionFont(captionFont.ToQFont()));
-    dc->SetTextColor(ink);
-    dc->SetBkColor(back);
-    dc->SetBkMode(win::OPAQUE);
-    const GSIZE size = dc->GetTextExtentPoint(text);
-    const int x = std::max(strip.left, strip.left + (strip.Width() - size.cx) / 2);
-    const int y = strip.top + (strip.Height() - size.cy) / 2;
-    dc->ExtTextOut(x, y, ETO_OPAQUE | ETO_CLIPPED, &strip, text);
-    dc->RestoreDC(-1);
+    PaintCaptionText(canvas, kit, strip, text, captionFont.ToQFont(), ink, back);
     work.top = strip.bottom + 1;
   }
 
   // 3. The body's colour.
-  COLORREF paper;
-  if (own)
-    paper = isCurrent ? 0x800000 : 0x808000;
-  else if (isCurrent)
-    paper = 0x000000;
-  else if (glyph && glyph->mark)
-    paper = MarkColour(glyph->mark, 0.85, 1.0);
-  else
-    paper = 0xFFFFFF;
+  const COLORREF paper = CellPaper(own, isCurrent, glyph);
   const CELLLOOK look{sampleSize, pictureSize, smoothPictures != 0};
   HBRUSH fill = kit->GetSelectionBrush(own, isCurrent);
 
