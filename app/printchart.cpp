@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 
 #include "app/application.h"
 #include "app/progress.h"
+#include "model/clock.h"
 
 int CPrintChart::printCancel = 0;
 int CPrintChart::pagePrinting = 0;
@@ -383,4 +385,48 @@ bool CPrintChart::PrintPages(QWidget* parent) {
   }
   EndJob(failed);
   return !failed;
+}
+
+// ---- header drawing ----
+
+void CPrintChart::Fill(const GRECT& r, COLORREF colour) {
+  if (r.IsEmpty()) return;
+  HBRUSH brush = CreateSolidBrush(colour);
+  dc->FillRect(r, brush);
+  win::DeleteObject(brush);
+}
+
+void CPrintChart::Text(int x, int y, uint32_t align, int f, COLORREF colour, const QString& text) {
+  dc->SelectObject(fonts[f]);
+  dc->SetTextColor(colour);
+  dc->SetBkMode(win::TRANSPARENT);
+  dc->SetTextAlign(align);
+  dc->TextOut(x, y, text);
+  dc->SetTextAlign(TA_LEFT | TA_TOP);
+}
+
+void CPrintChart::DrawTitleBand(const GRECT& r, int bandHeight, int inset, const QString& title) {
+  constexpr COLORREF kBlack = 0, kWhite = 0xFFFFFF;
+  Fill({r.left, r.top, r.right, r.top + bandHeight}, kBlack);
+  dc->SelectObject(fonts[kFont9Bold]);
+  dc->SetTextColor(kWhite);
+  dc->SetBkColor(kBlack);
+  dc->SetBkMode(win::OPAQUE);
+  dc->SetTextAlign(TA_LEFT | TA_TOP);
+  dc->TextOut(r.left + inset, r.top + 2 * inset, title);
+  dc->SetBkColor(kWhite);
+}
+
+void CPrintChart::DrawDateStamp(int right, int y) {
+  char stamp[128] = {};
+  const std::time_t now = WallClock();
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::strftime(stamp, sizeof stamp, "%c", &local);
+  Text(right, y, TA_RIGHT | TA_TOP, kFont7, 0, QString::fromLocal8Bit(stamp));
+}
+
+void CPrintChart::DrawPageFooter(const GRECT& r, const QString& page) {
+  Text(r.right, r.bottom - 3 * H7 / 2, TA_RIGHT | TA_BOTTOM, kFont9, 0, page);
+  Fill({r.left, r.bottom - H7, r.right, r.bottom - H7 + std::max(1, H7 / 2)}, 0);
 }

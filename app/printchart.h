@@ -113,6 +113,19 @@ class CPrintChart {
   static void SetRememberedPrinter(std::unique_ptr<QPrinter> printer);
 
  protected:
+  // ---- what every printout's header draws alike ----
+  // Fills r in colour (nothing for an empty r).
+  void Fill(const GRECT& r, COLORREF colour);
+  // Text in one of the fonts, on a transparent back, placed by align.
+  void Text(int x, int y, uint32_t align, int font, COLORREF colour, const QString& text);
+  // The title band across r's top, bandHeight high: the title white on black
+  // in the bold font at (r.left + inset, r.top + 2 * inset).
+  void DrawTitleBand(const GRECT& r, int bandHeight, int inset, const QString& title);
+  // Today's date and time in the local form, right-aligned at (right, y).
+  void DrawDateStamp(int right, int y);
+  // The page number at r's bottom right and the rule under the header.
+  void DrawPageFooter(const GRECT& r, const QString& page);
+
   // Device pixels of tenths of a point on the printer.
   int PointsToPixels(int tenths) const;
   // A font made for the printer, of tenths of a point.

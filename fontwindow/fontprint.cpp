@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <ctime>
 
 #include <QRegularExpression>
 
-#include "model/clock.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/screenmap.h"
@@ -18,7 +16,6 @@
 
 namespace {
 constexpr COLORREF kBlack = 0;
-constexpr COLORREF kWhite = win::RGB(255, 255, 255);
 constexpr COLORREF kDarkRed = win::RGB(128, 0, 0);
 constexpr COLORREF kOlive = win::RGB(128, 128, 0);
 constexpr COLORREF kNavy = win::RGB(0, 0, 128);
@@ -81,48 +78,16 @@ void CFontPrint::SetupLayout() {
     SetCellSize(w / 16, w / 16 + 2 * H6);
 }
 
-void CFontPrint::Fill(const GRECT& r, COLORREF colour) {
-  if (r.IsEmpty()) return;
-  HBRUSH brush = CreateSolidBrush(colour);
-  dc->FillRect(r, brush);
-  win::DeleteObject(brush);
-}
-
-void CFontPrint::Text(int x, int y, uint32_t align, int f, COLORREF colour, const QString& text) {
-  dc->SelectObject(fonts[f]);
-  dc->SetTextColor(colour);
-  dc->SetBkMode(win::TRANSPARENT);
-  dc->SetTextAlign(align);
-  dc->TextOut(x, y, text);
-  dc->SetTextAlign(TA_LEFT | TA_TOP);
-}
-
 void CFontPrint::DrawHeader(const GRECT& r, int page) {
   // 1. The title band, white on black.
-  const int band = r.top + H9 + 3 * lineGap;
-  Fill({r.left, r.top, r.right, band}, kBlack);
-  dc->SelectObject(fonts[kFont9Bold]);
-  dc->SetTextColor(kWhite);
-  dc->SetBkColor(kBlack);
-  dc->SetBkMode(win::OPAQUE);
-  dc->SetTextAlign(TA_LEFT | TA_TOP);
-  dc->TextOut(r.left + lineGap, r.top + 2 * lineGap, QStringLiteral("KORVANE FONT PRINTOUT"));
-  dc->SetBkColor(kWhite);
+  DrawTitleBand(r, H9 + 3 * lineGap, lineGap, QStringLiteral("KORVANE FONT PRINTOUT"));
   // 2. Date and time at the right, the font's name at the left.
   const int y = r.top + H9 + H7;
-  char stamp[128] = {};
-  const std::time_t now = WallClock();
-  std::tm local{};
-  localtime_r(&now, &local);
-  std::strftime(stamp, sizeof stamp, "%c", &local);
-  Text(r.right, y, TA_RIGHT | TA_TOP, kFont7, kBlack, QString::fromLocal8Bit(stamp));
+  DrawDateStamp(r.right, y);
   Text(r.left, y, TA_LEFT | TA_TOP, kFont16, kBlack,
        AnsiToQString(font ? font->GetFullName() : nullptr));
-  // 3. The page number.
-  Text(r.right, r.bottom - 3 * H7 / 2, TA_RIGHT | TA_BOTTOM, kFont9, kBlack,
-       QStringLiteral("Page %1/%2").arg(page + 1).arg(pageCount));
-  // 4. The rule under the header.
-  Fill({r.left, r.bottom - H7, r.right, r.bottom - H7 + std::max(1, H7 / 2)}, kBlack);
+  // 3. The page number and 4. the rule under the header.
+  DrawPageFooter(r, QStringLiteral("Page %1/%2").arg(page + 1).arg(pageCount));
 }
 
 QString CFontPrint::CellCaption(int k) const {

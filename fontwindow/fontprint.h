@@ -36,8 +36,6 @@ class CFontPrint : public CPrintChart {
   QString GetJobTitle() override { return QStringLiteral("Korvane Font Printout"); }
 
  private:
-  void Fill(const GRECT& r, COLORREF colour);
-  void Text(int x, int y, uint32_t align, int font, COLORREF colour, const QString& text);
   void DrawGlyph(GLYPH* g, const GRECT& box, GRECT* originBox);
   void DrawChartCell(const GRECT& c, int column, int row, int k, GLYPH* g);
   void DrawDetailCell(const GRECT& c, int k, GLYPH* g);

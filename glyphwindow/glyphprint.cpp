@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 
 #include "glyphwindow/editframe.h"
-#include "model/clock.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "outline/flatten.h"
@@ -15,7 +13,6 @@
 
 namespace {
 constexpr COLORREF kBlack = 0;
-constexpr COLORREF kWhite = 0xFFFFFF;
 
 int MulDivRound(int a, int b, int c) {
   if (c == 0) return -1;
@@ -44,57 +41,29 @@ void CGlyphPrint::SetupLayout() {
   SetHeaderHeight(H16 + 2 * (H7 + H9));
 }
 
-void CGlyphPrint::Fill(const GRECT& r, COLORREF colour) {
-  if (r.IsEmpty()) return;
-  HBRUSH brush = CreateSolidBrush(colour);
-  dc->FillRect(r, brush);
-  win::DeleteObject(brush);
-}
-
-void CGlyphPrint::Text(int x, int y, uint32_t align, int f, const QString& text) {
-  dc->SelectObject(fonts[f]);
-  dc->SetTextColor(kBlack);
-  dc->SetBkMode(win::TRANSPARENT);
-  dc->SetTextAlign(align);
-  dc->TextOut(x, y, text);
-  dc->SetTextAlign(TA_LEFT | TA_TOP);
-}
-
 void CGlyphPrint::DrawHeader(const GRECT& r, int) {
   // 1. The title band, white on black.
   const int step = H7 / 6;
-  Fill({r.left, r.top, r.right, r.top + 3 * step + H9}, kBlack);
-  dc->SelectObject(fonts[kFont9Bold]);
-  dc->SetTextColor(kWhite);
-  dc->SetBkColor(kBlack);
-  dc->SetBkMode(win::OPAQUE);
-  dc->SetTextAlign(TA_LEFT | TA_TOP);
-  dc->TextOut(r.left + step, r.top + 2 * step, QStringLiteral("KORVANE GLYPH PRINTOUT"));
-  dc->SetBkColor(kWhite);
+  DrawTitleBand(r, 3 * step + H9, step, QStringLiteral("KORVANE GLYPH PRINTOUT"));
   // 2. Date and time at the right; the glyph's cell and the font's name.
   const int y = r.top + H9 + H7;
-  char stamp[128] = {};
-  const std::time_t now = WallClock();
-  std::tm local{};
-  localtime_r(&now, &local);
-  std::strftime(stamp, sizeof stamp, "%c", &local);
-  Text(r.right, y, TA_RIGHT | TA_TOP, kFont7, QString::fromLocal8Bit(stamp));
+  DrawDateStamp(r.right, y);
   // A window without a glyph has no cell number to print.
   const int cell = CellOfGlyph(glyphIndex);
   const QString number = cell >= 0 ? QString::number(unsigned(cell)) : QString();
-  Text(r.left, y, TA_LEFT | TA_TOP, kFont16,
+  Text(r.left, y, TA_LEFT | TA_TOP, kFont16, kBlack,
        QStringLiteral("Glyph #%1 From Font: %2").arg(number, AnsiToQString(font ? font->GetFullName() : nullptr)));
   // 3. The glyph's name.
-  if (glyph) Text(r.left, y + H16, TA_LEFT | TA_TOP, kFont9, QStringLiteral("Glyph Name: %1").arg(AnsiToQString(glyph->name)));
-  // 4. The page.
-  Text(r.right, r.bottom - 3 * H7 / 2, TA_RIGHT | TA_BOTTOM, kFont9, QStringLiteral("Page 1/1"));
-  // 5. The rule under the header.
-  Fill({r.left, r.bottom - H7, r.right, r.bottom - H7 + std::max(1, H7 / 2)}, kBlack);
+  if (glyph)
+    Text(r.left, y + H16, TA_LEFT | TA_TOP, kFont9, kBlack,
+         QStringLiteral("Glyph Name: %1").arg(AnsiToQString(glyph->name)));
+  // 4. The page and 5. the rule under the header.
+  DrawPageFooter(r, QStringLiteral("Page 1/1"));
 }
 
 void CGlyphPrint::DrawBody(const GRECT& r) {
   if (!glyph) {
-    Text((r.left + r.right) / 2, (r.top + r.bottom) / 2 - H16 / 2, TA_CENTER | TA_TOP, kFont16,
+    Text((r.left + r.right) / 2, (r.top + r.bottom) / 2 - H16 / 2, TA_CENTER | TA_TOP, kFont16, kBlack,
          QStringLiteral("EMPTY"));
     return;
   }

@@ -31,10 +31,6 @@ class CGlyphPrint : public CPrintChart {
   QString GetJobTitle() override;
   // The cell that shows the glyph (-1 when none).
   virtual int CellOfGlyph(int index) const;
-
- private:
-  void Text(int x, int y, uint32_t align, int font, const QString& text);
-  void Fill(const GRECT& r, COLORREF colour);
 };
 
 // The glyph window's Print command: the view's glyph and visible area on
