@@ -119,6 +119,17 @@ bool CParentProperty::UpdateData(bool save) {
   return ok;
 }
 
+void CParentProperty::ShowData() {
+  filling = true;
+  UpdateData(false);
+  filling = false;
+}
+
+void CParentProperty::EmptyFields(std::initializer_list<int> ids) {
+  for (int id : ids) SetText(id, QString());
+  for (int id : ids) Enable(id, false);
+}
+
 void CParentProperty::SetText(int id, const QString& text) {
   if (QWidget* w = Item(id)) SetControlText(w, text);
 }

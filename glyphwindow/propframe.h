@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -153,6 +154,10 @@ class CParentProperty {
   virtual bool OnInitDialog() { return true; }
   // Runs before the window goes.
   virtual void OnDestroyWindow() {}
+  // Fills the controls from the members, with filling set.
+  void ShowData();
+  // The fields emptied and disabled: the page's object is gone.
+  void EmptyFields(std::initializer_list<int> ids);
   // Set while the page fills its controls, so that their change signals
   // write nothing.
   bool filling = false;

@@ -564,9 +564,7 @@ void CPropMetrics::Update(QWidget* frame, int, int) {
   }
   Enable(1173, hasNodes);
   Enable(1174, hasNodes);
-  filling = true;
-  UpdateData(false);
-  filling = false;
+  ShowData();
 }
 
 void CPropMetrics::Apply(QWidget* frame, int) {
@@ -695,9 +693,7 @@ void CPropBase::Update(QWidget* frame, int, int) {
   if (from < 0 || from > 4) from = 0;
   reference = ReferenceOf(from);
   value = Target() - reference;
-  filling = true;
-  UpdateData(false);
-  filling = false;
+  ShowData();
 }
 
 void CPropBase::OnFrom() {
@@ -719,9 +715,7 @@ void CPropBase::OnFrom() {
   from = chosen;
   reference = ReferenceOf(from);
   value -= reference;
-  filling = true;
-  UpdateData(false);
-  filling = false;
+  ShowData();
 }
 
 void CPropBase::Apply(QWidget* frame, int) {
@@ -754,9 +748,7 @@ void CPropBase::Apply(QWidget* frame, int) {
   Read(c);
   reference = ReferenceOf(from);
   value = Target() - reference;
-  filling = true;
-  UpdateData(false);
-  filling = false;
+  ShowData();
   c.view->Invalidate();
   Changed(c);
 }

@@ -224,9 +224,7 @@ void CNodeProp::Fill(const PROPCONTEXT& c, int n, int subKind) {
     x = h.x - point.x;
     y = h.y - point.y;
   }
-  filling = true;
-  UpdateData(false);
-  filling = false;
+  ShowData();
 }
 
 void CNodeProp::OnOrigin(int which) {
@@ -246,9 +244,7 @@ void CNodeProp::OnOrigin(int which) {
     y = h.y - point.y;
     origin = which;
   }
-  filling = true;
-  UpdateData(false);
-  filling = false;
+  ShowData();
 }
 
 void CNodeProp::OnBcps() {
@@ -347,9 +343,7 @@ void CNodeProp::Apply(QWidget* frame, int) {
     x = h.x - point.x;
     y = h.y - point.y;
   }
-  filling = true;
-  UpdateData(false);
-  filling = false;
+  ShowData();
   c.view->Invalidate();
   Changed(c);
 }
@@ -385,10 +379,7 @@ void CHintProp::Update(QWidget* frame, int element, int subKind) {
   // A stale index shows an empty page and applies nothing.
   if (!h) {
     index = -1;
-    SetText(1001, QString());
-    SetText(1003, QString());
-    Enable(1001, false);
-    Enable(1003, false);
+    EmptyFields({1001, 1003});
     return;
   }
   Enable(1001, true);
@@ -396,9 +387,7 @@ void CHintProp::Update(QWidget* frame, int element, int subKind) {
   const SHINT v = h[c.Master()];
   position = v.position;
   width = v.width;
-  filling = true;
-  UpdateData(false);
-  filling = false;
+  ShowData();
 }
 
 void CHintProp::Apply(QWidget* frame, int subKind) {
@@ -492,9 +481,7 @@ void CPropLink::Update(QWidget* frame, int element, int subKind) {
   Enable(1295, true);
   Enable(1297, direction == 1);
   Enable(1296, !ghost);
-  filling = true;
-  UpdateData(false);
-  filling = false;
+  ShowData();
 }
 
 void CPropLink::Apply(QWidget* frame, int) {
@@ -524,9 +511,7 @@ void CPropLink::Apply(QWidget* frame, int) {
   Changed(c);
   node1 = uint32(first);
   node2 = second < 0 ? 0 : uint32(second);
-  filling = true;
-  UpdateData(false);
-  filling = false;
+  ShowData();
 }
 
 // ===========================================================================
@@ -579,10 +564,7 @@ void CGuideProp::UpdateGuide(QWidget* frame, GLYPHGUIDES* guides, int dir, int i
   const SHINT* g = guides ? guides->Guide(dir, i) : nullptr;
   if (!g || c.Master() >= guides->masters) {
     index = -1;
-    SetText(1149, QString());
-    SetText(1151, QString());
-    Enable(1149, false);
-    Enable(1151, false);
+    EmptyFields({1149, 1151});
     return;
   }
   Enable(1149, true);
@@ -666,7 +648,5 @@ void CGuideProp::ApplyGuide(QWidget* frame, GLYPHGUIDES* guides, int dir, int i,
   ToMain(UM_GLYPHCHANGED, WParam(whole && glyph == -1 ? c.glyphIndex : glyph),
          PtrParam(static_cast<QWidget*>(c.view)));
   angle = QString::asprintf("%.1f", std::atan2(double(slope), 10000.0) * 180.0 / M_PI);
-  filling = true;
-  UpdateData(false);
-  filling = false;
+  ShowData();
 }
