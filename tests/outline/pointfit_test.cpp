@@ -68,6 +68,9 @@ TEST(PointFit, SmallRuns) {
        {"0 0 0 0 6 5 9 4", "9 4 11 3 12 0 12 0"}},
       {"all points on one spot: one curve on the point",
        {{7, 8}, {7, 8}, {7, 8}}, {1, 0}, {-1, 0}, 30, {"7 8 7 8 7 8 7 8"}},
+      {"a run back to its start: the Newton steps have a zero denominator and keep their "
+       "parameters, then the run splits",
+       {{0, 0}, {10, 0}, {0, 0}}, {0, 0}, {0, 0}, 11, {"0 0 0 0 10 0 10 0", "10 0 10 0 0 0 0 0"}},
   };
   for (const CASE& c : cases) EXPECT_EQ(Fit(c.pts, c.t1, c.t2, c.tol), c.want) << c.what;
 }
