@@ -28,7 +28,7 @@ SYSTEM_ROOTS = ("usr", "bin", "sbin", "lib", "lib32", "lib64", "libx32", "etc", 
 
 # An absolute path: not preceded by a character that would make it part of
 # a longer word or path, made of the characters file names here use.
-PATH_RE = re.compile(r"(?<![\w./~$-])(/(?:%s)(?:/[\w.+@%%-]+)*/?)" % "|".join(SYSTEM_ROOTS))
+PATH_RE = re.compile(r"(?<![\w./~$-])(/(?:%s)(?![\w.+@%%-])(?:/[\w.+@%%-]+)*/?)" % "|".join(SYSTEM_ROOTS))
 
 # Folders merged into /usr: dpkg records some files under the old name.
 MERGED = ("bin", "sbin", "lib", "lib32", "lib64", "libx32")

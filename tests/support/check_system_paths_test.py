@@ -78,6 +78,10 @@ class CheckSystemPaths(unittest.TestCase):
     def test_paths_inside_longer_words_are_not_taken(self):
         rc, out = run(["t1utils"], 'url = "http://example.org%s/x";\n' % USR)
         self.assertEqual(rc, 0, out)
+        # A folder name that only starts like a system folder is not one.
+        rc, out = run(["t1utils"], '"/optimizer_nimbus.txt" "/etcetera/x" "/usrdata/y"\n')
+        self.assertEqual(rc, 0, out)
+        self.assertIn("0 system paths", out)
 
 
 if __name__ == "__main__":
