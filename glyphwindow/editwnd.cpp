@@ -511,6 +511,10 @@ bool CEditWnd::event(QEvent* e) {
       return true;
     }
   }
+  // A key an accelerator takes (Ctrl+C) never reaches keyPressEvent, but it
+  // is still a key pressed with Ctrl held: no tap.
+  if (e->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(e)->key() != Qt::Key_Control)
+    ctrlTap_ = false;
   return CDragWnd::event(e);
 }
 

@@ -2,6 +2,7 @@
 // operation each mouse event reaches, the wheel, zoom, the Ctrl tap,
 // type-ahead, the preview key, painting, anchor names in place and the
 // background picture on the clipboard.
+#include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -401,6 +402,21 @@ TEST_F(CtrlTap, SlowTapOrAClickMeanwhileDoesNothing) {
   input_.clock += 50;
   input_.held.erase(VK_CONTROL);
   QTest::keyRelease(view_, Qt::Key_Control);
+  EXPECT_EQ(view_->currentTool, tool);
+  // And a key an accelerator takes before the view sees it.
+  QAction copy(view_);
+  copy.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  copy.setShortcutContext(Qt::WidgetShortcut);
+  view_->addAction(&copy);
+  int copied = 0;
+  QObject::connect(&copy, &QAction::triggered, [&] { ++copied; });
+  input_.held.insert(VK_CONTROL);
+  QTest::keyPress(view_, Qt::Key_Control);
+  QTest::keyClick(view_, Qt::Key_C, Qt::ControlModifier);
+  input_.clock += 50;
+  input_.held.erase(VK_CONTROL);
+  QTest::keyRelease(view_, Qt::Key_Control);
+  EXPECT_EQ(copied, 1);
   EXPECT_EQ(view_->currentTool, tool);
 }
 
