@@ -90,37 +90,25 @@ bool CTTFrame::Create(const QString& title, QPoint topLeft) {
   setWindowTitle(title);
   dialog->setParent(this);
   if (!dialog->testAttribute(Qt::WA_Resized)) dialog->adjustSize();
-  QSize w = dialog->size();
   // The window decorations belong to the window manager: the frame's own
   // size is its client size.
-  frameHeight = heightField ? heightField : margins.top() + margins.bottom() + w.height();
-  frameWidth = widthField ? widthField : margins.left() + margins.right() + w.width();
+  MeasureFrame(dialog->size());
   dialog->move(margins.left(), margins.top());
   dialog->resize(frameWidth - margins.left() - margins.right(),
                  frameHeight - margins.top() - margins.bottom());
   resize(frameWidth, frameHeight);
-  if (!resizable) {
-    setFixedSize(frameWidth, frameHeight);
-  } else {
-    if (fixedHeight) {
-      setMinimumHeight(frameHeight);
-      setMaximumHeight(frameHeight);
-    }
-    if (fixedWidth) {
-      setMinimumWidth(frameWidth);
-      setMaximumWidth(frameWidth);
-    }
-  }
+  HoldFrameSize();
   move(topLeft);
   dialog->show();
   return true;
 }
 
-void CTTFrame::FitDialog() {
-  if (!dialog) return;
-  const QSize w = dialog->size();
-  frameHeight = heightField ? heightField : margins.top() + margins.bottom() + w.height();
-  frameWidth = widthField ? widthField : margins.left() + margins.right() + w.width();
+void CTTFrame::MeasureFrame(QSize dialogSize) {
+  frameHeight = heightField ? heightField : margins.top() + margins.bottom() + dialogSize.height();
+  frameWidth = widthField ? widthField : margins.left() + margins.right() + dialogSize.width();
+}
+
+void CTTFrame::HoldFrameSize() {
   if (!resizable) {
     setFixedSize(frameWidth, frameHeight);
     return;
@@ -133,7 +121,13 @@ void CTTFrame::FitDialog() {
     setMinimumWidth(frameWidth);
     setMaximumWidth(frameWidth);
   }
-  resize(frameWidth, frameHeight);
+}
+
+void CTTFrame::FitDialog() {
+  if (!dialog) return;
+  MeasureFrame(dialog->size());
+  HoldFrameSize();
+  if (resizable) resize(frameWidth, frameHeight);
 }
 
 void CTTFrame::resizeEvent(QResizeEvent* event) {

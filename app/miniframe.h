@@ -62,4 +62,9 @@ class CTTFrame : public CMiniFrameBase {
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+ private:
+  // frameWidth and frameHeight around a dialog of that size.
+  void MeasureFrame(QSize dialogSize);
+  // The size rule: fixed when not resizable, else the fixed directions.
+  void HoldFrameSize();
 };
