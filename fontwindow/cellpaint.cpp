@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fontwindow/fontchart.h"
 #include "formats/native/templatepictures.h"
 #include "model/encoding.h"
 #include "model/exportsettings.h"
@@ -23,6 +24,16 @@ QString Hex4(int v) { return QStringLiteral("%1").arg(v, 4, 16, QLatin1Char('0')
 uint32_t Pixel(COLORREF c) { return 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
 }  // namespace
+
+void ReadChartFonts(CHARTFONT* caption, CHARTFONT* templ) {
+  const OPTIONS* o = g_options;
+  caption->face = o ? o->ChartCaptionFontName : "MS Sans Serif";
+  caption->tenths = o ? o->ChartCaptionFontSize : 60;
+  caption->charSet = o ? o->ChartCaptionFontCharSet : 0;
+  templ->face = o ? o->ChartTemplateFontName : "Arial";
+  templ->tenths = o ? o->ChartTemplateFontSize : 180;
+  templ->charSet = o ? o->ChartTemplateFontCharSet : 0;
+}
 
 QString CellCaptionText(FONT* font, int cell, int kind) {
   QString text = QStringLiteral("***");

@@ -11,9 +11,14 @@
 #include "render/qt/gdi.h"
 
 class CANVAS;
+struct CHARTFONT;
 class CPaintData;
 class FONT;
 class GLYPH;
+
+// The caption and the template font of the cell windows, from the options
+// (their defaults without options).
+void ReadChartFonts(CHARTFONT* caption, CHARTFONT* templ);
 
 // Caption kinds: 0 name, 1 Unicode, 2 glyph index, 3 blended advance, 4
 // decimal, 5 hexadecimal, 6 octal code of the cell, 7 the cell's character.

@@ -76,12 +76,7 @@ CGlyphsBar::~CGlyphsBar() = default;
 
 void CGlyphsBar::Remeasure() {
   const OPTIONS* o = g_options;
-  captionFont.face = o ? o->ChartCaptionFontName : "MS Sans Serif";
-  captionFont.tenths = o ? o->ChartCaptionFontSize : 60;
-  captionFont.charSet = o ? o->ChartCaptionFontCharSet : 0;
-  templateFont.face = o ? o->ChartTemplateFontName : "Arial";
-  templateFont.tenths = o ? o->ChartTemplateFontSize : 180;
-  templateFont.charSet = o ? o->ChartTemplateFontCharSet : 0;
+  ReadChartFonts(&captionFont, &templateFont);
   sampleSize = o ? o->ChartSampleSize : 2;
   const int style = o ? o->ChartStyle : 0x873;
   templatePictures = (style >> 1) & 1;
