@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -76,6 +77,201 @@ void InsertFlattened(LINK* link, const Seg& seg, int flags, uint8 kind, OVERLAP*
   }
 }
 
+// A piece cut out of its source segment (not the whole segment).
+inline bool IsCut(const OLEDGE* e) { return e->t0 != 0.0 || e->t1 != 1.0; }
+
+// Angle between two directions (0 when either is empty).
+double Turn(double ax, double ay, double bx, double by) {
+  if ((ax == 0 && ay == 0) || (bx == 0 && by == 0)) return 0.0;
+  return std::fabs(std::atan2(ax * by - ay * bx, ax * bx + ay * by));
+}
+
+// Whether a cut curve piece (points p[0..n-1], doubled) is better written as
+// its chord. The output truncates the controls to whole units; on a short
+// piece that turns its end tangents by more than the piece bends, and the
+// piece can then cross the one it meets at its crossing point. The chord is
+// taken when it leaves each end closer to the piece's own direction than
+// the truncated controls would.
+bool ChordIsCloser(const IPOINT* p, int n) {
+  const IPOINT& a = p[0];
+  const IPOINT& b = p[n - 1];
+  const double cx = double(b.x) - a.x, cy = double(b.y) - a.y;
+  if (cx == 0 && cy == 0) return true;
+  auto out = [](const IPOINT& q) { return IPOINT(q.x / 2 * 2, q.y / 2 * 2); };
+  // Tangent at an end: toward the first control that differs from it.
+  auto tangent = [&](bool atStart, bool truncated, double* tx, double* ty) {
+    const IPOINT e = truncated ? out(atStart ? a : b) : (atStart ? a : b);
+    *tx = *ty = 0;
+    for (int k = 1; k < n; ++k) {
+      const IPOINT q = truncated ? out(p[atStart ? k : n - 1 - k]) : p[atStart ? k : n - 1 - k];
+      if (q.x != e.x || q.y != e.y) {
+        *tx = atStart ? double(q.x) - e.x : double(e.x) - q.x;
+        *ty = atStart ? double(q.y) - e.y : double(e.y) - q.y;
+        return;
+      }
+    }
+  };
+  double chordErr = 0, curveErr = 0;
+  for (bool atStart : {true, false}) {
+    double tx, ty, ox, oy;
+    tangent(atStart, false, &tx, &ty);
+    tangent(atStart, true, &ox, &oy);
+    chordErr = std::max(chordErr, Turn(tx, ty, cx, cy));
+    curveErr = std::max(curveErr, (ox == 0 && oy == 0) ? 4.0 : Turn(tx, ty, ox, oy));
+  }
+  return chordErr <= curveErr;
+}
+
+inline bool Out(const IPOINT& a, const IPOINT& b) { return SamePoint(Halved(a), Halved(b)); }
+
+// Whether link b runs back exactly over link a in output units (quadratic
+// points are kept doubled).
+bool Returns(const LINK* a, const LINK* b) {
+  if (const auto* va = dynamic_cast<const VECTORLINK*>(a)) {
+    const auto* vb = dynamic_cast<const VECTORLINK*>(b);
+    return vb && Out(va->p0, vb->p1) && Out(va->p1, vb->p0);
+  }
+  if (const auto* ca = dynamic_cast<const CURVELINK*>(a)) {
+    const auto* cb = dynamic_cast<const CURVELINK*>(b);
+    return cb && Out(ca->c.p0, cb->c.p3) && Out(ca->c.p1, cb->c.p2) && Out(ca->c.p2, cb->c.p1) &&
+           Out(ca->c.p3, cb->c.p0);
+  }
+  const auto* sa = dynamic_cast<const SPLINELINK*>(a);
+  const auto* sb = dynamic_cast<const SPLINELINK*>(b);
+  return sa && sb && Out(sa->s.p0, sb->s.p2) && Out(sa->s.p1, sb->s.p1) && Out(sa->s.p2, sb->s.p0);
+}
+
+// Removes the links that a contour's next link runs back over (the contour
+// is closed, so the last and the first link meet too); returns the new
+// first link, null when nothing is left.
+LINK* CancelReturns(LINK* first) {
+  std::vector<LINK*> kept;
+  for (LINK* l = first; l; l = l->next) {
+    if (!kept.empty() && Returns(kept.back(), l)) kept.pop_back();
+    else kept.push_back(l);
+  }
+  size_t lo = 0, hi = kept.size();
+  while (hi - lo >= 2 && Returns(kept[hi - 1], kept[lo])) ++lo, --hi;
+  if (lo == hi) return nullptr;
+  for (size_t i = lo; i + 1 < hi; ++i) kept[i]->next = kept[i + 1];
+  kept[hi - 1]->next = nullptr;
+  return kept[lo];
+}
+
+// True when every point of the contour's links, controls included, lies
+// on one line (the contour encloses nothing).
+bool Collapsed(const LINK* first) {
+  if (!first) return false;
+  const IPOINT a = Halved(*first->StartPoint());
+  bool haveB = false;
+  IPOINT b;
+  auto offLine = [&](const IPOINT& full) {
+    const IPOINT p = Halved(full);
+    if (!haveB) {
+      if (p.x != a.x || p.y != a.y) b = p, haveB = true;
+      return false;
+    }
+    return (int64(b.x) - a.x) * (int64(p.y) - a.y) != (int64(b.y) - a.y) * (int64(p.x) - a.x);
+  };
+  for (const LINK* l = first; l; l = l->next) {
+    if (const auto* c = dynamic_cast<const CURVELINK*>(l)) {
+      if (offLine(c->c.p1) || offLine(c->c.p2)) return false;
+    } else if (const auto* q = dynamic_cast<const SPLINELINK*>(l)) {
+      if (offLine(q->s.p1)) return false;
+    }
+    if (offLine(*l->EndPoint())) return false;
+  }
+  return true;
+}
+
+// A loop of one quadratic piece whose ends truncate to one point and whose
+// control lies next to it: what is left of a sliver's tip.
+bool Speck(const LINK* first) {
+  const auto* q = dynamic_cast<const SPLINELINK*>(first);
+  if (!q || first->next) return false;
+  const IPOINT a = Halved(q->s.p0), c = Halved(q->s.p1);
+  return std::abs(c.x - a.x) <= 1 && std::abs(c.y - a.y) <= 1;
+}
+
+// Twice the signed area enclosed by a contour's links in output units
+// (positive counter-clockwise).
+double OutputArea(const LINK* first) {
+  auto cross = [](const IPOINT& a, const IPOINT& b) {
+    const IPOINT p = Halved(a), q = Halved(b);
+    return double(p.x) * q.y - double(p.y) * q.x;
+  };
+  double sum = 0;
+  for (const LINK* l = first; l; l = l->next) {
+    if (const auto* c = dynamic_cast<const CURVELINK*>(l)) {
+      const CURVE& k = c->c;
+      sum += (6 * cross(k.p0, k.p1) + 3 * cross(k.p0, k.p2) + cross(k.p0, k.p3) + 3 * cross(k.p1, k.p2) +
+              3 * cross(k.p1, k.p3) + 6 * cross(k.p2, k.p3)) / 10.0;
+    } else if (const auto* q = dynamic_cast<const SPLINELINK*>(l)) {
+      const SHORTSPLINE& k = q->s;
+      sum += (2 * cross(k.p0, k.p1) + 2 * cross(k.p1, k.p2) + cross(k.p0, k.p2)) / 3.0;
+    } else {
+      sum += cross(*l->StartPoint(), *l->EndPoint());
+    }
+  }
+  return sum;
+}
+
+// The contour just written to a result holder, in output units: a ring
+// thinner than the output grid can come out touching itself (two of its
+// vertices truncated to one point) or running back over itself, in part
+// (pieces followed by their own reverse) or whole (all points on one line).
+// It is split into one contour per loop at every point it reaches twice,
+// and the parts that enclose nothing are left out.
+void TidyLast(OLGLYPH& g, bool clockwise) {
+  OLGLYPH::CONTOURREC* rec = g.first;
+  if (!rec || !rec->first) return;
+  // A sliver that the grid turns inside out (or flat) is left out whole.
+  const double area = OutputArea(rec->first);
+  if (area == 0 || (area < 0) != clockwise) {
+    rec->first = nullptr;
+    return;
+  }
+  std::vector<LINK*> chain;
+  std::vector<LINK*> loops;  // first link of each loop
+  std::unordered_map<int64, size_t> at;
+  // Keyed by the output point: quadratic points are kept doubled.
+  auto key = [](const IPOINT* p) { return (int64(p->x / 2) << 32) ^ int64(uint32(p->y / 2)); };
+  for (LINK* l = rec->first; l;) {
+    LINK* n = l->next;
+    at.emplace(key(l->StartPoint()), chain.size());
+    chain.push_back(l);
+    const auto hit = at.find(key(l->EndPoint()));
+    if (hit != at.end()) {
+      const size_t j = hit->second;
+      for (size_t i = j; i + 1 < chain.size(); ++i) chain[i]->next = chain[i + 1];
+      chain.back()->next = nullptr;
+      loops.push_back(chain[j]);
+      for (size_t i = j; i < chain.size(); ++i) at.erase(key(chain[i]->StartPoint()));
+      chain.resize(j);
+    }
+    l = n;
+  }
+  // A contour that does not close (cannot happen for a ring) stays whole.
+  if (!chain.empty()) {
+    for (size_t i = 0; i + 1 < chain.size(); ++i) chain[i]->next = chain[i + 1];
+    chain.back()->next = nullptr;
+    loops.push_back(chain[0]);
+  }
+  rec->first = nullptr;
+  for (LINK* first : loops) {
+    first = CancelReturns(first);
+    if (!first || Collapsed(first) || Speck(first)) continue;
+    if (!rec->first) {
+      rec->first = first;
+      continue;
+    }
+    auto* r = static_cast<OLGLYPH::CONTOURREC*>(g.arena->Alloc(sizeof(OLGLYPH::CONTOURREC)));
+    r->next = g.first;
+    r->first = first;
+    g.first = r;
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- links
@@ -119,6 +315,12 @@ void CURVELINK::EmitPiece(CONTOUR_ITERATOR* it, const OLEDGE* e) const {
   p.p2 = IPOINT(p.p2.x + (b.x - p.p3.x), p.p2.y + (b.y - p.p3.y));
   p.p0 = a;
   p.p3 = b;
+  const IPOINT pts[4] = {p.p0, p.p1, p.p2, p.p3};
+  if (IsCut(e) && ChordIsCloser(pts, 4)) {
+    VECTOR v(a.x / 2, a.y / 2, b.x / 2, b.y / 2);
+    it->Segment(&v);
+    return;
+  }
   CURVE h(Halved(p.p0), Halved(p.p1), Halved(p.p2), Halved(p.p3));
   it->CurveTo(&h);
 }
@@ -136,6 +338,12 @@ void SPLINELINK::EmitPiece(CONTOUR_ITERATOR* it, const OLEDGE* e) const {
   p.p1 = IPOINT(p.p1.x + (a.x - p.p0.x), p.p1.y + (a.y - p.p0.y));
   p.p0 = a;
   p.p2 = b;
+  const IPOINT pts[3] = {p.p0, p.p1, p.p2};
+  if (IsCut(e) && ChordIsCloser(pts, 3)) {
+    VECTOR v(a.x / 2, a.y / 2, b.x / 2, b.y / 2);
+    it->Segment(&v);
+    return;
+  }
   it->SplineTo(&p, endsOnNode);
 }
 
@@ -376,6 +584,7 @@ int OVERLAP::End() {
 
 template <typename F>
 int OVERLAP::Run(F&& body) {
+  lastPositions = 0;
   try {
     body();
     return 0;
@@ -458,7 +667,7 @@ void OVERLAP::FindIntersections() {
     }
     for (size_t i = 0; i < reinsert.size(); ++i) InsertActive(reinsert[i]);
   }
-  lastPositions = positions;
+  lastPositions = std::max(lastPositions, positions);
   events.Free();
   std::vector<OLEDGE*>().swap(reinsert);
   std::vector<OLEDGE*>().swap(active);
@@ -669,22 +878,35 @@ void OVERLAP::PairVertex(std::vector<OLEDGE*>& list) {
 void OVERLAP::TraceRings() {
   for (OLEDGE* e : edges)
     if (e->flags & kEdgeReversed) e->Reverse();
+  // A ring closes at the first vertex that its chain reaches a second time,
+  // not only at its start: a ring touching itself at a vertex (two areas
+  // meeting at a corner, a hole touching its outline) becomes one simple
+  // ring per loop, and a piece running out and back along the same edges
+  // becomes a ring of no area, which is left out.
+  std::vector<OLEDGE*> chain;
+  std::unordered_map<int64, size_t> at;  // vertex key -> chain position
   for (OLEDGE* q : edges) {
     if (q->flags & kEdgeVisited) continue;
-    const int64 k = Key0(q);
-    OLEDGE* head = q;
+    chain.clear();
+    at.clear();
     OLEDGE* cur = q;
     for (;;) {
       cur->flags |= kEdgeVisited;
+      at.emplace(Key0(cur), chain.size());
+      Append(chain, cur);
       OLEDGE* n = cur->next;
       if (!n) break;  // a broken chain is abandoned
-      if (Key0(n) == k) {
-        cur->next = head;
+      const auto hit = at.find(Key0(n));
+      if (hit != at.end()) {
+        const size_t j = hit->second;
+        cur->next = chain[j];
         OLRING ring;
-        ring.head = head;
+        ring.head = chain[j];
         Append(rings, ring, kRingLimit);
+        for (size_t i = j; i < chain.size(); ++i) at.erase(Key0(chain[i]));
+        chain.resize(j);
         if (n == q || (n->flags & kEdgeVisited)) break;
-        head = n;
+        if (j > 0) chain[j - 1]->next = n;
         cur = n;
         continue;
       }
@@ -923,7 +1145,9 @@ void OVERLAP::EmitResults() {
     if (r->HalvedArea() == 0) continue;
     r->MergePieces();
     r->ChooseStart();
-    r->Emit((r->flags & kRingDropped) ? static_cast<CONTOUR_ITERATOR*>(&dropped) : &kept);
+    OLGLYPH& holder = (r->flags & kRingDropped) ? dropped : kept;
+    r->Emit(&holder);
+    TidyLast(holder, (r->flags & kRingClockwise) != 0);
   }
   kept.End();
   dropped.End();

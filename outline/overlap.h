@@ -223,7 +223,8 @@ class OVERLAP : public CONTOUR_ITERATOR {
 
   // Used by the links while edges are built.
   void AddEdge(LINK* owner, const IPOINT& a, const IPOINT& b, double t0, double t1, uint8 flags);
-  // Positions processed by the last first sweep (for tests of the limit).
+  // Most event positions that a first sweep of the last computation
+  // processed (for tests of the limit).
   int lastPositions = 0;
 
  private:

@@ -115,6 +115,16 @@ TEST(Overlap, ResolveTable) {
        0,
        {"0011 0 0", "0001 100 0", "0001 100 100", "0011 0 0", "0001 -100 0", "0001 -100 -100"},
        {}},
+      {"contour touching itself at a corner gives one contour per loop",
+       [](CONTOUR& c) {
+         Move(c, 0, 0);
+         Line(c, 100, 0), Line(c, 100, 100), Line(c, 200, 100), Line(c, 200, 200), Line(c, 100, 200),
+             Line(c, 100, 100), Line(c, 0, 100);
+       },
+       0,
+       {"0011 0 0", "0001 100 0", "0001 100 100", "0001 0 100", "0011 100 100", "0001 200 100",
+        "0001 200 200", "0001 100 200"},
+       {}},
       {"crossing on an odd doubled coordinate is truncated toward zero",
        [](CONTOUR& c) {
          // Diagonals of the bow tie cross at (50, 50.5): doubled (100, 101).
