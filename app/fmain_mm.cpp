@@ -1,14 +1,19 @@
 // The multiple-master commands of the main frame and the design-change
 // sequence that keeps the panels and the windows in step with a font whose
 // design changed, so that the current master survives the change.
+#include <cstdio>
 #include <memory>
 
 #include "app/fmain.h"
 #include "app/fmaincmds.h"
 #include "app/fontsdlg.h"
+#include "app/msgdlg.h"
+#include "app/progress.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/designspace.h"
 #include "model/font.h"
+#include "model/glyph.h"
+#include "model/glyphhints.h"
 #include "platform/qt/messaging.h"
 
 int CMainCommands::BeginDesignChange() {
@@ -110,6 +115,110 @@ void CMainCommands::BlendFonts() {
   Refresh();
 }
 
+namespace {
+
+// Yes/No in the message dialog; true for Yes.
+bool AskYesNo(QWidget* parent, const QString& message, const QString& question) {
+  CMsgDlg dlg(parent);
+  dlg.m_strMessage = message;
+  dlg.m_strQuestion = question;
+  dlg.m_strOk = QStringLiteral("&Yes");
+  dlg.m_strCancel = QStringLiteral("&No");
+  return dlg.DoModal() == 1;
+}
+
+}  // namespace
+
+void CMainCommands::DefineNewAxis() {
+  FONT* font = CurrentFont();
+  auto& run = DialogRunners().addAxis;
+  if (!font || !run) return;
+  MainDialogRunners::AddAxisResult result;
+  if (run(frame_, font, &result) == 1) {
+    ApplyDefineNewAxis(result);
+    return;  // the refresh request came with it
+  }
+  Refresh();
+}
+
+int CMainCommands::ApplyDefineNewAxis(const MainDialogRunners::AddAxisResult& result) {
+  FONT* font = CurrentFont();
+  if (!font) return 0;
+  int added = 0;
+  if (AskYesNo(frame_, QStringLiteral("You are defining a new axis. Use Remove Axis command to undo this operation."),
+               QStringLiteral("Are you sure you want to define axis %1?").arg(QString::fromStdString(result.name)))) {
+    const int kept = BeginDesignChange();
+    bool quadratic = false;
+    for (int i = 0; i < font->GlyphCount() && !quadratic; ++i)
+      if (const GLYPH* g = font->GetGlyph(i)) quadratic = g->HasOffCurveNodes();
+    const bool convert =
+        quadratic &&
+        AskYesNo(frame_,
+                 QStringLiteral("Some glyphs in the font has 2nd order curves. You can make MM font with this "
+                                "glyphs, but you cannot export this font in Type 1 format."),
+                 QStringLiteral("Do you want to convert all outlines to the 3rd order?"));
+    if (convert || result.hintsToLinks) {
+      ProgressBegin();
+      ProgressSetTitle(QStringLiteral("Processing"));
+      ProgressSetText(QStringLiteral("Working..."));
+      ProgressSetRange(0, font->GlyphCount());
+      for (int i = 0; i < font->GlyphCount(); ++i) {
+        if (ProgressCancelled()) break;
+        PumpMessages();
+        ProgressSetPos(i);
+        PumpMessages();
+        if (CurrentFont() != font) break;
+        GLYPH* g = font->GetGlyph(i);
+        if (!g) continue;
+        if (convert && g->HasOffCurveNodes()) g->ToType1Curves();
+        if (result.hintsToLinks && g->hints) g->hints->HintsToLinks(g, 0, 0, -1);
+      }
+      ProgressEnd();
+    }
+    if (CurrentFont() == font && font->AddAxis(result.name.c_str())) {
+      added = 1;
+      if (MM_AXIS* axis = font->axis->axes[font->axis->axisCount - 1]) {
+        std::snprintf(axis->shortName, sizeof axis->shortName, "%.2s", result.shortName.c_str());
+        std::snprintf(axis->type, sizeof axis->type, "%.31s", result.type.c_str());
+      }
+      EndDesignChange(kept);
+      if (ActiveKind() != WINDOWKIND_FONT) {
+        if (masters_ && !masters_->IsShown()) masters_->Show(true);
+        if (axis_ && !axis_->IsShown()) axis_->Show(true);
+      }
+    }
+  }
+  Refresh();
+  return added;
+}
+
+void CMainCommands::RemoveAxis() {
+  FONT* font = CurrentFont();
+  auto& run = DialogRunners().removeAxis;
+  if (!font || !run) return;
+  MainDialogRunners::RemoveAxisResult result;
+  if (run(frame_, font, &result) == 1) {
+    ApplyRemoveAxis(result);
+    return;
+  }
+  Refresh();
+}
+
+int CMainCommands::ApplyRemoveAxis(const MainDialogRunners::RemoveAxisResult& result) {
+  FONT* font = CurrentFont();
+  int removed = 0;
+  if (font && font->axis && result.axis >= 0 && result.axis < font->axis->axisCount) {
+    const MM_AXIS* axis = font->axis->axes[result.axis];
+    if (AskYesNo(frame_, QStringLiteral("You are deleting one of font's axes. This operation is not undoable."),
+                 QStringLiteral("Are you sure you want to remove axis %1?")
+                     .arg(QString::fromLatin1(axis ? axis->name : "")))) {
+      RunDesignChange([&] { removed = font->RemoveAxis(result.axis, result.position); });
+    }
+  }
+  Refresh();
+  return removed;
+}
+
 bool CMainCommands::MultipleMasterEnabled(int id, bool* enabled) const {
   FONT* font = CurrentFont();
   const int masters = font ? font->Masters() : 0;
@@ -122,9 +231,11 @@ bool CMainCommands::MultipleMasterEnabled(int id, bool* enabled) const {
     case 32955:  // Axis panel (the OpenType preview panel is not built)
       *enabled = axis_ && masters >= 2 && ActiveKind() != WINDOWKIND_FONT;
       return true;
-    case 32967:  // Define New Axis and Remove Axis change the masters
-    case 32966:  // themselves, which the model cannot do yet.
-      *enabled = false;
+    case 32967:
+      *enabled = run.addAxis && font && axes < MM_DESIGN::kMaxAxes;
+      return true;
+    case 32966:
+      *enabled = run.removeAxis && axes >= 1;
       return true;
     case 33279:
       *enabled = run.generateInstance && axes >= 1;

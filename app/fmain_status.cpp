@@ -209,7 +209,9 @@ bool CMainCommands::OnCommand(int id) {
     case 33279: GenerateInstance(); return true;
     case 33610: BlendFonts(); return true;
     case 32973: AssignMask(); return true;
-    case 32967: case 32966: case 33641: case 33647:
+    case 32967: DefineNewAxis(); return true;
+    case 32966: RemoveAxis(); return true;
+    case 33641: case 33647:
       return true;  // never enabled (see MultipleMasterEnabled and the update)
     default:
       return false;

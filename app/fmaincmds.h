@@ -80,6 +80,23 @@ struct MainDialogRunners {
   std::function<int(QWidget* parent, FONT* font, AssignMaskResult* result)> assignMask;
   // The blend dialog does its own work.
   std::function<int(QWidget* parent)> blendFonts;
+  // Define New Axis: the full name, the two-letter short name, the type
+  // name (31 characters at most) and "Convert hints to links before
+  // addition of the new axis".
+  struct AddAxisResult {
+    std::string name;
+    std::string shortName;
+    std::string type;
+    bool hintsToLinks = false;
+  };
+  std::function<int(QWidget* parent, FONT* font, AddAxisResult* result)> addAxis;
+  // Remove Axis: the axis (negative: none chosen) and the position on it
+  // at which the remaining masters are taken.
+  struct RemoveAxisResult {
+    int axis = -1;
+    double position = 0.0;
+  };
+  std::function<int(QWidget* parent, FONT* font, RemoveAxisResult* result)> removeAxis;
 };
 
 class CMainCommands : public QObject, public CommandTarget {
@@ -152,6 +169,14 @@ class CMainCommands : public QObject, public CommandTarget {
   void AssignMask();
   void ApplyAssignMask(const MainDialogRunners::AssignMaskResult& result);
   void BlendFonts();
+  void DefineNewAxis();
+  // After the dialog's OK: the confirmation, the conversion pass and the
+  // new axis in the design-change sequence; 1 when the axis was added.
+  int ApplyDefineNewAxis(const MainDialogRunners::AddAxisResult& result);
+  void RemoveAxis();
+  // After the dialog's OK: the confirmation and the removal in the
+  // design-change sequence; 1 when the axis was removed.
+  int ApplyRemoveAxis(const MainDialogRunners::RemoveAxisResult& result);
   void SetMastersPanel(CMastersPanelLink* panel) { masters_ = panel; }
   void SetAxisPanel(CAxisPanelLink* panel) { axis_ = panel; }
   CMastersPanelLink* MastersPanel() const { return masters_; }

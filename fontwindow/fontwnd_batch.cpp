@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "app/msgdlg.h"
@@ -29,6 +30,7 @@
 #include "outline/stroke.h"
 #include "platform/qt/commands.h"
 #include "platform/qt/messaging.h"
+#include "platform/strings.h"
 #include "render/qt/glyphpainter.h"
 
 // ---------------------------------------------------------------------------
@@ -295,6 +297,25 @@ int OpRemoveBackground(int, GLYPH* g, FONT*, int test, void*) {
   return 1;
 }
 
+// Merge Contours, Get Intersection and Delete Intersection of every
+// contour; glyphs whose result does not fit all their masters are left as
+// they were and named at the end.
+struct BooleanBatch {
+  int kind = 0;  // 0 merge, 1 get intersection, 2 delete intersection
+  std::vector<std::string> skipped;
+};
+
+int OpBoolean(int master, GLYPH* g, FONT*, int test, void* data) {
+  if (test) return g->HasData(0x1);
+  auto* batch = static_cast<BooleanBatch*>(data);
+  const int kind = batch ? batch->kind : 0;
+  const int code = kind == 1   ? g->GetIntersection(master, 0x1000)
+                   : kind == 2 ? g->DeleteIntersection(master, 0x1000)
+                               : g->RemoveOverlap(master, 0x1000);
+  if (code == kBooleanNotCompatible && batch) batch->skipped.push_back(g->name ? g->name : "");
+  return 1;
+}
+
 // What enables a command.
 enum class Rule {
   kMask,           // some selected glyph has data of the mask
@@ -320,9 +341,9 @@ const BatchCommand kCommands[] = {
     {ID_NODES_AT_EXTREMES, OpNodesAtExtremes, Rule::kMask, 0x1},
     {ID_H_MIRROR, OpHMirror, Rule::kMask, 0x1},
     {ID_V_MIRROR, OpVMirror, Rule::kMask, 0x1},
-    {ID_MERGE_CONTOURS, nullptr, Rule::kNotBuiltYet, 0x1},
-    {ID_GET_INTERSECTION, nullptr, Rule::kNotBuiltYet, 0x1},
-    {ID_DELETE_INTERSECTION, nullptr, Rule::kNotBuiltYet, 0x1},
+    {ID_MERGE_CONTOURS, OpBoolean, Rule::kMask, 0x1},
+    {ID_GET_INTERSECTION, OpBoolean, Rule::kMask, 0x1},
+    {ID_DELETE_INTERSECTION, OpBoolean, Rule::kMask, 0x1},
     {ID_REVERSE_ALL, OpReverseAll, Rule::kMask, 0x1},
     {ID_OPTIMIZE, OpOptimize, Rule::kMask, 0x21},
     {ID_EXPAND_STROKES, OpExpandStrokes, Rule::kMask, 0x1},
@@ -515,6 +536,25 @@ bool FCHART::OnBatchCommand(int id) {
       // Ctrl is read once, as the command starts.
       bool always = (QGuiApplication::keyboardModifiers() & Qt::ControlModifier) != 0;
       ApplyToSelection(command->operation, &always);
+      break;
+    }
+    case ID_MERGE_CONTOURS:
+    case ID_GET_INTERSECTION:
+    case ID_DELETE_INTERSECTION: {
+      BooleanBatch batch;
+      batch.kind = id == ID_GET_INTERSECTION ? 1 : id == ID_DELETE_INTERSECTION ? 2 : 0;
+      ApplyToSelection(command->operation, &batch);
+      if (!batch.skipped.empty()) {
+        QString names;
+        for (const std::string& n : batch.skipped)
+          names += (names.isEmpty() ? QString() : QStringLiteral(", ")) + QString::fromStdString(n);
+        QMessageBox box(QMessageBox::Warning, QString::fromStdString(LoadResString(128)),
+                        QStringLiteral("The result cannot be made compatible in all masters; these glyphs "
+                                       "were not changed: %1")
+                            .arg(names),
+                        QMessageBox::Ok, this);
+        box.exec();
+      }
       break;
     }
     default:

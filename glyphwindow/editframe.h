@@ -85,11 +85,9 @@ enum : int { kNextHGuideSlopeSlot = 0, kNextVGuideSlopeSlot = 1 };
 using GlyphToolMaker = std::function<TOOL*(CEditWnd* view, TOOL* parent, const GlyphToolArgs& args)>;
 void RegisterGlyphTool(GlyphTool tool, GlyphToolMaker maker);
 const GlyphToolMaker& FindGlyphTool(GlyphTool tool);
-// Operations of other issues the frame's commands run (Merge Contours and
-// the outline check); unset ones leave their command disabled.
+// Operations of other issues the frame's commands run (the outline
+// check); unset ones leave their command disabled.
 struct GlyphOperations {
-  // Overlap removal of the view's master; 0 when nothing changed.
-  std::function<int(GLYPH* glyph, const VIEWXFORM* view, FONT* font)> removeOverlap;
   // Fills the glyph's check results for the view's master.
   std::function<void(GLYPH* glyph, const VIEWXFORM* view, FONT* font)> auditGlyph;
 };
@@ -225,7 +223,9 @@ class CEditFrame : public QMainWindow, public MessageTarget, public CommandTarge
   // ---- glyph operations (each one snapshot) ----
   void RemoveHints(int directions);
   void RemoveGuides(int directions);
-  void MergeContours();
+  // Merge Contours (0), Get Intersection (1) or Delete Intersection (2) in
+  // the view's master.
+  void MergeContours(int kind = 0);
   void Autohint();
   void AutoReplace();
   void DeleteSelection(bool alternate);

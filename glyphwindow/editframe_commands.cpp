@@ -90,8 +90,7 @@ enum : int {
 // Commands that stay disabled until the operations they run are built.
 bool IsWaiting(int id) {
   switch (id) {
-    case kTransform: case kImportEps: case kExportEps: case kGetIntersection:
-    case kDeleteIntersection:
+    case kTransform: case kImportEps: case kExportEps:
       return true;
     default:
       return false;
@@ -136,6 +135,7 @@ bool CEditFrame::HasGlyphCommand(int id) const {
     case kSnapToGuides: case kJoinAll: case kSelectionToComponent: case kToTrueType: case kToType1:
     case kHintsToLinks: case kLinksToHints: case kExpandMaster: case kMaskWidth: case kAddComponent:
     case kInsert: case kFind: case kOptimize: case kExpandStrokes: case kParallelPath:
+    case kGetIntersection: case kDeleteIntersection:
       return true;
     default:
       return false;
@@ -194,6 +194,8 @@ bool CEditFrame::OnGlyphCommand(int id) {
       AnnounceChanged();
       break;
     }
+    case kGetIntersection: MergeContours(1); break;
+    case kDeleteIntersection: MergeContours(2); break;
     default: RunOutlineOperation(id); break;
   }
   return true;
@@ -243,6 +245,7 @@ bool CEditFrame::OnUpdateGlyphCommand(CmdUI& ui) {
     case kJoinAll: enable = outline && g->HasOpenContour(); break;
     case kOptimize: enable = outlineFree && g->count > 0; break;
     case kExpandStrokes: case kParallelPath: enable = outline; break;
+    case kGetIntersection: case kDeleteIntersection: enable = outline; break;
     case kSelectionToComponent: enable = outline && g->IsAnySelected(); break;
     case kToTrueType: enable = outline && g->HasCurveNodes(); break;
     case kToType1: enable = outline && g->HasOffCurveNodes(); break;

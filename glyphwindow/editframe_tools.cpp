@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -550,13 +551,23 @@ void CEditFrame::RemoveGuides(int directions) {
   if (emptied) AnnounceChanged();
 }
 
-void CEditFrame::MergeContours() {
-  if (!HasGlyph() || !GlyphOperationHooks().removeOverlap) return;
+void CEditFrame::MergeContours(int kind) {
+  if (!HasGlyph()) return;
+  GLYPH* g = Glyph();
+  const int m = std::max(0, view->view.master);
   AnnounceChange(32);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  GlyphOperationHooks().removeOverlap(Glyph(), &view->view, Font());
+  const int code = kind == 1   ? g->GetIntersection(m, 0)
+                   : kind == 2 ? g->DeleteIntersection(m, 0)
+                               : g->RemoveOverlap(m, 0);
   QApplication::restoreOverrideCursor();
   AnnounceChanged();
+  if (code == kBooleanNotCompatible) {
+    QMessageBox box(QMessageBox::Warning, QString::fromStdString(LoadResString(128)),
+                    QStringLiteral("The result cannot be made compatible in all masters; the glyph was not changed."),
+                    QMessageBox::Ok, this);
+    box.exec();
+  }
 }
 
 void CEditFrame::Autohint() {

@@ -639,8 +639,7 @@ bool FGEDIT::OnUpdateFrameOwnCommand(CmdUI& ui) {
     case 32900: ui.Enable(CanRemoveGuides(2)); return true;
     // The outline rule: no special tool runs either.
     case 32846:
-      ui.Enable(glyph && !outlineLocked && kind == 0 && bool(GlyphOperationHooks().removeOverlap) &&
-                CEditFrame::Glyph()->count > 0);
+      ui.Enable(glyph && !outlineLocked && kind == 0 && CEditFrame::Glyph()->count > 0);
       return true;
     case 32874:
       ui.Enable(glyph && !outlineLocked && kind == 0 && CEditFrame::Glyph()->count > 0);

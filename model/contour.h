@@ -38,7 +38,12 @@ enum ContourError : int32 {
 // The text of an outline error code ("unknown error" for others).
 const char* ContourErrorText(int32 code);
 class CONTOUR_ITERATOR;
+class GLYPH;
 struct SHORTSPLINE;
+
+// A Boolean outline command whose result cannot be made compatible in every
+// master; the outline is left as it was.
+constexpr int kBooleanNotCompatible = 10007;
 struct SEGRECORD;
 struct VIEWXFORM;
 
@@ -162,6 +167,15 @@ class CONTOUR {
   uint16 LastNodeOnStart(int m, int n, const NODE* node) const;
   bool IsEqual(const CONTOUR* other, int m, int om) const;
   bool IsCompatible(const CONTOUR* other, int flags) const;
+  // Reorders the contours and moves their start nodes so that the outline
+  // becomes compatible with other (outline/masters.cpp); 0 leaves it as it
+  // was.
+  int MatchStructure(const CONTOUR* other);
+  // This outline minus other, each master on its own (outline/booleans.cpp);
+  // the masters other than m are fitted to master m's result, and the glyph
+  // gives their advances (may be null). 0, an overlap engine code, or
+  // kBooleanNotCompatible with the outline unchanged.
+  int SubtractContour(const CONTOUR* other, int m, const GLYPH* widths = nullptr);
 
   // ---- Changes ----
   void Reverse(int* map);

@@ -310,6 +310,15 @@ class FONT {
   GLYPH* GlyphByNameOrCode(const char* name, int32 unicode) const;
   // Flag 1 also creates the glyphs the source has and this font lacks.
   void AssignMask(const FONT* source, const WEIGHTVECTOR* wv, int flags);
+
+  // ---- Design axes (model/font_axes.cpp) ----
+  // Adds an axis, doubling the masters of the design space and of every
+  // glyph; 0 at 16 masters or 4 axes. Deletes the template and empties the
+  // undo store.
+  int AddAxis(const char* name);
+  // Removes axis a; the masters of each pair along it become one at the
+  // position (0..1). 0 when the font has no axis a. Empties the undo store.
+  int RemoveAxis(int a, double position);
   // Moves wv along the width axis so that the glyph's advance approaches
   // targets[position].
   void FitWidthAxis(WEIGHTVECTOR* wv, const GLYPH* glyph, const int32* targets, int32 targetCount,

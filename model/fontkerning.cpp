@@ -23,22 +23,6 @@ int16& KernValue(GLYPH* g, int pair, int m) {
   return g->kernValues->items[size_t(pair) * g->kernValues->width + m];
 }
 
-// The one-master outline `one` in every master of an outline of `masters`.
-CONTOUR* SpreadToMasters(const CONTOUR& one, int masters) {
-  auto out = std::make_unique<CONTOUR>(masters);
-  uint8 buffer[kMaxNodeBytes];
-  for (int i = 0; i < one.count; ++i) {
-    const NODE* n = one.GetNode(i);
-    if (!n) break;
-    NODE* copy = reinterpret_cast<NODE*>(buffer);
-    copy->header = n->header;
-    for (int j = 0; j < n->PointCount(); ++j)
-      for (int m = 0; m < masters; ++m) copy->Point(j, m, masters) = n->Point(j, 0, 1);
-    out->AppendNodeRecord(copy);
-  }
-  return out.release();
-}
-
 // The glyph's mask becomes the source glyph's outline (components resolved
 // in the source font) at the weight vector, scaled, in every master of the
 // glyph. A source without outline leaves no mask.
@@ -46,12 +30,12 @@ void SetMaskFrom(GLYPH* glyph, const GLYPH* source, const EXARRAY<GLYPH*>* sourc
                  const WEIGHTVECTOR& wv, double scale) {
   GLYPH copy(source);
   copy.Decompose(sourceGlyphs, 1);
-  glyph->DeleteMask();
-  if (copy.count == 0) return;
+  if (copy.count == 0) {
+    glyph->DeleteMask();
+    return;
+  }
   const WEIGHTVECTOR* weights = wv.count <= copy.masters ? &wv : nullptr;
-  CONTOUR one(copy, weights ? -1 : 0, weights);
-  if (scale != 1.0) one.ScaleNodes(0, scale, 0, one.count - 1);
-  glyph->mask = SpreadToMasters(one, glyph->masters);
+  glyph->AssignMask(&copy, weights, scale);
 }
 
 }  // namespace

@@ -310,13 +310,59 @@ class GLYPH : public CONTOUR {
   // of the view, that master is spread over every master of the copy and
   // every mask advance is its advance. Defined in outline/segmentlist.cpp.
   void CopyToMask(const VIEWXFORM* view, int expand);
-  // The mask, with maskMetrics as its advances, into one master; 0 when it
-  // cannot be written there (see the definition).
+  // The mask, with maskMetrics as its advances, into one master through
+  // SetMasterOutline: flags 1 allows path matching (new nodes), else only a
+  // mask of the outline's node structure is written. 0 when nothing was
+  // written (outline/masters.cpp).
   int MaskToMaster(int master, int flags);
-  // Whether MaskToMaster(master, ...) would write: a mask, a real master
-  // (not the blend), and one master or a mask of the outline's node count
-  // and node types. The Mask to Master command's update rule too.
+  // Whether MaskToMaster(master, ...) can write: a mask, a real master
+  // (not the blend), and one master or a mask of the outline's contour
+  // count. The Mask to Master command's update rule too.
   bool CanMaskToMaster(int master) const;
+
+  // ---- Masters (model/glyphmasters.cpp, outline/masters.cpp) ----
+  // A new glyph of twice the masters whose masters n..2n-1 repeat 0..n-1
+  // (null at 16 masters); the per-size pictures move to it. The caller owns it.
+  GLYPH* AddAxis();
+  // A new glyph of n masters whose master k blends the pair's masters
+  // (x first, y second) at t; null for a one-master glyph or a bad pair.
+  GLYPH* RemoveAxis(int n, const IPOINT* pairs, double t);
+  // The mask becomes the source's outline (at the weights when given),
+  // scaled; a null source deletes the mask.
+  void AssignMask(const GLYPH* source, const WEIGHTVECTOR* weights, double scale);
+  // Results of SetMasterOutline.
+  enum MasterOutlineResult : int {
+    kMasterUnchanged = 0,  // nothing written
+    kMasterWritten = 1,    // written into the master node by node
+    kMasterMatched = 2,    // made compatible by path matching
+    kMasterToMask = 3,     // could not be paired: the drawing became the mask
+  };
+  // Flags of SetMasterOutline.
+  enum MasterOutlineFlags : int {
+    kMasterOnlyCompatible = 1,  // write only an outline that is compatible already
+    kMasterRearrange = 2,       // first try reordering contours and start nodes
+    kMasterMark = 4,            // mark colour by the outcome
+  };
+  // Puts the drawing into master m; width is a packed advance (x low, y
+  // high 16 bits; low half -32000 for none).
+  int SetMasterOutline(const CONTOUR* outline, int32 width, int m, int flags);
+  // ---- Boolean outline commands (outline/booleans.cpp) ----
+  // Each runs on every master: 0, an overlap engine code or
+  // kBooleanNotCompatible, the glyph unchanged on a failure. Flags 0x1000:
+  // every contour, else the contours with a selected node (all without a
+  // selection); RemoveOverlap passes its low bits to the engine (1 even-odd,
+  // 2 consistent directions).
+  int RemoveOverlap(int m, int flags);
+  int GetIntersection(int m, int flags);
+  int DeleteIntersection(int m, int flags);
+  // Takes the contour holding node n out and subtracts it from the rest.
+  int SubtractContourAt(int n, int m);
+  // Puts the saved outline back when the new one is the same up to contour
+  // order; 1 when it did.
+  int RestoreIfUnchanged(int m, const CONTOUR* saved);
+  // Master m becomes the source's instance at the weights, scaled.
+  int AssignMasterFrom(const GLYPH* source, int m, const WEIGHTVECTOR* weights, double scale,
+                       int flags);
 
   // ---- Hint conflicts ----
   int HasHintConflicts() const;

@@ -620,31 +620,9 @@ void GLYPH::UnicodesFromName() {
 bool GLYPH::CanMaskToMaster(int master) const {
   if (!mask || master < 0 || master >= masters) return false;
   if (masters == 1) return true;
-  if (mask->count != count) return false;
-  for (int i = 0; i < count; ++i)
-    if ((GetNode(i)->header & 0xFF) != (mask->GetNode(i)->header & 0xFF)) return false;
-  return true;
+  // Path matching pairs the contours: the counts must agree.
+  return IsCompatible(mask, 0);
 }
 
-int GLYPH::MaskToMaster(int master, int flags) {
-  (void)flags;
-  if (!CanMaskToMaster(master)) return 0;
-  const bool advances = maskMetrics[0].x != kMaskMetricsUnset;
-  if (masters == 1) {
-    AssignMaster(mask, 0);
-    if (advances) metrics[0] = maskMetrics[0];
-    return 1;
-  }
-  // Several masters: only an outline of the same structure can be written
-  // into one master here; making another one compatible (path matching)
-  // is not available, and the mask is left as it is.
-  const int mm = mask->masters;
-  const int src = master < mm ? master : 0;
-  for (int i = 0; i < count; ++i) {
-    NODE* a = GetNode(i);
-    const NODE* b = mask->GetNode(i);
-    for (int j = 0; j < a->PointCount(); ++j) a->Point(j, master, masters) = b->Point(j, src, mm);
-  }
-  if (advances) metrics[master] = maskMetrics[master];
-  return 1;
-}
+// GLYPH::MaskToMaster is in outline/masters.cpp: it writes through
+// SetMasterOutline.

@@ -1,6 +1,8 @@
 // The edit tool's right button and context menu: which object a right press
 // targets, the popup of menu 153 that it shows, and the commands of the
 // popups with their enable and check rules.
+#include <QMessageBox>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -23,6 +25,7 @@
 #include "outline/parallel.h"
 #include "platform/messages.h"
 #include "platform/qt/messaging.h"
+#include "platform/strings.h"
 #include "tools/edittool.h"
 #include "tools/metricstool.h"
 #include "tools/objtoolutil.h"
@@ -218,7 +221,8 @@ void EDITTOOL::UpdateToolCommand(int id, int* enable, int* check) {
       *enable = nodeOk;
       return;
     case 40163:
-      *enable = 0;  // the subtraction is not part of the program yet
+      // Something must remain to subtract from.
+      *enable = nodeOk && g->GetContoursNumber() > 1;
       return;
     case 40148:
       *check = nodeOk && g->IsContourSelected(index);
@@ -534,6 +538,26 @@ void EDITTOOL::RunMenuCommand(int id) {
       ClearProblemMarks(g);
       whole();
       changed();
+      return;
+    }
+    case 40163: {
+      if (!nodeOk || g->GetContoursNumber() < 2) return;
+      Changing(32);
+      v->ResetBounds();
+      g->ResetActiveNode();
+      props0();
+      g->Changed();
+      const int code = g->SubtractContourAt(index, m);
+      ClearProblemMarks(g);
+      whole();
+      changed();
+      if (code == kBooleanNotCompatible) {
+        QMessageBox box(QMessageBox::Warning, QString::fromStdString(LoadResString(128)),
+                        QStringLiteral("The result cannot be made compatible in all masters; the glyph was not "
+                                       "changed."),
+                        QMessageBox::Ok, view);
+        box.exec();
+      }
       return;
     }
     case 40159: case 40165: case 40164: case 40166: {

@@ -39,6 +39,7 @@
 #include "dialogs/renameglyphdlg.h"
 #include "model/designspace.h"
 #include "model/glyph.h"
+#include "model/glyphhints.h"
 #include "model/nametable.h"
 #include "model/options.h"
 #include "render/qt/paint_resources.h"
@@ -48,6 +49,7 @@
 #include "platform/tablet.h"
 #include "support/mainwindow_fixture.h"
 #include "support/system_files.h"
+#include "tests/model/font_fixture.h"
 
 namespace {
 
@@ -535,6 +537,106 @@ TEST_F(MainCommands, DesignChangeSequenceKeepsTheMaster) {
   EXPECT_EQ(doc->notices[2], Notice(UM_SETMASTER, 0, 0));
 }
 
+// Define New Axis and Remove Axis fed with their dialogs' answers: the
+// confirmation, the quadratic question and conversion pass, the
+// design-change sequence and the new axis record's names.
+TEST_F(MainCommands, DefineNewAxisAndRemoveAxis) {
+  FONT* font = NewFont({{"A", {0x41}}});
+  GLYPH* g = font->GetGlyph(0);
+  fonttest::AddNode(static_cast<CONTOUR*>(g), nMOVE, {SPOINT(0, 0)});
+  fonttest::AddNode(static_cast<CONTOUR*>(g), nOFF, {SPOINT(100, 300)});
+  fonttest::AddNode(static_cast<CONTOUR*>(g), nLINE, {SPOINT(200, 0)});
+  g->hints = new GLYPHHINTS(1);
+  SHINT stem{0, 200};
+  g->hints->vHints->Append(&stem, 1);
+  DocumentStandIn* doc = Active();
+  MastersStandIn masters;
+  AxisStandIn axis;
+  cmds->SetMastersPanel(&masters);
+  cmds->SetAxisPanel(&axis);
+  MainDialogRunners::AddAxisResult added{"Optical size", "Os", "OpticalSize", true};
+  CMainCommands::DialogRunners().addAxis = [&](QWidget*, FONT* f, MainDialogRunners::AddAxisResult* r) {
+    EXPECT_EQ(f, font);
+    *r = added;
+    return 1;
+  };
+  const intptr_t index = g_fontList.current;
+
+  // No at the confirmation: only the refresh request.
+  WhenModalOf<CMsgDlg>([](CMsgDlg* msg) {
+    EXPECT_EQ(msg->questionText()->text(), QStringLiteral("Are you sure you want to define axis Optical size?"));
+    QTest::mouseClick(msg->buttonCancel(), Qt::LeftButton);
+  });
+  CommandRegistry::Instance().UpdateAll();
+  ASSERT_TRUE(Dispatch(32967));
+  EXPECT_EQ(font->Masters(), 1);
+  EXPECT_EQ(doc->notices, (std::vector<Notice>{{UM_COMMAND, CMD_REFRESH, 0}}));
+
+  // Yes, then No to the conversion: the axis is added, the quadratic stays,
+  // the hints become links.
+  doc->notices.clear();
+  QString asked;
+  WhenModalOf<CMsgDlg>([&asked](CMsgDlg* msg) {
+    QTest::mouseClick(msg->buttonOk(), Qt::LeftButton);
+    WhenModalOf<CMsgDlg>([&asked](CMsgDlg* second) {
+      asked = second->questionText()->text();
+      QTest::mouseClick(second->buttonCancel(), Qt::LeftButton);
+    });
+  });
+  ASSERT_TRUE(Dispatch(32967));
+  EXPECT_EQ(asked, QStringLiteral("Do you want to convert all outlines to the 3rd order?"));
+  ASSERT_EQ(font->Masters(), 2);
+  EXPECT_EQ(g->masters, 2);
+  EXPECT_TRUE(g->HasOffCurveNodes());
+  EXPECT_TRUE(g->HasData(0x300));
+  EXPECT_STREQ(font->axis->axes[0]->shortName, "Os");
+  EXPECT_STREQ(font->axis->axes[0]->type, "OpticalSize");
+  EXPECT_EQ(doc->notices, (std::vector<Notice>{{UM_GLYPHSETCHANGED, index, 0},
+                                               {UM_MASTERSCHANGED, index, 0},
+                                               {UM_SETMASTER, 0, 0},
+                                               {UM_COMMAND, CMD_REFRESH, 0}}));
+  EXPECT_EQ(axis.calls, "save restore ");
+
+  // A second axis with Yes to the conversion: the outline becomes cubic.
+  added = {"Weight", "Wt", "Weight", false};
+  WhenModalOf<CMsgDlg>([](CMsgDlg* msg) {
+    QTest::mouseClick(msg->buttonOk(), Qt::LeftButton);
+    WhenModalOf<CMsgDlg>([](CMsgDlg* second) { QTest::mouseClick(second->buttonOk(), Qt::LeftButton); });
+  });
+  ASSERT_EQ(cmds->ApplyDefineNewAxis(added), 1);
+  EXPECT_EQ(font->Masters(), 4);
+  EXPECT_FALSE(g->HasOffCurveNodes());
+  EXPECT_TRUE(g->HasCurveNodes());
+  EXPECT_EQ(font->info.weight_code, 0);
+
+  // Remove Axis: no axis chosen changes nothing; Yes removes the first.
+  doc->notices.clear();
+  MainDialogRunners::RemoveAxisResult removal;
+  CMainCommands::DialogRunners().removeAxis = [&](QWidget*, FONT*, MainDialogRunners::RemoveAxisResult* r) {
+    *r = removal;
+    return 1;
+  };
+  CommandRegistry::Instance().UpdateAll();
+  ASSERT_TRUE(Dispatch(32966));
+  EXPECT_EQ(font->Masters(), 4);
+  EXPECT_EQ(doc->notices, (std::vector<Notice>{{UM_COMMAND, CMD_REFRESH, 0}}));
+  removal = {0, 0.5};
+  masters.current = 3;
+  masters.selected.clear();
+  WhenModalOf<CMsgDlg>([](CMsgDlg* msg) {
+    EXPECT_EQ(msg->questionText()->text(), QStringLiteral("Are you sure you want to remove axis Optical size?"));
+    QTest::mouseClick(msg->buttonOk(), Qt::LeftButton);
+  });
+  ASSERT_TRUE(Dispatch(32966));
+  EXPECT_EQ(font->Masters(), 2);
+  EXPECT_EQ(g->masters, 2);
+  EXPECT_STREQ(font->axis->axes[0]->name, "Weight");
+  EXPECT_EQ(masters.selected, std::vector<int>{1});
+  cmds->SetMastersPanel(nullptr);
+  cmds->SetAxisPanel(nullptr);
+  CMainCommands::DialogRunners() = MainDialogRunners();
+}
+
 TEST_F(MainCommands, GenerateInstanceAddsTheBlendAndOpensIt) {
   FONT* font = NewFont();
   font->axis->AddAxis("Weight");
@@ -868,7 +970,7 @@ TEST_F(MainCommands, EnabledStateOfEveryCommand) {
       // master), Axis panel, the axis commands, Blend Fonts, Assign Mask.
       {32945, none, {kMMGlyphWindow, kMetricsWindow}},
       {32955, none, {kMMGlyphWindow, kMetricsWindow}},
-      {32967, none, none}, {32966, none, none}, {33641, none, none},
+      {32967, none, withFont}, {32966, none, mm}, {33641, none, none},
       {33279, none, mm}, {32969, none, mm}, {32970, none, mm},
       {33610, none, {kTwoFonts}},
       {32973, none, withFont},
@@ -888,6 +990,8 @@ TEST_F(MainCommands, EnabledStateOfEveryCommand) {
       r.generateInstance = [](QWidget*, FONT*, WEIGHTVECTOR*) { return 1; };
       r.assignMask = [](QWidget*, FONT*, MainDialogRunners::AssignMaskResult*) { return 1; };
       r.blendFonts = [](QWidget*) { return 1; };
+      r.addAxis = [](QWidget*, FONT*, MainDialogRunners::AddAxisResult*) { return 1; };
+      r.removeAxis = [](QWidget*, FONT*, MainDialogRunners::RemoveAxisResult*) { return 1; };
       cmds->SetMastersPanel(&masters);
       cmds->SetAxisPanel(&axis);
     }

@@ -467,8 +467,9 @@ TEST_F(FontBatchTest, CommandsNotBuiltYetStayDisabled) {
   FCHART* w = OpenUrw(&cells, 3);
   ASSERT_TRUE(w);
   w->chart->SelectRange(cells[0], cells[2]);
-  for (int id : {32846, 33428, 33507, 33146, 33624}) EXPECT_FALSE(Enabled(w, id)) << id;
-  for (int id : {32816, 32910, 32874, 32908, 32909, 32926, 32911, 32988, 33079, 33622}) EXPECT_TRUE(Enabled(w, id)) << id;
+  for (int id : {33146, 33624}) EXPECT_FALSE(Enabled(w, id)) << id;
+  for (int id : {32816, 32910, 32874, 32908, 32909, 32926, 32911, 32988, 33079, 33622, 32846, 33428, 33507})
+    EXPECT_TRUE(Enabled(w, id)) << id;
   // Nothing here has a mask, a background or components.
   for (int id : {32907, 32989}) EXPECT_FALSE(Enabled(w, id)) << id;
   w->chart->ResetSelection();

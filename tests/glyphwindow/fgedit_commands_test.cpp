@@ -189,10 +189,10 @@ TEST_F(GlyphWindowCommands, AutohintingFromTheContextMenuIsOneSnapshot) {
     if (CommandIdOf(a) == 32816) autohint = a;
   ASSERT_TRUE(autohint);
   EXPECT_TRUE(autohint->isEnabled());
-  bool merge = true;
+  bool merge = false;
   for (QAction* a : w->lastPopup->actions())
     if (CommandIdOf(a) == 32846) merge = a->isEnabled();
-  EXPECT_FALSE(merge);
+  EXPECT_TRUE(merge);
   w->lastPopup->close();
   const int before = f->undo->count;
   autohint->trigger();

@@ -1,0 +1,220 @@
+// The glyph's master structure: a glyph doubled for a new design axis, a
+// glyph collapsed when an axis goes, and the mask assigned from another
+// glyph.
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "model/contour.h"
+#include "model/glyph.h"
+#include "model/glyphhints.h"
+#include "model/guides.h"
+#include "model/options.h"
+#include "model/partslot.h"
+#include "model/weightvector.h"
+
+namespace {
+
+// The outline with every master doubled: masters n..2n-1 repeat 0..n-1.
+void DoubleOutline(const CONTOUR& src, CONTOUR* out) {
+  const int n = src.masters;
+  out->Init(2 * n);
+  uint8 buffer[kMaxNodeBytes];
+  for (int i = 0; i < src.count; ++i) {
+    const NODE* a = src.GetNode(i);
+    NODE* b = reinterpret_cast<NODE*>(buffer);
+    b->header = a->header;
+    for (int j = 0; j < a->PointCount(); ++j)
+      for (int m = 0; m < n; ++m)
+        b->Point(j, m, 2 * n) = b->Point(j, m + n, 2 * n) = a->Point(j, m, n);
+    out->AppendNodeRecord(b);
+  }
+}
+
+int16 BlendValue(int a, int b, double t) { return int16(a + RoundInt(t * (b - a))); }
+
+// The outline of `count` masters whose master k blends the pair's masters.
+void CollapseOutline(const CONTOUR& src, int count, const IPOINT* pairs, double t, CONTOUR* out) {
+  const int n = src.masters;
+  out->Init(count);
+  uint8 buffer[kMaxNodeBytes];
+  for (int i = 0; i < src.count; ++i) {
+    const NODE* a = src.GetNode(i);
+    NODE* b = reinterpret_cast<NODE*>(buffer);
+    b->header = a->header;
+    for (int j = 0; j < a->PointCount(); ++j)
+      for (int k = 0; k < count; ++k) {
+        const SPOINT& p = a->Point(j, pairs[k].x, n);
+        const SPOINT& q = a->Point(j, pairs[k].y, n);
+        b->Point(j, k, count) = SPOINT(BlendValue(p.x, q.x, t), BlendValue(p.y, q.y, t));
+      }
+    out->AppendNodeRecord(b);
+  }
+}
+
+// The parts both operations take over unchanged.
+void CopySingleParts(const GLYPH* src, GLYPH* out) {
+  out->SetGlyphName(src->name);
+  out->SetNote(src->note);
+  out->CopyUnicodes(src);
+  out->mark = src->mark;
+  if (src->cellImage && src->cellImageSize > 0) {
+    out->cellImage = DuplicateBytes(src->cellImage, src->cellImageSize);
+    out->cellImageSize = out->cellImage ? src->cellImageSize : 0;
+    out->cellImageKey = src->cellImageKey;
+  }
+  if (src->image.width > 0 && src->image.height > 0 && src->image.data) {
+    src->image.CopyTo(&out->image);
+    out->imageRect = src->imageRect;
+  } else {
+    out->image.Free();
+    out->imageRect.SetEmpty();
+  }
+  out->kernGlyphs.Assign(src->kernGlyphs);
+  if (src->anchors) {
+    auto* a = new ANCHORDATA();
+    a->Assign(PartOf(src->anchors));
+    ReplacePart(out->anchors, a);
+  }
+  out->ttComponentFlags = src->ttComponentFlags;
+  out->customData = src->customData;
+  out->drawing = src->drawing;
+  out->rpoint = src->rpoint;
+  out->state = src->state;
+  out->maskWeights.Assign(&src->maskWeights);
+  // The per-size pictures do not depend on the masters: they move over.
+  out->AssignBitmaps(src);
+}
+
+}  // namespace
+
+GLYPH* GLYPH::AddAxis() {
+  const int n = masters;
+  if (n >= kMaxMasters) return nullptr;
+  if (swapped) SwapMask(1);
+  auto* out = new GLYPH(2 * n);
+  DoubleOutline(*this, out);
+  if (mask) {
+    auto* m = new CONTOUR(2 * n);
+    DoubleOutline(*PartOf(mask), m);
+    ReplacePart(out->mask, m);
+    for (int k = 0; k < n; ++k) out->maskMetrics[n + k] = maskMetrics[k];
+    for (int k = 0; k < n; ++k) out->maskMetrics[k] = maskMetrics[k];
+  } else {
+    std::memcpy(out->maskMetrics, maskMetrics, sizeof maskMetrics);
+  }
+  if (hints) ReplacePart(out->hints, hints->DoubleMasters());
+  if (guides) ReplacePart(out->guides, guides->DoubleMasters());
+  for (int k = 0; k < n; ++k) {
+    out->metrics[k] = out->metrics[n + k] = metrics[k];
+    out->vsb[k] = out->vsb[n + k] = vsb[k];
+  }
+  if (components) {
+    auto* list = new EXARRAY<SEACDATA>(1);
+    list->Assign(*PartOf(components));
+    for (int i = 0; i < list->count; ++i) list->items[i].DoubleMasters(n);
+    ReplacePart(out->components, list);
+  }
+  if (kernValues) {
+    const EXARRAY<int16>& from = *PartOf(kernValues);
+    auto* values = new EXARRAY<int16>(2 * n);
+    values->step = from.step;
+    for (int p = 0; p < from.count; ++p) {
+      int16 row[2 * kMaxMasters] = {};
+      const int16* v = from.items + size_t(p) * from.width;
+      for (int k = 0; k < n && k < from.width; ++k) row[k] = row[n + k] = v[k];
+      values->Append(row, 1);
+    }
+    ReplacePart(out->kernValues, values);
+  }
+  CopySingleParts(this, out);
+  ClearBitmaps();
+  return out;
+}
+
+GLYPH* GLYPH::RemoveAxis(int n, const IPOINT* pairs, double t) {
+  if (masters <= 1 || n < 1 || n > masters || !pairs) return nullptr;
+  for (int k = 0; k < n; ++k)
+    if (pairs[k].x < 0 || pairs[k].x >= masters || pairs[k].y < 0 || pairs[k].y >= masters)
+      return nullptr;
+  if (swapped) SwapMask(1);
+  auto* out = new GLYPH(n);
+  CollapseOutline(*this, n, pairs, t, out);
+  if (mask) {
+    const CONTOUR& from = *PartOf(mask);
+    auto* m = new CONTOUR(n);
+    if (from.masters == masters)
+      CollapseOutline(from, n, pairs, t, m);
+    else
+      m->AssignMaster(&from, 0);
+    ReplacePart(out->mask, m);
+  }
+  // The mask keeps its first widths as they were.
+  std::memcpy(out->maskMetrics, maskMetrics, sizeof maskMetrics);
+  if (hints) ReplacePart(out->hints, hints->InterpolateMasters(n, pairs, t));
+  if (guides) ReplacePart(out->guides, guides->InterpolateMasters(n, pairs, t));
+  for (int k = 0; k < n; ++k) {
+    const int a = pairs[k].x, b = pairs[k].y;
+    out->metrics[k] = SPOINT(BlendValue(metrics[a].x, metrics[b].x, t),
+                             BlendValue(metrics[a].y, metrics[b].y, t));
+    out->vsb[k] = BlendValue(vsb[a], vsb[b], t);
+  }
+  if (components) {
+    auto* list = new EXARRAY<SEACDATA>(1);
+    list->Assign(*PartOf(components));
+    for (int i = 0; i < list->count; ++i) list->items[i].InterpolateMasters(n, pairs, t);
+    ReplacePart(out->components, list);
+  }
+  if (kernValues) {
+    const EXARRAY<int16>& from = *PartOf(kernValues);
+    auto* values = new EXARRAY<int16>(n);
+    values->step = from.step;
+    for (int p = 0; p < from.count; ++p) {
+      int16 row[kMaxMasters] = {};
+      const int16* v = from.items + size_t(p) * from.width;
+      for (int k = 0; k < n; ++k) {
+        const int a = pairs[k].x, b = pairs[k].y;
+        row[k] = (a < from.width && b < from.width) ? BlendValue(v[a], v[b], t) : 0;
+      }
+      values->Append(row, 1);
+    }
+    ReplacePart(out->kernValues, values);
+  }
+  CopySingleParts(this, out);
+  ClearBitmaps();
+  return out;
+}
+
+void GLYPH::AssignMask(const GLYPH* source, const WEIGHTVECTOR* weights, double scale) {
+  if (!source) {
+    DeleteMask();
+    CheckMaskCompatible();
+    return;
+  }
+  maskWeights.Init(source->masters);
+  DeleteMask();
+  auto* m = new CONTOUR(masters);
+  ReplacePart(mask, m);
+  if (weights) maskWeights.Assign(weights);
+  if (!weights && source->masters == masters) {
+    m->Assign(*source);
+    for (int k = 0; k < masters; ++k) maskMetrics[k] = source->metrics[k];
+  } else {
+    if (!weights) maskWeights.SelectMaster(0);
+    // The source at the mask's weights, in every master of the mask.
+    CONTOUR one(*source, -1, &maskWeights);
+    m->AssignMaster(&one, 0);
+    SPOINT width = source->metrics[0];
+    if (weights) {
+      width.x = int16(maskWeights.BlendX(&source->metrics[0].x, sizeof(SPOINT)));
+      width.y = int16(maskWeights.BlendY(&source->metrics[0].y, sizeof(SPOINT)));
+    }
+    for (int k = 0; k < masters; ++k) maskMetrics[k] = width;
+  }
+  if (scale != 1.0) {
+    m->ScaleNodes(-1, scale, 0, m->count - 1);
+    for (int k = 0; k < masters; ++k)
+      maskMetrics[k] = SPOINT(RoundShort(maskMetrics[k].x * scale), RoundShort(maskMetrics[k].y * scale));
+  }
+  CheckMaskCompatible();
+}

@@ -1,0 +1,238 @@
+// The Boolean outline commands: Merge Contours, Get Intersection, Delete
+// Intersection and Subtract contour. Each master's contours go through an
+// overlap engine of their own; the master the user works in is written as
+// the engine gives it and every other master is fitted to it, so that the
+// glyph stays compatible with each master keeping its own design. A result
+// that cannot be fitted in some master leaves the glyph as it was.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "model/contour.h"
+#include "model/glyph.h"
+#include "model/glyphhints.h"
+#include "model/iterator.h"
+#include "model/options.h"
+#include "model/partslot.h"
+#include "outline/blend.h"
+#include "outline/overlap.h"
+
+namespace {
+
+bool NotFillOpen() { return g_options && g_options->EditNotFillOpen; }
+
+enum class Kind { kMerge, kIntersection, kDeleteIntersection };
+
+// A one-master outline of what the engine holds.
+void WriteHolder(const OLGLYPH& holder, CONTOUR* out) {
+  SIMPLE_ITERATOR sink(out);
+  holder.Emit(&sink);
+}
+
+// The one-master form of `one` in every master of an outline of `masters`.
+std::unique_ptr<CONTOUR> Spread(const CONTOUR& one, int masters) {
+  auto out = std::make_unique<CONTOUR>(masters);
+  out->AssignMaster(&one, 0);
+  return out;
+}
+
+int32 PackedAdvance(const GLYPH* g, int k) {
+  if (!g) return int32(uint16(kMaskMetricsUnset));
+  const SPOINT a = g->metrics[k];
+  return int32(uint32(uint16(a.x)) | (uint32(uint16(a.y)) << 16));
+}
+
+// Puts `kept` (all masters) followed by each master's result into target.
+// Master m's result is written as it is; each other master is fitted to it
+// with SetMasterOutline (rearranging, or matching paths). 0, or
+// kBooleanNotCompatible when some master could not be fitted (target
+// unchanged).
+int WriteMasters(CONTOUR* target, const GLYPH* widths, int m, const CONTOUR& kept,
+                 const std::vector<std::unique_ptr<CONTOUR>>& results) {
+  const int M = target->masters;
+  GLYPH scratch(M);
+  scratch.Assign(kept);
+  std::unique_ptr<CONTOUR> own = Spread(*results[size_t(m)], M);
+  scratch.AppendNodeRecords(own.get(), 0, own->count);
+  for (int k = 0; k < M; ++k) {
+    if (k == m) continue;
+    CONTOUR drawing(kept, k, nullptr);
+    drawing.AppendNodeRecords(results[size_t(k)].get(), 0, results[size_t(k)]->count);
+    if (drawing.count == 0 && scratch.count == 0) continue;
+    const int r = scratch.SetMasterOutline(&drawing, PackedAdvance(widths, k), k,
+                                           GLYPH::kMasterRearrange);
+    if (r != GLYPH::kMasterWritten && r != GLYPH::kMasterMatched) return kBooleanNotCompatible;
+  }
+  if (scratch.error) return kContourMemory;
+  target->Assign(scratch);
+  return 0;
+}
+
+// Whether the contour starting at node b takes part.
+bool TakesPart(const CONTOUR& c, int b, int e, bool all) {
+  if (NotFillOpen() && (c.GetNode(b)->header & nOPEN)) return false;
+  if (all) return true;
+  for (int k = b; k <= e; ++k)
+    if (c.GetNode(k)->IsSelected()) return true;
+  return false;
+}
+
+// Feeds an engine and keeps it alive for reading.
+struct RUN {
+  OVERLAP engine;
+  int code = 0;
+};
+
+}  // namespace
+
+// One operation of the glyph on every master; see the file comment.
+static int RunOnGlyph(GLYPH* g, int m, int flags, Kind kind) {
+  if (m < 0 || m >= g->masters) m = 0;
+  GLYPHHINTS* hints = PartOf(g->hints);
+  if (hints) hints->BeginEdit(g);
+  CONTOUR saved(g->masters);
+  saved.Assign(*g);
+  const bool all = (flags & 0x1000) || !g->IsAnySelected();
+
+  CONTOUR kept(g->masters);
+  CONTOUR processed(g->masters);
+  for (int b = 0; b < g->count;) {
+    int e = g->GetContourEnd(b);
+    if (e < b) e = b;
+    if (TakesPart(*g, b, e, all))
+      processed.AppendNodeRecords(g, b, e - b + 1);
+    else
+      kept.AppendNodeRecords(g, b, e - b + 1);
+    b = e + 1;
+  }
+
+  int result = 0;
+  std::vector<std::unique_ptr<CONTOUR>> results;
+  for (int k = 0; k < g->masters; ++k) {
+    RUN run;
+    run.engine.Begin();
+    processed.Iterate(&run.engine, k, -1, 0);
+    run.engine.End();
+    const int code = run.engine.Resolve(kind == Kind::kMerge ? (flags & 0xFFF) : 0);
+    if (code != 0) {
+      result = code;
+      break;
+    }
+    auto one = std::make_unique<CONTOUR>(1);
+    if (kind == Kind::kIntersection) {
+      WriteHolder(run.engine.Dropped(), one.get());
+    } else {
+      WriteHolder(run.engine.Kept(), one.get());
+      if (kind == Kind::kDeleteIntersection) {
+        CONTOUR holes(1);
+        WriteHolder(run.engine.Dropped(), &holes);
+        holes.Reverse(nullptr);
+        one->AppendNodeRecords(&holes, 0, holes.count);
+      }
+    }
+    results.push_back(std::move(one));
+  }
+  if (result == 0) result = WriteMasters(g, g, m, kept, results);
+  if (result != 0) {
+    // An engine failure or a result that does not fit every master: the
+    // glyph stays as it was.
+    g->Assign(saved);
+  } else if (g->RestoreIfUnchanged(m, &saved) == 0) {
+    g->ResetActiveNode();
+  }
+  if (hints) hints->EndEdit(g);
+  return result;
+}
+
+int GLYPH::RemoveOverlap(int m, int flags) { return RunOnGlyph(this, m, flags, Kind::kMerge); }
+
+int GLYPH::GetIntersection(int m, int flags) {
+  return RunOnGlyph(this, m, flags & 0x1000, Kind::kIntersection);
+}
+
+int GLYPH::DeleteIntersection(int m, int flags) {
+  return RunOnGlyph(this, m, flags & 0x1000, Kind::kDeleteIntersection);
+}
+
+int GLYPH::RestoreIfUnchanged(int m, const CONTOUR* saved) {
+  bool same = false;
+  if (saved && saved->masters == masters && saved->count == count) {
+    if (count == 0) {
+      same = true;
+    } else {
+      EXARRAY<CONTOUR*> before, after;
+      if (MatchContours(&before, &after, saved, this, m, m)) {
+        CONTOUR joined(masters);
+        for (int i = 0; i < after.count; ++i)
+          joined.AppendNodeRecords(after.items[i], 0, after.items[i]->count);
+        // Every master is compared: each was computed on its own.
+        same = true;
+        for (int k = 0; k < masters && same; ++k) same = joined.IsEqual(saved, k, k);
+      }
+      FreeContourList(&before);
+      FreeContourList(&after);
+    }
+  }
+  if (same) {
+    Assign(*saved);
+    return 1;
+  }
+  Changed();
+  UpdateNodeFlags(nullptr);
+  return 0;
+}
+
+int CONTOUR::SubtractContour(const CONTOUR* other, int m, const GLYPH* widths) {
+  if (!other) return 0;
+  if (m < 0 || m >= masters) m = 0;
+  const int skipOpen = NotFillOpen() ? 1 : 0;
+  std::vector<std::unique_ptr<CONTOUR>> results;
+  for (int k = 0; k < masters; ++k) {
+    RUN a, b;
+    a.engine.Begin();
+    Iterate(&a.engine, k, -1, skipOpen);
+    a.engine.End();
+    b.engine.Begin();
+    other->Iterate(&b.engine, other->masters == masters ? k : 0, -1, skipOpen);
+    b.engine.End();
+    const int code = a.engine.Subtract(&b.engine, 0);
+    if (code != 0) return code;
+    auto one = std::make_unique<CONTOUR>(1);
+    SIMPLE_ITERATOR sink(one.get());
+    a.engine.Kept().Emit(&sink);
+    if (skipOpen) {
+      // The open contours pass through unchanged.
+      CONTOUR open(1);
+      SIMPLE_ITERATOR openSink(&open);
+      openSink.Begin();
+      Iterate(&openSink, k, -1, 2);
+      openSink.End();
+      one->AppendNodeRecords(&open, 0, open.count);
+    }
+    results.push_back(std::move(one));
+  }
+  CONTOUR none(masters);
+  const int r = WriteMasters(this, widths, m, none, results);
+  if (r == 0) UpdateNodeFlags(nullptr);
+  return r;
+}
+
+int GLYPH::SubtractContourAt(int n, int m) {
+  if (n < 0 || n >= count) return 0;
+  const int b = GetContourBegin(n), e = GetContourEnd(n);
+  if (b < 0 || e < b) return 0;
+  GLYPHHINTS* h = PartOf(hints);
+  if (h) h->BeginEdit(this);
+  CONTOUR saved(masters);
+  saved.Assign(*this);
+  CONTOUR cutter(masters);
+  cutter.AppendNodeRecords(this, b, e - b + 1);
+  RemoveNodeRecords(b, e - b + 1);
+  const int r = SubtractContour(&cutter, m, this);
+  if (r != 0)
+    Assign(saved);
+  else
+    ResetActiveNode();
+  if (h) h->EndEdit(this);
+  return r;
+}
