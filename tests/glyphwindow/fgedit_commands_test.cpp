@@ -439,8 +439,8 @@ TEST_F(GlyphWindowCommands, ToolsStartAndCommandsReachThem) {
   QWidget stranger;
   win::SendMessage(w, UM_BARCLOSED, PtrParam(&stranger), 0);
   EXPECT_EQ(log.size(), 1u);
-  // Tools that are not built keep their commands off.
-  EXPECT_FALSE(Enabled(w, 33291));
+  // A built tool's command is on (sketch mode); one not built stays off.
+  EXPECT_TRUE(Enabled(w, 33291));
   EXPECT_FALSE(Enabled(w, 33048));
   // The X pane shows the tool's own text for bit 2 without bit 0.
   bottom->coordinates = 4 | 2;
