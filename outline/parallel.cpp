@@ -378,11 +378,10 @@ CONTOUR* MakeParallelPath(const CONTOUR* outline, int m, uint32 offsets, int fla
     CONTOUR copy(1);
     CopyNodes(outline, m, first, last - first + 1, &copy);
     bool processed = false;
-    if (all || [&] {
-          for (int i = first; i <= last; ++i)
-            if (outline->GetNode(i)->IsSelected()) return true;
-          return false;
-        }()) {
+    bool anySelected = false;
+    for (int i = first; i <= last && !anySelected; ++i)
+      anySelected = outline->GetNode(i)->IsSelected();
+    if (all || anySelected) {
       processed = true;
       CONTOUR* r = ParallelOf(&copy, offsets, flags);
       r->SelectAll();
