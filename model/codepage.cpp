@@ -48,6 +48,11 @@ struct Lists {
   EXARRAY<URANGE> ranges;
   int symbolIndex = -1;
   int macIndex = -1;
+  // Code page files are read when a code page is first asked for: most
+  // fonts never need one, and reading them all costs more than opening a
+  // font.
+  std::vector<std::string> pendingRoots;
+  bool pending = false;
   ~Lists() { FreeCodepages(); }
 };
 
@@ -119,25 +124,42 @@ uint16 CODEPAGE::Lookup(int32 code) const {
   return t[1 + (code & 0xFF)];
 }
 
-bool CODEPAGE::Read(const char* path) {
+bool CODEPAGE::Read(const char* path) { return ReadHeader(path) && ReadBody(); }
+
+bool CODEPAGE::ReadHeader(const char* path) {
   std::memset(name, 0, sizeof name);
   FreePages();
+  file.clear();
+  bodyPending = false;
   std::FILE* f = path ? std::fopen(path, "rb") : nullptr;
   if (!f) return false;
   std::string line;
   bool overlong;
   const size_t prefix = sizeof kCodepageHeader - 1;
-  if (!ReadTextLine(f, &line, kLineLimit, &overlong) || line.compare(0, prefix, kCodepageHeader) != 0 ||
-      line.find(';', prefix) == std::string::npos) {
-    std::fclose(f);
-    return false;
-  }
+  const bool good = ReadTextLine(f, &line, kLineLimit, &overlong) &&
+                    line.compare(0, prefix, kCodepageHeader) == 0 &&
+                    line.find(';', prefix) != std::string::npos;
+  std::fclose(f);
+  if (!good) return false;
   size_t p = line.find(';', prefix) + 1;
   while (p < line.size() && static_cast<signed char>(line[p]) <= 32) ++p;
   CopyName(name, sizeof name, line.c_str() + p);
   std::fill(base, base + kTableWords - 1, uint16(0xFFFF));
   base[0] = 0xFFFF;
+  file = path;
+  bodyPending = true;
+  return true;
+}
 
+bool CODEPAGE::ReadBody() {
+  if (!bodyPending) return true;
+  bodyPending = false;
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  // A file gone since its header was read leaves a page without characters.
+  if (!f) return false;
+  std::string line;
+  bool overlong;
+  ReadTextLine(f, &line, kLineLimit, &overlong);  // the header, read before
   // The page of each high byte, so that a large double-byte file is read in
   // linear time.
   uint16* pageOf[256] = {};
@@ -173,46 +195,66 @@ void FreeCodepages() {
   for (int32 i = 0; i < l.codepages.count; ++i) delete l.codepages.items[i];
   l.codepages.Clear();
   l.symbolIndex = l.macIndex = -1;
+  l.pending = false;
+  l.pendingRoots.clear();
 }
 
-bool LoadCodepages(const std::vector<std::string>& dataRoots) {
-  FreeCodepages();
+namespace {
+
+// The code page list, read from the roots given last when it is first used.
+Lists& Codepages() {
   Lists& l = TheLists();
-  bool anyFile = false;
-  for (const std::string& root : dataRoots) {
+  if (!l.pending) return l;
+  l.pending = false;
+  for (const std::string& root : l.pendingRoots) {
     for (const std::string& path : FindDataFiles(root, "codepage", ".cpg")) {
-      anyFile = true;
       CODEPAGE* cp = new CODEPAGE;
-      if (cp->Read(path.c_str())) l.codepages.Append(&cp, 1);
+      if (cp->ReadHeader(path.c_str())) l.codepages.Append(&cp, 1);
       else delete cp;
     }
   }
-  if (!anyFile) return false;
+  l.pendingRoots.clear();
   std::stable_sort(l.codepages.items, l.codepages.items + l.codepages.count, CodepageBefore);
   for (int32 i = 0; i < l.codepages.count; ++i) {
     if (strcasecmp(l.codepages.items[i]->name, "MS Windows Symbol") == 0) l.symbolIndex = i;
     if (strcasecmp(l.codepages.items[i]->name, "MacOS Roman") == 0) l.macIndex = i;
   }
+  return l;
+}
+
+}  // namespace
+
+bool LoadCodepages(const std::vector<std::string>& dataRoots) {
+  FreeCodepages();
+  bool anyFile = false;
+  for (const std::string& root : dataRoots)
+    if (!FindDataFiles(root, "codepage", ".cpg").empty()) anyFile = true;
+  if (!anyFile) return false;
+  Lists& l = TheLists();
+  l.pendingRoots = dataRoots;
+  l.pending = true;
   return true;
 }
 
 bool LoadCodepages() { return LoadCodepages(DataRoots()); }
 
-int CodepageCount() { return TheLists().codepages.count; }
+int CodepageCount() { return Codepages().codepages.count; }
 
 const char* CodepageName(int index) {
-  Lists& l = TheLists();
+  Lists& l = Codepages();
   return index >= 0 && index < l.codepages.count ? l.codepages.items[index]->name : nullptr;
 }
 
 const uint16* CodepageTable(int index, int highByte) {
-  Lists& l = TheLists();
+  Lists& l = Codepages();
   if (index < 0 || index >= l.codepages.count) return nullptr;
-  return l.codepages.items[index]->Table(highByte);
+  CODEPAGE* cp = l.codepages.items[index];
+  cp->ReadBody();
+  return cp->Table(highByte);
 }
 
-int SymbolCodepageIndex() { return TheLists().symbolIndex; }
-int MacRomanCodepageIndex() { return TheLists().macIndex; }
+int SymbolCodepageIndex() { return Codepages().symbolIndex; }
+int MacRomanCodepageIndex() { return Codepages().macIndex; }
 
 // ---- Unicode ranges ----
 

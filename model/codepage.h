@@ -34,6 +34,8 @@ class CODEPAGE {
   char name[80];
   uint16 base[kTableWords];  // head 0xFFFF, codes 0..255, a final 0
   EXARRAY<uint16*> pages;    // owned: high byte, then the values of its 256 codes
+  std::string file;          // where the codes are still to be read from
+  bool bodyPending = false;
 
   CODEPAGE();
   ~CODEPAGE();
@@ -43,6 +45,10 @@ class CODEPAGE {
   // Reads a code page file; false when it cannot be opened or its first
   // line is not a code page header.
   bool Read(const char* path);
+  // The two halves of Read: the header line (the name), and the codes,
+  // which the list reads only when the page is first used.
+  bool ReadHeader(const char* path);
+  bool ReadBody();
   // The table of the codes of a high byte: its page, else the base table.
   const uint16* Table(int highByte) const;
   // The Unicode value of a code, 0xFFFF when it has none.
@@ -53,7 +59,8 @@ class CODEPAGE {
 };
 
 // Rebuilds the code page list from the "codepage" folder of each data root;
-// false when no file was found.
+// false when no file was found. The files are read when a code page is first
+// asked for.
 bool LoadCodepages(const std::vector<std::string>& dataRoots);
 inline bool LoadCodepages(const std::string& dataRoot) {
   return LoadCodepages(std::vector<std::string>{dataRoot});

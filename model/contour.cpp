@@ -225,14 +225,16 @@ int CONTOUR::BuildNodeIndex() {
   if (count == 0 || !data) return 0;
   if (!index) index = new EXARRAY<int32>(1);
   try {
-    index->Clear();
+    // The block of an earlier index is reused.
+    index->count = 0;
     index->Extend(count - 1);
+    int32* out = index->items;
     const uint8* p = data;
     for (int i = 0; i < count; ++i) {
-      int32 off = static_cast<int32>((p - data) / 2);
-      index->Append(&off, 1);
+      out[i] = static_cast<int32>((p - data) / 2);
       p += reinterpret_cast<const NODE*>(p)->Size(masters);
     }
+    index->count = count;
   } catch (const std::bad_alloc&) {
     index->Clear();
     indexed = 0;
@@ -243,14 +245,12 @@ int CONTOUR::BuildNodeIndex() {
 }
 
 void CONTOUR::DropNodeIndex() {
-  if (index && indexed) {
-    index->Clear();
-    indexed = 0;
-  }
+  // The block stays for the next index: edits drop and rebuild it often.
+  if (index) index->count = 0;
   indexed = 0;
 }
 
-NODE* CONTOUR::GetNode(int n) {
+NODE* CONTOUR::LookUpNode(int n) {
   if (!data) return nullptr;
   if (n <= 0) return reinterpret_cast<NODE*>(data);
   if (n >= count) return nullptr;
@@ -260,11 +260,6 @@ NODE* CONTOUR::GetNode(int n) {
   uint8* p = data;
   for (int i = 0; i < n; ++i) p += reinterpret_cast<NODE*>(p)->Size(masters);
   return reinterpret_cast<NODE*>(p);
-}
-
-const NODE* CONTOUR::GetNode(int n) const {
-  // The index is a cache; building it does not change the outline.
-  return const_cast<CONTOUR*>(this)->GetNode(n);
 }
 
 const NODE* CONTOUR::FindNode(int n) const {

@@ -137,8 +137,18 @@ class CONTOUR {
   NODE* AppendNodeRecord(const NODE* node);
   int BuildNodeIndex();
   void DropNodeIndex();
-  NODE* GetNode(int n);
-  const NODE* GetNode(int n) const;
+  // Node n: the first node for n <= 0, null past the end. Builds the index
+  // when it is missing; the indexed look-up is inline, as every walk over
+  // the nodes goes through it.
+  NODE* GetNode(int n) {
+    if (indexed && n > 0 && n < count)
+      return reinterpret_cast<NODE*>(data + 2 * static_cast<size_t>(index->items[n]));
+    return LookUpNode(n);
+  }
+  const NODE* GetNode(int n) const {
+    // The index is a cache; building it does not change the outline.
+    return const_cast<CONTOUR*>(this)->GetNode(n);
+  }
   int GetContoursNumber() const;
   int Iterate(CONTOUR_ITERATOR* it, int m, int start, int flags) const;
 
@@ -280,6 +290,9 @@ class CONTOUR {
   void Normalize();
 
  private:
+  // GetNode without a valid index: the first node, null, or a walk after
+  // building the index.
+  NODE* LookUpNode(int n);
   // Node n without building the index (walks when there is none).
   const NODE* FindNode(int n) const;
   bool CheckMasters(const CONTOUR* source);

@@ -78,7 +78,11 @@ class EXARRAY {
   // array) and returns the first of them.
   T* Append(const T* src, int32 n) {
     if (n < 0) n = 0;
-    Reserve(n);
+    // Slots about to be overwritten need no fill first.
+    if (src)
+      Grow(n);
+    else
+      Reserve(n);
     T* at = items ? items + static_cast<size_t>(count) * width : nullptr;
     if (n > 0 && src) std::memcpy(static_cast<void*>(at), src, Bytes(n));
     count += n;
@@ -186,7 +190,19 @@ class EXARRAY {
     if (last < first || !items) return;
     T v = *value;  // value may point into the slots being reset
     std::memset(static_cast<void*>(items + first * width), 0, Bytes(last - first + 1));
+    if (IsZeroBytes(v)) return;  // the zeroed bytes are the value already
     for (int64 k = first * width, e = (last + 1) * width; k < e; ++k) items[k] = v;
+  }
+
+  static bool IsZeroBytes(const T& v) {
+    if constexpr (!std::is_trivially_copyable_v<T>) {
+      return false;
+    } else {
+      const unsigned char* b = reinterpret_cast<const unsigned char*>(&v);
+      for (size_t i = 0; i < sizeof(T); ++i)
+        if (b[i]) return false;
+      return true;
+    }
   }
 
   // Room for n more elements: capacity + n rounded up to a step multiple.
@@ -195,13 +211,15 @@ class EXARRAY {
     int64 newCap = step * ((static_cast<int64>(capacity) + step + n - 1) / step);
     if (newCap > INT32_MAX || newCap * elementSize > static_cast<int64>(INT32_MAX))
       throw std::bad_alloc();
+    const bool fresh = items == nullptr;
     void* block = items ? std::realloc(items, static_cast<size_t>(newCap) * elementSize)
                         : std::calloc(static_cast<size_t>(newCap), elementSize);
     if (!block) throw std::bad_alloc();
     items = static_cast<T*>(block);
     int32 old = capacity;
     capacity = static_cast<int32>(newCap);
-    PrepareSlots(old, capacity - 1, &fill);
+    // A fresh block comes zeroed, which is the fill of most arrays.
+    if (!(fresh && IsZeroBytes(fill))) PrepareSlots(old, capacity - 1, &fill);
   }
 
   void Resize(int32 newCap) {

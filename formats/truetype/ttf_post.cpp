@@ -1,6 +1,8 @@
 #include "formats/truetype/ttf_post.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "formats/truetype/ttf_font.h"
 #include "formats/truetype/ttf_glyf.h"
@@ -57,8 +59,20 @@ const char* TTStandardGlyphName(int32 index) {
 
 int32 TTFindStandardGlyphName(const char* name) {
   if (!name) return -1;
-  for (int32 i = 0; i < 258; ++i)
-    if (std::strcmp(kStandardNames[i], name) == 0) return i;
+  // Every glyph of a generated font is looked up: search the names in
+  // sorted order, sorted once.
+  static const std::array<uint16, 258> sorted = [] {
+    std::array<uint16, 258> order{};
+    for (uint16 i = 0; i < 258; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [](uint16 a, uint16 b) {
+      return std::strcmp(kStandardNames[a], kStandardNames[b]) < 0;
+    });
+    return order;
+  }();
+  auto it = std::lower_bound(sorted.begin(), sorted.end(), name, [](uint16 i, const char* n) {
+    return std::strcmp(kStandardNames[i], n) < 0;
+  });
+  if (it != sorted.end() && std::strcmp(kStandardNames[*it], name) == 0) return *it;
   return -1;
 }
 
