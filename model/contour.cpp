@@ -1,6 +1,7 @@
 // CONTOUR: buffer, node index, whole-outline copies and the outline walker.
 #include "model/contour.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -201,13 +202,21 @@ NODE* CONTOUR::AppendNodeRecord(const NODE* node) {
   if (!node) return nullptr;
   if (error) return nullptr;
   uint32 size = NODE::SizeOf(node->header, masters);
-  // The source may lie inside this buffer, which growth can move.
+  // A source inside this buffer is copied out first: growth can move it.
+  const uint8* src = reinterpret_cast<const uint8*>(node);
   uint8 copy[kMaxNodeBytes];
-  std::memcpy(copy, node, size);
-  Reserve(size);
-  if (error || capacity - used < size) return nullptr;
+  const auto address = reinterpret_cast<std::uintptr_t>(src);
+  const auto begin = reinterpret_cast<std::uintptr_t>(data);
+  if (data && address >= begin && address < begin + capacity) {
+    std::memcpy(copy, node, size);
+    src = copy;
+  }
+  if (capacity - used < size) {
+    Reserve(size);
+    if (error || capacity - used < size) return nullptr;
+  }
   NODE* at = reinterpret_cast<NODE*>(data + used);
-  std::memcpy(at, copy, size);
+  std::memcpy(at, src, size);
   if (indexed) {
     int32 off = static_cast<int32>(used / 2);
     try {

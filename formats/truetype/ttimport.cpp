@@ -75,7 +75,11 @@ bool TT_IMPORT::GetFullName(char* buffer, int size) {
   if (error == 1 || !file) return false;
   TTF font(4);
   font.dirOffset = fontOffset;
-  if (font.ReadInfoTables(file) != 0) return false;
+  // Only the naming table: the others would build every glyph's record.
+  if (font.OpenDirectory(file) != 0) return false;
+  if (TTF_TABLE* t = font.GetTable(TTK_name); t && t->state != kTTRead)
+    font.ReadTableOfKind(TTK_name);
+  if (font.error != 0) return false;
   auto* name = dynamic_cast<nameTABLE*>(font.GetTable(TTK_name));
   if (!name || name->error || !name->loaded) return false;
   static const int kLanguages[] = {0x0409, 0x0809, 0x0C09, 0x1009, 0x1409};
