@@ -218,3 +218,15 @@ void PaintSketch(CANVAS* canvas, SKETCH& s, const SKETCHPAINT& how) {
     canvas->LineTo(at.x - 4, at.y - 4);
   }
 }
+
+void DrawTransformMarks(CANVAS* canvas, const SKETCHFEEDBACK& f) {
+  if (!canvas) return;
+  if (f.line && (f.dx != 0 || f.dy != 0)) {
+    canvas->SelectPen(Pen(PAINT_RESOURCES::kPenRed));
+    canvas->SetROP2(R2_NOTXORPEN);
+    canvas->MoveTo(f.x, f.y);
+    canvas->LineTo(f.x + RoundInt(f.dx * f.length), f.y + RoundInt(f.dy * f.length));
+    canvas->SetROP2(R2_COPYPEN);
+  }
+  canvas->NodeMarker(f.x, f.y, 3);
+}

@@ -3,8 +3,9 @@
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QMenu>
-#include <QToolBar>
 #include <QMessageBox>
+#include <QTimer>
+#include <QToolBar>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,7 @@
 #include "platform/sysclipboard.h"
 #include "render/qt/canvas.h"
 #include "tools/handtool.h"
+#include "tools/objtoolutil.h"
 #include "tools/sketchpaint.h"
 
 int sketchMode = 1;
@@ -136,6 +138,7 @@ void ICTOOL::SaveToolbar() {
 void ICTOOL::EndSketchMode() {
   if (!view) return;
   if (crossShown) DrawDragCross();
+  EraseTransformFeedback();
   view->view.flags &= ~uint32(VIEWXFORM::kHideOutline);
   view->view.flags |= VIEWXFORM::kShowMetrics;
   ownsRightButton = 0;
@@ -221,6 +224,17 @@ void ICTOOL::OnGlyphModified() {
   Repaint();
 }
 
+void ICTOOL::OnFrameActivate(int active) {
+  if (view) view->SendToFrame(UM_SHOWEDITBAR, WParam(active));
+  // The floating bar goes with its window; docked, it is part of it. Shown
+  // or hidden once the activation has settled.
+  if (toolbar)
+    QTimer::singleShot(0, toolbar.data(), [bar = toolbar, show = active != 0] {
+      if (bar && bar->isFloating()) bar->setVisible(show);
+    });
+  if (parent) parent->OnFrameActivate(active);
+}
+
 // ---------------------------------------------------------------------------
 // Painting and cursors
 
@@ -238,6 +252,33 @@ void ICTOOL::Paint(CANVAS* canvas) {
     // picture being painted.
     canvas->FocusCross(view->ClientRect(), PackPoint(crossShownX, crossShownY));
   }
+  DrawTransformFeedback(canvas);
+}
+
+void ICTOOL::DrawTransformFeedback(CANVAS* canvas) {
+  if (!view || !dragging || sketchMode < kScale) return;
+  SKETCHFEEDBACK f;
+  f.x = view->map->ToScreenX(anchor.x);
+  f.y = view->map->ToScreenY(anchor.y);
+  if (sketchMode == kRotate) {
+    const double dx = double(current.x) - anchor.x, dy = double(current.y) - anchor.y;
+    const double len = std::hypot(dx, dy);
+    f.line = true;
+    if (len > 0) f.dx = dx / len, f.dy = -dy / len;
+    const GRECT c = view->ClientRect();
+    f.length = std::max(c.right - c.left, c.bottom - c.top);
+  }
+  // A repaint draws into a fresh picture; on the view itself the feedback
+  // is drawn over what it shows.
+  objtool::OnViewCanvas(view, canvas, [&](CANVAS* cv, const GRECT&) { DrawTransformMarks(cv, f); });
+  feedbackShown = f;
+  feedbackVisible = true;
+}
+
+void ICTOOL::EraseTransformFeedback() {
+  if (!feedbackVisible || !view) return;
+  objtool::OnViewCanvas(view, nullptr, [&](CANVAS* cv, const GRECT&) { DrawTransformMarks(cv, feedbackShown); });
+  feedbackVisible = false;
 }
 
 void ICTOOL::DrawDragCross() {
@@ -334,7 +375,7 @@ void ICTOOL::LButtonDown(uint32 flags, int x, int y) {
     anchor = current = s;
     dragging = 1;
     view->Capture();
-    Repaint();
+    DrawTransformFeedback(nullptr);
     return;
   }
   bool knifeMissed = false;
@@ -606,6 +647,7 @@ void ICTOOL::LButtonUp(uint32, int x, int y) {
     return;
   }
   if (sketchMode >= kScale) {
+    EraseTransformFeedback();
     Store();
     view->ReleaseCapture();
     StopAutoScroll();
