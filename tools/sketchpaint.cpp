@@ -196,10 +196,14 @@ void PaintSketch(CANVAS* canvas, SKETCH& s, const SKETCHPAINT& how) {
     canvas->LineTo(p1.x, p1.y + 13);
   }
   if (how.showOutline && (layers & VIEWXFORM::kHideOutline) && how.view && how.glyph) {
+    // The sketch mode hides the outline layer; the painter draws it here
+    // as a layer shown.
+    VIEWXFORM shown = *how.view;
+    shown.flags &= ~uint32(VIEWXFORM::kHideOutline);
     GLYPH_PAINTER painter;
     painter.SetGlyph(const_cast<GLYPH*>(how.glyph));
-    if (how.smooth) painter.OutlineGlyphAA(how.view, canvas, Pen(PAINT_RESOURCES::kPenGrey), nullptr, 0.0);
-    else painter.OutlineGlyph(how.view, canvas, Pen(PAINT_RESOURCES::kPenGrey), nullptr, -1, 0.0);
+    if (how.smooth) painter.OutlineGlyphAA(&shown, canvas, Pen(PAINT_RESOURCES::kPenGrey), nullptr, 0.0);
+    else painter.OutlineGlyph(&shown, canvas, Pen(PAINT_RESOURCES::kPenGrey), nullptr, -1, 0.0);
   }
   DrawSketch(canvas, s, how.smooth, how.showMarks, layers);
   if (canvas->pixels) {

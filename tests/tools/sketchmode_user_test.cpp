@@ -154,8 +154,13 @@ TEST_F(SketchModeUser, DrawCutCopyPasteAndFit) {
   const int tContours = tg->GetContoursNumber();
   g_options->PasteX = 160;
   g_options->PasteY = -80;
+  const int sPoints = t->sketch.Count();
   MenuKeys(w, Qt::Key_V, {"Ne&xt Character"});
   ASSERT_EQ(w->GlyphIndex(), glyphT);
+  // S keeps its sketch as it was left.
+  SKETCH kept;
+  kept.LoadFromGlyph(s);
+  EXPECT_EQ(kept.Count(), sPoints);
   t = dynamic_cast<ICTOOL*>(w->view->currentTool);
   ASSERT_TRUE(t);
   const int imported = t->sketch.Count();

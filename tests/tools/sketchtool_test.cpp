@@ -233,6 +233,15 @@ TEST_F(SketchMode, SeveralMastersRefuseTheFit) {
   EXPECT_EQ(shown, 1);
   EXPECT_TRUE(a->IsEqual(&before, 0, 0) && a->IsEqual(&before, 1, 1));
   EXPECT_EQ(toolundo::OpenSteps(w->view), steps);
+  WhenModal([&](QWidget* d) {
+    ++shown;
+    d->close();
+  });
+  w->OnCommand(40043);
+  QApplication::processEvents();
+  EXPECT_EQ(shown, 2);
+  EXPECT_TRUE(a->IsEqual(&before, 0, 0) && a->IsEqual(&before, 1, 1));
+  EXPECT_EQ(toolundo::OpenSteps(w->view), steps);
 }
 
 TEST_F(SketchMode, CopyPasteKnifeAndKeys) {
@@ -713,4 +722,108 @@ TEST_F(SketchMode, TheFloatingBarFollowsItsWindow) {
   QApplication::processEvents();
   EXPECT_TRUE(bar->isVisible());
   EXPECT_EQ(area->activeSubWindow(), SubOf(w));
+}
+
+TEST_F(SketchMode, DisplayTogglesKindsJoinsAndEmptyGlyphs) {
+  const int fi = AddFont(1);
+  FGEDIT* w = Window(0, fi);
+  ASSERT_TRUE(w);
+  w->OnCommand(33291);
+  QApplication::processEvents();
+  ICTOOL* t = Tool(w);
+  ASSERT_TRUE(t);
+  ASSERT_EQ(t->sketch.Count(), 4);
+  sketchShowOutline = 0;
+  sketchShowMarks = 1;
+  g_options->EditSmoothOutline = 0;
+
+  // A double click on an inner point cycles curve, tangent, corner; on the
+  // first stroke's closing segment it selects the whole stroke.
+  w->OnCommand(40035);
+  const uint16 kinds = SP_SMOOTH | SP_CORNER | SP_TANGENT;
+  std::string cycle;
+  for (int k = 0; k < 3; ++k) {
+    QTest::mouseDClick(w->view, Qt::LeftButton, {}, Screen(t, 1));
+    const uint16 f = t->sketch.points[1].flags & kinds;
+    cycle += f == SP_SMOOTH ? "curve " : f == SP_TANGENT ? "tangent " : f == SP_CORNER ? "corner " : "? ";
+  }
+  EXPECT_EQ(cycle, "curve tangent corner ");
+  QTest::mouseDClick(w->view, Qt::LeftButton, {}, At(w, 50, 350));
+  EXPECT_EQ(t->sketch.CountSelected(), 4);
+  w->OnCommand(32895);
+
+  // The direction marks (0x404080, red 0x80) go and come with Show Marks.
+  auto markPixels = [&](const char* name) {
+    const QImage img = Grab(w->view, name);
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) n += (img.pixel(x, y) & 0xFFFFFF) == 0x804040;
+    return n;
+  };
+  EXPECT_EQ(Checked(w, 40034), 1);
+  EXPECT_GT(markPixels("sketch_mode_12_marks"), 10);
+  w->OnCommand(40034);
+  EXPECT_EQ(sketchShowMarks, 0);
+  EXPECT_EQ(Checked(w, 40034), 0);
+  EXPECT_EQ(markPixels("sketch_mode_13_no_marks"), 0);
+  w->OnCommand(40034);
+
+  // Show Outline draws the glyph's outline under an empty sketch.
+  w->OnCommand(40040);
+  const QPoint edge = w->view->mapTo(w->view, At(w, 550, 350));
+  auto dark = [&](const QImage& img) {
+    const int s = img.width() / w->view->width();
+    int n = 0;
+    for (int dx = -2; dx <= 2; ++dx) n += qGray(img.pixel((edge + QPoint(dx, 0)) * s)) < 200;
+    return n;
+  };
+  EXPECT_EQ(dark(Grab(w->view, "sketch_mode_14_no_outline")), 0);
+  EXPECT_EQ(Checked(w, 40039), 0);
+  w->OnCommand(40039);
+  EXPECT_EQ(Checked(w, 40039), 1);
+  EXPECT_GT(dark(Grab(w->view, "sketch_mode_15_outline")), 0);
+  w->OnCommand(40039);
+
+  // Dropping a stroke's first point on another stroke's last point joins
+  // them: the other stroke continues with this one.
+  Stroke(w, {{100, 100}, {300, 100}});
+  Stroke(w, {{100, 400}, {300, 400}});
+  ASSERT_EQ(t->sketch.Count(), 4);
+  w->OnCommand(40035);
+  const SKETCHPOINT target = t->sketch.points[1];
+  Drag(w, Screen(t, 2), Screen(t, 1));
+  ASSERT_EQ(t->sketch.Count(), 3);
+  EXPECT_TRUE(t->sketch.points[0].Starts());
+  EXPECT_FALSE(t->sketch.points[1].Starts() || t->sketch.points[2].Starts());
+  EXPECT_EQ(t->sketch.points[1].x, target.x);
+  EXPECT_EQ(t->sketch.points[1].y, target.y);
+
+  // Dragging a curve point shows no cross.
+  g_options->EditShowCross = 1;
+  QTest::mouseDClick(w->view, Qt::LeftButton, {}, Screen(t, 1));
+  ASSERT_TRUE(t->sketch.points[1].Smooth());
+  const QPoint from = Screen(t, 1), to = from + QPoint(20, 20);
+  QTest::mousePress(w->view, Qt::LeftButton, {}, from);
+  QMouseEvent move(QEvent::MouseMove, to, w->view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+  QApplication::sendEvent(w->view, &move);
+  const QImage curveDrag = Grab(w->view, "sketch_mode_16_curve_drag");
+  QTest::mouseRelease(w->view, Qt::LeftButton, {}, to);
+  const int s = curveDrag.width() / w->view->width();
+  int crossPixels = 0;
+  for (int y = 5; y < to.y() - 60; ++y) crossPixels += qGray(curveDrag.pixel(to.x() * s, y * s)) < 128;
+  EXPECT_LT(crossPixels, 5);
+
+  // A glyph without nodes: nothing to import, Import disabled, no undo
+  // snapshot.
+  FGEDIT* empty = Window(4, fi);
+  ASSERT_TRUE(empty);
+  const int steps = toolundo::OpenSteps(empty->view);
+  empty->OnCommand(33291);
+  QApplication::processEvents();
+  ICTOOL* e = Tool(empty);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->sketch.Count(), 0);
+  EXPECT_FALSE(Enabled(empty, 40041));
+  EXPECT_FALSE(Enabled(empty, 40040));
+  EXPECT_EQ(toolundo::OpenSteps(empty->view), steps);
 }
