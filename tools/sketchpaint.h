@@ -36,6 +36,5 @@ struct SKETCHFEEDBACK {
   bool line = false;        // rotating
   double dx = 0, dy = 0;    // the rotation direction on screen
   int length = 0;           // the larger side of the view
-  bool operator==(const SKETCHFEEDBACK&) const = default;
 };
 void DrawTransformMarks(CANVAS* canvas, const SKETCHFEEDBACK& f);

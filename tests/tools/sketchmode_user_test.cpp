@@ -194,7 +194,12 @@ TEST_F(SketchModeUser, DrawCutCopyPasteAndFit) {
   EXPECT_NEAR(now.xmax, was.xmax, 2);
   EXPECT_NEAR(now.ymin, was.ymin, 2);
   EXPECT_NEAR(now.ymax, was.ymax, 2);
+  // Show Outline from the Sketch bar: the fitted outline under the strokes.
+  ASSERT_TRUE(ClickButton(w, 40039));
+  EXPECT_EQ(sketchShowOutline, 1);
   Grab(SubOf(w), "sketchmode_user_4_pasted_fitted");
+  ASSERT_TRUE(ClickButton(w, 40039));
+  EXPECT_EQ(sketchShowOutline, 0);
 
   // Ctrl+Z gives T its outline back and keeps the sketch with the paste.
   QTest::keyClick(w->view, Qt::Key_Z, Qt::ControlModifier);
