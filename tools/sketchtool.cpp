@@ -904,6 +904,9 @@ int ICTOOL::OnFrameCommand(uint32 wparam, int, void*) {
       std::vector<SKETCHPOINT> copy;
       sketch.CopySelected(&copy);
       if (copy.empty()) return 1;
+      // The copy becomes the last stroke: a stroke being drawn ends first,
+      // so that the next added point does not continue the copy.
+      sketch.drawing = 0;
       sketch.Deselect();
       for (SKETCHPOINT& p : copy) {
         p.x += g_options ? g_options->DuplicateX : 0;
@@ -977,6 +980,7 @@ void ICTOOL::PasteFromClipboard() {
   // Outside input: a damaged block pastes nothing.
   std::vector<SKETCHPOINT> pasted;
   if (!SKETCH::ReadDrawingBlock(block.data(), int32(block.size()), &pasted) || pasted.empty()) return;
+  sketch.drawing = 0;  // as for Duplicate
   sketch.Deselect();
   for (SKETCHPOINT& p : pasted) {
     p.x += g_options ? g_options->PasteX : 0;

@@ -276,6 +276,21 @@ TEST_F(SketchMode, CopyPasteKnifeAndKeys) {
   EXPECT_EQ(t->sketch.CountSelected(), 4);
   EXPECT_EQ(font->GetGlyph(0)->drawing.empty(), false);
 
+  // Pasting while a stroke is drawn ends the stroke: the next point starts
+  // a stroke of its own instead of continuing the pasted one.
+  w->OnCommand(40036);
+  Click(w, At(w, 700, 100));
+  ASSERT_TRUE(t->sketch.drawing);
+  w->OnCommand(57637);
+  EXPECT_FALSE(t->sketch.drawing);
+  ASSERT_EQ(t->sketch.Count(), 9);
+  Click(w, At(w, 800, 200));
+  ASSERT_EQ(t->sketch.Count(), 10);
+  EXPECT_EQ(t->sketch.points[9].flags, SP_START | SP_OPEN | SP_CORNER);
+  w->OnCommand(40040);
+  w->OnCommand(57637);
+  ASSERT_EQ(t->sketch.Count(), own + 4);
+
   // Arrow keys move the selection by a unit, by ten with Shift, one undo
   // snapshot while the key is held.
   const int steps = toolundo::OpenSteps(w->view);
