@@ -529,8 +529,9 @@ void ICTOOL::MouseMove(uint32 flags, int x, int y) {
     current = snapped;
     auto constrain = [&] {
       SPOINT out;
+      // Multiples of 45 degrees (the step is in radians).
       ConstrainDirection(&out, SPOINT(int16(anchor.x), int16(anchor.y)), SPOINT(int16(current.x), int16(current.y)),
-                         45.0);
+                         0.7853981633973);
       current = IPOINT(out.x, out.y);
     };
     if (sketchMode == kScale) {

@@ -703,6 +703,20 @@ TEST_F(SketchMode, RotateAndSlantWithTheirFeedback) {
     EXPECT_EQ(t->sketch.points[i].x, int(upright[i].x + mx * (upright[i].y - 16 * t->anchor.y))) << i;
     EXPECT_EQ(t->sketch.points[i].y, upright[i].y) << i;
   }
+
+  // Scale with Shift: the drag keeps to a multiple of 45 degrees, here the
+  // x axis, so the heights stay.
+  w->OnCommand(40046);
+  const std::vector<SKETCHPOINT> slanted = t->sketch.points;
+  const QPoint sFrom = Screen(t, 0);
+  Drag(w, sFrom, sFrom + QPoint(At(w, 100, 0).x() - At(w, 0, 0).x(), -3), Qt::ShiftModifier);
+  EXPECT_EQ(t->current.y, t->anchor.y);
+  EXPECT_GT(t->current.x, t->anchor.x + 90);
+  const double sx = 1 + (t->current.x - t->anchor.x) * 0.004;
+  for (int i : {0, 1}) {
+    EXPECT_EQ(t->sketch.points[i].y, slanted[i].y) << i;
+    EXPECT_NEAR(t->sketch.points[i].x, 16 * t->anchor.x + sx * (slanted[i].x - 16 * t->anchor.x), 1) << i;
+  }
   // No feedback is left after the release.
   EXPECT_FALSE(t->dragging);
 }
