@@ -52,8 +52,10 @@ enum : int {
   kInvertSelection = 32875, kDeselect = 32895, kCopy = 57634, kPaste = 57637,
 };
 constexpr int kMenuDrawingTool = 406;
-const char* const kMastersRefusal =
-    "The sketch can be fitted only into a glyph of one master: the other masters keep their own design.";
+const char* const kBlendRefusal =
+    "The sketch can be fitted only into one master: show a master of the glyph, not a blend of them.";
+const char* const kMaskedNotice =
+    "The sketch could not be matched with the outlines of the other masters; it was put into the mask.";
 
 bool Near(int64 a, int64 b, int64 d) { return std::llabs(a - b) <= d; }
 
@@ -856,12 +858,32 @@ void ICTOOL::OnCommand(int id, int arg) {
 void ICTOOL::FitIntoOutline(bool replace) {
   GLYPH* g = view->glyph;
   if (!g || sketch.points.empty()) return;
-  if (g->masters > 1) {
-    // One set of coordinates written into every master would wipe the
-    // other masters' designs.
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Sketch"), QString::fromLatin1(kMastersRefusal),
-                    QMessageBox::Ok, view);
+  auto tell = [this](const char* text) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Sketch"), QString::fromLatin1(text), QMessageBox::Ok, view);
     box.exec();
+  };
+  if (g->masters > 1) {
+    // Only the master the view shows takes the sketch; the others keep
+    // their own design (the master outline is matched to them).
+    const int m = view->view.master;
+    if (m < 0 || m >= g->masters) {
+      tell(kBlendRefusal);
+      return;
+    }
+    CONTOUR drawing(1);
+    if (!replace) {
+      const CONTOUR own(*g, m, nullptr);
+      drawing.Assign(own);
+    }
+    const std::unique_ptr<CONTOUR> fitted = sketch.SketchToContour(1);
+    drawing.AppendNodeRecords(fitted.get(), 0, fitted->count);
+    Announce();
+    g->ResetActiveNode();
+    g->DropTrueType();
+    const int result = g->SetMasterOutline(&drawing, int32(PackPoint(-32000, 0)), m, GLYPH::kMasterRearrange);
+    Repaint();
+    view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
+    if (result == GLYPH::kMasterToMask) tell(kMaskedNotice);
     return;
   }
   std::unique_ptr<CONTOUR> fitted = sketch.SketchToContour(g->masters);

@@ -210,38 +210,84 @@ TEST_F(SketchMode, EnteringImportsOnceAndTheOutlineCommandsFit) {
   EXPECT_GT(t->sketch.Count(), 4);
 }
 
-TEST_F(SketchMode, SeveralMastersRefuseTheFit) {
+TEST_F(SketchMode, SeveralMastersTakeTheSketchInTheViewsMaster) {
   const int fi = AddFont(2);
   FONT* font = g_fontList.GetFont(fi);
   FGEDIT* w = Window(0, fi);
   ASSERT_TRUE(w);
+  ASSERT_EQ(w->view->view.master, 0);
   w->OnCommand(33291);
   QApplication::processEvents();
   ICTOOL* t = Tool(w);
   ASSERT_TRUE(t);
   GLYPH* a = font->GetGlyph(0);
-  CONTOUR before(2);
-  before.Assign(*a);
-  const int steps = toolundo::OpenSteps(w->view);
+  ASSERT_EQ(t->sketch.Count(), 4);  // master 0's square
+  auto points = [&](int m) {
+    std::string out;
+    for (int n = 0; n < a->count; ++n) {
+      const NODE* node = a->GetNode(n);
+      out += (node->Type() == nMOVE ? "| " : "") + std::to_string(node->Point(0, m, 2).x) + "," +
+             std::to_string(node->Point(0, m, 2).y) + " ";
+    }
+    return out;
+  };
   int shown = 0;
-  WhenModal([&](QWidget* d) {
-    ++shown;
-    d->close();
-  });
+  auto closeModal = [&] {
+    WhenModal([&](QWidget* d) {
+      ++shown;
+      d->close();
+    });
+  };
+
+  // Point 1 moved ten units right, then Replace outline: master 0 takes the
+  // fitted sketch node by node, master 1 keeps its own square; one undo step.
+  w->OnCommand(40035);
+  Drag(w, At(w, 500, -50), At(w, 600, 50));
+  ASSERT_EQ(t->sketch.CountSelected(), 1);
+  w->view->setFocus();
+  QTest::keyClick(w->view, Qt::Key_Right, Qt::ShiftModifier);
+  const std::string master1 = points(1);
+  int steps = toolundo::OpenSteps(w->view);
   w->OnCommand(40044);
   QApplication::processEvents();
-  EXPECT_EQ(shown, 1);
-  EXPECT_TRUE(a->IsEqual(&before, 0, 0) && a->IsEqual(&before, 1, 1));
-  EXPECT_EQ(toolundo::OpenSteps(w->view), steps);
-  WhenModal([&](QWidget* d) {
-    ++shown;
-    d->close();
-  });
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(points(0), "| 50,0 560,0 550,700 50,700 ");
+  EXPECT_EQ(points(1), master1);
+  EXPECT_EQ(toolundo::OpenSteps(w->view), steps + 1);
+  Grab(SubOf(w), "sketch_mode_17_master_replaced");
+
+  // Shown as a blend, the glyph has no one master to take the sketch: a
+  // message, and nothing changes.
+  CONTOUR before(2);
+  before.Assign(*a);
+  steps = toolundo::OpenSteps(w->view);
+  w->view->view.master = -1;
+  closeModal();
+  w->OnCommand(40044);
+  closeModal();
   w->OnCommand(40043);
   QApplication::processEvents();
   EXPECT_EQ(shown, 2);
   EXPECT_TRUE(a->IsEqual(&before, 0, 0) && a->IsEqual(&before, 1, 1));
   EXPECT_EQ(toolundo::OpenSteps(w->view), steps);
+  w->view->view.master = 1;
+
+  // Add to outline in master 1: new contours have no partner in the other
+  // master, so the drawing (master 1's square, then the whole fitted
+  // sketch, its square and the triangle) goes to the mask with a message;
+  // both masters keep their outlines; one undo step.
+  Stroke(w, {{150, 100}, {450, 100}, {300, 500}});
+  steps = toolundo::OpenSteps(w->view);
+  const std::string master0 = points(0);
+  closeModal();
+  w->OnCommand(40043);
+  QApplication::processEvents();
+  EXPECT_EQ(shown, 3);
+  EXPECT_EQ(points(0), master0);
+  EXPECT_EQ(points(1), master1);
+  ASSERT_TRUE(a->mask);
+  EXPECT_EQ(a->mask->GetContoursNumber(), 3);
+  EXPECT_EQ(toolundo::OpenSteps(w->view), steps + 1);
 }
 
 TEST_F(SketchMode, CopyPasteKnifeAndKeys) {
