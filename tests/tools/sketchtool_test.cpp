@@ -25,6 +25,7 @@
 #include "tools/toolundo.h"
 #include "platform/qt/messaging.h"
 #include "platform/messages.h"
+#include "platform/profile.h"
 
 namespace {
 
@@ -521,6 +522,21 @@ TEST_F(SketchMode, AddToOutlineUndoAndGlyphChanged) {
   t = Tool(w);
   ASSERT_TRUE(t);
   EXPECT_EQ(t->sketch.Count(), 8);
+  // A second Undo takes back the drop that closed the triangle: the sketch
+  // follows, open again with its end where it was drawn; Redo closes it.
+  w->OnCommand(57643);
+  QApplication::processEvents();
+  t = Tool(w);
+  ASSERT_TRUE(t);
+  ASSERT_EQ(t->sketch.Count(), 8);
+  EXPECT_TRUE(t->sketch.points[4].Open());
+  EXPECT_NE(t->sketch.points[7].x, t->sketch.points[4].x);
+  w->OnCommand(57644);
+  QApplication::processEvents();
+  t = Tool(w);
+  ASSERT_TRUE(t);
+  EXPECT_FALSE(t->sketch.points[4].Open());
+  EXPECT_EQ(t->sketch.points[7].x, t->sketch.points[4].x);
 
   // Replace outline sends UM_GLYPHCHANGED too; the outline becomes the
   // fitted sketch alone.
@@ -797,6 +813,29 @@ TEST_F(SketchMode, TheFloatingBarFollowsItsWindow) {
   QApplication::processEvents();
   EXPECT_TRUE(bar->isVisible());
   EXPECT_EQ(area->activeSubWindow(), SubOf(w));
+
+  // Docked at the top, the bar stays with its window and comes back there.
+  bar->setFloating(false);
+  w->addDockWidget(Qt::TopDockWidgetArea, bar);
+  QApplication::processEvents();
+  area->setActiveSubWindow(SubOf(other));
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_FALSE(bar->isHidden());
+  area->setActiveSubWindow(SubOf(w));
+  QApplication::processEvents();
+  w->OnCommand(32847);  // the edit tool
+  QApplication::processEvents();
+  EXPECT_EQ(Profile::Instance().GetInt("General", "Drawing_BarFloat", 1), 0);
+  EXPECT_EQ(Profile::Instance().GetInt("General", "Drawing_BarDock", 0), 59419);
+  EXPECT_EQ(sketchBarDock, 59419);
+  w->OnCommand(33291);
+  QApplication::processEvents();
+  bar = w->findChild<QDockWidget*>(QStringLiteral("bar35032"));
+  ASSERT_TRUE(bar);
+  EXPECT_FALSE(bar->isFloating());
+  EXPECT_EQ(w->dockWidgetArea(bar), Qt::TopDockWidgetArea);
+  Grab(SubOf(w), "sketch_mode_18_docked");
 }
 
 TEST_F(SketchMode, DisplayTogglesKindsJoinsAndEmptyGlyphs) {
