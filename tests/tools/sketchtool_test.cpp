@@ -201,14 +201,26 @@ TEST_F(SketchMode, EnteringImportsOnceAndTheOutlineCommandsFit) {
   EXPECT_TRUE(a->HasCurveNodes());
   Grab(SubOf(w), "sketch_mode_3_fitted");
 
-  // New sketch empties it; New, Replace and Add are then disabled.
+  // New sketch empties it, stored with an undo step; New, Replace and Add
+  // are then disabled.
+  int steps2 = toolundo::OpenSteps(w->view);
   w->OnCommand(40040);
   EXPECT_EQ(t->sketch.Count(), 0);
+  EXPECT_TRUE(a->drawing.empty());
+  EXPECT_EQ(toolundo::OpenSteps(w->view), steps2 + 1);
   EXPECT_FALSE(Enabled(w, 40040));
   EXPECT_FALSE(Enabled(w, 40044));
+  EXPECT_FALSE(Enabled(w, 40043));
   EXPECT_TRUE(Enabled(w, 40041));
+  // Import Sketch takes the outline (now the fitted contours) back in,
+  // stored with an undo step.
+  steps2 = toolundo::OpenSteps(w->view);
   w->OnCommand(40041);
   EXPECT_GT(t->sketch.Count(), 4);
+  SKETCH stored;
+  stored.LoadFromGlyph(a);
+  EXPECT_EQ(stored.Count(), t->sketch.Count());
+  EXPECT_EQ(toolundo::OpenSteps(w->view), steps2 + 1);
 }
 
 TEST_F(SketchMode, SeveralMastersTakeTheSketchInTheViewsMaster) {
