@@ -7,6 +7,7 @@
 
 #include <QDockWidget>
 #include <QMdiArea>
+#include <QMenu>
 #include <QTest>
 #include <QToolBar>
 
@@ -952,4 +953,46 @@ TEST_F(SketchMode, DisplayTogglesKindsJoinsAndEmptyGlyphs) {
   EXPECT_FALSE(Enabled(empty, 40041));
   EXPECT_FALSE(Enabled(empty, 40040));
   EXPECT_EQ(toolundo::OpenSteps(empty->view), steps);
+}
+
+TEST_F(SketchMode, TheDrawingToolMenu) {
+  const int fi = AddFont(1);
+  FONT* font = g_fontList.GetFont(fi);
+  FGEDIT* w = Window(0, fi);
+  ASSERT_TRUE(w);
+  w->OnCommand(33291);
+  QApplication::processEvents();
+  ICTOOL* t = Tool(w);
+  ASSERT_TRUE(t);
+  // A right click away from every point and segment, no stroke being
+  // drawn: the "Drawing Tool" menu; "Add to outline" from it fits the sketch.
+  w->OnCommand(40035);
+  QTest::mouseClick(w->view, Qt::RightButton, {}, At(w, -300, 800));
+  QMenu* menu = WaitPopup();
+  ASSERT_TRUE(menu);
+  QStringList texts;
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator()) texts << a->text();
+  EXPECT_EQ(texts.join("|"), "New drawing|Import from outline|Copy to outline|Add to outline|Cancel");
+  EXPECT_FALSE(menu->actions().last()->isEnabled());  // Cancel: the tool commands' base state
+  for (int i = 0; i < 10 && (!menu->activeAction() || menu->activeAction()->text() != "Add to outline"); ++i)
+    QTest::keyClick(menu, Qt::Key_Down);
+  ASSERT_TRUE(menu->activeAction());
+  QTest::keyClick(menu, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(font->GetGlyph(0)->GetContoursNumber(), 2);
+
+  // A right press during a Rotate drag brings up the menu too.
+  w->OnCommand(40045);
+  const QPoint p = At(w, 300, 300);
+  QTest::mousePress(w->view, Qt::LeftButton, {}, p);
+  ASSERT_TRUE(t->dragging);
+  QTest::mousePress(w->view, Qt::RightButton, {}, p);
+  menu = WaitPopup();
+  ASSERT_TRUE(menu);
+  QTest::keyClick(menu, Qt::Key_Escape);
+  QApplication::processEvents();
+  QTest::mouseRelease(w->view, Qt::RightButton, {}, p);
+  QTest::mouseRelease(w->view, Qt::LeftButton, {}, p);
+  EXPECT_FALSE(t->dragging);
 }
