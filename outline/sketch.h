@@ -137,6 +137,9 @@ class SKETCH {
   void SelectStroke(int i);
   int StrokeFirst(int i) const;
   int StrokeLast(int i) const;
+  // Copies of the selected points; every run of consecutive selected points
+  // of one stroke becomes a stroke of its own starting with a corner, open
+  // unless it is a whole closed stroke.
   void CopySelected(std::vector<SKETCHPOINT>* out) const;
 
   // ---- Structure ----

@@ -181,16 +181,23 @@ void SKETCH::SelectStroke(int i) {
 
 void SKETCH::CopySelected(std::vector<SKETCHPOINT>* out) const {
   out->clear();
-  bool inSequence = false;
-  for (const SKETCHPOINT& p : points) {
-    if (!p.selected) {
-      inSequence = false;
+  const int n = Count();
+  for (int i = 0; i < n;) {
+    if (!points[i].selected) {
+      ++i;
       continue;
     }
-    SKETCHPOINT c = p;
-    if (!inSequence) c.flags = SP_START | SP_CORNER;
+    // One piece: selected points up to the next unselected point or the
+    // next stroke.
+    int e = i;
+    while (e + 1 < n && points[e + 1].selected && !points[e + 1].Starts()) ++e;
+    const int f = StrokeFirst(i);
+    const bool wholeClosed = i == f && e == StrokeLast(i) && !points[f].Open();
+    SKETCHPOINT c = points[i];
+    c.flags = uint16(SP_START | SP_CORNER | (wholeClosed ? 0 : SP_OPEN));
     out->push_back(c);
-    inSequence = true;
+    out->insert(out->end(), points.begin() + i + 1, points.begin() + e + 1);
+    i = e + 1;
   }
 }
 

@@ -196,10 +196,14 @@ void PaintSketch(CANVAS* canvas, SKETCH& s, const SKETCHPAINT& how) {
     canvas->LineTo(p1.x, p1.y + 13);
   }
   if (how.showOutline && (layers & VIEWXFORM::kHideOutline) && how.view && how.glyph) {
+    // The sketch mode hides the outline layer; the painter draws it here
+    // as a layer shown.
+    VIEWXFORM shown = *how.view;
+    shown.flags &= ~uint32(VIEWXFORM::kHideOutline);
     GLYPH_PAINTER painter;
     painter.SetGlyph(const_cast<GLYPH*>(how.glyph));
-    if (how.smooth) painter.OutlineGlyphAA(how.view, canvas, Pen(PAINT_RESOURCES::kPenGrey), nullptr, 0.0);
-    else painter.OutlineGlyph(how.view, canvas, Pen(PAINT_RESOURCES::kPenGrey), nullptr, -1, 0.0);
+    if (how.smooth) painter.OutlineGlyphAA(&shown, canvas, Pen(PAINT_RESOURCES::kPenGrey), nullptr, 0.0);
+    else painter.OutlineGlyph(&shown, canvas, Pen(PAINT_RESOURCES::kPenGrey), nullptr, -1, 0.0);
   }
   DrawSketch(canvas, s, how.smooth, how.showMarks, layers);
   if (canvas->pixels) {
@@ -217,4 +221,16 @@ void PaintSketch(CANVAS* canvas, SKETCH& s, const SKETCHPAINT& how) {
     canvas->LineTo(at.x - 4, at.y + 4);
     canvas->LineTo(at.x - 4, at.y - 4);
   }
+}
+
+void DrawTransformMarks(CANVAS* canvas, const SKETCHFEEDBACK& f) {
+  if (!canvas) return;
+  if (f.line && (f.dx != 0 || f.dy != 0)) {
+    canvas->SelectPen(Pen(PAINT_RESOURCES::kPenRed));
+    canvas->SetROP2(R2_NOTXORPEN);
+    canvas->MoveTo(f.x, f.y);
+    canvas->LineTo(f.x + RoundInt(f.dx * f.length), f.y + RoundInt(f.dy * f.length));
+    canvas->SetROP2(R2_COPYPEN);
+  }
+  canvas->NodeMarker(f.x, f.y, 3);
 }

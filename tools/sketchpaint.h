@@ -27,3 +27,14 @@ void PaintSketch(CANVAS* canvas, SKETCH& sketch, const SKETCHPAINT& how);
 void DrawSketch(CANVAS* canvas, SKETCH& sketch, bool smooth, bool showMarks, uint32 layerFlags);
 // One smooth run a .. e.
 void DrawSketchRun(CANVAS* canvas, SKETCH& sketch, int a, int e, bool smooth);
+
+// The feedback of Scale, Rotate and Slant: with rotating, a line from the
+// anchor along the unit direction (screen axes) of the given length; then
+// the anchor's node marker. Both invert what lies under them.
+struct SKETCHFEEDBACK {
+  int x = 0, y = 0;         // the anchor in view pixels
+  bool line = false;        // rotating
+  double dx = 0, dy = 0;    // the rotation direction on screen
+  int length = 0;           // the larger side of the view
+};
+void DrawTransformMarks(CANVAS* canvas, const SKETCHFEEDBACK& f);

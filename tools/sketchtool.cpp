@@ -3,8 +3,9 @@
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QMenu>
-#include <QToolBar>
 #include <QMessageBox>
+#include <QTimer>
+#include <QToolBar>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,7 @@
 #include "platform/sysclipboard.h"
 #include "render/qt/canvas.h"
 #include "tools/handtool.h"
+#include "tools/objtoolutil.h"
 #include "tools/sketchpaint.h"
 
 int sketchMode = 1;
@@ -50,8 +52,10 @@ enum : int {
   kInvertSelection = 32875, kDeselect = 32895, kCopy = 57634, kPaste = 57637,
 };
 constexpr int kMenuDrawingTool = 406;
-const char* const kMastersRefusal =
-    "The sketch can be fitted only into a glyph of one master: the other masters keep their own design.";
+const char* const kBlendRefusal =
+    "The sketch can be fitted only into one master: show a master of the glyph, not a blend of them.";
+const char* const kMaskedNotice =
+    "The sketch could not be matched with the outlines of the other masters; it was put into the mask.";
 
 bool Near(int64 a, int64 b, int64 d) { return std::llabs(a - b) <= d; }
 
@@ -136,6 +140,7 @@ void ICTOOL::SaveToolbar() {
 void ICTOOL::EndSketchMode() {
   if (!view) return;
   if (crossShown) DrawDragCross();
+  EraseTransformFeedback();
   view->view.flags &= ~uint32(VIEWXFORM::kHideOutline);
   view->view.flags |= VIEWXFORM::kShowMetrics;
   ownsRightButton = 0;
@@ -221,6 +226,17 @@ void ICTOOL::OnGlyphModified() {
   Repaint();
 }
 
+void ICTOOL::OnFrameActivate(int active) {
+  if (view) view->SendToFrame(UM_SHOWEDITBAR, WParam(active));
+  // The floating bar goes with its window; docked, it is part of it. Shown
+  // or hidden once the activation has settled.
+  if (toolbar)
+    QTimer::singleShot(0, toolbar.data(), [bar = toolbar, show = active != 0] {
+      if (bar && bar->isFloating()) bar->setVisible(show);
+    });
+  if (parent) parent->OnFrameActivate(active);
+}
+
 // ---------------------------------------------------------------------------
 // Painting and cursors
 
@@ -238,6 +254,33 @@ void ICTOOL::Paint(CANVAS* canvas) {
     // picture being painted.
     canvas->FocusCross(view->ClientRect(), PackPoint(crossShownX, crossShownY));
   }
+  DrawTransformFeedback(canvas);
+}
+
+void ICTOOL::DrawTransformFeedback(CANVAS* canvas) {
+  if (!view || !dragging || sketchMode < kScale) return;
+  SKETCHFEEDBACK f;
+  f.x = view->map->ToScreenX(anchor.x);
+  f.y = view->map->ToScreenY(anchor.y);
+  if (sketchMode == kRotate) {
+    const double dx = double(current.x) - anchor.x, dy = double(current.y) - anchor.y;
+    const double len = std::hypot(dx, dy);
+    f.line = true;
+    if (len > 0) f.dx = dx / len, f.dy = -dy / len;
+    const GRECT c = view->ClientRect();
+    f.length = std::max(c.right - c.left, c.bottom - c.top);
+  }
+  // A repaint draws into a fresh picture; on the view itself the feedback
+  // is drawn over what it shows.
+  objtool::OnViewCanvas(view, canvas, [&](CANVAS* cv, const GRECT&) { DrawTransformMarks(cv, f); });
+  feedbackShown = f;
+  feedbackVisible = true;
+}
+
+void ICTOOL::EraseTransformFeedback() {
+  if (!feedbackVisible || !view) return;
+  objtool::OnViewCanvas(view, nullptr, [&](CANVAS* cv, const GRECT&) { DrawTransformMarks(cv, feedbackShown); });
+  feedbackVisible = false;
 }
 
 void ICTOOL::DrawDragCross() {
@@ -334,7 +377,7 @@ void ICTOOL::LButtonDown(uint32 flags, int x, int y) {
     anchor = current = s;
     dragging = 1;
     view->Capture();
-    Repaint();
+    DrawTransformFeedback(nullptr);
     return;
   }
   bool knifeMissed = false;
@@ -488,8 +531,9 @@ void ICTOOL::MouseMove(uint32 flags, int x, int y) {
     current = snapped;
     auto constrain = [&] {
       SPOINT out;
+      // Multiples of 45 degrees (the step is in radians).
       ConstrainDirection(&out, SPOINT(int16(anchor.x), int16(anchor.y)), SPOINT(int16(current.x), int16(current.y)),
-                         45.0);
+                         0.7853981633973);
       current = IPOINT(out.x, out.y);
     };
     if (sketchMode == kScale) {
@@ -606,6 +650,7 @@ void ICTOOL::LButtonUp(uint32, int x, int y) {
     return;
   }
   if (sketchMode >= kScale) {
+    EraseTransformFeedback();
     Store();
     view->ReleaseCapture();
     StopAutoScroll();
@@ -813,12 +858,32 @@ void ICTOOL::OnCommand(int id, int arg) {
 void ICTOOL::FitIntoOutline(bool replace) {
   GLYPH* g = view->glyph;
   if (!g || sketch.points.empty()) return;
-  if (g->masters > 1) {
-    // One set of coordinates written into every master would wipe the
-    // other masters' designs.
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Sketch"), QString::fromLatin1(kMastersRefusal),
-                    QMessageBox::Ok, view);
+  auto tell = [this](const char* text) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Sketch"), QString::fromLatin1(text), QMessageBox::Ok, view);
     box.exec();
+  };
+  if (g->masters > 1) {
+    // Only the master the view shows takes the sketch; the others keep
+    // their own design (the master outline is matched to them).
+    const int m = view->view.master;
+    if (m < 0 || m >= g->masters) {
+      tell(kBlendRefusal);
+      return;
+    }
+    CONTOUR drawing(1);
+    if (!replace) {
+      const CONTOUR own(*g, m, nullptr);
+      drawing.Assign(own);
+    }
+    const std::unique_ptr<CONTOUR> fitted = sketch.SketchToContour(1);
+    drawing.AppendNodeRecords(fitted.get(), 0, fitted->count);
+    Announce();
+    g->ResetActiveNode();
+    g->DropTrueType();
+    const int result = g->SetMasterOutline(&drawing, int32(PackPoint(-32000, 0)), m, GLYPH::kMasterRearrange);
+    Repaint();
+    view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
+    if (result == GLYPH::kMasterToMask) tell(kMaskedNotice);
     return;
   }
   std::unique_ptr<CONTOUR> fitted = sketch.SketchToContour(g->masters);
@@ -862,6 +927,9 @@ int ICTOOL::OnFrameCommand(uint32 wparam, int, void*) {
       std::vector<SKETCHPOINT> copy;
       sketch.CopySelected(&copy);
       if (copy.empty()) return 1;
+      // The copy becomes the last stroke: a stroke being drawn ends first,
+      // so that the next added point does not continue the copy.
+      sketch.drawing = 0;
       sketch.Deselect();
       for (SKETCHPOINT& p : copy) {
         p.x += g_options ? g_options->DuplicateX : 0;
@@ -935,6 +1003,7 @@ void ICTOOL::PasteFromClipboard() {
   // Outside input: a damaged block pastes nothing.
   std::vector<SKETCHPOINT> pasted;
   if (!SKETCH::ReadDrawingBlock(block.data(), int32(block.size()), &pasted) || pasted.empty()) return;
+  sketch.drawing = 0;  // as for Duplicate
   sketch.Deselect();
   for (SKETCHPOINT& p : pasted) {
     p.x += g_options ? g_options->PasteX : 0;

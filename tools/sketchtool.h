@@ -8,6 +8,7 @@
 
 #include "model/geometry.h"
 #include "outline/sketch.h"
+#include "tools/sketchpaint.h"
 #include "tools/tool.h"
 
 // Process-wide state of the sketch mode, shared by every glyph window.
@@ -43,6 +44,7 @@ class ICTOOL : public TOOL {
   void OnGlyphChanging(int index) override;
   void OnGlyphChanged() override;
   void OnGlyphModified() override;
+  void OnFrameActivate(int active) override;
   void Paint(CANVAS* canvas) override;
   void SetCursor() override;
   void LoadCursor() override;
@@ -58,7 +60,6 @@ class ICTOOL : public TOOL {
   IPOINT current;  // transforms: the snapped current point; drags: the grab offset (sixteenths)
   int dragging = 0;
   int dragIndex = -1;
-  int drawing = 0;
   int eraseAnnounced = 0;
 
   // Reloads the sketch from the view's glyph, importing its outline when it
@@ -81,6 +82,11 @@ class ICTOOL : public TOOL {
   void CopyToClipboard();
   void PasteFromClipboard();
   void DrawDragCross();
+  // The anchor (and the rotation line) of Scale, Rotate and Slant, drawn
+  // into the canvas of a repaint, or on the view when there is none;
+  // drawing the same again erases it.
+  void DrawTransformFeedback(CANVAS* canvas);
+  void EraseTransformFeedback();
   void PopupMenu(int x, int y);
   bool Alt() const;
   void CreateToolbar();
@@ -88,4 +94,7 @@ class ICTOOL : public TOOL {
   QPointer<QDockWidget> toolbar;  // the "Sketch" bar, in the glyph window
   int crossShownX = 0, crossShownY = 0;
   bool crossShown = false;
+  // What the view's picture shows of the transform feedback.
+  SKETCHFEEDBACK feedbackShown;
+  bool feedbackVisible = false;
 };

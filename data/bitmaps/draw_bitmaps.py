@@ -217,6 +217,9 @@ def main():
     p = Picture(20, 6)
     for i, c in enumerate([RED, GREEN, BLUE]):
         p.rect(i * 7, 0, i * 7 + 6, 6, c)
+    # The sketch's point markers take the 3 x 3 cells at x 0, 3 and 6:
+    # corner red, tangent green, curve blue.
+    p.rect(3, 0, 6, 6, GREEN), p.rect(6, 0, 9, 6, BLUE)
     p.save('242')
 
     # 241: ruler and metrics marks (153 x 18): arrows, labels, tags.
@@ -782,6 +785,59 @@ def glyph_window_pictures():
                   ('ellipse', ''), ('pen', ''), ('letter', 'T'), ('widths', ''), ('stroke', '')])
 
 
+def sketch_bar_pictures():
+    """406: the Sketch bar: Show Outline, Show Marks; New sketch, Import
+    Sketch; Replace outline, Add to outline. 16 x 15 on the button face."""
+    def wave(q, c, y0=8, x0=2, x1=14):
+        ys = [y0 + round(3 * math.sin((x - x0) / 2)) for x in range(x0, x1)]
+        for i in range(1, len(ys)):
+            q.line(x0 + i - 1, ys[i - 1], x0 + i, ys[i], c)
+
+    cells = []
+    # Show Outline: a grey outline ring behind a sketch stroke.
+    q = Picture(16, 15, LIGHT)
+    q.disc(8, 7, 5.5, GREY, ring=True)
+    wave(q, NAVY)
+    cells.append(q)
+    # Show Marks: a stroke with a direction arrow and ticks across it.
+    q = Picture(16, 15, LIGHT)
+    q.line(2, 11, 14, 11, NAVY)
+    for x in (4, 8, 12):
+        q.line(x, 9, x, 13, NAVY)
+    q.line(3, 5, 12, 5, RED), q.line(12, 5, 9, 2, RED), q.line(12, 5, 9, 8, RED)
+    cells.append(q)
+    # New sketch: a blank page with a small stroke.
+    q = button('new')
+    for x in range(5, 10):
+        q.set(x, 9 + round(1.5 * math.sin((x - 5) * 1.2)), NAVY)
+    cells.append(q)
+    # Import Sketch: an outline square above, an arrow down to a stroke.
+    q = Picture(16, 15, LIGHT)
+    q.frame(2, 1, 8, 7, BLACK)
+    q.line(11, 1, 11, 7, RED), q.line(11, 7, 9, 5, RED), q.line(11, 7, 13, 5, RED)
+    wave(q, NAVY, y0=11)
+    for x, y in ((2, 11), (8, 11), (13, 13)):
+        q.rect(x - 1, y - 1, x + 1, y + 1, NAVY)
+    cells.append(q)
+    # Replace outline: a stroke above, an arrow down to a filled shape.
+    q = Picture(16, 15, LIGHT)
+    wave(q, NAVY, y0=3)
+    q.line(11, 5, 11, 9, RED), q.line(11, 9, 9, 7, RED), q.line(11, 9, 13, 7, RED)
+    q.rect(2, 9, 9, 14, BLACK)
+    cells.append(q)
+    # Add to outline: the same with a plus over the shape.
+    q = Picture(16, 15, LIGHT)
+    wave(q, NAVY, y0=3)
+    q.line(11, 5, 11, 9, RED), q.line(11, 9, 9, 7, RED), q.line(11, 9, 13, 7, RED)
+    q.frame(2, 9, 9, 14, BLACK)
+    q.line(5, 10, 5, 13, GREEN), q.line(3, 11, 7, 11, GREEN)
+    cells.append(q)
+    p = Picture(16 * len(cells), 15, LIGHT)
+    for i, c in enumerate(cells):
+        p.blit(c, 16 * i, 0)
+    p.save('406')
+
+
 def marks_strip():
     """341: the glyph window's state icons, 11 x 11 cells. Columns 0, 11 and
     22 are the masks (black where the icon goes, drawn with AND), columns 33,
@@ -924,6 +980,7 @@ if __name__ == '__main__':
     fontmap_pictures()
     panel_pictures()
     glyph_window_pictures()
+    sketch_bar_pictures()
     marks_strip()
     find_dialog_pictures()
     transformation_pictures()

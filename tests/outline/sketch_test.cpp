@@ -598,20 +598,29 @@ TEST(Sketch, SelectionAndCopy) {
   EXPECT_TRUE(s.ClearSelection());
   EXPECT_FALSE(s.ClearSelection());
   // A selection across two strokes copies into two strokes, each starting
-  // with a corner.
+  // with a corner: the piece of the first stroke open (its closing segment
+  // was not selected), the whole closed second stroke closed.
   s.points[2].selected = s.points[3].selected = s.points[4].selected = s.points[5].selected = 1;
   std::vector<SKETCHPOINT> copy;
   s.CopySelected(&copy);
   ASSERT_EQ(copy.size(), 4u);
-  EXPECT_EQ(copy[0].flags, SP_START | SP_CORNER);
+  EXPECT_EQ(copy[0].flags, SP_START | SP_OPEN | SP_CORNER);
   EXPECT_EQ(copy[1].flags, SP_TANGENT);
-  EXPECT_EQ(copy[2].flags, SP_START | SP_TANGENT);
+  EXPECT_EQ(copy[2].flags, SP_START | SP_CORNER);
+  EXPECT_EQ(copy[3].flags, SP_SMOOTH);
+  EXPECT_EQ(copy[3].x, 16);
   // Two sequences in one stroke make two strokes too.
   s.Deselect();
   s.points[0].selected = s.points[2].selected = 1;
   s.CopySelected(&copy);
   ASSERT_EQ(copy.size(), 2u);
-  EXPECT_EQ(copy[1].flags, SP_START | SP_CORNER);
+  EXPECT_EQ(copy[1].flags, SP_START | SP_OPEN | SP_CORNER);
+  // An open stroke copied whole stays open.
+  Fill(s, {{0, 0, SP_START | SP_OPEN | SP_SMOOTH}, {16, 0, SP_SMOOTH}, {32, 0, SP_CORNER}});
+  s.SelectStroke(0);
+  s.CopySelected(&copy);
+  ASSERT_EQ(copy.size(), 3u);
+  EXPECT_EQ(copy[0].flags, SP_START | SP_OPEN | SP_CORNER);
 }
 
 TEST(Sketch, MovesAndTransforms) {

@@ -2,8 +2,10 @@
 // Sans (URW Type 1) opened, its "S" cell double-clicked, Tool > Sketch
 // chosen by keys, sub-modes taken from the Edit bar's buttons, a stroke of
 // corner and curve points added with clicks, a point dragged, the stroke
-// cut, and the mode left. Pictures in the build
-// folder, test-pictures/sketchmode_user_*.png.
+// cut, a piece copied with Ctrl+C and pasted into "T" with Ctrl+V, T's
+// outline replaced by its sketch from the Sketch bar, undone with Ctrl+Z,
+// and the mode left. Pictures in the build folder,
+// test-pictures/sketchmode_user_*.png.
 #include <QFileInfo>
 #include <QMenu>
 #include <QToolBar>
@@ -11,7 +13,10 @@
 
 #include "app/test_app.h"
 #include "fontwindow/fontchart.h"
+#include "model/options.h"
 #include "model/undostore.h"
+#include "platform/clipboard_formats.h"
+#include "platform/sysclipboard.h"
 #include "outline/sketch.h"
 #include "platform/qt/commands.h"
 #include "support/system_files.h"
@@ -38,6 +43,10 @@ class SketchModeUser : public GlyphWindowFixture {
       QTest::keyClick(menu, Qt::Key_Return);
     }
     QApplication::processEvents();
+    // The closed menu hands the activation back to the main window, as a
+    // window system does.
+    QApplication::setActiveWindow(frame);
+    ASSERT_EQ(QApplication::activeWindow(), frame);
   }
   // Clicks the button of a command on a tool bar of the window.
   static bool ClickButton(QWidget* w, int command) {
@@ -123,8 +132,86 @@ TEST_F(SketchModeUser, DrawCutCopyPasteAndFit) {
 
   Grab(SubOf(w), "sketchmode_user_3_cut");
 
+  // The Magic Wand takes the first piece; Ctrl+C copies it.
+  ASSERT_TRUE(ClickButton(w, 40013));
+  const IPOINT p0 = t->sketch.ToScreen(before), p1 = t->sketch.ToScreen(before + 1);
+  Click(w, QPoint((p0.x + p1.x) / 2, (p0.y + p1.y) / 2));
+  ASSERT_EQ(t->sketch.CountSelected(), 2);
+  ASSERT_TRUE(t->sketch.points[before].selected && t->sketch.points[before + 1].selected);
+  const SKETCHPOINT c0 = t->sketch.points[before], c1 = t->sketch.points[before + 1];
+  w->view->setFocus();
+  QTest::keyClick(w->view, Qt::Key_C, Qt::ControlModifier);
+  QApplication::processEvents();
+  ASSERT_TRUE(HasClipboardFormat(g_clipboardFormats[CF_KV_DRAWING]));
+
+  // To T (View > Next Character): its outline imported as its sketch, one
+  // undo step; Ctrl+V pastes the piece, selected and offset.
+  const int glyphT = font->GetCellGlyphIndex(84);
+  GLYPH* tg = font->GetGlyph(glyphT);
+  ASSERT_TRUE(tg);
+  CONTOUR original(1);
+  original.Assign(*tg);
+  const int tContours = tg->GetContoursNumber();
+  g_options->PasteX = 160;
+  g_options->PasteY = -80;
+  const int sPoints = t->sketch.Count();
+  MenuKeys(w, Qt::Key_V, {"Ne&xt Character"});
+  ASSERT_EQ(w->GlyphIndex(), glyphT);
+  // S keeps its sketch as it was left.
+  SKETCH kept;
+  kept.LoadFromGlyph(s);
+  EXPECT_EQ(kept.Count(), sPoints);
+  t = dynamic_cast<ICTOOL*>(w->view->currentTool);
+  ASSERT_TRUE(t);
+  const int imported = t->sketch.Count();
+  EXPECT_GT(imported, 4);
+  EXPECT_EQ(toolundo::OpenSteps(w->view), 1);
+  w->view->setFocus();
+  QTest::keyClick(w->view, Qt::Key_V, Qt::ControlModifier);
+  QApplication::processEvents();
+  ASSERT_EQ(t->sketch.Count(), imported + 2);
+  EXPECT_EQ(t->sketch.CountSelected(), 2);
+  EXPECT_EQ(t->sketch.points[imported].x, c0.x + 160);
+  EXPECT_EQ(t->sketch.points[imported].y, c0.y - 80);
+  EXPECT_EQ(t->sketch.points[imported + 1].x, c1.x + 160);
+  EXPECT_TRUE(t->sketch.points[imported].Starts());
+  EXPECT_EQ(toolundo::OpenSteps(w->view), 2);
+
+  // Replace outline from the Sketch bar: T's own contours fitted back (the
+  // same extent) and the pasted piece as an open contour, one undo step.
+  ASSERT_TRUE(ClickButton(w, 40044));
+  EXPECT_EQ(toolundo::OpenSteps(w->view), 3);
+  ASSERT_EQ(tg->GetContoursNumber(), tContours + 1);
+  EXPECT_TRUE(tg->HasOpenContour());
+  SRECT was, now;
+  original.GetBoundingRect(&was, 0);
+  CONTOUR fitted(1);
+  fitted.Assign(*tg);
+  fitted.RemoveNodeRecords(fitted.GetContourBegin(fitted.count - 1),
+                           fitted.count - fitted.GetContourBegin(fitted.count - 1));
+  fitted.GetBoundingRect(&now, 0);
+  EXPECT_NEAR(now.xmin, was.xmin, 2);
+  EXPECT_NEAR(now.xmax, was.xmax, 2);
+  EXPECT_NEAR(now.ymin, was.ymin, 2);
+  EXPECT_NEAR(now.ymax, was.ymax, 2);
+  // Show Outline from the Sketch bar: the fitted outline under the strokes.
+  ASSERT_TRUE(ClickButton(w, 40039));
+  EXPECT_EQ(sketchShowOutline, 1);
+  Grab(SubOf(w), "sketchmode_user_4_pasted_fitted");
+  ASSERT_TRUE(ClickButton(w, 40039));
+  EXPECT_EQ(sketchShowOutline, 0);
+
+  // Ctrl+Z gives T its outline back and keeps the sketch with the paste.
+  QTest::keyClick(w->view, Qt::Key_Z, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_TRUE(tg->IsEqual(&original, 0, 0));
+  t = dynamic_cast<ICTOOL*>(w->view->currentTool);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->sketch.Count(), imported + 2);
+  EXPECT_EQ(toolundo::OpenSteps(w->view), 2);
+
   // Leave the mode.
   MenuKeys(w, Qt::Key_T, {"&Edit"});
   EXPECT_FALSE(dynamic_cast<ICTOOL*>(w->view->currentTool));
-  Grab(SubOf(w), "sketchmode_user_4_left");
+  Grab(SubOf(w), "sketchmode_user_5_left");
 }
