@@ -11,7 +11,9 @@
 #include "scripting/host/scriptbase.h"
 #include "tests/support/envvar.h"
 
+#include "formats/native/fileops/fontlist.h"
 #include "model/options.h"
+#include "platform/messages.h"
 
 namespace {
 
@@ -129,6 +131,41 @@ TEST_F(InterpreterTest, OutputFunctionsWithAndWithoutHooks) {
   EXPECT_EQ(Eval("kvsysc.KV_DebugTrace(10)"), "1");
   hooked_.stopAfter = 1;
   EXPECT_EQ(Eval("kvsysc.KV_DebugTrace(10)"), "1");
+}
+
+TEST_F(InterpreterTest, HooksReceiveUtf8) {
+  ASSERT_TRUE(RunProgramText("print('caf\u00e9 \u20ac \u4e00')"));
+  EXPECT_EQ(hooked_.output, "caf\xc3\xa9 \xe2\x82\xac \xe4\xb8\x80\n");
+}
+
+// Init and Load tell the main frame; Save and attribute writes do not.
+TEST_F(InterpreterTest, OptionsTellTheFrameAndOutliveTheirRecord) {
+  struct FRAME : MessageTarget {
+    std::vector<uint32_t> got;
+    MsgResult OnMessage(uint32_t id, WParam, LParam) override {
+      got.push_back(id);
+      return 0;
+    }
+  } frame;
+  MessageTarget* before = g_fontList.frame;
+  g_fontList.frame = &frame;
+  ASSERT_TRUE(RunProgramText("import KV\no = KV.options\no.EditGridX = 5\no.Init()\no.Load(1, 2)\n"
+                             "o.Save()"));
+  g_fontList.frame = before;
+  EXPECT_EQ(frame.got, (std::vector<uint32_t>{UM_OPTIONSCHANGED, UM_OPTIONSCHANGED}));
+  // The record deleted while scripts still hold options objects.
+  OPTIONS* record = g_options;
+  g_options = nullptr;
+  ASSERT_TRUE(RunProgramText(
+      "r = []\n"
+      "for f in (lambda: o.EditGridX, lambda: setattr(o, 'EditGridX', 1), o.Init, o.Save):\n"
+      "    try:\n"
+      "        f()\n"
+      "    except RuntimeError:\n"
+      "        r.append('refused')\n"
+      "o.Unknown = 1\n"));
+  g_options = record;
+  EXPECT_EQ(Eval("r"), "['refused', 'refused', 'refused', 'refused']");
 }
 
 TEST_F(InterpreterTest, ProgramNameAndModulePath) {
