@@ -217,17 +217,7 @@ PyObject* Save(PyObject*, PyObject*) {
 
 // dir() lists the options beside the methods.
 PyObject* Dir(PyObject* self, PyObject*) {
-  PyRef list(PyList_New(0));
-  if (!list) return nullptr;
-  for (const char* a : kAttributes) {
-    PyRef n(PyUnicode_FromString(a));
-    if (!n || PyList_Append(list.get(), n.get()) != 0) return nullptr;
-  }
-  for (const char* m : {"Init", "Load", "Save"}) {
-    PyRef n(PyUnicode_FromString(m));
-    if (!n || PyList_Append(list.get(), n.get()) != 0) return nullptr;
-  }
-  return list.release();
+  return ScriptDir(self, kAttributes, int(sizeof kAttributes / sizeof kAttributes[0]));
 }
 
 PyObject* Repr(PyObject*) { return PyUnicode_FromString("<Korvane Options>"); }

@@ -73,3 +73,25 @@ PyObject* AnsiToScriptString(const char* text, size_t length);
 PyObject* AnsiToScriptString(const char* text);
 // UTF-8 text of a str (for the output hooks); empty on failure.
 std::string ScriptStringToUtf8(PyObject* value);
+
+// ---- Binary data ----
+// Binary slots (custom data, table bytes, image data) are bytes.
+PyObject* BytesToScript(const void* data, size_t length);
+// Exactly a bytes object, in *out; false (no error set) for anything else.
+bool ScriptBytesValue(PyObject* value, std::string* out);
+
+// ---- Python 2 behaviours in Python 3 terms ----
+// Raises TypeError "Extension object missing a required method." (the
+// answer of a slot a type does not have); null.
+PyObject* RaiseMissingMethod();
+// A slice turned into the bounds an old slice slot received: a negative
+// bound gets the length added once, an omitted start is 0, an omitted end
+// the largest 32-bit integer. A step other than 1 raises the missing-method
+// error; false with the error set.
+bool ScriptSliceBounds(PyObject* slice, Py_ssize_t length, Py_ssize_t* low, Py_ssize_t* high);
+// The answer of a rich comparison from a three-way result (negative, zero,
+// positive) as the old compare gave it; a new reference.
+PyObject* RichCompareResult(int threeWay, int op);
+// dir() of an object that lists its attributes and methods by name: the
+// names followed by what the type's own lookup finds; a new list.
+PyObject* ScriptDir(PyObject* self, const char* const* names, int count);
