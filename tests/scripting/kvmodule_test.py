@@ -66,6 +66,14 @@ class Constants(unittest.TestCase):
             with self.subTest(name=name):
                 self.assertEqual(getattr(KV, name), value)
 
+    def test_every_constant_and_nothing_else(self):
+        ints = [n for n, v in vars(KV).items() if type(v) is int]
+        # 181 constants and OK and Cancel; SS_NOPREFIX is bound twice
+        self.assertEqual(len(ints), 182)
+        self.assertEqual(len([n for n in ints if n.startswith("TR_CODE_")]), 34)
+        self.assertEqual(len([n for n in ints if n.startswith("SS_")]), 30)
+        self.assertEqual(len([n for n in ints if n.startswith("WS_")]), 22)
+
     def test_list_types_refuse_explicit_creation(self):
         for name in ("VSBByteArray", "VExGlyphArray", "VExAnchorArray"):
             with self.subTest(name=name):

@@ -110,16 +110,14 @@ TEST_F(MacroTree, FilesAndFoldersInNameOrder) {
 }
 
 TEST_F(MacroTree, TheUsersFolderComesFirst) {
+  ENVVAR data("XDG_DATA_HOME", (root / "xdg").string());
   const fs::path user = fs::path(UserDataFolder()) / "macros" / "system";
-  const bool hadUser = fs::exists(user);
-  ASSERT_FALSE(hadUser) << "the test home holds user macros";
   Write(user / "Init.py", "#KVM: The user's\n");
   g_macroList.Rebuild();
   ASSERT_EQ(g_macroList.Count(), 1);
   EXPECT_STREQ(g_macroList.Entry(0)->title, "The user's");
+  // Without it, the shipped folder is scanned (the program ships none yet).
   fs::remove_all(fs::path(UserDataFolder()) / "macros");
-  // Without it, the shipped folder (none here, or whatever the program
-  // ships) is scanned; no entry comes from the removed one.
   g_macroList.Rebuild();
   for (int32 i = 0; i < g_macroList.Count(); i++)
     EXPECT_STRNE(g_macroList.Entry(i)->title, "The user's");
