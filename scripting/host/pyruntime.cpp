@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool g_running = false;
+int g_runDepth = 0;  // program texts running now
 
 PyObject* InitKV() { return BuildKVModule(); }
 PyObject* InitCommands() { return BuildCommandModule(); }
@@ -153,12 +154,14 @@ bool StartInterpreter(int bound) {
   return true;
 }
 
-void StopInterpreter() {
-  if (!g_running) return;
+bool StopInterpreter() {
+  if (!g_running) return true;
+  if (g_runDepth > 0) return false;
   ReleaseScriptingModule();
   Py_FinalizeEx();
   g_running = false;
   DoneScriptingModule();
+  return true;
 }
 
 bool InterpreterRunning() { return g_running; }
@@ -184,7 +187,11 @@ bool RunProgramText(const std::string& text, const char* fileName) {
   PyObject* globals = PyModule_GetDict(main);  // borrowed
   PyRef code(Py_CompileString(program.c_str(), fileName, Py_file_input));
   PyRef result;
-  if (code) result = PyRef(PyEval_EvalCode(code.get(), globals, globals));
+  if (code) {
+    g_runDepth++;
+    result = PyRef(PyEval_EvalCode(code.get(), globals, globals));
+    g_runDepth--;
+  }
   if (result) return true;
   // SystemExit would end the whole program from PyErr_Print.
   if (PyErr_ExceptionMatches(PyExc_SystemExit))

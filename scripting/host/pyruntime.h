@@ -28,8 +28,10 @@ int BindPython();
 // interpreter runs; with bound 0 nothing starts.
 bool StartInterpreter(int bound);
 // Finalises the interpreter and drops what the modules held; nothing when
-// it does not run.
-void StopInterpreter();
+// it does not run. Refused (false) while a program text runs: a stop asked
+// for from inside a script (a window message handled while it runs) would
+// pull the interpreter from under it.
+bool StopInterpreter();
 bool InterpreterRunning();
 
 // The folder that holds kvsys.py (ending with '/'), empty when none does.

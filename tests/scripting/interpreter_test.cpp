@@ -133,6 +133,18 @@ TEST_F(InterpreterTest, OutputFunctionsWithAndWithoutHooks) {
   EXPECT_EQ(Eval("kvsysc.KV_DebugTrace(10)"), "1");
 }
 
+TEST_F(InterpreterTest, NoStopWhileAScriptRuns) {
+  int refused = 0;
+  SetTraceHook([&refused](int) {
+    if (!StopInterpreter()) refused++;
+    return 1;
+  });
+  ASSERT_TRUE(RunProgramText("x = 0\nfor i in range(3):\n    x += i\nprint(x)"));
+  EXPECT_GT(refused, 3);
+  EXPECT_EQ(hooked_.output, "3\n");
+  EXPECT_TRUE(InterpreterRunning());
+}
+
 TEST_F(InterpreterTest, HooksReceiveUtf8) {
   ASSERT_TRUE(RunProgramText("print('caf\u00e9 \u20ac \u4e00')"));
   EXPECT_EQ(hooked_.output, "caf\xc3\xa9 \xe2\x82\xac \xe4\xb8\x80\n");
