@@ -184,7 +184,9 @@ void MACRO_LIST::ScanFolder(const std::string& systemFolder, const std::string& 
     category = MacroCategoryOf(folder.c_str());
     if (category < 0) return;
   }
-  const fs::path dir = top ? fs::path(systemFolder) : fs::path(systemFolder) / folder;
+  // "." is the system folder itself; a folder whose name begins with a dot
+  // sorts its files by their own names, as the system folder does.
+  const fs::path dir = fs::path(systemFolder) / folder;
   std::error_code ec;
   for (const fs::directory_entry& e : SortedEntries(dir)) {
     const std::string name = e.path().filename().string();

@@ -55,6 +55,7 @@ TEST_F(MacroTree, FilesAndFoldersInNameOrder) {
   Write(system / "Font" / "empty.py", "");
   Write(system / "Font" / "UPPER.PY", "y = 2");
   Write(system / "Font" / "folder.py" / "inner.py", "pass\n");
+  Write(system / ".extra" / "Hint.py", "pass\n");
   g_macroList.RebuildFrom(root.string());
 
   struct ENTRY {
@@ -66,6 +67,7 @@ TEST_F(MacroTree, FilesAndFoldersInNameOrder) {
   const ENTRY expected[] = {
       {600, "FontsList", "FontsList", "pass\n"},
       {0, "Init", "Init", "print('init')\n"},
+      {450, "Hint", "Hint", "pass\n"},
       {150, "UPPER", "UPPER", "y = 2\n"},
       {150, "blanks", "blanks", "x = 1\n"},
       {150, "empty", "empty", "\n"},
@@ -82,23 +84,24 @@ TEST_F(MacroTree, FilesAndFoldersInNameOrder) {
     EXPECT_STREQ(e->text, expected[i].text);
   }
   EXPECT_EQ(g_macroList.Entry(-1), nullptr);
-  EXPECT_EQ(g_macroList.Entry(7), nullptr);
+  EXPECT_EQ(g_macroList.Entry(8), nullptr);
 
   // The category queries.
-  EXPECT_EQ(g_macroList.CountCategory(MACRO_HINT), 0);
-  EXPECT_EQ(g_macroList.NextInCategory(MACRO_HINT, false), -1);
+  EXPECT_EQ(g_macroList.CountCategory(MACRO_TTH), 0);
+  EXPECT_EQ(g_macroList.NextInCategory(MACRO_TTH, false), -1);
   EXPECT_EQ(g_macroList.CountCategory(MACRO_FONT), 3);
-  EXPECT_EQ(g_macroList.NextInCategory(MACRO_FONT, false), 2);
   EXPECT_EQ(g_macroList.NextInCategory(MACRO_FONT, false), 3);
   EXPECT_EQ(g_macroList.NextInCategory(MACRO_FONT, false), 4);
+  EXPECT_EQ(g_macroList.NextInCategory(MACRO_FONT, false), 5);
   EXPECT_EQ(g_macroList.NextInCategory(MACRO_FONT, false), -1);
-  EXPECT_EQ(g_macroList.NextInCategory(MACRO_FONT, true), 2);
-  EXPECT_EQ(g_macroList.FindInCategory(MACRO_FONT, 0), 2);
-  EXPECT_EQ(g_macroList.FindInCategory(MACRO_FONT, 2), 4);
+  EXPECT_EQ(g_macroList.NextInCategory(MACRO_FONT, true), 3);
+  EXPECT_EQ(g_macroList.FindInCategory(MACRO_FONT, 0), 3);
+  EXPECT_EQ(g_macroList.FindInCategory(MACRO_FONT, 2), 5);
   EXPECT_EQ(g_macroList.FindInCategory(MACRO_FONT, 3), -1);
   EXPECT_EQ(g_macroList.FindInCategory(MACRO_FONT, -1), -1);
-  EXPECT_EQ(g_macroList.RankInCategory(MACRO_FONT, 4), 2);
-  EXPECT_EQ(g_macroList.RankInCategory(MACRO_GLYPH, 6), 1);
+  EXPECT_EQ(g_macroList.RankInCategory(MACRO_FONT, 5), 2);
+  EXPECT_EQ(g_macroList.RankInCategory(MACRO_GLYPH, 7), 1);
+  EXPECT_EQ(g_macroList.CountCategory(MACRO_HINT), 1);
 
   // Tool records go with a clearing.
   g_macroList.AddTool(5, "a");
