@@ -15,8 +15,10 @@ extern int16_t OldPythonFound;
 // The switch that makes the program run without scripting: the environment
 // variable KORVANE_NO_PYTHON set to anything but "" or "0".
 bool ScriptingSwitchedOff();
-// 1 when the interpreter can start: not switched off, and a trial
-// configuration finds the standard library. Sets OldPythonFound.
+// 1 when the interpreter can start: not switched off, and a trial start
+// (started and stopped again) finds the standard library. Sets
+// OldPythonFound when it does not; an interpreter that failed to start
+// cannot start again in this process, so the binding is asked once.
 int BindPython();
 
 // Starts the interpreter when bound is 1: the modules KV, kv_cmd and kvsysc
