@@ -30,7 +30,7 @@ const CATEGORY kCategories[] = {
     {"Tool", MACRO_TOOL},           {"Preview", MACRO_PREVIEW},
 };
 constexpr int kCategoryCount = int(sizeof kCategories / sizeof kCategories[0]);
-constexpr int kOverflowStride = 1000;
+constexpr int kOverflowStride = 300;
 constexpr int kDirectRanks = 50;
 
 int CategoryPosition(int32 category) {

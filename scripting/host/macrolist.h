@@ -99,10 +99,10 @@ int32 MacroCategoryOf(const char* name);
 
 // Menu command ids of the macros in context menus. Ranks 0-49 of a category
 // take 11000 + category + rank; later ones a block of their own
-// (kMacroOverflowFirst + category position x 1000 + rank - 50, ranks below
-// 1050), which no category and no command uses. -1 for a rank out of reach.
+// (kMacroOverflowFirst + category position x 300 + rank - 50, ranks below
+// 350), which no category and no command uses. -1 for a rank out of reach.
 constexpr int kMacroMenuFirst = 11000;
-constexpr int kMacroOverflowFirst = 13200;
+constexpr int kMacroOverflowFirst = 14200;
 int MacroMenuId(int32 category, int32 rank);
 // The rank of a macro menu id of the category; -1 when the id is none of
 // that category's.

@@ -186,6 +186,9 @@ TEST_F(MacroTree, MenuIdsStayApartAndFindTheirMacros) {
   EXPECT_EQ(MacroRankOfMenuId(MACRO_HINT, MacroMenuId(MACRO_NODE, 55)), -1);
   EXPECT_EQ(MacroRankOfMenuId(MACRO_NODE, 11000 + MACRO_NODE + 50), -1);
   EXPECT_EQ(MacroMenuId(12345, 0), -1);
+  EXPECT_EQ(MacroMenuId(MACRO_NODE, 350), -1);
+  // The font window's status pane of selected cells keeps its id.
+  EXPECT_FALSE(IsMacroMenuId(22036));
   // Without scripting no Macro sub-menu is offered.
   PythonAvailable = 0;
   QMenu plain;
@@ -215,10 +218,12 @@ TEST_F(EditorWithoutScripting, StartsAndRegistersNoMacroIdAsCommand) {
   for (int32 category : {MACRO_GLYPH, MACRO_FONT, MACRO_METRICS, MACRO_GUIDE, MACRO_BITMAP,
                          MACRO_COMPONENT, MACRO_NODE, MACRO_HINT, MACRO_SELECTION, MACRO_TTH,
                          MACRO_FONTSLIST})
-    for (int32 rank = 0; rank < 1050; rank++) {
+    for (int32 rank = 0; rank < 350; rank++) {
       const int id = MacroMenuId(category, rank);
       ASSERT_GT(id, 0);
       EXPECT_EQ(registry.Action(id), nullptr) << category << " " << rank;
+      EXPECT_FALSE(frame->HasCommandHandler(id)) << id;
+      EXPECT_EQ(frame->Pane(id), nullptr) << id;
     }
 }
 
