@@ -1,5 +1,7 @@
 #include "app/msgdlg.h"
 
+#include "scripting/host/macrolist.h"
+
 #include <QAction>
 #include <QKeyEvent>
 #include <QPointer>
@@ -264,8 +266,10 @@ void AppendMacroMenu(QMenu* menu, int category) {
   int k = 0;
   for (int index = src.nextInCategory(category, true); index >= 0;
        index = src.nextInCategory(category, false), k++) {
+    const int id = MacroMenuId(category, k);
+    if (id < 0) break;
     QAction* a = sub->addAction(src.title ? src.title(index) : QString());
-    a->setData(11000 + category + k);
+    a->setData(id);
   }
 }
 

@@ -102,5 +102,6 @@ void ShowPopupMenu(QMenu* menu, int x, int y, QWidget* owner);
 QMenu* TrackContextMenu(int menuId, int subPos, int x, int y, int category, QWidget* owner);
 QMenu* ShowMenuWithMacros(QMenu* menu, int x, int y, int category, QWidget* owner);
 // Replaces a trailing "Macro" sub-menu and separator by the category's
-// macros (command ids 11000 + category + k); no show.
+// macros (command ids MacroMenuId(category, k), scripting/host/macrolist.h);
+// no show.
 void AppendMacroMenu(QMenu* menu, int category);

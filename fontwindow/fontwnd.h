@@ -216,3 +216,8 @@ class FCHART : public QMainWindow, public MessageTarget, public CommandTarget, p
 // Makes the font window for the main frame (the document factory of the
 // font window kind).
 QWidget* CreateFontWindow();
+
+// The macro catalogue's answer for the font window's Macro menu: the index
+// of the macro at a position of a category, -1 when there is none (unset
+// without scripting).
+std::function<int(int category, int position)>& FontWindowMacroFinder();

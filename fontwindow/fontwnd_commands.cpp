@@ -15,6 +15,7 @@
 #include "fontwindow/fontwnd.h"
 #include "model/font.h"
 #include "platform/qt/messaging.h"
+#include "scripting/host/macrolist.h"
 
 namespace {
 
@@ -39,8 +40,6 @@ enum : int {
   ID_FONT_WIDTH32 = 33057,
   ID_FILE_CLOSE = 57602,
   ID_STATUS_SELECTION = 22036,
-  ID_MACRO_FIRST = 11000,
-  ID_MACRO_LAST = 13000,
 };
 
 int WidthColumns(int id) {
@@ -63,7 +62,7 @@ std::function<int(int category, int position)>& FontWindowMacroFinder() {
 }
 
 bool FCHART::HasCommandHandler(int id) const {
-  if (id >= ID_MACRO_FIRST && id <= ID_MACRO_LAST) return true;
+  if (IsMacroMenuId(id)) return true;
   if (HasNoteCommand(id)) return true;
   if (HasClipboardCommand(id)) return true;
   if (HasMarkCommand(id) || HasSortCommand(id) || HasEncodingCommand(id)) return true;
@@ -91,8 +90,8 @@ bool FCHART::OnCommand(int id) {
   if (HasGlyphCommand(id)) return OnGlyphCommand(id);
   if (HasBackgroundCommand(id)) return OnBackgroundCommand(id);
   FONT* font = Font();
-  if (id >= ID_MACRO_FIRST && id <= ID_MACRO_LAST) {
-    const int position = id - 11150;
+  if (IsMacroMenuId(id)) {
+    const int position = MacroRankOfMenuId(MACRO_FONT, id);
     auto& finder = FontWindowMacroFinder();
     const int index = position >= 0 && finder ? finder(150, position) : -1;
     SendToMainWindow(UM_RUNMACRO, WParam(index), 0);
@@ -162,7 +161,7 @@ bool FCHART::OnUpdateCommand(CmdUI& ui) {
   if (HasBatchCommand(id)) return OnUpdateBatchCommand(ui);
   if (HasGlyphCommand(id)) return OnUpdateGlyphCommand(ui);
   if (HasBackgroundCommand(id)) return OnUpdateBackgroundCommand(ui);
-  if (id >= ID_MACRO_FIRST && id <= ID_MACRO_LAST) {
+  if (IsMacroMenuId(id)) {
     ui.Enable(true);
     return true;
   }

@@ -26,6 +26,7 @@
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
 #include "render/qt/paint_resources.h"
+#include "scripting/host/macrolist.h"
 #include "tools/tool.h"
 
 namespace {
@@ -558,15 +559,15 @@ bool CCompleteEditFrame::HasFrameOwnCommand(int id) const {
     case 33316: case 33327: case 33264: case 33526: case 33527: case 57607:
       return true;
     default:
-      return (id >= 11000 && id <= 13000) || CEditFrame::HasFrameOwnCommand(id);
+      return IsMacroMenuId(id) || CEditFrame::HasFrameOwnCommand(id);
   }
 }
 
 bool CCompleteEditFrame::OnFrameOwnCommand(int id) {
-  if (id >= 11000 && id <= 13000) {
+  if (IsMacroMenuId(id)) {
     // Entry n of the last menu's macros: the catalogue's n-th macro of
     // that category, counted as the menu listed them.
-    const int n = id - 11000 - macroBase;
+    const int n = MacroRankOfMenuId(macroBase, id);
     const MacroMenuSource& source = GetMacroMenuSource();
     if (macroBase < 0 || n < 0 || !source.nextInCategory) return true;
     int index = source.nextInCategory(macroBase, true);

@@ -159,12 +159,43 @@ bool FONTLIST::SwapOutOldest(int32 keep) {
   for (int32 p = int32(recent.size()) - 1; p >= 0; --p) {
     const int32 index = recent[size_t(p)];
     if (index == keep || index < 0 || index >= items.count) continue;
+    const FONT* font = items.items[index].font;
+    if (font && IsPinned(font->serial)) continue;
     if (items.items[index].SwapOut()) {
       RemoveRecentAt(p);
       return true;
     }
   }
   return false;
+}
+
+void FONTLIST::Pin(uint32 serial) {
+  for (auto& pin : pins_)
+    if (pin.first == serial) {
+      pin.second++;
+      return;
+    }
+  pins_.emplace_back(serial, 1);
+}
+
+void FONTLIST::Unpin(uint32 serial) {
+  for (size_t i = 0; i < pins_.size(); i++)
+    if (pins_[i].first == serial) {
+      if (--pins_[i].second <= 0) pins_.erase(pins_.begin() + long(i));
+      return;
+    }
+}
+
+bool FONTLIST::IsPinned(uint32 serial) const {
+  for (const auto& pin : pins_)
+    if (pin.first == serial) return true;
+  return false;
+}
+
+int32 FONTLIST::FindSerial(uint32 serial) const {
+  for (int32 i = 0; i < items.count; i++)
+    if (items.items[i].font && items.items[i].font->serial == serial) return i;
+  return -1;
 }
 
 void FONTLIST::Touch(int32 index) {

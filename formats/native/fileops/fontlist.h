@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/base.h"
@@ -91,6 +92,14 @@ class FONTLIST {
   int32 FindRecent(int32 index) const;
   void Touch(int32 index);
 
+  // Fonts that script wrappers hold, by FONT::serial: such a font is never
+  // swapped out (a read-back font would be another record). Counted.
+  void Pin(uint32 serial);
+  void Unpin(uint32 serial);
+  bool IsPinned(uint32 serial) const;
+  // The list index of the font in memory with that serial, or -1.
+  int32 FindSerial(uint32 serial) const;
+
   // The in-memory limit (at least 1); tests lower it.
   int32 limit = kMaxInMemory;
   // The folder swap files are made in; empty for the system's temporary
@@ -169,6 +178,7 @@ class FONTLIST {
   // other than keep; false when none could.
   bool SwapOutOldest(int32 keep);
   void RemoveRecentAt(int32 position);
+  std::vector<std::pair<uint32, int32>> pins_;
 };
 
 // The editor's list of open fonts; it deletes the fonts still open (and

@@ -1,0 +1,202 @@
+#include "scripting/host/pyruntime.h"
+
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "model/encoding.h"
+#include "platform/folders.h"
+#include "scripting/host/outputmodule.h"
+#include "scripting/host/scriptbase.h"
+#include "scripting/host/scriptmodule.h"
+
+int32_t PythonAvailable = 0;
+int16_t OldPythonFound = 0;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool g_running = false;
+int g_runDepth = 0;  // program texts running now
+
+PyObject* InitKV() { return BuildKVModule(); }
+PyObject* InitCommands() { return BuildCommandModule(); }
+PyObject* InitOutput() { return BuildOutputModule(); }
+
+bool IsFile(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(p, ec);
+}
+
+bool IsFolder(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_directory(p, ec);
+}
+
+// The entry of a folder whose name equals name without regard to case.
+fs::path FindEntry(const fs::path& folder, const std::string& name) {
+  if (IsFolder(folder / name) || IsFile(folder / name)) return folder / name;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string n = it->path().filename().string();
+    if (n.size() == name.size() && strncasecmp(n.c_str(), name.c_str(), n.size()) == 0)
+      return it->path();
+  }
+  return {};
+}
+
+void SetConfigText(PyConfig* config, wchar_t** field, const char* text) {
+  PyConfig_SetBytesString(config, field, text);
+}
+
+// The interpreter's configuration: our program name and argument vector,
+// no signal handlers of its own (the window system owns them), the user's
+// environment otherwise as a plain interpreter sees it.
+bool MakeConfig(PyConfig* config) {
+  PyConfig_InitPythonConfig(config);
+  config->install_signal_handlers = 0;
+  config->parse_argv = 0;
+  SetConfigText(config, &config->program_name, "Korvane");
+  char arg0[] = "Korvane";
+  char* argv[] = {arg0};
+  if (PyStatus_Exception(PyConfig_SetBytesArgv(config, 1, argv))) return false;
+  return !PyStatus_Exception(PyConfig_Read(config));
+}
+
+void AppendMacroFolders() {
+  PyObject* path = PySys_GetObject("path");  // borrowed
+  if (!path || !PyList_Check(path)) return;
+  for (const std::string& root : DataRoots()) {
+    fs::path macros = FindEntry(root, "macros");
+    if (macros.empty()) continue;
+    fs::path system = FindEntry(macros, "system");
+    if (system.empty()) continue;
+    for (const char* sub : {"tool", "modules"}) {
+      fs::path folder = FindEntry(system, sub);
+      if (folder.empty()) continue;
+      PyRef s(PyUnicode_DecodeFSDefault(folder.string().c_str()));
+      if (s) PyList_Append(path, s.get());
+    }
+  }
+  PyErr_Clear();
+}
+
+}  // namespace
+
+bool ScriptingSwitchedOff() {
+  const char* v = std::getenv("KORVANE_NO_PYTHON");
+  return v && *v && std::strcmp(v, "0") != 0;
+}
+
+int BindPython() {
+  OldPythonFound = 0;
+  if (ScriptingSwitchedOff()) return 0;
+  if (g_running) return 1;
+  // A trial start: the interpreter finds its standard library, or fails
+  // with a status (never ending the process).
+  PyConfig config;
+  bool started = MakeConfig(&config);
+  if (started) started = !PyStatus_Exception(Py_InitializeFromConfig(&config));
+  PyConfig_Clear(&config);
+  if (started) started = Py_FinalizeEx() == 0;
+  if (!started) {
+    OldPythonFound = 1;
+    return 0;
+  }
+  return 1;
+}
+
+std::string ScriptSupportFolder() {
+  for (const std::string& root : {ProgramFolder(), ExecutableFolder()}) {
+    fs::path folder = FindEntry(root, "python");
+    if (!folder.empty() && IsFile(folder / "kvsys.py")) return WithTrailingSlash(folder.string());
+  }
+  return {};
+}
+
+bool StartInterpreter(int bound) {
+  if (bound != 1 || g_running) return g_running && bound == 1;
+  // The built-in table is reset by every stop, so the modules go in again.
+  if (PyImport_AppendInittab("KV", InitKV) != 0 ||
+      PyImport_AppendInittab("kv_cmd", InitCommands) != 0 ||
+      PyImport_AppendInittab("kvsysc", InitOutput) != 0)
+    return false;
+  PyConfig config;
+  if (!MakeConfig(&config)) {
+    PyConfig_Clear(&config);
+    return false;
+  }
+  const PyStatus status = Py_InitializeFromConfig(&config);
+  PyConfig_Clear(&config);
+  if (PyStatus_Exception(status)) return false;
+  g_running = true;
+  // kvsys.py's folder in front of the interpreter's own module path.
+  const std::string support = ScriptSupportFolder();
+  PyObject* path = PySys_GetObject("path");  // borrowed
+  PyRef folder(support.empty() ? nullptr : PyUnicode_DecodeFSDefault(support.c_str()));
+  if (folder && path && PyList_Check(path)) PyList_Insert(path, 0, folder.get());
+  PyErr_Clear();
+  if (!InitScriptingModule() || !InitOutputModule()) {
+    StopInterpreter();
+    return false;
+  }
+  if (PyRun_SimpleString("import kvsys\nimport sys\nsys.settrace(kvsys.my_trace)\n") != 0) {
+    StopInterpreter();
+    return false;
+  }
+  AppendMacroFolders();
+  return true;
+}
+
+bool StopInterpreter() {
+  if (!g_running) return true;
+  if (g_runDepth > 0) return false;
+  ReleaseScriptingModule();
+  Py_FinalizeEx();
+  g_running = false;
+  DoneScriptingModule();
+  return true;
+}
+
+bool InterpreterRunning() { return g_running; }
+
+std::string NormalizeProgramText(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + 1);
+  for (char c : text)
+    if (c != '\r') out.push_back(c);
+  while (!out.empty() && uint8_t(out.back()) <= 32) out.pop_back();
+  out.push_back('\n');
+  return out;
+}
+
+bool RunProgramText(const std::string& text, const char* fileName) {
+  if (!g_running) return false;
+  const std::string program = NormalizeProgramText(text);
+  PyObject* main = PyImport_AddModule("__main__");  // borrowed
+  if (!main) {
+    PyErr_Print();
+    return false;
+  }
+  PyObject* globals = PyModule_GetDict(main);  // borrowed
+  PyRef code(Py_CompileString(program.c_str(), fileName, Py_file_input));
+  PyRef result;
+  if (code) {
+    g_runDepth++;
+    result = PyRef(PyEval_EvalCode(code.get(), globals, globals));
+    g_runDepth--;
+  }
+  if (result) return true;
+  // SystemExit would end the whole program from PyErr_Print.
+  if (PyErr_ExceptionMatches(PyExc_SystemExit))
+    PyErr_Clear();
+  else
+    PyErr_Print();
+  return false;
+}

@@ -1,0 +1,192 @@
+#include "scripting/host/scriptmodule.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "scripting/app/optionsobject.h"
+#include "scripting/host/scriptbase.h"
+
+namespace {
+
+// The 21 list types first, then the other types, in the order the module
+// sets them up; each type issue fills in its setup.
+const SCRIPT_TYPE_SLOT kTypeSlots[] = {
+    {"VSBByteArray", nullptr, true},      {"VSSByteArray", nullptr, true},
+    {"VSICharArray", nullptr, true},      {"VSSWordArray", nullptr, true},
+    {"VSSTTPointArray", nullptr, true},   {"VSITTGaspArray", nullptr, true},
+    {"VSITTVdmxArray", nullptr, true},    {"VExIntArray", nullptr, true},
+    {"VExTTStemArray", nullptr, true},    {"VExGlyphArray", nullptr, true},
+    {"VExHintArray", nullptr, true},      {"VExGuideArray", nullptr, true},
+    {"VExLinkArray", nullptr, true},      {"VExSeacArray", nullptr, true},
+    {"VExReplaceArray", nullptr, true},   {"VExTTHPointArray", nullptr, true},
+    {"VExTTHCommandArray", nullptr, true}, {"VExOTFeatures", nullptr, true},
+    {"VExFontNames", nullptr, true},      {"VExTTTables", nullptr, true},
+    {"VExAnchorArray", nullptr, true},
+
+    {"VArray", nullptr, false},           {"Point", nullptr, false},
+    {"Rect", nullptr, false},             {"Matrix", nullptr, false},
+    {"Node", nullptr, false},             {"KerningPair", nullptr, false},
+    {"KerningArray", nullptr, false},     {"Hint", nullptr, false},
+    {"Guide", nullptr, false},            {"Link", nullptr, false},
+    {"GlyphAudit", nullptr, false},       {"AuditRecord", nullptr, false},
+    {"Component", nullptr, false},        {"Replace", nullptr, false},
+    {"Glyph", nullptr, false},            {"EncodingRecord", nullptr, false},
+    {"Encoding", nullptr, false},         {"Font", nullptr, false},
+    {"TTH", nullptr, false},              {"TTHPoint", nullptr, false},
+    {"TTHCommand", nullptr, false},       {"TTHProblem", nullptr, false},
+    {"TTPoint", nullptr, false},          {"WeightVector", nullptr, false},
+    {"TTInfo", nullptr, false},           {"TTStem", nullptr, false},
+    {"TTGasp", nullptr, false},           {"TTVdmx", nullptr, false},
+    {"Korvane", nullptr, false},          {"Feature", nullptr, false},
+    {"TrueTypeTable", nullptr, false},    {"Uni", nullptr, false},
+    {"Canvas", nullptr, false},           {"Dialog", nullptr, false},
+    {"Options", SetupOptionsType, false}, {"Anchor", nullptr, false},
+    {"NameRecord", nullptr, false},       {"Image", nullptr, false},
+};
+
+struct MODULE_STATE {
+  // The functions of `KV`, null-terminated once the module is made; the
+  // module keeps a pointer to them, so they live until the stop.
+  std::vector<PyMethodDef> methods;
+  // Tables of modules built earlier in this run (a module built again keeps
+  // the functions of the first alive).
+  std::vector<std::vector<PyMethodDef>> retired;
+  bool finished = false;
+  // The types of this run of the interpreter, each held by one reference.
+  std::map<std::string, PyObject*> types;
+  // The modules the host holds while the interpreter runs.
+  PyObject* kv = nullptr;
+  PyObject* cmd = nullptr;
+};
+
+MODULE_STATE& State() {
+  static MODULE_STATE* state = new MODULE_STATE;  // outlives every interpreter
+  return *state;
+}
+
+PyModuleDef kKVDef = {PyModuleDef_HEAD_INIT, "KV", nullptr, -1, nullptr,
+                      nullptr, nullptr, nullptr, nullptr};
+PyModuleDef kCommandDef = {PyModuleDef_HEAD_INIT, "kv_cmd", nullptr, -1, nullptr,
+                           nullptr, nullptr, nullptr, nullptr};
+
+// Every list type's module function refuses: list objects come only from
+// the objects that own the lists.
+PyObject* RefuseExplicitCreation(PyObject*, PyObject*) {
+  return RaiseScriptError("This auxiliary object cannot be created explicitly");
+}
+
+bool BindInt(PyObject* module, const char* name, long value) {
+  PyRef v(PyLong_FromLong(value));
+  return v && PyObject_SetAttrString(module, name, v.get()) == 0;
+}
+
+}  // namespace
+
+const SCRIPT_TYPE_SLOT* ScriptTypeSlots(int* count) {
+  *count = int(sizeof kTypeSlots / sizeof kTypeSlots[0]);
+  return kTypeSlots;
+}
+
+void AddModuleFunction(const char* name, PyCFunction function, int flags, const char* doc) {
+  MODULE_STATE& s = State();
+  if (s.finished) return;
+  PyMethodDef def{name, function, flags, doc};
+  s.methods.push_back(def);
+}
+
+PyTypeObject* RegisterScriptType(const char* name, PyType_Spec* spec) {
+  PyObject* type = PyType_FromSpec(spec);
+  if (!type) return nullptr;
+  MODULE_STATE& s = State();
+  auto it = s.types.find(name);
+  if (it != s.types.end()) {
+    Py_XDECREF(it->second);
+    it->second = type;
+  } else {
+    s.types.emplace(name, type);
+  }
+  return reinterpret_cast<PyTypeObject*>(type);
+}
+
+PyTypeObject* ScriptType(const char* name) {
+  MODULE_STATE& s = State();
+  auto it = s.types.find(name);
+  return it == s.types.end() ? nullptr : reinterpret_cast<PyTypeObject*>(it->second);
+}
+
+PyObject* BuildKVModule() {
+  MODULE_STATE& s = State();
+  if (s.finished) s.retired.push_back(std::move(s.methods));
+  s.methods = {};
+  s.finished = false;
+  // 1-3. The list types' functions, then every landed type's setup.
+  int count = 0;
+  const SCRIPT_TYPE_SLOT* slots = ScriptTypeSlots(&count);
+  for (int i = 0; i < count; i++) {
+    const SCRIPT_TYPE_SLOT& slot = slots[i];
+    if (slot.listType)
+      AddModuleFunction(slot.name, RefuseExplicitCreation, METH_VARARGS, slot.name);
+    else if (slot.setup && !slot.setup())
+      return nullptr;
+  }
+  // 4. The module with the collected functions; no function can be added
+  // after this.
+  s.methods.push_back(PyMethodDef{nullptr, nullptr, 0, nullptr});
+  s.finished = true;
+  kKVDef.m_methods = s.methods.data();
+  PyRef module(PyModule_Create(&kKVDef));
+  if (!module) return nullptr;
+  // 5. The application object comes with its own type.
+  // 6. The options object.
+  if (ScriptType("Options")) {
+    PyRef options(NewOptionsObject());
+    if (!options || PyObject_SetAttrString(module.get(), "options", options.get()) != 0)
+      return nullptr;
+  }
+  // 7-8. The constants.
+  if (!BindInt(module.get(), "OK", 1) || !BindInt(module.get(), "Cancel", 2)) return nullptr;
+  const SCRIPT_CONSTANT* constants = ScriptConstants(&count);
+  for (int i = 0; i < count; i++)
+    if (!BindInt(module.get(), constants[i].name, constants[i].value)) return nullptr;
+  return module.release();
+}
+
+PyObject* BuildCommandModule() {
+  PyRef module(PyModule_Create(&kCommandDef));
+  if (!module) return nullptr;
+  int count = 0;
+  const SCRIPT_CONSTANT* rows = ScriptCommands(&count);
+  for (int i = 0; i < count; i++)
+    if (!BindInt(module.get(), rows[i].name, rows[i].value)) return nullptr;
+  return module.release();
+}
+
+bool InitScriptingModule() {
+  MODULE_STATE& s = State();
+  s.kv = PyImport_ImportModule("KV");
+  if (s.kv) s.cmd = PyImport_ImportModule("kv_cmd");
+  if (!s.kv || !s.cmd) {
+    PyErr_Print();
+    return false;
+  }
+  return true;
+}
+
+void ReleaseScriptingModule() {
+  MODULE_STATE& s = State();
+  Py_CLEAR(s.kv);
+  Py_CLEAR(s.cmd);
+  for (auto& [name, type] : s.types) Py_CLEAR(type);
+  s.types.clear();
+}
+
+void DoneScriptingModule() {
+  MODULE_STATE& s = State();
+  s.kv = s.cmd = nullptr;
+  s.types.clear();
+  s.methods.clear();
+  s.retired.clear();
+  s.finished = false;
+  kKVDef.m_methods = nullptr;
+}

@@ -1,0 +1,36 @@
+#include "scripting/ui/framehooks.h"
+
+#include <QCoreApplication>
+
+#include "app/outputbar.h"
+#include "scripting/host/outputmodule.h"
+
+namespace {
+
+bool g_stop = false;
+int g_traced = 0;
+
+void ToOutputPanel(const char* text) { WriteOutput(text); }
+
+int FrameTrace(int) {
+  // Window messages, a Stop command among them, are handled while a script
+  // runs.
+  if (++g_traced % 100 == 0) QCoreApplication::processEvents();
+  if (!g_stop) return 1;
+  g_stop = false;
+  return 0;
+}
+
+}  // namespace
+
+void InstallFrameScriptHooks() {
+  g_stop = false;
+  g_traced = 0;
+  SetOutputHook(ToOutputPanel);
+  SetErrorHook(ToOutputPanel);
+  SetTraceHook(FrameTrace);
+}
+
+void RequestScriptStop() { g_stop = true; }
+
+bool ScriptStopRequested() { return g_stop; }

@@ -1,0 +1,25 @@
+#include "scripting/ui/macromenus.h"
+
+#include <QString>
+
+#include "app/msgdlg.h"
+#include "fontwindow/fontwnd.h"
+#include "scripting/host/macrolist.h"
+#include "scripting/host/pyruntime.h"
+
+void InstallMacroMenuSource() {
+  MacroMenuSource source;
+  source.available = [] { return PythonAvailable == 1; };
+  source.countCategory = [](int category) { return int(g_macroList.CountCategory(category)); };
+  source.nextInCategory = [](int category, bool restart) {
+    return int(g_macroList.NextInCategory(category, restart));
+  };
+  source.title = [](int index) {
+    const MACRO_ENTRY* e = g_macroList.Entry(index);
+    return e ? QString::fromUtf8(e->title) : QString();
+  };
+  SetMacroMenuSource(source);
+  FontWindowMacroFinder() = [](int category, int position) {
+    return int(g_macroList.FindInCategory(category, position));
+  };
+}
