@@ -11,6 +11,13 @@ table and of fonts generated with their hinting kept.
                        "glyphs N", "differ N", "missing N", "first NAME"
   vdmx FONT            "upm U", "win A D", "ratio ...", "rec P YMAX YMIN"
   tables FONT          the tags of the font's tables
+  hdmx FONT            "records N", "linear N" (widths equal to the linear
+                       width of the glyph's 'hmtx' advance), "other N"
+  strip FONT OUT       the font without 'hdmx' and 'LTSH'
+  composites FONT      "composite NAME" for every composite glyph, "stale
+                       NAME" for every glyph whose stored xMin is not the
+                       least x of its outline or not its left side bearing
+                       (renderers place the origin by the two)
 """
 import sys
 
@@ -114,6 +121,35 @@ def vdmx(path):
             print("rec %d %d %d" % (size, ymax, ymin))
 
 
+def hdmx(path):
+    font = TTFont(path)
+    if "hdmx" not in font:
+        print("records 0")
+        return
+    upm = font["head"].unitsPerEm
+    hmtx = font["hmtx"]
+    linear = other = 0
+    for ppem, widths in font["hdmx"].hdmx.items():
+        for name, width in widths.items():
+            advance = hmtx[name][0]
+            want = min(((upm // 2 + advance * ppem * 64) // upm + 32) // 64, 255)
+            if width == want:
+                linear += 1
+            else:
+                other += 1
+    print("records %d" % len(font["hdmx"].hdmx))
+    print("linear %d" % linear)
+    print("other %d" % other)
+
+
+def strip(path, out):
+    font = TTFont(path)
+    for tag in ("hdmx", "LTSH"):
+        if tag in font:
+            del font[tag]
+    font.save(out)
+
+
 def main():
     cmd = sys.argv[1]
     if cmd == "decode":
@@ -122,6 +158,25 @@ def main():
         compare(sys.argv[2], sys.argv[3])
     elif cmd == "vdmx":
         vdmx(sys.argv[2])
+    elif cmd == "hdmx":
+        hdmx(sys.argv[2])
+    elif cmd == "strip":
+        strip(sys.argv[2], sys.argv[3])
+    elif cmd == "composites":
+        font = TTFont(sys.argv[2])
+        glyf = font["glyf"]
+        for name in font.getGlyphOrder():
+            g = glyf[name]
+            if g.isComposite():
+                print("composite " + name)
+            if g.numberOfContours == 0:
+                continue
+            stored = g.xMin
+            copy = g.__class__()
+            copy.__dict__.update(g.__dict__)
+            copy.recalcBounds(glyf)
+            if copy.xMin != stored or font["hmtx"][name][1] != stored:
+                print("stale " + name)
     elif cmd == "tables":
         print(" ".join(sorted(TTFont(sys.argv[2]).keys())))
     else:
