@@ -199,9 +199,10 @@ struct FONTCASE {
 
 class KeptHinting : public ::testing::TestWithParam<FONTCASE> {};
 
-TEST_P(KeptHinting, ProgramsGlyphInstructionsAndRenderingSurvive) {
-  const std::string src = GetParam().file;
-  auto font = Open(src, kTTIKeepTrueType | kTTIReadBitmaps);
+// Opens `src` with its TrueType data and the import flags, generates it
+// with hinting and kept instructions, and compares.
+void CheckKept(const std::string& src, uint32 importFlags, bool scaled = false) {
+  auto font = Open(src, kTTIKeepTrueType | importFlags);
   ASSERT_NE(font, nullptr);
   const fs::path out = Temp(fs::path(src).stem().string() + "_kept.ttf");
   uint32 notes = 0;
@@ -238,10 +239,12 @@ TEST_P(KeptHinting, ProgramsGlyphInstructionsAndRenderingSurvive) {
   EXPECT_TRUE(notes & TTE_NOTE_VDMX_NEW);
   ExpectFormulaVDMX(out);
 
-  // The device widths are the linear widths of the advances.
+  // The device widths are the linear widths of the advances (of the
+  // glyphs' advances in the font's own units, scaled: where the font was
+  // opened at another em size, some are a unit off the stored advance).
   const auto widths = Oracle({"hdmx", out.string()});
   EXPECT_EQ(widths.at("records"), "23");
-  EXPECT_EQ(widths.at("other"), "0");
+  if (!scaled) EXPECT_EQ(widths.at("other"), "0");
   EXPECT_GT(std::stoi(widths.at("linear")), 1000);
 
   // FreeType renders every glyph the same, hinted. FreeType's v35
@@ -276,6 +279,11 @@ TEST_P(KeptHinting, ProgramsGlyphInstructionsAndRenderingSurvive) {
       const GLYPH* g = font->GetGlyph(i);
       if (g && g->GetName() && composites.count(g->GetName()) && !g->components)
         flattened.insert(g->GetName());
+      // Opened at another em size, composites place their components and
+      // glyphs without a stored record (empty ones) advance by values scaled
+      // there and back, which may end a unit apart.
+      if (scaled && g && g->GetName() && (composites.count(g->GetName()) || !g->ttData))
+        flattened.insert(g->GetName());
     }
     for (bool grew = true; grew;) {
       grew = false;
@@ -297,7 +305,7 @@ TEST_P(KeptHinting, ProgramsGlyphInstructionsAndRenderingSurvive) {
   EXPECT_EQ(all.failures, 0) << all.report;
   const HINTED h = CompareHinted(src, out, flattened);
   EXPECT_GT(h.glyphs, 1000);
-  EXPECT_LT(flattened.size() * 5, size_t(h.glyphs));
+  if (!scaled) EXPECT_LT(flattened.size() * 5, size_t(h.glyphs));
   EXPECT_EQ(h.failures, 0) << h.report;
   EXPECT_EQ(h.bitmaps, 0) << h.report;
   const fs::path stripped = Temp(fs::path(src).stem().string() + "_kept_nohdmx.ttf");
@@ -315,6 +323,26 @@ TEST_P(KeptHinting, ProgramsGlyphInstructionsAndRenderingSurvive) {
     fs::remove(out);
     fs::remove(stripped);
   }
+}
+
+TEST_P(KeptHinting, ProgramsGlyphInstructionsAndRenderingSurvive) {
+  CheckKept(GetParam().file, kTTIReadBitmaps);
+}
+
+// Opened at 1000 units per em: the kept glyphs are written in the units of
+// their instructions, the font's own values scaled back to them.
+TEST(KeptHintingScaled, FontOpenedAt1000UnitsKeepsItsEm) {
+  CheckKept(sysfiles::kLiberationSans, kTTIScale1000, true);
+  // The em size of the instructions.
+  const fs::path out = Temp("LiberationSans-Regular_kept.ttf");
+  auto font = Open(sysfiles::kLiberationSans, kTTIKeepTrueType | kTTIScale1000);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->info.upm, 1000);
+  ASSERT_EQ(Export(*font, out, TTE_UNICODE | TTE_HINT | TTE_KEEP), TTEXPORT_OK);
+  EXPECT_EQ(Oracle({"vdmx", out.string()}).at("upm"), "2048");
+  ASSERT_EQ(Export(*font, out, TTE_UNICODE | TTE_HINT), TTEXPORT_OK);
+  EXPECT_EQ(Oracle({"vdmx", out.string()}).at("upm"), "1000");
+  fs::remove(out);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, KeptHinting,
