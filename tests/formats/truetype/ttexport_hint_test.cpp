@@ -574,6 +574,51 @@ TEST_F(TTExportDevice, KeptGlyphsGiveThresholdsAndStoredWidths) {
   EXPECT_EQ(kv.at("prog C"), "");
 }
 
+TEST_F(TTExportDevice, CompositesAndTheirStoredRecords) {
+  const std::vector<uint8> sizes = {9, 10, 11, 12};
+  SetSizes(sizes);
+  const int32 a = Add(Stored("A", 0x41, 1200, 0, {40, 41, 42, 43}));
+  const int32 b = Add(Stored("B", 0x42, 1100, 0, {}));
+  // D takes A's width and device widths with "Copy HDMX data from base to
+  // composite glyph"; E is a kept composite whose component the subset
+  // below leaves out, so it is written as an outline and its stored
+  // record (which has no points) goes with its instructions.
+  GLYPH* d = Glyph("D", {0x44}, 1200);
+  fonttest::AddComponent(d, a);
+  Add(d);
+  GLYPH* e = Glyph("E", {0x45}, 1100);
+  fonttest::AddComponent(e, b);
+  e->ttData = new TTGLYPHDATA;
+  e->ttData->advanceX = 1100;
+  e->ttData->instructions = new uint8[1]{0x00};
+  e->ttData->instructionLength = 1;
+  const int32 ei = Add(e);
+  font.ttinfo.head_units_per_em = 2048;
+  const fs::path out = Temp("device_composites.ttf");
+  for (bool copy : {true, false}) {
+    ASSERT_EQ(Export(font, out, TTE_UNICODE | TTE_HINT | TTE_KEEP | (copy ? TTE_COPY_HDMX : 0)),
+              TTEXPORT_OK);
+    const auto kv = DeviceDump(out);
+    for (size_t r = 0; r < sizes.size(); ++r) {
+      const std::string p = std::to_string(sizes[r]);
+      EXPECT_EQ(kv.at("hdmx " + p + " D"),
+                std::to_string(copy ? 40 + int(r) : TTLinearWidth(1200, sizes[r], 2048)))
+          << p;
+    }
+    EXPECT_EQ(kv.at("prog E"), "00");
+  }
+  // The subset: .notdef, .null, CR, space, A and E, without B.
+  const int32 list[] = {6, 0, 1, 2, 3, a, ei};
+  ASSERT_EQ(Export(font, out, TTE_UNICODE | TTE_HINT | TTE_KEEP, list), TTEXPORT_OK);
+  std::string report;
+  EXPECT_EQ(Sanitize(out, &report), 0) << report;
+  const auto kv = DeviceDump(out);
+  EXPECT_EQ(kv.at("prog E"), "");
+  EXPECT_EQ(kv.at("prog A"), "b0012f");
+  const DUMP dump = Dump(out);
+  EXPECT_EQ(dump.Line("glyph 5").rfind("simple ", 0), 0u) << dump.Line("glyph 5");
+}
+
 TEST_F(TTExportDevice, VisualAndAutohintFlagsAddOnlyTheNote) {
   Add(RectGlyph("A", {0x41}, 1200));
   Add(Stored("B", 0x42, 1100, 0, {}));
