@@ -9,6 +9,7 @@
 
 #include "app/application.h"
 #include "app/fmain.h"
+#include "formats/truetype/ttinstr.h"
 #include "platform/qt/highdpi.h"
 
 namespace {
@@ -49,6 +50,8 @@ void CatchTermination(QApplication* app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The TrueType instruction table lives for the whole run.
+  TTP_InstrTable::Init();
   ApplyHighDpiPolicy();
   QApplication qapp(argc, argv);
   QApplication::setOrganizationName("Korvane");
@@ -70,5 +73,6 @@ int main(int argc, char** argv) {
     delete frame;
     app.ExitInstance();
   }
+  TTP_InstrTable::Free();
   return rc;
 }

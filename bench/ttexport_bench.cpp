@@ -8,6 +8,11 @@
 // benchmarks (scripts/install-deps) opens the same file and generates a
 // .ttf; its generation alone is timed inside its own Python and reported
 // as manual time. It is a timing baseline only.
+//
+// DejaVu Sans is also generated with its TrueType hinting kept (opened with
+// its TrueType data, generated with hinting and kept instructions), beside
+// the baseline editor generating it with its instructions, which it keeps
+// by default.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -21,6 +26,7 @@
 #include "formats/truetype/otopen.h"
 #include "formats/truetype/ttexport.h"
 #include "formats/truetype/ttf_file.h"
+#include "formats/truetype/ttimport.h"
 #include "model/font.h"
 #include "tests/support/system_files.h"
 
@@ -33,12 +39,12 @@ const char* const kFonts[] = {
     sysfiles::kDejaVuSans,
 };
 
-std::unique_ptr<FONT> OpenFont(const char* path) {
+std::unique_ptr<FONT> OpenFont(const char* path, uint32 flags = 0) {
   TTF_FILE_PC file(path, TTF_OPEN_READ);
   if (file.state < 0) return nullptr;
   OTF_READER reader;
   auto font = std::make_unique<FONT>(true);
-  if (reader.Read(&file, font.get(), nullptr, 0, 0) != 0) return nullptr;
+  if (reader.Read(&file, font.get(), nullptr, 0, flags) != 0) return nullptr;
   return font;
 }
 
@@ -69,6 +75,29 @@ void BM_GenerateTrueType(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateTrueType)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void BM_GenerateTrueTypeKeptHinting(benchmark::State& state) {
+  const char* path = sysfiles::kDejaVuSans;
+  state.SetLabel(fs::path(path).filename().string() + " (hinting kept)");
+  auto font = OpenFont(path, kTTIKeepTrueType);
+  if (!font) {
+    state.SkipWithError("the font did not open");
+    return;
+  }
+  const fs::path out = Scratch("kept.ttf");
+  for (auto _ : state) {
+    TT_EXPORT e(out.c_str());
+    if (e.Export(font.get(), nullptr, TTE_UNICODE | TTE_SKIP_OPEN | TTE_HINT | TTE_KEEP, nullptr,
+                 nullptr) != TTEXPORT_OK) {
+      state.SkipWithError("generation failed");
+      break;
+    }
+  }
+  state.counters["glyphs"] = double(font->GlyphCount());
+  if (fs::exists(out)) state.counters["bytes"] = double(fs::file_size(out));
+  fs::remove(out);
+}
+BENCHMARK(BM_GenerateTrueTypeKeptHinting)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The baseline: `fontforge -lang=py` opening the same file and generating
 // TrueType; the script prints the seconds its generate() call took.
 const char* const kBaselineScript =
@@ -78,14 +107,13 @@ const char* const kBaselineScript =
     "f.generate(sys.argv[2])\n"
     "print('seconds %.6f glyphs %d' % (time.perf_counter() - t, len(list(f.glyphs()))))\n";
 
-void BM_BaselineGenerateTrueType(benchmark::State& state) {
-  const char* path = kFonts[state.range(0)];
-  state.SetLabel(fs::path(path).filename().string() + " (baseline editor)");
+// The baseline's run on one font with one script; the generate() seconds.
+void RunBaseline(benchmark::State& state, const char* path, const char* scriptText) {
   const fs::path script = Scratch("baseline.py");
   const fs::path out = Scratch("baseline.ttf");
   const fs::path log = Scratch("baseline.log");
   if (FILE* f = std::fopen(script.c_str(), "w")) {
-    std::fputs(kBaselineScript, f);
+    std::fputs(scriptText, f);
     std::fclose(f);
   }
   // The paths are fixed names of this benchmark, single-quoted.
@@ -115,8 +143,33 @@ void BM_BaselineGenerateTrueType(benchmark::State& state) {
   fs::remove(out);
   fs::remove(log);
 }
+
+void BM_BaselineGenerateTrueType(benchmark::State& state) {
+  const char* path = kFonts[state.range(0)];
+  state.SetLabel(fs::path(path).filename().string() + " (baseline editor)");
+  RunBaseline(state, path, kBaselineScript);
+}
 BENCHMARK(BM_BaselineGenerateTrueType)
     ->DenseRange(0, 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The baseline keeps a TrueType font's instructions unless told to omit
+// them (a font it opened with instructions is written with them).
+const char* const kBaselineKeptScript =
+    "import fontforge, sys, time\n"
+    "f = fontforge.open(sys.argv[1])\n"
+    "t = time.perf_counter()\n"
+    "f.generate(sys.argv[2], flags=())\n"
+    "s = time.perf_counter() - t\n"
+    "print('seconds %.6f glyphs %d' % (s, len(list(f.glyphs()))))\n";
+
+void BM_BaselineGenerateTrueTypeKeptHinting(benchmark::State& state) {
+  state.SetLabel("DejaVuSans.ttf (baseline editor, instructions kept)");
+  RunBaseline(state, sysfiles::kDejaVuSans, kBaselineKeptScript);
+}
+BENCHMARK(BM_BaselineGenerateTrueTypeKeptHinting)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -103,10 +103,12 @@ int32 TT_EXPORT::Export(FONT* font, TTProgress progress, uint32 exportFlags,
                         const uint16* codepage, const int32* glyphList) {
   notes = 0;
   writeError = 0;
-  // TrueType hinting is not produced yet: without programs a glyph must not
-  // keep instructions that would call them.
-  flags = exportFlags & ~uint32(TTE_HINTING_FLAGS);
+  // Visual hinting programs and autohinting are not compiled yet: their
+  // flags go, and the caller learns that they were not produced.
+  flags = exportFlags & ~uint32(TTE_UNBUILT_HINTING);
   const bool preview = (flags & TTE_PREVIEW) != 0;
+  if ((exportFlags & TTE_UNBUILT_HINTING) && (exportFlags & (TTE_HINT | TTE_PREVIEW)))
+    notes |= TTE_NOTE_HINTS_SKIPPED;
   if (error != TTEXPORT_OK) {
     FinishFile(false);
     return error;
@@ -159,18 +161,10 @@ int32 TT_EXPORT::Export(FONT* font, TTProgress progress, uint32 exportFlags,
     int32 range[2] = {0, outputCount};
     progress(2, reinterpret_cast<intptr_t>(range));
   }
+  SettleHinting(w);
   scale = double(head->unitsPerEm) / double(w.fontUpm);
-
-  // TrueType programs, 'maxp' limits, autohinting zones, device widths and
-  // the 'hdmx' and 'LTSH' tables belong to the hinting steps, which come
-  // later. The device sizes are still chosen.
-  if (flags & TTE_DEVICE_PROGRAM) {
-    deviceSizeCount = 0;
-    deviceSizes = nullptr;
-  } else {
-    deviceSizeCount = font->ttinfo.deviceSizesCount;
-    deviceSizes = font->ttinfo.deviceSizes;
-  }
+  WriteFontPrograms(w);
+  PrepareDeviceTables(w);
 
   glyfTABLE* glyf = w.ttf.Glyf();
   glyf->CreateGlyphs(outputCount);
@@ -191,14 +185,10 @@ int32 TT_EXPORT::Export(FONT* font, TTProgress progress, uint32 exportFlags,
     WriteNames(w);
     if (!preview) WriteKerning(w);
     WriteFontMetrics(w);
-    // 'hdmx' and 'LTSH' are written only where hinting makes a width
-    // non-linear, so without hinting there are none; the device-metrics
-    // program still learns from head flag 4 that the font has sizes.
-    if ((flags & TTE_DEVICE_PROGRAM) && !preview && font->ttinfo.deviceSizesCount > 0)
-      head->flags |= kHeadInstructionsAlterAdvance;
+    FinishDeviceTables(w);
     WriteCharacterMap(w);
     FinishOS2(w);
-    // 'VDMX' (head flag 17) is made with the hinting steps.
+    WriteVDMX(w);
     if (!preview) WriteLayout(w);
     if (flags & TTE_CUSTOM_TABLES) WriteCustomTables(w);
     head->ComputeBounds();
@@ -363,6 +353,22 @@ struct COMPOSITES {
   }
 };
 
+// Whether a glyph's stored TrueType record describes the glyph as it is
+// written: a composite's record holds no points, a simple glyph's holds
+// points with contour ends in order within them.
+bool StoredDataFits(const GLYPH& g) {
+  const TTGLYPHDATA& d = *g.ttData;
+  if (g.HasData(0x20)) return d.pointCount <= 0;
+  if (g.count <= 1) return true;  // written empty; the record gives its metrics
+  if (!d.points || d.pointCount <= 0 || !d.endPoints || d.endPointCount <= 0) return false;
+  int32 last = -1;
+  for (int32 i = 0; i < d.endPointCount; ++i) {
+    if (int32(d.endPoints[i]) <= last || d.endPoints[i] >= d.pointCount) return false;
+    last = d.endPoints[i];
+  }
+  return last == d.pointCount - 1;
+}
+
 }  // namespace
 
 // The glyph list through which composites are decomposed: a base glyph
@@ -430,14 +436,21 @@ void TT_EXPORT::ConvertGlyphs(WORK& w) {
         const double k = std::tan(font->info.slant_angle * M_PI / 180.0);
         copy->Slant(0, k, 0.0, SPOINT(0, 0), 0);
       }
-      // Kept TrueType data come with the hinting steps; until then every
-      // glyph is converted from its outline.
-      copy->DropTTData();
-      copy->ToTrueTypeCurves();
-      // Visual hinting programs name points by number and would keep their
-      // glyphs' directions; without hinting they are not compiled.
-      if (copy->count > 0 && !copy->IsOutlineClockwise(0))
-        GLYPH::FixContourDirections(copy.get(), 1);
+      // Kept TrueType data: a glyph with a stored record is written from its
+      // stored points, which its instructions address; neither curve
+      // conversion nor the direction fix (which would drop the record)
+      // touches it. Stored data that no longer describe the glyph (a
+      // composite the builder decomposed, an outline record without
+      // contours) go.
+      if (!w.keep || (copy->ttData && !StoredDataFits(*copy))) copy->DropTTData();
+      const bool stored = copy->ttData != nullptr;
+      if (!stored) {
+        copy->ToTrueTypeCurves();
+        // Visual hinting programs name points by number and would keep
+        // their glyphs' directions; they are not compiled yet.
+        if (copy->count > 0 && !copy->IsOutlineClockwise(0))
+          GLYPH::FixContourDirections(copy.get(), 1);
+      }
       if ((flags & TTE_SKIP_OPEN) && copy->HasOpenContour()) copy->DropTrueType();
       // An unnamed glyph takes the default name of its place, one that no
       // other glyph has: never a second ".notdef".
@@ -449,8 +462,13 @@ void TT_EXPORT::ConvertGlyphs(WORK& w) {
         copy->SetGlyphName(name.c_str());
       }
       ConvertGlyph(&w.ttf, copy.get(), font, out);
+      DeviceWidths(w, src, copy.get(), j);
     }
-    out->instructions.clear();
+    if (w.hinting && w.keep)
+      w.status[size_t(j)] = 1;
+    else
+      out->instructions.clear();
+    if (out->linearThreshold > 1) w.nonLinear = true;
     // A glyph that could not be converted whole (memory, or more points than
     // a TrueType glyph can number) fails the generation rather than being
     // written short.
@@ -472,7 +490,7 @@ void TT_EXPORT::SecondPass(WORK& w) {
     if (!g) continue;
     g->ComputeBounds();
     g->leftSideBearing = g->xMin;
-    // Device widths of composites come with the hinting steps.
+    if (j < outputCount) CompositeWidths(w, j);
     if ((flags & TTE_BITMAPS) && !w.preview && j < outputCount) WriteBitmaps(w, j);
   }
 }

@@ -70,8 +70,10 @@ enum : uint32 {
   TTE_SLANT = 0x40000,            // slant every glyph by the font's slant angle
   TTE_SKIP_OPEN = 0x80000,        // leave out open contours
   TTE_DEVICE_PROGRAM = 0x100000,  // an external device-metrics program runs afterwards
-  // Hinting is not produced by this builder yet; these flags are cleared.
   TTE_HINTING_FLAGS = TTE_HINT | TTE_KEEP | TTE_VISUAL | TTE_AUTOHINT,
+  // Visual hinting programs and the autohinter are not compiled by this
+  // builder yet; these flags are cleared (TTE_NOTE_HINTS_SKIPPED).
+  TTE_UNBUILT_HINTING = TTE_VISUAL | TTE_AUTOHINT,
 };
 
 // Results of TT_EXPORT::Export (the builder's error field).
@@ -89,7 +91,14 @@ constexpr int32 kTTExportGlyphLimit = 6400;
 // What the last Export left out or could not do, for the caller's messages.
 enum : uint32 {
   TTE_NOTE_FEATURES_SKIPPED = 0x1,  // feature definitions were not compiled into GSUB/GPOS
+  TTE_NOTE_HINTS_SKIPPED = 0x2,     // visual hints and autohinting were asked for, not produced
+  TTE_NOTE_VDMX_NEW = 0x4,          // 'VDMX' was computed from the Windows metrics
+  TTE_NOTE_VDMX_STORED = 0x8,       // 'VDMX' holds the font's stored records unchanged
 };
+
+// The linear device width of an advance at a size: ((U / 2 + A p 64) / U
+// + 32) / 64 in integers, held within a byte.
+uint8 TTLinearWidth(int32 advance, int32 ppem, int32 unitsPerEm);
 
 class TT_EXPORT {
  public:
@@ -144,6 +153,14 @@ class TT_EXPORT {
   void BuildGlyphOrder(WORK& w, const int32* glyphList);
   void ConvertGlyphs(WORK& w);
   void SecondPass(WORK& w);
+  // TrueType programs and device metrics (ttexport_hint.cpp).
+  void SettleHinting(WORK& w);
+  void WriteFontPrograms(WORK& w);
+  void PrepareDeviceTables(WORK& w);
+  void DeviceWidths(WORK& w, const GLYPH* source, const GLYPH* copy, int32 output);
+  void CompositeWidths(WORK& w, int32 output);
+  void FinishDeviceTables(WORK& w);
+  void WriteVDMX(WORK& w);
   void WriteNames(WORK& w);
   void WriteFontMetrics(WORK& w);
   void WriteCharacterMap(WORK& w);

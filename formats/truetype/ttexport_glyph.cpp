@@ -146,6 +146,20 @@ TTGLYPH* TT_EXPORT::ConvertGlyph(TTF* /*ttf*/, GLYPH* glyph, const FONT* font, T
     out->kind = 2;
     const EXARRAY<GLYPH*>* glyphs = font ? font->glyphs : nullptr;
     const int16 width = glyph->Metrics(0).x;
+    // A composite written from its stored record takes its metrics as in
+    // the font it came from, where its instructions were made for them:
+    // from the component of its width, when one of them gave them.
+    int32 metricsFrom = -1;
+    if (glyph->ttData && (glyph->ttComponentFlags & TTCF_USE_MY_METRICS)) {
+      for (int32 i = 0; i < glyph->components->count && metricsFrom < 0; ++i) {
+        const SEACDATA& sd = glyph->components->items[i];
+        const GLYPH* base = glyphs && sd.glyph >= 0 && sd.glyph < glyphs->count
+                                ? glyphs->items[sd.glyph]
+                                : nullptr;
+        if (base && base->Metrics(0).x == width && sd.scale[0].x == 1.0 && sd.scale[0].y == 1.0)
+          metricsFrom = i;
+      }
+    }
     for (int32 i = 0; i < glyph->components->count; ++i) {
       const SEACDATA& sd = glyph->components->items[i];
       const int32 target = OutputOf(sd.glyph);
@@ -157,14 +171,16 @@ TTGLYPH* TT_EXPORT::ConvertGlyph(TTF* /*ttf*/, GLYPH* glyph, const FONT* font, T
       const GLYPH* base = glyphs && sd.glyph >= 0 && sd.glyph < glyphs->count
                               ? glyphs->items[sd.glyph]
                               : nullptr;
-      const bool useMyMetrics = i == 0 && base && base->Metrics(0).x == width &&
-                                sd.scale[0].x == 1.0 && sd.scale[0].y == 1.0;
+      const bool useMyMetrics =
+          glyph->ttData ? i == metricsFrom
+                        : i == 0 && base && base->Metrics(0).x == width && sd.scale[0].x == 1.0 &&
+                              sd.scale[0].y == 1.0;
       TTComponent c;
       c.Set(uint16(target), a1, a2, true, false, useMyMetrics, xs, ys, 0, 0);
       // The imported composite's own bits (grid rounding) come back; the
       // 'glyf' writer decides the instruction and more-components bits.
-      c.flags = uint16(((c.flags | glyph->ttComponentFlags) & ~TTCF_WE_HAVE_A_TWO_BY_TWO) |
-                       TTCF_ARGS_ARE_XY_VALUES);
+      const uint16 own = uint16(glyph->ttComponentFlags & ~TTCF_USE_MY_METRICS);
+      c.flags = uint16(((c.flags | own) & ~TTCF_WE_HAVE_A_TWO_BY_TWO) | TTCF_ARGS_ARE_XY_VALUES);
       out->AddComponent(c);
     }
   } else {

@@ -139,11 +139,11 @@ void TT_EXPORT::WriteFontMetrics(WORK& w) {
   head->state = kTTChanged;
   const uint32 minor = std::min<uint32>(info.version_minor, 999);
   head->fontRevision = uint32(info.version_major) * 65536u + uint32(RoundInt(minor * 65.535));
-  head->flags = uint16(tt.head_flags & kHeadTableFlags);
-  // No glyph scales non-linearly without hinting (bit 4); bits 0 and 3
-  // stand while kept TrueType data cannot be asked for.
-  head->flags = uint16((head->flags & ~kHeadInstructionsAlterAdvance) | kHeadBaselineAtZero |
-                       kHeadIntegerScaling);
+  // Bit 4 where some glyph scales non-linearly; bits 0 and 3 unless the
+  // kept instructions come with the font's own flags.
+  head->flags = uint16(tt.head_flags & kHeadTableFlags & ~kHeadInstructionsAlterAdvance);
+  if (w.nonLinear) head->flags |= kHeadInstructionsAlterAdvance;
+  if (!w.keep) head->flags |= kHeadBaselineAtZero | kHeadIntegerScaling;
   head->created = (uint64(tt.head_creation[1]) << 32) | tt.head_creation[0];
   head->macStyle = uint16(((info.font_style & 32) ? 1 : 0) | ((info.font_style & 1) ? 2 : 0));
   head->lowestRecPPEM = uint16(tt.head_lowest_rec_ppem);

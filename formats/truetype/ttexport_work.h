@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "formats/truetype/ttexport.h"
+#include "formats/truetype/ttf_device.h"
 #include "formats/truetype/ttf_font.h"
 #include "model/exportsettings.h"
 #include "model/options.h"
@@ -41,6 +42,16 @@ struct TT_EXPORT::WORK {
   // Composites that cannot stay composites in the output: components that
   // refer to themselves, nest too deep or leave the font.
   std::vector<uint8> badComposite;
+
+  // The hinting decisions of this Export.
+  bool hinting = false;  // flag 0x100 or the preview
+  bool keep = false;     // kept TrueType data, some glyph carries instructions
+  // Per output glyph: 0 no instructions, 1 kept, 2 compiled, 3 compiled
+  // from a program with vertical commands.
+  std::vector<uint8> status;
+  // Some glyph's linear threshold is above 1 ('head' flag 4).
+  bool nonLinear = false;
+  hdmxTABLE* hdmx = nullptr;  // owned by the font
 
   explicit WORK(FONT* f) : font(f) {}
 };

@@ -188,10 +188,14 @@ GLYPH* TT_IMPORT::ConvertGlyph(FONT* font, TTGLYPH* g, uint32 flags) {
   bool keptComponents = false;
   if (g->kind == 2) {
     // The composite keeps its first component's grid rounding and
-    // instruction flags, whether it keeps its components or not.
-    if (!g->components.empty())
+    // instruction flags, whether it keeps its components or not, and
+    // whether one of its components gives it its metrics.
+    if (!g->components.empty()) {
       glyph->ttComponentFlags =
           uint16(g->components[0].flags & (TTCF_ROUND_XY_TO_GRID | TTCF_WE_HAVE_INSTRUCTIONS));
+      for (const TTComponent& c : g->components)
+        if (c.flags & TTCF_USE_MY_METRICS) glyph->ttComponentFlags |= TTCF_USE_MY_METRICS;
+    }
     if (!(flags & kTTIDecompose) && CanKeepComponents(g, table)) {
       KeepComponents(glyph, g, table);
       keptComponents = true;

@@ -11,7 +11,8 @@ read:
   class G C                 GlyphClassDef: glyph G has class C (C > 0)
   attach G P X Y            AttachList: glyph G, point P at (X, Y) in font units
   caret G V P               LigCaretList: glyph G, caret at V, point P (-1 none)
-  compflags G F             composite G: its first component's flags & 0x0104
+  compflags G F             composite G: its first component's flags & 0x0104,
+                            and 0x0200 when some component has it
   cmap KIND                 symbol, mac or other: the subtable the import takes
 
 Points are fontTools' glyph coordinates (a composite resolved), moved right
@@ -107,7 +108,16 @@ def read(path, number, scale1000):
             if contours >= 0:
                 continue
             flags = struct.unpack(">H", raw[start + 10:start + 12])[0]
-            print("compflags", i, flags & 0x0104)
+            # USE_MY_METRICS of any component marks the composite.
+            metrics = 0
+            pos, more = start + 10, True
+            while more and pos + 4 <= end:
+                f = struct.unpack(">H", raw[pos:pos + 2])[0]
+                metrics |= f & 0x0200
+                pos += 4 + (4 if f & 0x0001 else 2)
+                pos += 2 if f & 0x0008 else 4 if f & 0x0040 else 8 if f & 0x0080 else 0
+                more = bool(f & 0x0020)
+            print("compflags", i, (flags & 0x0104) | metrics)
 
     ids = [(t.platformID, t.platEncID) for t in font["cmap"].tables] if "cmap" in font else []
     if (3, 1) in ids:

@@ -452,7 +452,7 @@ TEST_F(TTExportTables, FeatureDefinitionsAreReportedNotCompiled) {
   EXPECT_EQ(d.Line("tables").find("GSUB"), std::string::npos);
   tables.Options().TTEExportOT = 0;
   Generate("features2.ttf", TTE_UNICODE, nullptr, &notes);
-  EXPECT_EQ(notes, 0u);
+  EXPECT_EQ(notes & TTE_NOTE_FEATURES_SKIPPED, 0u);
 }
 
 }  // namespace

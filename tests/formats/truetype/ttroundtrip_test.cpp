@@ -137,7 +137,8 @@ struct Case {
 // Opens `file` with the import flags, generates it with the export flags,
 // opens the result and compares; fontTools' reading of the generated file
 // in *dump.
-void RoundTrip(const Case& c, uint32 importFlags, uint32 exportFlags, DUMP* dump) {
+void RoundTrip(const Case& c, uint32 importFlags, uint32 exportFlags, DUMP* dump,
+               bool kept = false) {
   auto first = Open(c.file, importFlags);
   ASSERT_NE(first, nullptr);
 
@@ -189,8 +190,10 @@ void RoundTrip(const Case& c, uint32 importFlags, uint32 exportFlags, DUMP* dump
     if (y.components != x.components && ++bad < 20)
       ADD_FAILURE() << name << " components " << y.components << " were " << x.components;
     // Contours run clockwise in the generated font; a source glyph drawn
-    // the other way comes back reversed. Doubled coordinates: one unit is 2.
-    if (Area(y.outline) > 0 && ++bad < 20) ADD_FAILURE() << name << " runs counter-clockwise";
+    // the other way comes back reversed, unless its kept TrueType outline
+    // is written as it came. Doubled coordinates: one unit is 2.
+    if (Area(y.outline) > 0 && !(kept && Area(x.outline) > 0) && ++bad < 20)
+      ADD_FAILURE() << name << " runs counter-clockwise";
     const bool same = Near(y.outline, x.outline, 2) ||
                       (Area(x.outline) > 0 && Near(y.outline, Reversed(x.outline), 2));
     if (!same && ++bad < 20)
@@ -216,25 +219,28 @@ TEST_P(TTRoundTrip, OpenGenerateOpenKeepsTheFont) {
 }
 
 // A font opened with its TrueType hinting kept and generated with every
-// hinting option: until the builder makes hinting programs, no glyph keeps
-// instructions (they would call programs the font does not have) and the
-// outlines come from the glyphs, not from their stored TrueType points.
-TEST(TTRoundTripHinted, HintingOptionsLeaveNoInstructions) {
+// hinting option: the glyphs keep their stored outlines and instructions,
+// the font its programs; visual hints and autohinting are not made, so no
+// glyph gets instructions it did not bring (ttexport_hint_test.cpp checks
+// the programs and the hinted rendering).
+TEST(TTRoundTripHinted, HintingOptionsKeepTheStoredInstructions) {
   DUMP d;
   RoundTrip({sysfiles::kLiberationSans, 800}, kTTIKeepTrueType | kTTIReadBitmaps,
-            TTE_UNICODE | TTE_SKIP_OPEN | TTE_HINT | TTE_KEEP | TTE_VISUAL | TTE_AUTOHINT, &d);
+            TTE_UNICODE | TTE_SKIP_OPEN | TTE_HINT | TTE_KEEP | TTE_VISUAL | TTE_AUTOHINT, &d,
+            true);
   ASSERT_TRUE(d.ok());
-  EXPECT_TRUE(d.All("program").empty()) << d.All("program").size() << " glyphs with instructions";
+  EXPECT_GT(d.All("program").size(), 2000u);
   const std::string tables = " " + d.Line("tables") + " ";
   for (const char* tag : {" fpgm ", " prep ", " cvt ", " hdmx ", " LTSH ", " VDMX "})
-    EXPECT_EQ(tables.find(tag), std::string::npos) << tag;
-  // 'head' flags: bits 0 and 3 set, no non-linear scaling (bit 4).
+    EXPECT_NE(tables.find(tag), std::string::npos) << tag;
+  // 'head' flags: the source's, with non-linear scaling (bit 4) for the
+  // kept thresholds.
   std::istringstream head(d.Line("head"));
   std::string word;
   int flags = -1;
   while (head >> word)
     if (word == "flags") head >> flags;
-  EXPECT_EQ(flags & 0x19, 0x09);
+  EXPECT_EQ(flags & 0x1F, 0x1F);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, TTRoundTrip,

@@ -165,6 +165,52 @@ TEST_F(GenerateByType, EverySupportedTypeFromOneFont) {
   EXPECT_EQ(list.WriteFontFile(nullptr, qgf.c_str(), 0, -1, -1), kWriteNoFont);
 }
 
+// A TrueType font opened with its instructions kept and generated with
+// "Export hinted TrueType fonts" and "Keep existing TrueType instructions":
+// the generated font carries the programs and every glyph's instructions;
+// without hinting it carries none. Visual hints and autohinting add
+// nothing yet.
+TEST_F(GenerateByType, HintedTrueTypeKeepsTheOpenedFontsInstructions) {
+  tables.Options().TTIKeepHints = 1;
+  const std::string src = dir.File("source.ttf");
+  ASSERT_TRUE(CopyFile(sysfiles::kLiberationSans, src));
+  ASSERT_EQ(list.OpenFont(src.c_str(), nullptr), kOpenOK);
+  font = list.CurrentFont();
+  const char* script =
+      "import sys\nfrom fontTools.ttLib import TTFont\n"
+      "a=TTFont(sys.argv[1]); b=TTFont(sys.argv[2])\n"
+      "def progs(f):\n"
+      "  g=f['glyf']\n"
+      "  return {n: bytes(g[n].program.getBytecode()) for n in f.getGlyphOrder()\n"
+      "          if hasattr(g[n], 'program') and len(g[n].program.getBytecode())}\n"
+      "pa, pb = progs(a), progs(b)\n"
+      "same = all(pb.get(n) == p for n, p in pa.items())\n"
+      "print(len(pa), len(pb), same, 'fpgm' in b and a.getTableData('fpgm') == b.getTableData('fpgm'))\n";
+  struct CASE {
+    int hint, keep, visual, autohint;
+    const char* facts;
+  };
+  const CASE cases[] = {
+      {1, 1, 0, 0, "2333 2333 True True\n"},
+      {1, 1, 1, 1, "2333 2333 True True\n"},
+      {1, 0, 0, 0, "2333 0 False False\n"},
+      {0, 1, 0, 0, "2333 0 False False\n"},
+  };
+  for (const CASE& c : cases) {
+    OPTIONS& o = tables.Options();
+    o.TTEHint = c.hint;
+    o.TTEKeep = c.keep;
+    o.TTEVisual = c.visual;
+    o.TTEAutohint = c.autohint;
+    const std::string out = dir.File("hinted.ttf");
+    ASSERT_EQ(Write(out, kFileTrueType), kWriteOK);
+    EXPECT_EQ(OtsSanitize(out), 0);
+    oracle::RESULT r = oracle::Python(script, {src, out});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, c.facts) << c.hint << c.keep << c.visual << c.autohint;
+  }
+}
+
 // A workspace target lists the open fonts, each saved as a native file
 // beside its own file first.
 // A font shown as Unicode, generated with a code page subset: the glyphs of

@@ -1,0 +1,301 @@
+// TrueType generation, the device-dependent steps: the hinting decisions,
+// the font programs ('fpgm', 'prep', 'cvt ') and the program limits of
+// 'maxp' kept from an imported font, the device widths of 'hdmx' with the
+// linear thresholds of 'LTSH', and the vertical extremes of 'VDMX'.
+//
+// Visual hinting programs and the autohinter need the hinting interpreter
+// and the program generator; until they exist their flags are cleared and
+// noted, and no glyph gets instructions other than the ones it brought.
+#include <algorithm>
+#include <cstring>
+
+#include "formats/truetype/ttexport.h"
+#include "formats/truetype/ttexport_work.h"
+#include "formats/truetype/ttf_cmap.h"
+#include "formats/truetype/ttf_cvt.h"
+#include "formats/truetype/ttf_device.h"
+#include "formats/truetype/ttf_fpgm.h"
+#include "formats/truetype/ttf_glyf.h"
+#include "formats/truetype/ttf_head.h"
+#include "formats/truetype/ttf_maxp.h"
+#include "formats/truetype/ttf_os2.h"
+#include "formats/truetype/ttf_prep.h"
+#include "model/codepage.h"
+#include "model/font.h"
+#include "model/glyph.h"
+
+uint8 TTLinearWidth(int32 advance, int32 ppem, int32 unitsPerEm) {
+  if (unitsPerEm <= 0) return 0;
+  const int64 U = unitsPerEm;
+  const int64 w = ((U / 2 + int64(advance) * ppem * 64) / U + 32) / 64;
+  return uint8(std::clamp<int64>(w, 0, 255));
+}
+
+namespace {
+
+// A table of the kind, made when the font has none.
+template <typename T>
+T* TableOf(TTF& ttf, int32 kind) {
+  if (auto* t = dynamic_cast<T*>(ttf.GetTable(kind))) return t;
+  auto* t = new T(&ttf);
+  t->ResetState();
+  ttf.AddTableOfKind(kind, t);
+  return dynamic_cast<T*>(ttf.GetTable(kind));
+}
+
+uint16 Limit(int32 v) { return uint16(std::clamp<int32>(v, 0, 65535)); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Hinting decisions
+
+void TT_EXPORT::SettleHinting(WORK& w) {
+  FONT* font = w.font;
+  w.hinting = (flags & (TTE_HINT | TTE_PREVIEW)) != 0;
+  w.keep = false;
+  if (w.hinting && (flags & TTE_KEEP)) {
+    const int32 n = std::min(outputCount, kTTExportGlyphLimit);
+    for (int32 j = 0; j < n && !w.keep; ++j) {
+      if (w.preview && j == 0) continue;  // the builder's own .notdef
+      const GLYPH* g = font->GetGlyph(SourceOf(j));
+      w.keep = g && g->ttData && g->ttData->instructions && g->ttData->instructionLength > 0;
+    }
+  }
+  // The kept instructions were made for the em size of the font they came
+  // from; without them the outlines keep the font's own units per em.
+  const uint16 stored = font->ttinfo.head_units_per_em;
+  headTABLE* head = w.ttf.GetHead();
+  head->unitsPerEm = uint16(w.keep && stored >= 16 && stored <= 16384 ? stored : w.fontUpm);
+  w.status.assign(size_t(std::max(outputCount, 0)), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Font programs and 'maxp' limits
+
+void TT_EXPORT::WriteFontPrograms(WORK& w) {
+  if (!w.keep) return;
+  const TTINFO& tt = w.font->ttinfo;
+  if (!tt.fpgm.empty()) {
+    auto* fpgm = TableOf<fpgmTABLE>(w.ttf, TTK_fpgm);
+    fpgm->data = tt.fpgm;
+    fpgm->dataLength = int32(tt.fpgm.size());
+    fpgm->state = kTTChanged;
+  }
+  if (!tt.prep.empty()) {
+    auto* prep = TableOf<prepTABLE>(w.ttf, TTK_prep);
+    prep->data = tt.prep;
+    prep->dataLength = int32(tt.prep.size());
+    prep->state = kTTChanged;
+  }
+  // Two bytes per value; an odd last byte is no value.
+  const size_t values = tt.cvt.size() / 2;
+  if (values > 0) {
+    std::vector<int16> cvt(values);
+    std::memcpy(cvt.data(), tt.cvt.data(), values * 2);
+    TableOf<cvtTABLE>(w.ttf, TTK_cvt)->SetValues(cvt.data(), int32(values));
+  }
+  if (auto* maxp = dynamic_cast<maxpTABLE*>(w.ttf.GetTable(TTK_maxp))) {
+    maxp->state = kTTChanged;
+    maxp->maxZones = Limit(tt.max_zones);
+    maxp->maxTwilightPoints = Limit(tt.max_twilight_points);
+    maxp->maxStorage = Limit(tt.max_storage);
+    maxp->maxFunctionDefs = Limit(tt.max_function_defs);
+    maxp->maxInstructionDefs = Limit(tt.max_instruction_defs);
+    maxp->maxStackElements = Limit(tt.max_stack_elements);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Device sizes and widths
+
+void TT_EXPORT::PrepareDeviceTables(WORK& w) {
+  const TTINFO& tt = w.font->ttinfo;
+  if (flags & TTE_DEVICE_PROGRAM) {
+    deviceSizeCount = 0;
+    deviceSizes = nullptr;
+  } else if (w.keep && tt.hdmx && tt.hdmxCount > 0) {
+    deviceSizeCount = tt.hdmxCount;
+    deviceSizes = tt.hdmx;
+  } else {
+    deviceSizeCount = tt.deviceSizes ? tt.deviceSizesCount : 0;
+    deviceSizes = tt.deviceSizes;
+  }
+  w.hdmx = TableOf<hdmxTABLE>(w.ttf, TTK_hdmx);
+  TableOf<ltshTABLE>(w.ttf, TTK_LTSH);
+  w.hdmx->state = kTTChanged;
+  w.hdmx->records.clear();
+  const size_t glyphs = size_t(std::max(outputCount, 0)) + (w.preview ? 1 : 0);
+  for (int32 r = 0; r < deviceSizeCount; ++r) {
+    TTDeviceRecord rec;
+    rec.pixelSize = deviceSizes[r];
+    rec.widths.assign((glyphs + 3) & ~size_t(3), 0);
+    w.hdmx->records.push_back(std::move(rec));
+  }
+  w.hdmx->numRecords = int16(w.hdmx->records.size());
+}
+
+void TT_EXPORT::DeviceWidths(WORK& w, const GLYPH* source, const GLYPH* copy, int32 j) {
+  if (!w.hdmx || w.hdmx->records.empty() || !source) return;
+  const TTINFO& tt = w.font->ttinfo;
+  // The widths the glyph brought, one per stored 'hdmx' record; those of a
+  // glyph with instructions are only good for the sizes they were made for.
+  const uint8* stored = nullptr;
+  int32 storedCount = 0;
+  if (w.keep && copy && copy->ttData && copy->ttData->extra && copy->ttData->extraLength > 0) {
+    const TTGLYPHDATA& d = *copy->ttData;
+    const bool instructed = d.instructions && d.instructionLength > 0;
+    if (!instructed || d.extraLength == tt.hdmxCount) {
+      stored = d.extra;
+      storedCount = d.extraLength;
+    }
+  }
+  const int32 U = w.ttf.GetHead()->unitsPerEm;
+  const int32 A = RoundInt(source->Metrics(0).x * scale);
+  for (int32 r = int32(w.hdmx->records.size()) - 1; r >= 0; --r) {
+    TTDeviceRecord& rec = w.hdmx->records[size_t(r)];
+    if (size_t(j) >= rec.widths.size()) continue;
+    rec.widths[size_t(j)] = r < storedCount ? stored[r] : TTLinearWidth(A, rec.pixelSize, U);
+  }
+}
+
+void TT_EXPORT::CompositeWidths(WORK& w, int32 j) {
+  if (!(flags & TTE_COPY_HDMX) || !w.hdmx || w.hdmx->records.empty()) return;
+  TTGLYPH* out = w.ttf.Glyf()->Glyph(j);
+  const GLYPH* source = w.font->GetGlyph(SourceOf(j));
+  if (!out || out->kind != 2 || !source || !source->components || source->components->count == 0)
+    return;
+  const int32 base = source->components->items[0].glyph;
+  const GLYPH* b = w.font->GetGlyph(base);
+  const int32 k = OutputOf(base);
+  if (!b || k < 0 || b->Metrics(0).x != source->Metrics(0).x) return;
+  for (TTDeviceRecord& rec : w.hdmx->records)
+    if (size_t(j) < rec.widths.size() && size_t(k) < rec.widths.size())
+      rec.widths[size_t(j)] = rec.widths[size_t(k)];
+}
+
+void TT_EXPORT::FinishDeviceTables(WORK& w) {
+  headTABLE* head = w.ttf.GetHead();
+  if (w.hdmx) {
+    const size_t n = size_t(w.ttf.Glyf()->GlyphCount());
+    for (TTDeviceRecord& rec : w.hdmx->records) {
+      rec.widths.resize(n, 0);
+      uint8 m = 0;
+      for (uint8 v : rec.widths) m = std::max(m, v);
+      rec.maxWidth = m;
+    }
+  }
+  // Both tables, or neither: only where some width scales non-linearly.
+  if (deviceSizeCount == 0 || !(head->flags & kHeadInstructionsAlterAdvance)) {
+    // The device-metrics program learns from flag 4 that the font has sizes.
+    if ((flags & TTE_DEVICE_PROGRAM) && !w.preview && w.font->ttinfo.deviceSizesCount > 0)
+      head->flags |= kHeadInstructionsAlterAdvance;
+    w.ttf.RemoveTableOfKind(TTK_hdmx);
+    w.ttf.RemoveTableOfKind(TTK_LTSH);
+    w.hdmx = nullptr;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// 'VDMX'
+
+void TT_EXPORT::WriteVDMX(WORK& w) {
+  const FONT* font = w.font;
+  const TTINFO& tt = font->ttinfo;
+  if (!(tt.head_flags & kHeadCreateVDMX) || (flags & TTE_DEVICE_PROGRAM)) return;
+  OS2TABLE* os2 = w.ttf.GetOS2();
+  glyfTABLE* glyf = w.ttf.Glyf();
+  if (!os2 || !glyf) return;
+  const int64 U = std::max<int64>(w.ttf.GetHead()->unitsPerEm, 1);
+  const int64 ascent = os2->usWinAscent, descent = os2->usWinDescent;
+
+  std::vector<TTVdmxEntry> records;
+  for (int32 p = 8; p <= 255; ++p) {
+    TTVdmxEntry e;
+    e.yPelHeight = uint16(p);
+    e.yMax = int16(std::min<int64>((p * ascent + U - 1) / U, 32767));
+    e.yMin = int16(-std::min<int64>((p * descent + U - 1) / U, 32767));
+    records.push_back(e);
+  }
+  bool fresh = w.preview;
+  // Windows metrics other than the stored ones make the stored records
+  // stale.
+  if (RoundInt(tt.os2_us_win_ascent * scale) != ascent ||
+      RoundInt(tt.os2_us_win_descent * scale) != descent)
+    fresh = true;
+  const bool haveStored = tt.vdmx && tt.vdmxCount > 0;
+  if (w.keep && haveStored) {
+    for (int32 i = 0; i < tt.vdmxCount; ++i) {
+      const TTINFO_VDMXRECORD& s = tt.vdmx[i];
+      if (s.y_pel_height < 8 || s.y_pel_height > 255) continue;
+      TTVdmxEntry& e = records[size_t(s.y_pel_height - 8)];
+      e.yMax = std::max(e.yMax, s.y_max);
+      e.yMin = std::min(e.yMin, s.y_min);
+    }
+  }
+  // A character glyph, or a component of one, that reaches the Windows
+  // limits unhinted makes the VDMX new; kept instructions are trusted.
+  if (!fresh) {
+    cmapTABLE* cmap = dynamic_cast<cmapTABLE*>(w.ttf.GetTable(TTK_cmap));
+    TTcmapSubtable* win = cmap ? FindSubtable(cmap, 3, w.winEncoding) : nullptr;
+    const uint16* ansi = BuiltinEncodingTable(0) + 1;
+    auto reaches = [&](int32 og, int32 offset) {
+      if (og < 0 || size_t(og) >= w.status.size()) return false;
+      const uint8 st = w.status[size_t(og)];
+      if (st != 0 && st != 2) return false;
+      const TTGLYPH* g = glyf->Glyph(og);
+      if (!g || g->kind == 0) return false;
+      return g->yMax + offset >= ascent || g->yMin + offset <= -descent;
+    };
+    for (int32 c = 32; c < 256 && win && !fresh; ++c) {
+      uint32 u;
+      if (w.symbol)
+        u = 0xF000 + uint32(c);
+      else if (c == 0x80 || c == 0x81 || c == 0x8D || c == 0x8E || c == 0x8F || c == 0x90 ||
+               c == 0x9D || c == 0x9E)
+        u = uint32(c);
+      else
+        u = ansi[c];
+      if (u == 0xFFFF) continue;
+      const int32 og = win->GlyphOf(u);
+      if (og <= 0) continue;
+      fresh = reaches(og, 0);
+      const GLYPH* src = font->GetGlyph(SourceOf(og));
+      if (src && src->components)
+        for (int32 k = 0; k < src->components->count && !fresh; ++k) {
+          const SEACDATA& sd = src->components->items[k];
+          fresh = reaches(OutputOf(sd.glyph), RoundInt(sd.shift[0].y * scale));
+        }
+    }
+  }
+
+  if (!haveStored || fresh) {
+    notes |= TTE_NOTE_VDMX_NEW;
+  } else {
+    notes |= TTE_NOTE_VDMX_STORED;
+    records.clear();
+    for (int32 i = 0; i < tt.vdmxCount; ++i)
+      records.push_back({tt.vdmx[i].y_pel_height, tt.vdmx[i].y_max, tt.vdmx[i].y_min});
+  }
+  auto* vdmx = TableOf<vdmxTABLE>(w.ttf, TTK_VDMX);
+  vdmx->state = kTTChanged;
+  vdmx->version = 1;
+  TTVdmxRatio ratio;
+  ratio.bCharSet = 1;
+  ratio.xRatio = ratio.yStartRatio = ratio.yEndRatio = 1;
+  ratio.group = 0;
+  vdmx->ratios.assign(1, ratio);
+  vdmx->numRatios = 1;
+  TTVdmxGroup group;
+  group.recs = uint16(records.size());
+  uint16 lo = 255, hi = 0;
+  for (const TTVdmxEntry& e : records) {
+    lo = std::min(lo, e.yPelHeight);
+    hi = std::max(hi, e.yPelHeight);
+  }
+  group.startsz = uint8(std::min<uint16>(lo, 255));
+  group.endsz = uint8(std::min<uint16>(hi, 255));
+  group.entries = std::move(records);
+  vdmx->groups.assign(1, std::move(group));
+  vdmx->numRecs = 1;
+}
