@@ -1,5 +1,6 @@
 // fontio IN OUT [member]: opens IN through the by-type entry and saves or
-// generates it by the type of OUT's extension. member picks the font of a
+// generates it by the type of OUT's extension; OUT "-" only opens it (the
+// benchmarks time opening alone). member picks the font of a
 // collection (0 when not given). Exit status 0 when OUT was written, 1 for
 // a bad command line, 2 when IN could not be opened, 3 when OUT was not
 // written. FONTIO_CLOCK=SECONDS fixes the clock that stamps dates into the
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
                    opened == kOpenHandled ? "no font opened" : OpenErrorText(opened), opened,
                    list.lastMessage.c_str());
       status = 2;
-    } else {
+    } else if (std::strcmp(argv[2], "-") != 0) {
       const int written = list.WriteFontFile(font, argv[2], 0, -1, list.current);
       if (written != kWriteOK) {
         std::fprintf(stderr, "fontio: %s: %s (%d)\n", argv[2], WriteResultText(written), written);
