@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabletEvent>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -635,6 +636,46 @@ TEST_F(MainCommands, DefineNewAxisAndRemoveAxis) {
   cmds->SetMastersPanel(nullptr);
   cmds->SetAxisPanel(nullptr);
   CMainCommands::DialogRunners() = MainDialogRunners();
+}
+
+// A Cancel during Define New Axis's conversion pass stops the conversion;
+// the axis is still added.
+TEST_F(MainCommands, DefineNewAxisCancelledConversionStillAddsTheAxis) {
+  FONT* font = NewFont({{"a", {0x61}}, {"b", {0x62}}, {"c", {0x63}}});
+  for (int i = 0; i < 3; ++i) {
+    CONTOUR* c = font->GetGlyph(i);
+    fonttest::AddNode(c, nMOVE, {SPOINT(0, 0)});
+    fonttest::AddNode(c, nOFF, {SPOINT(100, 300)});
+    fonttest::AddNode(c, nLINE, {SPOINT(200, 0)});
+  }
+  MainDialogRunners::AddAxisResult added{"Weight", "Wt", "Weight", false};
+  // Yes to the axis and to the conversion; the progress's Cancel is pressed
+  // as soon as the pass shows it.
+  WhenModalOf<CMsgDlg>([](CMsgDlg* msg) {
+    QTest::mouseClick(msg->buttonOk(), Qt::LeftButton);
+    WhenModalOf<CMsgDlg>([](CMsgDlg* second) { QTest::mouseClick(second->buttonOk(), Qt::LeftButton); });
+  });
+  QTimer cancel;
+  int pressed = 0;
+  QObject::connect(&cancel, &QTimer::timeout, [&pressed] {
+    CStatusDlg* progress = ProgressObject();
+    if (pressed || ProgressLevel() == 0 || !progress || !progress->cancelButton) return;
+    progress->cancelButton->click();
+    ++pressed;
+  });
+  cancel.start(0);
+  ASSERT_EQ(cmds->ApplyDefineNewAxis(added), 1);
+  cancel.stop();
+  EXPECT_EQ(pressed, 1);
+  EXPECT_EQ(font->Masters(), 2);
+  int converted = 0;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(font->GetGlyph(i)->masters, 2);
+    converted += !font->GetGlyph(i)->HasOffCurveNodes();
+  }
+  // The glyph being worked on when Cancel came is done; the rest are not.
+  EXPECT_GE(converted, 1);
+  EXPECT_LT(converted, 3);
 }
 
 TEST_F(MainCommands, GenerateInstanceAddsTheBlendAndOpensIt) {
