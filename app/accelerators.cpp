@@ -57,6 +57,7 @@ AcceleratorTable GlyphWindowTable() {
   add(Key(Qt::Key_X), 33063);
   add(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_J), 33158);
   add(Key(Qt::Key_Delete), 32871);  // Delete
+  add(Ctrl(Qt::Key_F10), 32846);    // Merge Contours
   // The TrueType hinting tool: Shift+Alt and a letter, and the plain
   // letter too (but for P).
   const struct {

@@ -108,6 +108,57 @@ void CMainCommands::ApplyAssignMask(const MainDialogRunners::AssignMaskResult& r
   win::SendMessage(frame_, UM_FONTCHANGED, WParam(-1), PtrParam(font));
 }
 
+void CMainCommands::AssignMaster() {
+  FONT* font = CurrentFont();
+  auto& run = DialogRunners().assignMaster;
+  if (!run || !font || font->Masters() < 2) return;
+  MainDialogRunners::AssignMasterResult result;
+  result.weights.Init(font->Masters());
+  if (run(frame_, font, &result) == 1) ApplyAssignMaster(result);
+  Refresh();
+}
+
+int CMainCommands::ApplyAssignMaster(const MainDialogRunners::AssignMasterResult& result) {
+  FONT* font = CurrentFont();
+  FONT* source = result.sourceFont >= 0 && result.sourceFont < g_fontList.Count()
+                     ? g_fontList.GetFont(result.sourceFont)
+                     : nullptr;
+  if (!font || !source || result.master < 0 || result.master >= font->Masters()) return -1;
+  const double scale = source->info.upm ? double(font->info.upm) / source->info.upm : 1.0;
+  // The weights pick the source's instance; a one-master source has none.
+  const WEIGHTVECTOR* weights = result.weights.count == source->Masters() ? &result.weights : nullptr;
+  const int mode = (result.noInsertPoints ? GLYPH::kMasterOnlyCompatible : 0) |
+                   (result.noInterpolateCompatible ? GLYPH::kMasterRearrange : 0);
+  font->modified = 1;
+  int written = 0;
+  ProgressBegin();
+  ProgressSetTitle(QStringLiteral("Processing"));
+  ProgressSetText(QStringLiteral("Working..."));
+  ProgressSetRange(0, font->GlyphCount());
+  for (int32 i = 0; i < font->GlyphCount(); ++i) {
+    if (ProgressCancelled()) break;
+    PumpMessages();
+    ProgressSetPos(i);
+    PumpMessages();
+    if (CurrentFont() != font || g_fontList.GetFont(result.sourceFont) != source) break;
+    GLYPH* g = font->GetGlyph(i);
+    int32 at = -1;
+    if (!g || !g->name || !source->FindGlyph(g->name, &at, false) || at < 0) continue;
+    const GLYPH* from = source->GetGlyph(at);
+    if (!from) continue;
+    GLYPH copy(from);
+    copy.Decompose(source->glyphs, 1);
+    const int r = g->AssignMasterFrom(&copy, result.master, weights, scale, mode);
+    if (r != GLYPH::kMasterUnchanged) {
+      g->Changed();
+      ++written;
+    }
+  }
+  ProgressEnd();
+  win::SendMessage(frame_, UM_GLYPHSETCHANGED, WParam(g_fontList.current), 0);
+  return written;
+}
+
 void CMainCommands::BlendFonts() {
   auto& run = DialogRunners().blendFonts;
   if (!run || g_fontList.Count() < 2) return;
@@ -246,8 +297,8 @@ bool CMainCommands::MultipleMasterEnabled(int id, bool* enabled) const {
     case 32970:
       *enabled = run.modifyAxisNames && axes >= 1;
       return true;
-    case 33641:  // Assign Master: waits for the master replacement
-      *enabled = false;
+    case 33641:
+      *enabled = run.assignMaster && masters > 1;
       return true;
     case 33610:
       *enabled = run.blendFonts && g_fontList.Count() > 1;

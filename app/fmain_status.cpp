@@ -211,7 +211,8 @@ bool CMainCommands::OnCommand(int id) {
     case 32973: AssignMask(); return true;
     case 32967: DefineNewAxis(); return true;
     case 32966: RemoveAxis(); return true;
-    case 33641: case 33647:
+    case 33641: AssignMaster(); return true;
+    case 33647:
       return true;  // never enabled (see MultipleMasterEnabled and the update)
     default:
       return false;

@@ -97,6 +97,18 @@ struct MainDialogRunners {
     double position = 0.0;
   };
   std::function<int(QWidget* parent, FONT* font, RemoveAxisResult* result)> removeAxis;
+  // Assign Master: the master of the current font to replace, the source
+  // font (an open-font index), the weights of the preview's design
+  // position, "Do not insert points" and "Do not interpolate compatible
+  // outlines".
+  struct AssignMasterResult {
+    int master = 0;
+    int sourceFont = -1;
+    WEIGHTVECTOR weights;
+    bool noInsertPoints = false;
+    bool noInterpolateCompatible = false;
+  };
+  std::function<int(QWidget* parent, FONT* font, AssignMasterResult* result)> assignMaster;
 };
 
 class CMainCommands : public QObject, public CommandTarget {
@@ -177,6 +189,11 @@ class CMainCommands : public QObject, public CommandTarget {
   // After the dialog's OK: the confirmation and the removal in the
   // design-change sequence; 1 when the axis was removed.
   int ApplyRemoveAxis(const MainDialogRunners::RemoveAxisResult& result);
+  void AssignMaster();
+  // After the dialog's OK: every glyph the source font also has takes the
+  // source's instance into the chosen master (a progress pass); the number
+  // of glyphs written, -1 without the two fonts.
+  int ApplyAssignMaster(const MainDialogRunners::AssignMasterResult& result);
   void SetMastersPanel(CMastersPanelLink* panel) { masters_ = panel; }
   void SetAxisPanel(CAxisPanelLink* panel) { axis_ = panel; }
   CMastersPanelLink* MastersPanel() const { return masters_; }

@@ -154,6 +154,14 @@ class FCHART : public QMainWindow, public MessageTarget, public CommandTarget, p
   bool HasBatchCommand(int id) const;
   bool OnBatchCommand(int id);
   bool OnUpdateBatchCommand(CmdUI& ui);
+  // The Mask to Master dialog (template 27272): it sets the chosen master
+  // and the program's "Do not insert points" value and answers 1 for OK;
+  // null while the dialog is not built, and the command stays disabled.
+  using MaskMasterDialog = std::function<int(QWidget* parent, FONT* font, int* master, bool* noInsertPoints)>;
+  static MaskMasterDialog& MaskToMasterDialog();
+  // After the dialog's OK: every selected glyph with a mask puts it into
+  // the master, by path matching unless points may not be inserted.
+  void ApplyMaskToMaster(int master, bool noInsertPoints);
 
   // ---- glyph commands (fontwnd_glyphcmds.cpp) ----
   bool HasGlyphCommand(int id) const;

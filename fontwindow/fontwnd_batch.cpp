@@ -316,12 +316,33 @@ int OpBoolean(int master, GLYPH* g, FONT*, int test, void* data) {
   return 1;
 }
 
+// Mask to Master with the dialog's master and "Do not insert points"; a
+// glyph whose mask does not fit is still announced, as a change.
+struct MaskToMasterRun {
+  int master = 0;
+  bool noInsertPoints = false;
+};
+
+int OpMaskToMaster(int, GLYPH* g, FONT*, int test, void* data) {
+  if (test) return g->HasData(0x80);
+  const auto* run = static_cast<const MaskToMasterRun*>(data);
+  if (!run) return 1;
+  g->CheckMaskCompatible();
+  g->MaskToMaster(run->master, run->noInsertPoints ? 0 : 1);
+  return 1;
+}
+
+// The program's "Do not insert points", kept while it runs.
+bool g_noInsertPoints = false;
+
 // What enables a command.
 enum class Rule {
   kMask,           // some selected glyph has data of the mask
   kOffCurve,       // ... has an off-curve node
   kCubicCurve,     // ... has a cubic curve node
   kOpenContour,    // ... has an open contour
+  kMaskToMaster,   // the dialog is there and some selected glyph has a mask
+                   // and, once compared, one master or nodes of its own
   kNotBuiltYet,    // the operation is not part of the program yet
 };
 
@@ -356,7 +377,7 @@ const BatchCommand kCommands[] = {
     {ID_MASK_CLEAR, OpClearMask, Rule::kMask, 0x80},
     {ID_BITMAP_CREATE, OpCreateBackground, Rule::kMask, 0x21},
     {ID_BITMAP_REMOVE, OpRemoveBackground, Rule::kMask, 0x40},
-    {ID_MASK_TO_MASTER, nullptr, Rule::kNotBuiltYet, 0x80},
+    {ID_MASK_TO_MASTER, OpMaskToMaster, Rule::kMaskToMaster, 0x80},
     {ID_EXPAND_MASTER, nullptr, Rule::kNotBuiltYet, 0},
 };
 
@@ -477,11 +498,38 @@ bool FCHART::OnUpdateBatchCommand(CmdUI& ui) {
     case Rule::kOpenContour:
       ui.Enable(anySelected([](const GLYPH* g) { return g->HasOpenContour(); }));
       break;
+    case Rule::kMaskToMaster:
+      ui.Enable(MaskToMasterDialog() && font && chart && chart->HasSelection() && [&] {
+                  for (int c = 0; c < chart->count; ++c) {
+                    if (!chart->IsSelected(c)) continue;
+                    const int32 index = font->GetCellGlyphIndex(c);
+                    GLYPH* g = index >= 0 ? font->GetGlyph(index) : nullptr;
+                    if (!g || !g->HasData(0x80)) continue;
+                    g->CheckMaskCompatible();
+                    if (g->masters == 1 || g->count > 0) return true;
+                  }
+                  return false;
+                }());
+      break;
     case Rule::kNotBuiltYet:
       ui.Enable(false);
       break;
   }
   return true;
+}
+
+FCHART::MaskMasterDialog& FCHART::MaskToMasterDialog() {
+  static MaskMasterDialog dialog;
+  return dialog;
+}
+
+void FCHART::ApplyMaskToMaster(int master, bool noInsertPoints) {
+  FONT* font = Font();
+  if (!font || master < 0 || master >= font->Masters()) return;
+  MaskToMasterRun run;
+  run.master = master;
+  run.noInsertPoints = noInsertPoints;
+  ApplyToSelection(OpMaskToMaster, &run);
 }
 
 bool FCHART::OnBatchCommand(int id) {
@@ -524,6 +572,17 @@ bool FCHART::OnBatchCommand(int id) {
                         QMessageBox::Ok, this);
         box.exec();
       }
+      break;
+    }
+    case ID_MASK_TO_MASTER: {
+      int master = 0;
+      bool noInsert = g_noInsertPoints;
+      if (!MaskToMasterDialog() || MaskToMasterDialog()(this, font, &master, &noInsert) != 1) {
+        if (chart) chart->setFocus();
+        break;
+      }
+      g_noInsertPoints = noInsert;
+      ApplyMaskToMaster(master, noInsert);
       break;
     }
     case ID_OPTIMIZE: {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "app/msgdlg.h"
@@ -19,6 +20,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
+#include "model/undostore.h"
 #include "platform/lastfolder.h"
 #include "platform/qt/messaging.h"
 
@@ -70,6 +72,14 @@ void ChangedOutsideMask(GLYPH* g) {
   g->swapped = 0;
   g->Changed();
   g->swapped = state;
+}
+
+// Whether the glyph's MaskToMaster(m, blend) writes, run on a copy.
+bool MaskToMasterWrites(const GLYPH* g, int m, int blend) {
+  int32 size = 0;
+  std::unique_ptr<uint8, void (*)(void*)> bytes(WriteGlyphSnapshot(g, &size), std::free);
+  std::unique_ptr<GLYPH> copy(ReadGlyphSnapshot(bytes.get(), size));
+  return copy && copy->MaskToMaster(m, blend) != 0;
 }
 
 }  // namespace
@@ -216,7 +226,9 @@ void CEditFrame::MaskToMaster() {
   const CONTOUR* outline = g;
   const CONTOUR* other = g->mask;
   if (g->swapped) std::swap(outline, other);
-  if (outline->IsCompatible(other, 1) && (viewinput::KeyDown(VK_SHIFT) || g_maskAnswer == 0)) {
+  // Asked wherever the layers have the same contours: matching is what
+  // makes a mask with other nodes fit.
+  if (outline->IsCompatible(other, 0) && (viewinput::KeyDown(VK_SHIFT) || g_maskAnswer == 0)) {
     CMsgDlg dialog(this, 27298);
     dialog.m_strMessage = QStringLiteral(
         "Korvane can use the font blending algorithm to automatically match outline and mask "
@@ -233,9 +245,10 @@ void CEditFrame::MaskToMaster() {
     const bool remember = dialog.m_bCheck1 != 0;
     g_maskAnswer = remember ? uint16(blend + 1) : 0;
   }
+  // Tried on a copy first: a mask whose nodes differ after "No", or one
+  // that matching cannot pair, is refused before any undo step is taken.
+  if (g->masters > 1 && !MaskToMasterWrites(g, m, blend)) return;
   AnnounceChange(3);
-  // Matching of differing outlines is not there yet: the blend value has no
-  // effect on the copy.
   g->MaskToMaster(m, blend);
   AnnounceChanged();
 }

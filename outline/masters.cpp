@@ -188,10 +188,21 @@ int GLYPH::MaskToMaster(int master, int flags) {
   const SPOINT w = maskMetrics[master < kMaxMasters ? master : 0];
   const int32 width = advances ? int32(uint32(uint16(w.x)) | (uint32(uint16(w.y)) << 16))
                                : int32(uint16(kMaskMetricsUnset));
+  // A mask that matching cannot pair would be put back as the mask with
+  // master 0 in every master: kept aside, so that a refusal changes nothing.
+  SPOINT keptMaskMetrics[kMaxMasters], keptMetrics[kMaxMasters];
+  std::copy(maskMetrics, maskMetrics + kMaxMasters, keptMaskMetrics);
+  std::copy(metrics, metrics + masters, keptMetrics);
   // Flag 1: the user allows new nodes (path matching); otherwise only a
   // compatible drawing is written.
   const int result =
       SetMasterOutline(&drawing, width, master, (flags & 1) ? 0 : kMasterOnlyCompatible);
+  if (result == kMasterToMask) {
+    PartOf(mask)->Assign(drawing);
+    std::copy(keptMaskMetrics, keptMaskMetrics + kMaxMasters, maskMetrics);
+    std::copy(keptMetrics, keptMetrics + masters, metrics);
+    CheckMaskCompatible();
+  }
   if (result != kMasterWritten && result != kMasterMatched) return 0;
   if (advances) metrics[master] = maskMetrics[master];
   return 1;

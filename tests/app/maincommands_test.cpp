@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabletEvent>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -637,6 +638,46 @@ TEST_F(MainCommands, DefineNewAxisAndRemoveAxis) {
   CMainCommands::DialogRunners() = MainDialogRunners();
 }
 
+// A Cancel during Define New Axis's conversion pass stops the conversion;
+// the axis is still added.
+TEST_F(MainCommands, DefineNewAxisCancelledConversionStillAddsTheAxis) {
+  FONT* font = NewFont({{"a", {0x61}}, {"b", {0x62}}, {"c", {0x63}}});
+  for (int i = 0; i < 3; ++i) {
+    CONTOUR* c = font->GetGlyph(i);
+    fonttest::AddNode(c, nMOVE, {SPOINT(0, 0)});
+    fonttest::AddNode(c, nOFF, {SPOINT(100, 300)});
+    fonttest::AddNode(c, nLINE, {SPOINT(200, 0)});
+  }
+  MainDialogRunners::AddAxisResult added{"Weight", "Wt", "Weight", false};
+  // Yes to the axis and to the conversion; the progress's Cancel is pressed
+  // as soon as the pass shows it.
+  WhenModalOf<CMsgDlg>([](CMsgDlg* msg) {
+    QTest::mouseClick(msg->buttonOk(), Qt::LeftButton);
+    WhenModalOf<CMsgDlg>([](CMsgDlg* second) { QTest::mouseClick(second->buttonOk(), Qt::LeftButton); });
+  });
+  QTimer cancel;
+  int pressed = 0;
+  QObject::connect(&cancel, &QTimer::timeout, [&pressed] {
+    CStatusDlg* progress = ProgressObject();
+    if (pressed || ProgressLevel() == 0 || !progress || !progress->cancelButton) return;
+    progress->cancelButton->click();
+    ++pressed;
+  });
+  cancel.start(0);
+  ASSERT_EQ(cmds->ApplyDefineNewAxis(added), 1);
+  cancel.stop();
+  EXPECT_EQ(pressed, 1);
+  EXPECT_EQ(font->Masters(), 2);
+  int converted = 0;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(font->GetGlyph(i)->masters, 2);
+    converted += !font->GetGlyph(i)->HasOffCurveNodes();
+  }
+  // The glyph being worked on when Cancel came is done; the rest are not.
+  EXPECT_GE(converted, 1);
+  EXPECT_LT(converted, 3);
+}
+
 TEST_F(MainCommands, GenerateInstanceAddsTheBlendAndOpensIt) {
   FONT* font = NewFont();
   font->axis->AddAxis("Weight");
@@ -758,6 +799,102 @@ TEST_F(MainCommands, AfterTheDialogsOfOtherSubsystems) {
   doc->notices.clear();
   cmds->ApplyAssignMask(result);
   EXPECT_TRUE(doc->notices.empty());
+}
+
+// Assign Master fed with its dialog's answer: Nimbus Sans Regular with a
+// second master gets the Bold in master 1, glyph by glyph of the same name.
+TEST_F(MainCommands, AssignMasterPutsTheSourceIntoTheChosenMaster) {
+  ASSERT_TRUE(frame->OpenFontFile(QString::fromStdString(sysfiles::Urw("NimbusSans-Regular", sysfiles::URW::kPfb)), 2));
+  const int target = g_fontList.current;
+  ASSERT_TRUE(frame->OpenFontFile(QString::fromStdString(sysfiles::Urw("NimbusSans-Bold", sysfiles::URW::kPfb)), 2));
+  const int source = g_fontList.current;
+  g_fontList.current = target;
+  FONT* font = g_fontList.GetFont(target);
+  FONT* bold = g_fontList.GetFont(source);
+  DocumentStandIn* doc = Active();
+  // One master: disabled, also once the dialog is there.
+  MainDialogRunners::AssignMasterResult answer;
+  answer.master = 1;
+  answer.sourceFont = source;
+  answer.noInsertPoints = true;
+  answer.noInterpolateCompatible = true;
+  int asked = 0;
+  CMainCommands::DialogRunners().assignMaster = [&](QWidget*, FONT* f, MainDialogRunners::AssignMasterResult* r) {
+    ++asked;
+    EXPECT_EQ(f, font);
+    *r = answer;
+    return 1;
+  };
+  auto enabled = [this] {
+    CmdUI ui(33641);
+    cmds->OnUpdateCommand(ui);
+    return ui.IsEnabled();
+  };
+  EXPECT_FALSE(enabled());
+  ASSERT_EQ(font->AddAxis("Weight"), 1);
+  EXPECT_TRUE(enabled());
+  CommandRegistry::Instance().UpdateAll();
+
+  // "Do not insert points" and "Do not interpolate compatible outlines":
+  // the glyphs whose structure can be made to fit take the Bold exactly
+  // in master 1 and keep the Regular in master 0; the others stay.
+  auto bounds = [](const CONTOUR* c, int m) {
+    SRECT r;
+    c->GetBoundingRect(&r, m);
+    return std::vector<int>{r.xmin, r.ymin, r.xmax, r.ymax};
+  };
+  std::vector<std::vector<int>> regular(size_t(font->GlyphCount()));
+  std::vector<int> counts(size_t(font->GlyphCount()));
+  for (int32 i = 0; i < font->GlyphCount(); ++i)
+    if (const GLYPH* g = font->GetGlyph(i)) regular[size_t(i)] = bounds(g, 0), counts[size_t(i)] = g->count;
+  font->modified = 0;
+  doc->notices.clear();
+  ASSERT_TRUE(Dispatch(33641));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(font->modified, 1);
+  int written = 0, kept = 0;
+  for (int32 i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    int32 at = -1;
+    if (!g || g->count == 0 || !bold->FindGlyph(g->name, &at, false)) continue;
+    SCOPED_TRACE(g->name);
+    const GLYPH* b = bold->GetGlyph(at);
+    EXPECT_EQ(bounds(g, 0), regular[size_t(i)]);
+    // Written: master 1 is the Bold (node for node, or with lines and
+    // curves converted where the two differ); left: both masters as before.
+    if (g->IsEqual(g, 0, 1) && !g->IsEqual(b, 1, 0)) {
+      ++kept;
+      EXPECT_EQ(g->count, counts[size_t(i)]);
+      continue;
+    }
+    ++written;
+    EXPECT_EQ(bounds(g, 1), bounds(b, 0));
+    EXPECT_EQ(g->count, b->count);
+    EXPECT_EQ(g->metrics[1].x, g->metrics[0].x);  // advances follow only with MaskMetrics
+  }
+  std::printf("Assign Master without matching: %d written, %d left\n", written, kept);
+  EXPECT_GT(written, 500);
+  EXPECT_GT(kept, 0);
+  EXPECT_EQ(doc->notices, (std::vector<Notice>{{UM_GLYPHSETCHANGED, target, 0}, {UM_COMMAND, CMD_REFRESH, 0}}));
+
+  // With matching every glyph of the source's names lands in master 1 (or,
+  // where the contours cannot be paired, the Bold becomes its mask).
+  answer.noInsertPoints = false;
+  EXPECT_GT(cmds->ApplyAssignMaster(answer), written);
+  int32 h = -1, franc = -1;
+  ASSERT_TRUE(font->FindGlyph("H", &h, false));
+  ASSERT_TRUE(font->FindGlyph("franc", &franc, false));
+  int32 bh = -1;
+  ASSERT_TRUE(bold->FindGlyph("H", &bh, false));
+  EXPECT_EQ(bounds(font->GetGlyph(h), 1), bounds(bold->GetGlyph(bh), 0));
+  EXPECT_TRUE(font->GetGlyph(franc)->mask);
+  // A master or a source that does not exist changes nothing.
+  answer.master = 2;
+  EXPECT_EQ(cmds->ApplyAssignMaster(answer), -1);
+  answer.master = 1;
+  answer.sourceFont = 9;
+  EXPECT_EQ(cmds->ApplyAssignMaster(answer), -1);
+  CMainCommands::DialogRunners() = MainDialogRunners();
 }
 
 TEST_F(MainCommands, ShowsTheFontWindowOfTheActiveGlyphWindow) {
@@ -970,7 +1107,7 @@ TEST_F(MainCommands, EnabledStateOfEveryCommand) {
       // master), Axis panel, the axis commands, Blend Fonts, Assign Mask.
       {32945, none, {kMMGlyphWindow, kMetricsWindow}},
       {32955, none, {kMMGlyphWindow, kMetricsWindow}},
-      {32967, none, withFont}, {32966, none, mm}, {33641, none, none},
+      {32967, none, withFont}, {32966, none, mm}, {33641, none, mm},
       {33279, none, mm}, {32969, none, mm}, {32970, none, mm},
       {33610, none, {kTwoFonts}},
       {32973, none, withFont},
@@ -992,6 +1129,7 @@ TEST_F(MainCommands, EnabledStateOfEveryCommand) {
       r.blendFonts = [](QWidget*) { return 1; };
       r.addAxis = [](QWidget*, FONT*, MainDialogRunners::AddAxisResult*) { return 1; };
       r.removeAxis = [](QWidget*, FONT*, MainDialogRunners::RemoveAxisResult*) { return 1; };
+      r.assignMaster = [](QWidget*, FONT*, MainDialogRunners::AssignMasterResult*) { return 1; };
       cmds->SetMastersPanel(&masters);
       cmds->SetAxisPanel(&axis);
     }

@@ -89,6 +89,36 @@ TEST_F(GlyphBooleans, EachCommandChangesEveryMasterAndUndoesInOneStep) {
   }
 }
 
+// Ctrl+F10 in the glyph view is Merge Contours: one step, undone by Ctrl+Z.
+TEST_F(GlyphBooleans, CtrlF10MergesContours) {
+  int fi = -1;
+  FGEDIT* w = OpenOverlapping(&fi);
+  ASSERT_TRUE(w);
+  FONT* f = g_fontList.GetFont(fi);
+  GLYPH* g = w->Glyph();
+  const std::string original = Bytes(*g);
+  auto key = [this, w](Qt::Key k) {
+    if (!frame->isActiveWindow()) {
+      frame->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(frame));
+    }
+    w->view->setFocus();
+    QTest::keyClick(w->view, k, Qt::ControlModifier);
+    QApplication::processEvents();
+  };
+  CommandRegistry::Instance().UpdateAll();
+  key(Qt::Key_F10);
+  EXPECT_EQ(w->Glyph()->GetContoursNumber(), 1);
+  EXPECT_NEAR(std::abs(Area(w->Glyph(), 0)), 350000 + 120000 - 45000, 0.5);
+  ASSERT_GE(f->undo->FindLast(0), 0);
+  EXPECT_EQ(f->undo->entries[f->undo->FindLast(0)].kind, 32);
+  key(Qt::Key_Z);
+  EXPECT_EQ(Bytes(*w->Glyph()), original);
+  // Ctrl let go, as a user's hand does (the next window's start reads it).
+  QTest::keyRelease(w->view, Qt::Key_Control);
+  (void)g;
+}
+
 TEST_F(GlyphBooleans, AMasterThatCannotBeFittedLeavesTheGlyph) {
   int fi = -1;
   // In master 1 the second square lies clear of the first.

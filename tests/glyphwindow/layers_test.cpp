@@ -1,5 +1,7 @@
 // The glyph window's mask, template and background commands on fixture
 // glyphs in a real main window.
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
@@ -18,6 +20,7 @@
 #include "formats/tracer.h"
 #include "glyphwindow/viewinput.h"
 #include "model/options.h"
+#include "model/undostore.h"
 #include "platform/lastfolder.h"
 #include "platform/profile.h"
 #include "platform/sysclipboard.h"
@@ -242,6 +245,85 @@ TEST_F(GlyphLayers, MaskToMasterAsksAndRemembersTheAnswer) {
   EXPECT_EQ(asked, 3);
   EXPECT_EQ(Points(g, 0), maskPoints);
   EXPECT_EQ(MaskToMasterAnswer(), 0);
+  viewinput::SetKeyStateSource(nullptr);
+  MaskToMasterAnswer() = 0;
+}
+
+// A two-master glyph whose mask has the outline's contours but other nodes:
+// the question is asked; "No" refuses before any undo step, "Yes" matches
+// the mask into the shown master in one step, the other master kept.
+TEST_F(GlyphLayers, MaskToMasterWithOtherNodesAsksAndMatchesOnlyOnYes) {
+  const int font = AddFont(2, "Two");
+  FONT* f = g_fontList.GetFont(font);
+  FGEDIT* w = OpenWindow(1, font);
+  ASSERT_TRUE(w);
+  GLYPH* g = f->GetGlyph(1);
+  ASSERT_EQ(g->masters, 2);
+  MaskToMasterAnswer() = 0;
+  // A pentagon: one contour, five nodes against the square's four.
+  g->DeleteMask();
+  g->mask = new CONTOUR(2);
+  const int pentagon[5][2] = {{100, 0}, {500, 0}, {560, 300}, {500, 650}, {100, 650}};
+  for (int i = 0; i < 5; ++i) {
+    const SPOINT p(int16(pentagon[i][0]), int16(pentagon[i][1]));
+    fonttest::AddNode(g->mask, i == 0 ? nMOVE : nLINE, {p, p});
+  }
+  g->mask->BuildNodeIndex();
+  w->view->view.master = 0;
+  ASSERT_TRUE(Enabled(w, kMaskToMaster));
+  const auto master0 = Points(g, 0), master1 = Points(g, 1);
+  const bool couldUndo = w->CanUndo();
+  const int steps = f->undo ? f->undo->count : 0;
+  bool shift = false;
+  viewinput::SetKeyStateSource([&shift](int vk) { return vk == VK_SHIFT && shift; });
+  int asked = 0;
+  auto answer = [&asked](bool yes, bool remember) {
+    WhenModal([&asked, yes, remember](QWidget* d) {
+      ++asked;
+      auto* dialog = static_cast<CMsgDlg*>(d);
+      dialog->check1()->setChecked(remember);
+      QTest::mouseClick(yes ? dialog->buttonOk() : dialog->buttonCancel(), Qt::LeftButton);
+    });
+  };
+  // "No", remembered: nothing written and no undo step, now or when the
+  // remembered answer runs again without asking.
+  answer(false, true);
+  w->OnCommand(kMaskToMaster);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(MaskToMasterAnswer(), 1);
+  w->OnCommand(kMaskToMaster);
+  QTest::qWait(20);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Points(g, 0), master0);
+  EXPECT_EQ(Points(g, 1), master1);
+  EXPECT_EQ(g->mask->count, 5);
+  EXPECT_EQ(w->CanUndo(), couldUndo);
+  EXPECT_EQ(f->undo ? f->undo->count : 0, steps);
+  // Shift asks again; "Yes" matches: master 0 takes the pentagon's shape,
+  // master 1 keeps the square's, both with one node structure.
+  shift = true;
+  answer(true, false);
+  w->OnCommand(kMaskToMaster);
+  shift = false;
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(MaskToMasterAnswer(), 0);
+  EXPECT_GE(g->count, 5);
+  SRECT box0, box1;
+  g->GetBoundingRect(&box0, 0);
+  g->GetBoundingRect(&box1, 1);
+  EXPECT_EQ(std::vector<int>({box0.xmin, box0.ymin, box0.xmax, box0.ymax}),
+            std::vector<int>({100, 0, 560, 650}));
+  EXPECT_EQ(std::vector<int>({box1.xmin, box1.ymin, box1.xmax, box1.ymax}),
+            std::vector<int>({100, 0, 580, 700}));
+  // Every pentagon corner is a node of master 0.
+  const auto matched = Points(g, 0);
+  for (const auto& c : pentagon)
+    EXPECT_NE(std::find(matched.begin(), matched.end(), std::make_pair(c[0], c[1])), matched.end())
+        << c[0] << "," << c[1];
+  EXPECT_EQ(f->undo->count, steps + 1);
+  w->Undo();
+  EXPECT_EQ(Points(g, 0), master0);
+  EXPECT_EQ(Points(g, 1), master1);
   viewinput::SetKeyStateSource(nullptr);
   MaskToMasterAnswer() = 0;
 }

@@ -12,6 +12,8 @@
 #include <QTimer>
 
 #include "app/editlayers.h"
+#include "app/fmaincmds.h"
+#include "app/msgdlg.h"
 #include "app/fmain_layers.h"
 #include "app/ownerdrawn.h"
 #include "glyphwindow/editframe.h"
@@ -189,6 +191,70 @@ TEST_F(LayersUser, PanelMaskAndBackgroundOnNimbusSans) {
   w->view->view.flags |= VIEWXFORM::kShowBackground;
   w->view->Invalidate();
   Grab(SubOf(w), "layers_user_background");
+}
+
+// A two-master Nimbus Sans whose "O" has the Bold as its mask (Assign
+// Mask): shown at master 1, Mask to Master from the menu asks, and "Yes"
+// matches the Bold's nine-node outer contour into master 1 in one step,
+// the Regular staying in master 0.
+TEST_F(LayersUser, MaskToMasterMatchesTheBoldIntoTheSecondMaster) {
+  const std::string bold = sysfiles::Urw("NimbusSans-Bold", sysfiles::URW::kPfb);
+  ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(bold))) << "fonts-urw-base35";
+  ASSERT_TRUE(Open(sysfiles::kNimbusSansPfb));
+  const int target = g_fontList.current;
+  FONT* font = g_fontList.CurrentFont();
+  ASSERT_EQ(font->AddAxis("Weight"), 1);
+  ASSERT_TRUE(Open(bold.c_str()));
+  const int source = g_fontList.current;
+  g_fontList.current = target;
+  MainDialogRunners::AssignMaskResult assign;
+  assign.sourceFont = source;
+  frame->MainCommands()->ApplyAssignMask(assign);
+  const int index = font->GetCellGlyphIndex('O');
+  ASSERT_GE(index, 0);
+  GLYPH* g = font->GetGlyph(index);
+  ASSERT_TRUE(g->mask);
+  ASSERT_EQ(g->mask->GetContoursNumber(), g->GetContoursNumber());
+  ASSERT_NE(g->mask->count, g->count);  // other nodes: only matching fits it
+  SRECT boldBox, regularBox;
+  g->mask->GetBoundingRect(&boldBox, 1);
+  g->GetBoundingRect(&regularBox, 0);
+
+  auto* w = dynamic_cast<FGEDIT*>(frame->OpenGlyphWindow(index, target));
+  ASSERT_TRUE(w);
+  if (QMdiSubWindow* sub = SubOf(w)) sub->resize(640, 600);
+  win::SendMessage(frame, UM_SETMASTER, 0, LParam(1));
+  QApplication::processEvents();
+  ASSERT_EQ(w->view->view.master, 1);
+  w->view->view.flags |= VIEWXFORM::kShowMask;
+  MaskToMasterAnswer() = 0;
+  const int before = Steps(font, index);
+  const int nodes = g->count;
+  int asked = 0;
+  WhenModal([&asked](QWidget* d) {
+    ++asked;
+    auto* dialog = dynamic_cast<CMsgDlg*>(d);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->questionText()->text(), QStringLiteral("Allow Korvane to insert points?"));
+    QTest::mouseClick(dialog->buttonOk(), Qt::LeftButton);
+  });
+  MenuKeys(w->view, Qt::Key_O, {"T&emplates", "&Mask to Master"});
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Steps(font, index), before + 1);
+  SRECT m0, m1;
+  g->GetBoundingRect(&m0, 0);
+  g->GetBoundingRect(&m1, 1);
+  EXPECT_EQ(std::vector<int>({m0.xmin, m0.ymin, m0.xmax, m0.ymax}),
+            std::vector<int>({regularBox.xmin, regularBox.ymin, regularBox.xmax, regularBox.ymax}));
+  EXPECT_EQ(std::vector<int>({m1.xmin, m1.ymin, m1.xmax, m1.ymax}),
+            std::vector<int>({boldBox.xmin, boldBox.ymin, boldBox.xmax, boldBox.ymax}));
+  Grab(SubOf(w), "layers_user_mask_to_master");
+  w->Undo();
+  EXPECT_EQ(g->count, nodes);
+  g->GetBoundingRect(&m1, 1);
+  EXPECT_EQ(std::vector<int>({m1.xmin, m1.ymin, m1.xmax, m1.ymax}),
+            std::vector<int>({regularBox.xmin, regularBox.ymin, regularBox.xmax, regularBox.ymax}));
+  MaskToMasterAnswer() = 0;
 }
 
 }  // namespace
