@@ -100,7 +100,10 @@ void CEditFrame::ExportEps() {
   if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
     const QString path = dialog.selectedFiles().front();
     SetLastFolder(QFile::encodeName(path).toStdString(), "EPSSave");
-    const std::unique_ptr<CONTOUR> outline = ShownOutline(g, view ? view->view.master : 0,
+    // The glyph as it shows: its components' outlines too.
+    GLYPH whole(g);
+    whole.Decompose(Font()->glyphs, 1);
+    const std::unique_ptr<CONTOUR> outline = ShownOutline(&whole, view ? view->view.master : 0,
                                                           view ? &view->weights : nullptr);
     std::stringbuf text;
     bool ok = WriteEPS(&text, outline.get(), 0, Font()->info.upm) == 1;
