@@ -75,6 +75,8 @@ const MenuItem kMainMenu[] = {
     {32929, "&Reencode Glyphs..."},
     {kEnd, nullptr},
     {32884, "R&eset"},
+    {32880, "Import from EP&S..."},
+    {32881, "Export to EPS..."},
     {32925, "&Decompose"},
     {33265, "Add &Note"},
     {33532, "Add Anchor..."},

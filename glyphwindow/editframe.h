@@ -264,6 +264,15 @@ class CEditFrame : public QMainWindow, public MessageTarget, public CommandTarge
   bool OnUpdateGlyphCommand(CmdUI& ui);
   // The selected segments to the clipboard; false when nothing got there.
   bool CopySelection();
+  // Import from EPS and Export to EPS (editframe_eps.cpp).
+  void ImportEps();
+  void ExportEps();
+  // The EPS text of a copied selection (zero-terminated) for the "Encapsulated
+  // PostScript" and "Adobe AI3" formats; false when it cannot be written.
+  bool EpsSelectionText(const CONTOUR* part, std::vector<uint8>* text) const;
+  bool HasEpsOnClipboard() const;
+  // Adds the drawing of the clipboard's EPS text to the glyph, selected.
+  void PasteEps();
   bool CanPasteSelection() const;
   void Paste();
   void PasteSelection();

@@ -90,7 +90,7 @@ enum : int {
 // Commands that stay disabled until the operations they run are built.
 bool IsWaiting(int id) {
   switch (id) {
-    case kTransform: case kImportEps: case kExportEps:
+    case kTransform:
       return true;
     default:
       return false;
@@ -135,7 +135,7 @@ bool CEditFrame::HasGlyphCommand(int id) const {
     case kSnapToGuides: case kJoinAll: case kSelectionToComponent: case kToTrueType: case kToType1:
     case kHintsToLinks: case kLinksToHints: case kExpandMaster: case kMaskWidth: case kAddComponent:
     case kInsert: case kFind: case kOptimize: case kExpandStrokes: case kParallelPath:
-    case kGetIntersection: case kDeleteIntersection:
+    case kGetIntersection: case kDeleteIntersection: case kImportEps: case kExportEps:
       return true;
     default:
       return false;
@@ -196,6 +196,8 @@ bool CEditFrame::OnGlyphCommand(int id) {
     }
     case kGetIntersection: MergeContours(1); break;
     case kDeleteIntersection: MergeContours(2); break;
+    case kImportEps: ImportEps(); break;
+    case kExportEps: ExportEps(); break;
     default: RunOutlineOperation(id); break;
   }
   return true;
@@ -246,6 +248,8 @@ bool CEditFrame::OnUpdateGlyphCommand(CmdUI& ui) {
     case kOptimize: enable = outlineFree && g->count > 0; break;
     case kExpandStrokes: case kParallelPath: enable = outline; break;
     case kGetIntersection: case kDeleteIntersection: enable = outline; break;
+    case kImportEps: enable = glyph; break;
+    case kExportEps: enable = outline; break;
     case kSelectionToComponent: enable = outline && g->IsAnySelected(); break;
     case kToTrueType: enable = outline && g->HasCurveNodes(); break;
     case kToType1: enable = outline && g->HasOffCurveNodes(); break;
@@ -276,12 +280,22 @@ bool CEditFrame::CopySelection() {
   BYTESTREAM s(30000);
   part->Write(s);
   if (s.Overrun() || s.Length() <= 0) return false;
-  return PutClipboardBlock(Format(CF_KV_GLYPH_SELECTION), s.data, s.Length());
+  // Beside our own selection, the same text for illustration programs
+  // under both EPS formats.
+  std::vector<std::pair<uint32, std::vector<uint8>>> blocks;
+  blocks.emplace_back(Format(CF_KV_GLYPH_SELECTION), std::vector<uint8>(s.data, s.data + s.Length()));
+  std::vector<uint8> eps;
+  if (EpsSelectionText(part.get(), &eps)) {
+    blocks.emplace_back(Format(CF_EPS), eps);
+    blocks.emplace_back(Format(CF_AI3), eps);
+  }
+  return PutClipboardBlocks(blocks);
 }
 
 bool CEditFrame::CanPasteSelection() const {
   if (!HasGlyph() || HasLockFlag(kLockOutline)) return false;
-  return HasClipboardFormat(Format(CF_KV4_GLYPH_COLLECTION)) || HasClipboardFormat(Format(CF_KV_GLYPH_SELECTION));
+  return HasClipboardFormat(Format(CF_KV4_GLYPH_COLLECTION)) || HasClipboardFormat(Format(CF_KV_GLYPH_SELECTION)) ||
+         HasEpsOnClipboard();
 }
 
 void CEditFrame::Paste() {
@@ -331,7 +345,10 @@ void CEditFrame::PasteSelection() {
     AnnounceChanged();
     return;
   }
-  if (!GetClipboardBlock(Format(CF_KV_GLYPH_SELECTION), &block)) return;
+  if (!GetClipboardBlock(Format(CF_KV_GLYPH_SELECTION), &block)) {
+    PasteEps();
+    return;
+  }
   CONTOUR part(g->masters);
   BYTESTREAM s;
   s.Attach(block.data(), int32(block.size()));

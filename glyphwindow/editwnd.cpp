@@ -89,6 +89,7 @@ int VirtualKeyOf(const QKeyEvent& event) {
 
 CEditWnd::CEditWnd(QWidget* parent) : CDragWnd(parent) {
   setFocusPolicy(Qt::StrongFocus);
+  setAcceptDrops(true);
   setMouseTracking(true);
   setAttribute(Qt::WA_KeyCompression, false);
   map = new SCREENMAP{0, 0, 1.0, 1.0};

@@ -14,6 +14,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <string>
@@ -130,6 +131,9 @@ class CEditWnd : public CDragWnd {
   // part of; cursor points are given in the frame's coordinates
   // (editwnd_drop.cpp). False for other messages.
   bool ForwardDragMessage(uint32_t id, WParam wparam, LParam lparam, MsgResult* result);
+  // Files dropped from the desktop: the first is imported into the glyph
+  // as an EPS drawing, the others are ignored. 1 when a drawing was added.
+  int DropFiles(const QStringList& paths);
 
   // The cursor for the pointer over the view.
   void UpdateCursor();
@@ -175,6 +179,9 @@ class CEditWnd : public CDragWnd {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   bool event(QEvent* event) override;
   bool focusNextPrevChild(bool) override { return false; }
 

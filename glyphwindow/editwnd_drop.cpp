@@ -1,9 +1,64 @@
 // The glyph view's part in dragging between windows: the view is the
 // window under the pointer, but the glyph window as a whole is the drop
-// target, so the view passes every drag message on to its frame.
+// target, so the view passes every drag message on to its frame. Files
+// dropped from the desktop are drawings for the glyph shown.
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
+
 #include "app/dragwnd.h"
+#include "formats/postscript/eps.h"
 #include "glyphwindow/editwnd.h"
 #include "platform/qt/messaging.h"
+
+namespace {
+
+QStringList LocalFiles(const QMimeData* data) {
+  QStringList paths;
+  if (data && data->hasUrls())
+    for (const QUrl& url : data->urls())
+      if (url.isLocalFile()) paths << url.toLocalFile();
+  return paths;
+}
+
+}  // namespace
+
+// Without a glyph the files go on to the main frame, which opens fonts.
+void CEditWnd::dragEnterEvent(QDragEnterEvent* event) {
+  if (HasGlyph() && !LocalFiles(event->mimeData()).isEmpty())
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void CEditWnd::dragMoveEvent(QDragMoveEvent* event) {
+  if (HasGlyph() && !LocalFiles(event->mimeData()).isEmpty())
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void CEditWnd::dropEvent(QDropEvent* event) {
+  const QStringList paths = LocalFiles(event->mimeData());
+  if (!HasGlyph() || paths.isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  DropFiles(paths);
+}
+
+int CEditWnd::DropFiles(const QStringList& paths) {
+  if (!HasGlyph() || paths.isEmpty()) return 0;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const int added = ImportEPSIntoGlyph(font, glyphIndex, glyph, QFile::encodeName(paths.front()).constData());
+  QApplication::restoreOverrideCursor();
+  if (added) Invalidate();
+  return added;
+}
 
 bool CEditWnd::ForwardDragMessage(uint32_t id, WParam wparam, LParam lparam, MsgResult* result) {
   switch (id) {

@@ -14,6 +14,12 @@ class MemoryClipboard : public ClipboardBackend {
     blocks_[mime] = bytes;
     return true;
   }
+  bool PutMany(const std::vector<std::pair<std::string, std::vector<uint8>>>& blocks) override {
+    blocks_.clear();
+    hasPicture_ = false;
+    for (const auto& b : blocks) blocks_[b.first] = b.second;
+    return !blocks.empty();
+  }
   bool Get(const std::string& mime, std::vector<uint8>* bytes) const override {
     auto it = blocks_.find(mime);
     if (it == blocks_.end()) return false;
@@ -56,6 +62,16 @@ bool PutClipboardBlock(uint32 format, const uint8* data, int32 length) {
   if (mime.empty() || length < 0 || size_t(length) > kMaxClipboardBlock || (!data && length))
     return false;
   return Backend()->Put(mime, std::vector<uint8>(data, data + length));
+}
+
+bool PutClipboardBlocks(const std::vector<std::pair<uint32, std::vector<uint8>>>& blocks) {
+  std::vector<std::pair<std::string, std::vector<uint8>>> named;
+  for (const auto& b : blocks) {
+    const std::string mime = ClipboardFormatMime(b.first);
+    if (mime.empty() || b.second.size() > kMaxClipboardBlock) return false;
+    named.emplace_back(mime, b.second);
+  }
+  return !named.empty() && Backend()->PutMany(named);
 }
 
 bool GetClipboardBlock(uint32 format, std::vector<uint8>* out) {

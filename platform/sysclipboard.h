@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/types.h"
@@ -26,6 +27,14 @@ class ClipboardBackend {
   virtual ~ClipboardBackend() = default;
   // Replaces the clipboard's content by one block under the MIME type.
   virtual bool Put(const std::string& mime, const std::vector<uint8>& bytes) = 0;
+  // Replaces the clipboard's content by several blocks, each under its own
+  // MIME type, as one copy. A backend that cannot hold several keeps only
+  // the last.
+  virtual bool PutMany(const std::vector<std::pair<std::string, std::vector<uint8>>>& blocks) {
+    bool ok = !blocks.empty();
+    for (const auto& [mime, bytes] : blocks) ok = Put(mime, bytes) && ok;
+    return ok;
+  }
   // The block under the MIME type; false when there is none.
   virtual bool Get(const std::string& mime, std::vector<uint8>* bytes) const = 0;
   virtual bool Has(const std::string& mime) const = 0;
@@ -48,6 +57,9 @@ constexpr size_t kMaxClipboardBlock = size_t(1) << 30;
 
 // Puts length bytes on the clipboard under a registered format.
 bool PutClipboardBlock(uint32 format, const uint8* data, int32 length);
+// Puts several blocks at once, each under its registered format; false when
+// a format is not registered or a block is too large (nothing is put then).
+bool PutClipboardBlocks(const std::vector<std::pair<uint32, std::vector<uint8>>>& blocks);
 // The block of the format; false when the clipboard holds none.
 bool GetClipboardBlock(uint32 format, std::vector<uint8>* out);
 bool HasClipboardFormat(uint32 format);

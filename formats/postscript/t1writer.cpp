@@ -254,10 +254,25 @@ int T1ESTREAM::WriteFont(FONT* font, uint16 flags, T1EPROGRESS progress) {
   }
   const int masters = font->axis ? font->axis->masterCount : font->Masters();
   if (masters <= 1) return WriteSingleMasterFont(font, flags, nullptr, nullptr);
-  // The multiple-master dictionaries and procedures are not written yet.
-  (void)progress;
-  error = T1E_ERR_MULTIPLE_MASTER;
-  return 0;
+  // The design space must describe the masters the outlines carry.
+  const MM_DESIGN* d = font->axis;
+  if (!d || masters > MM_DESIGN::kMaxMasters || d->axisCount < 1 || d->axisCount > MM_DESIGN::kMaxAxes) {
+    error = T1E_ERR_MULTIPLE_MASTER;
+    return 0;
+  }
+  for (int32 i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (g && g->masters != masters) {
+      error = T1E_ERR_MULTIPLE_MASTER;
+      return 0;
+    }
+  }
+  for (int a = 0; a < d->axisCount; ++a)
+    if (d->mapCount[a] < 2 || d->mapCount[a] > MM_DESIGN::kMaxMapPairs) {
+      error = T1E_ERR_MULTIPLE_MASTER;
+      return 0;
+    }
+  return WriteProgram(font, flags, nullptr, progress, true);
 }
 
 int T1ESTREAM::WriteSingleMasterFont(FONT* font, uint16 flags, const WEIGHTVECTOR* weights,
@@ -266,8 +281,14 @@ int T1ESTREAM::WriteSingleMasterFont(FONT* font, uint16 flags, const WEIGHTVECTO
     error = T1E_ERR_NO_FONT;
     return 0;
   }
+  return WriteProgram(font, flags, weights, progress, false);
+}
+
+int T1ESTREAM::WriteProgram(FONT* font, uint16 flags, const WEIGHTVECTOR* weights,
+                            T1EPROGRESS progress, bool allMasters) {
   flags_ = flags;
   progress_ = progress;
+  allMasters_ = allMasters;
   error = T1E_OK;
   if (font->GlyphCount() >= T1E_MAX_GLYPHS && !(flags_ & T1E_PREVIEW)) {
     error = T1E_ERR_TOO_MANY_GLYPHS;
@@ -287,24 +308,52 @@ int T1ESTREAM::WriteSingleMasterFont(FONT* font, uint16 flags, const WEIGHTVECTO
   if (Cancelled(2, reinterpret_cast<intptr_t>(range))) return 0;
   weights_.Assign(weights ? weights : &font->info.weight_vector);
   masters_ = std::max<int32>(1, font->Masters());
-  // Glyph programs of the single master written.
-  programs_ = std::make_unique<T1GLYPHPROGRAMS>(font, 1, &weights_, &standard_,
-                                                subset_ != nullptr, flags_);
+  // Glyph programs of the single master written, or of every master.
+  programs_ = std::make_unique<T1GLYPHPROGRAMS>(font, allMasters_ ? masters_ : 1, &weights_,
+                                                &standard_, subset_ != nullptr, flags_);
 
-  Header(font);
+  if (allMasters_)
+    MultipleMasterHeader(font);
+  else
+    Header(font);
   if (Cancelled(0, 0)) return 0;
   Private(font);
-  OtherSubrs();
+  if (allMasters_) {
+    BlendPrivate(font);
+    MultipleMasterOtherSubrs();
+  } else {
+    OtherSubrs();
+  }
   if (Cancelled(0, 0)) return 0;
   if (!Terminal()) return 0;
   if (Cancelled(0, 0)) return 0;
+  WriteSubroutines(font);
+  if (Cancelled(0, 0)) return 0;
+  CharStrings(font);
+  if (Cancelled(0, 0)) return 0;
+  Trailer();
+  if (Cancelled(0, 0)) return 0;
+  programs_.reset();
+  return Commit() ? 1 : 0;
+}
 
+void T1ESTREAM::WriteSubroutines(FONT* font) {
   for (int s = 0; s < T1_STANDARD_SUBR_COUNT; ++s) {
     T1SUBR sub;
     sub.number = s;
     sub.bytes = T1StandardSubr(s);
     T1EncryptCharstring(sub.bytes.data(), sub.bytes.size());
     subrs_.push_back(std::move(sub));
+  }
+  // The blend subroutines the glyph programs of this many masters call.
+  if (allMasters_) {
+    for (int s = T1_STANDARD_SUBR_COUNT; s <= T1LastBlendSubr(masters_); ++s) {
+      T1SUBR sub;
+      sub.number = s;
+      sub.bytes = T1BlendSubr(s, masters_);
+      T1EncryptCharstring(sub.bytes.data(), sub.bytes.size());
+      subrs_.push_back(std::move(sub));
+    }
   }
   const std::vector<int32> order = GlyphOrder(font);
   // A glyph listed twice gets its hint subroutines once.
@@ -314,15 +363,8 @@ int T1ESTREAM::WriteSingleMasterFont(FONT* font, uint16 flags, const WEIGHTVECTO
     hinted[size_t(g)] = true;
     programs_->HintPass(g, &subrs_);
   }
-  if (Cancelled(0, 0)) return 0;
+  if (Cancelled(0, 0)) return;
   Subrs();
-  if (Cancelled(0, 0)) return 0;
-  CharStrings(font);
-  if (Cancelled(0, 0)) return 0;
-  Trailer();
-  if (Cancelled(0, 0)) return 0;
-  programs_.reset();
-  return Commit() ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -376,25 +418,11 @@ void T1ESTREAM::Prepare(FONT* font) {
 // ---------------------------------------------------------------------------
 // Header and dictionaries
 
-void T1ESTREAM::Header(FONT* font) {
+// Items up to /UnderlineThickness, with FontInfo left open.
+void T1ESTREAM::HeaderStart(FONT* font, const std::string& fontName, const std::string& fullName,
+                            int dictSize) {
   const FONTINFO& info = font->info;
   const bool preview = (flags_ & T1E_PREVIEW) != 0;
-  const bool instance = masters_ > 1 && font->axis;
-  selector_ = 1;
-
-  std::string fontName = info.font_name && *info.font_name ? info.font_name : "Untitled";
-  std::string fullName = info.full_name && *info.full_name ? info.full_name : fontName;
-  if (instance && !preview && info.font_name && *info.font_name) {
-    char buf[256];
-    font->axis->MakeInstanceName(buf, sizeof buf, info.font_name, &weights_, "_");
-    fontName = buf;
-  }
-  if (instance && info.full_name && *info.full_name) {
-    char buf[256];
-    font->axis->MakeInstanceName(buf, sizeof buf, info.full_name, &weights_, " ");
-    fullName = buf;
-  }
-
   Put("%!PS-AdobeFont-1.0: ");
   Put(fontName);
   if (info.version && *info.version) {
@@ -407,7 +435,7 @@ void T1ESTREAM::Header(FONT* font) {
   Line();
   Put("%%VMusage: 120000 150000");
   Line();
-  Int(11);
+  Int(dictSize);
   Keyword(T1KW_DICT);
   Keyword(T1KW_BEGIN);
   Line();
@@ -443,30 +471,12 @@ void T1ESTREAM::Header(FONT* font) {
   Int(Clamp(info.underline_thickness, -2000, 2000));
   Keyword(T1KW_DEF);
   Line();
-  {
-    const char* weight = info.weight;
-    if (!weight || !*weight || strcasecmp(weight, "All") == 0)
-      weight = ForceBoldAtInstance(font->masterSet, weights_) ? "Bold" : "Roman";
-    Text(T1KW_WEIGHT, weight);
-  }
-  Keyword(T1KW_END);
-  Token("readonly");
-  Keyword(T1KW_DEF);
-  Line();
-  Keyword(T1KW_FONTNAME);
-  Token(("/" + fontName).c_str());
-  Keyword(T1KW_DEF);
-  Line();
-  Keyword(T1KW_ENCODING);
-  Encoding(font);
-  Keyword(T1KW_PAINTTYPE);
-  Int(0);
-  Keyword(T1KW_DEF);
-  Line();
-  Keyword(T1KW_FONTTYPE);
-  Int(1);
-  Keyword(T1KW_DEF);
-  Line();
+}
+
+// FontMatrix, UniqueID, XUID and FontBBox (the box at the weight vector).
+void T1ESTREAM::HeaderMatrixToBBox(FONT* font) {
+  const FONTINFO& info = font->info;
+  const bool preview = (flags_ & T1E_PREVIEW) != 0;
   {
     // Positive slant angles lean right: x' = x + tan(slant) y.
     const double upm = info.upm ? info.upm : 1000;
@@ -503,28 +513,9 @@ void T1ESTREAM::Header(FONT* font) {
   {
     // The box in the font's own units (the one kept with the masters is
     // scaled to 1000 units per em for the metrics files).
-    const EXARRAY<GLYPH*>* glyphs = font->glyphs;
     const int n = std::clamp<int>(font->Masters(), 1, kMaxMasters);
     int16 box[4][kMaxMasters];
-    for (int m = 0; m < n; ++m) {
-      box[0][m] = box[1][m] = 32767;
-      box[2][m] = box[3][m] = -32767;
-    }
-    for (int32 i = 0; glyphs && i < glyphs->count; ++i) {
-      GLYPH* g = glyphs->items[i];
-      if (!g) continue;
-      for (int m = 0; m < n && m < g->masters; ++m) {
-        SRECT r;
-        g->GetBounds(m, &r, glyphs, 0.0);
-        if (r.xmin > r.xmax || r.ymin > r.ymax) continue;
-        box[0][m] = std::min(box[0][m], r.xmin);
-        box[1][m] = std::min(box[1][m], r.ymin);
-        box[2][m] = std::max(box[2][m], r.xmax);
-        box[3][m] = std::max(box[3][m], r.ymax);
-      }
-    }
-    for (int m = 0; m < n; ++m)
-      if (box[0][m] > box[2][m]) box[0][m] = box[1][m] = box[2][m] = box[3][m] = 0;
+    MasterBoxes(font, box);
     for (int k = 0; k < 4; ++k) {
       if (n == 1)
         bbox_[k] = box[k][0];
@@ -540,6 +531,77 @@ void T1ESTREAM::Header(FONT* font) {
     Keyword(T1KW_DEF);
     Line();
   }
+}
+
+void T1ESTREAM::MasterBoxes(FONT* font, int16 box[4][16]) const {
+  const EXARRAY<GLYPH*>* glyphs = font->glyphs;
+  const int n = std::clamp<int>(font->Masters(), 1, kMaxMasters);
+  for (int m = 0; m < n; ++m) {
+    box[0][m] = box[1][m] = 32767;
+    box[2][m] = box[3][m] = -32767;
+  }
+  for (int32 i = 0; glyphs && i < glyphs->count; ++i) {
+    GLYPH* g = glyphs->items[i];
+    if (!g) continue;
+    for (int m = 0; m < n && m < g->masters; ++m) {
+      SRECT r;
+      g->GetBounds(m, &r, glyphs, 0.0);
+      if (r.xmin > r.xmax || r.ymin > r.ymax) continue;
+      box[0][m] = std::min(box[0][m], r.xmin);
+      box[1][m] = std::min(box[1][m], r.ymin);
+      box[2][m] = std::max(box[2][m], r.xmax);
+      box[3][m] = std::max(box[3][m], r.ymax);
+    }
+  }
+  for (int m = 0; m < n; ++m)
+    if (box[0][m] > box[2][m]) box[0][m] = box[1][m] = box[2][m] = box[3][m] = 0;
+}
+
+void T1ESTREAM::Header(FONT* font) {
+  const FONTINFO& info = font->info;
+  const bool preview = (flags_ & T1E_PREVIEW) != 0;
+  const bool instance = masters_ > 1 && font->axis;
+  selector_ = 1;
+
+  std::string fontName = info.font_name && *info.font_name ? info.font_name : "Untitled";
+  std::string fullName = info.full_name && *info.full_name ? info.full_name : fontName;
+  if (instance && !preview && info.font_name && *info.font_name) {
+    char buf[256];
+    font->axis->MakeInstanceName(buf, sizeof buf, info.font_name, &weights_, "_");
+    fontName = buf;
+  }
+  if (instance && info.full_name && *info.full_name) {
+    char buf[256];
+    font->axis->MakeInstanceName(buf, sizeof buf, info.full_name, &weights_, " ");
+    fullName = buf;
+  }
+
+  HeaderStart(font, fontName, fullName, 11);
+  {
+    const char* weight = info.weight;
+    if (!weight || !*weight || strcasecmp(weight, "All") == 0)
+      weight = ForceBoldAtInstance(font->masterSet, weights_) ? "Bold" : "Roman";
+    Text(T1KW_WEIGHT, weight);
+  }
+  Keyword(T1KW_END);
+  Token("readonly");
+  Keyword(T1KW_DEF);
+  Line();
+  Keyword(T1KW_FONTNAME);
+  Token(("/" + fontName).c_str());
+  Keyword(T1KW_DEF);
+  Line();
+  Keyword(T1KW_ENCODING);
+  Encoding(font);
+  Keyword(T1KW_PAINTTYPE);
+  Int(0);
+  Keyword(T1KW_DEF);
+  Line();
+  Keyword(T1KW_FONTTYPE);
+  Int(1);
+  Keyword(T1KW_DEF);
+  Line();
+  HeaderMatrixToBBox(font);
   Keyword(T1KW_CURRENTDICT);
   Keyword(T1KW_END);
   Line();
@@ -609,7 +671,7 @@ void T1ESTREAM::Private(FONT* font) {
   selector_ = 2;
   Keyword(T1KW_DUP);
   Keyword(T1KW_PRIVATE);
-  Int(18);
+  Int(allMasters_ ? 22 : 18);
   Keyword(T1KW_DICT);
   Keyword(T1KW_DUP);
   Keyword(T1KW_BEGIN);
@@ -672,6 +734,11 @@ void T1ESTREAM::Private(FONT* font) {
   }
   if (snapH_ >= 2) list(T1KW_STEMSNAPH, mi.stem_snap_h, snapH_, -4000, 4000);
   if (snapV_ >= 2) list(T1KW_STEMSNAPV, mi.stem_snap_v, snapV_, -4000, 4000);
+}
+
+const char* const* T1OtherSubrsLines(int* count) {
+  *count = int(sizeof kOtherSubrs / sizeof kOtherSubrs[0]) - 3;
+  return kOtherSubrs + 3;
 }
 
 void T1ESTREAM::OtherSubrs() {

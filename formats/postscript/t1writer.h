@@ -25,6 +25,7 @@
 
 class FONT;
 class GLYPH;
+class MM_DESIGN;
 
 // Flags of the entry points.
 enum : uint16 {
@@ -53,7 +54,7 @@ enum : uint16 {
   X(T1E_ERR_KEYWORD, 9, "a keyword number outside the table")                                    \
   X(T1E_ERR_CANCELLED, 100, "the progress callback or the export terminal cancelled")            \
   X(T1E_ERR_TOO_MANY_GLYPHS, 101, "the font has 6400 glyphs or more")                            \
-  X(T1E_ERR_MULTIPLE_MASTER, 102, "all-masters output of a multiple-master font is not written") \
+  X(T1E_ERR_MULTIPLE_MASTER, 102, "the design space does not match the masters of the glyphs") \
   X(T1E_ERR_FILE, 103, "the file could not be written or put in place")                          \
   X(T1E_ERR_NO_FONT, 104, "no font was given")
 
@@ -62,6 +63,10 @@ enum : int16 {
   T1E_ERRORS(T1E_ERROR_ENUM)
 #undef T1E_ERROR_ENUM
 };
+
+// The published hint-replacement OtherSubrs, from "/OtherSubrs" to its
+// closing line, one text line each.
+const char* const* T1OtherSubrsLines(int* count);
 
 // The text of a code of T1E_ERRORS ("unknown error" for others).
 const char* T1EErrorText(int code);
@@ -107,9 +112,9 @@ class T1ESTREAM {
   // 1 on success; 0 on failure, refusal or cancellation (error tells which).
   int WriteSingleMasterFont(FONT* font, uint16 flags, const WEIGHTVECTOR* weights,
                             T1EPROGRESS progress);
-  // Writes all masters of a font. A font of one master is written as by
-  // WriteSingleMasterFont; a multiple-master font is refused
-  // (T1E_ERR_MULTIPLE_MASTER) until its dictionaries can be written.
+  // Writes all masters of a font: the multiple-master dictionaries and
+  // procedures, and glyph programs that blend through subroutines 5-9. A
+  // font of one master is written as by WriteSingleMasterFont.
   int WriteFont(FONT* font, uint16 flags, T1EPROGRESS progress);
 
   void SetTerminal(T1ETERMINAL callback) { terminal_ = callback; }
@@ -140,12 +145,28 @@ class T1ESTREAM {
   void EndSegment();
   bool Cancelled(int kind, intptr_t argument);
 
+  int WriteProgram(FONT* font, uint16 flags, const WEIGHTVECTOR* weights, T1EPROGRESS progress,
+                   bool allMasters);
+
   // Parts of the font program.
   void Prepare(FONT* font);
   void Header(FONT* font);
   void Encoding(FONT* font);
   void Private(FONT* font);
   void OtherSubrs();
+  // All-masters output (t1writer_mm.cpp).
+  void MultipleMasterHeader(FONT* font);
+  void BlendPrivate(FONT* font);
+  void MultipleMasterOtherSubrs();
+  void NormalizeDesignVector(const MM_DESIGN& design);
+  void ConvertDesignVector(const MM_DESIGN& design);
+  // The font's box per master, in its own units, empty masters as zeros.
+  void MasterBoxes(FONT* font, int16 box[4][16]) const;
+  void HeaderStart(FONT* font, const std::string& fontName, const std::string& fullName,
+                   int dictSize);
+  void HeaderMatrixToBBox(FONT* font);
+  // Standard, blend and hint subroutines, then the Subrs section.
+  void WriteSubroutines(FONT* font);
   bool Terminal();
   void Subrs();
   void CharStrings(FONT* font);
@@ -176,6 +197,7 @@ class T1ESTREAM {
   int hexColumn_ = 0;
 
   int masters_ = 1;
+  bool allMasters_ = false;  // WriteFont of a multiple-master font
   WEIGHTVECTOR weights_;
   MASTER_SET set_;  // the font's parameters with sorted lists and clean stem snaps
   int32 snapH_ = 0, snapV_ = 0;

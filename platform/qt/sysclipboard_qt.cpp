@@ -29,6 +29,17 @@ class QtClipboard : public ClipboardBackend {
     stale_ = true;
     return true;
   }
+  bool PutMany(const std::vector<std::pair<std::string, std::vector<uint8>>>& blocks) override {
+    QClipboard* board = QGuiApplication::clipboard();
+    if (!board || blocks.empty()) return false;
+    auto* data = new QMimeData;
+    for (const auto& b : blocks)
+      data->setData(QString::fromStdString(b.first),
+                    QByteArray(reinterpret_cast<const char*>(b.second.data()), qsizetype(b.second.size())));
+    board->setMimeData(data);
+    stale_ = true;
+    return true;
+  }
   bool Get(const std::string& mime, std::vector<uint8>* bytes) const override {
     QClipboard* board = QGuiApplication::clipboard();
     const QMimeData* data = board ? board->mimeData() : nullptr;

@@ -30,6 +30,7 @@ inline constexpr char kFontForge[] = "/usr/bin/fontforge";       // fontforge, b
 inline constexpr char kPdfToText[] = "/usr/bin/pdftotext";       // poppler-utils
 inline constexpr char kPdfToPpm[] = "/usr/bin/pdftoppm";         // poppler-utils
 inline constexpr char kPdfInfo[] = "/usr/bin/pdfinfo";           // poppler-utils
+inline constexpr char kGs[] = "/usr/bin/gs";                     // ghostscript
 
 // ---------------------------------------------------------------------------
 // Data files

@@ -346,8 +346,9 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
   return file.Commit() ? kWriteOK : kWriteFailed;
 }
 
-// Type 1 output, PFB or PFA, of the font's current instance.
-int WriteType1(FONTLIST* list, FONT* font, const std::string& target, bool pfa) {
+// Type 1 output, PFB or PFA, of the font's current instance or of all its
+// masters.
+int WriteType1(FONTLIST* list, FONT* font, const std::string& target, bool pfa, bool allMasters) {
   const EXPORTSETTINGS s = SelectSettings(font, 0x2);
   FONTLIST::PROMPTS& ask = list->prompts;
   const int prepare = FONT::kPrepareAverageWidth | FONT::kPrepareBoundingBox;
@@ -388,14 +389,17 @@ int WriteType1(FONTLIST* list, FONT* font, const std::string& target, bool pfa) 
     T1ESTREAM out(&file, pfa);
     if (Interactive(list) && s.T1Terminal && ask.terminal) out.SetTerminal(ask.terminal);
     if (g_type1WriteClock) out.SetClock(g_type1WriteClock);
-    ok = out.WriteSingleMasterFont(font, flags, nullptr, list->interactive ? list->progress : nullptr);
+    const T1EPROGRESS progress = list->interactive ? list->progress : nullptr;
+    ok = allMasters ? out.WriteFont(font, flags, progress)
+                    : out.WriteSingleMasterFont(font, flags, nullptr, progress);
     error = out.error;
   }
   font->info.italic_angle = angle;
   if (!ok) return error == T1E_ERR_CANCELLED ? kWriteCancelled : kWriteFailed;
   if (!file.Commit()) return kWriteFailed;
-  // The metrics files beside the new font.
-  uint32 metrics = kSaveMetricsSingleMaster | flags;
+  // The metrics files beside the new font: for all masters of a
+  // multiple-master font only its MMM file.
+  uint32 metrics = (allMasters ? 0 : kSaveMetricsSingleMaster) | flags;
   if (s.T1PFM) metrics |= kSaveMetricsPFM;
   if (s.T1AFM) metrics |= kSaveMetricsAFM;
   if ((metrics & (kSaveMetricsPFM | kSaveMetricsAFM)) &&
@@ -442,9 +446,7 @@ int FONTLIST::WriteFontFile(FONT* font, const char* path, int allMasters, int ty
   switch (row->writer) {
     case FileWriter::kNative: return WriteNative(this, font, target, index);
     case FileWriter::kType1:
-      // All-masters output comes with the multiple-master dictionaries.
-      if (allMasters) return kWriteUnsupported;
-      return WriteType1(this, font, target, row->type == kFilePFA);
+      return WriteType1(this, font, target, row->type == kFilePFA, allMasters != 0);
     case FileWriter::kTrueType: return WriteTrueType(this, font, target);
     case FileWriter::kOpenTypeCFF:
       // OpenType with CFF outlines comes with the OpenType build.

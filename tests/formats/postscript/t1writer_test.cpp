@@ -582,7 +582,7 @@ TEST_F(T1Writer, RefusalsAndFailuresLeaveTheTargetAlone) {
     EXPECT_GT(g_progressCalls, 2);
     onlyTarget();
   }
-  // All masters of a multiple-master font cannot be written yet.
+  // A design space of two masters over glyphs of one is refused.
   {
     fresh();
     f->axis->masterCount = 2;

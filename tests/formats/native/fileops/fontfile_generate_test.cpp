@@ -146,10 +146,8 @@ TEST_F(GenerateByType, EverySupportedTypeFromOneFont) {
   // The PFA is text.
   const std::string pfaText = oracle::ReadFile(dir.File("out.pfa"));
   EXPECT_EQ(pfaText.rfind("%!PS-AdobeFont-1.0", 0), 0u);
-  // OpenType with CFF outlines and all-masters Type 1 are refused clearly.
+  // OpenType with CFF outlines is refused clearly.
   EXPECT_EQ(Write(dir.File("out.otf")), kWriteUnsupported);
-  EXPECT_EQ(Write(dir.File("mm.pfb"), kFilePFBAllMasters), kWriteUnsupported);
-  EXPECT_EQ(Write(dir.File("mm.pfa"), kFilePFAAllMasters), kWriteUnsupported);
   // QGA and CID are never written; "tte" and "ttc" have nothing to write.
   EXPECT_EQ(Write(dir.File("out.qga")), kWriteRefused);
   EXPECT_EQ(Write(dir.File("out.cid")), kWriteRefused);
