@@ -21,6 +21,7 @@ inline constexpr char kPython[] = "/usr/bin/python3";            // python3-mini
 inline constexpr char kT1Asm[] = "/usr/bin/t1asm";               // t1utils
 inline constexpr char kT1Ascii[] = "/usr/bin/t1ascii";           // t1utils
 inline constexpr char kT1Disasm[] = "/usr/bin/t1disasm";         // t1utils
+inline constexpr char kT1Mac[] = "/usr/bin/t1mac";               // t1utils
 inline constexpr char kT1Lint[] = "/usr/bin/t1lint";             // lcdf-typetools
 inline constexpr char kTx[] = "/usr/libexec/afdko/tx";           // afdko
 inline constexpr char kOtsSanitize[] = "/usr/bin/ots-sanitize";  // opentype-sanitizer
