@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -356,10 +358,21 @@ TEST_F(ResourceForkTest, PrinterFontFilesOfT1mac) {
   }
 }
 
+// With KORVANE_KEEP_DAMAGED=folder the damaged files are also written
+// there, for the fuzz target's kept inputs (tests/data/macfile/damaged).
+void KeepAsSeed(const std::string& what, const std::vector<uint8>& file) {
+  const char* folder = std::getenv("KORVANE_KEEP_DAMAGED");
+  if (!folder) return;
+  std::string name;
+  for (char c : what) name += std::isalnum(uint8(c)) ? c : '_';
+  WriteAll(std::string(folder) + "/" + name + ".bin", file);
+}
+
 // Damaged forks, each made from a good one by changing one field.
 TEST_F(ResourceForkTest, DamagedForksAreRefused) {
   const std::string good = Make("good.bin", {{"POST", 501, "Name", {1, 2, 3, 4}}, {"POST", 502, nullptr, {5}}, {"FOND", 128, "F", {6}}});
   const std::vector<uint8> base = ReadAll(good);
+  KeepAsSeed("good", base);
   const size_t f = ForkStart(base);
   const uint32 dataLen = Be(base, f + 8, 4);
   const size_t m = f + Be(base, f + 4, 4);
@@ -397,6 +410,7 @@ TEST_F(ResourceForkTest, DamagedForksAreRefused) {
     PutBe(file, c.at, c.width, c.value);
     const std::string path = Path("damaged.bin");
     WriteAll(path, file);
+    KeepAsSeed(c.what, file);
     MAC_FILE mac;
     try {
       mac.Open(path);
@@ -412,6 +426,7 @@ TEST_F(ResourceForkTest, DamagedForksAreRefused) {
     const uint32 mapLen = Be(base, f + 12, 4);
     const size_t nameList = m + Be(base, m + 26, 2);
     file[nameList] = uint8(mapLen);  // "Name" is the first name
+    KeepAsSeed("name past the map", file);
     WriteAll(Path("name.bin"), file);
     MAC_FILE mac;
     mac.Open(Path("name.bin"));
