@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +22,31 @@
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// From the sanitizers' allocator interface (gcc ships no header for it).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*mallocHook)(const volatile void*, size_t), void (*freeHook)(const volatile void*));
+#define KORVANE_WATCH_ALLOCATIONS 1
+#endif
+
 namespace {
+
+#if KORVANE_WATCH_ALLOCATIONS
+// The largest single allocation since the last reset, so a damaged file can
+// be shown to cost no more memory than it holds.
+std::atomic<size_t> g_largest{0};
+void OnMalloc(const volatile void*, size_t size) {
+  size_t seen = g_largest.load();
+  while (size > seen && !g_largest.compare_exchange_weak(seen, size)) {
+  }
+}
+void OnFree(const volatile void*) {}
+void WatchAllocations() {
+  static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
+  (void)installed;
+  g_largest = 0;
+}
+#endif
 
 uint32 Be(const std::vector<uint8>& b, size_t at, int width) {
   uint32 v = 0;
@@ -411,14 +436,22 @@ TEST_F(ResourceForkTest, DamagedForksAreRefused) {
     const std::string path = Path("damaged.bin");
     WriteAll(path, file);
     KeepAsSeed(c.what, file);
-    MAC_FILE mac;
-    try {
-      mac.Open(path);
-      mac.GetResourceMap();
-      ADD_FAILURE() << "a damaged fork must be refused";
-    } catch (const MAC_ERROR& e) {
-      EXPECT_EQ(e.Code(), 13u) << e.Text();
+#if KORVANE_WATCH_ALLOCATIONS
+    WatchAllocations();
+#endif
+    {
+      MAC_FILE mac;
+      try {
+        mac.Open(path);
+        mac.GetResourceMap();
+        ADD_FAILURE() << "a damaged fork must be refused";
+      } catch (const MAC_ERROR& e) {
+        EXPECT_EQ(e.Code(), 13u) << e.Text();
+      }
     }
+#if KORVANE_WATCH_ALLOCATIONS
+    EXPECT_LE(g_largest.load(), file.size() + 1024);
+#endif
   }
   // A name that runs past the map's end.
   {
