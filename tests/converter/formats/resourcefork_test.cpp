@@ -481,3 +481,30 @@ TEST_F(ResourceForkTest, DamagedForksAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A type listed twice in the type list is one type of the map, written once.
+TEST_F(ResourceForkTest, TypeListedTwiceIsOneType) {
+  const std::string path = Make("twice.bin", {{"POST", 501, nullptr, {1}}, {"FOND", 128, "F", {2}}});
+  std::vector<uint8> file = ReadAll(path);
+  const size_t f = ForkStart(file);
+  const size_t tl = f + Be(file, f + 4, 4) + 28;
+  PutBe(file, tl + 2, 4, MacType("POST"));  // the 'FOND' entry now says 'POST'
+  WriteAll(path, file);
+  {
+    MAC_FILE mac;
+    mac.OpenForUpdate(path);
+    RESOURCE_MAP* map = mac.GetResourceMap();
+    EXPECT_EQ(map->Types(), std::vector<uint32>{MacType("POST")});
+    EXPECT_EQ(map->GetResourceCount(MacType("POST")), 2);
+    EXPECT_EQ(map->GetIndexedResource(MacType("POST"), 0)->id, 128);
+    EXPECT_EQ(map->GetIndexedResource(MacType("POST"), 1)->id, 501);
+    mac.Close();
+  }
+  const std::vector<std::string> lines = ParseLayout(ReadAll(path));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(FontTools({path})[path], lines);
+}
+
+}  // namespace
