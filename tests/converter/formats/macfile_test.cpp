@@ -414,3 +414,37 @@ TEST_F(MacFileTest, ReadOnlyTargetIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MacFileTest, DetachedMapOutlivesItsFile) {
+  const std::string path = Path("detach.bin");
+  {
+    MAC_FILE f;
+    f.Create(path, MacType("FFIL"), MacType("DMOV"));
+    f.GetResourceMap()->AddResource(MacType("FOND"), 128, {1, 2}, "A");
+    f.GetResourceMap()->AddResource(MacType("NFNT"), 200, {3});
+    f.Close();
+  }
+  std::unique_ptr<FORK> fork;
+  {
+    MAC_FILE f;
+    f.Open(path);
+    f.GetResourceMap()->GetResource(MacType("FOND"), 128)->LoadData();
+    fork = f.DetachResourceFork();
+    f.Close();
+  }
+  auto* map = dynamic_cast<RESOURCE_MAP*>(fork.get());
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->GetResource(MacType("FOND"), 128)->data, (std::vector<uint8>{1, 2}));
+  // Data never loaded cannot be fetched from a closed file: refused, not read
+  // through a stream that is gone.
+  try {
+    map->GetResource(MacType("NFNT"), 200)->LoadData();
+    ADD_FAILURE() << "loading from a closed file must throw";
+  } catch (const MAC_ERROR& e) {
+    EXPECT_EQ(e.Code(), 13u);
+  }
+}
+
+}  // namespace
