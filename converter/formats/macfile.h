@@ -1,0 +1,106 @@
+// MAC_FILE: a Mac file kept on disk as a MacBinary file (a 128-byte header
+// with the Finder information, the data fork, the resource fork, each padded
+// to a multiple of 128 bytes). It reads and checks the header, hands out the
+// forks and writes a complete file back on Close.
+//
+// Created and updated files are written to a private temporary file beside
+// the target, which replaces the target only when Close has written all of
+// it; a write that fails, or a MAC_FILE destroyed while an exception unwinds,
+// leaves the old file as it was and no temporary file behind.
+//
+// The header of a file being read is hostile input: its name, fork lengths
+// and offsets are checked against the file (in 64 bits) before use.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "converter/formats/bytestream.h"
+#include "converter/formats/fork.h"
+#include "converter/formats/resourcefork.h"
+
+class ATOMICFILE;
+
+// The clock and time zone the dates are converted with; tests inject fixed
+// ones. utcOffset answers the local offset from UTC in seconds at a moment.
+// Null restores the system's.
+void SetMacFileClock(int64 (*now)(), int32 (*utcOffset)(int64 unixTime));
+int64 MacFileNow();
+// Seconds from 1904-01-01 local time to 1970-01-01 UTC, at this moment:
+// Mac time = Unix time + MacEpochOffset().
+int64 MacEpochOffset();
+
+// CRC-16 of MacBinary II headers (polynomial 0x1021, initial 0, most
+// significant bit first, no final inversion).
+uint16 MacBinaryCrc(const uint8* data, size_t size);
+
+class MAC_FILE {
+ public:
+  enum STATE { CLOSED = 0, READING = 1, WRITING = 2 };
+
+  MAC_FILE();
+  // Writes a file being created or updated, except while an exception
+  // unwinds: then the partial output is dropped.
+  virtual ~MAC_FILE();
+  MAC_FILE(const MAC_FILE&) = delete;
+  MAC_FILE& operator=(const MAC_FILE&) = delete;
+
+  virtual std::string GetName() const;
+  // Keeps at most 63 characters.
+  virtual void SetName(const std::string& name);
+  virtual void Open(const std::string& path);
+  virtual void OpenForUpdate(const std::string& path);
+  virtual void Create(const std::string& path, uint32 type, uint32 creator);
+  virtual void Close();
+  // The resource fork parsed (an empty map when the file has none); null
+  // when the resource fork is raw.
+  virtual RESOURCE_MAP* GetResourceMap();
+  // kind 0: an empty RESOURCE_MAP; any other kind: an empty raw DATA_FORK.
+  virtual FORK* NewFork(int kind);
+  virtual void WriteResourceFork();
+  virtual DATA_FORK* GetDataFork();
+  virtual DATA_FORK* NewDataFork();
+  virtual void WriteDataFork();
+  virtual uint32 GetType() const;
+  virtual uint32 GetCreator() const;
+  virtual bool IsWritable() const { return state_ == WRITING; }
+
+  // Hands out the resource fork; it no longer reaches this file, so its
+  // resources' data must have been loaded before.
+  std::unique_ptr<FORK> DetachResourceFork();
+
+  // The header as it stands in the file (big-endian); callers set fields
+  // such as the Finder flags (offsets 73 and 101) here before Close. The
+  // dates, name length and versions are set by Close.
+  uint8* Header() { return header_.data(); }
+  const uint8* Header() const { return header_.data(); }
+  uint16 FinderFlags() const { return uint16(header_[73] << 8 | header_[101]); }
+  void SetFinderFlags(uint16 flags) {
+    header_[73] = uint8(flags >> 8);
+    header_[101] = uint8(flags);
+  }
+  // Dates as Unix times.
+  int64 creationTime = 0;
+  int64 modificationTime = 0;
+
+  STATE State() const { return state_; }
+  uint32 DataForkLength() const;
+  uint32 ResourceForkLength() const;
+  uint32 ResourceForkOffset() const { return resourceOffset_; }
+
+ private:
+  void ReadHeader();
+  // Drops everything without writing; the target stays as it was.
+  void Abandon();
+
+  std::unique_ptr<STREAM_HOLDER> holder_;
+  std::unique_ptr<ATOMICFILE> out_;
+  std::array<uint8, 128> header_{};
+  uint32 dataOffset_ = 128;
+  uint32 resourceOffset_ = 128;
+  std::unique_ptr<FORK> resourceFork_;
+  std::unique_ptr<DATA_FORK> dataFork_;
+  STATE state_ = CLOSED;
+  int uncaught_ = 0;
+};
