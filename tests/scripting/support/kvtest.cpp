@@ -10,6 +10,7 @@
 
 #include "scripting/host/scriptbase.h"
 #include "scripting/objects/point.h"
+#include "scripting/objects/rect.h"
 #include "scripting/objects/varray.h"
 
 namespace {
@@ -43,6 +44,9 @@ struct TEST_RECORD {
 // Runs: the VArray kinds, and 20 for the widths of the hint-like records
 // (kind 4 at their stride).
 constexpr int kStrided = 20;
+// The positions of a Rect's corners: the first two pairs of run 12.
+constexpr Py_ssize_t kLowCorner = 30;
+constexpr Py_ssize_t kHighCorner = 31;
 
 size_t RunOffset(intptr_t run) {
   switch (run) {
@@ -96,6 +100,8 @@ void* PairOf(PyObject* owner, Py_ssize_t kind) {
   switch (kind) {
     case POINT_SHORT: return r->spair;
     case POINT_INT: return r->ipair;
+    case kLowCorner: return r->spairs[0];
+    case kHighCorner: return r->spairs[1];
     default: return r->dpair;
   }
 }
@@ -152,6 +158,15 @@ PyObject* Point(PyObject* self, PyObject* args) {
   if (!PyArg_ParseTuple(args, "l", &kind)) return nullptr;
   if (kind != POINT_SHORT && kind != POINT_INT && kind != POINT_DOUBLE) return RaiseScriptError("no such pair");
   return NewPointView(int32_t(kind), self, PairOf, kind, nullptr);
+}
+
+// rect(): a new Rect whose corners are views of the first two 16-bit pairs
+// of run 12.
+PyObject* Rect(PyObject* self, PyObject*) {
+  PyRef ll(NewPointView(POINT_SHORT, self, PairOf, kLowCorner, nullptr));
+  PyRef ur(NewPointView(POINT_SHORT, self, PairOf, kHighCorner, nullptr));
+  if (!ll || !ur) return nullptr;
+  return NewRectOfCorners(ll.release(), ur.release());
 }
 
 // raw(run, i) / raw(-kind): the bytes of an element (or of a pair).
@@ -224,6 +239,7 @@ PyObject* Slot(PyObject* self, PyObject* args) {
 PyMethodDef kMethods[] = {
     {"varray", VArray, METH_VARARGS, nullptr},
     {"point", Point, METH_VARARGS, nullptr},
+    {"rect", Rect, METH_NOARGS, nullptr},
     {"raw", Raw, METH_VARARGS, nullptr},
     {"poke", Poke, METH_VARARGS, nullptr},
     {"free", Free, METH_NOARGS, nullptr},
