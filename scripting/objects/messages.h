@@ -139,7 +139,7 @@ inline constexpr const char kMatrixMulRight[] =
 // ---- Rect ----
 inline constexpr const char kRectDoc[] =
     "===============================================\n"
-    "  Rect - class to represent rectangle\n"
+    "  Rect - base class to represent rectangle\n"
     "===============================================\n"
     "Integer or float values are accepted as coordinates\n"
     "\n"

@@ -50,7 +50,8 @@ constexpr Py_ssize_t kHighCorner = 31;
 
 size_t RunOffset(intptr_t run) {
   switch (run) {
-    case 1: return offsetof(TEST_RECORD, u8);
+    case 1:
+    case 9: return offsetof(TEST_RECORD, u8);
     case 2: return offsetof(TEST_RECORD, s8);
     case 3: return offsetof(TEST_RECORD, u16);
     case 4: return offsetof(TEST_RECORD, s16);
@@ -106,7 +107,8 @@ void* PairOf(PyObject* owner, Py_ssize_t kind) {
   }
 }
 
-bool ValidRun(long run) { return run == kStrided || (RunOffset(run) != 0 || run == 1); }
+// Run 9 binds the bytes of run 1 under the code 9, which is no kind.
+bool ValidRun(long run) { return run == kStrided || run == 9 || (RunOffset(run) != 0 || run == 1); }
 
 void UnbindAll(OWNER* o) {
   for (PyObject*& slot : o->slots)
