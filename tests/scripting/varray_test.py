@@ -231,6 +231,18 @@ class SanitizerSeesFreedReads(unittest.TestCase):
         self.assertNotEqual(run.returncode, 0)
         self.assertIn("heap-use-after-free", run.stderr)
 
+    def test_a_record_the_module_loses_is_reported(self):
+        # The runner's leak suppressions cover the interpreter's blocks,
+        # never the module's.
+        if "detect_leaks=1" not in os.environ.get("ASAN_OPTIONS", ""):
+            self.skipTest("leak reports are off")
+        script = "import KV, kvtest\nkvtest.TestOwner().lose()\n"
+        run = subprocess.run([sys.executable, "-c", script], env=dict(os.environ), capture_output=True,
+                             text=True, timeout=120)
+        self.assertNotEqual(run.returncode, 0)
+        self.assertIn("detected memory leaks", run.stderr)
+        self.assertIn("in Lose ", run.stderr)
+
 
 if __name__ == "__main__":
     unittest.main()

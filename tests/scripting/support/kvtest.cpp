@@ -222,6 +222,12 @@ PyObject* Free(PyObject* self, PyObject*) {
   Py_RETURN_NONE;
 }
 
+// lose(): a broken owner's slip: a new record that nobody frees.
+PyObject* Lose(PyObject* self, PyObject*) {
+  AsOwner(self)->stale = new TEST_RECORD();
+  Py_RETURN_NONE;
+}
+
 // unbind(run): the owner lets the run's cached view go.
 PyObject* Unbind(PyObject* self, PyObject* args) {
   long run = 0;
@@ -245,6 +251,7 @@ PyMethodDef kMethods[] = {
     {"raw", Raw, METH_VARARGS, nullptr},
     {"poke", Poke, METH_VARARGS, nullptr},
     {"free", Free, METH_NOARGS, nullptr},
+    {"lose", Lose, METH_NOARGS, nullptr},
     {"unbind", Unbind, METH_VARARGS, nullptr},
     {"cached", Slot, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
