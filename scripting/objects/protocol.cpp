@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "scripting/host/scriptbase.h"
+#include "scripting/host/wrapperbase.h"
 #include "scripting/objects/messages.h"
+#include "scripting/objects/point.h"
+#include "scripting/objects/varray.h"
 
 std::string FormatText(const char* format, const char* value) {
   const int n = std::snprintf(nullptr, 0, format, value);
@@ -80,6 +83,34 @@ PyObject* DirWithAttributes(PyObject* self, const char* const* names, int count)
   PyRef m(PyUnicode_FromString("__methods__"));
   if (!m || PyList_Append(list.get(), m.get()) != 0) return nullptr;
   return list.release();
+}
+
+std::string ReprEnding(const char* parentName, char quote) {
+  if (!parentName) return ", orphan>";
+  std::string text = ", parent: ";
+  text += quote;
+  text += parentName;
+  text += quote;
+  text += '>';
+  return text;
+}
+
+void DetachCachedViews(PyObject** slots, int count) {
+  for (int i = 0; i < count; i++) {
+    PyObject* child = slots[i];
+    if (!child) continue;
+    if (IsVArray(child)) {
+      VArrayUnbind(child);  // empties the slot
+    } else if (IsPoint(child)) {
+      // A view stays a view, of nothing: it refuses from now on.
+      auto* w = reinterpret_cast<KV_WRAPPER*>(child);
+      w->cacheSlot = nullptr;
+      Py_CLEAR(w->holder);
+    } else {
+      WrapperDetachSlots(&slots[i], 1);
+    }
+    slots[i] = nullptr;
+  }
 }
 
 std::string FormatG(double value) {

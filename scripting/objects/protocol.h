@@ -27,6 +27,15 @@ PyObject* ReadMethodOrFail(PyObject* self, PyObject* name);
 // the interpreter's own names. For a "__dir__" method entry.
 PyObject* DirWithAttributes(PyObject* self, const char* const* names, int count);
 
+// The end of a wrapper's repr: ", parent: \"name\">" (the quote given) for a
+// wrapper with a parent, ", orphan>" for one without (name null).
+std::string ReprEnding(const char* parentName, char quote);
+
+// Destruction's second step, for a wrapper dying with sub-objects still in
+// its cache slots: a VArray is unbound (left empty), a wrapper detached (it
+// loses its slot and its parent and then finds no record).
+void DetachCachedViews(PyObject** slots, int count);
+
 // Formats like printf's %g of a double.
 std::string FormatG(double value);
 

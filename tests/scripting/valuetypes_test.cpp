@@ -9,6 +9,7 @@
 #include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/objects/point.h"
+#include "scripting/objects/protocol.h"
 #include "scripting/objects/rect.h"
 #include "scripting/objects/varray.h"
 
@@ -101,6 +102,34 @@ TEST_F(ValueTypesTest, BindingAgainTakesTheNewOwnerFirst) {
   EXPECT_EQ(reinterpret_cast<KV_VArray*>(view.get())->stride, 2);
   EXPECT_EQ(VArrayDefaultStride(13), 16);
   EXPECT_EQ(VArrayDefaultStride(9), 0);
+}
+
+TEST(WrapperProtocol, ReprEndings) {
+  EXPECT_EQ(ReprEnding(nullptr, '"'), ", orphan>");
+  EXPECT_EQ(ReprEnding("A", '"'), ", parent: \"A\">");
+  EXPECT_EQ(ReprEnding("Font Bold", '\''), ", parent: 'Font Bold'>");
+}
+
+TEST_F(ValueTypesTest, DyingOwnerDetachesWhatItsSlotsStillHold) {
+  PyRef owner(PyList_New(0));
+  PyObject* slots[3] = {nullptr, nullptr, nullptr};
+  // A view that holds no reference on its owner, and a Point cached in a
+  // slot that holds its owner.
+  PyRef view(NewVArray());
+  VArrayBind(view.get(), &slots[0], owner.get(), 6, Values, 0, 4, VA_INT16, -1);
+  PyRef point(NewPointView(POINT_SHORT, owner.get(), [](PyObject*, Py_ssize_t) -> void* { return g_values; },
+                           0, &slots[2]));
+  slots[2] = point.get();
+  const Py_ssize_t held = Py_REFCNT(owner.get());
+  DetachCachedViews(slots, 3);
+  EXPECT_EQ(slots[0], nullptr);
+  EXPECT_EQ(slots[2], nullptr);
+  EXPECT_EQ(PySequence_Size(view.get()), 0);
+  EXPECT_EQ(Py_REFCNT(owner.get()), held - 1);  // the Point let its owner go
+  double x = 0, y = 0;
+  EXPECT_FALSE(PointGet(point.get(), &x, &y));  // detached: no record
+  EXPECT_TRUE(PyErr_ExceptionMatches(PyExc_RuntimeError));
+  PyErr_Clear();
 }
 
 TEST_F(ValueTypesTest, TypesAreBuiltAnewAtEveryStart) {
