@@ -6,11 +6,11 @@
 
 #include "scripting/app/optionsobject.h"
 #include "scripting/host/scriptbase.h"
-#include "scripting/objects/matrix.h"
-#include "scripting/objects/point.h"
-#include "scripting/objects/rect.h"
-#include "scripting/objects/uni.h"
-#include "scripting/objects/varray.h"
+#include "scripting/glyphobjects/matrix.h"
+#include "scripting/glyphobjects/point.h"
+#include "scripting/glyphobjects/rect.h"
+#include "scripting/fontobjects/uni.h"
+#include "scripting/glyphobjects/varray.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptbase.h"
-#include "scripting/objects/point.h"
-#include "scripting/objects/protocol.h"
-#include "scripting/objects/rect.h"
-#include "scripting/objects/varray.h"
+#include "scripting/glyphobjects/point.h"
+#include "scripting/fontobjects/protocol.h"
+#include "scripting/glyphobjects/rect.h"
+#include "scripting/glyphobjects/varray.h"
 
 namespace {
 

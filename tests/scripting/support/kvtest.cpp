@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "scripting/host/scriptbase.h"
-#include "scripting/objects/point.h"
-#include "scripting/objects/rect.h"
-#include "scripting/objects/varray.h"
+#include "scripting/glyphobjects/point.h"
+#include "scripting/glyphobjects/rect.h"
+#include "scripting/glyphobjects/varray.h"
 
 namespace {
 

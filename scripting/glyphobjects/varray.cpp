@@ -1,4 +1,4 @@
-#include "scripting/objects/varray.h"
+#include "scripting/glyphobjects/varray.h"
 
 #include <cstdio>
 #include <cstring>
@@ -7,9 +7,9 @@
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/scriptmodule.h"
 #include "scripting/host/wrapperbase.h"
-#include "scripting/objects/messages.h"
-#include "scripting/objects/point.h"
-#include "scripting/objects/protocol.h"
+#include "scripting/fontobjects/messages.h"
+#include "scripting/glyphobjects/point.h"
+#include "scripting/fontobjects/protocol.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scripting/objects/point.h"
+#include "scripting/glyphobjects/point.h"
 
 #include <cmath>
 #include <cstring>
@@ -7,10 +7,10 @@
 #include "scripting/app/conversions.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/scriptmodule.h"
-#include "scripting/objects/matrix.h"
-#include "scripting/objects/messages.h"
-#include "scripting/objects/protocol.h"
-#include "scripting/objects/rect.h"
+#include "scripting/glyphobjects/matrix.h"
+#include "scripting/fontobjects/messages.h"
+#include "scripting/fontobjects/protocol.h"
+#include "scripting/glyphobjects/rect.h"
 
 namespace {
 

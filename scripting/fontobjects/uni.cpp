@@ -1,4 +1,4 @@
-#include "scripting/objects/uni.h"
+#include "scripting/fontobjects/uni.h"
 
 #include <cctype>
 #include <cstdio>
@@ -7,8 +7,8 @@
 #include "scripting/app/conversions.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/scriptmodule.h"
-#include "scripting/objects/messages.h"
-#include "scripting/objects/protocol.h"
+#include "scripting/fontobjects/messages.h"
+#include "scripting/fontobjects/protocol.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scripting/objects/protocol.h"
+#include "scripting/fontobjects/protocol.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -8,9 +8,9 @@
 
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/wrapperbase.h"
-#include "scripting/objects/messages.h"
-#include "scripting/objects/point.h"
-#include "scripting/objects/varray.h"
+#include "scripting/fontobjects/messages.h"
+#include "scripting/glyphobjects/point.h"
+#include "scripting/glyphobjects/varray.h"
 
 std::string FormatText(const char* format, const char* value) {
   const int n = std::snprintf(nullptr, 0, format, value);

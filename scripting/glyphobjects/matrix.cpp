@@ -1,4 +1,4 @@
-#include "scripting/objects/matrix.h"
+#include "scripting/glyphobjects/matrix.h"
 
 #include <cstdio>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include "scripting/app/conversions.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/scriptmodule.h"
-#include "scripting/objects/messages.h"
-#include "scripting/objects/protocol.h"
+#include "scripting/fontobjects/messages.h"
+#include "scripting/fontobjects/protocol.h"
 
 namespace {
 
