@@ -116,7 +116,7 @@ bool ScriptBytesValue(PyObject* value, std::string* out) {
 }
 
 PyObject* RaiseMissingMethod() {
-  PyErr_SetString(PyExc_TypeError, "Extension object missing a required method.");
+  PyErr_SetString(PyExc_RuntimeError, "Extension object missing a required method.");
   return nullptr;
 }
 

@@ -81,7 +81,7 @@ PyObject* BytesToScript(const void* data, size_t length);
 bool ScriptBytesValue(PyObject* value, std::string* out);
 
 // ---- Python 2 behaviours in Python 3 terms ----
-// Raises TypeError "Extension object missing a required method." (the
+// Raises RuntimeError "Extension object missing a required method." (the
 // answer of a slot a type does not have); null.
 PyObject* RaiseMissingMethod();
 // A slice turned into the bounds an old slice slot received: a negative

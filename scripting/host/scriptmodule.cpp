@@ -6,6 +6,11 @@
 
 #include "scripting/app/optionsobject.h"
 #include "scripting/host/scriptbase.h"
+#include "scripting/glyphobjects/matrix.h"
+#include "scripting/glyphobjects/point.h"
+#include "scripting/glyphobjects/rect.h"
+#include "scripting/fontobjects/uni.h"
+#include "scripting/glyphobjects/varray.h"
 
 namespace {
 
@@ -24,8 +29,8 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
     {"VExFontNames", nullptr, true},      {"VExTTTables", nullptr, true},
     {"VExAnchorArray", nullptr, true},
 
-    {"VArray", nullptr, false},           {"Point", nullptr, false},
-    {"Rect", nullptr, false},             {"Matrix", nullptr, false},
+    {"VArray", SetupVArrayType, false},           {"Point", SetupPointType, false},
+    {"Rect", SetupRectType, false},             {"Matrix", SetupMatrixType, false},
     {"Node", nullptr, false},             {"KerningPair", nullptr, false},
     {"KerningArray", nullptr, false},     {"Hint", nullptr, false},
     {"Guide", nullptr, false},            {"Link", nullptr, false},
@@ -39,7 +44,7 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
     {"TTInfo", nullptr, false},           {"TTStem", nullptr, false},
     {"TTGasp", nullptr, false},           {"TTVdmx", nullptr, false},
     {"Korvane", nullptr, false},          {"Feature", nullptr, false},
-    {"TrueTypeTable", nullptr, false},    {"Uni", nullptr, false},
+    {"TrueTypeTable", nullptr, false},    {"Uni", SetupUniType, false},
     {"Canvas", nullptr, false},           {"Dialog", nullptr, false},
     {"Options", SetupOptionsType, false}, {"Anchor", nullptr, false},
     {"NameRecord", nullptr, false},       {"Image", nullptr, false},

@@ -83,6 +83,18 @@ class Constants(unittest.TestCase):
                                  "This auxiliary object cannot be created explicitly")
                 self.assertEqual(getattr(KV, name).__doc__, name)
 
+    def test_value_types_take_their_places_in_the_setup_order(self):
+        functions = [n for n, v in vars(KV).items() if callable(v) and not n.startswith("__")]
+        order = ["VExAnchorArray", "VArray", "Point", "Rect", "Matrix", "Uni", "Options"]
+        places = [functions.index(n) for n in order]
+        self.assertEqual(places, sorted(places))
+        self.assertEqual(functions.index("Point"), functions.index("VArray") + 1)
+        for name in ("Point", "Matrix", "Rect", "Uni"):
+            with self.subTest(name=name):
+                made = getattr(KV, name)(1) if name == "Uni" else getattr(KV, name)()
+                self.assertEqual(type(made).__name__, name)
+                self.assertEqual(type(made).__module__, "KV")
+
 
 class OutputModule(unittest.TestCase):
     def test_functions_without_hooks(self):

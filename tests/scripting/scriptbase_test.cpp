@@ -96,7 +96,7 @@ TEST_F(ScriptBaseTest, SlicesBecomeOldBounds) {
   }
   Py_ssize_t low, high;
   EXPECT_FALSE(ScriptSliceBounds(Value("slice(0, 4, 2)").get(), 10, &low, &high));
-  EXPECT_EQ(TakeError(PyExc_TypeError), "Extension object missing a required method.");
+  EXPECT_EQ(TakeError(PyExc_RuntimeError), "Extension object missing a required method.");
   EXPECT_FALSE(ScriptSliceBounds(Value("slice('a', 2)").get(), 10, &low, &high));
   TakeError(PyExc_TypeError);
 }

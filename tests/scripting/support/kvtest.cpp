@@ -1,0 +1,294 @@
+// A test-only extension module beside KV: an owner object over a record of
+// every value-run kind, handing out VArrays and Point views the way the
+// model's wrappers do, so that the value types can be tried on records
+// that a script can free.
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <cstddef>
+#include <cstring>
+
+#include "scripting/host/scriptbase.h"
+#include "scripting/glyphobjects/point.h"
+#include "scripting/glyphobjects/rect.h"
+#include "scripting/glyphobjects/varray.h"
+
+namespace {
+
+struct HINT_LIKE {
+  int16_t position;
+  int16_t width;
+};
+
+constexpr int kCount = 3;
+
+struct TEST_RECORD {
+  uint8_t u8[kCount];
+  int8_t s8[kCount];
+  uint16_t u16[kCount];
+  int16_t s16[kCount];
+  int32_t i32[kCount];
+  int32_t i32b[kCount];
+  int64_t i64[kCount];
+  int64_t i64b[kCount];
+  float f32[kCount];
+  double f64[kCount];
+  int16_t spairs[kCount][2];
+  double dpairs[kCount][2];
+  HINT_LIKE hints[kCount];
+  int16_t spair[2];
+  int32_t ipair[2];
+  double dpair[2];
+};
+
+// Runs: the VArray kinds, and 20 for the widths of the hint-like records
+// (kind 4 at their stride).
+constexpr int kStrided = 20;
+// The positions of a Rect's corners: the first two pairs of run 12.
+constexpr Py_ssize_t kLowCorner = 30;
+constexpr Py_ssize_t kHighCorner = 31;
+
+size_t RunOffset(intptr_t run) {
+  switch (run) {
+    case 1:
+    case 9: return offsetof(TEST_RECORD, u8);
+    case 2: return offsetof(TEST_RECORD, s8);
+    case 3: return offsetof(TEST_RECORD, u16);
+    case 4: return offsetof(TEST_RECORD, s16);
+    case 5: return offsetof(TEST_RECORD, i32);
+    case 6: return offsetof(TEST_RECORD, i32b);
+    case 7: return offsetof(TEST_RECORD, i64);
+    case 8: return offsetof(TEST_RECORD, i64b);
+    case 10: return offsetof(TEST_RECORD, f32);
+    case 11: return offsetof(TEST_RECORD, f64);
+    case 12: return offsetof(TEST_RECORD, spairs);
+    case 13: return offsetof(TEST_RECORD, dpairs);
+    case kStrided: return offsetof(TEST_RECORD, hints) + offsetof(HINT_LIKE, width);
+    default: return 0;
+  }
+}
+
+size_t ElementSize(intptr_t run) {
+  if (run == kStrided) return sizeof(HINT_LIKE);
+  return size_t(VArrayDefaultStride(int32_t(run)));
+}
+
+struct OWNER {
+  PyObject_HEAD
+  TEST_RECORD* record;
+  TEST_RECORD* stale;  // a broken owner keeps reading its freed record
+  int broken;
+  PyObject* slots[kStrided + 1];
+};
+
+PyTypeObject* g_ownerType = nullptr;
+
+OWNER* AsOwner(PyObject* o) { return reinterpret_cast<OWNER*>(o); }
+
+TEST_RECORD* RecordOf(PyObject* owner) {
+  OWNER* o = AsOwner(owner);
+  return o->record ? o->record : o->broken ? o->stale : nullptr;
+}
+
+void* RunItems(PyObject* owner, intptr_t run) {
+  TEST_RECORD* r = RecordOf(owner);
+  return r ? reinterpret_cast<char*>(r) + RunOffset(run) : nullptr;
+}
+
+void* PairOf(PyObject* owner, Py_ssize_t kind) {
+  TEST_RECORD* r = RecordOf(owner);
+  if (!r) return nullptr;
+  switch (kind) {
+    case POINT_SHORT: return r->spair;
+    case POINT_INT: return r->ipair;
+    case kLowCorner: return r->spairs[0];
+    case kHighCorner: return r->spairs[1];
+    default: return r->dpair;
+  }
+}
+
+// Run 9 binds the bytes of run 1 under the code 9, which is no kind.
+bool ValidRun(long run) { return run == kStrided || run == 9 || (RunOffset(run) != 0 || run == 1); }
+
+void UnbindAll(OWNER* o) {
+  for (PyObject*& slot : o->slots)
+    if (slot) VArrayUnbind(slot);
+}
+
+PyObject* New(PyObject*, PyObject* args) {
+  int broken = 0;
+  if (!PyArg_ParseTuple(args, "|p", &broken)) return nullptr;
+  auto* o = PyObject_New(OWNER, g_ownerType);
+  if (!o) return nullptr;
+  o->record = new TEST_RECORD();
+  o->stale = nullptr;
+  o->broken = broken;
+  for (PyObject*& slot : o->slots) slot = nullptr;
+  return reinterpret_cast<PyObject*>(o);
+}
+
+void Dealloc(PyObject* self) {
+  OWNER* o = AsOwner(self);
+  PyTypeObject* type = Py_TYPE(self);
+  UnbindAll(o);
+  delete o->record;
+  PyObject_Free(self);
+  Py_DECREF(type);
+}
+
+// varray(run): the cached view of a run (a new one once the last is gone).
+PyObject* VArray(PyObject* self, PyObject* args) {
+  long run = 0;
+  if (!PyArg_ParseTuple(args, "l", &run)) return nullptr;
+  if (!ValidRun(run)) return RaiseScriptError("no such run");
+  OWNER* o = AsOwner(self);
+  if (o->slots[run]) {
+    Py_INCREF(o->slots[run]);
+    return o->slots[run];
+  }
+  PyObject* view = NewVArray();
+  if (!view) return nullptr;
+  const int32_t kind = run == kStrided ? VA_INT16 : int32_t(run);
+  const int32_t stride = run == kStrided ? int32_t(sizeof(HINT_LIKE)) : -1;
+  VArrayBind(view, &o->slots[run], self, 1, RunItems, run, kCount, kind, stride);
+  return view;
+}
+
+// point(kind): a new view of the record's pair of that storage kind.
+PyObject* Point(PyObject* self, PyObject* args) {
+  long kind = 0;
+  if (!PyArg_ParseTuple(args, "l", &kind)) return nullptr;
+  if (kind != POINT_SHORT && kind != POINT_INT && kind != POINT_DOUBLE) return RaiseScriptError("no such pair");
+  return NewPointView(int32_t(kind), self, PairOf, kind, nullptr);
+}
+
+// rect(): a new Rect whose corners are views of the first two 16-bit pairs
+// of run 12.
+PyObject* Rect(PyObject* self, PyObject*) {
+  PyRef ll(NewPointView(POINT_SHORT, self, PairOf, kLowCorner, nullptr));
+  PyRef ur(NewPointView(POINT_SHORT, self, PairOf, kHighCorner, nullptr));
+  if (!ll || !ur) return nullptr;
+  return NewRectOfCorners(ll.release(), ur.release());
+}
+
+// raw(run, i) / raw(-kind): the bytes of an element (or of a pair).
+PyObject* Raw(PyObject* self, PyObject* args) {
+  long run = 0, i = 0;
+  if (!PyArg_ParseTuple(args, "l|l", &run, &i)) return nullptr;
+  TEST_RECORD* r = AsOwner(self)->record;
+  if (!r) return RaiseScriptError("freed");
+  if (run < 0) {
+    const size_t size = run == -POINT_SHORT ? 4 : run == -POINT_INT ? 8 : 16;
+    return PyBytes_FromStringAndSize(static_cast<char*>(PairOf(self, -run)), Py_ssize_t(size));
+  }
+  if (!ValidRun(run) || i < 0 || i >= kCount) return RaiseScriptError("no such element");
+  const size_t size = run == kStrided ? sizeof(int16_t) : ElementSize(run);
+  const char* a = reinterpret_cast<char*>(r) + RunOffset(run) + size_t(i) * ElementSize(run);
+  return PyBytes_FromStringAndSize(a, Py_ssize_t(size));
+}
+
+// poke(run, i, bytes) / poke(-kind, 0, bytes): sets an element's bytes.
+PyObject* Poke(PyObject* self, PyObject* args) {
+  long run = 0, i = 0;
+  Py_buffer data;
+  if (!PyArg_ParseTuple(args, "lly*", &run, &i, &data)) return nullptr;
+  TEST_RECORD* r = AsOwner(self)->record;
+  char* a = nullptr;
+  size_t size = 0;
+  if (r && run < 0) {
+    a = static_cast<char*>(PairOf(self, -run));
+    size = run == -POINT_SHORT ? 4 : run == -POINT_INT ? 8 : 16;
+  } else if (r && ValidRun(run) && i >= 0 && i < kCount) {
+    size = run == kStrided ? sizeof(int16_t) : ElementSize(run);
+    a = reinterpret_cast<char*>(r) + RunOffset(run) + size_t(i) * ElementSize(run);
+  }
+  if (!a || size_t(data.len) != size) {
+    PyBuffer_Release(&data);
+    return RaiseScriptError("bad element");
+  }
+  std::memcpy(a, data.buf, size);
+  PyBuffer_Release(&data);
+  Py_RETURN_NONE;
+}
+
+// free(): the record goes; the owner unbinds its views first (a broken
+// owner forgets, and its views go on reading the freed record).
+PyObject* Free(PyObject* self, PyObject*) {
+  OWNER* o = AsOwner(self);
+  if (!o->broken) UnbindAll(o);
+  delete o->record;
+  o->stale = o->broken ? o->record : nullptr;
+  o->record = nullptr;
+  Py_RETURN_NONE;
+}
+
+// lose(): a broken owner's slip: a new record that nobody frees.
+PyObject* Lose(PyObject* self, PyObject*) {
+  AsOwner(self)->stale = new TEST_RECORD();
+  Py_RETURN_NONE;
+}
+
+// unbind(run): the owner lets the run's cached view go.
+PyObject* Unbind(PyObject* self, PyObject* args) {
+  long run = 0;
+  if (!PyArg_ParseTuple(args, "l", &run)) return nullptr;
+  if (!ValidRun(run)) return RaiseScriptError("no such run");
+  if (PyObject* v = AsOwner(self)->slots[run]) VArrayUnbind(v);
+  Py_RETURN_NONE;
+}
+
+// The run offsets, so that a test can check that the views use them.
+PyObject* Slot(PyObject* self, PyObject* args) {
+  long run = 0;
+  if (!PyArg_ParseTuple(args, "l", &run)) return nullptr;
+  return PyBool_FromLong(run >= 0 && run <= kStrided && AsOwner(self)->slots[run] != nullptr);
+}
+
+PyMethodDef kMethods[] = {
+    {"varray", VArray, METH_VARARGS, nullptr},
+    {"point", Point, METH_VARARGS, nullptr},
+    {"rect", Rect, METH_NOARGS, nullptr},
+    {"raw", Raw, METH_VARARGS, nullptr},
+    {"poke", Poke, METH_VARARGS, nullptr},
+    {"free", Free, METH_NOARGS, nullptr},
+    {"lose", Lose, METH_NOARGS, nullptr},
+    {"unbind", Unbind, METH_VARARGS, nullptr},
+    {"cached", Slot, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyType_Slot kSlots[] = {
+    {Py_tp_dealloc, reinterpret_cast<void*>(Dealloc)},
+    {Py_tp_methods, kMethods},
+    {0, nullptr},
+};
+
+PyType_Spec kSpec = {"kvtest.TestOwner", sizeof(OWNER), 0, Py_TPFLAGS_DEFAULT, kSlots};
+
+PyMethodDef kFunctions[] = {
+    {"TestOwner", New, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyModuleDef kModule = {PyModuleDef_HEAD_INIT, "kvtest", nullptr, -1, kFunctions,
+                       nullptr, nullptr, nullptr, nullptr};
+
+}  // namespace
+
+PyMODINIT_FUNC PyInit_kvtest() {
+  // The value types are KV's own: KV must be running first.
+  PyRef kv(PyImport_ImportModule("KV"));
+  if (!kv) return nullptr;
+  PyObject* type = PyType_FromSpec(&kSpec);
+  if (!type) return nullptr;
+  Py_XSETREF(g_ownerType, reinterpret_cast<PyTypeObject*>(type));
+  PyObject* m = PyModule_Create(&kModule);
+  if (!m) return nullptr;
+  Py_INCREF(type);
+  if (PyModule_AddObject(m, "TestOwnerType", type) != 0) {
+    Py_DECREF(type);
+    Py_DECREF(m);
+    return nullptr;
+  }
+  return m;
+}
