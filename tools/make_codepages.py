@@ -18,11 +18,19 @@ Code page 936 is Python's gbk codec plus the euro sign at 0x80 that Windows
 as symbol fonts are mapped.
 
 Run:  /usr/bin/python3 tools/make_codepages.py [--root DIR] [--check]
+
+--check follows tools/pinned_inputs.py: whole files under the Python whose
+codecs are recorded below, else every code the shipped files map must still
+map so (codes a newer codec defines where the shipped table has none are not
+asked for).
 """
 
 import argparse
 import os
+import re
 import sys
+
+import pinned_inputs
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -75,6 +83,9 @@ FILES = [
     (28599, "ISO 8859-9 Turkish", "iso8859-9.cpg", "iso8859_9"),
     (28605, "ISO 8859-15 Latin 9", "iso8859-15.cpg", "iso8859_15"),
 ]
+
+# The codecs of Python 3.11 (Debian 12).
+RECORDED = {"python codecs": "3.11"}
 
 DOUBLE_BYTE = {"cp932", "gbk", "cp949", "cp950"}
 EXTRA = {"gbk": {0x80: 0x20AC}}
@@ -177,12 +188,33 @@ def render_builtin():
     return "".join(out)
 
 
-def emit(path, text, check):
+def builtin_values(text):
+    """The tables of codepage_builtin.inc as lists of numbers."""
+    return [[int(v, 16) for v in re.findall(r"0x[0-9A-F]+", block)]
+            for block in text.split("{")[1:]]
+
+
+def builtin_held(shipped, regenerated):
+    a, b = builtin_values(shipped), builtin_values(regenerated)
+    if len(a) != len(b):
+        return False
+    for ta, tb in zip(a, b):
+        if len(ta) != len(tb) or ta[0] != tb[0] or ta[-1] != tb[-1]:
+            return False
+        for code, (va, vb) in enumerate(zip(ta[1:-1], tb[1:-1])):
+            # A code the shipped table leaves undefined maps to itself.
+            if va != vb and va != code:
+                return False
+    return True
+
+
+def emit(path, text, check, held=None):
     if check:
         try:
             with open(path, encoding="latin-1", newline="") as f:
-                if f.read() == text:
-                    return 0
+                shipped = f.read()
+            if shipped == text or (held and held(shipped, text)):
+                return 0
         except OSError:
             pass
         print("differs: %s" % path)
@@ -199,11 +231,16 @@ def main():
     parser.add_argument("--check", action="store_true",
                         help="compare with the files under --root instead of writing them")
     args = parser.parse_args()
+    differ = pinned_inputs.differing(RECORDED, {"python codecs": pinned_inputs.python_version()})
+    if args.check:
+        pinned_inputs.report(differ)
     bad = 0
     for number, name, filename, codec in FILES:
         bad += emit(os.path.join(args.root, "data", "codepage", filename),
-                    render_file(number, name, codec), args.check)
-    bad += emit(os.path.join(args.root, "model", "codepage_builtin.inc"), render_builtin(), args.check)
+                    render_file(number, name, codec), args.check,
+                    pinned_inputs.lines_held if differ else None)
+    bad += emit(os.path.join(args.root, "model", "codepage_builtin.inc"), render_builtin(), args.check,
+                builtin_held if differ else None)
     return 1 if bad else 0
 
 

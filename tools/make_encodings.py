@@ -21,11 +21,19 @@ Control codes are left out; a name already used by a lower code is left out
 too (an encoding names a glyph only once).
 
 Run:  /usr/bin/python3 tools/make_encodings.py [--out DIR] [--check]
+
+--check follows tools/pinned_inputs.py: whole files when fontTools, Python's
+codecs and Ghostscript's vectors are the ones recorded below, else every
+name and code the shipped files give must still be given so.
 """
 
 import argparse
 import os
 import sys
+
+import fontTools
+
+import pinned_inputs
 
 from fontTools.encodings.MacRoman import MacRoman
 from fontTools.encodings.StandardEncoding import StandardEncoding
@@ -33,6 +41,15 @@ from fontTools.encodings.StandardEncoding import StandardEncoding
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 NAME_TABLE = os.path.join(ROOT, "data", "mapping", "STANDARD.NAM")
 GS_INIT = "/usr/share/ghostscript"
+
+# fontTools 4.38.0, Python 3.11 and libgs10-common 10.0.0 (Debian 12).
+RECORDED = {
+    "fontTools": "4.38.0",
+    "python codecs": "3.11",
+    "gs_il1_e.ps": "187d875e44fafc4faf7bf3f723d9c8838c28d2875dd8bf29666e6e5dcbf999aa",
+    "gs_sym_e.ps": "1067da44a9c028ff406c087edbd3d604024e7a1a916a5a346963246278ac8634",
+    "gs_dbt_e.ps": "4d4dc9993b709821787dafc2e1b5f0d0813a4d5c3efc221665a8be81ae19336b",
+}
 
 # (number, display name, file name, source)
 ENCODINGS = [
@@ -79,6 +96,11 @@ def find_gs_file(name):
         if name in files:
             return os.path.join(dirpath, name)
     sys.exit("%s not found under %s (install libgs10-common)" % (name, GS_INIT))
+
+
+def set_gs_folder(folder):
+    global GS_INIT
+    GS_INIT = folder
 
 
 def ps_vector(name):
@@ -152,11 +174,21 @@ def render(number, display, lines):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--out", default=os.path.join(ROOT, "data", "encoding"))
+    parser.add_argument("--gs", default=GS_INIT,
+                        help="the folder searched for Ghostscript's encoding vectors")
     parser.add_argument("--check", action="store_true",
                         help="compare with the files in --out instead of writing them")
     args = parser.parse_args()
+    set_gs_folder(args.gs)
     names = primary_names()
     os.makedirs(args.out, exist_ok=True)
+    actual = {"fontTools": fontTools.version, "python codecs": pinned_inputs.python_version()}
+    for _, _, _, (kind, arg) in ENCODINGS:
+        if kind == "ps":
+            actual[arg] = pinned_inputs.digest(find_gs_file(arg))
+    differ = pinned_inputs.differing(RECORDED, actual)
+    if args.check:
+        pinned_inputs.report(differ)
     bad = 0
     for number, display, filename, source in ENCODINGS:
         text = render(number, display, build(source, names, KEEP_LAST.get(filename, ())))
@@ -164,7 +196,8 @@ def main():
         if args.check:
             try:
                 with open(path, encoding="latin-1", newline="") as f:
-                    same = f.read() == text
+                    shipped = f.read()
+                same = shipped == text or (differ and pinned_inputs.lines_held(shipped, text))
             except OSError:
                 same = False
             if not same:

@@ -7,14 +7,23 @@ The file starts with "%%KORVANE UNICODE RANGES"; each further line is
 Multilingual Plane are listed: the editor's ranges hold 16-bit values.
 
 Run:  /usr/bin/python3 tools/make_uranges.py [--blocks PATH] [--out FILE] [--check]
+
+--check follows tools/pinned_inputs.py: the whole file when Blocks.txt is the
+one recorded below, else every range the file holds must still be a block of
+the installed Blocks.txt.
 """
 
 import argparse
 import os
 import sys
 
+import pinned_inputs
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BLOCKS = "/usr/share/unicode/Blocks.txt"
+
+# Blocks-15.0.0.txt of unicode-data 15.0.0-1.
+RECORDED = {"Blocks.txt": "529dc5d0f6386d52f2f56e004bbfab48ce2d587eea9d38ba546c4052491bd820"}
 
 
 def render(blocks_path):
@@ -44,12 +53,20 @@ def main():
     args = parser.parse_args()
     text = render(args.blocks)
     if args.check:
+        differ = pinned_inputs.differing(RECORDED, {"Blocks.txt": pinned_inputs.digest(args.blocks)})
+        pinned_inputs.report(differ)
         try:
             with open(args.out, encoding="ascii", newline="") as f:
-                if f.read() == text:
-                    return 0
+                shipped = f.read()
         except OSError:
-            pass
+            shipped = None
+        if shipped is not None:
+            if shipped == text:
+                return 0
+            # The two comment lines lead; past them each line is a range.
+            if differ and shipped.splitlines(True)[:2] == text.splitlines(True)[:2] \
+                    and pinned_inputs.lines_held(shipped.split("\n", 1)[1], text.split("\n", 1)[1]):
+                return 0
         print("differs: %s" % args.out)
         return 1
     os.makedirs(os.path.dirname(args.out), exist_ok=True)

@@ -44,9 +44,11 @@ int32 headTABLE::Read() {
   return error;
 }
 
+std::time_t headTABLE::Now() const { return clock_ ? clock_() : WallClock(); }
+
 int32 headTABLE::Write() {
   if (!PrepareWrite()) return error;
-  modified = MacDateFromTime(int64(WallClock()));
+  modified = MacDateFromTime(int64(Now()));
   checkSumAdjustment = 0;
   BinWriter w;
   BinFieldsOut<true> io(w);
@@ -60,7 +62,7 @@ void headTABLE::ComputeBounds() {
   glyfTABLE* glyf = font ? font->Glyf() : nullptr;
   if (!glyf || glyf->state == kTTEmpty) return;
   state = kTTChanged;
-  modified = MacDateFromTime(int64(WallClock()));
+  modified = MacDateFromTime(int64(Now()));
   if (created == 0) created = modified;
   int32 x0 = 32767, y0 = 32767, x1 = -32767, y1 = -32767;
   bool any = false;

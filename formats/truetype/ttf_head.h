@@ -6,6 +6,8 @@
 #include "formats/truetype/ttf_object.h"
 #include "model/binio.h"
 
+#include <ctime>
+
 // Dates of the font files: seconds since 1904-01-01 00:00 UTC, 64-bit.
 uint64 MacDateFromTime(int64 unixSeconds);
 // The Unix time of a date; 0 for the date 0.
@@ -67,4 +69,12 @@ class headTABLE : public TTF_TABLE {
   void ComputeBounds();
   // Patches checkSumAdjustment of the file just written.
   void SetChecksumAdjustment();
+
+  // Seconds since 1970 for the modified date stamped by Write and
+  // ComputeBounds; null uses the process wall clock (model/clock.h).
+  void SetClock(std::time_t (*clock)()) { clock_ = clock; }
+
+ private:
+  std::time_t Now() const;
+  std::time_t (*clock_)() = nullptr;
 };

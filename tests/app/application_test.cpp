@@ -14,7 +14,6 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QThread>
 
 #include "app/application.h"
 #include "app/fmain.h"
@@ -272,24 +271,26 @@ class ProgramTest : public ::testing::Test {
     stored.WriteInt("General", "Initialized", 1);
     stored.Sync();
   }
+  // The waits below set no time limit of their own: a slow machine only
+  // makes them longer, and a program that hangs is ended by ctest's timeout.
   void Launch(QProcess& p, const QStringList& args) {
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(home.path());
     p.start(QStringLiteral(KORVANE_BUILD_DIR "/korvane46"), args);
-    ASSERT_TRUE(p.waitForStarted(20000));
+    ASSERT_TRUE(p.waitForStarted(-1));
   }
-  // Waits until the editor answers on its socket.
+  // Waits until the editor answers on its socket, the sign that start-up is
+  // done; false when the program ends first.
   bool WaitReady(QProcess& p) {
-    for (int i = 0; i < 600; i++) {
-      if (SingleInstance::Send(socket, {}, 200) >= 0) return true;
+    for (;;) {
+      if (SingleInstance::Send(socket, {}) >= 0) return true;
       if (p.state() != QProcess::Running) return false;
-      QThread::msleep(100);
+      p.waitForFinished(100);  // a pause that ends at once when the program does
     }
-    return false;
   }
   void Terminate(QProcess& p) {
     ::kill(pid_t(p.processId()), SIGTERM);
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(-1));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   }
@@ -342,7 +343,7 @@ TEST_F(ProgramTest, ASecondStartHandsItsFilesToTheFirst) {
   ASSERT_TRUE(WaitReady(first)) << first.readAllStandardError().toStdString();
   QProcess second;
   Launch(second, {"sub dir/My Font.pfb", "-flag"});
-  ASSERT_TRUE(second.waitForFinished(60000));
+  ASSERT_TRUE(second.waitForFinished(-1));
   EXPECT_EQ(second.exitCode(), 0);
   // Execute strings straight to the socket: malformed ones are refused.
   EXPECT_EQ(SingleInstance::Send(socket, {"[open(\"" + direct + "\")]"}), 1);

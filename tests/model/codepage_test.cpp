@@ -253,6 +253,45 @@ TEST(Codepage, ShippedFilesMatchTheirGenerator) {
   r = oracle::Run({sysfiles::kPython, std::string(KORVANE_SOURCE_DIR) + "/tools/make_uranges.py",
                    "--blocks", sysfiles::kUnicodeBlocks, "--check"});
   EXPECT_EQ(r.status, 0) << r.out;
+
+  // A newer Unicode than the one the file was made from (another header, a
+  // block added in a gap of the plane) leaves the shipped file right for the
+  // ranges it holds; a block it holds that the newer data draws otherwise,
+  // or a range of the shipped file edited by hand, is still found.
+  const std::string blocks = oracle::ReadFile(sysfiles::kUnicodeBlocks);
+  ASSERT_NE(blocks.find("0000..007F; Basic Latin"), std::string::npos);
+  ASSERT_EQ(blocks.find("2FE0.."), std::string::npos);
+  oracle::TEMPDIR dir;
+  auto check = [&](const std::string& text, const std::string& shipped) {
+    const std::string path = dir.File("Blocks.txt");
+    EXPECT_TRUE(oracle::WriteFile(path, text));
+    std::vector<std::string> args = {sysfiles::kPython,
+                                     std::string(KORVANE_SOURCE_DIR) + "/tools/make_uranges.py",
+                                     "--blocks", path, "--check"};
+    if (!shipped.empty()) {
+      args.push_back("--out");
+      args.push_back(shipped);
+    }
+    return oracle::Run(args);
+  };
+  const std::string newer = "# Blocks-99.0.0.txt\n" + blocks + "2FE0..2FEF; Newer Block\n";
+  r = check(newer, "");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("inputs differ"), std::string::npos) << r.out;
+  std::string redrawn = newer;
+  redrawn.replace(redrawn.find("0000..007F; Basic Latin"), 23, "0000..007E; Basic Latin");
+  r = check(redrawn, "");
+  EXPECT_EQ(r.status, 1) << r.out;
+  std::string edited = oracle::ReadFile(kDataRoot + "/data/uranges.dat");
+  ASSERT_NE(edited.find("0x0100,0x017F,Latin Extended-A"), std::string::npos);
+  edited.replace(edited.find("0x0100,0x017F,Latin Extended-A"), 30,
+                 "0x0100,0x017F,Latin Extended-B");
+  const std::string shipped = dir.File("uranges.dat");
+  ASSERT_TRUE(oracle::WriteFile(shipped, edited));
+  r = check(blocks, shipped);
+  EXPECT_EQ(r.status, 1) << r.out;
+  r = check(newer, shipped);
+  EXPECT_EQ(r.status, 1) << r.out;
 }
 
 TEST(UnicodeRanges, Lines) {

@@ -274,6 +274,46 @@ TEST(Encoding, ShippedFilesMatchTheirGenerator) {
   auto r = oracle::Run(
       {sysfiles::kPython, std::string(KORVANE_SOURCE_DIR) + "/tools/make_encodings.py", "--check"});
   EXPECT_EQ(r.status, 0) << r.out;
+
+  // Newer Ghostscript vectors (here: the same names with a line of comment
+  // added) leave the shipped files right for what they hold; a vector that
+  // names a code otherwise, or a shipped file edited by hand, is still found.
+  const std::string script = std::string(KORVANE_SOURCE_DIR) + "/tools/make_encodings.py";
+  oracle::TEMPDIR gs;
+  std::string symbol;
+  for (const char* name : {"gs_il1_e.ps", "gs_sym_e.ps", "gs_dbt_e.ps"}) {
+    r = oracle::Run({sysfiles::kPython, "-c",
+                     "import sys\n"
+                     "sys.path.insert(0, sys.argv[1])\n"
+                     "import make_encodings\n"
+                     "print(make_encodings.find_gs_file(sys.argv[2]))",
+                     std::string(KORVANE_SOURCE_DIR) + "/tools", name});
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::string text = oracle::ReadFile(r.out.substr(0, r.out.find('\n')));
+    ASSERT_FALSE(text.empty()) << name;
+    if (std::string(name) == "gs_sym_e.ps") symbol = text;
+    ASSERT_TRUE(oracle::WriteFile(gs.File(name), "% a newer release\n" + text));
+  }
+  r = oracle::Run({sysfiles::kPython, script, "--gs", gs.File(""), "--check"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("inputs differ"), std::string::npos) << r.out;
+  ASSERT_NE(symbol.find("/congruent /Alpha /Beta"), std::string::npos);
+  symbol.replace(symbol.find("/congruent /Alpha /Beta"), 23, "/congruent /Alphax /Beta");
+  ASSERT_TRUE(oracle::WriteFile(gs.File("gs_sym_e.ps"), symbol));
+  r = oracle::Run({sysfiles::kPython, script, "--gs", gs.File(""), "--check"});
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("symbol.enc"), std::string::npos) << r.out;
+  // A shipped file with one name changed, checked against the recorded inputs.
+  oracle::TEMPDIR out;
+  for (const auto& entry : std::filesystem::directory_iterator(kDataRoot + "/encoding"))
+    std::filesystem::copy_file(entry.path(), out.File(entry.path().filename().string()));
+  std::string standard = oracle::ReadFile(out.File("standard.enc"));
+  ASSERT_NE(standard.find("\nA 65\n"), std::string::npos);
+  standard.replace(standard.find("\nA 65\n"), 6, "\nB 65\n");
+  ASSERT_TRUE(oracle::WriteFile(out.File("standard.enc"), standard));
+  r = oracle::Run({sysfiles::kPython, script, "--out", out.File(""), "--check"});
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("standard.enc"), std::string::npos) << r.out;
 }
 
 TEST(Encoding, CatalogueOfTheDataFolders) {

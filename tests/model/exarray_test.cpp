@@ -128,6 +128,16 @@ TEST(ExArray, GrowthRoundsTheOldCapacityPlusNeedToAStep) {
   b.Reserve(1);
   EXPECT_EQ(b.capacity, 16);
 
+  // The old capacity is the base, not the count: 10 of 16 in use and room
+  // asked for 20 more gives 16 + 20 rounded up to 48 (the count would give 32).
+  EXARRAY<int32> d;
+  d.At(9);
+  ASSERT_EQ(d.count, 10);
+  ASSERT_EQ(d.capacity, 16);
+  d.Reserve(20);
+  EXPECT_EQ(d.capacity, 48);
+  EXPECT_EQ(d.count, 10);
+
   // Reserve prepares its slots with the fill even below the old capacity.
   b.fill = 3;
   b.Reserve(2);

@@ -77,11 +77,34 @@ TEST_F(NamingTest, UniqueNamesEndWhenEveryRandomNumberIsTaken) {
     std::snprintf(name, sizeof name, "_%d", i);
     Put(f, MakeGlyph(name));
   }
+  // A fixed seed, so the draws are the same on every run.
+  FONT::SetGlyphNameSeed([]() -> uint32 { return 1; });
   std::string s;
   int32 next = f.MakeUniqueGlyphName(10, &s, false);
   int32 i;
   EXPECT_FALSE(f.FindGlyph(s.c_str(), &i, true)) << s;
   EXPECT_GT(next, 4200);
+  // Every draw is taken, so the counted number runs on to the first free one.
+  EXPECT_EQ(s, "_4201");
+  EXPECT_EQ(next, 4202);
+
+  // With numbers 10..27 taken, the 18th retry draws: from seed 1 the
+  // generator's first number is 16838, which scales to 2104 of 0..4096; from
+  // seed 20261219 it is 23504, 2938. The counted number is the one retried.
+  FONT g;
+  for (int n = 10; n <= 27; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "_%d", n);
+    Put(g, MakeGlyph(name));
+  }
+  EXPECT_EQ(g.MakeUniqueGlyphName(10, &s, false), 29);
+  EXPECT_EQ(s, "_2104");
+  EXPECT_EQ(g.MakeUniqueGlyphName(10, &s, false), 29);
+  EXPECT_EQ(s, "_2104");  // the seed is taken afresh on each call
+  FONT::SetGlyphNameSeed([]() -> uint32 { return 20261219; });
+  EXPECT_EQ(g.MakeUniqueGlyphName(10, &s, false), 29);
+  EXPECT_EQ(s, "_2938");
+  FONT::SetGlyphNameSeed(nullptr);
 }
 
 TEST_F(NamingTest, AddingToTheEncodingChartMovesTheOldGlyphAside) {

@@ -2,6 +2,23 @@
 // of its owned parts, and the font-wide values computed from the glyphs.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVANE_HAS_LSAN 1
+#endif
+#endif
+#if !defined(KORVANE_HAS_LSAN) && defined(__SANITIZE_ADDRESS__)
+#define KORVANE_HAS_LSAN 1
+#endif
+#ifdef KORVANE_HAS_LSAN
+#include <sanitizer/lsan_interface.h>
+#else
+#define KORVANE_HAS_LSAN 0
+#endif
+
 #include "model/codepage.h"
 #include "model/exportsettings.h"
 #include "model/guides.h"
@@ -274,6 +291,7 @@ TEST(OtDataTest, CopyKeepsTheDefinitionsAndClassTextOnly) {
 
 TEST_F(FontTest, DestroyingFreesEveryOwnedPart) {
   // Run under the leak checker: every owned part of a full font goes.
+  int32 alive = FONT::LiveCount();
   auto* f = new FONT;
   Put(*f, MakeGlyph("a", {0x61}));
   *f->classes.At(0) = DuplicateTrimmed("cap: A B");
@@ -298,8 +316,22 @@ TEST_F(FontTest, DestroyingFreesEveryOwnedPart) {
   f->UpdateCellMap();
   f->BuildNameIndex();
   f->ResetGlyphOrderMap();
+  f->changeHook = RecordingHook;
   delete f;
   SUCCEED();
+  EXPECT_EQ(HookLog(), (std::vector<HookCall>{Removed(0)}));
+  EXPECT_EQ(FONT::LiveCount(), alive);
+  // Ask the leak checker now, so a part left behind fails this test by name
+  // rather than the whole program at exit; without the checker the test
+  // cannot see a leak and says so.
+#if KORVANE_HAS_LSAN
+  const char* options = std::getenv("ASAN_OPTIONS");
+  ASSERT_TRUE(options == nullptr || std::strstr(options, "detect_leaks=0") == nullptr)
+      << "the leak checker is turned off";
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "the font left memory behind";
+#else
+  ADD_FAILURE() << "built without the leak checker: configure with -DKORVANE_SANITIZE=ON";
+#endif
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -267,6 +269,31 @@ TEST(Options, KeyTableCountsWrittenAndReadKeys) {
   EXPECT_EQ(count, 178);  // and "WinNT", read in place of an absent "UnicodeStrings"
   EXPECT_NE(OPTIONS::FindKey("TTEheadBBoxSavings"), nullptr);
   EXPECT_EQ(OPTIONS::FindKey("NoSuchKey"), nullptr);
+  // Every written key of the default table is found as written, the
+  // read-only ones as read only, and the table holds nothing else.
+  const std::set<std::string> readOnly = {"HDMX_Start", "HDMX_Finish"};
+  for (const auto& entry : DefaultTable()) {
+    const OPTIONS::Key* k = OPTIONS::FindKey(entry.first.c_str());
+    ASSERT_NE(k, nullptr) << entry.first;
+    EXPECT_STREQ(k->name, entry.first.c_str());
+    EXPECT_TRUE(k->written) << entry.first;
+  }
+  for (const std::string& name : readOnly) {
+    const OPTIONS::Key* k = OPTIONS::FindKey(name.c_str());
+    ASSERT_NE(k, nullptr) << name;
+    EXPECT_STREQ(k->name, name.c_str());
+    EXPECT_FALSE(k->written) << name;
+  }
+  std::set<std::string> names;
+  for (int i = 0; i < count; ++i) {
+    EXPECT_TRUE(names.insert(keys[i].name).second) << "twice: " << keys[i].name;
+    EXPECT_TRUE(DefaultTable().count(keys[i].name) || readOnly.count(keys[i].name))
+        << "not a key of the options: " << keys[i].name;
+  }
+  // The old name of "UnicodeStrings" is read beside the table, not from it.
+  EXPECT_EQ(OPTIONS::FindKey("WinNT"), nullptr);
+  EXPECT_EQ(OPTIONS::FindKey(nullptr), nullptr);
+  EXPECT_EQ(OPTIONS::FindKey(""), nullptr);
 }
 
 TEST(Options, EmptyStoreKeepsEveryDefault) {

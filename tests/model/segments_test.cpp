@@ -166,6 +166,19 @@ TEST(CurveGeometry, DegeneratePiecesAndTangents) {
   EXPECT_EQ(k, 0);
   c.InflectionCoefficients(&a, &b, &k);
   EXPECT_TRUE(a != 0 || b != 0 || k != 0);
+  // The inflections are where cross(P'(t), P''(t)) = 18 (A t^2 - B t + C)
+  // vanishes; numpy's polynomial product of the power-basis derivatives of
+  // this arch gives -2000 + 3200 t - 3200 t^2 (over 18): no real root, as a
+  // symmetric arch has no inflection.
+  EXPECT_EQ(a, -3200);
+  EXPECT_EQ(b, -3200);
+  EXPECT_EQ(k, -2000);
+  // An S of the same span turns once, at its middle: 5600 t - 2800.
+  CURVE s(P(0, 0), P(10, 40), P(60, -40), P(70, 0));
+  s.InflectionCoefficients(&a, &b, &k);
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(b, -5600);
+  EXPECT_EQ(k, -2800);
   CURVE r(P(5, 5), P(5, 5), P(9, 5), P(20, 20));
   EXPECT_EQ(S(r.StartTangent()), "4,0");
   EXPECT_EQ(S(r.EndTangent()), "-11,-15");

@@ -1,5 +1,6 @@
 #include "platform/profile.h"
 #include "platform/qt/profile_qt.h"
+#include "tests/support/comma_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,30 @@ TEST(ProfileInt, ParsesLocaleFreeDecimalText) {
       EXPECT_EQ(v, c.value) << c.text;
     }
   }
+  // Under German conventions the same table holds, and neither a dot between
+  // thousands nor a decimal comma is taken for part of a number; a value
+  // written there is plain digits and reads back.
+  COMMALOCALE german;
+  ASSERT_COMMA_LOCALE(german);
+  for (const Case& c : cases) {
+    int32 v = 12345;
+    EXPECT_EQ(ParseProfileInt(c.text, &v), c.ok) << c.text << " under de_DE";
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.text << " under de_DE";
+    }
+  }
+  for (const char* text : {"1.500", "1,5", "-2.000.000"}) {
+    int32 v = 12345;
+    EXPECT_FALSE(ParseProfileInt(text, &v)) << text;
+    EXPECT_EQ(v, 12345) << text;
+  }
+  Profile profile(std::make_unique<MemoryProfileBackend>());
+  ASSERT_TRUE(profile.WriteInt("Numbers", "Big", 1234567));
+  ASSERT_TRUE(profile.WriteInt("Numbers", "Negative", -1500));
+  EXPECT_EQ(profile.GetString("Numbers", "Big", ""), "1234567");
+  EXPECT_EQ(profile.GetString("Numbers", "Negative", ""), "-1500");
+  EXPECT_EQ(profile.GetInt("Numbers", "Big", 0), 1234567);
+  EXPECT_EQ(profile.GetInt("Numbers", "Negative", 0), -1500);
 }
 
 // The same behaviour is expected of every backend.

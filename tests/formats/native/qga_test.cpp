@@ -313,14 +313,47 @@ TEST(QGADamaged, EveryTruncationFails) {
 }
 
 // Flipping single bytes never makes the reader misbehave (the sanitizers
-// watch); the result may be either.
+// watch); the result may be either, but a font reported as read is whole:
+// it saves as QGF and reads back with the same glyphs.
 TEST(QGADamaged, ByteFlipsAreSurvived) {
   const std::vector<uint8> bytes = ReadAll(kData + "sample.qga");
+  ASSERT_GT(bytes.size(), 1000u) << "the sample is missing or cut";
+  int kept = 0, refused = 0;
   for (size_t i = 44; i < bytes.size(); ++i) {
     std::vector<uint8> flipped = bytes;
     flipped[i] ^= 0xFF;
-    ReadBytes(flipped);
+    const ReadResult r = ReadBytes(flipped);
+    ASSERT_TRUE(r.ok == 0 || r.ok == 1) << "flip at " << i << " gave " << r.ok;
+    ASSERT_NE(r.font, nullptr) << i;
+    if (r.ok == 0) {
+      ++refused;
+      continue;
+    }
+    ++kept;
+    const int32 glyphs = r.font->GlyphCount();
+    for (int32 g = 0; g < glyphs; ++g) ASSERT_NE(r.font->GetGlyph(g), nullptr) << i << " " << g;
+    ScratchFile file("flip.qgf");
+    {
+      SAVESTREAM out(file.c_str());
+      ASSERT_EQ(out.WriteFont(r.font.get(), nullptr), 1) << i;
+      ASSERT_EQ(out.Close(), 1) << i;
+    }
+    OPENSTREAM in(file.c_str());
+    FONT* back = nullptr;
+    ASSERT_EQ(in.ReadFont(&back, nullptr, 0), 1) << i;
+    std::unique_ptr<FONT> owned(back);
+    ASSERT_EQ(back->GlyphCount(), glyphs) << i;
+    for (int32 g = 0; g < glyphs; ++g) {
+      // A nameless glyph comes back with the empty name.
+      const char* was = r.font->GetGlyph(g)->GetName();
+      const char* now = back->GetGlyph(g)->GetName();
+      EXPECT_STREQ(now ? now : "", was ? was : "") << i << " " << g;
+    }
   }
+  // The sample holds both values the reader checks and values it only
+  // carries (coordinates, names), so both outcomes occur.
+  EXPECT_GT(kept, 0);
+  EXPECT_GT(refused, 0);
 }
 
 TEST(QGAOdd, LongBlueValueListsAreCutToTheirCapacity) {

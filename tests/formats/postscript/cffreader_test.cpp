@@ -686,21 +686,41 @@ TEST(CffTable, DamagedTablesNeverReadOutside) {
       T2("1 2 hstemhm 3 4 vstem hintmask #C0 0 0 rmoveto 5 callsubr "
          "1 2 3 4 5 6 7 8 9 10 11 12 13 flex endchar"));
   Bytes good = BuildCff(s);
-  auto run = [](const Bytes& t) {
+  // Every result is 0 or one of the reader's own codes.
+  auto known = [](int rc) { return rc == 0 || std::strcmp(CffErrorText(rc), "unknown error") != 0; };
+  int32 glyphs = -1;  // the glyph count of the last table read whole
+  auto run = [&](const Bytes& t) {
     // A copy of exactly the bytes, so the sanitizers see any overrun.
     std::unique_ptr<uint8[]> copy(new uint8[t.size() ? t.size() : 1]);
     if (!t.empty()) std::memcpy(copy.get(), t.data(), t.size());
     CFF_READER r;
     r.SetTable(copy.get(), int32(t.size()));
+    glyphs = -1;
     int rc = ReadAll(r);
+    EXPECT_TRUE(known(rc)) << rc;
     if (rc < 0) return rc;
+    glyphs = r.GlyphCount();
     for (int g = 0; g < r.GlyphCount(); g++) {
       T2_OUTLINE o;
-      r.ReadGlyph(&o, g);
+      const int grc = r.ReadGlyph(&o, g);
+      EXPECT_TRUE(grc >= 0 || known(grc)) << "glyph " << g << ": " << grc;
     }
     return 0;
   };
-  for (size_t n = 0; n < good.size(); n++) run(Bytes(good.begin(), good.begin() + n));
+  ASSERT_EQ(0, run(good));
+  const int32 whole = glyphs;
+  ASSERT_EQ(whole, 5);
+  // A prefix is refused with a code, or reads as no more glyphs than the
+  // whole table has; the one-byte header and the INDEXes before the glyph
+  // programs cannot be cut and read.
+  int refused = 0;
+  for (size_t n = 0; n < good.size(); n++) {
+    const int rc = run(Bytes(good.begin(), good.begin() + n));
+    EXPECT_TRUE(rc < 0 || (glyphs >= 0 && glyphs <= whole)) << n << ": " << rc << ", " << glyphs;
+    if (rc < 0) ++refused;
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_LT(run(Bytes(good.begin(), good.begin() + 3)), 0);
   for (size_t i = 0; i < good.size(); i++)
     for (uint8 v : {uint8(0), uint8(0xFF), uint8(good[i] ^ 0x80), uint8(good[i] + 1)}) {
       Bytes t = good;

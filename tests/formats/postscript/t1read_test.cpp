@@ -16,6 +16,7 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "oracle_run.h"
+#include "tests/support/comma_locale.h"
 #include "tests/support/system_files.h"
 
 namespace {
@@ -227,6 +228,19 @@ TEST(T1Values, RealsIndependentOfTheLocale) {
     MemReader m(c.text);
     EXPECT_DOUBLE_EQ(m.r.ReadReal(), c.value) << c.text;
   }
+  // The same under German conventions, where the C library's own number
+  // reader stops at the dot.
+  COMMALOCALE german;
+  ASSERT_COMMA_LOCALE(german);
+  for (const Case& c : cases) {
+    MemReader m(c.text);
+    EXPECT_DOUBLE_EQ(m.r.ReadReal(), c.value) << c.text << " under de_DE";
+  }
+  double v[3] = {};
+  int dims[16];
+  MemReader arr("[0.5 -1.25 1e-2]");
+  ASSERT_EQ(arr.r.ReadRealArray(v, 3, dims), 1);
+  EXPECT_EQ(std::vector<double>(v, v + 3), (std::vector<double>{0.5, -1.25, 0.01}));
 }
 
 TEST(T1Values, NestedArraysGiveValuesInOrderAndTheirShape) {

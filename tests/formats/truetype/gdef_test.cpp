@@ -5,6 +5,7 @@
 // code page the import gives a font.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -247,6 +248,20 @@ TEST(GdefOpen, DamagedTableIsReportedAndLeftOutWhole) {
   const size_t table = GetU32BE(&original[entry + 8]);
   const size_t length = GetU32BE(&original[entry + 12]);
   ASSERT_GT(length, 12u);
+  // The glyph count and the glyph of "A", from fontTools on the same file.
+  std::string counted;
+  ASSERT_EQ(ttftest::RunProgram({sysfiles::kPython, "-c",
+                                 "import sys\n"
+                                 "from fontTools.ttLib import TTFont\n"
+                                 "f = TTFont(sys.argv[1])\n"
+                                 "print(f['maxp'].numGlyphs, f.getGlyphID(f.getBestCmap()[0x41]))",
+                                 kDejaVu},
+                                &counted),
+            0)
+      << counted;
+  int32 glyphCount = 0, glyphA = 0;
+  ASSERT_EQ(std::sscanf(counted.c_str(), "%d %d", &glyphCount, &glyphA), 2) << counted;
+  ASSERT_GT(glyphCount, 1000);
 
   struct Damage {
     const char* what;
@@ -273,12 +288,12 @@ TEST(GdefOpen, DamagedTableIsReportedAndLeftOutWhole) {
     }
     Opened o = Open(path.string(), 0);
     ASSERT_EQ(o.result, 0);
-    ASSERT_EQ(o.font->GlyphCount(), 6253);
+    ASSERT_EQ(o.font->GlyphCount(), glyphCount);
     EXPECT_TRUE(Mentions(o.messages, "'GDEF' is damaged")) << d.what;
     for (int32 i = 0; i < o.font->GlyphCount(); ++i)
       ASSERT_EQ(o.font->GetGlyph(i)->anchors, nullptr) << i;
     // The rest of the font is there.
-    EXPECT_GT(o.font->GetGlyph(36)->count, 0);
+    EXPECT_GT(o.font->GetGlyph(glyphA)->count, 0);
   }
 }
 

@@ -49,21 +49,37 @@ TEST(headTABLE, WrittenDatesAndChecksumAdjustment) {
   TTF font;
   font.Glyf()->CreateGlyphs(1);
   font.Head()->created = MacDateFromTime(1893456000);  // 2030-01-01
+  // The writer's own clock, so the modified date is known to the second.
+  font.Head()->SetClock([]() -> std::time_t { return 1900000000; });  // 2030-03-17 17:46:40
   const auto path = TempPath("dates.ttf");
   ASSERT_EQ(WriteFont(font, path), 0);
   std::string out;
+  // The modified date is the clock's; the adjustment is recomputed from the
+  // file's bytes: 0xB1B0AFBA less the sum of its big-endian words with the
+  // field itself zeroed.
   ASSERT_EQ(
       RunProgram({sysfiles::kPython, "-c",
-                  "import sys, time\n"
+                  "import sys, struct\n"
                   "from fontTools.ttLib import TTFont\n"
                   "from fontTools.misc.timeTools import timestampToString, epoch_diff\n"
-                  "h = TTFont(sys.argv[1], checkChecksums=2)['head']\n"
-                  "print(h.created + epoch_diff, abs(h.modified + epoch_diff - time.time()) < 120)",
+                  "f = TTFont(sys.argv[1], checkChecksums=2)\n"
+                  "h = f['head']\n"
+                  "print(h.created + epoch_diff, h.modified + epoch_diff == 1900000000)\n"
+                  "print(h.modified + epoch_diff, timestampToString(h.modified))\n"
+                  "data = bytearray(open(sys.argv[1], 'rb').read())\n"
+                  "at = f.reader.tables['head'].offset + 8\n"
+                  "data[at:at + 4] = bytes(4)\n"
+                  "data += bytes(-len(data) % 4)\n"
+                  "total = sum(struct.unpack('>%dI' % (len(data) // 4), data)) & 0xFFFFFFFF\n"
+                  "print((0xB1B0AFBA - total) & 0xFFFFFFFF == h.checkSumAdjustment)",
                   path.string()},
                  &out),
       0)
       << out;
-  EXPECT_EQ(out, "1893456000 True\n");
+  EXPECT_EQ(out,
+            "1893456000 True\n"
+            "1900000000 Sun Mar 17 17:46:40 2030\n"
+            "True\n");
   std::string report;
   EXPECT_EQ(Line(Dump(path, &report), "filesum"), "B1B0AFBA") << report;
 }

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,51 @@ std::pair<int32, int32> RoundTrip(const std::string& path, const fs::path& out, 
   return {readError, writeError};
 }
 
+// The bytes of a written font with what the clock decides masked: the
+// modified date and the checksum adjustment of 'head', and the checksum of
+// 'head' in the table directory (the date is part of it). Empty when the
+// file or its 'head' cannot be found.
+std::vector<uint8> BytesWithoutTheDate(const fs::path& path) {
+  std::vector<uint8> b = ttftest::ReadFile(path);
+  if (b.size() < 12) return {};
+  const size_t tables = GetU16BE(&b[4]);
+  for (size_t i = 0; i < tables && 12 + 16 * (i + 1) <= b.size(); ++i) {
+    uint8* entry = &b[12 + 16 * i];
+    if (std::memcmp(entry, "head", 4) != 0) continue;
+    const size_t at = GetU32BE(entry + 8);
+    if (GetU32BE(entry + 12) < 54 || at + 54 > b.size()) return {};
+    std::memset(entry + 4, 0, 4);
+    std::memset(&b[at + 8], 0, 4);
+    std::memset(&b[at + 28], 0, 8);
+    return b;
+  }
+  return {};
+}
+
+// The tables of a written font by tag, 'head' masked as above.
+std::map<std::string, std::vector<uint8>> TablesWithoutTheDate(const fs::path& path) {
+  const std::vector<uint8> b = BytesWithoutTheDate(path);
+  std::map<std::string, std::vector<uint8>> out;
+  if (b.empty()) return out;
+  const size_t tables = GetU16BE(&b[4]);
+  for (size_t i = 0; i < tables && 12 + 16 * (i + 1) <= b.size(); ++i) {
+    const uint8* entry = &b[12 + 16 * i];
+    const size_t at = GetU32BE(entry + 8), length = GetU32BE(entry + 12);
+    if (at > b.size() || length > b.size() - at) return {};
+    out[std::string(reinterpret_cast<const char*>(entry), 4)] =
+        std::vector<uint8>(b.begin() + long(at), b.begin() + long(at + length));
+  }
+  return out;
+}
+
+// Where two byte strings first differ, for the failure message.
+std::string FirstDifference(const std::vector<uint8>& a, const std::vector<uint8>& b) {
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
+         ", first difference at byte " + std::to_string(i);
+}
+
 class RoundTripTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RoundTripTest, TablesSurviveInTtxAndOts) {
@@ -94,6 +141,24 @@ TEST_P(HeadersOnlyTest, WritesTheSameGlyphs) {
   std::string report;
   EXPECT_EQ(RunProgram({sysfiles::kPython, ComparerScript(), src, b.string()}, &report), 0)
       << report;
+  // The resident read writes the font of the source too, its glyph boxes
+  // recomputed from the points.
+  report.clear();
+  EXPECT_EQ(
+      RunProgram({sysfiles::kPython, ComparerScript(), "--recalc-bounds", src, a.string()}, &report),
+      0)
+      << report;
+  // Outside the glyph data (recoded from memory in one, copied from the
+  // source in the other, so the boxes and padding may differ) every table is
+  // the same bytes; 'head' apart from its date and checksum adjustment.
+  const std::map<std::string, std::vector<uint8>> resident = TablesWithoutTheDate(a);
+  std::map<std::string, std::vector<uint8>> onDemand = TablesWithoutTheDate(b);
+  ASSERT_GT(resident.size(), 8u);
+  for (const auto& [tag, bytes] : resident) {
+    if (tag == "glyf" || tag == "loca") continue;
+    EXPECT_TRUE(onDemand.count(tag) && onDemand[tag] == bytes) << tag;
+  }
+  EXPECT_EQ(onDemand.size(), resident.size());
 }
 
 std::string FontName(const ::testing::TestParamInfo<const char*>& info) {
@@ -123,6 +188,10 @@ TEST(RoundTrip, WritingTwiceIsStable) {
       0)
       << report;
   EXPECT_EQ(fs::file_size(a), fs::file_size(b));
+  const std::vector<uint8> first = BytesWithoutTheDate(a);
+  const std::vector<uint8> second = BytesWithoutTheDate(b);
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(first == second) << FirstDifference(first, second);
 }
 
 }  // namespace

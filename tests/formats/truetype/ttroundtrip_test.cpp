@@ -1,7 +1,8 @@
 // Open a TrueType font, generate TrueType from it, open the result again:
 // the font's names, every glyph's name, advance width, Unicode values,
 // components and outline (within one unit), and the 'kern' pairs survive.
-// The generated file is also read by ots-sanitize, FreeType and fontTools.
+// The generated file is also read by ots-sanitize, FreeType and fontTools,
+// and compared with its source through fontTools (ttroundtrip_oracle.py).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -148,6 +149,17 @@ void RoundTrip(const Case& c, uint32 importFlags, uint32 exportFlags, DUMP* dump
   ASSERT_TRUE(d.ok()) << d.report;
   EXPECT_EQ(d.Order().at(0), ".notdef");
   *dump = d;
+
+  // fontTools on both files, so a fault the writer and the reader share
+  // does not cancel out.
+  std::string oracle;
+  EXPECT_EQ(ttftest::RunProgram({sysfiles::kPython,
+                                 std::string(KORVANE_SOURCE_DIR) +
+                                     "/tests/formats/truetype/ttroundtrip_oracle.py",
+                                 c.file, out.string()},
+                                &oracle),
+            0)
+      << oracle;
 
   auto second = Open(out.string(), kTTIReadBitmaps);
   ASSERT_NE(second, nullptr);

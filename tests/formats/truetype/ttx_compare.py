@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Compares a font written by the TrueType object model with its source.
 
-usage: ttx_compare.py [--recalc-bounds] ORIGINAL WRITTEN
+usage: ttx_compare.py [--recalc-bounds] [--through-native] ORIGINAL WRITTEN
 
 Checks, with fontTools as the independent reader:
   - the written file opens with checksum checking on and every table decodes;
@@ -16,6 +16,11 @@ Checks, with fontTools as the independent reader:
     always, and with --recalc-bounds (glyphs kept in memory) every glyph's
     bounding box, since many fonts carry boxes that do not fit their points;
   - the glyph order (the names) is the same.
+With --through-native, WRITTEN was generated from the program's native file
+saved from the font ORIGINAL was generated from; the native file holds no
+TrueType component flags (so ROUND_XY_TO_GRID, which a glyph takes from its
+source's first component, is not compared) and reads a style of 0 as regular
+(an OS/2 fsSelection of 0 becomes 64).
 Prints what differs and exits 1 on any difference.
 """
 import io
@@ -41,7 +46,7 @@ NOT_KEPT = {"GDEF", "GPOS", "GSUB"}
 SKIP = {"loca", "GlyphOrder"}
 
 
-def dump(font, tag):
+def dump(font, tag, through_native=False):
     out = io.StringIO()
     font.saveXML(out, tables=[tag])
     text = out.getvalue()
@@ -60,8 +65,9 @@ def dump(font, tag):
         text = re.sub(r'<mapping>.*?</mapping>', '', text, flags=re.S)
     elif tag == "glyf":
         text = re.sub(r' overlap="1"', '', text)
+        keep = 0x3FB if through_native else 0x3FF
         text = re.sub(r'flags="(0x[0-9a-fA-F]+)"',
-                      lambda m: 'flags="%s"' % hex(int(m.group(1), 16) & 0x3FF), text)
+                      lambda m: 'flags="%s"' % hex(int(m.group(1), 16) & keep), text)
     return text
 
 
@@ -92,7 +98,8 @@ def first_difference(a, b):
 def main():
     args = sys.argv[1:]
     recalc_bounds = "--recalc-bounds" in args
-    args = [a for a in args if a != "--recalc-bounds"]
+    through_native = "--through-native" in args
+    args = [a for a in args if a not in ("--recalc-bounds", "--through-native")]
     orig_path, new_path = args[0], args[1]
     problems = []
 
@@ -145,6 +152,9 @@ def main():
         print("fontTools cannot open the written font: %s" % e)
         return 1
 
+    if through_native and "OS/2" in orig and orig["OS/2"].fsSelection == 0:
+        orig["OS/2"].fsSelection = 64
+
     if orig.getGlyphOrder() != new.getGlyphOrder():
         a, b = orig.getGlyphOrder(), new.getGlyphOrder()
         diff = [(i, x, y) for i, (x, y) in enumerate(zip(a, b)) if x != y][:5]
@@ -162,7 +172,7 @@ def main():
             if a != b:
                 problems.append("table %r differs: %s" % (tag, compare_tables.describe(a, b)))
             continue
-        a, b = dump(orig, tag), dump(new, tag)
+        a, b = dump(orig, tag, through_native), dump(new, tag, through_native)
         if a != b:
             line, x, y = first_difference(a, b)
             problems.append("table %r differs at ttx line %d:\n    %s\n    %s" % (tag, line, x, y))

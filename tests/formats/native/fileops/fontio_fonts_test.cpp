@@ -15,6 +15,7 @@
 
 #include "fontfile_support.h"
 #include "fontio_lint.h"
+#include "tests/support/envvar.h"
 #include "tests/support/system_files.h"
 
 namespace {
@@ -27,14 +28,6 @@ int Fontio(const std::string& in, const std::string& out, int member = -1) {
   std::vector<std::string> argv{kFontio, in, out};
   if (member >= 0) argv.push_back(std::to_string(member));
   return oracle::Run(argv).status;
-}
-
-// At most n of the fonts, taken evenly across the list.
-std::vector<std::string> Some(const std::vector<std::string>& all, size_t n) {
-  if (all.size() <= n) return all;
-  std::vector<std::string> some;
-  for (size_t i = 0; i < n; ++i) some.push_back(all[i * all.size() / n]);
-  return some;
 }
 
 // fontTools' glyph count and number of mapped characters.
@@ -90,15 +83,30 @@ TEST(FontioFonts, GeneratesTrueTypeFromManyFonts) {
   ASSERT_TRUE(fs::exists(kFontio)) << kFontio;
   oracle::TEMPDIR dir;
   ASSERT_TRUE(dir.ok());
+  // Named files of every kind: Type 1 and CFF OpenType of each URW family,
+  // OpenType of Libertine, TrueType of Liberation, FreeFont, DejaVu, Noto.
   std::vector<std::string> inputs;
-  for (const auto& [fonts, n] : std::vector<std::pair<std::vector<std::string>, size_t>>{
-           {sysfiles::Urw35(sysfiles::URW::kPfb), 10},
-           {sysfiles::Urw35(sysfiles::URW::kOtf), 6},
-           {sysfiles::Libertine(), 2},
-           {sysfiles::Liberation2(), 4},
-           {sysfiles::FreeFont(), 3},
-           {sysfiles::DejaVuCore(), 3}})
-    for (const std::string& f : Some(fonts, n)) inputs.push_back(f);
+  for (const char* name : {"C059-BdIta", "C059-Roman", "NimbusMonoPS-Italic",
+                           "NimbusRoman-BoldItalic", "NimbusSans-BoldItalic",
+                           "NimbusSansNarrow-Bold", "P052-Bold", "P052-Roman", "URWBookman-Light",
+                           "URWGothic-BookOblique"})
+    inputs.push_back(sysfiles::Urw(name, sysfiles::URW::kPfb));
+  for (const char* name : {"C059-BdIta", "NimbusMonoPS-Bold", "NimbusRoman-Italic",
+                           "NimbusSansNarrow-Bold", "P052-Italic", "URWBookman-LightItalic"})
+    inputs.push_back(sysfiles::Urw(name, sysfiles::URW::kOtf));
+  for (const char* path : {"/usr/share/fonts/opentype/linux-libertine/LinBiolinum_K.otf",
+                           "/usr/share/fonts/opentype/linux-libertine/LinLibertine_M.otf",
+                           "/usr/share/fonts/truetype/liberation2/LiberationMono-Bold.ttf",
+                           "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf",
+                           "/usr/share/fonts/truetype/liberation2/LiberationSans-Italic.ttf",
+                           "/usr/share/fonts/truetype/liberation2/LiberationSerif-BoldItalic.ttf",
+                           "/usr/share/fonts/truetype/freefont/FreeMono.ttf",
+                           "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
+                           "/usr/share/fonts/truetype/freefont/FreeSerif.ttf",
+                           "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                           "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
+                           "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf"})
+    inputs.push_back(path);
   inputs.push_back(sysfiles::kNotoMono);
   // A PFA made by t1ascii, and a PFB beside its AFM.
   const std::string pfa = dir.File("NimbusRoman-Italic.pfa");
@@ -109,6 +117,9 @@ TEST(FontioFonts, GeneratesTrueTypeFromManyFonts) {
   inputs.push_back(pfa);
   ASSERT_GE(inputs.size(), 25u);
 
+  // One clock for every conversion, so the dates the source's import and
+  // the generation stamp are the same in the two TrueType files compared.
+  ENVVAR clock("FONTIO_CLOCK", "1900000000");
   int n = 0;
   for (const std::string& in : inputs) {
     SCOPED_TRACE(in);
@@ -150,6 +161,13 @@ TEST(FontioFonts, GeneratesTrueTypeFromManyFonts) {
     EXPECT_EQ(OtsSanitize(again), 0);
     EXPECT_EQ(FreeTypeGlyphs(again), ft);
     EXPECT_EQ(FontToolsCounts(again), counts);
+    // Table by table through fontTools, as the round-trip tests compare,
+    // apart from what the native file does not hold.
+    const oracle::RESULT same =
+        oracle::Run({sysfiles::kPython,
+                     std::string(KORVANE_SOURCE_DIR) + "/tests/formats/truetype/ttx_compare.py",
+                     "--through-native", ttf, again});
+    EXPECT_EQ(same.status, 0) << same.out;
     fs::remove(qgf);
     fs::remove(again);
   }
