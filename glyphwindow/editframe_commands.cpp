@@ -606,7 +606,10 @@ void CEditFrame::RunOutlineOperation(int id) {
           if (side != 2 || !out) return out;
           std::unique_ptr<CONTOUR> left(
               MakeParallelPath(g, master, offsets, kParallelLeft | kParallelDropSource));
-          if (!left) return out;
+          if (!left) {
+            delete out;
+            return nullptr;
+          }
           // Both sides of one open contour joined into one closed contour.
           if (closed && out->GetContoursNumber() == 1 && left->GetContoursNumber() == 1 &&
               out->count > 0 && left->count > 0 && (out->GetNode(0)->header & nOPEN)) {

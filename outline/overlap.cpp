@@ -96,7 +96,13 @@ bool ChordIsCloser(const IPOINT* p, int n) {
   const IPOINT& a = p[0];
   const IPOINT& b = p[n - 1];
   const double cx = double(b.x) - a.x, cy = double(b.y) - a.y;
-  if (cx == 0 && cy == 0) return true;
+  if (cx == 0 && cy == 0) {
+    // A piece back to its own start: a speck that truncates to its end
+    // point goes, a loop (a curve that crosses itself) stays.
+    for (int k = 1; k < n - 1; ++k)
+      if (std::abs(p[k].x - a.x) > 2 || std::abs(p[k].y - a.y) > 2) return false;
+    return true;
+  }
   auto out = [](const IPOINT& q) { return IPOINT(q.x / 2 * 2, q.y / 2 * 2); };
   // Tangent at an end: toward the first control that differs from it.
   auto tangent = [&](bool atStart, bool truncated, double* tx, double* ty) {
@@ -387,8 +393,11 @@ void OLGLYPH::CurveTo(const CURVE* c) {
   if (!first) return;
   const IPOINT p0 = Doubled(c->p0), p1 = Doubled(c->p1), p2 = Doubled(c->p2), p3 = Doubled(c->p3);
   AddLine(p0);
+  // Flat: every control on the line through its ends, or, for a curve back
+  // to its start (a loop), on one line through that point.
+  const IPOINT q = SamePoint(p0, p3) ? p1 : p3;
   auto onLine = [&](const IPOINT& p) {
-    return (int64(p.y) - p0.y) * (int64(p3.x) - p0.x) == (int64(p3.y) - p0.y) * (int64(p.x) - p0.x);
+    return (int64(p.y) - p0.y) * (int64(q.x) - p0.x) == (int64(q.y) - p0.y) * (int64(p.x) - p0.x);
   };
   if (onLine(p1) && onLine(p2)) {
     AddLine(p3);
@@ -607,6 +616,7 @@ void OVERLAP::AddEdge(LINK* owner, const IPOINT& a, const IPOINT& b, double t0, 
   auto* e = static_cast<OLEDGE*>(edgeArena.Alloc(sizeof(OLEDGE)));
   new (e) OLEDGE();
   e->x0 = a.x, e->y0 = a.y, e->x1 = b.x, e->y1 = b.y;
+  e->lx0 = a.x, e->ly0 = a.y, e->lx1 = b.x, e->ly1 = b.y;
   e->t0 = t0, e->t1 = t1;
   e->owner = owner;
   e->flags = flags;
@@ -713,19 +723,37 @@ bool OVERLAP::IntersectNeighbours(size_t ia, size_t ib) {
   const int64 dbx = int64(b->x1) - b->x0, dby = int64(b->y1) - b->y0;
   const int64 D = dby * dax - day * dbx;
   if (D != 0) {
-    const int64 Ca = int64(a->x0) * day - int64(a->y0) * dax;
-    const int64 Cb = int64(b->x0) * dby - int64(b->y0) * dbx;
-    const __int128 nx = __int128(dax) * Cb - __int128(dbx) * Ca;
-    const __int128 ny = __int128(day) * Cb - __int128(dby) * Ca;
-    const double X = double(nx) / double(D), Y = double(ny) / double(D);
-    const double rx = std::ceil(X - 0.5), ry = std::ceil(Y - 0.5);
-    if (!(rx >= -2147483648.0 && rx <= 2147483647.0 && ry >= -2147483648.0 && ry <= 2147483647.0))
-      return false;
-    const int32 px = int32(rx), py = int32(ry);
-    auto inside = [&](const OLEDGE* e) {
-      return e->x0 <= px && px <= e->x1 && std::min(e->y0, e->y1) <= py && py <= std::max(e->y0, e->y1);
+    // The crossing of two lines through (x0, y0) along (dx, dy), rounded onto
+    // the grid; false when it lies outside either edge's box.
+    auto cross = [&](int32 ax, int32 ay, int64 adx, int64 ady, int32 bx, int32 by, int64 bdx, int64 bdy,
+                     int64 d, double* X, double* Y, int32* px, int32* py) {
+      const int64 Ca = int64(ax) * ady - int64(ay) * adx;
+      const int64 Cb = int64(bx) * bdy - int64(by) * bdx;
+      const __int128 nx = __int128(adx) * Cb - __int128(bdx) * Ca;
+      const __int128 ny = __int128(ady) * Cb - __int128(bdy) * Ca;
+      *X = double(nx) / double(d), *Y = double(ny) / double(d);
+      const double rx = std::ceil(*X - 0.5), ry = std::ceil(*Y - 0.5);
+      if (!(rx >= -2147483648.0 && rx <= 2147483647.0 && ry >= -2147483648.0 && ry <= 2147483647.0))
+        return false;
+      *px = int32(rx), *py = int32(ry);
+      auto inside = [&](const OLEDGE* e) {
+        return e->x0 <= *px && *px <= e->x1 && std::min(e->y0, e->y1) <= *py && *py <= std::max(e->y0, e->y1);
+      };
+      return inside(a) && inside(b);
     };
-    if (!inside(a) || !inside(b)) return false;
+    double X = 0, Y = 0;
+    int32 px = 0, py = 0;
+    // On the lines of the pieces the edges were cut from when those cross
+    // inside both edges: two edges that met at a rounded crossing then meet
+    // there again instead of at a new point a unit further on. Otherwise on
+    // the edges themselves.
+    const int64 lax = int64(a->lx1) - a->lx0, lay = int64(a->ly1) - a->ly0;
+    const int64 lbx = int64(b->lx1) - b->lx0, lby = int64(b->ly1) - b->ly0;
+    const int64 L = lby * lax - lay * lbx;
+    if (!(L != 0 && cross(a->lx0, a->ly0, lax, lay, b->lx0, b->ly0, lbx, lby, L, &X, &Y, &px, &py)) &&
+        !cross(a->x0, a->y0, dax, day, b->x0, b->y0, dbx, dby, D, &X, &Y, &px, &py))
+      return false;
+    const double rx = px, ry = py;
     auto isEnd = [&](const OLEDGE* e) {
       return (e->x0 == px && e->y0 == py) || (e->x1 == px && e->y1 == py);
     };

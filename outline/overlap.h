@@ -133,6 +133,10 @@ class OLGLYPH : public CONTOUR_ITERATOR {
 // One straight edge of the sweeps (doubled coordinates).
 struct OLEDGE {
   int32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  // The flattened piece this edge was cut from: crossings are computed on
+  // these lines, so that a piece moved onto the grid does not drift further
+  // with each crossing found on it.
+  int32 lx0 = 0, ly0 = 0, lx1 = 0, ly1 = 0;
   double t0 = 0, t1 = 0;   // parameters on the owner at the two ends
   LINK* owner = nullptr;
   OLEDGE* next = nullptr;  // following edge of the same ring

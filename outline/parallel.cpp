@@ -110,7 +110,7 @@ void PARALLEL::Prepare(const CONTOUR* source, int master) {
   }
   walked = 0;
   result = new CONTOUR(masters);
-  sink = new SIMPLE_ITERATOR(result);
+  sink = new SHORT_RANGE_ITERATOR(result);
   sink->Begin();
   closedSwitch = 1;
   currentClosed = 1;
@@ -366,6 +366,10 @@ CONTOUR* ParallelOf(CONTOUR* copy, uint32 offsets, int flags) {
   par.Build(0);
   CONTOUR* r = par.result;
   par.result = nullptr;
+  if (par.LeftRange()) {
+    delete r;
+    return nullptr;
+  }
   return r;
 }
 
@@ -384,6 +388,10 @@ CONTOUR* MakeParallelPath(const CONTOUR* outline, int m, uint32 offsets, int fla
     if (all || anySelected) {
       processed = true;
       CONTOUR* r = ParallelOf(&copy, offsets, flags);
+      if (!r) {
+        delete out;
+        return nullptr;
+      }
       r->SelectAll();
       out->AppendNodeRecords(r, 0, r->count);
       delete r;
@@ -403,6 +411,10 @@ CONTOUR* ParallelOfContour(const CONTOUR* outline, int m, int node, uint32 offse
   CONTOUR copy(1);
   CopyNodes(outline, m, first, last - first + 1, &copy);
   CONTOUR* r = ParallelOf(&copy, offsets, flags & kParallelLeft);
+  if (!r) {
+    delete out;
+    return nullptr;
+  }
   out->AppendNodeRecords(r, 0, r->count);
   delete r;
   return out;

@@ -9,12 +9,13 @@
 #include "model/geometry.h"
 #include "model/iterator.h"
 #include "model/segments.h"
+#include "outline/shortrange.h"
 
 class PARALLEL {
  public:
   int masters = 1;
   int walked = 0;                    // master of the prepared copy that is read
-  SIMPLE_ITERATOR* sink = nullptr;   // owned, writes into result
+  SHORT_RANGE_ITERATOR* sink = nullptr;  // owned, writes into result
   CONTOUR* result = nullptr;         // taken and deleted by the caller
   CONTOUR* prepared = nullptr;       // owned
   double horizontal = 20.0;
@@ -34,6 +35,9 @@ class PARALLEL {
 
   void Prepare(const CONTOUR* source, int master);
   void Build(uint16 options);
+  // Whether a point of the result left the 16-bit range of node points (it
+  // is stored wrapped).
+  bool LeftRange() const { return sink && sink->outside; }
 
   // Meeting point of the line through p along a and the line through q
   // along b; false when they are about parallel (|sin| < 0.08).
@@ -80,8 +84,10 @@ constexpr int kParallelDropSource = 4;
 // (every contour with kParallelAll or without a selection, else those with a
 // selected node), selected, each followed by its source contour unless
 // kParallelDropSource. offsets: low 16 bits horizontal, high 16 bits vertical
-// distance, both signed.
+// distance, both signed. Null when a parallel leaves the 16-bit range of node
+// points.
 CONTOUR* MakeParallelPath(const CONTOUR* outline, int m, uint32 offsets, int flags);
 
-// A new one-master outline with the parallel of the contour holding node.
+// A new one-master outline with the parallel of the contour holding node;
+// null when it leaves the 16-bit range.
 CONTOUR* ParallelOfContour(const CONTOUR* outline, int m, int node, uint32 offsets, int flags);

@@ -8,6 +8,7 @@
 #include "model/segments.h"
 #include "outline/filters.h"
 #include "outline/pointfit.h"
+#include "outline/shortrange.h"
 
 namespace {
 
@@ -263,6 +264,7 @@ void STROKE_PATH::Stroke(const PEN_POLYGON& pen, STROKE_PATH* out, int flags) co
   auto dot = [](const DPOINT& a, const DPOINT& b) { return a.x * b.x + a.y * b.y; };
 
   // Right-hand side, forward.
+  out->againstFrom = INT_MAX;
   int s = S(WidthAt(0), P[0], P[1], 0);
   out->Append(off(WidthAt(0), 0, s), 0);
   const int f1 = out->Count() - 1;
@@ -297,6 +299,7 @@ void STROKE_PATH::Stroke(const PEN_POLYGON& pen, STROKE_PATH* out, int flags) co
 
   // Left-hand side, backward.
   const int f2 = out->Count() - 1;
+  out->againstFrom = f2;
   for (int k = n - 2; k >= 1; --k) {
     const double w = WidthAt(k);
     const int sIn = S(w, P[k + 1], P[k], s);
@@ -336,8 +339,16 @@ bool STROKE_PATH::CrossingAt(const STROKE_PATH* out, int i, int a, IPOINT* x) co
   return true;
 }
 
-// Twice the signed area of the loop X, out[i] .. out[a - 1]: 1 when it runs
-// clockwise (y up), 0 otherwise.
+// The loops to cut are the small ones on the inner side of tight turns,
+// where the offsets of neighbouring points overtake each other: a piece of
+// the outline there runs back against the path and crosses itself. Such a
+// loop covers its area twice and turns the way the whole outline does
+// (counterclockwise), so it is cut without changing what is filled. Walked
+// in the path's own direction that is counterclockwise on the first side
+// (the outline follows the path) and clockwise on the second (it runs
+// against the path): 0 and 1, the values the two sides cut. A loop turning
+// the other way encloses a hole, such as the counter of a small curl, and is
+// kept on both sides. The measure is twice the loop's signed area.
 int STROKE_PATH::LoopOrientation(const STROKE_PATH* out, int i, int a, const IPOINT& x) const {
   double sum = 0.0;
   IPOINT prev = x;
@@ -346,6 +357,7 @@ int STROKE_PATH::LoopOrientation(const STROKE_PATH* out, int i, int a, const IPO
     sum += double(prev.x) * p.y - double(p.x) * prev.y;
     prev = p;
   }
+  if (i >= out->againstFrom) sum = -sum;
   return sum < 0 ? 1 : 0;
 }
 
@@ -377,7 +389,7 @@ void STROKE_PATH::RemoveLoops(STROKE_PATH* out, int first, int last, int orienta
 }
 
 namespace {
-bool InShortRange(double v) { return v >= -32768.0 && v <= 32767.0; }
+bool InRoundingRange(double v) { return v >= -1e8 && v <= 1e8; }
 }  // namespace
 
 bool STROKE_PATH::ToContour(CONTOUR* dest, const PEN_POLYGON& pen, int flags) const {
@@ -389,11 +401,11 @@ bool STROKE_PATH::ToContour(CONTOUR* dest, const PEN_POLYGON& pen, int flags) co
   d.reserve(size_t(n));
   for (const STROKEPOINT& p : out.points) {
     d.emplace_back(p.x * inverseScale, p.y * inverseScale);
-    // Fitted handles stay near the points; a margin keeps them in range too.
-    if (!InShortRange(d.back().x * 1.05) || !InShortRange(d.back().y * 1.05)) return false;
+    // Far out of range, rounding the fitted points could overflow.
+    if (!InRoundingRange(d.back().x) || !InRoundingRange(d.back().y)) return false;
   }
   CONTOUR tmp(dest->masters);
-  SIMPLE_ITERATOR it(&tmp);
+  SHORT_RANGE_ITERATOR it(&tmp);
   it.Begin();
   IPOINT start(Round(d[0].x), Round(d[0].y));
   it.MoveTo(&start, 0);
@@ -413,6 +425,7 @@ bool STROKE_PATH::ToContour(CONTOUR* dest, const PEN_POLYGON& pen, int flags) co
     }
   }
   it.End();
+  if (it.outside) return false;
   tmp.UpdateNodeFlags(nullptr);
   dest->AppendNodeRecords(&tmp, 0, tmp.count);
   return true;

@@ -6,6 +6,7 @@
 // the result are fitted with cubic curves (outline/pointfit.h).
 #pragma once
 
+#include <climits>
 #include <vector>
 
 #include "model/contour.h"
@@ -62,6 +63,9 @@ class STROKE_PATH {
   double outerLimit = 0.7;
   int scale = 16;
   double inverseScale = 0.0625;
+  // Of an output path while a stroke is built: the points from this index on
+  // run against the input path (its second side).
+  int againstFrom = INT_MAX;
 
   void SetDefaults();
   // A one-contour, one-master outline, curves flattened.
@@ -75,6 +79,8 @@ class STROKE_PATH {
   void Stroke(const PEN_POLYGON& pen, STROKE_PATH* out, int flags) const;
   void RemoveLoops(STROKE_PATH* out, int first, int last, int orientation) const;
   bool CrossingAt(const STROKE_PATH* out, int i, int a, IPOINT* x) const;
+  // 1 when the loop X, out[i] .. out[a - 1], walked in the direction the
+  // input path runs, turns clockwise (y up).
   int LoopOrientation(const STROKE_PATH* out, int i, int a, const IPOINT& x) const;
   int CutLoop(STROKE_PATH* out, int i, int a, const IPOINT& x) const;
   // Strokes the path and appends the fitted outline to dest. False, with

@@ -478,7 +478,11 @@ void EDITTOOL::RunMenuCommand(int id) {
         CONTOUR* out = ParallelOfContour(g, master, index, offsets, side == 0 ? kParallelLeft : 0);
         if (side == 2 && out) {
           std::unique_ptr<CONTOUR> left(ParallelOfContour(g, master, index, offsets, kParallelLeft));
-          if (left) out->AppendNodeRecords(left.get(), 0, left->count);
+          if (!left) {
+            delete out;
+            return nullptr;
+          }
+          out->AppendNodeRecords(left.get(), 0, left->count);
         }
         return out;
       };

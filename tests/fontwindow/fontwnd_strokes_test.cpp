@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #include <functional>
+#include <string>
 
 #include "dialogs/strokedlgs.h"
 #include "fontwindow/batch_fixture.h"
@@ -48,6 +49,8 @@ TEST_F(FontStrokesTest, StrokesTheSelectedGlyphsAndUndoesInOneStep) {
   GLYPH* o = font->GetCellGlyph(oCell);
   ASSERT_TRUE(l && o);
   const int lContours = Contours(l), oContours = Contours(o);
+  auto bytes = [](const GLYPH* g) { return std::string(reinterpret_cast<const char*>(g->data), g->used); };
+  const std::string lBefore = bytes(l), oBefore = bytes(o);
   SRECT before;
   l->GetBounds(0, &before, font->glyphs, 0.0);
   w->chart->ResetSelection();
@@ -66,8 +69,14 @@ TEST_F(FontStrokesTest, StrokesTheSelectedGlyphsAndUndoesInOneStep) {
   EXPECT_NEAR(after.xmax, before.xmax + 15, 2);
   EXPECT_TRUE(font->undo->CanUndo(font->GetCellGlyphIndex(lCell)));
   Grab(w, "fontwnd_expand_strokes");
-  w->OnCommand(32853);  // Undo, for the current glyph
-  (void)o;
+  EXPECT_NE(bytes(l), lBefore);
+  // Undo steps back every selected glyph: both outlines as they were.
+  ASSERT_TRUE(Enabled(w, 32853));
+  w->OnCommand(32853);
+  EXPECT_EQ(bytes(l), lBefore);
+  EXPECT_EQ(bytes(o), oBefore);
+  EXPECT_EQ(Contours(l), lContours);
+  EXPECT_EQ(Contours(o), oContours);
 }
 
 TEST_F(FontStrokesTest, TwoMasterGlyphsStrokedPerMasterOrLeftAlone) {

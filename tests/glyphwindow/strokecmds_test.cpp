@@ -106,6 +106,97 @@ TEST_F(StrokeCommands, ParallelPathBothSidesWithoutTheOriginal) {
   CParallelDlg::horizontal = 20;
 }
 
+// Both sides of an open line, the original removed and "Generate closed
+// contour": the right side runs out, the left side runs back, and a line
+// joins them into one closed contour around the line.
+TEST_F(StrokeCommands, ParallelPathBothSidesMakeOneClosedContour) {
+  const int fi = AddFont();
+  FONT* f = g_fontList.GetFont(fi);
+  GLYPH* b = f->GetGlyph(1);
+  b->CONTOUR::Init(1);
+  fonttest::AddNode(b, uint16(nMOVE | nOPEN), {SPOINT(100, 100)});
+  fonttest::AddNode(b, nLINE, {SPOINT(500, 100)});
+  FGEDIT* w = OpenWindow(1, fi);
+  ASSERT_TRUE(w);
+  const std::vector<std::string> before = Text(w->Glyph());
+  for (const bool closed : {false, true}) {
+    Answer([closed](CDialog* d) {
+      d->Item<QAbstractButton>(1475)->click();  // Both
+      if (!d->Item<QAbstractButton>(2094)->isChecked()) d->Item<QAbstractButton>(2094)->click();
+      if (d->Item<QAbstractButton>(2095)->isChecked() != closed) d->Item<QAbstractButton>(2095)->click();
+      d->SetDlgItemText(1471, "20");
+    });
+    const int undos = f->undo->count;
+    w->OnCommand(kParallelPath);
+    QApplication::processEvents();
+    const GLYPH* g = w->Glyph();
+    // (The second run's step replaces the redo entry the first undo left.)
+    if (!closed) EXPECT_EQ(f->undo->count, undos + 1);
+    std::vector<std::string> nodes;
+    for (int i = 0; i < g->count; ++i) {
+      const NODE* n = g->GetNode(i);
+      const SPOINT& p = n->Point(0, 0, 1);
+      nodes.push_back(std::to_string(n->Type()) + ((n->header & nOPEN) ? " open " : " ") +
+                      std::to_string(p.x) + "," + std::to_string(p.y));
+    }
+    if (closed) {
+      EXPECT_EQ(nodes, (std::vector<std::string>{"17 100,80", "1 500,80", "1 500,120", "1 100,120"}));
+      EXPECT_EQ(CParallelDlg::closedContour, 1);
+      Grab(SubOf(w), "parallel_closed_contour");
+    } else {
+      EXPECT_EQ(nodes, (std::vector<std::string>{"17 open 100,80", "1 500,80", "17 open 500,120",
+                                                 "1 100,120"}));
+    }
+    w->OnCommand(kUndo);
+    QApplication::processEvents();
+    EXPECT_EQ(Text(w->Glyph()), before);
+  }
+  CParallelDlg::side = CParallelDlg::removeOriginal = CParallelDlg::closedContour = 0;
+  CParallelDlg::horizontal = 20;
+}
+
+// Node points are 16-bit: a parallel that would leave the range (a square
+// at x 30000 offset by 5000, which the dialog takes as typed) is not
+// written, and the glyph keeps its outline with no undo step; 20 fits.
+TEST_F(StrokeCommands, ParallelPathLeavingTheNodeRangeLeavesTheGlyph) {
+  const int fi = AddFont();
+  FONT* f = g_fontList.GetFont(fi);
+  GLYPH* b = f->GetGlyph(1);
+  b->CONTOUR::Init(1);
+  fonttest::AddNode(b, nMOVE, {SPOINT(30000, 0)});
+  fonttest::AddNode(b, nLINE, {SPOINT(30100, 0)});
+  fonttest::AddNode(b, nLINE, {SPOINT(30100, 100)});
+  fonttest::AddNode(b, nLINE, {SPOINT(30000, 100)});
+  FGEDIT* w = OpenWindow(1, fi);
+  ASSERT_TRUE(w);
+  const std::vector<std::string> before = Text(w->Glyph());
+  for (const char* offset : {"5000", "20"}) {
+    Answer([offset](CDialog* d) {
+      d->Item<QAbstractButton>(1474)->click();  // Right
+      if (d->Item<QAbstractButton>(2094)->isChecked()) d->Item<QAbstractButton>(2094)->click();
+      if (!d->Item<QAbstractButton>(2070)->isChecked()) d->Item<QAbstractButton>(2070)->click();
+      d->SetDlgItemText(1471, offset);
+    });
+    const int undos = f->undo->count;
+    w->OnCommand(kParallelPath);
+    QApplication::processEvents();
+    if (offset[0] == '5') {
+      EXPECT_EQ(CParallelDlg::horizontal, 5000);
+      EXPECT_EQ(Text(w->Glyph()), before);
+      EXPECT_EQ(f->undo->count, undos);
+    } else {
+      EXPECT_EQ(Contours(w->Glyph()), 2);
+      SRECT box;
+      w->Glyph()->GetBounds(0, &box, f->glyphs, 0.0);
+      EXPECT_EQ(box.xmax, 30120);
+      EXPECT_EQ(f->undo->count, undos + 1);
+    }
+  }
+  CParallelDlg::side = CParallelDlg::removeOriginal = 0;
+  CParallelDlg::uniform = 1;
+  CParallelDlg::horizontal = 20;
+}
+
 TEST_F(StrokeCommands, ExpandStrokesAndUndo) {
   const int fi = AddFont();
   FONT* f = g_fontList.GetFont(fi);

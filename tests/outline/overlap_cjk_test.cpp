@@ -1,7 +1,8 @@
 // The overlap engine's first sweep stops after 65,536 event positions; an
 // ordinary CJK glyph, even overlapping a shifted copy of itself, must stay
-// well below that. Run on the glyphs of a Debian CJK font (fonts-wqy-zenhei)
-// that have the most nodes, and on a spread of the others.
+// well below that. Run on the glyphs of two Debian CJK fonts that have the
+// most nodes, and on a spread of the others: WenQuanYi Zen Hei (TrueType
+// quadratics) and Noto Sans CJK (CFF cubics).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,9 +15,11 @@
 
 using namespace overlap_fonts;
 
-TEST(OverlapCjk, HeaviestGlyphsStayBelowThePositionLimit) {
-  std::vector<GLYPHDUMP> glyphs = Dump(sysfiles::kWqyZenHei);
-  ASSERT_GT(glyphs.size(), 40000u);
+namespace {
+
+void HeaviestGlyphsStayBelowThePositionLimit(const char* font, size_t minGlyphs) {
+  std::vector<GLYPHDUMP> glyphs = Dump(font);
+  ASSERT_GT(glyphs.size(), minGlyphs);
   // Every 100th glyph, then the 300 with the most nodes.
   std::vector<const GLYPHDUMP*> picked;
   for (size_t i = 0; i < glyphs.size(); i += 100) picked.push_back(&glyphs[i]);
@@ -39,7 +42,13 @@ TEST(OverlapCjk, HeaviestGlyphsStayBelowThePositionLimit) {
     EXPECT_GT(e.Kept().ContourCount(), 0);
     if (e.lastPositions > most) most = e.lastPositions, mostName = g->name;
   }
-  std::printf("most event positions: %d (%s, %zu nodes the largest glyph)\n", most, mostName.c_str(),
-              bySize.front()->nodes.size());
+  std::printf("%s: most event positions %d (%s), %zu nodes the largest glyph\n", font, most,
+              mostName.c_str(), bySize.front()->nodes.size());
   EXPECT_LT(most, kOverlapMaxPositions / 4);
 }
+
+}  // namespace
+
+TEST(OverlapCjk, WenQuanYiZenHei) { HeaviestGlyphsStayBelowThePositionLimit(sysfiles::kWqyZenHei, 40000); }
+
+TEST(OverlapCjk, NotoSansCjk) { HeaviestGlyphsStayBelowThePositionLimit(sysfiles::kNotoSansCjk, 60000); }

@@ -81,6 +81,28 @@ struct RECORDS {
   }
 };
 
+// Runs the oracle over the records written to path and checks its measures.
+inline void CheckRecords(const std::string& path) {
+  const testproc::RESULT r =
+      testproc::Python({std::string(KORVANE_SOURCE_DIR) + "/tools/fixtures/overlap_oracle.py", path});
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::printf("%s", r.out.c_str());
+  std::map<std::string, std::string> kv;
+  std::istringstream in(r.out);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream f(line);
+    std::string k, v;
+    f >> k >> v;
+    if (!kv.count(k)) kv[k] = v;
+  }
+  ASSERT_TRUE(kv.count("worst")) << r.out;
+  EXPECT_LE(std::stod(kv["worst"]), kAreaPerPerimeter) << r.out;
+  EXPECT_LT(std::stod(kv["worstcross"]), kCrossingWidth) << r.out;
+  EXPECT_EQ(kv["deepcross"], "0") << r.out;
+  EXPECT_EQ(kv["overlapping"], "0") << r.out;
+  EXPECT_EQ(kv["wrongdir"], "0") << r.out;
+}
+
 // Runs resolve (flags 2), union, intersection and difference on every glyph
 // of the font with its shifted copy and checks the results with the oracle.
 inline void CheckFont(const std::string& font, const std::string& tag) {
@@ -122,24 +144,7 @@ inline void CheckFont(const std::string& font, const std::string& tag) {
       }
     }
   }
-  const testproc::RESULT r =
-      testproc::Python({std::string(KORVANE_SOURCE_DIR) + "/tools/fixtures/overlap_oracle.py", path});
-  ASSERT_EQ(r.status, 0) << r.out;
-  std::printf("%s", r.out.c_str());
-  std::map<std::string, std::string> kv;
-  std::istringstream in(r.out);
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream f(line);
-    std::string k, v;
-    f >> k >> v;
-    if (!kv.count(k)) kv[k] = v;
-  }
-  ASSERT_TRUE(kv.count("worst")) << r.out;
-  EXPECT_LE(std::stod(kv["worst"]), kAreaPerPerimeter) << r.out;
-  EXPECT_LT(std::stod(kv["worstcross"]), kCrossingWidth) << r.out;
-  EXPECT_EQ(kv["deepcross"], "0") << r.out;
-  EXPECT_EQ(kv["overlapping"], "0") << r.out;
-  EXPECT_EQ(kv["wrongdir"], "0") << r.out;
+  CheckRecords(path);
 }
 
 }  // namespace overlap_fonts

@@ -355,3 +355,47 @@ TEST(Overlap, SweepStopsAfterItsPositionLimitWithoutCorruption) {
   }
   EXPECT_TRUE(Out(e.Dropped()).empty());
 }
+
+// A curve that loops back across its own start, its tail passing within a
+// unit of it: the crossing falls on the start point, the loop is one piece
+// from that point back to it, and it comes back as that one curve (cut where
+// the tail crosses), turned counter-clockwise with flag 2; the sliver under
+// the tail, flat on the grid, is left out.
+TEST(Overlap, CurveLoopingBackOverItsStart) {
+  CONTOUR c(1);
+  Move(c, -112, -128), Curve(c, -112, -48, 112, -128, -128, -128);
+  const struct {
+    int flags;
+    NODES kept;
+  } cases[] = {
+      {0, {"0011 -112 -128", "0023 -112 -128 -112 -50 101 -124"}},
+      {1, {"0011 -112 -128", "0023 -112 -128 -112 -50 101 -124"}},
+      {2, {"0011 -112 -128", "0023 -112 -128 101 -124 -112 -50"}},
+      {3, {"0011 -112 -128", "0023 -112 -128 101 -124 -112 -50"}},
+  };
+  for (const auto& k : cases) {
+    OVERLAP e;
+    Feed(e, {&c});
+    ASSERT_EQ(e.Resolve(k.flags), 0);
+    EXPECT_EQ(Out(e.Kept()), k.kept) << k.flags;
+    EXPECT_TRUE(Out(e.Dropped()).empty()) << k.flags;
+  }
+}
+
+// A line out and back (no area) crossing the closing line of a contour at a
+// small angle: once their crossing is rounded onto the grid, the pieces
+// from it met again a unit further on, and each new crossing moved them
+// another unit along (here 40 units of the output, 5 units aside). Crossings
+// are taken on the lines the pieces were cut from: the closing line ends at
+// the crossing, and the line adds nothing.
+TEST(Overlap, PiecesMetAtARoundedCrossingDoNotDrift) {
+  CONTOUR c(1);
+  Move(c, -128, -128), Line(c, -112, 0);
+  Move(c, -128, -96), Curve(c, -96, -32, 48, -80, -16, -16), Curve(c, -16, -16, 48, 64, -64, 80);
+  OVERLAP e;
+  Feed(e, {&c});
+  ASSERT_EQ(e.Resolve(0), 0);
+  EXPECT_EQ(Out(e.Kept()), (NODES{"0011 -123 -87", "0023 -16 -16 -83 -36 45 -77", "0023 -64 80 -16 -16 48 64",
+                                  "0001 -122 -79", "0011 -128 -96", "0023 -123 -87 -126 -93 -125 -90",
+                                  "0001 -122 -79"}));
+}

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -122,6 +124,48 @@ TEST(Parallel, MakeParallelPathAndContour) {
   EXPECT_EQ(Nodes(*r), (std::vector<std::string>{"0011 310 10", "0001 390 10", "0001 390 90",
                                                  "0001 310 90"}));
   delete r;
+}
+
+// Node points are 16-bit: a parallel that would leave the range is not made
+// (it would be stored wrapped to the other end), one that reaches its edge is.
+TEST(Parallel, ResultsOutsideTheNodeRangeAreRefused) {
+  // A counter-clockwise square of side 100 at (x0, y0): its right-hand
+  // side lies outside, its left-hand side inside (a large inward distance
+  // turns the square inside out, as far beyond the other edge).
+  struct CASE {
+    int x0, y0, offset;
+    bool made, leftMade;
+  } cases[] = {
+      {32647, 0, 20, true, true},  // the outer offset reaches 32767
+      {32648, 0, 20, false, true}, // one unit further
+      {0, -32748, 20, true, true}, // down to -32768
+      {0, -32749, 20, false, true},
+      {30000, 0, 5000, false, false},  // the dialog's offsets are taken as typed
+      {20000, 0, 5000, true, true},
+      {20000, 0, -5000, true, true},
+  };
+  for (const CASE& k : cases) {
+    CONTOUR c;
+    Move(c, k.x0, k.y0), Line(c, k.x0 + 100, k.y0), Line(c, k.x0 + 100, k.y0 + 100),
+        Line(c, k.x0, k.y0 + 100);
+    std::unique_ptr<CONTOUR> all(MakeParallelPath(&c, 0, Packed(k.offset, k.offset), kParallelAll));
+    std::unique_ptr<CONTOUR> left(
+        MakeParallelPath(&c, 0, Packed(k.offset, k.offset), kParallelAll | kParallelLeft));
+    std::unique_ptr<CONTOUR> one(ParallelOfContour(&c, 0, 1, Packed(k.offset, k.offset), 0));
+    EXPECT_EQ(all != nullptr, k.made) << k.x0 << ' ' << k.y0 << ' ' << k.offset;
+    EXPECT_EQ(one != nullptr, k.made) << k.x0 << ' ' << k.y0 << ' ' << k.offset;
+    EXPECT_EQ(left != nullptr, k.leftMade) << k.x0 << ' ' << k.y0 << ' ' << k.offset;
+    if (all && k.offset > 0) {
+      // Mitred corners: the offset square's corners are nodes.
+      int xmax = -65536, ymin = 65536;
+      for (int i = 0; i < all->count; ++i) {
+        const SPOINT& p = all->GetNode(i)->Point(0, 0, 1);
+        xmax = std::max<int>(xmax, p.x), ymin = std::min<int>(ymin, p.y);
+      }
+      EXPECT_EQ(xmax, k.x0 + 100 + k.offset);
+      EXPECT_EQ(ymin, k.y0 - k.offset);
+    }
+  }
 }
 
 // Every glyph of a Type 1 font offset by 20 units (round joins): points

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -170,6 +172,193 @@ TEST(Stroke, Joins) {
   EXPECT_EQ(ymin, -316);
   EXPECT_EQ(ymax, 320);
   EXPECT_GE(one.Count(), 4);
+}
+
+// Strokes of a pen of radius 320 (path units) along paths in path units:
+// the raw output before fitting.
+STROKE_PATH RawStroke(const std::vector<IPOINT>& pts, int flags = 3) {
+  PEN_POLYGON pen(20, 1.0, 0);
+  STROKE_PATH p, out;
+  p.scale = 1;
+  p.LoadPoints(pts.data(), int(pts.size()));
+  p.Stroke(pen, &out, flags);
+  return out;
+}
+
+// Pairs of output segments less than 12 apart that cross.
+int Crossings(const STROKE_PATH& out) {
+  int n = 0;
+  const auto& o = out.points;
+  for (size_t a = 1; a < o.size(); ++a)
+    for (size_t i = a > 12 ? a - 12 : 1; i + 1 < a; ++i) {
+      DPOINT x;
+      n += VECTOR(o[i - 1].x, o[i - 1].y, o[i].x, o[i].y)
+               .Intersect(VECTOR(o[a - 1].x, o[a - 1].y, o[a].x, o[a].y), &x);
+    }
+  return n;
+}
+
+// Winding number of the closed output polygon around (x, y).
+int Winding(const STROKE_PATH& out, double x, double y) {
+  int w = 0;
+  const auto& o = out.points;
+  for (size_t i = 0; i < o.size(); ++i) {
+    const STROKEPOINT &a = o[i], &b = o[(i + 1) % o.size()];
+    const double side = (double(b.x) - a.x) * (y - a.y) - (x - a.x) * (double(b.y) - a.y);
+    if (a.y <= y && b.y > y && side > 0) ++w;
+    if (a.y > y && b.y <= y && side < 0) --w;
+  }
+  return w;
+}
+
+std::vector<IPOINT> Arc(int r, double from, double to, int steps) {
+  std::vector<IPOINT> v;
+  for (int k = 0; k <= steps; ++k) {
+    const double t = from + (to - from) * k / steps;
+    v.emplace_back(int(std::lround(r * std::cos(t))), int(std::lround(r * std::sin(t))));
+  }
+  return v;
+}
+
+// Loop removal cuts the small loops where the offsets on the inner side of
+// a turn tighter than the pen overtake each other, on either side, and
+// keeps the counter of a curl, a hole, on either side.
+TEST(Stroke, LoopsCutOnTheInnerSideOfTightTurns) {
+  // U-turns of radius 160 with a pen of radius 320: turning right the inner
+  // side is the first one walked, turning left the second.
+  std::vector<IPOINT> right = Arc(160, M_PI / 2, -M_PI / 2, 10);
+  right.insert(right.begin(), IPOINT(-1600, 160));
+  right.emplace_back(-1600, -160);
+  std::vector<IPOINT> left = Arc(160, -M_PI / 2, M_PI / 2, 10);
+  left.insert(left.begin(), IPOINT(-1600, -160));
+  left.emplace_back(-1600, 160);
+  for (const auto& [what, path] : {std::pair{"right", right}, std::pair{"left", left}}) {
+    const STROKE_PATH out = RawStroke(path);
+    EXPECT_EQ(Crossings(out), 0) << what;
+    EXPECT_EQ(Winding(out, 0, 0), 1) << what;  // the turn's centre is covered
+  }
+
+  // Curls: a square loop of side 800 that the path crosses at its corner
+  // leaves a counter of side 160 inside the pen's reach, turning left (the
+  // counter on the second side) and turning right (on the first). The
+  // segments into the caps are not searched, hence the extra points.
+  const std::vector<IPOINT> curls[] = {
+      {{-3200, 0}, {-1600, 0}, {800, 0}, {800, 800}, {0, 800}, {0, -1600}, {0, -3200}},
+      {{-3200, 0}, {-1600, 0}, {800, 0}, {800, -800}, {0, -800}, {0, 1600}, {0, 3200}},
+  };
+  for (const auto& curl : curls) {
+    const STROKE_PATH out = RawStroke(curl);
+    const int y = curl[3].y / 2;
+    EXPECT_EQ(Winding(out, 400, y), 0) << "counter of the curl at y " << y;
+    EXPECT_NE(Winding(out, 400, y / 4), 0) << "body of the curl at y " << y;
+    EXPECT_NE(Winding(out, 400, y * 7 / 4), 0) << "body of the curl at y " << y;
+  }
+}
+
+double DistanceToPolyline(const std::vector<STROKEPOINT>& o, double x, double y) {
+  double best = 1e300;
+  for (size_t i = 1; i < o.size(); ++i) {
+    const double ax = o[i - 1].x, ay = o[i - 1].y, dx = o[i].x - ax, dy = o[i].y - ay;
+    const double l2 = dx * dx + dy * dy;
+    const double t = l2 > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / l2, 0.0, 1.0) : 0.0;
+    best = std::min(best, std::hypot(ax + t * dx - x, ay + t * dy - y));
+  }
+  return best;
+}
+
+// The painting brush's drawn path: loaded from font-unit points at its scale
+// of 2, smoothed with the tolerance it gives at a view scale of 1,
+// (2 * 4) squared.
+TEST(Stroke, DrawnPathLoadedAndSmoothed) {
+  STROKE_PATH p;
+  p.scale = 2;
+  const std::vector<SPOINT> ends{{-16384, 16383}, {16383, -16384}};
+  p.LoadShortPoints(ends.data(), 2);
+  ASSERT_EQ(p.Count(), 2);
+  EXPECT_EQ(p.points[0].x, -32768);
+  EXPECT_EQ(p.points[0].y, 32766);
+  EXPECT_EQ(p.points[1].x, 32766);
+  EXPECT_EQ(p.points[1].word, 1024);
+  p.smoothingTolerance = 64.0;
+
+  // A straight run drawn with a shaking hand, 2 units either way: the
+  // smoothed path keeps both ends, stays inside the band, and thins the
+  // points to more than 5 path units apart.
+  std::vector<SPOINT> shaky;
+  for (int i = 0; i <= 100; ++i) shaky.push_back({int16(i * 10), int16((i * 7) % 5 - 2)});
+  p.LoadShortPoints(shaky.data(), int(shaky.size()));
+  ASSERT_EQ(p.Count(), 101);
+  p.Smooth();
+  ASSERT_GE(p.Count(), 2);
+  EXPECT_LT(p.Count(), 101);
+  EXPECT_EQ(p.points.front().x, 0);
+  EXPECT_EQ(p.points.front().y, -4);
+  EXPECT_EQ(p.points.back().x, 2000);
+  EXPECT_EQ(p.points.back().y, 2 * ((100 * 7) % 5 - 2));
+  for (size_t i = 0; i < p.points.size(); ++i) {
+    EXPECT_EQ(p.points[i].word, 1024);
+    EXPECT_LE(std::abs(p.points[i].y), 4) << i;
+    if (i > 0 && i + 1 < p.points.size()) {
+      const double dx = p.points[i].x - p.points[i - 1].x, dy = p.points[i].y - p.points[i - 1].y;
+      EXPECT_GT(dx * dx + dy * dy, 25) << i;
+    }
+  }
+
+  // Three points of an L with legs of 2000 path units: the legs are filled
+  // with points at most 300 apart before fitting, so the smoothed path runs
+  // along both legs, within the tolerance's 8 units (plus flattening and
+  // rounding) of each filled-in point, not in one bow through the corner.
+  const std::vector<SPOINT> ell{{0, 0}, {1000, 0}, {1000, 1000}};
+  p.LoadShortPoints(ell.data(), 3);
+  p.Smooth();
+  EXPECT_EQ(p.points.front().x, 0);
+  EXPECT_EQ(p.points.back().y, 2000);
+  double worst = 0;
+  for (int k = 0; k <= 7; ++k) {
+    worst = std::max(worst, DistanceToPolyline(p.points, 2000.0 * k / 7, 0));
+    worst = std::max(worst, DistanceToPolyline(p.points, 2000, 2000.0 * k / 7));
+  }
+  EXPECT_LT(worst, 10.0);
+
+  // One point stays as it is.
+  const SPOINT dot{5, 6};
+  p.LoadShortPoints(&dot, 1);
+  p.Smooth();
+  ASSERT_EQ(p.Count(), 1);
+  EXPECT_EQ(p.points[0].x, 10);
+  EXPECT_EQ(p.points[0].y, 12);
+}
+
+// Node points are 16-bit: a stroke that would leave the range is not written
+// (it would be stored wrapped to the other end); one that reaches its edge is.
+TEST(Stroke, StrokesOutsideTheNodeRangeAreRefused) {
+  struct CASE {
+    int x0, x1, y;
+    bool made;
+  } cases[] = {
+      // The round cap ends 20 units past the line's end; the handles of its
+      // fitted curves reach 6 units further, and they are node points too.
+      {32600, 32741, 0, true},
+      {32600, 32742, 0, false},
+      {-32600, -32730, 0, true},
+      {-32600, -32760, 0, false},
+      {0, 100, 32747, true},  // the flat side 20 above the line, at 32767
+      {0, 100, 32748, false},
+  };
+  PEN_OPTIONS pen;
+  for (const CASE& k : cases) {
+    CONTOUR c;
+    Move(c, k.x0, k.y, true), Line(c, k.x1, k.y);
+    std::unique_ptr<CONTOUR> r(ExpandStrokes(&c, 0, 1));
+    EXPECT_EQ(r != nullptr, k.made) << k.x0 << ' ' << k.x1 << ' ' << k.y;
+    if (r) {
+      const BOX b = Box(*r);
+      EXPECT_LE(b.xmax, 32767);
+      EXPECT_GE(b.xmin, -32768);
+      EXPECT_LE(b.ymax, 32767);
+      EXPECT_GT(b.xmax - b.xmin, std::abs(k.x1 - k.x0));
+    }
+  }
 }
 
 TEST(Stroke, ContourRules) {
