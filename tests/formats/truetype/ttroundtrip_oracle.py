@@ -3,7 +3,7 @@
 from, both read by fontTools, so that a fault shared by the program's writer
 and reader cannot cancel out.
 
-usage: ttroundtrip_oracle.py SOURCE GENERATED
+usage: ttroundtrip_oracle.py [--kept] SOURCE GENERATED
 
 Checks, by glyph name:
   - the Windows English names 0 to 2 and 4 to 7 (copyright, family, style,
@@ -17,8 +17,9 @@ Checks, by glyph name:
     on-curve point of the source within a unit and a half of an on-curve
     point (stored or implied) of the generated glyph, and the generated
     contours clockwise, as TrueType draws them (contours of a source drawn
-    the other way come back reversed); contours of a single point draw
-    nothing and are not kept.
+    the other way come back reversed, except with --kept, where a glyph's
+    kept TrueType outline is written as it came); contours of a single point
+    draw nothing and are not kept.
 A glyph of the source named "null" is the program's mark of an unnamed glyph
 and comes back with the default name of its index ("_N").
 Prints each difference and exits 1 when there is one.
@@ -121,8 +122,11 @@ def on_curve(font, name, implied):
 
 
 def main():
-    src = TTFont(sys.argv[1])
-    out = TTFont(sys.argv[2])
+    args = sys.argv[1:]
+    kept = "--kept" in args
+    args = [a for a in args if a != "--kept"]
+    src = TTFont(args[0])
+    out = TTFont(args[1])
     problems = []
 
     a, b = names(src), names(out)
@@ -172,7 +176,7 @@ def main():
                 problems.append("%s: the point %s is lost" % (name, p))
                 break
         # Compared as a whole, each contour must run clockwise (negative).
-        if sum(v for v, _ in cb) > 0.5:
+        if sum(v for v, _ in cb) > 0.5 and not (kept and sum(v for v, _ in ca) > 0.5):
             problems.append("%s: runs counter-clockwise" % name)
 
     cmap_a = {c: renamed.get(n, n) for c, n in src.getBestCmap().items()}

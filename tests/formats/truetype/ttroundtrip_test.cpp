@@ -153,13 +153,13 @@ void RoundTrip(const Case& c, uint32 importFlags, uint32 exportFlags, DUMP* dump
   // fontTools on both files, so a fault the writer and the reader share
   // does not cancel out.
   std::string oracle;
-  EXPECT_EQ(ttftest::RunProgram({sysfiles::kPython,
-                                 std::string(KORVANE_SOURCE_DIR) +
-                                     "/tests/formats/truetype/ttroundtrip_oracle.py",
-                                 c.file, out.string()},
-                                &oracle),
-            0)
-      << oracle;
+  std::vector<std::string> command = {
+      sysfiles::kPython,
+      std::string(KORVANE_SOURCE_DIR) + "/tests/formats/truetype/ttroundtrip_oracle.py"};
+  if (kept) command.push_back("--kept");
+  command.push_back(c.file);
+  command.push_back(out.string());
+  EXPECT_EQ(ttftest::RunProgram(command, &oracle), 0) << oracle;
 
   auto second = Open(out.string(), kTTIReadBitmaps);
   ASSERT_NE(second, nullptr);

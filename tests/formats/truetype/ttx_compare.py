@@ -19,7 +19,8 @@ Checks, with fontTools as the independent reader:
 With --through-native, WRITTEN was generated from the program's native file
 saved from the font ORIGINAL was generated from; the native file holds no
 TrueType component flags (so ROUND_XY_TO_GRID, which a glyph takes from its
-source's first component, is not compared) and reads a style of 0 as regular
+source's first component, and USE_MY_METRICS, which a kept composite takes
+from its source, are not compared) and reads a style of 0 as regular
 (an OS/2 fsSelection of 0 becomes 64).
 Prints what differs and exits 1 on any difference.
 """
@@ -65,7 +66,7 @@ def dump(font, tag, through_native=False):
         text = re.sub(r'<mapping>.*?</mapping>', '', text, flags=re.S)
     elif tag == "glyf":
         text = re.sub(r' overlap="1"', '', text)
-        keep = 0x3FB if through_native else 0x3FF
+        keep = 0x1FB if through_native else 0x3FF
         text = re.sub(r'flags="(0x[0-9a-fA-F]+)"',
                       lambda m: 'flags="%s"' % hex(int(m.group(1), 16) & keep), text)
     return text
