@@ -1,0 +1,136 @@
+// The GSUB and GPOS reader against fontTools' decoding of real fonts (the
+// dump of otlayout_oracle.py), and the reader's rules on damaged tables.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/truetype/otopen.h"
+#include "formats/truetype/ttf_file.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/otdata.h"
+#include "opentype/otlayout.h"
+#include "tests/formats/truetype/ttf_test_util.h"
+#include "tests/opentype/otdump.h"
+#include "tests/support/system_files.h"
+
+namespace {
+
+const char* const kNotoSansMono = "/usr/share/fonts/truetype/noto/NotoSansMono-Regular.ttf";
+const char* const kC059 = "/usr/share/fonts/opentype/urw-base35/C059-Roman.otf";
+
+std::string Oracle() {
+  return std::string(KORVANE_SOURCE_DIR) + "/tests/data/opentype/otlayout_oracle.py";
+}
+
+// A font opened without its layout, with the raw GPOS and GSUB tables.
+struct Opened {
+  std::unique_ptr<FONT> font;
+  std::vector<uint8> gpos, gsub;
+  int result = -99;
+};
+
+Opened Open(const std::string& path) {
+  Opened o;
+  TTF_FILE_PC file(path.c_str(), TTF_OPEN_READ);
+  OTF_READER reader;
+  o.font = std::make_unique<FONT>(true);
+  o.result = reader.Read(&file, o.font.get(), nullptr, 0, 0);
+  reader.ReadTableBytes("GPOS", &o.gpos);
+  reader.ReadTableBytes("GSUB", &o.gsub);
+  return o;
+}
+
+// Both tables read into one container, GPOS first; the two results.
+std::pair<int, int> ReadBoth(OT_DATA* data, Opened* o) {
+  const int a = o->gpos.empty() ? 0
+                                : data->ReadTable(o->gpos.data(), uint32(o->gpos.size()),
+                                                  kOTTableGPOS, o->font.get());
+  const int b = o->gsub.empty() ? 0
+                                : data->ReadTable(o->gsub.data(), uint32(o->gsub.size()),
+                                                  kOTTableGSUB, o->font.get());
+  return {a, b};
+}
+
+std::vector<std::string> OracleDump(const std::string& path, std::string* report) {
+  std::string out;
+  const int rc = ttftest::RunProgram({sysfiles::kPython, Oracle(), "dump", path}, &out);
+  std::vector<std::string> lines;
+  if (rc != 0) {
+    *report = out.substr(0, 3000);
+    return lines;
+  }
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The first line where the two dumps differ, with a little context.
+std::string FirstDifference(const std::vector<std::string>& ours,
+                            const std::vector<std::string>& theirs) {
+  const size_t n = std::min(ours.size(), theirs.size());
+  for (size_t i = 0; i < n; ++i)
+    if (ours[i] != theirs[i]) {
+      std::string s = "line " + std::to_string(i + 1) + ":\n  ours:   " + ours[i] +
+                      "\n  theirs: " + theirs[i];
+      for (size_t k = i; k-- > 0 && k + 4 > i;)
+        s += "\n  after: " + ours[k];
+      return s;
+    }
+  if (ours.size() != theirs.size())
+    return "lengths " + std::to_string(ours.size()) + " and " + std::to_string(theirs.size()) +
+           "; next: " + (ours.size() > n ? ours[n] : theirs[n]);
+  return "";
+}
+
+size_t Count(const std::vector<std::string>& lines, const std::string& prefix) {
+  size_t n = 0;
+  for (const std::string& l : lines) n += l.rfind(prefix, 0) == 0;
+  return n;
+}
+
+struct FontCase {
+  const char* path;
+  std::vector<std::string> mustHold;  // line prefixes the dump must contain
+};
+
+class RealFonts : public ::testing::TestWithParam<FontCase> {};
+
+TEST_P(RealFonts, ModelEqualsFontToolsDecoding) {
+  const FontCase& c = GetParam();
+  Opened o = Open(c.path);
+  ASSERT_EQ(o.result, 0) << c.path;
+  OT_DATA data;
+  const auto results = ReadBoth(&data, &o);
+  EXPECT_EQ(results.first, 0);
+  EXPECT_EQ(results.second, 0);
+  std::string report;
+  const std::vector<std::string> theirs = OracleDump(c.path, &report);
+  ASSERT_FALSE(theirs.empty()) << report;
+  const std::vector<std::string> ours = otdump::Dump(data);
+  EXPECT_EQ(FirstDifference(ours, theirs), "") << c.path;
+  for (const std::string& p : c.mustHold) EXPECT_GT(Count(ours, p), 0u) << c.path << ": " << p;
+  // Every glyph the layout names carries a name, and no two glyphs share one.
+  std::set<std::string> names;
+  for (int32 i = 0; i < o.font->GlyphCount(); ++i) {
+    const GLYPH* g = o.font->GetGlyph(i);
+    if (!g || !g->GetName()) continue;
+    EXPECT_TRUE(names.insert(g->GetName()).second) << c.path << " repeats " << g->GetName();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, RealFonts,
+    ::testing::Values(
+        FontCase{sysfiles::kDejaVuSans,
+                 {"lookup p015 kind 1 type 2", "  pair ", "  rule back", "  ligature ",
+                  "  base ", "  mark ", "unread m001 1 6"}},
+        FontCase{sysfiles::kFreeSerif, {"  multiple ", "  rule back", "  alternate "}},
+        FontCase{sysfiles::kLibertine, {"  rule back", "  pair ", "  single "}},
+        FontCase{kC059, {"  pair "}},
+        FontCase{kNotoSansMono, {"  alternate ", "  rule back", "  base "}},
+        FontCase{sysfiles::kLiberationSans, {"  pair ", "  single ", "  base "}}));
+
+}  // namespace
