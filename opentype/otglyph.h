@@ -56,6 +56,16 @@ class OT_COVERAGE : public OT_OBJECT {
   int32 classIndex = -1;   // class record written for the list, -1 glyph by glyph
   int32 groupNumber = -1;  // VOLT group number, -1 none
 
+  OT_COVERAGE() = default;
+  OT_COVERAGE(const OT_COVERAGE& other) : OT_OBJECT() { *this = other; }
+  OT_COVERAGE& operator=(const OT_COVERAGE& other) {
+    name = other.name;
+    glyphs = other.glyphs;
+    classIndex = other.classIndex;
+    groupNumber = other.groupNumber;
+    return *this;
+  }
+
   int32 Count() const { return int32(glyphs.size()); }
   void Append(const OT_GLYPH& g) { glyphs.push_back(g); }
   int Read(OT_BUFFER& buffer, uint32 offset, FONT* font);
