@@ -3,7 +3,12 @@
 layout model's terms so that the model's dump can be compared line by line.
 
   otlayout_oracle.py dump FONT        the dump on standard output
-  otlayout_oracle.py build KIND OUT   writes a fixture table (raw bytes)
+  otlayout_oracle.py build FEA OUT    compiles the feature file with feaLib
+                                      into a small TrueType font; its first
+                                      line "# glyphs: a b c" names the glyphs
+                                      beyond .notdef (a one-letter name maps
+                                      to its letter, any other to U+E000 plus
+                                      its glyph index)
 
 The model's rules the dump follows: GPOS is read before GSUB into one list
 of lookups named by a letter for the type and a running number (p001...);
@@ -276,8 +281,42 @@ def dump(path):
     sys.stdout.write("\n".join(d.lines) + "\n")
 
 
+def build(fea_path, out):
+    from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
+    from fontTools.fontBuilder import FontBuilder
+    from fontTools.pens.ttGlyphPen import TTGlyphPen
+
+    text = open(fea_path, encoding="utf-8").read()
+    first = text.splitlines()[0]
+    assert first.startswith("# glyphs:"), "the first line names the glyphs"
+    names = [".notdef"] + first.split(":", 1)[1].split()
+    fb = FontBuilder(1000, isTTF=True)
+    fb.setupGlyphOrder(names)
+    # One-letter names map to their letter, the others to private-use codes
+    # from U+E000 by their glyph index.
+    cmap = {ord(n): n for n in names if len(n) == 1}
+    cmap.update({0xE000 + i: n for i, n in enumerate(names) if len(n) > 1 and i > 0})
+    fb.setupCharacterMap(cmap)
+    pen = TTGlyphPen(None)
+    pen.moveTo((0, 0))
+    pen.lineTo((0, 100))
+    pen.lineTo((100, 0))
+    pen.closePath()
+    box = pen.glyph()
+    fb.setupGlyf({n: box for n in names})
+    fb.setupHorizontalMetrics({n: (500 + 10 * i, 0) for i, n in enumerate(names)})
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupNameTable({"familyName": "Layout Fixture", "styleName": "Regular"})
+    fb.setupOS2()
+    fb.setupPost()
+    addOpenTypeFeaturesFromString(fb.font, text, filename=fea_path)
+    fb.save(out)
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "dump":
         dump(sys.argv[2])
+    elif sys.argv[1] == "build":
+        build(sys.argv[2], sys.argv[3])
     else:
         sys.exit("unknown command")
