@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,32 @@ TEST_P(RealFonts, ModelEqualsFontToolsDecoding) {
     const GLYPH* g = o.font->GetGlyph(i);
     if (!g || !g->GetName()) continue;
     EXPECT_TRUE(names.insert(g->GetName()).second) << c.path << " repeats " << g->GetName();
+  }
+}
+
+// Cuts spread through DejaVu Sans' tables: -100 (or 0 when nothing cut away
+// was read), only whole lookups kept, each as in the whole table.
+TEST(RealTables, CutsThroughDejaVuKeepWholeLookups) {
+  Opened o = Open(sysfiles::kDejaVuSans);
+  ASSERT_EQ(o.result, 0);
+  for (const auto& [kind, bytes] : {std::make_pair(kOTTableGPOS, &o.gpos),
+                                    std::make_pair(kOTTableGSUB, &o.gsub)}) {
+    OT_DATA whole;
+    ASSERT_EQ(whole.ReadTable(bytes->data(), uint32(bytes->size()), kind, o.font.get()), 0);
+    const size_t step = bytes->size() / 37 + 1;
+    for (size_t cut = 1; cut < bytes->size(); cut += step) {
+      SCOPED_TRACE("table " + std::to_string(kind) + " cut at " + std::to_string(cut));
+      OT_DATA data;
+      const int r = data.ReadTable(bytes->data(), uint32(cut), kind, o.font.get());
+      EXPECT_TRUE(r == -100 || r == 0) << r;
+      ASSERT_LE(data.lookups.size(), whole.lookups.size());
+      for (size_t i = 0; i < data.lookups.size(); ++i) {
+        ASSERT_EQ(data.lookups[i]->subtables.size(), whole.lookups[i]->subtables.size());
+        for (size_t k = 0; k < data.lookups[i]->subtables.size(); ++k)
+          EXPECT_EQ(otdump::Subtable(data.lookups[i]->subtables[k]),
+                    otdump::Subtable(whole.lookups[i]->subtables[k]));
+      }
+    }
   }
 }
 
