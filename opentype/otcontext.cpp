@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <unordered_map>
 #include <ostream>
 
 #include "opentype/otlayout.h"
 
 namespace {
+
+constexpr int64 kMaxReplacementGlyphs = 1 << 20;
 
 OT_COVERAGE* OneGlyph(FONT* font, uint16 id) {
   auto* c = new OT_COVERAGE;
@@ -77,11 +80,30 @@ int32 OT_CONTEXT::FindLookupRecord(int32 sequenceIndex) const {
 }
 
 int32 OT_CONTEXT::LookupAtPosition(int32 p, OT_DATA* data) const {
+  if (p < 0 || p >= int32(input.size())) return -1;
+  return MapPositions(data)[size_t(p)];
+}
+
+std::vector<int32> OT_CONTEXT::MapPositions(OT_DATA* data) const {
   const int32 n = int32(input.size());
-  if (p < 0 || p >= n || !data || data->nesting >= OT_DATA::kMaxNesting) return -1;
+  std::vector<int32> mapped(size_t(n), -1);
+  if (!data || data->nesting >= OT_DATA::kMaxNesting || records.empty()) return mapped;
+  // The first record of each sequence index, found by binary search: a rule
+  // of many positions and records costs n log r, not n times r.
+  std::vector<std::pair<uint16, int32>> first;
+  first.reserve(records.size());
+  for (size_t i = 0; i < records.size(); ++i) first.emplace_back(records[i].sequenceIndex, int32(i));
+  std::stable_sort(first.begin(), first.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  auto recordOf = [&](int32 s) -> int32 {
+    if (s < 0 || s > 0xFFFF) return -1;
+    auto it = std::lower_bound(first.begin(), first.end(), uint16(s),
+                               [](const auto& e, uint16 v) { return e.first < v; });
+    return it != first.end() && it->first == s ? it->second : -1;
+  };
   int32 k = 0, s = 0;
   while (k < n) {
-    const int32 r = FindLookupRecord(s);
+    const int32 r = recordOf(s);
     const int32 position = r < 0 ? -1 : int32(records[size_t(r)].lookupIndex) + data->lookupBase;
     OT_LOOKUP* lookup = r < 0 ? nullptr : UsableLookup(data, position);
     if (!lookup) {
@@ -92,12 +114,28 @@ int32 OT_CONTEXT::LookupAtPosition(int32 p, OT_DATA* data) const {
     int32 in = 1, out = 1;
     lookup->subtables[0]->GetGlyphCounts(&in, &out);
     if (in < 1) in = 1;
-    if (p >= k && p < k + in) return position;
-    k += in;
-    s += out;
+    for (int32 q = k; q < n && q < int64(k) + in; ++q) mapped[size_t(q)] = position;
+    k = int32(std::min<int64>(int64(k) + in, n));
+    s = int32(std::min<int64>(int64(s) + out, 0x10000));
   }
-  return -1;
+  return mapped;
 }
+
+namespace {
+
+// For each position mapped to a lookup, the number of positions from it on
+// that map to the same lookup (j of the rule's walk), computed in one pass.
+std::vector<int32> GroupSizes(const std::vector<int32>& mapped) {
+  std::vector<int32> sizes(mapped.size(), 0);
+  std::unordered_map<int32, int32> later;
+  for (size_t k = mapped.size(); k-- > 0;) {
+    if (mapped[k] < 0) continue;
+    sizes[k] = ++later[mapped[k]];
+  }
+  return sizes;
+}
+
+}  // namespace
 
 bool OT_CONTEXT::MatchSequence(const OT_COVERAGE& run, int32 start,
                                const std::vector<OT_COVERAGE*>& list) {
@@ -119,15 +157,16 @@ int OT_CONTEXT::Apply(const OT_COVERAGE& run, OT_COVERAGE* out, OT_DATA* data,
                       int32* position) const {
   const int32 n = int32(input.size());
   const size_t before = out->glyphs.size();
+  const std::vector<int32> mapped = MapPositions(data);
+  const std::vector<int32> groups = GroupSizes(mapped);
   for (int32 k = 0; k < n;) {
-    const int32 lookup = LookupAtPosition(k, data);
+    const int32 lookup = mapped[size_t(k)];
     if (lookup < 0) {
       out->Append(run.glyphs[size_t(*position + k)]);
       ++k;
       continue;
     }
-    int32 j = 1;
-    for (int32 later = k + 1; later < n; ++later) j += LookupAtPosition(later, data) == lookup;
+    const int32 j = groups[size_t(k)];
     OT_COVERAGE part, result;
     part.glyphs.assign(run.glyphs.begin() + (*position + k), run.glyphs.begin() + (*position + k + j));
     ++data->nesting;
@@ -142,11 +181,11 @@ int OT_CONTEXT::Apply(const OT_COVERAGE& run, OT_COVERAGE* out, OT_DATA* data,
 
 void OT_CONTEXT::WriteFeatureText(std::ostream& out, OT_DATA* data) {
   const int32 n = int32(input.size());
-  std::vector<int32> mapped(size_t(n), -1);
+  const std::vector<int32> mapped = MapPositions(data);
+  const std::vector<int32> groups = GroupSizes(mapped);
   int32 mappedCount = 0;
   bool lastLigature = false;
   for (int32 k = 0; k < n; ++k) {
-    mapped[size_t(k)] = LookupAtPosition(k, data);
     if (mapped[size_t(k)] < 0) continue;
     ++mappedCount;
     OT_LOOKUP* l = data->lookups[size_t(mapped[size_t(k)])];
@@ -178,10 +217,13 @@ void OT_CONTEXT::WriteFeatureText(std::ostream& out, OT_DATA* data) {
         ++k;
         continue;
       }
-      int32 j = 1;
-      for (int32 later = k + 1; later < n; ++later) j += mapped[size_t(later)] == lookup;
+      const int32 j = groups[size_t(k)];
       OT_COVERAGE replacement;
-      for (int32 g = 0; g < input[size_t(k)]->Count(); ++g) {
+      // A hostile rule could ask for billions of combinations; what a font
+      // can mean stays far below this bound.
+      const int64 combinations =
+          std::min<int64>(input[size_t(k)]->Count(), kMaxReplacementGlyphs / std::max(j, 1));
+      for (int32 g = 0; g < combinations; ++g) {
         OT_COVERAGE part, result;
         for (int32 q = k; q < k + j; ++q) {
           const OT_COVERAGE& at = *input[size_t(q)];

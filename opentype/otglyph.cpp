@@ -117,9 +117,21 @@ int OT_COVERAGE::Read(OT_BUFFER& buffer, uint32 offset, FONT* font) {
 }
 
 int32 OT_COVERAGE::Find(const OT_GLYPH& glyph) const {
-  for (size_t i = 0; i < glyphs.size(); ++i)
-    if (glyphs[i].Equals(glyph)) return int32(i);
-  return -1;
+  if (glyphs.size() <= 16) {
+    for (size_t i = 0; i < glyphs.size(); ++i)
+      if (glyphs[i].Equals(glyph)) return int32(i);
+    return -1;
+  }
+  if (indexedData_ != glyphs.data() || indexedSize_ != glyphs.size()) {
+    index_.clear();
+    index_.reserve(glyphs.size());
+    for (size_t i = 0; i < glyphs.size(); ++i)
+      index_.emplace(std::string_view(glyphs[i].name), int32(i));  // the first one stays
+    indexedData_ = glyphs.data();
+    indexedSize_ = glyphs.size();
+  }
+  auto it = index_.find(std::string_view(glyph.name));
+  return it == index_.end() ? -1 : it->second;
 }
 
 int32 OT_COVERAGE::FindGlyphIndex(int32 glyphIndex) const {

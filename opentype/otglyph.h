@@ -13,6 +13,8 @@
 #include <iosfwd>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -59,6 +61,7 @@ class OT_COVERAGE : public OT_OBJECT {
   OT_COVERAGE() = default;
   OT_COVERAGE(const OT_COVERAGE& other) : OT_OBJECT() { *this = other; }
   OT_COVERAGE& operator=(const OT_COVERAGE& other) {
+    if (this == &other) return *this;
     name = other.name;
     glyphs = other.glyphs;
     classIndex = other.classIndex;
@@ -78,6 +81,14 @@ class OT_COVERAGE : public OT_OBJECT {
                  int bracketMode) const;
   // Hash of the glyph names, equal for lists that Equals.
   size_t ContentHash() const;
+
+ private:
+  // Find on a long list goes through an index by name (records equal
+  // exactly when their names are), built on first use for the list as it
+  // then stands; subtable lists are not changed in place after reading.
+  mutable std::unordered_map<std::string_view, int32> index_;
+  mutable const OT_GLYPH* indexedData_ = nullptr;
+  mutable size_t indexedSize_ = 0;
 };
 
 class OT_CLASSDEFINITION : public OT_OBJECT {

@@ -93,6 +93,8 @@ class OT_CONTEXT : public OT_OBJECT {
 
   int32 FindLookupRecord(int32 sequenceIndex) const;
   int32 LookupAtPosition(int32 position, OT_DATA* data) const;
+  // LookupAtPosition of every input position at once, in one walk.
+  std::vector<int32> MapPositions(OT_DATA* data) const;
   static bool MatchSequence(const OT_COVERAGE& run, int32 start,
                             const std::vector<OT_COVERAGE*>& list);
   bool Matches(const OT_COVERAGE& run, OT_DATA* data, int32 position) const;

@@ -741,6 +741,105 @@ TEST(OTPositioning, AnchorsAbsentAsZeroAndGlyphAnchorsAdded) {
   EXPECT_EQ(l.font->GetGlyph(4)->anchors->anchors.items[0].y.value, 700);
 }
 
+TEST(OTPositioning, SingleAdjustmentText) {
+  using namespace otbuild;
+  // Format 1 over nine glyphs (x advance -10); format 2 over three glyphs
+  // with two values (x placement 5, then y advance 7).
+  Block one;
+  one.Field(1);
+  one.Offset(Coverage({1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  one.Field(4);
+  one.Field(uint16(-10));
+  Block two;
+  two.Field(2);
+  two.Offset(Coverage({1, 2, 3}));
+  two.Field(1 | 8);
+  two.Field(2);
+  for (int16 v : {5, 0, 0, 7}) two.Field(uint16(v));
+  Loaded l(kOTTableGPOS, {{1, 0, {one.Done()}}, {1, 0, {two.Done()}}});
+  ASSERT_EQ(l.result, 0);
+  EXPECT_EQ(Text(l.Sub(0), &l.data),
+            "    pos [g1 g2 g3 g4] <0 0 -10 0>;\n    pos [g5 g6 g7 g8] <0 0 -10 0>;\n"
+            "    pos g9 <0 0 -10 0>;\n");
+  EXPECT_EQ(Text(l.Sub(1), &l.data), "    pos g1 <5 0 0 0>;\n    pos g2 <0 0 0 7>;\n");
+  std::vector<OT_POSITION> slots(3);
+  OT_COVERAGE run = MakeRun(l.font.get(), {3, 2, 1});
+  l.data.lookups[1]->ApplyPositioning(run, slots.data(), 3, &l.data, 1);
+  EXPECT_EQ(slots[0].xPlacement + slots[0].yAdvance, 0);  // no value for the third glyph
+  EXPECT_EQ(slots[1].yAdvance, 7);
+  EXPECT_EQ(slots[2].xPlacement, 5);
+}
+
+TEST(OTData, TakeLayoutAndCopyDefinitions) {
+  using namespace otbuild;
+  auto font = Letters(10);
+  const Bytes gsub = Table({{"latn", true, {"", 0xFFFF, {0}}, {}}}, {{"liga", {0}}},
+                           {{1, 0, {SingleSubst2({1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 3, 4, 5, 6, 7, 8, 9})}}});
+  OT_DATA source, target;
+  source.ReadTable(gsub.data(), uint32(gsub.size()), kOTTableGSUB, font.get());
+  source.AddDefinition(new OT_FEATURE_INFO("liga", "feature liga {\n} liga;\n"));
+  source.SetClassText("@a = [g1 g2];");
+  target.AddDefinition(new OT_FEATURE_INFO("kern", "feature kern {\n} kern;\n"));
+  target.TakeLayout(&source, 0);
+  EXPECT_EQ(target.lookups.size(), 1u);
+  EXPECT_EQ(target.features.size(), 1u);
+  EXPECT_EQ(target.scripts.size(), 1u);
+  EXPECT_TRUE(source.lookups.empty() && source.features.empty() && source.scripts.empty());
+  EXPECT_EQ(target.FindFeature("kern"), 0);  // the user's texts stay
+  EXPECT_EQ(target.FindFeature("liga"), -1);
+  // The moved lookups' class records travel with them.
+  target.ConsolidateClasses();
+  EXPECT_EQ(Text(target.lookups[0]->subtables[0], &target), "    sub @class0 by @class0;\n");
+  target.TakeLayout(&source, 1);
+  EXPECT_TRUE(target.lookups.empty());
+  EXPECT_EQ(target.FindFeature("liga"), 0);
+  EXPECT_STREQ(target.classText, "@a = [g1 g2];");
+  EXPECT_EQ(source.classText, nullptr);
+  target.TakeLayout(nullptr, 1);
+  EXPECT_EQ(target.FindFeature("liga"), 0);
+  OT_DATA copy;
+  copy.ReadTable(gsub.data(), uint32(gsub.size()), kOTTableGSUB, font.get());
+  copy.CopyDefinitions(&target);
+  EXPECT_TRUE(copy.lookups.empty() && copy.classRecords.empty());
+  EXPECT_EQ(copy.FindFeature("liga"), 0);
+}
+
+TEST(OTContext, EmptyClassPositionTakesTheNestedLookupsInput) {
+  using namespace otbuild;
+  // Context format 2: glyphs 1 and 2 in class 1, no glyph in class 2; one
+  // rule in class set 1: classes 1 2, with a single substitution at 1.
+  Block classDef;
+  classDef.Field(1);
+  classDef.Field(1);
+  classDef.Field(2);
+  classDef.Field(1);
+  classDef.Field(1);
+  Bytes rule;
+  U16(&rule, 2);
+  U16(&rule, 1);
+  U16(&rule, 2);
+  U16(&rule, 1);
+  U16(&rule, 0);
+  Block set;
+  set.Field(1);
+  set.Offset(rule);
+  Block context;
+  context.Field(2);
+  context.Offset(Coverage({1, 2}));
+  context.Offset(classDef.Done());
+  context.Field(2);
+  context.Field(0);
+  context.Offset(set.Done());
+  Loaded l(kOTTableGSUB, {{1, 0, {SingleSubst1({5, 6}, 10)}}, {5, 0, {context.Done()}}});
+  ASSERT_EQ(l.result, 0);
+  auto* c = dynamic_cast<OT_LSS_CHAINED_CONTEXT*>(l.Sub(1));
+  ASSERT_EQ(c->rules.size(), 1u);
+  EXPECT_EQ(c->rules[0]->input[1]->Count(), 0);
+  EXPECT_EQ(Text(l.Sub(1), &l.data), "    sub [g1 g2] [g5 g6]' by [g15 g16];\n");
+  EXPECT_EQ(c->rules[0]->input[1]->Count(), 2);  // the filled list stays
+  EXPECT_EQ(l.Apply(1, {2, 6}), (std::vector<int32>{2, 16}));
+}
+
 // ---------------------------------------------------------------------------
 // Damaged tables
 
