@@ -186,9 +186,11 @@ int OT_LSP_PAIR::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
     OT_CLASSDEFINITION first, second;
     first.Read(buffer, s + buffer.ReadU16(s + 8), font);
     second.Read(buffer, s + buffer.ReadU16(s + 10), font);
-    const uint16 count1 = buffer.ReadU16(s + 12);
+    uint16 count1 = buffer.ReadU16(s + 12);
     const uint16 count2 = buffer.ReadU16(s + 14);
     buffer.CheckCount(s + 16, uint32(count1) * count2, size1 + size2);
+    // Records without values hold no adjustment: nothing to walk.
+    if (size1 + size2 == 0) count1 = 0;
     // Class 0 of the first classes: the covered glyphs that no other class
     // holds.
     OT_COVERAGE unclassed;

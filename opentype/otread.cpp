@@ -69,6 +69,8 @@ int OT_DATA::ReadTable(const uint8* bytes, uint32 length, int16 kind, FONT* font
   }
   featureBase = int32(features.size());
   lookupBase = int32(lookups.size());
+  // The feature map speaks of this table's records only.
+  featureMap.resize(size_t(featureBase), -1);
   // A list at offset 0 is absent.
   const int a = lookupList ? ReadLookupList(lookupList, font) : 0;
   const int b = featureList ? ReadFeatureList(featureList) : 0;

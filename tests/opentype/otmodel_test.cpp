@@ -840,6 +840,32 @@ TEST(OTContext, EmptyClassPositionTakesTheNestedLookupsInput) {
   EXPECT_EQ(l.Apply(1, {2, 6}), (std::vector<int32>{2, 16}));
 }
 
+TEST(OTContext, VoltContextSidesFollowTheFirstRecord) {
+  using namespace otbuild;
+  Loaded l(kOTTableGSUB, {{1, 0, {SingleSubst1({1, 2}, 5)}},
+                          {6, 0, {Chain3({}, {{1}, {2}}, {}, {{0, 0}})}},
+                          {6, 0, {Chain3({}, {{1}, {2}}, {}, {{1, 0}})}}});
+  ASSERT_EQ(l.result, 0);
+  auto volt = [&](size_t lookup) {
+    std::ostringstream o;
+    l.Sub(lookup)->WriteVoltText(o, &l.data, l.font.get());
+    const std::string s = o.str();
+    return s.substr(0, s.find("END_CONTEXT"));
+  };
+  EXPECT_EQ(volt(1), "IN_CONTEXT\r RIGHT GLYPH \"g2\"\r");
+  EXPECT_EQ(volt(2), "IN_CONTEXT\r LEFT GLYPH \"g1\"\r");
+}
+
+TEST(OTDamaged, UnsupportedCoverageFormatDropsTheLookup) {
+  using namespace otbuild;
+  Bytes bad = SingleSubst1({1}, 1);
+  Patch(&bad, 6, 3);  // the coverage's format
+  Loaded l(kOTTableGSUB, {{1, 0, {SingleSubst1({1}, 1)}}, {1, 0, {bad}}, {1, 0, {SingleSubst1({2}, 1)}}});
+  EXPECT_EQ(l.result, -101);
+  ASSERT_EQ(l.data.lookups.size(), 1u);
+  EXPECT_EQ(l.data.lookups[0]->name, "s001");
+}
+
 // ---------------------------------------------------------------------------
 // Damaged tables
 
