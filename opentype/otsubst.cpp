@@ -176,8 +176,10 @@ void OT_LSS_ALTERNATE::WriteFeatureText(std::ostream& out, OT_DATA* data) {
   for (int32 k = 0; k < input.Count() && size_t(k) < sequences.size(); ++k) {
     const OT_COVERAGE& set = *sequences[size_t(k)];
     if (set.Count() == 0 && set.classIndex < 0) continue;
-    out << "    sub " << input.glyphs[size_t(k)].name << (set.Count() == 1 ? " by " : " from ");
-    set.WriteText(out, data, 0, -1, kOTBracketSeveral);
+    // Always "from": a set of one written with "by" would be a single
+    // substitution, which no lookup may mix with alternates.
+    out << "    sub " << input.glyphs[size_t(k)].name << " from ";
+    set.WriteText(out, data, 0, -1, kOTBracketAlways);
     out << ";\n";
   }
   out << std::flush;
@@ -245,6 +247,10 @@ int OT_LSS_LIGATURE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
 
 void OT_LSS_LIGATURE::WriteFeatureText(std::ostream& out, OT_DATA* data) {
   for (int32 k = 0; k < ligatures.Count() && size_t(k) < components.size(); ++k) {
+    // A ligature of one component reads as a single substitution, which
+    // no lookup may mix with ligatures: it stays a comment, as multiple
+    // substitutions do.
+    if (components[size_t(k)]->Count() < 2) out << "#";
     out << "    sub ";
     components[size_t(k)]->WriteText(out, data, 0, -1, kOTBracketNever);
     out << " by " << ligatures.glyphs[size_t(k)].name << ";\n";

@@ -516,7 +516,7 @@ TEST(OTSubstitution, MultipleAndAlternate) {
   EXPECT_EQ(l.result, -200);
   ASSERT_EQ(l.data.lookups.size(), 2u);  // the failing lookup and those after it are gone
   EXPECT_EQ(Text(l.Sub(0), &l.data), "#    sub g1 by g4 g5;\n#    sub g2 by g6;\n");
-  EXPECT_EQ(Text(l.Sub(1), &l.data), "    sub g1 by g7;\n    sub g2 from [g8 g9];\n");
+  EXPECT_EQ(Text(l.Sub(1), &l.data), "    sub g1 from [g7];\n    sub g2 from [g8 g9];\n");
   EXPECT_EQ(l.Apply(0, {1, 3, 2}), (std::vector<int32>{4, 5, 3, 6}));
   EXPECT_EQ(l.Apply(1, {2, 1}), (std::vector<int32>{8, 7}));
   int32 in = 0, out = 0;
@@ -539,6 +539,7 @@ TEST(OTSubstitution, LigatureOrderDecidesTheMatch) {
   // coverage is skipped.
   EXPECT_EQ(l.Apply(2, {1, 5, 8}), (std::vector<int32>{6, 7}));
   EXPECT_EQ(otdump::Subtable(l.Sub(2)).size(), 2u);
+  EXPECT_EQ(Text(l.Sub(2), &l.data), "#    sub g1 by g6;\n    sub g5 g8 by g7;\n");
   // Marks between components prevent the match.
   OT_COVERAGE in = MakeRun(l.font.get(), {1, 30, 1, 2}), out;
   in.glyphs[1].glyphClass = 3;

@@ -2,6 +2,8 @@
 // dump of otlayout_oracle.py), and the reader's rules on damaged tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -160,5 +162,100 @@ INSTANTIATE_TEST_SUITE_P(
         FontCase{kC059, {"  pair "}},
         FontCase{kNotoSansMono, {"  alternate ", "  rule back", "  base "}},
         FontCase{sysfiles::kLiberationSans, {"  pair ", "  single ", "  base "}}));
+
+}  // namespace
+
+namespace {
+
+// The rules of a lookup, every subtable's lines together.
+std::vector<std::string> RulesOf(const std::vector<std::string>& dump, size_t lookup) {
+  std::vector<std::string> out;
+  size_t seen = 0;
+  bool inside = false;
+  for (const std::string& l : dump) {
+    if (l.rfind("lookup ", 0) == 0) inside = seen++ == lookup;
+    else if (l.rfind("feature ", 0) == 0 || l.rfind("script ", 0) == 0) inside = false;
+    else if (inside && l.rfind("  ", 0) == 0) out.push_back(l);
+    // A ligature of one component is written as a comment.
+    if (!out.empty() && out.back().rfind("  ligature ", 0) == 0 &&
+        out.back().find(' ', 11) == out.back().find(" : "))
+      out.pop_back();
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Feature text written by the subtables and compiled again by feaLib gives
+// the same rules: single, alternate and ligature substitutions, single and
+// pair adjustments (with the named classes of the consolidation).
+class WrittenText : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WrittenText, CompilesBackToTheSameRules) {
+  const std::string path = GetParam();
+  Opened o = Open(path);
+  ASSERT_EQ(o.result, 0);
+  OT_DATA data;
+  ReadBoth(&data, &o);
+  data.ConsolidateClasses();
+  std::ostringstream fea;
+  for (const OT_CLASSRECORD& r : data.classRecords) {
+    if (r.useCount <= 0) continue;
+    fea << "@" << r.name << " = [";
+    for (size_t i = 0; i < r.coverage->glyphs.size(); ++i)
+      fea << (i ? " " : "") << r.coverage->glyphs[i].name;
+    fea << "];\n";
+  }
+  std::vector<size_t> written;  // positions of the lookups written
+  std::vector<size_t> gsub, gpos;
+  for (size_t i = 0; i < data.lookups.size(); ++i) {
+    const OT_LOOKUP* l = data.lookups[i];
+    const bool gposKind = l->tableKind == kOTTableGPOS;
+    const bool text = gposKind ? (l->lookupType == 1 || l->lookupType == 2)
+                               : (l->lookupType == 1 || l->lookupType == 3 || l->lookupType == 4);
+    if (!text || l->subtables.empty()) continue;
+    std::ostringstream body;
+    for (OT_LOOKUP_SUBTABLE* s : l->subtables) s->WriteFeatureText(body, &data);
+    if (body.str().empty()) continue;
+    fea << "lookup " << l->name << " {\n" << body.str() << "} " << l->name << ";\n";
+    (gposKind ? gpos : gsub).push_back(i);
+  }
+  fea << "feature test {\n";
+  for (size_t i : gpos) fea << "  lookup " << data.lookups[i]->name << ";\n";
+  for (size_t i : gsub) fea << "  lookup " << data.lookups[i]->name << ";\n";
+  fea << "} test;\n";
+  const std::string feaPath = ttftest::TempPath("written_" + std::to_string(gpos.size()) + "_" +
+                                                std::to_string(gsub.size()) + ".fea")
+                                  .string();
+  const std::string again = feaPath + ".font";
+  {
+    std::ofstream f(feaPath);
+    f << fea.str();
+  }
+  std::string report;
+  ASSERT_EQ(ttftest::RunProgram({sysfiles::kPython, Oracle(), "recompile", path, feaPath, again},
+                                &report),
+            0)
+      << report.substr(0, 3000);
+  const std::vector<std::string> ours = otdump::Dump(data);
+  const std::vector<std::string> theirs = OracleDump(again, &report);
+  ASSERT_FALSE(theirs.empty()) << report;
+  // The compiled font holds the GPOS lookups first, then the GSUB ones.
+  size_t at = 0;
+  for (size_t i : gpos) {
+    EXPECT_EQ(RulesOf(ours, i), RulesOf(theirs, at)) << path << " " << data.lookups[i]->name;
+    ++at;
+  }
+  for (size_t i : gsub) {
+    EXPECT_EQ(RulesOf(ours, i), RulesOf(theirs, at)) << path << " " << data.lookups[i]->name;
+    ++at;
+  }
+  EXPECT_GT(at, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, WrittenText,
+                         // FreeSerif is left out: its post table repeats names,
+                         // which the open and fontTools make unique differently.
+                         ::testing::Values(sysfiles::kLibertine, sysfiles::kDejaVuSans, kC059,
+                                           kNotoSansMono, sysfiles::kLiberationSans));
 
 }  // namespace

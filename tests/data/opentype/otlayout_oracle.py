@@ -3,6 +3,9 @@
 layout model's terms so that the model's dump can be compared line by line.
 
   otlayout_oracle.py dump FONT        the dump on standard output
+  otlayout_oracle.py recompile FONT FEA OUT
+                                      the font with its layout compiled anew
+                                      from the feature file
   otlayout_oracle.py build FEA OUT    compiles the feature file with feaLib
                                       into a small TrueType font; its first
                                       line "# glyphs: a b c" names the glyphs
@@ -281,6 +284,17 @@ def dump(path):
     sys.stdout.write("\n".join(d.lines) + "\n")
 
 
+def recompile(font_path, fea_path, out):
+    """The font with its layout replaced by the feature file's."""
+    from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
+    font = TTFont(font_path)
+    for tag in ("GSUB", "GPOS", "GDEF"):
+        if tag in font:
+            del font[tag]
+    addOpenTypeFeaturesFromString(font, open(fea_path, encoding="utf-8").read(), filename=fea_path)
+    font.save(out)
+
+
 def build(fea_path, out):
     from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
     from fontTools.fontBuilder import FontBuilder
@@ -316,6 +330,8 @@ def build(fea_path, out):
 if __name__ == "__main__":
     if sys.argv[1] == "dump":
         dump(sys.argv[2])
+    elif sys.argv[1] == "recompile":
+        recompile(sys.argv[2], sys.argv[3], sys.argv[4])
     elif sys.argv[1] == "build":
         build(sys.argv[2], sys.argv[3])
     else:
