@@ -186,6 +186,17 @@ TEST(OTApply, LibertineSmallCapsAsHarfBuzz) {
   ExpectSubstitutions(sysfiles::kLibertine, "smcp", kCaseTexts);
 }
 
+// Chained contextual rules with nested lookups.
+TEST(OTApply, LibertineFractionsAsHarfBuzz) {
+  ExpectSubstitutions(sysfiles::kLibertine, "frac", {"1/2 3/4", "12/25 x", "7/8/9", "a/b"});
+}
+
+TEST(OTApply, NotoSansMonoOrdinalsAndFractionsAsHarfBuzz) {
+  const char* noto = "/usr/share/fonts/truetype/noto/NotoSansMono-Regular.ttf";
+  ExpectSubstitutions(noto, "ordn", {"1a 2o No. 3", "1st 2nd", "no digits"});
+  ExpectSubstitutions(noto, "frac", {"1/2 3/4", "12/25", "x/y"});
+}
+
 TEST(OTApply, C059KerningAsHarfBuzz) { ExpectPositions(kC059, "kern", kKernTexts); }
 
 TEST(OTApply, DejaVuKerningAsHarfBuzz) {
