@@ -526,6 +526,24 @@ TEST(OTSubstitution, MultipleAndAlternate) {
   EXPECT_EQ(in * 10 + out, 12);
 }
 
+TEST(OTSubstitution, VoltBlocks) {
+  Loaded l(kOTTableGSUB, {{2, 0, {otbuild::Sequences({1}, {{4, 5}})}},
+                          {3, 0, {otbuild::Sequences({2}, {{7, 8}})}},
+                          {4, 0, {otbuild::Ligatures({1}, {{{9, 2, 3}}})}}});
+  ASSERT_EQ(l.result, 0);
+  auto volt = [&](size_t lookup) {
+    std::ostringstream o;
+    l.Sub(lookup)->WriteVoltText(o, &l.data, l.font.get());
+    return o.str();
+  };
+  EXPECT_EQ(volt(0), "SUB GLYPH \"g1\"\rWITH GLYPH \"g4\" GLYPH \"g5\"\rEND_SUB\r");
+  EXPECT_EQ(volt(1),
+            "SUB GLYPH \"g2\"\rWITH GLYPH \"g7\"\rEND_SUB\rSUB GLYPH \"g2\"\rWITH GLYPH "
+            "\"g8\"\rEND_SUB\r");
+  EXPECT_EQ(volt(2),
+            "SUB GLYPH \"g1\" GLYPH \"g2\" GLYPH \"g3\"\rWITH GLYPH \"g9\"\rEND_SUB\r");
+}
+
 TEST(OTSubstitution, LigatureOrderDecidesTheMatch) {
   // f = 1, i = 2; f_f_i = 3, f_f = 4.
   Loaded l(kOTTableGSUB, {{4, 0, {otbuild::Ligatures({1}, {{{3, 1, 2}, {4, 1}}})}},
