@@ -145,6 +145,8 @@ class OT_LSP_SINGLE : public OT_LOOKUP_SUBTABLE {
   void ApplyPositioning(const OT_COVERAGE& run, OT_POSITION* slots, int32 count, OT_DATA* data,
                         int32* shared) override;
   void RegisterClasses(OT_DATA* data) override;
+  // Adjusts slot i when the subtable holds its glyph; whether it did.
+  bool ApplyAt(const OT_COVERAGE& run, OT_POSITION* slots, int32 count, int32 i) const;
 };
 
 // A pair record: the first glyphs (the coverage itself), the second glyphs
@@ -172,6 +174,9 @@ class OT_LSP_PAIR : public OT_LOOKUP_SUBTABLE {
                         int32* shared) override;
   void RegisterClasses(OT_DATA* data) override;
   int32 FindPair(int32 first, int32 second) const;
+  // Adjusts slots i and i + 1 when the subtable holds their pair; whether
+  // it did.
+  bool ApplyAt(OT_POSITION* slots, int32 count, int32 i) const;
 
  private:
   void BuildIndex() const;

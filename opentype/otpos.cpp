@@ -126,16 +126,23 @@ void OT_LSP_SINGLE::WriteFeatureText(std::ostream& out, OT_DATA* data) {
   out << std::flush;
 }
 
+bool OT_LSP_SINGLE::ApplyAt(const OT_COVERAGE& run, OT_POSITION* slots, int32 count,
+                            int32 i) const {
+  if (i < 0 || i >= count || i >= run.Count()) return false;
+  const int32 k = coverage.Find(run.glyphs[size_t(i)]);
+  if (k < 0) return false;
+  if (values.size() == 1)
+    AddValues(&slots[i], values[0]);
+  else if (size_t(k) < values.size())
+    AddValues(&slots[i], values[size_t(k)]);
+  else
+    return false;
+  return true;
+}
+
 void OT_LSP_SINGLE::ApplyPositioning(const OT_COVERAGE& run, OT_POSITION* slots, int32 count,
                                      OT_DATA*, int32*) {
-  for (int32 i = 0; i < count && i < run.Count(); ++i) {
-    const int32 k = coverage.Find(run.glyphs[size_t(i)]);
-    if (k < 0) continue;
-    if (values.size() == 1)
-      AddValues(&slots[i], values[0]);
-    else if (size_t(k) < values.size())
-      AddValues(&slots[i], values[size_t(k)]);
-  }
+  for (int32 i = 0; i < count && i < run.Count(); ++i) ApplyAt(run, slots, count, i);
 }
 
 void OT_LSP_SINGLE::RegisterClasses(OT_DATA* data) { data->RegisterClass(&coverage, 0); }
@@ -297,15 +304,19 @@ int32 OT_LSP_PAIR::FindPair(int32 first, int32 second) const {
   return it->second;
 }
 
-void OT_LSP_PAIR::ApplyPositioning(const OT_COVERAGE& run, OT_POSITION* slots, int32 count,
-                                   OT_DATA*, int32*) {
-  for (int32 i = 0; i + 1 < count; ++i) {
-    const int32 k = FindPair(slots[i].glyph, slots[i + 1].glyph);
-    if (k < 0) continue;
-    if (valueFormat1) AddValues(&slots[i], pairs[size_t(k)]->value1);
-    if (valueFormat2) AddValues(&slots[i + 1], pairs[size_t(k)]->value2);
-  }
-  (void)run;
+bool OT_LSP_PAIR::ApplyAt(OT_POSITION* slots, int32 count, int32 i) const {
+  if (i < 0 || i + 1 >= count) return false;
+  const int32 k = FindPair(slots[i].glyph, slots[i + 1].glyph);
+  if (k < 0) return false;
+  if (valueFormat1) AddValues(&slots[i], pairs[size_t(k)]->value1);
+  if (valueFormat2) AddValues(&slots[i + 1], pairs[size_t(k)]->value2);
+  return true;
+}
+
+void OT_LSP_PAIR::ApplyPositioning(const OT_COVERAGE&, OT_POSITION* slots, int32 count, OT_DATA*,
+                                   int32*) {
+  // Every adjacent pair of slots is tried, also after a pair matched.
+  for (int32 i = 0; i + 1 < count; ++i) ApplyAt(slots, count, i);
 }
 
 void OT_LSP_PAIR::RegisterClasses(OT_DATA* data) {

@@ -373,6 +373,26 @@ void OT_LOOKUP::ApplySubstitutions(const OT_COVERAGE& in, OT_COVERAGE* out, OT_D
 
 void OT_LOOKUP::ApplyPositioning(const OT_COVERAGE& run, OT_POSITION* slots, int32 count,
                                  OT_DATA* data, int32 /*value*/) {
+  // Single and pair adjustments: at each glyph the first subtable that
+  // holds it (or its pair) decides, as in a shaper, so the glyph pairs a
+  // compiler puts before the class pairs of one lookup are exceptions to
+  // them, not additions.
+  std::vector<const OT_LSP_SINGLE*> singles;
+  std::vector<const OT_LSP_PAIR*> pairs;
+  for (OT_LOOKUP_SUBTABLE* s : subtables) {
+    if (auto* single = dynamic_cast<const OT_LSP_SINGLE*>(s)) singles.push_back(single);
+    if (auto* pair = dynamic_cast<const OT_LSP_PAIR*>(s)) pairs.push_back(pair);
+  }
+  if (!subtables.empty() && singles.size() + pairs.size() == subtables.size()) {
+    for (int32 i = 0; i < count; ++i) {
+      bool done = false;
+      for (const OT_LSP_SINGLE* s : singles)
+        if (!done) done = s->ApplyAt(run, slots, count, i);
+      for (const OT_LSP_PAIR* p : pairs)
+        if (!done) done = p->ApplyAt(slots, count, i);
+    }
+    return;
+  }
   int32 shared = 0;
   for (OT_LOOKUP_SUBTABLE* s : subtables) s->ApplyPositioning(run, slots, count, data, &shared);
 }

@@ -336,3 +336,17 @@ TEST(OTFixtures, WrittenClassKerningShapesAsTheOriginal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OTFixtures, GlyphPairExceptionsOverClassPairs) {
+  // feaLib puts the glyph pairs in a subtable before the class pairs: the
+  // first subtable that holds a pair decides, as in a shaper.
+  const std::string fea = std::string(kGlyphs) +
+                          "languagesystem DFLT dflt;\nlanguagesystem latn dflt;\n"
+                          "feature kern { pos A V -80; pos [A B] [V W] -20; } kern;\n";
+  const std::string path = Fixture("layout_exceptions", fea);
+  ExpectPositions(path, "kern", {"AVAW", "BVBW"});
+}
+
+}  // namespace
