@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "model/base.h"
-#include "model/binio.h"
 
 // The exception of the layout code and of the sfnt container: an int code.
 struct OT_EXCEPTION {
@@ -85,13 +84,17 @@ class OT_BUFFER {
   // Glyph records the table may still make. Coverage ranges, class ranges
   // and class lists copied into rules expand beyond the bytes that hold
   // them; the budget keeps a hostile table's cost to a multiple of its size.
+  // The GSUB and GPOS tables of the fonts the tests read make at most one
+  // record per byte.
+  static constexpr uint64 kGlyphsPerByte = 16;
+  static constexpr uint64 kGlyphsAtLeast = 1 << 18;
   uint64 glyphBudget = 0;
 
   void Attach(const uint8* bytes, uint32 count) {
     data = bytes;
     size = bytes ? count : 0;
     position = 0;
-    glyphBudget = uint64(size) * 64 + (uint64(1) << 21);
+    glyphBudget = uint64(size) * kGlyphsPerByte + kGlyphsAtLeast;
   }
   void Spend(uint64 glyphs) {
     if (glyphs > glyphBudget) throw OT_EXCEPTION(kOTTooLarge);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <unordered_map>
 #include <vector>
 
 #include "model/guides.h"
@@ -180,9 +181,13 @@ class OT_LSP_PAIR : public OT_LOOKUP_SUBTABLE {
 
  private:
   void BuildIndex() const;
-  // First pair record position of each (first, second) glyph index pair,
-  // built on first use: application looks pairs up for every glyph.
+  // Built on first use, as application looks pairs up for every glyph:
+  // glyph pairs by (first, second) glyph index; class pairs by first
+  // glyph index, each with its second glyph indexes sorted. Neither
+  // multiplies the lists out.
   mutable std::vector<std::pair<uint32, int32>> index;
+  mutable std::unordered_map<uint16, std::vector<int32>> classPairsOf;
+  mutable std::vector<std::vector<uint16>> seconds;
   mutable bool indexed = false;
 };
 

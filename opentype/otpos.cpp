@@ -285,10 +285,24 @@ void OT_LSP_PAIR::WriteFeatureText(std::ostream& out, OT_DATA* data) {
 
 void OT_LSP_PAIR::BuildIndex() const {
   index.clear();
-  for (size_t i = 0; i < pairs.size(); ++i)
-    for (const OT_GLYPH& a : pairs[i]->glyphs)
-      for (const OT_GLYPH& b : pairs[i]->second->glyphs)
-        index.emplace_back((uint32(uint16(a.glyphIndex)) << 16) | uint16(b.glyphIndex), int32(i));
+  classPairsOf.clear();
+  seconds.assign(pairs.size(), {});
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    const OT_PAIR* p = pairs[i];
+    if (p->Count() == 1 && p->second->Count() == 1) {
+      index.emplace_back((uint32(uint16(p->glyphs[0].glyphIndex)) << 16) |
+                             uint16(p->second->glyphs[0].glyphIndex),
+                         int32(i));
+      continue;
+    }
+    for (const OT_GLYPH& a : p->glyphs) {
+      std::vector<int32>& records = classPairsOf[uint16(a.glyphIndex)];
+      if (records.empty() || records.back() != int32(i)) records.push_back(int32(i));
+    }
+    std::vector<uint16>& s = seconds[i];
+    for (const OT_GLYPH& b : p->second->glyphs) s.push_back(uint16(b.glyphIndex));
+    if (!std::is_sorted(s.begin(), s.end())) std::sort(s.begin(), s.end());
+  }
   std::stable_sort(index.begin(), index.end(),
                    [](const auto& x, const auto& y) { return x.first < y.first; });
   indexed = true;
@@ -299,9 +313,15 @@ int32 OT_LSP_PAIR::FindPair(int32 first, int32 second) const {
   const uint32 key = (uint32(uint16(first)) << 16) | uint16(second);
   auto it = std::lower_bound(index.begin(), index.end(), key,
                              [](const auto& e, uint32 k) { return e.first < k; });
-  if (it == index.end() || it->first != key) return -1;
-  // Equal keys keep record order, so the first entry is the first record.
-  return it->second;
+  // Glyph pairs stand before every class pair, and equal keys keep record
+  // order: a glyph pair found is the first record that holds the pair.
+  if (it != index.end() && it->first == key) return it->second;
+  auto c = classPairsOf.find(uint16(first));
+  if (c == classPairsOf.end()) return -1;
+  for (int32 r : c->second)
+    if (std::binary_search(seconds[size_t(r)].begin(), seconds[size_t(r)].end(), uint16(second)))
+      return r;
+  return -1;
 }
 
 bool OT_LSP_PAIR::ApplyAt(OT_POSITION* slots, int32 count, int32 i) const {
