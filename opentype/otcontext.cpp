@@ -272,13 +272,12 @@ void OT_CONTEXT::WriteVoltText(std::ostream& out, OT_DATA* data, FONT* font) {
     out << "\r";
   }
   out << "END_CONTEXT\rAS_SUBSTITUTION\r";
-  if (data->nesting < OT_DATA::kMaxNesting) {
-    if (OT_LOOKUP* l = UsableLookup(data, int32(records[0].lookupIndex) + data->lookupBase)) {
-      ++data->nesting;
+  // A substitution block holds plain substitutions: a nested contextual
+  // lookup has no form there (and following it, rule by rule, could
+  // multiply without end).
+  if (OT_LOOKUP* l = UsableLookup(data, int32(records[0].lookupIndex) + data->lookupBase))
+    if (l->lookupType != 5 && l->lookupType != 6)
       for (OT_LOOKUP_SUBTABLE* sub : l->subtables) sub->WriteVoltText(out, data, font);
-      --data->nesting;
-    }
-  }
   out << "END_SUBSTITUTION\r";
 }
 

@@ -644,6 +644,8 @@ TEST(OTContext, SelfReferenceStopsAtTheNestingLimit) {
   l.Sub(1)->WriteVoltText(volt, &l.data, l.font.get());
   EXPECT_EQ(text.str().rfind("    sub g1' by ", 0), 0u) << text.str();
   EXPECT_EQ(l.data.nesting, 0);
+  // A nested contextual lookup has no VOLT form: it is not followed.
+  EXPECT_EQ(volt.str(), "IN_CONTEXT\rEND_CONTEXT\rAS_SUBSTITUTION\rEND_SUBSTITUTION\r");
 }
 
 TEST(OTContext, GlyphRulesBeyondTheCoverageAreSkipped) {
