@@ -54,8 +54,58 @@ void OT_FEATURE_INFO::SetComment(const char* note) { ReplaceText(&comment, note)
 OT_DATA::OT_DATA() = default;
 
 OT_DATA::~OT_DATA() {
+  ClearLayout();
   ClearDefinitions();
   delete[] classText;
+}
+
+void OT_DATA::ClearLayout() {
+  for (OT_SCRIPT* s : scripts) delete s;
+  for (OT_FEATURE* f : features) delete f;
+  for (OT_LOOKUP* l : lookups) delete l;
+  scripts.clear();
+  features.clear();
+  lookups.clear();
+  featureMap.clear();
+  classRecords.clear();
+  unreadLookups.clear();
+}
+
+int32 OT_DATA::FindLayoutFeature(const char* featureTag) const {
+  for (size_t i = 0; i < features.size(); ++i)
+    if (features[i] && features[i]->TagEquals(featureTag)) return int32(i);
+  return -1;
+}
+
+void OT_DATA::TakeLayout(OT_DATA* source, int withDefinitions) {
+  if (!source || source == this) return;
+  for (OT_SCRIPT* s : scripts) delete s;
+  for (OT_FEATURE* f : features) delete f;
+  for (OT_LOOKUP* l : lookups) delete l;
+  scripts = std::move(source->scripts);
+  features = std::move(source->features);
+  lookups = std::move(source->lookups);
+  featureMap = std::move(source->featureMap);
+  unreadLookups = std::move(source->unreadLookups);
+  // The class records name coverages of the moved lookups: they travel with
+  // them, so the class indexes those coverages hold stay valid.
+  classRecords = std::move(source->classRecords);
+  source->scripts.clear();
+  source->features.clear();
+  source->lookups.clear();
+  source->featureMap.clear();
+  source->unreadLookups.clear();
+  source->classRecords.clear();
+  featureBase = source->featureBase;
+  lookupBase = source->lookupBase;
+  if (withDefinitions) {
+    ClearDefinitions();
+    for (int32 i = 0; i < source->definitions.count; ++i) AddDefinition(source->definitions.items[i]);
+    source->definitions.Clear();
+    delete[] classText;
+    classText = source->classText;
+    source->classText = nullptr;
+  }
 }
 
 int32 OT_DATA::FindFeature(const char* featureTag) const {
@@ -79,6 +129,7 @@ void OT_DATA::SetClassText(const char* text) { ReplaceText(&classText, text); }
 
 void OT_DATA::CopyDefinitions(const OT_DATA* source) {
   if (!source || source == this) return;
+  ClearLayout();
   ClearDefinitions();
   delete[] classText;
   classText = nullptr;

@@ -1,15 +1,32 @@
-// OT_DATA: a font's OpenType layout data. The text face lives here: one
-// feature definition (tag plus feature-definition text, with an optional
-// comment) per feature, and the glyph-class text. The compiled face
-// (scripts, language systems, features and lookups read from GSUB and GPOS)
-// is added by the layout reader on top of this container.
+// OT_DATA: a font's OpenType layout data. It has two faces side by side:
+// the text face (one feature definition per feature: tag, feature-definition
+// text and an optional comment; and the glyph-class text), which the user
+// edits and the native file stores; and the compiled face (scripts,
+// language systems, features and lookups with their subtables), read from
+// the GPOS and then the GSUB table of a font by the layout reader
+// (opentype/otread.cpp) into this one container.
+//
+// The container and the interfaces of what it owns are declared here, with
+// the font model that owns it; the subtable classes, the readers and the
+// application to glyph runs are the layout code's (opentype/).
 //
 // A FONT owns at most one OT_DATA and deletes it through the virtual
 // destructor.
 #pragma once
 
+#include <iosfwd>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "model/base.h"
 #include "model/exarray.h"
+#include "model/otobject.h"
+
+class FONT;
+class OT_COVERAGE;
+class OT_DATA;
+class OT_LANGUAGE;
 
 // One feature definition: its tag and its feature-definition text.
 class OT_FEATURE_INFO {
@@ -17,6 +34,9 @@ class OT_FEATURE_INFO {
   char tag[4] = {0, 0, 0, 0};  // four characters; a shorter tag ends in zeros
   char* text = nullptr;        // owned; from the "feature" keyword on
   char* comment = nullptr;     // owned, optional
+  // The (language system, lookup position) pairs of the compiled face the
+  // text is made from; parsed and copied definitions have none.
+  std::vector<std::pair<OT_LANGUAGE*, int32>> pairs;
 
   OT_FEATURE_INFO() = default;
   // tag: up to four characters (null: none).
@@ -34,29 +54,179 @@ class OT_FEATURE_INFO {
   void SetComment(const char* note);
 };
 
-class OT_DATA {
+// A language system: the positions of its features in OT_DATA::features.
+class OT_LANGUAGE : public OT_TAGOBJECT {
  public:
+  std::vector<int32> features;  // ascending
+  int32 requiredFeature = -1;
+  int32 script = -1;            // position of its script in OT_DATA::scripts
+};
+
+class OT_SCRIPT : public OT_TAGOBJECT {
+ public:
+  std::vector<OT_LANGUAGE*> languages;     // owned, in order of first appearance
+  OT_LANGUAGE* defaultLanguage = nullptr;  // owned, tagged "DFLT"
+
+  ~OT_SCRIPT() override {
+    for (OT_LANGUAGE* l : languages) delete l;
+    delete defaultLanguage;
+  }
+};
+
+class OT_FEATURE : public OT_TAGOBJECT {
+ public:
+  std::vector<int32> lookups;            // positions in OT_DATA::lookups
+  std::vector<OT_LANGUAGE*> languages;   // not owned: every system listing it
+};
+
+// One slot of a positioned glyph run.
+struct OT_POSITION {
+  int32 glyph = -1;
+  int32 xPlacement = 0;
+  int32 yPlacement = 0;
+  int32 xAdvance = 0;
+  int32 yAdvance = 0;
+};
+
+// One lookup subtable: every GSUB and GPOS subtable class the model reads
+// derives from this interface.
+class OT_LOOKUP_SUBTABLE : public OT_OBJECT {
+ public:
+  // Reads the subtable at the absolute offset; throws OT_EXCEPTION.
+  virtual int Read(OT_BUFFER& buffer, uint32 offset, FONT* font) = 0;
+  // The rules as feature-definition text; lines end in line feeds.
+  virtual void WriteFeatureText(std::ostream& out, OT_DATA* data) = 0;
+  // The rules as VOLT project text; lines end in carriage returns.
+  virtual void WriteVoltText(std::ostream& /*out*/, OT_DATA* /*data*/, FONT* /*font*/) {}
+  // Substitutes at *position of the run, appending to out and moving
+  // *position past what it used; the number of glyphs appended, 0 when it
+  // does not apply.
+  virtual int ApplySubstitution(const OT_COVERAGE& /*in*/, OT_COVERAGE* /*out*/,
+                                OT_DATA* /*data*/, int32* /*position*/) {
+    return 0;
+  }
+  virtual void ApplyPositioning(const OT_COVERAGE& /*run*/, OT_POSITION* /*slots*/,
+                                int32 /*count*/, OT_DATA* /*data*/, int32* /*shared*/) {}
+  virtual void CollectInputGlyphs(OT_COVERAGE* /*into*/) {}
+  // Input and output glyph counts of the first rule.
+  virtual void GetGlyphCounts(int32* in, int32* out) {
+    *in = 1;
+    *out = 1;
+  }
+  virtual void RegisterClasses(OT_DATA* /*data*/) {}
+};
+
+enum : int16 {
+  kOTTableGPOS = 1,
+  kOTTableGSUB = 2,
+};
+
+class OT_LOOKUP : public OT_TAGOBJECT {
+ public:
+  int16 tableKind = 0;  // kOTTableGPOS or kOTTableGSUB
+  int16 lookupType = 0;
+  int16 lookupFlag = 0;
+  int32 referenced = 0;  // a feature names it
+  std::vector<OT_LOOKUP_SUBTABLE*> subtables;  // owned
+
+  ~OT_LOOKUP() override {
+    for (OT_LOOKUP_SUBTABLE* s : subtables) delete s;
+  }
+  // The run with the lookup applied once from left to right; mask limits
+  // it to positional forms (1 initial, 2 final, 4 medial, 8 isolated).
+  void ApplySubstitutions(const OT_COVERAGE& in, OT_COVERAGE* out, OT_DATA* data, uint16 mask);
+  void ApplyPositioning(const OT_COVERAGE& run, OT_POSITION* slots, int32 count, OT_DATA* data,
+                        int32 value);
+};
+
+// A glyph list registered as a possible named class of feature text.
+struct OT_CLASSRECORD {
+  OT_COVERAGE* coverage = nullptr;  // not owned
+  int32 useCount = 0;
+  char name[64] = {};
+  // "name: glyph glyph ..." (the first glyph of a "_" class marked with
+  // "'"); new[], null without a coverage.
+  char* ToClassText() const;
+};
+
+// A lookup of a type the model does not read: kept by name and type so the
+// open can report it.
+struct OT_UNREAD_LOOKUP {
+  int16 tableKind = 0;
+  int16 lookupType = 0;
+  std::string name;
+};
+
+class OT_DATA : public OT_BUFFER {
+ public:
+  // Deepest nesting of contextual lookups that application and text
+  // follow; deeper records count as no lookup.
+  static constexpr int32 kMaxNesting = 64;
+
   int16 tableKind = 0;      // 1 while GPOS is read, 2 while GSUB is read
+  std::vector<OT_SCRIPT*> scripts;    // owned
+  std::vector<OT_FEATURE*> features;  // owned, by lowest lookup position
+  std::vector<int32> featureMap;      // feature base + record index -> features
   int32 featureBase = 0;
+  std::vector<OT_LOOKUP*> lookups;    // owned: GPOS lookups, then GSUB lookups
   int32 lookupBase = 0;
   EXARRAY<OT_FEATURE_INFO*> definitions;  // owned
+  std::vector<OT_CLASSRECORD> classRecords;
   int32 wordSeparator = 0;
   char* classText = nullptr;  // owned
   int32 lastLookupFlag = 0;
+  std::vector<OT_UNREAD_LOOKUP> unreadLookups;
+  int32 nesting = 0;  // depth of nested lookups being applied or written
 
   OT_DATA();
   virtual ~OT_DATA();
+  // The code of a caught OT_EXCEPTION, returned by the table readers.
+  virtual int OnReadError(const int* code) { return *code; }
   OT_DATA(const OT_DATA&) = delete;
   OT_DATA& operator=(const OT_DATA&) = delete;
 
+  // ---- The compiled face (the readers are opentype/otread.cpp) ----
+  // Reads the LookupList at the offset of the attached table; 0 or the
+  // code that stopped it, keeping what was read before.
+  int ReadLookupList(uint32 offset, FONT* font);
+  int ReadFeatureList(uint32 offset);
+  int ReadScriptList(uint32 offset);
+  void ReadLangSys(OT_LANGUAGE* language, uint32 offset);
+  // Reads a whole GSUB or GPOS table: attaches it, sets the table kind and
+  // the bases and reads the three lists; 0 or the first error code.
+  int ReadTable(const uint8* bytes, uint32 length, int16 kind, FONT* font);
+  // A new empty subtable for the table kind and lookup type, or null.
+  static OT_LOOKUP_SUBTABLE* CreateSubtable(int kind, int type);
+  // Position in features of the first feature with the tag, or -1.
+  int32 FindLayoutFeature(const char* featureTag) const;
+  // Replaces the compiled face by the source's (and, with definitions, the
+  // text face as well); the source's lists are left empty.
+  void TakeLayout(OT_DATA* source, int withDefinitions);
+  // Deletes scripts, features, lookups and the class records.
+  void ClearLayout();
+  // The lookup at a position, null outside the list.
+  OT_LOOKUP* LookupAt(int32 position) const {
+    return position >= 0 && size_t(position) < lookups.size() ? lookups[size_t(position)] : nullptr;
+  }
+  // Registers a glyph list of two or more glyphs as a class record.
+  void RegisterClass(OT_COVERAGE* coverage, int kern);
+  // Merges equal lists and names the classes feature text writes by name.
+  void ConsolidateClasses();
+  const char* ClassName(int32 index) const {
+    return index >= 0 && size_t(index) < classRecords.size() ? classRecords[size_t(index)].name
+                                                             : "";
+  }
+
+  // ---- The text face ----
   // Position of the first feature definition with the tag, or -1.
   int32 FindFeature(const char* featureTag) const;
   // Appends a definition (taken over); returns its position.
   int32 AddDefinition(OT_FEATURE_INFO* definition);
   void ClearDefinitions();
   void SetClassText(const char* text);
-  // Empties this object and copies the source's feature definitions (tag,
-  // text, comment) and its class text when that is not empty. The compiled
-  // face is not copied. Nothing happens for a null source.
+  // Empties this object (both faces) and copies the source's feature
+  // definitions (tag, text, comment) and its class text when that is not
+  // empty. The compiled face is not copied. Nothing happens for a null
+  // source.
   void CopyDefinitions(const OT_DATA* source);
 };

@@ -22,32 +22,10 @@
 #include "formats/truetype/ttf_object.h"
 #include "model/base.h"
 #include "model/exarray.h"
+#include "model/otobject.h"
 
-// The exception of the layout code and of this container: an int code.
-struct OT_EXCEPTION {
-  int code;
-  explicit OT_EXCEPTION(int c) : code(c) {}
-};
-
-// Its codes (kOTError*) are in TT_ERRORS (ttf_object.h).
-
-class OT_OBJECT {
- public:
-  std::string name;
-
-  OT_OBJECT() = default;
-  virtual ~OT_OBJECT() = default;
-  OT_OBJECT(const OT_OBJECT&) = delete;
-  OT_OBJECT& operator=(const OT_OBJECT&) = delete;
-};
-
-class OT_TAGOBJECT : public OT_OBJECT {
- public:
-  uint8 tag[4] = {0, 0, 0, 0};
-  std::vector<uint8> block;  // a second owned block, unused by the container
-
-  bool HasTag(const char* tag4) const { return std::memcmp(tag, tag4, 4) == 0; }
-};
+// OT_EXCEPTION, OT_OBJECT and OT_TAGOBJECT are the family of model/otobject.h;
+// the container's codes (kOTError*) are in TT_ERRORS (ttf_object.h).
 
 class OTF_FONT;
 

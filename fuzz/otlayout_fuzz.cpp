@@ -1,0 +1,74 @@
+// libFuzzer target of the GSUB and GPOS reader: the first byte chooses the
+// table kind (even GPOS, odd GSUB; bit 1 reads the same bytes again as the
+// other kind into the same layout data), the rest is the table. What was
+// read is then consolidated, written as feature and VOLT text and applied
+// to a run of glyphs, so that nested lookups and the text's replacement
+// lists are exercised as well.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <sstream>
+
+#include "fuzz_defaults.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/otdata.h"
+#include "opentype/otlayout.h"
+
+namespace {
+
+// 64 glyphs; every seventh has no name, so reading names glyphs.
+std::unique_ptr<FONT> MakeFont() {
+  auto font = std::make_unique<FONT>(true);
+  for (int i = 0; i < 64; ++i) {
+    auto* g = new GLYPH(1);
+    if (i % 7 != 3) {
+      const std::string name = "g" + std::to_string(i);
+      g->SetGlyphName(name.c_str());
+    }
+    if (i % 5 == 0) g->AddUnicode(0x41 + i);
+    *font->glyphs->At(font->GlyphCount()) = g;
+  }
+  return font;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1 || size > (1u << 20)) return 0;
+  auto font = MakeFont();
+  const int16 kind = (data[0] & 1) ? kOTTableGSUB : kOTTableGPOS;
+  const uint8* table = data + 1;
+  const uint32 length = uint32(size - 1);
+  OT_DATA layout;
+  layout.ReadTable(table, length, kind, font.get());
+  if (data[0] & 2)
+    layout.ReadTable(table, length, kind == kOTTableGPOS ? kOTTableGSUB : kOTTableGPOS,
+                     font.get());
+  layout.ConsolidateClasses();
+  std::ostringstream text, volt;
+  for (OT_LOOKUP* l : layout.lookups)
+    for (OT_LOOKUP_SUBTABLE* s : l->subtables) {
+      s->WriteFeatureText(text, &layout);
+      s->WriteVoltText(volt, &layout, font.get());
+    }
+  for (const OT_CLASSRECORD& r : layout.classRecords) delete[] r.ToClassText();
+  OT_COVERAGE run;
+  for (int i = 0; i < 24; ++i) {
+    OT_GLYPH g;
+    g.SetFromFont(font.get(), (i * 11 + data[0]) % 70);
+    run.Append(g);
+  }
+  layout.wordSeparator = 5;
+  for (OT_LOOKUP* l : layout.lookups) {
+    if (l->tableKind == kOTTableGSUB) {
+      OT_COVERAGE out;
+      l->ApplySubstitutions(run, &out, &layout, uint16(data[0] >> 4));
+    } else {
+      std::vector<OT_POSITION> slots(run.glyphs.size());
+      for (size_t i = 0; i < slots.size(); ++i) slots[i].glyph = run.glyphs[i].glyphIndex;
+      l->ApplyPositioning(run, slots.data(), int32(slots.size()), &layout, 0);
+    }
+  }
+  return 0;
+}

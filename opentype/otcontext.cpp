@@ -1,0 +1,448 @@
+// Contextual and chained contextual substitution: rules of glyph lists with
+// nested lookups, read from every format of both lookup types.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <unordered_map>
+#include <ostream>
+
+#include "opentype/otlayout.h"
+
+namespace {
+
+constexpr int64 kMaxReplacementGlyphs = 1 << 20;
+
+OT_COVERAGE* OneGlyph(FONT* font, uint16 id) {
+  auto* c = new OT_COVERAGE;
+  OT_GLYPH g;
+  g.SetFromFont(font, id);
+  c->Append(g);
+  return c;
+}
+
+OT_COVERAGE* ClassList(OT_BUFFER& buffer, const OT_CLASSDEFINITION& classes, uint16 value) {
+  std::unique_ptr<OT_COVERAGE> c(new OT_COVERAGE);
+  buffer.Spend(uint64(classes.GlyphsOfClass(c.get(), value)) + 1);
+  return c.release();
+}
+
+// A nested lookup that can be applied: present and with subtables.
+OT_LOOKUP* UsableLookup(OT_DATA* data, int32 position) {
+  OT_LOOKUP* l = data ? data->LookupAt(position) : nullptr;
+  return l && !l->subtables.empty() ? l : nullptr;
+}
+
+void ReadRecords(OT_BUFFER& buffer, OT_CONTEXT* rule, uint32 count) {
+  buffer.CheckCount(buffer.position, count, 4);
+  for (uint32 k = 0; k < count; ++k) {
+    OT_LOOKUPRECORD r;
+    r.sequenceIndex = buffer.ReadU16();
+    r.lookupIndex = buffer.ReadU16();
+    rule->records.push_back(r);
+  }
+}
+
+// Count glyph ids (or class values) read at the current position, each
+// turned into a list; `reverse` stores them farthest first.
+template <class MAKE>
+void ReadPositions(OT_BUFFER& buffer, std::vector<OT_COVERAGE*>* into, uint32 count, bool reverse,
+                   MAKE make) {
+  buffer.CheckCount(buffer.position, count, 2);
+  const size_t first = into->size();
+  for (uint32 k = 0; k < count; ++k) {
+    const uint16 v = buffer.ReadU16();
+    const uint32 resume = buffer.position;
+    into->push_back(make(v));
+    buffer.position = resume;
+  }
+  if (reverse) std::reverse(into->begin() + long(first), into->end());
+}
+
+void DeleteLists(std::vector<OT_COVERAGE*>* lists) {
+  for (OT_COVERAGE* c : *lists) delete c;
+  lists->clear();
+}
+
+}  // namespace
+
+// ---- The rule ----
+
+OT_CONTEXT::~OT_CONTEXT() {
+  DeleteLists(&backtrack);
+  DeleteLists(&input);
+  DeleteLists(&lookahead);
+}
+
+int32 OT_CONTEXT::FindLookupRecord(int32 sequenceIndex) const {
+  for (size_t i = 0; i < records.size(); ++i)
+    if (records[i].sequenceIndex == sequenceIndex) return int32(i);
+  return -1;
+}
+
+int32 OT_CONTEXT::LookupAtPosition(int32 p, OT_DATA* data) const {
+  if (p < 0 || p >= int32(input.size())) return -1;
+  return MapPositions(data)[size_t(p)];
+}
+
+std::vector<int32> OT_CONTEXT::MapPositions(OT_DATA* data) const {
+  const int32 n = int32(input.size());
+  std::vector<int32> mapped(size_t(n), -1);
+  if (!data || data->nesting >= OT_DATA::kMaxNesting || records.empty()) return mapped;
+  // The first record of each sequence index, found by binary search: a rule
+  // of many positions and records costs n log r, not n times r.
+  std::vector<std::pair<uint16, int32>> first;
+  first.reserve(records.size());
+  for (size_t i = 0; i < records.size(); ++i) first.emplace_back(records[i].sequenceIndex, int32(i));
+  std::stable_sort(first.begin(), first.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  auto recordOf = [&](int32 s) -> int32 {
+    if (s < 0 || s > 0xFFFF) return -1;
+    auto it = std::lower_bound(first.begin(), first.end(), uint16(s),
+                               [](const auto& e, uint16 v) { return e.first < v; });
+    return it != first.end() && it->first == s ? it->second : -1;
+  };
+  int32 k = 0, s = 0;
+  while (k < n) {
+    const int32 r = recordOf(s);
+    const int32 position = r < 0 ? -1 : int32(records[size_t(r)].lookupIndex) + data->lookupBase;
+    OT_LOOKUP* lookup = r < 0 ? nullptr : UsableLookup(data, position);
+    if (!lookup) {
+      ++k;
+      ++s;
+      continue;
+    }
+    int32 in = 1, out = 1;
+    lookup->subtables[0]->GetGlyphCounts(&in, &out);
+    if (in < 1) in = 1;
+    for (int32 q = k; q < n && q < int64(k) + in; ++q) mapped[size_t(q)] = position;
+    k = int32(std::min<int64>(int64(k) + in, n));
+    s = int32(std::min<int64>(int64(s) + out, 0x10000));
+  }
+  return mapped;
+}
+
+namespace {
+
+// For each position mapped to a lookup, the number of positions from it on
+// that map to the same lookup (j of the rule's walk), computed in one pass.
+std::vector<int32> GroupSizes(const std::vector<int32>& mapped) {
+  std::vector<int32> sizes(mapped.size(), 0);
+  std::unordered_map<int32, int32> later;
+  for (size_t k = mapped.size(); k-- > 0;) {
+    if (mapped[k] < 0) continue;
+    sizes[k] = ++later[mapped[k]];
+  }
+  return sizes;
+}
+
+}  // namespace
+
+bool OT_CONTEXT::MatchSequence(const OT_COVERAGE& run, int32 start,
+                               const std::vector<OT_COVERAGE*>& list) {
+  if (start < 0 || int64(run.Count()) < int64(start) + int64(list.size())) return false;
+  for (size_t k = 0; k < list.size(); ++k)
+    if (list[k]->Find(run.glyphs[size_t(start) + k]) < 0) return false;
+  return true;
+}
+
+bool OT_CONTEXT::Matches(const OT_COVERAGE& run, OT_DATA*, int32 position) const {
+  const int64 b = int64(backtrack.size()), a = int64(lookahead.size());
+  if (position < b || position >= int64(run.Count()) - a) return false;
+  return MatchSequence(run, int32(position - b), backtrack) &&
+         MatchSequence(run, position, input) &&
+         MatchSequence(run, position + int32(input.size()), lookahead);
+}
+
+int OT_CONTEXT::Apply(const OT_COVERAGE& run, OT_COVERAGE* out, OT_DATA* data,
+                      int32* position) const {
+  const int32 n = int32(input.size());
+  const size_t before = out->glyphs.size();
+  const std::vector<int32> mapped = MapPositions(data);
+  const std::vector<int32> groups = GroupSizes(mapped);
+  for (int32 k = 0; k < n;) {
+    const int32 lookup = mapped[size_t(k)];
+    if (lookup < 0) {
+      out->Append(run.glyphs[size_t(*position + k)]);
+      ++k;
+      continue;
+    }
+    const int32 j = groups[size_t(k)];
+    OT_COVERAGE part, result;
+    part.glyphs.assign(run.glyphs.begin() + (*position + k), run.glyphs.begin() + (*position + k + j));
+    ++data->nesting;
+    data->lookups[size_t(lookup)]->ApplySubstitutions(part, &result, data, 0);
+    --data->nesting;
+    out->glyphs.insert(out->glyphs.end(), result.glyphs.begin(), result.glyphs.end());
+    k += j;
+  }
+  *position += n;
+  return int(out->glyphs.size() - before);
+}
+
+void OT_CONTEXT::WriteFeatureText(std::ostream& out, OT_DATA* data) {
+  const int32 n = int32(input.size());
+  const std::vector<int32> mapped = MapPositions(data);
+  const std::vector<int32> groups = GroupSizes(mapped);
+  int32 mappedCount = 0;
+  bool lastLigature = false;
+  for (int32 k = 0; k < n; ++k) {
+    if (mapped[size_t(k)] < 0) continue;
+    ++mappedCount;
+    OT_LOOKUP* l = data->lookups[size_t(mapped[size_t(k)])];
+    if (input[size_t(k)]->Count() == 0)
+      for (OT_LOOKUP_SUBTABLE* s : l->subtables) s->CollectInputGlyphs(input[size_t(k)]);
+    lastLigature = l->lookupType == 4;
+  }
+  if (mappedCount > 1 && !lastLigature) out << "#";
+  const bool substitutes = !records.empty();
+  out << (substitutes ? "    sub" : "    ignore sub");
+  for (const OT_COVERAGE* c : backtrack) {
+    out << " ";
+    c->WriteText(out, data, 0, -1, kOTBracketSeveral);
+  }
+  for (int32 k = 0; k < n; ++k) {
+    out << " ";
+    input[size_t(k)]->WriteText(out, data, 0, -1, kOTBracketSeveral);
+    if (substitutes ? mapped[size_t(k)] >= 0 : k == 0) out << "'";
+  }
+  for (const OT_COVERAGE* c : lookahead) {
+    out << " ";
+    c->WriteText(out, data, 0, -1, kOTBracketSeveral);
+  }
+  if (substitutes) {
+    out << " by";
+    for (int32 k = 0; k < n;) {
+      const int32 lookup = mapped[size_t(k)];
+      if (lookup < 0) {
+        ++k;
+        continue;
+      }
+      const int32 j = groups[size_t(k)];
+      OT_COVERAGE replacement;
+      // A hostile rule could ask for billions of combinations; what a font
+      // can mean stays far below this bound.
+      const int64 combinations =
+          std::min<int64>(input[size_t(k)]->Count(), kMaxReplacementGlyphs / std::max(j, 1));
+      for (int32 g = 0; g < combinations; ++g) {
+        OT_COVERAGE part, result;
+        for (int32 q = k; q < k + j; ++q) {
+          const OT_COVERAGE& at = *input[size_t(q)];
+          if (at.Count() == 0) continue;
+          part.Append(at.glyphs[size_t(std::min(g, at.Count() - 1))]);
+        }
+        ++data->nesting;
+        data->lookups[size_t(lookup)]->ApplySubstitutions(part, &result, data, 0);
+        --data->nesting;
+        replacement.glyphs.insert(replacement.glyphs.end(), result.glyphs.begin(),
+                                  result.glyphs.end());
+      }
+      out << " ";
+      replacement.WriteText(out, data, 0, -1, kOTBracketSeveral);
+      k += j;
+    }
+  }
+  out << ";\n" << std::flush;
+}
+
+void OT_CONTEXT::WriteVoltText(std::ostream& out, OT_DATA* data, FONT* font) {
+  // An exception rule has no nested lookup and so no VOLT form.
+  if (records.empty() || !data) return;
+  const int32 s = records[0].sequenceIndex;
+  auto item = [&](const OT_COVERAGE* c) {
+    if (c->Count() == 1) {
+      out << " GLYPH \"" << c->glyphs[0].name << "\"";
+    } else {
+      char group[32];
+      std::snprintf(group, sizeof group, "Group %.3d", int(c->groupNumber));
+      out << " GROUP \"" << group << "\"";
+    }
+  };
+  const int32 n = int32(input.size());
+  out << "IN_CONTEXT\r";
+  if (s + int32(backtrack.size()) > 0) {
+    out << " LEFT";
+    for (const OT_COVERAGE* c : backtrack) item(c);
+    for (int32 k = 0; k < s && k < n; ++k) item(input[size_t(k)]);
+    out << "\r";
+  }
+  if (n + int32(lookahead.size()) - s - 1 > 0) {
+    out << " RIGHT";
+    for (int32 k = std::max(0, s + 1); k < n; ++k) item(input[size_t(k)]);
+    for (const OT_COVERAGE* c : lookahead) item(c);
+    out << "\r";
+  }
+  out << "END_CONTEXT\rAS_SUBSTITUTION\r";
+  // A substitution block holds plain substitutions: a nested contextual
+  // lookup has no form there (and following it, rule by rule, could
+  // multiply without end).
+  if (OT_LOOKUP* l = UsableLookup(data, int32(records[0].lookupIndex) + data->lookupBase))
+    if (l->lookupType != 5 && l->lookupType != 6)
+      for (OT_LOOKUP_SUBTABLE* sub : l->subtables) sub->WriteVoltText(out, data, font);
+  out << "END_SUBSTITUTION\r";
+}
+
+// ---- The subtables ----
+
+OT_LSS_CHAINED_CONTEXT::~OT_LSS_CHAINED_CONTEXT() {
+  for (OT_CONTEXT* r : rules) delete r;
+}
+
+void OT_LSS_CHAINED_CONTEXT::ReadGlyphRules(OT_BUFFER& buffer, uint32 s, FONT* font,
+                                            bool chained) {
+  OT_COVERAGE covered;
+  covered.Read(buffer, s + buffer.ReadU16(s + 2), font);
+  const uint16 sets = buffer.ReadU16(s + 4);
+  buffer.CheckCount(s + 6, sets, 2);
+  // A rule set beyond the coverage has no first glyph; it is skipped.
+  const uint32 usable = std::min<uint32>(sets, uint32(covered.Count()));
+  auto glyph = [&](uint16 id) { return OneGlyph(font, id); };
+  for (uint32 i = 0; i < usable; ++i) {
+    const uint16 setOffset = buffer.ReadU16(s + 6 + 2 * i);
+    if (!setOffset) continue;
+    const uint32 set = s + setOffset;
+    const uint16 count = buffer.ReadU16(set);
+    buffer.CheckCount(set + 2, count, 2);
+    for (uint32 r = 0; r < count; ++r) {
+      const uint32 at = set + buffer.ReadU16(set + 2 + 2 * r);
+      auto* rule = new OT_CONTEXT;
+      rules.push_back(rule);
+      buffer.Seek(at);
+      if (chained) ReadPositions(buffer, &rule->backtrack, buffer.ReadU16(), true, glyph);
+      const uint16 glyphs = buffer.ReadU16();
+      uint16 substitutions = chained ? 0 : buffer.ReadU16();
+      rule->input.push_back(new OT_COVERAGE);
+      rule->input.back()->Append(covered.glyphs[i]);
+      ReadPositions(buffer, &rule->input, glyphs ? glyphs - 1u : 0u, false, glyph);
+      if (chained) {
+        ReadPositions(buffer, &rule->lookahead, buffer.ReadU16(), false, glyph);
+        substitutions = buffer.ReadU16();
+      }
+      ReadRecords(buffer, rule, substitutions);
+    }
+  }
+}
+
+void OT_LSS_CHAINED_CONTEXT::ReadClassRules(OT_BUFFER& buffer, uint32 s, FONT* font,
+                                            bool chained) {
+  OT_CLASSDEFINITION backClasses, inputClasses, aheadClasses;
+  uint32 setsAt;
+  if (chained) {
+    if (const uint16 o = buffer.ReadU16(s + 4)) backClasses.Read(buffer, s + o, font);
+    if (const uint16 o = buffer.ReadU16(s + 6)) inputClasses.Read(buffer, s + o, font);
+    if (const uint16 o = buffer.ReadU16(s + 8)) aheadClasses.Read(buffer, s + o, font);
+    setsAt = s + 10;
+  } else {
+    inputClasses.Read(buffer, s + buffer.ReadU16(s + 4), font);
+    setsAt = s + 6;
+  }
+  const uint16 sets = buffer.ReadU16(setsAt);
+  buffer.CheckCount(setsAt + 2, sets, 2);
+  auto back = [&](uint16 v) { return ClassList(buffer, backClasses, v); };
+  auto inputOf = [&](uint16 v) { return ClassList(buffer, inputClasses, v); };
+  auto ahead = [&](uint16 v) { return ClassList(buffer, aheadClasses, v); };
+  for (uint32 i = 0; i < sets; ++i) {
+    const uint16 setOffset = buffer.ReadU16(setsAt + 2 + 2 * i);
+    if (!setOffset) continue;
+    const uint32 set = s + setOffset;
+    const uint16 count = buffer.ReadU16(set);
+    buffer.CheckCount(set + 2, count, 2);
+    for (uint32 r = 0; r < count; ++r) {
+      const uint32 at = set + buffer.ReadU16(set + 2 + 2 * r);
+      auto* rule = new OT_CONTEXT;
+      rules.push_back(rule);
+      buffer.Seek(at);
+      if (chained) ReadPositions(buffer, &rule->backtrack, buffer.ReadU16(), true, back);
+      const uint16 glyphs = buffer.ReadU16();
+      uint16 substitutions = chained ? 0 : buffer.ReadU16();
+      {
+        const uint32 resume = buffer.position;
+        rule->input.push_back(inputOf(uint16(i)));
+        buffer.position = resume;
+      }
+      ReadPositions(buffer, &rule->input, glyphs ? glyphs - 1u : 0u, false, inputOf);
+      if (chained) {
+        ReadPositions(buffer, &rule->lookahead, buffer.ReadU16(), false, ahead);
+        substitutions = buffer.ReadU16();
+      }
+      ReadRecords(buffer, rule, substitutions);
+    }
+  }
+}
+
+int OT_LSS_CHAINED_CONTEXT::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
+  const uint16 format = buffer.ReadU16(s);
+  if (format == 1) {
+    ReadGlyphRules(buffer, s, font, true);
+  } else if (format == 2) {
+    ReadClassRules(buffer, s, font, true);
+  } else if (format == 3) {
+    auto* rule = new OT_CONTEXT;
+    rules.push_back(rule);
+    auto coverage = [&](uint16 o) {
+      auto* c = new OT_COVERAGE;
+      try {
+        c->Read(buffer, s + o, font);
+      } catch (...) {
+        delete c;
+        throw;
+      }
+      return c;
+    };
+    buffer.Seek(s + 2);
+    ReadPositions(buffer, &rule->backtrack, buffer.ReadU16(), true, coverage);
+    ReadPositions(buffer, &rule->input, buffer.ReadU16(), false, coverage);
+    ReadPositions(buffer, &rule->lookahead, buffer.ReadU16(), false, coverage);
+    ReadRecords(buffer, rule, buffer.ReadU16());
+  }
+  return 0;
+}
+
+int OT_LSS_CONTEXT::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
+  const uint16 format = buffer.ReadU16(s);
+  if (format == 1) {
+    ReadGlyphRules(buffer, s, font, false);
+  } else if (format == 2) {
+    ReadClassRules(buffer, s, font, false);
+  } else if (format == 3) {
+    auto* rule = new OT_CONTEXT;
+    rules.push_back(rule);
+    const uint16 glyphs = buffer.ReadU16(s + 2);
+    const uint16 substitutions = buffer.ReadU16(s + 4);
+    buffer.Seek(s + 6);
+    ReadPositions(buffer, &rule->input, glyphs, false, [&](uint16 o) {
+      auto* c = new OT_COVERAGE;
+      try {
+        c->Read(buffer, s + o, font);
+      } catch (...) {
+        delete c;
+        throw;
+      }
+      return c;
+    });
+    ReadRecords(buffer, rule, substitutions);
+  }
+  return 0;
+}
+
+void OT_LSS_CHAINED_CONTEXT::WriteFeatureText(std::ostream& out, OT_DATA* data) {
+  for (OT_CONTEXT* r : rules) r->WriteFeatureText(out, data);
+}
+
+void OT_LSS_CHAINED_CONTEXT::WriteVoltText(std::ostream& out, OT_DATA* data, FONT* font) {
+  for (OT_CONTEXT* r : rules) r->WriteVoltText(out, data, font);
+}
+
+int OT_LSS_CHAINED_CONTEXT::ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE* out,
+                                              OT_DATA* data, int32* position) {
+  for (const OT_CONTEXT* r : rules)
+    if (r->Matches(in, data, *position)) return r->Apply(in, out, data, position);
+  return 0;
+}
+
+void OT_LSS_CHAINED_CONTEXT::RegisterClasses(OT_DATA* data) {
+  for (OT_CONTEXT* r : rules) {
+    for (OT_COVERAGE* c : r->backtrack) data->RegisterClass(c, 0);
+    for (OT_COVERAGE* c : r->input) data->RegisterClass(c, 0);
+    for (OT_COVERAGE* c : r->lookahead) data->RegisterClass(c, 0);
+  }
+}

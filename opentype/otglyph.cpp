@@ -1,0 +1,308 @@
+// Glyph references, glyph lists, class definitions and value records.
+#include "opentype/otglyph.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/guides.h"
+#include "model/nametable.h"
+
+namespace {
+
+// The largest list one Coverage or ClassDef table makes: every glyph id
+// once.
+constexpr uint64 kMaxListGlyphs = 65536;
+
+bool NameTaken(const FONT* font, const char* name) {
+  int32 at = -1;
+  return font->FindGlyph(name, &at, false);
+}
+
+}  // namespace
+
+void OT_GLYPH::SetName(const char* text) {
+  if (!text) return;
+  std::snprintf(name, sizeof name, "%s", text);
+  nameIndex = -1;
+  if (g_nameTable) {
+    const int32 at = g_nameTable->FindName(name);
+    nameIndex = at >= 0 && at <= 32767 ? int16(at) : int16(-1);
+  }
+}
+
+void OT_GLYPH::SetFromFont(FONT* font, int32 index) {
+  Clear();
+  glyphIndex = index;
+  if (!font) return;
+  GLYPH* g = index >= 0 && index < font->GlyphCount() ? font->GetGlyph(index) : nullptr;
+  glyphClass = g && g->anchors ? int16(g->anchors->type) : int16(0);
+  char fallback[24];
+  std::snprintf(fallback, sizeof fallback, "_%d", int(index));
+  if (!g) {
+    SetName(fallback);
+    return;
+  }
+  const char* own = g->GetName();
+  if (own && *own && std::strncmp(own, "null", 4) != 0) {
+    SetName(own);
+    return;
+  }
+  // An unnamed glyph gets a name in the font: the standard name of its
+  // Unicode value when no other glyph carries it, else the fallback.
+  std::string chosen;
+  const int values = g->GetUnicodeCount();
+  char standard[256];
+  for (int k = 0; k < values && chosen.empty(); ++k) {
+    const int u = g->GetUnicode(k);
+    if (u == 0xFFFF || !g_nameTable || !g_nameTable->GetName(standard, u)) continue;
+    if (!NameTaken(font, standard)) chosen = standard;
+  }
+  if (chosen.empty()) {
+    chosen = fallback;
+    if (NameTaken(font, fallback)) font->MakeUniqueGlyphName(index, &chosen, false);
+  }
+  g->SetGlyphName(chosen.c_str());
+  font->ClearNameIndex();
+  SetName(chosen.c_str());
+}
+
+bool OT_GLYPH::Equals(const OT_GLYPH& other) const {
+  if (nameIndex >= 0 && other.nameIndex >= 0) return nameIndex == other.nameIndex;
+  return std::strcmp(name, other.name) == 0;
+}
+
+void OT_GLYPH::Write(std::ostream& out) const { out << name; }
+
+int OT_COVERAGE::Read(OT_BUFFER& buffer, uint32 offset, FONT* font) {
+  const uint16 format = buffer.ReadU16(offset);
+  OT_GLYPH g;
+  if (format == 1) {
+    const uint16 count = buffer.ReadU16();
+    buffer.CheckCount(buffer.position, count, 2);
+    buffer.Spend(count);
+    glyphs.reserve(glyphs.size() + count);
+    for (uint16 i = 0; i < count; ++i) {
+      g.SetFromFont(font, buffer.ReadU16());
+      glyphs.push_back(g);
+    }
+  } else if (format == 2) {
+    const uint16 ranges = buffer.ReadU16();
+    buffer.CheckCount(buffer.position, ranges, 6);
+    uint64 made = 0;
+    for (uint16 r = 0; r < ranges; ++r) {
+      const uint16 start = buffer.ReadU16();
+      const uint16 end = buffer.ReadU16();
+      buffer.ReadU16();
+      if (end < start) continue;
+      made += uint64(end - start) + 1;
+      if (made > kMaxListGlyphs) throw OT_EXCEPTION(kOTTooLarge);
+      buffer.Spend(uint64(end - start) + 1);
+      const uint32 resume = buffer.position;
+      for (uint32 id = start; id <= end; ++id) {
+        g.SetFromFont(font, int32(id));
+        glyphs.push_back(g);
+      }
+      buffer.position = resume;
+    }
+  } else {
+    throw OT_EXCEPTION(kOTBadFormat);
+  }
+  return 0;
+}
+
+int32 OT_COVERAGE::Find(const OT_GLYPH& glyph) const {
+  if (glyphs.size() <= 16) {
+    for (size_t i = 0; i < glyphs.size(); ++i)
+      if (glyphs[i].Equals(glyph)) return int32(i);
+    return -1;
+  }
+  if (indexedData_ != glyphs.data() || indexedSize_ != glyphs.size()) {
+    index_.clear();
+    index_.reserve(glyphs.size());
+    for (size_t i = 0; i < glyphs.size(); ++i)
+      index_.emplace(std::string_view(glyphs[i].name), int32(i));  // the first one stays
+    indexedData_ = glyphs.data();
+    indexedSize_ = glyphs.size();
+  }
+  auto it = index_.find(std::string_view(glyph.name));
+  return it == index_.end() ? -1 : it->second;
+}
+
+int32 OT_COVERAGE::FindGlyphIndex(int32 glyphIndex) const {
+  const uint16 wanted = uint16(glyphIndex);
+  for (size_t i = 0; i < glyphs.size(); ++i)
+    if (uint16(glyphs[i].glyphIndex) == wanted) return int32(i);
+  return -1;
+}
+
+bool OT_COVERAGE::Equals(const OT_COVERAGE& other) const {
+  if (glyphs.size() != other.glyphs.size()) return false;
+  for (size_t i = 0; i < glyphs.size(); ++i)
+    if (!glyphs[i].Equals(other.glyphs[i])) return false;
+  return true;
+}
+
+size_t OT_COVERAGE::ContentHash() const {
+  size_t h = glyphs.size();
+  for (const OT_GLYPH& g : glyphs)
+    h = h * 1000003u ^ std::hash<std::string_view>()(std::string_view(g.name));
+  return h;
+}
+
+bool OT_COVERAGE::MatchesAt(const OT_COVERAGE& run, int32 start, int32 n) const {
+  if (Count() < n) return false;
+  for (int32 k = 0; k < n; ++k) {
+    const int64 at = int64(start) + k;
+    if (at < 0 || at >= run.Count()) return false;
+    if (!run.glyphs[size_t(at)].Equals(glyphs[size_t(k)])) return false;
+  }
+  return true;
+}
+
+int OT_COVERAGE::PositionalForm(int32 i, int32 separator) const {
+  if (glyphs.empty() || i < 0 || i >= Count() || glyphs[size_t(i)].glyphIndex == separator)
+    return 0;
+  if (glyphs.size() == 1) return 8;
+  auto letterAt = [&](int32 from, int32 step) {
+    for (int32 k = from; k >= 0 && k < Count(); k += step) {
+      const OT_GLYPH& g = glyphs[size_t(k)];
+      if (g.glyphIndex == separator) return false;
+      if (g.glyphClass == 0 || g.glyphClass == 1) return true;
+    }
+    return false;
+  };
+  const bool previous = letterAt(i - 1, -1);
+  const bool next = letterAt(i + 1, 1);
+  if (!previous && !next) return 8;
+  if (!previous) return 1;
+  if (!next) return 2;
+  return 4;
+}
+
+void OT_COVERAGE::WriteText(std::ostream& out, const OT_DATA* data, int32 start, int32 count,
+                            int bracketMode) const {
+  if (classIndex >= 0) {
+    if (start == 0) out << "@" << (data ? data->ClassName(classIndex) : "");
+    return;
+  }
+  const int64 end = count < 0 ? int64(Count()) : std::min<int64>(int64(start) + count, Count());
+  if (count < 0 && start > 0) return;
+  if (start < 0 || start >= end) return;
+  if (end - start == 1 && bracketMode != kOTBracketAlways) {
+    out << glyphs[size_t(start)].name;
+    return;
+  }
+  if (bracketMode != kOTBracketNever) out << "[";
+  for (int64 k = start; k < end; ++k) out << (k > start ? " " : "") << glyphs[size_t(k)].name;
+  if (bracketMode != kOTBracketNever) out << "]";
+}
+
+int OT_CLASSDEFINITION::Read(OT_BUFFER& buffer, uint32 offset, FONT* font) {
+  const uint16 format = buffer.ReadU16(offset);
+  OT_GLYPH g;
+  if (format == 1) {
+    const uint16 start = buffer.ReadU16();
+    const uint16 count = buffer.ReadU16();
+    buffer.CheckCount(buffer.position, count, 2);
+    buffer.Spend(count);
+    for (uint32 k = 0; k < count; ++k) {
+      const uint16 value = buffer.ReadU16();
+      // Class 0 is every glyph the table gives no other class: an entry of
+      // 0 (the gaps of a format-1 table) says nothing more.
+      if (value == 0) continue;
+      g.SetFromFont(font, int32(start + k));
+      glyphs.push_back(g);
+      classes.push_back(value);
+    }
+  } else if (format == 2) {
+    const uint16 ranges = buffer.ReadU16();
+    buffer.CheckCount(buffer.position, ranges, 6);
+    uint64 made = 0;
+    for (uint16 r = 0; r < ranges; ++r) {
+      const uint16 start = buffer.ReadU16();
+      const uint16 end = buffer.ReadU16();
+      const uint16 value = buffer.ReadU16();
+      if (end < start || value == 0) continue;
+      made += uint64(end - start) + 1;
+      if (made > kMaxListGlyphs) throw OT_EXCEPTION(kOTTooLarge);
+      buffer.Spend(uint64(end - start) + 1);
+      const uint32 resume = buffer.position;
+      for (uint32 id = start; id <= end; ++id) {
+        g.SetFromFont(font, int32(id));
+        glyphs.push_back(g);
+        classes.push_back(value);
+      }
+      buffer.position = resume;
+    }
+  } else {
+    throw OT_EXCEPTION(kOTBadFormat);
+  }
+  return 0;
+}
+
+int32 OT_CLASSDEFINITION::GlyphsOfClass(OT_COVERAGE* into, uint16 value) const {
+  if (!indexed || sorted.size() != glyphs.size()) {
+    // Positions grouped by class value, each group in list order: a rule
+    // then costs what it copies, not a pass over the whole definition.
+    std::vector<std::pair<uint16, int32>> order;
+    order.reserve(glyphs.size());
+    for (size_t i = 0; i < classes.size(); ++i) order.emplace_back(classes[i], int32(i));
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    sorted = std::move(order);
+    indexed = true;
+  }
+  auto first = std::lower_bound(sorted.begin(), sorted.end(), value,
+                                [](const auto& e, uint16 v) { return e.first < v; });
+  int32 n = 0;
+  for (auto it = first; it != sorted.end() && it->first == value; ++it, ++n)
+    into->glyphs.push_back(glyphs[size_t(it->second)]);
+  return n;
+}
+
+void OT_VALUE::Read(OT_BUFFER& buffer, uint32 position, uint16 format) {
+  Clear();
+  buffer.Seek(position);
+  for (int bit = 0; bit < 12; ++bit)
+    if (format & (1u << bit)) values[bit] = buffer.ReadI16();
+}
+
+void OT_VALUE::Write(std::ostream& out) const {
+  out << "<" << values[0] << " " << values[1] << " " << values[2] << " " << values[3] << ">";
+}
+
+void OT_VALUE::WriteAdvance(std::ostream& out) const { out << values[2]; }
+
+void OT_VALUE::WriteCompact(std::ostream& out) const {
+  if (!values[0] && !values[1] && !values[3])
+    WriteAdvance(out);
+  else
+    Write(out);
+}
+
+char* FindToken(char* text, const char* word, const char* delimiters) {
+  if (!text || !word || !delimiters) return nullptr;
+  char* p = text;
+  for (;;) {
+    p += std::strspn(p, delimiters);
+    if (!*p) return nullptr;
+    const size_t length = std::strcspn(p, delimiters);
+    if (*p == '#') {
+      // A comment hides the rest of its line, never more.
+      char* lineEnd = std::strpbrk(p, "\r\n");
+      if (!lineEnd) return nullptr;
+      p = lineEnd;
+      continue;
+    }
+    char* token = p;
+    p += length;
+    if (*p) *p++ = 0;
+    if (std::strcmp(token, word) == 0) return token;
+  }
+}

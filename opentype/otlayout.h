@@ -1,0 +1,225 @@
+// The subtable classes of the layout model: the GSUB substitutions (single,
+// multiple, alternate, ligature), the contextual and chained contextual
+// substitutions with their rules, and the GPOS positionings (single, pair,
+// cursive, mark-to-base). Each reads itself from a table through OT_BUFFER,
+// writes its rules as feature-definition and VOLT text, registers its glyph
+// lists as classes and applies itself to a glyph run.
+#pragma once
+
+#include <iosfwd>
+#include <unordered_map>
+#include <vector>
+
+#include "model/guides.h"
+#include "model/otdata.h"
+#include "opentype/otglyph.h"
+
+// ---- Substitution ----
+
+class OT_LSS_SINGLE : public OT_LOOKUP_SUBTABLE {
+ public:
+  OT_COVERAGE input;
+  OT_COVERAGE substitutes;
+
+  int Read(OT_BUFFER& buffer, uint32 offset, FONT* font) override;
+  void WriteFeatureText(std::ostream& out, OT_DATA* data) override;
+  void WriteVoltText(std::ostream& out, OT_DATA* data, FONT* font) override;
+  int ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE* out, OT_DATA* data,
+                        int32* position) override;
+  void CollectInputGlyphs(OT_COVERAGE* into) override;
+  void RegisterClasses(OT_DATA* data) override;
+};
+
+class OT_LSS_MULTIPLE : public OT_LOOKUP_SUBTABLE {
+ public:
+  OT_COVERAGE input;
+  std::vector<OT_COVERAGE*> sequences;  // owned
+
+  ~OT_LSS_MULTIPLE() override;
+  int Read(OT_BUFFER& buffer, uint32 offset, FONT* font) override;
+  void WriteFeatureText(std::ostream& out, OT_DATA* data) override;
+  void WriteVoltText(std::ostream& out, OT_DATA* data, FONT* font) override;
+  int ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE* out, OT_DATA* data,
+                        int32* position) override;
+  void CollectInputGlyphs(OT_COVERAGE* into) override;
+  void GetGlyphCounts(int32* in, int32* out) override;
+  void RegisterClasses(OT_DATA* data) override;
+};
+
+class OT_LSS_ALTERNATE : public OT_LSS_MULTIPLE {
+ public:
+  void WriteFeatureText(std::ostream& out, OT_DATA* data) override;
+  void WriteVoltText(std::ostream& out, OT_DATA* data, FONT* font) override;
+  int ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE* out, OT_DATA* data,
+                        int32* position) override;
+  void GetGlyphCounts(int32* in, int32* out) override {
+    *in = 1;
+    *out = 1;
+  }
+};
+
+class OT_LSS_LIGATURE : public OT_LOOKUP_SUBTABLE {
+ public:
+  OT_COVERAGE ligatures;
+  std::vector<OT_COVERAGE*> components;  // owned; the first glyph included
+
+  ~OT_LSS_LIGATURE() override;
+  int Read(OT_BUFFER& buffer, uint32 offset, FONT* font) override;
+  void WriteFeatureText(std::ostream& out, OT_DATA* data) override;
+  void WriteVoltText(std::ostream& out, OT_DATA* data, FONT* font) override;
+  int ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE* out, OT_DATA* data,
+                        int32* position) override;
+  void CollectInputGlyphs(OT_COVERAGE* into) override;
+  void GetGlyphCounts(int32* in, int32* out) override;
+};
+
+// ---- Contextual substitution ----
+
+struct OT_LOOKUPRECORD {
+  uint16 sequenceIndex = 0;
+  uint16 lookupIndex = 0;  // in the lookup list of the rule's own table
+};
+
+// One rule: backtrack (in text order), input and lookahead positions, each a
+// list of the glyphs that may stand there, and the nested lookups.
+class OT_CONTEXT : public OT_OBJECT {
+ public:
+  std::vector<OT_COVERAGE*> backtrack;  // owned, farthest from the input first
+  std::vector<OT_COVERAGE*> input;      // owned
+  std::vector<OT_COVERAGE*> lookahead;  // owned, nearest first
+  std::vector<OT_LOOKUPRECORD> records;
+
+  ~OT_CONTEXT() override;
+  virtual void WriteVoltText(std::ostream& out, OT_DATA* data, FONT* font);
+
+  int32 FindLookupRecord(int32 sequenceIndex) const;
+  int32 LookupAtPosition(int32 position, OT_DATA* data) const;
+  // LookupAtPosition of every input position at once, in one walk.
+  std::vector<int32> MapPositions(OT_DATA* data) const;
+  static bool MatchSequence(const OT_COVERAGE& run, int32 start,
+                            const std::vector<OT_COVERAGE*>& list);
+  bool Matches(const OT_COVERAGE& run, OT_DATA* data, int32 position) const;
+  int Apply(const OT_COVERAGE& run, OT_COVERAGE* out, OT_DATA* data, int32* position) const;
+  void WriteFeatureText(std::ostream& out, OT_DATA* data);
+};
+
+class OT_LSS_CHAINED_CONTEXT : public OT_LOOKUP_SUBTABLE {
+ public:
+  std::vector<OT_CONTEXT*> rules;  // owned
+
+  ~OT_LSS_CHAINED_CONTEXT() override;
+  int Read(OT_BUFFER& buffer, uint32 offset, FONT* font) override;
+  void WriteFeatureText(std::ostream& out, OT_DATA* data) override;
+  void WriteVoltText(std::ostream& out, OT_DATA* data, FONT* font) override;
+  int ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE* out, OT_DATA* data,
+                        int32* position) override;
+  void RegisterClasses(OT_DATA* data) override;
+
+ protected:
+  // The rules of glyph-based (format 1) and class-based (format 2) rule
+  // sets; chained tells whether each rule has backtrack and lookahead.
+  void ReadGlyphRules(OT_BUFFER& buffer, uint32 offset, FONT* font, bool chained);
+  void ReadClassRules(OT_BUFFER& buffer, uint32 offset, FONT* font, bool chained);
+};
+
+class OT_LSS_CONTEXT : public OT_LSS_CHAINED_CONTEXT {
+ public:
+  int Read(OT_BUFFER& buffer, uint32 offset, FONT* font) override;
+};
+
+// ---- Positioning ----
+
+// An anchor read from a table; x.point is -1 for format 1, the third field
+// of formats 2 and 3, and -2 for an absent anchor.
+void ClearAnchor(OTANCHOR* anchor);
+void ReadAnchor(OT_BUFFER& buffer, uint32 position, OTANCHOR* anchor);
+void WriteAnchorText(const OTANCHOR& anchor, std::ostream& out);
+
+class OT_LSP_SINGLE : public OT_LOOKUP_SUBTABLE {
+ public:
+  OT_COVERAGE coverage;
+  uint16 valueFormat = 0;
+  std::vector<OT_VALUE> values;
+
+  int Read(OT_BUFFER& buffer, uint32 offset, FONT* font) override;
+  void WriteFeatureText(std::ostream& out, OT_DATA* data) override;
+  void ApplyPositioning(const OT_COVERAGE& run, OT_POSITION* slots, int32 count, OT_DATA* data,
+                        int32* shared) override;
+  void RegisterClasses(OT_DATA* data) override;
+  // Adjusts slot i when the subtable holds its glyph; whether it did.
+  bool ApplyAt(const OT_COVERAGE& run, OT_POSITION* slots, int32 count, int32 i) const;
+};
+
+// A pair record: the first glyphs (the coverage itself), the second glyphs
+// and the values of the first and the second glyph.
+class OT_PAIR : public OT_COVERAGE {
+ public:
+  OT_COVERAGE* second = nullptr;  // owned
+  OT_VALUE value1;
+  OT_VALUE value2;
+
+  OT_PAIR() : second(new OT_COVERAGE) {}
+  ~OT_PAIR() override { delete second; }
+};
+
+class OT_LSP_PAIR : public OT_LOOKUP_SUBTABLE {
+ public:
+  uint16 valueFormat1 = 0;
+  uint16 valueFormat2 = 0;
+  std::vector<OT_PAIR*> pairs;  // owned
+
+  ~OT_LSP_PAIR() override;
+  int Read(OT_BUFFER& buffer, uint32 offset, FONT* font) override;
+  void WriteFeatureText(std::ostream& out, OT_DATA* data) override;
+  void ApplyPositioning(const OT_COVERAGE& run, OT_POSITION* slots, int32 count, OT_DATA* data,
+                        int32* shared) override;
+  void RegisterClasses(OT_DATA* data) override;
+  int32 FindPair(int32 first, int32 second) const;
+  // Adjusts slots i and i + 1 when the subtable holds their pair; whether
+  // it did.
+  bool ApplyAt(OT_POSITION* slots, int32 count, int32 i) const;
+
+ private:
+  void BuildIndex() const;
+  // Built on first use, as application looks pairs up for every glyph:
+  // glyph pairs by (first, second) glyph index; class pairs by first
+  // glyph index, each with its second glyph indexes sorted. Neither
+  // multiplies the lists out.
+  mutable std::vector<std::pair<uint32, int32>> index;
+  mutable std::unordered_map<uint16, std::vector<int32>> classPairsOf;
+  mutable std::vector<std::vector<uint16>> seconds;
+  mutable bool indexed = false;
+};
+
+struct OT_CURSIVE_RECORD {
+  OTANCHOR entry;
+  OTANCHOR exit;
+};
+
+class OT_LSP_CURSIVE : public OT_LOOKUP_SUBTABLE {
+ public:
+  OT_COVERAGE coverage;
+  std::vector<OT_CURSIVE_RECORD> records;
+
+  int Read(OT_BUFFER& buffer, uint32 offset, FONT* font) override;
+  void WriteFeatureText(std::ostream& out, OT_DATA* data) override;
+  void RegisterClasses(OT_DATA* data) override;
+};
+
+struct OT_MARK_RECORD {
+  uint16 markClass = 0;
+  OTANCHOR anchor;
+};
+
+class OT_LSP_MARKTOBASE : public OT_LOOKUP_SUBTABLE {
+ public:
+  OT_COVERAGE marks;
+  OT_COVERAGE bases;
+  uint16 classCount = 0;
+  std::vector<OT_MARK_RECORD> markRecords;
+  std::vector<OTANCHOR> baseAnchors;  // classCount per base record
+
+  int Read(OT_BUFFER& buffer, uint32 offset, FONT* font) override;
+  void WriteFeatureText(std::ostream& out, OT_DATA* data) override;
+  void RegisterClasses(OT_DATA* data) override;
+};

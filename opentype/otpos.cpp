@@ -1,0 +1,455 @@
+// The GPOS subtables: single and pair adjustment, cursive and mark-to-base
+// attachment.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <ostream>
+
+#include "model/font.h"
+#include "model/glyph.h"
+#include "opentype/otlayout.h"
+
+namespace {
+
+// Adds a named anchor to glyph `index` of the font, creating its anchor
+// data when it has none.
+void AddGlyphAnchor(FONT* font, int32 index, const char* name, const OTANCHOR& at) {
+  if (!font || index < 0 || index >= font->GlyphCount()) return;
+  GLYPH* g = font->GetGlyph(index);
+  if (!g) return;
+  if (!g->anchors) g->anchors = new ANCHORDATA();
+  OTANCHOR a;
+  ANCHORDATA::InitAnchor(&a);
+  a.x.value = at.x.value;
+  a.y.value = at.y.value;
+  std::snprintf(a.name, sizeof a.name, "%s", name);
+  g->anchors->anchors.Append(&a, 1);
+}
+
+void AddValues(OT_POSITION* slot, const OT_VALUE& v) {
+  slot->xPlacement += v.XPlacement();
+  slot->yPlacement += v.YPlacement();
+  slot->xAdvance += v.XAdvance();
+  slot->yAdvance += v.YAdvance();
+}
+
+// Bytes of a value record of the format.
+uint32 ValueSize(uint16 format) {
+  uint32 n = 0;
+  for (int bit = 0; bit < 12; ++bit) n += (format >> bit) & 1u;
+  return 2 * n;
+}
+
+}  // namespace
+
+void ClearAnchor(OTANCHOR* anchor) {
+  ANCHORDATA::InitAnchor(anchor);
+  anchor->x.value = 0;
+  anchor->y.value = 0;
+  anchor->x.point = -1;
+  anchor->name[0] = 0;
+}
+
+void ReadAnchor(OT_BUFFER& buffer, uint32 position, OTANCHOR* anchor) {
+  const uint16 format = buffer.ReadU16(position);
+  ClearAnchor(anchor);
+  if (format < 1 || format > 3) return;
+  anchor->x.value = buffer.ReadI16();
+  anchor->y.value = buffer.ReadI16();
+  if (format >= 2) anchor->x.point = buffer.ReadI16();
+}
+
+namespace {
+
+void AbsentAnchor(OTANCHOR* anchor) {
+  ClearAnchor(anchor);
+  anchor->x.point = -2;
+}
+
+}  // namespace
+
+void WriteAnchorText(const OTANCHOR& anchor, std::ostream& out) {
+  if (anchor.x.point == -2) {
+    out << "0";
+    return;
+  }
+  out << anchor.x.value << " " << anchor.y.value;
+  if (anchor.x.point >= 0) out << " " << anchor.x.point;
+}
+
+// ---- Single adjustment ----
+
+int OT_LSP_SINGLE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
+  const uint16 format = buffer.ReadU16(s);
+  coverage.Read(buffer, s + buffer.ReadU16(s + 2), font);
+  valueFormat = buffer.ReadU16(s + 4);
+  OT_VALUE v;
+  if (format == 1) {
+    v.Read(buffer, s + 6, valueFormat);
+    values.push_back(v);
+  } else if (format == 2) {
+    const uint16 count = buffer.ReadU16(s + 6);
+    const uint32 n = std::min<uint32>(count, uint32(coverage.Count()));
+    const uint32 size = ValueSize(valueFormat);
+    buffer.CheckCount(s + 8, n, size);
+    for (uint32 i = 0; i < n; ++i) {
+      if (size) v.Read(buffer, s + 8 + i * size, valueFormat); else v.Clear();
+      values.push_back(v);
+    }
+  }
+  return 0;
+}
+
+void OT_LSP_SINGLE::WriteFeatureText(std::ostream& out, OT_DATA* data) {
+  if (values.size() == 1) {
+    if (coverage.classIndex >= 0) {
+      out << "    pos @" << data->ClassName(coverage.classIndex) << " ";
+      values[0].Write(out);
+      out << ";\n";
+    } else {
+      for (int32 a = 0; a < coverage.Count(); a += 4) {
+        out << "    pos ";
+        coverage.WriteText(out, data, a, 4, kOTBracketSeveral);
+        out << " ";
+        values[0].Write(out);
+        out << ";\n";
+      }
+    }
+  } else {
+    for (int32 i = 0; i < coverage.Count() && size_t(i) < values.size(); ++i) {
+      out << "    pos " << coverage.glyphs[size_t(i)].name << " ";
+      values[size_t(i)].Write(out);
+      out << ";\n";
+    }
+  }
+  out << std::flush;
+}
+
+bool OT_LSP_SINGLE::ApplyAt(const OT_COVERAGE& run, OT_POSITION* slots, int32 count,
+                            int32 i) const {
+  if (i < 0 || i >= count || i >= run.Count()) return false;
+  const int32 k = coverage.Find(run.glyphs[size_t(i)]);
+  if (k < 0) return false;
+  if (values.size() == 1)
+    AddValues(&slots[i], values[0]);
+  else if (size_t(k) < values.size())
+    AddValues(&slots[i], values[size_t(k)]);
+  else
+    return false;
+  return true;
+}
+
+void OT_LSP_SINGLE::ApplyPositioning(const OT_COVERAGE& run, OT_POSITION* slots, int32 count,
+                                     OT_DATA*, int32*) {
+  for (int32 i = 0; i < count && i < run.Count(); ++i) ApplyAt(run, slots, count, i);
+}
+
+void OT_LSP_SINGLE::RegisterClasses(OT_DATA* data) { data->RegisterClass(&coverage, 0); }
+
+// ---- Pair adjustment ----
+
+OT_LSP_PAIR::~OT_LSP_PAIR() {
+  for (OT_PAIR* p : pairs) delete p;
+}
+
+int OT_LSP_PAIR::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
+  const uint16 format = buffer.ReadU16(s);
+  OT_COVERAGE covered;
+  covered.Read(buffer, s + buffer.ReadU16(s + 2), font);
+  valueFormat1 = buffer.ReadU16(s + 4);
+  valueFormat2 = buffer.ReadU16(s + 6);
+  const uint32 size1 = ValueSize(valueFormat1), size2 = ValueSize(valueFormat2);
+  indexed = false;
+  OT_VALUE v1, v2;
+  if (format == 1) {
+    const uint16 sets = buffer.ReadU16(s + 8);
+    const uint32 n = std::min<uint32>(sets, uint32(covered.Count()));
+    buffer.CheckCount(s + 10, n, 2);
+    for (uint32 i = 0; i < n; ++i) {
+      const uint32 set = s + buffer.ReadU16(s + 10 + 2 * i);
+      const uint16 count = buffer.ReadU16(set);
+      buffer.CheckCount(set + 2, count, 2 + size1 + size2);
+      uint32 at = set + 2;
+      for (uint32 r = 0; r < count; ++r) {
+        const uint16 second = buffer.ReadU16(at);
+        at += 2;
+        if (size1) v1.Read(buffer, at, valueFormat1); else v1.Clear();
+        at += size1;
+        if (size2) v2.Read(buffer, at, valueFormat2); else v2.Clear();
+        at += size2;
+        if (v1.IsZero() && v2.IsZero()) continue;
+        std::unique_ptr<OT_PAIR> p(new OT_PAIR);
+        p->Append(covered.glyphs[i]);
+        OT_GLYPH g;
+        g.SetFromFont(font, second);
+        p->second->Append(g);
+        p->value1 = v1;
+        p->value2 = v2;
+        pairs.push_back(p.release());
+      }
+    }
+  } else if (format == 2) {
+    OT_CLASSDEFINITION first, second;
+    first.Read(buffer, s + buffer.ReadU16(s + 8), font);
+    second.Read(buffer, s + buffer.ReadU16(s + 10), font);
+    uint16 count1 = buffer.ReadU16(s + 12);
+    const uint16 count2 = buffer.ReadU16(s + 14);
+    buffer.CheckCount(s + 16, uint32(count1) * count2, size1 + size2);
+    // Records without values hold no adjustment: nothing to walk.
+    if (size1 + size2 == 0) count1 = 0;
+    // Class 0 of the first classes: the covered glyphs that no other class
+    // holds.
+    OT_COVERAGE unclassed;
+    std::vector<bool> classed(65536, false);
+    for (size_t k = 0; k < first.glyphs.size(); ++k)
+      if (first.classes[k] != 0) classed[uint16(first.glyphs[k].glyphIndex)] = true;
+    for (const OT_GLYPH& g : covered.glyphs)
+      if (!classed[uint16(g.glyphIndex)]) unclassed.Append(g);
+    uint32 at = s + 16;
+    for (uint32 c1 = 0; c1 < count1; ++c1) {
+      for (uint32 c2 = 0; c2 < count2; ++c2) {
+        if (size1) v1.Read(buffer, at, valueFormat1); else v1.Clear();
+        at += size1;
+        if (size2) v2.Read(buffer, at, valueFormat2); else v2.Clear();
+        at += size2;
+        if (c2 == 0 || (v1.IsZero() && v2.IsZero())) continue;
+        std::unique_ptr<OT_PAIR> p(new OT_PAIR);
+        if (c1 == 0)
+          p->glyphs = unclassed.glyphs;
+        else
+          first.GlyphsOfClass(p.get(), uint16(c1));
+        second.GlyphsOfClass(p->second, uint16(c2));
+        buffer.Spend(uint64(p->Count()) + uint64(p->second->Count()) + 1);
+        if (p->Count() == 0 || p->second->Count() == 0) continue;
+        p->value1 = v1;
+        p->value2 = v2;
+        pairs.push_back(p.release());
+      }
+    }
+  }
+  // Glyph pairs first, by first then second glyph index; then class pairs
+  // by the first entries of their lists.
+  auto isGlyphPair = [](const OT_PAIR* p) { return p->Count() == 1 && p->second->Count() == 1; };
+  std::stable_sort(pairs.begin(), pairs.end(), [&](const OT_PAIR* a, const OT_PAIR* b) {
+    const bool ga = isGlyphPair(a), gb = isGlyphPair(b);
+    if (ga != gb) return ga;
+    const uint16 fa = uint16(a->glyphs[0].glyphIndex), fb = uint16(b->glyphs[0].glyphIndex);
+    if (fa != fb) return fa < fb;
+    return uint16(a->second->glyphs[0].glyphIndex) < uint16(b->second->glyphs[0].glyphIndex);
+  });
+  return 0;
+}
+
+void OT_LSP_PAIR::WriteFeatureText(std::ostream& out, OT_DATA* data) {
+  int32 lines = 0;
+  bool breakDue = false;
+  const OT_PAIR* previous = nullptr;
+  for (const OT_PAIR* p : pairs) {
+    // Between class pairs of one first class a break would hide the later
+    // pairs (a shaper stops at the first subtable covering the first
+    // glyph): the break waits for the next first class.
+    if (breakDue && !(previous && previous->Count() > 1 && p->Count() > 1 && p->Equals(*previous))) {
+      out << "subtable;\n";
+      breakDue = false;
+    }
+    previous = p;
+    const int mode = p->Count() > 1 || p->second->Count() > 1 ? kOTBracketAlways : kOTBracketNever;
+    out << "    pos ";
+    p->WriteText(out, data, 0, -1, mode);
+    if (valueFormat2 != 0) {
+      // The second glyph's value stands after that glyph: "pos A <v1> V <v2>;".
+      out << " ";
+      p->value1.Write(out);
+      out << " ";
+      p->second->WriteText(out, data, 0, -1, mode);
+      out << " ";
+      p->value2.Write(out);
+    } else {
+      out << " ";
+      p->second->WriteText(out, data, 0, -1, mode);
+      if (valueFormat1 != 0) {
+        out << " ";
+        p->value1.WriteCompact(out);
+      }
+    }
+    out << ";\n";
+    if (lines++ == 100) {
+      breakDue = true;
+      lines = 0;
+    }
+  }
+  if (breakDue) out << "subtable;\n";
+  out << std::flush;
+}
+
+void OT_LSP_PAIR::BuildIndex() const {
+  index.clear();
+  classPairsOf.clear();
+  seconds.assign(pairs.size(), {});
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    const OT_PAIR* p = pairs[i];
+    if (p->Count() == 1 && p->second->Count() == 1) {
+      index.emplace_back((uint32(uint16(p->glyphs[0].glyphIndex)) << 16) |
+                             uint16(p->second->glyphs[0].glyphIndex),
+                         int32(i));
+      continue;
+    }
+    for (const OT_GLYPH& a : p->glyphs) {
+      std::vector<int32>& records = classPairsOf[uint16(a.glyphIndex)];
+      if (records.empty() || records.back() != int32(i)) records.push_back(int32(i));
+    }
+    std::vector<uint16>& s = seconds[i];
+    for (const OT_GLYPH& b : p->second->glyphs) s.push_back(uint16(b.glyphIndex));
+    if (!std::is_sorted(s.begin(), s.end())) std::sort(s.begin(), s.end());
+  }
+  std::stable_sort(index.begin(), index.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  indexed = true;
+}
+
+int32 OT_LSP_PAIR::FindPair(int32 first, int32 second) const {
+  if (!indexed) BuildIndex();
+  const uint32 key = (uint32(uint16(first)) << 16) | uint16(second);
+  auto it = std::lower_bound(index.begin(), index.end(), key,
+                             [](const auto& e, uint32 k) { return e.first < k; });
+  // Glyph pairs stand before every class pair, and equal keys keep record
+  // order: a glyph pair found is the first record that holds the pair.
+  if (it != index.end() && it->first == key) return it->second;
+  auto c = classPairsOf.find(uint16(first));
+  if (c == classPairsOf.end()) return -1;
+  for (int32 r : c->second)
+    if (std::binary_search(seconds[size_t(r)].begin(), seconds[size_t(r)].end(), uint16(second)))
+      return r;
+  return -1;
+}
+
+bool OT_LSP_PAIR::ApplyAt(OT_POSITION* slots, int32 count, int32 i) const {
+  if (i < 0 || i + 1 >= count) return false;
+  const int32 k = FindPair(slots[i].glyph, slots[i + 1].glyph);
+  if (k < 0) return false;
+  if (valueFormat1) AddValues(&slots[i], pairs[size_t(k)]->value1);
+  if (valueFormat2) AddValues(&slots[i + 1], pairs[size_t(k)]->value2);
+  return true;
+}
+
+void OT_LSP_PAIR::ApplyPositioning(const OT_COVERAGE&, OT_POSITION* slots, int32 count, OT_DATA*,
+                                   int32*) {
+  // Every adjacent pair of slots is tried, also after a pair matched.
+  for (int32 i = 0; i + 1 < count; ++i) ApplyAt(slots, count, i);
+}
+
+void OT_LSP_PAIR::RegisterClasses(OT_DATA* data) {
+  for (OT_PAIR* p : pairs) {
+    data->RegisterClass(p, 1);
+    data->RegisterClass(p->second, 1);
+  }
+}
+
+// ---- Cursive attachment ----
+
+int OT_LSP_CURSIVE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
+  coverage.Read(buffer, s + buffer.ReadU16(s + 2), font);
+  const uint16 count = buffer.ReadU16(s + 4);
+  if (count == 0) return 0;
+  buffer.CheckCount(s + 6, count, 4);
+  for (uint32 i = 0; i < count; ++i) {
+    OT_CURSIVE_RECORD r;
+    const uint16 entry = buffer.ReadU16(s + 6 + 4 * i);
+    const uint16 exit = buffer.ReadU16(s + 8 + 4 * i);
+    if (entry) ReadAnchor(buffer, s + entry, &r.entry); else AbsentAnchor(&r.entry);
+    if (exit) ReadAnchor(buffer, s + exit, &r.exit); else AbsentAnchor(&r.exit);
+    records.push_back(r);
+    if (i < uint32(coverage.Count())) {
+      char name[32];
+      const int32 glyph = coverage.glyphs[i].glyphIndex;
+      std::snprintf(name, sizeof name, "cursive%u", unsigned(i));
+      if (entry) AddGlyphAnchor(font, glyph, name, r.entry);
+      std::snprintf(name, sizeof name, "_cursive%u", unsigned(i));
+      if (exit) AddGlyphAnchor(font, glyph, name, r.exit);
+    }
+  }
+  return 0;
+}
+
+void OT_LSP_CURSIVE::WriteFeatureText(std::ostream& out, OT_DATA*) {
+  for (int32 i = 0; i < coverage.Count(); ++i) {
+    OTANCHOR absent;
+    AbsentAnchor(&absent);
+    const OT_CURSIVE_RECORD* r = size_t(i) < records.size() ? &records[size_t(i)] : nullptr;
+    out << "#    pos cursive " << coverage.glyphs[size_t(i)].name << " ";
+    WriteAnchorText(r ? r->entry : absent, out);
+    out << ", ";
+    WriteAnchorText(r ? r->exit : absent, out);
+    out << ";\n";
+  }
+  out << std::flush;
+}
+
+void OT_LSP_CURSIVE::RegisterClasses(OT_DATA* data) { data->RegisterClass(&coverage, 0); }
+
+// ---- Mark-to-base attachment ----
+
+int OT_LSP_MARKTOBASE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
+  marks.Read(buffer, s + buffer.ReadU16(s + 2), font);
+  bases.Read(buffer, s + buffer.ReadU16(s + 4), font);
+  classCount = buffer.ReadU16(s + 6);
+  const uint32 m = s + buffer.ReadU16(s + 8);
+  const uint32 b = s + buffer.ReadU16(s + 10);
+  const uint16 markCount = buffer.ReadU16(m);
+  buffer.CheckCount(m + 2, markCount, 4);
+  char name[32];
+  for (uint32 i = 0; i < markCount; ++i) {
+    OT_MARK_RECORD r;
+    r.markClass = buffer.ReadU16(m + 2 + 4 * i);
+    ReadAnchor(buffer, m + buffer.ReadU16(m + 4 + 4 * i), &r.anchor);
+    markRecords.push_back(r);
+    if (i < uint32(marks.Count())) {
+      std::snprintf(name, sizeof name, "_mark%u", unsigned(r.markClass));
+      AddGlyphAnchor(font, marks.glyphs[i].glyphIndex, name, r.anchor);
+    }
+  }
+  const uint16 baseCount = buffer.ReadU16(b);
+  buffer.CheckCount(b + 2, uint32(baseCount) * classCount, 2);
+  for (uint32 j = 0; j < baseCount; ++j) {
+    for (uint32 c = 0; c < classCount; ++c) {
+      OTANCHOR a;
+      const uint16 o = buffer.ReadU16(b + 2 + 2 * (c + j * classCount));
+      if (o) ReadAnchor(buffer, b + o, &a); else AbsentAnchor(&a);
+      baseAnchors.push_back(a);
+      if (o && j < uint32(bases.Count())) {
+        std::snprintf(name, sizeof name, "mark%u", unsigned(c));
+        AddGlyphAnchor(font, bases.glyphs[j].glyphIndex, name, a);
+      }
+    }
+  }
+  return 0;
+}
+
+void OT_LSP_MARKTOBASE::WriteFeatureText(std::ostream& out, OT_DATA* data) {
+  for (uint32 c = 0; c < classCount; ++c) {
+    OT_COVERAGE classMarks;
+    for (size_t j = 0; j < markRecords.size() && j < size_t(marks.Count()); ++j) {
+      if (markRecords[j].markClass != c) continue;
+      classMarks.Append(marks.glyphs[j]);
+      out << "#    mark " << marks.glyphs[j].name << " ";
+      WriteAnchorText(markRecords[j].anchor, out);
+      out << ";\n";
+    }
+    for (int32 j = 0; j < bases.Count(); ++j) {
+      const size_t at = c + size_t(j) * classCount;
+      if (at >= baseAnchors.size()) break;
+      out << "#    pos " << bases.glyphs[size_t(j)].name << " mark ";
+      classMarks.WriteText(out, data, 0, -1, kOTBracketSeveral);
+      out << " ";
+      WriteAnchorText(baseAnchors[at], out);
+      out << ";\n";
+    }
+  }
+  out << std::flush;
+}
+
+void OT_LSP_MARKTOBASE::RegisterClasses(OT_DATA* data) {
+  data->RegisterClass(&marks, 0);
+  data->RegisterClass(&bases, 0);
+}

@@ -1,0 +1,398 @@
+// The layout data's side of the layout code: reading the LookupList,
+// FeatureList and ScriptList of GPOS and GSUB tables into one container,
+// the subtable factory, the class records, and applying lookups to runs.
+//
+// Work budget: every count is checked against the bytes left before it is
+// used; glyph lists that expand beyond their bytes (ranges, class lists)
+// spend the buffer's glyph budget (otobject.h); nested lookups are followed
+// to a depth of OT_DATA::kMaxNesting.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <unordered_map>
+
+#include "opentype/otlayout.h"
+
+namespace {
+
+char LookupLetter(int kind, int type) {
+  static const char kGpos[] = "spcblmtxUU";
+  static const char kGsub[] = "smaltxUUU";
+  if (kind == kOTTableGPOS) return type >= 1 && type <= 10 ? kGpos[type - 1] : 'U';
+  return type >= 1 && type <= 9 ? kGsub[type - 1] : 'U';
+}
+
+bool IsExtension(int kind, int type) {
+  return (kind == kOTTableGPOS && type == 9) || (kind != kOTTableGPOS && type == 7);
+}
+
+}  // namespace
+
+OT_LOOKUP_SUBTABLE* OT_DATA::CreateSubtable(int kind, int type) {
+  try {
+    if (kind == kOTTableGPOS) {
+      switch (type) {
+        case 1: return new OT_LSP_SINGLE;
+        case 2: return new OT_LSP_PAIR;
+        case 3: return new OT_LSP_CURSIVE;
+        case 4: return new OT_LSP_MARKTOBASE;
+        default: return nullptr;
+      }
+    }
+    switch (type) {
+      case 1: return new OT_LSS_SINGLE;
+      case 2: return new OT_LSS_MULTIPLE;
+      case 3: return new OT_LSS_ALTERNATE;
+      case 4: return new OT_LSS_LIGATURE;
+      case 5: return new OT_LSS_CONTEXT;
+      case 6: return new OT_LSS_CHAINED_CONTEXT;
+      default: return nullptr;
+    }
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+int OT_DATA::ReadTable(const uint8* bytes, uint32 length, int16 kind, FONT* font) {
+  Attach(bytes, length);
+  tableKind = kind;
+  uint16 scriptList = 0, featureList = 0, lookupList = 0;
+  try {
+    scriptList = ReadU16(4);
+    featureList = ReadU16(6);
+    lookupList = ReadU16(8);
+  } catch (const OT_EXCEPTION& e) {
+    return OnReadError(&e.code);
+  }
+  featureBase = int32(features.size());
+  lookupBase = int32(lookups.size());
+  // The feature map speaks of this table's records only.
+  featureMap.resize(size_t(featureBase), -1);
+  // A list at offset 0 is absent.
+  const int a = lookupList ? ReadLookupList(lookupList, font) : 0;
+  const int b = featureList ? ReadFeatureList(featureList) : 0;
+  const int c = scriptList ? ReadScriptList(scriptList) : 0;
+  return a ? a : b ? b : c;
+}
+
+int OT_DATA::ReadLookupList(uint32 offset, FONT* font) {
+  try {
+    const uint16 count = ReadU16(offset);
+    CheckCount(offset + 2, count, 2);
+    for (uint32 i = 0; i < count; ++i) {
+      const uint32 at = offset + ReadU16(offset + 2 + 2 * i);
+      std::unique_ptr<OT_LOOKUP> lookup(new OT_LOOKUP);
+      lookup->tableKind = tableKind;
+      const uint16 type = ReadU16(at);
+      lookup->lookupType = int16(type);
+      lookup->lookupFlag = int16(ReadU16());
+      const uint16 subtables = ReadU16();
+      CheckCount(at + 6, subtables, 2);
+      const bool extension = IsExtension(tableKind, type);
+      bool unread = false;
+      for (uint32 j = 0; j < subtables; ++j) {
+        uint64 where = uint64(at) + ReadU16(at + 6 + 2 * j);
+        int realType = type;
+        if (extension) {
+          // The extension's own type and 32-bit offset; the lookup takes
+          // the type of the subtables it wraps.
+          if (where + 8 > size || ReadU16(uint32(where)) != 1) throw OT_EXCEPTION(kOTBadFormat);
+          realType = ReadU16();
+          where += ReadU32();
+          if (where >= size) throw OT_EXCEPTION(kOTReadPastEnd);
+          if (j == 0) lookup->lookupType = int16(realType);
+          else if (realType != lookup->lookupType) continue;
+        }
+        std::unique_ptr<OT_LOOKUP_SUBTABLE> sub(CreateSubtable(tableKind, realType));
+        if (!sub) {
+          unread = true;
+          continue;
+        }
+        sub->Read(*this, uint32(where), font);
+        lookup->subtables.push_back(sub.release());
+      }
+      if (subtables == 0 && !std::unique_ptr<OT_LOOKUP_SUBTABLE>(
+                                CreateSubtable(tableKind, lookup->lookupType)))
+        unread = true;
+      // Classes are registered once the whole lookup is read: a lookup
+      // that fails is dropped with its coverages.
+      for (OT_LOOKUP_SUBTABLE* s : lookup->subtables) s->RegisterClasses(this);
+      char label[16];
+      std::snprintf(label, sizeof label, "%c%.3d", LookupLetter(tableKind, lookup->lookupType),
+                    int(lookups.size() + 1));
+      lookup->SetName(label);
+      lookup->SetTag(label);
+      if (unread) unreadLookups.push_back({tableKind, lookup->lookupType, label});
+      lookups.push_back(lookup.release());
+    }
+  } catch (const OT_EXCEPTION& e) {
+    return OnReadError(&e.code);
+  } catch (const std::bad_alloc&) {
+    const int code = kOTTooLarge;
+    return OnReadError(&code);
+  }
+  return 0;
+}
+
+int OT_DATA::ReadFeatureList(uint32 offset) {
+  try {
+    std::vector<std::pair<int32, int32>> pairs;  // (feature position, lookup position)
+    for (size_t f = 0; f < features.size(); ++f)
+      for (int32 l : features[f]->lookups) pairs.emplace_back(int32(f), l);
+    const uint16 count = ReadU16(offset);
+    CheckCount(offset + 2, count, 6);
+    featureMap.resize(size_t(featureBase), -1);
+    featureMap.resize(size_t(featureBase) + count, -1);
+    const int32 tableLookups = int32(lookups.size()) - lookupBase;
+    // Records read before a failure are kept: the list is rebuilt at the end
+    // in every case.
+    int result = 0;
+    try {
+      for (uint32 i = 0; i < count; ++i) {
+        uint32 at = offset + 2 + 6 * i;
+        std::unique_ptr<OT_FEATURE> feature(new OT_FEATURE);
+        ReadTag(feature->tag, &at);
+        if (std::memcmp(feature->tag, "    ", 4) == 0) feature->SetTag("REQD");
+        const uint32 table = offset + ReadU16(at);
+        const uint16 n = ReadU16(table + 2);
+        CheckCount(table + 4, n, 2);
+        for (uint32 k = 0; k < n; ++k) {
+          const uint16 index = ReadU16(table + 4 + 2 * k);
+          if (int32(index) >= tableLookups) continue;
+          const int32 position = lookupBase + index;
+          feature->lookups.push_back(position);
+          pairs.emplace_back(featureBase + int32(i), position);
+          lookups[size_t(position)]->referenced = 1;
+        }
+        features.push_back(feature.release());
+      }
+    } catch (const OT_EXCEPTION& e) {
+      result = OnReadError(&e.code);
+    }
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::vector<OT_FEATURE*> ordered;
+    std::vector<bool> placed(features.size(), false);
+    for (const auto& p : pairs) {
+      if (placed[size_t(p.first)]) continue;
+      placed[size_t(p.first)] = true;
+      featureMap[size_t(p.first)] = int32(ordered.size());
+      ordered.push_back(features[size_t(p.first)]);
+    }
+    // Features that name no valid lookup are not kept.
+    for (size_t f = 0; f < features.size(); ++f)
+      if (!placed[f]) delete features[f];
+    features = std::move(ordered);
+    return result;
+  } catch (const OT_EXCEPTION& e) {
+    return OnReadError(&e.code);
+  }
+}
+
+void OT_DATA::ReadLangSys(OT_LANGUAGE* language, uint32 offset) {
+  const uint16 required = ReadU16(offset + 2);
+  language->requiredFeature = -1;
+  const int32 records = int32(featureMap.size()) - featureBase;
+  // A record that was not kept (no valid lookups) has no position: the
+  // reference is skipped.
+  auto mapped = [&](uint16 index) {
+    return int32(index) < records ? featureMap[size_t(featureBase + index)] : -1;
+  };
+  if (required != 0xFFFF) {
+    const int32 f = mapped(required);
+    if (f >= 0) {
+      language->requiredFeature = f;
+      features[size_t(f)]->languages.push_back(language);
+    }
+  }
+  const uint16 count = ReadU16(offset + 4);
+  CheckCount(offset + 6, count, 2);
+  for (uint32 k = 0; k < count; ++k) {
+    const int32 f = mapped(ReadU16(offset + 6 + 2 * k));
+    if (f < 0) continue;
+    language->features.push_back(f);
+    features[size_t(f)]->languages.push_back(language);
+  }
+  std::sort(language->features.begin(), language->features.end());
+}
+
+int OT_DATA::ReadScriptList(uint32 offset) {
+  try {
+    const uint16 count = ReadU16(offset);
+    CheckCount(offset + 2, count, 6);
+    for (uint32 i = 0; i < count; ++i) {
+      uint32 at = offset + 2 + 6 * i;
+      uint8 tag[4];
+      ReadTag(tag, &at);
+      int32 position = -1;
+      for (size_t s = 0; s < scripts.size() && position < 0; ++s)
+        if (std::memcmp(scripts[s]->tag, tag, 4) == 0) position = int32(s);
+      if (position < 0) {
+        auto* script = new OT_SCRIPT;
+        std::memcpy(script->tag, tag, 4);
+        scripts.push_back(script);
+        position = int32(scripts.size()) - 1;
+      }
+      OT_SCRIPT* script = scripts[size_t(position)];
+      const uint32 table = offset + ReadU16(at);
+      if (const uint16 defaultOffset = ReadU16(table)) {
+        if (!script->defaultLanguage) {
+          script->defaultLanguage = new OT_LANGUAGE;
+          script->defaultLanguage->SetTag("DFLT");
+          script->defaultLanguage->script = position;
+        }
+        ReadLangSys(script->defaultLanguage, table + defaultOffset);
+      }
+      const uint16 languages = ReadU16(table + 2);
+      CheckCount(table + 4, languages, 6);
+      for (uint32 k = 0; k < languages; ++k) {
+        uint32 record = table + 4 + 6 * k;
+        uint8 languageTag[4];
+        ReadTag(languageTag, &record);
+        OT_LANGUAGE* language = nullptr;
+        for (OT_LANGUAGE* l : script->languages)
+          if (std::memcmp(l->tag, languageTag, 4) == 0) language = l;
+        if (!language) {
+          language = new OT_LANGUAGE;
+          std::memcpy(language->tag, languageTag, 4);
+          language->script = position;
+          script->languages.push_back(language);
+        }
+        ReadLangSys(language, table + ReadU16(record));
+      }
+    }
+  } catch (const OT_EXCEPTION& e) {
+    return OnReadError(&e.code);
+  }
+  return 0;
+}
+
+// ---- Class records ----
+
+void OT_DATA::RegisterClass(OT_COVERAGE* coverage, int kern) {
+  if (!coverage || coverage->Count() < 2) return;
+  OT_CLASSRECORD r;
+  r.coverage = coverage;
+  r.useCount = coverage->Count() > 8 ? 1 : 0;
+  std::snprintf(r.name, sizeof r.name, kern ? "_kern%d" : "class%d", int(classRecords.size()));
+  classRecords.push_back(r);
+}
+
+void OT_DATA::ConsolidateClasses() {
+  std::stable_sort(classRecords.begin(), classRecords.end(),
+                   [](const OT_CLASSRECORD& a, const OT_CLASSRECORD& b) {
+                     return a.coverage->Count() < b.coverage->Count();
+                   });
+  // Each record meets the earlier records that may stand for it; equal
+  // lists hash alike, so only those are compared, in ascending position.
+  std::vector<OT_CLASSRECORD> kept;
+  kept.reserve(classRecords.size());
+  std::unordered_map<size_t, std::vector<int32>> candidates;
+  for (OT_CLASSRECORD& r : classRecords) {
+    const size_t h = r.coverage->ContentHash();
+    int32 match = -1;
+    auto it = candidates.find(h);
+    if (it != candidates.end())
+      for (int32 j : it->second)
+        if (kept[size_t(j)].coverage->Equals(*r.coverage)) {
+          match = j;
+          break;
+        }
+    if (match >= 0) {
+      r.coverage->classIndex = match;
+      ++kept[size_t(match)].useCount;
+      continue;
+    }
+    const bool qualifies = (r.name[0] == '_' && r.coverage->Count() > 1) || r.coverage->Count() > 5;
+    if (qualifies) candidates[h].push_back(int32(kept.size()));
+    kept.push_back(r);
+  }
+  classRecords = std::move(kept);
+  for (size_t i = 0; i < classRecords.size(); ++i)
+    if (classRecords[i].useCount > 0 && classRecords[i].coverage->classIndex == -1)
+      classRecords[i].coverage->classIndex = int32(i);
+}
+
+char* OT_CLASSRECORD::ToClassText() const {
+  if (!coverage) return nullptr;
+  std::string t = std::string(name) + ": ";
+  for (size_t i = 0; i < coverage->glyphs.size(); ++i) {
+    if (i) t += " ";
+    t += coverage->glyphs[i].name;
+    if (i == 0 && name[0] == '_') t += "'";
+  }
+  char* out = new char[t.size() + 1];
+  std::memcpy(out, t.c_str(), t.size() + 1);
+  return out;
+}
+
+// ---- Application ----
+
+void OT_LOOKUP::ApplySubstitutions(const OT_COVERAGE& in, OT_COVERAGE* out, OT_DATA* data,
+                                   uint16 mask) {
+  std::vector<OT_GLYPH> a = in.glyphs;
+  OT_COVERAGE work, result;
+  work.glyphs = std::move(a);
+  int32 i = 0;
+  const int32 separator = data ? data->wordSeparator : -1;
+  while (i < work.Count()) {
+    const OT_GLYPH& g = work.glyphs[size_t(i)];
+    const int form = work.PositionalForm(i, separator);
+    bool skip = ((lookupFlag & 0x0002) && g.glyphClass == 1) ||
+                ((lookupFlag & 0x0004) && g.glyphClass == 2) ||
+                ((lookupFlag & 0x0008) && g.glyphClass == 3) || (mask && !(mask & form));
+    bool applied = false;
+    for (size_t s = 0; !skip && s < subtables.size(); ++s) {
+      const int32 saved = i;
+      const size_t before = result.glyphs.size();
+      const int n = subtables[s]->ApplySubstitution(work, &result, data, &i);
+      if (n > 0) {
+        if (i < saved) i = saved;
+        if (i < work.Count())
+          result.glyphs.insert(result.glyphs.end(), work.glyphs.begin() + i, work.glyphs.end());
+        work.glyphs = result.glyphs;
+        i = saved + n;
+        result.glyphs.resize(size_t(std::min<int64>(i, int64(result.glyphs.size()))));
+        applied = true;
+        break;
+      }
+      i = saved;
+      result.glyphs.resize(before);
+    }
+    if (!applied) {
+      result.Append(work.glyphs[size_t(i)]);
+      ++i;
+    }
+  }
+  out->glyphs = std::move(work.glyphs);
+  out->classIndex = -1;
+}
+
+void OT_LOOKUP::ApplyPositioning(const OT_COVERAGE& run, OT_POSITION* slots, int32 count,
+                                 OT_DATA* data, int32 /*value*/) {
+  // Single and pair adjustments: at each glyph the first subtable that
+  // holds it (or its pair) decides, as in a shaper, so the glyph pairs a
+  // compiler puts before the class pairs of one lookup are exceptions to
+  // them, not additions.
+  std::vector<const OT_LSP_SINGLE*> singles;
+  std::vector<const OT_LSP_PAIR*> pairs;
+  for (OT_LOOKUP_SUBTABLE* s : subtables) {
+    if (auto* single = dynamic_cast<const OT_LSP_SINGLE*>(s)) singles.push_back(single);
+    if (auto* pair = dynamic_cast<const OT_LSP_PAIR*>(s)) pairs.push_back(pair);
+  }
+  if (!subtables.empty() && singles.size() + pairs.size() == subtables.size()) {
+    for (int32 i = 0; i < count; ++i) {
+      bool done = false;
+      for (const OT_LSP_SINGLE* s : singles)
+        if (!done) done = s->ApplyAt(run, slots, count, i);
+      for (const OT_LSP_PAIR* p : pairs)
+        if (!done) done = p->ApplyAt(slots, count, i);
+    }
+    return;
+  }
+  int32 shared = 0;
+  for (OT_LOOKUP_SUBTABLE* s : subtables) s->ApplyPositioning(run, slots, count, data, &shared);
+}
