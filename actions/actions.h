@@ -192,6 +192,14 @@ class ACTION_BEARING : public ACTION_FIELDS {
   }
 };
 
+// The ink measure of AUTOSPACING: sets the sidebearings (both starting at
+// `start`) and the advance of master m from the glyph's ink, at the density
+// factor. It belongs to the glyph painter of the window layer, which
+// installs it; without it AUTOSPACING answers 0 and changes nothing.
+using AUTOSPACING_MEASURE = int (*)(GLYPH* glyph, int start, double density, int master,
+                                    const EXARRAY<GLYPH*>* glyphs);
+void SetAutospacingMeasure(AUTOSPACING_MEASURE measure);
+
 class ACTION_AUTOSPACING : public ACTION_FIELDS {
  public:
   int32 whiteSpace = 2, inflation = 2;

@@ -191,9 +191,22 @@ int ACTION_AUTOSPACING::StartingSidebearing(int baseWidth) const {
   return static_cast<int>(std::ceil(double(baseWidth) / kDivisor[level] - 0.5));
 }
 
-// The ink measure that sets the sidebearings belongs to the glyph painter of
-// the window layer, which the engine cannot reach: not applicable here.
-int ACTION_AUTOSPACING::Apply(GLYPH*, FONT*, int) { return 0; }
+namespace {
+AUTOSPACING_MEASURE g_autospacingMeasure = nullptr;
+}
+
+void SetAutospacingMeasure(AUTOSPACING_MEASURE measure) { g_autospacingMeasure = measure; }
+
+int ACTION_AUTOSPACING::Apply(GLYPH* glyph, FONT* font, int master) {
+  if (!glyph || !g_autospacingMeasure) return 0;
+  static const double kDensity[5] = {0.1, 0.3, 0.55, 0.73, 1.0};
+  const double density = kDensity[inflation < 0 ? 0 : inflation > 4 ? 4 : inflation];
+  int first, last;
+  MasterRange(glyph, master, &first, &last);
+  for (int m = first; m <= last; ++m)
+    g_autospacingMeasure(glyph, StartingSidebearing(BaseWidth(font, m)), density, m, GlyphList(font));
+  return 1;
+}
 
 void ACTION_AUTOSPACING::Describe(std::string& out) {
   RefreshFromPage();

@@ -157,9 +157,25 @@ TEST(MetricActions, AlignWidthAndAutospacing) {
   auto* s = static_cast<ACTION_AUTOSPACING*>(spacing.get());
   EXPECT_EQ(ACTION_AUTOSPACING::BaseWidth(nullptr, 0), 500);
   EXPECT_EQ(s->StartingSidebearing(500), 33);
-  // The ink measure is not reachable from the engine yet.
+  // Without the painter's ink measure installed nothing happens.
   EXPECT_EQ(spacing->Apply(&g, nullptr, 0), 0);
   EXPECT_EQ(Box(g).xmin, 149);
+  // With one, every treated master is measured from its starting value.
+  static std::vector<std::string> calls;
+  calls.clear();
+  SetAutospacingMeasure([](GLYPH*, int start, double density, int m, const EXARRAY<GLYPH*>*) {
+    calls.push_back(std::to_string(start) + " " + std::to_string(density) + " " + std::to_string(m));
+    return 1;
+  });
+  GLYPH two(2);
+  Rect(two, 0, 0, 10, 10);
+  spacing->ParseParameters("0 4");
+  EXPECT_EQ(spacing->Apply(&two, nullptr, -1), 1);
+  FONT f(false);
+  f.info.upm = 2048;  // no glyphs: half the em
+  Make(21, "4 0")->Apply(&two, &f, 1);
+  SetAutospacingMeasure(nullptr);
+  EXPECT_EQ(calls, (std::vector<std::string>{"12 1.000000 0", "12 1.000000 1", "205 0.100000 1"}));
 }
 
 TEST(MetricActions, ShiftAndWidthWorkOnTheRealOutlineWhileTheMaskShows) {
