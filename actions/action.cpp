@@ -66,6 +66,7 @@ bool ScanOne(const char*& p, char kind, double* out) {
     bool negative = false;
     if (*s == '+' || *s == '-') negative = *s++ == '-';
     // from_chars takes no sign of its own besides '-'.
+    if (*s == '-' || *s == '+') return false;
     float v = 0.0f;
     const char* end = s + std::strlen(s);
     const std::from_chars_result r = std::from_chars(s, end, v, std::chars_format::general);

@@ -111,6 +111,9 @@ TEST(ActionText, AcceptedFormsInOrder) {
       {0, " 5 6", "5 6 0"},                     // the short form: move mask 0
       {0, "5", "0 0 0"},                        // no form matches: defaults stay
       {0, "abc", "0 0 0"},
+      {0, "+5 -3", "5 -3 0"},
+      {0, "+-5 3", "0 0 0"},                    // one sign only
+      {0, "1e3 2.5e1 0", "1000 25 0"},
       {1, "0 1 trailing", "0 1"},
       {1, "1.5 1", "1 0"},                      // %d stops at '.', the second fails
       {2, "1.5 1.5 0", "1.50 1.50 0 0 0"},
