@@ -37,6 +37,14 @@ struct SWAP_BACK {
   }
 };
 
+// x is measured along the font's italic angle (degrees, negative for a
+// right lean): a point counts at x + y * tan(angle), where its italic line
+// meets the baseline.
+double ItalicSlope(const FONT* font) {
+  if (!font || font->info.italic_angle == 0.0) return 0.0;
+  return std::tan(font->info.italic_angle * 0.017453292519943295);
+}
+
 void ShiftX(GLYPH* g, int m, int dx, int moveMask) {
   const SPOINT offset(static_cast<int16>(dx), 0);
   g->Shift(m, &offset, moveMask ? 0 : 1);
@@ -96,8 +104,7 @@ int ACTION_BEARING::Apply(GLYPH* glyph, FONT* font, int master) {
     for (int m = first; m <= last; ++m) {
       SRECT box;
       if (limit)
-        glyph->GetBoundsInBand(m, &box, GlyphList(font), font ? font->info.italic_angle : 0.0, bottom,
-                               top);
+        glyph->GetBoundsInBand(m, &box, GlyphList(font), ItalicSlope(font), bottom, top);
       else
         glyph->GetBounds(m, &box, GlyphList(font), 0.0);
       if (IsEmpty(box)) continue;

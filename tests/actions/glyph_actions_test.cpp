@@ -105,6 +105,21 @@ TEST(MetricActions, WidthBearingAdjustEdgeCases) {
     EXPECT_EQ(h.metrics[0].x, 500);
   }
   {
+    // In an italic font the band's box is measured along the italic angle.
+    FONT f(false);
+    f.info.italic_angle = -12.0;
+    GLYPH g;
+    Add(g, nMOVE, {{100, 0}});
+    Add(g, nLINE, {{200, 0}});
+    Add(g, nLINE, {{306, 500}});
+    Add(g, nLINE, {{206, 500}});
+    Add(g, nLINE, {{100, 0}});
+    g.metrics[0].x = 400;
+    Make(19, "50 50 0 0 1 -1000 1000")->Apply(&g, &f, 0);
+    EXPECT_EQ(Box(g).xmin, 50);
+    EXPECT_EQ(g.metrics[0].x, 200);
+  }
+  {
     GLYPH g;
     Rect(g, 50, 0, 469, 700);
     g.metrics[0].x = 500;  // sidebearings 50 and 31
