@@ -397,3 +397,40 @@ TEST(ContourActions, SlantClampsAndMirrorBoth) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ConversionActions, CurvesExtremesDecompose) {
+  GLYPH g;
+  Add(g, nMOVE, {{0, 0}});
+  Curve(g, 0, 300, 400, 300, 400, 0);  // its top lies inside the curve
+  Add(g, nLINE, {{0, 0}});
+  EXPECT_EQ(Make(16)->Apply(&g, nullptr, -1), 1);
+  const std::vector<std::string> nodes = Nodes(g);
+  ASSERT_EQ(nodes.size(), 3u);
+  EXPECT_EQ(nodes[1].substr(nodes[1].find(' ') + 1, 7), "200 225");  // a node at the top
+  EXPECT_EQ(Box(g).ymax, 225);
+  EXPECT_EQ(Make(13)->Apply(&g, nullptr, 0), 1);
+  EXPECT_TRUE(g.HasOffCurveNodes());
+  EXPECT_EQ(Make(12)->Apply(&g, nullptr, 0), 1);
+  EXPECT_FALSE(g.HasOffCurveNodes());
+  EXPECT_EQ(Make(15)->Apply(&g, nullptr, -1), 1);
+  // DECOMPOSE: a component becomes the outline of the glyph it names.
+  FONT f(false);
+  auto* base = new GLYPH;
+  Rect(*base, 10, 20, 110, 220);
+  ASSERT_EQ(f.AddGlyph(base, 0), 0);
+  GLYPH composite;
+  composite.components = new EXARRAY<SEACDATA>(1);
+  SEACDATA s;
+  s.glyph = 0;
+  s.shift[0] = SPOINT(100, 0);
+  composite.components->Append(&s, 1);
+  EXPECT_EQ(Make(11)->Apply(&composite, nullptr, 0), 0);
+  EXPECT_EQ(Make(11)->Apply(&composite, &f, 0), 1);
+  EXPECT_FALSE(composite.HasData(0x20));
+  EXPECT_EQ(Box(composite).xmin, 110);
+  EXPECT_EQ(Box(composite).ymax, 220);
+}
+
+}  // namespace
