@@ -10,6 +10,7 @@
 
 #include "actions/actions.h"
 #include "actions/program.h"
+#include "platform/folders.h"
 
 namespace {
 
@@ -137,6 +138,32 @@ TEST_F(ProgramFiles, RegisteredListSortedAndChecked) {
   EXPECT_EQ(list[1].name, "Second");
   EXPECT_EQ(list[1].path, (dir / "b.prg").string());
   EXPECT_TRUE(ListProgramsIn((dir / "none").string()).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProgramFiles, UserProgramsComeFirstAndHideShippedOnes) {
+  const fs::path user = dir / "xdg" / "korvane" / "programs", shipped = dir / "app" / "programs";
+  fs::create_directories(user);
+  fs::create_directories(shipped);
+  std::ofstream(user / "mine.prg") << "%%KORVANE TRANSFORMATION: Mine\n";
+  std::ofstream(user / "same.prg") << "%%KORVANE TRANSFORMATION: User copy\n";
+  std::ofstream(shipped / "same.prg") << "%%KORVANE TRANSFORMATION: Shipped copy\n";
+  std::ofstream(shipped / "a.prg") << "%%KORVANE TRANSFORMATION: Shipped\n";
+  const char* oldXdg = std::getenv("XDG_DATA_HOME");
+  const std::string savedXdg = oldXdg ? oldXdg : "";
+  const std::string savedProgram = ProgramFolder();
+  ::setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
+  SetProgramFolder((dir / "app").string() + "/");
+  const std::vector<REGISTERED_PROGRAM> list = ListRegisteredPrograms();
+  if (oldXdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  else ::unsetenv("XDG_DATA_HOME");
+  SetProgramFolder(savedProgram);
+  std::vector<std::string> names;
+  for (const REGISTERED_PROGRAM& r : list) names.push_back(r.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Mine", "User copy", "Shipped"}));
 }
 
 }  // namespace
