@@ -210,6 +210,10 @@ int ACTION_BLEND::Apply(GLYPH* glyph, FONT* font, int) {
   int matched = 0;
   std::unique_ptr<CONTOUR> c(BlendOutlines(&matched, m.get(), g.get(), 0, 0, amount * 0.01));
   if (matched && c) {
+    // The nodes change: links become plain hints first, so that they do not
+    // name other nodes afterwards, and the node-bound data goes.
+    if (glyph->hints) glyph->hints->LinksToHints(glyph);
+    glyph->Changed();
     // A blend is one master: every master of a multiple-master glyph takes
     // it, so that the masters keep one node structure.
     if (glyph->masters == 1)

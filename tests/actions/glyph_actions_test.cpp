@@ -364,7 +364,15 @@ TEST(ConversionActions, OverlapOptimizeBlend) {
   EXPECT_EQ(Make(34)->Apply(&b, nullptr, 0), 0);
   b.mask = new CONTOUR(1);
   Rect(*b.mask, 100, 50, 300, 250);
+  b.hints = new GLYPHHINTS(1);
+  b.hints->hLinks = new EXARRAY<HLINK>(1);
+  HLINK link{0, 2};  // the stem from y 0 to y 100
+  b.hints->hLinks->Append(&link, 1);
   EXPECT_EQ(Make(34)->Apply(&b, nullptr, 0), 1);
+  EXPECT_EQ(b.hints->hLinks, nullptr);
+  ASSERT_EQ(b.hints->hHints->count, 1);
+  EXPECT_EQ(b.hints->hHints->items[0].position, 0);
+  EXPECT_EQ(b.hints->hHints->items[0].width, 100);
   const SRECT r = Box(b);
   EXPECT_EQ(r.xmin, 50);
   EXPECT_EQ(r.ymin, 25);
