@@ -442,3 +442,27 @@ TEST(ConversionActions, CurvesExtremesDecompose) {
 }
 
 }  // namespace
+
+namespace {
+
+// With move mask set on several masters each mask master moves with its
+// own master, once (the glyph shift carries the mask master by master).
+TEST(ContourActions, ShiftMovesEachMaskMasterOnce) {
+  GLYPH g(2);
+  Rect(g, 0, 0, 100, 100);
+  g.mask = new CONTOUR(2);
+  Rect(*g.mask, 0, 0, 50, 50);
+  Make(0, "10 0 1")->Apply(&g, nullptr, -1);
+  EXPECT_EQ(Box(g, 0).xmin, 10);
+  EXPECT_EQ(Box(g, 1).xmin, 10);
+  GLYPH m(2);
+  m.Assign(*g.mask);
+  EXPECT_EQ(Box(m, 0).xmin, 10);
+  EXPECT_EQ(Box(m, 1).xmin, 10);
+  Make(0, "10 0 0")->Apply(&g, nullptr, -1);
+  EXPECT_EQ(Box(g, 1).xmin, 20);
+  m.Assign(*g.mask);
+  EXPECT_EQ(Box(m, 1).xmin, 10);
+}
+
+}  // namespace
