@@ -141,14 +141,14 @@ int ScanParameterForms(const char* text, std::initializer_list<const char*> form
   return -1;
 }
 
-int32 TruncToInt(double v) {
+int32 ParamToInt(double v) {
   if (std::isnan(v)) return 0;
   if (v >= 2147483647.0) return 2147483647;
   if (v <= -2147483648.0) return -2147483647 - 1;
   return static_cast<int32>(v);
 }
 
-std::string FormatFixed(double v, int decimals) {
+std::string FormatParamFixed(double v, int decimals) {
   char buf[400];
   const std::to_chars_result r =
       std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
@@ -156,7 +156,7 @@ std::string FormatFixed(double v, int decimals) {
   return std::string(buf, r.ptr);
 }
 
-std::string FormatInts(std::initializer_list<int32> values) {
+std::string FormatParamInts(std::initializer_list<int32> values) {
   std::string s;
   for (int32 v : values) {
     if (!s.empty()) s += ' ';
@@ -215,7 +215,7 @@ void ACTION_BASE::SetPageVars(std::initializer_list<double> values) {
 void ACTION_FIELDS::PageToValues() {
   if (!page) return;
   std::vector<int32*> f = PageFields();
-  for (size_t i = 0; i < f.size(); ++i) *f[i] = TruncToInt(PageVar(i));
+  for (size_t i = 0; i < f.size(); ++i) *f[i] = ParamToInt(PageVar(i));
 }
 
 void ACTION_FIELDS::ValuesToPage() {

@@ -156,9 +156,9 @@ int ScanParameterForms(const char* text, std::initializer_list<const char*> form
                        int capacity);
 // A value read with 'f' into an integer field: truncation toward zero,
 // held within the int32 range.
-int32 TruncToInt(double v);
+int32 ParamToInt(double v);
 // "%.*f" in the C locale.
-std::string FormatFixed(double v, int decimals);
+std::string FormatParamFixed(double v, int decimals);
 
 // ---- The global action list ----
 extern EXARRAY<ACTION_BASE*> g_actionList;

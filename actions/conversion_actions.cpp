@@ -65,7 +65,7 @@ void ACTION_REVERSE_ALL::Describe(std::string& out) {
 
 void ACTION_REVERSE_ALL::ParseParameters(const char* text) {
   double v[1];
-  if (ScanParameterForms(text, {"d"}, v, 1) >= 0) mode = TruncToInt(v[0]);
+  if (ScanParameterForms(text, {"d"}, v, 1) >= 0) mode = ParamToInt(v[0]);
 }
 
 std::string ACTION_REVERSE_ALL::FormatParameters() {
@@ -187,11 +187,11 @@ void ACTION_OPTIMIZE::Describe(std::string& out) {
 void ACTION_OPTIMIZE::ParseParameters(const char* text) {
   double v[2];
   if (ScanParameterForms(text, {"dd"}, v, 2) < 0) return;
-  simplification = TruncToInt(v[0]);
-  alignment = TruncToInt(v[1]);
+  simplification = ParamToInt(v[0]);
+  alignment = ParamToInt(v[1]);
 }
 
-std::string ACTION_OPTIMIZE::FormatParameters() { return FormatInts({simplification, alignment}); }
+std::string ACTION_OPTIMIZE::FormatParameters() { return FormatParamInts({simplification, alignment}); }
 
 // ---- BLEND ----
 
@@ -231,7 +231,7 @@ void ACTION_BLEND::Describe(std::string& out) {
 
 void ACTION_BLEND::ParseParameters(const char* text) {
   double v[1];
-  if (ScanParameterForms(text, {"f"}, v, 1) >= 0) amount = TruncToInt(v[0]);
+  if (ScanParameterForms(text, {"f"}, v, 1) >= 0) amount = ParamToInt(v[0]);
 }
 
-std::string ACTION_BLEND::FormatParameters() { return FormatInts({amount}); }
+std::string ACTION_BLEND::FormatParameters() { return FormatParamInts({amount}); }

@@ -23,15 +23,15 @@ void ACTION_BOLD::Describe(std::string& out) {
 void ACTION_BOLD::ParseParameters(const char* text) {
   double v[5];
   if (ScanParameterForms(text, {"ffddd"}, v, 5) < 0) return;
-  hWeight = static_cast<int16>(TruncToInt(v[0]));
-  vWeight = static_cast<int16>(TruncToInt(v[1]));
-  keepDimensions = TruncToInt(v[2]);
-  roundCorners = TruncToInt(v[3]);
-  mode = TruncToInt(v[4]);
+  hWeight = static_cast<int16>(ParamToInt(v[0]));
+  vWeight = static_cast<int16>(ParamToInt(v[1]));
+  keepDimensions = ParamToInt(v[2]);
+  roundCorners = ParamToInt(v[3]);
+  mode = ParamToInt(v[4]);
 }
 
 std::string ACTION_BOLD::FormatParameters() {
-  return FormatInts({hWeight, vWeight, keepDimensions, roundCorners, mode});
+  return FormatParamInts({hWeight, vWeight, keepDimensions, roundCorners, mode});
 }
 
 // ---- COLLEGE ----
@@ -48,11 +48,11 @@ void ACTION_COLLEGE::Describe(std::string& out) {
 void ACTION_COLLEGE::ParseParameters(const char* text) {
   double v[2];
   if (ScanParameterForms(text, {"ff"}, v, 2) < 0) return;
-  distance = TruncToInt(v[0]);
-  weight = TruncToInt(v[1]);
+  distance = ParamToInt(v[0]);
+  weight = ParamToInt(v[1]);
 }
 
-std::string ACTION_COLLEGE::FormatParameters() { return FormatInts({distance, weight}); }
+std::string ACTION_COLLEGE::FormatParameters() { return FormatParamInts({distance, weight}); }
 
 // ---- SHADOW, 3D ----
 
@@ -69,12 +69,12 @@ void ACTION_SHADOW::Describe(std::string& out) {
 void ACTION_SHADOW::ParseParameters(const char* text) {
   double v[3];
   if (ScanParameterForms(text, {"fff"}, v, 3) < 0) return;
-  hShift = static_cast<int16>(TruncToInt(v[0]));
-  vShift = static_cast<int16>(TruncToInt(v[1]));
-  weight = TruncToInt(v[2]);
+  hShift = static_cast<int16>(ParamToInt(v[0]));
+  vShift = static_cast<int16>(ParamToInt(v[1]));
+  weight = ParamToInt(v[2]);
 }
 
-std::string ACTION_SHADOW::FormatParameters() { return FormatInts({hShift, vShift, weight}); }
+std::string ACTION_SHADOW::FormatParameters() { return FormatParamInts({hShift, vShift, weight}); }
 
 // ---- 3DROTATE ----
 
@@ -84,8 +84,8 @@ int ACTION_3DROTATE::Apply(GLYPH*, FONT*, int) { return 0; }
 
 void ACTION_3DROTATE::Describe(std::string& out) {
   RefreshFromPage();
-  out = "3D Rotate (" + FormatFixed(RadiansToDegrees(yRotation), 2) + ", " +
-        FormatFixed(RadiansToDegrees(zRotation), 2) + ")";
+  out = "3D Rotate (" + FormatParamFixed(RadiansToDegrees(yRotation), 2) + ", " +
+        FormatParamFixed(RadiansToDegrees(zRotation), 2) + ")";
 }
 
 void ACTION_3DROTATE::PageToValues() {
@@ -105,7 +105,7 @@ void ACTION_3DROTATE::ParseParameters(const char* text) {
 }
 
 std::string ACTION_3DROTATE::FormatParameters() {
-  return FormatFixed(yRotation, 6) + " " + FormatFixed(zRotation, 6);
+  return FormatParamFixed(yRotation, 6) + " " + FormatParamFixed(zRotation, 6);
 }
 
 // ---- GRADIENT ----
@@ -129,14 +129,14 @@ void ACTION_GRADIENT::Describe(std::string& out) {
 void ACTION_GRADIENT::ParseParameters(const char* text) {
   double v[5];
   if (ScanParameterForms(text, {"fffff"}, v, 5) < 0) return;
-  begin = TruncToInt(v[0]);
-  end = TruncToInt(v[1]);
-  stripes = TruncToInt(v[2]);
-  direction = TruncToInt(v[3]);
-  fifth = TruncToInt(v[4]);
+  begin = ParamToInt(v[0]);
+  end = ParamToInt(v[1]);
+  stripes = ParamToInt(v[2]);
+  direction = ParamToInt(v[3]);
+  fifth = ParamToInt(v[4]);
 }
 
-std::string ACTION_GRADIENT::FormatParameters() { return FormatInts({begin, end, stripes, direction, fifth}); }
+std::string ACTION_GRADIENT::FormatParameters() { return FormatParamInts({begin, end, stripes, direction, fifth}); }
 
 // ---- RANDOM ----
 
@@ -152,8 +152,8 @@ void ACTION_RANDOM::Describe(std::string& out) {
 void ACTION_RANDOM::PageToValues() {
   if (!page) return;
   // Page: horizontal, vertical, proportional offset.
-  hPercent = static_cast<int16>(TruncToInt(PageVar(0)));
-  vPercent = PageVar(2) != 0.0 ? hPercent : static_cast<int16>(TruncToInt(PageVar(1)));
+  hPercent = static_cast<int16>(ParamToInt(PageVar(0)));
+  vPercent = PageVar(2) != 0.0 ? hPercent : static_cast<int16>(ParamToInt(PageVar(1)));
 }
 
 void ACTION_RANDOM::ValuesToPage() {
@@ -163,11 +163,11 @@ void ACTION_RANDOM::ValuesToPage() {
 void ACTION_RANDOM::ParseParameters(const char* text) {
   double v[2];
   if (ScanParameterForms(text, {"ff"}, v, 2) < 0) return;
-  hPercent = static_cast<int16>(TruncToInt(v[0]));
-  vPercent = static_cast<int16>(TruncToInt(v[1]));
+  hPercent = static_cast<int16>(ParamToInt(v[0]));
+  vPercent = static_cast<int16>(ParamToInt(v[1]));
 }
 
-std::string ACTION_RANDOM::FormatParameters() { return FormatInts({hPercent, vPercent}); }
+std::string ACTION_RANDOM::FormatParameters() { return FormatParamInts({hPercent, vPercent}); }
 
 // ---- ENVELOPE ----
 
@@ -184,9 +184,9 @@ void ACTION_ENVELOPE::Describe(std::string& out) {
 void ACTION_ENVELOPE::ParseParameters(const char* text) {
   double v[3];
   if (ScanParameterForms(text, {"fff"}, v, 3) < 0) return;
-  shape = TruncToInt(v[0]);
-  force = TruncToInt(v[1]);
-  randomize = TruncToInt(v[2]);
+  shape = ParamToInt(v[0]);
+  force = ParamToInt(v[1]);
+  randomize = ParamToInt(v[2]);
 }
 
-std::string ACTION_ENVELOPE::FormatParameters() { return FormatInts({shape, force, randomize}); }
+std::string ACTION_ENVELOPE::FormatParameters() { return FormatParamInts({shape, force, randomize}); }

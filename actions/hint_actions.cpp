@@ -62,7 +62,7 @@ void ACTION_REMOVE::ValuesToPage() {
 void ACTION_REMOVE::ParseParameters(const char* text) {
   double v[1];
   if (ScanParameterForms(text, {"x"}, v, 1) < 0) return;
-  flags = static_cast<uint16>(TruncToInt(v[0]));
+  flags = static_cast<uint16>(ParamToInt(v[0]));
 }
 
 std::string ACTION_REMOVE::FormatParameters() {

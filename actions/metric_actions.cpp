@@ -84,12 +84,12 @@ void ACTION_WIDTH::Describe(std::string& out) {
 void ACTION_WIDTH::ParseParameters(const char* text) {
   double v[3];
   if (ScanParameterForms(text, {"ddd", "dd"}, v, 3) < 0) return;
-  width = TruncToInt(v[0]);
-  alignment = TruncToInt(v[1]);
-  moveMask = TruncToInt(v[2]);
+  width = ParamToInt(v[0]);
+  alignment = ParamToInt(v[1]);
+  moveMask = ParamToInt(v[2]);
 }
 
-std::string ACTION_WIDTH::FormatParameters() { return FormatInts({width, alignment, moveMask}); }
+std::string ACTION_WIDTH::FormatParameters() { return FormatParamInts({width, alignment, moveMask}); }
 
 // ---- BEARING ----
 
@@ -142,18 +142,18 @@ void ACTION_BEARING::Describe(std::string& out) {
 void ACTION_BEARING::ParseParameters(const char* text) {
   double v[8];
   if (ScanParameterForms(text, {"ffffdffd", "ffffdff", "ffffd", "ffff"}, v, 8) < 0) return;
-  left = TruncToInt(v[0]);
-  right = TruncToInt(v[1]);
-  leftMode = TruncToInt(v[2]);
-  rightMode = TruncToInt(v[3]);
-  limit = TruncToInt(v[4]);
-  bottom = TruncToInt(v[5]);
-  top = TruncToInt(v[6]);
-  moveMask = TruncToInt(v[7]);
+  left = ParamToInt(v[0]);
+  right = ParamToInt(v[1]);
+  leftMode = ParamToInt(v[2]);
+  rightMode = ParamToInt(v[3]);
+  limit = ParamToInt(v[4]);
+  bottom = ParamToInt(v[5]);
+  top = ParamToInt(v[6]);
+  moveMask = ParamToInt(v[7]);
 }
 
 std::string ACTION_BEARING::FormatParameters() {
-  return FormatInts({left, right, leftMode, rightMode, limit, bottom, top, moveMask});
+  return FormatParamInts({left, right, leftMode, rightMode, limit, bottom, top, moveMask});
 }
 
 // ---- ALIGNWIDTH ----
@@ -223,11 +223,11 @@ void ACTION_AUTOSPACING::Describe(std::string& out) {
 void ACTION_AUTOSPACING::ParseParameters(const char* text) {
   double v[2];
   if (ScanParameterForms(text, {"ff"}, v, 2) < 0) return;
-  whiteSpace = TruncToInt(v[0]);
-  inflation = TruncToInt(v[1]);
+  whiteSpace = ParamToInt(v[0]);
+  inflation = ParamToInt(v[1]);
 }
 
-std::string ACTION_AUTOSPACING::FormatParameters() { return FormatInts({whiteSpace, inflation}); }
+std::string ACTION_AUTOSPACING::FormatParameters() { return FormatParamInts({whiteSpace, inflation}); }
 
 // ---- ADJUST ----
 
@@ -291,14 +291,14 @@ void ACTION_ADJUST::Describe(std::string& out) {
 void ACTION_ADJUST::ParseParameters(const char* text) {
   double v[4];
   if (ScanParameterForms(text, {"xddd"}, v, 4) < 0) return;
-  targets = static_cast<uint16>(TruncToInt(v[0]));
-  amount = TruncToInt(v[1]);
-  percent = TruncToInt(v[2]);
-  moveMask = TruncToInt(v[3]);
+  targets = static_cast<uint16>(ParamToInt(v[0]));
+  amount = ParamToInt(v[1]);
+  percent = ParamToInt(v[2]);
+  moveMask = ParamToInt(v[3]);
 }
 
 std::string ACTION_ADJUST::FormatParameters() {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%.1x", unsigned(targets & 0xFFFF));
-  return std::string(buf) + " " + FormatInts({amount, percent, moveMask});
+  return std::string(buf) + " " + FormatParamInts({amount, percent, moveMask});
 }

@@ -82,9 +82,9 @@ void ACTION_SHIFT::Describe(std::string& out) {
 
 void ACTION_SHIFT::PageToValues() {
   if (!page) return;
-  dx = static_cast<int16>(TruncToInt(PageVar(0)));
-  dy = static_cast<int16>(TruncToInt(PageVar(1)));
-  moveMask = TruncToInt(PageVar(2));
+  dx = static_cast<int16>(ParamToInt(PageVar(0)));
+  dy = static_cast<int16>(ParamToInt(PageVar(1)));
+  moveMask = ParamToInt(PageVar(2));
 }
 
 void ACTION_SHIFT::ValuesToPage() { SetPageVars({double(dx), double(dy), double(moveMask)}); }
@@ -92,12 +92,12 @@ void ACTION_SHIFT::ValuesToPage() { SetPageVars({double(dx), double(dy), double(
 void ACTION_SHIFT::ParseParameters(const char* text) {
   double v[3];
   if (ScanParameterForms(text, {"fff", "ff"}, v, 3) < 0) return;
-  dx = static_cast<int16>(TruncToInt(v[0]));
-  dy = static_cast<int16>(TruncToInt(v[1]));
-  moveMask = TruncToInt(v[2]);
+  dx = static_cast<int16>(ParamToInt(v[0]));
+  dy = static_cast<int16>(ParamToInt(v[1]));
+  moveMask = ParamToInt(v[2]);
 }
 
-std::string ACTION_SHIFT::FormatParameters() { return FormatInts({dx, dy, moveMask}); }
+std::string ACTION_SHIFT::FormatParameters() { return FormatParamInts({dx, dy, moveMask}); }
 
 // ---- MIRROR ----
 
@@ -134,8 +134,8 @@ void ACTION_MIRROR::Describe(std::string& out) {
 
 void ACTION_MIRROR::PageToValues() {
   if (!page) return;
-  horizontal = TruncToInt(PageVar(0));
-  vertical = TruncToInt(PageVar(1));
+  horizontal = ParamToInt(PageVar(0));
+  vertical = ParamToInt(PageVar(1));
 }
 
 void ACTION_MIRROR::ValuesToPage() { SetPageVars({double(horizontal), double(vertical)}); }
@@ -143,11 +143,11 @@ void ACTION_MIRROR::ValuesToPage() { SetPageVars({double(horizontal), double(ver
 void ACTION_MIRROR::ParseParameters(const char* text) {
   double v[2];
   if (ScanParameterForms(text, {"dd"}, v, 2) < 0) return;
-  horizontal = TruncToInt(v[0]);
-  vertical = TruncToInt(v[1]);
+  horizontal = ParamToInt(v[0]);
+  vertical = ParamToInt(v[1]);
 }
 
-std::string ACTION_MIRROR::FormatParameters() { return FormatInts({horizontal, vertical}); }
+std::string ACTION_MIRROR::FormatParameters() { return FormatParamInts({horizontal, vertical}); }
 
 // ---- SCALE ----
 
@@ -168,7 +168,7 @@ int ACTION_SCALE::Apply(GLYPH* glyph, FONT*, int master) {
 
 void ACTION_SCALE::Describe(std::string& out) {
   RefreshFromPage();
-  out = "Scale (" + FormatFixed(kx * 100.0, 2) + ", " + FormatFixed(ky * 100.0, 2) + ") ";
+  out = "Scale (" + FormatParamFixed(kx * 100.0, 2) + ", " + FormatParamFixed(ky * 100.0, 2) + ") ";
   if (scaleHints) out += "H";
   if (scaleMetrics) out += "M";
   out += CentreLetter(centre);
@@ -179,9 +179,9 @@ void ACTION_SCALE::PageToValues() {
   // Page: horizontal %, vertical %, proportional, hints, metrics, centre.
   kx = PageVar(0) * 0.01;
   ky = PageVar(2) != 0.0 ? kx : PageVar(1) * 0.01;
-  scaleHints = TruncToInt(PageVar(3));
-  scaleMetrics = TruncToInt(PageVar(4));
-  centre = TruncToInt(PageVar(5));
+  scaleHints = ParamToInt(PageVar(3));
+  scaleMetrics = ParamToInt(PageVar(4));
+  centre = ParamToInt(PageVar(5));
 }
 
 void ACTION_SCALE::ValuesToPage() {
@@ -194,14 +194,14 @@ void ACTION_SCALE::ParseParameters(const char* text) {
   if (ScanParameterForms(text, {"ffddd", "ffdd", "ffd"}, v, 5) < 0) return;
   kx = v[0];
   ky = v[1];
-  scaleHints = TruncToInt(v[2]);
-  centre = TruncToInt(v[3]);
-  scaleMetrics = TruncToInt(v[4]);
+  scaleHints = ParamToInt(v[2]);
+  centre = ParamToInt(v[3]);
+  scaleMetrics = ParamToInt(v[4]);
 }
 
 std::string ACTION_SCALE::FormatParameters() {
-  return FormatFixed(kx, 2) + " " + FormatFixed(ky, 2) + " " +
-         FormatInts({scaleHints, centre, scaleMetrics});
+  return FormatParamFixed(kx, 2) + " " + FormatParamFixed(ky, 2) + " " +
+         FormatParamInts({scaleHints, centre, scaleMetrics});
 }
 
 // ---- ROTATE ----
@@ -220,7 +220,7 @@ int ACTION_ROTATE::Apply(GLYPH* glyph, FONT*, int master) {
 
 void ACTION_ROTATE::Describe(std::string& out) {
   RefreshFromPage();
-  out = "Rotate (" + FormatFixed(RadiansToDegrees(angle), 2) + kDegreeSign + " ";
+  out = "Rotate (" + FormatParamFixed(RadiansToDegrees(angle), 2) + kDegreeSign + " ";
   out += clockwise ? "CW) " : "CCW) ";
   if (centre == kCentreExact)
     out += "[" + std::to_string(x) + ", " + std::to_string(y) + "]";
@@ -232,10 +232,10 @@ void ACTION_ROTATE::PageToValues() {
   if (!page) return;
   // Page: degrees, radio index (0 clockwise), centre, x, y.
   angle = PageVar(0) * 0.017453292519943295;
-  clockwise = TruncToInt(PageVar(1)) == 0 ? 1 : 0;
-  centre = TruncToInt(PageVar(2));
-  x = static_cast<int16>(TruncToInt(PageVar(3)));
-  y = static_cast<int16>(TruncToInt(PageVar(4)));
+  clockwise = ParamToInt(PageVar(1)) == 0 ? 1 : 0;
+  centre = ParamToInt(PageVar(2));
+  x = static_cast<int16>(ParamToInt(PageVar(3)));
+  y = static_cast<int16>(ParamToInt(PageVar(4)));
 }
 
 void ACTION_ROTATE::ValuesToPage() {
@@ -246,16 +246,16 @@ void ACTION_ROTATE::ParseParameters(const char* text) {
   double v[5];
   if (ScanParameterForms(text, {"fdddd"}, v, 5) < 0) return;
   angle = DegreesToRadians(v[0]);
-  clockwise = TruncToInt(v[1]);
-  centre = TruncToInt(v[2]);
-  x = static_cast<int16>(TruncToInt(v[3]));
-  y = static_cast<int16>(TruncToInt(v[4]));
+  clockwise = ParamToInt(v[1]);
+  centre = ParamToInt(v[2]);
+  x = static_cast<int16>(ParamToInt(v[3]));
+  y = static_cast<int16>(ParamToInt(v[4]));
 }
 
 std::string ACTION_ROTATE::FormatParameters() {
   const bool exact = centre == kCentreExact;
-  return FormatFixed(RadiansToDegrees(angle), 2) + " " +
-         FormatInts({clockwise, centre, exact ? x : 0, exact ? y : 0});
+  return FormatParamFixed(RadiansToDegrees(angle), 2) + " " +
+         FormatParamInts({clockwise, centre, exact ? x : 0, exact ? y : 0});
 }
 
 // ---- SLANT ----
@@ -278,7 +278,7 @@ int ACTION_SLANT::Apply(GLYPH* glyph, FONT*, int master) {
 
 void ACTION_SLANT::Describe(std::string& out) {
   RefreshFromPage();
-  out = "Slant (" + FormatFixed(RadiansToDegrees(angle), 2) + kDegreeSign + " ";
+  out = "Slant (" + FormatParamFixed(RadiansToDegrees(angle), 2) + kDegreeSign + " ";
   out += toLeft ? "L)" : "R)";
   out += CentreLetter(centre);
 }
@@ -286,8 +286,8 @@ void ACTION_SLANT::Describe(std::string& out) {
 void ACTION_SLANT::PageToValues() {
   if (!page) return;
   angle = PageVar(0) * 0.017453292519943295;
-  toLeft = TruncToInt(PageVar(1));
-  centre = TruncToInt(PageVar(2));
+  toLeft = ParamToInt(PageVar(1));
+  centre = ParamToInt(PageVar(2));
 }
 
 void ACTION_SLANT::ValuesToPage() { SetPageVars({RadiansToDegrees(angle), double(toLeft), double(centre)}); }
@@ -296,10 +296,10 @@ void ACTION_SLANT::ParseParameters(const char* text) {
   double v[3];
   if (ScanParameterForms(text, {"fdd", "fd"}, v, 3) < 0) return;
   angle = DegreesToRadians(v[0]);
-  toLeft = TruncToInt(v[1]);
-  centre = TruncToInt(v[2]);
+  toLeft = ParamToInt(v[1]);
+  centre = ParamToInt(v[2]);
 }
 
 std::string ACTION_SLANT::FormatParameters() {
-  return FormatFixed(RadiansToDegrees(angle), 2) + " " + FormatInts({toLeft, centre});
+  return FormatParamFixed(RadiansToDegrees(angle), 2) + " " + FormatParamInts({toLeft, centre});
 }
