@@ -1,0 +1,157 @@
+// REMOVE, AUTOHINT, TT_AUTOHINT, AUTOREPLACE, TOLINKS, TOHINTS and DROP_TTH.
+#include <cstdio>
+
+#include "actions/action_table.h"
+#include "actions/actions.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/glyphhints.h"
+#include "model/guides.h"
+
+// ---- REMOVE ----
+
+ACTION_REMOVE::ACTION_REMOVE(ACTION_OWNER* o) : ACTION_BASE(o) { InitActionInfo(this, kActionRemove); }
+
+int ACTION_REMOVE::Apply(GLYPH* glyph, FONT*, int) {
+  if (!glyph) return 0;
+  if (GLYPHHINTS* h = glyph->hints) {
+    for (int dir = 1; dir <= 2; ++dir) {
+      if (!(flags & (dir == 1 ? kHorizontal : kVertical))) continue;
+      h->Hints(dir)->Clear();
+      if (flags & kLinks) {
+        EXARRAY<HLINK>*& links = dir == 1 ? h->hLinks : h->vLinks;
+        delete links;
+        links = nullptr;
+      }
+      h->ClearReplacement();
+    }
+    glyph->CheckHintsValid();
+  }
+  if (GLYPHGUIDES* g = glyph->guides) {
+    if (flags & kHGuides) g->hGuides->Clear();
+    if (flags & kVGuides) g->vGuides->Clear();
+  }
+  return 1;
+}
+
+void ACTION_REMOVE::Describe(std::string& out) {
+  RefreshFromPage();
+  auto letter = [](bool h, bool v) { return h && v ? "B" : h ? "H" : v ? "V" : "N"; };
+  out = shortName + " [" + letter(flags & kHorizontal, flags & kVertical);
+  if (flags & kLinks) out += "L";
+  out += " ";
+  out += letter(flags & kHGuides, flags & kVGuides);
+  out += "]";
+}
+
+void ACTION_REMOVE::PageToValues() {
+  if (!page) return;
+  // Page: the five boxes in the order of the bits.
+  static const uint16 kBits[] = {kHorizontal, kVertical, kLinks, kHGuides, kVGuides};
+  flags = 0;
+  for (int i = 0; i < 5; ++i)
+    if (PageVar(i) != 0.0) flags |= kBits[i];
+}
+
+void ACTION_REMOVE::ValuesToPage() {
+  SetPageVars({double((flags & kHorizontal) != 0), double((flags & kVertical) != 0),
+               double((flags & kLinks) != 0), double((flags & kHGuides) != 0),
+               double((flags & kVGuides) != 0)});
+}
+
+void ACTION_REMOVE::ParseParameters(const char* text) {
+  double v[1];
+  if (ScanParameterForms(text, {"x"}, v, 1) < 0) return;
+  flags = static_cast<uint16>(ParamToInt(v[0]));
+}
+
+std::string ACTION_REMOVE::FormatParameters() {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%.4X", unsigned(flags));
+  return buf;
+}
+
+// ---- AUTOHINT ----
+
+ACTION_AUTOHINT::ACTION_AUTOHINT(ACTION_OWNER* o) : ACTION_BASE(o) { InitActionInfo(this, kActionAutohint); }
+
+int ACTION_AUTOHINT::Apply(GLYPH* glyph, FONT* font, int master) {
+  if (!glyph || glyph->count < 2) return 0;
+  const int m = master >= 0 ? master : 0;
+  int16 raw[60];
+  for (int i = 0; i < 30; ++i) {
+    raw[2 * i] = 0;
+    raw[2 * i + 1] = 21;
+  }
+  int count = 0;
+  if (font) font->GetAlignmentZones(raw, &count, m);
+  SHINT zones[30];
+  for (int i = 0; i < 30; ++i) zones[i] = SHINT{raw[2 * i], raw[2 * i + 1]};
+  const bool built = !glyph->indexed;
+  if (built) glyph->BuildNodeIndex();
+  glyph->Autohint(m, zones, count, font ? font->glyphs : nullptr, font ? font->info.upm : 1000);
+  glyph->CheckHintsValid();
+  if (built) glyph->DropNodeIndex();
+  return 1;
+}
+
+// ---- TT_AUTOHINT ----
+
+ACTION_TT_AUTOHINT::ACTION_TT_AUTOHINT(ACTION_OWNER* o) : ACTION_BASE(o) {
+  InitActionInfo(this, kActionTTAutohint);
+}
+
+// The visual TrueType autohinter is not part of the interpreter yet: the
+// action answers "not applicable" and leaves the glyph as it is.
+int ACTION_TT_AUTOHINT::Apply(GLYPH* glyph, FONT* font, int) {
+  if (!glyph || !font || glyph->HasData(0x20)) return 0;
+  return 0;
+}
+
+// ---- AUTOREPLACE ----
+
+ACTION_AUTOREPLACE::ACTION_AUTOREPLACE(ACTION_OWNER* o) : ACTION_BASE(o) {
+  InitActionInfo(this, kActionAutoreplace);
+}
+
+int ACTION_AUTOREPLACE::Apply(GLYPH* glyph, FONT*, int) {
+  if (!glyph || !glyph->HasData(0x2 | 0x4 | 0x100 | 0x200)) return 0;
+  const bool built = !glyph->indexed;
+  if (built) glyph->BuildNodeIndex();
+  glyph->AutoReplaceHints();
+  glyph->CheckHintsValid();
+  if (built) glyph->DropNodeIndex();
+  return 1;
+}
+
+// ---- TOLINKS, TOHINTS ----
+
+ACTION_TOLINKS::ACTION_TOLINKS(ACTION_OWNER* o) : ACTION_BASE(o) { InitActionInfo(this, kActionToLinks); }
+
+int ACTION_TOLINKS::Apply(GLYPH* glyph, FONT*, int) {
+  if (glyph && glyph->hints) {
+    glyph->hints->HintsToLinks(glyph, 0, 0, -1);
+    glyph->CheckHintsValid();
+  }
+  return 1;
+}
+
+ACTION_TOHINTS::ACTION_TOHINTS(ACTION_OWNER* o) : ACTION_BASE(o) { InitActionInfo(this, kActionToHints); }
+
+int ACTION_TOHINTS::Apply(GLYPH* glyph, FONT*, int) {
+  if (glyph && glyph->hints) {
+    glyph->hints->LinksToHints(glyph);
+    glyph->CheckHintsValid();
+  }
+  return 1;
+}
+
+// ---- DROP_TTH ----
+
+ACTION_DROP_TTH::ACTION_DROP_TTH(ACTION_OWNER* o) : ACTION_BASE(o) { InitActionInfo(this, kActionDropTTH); }
+
+int ACTION_DROP_TTH::Apply(GLYPH* glyph, FONT*, int) {
+  if (!glyph || !glyph->HasData(0x1000 | 0x2000)) return 0;
+  glyph->DropTrueType();
+  return 1;
+}
