@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "hinting/tth_fixture.h"
+#include "hinting/tthinterp.h"
+
+using namespace tthtest;
+using Rows = std::vector<std::vector<int32>>;
+
+namespace {
+
+// A glyph of n points in a row at x = 100 i.
+GLYPH* Line(int n) {
+  GLYPH* g = fonttest::MakeGlyph("g");
+  for (int i = 0; i < n; ++i)
+    fonttest::AddNode(g, i == 0 ? nMOVE : nLINE, {SPOINT(int16(100 * i), int16(50 * i))});
+  return g;
+}
+
+TEST(TthStore, DeltasNormalised) {
+  struct Case {
+    Rows in, out;
+  } cases[] = {
+      {{{21, 0, 8, 12, 14}, {21, 0, 8, 15, 15}}, {{21, 0, 8, 12, 15}}},
+      {{{21, 0, 8, 12, 14}, {21, 0, -8, 15, 15}}, {{21, 0, -8, 15, 15}, {21, 0, 8, 12, 14}}},
+      {{{21, 0, -3, 12, 12}, {21, 0, -5, 12, 12}}, {{21, 0, -5, 12, 12}}},
+      {{{21, 0, 3, 12, 12}, {21, 0, 5, 12, 12}}, {{21, 0, 5, 12, 12}}},
+      {{{21, 0, -3, 12, 12}, {21, 0, 5, 12, 12}}, {{21, 0, -3, 12, 12}}},
+      {{{22, 1, 0, 12, 12}, {8, 1, 0}}, {{8, 1, 0}}},
+      // A range that overlaps another of the same shift joins it.
+      {{{20, 2, 4, 10, 13}, {20, 2, 4, 12, 16}}, {{20, 2, 4, 10, 16}}},
+      // A gap in the sizes keeps two commands; other points and types stay apart.
+      {{{23, 3, 2, 9, 9}, {23, 3, 2, 11, 11}, {23, 1, 2, 10, 10}},
+       {{23, 1, 2, 10, 10}, {23, 3, 2, 9, 9}, {23, 3, 2, 11, 11}}},
+      // Another kind between them is never passed.
+      {{{21, 5, 1, 9, 9}, {4, 0, 1, -1, -1}, {21, 2, 1, 9, 9}},
+       {{21, 5, 1, 9, 9}, {4, 0, 1, -1, -1}, {21, 2, 1, 9, 9}}},
+      // Sizes split, then merged per size: 12 gets the larger shift.
+      {{{21, 0, 2, 10, 13}, {21, 0, 4, 12, 12}}, {{21, 0, 2, 10, 11}, {21, 0, 2, 13, 13}, {21, 0, 4, 12, 12}}},
+  };
+  for (const Case& c : cases) {
+    TTH_INTERPRETER in;
+    for (const auto& row : c.in) {
+      TTH_COMMAND* cmd = in.NewCommand(row[0]);
+      for (size_t k = 1; k < row.size(); ++k) cmd->p[k - 1] = row[k];
+      in.commands.Append(&cmd, 1);
+    }
+    in.NormalizeDeltas();
+    EXPECT_EQ(Commands(in), c.out) << c.in.size() << " " << c.in[0][2];
+  }
+  // ExpandDeltas: one command per size, ranges beyond sizes bounded.
+  TTH_INTERPRETER in;
+  Add(in, kTthMiddleDeltaH, {1, 3, 10, 12});
+  Add(in, kTthFinalDeltaV, {1, -2, 30, 0x7FFFFFFF});
+  in.ExpandDeltas();
+  ASSERT_GE(in.Count(), 4);
+  EXPECT_EQ(Commands(in)[0], (std::vector<int32>{20, 1, 3, 10, 10}));
+  EXPECT_EQ(Commands(in)[2], (std::vector<int32>{20, 1, 3, 12, 12}));
+  EXPECT_LT(in.Count(), 2000);
+}
+
+TEST(TthStore, StoringAnUnchangedProgramLeavesTheGlyph) {
+  FONT f;
+  std::unique_ptr<GLYPH> g(Line(4));
+  TTH_INTERPRETER in(g.get(), &f);
+  Add(in, kTthAlignV, {0, 0});
+  Add(in, kTthSingleLinkV, {0, 1, -2, -1});
+  Add(in, kTthMiddleDeltaV, {1, 0, 12, 12});  // shift 0: removed on store
+  in.StoreProgram(g.get());
+  ASSERT_NE(g->ttProgram, nullptr);
+  EXPECT_EQ(Commands(in), (Rows{{8, 0, 0}, {4, 0, 1, -2, -1}}));
+  const uint8* block = g->ttProgram;
+  g->ttData = new TTGLYPHDATA();
+  TTGLYPHDATA* data = g->ttData;
+  TTH_INTERPRETER again(g.get(), &f);
+  again.LoadFromGlyph(g.get());
+  again.Execute(12, true);
+  again.StoreProgram(g.get());
+  EXPECT_EQ(g->ttProgram, block);
+  EXPECT_EQ(g->ttData, data);
+  // A change drops the compiled data and replaces the block.
+  Add(again, kTthAlignV, {2, 1});
+  again.StoreProgram(g.get());
+  EXPECT_EQ(g->ttData, nullptr);
+  TTH_BASIC_INTERPRETER reread;
+  reread.LoadFromGlyph(g.get());
+  EXPECT_EQ(reread.Count(), 3);
+  // An empty list stores no block.
+  again.Clear();
+  again.StoreProgram(g.get());
+  EXPECT_EQ(g->ttProgram, nullptr);
+  EXPECT_EQ(g->ttProgramLength, 0);
+}
+
+TEST(TthStore, SortByRankThenDependencies) {
+  FONT f;
+  std::unique_ptr<GLYPH> g(Line(6));
+  struct Case {
+    const char* name;
+    Rows in, out;
+    int loops;
+  } cases[] = {
+      {"rank", {{4, 0, 1, -2, -1}, {1, 0, 0}, {3, 2, 3, -2, -1}, {7, 2, 0}},
+       {{7, 2, 0}, {3, 2, 3, -2, -1}, {1, 0, 0}, {4, 0, 1, -2, -1}}, 0},
+      {"dependency", {{4, 1, 2, -2, -1}, {4, 0, 1, -2, -1}}, {{4, 0, 1, -2, -1}, {4, 1, 2, -2, -1}}, 0},
+      {"final deltas last", {{23, 1, 1, 9, 9}, {22, 1, 1, 9, 9}, {21, 1, 1, 9, 9}, {20, 1, 1, 9, 9}},
+       {{20, 1, 1, 9, 9}, {21, 1, 1, 9, 9}, {22, 1, 1, 9, 9}, {23, 1, 1, 9, 9}}, 0},
+      // Ranked by point and shift, then the row of point 1 emits its two
+      // deltas in the order its sorted insertion gives: the later first.
+      {"middle deltas by point and shift", {{21, 3, 2, 9, 9}, {21, 1, 4, 9, 9}, {21, 1, -1, 9, 9}},
+       {{21, 1, 4, 9, 9}, {21, 1, -1, 9, 9}, {21, 3, 2, 9, 9}}, 0},
+      {"a link's move before its delta", {{20, 1, 1, 9, 9}, {3, 0, 1, -2, -1}},
+       {{3, 0, 1, -2, -1}, {20, 1, 1, 9, 9}}, 0},
+      {"three-link loop", {{4, 0, 1, -2, -1}, {4, 1, 2, -2, -1}, {4, 2, 0, -2, -1}},
+       {{4, 0, 1, -2, -1}, {4, 1, 2, -2, -1}, {4, 2, 0, -2, -1}}, 1},
+      {"loop listed from its middle", {{4, 1, 2, -2, -1}, {4, 2, 0, -2, -1}, {4, 0, 1, -2, -1}},
+       {{4, 0, 1, -2, -1}, {4, 1, 2, -2, -1}, {4, 2, 0, -2, -1}}, 1},
+      {"points outside the list after the sorted ones",
+       {{4, 0, 99, -2, -1}, {4, 1, 2, -2, -1}, {4, 0, 1, -2, -1}, {14, -1, 0, 1, -1}},
+       {{4, 0, 1, -2, -1}, {4, 1, 2, -2, -1}, {4, 0, 99, -2, -1}, {14, -1, 0, 1, -1}}, 0},
+  };
+  for (const Case& c : cases) {
+    TTH_INTERPRETER in(g.get(), &f);
+    for (const auto& row : c.in) {
+      TTH_COMMAND* cmd = in.NewCommand(row[0]);
+      for (size_t k = 1; k < row.size(); ++k) cmd->p[k - 1] = row[k];
+      in.commands.Append(&cmd, 1);
+    }
+    in.SortCommands();
+    EXPECT_EQ(Commands(in), c.out) << c.name;
+    int loops = 0;
+    for (const TTH_PROBLEM& p : in.problems) {
+      EXPECT_EQ(p.message, kTthProblemLoop);
+      EXPECT_EQ(p.direction, 1);
+      EXPECT_GE(p.command, 0);
+      EXPECT_LT(p.command, in.Count());
+      ++loops;
+    }
+    EXPECT_EQ(loops, c.loops) << c.name;
+  }
+  TTH_INTERPRETER empty;
+  empty.SortCommands();
+  EXPECT_EQ(empty.Count(), 0);
+}
+
+TEST(TthStore, TestProgramReportsConflicts) {
+  FONT f;
+  std::unique_ptr<GLYPH> g(Line(5));
+  struct Problem {
+    int32 message, command, direction;
+    bool operator==(const Problem& o) const {
+      return message == o.message && command == o.command && direction == o.direction;
+    }
+  };
+  struct Case {
+    Rows in;
+    std::vector<Problem> out;
+  } cases[] = {
+      {{{8, 0, 0}, {8, 1, 0}, {4, 0, 1, -2, -1}}, {{57645, 1, 0}, {57649, 2, 0}}},
+      {{{4, 0, 1, -2, -1}}, {{57646, 0, 0}}},
+      {{{7, 0, 0}, {3, 0, 1, -2, -1}, {5, 1, 2, -2}}, {{57649, 1, 1}, {57647, 2, 1}}},
+      {{{1, 0, 0}, {2, 0, 0}}, {{57645, 0, 0}, {57645, 1, 0}}},
+      // Directions do not meet: an x align and a y link on the same point.
+      {{{7, 1, 0}, {8, 0, 0}, {4, 0, 1, -2, -1}}, {}},
+      {{{8, 0, 0}, {4, 0, 1, -2, -1}, {14, 2, 0, 1, -1}}, {}},
+  };
+  for (const Case& c : cases) {
+    TTH_INTERPRETER in(g.get(), &f);
+    for (const auto& row : c.in) {
+      TTH_COMMAND* cmd = in.NewCommand(row[0]);
+      for (size_t k = 1; k < row.size(); ++k) cmd->p[k - 1] = row[k];
+      in.commands.Append(&cmd, 1);
+    }
+    EXPECT_EQ(in.TestProgram(), !c.out.empty());
+    std::vector<Problem> got;
+    for (const TTH_PROBLEM& p : in.problems) got.push_back({p.message, p.command, p.direction});
+    EXPECT_TRUE(got == c.out) << c.in.size() << " commands, " << got.size() << " problems";
+  }
+}
+
+TEST(TthStore, SortedProgramSurvivesByteIdentical) {
+  FONT f;
+  SetZones(f, {{-20, 0}, {480, 500}});
+  AddHStem(f, Stem(60));
+  std::unique_ptr<GLYPH> g(Line(6));
+  TTH_INTERPRETER in(g.get(), &f);
+  Add(in, kTthAlignH, {0, 0});
+  Add(in, kTthSingleLinkH, {0, 1, -2, 0});
+  Add(in, kTthInterpolateH, {2, 0, 1, -1});
+  Add(in, kTthAlignBottom, {0, 0});
+  Add(in, kTthSingleLinkV, {0, 3, 0, 1});
+  Add(in, kTthAlignTop, {4, 0});
+  Add(in, kTthMiddleDeltaV, {3, 2, 10, 14});
+  Add(in, kTthFinalDeltaH, {5, -1, 12, 12});
+  in.StoreProgram(g.get());
+  const std::vector<uint8> stored(g->ttProgram, g->ttProgram + g->ttProgramLength);
+  TTH_INTERPRETER again(g.get(), &f);
+  again.LoadFromGlyph(g.get());
+  EXPECT_EQ(Bytes(again), stored);
+  for (int size : {9, 12, 16, 40}) again.Execute(size, true);
+  again.SortCommands();
+  EXPECT_EQ(Bytes(again), stored);
+  const uint8* block = g->ttProgram;
+  again.StoreProgram(g.get());
+  EXPECT_EQ(g->ttProgram, block);
+}
+
+}  // namespace
