@@ -5,6 +5,11 @@
 
 #include "hinting/tth_fixture.h"
 #include "hinting/tthinterp.h"
+#include "formats/native/openstream.h"
+#include "formats/native/savestream.h"
+
+#include <string>
+#include <unistd.h>
 
 using namespace tthtest;
 using Rows = std::vector<std::vector<int32>>;
@@ -205,6 +210,46 @@ TEST(TthStore, SortedProgramSurvivesByteIdentical) {
   const uint8* block = g->ttProgram;
   again.StoreProgram(g.get());
   EXPECT_EQ(g->ttProgram, block);
+}
+
+TEST(TthStore, NativeFileKeepsStoredPrograms) {
+  FONT f;
+  SetZones(f, {{-20, 0}, {480, 500}});
+  AddVStem(f, Stem(80));
+  std::vector<std::vector<uint8>> programs;
+  for (int k = 0; k < 3; ++k) {
+    GLYPH* g = Line(5 + k);
+    g->SetGlyphName(("g" + std::to_string(k)).c_str());
+    TTH_INTERPRETER in(g, &f);
+    Add(in, kTthAlignH, {0, 0});
+    Add(in, kTthSingleLinkH, {0, 1 + k, 0, -1});
+    Add(in, kTthAlignTop, {2, 0});
+    Add(in, kTthInterpolateV, {3, 0, 2, -1});
+    Add(in, kTthFinalDeltaV, {1, 3 - k, 9, 11 + k});
+    if (k == 2) in.Clear();
+    in.StoreProgram(g);
+    programs.push_back(std::vector<uint8>(g->ttProgram, g->ttProgram + g->ttProgramLength));
+    fonttest::Put(f, g);
+  }
+  const std::string path = std::string(KORVANE_BUILD_DIR) + "/tth_native_" + std::to_string(getpid()) + ".qgf";
+  {
+    SAVESTREAM out(path.c_str());
+    ASSERT_EQ(out.WriteFont(&f, nullptr), 1);
+    ASSERT_EQ(out.Close(), 1);
+  }
+  FONT* back = nullptr;
+  {
+    OPENSTREAM in(path.c_str());
+    ASSERT_EQ(in.ReadFont(&back, nullptr, 0), 1);
+  }
+  std::unique_ptr<FONT> owned(back);
+  std::remove(path.c_str());
+  ASSERT_EQ(back->GlyphCount(), 3);
+  for (int k = 0; k < 3; ++k) {
+    const GLYPH* g = back->GetGlyph(k);
+    EXPECT_EQ(std::vector<uint8>(g->ttProgram, g->ttProgram + g->ttProgramLength), programs[size_t(k)]) << k;
+  }
+  EXPECT_TRUE(programs[2].empty());
 }
 
 }  // namespace
