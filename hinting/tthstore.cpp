@@ -12,10 +12,11 @@
 
 namespace {
 
-// Deltas are split into one command per size; a range reaching past this
-// size (only a damaged file or a script can hold one) ends here so that
-// the split stays bounded.
-constexpr int32 kMaxDeltaPpem = 1024;
+// Deltas are split into one command per size. Sizes outside 0..255 (which
+// the hinting never runs at; only a damaged file or a script can hold them)
+// are left out, so that the split stays bounded and normalising twice gives
+// what normalising once gave.
+constexpr int32 kMaxDeltaPpem = 255;
 
 bool IsDelta(int type) { return type >= kTthMiddleDeltaH && type <= kTthFinalDeltaV; }
 
@@ -219,16 +220,20 @@ void TTH_INTERPRETER::ExpandDeltas() {
       delete c;
       continue;
     }
-    const int32 first = c->p[2];
-    const int32 last = std::min(c->p[3], std::max(first, kMaxDeltaPpem));
-    c->p[3] = first;
+    const int32 first = std::max<int32>(c->p[2], 0);
+    const int32 last = std::min<int32>(c->p[3], kMaxDeltaPpem);
+    if (first > last) {
+      delete c;
+      continue;
+    }
+    c->p[2] = c->p[3] = first;
     out.push_back(c);
-    for (int64 ppm = int64(first) + 1; ppm <= last; ++ppm) {
+    for (int32 ppm = first + 1; ppm <= last; ++ppm) {
       TTH_COMMAND* d = NewCommand(c->type);
       if (!d) break;
       d->p[0] = c->p[0];
       d->p[1] = c->p[1];
-      d->p[2] = d->p[3] = int32(ppm);
+      d->p[2] = d->p[3] = ppm;
       out.push_back(d);
     }
   }

@@ -44,6 +44,8 @@ TEST(TthStore, DeltasNormalised) {
        {{21, 5, 1, 9, 9}, {4, 0, 1, -1, -1}, {21, 2, 1, 9, 9}}},
       // Sizes split, then merged per size: 12 gets the larger shift.
       {{{21, 0, 2, 10, 13}, {21, 0, 4, 12, 12}}, {{21, 0, 2, 10, 11}, {21, 0, 2, 13, 13}, {21, 0, 4, 12, 12}}},
+      // Sizes below 0 and above 255 are left out.
+      {{{21, 0, 2, -40, 1}, {21, 0, 2, 250, 900}, {21, 0, 2, -35, -34}}, {{21, 0, 2, 0, 1}, {21, 0, 2, 250, 255}}},
   };
   for (const Case& c : cases) {
     TTH_INTERPRETER in;
@@ -54,16 +56,26 @@ TEST(TthStore, DeltasNormalised) {
     }
     in.NormalizeDeltas();
     EXPECT_EQ(Commands(in), c.out) << c.in.size() << " " << c.in[0][2];
+    in.NormalizeDeltas();
+    EXPECT_EQ(Commands(in), c.out) << "twice";
   }
   // ExpandDeltas: one command per size, ranges beyond sizes bounded.
   TTH_INTERPRETER in;
   Add(in, kTthMiddleDeltaH, {1, 3, 10, 12});
   Add(in, kTthFinalDeltaV, {1, -2, 30, 0x7FFFFFFF});
+  Add(in, kTthFinalDeltaV, {2, 1, -0x7FFFFFFF - 1, 12});
   in.ExpandDeltas();
   ASSERT_GE(in.Count(), 4);
   EXPECT_EQ(Commands(in)[0], (std::vector<int32>{20, 1, 3, 10, 10}));
   EXPECT_EQ(Commands(in)[2], (std::vector<int32>{20, 1, 3, 12, 12}));
-  EXPECT_LT(in.Count(), 2000);
+  // 10..12; 30 up to the largest split size 255; 0..12 (no run has a
+  // negative size); sizes beyond 255 or a range ending before it begins hold
+  // no size at all.
+  Add(in, kTthFinalDeltaV, {3, 1, 300, 400});
+  Add(in, kTthFinalDeltaV, {3, 1, 12, 11});
+  in.ExpandDeltas();
+  EXPECT_EQ(in.Count(), 3 + 226 + 13);
+  EXPECT_EQ(Commands(in).back(), (std::vector<int32>{23, 2, 1, 12, 12}));
 }
 
 TEST(TthStore, StoringAnUnchangedProgramLeavesTheGlyph) {
