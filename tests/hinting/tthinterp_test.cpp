@@ -506,4 +506,50 @@ TEST(TthInterpreter, QueriesOverTheCommands) {
   EXPECT_EQ(box.xmax, -2147483647);
 }
 
+TEST(TthExecute, UntouchedPointsFollowTheirContour) {
+  Bench b(5);
+  const int32 ys[] = {0, 100, 200, 300, 400};
+  for (int i = 0; i < 5; ++i) b.Place(i, 7, ys[i]);
+  b.in.points[0].kind = TTH_POINT::kPhantom;  // one contour of five points
+  b.in.unhintedPoints[0].kind = TTH_POINT::kPhantom;
+  b.in.points[1].y = 128;
+  b.in.points[1].touched = TTH_POINT::kTouchedY;
+  b.in.points[3].y = 256;
+  b.in.points[3].touched = TTH_POINT::kTouchedY;
+  b.in.InterpolateUntouchedY();
+  // Between the touched points: interpolated; behind the last and before the
+  // first: shifted with the nearer one (4 with 3, 0 with 1).
+  const int32 expected[] = {28, 128, 192, 256, 356};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(b.in.points[size_t(i)].y, expected[i]) << i;
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(b.in.points[size_t(i)].x, 7);
+  EXPECT_EQ(b.in.points[2].touched, 0);
+  // A contour without a touched point is left alone; so is the other axis.
+  b.in.InterpolateUntouchedX();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(b.in.points[size_t(i)].x, 7);
+  // Only one touched point: the whole contour moves with it.
+  Bench one(3);
+  for (int i = 0; i < 3; ++i) one.Place(i, 0, 100 * i);
+  one.in.points[1].y = 140;
+  one.in.points[1].touched = TTH_POINT::kTouchedY;
+  one.in.InterpolateUntouchedY();
+  EXPECT_EQ(one.in.points[0].y, 40);
+  EXPECT_EQ(one.in.points[2].y, 240);
+}
+
+TEST(TthInterpreter, FindStemForPointsMeasuresTheNodes) {
+  FONT f;
+  AddVStem(f, Stem(80));
+  AddHStem(f, Stem(30));
+  std::unique_ptr<GLYPH> g(Glyph({{100, 0, nMOVE}, {182, 0}, {182, 31}, {100, 300}}));
+  TTH_INTERPRETER in(g.get(), &f);
+  EXPECT_EQ(in.FindStemForPoints(true, 0, 1), 0);
+  EXPECT_EQ(in.FindStemForPoints(false, 1, 2), 0);
+  EXPECT_EQ(in.FindStemForPoints(false, 0, 3), -1);
+  // The phantom points are no nodes: measured from the points at the size.
+  in.Prepare(10);
+  EXPECT_EQ(in.FindStemForPoints(true, 4, 0), 0);   // 100 units from the left phantom point
+  EXPECT_EQ(in.FindStemForPoints(true, 5, 0), -1);  // 400 units to the advance point
+  EXPECT_EQ(in.FindStemForPoints(true, 5, 99), -1);
+}
+
 }  // namespace
