@@ -124,11 +124,14 @@ class CTTHInstructionSorter : public CTTInstructionSorter {
       : CTTInstructionSorter(rows), order_(order), start_(start) {}
 
   void OnEmit(const INSTRUCTION& in) override { (*order_)[size_t(start_ + emitted_++)] = in.command; }
-  void OnCycle(int row) override { loops.push_back(firstCommand[size_t(row)]); }
+  // The loop is reported on the command of the row's first instruction.
+  void OnCycle(int row) override {
+    const CInstructionList& list = Row(row);
+    if (list.count > 0) loops.push_back(Instructions().items[list.items[0]].command);
+  }
 
   int Emitted() const { return emitted_; }
   std::vector<int> loops;
-  std::vector<int> firstCommand;  // per row: the command of its first instruction
 
  private:
   std::vector<int>* order_;
@@ -167,7 +170,6 @@ void TTH_INTERPRETER::SortCommands() {
     }
     if (s < 0) return;
     CTTHInstructionSorter sorter(rows, &order, s);
-    sorter.firstCommand.assign(size_t(rows), -1);
     std::vector<int> outside;  // commands with a point outside the point list
     try {
       for (int j = s; j < e; ++j) {
@@ -178,8 +180,6 @@ void TTH_INTERPRETER::SortCommands() {
           outside.push_back(j);
           continue;
         }
-        const int row = t == link ? c->p[1] : c->p[0];
-        if (sorter.firstCommand[size_t(row)] < 0) sorter.firstCommand[size_t(row)] = j;
         if (t == link)
           sorter.AddMove(j, c->p[1], c->p[0]);
         else if (t == interpolation)

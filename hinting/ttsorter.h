@@ -47,6 +47,7 @@ class CTTInstructionSorter {
   void Run();
 
   int RowCount() const { return rowCount_; }
+  const CInstructionList& Row(int r) const { return rows_[r]; }
   const ARRAY<INSTRUCTION>& Instructions() const { return instructions_; }
 
  private:

@@ -156,6 +156,8 @@ TEST(TthStore, SortByRankThenDependencies) {
       ++loops;
     }
     EXPECT_EQ(loops, c.loops) << c.name;
+    // Reported on the link into point 0, where the walk met the loop.
+    if (c.loops) EXPECT_EQ(in.At(in.problems[0].command)->p[1], 0) << c.name;
   }
   TTH_INTERPRETER empty;
   empty.SortCommands();
