@@ -164,6 +164,19 @@ TEST(TthStore, SortByRankThenDependencies) {
   EXPECT_EQ(empty.Count(), 0);
 }
 
+TEST(TthStore, LongChainOfLinksSorts) {
+  FONT f;
+  const int n = 20000;
+  std::unique_ptr<GLYPH> g(Line(n + 1));
+  TTH_INTERPRETER in(g.get(), &f);
+  // Listed backwards: link i positions point i + 1 from point i.
+  for (int i = n - 1; i >= 0; --i) Add(in, kTthSingleLinkV, {i, i + 1, -2, -1});
+  in.SortCommands();
+  ASSERT_EQ(in.Count(), n);
+  for (int i = 0; i < n; ++i) ASSERT_EQ(in.At(i)->p[0], i);
+  EXPECT_TRUE(in.problems.empty());
+}
+
 TEST(TthStore, TestProgramReportsConflicts) {
   FONT f;
   std::unique_ptr<GLYPH> g(Line(5));
