@@ -27,6 +27,11 @@ void RoundAxis(TTH_POINT& p, bool x, int kind) {
     p.RoundY(kind);
 }
 
+// The unhinted distance from p0 to p1 in the axis.
+int32 Distance(const TTH_INTERPRETER* in, const TTH_COMMAND* c, bool x) {
+  return tth::Clamp32(int64(Axis(*in->Unhinted(c->p[1]), x)) - Axis(*in->Unhinted(c->p[0]), x));
+}
+
 // Zone alignment: a zone 0 pixels high holds the point at its position
 // (overshoot suppression), a higher one only rounds it.
 void AlignToZone(TTH_INTERPRETER* in, const TTH_COMMAND* c, SHINT zone) {
@@ -48,10 +53,10 @@ void ExecuteAlign(TTH_INTERPRETER* in, const TTH_COMMAND* c, bool x) {
 
 void ExecuteSingleLink(TTH_INTERPRETER* in, const TTH_COMMAND* c, bool x) {
   if (!in->HasPoints(c, 2)) return;
-  const int32 d = Axis(*in->Unhinted(c->p[1]), x) - Axis(*in->Unhinted(c->p[0]), x);
+  const int32 d = Distance(in, c, x);
   const int32 from = Axis(*in->Point(c->p[0]), x);
   TTH_POINT& to = *in->Point(c->p[1]);
-  SetAxis(to, x, int32(int64(from) + in->StemDistance(d, c->p[2], !x)));
+  SetAxis(to, x, tth::Clamp32(int64(from) + in->StemDistance(d, c->p[2], !x)));
   RoundAxis(to, x, c->p[3]);
   Touch(to, x);
 }
@@ -63,19 +68,19 @@ void ExecuteDoubleLink(TTH_INTERPRETER* in, const TTH_COMMAND* c, bool x) {
   const int32 a0 = Axis(a, x), b0 = Axis(b, x);
   SetAxis(a, x, tth::RoundByKind(a0, tth::kRoundGrid));
   SetAxis(b, x, tth::RoundByKind(b0, tth::kRoundGrid));
-  const int32 d = Axis(*in->Unhinted(c->p[1]), x) - Axis(*in->Unhinted(c->p[0]), x);
+  const int32 d = Distance(in, c, x);
   int32 D = in->StemDistance(d, c->p[2], !x);
   if (c->p[2] < 0) {
-    int32 m = (std::abs(D) + 32) / 64;
+    int64 m = (std::llabs(int64(D)) + 32) / 64;
     if (m < 1) m = 1;
-    D = d < 0 ? -m * 64 : m * 64;
+    D = tth::Clamp32(d < 0 ? -m * 64 : m * 64);
   }
   const int64 mA = std::llabs(int64(Axis(a, x)) - a0);
   const int64 mB = std::llabs(int64(Axis(b, x)) - b0);
   if (mA < mB || (mA == mB && a0 < b0))
-    SetAxis(b, x, Axis(a, x) + D);
+    SetAxis(b, x, tth::Clamp32(int64(Axis(a, x)) + D));
   else
-    SetAxis(a, x, Axis(b, x) - D);
+    SetAxis(a, x, tth::Clamp32(int64(Axis(b, x)) - D));
   Touch(a, x);
   Touch(b, x);
 }
@@ -93,13 +98,13 @@ void ExecuteInterpolate(TTH_INTERPRETER* in, const TTH_COMMAND* c, bool x) {
 void ExecuteDelta(TTH_INTERPRETER* in, const TTH_COMMAND* c, bool x, bool touch) {
   TTH_POINT* p = in->Point(c->p[0]);
   if (!p || in->ppem < c->p[2] || in->ppem > c->p[3]) return;
-  SetAxis(*p, x, int32(int64(Axis(*p, x)) + int64(c->p[1]) * 8));
+  SetAxis(*p, x, tth::Clamp32(int64(Axis(*p, x)) + int64(c->p[1]) * 8));
   if (touch) Touch(*p, x);
 }
 
 void MatchStem(TTH_INTERPRETER* in, TTH_COMMAND* c, bool x) {
   if (c->p[2] < 0 || !in->HasPoints(c, 2)) return;
-  const int32 d = Axis(*in->Unhinted(c->p[1]), x) - Axis(*in->Unhinted(c->p[0]), x);
+  const int32 d = Distance(in, c, x);
   const double f = in->ppem > 0 ? double(in->upm) / in->ppem : 1.0;
   const int64 units = std::llabs(int64(tth::RoundHalfUp(f * d)));
   // Horizontal links measure vertical stems and vertical links horizontal ones.
@@ -114,7 +119,7 @@ void PrepareSingleLink(TTH_INTERPRETER* in, TTH_BASIC_COMMAND* c, bool x) {
   else
     c->MatchStemY(in);
   if (c->p[2] != -2 || !in->HasPoints(c, 2)) return;
-  const int32 d = Axis(*in->Unhinted(c->p[1]), x) - Axis(*in->Unhinted(c->p[0]), x);
+  const int32 d = Distance(in, c, x);
   if (std::abs(d) <= 2) c->p[2] = -1;
 }
 
@@ -494,7 +499,7 @@ int TTH_INTERPRETER::FindStemForPoints(bool vertical, int a, int b) const {
   const TTH_POINT* pb = Unhinted(b);
   if (!pa || !pb) return -1;
   const double f = ppem > 0 ? double(upm) / ppem : 1.0;
-  return FindStem(vertical, (pa->x - pb->x) / 64.0 * f, (pa->y - pb->y) / 64.0 * f);
+  return FindStem(vertical, (double(pa->x) - pb->x) / 64.0 * f, (double(pa->y) - pb->y) / 64.0 * f);
 }
 
 bool TTH_INTERPRETER::UsesPhantomPoints() const {

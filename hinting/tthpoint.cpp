@@ -77,16 +77,18 @@ void TTH_POINT::RoundY(int roundKind) {
 }
 
 int32 TTH_POINT::Interpolate(int32 c, int32 a, int32 v, int32 b, int32 e) {
-  if (b == e) return c < b ? c + (a - b) : c + (v - e);
-  return tth::RoundHalfUp(a + double(c - b) * double(v - a) / double(e - b));
+  // Worked in 64 bits: hinted coordinates of a damaged program can lie
+  // anywhere in the 32-bit range.
+  if (b == e) return tth::Clamp32(c < b ? int64(c) + (int64(a) - b) : int64(c) + (int64(v) - e));
+  return tth::RoundHalfUp(a + double(int64(c) - b) * double(int64(v) - a) / double(int64(e) - b));
 }
 
 int32 TTH_POINT::ShiftInterpolate(int32 c, int32 a, int32 v, int32 b, int32 e) {
   if (b != e) {
     const bool beyondB = b < e ? c < b : c > b;
     const bool beyondE = b < e ? c > e : c < e;
-    if (beyondB) return c + (a - b);
-    if (beyondE) return c + (v - e);
+    if (beyondB) return tth::Clamp32(int64(c) + (int64(a) - b));
+    if (beyondE) return tth::Clamp32(int64(c) + (int64(v) - e));
   }
   return Interpolate(c, a, v, b, e);
 }

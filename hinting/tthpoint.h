@@ -10,6 +10,11 @@
 
 namespace tth {
 
+// v limited to the 32-bit range.
+inline int32 Clamp32(int64 v) {
+  return v > 2147483647 ? 2147483647 : v < -2147483647 - 1 ? int32(-2147483647 - 1) : int32(v);
+}
+
 // ceil(v - 0.5): halves go down (0.5 -> 0, -0.5 -> -1, 1.5 -> 1).
 int32 RoundHalfUp(double v);
 

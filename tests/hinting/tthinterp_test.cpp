@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hinting/tth_fixture.h"
+#include "model/image.h"
 #include "model/options.h"
 
 using namespace tthtest;
@@ -550,6 +551,31 @@ TEST(TthInterpreter, FindStemForPointsMeasuresTheNodes) {
   EXPECT_EQ(in.FindStemForPoints(true, 4, 0), 0);   // 100 units from the left phantom point
   EXPECT_EQ(in.FindStemForPoints(true, 5, 0), -1);  // 400 units to the advance point
   EXPECT_EQ(in.FindStemForPoints(true, 5, 99), -1);
+}
+
+TEST(TthExecute, ExtremeCoordinatesStayInRange) {
+  // Deltas of a damaged program push points to the ends of the range; the
+  // commands after them work in 64 bits and clamp.
+  FONT f;
+  std::unique_ptr<GLYPH> g(Glyph({{0, 0, nMOVE}, {100, 100}, {200, 200}, {300, 300}}));
+  TTH_INTERPRETER in(g.get(), &f);
+  const int32 big = 0x7FFFFFFF;
+  Add(in, kTthMiddleDeltaV, {0, big, 0, big});
+  Add(in, kTthMiddleDeltaV, {0, big, 0, big});
+  Add(in, kTthMiddleDeltaV, {3, -big, 0, big});
+  Add(in, kTthMiddleDeltaV, {3, -big, 0, big});
+  Add(in, kTthSingleLinkV, {0, 1, -2, 0});
+  Add(in, kTthDoubleLinkV, {3, 2, -2});
+  Add(in, kTthInterpolateV, {2, 0, 3, 0});
+  Add(in, kTthFinalDeltaV, {1, big, 0, big});
+  in.Execute(12, false);
+  EXPECT_EQ(in.points[0].y, big);
+  EXPECT_EQ(in.points[1].y, big);
+  IMAGE image;
+  IRECT box;
+  int metrics[2];
+  in.RenderHinted(&image, &box, metrics);  // far too large: no image
+  EXPECT_EQ(image.width, 0);
 }
 
 }  // namespace

@@ -157,7 +157,9 @@ TEST(TthStore, SortByRankThenDependencies) {
     }
     EXPECT_EQ(loops, c.loops) << c.name;
     // Reported on the link into point 0, where the walk met the loop.
-    if (c.loops) EXPECT_EQ(in.At(in.problems[0].command)->p[1], 0) << c.name;
+    if (c.loops) {
+      EXPECT_EQ(in.At(in.problems[0].command)->p[1], 0) << c.name;
+    }
   }
   TTH_INTERPRETER empty;
   empty.SortCommands();
