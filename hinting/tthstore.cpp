@@ -1,0 +1,300 @@
+// Checking, ordering and storing a hinting program.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "hinting/tthinterp.h"
+#include "hinting/ttsorter.h"
+#include "model/glyph.h"
+
+namespace {
+
+// Deltas are split into one command per size. Sizes outside 0..255 (which
+// the hinting never runs at; only a damaged file or a script can hold them)
+// are left out, so that the split stays bounded and normalising twice gives
+// what normalising once gave.
+constexpr int32 kMaxDeltaPpem = 255;
+
+bool IsDelta(int type) { return type >= kTthMiddleDeltaH && type <= kTthFinalDeltaV; }
+
+// Execution rank of a kind; kinds outside the list come first.
+int Rank(int type) {
+  static const int order[] = {kTthAlignH,      kTthDoubleLinkH,  kTthMiddleDeltaH, kTthSingleLinkH,
+                              kTthInterpolateH, kTthAlignV,      kTthAlignTop,     kTthAlignBottom,
+                              kTthDoubleLinkV,  kTthMiddleDeltaV, kTthSingleLinkV, kTthInterpolateV,
+                              kTthFinalDeltaH,  kTthFinalDeltaV};
+  for (int i = 0; i < int(sizeof order / sizeof order[0]); ++i)
+    if (order[i] == type) return i;
+  return -1;
+}
+
+// Stable sort of deltas of the same type by point, shift and first ppm; a
+// command of another kind or type is never passed, so each run of
+// same-type deltas is sorted on its own.
+void SortDeltas(std::vector<TTH_COMMAND*>& list) {
+  auto less = [](const TTH_COMMAND* a, const TTH_COMMAND* b) {
+    if (a->p[0] != b->p[0]) return a->p[0] < b->p[0];
+    if (a->p[1] != b->p[1]) return a->p[1] < b->p[1];
+    return a->p[2] < b->p[2];
+  };
+  size_t i = 0;
+  while (i < list.size()) {
+    size_t j = i + 1;
+    if (IsDelta(list[i]->type))
+      while (j < list.size() && list[j]->type == list[i]->type) ++j;
+    std::stable_sort(list.begin() + long(i), list.begin() + long(j), less);
+    i = j;
+  }
+}
+
+// The new list of a delta pass, with an index of its deltas by type and
+// point so that the first matching delta is found without a scan.
+class DeltaList {
+ public:
+  std::vector<TTH_COMMAND*> list;
+
+  TTH_COMMAND* Find(int type, int point, int shift, int first, int last, int slack) const {
+    auto it = index_.find({type, point});
+    if (it == index_.end()) return nullptr;
+    for (size_t k : it->second) {
+      TTH_COMMAND* c = list[k];
+      if (shift != 0 && c->p[1] != shift) continue;
+      const int64 lo = int64(c->p[2]) - slack, hi = int64(c->p[3]) + slack;
+      if (lo <= first && first <= hi && lo <= last && last <= hi) return c;
+    }
+    return nullptr;
+  }
+  void Append(TTH_COMMAND* c) {
+    if (IsDelta(c->type)) index_[{c->type, c->p[0]}].push_back(list.size());
+    list.push_back(c);
+  }
+
+ private:
+  std::map<std::pair<int, int>, std::vector<size_t>> index_;
+};
+
+std::vector<TTH_COMMAND*> Take(EXARRAY<TTH_COMMAND*>& commands) {
+  std::vector<TTH_COMMAND*> out(commands.items, commands.items + commands.count);
+  commands.Clear();
+  return out;
+}
+
+void Put(EXARRAY<TTH_COMMAND*>& commands, const std::vector<TTH_COMMAND*>& list) {
+  commands.Clear();
+  if (!list.empty()) commands.Append(list.data(), int32(list.size()));
+}
+
+}  // namespace
+
+bool TTH_INTERPRETER::TestProgram() {
+  const size_t before = problems.size();
+  for (int i = 0; i < commands.count; ++i) {
+    const TTH_COMMAND* c = commands.items[i];
+    const bool h = c->type == kTthSingleLinkH || c->type == kTthDoubleLinkH || c->type == kTthAlignH;
+    auto positioned = [&](int point) { return FindCommandMovingPoint(h, i, point) >= 0; };
+    auto report = [&](int32 message) { problems.push_back(TTH_PROBLEM{message, i, h ? 1 : 0}); };
+    switch (c->type) {
+      case kTthSingleLinkH: case kTthSingleLinkV:
+        if (!positioned(c->p[0])) report(kTthProblemLinkBase);
+        if (positioned(c->p[1])) report(kTthProblemLinkDestination);
+        break;
+      case kTthDoubleLinkH: case kTthDoubleLinkV:
+        if (positioned(c->p[0]) || positioned(c->p[1])) report(kTthProblemDoubleLink);
+        break;
+      case kTthAlignTop: case kTthAlignBottom: case kTthAlignH: case kTthAlignV:
+        if (positioned(c->p[0])) report(kTthProblemAligned);
+        break;
+      default:
+        break;
+    }
+  }
+  (void)before;
+  return !problems.empty();
+}
+
+namespace {
+
+// Collects one direction's emitted order and its loops.
+class CTTHInstructionSorter : public CTTInstructionSorter {
+ public:
+  CTTHInstructionSorter(int rows, std::vector<int>* order, int start)
+      : CTTInstructionSorter(rows), order_(order), start_(start) {}
+
+  void OnEmit(const INSTRUCTION& in) override { (*order_)[size_t(start_ + emitted_++)] = in.command; }
+  // The loop is reported on the command of the row's first instruction.
+  void OnCycle(int row) override {
+    const CInstructionList& list = Row(row);
+    if (list.count > 0) loops.push_back(Instructions().items[list.items[0]].command);
+  }
+
+  int Emitted() const { return emitted_; }
+  std::vector<int> loops;
+
+ private:
+  std::vector<int>* order_;
+  int start_;
+  int emitted_ = 0;
+};
+
+}  // namespace
+
+void TTH_INTERPRETER::SortCommands() {
+  if (commands.count == 0) return;
+  std::vector<TTH_COMMAND*> list = Take(commands);
+  for (size_t j = 0; j < list.size(); ++j) list[j]->p[5] = int32(j);
+  std::stable_sort(list.begin(), list.end(), [](const TTH_COMMAND* a, const TTH_COMMAND* b) {
+    const int ra = Rank(a->type), rb = Rank(b->type);
+    if (ra != rb) return ra < rb;
+    if (a->type == b->type && (a->type == kTthMiddleDeltaH || a->type == kTthMiddleDeltaV)) {
+      if (a->p[0] != b->p[0]) return a->p[0] < b->p[0];
+      return a->p[1] < b->p[1];
+    }
+    return false;
+  });
+
+  const int rows = int(unhintedPoints.size());
+  auto pass = [&](int link, int interpolation, int delta) {
+    const int n = int(list.size());
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int j = 0; j < n; ++j) order[size_t(j)] = j;
+    int s = -1, e = -1;
+    for (int j = 0; j < n; ++j) {
+      const int t = list[size_t(j)]->type;
+      if (t == link || t == interpolation || t == delta) {
+        if (s < 0) s = j;
+        e = j + 1;
+      }
+    }
+    if (s < 0) return;
+    CTTHInstructionSorter sorter(rows, &order, s);
+    std::vector<int> outside;  // commands with a point outside the point list
+    try {
+      for (int j = s; j < e; ++j) {
+        TTH_COMMAND* c = list[size_t(j)];
+        const int t = c->type;
+        const int used = t == link ? 2 : t == interpolation ? 3 : 1;
+        if (!HasPoints(c, used)) {
+          outside.push_back(j);
+          continue;
+        }
+        if (t == link)
+          sorter.AddMove(j, c->p[1], c->p[0]);
+        else if (t == interpolation)
+          sorter.AddInterpolation(j, c->p[0], c->p[1], c->p[2]);
+        else
+          sorter.AddDelta(j, c->p[0]);
+      }
+      sorter.Run();
+    } catch (int) {
+      return;  // out of memory: this direction keeps its order
+    }
+    int at = s + sorter.Emitted();
+    for (int j : outside) order[size_t(at++)] = j;
+    std::vector<TTH_COMMAND*> sorted(static_cast<size_t>(n));
+    std::vector<int> position(static_cast<size_t>(n));
+    for (int j = 0; j < n; ++j) {
+      sorted[size_t(j)] = list[size_t(order[size_t(j)])];
+      position[size_t(order[size_t(j)])] = j;
+    }
+    list.swap(sorted);
+    for (int c : sorter.loops) problems.push_back(TTH_PROBLEM{kTthProblemLoop, position[size_t(c)], 1});
+  };
+  pass(kTthSingleLinkH, kTthInterpolateH, kTthMiddleDeltaH);
+  pass(kTthSingleLinkV, kTthInterpolateV, kTthMiddleDeltaV);
+  Put(commands, list);
+}
+
+void TTH_INTERPRETER::ExpandDeltas() {
+  std::vector<TTH_COMMAND*> list = Take(commands);
+  std::vector<TTH_COMMAND*> out;
+  out.reserve(list.size());
+  for (TTH_COMMAND* c : list) {
+    if (!IsDelta(c->type)) {
+      out.push_back(c);
+      continue;
+    }
+    if (c->p[1] == 0) {
+      delete c;
+      continue;
+    }
+    const int32 first = std::max<int32>(c->p[2], 0);
+    const int32 last = std::min<int32>(c->p[3], kMaxDeltaPpem);
+    if (first > last) {
+      delete c;
+      continue;
+    }
+    c->p[2] = c->p[3] = first;
+    out.push_back(c);
+    for (int32 ppm = first + 1; ppm <= last; ++ppm) {
+      TTH_COMMAND* d = NewCommand(c->type);
+      if (!d) break;
+      d->p[0] = c->p[0];
+      d->p[1] = c->p[1];
+      d->p[2] = d->p[3] = ppm;
+      out.push_back(d);
+    }
+  }
+  SortDeltas(out);
+  Put(commands, out);
+}
+
+void TTH_INTERPRETER::NormalizeDeltas() {
+  ExpandDeltas();
+  // Merge: deltas at the same size become one, the shift of the first
+  // deciding the direction.
+  {
+    std::vector<TTH_COMMAND*> list = Take(commands);
+    DeltaList merged;
+    for (TTH_COMMAND* c : list) {
+      TTH_COMMAND* d = IsDelta(c->type) ? merged.Find(c->type, c->p[0], 0, c->p[2], c->p[3], 0) : nullptr;
+      if (!d) {
+        merged.Append(c);
+        continue;
+      }
+      d->p[1] = d->p[1] <= 0 ? std::min(d->p[1], c->p[1]) : std::max(d->p[1], c->p[1]);
+      delete c;
+    }
+    SortDeltas(merged.list);
+    Put(commands, merged.list);
+  }
+  // Join: consecutive sizes with the same shift become one range.
+  std::vector<TTH_COMMAND*> list = Take(commands);
+  DeltaList joined;
+  for (TTH_COMMAND* c : list) {
+    if (!IsDelta(c->type)) {
+      joined.Append(c);
+      continue;
+    }
+    if (c->p[1] == 0) {
+      delete c;
+      continue;
+    }
+    TTH_COMMAND* d = joined.Find(c->type, c->p[0], c->p[1], c->p[2], c->p[3], 1);
+    if (!d) {
+      joined.Append(c);
+      continue;
+    }
+    d->p[2] = std::min(d->p[2], c->p[2]);
+    d->p[3] = std::max(d->p[3], c->p[3]);
+    delete c;
+  }
+  Put(commands, joined.list);
+}
+
+void TTH_INTERPRETER::StoreProgram(GLYPH* g) {
+  if (!g) return;
+  NormalizeDeltas();
+  SortCommands();
+  int32 length = 0;
+  uint8* block = SaveProgram(&length);
+  const bool same = length == g->ttProgramLength &&
+                    (length == 0 || (g->ttProgram && std::memcmp(block, g->ttProgram, size_t(length)) == 0));
+  if (!same) {
+    g->DropTrueType();
+    g->SetTTProgram(block, length);
+  }
+  std::free(block);
+}
