@@ -55,12 +55,16 @@ void TTH_EMPTY_COMMAND::InsertPoints(int first, int n) {
     if (p[i] >= first) p[i] += n;
 }
 
-void TTH_EMPTY_COMMAND::RemapStem(const int32* hmap, const int32* vmap) {
+void TTH_EMPTY_COMMAND::RemapStem(const int32* hmap, int32 hcount, const int32* vmap,
+                                  int32 vcount) {
   if (stemParameter < 0 || stemParameter >= kMaxParameters) return;
   int32& stem = p[stemParameter];
   if (stem < 0) return;
-  const int32* map = (type == 4 || type == 6) ? hmap : vmap;
-  int32 v = map ? map[stem] : -1;
+  const bool horizontal = type == 4 || type == 6;
+  const int32* map = horizontal ? hmap : vmap;
+  const int32 count = horizontal ? hcount : vcount;
+  // A stem number from a damaged file or a script may lie past the map.
+  int32 v = map && stem < count ? map[stem] : -1;
   stem = v == -1 ? -2 : v;
 }
 

@@ -76,7 +76,10 @@ class TTH_EMPTY_COMMAND : public TTH_COMMAND {
   // points from first + n on move down by n.
   int RemovePoints(int first, int n);
   void InsertPoints(int first, int n);
-  void RemapStem(const int32* hmap, const int32* vmap);
+  // The stem parameter through the horizontal (types 4 and 6) or vertical
+  // map of hcount or vcount entries; a stem without an entry, or mapped to
+  // -1, becomes -2 (no stem).
+  void RemapStem(const int32* hmap, int32 hcount, const int32* vmap, int32 vcount);
 
   // The parameter counts of a generic command of this type; false for a
   // type that has none.

@@ -122,17 +122,24 @@ TEST(TthCommand, PointRenumbering) {
   // Stems: types 4 and 6 use the horizontal map, 3 and 5 the vertical one.
   int32 hmap[] = {1, -1}, vmap[] = {0, 0, 7};
   auto* v = Add(list, 4, {0, 1, 1, 0});
-  v->RemapStem(hmap, vmap);
+  v->RemapStem(hmap, 2, vmap, 3);
   EXPECT_EQ(v->p[2], -2);
   auto* h = Add(list, 5, {0, 1, 2});
-  h->RemapStem(hmap, vmap);
+  h->RemapStem(hmap, 2, vmap, 3);
   EXPECT_EQ(h->p[2], 7);
   auto* none = Add(list, 5, {0, 1, 2});
-  none->RemapStem(hmap, nullptr);
+  none->RemapStem(hmap, 2, nullptr, 0);
   EXPECT_EQ(none->p[2], -2);
   auto* neg = Add(list, 5, {0, 1, -1});
-  neg->RemapStem(hmap, vmap);
+  neg->RemapStem(hmap, 2, vmap, 3);
   EXPECT_EQ(neg->p[2], -1);
+  // A stem past its map (a damaged number) has no counterpart.
+  auto* far = Add(list, 5, {0, 1, 0x7FFFFFFF});
+  far->RemapStem(hmap, 2, vmap, 3);
+  EXPECT_EQ(far->p[2], -2);
+  auto* past = Add(list, 4, {0, 1, 2, 0});
+  past->RemapStem(hmap, 2, vmap, 3);
+  EXPECT_EQ(past->p[2], -2);
 }
 
 }  // namespace
