@@ -19,6 +19,9 @@
 #include "app/progress.h"
 #include "app/splash.h"
 #include "app/storagemanager.h"
+#include "actions/action.h"
+#include "actions/actions.h"
+#include "actions/program.h"
 #include "formats/native/fileops/fontfile.h"
 #include "formats/native/fileops/fontlist.h"
 #include "formats/native/templatepictures.h"
@@ -36,6 +39,7 @@
 #include "render/grayraster.h"
 #include "render/qt/bitmaps.h"
 #include "render/qt/gdi.h"
+#include "render/qt/glyphpainter.h"
 #include "render/qt/paint_resources.h"
 
 namespace {
@@ -90,6 +94,20 @@ bool IsRememberedFlag(int sub) {
     default:
       return false;
   }
+}
+
+
+// Autospacing's ink measure: both sidebearings start at `start`, the density
+// is the painter's factor, and every change is taken (no threshold).
+int MeasureAutospacing(GLYPH* glyph, int start, double density, int master,
+                       const EXARRAY<GLYPH*>* glyphs) {
+  GLYPH_PAINTER painter;
+  painter.SetGlyph(glyph);
+  GLYPH_PAINTER::SIDEBEARINGPARAMS params;
+  params.left = params.right = start;
+  params.threshold = 0.0;
+  params.factor = density;
+  return painter.AutoSidebearings(params, master, glyphs);
 }
 
 }  // namespace
@@ -152,6 +170,9 @@ FMAIN::FMAIN() {
   // 15. Encodings, code pages and Unicode ranges; the template pictures.
   LoadEncodingTables();
   LoadTemplatePictures();
+  // The glyph actions, with the glyph painter's ink measure for Autospacing.
+  SetAutospacingMeasure(MeasureAutospacing);
+  BuildActionList();
   // 16. The saved options.
   g_options->Load(profile);
   // 17. The shape-primitive plug-ins of the program folder.
@@ -220,6 +241,10 @@ FMAIN::~FMAIN() {
   if (OutputBar() == output_) SetOutputBar(nullptr);
   RemoveFileCallbacks();
   mainCommands_.reset();
+  // The glyph actions and the loaded transformation program.
+  FreeProgram();
+  FreeActionList();
+  SetAutospacingMeasure(nullptr);
   // 4. Tables and paint resources.
   ENCODINGLIST::Clear();
   FreeCodepages();

@@ -20,6 +20,7 @@
 
 #include <functional>
 
+#include "actions/action.h"
 #include "app/application.h"
 #include "app/docwindows.h"
 #include "app/fmain.h"
@@ -34,6 +35,7 @@
 #include "model/exportsettings.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/glyphparts_fixture.h"
 #include "model/options.h"
 #include "platform/profile.h"
 #include "platform/qt/commands.h"
@@ -140,6 +142,44 @@ TEST_F(MainWindowTest, FirstStartWithTheAlternativeLayout) {
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(frame->layoutChoice, 2);
   EXPECT_EQ(frame->ToolBarById(35010)->actions().size(), 13);
+}
+
+// The glyph actions live as long as the frame, and Autospacing measures the
+// glyph's ink through the frame's glyph painter.
+TEST_F(MainWindowTest, GlyphActionsLiveWithTheFrame) {
+  auto box = [](GLYPH& g) {
+    auto P = [](int x, int y) { return SPOINT(int16(x), int16(y)); };
+    fixture::AddNode(g, nMOVE, {P(100, 0)});
+    fixture::AddNode(g, nLINE, {P(100, 400)});
+    fixture::AddNode(g, nLINE, {P(300, 400)});
+    fixture::AddNode(g, nLINE, {P(300, 0)});
+    g.metrics[0].x = 900;
+  };
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(g_actionList.count, 35);
+  ACTION_BASE* spacing = g_actionList.items[kActionAutospacing];
+  ASSERT_NE(spacing, nullptr);
+  GLYPH g(1);
+  box(g);
+  EXPECT_EQ(spacing->Apply(&g, nullptr, 0), 1);
+  SRECT b;
+  g.GetBounds(0, &b, nullptr, 0.0);
+  // The box keeps its ink width; the sidebearings are the measured ones,
+  // no longer 100 and 600.
+  EXPECT_EQ(b.xmax - b.xmin, 200);
+  EXPECT_NE(g.metrics[0].x, 900);
+  EXPECT_LT(g.metrics[0].x - b.xmax, 600);
+
+  Stop();
+  EXPECT_EQ(g_actionList.count, 0);
+  // Without the frame's measure Autospacing changes nothing.
+  ACTION_BASE* alone = CreateAction(kActionAutospacing, nullptr);
+  ASSERT_NE(alone, nullptr);
+  GLYPH h(1);
+  box(h);
+  EXPECT_EQ(alone->Apply(&h, nullptr, 0), 0);
+  EXPECT_EQ(h.metrics[0].x, 900);
+  delete alone;
 }
 
 TEST_F(MainWindowTest, EarlierInstallationTakesTheStandardLayoutWithoutAsking) {
