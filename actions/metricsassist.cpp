@@ -24,6 +24,10 @@ bool ReadName(BYTESTREAM* s, int32 total, std::string* out) {
   return true;
 }
 
+// Metrics are 16-bit: adjustments from a file or block that leave the range
+// stop at its ends.
+int Clamp16(int64 v) { return int(std::clamp<int64>(v, -32768, 32767)); }
+
 // The outline's crossings of the measurement line, if it meets the outline.
 bool Crossing(GLYPH* g, int m, int y, int* minX, int* maxX) {
   return g->GetExtentAtY(m, y, minX, maxX) != 0;
@@ -298,15 +302,15 @@ bool METRICSASSIST::TargetMetrics(int32 cls, int* outLeft, int* outRight, int* o
     if (maxX > a / 2) r = a - maxX;
   }
   const METRICSCLASSITEM& it = Item(cls);
-  const int v = it.value;
+  const int64 v = it.value;
   if (it.mode == 0) {
-    *outLeft = l + v;
-    *outRight = r + v;
-    *outAdvance = a + v;
+    *outLeft = Clamp16(l + v);
+    *outRight = Clamp16(r + v);
+    *outAdvance = Clamp16(a + v);
   } else {
-    *outLeft = l + int(int64(v) * l / 100);
-    *outRight = r + int(int64(v) * r / 100);
-    *outAdvance = a + int(int64(v) * a / 100);
+    *outLeft = Clamp16(l + v * l / 100);
+    *outRight = Clamp16(r + v * r / 100);
+    *outAdvance = Clamp16(a + v * a / 100);
   }
   return true;
 }
@@ -346,13 +350,13 @@ std::vector<int32> METRICSASSIST::ApplyMetrics(GLYPHSET_SNAPSHOT* undo) {
         if (maxX > at / 2) right = maxX;
       }
       if (it.left) {
-        const int d = lt - left;
+        const int d = Clamp16(int64(lt) - left);
         const SPOINT offset{int16(d), 0};
         h->Shift(master, &offset, 0, font->glyphs);
-        h->metrics[master].x = int16(h->metrics[master].x + d);
+        h->metrics[master].x = int16(Clamp16(int64(h->metrics[master].x) + d));
         right += d;
       }
-      if (it.right) h->metrics[master].x = int16(right + rt);
+      if (it.right) h->metrics[master].x = int16(Clamp16(int64(right) + rt));
       if (it.width) h->metrics[master].x = int16(at);
       if (swapped) h->SwapMask(0);
       changed.push_back(hi);

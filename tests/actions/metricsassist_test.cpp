@@ -248,6 +248,15 @@ TEST(MetricsAssist, TargetsAndApplying) {
   n->Shift(0, &back, 0);  // 55
   ASSERT_TRUE(a.TargetMetrics(3, &l, &r, &w));
   EXPECT_EQ(l, 60);
+  // An adjustment from a damaged block stops at the 16-bit range.
+  a.items[3].mode = 0;
+  a.items[3].value = -2000000000;
+  ASSERT_TRUE(a.TargetMetrics(3, &l, &r, &w));
+  EXPECT_EQ(std::vector<int>({l, r, w}), (std::vector<int>{-32768, -32768, -32768}));
+  a.items[3].mode = 1;
+  a.items[3].value = 2000000000;
+  ASSERT_TRUE(a.TargetMetrics(3, &l, &r, &w));
+  EXPECT_EQ(w, 32767);
 }
 
 TEST(MetricsAssist, ApplyingFlagsToMembers) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "actions/classsettings.h"
+#include "app/progress.h"
+#include "app/test_app.h"
 #include "metrics/autogen.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -255,5 +257,29 @@ TEST(AutoMetrics, PairListRuns) {
   // A file that cannot be read gives no pairs; the limit still runs.
   AutoKernPairList(&cancelled.f, (dir / "missing.txt").string().c_str(), p, 0, nullptr);
   EXPECT_EQ(NonZeroPairs(cancelled.f), 1);
+  std::filesystem::remove_all(dir);
+}
+
+// The shell's progress window around the long runs: the same result, and
+// the window carries the run's title and text while it runs.
+TEST(AutoMetrics, LongRunsReportThroughTheProgressWindow) {
+  EnsureTestApp();
+  ProgressInit(nullptr);
+  Fixture a, b;
+  const AUTOMETRICS_PARAMS p = QuickMetricsParams(565);
+  EXPECT_EQ(AutoSpaceFontWithProgress(&a.f, p, 0), AutoSpaceFont(&b.f, p, 0, nullptr));
+  EXPECT_EQ(Snapshot(a.f), Snapshot(b.f));
+  EXPECT_EQ(ProgressLevel(), 0);
+  const auto dir = std::filesystem::temp_directory_path() / "korvane_progress_list";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "l.txt").string();
+  std::ofstream(path) << "Title\nAVAT\n";
+  AUTOKERNING_PARAMS k = QuickKerningParams(565);
+  k.maxPairs = 10;
+  AutoKernPairListWithProgress(&a.f, path.c_str(), k, 0);
+  AutoKernPairList(&b.f, path.c_str(), k, 0, nullptr);
+  EXPECT_EQ(Snapshot(a.f), Snapshot(b.f));
+  EXPECT_EQ(ProgressLevel(), 0);
+  ProgressDone();
   std::filesystem::remove_all(dir);
 }
