@@ -1,31 +1,21 @@
 #!/usr/bin/python3
-"""Compiles a feature file into a font of the given glyphs with fontTools
-feaLib and prints the pairs each GPOS lookup applies, as "lookup left right
-value" lines (sorted), the first subtable that covers a left glyph deciding.
+"""Compiles a feature file into a TrueType font with fontTools feaLib and
+prints the pairs each GPOS lookup applies, as "lookup left right value" lines
+(sorted), the first subtable that covers a left glyph deciding.
 
-Usage: kern_oracle.py FEA GLYPH...
+Usage: kern_oracle.py FEA FONT.ttf
 """
 import sys
 import logging
 
 from fontTools.feaLib.builder import addOpenTypeFeatures
-from fontTools.fontBuilder import FontBuilder
-from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib import TTFont
 
 logging.disable(logging.WARNING)
 
-fea, names = sys.argv[1], sys.argv[2:]
-order = [".notdef"] + names
-fb = FontBuilder(1000, isTTF=True)
-fb.setupGlyphOrder(order)
-fb.setupCharacterMap({})
-pen = TTGlyphPen(None)
-empty = pen.glyph()
-fb.setupGlyf({n: empty for n in order})
-fb.setupHorizontalMetrics({n: (500, 0) for n in order})
-fb.setupHorizontalHeader()
-fb.setupPost()
-font = fb.font
+fea, path = sys.argv[1], sys.argv[2]
+font = TTFont(path)
+order = font.getGlyphOrder()
 addOpenTypeFeatures(font, fea)
 gpos = font["GPOS"].table
 out = []

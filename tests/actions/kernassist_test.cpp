@@ -18,6 +18,7 @@
 #include "model/glyph.h"
 #include "model/otdata.h"
 #include "model/font_fixture.h"
+#include "tests/formats/truetype/ttexport_support.h"
 #include "tests/support/process.h"
 
 using namespace fonttest;
@@ -233,8 +234,8 @@ TEST(KernAssist, KernFeatureTextIsTheCheckedInText) {
   EXPECT_EQ(std::string(fx.f.otData->definitions.items[0]->text), want.str());
 }
 
-// fontTools compiles the text (behind class definitions) into a font of the
-// fixture's glyphs; the pairs its GPOS applies, lookup by lookup, are those
+// fontTools compiles the text (behind class definitions) into a TrueType
+// font generated from the fixture's glyphs; the pairs its GPOS applies, lookup by lookup, are those
 // the text states (the first statement of a pair wins).
 TEST(KernAssist, KernFeatureCompilesWithFeaLib) {
   Fixture fx;
@@ -294,9 +295,16 @@ TEST(KernAssist, KernFeatureCompilesWithFeaLib) {
   std::filesystem::create_directories(dir);
   const std::string feaPath = (dir / "kern.fea").string();
   std::ofstream(feaPath, std::ios::binary) << fea;
+  // The fixture's glyphs, generated as a TrueType font.
+  FONT ttf(true);
+  ttf.info.upm = 1000;
+  ttexporttest::AddSpecials(ttf);
+  for (int32 i = 0; i < fx.f.GlyphCount(); ++i)
+    Put(ttf, ttexporttest::RectGlyph(fx.f.GetGlyph(i)->name, {}));
+  const std::string ttfPath = (dir / "fixture.ttf").string();
+  ASSERT_EQ(ttexporttest::Export(ttf, ttfPath, 0), TTEXPORT_OK);
   const std::string script = std::string(KORVANE_SOURCE_DIR) + "/tests/actions/kern_oracle.py";
-  testproc::RESULT r =
-      testproc::Python({script, feaPath, "A", "Aacute", "V", "o", "oacute", "e", "c", "T", "period"});
+  testproc::RESULT r = testproc::Python({script, feaPath, ttfPath});
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(expected.find("3 Aacute T -80\n"), std::string::npos) << expected;
   EXPECT_EQ(r.out, expected);
