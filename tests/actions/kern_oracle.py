@@ -4,6 +4,7 @@ prints the pairs each GPOS lookup applies, as "lookup left right value" lines
 (sorted), the first subtable that covers a left glyph deciding.
 
 Usage: kern_oracle.py FEA FONT.ttf
+       kern_oracle.py --read FONT.otf   (a font compiled elsewhere)
 """
 import sys
 import logging
@@ -16,7 +17,8 @@ logging.disable(logging.WARNING)
 fea, path = sys.argv[1], sys.argv[2]
 font = TTFont(path)
 order = font.getGlyphOrder()
-addOpenTypeFeatures(font, fea)
+if fea != "--read":
+    addOpenTypeFeatures(font, fea)
 gpos = font["GPOS"].table
 out = []
 for li, lookup in enumerate(gpos.LookupList.Lookup):

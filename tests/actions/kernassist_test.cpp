@@ -18,6 +18,7 @@
 #include "model/glyph.h"
 #include "model/otdata.h"
 #include "model/font_fixture.h"
+#include "formats/postscript/t1writer.h"
 #include "tests/formats/truetype/ttexport_support.h"
 #include "tests/support/process.h"
 
@@ -308,6 +309,20 @@ TEST(KernAssist, KernFeatureCompilesWithFeaLib) {
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(expected.find("3 Aacute T -80\n"), std::string::npos) << expected;
   EXPECT_EQ(r.out, expected);
+
+  // afdko's makeotfexe compiles the same text against the Type 1 form.
+  const std::string pfa = (dir / "fixture.pfa").string();
+  {
+    T1ESTREAM w(pfa.c_str(), true);
+    ASSERT_EQ(w.WriteSingleMasterFont(&ttf, 0, nullptr, nullptr), 1) << w.error;
+  }
+  const std::string otf = (dir / "fixture.otf").string();
+  testproc::RESULT made = testproc::Run(
+      {sysfiles::kMakeOtfExe, "-f", pfa, "-ff", feaPath, "-o", otf}, testproc::STDERR::kMerged);
+  ASSERT_EQ(made.status, 0) << made.out;
+  testproc::RESULT back = testproc::Python({script, "--read", otf});
+  ASSERT_EQ(back.status, 0) << back.out;
+  EXPECT_EQ(back.out, expected);
   std::filesystem::remove_all(dir);
 }
 

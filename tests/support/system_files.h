@@ -23,6 +23,7 @@ inline constexpr char kT1Ascii[] = "/usr/bin/t1ascii";           // t1utils
 inline constexpr char kT1Disasm[] = "/usr/bin/t1disasm";         // t1utils
 inline constexpr char kT1Lint[] = "/usr/bin/t1lint";             // lcdf-typetools
 inline constexpr char kTx[] = "/usr/libexec/afdko/tx";           // afdko
+inline constexpr char kMakeOtfExe[] = "/usr/libexec/afdko/makeotfexe";  // afdko
 inline constexpr char kOtsSanitize[] = "/usr/bin/ots-sanitize";  // opentype-sanitizer
 inline constexpr char kFcQuery[] = "/usr/bin/fc-query";          // fontconfig
 inline constexpr char kFcList[] = "/usr/bin/fc-list";            // fontconfig
