@@ -29,6 +29,7 @@ inline constexpr char kHCopy[] = "/usr/bin/hcopy";               // hfsutils
 inline constexpr char kHLs[] = "/usr/bin/hls";                   // hfsutils
 inline constexpr char kT1Lint[] = "/usr/bin/t1lint";             // lcdf-typetools
 inline constexpr char kTx[] = "/usr/libexec/afdko/tx";           // afdko
+inline constexpr char kMakeOtfExe[] = "/usr/libexec/afdko/makeotfexe";  // afdko
 inline constexpr char kOtsSanitize[] = "/usr/bin/ots-sanitize";  // opentype-sanitizer
 inline constexpr char kFcQuery[] = "/usr/bin/fc-query";          // fontconfig
 inline constexpr char kFcList[] = "/usr/bin/fc-list";            // fontconfig

@@ -1,0 +1,115 @@
+#include "actions/classsettings.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/strings.h"
+#include "model/undostore.h"
+
+GLYPHSET_SNAPSHOT::~GLYPHSET_SNAPSHOT() { Clear(); }
+
+void GLYPHSET_SNAPSHOT::Clear() { copies.clear(); }
+
+void GLYPHSET_SNAPSHOT::Remember(const FONT* font, int32 i) {
+  if (!GlyphExists(font, i)) return;
+  for (const COPY& c : copies)
+    if (c.index == i) return;
+  int32 size = 0;
+  uint8* bytes = WriteGlyphSnapshot(font->GetGlyph(i), &size);
+  if (!bytes) return;
+  COPY c{i, std::vector<uint8>(bytes, bytes + size)};
+  std::free(bytes);
+  copies.push_back(std::move(c));
+}
+
+bool GLYPHSET_SNAPSHOT::Restore(FONT* font) {
+  bool all = true;
+  for (const COPY& c : copies) {
+    GLYPH* target = GlyphExists(font, c.index) ? font->GetGlyph(c.index) : nullptr;
+    GLYPH* copy = ReadGlyphSnapshot(c.bytes.data(), int32(c.bytes.size()));
+    if (!target || !copy) {
+      delete copy;
+      all = false;
+      continue;
+    }
+    target->CopyFrom(copy);
+    delete copy;
+  }
+  if (font && !copies.empty()) font->modified = 1;
+  return all;
+}
+
+std::vector<std::string> SettingsLines(const std::vector<uint8>& bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (uint8 b : bytes) {
+    if (b == '\r' || b == '\n') {
+      if (!line.empty()) lines.push_back(line);
+      line.clear();
+    } else {
+      line.push_back(char(b));
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+bool ReadWholeFile(const char* path, std::vector<uint8>* out) {
+  out->clear();
+  if (!path) return false;
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  uint8 buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out->insert(out->end(), buffer, buffer + n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+void TrimClassText(std::string* text) {
+  while (!text->empty()) {
+    const uint8 b = uint8(text->back());
+    if (b < 1 || b > 32) break;
+    text->pop_back();
+  }
+}
+
+bool IsClassLine(const std::string& line) {
+  const size_t colon = line.find(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  return line.find(' ') == std::string::npos || line.find(' ') > colon;
+}
+
+std::string ClassNameOf(const char* text) {
+  const char* colon = text ? std::strchr(text, ':') : nullptr;
+  return colon ? std::string(text, size_t(colon - text)) : std::string();
+}
+
+std::string ClassKeyNameOf(const char* text) {
+  if (!text) return {};
+  std::string buffer(std::strlen(text) + 1, '\0');
+  if (!GetClassKeyGlyph(buffer.data(), buffer.size(), text)) return {};
+  buffer.resize(std::strlen(buffer.c_str()));
+  return buffer;
+}
+
+int32 AppendClass(FONT* font, const std::string& text) {
+  const int32 n = font->classes.count;
+  char** slot = font->classes.At(n);
+  *slot = nullptr;
+  SetString(slot, text.c_str());
+  return n;
+}
+
+bool GlyphExists(const FONT* font, int32 i) {
+  return font && i >= 0 && i < font->GlyphCount() && font->GetGlyph(i);
+}
+
+int16 PairValue(const GLYPH* g, int32 p, int m) {
+  if (!g->kernValues || m < 0 || m >= g->kernValues->width || p < 0 || p >= g->kernGlyphs.count)
+    return 0;
+  return g->kernValues->items[size_t(p) * g->kernValues->width + m];
+}
