@@ -374,4 +374,44 @@ TEST_F(BinHexTest, DecodesTextsOfOtherTools) {
   EXPECT_EQ(got.data, ref.data);
 }
 
+TEST_F(BinHexTest, ThroughAnHfsVolume) {
+  // hfsutils keeps its current volume under HOME.
+  std::string home = Path("home");
+  mkdir(home.c_str(), 0700);
+  std::vector<std::string> env = {"HOME=" + home};
+  std::string image = Path("volume.hfs");
+  WriteAll(image, std::vector<uint8>(1600 * 1024, 0));
+  ASSERT_EQ(RunTool({"hformat", "-l", "Test", image}, {}, Path("log"), env), 0);
+  ASSERT_EQ(RunTool({"hmount", image}, {}, Path("log"), env), 0);
+
+  std::vector<uint8> data(3000), rsrc(5000);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = uint8(i % 3 == 0 ? 0x90 : i / 7);
+  for (size_t i = 0; i < rsrc.size(); ++i) rsrc[i] = uint8(i * 31);
+  std::string bin = Path("src.bin");
+  MakeMacBinary(bin, "Hfs", MacType("FFIL"), MacType("DMOV"), 0, data, rsrc);
+  std::string hqx = Path("Ours.hqx");
+  ASSERT_EQ(MakeBinHexFile(bin, hqx), 1);
+  // Ours into the volume, decoded by hcopy, read back as MacBinary.
+  ASSERT_EQ(RunTool({"hcopy", "-b", hqx, ":Ours"}, {}, Path("log"), env), 0);
+  std::string back = Path("back.bin");
+  ASSERT_EQ(RunTool({"hcopy", "-m", ":Ours", back}, {}, Path("log"), env), 0);
+  MACBIN m = ParseMacBinary(ReadAll(back));
+  ASSERT_TRUE(m.ok);
+  EXPECT_EQ(m.type, MacType("FFIL"));
+  EXPECT_EQ(m.creator, MacType("DMOV"));
+  EXPECT_EQ(m.data, data);
+  EXPECT_EQ(m.rsrc, rsrc);
+  // hcopy's own BinHex text of the file, decoded here.
+  std::string theirs = Path("theirs.hqx");
+  ASSERT_EQ(RunTool({"hcopy", "-b", ":Ours", theirs}, {}, Path("log"), env), 0);
+  std::string out = Path("theirs.bin");
+  ASSERT_EQ(Decode(theirs, &out), 0);
+  m = ParseMacBinary(ReadAll(out));
+  EXPECT_EQ(m.type, MacType("FFIL"));
+  EXPECT_EQ(m.creator, MacType("DMOV"));
+  EXPECT_EQ(m.data, data);
+  EXPECT_EQ(m.rsrc, rsrc);
+  RunTool({"humount"}, {}, Path("log"), env);
+}
+
 }  // namespace
