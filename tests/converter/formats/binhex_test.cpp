@@ -145,7 +145,7 @@ TEST_F(BinHexTest, EncodedLayoutRunsAndCrcs) {
   data.push_back(0x90);
   data.push_back(0x90);
   std::string bin = Path("f.bin");
-  MakeMacBinary(bin, "F", MacType("FFIL"), MacType("DMOV"), 0x0100, data, {1, 2, 3});
+  MakeMacBinary(bin, "F", MacType("FFIL"), MacType("DMOV"), 0x0180, data, {1, 2, 3});
   std::string hqx = Path("f.hqx");
   ASSERT_EQ(MakeBinHexFile(bin, hqx), 1);
   std::string text = Text(hqx);
@@ -173,6 +173,12 @@ TEST_F(BinHexTest, EncodedLayoutRunsAndCrcs) {
 
   // The CRCs, checked with Python's binascii.crc_hqx.
   std::vector<uint8> plain = UnRun(raw);
+  // Header: name "F", version 0, type, creator, then the Finder flags made
+  // of MacBinary header bytes 73 and 101.
+  ASSERT_GE(plain.size(), 21u);
+  EXPECT_EQ(std::string(plain.begin() + 3, plain.begin() + 11), "FFILDMOV");
+  EXPECT_EQ(plain[11], 0x01);
+  EXPECT_EQ(plain[12], 0x80);
   std::string plainPath = Path("plain");
   WriteAll(plainPath, plain);
   std::string script =

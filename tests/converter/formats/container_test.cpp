@@ -256,6 +256,23 @@ TEST_F(ContainerTest, UnfitAndPlainFiles) {
   EXPECT_EQ(imp.Probe(P("mb.bin")), kContainerMacBinary);
 }
 
+TEST_F(ContainerTest, ImportThatFailsLeavesNoFile) {
+  WriteAll(P("Font"), kData);
+  WriteAll(P("%Font"), Double(0x00051607, {{9, FinderInfo("LWFN", "ASPF", 0)}, {2, kRsrc}}));
+  MAC_CONTAINER_IMPORTER imp;
+  ASSERT_EQ(imp.Probe(P("Font")), kContainerAppleDouble);
+  // The companion shrank after the probe: its fork is no longer there.
+  WriteAll(P("%Font"), std::vector<uint8>(30, 0));
+  EXPECT_FALSE(imp.Import(P("out.bin")));
+  EXPECT_FALSE(Exists(P("out.bin")));
+  // An output folder that does not exist.
+  ASSERT_EQ(imp.Probe(P("Font")), kContainerNone);
+  WriteAll(P("%Font"), Double(0x00051607, {{9, FinderInfo("LWFN", "ASPF", 0)}, {2, kRsrc}}));
+  ASSERT_EQ(imp.Probe(P("Font")), kContainerAppleDouble);
+  EXPECT_FALSE(imp.Import(P("missing/out.bin")));
+  for (const std::string& f : FilesIn(dir_)) EXPECT_TRUE(f == "Font" || f == "%Font") << f;
+}
+
 TEST(MacNameFromPcName, Escapes) {
   struct CASE {
     const char* pc;
