@@ -54,13 +54,15 @@ class TTF_FILE {
   virtual ~TTF_FILE() = default;
   virtual int32 Write(const void* data, int32 n) = 0;
   virtual int32 Read(void* data, int32 n) = 0;
-  // Only origin 0 (from the start) is used.
+  // origin 0 from the start, 1 from the current position, 2 from the end.
   virtual int32 Seek(int32 offset, int32 origin) = 0;
   virtual int32 Tell() = 0;
   virtual int32 Length() = 0;
   // Writes pending bytes and releases the stream: 0, or -1 when pending bytes
   // could not be written or the stream had failed before.
   virtual int32 Close() = 0;
+  // True while the state is 0 (neither failed nor at its end).
+  bool IsGood() const { return state == 0; }
 };
 
 // Where a TTObject stands (TTObject::state).

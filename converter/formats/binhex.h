@@ -1,0 +1,56 @@
+// BinHex 4.0: the text form of a Mac file (a header line, then the file
+// header, data fork and resource fork, each followed by its CRC, run-length
+// compressed and written six bits per character between two ':').
+//
+// Both directions go through MacBinary files: the encoder reads one, the
+// decoder writes one. Neither throws; the Mac file layer's errors turn into a
+// failed call. The decoder treats the text as hostile: forks grow as decoded
+// bytes arrive (nothing of a claimed length is allocated up front), the name
+// stored in the text never reaches a path except as a checked extension, and
+// a failed section leaves no output file. Work is linear in the text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/types.h"
+
+// Receives a buffer of encoded text; answers 0 on success.
+using BINHEX_WRITE = int (*)(const uint8* buffer, uint32 length, intptr_t user);
+// Fills up to `capacity` bytes; answers the count read, or -10 when nothing
+// could be read.
+using BINHEX_READ = int (*)(uint8* buffer, uint32 capacity, intptr_t user);
+
+// The callbacks over a file descriptor held in `user`.
+int BinHexWriteFd(const uint8* buffer, uint32 length, intptr_t user);
+int BinHexReadFd(uint8* buffer, uint32 capacity, intptr_t user);
+
+// CRC-16 of BinHex 4.0 (the same values as CRC-16/XMODEM).
+uint16 BinHexCrc(uint16 crc, const uint8* data, size_t size);
+
+// Writes the BinHex text of a MacBinary file. The name in the header is
+// `name` when given, otherwise the MacBinary file's base name without its
+// extension. 0 on success.
+int EncodeBinHex(const std::string& macBinaryPath, BINHEX_WRITE write, intptr_t user,
+                 const char* name);
+
+// Encodes into `outPath` (created or emptied, mode 0600) under the output
+// file's base name. 1 success, 0 encoding failed, -1 output not created.
+int MakeBinHexFile(const std::string& macBinaryPath, const std::string& outPath);
+
+// Decodes one section into a MacBinary file. With `search`, first skips to
+// the end of the header line. With `folder`, the output is the folder and
+// base name of *outPath with the extension of the stored name (only 1 to 8
+// ASCII letters or digits after its last '.'), written back into *outPath;
+// without it *outPath itself; with no path (null or empty), the stored name
+// (separators made '_') followed by ".bin" in the current folder.
+// 0 success, -1 CRC mismatch, -10 text ended early, another nonzero value
+// for other failures.
+int DecodeBinHex(BINHEX_READ read, std::string* outPath, bool search, intptr_t user,
+                 bool folder);
+
+// Searches forward from the current position of `fd` for the header line
+// "(This file must be converted with BinHex 4.0)"; found: the file is left
+// at its first character and the answer is true; otherwise the position is
+// restored.
+bool FindBinHexHeader(int fd);
