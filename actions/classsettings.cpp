@@ -1,5 +1,6 @@
 #include "actions/classsettings.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -67,6 +68,46 @@ bool ReadWholeFile(const char* path, std::vector<uint8>* out) {
   const bool ok = !std::ferror(f);
   std::fclose(f);
   return ok;
+}
+
+bool WriteWholeFile(const char* path, const std::string& text) {
+  std::FILE* f = std::fopen(path, "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+bool HasExtension(const char* path, const char* ext) {
+  const size_t n = std::strlen(path), e = std::strlen(ext);
+  if (n < e + 1 || path[n - e - 1] != '.') return false;
+  for (size_t i = 0; i < e; ++i)
+    if (std::tolower(uint8(path[n - e + i])) != uint8(ext[i])) return false;
+  return true;
+}
+
+bool ReadSettingsFileBytes(const char* path, const char* eqExt,
+                           const std::function<bool(const std::vector<uint8>&)>& importEquivalence,
+                           const std::function<bool(const std::vector<uint8>&)>& readSettings) {
+  std::vector<uint8> bytes;
+  if (!ReadWholeFile(path, &bytes) || bytes.empty()) return false;
+  if (HasExtension(path, eqExt)) return importEquivalence(bytes);
+  return readSettings(bytes);
+}
+
+void ReadSettingsClasses(FONT* font, const std::vector<std::string>& lines, size_t* i,
+                         const std::function<void(int32, const std::string&)>& added) {
+  if (*i >= lines.size() || lines[*i] != "%%CLASSES") return;
+  for (++*i; *i < lines.size() && lines[*i] != "%%CLASSES_END"; ++*i) {
+    if (!IsClassLine(lines[*i])) continue;
+    std::string text = lines[*i];
+    TrimClassText(&text);
+    if (text.empty()) continue;
+    if (font->FindClass(ClassNameOf(text.c_str()).c_str()) >= 0) continue;
+    const std::string key = ClassKeyNameOf(text.c_str());
+    if (key.empty()) continue;
+    added(AppendClass(font, text), key);
+  }
+  if (*i < lines.size()) ++*i;  // past "%%CLASSES_END"
 }
 
 void TrimClassText(std::string* text) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,23 @@ class GLYPHSET_SNAPSHOT {
 std::vector<std::string> SettingsLines(const std::vector<uint8>& bytes);
 // The whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const char* path, std::vector<uint8>* out);
+// Writes text as the whole file; false when it cannot be written in full.
+bool WriteWholeFile(const char* path, const std::string& text);
+// Whether path ends in '.' and the extension ext (lower case), letters
+// compared without regard to case.
+bool HasExtension(const char* path, const char* ext);
+// Reads the settings file at path and hands its bytes to importEquivalence when
+// the path ends in ".eqExt", to readSettings otherwise; false when the file
+// cannot be read or is empty.
+bool ReadSettingsFileBytes(const char* path, const char* eqExt,
+                           const std::function<bool(const std::vector<uint8>&)>& importEquivalence,
+                           const std::function<bool(const std::vector<uint8>&)>& readSettings);
+// Reads the class section ("%%CLASSES" .. "%%CLASSES_END") of settings lines
+// starting at *i: every class line whose name the font does not have yet and
+// that names a key glyph is appended to the font's classes and handed to
+// added with its index and key name. Leaves *i past the section.
+void ReadSettingsClasses(FONT* font, const std::vector<std::string>& lines, size_t* i,
+                         const std::function<void(int32, const std::string&)>& added);
 // Removes trailing bytes 1 to 32.
 void TrimClassText(std::string* text);
 // A class line of a settings file: a ':' that is not the first character and

@@ -319,22 +319,14 @@ std::string KERNASSIST::SettingsText() {
 
 bool KERNASSIST::WriteSettingsFile(const char* path) {
   if (!font || !path) return false;
-  const std::string text = SettingsText();
-  std::FILE* f = std::fopen(path, "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return std::fclose(f) == 0 && ok;
+  return WriteWholeFile(path, SettingsText());
 }
 
 bool KERNASSIST::ReadSettingsFile(const char* path) {
   if (!font || !path) return false;
-  std::vector<uint8> bytes;
-  if (!ReadWholeFile(path, &bytes) || bytes.empty()) return false;
-  const size_t n = std::strlen(path);
-  if (n >= 4 && (path[n - 4] == '.') && std::tolower(uint8(path[n - 3])) == 'k' &&
-      std::tolower(uint8(path[n - 2])) == 'e' && std::tolower(uint8(path[n - 1])) == 'q')
-    return ImportEquivalence(bytes);
-  return ReadSettingsBytes(bytes);
+  return ReadSettingsFileBytes(
+      path, "keq", [this](const std::vector<uint8>& b) { return ImportEquivalence(b); },
+      [this](const std::vector<uint8>& b) { return ReadSettingsBytes(b); });
 }
 
 bool KERNASSIST::ReadSettingsBytes(const std::vector<uint8>& bytes) {
@@ -344,24 +336,13 @@ bool KERNASSIST::ReadSettingsBytes(const std::vector<uint8>& bytes) {
   if (font->classes.count > 0) Item(font->classes.count - 1);
   for (KERNCLASSITEM& it : items) it.left = it.right = it.value = 0;
   size_t i = 1;
-  if (i < lines.size() && lines[i] == "%%CLASSES") {
-    for (++i; i < lines.size() && lines[i] != "%%CLASSES_END"; ++i) {
-      if (!IsClassLine(lines[i])) continue;
-      std::string text = lines[i];
-      TrimClassText(&text);
-      if (text.empty()) continue;
-      if (font->FindClass(ClassNameOf(text.c_str()).c_str()) >= 0) continue;
-      const std::string key = ClassKeyNameOf(text.c_str());
-      if (key.empty()) continue;
-      const int32 c = AppendClass(font, text);
-      KERNCLASSITEM& it = Item(c);
-      it = KERNCLASSITEM{};
-      int32 g;
-      it.key = font->FindGlyph(key.c_str(), &g, true) ? g : -1;
-      it.listed = 1;
-    }
-    if (i < lines.size()) ++i;  // past "%%CLASSES_END"
-  }
+  ReadSettingsClasses(font, lines, &i, [this](int32 c, const std::string& key) {
+    KERNCLASSITEM& it = Item(c);
+    it = KERNCLASSITEM{};
+    int32 g;
+    it.key = font->FindGlyph(key.c_str(), &g, true) ? g : -1;
+    it.listed = 1;
+  });
   for (; i < lines.size(); ++i) {
     char word[4096];
     long flags, value;

@@ -160,22 +160,14 @@ std::string METRICSASSIST::SettingsText() {
 
 bool METRICSASSIST::WriteSettingsFile(const char* path) {
   if (!font || !path) return false;
-  const std::string text = SettingsText();
-  std::FILE* f = std::fopen(path, "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return std::fclose(f) == 0 && ok;
+  return WriteWholeFile(path, SettingsText());
 }
 
 bool METRICSASSIST::ReadSettingsFile(const char* path) {
   if (!font || !path) return false;
-  std::vector<uint8> bytes;
-  if (!ReadWholeFile(path, &bytes) || bytes.empty()) return false;
-  const size_t n = std::strlen(path);
-  if (n >= 4 && path[n - 4] == '.' && std::tolower(uint8(path[n - 3])) == 'm' &&
-      std::tolower(uint8(path[n - 2])) == 'e' && std::tolower(uint8(path[n - 1])) == 'q')
-    return ImportEquivalence(bytes);
-  return ReadSettingsBytes(bytes);
+  return ReadSettingsFileBytes(
+      path, "meq", [this](const std::vector<uint8>& b) { return ImportEquivalence(b); },
+      [this](const std::vector<uint8>& b) { return ReadSettingsBytes(b); });
 }
 
 bool METRICSASSIST::ReadSettingsBytes(const std::vector<uint8>& bytes) {
@@ -184,20 +176,10 @@ bool METRICSASSIST::ReadSettingsBytes(const std::vector<uint8>& bytes) {
   if (lines.empty() || lines[0].compare(0, sizeof kKvmHeader - 1, kKvmHeader) != 0) return false;
   Deselect();
   size_t i = 1;
-  if (i < lines.size() && lines[i] == "%%CLASSES") {
-    for (++i; i < lines.size() && lines[i] != "%%CLASSES_END"; ++i) {
-      if (!IsClassLine(lines[i])) continue;
-      std::string text = lines[i];
-      TrimClassText(&text);
-      if (text.empty()) continue;
-      if (font->FindClass(ClassNameOf(text.c_str()).c_str()) >= 0) continue;
-      if (ClassKeyNameOf(text.c_str()).empty()) continue;
-      const int32 c = AppendClass(font, text);
-      Item(c) = METRICSCLASSITEM{};
-      AppendRow(c);
-    }
-    if (i < lines.size()) ++i;
-  }
+  ReadSettingsClasses(font, lines, &i, [this](int32 c, const std::string&) {
+    Item(c) = METRICSCLASSITEM{};
+    AppendRow(c);
+  });
   for (; i < lines.size(); ++i) {
     char word[4096];
     long value, flags, check;

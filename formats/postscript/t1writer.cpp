@@ -587,6 +587,12 @@ void T1ESTREAM::Header(FONT* font) {
   Token("readonly");
   Keyword(T1KW_DEF);
   Line();
+  HeaderNameToType(font, fontName);
+  HeaderMatrixToBBox(font);
+  HeaderEnd();
+}
+
+void T1ESTREAM::HeaderNameToType(FONT* font, const std::string& fontName) {
   Keyword(T1KW_FONTNAME);
   Token(("/" + fontName).c_str());
   Keyword(T1KW_DEF);
@@ -601,7 +607,9 @@ void T1ESTREAM::Header(FONT* font) {
   Int(1);
   Keyword(T1KW_DEF);
   Line();
-  HeaderMatrixToBBox(font);
+}
+
+void T1ESTREAM::HeaderEnd() {
   Keyword(T1KW_CURRENTDICT);
   Keyword(T1KW_END);
   Line();

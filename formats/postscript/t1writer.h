@@ -164,7 +164,11 @@ class T1ESTREAM {
   void MasterBoxes(FONT* font, int16 box[4][16]) const;
   void HeaderStart(FONT* font, const std::string& fontName, const std::string& fullName,
                    int dictSize);
+  // FontName, Encoding, PaintType and FontType entries of the font dictionary.
+  void HeaderNameToType(FONT* font, const std::string& fontName);
   void HeaderMatrixToBBox(FONT* font);
+  // Closes the font dictionary and starts the encrypted part.
+  void HeaderEnd();
   // Standard, blend and hint subroutines, then the Subrs section.
   void WriteSubroutines(FONT* font);
   bool Terminal();

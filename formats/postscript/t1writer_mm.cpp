@@ -200,20 +200,7 @@ void T1ESTREAM::MultipleMasterHeader(FONT* font) {
     for (int m = 0; m < n; ++m) s += Num(weights_.x[m], 4) + " ";
     line(s + "] def");
   }
-  Keyword(T1KW_FONTNAME);
-  Token(("/" + fontName).c_str());
-  Keyword(T1KW_DEF);
-  Line();
-  Keyword(T1KW_ENCODING);
-  Encoding(font);
-  Keyword(T1KW_PAINTTYPE);
-  Int(0);
-  Keyword(T1KW_DEF);
-  Line();
-  Keyword(T1KW_FONTTYPE);
-  Int(1);
-  Keyword(T1KW_DEF);
-  Line();
+  HeaderNameToType(font, fontName);
   {
     // Adds the differences of masters 1 .. n-1, which the blend OtherSubrs
     // leave with the first difference on top, to the master-0 value.
@@ -251,13 +238,7 @@ void T1ESTREAM::MultipleMasterHeader(FONT* font) {
   ConvertDesignVector(d);
   line("} bind def");
   for (const char* text : kFindFont) line(text);
-  Keyword(T1KW_CURRENTDICT);
-  Keyword(T1KW_END);
-  Line();
-  Token("currentfile");
-  Keyword(T1KW_EEXEC);
-  Line();
-  selector_ = 2;
+  HeaderEnd();
 }
 
 // Design coordinates on the stack, first axis deepest -> normalized
