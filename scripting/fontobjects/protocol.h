@@ -5,7 +5,11 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include <array>
+#include <cstddef>
 #include <string>
+
+#include "scripting/host/scriptbase.h"
 
 // A text with one %s or %d filled in.
 std::string FormatText(const char* format, const char* value);
@@ -44,5 +48,40 @@ std::string FormatG(double value);
 PyObject* MissingUnary(PyObject*);
 PyObject* MissingTernary(PyObject*, PyObject*, PyObject*);
 int MissingBool(PyObject*);
+
+// A binary number slot a value type does not provide: the missing method
+// error for the pairs `Coerced` lets through (as the old coercion did),
+// NotImplemented for any other pair.
+template <bool (*Coerced)(PyObject*, PyObject*)>
+PyObject* MissingCoercedBinary(PyObject* a, PyObject* b) {
+  if (Coerced(a, b)) return RaiseMissingMethod();
+  Py_RETURN_NOTIMPLEMENTED;
+}
+template <bool (*Coerced)(PyObject*, PyObject*)>
+PyObject* MissingCoercedPower(PyObject* a, PyObject* b, PyObject*) {
+  return MissingCoercedBinary<Coerced>(a, b);
+}
+
+// The slot table of a value type (Point, Rect, Matrix): its own slots, then
+// every number slot none of them has (division, remainder, divmod, power,
+// the bitwise ones, the unary ones, int, float, truth) refused as above, then
+// the end entry.
+inline constexpr std::size_t kRefusedNumberSlots = 15;
+template <bool (*Coerced)(PyObject*, PyObject*), std::size_t N>
+std::array<PyType_Slot, N + kRefusedNumberSlots + 1> ValueTypeSlots(const PyType_Slot (&own)[N]) {
+  std::array<PyType_Slot, N + kRefusedNumberSlots + 1> slots{};
+  std::size_t i = 0;
+  for (const PyType_Slot& slot : own) slots[i++] = slot;
+  void* binary = reinterpret_cast<void*>(MissingCoercedBinary<Coerced>);
+  for (int id : {Py_nb_true_divide, Py_nb_floor_divide, Py_nb_remainder, Py_nb_divmod})
+    slots[i++] = {id, binary};
+  slots[i++] = {Py_nb_power, reinterpret_cast<void*>(MissingCoercedPower<Coerced>)};
+  for (int id : {Py_nb_and, Py_nb_xor, Py_nb_or}) slots[i++] = {id, binary};
+  for (int id : {Py_nb_negative, Py_nb_positive, Py_nb_absolute, Py_nb_invert, Py_nb_int, Py_nb_float})
+    slots[i++] = {id, reinterpret_cast<void*>(MissingUnary)};
+  slots[i++] = {Py_nb_bool, reinterpret_cast<void*>(MissingBool)};
+  slots[i] = {0, nullptr};
+  return slots;
+}
 // A float made single precision (infinite beyond its range).
 float ToSingle(double value);

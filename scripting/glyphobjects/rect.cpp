@@ -387,13 +387,6 @@ PyObject* NumberMultiply(PyObject* a, PyObject* b) {
   return RectMultiply(a, b);
 }
 
-PyObject* MissingBinary(PyObject* a, PyObject* b) {
-  if (Coerced(a, b)) return RaiseMissingMethod();
-  Py_RETURN_NOTIMPLEMENTED;
-}
-
-PyObject* MissingPower(PyObject* a, PyObject* b, PyObject*) { return MissingBinary(a, b); }
-
 PyMethodDef kMethods[] = {
     {"Assign", Assign, METH_VARARGS, ""},
     {"Shift", Shift, METH_VARARGS, ""},
@@ -406,7 +399,7 @@ PyMethodDef kMethods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-PyType_Slot kSlots[] = {
+auto kSlots = ValueTypeSlots<Coerced>({
     {Py_tp_doc, const_cast<char*>(msg::kRectDoc)},
     {Py_tp_dealloc, reinterpret_cast<void*>(Dealloc)},
     {Py_tp_repr, reinterpret_cast<void*>(Repr)},
@@ -415,26 +408,10 @@ PyType_Slot kSlots[] = {
     {Py_tp_methods, kMethods},
     {Py_nb_add, reinterpret_cast<void*>(NumberAdd)},
     {Py_nb_multiply, reinterpret_cast<void*>(NumberMultiply)},
-    {Py_nb_subtract, reinterpret_cast<void*>(MissingBinary)},
-    {Py_nb_true_divide, reinterpret_cast<void*>(MissingBinary)},
-    {Py_nb_floor_divide, reinterpret_cast<void*>(MissingBinary)},
-    {Py_nb_remainder, reinterpret_cast<void*>(MissingBinary)},
-    {Py_nb_divmod, reinterpret_cast<void*>(MissingBinary)},
-    {Py_nb_power, reinterpret_cast<void*>(MissingPower)},
-    {Py_nb_and, reinterpret_cast<void*>(MissingBinary)},
-    {Py_nb_xor, reinterpret_cast<void*>(MissingBinary)},
-    {Py_nb_or, reinterpret_cast<void*>(MissingBinary)},
-    {Py_nb_negative, reinterpret_cast<void*>(MissingUnary)},
-    {Py_nb_positive, reinterpret_cast<void*>(MissingUnary)},
-    {Py_nb_absolute, reinterpret_cast<void*>(MissingUnary)},
-    {Py_nb_invert, reinterpret_cast<void*>(MissingUnary)},
-    {Py_nb_int, reinterpret_cast<void*>(MissingUnary)},
-    {Py_nb_float, reinterpret_cast<void*>(MissingUnary)},
-    {Py_nb_bool, reinterpret_cast<void*>(MissingBool)},
-    {0, nullptr},
-};
+    {Py_nb_subtract, reinterpret_cast<void*>(MissingCoercedBinary<Coerced>)},
+});
 
-PyType_Spec kSpec = {"KV.Rect", sizeof(KV_Rect), 0, Py_TPFLAGS_DEFAULT, kSlots};
+PyType_Spec kSpec = {"KV.Rect", sizeof(KV_Rect), 0, Py_TPFLAGS_DEFAULT, kSlots.data()};
 
 }  // namespace
 

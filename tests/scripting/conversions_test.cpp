@@ -7,30 +7,11 @@
 #include "scripting/app/conversions.h"
 #include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptbase.h"
+#include "tests/scripting/support/interpreter_fixture.h"
 
 namespace {
 
-class ConversionTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(StartInterpreter(1)); }
-  static void TearDownTestSuite() { StopInterpreter(); }
-  static PyRef Value(const char* expression) {
-    PyObject* d = PyModule_GetDict(PyImport_AddModule("__main__"));
-    PyRef v(PyRun_String(expression, Py_eval_input, d, d));
-    EXPECT_TRUE(v) << expression;
-    return v;
-  }
-  static std::string ErrorText(PyObject* type) {
-    EXPECT_TRUE(PyErr_ExceptionMatches(type));
-    PyObject *t, *v, *tb;
-    PyErr_Fetch(&t, &v, &tb);
-    PyRef text(v ? PyObject_Str(v) : nullptr);
-    Py_XDECREF(t);
-    Py_XDECREF(v);
-    Py_XDECREF(tb);
-    return text ? ScriptStringToUtf8(text.get()) : std::string();
-  }
-};
+class ConversionTest : public InterpreterFixture {};
 
 TEST_F(ConversionTest, NumbersAtSinglePrecision) {
   const struct {
@@ -70,17 +51,17 @@ TEST_F(ConversionTest, NumbersAtSinglePrecision) {
 TEST_F(ConversionTest, IntsBeyond32BitsAndNonNumbersFail) {
   EXPECT_EQ(ScriptNumberValue(Value("2**40").get()), 0.0f);
   ASSERT_TRUE(PyErr_Occurred());
-  ErrorText(PyExc_OverflowError);
+  TakeError(PyExc_OverflowError);
   EXPECT_EQ(ScriptNumberValue(Value("2**31").get()), 0.0f);
-  ErrorText(PyExc_OverflowError);
+  TakeError(PyExc_OverflowError);
 
   float out = -1.0f;
   EXPECT_TRUE(RequireScriptNumber(Value("7").get(), "Method.Name(number) expected", &out));
   EXPECT_EQ(out, 7.0f);
   EXPECT_FALSE(RequireScriptNumber(Value("'7'").get(), "Method.Name(number) expected", &out));
-  EXPECT_EQ(ErrorText(PyExc_RuntimeError), "Method.Name(number) expected");
+  EXPECT_EQ(TakeError(PyExc_RuntimeError), "Method.Name(number) expected");
   EXPECT_FALSE(RequireScriptNumber(Value("-2**35").get(), "unused", &out));
-  ErrorText(PyExc_OverflowError);
+  TakeError(PyExc_OverflowError);
 }
 
 TEST(PointCoordinates, EveryStorageKind) {

@@ -6,30 +6,11 @@
 
 #include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptbase.h"
+#include "tests/scripting/support/interpreter_fixture.h"
 
 namespace {
 
-class ScriptBaseTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(StartInterpreter(1)); }
-  static void TearDownTestSuite() { StopInterpreter(); }
-  static PyRef Value(const char* expression) {
-    PyObject* d = PyModule_GetDict(PyImport_AddModule("__main__"));
-    PyRef v(PyRun_String(expression, Py_eval_input, d, d));
-    EXPECT_TRUE(v) << expression;
-    return v;
-  }
-  static std::string TakeError(PyObject* type) {
-    EXPECT_TRUE(PyErr_Occurred() && PyErr_ExceptionMatches(type));
-    PyObject *t, *v, *tb;
-    PyErr_Fetch(&t, &v, &tb);
-    PyRef text(v ? PyObject_Str(v) : nullptr);
-    Py_XDECREF(t);
-    Py_XDECREF(v);
-    Py_XDECREF(tb);
-    return text ? ScriptStringToUtf8(text.get()) : std::string();
-  }
-};
+class ScriptBaseTest : public InterpreterFixture {};
 
 TEST_F(ScriptBaseTest, IntegersOfExactlyTheIntType) {
   const struct {
