@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/peers.h"
 #include "model/glyph.h"
 #include "model/options.h"
 
@@ -21,21 +22,10 @@ namespace {
 
 const char* const kFont = "/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1";
 
-std::string Run(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[65536];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
 // Every glyph with its shifted copy, read through the fixtures' dump.
 std::vector<std::unique_ptr<GLYPH>> Glyphs() {
   std::vector<std::unique_ptr<GLYPH>> out;
-  std::istringstream in(Run(std::string("/usr/bin/python3 ") + KORVANE_SOURCE_DIR +
-                            "/tools/fixtures/curve_check.py dump " + kFont));
+  std::istringstream in(benchpeers::Fixture("curve_check.py", {"dump", kFont}));
   std::vector<std::string> nodes;
   uint8 buf[kMaxNodeBytes];
   NODE* n = reinterpret_cast<NODE*>(buf);
@@ -106,24 +96,7 @@ void BM_MergeContoursWholeFont(benchmark::State& state) {
 BENCHMARK(BM_MergeContoursWholeFont)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A peer through the fixtures' script, which times its own removal loop.
-void Peer(benchmark::State& state, const char* peer) {
-  state.SetLabel(kFont);
-  double failed = 0, glyphs = 0;
-  for (auto _ : state) {
-    const std::string out = Run(std::string("/usr/bin/python3 ") + KORVANE_SOURCE_DIR +
-                                "/tools/fixtures/overlap_peers.py " + peer + " " + kFont + " 2>/dev/null");
-    double seconds = 0;
-    int n = 0, f = 0;
-    if (std::sscanf(out.c_str(), "seconds %lf glyphs %d failed %d", &seconds, &n, &f) != 3) {
-      state.SkipWithError("the peer did not run");
-      return;
-    }
-    glyphs = n, failed = f;
-    state.SetIterationTime(seconds);
-  }
-  state.counters["glyphs"] = glyphs;
-  state.counters["failed"] = failed;
-}
+void Peer(benchmark::State& state, const char* peer) { benchpeers::OverlapPeer(state, peer, kFont); }
 
 void BM_BooleanOperationsUnionWholeFont(benchmark::State& state) { Peer(state, "booleanoperations"); }
 BENCHMARK(BM_BooleanOperationsUnionWholeFont)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/peers.h"
 #include "formats/truetype/otopen.h"
 #include "formats/truetype/ttf_file.h"
 #include "model/font.h"
@@ -47,20 +48,18 @@ void ReadLayout(benchmark::State& state, const char* path) {
 }
 
 void FontToolsLayout(benchmark::State& state, const char* path) {
-  const std::string command = std::string(sysfiles::kPython) +
-                              " -c \"import sys, time\n"
-                              "from fontTools.ttLib import TTFont\n"
-                              "f = TTFont(sys.argv[1])\n"
-                              "t = time.perf_counter()\n"
-                              "for tag in ('GPOS', 'GSUB'):\n"
-                              "    f[tag].table.ensureDecompiled(recurse=True)\n"
-                              "print(time.perf_counter() - t)\" " +
-                              path;
+  const std::string script =
+      "import sys, time\n"
+      "from fontTools.ttLib import TTFont\n"
+      "f = TTFont(sys.argv[1])\n"
+      "t = time.perf_counter()\n"
+      "for tag in ('GPOS', 'GSUB'):\n"
+      "    f[tag].table.ensureDecompiled(recurse=True)\n"
+      "print(time.perf_counter() - t)\n";
   for (auto _ : state) {
-    FILE* p = popen(command.c_str(), "r");
+    const std::string out = benchpeers::Output({sysfiles::kPython, "-c", script, path});
     double seconds = 0;
-    if (!p || std::fscanf(p, "%lf", &seconds) != 1) state.SkipWithError("fontTools failed");
-    if (p) pclose(p);
+    if (std::sscanf(out.c_str(), "%lf", &seconds) != 1) state.SkipWithError("fontTools failed");
     state.SetIterationTime(seconds);
   }
 }

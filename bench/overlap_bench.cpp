@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/peers.h"
 #include "model/contour.h"
 #include "model/iterator.h"
 #include "outline/overlap.h"
@@ -25,16 +26,6 @@ const char* const kFonts[] = {
     "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1",
 };
 
-std::string Run(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[65536];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
 // Every glyph's outline and its shifted copy, read through the fixtures'
 // fontTools dump.
 struct GLYPH2 {
@@ -43,8 +34,7 @@ struct GLYPH2 {
 
 std::vector<GLYPH2> Glyphs(const char* font) {
   std::vector<GLYPH2> out;
-  std::istringstream in(Run(std::string("/usr/bin/python3 ") + KORVANE_SOURCE_DIR +
-                            "/tools/fixtures/curve_check.py dump " + font));
+  std::istringstream in(benchpeers::Fixture("curve_check.py", {"dump", font}));
   uint8 buf[kMaxNodeBytes];
   NODE* n = reinterpret_cast<NODE*>(buf);
   for (std::string line; std::getline(in, line);) {
@@ -106,23 +96,7 @@ BENCHMARK(BM_OverlapResolveWholeFont)->DenseRange(0, 1)->Unit(benchmark::kMillis
 
 // A peer through the fixtures' script, which times its own removal loop.
 void Peer(benchmark::State& state, const char* peer) {
-  const char* font = kFonts[state.range(0)];
-  state.SetLabel(font);
-  double failed = 0, glyphs = 0;
-  for (auto _ : state) {
-    const std::string out = Run(std::string("/usr/bin/python3 ") + KORVANE_SOURCE_DIR +
-                                "/tools/fixtures/overlap_peers.py " + peer + " " + font + " 2>/dev/null");
-    double seconds = 0;
-    int n = 0, f = 0;
-    if (std::sscanf(out.c_str(), "seconds %lf glyphs %d failed %d", &seconds, &n, &f) != 3) {
-      state.SkipWithError("the peer did not run");
-      return;
-    }
-    glyphs = n, failed = f;
-    state.SetIterationTime(seconds);
-  }
-  state.counters["glyphs"] = glyphs;
-  state.counters["failed"] = failed;
+  benchpeers::OverlapPeer(state, peer, kFonts[state.range(0)]);
 }
 
 void BM_BooleanOperationsUnionWholeFont(benchmark::State& state) { Peer(state, "booleanoperations"); }

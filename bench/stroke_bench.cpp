@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/peers.h"
 #include "model/contour.h"
 #include "model/options.h"
 #include "outline/stroke.h"
@@ -18,21 +19,10 @@ namespace {
 
 constexpr char kFont[] = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
 
-std::string Run(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[65536];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
 // Every glyph's outline, read through the fixtures' fontTools dump.
 std::vector<std::unique_ptr<CONTOUR>> Glyphs() {
   std::vector<std::unique_ptr<CONTOUR>> out;
-  std::istringstream in(Run(std::string("/usr/bin/python3 ") + KORVANE_SOURCE_DIR +
-                            "/tools/fixtures/curve_check.py dump " + kFont));
+  std::istringstream in(benchpeers::Fixture("curve_check.py", {"dump", kFont}));
   uint8 buf[kMaxNodeBytes];
   NODE* n = reinterpret_cast<NODE*>(buf);
   for (std::string line; std::getline(in, line);) {
@@ -98,7 +88,7 @@ void BM_FontForgeStrokeWholeFont(benchmark::State& state) {
       "for g in gs: g.stroke('circular', 40, 'round', 'round')\n"
       "print(time.perf_counter() - t)\n";
   for (auto _ : state) {
-    const std::string out = Run("/usr/bin/python3 -c \"" + script + "\" 2>/dev/null");
+    const std::string out = benchpeers::Output({"/usr/bin/python3", "-c", script});
     double seconds = 0;
     if (std::sscanf(out.c_str(), "%lf", &seconds) != 1) {
       state.SkipWithError("python3-fontforge did not run");
