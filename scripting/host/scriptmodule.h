@@ -24,7 +24,7 @@ const SCRIPT_TYPE_SLOT* ScriptTypeSlots(int* count);
 // ---- For the type setups, while the module is being built ----
 // Adds a function to `KV` (only possible before the module is finished).
 void AddModuleFunction(const char* name, PyCFunction function, int flags, const char* doc);
-// Makes a type from the spec and keeps it for this run of the interpreter;
+// Makes a type from its PyType_Spec description and keeps it for this run of the interpreter;
 // the borrowed type, or null with the error set.
 PyTypeObject* RegisterScriptType(const char* name, PyType_Spec* spec);
 // The type of that name in this run, or null when it is absent.
