@@ -30,11 +30,10 @@ void SIMPLE_ITERATOR::SetAllMasters(NODE* node, int j, const IPOINT& p) {
 }
 
 NODE* SIMPLE_ITERATOR::Append(uint16 header, const IPOINT* const* points, int n) {
-  uint8 buf[kMaxNodeBytes];
-  NODE* node = reinterpret_cast<NODE*>(buf);
-  node->header = header;
-  for (int j = 0; j < n; ++j) SetAllMasters(node, j, *points[j]);
-  lastNode = target->AppendNodeRecord(node);
+  NODE* node = target->AppendBlankNode(header);
+  if (node)
+    for (int j = 0; j < n; ++j) SetAllMasters(node, j, *points[j]);
+  lastNode = node;
   return lastNode;
 }
 
