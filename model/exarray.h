@@ -16,6 +16,7 @@
 // leaves the array as it was.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -173,8 +174,10 @@ class EXARRAY {
 
   void ReserveSlots(int64 n) {
     if (n <= 0) return;
+    // Slots from the old capacity on are prepared by Grow.
+    const int64 prepared = capacity;
     Grow(n);
-    PrepareSlots(count, static_cast<int64>(count) + n - 1, &fill);
+    PrepareSlots(count, std::min<int64>(prepared, static_cast<int64>(count) + n) - 1, &fill);
   }
 
   size_t Bytes(int64 elements) const { return static_cast<size_t>(elements) * elementSize; }

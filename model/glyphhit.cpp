@@ -680,11 +680,15 @@ void GLYPH::GetFullViewBounds(VIEWXFORM* view, SRECT* out, const EXARRAY<GLYPH*>
     for (int i = 0; i < components->count; ++i) {
       GLYPH* g = components->items[i].BuildGlyph(glyphs);
       if (!g) continue;
-      for (int k = 0; k < g->count; ++k) view->AddNode(g->GetNode(k), g->masters);
+      const NODE* node = g->count > 0 ? g->GetNode(0) : nullptr;
+      for (int k = 0; k < g->count && node; ++k, node = node->Next(g->masters))
+        view->AddNode(node, g->masters);
       delete g;
     }
   }
-  for (int k = 0; k < count; ++k) view->AddNode(GetNode(k), masters);
+  // The records in order, without building a node index for every glyph.
+  const NODE* node = count > 0 ? GetNode(0) : nullptr;
+  for (int k = 0; k < count && node; ++k, node = node->Next(masters)) view->AddNode(node, masters);
   *out = view->bounds;
 }
 

@@ -1,5 +1,6 @@
 #include "model/viewxform.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "model/contour.h"
@@ -182,6 +183,12 @@ void VIEWXFORM::AddPoints(const NODE* node, const SPOINT* points) {
 
 void VIEWXFORM::AddNode(const NODE* node, int width, double slant) {
   if (!node) return;
+  if (!map && slant == 0.0 && master >= 0 && master < width && !alsoBlend) {
+    // Font units of one master: the node's points as they stand.
+    const int n = std::min(node->PointCount(), 16);
+    for (int j = 0; j < n; ++j) AddPoint(node->Point(j, master, width));
+    return;
+  }
   SPOINT pts[16];
   NodePoints(node, pts, width, slant);
   AddPoints(node, pts);

@@ -28,7 +28,8 @@ class GLYPH;
 // TrueType glyph can number is refused (glyph error 3).
 class TT_EXPORT_ITERATOR : public CONTOUR_ITERATOR {
  public:
-  static constexpr int32 kReservedPoints = 1000;
+  // Room for the points of most contours; longer ones grow by as much again.
+  static constexpr int32 kReservedPoints = 256;
 
   TTGLYPH* target = nullptr;  // not owned
   EXARRAY<TTPoint> buffer;    // the points of the current contour

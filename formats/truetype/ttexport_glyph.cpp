@@ -25,7 +25,7 @@ void TTGLYPH::AddComponent(const TTComponent& component) {
 
 TT_EXPORT_ITERATOR::TT_EXPORT_ITERATOR(TTGLYPH* glyph) : target(glyph) {
   // Reserved once, so ordinary contours never move the buffer.
-  buffer.step = 8;
+  buffer.step = kReservedPoints;
   try {
     buffer.Reserve(kReservedPoints);
   } catch (const std::bad_alloc&) {
