@@ -189,6 +189,27 @@ TEST(Rotate3D, EdgeCases) {
   EXPECT_NE(font_outlines::Write(*h), font_outlines::Write(*Glyph("S")));
 }
 
+TEST(Rotate3D, PointsBehindTheEyeStayFiniteAndWithin16Bits) {
+  // Depth at and beyond the eye: held one unit in front of it, the result
+  // cut to the 16-bit range.
+  for (double dy : {-1000.0, -999.0, -5000.0, 30000.0}) {
+    const IPOINT p = EFFECT_3DROTATE::Project(300, dy, 0.0, M_PI / 2, 1000.0);
+    EXPECT_GT(p.y, INT32_MIN) << dy;
+    EXPECT_LT(p.y, INT32_MAX) << dy;
+  }
+  GLYPH g(1);
+  Rect(g, -20000, -30000, 20000, 30000);
+  EFFECT_3DROTATE e;
+  e.zRotation = 1.4, e.viewDistance = 100;
+  e.Apply(&g, nullptr, 0);
+  for (int i = 0; i < g.count; ++i) {
+    const SPOINT p = g.GetNode(i)->Point(0, 0, 1);
+    EXPECT_TRUE(p.y == 32767 || p.y == -32768 || std::abs(p.y) < 32767) << i;
+  }
+  // The bottom corners lie behind the eye: projected far out, and cut.
+  EXPECT_EQ(g.GetNode(0)->Point(0, 0, 1).y, -32768);
+}
+
 // ---- BOLD ----
 
 TEST(Bold, GrowsRealGlyphsWithoutOverlaps) {
@@ -415,6 +436,52 @@ TEST(Effects, ShadowCollegeAndExtrusionEdgeCases) {
   // The letter stays white inside: the black area is the grown letter
   // minus the letter.
   EXPECT_EQ(shadow->GetContoursNumber() > orig->GetContoursNumber(), true);
+}
+
+TEST(Effects, CollegeKeepsTheSwappedStateAndGradientRunsBothWays) {
+  OPTIONS_SCOPE options;
+  std::unique_ptr<GLYPH> g = Glyph("o");
+  GLYPH mask(1);
+  Rect(mask, 0, 0, 100, 100);
+  g->mask = new CONTOUR(1);
+  g->mask->Assign(mask);
+  g->SwapMask(0);  // the mask is shown: the square is the outline now
+  ASSERT_TRUE(g->swapped);
+  ASSERT_EQ(g->count, 4);
+  ACTION_COLLEGE co(nullptr);
+  EXPECT_EQ(co.Apply(g.get(), nullptr, -1), 1);
+  EXPECT_TRUE(g->swapped);
+  EXPECT_EQ(g->count, 4);  // the square stays; the "o" behind it changed
+  g->SwapMask(0);
+  EXPECT_EQ(g->GetContoursNumber(), 2 + 2 + 2);
+
+  FONT font;
+  std::vector<double> areas;
+  for (int direction : {0, 1}) {
+    GLYPH r(1);
+    Rect(r, 0, -400, 500, 1000);
+    EFFECT_GRADIENT e;
+    e.beginPosition = -400, e.endPosition = 1000, e.stripes = 3, e.direction = direction;
+    e.Apply(&r, &font, -1);
+    // The lowest piece: solid at the bottom for direction 0.
+    SRECT box;
+    r.GetBounds(0, &box, nullptr, 0.0);
+    int lowest = 32767, lowestTop = 0;
+    for (int b = 0; b < r.count; b = r.GetContourEnd(b) + 1) {
+      int ymin = 32767, ymax = -32768;
+      for (int k = b; k <= r.GetContourEnd(b); ++k) {
+        ymin = std::min<int>(ymin, r.GetNode(k)->Point(0, 0, 1).y);
+        ymax = std::max<int>(ymax, r.GetNode(k)->Point(0, 0, 1).y);
+      }
+      if (ymin < lowest) lowest = ymin, lowestTop = ymax;
+    }
+    EXPECT_EQ(lowest, -400);
+    // Direction 0: the first stripe is the thinnest, t = 1/4 of 466.7.
+    const double step = 1400.0 / 3, t = direction == 0 ? 0.25 : 0.75;
+    EXPECT_EQ(lowestTop, int(std::ceil(-400 + (1 - t) / 2 * step - 0.5))) << direction;
+    areas.push_back(Measure({&r})[0].area);
+  }
+  EXPECT_NEAR(areas[0], areas[1], 600);  // the same stripes, in reverse order
 }
 
 TEST(Effects, CircleExtrusionSweepsWithoutSelfCrossing) {
