@@ -140,7 +140,14 @@ BLEND_FONTS_RESULT BlendFonts(const FONT* f1, const FONT* f2, FONT* destination,
     };
 
     if (ComponentPair(A, f1, B, f2)) {
+      // The second font's offsets and advance in the first font's units.
       const int K = A.components->count;
+      auto shiftOfB = [&B, r](int k) {
+        const SPOINT p = B.components->items[k].shift[0];
+        return SPOINT(static_cast<int16>(RoundInt(p.x * r)), static_cast<int16>(RoundInt(p.y * r)));
+      };
+      const SPOINT advanceB(static_cast<int16>(RoundInt(B.metrics[0].x * r)),
+                            static_cast<int16>(RoundInt(B.metrics[0].y * r)));
       if (!mm) {
         auto [G, index] = target();
         if (!G) continue;
@@ -150,24 +157,28 @@ BLEND_FONTS_RESULT BlendFonts(const FONT* f1, const FONT* f2, FONT* destination,
         for (int k = 0; k < K; ++k) {
           const SEACDATA& ca = A.components->items[k];
           const SEACDATA& cb = B.components->items[k];
+          const SPOINT sb = shiftOfB(k);
           SEACDATA c;
           c.glyph = ca.glyph;  // an index of the first font until resolved
-          c.shift[0] = SPOINT(static_cast<int16>(std::trunc(ca.shift[0].x + (cb.shift[0].x - ca.shift[0].x) * a1)),
-                              static_cast<int16>(std::trunc(ca.shift[0].y + (cb.shift[0].y - ca.shift[0].y) * a2)));
+          c.shift[0] = SPOINT(static_cast<int16>(std::trunc(ca.shift[0].x + (sb.x - ca.shift[0].x) * a1)),
+                              static_cast<int16>(std::trunc(ca.shift[0].y + (sb.y - ca.shift[0].y) * a2)));
           c.scale[0] = DPOINT(ca.scale[0].x + (cb.scale[0].x - ca.scale[0].x) * a1,
                               ca.scale[0].y + (cb.scale[0].y - ca.scale[0].y) * a2);
           G->components->Append(&c, 1);
         }
+        // The advance blends as an outline glyph's does.
+        G->metrics[0] = SPOINT(static_cast<int16>(Mix(A.metrics[0].x, advanceB.x, a1)),
+                               static_cast<int16>(Mix(A.metrics[0].y, advanceB.y, a1)));
         G->Changed();
       } else {
         GLYPH* M = A.AddAxis();
         if (!M) continue;
         for (int k = 0; k < K && M->components; ++k) {
-          M->components->items[k].shift[1] = B.components->items[k].shift[0];
+          M->components->items[k].shift[1] = shiftOfB(k);
           M->components->items[k].scale[1] = B.components->items[k].scale[0];
         }
         M->metrics[0] = A.metrics[0];
-        M->metrics[1] = B.metrics[0];
+        M->metrics[1] = advanceB;
         componentGlyphs.push_back(d->AddGlyph(M, 0));
       }
       ++result.blended;

@@ -57,7 +57,7 @@ void AddOutline(FONT* f, const std::string& name, const std::string& from, bool 
   f->AddGlyph(g, 0);
 }
 
-void AddComposite(FONT* f, int dx) {
+void AddComposite(FONT* f, int dx, double scale = 1.0) {
   auto* g = new GLYPH(1);
   g->SetGlyphName("aacute");
   g->components = new EXARRAY<SEACDATA>(1);
@@ -68,9 +68,9 @@ void AddComposite(FONT* f, int dx) {
   c.glyph = a;
   g->components->Append(&c, 1);
   c.glyph = acute;
-  c.shift[0] = SPOINT(int16(dx), 0);
+  c.shift[0] = SPOINT(int16(RoundInt(dx * scale)), 0);
   g->components->Append(&c, 1);
-  g->metrics[0] = SPOINT(600, 0);
+  g->metrics[0] = SPOINT(int16(RoundInt(600 * scale)), 0);
   f->AddGlyph(g, 0);
 }
 
@@ -83,7 +83,7 @@ std::unique_ptr<FONT> MakeFont(bool second, int upm = 1000) {
   const double scale = upm / 1000.0;
   for (const char* n : {"a", "o", "H", "S", "acute"}) AddOutline(f.get(), n, n, second, scale);
   AddOutline(f.get(), "l", second ? "o" : "l", second, scale);
-  AddComposite(f.get(), second ? 160 : 100);
+  AddComposite(f.get(), second ? 160 : 100, scale);
   return f;
 }
 
@@ -188,6 +188,12 @@ TEST(BlendFonts, MatcherUnitsFilterAndExistingDestination) {
     EXPECT_NEAR(g->GetNode(i)->Point(0, 0, 1).x, g0->GetNode(i)->Point(0, 0, 1).x, 1);
     EXPECT_NEAR(g->GetNode(i)->Point(0, 0, 1).y, g0->GetNode(i)->Point(0, 0, 1).y, 1);
   }
+  EXPECT_NEAR(g->metrics[0].x, g0->metrics[0].x, 1);
+  // Components too: their offsets and advances come to the first font's units.
+  const GLYPH* comp = e->GlyphByName("aacute");
+  ASSERT_TRUE(comp && comp->components && comp->components->count == 2);
+  EXPECT_EQ(comp->components->items[1].shift[0].x, 130);
+  EXPECT_EQ(comp->metrics[0].x, 600);
 
   // An existing destination with "l" and "S" selected: only they change, and
   // "l", not matched, keeps its old outline.
