@@ -9,6 +9,7 @@
 #include "model/contour.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/glyphhints.h"
 #include "model/options.h"
 #include "outline/overlap.h"
 #include "outline/parallel.h"
@@ -64,6 +65,19 @@ int SourceMaster(const GLYPH* g, int master) { return master >= 0 && master < g-
 // ---------------------------------------------------------------------------
 // Helpers
 
+// Master m's hint values of src into dst when both hold the same hints.
+void CopyMasterHints(GLYPH* dst, const GLYPH* src, int m) {
+  if (!dst->hints || !src->hints || dst->hints->masters != src->hints->masters) return;
+  const int M = dst->hints->masters;
+  if (m < 0 || m >= M) return;
+  for (auto list : {&GLYPHHINTS::hHints, &GLYPHHINTS::vHints}) {
+    const EXARRAY<SHINT>* from = src->hints->*list;
+    EXARRAY<SHINT>* to = dst->hints->*list;
+    if (!from || !to || from->count != to->count) continue;
+    for (int i = 0; i < to->count; ++i) to->items[size_t(i) * M + m] = from->items[size_t(i) * M + m];
+  }
+}
+
 bool WriteMasterDrawing(GLYPH* target, const CONTOUR& drawing, int m, const SPOINT* advance) {
   const int32 width = advance ? int32(uint32(uint16(advance->x)) | (uint32(uint16(advance->y)) << 16))
                               : int32(uint16(kMaskMetricsUnset));
@@ -93,6 +107,7 @@ int RewriteByMasters(GLYPH* glyph, int master, const std::function<bool(GLYPH* w
       if (!rewrite(&work, m)) return kEffectFailed;
       const CONTOUR drawing(work, m, nullptr);
       if (!WriteMasterDrawing(&base, drawing, m, &work.metrics[m])) return kEffectIncompatible;
+      CopyMasterHints(&base, &work, m);
     }
     if (base.error) return kEffectFailed;
     glyph->CopyFrom(&base);
@@ -103,6 +118,7 @@ int RewriteByMasters(GLYPH* glyph, int master, const std::function<bool(GLYPH* w
   GLYPH out(glyph);
   const CONTOUR drawing(work, master, nullptr);
   if (!WriteMasterDrawing(&out, drawing, master, &work.metrics[master])) return kEffectIncompatible;
+  CopyMasterHints(&out, &work, master);
   if (out.error) return kEffectFailed;
   glyph->CopyFrom(&out);
   return kEffectWritten;

@@ -15,6 +15,7 @@
 #include "model/bytestream.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/glyphhints.h"
 #include "model/options.h"
 #include "tests/outline/font_outlines.h"
 #include "tests/support/process.h"
@@ -340,6 +341,31 @@ TEST(SeveralMasters, EveryMasterEqualsItsOneMasterResult) {
       EXPECT_NEAR(got.area, want.area, 0.01 * std::fabs(want.area) + 10) << labels[i];
       for (int k = 0; k < 4; ++k) EXPECT_NEAR(got.box[k], want.box[k], 2) << labels[i];
     }
+}
+
+TEST(SeveralMasters, EachMasterKeepsItsOwnHints) {
+  OPTIONS_SCOPE options;
+  // College scales every master by its own box: the hints of each master
+  // follow that master's scale.
+  auto withHint = [](GLYPH* g) {
+    g->hints = new GLYPHHINTS(g->masters);
+    SHINT v[2] = {{100, 80}, {120, 96}};
+    g->hints->hHints->Append(v, 1);
+  };
+  std::unique_ptr<GLYPH> g = Glyph("o", 2);
+  withHint(g.get());
+  ACTION_COLLEGE co(nullptr);
+  ASSERT_EQ(co.Apply(g.get(), nullptr, -1), 1);
+  for (int m = 0; m < 2; ++m) {
+    std::unique_ptr<GLYPH> two = Glyph("o", 2);
+    withHint(two.get());
+    GLYPH one(two.get(), m, nullptr);
+    ACTION_COLLEGE single(nullptr);
+    ASSERT_EQ(single.Apply(&one, nullptr, 0), 1);
+    ASSERT_TRUE(one.hints && g->hints);
+    EXPECT_EQ(g->hints->hHints->items[m].position, one.hints->hHints->items[0].position) << m;
+    EXPECT_EQ(g->hints->hHints->items[m].width, one.hints->hHints->items[0].width) << m;
+  }
 }
 
 TEST(SeveralMasters, ResultsOfAnotherStructureAreRefused) {
