@@ -213,13 +213,26 @@ TEST(Rotate3D, PointsBehindTheEyeStayFiniteAndWithin16Bits) {
 
 // ---- BOLD ----
 
-TEST(Bold, GrowsRealGlyphsWithoutOverlaps) {
+class BoldFonts : public ::testing::TestWithParam<std::string> {};
+
+// DejaVu Sans (quadratic) and Nimbus Sans (cubic, Type 1).
+TEST_P(BoldFonts, GrowsRealGlyphsWithoutOverlaps) {
   OPTIONS_SCOPE options;
   const char* kNames[] = {"H", "O", "o", "l", "S", "a", "ampersand", "e"};
+  std::map<std::string, GLYPHDUMP> dump;
+  for (GLYPHDUMP& g : font_outlines::Dump(GetParam()))
+    for (const char* n : kNames)
+      if (g.name == n) dump[g.name] = g;
+  ASSERT_EQ(dump.size(), std::size(kNames));
+  auto make = [&dump](const char* name) {
+    auto g = std::make_unique<GLYPH>(1);
+    font_outlines::Build(dump.at(name).nodes, *g);
+    return g;
+  };
   std::vector<std::unique_ptr<GLYPH>> before, after;
   for (const char* name : kNames) {
-    before.push_back(Glyph(name));
-    after.push_back(Glyph(name));
+    before.push_back(make(name));
+    after.push_back(make(name));
     ACTION_BOLD bold(nullptr);
     bold.ParseParameters("20 20 0 0 0");
     EXPECT_EQ(bold.Apply(after.back().get(), nullptr, -1), 1) << name;
@@ -242,6 +255,10 @@ TEST(Bold, GrowsRealGlyphsWithoutOverlaps) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Fonts, BoldFonts,
+                         ::testing::Values(std::string(sysfiles::kDejaVuSans),
+                                           sysfiles::Urw("NimbusSans-Regular", sysfiles::URW::kPfb)));
 
 TEST(Bold, KeepDimensionsAndOutlineMode) {
   OPTIONS_SCOPE options;
