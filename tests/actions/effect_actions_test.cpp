@@ -481,6 +481,26 @@ TEST(Effects, ShadowCollegeAndExtrusionEdgeCases) {
   EXPECT_EQ(shadow->GetContoursNumber() > orig->GetContoursNumber(), true);
 }
 
+TEST(Effects, ShadowCollegeAndExtrusionAreOverlapFreeOnRealGlyphs) {
+  OPTIONS_SCOPE options;
+  std::vector<std::unique_ptr<GLYPH>> out;
+  std::vector<std::string> labels;
+  for (const char* name : {"g", "ampersand", "S", "e", "O"})
+    for (int type : {kActionShadow, kActionCollege, kAction3D}) {
+      out.push_back(Glyph(name));
+      std::unique_ptr<ACTION_BASE> a(Make(type, nullptr));
+      EXPECT_EQ(a->Apply(out.back().get(), nullptr, -1), 1) << name << " " << type;
+      labels.push_back(std::string(name) + " " + a->Description());
+    }
+  std::vector<const CONTOUR*> all;
+  for (auto& g : out) all.push_back(g.get());
+  const std::vector<MEASURE> m = Measure(all);
+  for (size_t i = 0; i < m.size(); ++i) {
+    ExpectOverlapFree(m[i], labels[i]);
+    EXPECT_GT(std::fabs(m[i].area), 1000) << labels[i];
+  }
+}
+
 TEST(Effects, CollegeKeepsTheSwappedStateAndGradientRunsBothWays) {
   OPTIONS_SCOPE options;
   std::unique_ptr<GLYPH> g = Glyph("o");
