@@ -55,6 +55,7 @@ class EFFECT_3DROTATE : public EFFECT_BASE {
   // Works per master: master m's points turn about the middle of master m's
   // box. Always kEffectWritten.
   int Apply(GLYPH* glyph, FONT* font, int master) override;
+  // Turns master s alone, about the middle of its box.
   bool RewriteFrom(GLYPH* glyph, FONT* font, int s) override;
   // The projected point for (dx, dy) relative to the centre, before the
   // centre is added back: rounded, the depth held in front of the eye.

@@ -125,7 +125,8 @@ void CBlendFontsDlg::FillSecond() {
   QComboBox* c = Combo(this, 2052);
   if (!c) return;
   QSignalBlocker block(c);
-  const int previous = c->currentIndex();
+  // The second list starts on its second entry.
+  const int previous = c->count() > 0 ? c->currentIndex() : 1;
   const int first = Selected(2049), destination = Selected(2053);
   c->clear();
   for (int i = 0; i < fontCount_; ++i)
