@@ -10,6 +10,8 @@
 
 #include "actions/actions.h"
 #include "actions/action_table.h"
+#include "actions/effects.h"
+#include "model/glyph.h"
 
 namespace {
 
@@ -206,6 +208,17 @@ void ACTION_BASE::Describe(std::string& out) { out = shortName; }
 
 double ACTION_BASE::PageVar(size_t i) const {
   return page && i < page->vars.size() ? page->vars[i] : 0.0;
+}
+
+int ACTION_BASE::NoteNotWritten(const GLYPH* glyph, int reason) {
+  if (messages && glyph) {
+    const char* name = glyph->GetName() ? glyph->GetName() : "";
+    std::string line = std::string("Glyph \"") + name + "\": " + Description() + " was not applied: ";
+    line += reason == kEffectIncompatible ? "the results of its masters do not match."
+                                          : "the overlap removal failed.";
+    messages->push_back(line);
+  }
+  return 0;
 }
 
 void ACTION_BASE::SetPageVars(std::initializer_list<double> values) {

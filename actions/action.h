@@ -105,6 +105,10 @@ class ACTION_BASE {
   ACTION_PAGE* page = nullptr;
   ACTION_OWNER* owner = nullptr;
   int32 category = kCategoryContour;
+  // The caller's message list (may be null): a line for every glyph that the
+  // action left as it was because its result could not be written (the
+  // masters' results differ in structure, or the overlap engine failed).
+  std::vector<std::string>* messages = nullptr;
 
   explicit ACTION_BASE(ACTION_OWNER* ownerWindow) : owner(ownerWindow) {}
   ACTION_BASE(const ACTION_BASE&) = delete;
@@ -141,6 +145,11 @@ class ACTION_BASE {
   // The page's variable i, 0 when the page has fewer.
   double PageVar(size_t i) const;
   void SetPageVars(std::initializer_list<double> values);
+
+ public:
+  // Puts the line for a glyph left as it was on the message list; reason is
+  // an outcome of the outline effects (actions/effects.h). Returns 0.
+  int NoteNotWritten(const GLYPH* glyph, int reason);
 };
 
 // The action of that type id with its defaults, or null outside 0..34.

@@ -1,7 +1,11 @@
 // The 35 glyph actions, by category.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include "actions/action.h"
+#include "model/contour.h"
 
 // ---- Contour transformations (actions/transform_actions.cpp) ----
 // Centre codes of SCALE, ROTATE and SLANT.
@@ -233,8 +237,8 @@ class ACTION_ADJUST : public ACTION_FIELDS {
   }
 };
 
-// ---- Effects (actions/effect_actions.cpp): parameters, text and
-// descriptions; their application answers 0 for now ----
+// ---- Effects (actions/effect_actions.cpp); the five outline effects are
+// in actions/effects.h ----
 class ACTION_BOLD : public ACTION_FIELDS {
  public:
   int32 hWeight = 20, vWeight = 20, keepDimensions = 1, roundCorners = 0, mode = 0;
@@ -248,6 +252,9 @@ class ACTION_BOLD : public ACTION_FIELDS {
   std::vector<int32*> PageFields() override {
     return {&hWeight, &vWeight, &keepDimensions, &roundCorners, &mode};
   }
+
+ private:
+  int BoldFrom(GLYPH* glyph, FONT* font, int s, bool all);
 };
 
 class ACTION_COLLEGE : public ACTION_FIELDS {
@@ -312,6 +319,9 @@ class ACTION_GRADIENT : public ACTION_FIELDS {
 class ACTION_RANDOM : public ACTION_BASE {
  public:
   int16 hPercent = 5, vPercent = 5;
+  // The generator of the moves, 0..32767: the program's one generator
+  // unless a caller puts its own.
+  std::function<int32()> random = Random15;
   explicit ACTION_RANDOM(ACTION_OWNER* o);
   int Apply(GLYPH* glyph, FONT* font, int master) override;
   void Describe(std::string& out) override;
@@ -324,6 +334,10 @@ class ACTION_RANDOM : public ACTION_BASE {
 class ACTION_ENVELOPE : public ACTION_FIELDS {
  public:
   int32 shape = 0, force = 100, randomize = 0;
+  std::function<int32()> random = Random15;  // as RANDOM's
+  // The factors of the eight shapes: entries 0..23 x, 24..47 y, for the
+  // envelope points in InitEnvelope's order.
+  static const double kShapes[8][48];
   explicit ACTION_ENVELOPE(ACTION_OWNER* o);
   int Apply(GLYPH* glyph, FONT* font, int master) override;
   void Describe(std::string& out) override;
@@ -332,4 +346,7 @@ class ACTION_ENVELOPE : public ACTION_FIELDS {
 
  protected:
   std::vector<int32*> PageFields() override { return {&shape, &force, &randomize}; }
+
+ private:
+  std::unique_ptr<CONTOUR> Warp(GLYPH* glyph, int s);
 };

@@ -6,6 +6,7 @@
 
 #include "actions/action_table.h"
 #include "actions/actions.h"
+#include "actions/effects.h"
 #include "model/designspace.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -197,30 +198,60 @@ std::string ACTION_OPTIMIZE::FormatParameters() { return FormatParamInts({simpli
 
 ACTION_BLEND::ACTION_BLEND(ACTION_OWNER* o) : ACTION_FIELDS(o) { InitActionInfo(this, kActionBlend); }
 
-int ACTION_BLEND::Apply(GLYPH* glyph, FONT* font, int) {
-  if (!glyph || !glyph->mask) return 0;
-  auto m = std::make_unique<GLYPH>(1);
+// The blend of master m of the glyph with the mask's master m (the mask's
+// only master when it has one); null when they do not match.
+static std::unique_ptr<CONTOUR> BlendWithMask(GLYPH* glyph, FONT* font, int m, double ratio) {
+  const CONTOUR& mask = *glyph->mask;
+  auto one = std::make_unique<GLYPH>(1);
   {
-    CONTOUR mask0(*glyph->mask, 0, nullptr);
-    m->Assign(mask0);
+    CONTOUR maskMaster(mask, m < mask.masters ? m : 0, nullptr);
+    one->Assign(maskMaster);
   }
-  auto g = std::make_unique<GLYPH>(glyph, 0, nullptr);
-  if (font) m->Decompose(font->glyphs, 1);
-  if (g->IsOutlineClockwise(0) != m->IsOutlineClockwise(0)) g->ReverseAll();
+  auto g = std::make_unique<GLYPH>(glyph, m, nullptr);
+  if (font) one->Decompose(font->glyphs, 1);
+  if (g->IsOutlineClockwise(0) != one->IsOutlineClockwise(0)) g->ReverseAll();
   int matched = 0;
-  std::unique_ptr<CONTOUR> c(BlendOutlines(&matched, m.get(), g.get(), 0, 0, amount * 0.01));
-  if (matched && c) {
-    // The nodes change: links become plain hints first, so that they do not
-    // name other nodes afterwards, and the node-bound data goes.
+  std::unique_ptr<CONTOUR> c(BlendOutlines(&matched, one.get(), g.get(), 0, 0, ratio));
+  if (!matched || !c) return nullptr;
+  return c;
+}
+
+int ACTION_BLEND::Apply(GLYPH* glyph, FONT* font, int master) {
+  if (!glyph || !glyph->mask) return 0;
+  const int M = glyph->masters;
+  if (master >= M) master = 0;
+  const double ratio = amount * 0.01;
+  // The nodes change: links become plain hints first, so that they do not
+  // name other nodes afterwards, and the node-bound data goes.
+  auto prepare = [glyph]() {
     if (glyph->hints) glyph->hints->LinksToHints(glyph);
     glyph->Changed();
-    // A blend is one master: every master of a multiple-master glyph takes
-    // it, so that the masters keep one node structure.
-    if (glyph->masters == 1)
+  };
+  if (M == 1) {
+    std::unique_ptr<CONTOUR> c = BlendWithMask(glyph, font, 0, ratio);
+    if (c) {
+      prepare();
       glyph->Assign(*c);
-    else
-      glyph->AssignMaster(c.get(), 0);
+    }
+    return 1;
   }
+  // Several masters: each master blends with the mask's same master, and
+  // the results are written only when they fit together.
+  GLYPH out(glyph);
+  if (out.hints) out.hints->LinksToHints(&out);
+  const int first = master >= 0 ? master : 0, last = master >= 0 ? master : M - 1;
+  for (int m = first; m <= last; ++m) {
+    std::unique_ptr<CONTOUR> c = BlendWithMask(glyph, font, m, ratio);
+    if (!c) return NoteNotWritten(glyph, kEffectIncompatible);
+    if (master < 0 && m == 0) {
+      out.Changed();
+      out.AssignMaster(c.get(), 0);
+    } else if (!WriteMasterDrawing(&out, *c, m, nullptr)) {
+      return NoteNotWritten(glyph, kEffectIncompatible);
+    }
+  }
+  out.Changed();
+  glyph->CopyFrom(&out);
   return 1;
 }
 

@@ -570,6 +570,10 @@ MsgResult FMAIN::OnFontMessage(uint32_t id, WParam wparam, LParam lparam, bool* 
             if (g_fontList.items.items[i].font && PtrParam(g_fontList.items.items[i].font) == lparam)
               return 1;
           return 0;
+        case QUERY_CELLSELECTION: {
+          QWidget* w = FontWindowOf(int(lparam));
+          return w ? win::SendMessage(w, UM_QUERY, QUERY_CELLSELECTION, lparam) : 0;
+        }
         case 1003: {
           const int index = int(lparam) < 0 ? g_fontList.current : int(lparam);
           QWidget* w = FontWindowOf(index);

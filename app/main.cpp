@@ -8,6 +8,7 @@
 #include <QSocketNotifier>
 
 #include "app/application.h"
+#include "app/blendfontsdlg.h"
 #include "app/fmain.h"
 #include "formats/truetype/ttinstr.h"
 #include "platform/qt/highdpi.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("korvane46");
   QApplication::setQuitOnLastWindowClosed(false);
   CatchTermination(&qapp);
+  RegisterBlendFontsDialog();
   QStringList args = QApplication::arguments();
   if (!args.isEmpty()) args.removeFirst();
   int rc = 0;

@@ -418,6 +418,8 @@ MsgResult FCHART::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
 
 MsgResult FCHART::OnQuery(int sub, LParam lparam) {
   switch (sub) {
+    case QUERY_CELLSELECTION:
+      return chart && int(lparam) == fontIndex ? PtrParam(chart->selection.data()) : 0;
     case 1002:
       return chart ? chart->dropFromOtherFont : 0;
     case 1003: {

@@ -164,6 +164,9 @@ enum : int {
   QUERY_FONTCOUNT = 7,
   QUERY_ISOPENFONT = 10,
   QUERY_ACTIVEDOCUMENT = 12,
+  // lparam an open-font index: that font window's cell selection, one bit
+  // per cell in 32-bit words (valid until the selection changes), or null.
+  QUERY_CELLSELECTION = 18,
   QUERY_FLOATINGCOUNT = 1008,
   QUERY_FLOATINGFRAME = 1009,
 };
