@@ -38,6 +38,14 @@ class NAME_INDEX {
   std::unordered_map<std::string, int32> map_;
 };
 
+// The readers start from the program's bounding box.
+void SetBox(METRICS_TABLE& table, const T1_PROGRAM& program) {
+  table.bbox[0] = program.xMin;
+  table.bbox[1] = program.yMin;
+  table.bbox[2] = program.xMax;
+  table.bbox[3] = program.yMax;
+}
+
 std::string Notice(const T1_PROGRAM& p) { return p.notices.empty() ? kPlaceholderNotice : p.notices.front(); }
 
 // "%4.1f" in the C locale.
@@ -169,19 +177,11 @@ std::string FindMetricsFile(const std::string& fontPath, const char* ext, const 
 // ---- AFM ----
 
 int32 ReadAFM(METRICS_TABLE& table, const std::string& fontPath, T1_PROGRAM& program) {
-  table.bbox[0] = program.xMin;
-  table.bbox[1] = program.yMin;
-  table.bbox[2] = program.xMax;
-  table.bbox[3] = program.yMax;
+  SetBox(table, program);
   const std::string path = FindMetricsFile(fontPath, ".afm", "afm");
   std::FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
   if (!f) return -1;
-  for (size_t i = 0; i < program.glyphs.size(); i++) {
-    METRICS_GLYPH& e = table.Entry(i);
-    e.SetName(program.glyphs[i].name);
-    e.width = program.glyphs[i].width;
-    e.kerning.clear();
-  }
+  table.FillFromType1(program);
   const NAME_INDEX index(program);
   bool haveBox = false;
   int32 box[4] = {};
@@ -328,10 +328,7 @@ int32 WriteAFM(METRICS_TABLE& table, const std::string& path, const T1_PROGRAM& 
 // ---- PFM ----
 
 int32 ReadPFM(METRICS_TABLE& table, const std::string& fontPath, T1_PROGRAM& program, int32* style) {
-  table.bbox[0] = program.xMin;
-  table.bbox[1] = program.yMin;
-  table.bbox[2] = program.xMax;
-  table.bbox[3] = program.yMax;
+  SetBox(table, program);
   const std::string path = FindMetricsFile(fontPath, ".pfm", "pfm");
   std::FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
   if (!f) return -1;
@@ -376,12 +373,7 @@ int32 ReadPFM(METRICS_TABLE& table, const std::string& fontPath, T1_PROGRAM& pro
   program.lineGap = int16(Get16(&h[76]));
   table.leading = program.lineGap;
   if (style) *style = (Get16(&h[83]) > 400 ? 1 : 0) | (h[80] != 0 ? 2 : 0);
-  for (size_t i = 0; i < program.glyphs.size(); i++) {
-    METRICS_GLYPH& e = table.Entry(i);
-    e.SetName(program.glyphs[i].name);
-    e.width = program.glyphs[i].width;
-    e.kerning.clear();
-  }
+  table.FillFromType1(program);
   const NAME_INDEX index(program);
   for (int32 c = first; c <= last; c++) {
     const int32 g = names[size_t(c)].empty() ? 0 : index.Find(names[size_t(c)]);

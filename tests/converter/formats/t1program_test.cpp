@@ -32,6 +32,12 @@ struct SETTINGS_GUARD {
   }
 };
 
+// A template with the nine resources in a files folder of the test's own.
+void UseOwnTemplate(const oracle::TEMPDIR& dir) {
+  WriteTemplate(dir.File("dummy.bin"));
+  cvt::SetConverterFilesFolder(dir.File(""));
+}
+
 bool IsBoldWeight(std::string w) {
   for (char& c : w) c = char(std::tolower(uint8(c)));
   static const std::set<std::string> bold = {"demi",  "demibold", "semibold",   "bold", "extrabold",
@@ -278,8 +284,7 @@ TEST(T1Program, WriteLWFNGivesThePrinterFontFile) {
   LoadTables();
   SETTINGS_GUARD guard;
   oracle::TEMPDIR dir;
-  WriteTemplate(dir.File("dummy.bin"));
-  cvt::SetConverterFilesFolder(dir.File(""));
+  UseOwnTemplate(dir);
   const std::string src = sysfiles::Urw("URWGothic-Book", sysfiles::URW::kPfb);
   T1_PROGRAM p;
   ASSERT_EQ(p.Read(src, false), 0);
@@ -460,8 +465,7 @@ TEST(T1Program, MacFilesAndTheirPostResources) {
   LoadTables();
   SETTINGS_GUARD guard;
   oracle::TEMPDIR dir;
-  WriteTemplate(dir.File("dummy.bin"));
-  cvt::SetConverterFilesFolder(dir.File(""));
+  UseOwnTemplate(dir);
   // A 5000-byte binary segment becomes 1998, 1998 and 1004 bytes.
   std::string priv = PrivateText({}, BasicGlyphs());
   priv += std::string(5000 - priv.size(), '\n');
