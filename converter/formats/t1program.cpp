@@ -175,13 +175,6 @@ T1_PROGRAM::~T1_PROGRAM() = default;
 void T1_PROGRAM::Reset() {
   Free();
   status = -1;
-  familyName.clear();
-  fullName.clear();
-  fontName.clear();
-  menuName.clear();
-  appleName.clear();
-  notices.clear();
-  copyrights.clear();
   style = 0;
   composite = false;
   macFamilyId = 0;
@@ -213,6 +206,13 @@ void T1_PROGRAM::Reset() {
 }
 
 void T1_PROGRAM::Free() {
+  familyName.clear();
+  fullName.clear();
+  fontName.clear();
+  menuName.clear();
+  appleName.clear();
+  notices.clear();
+  copyrights.clear();
   segments_.clear();
   written_.clear();
   records_.clear();
