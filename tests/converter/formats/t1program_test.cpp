@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -251,6 +252,55 @@ TEST(T1Program, StandardEncodingSettingWritesTheNamedEncoding) {
   ASSERT_EQ(p.SetEncoding(nullptr, cvt::CodepageList()[0].get(), false, true), 1);
   EXPECT_TRUE(cvt::g_t1StandardEncoding);
   cvt::g_t1StandardEncoding = false;
+}
+
+TEST(T1Program, SetEncodingByTheFontsOwnMappingAndFromACodePage) {
+  LoadTables();
+  SETTINGS_GUARD guard;
+  g_converterSettings.StandardEncoding = 0;
+  auto glyphs = BasicGlyphs();
+  glyphs.push_back({"Euro", "0 500 hsbw endchar"});
+  glyphs.push_back({"Scaron", "0 500 hsbw endchar"});
+  const std::string clear = ClearText("", "", "/Encoding 256 array\n0 1 255 {1 index exch /.notdef put} for\n"
+                                              "dup 65 /A put\ndup 128 /Euro put\ndup 138 /Scaron put\n"
+                                              "dup 200 /B put\nreadonly def\n");
+  const std::string pfb = Pfb(clear, PrivateText({}, glyphs));
+  auto entry = [](const T1_PROGRAM& p) {
+    const auto& d = p.WrittenSegments()[0].data;
+    const std::string text(d.begin(), d.end());
+    const size_t b = text.find("/Encoding");
+    return text.substr(b, text.find("readonly def", b) - b);
+  };
+  const cvt::CODEPAGE& cp1252 = *cvt::CodepageList()[size_t(cvt::FindCodepage("MS Windows 1252 Latin 1"))];
+  const cvt::CODEPAGE& cp1250 = *cvt::CodepageList()[size_t(cvt::FindCodepage("MS Windows 1250 Central Europe"))];
+
+  // The font's own mapping: the codes stay where the font has them.
+  T1_PROGRAM p;
+  ASSERT_EQ(ReadBytes(p, pfb), 0);
+  std::unique_ptr<cvt::CODEPAGE> own = cp1252.Clone();
+  own->flags |= cvt::CPG_FONT_MAPPING;
+  ASSERT_EQ(p.SetEncoding(nullptr, own.get(), false, false), 1);
+  EXPECT_EQ(entry(p), "/Encoding 256 array\r0 1 255 {1 index exch /.notdef put} for\r"
+                      "dup 65 /A put\rdup 128 /Euro put\rdup 138 /Scaron put\rdup 200 /B put\r");
+  EXPECT_EQ(p.codeTable[200], p.FindGlyph("B"));
+
+  // From Windows 1252 codes to Windows 1250: each code of 1250 takes the
+  // glyph of the 1252 code of the same character (Euro 128 and Scaron 138
+  // in both; 200 is E-grave in 1252 and C-caron in 1250: B drops out).
+  ASSERT_EQ(ReadBytes(p, pfb), 0);
+  std::unique_ptr<cvt::CODEPAGE> source = cp1252.Clone();
+  source->flags |= cvt::CPG_LISTED;
+  ASSERT_EQ(p.SetEncoding(source.get(), &cp1250, false, false), 1);
+  EXPECT_EQ(entry(p), "/Encoding 256 array\r0 1 255 {1 index exch /.notdef put} for\r"
+                      "dup 65 /A put\rdup 128 /Euro put\rdup 138 /Scaron put\r");
+  EXPECT_EQ(p.codeTable[200], 0);
+  // A source code page of another size cannot be mapped.
+  cvt::CODEPAGE small;
+  small.flags = cvt::CPG_LISTED;
+  small.count = 128;
+  small.table.assign(128, 0);
+  ASSERT_EQ(ReadBytes(p, pfb), 0);
+  EXPECT_EQ(p.SetEncoding(&small, &cp1250, false, false), 0);
 }
 
 // The resources of a MacBinary file by fontTools: (type, id) -> data hex.
