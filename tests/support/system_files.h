@@ -22,6 +22,7 @@ inline constexpr char kT1Asm[] = "/usr/bin/t1asm";               // t1utils
 inline constexpr char kT1Ascii[] = "/usr/bin/t1ascii";           // t1utils
 inline constexpr char kT1Disasm[] = "/usr/bin/t1disasm";         // t1utils
 inline constexpr char kT1Mac[] = "/usr/bin/t1mac";               // t1utils
+inline constexpr char kT1Unmac[] = "/usr/bin/t1unmac";           // t1utils
 inline constexpr char kHFormat[] = "/usr/bin/hformat";           // hfsutils
 inline constexpr char kHMount[] = "/usr/bin/hmount";             // hfsutils
 inline constexpr char kHUmount[] = "/usr/bin/humount";           // hfsutils
@@ -58,6 +59,8 @@ inline constexpr char kDejaVuSerifBold[] = "/usr/share/fonts/truetype/dejavu/Dej
 // the older fonts-liberation)
 inline constexpr char kLiberationSans[] =
     "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+inline constexpr char kLiberationSerif[] =
+    "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
 inline constexpr char kLiberationSerifBold[] =
     "/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf";
 inline constexpr char kLiberationSerifItalic[] =
