@@ -215,9 +215,13 @@ int ReadMultipleMaster(RESOURCE_MAP* suitcase, RESOURCE_MAP* printerFont, FONT* 
     FONTMETRICS metrics;
     metrics.upm = 1000;
     metrics.is_fixed_pitch = (fond.header.flags & 0x8000) ? 1 : 0;
+    // The record carries them too, so that applying its dimensions keeps
+    // the family's values.
+    metrics.master.ascender = From412(fond.header.ascent);
+    metrics.master.descender = From412(fond.header.descent);
     if (MASTER_INFO* m = font->masterSet.GetMaster(i)) {
-      m->ascender = From412(fond.header.ascent);
-      m->descender = From412(fond.header.descent);
+      m->ascender = metrics.master.ascender;
+      m->descender = metrics.master.descender;
     }
     ReadWidthsAndKerning(fond, &metrics, false, style);
     font->ApplyMetrics(&metrics, 0x110, 0.1, i);
