@@ -176,7 +176,9 @@ TEST_F(StrikeTest, UrwStrikesAgainstFreeType) {
       NFNT n;
       CheckStrike(pfb, px, presence, mono, &n);
       // Glyphs inked left of their origin make the maximum kern negative.
-      if (std::string(name) == "NimbusSans-Italic") EXPECT_LT(n.kernMax, 0) << px;
+      if (std::string(name) == "NimbusSans-Italic") {
+        EXPECT_LT(n.kernMax, 0) << px;
+      }
     }
   }
 }
