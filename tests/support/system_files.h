@@ -22,6 +22,7 @@ inline constexpr char kT1Asm[] = "/usr/bin/t1asm";               // t1utils
 inline constexpr char kT1Ascii[] = "/usr/bin/t1ascii";           // t1utils
 inline constexpr char kT1Disasm[] = "/usr/bin/t1disasm";         // t1utils
 inline constexpr char kT1Mac[] = "/usr/bin/t1mac";               // t1utils
+inline constexpr char kT1Unmac[] = "/usr/bin/t1unmac";           // t1utils
 inline constexpr char kHFormat[] = "/usr/bin/hformat";           // hfsutils
 inline constexpr char kHMount[] = "/usr/bin/hmount";             // hfsutils
 inline constexpr char kHUmount[] = "/usr/bin/humount";           // hfsutils
@@ -227,6 +228,7 @@ inline std::vector<std::string> All() {
                                   kT1Asm,
                                   kT1Ascii,
                                   kT1Disasm,
+                                  kT1Unmac,
                                   kT1Lint,
                                   kTx,
                                   kOtsSanitize,
