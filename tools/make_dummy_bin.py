@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Writes the converter's template Mac file data/files/dummy.bin.
+"""Writes the converter's template Mac file data/dummy.bin (the converter's
+"files" folder is data/).
 
 A MacBinary II file whose resource fork holds what the converter copies
 from it: the placeholder bitmap font 'NFNT' 1024 (advances of 6 pixels for
