@@ -9,7 +9,7 @@
 
 #include "converter/app/converterlog.h"
 #include "converter/formats/macfile.h"
-#include "converter/formats/macfontfile.h"
+#include "converter/formats/t1program.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ void RemoveOutput(MAC_FILE* out, const std::string& path, const char* line) {
 // Copies the template's Finder resources; false when one is missing.
 bool CopyTemplate(RESOURCE_MAP* out, const char* vendor) {
   MAC_FILE templ;
-  templ.Open(TemplateMacFilePath());
+  templ.Open(cvt::TemplateMacFilePath());
   RESOURCE_MAP* map = templ.GetResourceMap();
   if (!map) return false;
   struct ROW {

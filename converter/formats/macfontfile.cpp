@@ -5,7 +5,7 @@
 
 #include "converter/app/converterlog.h"
 #include "model/base.h"
-#include "platform/folders.h"
+#include "converter/formats/t1program.h"
 
 namespace {
 
@@ -35,15 +35,13 @@ void Put16(std::vector<uint8>* d, size_t p, uint16 v) {
 
 }  // namespace
 
-std::string TemplateMacFilePath() { return ProgramFolder() + "files/dummy.bin"; }
-
 const std::vector<uint8>& MAC_FONT_FILE::TemplateNFNT() { return Template().data; }
 
 MAC_FONT_FILE::MAC_FONT_FILE() {
   TEMPLATE_STRIKE& t = Template();
   if (!t.loaded) {
     MAC_FILE file;
-    file.Open(TemplateMacFilePath());
+    file.Open(cvt::TemplateMacFilePath());
     RESOURCE_MAP* map = file.GetResourceMap();
     MAC_RESOURCE* res = map ? map->GetResource(kNFNT, 1024) : nullptr;
     if (res) {
@@ -55,7 +53,7 @@ MAC_FONT_FILE::MAC_FONT_FILE() {
   }
   if (!t.loaded) {
     g_converterLog.WriteFormat("- Error. No bitmap font in the template: %s",
-                               TemplateMacFilePath().c_str());
+                               cvt::TemplateMacFilePath().c_str());
     status = -1;
   }
 }

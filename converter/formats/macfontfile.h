@@ -16,9 +16,6 @@
 #include "converter/formats/fondrecord.h"
 #include "converter/formats/macfile.h"
 
-// The template Mac file in the program's folder.
-std::string TemplateMacFilePath();
-
 class MAC_FONT_FILE {
  public:
   // Loads the template 'NFNT' once per run; status -1 (and a log line) when

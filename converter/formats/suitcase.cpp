@@ -10,12 +10,12 @@
 #include "converter/formats/prepare.h"
 #include "converter/formats/psname.h"
 #include "converter/formats/stylemap.h"
+#include "converter/formats/t1program.h"
 
 namespace {
 
 constexpr uint32 kFOND = MacType("FOND");
 constexpr uint32 kSFNT = MacType("sfnt");
-constexpr uint32 kPOST = MacType("POST");
 constexpr uint32 kLWFN = MacType("LWFN");
 
 bool FileExists(const std::string& p) {
@@ -70,38 +70,21 @@ std::string StyleWords(const std::string& fondName, int style) {
   return out + ")";
 }
 
-// True for a Mac file of type 'LWFN' whose font name is fontName.
+// True for a Mac file of type 'LWFN' whose Type 1 program reads and has the
+// font name fontName.
 bool IsPrinterFontOf(const std::string& macBinary, const std::string& fontName) {
-  MAC_FILE file;
-  file.Open(macBinary);
-  if (file.GetType() != kLWFN || !file.GetResourceMap()) return false;
-  return ReadLWFNFontName(&file) == fontName;
+  {
+    MAC_FILE file;
+    file.Open(macBinary);
+    if (file.GetType() != kLWFN || !file.GetResourceMap()) return false;
+  }
+  cvt::T1_PROGRAM program;
+  bool match = program.Read(macBinary, true) == 0 && program.fontName == fontName;
+  program.Free();
+  return match;
 }
 
 }  // namespace
-
-std::string ReadLWFNFontName(MAC_FILE* file) {
-  RESOURCE_MAP* map = file->GetResourceMap();
-  if (!map) return {};
-  // The clear text before the first encrypted part; a font name lies in
-  // its first few kilobytes.
-  std::string text;
-  for (int id = 501; id < 32767 && text.size() < 65536; ++id) {
-    MAC_RESOURCE* res = map->GetResource(kPOST, int16(id));
-    if (!res) break;
-    const std::vector<uint8>& d = Loaded(res);
-    if (d.size() < 2 || d[0] != 1) break;
-    text.append(reinterpret_cast<const char*>(d.data() + 2), d.size() - 2);
-  }
-  size_t at = text.find("/FontName");
-  if (at == std::string::npos) return {};
-  size_t p = at + 9;
-  while (p < text.size() && std::strchr(" \t\r\n", text[p])) ++p;
-  if (p >= text.size() || text[p] != '/') return {};
-  size_t end = ++p;
-  while (end < text.size() && !std::strchr(" \t\r\n/[]{}()<>%", text[end])) ++end;
-  return text.substr(p, end - p);
-}
 
 PREPARED_FILES::~PREPARED_FILES() {
   for (auto& [key, entry] : entries_)

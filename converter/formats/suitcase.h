@@ -59,9 +59,6 @@ class PREPARED_FILES {
   std::map<std::pair<std::string, int>, ENTRY> entries_;
 };
 
-// The font name in a printer font file's clear text, or empty.
-std::string ReadLWFNFontName(MAC_FILE* file);
-
 class SUITCASE {
  public:
   // folder: where printer font files are looked for (null: the path's);

@@ -6,7 +6,21 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "converter/formats/codepages.h"
+
 namespace fondtest {
+
+// The converter's tables and template, as its start-up loads them.
+inline void LoadConverterData() {
+  static const bool loaded = [] {
+    cvt::SetConverterFilesFolder(KORVANE_SOURCE_DIR "/data");
+    return cvt::LoadConverterTables();
+  }();
+  ASSERT_TRUE(loaded);
+}
+
 
 inline uint16_t Be16(const std::vector<uint8_t>& b, size_t at) {
   return uint16_t(b.at(at) << 8 | b.at(at + 1));

@@ -51,6 +51,7 @@ class FondTest : public ::testing::Test {
     char pattern[] = "/tmp/fond_test_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
+    fondtest::LoadConverterData();
   }
   void TearDown() override { mactest::RemoveTree(dir_); }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }

@@ -28,6 +28,7 @@ class LwfnTest : public ::testing::Test {
     char pattern[] = "/tmp/lwfn_test_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
+    fondtest::LoadConverterData();
   }
   void TearDown() override { mactest::RemoveTree(dir_); }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }

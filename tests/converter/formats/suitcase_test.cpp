@@ -36,6 +36,7 @@ class SuitcaseTest : public ::testing::Test {
     char pattern[] = "/tmp/suitcase_test_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
+    fondtest::LoadConverterData();
   }
   void TearDown() override {
     mactest::RemoveTree(dir_);
