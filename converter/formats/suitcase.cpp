@@ -70,18 +70,22 @@ std::string StyleWords(const std::string& fondName, int style) {
   return out + ")";
 }
 
-// True for a Mac file of type 'LWFN' whose Type 1 program reads and has the
-// font name fontName.
-bool IsPrinterFontOf(const std::string& macBinary, const std::string& fontName) {
+// The font name of a Mac file of type 'LWFN' whose Type 1 program reads;
+// empty for any other file.
+std::string PrinterFontName(const std::string& macBinary) {
   {
     MAC_FILE file;
     file.Open(macBinary);
-    if (file.GetType() != kLWFN || !file.GetResourceMap()) return false;
+    if (file.GetType() != kLWFN || !file.GetResourceMap()) return {};
   }
   cvt::T1_PROGRAM program;
-  bool match = program.Read(macBinary, true) == 0 && program.fontName == fontName;
+  std::string name = program.Read(macBinary, true) == 0 ? program.fontName : std::string();
   program.Free();
-  return match;
+  return name;
+}
+
+bool IsPrinterFontOf(const std::string& macBinary, const std::string& fontName) {
+  return !fontName.empty() && PrinterFontName(macBinary) == fontName;
 }
 
 }  // namespace
@@ -91,7 +95,7 @@ PREPARED_FILES::~PREPARED_FILES() {
     if (entry.temporary) RemoveTemp(entry.path);
 }
 
-const PREPARED_FILES::ENTRY& PREPARED_FILES::Get(const std::string& path, int section) {
+PREPARED_FILES::ENTRY& PREPARED_FILES::Get(const std::string& path, int section) {
   auto key = std::make_pair(path, section);
   auto it = entries_.find(key);
   if (it != entries_.end()) return it->second;
@@ -243,16 +247,21 @@ void SUITCASE::Read(MAC_FILE* file, const std::string& folder) {
 bool SUITCASE::FindLWFN(SUITCASE_FONT* font, PREPARED_FILES* cache) const {
   // Other sections of the suitcase's own container.
   for (int s = 0;; ++s) {
-    const PREPARED_FILES::ENTRY& e = cache->Get(path, s);
+    PREPARED_FILES::ENTRY& e = cache->Get(path, s);
     if (!e.path.empty()) {
-      try {
-        if (IsPrinterFontOf(e.path, font->fontName)) {
-          font->lwfnFound = true;
-          font->lwfnPath = path;
-          font->lwfnSection = s;
-          return true;
+      // Each section's program is read once per suitcase read.
+      if (!e.examined) {
+        e.examined = true;
+        try {
+          e.fontName = PrinterFontName(e.path);
+        } catch (const MAC_ERROR&) {
         }
-      } catch (const MAC_ERROR&) {
+      }
+      if (!e.fontName.empty() && e.fontName == font->fontName) {
+        font->lwfnFound = true;
+        font->lwfnPath = path;
+        font->lwfnSection = s;
+        return true;
       }
     }
     if (!e.more) break;

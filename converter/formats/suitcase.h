@@ -51,9 +51,11 @@ class PREPARED_FILES {
     std::string path;  // empty: nothing usable
     bool temporary = false;
     bool more = false;
+    bool examined = false;
+    std::string fontName;  // of a printer font file, once examined
   };
   ~PREPARED_FILES();
-  const ENTRY& Get(const std::string& path, int section);
+  ENTRY& Get(const std::string& path, int section);
 
  private:
   std::map<std::pair<std::string, int>, ENTRY> entries_;
