@@ -59,6 +59,8 @@ inline constexpr char kDejaVuSerifBold[] = "/usr/share/fonts/truetype/dejavu/Dej
 // the older fonts-liberation)
 inline constexpr char kLiberationSans[] =
     "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+inline constexpr char kLiberationSerif[] =
+    "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
 inline constexpr char kLiberationSerifBold[] =
     "/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf";
 inline constexpr char kLiberationSerifItalic[] =
