@@ -7,6 +7,9 @@
 #include "converter/formats/becursor.h"
 #include "converter/formats/bytestream.h"
 #include "converter/formats/fondrecord.h"
+#include "converter/formats/macfontfile.h"
+#include "converter/formats/metricstable.h"
+#include "converter/formats/t1program.h"
 #include "model/base.h"
 #include "model/designspace.h"
 #include "model/font.h"
@@ -230,6 +233,55 @@ int ReadMultipleMaster(RESOURCE_MAP* suitcase, RESOURCE_MAP* printerFont, FONT* 
 }
 
 }  // namespace
+
+int32 FillFromFOND(cvt::METRICS_TABLE* table, const std::string& path, int16 fondId, int16 style,
+                   const cvt::T1_PROGRAM& program) {
+  table->FillFromType1(program);
+  MAC_FONT_FILE file(path, nullptr);
+  const FOND_RECORD* fond = nullptr;
+  for (const auto& r : file.records)
+    if (r->header.familyId == fondId) {
+      fond = r.get();
+      break;
+    }
+  if (!fond) return 0;
+  table->ascender = From412(fond->header.ascent);
+  table->descender = From412(fond->header.descent);
+  table->leading = From412(fond->header.leading);
+  table->maxWidth = From412(fond->header.widMax);
+  if (const FOND_BOX* b = fond->FindBox(style)) {
+    table->bbox[0] = int16(From412(b->left));
+    table->bbox[1] = int16(From412(b->bottom));
+    table->bbox[2] = int16(From412(b->right));
+    table->bbox[3] = int16(From412(b->top));
+  }
+  // The program's glyph of a code, through its own encoding: 0-based, -1
+  // for none.
+  auto glyphOf = [&](int code) -> int32 {
+    if (code < 0 || code > 255) return -1;
+    const std::string& name = program.encoding[code].name;
+    if (name.empty()) return -1;
+    int32 g = program.FindGlyph(name) - 1;
+    return g >= 0 && size_t(g) < table->glyphs.size() ? g : -1;
+  };
+  const int first = fond->header.firstChar;
+  if (const FOND_WIDTHS* w = fond->FindWidths(style)) {
+    for (int code = 0; code < 256; ++code) {
+      int e = code - first;
+      if (e < 0 || e > fond->header.lastChar - first || size_t(e) >= w->widths.size()) continue;
+      int32 g = glyphOf(code);
+      if (g >= 0) table->glyphs[size_t(g)].width = From412(w->widths[size_t(e)]);
+    }
+  }
+  if (const FOND_KERNING* k = fond->FindKerning(style)) {
+    for (const FOND_KERN_PAIR& p : k->pairs) {
+      int32 left = glyphOf(p.first), right = glyphOf(p.second);
+      if (left < 0 || right < 0) continue;
+      table->glyphs[size_t(left)].kerning.push_back({right, From412(p.value)});
+    }
+  }
+  return 0;
+}
 
 int ReadFONDMetrics(RESOURCE_MAP* suitcase, RESOURCE_MAP* printerFont, FONTMETRICS* metrics,
                     FONT* font, int16 fondId, int16 style) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "converter/formats/becursor.h"
+#include "converter/formats/metricstable.h"
 #include "model/base.h"
 #include "model/designspace.h"
 #include "model/font.h"
@@ -213,6 +214,11 @@ void FOND_RECORD::SetBox(int16 style, int16 left, int16 bottom, int16 right, int
   b->top = top;
 }
 
+void FOND_RECORD::SetBoxFromMetrics(const cvt::METRICS_TABLE* metrics, int16 style) {
+  SetBox(style, To412(metrics->bbox[0]), To412(metrics->bbox[1]), To412(metrics->bbox[2]),
+         To412(metrics->bbox[3]));
+}
+
 void FOND_RECORD::SetBoxFromFont(const FONT* font, int master, int16 style) {
   const MASTER_INFO* m = font->masterSet.GetMaster(master);
   if (!m) return;
@@ -295,6 +301,46 @@ void FOND_RECORD::SetWidthsFromFontMetrics(const FONTMETRICS* metrics, int16 sty
         return g ? g->width : 0;
       },
       pairs, metrics->master.maximumWidth, metrics->master.ascender, metrics->master.descender);
+}
+
+void FOND_RECORD::SetWidthsFromMetrics(const cvt::METRICS_TABLE* metrics, const int32* codeTable,
+                                       int16 style) {
+  const int f = header.firstChar, l = header.lastChar;
+  const int32 count = int32(metrics->glyphs.size());
+  auto glyphOf = [&](int code) -> int32 {
+    if (code < 0 || code > 255) return -1;
+    int32 g = codeTable[code] - 1;
+    return g >= 0 && g < count ? g : -1;
+  };
+  int32 missing = 2048;
+  int32 notdef = metrics->FindGlyph(".notdef");
+  if (notdef >= 0) missing = To412(metrics->glyphs[size_t(notdef)].width);
+  // The first code of each glyph, for the right-hand side of the pairs.
+  std::vector<int> firstCode(size_t(count), -1);
+  for (int d = f; d <= l; ++d) {
+    int32 g = glyphOf(d);
+    if (g >= 0 && firstCode[size_t(g)] < 0) firstCode[size_t(g)] = d;
+  }
+  std::vector<std::array<int32, 3>> pairs;
+  for (int c = f; c <= l; ++c) {
+    int32 g = glyphOf(c);
+    if (g < 0) continue;
+    for (const cvt::METRICS_KERN_PAIR& p : metrics->glyphs[size_t(g)].kerning) {
+      if (p.right < 0 || p.right >= count || firstCode[size_t(p.right)] < 0) continue;
+      pairs.push_back({c, firstCode[size_t(p.right)], p.value});
+    }
+  }
+  SetWidths(
+      style, missing,
+      [&](int code) {
+        int32 g = glyphOf(code);
+        return g >= 0 ? metrics->glyphs[size_t(g)].width : 0;
+      },
+      pairs, metrics->maxWidth, metrics->ascender, metrics->descender);
+}
+
+void FOND_RECORD::RaiseLeadingFromMetrics(const cvt::METRICS_TABLE* metrics) {
+  header.leading = std::max(header.leading, To412(metrics->leading));
 }
 
 void FOND_RECORD::RaiseLeadingFromFont(bool hhea, const FONT* font) {

@@ -22,6 +22,10 @@
 class FONT;
 class FONTMETRICS;
 class WEIGHTVECTOR;
+namespace cvt {
+class METRICS_TABLE;
+class T1_PROGRAM;
+}  // namespace cvt
 
 struct FOND_HEADER {
   uint16 flags = 0;
@@ -109,9 +113,15 @@ class FOND_RECORD {
   // box: bottom, left, top, right (4.12).
   int16 AddAssociation(int16 resourceId, int16 size, const int16 box[4], int16 style, bool noBox);
   void SetBox(int16 style, int16 left, int16 bottom, int16 right, int16 top);
+  void SetBoxFromMetrics(const cvt::METRICS_TABLE* metrics, int16 style);
   void SetBoxFromFont(const FONT* font, int master, int16 style);
   void SetBoxFromBlend(const FONT* font, const WEIGHTVECTOR* wv, int16 style);
+  // codeTable: 256 entries, the 1-based index of each code's glyph in the
+  // table, 0 for none.
+  void SetWidthsFromMetrics(const cvt::METRICS_TABLE* metrics, const int32* codeTable,
+                            int16 style);
   void SetWidthsFromFontMetrics(const FONTMETRICS* metrics, int16 style);
+  void RaiseLeadingFromMetrics(const cvt::METRICS_TABLE* metrics);
   void RaiseLeadingFromFont(bool hhea, const FONT* font);
   void AddOutlineRef(int16 outline, int16 style, const std::string& psName);
   int HasStyle(bool byName, int16 style);
@@ -149,6 +159,15 @@ class FOND_RECORD {
   std::vector<FOND_OUTLINE_REF> outlineRefs;
   RESOURCE_MAP* map = nullptr;
 };
+
+// The metrics table of a Mac Type 1 font that comes with its suitcase: the
+// program's glyphs and widths, then from the first family record of the
+// suitcase at path whose family id is fondId the font-wide values and the
+// box, widths and kerning of the style (through the program's own
+// encoding). 0; a missing record or style leaves the values as they were.
+// (The metrics table's FillFromFOND.)
+int32 FillFromFOND(cvt::METRICS_TABLE* table, const std::string& path, int16 fondId, int16 style,
+                   const cvt::T1_PROGRAM& program);
 
 // Moves a family's metrics into the font being read from a Mac font: names,
 // widths and kerning of the style into metrics (single master), or the

@@ -10,16 +10,23 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <tuple>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "converter/formats/fondrecord.h"
 #include "converter/formats/macfontfile.h"
+#include "converter/formats/metricstable.h"
+#include "converter/formats/t1program.h"
+#include "formats/postscript/t1reader.h"
+#include "model/glyph.h"
 #include "converter/formats/psname.h"
 #include "converter/formats/stylemap.h"
 #include "model/designspace.h"
+#include "model/encoding.h"
 #include "model/font.h"
 #include "model/fontmetrics.h"
 #include "model/strings.h"
@@ -515,6 +522,171 @@ TEST_F(FondTest, RealFamiliesWrittenIntoASuitcase) {
     for (int s = 0; s < 4; ++s)
       EXPECT_EQ(rec->styleMap->styleNames[size_t(s)].name, fondtest::StyleName(f, s));
   }
+}
+
+// An AFM read by hand: widths by code, and KPX pairs by glyph names.
+struct AFM {
+  std::map<std::string, int> codeOf, widthOf;
+  std::map<int, int> widthAt;
+  std::vector<std::tuple<std::string, std::string, int>> kpx;
+};
+
+AFM ReadAfmByHand(const std::string& path) {
+  AFM a;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("C ", 0) == 0) {
+      int code = 0, width = 0;
+      char name[64] = {};
+      if (std::sscanf(line.c_str(), "C %d ; WX %d ; N %63s", &code, &width, name) == 3) {
+        a.widthOf[name] = width;
+        if (code >= 0) {
+          a.codeOf[name] = code;
+          a.widthAt[code] = width;
+        }
+      }
+    } else if (line.rfind("KPX ", 0) == 0) {
+      char l[64], r[64];
+      int v;
+      if (std::sscanf(line.c_str(), "KPX %63s %63s %d", l, r, &v) == 3) a.kpx.emplace_back(l, r, v);
+    }
+  }
+  return a;
+}
+
+TEST_F(FondTest, FamiliesThroughMetricsTablesAndBack) {
+  const std::string path = Path("Tables.bin");
+  std::vector<std::unique_ptr<cvt::T1_PROGRAM>> programs;
+  {
+    MAC_FONT_FILE file;
+    file.Create(path, "Tables");
+    FOND_RECORD r(1500, nullptr, file.Map());
+    r.resourceName = "C059";
+    r.styleMap = std::make_unique<FOND_STYLE_MAP>("C059");
+    for (const FAMILY_FONT& f : kC059) r.styleMap->SetName(f.style, f.file, false);
+    r.styleMap->Build();
+    r.styleMap->ListNames();
+    for (const FAMILY_FONT& f : kC059) {
+      auto p = std::make_unique<cvt::T1_PROGRAM>();
+      ASSERT_EQ(p->Read(Urw(f.file, URW::kPfb), false), 0) << f.file;
+      ASSERT_EQ(p->Measure(), 0);
+      cvt::METRICS_TABLE t;
+      t.FillFromType1(*p);
+      t.ascender = p->ascender;
+      t.descender = p->descender;
+      t.leading = 200 + f.style;
+      t.maxWidth = p->maxWidth;
+      AFM afm = ReadAfmByHand(Urw(f.file, URW::kAfm));
+      for (const auto& [l, rr, v] : afm.kpx) {
+        int32 a = t.FindGlyph(l.c_str()), b = t.FindGlyph(rr.c_str());
+        if (a >= 0 && b >= 0) t.glyphs[size_t(a)].kerning.push_back({b, v});
+      }
+      int32 codes[256];
+      for (int c = 0; c < 256; ++c) codes[c] = p->encoding[c].glyph;
+      r.SetWidthsFromMetrics(&t, codes, int16(f.style));
+      r.SetBoxFromMetrics(&t, int16(f.style));
+      r.RaiseLeadingFromMetrics(&t);
+      r.AddOutlineRef(1, int16(f.style), f.file);
+      programs.push_back(std::move(p));
+    }
+    file.AddRecord(r);
+    file.Write(nullptr, false);
+  }
+  std::vector<uint8> data;
+  for (const auto& w : FontToolsResources(path))
+    if (w[0] == Hex("FOND") && w[1] == "1500") data = HexBytes(w[4]);
+  fondtest::FOND f = ParseFOND(data);
+  EXPECT_EQ(f.leading, To412Ref(203));
+  ASSERT_EQ(f.widths.size(), 4u);
+  for (size_t i = 0; i < kC059.size(); ++i) {
+    AFM afm = ReadAfmByHand(Urw(kC059[i].file, URW::kAfm));
+    const cvt::T1_PROGRAM& p = *programs[i];
+    EXPECT_EQ(f.boxes[i].left, To412Ref(p.xMin));
+    EXPECT_EQ(f.boxes[i].top, To412Ref(p.yMax));
+    int checked = 0;
+    for (int c = 0; c < 256; ++c) {
+      const std::string& name = p.encoding[c].name;
+      if (name.empty() || !afm.widthOf.count(name)) continue;
+      EXPECT_EQ(f.widths[i].widths[size_t(c)], To412Ref(afm.widthOf[name])) << kC059[i].file << c;
+      ++checked;
+    }
+    EXPECT_GT(checked, 140);
+    // The AFM's pairs at the codes of the program's encoding: every code of
+    // the left glyph with the first code of the right one.
+    std::map<std::string, int> firstCode;
+    for (int c = 255; c >= 0; --c)
+      if (!p.encoding[c].name.empty()) firstCode[p.encoding[c].name] = c;
+    std::vector<std::vector<int>> want;
+    for (const auto& [l, rr, v] : afm.kpx)
+      for (int c = 0; c < 256; ++c)
+        if (p.encoding[c].name == l && firstCode.count(rr)) want.push_back({c, firstCode[rr], To412Ref(v)});
+    std::vector<std::vector<int>> got;
+    for (const auto& k : f.kerning)
+      if (k.style == int(i)) got = k.pairs;
+    std::sort(want.begin(), want.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, want) << kC059[i].file;
+  }
+
+  // Back into metrics tables with the programs.
+  for (size_t i = 0; i < kC059.size(); ++i) {
+    const cvt::T1_PROGRAM& p = *programs[i];
+    AFM afm = ReadAfmByHand(Urw(kC059[i].file, URW::kAfm));
+    cvt::METRICS_TABLE t;
+    EXPECT_EQ(FillFromFOND(&t, path, 1500, int16(i), p), 0);
+    EXPECT_EQ(t.ascender, From412Ref(f.ascent));
+    EXPECT_EQ(t.descender, From412Ref(f.descent));
+    EXPECT_EQ(t.leading, From412Ref(f.leading));
+    EXPECT_EQ(t.bbox[0], From412Ref(f.boxes[i].left));
+    EXPECT_EQ(t.bbox[3], From412Ref(f.boxes[i].top));
+    int32 a = t.FindGlyph("A");
+    ASSERT_GE(a, 0);
+    EXPECT_EQ(t.glyphs[size_t(a)].width, From412Ref(To412Ref(afm.widthOf["A"])));
+    size_t pairs = 0;
+    for (const auto& g : t.glyphs) pairs += g.kerning.size();
+    EXPECT_EQ(pairs, f.kerning[i].pairs.size());
+    // Without the family: the program's values only.
+    cvt::METRICS_TABLE none;
+    EXPECT_EQ(FillFromFOND(&none, path, 999, 0, p), 0);
+    EXPECT_EQ(none.ascender, 700);
+    EXPECT_EQ(none.glyphs.size(), p.glyphs.size());
+  }
+
+  // Into a font read from the same PFB (the model's encodings loaded, as
+  // at start-up).
+  ENCODINGLIST::Scan();
+  FONT* read = nullptr;
+  T1ISTREAM in(Urw("C059-Bold", URW::kPfb).c_str());
+  ASSERT_EQ(in.ReadFont(&read, nullptr, 0), 1);
+  std::unique_ptr<FONT> font(read);
+  MAC_FILE suitcase;
+  suitcase.Open(path);
+  FONTMETRICS metrics;
+  ASSERT_EQ(ReadFONDMetrics(suitcase.GetResourceMap(), nullptr, &metrics, font.get(), 1500, 1), 0);
+  ASSERT_GT(metrics.glyphs.count, 86);
+  EXPECT_STREQ(metrics.glyphs.items[65]->name, "A");
+  EXPECT_STREQ(metrics.glyphs.items[86]->name, "V");
+  EXPECT_GT(metrics.glyphs.items[65]->kerning.count, 0);
+  font->ApplyMetrics(&metrics, 0x110, 0.1, 0);
+  EXPECT_STREQ(font->info.menu_name, "C059");
+  EXPECT_EQ(font->masterSet.masters[0].ascender, From412Ref(f.ascent));
+  EXPECT_EQ(font->masterSet.masters[0].descender, From412Ref(f.descent));
+  EXPECT_EQ(font->ttinfo.hhea_line_gap, From412Ref(f.leading));
+  AFM afm = ReadAfmByHand(Urw("C059-Bold", URW::kAfm));
+  int32 a = -1, v = -1;
+  ASSERT_TRUE(font->FindGlyph("A", &a, false));
+  ASSERT_TRUE(font->FindGlyph("V", &v, false));
+  EXPECT_EQ(font->GetGlyph(a)->Metrics(0).x, From412Ref(To412Ref(afm.widthOf["A"])));
+  const GLYPH* ga = font->GetGlyph(a);
+  int kern = 0;
+  for (int32 k = 0; k < ga->kernGlyphs.count; ++k)
+    if (ga->kernGlyphs.items[k] == v) kern = ga->kernValues->items[size_t(k) * ga->kernValues->width];
+  int want = 0;
+  for (const auto& [l, rr, val] : afm.kpx)
+    if (l == "A" && rr == "V") want = From412Ref(To412Ref(val));
+  EXPECT_NE(want, 0);
+  EXPECT_EQ(kern, want);
 }
 
 TEST_F(FondTest, WritingReplacesAFondOfTheFinalId) {
