@@ -4,6 +4,8 @@
 // damaged PFB files.
 #include "converter/formats/lwfn.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/formats/t1program.h"
 #include "tests/converter/formats/fond_oracle.h"
 #include "tests/converter/formats/mactest_util.h"
 #include "tests/support/process.h"
@@ -171,6 +174,29 @@ TEST_F(LwfnTest, DamagedPfbLeavesNoFile) {
   EXPECT_EQ(MakeLWFNFromPFB(Path("out.bin"), "X", Path("missing.pfb"), nullptr), -1);
   EXPECT_FALSE(mactest::Exists(Path("out.bin")));
   EXPECT_EQ(mactest::FilesIn(dir_).size(), 3u);  // the three PFB files only
+}
+
+TEST_F(LwfnTest, TemplateWithoutAResourceLeavesNoFile) {
+  // A template folder whose template lacks 'ics8' 256.
+  mkdir(Path("files").c_str(), 0700);
+  {
+    MAC_FILE in;
+    in.Open(cvt::TemplateMacFilePath());
+    MAC_FILE out;
+    out.Create(Path("files/dummy.bin"), in.GetType(), in.GetCreator());
+    RESOURCE_MAP* map = static_cast<RESOURCE_MAP*>(out.NewFork(0));
+    for (const auto& r : in.GetResourceMap()->Resources()) {
+      if (r->type == MacType("ics8")) continue;
+      r->LoadData();
+      map->AddResource(r->type, r->id, r->data);
+    }
+    out.Close();
+  }
+  cvt::SetConverterFilesFolder(Path("files"));
+  int16 result = MakeLWFNFromPFB(Path("out.bin"), "X", Urw("NimbusSans-Regular", URW::kPfb), "v");
+  cvt::SetConverterFilesFolder(KORVANE_SOURCE_DIR "/data");
+  EXPECT_EQ(result, -1);
+  EXPECT_FALSE(mactest::Exists(Path("out.bin")));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "converter/formats/binhex.h"
 #include "converter/formats/fondrecord.h"
+#include "converter/formats/lwfn.h"
 #include "converter/formats/macfontfile.h"
 #include "converter/formats/tempfiles.h"
 #include "tests/converter/formats/fond_oracle.h"
@@ -187,7 +188,10 @@ TEST_F(SuitcaseTest, WrittenFamilyWithPrinterFontsBesideInBinHexAndInSections) {
     ASSERT_EQ(alone.families[0].fonts.size(), 4u);
     for (const SUITCASE_FONT& f : alone.families[0].fonts) EXPECT_FALSE(f.lwfnFound);
   }
-  for (int s = 0; s < 4; ++s) T1Mac(fonts[s], Path(lwfn[size_t(s)] + ".bin"));
+  for (int s = 0; s < 4; ++s)
+    ASSERT_EQ(MakeLWFNFromPFB(Path(lwfn[size_t(s)] + ".bin"), lwfn[size_t(s)],
+                              Urw(fonts[s], URW::kPfb), nullptr),
+              0);
   {
     SUITCASE beside(suitcase, 0, nullptr, nullptr);
     ASSERT_EQ(beside.status, 0);
