@@ -5,9 +5,12 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_MULTIPLE_MASTERS_H
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "converter/formats/tempfiles.h"
 #include "tests/converter/formats/fond_oracle.h"
 #include "tests/converter/formats/mactest_util.h"
+#include "tests/support/process.h"
 #include "tests/support/system_files.h"
 
 namespace {
@@ -243,6 +247,118 @@ TEST_F(StrikeTest, WithoutTheFontServiceNothingIsInstalled) {
     pfb = a.PfbPath();
   }
   EXPECT_FALSE(mactest::Exists(pfb));
+}
+
+// A two-axis, four-master font whose "A" is a bar 100, 400, 150 or 450
+// units wide in its four masters.
+const char kMultipleMaster[] = R"(%!FontType1-1.0: KvSampleMM 001.000
+%%EndComments
+13 dict begin
+/FontInfo 10 dict dup begin
+/version (001.000) readonly def
+/FullName (KvSample MM) readonly def
+/FamilyName (KvSample) readonly def
+/Weight (All) readonly def
+/ItalicAngle 0 def
+/isFixedPitch false def
+/BlendDesignPositions [[0 0] [1 0] [0 1] [1 1]] def
+/BlendDesignMap [[[200 0] [900 1]] [[300 0] [700 1]]] def
+/BlendAxisTypes [/Weight /Width] def
+end readonly def
+/FontName /KvSampleMM def
+/PaintType 0 def
+/FontType 1 def
+/WeightVector [1 0 0 0] def
+/FontMatrix [0.001 0 0 0.001 0 0] readonly def
+/Encoding StandardEncoding def
+/FontBBox {0 -10 1000 800} readonly def
+currentdict end
+currentfile eexec
+dup /Private 8 dict dup begin
+/RD{string currentfile exch readstring pop}executeonly def
+/ND{noaccess def}executeonly def
+/NP{noaccess put}executeonly def
+/BlueValues [0 0] def
+/MinFeature {16 16} def
+/password 5839 def
+/Subrs 4 array
+dup 0 {
+	3 0 callothersubr pop pop setcurrentpoint return
+	} NP
+dup 1 {
+	0 1 callothersubr return
+	} NP
+dup 2 {
+	0 2 callothersubr return
+	} NP
+dup 3 {
+	return
+	} NP
+ND
+2 index /CharStrings 3 dict dup begin
+/.notdef {
+	0 500 hsbw
+	endchar
+	} ND
+/space {
+	0 250 hsbw
+	endchar
+	} ND
+/A {
+	0 600 hsbw
+	100 0 rmoveto
+	100 300 50 350 4 14 callothersubr pop 0 rlineto
+	0 700 rlineto
+	-100 -300 -50 -350 4 14 callothersubr pop 0 rlineto
+	closepath
+	endchar
+	} ND
+end
+end
+readonly put
+noaccess put
+dup /FontName get exch definefont pop
+mark currentfile closefile
+)";
+
+TEST_F(StrikeTest, MultipleMasterInstancesThroughTheirDesignCoordinates) {
+  char dir[] = "/tmp/strike_mm_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string text = std::string(dir) + "/mm.txt", pfb = std::string(dir) + "/mm.pfb";
+  mactest::WriteAll(text, std::vector<uint8>(std::begin(kMultipleMaster), std::end(kMultipleMaster) - 1));
+  ASSERT_EQ(testproc::Run({sysfiles::kT1Asm, "-b", text, pfb}).status, 0);
+
+  std::vector<int16> presence(256, 0);
+  presence[32] = presence[65] = 1;
+  std::vector<int> widths;
+  for (const std::array<double, 2>& design : {std::array<double, 2>{200, 300}, {900, 300}, {900, 700}}) {
+    STRIKE_MAKER maker;
+    maker.MakeTempNames(true);
+    mactest::WriteAll(maker.PfbPath(), mactest::ReadAll(pfb));
+    ASSERT_EQ(maker.InstallTempFont(), 1);
+    maker.SetSize(40, "inst", design.data(), 2);
+    maker.MeasureGlyphs(presence.data());
+    ASSERT_EQ(maker.BuildNFNT(), 0);
+    NFNT n = ParseNFNT(maker.NFNT());
+    int width = n.loc[66] - n.loc[65];
+    widths.push_back(width);
+
+    // FreeType's own rendering of the instance.
+    FT_Face face;
+    ASSERT_EQ(FT_New_Face(lib_, pfb.c_str(), 0, &face), 0);
+    FT_Long coords[2] = {FT_Long(design[0]), FT_Long(design[1])};
+    FT_Set_MM_Design_Coordinates(face, 2, coords);
+    FT_Set_Pixel_Sizes(face, 0, 40);
+    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    ASSERT_EQ(FT_Load_Glyph(face, FT_Get_Char_Index(face, 'A'), FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO), 0);
+    ASSERT_EQ(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO), 0);
+    EXPECT_EQ(width, int(face->glyph->bitmap.width)) << design[0] << " " << design[1];
+    EXPECT_EQ(n.fRectHeight, int(face->glyph->bitmap.rows));
+    FT_Done_Face(face);
+  }
+  EXPECT_LT(widths[0], widths[1]);
+  EXPECT_LT(widths[1], widths[2]);
+  mactest::RemoveTree(dir);
 }
 
 }  // namespace
