@@ -14,6 +14,8 @@
 #include "model/designspace.h"
 #include "model/font.h"
 #include "model/fontmetrics.h"
+#include "model/glyph.h"
+#include "model/nametable.h"
 #include "model/strings.h"
 
 namespace {
@@ -233,6 +235,26 @@ int ReadMultipleMaster(RESOURCE_MAP* suitcase, RESOURCE_MAP* printerFont, FONT* 
 }
 
 }  // namespace
+
+void SetMetricsEncoding(FONT* font, FONTMETRICS* metrics) {
+  metrics->encoding.Reset();
+  for (int32 i = 0; i < 256 && i < metrics->encoding.Count(); ++i) {
+    const char* name = nullptr;
+    char placeholder[16];
+    if (font->chartMode == kChartCodepage) {
+      int32 u = font->info.ms_charset == FONTINFO::kCharsetSymbol ? 0xF000 + i
+                : font->codepageTable                            ? font->codepageTable[i]
+                                                                 : i;
+      int32 g = font->GlyphByUnicode(u);
+      const GLYPH* glyph = g >= 0 ? font->GetGlyph(g) : nullptr;
+      if (glyph && glyph->name) name = glyph->name;
+    } else {
+      name = font->encoding ? font->encoding->GetName(i) : nullptr;
+      if (!name || !*name) name = MakePlaceholderName(placeholder, i);
+    }
+    if (name) SetString(&metrics->encoding.slots.items[i], name);
+  }
+}
 
 int32 FillFromFOND(cvt::METRICS_TABLE* table, const std::string& path, int16 fondId, int16 style,
                    const cvt::T1_PROGRAM& program) {

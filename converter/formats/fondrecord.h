@@ -160,6 +160,13 @@ class FOND_RECORD {
   RESOURCE_MAP* map = nullptr;
 };
 
+// Fills the metrics record's code-to-name table from the font: in the
+// code-page chart mode code i names the glyph of the code's Unicode value
+// (the chart's code-page table, or 0xF000 + i for a symbol font); in the
+// other modes slot i of the font's encoding, or the placeholder name of i
+// for an empty slot.
+void SetMetricsEncoding(FONT* font, FONTMETRICS* metrics);
+
 // The metrics table of a Mac Type 1 font that comes with its suitcase: the
 // program's glyphs and widths, then from the first family record of the
 // suitcase at path whose family id is fondId the font-wide values and the

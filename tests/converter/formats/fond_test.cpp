@@ -687,6 +687,26 @@ TEST_F(FondTest, FamiliesThroughMetricsTablesAndBack) {
     if (l == "A" && rr == "V") want = From412Ref(To412Ref(val));
   EXPECT_NE(want, 0);
   EXPECT_EQ(kern, want);
+
+  // The code-to-name table from the font: its encoding, then a code page.
+  FONTMETRICS byEncoding;
+  SetMetricsEncoding(font.get(), &byEncoding);
+  EXPECT_STREQ(byEncoding.encoding.GetName(65), "A");
+  // Unicode values by hand (no name table is loaded here).
+  int32 eacute = -1;
+  ASSERT_TRUE(font->FindGlyph("eacute", &eacute, false));
+  font->GetGlyph(a)->ClearUnicodes();
+  font->GetGlyph(a)->AddUnicode(0x41);
+  font->GetGlyph(eacute)->ClearUnicodes();
+  font->GetGlyph(eacute)->AddUnicode(0xE9);
+  std::vector<uint16> latin1(256);
+  for (int i = 0; i < 256; ++i) latin1[size_t(i)] = uint16(i);
+  font->MapUnicodeRange(0, 255, latin1.data());
+  FONTMETRICS byCodepage;
+  SetMetricsEncoding(font.get(), &byCodepage);
+  EXPECT_STREQ(byCodepage.encoding.GetName(65), "A");
+  EXPECT_STREQ(byCodepage.encoding.GetName(0xE9), "eacute");
+  EXPECT_EQ(byCodepage.encoding.GetName(0x7F), nullptr);
 }
 
 TEST_F(FondTest, WritingReplacesAFondOfTheFinalId) {
