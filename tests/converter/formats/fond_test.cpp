@@ -938,6 +938,18 @@ TEST(FondMetricsTest, SingleMasterWidthsKerningAndNames) {
   // A missing FOND.
   EXPECT_EQ(ReadFONDMetrics(&map, nullptr, &none, &font, 999, 0), -1);
 
+  // No style-mapping table: the header and the other tables as they are.
+  std::vector<uint8> plain = HandFOND(2, true, 0, false);
+  std::fill(plain.begin() + 24, plain.begin() + 28, 0);
+  RESOURCE_MAP map3;
+  map3.AddResource(kFOND, 256, plain, "Plain");
+  FONTMETRICS noMap;
+  EXPECT_EQ(ReadFONDMetrics(&map3, nullptr, &noMap, &font, 256, 1), 0);
+  EXPECT_EQ(noMap.master.ascender, From412Ref(0x0C00));
+  ASSERT_EQ(noMap.glyphs.count, 95);
+  EXPECT_STREQ(noMap.glyphs.items[65 - 32]->name, "A");
+  EXPECT_EQ(noMap.glyphs.items[65 - 32]->kerning.count, 1);
+
   // Names from the glyph-name subtable when its class says so.
   RESOURCE_MAP map2;
   map2.AddResource(kFOND, 256, HandFOND(2, true, 0x0200, true), "Sample");
@@ -1082,6 +1094,27 @@ TEST(FondMetricsTest, MultipleMasterDesignFromBLND) {
     cut.AddResource(MacType("BLND"), 501, std::vector<uint8>(good.begin(), good.begin() + ptrdiff_t(n)));
     ReadFONDMetrics(nullptr, &cut, nullptr, &font, 0, 0);
   }
+}
+
+// Run in a process of its own (the template is loaded once per run).
+TEST(FondTemplateDeathTest, TemplateWithoutItsBitmapFont) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  char dir[] = "/tmp/fond_template_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  {
+    MAC_FILE f;
+    f.Create(std::string(dir) + "/dummy.bin", MacType("rsrc"), MacType("RSED"));
+    static_cast<RESOURCE_MAP*>(f.NewFork(0))->AddResource(MacType("FREF"), 256, {1, 2});
+    f.Close();
+  }
+  EXPECT_EXIT(
+      {
+        cvt::SetConverterFilesFolder(dir);
+        MAC_FONT_FILE file;
+        std::exit(file.status == -1 && MAC_FONT_FILE::TemplateNFNT().empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  mactest::RemoveTree(dir);
 }
 
 }  // namespace

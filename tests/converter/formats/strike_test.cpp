@@ -201,6 +201,27 @@ TEST_F(StrikeTest, OnlyPrintableCodesAndASpaceWithoutInk) {
   EXPECT_EQ(n.ow[32] >> 8, (256 - n.kernMax) & 0xFF);
 }
 
+TEST_F(StrikeTest, EveryCodeWithAGlyphOrNoInkAtAll) {
+  const std::string pfb = Urw("NimbusSans-Regular", URW::kPfb);
+  STRIKE_MAKER maker;
+  Install(&maker, pfb);
+  maker.SetSize(12, nullptr);
+  // Every code has a glyph: the font's .notdef is the missing glyph, and
+  // no code is marked missing.
+  std::vector<int16> all(256, 1);
+  maker.MeasureGlyphs(all.data());
+  ASSERT_EQ(maker.BuildNFNT(), 0);
+  NFNT n = ParseNFNT(maker.NFNT());
+  for (int c = 0; c < 256; ++c) EXPECT_NE(n.ow[size_t(c)], 0xFFFF) << c;
+  EXPECT_NE(n.ow[256], 0xFFFF);
+  EXPECT_EQ(n.loc[257] - n.loc[256], maker.Box(256).blank ? 0 : maker.Box(256).right - maker.Box(256).left);
+  // Only a space: nothing has ink, so there is no strike.
+  std::vector<int16> space(256, 0);
+  space[32] = 1;
+  maker.MeasureGlyphs(space.data());
+  EXPECT_EQ(maker.BuildNFNT(), 2);
+}
+
 TEST_F(StrikeTest, LargeStrikePutsTheHighWordIntoTheDescent) {
   const std::string pfb = Urw("NimbusSans-Regular", URW::kPfb);
   FT_Face face;
