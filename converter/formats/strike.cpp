@@ -49,16 +49,20 @@ STRIKE_MAKER::~STRIKE_MAKER() {
 void STRIKE_MAKER::MakeTempNames(bool multipleMaster) {
   if (!placeholder_.empty()) unlink(placeholder_.c_str());
   placeholder_ = MakeTempFile("~kv");
+  pfbPath_.clear();
+  pfmPath_.clear();
+  mmmPath_.clear();
+  multipleMaster_ = multipleMaster;
+  char name[32];
+  std::snprintf(name, sizeof name, multipleMaster ? "Plm%dMM" : "Plm%d", g_faceCounter++);
+  faceName_ = name;
+  if (placeholder_.empty()) return;  // no temporary folder: nothing can be installed
   std::string base = placeholder_;
   size_t slash = base.rfind('/'), dot = base.rfind('.');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base.resize(dot);
   pfbPath_ = base + ".pfb";
   pfmPath_ = base + ".pfm";
   mmmPath_ = base + ".mmm";
-  multipleMaster_ = multipleMaster;
-  char name[32];
-  std::snprintf(name, sizeof name, multipleMaster ? "Plm%dMM" : "Plm%d", g_faceCounter++);
-  faceName_ = name;
 }
 
 int STRIKE_MAKER::InstallTempFont() {
