@@ -195,3 +195,8 @@ std::unique_ptr<FOND_STYLE_MAP> FOND_STYLE_MAP::Read(const uint8* fond, size_t s
   }
   return map;
 }
+
+std::string GetStylePSName(const FOND_STYLE_MAP& table, int style) {
+  std::string name;
+  return table.StyleName(style, &name) ? name : std::string();
+}

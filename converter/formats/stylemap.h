@@ -23,6 +23,13 @@ struct FOND_GLYPH_CODE {
   std::string name;
 };
 
+class FOND_STYLE_MAP;
+
+// The PostScript name of a style in a style-mapping table: the base name
+// followed by the strings its index string lists; empty when the index or
+// a suffix number points outside the table's strings.
+std::string GetStylePSName(const FOND_STYLE_MAP& table, int style);
+
 class FOND_STYLE_MAP {
  public:
   // familyName = baseName = the name without bytes below 0x21 or above 0x7F.

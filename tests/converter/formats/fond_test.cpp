@@ -233,6 +233,8 @@ TEST(StyleMapTest, IndexesOutsideTheStringsSkipTheStyle) {
   ASSERT_EQ(m.styleNames.size(), 2u);
   EXPECT_EQ(m.styleNames[0].name, "S");
   EXPECT_EQ(m.styleNames[1].name, "S-B");
+  EXPECT_EQ(GetStylePSName(m, 1), "S-B");
+  EXPECT_EQ(GetStylePSName(m, 2), "");
   std::string n;
   EXPECT_FALSE(m.StyleName(2, &n));
   EXPECT_FALSE(m.StyleName(3, &n));
@@ -351,6 +353,16 @@ TEST(FondRecordTest, AssociationsBitmapsAndTheStyleZeroCopy) {
   EXPECT_EQ(r.HasStyle(true, 2), 0);  // no style map
 
   r.SetWidths(2, 2048, [](int) { return 500; }, {{65, 86, -80}}, 0, 0, 0);
+  // A copy takes the width lists over and duplicates the rest.
+  FOND_RECORD copy;
+  copy.Assign(r);
+  ASSERT_EQ(copy.widthTables.size(), 1u);
+  EXPECT_EQ(copy.widthTables[0].widths.size(), 258u);
+  EXPECT_EQ(r.widthTables[0].style, 2);
+  EXPECT_TRUE(r.widthTables[0].widths.empty());
+  EXPECT_EQ(copy.kernTables[0].pairs.size(), r.kernTables[0].pairs.size());
+  EXPECT_EQ(copy.associations.size(), r.associations.size());
+  r.Assign(copy);
   r.tempId = 600;
   r.Write();
   fondtest::FOND f = ParseFOND(map.GetResource(kFOND, 600)->data);
