@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "converter/app/settings.h"
 #include "formats/truetype/ttf_cmap.h"
@@ -88,6 +90,12 @@ std::string Lower(const std::string& s) {
 
 std::string ConverterFilesFolder() {
   if (!FilesFolderOverride().empty()) return FilesFolderOverride();
+  // "files" beside the program file itself (the build copies it there),
+  // then beside the program folder, else the data folder of a source tree.
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec && IsFolder((exe.parent_path() / "files").string()))
+    return WithTrailingSlash((exe.parent_path() / "files").string());
   const std::string base = ExecutableFolder();
   if (IsFolder(base + "files")) return base + "files/";
   return base;

@@ -28,8 +28,9 @@ class TTcmapSubtable;
 namespace cvt {
 
 // The folder the converter's data files are read from (ends with '/'):
-// "files/" beside the program when there is one, else the data folder that
-// ExecutableFolder() finds (a build tree). Tests set another one.
+// "files/" beside the program file or in the program folder when there is
+// one, else the data folder that ExecutableFolder() finds (a source tree).
+// Tests set another one.
 std::string ConverterFilesFolder();
 void SetConverterFilesFolder(const std::string& folder);  // empty: the default
 

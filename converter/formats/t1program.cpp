@@ -197,6 +197,7 @@ void T1_PROGRAM::Reset() {
   encodingForm = 0;
   scaleX = scaleY = 0.001;
   widthsInFontUnits = false;
+  boxesMeasured = false;
   xMin = yMin = xMax = yMax = 0;
   maxWidth = 0;
   avgWidth = 0;
@@ -1009,6 +1010,7 @@ int16 T1_PROGRAM::Measure() {
   }
   if (glyphs.empty()) return -1;
   widthsInFontUnits = true;
+  boxesMeasured = true;
   maxWidth = int16(largest);
   if (ascender == 0) ascender = 700;
   if (descender == 0) descender = yMin < -200 ? int16(-200) : yMin;

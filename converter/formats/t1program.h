@@ -132,6 +132,8 @@ class T1_PROGRAM {
   int32 encodingForm = 0;  // 0 named, 1 explicit array
   double scaleX = 0.001, scaleY = 0.001;
   bool widthsInFontUnits = false;
+  // Set by Measure: every glyph's box is known.
+  bool boxesMeasured = false;
   int16 xMin = 0, yMin = 0, xMax = 0, yMax = 0;
   int16 maxWidth = 0;
   int32 avgWidth = 0;

@@ -146,12 +146,19 @@ TEST_F(LwfnTest, SegmentsCutIntoPostResources) {
   EXPECT_EQ(owner, std::vector<uint8>(255, 'v'));
 
   // Without a vendor text the template's owner resource.
+  std::vector<uint8> templateOwner;
+  for (const RES& r : Resources(cvt::TemplateMacFilePath()))
+    if (r.type == "KVDG") templateOwner = r.data;
+  ASSERT_FALSE(templateOwner.empty());
   ASSERT_EQ(MakeLWFNFromPFB(Path("empty.bin"), "Cut", Path("cut.pfb"), ""), 0);
+  int owners = 0;
   for (const RES& r : Resources(Path("empty.bin"))) {
     if (r.type == "KVDG") {
-      EXPECT_EQ(std::string(r.data.begin(), r.data.end()).rfind("Korvane", 0), 0u);
+      EXPECT_EQ(r.data, templateOwner);
+      ++owners;
     }
   }
+  EXPECT_EQ(owners, 1);
 }
 
 TEST_F(LwfnTest, DamagedPfbLeavesNoFile) {

@@ -15,6 +15,7 @@
 #include "converter/app/settings.h"
 #include "converter/formats/codepages.h"
 #include "converter/formats/macfile.h"
+#include "tests/converter/formats/mactest_util.h"
 #include "tests/converter/formats/t1test_util.h"
 
 using cvt::T1_PROGRAM;
@@ -31,6 +32,12 @@ struct SETTINGS_GUARD {
     cvt::SetConverterFilesFolder(SourceData());
   }
 };
+
+// A template with the nine resources in a files folder of the test's own.
+void UseOwnTemplate(const oracle::TEMPDIR& dir) {
+  WriteTemplate(dir.File("dummy.bin"));
+  cvt::SetConverterFilesFolder(dir.File(""));
+}
 
 bool IsBoldWeight(std::string w) {
   for (char& c : w) c = char(std::tolower(uint8(c)));
@@ -264,6 +271,29 @@ std::vector<std::vector<std::string>> FontToolsResources(const std::string& path
   return out;
 }
 
+// The 'POST' resources of a MacBinary file by a resource-fork parser of the
+// test's own: id -> data.
+std::map<int, std::string> OwnPostResources(const std::string& path) {
+  const mactest::MACBIN m = mactest::ParseMacBinary(mactest::ReadAll(path));
+  std::map<int, std::string> out;
+  const std::vector<uint8>& r = m.rsrc;
+  if (!m.ok || r.size() < 16) return out;
+  const uint32 data = mactest::Be32(&r[0]), map = mactest::Be32(&r[4]);
+  auto be16 = [&](size_t at) { return uint32(r.at(at) << 8 | r.at(at + 1)); };
+  const size_t types = map + be16(map + 24);
+  for (uint32 t = 0; t <= be16(types); t++) {
+    const size_t entry = types + 2 + 8 * t;
+    if (mactest::Be32(&r.at(entry)) != MacType("POST")) continue;
+    for (uint32 i = 0; i <= be16(entry + 4); i++) {
+      const size_t ref = types + be16(entry + 6) + 12 * i;
+      const uint32 offset = data + (mactest::Be32(&r.at(ref + 4)) & 0xFFFFFF);
+      const uint32 length = mactest::Be32(&r.at(offset));
+      out[int16(be16(ref))] = std::string(r.begin() + offset + 4, r.begin() + offset + 4 + length);
+    }
+  }
+  return out;
+}
+
 std::string Hex(const std::string& s) {
   static const char* d = "0123456789abcdef";
   std::string out;
@@ -278,8 +308,7 @@ TEST(T1Program, WriteLWFNGivesThePrinterFontFile) {
   LoadTables();
   SETTINGS_GUARD guard;
   oracle::TEMPDIR dir;
-  WriteTemplate(dir.File("dummy.bin"));
-  cvt::SetConverterFilesFolder(dir.File(""));
+  UseOwnTemplate(dir);
   const std::string src = sysfiles::Urw("URWGothic-Book", sysfiles::URW::kPfb);
   T1_PROGRAM p;
   ASSERT_EQ(p.Read(src, false), 0);
@@ -318,6 +347,18 @@ TEST(T1Program, WriteLWFNGivesThePrinterFontFile) {
     gotJoined += pieces[i].substr(4);
   }
   EXPECT_EQ(gotJoined, Hex(expectJoined));
+  // The same joined by the test's own parser, 'POST' 501 upward to the end
+  // resource, every piece but a segment's last of 1998 bytes.
+  std::string ownJoined;
+  const auto own = OwnPostResources(lwfn);
+  ASSERT_EQ(own.size(), pieces.size());
+  for (const auto& [rid, body] : own) {
+    ASSERT_GE(body.size(), 2u);
+    if (body[0] == 5) break;
+    ownJoined += body.substr(2);
+    EXPECT_TRUE(body.size() == 2000 || own.count(rid + 1) == 0 || own.at(rid + 1)[0] != body[0]) << rid;
+  }
+  EXPECT_EQ(ownJoined, expectJoined);
   for (const char* t : {"BNDL", "FREF", "KVDG", "ICN#", "icl4", "icl8", "ics#", "ics4", "ics8"})
     EXPECT_EQ(types[Hex(t)], 1) << t;
 
@@ -460,8 +501,7 @@ TEST(T1Program, MacFilesAndTheirPostResources) {
   LoadTables();
   SETTINGS_GUARD guard;
   oracle::TEMPDIR dir;
-  WriteTemplate(dir.File("dummy.bin"));
-  cvt::SetConverterFilesFolder(dir.File(""));
+  UseOwnTemplate(dir);
   // A 5000-byte binary segment becomes 1998, 1998 and 1004 bytes.
   std::string priv = PrivateText({}, BasicGlyphs());
   priv += std::string(5000 - priv.size(), '\n');
