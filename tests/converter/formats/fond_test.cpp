@@ -19,6 +19,7 @@
 
 #include "converter/formats/fondrecord.h"
 #include "converter/formats/macfontfile.h"
+#include "converter/formats/metricsfiles.h"
 #include "converter/formats/metricstable.h"
 #include "converter/formats/t1program.h"
 #include "formats/postscript/t1reader.h"
@@ -580,20 +581,17 @@ TEST_F(FondTest, FamiliesThroughMetricsTablesAndBack) {
     r.styleMap->Build();
     r.styleMap->ListNames();
     for (const FAMILY_FONT& f : kC059) {
+      // The program and its AFM beside it, read into the metrics table.
+      const std::string pfb = Path(std::string(f.file) + ".pfb");
+      mactest::WriteAll(pfb, mactest::ReadAll(Urw(f.file, URW::kPfb)));
+      mactest::WriteAll(Path(std::string(f.file) + ".afm"), mactest::ReadAll(Urw(f.file, URW::kAfm)));
       auto p = std::make_unique<cvt::T1_PROGRAM>();
-      ASSERT_EQ(p->Read(Urw(f.file, URW::kPfb), false), 0) << f.file;
+      ASSERT_EQ(p->Read(pfb, false), 0) << f.file;
       ASSERT_EQ(p->Measure(), 0);
       cvt::METRICS_TABLE t;
-      t.FillFromType1(*p);
-      t.ascender = p->ascender;
-      t.descender = p->descender;
+      ASSERT_EQ(cvt::ReadAFM(t, pfb, *p), 0) << f.file;
       t.leading = 200 + f.style;
-      t.maxWidth = p->maxWidth;
-      AFM afm = ReadAfmByHand(Urw(f.file, URW::kAfm));
-      for (const auto& [l, rr, v] : afm.kpx) {
-        int32 a = t.FindGlyph(l.c_str()), b = t.FindGlyph(rr.c_str());
-        if (a >= 0 && b >= 0) t.glyphs[size_t(a)].kerning.push_back({b, v});
-      }
+      ASSERT_GT(t.CountKernPairs(), 100);
       int32 codes[256];
       for (int c = 0; c < 256; ++c) codes[c] = p->encoding[c].glyph;
       r.SetWidthsFromMetrics(&t, codes, int16(f.style));
