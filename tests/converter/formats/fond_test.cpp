@@ -570,98 +570,114 @@ AFM ReadAfmByHand(const std::string& path) {
 
 TEST_F(FondTest, FamiliesThroughMetricsTablesAndBack) {
   const std::string path = Path("Tables.bin");
-  std::vector<std::unique_ptr<cvt::T1_PROGRAM>> programs;
+  struct FAMILY {
+    int16 id;
+    const char* name;
+    const std::vector<FAMILY_FONT>* fonts;
+    std::vector<std::unique_ptr<cvt::T1_PROGRAM>> programs;
+  };
+  FAMILY families[] = {{1500, "C059", &kC059, {}}, {1501, "Nimbus Sans", &kNimbus, {}}};
   {
     MAC_FONT_FILE file;
     file.Create(path, "Tables");
-    FOND_RECORD r(1500, nullptr, file.Map());
-    r.resourceName = "C059";
-    r.styleMap = std::make_unique<FOND_STYLE_MAP>("C059");
-    for (const FAMILY_FONT& f : kC059) r.styleMap->SetName(f.style, f.file, false);
-    r.styleMap->Build();
-    r.styleMap->ListNames();
-    for (const FAMILY_FONT& f : kC059) {
-      // The program and its AFM beside it, read into the metrics table.
-      const std::string pfb = Path(std::string(f.file) + ".pfb");
-      mactest::WriteAll(pfb, mactest::ReadAll(Urw(f.file, URW::kPfb)));
-      mactest::WriteAll(Path(std::string(f.file) + ".afm"), mactest::ReadAll(Urw(f.file, URW::kAfm)));
-      auto p = std::make_unique<cvt::T1_PROGRAM>();
-      ASSERT_EQ(p->Read(pfb, false), 0) << f.file;
-      ASSERT_EQ(p->Measure(), 0);
-      cvt::METRICS_TABLE t;
-      ASSERT_EQ(cvt::ReadAFM(t, pfb, *p), 0) << f.file;
-      t.leading = 200 + f.style;
-      ASSERT_GT(t.CountKernPairs(), 100);
-      int32 codes[256];
-      for (int c = 0; c < 256; ++c) codes[c] = p->encoding[c].glyph;
-      r.SetWidthsFromMetrics(&t, codes, int16(f.style));
-      r.SetBoxFromMetrics(&t, int16(f.style));
-      r.RaiseLeadingFromMetrics(&t);
-      r.AddOutlineRef(1, int16(f.style), f.file);
-      programs.push_back(std::move(p));
+    for (FAMILY& family : families) {
+      FOND_RECORD r(family.id, nullptr, file.Map());
+      r.resourceName = family.name;
+      r.styleMap = std::make_unique<FOND_STYLE_MAP>(family.name);
+      for (const FAMILY_FONT& f : *family.fonts) r.styleMap->SetName(f.style, f.file, false);
+      r.styleMap->Build();
+      r.styleMap->ListNames();
+      for (const FAMILY_FONT& f : *family.fonts) {
+        // The program and its AFM beside it, read into the metrics table.
+        const std::string pfb = Path(std::string(f.file) + ".pfb");
+        mactest::WriteAll(pfb, mactest::ReadAll(Urw(f.file, URW::kPfb)));
+        mactest::WriteAll(Path(std::string(f.file) + ".afm"), mactest::ReadAll(Urw(f.file, URW::kAfm)));
+        auto p = std::make_unique<cvt::T1_PROGRAM>();
+        ASSERT_EQ(p->Read(pfb, false), 0) << f.file;
+        ASSERT_EQ(p->Measure(), 0);
+        cvt::METRICS_TABLE t;
+        ASSERT_EQ(cvt::ReadAFM(t, pfb, *p), 0) << f.file;
+        t.leading = 200 + f.style;
+        ASSERT_GT(t.CountKernPairs(), 100);
+        int32 codes[256];
+        for (int c = 0; c < 256; ++c) codes[c] = p->encoding[c].glyph;
+        r.SetWidthsFromMetrics(&t, codes, int16(f.style));
+        r.SetBoxFromMetrics(&t, int16(f.style));
+        r.RaiseLeadingFromMetrics(&t);
+        r.AddOutlineRef(1, int16(f.style), f.file);
+        family.programs.push_back(std::move(p));
+      }
+      file.AddRecord(r);
     }
-    file.AddRecord(r);
     file.Write(nullptr, false);
   }
-  std::vector<uint8> data;
+  std::map<std::string, std::vector<uint8>> written;
   for (const auto& w : FontToolsResources(path))
-    if (w[0] == Hex("FOND") && w[1] == "1500") data = HexBytes(w[4]);
-  fondtest::FOND f = ParseFOND(data);
-  EXPECT_EQ(f.leading, To412Ref(203));
-  ASSERT_EQ(f.widths.size(), 4u);
-  for (size_t i = 0; i < kC059.size(); ++i) {
-    AFM afm = ReadAfmByHand(Urw(kC059[i].file, URW::kAfm));
-    const cvt::T1_PROGRAM& p = *programs[i];
-    EXPECT_EQ(f.boxes[i].left, To412Ref(p.xMin));
-    EXPECT_EQ(f.boxes[i].top, To412Ref(p.yMax));
-    int checked = 0;
-    for (int c = 0; c < 256; ++c) {
-      const std::string& name = p.encoding[c].name;
-      if (name.empty() || !afm.widthOf.count(name)) continue;
-      EXPECT_EQ(f.widths[i].widths[size_t(c)], To412Ref(afm.widthOf[name])) << kC059[i].file << c;
-      ++checked;
+    if (w[0] == Hex("FOND")) written[w[1]] = HexBytes(w[4]);
+  fondtest::FOND f;
+  for (FAMILY& family : families) {
+    const std::vector<FAMILY_FONT>& fonts = *family.fonts;
+    f = ParseFOND(written[std::to_string(family.id)]);
+    EXPECT_EQ(f.famID, family.id);
+    EXPECT_EQ(f.leading, To412Ref(203));
+    ASSERT_EQ(f.widths.size(), 4u);
+    ASSERT_EQ(f.boxes.size(), 4u);
+    for (size_t i = 0; i < fonts.size(); ++i) {
+      AFM afm = ReadAfmByHand(Urw(fonts[i].file, URW::kAfm));
+      const cvt::T1_PROGRAM& p = *family.programs[i];
+      EXPECT_EQ(fondtest::StyleName(f, int(i)), fonts[i].file);
+      EXPECT_EQ(f.boxes[i].left, To412Ref(p.xMin));
+      EXPECT_EQ(f.boxes[i].top, To412Ref(p.yMax));
+      int checked = 0;
+      for (int c = 0; c < 256; ++c) {
+        const std::string& name = p.encoding[c].name;
+        if (name.empty() || !afm.widthOf.count(name)) continue;
+        EXPECT_EQ(f.widths[i].widths[size_t(c)], To412Ref(afm.widthOf[name])) << fonts[i].file << c;
+        ++checked;
+      }
+      EXPECT_GT(checked, 140);
+      // The AFM's pairs at the codes of the program's encoding: every code
+      // of the left glyph with the first code of the right one.
+      std::map<std::string, int> firstCode;
+      for (int c = 255; c >= 0; --c)
+        if (!p.encoding[c].name.empty()) firstCode[p.encoding[c].name] = c;
+      std::vector<std::vector<int>> want;
+      for (const auto& [l, rr, v] : afm.kpx)
+        for (int c = 0; c < 256; ++c)
+          if (p.encoding[c].name == l && firstCode.count(rr)) want.push_back({c, firstCode[rr], To412Ref(v)});
+      std::vector<std::vector<int>> got;
+      for (const auto& k : f.kerning)
+        if (k.style == int(i)) got = k.pairs;
+      std::sort(want.begin(), want.end());
+      std::sort(got.begin(), got.end());
+      EXPECT_EQ(got, want) << fonts[i].file;
     }
-    EXPECT_GT(checked, 140);
-    // The AFM's pairs at the codes of the program's encoding: every code of
-    // the left glyph with the first code of the right one.
-    std::map<std::string, int> firstCode;
-    for (int c = 255; c >= 0; --c)
-      if (!p.encoding[c].name.empty()) firstCode[p.encoding[c].name] = c;
-    std::vector<std::vector<int>> want;
-    for (const auto& [l, rr, v] : afm.kpx)
-      for (int c = 0; c < 256; ++c)
-        if (p.encoding[c].name == l && firstCode.count(rr)) want.push_back({c, firstCode[rr], To412Ref(v)});
-    std::vector<std::vector<int>> got;
-    for (const auto& k : f.kerning)
-      if (k.style == int(i)) got = k.pairs;
-    std::sort(want.begin(), want.end());
-    std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, want) << kC059[i].file;
-  }
 
-  // Back into metrics tables with the programs.
-  for (size_t i = 0; i < kC059.size(); ++i) {
-    const cvt::T1_PROGRAM& p = *programs[i];
-    AFM afm = ReadAfmByHand(Urw(kC059[i].file, URW::kAfm));
-    cvt::METRICS_TABLE t;
-    EXPECT_EQ(FillFromFOND(&t, path, 1500, int16(i), p), 0);
-    EXPECT_EQ(t.ascender, From412Ref(f.ascent));
-    EXPECT_EQ(t.descender, From412Ref(f.descent));
-    EXPECT_EQ(t.leading, From412Ref(f.leading));
-    EXPECT_EQ(t.bbox[0], From412Ref(f.boxes[i].left));
-    EXPECT_EQ(t.bbox[3], From412Ref(f.boxes[i].top));
-    int32 a = t.FindGlyph("A");
-    ASSERT_GE(a, 0);
-    EXPECT_EQ(t.glyphs[size_t(a)].width, From412Ref(To412Ref(afm.widthOf["A"])));
-    size_t pairs = 0;
-    for (const auto& g : t.glyphs) pairs += g.kerning.size();
-    EXPECT_EQ(pairs, f.kerning[i].pairs.size());
-    // Without the family: the program's values only.
-    cvt::METRICS_TABLE none;
-    EXPECT_EQ(FillFromFOND(&none, path, 999, 0, p), 0);
-    EXPECT_EQ(none.ascender, 700);
-    EXPECT_EQ(none.glyphs.size(), p.glyphs.size());
+    // Back into metrics tables with the programs.
+    for (size_t i = 0; i < fonts.size(); ++i) {
+      const cvt::T1_PROGRAM& p = *family.programs[i];
+      AFM afm = ReadAfmByHand(Urw(fonts[i].file, URW::kAfm));
+      cvt::METRICS_TABLE t;
+      EXPECT_EQ(FillFromFOND(&t, path, family.id, int16(i), p), 0);
+      EXPECT_EQ(t.ascender, From412Ref(f.ascent));
+      EXPECT_EQ(t.descender, From412Ref(f.descent));
+      EXPECT_EQ(t.leading, From412Ref(f.leading));
+      EXPECT_EQ(t.bbox[0], From412Ref(f.boxes[i].left));
+      EXPECT_EQ(t.bbox[3], From412Ref(f.boxes[i].top));
+      int32 a = t.FindGlyph("A");
+      ASSERT_GE(a, 0);
+      EXPECT_EQ(t.glyphs[size_t(a)].width, From412Ref(To412Ref(afm.widthOf["A"])));
+      size_t pairs = 0;
+      for (const auto& g : t.glyphs) pairs += g.kerning.size();
+      EXPECT_EQ(pairs, f.kerning[i].pairs.size());
+      // Without the family: the program's values only.
+      cvt::METRICS_TABLE none;
+      EXPECT_EQ(FillFromFOND(&none, path, 999, 0, p), 0);
+      EXPECT_EQ(none.ascender, 700);
+      EXPECT_EQ(none.glyphs.size(), p.glyphs.size());
+    }
   }
+  f = ParseFOND(written["1500"]);
 
   // Into a font read from the same PFB (the model's encodings loaded, as
   // at start-up).
