@@ -230,6 +230,7 @@ inline std::vector<std::string> All() {
                                   kT1Asm,
                                   kT1Ascii,
                                   kT1Disasm,
+                                  kT1Unmac,
                                   kT1Lint,
                                   kTx,
                                   kOtsSanitize,
