@@ -8,6 +8,12 @@
 #include <cstddef>
 #include <cstring>
 
+#include "formats/native/fileops/fontlist.h"
+#include "formats/native/openstream.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "scripting/fontobjects/font.h"
+#include "scripting/glyphobjects/glyph.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/glyphobjects/point.h"
 #include "scripting/glyphobjects/rect.h"
@@ -265,8 +271,125 @@ PyType_Slot kSlots[] = {
 
 PyType_Spec kSpec = {"kvtest.TestOwner", sizeof(OWNER), 0, Py_TPFLAGS_DEFAULT, kSlots};
 
+// ---- The open-font list, as the editor's windows would change it ----
+
+FONT* ListFont(int index) {
+  FONT* font = g_fontList.GetFont(index);
+  if (!font) RaiseScriptError("no open font there");
+  return font;
+}
+
+// add_font(path): reads a native file into the open-font list; its index.
+PyObject* AddFont(PyObject*, PyObject* args) {
+  const char* path = nullptr;
+  if (!PyArg_ParseTuple(args, "s", &path)) return nullptr;
+  FONT* font = nullptr;
+  FONT* second = nullptr;
+  int ok = 0;
+  {
+    OPENSTREAM in(path);
+    ok = in.is_open() && in.Good() && in.ReadFont(&font, &second, 0);
+  }
+  delete second;
+  if (!ok) {
+    delete font;
+    return RaiseScriptError("cannot read the font");
+  }
+  g_fontList.AddFont(font, path);
+  return PyLong_FromLong(g_fontList.Count() - 1);
+}
+
+// font(i): an attached Font of the open font i (as kv[i] hands it out).
+PyObject* OpenFont(PyObject*, PyObject* args) {
+  int index = 0;
+  if (!PyArg_ParseTuple(args, "i", &index)) return nullptr;
+  return NewAttachedFont(index);
+}
+
+// current_glyph(i, g): glyph g of open font i as kv.glyph hands it out:
+// held by a Font of its own, with no font link.
+PyObject* CurrentGlyph(PyObject*, PyObject* args) {
+  int index = 0, glyph = 0;
+  if (!PyArg_ParseTuple(args, "ii", &index, &glyph)) return nullptr;
+  PyRef font(NewAttachedFont(index));
+  if (!font) return nullptr;
+  return NewAttachedGlyph(font.get(), nullptr, -1, glyph, nullptr);
+}
+
+PyObject* CloseFont(PyObject*, PyObject* args) {
+  int index = 0;
+  if (!PyArg_ParseTuple(args, "i", &index)) return nullptr;
+  if (index < 0 || index >= g_fontList.Count()) return RaiseScriptError("no open font there");
+  g_fontList.RemoveFont(index);
+  Py_RETURN_NONE;
+}
+
+// remove_glyphs(i, first, last): the model's removal, as the font window's.
+PyObject* RemoveGlyphs(PyObject*, PyObject* args) {
+  int index = 0, first = 0, last = 0;
+  if (!PyArg_ParseTuple(args, "iii", &index, &first, &last)) return nullptr;
+  FONT* font = ListFont(index);
+  if (!font) return nullptr;
+  font->RemoveGlyphs(first, last);
+  Py_RETURN_NONE;
+}
+
+// remove_nodes(i, g, first, count): nodes removed from a glyph's outline.
+PyObject* RemoveNodes(PyObject*, PyObject* args) {
+  int index = 0, glyph = 0, first = 0, count = 0;
+  if (!PyArg_ParseTuple(args, "iiii", &index, &glyph, &first, &count)) return nullptr;
+  FONT* font = ListFont(index);
+  if (!font) return nullptr;
+  GLYPH* g = font->GetGlyph(glyph);
+  if (!g) return RaiseScriptError("no glyph there");
+  g->RemoveNodeRecords(first, count);
+  Py_RETURN_NONE;
+}
+
+// model_glyph(i, g): (name, masters, nodes, width) as the model holds them.
+PyObject* ModelGlyph(PyObject*, PyObject* args) {
+  int index = 0, glyph = 0;
+  if (!PyArg_ParseTuple(args, "ii", &index, &glyph)) return nullptr;
+  FONT* font = ListFont(index);
+  if (!font) return nullptr;
+  GLYPH* g = font->GetGlyph(glyph);
+  if (!g) Py_RETURN_NONE;
+  return Py_BuildValue("(siii)", g->GetName() ? g->GetName() : "", g->masters, g->count,
+                       int(g->Metrics(0).x));
+}
+
+PyObject* SetLimit(PyObject*, PyObject* args) {
+  int limit = 0;
+  if (!PyArg_ParseTuple(args, "i", &limit)) return nullptr;
+  g_fontList.limit = limit < 1 ? 1 : limit;
+  Py_RETURN_NONE;
+}
+
+// in_memory(i): whether open font i is in memory (not swapped out).
+PyObject* InMemory(PyObject*, PyObject* args) {
+  int index = 0;
+  if (!PyArg_ParseTuple(args, "i", &index)) return nullptr;
+  if (index < 0 || index >= g_fontList.Count()) return RaiseScriptError("no open font there");
+  return PyBool_FromLong(g_fontList.items.items[index].font != nullptr);
+}
+
+PyObject* FontCount(PyObject*, PyObject*) { return PyLong_FromLong(g_fontList.Count()); }
+
+PyObject* LiveFonts(PyObject*, PyObject*) { return PyLong_FromLong(FONT::LiveCount()); }
+
 PyMethodDef kFunctions[] = {
     {"TestOwner", New, METH_VARARGS, nullptr},
+    {"add_font", AddFont, METH_VARARGS, nullptr},
+    {"font", OpenFont, METH_VARARGS, nullptr},
+    {"current_glyph", CurrentGlyph, METH_VARARGS, nullptr},
+    {"close_font", CloseFont, METH_VARARGS, nullptr},
+    {"remove_glyphs", RemoveGlyphs, METH_VARARGS, nullptr},
+    {"remove_nodes", RemoveNodes, METH_VARARGS, nullptr},
+    {"model_glyph", ModelGlyph, METH_VARARGS, nullptr},
+    {"set_limit", SetLimit, METH_VARARGS, nullptr},
+    {"in_memory", InMemory, METH_VARARGS, nullptr},
+    {"font_count", FontCount, METH_NOARGS, nullptr},
+    {"live_fonts", LiveFonts, METH_NOARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 
