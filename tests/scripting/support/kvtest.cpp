@@ -358,6 +358,15 @@ PyObject* ModelGlyph(PyObject*, PyObject* args) {
                        int(g->Metrics(0).x));
 }
 
+// add_axis(i): open font i gets one more design axis (its masters doubled).
+PyObject* AddAxis(PyObject*, PyObject* args) {
+  int index = 0;
+  if (!PyArg_ParseTuple(args, "i", &index)) return nullptr;
+  FONT* font = ListFont(index);
+  if (!font) return nullptr;
+  return PyLong_FromLong(font->AddAxis("Weight"));
+}
+
 PyObject* SetLimit(PyObject*, PyObject* args) {
   int limit = 0;
   if (!PyArg_ParseTuple(args, "i", &limit)) return nullptr;
@@ -386,6 +395,7 @@ PyMethodDef kFunctions[] = {
     {"remove_glyphs", RemoveGlyphs, METH_VARARGS, nullptr},
     {"remove_nodes", RemoveNodes, METH_VARARGS, nullptr},
     {"model_glyph", ModelGlyph, METH_VARARGS, nullptr},
+    {"add_axis", AddAxis, METH_VARARGS, nullptr},
     {"set_limit", SetLimit, METH_VARARGS, nullptr},
     {"in_memory", InMemory, METH_VARARGS, nullptr},
     {"font_count", FontCount, METH_NOARGS, nullptr},
