@@ -221,6 +221,22 @@ void GLYPH::ConvertMasters(int n) {
   }
   if (components)
     for (int i = 0; i < components->count; ++i) components->items[i].InterpolateMasters(n, pairs, 0.0);
+  if (anchors) {
+    // Per-master anchor positions follow the masters; a coordinate without
+    // them holds one value for all.
+    auto convert = [&](MMCOORD& c) {
+      if (!c.values || c.count == 0) return;
+      auto* values = new int16[size_t(n)];
+      for (int k = 0; k < n; ++k) values[k] = c.values[(k % s) % c.count];
+      delete[] c.values;
+      c.values = values;
+      c.count = uint16(n);
+    };
+    for (int i = 0; i < anchors->anchors.count; ++i) {
+      convert(anchors->anchors.items[i].x);
+      convert(anchors->anchors.items[i].y);
+    }
+  }
   if (kernValues) {
     const EXARRAY<int16>& from = *PartOf(kernValues);
     auto* values = new EXARRAY<int16>(n);
