@@ -217,15 +217,17 @@ int SetItem(PyObject* self, PyObject* key, PyObject* value) {
   if (!value || !IsGlyph(value)) return RaiseScriptErrorStatus(msg::kFontAssignGlyph);
   FONT* font = FontOf(self);
   if (!font) return -1;
+  std::string name;
+  // A name outside the code page could be neither found nor given.
+  if (IsScriptString(key) && !ScriptStringToAnsi(key, &name)) return RaiseConversionErrorStatus();
+  const bool named = IsScriptString(key);
+  if (name.size() > 255) name.resize(255);
   const int32_t i = IndexOfKey(font, key);
   if (i == -2) return -1;
   GLYPH* source = GlyphOf(value);
   if (!source) return -1;
   PyObject* sourceWrapper = GlyphFontWrapper(value);
   FONT* sourceFont = sourceWrapper ? FontOfQuiet(sourceWrapper) : nullptr;
-  std::string name;
-  const bool named = IsScriptString(key) && ScriptStringToAnsi(key, &name);
-  if (name.size() > 255) name.resize(255);
   if (i < 0) {
     auto* copy = new GLYPH(source);
     if (sourceFont && sourceFont != font) AdaptGlyphToFont(font, copy, sourceFont);

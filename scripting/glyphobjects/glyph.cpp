@@ -1,5 +1,6 @@
 #include "scripting/glyphobjects/glyph.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -217,10 +218,19 @@ PyObject* NewAttachedGlyph(PyObject* holder, PyObject* fontWrapper, int32_t inde
   PyObject* fw = fontWrapper ? fontWrapper : holder;
   FONT* font = FontOf(fw);
   if (!font) return nullptr;
-  GLYPH* glyph = font->GetGlyph(place);
-  if (!glyph) {
+  if (place < 0 || place >= font->GlyphCount()) {
     PyErr_SetString(PyExc_IndexError, msg::kIndexOutOfRange);
     return nullptr;
+  }
+  GLYPH* glyph = font->GetGlyph(place);
+  if (!glyph) {
+    // An empty slot of the glyph list: a glyph made for it goes into the
+    // font when the wrapper is made from a position, else it is the
+    // wrapper's own.
+    if (!fontWrapper || index == -1) return NewOrphanGlyph(new GLYPH(1));
+    glyph = new GLYPH(font->Masters());
+    font->glyphs->items[place] = glyph;
+    font->ClearNameIndex();
   }
   KV_Glyph* g = Allocate();
   if (!g) return nullptr;

@@ -55,8 +55,10 @@ PyObject* GlyphFontWrapper(PyObject* glyph);
 PyObject* NewOrphanGlyph(GLYPH* owned);
 // A new attached wrapper of glyph `place` of the font that fontWrapper (the
 // parent, may be null) or else the holder (a Font) presents: the holder is
-// counted; slot, when given, is the back-pointer. Null with the error set
-// when there is no glyph there.
+// counted; slot, when given, is the back-pointer. An empty slot gets a new
+// empty glyph, stored into the font when the wrapper has a font link and a
+// position (index), else owned by the wrapper. Null with the error set for
+// a place outside the glyph list or a font that is gone.
 PyObject* NewAttachedGlyph(PyObject* holder, PyObject* fontWrapper, int32_t index, int32_t place,
                            PyObject** slot);
 

@@ -1,6 +1,7 @@
 #include "scripting/glyphobjects/glyphattributes.h"
 
 #include <cctype>
+#include <algorithm>
 #include <cstring>
 #include <string>
 

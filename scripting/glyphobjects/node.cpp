@@ -1,5 +1,7 @@
 #include "scripting/glyphobjects/node.h"
 
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 

@@ -154,6 +154,9 @@ class FontItems(unittest.TestCase):
             self.assertEqual(str(e.exception), text)
         with self.assertRaises(TypeError):
             f[1.0] = g
+        with self.assertRaises(TypeError) as e:
+            f["\u4e00"] = g  # a name outside code page 1252
+        self.assertEqual(str(e.exception), CXX)
         self.assertEqual(len(f), n)
 
     def test_master_conversion_keeps_every_per_master_part(self):
@@ -386,6 +389,12 @@ class GlyphAttributes(unittest.TestCase):
         with self.assertRaises(AttributeError) as e:
             g.nosuchthing
         self.assertEqual(str(e.exception), "nosuchthing")
+        self.assertIn("unicodes", dir(g))
+        self.assertIn("bounding_box", dir(g))
+        self.assertEqual(KV.Glyph.__doc__, "Glyph()")
+        self.assertTrue(g.__doc__.startswith("=" * 47))
+        self.assertIn("STORED TRUETYPE DATA", g.__doc__)
+        self.assertEqual(KV.Font.__doc__, "Font()")
 
     def test_points_and_rects(self):
         g = KV.Glyph()

@@ -150,6 +150,11 @@ class Attributes(unittest.TestCase):
         with self.assertRaises(AttributeError) as e:
             n.nosuch
         self.assertEqual(str(e.exception), "nosuch")
+        self.assertEqual(n.__methods__, sorted(["Assign", "Layer", "Section", "SetAllLayers", "Shift",
+                                                "ExpandLayer", "Transform"]))
+        self.assertIn("alignment", dir(n))
+        self.assertEqual(KV.Node.__doc__, "Node()")
+        self.assertIn("This class is Multiple Master - compatible", n.__doc__)
 
 
 class Methods(unittest.TestCase):
