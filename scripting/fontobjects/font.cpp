@@ -396,6 +396,22 @@ PyObject* NewOrphanFont(FONT* owned) {
   return self;
 }
 
+bool HandFontOver(PyObject* object, int32_t listIndex) {
+  if (!IsFont(object)) return false;
+  KV_Font* f = AsFont(object);
+  if (f->base.attached || !f->base.owned) return false;
+  auto* handle = new FONT_HANDLE;
+  if (!handle->BindIndex(listIndex) || handle->Get() != f->base.owned) {
+    delete handle;
+    return false;
+  }
+  f->handle = handle;
+  f->base.attached = 1;
+  f->base.owned = nullptr;
+  f->base.freeOwned = nullptr;
+  return true;
+}
+
 void AdaptGlyphToFont(FONT* target, GLYPH* glyph, const FONT* source) {
   if (!glyph) return;
   glyph->DropTTData();

@@ -41,6 +41,12 @@ PyObject* NewAttachedFont(int32_t listIndex);
 // an open font, or, for a font of a script's own, a new Font that holds
 // that wrapper and presents its font. Null with the error set.
 PyObject* NewFontOf(PyObject* font);
+// Hands an orphan's FONT over to the open-font list (the application
+// object's Add): the caller has put it at listIndex; from now on the
+// wrapper finds it there by its serial and no longer deletes it. False,
+// nothing changed, for a wrapper that is attached already or whose font is
+// not the list's font at that place.
+bool HandFontOver(PyObject* font, int32_t listIndex);
 // A new orphan Font owning the font (which it deletes when it dies).
 PyObject* NewOrphanFont(FONT* owned);
 

@@ -188,13 +188,21 @@ class Instances(unittest.TestCase):
         self.assertEqual(f["A"].name, "A")
         self.assertEqual(KV.Font(f, (500,))["B"].layers_number, 1)  # one master: a copy
         kvtest.add_axis(index)
-        self.assertEqual(f["B"].layers_number, 2)
-        for position in ((500,), 500, 500.0, "neither"):
+        b = f["B"]
+        self.assertEqual(b.layers_number, 2)
+        for n in b.nodes:  # master 1 lies 100 units to the right
+            for p in n.Layer(1):
+                p.x = p.x + 100
+        light = [p.x for n in b.nodes for p in n.Layer(0)]
+        # The new axis runs from 0 to 1000 in design units.
+        for position, shift in (((500,), 50), (250, 25), (1000.0, 100), ((1000, 7), 100), ("neither", 0),
+                                ([], 0)):
             with self.subTest(position=position):
                 instance = KV.Font(f, position)
                 self.assertEqual(len(instance), len(f))
-                self.assertEqual(instance["B"].layers_number, 1)
-                self.assertEqual(layer(instance["B"], 0), layer(f["B"], 0))
+                ib = instance["B"]
+                self.assertEqual(ib.layers_number, 1)
+                self.assertEqual([p.x for n in ib.nodes for p in n.Layer(0)], [x + shift for x in light])
         del f
         kvtest.close_font(index)
         # The copy is the script's own and outlives the open font.
@@ -472,6 +480,26 @@ class OpenFonts(unittest.TestCase):
         self.assertEqual(other["A"].width, other_a.width)
         del other, other_a
         kvtest.close_font(kvtest.font_count() - 1)
+
+    def test_an_own_font_handed_to_the_list(self):
+        gc.collect()
+        live = kvtest.live_fonts()
+        f = KV.Font(native(NIMBUS_SANS, "nimbussans"))
+        a = f["A"]
+        second = a.parent  # presents the font through the first
+        index = kvtest.hand_over(f)
+        with self.assertRaises(RuntimeError):
+            kvtest.hand_over(f)  # attached already
+        self.assertEqual(kvtest.font_count(), index + 1)
+        del f
+        self.assertEqual(kvtest.live_fonts(), live + 1)  # the list owns it now
+        a.width = 777
+        self.assertEqual(kvtest.model_glyph(index, second.has_key("A"))[3], 777)
+        kvtest.close_font(index)
+        self.assertEqual(kvtest.live_fonts(), live)
+        for action in (lambda: a.width, lambda: len(second)):
+            with self.assertRaises(RuntimeError):
+                action()
 
     def test_glyphs_removed_by_the_model(self):
         index = kvtest.add_font(native(NIMBUS_SANS, "nimbussans"))

@@ -316,6 +316,24 @@ PyObject* CurrentGlyph(PyObject*, PyObject* args) {
   return NewAttachedGlyph(font.get(), nullptr, -1, glyph, nullptr);
 }
 
+// hand_over(font): a script's own Font joins the open-font list, as the
+// application object's Add hands it over; its list index.
+PyObject* HandOver(PyObject*, PyObject* args) {
+  PyObject* font = nullptr;
+  if (!PyArg_ParseTuple(args, "O", &font)) return nullptr;
+  FONT* record = FontOf(font);
+  if (!record) return nullptr;
+  g_fontList.AddFont(record, nullptr);
+  const int32_t index = g_fontList.Count() - 1;
+  if (!HandFontOver(font, index)) {
+    // The list took the font: it must not be deleted twice.
+    g_fontList.items.items[index].font = nullptr;
+    g_fontList.RemoveFont(index);
+    return RaiseScriptError("the font could not be handed over");
+  }
+  return PyLong_FromLong(index);
+}
+
 PyObject* CloseFont(PyObject*, PyObject* args) {
   int index = 0;
   if (!PyArg_ParseTuple(args, "i", &index)) return nullptr;
@@ -391,6 +409,7 @@ PyMethodDef kFunctions[] = {
     {"add_font", AddFont, METH_VARARGS, nullptr},
     {"font", OpenFont, METH_VARARGS, nullptr},
     {"current_glyph", CurrentGlyph, METH_VARARGS, nullptr},
+    {"hand_over", HandOver, METH_VARARGS, nullptr},
     {"close_font", CloseFont, METH_VARARGS, nullptr},
     {"remove_glyphs", RemoveGlyphs, METH_VARARGS, nullptr},
     {"remove_nodes", RemoveNodes, METH_VARARGS, nullptr},
