@@ -90,6 +90,13 @@ PyObject* Create(PyObject*, PyObject* args) {
     PyObject** nodes = PySequence_Fast_ITEMS(items.get());
     for (Py_ssize_t i = 0; i < count; i++)
       if (!IsNode(nodes[i])) return RaiseScriptError(msg::kGlyphSequenceNodes);
+    for (Py_ssize_t i = 0; i < count; i++) {
+      int s = 0;
+      const NODE* node = NodeOf(nodes[i], &s);
+      if (!node) return nullptr;
+      if (node->PointCount() > 3)  // no node record holds more
+        return RaiseScriptError(msg::kGlyphSequenceNodes);
+    }
     auto* glyph = new GLYPH(int(masters));
     NODE_RECORD buffer;
     for (Py_ssize_t i = 0; i < count; i++) {

@@ -390,8 +390,10 @@ PyObject* Assign(PyObject* self, PyObject* args) {
   int s = 0, M = 0;
   const NODE* source = NodeOf(other, &s);
   if (!source) return nullptr;
-  NODE_RECORD copy;
-  std::memcpy(copy.bytes, source, source->Size(s) <= sizeof copy.bytes ? source->Size(s) : sizeof copy.bytes);
+  if (!FitsOrphan(source->header))
+    return RaiseScriptError(FormatText(msg::kNodeTypeUnfit, int(source->header & 0xFF)).c_str());
+  NODE_RECORD copy;  // the source may be this node
+  std::memcpy(copy.bytes, source, source->Size(s));
   NODE* target = NodeOf(self, &M);
   if (!target) return nullptr;
   const NODE* from = copy.node();

@@ -455,7 +455,9 @@ class OpenFonts(unittest.TestCase):
         point = node.point
         x = node.x
         current = kvtest.current_glyph(first, f.has_key("B"))
-        self.assertTrue(repr(current).endswith(", orphan>"))
+        self.assertTrue(repr(current).endswith(", orphan>"))  # attached, without a font link
+        self.assertIsNone(current.parent)
+        self.assertEqual(current.index, -1)
         del f, g  # the node and its point keep the glyph and the font
         self.assertEqual(point.x, x)
         node.x = x + 1
