@@ -198,6 +198,26 @@ void CONTOUR::Compact(bool toStep) {
   capacity = newCap;
 }
 
+NODE* CONTOUR::AppendRoom(uint32 size) {
+  if (error) return nullptr;
+  if (capacity - used < size) {
+    Reserve(size);
+    if (error || capacity - used < size) return nullptr;
+  }
+  NODE* at = reinterpret_cast<NODE*>(data + used);
+  if (indexed) {
+    int32 off = static_cast<int32>(used / 2);
+    try {
+      index->Append(&off, 1);
+    } catch (const std::bad_alloc&) {
+      DropNodeIndex();
+    }
+  }
+  ++count;
+  used += size;
+  return at;
+}
+
 NODE* CONTOUR::AppendNodeRecord(const NODE* node) {
   if (!node) return nullptr;
   if (error) return nullptr;
@@ -211,22 +231,8 @@ NODE* CONTOUR::AppendNodeRecord(const NODE* node) {
     std::memcpy(copy, node, size);
     src = copy;
   }
-  if (capacity - used < size) {
-    Reserve(size);
-    if (error || capacity - used < size) return nullptr;
-  }
-  NODE* at = reinterpret_cast<NODE*>(data + used);
-  std::memcpy(at, src, size);
-  if (indexed) {
-    int32 off = static_cast<int32>(used / 2);
-    try {
-      index->Append(&off, 1);
-    } catch (const std::bad_alloc&) {
-      DropNodeIndex();
-    }
-  }
-  ++count;
-  used += size;
+  NODE* at = AppendRoom(size);
+  if (at) std::memcpy(at, src, size);
   return at;
 }
 

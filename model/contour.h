@@ -135,6 +135,24 @@ class CONTOUR {
   void ReserveTo(uint32 total);
   void Compact(bool toStep);
   NODE* AppendNodeRecord(const NODE* node);
+  // Appends a node of this header whose points the caller then writes
+  // (every master); null when the buffer cannot grow.
+  NODE* AppendBlankNode(uint16 header) {
+    const uint32 size = NODE::SizeOf(header, masters);
+    NODE* at;
+    if (!error && !indexed && data && capacity - used >= size) {
+      // Room enough and no index to keep: the common case of building an
+      // outline node by node.
+      at = reinterpret_cast<NODE*>(data + used);
+      ++count;
+      used += size;
+    } else {
+      at = AppendRoom(size);
+      if (!at) return nullptr;
+    }
+    at->header = header;
+    return at;
+  }
   int BuildNodeIndex();
   void DropNodeIndex();
   // Node n: the first node for n <= 0, null past the end. Builds the index
@@ -293,6 +311,8 @@ class CONTOUR {
   // GetNode without a valid index: the first node, null, or a walk after
   // building the index.
   NODE* LookUpNode(int n);
+  // Room for one more node of size bytes at the end, counted and indexed.
+  NODE* AppendRoom(uint32 size);
   // Node n without building the index (walks when there is none).
   const NODE* FindNode(int n) const;
   bool CheckMasters(const CONTOUR* source);

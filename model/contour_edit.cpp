@@ -631,12 +631,26 @@ void CONTOUR::ExpandMaster(int m) {
 }
 
 void CONTOUR::UpdateAlignment(int m) {
-  if (m < 0 || m >= masters) return;
+  if (m < 0 || m >= masters || count <= 0 || !data) return;
   const int M = masters;
-  for (int i = 0; i < count; ++i) GetNode(i)->header &= static_cast<uint16>(~nALIGNMENT);
+  // One walk over the records clears the flags and gives every node's
+  // address, so the rest needs no node index (opening a font calls this for
+  // every glyph it reads).
+  thread_local std::vector<NODE*> nodes;
+  nodes.resize(size_t(count));
+  uint8* p = data;
+  for (int i = 0; i < count; ++i) {
+    NODE* node = reinterpret_cast<NODE*>(p);
+    node->header &= static_cast<uint16>(~nALIGNMENT);
+    nodes[size_t(i)] = node;
+    p += node->Size(M);
+  }
+  auto nodeAt = [&](int k) { return nodes[size_t(k)]; };
   for (int b = 0; b < count;) {
-    const int e = GetContourEnd(b);
-    NODE* move = GetNode(b);
+    int e = b + 1;
+    while (e < count && nodeAt(e)->Type() != nMOVE) ++e;
+    --e;
+    NODE* move = nodeAt(b);
     if (move->Type() != nMOVE || move->PointCount() == 0) {
       b = e + 1;
       continue;
@@ -644,12 +658,12 @@ void CONTOUR::UpdateAlignment(int m) {
     const bool open = (move->header & nOPEN) != 0;
     const SPOINT start = move->Point(0, m, M);
     for (int k = b + 1; k <= e; ++k) {
-      NODE* node = GetNode(k);
-      const NODE* prev = GetNode(k - 1);
+      NODE* node = nodeAt(k);
+      const NODE* prev = nodeAt(k - 1);
       if (prev->PointCount() == 0) continue;
       const SPOINT end = node->Point(0, m, M);
       if (k < e) {
-        const NODE* next = GetNode(k + 1);
+        const NODE* next = nodeAt(k + 1);
         if (node->Type() == nLINE && next->Type() == nCURVE) {
           SPOINT a = Diff(end, prev->Point(0, m, M)), bb = Diff(next->Point(1, m, M), end);
           if (Collinear(a, bb) && Len2(a) > 1 && Len2(bb) > 1) node->header |= nSMOOTH;
@@ -667,7 +681,7 @@ void CONTOUR::UpdateAlignment(int m) {
         // The last node of a closed contour meets the closing segment, or,
         // when it ends on the start point, the contour's first segment.
         SPOINT a = Diff(end, node->Point(2, m, M));
-        const NODE* first = e > b ? GetNode(b + 1) : nullptr;
+        const NODE* first = e > b ? nodeAt(b + 1) : nullptr;
         const bool onStart = end.x == start.x && end.y == start.y;
         if (onStart && first && first->Type() == nCURVE) {
           SPOINT bb = Diff(first->Point(1, m, M), start);
@@ -685,8 +699,8 @@ void CONTOUR::UpdateAlignment(int m) {
       }
     }
     if (!open && e > b) {
-      const NODE* first = GetNode(b + 1);
-      const NODE* last = GetNode(e);
+      const NODE* first = nodeAt(b + 1);
+      const NODE* last = nodeAt(e);
       const SPOINT lastEnd = last->Point(0, m, M);
       if (first->Type() == nCURVE && (lastEnd.x != start.x || lastEnd.y != start.y)) {
         SPOINT a = Diff(start, lastEnd), bb = Diff(first->Point(1, m, M), start);

@@ -30,12 +30,17 @@ void SIMPLE_ITERATOR::SetAllMasters(NODE* node, int j, const IPOINT& p) {
 }
 
 NODE* SIMPLE_ITERATOR::Append(uint16 header, const IPOINT* const* points, int n) {
-  uint8 buf[kMaxNodeBytes];
-  NODE* node = reinterpret_cast<NODE*>(buf);
-  node->header = header;
-  for (int j = 0; j < n; ++j) SetAllMasters(node, j, *points[j]);
-  lastNode = target->AppendNodeRecord(node);
-  return lastNode;
+  NODE* node = target->AppendBlankNode(header);
+  lastNode = node;
+  if (!node) return nullptr;
+  // Point j of master m is slot j * masters + m: every master gets the point.
+  const int M = target->masters;
+  SPOINT* out = node->Points();
+  for (int j = 0; j < n; ++j) {
+    const SPOINT p(Short(points[j]->x), Short(points[j]->y));
+    for (int m = 0; m < M; ++m) *out++ = p;
+  }
+  return node;
 }
 
 NODE* SIMPLE_ITERATOR::LastNode() {

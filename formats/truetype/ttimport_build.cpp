@@ -125,13 +125,13 @@ int TT_IMPORT::Build(FONT** fontp, TTImportProgress progress, uint32 flags) {
       }
       glyph->SetGlyphName(name.empty() ? nullptr : name.c_str());
       if (glyph->count > 0) {
-        if (glyph->count > 10) glyph->BuildNodeIndex();
         if (flags & kTTIAutohint) {
+          if (glyph->count > 10) glyph->BuildNodeIndex();
           glyph->Autohint(0, nullptr, 0, nullptr, int(font->info.upm));
           glyph->CheckHintsValid();
+          glyph->DropNodeIndex();
         }
         glyph->UpdateNodeFlags(nullptr);
-        glyph->DropNodeIndex();
       }
     } else {
       Report("glyph " + std::to_string(i) + " is missing from the font");

@@ -339,10 +339,13 @@ void TT_IMPORT::EmitContours(GLYPH* glyph, int32 n, int32 contours, uint32 flags
     }
     start = end + 1;
   }
-  // A contour that came to nothing leaves its move node last: drop it.
+  // A contour that came to nothing leaves its move node last: drop it. The
+  // last record is found by walking the records, so that no node index is
+  // built for every glyph read.
   while (glyph->count > 0) {
-    const NODE* last = glyph->GetNode(glyph->count - 1);
-    if (!last || last->Type() != nMOVE) break;
+    const NODE* last = reinterpret_cast<const NODE*>(glyph->data);
+    for (int32 i = 1; i < glyph->count; ++i) last = last->Next(glyph->masters);
+    if (last->Type() != nMOVE) break;
     glyph->RemoveNodeRecord(glyph->count - 1);
   }
   glyph->DropNodeIndex();
