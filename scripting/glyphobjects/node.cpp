@@ -239,6 +239,8 @@ int SetAttr(PyObject* self, PyObject* name, PyObject* value) {
   if (!known) return RaiseScriptErrorStatus(FormatText(msg::kNodeNoAttribute, n.c_str()).c_str());
   if (!value) return RaiseScriptErrorStatus(msg::kNodeCannotDelete);
   KV_Node* node = AsNode(self);
+  if (n == "type" && node->base.attached && !GlyphOfQuiet(node->base.holder))
+    return RaiseScriptErrorStatus(msg::kNodeParentEmpty);
   int masters = 0;
   NODE* record = NodeOf(self, &masters);
   if (!record) return -1;

@@ -473,6 +473,9 @@ class OpenFonts(unittest.TestCase):
             lambda: point.x, lambda: setattr(point, "y", 2), lambda: repr(point),
             lambda: current.name, lambda: current.parent,
         ]
+        with self.assertRaises(RuntimeError) as e:
+            node.type = KV.nLINE
+        self.assertEqual(str(e.exception), "Node's parent is empty.")
         for i, action in enumerate(refused):
             with self.subTest(action=i):
                 with self.assertRaises(RuntimeError):
