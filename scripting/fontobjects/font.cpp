@@ -4,6 +4,7 @@
 #include <string>
 
 #include "formats/native/openstream.h"
+#include "hinting/tthinterp.h"
 #include "model/designspace.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -412,12 +413,22 @@ bool HandFontOver(PyObject* object, int32_t listIndex) {
   return true;
 }
 
-void AdaptGlyphToFont(FONT* target, GLYPH* glyph, const FONT* source) {
+void AdaptGlyphToFont(FONT* target, GLYPH* glyph, FONT* source) {
   if (!glyph) return;
+  // Compiled instructions are the source font's: they never carry over.
   glyph->DropTTData();
   if (source == target) return;
-  // Carrying a visual hinting program over needs the hinting interpreter's
-  // remapping onto the target's zones and stems; until then it is dropped,
-  // as it is whenever it cannot be carried.
+  // The visual program names zones and stems by their numbers in the
+  // source font; the interpreter renumbers them for the target, adding
+  // what the target lacks. That needs one master on both sides (the
+  // program's zones are those of the first master) and an outline of the
+  // glyph's own, whose points the program numbers.
+  const bool components = glyph->components && glyph->components->count > 0;
+  if (glyph->ttProgram && glyph->ttProgramLength > 0 && !components && target && source &&
+      target->Masters() == 1 && source->Masters() == 1) {
+    TTH_INTERPRETER interpreter(nullptr, target);
+    interpreter.RemapToFont(source, glyph, source->glyphs);
+    return;
+  }
   glyph->DropTTProgram();
 }

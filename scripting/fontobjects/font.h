@@ -51,7 +51,8 @@ bool HandFontOver(PyObject* font, int32_t listIndex);
 PyObject* NewOrphanFont(FONT* owned);
 
 // A glyph copied from another font (source, may be null) into target: its
-// compiled TrueType data always goes; its visual hinting program stays only
-// where it could be carried over to the target's zones and stems, which
-// this build cannot do yet, so it goes too whenever the fonts differ.
-void AdaptGlyphToFont(FONT* target, GLYPH* glyph, const FONT* source);
+// compiled TrueType data always goes; its visual hinting program is
+// renumbered onto the target's zones and stems (which may gain the ones it
+// lacks) when both fonts have one master and the glyph no components, and
+// goes otherwise.
+void AdaptGlyphToFont(FONT* target, GLYPH* glyph, FONT* source);

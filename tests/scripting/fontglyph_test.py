@@ -22,6 +22,8 @@ CXX = "CXX: type error."
 FONTIO = os.path.join(os.path.dirname(KV.__file__), "..", "tests", "fontio")
 DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 NIMBUS_SANS = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"
+NIMBUS_SANS_BOLD = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Bold.otf"
+NIMBUS_ROMAN = "/usr/share/fonts/opentype/urw-base35/NimbusRoman-Regular.otf"
 
 _work = tempfile.TemporaryDirectory()
 
@@ -552,6 +554,140 @@ class OpenFonts(unittest.TestCase):
             kvtest.set_limit(2048)
             while kvtest.font_count() > start:
                 kvtest.close_font(kvtest.font_count() - 1)
+
+
+def cff_blues(path):
+    """The font's BlueValues as its CFF private dictionary holds them, the
+    top zones in ascending order, as the font model keeps them."""
+    values = [int(v) for v in TTFont(path)["CFF "].cff.topDictIndex[0].Private.BlueValues]
+    return values[:2] + [v for pair in sorted(zip(values[2::2], values[3::2])) for v in pair]
+
+
+def program(glyph):
+    return sorted(kvtest.tt_program(glyph))
+
+
+class TrueTypeCarryOver(unittest.TestCase):
+    """A glyph written into another font takes its visual TrueType program
+    along, renumbered onto that font's zones and stems; what cannot be
+    carried is dropped, and compiled TrueType data always is."""
+
+    # Nimbus Sans Regular's H (points 0-11: the stems run 83-176 and
+    # 551-644, the bar 332-414): the bottom zone 0 (-23..0), the cap-height
+    # top zone 2 (729..741), links over vertical stems 0 (93) and 5 (68) and
+    # horizontal stems 6 (68) and 0 (81), and a plain align.
+    H_PROGRAM = [[2, 9, 0], [1, 8, 2], [3, 9, 10, 0, -1], [5, 1, 2, 5], [4, 1, 0, 6, -1], [6, 0, 5, 0], [8, 3, 0]]
+    # Its n and m: the bottom zone and the x-height top zone 0 (524..539).
+    N_PROGRAM = [[2, 1, 0], [1, 0, 0]]
+
+    def hinted_sans(self):
+        sans = KV.Font(native(NIMBUS_SANS, "nimbussans"))
+        hinting = kvtest.tt_hinting(sans)
+        self.assertEqual(hinting[0], cff_blues(NIMBUS_SANS))
+        self.assertEqual((hinting[3][0][0], hinting[3][5], hinting[2][6][0], hinting[2][0][0]),
+                         (93, (68, 23, 37, 52, 67), 68, 81))
+        kvtest.set_tt_program(sans["H"], sans, self.H_PROGRAM)
+        kvtest.set_tt_program(sans["n"], sans, self.N_PROGRAM)
+        kvtest.set_tt_program(sans["m"], sans, self.N_PROGRAM)
+        return sans
+
+    def test_between_two_weights(self):
+        sans = self.hinted_sans()
+        source_hinting = kvtest.tt_hinting(sans)
+        source_h = program(sans["H"])
+        self.assertEqual(source_h, sorted(self.H_PROGRAM))
+        bold = KV.Font(native(NIMBUS_SANS_BOLD, "nimbussansbold"))
+        blues = cff_blues(NIMBUS_SANS_BOLD)
+        self.assertEqual(blues, [-23, 0, 540, 549, 709, 724, 729, 741])
+        _, _, hstems, vstems = kvtest.tt_hinting(bold)
+        self.assertEqual((len(hstems), len(vstems)), (12, 12))  # no room for another stem
+        self.assertNotIn(93, [w for w, *_ in vstems])
+        self.assertNotIn(81, [w for w, *_ in hstems])
+        self.assertEqual((vstems[2], hstems[2]), ((68, 23, 37, 52, 67),) * 2)
+
+        bold["H"] = sans["H"]  # over the bold font's H
+        # The bottom and cap-height zones are the bold font's own; the 68
+        # stems are its stems 2 with the same sizes; 93 and 81 it has not
+        # and cannot add: rounded.
+        self.assertEqual(program(bold["H"]),
+                         sorted([[2, 9, 0], [1, 8, 2], [3, 9, 10, -2, -1], [5, 1, 2, 2], [4, 1, 0, 2, -1],
+                                 [6, 0, 5, -2], [8, 3, 0]]))
+        self.assertEqual(kvtest.tt_hinting(bold), (blues, [], hstems, vstems))
+        # The bold x-height zone 540..549 does not touch 524..539: the zone
+        # is added as top zone 3, once for both glyphs.
+        bold["n"] = sans["n"]
+        bold["m.alt"] = sans["m"]  # appended
+        for name in ("n", "m.alt"):
+            self.assertEqual(program(bold[name]), [[1, 0, 3], [2, 1, 0]], name)
+        self.assertEqual(kvtest.tt_hinting(bold)[0], blues + [524, 539])
+        # The source keeps its glyph's program and its own hinting.
+        self.assertEqual(program(sans["H"]), source_h)
+        self.assertEqual(kvtest.tt_hinting(sans), source_hinting)
+        # Within one font nothing is renumbered.
+        sans["H.copy"] = sans["H"]
+        self.assertEqual(program(sans["H.copy"]), source_h)
+
+    def test_into_an_open_font_of_another_design(self):
+        sans = self.hinted_sans()
+        index = kvtest.add_font(native(NIMBUS_ROMAN, "nimbusroman"))
+        try:
+            roman = kvtest.font(index)
+            self.assertEqual(kvtest.tt_hinting(roman)[0], cff_blues(NIMBUS_ROMAN))
+            self.assertEqual(cff_blues(NIMBUS_ROMAN), [-14, 0, 450, 460, 662, 676])
+            _, _, hstems, vstems = kvtest.tt_hinting(roman)
+            self.assertEqual(vstems[4], (68, 23, 37, 52, 67))
+            self.assertNotIn(68, [w for w, *_ in hstems])
+            roman["H"] = sans["H"]
+            # The bottom zone -23..0 shares the roman's upper edge and is
+            # deeper: the roman's is widened. 729..741 lies above every
+            # roman zone: added as top zone 2.
+            self.assertEqual(program(kvtest.font(index)["H"]),
+                             sorted([[2, 9, 0], [1, 8, 2], [3, 9, 10, -2, -1], [5, 1, 2, 4], [4, 1, 0, -2, -1],
+                                     [6, 0, 5, -2], [8, 3, 0]]))
+            self.assertEqual(kvtest.tt_hinting(roman), ([-23, 0, 450, 460, 662, 676, 729, 741], [], hstems, vstems))
+            del roman
+        finally:
+            kvtest.close_font(index)
+
+    def test_what_cannot_be_carried_is_dropped(self):
+        dejavu = KV.Font(native(DEJAVU, "dejavu"))
+        bold = KV.Font(native(NIMBUS_SANS_BOLD, "nimbussansbold"))
+        hinting = kvtest.tt_hinting(bold)
+        # A glyph without a program: its compiled instructions stay behind.
+        self.assertEqual(kvtest.tt_data(dejavu["E"]), (46, 12))
+        bold["E"] = dejavu["E"]
+        bold["E.alt"] = dejavu["E"]
+        for name in ("E", "E.alt"):
+            self.assertIsNone(kvtest.tt_data(bold[name]), name)
+            self.assertEqual(kvtest.tt_program(bold[name]), [], name)
+            self.assertEqual(bold[name].nodes_number, 12, name)
+        # A glyph made of components.
+        accented = dejavu["Aacute"]
+        self.assertEqual(accented.nodes_number, 0)
+        kvtest.set_tt_program(accented, dejavu, [[8, 0, 0]])
+        bold["Aacute"] = accented
+        self.assertEqual(kvtest.tt_program(bold["Aacute"]), [])
+        self.assertEqual(kvtest.tt_hinting(bold), hinting)
+        # A font of two masters, on both paths of an item write, one of them
+        # converting the glyph to the font's two masters.
+        sans = self.hinted_sans()
+        index = kvtest.add_font(native(NIMBUS_ROMAN, "nimbusroman"))
+        try:
+            kvtest.add_axis(index)
+            roman = kvtest.font(index)
+            hinting = kvtest.tt_hinting(roman)
+            roman["H"] = sans["H"]
+            roman["H.alt"] = sans["H"]
+            roman["E"] = dejavu["E"]
+            for name in ("H", "H.alt", "E"):
+                self.assertEqual(kvtest.tt_program(roman[name]), [], name)
+                self.assertIsNone(kvtest.tt_data(roman[name]), name)
+            self.assertEqual(kvtest.model_glyph(index, roman.has_key("H"))[1], 2)
+            self.assertEqual(kvtest.tt_hinting(roman), hinting)
+            del roman
+        finally:
+            kvtest.close_font(index)
+        self.assertEqual(program(sans["H"]), sorted(self.H_PROGRAM))
 
 
 if __name__ == "__main__":

@@ -7,9 +7,11 @@
 
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "formats/native/fileops/fontlist.h"
 #include "formats/native/openstream.h"
+#include "hinting/tthinterp.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "scripting/fontobjects/font.h"
@@ -400,6 +402,96 @@ PyObject* InMemory(PyObject*, PyObject* args) {
   return PyBool_FromLong(g_fontList.items.items[index].font != nullptr);
 }
 
+// ---- Visual TrueType programs, as the hinting tool stores them ----
+
+PyObject* IntList(const int32* v, int n) {
+  PyObject* out = PyList_New(0);
+  for (int i = 0; out && i < n; ++i) {
+    PyObject* x = PyLong_FromLong(v[i]);
+    PyList_Append(out, x);
+    Py_DECREF(x);
+  }
+  return out;
+}
+
+// tt_program(glyph): the glyph's stored program as rows [type, p0, ...].
+PyObject* TtProgram(PyObject*, PyObject* args) {
+  PyObject* glyph = nullptr;
+  if (!PyArg_ParseTuple(args, "O", &glyph)) return nullptr;
+  GLYPH* g = GlyphOf(glyph);
+  if (!g) return nullptr;
+  TTH_BASIC_INTERPRETER in;
+  in.LoadFromGlyph(g);
+  PyObject* rows = PyList_New(0);
+  for (int i = 0; rows && i < in.Count(); ++i) {
+    const TTH_COMMAND* c = in.At(i);
+    std::vector<int32> values{int32(c->type)};
+    for (int k = 0; k < c->count; ++k) values.push_back(c->p[k]);
+    PyObject* row = IntList(values.data(), int(values.size()));
+    PyList_Append(rows, row);
+    Py_DECREF(row);
+  }
+  return rows;
+}
+
+// tt_data(glyph): None when the glyph has no TrueType data record, else
+// (instruction bytes, points) of the record, read without making one.
+PyObject* TtData(PyObject*, PyObject* args) {
+  PyObject* glyph = nullptr;
+  if (!PyArg_ParseTuple(args, "O", &glyph)) return nullptr;
+  GLYPH* g = GlyphOf(glyph);
+  if (!g) return nullptr;
+  if (!g->ttData) Py_RETURN_NONE;
+  return Py_BuildValue("(ii)", int(g->ttData->instructionLength), int(g->ttData->pointCount));
+}
+
+// set_tt_program(glyph, font, rows): the rows stored as the glyph's
+// program by an interpreter on that font (None: no font).
+PyObject* SetTtProgram(PyObject*, PyObject* args) {
+  PyObject *glyph = nullptr, *font = nullptr, *rows = nullptr;
+  if (!PyArg_ParseTuple(args, "OOO!", &glyph, &font, &PyList_Type, &rows)) return nullptr;
+  GLYPH* g = GlyphOf(glyph);
+  if (!g) return nullptr;
+  FONT* f = font == Py_None ? nullptr : FontOf(font);
+  if (font != Py_None && !f) return nullptr;
+  TTH_INTERPRETER in(g, f);
+  for (Py_ssize_t i = 0; i < PyList_GET_SIZE(rows); ++i) {
+    PyObject* row = PyList_GET_ITEM(rows, i);
+    if (!PyList_Check(row) || PyList_GET_SIZE(row) < 1) return RaiseScriptError("a row is [type, p0, ...]");
+    TTH_COMMAND* c = in.NewCommand(int(PyLong_AsLong(PyList_GET_ITEM(row, 0))));
+    if (!c) return RaiseScriptError("no such command");
+    for (Py_ssize_t k = 1; k < PyList_GET_SIZE(row) && k <= 5; ++k)
+      c->p[k - 1] = int32(PyLong_AsLong(PyList_GET_ITEM(row, k)));
+    in.commands.Append(&c, 1);
+  }
+  in.StoreProgram(g);
+  Py_RETURN_NONE;
+}
+
+PyObject* StemList(const EXARRAY<TTINFO_STEMRECORD>& stems) {
+  PyObject* out = PyList_New(0);
+  for (int i = 0; out && i < stems.count; ++i) {
+    const TTINFO_STEMRECORD& r = stems.items[i];
+    PyObject* t = Py_BuildValue("(iiiii)", r.width, r.ppm2, r.ppm3, r.ppm4, r.ppm5);
+    PyList_Append(out, t);
+    Py_DECREF(t);
+  }
+  return out;
+}
+
+// tt_hinting(font): (blue values, other blues of the first master,
+// horizontal stems, vertical stems as (width, ppm2, ppm3, ppm4, ppm5)).
+PyObject* TtHinting(PyObject*, PyObject* args) {
+  PyObject* font = nullptr;
+  if (!PyArg_ParseTuple(args, "O", &font)) return nullptr;
+  FONT* f = FontOf(font);
+  if (!f) return nullptr;
+  const MASTER_INFO& m = f->masterSet.masters[0];
+  return Py_BuildValue("(NNNN)", IntList(m.blue_values, f->info.blue_values_num),
+                       IntList(m.other_blues, f->info.other_blues_num), StemList(f->ttinfo.hstem_data),
+                       StemList(f->ttinfo.vstem_data));
+}
+
 PyObject* FontCount(PyObject*, PyObject*) { return PyLong_FromLong(g_fontList.Count()); }
 
 PyObject* LiveFonts(PyObject*, PyObject*) { return PyLong_FromLong(FONT::LiveCount()); }
@@ -418,6 +510,10 @@ PyMethodDef kFunctions[] = {
     {"set_limit", SetLimit, METH_VARARGS, nullptr},
     {"in_memory", InMemory, METH_VARARGS, nullptr},
     {"font_count", FontCount, METH_NOARGS, nullptr},
+    {"tt_program", TtProgram, METH_VARARGS, nullptr},
+    {"tt_data", TtData, METH_VARARGS, nullptr},
+    {"set_tt_program", SetTtProgram, METH_VARARGS, nullptr},
+    {"tt_hinting", TtHinting, METH_VARARGS, nullptr},
     {"live_fonts", LiveFonts, METH_NOARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
