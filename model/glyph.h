@@ -223,6 +223,14 @@ class GLYPH : public CONTOUR {
   // (ROUND_XY_TO_GRID and WE_HAVE_INSTRUCTIONS of an imported composite);
   // they travel with the component list.
   uint16 ttComponentFlags = 0;
+  // Tells glyphs of this process apart for the scripting wrappers, which
+  // find their glyph again by it after the font's list changed; never
+  // reused, never copied.
+  const uint32 serial = NextSerial();
+  static uint32 NextSerial() {
+    static uint32 next = 0;
+    return ++next;
+  }
 
   // ---- Construction and destruction ----
   explicit GLYPH(int masters = 1);
@@ -327,6 +335,11 @@ class GLYPH : public CONTOUR {
   // A new glyph of n masters whose master k blends the pair's masters
   // (x first, y second) at t; null for a one-master glyph or a bad pair.
   GLYPH* RemoveAxis(int n, const IPOINT* pairs, double t);
+  // Turns the glyph into one of n masters (1, 2, 4, 8 or 16) in place:
+  // master k of the outline, the mask, the advances, hints, guides,
+  // components and kerning values takes old master k mod the old count.
+  // The TrueType data and program are dropped (they follow the outline).
+  void ConvertMasters(int n);
   // The mask becomes the source's outline (at the weights when given),
   // scaled; a null source deletes the mask.
   void AssignMask(const GLYPH* source, const WEIGHTVECTOR* weights, double scale);

@@ -185,6 +185,72 @@ GLYPH* GLYPH::RemoveAxis(int n, const IPOINT* pairs, double t) {
   return out;
 }
 
+void GLYPH::ConvertMasters(int n) {
+  const int s = masters;
+  if (n == s || (n != 1 && n != 2 && n != 4 && n != 8 && n != 16)) return;
+  if (swapped) SwapMask(1);
+  IPOINT pairs[kMaxMasters];
+  for (int k = 0; k < n; ++k) pairs[k] = IPOINT(k % s, k % s);
+  DropTrueType();
+  const bool wasIndexed = indexed != 0;
+  CONTOUR outline(n);
+  CollapseOutline(*this, n, pairs, 0.0, &outline);
+  Assign(outline);
+  if (wasIndexed) BuildNodeIndex();
+  if (mask) {
+    const CONTOUR& from = *PartOf(mask);
+    auto* m = new CONTOUR(n);
+    if (from.masters == s)
+      CollapseOutline(from, n, pairs, 0.0, m);
+    else
+      m->AssignMaster(&from, 0);
+    ReplacePart(mask, m);
+  }
+  if (hints) ReplacePart(hints, hints->InterpolateMasters(n, pairs, 0.0));
+  if (guides) ReplacePart(guides, guides->InterpolateMasters(n, pairs, 0.0));
+  SPOINT oldMetrics[kMaxMasters];
+  int16 oldVsb[kMaxMasters];
+  for (int k = 0; k < s; ++k) {
+    oldMetrics[k] = metrics[k];
+    oldVsb[k] = vsb[k];
+  }
+  SizeMetrics(n);
+  for (int k = 0; k < n; ++k) {
+    metrics[k] = oldMetrics[k % s];
+    vsb[k] = oldVsb[k % s];
+  }
+  if (components)
+    for (int i = 0; i < components->count; ++i) components->items[i].InterpolateMasters(n, pairs, 0.0);
+  if (anchors) {
+    // Per-master anchor positions follow the masters; a coordinate without
+    // them holds one value for all.
+    auto convert = [&](MMCOORD& c) {
+      if (!c.values || c.count == 0) return;
+      auto* values = new int16[size_t(n)];
+      for (int k = 0; k < n; ++k) values[k] = c.values[(k % s) % c.count];
+      delete[] c.values;
+      c.values = values;
+      c.count = uint16(n);
+    };
+    for (int i = 0; i < anchors->anchors.count; ++i) {
+      convert(anchors->anchors.items[i].x);
+      convert(anchors->anchors.items[i].y);
+    }
+  }
+  if (kernValues) {
+    const EXARRAY<int16>& from = *PartOf(kernValues);
+    auto* values = new EXARRAY<int16>(n);
+    values->step = from.step;
+    for (int p = 0; p < from.count; ++p) {
+      int16 row[kMaxMasters] = {};
+      const int16* v = from.items + size_t(p) * from.width;
+      for (int k = 0; k < n; ++k) row[k] = (k % s) < from.width ? v[k % s] : 0;
+      values->Append(row, 1);
+    }
+    ReplacePart(kernValues, values);
+  }
+}
+
 void GLYPH::AssignMask(const GLYPH* source, const WEIGHTVECTOR* weights, double scale) {
   if (!source) {
     DeleteMask();

@@ -220,4 +220,187 @@ inline constexpr const char kVArrayOrphan[] = "<VArray: orphan>";
 inline constexpr const char kVArrayPointExpected[] = "Point expected to be assigned";
 inline constexpr const char kVArrayUnknownKind[] = "Internal error: unknown data type";
 
+// ---- Font ----
+inline constexpr const char kFontDoc[] =
+    "===============================================\n"
+    "  Font - class to represent a font\n"
+    "===============================================\n"
+    "CONSTRUCTOR:\n"
+    "  Font() - a new empty font with the standard encoding\n"
+    "  Font(string filename) - the font of a native file\n"
+    "  Font(Font f) - a copy of f\n"
+    "  Font(Font f, Position p) - the instance of f at the design position p\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  NAMES\n"
+    "  COPYRIGHT AND IDENTIFICATION\n"
+    "  DIMENSIONS\n"
+    "  ALIGNMENT\n"
+    "  OTHER ATTRIBUTES\n"
+    "\n"
+    "OPERATIONS:\n"
+    "  len(f) - the number of glyphs\n"
+    "  f[index], f[name], f[Uni] - a glyph by index, name or Unicode value\n"
+    "  f[key] = Glyph - copies a glyph into the font (appends it for an unknown key)\n"
+    "\n"
+    "METHODS:\n"
+    "  has_key(string name), has_key(integer unicode), has_key(Uni unicode) - the glyph's index or -1\n";
+inline constexpr const char kFontFunctionDoc[] = "Font()";
+inline constexpr const char kFontArgCount[] = "Incorrect # of args to:\n  Font()\n  Font(Font f)\n  Font(string filename)";
+inline constexpr const char kFontArg1[] = "String or Font is expected in arg 1:\n  Font(string filename)\n Font(Font f)";
+inline constexpr const char kFontArgPosition[] = "Font is expected in arg 1:\n  Font(Font f, Position p)\n";
+inline constexpr const char kFontCannotRead[] = "Cannot read the font file %s";
+inline constexpr const char kFontSubscript[] = "Font supports only integer, string and Uni types as a subscript";
+inline constexpr const char kFontAssignGlyph[] = "Glyph is expected to be assigned:\n  Font[index] = value";
+inline constexpr const char kFontHasKeyType[] =
+    "String, integer or Uni is expected in arg 1:\n  Font.has_key(string name)\n"
+    "  Font.has_key(integer unicode)\n  Font.has_key(Uni unicode)";
+inline constexpr const char kFontHasKeyCount[] =
+    "Incorrect # of args to:\n  Font.has_key(string name)\n  Font.has_key(integer unicode)\n"
+    "  Font.has_key(Uni unicode)";
+inline constexpr const char kFontRepr[] = "<Font: '%s'>";
+inline constexpr const char kFontClosed[] = "The font of this object was closed";
+
+// ---- Glyph ----
+inline constexpr const char kGlyphDoc[] =
+    "===============================================\n"
+    "  Glyph - class to represent a glyph\n"
+    "===============================================\n"
+    "CONSTRUCTOR:\n"
+    "  Glyph() - a new empty glyph of one master\n"
+    "  Glyph(Glyph g) - a copy of g\n"
+    "  Glyph(integer layers_number) - a new empty glyph of 1, 2, 4, 8 or 16 masters\n"
+    "  Glyph(integer layers_number, sequence<Node> s) - a glyph of copies of the nodes\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  parent (read-only) - the Font the glyph belongs to, or None\n"
+    "  index (read-only) - the glyph's index in its font, or -1\n"
+    "  nodes (read-only) - list of the glyph's Nodes\n"
+    "  nodes_number, layers_number (read-only) - numbers of nodes and masters\n"
+    "  name, note - the glyph's name and note\n"
+    "  customdata - the glyph's custom data (bytes)\n"
+    "  mark, flags, handle - the mark colour, the flags and the editing state\n"
+    "  width, height, vsb - master 0's advance width, height and bottom side bearing\n"
+    "  unicode, unicodes - the first and every Unicode value\n"
+    "  anchors, hhints, vhints, hguides, vguides, hlinks, vlinks, components,\n"
+    "  replace_table (read-only) - the glyph's lists\n"
+    "  kerning - the glyph's kerning pairs\n"
+    "  image, image_rect - the background picture and its placement\n"
+    "  rpoint - the reference point\n"
+    "  STORED TRUETYPE DATA:\n"
+    "    advance_width, advance_height, left_side_bearing, top_side_bearing,\n"
+    "    y_pels, bounding_box, number_of_contours, end_points, points,\n"
+    "    instructions, hdmx\n"
+    "\n"
+    "OPERATIONS:\n"
+    "  len(g), g[i], g[i:j], g + g, g * Matrix\n"
+    "\n"
+    "METHODS:\n"
+    "  SELECTION OPERATIONS\n"
+    "  METRICS AND BBOX OPERATIONS\n"
+    "  OVERLAP OPERATIONS\n"
+    "  OPERATIONS ON CONTOURS\n"
+    "  HINTS OPERATIONS\n"
+    "  ANCHOR OPERATIONS\n"
+    "  TRANSFORMATION ACTIONS\n";
+inline constexpr const char kGlyphFunctionDoc[] = "Glyph()";
+inline constexpr const char kGlyphArg1[] =
+    "Glyph or integer is expected in arg 1:\n  Glyph(integer layers_number)\n  Glyph(Glyph g)";
+inline constexpr const char kGlyphLayers1[] =
+    "Glyph can contain only 1, 2, 4, 8 or 16 layers:\n  Glyph(integer layers_number)";
+inline constexpr const char kGlyphLayers2[] =
+    "Glyph can contain only 1, 2, 4, 8 or 16 layers:\n  Glyph(integer layers_number, sequence<Node> s)";
+inline constexpr const char kGlyphSequence[] =
+    "Sequence of nodes is expected in arg 2:\n  Glyph(integer layers_number, sequence<Node> s)";
+inline constexpr const char kGlyphSequenceNodes[] =
+    "Sequence of NODES is expected in arg 2:\n  Glyph(integer layers_number, sequence<Node> s)";
+inline constexpr const char kGlyphArgCount[] =
+    "Incorrect # of args:\n  Glyph()\n  Glyph(integer layers_number)\n  Glyph(Glyph g)\n"
+    "  Glyph(integer layers_number, sequence<Node> s)";
+inline constexpr const char kGlyphReprParent[] = "<Glyph: '%s', %d nodes, parent: '%s'>";
+inline constexpr const char kGlyphReprOrphan[] = "<Glyph: '%s', %d nodes, orphan>";
+inline constexpr const char kGlyphGone[] = "The glyph of this object was deleted or its font closed";
+inline constexpr const char kGlyphReadOnlyParent[] = "Attempt to write to read-only attribute \"parent\" of class Glyph";
+inline constexpr const char kGlyphReadOnly[] = "Attempt to write to read-only attribute \"%s\" of class Glyph";
+inline constexpr const char kGlyphNoAttribute[] = "Class Glyph has no attribute %s or it's read-only";
+inline constexpr const char kGlyphNotAvailable[] = "Glyph attribute %s is not available yet";
+inline constexpr const char kGlyphImageRect[] = "Rect type expected to be assigned to attribute \"image_rect\"";
+inline constexpr const char kGlyphRPoint[] = "Point type expected to be assigned to attribute \"rpoint\"";
+inline constexpr const char kGlyphBoundingBox[] = "Rect is expected to be assigned";
+inline constexpr const char kGlyphUnicodesSequence[] =
+    "Sequence is expected to be assigned to argument \"unicodes\" of class Glyph";
+inline constexpr const char kGlyphUnicodesElement[] =
+    "Wrong type of sequence element assigned to \"unicodes\" of class Glyph\nUni, integer or string expected";
+
+// ---- Node ----
+inline constexpr const char kNodeDoc[] =
+    "===============================================\n"
+    "  Node - class to represent node\n"
+    "===============================================\n"
+    "This class is Multiple Master - compatible\n"
+    "\n"
+    "CONSTRUCTOR:\n"
+    "  Node() - a line node at (0, 0)\n"
+    "  Node(Node n) - copy constructor\n"
+    "  Node(integer type, Point p) - a node of the type (flags included) at p\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  parent (read-only) - the Glyph the node belongs to, or None\n"
+    "  type - nMOVE, nLINE, nCURVE or nOFF\n"
+    "  count (read-only) - the number of points\n"
+    "  alignment - nSHARP, nSMOOTH or nFIXED\n"
+    "  selected - 1 when the node is selected\n"
+    "  point, x, y - point 0 of master 0 (writing sets every master)\n"
+    "  points - the points of master 0 (writing sets every master)\n"
+    "\n"
+    "OPERATIONS:\n"
+    "  len(n) - the number of points\n"
+    "  n[i] - point i of master 0; n[i] = Point sets point i of every master\n"
+    "  n * Matrix - a transformed copy\n"
+    "\n"
+    "METHODS:\n"
+    "  Assign(Node n) - copies n, repeating its masters\n"
+    "  Layer(integer layer_index) - the points of a master\n"
+    "  Section(integer point_index) - a point in every master\n"
+    "  SetAllLayers(integer point_index, Point p) - sets a point in every master\n"
+    "  Shift(Point p[, integer layer_index]) - moves the points of a master\n"
+    "  ExpandLayer(integer layer_index[, integer to]) - copies a master to the others\n"
+    "  Transform(Matrix m[, integer layer_index]) - transforms the points\n";
+inline constexpr const char kNodeFunctionDoc[] = "Node()";
+inline constexpr const char kNodeArg1[] = "Node is expected in arg 1:\n  Node(Node n)";
+inline constexpr const char kNodeArgs2[] = "Incorrect type of arguments in:\n  Node(integer type, Point p)";
+inline constexpr const char kNodeArgCount[] = "Incorrect # of args to:\n  Node() \n  Node(Node n)\n  Node(integer type, Point p)";
+inline constexpr const char kNodeRepr[] = "<Node: type=0x%x, x=%d, y=%d>";
+inline constexpr const char kNodeReadOnlyParent[] = "Attempt to write to read-only attribute \"Parent\" of class Node";
+inline constexpr const char kNodeReadOnlyCount[] = "Attempt to write to read-only attribute \"count\" of class Node";
+inline constexpr const char kNodeNoAttribute[] = "Class Node has no attribute %s";
+inline constexpr const char kNodePointsSequence[] = "Sequence is expected to assigned to argument \"points\" of class Node";
+inline constexpr const char kNodePointsLength[] = "Incorrect length of sequence assigned to \"points\" of class Node";
+inline constexpr const char kNodePointsItem[] = "Sequence<Point> is expected to be assigned";
+inline constexpr const char kNodePointExpected[] = "Point is expected to be assigned";
+inline constexpr const char kNodePointAttribute[] = "Point is expected to be assigned to attribute \"point\"";
+inline constexpr const char kNodeParentEmpty[] = "Node's parent is empty.";
+inline constexpr const char kNodeNotInGlyph[] = "Node does not exist in the parent glyph.";
+inline constexpr const char kNodeTypeUnfit[] = "Node type 0x%x does not fit the node's points";
+inline constexpr const char kNodeMulRight[] = "Matrix is expected as right operand of Node.operator*";
+inline constexpr const char kNodeAssignCount[] = "Incorrect # of args to:\n  Node.Assign(Node n)";
+inline constexpr const char kNodeAssignType[] = "Node is expected in arg 1: Node.assign(Node)";
+inline constexpr const char kNodeLayerCount[] = "Incorrect # of args to:\n  Node.Layer(integer layer_index)";
+inline constexpr const char kNodeLayerRange[] = "Arg 1 is out of range:\n  Node.Layer(integer layer_index)";
+inline constexpr const char kNodeSectionCount[] = "Incorrect # of args to:\n  Node.Section(integer point_index)";
+inline constexpr const char kNodeSectionRange[] = "Arg 1 is out of range:\n  Node.Section(integer point_index)";
+inline constexpr const char kNodeSetAllCount[] = "Incorrect # of args to:\n  Node.SetAllLayers(integer point_index, Point p)";
+inline constexpr const char kNodeSetAllType[] = "Point is expected in arg 2:\n  Node.SetAllLayers(integer point_index, Point p)";
+inline constexpr const char kNodeSetAllRange[] = "Arg 1 is out of range:\n  Node.SetAllLayers(integer point_index, Point p)";
+inline constexpr const char kNodeShiftCount[] = "Incorrect # of args to:\n  Node.Shift(Point p, integer layer_index)";
+inline constexpr const char kNodeShiftType[] = "Point is expected in arg 1:\n  Node.Shift(Point p, integer layer_index)";
+inline constexpr const char kNodeShiftRange[] = "Arg 2 is out of range:\n  Node.Shift(Point p, integer layer_index)";
+inline constexpr const char kNodeExpandCount[] = "Incorrect # of args to:\n  Node.ExpandLayer(integer layer_index[, integer to])";
+inline constexpr const char kNodeExpandRange1[] = "Arg 1 is out of range:\n  Node.ExpandLayer(integer layer_index[, integer to])";
+inline constexpr const char kNodeExpandRange2[] = "Arg 2 is out of range:\n  Node.ExpandLayer(integer layer_index[, integer to])";
+inline constexpr const char kNodeTransformCount[] = "Incorrect # of args to:\n  Node.Transform(Matrix m[, integer layer_index])";
+inline constexpr const char kNodeTransformType[] = "Matrix is expected in arg 1:\n  Node.Transform(Matrix m)";
+inline constexpr const char kNodeTransformRange[] = "Arg 2 is out of range:\n  Node.Transform(Matrix m[, integer layer_index])";
+inline constexpr const char kNodeCannotDelete[] = "Node does not support deleting its attributes or items";
+
 }  // namespace msg

@@ -9,7 +9,10 @@
 #include "scripting/glyphobjects/matrix.h"
 #include "scripting/glyphobjects/point.h"
 #include "scripting/glyphobjects/rect.h"
+#include "scripting/fontobjects/font.h"
 #include "scripting/fontobjects/uni.h"
+#include "scripting/glyphobjects/glyph.h"
+#include "scripting/glyphobjects/node.h"
 #include "scripting/glyphobjects/varray.h"
 
 namespace {
@@ -31,13 +34,13 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
 
     {"VArray", SetupVArrayType, false},           {"Point", SetupPointType, false},
     {"Rect", SetupRectType, false},             {"Matrix", SetupMatrixType, false},
-    {"Node", nullptr, false},             {"KerningPair", nullptr, false},
+    {"Node", SetupNodeType, false},             {"KerningPair", nullptr, false},
     {"KerningArray", nullptr, false},     {"Hint", nullptr, false},
     {"Guide", nullptr, false},            {"Link", nullptr, false},
     {"GlyphAudit", nullptr, false},       {"AuditRecord", nullptr, false},
     {"Component", nullptr, false},        {"Replace", nullptr, false},
-    {"Glyph", nullptr, false},            {"EncodingRecord", nullptr, false},
-    {"Encoding", nullptr, false},         {"Font", nullptr, false},
+    {"Glyph", SetupGlyphType, false},            {"EncodingRecord", nullptr, false},
+    {"Encoding", nullptr, false},         {"Font", SetupFontType, false},
     {"TTH", nullptr, false},              {"TTHPoint", nullptr, false},
     {"TTHCommand", nullptr, false},       {"TTHProblem", nullptr, false},
     {"TTPoint", nullptr, false},          {"WeightVector", nullptr, false},

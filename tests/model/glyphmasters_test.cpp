@@ -148,3 +148,55 @@ TEST(GlyphMasters, RemoveAxisHalfwayRoundsHalvesDown) {
 }
 
 }  // namespace
+
+TEST(GlyphMasters, ConvertMastersRepeatsTheOldMastersInPlace) {
+  const int cases[][2] = {{1, 4}, {2, 4}, {2, 16}, {4, 2}, {16, 1}};
+  for (const auto& c : cases) {
+    const int s = c[0], n = c[1];
+    SCOPED_TRACE(testing::Message() << s << " -> " << n);
+    std::unique_ptr<GLYPH> g = Sample(s);
+    g->anchors = new ANCHORDATA();
+    OTANCHOR anchor;
+    ANCHORDATA::InitAnchor(&anchor);
+    anchor.x.values = new int16[size_t(s)];
+    anchor.x.count = uint16(s);
+    for (int m = 0; m < s; ++m) anchor.x.values[m] = int16(70 + m);
+    g->anchors->anchors.Append(&anchor, 1);
+    g->ttData = new TTGLYPHDATA();
+    const GLYPH before(g.get());
+    const uint32 serial = g->serial;
+    g->ConvertMasters(n);
+    ASSERT_EQ(g->masters, n);
+    EXPECT_EQ(g->serial, serial);
+    EXPECT_STREQ(g->GetName(), "a");
+    EXPECT_EQ(g->ttData, nullptr);
+    EXPECT_EQ(g->hints->masters, n);
+    EXPECT_EQ(g->kernValues->width, n);
+    ASSERT_EQ(g->anchors->anchors.items[0].x.count, n);
+    for (int k = 0; k < n; ++k) {
+      SCOPED_TRACE(k);
+      ExpectSameMaster(*g, k, before, k % s, false);
+      EXPECT_EQ(g->anchors->anchors.items[0].x.values[k], 70 + k % s);
+    }
+  }
+  // The glyph's own count and counts that are no master count change
+  // nothing.
+  std::unique_ptr<GLYPH> g = Sample(2);
+  g->ttData = new TTGLYPHDATA();
+  for (int n : {2, 3, 0, 32}) {
+    g->ConvertMasters(n);
+    EXPECT_EQ(g->masters, 2);
+    EXPECT_NE(g->ttData, nullptr);
+  }
+}
+
+TEST(GlyphMasters, SerialsAreNeverShared) {
+  GLYPH a(1);
+  GLYPH b(&a);
+  EXPECT_NE(a.serial, b.serial);
+  const uint32 kept = b.serial;
+  b.CopyFrom(&a);
+  EXPECT_EQ(b.serial, kept);
+  GLYPH c(1);
+  EXPECT_GT(c.serial, b.serial);
+}

@@ -7,7 +7,15 @@
 
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
+#include "formats/native/fileops/fontlist.h"
+#include "formats/native/openstream.h"
+#include "hinting/tthinterp.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "scripting/fontobjects/font.h"
+#include "scripting/glyphobjects/glyph.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/glyphobjects/point.h"
 #include "scripting/glyphobjects/rect.h"
@@ -265,8 +273,248 @@ PyType_Slot kSlots[] = {
 
 PyType_Spec kSpec = {"kvtest.TestOwner", sizeof(OWNER), 0, Py_TPFLAGS_DEFAULT, kSlots};
 
+// ---- The open-font list, as the editor's windows would change it ----
+
+FONT* ListFont(int index) {
+  FONT* font = g_fontList.GetFont(index);
+  if (!font) RaiseScriptError("no open font there");
+  return font;
+}
+
+// add_font(path): reads a native file into the open-font list; its index.
+PyObject* AddFont(PyObject*, PyObject* args) {
+  const char* path = nullptr;
+  if (!PyArg_ParseTuple(args, "s", &path)) return nullptr;
+  FONT* font = nullptr;
+  FONT* second = nullptr;
+  int ok = 0;
+  {
+    OPENSTREAM in(path);
+    ok = in.is_open() && in.Good() && in.ReadFont(&font, &second, 0);
+  }
+  delete second;
+  if (!ok) {
+    delete font;
+    return RaiseScriptError("cannot read the font");
+  }
+  g_fontList.AddFont(font, path);
+  return PyLong_FromLong(g_fontList.Count() - 1);
+}
+
+// font(i): an attached Font of the open font i (as kv[i] hands it out).
+PyObject* OpenFont(PyObject*, PyObject* args) {
+  int index = 0;
+  if (!PyArg_ParseTuple(args, "i", &index)) return nullptr;
+  return NewAttachedFont(index);
+}
+
+// current_glyph(i, g): glyph g of open font i as kv.glyph hands it out:
+// held by a Font of its own, with no font link.
+PyObject* CurrentGlyph(PyObject*, PyObject* args) {
+  int index = 0, glyph = 0;
+  if (!PyArg_ParseTuple(args, "ii", &index, &glyph)) return nullptr;
+  PyRef font(NewAttachedFont(index));
+  if (!font) return nullptr;
+  return NewAttachedGlyph(font.get(), nullptr, -1, glyph, nullptr);
+}
+
+// hand_over(font): a script's own Font joins the open-font list, as the
+// application object's Add hands it over; its list index.
+PyObject* HandOver(PyObject*, PyObject* args) {
+  PyObject* font = nullptr;
+  if (!PyArg_ParseTuple(args, "O", &font)) return nullptr;
+  FONT* record = FontOf(font);
+  if (!record) return nullptr;
+  g_fontList.AddFont(record, nullptr);
+  const int32_t index = g_fontList.Count() - 1;
+  if (!HandFontOver(font, index)) {
+    // The list took the font: it must not be deleted twice.
+    g_fontList.items.items[index].font = nullptr;
+    g_fontList.RemoveFont(index);
+    return RaiseScriptError("the font could not be handed over");
+  }
+  return PyLong_FromLong(index);
+}
+
+PyObject* CloseFont(PyObject*, PyObject* args) {
+  int index = 0;
+  if (!PyArg_ParseTuple(args, "i", &index)) return nullptr;
+  if (index < 0 || index >= g_fontList.Count()) return RaiseScriptError("no open font there");
+  g_fontList.RemoveFont(index);
+  Py_RETURN_NONE;
+}
+
+// remove_glyphs(i, first, last): the model's removal, as the font window's.
+PyObject* RemoveGlyphs(PyObject*, PyObject* args) {
+  int index = 0, first = 0, last = 0;
+  if (!PyArg_ParseTuple(args, "iii", &index, &first, &last)) return nullptr;
+  FONT* font = ListFont(index);
+  if (!font) return nullptr;
+  font->RemoveGlyphs(first, last);
+  Py_RETURN_NONE;
+}
+
+// remove_nodes(i, g, first, count): nodes removed from a glyph's outline.
+PyObject* RemoveNodes(PyObject*, PyObject* args) {
+  int index = 0, glyph = 0, first = 0, count = 0;
+  if (!PyArg_ParseTuple(args, "iiii", &index, &glyph, &first, &count)) return nullptr;
+  FONT* font = ListFont(index);
+  if (!font) return nullptr;
+  GLYPH* g = font->GetGlyph(glyph);
+  if (!g) return RaiseScriptError("no glyph there");
+  g->RemoveNodeRecords(first, count);
+  Py_RETURN_NONE;
+}
+
+// model_glyph(i, g): (name, masters, nodes, width) as the model holds them.
+PyObject* ModelGlyph(PyObject*, PyObject* args) {
+  int index = 0, glyph = 0;
+  if (!PyArg_ParseTuple(args, "ii", &index, &glyph)) return nullptr;
+  FONT* font = ListFont(index);
+  if (!font) return nullptr;
+  GLYPH* g = font->GetGlyph(glyph);
+  if (!g) Py_RETURN_NONE;
+  return Py_BuildValue("(siii)", g->GetName() ? g->GetName() : "", g->masters, g->count,
+                       int(g->Metrics(0).x));
+}
+
+// add_axis(i): open font i gets one more design axis (its masters doubled).
+PyObject* AddAxis(PyObject*, PyObject* args) {
+  int index = 0;
+  if (!PyArg_ParseTuple(args, "i", &index)) return nullptr;
+  FONT* font = ListFont(index);
+  if (!font) return nullptr;
+  return PyLong_FromLong(font->AddAxis("Weight"));
+}
+
+PyObject* SetLimit(PyObject*, PyObject* args) {
+  int limit = 0;
+  if (!PyArg_ParseTuple(args, "i", &limit)) return nullptr;
+  g_fontList.limit = limit < 1 ? 1 : limit;
+  Py_RETURN_NONE;
+}
+
+// in_memory(i): whether open font i is in memory (not swapped out).
+PyObject* InMemory(PyObject*, PyObject* args) {
+  int index = 0;
+  if (!PyArg_ParseTuple(args, "i", &index)) return nullptr;
+  if (index < 0 || index >= g_fontList.Count()) return RaiseScriptError("no open font there");
+  return PyBool_FromLong(g_fontList.items.items[index].font != nullptr);
+}
+
+// ---- Visual TrueType programs, as the hinting tool stores them ----
+
+PyObject* IntList(const int32* v, int n) {
+  PyObject* out = PyList_New(0);
+  for (int i = 0; out && i < n; ++i) {
+    PyObject* x = PyLong_FromLong(v[i]);
+    PyList_Append(out, x);
+    Py_DECREF(x);
+  }
+  return out;
+}
+
+// tt_program(glyph): the glyph's stored program as rows [type, p0, ...].
+PyObject* TtProgram(PyObject*, PyObject* args) {
+  PyObject* glyph = nullptr;
+  if (!PyArg_ParseTuple(args, "O", &glyph)) return nullptr;
+  GLYPH* g = GlyphOf(glyph);
+  if (!g) return nullptr;
+  TTH_BASIC_INTERPRETER in;
+  in.LoadFromGlyph(g);
+  PyObject* rows = PyList_New(0);
+  for (int i = 0; rows && i < in.Count(); ++i) {
+    const TTH_COMMAND* c = in.At(i);
+    std::vector<int32> values{int32(c->type)};
+    for (int k = 0; k < c->count; ++k) values.push_back(c->p[k]);
+    PyObject* row = IntList(values.data(), int(values.size()));
+    PyList_Append(rows, row);
+    Py_DECREF(row);
+  }
+  return rows;
+}
+
+// tt_data(glyph): None when the glyph has no TrueType data record, else
+// (instruction bytes, points) of the record, read without making one.
+PyObject* TtData(PyObject*, PyObject* args) {
+  PyObject* glyph = nullptr;
+  if (!PyArg_ParseTuple(args, "O", &glyph)) return nullptr;
+  GLYPH* g = GlyphOf(glyph);
+  if (!g) return nullptr;
+  if (!g->ttData) Py_RETURN_NONE;
+  return Py_BuildValue("(ii)", int(g->ttData->instructionLength), int(g->ttData->pointCount));
+}
+
+// set_tt_program(glyph, font, rows): the rows stored as the glyph's
+// program by an interpreter on that font (None: no font).
+PyObject* SetTtProgram(PyObject*, PyObject* args) {
+  PyObject *glyph = nullptr, *font = nullptr, *rows = nullptr;
+  if (!PyArg_ParseTuple(args, "OOO!", &glyph, &font, &PyList_Type, &rows)) return nullptr;
+  GLYPH* g = GlyphOf(glyph);
+  if (!g) return nullptr;
+  FONT* f = font == Py_None ? nullptr : FontOf(font);
+  if (font != Py_None && !f) return nullptr;
+  TTH_INTERPRETER in(g, f);
+  for (Py_ssize_t i = 0; i < PyList_GET_SIZE(rows); ++i) {
+    PyObject* row = PyList_GET_ITEM(rows, i);
+    if (!PyList_Check(row) || PyList_GET_SIZE(row) < 1) return RaiseScriptError("a row is [type, p0, ...]");
+    TTH_COMMAND* c = in.NewCommand(int(PyLong_AsLong(PyList_GET_ITEM(row, 0))));
+    if (!c) return RaiseScriptError("no such command");
+    for (Py_ssize_t k = 1; k < PyList_GET_SIZE(row) && k <= 5; ++k)
+      c->p[k - 1] = int32(PyLong_AsLong(PyList_GET_ITEM(row, k)));
+    in.commands.Append(&c, 1);
+  }
+  in.StoreProgram(g);
+  Py_RETURN_NONE;
+}
+
+PyObject* StemList(const EXARRAY<TTINFO_STEMRECORD>& stems) {
+  PyObject* out = PyList_New(0);
+  for (int i = 0; out && i < stems.count; ++i) {
+    const TTINFO_STEMRECORD& r = stems.items[i];
+    PyObject* t = Py_BuildValue("(iiiii)", r.width, r.ppm2, r.ppm3, r.ppm4, r.ppm5);
+    PyList_Append(out, t);
+    Py_DECREF(t);
+  }
+  return out;
+}
+
+// tt_hinting(font): (blue values, other blues of the first master,
+// horizontal stems, vertical stems as (width, ppm2, ppm3, ppm4, ppm5)).
+PyObject* TtHinting(PyObject*, PyObject* args) {
+  PyObject* font = nullptr;
+  if (!PyArg_ParseTuple(args, "O", &font)) return nullptr;
+  FONT* f = FontOf(font);
+  if (!f) return nullptr;
+  const MASTER_INFO& m = f->masterSet.masters[0];
+  return Py_BuildValue("(NNNN)", IntList(m.blue_values, f->info.blue_values_num),
+                       IntList(m.other_blues, f->info.other_blues_num), StemList(f->ttinfo.hstem_data),
+                       StemList(f->ttinfo.vstem_data));
+}
+
+PyObject* FontCount(PyObject*, PyObject*) { return PyLong_FromLong(g_fontList.Count()); }
+
+PyObject* LiveFonts(PyObject*, PyObject*) { return PyLong_FromLong(FONT::LiveCount()); }
+
 PyMethodDef kFunctions[] = {
     {"TestOwner", New, METH_VARARGS, nullptr},
+    {"add_font", AddFont, METH_VARARGS, nullptr},
+    {"font", OpenFont, METH_VARARGS, nullptr},
+    {"current_glyph", CurrentGlyph, METH_VARARGS, nullptr},
+    {"hand_over", HandOver, METH_VARARGS, nullptr},
+    {"close_font", CloseFont, METH_VARARGS, nullptr},
+    {"remove_glyphs", RemoveGlyphs, METH_VARARGS, nullptr},
+    {"remove_nodes", RemoveNodes, METH_VARARGS, nullptr},
+    {"model_glyph", ModelGlyph, METH_VARARGS, nullptr},
+    {"add_axis", AddAxis, METH_VARARGS, nullptr},
+    {"set_limit", SetLimit, METH_VARARGS, nullptr},
+    {"in_memory", InMemory, METH_VARARGS, nullptr},
+    {"font_count", FontCount, METH_NOARGS, nullptr},
+    {"tt_program", TtProgram, METH_VARARGS, nullptr},
+    {"tt_data", TtData, METH_VARARGS, nullptr},
+    {"set_tt_program", SetTtProgram, METH_VARARGS, nullptr},
+    {"tt_hinting", TtHinting, METH_VARARGS, nullptr},
+    {"live_fonts", LiveFonts, METH_NOARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 

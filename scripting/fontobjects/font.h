@@ -1,0 +1,58 @@
+// The scripting type Font: one FONT, either a font of the open-font list
+// (attached: found by its serial on every access, pinned while the wrapper
+// lives) or a font of the script's own (an orphan that owns its FONT).
+#pragma once
+
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <cstdint>
+
+#include "scripting/host/wrapperbase.h"
+
+class FONT;
+class GLYPH;
+
+// Slots of the list objects a Font hands out (glyphs, features, fontnames,
+// truetypetables), filled by the list types.
+constexpr int kFontListSlots = 4;
+
+struct KV_Font {
+  KV_WRAPPER base;      // owned: an orphan's FONT
+  FONT_HANDLE* handle;  // an attached font's place in the open-font list
+  PyObject* workGlyph;  // an orphan Glyph of the font's master count, or null
+  PyObject* listSlots[kFontListSlots];
+};
+
+bool SetupFontType();
+PyTypeObject* FontType();
+bool IsFont(PyObject* object);
+
+// The font a Font wrapper presents; null with RuntimeError set when its
+// open font was closed.
+FONT* FontOf(PyObject* font);
+// The same without an error: null when the font is gone.
+FONT* FontOfQuiet(PyObject* font);
+
+// A new attached Font for the font at that place of the open-font list;
+// null with RuntimeError set when the list has no font there.
+PyObject* NewAttachedFont(int32_t listIndex);
+// A new Font of the same font as the given wrapper: a new attached Font of
+// an open font, or, for a font of a script's own, a new Font that holds
+// that wrapper and presents its font. Null with the error set.
+PyObject* NewFontOf(PyObject* font);
+// Hands an orphan's FONT over to the open-font list (the application
+// object's Add): the caller has put it at listIndex; from now on the
+// wrapper finds it there by its serial and no longer deletes it. False,
+// nothing changed, for a wrapper that is attached already or whose font is
+// not the list's font at that place.
+bool HandFontOver(PyObject* font, int32_t listIndex);
+// A new orphan Font owning the font (which it deletes when it dies).
+PyObject* NewOrphanFont(FONT* owned);
+
+// A glyph copied from another font (source, may be null) into target: its
+// compiled TrueType data always goes; its visual hinting program is
+// renumbered onto the target's zones and stems (which may gain the ones it
+// lacks) when both fonts have one master and the glyph no components, and
+// goes otherwise.
+void AdaptGlyphToFont(FONT* target, GLYPH* glyph, FONT* source);

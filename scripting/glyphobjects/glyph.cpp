@@ -1,0 +1,331 @@
+#include "scripting/glyphobjects/glyph.h"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "model/contour.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "scripting/app/conversions.h"
+#include "scripting/fontobjects/font.h"
+#include "scripting/fontobjects/messages.h"
+#include "scripting/fontobjects/protocol.h"
+#include "scripting/glyphobjects/glyphattributes.h"
+#include "scripting/glyphobjects/node.h"
+#include "scripting/host/scriptbase.h"
+#include "scripting/host/scriptmodule.h"
+
+namespace {
+
+PyTypeObject* g_glyphType = nullptr;
+
+KV_Glyph* AsGlyph(PyObject* o) { return reinterpret_cast<KV_Glyph*>(o); }
+
+KV_Glyph* Allocate() {
+  if (!g_glyphType) {
+    PyErr_SetString(PyExc_RuntimeError, "The scripting module is not running");
+    return nullptr;
+  }
+  auto* g = PyObject_New(KV_Glyph, g_glyphType);
+  if (!g) return nullptr;
+  WrapperInit(&g->base, 0);
+  g->font = nullptr;
+  g->index = -1;
+  g->serial = 0;
+  g->place = -1;
+  for (PyObject*& slot : g->slots) slot = nullptr;
+  return g;
+}
+
+void Dealloc(PyObject* self) {
+  KV_Glyph* g = AsGlyph(self);
+  PyTypeObject* type = Py_TYPE(self);
+  DetachCachedViews(g->slots, kGlyphSlots);
+  WrapperUnlink(&g->base);  // back-pointer, holder, an orphan's GLYPH
+  PyObject_Free(self);
+  Py_DECREF(type);
+}
+
+// ---- Creation ----
+
+bool ValidMasters(long n) { return n == 1 || n == 2 || n == 4 || n == 8 || n == 16; }
+
+// int() of a number argument, held to the long range; false with the error.
+bool IntOf(PyObject* value, long* out) {
+  PyRef i(PyNumber_Long(value));
+  if (!i) return false;
+  int overflow = 0;
+  *out = PyLong_AsLongAndOverflow(i.get(), &overflow);
+  if (overflow) *out = overflow > 0 ? LONG_MAX : LONG_MIN;
+  return !PyErr_Occurred();
+}
+
+PyObject* Create(PyObject*, PyObject* args) {
+  const Py_ssize_t n = ArgCount(args);
+  if (n == 0) return NewOrphanGlyph(new GLYPH(1));
+  if (n == 1) {
+    PyObject* a = Arg(args, 0);
+    if (IsGlyph(a)) {
+      GLYPH* source = GlyphOf(a);
+      return source ? NewOrphanGlyph(new GLYPH(source)) : nullptr;
+    }
+    if (!PyNumber_Check(a) || IsScriptString(a)) return RaiseScriptError(msg::kGlyphArg1);
+    long masters = 0;
+    if (!IntOf(a, &masters)) return nullptr;
+    if (!ValidMasters(masters)) return RaiseScriptError(msg::kGlyphLayers1);
+    return NewOrphanGlyph(new GLYPH(int(masters)));
+  }
+  if (n == 2) {
+    long masters = 0;
+    if (!IntOf(Arg(args, 0), &masters)) return nullptr;
+    if (!ValidMasters(masters)) return RaiseScriptError(msg::kGlyphLayers2);
+    PyObject* s = Arg(args, 1);
+    if (!PySequence_Check(s)) return RaiseScriptError(msg::kGlyphSequence);
+    PyRef items(PySequence_Fast(s, msg::kGlyphSequence));
+    if (!items) return nullptr;
+    const Py_ssize_t count = PySequence_Fast_GET_SIZE(items.get());
+    PyObject** nodes = PySequence_Fast_ITEMS(items.get());
+    for (Py_ssize_t i = 0; i < count; i++)
+      if (!IsNode(nodes[i])) return RaiseScriptError(msg::kGlyphSequenceNodes);
+    for (Py_ssize_t i = 0; i < count; i++) {
+      int s = 0;
+      const NODE* node = NodeOf(nodes[i], &s);
+      if (!node) return nullptr;
+      if (node->PointCount() > 3)  // no node record holds more
+        return RaiseScriptError(msg::kGlyphSequenceNodes);
+    }
+    auto* glyph = new GLYPH(int(masters));
+    NODE_RECORD buffer;
+    for (Py_ssize_t i = 0; i < count; i++) {
+      int s = 0;
+      const NODE* node = NodeOf(nodes[i], &s);
+      if (!node) {
+        delete glyph;
+        return nullptr;
+      }
+      CopyNodeRecord(node, s, int(masters), buffer.node());
+      glyph->AppendNodeRecord(buffer.node());
+    }
+    return NewOrphanGlyph(glyph);
+  }
+  return RaiseScriptError(msg::kGlyphArgCount);
+}
+
+// The repr's fields filled in turn, without a fixed buffer (names may be
+// long and may hold a percent sign).
+std::string Fill(const char* format, const std::vector<std::string>& values) {
+  std::string out;
+  size_t v = 0;
+  for (const char* p = format; *p; p++) {
+    if (p[0] == '%' && (p[1] == 's' || p[1] == 'd') && v < values.size()) {
+      out += values[v++];
+      p++;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
+PyObject* Repr(PyObject* self) {
+  GLYPH* glyph = GlyphOf(self);
+  if (!glyph) return nullptr;
+  const char* name = glyph->GetName();
+  const std::string glyphName = name ? name : "(null)";
+  PyObject* fw = AsGlyph(self)->font;
+  FONT* font = fw ? FontOfQuiet(fw) : nullptr;
+  std::string text;
+  if (font) {
+    const char* fontName = font->GetFullName();
+    text = Fill(msg::kGlyphReprParent, {glyphName, std::to_string(glyph->count), fontName ? fontName : ""});
+  } else {
+    text = Fill(msg::kGlyphReprOrphan, {glyphName, std::to_string(glyph->count)});
+  }
+  return AnsiToScriptString(text.c_str());
+}
+
+PyMethodDef kMethods[] = {
+    {"__dir__", GlyphDir, METH_NOARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyType_Slot kSlots[] = {
+    {Py_tp_doc, const_cast<char*>(msg::kGlyphDoc)},
+    {Py_tp_dealloc, reinterpret_cast<void*>(Dealloc)},
+    {Py_tp_repr, reinterpret_cast<void*>(Repr)},
+    {Py_tp_getattro, reinterpret_cast<void*>(GlyphGetAttr)},
+    {Py_tp_setattro, reinterpret_cast<void*>(GlyphSetAttr)},
+    {Py_tp_methods, kMethods},
+    {0, nullptr},
+};
+
+PyType_Spec kSpec = {"KV.Glyph", sizeof(KV_Glyph), 0, Py_TPFLAGS_DEFAULT, kSlots};
+
+}  // namespace
+
+bool SetupGlyphType() {
+  g_glyphType = RegisterScriptType("Glyph", &kSpec);
+  if (!g_glyphType) return false;
+  AddModuleFunction("Glyph", Create, METH_VARARGS, msg::kGlyphFunctionDoc);
+  return true;
+}
+
+PyTypeObject* GlyphType() { return g_glyphType; }
+
+bool IsGlyph(PyObject* object) { return object && g_glyphType && Py_TYPE(object) == g_glyphType; }
+
+PyObject* GlyphFontWrapper(PyObject* object) {
+  KV_Glyph* g = AsGlyph(object);
+  if (g->font) return g->font;
+  return g->base.attached && IsFont(g->base.holder) ? g->base.holder : nullptr;
+}
+
+GLYPH* GlyphOfQuiet(PyObject* object) {
+  if (!IsGlyph(object)) return nullptr;
+  KV_Glyph* g = AsGlyph(object);
+  if (!g->base.attached) return static_cast<GLYPH*>(g->base.owned);
+  PyObject* fw = GlyphFontWrapper(object);
+  FONT* font = fw ? FontOfQuiet(fw) : nullptr;
+  if (!font) return nullptr;
+  // The place remembered is checked by the serial; when the list changed
+  // under it the glyph is looked for again by its serial, never by name.
+  GLYPH* at = font->GetGlyph(g->place);
+  if (at && at->serial == g->serial) return at;
+  for (int32 i = 0; i < font->GlyphCount(); i++) {
+    GLYPH* candidate = font->glyphs->items[i];
+    if (candidate && candidate->serial == g->serial) {
+      g->place = i;
+      return candidate;
+    }
+  }
+  return nullptr;
+}
+
+GLYPH* GlyphOf(PyObject* object) {
+  GLYPH* glyph = GlyphOfQuiet(object);
+  if (!glyph) PyErr_SetString(PyExc_RuntimeError, msg::kGlyphGone);
+  return glyph;
+}
+
+PyObject* NewOrphanGlyph(GLYPH* owned) {
+  KV_Glyph* g = Allocate();
+  if (!g) {
+    delete owned;
+    return nullptr;
+  }
+  WrapperOwn(&g->base, owned);
+  return reinterpret_cast<PyObject*>(g);
+}
+
+PyObject* NewAttachedGlyph(PyObject* holder, PyObject* fontWrapper, int32_t index, int32_t place,
+                           PyObject** slot) {
+  PyObject* fw = fontWrapper ? fontWrapper : holder;
+  FONT* font = FontOf(fw);
+  if (!font) return nullptr;
+  if (place < 0 || place >= font->GlyphCount()) {
+    PyErr_SetString(PyExc_IndexError, msg::kIndexOutOfRange);
+    return nullptr;
+  }
+  GLYPH* glyph = font->GetGlyph(place);
+  if (!glyph) {
+    // An empty slot of the glyph list: a glyph made for it goes into the
+    // font when the wrapper is made from a position, else it is the
+    // wrapper's own.
+    if (!fontWrapper || index == -1) return NewOrphanGlyph(new GLYPH(1));
+    glyph = new GLYPH(font->Masters());
+    font->glyphs->items[place] = glyph;
+    font->ClearNameIndex();
+  }
+  KV_Glyph* g = Allocate();
+  if (!g) return nullptr;
+  g->base.attached = 1;
+  g->font = fontWrapper;
+  g->index = index;
+  g->serial = glyph->serial;
+  g->place = place;
+  WrapperLink(&g->base, holder, slot);
+  return reinterpret_cast<PyObject*>(g);
+}
+
+bool GlyphRebind(PyObject* object, GLYPH* record) {
+  if (!IsGlyph(object) || !record) return false;
+  KV_Glyph* g = AsGlyph(object);
+  if (!g->base.attached) return false;
+  g->serial = record->serial;
+  // The list objects cached in the slots follow the glyph through it.
+  return true;
+}
+
+// ---- Shared operations ----
+
+void CopyNodeRecord(const NODE* source, int s, int m, NODE* out) {
+  out->header = source->header;
+  const int points = source->PointCount();
+  for (int p = 0; p < points; p++)
+    for (int j = 0; j < m; j++) out->Point(p, j, m) = source->Point(p, j % s, s);
+}
+
+void SetMastersCount(GLYPH* glyph, int n) {
+  if (glyph) glyph->ConvertMasters(n);
+}
+
+int CountContours(const GLYPH* glyph) {
+  int n = 0;
+  for (int i = 0; i < glyph->count; i++)
+    if (glyph->GetNode(i)->Type() == nMOVE) n++;
+  return n;
+}
+
+int ContourBegin(const GLYPH* glyph, int c) {
+  if (c < 0) return -1;
+  int seen = 0;
+  for (int i = 0; i < glyph->count; i++)
+    if (glyph->GetNode(i)->Type() == nMOVE && seen++ == c) return i;
+  return -1;
+}
+
+int ContourLength(const GLYPH* glyph, int c) {
+  const int begin = ContourBegin(glyph, c);
+  if (begin < 0) return -1;
+  int i = begin + 1;
+  while (i < glyph->count && glyph->GetNode(i)->Type() != nMOVE) i++;
+  return i - begin;
+}
+
+int ContourOfNode(const GLYPH* glyph, int i) {
+  if (i == 0) return 0;
+  if (i < 0 || i >= glyph->count) return -1;
+  return glyph->ContourOfNode(i);
+}
+
+namespace {
+
+int16_t Truncate16(double v) {
+  if (!std::isfinite(v)) return 0;
+  const double t = std::trunc(v);
+  double r = std::fmod(t, 65536.0);
+  if (r < 0) r += 65536.0;
+  return int16_t(uint16_t(uint32_t(r)));
+}
+
+}  // namespace
+
+void TransformPair(SPOINT* pair, const double m[6]) {
+  const double x = pair->x, y = pair->y;
+  pair->x = Truncate16(m[0] * x + m[1] * y + m[4]);
+  pair->y = Truncate16(m[2] * x + m[3] * y + m[5]);
+}
+
+void TransformNode(NODE* node, int masters, const double m[6]) {
+  const int points = node->PointCount();
+  for (int p = 0; p < points; p++)
+    for (int k = 0; k < masters; k++) TransformPair(&node->Point(p, k, masters), m);
+}
+
+void TransformNodeMaster(NODE* node, int masters, const double m[6], int k) {
+  const int points = node->PointCount();
+  for (int p = 0; p < points; p++) TransformPair(&node->Point(p, k, masters), m);
+}
