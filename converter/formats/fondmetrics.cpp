@@ -256,9 +256,9 @@ void SetMetricsEncoding(FONT* font, FONTMETRICS* metrics) {
   }
 }
 
-int32 FillFromFOND(cvt::METRICS_TABLE* table, const std::string& path, int16 fondId, int16 style,
-                   const cvt::T1_PROGRAM& program) {
-  table->FillFromType1(program);
+int32 cvt::METRICS_TABLE::FillFromFOND(const std::string& path, int16 fondId, int16 style,
+                                       const T1_PROGRAM& program) {
+  FillFromType1(program);
   MAC_FONT_FILE file(path, nullptr);
   const FOND_RECORD* fond = nullptr;
   for (const auto& r : file.records)
@@ -267,15 +267,15 @@ int32 FillFromFOND(cvt::METRICS_TABLE* table, const std::string& path, int16 fon
       break;
     }
   if (!fond) return 0;
-  table->ascender = From412(fond->header.ascent);
-  table->descender = From412(fond->header.descent);
-  table->leading = From412(fond->header.leading);
-  table->maxWidth = From412(fond->header.widMax);
+  ascender = From412(fond->header.ascent);
+  descender = From412(fond->header.descent);
+  leading = From412(fond->header.leading);
+  maxWidth = From412(fond->header.widMax);
   if (const FOND_BOX* b = fond->FindBox(style)) {
-    table->bbox[0] = int16(From412(b->left));
-    table->bbox[1] = int16(From412(b->bottom));
-    table->bbox[2] = int16(From412(b->right));
-    table->bbox[3] = int16(From412(b->top));
+    bbox[0] = int16(From412(b->left));
+    bbox[1] = int16(From412(b->bottom));
+    bbox[2] = int16(From412(b->right));
+    bbox[3] = int16(From412(b->top));
   }
   // The program's glyph of a code, through its own encoding: 0-based, -1
   // for none.
@@ -284,7 +284,7 @@ int32 FillFromFOND(cvt::METRICS_TABLE* table, const std::string& path, int16 fon
     const std::string& name = program.encoding[code].name;
     if (name.empty()) return -1;
     int32 g = program.FindGlyph(name) - 1;
-    return g >= 0 && size_t(g) < table->glyphs.size() ? g : -1;
+    return g >= 0 && size_t(g) < glyphs.size() ? g : -1;
   };
   const int first = fond->header.firstChar;
   if (const FOND_WIDTHS* w = fond->FindWidths(style)) {
@@ -292,14 +292,14 @@ int32 FillFromFOND(cvt::METRICS_TABLE* table, const std::string& path, int16 fon
       int e = code - first;
       if (e < 0 || e > fond->header.lastChar - first || size_t(e) >= w->widths.size()) continue;
       int32 g = glyphOf(code);
-      if (g >= 0) table->glyphs[size_t(g)].width = From412(w->widths[size_t(e)]);
+      if (g >= 0) glyphs[size_t(g)].width = From412(w->widths[size_t(e)]);
     }
   }
   if (const FOND_KERNING* k = fond->FindKerning(style)) {
     for (const FOND_KERN_PAIR& p : k->pairs) {
       int32 left = glyphOf(p.first), right = glyphOf(p.second);
       if (left < 0 || right < 0) continue;
-      table->glyphs[size_t(left)].kerning.push_back({right, From412(p.value)});
+      glyphs[size_t(left)].kerning.push_back({right, From412(p.value)});
     }
   }
   return 0;

@@ -167,15 +167,6 @@ class FOND_RECORD {
 // for an empty slot.
 void SetMetricsEncoding(FONT* font, FONTMETRICS* metrics);
 
-// The metrics table of a Mac Type 1 font that comes with its suitcase: the
-// program's glyphs and widths, then from the first family record of the
-// suitcase at path whose family id is fondId the font-wide values and the
-// box, widths and kerning of the style (through the program's own
-// encoding). 0; a missing record or style leaves the values as they were.
-// (The metrics table's FillFromFOND.)
-int32 FillFromFOND(cvt::METRICS_TABLE* table, const std::string& path, int16 fondId, int16 style,
-                   const cvt::T1_PROGRAM& program);
-
 // Moves a family's metrics into the font being read from a Mac font: names,
 // widths and kerning of the style into metrics (single master), or the
 // design space, masters, style records, instances and the masters' metrics

@@ -70,6 +70,13 @@ class METRICS_TABLE {
 
   int32 FillFromTrueType(const TTF& font, uint32 parts);
   int32 FillFromType1(const T1_PROGRAM& program);
+  // The metrics of a Mac Type 1 font that comes with its suitcase: the
+  // program's glyphs and widths, then from the first family record of the
+  // suitcase at path whose family id is fondId the font-wide values and the
+  // box, widths and kerning of the style (through the program's own
+  // encoding). 0; a missing record or style leaves the values as they were.
+  // Defined with the family records (fondmetrics.cpp).
+  int32 FillFromFOND(const std::string& path, int16 fondId, int16 style, const T1_PROGRAM& program);
   // 0, or -1 when nothing was written (the font has pairs already, or a
   // new 'kern' table could not be added).
   int32 ApplyKerningToTrueType(TTF& font) const;

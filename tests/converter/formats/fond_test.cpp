@@ -658,7 +658,7 @@ TEST_F(FondTest, FamiliesThroughMetricsTablesAndBack) {
       const cvt::T1_PROGRAM& p = *family.programs[i];
       AFM afm = ReadAfmByHand(Urw(fonts[i].file, URW::kAfm));
       cvt::METRICS_TABLE t;
-      EXPECT_EQ(FillFromFOND(&t, path, family.id, int16(i), p), 0);
+      EXPECT_EQ(t.FillFromFOND(path, family.id, int16(i), p), 0);
       EXPECT_EQ(t.ascender, From412Ref(f.ascent));
       EXPECT_EQ(t.descender, From412Ref(f.descent));
       EXPECT_EQ(t.leading, From412Ref(f.leading));
@@ -672,7 +672,7 @@ TEST_F(FondTest, FamiliesThroughMetricsTablesAndBack) {
       EXPECT_EQ(pairs, f.kerning[i].pairs.size());
       // Without the family: the program's values only.
       cvt::METRICS_TABLE none;
-      EXPECT_EQ(FillFromFOND(&none, path, 999, 0, p), 0);
+      EXPECT_EQ(none.FillFromFOND(path, 999, 0, p), 0);
       EXPECT_EQ(none.ascender, 700);
       EXPECT_EQ(none.glyphs.size(), p.glyphs.size());
     }
