@@ -30,7 +30,7 @@ int32 FirstFontOffset(TTF_FILE* f) {
 
 void BM_ImportZenHei(benchmark::State& state) {
   for (auto _ : state) {
-    TTF_FILE_PC file(kFont, TTF_OPEN_READ);
+    TTF_FILE_BUFFERED file(kFont, TTF_OPEN_READ);
     OTF_READER reader;
     reader.fontOffset = FirstFontOffset(&file);
     auto font = std::make_unique<FONT>(true);

@@ -229,10 +229,9 @@ int32 TTF_FILE_BUFFERED::Read(void* data, int32 n) {
     Flush();
     int64 r = 0;
     if (state >= 0 && ::lseek(fd, position, SEEK_SET) == position) r = ReadAll(fd, dst, n);
-    if (r <= 0) {
-      state = -1;
-      return 0;
-    }
+    // Nothing left to read is no failure of the stream: like a read at the
+    // end of a plain file, it gives 0 and the stream stays usable.
+    if (r <= 0) return 0;
     MoveWindow(position + int32(r), false);
     return int32(r);
   }

@@ -23,7 +23,7 @@ TT_IMPORT::TT_IMPORT(TTF_FILE* input) : file(input) {
 }
 
 TT_IMPORT::TT_IMPORT(const char* path) {
-  auto* pc = new TTF_FILE_PC(path, TTF_OPEN_READ);
+  auto* pc = new TTF_FILE_BUFFERED(path, TTF_OPEN_READ);
   file = pc;
   ownsFile = true;
   if (pc->state < 0) {

@@ -370,7 +370,8 @@ std::string FailureMessage(const OTF_READER& reader) {
 }
 
 FONT* ReadSfnt(FONTLIST* list, const char* path, int type, int* error) {
-  TTF_FILE_PC file(path, TTF_OPEN_READ);
+  // Read through a window: opening reads every glyph with a seek of its own.
+  TTF_FILE_BUFFERED file(path, TTF_OPEN_READ);
   if (file.state < 0 || file.fd < 0) {
     *error = kOpenCannotRead;
     return nullptr;
@@ -395,7 +396,8 @@ FONT* ReadSfnt(FONTLIST* list, const char* path, int type, int* error) {
 
 // A collection: the members chosen are read and added to the list.
 void ReadCollection(FONTLIST* list, const char* path, int* error) {
-  TTF_FILE_PC file(path, TTF_OPEN_READ);
+  // Read through a window: opening reads every glyph with a seek of its own.
+  TTF_FILE_BUFFERED file(path, TTF_OPEN_READ);
   if (file.state < 0 || file.fd < 0) {
     *error = kOpenCannotRead;
     return;
