@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <unordered_map>
 #include <ostream>
+#include <sstream>
+#include <unordered_map>
 
 #include "opentype/otlayout.h"
 
@@ -179,7 +180,8 @@ int OT_CONTEXT::Apply(const OT_COVERAGE& run, OT_COVERAGE* out, OT_DATA* data,
   return int(out->glyphs.size() - before);
 }
 
-void OT_CONTEXT::WriteFeatureText(std::ostream& out, OT_DATA* data) {
+void OT_CONTEXT::WriteFeatureText(std::ostream& sink, OT_DATA* data) {
+  std::ostringstream out;
   const int32 n = int32(input.size());
   const std::vector<int32> mapped = MapPositions(data);
   const std::vector<int32> groups = GroupSizes(mapped);
@@ -193,8 +195,12 @@ void OT_CONTEXT::WriteFeatureText(std::ostream& out, OT_DATA* data) {
       for (OT_LOOKUP_SUBTABLE* s : l->subtables) s->CollectInputGlyphs(input[size_t(k)]);
     lastLigature = l->lookupType == 4;
   }
-  if (mappedCount > 1 && !lastLigature) out << "#";
+  bool comment = mappedCount > 1 && !lastLigature;
   const bool substitutes = !records.empty();
+  // The rule is made whole before it is written: a ligature in context
+  // whose components stand for several glyphs has no single ligature, which
+  // the rule form cannot say, and stays a comment, as does a multiple
+  // substitution in context.
   out << (substitutes ? "    sub" : "    ignore sub");
   for (const OT_COVERAGE* c : backtrack) {
     out << " ";
@@ -236,12 +242,17 @@ void OT_CONTEXT::WriteFeatureText(std::ostream& out, OT_DATA* data) {
         replacement.glyphs.insert(replacement.glyphs.end(), result.glyphs.begin(),
                                   result.glyphs.end());
       }
+      // A multiple substitution in context stays a comment, as it does
+      // outside one.
+      if ((j > 1 && replacement.Count() != 1) || data->lookups[size_t(lookup)]->lookupType == 2)
+        comment = true;
       out << " ";
       replacement.WriteText(out, data, 0, -1, kOTBracketSeveral);
       k += j;
     }
   }
-  out << ";\n" << std::flush;
+  out << ";\n";
+  sink << (comment ? "#" : "") << out.str() << std::flush;
 }
 
 void OT_CONTEXT::WriteVoltText(std::ostream& out, OT_DATA* data, FONT* font) {

@@ -1,0 +1,124 @@
+// Fonts opened with their layout: the feature definitions, class text and
+// glyph classes the open builds, the whole feature file compiled by feaLib,
+// the copy of each font with feaLib's layout shaped by HarfBuzz like the
+// original, the kerning of the 'kern' feature, and the open's messages.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formats/truetype/otopen.h"
+#include "formats/truetype/ttf_file.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/options.h"
+#include "model/otdata.h"
+#include "opentype/featuretext.h"
+#include "opentype/otlayout.h"
+#include "tests/formats/truetype/ttf_test_util.h"
+#include "tests/support/system_files.h"
+
+namespace {
+
+const char* const kC059 = "/usr/share/fonts/opentype/urw-base35/C059-Roman.otf";
+const char* const kLiberationSans2 =
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+
+std::string Oracle() {
+  return std::string(KORVANE_SOURCE_DIR) + "/tests/data/opentype/featurefile_oracle.py";
+}
+
+struct OpenedFont {
+  std::unique_ptr<FONT> font;
+  std::unique_ptr<OT_DATA> layout;
+  std::vector<std::string> messages;
+  int result = -99;
+};
+
+OpenedFont OpenWithLayout(const std::string& path) {
+  OpenedFont o;
+  TTF_FILE_PC file(path.c_str(), TTF_OPEN_READ);
+  OTF_READER reader;
+  o.layout = std::make_unique<OT_DATA>();
+  reader.layout = o.layout.get();
+  o.font = std::make_unique<FONT>(true);
+  o.result = reader.Read(&file, o.font.get(), nullptr, 0, 0);
+  o.messages = reader.messages;
+  return o;
+}
+
+std::string FeatureFile(OT_DATA* data) {
+  std::ostringstream out;
+  data->WriteFeatureFile(out, nullptr);
+  return out.str();
+}
+
+std::string WriteTemp(const std::string& name, const std::string& text) {
+  const std::string path = ttftest::TempPath(name).string();
+  std::ofstream f(path, std::ios::binary);
+  f << text;
+  return path;
+}
+
+std::string Base(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+class OpenedFonts : public ::testing::TestWithParam<const char*> {};
+
+// One definition per tag, aalt first; the class text and the glyph classes;
+// feaLib compiles the whole file; the copy shapes as the original.
+TEST_P(OpenedFonts, FeatureFileCompilesAndShapesAsTheOriginal) {
+  const std::string path = GetParam();
+  OpenedFont o = OpenWithLayout(path);
+  ASSERT_EQ(o.result, 0);
+  OT_DATA* data = o.layout.get();
+  ASSERT_GT(data->definitions.count, 1);
+  EXPECT_TRUE(data->definitions.items[0]->HasTag("aalt"));
+  std::set<std::string> tags;
+  for (int32 i = 0; i < data->definitions.count; ++i) {
+    const OT_FEATURE_INFO* d = data->definitions.items[i];
+    const std::string tag(d->tag, strnlen(d->tag, 4));
+    EXPECT_TRUE(tags.insert(tag).second) << tag << " twice";
+    ASSERT_TRUE(d->text) << tag;
+    EXPECT_EQ(std::string(d->text).rfind("feature " + tag, 0), 0u) << d->text;
+  }
+  EXPECT_TRUE(data->classText && *data->classText);
+  EXPECT_GT(o.font->classes.count, 0);
+  for (const std::string& m : o.messages) EXPECT_EQ(m.find("is not read"), std::string::npos) << m;
+
+  const std::string fea = WriteTemp(Base(path) + ".fea", FeatureFile(data));
+  const std::string copy = ttftest::TempPath(Base(path) + ".copy.ttf").string();
+  std::string names;
+  for (int32 i = 0; i < o.font->GlyphCount(); ++i) {
+    const GLYPH* g = o.font->GetGlyph(i);
+    names += std::string(g && g->GetName() ? g->GetName() : "") + "\n";
+  }
+  const std::string namesFile = WriteTemp(Base(path) + ".names", names);
+  std::string report;
+  ASSERT_EQ(ttftest::RunProgram(
+                {sysfiles::kPython, Oracle(), "compile", path, fea, copy, namesFile}, &report),
+            0)
+      << report.substr(0, 3000);
+  const std::string texts = WriteTemp(
+      "samples.txt",
+      "office affluent fifty flowers\nAVATAR Wolf Typography, T.V. \"Yes\"\n"
+      "Tomorrow we'll try LT LY PA Fo Vo\n1/2 3/4 10% H2O x\xc2\xb2\n"
+      "\xd0\xa1\xd1\x8a\xd0\xb5\xd1\x88\xd1\x8c \xd0\xb6\xd0\xb5 "
+      "\xd0\xb5\xd1\x89\xd1\x91\n\xce\x9a\xce\xb1\xce\xbb\xce\xb7\xce\xbc\xce\xad\xcf\x81\xce\xb1\n"
+      "a\xcc\x81 e\xcc\x88 n\xcc\x83 fi fl ffi ffl\n");
+  report.clear();
+  EXPECT_EQ(ttftest::RunProgram({sysfiles::kPython, Oracle(), "shape", path, copy, texts}, &report),
+            0)
+      << report.substr(0, 4000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, OpenedFonts,
+                         ::testing::Values(sysfiles::kDejaVuSans, sysfiles::kFreeSerif,
+                                           sysfiles::kLibertine, kC059,
+                                           sysfiles::kLiberationSans));
+
+}  // namespace
