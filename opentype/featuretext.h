@@ -51,8 +51,6 @@ bool LoadTagTableFile();
 // 1 with the name of the first record of the kind and tag copied (at most
 // length characters, zero-terminated), else 0. The tag is four bytes.
 int GetTagName(const uint8* tag, int16 kind, char* destination, int length);
-// Forgets the table (tests).
-void ClearTagTable();
 
 // ---- Tables built from the font ----
 

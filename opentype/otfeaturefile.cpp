@@ -501,10 +501,6 @@ int GetTagName(const uint8* tag, int16 kind, char* destination, int length) {
   return 0;
 }
 
-void ClearTagTable() {
-  Tags().records.clear();
-  Tags().fileTried = true;
-}
 
 bool LoadTagTableFile() {
   TagTable& table = Tags();
