@@ -258,6 +258,14 @@ void OT_CONTEXT::WriteFeatureText(std::ostream& sink, OT_DATA* data) {
 void OT_CONTEXT::WriteVoltText(std::ostream& out, OT_DATA* data, FONT* font) {
   // An exception rule has no nested lookup and so no VOLT form.
   if (records.empty() || !data) return;
+  WriteVoltContext(out, data);
+  out << "AS_SUBSTITUTION\r";
+  WriteVoltSubstitutions(out, data, font);
+  out << "END_SUBSTITUTION\r";
+}
+
+void OT_CONTEXT::WriteVoltContext(std::ostream& out, OT_DATA* data) {
+  if (records.empty() || !data) return;
   const int32 s = records[0].sequenceIndex;
   auto item = [&](const OT_COVERAGE* c) {
     if (c->Count() == 1) {
@@ -282,14 +290,17 @@ void OT_CONTEXT::WriteVoltText(std::ostream& out, OT_DATA* data, FONT* font) {
     for (const OT_COVERAGE* c : lookahead) item(c);
     out << "\r";
   }
-  out << "END_CONTEXT\rAS_SUBSTITUTION\r";
+  out << "END_CONTEXT\r";
+}
+
+void OT_CONTEXT::WriteVoltSubstitutions(std::ostream& out, OT_DATA* data, FONT* font) {
+  if (records.empty() || !data) return;
   // A substitution block holds plain substitutions: a nested contextual
   // lookup has no form there (and following it, rule by rule, could
   // multiply without end).
   if (OT_LOOKUP* l = UsableLookup(data, int32(records[0].lookupIndex) + data->lookupBase))
     if (l->lookupType != 5 && l->lookupType != 6)
       for (OT_LOOKUP_SUBTABLE* sub : l->subtables) sub->WriteVoltText(out, data, font);
-  out << "END_SUBSTITUTION\r";
 }
 
 // ---- The subtables ----

@@ -108,7 +108,16 @@ void OT_DATA::WriteVoltProject(std::ostream& out, FONT* font) {
       for (OT_LOOKUP_SUBTABLE* sub : l->subtables) sub->WriteVoltText(out, this, font);
       out << "END_SUBSTITUTION\r";
     } else if (l->lookupType == 5 || l->lookupType == 6) {
-      for (OT_LOOKUP_SUBTABLE* sub : l->subtables) sub->WriteVoltText(out, this, font);
+      // VOLT gives a lookup its contexts and then one substitution block:
+      // every rule's context, then every rule's substitutions.
+      std::vector<OT_CONTEXT*> rules;
+      for (OT_LOOKUP_SUBTABLE* sub : l->subtables)
+        if (auto* context = dynamic_cast<OT_LSS_CHAINED_CONTEXT*>(sub))
+          rules.insert(rules.end(), context->rules.begin(), context->rules.end());
+      for (OT_CONTEXT* rule : rules) rule->WriteVoltContext(out, this);
+      out << "AS_SUBSTITUTION\r";
+      for (OT_CONTEXT* rule : rules) rule->WriteVoltSubstitutions(out, this, font);
+      out << "END_SUBSTITUTION\r";
     }
   }
   // 6. Trailer.

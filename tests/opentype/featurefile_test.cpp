@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -120,5 +121,82 @@ INSTANTIATE_TEST_SUITE_P(Fonts, OpenedFonts,
                          ::testing::Values(sysfiles::kDejaVuSans, sysfiles::kFreeSerif,
                                            sysfiles::kLibertine, kC059,
                                            sysfiles::kLiberationSans));
+
+// The kerning of C059's 'kern' feature: its first lookup's glyph pairs, as
+// fontTools reads them (the first record of a pair wins, as in a shaper).
+TEST(OpenedLayout, KernFeatureGivesTheFirstLookupsPairs) {
+  OpenedFont o = OpenWithLayout(kC059);
+  ASSERT_EQ(o.result, 0);
+  std::set<std::string> ours;
+  for (int32 i = 0; i < o.font->GlyphCount(); ++i) {
+    const GLYPH* g = o.font->GetGlyph(i);
+    if (!g || !g->kernValues) continue;
+    const int32 w = g->kernValues->width;
+    for (int32 k = 0; k < g->kernGlyphs.count; ++k)
+      ours.insert(std::to_string(i) + " " + std::to_string(g->kernGlyphs.items[k]) + " " +
+                  std::to_string(g->kernValues->items[k * w]));
+  }
+  std::string out;
+  ASSERT_EQ(ttftest::RunProgram({sysfiles::kPython, Oracle(), "kern", kC059}, &out), 0) << out;
+  std::set<std::string> theirs;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (line.size() < 2 || line.compare(line.size() - 2, 2, " 0") != 0) theirs.insert(line);
+  EXPECT_EQ(theirs.size(), 3821u);
+  EXPECT_EQ(ours, theirs);
+}
+
+// A GPOS table cut short keeps the lookups before the cut and says so.
+TEST(OpenedLayout, DamagedGposKeepsWhatWasRead) {
+  std::ifstream in(sysfiles::kDejaVuSans, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const uint16 tables = uint16(uint8(bytes[4]) << 8 | uint8(bytes[5]));
+  bool cut = false;
+  for (uint16 t = 0; t < tables; ++t) {
+    const size_t at = 12 + 16 * size_t(t);
+    if (bytes.compare(at, 4, "GPOS") != 0) continue;
+    const uint32 length = uint32(uint8(bytes[at + 12])) << 24 | uint32(uint8(bytes[at + 13])) << 16 |
+                          uint32(uint8(bytes[at + 14])) << 8 | uint8(bytes[at + 15]);
+    const uint32 half = length / 2;
+    for (int k = 0; k < 4; ++k) bytes[at + 12 + size_t(k)] = char(half >> (24 - 8 * k));
+    cut = true;
+  }
+  ASSERT_TRUE(cut);
+  const std::string path = WriteTemp("DejaVuSans-cut.ttf", bytes);
+  OpenedFont whole = OpenWithLayout(sysfiles::kDejaVuSans);
+  OpenedFont o = OpenWithLayout(path);
+  ASSERT_EQ(o.result, 0);
+  auto gposLookups = [](const OT_DATA& d) {
+    size_t n = 0;
+    for (const OT_LOOKUP* l : d.lookups) n += l->tableKind == kOTTableGPOS;
+    return n;
+  };
+  bool said = false;
+  for (const std::string& m : o.messages) said = said || m.find("'GPOS' is damaged") != std::string::npos;
+  EXPECT_TRUE(said);
+  EXPECT_GT(gposLookups(*o.layout), 0u);
+  EXPECT_LT(gposLookups(*o.layout), gposLookups(*whole.layout));
+  EXPECT_GT(o.layout->definitions.count, 0);
+}
+
+// Lookups of types the model does not read are named, one line per type.
+TEST(OpenedLayout, UnreadLookupTypesAreListedByName) {
+  struct Case {
+    const char* path;
+    std::vector<std::string> lines;  // beginnings of lines the messages hold
+  } cases[] = {{sysfiles::kDejaVuSans, {"'GPOS': mark-to-ligature lookup", "'GPOS': mark-to-mark lookups m"}},
+               {kLiberationSans2, {"'GPOS': chained contextual positioning lookup"}}};
+  for (const Case& c : cases) {
+    OpenedFont o = OpenWithLayout(c.path);
+    ASSERT_EQ(o.result, 0);
+    for (const std::string& want : c.lines) {
+      bool found = false;
+      for (const std::string& m : o.messages)
+        found = found || (m.rfind(want, 0) == 0 && m.find("kept without rules") != std::string::npos);
+      EXPECT_TRUE(found) << c.path << ": " << want;
+    }
+    for (const std::string& m : o.messages) EXPECT_EQ(m.find("is not read"), std::string::npos) << m;
+  }
+}
 
 }  // namespace

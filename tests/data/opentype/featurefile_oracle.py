@@ -32,6 +32,9 @@ layout code writes, through fontTools and HarfBuzz.
   featurefile_oracle.py compilemort FEA GLYPHS OUT
         compiles the feature file (a "MORT" feature) against a font of the
         blank-separated glyph names and writes its GSUB to OUT
+  featurefile_oracle.py smallfont GLYPHS OUT [TAG FILE]...
+        a small TrueType font of the blank-separated glyph names (a triangle
+        each) with the tables given as files added byte for byte
 """
 
 import subprocess
@@ -230,6 +233,34 @@ def compile_mort(fea_path, glyphs, out):
     open(out, "wb").write(data)
 
 
+def small_font(glyphs, out, extra):
+    from fontTools.fontBuilder import FontBuilder
+    from fontTools.pens.ttGlyphPen import TTGlyphPen
+    from fontTools.ttLib.tables.DefaultTable import DefaultTable
+    names = glyphs.split()
+    fb = FontBuilder(1000, isTTF=True)
+    fb.setupGlyphOrder(names)
+    fb.setupCharacterMap({0x41 + i: n for i, n in enumerate(names[1:27])})
+    pen = TTGlyphPen(None)
+    pen.moveTo((0, 0))
+    pen.lineTo((0, 100))
+    pen.lineTo((100, 0))
+    pen.closePath()
+    box = pen.glyph()
+    fb.setupGlyf({n: box for n in names})
+    fb.setupHorizontalMetrics({n: (500, 0) for n in names})
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupNameTable({"familyName": "Table Fixture", "styleName": "Regular"})
+    fb.setupOS2()
+    fb.setupPost()
+    for tag, path in zip(extra[0::2], extra[1::2]):
+        # The bytes as they are: fontTools writes them unchanged.
+        table = DefaultTable(tag)
+        table.data = open(path, "rb").read()
+        fb.font[tag] = table
+    fb.save(out)
+
+
 if __name__ == "__main__":
     cmd = sys.argv[1]
     if cmd == "compile":
@@ -244,6 +275,8 @@ if __name__ == "__main__":
         mort(sys.argv[2])
     elif cmd == "kern":
         kern(sys.argv[2])
+    elif cmd == "smallfont":
+        small_font(sys.argv[2], sys.argv[3], sys.argv[4:])
     elif cmd == "compilemort":
         compile_mort(*sys.argv[2:5])
     else:
