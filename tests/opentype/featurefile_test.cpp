@@ -15,6 +15,7 @@
 
 #include "formats/truetype/otopen.h"
 #include "formats/truetype/ttf_file.h"
+#include "model/bytestream.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
@@ -144,6 +145,37 @@ TEST(OpenedLayout, KernFeatureGivesTheFirstLookupsPairs) {
     if (line.size() < 2 || line.compare(line.size() - 2, 2, " 0") != 0) theirs.insert(line);
   EXPECT_EQ(theirs.size(), 3821u);
   EXPECT_EQ(ours, theirs);
+}
+
+// The classes of the 'kern' feature's pair adjustments become the font's
+// kerning-class record: count, then name, flags (0x400 left, 0x800 right)
+// and 0 for each.
+TEST(OpenedLayout, KerningClassesAreMarkedLeftAndRight) {
+  OpenedFont o = OpenWithLayout(sysfiles::kDejaVuSans);
+  ASSERT_EQ(o.result, 0);
+  ASSERT_FALSE(o.font->kerningData.empty());
+  BYTESTREAM s;
+  s.Attach(o.font->kerningData.data(), int32(o.font->kerningData.size()));
+  const int32 count = s.GetInt();
+  EXPECT_GT(count, 10);
+  int32 left = 0, right = 0;
+  for (int32 i = 0; i < count && !s.Overrun(); ++i) {
+    char name[64] = {};
+    s.GetString(name, sizeof name - 1);
+    const int32 flags = s.GetInt();
+    EXPECT_EQ(s.GetInt(), 0);
+    EXPECT_EQ(std::string(name).rfind("_kern", 0), 0u) << name;
+    EXPECT_NE(flags & 0xC00, 0) << name;
+    EXPECT_EQ(flags & ~0xC00, 0) << name;
+    left += (flags & 0x400) != 0;
+    right += (flags & 0x800) != 0;
+  }
+  EXPECT_FALSE(s.Overrun());
+  EXPECT_GT(left, 0);
+  EXPECT_GT(right, 0);
+  s.Detach();
+  // The layout's class list is emptied once the open is done.
+  EXPECT_TRUE(o.layout->classRecords.empty());
 }
 
 // A GPOS table cut short keeps the lookups before the cut and says so.

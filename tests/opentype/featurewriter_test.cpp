@@ -211,6 +211,14 @@ TEST(FeatureParser, CutsFilesIntoClassTextAndDefinitions) {
     for (const char* p = c.text; *p; ++p) crlf += *p == '\n' ? std::string("\r\n") : std::string(1, *p);
     EXPECT_EQ(joined, crlf);
   }
+  // Read from a stream, n characters of it.
+  {
+    std::istringstream in(std::string(cases[0].text) + "feature kern {\n} kern;\n");
+    OT_DATA d;
+    d.ParseFeatureFile(in, std::strlen(cases[0].text));
+    ASSERT_EQ(d.definitions.count, 1);
+    EXPECT_TRUE(d.definitions.items[0]->HasTag("liga"));
+  }
   // The lookup block between features stays with the feature before it.
   OT_DATA d;
   const char* text = cases[3].text;

@@ -4,6 +4,7 @@
 // the open's own GDEF reading.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -192,6 +193,23 @@ TEST(MortTable, BuiltFromTheMortFeatureAndReadBack) {
   out = Exec({sysfiles::kPython, Oracle(), "mort", fontPath}, &rc);
   ASSERT_EQ(rc, 0) << out;
   EXPECT_EQ(out, "1 8\n2 7\n3 9\n4 10\n");
+
+  // Opened, the font's 'mort' becomes the MORT definition and is no custom
+  // table of the font.
+  {
+    auto opened = std::make_unique<FONT>(true);
+    OT_DATA layout;
+    TTF_FILE_PC file(fontPath.c_str(), TTF_OPEN_READ);
+    OTF_READER reader;
+    reader.layout = &layout;
+    ASSERT_EQ(reader.Read(&file, opened.get(), nullptr, 0, kTTIStoreTables), 0);
+    // aalt lists it, as a feature of single substitutions.
+    ASSERT_EQ(layout.definitions.count, 2);
+    EXPECT_TRUE(layout.definitions.items[0]->HasTag("aalt"));
+    EXPECT_TRUE(layout.definitions.items[1]->HasTag("MORT"));
+    for (int32 i = 0; i < opened->truetypetables.count; ++i)
+      EXPECT_NE(std::memcmp(&opened->truetypetables.items[i]->tag, "mort", 4), 0);
+  }
 
   // A count of entries past the end of the table is refused.
   PutU16BE(mort + 68, 200);
