@@ -13,7 +13,9 @@
 #include "model/otdata.h"
 #include "opentype/featuretext.h"
 #include "opentype/otlayout.h"
+#include "tests/formats/truetype/ttf_test_util.h"
 #include "tests/opentype/otbuild.h"
+#include "tests/support/system_files.h"
 
 namespace {
 
@@ -279,6 +281,14 @@ TEST(TagTable, RecordsOfThreeQuotedFields) {
   EXPECT_STREQ(name, "Latin");
   EXPECT_EQ(GetTagName(reinterpret_cast<const uint8*>("TRK "), kTagLanguage, name, 3), 1);
   EXPECT_STREQ(name, "Tur");
+}
+
+// The shipped file is the generator's output.
+TEST(TagTable, ShippedFileIsTheGeneratorsOutput) {
+  std::string out;
+  const int rc = ttftest::RunProgram(
+      {sysfiles::kPython, std::string(KORVANE_SOURCE_DIR) + "/tools/make_tags.py", "--check"}, &out);
+  EXPECT_EQ(rc, 0) << out;
 }
 
 // ---- Automatic features ----
