@@ -28,6 +28,7 @@
 namespace {
 
 const char* const kC059 = "/usr/share/fonts/opentype/urw-base35/C059-Roman.otf";
+const char* const kNotoSansMono = "/usr/share/fonts/truetype/noto/NotoSansMono-Regular.ttf";
 const char* const kLiberationSans2 =
     "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
@@ -121,7 +122,8 @@ TEST_P(OpenedFonts, FeatureFileCompilesAndShapesAsTheOriginal) {
 INSTANTIATE_TEST_SUITE_P(Fonts, OpenedFonts,
                          ::testing::Values(sysfiles::kDejaVuSans, sysfiles::kFreeSerif,
                                            sysfiles::kLibertine, kC059,
-                                           sysfiles::kLiberationSans));
+                                           sysfiles::kLiberationSans, kNotoSansMono,
+                                           kLiberationSans2));
 
 // The kerning of C059's 'kern' feature: its first lookup's glyph pairs, as
 // fontTools reads them (the first record of a pair wins, as in a shaper).
