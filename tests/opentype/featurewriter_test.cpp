@@ -3,6 +3,7 @@
 // map, the tag name table and the automatic features.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -332,6 +333,23 @@ TEST(AutomaticFeatures, FeaturesFromTheGlyphNames) {
     auto noFi = FontOf({"f", "l", "fl"});
     ASSERT_EQ(GenerateAutomaticFeatures(noFi.get()), 1);
     EXPECT_STREQ(noFi->otData->definitions.items[0]->text, "feature liga {\n sub f l by fl;\n} liga;\n");
+  }
+  {
+    // The Turkish language system keeps f and i apart; others join them.
+    auto font = FontOf({"f", "i", "l", "fi", "fl"});
+    ASSERT_EQ(GenerateAutomaticFeatures(font.get()), 1);
+    const std::string fea = ttftest::TempPath("auto_liga.fea").string();
+    std::ofstream(fea, std::ios::binary) << font->otData->definitions.items[0]->text;
+    const std::string oracle = std::string(KORVANE_SOURCE_DIR) + "/tests/data/opentype/featurefile_oracle.py";
+    std::string plain, turkish;
+    ASSERT_EQ(ttftest::RunProgram({sysfiles::kPython, oracle, "shapefea", "f i l fi fl", fea, "fi fl"}, &plain), 0)
+        << plain;
+    ASSERT_EQ(ttftest::RunProgram({sysfiles::kPython, oracle, "shapefea", "f i l fi fl", fea, "fi fl", "tr"},
+                                  &turkish),
+              0)
+        << turkish;
+    EXPECT_EQ(plain, "[fi|.notdef|fl]\n");  // the font has no space
+    EXPECT_EQ(turkish, "[f|i|.notdef|fl]\n");
   }
   {
     auto font = FontOf({"ordmasculine", "period", "one", "two"});

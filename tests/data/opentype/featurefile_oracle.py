@@ -35,6 +35,9 @@ layout code writes, through fontTools and HarfBuzz.
   featurefile_oracle.py smallfont GLYPHS OUT [TAG FILE]...
         a small TrueType font of the blank-separated glyph names (a triangle
         each) with the tables given as files added byte for byte
+  featurefile_oracle.py shapefea GLYPHS FEA TEXT [LANGUAGE]
+        compiles FEA into a small font of the glyph names (one-letter names
+        map to their letter) and prints hb-shape's glyph names for TEXT
 """
 
 import subprocess
@@ -261,6 +264,42 @@ def small_font(glyphs, out, extra):
     fb.save(out)
 
 
+def shape_fea(glyphs, fea_path, text, language=None):
+    import os
+    import tempfile
+    from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
+    from fontTools.fontBuilder import FontBuilder
+    from fontTools.pens.ttGlyphPen import TTGlyphPen
+    names = [".notdef"] + glyphs.split()
+    fb = FontBuilder(1000, isTTF=True)
+    fb.setupGlyphOrder(names)
+    fb.setupCharacterMap({ord(n): n for n in names if len(n) == 1})
+    pen = TTGlyphPen(None)
+    pen.moveTo((0, 0))
+    pen.lineTo((0, 100))
+    pen.lineTo((100, 0))
+    pen.closePath()
+    box = pen.glyph()
+    fb.setupGlyf({n: box for n in names})
+    fb.setupHorizontalMetrics({n: (500, 0) for n in names})
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupNameTable({"familyName": "Shape Fixture", "styleName": "Regular"})
+    fb.setupOS2()
+    fb.setupPost()
+    addOpenTypeFeaturesFromString(fb.font, open(fea_path, encoding="utf-8").read())
+    fd, path = tempfile.mkstemp(suffix=".ttf")
+    os.close(fd)
+    try:
+        fb.save(path)
+        args = [HB_SHAPE, "--no-positions", "--no-clusters"]
+        if language:
+            args.append("--language=" + language)
+        print(subprocess.run(args + [path, text], capture_output=True, text=True,
+                             check=True).stdout.strip())
+    finally:
+        os.unlink(path)
+
+
 if __name__ == "__main__":
     cmd = sys.argv[1]
     if cmd == "compile":
@@ -277,6 +316,8 @@ if __name__ == "__main__":
         kern(sys.argv[2])
     elif cmd == "smallfont":
         small_font(sys.argv[2], sys.argv[3], sys.argv[4:])
+    elif cmd == "shapefea":
+        shape_fea(*sys.argv[2:6])
     elif cmd == "compilemort":
         compile_mort(*sys.argv[2:5])
     else:
