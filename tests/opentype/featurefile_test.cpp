@@ -29,8 +29,6 @@ namespace {
 
 const char* const kC059 = "/usr/share/fonts/opentype/urw-base35/C059-Roman.otf";
 const char* const kNotoSansMono = "/usr/share/fonts/truetype/noto/NotoSansMono-Regular.ttf";
-const char* const kLiberationSans2 =
-    "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
 std::string Oracle() {
   return std::string(KORVANE_SOURCE_DIR) + "/tests/data/opentype/featurefile_oracle.py";
@@ -122,8 +120,7 @@ TEST_P(OpenedFonts, FeatureFileCompilesAndShapesAsTheOriginal) {
 INSTANTIATE_TEST_SUITE_P(Fonts, OpenedFonts,
                          ::testing::Values(sysfiles::kDejaVuSans, sysfiles::kFreeSerif,
                                            sysfiles::kLibertine, kC059,
-                                           sysfiles::kLiberationSans, kNotoSansMono,
-                                           kLiberationSans2));
+                                           sysfiles::kLiberationSans, kNotoSansMono));
 
 // The kerning of C059's 'kern' feature: its first lookup's glyph pairs, as
 // fontTools reads them (the first record of a pair wins, as in a shaper).
@@ -219,7 +216,7 @@ TEST(OpenedLayout, UnreadLookupTypesAreListedByName) {
     const char* path;
     std::vector<std::string> lines;  // beginnings of lines the messages hold
   } cases[] = {{sysfiles::kDejaVuSans, {"'GPOS': mark-to-ligature lookup", "'GPOS': mark-to-mark lookups m"}},
-               {kLiberationSans2, {"'GPOS': chained contextual positioning lookup"}}};
+               {sysfiles::kLiberationSans, {"'GPOS': chained contextual positioning lookup"}}};
   for (const Case& c : cases) {
     OpenedFont o = OpenWithLayout(c.path);
     ASSERT_EQ(o.result, 0);
