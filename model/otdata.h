@@ -249,7 +249,8 @@ class OT_DATA : public OT_BUFFER {
   // of the feature file; 1 when found, else 0.
   int LocateLine(int32 n, int32* index, int32* line);
   // Adds the class text and one definition per feature block of the n
-  // characters read from the stream (or of the text). Never fails.
+  // characters read from the stream (or of the text). Never fails; the
+  // work is one token search over the text, linear in its length.
   void ParseFeatureFile(std::istream& in, size_t n);
   void ParseFeatureText(const char* text, size_t n);
   // Renames a glyph in the class text and every definition's text.
@@ -261,7 +262,9 @@ class OT_DATA : public OT_BUFFER {
   uint8* BuildMort(uint32* size);
   // Reads the attached 'mort' table written by BuildMort into a "MORT"
   // feature; 0, 1 when the table has another shape (nothing added), or a
-  // negative code for a table shorter than its count says.
+  // negative code for a table shorter than its count says. The count is
+  // checked against the table's size before an entry is read, so the work
+  // is linear in the size.
   int ReadMort(FONT* font);
   void WriteVoltProject(std::ostream& out, FONT* font);
 

@@ -1,7 +1,15 @@
-// Glyph renaming inside feature and class texts: a name is replaced only
-// where it stands as a whole word between the delimiters of the feature
-// syntax, so renaming "a" leaves "a.sc", "ab" and "@a" alone.
+// Services around feature-definition text: glyph renaming inside feature
+// and class texts (a name is replaced only where it stands as a whole word
+// between the delimiters of the feature syntax, so renaming "a" leaves
+// "a.sc", "ab" and "@a" alone), the line count every line number of a
+// feature file uses, the tag name table, the GDEF table built from the
+// glyphs and the automatic features of a font without layout.
 #pragma once
+
+#include <iosfwd>
+#include <string_view>
+
+#include "model/base.h"
 
 // Blank, tab, line feed, carriage return and [ ] ; , ' \ - = {. The closing
 // brace and "@" are not delimiters.
@@ -14,11 +22,6 @@ bool IsFeatureDelimiter(char c);
 // result is a new text also when no occurrence stood as a whole word.
 char* RenameGlyphInText(const char* text, const char* oldName, const char* newName);
 
-#include <iosfwd>
-#include <string_view>
-
-#include "model/base.h"
-
 class FONT;
 
 // Line breaks of a feature text as every line number of it counts them: a
@@ -29,6 +32,8 @@ int32 CountLineBreaks(std::string_view text, char previous = 0);
 // ---- The tag name table ----
 // Descriptive names of script, language-system and feature tags, loaded
 // once from the data folder's "data/tags.txt" and only read afterwards.
+// Loading reads the file once, field by field (a field looks at most 255
+// characters); a look-up walks the table.
 
 enum : int16 {
   kTagScript = 1,
