@@ -98,6 +98,30 @@ TEST(FeatureWriter, GroupsBecomeNamedBlocksAndReferences) {
                                 " script cyrl; # Cyrillic\n" + Rule(3) + "} dlig;\n");
 }
 
+TEST(FeatureWriter, AaltFromPairsWritesTheLatinDefaultOnly) {
+  Layout l;
+  l.gsub = otbuild::Table({{"cyrl", true, {"dflt", 0xFFFF, {0}}, {}},
+                           {"latn", true, {"dflt", 0xFFFF, {0}}, {{"TRK ", 0xFFFF, {0}}}}},
+                          {{"aalt", {0, 1}}}, Singles(2));
+  l.Read();
+  // Inline, no lookup blocks; the Turkish language and the Cyrillic
+  // script end the feature.
+  EXPECT_EQ(l.Text("aalt"),
+            "feature aalt { # Access All Alternates\n # Latin\n" + Rule(0) + Rule(1) + "} aalt;\n");
+}
+
+// With a DFLT script of its own, Latin gets a script statement too: the
+// rules before any statement would otherwise land in DFLT with DFLT's own.
+TEST(FeatureWriter, LatinIsNamedWhenTheLayoutHasADefaultScript) {
+  Layout l;
+  l.gsub = otbuild::Table({{"DFLT", true, {"dflt", 0xFFFF, {0}}, {}},
+                           {"latn", true, {"dflt", 0xFFFF, {1}}, {}}},
+                          {{"kern", {0}}, {"kern", {1}}}, Singles(2));
+  l.Read();
+  EXPECT_EQ(l.Text("kern"), "feature kern { # Kerning\n script latn; # Latin\n" + Rule(1) +
+                                " script DFLT; # Default\n" + Rule(0) + "} kern;\n");
+}
+
 TEST(FeatureWriter, LanguagesInheritOrExcludeTheDefaultLookups) {
   Layout l;
   // Feature records 0 (lookups 1, 2) and 1 (lookup 1), both "locl".
