@@ -284,8 +284,9 @@ int OTF_READER::Read(TTF_FILE* in, FONT* font, TTImportProgress progress, int cf
     const std::string t(tag);
     const bool kept = t == "mort" && (flags & kTTIStoreTables);
     if (GetTable(tag) && !kept)
-      messages.push_back("the OpenType layout table '" + t +
-                         "' is not read; its features and classes are not kept");
+      messages.push_back("the OpenType layout table '" + t + "' is not read; its features" +
+                         (t == "GPOS" ? ", classes and kerning are" : " and classes are") +
+                         " not kept");
   }
   return 0;
 }
