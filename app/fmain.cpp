@@ -26,6 +26,7 @@
 #include "formats/native/fileops/fontlist.h"
 #include "formats/native/templatepictures.h"
 #include "formats/postscript/t1keywords.h"
+#include "opentype/featuretext.h"
 #include "model/font.h"
 #include "model/codepage.h"
 #include "model/encoding.h"
@@ -231,6 +232,8 @@ void FMAIN::LoadEncodingTables() {
   std::string userRanges = UserDataFolder() + "data/" +
                            rangesFilePath.substr(rangesFilePath.find_last_of('/') + 1);
   if (!LoadUnicodeRanges(userRanges)) LoadUnicodeRanges(rangesFilePath);
+  // The display names of layout tags for the feature-text comments.
+  LoadTagTableFile();
 }
 
 FMAIN::~FMAIN() {

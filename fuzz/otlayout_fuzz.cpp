@@ -1,9 +1,11 @@
 // libFuzzer target of the GSUB and GPOS reader: the first byte chooses the
 // table kind (even GPOS, odd GSUB; bit 1 reads the same bytes again as the
 // other kind into the same layout data), the rest is the table. What was
-// read is then consolidated, written as feature and VOLT text and applied
-// to a run of glyphs, so that nested lookups and the text's replacement
-// lists are exercised as well.
+// read is then consolidated, written as feature and VOLT text (rule by
+// rule, then as feature definitions, a whole feature file that is parsed
+// again and a VOLT project) and applied to a run of glyphs, so that nested
+// lookups and the text's replacement lists are exercised as well; the
+// bytes are also read as a 'mort' table.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -53,6 +55,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       s->WriteVoltText(volt, &layout, font.get());
     }
   for (const OT_CLASSRECORD& r : layout.classRecords) delete[] r.ToClassText();
+  // The feature definitions and the whole feature file, cut again; the
+  // VOLT project; the 'mort' table of a MORT feature, and the bytes read
+  // as a 'mort' table.
+  layout.BuildFeatureDefinitions(1);
+  layout.MakeAalt();
+  std::ostringstream file, project;
+  layout.WriteFeatureFile(file, nullptr);
+  OT_DATA parsed;
+  parsed.ParseFeatureText(file.str().c_str(), file.str().size());
+  layout.WriteVoltProject(project, font.get());
+  uint32 mortSize = 0;
+  delete[] layout.BuildMort(&mortSize);
+  OT_DATA mort;
+  mort.Attach(table, length);
+  mort.ReadMort(font.get());
   OT_COVERAGE run;
   for (int i = 0; i < 24; ++i) {
     OT_GLYPH g;

@@ -229,4 +229,47 @@ class OT_DATA : public OT_BUFFER {
   // empty. The compiled face is not copied. Nothing happens for a null
   // source.
   void CopyDefinitions(const OT_DATA* source);
+
+  // ---- Feature-definition text (opentype/otfeaturefile.cpp) ----
+  // Rebuilds the definitions from the compiled face: one per feature tag
+  // with its (language system, lookup) pairs; with text, also each
+  // definition's text and the class text.
+  void BuildFeatureDefinitions(int withText);
+  // Builds or replaces the "aalt" definition from the other features and
+  // moves it to the front.
+  void MakeAalt();
+  void WriteClasses(std::ostream& out);
+  // One definition: its stored text, else the text of its pairs; nothing
+  // for an index outside the list.
+  void WriteFeature(std::ostream& out, int32 index);
+  // The class text, then every definition whose tag is not leaveOut (null:
+  // none is left out; "" leaves out the untagged ones).
+  void WriteFeatureFile(std::ostream& out, const char* leaveOut);
+  // The definition (-1: the class text) and the line within it of line n
+  // of the feature file; 1 when found, else 0.
+  int LocateLine(int32 n, int32* index, int32* line);
+  // Adds the class text and one definition per feature block of the n
+  // characters read from the stream (or of the text). Never fails; the
+  // work is one token search over the text, linear in its length.
+  void ParseFeatureFile(std::istream& in, size_t n);
+  void ParseFeatureText(const char* text, size_t n);
+  // Renames a glyph in the class text and every definition's text.
+  void RenameGlyph(const char* oldName, const char* newName);
+
+  // ---- AAT 'mort' and VOLT (opentype/otgdef.cpp, opentype/otvolt.cpp) ----
+  // A 'mort' table of the single substitutions of the "MORT" feature
+  // (new[], *size set), or null with *size 0.
+  uint8* BuildMort(uint32* size);
+  // Reads the attached 'mort' table written by BuildMort into a "MORT"
+  // feature; 0, 1 when the table has another shape (nothing added), or a
+  // negative code for a table shorter than its count says. The count is
+  // checked against the table's size before an entry is read, so the work
+  // is linear in the size.
+  int ReadMort(FONT* font);
+  void WriteVoltProject(std::ostream& out, FONT* font);
+
+  // Internal to the writer.
+  void WriteLookups(std::ostream& out, const std::vector<int32>& positions, const char* tag,
+                    std::vector<int32>* written);
+  void WriteLookupflag(std::ostream& out, int32 flags);
 };

@@ -1,7 +1,15 @@
-// Glyph renaming inside feature and class texts: a name is replaced only
-// where it stands as a whole word between the delimiters of the feature
-// syntax, so renaming "a" leaves "a.sc", "ab" and "@a" alone.
+// Services around feature-definition text: glyph renaming inside feature
+// and class texts (a name is replaced only where it stands as a whole word
+// between the delimiters of the feature syntax, so renaming "a" leaves
+// "a.sc", "ab" and "@a" alone), the line count every line number of a
+// feature file uses, the tag name table, the GDEF table built from the
+// glyphs and the automatic features of a font without layout.
 #pragma once
+
+#include <iosfwd>
+#include <string_view>
+
+#include "model/base.h"
 
 // Blank, tab, line feed, carriage return and [ ] ; , ' \ - = {. The closing
 // brace and "@" are not delimiters.
@@ -13,3 +21,50 @@ bool IsFeatureDelimiter(char c);
 // the text or the old name is empty, or the old name occurs nowhere. The
 // result is a new text also when no occurrence stood as a whole word.
 char* RenameGlyphInText(const char* text, const char* oldName, const char* newName);
+
+class FONT;
+
+// Line breaks of a feature text as every line number of it counts them: a
+// line feed not preceded by a carriage return, and every carriage return.
+// previous is the character before the text (0: none).
+int32 CountLineBreaks(std::string_view text, char previous = 0);
+
+// ---- The tag name table ----
+// Descriptive names of script, language-system and feature tags, loaded
+// once from the data folder's "data/tags.txt" and only read afterwards.
+// Loading reads the file once, field by field (a field looks at most 255
+// characters); a look-up walks the table.
+
+enum : int16 {
+  kTagScript = 1,
+  kTagLanguage = 2,
+  kTagFeature = 3,
+};
+
+// Reads one field (up to the next comma, which is consumed; at most 255
+// characters are looked at): the text between its first double quote and
+// the next one, at most length characters, goes to the destination, which
+// keeps its contents when the field holds no double quote.
+void ReadQuotedField(std::istream& in, char* destination, int length);
+// Appends the records of a tags file: (kind word, display name, tag) fields
+// until an empty or "END" kind.
+void LoadTagTable(std::istream& in);
+// Loads "data/tags.txt" from the first data folder that holds it (names
+// matched without regard to case), once per process; later calls do
+// nothing. Whether a table is loaded.
+bool LoadTagTableFile();
+// 1 with the name of the first record of the kind and tag copied (at most
+// length characters, zero-terminated), else 0. The tag is four bytes.
+int GetTagName(const uint8* tag, int16 kind, char* destination, int length);
+
+// ---- Tables built from the font ----
+
+// A GDEF table of the glyphs' classes (flags bit 0x1) and ligature carets
+// (bit 0x4), new[] with *size set; null with *size 0 for a null font or
+// neither bit.
+uint8* BuildGdefTable(uint32* size, FONT* font, int flags);
+
+// Writes cpsp, frac, liga and ordn from the glyph names of a font without
+// feature definitions; the number of definitions afterwards, or 0 (a font
+// left with none loses its layout data).
+int32 GenerateAutomaticFeatures(FONT* font);

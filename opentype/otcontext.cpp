@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <unordered_map>
 #include <ostream>
+#include <sstream>
+#include <unordered_map>
 
 #include "opentype/otlayout.h"
 
@@ -179,7 +180,8 @@ int OT_CONTEXT::Apply(const OT_COVERAGE& run, OT_COVERAGE* out, OT_DATA* data,
   return int(out->glyphs.size() - before);
 }
 
-void OT_CONTEXT::WriteFeatureText(std::ostream& out, OT_DATA* data) {
+void OT_CONTEXT::WriteFeatureText(std::ostream& sink, OT_DATA* data) {
+  std::ostringstream out;
   const int32 n = int32(input.size());
   const std::vector<int32> mapped = MapPositions(data);
   const std::vector<int32> groups = GroupSizes(mapped);
@@ -193,8 +195,12 @@ void OT_CONTEXT::WriteFeatureText(std::ostream& out, OT_DATA* data) {
       for (OT_LOOKUP_SUBTABLE* s : l->subtables) s->CollectInputGlyphs(input[size_t(k)]);
     lastLigature = l->lookupType == 4;
   }
-  if (mappedCount > 1 && !lastLigature) out << "#";
+  bool comment = mappedCount > 1 && !lastLigature;
   const bool substitutes = !records.empty();
+  // The rule is made whole before it is written: a ligature in context
+  // whose components stand for several glyphs has no single ligature, which
+  // the rule form cannot say, and stays a comment, as does a multiple
+  // substitution in context.
   out << (substitutes ? "    sub" : "    ignore sub");
   for (const OT_COVERAGE* c : backtrack) {
     out << " ";
@@ -236,16 +242,29 @@ void OT_CONTEXT::WriteFeatureText(std::ostream& out, OT_DATA* data) {
         replacement.glyphs.insert(replacement.glyphs.end(), result.glyphs.begin(),
                                   result.glyphs.end());
       }
+      // A multiple substitution in context stays a comment, as it does
+      // outside one.
+      if ((j > 1 && replacement.Count() != 1) || data->lookups[size_t(lookup)]->lookupType == 2)
+        comment = true;
       out << " ";
       replacement.WriteText(out, data, 0, -1, kOTBracketSeveral);
       k += j;
     }
   }
-  out << ";\n" << std::flush;
+  out << ";\n";
+  sink << (comment ? "#" : "") << out.str() << std::flush;
 }
 
 void OT_CONTEXT::WriteVoltText(std::ostream& out, OT_DATA* data, FONT* font) {
   // An exception rule has no nested lookup and so no VOLT form.
+  if (records.empty() || !data) return;
+  WriteVoltContext(out, data);
+  out << "AS_SUBSTITUTION\r";
+  WriteVoltSubstitutions(out, data, font);
+  out << "END_SUBSTITUTION\r";
+}
+
+void OT_CONTEXT::WriteVoltContext(std::ostream& out, OT_DATA* data) {
   if (records.empty() || !data) return;
   const int32 s = records[0].sequenceIndex;
   auto item = [&](const OT_COVERAGE* c) {
@@ -271,14 +290,17 @@ void OT_CONTEXT::WriteVoltText(std::ostream& out, OT_DATA* data, FONT* font) {
     for (const OT_COVERAGE* c : lookahead) item(c);
     out << "\r";
   }
-  out << "END_CONTEXT\rAS_SUBSTITUTION\r";
+  out << "END_CONTEXT\r";
+}
+
+void OT_CONTEXT::WriteVoltSubstitutions(std::ostream& out, OT_DATA* data, FONT* font) {
+  if (records.empty() || !data) return;
   // A substitution block holds plain substitutions: a nested contextual
   // lookup has no form there (and following it, rule by rule, could
   // multiply without end).
   if (OT_LOOKUP* l = UsableLookup(data, int32(records[0].lookupIndex) + data->lookupBase))
     if (l->lookupType != 5 && l->lookupType != 6)
       for (OT_LOOKUP_SUBTABLE* sub : l->subtables) sub->WriteVoltText(out, data, font);
-  out << "END_SUBSTITUTION\r";
 }
 
 // ---- The subtables ----

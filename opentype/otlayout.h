@@ -91,6 +91,12 @@ class OT_CONTEXT : public OT_OBJECT {
 
   ~OT_CONTEXT() override;
   virtual void WriteVoltText(std::ostream& out, OT_DATA* data, FONT* font);
+  // The two halves of the VOLT form: the IN_CONTEXT block, and the
+  // substitutions of the nested lookup (without the AS_SUBSTITUTION block
+  // around them). A VOLT lookup holds its contexts first and then one
+  // substitution block for all of them.
+  void WriteVoltContext(std::ostream& out, OT_DATA* data);
+  void WriteVoltSubstitutions(std::ostream& out, OT_DATA* data, FONT* font);
 
   int32 FindLookupRecord(int32 sequenceIndex) const;
   int32 LookupAtPosition(int32 position, OT_DATA* data) const;

@@ -101,9 +101,5 @@ int OTFReadCffSide(OTF_FONT& container, FONT* font, CFFProgress progress, int cf
   font->ttinfo.SortStems(font->glyphs);
   ReadVerticalMetrics(container, font);
 
-  if (container.GetTable("GPOS"))
-    Say(messages,
-        "the font's kerning is in its 'GPOS' table, which is not read yet: "
-        "the font is opened without kerning");
   return kCffOpenDone;
 }

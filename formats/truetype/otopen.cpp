@@ -1,11 +1,19 @@
 #include "formats/truetype/otopen.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "formats/postscript/cffimport.h"
 #include "formats/truetype/ttf_glyf.h"
 #include "formats/truetype/ttimport_gdef.h"
+#include "model/bytestream.h"
 #include "model/font.h"
+#include "model/glyph.h"
+#include "opentype/otlayout.h"
 #include "model/options.h"
 
 namespace {
@@ -38,6 +46,178 @@ void ReadGDEF(OTF_READER& reader, FONT* font, TT_IMPORT* import, uint32 flags) {
   reader.messages.push_back("the OpenType table 'GDEF' is damaged (" + problem +
                             "); its glyph classes, attachment points and ligature carets are "
                             "not read");
+}
+
+
+const char* LookupTypeName(int16 kind, int16 type) {
+  static const char* const kGpos[] = {"single adjustment", "pair adjustment",
+                                      "cursive attachment", "mark-to-base",
+                                      "mark-to-ligature", "mark-to-mark",
+                                      "contextual positioning",
+                                      "chained contextual positioning", "extension"};
+  static const char* const kGsub[] = {"single substitution",  "multiple substitution",
+                                      "alternate substitution", "ligature substitution",
+                                      "contextual substitution",
+                                      "chained contextual substitution", "extension",
+                                      "reverse chained contextual substitution"};
+  if (kind == kOTTableGPOS) return type >= 1 && type <= 9 ? kGpos[type - 1] : "unknown";
+  return type >= 1 && type <= 8 ? kGsub[type - 1] : "unknown";
+}
+
+std::string CodeText(int code) {
+  switch (code) {
+    case kOTReadPastEnd: return "it ends early";
+    case kOTBadFormat: return "a subtable has an unknown format";
+    case kOTTooManySequences: return "a multiple substitution has more sequences than glyphs";
+    case kOTTooLarge: return "it expands beyond its size";
+    default: return "damaged data";
+  }
+}
+
+// One layout table (GPOS or GSUB) into the layout data; a damaged table
+// keeps what was read before the damage and is reported.
+void ReadLayoutTable(OTF_READER& reader, FONT* font, const char* tag, int16 kind,
+                     std::vector<uint8>* bytes) {
+  if (!reader.GetTable(tag)) return;
+  if (!reader.ReadTableBytes(tag, bytes)) {
+    reader.messages.push_back(std::string("the OpenType table '") + tag +
+                              "' lies outside the file; it is not read");
+    return;
+  }
+  const size_t unreadBefore = reader.layout->unreadLookups.size();
+  const int code = reader.layout->ReadTable(bytes->data(), uint32(bytes->size()), kind, font);
+  if (code != 0)
+    reader.messages.push_back(std::string("the OpenType table '") + tag + "' is damaged (" +
+                              CodeText(code) + ", code " + std::to_string(code) +
+                              "); the lookups read before the damage are kept");
+  // Lookups of types the model does not read: one line per type.
+  std::vector<int16> types;
+  const auto& unread = reader.layout->unreadLookups;
+  for (size_t i = unreadBefore; i < unread.size(); ++i)
+    if (std::find(types.begin(), types.end(), unread[i].lookupType) == types.end())
+      types.push_back(unread[i].lookupType);
+  for (int16 type : types) {
+    std::string names;
+    size_t count = 0;
+    for (size_t i = unreadBefore; i < unread.size(); ++i)
+      if (unread[i].lookupType == type) {
+        names += (names.empty() ? "" : ", ") + unread[i].name;
+        ++count;
+      }
+    reader.messages.push_back(std::string("'") + tag + "': " + LookupTypeName(kind, type) +
+                              (count == 1 ? " lookup " : " lookups ") + names +
+                              (count == 1 ? " is" : " are") + " kept without rules");
+  }
+}
+
+// Kerning from the first lookup of the 'kern' feature, when it is a pair
+// adjustment: the first glyphs of each pair, in file units scaled to the
+// font's. A pair set by an earlier subtable or record stays, as a shaper
+// applies the first one that matches.
+void ReadKernFeature(OT_DATA* data, FONT* font) {
+  const int32 f = data->FindLayoutFeature("kern");
+  if (f < 0 || data->features[size_t(f)]->lookups.empty()) return;
+  const OT_LOOKUP* l = data->LookupAt(data->features[size_t(f)]->lookups[0]);
+  if (!l || l->tableKind != kOTTableGPOS || l->lookupType != 2) return;
+  const int32 fileUnits = font->ttinfo.head_units_per_em;
+  const double scale = fileUnits > 0 && font->info.upm > 0 ? double(font->info.upm) / fileUnits
+                                                           : 1.0;
+  std::set<std::pair<int32, int32>> seen;
+  for (const OT_LOOKUP_SUBTABLE* s : l->subtables) {
+    const auto* pairs = dynamic_cast<const OT_LSP_PAIR*>(s);
+    if (!pairs) continue;
+    for (const OT_PAIR* p : pairs->pairs) {
+      if (p->glyphs.empty() || p->second->glyphs.empty()) continue;
+      const int32 left = p->glyphs[0].glyphIndex;
+      const int32 right = p->second->glyphs[0].glyphIndex;
+      GLYPH* g = font->GetGlyph(left);
+      if (!g || right < 0 || right >= font->GlyphCount()) continue;
+      if (p->value1.XAdvance() + p->value2.XPlacement() == 0) continue;
+      if (!seen.insert({left, right}).second) continue;
+      const int value = int(std::ceil(p->value1.XAdvance() * scale - 0.5));
+      g->SetKerning(right, value, 0, 0, 0);
+    }
+  }
+}
+
+// The kerning-class record: the classes that serve as first or second
+// class of a pair of the 'kern' feature's pair adjustments.
+void MarkKerningClasses(OT_DATA* data, FONT* font) {
+  const int32 f = data->FindLayoutFeature("kern");
+  if (f < 0) return;
+  std::vector<int32> flags(data->classRecords.size(), 0);
+  for (int32 position : data->features[size_t(f)]->lookups) {
+    const OT_LOOKUP* l = data->LookupAt(position);
+    if (!l || l->tableKind != kOTTableGPOS || l->lookupType != 2) continue;
+    for (const OT_LOOKUP_SUBTABLE* s : l->subtables)
+      if (const auto* pairs = dynamic_cast<const OT_LSP_PAIR*>(s))
+        for (const OT_PAIR* p : pairs->pairs) {
+          if (p->classIndex >= 0 && size_t(p->classIndex) < flags.size())
+            flags[size_t(p->classIndex)] |= 0x400;
+          const int32 c = p->second->classIndex;
+          if (c >= 0 && size_t(c) < flags.size()) flags[size_t(c)] |= 0x800;
+        }
+  }
+  int32 count = 0;
+  for (size_t i = 0; i < flags.size(); ++i)
+    count += flags[i] && data->classRecords[i].coverage && data->classRecords[i].coverage->Count();
+  BYTESTREAM out(1024);
+  out.PutInt(count);
+  for (size_t i = 0; i < flags.size(); ++i) {
+    const OT_CLASSRECORD& r = data->classRecords[i];
+    if (!flags[i] || !r.coverage || !r.coverage->Count()) continue;
+    out.PutString(r.name);
+    out.PutInt(flags[i]);
+    out.PutInt(0);
+  }
+  font->kerningData.assign(out.data, out.data + out.Length());
+}
+
+// GPOS, then GSUB, then 'mort' into the layout data; the feature
+// definitions, the font's glyph classes, the aalt feature and the kerning.
+void ReadLayout(OTF_READER& reader, FONT* font) {
+  OT_DATA* data = reader.layout;
+  // The tables stay alive while the data is built: the data reads them in
+  // place.
+  std::vector<uint8> gpos, gsub, mort;
+  ReadLayoutTable(reader, font, "GPOS", kOTTableGPOS, &gpos);
+  if (!g_options || g_options->TTIReadKernFeature) ReadKernFeature(data, font);
+  ReadLayoutTable(reader, font, "GSUB", kOTTableGSUB, &gsub);
+  if ((!g_options || g_options->OTReadMort) && reader.GetTable("mort")) {
+    if (reader.ReadTableBytes("mort", &mort)) {
+      data->Attach(mort.data(), uint32(mort.size()));
+      const int code = data->ReadMort(font);
+      if (code < 0)
+        reader.messages.push_back("the AAT table 'mort' is damaged (" + CodeText(code) +
+                                  ", code " + std::to_string(code) + "); it is not read");
+      else if (code > 0)
+        reader.messages.push_back(
+            "the AAT table 'mort' is not one vertical substitution; it is not read");
+      // Read, it is no custom table of the font.
+      if (code == 0)
+        for (int32 i = font->truetypetables.count; i-- > 0;)
+          if (FONTTABLE* t = font->truetypetables.items[i];
+              t && std::memcmp(&t->tag, "mort", 4) == 0) {
+            delete t;
+            font->truetypetables.RemoveAt(i, 1, true);
+          }
+    }
+  }
+  data->Attach(nullptr, 0);
+
+  data->ConsolidateClasses();
+  data->BuildFeatureDefinitions(1);
+  for (const OT_CLASSRECORD& r : data->classRecords) {
+    if (r.useCount <= 0 || !r.coverage || r.coverage->Count() == 0) continue;
+    char* text = r.ToClassText();
+    font->classes.Append(&text, 1);
+  }
+  data->MakeAalt();
+  std::sort(font->classes.items, font->classes.items + font->classes.count,
+            [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+  if (g_options && g_options->OTAddClasses) data->SetClassText(nullptr);
+  MarkKerningClasses(data, font);
+  data->classRecords.clear();
 }
 
 }  // namespace
@@ -96,16 +276,17 @@ int OTF_READER::Read(TTF_FILE* in, FONT* font, TTImportProgress progress, int cf
   if (readLayout && GetTable("GDEF")) ReadGDEF(*this, font, trueType.get(), flags & 0xFFFF);
   trueType.reset();
 
-  // GPOS, GSUB and 'mort' are not read into the layout model yet: say so
-  // rather than drop them silently. Nothing here parses them, so a damaged
-  // one cannot break the open.
+  if (readLayout) ReadLayout(*this, font);
+  // Without layout data to fill the layout tables are not read: say so
+  // rather than drop them silently.
   for (const char* tag : {"GDEF", "GPOS", "GSUB", "mort"}) {
+    if (readLayout) break;
     const std::string t(tag);
-    if (t == "GDEF" && readLayout) continue;
     const bool kept = t == "mort" && (flags & kTTIStoreTables);
     if (GetTable(tag) && !kept)
-      messages.push_back("the OpenType layout table '" + t +
-                         "' is not read; its features and classes are not kept");
+      messages.push_back("the OpenType layout table '" + t + "' is not read; its features" +
+                         (t == "GPOS" ? ", classes and kerning are" : " and classes are") +
+                         " not kept");
   }
   return 0;
 }

@@ -366,8 +366,8 @@ void TT_IMPORT::ImportHintingData(FONT* font) {
 }
 
 void TT_IMPORT::ImportCustomTables(FONT* font) {
-  // 'mort' would go to the layout data when it is read; until the layout
-  // reader takes it, it is kept here with the other tables.
+  // 'mort' is kept here too; the OpenType open removes it again when it
+  // reads it into the layout data.
   for (int32 position : ttf->rawTables) {
     TTF_TABLE* t = ttf->TableAt(position);
     if (!t) continue;

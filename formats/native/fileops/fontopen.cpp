@@ -31,6 +31,7 @@
 #include "model/options.h"
 #include "model/otdata.h"
 #include "model/strings.h"
+#include "opentype/featuretext.h"
 #include "platform/lastfolder.h"
 #include "platform/messages.h"
 
@@ -266,8 +267,8 @@ FONT* ReadType1(FONTLIST* list, const char* path, int* error) {
   font->MapEncoding();
 
   if (g_options && g_options->T1Unicode) font->GenerateUnicodes(true);  // existing values stay
-  // Generating OpenType features automatically ("OTGenerate") comes with
-  // the feature tools.
+  // Features from the glyph names, for a font that brought none.
+  if (g_options && g_options->OTGenerate) GenerateAutomaticFeatures(font);
   if (g_options && g_options->T1Decompose)
     for (int32 i = 0; i < font->GlyphCount(); ++i)
       if (GLYPH* g = font->glyphs->items[i]) g->Decompose(font->glyphs, 1);

@@ -184,9 +184,12 @@ inline FONT* MakeRichFont() {
   table->data = Block(7, 43);
   f->truetypetables.Append(&table, 1);
 
+  // Feature text as the reader keeps it: the class text and one
+  // definition per feature, lines ending in CR LF.
   f->otData = new OT_DATA();
-  f->otData->AddDefinition(new OT_FEATURE_INFO(
-      nullptr, "@caps = [A B];\nfeature liga {\n  sub f i by fi;\n} liga;\n", nullptr));
+  f->otData->SetClassText("@caps = [A B];\r\n");
+  f->otData->AddDefinition(
+      new OT_FEATURE_INFO("liga", "feature liga {\r\n  sub f i by fi;\r\n} liga;\r\n", nullptr));
   char* c1 = DuplicateTrimmed("caps: A B");
   char* c2 = DuplicateTrimmed("lower: a b fi");
   f->classes.Append(&c1, 1);

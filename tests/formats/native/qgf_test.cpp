@@ -171,16 +171,35 @@ TEST(QGF, FixedPointFontRoundTripsByteForByte) {
   EXPECT_EQ(f->GetGlyph(1)->kernGlyphs.items[0], 3);
 }
 
-TEST(QGF, FeatureTextIsKeptAsRead) {
+TEST(QGF, FeatureTextReadsIntoDefinitions) {
+  // The record as the feature-text stand-in of older files wrote it: the
+  // whole text in one untagged definition, lines ending in line feeds.
   std::unique_ptr<FONT> font(PlainFont(1));
-  const std::string text = "# comment\r\nfeature kern {\n  pos A V -50;\n} kern;\n\n";
+  const std::string text =
+      "# comment\r\n@f = [f f.alt];\nfeature kern {\n  pos A V -50;\n} kern;\n\n"
+      "feature liga {\n  sub @f i by fi;\n} liga;\n";
   font->otData = new OT_DATA();
-  qgf::SetFeatureText(font->otData, text.data(), text.size());
-  ScratchFile a("fea.qgf");
+  font->otData->AddDefinition(new OT_FEATURE_INFO(nullptr, text.c_str()));
+  ScratchFile a("fea.qgf"), b("fea2.qgf");
   Write(font.get(), a);
   ReadResult r = Read(a.path);
   ASSERT_EQ(r.ok, 1);
-  EXPECT_EQ(qgf::FeatureTextOf(r.font->otData), text);
+  const OT_DATA* d = r.font->otData;
+  ASSERT_TRUE(d);
+  EXPECT_STREQ(d->classText, "# comment\r\n@f = [f f.alt];\r\n");
+  ASSERT_EQ(d->definitions.count, 2);
+  EXPECT_TRUE(d->definitions.items[0]->HasTag("kern"));
+  EXPECT_STREQ(d->definitions.items[0]->text,
+               "feature kern {\r\n  pos A V -50;\r\n} kern;\r\n\r\n");
+  EXPECT_TRUE(d->definitions.items[1]->HasTag("liga"));
+  EXPECT_STREQ(d->definitions.items[1]->text, "feature liga {\r\n  sub @f i by fi;\r\n} liga;\r\n");
+  // Written again, the file reads back into the same definitions and text.
+  const std::string once = qgf::FeatureTextOf(d);
+  Write(r.font.get(), b);
+  ReadResult again = Read(b.path);
+  ASSERT_EQ(again.ok, 1);
+  EXPECT_EQ(qgf::FeatureTextOf(again.font->otData), once);
+  EXPECT_EQ(again.font->otData->definitions.count, 2);
 }
 
 TEST(QGF, CompletionStepsOfAFontThatIsNoFixedPoint) {
@@ -532,7 +551,9 @@ TEST(QGF, ReadsTheIndependentEncodersFile) {
   ASSERT_EQ(f->truetypetables.count, 1);
   EXPECT_EQ(f->truetypetables.items[0]->length, 3);
   EXPECT_EQ(qgf::FeatureTextOf(f->otData),
-            "languagesystem DFLT dflt;\nfeature liga {\n  sub f i by f_i;\n} liga;\n");
+            "languagesystem DFLT dflt;\r\nfeature liga {\r\n  sub f i by f_i;\r\n} liga;\r\n");
+  ASSERT_EQ(f->otData->definitions.count, 1);
+  EXPECT_TRUE(f->otData->definitions.items[0]->HasTag("liga"));
   ASSERT_EQ(f->classes.count, 1);
   EXPECT_STREQ(f->classes.items[0], "caps: A B ");
 

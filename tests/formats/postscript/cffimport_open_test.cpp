@@ -212,7 +212,8 @@ TEST_F(CffOpen, OutlinesThenTrueTypeInformationThenVerticalMetrics) {
   EXPECT_EQ(680, o.font.GetGlyph(2)->Metrics(0).y);
   EXPECT_EQ(-420, o.font.GetGlyph(2)->vsb[0]);
   EXPECT_EQ(0, o.font.GetGlyph(3)->Metrics(0).y);
-  EXPECT_TRUE(Mentions(o.messages, "without kerning"));
+  // GPOS, and the kerning in it, is the layout reader's.
+  EXPECT_FALSE(Mentions(o.messages, "GPOS"));
 }
 
 // Noto Sans CJK carries 'vhea' and 'vmtx': the vertical advances of a
@@ -257,7 +258,7 @@ for g in range(1, len(order), 509):
   EXPECT_EQ(0, bad);
 }
 
-TEST_F(CffOpen, RealFontWithGposSaysItOpensWithoutKerning) {
+TEST_F(CffOpen, RealFontWithGposLeavesItToTheLayoutReader) {
   std::string bytes = oracle::ReadFile(kLibertine);
   ASSERT_GT(bytes.size(), 16u) << "the Linux Libertine OpenType fonts are not installed";
   OPEN o;
@@ -265,7 +266,7 @@ TEST_F(CffOpen, RealFontWithGposSaysItOpensWithoutKerning) {
   ASSERT_EQ(kCffOpenDone, o.result);
   EXPECT_GT(o.font.GlyphCount(), 1000);
   EXPECT_EQ(1, o.trueTypeCalls);
-  EXPECT_TRUE(Mentions(o.messages, "without kerning"));
+  EXPECT_FALSE(Mentions(o.messages, "GPOS"));
   EXPECT_STREQ("LinLibertineO", o.font.info.font_name);
 }
 
@@ -297,7 +298,9 @@ TEST_F(CffOpen, TheOpenTypeOpenTakesTheCffSide) {
   FONT font;
   ASSERT_EQ(0, reader.Read(&ram, &font, nullptr, 0, 0));
   EXPECT_GT(font.GlyphCount(), 1000);
-  EXPECT_TRUE(Mentions(reader.messages, "without kerning"));
+  // Opened without layout data to fill, the layout tables are not read and
+  // the open says so.
+  EXPECT_TRUE(Mentions(reader.messages, "'GPOS' is not read; its features, classes and kerning"));
   EXPECT_FALSE(Mentions(reader.messages, "'glyf'"));
   // The TrueType side added the character map.
   int32 a = -1;

@@ -138,6 +138,9 @@ void ExpectGDEF(const FONT& font, const Expected& e, const std::string& what) {
     std::vector<std::tuple<std::string, int32, int32>> anchors;
     for (int32 k = 0; a && k < a->anchors.count; ++k) {
       const OTANCHOR& x = a->anchors.items[k];
+      // The attachment points ("x" and the point number); the open adds
+      // the anchors of the GPOS attachments ("mark0", "_cursive1") too.
+      if (x.name[0] != 'x') continue;
       anchors.emplace_back(x.name, x.x.value, x.y.value);
     }
     const auto ea = e.anchors.find(i);
@@ -290,8 +293,15 @@ TEST(GdefOpen, DamagedTableIsReportedAndLeftOutWhole) {
     ASSERT_EQ(o.result, 0);
     ASSERT_EQ(o.font->GlyphCount(), glyphCount);
     EXPECT_TRUE(Mentions(o.messages, "'GDEF' is damaged")) << d.what;
-    for (int32 i = 0; i < o.font->GlyphCount(); ++i)
-      ASSERT_EQ(o.font->GetGlyph(i)->anchors, nullptr) << i;
+    // No glyph took a class, a caret or an attachment point of it (the
+    // GPOS attachments still give anchors of their own).
+    for (int32 i = 0; i < o.font->GlyphCount(); ++i) {
+      const ANCHORDATA* a = o.font->GetGlyph(i)->anchors;
+      if (!a) continue;
+      ASSERT_EQ(a->type, 0) << i;
+      ASSERT_EQ(a->carets.count, 0) << i;
+      for (int32 k = 0; k < a->anchors.count; ++k) ASSERT_NE(a->anchors.items[k].name[0], 'x') << i;
+    }
     // The rest of the font is there.
     EXPECT_GT(o.font->GetGlyph(glyphA)->count, 0);
   }

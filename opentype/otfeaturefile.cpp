@@ -1,0 +1,520 @@
+// Feature-definition text: the compiled layout written as one definition
+// per feature tag (script, language and lookup statements, named lookup
+// blocks, lookup flags and the aalt feature), the class text, whole feature
+// files and the line map back into them; feature files cut into
+// definitions; glyph renames in the texts.
+//
+// Work budget: writing is linear in the rules written (each lookup's rules
+// are written once per feature and language group that uses it); parsing is
+// one pass of the token search over the text.
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <istream>
+#include <strings.h>
+#include <sstream>
+#include <string>
+
+#include "model/encoding.h"
+#include "model/linesep.h"
+#include "opentype/featuretext.h"
+#include "opentype/otlayout.h"
+
+namespace {
+
+std::string TagString(const uint8* tag) {
+  std::string t(reinterpret_cast<const char*>(tag), 4);
+  const size_t zero = t.find('\0');
+  if (zero != std::string::npos) t.resize(zero);
+  return t;
+}
+
+std::string TagString(const char* tag) { return TagString(reinterpret_cast<const uint8*>(tag)); }
+
+// The tag read as a little-endian 32-bit number: the last byte weighs most.
+uint32 LittleEndianTag(const uint8* tag) {
+  return uint32(tag[0]) | uint32(tag[1]) << 8 | uint32(tag[2]) << 16 | uint32(tag[3]) << 24;
+}
+
+// " # NAME" when the tag name table knows the tag.
+void WriteTagComment(std::ostream& out, const uint8* tag, int16 kind) {
+  char name[64];
+  if (GetTagName(tag, kind, name, 63)) out << " # " << name;
+}
+
+
+}  // namespace
+
+int32 CountLineBreaks(std::string_view text, char previous) {
+  int32 n = 0;
+  for (char c : text) {
+    if (c == '\r' || (c == '\n' && previous != '\r')) ++n;
+    previous = c;
+  }
+  return n;
+}
+
+// ---- Definitions from the compiled face ----
+
+void OT_DATA::BuildFeatureDefinitions(int withText) {
+  ClearDefinitions();
+  for (OT_FEATURE* f : features) {
+    if (!f) continue;
+    const std::string tag = TagString(f->tag);
+    int32 at = FindFeature(tag.c_str());
+    if (at < 0) {
+      auto* d = new OT_FEATURE_INFO;
+      std::memcpy(d->tag, f->tag, 4);
+      at = AddDefinition(d);
+    }
+    OT_FEATURE_INFO* d = definitions.items[at];
+    for (OT_LANGUAGE* l : f->languages)
+      for (int32 position : f->lookups) {
+        // A system that lists the feature twice (required and listed) adds
+        // its lookups once.
+        const std::pair<OT_LANGUAGE*, int32> pair(l, position);
+        if (std::find(d->pairs.begin(), d->pairs.end(), pair) == d->pairs.end())
+          d->pairs.push_back(pair);
+      }
+  }
+  auto scriptTag = [this](const OT_LANGUAGE* l) -> const uint8* {
+    static const uint8 kNone[4] = {0, 0, 0, 0};
+    return l->script >= 0 && size_t(l->script) < scripts.size() ? scripts[size_t(l->script)]->tag
+                                                                 : kNone;
+  };
+  auto before = [&](const std::pair<OT_LANGUAGE*, int32>& a,
+                    const std::pair<OT_LANGUAGE*, int32>& b) {
+    const uint8* sa = scriptTag(a.first);
+    const uint8* sb = scriptTag(b.first);
+    if (std::memcmp(sa, sb, 4) != 0) {
+      const bool la = OTTAG::Equals(sa, "latn"), lb = OTTAG::Equals(sb, "latn");
+      if (la != lb) return la;
+      return LittleEndianTag(sa) < LittleEndianTag(sb);
+    }
+    const uint8* ta = a.first->tag;
+    const uint8* tb = b.first->tag;
+    if (std::memcmp(ta, tb, 4) != 0) {
+      const bool da = OTTAG::Equals(ta, "DFLT"), db = OTTAG::Equals(tb, "DFLT");
+      if (da != db) return da;
+      return LittleEndianTag(ta) < LittleEndianTag(tb);
+    }
+    return a.second < b.second;
+  };
+  for (int32 i = 0; i < definitions.count; ++i) {
+    OT_FEATURE_INFO* d = definitions.items[i];
+    std::stable_sort(d->pairs.begin(), d->pairs.end(), before);
+    if (withText) {
+      std::ostringstream out;
+      WriteFeature(out, i);
+      d->SetText(out.str().c_str());
+    }
+  }
+  if (withText) {
+    std::ostringstream out;
+    WriteClasses(out);
+    if (!out.str().empty()) SetClassText(out.str().c_str());
+  }
+}
+
+void OT_DATA::MakeAalt() {
+  if (features.empty()) return;
+  std::vector<int32> listed;
+  std::vector<std::string> tags;
+  for (size_t f = 0; f < features.size(); ++f) {
+    const OT_FEATURE* feature = features[f];
+    if (!feature || feature->TagEquals("aalt")) continue;
+    bool expands = false;
+    if (!feature->languages.empty())
+      for (int32 position : feature->lookups) {
+        const OT_LOOKUP* l = LookupAt(position);
+        if (l && l->tableKind == kOTTableGSUB && (l->lookupType == 2 || l->lookupType == 4))
+          expands = true;
+      }
+    if (expands) continue;
+    const std::string tag = TagString(feature->tag);
+    if (std::find(listed.begin(), listed.end(), int32(f)) != listed.end() ||
+        std::find(tags.begin(), tags.end(), tag) != tags.end())
+      continue;
+    listed.push_back(int32(f));
+    tags.push_back(tag);
+  }
+  if (listed.empty()) return;
+  int32 at = FindFeature("aalt");
+  if (at < 0) at = AddDefinition(new OT_FEATURE_INFO("aalt"));
+  std::ostringstream out;
+  out << "feature aalt{\n";
+  for (const std::string& tag : tags) out << "  feature " << tag << ";\n";
+  out << "} aalt;\n";
+  definitions.items[at]->SetText(out.str().c_str());
+  if (at > 0) {
+    OT_FEATURE_INFO* aalt = definitions.items[at];
+    for (int32 i = at; i > 0; --i) definitions.items[i] = definitions.items[i - 1];
+    definitions.items[0] = aalt;
+  }
+}
+
+// ---- Writing ----
+
+void OT_DATA::WriteClasses(std::ostream& out) {
+  if (classText) {
+    out << classText;
+    return;
+  }
+  for (OT_CLASSRECORD& r : classRecords) {
+    if (r.useCount <= 0 || !r.coverage) continue;
+    // The glyphs themselves, not the class's own name.
+    const int32 saved = r.coverage->classIndex;
+    r.coverage->classIndex = -1;
+    out << "@" << r.name << " = ";
+    r.coverage->WriteText(out, this, 0, -1, kOTBracketSeveral);
+    out << ";\n";
+    r.coverage->classIndex = saved;
+  }
+}
+
+void OT_DATA::WriteLookupflag(std::ostream& out, int32 flags) {
+  if (flags == lastLookupFlag) return;
+  lastLookupFlag = flags;
+  // Words separated by blanks; a flag without words (0, or only a mark
+  // filtering set or attachment type) is written as 0 so that the flag
+  // in force returns to none.
+  static const struct {
+    int32 bit;
+    const char* word;
+  } kWords[] = {{2, "IgnoreBaseGlyphs"}, {4, "IgnoreLigatures"}, {8, "IgnoreMarks"},
+                {1, "RightToLeft"}};
+  std::string words;
+  for (const auto& w : kWords)
+    if (flags & w.bit) words += std::string(" ") + w.word;
+  out << "lookupflag" << (words.empty() ? std::string(" 0") : words) << ";\n";
+}
+
+void OT_DATA::WriteLookups(std::ostream& out, const std::vector<int32>& positions,
+                           const char* tag, std::vector<int32>* written) {
+  const bool named = std::strcmp(tag, "aalt") != 0 && positions.size() >= 2;
+  for (int32 position : positions) {
+    const std::string name = std::string(tag) + std::to_string(position);
+    if (std::find(written->begin(), written->end(), position) != written->end()) {
+      out << "lookup " << name << ";\n";
+      continue;
+    }
+    if (named) {
+      out << "lookup " << name << " {\n";
+      written->push_back(position);
+    }
+    if (OT_LOOKUP* l = LookupAt(position)) {
+      WriteLookupflag(out, uint16(l->lookupFlag));
+      // Pair adjustments keep their subtables apart: a shaper stops at the
+      // first subtable whose classes cover the first glyph, so pairs of a
+      // later subtable merged into an earlier one would be hidden.
+      const bool pairs = l->tableKind == kOTTableGPOS && l->lookupType == 2;
+      for (size_t k = 0; k < l->subtables.size(); ++k) {
+        if (pairs && k > 0) out << "subtable;\n";
+        l->subtables[k]->WriteFeatureText(out, this);
+      }
+    }
+    if (named) out << "} " << name << ";\n";
+  }
+}
+
+void OT_DATA::WriteFeature(std::ostream& out, int32 index) {
+  if (index < 0 || index >= definitions.count || !definitions.items[index]) return;
+  const OT_FEATURE_INFO* d = definitions.items[index];
+  if (d->text) {
+    out << d->text;
+    return;
+  }
+  if (d->pairs.empty()) return;
+  const std::string tag = TagString(d->tag);
+  const uint8* tagBytes = reinterpret_cast<const uint8*>(d->tag);
+  out << "feature " << tag << " {";
+  char name[64];
+  const bool named = GetTagName(tagBytes, kTagFeature, name, 63);
+  if (named) out << " # " << name;
+  if (d->comment) out << (named ? "\n" : "") << " # " << d->comment;
+  out << "\n";
+
+  const bool aalt = tag == "aalt";
+  // Rules before any script statement go to the compiler's default
+  // language system, DFLT: a Latin block written without a statement
+  // stands for DFLT as well. When the layout has a DFLT script of its own,
+  // that block would merge with the Latin one (its lookups applied twice),
+  // so Latin is then named like every other script.
+  bool explicitLatin = false;
+  for (const OT_SCRIPT* sc : scripts) explicitLatin = explicitLatin || sc->TagEquals("DFLT");
+  const uint8* currentScript = nullptr;
+  const uint8* currentLanguage = nullptr;
+  std::vector<int32> pending, written;
+  int32 scriptsWritten = 0, dfltCount = 0;
+  size_t scriptFirst = 0;
+  const auto& pairs = d->pairs;
+  size_t p = 0;
+  while (p < pairs.size()) {
+    OT_LANGUAGE* language = pairs[p].first;
+    const int32 s = language->script;
+    const OT_SCRIPT* script = s >= 0 && size_t(s) < scripts.size() ? scripts[size_t(s)] : nullptr;
+    static const uint8 kNoTag[4] = {0, 0, 0, 0};
+    const uint8* scriptTag = script ? script->tag : kNoTag;
+    if (!currentScript || std::memcmp(scriptTag, currentScript, 4) != 0) {
+      lastLookupFlag = 0;
+      WriteLookups(out, pending, tag.c_str(), &written);
+      pending.clear();
+      currentScript = scriptTag;
+      if (scriptsWritten > 0 || !OTTAG::Equals(scriptTag, "latn") || explicitLatin) {
+        if (aalt) break;
+        out << " script " << TagString(scriptTag) << ";";
+      }
+      ++scriptsWritten;
+      WriteTagComment(out, scriptTag, kTagScript);
+      out << "\n";
+      currentLanguage = nullptr;
+      dfltCount = 0;
+      scriptFirst = p;
+    }
+    const bool isDefault = OTTAG::Equals(language->tag, "DFLT");
+    if (isDefault) ++dfltCount;
+    if (!currentLanguage || std::memcmp(language->tag, currentLanguage, 4) != 0) {
+      WriteLookups(out, pending, tag.c_str(), &written);
+      pending.clear();
+      currentLanguage = language->tag;
+      if (!isDefault) {
+        if (aalt) break;
+        out << " language " << TagString(language->tag);
+        // The language inherits when its first pairs repeat the script's
+        // default lookups one for one.
+        bool inherits = dfltCount > 0 && p + size_t(dfltCount) <= pairs.size();
+        for (int32 k = 0; inherits && k < dfltCount; ++k) {
+          const auto& mine = pairs[p + size_t(k)];
+          const auto& dflt = pairs[scriptFirst + size_t(k)];
+          inherits = mine.first->script == language->script &&
+                     std::memcmp(mine.first->tag, language->tag, 4) == 0 &&
+                     mine.second == dflt.second;
+        }
+        if (!inherits) out << " exclude_dflt";
+        out << ";";
+        bool required = false;
+        if (language->requiredFeature >= 0 && size_t(language->requiredFeature) < features.size())
+          required = features[size_t(language->requiredFeature)]->HasTag(d->tag);
+        if (required) out << " # required";
+        WriteTagComment(out, language->tag, kTagLanguage);
+        out << "\n";
+        if (inherits) {
+          p += size_t(dfltCount);
+          continue;
+        }
+      }
+    }
+    pending.push_back(pairs[p].second);
+    ++p;
+  }
+  WriteLookups(out, pending, tag.c_str(), &written);
+  out << "} " << tag << ";\n";
+}
+
+void OT_DATA::WriteFeatureFile(std::ostream& out, const char* leaveOut) {
+  WriteClasses(out);
+  for (int32 i = 0; i < definitions.count; ++i) {
+    const OT_FEATURE_INFO* d = definitions.items[i];
+    if (!d || (leaveOut && d->HasTag(leaveOut))) continue;
+    WriteFeature(out, i);
+  }
+}
+
+int OT_DATA::LocateLine(int32 n, int32* index, int32* line) {
+  std::ostringstream out;
+  WriteClasses(out);
+  std::string text = out.str();
+  int32 count = CountLineBreaks(text);
+  if (n <= count) {
+    *index = -1;
+    *line = n;
+    return 1;
+  }
+  int32 lastBefore = 0;
+  for (int32 j = 0; j < definitions.count; ++j) {
+    std::ostringstream part;
+    WriteFeature(part, j);
+    const std::string piece = part.str();
+    const int32 before = count;
+    count += CountLineBreaks(piece, text.empty() ? 0 : text.back());
+    text += piece;
+    lastBefore = before;
+    if (n <= count) {
+      *index = j;
+      *line = n - before;
+      return 1;
+    }
+  }
+  if (n == count + 1) {
+    if (definitions.count == 0) {
+      *index = -1;
+      *line = n;
+    } else {
+      *index = definitions.count - 1;
+      *line = n - lastBefore;
+    }
+    return 1;
+  }
+  return 0;
+}
+
+// ---- Parsing ----
+
+void OT_DATA::ParseFeatureFile(std::istream& in, size_t n) {
+  std::string text(n, '\0');
+  in.read(text.data(), std::streamsize(n));
+  text.resize(size_t(in.gcount()));
+  ParseFeatureText(text.data(), text.size());
+}
+
+void OT_DATA::ParseFeatureText(const char* raw, size_t n) {
+  if (!raw) return;
+  std::string text(raw, strnlen(raw, n));
+  if (std::optional<std::string> crlf = ReplaceLineSeparators(text, "\r\n")) text = *crlf;
+  std::string search = text;
+  char* const base = search.data();
+  char* const end = base + search.size();
+  // The token search continues after the token it found (which it ended
+  // with a zero in place of the delimiter that followed).
+  auto after = [end](char* token) {
+    char* p = token + std::strlen(token);
+    return p < end ? p + 1 : end;
+  };
+  char* feature = FindToken(base, "feature", kFeatureDelimiters);
+  const size_t classEnd = feature ? size_t(feature - base) : text.size();
+  if (classEnd > 0) SetClassText(text.substr(0, classEnd).c_str());
+  while (feature) {
+    char* p = after(feature);
+    // The name: the next token, as the C tokenizer finds it.
+    p += std::strspn(p, kFeatureDelimiters);
+    std::string name;
+    if (p < end && *p) {
+      const size_t length = std::strcspn(p, kFeatureDelimiters);
+      name.assign(p, length);
+      p += length;
+      if (p < end) *p++ = 0;
+    }
+    char* next;
+    if (!name.empty() && name.size() <= 4) {
+      char* closing = FindToken(p, name.c_str(), kFeatureDelimiters);
+      next = closing ? FindToken(after(closing), "feature", kFeatureDelimiters) : nullptr;
+    } else {
+      next = FindToken(p, "feature", kFeatureDelimiters);
+    }
+    const size_t from = size_t(feature - base);
+    const size_t to = next ? size_t(next - base) : text.size();
+    if (to > from) {
+      auto* d = new OT_FEATURE_INFO(name.c_str());
+      d->SetText(text.substr(from, to - from).c_str());
+      AddDefinition(d);
+    }
+    feature = next;
+  }
+}
+
+void OT_DATA::RenameGlyph(const char* oldName, const char* newName) {
+  if (char* renamed = RenameGlyphInText(classText, oldName, newName)) {
+    delete[] classText;
+    classText = renamed;
+  }
+  for (int32 i = 0; i < definitions.count; ++i) {
+    OT_FEATURE_INFO* d = definitions.items[i];
+    if (!d || !d->text) continue;
+    if (char* renamed = RenameGlyphInText(d->text, oldName, newName)) {
+      delete[] d->text;
+      d->text = renamed;
+    }
+  }
+}
+
+// ---- The tag name table ----
+
+namespace {
+
+struct TagRecord {
+  uint8 tag[4];
+  int16 kind;
+  char name[64];
+};
+
+struct TagTable {
+  std::vector<TagRecord> records;
+  bool fileTried = false;
+};
+
+TagTable& Tags() {
+  static TagTable table;
+  return table;
+}
+
+}  // namespace
+
+void ReadQuotedField(std::istream& in, char* destination, int length) {
+  std::string field;
+  for (int i = 0; i < 255; ++i) {
+    const int c = in.get();
+    if (c == std::char_traits<char>::eof() || c == ',') break;
+    field.push_back(char(c));
+  }
+  const size_t open = field.find('"');
+  if (open == std::string::npos || length <= 0) return;
+  const size_t close = field.find('"', open + 1);
+  std::string value = field.substr(open + 1, close == std::string::npos ? std::string::npos
+                                                                        : close - open - 1);
+  if (value.size() > size_t(length - 1)) value.resize(size_t(length - 1));
+  std::memcpy(destination, value.c_str(), value.size() + 1);
+}
+
+void LoadTagTable(std::istream& in) {
+  TagTable& table = Tags();
+  for (;;) {
+    char kind[128] = {};
+    ReadQuotedField(in, kind, sizeof kind);
+    if (!kind[0] || std::strcmp(kind, "END") == 0) return;
+    int16 k = 0;
+    if (strcasecmp(kind, "SCRIPT") == 0) k = kTagScript;
+    else if (strcasecmp(kind, "LANGUAGE") == 0) k = kTagLanguage;
+    else if (strcasecmp(kind, "FEATURE") == 0) k = kTagFeature;
+    if (!k) continue;
+    char name[64] = {}, tag[16] = {};
+    ReadQuotedField(in, name, sizeof name);
+    ReadQuotedField(in, tag, sizeof tag);
+    TagRecord r{};
+    OTTAG::Set(r.tag, tag);
+    r.kind = k;
+    std::memcpy(r.name, name, sizeof r.name);
+    table.records.push_back(r);
+  }
+}
+
+int GetTagName(const uint8* tag, int16 kind, char* destination, int length) {
+  if (!tag || !destination || length <= 0) return 0;
+  LoadTagTableFile();
+  for (const TagRecord& r : Tags().records) {
+    if (r.kind != kind || std::memcmp(r.tag, tag, 4) != 0) continue;
+    // The destination holds length characters and the closing zero.
+    const size_t n = std::min(std::strlen(r.name), size_t(length));
+    std::memcpy(destination, r.name, n);
+    destination[n] = 0;
+    return 1;
+  }
+  return 0;
+}
+
+
+bool LoadTagTableFile() {
+  TagTable& table = Tags();
+  if (table.fileTried) return !table.records.empty();
+  table.fileTried = true;
+  for (const std::string& root : DataRoots())
+    for (const std::string& path : FindDataFiles(root, "data", "")) {
+      const size_t slash = path.rfind('/');
+      if (strcasecmp(path.c_str() + (slash == std::string::npos ? 0 : slash + 1), "tags.txt"))
+        continue;
+      std::ifstream in(path, std::ios::binary);
+      if (!in) continue;
+      LoadTagTable(in);
+      return !table.records.empty();
+    }
+  return false;
+}

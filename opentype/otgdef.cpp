@@ -1,0 +1,232 @@
+// The GDEF table built from the glyphs' classes and ligature carets, and the
+// AAT 'mort' table of one non-contextual vertical substitution built from,
+// and read back into, a "MORT" feature of single substitutions.
+//
+// Work budget: one pass over the glyphs (GDEF) or over the substitution
+// pairs ('mort'); ReadMort checks its entry count against the table's size
+// before it reads the entries.
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/guides.h"
+#include "opentype/featuretext.h"
+#include "opentype/otlayout.h"
+
+namespace {
+
+struct ClassRange {
+  uint16 first, last, value;
+};
+
+void Put16(uint8* table, uint32 at, uint32 v) { PutU16BE(table + at, uint16(v)); }
+void Put32(uint8* table, uint32 at, uint32 v) {
+  Put16(table, at, v >> 16);
+  Put16(table, at + 2, v & 0xFFFF);
+}
+
+constexpr uint32 kMortHeader = 76;
+
+}  // namespace
+
+uint8* BuildGdefTable(uint32* size, FONT* font, int flags) {
+  *size = 0;
+  if (!font || !(flags & 0x5)) return nullptr;
+  const int32 n = std::min<int32>(font->GlyphCount(), 0x10000);
+  std::vector<ClassRange> ranges;
+  if (flags & 0x1) {
+    uint16 current = 0;
+    for (int32 i = 0; i < n; ++i) {
+      const GLYPH* g = font->GetGlyph(i);
+      const uint16 value = g && g->anchors ? g->anchors->type : 0;
+      if (value == 0) {
+        current = 0;
+      } else if (value != current) {
+        ranges.push_back({uint16(i), uint16(i), value});
+        current = value;
+      } else {
+        ranges.back().last = uint16(i);
+      }
+    }
+  }
+  std::vector<int32> ligatures;
+  uint32 carets = 0;
+  if (flags & 0x4)
+    for (int32 i = 0; i < n; ++i) {
+      const GLYPH* g = font->GetGlyph(i);
+      if (g && g->anchors && g->anchors->carets.count > 0) {
+        ligatures.push_back(i);
+        carets += uint32(g->anchors->carets.count);
+      }
+    }
+  // The version 1.0 header has six fields, MarkAttachClassDef last.
+  constexpr uint32 kHeader = 12;
+  const uint32 R = uint32(ranges.size()), L = uint32(ligatures.size());
+  uint64 total = kHeader;
+  if (flags & 0x1) total += 4 + 6 * uint64(R);
+  if (flags & 0x4) total += 8 + 6 * uint64(L) + 6 * uint64(carets);
+  if (total > 0xFFFF) return nullptr;  // offsets are 16-bit
+  auto* table = new uint8[total]();
+  uint32 at = kHeader;
+  Put16(table, 0, 1);
+  Put16(table, 2, 0);
+  if ((flags & 0x1) && R > 0) {
+    Put16(table, 4, at);
+    Put16(table, at, 2);
+    Put16(table, at + 2, R);
+    at += 4;
+    for (const ClassRange& r : ranges) {
+      Put16(table, at, r.first);
+      Put16(table, at + 2, r.last);
+      Put16(table, at + 4, r.value);
+      at += 6;
+    }
+  }
+  if ((flags & 0x4) && L > 0) {
+    const uint32 list = at;
+    Put16(table, 8, list);
+    Put16(table, list, 4 + 2 * L);
+    Put16(table, list + 2, L);
+    uint32 coverage = list + 4 + 2 * L;
+    Put16(table, coverage, 1);
+    Put16(table, coverage + 2, L);
+    for (uint32 k = 0; k < L; ++k) Put16(table, coverage + 4 + 2 * k, uint32(ligatures[k]));
+    uint32 glyphTable = coverage + 4 + 2 * L;
+    for (uint32 k = 0; k < L; ++k) {
+      const ANCHORDATA* a = font->GetGlyph(ligatures[k])->anchors;
+      const uint32 c = uint32(a->carets.count);
+      Put16(table, list + 4 + 2 * k, glyphTable - list);
+      Put16(table, glyphTable, c);
+      for (uint32 j = 0; j < c; ++j) {
+        Put16(table, glyphTable + 2 + 2 * j, 2 + 2 * c + 4 * j);
+        Put16(table, glyphTable + 2 + 2 * c + 4 * j, 1);
+        Put16(table, glyphTable + 4 + 2 * c + 4 * j, uint16(a->carets.items[j].value));
+      }
+      glyphTable += 2 + 6 * c;
+    }
+  }
+  *size = uint32(total);
+  return table;
+}
+
+uint8* OT_DATA::BuildMort(uint32* size) {
+  *size = 0;
+  const int32 f = FindLayoutFeature("MORT");
+  if (f < 0) return nullptr;
+  // Readers search the entries by binary search: one entry per glyph,
+  // sorted by glyph index; a later substitution of a glyph wins.
+  std::map<uint16, uint16> pairs;
+  for (int32 position : features[size_t(f)]->lookups) {
+    const OT_LOOKUP* l = LookupAt(position);
+    if (!l || l->lookupType != 1 || l->tableKind != kOTTableGSUB) continue;
+    for (OT_LOOKUP_SUBTABLE* s : l->subtables) {
+      auto* single = dynamic_cast<OT_LSS_SINGLE*>(s);
+      if (!single) continue;
+      const int32 k = std::min(single->input.Count(), single->substitutes.Count());
+      for (int32 j = 0; j < k; ++j) {
+        const int32 from = single->input.glyphs[size_t(j)].glyphIndex;
+        const int32 to = single->substitutes.glyphs[size_t(j)].glyphIndex;
+        if (from < 0 || from >= 0xFFFF || to < 0 || to > 0xFFFF) continue;
+        pairs[uint16(from)] = uint16(to);
+      }
+    }
+  }
+  if (pairs.empty()) return nullptr;
+  const uint32 n = uint32(pairs.size()) + 1;
+  const uint32 total = kMortHeader + 4 * n;
+  auto* t = new uint8[total]();
+  Put32(t, 0, 0x00010000);
+  Put32(t, 4, 1);
+  Put32(t, 8, 1);
+  Put32(t, 12, total - 8);
+  Put16(t, 16, 3);
+  Put16(t, 18, 1);
+  const uint32 entries[3][4] = {
+      {4, 0, 0x00000001, 0xFFFFFFFF}, {4, 1, 0x00000000, 0xFFFFFFFE}, {8, 0, 0, 0}};
+  for (uint32 e = 0; e < 3; ++e) {
+    Put16(t, 20 + 12 * e, entries[e][0]);
+    Put16(t, 22 + 12 * e, entries[e][1]);
+    Put32(t, 24 + 12 * e, entries[e][2]);
+    Put32(t, 28 + 12 * e, entries[e][3]);
+  }
+  Put16(t, 56, total - 56);
+  Put16(t, 58, 0x8004);
+  Put32(t, 60, 1);
+  Put16(t, 64, 6);
+  Put16(t, 66, 4);
+  Put16(t, 68, n);
+  uint32 selector = 0;
+  while ((2u << selector) <= n) ++selector;
+  const uint32 range = 4u << selector;
+  Put16(t, 70, range);
+  Put16(t, 72, selector);
+  Put16(t, 74, 4 * n - range);
+  uint32 at = kMortHeader;
+  for (const auto& p : pairs) {
+    Put16(t, at, p.first);
+    Put16(t, at + 2, p.second);
+    at += 4;
+  }
+  Put16(t, at, 0xFFFF);
+  Put16(t, at + 2, 0xFFFF);
+  *size = total;
+  return t;
+}
+
+int OT_DATA::ReadMort(FONT* font) {
+  if (size < 65 || !data) return 1;
+  if (GetU32BE(data) != 0x00010000 || GetU32BE(data + 4) != 1 || GetU32BE(data + 8) != 1)
+    return 1;
+  if (size < kMortHeader || GetU16BE(data + 58) != 0x8004 || GetU32BE(data + 60) != 1 ||
+      GetU16BE(data + 64) != 6)
+    return 1;
+  if (GetU16BE(data + 66) != 4) return 1;
+  const uint32 units = GetU16BE(data + 68);
+  if (units < 2) return 1;
+  // The entries the count promises must lie in the table.
+  if (uint64(kMortHeader) + 4 * uint64(units) > size) return kOTReadPastEnd;
+
+  auto lookup = std::make_unique<OT_LOOKUP>();
+  lookup->tableKind = kOTTableGSUB;
+  lookup->lookupType = 1;
+  lookup->lookupFlag = 0;
+  lookup->SetName("MORT");
+  lookup->SetTag("MORT");
+  lookup->referenced = 1;
+  auto* single = new OT_LSS_SINGLE;
+  lookup->subtables.push_back(single);
+  for (uint32 k = 0; k + 1 < units; ++k) {
+    OT_GLYPH from, to;
+    from.SetFromFont(font, GetU16BE(data + kMortHeader + 4 * k));
+    to.SetFromFont(font, GetU16BE(data + kMortHeader + 4 * k + 2));
+    single->input.Append(from);
+    single->substitutes.Append(to);
+  }
+  auto* feature = new OT_FEATURE;
+  feature->SetTag("MORT");
+  feature->lookups.push_back(int32(lookups.size()));
+  lookups.push_back(lookup.release());
+
+  int32 s = -1;
+  for (size_t i = 0; i < scripts.size() && s < 0; ++i)
+    if (scripts[i]->TagEquals("latn")) s = int32(i);
+  if (s < 0) {
+    auto* script = new OT_SCRIPT;
+    script->SetTag("latn");
+    scripts.push_back(script);
+    s = int32(scripts.size()) - 1;
+  }
+  OT_SCRIPT* script = scripts[size_t(s)];
+  if (!script->defaultLanguage) {
+    script->defaultLanguage = new OT_LANGUAGE;
+    script->defaultLanguage->SetTag("DFLT");
+    script->defaultLanguage->script = s;
+  }
+  script->defaultLanguage->features.push_back(int32(features.size()));
+  feature->languages.push_back(script->defaultLanguage);
+  features.push_back(feature);
+  return 0;
+}

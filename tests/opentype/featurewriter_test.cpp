@@ -1,0 +1,401 @@
+// The feature-definition writer on small layouts read from tables made
+// byte by byte, the feature-file parser, glyph renaming in texts, the line
+// map, the tag name table and the automatic features.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/otdata.h"
+#include "opentype/featuretext.h"
+#include "opentype/otlayout.h"
+#include "tests/formats/truetype/ttf_test_util.h"
+#include "tests/opentype/otbuild.h"
+#include "tests/support/system_files.h"
+
+namespace {
+
+using otbuild::Bytes;
+
+std::unique_ptr<FONT> NamedFont(const std::vector<std::string>& names) {
+  auto font = std::make_unique<FONT>(true);
+  for (const std::string& n : names) {
+    auto* g = new GLYPH(1);
+    g->SetGlyphName(n.c_str());
+    *font->glyphs->At(font->GlyphCount()) = g;
+  }
+  return font;
+}
+
+std::unique_ptr<FONT> Letters(int n) {
+  std::vector<std::string> names;
+  for (int i = 0; i < n; ++i) names.push_back("g" + std::to_string(i));
+  return NamedFont(names);
+}
+
+// Lookup i substitutes glyph i + 1 by glyph i + 21.
+otbuild::Lookup Single(uint16 i, uint16 flag = 0) {
+  return {1, flag, {otbuild::SingleSubst2({uint16(i + 1)}, {uint16(i + 21)})}};
+}
+
+std::vector<otbuild::Lookup> Singles(int n) {
+  std::vector<otbuild::Lookup> out;
+  for (int i = 0; i < n; ++i) out.push_back(Single(uint16(i)));
+  return out;
+}
+
+struct Layout {
+  std::unique_ptr<FONT> font = Letters(60);
+  Bytes gpos, gsub;
+  OT_DATA data;
+
+  void Read() {
+    if (!gpos.empty())
+      ASSERT_EQ(data.ReadTable(gpos.data(), uint32(gpos.size()), kOTTableGPOS, font.get()), 0);
+    if (!gsub.empty())
+      ASSERT_EQ(data.ReadTable(gsub.data(), uint32(gsub.size()), kOTTableGSUB, font.get()), 0);
+    data.ConsolidateClasses();
+    data.BuildFeatureDefinitions(1);
+  }
+  std::string Text(const char* tag) {
+    const int32 i = data.FindFeature(tag);
+    return i >= 0 && data.definitions.items[i]->text ? data.definitions.items[i]->text : "";
+  }
+};
+
+std::string Rule(int i) {
+  return "    sub g" + std::to_string(i + 1) + " by g" + std::to_string(i + 21) + ";\n";
+}
+
+TEST(FeatureWriter, OneLookupUnderLatinIsWrittenInline) {
+  Layout l;
+  auto lookups = Singles(3);
+  lookups[2].flag = 0x8;
+  l.gsub = otbuild::Table({{"latn", true, {"dflt", 0xFFFF, {0}}, {}}}, {{"smcp", {2}}}, lookups);
+  l.Read();
+  EXPECT_EQ(l.Text("smcp"), "feature smcp { # Small Capitals\n # Latin\nlookupflag IgnoreMarks;\n" +
+                                Rule(2) + "} smcp;\n");
+}
+
+TEST(FeatureWriter, GroupsBecomeNamedBlocksAndReferences) {
+  Layout l;
+  // liga: lookups 3 and 5 under latn and cyrl; dlig shares lookup 3.
+  l.gsub = otbuild::Table({{"cyrl", true, {"dflt", 0xFFFF, {0, 1}}, {}},
+                           {"latn", true, {"dflt", 0xFFFF, {0, 1}}, {}}},
+                          {{"liga", {3, 5}}, {"dlig", {3}}}, Singles(6));
+  l.Read();
+  EXPECT_EQ(l.Text("liga"), "feature liga { # Standard Ligatures\n # Latin\nlookup liga3 {\n" +
+                                Rule(3) + "} liga3;\nlookup liga5 {\n" + Rule(5) +
+                                "} liga5;\n script cyrl; # Cyrillic\nlookup liga3;\nlookup "
+                                "liga5;\n} liga;\n");
+  // One lookup per language system: inline every time, under dlig's name.
+  EXPECT_EQ(l.Text("dlig"), "feature dlig { # Discretionary Ligatures\n # Latin\n" + Rule(3) +
+                                " script cyrl; # Cyrillic\n" + Rule(3) + "} dlig;\n");
+}
+
+TEST(FeatureWriter, AaltFromPairsWritesTheLatinDefaultOnly) {
+  Layout l;
+  l.gsub = otbuild::Table({{"cyrl", true, {"dflt", 0xFFFF, {0}}, {}},
+                           {"latn", true, {"dflt", 0xFFFF, {0}}, {{"TRK ", 0xFFFF, {0}}}}},
+                          {{"aalt", {0, 1}}}, Singles(2));
+  l.Read();
+  // Inline, no lookup blocks; the Turkish language and the Cyrillic
+  // script end the feature.
+  EXPECT_EQ(l.Text("aalt"),
+            "feature aalt { # Access All Alternates\n # Latin\n" + Rule(0) + Rule(1) + "} aalt;\n");
+}
+
+// With a DFLT script of its own, Latin gets a script statement too: the
+// rules before any statement would otherwise land in DFLT with DFLT's own.
+TEST(FeatureWriter, LatinIsNamedWhenTheLayoutHasADefaultScript) {
+  Layout l;
+  l.gsub = otbuild::Table({{"DFLT", true, {"dflt", 0xFFFF, {0}}, {}},
+                           {"latn", true, {"dflt", 0xFFFF, {1}}, {}}},
+                          {{"kern", {0}}, {"kern", {1}}}, Singles(2));
+  l.Read();
+  EXPECT_EQ(l.Text("kern"), "feature kern { # Kerning\n script latn; # Latin\n" + Rule(1) +
+                                " script DFLT; # Default\n" + Rule(0) + "} kern;\n");
+}
+
+TEST(FeatureWriter, LanguagesInheritOrExcludeTheDefaultLookups) {
+  Layout l;
+  // Feature records 0 (lookups 1, 2) and 1 (lookup 1), both "locl".
+  l.gsub = otbuild::Table(
+      {{"latn", true, {"dflt", 0xFFFF, {0}}, {{"TRK ", 0, {}}, {"DEU ", 0xFFFF, {1}}}}},
+      {{"locl", {1, 2}}, {"locl", {1}}}, Singles(3));
+  l.Read();
+  EXPECT_EQ(l.Text("locl"),
+            "feature locl { # Localized Forms\n # Latin\nlookup locl1 {\n" + Rule(1) +
+                "} locl1;\nlookup locl2 {\n" + Rule(2) +
+                "} locl2;\n language TRK ; # required # Turkish\n"
+                " language DEU  exclude_dflt; # German\nlookup locl1;\n} locl;\n");
+}
+
+TEST(FeatureWriter, LookupFlagsWordsAndTheirReturnToZero) {
+  Layout l;
+  auto lookups = Singles(4);
+  lookups[0].flag = 0x9;
+  lookups[2].flag = 0x10;  // a mark filtering set alone has no words
+  lookups[3].flag = 0x6;
+  l.gsub = otbuild::Table({{"latn", true, {"dflt", 0xFFFF, {0}}, {}}}, {{"ss01", {0, 1, 2, 3}}},
+                          lookups);
+  l.Read();
+  const std::string t = l.Text("ss01");
+  EXPECT_NE(t.find("lookup ss010 {\nlookupflag IgnoreMarks RightToLeft;\n"), std::string::npos)
+      << t;
+  EXPECT_NE(t.find("lookup ss011 {\nlookupflag 0;\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("lookup ss012 {\nlookupflag 0;\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("lookup ss013 {\nlookupflag IgnoreBaseGlyphs IgnoreLigatures;\n"),
+            std::string::npos)
+      << t;
+  EXPECT_EQ(t.find("lookupflag;"), std::string::npos) << t;
+}
+
+TEST(FeatureWriter, AaltListsFeaturesWithoutLigaturesAndComesFirst) {
+  Layout l;
+  l.gpos = otbuild::Table({{"latn", true, {"dflt", 0xFFFF, {0}}, {}}}, {{"kern", {0}}},
+                          {{2, 0, {otbuild::PairPos1({1}, {{1, 2, -80, 0}}, 0)}}});
+  l.gsub = otbuild::Table(
+      {{"latn", true, {"dflt", 0xFFFF, {0, 1}}, {}}}, {{"liga", {0}}, {"smcp", {1}}},
+      {{4, 0, {otbuild::Ligatures({5}, {{{30, 6}}})}}, Single(1)});
+  l.Read();
+  l.data.MakeAalt();
+  ASSERT_GE(l.data.definitions.count, 4);
+  EXPECT_TRUE(l.data.definitions.items[0]->HasTag("aalt"));
+  EXPECT_EQ(l.Text("aalt"), "feature aalt{\n  feature kern;\n  feature smcp;\n} aalt;\n");
+  EXPECT_EQ(l.Text("kern"), "feature kern { # Kerning\n # Latin\n    pos g1 g2 -80;\n} kern;\n");
+}
+
+TEST(FeatureWriter, StoredTextIsWrittenVerbatimAndLinesMapBack) {
+  Layout l;
+  l.gsub = otbuild::Table({{"latn", true, {"dflt", 0xFFFF, {0, 1}}, {}}},
+                          {{"liga", {0}}, {"smcp", {1}}}, Singles(2));
+  l.Read();
+  l.data.definitions.items[1]->SetText("feature smcp {\r\n  sub a by b;\r\n} smcp;\r\n");
+  l.data.SetClassText("@c = [g1 g2];\n@d = [g3 g4];\n");
+  std::ostringstream file;
+  l.data.WriteFeatureFile(file, nullptr);
+  const std::string liga = l.Text("liga");
+  EXPECT_EQ(file.str(), "@c = [g1 g2];\n@d = [g3 g4];\n" + liga +
+                            "feature smcp {\r\n  sub a by b;\r\n} smcp;\r\n");
+  std::ostringstream without;
+  l.data.WriteFeatureFile(without, "smcp");
+  EXPECT_EQ(without.str(), "@c = [g1 g2];\n@d = [g3 g4];\n" + liga);
+
+  struct Case {
+    int32 n, index, line;
+  } cases[] = {{1, -1, 1}, {2, -1, 2}, {3, 0, 1}, {6, 0, 4}, {7, 1, 1}, {9, 1, 3}, {10, 1, 4}};
+  for (const Case& c : cases) {
+    int32 index = -9, line = -9;
+    ASSERT_EQ(l.data.LocateLine(c.n, &index, &line), 1) << c.n;
+    EXPECT_EQ(index, c.index) << c.n;
+    EXPECT_EQ(line, c.line) << c.n;
+  }
+  int32 index = 0, line = 0;
+  EXPECT_EQ(l.data.LocateLine(11, &index, &line), 0);
+  EXPECT_EQ(CountLineBreaks("a\r\nb\rc\nd"), 3);
+  EXPECT_EQ(CountLineBreaks("\nx", '\r'), 0);
+}
+
+TEST(FeatureParser, CutsFilesIntoClassTextAndDefinitions) {
+  struct Case {
+    const char* text;
+    const char* classText;  // null: none
+    std::vector<std::string> tags;
+  } cases[] = {
+      {"feature liga {\n  sub f i by fi;\n} liga;\n", nullptr, {"liga"}},
+      // The closing brace is no delimiter: the closing name is not found.
+      {"feature liga {\n  sub f i by fi;\n}liga;\nfeature kern {\n} kern;\n", nullptr, {"liga"}},
+      {"@a = [a b];\nfeature aalt{\n  feature smcp;\n  feature salt;\n} aalt;\n"
+       "feature smcp {\n  sub a by a.sc;\n} smcp;\n",
+       "@a = [a b];\r\n", {"aalt", "smcp"}},
+      {"# feature liga is below\nlanguagesystem DFLT dflt;\nfeature smcp {\n# feature x\n} smcp;\n"
+       "lookup L {\n} L;\nfeature c2sc {\n} c2sc;\n",
+       "# feature liga is below\r\nlanguagesystem DFLT dflt;\r\n", {"smcp", "c2sc"}},
+      {"@only = [a];\n", "@only = [a];\r\n", {}},
+  };
+  for (const Case& c : cases) {
+    OT_DATA d;
+    d.ParseFeatureText(c.text, std::strlen(c.text));
+    if (c.classText) {
+      EXPECT_STREQ(d.classText, c.classText) << c.text;
+    } else {
+      EXPECT_EQ(d.classText, nullptr) << c.text;
+    }
+    ASSERT_EQ(d.definitions.count, int32(c.tags.size())) << c.text;
+    std::string joined = c.classText ? c.classText : "";
+    for (int32 i = 0; i < d.definitions.count; ++i) {
+      EXPECT_TRUE(d.definitions.items[i]->HasTag(c.tags[size_t(i)].c_str())) << c.text;
+      joined += d.definitions.items[i]->text;
+    }
+    // Nothing is lost: the pieces are the whole text with CR LF line ends.
+    std::string crlf;
+    for (const char* p = c.text; *p; ++p) crlf += *p == '\n' ? std::string("\r\n") : std::string(1, *p);
+    EXPECT_EQ(joined, crlf);
+  }
+  // Read from a stream, n characters of it.
+  {
+    std::istringstream in(std::string(cases[0].text) + "feature kern {\n} kern;\n");
+    OT_DATA d;
+    d.ParseFeatureFile(in, std::strlen(cases[0].text));
+    ASSERT_EQ(d.definitions.count, 1);
+    EXPECT_TRUE(d.definitions.items[0]->HasTag("liga"));
+  }
+  // The lookup block between features stays with the feature before it.
+  OT_DATA d;
+  const char* text = cases[3].text;
+  d.ParseFeatureText(text, std::strlen(text));
+  EXPECT_NE(std::string(d.definitions.items[0]->text).find("lookup L"), std::string::npos);
+}
+
+TEST(FeatureParser, RenamesWholeGlyphNamesOnly) {
+  OT_DATA d;
+  const char* text = "@f = [f];\nfeature smcp {\n  sub [a b]' by a.sc;\n} smcp;\n";
+  d.ParseFeatureText(text, std::strlen(text));
+  d.RenameGlyph("a", "a.alt");
+  d.RenameGlyph("f", "f.alt");
+  EXPECT_STREQ(d.classText, "@f = [f.alt];\r\n");
+  EXPECT_STREQ(d.definitions.items[0]->text, "feature smcp {\r\n  sub [a.alt b]' by a.sc;\r\n} smcp;\r\n");
+}
+
+TEST(FeatureParser, WrittenFileParsesIntoTheSameDefinitions) {
+  Layout l;
+  l.gsub = otbuild::Table({{"cyrl", true, {"dflt", 0xFFFF, {0, 1}}, {}},
+                           {"latn", true, {"dflt", 0xFFFF, {0, 1}}, {{"TRK ", 0xFFFF, {0}}}}},
+                          {{"liga", {3, 5}}, {"dlig", {3}}}, Singles(6));
+  l.Read();
+  l.data.MakeAalt();
+  std::ostringstream out;
+  l.data.WriteFeatureFile(out, nullptr);
+  OT_DATA back;
+  back.ParseFeatureText(out.str().c_str(), out.str().size());
+  ASSERT_EQ(back.definitions.count, l.data.definitions.count);
+  auto crlf = [](const std::string& s) {
+    std::string r;
+    for (char c : s) r += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return r;
+  };
+  for (int32 i = 0; i < back.definitions.count; ++i) {
+    EXPECT_EQ(std::memcmp(back.definitions.items[i]->tag, l.data.definitions.items[i]->tag, 4), 0);
+    EXPECT_EQ(back.definitions.items[i]->text, crlf(l.data.definitions.items[i]->text));
+  }
+}
+
+TEST(TagTable, RecordsOfThreeQuotedFields) {
+  std::istringstream in(
+      "\"SCRIPT\",\"Zedish\",\"zzzz\",\n\"BOGUS\",\"feature\",\"Blue\",\"zzzy\",\n"
+      "\"feature\",\"A very long tag field\",\"zzzxyz\",\nEND,\n\"SCRIPT\",\"After\",\"zzzw\",\n");
+  LoadTagTable(in);
+  char name[64] = {};
+  EXPECT_EQ(GetTagName(reinterpret_cast<const uint8*>("zzzz"), kTagScript, name, 63), 1);
+  EXPECT_STREQ(name, "Zedish");
+  EXPECT_EQ(GetTagName(reinterpret_cast<const uint8*>("zzzz"), kTagFeature, name, 63), 0);
+  // The bad kind is skipped on its own; "feature" then starts the next
+  // record: a feature named "Blue" tagged zzzy.
+  EXPECT_EQ(GetTagName(reinterpret_cast<const uint8*>("zzzy"), kTagFeature, name, 63), 1);
+  EXPECT_STREQ(name, "Blue");
+  // A record of kind word "feature" whose name is the next field.
+  EXPECT_EQ(GetTagName(reinterpret_cast<const uint8*>("zzzw"), kTagScript, name, 63), 0);
+  // The shipped table names the registered tags.
+  EXPECT_EQ(GetTagName(reinterpret_cast<const uint8*>("latn"), kTagScript, name, 63), 1);
+  EXPECT_STREQ(name, "Latin");
+  EXPECT_EQ(GetTagName(reinterpret_cast<const uint8*>("TRK "), kTagLanguage, name, 3), 1);
+  EXPECT_STREQ(name, "Tur");
+}
+
+// The shipped file is the generator's output.
+TEST(TagTable, ShippedFileIsTheGeneratorsOutput) {
+  std::string out;
+  const int rc = ttftest::RunProgram(
+      {sysfiles::kPython, std::string(KORVANE_SOURCE_DIR) + "/tools/make_tags.py", "--check"}, &out);
+  EXPECT_EQ(rc, 0) << out;
+}
+
+// ---- Automatic features ----
+
+std::unique_ptr<FONT> FontOf(std::vector<std::string> names) { return NamedFont(names); }
+
+std::vector<std::string> AtoZ() {
+  std::vector<std::string> n;
+  for (char c = 'A'; c <= 'Z'; ++c) n.push_back(std::string(1, c));
+  return n;
+}
+
+TEST(AutomaticFeatures, FeaturesFromTheGlyphNames) {
+  {
+    auto font = FontOf(AtoZ());
+    ASSERT_EQ(GenerateAutomaticFeatures(font.get()), 1);
+    EXPECT_TRUE(font->otData->definitions.items[0]->HasTag("cpsp"));
+    EXPECT_STREQ(font->otData->definitions.items[0]->text,
+                 "@UPPERCASE = [A B C D E F G H I J K L M N O P Q R S T U V W X Y Z ];\n"
+                 "feature cpsp {\n pos @UPPERCASE <7 0 14 0>;\n} cpsp;\n");
+  }
+  {
+    auto font = FontOf({"slash", "one", "two", "onehalf"});
+    ASSERT_EQ(GenerateAutomaticFeatures(font.get()), 1);
+    EXPECT_STREQ(font->otData->definitions.items[0]->text,
+                 "@SLASH = [slash];\nfeature frac {\n sub one' @SLASH' two' by onehalf;\n} frac;\n");
+    auto more = FontOf({"slash", "one", "two", "onehalf", "fraction", "uni2215"});
+    ASSERT_EQ(GenerateAutomaticFeatures(more.get()), 1);
+    EXPECT_EQ(std::string(more->otData->definitions.items[0]->text).rfind("@SLASH = [slash fraction uni2215];\n", 0), 0u);
+  }
+  {
+    auto font = FontOf({"f", "i", "fi", "ff"});
+    ASSERT_EQ(GenerateAutomaticFeatures(font.get()), 1);
+    EXPECT_STREQ(font->otData->definitions.items[0]->text,
+                 "feature liga {\n sub f i by fi;\n lookup NOFI {\n sub f f by ff;\n } NOFI;\n"
+                 " language TRK exclude_dflt;\n lookup NOFI;\n} liga;\n");
+    auto ffi = FontOf({"f", "i", "ffi"});
+    ASSERT_EQ(GenerateAutomaticFeatures(ffi.get()), 1);
+    EXPECT_STREQ(ffi->otData->definitions.items[0]->text,
+                 "feature liga {\n sub f f i by ffi;\n language TRK exclude_dflt;\n} liga;\n");
+    auto noFi = FontOf({"f", "l", "fl"});
+    ASSERT_EQ(GenerateAutomaticFeatures(noFi.get()), 1);
+    EXPECT_STREQ(noFi->otData->definitions.items[0]->text, "feature liga {\n sub f l by fl;\n} liga;\n");
+  }
+  {
+    // The Turkish language system keeps f and i apart; others join them.
+    auto font = FontOf({"f", "i", "l", "fi", "fl"});
+    ASSERT_EQ(GenerateAutomaticFeatures(font.get()), 1);
+    const std::string fea = ttftest::TempPath("auto_liga.fea").string();
+    std::ofstream(fea, std::ios::binary) << font->otData->definitions.items[0]->text;
+    const std::string oracle = std::string(KORVANE_SOURCE_DIR) + "/tests/data/opentype/featurefile_oracle.py";
+    std::string plain, turkish;
+    ASSERT_EQ(ttftest::RunProgram({sysfiles::kPython, oracle, "shapefea", "f i l fi fl", fea, "fi fl"}, &plain), 0)
+        << plain;
+    ASSERT_EQ(ttftest::RunProgram({sysfiles::kPython, oracle, "shapefea", "f i l fi fl", fea, "fi fl", "tr"},
+                                  &turkish),
+              0)
+        << turkish;
+    EXPECT_EQ(plain, "[fi|.notdef|fl]\n");  // the font has no space
+    EXPECT_EQ(turkish, "[f|i|.notdef|fl]\n");
+  }
+  {
+    auto font = FontOf({"ordmasculine", "period", "one", "two"});
+    ASSERT_EQ(GenerateAutomaticFeatures(font.get()), 1);
+    EXPECT_STREQ(font->otData->definitions.items[0]->text,
+                 "@FIGURES = [one two ];\nfeature ordn {\n sub @FIGURES o' by ordmasculine;\n"
+                 " sub @FIGURES period o' by ordmasculine;\n} ordn;\n");
+  }
+  {
+    auto font = FontOf({"A", "x"});
+    font->otData = new OT_DATA();
+    font->otData->AddDefinition(new OT_FEATURE_INFO("kern", "feature kern {\n} kern;\n"));
+    EXPECT_EQ(GenerateAutomaticFeatures(font.get()), 0);
+    EXPECT_EQ(font->otData->definitions.count, 1);
+  }
+  {
+    auto font = FontOf({"x", "y"});
+    font->otData = new OT_DATA();
+    EXPECT_EQ(GenerateAutomaticFeatures(font.get()), 0);
+    EXPECT_EQ(font->otData, nullptr);
+    EXPECT_EQ(GenerateAutomaticFeatures(nullptr), 0);
+  }
+}
+
+}  // namespace
