@@ -28,6 +28,7 @@
 #include "formats/postscript/t1keywords.h"
 #include "opentype/featuretext.h"
 #include "model/font.h"
+#include "model/clock.h"
 #include "model/codepage.h"
 #include "model/encoding.h"
 #include "model/nametable.h"
@@ -124,6 +125,9 @@ FMAIN::FMAIN() {
   // 2. Binding the scripting interpreter comes with the scripting host.
   // 3. Flags.
   closing = 1;
+  // The program's one random generator starts from the time, once: the
+  // random moves of a batch differ from glyph to glyph and run to run.
+  SeedRandom(static_cast<uint32>(WallClock()));
   // 5. The options record.
   g_options = new OPTIONS();
   // 6. The image converters.

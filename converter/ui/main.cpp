@@ -2,10 +2,14 @@
 #include <QApplication>
 #include <QMainWindow>
 
+#include "model/base.h"
+#include "model/clock.h"
 #include "platform/qt/highdpi.h"
 
 int main(int argc, char** argv) {
   ApplyHighDpiPolicy();
+  // The one random generator starts from the time, once.
+  SeedRandom(static_cast<uint32>(WallClock()));
   QApplication app(argc, argv);
   QApplication::setOrganizationName("Korvane");
   QApplication::setApplicationName("pelmarond");

@@ -15,6 +15,8 @@
 #include "app/paneldlg.h"
 #include "app/progress.h"
 #include "app/test_app.h"
+#include "model/base.h"
+#include "model/clock.h"
 #include "model/options.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
@@ -262,6 +264,20 @@ TEST_F(HubTest, TheFrameBuildsAndFreesTheProgramWideServices) {
   EXPECT_EQ(MainWindow(), nullptr);
   EXPECT_EQ(ProgressObject(), nullptr);
   EXPECT_EQ(Profile::Instance().GetInt("General", "MetricsWindowExpanded", -5), 1);
+}
+
+TEST(FrameStartUp, SeedsTheRandomGeneratorOnceFromTheClock) {
+  EnsureTestApp();
+  Profile::Instance().SetBackend(nullptr);
+  SetWallClock([] { return std::time_t(424242); });
+  SeedRandom(7);
+  {
+    FMAIN frame;
+    EXPECT_EQ(RandomState(), 424242u);
+  }
+  SetWallClock(nullptr);
+  Profile::Instance().SetBackend(nullptr);
+  CommandRegistry::Instance().Reset();
 }
 
 TEST(FrameStartUp, KorvanePathAndAMissingNamesFileFallBack) {
