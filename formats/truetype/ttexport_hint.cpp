@@ -399,21 +399,81 @@ void TT_EXPORT::WriteVDMX(WORK& w) {
       e.yMin = std::min(e.yMin, s.y_min);
     }
   }
+  // Zone deltas of the generated prep move zones at single sizes: a zone
+  // moved past a record's extreme widens it.
+  if (w.generator && w.interpreter) {
+    const TTH_INTERPRETER& in = *w.interpreter;
+    const int32 nb = int32(in.fontBottomZones.size());
+    const EXARRAY<TTINFO_ZONEDELTA>& deltas = tt.zoneDeltas;
+    for (int32 i = 0; i < deltas.count; ++i) {
+      const TTINFO_ZONEDELTA& d = deltas.items[i];
+      if (d.ppem < 8 || d.ppem > 255 || d.zone < 0) continue;
+      const bool bottom = d.zone < nb;
+      const size_t k = size_t(bottom ? d.zone : d.zone - nb);
+      const std::vector<SHINT>& zones = bottom ? in.fontBottomZones : in.fontTopZones;
+      if (k >= zones.size()) continue;
+      const int64 P = RoundInt(zones[k].position * scale);
+      if (bottom ? P < -descent : P > ascent) continue;
+      const int64 magnitude = ((std::llabs(P) * 64 * d.ppem / U) + 32) / 64;
+      const int64 pixel = P < 0 ? -magnitude : magnitude;
+      // The shift in eighths, to whole pixels with halves away from zero.
+      const int64 moved = pixel + (d.shift < 0 ? -((-d.shift + 4) / 8) : (d.shift + 4) / 8);
+      TTVdmxEntry& e = records[size_t(d.ppem - 8)];
+      if (bottom && moved < e.yMin) {
+        e.yMin = int16(std::max<int64>(moved, -32768));
+        fresh = true;
+      } else if (!bottom && moved > e.yMax) {
+        e.yMax = int16(std::min<int64>(moved, 32767));
+        fresh = true;
+      }
+    }
+  }
   // A character glyph, or a component of one, that reaches the Windows
-  // limits unhinted makes the VDMX new; kept instructions are trusted.
-  if (!fresh) {
+  // limits unhinted makes the VDMX new; kept instructions are trusted; a
+  // glyph compiled from a program with vertical commands near the limits is
+  // run at every size and widens the records it passes.
+  {
     cmapTABLE* cmap = dynamic_cast<cmapTABLE*>(w.ttf.GetTable(TTK_cmap));
     TTcmapSubtable* win = cmap ? FindSubtable(cmap, 3, w.winEncoding) : nullptr;
     const uint16* ansi = BuiltinEncodingTable(0) + 1;
-    auto reaches = [&](int32 og, int32 offset) {
-      if (og < 0 || size_t(og) >= w.status.size()) return false;
+    auto part = [&](int32 og, int32 offset, int partIndex) {
+      if (og < 0 || size_t(og) >= w.status.size()) return;
       const uint8 st = w.status[size_t(og)];
-      if (st != 0 && st != 2) return false;
       const TTGLYPH* g = glyf->Glyph(og);
-      if (!g || g->kind == 0) return false;
-      return g->yMax + offset >= ascent || g->yMin + offset <= -descent;
+      if (!g || g->kind == 0) return;
+      if (st == 0 || st == 2) {
+        if (g->yMax + offset >= ascent || g->yMin + offset <= -descent) fresh = true;
+        return;
+      }
+      if (st != 3 || !w.interpreter) return;
+      if (!(ascent - g->yMax - offset < U / 8 || g->yMin + offset + descent < U / 8)) return;
+      GLYPH* src = font->GetGlyph(SourceOf(og));
+      if (!src || !src->HasData(0x1000)) return;
+      TTH_INTERPRETER& in = *w.interpreter;
+      in.SetGlyph(src, font->glyphs);
+      in.LoadFromGlyph(src);
+      for (int32 p = 8; p <= 255; ++p) {
+        in.Execute(p, false);
+        if (in.points.size() <= 2) break;
+        IRECT box;
+        in.GetPointsBox(&box);
+        const int64 shift = int64(offset) * p * 64 / U;
+        const int64 up = partIndex >= 2 ? std::max<int64>(shift, 64) : shift;
+        const int64 lo = tth::RoundByKind(tth::Clamp32(box.ymin + shift), tth::kRoundGrid) / 64;
+        const int64 hi = tth::RoundByKind(tth::Clamp32(box.ymax + up), tth::kRoundGrid) / 64;
+        TTVdmxEntry& e = records[size_t(p - 8)];
+        if (lo < e.yMin) {
+          e.yMin = int16(std::max<int64>(lo, -32768));
+          fresh = true;
+        }
+        if (hi > e.yMax) {
+          e.yMax = int16(std::min<int64>(hi, 32767));
+          fresh = true;
+        }
+      }
+      in.Clear();
     };
-    for (int32 c = 32; c < 256 && win && !fresh; ++c) {
+    for (int32 c = 32; c < 256 && win; ++c) {
       uint32 u;
       if (w.symbol)
         u = 0xF000 + uint32(c);
@@ -425,12 +485,12 @@ void TT_EXPORT::WriteVDMX(WORK& w) {
       if (u == 0xFFFF) continue;
       const int32 og = win->GlyphOf(u);
       if (og <= 0) continue;
-      fresh = reaches(og, 0);
+      part(og, 0, 0);
       const GLYPH* src = font->GetGlyph(SourceOf(og));
       if (src && src->components)
-        for (int32 k = 0; k < src->components->count && !fresh; ++k) {
+        for (int32 k = 0; k < src->components->count; ++k) {
           const SEACDATA& sd = src->components->items[k];
-          fresh = reaches(OutputOf(sd.glyph), RoundInt(sd.shift[0].y * scale));
+          part(OutputOf(sd.glyph), RoundInt(sd.shift[0].y * scale), int(k) + 1);
         }
     }
   }
