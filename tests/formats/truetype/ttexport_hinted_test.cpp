@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -181,5 +182,197 @@ INSTANTIATE_TEST_SUITE_P(Fonts, HintedType1,
                                            FONTCASE{sysfiles::Urw("NimbusRoman-Regular", sysfiles::URW::kPfb),
                                                     "NimbusRoman"}),
                          [](const ::testing::TestParamInfo<FONTCASE>& i) { return i.param.label; });
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// FreeType's interpreter against the hinting interpreter: programs of one
+// kind of command on glyphs of real TrueType fonts, generated as visual
+// hinting, and the hinted points of both at 9 to 48 ppem.
+
+struct KIND {
+  const char* name;
+  // Keeps the commands of the kind from the autohinter's program, or adds
+  // commands of its own (points and sizes of the glyph at hand).
+  std::function<bool(const TTH_COMMAND*)> keep;
+  std::vector<std::vector<int32>> extra;  // type, parameters; point -1 = last outline point
+};
+
+struct DIFF {
+  int sizes = 0, points = 0, differ = 0, scaling = 0;
+  std::string report;
+};
+
+DIFF Differences(FONT& font, int glyphIndex, const KIND& kind, const std::string& label) {
+  DIFF d;
+  GLYPH* g = font.GetGlyph(glyphIndex);
+  // Visual programs number the points of a TrueType outline.
+  bool cubic = false;
+  for (int32 n = 0; n < g->count && !cubic; ++n) cubic = g->GetNode(n)->Type() == nCURVE;
+  if (cubic) g->ToTrueTypeCurves();
+  HINTED_GLYPH auto_ = PrepareGlyph(font, glyphIndex);
+  TTH_INTERPRETER program;
+  program.SetFont(&font);
+  for (int i = 0; i < auto_.in->Count(); ++i) {
+    const TTH_COMMAND* c = auto_.in->At(i);
+    if (!kind.keep || !kind.keep(c)) continue;
+    TTH_COMMAND* k = program.NewCommand(c->type);
+    for (int j = 0; j < TTH_COMMAND::kMaxParameters; ++j) k->p[j] = c->p[j];
+    program.commands.Append(&k, 1);
+  }
+  // Placeholders: -101 the lowest on-curve point, -102 the highest, -103
+  // the one nearest the middle height.
+  int low = -1, high = -1, mid = -1;
+  for (int32 n = 0; n < g->count; ++n) {
+    const NODE* node = g->GetNode(n);
+    if (node->Type() == nOFF) continue;
+    const int y = node->Point(0, 0, g->masters).y;
+    if (low < 0 || y < g->GetNode(low)->Point(0, 0, g->masters).y) low = n;
+    if (high < 0 || y > g->GetNode(high)->Point(0, 0, g->masters).y) high = n;
+  }
+  const int ym = (g->GetNode(low)->Point(0, 0, g->masters).y + g->GetNode(high)->Point(0, 0, g->masters).y) / 2;
+  for (int32 n = 0; n < g->count; ++n)
+    if (mid < 0 || std::abs(g->GetNode(n)->Point(0, 0, g->masters).y - ym) <
+                       std::abs(g->GetNode(mid)->Point(0, 0, g->masters).y - ym))
+      mid = n;
+  for (const std::vector<int32>& e : kind.extra) {
+    TTH_COMMAND* k = program.NewCommand(e[0]);
+    for (size_t j = 1; j < e.size(); ++j)
+      k->p[j - 1] = e[j] == -101 ? low : e[j] == -102 ? high : e[j] == -103 ? mid : e[j];
+    program.commands.Append(&k, 1);
+  }
+  if (program.Count() == 0) {
+    d.report = "no commands";
+    return d;
+  }
+  int32 length = 0;
+  uint8* block = program.SaveProgram(&length);
+  g->SetTTProgram(block, length);
+  std::free(block);
+  const fs::path out = Temp("diff_" + label + ".ttf");
+  EXPECT_EQ(Export(font, out, TTE_UNICODE | TTE_HINT | TTE_VISUAL), TTEXPORT_OK);
+  FREETYPE35 ft(out.string());
+  EXPECT_TRUE(ft.ok());
+  const FT_UInt fg = FT_Get_Name_Index(ft.face(), const_cast<char*>(g->GetName()));
+  TTH_INTERPRETER in;
+  in.SetFont(&font);
+  in.SetGlyph(g, font.glyphs);
+  in.LoadFromGlyph(g);
+  for (int ppem = 9; ppem <= 48; ++ppem) {
+    std::vector<FT_Vector> pts;
+    if (!ft.Points(fg, FT_UInt(ppem), &pts)) {
+      d.report += "load failed at " + std::to_string(ppem) + "\n";
+      ++d.differ;
+      continue;
+    }
+    in.Execute(ppem, false);
+    ++d.sizes;
+    const size_t n = std::min(pts.size(), in.points.size() - 2);
+    for (size_t i = 0; i < n; ++i) {
+      ++d.points;
+      const int64 dx = std::llabs(int64(pts[i].x) - in.points[i].x);
+      const int64 dy = std::llabs(int64(pts[i].y) - in.points[i].y);
+      // FreeType scales the outline with a 16.16 factor, the interpreter
+      // exactly: a coordinate no instruction moved may differ by 1/64.
+      if (dx <= 1 && dy <= 1) {
+        d.scaling += dx + dy > 0;
+        continue;
+      }
+      {
+        ++d.differ;
+        if (d.report.size() < 1500)
+          d.report += std::to_string(ppem) + " point " + std::to_string(i) + ": FreeType (" +
+                      std::to_string(pts[i].x) + "," + std::to_string(pts[i].y) + ") ours (" +
+                      std::to_string(in.points[i].x) + "," + std::to_string(in.points[i].y) + ")\n";
+      }
+    }
+  }
+  g->SetTTProgram(nullptr, 0);
+  return d;
+}
+
+bool IsType(const TTH_COMMAND* c, std::initializer_list<int> types) {
+  for (int t : types)
+    if (c->type == t) return true;
+  return false;
+}
+
+TEST(HintedDifferential, FreeTypeAndTheInterpreterPlaceThePointsAlike) {
+  const std::vector<KIND> kinds = {
+      {"zone aligns", [](const TTH_COMMAND* c) { return IsType(c, {kTthAlignTop, kTthAlignBottom}); }, {}},
+      {"aligns and single links",
+       [](const TTH_COMMAND* c) {
+         return IsType(c, {kTthAlignTop, kTthAlignBottom, kTthAlignH, kTthAlignV, kTthSingleLinkH,
+                           kTthSingleLinkV});
+       },
+       {}},
+      {"double links", [](const TTH_COMMAND* c) { return IsType(c, {kTthDoubleLinkH, kTthDoubleLinkV}); }, {}},
+      {"interpolations",
+       nullptr,
+       {{kTthAlignV, -101, 0}, {kTthAlignV, -102, 0}, {kTthInterpolateV, -103, -101, -102, 0}}},
+      {"middle and final deltas",
+       nullptr,
+       {{kTthAlignV, -101, 0}, {kTthMiddleDeltaV, -101, 8, 12, 14}, {kTthFinalDeltaH, -102, -8, 20, 20}}},
+  };
+  // Where the two differ by design, the number of points that differ by
+  // more than 1/64 over the 40 sizes is pinned; every other case agrees.
+  // The causes:
+  // - zone aligns: the generated code holds a point at its zone's position
+  //   while units per em div zoneppm measures less than a pixel, the
+  //   interpreter while the zone itself is less than a pixel high; at the
+  //   sizes between, the point and every point interpolated from it differ;
+  // - links from the advance point: FreeType rounds the phantom points
+  //   before the glyph program runs, the interpreter measures from the
+  //   unrounded advance;
+  // - untouched points between two touched points of one coordinate: IUP
+  //   moves a point at that coordinate with the first reference, the
+  //   interpreter with the second;
+  // - interpolations: FreeType's IP measures the original outline in font
+  //   units, the interpreter the scaled points, so a point near half a
+  //   pixel rounds the other way at single sizes.
+  const std::map<std::string, int> pinned = {
+      {"dv H zone aligns", 84},
+      {"dv H aligns and single links", 90},
+      {"dv o zone aligns", 195},
+      {"dv o aligns and single links", 390},
+      {"dv o interpolations", 32},
+      {"dv n zone aligns", 132},
+      {"dv n aligns and single links", 324},
+      {"ls H interpolations", 6},
+      {"ls o zone aligns", 165},
+      {"ls o aligns and single links", 378},
+      {"ls n zone aligns", 316},
+      {"ls n aligns and single links", 477},
+  };
+  for (const char* path : {sysfiles::kDejaVuSans, sysfiles::kLiberationSans}) {
+    FONTLIST list;
+    FONT* font = OpenFontFile(list, path);
+    ASSERT_NE(font, nullptr) << path;
+    // Alignment zones for the autohinter (a TrueType font brings none):
+    // the baseline, the x-height and the cap height with their overshoots,
+    // and a zone delta on the x-height zone.
+    const int u = font->info.upm;
+    const int blues[6] = {-u * 15 / 1000, 0, u * 530 / 1000, u * 560 / 1000, u * 710 / 1000, u * 740 / 1000};
+    for (int i = 0; i < 6; ++i) font->masterSet.masters[0].blue_values[i] = blues[i];
+    font->info.blue_values_num = 6;
+    font->ttinfo.SetZoneDelta(1, 20, 8);
+    for (const char* name : {"H", "o", "n"}) {
+      const int gi = GlyphByName(*font, name);
+      ASSERT_GE(gi, 0) << name;
+      for (const KIND& k : kinds) {
+        const DIFF d = Differences(*font, gi, k, std::string(path == sysfiles::kDejaVuSans ? "dv_" : "ls_") + name + "_" + std::to_string(&k - kinds.data()));
+        const std::string key =
+            std::string(path == sysfiles::kDejaVuSans ? "dv " : "ls ") + name + " " + k.name;
+        const auto it = pinned.find(key);
+        EXPECT_EQ(d.differ, it == pinned.end() ? 0 : it->second) << key << "\n" << d.report;
+        // The round glyphs' stems meet zones: their links are single links.
+        if (std::string(k.name) != "double links" || std::string(name) == "H")
+          EXPECT_GT(d.sizes, 0) << key << " " << d.report;
+      }
+    }
+  }
+}
 
 }  // namespace
