@@ -9,7 +9,9 @@
 #include FT_MODULE_H
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -382,6 +384,132 @@ TEST(GlyphPrograms, CommandsCompileToTheirInstructions) {
     EXPECT_EQ(m.at("1"), c.expected);
     ExpectSound(out);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The 'hdmx', 'LTSH', 'head' flags and 'VDMX' records of a generated font
+// through fontTools: "hdmx SIZE INDEX WIDTH", "ltsh INDEX VALUE", "flags F",
+// "vdmx SIZE YMAX YMIN".
+std::map<std::string, std::string> DeviceTables(const fs::path& file) {
+  std::string out;
+  EXPECT_EQ(RunProgram({sysfiles::kPython, "-c",
+                        "import sys\n"
+                        "from fontTools.ttLib import TTFont\n"
+                        "f=TTFont(sys.argv[1])\n"
+                        "order=f.getGlyphOrder()\n"
+                        "if 'hdmx' in f:\n"
+                        "  for p,w in sorted(f['hdmx'].hdmx.items()):\n"
+                        "    for i,n in enumerate(order): print('hdmx %d %d %d' % (p, i, w[n]))\n"
+                        "if 'LTSH' in f:\n"
+                        "  for i,n in enumerate(order): print('ltsh %d %d' % (i, f['LTSH'].yPels[n]))\n"
+                        "print('flags %d' % f['head'].flags)\n"
+                        "if 'VDMX' in f:\n"
+                        "  for p,(hi,lo) in sorted(f['VDMX'].groups[0].items()): print('vdmx %d %d %d' % (p, hi, lo))\n",
+                        file.string()},
+                       &out),
+            0)
+      << out;
+  std::map<std::string, std::string> kv;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    const size_t sp = line.rfind(' ');
+    kv[line.substr(0, sp)] = line.substr(sp + 1);
+  }
+  return kv;
+}
+
+void SetDeviceSizes(FONT& font, const std::vector<uint8>& sizes) {
+  TTINFO& tt = font.ttinfo;
+  delete[] tt.deviceSizes;
+  tt.deviceSizes = new uint8[sizes.size()];
+  std::copy(sizes.begin(), sizes.end(), tt.deviceSizes);
+  tt.deviceSizesCount = uint8(sizes.size());
+}
+
+TEST(GeneratedDeviceTables, HintedWidthsThresholdsAndFreeTypesAdvances) {
+  std::vector<uint8> sizes;
+  for (uint8 p = 9; p <= 20; ++p) sizes.push_back(p);
+  // The advance point rounded and, at 12 and 18 ppem, a pixel further.
+  const int n = 12;  // the H's points; n is the origin, n + 1 the advance
+  const std::vector<CMD> moving = {{kTthAlignH, {n + 1, 0}},
+                                   {kTthMiddleDeltaH, {n + 1, 8, 12, 12}},
+                                   {kTthMiddleDeltaH, {n + 1, 8, 18, 18}}};
+  const std::vector<CMD> still = {{kTthAlignV, {1, 0}}, {kTthDoubleLinkH, {0, 11, -2}}};
+  for (bool moves : {true, false}) {
+    SCOPED_TRACE(moves ? "moves the advance point" : "moves no phantom point");
+    FONT font;
+    FIXTURE fx;
+    MakeFont(font, fx);
+    SetDeviceSizes(font, sizes);
+    GLYPH* h = HGlyph("H", 0x48);
+    SetProgram(h, moves ? moving : still);
+    fonttest::Put(font, h);
+    const fs::path out = Temp("device_hinted.ttf");
+    ASSERT_EQ(Export(font, out, TTE_UNICODE | TTE_HINT | TTE_VISUAL), TTEXPORT_OK);
+    ExpectSound(out);
+    const auto kv = DeviceTables(out);
+    const int flags = std::stoi(kv.at("flags"));
+    if (!moves) {
+      EXPECT_FALSE(kv.count("hdmx 9 1") || kv.count("ltsh 1"));
+      EXPECT_EQ(flags & 0x10, 0);
+      continue;
+    }
+    EXPECT_EQ(flags & 0x10, 0x10);
+    EXPECT_EQ(kv.at("ltsh 1"), "19");
+    EXPECT_EQ(kv.at("ltsh 0"), "1");
+    // FreeType's hinted advances, computed from the program rather than
+    // read from 'hdmx'.
+    FT_Library lib;
+    ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+    FT_UInt v35 = TT_INTERPRETER_VERSION_35;
+    FT_Property_Set(lib, "truetype", "interpreter-version", &v35);
+    FT_Face face;
+    ASSERT_EQ(FT_New_Face(lib, out.c_str(), 0, &face), 0);
+    for (uint8 p : sizes) {
+      const int linear = TTLinearWidth(600, p, 1000);
+      const int want = linear + (p == 12 || p == 18 ? 1 : 0);
+      EXPECT_EQ(kv.at("hdmx " + std::to_string(p) + " 1"), std::to_string(want)) << int(p);
+      FT_Set_Pixel_Sizes(face, 0, p);
+      ASSERT_EQ(FT_Load_Glyph(face, 1, FT_LOAD_PEDANTIC | FT_LOAD_COMPUTE_METRICS), 0);
+      EXPECT_EQ(face->glyph->advance.x / 64, want) << int(p);
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+  }
+}
+
+TEST(GeneratedDeviceTables, ZoneDeltasAndHintedTopsRaiseTheVDMX) {
+  fonttest::Tables tables;  // the character map that 'VDMX' reads
+  FONT font(false);
+  font.ttinfo.SetDefaults(1000);
+  AddSpecials(font);
+  FIXTURE fx;
+  // The cap-height zone (zone 4, at 700) a pixel up at 20 ppem.
+  fx.deltas = {{4, 20, 8}};
+  MakeFont(font, fx);
+  TTINFO& tt = font.ttinfo;
+  tt.head_flags |= kHeadCreateVDMX | kHeadCustomWinMetrics;
+  tt.os2_us_win_ascent = 700;
+  tt.os2_us_win_descent = 250;
+  // An H whose top is held at the cap height and moved a pixel up at 30.
+  GLYPH* h = HGlyph("H", 0x48);
+  SetProgram(h, {{kTthAlignTop, {1, 1}}, {kTthMiddleDeltaV, {1, 8, 30, 30}}});
+  fonttest::Put(font, h);
+  const fs::path out = Temp("vdmx_hinted.ttf");
+  uint32 notes = 0;
+  ASSERT_EQ(Export(font, out, TTE_UNICODE | TTE_HINT | TTE_VISUAL, nullptr, nullptr, nullptr, &notes),
+            TTEXPORT_OK);
+  EXPECT_TRUE(notes & TTE_NOTE_VDMX_NEW);
+  ExpectSound(out);
+  const auto kv = DeviceTables(out);
+  auto yMax = [](int p) { return (p * 700 + 999) / 1000; };
+  EXPECT_EQ(kv.at("vdmx 19 " + std::to_string(yMax(19))), "-5");
+  EXPECT_EQ(kv.at("vdmx 20 " + std::to_string(yMax(20) + 1)), "-5");  // the zone delta
+  EXPECT_EQ(kv.at("vdmx 30 " + std::to_string(yMax(30) + 1)), "-8");  // the hinted top
+  EXPECT_EQ(kv.at("vdmx 31 " + std::to_string(yMax(31))), "-8");
 }
 
 }  // namespace
