@@ -9,11 +9,16 @@
 #include <functional>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "formats/truetype/otopen.h"
 #include "formats/truetype/ttexport.h"
+#include "formats/truetype/ttf_file.h"
+#include "formats/truetype/ttimport.h"
 #include "hinting/tthinterp.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -374,5 +379,160 @@ TEST(HintedDifferential, FreeTypeAndTheInterpreterPlaceThePointsAlike) {
     }
   }
 }
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Keep mode on real hinted fonts: the fonts' own programs stay, the
+// generated ones are added, kept glyph programs stay byte for byte.
+
+std::unique_ptr<FONT> OpenKept(const char* path) {
+  TTF_FILE_PC file(path, TTF_OPEN_READ);
+  if (file.state < 0) return nullptr;
+  OTF_READER reader;
+  auto font = std::make_unique<FONT>(true);
+  if (reader.Read(&file, font.get(), nullptr, 0, kTTIKeepTrueType) != 0) return nullptr;
+  return font;
+}
+
+// fontTools: "fpgm HEX", "prep HEX", "cvt V V ...", "maxp F V" and each
+// glyph's program "prog NAME HEX".
+std::map<std::string, std::string> Programs(const fs::path& file) {
+  std::string out;
+  EXPECT_EQ(RunProgram({sysfiles::kPython, "-c",
+                        "import sys\n"
+                        "from fontTools.ttLib import TTFont\n"
+                        "f=TTFont(sys.argv[1])\n"
+                        "for t in ('fpgm','prep'):\n"
+                        "  print('%s %s' % (t, f.getTableData(t).hex() if t in f else ''))\n"
+                        "print('cvt ' + ' '.join(str(v) for v in f['cvt '].values))\n"
+                        "m=f['maxp']\n"
+                        "for k in ('maxZones','maxTwilightPoints','maxStorage','maxFunctionDefs',"
+                        "'maxInstructionDefs','maxStackElements'): print('maxp %s %d' % (k, getattr(m,k)))\n"
+                        "g=f['glyf']\n"
+                        "for n in f.getGlyphOrder():\n"
+                        "  p=getattr(g[n],'program',None)\n"
+                        "  print('prog %s %s' % (n, bytes(p.getBytecode()).hex() if p is not None else ''))\n",
+                        file.string()},
+                       &out),
+            0)
+      << out.substr(0, 2000);
+  std::map<std::string, std::string> kv;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    size_t sp = line.find(' ');
+    std::string key = line.substr(0, sp);
+    std::string rest = sp == std::string::npos ? "" : line.substr(sp + 1);
+    if (key == "maxp" || key == "prog") {
+      const size_t sp2 = rest.find(' ');
+      key += " " + rest.substr(0, sp2);
+      rest = sp2 == std::string::npos ? "" : rest.substr(sp2 + 1);
+    }
+    kv[key] = rest;
+  }
+  return kv;
+}
+
+// Glyph names that fail FreeType's pedantic load at some of the sizes.
+std::set<std::string> PedanticFailing(const fs::path& file) {
+  FREETYPE35 ft(file.string());
+  std::set<std::string> names;
+  std::vector<FT_Vector> pts;
+  char name[128];
+  for (FT_UInt size : {6, 9, 12, 16, 20, 24, 36, 48, 72})
+    for (FT_Long g = 0; g < ft.face()->num_glyphs; ++g)
+      if (!ft.Points(FT_UInt(g), size, &pts) && !FT_Get_Glyph_Name(ft.face(), FT_UInt(g), name, sizeof name))
+        names.insert(name);
+  return names;
+}
+
+class KeptAndVisual : public ::testing::TestWithParam<FONTCASE> {};
+
+TEST_P(KeptAndVisual, OwnProgramsFirstGeneratedOnesAdded) {
+  const std::string src = GetParam().path;
+  auto font = OpenKept(src.c_str());
+  ASSERT_NE(font, nullptr);
+  const TTINFO& tt = font->ttinfo;
+  ASSERT_FALSE(tt.fpgm.empty());
+  ASSERT_FALSE(tt.prep.empty());
+  // "H" loses its instructions and gets a visual program from its
+  // PostScript hints.
+  const int hi = GlyphByName(*font, "H");
+  ASSERT_GE(hi, 0);
+  GLYPH* h = font->GetGlyph(hi);
+  ASSERT_TRUE(h->ttData);
+  delete[] h->ttData->instructions;
+  h->ttData->instructions = nullptr;
+  h->ttData->instructionLength = 0;
+  int16 zones[60] = {};
+  int count = 0;
+  font->GetAlignmentZones(zones, &count, 0);
+  h->Autohint(0, reinterpret_cast<const SHINT*>(zones), count, font->glyphs, font->info.upm);
+  {
+    TTH_INTERPRETER in;
+    in.Attach(h, font.get());
+    in.Prepare(48);
+    in.AutoHint(h, OPTIONS().TTHHintingOptions);
+    ASSERT_GT(in.Count(), 0);
+    int32 n = 0;
+    uint8* block = in.SaveProgram(&n);
+    h->SetTTProgram(block, n);
+    std::free(block);
+  }
+  const fs::path out = Temp("kept_visual_" + GetParam().label + ".ttf");
+  ASSERT_EQ(Export(*font, out, TTE_UNICODE | TTE_HINT | TTE_KEEP | TTE_VISUAL), TTEXPORT_OK);
+  std::string report;
+  EXPECT_EQ(Sanitize(out, &report), 0) << report;
+  const auto a = Programs(src), b = Programs(out);
+  // The font's fpgm, then function maxFunctionDefs.
+  const std::string fpgm = a.at("fpgm");
+  ASSERT_GT(b.at("fpgm").size(), fpgm.size());
+  EXPECT_EQ(b.at("fpgm").substr(0, fpgm.size()), fpgm);
+  char first[16];
+  std::snprintf(first, sizeof first, "b8%04x2c", tt.max_function_defs);
+  EXPECT_EQ(b.at("fpgm").substr(fpgm.size(), 8), first);
+  EXPECT_EQ(b.at("maxp maxFunctionDefs"), std::to_string(tt.max_function_defs + 10));
+  // The generated prep, then the font's own bytes.
+  const std::string prep = a.at("prep");
+  ASSERT_GT(b.at("prep").size(), prep.size());
+  EXPECT_EQ(b.at("prep").substr(b.at("prep").size() - prep.size()), prep);
+  EXPECT_EQ(b.at("prep").substr(0, 8), std::string(first).substr(0, 6) + "2b");
+  // The font's control values first.
+  EXPECT_EQ(b.at("cvt").substr(0, a.at("cvt").size()), a.at("cvt"));
+  EXPECT_GT(b.at("cvt").size(), a.at("cvt").size());
+  for (const char* k : {"maxZones", "maxTwilightPoints", "maxStorage", "maxInstructionDefs"})
+    EXPECT_EQ(b.at(std::string("maxp ") + k), a.at(std::string("maxp ") + k)) << k;
+  EXPECT_GE(std::stoi(b.at("maxp maxStackElements")), std::max(512, std::stoi(a.at("maxp maxStackElements"))));
+  // Every kept glyph's program byte for byte; H's the compiled one, which
+  // starts with the set-up call.
+  int kept = 0, differ = 0;
+  std::string firstDiffer;
+  for (const auto& [key, value] : a) {
+    if (key.rfind("prog ", 0) != 0 || key == "prog H" || value.empty()) continue;
+    const auto it = b.find(key);
+    ++kept;
+    if (it == b.end() || it->second != value) {
+      if (firstDiffer.empty()) firstDiffer = key;
+      ++differ;
+    }
+  }
+  EXPECT_GT(kept, 1000);
+  EXPECT_EQ(differ, 0) << firstDiffer;
+  EXPECT_EQ(b.at("prog H").substr(0, 8), std::string(first).substr(0, 6) + "2b");
+  // FreeType: no glyph fails that did not fail in the source font.
+  const std::set<std::string> before = PedanticFailing(src), after = PedanticFailing(out);
+  std::string worse;
+  for (const std::string& n : after)
+    if (!before.count(n)) worse += n + " ";
+  EXPECT_TRUE(worse.empty()) << worse;
+  EXPECT_FALSE(after.count("H"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, KeptAndVisual,
+                         ::testing::Values(FONTCASE{sysfiles::kDejaVuSans, "DejaVuSans"},
+                                           FONTCASE{sysfiles::kLiberationSans, "LiberationSans"}),
+                         [](const ::testing::TestParamInfo<FONTCASE>& i) { return i.param.label; });
 
 }  // namespace
