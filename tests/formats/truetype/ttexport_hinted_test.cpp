@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <cstdlib>
 #include <map>
@@ -534,5 +535,44 @@ INSTANTIATE_TEST_SUITE_P(Fonts, KeptAndVisual,
                          ::testing::Values(FONTCASE{sysfiles::kDejaVuSans, "DejaVuSans"},
                                            FONTCASE{sysfiles::kLiberationSans, "LiberationSans"}),
                          [](const ::testing::TestParamInfo<FONTCASE>& i) { return i.param.label; });
+
+}  // namespace
+
+namespace {
+
+// The autohinter's programs for three glyphs of NimbusSans Regular, as
+// program text, against checked-in listings (KORVANE_UPDATE_GOLDEN=1
+// writes them).
+TEST(AutohintedPrograms, NimbusSansHOm) {
+  FONTLIST list;
+  OPTIONS options;
+  g_options = &options;
+  FONT* font = OpenFontFile(list, sysfiles::kNimbusSansPfb);
+  ASSERT_NE(font, nullptr);
+  for (const char* name : {"H", "O", "m"}) {
+    const int gi = GlyphByName(*font, name);
+    ASSERT_GE(gi, 0) << name;
+    HINTED_GLYPH h = PrepareGlyph(*font, gi);
+    h.in->ppem = 0;  // the points in font units
+    h.in->unhintedPoints = h.in->points;
+    h.in->SetGlyph(h.copy.get(), font->glyphs);
+    const fs::path out = Temp(std::string("autohint_") + name + ".txt");
+    h.in->SaveToTextFile(out.c_str());
+    std::ifstream got(out, std::ios::binary);
+    std::stringstream text;
+    text << got.rdbuf();
+    const fs::path golden = fs::path(KORVANE_TEST_DATA) / "hinting" / (std::string("NimbusSans-") + name + ".txt");
+    if (std::getenv("KORVANE_UPDATE_GOLDEN")) {
+      fs::create_directories(golden.parent_path());
+      std::ofstream(golden, std::ios::binary) << text.str();
+    }
+    std::ifstream want(golden, std::ios::binary);
+    ASSERT_TRUE(want) << golden;
+    std::stringstream expected;
+    expected << want.rdbuf();
+    EXPECT_EQ(text.str(), expected.str()) << name;
+  }
+  g_options = nullptr;
+}
 
 }  // namespace
