@@ -513,3 +513,31 @@ TEST(GeneratedDeviceTables, ZoneDeltasAndHintedTopsRaiseTheVDMX) {
 }
 
 }  // namespace
+
+namespace {
+
+// A glyph program longer than the 65,535 bytes a glyph can count fails the
+// generation instead of being written cut.
+TEST(GlyphPrograms, ProgramsPastTheirLengthFailTheGeneration) {
+  FONT font;
+  FIXTURE fx;
+  MakeFont(font, fx);
+  GLYPH* h = HGlyph("H", 0x48);
+  std::vector<CMD> cmds;
+  // Each delta of one size on alternating axes writes an SVTCA and ten bytes.
+  for (int i = 0; i < 7000; ++i)
+    cmds.push_back({i % 2 ? kTthMiddleDeltaH : kTthMiddleDeltaV, {i % 12, 1 + i % 8, 9 + i % 40, 9 + i % 40}});
+  SetProgram(h, cmds);
+  fonttest::Put(font, h);
+  const fs::path out = Temp("too_long.ttf");
+  TT_EXPORT e(out.c_str());
+  EXPECT_EQ(e.Export(&font, nullptr, TTE_UNICODE | TTE_HINT | TTE_VISUAL, nullptr, nullptr),
+            TTEXPORT_WRITE_FAILED);
+  // Half as many fit.
+  cmds.resize(3000);
+  SetProgram(h, cmds);
+  EXPECT_EQ(Export(font, out, TTE_UNICODE | TTE_HINT | TTE_VISUAL), TTEXPORT_OK);
+  ExpectSound(out);
+}
+
+}  // namespace
