@@ -150,4 +150,35 @@ TEST(TthAutoHint, FrameLinksOnlyOnNarrowGlyphs) {
   }
 }
 
+TEST(TthAutoHint, CuspsBetweenLinksAtLeastThreeUnitsApart) {
+  for (int h : {2, 3}) {
+    FONT f;
+    std::vector<Pt> pts;
+    Rect(pts, 100, 0, 180, h);  // nodes 0..3, linked bottom (0) to top (3)
+    // A spike whose tip (node 5) lies one unit above the baseline.
+    pts.push_back({300, -200, nMOVE});
+    pts.push_back({600, 1});
+    pts.push_back({300, 200});
+    std::unique_ptr<GLYPH> g(WithLinks(GlyphOf(pts, 1000), {{0, 3}}, {}));
+    const Rows rows = AutoHintOf(f, g.get(), 0x0807);
+    EXPECT_TRUE(Has(rows, {kTthDoubleLinkV, 0, 3, -2})) << h;
+    EXPECT_EQ(Has(rows, {kTthInterpolateV, 5, 0, 3, -1}), h == 3) << h;
+  }
+}
+
+TEST(TthAutoHint, AdvanceLinkOnlyFromARightmostNodeInTheLastQuarter) {
+  for (int left : {100, 800}) {
+    FONT f;
+    std::vector<Pt> pts;
+    Rect(pts, left, 0, left + 80, 700);
+    std::unique_ptr<GLYPH> g(WithLinks(GlyphOf(pts, 1000), {}, {{0, 1}}));
+    const Rows rows = AutoHintOf(f, g.get(), 0x2007);
+    EXPECT_TRUE(Has(rows, {kTthDoubleLinkH, 0, 1, -2})) << left;
+    EXPECT_EQ(Has(rows, {kTthSingleLinkH, 1, 5, -2, -1}), left == 800) << left;
+    for (const auto& r : rows)
+      if (left == 100)
+        for (size_t k = 1; k < 3 && k < r.size(); ++k) EXPECT_NE(r[k], 5);
+  }
+}
+
 }  // namespace
