@@ -3,10 +3,12 @@
 
 #include "actions/action_table.h"
 #include "actions/actions.h"
+#include "hinting/tthinterp.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/guides.h"
+#include "model/options.h"
 
 // ---- REMOVE ----
 
@@ -101,11 +103,17 @@ ACTION_TT_AUTOHINT::ACTION_TT_AUTOHINT(ACTION_OWNER* o) : ACTION_BASE(o) {
   InitActionInfo(this, kActionTTAutohint);
 }
 
-// The visual TrueType autohinter is not part of the interpreter yet: the
-// action answers "not applicable" and leaves the glyph as it is.
+// A visual TrueType hinting program from the glyph's PostScript hints.
 int ACTION_TT_AUTOHINT::Apply(GLYPH* glyph, FONT* font, int) {
   if (!glyph || !font || glyph->HasData(0x20)) return 0;
-  return 0;
+  TTH_INTERPRETER in;
+  in.Attach(glyph, font);
+  in.Prepare(48);
+  static const OPTIONS defaults;
+  in.AutoHint(glyph, (g_options ? g_options : &defaults)->TTHHintingOptions);
+  in.StoreProgram(glyph);
+  in.Clear();
+  return 1;
 }
 
 // ---- AUTOREPLACE ----

@@ -156,6 +156,11 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   void InterpolateUntouchedX();
   void InterpolateUntouchedY();
 
+  // A program from the glyph's PostScript hints (links), replacing the
+  // command list; options: the autohinting word (precision in bits 0-7).
+  // Nothing for a glyph without hints or nodes, or with an open contour.
+  void AutoHint(GLYPH* glyph, int options);
+
   // ---- Checking, ordering and storing ----
   bool TestProgram();
   void SortCommands();

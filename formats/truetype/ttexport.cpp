@@ -103,12 +103,8 @@ int32 TT_EXPORT::Export(FONT* font, TTProgress progress, uint32 exportFlags,
                         const uint16* codepage, const int32* glyphList) {
   notes = 0;
   writeError = 0;
-  // Visual hinting programs and autohinting are not compiled yet: their
-  // flags go, and the caller learns that they were not produced.
-  flags = exportFlags & ~uint32(TTE_UNBUILT_HINTING);
+  flags = exportFlags;
   const bool preview = (flags & TTE_PREVIEW) != 0;
-  if ((exportFlags & TTE_UNBUILT_HINTING) && (exportFlags & (TTE_HINT | TTE_PREVIEW)))
-    notes |= TTE_NOTE_HINTS_SKIPPED;
   if (error != TTEXPORT_OK) {
     FinishFile(false);
     return error;
@@ -412,6 +408,7 @@ void TT_EXPORT::ConvertGlyphs(WORK& w) {
     const bool own = w.preview && j == 0;
     GLYPH* src = own ? w.notdef.get() : font->GetGlyph(s);
     TTGLYPH* out = glyf->Glyph(j);
+    std::unique_ptr<GLYPH> copyForHinting;
     if (!src) {
       ConvertGlyph(&w.ttf, nullptr, font, out);
     } else {
@@ -445,10 +442,16 @@ void TT_EXPORT::ConvertGlyphs(WORK& w) {
       if (!w.keep || (copy->ttData && !StoredDataFits(*copy))) copy->DropTTData();
       const bool stored = copy->ttData != nullptr;
       if (!stored) {
-        copy->ToTrueTypeCurves();
-        // Visual hinting programs name points by number and would keep
-        // their glyphs' directions; they are not compiled yet.
-        if (copy->count > 0 && !copy->IsOutlineClockwise(0))
+        // A glyph of lines and quadratic splines is already what TrueType
+        // holds; its nodes, which a hinting program numbers, stay as they
+        // are.
+        bool cubic = false;
+        for (int32 n = 0; n < copy->count && !cubic; ++n) cubic = copy->GetNode(n)->Type() == nCURVE;
+        if (cubic) copy->ToTrueTypeCurves();
+        // A visual hinting program names points by number: its glyph keeps
+        // its directions.
+        const bool numbered = w.visual && copy->HasData(0x1000);
+        if (copy->count > 0 && !numbered && !copy->IsOutlineClockwise(0))
           GLYPH::FixContourDirections(copy.get(), 1);
       }
       if ((flags & TTE_SKIP_OPEN) && copy->HasOpenContour()) copy->DropTrueType();
@@ -463,11 +466,13 @@ void TT_EXPORT::ConvertGlyphs(WORK& w) {
       }
       ConvertGlyph(&w.ttf, copy.get(), font, out);
       DeviceWidths(w, src, copy.get(), j);
+      copyForHinting = std::move(copy);
     }
     if (w.hinting && w.keep)
       w.status[size_t(j)] = 1;
     else
       out->instructions.clear();
+    InstructGlyph(w, src, copyForHinting.get(), j, out);
     if (out->linearThreshold > 1) w.nonLinear = true;
     // A glyph that could not be converted whole (memory, or more points than
     // a TrueType glyph can number) fails the generation rather than being

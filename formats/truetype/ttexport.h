@@ -72,9 +72,6 @@ enum : uint32 {
   TTE_SKIP_OPEN = 0x80000,        // leave out open contours
   TTE_DEVICE_PROGRAM = 0x100000,  // an external device-metrics program runs afterwards
   TTE_HINTING_FLAGS = TTE_HINT | TTE_KEEP | TTE_VISUAL | TTE_AUTOHINT,
-  // Visual hinting programs and the autohinter are not compiled by this
-  // builder yet; these flags are cleared (TTE_NOTE_HINTS_SKIPPED).
-  TTE_UNBUILT_HINTING = TTE_VISUAL | TTE_AUTOHINT,
 };
 
 // Results of TT_EXPORT::Export (the builder's error field).
@@ -92,7 +89,6 @@ constexpr int32 kTTExportGlyphLimit = 6400;
 // What the last Export left out or could not do, for the caller's messages.
 enum : uint32 {
   TTE_NOTE_FEATURES_SKIPPED = 0x1,  // feature definitions were not compiled into GSUB/GPOS
-  TTE_NOTE_HINTS_SKIPPED = 0x2,     // visual hints and autohinting were asked for, not produced
   TTE_NOTE_VDMX_NEW = 0x4,          // 'VDMX' was computed from the Windows metrics
   TTE_NOTE_VDMX_STORED = 0x8,       // 'VDMX' holds the font's stored records unchanged
 };
@@ -157,6 +153,8 @@ class TT_EXPORT {
   // TrueType programs and device metrics (ttexport_hint.cpp).
   void SettleHinting(WORK& w);
   void WriteFontPrograms(WORK& w);
+  void GenerateFontPrograms(WORK& w);
+  void InstructGlyph(WORK& w, const GLYPH* source, GLYPH* copy, int32 output, TTGLYPH* out);
   void PrepareDeviceTables(WORK& w);
   void DeviceWidths(WORK& w, const GLYPH* source, const GLYPH* copy, int32 output);
   void CompositeWidths(WORK& w, int32 output);

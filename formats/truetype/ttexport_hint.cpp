@@ -3,9 +3,10 @@
 // 'maxp' kept from an imported font, the device widths of 'hdmx' with the
 // linear thresholds of 'LTSH', and the vertical extremes of 'VDMX'.
 //
-// Visual hinting programs and the autohinter need the hinting interpreter
-// and the program generator; until they exist their flags are cleared and
-// noted, and no glyph gets instructions other than the ones it brought.
+// Visual hinting programs and autohinted glyphs go through the hinting
+// interpreter and the program generator: the generator writes the font
+// programs, and compiles each glyph's commands into its instructions; the
+// interpreter runs the commands at the device sizes for the hinted widths.
 #include <algorithm>
 #include <cstring>
 
@@ -62,6 +63,23 @@ void TT_EXPORT::SettleHinting(WORK& w) {
       w.keep = g && g->ttData && g->ttData->instructions && g->ttData->instructionLength > 0;
     }
   }
+  w.visual = false;
+  w.autohint = false;
+  if (w.hinting && (flags & (TTE_VISUAL | TTE_PREVIEW | TTE_AUTOHINT))) {
+    const int32 n = std::min(outputCount, kTTExportGlyphLimit);
+    const bool askVisual = (flags & (TTE_VISUAL | TTE_PREVIEW)) != 0;
+    for (int32 j = 0; j < n; ++j) {
+      if (w.preview && j == 0) continue;
+      const GLYPH* g = font->GetGlyph(SourceOf(j));
+      if (!g) continue;
+      const bool program = g->HasData(0x1000) != 0;
+      if (askVisual && program) w.visual = true;
+      const bool instructed = g->ttData && g->ttData->instructions && g->ttData->instructionLength > 0;
+      if ((flags & TTE_AUTOHINT) && g->count > 1 && !(w.keep && instructed) &&
+          !(askVisual && program))
+        w.autohint = true;
+    }
+  }
   // The kept instructions were made for the em size of the font they came
   // from; without them the outlines keep the font's own units per em.
   const uint16 stored = font->ttinfo.head_units_per_em;
@@ -74,8 +92,12 @@ void TT_EXPORT::SettleHinting(WORK& w) {
 // Font programs and 'maxp' limits
 
 void TT_EXPORT::WriteFontPrograms(WORK& w) {
-  if (!w.keep) return;
   const TTINFO& tt = w.font->ttinfo;
+  if (w.hinting && (w.visual || w.autohint)) {
+    GenerateFontPrograms(w);
+    return;
+  }
+  if (!w.keep) return;
   if (!tt.fpgm.empty()) {
     auto* fpgm = TableOf<fpgmTABLE>(w.ttf, TTK_fpgm);
     fpgm->data = tt.fpgm;
@@ -104,6 +126,76 @@ void TT_EXPORT::WriteFontPrograms(WORK& w) {
     maxp->maxInstructionDefs = Limit(tt.max_instruction_defs);
     maxp->maxStackElements = Limit(tt.max_stack_elements);
   }
+}
+
+
+// The generated font programs: the interpreter holds the font's stems and
+// zones in the generated font's units, the generator writes cvt, fpgm and
+// prep from them (after the font's own programs in keep mode).
+void TT_EXPORT::GenerateFontPrograms(WORK& w) {
+  FONT* font = w.font;
+  const TTINFO& tt = font->ttinfo;
+  w.interpreter = std::make_unique<TTH_INTERPRETER>();
+  w.generator = std::make_unique<TT_PROGRAM_GENERATOR>();
+  TTH_INTERPRETER& in = *w.interpreter;
+  TT_PROGRAM_GENERATOR& gen = *w.generator;
+  in.SetFont(font);
+  auto scaled = [&](int v) { return RoundInt(v * scale); };
+  for (int& v : in.hstemWidths) v = scaled(v);
+  for (int& v : in.vstemWidths) v = scaled(v);
+  for (std::vector<SHINT>* zones : {&in.fontBottomZones, &in.fontTopZones})
+    for (SHINT& z : *zones) {
+      z.position = int16(std::clamp(scaled(z.position), -32768, 32767));
+      z.width = int16(std::clamp(scaled(z.width), -32768, 32767));
+    }
+  gen.Reset();
+  gen.deltaBase = tt.head_lowest_rec_ppem;
+  const bool keepPrograms = w.keep && (!tt.prep.empty() || !tt.fpgm.empty() || !tt.cvt.empty());
+  const uint16 upm = w.ttf.GetHead()->unitsPerEm;
+  const int32 threshold = tt.zoneppm ? upm / tt.zoneppm : 0;
+  gen.Begin(keepPrograms, tt.prep.data(), int32(tt.prep.size()), tt.fpgm.data(),
+            int32(tt.fpgm.size()), tt.cvt.data(), int32(tt.cvt.size()),
+            keepPrograms ? tt.max_function_defs : 0, tt.hintingSizeLimit, threshold, tt.codeppm,
+            tt.dropoutppm);
+  gen.SetInterpreter(&in);
+  gen.BuildFontPrograms();
+  if (!gen.Fpgm().empty()) {
+    auto* fpgm = TableOf<fpgmTABLE>(w.ttf, TTK_fpgm);
+    fpgm->data = gen.Fpgm();
+    fpgm->dataLength = int32(fpgm->data.size());
+    fpgm->state = kTTChanged;
+  }
+  if (!gen.Prep().empty()) {
+    auto* prep = TableOf<prepTABLE>(w.ttf, TTK_prep);
+    prep->data = gen.Prep();
+    prep->dataLength = int32(prep->data.size());
+    prep->state = kTTChanged;
+  }
+  if (!gen.Cvt().empty())
+    TableOf<cvtTABLE>(w.ttf, TTK_cvt)->SetValues(gen.Cvt().data(), int32(gen.Cvt().size()));
+  if (auto* maxp = dynamic_cast<maxpTABLE*>(w.ttf.GetTable(TTK_maxp))) {
+    maxp->state = kTTChanged;
+    const bool k = w.keep;
+    maxp->maxZones = Limit(std::max<int32>(gen.maxZones, k ? tt.max_zones : 0));
+    maxp->maxTwilightPoints = Limit(k ? tt.max_twilight_points : 0);
+    maxp->maxStorage = Limit(std::max<int32>(gen.maxStorage, k ? tt.max_storage : 0));
+    maxp->maxFunctionDefs = gen.functionCount;
+    maxp->maxInstructionDefs = Limit(k ? tt.max_instruction_defs : 0);
+    maxp->maxStackElements =
+        Limit(std::max<int32>(std::max<int32>(gen.maxStackElements, 512), k ? tt.max_stack_elements : 0));
+  }
+  // Programs longer than TrueType can count fail the generation.
+  if (gen.overflow) {
+    error = TTEXPORT_WRITE_FAILED;
+    writeError = TTERR_DATA;
+  }
+  in.SetFont(font);
+  // The PostScript autohinter's zones: master 0's, 30 at most.
+  for (int i = 0; i < 30; ++i) {
+    w.zones[2 * i] = 0;
+    w.zones[2 * i + 1] = 21;
+  }
+  font->GetAlignmentZones(w.zones, &w.zoneCount, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -157,6 +249,80 @@ void TT_EXPORT::DeviceWidths(WORK& w, const GLYPH* source, const GLYPH* copy, in
     if (size_t(j) >= rec.widths.size()) continue;
     rec.widths[size_t(j)] = r < storedCount ? stored[r] : TTLinearWidth(A, rec.pixelSize, U);
   }
+}
+
+// Instructions of one glyph from its visual hinting program or from the
+// autohinter, and its hinted widths at the device sizes.
+void TT_EXPORT::InstructGlyph(WORK& w, const GLYPH* source, GLYPH* copy, int32 j, TTGLYPH* out) {
+  if (!w.hinting || !(w.visual || w.autohint) || !w.interpreter || !copy || !out) return;
+  FONT* font = w.font;
+  const bool program = copy->HasData(0x1000) != 0;
+  const bool instructed = out->InstructionLength() > 0;
+  bool marked = false;
+  if (w.autohint && (!program || !w.visual)) {
+    if (out->kind == 1 && !instructed && copy->count > 1) {
+      marked = true;
+      // The TrueType autohinter works from PostScript hints: a glyph
+      // without any gets them first.
+      if (!copy->HasData(0x2 | 0x4 | 0x100 | 0x200)) {
+        if (copy->hints) {
+          copy->hints->hHints->Clear();
+          copy->hints->vHints->Clear();
+          copy->hints->ClearReplacement();
+        }
+        copy->Autohint(0, reinterpret_cast<const SHINT*>(w.zones), w.zoneCount, font->glyphs,
+                       w.fontUpm);
+      }
+    }
+  }
+  if (!(marked || w.visual) || out->kind == 0 || out->PointCount() == 0 || instructed) return;
+  TTH_INTERPRETER& in = *w.interpreter;
+  TT_PROGRAM_GENERATOR& gen = *w.generator;
+  in.SetGlyph(copy, font->glyphs);
+  in.Prepare(48);
+  if (marked) {
+    in.AutoHint(copy, w.settings.TTHHintingOptions);
+    in.ExpandDeltas();
+    in.SortCommands();
+  } else {
+    in.LoadFromGlyph(copy);
+  }
+  // The commands number the outline's points, then the two phantom points.
+  const int32 limit = out->PointCount() + 2;
+  out->linearThreshold = 1;
+  if (w.hdmx && source && !w.hdmx->records.empty()) {
+    const bool moves = in.UsesPhantomPoints();
+    const int32 U = w.ttf.GetHead()->unitsPerEm;
+    const int32 A = RoundInt(source->Metrics(0).x * scale);
+    for (int32 r = int32(w.hdmx->records.size()) - 1; r >= 0; --r) {
+      TTDeviceRecord& rec = w.hdmx->records[size_t(r)];
+      if (size_t(j) >= rec.widths.size()) continue;
+      const uint8 linear = TTLinearWidth(A, rec.pixelSize, U);
+      uint8 width = linear;
+      if (moves) {
+        in.Execute(rec.pixelSize, false);
+        const size_t n = in.points.size();
+        if (n >= 2) {
+          const int64 origin = tth::RoundByKind(in.points[n - 2].x, tth::kRoundGrid) / 64;
+          const int64 advance = tth::RoundByKind(in.points[n - 1].x, tth::kRoundGrid) / 64;
+          width = uint8(std::clamp<int64>(advance - origin, 0, 255));
+        }
+      }
+      rec.widths[size_t(j)] = width;
+      if (width != linear && out->linearThreshold == 1)
+        out->linearThreshold = uint8(std::min<int32>(rec.pixelSize + 1, 255));
+    }
+  }
+  gen.CompileGlyph(limit);
+  if (gen.HasGlyphProgram()) {
+    out->instructions = gen.Glyph();
+    if (gen.Glyph().size() > TT_INSTRUCTION_STREAM::kMaxLength) {
+      error = TTEXPORT_WRITE_FAILED;
+      writeError = TTERR_DATA;
+    }
+  }
+  w.status[size_t(j)] = gen.HasGlyphProgram() && in.HasVerticalCommands() ? 3 : 2;
+  in.Clear();
 }
 
 void TT_EXPORT::CompositeWidths(WORK& w, int32 j) {
@@ -233,21 +399,81 @@ void TT_EXPORT::WriteVDMX(WORK& w) {
       e.yMin = std::min(e.yMin, s.y_min);
     }
   }
+  // Zone deltas of the generated prep move zones at single sizes: a zone
+  // moved past a record's extreme widens it.
+  if (w.generator && w.interpreter) {
+    const TTH_INTERPRETER& in = *w.interpreter;
+    const int32 nb = int32(in.fontBottomZones.size());
+    const EXARRAY<TTINFO_ZONEDELTA>& deltas = tt.zoneDeltas;
+    for (int32 i = 0; i < deltas.count; ++i) {
+      const TTINFO_ZONEDELTA& d = deltas.items[i];
+      if (d.ppem < 8 || d.ppem > 255 || d.zone < 0) continue;
+      const bool bottom = d.zone < nb;
+      const size_t k = size_t(bottom ? d.zone : d.zone - nb);
+      const std::vector<SHINT>& zones = bottom ? in.fontBottomZones : in.fontTopZones;
+      if (k >= zones.size()) continue;
+      const int64 P = RoundInt(zones[k].position * scale);
+      if (bottom ? P < -descent : P > ascent) continue;
+      const int64 magnitude = ((std::llabs(P) * 64 * d.ppem / U) + 32) / 64;
+      const int64 pixel = P < 0 ? -magnitude : magnitude;
+      // The shift in eighths, to whole pixels with halves away from zero.
+      const int64 moved = pixel + (d.shift < 0 ? -((-d.shift + 4) / 8) : (d.shift + 4) / 8);
+      TTVdmxEntry& e = records[size_t(d.ppem - 8)];
+      if (bottom && moved < e.yMin) {
+        e.yMin = int16(std::max<int64>(moved, -32768));
+        fresh = true;
+      } else if (!bottom && moved > e.yMax) {
+        e.yMax = int16(std::min<int64>(moved, 32767));
+        fresh = true;
+      }
+    }
+  }
   // A character glyph, or a component of one, that reaches the Windows
-  // limits unhinted makes the VDMX new; kept instructions are trusted.
-  if (!fresh) {
+  // limits unhinted makes the VDMX new; kept instructions are trusted; a
+  // glyph compiled from a program with vertical commands near the limits is
+  // run at every size and widens the records it passes.
+  {
     cmapTABLE* cmap = dynamic_cast<cmapTABLE*>(w.ttf.GetTable(TTK_cmap));
     TTcmapSubtable* win = cmap ? FindSubtable(cmap, 3, w.winEncoding) : nullptr;
     const uint16* ansi = BuiltinEncodingTable(0) + 1;
-    auto reaches = [&](int32 og, int32 offset) {
-      if (og < 0 || size_t(og) >= w.status.size()) return false;
+    auto part = [&](int32 og, int32 offset, int partIndex) {
+      if (og < 0 || size_t(og) >= w.status.size()) return;
       const uint8 st = w.status[size_t(og)];
-      if (st != 0 && st != 2) return false;
       const TTGLYPH* g = glyf->Glyph(og);
-      if (!g || g->kind == 0) return false;
-      return g->yMax + offset >= ascent || g->yMin + offset <= -descent;
+      if (!g || g->kind == 0) return;
+      if (st == 0 || st == 2) {
+        if (g->yMax + offset >= ascent || g->yMin + offset <= -descent) fresh = true;
+        return;
+      }
+      if (st != 3 || !w.interpreter) return;
+      if (!(ascent - g->yMax - offset < U / 8 || g->yMin + offset + descent < U / 8)) return;
+      GLYPH* src = font->GetGlyph(SourceOf(og));
+      if (!src || !src->HasData(0x1000)) return;
+      TTH_INTERPRETER& in = *w.interpreter;
+      in.SetGlyph(src, font->glyphs);
+      in.LoadFromGlyph(src);
+      for (int32 p = 8; p <= 255; ++p) {
+        in.Execute(p, false);
+        if (in.points.size() <= 2) break;
+        IRECT box;
+        in.GetPointsBox(&box);
+        const int64 shift = int64(offset) * p * 64 / U;
+        const int64 up = partIndex >= 2 ? std::max<int64>(shift, 64) : shift;
+        const int64 lo = tth::RoundByKind(tth::Clamp32(box.ymin + shift), tth::kRoundGrid) / 64;
+        const int64 hi = tth::RoundByKind(tth::Clamp32(box.ymax + up), tth::kRoundGrid) / 64;
+        TTVdmxEntry& e = records[size_t(p - 8)];
+        if (lo < e.yMin) {
+          e.yMin = int16(std::max<int64>(lo, -32768));
+          fresh = true;
+        }
+        if (hi > e.yMax) {
+          e.yMax = int16(std::min<int64>(hi, 32767));
+          fresh = true;
+        }
+      }
+      in.Clear();
     };
-    for (int32 c = 32; c < 256 && win && !fresh; ++c) {
+    for (int32 c = 32; c < 256 && win; ++c) {
       uint32 u;
       if (w.symbol)
         u = 0xF000 + uint32(c);
@@ -258,13 +484,14 @@ void TT_EXPORT::WriteVDMX(WORK& w) {
         u = ansi[c];
       if (u == 0xFFFF) continue;
       const int32 og = win->GlyphOf(u);
+      if (c == 0x48)
       if (og <= 0) continue;
-      fresh = reaches(og, 0);
+      part(og, 0, 0);
       const GLYPH* src = font->GetGlyph(SourceOf(og));
       if (src && src->components)
-        for (int32 k = 0; k < src->components->count && !fresh; ++k) {
+        for (int32 k = 0; k < src->components->count; ++k) {
           const SEACDATA& sd = src->components->items[k];
-          fresh = reaches(OutputOf(sd.glyph), RoundInt(sd.shift[0].y * scale));
+          part(OutputOf(sd.glyph), RoundInt(sd.shift[0].y * scale), int(k) + 1);
         }
     }
   }

@@ -8,6 +8,8 @@
 #include "formats/truetype/ttexport.h"
 #include "formats/truetype/ttf_device.h"
 #include "formats/truetype/ttf_font.h"
+#include "hinting/tthinterp.h"
+#include "hinting/ttprogram.h"
 #include "model/exportsettings.h"
 #include "model/options.h"
 
@@ -46,6 +48,15 @@ struct TT_EXPORT::WORK {
   // The hinting decisions of this Export.
   bool hinting = false;  // flag 0x100 or the preview
   bool keep = false;     // kept TrueType data, some glyph carries instructions
+  bool visual = false;   // visual hinting programs are compiled
+  bool autohint = false;  // glyphs without hinting are autohinted
+  // The interpreter and the program generator of visual hinting and the
+  // autohinter; null unless one of them runs.
+  std::unique_ptr<TTH_INTERPRETER> interpreter;
+  std::unique_ptr<TT_PROGRAM_GENERATOR> generator;
+  // Master 0's alignment zones for the PostScript autohinter.
+  int16 zones[60] = {};
+  int zoneCount = 0;
   // Per output glyph: 0 no instructions, 1 kept, 2 compiled, 3 compiled
   // from a program with vertical commands.
   std::vector<uint8> status;

@@ -2,9 +2,11 @@
 // their rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "actions/actions.h"
+#include "hinting/tthinterp.h"
 #include "model/designspace.h"
 #include "model/font.h"
 #include "model/geometry.h"
@@ -278,6 +280,30 @@ TEST(HintActions, AutohintAndTrueTypeAutohint) {
   composite.components->Append(&s, 1);
   EXPECT_EQ(Make(7)->Apply(&composite, &f, 0), 0);
   EXPECT_EQ(Make(7)->Apply(&g, nullptr, 0), 0);
+  // The bar's PostScript hints become its visual TrueType program: the
+  // vertical stem a horizontal double link (then a link to the advance,
+  // which lies left of the stem), the ghost hints of its bottom and top
+  // aligns of their nodes (the font has no zones).
+  EXPECT_FALSE(g.HasData(0x1000));
+  EXPECT_EQ(Make(7)->Apply(&g, &f, 0), 1);
+  ASSERT_TRUE(g.HasData(0x1000));
+  TTH_INTERPRETER in;
+  in.LoadFromGlyph(&g);
+  std::vector<std::vector<int32>> rows;
+  for (int i = 0; i < in.Count(); ++i) {
+    std::vector<int32> row{int32(in.At(i)->type)};
+    for (int k = 0; k < in.At(i)->count; ++k) row.push_back(in.At(i)->p[k]);
+    rows.push_back(row);
+  }
+  std::sort(rows.begin(), rows.end());
+  const std::vector<std::vector<int32>> expected = {
+      {kTthSingleLinkH, 1, 6, -2, -1}, {kTthDoubleLinkH, 0, 1, -2}, {kTthAlignV, 0, 0}, {kTthAlignV, 2, 0}};
+  EXPECT_EQ(rows, expected);
+  // A glyph without hints: no commands, so no program.
+  GLYPH bare;
+  Rect(bare, 0, 0, 100, 100);
+  EXPECT_EQ(Make(7)->Apply(&bare, &f, 0), 1);
+  EXPECT_FALSE(bare.HasData(0x1000));
 }
 
 TEST(ConversionActions, ReverseAllModes) {

@@ -619,32 +619,40 @@ TEST_F(TTExportDevice, CompositesAndTheirStoredRecords) {
   EXPECT_EQ(dump.Line("glyph 5").rfind("simple ", 0), 0u) << dump.Line("glyph 5");
 }
 
-TEST_F(TTExportDevice, VisualAndAutohintFlagsAddOnlyTheNote) {
+TEST_F(TTExportDevice, AutohintedGlyphsGetProgramsKeptOnesStay) {
   Add(RectGlyph("A", {0x41}, 1200));
   Add(Stored("B", 0x42, 1100, 0, {}));
   font.ttinfo.fpgm = {0xB0, 0x00, 0x2C, 0x2D};
   const fs::path out = Temp("device_visual.ttf");
   struct CASE {
     uint32 flags;
-    const char* progB;
-    bool note;
+    bool programA;     // A is autohinted
+    const char* progB;  // B's program; null: generated, not the stored one
+    const char* fpgm;  // the start of the fpgm, "" for none
   };
   const CASE cases[] = {
-      {TTE_HINT | TTE_VISUAL | TTE_AUTOHINT, "", true},
-      {TTE_HINT | TTE_AUTOHINT, "", true},
-      {TTE_HINT | TTE_KEEP | TTE_VISUAL | TTE_AUTOHINT, "b0012f", true},
-      {TTE_HINT | TTE_KEEP, "b0012f", false},
-      {TTE_VISUAL | TTE_AUTOHINT, "", false},  // no hinting asked for
+      {TTE_HINT | TTE_VISUAL | TTE_AUTOHINT, true, nullptr, "b80000"},
+      {TTE_HINT | TTE_AUTOHINT, true, nullptr, "b80000"},
+      // Kept instructions stay; the font's fpgm comes first, the generated
+      // functions follow from its function count (0 here).
+      {TTE_HINT | TTE_KEEP | TTE_VISUAL | TTE_AUTOHINT, true, "b0012f", "b0002c2db80000"},
+      {TTE_HINT | TTE_KEEP, false, "b0012f", "b0002c2d"},
+      {TTE_VISUAL | TTE_AUTOHINT, false, "", ""},  // no hinting asked for
   };
   for (const CASE& c : cases) {
     uint32 notes = 0;
     ASSERT_EQ(Export(font, out, TTE_UNICODE | c.flags, nullptr, nullptr, nullptr, &notes),
               TTEXPORT_OK);
     const auto kv = DeviceDump(out);
-    EXPECT_EQ(kv.at("prog A"), "") << c.flags;
-    EXPECT_EQ(kv.at("prog B"), c.progB) << c.flags;
-    EXPECT_EQ((notes & TTE_NOTE_HINTS_SKIPPED) != 0, c.note) << c.flags;
-    EXPECT_EQ(kv.count("fpgm"), *c.progB ? 1u : 0u) << c.flags;
+    EXPECT_EQ(!kv.at("prog A").empty(), c.programA) << c.flags;
+    if (c.progB)
+      EXPECT_EQ(kv.at("prog B"), c.progB) << c.flags;
+    else
+      EXPECT_NE(kv.at("prog B"), "b0012f") << c.flags;
+    EXPECT_EQ(kv.count("fpgm") ? kv.at("fpgm").substr(0, std::string(c.fpgm).size()) : "", c.fpgm)
+        << c.flags;
+    std::string report;
+    EXPECT_EQ(Sanitize(out, &report), 0) << report;
   }
 }
 

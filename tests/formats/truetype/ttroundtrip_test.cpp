@@ -232,9 +232,9 @@ TEST_P(TTRoundTrip, OpenGenerateOpenKeepsTheFont) {
 
 // A font opened with its TrueType hinting kept and generated with every
 // hinting option: the glyphs keep their stored outlines and instructions,
-// the font its programs; visual hints and autohinting are not made, so no
-// glyph gets instructions it did not bring (ttexport_hint_test.cpp checks
-// the programs and the hinted rendering).
+// the font its programs, with the generated ones added for the glyphs the
+// autohinter hints (ttexport_hint_test.cpp and ttexport_hinted_test.cpp
+// check the programs and the hinted rendering).
 TEST(TTRoundTripHinted, HintingOptionsKeepTheStoredInstructions) {
   DUMP d;
   RoundTrip({sysfiles::kLiberationSans, 800}, kTTIKeepTrueType | kTTIReadBitmaps,

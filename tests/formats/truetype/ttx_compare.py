@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Compares a font written by the TrueType object model with its source.
 
-usage: ttx_compare.py [--recalc-bounds] [--through-native] ORIGINAL WRITTEN
+usage: ttx_compare.py [--recalc-bounds] [--through-native] [--without-hinting] ORIGINAL WRITTEN
 
 Checks, with fontTools as the independent reader:
   - the written file opens with checksum checking on and every table decodes;
@@ -22,6 +22,10 @@ TrueType component flags (so ROUND_XY_TO_GRID, which a glyph takes from its
 source's first component, and USE_MY_METRICS, which a kept composite takes
 from its source, are not compared) and reads a style of 0 as regular
 (an OS/2 fsSelection of 0 becomes 64).
+With --without-hinting the generated TrueType hinting is not compared: the
+font programs, the device tables, the glyphs' instructions and the size
+of the longest program (for sources whose TrueType stems the native file
+completes from their stem snaps, which changes the generated programs).
 Prints what differs and exits 1 on any difference.
 """
 import io
@@ -47,7 +51,10 @@ NOT_KEPT = {"GDEF", "GPOS", "GSUB"}
 SKIP = {"loca", "GlyphOrder"}
 
 
-def dump(font, tag, through_native=False):
+HINTING = {"cvt ", "prep", "fpgm", "hdmx", "LTSH", "VDMX"}
+
+
+def dump(font, tag, through_native=False, without_hinting=False):
     out = io.StringIO()
     font.saveXML(out, tables=[tag])
     text = out.getvalue()
@@ -64,7 +71,11 @@ def dump(font, tag, through_native=False):
         text = re.sub(r'<psNames>.*?</psNames>', '', text, flags=re.S)
         text = re.sub(r'<extraNames>.*?</extraNames>', '', text, flags=re.S)
         text = re.sub(r'<mapping>.*?</mapping>', '', text, flags=re.S)
+    elif tag == "maxp" and without_hinting:
+        text = re.sub(r'<maxSizeOfInstructions value="[^"]*"/>', '', text)
     elif tag == "glyf":
+        if without_hinting:
+            text = re.sub(r'<instructions>.*?</instructions>', '', text, flags=re.S)
         text = re.sub(r' overlap="1"', '', text)
         keep = 0x1FB if through_native else 0x3FF
         text = re.sub(r'flags="(0x[0-9a-fA-F]+)"',
@@ -100,7 +111,8 @@ def main():
     args = sys.argv[1:]
     recalc_bounds = "--recalc-bounds" in args
     through_native = "--through-native" in args
-    args = [a for a in args if a not in ("--recalc-bounds", "--through-native")]
+    without_hinting = "--without-hinting" in args
+    args = [a for a in args if a not in ("--recalc-bounds", "--through-native", "--without-hinting")]
     orig_path, new_path = args[0], args[1]
     problems = []
 
@@ -162,7 +174,7 @@ def main():
         problems.append("glyph names differ: %s (counts %d, %d)" % (diff, len(a), len(b)))
 
     for tag in sorted(orig.keys()):
-        if tag in NOT_KEPT or tag in SKIP:
+        if tag in NOT_KEPT or tag in SKIP or (without_hinting and tag in HINTING):
             continue
         if tag not in new:
             problems.append("table %r is missing" % tag)
@@ -173,7 +185,8 @@ def main():
             if a != b:
                 problems.append("table %r differs: %s" % (tag, compare_tables.describe(a, b)))
             continue
-        a, b = dump(orig, tag, through_native), dump(new, tag, through_native)
+        a = dump(orig, tag, through_native, without_hinting)
+        b = dump(new, tag, through_native, without_hinting)
         if a != b:
             line, x, y = first_difference(a, b)
             problems.append("table %r differs at ttx line %d:\n    %s\n    %s" % (tag, line, x, y))

@@ -166,8 +166,7 @@ TEST_F(GenerateByType, EverySupportedTypeFromOneFont) {
 // A TrueType font opened with its instructions kept and generated with
 // "Export hinted TrueType fonts" and "Keep existing TrueType instructions":
 // the generated font carries the programs and every glyph's instructions;
-// without hinting it carries none. Visual hints and autohinting add
-// nothing yet.
+// without hinting it carries none.
 TEST_F(GenerateByType, HintedTrueTypeKeepsTheOpenedFontsInstructions) {
   tables.Options().TTIKeepHints = 1;
   const std::string src = dir.File("source.ttf");
@@ -183,14 +182,16 @@ TEST_F(GenerateByType, HintedTrueTypeKeepsTheOpenedFontsInstructions) {
       "          if hasattr(g[n], 'program') and len(g[n].program.getBytecode())}\n"
       "pa, pb = progs(a), progs(b)\n"
       "same = all(pb.get(n) == p for n, p in pa.items())\n"
-      "print(len(pa), len(pb), same, 'fpgm' in b and a.getTableData('fpgm') == b.getTableData('fpgm'))\n";
+      "print(len(pa), len(pb), same, 'fpgm' in b and b.getTableData('fpgm').startswith(a.getTableData('fpgm')))\n";
   struct CASE {
     int hint, keep, visual, autohint;
     const char* facts;
   };
   const CASE cases[] = {
       {1, 1, 0, 0, "2333 2333 True True\n"},
-      {1, 1, 1, 1, "2333 2333 True True\n"},
+      // Visual hints and autohinting: the glyphs without instructions get
+      // programs, the font program its generated functions after its own.
+      {1, 1, 1, 1, "2333 2378 True True\n"},
       {1, 0, 0, 0, "2333 0 False False\n"},
       {0, 1, 0, 0, "2333 0 False False\n"},
   };

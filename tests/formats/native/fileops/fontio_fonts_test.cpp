@@ -162,11 +162,18 @@ TEST(FontioFonts, GeneratesTrueTypeFromManyFonts) {
     EXPECT_EQ(FreeTypeGlyphs(again), ft);
     EXPECT_EQ(FontToolsCounts(again), counts);
     // Table by table through fontTools, as the round-trip tests compare,
-    // apart from what the native file does not hold.
-    const oracle::RESULT same =
-        oracle::Run({sysfiles::kPython,
-                     std::string(KORVANE_SOURCE_DIR) + "/tests/formats/truetype/ttx_compare.py",
-                     "--through-native", ttf, again});
+    // apart from what the native file does not hold. A CFF font brings no
+    // horizontal TrueType stems, which the native file completes from its
+    // stem snaps when it is read: the hinting generated from the two
+    // differs, the rest does not.
+    const bool cff = fs::path(in).extension() == ".otf";
+    std::vector<std::string> compare = {
+        sysfiles::kPython, std::string(KORVANE_SOURCE_DIR) + "/tests/formats/truetype/ttx_compare.py",
+        "--through-native"};
+    if (cff) compare.push_back("--without-hinting");
+    compare.push_back(ttf);
+    compare.push_back(again);
+    const oracle::RESULT same = oracle::Run(compare);
     EXPECT_EQ(same.status, 0) << same.out;
     fs::remove(qgf);
     fs::remove(again);

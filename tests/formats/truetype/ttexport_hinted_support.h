@@ -1,0 +1,124 @@
+// Helpers of the tests of hinted TrueType generation on real fonts: opening
+// a font through the file list, the hinting program the builder makes for
+// a glyph, and FreeType's v35 interpreter on the generated font.
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_DRIVER_H
+#include FT_MODULE_H
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/native/fileops/fontfile.h"
+#include "formats/native/fileops/fontlist.h"
+#include "hinting/tthinterp.h"
+#include "model/contour.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/glyphhints.h"
+#include "model/options.h"
+
+namespace hintedtest {
+
+// The font of a file, opened as the editor opens it.
+inline FONT* OpenFontFile(FONTLIST& list, const char* path) {
+  list.interactive = 0;
+  int32 index = -1;
+  if (list.OpenFont(path, &index) != kOpenOK) return nullptr;
+  return list.CurrentFont();
+}
+
+inline int GlyphByName(const FONT& f, const char* name) {
+  for (int32 i = 0; i < f.GlyphCount(); ++i) {
+    const GLYPH* g = f.GetGlyph(i);
+    if (g && g->GetName() && std::string(g->GetName()) == name) return i;
+  }
+  return -1;
+}
+
+// The glyph as the builder hints it without kept TrueType data: decomposed,
+// quadratic, clockwise, with PostScript hints; and the interpreter holding
+// the program the TrueType autohinter makes for it (or, with `visual`, the
+// glyph's own visual program).
+struct HINTED_GLYPH {
+  std::unique_ptr<GLYPH> copy;
+  std::unique_ptr<TTH_INTERPRETER> in;
+};
+
+inline HINTED_GLYPH PrepareGlyph(FONT& font, int index, bool visual = false) {
+  HINTED_GLYPH h;
+  h.copy = std::make_unique<GLYPH>(font.GetGlyph(index));
+  GLYPH* g = h.copy.get();
+  if (g->HasData(0x20)) g->Decompose(font.glyphs, 1);
+  bool cubic = false;
+  for (int32 n = 0; n < g->count && !cubic; ++n) cubic = g->GetNode(n)->Type() == nCURVE;
+  if (cubic) g->ToTrueTypeCurves();
+  if (!visual && g->count > 0 && !g->IsOutlineClockwise(0)) GLYPH::FixContourDirections(g, 1);
+  h.in = std::make_unique<TTH_INTERPRETER>();
+  h.in->SetFont(&font);
+  if (visual) {
+    h.in->SetGlyph(g, font.glyphs);
+    h.in->LoadFromGlyph(g);
+    return h;
+  }
+  if (!g->HasData(0x2 | 0x4 | 0x100 | 0x200)) {
+    int16 zones[60];
+    for (int i = 0; i < 30; ++i) zones[2 * i] = 0, zones[2 * i + 1] = 21;
+    int count = 0;
+    font.GetAlignmentZones(zones, &count, 0);
+    if (g->hints) {
+      g->hints->hHints->Clear();
+      g->hints->vHints->Clear();
+      g->hints->ClearReplacement();
+    }
+    g->Autohint(0, reinterpret_cast<const SHINT*>(zones), count, font.glyphs, font.info.upm);
+  }
+  h.in->SetGlyph(g, font.glyphs);
+  h.in->Prepare(48);
+  h.in->AutoHint(g, OPTIONS().TTHHintingOptions);
+  h.in->ExpandDeltas();
+  h.in->SortCommands();
+  return h;
+}
+
+// FreeType with the v35 interpreter over one font file.
+class FREETYPE35 {
+ public:
+  explicit FREETYPE35(const std::string& path) {
+    if (FT_Init_FreeType(&lib_)) return;
+    FT_UInt v35 = TT_INTERPRETER_VERSION_35;
+    FT_Property_Set(lib_, "truetype", "interpreter-version", &v35);
+    if (FT_New_Face(lib_, path.c_str(), 0, &face_)) face_ = nullptr;
+  }
+  ~FREETYPE35() {
+    if (face_) FT_Done_Face(face_);
+    if (lib_) FT_Done_FreeType(lib_);
+  }
+  FREETYPE35(const FREETYPE35&) = delete;
+  FREETYPE35& operator=(const FREETYPE35&) = delete;
+  bool ok() const { return face_ != nullptr; }
+  FT_Face face() const { return face_; }
+
+  // The hinted points (26.6) of a glyph at a size, pedantic; false when
+  // the load failed.
+  bool Points(FT_UInt glyph, FT_UInt ppem, std::vector<FT_Vector>* points, FT_Error* error = nullptr) {
+    points->clear();
+    if (!face_ || FT_Set_Pixel_Sizes(face_, 0, ppem)) return false;
+    const FT_Error e = FT_Load_Glyph(face_, glyph, FT_LOAD_PEDANTIC | FT_LOAD_NO_BITMAP);
+    if (error) *error = e;
+    if (e) return false;
+    const FT_Outline& o = face_->glyph->outline;
+    points->assign(o.points, o.points + o.n_points);
+    return true;
+  }
+
+ private:
+  FT_Library lib_ = nullptr;
+  FT_Face face_ = nullptr;
+};
+
+}  // namespace hintedtest

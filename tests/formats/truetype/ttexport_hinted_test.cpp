@@ -1,0 +1,578 @@
+// Hinted and autohinted TrueType fonts generated from real Type 1 fonts:
+// accepted by ots-sanitize and by FreeType's v35 interpreter in pedantic
+// mode at every size, their stems and zones on the pixel grid as the
+// hinting rules place them, and FreeType's hinted points against the
+// hinting interpreter's own execution of the same programs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formats/truetype/otopen.h"
+#include "formats/truetype/ttexport.h"
+#include "formats/truetype/ttf_file.h"
+#include "formats/truetype/ttimport.h"
+#include "hinting/tthinterp.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "tests/formats/truetype/ttexport_hinted_support.h"
+#include "tests/formats/truetype/ttexport_support.h"
+#include "tests/support/system_files.h"
+
+namespace {
+
+using namespace ttexporttest;
+using namespace hintedtest;
+
+// Every glyph at every size from 6 to 72: the failed loads.
+int PedanticFailures(FREETYPE35& ft, std::string* report) {
+  int failures = 0;
+  std::vector<FT_Vector> pts;
+  for (FT_UInt size = 6; size <= 72; ++size)
+    for (FT_Long g = 0; g < ft.face()->num_glyphs; ++g) {
+      FT_Error e = 0;
+      if (!ft.Points(FT_UInt(g), size, &pts, &e)) {
+        ++failures;
+        if (report->size() < 1500)
+          *report += "glyph " + std::to_string(g) + " size " + std::to_string(size) + " error " +
+                     std::to_string(e) + "\n";
+      }
+    }
+  return failures;
+}
+
+struct GRID {
+  int checked = 0;  // link and zone checks made
+  int zoneRounding = 0;  // zones FreeType's control value rounding puts a pixel lower
+  std::string report;
+  void Fail(const std::string& s) {
+    if (report.size() < 3000) report += s + "\n";
+  }
+};
+
+// A delta command moves the point at the size.
+bool HasDelta(const TTH_INTERPRETER& in, int point, int ppem) {
+  for (int i = 0; i < in.Count(); ++i) {
+    const TTH_COMMAND* c = in.At(i);
+    if (c->type >= kTthMiddleDeltaH && c->type <= kTthFinalDeltaV && c->p[0] == point &&
+        c->p[2] <= ppem && ppem <= c->p[3])
+      return true;
+  }
+  return false;
+}
+
+// The grid-fitting checks of one glyph at one size: the points of every
+// double link on whole pixels; every link with a stem at the stem's pixel
+// width (the interpreter's width where a delta moves one of its points);
+// zone-aligned points at the zone's rounded position.
+void CheckGrid(HINTED_GLYPH& h, const std::vector<FT_Vector>& ft, int ppem, const char* name, GRID* grid) {
+  TTH_INTERPRETER& in = *h.in;
+  in.Execute(ppem, false);
+  const size_t n = in.points.size() - 2;
+  if (ft.size() != n) {
+    grid->Fail(std::string(name) + ": " + std::to_string(ft.size()) + " points, program numbers " +
+               std::to_string(n));
+    return;
+  }
+  auto at = [&](int p, bool x) { return int64(x ? ft[size_t(p)].x : ft[size_t(p)].y); };
+  auto ours = [&](int p, bool x) { return int64(x ? in.points[size_t(p)].x : in.points[size_t(p)].y); };
+  const std::string where = std::string(name) + " at " + std::to_string(ppem) + ": ";
+  for (int i = 0; i < in.Count(); ++i) {
+    const TTH_COMMAND* c = in.At(i);
+    const int32* p = c->p;
+    const bool x = c->IsHorizontal() != 0;
+    if (p[0] < 0 || size_t(p[0]) >= n) continue;
+    const bool link = c->type == kTthDoubleLinkH || c->type == kTthDoubleLinkV ||
+                      c->type == kTthSingleLinkH || c->type == kTthSingleLinkV;
+    if (link) {
+      if (size_t(p[1]) >= n) continue;
+      const bool isDouble = c->type == kTthDoubleLinkH || c->type == kTthDoubleLinkV;
+      const bool moved = HasDelta(in, p[0], ppem) || HasDelta(in, p[1], ppem);
+      if (isDouble && !moved) {
+        ++grid->checked;
+        if (at(p[0], x) % 64 || at(p[1], x) % 64)
+          grid->Fail(where + "double link " + std::to_string(p[0]) + "-" + std::to_string(p[1]) +
+                     " off the grid: " + std::to_string(at(p[0], x)) + " " + std::to_string(at(p[1], x)));
+      }
+      if (p[2] < 0) continue;
+      const TTH_POINT* a = in.Unhinted(p[0]);
+      const TTH_POINT* b = in.Unhinted(p[1]);
+      const int64 got = std::llabs(at(p[1], x) - at(p[0], x));
+      const int64 want = moved ? std::llabs(ours(p[1], x) - ours(p[0], x))
+                               : std::abs(in.StemDistance(x ? b->x - a->x : b->y - a->y, p[2], !x));
+      ++grid->checked;
+      if (got != want)
+        grid->Fail(where + "link " + std::to_string(p[0]) + "-" + std::to_string(p[1]) + " stem " +
+                   std::to_string(p[2]) + ": " + std::to_string(got) + " not " + std::to_string(want));
+    } else if (c->type == kTthAlignTop || c->type == kTthAlignBottom) {
+      const bool top = c->type == kTthAlignTop;
+      const SHINT z = top ? in.TopZone(p[1]) : in.BottomZone(p[1]);
+      ++grid->checked;
+      if (at(p[0], false) == z.position) continue;
+      // FreeType scales the zone's control value with a truncation: a
+      // position less than 1/64 pixel under a half pixel rounds down
+      // there, up here.
+      const SHINT fz = top ? in.fontTopZones[size_t(p[1])] : in.fontBottomZones[size_t(p[1])];
+      const int64 scaled = int64(fz.position) * ppem * 64 / in.upm;
+      const int64 exact = int64(fz.position) * ppem * 64 % in.upm;
+      const bool halfway = std::llabs(scaled) % 64 == 31 && exact != 0;
+      if (halfway && at(p[0], false) == z.position - (scaled < 0 ? -64 : 64) + 0) {
+        ++grid->zoneRounding;
+        continue;
+      }
+      grid->Fail(where + "point " + std::to_string(p[0]) + " in zone at " + std::to_string(at(p[0], false)) +
+                 " not " + std::to_string(z.position));
+    }
+  }
+}
+
+struct FONTCASE {
+  std::string path;
+  std::string label;
+};
+
+class HintedType1 : public ::testing::TestWithParam<FONTCASE> {};
+
+TEST_P(HintedType1, SoundAndOnTheGrid) {
+  FONTLIST list;
+  OPTIONS options;
+  g_options = &options;
+  FONT* font = OpenFontFile(list, GetParam().path.c_str());
+  ASSERT_NE(font, nullptr) << GetParam().path;
+  // A zone delta: the x-height zone one pixel up at 12 ppem.
+  TTH_INTERPRETER probe;
+  probe.SetFont(font);
+  const int nb = int(probe.fontBottomZones.size());
+  int xzone = -1;
+  for (size_t i = 0; i < probe.fontTopZones.size(); ++i)
+    if (probe.fontTopZones[i].position < 600) xzone = int(i);
+  if (xzone >= 0) font->ttinfo.SetZoneDelta(nb + xzone, 12, 8);
+  const fs::path out = Temp("hinted_" + GetParam().label + ".ttf");
+  ASSERT_EQ(Export(*font, out, TTE_UNICODE | TTE_HINT | TTE_AUTOHINT), TTEXPORT_OK);
+  std::string report;
+  EXPECT_EQ(Sanitize(out, &report), 0) << report;
+  FREETYPE35 ft(out.string());
+  ASSERT_TRUE(ft.ok());
+  report.clear();
+  EXPECT_EQ(PedanticFailures(ft, &report), 0) << report;
+
+  GRID grid;
+  for (const char* name : {"H", "O", "n", "o", "E", "x"}) {
+    const int gi = GlyphByName(*font, name);
+    ASSERT_GE(gi, 0) << name;
+    HINTED_GLYPH h = PrepareGlyph(*font, gi);
+    EXPECT_GT(h.in->Count(), 0) << name;
+    const FT_UInt fg = FT_Get_Name_Index(ft.face(), name);
+    ASSERT_NE(fg, 0u) << name;
+    for (int ppem : {9, 10, 12, 16, 24, 36}) {
+      std::vector<FT_Vector> pts;
+      ASSERT_TRUE(ft.Points(fg, FT_UInt(ppem), &pts)) << name << " " << ppem;
+      CheckGrid(h, pts, ppem, name, &grid);
+    }
+  }
+  EXPECT_GT(grid.checked, 100);
+  EXPECT_TRUE(grid.report.empty()) << grid.report;
+  g_options = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, HintedType1,
+                         ::testing::Values(FONTCASE{sysfiles::kNimbusSansPfb, "NimbusSans"},
+                                           FONTCASE{sysfiles::Urw("NimbusRoman-Regular", sysfiles::URW::kPfb),
+                                                    "NimbusRoman"}),
+                         [](const ::testing::TestParamInfo<FONTCASE>& i) { return i.param.label; });
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// FreeType's interpreter against the hinting interpreter: programs of one
+// kind of command on glyphs of real TrueType fonts, generated as visual
+// hinting, and the hinted points of both at 9 to 48 ppem.
+
+struct KIND {
+  const char* name;
+  // Keeps the commands of the kind from the autohinter's program, or adds
+  // commands of its own (points and sizes of the glyph at hand).
+  std::function<bool(const TTH_COMMAND*)> keep;
+  std::vector<std::vector<int32>> extra;  // type, parameters; point -1 = last outline point
+};
+
+struct DIFF {
+  int sizes = 0, points = 0, differ = 0, scaling = 0;
+  std::string report;
+};
+
+DIFF Differences(FONT& font, int glyphIndex, const KIND& kind, const std::string& label) {
+  DIFF d;
+  GLYPH* g = font.GetGlyph(glyphIndex);
+  // Visual programs number the points of a TrueType outline.
+  bool cubic = false;
+  for (int32 n = 0; n < g->count && !cubic; ++n) cubic = g->GetNode(n)->Type() == nCURVE;
+  if (cubic) g->ToTrueTypeCurves();
+  HINTED_GLYPH auto_ = PrepareGlyph(font, glyphIndex);
+  TTH_INTERPRETER program;
+  program.SetFont(&font);
+  for (int i = 0; i < auto_.in->Count(); ++i) {
+    const TTH_COMMAND* c = auto_.in->At(i);
+    if (!kind.keep || !kind.keep(c)) continue;
+    TTH_COMMAND* k = program.NewCommand(c->type);
+    for (int j = 0; j < TTH_COMMAND::kMaxParameters; ++j) k->p[j] = c->p[j];
+    program.commands.Append(&k, 1);
+  }
+  // Placeholders: -101 the lowest on-curve point, -102 the highest, -103
+  // the one nearest the middle height.
+  int low = -1, high = -1, mid = -1;
+  for (int32 n = 0; n < g->count; ++n) {
+    const NODE* node = g->GetNode(n);
+    if (node->Type() == nOFF) continue;
+    const int y = node->Point(0, 0, g->masters).y;
+    if (low < 0 || y < g->GetNode(low)->Point(0, 0, g->masters).y) low = n;
+    if (high < 0 || y > g->GetNode(high)->Point(0, 0, g->masters).y) high = n;
+  }
+  const int ym = (g->GetNode(low)->Point(0, 0, g->masters).y + g->GetNode(high)->Point(0, 0, g->masters).y) / 2;
+  for (int32 n = 0; n < g->count; ++n)
+    if (mid < 0 || std::abs(g->GetNode(n)->Point(0, 0, g->masters).y - ym) <
+                       std::abs(g->GetNode(mid)->Point(0, 0, g->masters).y - ym))
+      mid = n;
+  for (const std::vector<int32>& e : kind.extra) {
+    TTH_COMMAND* k = program.NewCommand(e[0]);
+    for (size_t j = 1; j < e.size(); ++j)
+      k->p[j - 1] = e[j] == -101 ? low : e[j] == -102 ? high : e[j] == -103 ? mid : e[j];
+    program.commands.Append(&k, 1);
+  }
+  if (program.Count() == 0) {
+    d.report = "no commands";
+    return d;
+  }
+  int32 length = 0;
+  uint8* block = program.SaveProgram(&length);
+  g->SetTTProgram(block, length);
+  std::free(block);
+  const fs::path out = Temp("diff_" + label + ".ttf");
+  EXPECT_EQ(Export(font, out, TTE_UNICODE | TTE_HINT | TTE_VISUAL), TTEXPORT_OK);
+  FREETYPE35 ft(out.string());
+  EXPECT_TRUE(ft.ok());
+  const FT_UInt fg = FT_Get_Name_Index(ft.face(), const_cast<char*>(g->GetName()));
+  TTH_INTERPRETER in;
+  in.SetFont(&font);
+  in.SetGlyph(g, font.glyphs);
+  in.LoadFromGlyph(g);
+  for (int ppem = 9; ppem <= 48; ++ppem) {
+    std::vector<FT_Vector> pts;
+    if (!ft.Points(fg, FT_UInt(ppem), &pts)) {
+      d.report += "load failed at " + std::to_string(ppem) + "\n";
+      ++d.differ;
+      continue;
+    }
+    in.Execute(ppem, false);
+    ++d.sizes;
+    const size_t n = std::min(pts.size(), in.points.size() - 2);
+    for (size_t i = 0; i < n; ++i) {
+      ++d.points;
+      const int64 dx = std::llabs(int64(pts[i].x) - in.points[i].x);
+      const int64 dy = std::llabs(int64(pts[i].y) - in.points[i].y);
+      // FreeType scales the outline with a 16.16 factor, the interpreter
+      // exactly: a coordinate no instruction moved may differ by 1/64.
+      if (dx <= 1 && dy <= 1) {
+        d.scaling += dx + dy > 0;
+        continue;
+      }
+      {
+        ++d.differ;
+        if (d.report.size() < 1500)
+          d.report += std::to_string(ppem) + " point " + std::to_string(i) + ": FreeType (" +
+                      std::to_string(pts[i].x) + "," + std::to_string(pts[i].y) + ") ours (" +
+                      std::to_string(in.points[i].x) + "," + std::to_string(in.points[i].y) + ")\n";
+      }
+    }
+  }
+  g->SetTTProgram(nullptr, 0);
+  return d;
+}
+
+bool IsType(const TTH_COMMAND* c, std::initializer_list<int> types) {
+  for (int t : types)
+    if (c->type == t) return true;
+  return false;
+}
+
+TEST(HintedDifferential, FreeTypeAndTheInterpreterPlaceThePointsAlike) {
+  const std::vector<KIND> kinds = {
+      {"zone aligns", [](const TTH_COMMAND* c) { return IsType(c, {kTthAlignTop, kTthAlignBottom}); }, {}},
+      {"aligns and single links",
+       [](const TTH_COMMAND* c) {
+         return IsType(c, {kTthAlignTop, kTthAlignBottom, kTthAlignH, kTthAlignV, kTthSingleLinkH,
+                           kTthSingleLinkV});
+       },
+       {}},
+      {"double links", [](const TTH_COMMAND* c) { return IsType(c, {kTthDoubleLinkH, kTthDoubleLinkV}); }, {}},
+      {"interpolations",
+       nullptr,
+       {{kTthAlignV, -101, 0}, {kTthAlignV, -102, 0}, {kTthInterpolateV, -103, -101, -102, 0}}},
+      {"middle and final deltas",
+       nullptr,
+       {{kTthAlignV, -101, 0}, {kTthMiddleDeltaV, -101, 8, 12, 14}, {kTthFinalDeltaH, -102, -8, 20, 20}}},
+  };
+  // Where the two differ by design, the number of points that differ by
+  // more than 1/64 over the 40 sizes is pinned; every other case agrees.
+  // The causes:
+  // - zone aligns: the generated code holds a point at its zone's position
+  //   while units per em div zoneppm measures less than a pixel, the
+  //   interpreter while the zone itself is less than a pixel high; at the
+  //   sizes between, the point and every point interpolated from it differ;
+  // - links from the advance point: FreeType rounds the phantom points
+  //   before the glyph program runs, the interpreter measures from the
+  //   unrounded advance;
+  // - untouched points between two touched points of one coordinate: IUP
+  //   moves a point at that coordinate with the first reference, the
+  //   interpreter with the second;
+  // - interpolations: FreeType's IP measures the original outline in font
+  //   units, the interpreter the scaled points, so a point near half a
+  //   pixel rounds the other way at single sizes.
+  const std::map<std::string, int> pinned = {
+      {"dv H zone aligns", 84},
+      {"dv H aligns and single links", 90},
+      {"dv o zone aligns", 195},
+      {"dv o aligns and single links", 390},
+      {"dv o interpolations", 32},
+      {"dv n zone aligns", 132},
+      {"dv n aligns and single links", 324},
+      {"ls H interpolations", 6},
+      {"ls o zone aligns", 165},
+      {"ls o aligns and single links", 378},
+      {"ls n zone aligns", 316},
+      {"ls n aligns and single links", 477},
+  };
+  for (const char* path : {sysfiles::kDejaVuSans, sysfiles::kLiberationSans}) {
+    FONTLIST list;
+    FONT* font = OpenFontFile(list, path);
+    ASSERT_NE(font, nullptr) << path;
+    // Alignment zones for the autohinter (a TrueType font brings none):
+    // the baseline, the x-height and the cap height with their overshoots,
+    // and a zone delta on the x-height zone.
+    const int u = font->info.upm;
+    const int blues[6] = {-u * 15 / 1000, 0, u * 530 / 1000, u * 560 / 1000, u * 710 / 1000, u * 740 / 1000};
+    for (int i = 0; i < 6; ++i) font->masterSet.masters[0].blue_values[i] = blues[i];
+    font->info.blue_values_num = 6;
+    font->ttinfo.SetZoneDelta(1, 20, 8);
+    for (const char* name : {"H", "o", "n"}) {
+      const int gi = GlyphByName(*font, name);
+      ASSERT_GE(gi, 0) << name;
+      for (const KIND& k : kinds) {
+        const DIFF d = Differences(*font, gi, k, std::string(path == sysfiles::kDejaVuSans ? "dv_" : "ls_") + name + "_" + std::to_string(&k - kinds.data()));
+        const std::string key =
+            std::string(path == sysfiles::kDejaVuSans ? "dv " : "ls ") + name + " " + k.name;
+        const auto it = pinned.find(key);
+        EXPECT_EQ(d.differ, it == pinned.end() ? 0 : it->second) << key << "\n" << d.report;
+        // The round glyphs' stems meet zones: their links are single links.
+        if (std::string(k.name) != "double links" || std::string(name) == "H")
+          EXPECT_GT(d.sizes, 0) << key << " " << d.report;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Keep mode on real hinted fonts: the fonts' own programs stay, the
+// generated ones are added, kept glyph programs stay byte for byte.
+
+std::unique_ptr<FONT> OpenKept(const char* path) {
+  TTF_FILE_PC file(path, TTF_OPEN_READ);
+  if (file.state < 0) return nullptr;
+  OTF_READER reader;
+  auto font = std::make_unique<FONT>(true);
+  if (reader.Read(&file, font.get(), nullptr, 0, kTTIKeepTrueType) != 0) return nullptr;
+  return font;
+}
+
+// fontTools: "fpgm HEX", "prep HEX", "cvt V V ...", "maxp F V" and each
+// glyph's program "prog NAME HEX".
+std::map<std::string, std::string> Programs(const fs::path& file) {
+  std::string out;
+  EXPECT_EQ(RunProgram({sysfiles::kPython, "-c",
+                        "import sys\n"
+                        "from fontTools.ttLib import TTFont\n"
+                        "f=TTFont(sys.argv[1])\n"
+                        "for t in ('fpgm','prep'):\n"
+                        "  print('%s %s' % (t, f.getTableData(t).hex() if t in f else ''))\n"
+                        "print('cvt ' + ' '.join(str(v) for v in f['cvt '].values))\n"
+                        "m=f['maxp']\n"
+                        "for k in ('maxZones','maxTwilightPoints','maxStorage','maxFunctionDefs',"
+                        "'maxInstructionDefs','maxStackElements'): print('maxp %s %d' % (k, getattr(m,k)))\n"
+                        "g=f['glyf']\n"
+                        "for n in f.getGlyphOrder():\n"
+                        "  p=getattr(g[n],'program',None)\n"
+                        "  print('prog %s %s' % (n, bytes(p.getBytecode()).hex() if p is not None else ''))\n",
+                        file.string()},
+                       &out),
+            0)
+      << out.substr(0, 2000);
+  std::map<std::string, std::string> kv;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    size_t sp = line.find(' ');
+    std::string key = line.substr(0, sp);
+    std::string rest = sp == std::string::npos ? "" : line.substr(sp + 1);
+    if (key == "maxp" || key == "prog") {
+      const size_t sp2 = rest.find(' ');
+      key += " " + rest.substr(0, sp2);
+      rest = sp2 == std::string::npos ? "" : rest.substr(sp2 + 1);
+    }
+    kv[key] = rest;
+  }
+  return kv;
+}
+
+// Glyph names that fail FreeType's pedantic load at some of the sizes.
+std::set<std::string> PedanticFailing(const fs::path& file) {
+  FREETYPE35 ft(file.string());
+  std::set<std::string> names;
+  std::vector<FT_Vector> pts;
+  char name[128];
+  for (FT_UInt size : {6, 9, 12, 16, 20, 24, 36, 48, 72})
+    for (FT_Long g = 0; g < ft.face()->num_glyphs; ++g)
+      if (!ft.Points(FT_UInt(g), size, &pts) && !FT_Get_Glyph_Name(ft.face(), FT_UInt(g), name, sizeof name))
+        names.insert(name);
+  return names;
+}
+
+class KeptAndVisual : public ::testing::TestWithParam<FONTCASE> {};
+
+TEST_P(KeptAndVisual, OwnProgramsFirstGeneratedOnesAdded) {
+  const std::string src = GetParam().path;
+  auto font = OpenKept(src.c_str());
+  ASSERT_NE(font, nullptr);
+  const TTINFO& tt = font->ttinfo;
+  ASSERT_FALSE(tt.fpgm.empty());
+  ASSERT_FALSE(tt.prep.empty());
+  // "H" loses its instructions and gets a visual program from its
+  // PostScript hints.
+  const int hi = GlyphByName(*font, "H");
+  ASSERT_GE(hi, 0);
+  GLYPH* h = font->GetGlyph(hi);
+  ASSERT_TRUE(h->ttData);
+  delete[] h->ttData->instructions;
+  h->ttData->instructions = nullptr;
+  h->ttData->instructionLength = 0;
+  int16 zones[60] = {};
+  int count = 0;
+  font->GetAlignmentZones(zones, &count, 0);
+  h->Autohint(0, reinterpret_cast<const SHINT*>(zones), count, font->glyphs, font->info.upm);
+  {
+    TTH_INTERPRETER in;
+    in.Attach(h, font.get());
+    in.Prepare(48);
+    in.AutoHint(h, OPTIONS().TTHHintingOptions);
+    ASSERT_GT(in.Count(), 0);
+    int32 n = 0;
+    uint8* block = in.SaveProgram(&n);
+    h->SetTTProgram(block, n);
+    std::free(block);
+  }
+  const fs::path out = Temp("kept_visual_" + GetParam().label + ".ttf");
+  ASSERT_EQ(Export(*font, out, TTE_UNICODE | TTE_HINT | TTE_KEEP | TTE_VISUAL), TTEXPORT_OK);
+  std::string report;
+  EXPECT_EQ(Sanitize(out, &report), 0) << report;
+  const auto a = Programs(src), b = Programs(out);
+  // The font's fpgm, then function maxFunctionDefs.
+  const std::string fpgm = a.at("fpgm");
+  ASSERT_GT(b.at("fpgm").size(), fpgm.size());
+  EXPECT_EQ(b.at("fpgm").substr(0, fpgm.size()), fpgm);
+  char first[16];
+  std::snprintf(first, sizeof first, "b8%04x2c", tt.max_function_defs);
+  EXPECT_EQ(b.at("fpgm").substr(fpgm.size(), 8), first);
+  EXPECT_EQ(b.at("maxp maxFunctionDefs"), std::to_string(tt.max_function_defs + 10));
+  // The generated prep, then the font's own bytes.
+  const std::string prep = a.at("prep");
+  ASSERT_GT(b.at("prep").size(), prep.size());
+  EXPECT_EQ(b.at("prep").substr(b.at("prep").size() - prep.size()), prep);
+  EXPECT_EQ(b.at("prep").substr(0, 8), std::string(first).substr(0, 6) + "2b");
+  // The font's control values first.
+  EXPECT_EQ(b.at("cvt").substr(0, a.at("cvt").size()), a.at("cvt"));
+  EXPECT_GT(b.at("cvt").size(), a.at("cvt").size());
+  for (const char* k : {"maxZones", "maxTwilightPoints", "maxStorage", "maxInstructionDefs"})
+    EXPECT_EQ(b.at(std::string("maxp ") + k), a.at(std::string("maxp ") + k)) << k;
+  EXPECT_GE(std::stoi(b.at("maxp maxStackElements")), std::max(512, std::stoi(a.at("maxp maxStackElements"))));
+  // Every kept glyph's program byte for byte; H's the compiled one, which
+  // starts with the set-up call.
+  int kept = 0, differ = 0;
+  std::string firstDiffer;
+  for (const auto& [key, value] : a) {
+    if (key.rfind("prog ", 0) != 0 || key == "prog H" || value.empty()) continue;
+    const auto it = b.find(key);
+    ++kept;
+    if (it == b.end() || it->second != value) {
+      if (firstDiffer.empty()) firstDiffer = key;
+      ++differ;
+    }
+  }
+  EXPECT_GT(kept, 1000);
+  EXPECT_EQ(differ, 0) << firstDiffer;
+  EXPECT_EQ(b.at("prog H").substr(0, 8), std::string(first).substr(0, 6) + "2b");
+  // FreeType: no glyph fails that did not fail in the source font.
+  const std::set<std::string> before = PedanticFailing(src), after = PedanticFailing(out);
+  std::string worse;
+  for (const std::string& n : after)
+    if (!before.count(n)) worse += n + " ";
+  EXPECT_TRUE(worse.empty()) << worse;
+  EXPECT_FALSE(after.count("H"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, KeptAndVisual,
+                         ::testing::Values(FONTCASE{sysfiles::kDejaVuSans, "DejaVuSans"},
+                                           FONTCASE{sysfiles::kLiberationSans, "LiberationSans"}),
+                         [](const ::testing::TestParamInfo<FONTCASE>& i) { return i.param.label; });
+
+}  // namespace
+
+namespace {
+
+// The autohinter's programs for three glyphs of NimbusSans Regular, as
+// program text, against checked-in listings (KORVANE_UPDATE_GOLDEN=1
+// writes them).
+TEST(AutohintedPrograms, NimbusSansHOm) {
+  FONTLIST list;
+  OPTIONS options;
+  g_options = &options;
+  FONT* font = OpenFontFile(list, sysfiles::kNimbusSansPfb);
+  ASSERT_NE(font, nullptr);
+  for (const char* name : {"H", "O", "m"}) {
+    const int gi = GlyphByName(*font, name);
+    ASSERT_GE(gi, 0) << name;
+    HINTED_GLYPH h = PrepareGlyph(*font, gi);
+    h.in->ppem = 0;  // the points in font units
+    h.in->unhintedPoints = h.in->points;
+    h.in->SetGlyph(h.copy.get(), font->glyphs);
+    const fs::path out = Temp(std::string("autohint_") + name + ".txt");
+    h.in->SaveToTextFile(out.c_str());
+    std::ifstream got(out, std::ios::binary);
+    std::stringstream text;
+    text << got.rdbuf();
+    const fs::path golden = fs::path(KORVANE_TEST_DATA) / "hinting" / (std::string("NimbusSans-") + name + ".txt");
+    if (std::getenv("KORVANE_UPDATE_GOLDEN")) {
+      fs::create_directories(golden.parent_path());
+      std::ofstream(golden, std::ios::binary) << text.str();
+    }
+    std::ifstream want(golden, std::ios::binary);
+    ASSERT_TRUE(want) << golden;
+    std::stringstream expected;
+    expected << want.rdbuf();
+    EXPECT_EQ(text.str(), expected.str()) << name;
+  }
+  g_options = nullptr;
+}
+
+}  // namespace
