@@ -13,6 +13,7 @@
 #include <set>
 #include <vector>
 
+#include "app/commandids.h"
 #include "app/docwindows.h"
 #include "app/fmain.h"
 #include "app/fontsgroups.h"

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/commandids.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
@@ -332,9 +333,9 @@ void TOOL::OnSubToolResult(int code, void* data) {
 }
 
 void TOOL::OnToolCommand(int id, int arg) {
-  if (id == 40001)
+  if (id == ID_TOOL_OK)
     Apply();
-  else if (id == 40002)
+  else if (id == ID_TOOL_CANCEL)
     Cancel();
   else
     OnCommand(id, arg);
