@@ -646,7 +646,7 @@ void CEditFrame::SnapToGuides() {
   AnnounceChange(32);
   WaitCursor wait;
   g->ResetActiveNode();
-  g->SnapToGuides(&view->view, SnapTolerance(), 2);
+  g->SnapToGuides(&view->view, SnapTolerance(), GLYPH::kSnapGuides);
   g->Changed();
   AnnounceChanged();
 }

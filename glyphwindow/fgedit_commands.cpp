@@ -37,23 +37,23 @@ struct Flag {
 
 // View > Show Layers: bits of the layer word ("PaintStyleEx").
 const Flag kLayers[] = {
-    {ID_VIEW_NODES, "&Nodes", 0x1},
-    {ID_VIEW_CONTROL_VECTORS, "&Control Vectors", 0x2},
-    {ID_VIEW_CONNECTIONS, "C&onnections", 0x4},
-    {ID_VIEW_BACKGROUND, "&Background", 0x80},
-    {ID_VIEW_PREVIEW, "Previe&w Mode", 0x100},
-    {ID_VIEW_METRICS, "Glyph Metrics", 0x800},
-    {ID_VIEW_VERTICAL_METRICS, "Vertical Metrics", 0x1000},
-    {ID_VIEW_TEMPLATE, "Template", 0x2000},
-    {ID_VIEW_HINTS, "&Hints", 0x10000},
-    {ID_VIEW_GUIDES, "G&uidelines", 0x40000},
-    {ID_VIEW_GRID, "&Grid", 0x80000},
-    {ID_VIEW_MASK, "&Mask", 0x100000},
-    {ID_VIEW_BLUES, "&Alignment Zones", 0x200000},
-    {ID_VIEW_VETTOSCAN, "&Vettoscan", 0x400000},
-    {ID_VIEW_ANCHORS, "Anchors and Carets", 0x800000},
-    {ID_VIEW_NODE_POSITIONS, "Node positions", 0x4000000},
-    {ID_VIEW_HIDE_CLOSEPATHS, "Hide Closepaths", 0x20000000},
+    {ID_VIEW_NODES, "&Nodes", VIEWXFORM::kShowNodes},
+    {ID_VIEW_CONTROL_VECTORS, "&Control Vectors", VIEWXFORM::kShowControls},
+    {ID_VIEW_CONNECTIONS, "C&onnections", VIEWXFORM::kShowConnections},
+    {ID_VIEW_BACKGROUND, "&Background", VIEWXFORM::kShowBackground},
+    {ID_VIEW_PREVIEW, "Previe&w Mode", VIEWXFORM::kPreviewFill},
+    {ID_VIEW_METRICS, "Glyph Metrics", VIEWXFORM::kShowMetrics},
+    {ID_VIEW_VERTICAL_METRICS, "Vertical Metrics", VIEWXFORM::kShowVerticalMetrics},
+    {ID_VIEW_TEMPLATE, "Template", VIEWXFORM::kShowTemplate},
+    {ID_VIEW_HINTS, "&Hints", VIEWXFORM::kShowHints},
+    {ID_VIEW_GUIDES, "G&uidelines", VIEWXFORM::kShowGuides},
+    {ID_VIEW_GRID, "&Grid", VIEWXFORM::kShowGrid},
+    {ID_VIEW_MASK, "&Mask", VIEWXFORM::kShowMask},
+    {ID_VIEW_BLUES, "&Alignment Zones", VIEWXFORM::kShowZones},
+    {ID_VIEW_VETTOSCAN, "&Vettoscan", VIEWXFORM::kShowVettoscan},
+    {ID_VIEW_ANCHORS, "Anchors and Carets", VIEWXFORM::kShowAnchors},
+    {ID_VIEW_NODE_POSITIONS, "Node positions", VIEWXFORM::kShowPositions},
+    {ID_VIEW_HIDE_CLOSEPATHS, "Hide Closepaths", VIEWXFORM::kClosepathMarks},
 };
 // View > Lock Layers ("LockStyleEx").
 const Flag kLocks[] = {
@@ -70,16 +70,16 @@ const Flag kLocks[] = {
 };
 // View > Snap to Layers (the view's snap word only).
 const Flag kSnaps[] = {
-    {ID_SNAP_HINTS, "&Hints", 0x1},
-    {ID_SNAP_GUIDES, "G&uidelines", 0x2},
-    {ID_SNAP_MASK, "&Mask", 0x4},
-    {ID_SNAP_GRID, "Grid", 0x8},
-    {ID_SNAP_OUTLINE, "Outline", 0x10},
-    {ID_SNAP_METRICS, "Glyph Metrics", 0x20},
-    {ID_SNAP_TEMPLATE, "Template", 0x40},
-    {ID_SNAP_BLUES, "&Alignment Zones", 0x80},
-    {ID_SNAP_VERTICAL_METRICS, "Vertical Metrics", 0x100},
-    {ID_SNAP_ANCHORS, "Anchors", 0x200},
+    {ID_SNAP_HINTS, "&Hints", GLYPH::kSnapHints},
+    {ID_SNAP_GUIDES, "G&uidelines", GLYPH::kSnapGuides},
+    {ID_SNAP_MASK, "&Mask", GLYPH::kSnapMask},
+    {ID_SNAP_GRID, "Grid", GLYPH::kSnapGrid},
+    {ID_SNAP_OUTLINE, "Outline", GLYPH::kSnapOutline},
+    {ID_SNAP_METRICS, "Glyph Metrics", GLYPH::kSnapMetrics},
+    {ID_SNAP_TEMPLATE, "Template", GLYPH::kSnapTemplate},
+    {ID_SNAP_BLUES, "&Alignment Zones", GLYPH::kSnapZones},
+    {ID_SNAP_VERTICAL_METRICS, "Vertical Metrics", GLYPH::kSnapVerticalMetrics},
+    {ID_SNAP_ANCHORS, "Anchors", GLYPH::kSnapAnchors},
 };
 
 const Flag* FindFlag(const Flag* table, size_t n, int id) {

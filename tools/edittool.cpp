@@ -181,7 +181,7 @@ int EDITTOOL::SituationCursor(GPOINT p) {
   if (!locked) {
     int part = 0;
     double t = 1.0;
-    const int n = g->HitTest(v, tol, &sp, 3, &part, &t, -1);
+    const int n = g->HitTest(v, tol, &sp, GLYPH::kHitNodesAndSegments, &part, &t, -1);
     if (n >= 0) {
       if (mode == EDITMODE_KNIFE) return alt ? (t == 1.0 ? 16 : 8) : (t == 1.0 ? 8 : 9);
       if (mode >= EDITMODE_CORNER && mode <= EDITMODE_TANGENT && !alt && t > 0.1 && t < 0.9)
@@ -247,7 +247,7 @@ int EDITTOOL::DrawingCursor(GPOINT p, bool alt, bool ctrl) {
   const bool usable = A >= 0 && A < g->count && g->activePart == 0;
   int part = 0;
   double t = 1.0;
-  const int n = g->HitTest(v, tol, &sp, 3, &part, &t, -1);
+  const int n = g->HitTest(v, tol, &sp, GLYPH::kHitNodesAndSegments, &part, &t, -1);
   if (usable && n >= 0) {
     const bool same = !g->DifferentContours(n, A);
     const int b = g->GetContourBegin(A), e = g->GetContourEnd(A);
@@ -263,7 +263,7 @@ int EDITTOOL::DrawingCursor(GPOINT p, bool alt, bool ctrl) {
     if (alt || ctrl) return 20;
     const uint32 saved = v->flags;
     v->flags |= VIEWXFORM::kShowNodes;
-    const int node = g->HitTest(v, tol, &sp, 1, &part, &t, -1);
+    const int node = g->HitTest(v, tol, &sp, GLYPH::kHitNodes, &part, &t, -1);
     v->flags = saved;
     if (node < 0 || part != 0) return 20;
     const int b = g->GetContourBegin(node), e = g->GetContourEnd(node);
@@ -432,7 +432,7 @@ void EDITTOOL::NudgeSelection(int dx, int dy, int flags) {
         v->flags |= VIEWXFORM::kShowNodes | VIEWXFORM::kShowControls;
         int hitPart = 0;
         double t = 1.0;
-        int other = g->HitTest(v, 0, &sp, 1, &hitPart, &t, index);
+        int other = g->HitTest(v, 0, &sp, GLYPH::kHitNodes, &hitPart, &t, index);
         v->flags = saved;
         if (other >= 0 && other != index && hitPart == 0) {
           int a = index;

@@ -105,7 +105,7 @@ int EDITTOOL::WantsRightButton(uint32 flags, int x, int y) {
   const uint16 lock = view->lockFlags;
   int part = 0;
   double t = 1.0;
-  const int n = Hit(x, y, T, 3, &part, &t, -1);
+  const int n = Hit(x, y, T, GLYPH::kHitNodesAndSegments, &part, &t, -1);
   const bool inSel = n >= 0 && g->IsSegmentSelected(n, part != 0 ? 1 : 0, t);
   if ((n >= 0 && t != 1.0 && !inSel) || ctrl) {
     // The probe shows the coordinates while the button is held.

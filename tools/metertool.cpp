@@ -51,8 +51,8 @@ void METERTOOL::LoadCursor() { UseCursor(233); }
 
 SPOINT METERTOOL::Snapped(int x, int y) {
   SPOINT q(Clamp16(view->map->ToGlyphX(x)), Clamp16(view->map->ToGlyphY(y)));
-  view->glyph->Snap(&view->view, HitDistance(), view->snapFlags | 0x10, &q, view->font->guides,
-                    view->font->templateOutline, nullptr);
+  view->glyph->Snap(&view->view, HitDistance(), view->snapFlags | GLYPH::kSnapOutline, &q,
+                    view->font->guides, view->font->templateOutline, nullptr);
   return q;
 }
 
@@ -61,7 +61,8 @@ void METERTOOL::Begin(int x, int y) {
   SPOINT probe(Clamp16(x), Clamp16(y));
   int part = 0;
   double t = 1.0;
-  const int n = g->HitTest(&view->view, HitDistance(), &probe, 3, &part, &t, -1);
+  const int n =
+      g->HitTest(&view->view, HitDistance(), &probe, GLYPH::kHitNodesAndSegments, &part, &t, -1);
   onSegment = 0;
   normal = DPOINT();
   if (n >= 0) {
@@ -140,7 +141,10 @@ void METERTOOL::MouseMove(uint32 flags, int x, int y) {
   SPOINT probe(Clamp16(x), Clamp16(y));
   int part = 0;
   double t = 1.0;
-  pointerT = g->HitTest(&view->view, HitDistance(), &probe, 3, &part, &t, -1) >= 0 ? t : -1.0;
+  pointerT = g->HitTest(&view->view, HitDistance(), &probe, GLYPH::kHitNodesAndSegments, &part, &t,
+                        -1) >= 0
+                 ? t
+                 : -1.0;
   SetCursor();
   if (flags & MK_SHIFT) {
     if (onSegment) {

@@ -75,7 +75,8 @@ int MORPHTOOL::HitNode(int x, int y) {
   SPOINT probe(Clamp16(x), Clamp16(y));
   int part = 0;
   double t = 0.0;
-  const int n = view->glyph->HitTest(&view->view, HitDistance(), &probe, 1, &part, &t, -1);
+  const int n =
+      view->glyph->HitTest(&view->view, HitDistance(), &probe, GLYPH::kHitNodes, &part, &t, -1);
   return n >= 0 && part == 0 && t == 1.0 ? n : -1;
 }
 

@@ -40,7 +40,8 @@ int ONECLICKTOOL::HitAndSnapshot(int x, int y, int* part, double* t) {
   if (!view || !view->HasGlyph()) return -1;
   GLYPH* g = view->glyph;
   SPOINT probe(int16(std::clamp(x, -32768, 32767)), int16(std::clamp(y, -32768, 32767)));
-  const int n = g->HitTest(&view->view, HitDistance(), &probe, 3, part, t, -1);
+  const int n =
+      g->HitTest(&view->view, HitDistance(), &probe, GLYPH::kHitNodesAndSegments, part, t, -1);
   if (n < 0) return -1;
   if (!changed) {
     // One snapshot for the whole mode, even when this click changes nothing.

@@ -203,7 +203,8 @@ IPOINT ICTOOL::SnappedUnits(int x, int y, bool forDrag) {
   SPOINT q(RoundShort(view->map->ToGlyphX(x)), RoundShort(view->map->ToGlyphY(y)));
   int targets = view->snapFlags;
   // The hidden outline is no snap target.
-  if (forDrag && (view->view.flags & VIEWXFORM::kHideOutline) && !sketchShowOutline) targets &= ~0x10;
+  if (forDrag && (view->view.flags & VIEWXFORM::kHideOutline) && !sketchShowOutline)
+    targets &= ~GLYPH::kSnapOutline;
   if (view->glyph && view->font)
     view->glyph->Snap(&view->view, g_options ? g_options->EditHitDistance : 3, targets, &q, view->font->guides,
                       view->font->templateOutline, nullptr);

@@ -505,7 +505,7 @@ int TOOL::Snap(int value, int noTolerance, const SPOINT* point, bool vertical) {
                             : SPOINT(Clamp16(v->MapX(value)), point->y);
     int part = 0;
     double t = 1.0;
-    const int n = g->HitTest(v, hit, &probe, 3, &part, &t, -1);
+    const int n = g->HitTest(v, hit, &probe, GLYPH::kHitNodesAndSegments, &part, &t, -1);
     if (n < 0) return value;
     SPOINT on;
     g->PointAt(&on, v, n, part < 0 ? 0 : part, t, nullptr);
@@ -525,7 +525,7 @@ int TOOL::Snap(int value, int noTolerance, const SPOINT* point, bool vertical) {
     const int points = (v->flags & VIEWXFORM::kShowControls) || (selected && prevSelected)
                            ? int(node->header & 0xF)
                            : 1;
-    const int tolerance = !noTolerance && (view->snapFlags & 0x10) &&
+    const int tolerance = !noTolerance && (view->snapFlags & GLYPH::kSnapOutline) &&
                                   (selected || (v->flags & VIEWXFORM::kShowNodes))
                               ? hit
                               : 0;
