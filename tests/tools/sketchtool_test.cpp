@@ -63,15 +63,22 @@ class SketchMode : public GlyphWindowFixture {
   // A sketch mode window on glyph D of a one-master font with an empty
   // sketch.
   ICTOOL* EmptySketch(FGEDIT** out) {
-    const int fi = AddFont(1);
-    FGEDIT* w = Window(3, fi);
-    *out = w;
-    if (!w) return nullptr;
+    ICTOOL* t = OpenSketch(3, 1, out);
+    if (t) (*out)->OnCommand(ID_SKETCH_NEW);
+    return t;
+  }
+  // Glyph `glyph` of a new font of `masters` masters in sketch mode; the
+  // window goes to out, the font's index to fontIndex.
+  ICTOOL* OpenSketch(int glyph, int masters, FGEDIT** out, int* fontIndex = nullptr) {
+    const int fi = AddFont(masters);
+    if (fontIndex) *fontIndex = fi;
+    *out = Window(glyph, fi);
+    return *out ? EnterSketch(*out) : nullptr;
+  }
+  static ICTOOL* EnterSketch(FGEDIT* w) {
     w->OnCommand(ID_TOOL_SKETCH);
     QApplication::processEvents();
-    ICTOOL* t = Tool(w);
-    if (t) w->OnCommand(ID_SKETCH_NEW);
-    return t;
+    return Tool(w);
   }
   // An open stroke of corners through the glyph points, ended by a right
   // click.
@@ -99,13 +106,15 @@ class SketchMode : public GlyphWindowFixture {
   }
   static void Drag(FGEDIT* w, QPoint from, QPoint to, Qt::KeyboardModifiers m = {}) {
     QTest::mousePress(w->view, Qt::LeftButton, m, from);
-    for (int k = 1; k <= 4; ++k) {
-      const QPoint p = from + (to - from) * k / 4;
-      QMouseEvent move(QEvent::MouseMove, p, w->view->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, m);
-      QApplication::sendEvent(w->view, &move);
-    }
+    for (int k = 1; k <= 4; ++k) MoveHeld(w, from + (to - from) * k / 4, m);
     QTest::mouseRelease(w->view, Qt::LeftButton, m, to);
     QApplication::processEvents();
+  }
+  // A move with the left button held.
+  static void MoveHeld(FGEDIT* w, QPoint p, Qt::KeyboardModifiers m = {}) {
+    QMouseEvent move(QEvent::MouseMove, p, w->view->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                     m);
+    QApplication::sendEvent(w->view, &move);
   }
   static QPoint Screen(ICTOOL* t, int i) {
     const IPOINT p = t->sketch.ToScreen(i);
@@ -130,9 +139,7 @@ TEST_F(SketchMode, EnteringImportsOnceAndTheOutlineCommandsFit) {
   font->modified = 0;
   const int steps = toolundo::OpenSteps(w->view);
   ASSERT_TRUE(Enabled(w, ID_TOOL_SKETCH));
-  w->OnCommand(ID_TOOL_SKETCH);
-  QApplication::processEvents();
-  ICTOOL* t = Tool(w);
+  ICTOOL* t = EnterSketch(w);
   ASSERT_TRUE(t);
   EXPECT_EQ(w->view->mode, 8);
   // The square became a closed stroke of four corners, stored in the glyph
@@ -158,9 +165,7 @@ TEST_F(SketchMode, EnteringImportsOnceAndTheOutlineCommandsFit) {
   w->OnCommand(ID_TOOL_EDIT);  // the edit tool
   QApplication::processEvents();
   EXPECT_FALSE(w->findChild<QDockWidget*>(QStringLiteral("bar35032")));
-  w->OnCommand(ID_TOOL_SKETCH);
-  QApplication::processEvents();
-  t = Tool(w);
+  t = EnterSketch(w);
   ASSERT_TRUE(t);
   bar = w->findChild<QDockWidget*>(QStringLiteral("bar35032"));
   ASSERT_TRUE(bar);
@@ -231,9 +236,7 @@ TEST_F(SketchMode, SeveralMastersTakeTheSketchInTheViewsMaster) {
   FGEDIT* w = Window(0, fi);
   ASSERT_TRUE(w);
   ASSERT_EQ(w->view->view.master, 0);
-  w->OnCommand(ID_TOOL_SKETCH);
-  QApplication::processEvents();
-  ICTOOL* t = Tool(w);
+  ICTOOL* t = EnterSketch(w);
   ASSERT_TRUE(t);
   GLYPH* a = font->GetGlyph(0);
   ASSERT_EQ(t->sketch.Count(), 4);  // master 0's square
@@ -306,14 +309,11 @@ TEST_F(SketchMode, SeveralMastersTakeTheSketchInTheViewsMaster) {
 }
 
 TEST_F(SketchMode, CopyPasteKnifeAndKeys) {
-  const int fi = AddFont(1);
-  FONT* font = g_fontList.GetFont(fi);
-  FGEDIT* w = Window(0, fi);
-  ASSERT_TRUE(w);
-  w->OnCommand(ID_TOOL_SKETCH);
-  QApplication::processEvents();
-  ICTOOL* t = Tool(w);
+  FGEDIT* w = nullptr;
+  int fi = -1;
+  ICTOOL* t = OpenSketch(0, 1, &w, &fi);
   ASSERT_TRUE(t);
+  FONT* font = g_fontList.GetFont(fi);
   // Select all, copy, go to B, paste: the same points offset by the paste
   // option, selected.
   g_options->PasteX = 32;
@@ -384,12 +384,8 @@ TEST_F(SketchMode, CopyPasteKnifeAndKeys) {
 }
 
 TEST_F(SketchMode, Gestures) {
-  const int fi = AddFont(1);
-  FGEDIT* w = Window(3, fi);
-  ASSERT_TRUE(w);
-  w->OnCommand(ID_TOOL_SKETCH);
-  QApplication::processEvents();
-  ICTOOL* t = Tool(w);
+  FGEDIT* w = nullptr;
+  ICTOOL* t = OpenSketch(3, 1, &w);
   ASSERT_TRUE(t);
   w->OnCommand(ID_SKETCH_NEW);  // an empty sketch
   ASSERT_EQ(t->sketch.Count(), 0);
@@ -423,9 +419,7 @@ TEST_F(SketchMode, Gestures) {
   g_options->EditShowCross = 1;
   QTest::mousePress(w->view, Qt::LeftButton, {}, At(w, 400, 100));
   EXPECT_EQ(t->dragIndex, 1);
-  QMouseEvent move(QEvent::MouseMove, At(w, 420, 120), w->view->mapToGlobal(At(w, 420, 120)), Qt::NoButton,
-                   Qt::LeftButton, {});
-  QApplication::sendEvent(w->view, &move);
+  MoveHeld(w, At(w, 420, 120));
   const QImage dragging = Grab(SubOf(w), "sketch_mode_5_cross");
   QTest::mouseRelease(w->view, Qt::LeftButton, {}, At(w, 420, 120));
   const QImage released = Grab(SubOf(w), "sketch_mode_6_released");
@@ -472,23 +466,18 @@ TEST_F(SketchMode, Gestures) {
   const SKETCHPOINT a = t->sketch.points[1];
   const QPoint o = At(w, 0, 0);
   QTest::mousePress(w->view, Qt::LeftButton, Qt::ControlModifier, o);
-  QMouseEvent grow(QEvent::MouseMove, At(w, 240, 10), w->view->mapToGlobal(At(w, 240, 10)), Qt::NoButton,
-                   Qt::LeftButton, Qt::ControlModifier);
-  QApplication::sendEvent(w->view, &grow);
+  MoveHeld(w, At(w, 240, 10), Qt::ControlModifier);
   QTest::mouseRelease(w->view, Qt::LeftButton, Qt::ControlModifier, At(w, 240, 10));
   EXPECT_EQ(t->sketch.points[1].x, 2 * a.x);
   EXPECT_EQ(t->sketch.points[1].y, a.y);
 }
 
 TEST_F(SketchMode, AddToOutlineUndoAndGlyphChanged) {
-  const int fi = AddFont(1);
-  FONT* font = g_fontList.GetFont(fi);
-  FGEDIT* w = Window(0, fi);
-  ASSERT_TRUE(w);
-  w->OnCommand(ID_TOOL_SKETCH);
-  QApplication::processEvents();
-  ICTOOL* t = Tool(w);
+  FGEDIT* w = nullptr;
+  int fi = -1;
+  ICTOOL* t = OpenSketch(0, 1, &w, &fi);
   ASSERT_TRUE(t);
+  FONT* font = g_fontList.GetFont(fi);
   GLYPH* a = font->GetGlyph(0);
   // A triangle beside the imported square, closed by dropping its end on
   // its start.
@@ -496,9 +485,7 @@ TEST_F(SketchMode, AddToOutlineUndoAndGlyphChanged) {
   ASSERT_EQ(t->sketch.Count(), 8);
   w->OnCommand(ID_SKETCH_EDIT);
   QTest::mousePress(w->view, Qt::LeftButton, {}, Screen(t, 7));
-  QMouseEvent move(QEvent::MouseMove, Screen(t, 4), w->view->mapToGlobal(Screen(t, 4)), Qt::NoButton,
-                   Qt::LeftButton, {});
-  QApplication::sendEvent(w->view, &move);
+  MoveHeld(w, Screen(t, 4));
   QTest::mouseRelease(w->view, Qt::LeftButton, {}, Screen(t, 4));
   ASSERT_EQ(t->sketch.Count(), 8);
   ASSERT_FALSE(t->sketch.points[4].Open());
@@ -563,14 +550,11 @@ TEST_F(SketchMode, AddToOutlineUndoAndGlyphChanged) {
 }
 
 TEST_F(SketchMode, RectangleSelectionAndErasing) {
-  const int fi = AddFont(1);
-  FONT* font = g_fontList.GetFont(fi);
-  FGEDIT* w = Window(0, fi);
-  ASSERT_TRUE(w);
-  w->OnCommand(ID_TOOL_SKETCH);
-  QApplication::processEvents();
-  ICTOOL* t = Tool(w);
+  FGEDIT* w = nullptr;
+  int fi = -1;
+  ICTOOL* t = OpenSketch(0, 1, &w, &fi);
   ASSERT_TRUE(t);
+  FONT* font = g_fontList.GetFont(fi);
   ASSERT_EQ(t->sketch.Count(), 4);  // (50, 0) (550, 0) (550, 700) (50, 700)
   auto selected = [&] {
     std::string out;
@@ -725,16 +709,14 @@ TEST_F(SketchMode, RotateAndSlantWithTheirFeedback) {
   const QPoint anchor = Screen(t, 0);
   QTest::mousePress(w->view, Qt::LeftButton, {}, anchor);
   const QPoint to = anchor + QPoint(100, 0);  // 0 degrees: the stroke stays
-  QMouseEvent move(QEvent::MouseMove, to, w->view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
-  QApplication::sendEvent(w->view, &move);
+  MoveHeld(w, to);
   SKETCH before;
   before.points = start;
   EXPECT_EQ(Points(t->sketch), Points(before));
   // 90 degrees: the stroke turns to point left; the rotation line runs up
   // from the anchor, with the anchor's marker.
   const QPoint up = anchor - QPoint(0, 60);
-  QMouseEvent turn(QEvent::MouseMove, up, w->view->mapToGlobal(up), Qt::NoButton, Qt::LeftButton, {});
-  QApplication::sendEvent(w->view, &turn);
+  MoveHeld(w, up);
   const IPOINT a16(16 * t->anchor.x, 16 * t->anchor.y);
   EXPECT_EQ(t->sketch.points[1].x, a16.x - (start[1].y - a16.y));
   EXPECT_EQ(t->sketch.points[1].y, a16.y + (start[1].x - a16.x));
@@ -853,12 +835,9 @@ TEST_F(SketchMode, TheFloatingBarFollowsItsWindow) {
 }
 
 TEST_F(SketchMode, DisplayTogglesKindsJoinsAndEmptyGlyphs) {
-  const int fi = AddFont(1);
-  FGEDIT* w = Window(0, fi);
-  ASSERT_TRUE(w);
-  w->OnCommand(ID_TOOL_SKETCH);
-  QApplication::processEvents();
-  ICTOOL* t = Tool(w);
+  FGEDIT* w = nullptr;
+  int fi = -1;
+  ICTOOL* t = OpenSketch(0, 1, &w, &fi);
   ASSERT_TRUE(t);
   ASSERT_EQ(t->sketch.Count(), 4);
   sketchShowOutline = 0;
@@ -932,8 +911,7 @@ TEST_F(SketchMode, DisplayTogglesKindsJoinsAndEmptyGlyphs) {
   ASSERT_TRUE(t->sketch.points[1].Smooth());
   const QPoint from = Screen(t, 1), to = from + QPoint(20, 20);
   QTest::mousePress(w->view, Qt::LeftButton, {}, from);
-  QMouseEvent move(QEvent::MouseMove, to, w->view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
-  QApplication::sendEvent(w->view, &move);
+  MoveHeld(w, to);
   const QImage curveDrag = Grab(w->view, "sketch_mode_16_curve_drag");
   QTest::mouseRelease(w->view, Qt::LeftButton, {}, to);
   const int s = curveDrag.width() / w->view->width();
@@ -946,9 +924,7 @@ TEST_F(SketchMode, DisplayTogglesKindsJoinsAndEmptyGlyphs) {
   FGEDIT* empty = Window(4, fi);
   ASSERT_TRUE(empty);
   const int steps = toolundo::OpenSteps(empty->view);
-  empty->OnCommand(ID_TOOL_SKETCH);
-  QApplication::processEvents();
-  ICTOOL* e = Tool(empty);
+  ICTOOL* e = EnterSketch(empty);
   ASSERT_TRUE(e);
   EXPECT_EQ(e->sketch.Count(), 0);
   EXPECT_FALSE(Enabled(empty, ID_SKETCH_IMPORT));
@@ -957,14 +933,11 @@ TEST_F(SketchMode, DisplayTogglesKindsJoinsAndEmptyGlyphs) {
 }
 
 TEST_F(SketchMode, TheDrawingToolMenu) {
-  const int fi = AddFont(1);
-  FONT* font = g_fontList.GetFont(fi);
-  FGEDIT* w = Window(0, fi);
-  ASSERT_TRUE(w);
-  w->OnCommand(ID_TOOL_SKETCH);
-  QApplication::processEvents();
-  ICTOOL* t = Tool(w);
+  FGEDIT* w = nullptr;
+  int fi = -1;
+  ICTOOL* t = OpenSketch(0, 1, &w, &fi);
   ASSERT_TRUE(t);
+  FONT* font = g_fontList.GetFont(fi);
   // A right click away from every point and segment, no stroke being
   // drawn: the "Drawing Tool" menu; "Add to outline" from it fits the sketch.
   w->OnCommand(ID_SKETCH_EDIT);
