@@ -38,7 +38,7 @@ AcceleratorTable MainFrameTable() {
       ID_EDIT_PASTE_SPECIAL);              // Paste Special
   add(Ctrl(Qt::Key_U), ID_EDIT_DESELECT);  // Deselect
   // Shift+Alt+0 to 9 run the macros of the key slots 0 to 9.
-  for (int i = 0; i <= 9; i++) add(ShiftAlt(Qt::Key(Qt::Key_0 + i)), 10140 + i);
+  for (int i = 0; i <= 9; i++) add(ShiftAlt(Qt::Key(Qt::Key_0 + i)), ID_MACRO_KEY_FIRST + i);
   return t;
 }
 

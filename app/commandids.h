@@ -23,7 +23,7 @@ enum : int {
   ID_FILE_CLOSE_ALL = 33243,
   ID_FILE_FONTINFO = 33001,
   ID_FILE_IMPORT_METRICS = 33100,
-  ID_FONT_OPEN_CMAP = 33312,                // Import > CMap...
+  ID_FONT_OPEN_CMAP = 33312,  // Import > CMap...
   ID_FILE_PRINT = 57607,
   ID_APP_EXIT = 57665,
   // Edit menu.
@@ -38,8 +38,8 @@ enum : int {
   ID_EDIT_PASTE_GLYPH = 32840,
   ID_EDIT_DELETE = 32871,
   ID_EDIT_DUPLICATE = 32872,
-  ID_EDIT_SELECT_ALL_MENU = 57642,          // the main menu's Select All
-  ID_EDIT_SELECT_ALL = 32873,               // the windows' own Select All
+  ID_EDIT_SELECT_ALL_MENU = 57642,  // the main menu's Select All
+  ID_EDIT_SELECT_ALL = 32873,       // the windows' own Select All
   ID_EDIT_DESELECT = 32895,
   ID_EDIT_INVERT_SELECTION = 32875,
   ID_EDIT_PROPERTIES = 32887,
@@ -72,7 +72,7 @@ enum : int {
   ID_METRICS_AUTOSPACE = 33586,
   ID_METRICS_SET_METRICS = 33590,
   ID_METRICS_SET_WIDTH = 33591,
-  ID_METRICS_MASK_WIDTH = 33158,            // the mask's width to the glyph (a key only)
+  ID_METRICS_MASK_WIDTH = 33158,  // the mask's width to the glyph (a key only)
   // Tools menu.
   ID_TOOLS_OPTIONS = 32894,
   ID_TOOLS_TRANSFORM_RANGE = 32976,
@@ -81,8 +81,8 @@ enum : int {
   ID_TOOLS_KERNING_ASSISTANCE = 33607,
   ID_TOOLS_METRICS_ASSISTANCE = 33589,
   ID_TOOLS_CUSTOMIZE = 33344,
-  ID_TOOLS_USERTOOLS = 33345,               // where the user tools show in the Tools menu
-  ID_USERTOOL_FIRST = 5000,                 // the user tools
+  ID_TOOLS_USERTOOLS = 33345,  // where the user tools show in the Tools menu
+  ID_USERTOOL_FIRST = 5000,    // the user tools
   ID_USERTOOL_LAST = 5007,
   ID_TOOLS_BLEND_FONTS = 33610,
   ID_TOOLS_ASSIGN_MASK = 32973,
@@ -108,17 +108,17 @@ enum : int {
   ID_HINTS_AUTOREPLACE = 33079,
   ID_HINTS_TO_LINKS = 32960,
   ID_LINKS_TO_HINTS = 32961,
-  ID_HINTS_REMOVE = 32815,                  // Remove Hints > Both
+  ID_HINTS_REMOVE = 32815,  // Remove Hints > Both
   ID_HINTS_REMOVE_H = 32896,
   ID_HINTS_REMOVE_V = 32897,
-  ID_GUIDES_REMOVE = 32898,                 // Remove Guidelines > Both
+  ID_GUIDES_REMOVE = 32898,  // Remove Guidelines > Both
   ID_GUIDES_REMOVE_H = 32899,
   ID_GUIDES_REMOVE_V = 32900,
   ID_HINTS_ADD_LINK_H = 32962,
   ID_HINTS_ADD_LINK_V = 32963,
   // Tools > Templates.
-  ID_MASK_COPY = 32904,                     // Copy to Mask
-  ID_MASK_COPY_MASTER = 33626,              // the current master to the mask
+  ID_MASK_COPY = 32904,         // Copy to Mask
+  ID_MASK_COPY_MASTER = 33626,  // the current master to the mask
   ID_MASK_PASTE = 32906,
   ID_MASK_CLEAR = 32907,
   ID_MASK_TO_MASTER = 33146,
@@ -168,14 +168,14 @@ enum : int {
   ID_BAR_TOOLS = 35010,
   ID_BAR_MACRO = 33220,
   ID_BAR_OUTPUT = 196,
-  ID_BAR_FONTS = 32979,                     // the Fonts panel's bar
-  ID_BAR_COLLECTION = 33305,                // the Collection/Classes panel's bar
+  ID_BAR_FONTS = 32979,       // the Fonts panel's bar
+  ID_BAR_COLLECTION = 33305,  // the Collection/Classes panel's bar
   ID_TOOLBARS_AUTOHIDE = 33177,
-  ID_TOOLBARS_SLOT_FIRST = 32771,           // User toolbar 1 to 11
+  ID_TOOLBARS_SLOT_FIRST = 32771,  // User toolbar 1 to 11
   ID_TOOLBARS_SLOT_LAST = 32781,
-  ID_USERTOOLBAR_FIRST = 59432,             // the user toolbars themselves
+  ID_USERTOOLBAR_FIRST = 59432,  // the user toolbars themselves
   ID_USERTOOLBAR_LAST = 59441,
-  ID_VIEW_TOOLBARS = 33364,                 // the customizable Toolbars item
+  ID_VIEW_TOOLBARS = 33364,  // the customizable Toolbars item
   // Help menu.
   ID_HELP_KEYBOARD = 33348,
   ID_HELP_ABOUT_PRODUCTS = 33638,
@@ -185,7 +185,7 @@ enum : int {
   ID_OUTPUT_COPY = 33539,
   ID_OUTPUT_DELETE = 33540,
   ID_OUTPUT_SELECTALL = 33542,
-  ID_PANEL_CLOSE = 33490,                   // Close panel (the Output and Collection panels)
+  ID_PANEL_CLOSE = 33490,  // Close panel (the Output and Collection panels)
   // Fonts panel.
   ID_FONTS_ACTIVATE = 33301,
   ID_FONTS_CLOSE = 33302,
@@ -194,7 +194,7 @@ enum : int {
   ID_FONTS_SAVEPROJECT = 33305,
   ID_FONTS_MACROS = 33309,
   ID_FONTS_APPEND = 33362,
-  ID_FONTS_MACRO_FIRST = 11600,             // macro items: 11600 + position in category 600
+  ID_FONTS_MACRO_FIRST = 11600,  // macro items: 11600 + position in category 600
   // Collection and Classes panels.
   ID_COLLECT_RESET = 33270,
   ID_COLLECT_SELECT = 33275,
@@ -217,6 +217,9 @@ enum : int {
   // Font Map panel.
   ID_FONTMAP_CODEPAGE = 33385,
   ID_FONTMAP_UPDATE = 33382,
+  // Macros.
+  ID_MACRO_KEY_FIRST = 10140,  // Shift+Alt+0 to 9 run the macros of the key slots 0 to 9
+  ID_MACRO_KEY_LAST = 10149,
   // Macro toolbar lists.
   ID_MACRO_TOOLS_LIST = 33357,
   ID_MACRO_FOLDERS = 34189,
@@ -232,21 +235,21 @@ enum : int {
   ID_FONT_SAVE_ENCODING = 33176,
   ID_FONT_SELECT_DEFAULT = 33189,
   ID_FONT_REMOVE_UNICODE = 33218,
-  ID_FONT_ADD_NOTE = 33264,                 // also the glyphs bar's
+  ID_FONT_ADD_NOTE = 33264,  // also the glyphs bar's
   ID_FONT_CREATE_CHARACTERS = 33296,
   ID_FONT_DESELECT_GLYPHS = 32810,
   ID_FONT_WIDTH8 = 33058,
   ID_FONT_WIDTH16 = 33055,
   ID_FONT_WIDTH24 = 33056,
   ID_FONT_WIDTH32 = 33057,
-  ID_FONT_UNDO = 32853,                     // the font window's own Undo and Redo
+  ID_FONT_UNDO = 32853,  // the font window's own Undo and Redo
   ID_FONT_REDO = 32854,
   ID_SORT_BY_NAME = 33238,
   ID_SORT_BY_UNICODE = 33239,
   ID_SORT_BY_ENCODING = 33240,
   ID_GENERATE_TEMPLATE_FONT = 33123,
   ID_EXPAND_NAMES_FILE = 33124,
-  ID_BAR_FONT_WINDOW = 35015,               // the font window's bar
+  ID_BAR_FONT_WINDOW = 35015,  // the font window's bar
   // Marks (font window and glyph window).
   ID_MARK_NONE = 33508,
   ID_MARK_RED = 33509,
@@ -297,37 +300,37 @@ enum : int {
   // Glyph window: zoom.
   ID_ZOOM_CUSTOM = 33064,
   ID_ZOOM_FIT = 33065,
-  ID_ZOOM_6 = 33613,                        // 6.25%
-  ID_ZOOM_12 = 33614,                       // 12.5%
+  ID_ZOOM_6 = 33613,   // 6.25%
+  ID_ZOOM_12 = 33614,  // 12.5%
   ID_ZOOM_25 = 33066,
   ID_ZOOM_50 = 33067,
   ID_ZOOM_75 = 33068,
   ID_ZOOM_100 = 33069,
   ID_ZOOM_150 = 33071,
   ID_ZOOM_200 = 33072,
-  ID_ZOOM_1_4 = 33652,                      // pixels to units
+  ID_ZOOM_1_4 = 33652,  // pixels to units
   ID_ZOOM_1_2 = 33653,
   ID_ZOOM_1_1 = 33654,
   ID_ZOOM_2_1 = 33655,
   ID_ZOOM_4_1 = 33656,
-  ID_ZOOM_IN_AT_CURSOR = 33062,             // keys Z and X: at the cursor when it is inside
+  ID_ZOOM_IN_AT_CURSOR = 33062,  // keys Z and X: at the cursor when it is inside
   ID_ZOOM_OUT_AT_CURSOR = 33063,
   ID_ZOOM_IN = 33074,
   ID_ZOOM_OUT = 33075,
   // Glyph window: View and navigation.
   ID_VIEW_RULERS = 33335,
   ID_VIEW_ZOOM_BAR = 33648,
-  ID_PREVGLYPH = 32863,                     // Previous Character
-  ID_NEXTGLYPH = 32864,                     // Next Character
+  ID_PREVGLYPH = 32863,  // Previous Character
+  ID_NEXTGLYPH = 32864,  // Next Character
   ID_GLYPH_SHOW_FONT_WINDOW = 33078,
-  ID_TOOL_CONTEXT_MENU = 33168,             // the tool's context menu at the cursor (a key)
-  ID_NEXT_CELL = 33526,                     // the glyphs bar's next and previous cell
+  ID_TOOL_CONTEXT_MENU = 33168,  // the tool's context menu at the cursor (a key)
+  ID_NEXT_CELL = 33526,          // the glyphs bar's next and previous cell
   ID_PREV_CELL = 33527,
-  ID_VIEW_TYPE_AHEAD = 33611,               // the buttons beside the horizontal scroll bar
+  ID_VIEW_TYPE_AHEAD = 33611,  // the buttons beside the horizontal scroll bar
   ID_ZOOM_BUTTON = 33650,
   ID_ZOOM_BAR_BUTTON = 33651,
   ID_METER_BUTTON = 59559,
-  ID_NUDGE_LEFT = 33147,                    // the nudge commands
+  ID_NUDGE_LEFT = 33147,  // the nudge commands
   ID_NUDGE_RIGHT = 33148,
   ID_NUDGE_UP = 33149,
   ID_NUDGE_DOWN = 33150,
@@ -352,9 +355,9 @@ enum : int {
   ID_TOOL_CONTOUR = 32903,
   ID_TOOL_METER = 32850,
   ID_TOOL_SKETCH = 33291,
-  ID_TOOL_SCRIPT = 33235,                   // Macro tool
+  ID_TOOL_SCRIPT = 33235,  // Macro tool
   ID_TOOL_ZOOM_IN = 32851,
-  ID_TOOL_ZOOM_FIT = 32852,                 // the button called Zoom Out fits the glyph
+  ID_TOOL_ZOOM_FIT = 32852,  // the button called Zoom Out fits the glyph
   ID_OPER_TRANSFORM = 32830,
   ID_OPER_INTERPOLATE = 32918,
   ID_OPER_BITMAP = 32987,
@@ -366,18 +369,18 @@ enum : int {
   ID_OPER_T1_HINTING = 32822,
   ID_OPER_TT_HINTING = 32831,
   ID_OPER_EDIT_COMPOSITE = 33169,
-  ID_FONTMAP_ZOOM = ID_TOOL_ZOOM_IN,        // the Font Map panel's zoom is the zoom tool's command
+  ID_FONTMAP_ZOOM = ID_TOOL_ZOOM_IN,  // the Font Map panel's zoom is the zoom tool's command
   // Glyph window: bars (their switches are the bar ids).
-  ID_BAR_GLYPH_ZOOM = 35013,                // "Glyph Window"
+  ID_BAR_GLYPH_ZOOM = 35013,  // "Glyph Window"
   ID_BAR_PAINT = 35014,
   ID_BAR_EDIT = 33308,
   ID_BAR_SKETCH = 35032,
   // Status bar panes (their update commands are their string ids).
-  ID_INDICATOR_TOOL = 35001,                // the glyph window's tool help
+  ID_INDICATOR_TOOL = 35001,  // the glyph window's tool help
   ID_INDICATOR_X = 35002,
   ID_INDICATOR_Y = 35003,
-  ID_INDICATOR_TOOL_STATUS = 22035,         // the current tool's own status text
-  ID_INDICATOR_GLYPH_NAME = 22023,          // the font window's glyph name
+  ID_INDICATOR_TOOL_STATUS = 22035,  // the current tool's own status text
+  ID_INDICATOR_GLYPH_NAME = 22023,   // the font window's glyph name
   ID_INDICATOR_GLYPH_CODES = 22022,
   ID_INDICATOR_SELECTION = 22036,
   // Paint mode (the Paint bar).
@@ -412,8 +415,8 @@ enum : int {
   ID_TOOLCMD_LAST = 40999,
   ID_TOOL_OK = 40001,
   ID_TOOL_CANCEL = 40002,
-  ID_TOOL_100 = 40020,                      // scale 100%
-  ID_TOOL_CANCEL_MENU = 40500,              // Cancel in the tools' context menus
+  ID_TOOL_100 = 40020,          // scale 100%
+  ID_TOOL_CANCEL_MENU = 40500,  // Cancel in the tools' context menus
   // Sketch mode (the Sketch bar).
   ID_SKETCH_MAGIC_WAND = 40013,
   ID_SKETCH_KNIFE = 40021,
@@ -433,7 +436,7 @@ enum : int {
   ID_SKETCH_ADD_TO_OUTLINE = 40043,
   ID_SKETCH_REPLACE_OUTLINE = 40044,
   // TrueType hinting mode.
-  ID_TTH_IMAGE = 40033,                     // Resulting image
+  ID_TTH_IMAGE = 40033,  // Resulting image
   ID_TTH_PROGRAM = 40050,
   ID_TTH_GRID = 40051,
   ID_TTH_CENTERS = 40052,

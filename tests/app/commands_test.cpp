@@ -346,7 +346,7 @@ TEST(EditorAccelerators, TablesHoldTheirKeys) {
   EXPECT_EQ(commandOf(main, QKeyCombination(Qt::ControlModifier, Qt::Key_U)), ID_EDIT_DESELECT);
   EXPECT_EQ(commandOf(main, QKeyCombination(Qt::ShiftModifier, Qt::Key_Insert)), ID_EDIT_PASTE);
   EXPECT_EQ(commandOf(main, QKeyCombination(Qt::ShiftModifier | Qt::AltModifier, Qt::Key_7)),
-            10147);
+            ID_MACRO_KEY_FIRST + 7);
   EXPECT_EQ(commandOf(FindAcceleratorTable(IDR_FONTWINDOW_ACCEL), QKeyCombination(Qt::Key_Delete)),
             ID_EDIT_DELETE);
   const AcceleratorTable* glyph = FindAcceleratorTable(IDR_GLYPHWINDOW_ACCEL);
