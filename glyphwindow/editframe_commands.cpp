@@ -101,25 +101,13 @@ class WaitCursor {
 }  // namespace
 
 bool CEditFrame::HasGlyphCommand(int id) const {
-  if (IsWaiting(id)) return true;
+  if (IsWaiting(id) || AsksTool(id)) return true;
   switch (id) {
     case ID_EDIT_CUT:
     case ID_ACTION_CUT:
-    case ID_EDIT_COPY:
-    case ID_ACTION_COPY:
-    case ID_EDIT_PASTE:
-    case ID_ACTION_PASTE:
     case ID_EDIT_COPY_GLYPH:
     case ID_ACTION_COPY_GLYPH:
     case ID_EDIT_PASTE_GLYPH:
-    case ID_EDIT_DELETE:
-    case ID_ACTION_DELETE:
-    case ID_EDIT_DUPLICATE:
-    case ID_EDIT_SELECT_ALL:
-    case ID_ACTION_SELECT_ALL:
-    case ID_EDIT_SELECT_ALL_MENU:
-    case ID_EDIT_DESELECT:
-    case ID_EDIT_INVERT_SELECTION:
     case ID_GLYPH_RESET:
     case ID_GLYPH_DECOMPOSE:
     case ID_GLYPH_ADD_NOTE:
