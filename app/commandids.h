@@ -370,6 +370,17 @@ enum : int {
   ID_OPER_TT_HINTING = 32831,
   ID_OPER_EDIT_COMPOSITE = 33169,
   ID_FONTMAP_ZOOM = ID_TOOL_ZOOM_IN,  // the Font Map panel's zoom is the zoom tool's command
+  // Child window ids of the bars.
+  IDW_TOOLBAR = 59392,  // a panel's own toolbar
+  IDW_STATUS_BAR = 59393,
+  IDW_MENU_BAR = 59398,
+  IDW_METER_PANEL = 59644,  // the glyph window's measurements
+  IDW_OPTION_BAR = 59646,   // a tool's option bar
+  // The dock sites a bar is stored at (in the profile).
+  DOCKBAR_TOP = 59419,
+  DOCKBAR_LEFT = 59420,
+  DOCKBAR_RIGHT = 59421,
+  DOCKBAR_BOTTOM = 59422,
   // Glyph window: bars (their switches are the bar ids).
   ID_BAR_GLYPH_ZOOM = 35013,  // "Glyph Window"
   ID_BAR_PAINT = 35014,

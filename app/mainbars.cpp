@@ -309,7 +309,7 @@ int FMAIN::CreateBars() {
   }
   // 6. The status bar with its message pane.
   status_ = new QStatusBar(this);
-  SetControlId(status_, 59393);
+  SetControlId(status_, IDW_STATUS_BAR);
   setStatusBar(status_);
   // The idle prompt whenever no other text shows.
   const QString idle = QString::fromStdString(LoadResString(57345));
@@ -320,7 +320,7 @@ int FMAIN::CreateBars() {
   SetPaneSet(0);
   // 7. The menu bar.
   auto* menus = new QMenuBar(this);
-  SetControlId(menus, 59398);
+  SetControlId(menus, IDW_MENU_BAR);
   FillMenuBar(menus);
   setMenuBar(menus);
   // 8, 10. The Standard toolbar.

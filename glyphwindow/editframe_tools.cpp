@@ -430,7 +430,7 @@ constexpr int kOkCancelBar = 203;
 class COptionBar : public QDialog {
  public:
   COptionBar(CEditFrame* frame, int dialogId, const QString& caption) : QDialog(frame, Qt::Tool) {
-    SetControlId(this, 59646);
+    SetControlId(this, IDW_OPTION_BAR);
     setWindowTitle(caption);
     setProperty("dialogResource", dialogId);
     if (dialogId == kOkCancelBar) {

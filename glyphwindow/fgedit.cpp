@@ -249,7 +249,7 @@ QLineEdit* FGEDIT::MeterField(int id) const {
 void FGEDIT::ShowMeterPanel(bool show) {
   if (meterPanel) return;
   auto* panel = new QDockWidget(QString::fromStdString(LoadResString(140)), this);
-  SetControlId(panel, 59644);
+  SetControlId(panel, IDW_METER_PANEL);
   panel->setObjectName(QStringLiteral("meterPanel"));
   panel->setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
   auto* fields = new QWidget(panel);

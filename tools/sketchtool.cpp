@@ -36,7 +36,7 @@
 int sketchMode = 1;
 int sketchShowOutline = 0;
 int sketchShowMarks = 1;
-int sketchBarDock = 59420;
+int sketchBarDock = DOCKBAR_LEFT;
 
 namespace {
 
@@ -97,10 +97,10 @@ void ICTOOL::CreateToolbar() {
   ClampToWorkArea(&x, &y);
   const bool floating = profile.GetInt("General", "Drawing_BarFloat", 1) != 0;
   sketchBarDock = profile.GetInt("General", "Drawing_BarDock", sketchBarDock);
-  const Qt::DockWidgetArea area = sketchBarDock == 59419   ? Qt::TopDockWidgetArea
-                                  : sketchBarDock == 59421 ? Qt::RightDockWidgetArea
-                                  : sketchBarDock == 59422 ? Qt::BottomDockWidgetArea
-                                                           : Qt::LeftDockWidgetArea;
+  const Qt::DockWidgetArea area = sketchBarDock == DOCKBAR_TOP      ? Qt::TopDockWidgetArea
+                                  : sketchBarDock == DOCKBAR_RIGHT  ? Qt::RightDockWidgetArea
+                                  : sketchBarDock == DOCKBAR_BOTTOM ? Qt::BottomDockWidgetArea
+                                                                    : Qt::LeftDockWidgetArea;
   frame->addDockWidget(area, toolbar);
   if (floating) {
     toolbar->setFloating(true);
@@ -121,10 +121,10 @@ void ICTOOL::SaveToolbar() {
   } else {
     profile.WriteInt("General", "Drawing_BarFloat", 0);
     const Qt::DockWidgetArea a = frame->dockWidgetArea(toolbar);
-    const int dock = a == Qt::TopDockWidgetArea      ? 59419
-                     : a == Qt::RightDockWidgetArea  ? 59421
-                     : a == Qt::BottomDockWidgetArea ? 59422
-                     : a == Qt::LeftDockWidgetArea   ? 59420
+    const int dock = a == Qt::TopDockWidgetArea      ? DOCKBAR_TOP
+                     : a == Qt::RightDockWidgetArea  ? DOCKBAR_RIGHT
+                     : a == Qt::BottomDockWidgetArea ? DOCKBAR_BOTTOM
+                     : a == Qt::LeftDockWidgetArea   ? DOCKBAR_LEFT
                                                      : sketchBarDock;
     sketchBarDock = dock;
     profile.WriteInt("General", "Drawing_BarDock", dock);

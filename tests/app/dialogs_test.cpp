@@ -284,7 +284,7 @@ TEST_F(KitTest, PanelToolbarIsBuiltFromItsResourceAndUpdatedByThePanel) {
   Panel panel;
   ASSERT_TRUE(panel.CreateToolBar(436));
   CMyToolBarCtrl* bar = panel.ToolBar();
-  EXPECT_EQ(ControlId(bar), 59392);
+  EXPECT_EQ(ControlId(bar), IDW_TOOLBAR);
   EXPECT_EQ(bar->ButtonSize(), QSize(23, 22));
   ASSERT_EQ(bar->Items().size(), 4u);
   EXPECT_EQ(bar->Items()[0].image, 0);

@@ -823,8 +823,8 @@ TEST_F(SketchMode, TheFloatingBarFollowsItsWindow) {
   w->OnCommand(ID_TOOL_EDIT);  // the edit tool
   QApplication::processEvents();
   EXPECT_EQ(Profile::Instance().GetInt("General", "Drawing_BarFloat", 1), 0);
-  EXPECT_EQ(Profile::Instance().GetInt("General", "Drawing_BarDock", 0), 59419);
-  EXPECT_EQ(sketchBarDock, 59419);
+  EXPECT_EQ(Profile::Instance().GetInt("General", "Drawing_BarDock", 0), DOCKBAR_TOP);
+  EXPECT_EQ(sketchBarDock, DOCKBAR_TOP);
   w->OnCommand(ID_TOOL_SKETCH);
   QApplication::processEvents();
   bar = w->findChild<QDockWidget*>(QStringLiteral("bar35032"));
