@@ -2,6 +2,7 @@
 
 #include <Qt>
 
+#include "app/commandids.h"
 #include "platform/qt/commands.h"
 
 namespace {
@@ -18,79 +19,87 @@ AcceleratorTable MainFrameTable() {
   AcceleratorTable t{IDR_MAINFRAME_ACCEL, {}};
   auto add = [&t](QKeyCombination key, int command) { t.entries.push_back({key, command}); };
   // The keys the main menu shows.
-  add(Ctrl(Qt::Key_N), 57600);  // New
-  add(Ctrl(Qt::Key_O), 57601);  // Open
-  add(Ctrl(Qt::Key_S), 57603);  // Save
-  add(QKeyCombination(Qt::AltModifier, Qt::Key_Return), 33001);  // Font Info
-  add(QKeyCombination(Qt::AltModifier, Qt::Key_Enter), 33001);
-  add(Ctrl(Qt::Key_P), 57607);  // Print
-  add(Ctrl(Qt::Key_Z), 57643);  // Undo
-  add(Ctrl(Qt::Key_Y), 57644);  // Redo
-  add(Ctrl(Qt::Key_A), 57642);  // Select All
-  add(Ctrl(Qt::Key_C), 57634);  // Copy
-  add(Ctrl(Qt::Key_Insert), 57634);
-  add(Ctrl(Qt::Key_X), 57635);  // Cut
-  add(Shift(Qt::Key_Delete), 57635);
-  add(Ctrl(Qt::Key_V), 57637);  // Paste
-  add(Shift(Qt::Key_Insert), 57637);
-  add(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_V), 57639);  // Paste Special
-  add(Ctrl(Qt::Key_U), 32895);  // Deselect
+  add(Ctrl(Qt::Key_N), ID_FILE_NEW);                                        // New
+  add(Ctrl(Qt::Key_O), ID_FILE_OPEN);                                       // Open
+  add(Ctrl(Qt::Key_S), ID_FILE_SAVE);                                       // Save
+  add(QKeyCombination(Qt::AltModifier, Qt::Key_Return), ID_FILE_FONTINFO);  // Font Info
+  add(QKeyCombination(Qt::AltModifier, Qt::Key_Enter), ID_FILE_FONTINFO);
+  add(Ctrl(Qt::Key_P), ID_FILE_PRINT);            // Print
+  add(Ctrl(Qt::Key_Z), ID_EDIT_UNDO);             // Undo
+  add(Ctrl(Qt::Key_Y), ID_EDIT_REDO);             // Redo
+  add(Ctrl(Qt::Key_A), ID_EDIT_SELECT_ALL_MENU);  // Select All
+  add(Ctrl(Qt::Key_C), ID_EDIT_COPY);             // Copy
+  add(Ctrl(Qt::Key_Insert), ID_EDIT_COPY);
+  add(Ctrl(Qt::Key_X), ID_EDIT_CUT);  // Cut
+  add(Shift(Qt::Key_Delete), ID_EDIT_CUT);
+  add(Ctrl(Qt::Key_V), ID_EDIT_PASTE);  // Paste
+  add(Shift(Qt::Key_Insert), ID_EDIT_PASTE);
+  add(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_V),
+      ID_EDIT_PASTE_SPECIAL);              // Paste Special
+  add(Ctrl(Qt::Key_U), ID_EDIT_DESELECT);  // Deselect
   // Shift+Alt+0 to 9 run the macros of the key slots 0 to 9.
-  for (int i = 0; i <= 9; i++) add(ShiftAlt(Qt::Key(Qt::Key_0 + i)), 10140 + i);
+  for (int i = 0; i <= 9; i++) add(ShiftAlt(Qt::Key(Qt::Key_0 + i)), ID_MACRO_KEY_FIRST + i);
   return t;
 }
 
-AcceleratorTable FontWindowTable() { return {IDR_FONTWINDOW_ACCEL, {{Key(Qt::Key_Delete), 32871}}}; }
+AcceleratorTable FontWindowTable() {
+  return {IDR_FONTWINDOW_ACCEL, {{Key(Qt::Key_Delete), ID_EDIT_DELETE}}};
+}
 
 AcceleratorTable GlyphWindowTable() {
   AcceleratorTable t{IDR_GLYPHWINDOW_ACCEL, {}};
   auto add = [&t](QKeyCombination key, int command) { t.entries.push_back({key, command}); };
   // The edit tool's modes on 1 to 8.
-  const int modes[] = {40035, 40025, 40021, 40013, 40036, 40038, 40037, 40048};
+  const int modes[] = {ID_SKETCH_EDIT,        ID_SKETCH_ERASE,      ID_SKETCH_KNIFE,
+                       ID_SKETCH_MAGIC_WAND,  ID_SKETCH_ADD_CORNER, ID_SKETCH_ADD_CURVE,
+                       ID_SKETCH_ADD_TANGENT, ID_SKETCH_DRAWING};
   for (int i = 0; i < 8; i++) add(Key(Qt::Key(Qt::Key_1 + i)), modes[i]);
-  add(Ctrl(Qt::Key_Comma), 40143);
-  add(Ctrl(Qt::Key_Slash), 40144);
+  add(Ctrl(Qt::Key_Comma), ID_NEXT_POINT);
+  add(Ctrl(Qt::Key_Slash), ID_PREV_POINT);
   // Zoom.
-  add(Ctrl(Qt::Key_1), 33613);
-  add(Ctrl(Qt::Key_2), 33614);
-  add(Key(Qt::Key_Z), 33062);
-  add(Key(Qt::Key_X), 33063);
-  add(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_J), 33158);
-  add(Key(Qt::Key_Delete), 32871);  // Delete
-  add(Ctrl(Qt::Key_F10), 32846);    // Merge Contours
+  add(Ctrl(Qt::Key_1), ID_ZOOM_6);
+  add(Ctrl(Qt::Key_2), ID_ZOOM_12);
+  add(Key(Qt::Key_Z), ID_ZOOM_IN_AT_CURSOR);
+  add(Key(Qt::Key_X), ID_ZOOM_OUT_AT_CURSOR);
+  add(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_J), ID_METRICS_MASK_WIDTH);
+  add(Key(Qt::Key_Delete), ID_EDIT_DELETE);           // Delete
+  add(Ctrl(Qt::Key_F10), ID_OUTLINE_MERGE_CONTOURS);  // Merge Contours
   // The TrueType hinting tool: Shift+Alt and a letter, and the plain
   // letter too (but for P).
   const struct {
     Qt::Key key;
     int command;
-  } hinting[] = {{Qt::Key_A, 40072}, {Qt::Key_S, 40073}, {Qt::Key_D, 40074}, {Qt::Key_I, 40075},
-                 {Qt::Key_M, 40064}, {Qt::Key_F, 40065}, {Qt::Key_Q, 40053}, {Qt::Key_H, 40071},
-                 {Qt::Key_V, 40070}, {Qt::Key_G, 40051}, {Qt::Key_C, 40052}, {Qt::Key_O, 40059},
-                 {Qt::Key_P, 40054}};
+  } hinting[] = {{Qt::Key_A, ID_TTH_ALIGN},     {Qt::Key_S, ID_TTH_SINGLE},
+                 {Qt::Key_D, ID_TTH_DOUBLE},    {Qt::Key_I, ID_TTH_INTERPOLATE},
+                 {Qt::Key_M, ID_TTH_MID_DELTA}, {Qt::Key_F, ID_TTH_FINAL_DELTA},
+                 {Qt::Key_Q, ID_TTH_BITMAP},    {Qt::Key_H, ID_TTH_HORIZONTAL},
+                 {Qt::Key_V, ID_TTH_VERTICAL},  {Qt::Key_G, ID_TTH_GRID},
+                 {Qt::Key_C, ID_TTH_CENTERS},   {Qt::Key_O, ID_TTH_OUTLINE},
+                 {Qt::Key_P, ID_TTH_NUMBERS}};
   for (const auto& h : hinting) {
     add(ShiftAlt(h.key), h.command);
     if (h.key != Qt::Key_P) add(Key(h.key), h.command);
   }
-  add(Ctrl(Qt::Key_PageUp), 40280);
-  add(Ctrl(Qt::Key_PageDown), 40281);
+  add(Ctrl(Qt::Key_PageUp), ID_TTH_PPM_UP);
+  add(Ctrl(Qt::Key_PageDown), ID_TTH_PPM_DOWN);
   return t;
 }
 
 AcceleratorTable MetricsWindowTable() {
   AcceleratorTable t{IDR_METRICSWINDOW_ACCEL, {}};
   auto add = [&t](QKeyCombination key, int command) { t.entries.push_back({key, command}); };
-  add(Ctrl(Qt::Key_BracketRight), 32864);  // Next Character
-  add(Ctrl(Qt::Key_BracketLeft), 32863);   // Previous Character
-  add(Ctrl(Qt::Key_1), 33613);             // 6.25 %
-  add(Ctrl(Qt::Key_2), 33614);             // 12.5 %
-  add(Ctrl(Qt::Key_3), 33066);             // 25 %
-  add(Ctrl(Qt::Key_4), 33067);             // 50 %
-  add(Ctrl(Qt::Key_5), 33069);             // 100 %
-  add(Ctrl(Qt::Key_6), 33072);             // 200 %
-  add(Pad(Qt::Key_Plus), 32851);           // Zoom in
-  add(Ctrl(Qt::Key_Space), 32851);
-  add(Pad(Qt::Key_Minus), 32852);  // Zoom out
-  add(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Space), 32852);
+  add(Ctrl(Qt::Key_BracketRight), ID_NEXTGLYPH);  // Next Character
+  add(Ctrl(Qt::Key_BracketLeft), ID_PREVGLYPH);   // Previous Character
+  add(Ctrl(Qt::Key_1), ID_ZOOM_6);                // 6.25 %
+  add(Ctrl(Qt::Key_2), ID_ZOOM_12);               // 12.5 %
+  add(Ctrl(Qt::Key_3), ID_ZOOM_25);               // 25 %
+  add(Ctrl(Qt::Key_4), ID_ZOOM_50);               // 50 %
+  add(Ctrl(Qt::Key_5), ID_ZOOM_100);              // 100 %
+  add(Ctrl(Qt::Key_6), ID_ZOOM_200);              // 200 %
+  add(Pad(Qt::Key_Plus), ID_TOOL_ZOOM_IN);        // Zoom in
+  add(Ctrl(Qt::Key_Space), ID_TOOL_ZOOM_IN);
+  add(Pad(Qt::Key_Minus), ID_TOOL_ZOOM_FIT);  // Zoom out
+  add(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Space), ID_TOOL_ZOOM_FIT);
   return t;
 }
 

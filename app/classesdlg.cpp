@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/collectdlg.h"
+#include "app/commandids.h"
 #include "app/msgdlg.h"
 #include "app/panelfiles.h"
 #include "formats/native/fileops/fontlist.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/classesdlg.h"
+#include "app/commandids.h"
 #include "app/controls.h"
 #include "app/fmain.h"
 #include "app/msgdlg.h"

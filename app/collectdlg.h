@@ -15,18 +15,8 @@ class CClassDlg;
 class FMAIN;
 class FONT;
 
-// Command ids of the panels' toolbars and menu 486.
+// The panels' toolbar and menu resources (their commands: app/commandids.h).
 enum : int {
-  ID_COLLECT_RESET = 33270,
-  ID_COLLECT_SELECT = 33275,
-  ID_COLLECT_MARK = 33276,
-  ID_COLLECT_REMOVEGLYPH = 33487,
-  ID_COLLECT_APPLY = 33645,
-  ID_COLLECT_VIEWMENU = 33525,
-  ID_VIEW_LARGEICONS = 33524,
-  ID_VIEW_LIST = 33273,
-  ID_VIEW_DETAILS = 33274,
-  ID_PANEL_CLOSE = 33490,
   IDR_COLLECT_TOOLBAR = 393,
   IDR_PANEL_MENU = 486,
 };

@@ -29,6 +29,7 @@
 
 #include <cmath>
 
+#include "app/commandids.h"
 #include "app/controls.h"
 #include "app/fmain.h"
 #include "app/msgdlg.h"
@@ -441,10 +442,11 @@ void CUSTOMIZATION::ApplyTo(FMAIN* frame) {
       }
     }
     // The user toolbars' switches in the Toolbars menu.
-    QAction* autoHide = reg.Action(33177);
+    QAction* autoHide = reg.Action(ID_TOOLBARS_AUTOHIDE);
     QMenu* bars = nullptr;
     for (QMenu* m : bar->findChildren<QMenu*>())
-      if (autoHide && m->actions().contains(autoHide) && m->actions().contains(reg.Action(35009)))
+      if (autoHide && m->actions().contains(autoHide) &&
+          m->actions().contains(reg.Action(ID_BAR_STANDARD)))
         bars = m;
     if (bars) {
       QAction* before = nullptr;

@@ -15,22 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "app/commandids.h"
+
 class FMAIN;
 class QToolBar;
 
 // ---- User tools ----
 
-enum : int {
-  ID_TOOLS_CUSTOMIZE = 33344,
-  ID_TOOLS_USERTOOLS = 33345,  // where the user tools show in the Tools menu
-  ID_USERTOOL_FIRST = 5000,
-  ID_USERTOOL_LAST = 5007,
-  ID_HELP_KEYBOARD = 33348,
-  ID_USERTOOLBAR_FIRST = 59432,
-  ID_USERTOOLBAR_LAST = 59441,
-  ID_TOOLBARS_SLOT_FIRST = 32771,
-  ID_TOOLBARS_SLOT_LAST = 32781,
-};
 constexpr int kMaxUserTools = ID_USERTOOL_LAST - ID_USERTOOL_FIRST + 1;
 constexpr int kMaxUserToolbars = ID_USERTOOLBAR_LAST - ID_USERTOOLBAR_FIRST + 1;
 

@@ -3,6 +3,7 @@
 // of its font, the main frame's side of activation (current font, status
 // panes), the Properties panel's pages and Font Info.
 #include "app/docwindows.h"
+#include "app/commandids.h"
 #include "app/panelhub.h"
 
 #include <QMdiArea>
@@ -402,7 +403,6 @@ void FMAIN::ShowPropertiesPanel() {
 
 namespace {
 // The component tool's command that shows its component's page.
-constexpr int kComponentToolProperties = 40399;
 }  // namespace
 
 void FMAIN::OnEditProperties() {
@@ -413,7 +413,7 @@ void FMAIN::OnEditProperties() {
     if (properties_ && properties_->Frame()) properties_->Frame()->hide();
     // Its "Properties" command: the panel comes back with the page of the
     // component it edits.
-    win::SendMessage(doc, WM_COMMAND, kComponentToolProperties, 0);
+    win::SendMessage(doc, WM_COMMAND, ID_COMPONENT_PROPERTIES, 0);
     return;
   }
   // 2.

@@ -1,4 +1,5 @@
 #include "app/fmain.h"
+#include "app/commandids.h"
 #include "app/fmain_layers.h"
 #include "formats/tracer.h"
 #include "app/fontsdlg.h"
@@ -424,7 +425,7 @@ MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
     case UM_UNDO:
       // A tool's Cancel: the active glyph window's Undo command.
       if (QWidget* doc = ActiveDocument(); doc && win::SendMessage(doc, UM_WINDOWKIND, 0, 0) == WINDOWKIND_GLYPH)
-        if (auto* target = dynamic_cast<CommandTarget*>(doc)) target->OnCommand(57643);
+        if (auto* target = dynamic_cast<CommandTarget*>(doc)) target->OnCommand(ID_EDIT_UNDO);
       return 0;
     case UM_OPENGLYPH:
       return OnOpenGlyph(int(wparam), int(lparam));

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/commandids.h"
 #include "app/fmain.h"
 #include "app/fontsdlg.h"
 #include "app/msgdlg.h"
@@ -41,17 +42,7 @@ namespace {
 
 constexpr int kGlyphLimit = 6400;
 
-enum FileCommand : int {
-  ID_FILE_NEW = 57600,
-  ID_FILE_OPEN = 57601,
-  ID_FILE_SAVE = 57603,
-  ID_FILE_SAVE_AS = 57604,
-  ID_FILE_SAVE_ALL = 33003,
-  ID_FILE_GENERATE = 33531,
-  ID_FILE_REVERT = 33233,
-  ID_FILE_CLOSE_ALL = 33243,
-  ID_FILE_IMPORT_METRICS = 33100,
-};
+enum FileCommand : int {};
 
 QString Res(uint32 id) { return QString::fromStdString(LoadResString(id)); }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/fmain.h"
+#include "app/commandids.h"
 #include "app/fmaincmds.h"
 #include "app/fontsdlg.h"
 #include "app/msgdlg.h"
@@ -276,34 +277,34 @@ bool CMainCommands::MultipleMasterEnabled(int id, bool* enabled) const {
   const int axes = font && font->axis ? font->axis->axisCount : 0;
   const MainDialogRunners& run = DialogRunners();
   switch (id) {
-    case 32945:  // Masters panel
+    case ID_WINDOW_MASTERS:  // Masters panel
       *enabled = masters_ && ActiveKind() != WINDOWKIND_FONT && masters > 1;
       return true;
-    case 32955:  // Axis panel (the OpenType preview panel is not built)
+    case ID_WINDOW_AXIS:  // Axis panel (the OpenType preview panel is not built)
       *enabled = axis_ && masters >= 2 && ActiveKind() != WINDOWKIND_FONT;
       return true;
-    case 32967:
+    case ID_MM_DEFINE_AXIS:
       *enabled = run.addAxis && font && axes < MM_DESIGN::kMaxAxes;
       return true;
-    case 32966:
+    case ID_MM_REMOVE_AXIS:
       *enabled = run.removeAxis && axes >= 1;
       return true;
-    case 33279:
+    case ID_MM_GENERATE_INSTANCE:
       *enabled = run.generateInstance && axes >= 1;
       return true;
-    case 32969:
+    case ID_MM_EDIT_AXIS_GRAPH:
       *enabled = run.editAxisGraph && axes >= 1;
       return true;
-    case 32970:
+    case ID_MM_MODIFY_AXIS_NAMES:
       *enabled = run.modifyAxisNames && axes >= 1;
       return true;
-    case 33641:
+    case ID_MM_ASSIGN_MASTER:
       *enabled = run.assignMaster && masters > 1;
       return true;
-    case 33610:
+    case ID_TOOLS_BLEND_FONTS:
       *enabled = run.blendFonts && g_fontList.Count() > 1;
       return true;
-    case 32973:
+    case ID_TOOLS_ASSIGN_MASK:
       *enabled = run.assignMask && font;
       return true;
     default:

@@ -21,6 +21,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/commandids.h"
 #include "app/customize.h"
 #include "app/docwindows.h"
 #include "app/fmain.h"
@@ -45,15 +46,37 @@ namespace {
 
 constexpr int kPrimitivesNotice = 13;
 constexpr int kTransformationNotice = 25;
-constexpr int kFontsBar = 32979;
 
 bool IsMainCommand(int id) {
   switch (id) {
-    case 32927: case 32930: case 32931: case 33053: case 32932: case 33212:
-    case 32894: case 32976: case 33607: case 33589: case 33647:
-    case 32977: case 32946: case 33177: case 33347: case 33346:
-    case 32945: case 32955: case 32967: case 32966: case 32969: case 32970: case 33279:
-    case 33641: case 33610: case 32973: case 33639: case 33242:
+    case ID_GLYPH_CHOOSE:
+    case ID_GLYPH_RENAME:
+    case ID_GLYPH_GENERATE_UNICODE:
+    case ID_GLYPH_GENERATE_NAMES:
+    case ID_GLYPH_CLEAR_UNICODE:
+    case ID_GLYPH_GENERATE_GLYPHS:
+    case ID_TOOLS_OPTIONS:
+    case ID_TOOLS_TRANSFORM_RANGE:
+    case ID_TOOLS_KERNING_ASSISTANCE:
+    case ID_TOOLS_METRICS_ASSISTANCE:
+    case ID_TOOLS_TRANSFORM_AGAIN:
+    case ID_WINDOW_PRIMITIVES:
+    case ID_WINDOW_FONTS:
+    case ID_TOOLBARS_AUTOHIDE:
+    case ID_WINDOW_TABS:
+    case ID_WINDOW_MANAGER:
+    case ID_WINDOW_MASTERS:
+    case ID_WINDOW_AXIS:
+    case ID_MM_DEFINE_AXIS:
+    case ID_MM_REMOVE_AXIS:
+    case ID_MM_EDIT_AXIS_GRAPH:
+    case ID_MM_MODIFY_AXIS_NAMES:
+    case ID_MM_GENERATE_INSTANCE:
+    case ID_MM_ASSIGN_MASTER:
+    case ID_TOOLS_BLEND_FONTS:
+    case ID_TOOLS_ASSIGN_MASK:
+    case ID_WINDOW_TRANSFORMATION:
+    case ID_WINDOW_EDIT_LAYERS:
       return true;
     default:
       return false;
@@ -164,55 +187,97 @@ bool CMainCommands::HasCommandHandler(int id) const { return IsMainCommand(id); 
 
 bool CMainCommands::OnCommand(int id) {
   switch (id) {
-    case 32927: ChooseGlyph(); return true;
-    case 32930: RenameGlyph(); return true;
-    case 32931: GenerateNamesOrUnicodes(false); return true;
-    case 33053: GenerateNamesOrUnicodes(true); return true;
-    case 32932: ClearUnicodes(); return true;
-    case 33212: GenerateGlyphs(); return true;
-    case 32894: Options(-1); return true;
-    case 32976: TransformRange(); return true;
-    case 33607: KerningAssistance(); return true;
-    case 33589: MetricsAssistance(); return true;
-    case 32977: TogglePrimitives(); return true;
-    case 33639:
+    case ID_GLYPH_CHOOSE:
+      ChooseGlyph();
+      return true;
+    case ID_GLYPH_RENAME:
+      RenameGlyph();
+      return true;
+    case ID_GLYPH_GENERATE_UNICODE:
+      GenerateNamesOrUnicodes(false);
+      return true;
+    case ID_GLYPH_GENERATE_NAMES:
+      GenerateNamesOrUnicodes(true);
+      return true;
+    case ID_GLYPH_CLEAR_UNICODE:
+      ClearUnicodes();
+      return true;
+    case ID_GLYPH_GENERATE_GLYPHS:
+      GenerateGlyphs();
+      return true;
+    case ID_TOOLS_OPTIONS:
+      Options(-1);
+      return true;
+    case ID_TOOLS_TRANSFORM_RANGE:
+      TransformRange();
+      return true;
+    case ID_TOOLS_KERNING_ASSISTANCE:
+      KerningAssistance();
+      return true;
+    case ID_TOOLS_METRICS_ASSISTANCE:
+      MetricsAssistance();
+      return true;
+    case ID_WINDOW_PRIMITIVES:
+      TogglePrimitives();
+      return true;
+    case ID_WINDOW_TRANSFORMATION:
       if (transformFrame_) {
         const bool show = !transformFrame_->isVisible();
         transformFrame_->setVisible(show);
         frame_->OnMessage(UM_PANELSTATE, kTransformationNotice, show ? 1 : 0);
       }
       return true;
-    case 33242: LayersPanelToggle(frame_); return true;
-    case 32946:
-      if (QDockWidget* bar = frame_->DockBarById(kFontsBar)) bar->setVisible(bar->isHidden());
+    case ID_WINDOW_EDIT_LAYERS:
+      LayersPanelToggle(frame_);
       return true;
-    case 33177:
+    case ID_WINDOW_FONTS:
+      if (QDockWidget* bar = frame_->DockBarById(ID_BAR_FONTS)) bar->setVisible(bar->isHidden());
+      return true;
+    case ID_TOOLBARS_AUTOHIDE:
       if (g_options) {
         g_options->HideToolbars = !g_options->HideToolbars;
         if (QToolBar* tools = frame_->ToolBarById(ID_BAR_TOOLS)) tools->setVisible(!g_options->HideToolbars);
       }
       return true;
-    case 33347:
+    case ID_WINDOW_TABS:
       windowTabs_ = !windowTabs_;
       frame_->MdiClient()->setViewMode(windowTabs_ ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
       if (windowTabs_) frame_->MdiClient()->setTabPosition(QTabWidget::South);
       return true;
-    case 33346: ShowWindowList(); return true;
-    case 32945:
+    case ID_WINDOW_MANAGER:
+      ShowWindowList();
+      return true;
+    case ID_WINDOW_MASTERS:
       if (masters_) masters_->Show(!masters_->IsShown());
       return true;
-    case 32955:
+    case ID_WINDOW_AXIS:
       if (axis_) axis_->Show(!axis_->IsShown());
       return true;
-    case 32969: EditAxisGraph(); return true;
-    case 32970: ModifyAxisNames(); return true;
-    case 33279: GenerateInstance(); return true;
-    case 33610: BlendFonts(); return true;
-    case 32973: AssignMask(); return true;
-    case 32967: DefineNewAxis(); return true;
-    case 32966: RemoveAxis(); return true;
-    case 33641: AssignMaster(); return true;
-    case 33647:
+    case ID_MM_EDIT_AXIS_GRAPH:
+      EditAxisGraph();
+      return true;
+    case ID_MM_MODIFY_AXIS_NAMES:
+      ModifyAxisNames();
+      return true;
+    case ID_MM_GENERATE_INSTANCE:
+      GenerateInstance();
+      return true;
+    case ID_TOOLS_BLEND_FONTS:
+      BlendFonts();
+      return true;
+    case ID_TOOLS_ASSIGN_MASK:
+      AssignMask();
+      return true;
+    case ID_MM_DEFINE_AXIS:
+      DefineNewAxis();
+      return true;
+    case ID_MM_REMOVE_AXIS:
+      RemoveAxis();
+      return true;
+    case ID_MM_ASSIGN_MASTER:
+      AssignMaster();
+      return true;
+    case ID_TOOLS_TRANSFORM_AGAIN:
       return true;  // never enabled (see MultipleMasterEnabled and the update)
     default:
       return false;
@@ -225,59 +290,65 @@ bool CMainCommands::OnUpdateCommand(CmdUI& ui) {
   bool enabled = false;
   if (MultipleMasterEnabled(id, &enabled)) {
     ui.Enable(enabled);
-    if (id == 32945) ui.SetCheck(masters_ && masters_->IsShown() ? 1 : 0);
-    if (id == 32955) ui.SetCheck(axis_ && axis_->IsShown() ? 1 : 0);
+    if (id == ID_WINDOW_MASTERS) ui.SetCheck(masters_ && masters_->IsShown() ? 1 : 0);
+    if (id == ID_WINDOW_AXIS) ui.SetCheck(axis_ && axis_->IsShown() ? 1 : 0);
     return true;
   }
   FONT* font = CurrentFont();
   const MainDialogRunners& run = DialogRunners();
   switch (id) {
-    case 32927:
+    case ID_GLYPH_CHOOSE:
       enabled = frame_->ActiveDocument() && g_fontList.Count() >= 1 && font;
       break;
-    case 32930:
+    case ID_GLYPH_RENAME:
       enabled = g_fontList.Count() >= 1 && frame_->OnMessage(UM_GETCURRENTGLYPH, 0, 0) >= 0;
       break;
-    case 32931: case 33053: case 32932: case 33346:
+    case ID_GLYPH_GENERATE_UNICODE:
+    case ID_GLYPH_GENERATE_NAMES:
+    case ID_GLYPH_CLEAR_UNICODE:
+    case ID_WINDOW_MANAGER:
       enabled = true;
       break;
-    case 33212:
+    case ID_GLYPH_GENERATE_GLYPHS:
       enabled = font != nullptr;
       break;
-    case 32894: case 32976: case 33607:
-      enabled = id == 32894 ? bool(run.options) : id == 32976 ? bool(run.transformRange)
-                                                              : bool(run.kerningAssistance);
+    case ID_TOOLS_OPTIONS:
+    case ID_TOOLS_TRANSFORM_RANGE:
+    case ID_TOOLS_KERNING_ASSISTANCE:
+      enabled = id == ID_TOOLS_OPTIONS           ? bool(run.options)
+                : id == ID_TOOLS_TRANSFORM_RANGE ? bool(run.transformRange)
+                                                 : bool(run.kerningAssistance);
       break;
-    case 33589:
+    case ID_TOOLS_METRICS_ASSISTANCE:
       enabled = run.metricsAssistance && frame_->ActiveDocument() && font;
       break;
-    case 33639:
+    case ID_WINDOW_TRANSFORMATION:
       enabled = transformFrame_ != nullptr;
       ui.SetCheck(transformFrame_ && transformFrame_->isVisible() ? 1 : 0);
       break;
-    case 33242:
+    case ID_WINDOW_EDIT_LAYERS:
       enabled = LayersPanelFrame() && ActiveKind() == WINDOWKIND_GLYPH && font;
       ui.SetCheck(LayersPanelVisible() ? 1 : 0);
       break;
-    case 32977:
+    case ID_WINDOW_PRIMITIVES:
       enabled = primFrame_ && ActiveKind() == WINDOWKIND_GLYPH && font;
       ui.SetCheck(primFrame_ && primFrame_->isVisible() ? 1 : 0);
       break;
-    case 32946: {
-      QDockWidget* bar = frame_->DockBarById(kFontsBar);
+    case ID_WINDOW_FONTS: {
+      QDockWidget* bar = frame_->DockBarById(ID_BAR_FONTS);
       enabled = bar != nullptr;
       ui.SetCheck(bar && !bar->isHidden() ? 1 : 0);
       break;
     }
-    case 33177:
+    case ID_TOOLBARS_AUTOHIDE:
       enabled = true;
       ui.SetCheck(g_options && g_options->HideToolbars ? 1 : 0);
       break;
-    case 33347:
+    case ID_WINDOW_TABS:
       enabled = true;
       ui.SetCheck(windowTabs_ ? 1 : 0);
       break;
-    case 33647:
+    case ID_TOOLS_TRANSFORM_AGAIN:
       // No action can have been applied while the one-action dialog is not
       // built.
       ui.SetText(QStringLiteral("Repeat Transformation"));
@@ -419,7 +490,7 @@ void FillToolbarList(FMAIN* frame, QMenu* menu) {
     const int id = CommandIdOf(a);
     if (id >= ID_TOOLBARS_SLOT_FIRST && id <= ID_TOOLBARS_SLOT_LAST) {
       menu->removeAction(a);
-    } else if (!before && (a->isSeparator() || id == 33177)) {
+    } else if (!before && (a->isSeparator() || id == ID_TOOLBARS_AUTOHIDE)) {
       before = a;
     }
   }
@@ -460,8 +531,8 @@ void CMainCommands::PreparePopup(QMenu* menu) {
   for (QAction* a : menu->actions()) {
     const int id = CommandIdOf(a);
     // Removed from this popup only: the command may have a toolbar button.
-    if (id == 33042 && !tracer && !customizing) menu->removeAction(a);
-    if (id != 33364) continue;
+    if (id == ID_BITMAP_TRACE && !tracer && !customizing) menu->removeAction(a);
+    if (id != ID_VIEW_TOOLBARS) continue;
     if (customizing) {
       QTimer::singleShot(0, menu, &QMenu::close);
       return;

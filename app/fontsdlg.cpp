@@ -13,6 +13,7 @@
 #include <set>
 #include <vector>
 
+#include "app/commandids.h"
 #include "app/docwindows.h"
 #include "app/fmain.h"
 #include "app/fontsgroups.h"
@@ -78,7 +79,7 @@ CFontsDlg::CFontsDlg(FMAIN* frame, QWidget* parent) : QWidget(parent), frame_(fr
                            {ID_FONTS_FONTINFO, 0, ID_FONTS_CLOSE, ID_FONTS_APPEND, 0, ID_FONTS_MACROS, 0,
                             ID_FONTS_OPENPROJECT, ID_FONTS_SAVEPROJECT}});
   toolbar_ = new CMyToolBarCtrl(this);
-  SetControlId(toolbar_, 59392);
+  SetControlId(toolbar_, IDW_TOOLBAR);
   toolbar_->SetFlat(true);
   toolbar_->LoadToolBar(IDR_FONTS_TOOLBAR);
   tree_ = new QTreeWidget(this);

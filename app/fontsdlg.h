@@ -17,16 +17,9 @@
 class FMAIN;
 
 enum : int {
-  ID_FONTS_ACTIVATE = 33301,
-  ID_FONTS_CLOSE = 33302,
-  ID_FONTS_FONTINFO = 33303,
-  ID_FONTS_OPENPROJECT = 33304,
-  ID_FONTS_SAVEPROJECT = 33305,
-  ID_FONTS_MACROS = 33309,
-  ID_FONTS_APPEND = 33362,
   IDR_FONTS_TOOLBAR = 407,
-  // Macro items of the panel's menu: 11600 + position in category 600.
-  ID_FONTS_MACRO_FIRST = 11600,
+  // Macro items of the panel's menu: ID_FONTS_MACRO_FIRST + position in this
+  // category.
   kFontsMacroCategory = 600,
 };
 

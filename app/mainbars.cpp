@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "app/commandids.h"
 #include "app/controls.h"
 #include "app/customize.h"
 #include "app/fontmap.h"
@@ -65,9 +66,10 @@ const FloatingPanel kFloatingPanels[] = {
 // Pane string ids of each pane set, after the message pane.
 const std::vector<int>& PaneSetIds(int set) {
   static const std::vector<int> none;
-  static const std::vector<int> glyph = {35002, 35003};
-  static const std::vector<int> font = {22023, 22022, 22036};
-  static const std::vector<int> toolPanes = {35001, 35002, 35003};
+  static const std::vector<int> glyph = {ID_INDICATOR_X, ID_INDICATOR_Y};
+  static const std::vector<int> font = {ID_INDICATOR_GLYPH_NAME, ID_INDICATOR_GLYPH_CODES,
+                                        ID_INDICATOR_SELECTION};
+  static const std::vector<int> toolPanes = {ID_INDICATOR_TOOL, ID_INDICATOR_X, ID_INDICATOR_Y};
   switch (set) {
     case 1: return glyph;
     case 2: return font;
@@ -238,12 +240,12 @@ void FMAIN::UpdatePanes() {
   GLYPH* glyph = panes_.empty() ? nullptr : GetCurrentGlyph();
   for (QLabel* pane : panes_) {
     switch (ControlId(pane)) {
-      case 22023:
+      case ID_INDICATOR_GLYPH_NAME:
         pane->setText(glyph && glyph->name ? QString::fromLatin1(glyph->name)
                                            : QStringLiteral("---"));
         pane->setEnabled(glyph != nullptr);
         break;
-      case 22022: {
+      case ID_INDICATOR_GLYPH_CODES: {
         QString text = QStringLiteral("---");
         if (glyph) {
           const int n = glyph->GetUnicodeCount();
@@ -261,8 +263,8 @@ void FMAIN::UpdatePanes() {
         pane->setEnabled(glyph != nullptr);
         break;
       }
-      case 35002:
-      case 35003:
+      case ID_INDICATOR_X:
+      case ID_INDICATOR_Y:
         pane->setText(QString());
         pane->setEnabled(false);
         break;
@@ -307,7 +309,7 @@ int FMAIN::CreateBars() {
   }
   // 6. The status bar with its message pane.
   status_ = new QStatusBar(this);
-  SetControlId(status_, 59393);
+  SetControlId(status_, IDW_STATUS_BAR);
   setStatusBar(status_);
   // The idle prompt whenever no other text shows.
   const QString idle = QString::fromStdString(LoadResString(57345));
@@ -318,7 +320,7 @@ int FMAIN::CreateBars() {
   SetPaneSet(0);
   // 7. The menu bar.
   auto* menus = new QMenuBar(this);
-  SetControlId(menus, 59398);
+  SetControlId(menus, IDW_MENU_BAR);
   FillMenuBar(menus);
   setMenuBar(menus);
   // 8, 10. The Standard toolbar.
@@ -380,7 +382,9 @@ int FMAIN::CreateBars() {
   const struct {
     int id, width;
     const char* name;
-  } lists[] = {{33357, 80, "Tools list"}, {34189, 120, "Macro folders"}, {33359, 140, "Macro programs"}};
+  } lists[] = {{ID_MACRO_TOOLS_LIST, 80, "Tools list"},
+               {ID_MACRO_FOLDERS, 120, "Macro folders"},
+               {ID_MACRO_PROGRAMS, 140, "Macro programs"}};
   for (const auto& l : lists) {
     auto* combo = new QComboBox(macro);
     SetControlId(combo, l.id);
@@ -464,12 +468,12 @@ int FMAIN::CreateBars() {
   // The Fonts panel (bar 32979) beside the document area.
   auto* fontsBar = new CFontsFrame(this);
   fontsBar->setAllowedAreas(Qt::AllDockWidgetAreas);
-  docks_.emplace_back(32979, fontsBar);
+  docks_.emplace_back(ID_BAR_FONTS, fontsBar);
   addDockWidget(Qt::LeftDockWidgetArea, fontsBar);
   // The Collection/Classes bar (33305) docks last.
   auto* collectBar = new CCollectFrame(this);
   collectBar->setAllowedAreas(Qt::AllDockWidgetAreas);
-  docks_.emplace_back(33305, collectBar);
+  docks_.emplace_back(ID_BAR_COLLECTION, collectBar);
   addDockWidget(Qt::RightDockWidgetArea, collectBar);
   // Wide enough for a family name and a glyph list.
   resizeDocks({fontsBar, collectBar}, {180, 260}, Qt::Horizontal);
@@ -546,10 +550,10 @@ bool FMAIN::OnBarCommand(int id) {
       if (!output_) return false;
       output_->setVisible(output_->isHidden());
       return true;
-    case 32992:
+    case ID_WINDOW_NEW_FONT:
       NewFontWindow();
       return true;
-    case 32990: {
+    case ID_WINDOW_NEW_GLYPH: {
       if (g_fontList.Count() <= 0) return true;
       int glyph = g_options ? g_options->DefaultGlyph : 65;
       if (QWidget* doc = ActiveDocument(); doc && g_fontList.CurrentFont())
@@ -557,16 +561,16 @@ bool FMAIN::OnBarCommand(int id) {
       OpenGlyphWindow(glyph, g_fontList.current);
       return true;
     }
-    case 32991:
+    case ID_WINDOW_NEW_METRICS:
       NewMetricsWindow();
       return true;
-    case 32887:
+    case ID_EDIT_PROPERTIES:
       OnEditProperties();
       return true;
-    case 33001:
+    case ID_FILE_FONTINFO:
       FontInfo(-1);
       return true;
-    case 33043:
+    case ID_HELP_ABOUT:
       ShowSplash(this, false);
       return true;
     case ID_TOOLS_CUSTOMIZE:
@@ -582,14 +586,14 @@ bool FMAIN::OnBarCommand(int id) {
       dlg.exec();
       return true;
     }
-    case 33272:
+    case ID_WINDOW_COLLECTION:
       return PanelsToggleCommand(this, id);
     case ID_WINDOW_FONTMAP:
       if (!fontMapFrame_) return false;
       fontMapFrame_->setVisible(fontMapFrame_->isHidden());
       OnMessage(UM_PANELSTATE, 23, fontMapFrame_->isVisible() ? 1 : 0);
       return true;
-    case 33638: {
+    case ID_HELP_ABOUT_PRODUCTS: {
       CAboutProductsDlg dlg(this);
       dlg.DoModal();
       return true;
@@ -639,31 +643,31 @@ bool FMAIN::OnUpdateBarCommand(CmdUI& ui) {
       ui.Enable(output_ != nullptr);
       ui.SetCheck(output_ && !output_->isHidden() ? 1 : 0);
       return true;
-    case 32992:
+    case ID_WINDOW_NEW_FONT:
       ui.Enable(g_fontList.CurrentFont() && FindDocumentFactory(DOC_FONT));
       return true;
-    case 32990:
+    case ID_WINDOW_NEW_GLYPH:
       ui.Enable(g_fontList.Count() > 0 && FindDocumentFactory(DOC_GLYPH));
       return true;
-    case 32991:
+    case ID_WINDOW_NEW_METRICS:
       ui.Enable(g_fontList.Count() > 0 && FindDocumentFactory(DOC_METRICS));
       return true;
-    case 32887:
+    case ID_EDIT_PROPERTIES:
       // Without a glyph window it shows the glyph (or no-font) page.
       ui.Enable(true);
       return true;
-    case 33001:
+    case ID_FILE_FONTINFO:
       ui.Enable(FindFontInfoRunner() && g_fontList.CurrentFont());
       return true;
-    case 33043:
-    case 33638:
+    case ID_HELP_ABOUT:
+    case ID_HELP_ABOUT_PRODUCTS:
       ui.Enable(true);
       return true;
     case ID_TOOLS_CUSTOMIZE:
     case ID_HELP_KEYBOARD:
       ui.Enable(true);
       return true;
-    case 33272: {
+    case ID_WINDOW_COLLECTION: {
       bool visible = false;
       ui.Enable(PanelsToggleUpdate(this, ui.Id(), &visible));
       ui.SetCheck(visible ? 1 : 0);

@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include "app/commandids.h"
 #include "app/msgdlg.h"
 #include "app/paneldlg.h"
 #include "platform/qt/dialog_units.h"
@@ -16,14 +17,6 @@
 namespace {
 
 QPointer<CMacroOutputBar> g_outputBar;
-
-enum : int {
-  ID_OUTPUT_CLEAR = 33538,
-  ID_OUTPUT_COPY = 33539,
-  ID_OUTPUT_DELETE = 33540,
-  ID_OUTPUT_SELECTALL = 33542,
-  ID_OUTPUT_CLOSE = 33490,
-};
 
 constexpr int kMaxLines = 256;
 
@@ -112,7 +105,8 @@ void COutputEdit::contextMenuEvent(QContextMenuEvent* event) {
 bool COutputEdit::HasCommandHandler(int id) const {
   switch (id) {
     case ID_OUTPUT_COPY: case ID_OUTPUT_DELETE: case ID_OUTPUT_CLEAR:
-    case ID_OUTPUT_SELECTALL: case ID_OUTPUT_CLOSE:
+    case ID_OUTPUT_SELECTALL:
+    case ID_PANEL_CLOSE:
       return true;
     default:
       return false;
@@ -136,7 +130,7 @@ bool COutputEdit::OnCommand(int id) {
       ensureCursorVisible();
       viewport()->update();
       return true;
-    case ID_OUTPUT_CLOSE: {
+    case ID_PANEL_CLOSE: {
       // The control bar two window levels up.
       QWidget* w = parentWidget() ? parentWidget()->parentWidget() : nullptr;
       while (w && !qobject_cast<QDockWidget*>(w)) w = w->parentWidget();
@@ -158,7 +152,7 @@ bool COutputEdit::OnUpdateCommand(CmdUI& ui) {
     case ID_OUTPUT_SELECTALL:
       ui.Enable(!document()->isEmpty());
       return true;
-    case ID_OUTPUT_CLOSE:
+    case ID_PANEL_CLOSE:
       ui.Enable(true);
       return true;
     default:
@@ -192,7 +186,7 @@ void COutputPanelDlg::resizeEvent(QResizeEvent* event) {
 
 CMacroOutputBar::CMacroOutputBar(QWidget* parent) : QDockWidget(QStringLiteral("Output"), parent) {
   setObjectName(QStringLiteral("Bar196"));
-  SetControlId(this, 196);
+  SetControlId(this, ID_BAR_OUTPUT);
   // The panel fills the bar less 3 pixels on each side.
   auto* host = new QWidget(this);
   panel_ = new COutputPanelDlg(host);

@@ -4,6 +4,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "app/commandids.h"
 #include "platform/ddx.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/strings.h"
@@ -49,7 +50,7 @@ bool CPanelDlg::OnInitDialog() {
 bool CPanelDlg::CreateToolBar(int resourceId) {
   if (!toolbar_) {
     toolbar_ = new CMyToolBarCtrl(this);
-    SetControlId(toolbar_, 59392);
+    SetControlId(toolbar_, IDW_TOOLBAR);
     toolbar_->SetFlat(true);
   }
   bool ok = toolbar_->LoadToolBar(resourceId) != 0;

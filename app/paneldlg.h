@@ -28,7 +28,7 @@ class CPanelDlg : public CDialog, public CommandTarget {
   // base loads the data and sets the tool tips); panels with a toolbar
   // create it here (CreateToolBar) after calling the base.
   bool OnInitDialog() override;
-  // Builds the panel's toolbar (child id 59392, flat, top) from a toolbar
+  // Builds the panel's toolbar (child id IDW_TOOLBAR, flat, top) from a toolbar
   // resource; false when the resource is missing.
   bool CreateToolBar(int resourceId);
   CMyToolBarCtrl* ToolBar() const { return toolbar_.data(); }

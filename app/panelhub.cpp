@@ -6,6 +6,7 @@
 
 #include "app/classesdlg.h"
 #include "app/collectdlg.h"
+#include "app/commandids.h"
 #include "app/docwindows.h"
 #include "app/fmain.h"
 #include "app/fontsdlg.h"
@@ -136,8 +137,8 @@ void PanelsGlyphWindowOpened(QWidget* window, int font, bool created) {
 }
 
 bool PanelsToggleCommand(FMAIN* frame, int id) {
-  if (!frame || id != 33272) return false;
-  QDockWidget* bar = frame->DockBarById(33305);
+  if (!frame || id != ID_WINDOW_COLLECTION) return false;
+  QDockWidget* bar = frame->DockBarById(ID_BAR_COLLECTION);
   if (!bar) return false;
   const bool show = bar->isHidden();
   bar->setVisible(show);
@@ -146,8 +147,8 @@ bool PanelsToggleCommand(FMAIN* frame, int id) {
 }
 
 bool PanelsToggleUpdate(FMAIN* frame, int id, bool* visible) {
-  if (!frame || id != 33272) return false;
-  QDockWidget* bar = frame->DockBarById(33305);
+  if (!frame || id != ID_WINDOW_COLLECTION) return false;
+  QDockWidget* bar = frame->DockBarById(ID_BAR_COLLECTION);
   *visible = bar && bar->isVisible();
   return bar != nullptr;
 }

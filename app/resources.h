@@ -33,12 +33,3 @@ void FillMenuBar(QMenuBar* bar);
 // the pictures of the resource's strip. False when the resource is missing.
 bool FillToolBar(QToolBar* bar, int resourceId);
 
-// The command ids of the bars' visibility switches are the bar ids.
-enum : int {
-  ID_BAR_STANDARD = 35009,
-  ID_BAR_PANELS = 30008,
-  ID_BAR_TOOLS = 35010,
-  ID_BAR_MACRO = 33220,
-  ID_BAR_OUTPUT = 196,
-  ID_VIEW_OUTPUT = 163,
-};

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 
+#include "app/commandids.h"
 #include "app/msgdlg.h"
 #include "app/resources.h"
 #include "dialogs/notedlg.h"
@@ -22,13 +23,6 @@
 #include "platform/qt/messaging.h"
 
 namespace {
-
-enum : int {
-  ID_FONT_ADD_NOTE = 33264,
-  ID_FONT_CREATE_CHARACTERS = 33296,
-  ID_EDIT_DESELECT = 32895,
-  ID_DESELECT_GLYPHS = 32810,
-};
 
 // The icon box reaches 10 pixels left of the cell's right edge and 10 below
 // its caption strip.
@@ -78,52 +72,52 @@ class RightHandKeys : public QObject {
 const MenuItem kFontWindowMenu[] = {
     {0, "Font Window"},
     {0, "&Width"},
-    {33058, "8"},
-    {33055, "16"},
-    {33056, "24"},
-    {33057, "32"},
+    {ID_FONT_WIDTH8, "8"},
+    {ID_FONT_WIDTH16, "16"},
+    {ID_FONT_WIDTH24, "24"},
+    {ID_FONT_WIDTH32, "32"},
     {-1, nullptr},
     {0, nullptr},
-    {57634, "&Copy"},
-    {57637, "&Paste"},
-    {33391, "Append"},
-    {32871, "&Delete"},
+    {ID_EDIT_COPY, "&Copy"},
+    {ID_EDIT_PASTE, "&Paste"},
+    {ID_EDIT_APPEND, "Append"},
+    {ID_EDIT_DELETE, "&Delete"},
     {0, nullptr},
     {0, "Mark"},
-    {33508, "None"},
-    {33509, "Red"},
-    {33510, "Blue"},
-    {33511, "Green"},
-    {33512, "Magenta"},
-    {33513, "Cyan"},
+    {ID_MARK_NONE, "None"},
+    {ID_MARK_RED, "Red"},
+    {ID_MARK_BLUE, "Blue"},
+    {ID_MARK_GREEN, "Green"},
+    {ID_MARK_MAGENTA, "Magenta"},
+    {ID_MARK_CYAN, "Cyan"},
     {-1, nullptr},
     {0, "More"},
-    {32930, "&Rename..."},
-    {33189, "Select As Default"},
-    {33218, "Remove Unicode"},
-    {33264, "Add Note"},
-    {33296, "Create Glyphs"},
-    {33138, "Select encodin&g"},
-    {32978, "&Transform..."},
-    {32976, "Trans&form Range..."},
+    {ID_GLYPH_RENAME, "&Rename..."},
+    {ID_FONT_SELECT_DEFAULT, "Select As Default"},
+    {ID_FONT_REMOVE_UNICODE, "Remove Unicode"},
+    {ID_FONT_ADD_NOTE, "Add Note"},
+    {ID_FONT_CREATE_CHARACTERS, "Create Glyphs"},
+    {ID_FONT_SELECT_ENCODING, "Select encodin&g"},
+    {ID_TOOLS_TRANSFORM, "&Transform..."},
+    {ID_TOOLS_TRANSFORM_RANGE, "Trans&form Range..."},
     {-1, nullptr},
     {0, "Sort glyphs"},
-    {33238, "By name"},
-    {33239, "By Unicode"},
-    {33240, "By encoding"},
+    {ID_SORT_BY_NAME, "By name"},
+    {ID_SORT_BY_UNICODE, "By Unicode"},
+    {ID_SORT_BY_ENCODING, "By encoding"},
     {-1, nullptr},
     {0, nullptr},
-    {32980, "Edit in &new window"},
-    {32991, "Edit metrics"},
-    {32887, "Pr&operties..."},
+    {ID_FONT_OPEN_EDIT_WINDOW, "Edit in &new window"},
+    {ID_WINDOW_NEW_METRICS, "Edit metrics"},
+    {ID_EDIT_PROPERTIES, "Pr&operties..."},
     {-1, nullptr},
     {-1, nullptr},
 };
 
 const MenuItem kFontSpecialMenu[] = {
     {0, "Font Special"},
-    {33123, "Generate Template Font"},
-    {33124, "Expand Names File"},
+    {ID_GENERATE_TEMPLATE_FONT, "Generate Template Font"},
+    {ID_EXPAND_NAMES_FILE, "Expand Names File"},
     {-1, nullptr},
 };
 
@@ -261,7 +255,7 @@ void CFontChart::OnRButtonDown(uint32_t flags, int x, int y) {
 
 bool FCHART::HasNoteCommand(int id) const {
   return id == ID_FONT_ADD_NOTE || id == ID_FONT_CREATE_CHARACTERS || id == ID_EDIT_DESELECT ||
-         id == ID_DESELECT_GLYPHS;
+         id == ID_FONT_DESELECT_GLYPHS;
 }
 
 bool FCHART::OnNoteCommand(int id) {
@@ -279,7 +273,7 @@ bool FCHART::OnNoteCommand(int id) {
         if (chart->IsSelected(i) && !font->GetCellGlyph(i)) CreateGlyphInCell(i, false);
       return true;
     case ID_EDIT_DESELECT:
-    case ID_DESELECT_GLYPHS:
+    case ID_FONT_DESELECT_GLYPHS:
       if (!chart) return true;
       if (chart->current >= 0) {
         chart->SelectRange(chart->current, chart->current);
@@ -309,7 +303,7 @@ bool FCHART::OnUpdateNoteCommand(CmdUI& ui) {
       return true;
     }
     case ID_EDIT_DESELECT:
-    case ID_DESELECT_GLYPHS:
+    case ID_FONT_DESELECT_GLYPHS:
       ui.Enable(HasFontAndSelection());
       return true;
     default:

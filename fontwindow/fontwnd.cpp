@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "app/commandids.h"
 #include "app/controls.h"
 #include "app/fmain.h"
 #include "fontwindow/fontchart.h"
@@ -35,7 +36,11 @@ void RegisterFontWindowResources() {
   static bool done = false;
   if (done) return;
   done = true;
-  RegisterToolbarResource(252, {16, 15, {33001, 0, kPlaceholderId, 33208, 32974, 33060, 33209, 0, 33176}});
+  RegisterToolbarResource(
+      252, {16,
+            15,
+            {ID_FILE_FONTINFO, 0, kPlaceholderId, ID_FONT_MODE_NAMES, ID_FONT_MODE_RANGES,
+             ID_FONT_MODE_CODEPAGES, ID_FONT_MODE_INDEX, 0, ID_FONT_SAVE_ENCODING}});
 }
 
 // A code page name with its tabs turned into blanks up to the next column
@@ -280,7 +285,7 @@ void FCHART::FillCodepageList() {
 void FCHART::CreateBar() {
   bar = new CMyToolBarCtrl(this);
   bar->SetFlat(true);
-  SetControlId(bar, 35015);
+  SetControlId(bar, ID_BAR_FONT_WINDOW);
   if (!bar->LoadToolBar(252)) {
     delete bar;
     bar = nullptr;
@@ -298,7 +303,8 @@ void FCHART::CreateBar() {
     bar->addWidget(barDialog);
   }
   for (const auto& item : bar->Items())
-    if (item.id == 33208 || item.id == 32974 || item.id == 33060 || item.id == 33209)
+    if (item.id == ID_FONT_MODE_NAMES || item.id == ID_FONT_MODE_RANGES ||
+        item.id == ID_FONT_MODE_CODEPAGES || item.id == ID_FONT_MODE_INDEX)
       item.action->setCheckable(true);
   addToolBar(Qt::TopToolBarArea, bar);
   barDialog->OnInitDialog();

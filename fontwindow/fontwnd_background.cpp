@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "app/commandids.h"
 #include "app/storagemanager.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int ID_BITMAP_SAVE = 33041;
 constexpr uint32 kHasBackground = 0x40;
 constexpr char kFolderKey[] = "BitmapSave";
 

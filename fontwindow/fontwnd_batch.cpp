@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commandids.h"
 #include "app/msgdlg.h"
 #include "app/progress.h"
 #include "dialogs/strokedlgs.h"
@@ -69,35 +70,6 @@ void AfterManyGlyphWalk(FONT* font, int targets) {
 // The operations
 
 namespace {
-
-enum : int {
-  ID_HINTS_AUTOHINT = 32816,
-  ID_CHECK_CONNECTION = 32910,
-  ID_TO_TYPE1 = 32892,
-  ID_TO_TRUETYPE = 32891,
-  ID_JOIN_ALL = 33644,
-  ID_NODES_AT_EXTREMES = 32874,
-  ID_H_MIRROR = 32908,
-  ID_V_MIRROR = 32909,
-  ID_MERGE_CONTOURS = 32846,
-  ID_GET_INTERSECTION = 33428,
-  ID_DELETE_INTERSECTION = 33507,
-  ID_REVERSE_ALL = 32926,
-  ID_OPTIMIZE = 32911,
-  ID_EXPAND_STROKES = 33622,
-  ID_DECOMPOSE = 32925,
-  ID_HINTS_TO_LINKS = 32960,
-  ID_LINKS_TO_HINTS = 32961,
-  ID_HINTS_REMOVE = 32815,
-  ID_GUIDES_REMOVE = 32898,
-  ID_HINTS_AUTOREPLACE = 33079,
-  ID_MASK_CLEAR = 32907,
-  ID_BITMAP_CREATE = 32988,
-  ID_BITMAP_REMOVE = 32989,
-  ID_MASK_TO_MASTER = 33146,
-  ID_EXPAND_MASTER = 33624,
-  ID_PASTE_SPECIAL = 57639,
-};
 
 // Zones of the first master for Autohinting: 30 (position, width) pairs,
 // preset to (0, 21), and their count.
@@ -355,20 +327,20 @@ struct BatchCommand {
 
 const BatchCommand kCommands[] = {
     {ID_HINTS_AUTOHINT, OpAutohint, Rule::kMask, 0x1},
-    {ID_CHECK_CONNECTION, OpCheckConnection, Rule::kMask, 0x1},
-    {ID_TO_TYPE1, OpToType1, Rule::kOffCurve, 0},
-    {ID_TO_TRUETYPE, OpToTrueType, Rule::kCubicCurve, 0},
-    {ID_JOIN_ALL, OpJoinAll, Rule::kOpenContour, 0},
-    {ID_NODES_AT_EXTREMES, OpNodesAtExtremes, Rule::kMask, 0x1},
-    {ID_H_MIRROR, OpHMirror, Rule::kMask, 0x1},
-    {ID_V_MIRROR, OpVMirror, Rule::kMask, 0x1},
-    {ID_MERGE_CONTOURS, OpBoolean, Rule::kMask, 0x1},
-    {ID_GET_INTERSECTION, OpBoolean, Rule::kMask, 0x1},
-    {ID_DELETE_INTERSECTION, OpBoolean, Rule::kMask, 0x1},
-    {ID_REVERSE_ALL, OpReverseAll, Rule::kMask, 0x1},
-    {ID_OPTIMIZE, OpOptimize, Rule::kMask, 0x21},
-    {ID_EXPAND_STROKES, OpExpandStrokes, Rule::kMask, 0x1},
-    {ID_DECOMPOSE, OpDecompose, Rule::kMask, 0x20},
+    {ID_OUTLINE_CHECK_CONNECTIONS, OpCheckConnection, Rule::kMask, 0x1},
+    {ID_OUTLINE_TO_TYPE1, OpToType1, Rule::kOffCurve, 0},
+    {ID_OUTLINE_TO_TRUETYPE, OpToTrueType, Rule::kCubicCurve, 0},
+    {ID_OUTLINE_JOIN_ALL, OpJoinAll, Rule::kOpenContour, 0},
+    {ID_OUTLINE_NODES_AT_EXTREMES, OpNodesAtExtremes, Rule::kMask, 0x1},
+    {ID_OUTLINE_H_MIRROR, OpHMirror, Rule::kMask, 0x1},
+    {ID_OUTLINE_V_MIRROR, OpVMirror, Rule::kMask, 0x1},
+    {ID_OUTLINE_MERGE_CONTOURS, OpBoolean, Rule::kMask, 0x1},
+    {ID_OUTLINE_GET_INTERSECTION, OpBoolean, Rule::kMask, 0x1},
+    {ID_OUTLINE_DELETE_INTERSECTION, OpBoolean, Rule::kMask, 0x1},
+    {ID_OUTLINE_REVERSE_ALL, OpReverseAll, Rule::kMask, 0x1},
+    {ID_OUTLINE_OPTIMIZE, OpOptimize, Rule::kMask, 0x21},
+    {ID_OUTLINE_EXPAND_STROKES, OpExpandStrokes, Rule::kMask, 0x1},
+    {ID_GLYPH_DECOMPOSE, OpDecompose, Rule::kMask, 0x20},
     {ID_HINTS_TO_LINKS, OpHintsToLinks, Rule::kMask, 0x6},
     {ID_LINKS_TO_HINTS, OpLinksToHints, Rule::kMask, 0x300},
     {ID_HINTS_REMOVE, OpRemoveHints, Rule::kMask, 0x6},
@@ -378,7 +350,7 @@ const BatchCommand kCommands[] = {
     {ID_BITMAP_CREATE, OpCreateBackground, Rule::kMask, 0x21},
     {ID_BITMAP_REMOVE, OpRemoveBackground, Rule::kMask, 0x40},
     {ID_MASK_TO_MASTER, OpMaskToMaster, Rule::kMaskToMaster, 0x80},
-    {ID_EXPAND_MASTER, nullptr, Rule::kNotBuiltYet, 0},
+    {ID_MM_EXPAND_MASTER, nullptr, Rule::kNotBuiltYet, 0},
 };
 
 const BatchCommand* FindCommand(int id) {
@@ -466,10 +438,12 @@ bool FCHART::SelectionHas(uint32 mask) const {
 
 void FCHART::EnableIfSelectionHas(CmdUI& ui, uint32 mask) const { ui.Enable(SelectionHas(mask)); }
 
-bool FCHART::HasBatchCommand(int id) const { return id == ID_PASTE_SPECIAL || FindCommand(id) != nullptr; }
+bool FCHART::HasBatchCommand(int id) const {
+  return id == ID_EDIT_PASTE_SPECIAL || FindCommand(id) != nullptr;
+}
 
 bool FCHART::OnUpdateBatchCommand(CmdUI& ui) {
-  if (ui.Id() == ID_PASTE_SPECIAL) {
+  if (ui.Id() == ID_EDIT_PASTE_SPECIAL) {
     ui.Enable(CanPasteSpecial());
     return true;
   }
@@ -534,7 +508,7 @@ void FCHART::ApplyMaskToMaster(int master, bool noInsertPoints) {
 
 bool FCHART::OnBatchCommand(int id) {
   if (ProgressLevel() > 0) return true;
-  if (id == ID_PASTE_SPECIAL) {
+  if (id == ID_EDIT_PASTE_SPECIAL) {
     OnPasteSpecial();
     return true;
   }
@@ -554,7 +528,7 @@ bool FCHART::OnBatchCommand(int id) {
       ApplyToSelection(command->operation, &zones);
       break;
     }
-    case ID_EXPAND_STROKES: {
+    case ID_OUTLINE_EXPAND_STROKES: {
       CStrokeOptions dlg(this);
       dlg.LoadOptions();
       if (dlg.DoModal() != win32::IDOK) break;
@@ -585,7 +559,7 @@ bool FCHART::OnBatchCommand(int id) {
       ApplyMaskToMaster(master, noInsert);
       break;
     }
-    case ID_OPTIMIZE: {
+    case ID_OUTLINE_OPTIMIZE: {
       OptimizeLevels levels;
       if (g_options) levels.reduce = g_options->OptimizeReduce, levels.align = g_options->OptimizeAlign;
       ApplyToSelection(command->operation, &levels);
@@ -597,11 +571,13 @@ bool FCHART::OnBatchCommand(int id) {
       ApplyToSelection(command->operation, &always);
       break;
     }
-    case ID_MERGE_CONTOURS:
-    case ID_GET_INTERSECTION:
-    case ID_DELETE_INTERSECTION: {
+    case ID_OUTLINE_MERGE_CONTOURS:
+    case ID_OUTLINE_GET_INTERSECTION:
+    case ID_OUTLINE_DELETE_INTERSECTION: {
       BooleanBatch batch;
-      batch.kind = id == ID_GET_INTERSECTION ? 1 : id == ID_DELETE_INTERSECTION ? 2 : 0;
+      batch.kind = id == ID_OUTLINE_GET_INTERSECTION      ? 1
+                   : id == ID_OUTLINE_DELETE_INTERSECTION ? 2
+                                                          : 0;
       ApplyToSelection(command->operation, &batch);
       if (!batch.skipped.empty()) {
         QString names;

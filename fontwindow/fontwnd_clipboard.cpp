@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commandids.h"
 #include "app/msgdlg.h"
 #include "app/progress.h"
 #include "app/smalldlgs.h"
@@ -27,14 +28,6 @@
 #include "platform/sysclipboard.h"
 
 namespace {
-
-enum : int {
-  ID_EDIT_COPY = 57634,
-  ID_EDIT_CUT = 57635,
-  ID_EDIT_PASTE = 57637,
-  ID_EDIT_DELETE = 32871,
-  ID_EDIT_APPEND = 33391,
-};
 
 // Glyph counts from which per-glyph notices give way to one whole-font one.
 constexpr int kWholeFontNotice = 64;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "app/commandids.h"
 #include "app/progress.h"
 #include "dialogs/printmodedlg.h"
 #include "fontwindow/fontchart.h"
@@ -18,29 +19,6 @@
 #include "scripting/host/macrolist.h"
 
 namespace {
-
-enum : int {
-  ID_FONT_MODE_NAMES = 33208,
-  ID_FONT_MODE_RANGES = 32974,
-  ID_FONT_MODE_CODEPAGES = 33060,
-  ID_FONT_MODE_INDEX = 33209,
-  ID_FONT_OPEN_EDIT_WINDOW = 32980,
-  ID_FONT_EDIT = 32981,
-  ID_FILE_PRINT = 57607,
-  ID_FILE_FONTINFO = 33001,
-  ID_TOOLS_TRANSFORM_RANGE = 32976,
-  ID_TOOLS_TRANSFORM = 32978,
-  ID_EDIT_SELECT_ALL = 32873,
-  ID_EDIT_SELECT_ALL_MENU = 57642,  // the main menu's Select All
-  ID_EDIT_INVERT_SELECTION = 32875,
-  ID_FONT_SELECT_ENCODING = 33138,
-  ID_FONT_WIDTH8 = 33058,
-  ID_FONT_WIDTH16 = 33055,
-  ID_FONT_WIDTH24 = 33056,
-  ID_FONT_WIDTH32 = 33057,
-  ID_FILE_CLOSE = 57602,
-  ID_STATUS_SELECTION = 22036,
-};
 
 int WidthColumns(int id) {
   switch (id) {
@@ -203,7 +181,7 @@ bool FCHART::OnUpdateCommand(CmdUI& ui) {
     case ID_FONT_SELECT_ENCODING:
       ui.Enable(font && chart && chart->count > 0 && font->chartCellCount > 0);
       return true;
-    case ID_STATUS_SELECTION:
+    case ID_INDICATOR_SELECTION:
       if (font && chart) {
         ui.Enable(true);
         ui.SetText(QStringLiteral("S: %1 T: %2").arg(chart->CountSelected()).arg(font->GlyphCount()));

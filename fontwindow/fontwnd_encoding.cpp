@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "app/commandids.h"
 #include "app/msgdlg.h"
 #include "dialogs/fontfiledlg.h"
 #include "dialogs/saveencodingdlg.h"
@@ -27,11 +28,6 @@
 #include "platform/strings.h"
 
 namespace {
-
-enum : int {
-  ID_FONT_SAVE_ENCODING = 33176,
-  ID_FONT_OPEN_CMAP = 33312,
-};
 
 QString Res(uint32_t id) { return QString::fromStdString(LoadResString(id)); }
 

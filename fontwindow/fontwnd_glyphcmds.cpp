@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commandids.h"
 #include "app/progress.h"
 #include "app/smalldlgs.h"
 #include "dialogs/reencodedlg.h"
@@ -30,22 +31,8 @@
 
 namespace {
 
-enum : int {
-  ID_EDIT_UNDO = 32853,
-  ID_EDIT_UNDO_MENU = 57643,  // the main menu's and toolbar's Undo
-  ID_EDIT_REDO = 32854,
-  ID_EDIT_REDO_MENU = 57644,
-  ID_SYMBOL_NEW = 32884,
-  ID_SYMBOL_RENAME = 32930,
-  ID_SYMBOL_ASSIGN_NAMES = 32929,
-  ID_FONT_REMOVE_UNICODE = 33218,
-  ID_FONT_SELECT_DEFAULT = 33189,
-  ID_GENERATE_TEMPLATE_FONT = 33123,
-  ID_EXPAND_NAMES_FILE = 33124,
-};
-
-bool IsUndo(int id) { return id == ID_EDIT_UNDO || id == ID_EDIT_UNDO_MENU; }
-bool IsRedo(int id) { return id == ID_EDIT_REDO || id == ID_EDIT_REDO_MENU; }
+bool IsUndo(int id) { return id == ID_FONT_UNDO || id == ID_EDIT_UNDO; }
+bool IsRedo(int id) { return id == ID_FONT_REDO || id == ID_EDIT_REDO; }
 
 // The glyphs shown in the selected cells, each once, in cell order.
 std::vector<int32> SelectedGlyphs(const FONT* font, const CFontChart* chart) {
@@ -90,8 +77,14 @@ std::vector<uint8> RenderForTemplate(const FONT* font, const GLYPH* glyph) {
 
 bool FCHART::HasGlyphCommand(int id) const {
   switch (id) {
-    case ID_EDIT_UNDO: case ID_EDIT_UNDO_MENU: case ID_EDIT_REDO: case ID_EDIT_REDO_MENU:
-    case ID_SYMBOL_NEW: case ID_SYMBOL_RENAME: case ID_SYMBOL_ASSIGN_NAMES: case ID_FONT_REMOVE_UNICODE:
+    case ID_FONT_UNDO:
+    case ID_EDIT_UNDO:
+    case ID_FONT_REDO:
+    case ID_EDIT_REDO:
+    case ID_GLYPH_RESET:
+    case ID_GLYPH_RENAME:
+    case ID_GLYPH_REENCODE:
+    case ID_FONT_REMOVE_UNICODE:
     case ID_FONT_SELECT_DEFAULT: case ID_GENERATE_TEMPLATE_FONT: case ID_EXPAND_NAMES_FILE:
       return true;
     default:
@@ -115,13 +108,13 @@ bool FCHART::OnUpdateGlyphCommand(CmdUI& ui) {
     return true;
   }
   switch (id) {
-    case ID_SYMBOL_NEW:
+    case ID_GLYPH_RESET:
       ui.Enable(ready && chart->current >= 0);
       return true;
-    case ID_SYMBOL_RENAME:
+    case ID_GLYPH_RENAME:
       ui.Enable(ready && chart->current >= 0 && font->GetCellGlyph(chart->current));
       return true;
-    case ID_SYMBOL_ASSIGN_NAMES:
+    case ID_GLYPH_REENCODE:
       ui.Enable(font && (font->chartMode == kChartEncoding || font->chartMode == kChartCodepage));
       return true;
     case ID_FONT_REMOVE_UNICODE: {
@@ -156,9 +149,15 @@ bool FCHART::OnGlyphCommand(int id) {
     return true;
   }
   switch (id) {
-    case ID_SYMBOL_NEW: OnResetGlyphs(); break;
-    case ID_SYMBOL_RENAME: SendToMainWindow(UM_COMMAND, CMD_RENAMEGLYPH, 0); break;
-    case ID_SYMBOL_ASSIGN_NAMES: OnReencodeGlyphs(); break;
+    case ID_GLYPH_RESET:
+      OnResetGlyphs();
+      break;
+    case ID_GLYPH_RENAME:
+      SendToMainWindow(UM_COMMAND, CMD_RENAMEGLYPH, 0);
+      break;
+    case ID_GLYPH_REENCODE:
+      OnReencodeGlyphs();
+      break;
     case ID_FONT_REMOVE_UNICODE: OnRemoveUnicode(); break;
     case ID_FONT_SELECT_DEFAULT: OnSelectDefault(); break;
     case ID_GENERATE_TEMPLATE_FONT:

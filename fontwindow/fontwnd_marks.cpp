@@ -4,6 +4,7 @@
 // repaint of the whole chart and one notice for all cells is cheaper.
 #include <iterator>
 
+#include "app/commandids.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
 #include "model/font.h"
@@ -11,15 +12,6 @@
 #include "platform/qt/messaging.h"
 
 namespace {
-
-enum : int {
-  ID_MARK_NONE = 33508,
-  ID_MARK_RED = 33509,
-  ID_MARK_BLUE = 33510,
-  ID_MARK_GREEN = 33511,
-  ID_MARK_MAGENTA = 33512,
-  ID_MARK_CYAN = 33513,
-};
 
 // Hues on a 0 to 255 scale, by command.
 constexpr struct {

@@ -5,19 +5,10 @@
 #include <vector>
 
 #include "fontwindow/fontwnd.h"
+#include "app/commandids.h"
 #include "fontwindow/glyphsort.h"
 #include "model/font.h"
 #include "platform/qt/messaging.h"
-
-namespace {
-
-enum : int {
-  ID_SORT_BY_NAME = 33238,
-  ID_SORT_BY_UNICODE = 33239,
-  ID_SORT_BY_ENCODING = 33240,
-};
-
-}  // namespace
 
 bool FCHART::HasSortCommand(int id) const { return id >= ID_SORT_BY_NAME && id <= ID_SORT_BY_ENCODING; }
 

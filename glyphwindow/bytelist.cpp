@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/commandids.h"
 #include "platform/qt/ansitext.h"
 #include "platform/qt/messaging.h"
 #include "render/qt/canvas.h"
@@ -333,7 +334,8 @@ void CByteList::OnKeyDown(int key, const QString& text, Qt::KeyboardModifiers mo
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
       if (QWidget* p = owner ? owner.data() : parentWidget())
-        win::PostMessage(p, WM_COMMAND, WParam(key == Qt::Key_Backtab || shift ? 33527 : 33526), 0);
+        win::PostMessage(p, WM_COMMAND,
+                         WParam(key == Qt::Key_Backtab || shift ? ID_PREV_CELL : ID_NEXT_CELL), 0);
       return;
     case Qt::Key_Return:
     case Qt::Key_Enter:

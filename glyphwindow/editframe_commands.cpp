@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commandids.h"
 #include "dialogs/finddlg.h"
 #include "dialogs/strokedlgs.h"
 #include "glyphwindow/addcomponent.h"
@@ -51,46 +52,10 @@ uint32 Format(ClipboardFormatIndex index) {
   return g_clipboardFormats[index];
 }
 
-// Ids of the commands, with the second id some menus use.
-enum : int {
-  kCut = 57635, kCut2 = 32835,
-  kCopy = 57634, kCopy2 = 32836,
-  kPaste = 57637, kPaste2 = 32837,
-  kCopyGlyph = 32876, kCopyGlyph2 = 32839,
-  kPasteGlyph = 32840,
-  kInsert = 33183,
-  kDelete = 32871, kDelete2 = 32812,
-  kDuplicate = 32872,
-  kSelectAll = 32873, kSelectAll2 = 32838, kSelectAllMain = 57642,
-  kDeselect = 32895,
-  kInvert = 32875,
-  kFind = 57636,
-  kTransform = 32978,
-  kReset = 32884,
-  kImportEps = 32880, kExportEps = 32881,
-  kDecompose = 32925,
-  kAddNote = 33265,
-  kAddAnchor = 33532,
-  kHMirror = 32908, kVMirror = 32909,
-  kCheckConnections = 32910,
-  kReverseAll = 32926,
-  kSnapToGuides = 32890,
-  kOptimize = 32911,
-  kExpandStrokes = 33622, kParallelPath = 33629,
-  kJoinAll = 33644,
-  kSelectionToComponent = 33646,
-  kGetIntersection = 33428, kDeleteIntersection = 33507,
-  kToTrueType = 32891, kToType1 = 32892,
-  kHintsToLinks = 32960, kLinksToHints = 32961,
-  kExpandMaster = 33624,
-  kMaskWidth = 33158,
-  kAddComponent = 33033,
-};
-
 // Commands that stay disabled until the operations they run are built.
 bool IsWaiting(int id) {
   switch (id) {
-    case kTransform:
+    case ID_TOOLS_TRANSFORM:
       return true;
     default:
       return false;
@@ -100,8 +65,18 @@ bool IsWaiting(int id) {
 // Commands whose state the current tool may decide first.
 bool AsksTool(int id) {
   switch (id) {
-    case kCopy: case kCopy2: case kPaste: case kPaste2: case kDelete: case kDelete2: case kDuplicate:
-    case kSelectAll: case kSelectAll2: case kSelectAllMain: case kDeselect: case kInvert:
+    case ID_EDIT_COPY:
+    case ID_ACTION_COPY:
+    case ID_EDIT_PASTE:
+    case ID_ACTION_PASTE:
+    case ID_EDIT_DELETE:
+    case ID_ACTION_DELETE:
+    case ID_EDIT_DUPLICATE:
+    case ID_EDIT_SELECT_ALL:
+    case ID_ACTION_SELECT_ALL:
+    case ID_EDIT_SELECT_ALL_MENU:
+    case ID_EDIT_DESELECT:
+    case ID_EDIT_INVERT_SELECTION:
       return true;
     default:
       return false;
@@ -126,16 +101,40 @@ class WaitCursor {
 }  // namespace
 
 bool CEditFrame::HasGlyphCommand(int id) const {
-  if (IsWaiting(id)) return true;
+  if (IsWaiting(id) || AsksTool(id)) return true;
   switch (id) {
-    case kCut: case kCut2: case kCopy: case kCopy2: case kPaste: case kPaste2: case kCopyGlyph:
-    case kCopyGlyph2: case kPasteGlyph: case kDelete: case kDelete2: case kDuplicate: case kSelectAll:
-    case kSelectAll2: case kSelectAllMain: case kDeselect: case kInvert: case kReset: case kDecompose:
-    case kAddNote: case kAddAnchor: case kHMirror: case kVMirror: case kCheckConnections: case kReverseAll:
-    case kSnapToGuides: case kJoinAll: case kSelectionToComponent: case kToTrueType: case kToType1:
-    case kHintsToLinks: case kLinksToHints: case kExpandMaster: case kMaskWidth: case kAddComponent:
-    case kInsert: case kFind: case kOptimize: case kExpandStrokes: case kParallelPath:
-    case kGetIntersection: case kDeleteIntersection: case kImportEps: case kExportEps:
+    case ID_EDIT_CUT:
+    case ID_ACTION_CUT:
+    case ID_EDIT_COPY_GLYPH:
+    case ID_ACTION_COPY_GLYPH:
+    case ID_EDIT_PASTE_GLYPH:
+    case ID_GLYPH_RESET:
+    case ID_GLYPH_DECOMPOSE:
+    case ID_GLYPH_ADD_NOTE:
+    case ID_GLYPH_ADD_ANCHOR:
+    case ID_OUTLINE_H_MIRROR:
+    case ID_OUTLINE_V_MIRROR:
+    case ID_OUTLINE_CHECK_CONNECTIONS:
+    case ID_OUTLINE_REVERSE_ALL:
+    case ID_OUTLINE_SNAP_TO_GUIDES:
+    case ID_OUTLINE_JOIN_ALL:
+    case ID_OUTLINE_SELECTION_TO_COMPONENT:
+    case ID_OUTLINE_TO_TRUETYPE:
+    case ID_OUTLINE_TO_TYPE1:
+    case ID_HINTS_TO_LINKS:
+    case ID_LINKS_TO_HINTS:
+    case ID_MM_EXPAND_MASTER:
+    case ID_METRICS_MASK_WIDTH:
+    case ID_GLYPH_ADD_COMPONENT:
+    case ID_EDIT_INSERT:
+    case ID_EDIT_FIND:
+    case ID_OUTLINE_OPTIMIZE:
+    case ID_OUTLINE_EXPAND_STROKES:
+    case ID_OUTLINE_PARALLEL_PATH:
+    case ID_OUTLINE_GET_INTERSECTION:
+    case ID_OUTLINE_DELETE_INTERSECTION:
+    case ID_GLYPH_IMPORT_EPS:
+    case ID_GLYPH_EXPORT_EPS:
       return true;
     default:
       return false;
@@ -146,35 +145,84 @@ bool CEditFrame::OnGlyphCommand(int id) {
   if (!HasGlyphCommand(id)) return false;
   if (IsWaiting(id)) return true;
   switch (id) {
-    case kCut: case kCut2: CutSelection(); break;
-    case kCopy: case kCopy2: CopySelection(); break;
-    case kPaste: case kPaste2: Paste(); break;
-    case kCopyGlyph: case kCopyGlyph2: CopyGlyph(); break;
-    case kPasteGlyph: PasteGlyph(); break;
-    case kDelete: case kDelete2: DeleteSelection(false); break;
-    case kDuplicate: DuplicateSelection(); break;
-    case kSelectAll: case kSelectAll2: case kSelectAllMain: ChangeSelection(0); break;
-    case kDeselect: ChangeSelection(1); break;
-    case kInvert: ChangeSelection(2); break;
-    case kReset: ResetGlyph(); break;
-    case kDecompose: RunOutlineOperation(id); break;
-    case kAddNote: if (view) view->ShowNote(false); break;
-    case kAddAnchor: AddAnchor(); break;
-    case kHMirror: MirrorSelection(-1, 1); break;
-    case kVMirror: MirrorSelection(1, -1); break;
-    case kSnapToGuides: SnapToGuides(); break;
-    case kSelectionToComponent: SelectionToComponent(); break;
-    case kExpandMaster: ExpandMaster(); break;
-    case kMaskWidth: MaskWidthToGlyph(); break;
-    case kAddComponent: AddComponent(); break;
-    case kFind: {
+    case ID_EDIT_CUT:
+    case ID_ACTION_CUT:
+      CutSelection();
+      break;
+    case ID_EDIT_COPY:
+    case ID_ACTION_COPY:
+      CopySelection();
+      break;
+    case ID_EDIT_PASTE:
+    case ID_ACTION_PASTE:
+      Paste();
+      break;
+    case ID_EDIT_COPY_GLYPH:
+    case ID_ACTION_COPY_GLYPH:
+      CopyGlyph();
+      break;
+    case ID_EDIT_PASTE_GLYPH:
+      PasteGlyph();
+      break;
+    case ID_EDIT_DELETE:
+    case ID_ACTION_DELETE:
+      DeleteSelection(false);
+      break;
+    case ID_EDIT_DUPLICATE:
+      DuplicateSelection();
+      break;
+    case ID_EDIT_SELECT_ALL:
+    case ID_ACTION_SELECT_ALL:
+    case ID_EDIT_SELECT_ALL_MENU:
+      ChangeSelection(0);
+      break;
+    case ID_EDIT_DESELECT:
+      ChangeSelection(1);
+      break;
+    case ID_EDIT_INVERT_SELECTION:
+      ChangeSelection(2);
+      break;
+    case ID_GLYPH_RESET:
+      ResetGlyph();
+      break;
+    case ID_GLYPH_DECOMPOSE:
+      RunOutlineOperation(id);
+      break;
+    case ID_GLYPH_ADD_NOTE:
+      if (view) view->ShowNote(false);
+      break;
+    case ID_GLYPH_ADD_ANCHOR:
+      AddAnchor();
+      break;
+    case ID_OUTLINE_H_MIRROR:
+      MirrorSelection(-1, 1);
+      break;
+    case ID_OUTLINE_V_MIRROR:
+      MirrorSelection(1, -1);
+      break;
+    case ID_OUTLINE_SNAP_TO_GUIDES:
+      SnapToGuides();
+      break;
+    case ID_OUTLINE_SELECTION_TO_COMPONENT:
+      SelectionToComponent();
+      break;
+    case ID_MM_EXPAND_MASTER:
+      ExpandMaster();
+      break;
+    case ID_METRICS_MASK_WIDTH:
+      MaskWidthToGlyph();
+      break;
+    case ID_GLYPH_ADD_COMPONENT:
+      AddComponent();
+      break;
+    case ID_EDIT_FIND: {
       CFindDialog find(this);
       find.font = Font();
       find.DoModal();
       if (view) view->setFocus();
       break;
     }
-    case kInsert: {
+    case ID_EDIT_INSERT: {
       // The selected run gives way to the clipboard's selection, which
       // starts on the run's first node.
       if (!HasGlyph() || HasLockFlag(kLockOutline)) break;
@@ -194,10 +242,18 @@ bool CEditFrame::OnGlyphCommand(int id) {
       AnnounceChanged();
       break;
     }
-    case kGetIntersection: MergeContours(1); break;
-    case kDeleteIntersection: MergeContours(2); break;
-    case kImportEps: ImportEps(); break;
-    case kExportEps: ExportEps(); break;
+    case ID_OUTLINE_GET_INTERSECTION:
+      MergeContours(1);
+      break;
+    case ID_OUTLINE_DELETE_INTERSECTION:
+      MergeContours(2);
+      break;
+    case ID_GLYPH_IMPORT_EPS:
+      ImportEps();
+      break;
+    case ID_GLYPH_EXPORT_EPS:
+      ExportEps();
+      break;
     default: RunOutlineOperation(id); break;
   }
   return true;
@@ -220,47 +276,109 @@ bool CEditFrame::OnUpdateGlyphCommand(CmdUI& ui) {
   const bool outline = outlineFree && noSpecial && g->count > 0;
   bool enable = false;
   switch (id) {
-    case kCut: case kCut2: enable = outlineFree && g->IsAnySelected(); break;
-    case kCopy: case kCopy2: enable = glyph && g->IsAnySelected(); break;
-    case kPaste: case kPaste2: enable = CanPasteSelection() || (glyph && HasClipboardPicture()); break;
-    case kCopyGlyph: case kCopyGlyph2: enable = glyph; break;
-    case kPasteGlyph: enable = outlineFree && HasClipboardFormat(Format(CF_KV_GLYPH)); break;
-    case kDelete: case kDelete2: enable = CanDeleteSelection(); break;
-    case kDuplicate: enable = outlineFree && noSpecial && g->IsAnySelected(); break;
-    case kSelectAll: case kSelectAll2: case kSelectAllMain: enable = glyph && g->HasUnselectedNode(); break;
-    case kDeselect: enable = glyph && g->IsAnySelected(); break;
-    case kInvert: enable = outline; break;
-    // Reset follows Next Character: only while a glyph comes after this one.
-    case kReset: enable = glyph && GlyphAfter() >= 0; break;
-    case kDecompose:
-      enable = outlineFree && !HasLockFlag(kLockComponents) && noSpecial && g->HasData(0x20);
+    case ID_EDIT_CUT:
+    case ID_ACTION_CUT:
+      enable = outlineFree && g->IsAnySelected();
       break;
-    case kAddNote: case kAddAnchor: enable = glyph; break;
-    case kAddComponent: enable = glyph && !HasLockFlag(kLockComponents); break;
-    case kFind: enable = glyph; break;
-    case kInsert:
-      enable = outlineFree && g->IsAnySelected() && HasClipboardFormat(Format(CF_KV_GLYPH_SELECTION));
+    case ID_EDIT_COPY:
+    case ID_ACTION_COPY:
+      enable = glyph && g->IsAnySelected();
       break;
-    case kHMirror: case kVMirror: case kCheckConnections: case kReverseAll: case kSnapToGuides:
+    case ID_EDIT_PASTE:
+    case ID_ACTION_PASTE:
+      enable = CanPasteSelection() || (glyph && HasClipboardPicture());
+      break;
+    case ID_EDIT_COPY_GLYPH:
+    case ID_ACTION_COPY_GLYPH:
+      enable = glyph;
+      break;
+    case ID_EDIT_PASTE_GLYPH:
+      enable = outlineFree && HasClipboardFormat(Format(CF_KV_GLYPH));
+      break;
+    case ID_EDIT_DELETE:
+    case ID_ACTION_DELETE:
+      enable = CanDeleteSelection();
+      break;
+    case ID_EDIT_DUPLICATE:
+      enable = outlineFree && noSpecial && g->IsAnySelected();
+      break;
+    case ID_EDIT_SELECT_ALL:
+    case ID_ACTION_SELECT_ALL:
+    case ID_EDIT_SELECT_ALL_MENU:
+      enable = glyph && g->HasUnselectedNode();
+      break;
+    case ID_EDIT_DESELECT:
+      enable = glyph && g->IsAnySelected();
+      break;
+    case ID_EDIT_INVERT_SELECTION:
       enable = outline;
       break;
-    case kJoinAll: enable = outline && g->HasOpenContour(); break;
-    case kOptimize: enable = outlineFree && g->count > 0; break;
-    case kExpandStrokes: case kParallelPath: enable = outline; break;
-    case kGetIntersection: case kDeleteIntersection: enable = outline; break;
-    case kImportEps: enable = glyph; break;
-    case kExportEps: enable = outline; break;
-    case kSelectionToComponent: enable = outline && g->IsAnySelected(); break;
-    case kToTrueType: enable = outline && g->HasCurveNodes(); break;
-    case kToType1: enable = outline && g->HasOffCurveNodes(); break;
-    case kHintsToLinks:
+    // Reset follows Next Character: only while a glyph comes after this one.
+    case ID_GLYPH_RESET:
+      enable = glyph && GlyphAfter() >= 0;
+      break;
+    case ID_GLYPH_DECOMPOSE:
+      enable = outlineFree && !HasLockFlag(kLockComponents) && noSpecial && g->HasData(0x20);
+      break;
+    case ID_GLYPH_ADD_NOTE:
+    case ID_GLYPH_ADD_ANCHOR:
+      enable = glyph;
+      break;
+    case ID_GLYPH_ADD_COMPONENT:
+      enable = glyph && !HasLockFlag(kLockComponents);
+      break;
+    case ID_EDIT_FIND:
+      enable = glyph;
+      break;
+    case ID_EDIT_INSERT:
+      enable = outlineFree && g->IsAnySelected() && HasClipboardFormat(Format(CF_KV_GLYPH_SELECTION));
+      break;
+    case ID_OUTLINE_H_MIRROR:
+    case ID_OUTLINE_V_MIRROR:
+    case ID_OUTLINE_CHECK_CONNECTIONS:
+    case ID_OUTLINE_REVERSE_ALL:
+    case ID_OUTLINE_SNAP_TO_GUIDES:
+      enable = outline;
+      break;
+    case ID_OUTLINE_JOIN_ALL:
+      enable = outline && g->HasOpenContour();
+      break;
+    case ID_OUTLINE_OPTIMIZE:
+      enable = outlineFree && g->count > 0;
+      break;
+    case ID_OUTLINE_EXPAND_STROKES:
+    case ID_OUTLINE_PARALLEL_PATH:
+      enable = outline;
+      break;
+    case ID_OUTLINE_GET_INTERSECTION:
+    case ID_OUTLINE_DELETE_INTERSECTION:
+      enable = outline;
+      break;
+    case ID_GLYPH_IMPORT_EPS:
+      enable = glyph;
+      break;
+    case ID_GLYPH_EXPORT_EPS:
+      enable = outline;
+      break;
+    case ID_OUTLINE_SELECTION_TO_COMPONENT:
+      enable = outline && g->IsAnySelected();
+      break;
+    case ID_OUTLINE_TO_TRUETYPE:
+      enable = outline && g->HasCurveNodes();
+      break;
+    case ID_OUTLINE_TO_TYPE1:
+      enable = outline && g->HasOffCurveNodes();
+      break;
+    case ID_HINTS_TO_LINKS:
       enable = hintsFree && g->count > 0 && (HintCount(g, 1) > 0 || HintCount(g, 2) > 0);
       break;
-    case kLinksToHints:
+    case ID_LINKS_TO_HINTS:
       enable = hintsFree && (LinkCount(g, 1) > 0 || LinkCount(g, 2) > 0);
       break;
-    case kExpandMaster: enable = outlineFree && g->masters > 1 && view->view.master >= 0; break;
-    case kMaskWidth:
+    case ID_MM_EXPAND_MASTER:
+      enable = outlineFree && g->masters > 1 && view->view.master >= 0;
+      break;
+    case ID_METRICS_MASK_WIDTH:
       enable = g_options && g_options->MaskMetrics && glyph && !HasLockFlag(kLockMetrics) && g->mask &&
                g->maskMetrics && g->maskMetrics[0].x != -32000;
       break;
@@ -516,7 +634,7 @@ void CEditFrame::SnapToGuides() {
   AnnounceChange(32);
   WaitCursor wait;
   g->ResetActiveNode();
-  g->SnapToGuides(&view->view, SnapTolerance(), 2);
+  g->SnapToGuides(&view->view, SnapTolerance(), GLYPH::kSnapGuides);
   g->Changed();
   AnnounceChanged();
 }
@@ -527,20 +645,20 @@ void CEditFrame::RunOutlineOperation(int id) {
   FONT* font = Font();
   const int m = std::max(0, view->view.master);
   switch (id) {
-    case kDecompose: {
+    case ID_GLYPH_DECOMPOSE: {
       AnnounceChange(32);
       WaitCursor wait;
       g->Decompose(font->glyphs, 1);
       break;
     }
-    case kCheckConnections: {
+    case ID_OUTLINE_CHECK_CONNECTIONS: {
       AnnounceChange(32);
       WaitCursor wait;
       g->UpdateAlignment(0);
       g->Changed();
       break;
     }
-    case kReverseAll: {
+    case ID_OUTLINE_REVERSE_ALL: {
       AnnounceChange(32);
       WaitCursor wait;
       g->ReverseAll();
@@ -548,24 +666,25 @@ void CEditFrame::RunOutlineOperation(int id) {
       g->Changed();
       break;
     }
-    case kJoinAll: {
+    case ID_OUTLINE_JOIN_ALL: {
       if (HasLockFlag(kLockOutline)) return;
       AnnounceChange(32);
       g->ResetActiveNode();
       if (g->JoinAll(&view->view, 0)) g->Changed();
       break;
     }
-    case kToTrueType: case kToType1: {
+    case ID_OUTLINE_TO_TRUETYPE:
+    case ID_OUTLINE_TO_TYPE1: {
       AnnounceChange(32);
       WaitCursor wait;
       g->Changed();
-      if (id == kToTrueType)
+      if (id == ID_OUTLINE_TO_TRUETYPE)
         g->ToTrueTypeCurves();
       else
         g->ToType1Curves();
       break;
     }
-    case kOptimize: {
+    case ID_OUTLINE_OPTIMIZE: {
       if (g->count < 1) return;
       AnnounceChange(3);
       WaitCursor wait;
@@ -580,10 +699,11 @@ void CEditFrame::RunOutlineOperation(int id) {
       g->Changed();
       break;
     }
-    case kExpandStrokes: case kParallelPath: {
+    case ID_OUTLINE_EXPAND_STROKES:
+    case ID_OUTLINE_PARALLEL_PATH: {
       if (g->count < 1 || HasLockFlag(kLockOutline)) return;
       std::function<CONTOUR*(int)> op;
-      if (id == kExpandStrokes) {
+      if (id == ID_OUTLINE_EXPAND_STROKES) {
         CStrokeOptions dlg(this);
         dlg.LoadOptions();
         const int answer = dlg.DoModal();
@@ -646,10 +766,11 @@ void CEditFrame::RunOutlineOperation(int id) {
       g->Changed();
       break;
     }
-    case kHintsToLinks: case kLinksToHints: {
+    case ID_HINTS_TO_LINKS:
+    case ID_LINKS_TO_HINTS: {
       AnnounceChange(30);
       if (g->hints) {
-        if (id == kHintsToLinks)
+        if (id == ID_HINTS_TO_LINKS)
           g->hints->HintsToLinks(g, 0, 0, m);
         else
           g->hints->LinksToHints(g);

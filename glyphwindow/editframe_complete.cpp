@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/commandids.h"
 #include "app/msgdlg.h"
 #include "glyphwindow/dialogbar.h"
 #include "glyphwindow/editframe.h"
@@ -170,12 +171,12 @@ int CCompleteEditFrame::CreateChildren() {
     });
     return b;
   };
-  glyphsBarButton = button(33526, glyphsBarShown ? 605 : 604);
-  typeAheadButton = button(33611, 613);
-  meterButton = button(59559, meterVisible ? 616 : 615);
-  localButton = button(33651, 649);
+  glyphsBarButton = button(ID_NEXT_CELL, glyphsBarShown ? 605 : 604);
+  typeAheadButton = button(ID_VIEW_TYPE_AHEAD, 613);
+  meterButton = button(ID_METER_BUTTON, meterVisible ? 616 : 615);
+  localButton = button(ID_ZOOM_BAR_BUTTON, 649);
   zoomButton = new QToolButton(client);
-  SetControlId(zoomButton, 33650);
+  SetControlId(zoomButton, ID_ZOOM_BUTTON);
   zoomButton->setFocusPolicy(Qt::NoFocus);
   zoomButton->setText(QStringLiteral("Zoom"));
   zoomButton->setPopupMode(QToolButton::MenuButtonPopup);
@@ -190,9 +191,8 @@ int CCompleteEditFrame::CreateChildren() {
       if (const int id = CommandIdOf(a)) zoomCommand = id;
     });
   }
-  QObject::connect(zoomButton, &QToolButton::clicked, this, [this] {
-    CommandRegistry::Instance().DispatchSafely(33650, view);
-  });
+  QObject::connect(zoomButton, &QToolButton::clicked, this,
+                   [this] { CommandRegistry::Instance().DispatchSafely(ID_ZOOM_BUTTON, view); });
   win::SendMessage(this, UM_COMMAND, CMD_ZOOMCHANGED, 5);
   // The zoom bar with the dialog bar in it.
   if (!CreateZoomBar() || !CreateDialogBar()) return 0;
@@ -539,14 +539,22 @@ namespace {
 // The caption modes of the glyphs bar's commands.
 int CaptionModeOf(int id) {
   switch (id) {
-    case 33318: return 0;
-    case 33325: return 1;
-    case 33326: return 2;
-    case 33324: return 3;
-    case 33319: return 4;
-    case 33320: return 5;
-    case 33322: return 6;
-    case 33323: return 7;
+    case ID_GLYPHBAR_NAME:
+      return 0;
+    case ID_GLYPHBAR_UNICODE:
+      return 1;
+    case ID_GLYPHBAR_INDEX:
+      return 2;
+    case ID_GLYPHBAR_WIDTH:
+      return 3;
+    case ID_GLYPHBAR_DECIMAL:
+      return 4;
+    case ID_GLYPHBAR_HEX:
+      return 5;
+    case ID_GLYPHBAR_OCTAL:
+      return 6;
+    case ID_GLYPHBAR_ANSI:
+      return 7;
     default: return -1;
   }
 }
@@ -555,8 +563,17 @@ int CaptionModeOf(int id) {
 bool CCompleteEditFrame::HasFrameOwnCommand(int id) const {
   if (CaptionModeOf(id) >= 0) return true;
   switch (id) {
-    case 33335: case 33611: case 33650: case 33651: case 59559:
-    case 33316: case 33327: case 33264: case 33526: case 33527: case 57607:
+    case ID_VIEW_RULERS:
+    case ID_VIEW_TYPE_AHEAD:
+    case ID_ZOOM_BUTTON:
+    case ID_ZOOM_BAR_BUTTON:
+    case ID_METER_BUTTON:
+    case ID_GLYPHBAR_SHOW_CAPTION:
+    case ID_GLYPHBAR_SHOW_MARKS:
+    case ID_FONT_ADD_NOTE:
+    case ID_NEXT_CELL:
+    case ID_PREV_CELL:
+    case ID_FILE_PRINT:
       return true;
     default:
       return IsMacroMenuId(id) || CEditFrame::HasFrameOwnCommand(id);
@@ -583,25 +600,25 @@ bool CCompleteEditFrame::OnFrameOwnCommand(int id) {
     return true;
   }
   switch (id) {
-    case 33316:
+    case ID_GLYPHBAR_SHOW_CAPTION:
       if (bar) {
         bar->captionShown = !bar->captionShown;
         win::SendMessage(this, UM_OPTIONSCHANGED, 0, 0);
       }
       return true;
-    case 33327:
+    case ID_GLYPHBAR_SHOW_MARKS:
       if (bar) {
         bar->marksShown = !bar->marksShown;
         bar->Invalidate();
       }
       return true;
-    case 33264:
+    case ID_FONT_ADD_NOTE:
       if (bar && bar->font) bar->EditNote(bar->font->GetCellGlyphIndex(bar->current), false);
       return true;
-    case 33526:
+    case ID_NEXT_CELL:
       ShowGlyphsBar(!glyphsBarShown, true);
       return true;
-    case 33527:
+    case ID_PREV_CELL:
       if (!glyphsBarShown)
         ShowGlyphsBar(true, true);
       else if (bar && bar->hasFocus())
@@ -609,23 +626,23 @@ bool CCompleteEditFrame::OnFrameOwnCommand(int id) {
       else if (bar)
         bar->setFocus(Qt::OtherFocusReason);
       return true;
-    case 57607:
+    case ID_FILE_PRINT:
       PrintGlyphWindow(this);
       return true;
-    case 33335:
+    case ID_VIEW_RULERS:
       rulersShown = !rulersShown;
       if (g_options) g_options->EditRulers = rulersShown ? 1 : 0;
       lastWidth = lastHeight = -1;
       Layout(0, client->width(), client->height());
       return true;
-    case 33611:
+    case ID_VIEW_TYPE_AHEAD:
       if (view) {
         view->typeAhead = !view->typeAhead;
         SetButtonImage(typeAheadButton, view->typeAhead ? 614 : 613);
         view->setFocus(Qt::OtherFocusReason);
       }
       return true;
-    case 33650:
+    case ID_ZOOM_BUTTON:
       if (zoomCommand) {
         const int command = zoomCommand;
         QMetaObject::invokeMethod(this, [this, command] {
@@ -633,11 +650,12 @@ bool CCompleteEditFrame::OnFrameOwnCommand(int id) {
         }, Qt::QueuedConnection);
       }
       return true;
-    case 33651:
-      QMetaObject::invokeMethod(this, [this] { CommandRegistry::Instance().DispatchSafely(33648, view); },
-                                Qt::QueuedConnection);
+    case ID_ZOOM_BAR_BUTTON:
+      QMetaObject::invokeMethod(
+          this, [this] { CommandRegistry::Instance().DispatchSafely(ID_VIEW_ZOOM_BAR, view); },
+          Qt::QueuedConnection);
       return true;
-    case 59559:
+    case ID_METER_BUTTON:
       meterVisible = !meterVisible;
       if (meterPanel && active) meterPanel->setVisible(meterVisible);
       SetButtonImage(meterButton, meterVisible ? 616 : 615);
@@ -655,23 +673,23 @@ bool CCompleteEditFrame::OnUpdateFrameOwnCommand(CmdUI& ui) {
     return true;
   }
   switch (ui.Id()) {
-    case 33316:
+    case ID_GLYPHBAR_SHOW_CAPTION:
       ui.Enable(bar != nullptr);
       ui.SetCheck(bar && bar->captionShown ? 1 : 0);
       return true;
-    case 33327:
+    case ID_GLYPHBAR_SHOW_MARKS:
       ui.Enable(bar != nullptr);
       ui.SetCheck(bar && bar->marksShown ? 1 : 0);
       return true;
-    case 33264:
+    case ID_FONT_ADD_NOTE:
       ui.Enable(bar && bar->font && bar->current >= 0 && bar->font->GetCellGlyphIndex(bar->current) >= 0);
       return true;
-    case 33526:
-    case 33527:
-    case 57607:
+    case ID_NEXT_CELL:
+    case ID_PREV_CELL:
+    case ID_FILE_PRINT:
       ui.Enable(true);
       return true;
-    case 33335:
+    case ID_VIEW_RULERS:
       ui.Enable(true);
       ui.SetCheck(rulersShown ? 1 : 0);
       return true;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/commandids.h"
 #include "app/msgdlg.h"
 #include "app/storagemanager.h"
 #include "dialogs/fontfiledlg.h"
@@ -25,26 +26,6 @@
 #include "platform/qt/messaging.h"
 
 namespace {
-
-enum : int {
-  ID_COPY_TO_MASK = 32904,
-  ID_COPY_MASTER_TO_MASK = 33626,
-  ID_PASTE_MASK = 32906,
-  ID_CLEAR_MASK = 32907,
-  ID_MASK_TO_MASTER = 33146,
-  ID_EDIT_MASK = 33181,
-  ID_EXCHANGE_MASK = 33617,
-  ID_COPY_TO_TEMPLATE = 33182,
-  ID_COPY_MASK_TO_TEMPLATE = 33187,
-  ID_PASTE_TEMPLATE = 33188,
-  ID_CLEAR_TEMPLATE = 33186,
-  ID_CREATE_BACKGROUND = 32988,
-  ID_OPEN_BACKGROUND = 33040,
-  ID_SAVE_BACKGROUND = 33041,
-  ID_COPY_BACKGROUND = 33045,
-  ID_REMOVE_BACKGROUND = 32989,
-  ID_TRACE_BACKGROUND = 33042,
-};
 
 constexpr uint16 kLockHints = 0x1, kLockMask = 0x4, kLockTemplate = 0x40, kLockOutline = 0x10;
 constexpr uint32 kHasNodes = 0x1, kHasComponents = 0x20, kHasImage = 0x40, kHasMask = 0x80;
@@ -88,11 +69,23 @@ uint16& MaskToMasterAnswer() { return g_maskAnswer; }
 
 bool CEditFrame::HasLayerCommand(int id) {
   switch (id) {
-    case ID_COPY_TO_MASK: case ID_COPY_MASTER_TO_MASK: case ID_PASTE_MASK: case ID_CLEAR_MASK:
-    case ID_MASK_TO_MASTER: case ID_EDIT_MASK: case ID_EXCHANGE_MASK: case ID_COPY_TO_TEMPLATE:
-    case ID_COPY_MASK_TO_TEMPLATE: case ID_PASTE_TEMPLATE: case ID_CLEAR_TEMPLATE:
-    case ID_CREATE_BACKGROUND: case ID_OPEN_BACKGROUND: case ID_SAVE_BACKGROUND:
-    case ID_COPY_BACKGROUND: case ID_REMOVE_BACKGROUND: case ID_TRACE_BACKGROUND:
+    case ID_MASK_COPY:
+    case ID_MASK_COPY_MASTER:
+    case ID_MASK_PASTE:
+    case ID_MASK_CLEAR:
+    case ID_MASK_TO_MASTER:
+    case ID_MASK_EDIT:
+    case ID_MASK_EXCHANGE:
+    case ID_TEMPLATE_COPY:
+    case ID_TEMPLATE_COPY_MASK:
+    case ID_TEMPLATE_PASTE_TO_MASK:
+    case ID_TEMPLATE_CLEAR:
+    case ID_BITMAP_CREATE:
+    case ID_BITMAP_OPEN:
+    case ID_BITMAP_SAVE:
+    case ID_BITMAP_COPY:
+    case ID_BITMAP_REMOVE:
+    case ID_BITMAP_TRACE:
       return true;
     default:
       return false;
@@ -101,27 +94,55 @@ bool CEditFrame::HasLayerCommand(int id) {
 
 bool CEditFrame::OnLayerCommand(int id) {
   switch (id) {
-    case ID_COPY_TO_MASK:
+    case ID_MASK_COPY:
       CopyToMask(viewinput::KeyDown(VK_SHIFT) || viewinput::KeyDown(VK_MENU));
       return true;
-    case ID_COPY_MASTER_TO_MASK: CopyToMask(true); return true;
-    case ID_PASTE_MASK: PasteMask(); return true;
-    case ID_CLEAR_MASK: ClearMask(); return true;
+    case ID_MASK_COPY_MASTER:
+      CopyToMask(true);
+      return true;
+    case ID_MASK_PASTE:
+      PasteMask();
+      return true;
+    case ID_MASK_CLEAR:
+      ClearMask();
+      return true;
     case ID_MASK_TO_MASTER: MaskToMaster(); return true;
-    case ID_EDIT_MASK: SwapMask(0); return true;
-    case ID_EXCHANGE_MASK: SwapMask(1); return true;
-    case ID_COPY_TO_TEMPLATE: CopyToTemplate(); return true;
-    case ID_COPY_MASK_TO_TEMPLATE: CopyMaskToTemplate(); return true;
-    case ID_PASTE_TEMPLATE: PasteTemplateToMask(); return true;
-    case ID_CLEAR_TEMPLATE: ClearTemplate(); return true;
-    case ID_CREATE_BACKGROUND: CreateBackground(); return true;
-    case ID_OPEN_BACKGROUND: OpenBackground(); return true;
-    case ID_SAVE_BACKGROUND: SaveBackground(); return true;
-    case ID_COPY_BACKGROUND:
+    case ID_MASK_EDIT:
+      SwapMask(0);
+      return true;
+    case ID_MASK_EXCHANGE:
+      SwapMask(1);
+      return true;
+    case ID_TEMPLATE_COPY:
+      CopyToTemplate();
+      return true;
+    case ID_TEMPLATE_COPY_MASK:
+      CopyMaskToTemplate();
+      return true;
+    case ID_TEMPLATE_PASTE_TO_MASK:
+      PasteTemplateToMask();
+      return true;
+    case ID_TEMPLATE_CLEAR:
+      ClearTemplate();
+      return true;
+    case ID_BITMAP_CREATE:
+      CreateBackground();
+      return true;
+    case ID_BITMAP_OPEN:
+      OpenBackground();
+      return true;
+    case ID_BITMAP_SAVE:
+      SaveBackground();
+      return true;
+    case ID_BITMAP_COPY:
       if (HasGlyph() && Glyph()->HasData(kHasImage)) view->CopyPicture();
       return true;
-    case ID_REMOVE_BACKGROUND: RemoveBackground(); return true;
-    case ID_TRACE_BACKGROUND: TraceBackground(); return true;
+    case ID_BITMAP_REMOVE:
+      RemoveBackground();
+      return true;
+    case ID_BITMAP_TRACE:
+      TraceBackground();
+      return true;
     default:
       return false;
   }
@@ -133,13 +154,15 @@ bool CEditFrame::OnUpdateLayerCommand(CmdUI& ui) {
   FONT* font = Font();
   const bool special = GetToolKind() != 0;
   switch (ui.Id()) {
-    case ID_COPY_TO_MASK: case ID_COPY_MASTER_TO_MASK: case ID_COPY_TO_TEMPLATE:
+    case ID_MASK_COPY:
+    case ID_MASK_COPY_MASTER:
+    case ID_TEMPLATE_COPY:
       ui.Enable(glyph && !HasLockFlag(kLockMask) && !special && g->count > 0 && !g->swapped);
       return true;
-    case ID_PASTE_MASK:
+    case ID_MASK_PASTE:
       ui.Enable(glyph && !HasLockFlag(kLockOutline) && g->HasData(kHasMask));
       return true;
-    case ID_CLEAR_MASK:
+    case ID_MASK_CLEAR:
       ui.Enable(glyph && !HasLockFlag(kLockMask) && g->HasData(kHasMask) && !g->swapped);
       return true;
     case ID_MASK_TO_MASTER: {
@@ -151,27 +174,32 @@ bool CEditFrame::OnUpdateLayerCommand(CmdUI& ui) {
       ui.Enable(on);
       return true;
     }
-    case ID_EDIT_MASK: case ID_EXCHANGE_MASK:
+    case ID_MASK_EDIT:
+    case ID_MASK_EXCHANGE:
       ui.Enable(glyph && !HasLockFlag(kLockOutline) && !HasLockFlag(kLockMask) && !special);
-      ui.SetCheck(ui.Id() == ID_EDIT_MASK && g && g->swapped ? 1 : 0);
+      ui.SetCheck(ui.Id() == ID_MASK_EDIT && g && g->swapped ? 1 : 0);
       return true;
-    case ID_COPY_MASK_TO_TEMPLATE:
+    case ID_TEMPLATE_COPY_MASK:
       ui.Enable(font && glyph && !HasLockFlag(kLockTemplate) &&
                 (g->swapped ? g->count > 0 : g->mask != nullptr));
       return true;
-    case ID_PASTE_TEMPLATE: case ID_CLEAR_TEMPLATE:
+    case ID_TEMPLATE_PASTE_TO_MASK:
+    case ID_TEMPLATE_CLEAR:
       ui.Enable(font && !HasLockFlag(kLockTemplate) && font->templateOutline);
       return true;
-    case ID_CREATE_BACKGROUND: case ID_OPEN_BACKGROUND:
+    case ID_BITMAP_CREATE:
+    case ID_BITMAP_OPEN:
       ui.Enable(glyph);
       return true;
-    case ID_TRACE_BACKGROUND:
+    case ID_BITMAP_TRACE:
       if (!g_options || !g_options->tracerPresent) {
         ui.Enable(false);
         return true;
       }
       [[fallthrough]];
-    case ID_SAVE_BACKGROUND: case ID_COPY_BACKGROUND: case ID_REMOVE_BACKGROUND:
+    case ID_BITMAP_SAVE:
+    case ID_BITMAP_COPY:
+    case ID_BITMAP_REMOVE:
       ui.Enable(glyph && g->HasData(kHasImage));
       return true;
     default:

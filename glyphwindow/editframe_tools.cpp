@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "glyphwindow/editframe.h"
+#include "app/commandids.h"
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -320,7 +321,7 @@ TOOL* CEditFrame::NewGuidePair() {
 // Command routing
 
 bool CEditFrame::OnCommand(int id) {
-  if (id >= 40000 && id <= 40999) {
+  if (id >= ID_TOOLCMD_FIRST && id <= ID_TOOLCMD_LAST) {
     if (TOOL* t = CurrentTool()) t->OnToolCommand(id, 0);
     return true;
   }
@@ -331,7 +332,7 @@ bool CEditFrame::OnCommand(int id) {
 }
 
 bool CEditFrame::HasCommandHandler(int id) const {
-  if (id >= 40000 && id <= 40999) return true;
+  if (id >= ID_TOOLCMD_FIRST && id <= ID_TOOLCMD_LAST) return true;
   // Commands the current tool takes over (Delete of the component tool, the
   // picture tool's Edit commands) reach it from the menus and keys too.
   if (TOOL* t = CurrentTool()) {
@@ -343,14 +344,14 @@ bool CEditFrame::HasCommandHandler(int id) const {
 
 bool CEditFrame::OnUpdateCommand(CmdUI& ui) {
   const int id = ui.Id();
-  if (id >= 40000 && id <= 41000) {
+  if (id >= ID_TOOLCMD_FIRST && id <= 41000) {
     TOOL* t = CurrentTool();
     if (!t) {
       ui.Enable(false);
       return true;
     }
     int enable = 0, check = 0;
-    if (id <= 40099)
+    if (id <= ID_TOOLCMD_STACK_LAST)
       t->UpdateStackCommand(id, &enable, &check);
     else
       t->UpdateToolCommand(id, &enable, &check);
@@ -429,13 +430,14 @@ constexpr int kOkCancelBar = 203;
 class COptionBar : public QDialog {
  public:
   COptionBar(CEditFrame* frame, int dialogId, const QString& caption) : QDialog(frame, Qt::Tool) {
-    SetControlId(this, 59646);
+    SetControlId(this, IDW_OPTION_BAR);
     setWindowTitle(caption);
     setProperty("dialogResource", dialogId);
     if (dialogId == kOkCancelBar) {
       auto* layout = new QHBoxLayout(this);
       layout->setContentsMargins(4, 4, 4, 4);
-      for (const auto& [id, text] : {std::pair{40001, "OK"}, std::pair{40002, "Cancel"}}) {
+      for (const auto& [id, text] :
+           {std::pair{ID_TOOL_OK, "OK"}, std::pair{ID_TOOL_CANCEL, "Cancel"}}) {
         auto* button = new QPushButton(QString::fromLatin1(text), this);
         button->setAutoDefault(false);
         button->setFocusPolicy(Qt::NoFocus);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/commandids.h"
 #include "dialogs/notedlg.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/placeedit.h"

@@ -46,8 +46,6 @@ enum : int { FRAMEREQUEST_ZOOMENTRY = 1, FRAMEREQUEST_CONTEXTMENU = 2, FRAMEREQU
 enum : int { CMD_ZOOMCHANGED = 2007 };
 // UM_PANELSTATE sub-code: the edit-tool control.
 enum : int { PANELSTATE_EDITTOOL = 3 };
-// Commands the view sends its frame.
-enum : int { ID_PREVGLYPH = 32863, ID_NEXTGLYPH = 32864 };
 // Status help strings.
 enum : int { IDS_TOOLHELP = 22017 };
 

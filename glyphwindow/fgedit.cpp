@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "app/commandids.h"
 #include "app/dragwnd.h"
 #include "app/msgdlg.h"
 #include "app/resources.h"
@@ -103,7 +104,8 @@ bool FGEDIT::Create() {
   // 5. The Paint bar, hidden until the Tintavale mode shows it.
   paintTools = new QToolBar(QString::fromStdString(LoadResString(59282)));
   FillToolBar(paintTools, 216);
-  paintBar = MakeBar(35014, QString::fromStdString(LoadResString(59282)), paintTools, Qt::AllDockWidgetAreas);
+  paintBar = MakeBar(ID_BAR_PAINT, QString::fromStdString(LoadResString(59282)), paintTools,
+                     Qt::AllDockWidgetAreas);
   paintBar->hide();
   // Without a stored place the bar floats at the view's top-left, taken
   // when it is first placed (the window has no place on the screen yet).
@@ -117,7 +119,7 @@ bool FGEDIT::Create() {
   // 6. The Edit bar.
   editTools = new QToolBar(QStringLiteral("Edit"));
   FillToolBar(editTools, 412);
-  editBar = MakeBar(33308, QStringLiteral("Edit"), editTools, Qt::AllDockWidgetAreas);
+  editBar = MakeBar(ID_BAR_EDIT, QStringLiteral("Edit"), editTools, Qt::AllDockWidgetAreas);
   editBar->hide();
   editX = ReadInt("Edit_BarPosX", 0);
   editY = ReadInt("Edit_BarPosY", 0);
@@ -167,7 +169,7 @@ QDockWidget* FGEDIT::MakeBar(int id, const QString& title, QWidget* content, Qt:
 bool FGEDIT::CreateZoomBar() {
   zoomTools = new QToolBar(QStringLiteral("Glyph Window"));
   zoomTools->setObjectName(QStringLiteral("zoomTools"));
-  zoomBar = MakeBar(35013, QStringLiteral("Glyph Window"), zoomTools,
+  zoomBar = MakeBar(ID_BAR_GLYPH_ZOOM, QStringLiteral("Glyph Window"), zoomTools,
                     Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
   zoomBar->hide();
   return zoomBar != nullptr;
@@ -247,7 +249,7 @@ QLineEdit* FGEDIT::MeterField(int id) const {
 void FGEDIT::ShowMeterPanel(bool show) {
   if (meterPanel) return;
   auto* panel = new QDockWidget(QString::fromStdString(LoadResString(140)), this);
-  SetControlId(panel, 59644);
+  SetControlId(panel, IDW_METER_PANEL);
   panel->setObjectName(QStringLiteral("meterPanel"));
   panel->setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
   auto* fields = new QWidget(panel);

@@ -20,15 +20,13 @@
 #include <QPointer>
 #include <QToolBar>
 
+#include "app/commandids.h"
 #include "glyphwindow/editframe.h"
 #include "tools/tool.h"
 
 class DGEDIT;
 class CMarksWnd;
 class QMdiSubWindow;
-
-// Dock bar ids of the stored placements.
-enum : int { DOCKBAR_TOP = 59419, DOCKBAR_LEFT = 59420, DOCKBAR_RIGHT = 59421, DOCKBAR_BOTTOM = 59422 };
 
 class FGEDIT : public CCompleteEditFrame, public CGlyphWindowState {
  public:

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/commandids.h"
 #include "app/controls.h"
 #include "app/msgdlg.h"
 #include "app/resources.h"
@@ -36,29 +37,49 @@ struct Flag {
 
 // View > Show Layers: bits of the layer word ("PaintStyleEx").
 const Flag kLayers[] = {
-    {32859, "&Nodes", 0x1},           {32860, "&Control Vectors", 0x2},
-    {32861, "C&onnections", 0x4},     {32858, "&Background", 0x80},
-    {32862, "Previe&w Mode", 0x100},  {33612, "Glyph Metrics", 0x800},
-    {33398, "Vertical Metrics", 0x1000}, {33400, "Template", 0x2000},
-    {32857, "&Hints", 0x10000},       {32856, "G&uidelines", 0x40000},
-    {32855, "&Grid", 0x80000},        {32972, "&Mask", 0x100000},
-    {32807, "&Alignment Zones", 0x200000}, {32939, "&Vettoscan", 0x400000},
-    {33401, "Anchors and Carets", 0x800000}, {33343, "Node positions", 0x4000000},
-    {33620, "Hide Closepaths", 0x20000000},
+    {ID_VIEW_NODES, "&Nodes", VIEWXFORM::kShowNodes},
+    {ID_VIEW_CONTROL_VECTORS, "&Control Vectors", VIEWXFORM::kShowControls},
+    {ID_VIEW_CONNECTIONS, "C&onnections", VIEWXFORM::kShowConnections},
+    {ID_VIEW_BACKGROUND, "&Background", VIEWXFORM::kShowBackground},
+    {ID_VIEW_PREVIEW, "Previe&w Mode", VIEWXFORM::kPreviewFill},
+    {ID_VIEW_METRICS, "Glyph Metrics", VIEWXFORM::kShowMetrics},
+    {ID_VIEW_VERTICAL_METRICS, "Vertical Metrics", VIEWXFORM::kShowVerticalMetrics},
+    {ID_VIEW_TEMPLATE, "Template", VIEWXFORM::kShowTemplate},
+    {ID_VIEW_HINTS, "&Hints", VIEWXFORM::kShowHints},
+    {ID_VIEW_GUIDES, "G&uidelines", VIEWXFORM::kShowGuides},
+    {ID_VIEW_GRID, "&Grid", VIEWXFORM::kShowGrid},
+    {ID_VIEW_MASK, "&Mask", VIEWXFORM::kShowMask},
+    {ID_VIEW_BLUES, "&Alignment Zones", VIEWXFORM::kShowZones},
+    {ID_VIEW_VETTOSCAN, "&Vettoscan", VIEWXFORM::kShowVettoscan},
+    {ID_VIEW_ANCHORS, "Anchors and Carets", VIEWXFORM::kShowAnchors},
+    {ID_VIEW_NODE_POSITIONS, "Node positions", VIEWXFORM::kShowPositions},
+    {ID_VIEW_HIDE_CLOSEPATHS, "Hide Closepaths", VIEWXFORM::kClosepathMarks},
 };
 // View > Lock Layers ("LockStyleEx").
 const Flag kLocks[] = {
-    {33404, "&Hints", 0x1},       {33403, "G&uidelines", 0x2},  {33405, "&Mask", 0x4},
-    {33402, "Outline", 0x10},     {33408, "Glyph Metrics", 0x20}, {33407, "Template", 0x40},
-    {33410, "Components", 0x80},  {33411, "Anchors and Carets", 0x100},
-    {33406, "&Alignment Zones", 0x200}, {33409, "Vertical Metrics", 0x400},
+    {ID_LOCK_HINTS, "&Hints", 0x1},
+    {ID_LOCK_GUIDES, "G&uidelines", 0x2},
+    {ID_LOCK_MASK, "&Mask", 0x4},
+    {ID_LOCK_OUTLINE, "Outline", 0x10},
+    {ID_LOCK_METRICS, "Glyph Metrics", 0x20},
+    {ID_LOCK_TEMPLATE, "Template", 0x40},
+    {ID_LOCK_COMPONENTS, "Components", 0x80},
+    {ID_LOCK_ANCHORS, "Anchors and Carets", 0x100},
+    {ID_LOCK_BLUES, "&Alignment Zones", 0x200},
+    {ID_LOCK_VERTICAL_METRICS, "Vertical Metrics", 0x400},
 };
 // View > Snap to Layers (the view's snap word only).
 const Flag kSnaps[] = {
-    {33416, "&Hints", 0x1},   {33415, "G&uidelines", 0x2}, {33417, "&Mask", 0x4},
-    {33413, "Grid", 0x8},     {33414, "Outline", 0x10},    {33420, "Glyph Metrics", 0x20},
-    {33419, "Template", 0x40}, {33421, "&Alignment Zones", 0x80},
-    {33418, "Vertical Metrics", 0x100}, {33551, "Anchors", 0x200},
+    {ID_SNAP_HINTS, "&Hints", GLYPH::kSnapHints},
+    {ID_SNAP_GUIDES, "G&uidelines", GLYPH::kSnapGuides},
+    {ID_SNAP_MASK, "&Mask", GLYPH::kSnapMask},
+    {ID_SNAP_GRID, "Grid", GLYPH::kSnapGrid},
+    {ID_SNAP_OUTLINE, "Outline", GLYPH::kSnapOutline},
+    {ID_SNAP_METRICS, "Glyph Metrics", GLYPH::kSnapMetrics},
+    {ID_SNAP_TEMPLATE, "Template", GLYPH::kSnapTemplate},
+    {ID_SNAP_BLUES, "&Alignment Zones", GLYPH::kSnapZones},
+    {ID_SNAP_VERTICAL_METRICS, "Vertical Metrics", GLYPH::kSnapVerticalMetrics},
+    {ID_SNAP_ANCHORS, "Anchors", GLYPH::kSnapAnchors},
 };
 
 const Flag* FindFlag(const Flag* table, size_t n, int id) {
@@ -72,8 +93,9 @@ const struct {
   int id;
   int index;
 } kZoomCommands[] = {
-    {33064, 0}, {33065, 1}, {33613, 2}, {33614, 3}, {33066, 4},  {33067, 5},  {33068, 6}, {33069, 7},
-    {33071, 8}, {33072, 9}, {33652, 10}, {33653, 11}, {33654, 12}, {33655, 13}, {33656, 14},
+    {ID_ZOOM_CUSTOM, 0}, {ID_ZOOM_FIT, 1},  {ID_ZOOM_6, 2},    {ID_ZOOM_12, 3},   {ID_ZOOM_25, 4},
+    {ID_ZOOM_50, 5},     {ID_ZOOM_75, 6},   {ID_ZOOM_100, 7},  {ID_ZOOM_150, 8},  {ID_ZOOM_200, 9},
+    {ID_ZOOM_1_4, 10},   {ID_ZOOM_1_2, 11}, {ID_ZOOM_1_1, 12}, {ID_ZOOM_2_1, 13}, {ID_ZOOM_4_1, 14},
 };
 
 int ZoomIndexOf(int id) {
@@ -86,7 +108,8 @@ int ZoomIndexOf(int id) {
 const struct {
   int id;
   int mark;
-} kMarks[] = {{33508, 0}, {33509, 1}, {33510, 170}, {33511, 80}, {33512, 210}, {33513, 130}};
+} kMarks[] = {{ID_MARK_NONE, 0},   {ID_MARK_RED, 1},       {ID_MARK_BLUE, 170},
+              {ID_MARK_GREEN, 80}, {ID_MARK_MAGENTA, 210}, {ID_MARK_CYAN, 130}};
 
 int MarkOf(int id) {
   for (const auto& m : kMarks)
@@ -103,11 +126,16 @@ struct SpecialTool {
   bool hinting;
 };
 const SpecialTool kSpecialTools[] = {
-    {32830, GlyphTool::Transform, 13, false}, {32918, GlyphTool::Interpolate, 17, false},
-    {32987, GlyphTool::Bitmap, 19, false},    {32994, GlyphTool::Envelope, 20, false},
-    {33046, GlyphTool::Curve, 21, false},     {33048, GlyphTool::Set, 22, false},
-    {32817, GlyphTool::Reverse, 10, false},   {32818, GlyphTool::StartPoints, 11, false},
-    {32822, GlyphTool::HintReplace, 12, true}, {32831, GlyphTool::TrueTypeHinting, 15, true},
+    {ID_OPER_TRANSFORM, GlyphTool::Transform, 13, false},
+    {ID_OPER_INTERPOLATE, GlyphTool::Interpolate, 17, false},
+    {ID_OPER_BITMAP, GlyphTool::Bitmap, 19, false},
+    {ID_OPER_ENVELOPE, GlyphTool::Envelope, 20, false},
+    {ID_OPER_CURVE, GlyphTool::Curve, 21, false},
+    {ID_OPER_SET, GlyphTool::Set, 22, false},
+    {ID_OPER_REVERSE_CONTOURS, GlyphTool::Reverse, 10, false},
+    {ID_OPER_START_POINTS, GlyphTool::StartPoints, 11, false},
+    {ID_OPER_T1_HINTING, GlyphTool::HintReplace, 12, true},
+    {ID_OPER_TT_HINTING, GlyphTool::TrueTypeHinting, 15, true},
 };
 
 const SpecialTool* FindSpecial(int id) {
@@ -117,36 +145,52 @@ const SpecialTool* FindSpecial(int id) {
 }
 
 bool IsEditButton(int id) {
-  return id == 40013 || id == 40021 || id == 40025 || (id >= 40035 && id <= 40038) || (id >= 40045 && id <= 40048);
+  return id == ID_SKETCH_MAGIC_WAND || id == ID_SKETCH_KNIFE || id == ID_SKETCH_ERASE ||
+         (id >= ID_SKETCH_EDIT && id <= ID_SKETCH_ADD_CURVE) ||
+         (id >= ID_SKETCH_ROTATE && id <= ID_SKETCH_DRAWING);
 }
 
-bool IsPaintButton(int id) { return id >= 40081 && id <= 40089; }
+bool IsPaintButton(int id) { return id >= ID_PAINT_TEXT && id <= ID_PAINT_PEN; }
 
 constexpr uint16 kLockHints = 0x1, kLockOutline = 0x10, kLockComponents = 0x80;
-constexpr int ID_EDIT_UNDO = 57643, ID_EDIT_REDO = 57644;
 
 // ---- menus as data ----
 
 const MenuItem kShowLayersItems[] = {
-    {32859, "&Nodes"}, {32860, "&Control Vectors"}, {32861, "C&onnections"}, {33343, "Node positions"},
-    {0, nullptr}, {32857, "&Hints"}, {32856, "G&uidelines"}, {32855, "&Grid"}, {32807, "&Alignment Zones"},
-    {0, nullptr}, {32858, "&Background"}, {32972, "&Mask"}, {33400, "Template"}, {32862, "Previe&w Mode"},
-    {0, nullptr}, {33612, "Glyph Metrics"}, {33398, "Vertical Metrics"}, {33401, "Anchors and Carets"},
-    {32939, "&Vettoscan"},
+    {ID_VIEW_NODES, "&Nodes"},
+    {ID_VIEW_CONTROL_VECTORS, "&Control Vectors"},
+    {ID_VIEW_CONNECTIONS, "C&onnections"},
+    {ID_VIEW_NODE_POSITIONS, "Node positions"},
+    {0, nullptr},
+    {ID_VIEW_HINTS, "&Hints"},
+    {ID_VIEW_GUIDES, "G&uidelines"},
+    {ID_VIEW_GRID, "&Grid"},
+    {ID_VIEW_BLUES, "&Alignment Zones"},
+    {0, nullptr},
+    {ID_VIEW_BACKGROUND, "&Background"},
+    {ID_VIEW_MASK, "&Mask"},
+    {ID_VIEW_TEMPLATE, "Template"},
+    {ID_VIEW_PREVIEW, "Previe&w Mode"},
+    {0, nullptr},
+    {ID_VIEW_METRICS, "Glyph Metrics"},
+    {ID_VIEW_VERTICAL_METRICS, "Vertical Metrics"},
+    {ID_VIEW_ANCHORS, "Anchors and Carets"},
+    {ID_VIEW_VETTOSCAN, "&Vettoscan"},
 };
 
 void AddFlags(std::vector<MenuItem>* items, const char* title, const Flag* table, size_t n) {
   items->push_back({0, title});
   for (size_t i = 0; i < n; i++)
-    if (table[i].id != 33620) items->push_back({table[i].id, table[i].text});
+    if (table[i].id != ID_VIEW_HIDE_CLOSEPATHS) items->push_back({table[i].id, table[i].text});
   items->push_back({kEnd, nullptr});
 }
 
 std::vector<MenuItem> ZoomItems() {
-  return {{33064, "&Custom"}, {33065, "&Fit"},   {33613, "6.25%\tCtrl+1"}, {33614, "12.5%\tCtrl+2"},
-          {33066, "&25%"},    {33067, "&50%"},   {33068, "&75%"},          {33069, "&100%"},
-          {33071, "15&0%"},   {33072, "200&%"},  {33652, "1:4"},           {33653, "1:2"},
-          {33654, "1:1"},     {33655, "2:1"},    {33656, "4:1"}};
+  return {{ID_ZOOM_CUSTOM, "&Custom"},   {ID_ZOOM_FIT, "&Fit"},  {ID_ZOOM_6, "6.25%\tCtrl+1"},
+          {ID_ZOOM_12, "12.5%\tCtrl+2"}, {ID_ZOOM_25, "&25%"},   {ID_ZOOM_50, "&50%"},
+          {ID_ZOOM_75, "&75%"},          {ID_ZOOM_100, "&100%"}, {ID_ZOOM_150, "15&0%"},
+          {ID_ZOOM_200, "200&%"},        {ID_ZOOM_1_4, "1:4"},   {ID_ZOOM_1_2, "1:2"},
+          {ID_ZOOM_1_1, "1:1"},          {ID_ZOOM_2_1, "2:1"},   {ID_ZOOM_4_1, "4:1"}};
 }
 
 std::vector<MenuItem> ViewMenu() {
@@ -157,45 +201,71 @@ std::vector<MenuItem> ViewMenu() {
   AddFlags(&v, "Loc&k Layers", kLocks, std::size(kLocks));
   AddFlags(&v, "&Snap to Layers", kSnaps, std::size(kSnaps));
   v.push_back({0, nullptr});
-  v.push_back({33335, "&Rulers"});
-  v.push_back({33648, "Zoom &Bar"});
+  v.push_back({ID_VIEW_RULERS, "&Rulers"});
+  v.push_back({ID_VIEW_ZOOM_BAR, "Zoom &Bar"});
   v.push_back({0, "&Zoom"});
   for (const MenuItem& z : ZoomItems()) v.push_back(z);
   v.push_back({kEnd, nullptr});
-  v.push_back({33074, "Zoom &In\tZ"});
-  v.push_back({33075, "Zoom Ou&t\tX"});
+  v.push_back({ID_ZOOM_IN, "Zoom &In\tZ"});
+  v.push_back({ID_ZOOM_OUT, "Zoom Ou&t\tX"});
   v.push_back({0, nullptr});
-  v.push_back({32863, "&Previous Character"});
-  v.push_back({32864, "Ne&xt Character"});
-  v.push_back({33078, "Open &Font Window"});
+  v.push_back({ID_PREVGLYPH, "&Previous Character"});
+  v.push_back({ID_NEXTGLYPH, "Ne&xt Character"});
+  v.push_back({ID_GLYPH_SHOW_FONT_WINDOW, "Open &Font Window"});
   v.push_back({0, "M&ark"});
-  v.push_back({33508, "None"});
-  v.push_back({33509, "Red"});
-  v.push_back({33510, "Blue"});
-  v.push_back({33511, "Green"});
-  v.push_back({33512, "Magenta"});
-  v.push_back({33513, "Cyan"});
+  v.push_back({ID_MARK_NONE, "None"});
+  v.push_back({ID_MARK_RED, "Red"});
+  v.push_back({ID_MARK_BLUE, "Blue"});
+  v.push_back({ID_MARK_GREEN, "Green"});
+  v.push_back({ID_MARK_MAGENTA, "Magenta"});
+  v.push_back({ID_MARK_CYAN, "Cyan"});
   v.push_back({kEnd, nullptr});
   return v;
 }
 
 std::vector<MenuItem> ToolMenu() {
-  return {{32847, "&Edit"},          {32848, "E&rase"},       {32903, "&Contour"},
-          {32850, "&Meter"},         {33291, "S&ketch"},      {33235, "Macro tool"},
-          {0, nullptr},              {32851, "Zoom &In"},     {32852, "Zoom &Out"},
-          {0, nullptr},              {32830, "Transform &Selection"}, {32918, "Interpolate"},
-          {32987, "&Position Bitmap"}, {32994, "En&velope"},  {33046, "Curve"},
-          {33048, "Set"},            {32817, "&Reverse Contours"}, {32818, "Set S&tartpoints"},
-          {0, nullptr},              {32822, "Type 1 &Hinting"}, {32831, "TrueType Hinting"},
-          {33169, "Edit Compos&ite"}, {32962, "Add New Hori&zontal Link"}, {32963, "Add New &Vertical Link"},
-          {0, nullptr},              {32816, "&Autohinting"}, {33079, "Auto&replacing"},
-          {32846, "&Merge Contours"}, {32874, "Nodes at &Extremes"}};
+  return {{ID_TOOL_EDIT, "&Edit"},
+          {ID_TOOL_ERASE, "E&rase"},
+          {ID_TOOL_CONTOUR, "&Contour"},
+          {ID_TOOL_METER, "&Meter"},
+          {ID_TOOL_SKETCH, "S&ketch"},
+          {ID_TOOL_SCRIPT, "Macro tool"},
+          {0, nullptr},
+          {ID_TOOL_ZOOM_IN, "Zoom &In"},
+          {ID_TOOL_ZOOM_FIT, "Zoom &Out"},
+          {0, nullptr},
+          {ID_OPER_TRANSFORM, "Transform &Selection"},
+          {ID_OPER_INTERPOLATE, "Interpolate"},
+          {ID_OPER_BITMAP, "&Position Bitmap"},
+          {ID_OPER_ENVELOPE, "En&velope"},
+          {ID_OPER_CURVE, "Curve"},
+          {ID_OPER_SET, "Set"},
+          {ID_OPER_REVERSE_CONTOURS, "&Reverse Contours"},
+          {ID_OPER_START_POINTS, "Set S&tartpoints"},
+          {0, nullptr},
+          {ID_OPER_T1_HINTING, "Type 1 &Hinting"},
+          {ID_OPER_TT_HINTING, "TrueType Hinting"},
+          {ID_OPER_EDIT_COMPOSITE, "Edit Compos&ite"},
+          {ID_HINTS_ADD_LINK_H, "Add New Hori&zontal Link"},
+          {ID_HINTS_ADD_LINK_V, "Add New &Vertical Link"},
+          {0, nullptr},
+          {ID_HINTS_AUTOHINT, "&Autohinting"},
+          {ID_HINTS_AUTOREPLACE, "Auto&replacing"},
+          {ID_OUTLINE_MERGE_CONTOURS, "&Merge Contours"},
+          {ID_OUTLINE_NODES_AT_EXTREMES, "Nodes at &Extremes"}};
 }
 
 std::vector<MenuItem> RemoveItems() {
-  return {{0, "Remove &Hints"},      {32815, "&Both"}, {32896, "&Horizontal"}, {32897, "&Vertical"},
-          {kEnd, nullptr},           {0, "Remove &Guidelines"}, {32898, "&Both"}, {32899, "&Horizontal"},
-          {32900, "&Vertical"},      {kEnd, nullptr}};
+  return {{0, "Remove &Hints"},
+          {ID_HINTS_REMOVE, "&Both"},
+          {ID_HINTS_REMOVE_H, "&Horizontal"},
+          {ID_HINTS_REMOVE_V, "&Vertical"},
+          {kEnd, nullptr},
+          {0, "Remove &Guidelines"},
+          {ID_GUIDES_REMOVE, "&Both"},
+          {ID_GUIDES_REMOVE_H, "&Horizontal"},
+          {ID_GUIDES_REMOVE_V, "&Vertical"},
+          {kEnd, nullptr}};
 }
 
 // Commands whose menu items show a tick.
@@ -205,8 +275,15 @@ bool IsTicked(int id) {
     return true;
   if (ZoomIndexOf(id) >= 0 || FindSpecial(id)) return true;
   switch (id) {
-    case 32847: case 32848: case 32903: case 32850: case 33291: case 33235: case 32851:
-    case 33335: case 33648:
+    case ID_TOOL_EDIT:
+    case ID_TOOL_ERASE:
+    case ID_TOOL_CONTOUR:
+    case ID_TOOL_METER:
+    case ID_TOOL_SKETCH:
+    case ID_TOOL_SCRIPT:
+    case ID_TOOL_ZOOM_IN:
+    case ID_VIEW_RULERS:
+    case ID_VIEW_ZOOM_BAR:
       return true;
     default:
       return false;
@@ -229,11 +306,13 @@ void Build(QMenu* menu, const std::vector<MenuItem>& items) {
 void RegisterGlyphWindowMenus() {
   // 417: the glyph window's context menu.
   RegisterMenuResource(417, [](QMenu* m) {
-    std::vector<MenuItem> v = {{0, "Glyph Window"}, {32816, "&Autohinting"}, {33079, "Auto&replacing"},
+    std::vector<MenuItem> v = {{0, "Glyph Window"},
+                               {ID_HINTS_AUTOHINT, "&Autohinting"},
+                               {ID_HINTS_AUTOREPLACE, "Auto&replacing"},
                                {0, nullptr}};
     for (const MenuItem& i : RemoveItems()) v.push_back(i);
-    v.push_back({32846, "&Merge Contours"});
-    v.push_back({32874, "Nodes at &Extremes"});
+    v.push_back({ID_OUTLINE_MERGE_CONTOURS, "&Merge Contours"});
+    v.push_back({ID_OUTLINE_NODES_AT_EXTREMES, "Nodes at &Extremes"});
     v.push_back({0, nullptr});
     v.push_back({0, "Show &Layers"});
     v.insert(v.end(), std::begin(kShowLayersItems), std::end(kShowLayersItems));
@@ -242,17 +321,18 @@ void RegisterGlyphWindowMenus() {
     for (const MenuItem& z : ZoomItems()) v.push_back(z);
     v.push_back({kEnd, nullptr});
     v.push_back({0, nullptr});
-    v.push_back({32863, "&Previous Character"});
-    v.push_back({32864, "Ne&xt Character"});
+    v.push_back({ID_PREVGLYPH, "&Previous Character"});
+    v.push_back({ID_NEXTGLYPH, "Ne&xt Character"});
     v.push_back({kEnd, nullptr});
     Build(m, v);
   });
   // 421: the rulers' menu.
   RegisterMenuResource(kRulersMenuId, [](QMenu* m) {
-    std::vector<MenuItem> v = {{0, "Rulers"}, {33335, "Rulers"}, {33648, "Zoom Bar"}};
+    std::vector<MenuItem> v = {
+        {0, "Rulers"}, {ID_VIEW_RULERS, "Rulers"}, {ID_VIEW_ZOOM_BAR, "Zoom Bar"}};
     for (const MenuItem& i : RemoveItems()) v.push_back(i);
-    v.push_back({32962, "Add New Hori&zontal Link"});
-    v.push_back({32963, "Add New &Vertical Link"});
+    v.push_back({ID_HINTS_ADD_LINK_H, "Add New Hori&zontal Link"});
+    v.push_back({ID_HINTS_ADD_LINK_V, "Add New &Vertical Link"});
     v.push_back({kEnd, nullptr});
     Build(m, v);
   });
@@ -266,19 +346,38 @@ void RegisterGlyphWindowMenus() {
   // The drop-down menus of the Paint bar (441, 488) and of the TrueType
   // hinting tool's bar (442); their items are tool commands.
   RegisterMenuResource(441, [](QMenu* m) {
-    Build(m, {{0, "Brush Width"}, {40099, "Round brush"}, {40098, "Flat brush"}, {40095, "20 units"},
-              {40094, "40 units"}, {40093, "80 units"}, {40091, "120 units"}, {40092, "Options..."},
+    Build(m, {{0, "Brush Width"},
+              {ID_PAINT_BRUSH_ROUND, "Round brush"},
+              {ID_PAINT_BRUSH_FLAT, "Flat brush"},
+              {ID_PAINT_BRUSH_20, "20 units"},
+              {ID_PAINT_BRUSH_40, "40 units"},
+              {ID_PAINT_BRUSH_80, "80 units"},
+              {ID_PAINT_BRUSH_120, "120 units"},
+              {ID_PAINT_OPTIONS, "Options..."},
               {kEnd, nullptr}});
   });
   RegisterMenuResource(488, [](QMenu* m) {
-    Build(m, {{0, "Stroke"}, {40131, "Chinese Right"}, {40136, "Chinese Left"}, {40135, "Japanese Right"},
-              {40137, "Japanese Left"}, {40132, "Simple Curved"}, {40133, "Simple Flat"}, {40134, "Shaped"},
-              {40092, "Options..."}, {kEnd, nullptr}});
+    Build(m, {{0, "Stroke"},
+              {ID_PAINT_STROKE_CHINESE_RIGHT, "Chinese Right"},
+              {ID_PAINT_STROKE_CHINESE_LEFT, "Chinese Left"},
+              {ID_PAINT_STROKE_JAPANESE_RIGHT, "Japanese Right"},
+              {ID_PAINT_STROKE_JAPANESE_LEFT, "Japanese Left"},
+              {ID_PAINT_STROKE_SIMPLE_CURVED, "Simple Curved"},
+              {ID_PAINT_STROKE_SIMPLE_FLAT, "Simple Flat"},
+              {ID_PAINT_STROKE_SHAPED, "Shaped"},
+              {ID_PAINT_OPTIONS, "Options..."},
+              {kEnd, nullptr}});
   });
   RegisterMenuResource(442, [](QMenu* m) {
-    Build(m, {{0, "TTH Layers"}, {40059, "Hinted outline"}, {40051, "Grid lines"}, {40052, "Pixel centers"},
-              {40033, "Resulting image"}, {40054, "Point numbers"}, {40050, "Program panel"},
-              {40055, "Preview panel"}, {kEnd, nullptr}});
+    Build(m, {{0, "TTH Layers"},
+              {ID_TTH_OUTLINE, "Hinted outline"},
+              {ID_TTH_GRID, "Grid lines"},
+              {ID_TTH_CENTERS, "Pixel centers"},
+              {ID_TTH_IMAGE, "Resulting image"},
+              {ID_TTH_NUMBERS, "Point numbers"},
+              {ID_TTH_PROGRAM, "Program panel"},
+              {ID_TTH_PREVIEW, "Preview panel"},
+              {kEnd, nullptr}});
   });
   // The menus of the window's own menu bar.
   RegisterMenuResource(4170, [](QMenu* m) {
@@ -291,16 +390,41 @@ void RegisterGlyphWindowMenus() {
     Build(m, v);
   });
   // The bars: Edit (412), Paint (216).
-  RegisterToolbarResource(412, {16, 15, {40035, 40025, 40021, 40013, 0, 40036, 40038, 40037, 40048, 0, 40045, 40047, 40046}});
-  RegisterToolbarResource(216, {16, 15, {40082, 40084, 40085, 40086, 40087, 40088, 40089, 40081, 0, 4090, 4091}});
+  RegisterToolbarResource(
+      412, {16,
+            15,
+            {ID_SKETCH_EDIT, ID_SKETCH_ERASE, ID_SKETCH_KNIFE, ID_SKETCH_MAGIC_WAND, 0,
+             ID_SKETCH_ADD_CORNER, ID_SKETCH_ADD_CURVE, ID_SKETCH_ADD_TANGENT, ID_SKETCH_DRAWING, 0,
+             ID_SKETCH_ROTATE, ID_SKETCH_SLANT, ID_SKETCH_SCALE}});
+  RegisterToolbarResource(216, {16,
+                                15,
+                                {ID_PAINT_SELECT, ID_PAINT_BRUSH, ID_PAINT_LINE, ID_PAINT_POLYGON,
+                                 ID_PAINT_RECTANGLE, ID_PAINT_ELLIPSE, ID_PAINT_PEN, ID_PAINT_TEXT,
+                                 0, ID_PAINT_BRUSH_OPTIONS, ID_PAINT_BRUSH_STYLE}});
   const struct {
     int id;
     const char* text;
-  } names[] = {{40013, "Magic Wand"}, {40021, "Knife"}, {40025, "Erase"}, {40035, "Edit"},
-               {40036, "Add Corner"}, {40037, "Add Tangent"}, {40038, "Add Curve"}, {40045, "Rotate"},
-               {40046, "Scale"}, {40047, "Slant"}, {40048, "Drawing"}, {40081, "Text"}, {40082, "Select"},
-               {40084, "Brush"}, {40085, "Line"}, {40086, "Polygon"}, {40087, "Rectangle"},
-               {40088, "Ellipse"}, {40089, "Pen"}, {4090, "Brush options"}, {4091, "Brush style"}};
+  } names[] = {{ID_SKETCH_MAGIC_WAND, "Magic Wand"},
+               {ID_SKETCH_KNIFE, "Knife"},
+               {ID_SKETCH_ERASE, "Erase"},
+               {ID_SKETCH_EDIT, "Edit"},
+               {ID_SKETCH_ADD_CORNER, "Add Corner"},
+               {ID_SKETCH_ADD_TANGENT, "Add Tangent"},
+               {ID_SKETCH_ADD_CURVE, "Add Curve"},
+               {ID_SKETCH_ROTATE, "Rotate"},
+               {ID_SKETCH_SCALE, "Scale"},
+               {ID_SKETCH_SLANT, "Slant"},
+               {ID_SKETCH_DRAWING, "Drawing"},
+               {ID_PAINT_TEXT, "Text"},
+               {ID_PAINT_SELECT, "Select"},
+               {ID_PAINT_BRUSH, "Brush"},
+               {ID_PAINT_LINE, "Line"},
+               {ID_PAINT_POLYGON, "Polygon"},
+               {ID_PAINT_RECTANGLE, "Rectangle"},
+               {ID_PAINT_ELLIPSE, "Ellipse"},
+               {ID_PAINT_PEN, "Pen"},
+               {ID_PAINT_BRUSH_OPTIONS, "Brush options"},
+               {ID_PAINT_BRUSH_STYLE, "Brush style"}};
   for (const auto& n : names) {
     QAction* a = CommandRegistry::Instance().Register(n.id, QString::fromLatin1(n.text));
     if (a->text().isEmpty()) a->setText(QString::fromLatin1(n.text));
@@ -324,8 +448,9 @@ void FGEDIT::BuildWindowMenu() {
 bool FGEDIT::NudgeStep(int command, int* dx, int* dy) {
   static const struct {
     int id, x, y;
-  } steps[] = {{33147, -1, 0}, {33148, 1, 0}, {33150, 0, -1}, {33149, 0, 1},
-               {33151, -10, 0}, {33152, 10, 0}, {33154, 0, -10}, {33153, 0, 10}};
+  } steps[] = {{ID_NUDGE_LEFT, -1, 0},    {ID_NUDGE_RIGHT, 1, 0},    {ID_NUDGE_DOWN, 0, -1},
+               {ID_NUDGE_UP, 0, 1},       {ID_NUDGE_LEFT10, -10, 0}, {ID_NUDGE_RIGHT10, 10, 0},
+               {ID_NUDGE_DOWN10, 0, -10}, {ID_NUDGE_UP10, 0, 10}};
   for (const auto& s : steps)
     if (s.id == command) {
       *dx = s.x;
@@ -341,8 +466,8 @@ bool FGEDIT::NudgeStep(int command, int* dx, int* dy) {
 bool FGEDIT::OnCommand(int id) {
   if (commandsBusy_) return false;
   if (g_options && g_options->EditNoToolbars && view) {
-    if (id == 4090 || id == 4091) {
-      ShowBarMenu(35014, id, id == 4090 ? 441 : 488);
+    if (id == ID_PAINT_BRUSH_OPTIONS || id == ID_PAINT_BRUSH_STYLE) {
+      ShowBarMenu(ID_BAR_PAINT, id, id == ID_PAINT_BRUSH_OPTIONS ? 441 : 488);
       return true;
     }
     if (IsEditButton(id) && view->mode != 8) {
@@ -353,14 +478,30 @@ bool FGEDIT::OnCommand(int id) {
       int sub = -1;
       const bool round = view->mode != 3 || (g_options && g_options->PaintMode == 2);
       switch (id) {
-        case 40081: sub = 10; break;
-        case 40082: sub = 9; break;
-        case 40084: sub = round ? 1 : 2; break;
-        case 40085: sub = round ? 5 : 4; break;
-        case 40086: sub = 8; break;
-        case 40087: sub = 7; break;
-        case 40088: sub = 6; break;
-        case 40089: sub = 3; break;
+        case ID_PAINT_TEXT:
+          sub = 10;
+          break;
+        case ID_PAINT_SELECT:
+          sub = 9;
+          break;
+        case ID_PAINT_BRUSH:
+          sub = round ? 1 : 2;
+          break;
+        case ID_PAINT_LINE:
+          sub = round ? 5 : 4;
+          break;
+        case ID_PAINT_POLYGON:
+          sub = 8;
+          break;
+        case ID_PAINT_RECTANGLE:
+          sub = 7;
+          break;
+        case ID_PAINT_ELLIPSE:
+          sub = 6;
+          break;
+        case ID_PAINT_PEN:
+          sub = 3;
+          break;
         default: break;
       }
       if (sub >= 0) {
@@ -403,13 +544,45 @@ bool FGEDIT::HasFrameOwnCommand(int id) const {
   int dx, dy;
   if (NudgeStep(id, &dx, &dy)) return true;
   switch (id) {
-    case 32847: case 32848: case 32903: case 32850: case 33235: case 33291: case 32851: case 32852:
-    case 33169: case 32962: case 32963: case 33062: case 33074: case 33063: case 33075: case 33648:
-    case 32863: case 32864: case 33078: case 33168: case 4090: case 4091: case 33375: case 33357:
+    case ID_TOOL_EDIT:
+    case ID_TOOL_ERASE:
+    case ID_TOOL_CONTOUR:
+    case ID_TOOL_METER:
+    case ID_TOOL_SCRIPT:
+    case ID_TOOL_SKETCH:
+    case ID_TOOL_ZOOM_IN:
+    case ID_TOOL_ZOOM_FIT:
+    case ID_OPER_EDIT_COMPOSITE:
+    case ID_HINTS_ADD_LINK_H:
+    case ID_HINTS_ADD_LINK_V:
+    case ID_ZOOM_IN_AT_CURSOR:
+    case ID_ZOOM_IN:
+    case ID_ZOOM_OUT_AT_CURSOR:
+    case ID_ZOOM_OUT:
+    case ID_VIEW_ZOOM_BAR:
+    case ID_PREVGLYPH:
+    case ID_NEXTGLYPH:
+    case ID_GLYPH_SHOW_FONT_WINDOW:
+    case ID_TOOL_CONTEXT_MENU:
+    case ID_PAINT_BRUSH_OPTIONS:
+    case ID_PAINT_BRUSH_STYLE:
+    case ID_PAINT_SKETCH_MENU:
+    case ID_MACRO_TOOLS_LIST:
     case ID_EDIT_UNDO: case ID_EDIT_REDO:
-    case 32816: case 33079: case 32815: case 32896: case 32897: case 32898: case 32899: case 32900:
-    case 32846: case 32874:
-    case 35001: case 22035: case 35002: case 35003:
+    case ID_HINTS_AUTOHINT:
+    case ID_HINTS_AUTOREPLACE:
+    case ID_HINTS_REMOVE:
+    case ID_HINTS_REMOVE_H:
+    case ID_HINTS_REMOVE_V:
+    case ID_GUIDES_REMOVE:
+    case ID_GUIDES_REMOVE_H:
+    case ID_GUIDES_REMOVE_V:
+    case ID_OUTLINE_MERGE_CONTOURS:
+    case ID_OUTLINE_NODES_AT_EXTREMES:
+    case ID_INDICATOR_TOOL:
+    case ID_INDICATOR_TOOL_STATUS:
+    case ID_INDICATOR_X:
+    case ID_INDICATOR_Y:
       return true;
     default:
       return CCompleteEditFrame::HasFrameOwnCommand(id);
@@ -456,30 +629,53 @@ bool FGEDIT::OnFrameOwnCommand(int id) {
     return true;
   }
   switch (id) {
-    case 32847: SetEditMode(-1); return true;
-    case 32848: StartEraseTool(); return true;
-    case 32903: StartPaintMode(-1); return true;
-    case 32850: StartMeterTool(); return true;
-    case 33235: StartScriptTool(); return true;
-    case 33291: StartSketchTool(); return true;
-    case 32851:
+    case ID_TOOL_EDIT:
+      SetEditMode(-1);
+      return true;
+    case ID_TOOL_ERASE:
+      StartEraseTool();
+      return true;
+    case ID_TOOL_CONTOUR:
+      StartPaintMode(-1);
+      return true;
+    case ID_TOOL_METER:
+      StartMeterTool();
+      return true;
+    case ID_TOOL_SCRIPT:
+      StartScriptTool();
+      return true;
+    case ID_TOOL_SKETCH:
+      StartSketchTool();
+      return true;
+    case ID_TOOL_ZOOM_IN:
       if (GetToolKind() == 1) return true;
       StartZoomTool();
       UpdatePlaceButton();
       return true;
-    case 32852: Fit(); return true;
-    case 33169: EditComposite(); return true;
-    case 32962: ToggleLinkTool(1); return true;
-    case 32963: ToggleLinkTool(2); return true;
-    case 33062: case 33074: case 33063: case 33075: {
+    case ID_TOOL_ZOOM_FIT:
+      Fit();
+      return true;
+    case ID_OPER_EDIT_COMPOSITE:
+      EditComposite();
+      return true;
+    case ID_HINTS_ADD_LINK_H:
+      ToggleLinkTool(1);
+      return true;
+    case ID_HINTS_ADD_LINK_V:
+      ToggleLinkTool(2);
+      return true;
+    case ID_ZOOM_IN_AT_CURSOR:
+    case ID_ZOOM_IN:
+    case ID_ZOOM_OUT_AT_CURSOR:
+    case ID_ZOOM_OUT: {
       if (!HasGlyph()) return true;
       const GRECT c = view->ClientRect();
       GPOINT at{(c.left + c.right) / 2, (c.top + c.bottom) / 2};
-      if (id == 33062 || id == 33063) {
+      if (id == ID_ZOOM_IN_AT_CURSOR || id == ID_ZOOM_OUT_AT_CURSOR) {
         const GPOINT p = view->CursorInClient();
         if (p.x >= c.left && p.x < c.right && p.y >= c.top && p.y < c.bottom) at = p;
       }
-      if (id == 33062 || id == 33074)
+      if (id == ID_ZOOM_IN_AT_CURSOR || id == ID_ZOOM_IN)
         view->ZoomIn(at);
       else
         view->ZoomOut(at);
@@ -487,7 +683,7 @@ bool FGEDIT::OnFrameOwnCommand(int id) {
       win::SendMessage(dialogBar, UM_BARREQUEST, BARREQUEST_ZOOMENTRY, 0);
       return true;
     }
-    case 33648:
+    case ID_VIEW_ZOOM_BAR:
       if (zoomBarVisible) {
         zoomBarVisible = false;
         if (zoomBar) zoomBar->hide();
@@ -496,29 +692,66 @@ bool FGEDIT::OnFrameOwnCommand(int id) {
       }
       SetButtonImage(localButton, zoomBarVisible ? 650 : 649);
       return true;
-    case 32863: PreviousGlyph(); return true;
-    case 32864: NextGlyph(); return true;
-    case 33078: SendToMain(UM_COMMAND, CMD_FRAMECOMMAND, 0); return true;
-    case 33168:
+    case ID_PREVGLYPH:
+      PreviousGlyph();
+      return true;
+    case ID_NEXTGLYPH:
+      NextGlyph();
+      return true;
+    case ID_GLYPH_SHOW_FONT_WINDOW:
+      SendToMain(UM_COMMAND, CMD_FRAMECOMMAND, 0);
+      return true;
+    case ID_TOOL_CONTEXT_MENU:
       if (TOOL* t = CurrentTool()) t->ContextMenuAtCursor();
       return true;
-    case 4090: ShowBarMenu(35014, 4090, 441); return true;
-    case 4091: ShowBarMenu(35014, 4091, 488); return true;
-    case 33375: ShowBarMenu(35032, 33375, 442); return true;
-    case 33357: return true;
+    case ID_PAINT_BRUSH_OPTIONS:
+      ShowBarMenu(ID_BAR_PAINT, ID_PAINT_BRUSH_OPTIONS, 441);
+      return true;
+    case ID_PAINT_BRUSH_STYLE:
+      ShowBarMenu(ID_BAR_PAINT, ID_PAINT_BRUSH_STYLE, 488);
+      return true;
+    case ID_PAINT_SKETCH_MENU:
+      ShowBarMenu(ID_BAR_SKETCH, ID_PAINT_SKETCH_MENU, 442);
+      return true;
+    case ID_MACRO_TOOLS_LIST:
+      return true;
     case ID_EDIT_UNDO: Undo(); return true;
     case ID_EDIT_REDO: Redo(); return true;
-    case 32816: Autohint(); return true;
-    case 33079: AutoReplace(); return true;
-    case 32815: RemoveHints(3); return true;
-    case 32896: RemoveHints(1); return true;
-    case 32897: RemoveHints(2); return true;
-    case 32898: RemoveGuides(3); return true;
-    case 32899: RemoveGuides(1); return true;
-    case 32900: RemoveGuides(2); return true;
-    case 32846: MergeContours(); return true;
-    case 32874: AddExtremeNodes(); return true;
-    case 35001: case 22035: case 35002: case 35003: return true;
+    case ID_HINTS_AUTOHINT:
+      Autohint();
+      return true;
+    case ID_HINTS_AUTOREPLACE:
+      AutoReplace();
+      return true;
+    case ID_HINTS_REMOVE:
+      RemoveHints(3);
+      return true;
+    case ID_HINTS_REMOVE_H:
+      RemoveHints(1);
+      return true;
+    case ID_HINTS_REMOVE_V:
+      RemoveHints(2);
+      return true;
+    case ID_GUIDES_REMOVE:
+      RemoveGuides(3);
+      return true;
+    case ID_GUIDES_REMOVE_H:
+      RemoveGuides(1);
+      return true;
+    case ID_GUIDES_REMOVE_V:
+      RemoveGuides(2);
+      return true;
+    case ID_OUTLINE_MERGE_CONTOURS:
+      MergeContours();
+      return true;
+    case ID_OUTLINE_NODES_AT_EXTREMES:
+      AddExtremeNodes();
+      return true;
+    case ID_INDICATOR_TOOL:
+    case ID_INDICATOR_TOOL_STATUS:
+    case ID_INDICATOR_X:
+    case ID_INDICATOR_Y:
+      return true;
     default:
       return CCompleteEditFrame::OnFrameOwnCommand(id);
   }
@@ -556,7 +789,7 @@ bool FGEDIT::OnUpdateFrameOwnCommand(CmdUI& ui) {
   };
   if (const Flag* f = FindFlag(kLayers, std::size(kLayers), id)) {
     bool enable = glyph;
-    if (id == 33343) enable = glyph && HasLayerFlag(VIEWXFORM::kShowNodes);
+    if (id == ID_VIEW_NODE_POSITIONS) enable = glyph && HasLayerFlag(VIEWXFORM::kShowNodes);
     return enableTick(enable, HasLayerFlag(f->bit));
   }
   if (const Flag* f = FindFlag(kLocks, std::size(kLocks), id)) return enableTick(glyph, HasLockFlag(f->bit));
@@ -566,26 +799,31 @@ bool FGEDIT::OnUpdateFrameOwnCommand(CmdUI& ui) {
     return enableTick(glyph, z == 0 ? custom : zoomIndex == z);
   }
   if (const int m = MarkOf(id); m >= 0) {
-    ui.Enable(id == 33509 ? glyph : true);
+    ui.Enable(id == ID_MARK_RED ? glyph : true);
     return true;
   }
   if (const SpecialTool* s = FindSpecial(id)) {
     bool enable = glyph && ToolAvailable(s->tool);
     const GLYPH* g = CEditFrame::Glyph();
     switch (s->id) {
-      case 32830:
+      case ID_OPER_TRANSFORM:
         enable = enable && !outlineLocked && g->count > 0 && g->SelectedCount() != 1;
         break;
-      case 32918: case 32817: case 32818:
+      case ID_OPER_INTERPOLATE:
+      case ID_OPER_REVERSE_CONTOURS:
+      case ID_OPER_START_POINTS:
         enable = enable && !outlineLocked && g->count > 0;
         break;
-      case 32987:
+      case ID_OPER_BITMAP:
         enable = enable && g->image.width && g->image.height && g->image.data;
         break;
-      case 32994: case 33046: case 33048:
+      case ID_OPER_ENVELOPE:
+      case ID_OPER_CURVE:
+      case ID_OPER_SET:
         enable = enable && !outlineLocked && g->count > 1;
         break;
-      case 32822: case 32831:
+      case ID_OPER_T1_HINTING:
+      case ID_OPER_TT_HINTING:
         enable = enable && !g->swapped;
         break;
       default:
@@ -595,70 +833,108 @@ bool FGEDIT::OnUpdateFrameOwnCommand(CmdUI& ui) {
   }
   const int mode = view ? view->mode : 0;
   switch (id) {
-    case 32847: return enableTick(glyph, mode == 1 && kind == 0);
-    case 32848: return enableTick(glyph && ToolAvailable(GlyphTool::Erase), mode == 2);
-    case 32903: return enableTick(glyph && !outlineLocked && ToolAvailable(GlyphTool::Paint), mode == 3);
-    case 32850: return enableTick(glyph && ToolAvailable(GlyphTool::Meter), mode == 4);
-    case 33235: return enableTick(glyph && ToolAvailable(GlyphTool::Script), mode == 7);
-    case 33291: return enableTick(glyph && ToolAvailable(GlyphTool::Sketch), mode == 8);
-    case 32851: return enableTick(glyph, kind == 1);
-    case 32852: ui.Enable(true); return true;
-    case 33169:
+    case ID_TOOL_EDIT:
+      return enableTick(glyph, mode == 1 && kind == 0);
+    case ID_TOOL_ERASE:
+      return enableTick(glyph && ToolAvailable(GlyphTool::Erase), mode == 2);
+    case ID_TOOL_CONTOUR:
+      return enableTick(glyph && !outlineLocked && ToolAvailable(GlyphTool::Paint), mode == 3);
+    case ID_TOOL_METER:
+      return enableTick(glyph && ToolAvailable(GlyphTool::Meter), mode == 4);
+    case ID_TOOL_SCRIPT:
+      return enableTick(glyph && ToolAvailable(GlyphTool::Script), mode == 7);
+    case ID_TOOL_SKETCH:
+      return enableTick(glyph && ToolAvailable(GlyphTool::Sketch), mode == 8);
+    case ID_TOOL_ZOOM_IN:
+      return enableTick(glyph, kind == 1);
+    case ID_TOOL_ZOOM_FIT:
+      ui.Enable(true);
+      return true;
+    case ID_OPER_EDIT_COMPOSITE:
       ui.Enable(glyph && ToolAvailable(GlyphTool::Composite) && !HasLockFlag(kLockComponents) &&
                 CEditFrame::Glyph()->HasData(0x20));
       return true;
-    case 32962: case 32963:
-      ui.Enable(glyph && ToolAvailable(id == 32962 ? GlyphTool::HLink : GlyphTool::VLink) &&
-                !HasLockFlag(kLockHints) && (kind == 0 || kind == 12) && CEditFrame::Glyph()->count > 0);
+    case ID_HINTS_ADD_LINK_H:
+    case ID_HINTS_ADD_LINK_V:
+      ui.Enable(
+          glyph && ToolAvailable(id == ID_HINTS_ADD_LINK_H ? GlyphTool::HLink : GlyphTool::VLink) &&
+          !HasLockFlag(kLockHints) && (kind == 0 || kind == 12) && CEditFrame::Glyph()->count > 0);
       return true;
-    case 33062: case 33074: case 33063: case 33075:
+    case ID_ZOOM_IN_AT_CURSOR:
+    case ID_ZOOM_IN:
+    case ID_ZOOM_OUT_AT_CURSOR:
+    case ID_ZOOM_OUT:
       ui.Enable(glyph);
       return true;
-    case 33648:
+    case ID_VIEW_ZOOM_BAR:
       return enableTick(zoomBar != nullptr, zoomBarVisible);
-    case 32863: ui.Enable(glyph && GlyphBefore() >= 0); return true;
-    case 32864: ui.Enable(glyph && GlyphAfter() >= 0); return true;
-    case 33078: ui.Enable(glyph); return true;
-    case 4090: case 4091: ui.Enable(mode == 3 && glyph); return true;
-    case 33357: ui.Enable(glyph); return true;
+    case ID_PREVGLYPH:
+      ui.Enable(glyph && GlyphBefore() >= 0);
+      return true;
+    case ID_NEXTGLYPH:
+      ui.Enable(glyph && GlyphAfter() >= 0);
+      return true;
+    case ID_GLYPH_SHOW_FONT_WINDOW:
+      ui.Enable(glyph);
+      return true;
+    case ID_PAINT_BRUSH_OPTIONS:
+    case ID_PAINT_BRUSH_STYLE:
+      ui.Enable(mode == 3 && glyph);
+      return true;
+    case ID_MACRO_TOOLS_LIST:
+      ui.Enable(glyph);
+      return true;
     case ID_EDIT_UNDO: ui.Enable(CanUndo()); return true;
     case ID_EDIT_REDO: ui.Enable(CanRedo()); return true;
-    case 32816:
+    case ID_HINTS_AUTOHINT:
       if (UpdateFrameCommand(ui)) return true;
       ui.Enable(glyph && !HasLockFlag(kLockHints));
       return true;
-    case 33079:
+    case ID_HINTS_AUTOREPLACE:
       if (UpdateFrameCommand(ui)) return true;
       ui.Enable(glyph && !HasLockFlag(kLockHints) && CEditFrame::Glyph()->HasData(0x306));
       return true;
-    case 32815: ui.Enable(CanRemoveHints(3)); return true;
-    case 32896: ui.Enable(CanRemoveHints(1)); return true;
-    case 32897: ui.Enable(CanRemoveHints(2)); return true;
-    case 32898: ui.Enable(CanRemoveGuides(3)); return true;
-    case 32899: ui.Enable(CanRemoveGuides(1)); return true;
-    case 32900: ui.Enable(CanRemoveGuides(2)); return true;
+    case ID_HINTS_REMOVE:
+      ui.Enable(CanRemoveHints(3));
+      return true;
+    case ID_HINTS_REMOVE_H:
+      ui.Enable(CanRemoveHints(1));
+      return true;
+    case ID_HINTS_REMOVE_V:
+      ui.Enable(CanRemoveHints(2));
+      return true;
+    case ID_GUIDES_REMOVE:
+      ui.Enable(CanRemoveGuides(3));
+      return true;
+    case ID_GUIDES_REMOVE_H:
+      ui.Enable(CanRemoveGuides(1));
+      return true;
+    case ID_GUIDES_REMOVE_V:
+      ui.Enable(CanRemoveGuides(2));
+      return true;
     // The outline rule: no special tool runs either.
-    case 32846:
+    case ID_OUTLINE_MERGE_CONTOURS:
       ui.Enable(glyph && !outlineLocked && kind == 0 && CEditFrame::Glyph()->count > 0);
       return true;
-    case 32874:
+    case ID_OUTLINE_NODES_AT_EXTREMES:
       ui.Enable(glyph && !outlineLocked && kind == 0 && CEditFrame::Glyph()->count > 0);
       return true;
-    case 35001: {
+    case ID_INDICATOR_TOOL: {
       TOOL* t = CurrentTool();
       const int help = t ? t->GetHelpStringId() : 0;
       ui.SetText(QString::fromStdString(LoadResString(help > 0 ? uint32(help) : 59504u)));
       return true;
     }
-    case 22035: {
+    case ID_INDICATOR_TOOL_STATUS: {
       char text[256] = {};
       if (TOOL* t = CurrentTool()) t->GetStatusText(text, 255);
       ui.SetText(QString::fromLatin1(text));
       return true;
     }
-    case 35002: case 35003: {
+    case ID_INDICATOR_X:
+    case ID_INDICATOR_Y: {
       QString text;
-      const bool on = CoordinatePane(id == 35003, &text);
+      const bool on = CoordinatePane(id == ID_INDICATOR_Y, &text);
       ui.Enable(on);
       ui.SetText(on ? text : QString());
       return true;

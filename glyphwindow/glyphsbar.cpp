@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/commandids.h"
 #include "app/msgdlg.h"
 #include "app/resources.h"
 #include "dialogs/notedlg.h"
@@ -41,19 +42,19 @@ struct BarKit : CPaintData {
 
 const MenuItem kGlyphsBarMenu[] = {
     {0, "Glyphs Bar"},
-    {33316, "Show Caption"},
+    {ID_GLYPHBAR_SHOW_CAPTION, "Show Caption"},
     {0, nullptr},
-    {33318, "Name"},
-    {33325, "Unicode"},
-    {33326, "Index"},
-    {33324, "Width"},
-    {33319, "Decimal"},
-    {33320, "Hex"},
-    {33322, "Octal"},
-    {33323, "ANSI"},
+    {ID_GLYPHBAR_NAME, "Name"},
+    {ID_GLYPHBAR_UNICODE, "Unicode"},
+    {ID_GLYPHBAR_INDEX, "Index"},
+    {ID_GLYPHBAR_WIDTH, "Width"},
+    {ID_GLYPHBAR_DECIMAL, "Decimal"},
+    {ID_GLYPHBAR_HEX, "Hex"},
+    {ID_GLYPHBAR_OCTAL, "Octal"},
+    {ID_GLYPHBAR_ANSI, "ANSI"},
     {0, nullptr},
-    {33327, "Show Marks"},
-    {33264, "Add Note"},
+    {ID_GLYPHBAR_SHOW_MARKS, "Show Marks"},
+    {ID_FONT_ADD_NOTE, "Add Note"},
     {-1, nullptr},
 };
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <set>
 
+#include "app/commandids.h"
 #include "app/controls.h"
 #include "app/docwindows.h"
 #include "glyphwindow/editframe.h"
@@ -770,7 +771,7 @@ bool CPropNone::OnInitDialog() {
   }
   // Posted: the open dialog runs after the click has ended.
   OnClicked(1357, [] {
-    QTimer::singleShot(0, [] { CommandRegistry::Instance().Dispatch(57601, MainWindow()); });
+    QTimer::singleShot(0, [] { CommandRegistry::Instance().Dispatch(ID_FILE_OPEN, MainWindow()); });
   });
   OnClicked(1993, [] { OpenThroughShell(WebAddress()); });
   return true;

@@ -2,14 +2,14 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QGuiApplication>
-#include <QScreen>
 
+#include "metrics/dialogchoices.h"
 #include "model/options.h"
 
 namespace {
 
 using namespace win32;
+using metricsdlg::FocusChoice;
 
 enum : int {
   // DAMG
@@ -88,15 +88,27 @@ const DialogTemplate kDakgTemplate = {
         {IDCANCEL, "BUTTON", 203, 173, 50, 14, "Cancel", WS_TABSTOP},
     }};
 
-void CentreOnDesktop(QWidget* w) {
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect desk = screen->availableGeometry();
-    w->move(desk.center() - QPoint(w->width() / 2, w->height() / 2));
-  }
+// The custom fields choose "Custom" and the percentages the keeping
+// entry.
+constexpr FocusChoice kDamgChoices[] = {{kCustomLeft, kMetricsSpace, 5},
+                                        {kCustomRight, kMetricsSpace, 5},
+                                        {kMetricsPercent, kMetricsKeep, 1}};
+constexpr FocusChoice kDakgChoices[] = {{kCustomSpace, kKernSpace, 5},
+                                        {kKernPercent, kKernKeep, 1}};
+
+// A target list without its first entry unless the dialog was opened on
+// the current glyph or pair (target 1); true when it was removed.
+bool DropFirstTarget(CDialog* dlg, int list, int target) {
+  const bool removed = target != 1;
+  if (removed)
+    if (auto* box = dlg->Item<QComboBox>(list)) box->removeItem(0);
+  return removed;
 }
 
-void Choose(CDialog* dlg, int id, int index) {
-  if (auto* list = dlg->Item<QComboBox>(id)) list->setCurrentIndex(index);
+// The base set-up, then the dialog on the desktop's centre.
+bool InitCentred(CDialog* dlg, bool result) {
+  metricsdlg::CentreOnDesktop(dlg);
+  return result;
 }
 
 }  // namespace
@@ -114,24 +126,14 @@ bool DAMG::OnInitDialog() {
     customRight = g_options->AutoMetricsRight;
     percent = uint32(g_options->AutoMetricsClose);
   }
-  firstRemoved = target != 1;
-  if (firstRemoved)
-    if (auto* list = Item<QComboBox>(kMetricsTarget)) list->removeItem(0);
+  firstRemoved = DropFirstTarget(this, kMetricsTarget, target);
   targetIndex = 0;
-  for (int id : {kCustomLeft, kCustomRight, kMetricsPercent})
-    if (QWidget* w = GetDlgItem(id)) w->installEventFilter(this);
-  const bool result = CDialog::OnInitDialog();
-  CentreOnDesktop(this);
-  return result;
+  metricsdlg::WatchFocusChoices(this, kDamgChoices);
+  return InitCentred(this, CDialog::OnInitDialog());
 }
 
 bool DAMG::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusIn) {
-    if (watched == GetDlgItem(kCustomLeft) || watched == GetDlgItem(kCustomRight))
-      Choose(this, kMetricsSpace, 5);
-    else if (watched == GetDlgItem(kMetricsPercent))
-      Choose(this, kMetricsKeep, 1);
-  }
+  metricsdlg::ApplyFocusChoice(this, kDamgChoices, watched, event);
   return CDialog::eventFilter(watched, event);
 }
 
@@ -158,8 +160,7 @@ DAKG::DAKG(QWidget* parent) : CDialog(kDakgTemplate, parent) {}
 
 bool DAKG::OnInitDialog() {
   auto* targets = Item<QComboBox>(kKernTarget);
-  firstRemoved = params.target != 1;
-  if (firstRemoved && targets) targets->removeItem(0);
+  firstRemoved = DropFirstTarget(this, kKernTarget, params.target);
   paths.clear();
   auto* lists = Item<QComboBox>(kPairList);
   const std::vector<PAIRLIST> found = folders.empty() ? PairListFiles() : PairListFilesIn(folders);
@@ -171,25 +172,20 @@ bool DAKG::OnInitDialog() {
   if (lists) lists->setEnabled(!paths.empty());
   if (paths.empty() && targets) targets->removeItem(targets->count() - 1);
   targetIndex = 0;
-  for (int id : {kPairList, kCustomSpace, kKernPercent})
-    if (QWidget* w = GetDlgItem(id)) w->installEventFilter(this);
-  const bool result = CDialog::OnInitDialog();
-  CentreOnDesktop(this);
-  return result;
+  if (QWidget* w = GetDlgItem(kPairList)) w->installEventFilter(this);
+  metricsdlg::WatchFocusChoices(this, kDakgChoices);
+  return InitCentred(this, CDialog::OnInitDialog());
 }
 
 bool DAKG::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusIn) {
-    if (watched == GetDlgItem(kPairList)) {
-      if (auto* targets = Item<QComboBox>(kKernTarget))
-        if (targets->count() > 0 &&
-            targets->itemText(targets->count() - 1) == QStringLiteral("All pairs in the following list"))
-          targets->setCurrentIndex(targets->count() - 1);
-    } else if (watched == GetDlgItem(kCustomSpace)) {
-      Choose(this, kKernSpace, 5);
-    } else if (watched == GetDlgItem(kKernPercent)) {
-      Choose(this, kKernKeep, 1);
-    }
+  // The pair list chooses its target entry, when the list offers one.
+  if (event->type() == QEvent::FocusIn && watched == GetDlgItem(kPairList)) {
+    if (auto* targets = Item<QComboBox>(kKernTarget))
+      if (targets->count() > 0 && targets->itemText(targets->count() - 1) ==
+                                      QStringLiteral("All pairs in the following list"))
+        targets->setCurrentIndex(targets->count() - 1);
+  } else {
+    metricsdlg::ApplyFocusChoice(this, kDakgChoices, watched, event);
   }
   return CDialog::eventFilter(watched, event);
 }

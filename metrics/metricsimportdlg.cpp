@@ -2,9 +2,9 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QLineEdit>
-#include <QScreen>
+
+#include "metrics/dialogchoices.h"
 
 namespace {
 
@@ -65,6 +65,10 @@ const DialogTemplate kMmmTemplate = {
         {IDCANCEL, "BUTTON", 223, 129, 50, 14, "Cancel", WS_TABSTOP},
     }};
 
+// Giving the allowed difference the focus chooses the metrics entry it
+// belongs to.
+constexpr metricsdlg::FocusChoice kAfmChoices[] = {{kPercent, kMetricsList, 2}};
+
 template <size_t N>
 uint16 FlagOf(const uint16 (&table)[N], int index) {
   return index >= 0 && size_t(index) < N ? table[index] : 0;
@@ -85,19 +89,12 @@ uint16 DAFM::OtherFlag(int index) { return FlagOf(kOtherFlags, index); }
 
 bool DAFM::OnInitDialog() {
   SetDlgItemText(kReport, report);
-  // Giving the allowed difference the focus chooses the metrics entry it
-  // belongs to.
-  if (QWidget* edit = GetDlgItem(kPercent)) edit->installEventFilter(this);
+  metricsdlg::WatchFocusChoices(this, kAfmChoices);
   return CDialog::OnInitDialog();
 }
 
 bool DAFM::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusIn && watched == GetDlgItem(kPercent)) {
-    if (auto* list = Item<QComboBox>(kMetricsList)) {
-      list->setCurrentIndex(2);
-      list->update();
-    }
-  }
+  metricsdlg::ApplyFocusChoice(this, kAfmChoices, watched, event);
   return CDialog::eventFilter(watched, event);
 }
 
@@ -119,10 +116,7 @@ DMMM::DMMM(QWidget* parent) : CDialog(kMmmTemplate, parent) {}
 bool DMMM::OnInitDialog() {
   const bool result = CDialog::OnInitDialog();
   // Centred on the desktop rather than over the frame.
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect desk = screen->availableGeometry();
-    move(desk.center() - QPoint(width() / 2, height() / 2));
-  }
+  metricsdlg::CentreOnDesktop(this);
   return result;
 }
 

@@ -519,6 +519,8 @@ class GLYPH : public CONTOUR {
     kSnapOutline = 0x10,  // the glyph's nodes and segments, or the given points
     kSnapMetrics = 0x20,
     kSnapTemplate = 0x40,
+    kSnapZones = 0x80,             // alignment zones: the edit tool snaps to them itself
+    kSnapVerticalMetrics = 0x100,  // likewise the vertical metric lines
     kSnapAnchors = 0x200,
   };
   int Snap(VIEWXFORM* view, int tolerance, int targets, SPOINT* pt, const GLYPHGUIDES* fontGuides,

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/commandids.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
@@ -241,7 +242,7 @@ void BITMAPTOOL::Finish() {
 void BITMAPTOOL::OnCommand(int id, int) {
   if (!view || !view->HasGlyph()) return;
   GLYPH* g = view->glyph;
-  if (id == 40113) {
+  if (id == ID_BITMAP_FIT) {
     int32 l, t, r, b;
     g->image.GetInkBounds(&l, &t, &r, &b);
     if (l > r || t > b) return;
@@ -252,7 +253,7 @@ void BITMAPTOOL::OnCommand(int id, int) {
     view->Invalidate();
     view->UpdateWindow();
     view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
-  } else if (id == 40114) {
+  } else if (id == ID_BITMAP_DELETE) {
     RecordUndo();
     g->DropImage();
     Apply();
@@ -275,7 +276,7 @@ void BITMAPTOOL::Cancel() {
 
 void BITMAPTOOL::UpdateToolCommand(int id, int* enable, int* check) {
   *enable = 1;
-  if (id == 40115 && view && view->HasGlyph()) {
+  if (id == ID_BITMAP_SCALE_100 && view && view->HasGlyph()) {
     const IMAGE& im = view->glyph->image;
     const double kx = im.width ? double(int(workBox.xmax) - workBox.xmin) / im.width : 0;
     const double ky = im.height ? double(int(workBox.ymax) - workBox.ymin) / im.height : 0;
@@ -292,16 +293,16 @@ void BITMAPTOOL::UpdateStackCommand(int, int* enable, int* check) {
 int BITMAPTOOL::OnFrameCommand(uint32 wparam, int, void*) {
   if (!view || !view->HasGlyph()) return 0;
   switch (int(wparam)) {
-    case 32812:
-    case 32871:
+    case ID_ACTION_DELETE:
+    case ID_EDIT_DELETE:
       RecordUndo();
       view->glyph->DropImage();
       Apply();
       return 1;
-    case 57634:
+    case ID_EDIT_COPY:
       view->CopyPicture();
       return 1;
-    case 57637:
+    case ID_EDIT_PASTE:
       if (HasClipboardPicture() && view->PastePicture(!undoRecorded)) {
         if (!undoRecorded) stepsAtSnapshot_ = toolundo::OpenSteps(view);
         undoRecorded = 1;
@@ -310,7 +311,10 @@ int BITMAPTOOL::OnFrameCommand(uint32 wparam, int, void*) {
         view->Invalidate();
       }
       return 1;
-    case 32872: case 32873: case 32875: case 32895:
+    case ID_EDIT_DUPLICATE:
+    case ID_EDIT_SELECT_ALL:
+    case ID_EDIT_INVERT_SELECTION:
+    case ID_EDIT_DESELECT:
       return 1;
     default:
       return 0;
@@ -319,13 +323,18 @@ int BITMAPTOOL::OnFrameCommand(uint32 wparam, int, void*) {
 
 int BITMAPTOOL::UpdateFrameCommand(int id, int* enable, int* check) {
   switch (id) {
-    case 32812: case 32871: case 57634:
+    case ID_ACTION_DELETE:
+    case ID_EDIT_DELETE:
+    case ID_EDIT_COPY:
       *enable = 1;
       break;
-    case 57637:
+    case ID_EDIT_PASTE:
       *enable = HasClipboardPicture() ? 1 : 0;
       break;
-    case 32872: case 32873: case 32875: case 32895:
+    case ID_EDIT_DUPLICATE:
+    case ID_EDIT_SELECT_ALL:
+    case ID_EDIT_INVERT_SELECTION:
+    case ID_EDIT_DESELECT:
       *enable = 0;
       break;
     default:

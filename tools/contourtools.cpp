@@ -4,6 +4,7 @@
 
 #include <iterator>
 
+#include "app/commandids.h"
 #include "app/msgdlg.h"
 #include "app/resources.h"
 #include "glyphwindow/editframe.h"
@@ -22,41 +23,53 @@ constexpr int kEnd = -1;  // closes a popup
 // Menu 322: the meter's menu after a right-button measurement.
 const MenuItem kMeterMenu[] = {
     {0, "METER"},
-    {40500, "Cancel"},
+    {ID_TOOL_CANCEL_MENU, "Cancel"},
     {0, nullptr},
     {0, "Add &two guidelines"},
-    {40526, "At &100% of the length"}, {40527, "At &50% of the length"}, {40528, "At &200% of the length"},
+    {ID_METER_GUIDES_100, "At &100% of the length"},
+    {ID_METER_GUIDES_50, "At &50% of the length"},
+    {ID_METER_GUIDES_200, "At &200% of the length"},
     {kEnd, nullptr},
     {0, "Add &horizontal guideline"},
-    {40521, "At &100% of the length"}, {40522, "At &50% of the length"}, {40523, "At &200% of the length"},
+    {ID_METER_HGUIDE_100, "At &100% of the length"},
+    {ID_METER_HGUIDE_50, "At &50% of the length"},
+    {ID_METER_HGUIDE_200, "At &200% of the length"},
     {kEnd, nullptr},
     {0, "Add &vertical guideline"},
-    {40524, "At &100% of the length"}, {40530, "At &50% of the length"}, {40525, "At &200% of the length"},
+    {ID_METER_VGUIDE_100, "At &100% of the length"},
+    {ID_METER_VGUIDE_50, "At &50% of the length"},
+    {ID_METER_VGUIDE_200, "At &200% of the length"},
     {kEnd, nullptr},
-    {40529, "Add slanted guideline"},
+    {ID_METER_SLANTED_GUIDE, "Add slanted guideline"},
     {0, nullptr},
-    {40519, "Set right sidebearing"},
-    {40518, "Set left sidebearing"},
+    {ID_METER_SET_RSB, "Set right sidebearing"},
+    {ID_METER_SET_LSB, "Set left sidebearing"},
     {0, nullptr},
-    {40520, "Add anchor"},
+    {ID_METER_ADD_ANCHOR, "Add anchor"},
     {kEnd, nullptr},
 };
 
 // Menu 217: moves the right-clicked contour in the contour order.
 const MenuItem kStartPointMenu[] = {
-    {0, "SETSTARTPOINT"}, {40101, "Up"}, {40102, "Down"}, {0, nullptr},
-    {40103, "First"},     {40104, "Last"}, {kEnd, nullptr},
+    {0, "SETSTARTPOINT"}, {ID_STARTPOINT_UP, "Up"},       {ID_STARTPOINT_DOWN, "Down"},
+    {0, nullptr},         {ID_STARTPOINT_FIRST, "First"}, {ID_STARTPOINT_LAST, "Last"},
+    {kEnd, nullptr},
 };
 
 // Menu 272: the picture tool's menu; the macros fill its "Macro" popup.
 const MenuItem kBitmapMenu[] = {
-    {0, "Bitmap Tool"}, {40500, "Cancel"}, {0, nullptr}, {40113, "&Fit to glyph"}, {0, nullptr},
-    {40114, "&Delete"}, {0, nullptr},     {0, "Macro"},  {kEnd, nullptr},         {kEnd, nullptr},
+    {0, "Bitmap Tool"}, {ID_TOOL_CANCEL_MENU, "Cancel"},
+    {0, nullptr},       {ID_BITMAP_FIT, "&Fit to glyph"},
+    {0, nullptr},       {ID_BITMAP_DELETE, "&Delete"},
+    {0, nullptr},       {0, "Macro"},
+    {kEnd, nullptr},    {kEnd, nullptr},
 };
 
 // Menu 320: the interpolate tool's menu.
 const MenuItem kMorphMenu[] = {
-    {0, "MORPHMENU"}, {40500, "Cancel"}, {0, nullptr}, {40175, "&Remove all links"}, {kEnd, nullptr},
+    {0, "MORPHMENU"}, {ID_TOOL_CANCEL_MENU, "Cancel"},
+    {0, nullptr},     {ID_MORPH_REMOVE_LINKS, "&Remove all links"},
+    {kEnd, nullptr},
 };
 
 }  // namespace

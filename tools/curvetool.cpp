@@ -39,7 +39,8 @@ int CURVETOOL::Hit(int x, int y, double* t) {
   SPOINT probe(int16(std::clamp(x, -32768, 32767)), int16(std::clamp(y, -32768, 32767)));
   int part = 0;
   *t = 1.0;
-  const int n = g->HitTest(&view->view, HitDistance(), &probe, 3, &part, t, -1);
+  const int n =
+      g->HitTest(&view->view, HitDistance(), &probe, GLYPH::kHitNodesAndSegments, &part, t, -1);
   return n < 0 || part != 0 ? -1 : n;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/commandids.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
 #include "model/contour.h"
@@ -21,12 +22,13 @@ int32 EditMode = EDITMODE_EDIT;
 
 namespace {
 // Mode by value: the Edit bar's command.
-constexpr int kModeCommands[11] = {40035, 40036, 40038, 40037, 40048, 40021,
-                                   40025, 40013, 40046, 40045, 40047};
+constexpr int kModeCommands[11] = {ID_SKETCH_EDIT,        ID_SKETCH_ADD_CORNER, ID_SKETCH_ADD_CURVE,
+                                   ID_SKETCH_ADD_TANGENT, ID_SKETCH_DRAWING,    ID_SKETCH_KNIFE,
+                                   ID_SKETCH_ERASE,       ID_SKETCH_MAGIC_WAND, ID_SKETCH_SCALE,
+                                   ID_SKETCH_ROTATE,      ID_SKETCH_SLANT};
 constexpr uint16 kSelected = 0x0400;
 constexpr uint16 kLockOutline = 0x10;
 // Commands the glyph window takes for Tab without a current element.
-constexpr int kNextCell = 33526, kPrevCell = 33527;
 
 int Ceil(double v) { return int(std::ceil(v - 0.5)); }
 int NodeType(const NODE* n) { return n ? (n->header & 0xFF) : 0; }
@@ -100,7 +102,7 @@ void EDITTOOL::OnCommand(int id, int) {
   }
   const int before = EditMode;
   EditMode = mode;
-  if (id == 40048) drawHandle = SPOINT();
+  if (id == ID_SKETCH_DRAWING) drawHandle = SPOINT();
   // Leaving Drawing removes its rubber band.
   if (before == EDITMODE_DRAWING && EditMode != before && view) view->Invalidate();
 }
@@ -179,7 +181,7 @@ int EDITTOOL::SituationCursor(GPOINT p) {
   if (!locked) {
     int part = 0;
     double t = 1.0;
-    const int n = g->HitTest(v, tol, &sp, 3, &part, &t, -1);
+    const int n = g->HitTest(v, tol, &sp, GLYPH::kHitNodesAndSegments, &part, &t, -1);
     if (n >= 0) {
       if (mode == EDITMODE_KNIFE) return alt ? (t == 1.0 ? 16 : 8) : (t == 1.0 ? 8 : 9);
       if (mode >= EDITMODE_CORNER && mode <= EDITMODE_TANGENT && !alt && t > 0.1 && t < 0.9)
@@ -245,7 +247,7 @@ int EDITTOOL::DrawingCursor(GPOINT p, bool alt, bool ctrl) {
   const bool usable = A >= 0 && A < g->count && g->activePart == 0;
   int part = 0;
   double t = 1.0;
-  const int n = g->HitTest(v, tol, &sp, 3, &part, &t, -1);
+  const int n = g->HitTest(v, tol, &sp, GLYPH::kHitNodesAndSegments, &part, &t, -1);
   if (usable && n >= 0) {
     const bool same = !g->DifferentContours(n, A);
     const int b = g->GetContourBegin(A), e = g->GetContourEnd(A);
@@ -261,7 +263,7 @@ int EDITTOOL::DrawingCursor(GPOINT p, bool alt, bool ctrl) {
     if (alt || ctrl) return 20;
     const uint32 saved = v->flags;
     v->flags |= VIEWXFORM::kShowNodes;
-    const int node = g->HitTest(v, tol, &sp, 1, &part, &t, -1);
+    const int node = g->HitTest(v, tol, &sp, GLYPH::kHitNodes, &part, &t, -1);
     v->flags = saved;
     if (node < 0 || part != 0) return 20;
     const int b = g->GetContourBegin(node), e = g->GetContourEnd(node);
@@ -353,7 +355,7 @@ void EDITTOOL::StepElement(int delta) {
 void EDITTOOL::TabElement(bool shift) {
   GLYPH* g = view->glyph;
   if (g->activeItem < 0 || !g->HasActiveNodeItem() || g->activeItem >= g->count) {
-    win::PostMessage(view->Frame(), WM_COMMAND, WParam(shift ? kPrevCell : kNextCell));
+    win::PostMessage(view->Frame(), WM_COMMAND, WParam(shift ? ID_PREV_CELL : ID_NEXT_CELL));
     return;
   }
   const int n = g->activeItem;
@@ -430,7 +432,7 @@ void EDITTOOL::NudgeSelection(int dx, int dy, int flags) {
         v->flags |= VIEWXFORM::kShowNodes | VIEWXFORM::kShowControls;
         int hitPart = 0;
         double t = 1.0;
-        int other = g->HitTest(v, 0, &sp, 1, &hitPart, &t, index);
+        int other = g->HitTest(v, 0, &sp, GLYPH::kHitNodes, &hitPart, &t, index);
         v->flags = saved;
         if (other >= 0 && other != index && hitPart == 0) {
           int a = index;

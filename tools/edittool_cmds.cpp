@@ -10,6 +10,7 @@
 
 #include <QMessageBox>
 
+#include "app/commandids.h"
 #include "dialogs/strokedlgs.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
@@ -68,11 +69,16 @@ int PopupOf(int kind) {
 // The anchor mark values of the Mark items 40601-40605.
 int MarkOf(int id) {
   switch (id) {
-    case 40601: return 1;
-    case 40602: return 80;
-    case 40603: return 170;
-    case 40604: return 210;
-    case 40605: return 130;
+    case ID_ANCHOR_MARK_RED:
+      return 1;
+    case ID_ANCHOR_MARK_GREEN:
+      return 80;
+    case ID_ANCHOR_MARK_BLUE:
+      return 170;
+    case ID_ANCHOR_MARK_MAGENTA:
+      return 210;
+    case ID_ANCHOR_MARK_CYAN:
+      return 130;
     default: return -1;
   }
 }
@@ -99,7 +105,7 @@ int EDITTOOL::WantsRightButton(uint32 flags, int x, int y) {
   const uint16 lock = view->lockFlags;
   int part = 0;
   double t = 1.0;
-  const int n = Hit(x, y, T, 3, &part, &t, -1);
+  const int n = Hit(x, y, T, GLYPH::kHitNodesAndSegments, &part, &t, -1);
   const bool inSel = n >= 0 && g->IsSegmentSelected(n, part != 0 ? 1 : 0, t);
   if ((n >= 0 && t != 1.0 && !inSel) || ctrl) {
     // The probe shows the coordinates while the button is held.
@@ -205,60 +211,65 @@ void EDITTOOL::UpdateToolCommand(int id, int* enable, int* check) {
   const bool selected = node && (node->header & nSELECTED);
   auto curveAround = [&] { return nodeOk && (EndsCurve(g, index) || EndsCurve(g, NextInContour(g, index))); };
   switch (id) {
-    case 40140:
-    case 40141:
+    case ID_NODE_SHARP:
+    case ID_NODE_SMOOTH:
       *enable = selected || curveAround();
       if (!selected && *enable) {
         const bool smooth = (node->header & kConnectionBits) == nSMOOTH;
-        *check = id == 40141 ? smooth : !smooth;
+        *check = id == ID_NODE_SMOOTH ? smooth : !smooth;
       }
       return;
-    case 40142:
+    case ID_NODE_FIXED:
       *enable = curveAround();
       *check = *enable && (node->header & kConnectionBits) == nFIXED;
       return;
-    case 40147:
+    case ID_NODE_PARALLEL_PATH:
       *enable = nodeOk;
       return;
-    case 40163:
+    case ID_NODE_SUBTRACT_CONTOUR:
       // Something must remain to subtract from.
       *enable = nodeOk && g->GetContoursNumber() > 1;
       return;
-    case 40148:
+    case ID_NODE_SELECT_CONTOUR:
       *check = nodeOk && g->IsContourSelected(index);
       return;
-    case 40149:
+    case ID_NODE_SELECT_NODE:
       *check = selected;
       return;
-    case 40156: {
+    case ID_NODE_BREAK: {
       int at = index;
       *enable = nodeOk && g->BreakContour(v, &at, true);
       return;
     }
-    case 40158:
+    case ID_NODE_MAKE_FIRST:
       *enable = nodeOk && Type(node) != nMOVE;
       return;
-    case 40159:
+    case ID_HINT_TO_LINK:
       *enable = g->hints && g->hints->HintToLink(g, index, kind == 4 ? 1 : 2, false) > 0;
       return;
-    case 40160:
+    case ID_NODE_CONTOUR_FIRST:
       *enable = nodeOk && g->GetContourBegin(index) != 0;
       return;
-    case 40166:
+    case ID_LINK_REVERSE:
       *enable = g->hints && g->hints->ReverseLink(index, kind == 12 ? 1 : 2, false) > 0;
       return;
-    case 40169: {
+    case ID_GUIDE_ALIGN: {
       const GLYPHGUIDES* guides = (kind == 2 || kind == 3) ? g->guides : font->guides;
       const SHINT* s = guides ? guides->Guide(kind == 2 || kind == 15 ? 1 : 2, index) : nullptr;
       *enable = s && s[std::min(m, guides->masters - 1)].width != 0;
       return;
     }
-    case 40180: case 40181: case 40182: case 40183: case 40184: case 40185: {
+    case ID_GLOBALGUIDE_ASCENDER:
+    case ID_GLOBALGUIDE_DESCENDER:
+    case ID_GLOBALGUIDE_CAPS_HEIGHT:
+    case ID_GLOBALGUIDE_X_HEIGHT:
+    case ID_GLOBALGUIDE_VISUAL_ASCENDER:
+    case ID_GLOBALGUIDE_VISUAL_DESCENDER: {
       const SHINT* s = kind == 15 && font->guides ? font->guides->Guide(1, index) : nullptr;
       *enable = s && s[std::min(m, font->guides->masters - 1)].width == 0;
       return;
     }
-    case 40186: {
+    case ID_HINT_DEFINE_STEM: {
       *enable = 0;
       if (!g->hints || (kind != 4 && kind != 5)) return;
       const SHINT* h = g->hints->Hint(kind == 4 ? 1 : 2, index);
@@ -278,16 +289,16 @@ void EDITTOOL::UpdateToolCommand(int id, int* enable, int* check) {
       *enable = !inSnap || !inStems;
       return;
     }
-    case 40191:
+    case ID_NODE_MAKE_CORNER:
       *enable = nodeOk && g->MakeRightAngle(v, index, false);
       return;
-    case 40193:
+    case ID_SELECTION_ALIGN_POINTS:
       *enable = g->IsAnySelected();
       return;
-    case 40194:
+    case ID_NODE_RETRACT_BCP:
       *enable = selected || (nodeOk && (EndsCurve(g, index) || EndsCurve(g, index + 1)));
       return;
-    case 40195: {
+    case ID_COMPONENT_COPY_ANCHORS: {
       const SEACDATA* c = g->components && index >= 0 && index < g->components->count
                               ? &g->components->items[index]
                               : nullptr;
@@ -295,12 +306,16 @@ void EDITTOOL::UpdateToolCommand(int id, int* enable, int* check) {
       *enable = base && base->anchors && base->anchors->anchors.count > 0;
       return;
     }
-    case 40601: case 40602: case 40603: case 40604: case 40605:
+    case ID_ANCHOR_MARK_RED:
+    case ID_ANCHOR_MARK_GREEN:
+    case ID_ANCHOR_MARK_BLUE:
+    case ID_ANCHOR_MARK_MAGENTA:
+    case ID_ANCHOR_MARK_CYAN:
       *check = g->anchors && index >= 0 && index < g->anchors->anchors.count &&
                g->anchors->anchors.items[index].mark == MarkOf(id);
       return;
-    case 40152:
-    case 40154:
+    case ID_NODE_INSERT:
+    case ID_NODE_NORMALIZE:
       *enable = 0;
       return;
     default:
@@ -326,7 +341,12 @@ void EDITTOOL::RunMenuCommand(int id) {
     v->ResetBounds();
   };
   switch (id) {
-    case 40140: case 40141: case 40142: case 40190: case 40191: case 40194: {
+    case ID_NODE_SHARP:
+    case ID_NODE_SMOOTH:
+    case ID_NODE_FIXED:
+    case ID_NODE_DUPLICATE:
+    case ID_NODE_MAKE_CORNER:
+    case ID_NODE_RETRACT_BCP: {
       if (!nodeOk) return;
       begin();
       const bool selected = g->GetNode(index)->header & nSELECTED;
@@ -334,10 +354,10 @@ void EDITTOOL::RunMenuCommand(int id) {
         for (int i = 0; i < g->count; ++i) {
           NODE* node = g->GetNode(i);
           if (!(node->header & nSELECTED)) continue;
-          if (id == 40141) {
+          if (id == ID_NODE_SMOOTH) {
             node->header = uint16((node->header & ~kConnectionBits) | nSMOOTH);
             g->MakeNodeSmooth(v, i);
-          } else if (id == 40194) {
+          } else if (id == ID_NODE_RETRACT_BCP) {
             g->RetractHandles(v, i, 3, true);
           } else {
             node->header &= uint16(~kConnectionBits);
@@ -347,20 +367,26 @@ void EDITTOOL::RunMenuCommand(int id) {
       } else {
         NODE* node = g->GetNode(index);
         switch (id) {
-          case 40141:
+          case ID_NODE_SMOOTH:
             node->header ^= nSMOOTH;
             g->MakeNodeSmooth(v, index);
             break;
-          case 40142:
+          case ID_NODE_FIXED:
             // Fixed holds the smooth bit: toggling goes between fixed and smooth.
             if ((node->header & nFIXED) == nFIXED)
               node->header &= uint16(~(nFIXED & ~nSMOOTH));
             else
               node->header |= nFIXED;
             break;
-          case 40190: g->DuplicateNode(v, index); break;
-          case 40191: g->MakeRightAngle(v, index, true); break;
-          case 40194: g->RetractHandles(v, index, 3, true); break;
+          case ID_NODE_DUPLICATE:
+            g->DuplicateNode(v, index);
+            break;
+          case ID_NODE_MAKE_CORNER:
+            g->MakeRightAngle(v, index, true);
+            break;
+          case ID_NODE_RETRACT_BCP:
+            g->RetractHandles(v, index, 3, true);
+            break;
           default: break;
         }
         v->AddNode(g->GetNode(std::min(index, g->count - 1)), g->masters);
@@ -374,14 +400,16 @@ void EDITTOOL::RunMenuCommand(int id) {
         Props(22, PtrParam(view));
       return;
     }
-    case 40143:
-    case 40144:
+    case ID_NEXT_POINT:
+    case ID_PREV_POINT:
       if (g->count > 0)
-        StepElementCommand(id == 40143 ? 1 : -1);
+        StepElementCommand(id == ID_NEXT_POINT ? 1 : -1);
       else if (g->components && g->components->count > 0 && !(view->lockFlags & 0x80))
-        objtool::Push(view, new SEACTOOL(view, this, id == 40143 ? 0 : g->components->count - 1, nullptr));
+        objtool::Push(
+            view,
+            new SEACTOOL(view, this, id == ID_NEXT_POINT ? 0 : g->components->count - 1, nullptr));
       return;
-    case 40148:
+    case ID_NODE_SELECT_CONTOUR:
       if (!nodeOk) return;
       {
         const bool was = g->IsContourSelected(index);
@@ -392,7 +420,7 @@ void EDITTOOL::RunMenuCommand(int id) {
       changed();
       props0();
       return;
-    case 40149:
+    case ID_NODE_SELECT_NODE:
       if (!nodeOk) return;
       if (g_options && g_options->EditUndoSelection && !undoTaken) Changing(3);
       g->GetNode(index)->header ^= nSELECTED;
@@ -400,13 +428,13 @@ void EDITTOOL::RunMenuCommand(int id) {
       changed();
       Props(22, PtrParam(view));
       return;
-    case 40150:
+    case ID_MENU_DELETE:
       Delete();
       return;
-    case 40151:
+    case ID_MENU_PROPERTIES:
       Props(kind, LParam(index));
       return;
-    case 40153: {
+    case ID_NODE_CONVERT: {
       if (!nodeOk) return;
       begin();
       g->ResetActiveNode();
@@ -426,7 +454,7 @@ void EDITTOOL::RunMenuCommand(int id) {
       changed();
       return;
     }
-    case 40155: {
+    case ID_GUIDE_ORTHOGONAL: {
       if (kind != 2 && kind != 3) return;
       const int dir = kind == 2 ? 1 : 2, other = 3 - dir;
       const SHINT* s = g->guides ? g->guides->Guide(dir, index) : nullptr;
@@ -453,7 +481,7 @@ void EDITTOOL::RunMenuCommand(int id) {
       props0();
       return;
     }
-    case 40156: {
+    case ID_NODE_BREAK: {
       if (!nodeOk) return;
       begin();
       props0();
@@ -466,7 +494,7 @@ void EDITTOOL::RunMenuCommand(int id) {
       changed();
       return;
     }
-    case 40147: {
+    case ID_NODE_PARALLEL_PATH: {
       if (!nodeOk) return;
       CParallelDlg dlg(view);
       if (dlg.DoModal() == win32::IDCANCEL) return;
@@ -511,16 +539,19 @@ void EDITTOOL::RunMenuCommand(int id) {
       changed();
       return;
     }
-    case 40158: case 40160: case 40161: case 40162: {
-      if (!nodeOk && !(id == 40162 && kind == 11)) return;
+    case ID_NODE_MAKE_FIRST:
+    case ID_NODE_CONTOUR_FIRST:
+    case ID_NODE_DELETE_CONTOUR:
+    case ID_NODE_REVERSE_CONTOUR: {
+      if (!nodeOk && !(id == ID_NODE_REVERSE_CONTOUR && kind == 11)) return;
       begin();
       g->ResetActiveNode();
       props0();
-      if (id == 40158) {
+      if (id == ID_NODE_MAKE_FIRST) {
         g->SetStartNode(index, nullptr);
-      } else if (id == 40160) {
+      } else if (id == ID_NODE_CONTOUR_FIRST) {
         g->ReorderContour(index, 0);
-      } else if (id == 40161) {
+      } else if (id == ID_NODE_DELETE_CONTOUR) {
         if (g->hints) g->hints->ClearReplacement();
         g->DeleteContour(index);
       } else if (nodeTarget) {
@@ -544,7 +575,7 @@ void EDITTOOL::RunMenuCommand(int id) {
       changed();
       return;
     }
-    case 40163: {
+    case ID_NODE_SUBTRACT_CONTOUR: {
       if (!nodeOk || g->GetContoursNumber() < 2) return;
       Changing(32);
       v->ResetBounds();
@@ -564,18 +595,21 @@ void EDITTOOL::RunMenuCommand(int id) {
       }
       return;
     }
-    case 40159: case 40165: case 40164: case 40166: {
+    case ID_HINT_TO_LINK:
+    case ID_HINT_REVERSE:
+    case ID_LINK_TO_HINT:
+    case ID_LINK_REVERSE: {
       if (!g->hints) return;
-      const bool hint = id == 40159 || id == 40165;
+      const bool hint = id == ID_HINT_TO_LINK || id == ID_HINT_REVERSE;
       const int dir = (hint ? kind == 4 : kind == 12) ? 1 : 2;
       Changing(7);
       v->ResetBounds();
       if (hint) v->AddHint(g->hints, dir, index);
       else v->AddLink(g->hints, g, dir, index);
-      if (id == 40159) g->hints->HintToLink(g, index, dir, true);
-      if (id == 40165) g->hints->ReverseHint(index, dir);
-      if (id == 40164) g->hints->LinkToHint(g, index, dir);
-      if (id == 40166) g->hints->ReverseLink(index, dir, true);
+      if (id == ID_HINT_TO_LINK) g->hints->HintToLink(g, index, dir, true);
+      if (id == ID_HINT_REVERSE) g->hints->ReverseHint(index, dir);
+      if (id == ID_LINK_TO_HINT) g->hints->LinkToHint(g, index, dir);
+      if (id == ID_LINK_REVERSE) g->hints->ReverseLink(index, dir, true);
       g->CheckHintsValid();
       g->SetActiveItem(v, 0, -1, 0, nullptr);
       whole();
@@ -583,7 +617,9 @@ void EDITTOOL::RunMenuCommand(int id) {
       props0();
       return;
     }
-    case 40168: case 40171: case 40173: {
+    case ID_SELECTION_TO_CURVES:
+    case ID_SELECTION_TO_LINES:
+    case ID_SELECTION_TO_OFFCURVE: {
       begin();
       props0();
       for (int b = 0; b < g->count;) {
@@ -596,12 +632,13 @@ void EDITTOOL::RunMenuCommand(int id) {
           if (!(g->GetNode(i)->header & nSELECTED) || !(g->GetNode(prev)->header & nSELECTED))
             continue;
           const int type = Type(g->GetNode(i));
-          if (id == 40168 && type != nCURVE) {
+          if (id == ID_SELECTION_TO_CURVES && type != nCURVE) {
             g->NodeToCurve(v, i, 0);
-          } else if (id == 40171 && type != nLINE && type != nMOVE) {
+          } else if (id == ID_SELECTION_TO_LINES && type != nLINE && type != nMOVE) {
             int at = i;
             g->NodeToLine(v, &at);
-          } else if (id == 40173 && type == nLINE && Type(g->GetNode(prev)) != nOFF) {
+          } else if (id == ID_SELECTION_TO_OFFCURVE && type == nLINE &&
+                     Type(g->GetNode(prev)) != nOFF) {
             g->GetNode(i)->header = uint16((g->GetNode(i)->header & 0xFF00 & ~kConnectionBits) | nOFF);
           }
         }
@@ -612,7 +649,7 @@ void EDITTOOL::RunMenuCommand(int id) {
       changed();
       return;
     }
-    case 40169: {
+    case ID_GUIDE_ALIGN: {
       const int dir = (kind == 2 || kind == 15) ? 1 : 2;
       GLYPHGUIDES* guides = (kind == 2 || kind == 3) ? g->guides : font->guides;
       SHINT* s = guides ? guides->Guide(dir, index) : nullptr;
@@ -626,7 +663,7 @@ void EDITTOOL::RunMenuCommand(int id) {
       props0();
       return;
     }
-    case 40172: {
+    case ID_GUIDE_TO_GLOBAL: {
       if (kind != 2 && kind != 3 || !g->guides) return;
       const int dir = kind == 2 ? 1 : 2;
       const SHINT* s = g->guides->Guide(dir, index);
@@ -645,20 +682,25 @@ void EDITTOOL::RunMenuCommand(int id) {
       props0();
       return;
     }
-    case 40174:
+    case ID_ANCHOR_RENAME:
       if (!g->anchors || index < 0 || index >= g->anchors->anchors.count) return;
       Changing(3);
       view->BeginAnchorNameEdit(index);
       changed();
       return;
-    case 40180: case 40181: case 40182: case 40183: {
+    case ID_GLOBALGUIDE_ASCENDER:
+    case ID_GLOBALGUIDE_DESCENDER:
+    case ID_GLOBALGUIDE_CAPS_HEIGHT:
+    case ID_GLOBALGUIDE_X_HEIGHT: {
       const SHINT* s = kind == 15 && font->guides ? font->guides->Guide(1, index) : nullptr;
       if (!s || s[std::min(m, font->guides->masters - 1)].width != 0) return;
       props0();
       const int value = s[std::min(m, font->guides->masters - 1)].position;
       MASTER_INFO& mi = font->masterSet.masters[std::min(m, kMaxMasters - 1)];
-      int32* target = id == 40180 ? &mi.ascender : id == 40181 ? &mi.descender
-                    : id == 40182 ? &mi.cap_height : &mi.x_height;
+      int32* target = id == ID_GLOBALGUIDE_ASCENDER      ? &mi.ascender
+                      : id == ID_GLOBALGUIDE_DESCENDER   ? &mi.descender
+                      : id == ID_GLOBALGUIDE_CAPS_HEIGHT ? &mi.cap_height
+                                                         : &mi.x_height;
       if (*target != value) {
         *target = value;
         font->modified = 1;
@@ -667,19 +709,21 @@ void EDITTOOL::RunMenuCommand(int id) {
       }
       return;
     }
-    case 40184: case 40185: {
+    case ID_GLOBALGUIDE_VISUAL_ASCENDER:
+    case ID_GLOBALGUIDE_VISUAL_DESCENDER: {
       const SHINT* s = kind == 15 && font->guides ? font->guides->Guide(1, index) : nullptr;
       if (!s || !g_options) return;
       const int upm = std::max(1, view->UnitsPerEm());
       const int value = int(std::ceil(1000.0 / upm * s[std::min(m, font->guides->masters - 1)].position - 0.5));
-      int32& option = id == 40184 ? g_options->FitAscender : g_options->FitDescender;
+      int32& option =
+          id == ID_GLOBALGUIDE_VISUAL_ASCENDER ? g_options->FitAscender : g_options->FitDescender;
       if (option != value) {
         option = value;
         view->SendToMain(UM_OPTIONSCHANGED);
       }
       return;
     }
-    case 40186: {
+    case ID_HINT_DEFINE_STEM: {
       if (!g->hints || (kind != 4 && kind != 5)) return;
       const bool horizontal = kind == 4;
       const SHINT* h = g->hints->Hint(horizontal ? 1 : 2, index);
@@ -711,35 +755,36 @@ void EDITTOOL::RunMenuCommand(int id) {
       if (changedFont) font->modified = 1;
       return;
     }
-    case 40193:
+    case ID_SELECTION_ALIGN_POINTS:
       begin();
       g->AlignSelectedNodes(v);
       whole();
       changed();
       Props(22, PtrParam(view));
       return;
-    case 40110:
-    case 40111:
-    case 40195:
-    case 40199: {
+    case ID_COMPONENT_DECOMPOSE:
+    case ID_COMPONENT_DELETE:
+    case ID_COMPONENT_COPY_ANCHORS:
+    case ID_COMPONENT_COPY_METRICS: {
       if (!g->components || index < 0 || index >= g->components->count) return;
       const int base = g->components->items[index].glyph;
       GLYPH* other = font->GetGlyph(base);
-      if ((id == 40195 && !(other && other->anchors && other->anchors->anchors.count > 0)) ||
-          (id == 40199 && !other))
+      if ((id == ID_COMPONENT_COPY_ANCHORS &&
+           !(other && other->anchors && other->anchors->anchors.count > 0)) ||
+          (id == ID_COMPONENT_COPY_METRICS && !other))
         return;
       begin();
-      if (id == 40110) {
+      if (id == ID_COMPONENT_DECOMPOSE) {
         g->DecomposeComponent(index, view->Glyphs());
         g->CheckHintsValid();
         g->CheckMaskCompatible();
-      } else if (id == 40111) {
+      } else if (id == ID_COMPONENT_DELETE) {
         g->components->RemoveAt(index, 1, false);
         if (g->components->count == 0) {
           delete g->components;
           g->components = nullptr;
         }
-      } else if (id == 40195) {
+      } else if (id == ID_COMPONENT_COPY_ANCHORS) {
         if (!g->anchors) g->anchors = new ANCHORDATA();
         g->anchors->Assign(other->anchors);
       } else {
@@ -753,19 +798,23 @@ void EDITTOOL::RunMenuCommand(int id) {
       changed();
       return;
     }
-    case 40197: {
+    case ID_COMPONENT_EDIT: {
       if (!g->components || index < 0 || index >= g->components->count) return;
       const MsgResult fi = view->SendToMain(UM_GETCURRENTFONTINDEX);
       view->SendToMain(UM_OPENGLYPHWINDOW, WParam(g->components->items[index].glyph), LParam(fi));
       return;
     }
-    case 40399:
+    case ID_COMPONENT_PROPERTIES:
       Props(10, LParam(index));
       return;
-    case 40500:
+    case ID_TOOL_CANCEL_MENU:
       if (nodeTarget && nodeOk) view->SelectElement(17, index, 0, false);
       return;
-    case 40601: case 40602: case 40603: case 40604: case 40605:
+    case ID_ANCHOR_MARK_RED:
+    case ID_ANCHOR_MARK_GREEN:
+    case ID_ANCHOR_MARK_BLUE:
+    case ID_ANCHOR_MARK_MAGENTA:
+    case ID_ANCHOR_MARK_CYAN:
       if (!g->anchors || index < 0 || index >= g->anchors->anchors.count) return;
       Changing(20);
       v->ResetBounds();

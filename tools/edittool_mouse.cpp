@@ -272,10 +272,11 @@ void EDITTOOL::LButtonDown(uint32 flags, int x, int y) {
   double t = 1.0;
   if (mode <= EDITMODE_MAGICWAND && !locked) {
     if (mode == EDITMODE_DRAWING) {
-      n = Hit(x, y, T, 1, &part, &t, -1, true);
+      n = Hit(x, y, T, GLYPH::kHitNodes, &part, &t, -1, true);
     } else {
-      if (g->IsAnySelected()) n = Hit(x, y, T, 7, &part, &t, -1);
-      if (n < 0) n = Hit(x, y, T, 3, &part, &t, -1);
+      if (g->IsAnySelected())
+        n = Hit(x, y, T, GLYPH::kHitNodesAndSegments | GLYPH::kHitSelectedOnly, &part, &t, -1);
+      if (n < 0) n = Hit(x, y, T, GLYPH::kHitNodesAndSegments, &part, &t, -1);
     }
   }
   lastHitNode = n;
@@ -682,7 +683,7 @@ void EDITTOOL::Grab(uint32 flags, int x, int y, int n, int part, double t, int e
     g->SetActiveNode(v, n, 3, true);
     view->InvalidateBounds();
     ChangedMsg();
-    n = Hit(x, y, Tolerance(), 2, &part, &t, g->activeNode);
+    n = Hit(x, y, Tolerance(), GLYPH::kHitSegments, &part, &t, g->activeNode);
     if (n < 0) return;
   }
   menuIndex() = n;
@@ -819,7 +820,7 @@ void EDITTOOL::DrawingPress(uint32 flags, int x, int y) {
   const SPOINT P(Clamp16(view->map->ToGlyphX(x)), Clamp16(view->map->ToGlyphY(y)));
   int part = 0;
   double t = 1.0;
-  const int n = Hit(x, y, T, 3, &part, &t, -1);
+  const int n = Hit(x, y, T, GLYPH::kHitNodesAndSegments, &part, &t, -1);
   int A = g->activeNode;
   const bool usable = A >= 0 && A < g->count && g->activePart == 0;
   if (!alt && !ctrl) {
@@ -1112,11 +1113,12 @@ void EDITTOOL::DragStep(uint32 flags, int x, int y) {
   // Snapping.
   const int m = std::max(0, v->master);
   const IPOINT ip(x, y);
-  if ((v->flags & VIEWXFORM::kShowZones) && (view->snapFlags & 0x80)) {
+  if ((v->flags & VIEWXFORM::kShowZones) && (view->snapFlags & GLYPH::kSnapZones)) {
     const int z = font->HitZone(v, T, &ip);
     if (z >= 0) P.y = int16(font->GetZoneValue(m, z));
   }
-  if ((v->flags & VIEWXFORM::kShowVerticalMetrics) && (view->snapFlags & 0x100)) {
+  if ((v->flags & VIEWXFORM::kShowVerticalMetrics) &&
+      (view->snapFlags & GLYPH::kSnapVerticalMetrics)) {
     const int k = font->HitDimension(v, &ip);
     if (k >= 0) P.y = int16(font->GetDimension(m, k));
   }
@@ -1126,7 +1128,7 @@ void EDITTOOL::DragStep(uint32 flags, int x, int y) {
     const SPOINT s = v->MapPoint(P);
     int part = 0;
     double t = 1.0;
-    const int other = Hit(s.x, s.y, T * 3 / 2, 1, &part, &t, menuIndex(), true);
+    const int other = Hit(s.x, s.y, T * 3 / 2, GLYPH::kHitNodes, &part, &t, menuIndex(), true);
     if (other >= 0 && part == 0 && other != d->nodeIndex) {
       int a = d->nodeIndex, b = other;
       if (g->JoinContours(v, &a, &b, true)) P = g->GetNode(other)->Point(0, m, g->masters);
@@ -1305,7 +1307,7 @@ void EDITTOOL::ReleaseDrag(uint32 flags, int x, int y) {
       } else if (dragsNode) {
         int part = 0;
         double t = 1.0;
-        const int other = Hit(x, y, T * 3 / 2, 1, &part, &t, engineNode, true);
+        const int other = Hit(x, y, T * 3 / 2, GLYPH::kHitNodes, &part, &t, engineNode, true);
         if (other >= 0 && part == 0 && other != engineNode) {
           int a = engineNode, b = other;
           if (g->JoinContours(v, &a, &b, false)) {
@@ -1444,7 +1446,7 @@ void EDITTOOL::LButtonDblClk(uint32 flags, int x, int y) {
   const int T = Tolerance();
   int n = -1, part = 0;
   double t = 1.0;
-  if (!ctrl) n = Hit(x, y, T, 3, &part, &t, -1);
+  if (!ctrl) n = Hit(x, y, T, GLYPH::kHitNodesAndSegments, &part, &t, -1);
   const SPOINT sp(Clamp16(x), Clamp16(y));
   if (n < 0) {
     if (g->masters >= 2) {

@@ -6,6 +6,7 @@
 
 #include <QMenu>
 
+#include "app/commandids.h"
 #include "app/msgdlg.h"
 #include "app/resources.h"
 #include "glyphwindow/editframe.h"
@@ -30,11 +31,12 @@ namespace {
 
 constexpr int kUndoKind = 234;
 constexpr int kWarpMenu = 321;
-constexpr int kPredefined = 40170;  // the predefined envelopes: not available yet
 
 constexpr int kEnd = -1;
 const MenuItem kWarpMenuItems[] = {
-    {0, "WARPMENU"}, {40500, "Cancel"}, {0, nullptr}, {kPredefined, "Select &predefined"}, {kEnd, nullptr},
+    {0, "WARPMENU"}, {ID_TOOL_CANCEL_MENU, "Cancel"},
+    {0, nullptr},    {ID_ENVELOPE_PREDEFINED, "Select &predefined"},
+    {kEnd, nullptr},
 };
 constexpr int kMargin = 20;
 
@@ -323,7 +325,7 @@ void ENVELOPETOOL::ShowContextMenu(int x, int y) {
 }
 
 void ENVELOPETOOL::UpdateToolCommand(int id, int* enable, int* check) {
-  *enable = id == kPredefined ? 0 : 1;
+  *enable = id == ID_ENVELOPE_PREDEFINED ? 0 : 1;
   *check = 0;
 }
 

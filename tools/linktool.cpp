@@ -68,7 +68,7 @@ int HLINKTOOL::NodeAt(int x, int y, int exclude) {
   int part = 0;
   double t = 0.0;
   const int tolerance = g_options ? g_options->EditHitDistance : 3;
-  const int n = g->HitTest(v, tolerance, &p, 3, &part, &t, -1);
+  const int n = g->HitTest(v, tolerance, &p, GLYPH::kHitNodesAndSegments, &part, &t, -1);
   v->flags = saved;
   if (n < 0 || t != 1.0 || n == exclude) return -1;
   return n;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/commandids.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
@@ -50,8 +51,8 @@ void METERTOOL::LoadCursor() { UseCursor(233); }
 
 SPOINT METERTOOL::Snapped(int x, int y) {
   SPOINT q(Clamp16(view->map->ToGlyphX(x)), Clamp16(view->map->ToGlyphY(y)));
-  view->glyph->Snap(&view->view, HitDistance(), view->snapFlags | 0x10, &q, view->font->guides,
-                    view->font->templateOutline, nullptr);
+  view->glyph->Snap(&view->view, HitDistance(), view->snapFlags | GLYPH::kSnapOutline, &q,
+                    view->font->guides, view->font->templateOutline, nullptr);
   return q;
 }
 
@@ -60,7 +61,8 @@ void METERTOOL::Begin(int x, int y) {
   SPOINT probe(Clamp16(x), Clamp16(y));
   int part = 0;
   double t = 1.0;
-  const int n = g->HitTest(&view->view, HitDistance(), &probe, 3, &part, &t, -1);
+  const int n =
+      g->HitTest(&view->view, HitDistance(), &probe, GLYPH::kHitNodesAndSegments, &part, &t, -1);
   onSegment = 0;
   normal = DPOINT();
   if (n >= 0) {
@@ -139,7 +141,10 @@ void METERTOOL::MouseMove(uint32 flags, int x, int y) {
   SPOINT probe(Clamp16(x), Clamp16(y));
   int part = 0;
   double t = 1.0;
-  pointerT = g->HitTest(&view->view, HitDistance(), &probe, 3, &part, &t, -1) >= 0 ? t : -1.0;
+  pointerT = g->HitTest(&view->view, HitDistance(), &probe, GLYPH::kHitNodesAndSegments, &part, &t,
+                        -1) >= 0
+                 ? t
+                 : -1.0;
   SetCursor();
   if (flags & MK_SHIFT) {
     if (onSegment) {
@@ -234,16 +239,26 @@ void METERTOOL::DrawLine(CANVAS* canvas) {
 void METERTOOL::UpdateToolCommand(int id, int* enable, int* check) {
   *check = 0;
   switch (id) {
-    case 40500: case 40518: case 40519: case 40520: case 40529:
+    case ID_TOOL_CANCEL_MENU:
+    case ID_METER_SET_LSB:
+    case ID_METER_SET_RSB:
+    case ID_METER_ADD_ANCHOR:
+    case ID_METER_SLANTED_GUIDE:
       *enable = 1;
       break;
-    case 40521: case 40522: case 40523:
+    case ID_METER_HGUIDE_100:
+    case ID_METER_HGUIDE_50:
+    case ID_METER_HGUIDE_200:
       *enable = start.y != end.y;
       break;
-    case 40524: case 40525: case 40530:
+    case ID_METER_VGUIDE_100:
+    case ID_METER_VGUIDE_200:
+    case ID_METER_VGUIDE_50:
       *enable = start.x != end.x;
       break;
-    case 40526: case 40527: case 40528:
+    case ID_METER_GUIDES_100:
+    case ID_METER_GUIDES_50:
+    case ID_METER_GUIDES_200:
       *enable = start.x != end.x && start.y != end.y;
       break;
     default:
@@ -302,16 +317,34 @@ void METERTOOL::OnCommand(int id, int) {
   const int dx = end.x - start.x, dy = end.y - start.y;
   const int m = std::clamp(view->view.master, 0, g->masters - 1);
   switch (id) {
-    case 40526: AddGuides(end.y, end.x, 0, 0, true, true); break;
-    case 40527: AddGuides(start.y + dy / 2, start.x + dx / 2, 0, 0, true, true); break;
-    case 40528: AddGuides(start.y + 2 * dy, start.x + 2 * dx, 0, 0, true, true); break;
-    case 40521: AddGuides(end.y, 0, 0, 0, true, false); break;
-    case 40522: AddGuides(start.y + dy / 2, 0, 0, 0, true, false); break;
-    case 40523: AddGuides(start.y + 2 * dy, 0, 0, 0, true, false); break;
-    case 40524: AddGuides(0, end.x, 0, 0, false, true); break;
-    case 40530: AddGuides(0, start.x + dx / 2, 0, 0, false, true); break;
-    case 40525: AddGuides(0, start.x + 2 * dx, 0, 0, false, true); break;
-    case 40529: {
+    case ID_METER_GUIDES_100:
+      AddGuides(end.y, end.x, 0, 0, true, true);
+      break;
+    case ID_METER_GUIDES_50:
+      AddGuides(start.y + dy / 2, start.x + dx / 2, 0, 0, true, true);
+      break;
+    case ID_METER_GUIDES_200:
+      AddGuides(start.y + 2 * dy, start.x + 2 * dx, 0, 0, true, true);
+      break;
+    case ID_METER_HGUIDE_100:
+      AddGuides(end.y, 0, 0, 0, true, false);
+      break;
+    case ID_METER_HGUIDE_50:
+      AddGuides(start.y + dy / 2, 0, 0, 0, true, false);
+      break;
+    case ID_METER_HGUIDE_200:
+      AddGuides(start.y + 2 * dy, 0, 0, 0, true, false);
+      break;
+    case ID_METER_VGUIDE_100:
+      AddGuides(0, end.x, 0, 0, false, true);
+      break;
+    case ID_METER_VGUIDE_50:
+      AddGuides(0, start.x + dx / 2, 0, 0, false, true);
+      break;
+    case ID_METER_VGUIDE_200:
+      AddGuides(0, start.x + 2 * dx, 0, 0, false, true);
+      break;
+    case ID_METER_SLANTED_GUIDE: {
       const double a = CURSORPOS(g, start, end).value2;
       const double r = a * 0.017453292519943295;
       if (std::fabs(a) <= 45 || std::fabs(a) >= 135) {
@@ -328,13 +361,13 @@ void METERTOOL::OnCommand(int id, int) {
       }
       break;
     }
-    case 40519:
+    case ID_METER_SET_RSB:
       view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), 3);
       g->Metrics(m).x = end.x;
       view->Invalidate();
       view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
       break;
-    case 40518: {
+    case ID_METER_SET_LSB: {
       view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), 3);
       const SPOINT offset(Clamp16(-int(end.x)), 0);
       g->Shift(m, &offset, 0, nullptr);
@@ -343,7 +376,9 @@ void METERTOOL::OnCommand(int id, int) {
       view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
       break;
     }
-    case 40520: AddAnchor(); break;
+    case ID_METER_ADD_ANCHOR:
+      AddAnchor();
+      break;
     default: break;
   }
 }

@@ -394,7 +394,7 @@ void ANCHORTOOL::ResetMarker() { view->painter.skipAnchor = -1; }
 
 SPOINT ANCHORTOOL::ValueAt(uint32, int x, int y) {
   // Not onto anchors: the dragged one would hold itself in place.
-  return SnappedPoint(view, x, y, view->snapFlags & ~0x200);
+  return SnappedPoint(view, x, y, view->snapFlags & ~GLYPH::kSnapAnchors);
 }
 
 void ANCHORTOOL::DrawFeedback(CANVAS* canvas) {
@@ -538,7 +538,9 @@ void POSITIONTOOL::SetCursor() {
   if (view) view->setCursor(cursor);
 }
 
-SPOINT POSITIONTOOL::ValueAt(int x, int y) { return SnappedPoint(view, x, y, view->snapFlags | 0x10); }
+SPOINT POSITIONTOOL::ValueAt(int x, int y) {
+  return SnappedPoint(view, x, y, view->snapFlags | GLYPH::kSnapOutline);
+}
 
 void POSITIONTOOL::MouseMove(uint32, int x, int y) {
   if (!ownsRightButton) return;

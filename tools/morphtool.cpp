@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/commandids.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
@@ -23,7 +24,6 @@ int HitDistance() { return g_options ? g_options->EditHitDistance : 3; }
 int16 Clamp16(int v) { return int16(std::clamp(v, -32768, 32767)); }
 constexpr uint32 kNodesLayer = 0x1;
 constexpr int kMorphMenu = 320;
-constexpr int kRemoveAllLinks = 40175;
 const char kCaption[] = "Interpolate";
 }  // namespace
 
@@ -75,7 +75,8 @@ int MORPHTOOL::HitNode(int x, int y) {
   SPOINT probe(Clamp16(x), Clamp16(y));
   int part = 0;
   double t = 0.0;
-  const int n = view->glyph->HitTest(&view->view, HitDistance(), &probe, 1, &part, &t, -1);
+  const int n =
+      view->glyph->HitTest(&view->view, HitDistance(), &probe, GLYPH::kHitNodes, &part, &t, -1);
   return n >= 0 && part == 0 && t == 1.0 ? n : -1;
 }
 
@@ -223,7 +224,7 @@ void MORPHTOOL::ShowContextMenu(int x, int y) {
 }
 
 void MORPHTOOL::OnCommand(int id, int arg) {
-  if (id == kRemoveAllLinks) {
+  if (id == ID_MORPH_REMOVE_LINKS) {
     links.clear();
     UpdatePreview();
     return;

@@ -4,6 +4,7 @@
 
 #include <iterator>
 
+#include "app/commandids.h"
 #include "app/msgdlg.h"
 #include "app/resources.h"
 #include "glyphwindow/editframe.h"
@@ -27,10 +28,18 @@ namespace {
 
 // Menu 271: the component tool's context menu (its first popup).
 const MenuItem kComponentToolMenu[] = {
-    {0, "COMPONENT"},        {40110, "De&compose"},     {40111, "&Delete"},
-    {40112, "&Set scale 100%"}, {40113, "&H mirror"},    {40114, "&V mirror"},
-    {40195, "Copy anchors"}, {40196, "&Reset shift"},   {40197, "&Edit component"},
-    {40198, "Make &first"},  {40199, "Copy &metrics"},  {40399, "&Properties"},
+    {0, "COMPONENT"},
+    {ID_COMPONENT_DECOMPOSE, "De&compose"},
+    {ID_COMPONENT_DELETE, "&Delete"},
+    {ID_COMPONENT_SCALE_100, "&Set scale 100%"},
+    {ID_COMPONENT_H_MIRROR, "&H mirror"},
+    {ID_COMPONENT_V_MIRROR, "&V mirror"},
+    {ID_COMPONENT_COPY_ANCHORS, "Copy anchors"},
+    {ID_COMPONENT_RESET_SHIFT, "&Reset shift"},
+    {ID_COMPONENT_EDIT, "&Edit component"},
+    {ID_COMPONENT_TO_FRONT, "Make &first"},
+    {ID_COMPONENT_COPY_METRICS, "Copy &metrics"},
+    {ID_COMPONENT_PROPERTIES, "&Properties"},
     {-1, nullptr},
 };
 

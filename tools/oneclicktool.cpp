@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/commandids.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
 #include "model/glyph.h"
@@ -39,7 +40,8 @@ int ONECLICKTOOL::HitAndSnapshot(int x, int y, int* part, double* t) {
   if (!view || !view->HasGlyph()) return -1;
   GLYPH* g = view->glyph;
   SPOINT probe(int16(std::clamp(x, -32768, 32767)), int16(std::clamp(y, -32768, 32767)));
-  const int n = g->HitTest(&view->view, HitDistance(), &probe, 3, part, t, -1);
+  const int n =
+      g->HitTest(&view->view, HitDistance(), &probe, GLYPH::kHitNodesAndSegments, part, t, -1);
   if (n < 0) return -1;
   if (!changed) {
     // One snapshot for the whole mode, even when this click changes nothing.
@@ -196,27 +198,33 @@ void STARTPOINTTOOL::UpdateStackCommand(int, int* enable, int* check) {
 
 void STARTPOINTTOOL::UpdateToolCommand(int id, int* enable, int* check) {
   TOOL::UpdateToolCommand(id, enable, check);
-  if (id == 40101 || id == 40103) *enable = menuContour > 0;
-  if (id == 40102 || id == 40104) *enable = menuContour < lastContour;
+  if (id == ID_STARTPOINT_UP || id == ID_STARTPOINT_FIRST) *enable = menuContour > 0;
+  if (id == ID_STARTPOINT_DOWN || id == ID_STARTPOINT_LAST) *enable = menuContour < lastContour;
 }
 
 void STARTPOINTTOOL::OnCommand(int id, int) {
-  if (id < 40101 || id > 40104 || !view || !view->HasGlyph()) {
+  if (id < ID_STARTPOINT_UP || id > ID_STARTPOINT_LAST || !view || !view->HasGlyph()) {
     rangeFirst = rangeLast = -1;
     return;
   }
   GLYPH* g = view->glyph;
   int target = -1;
   switch (id) {
-    case 40101: target = menuContour - 1; break;
-    case 40102: target = menuContour + 1; break;
-    case 40103: target = 0; break;
+    case ID_STARTPOINT_UP:
+      target = menuContour - 1;
+      break;
+    case ID_STARTPOINT_DOWN:
+      target = menuContour + 1;
+      break;
+    case ID_STARTPOINT_FIRST:
+      target = 0;
+      break;
     default: target = -1; break;
   }
   rangeFirst = rangeLast = -1;
   if (menuNode < 0 || menuNode >= g->count) return;
   // Up from the first contour or Down from the last has nowhere to go.
-  if ((id == 40101 && target < 0) || target > lastContour) return;
+  if ((id == ID_STARTPOINT_UP && target < 0) || target > lastContour) return;
   const int moved = g->ReorderContour(menuNode, target);
   g->CheckHintsValid();
   g->CheckMaskCompatible();

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/commandids.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
@@ -474,11 +475,11 @@ void SEACTOOL::OnCommand(int id, int) {
   if (!g) return;
   EXARRAY<SEACDATA>* list = Components();
   switch (id) {
-    case 40110:
-    case 40111: {
+    case ID_COMPONENT_DECOMPOSE:
+    case ID_COMPONENT_DELETE: {
       if (!list || index >= list->count) return;
       BeginChange();
-      if (id == 40110) {
+      if (id == ID_COMPONENT_DECOMPOSE) {
         g->DecomposeComponent(index, view->Glyphs());
         g->CheckHintsValid();
         g->CheckMaskCompatible();
@@ -495,8 +496,8 @@ void SEACTOOL::OnCommand(int id, int) {
       view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
       return;
     }
-    case 40020:
-    case 40112:
+    case ID_TOOL_100:
+    case ID_COMPONENT_SCALE_100:
       record.scale[master] = DPOINT(1.0, 1.0);
       record.shift[master] = SPOINT(Clamp16(frame[0] - box[0]), Clamp16(frame[1] - box[1]));
       BeginChange();
@@ -504,9 +505,9 @@ void SEACTOOL::OnCommand(int id, int) {
       UpdateFrame();
       EndChange();
       return;
-    case 40113:
-    case 40114:
-      if (id == 40113)
+    case ID_COMPONENT_H_MIRROR:
+    case ID_COMPONENT_V_MIRROR:
+      if (id == ID_COMPONENT_H_MIRROR)
         std::swap(frame[0], frame[2]);
       else
         std::swap(frame[1], frame[3]);
@@ -516,7 +517,7 @@ void SEACTOOL::OnCommand(int id, int) {
       UpdateFrame();
       EndChange();
       return;
-    case 40195: {
+    case ID_COMPONENT_COPY_ANCHORS: {
       BeginChange();
       GLYPH* base = Base();
       if (base && base->anchors && base->anchors->anchors.count > 0) {
@@ -542,25 +543,25 @@ void SEACTOOL::OnCommand(int id, int) {
       EndChange();
       return;
     }
-    case 40196:
+    case ID_COMPONENT_RESET_SHIFT:
       record.shift[master] = SPOINT(0, 0);
       BeginChange();
       WriteRecord();
       UpdateFrame();
       EndChange();
       return;
-    case 40197:
+    case ID_COMPONENT_EDIT:
       view->SendToMain(UM_OPENGLYPHWINDOW, WParam(record.glyph),
                        LParam(view->SendToMain(UM_GETCURRENTFONTINDEX, 0, 0)));
       return;
-    case 40198:
+    case ID_COMPONENT_TO_FRONT:
       if (index <= 0 || !list || index >= list->count) return;
       BeginChange();
       std::swap(list->items[0], list->items[index]);
       index = 0;
       EndChange();
       return;
-    case 40199: {
+    case ID_COMPONENT_COPY_METRICS: {
       BeginChange();
       if (GLYPH* base = Base()) {
         for (int m = 0; m < g->masters; ++m) {
@@ -575,7 +576,7 @@ void SEACTOOL::OnCommand(int id, int) {
       EndChange();
       return;
     }
-    case 40399:
+    case ID_COMPONENT_PROPERTIES:
       ShowProperties();
       return;
     default:
@@ -587,18 +588,18 @@ void SEACTOOL::UpdateToolCommand(int id, int* enable, int* check) {
   *check = 0;
   *enable = 1;
   switch (id) {
-    case 40112:
+    case ID_COMPONENT_SCALE_100:
       *enable = record.scale[master].x != 1.0 || record.scale[master].y != 1.0;
       break;
-    case 40195: {
+    case ID_COMPONENT_COPY_ANCHORS: {
       GLYPH* base = Base();
       *enable = base && base->anchors && base->anchors->anchors.count > 0;
       break;
     }
-    case 40196:
+    case ID_COMPONENT_RESET_SHIFT:
       *enable = record.shift[master].x != 0 || record.shift[master].y != 0;
       break;
-    case 40198:
+    case ID_COMPONENT_TO_FRONT:
       *enable = index > 0;
       break;
     default:
@@ -607,19 +608,19 @@ void SEACTOOL::UpdateToolCommand(int id, int* enable, int* check) {
 }
 
 void SEACTOOL::UpdateStackCommand(int id, int* enable, int* check) {
-  *enable = id >= 40000 && id <= 40099;
+  *enable = id >= ID_TOOLCMD_FIRST && id <= ID_TOOLCMD_STACK_LAST;
   *check = 0;
 }
 
 int SEACTOOL::OnFrameCommand(uint32 wparam, int, void*) {
   const int id = int(wparam & 0xFFFF);
-  if (id != 32812 && id != 32871) return 0;
-  OnCommand(40111, 0);
+  if (id != ID_ACTION_DELETE && id != ID_EDIT_DELETE) return 0;
+  OnCommand(ID_COMPONENT_DELETE, 0);
   return 1;
 }
 
 int SEACTOOL::UpdateFrameCommand(int id, int* enable, int* check) {
-  if (id != 32812 && id != 32871) return 0;
+  if (id != ID_ACTION_DELETE && id != ID_EDIT_DELETE) return 0;
   *enable = 1;
   *check = 0;
   return 1;

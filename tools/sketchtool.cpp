@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/commandids.h"
 #include "app/msgdlg.h"
 #include "app/controls.h"
 #include "app/resources.h"
@@ -35,22 +36,18 @@
 int sketchMode = 1;
 int sketchShowOutline = 0;
 int sketchShowMarks = 1;
-int sketchBarDock = 59420;
+int sketchBarDock = DOCKBAR_LEFT;
 
 namespace {
 
 constexpr int kUndoKind = 30;
 
 // Commands of the sub-modes, in mode order from 1.
-constexpr int kModeCommands[10] = {40035, 40036, 40037, 40038, 40021, 40025, 40013, 40046, 40045, 40047};
-enum : int {
-  kShowOutline = 40039, kShowMarks = 40034, kNewSketch = 40040, kImportSketch = 40041,
-  kReplaceOutline = 40044, kAddToOutline = 40043, kCancel = 40500, kDrawingCommand = 40048,
-};
-enum : int {
-  kDelete = 32812, kDeleteMenu = 32871, kDuplicate = 32872, kSelectAll = 32873,
-  kInvertSelection = 32875, kDeselect = 32895, kCopy = 57634, kPaste = 57637,
-};
+constexpr int kModeCommands[10] = {
+    ID_SKETCH_EDIT,   ID_SKETCH_ADD_CORNER, ID_SKETCH_ADD_TANGENT, ID_SKETCH_ADD_CURVE,
+    ID_SKETCH_KNIFE,  ID_SKETCH_ERASE,      ID_SKETCH_MAGIC_WAND,  ID_SKETCH_SCALE,
+    ID_SKETCH_ROTATE, ID_SKETCH_SLANT};
+enum : int {};
 constexpr int kMenuDrawingTool = 406;
 const char* const kBlendRefusal =
     "The sketch can be fitted only into one master: show a master of the glyph, not a blend of them.";
@@ -100,10 +97,10 @@ void ICTOOL::CreateToolbar() {
   ClampToWorkArea(&x, &y);
   const bool floating = profile.GetInt("General", "Drawing_BarFloat", 1) != 0;
   sketchBarDock = profile.GetInt("General", "Drawing_BarDock", sketchBarDock);
-  const Qt::DockWidgetArea area = sketchBarDock == 59419   ? Qt::TopDockWidgetArea
-                                  : sketchBarDock == 59421 ? Qt::RightDockWidgetArea
-                                  : sketchBarDock == 59422 ? Qt::BottomDockWidgetArea
-                                                           : Qt::LeftDockWidgetArea;
+  const Qt::DockWidgetArea area = sketchBarDock == DOCKBAR_TOP      ? Qt::TopDockWidgetArea
+                                  : sketchBarDock == DOCKBAR_RIGHT  ? Qt::RightDockWidgetArea
+                                  : sketchBarDock == DOCKBAR_BOTTOM ? Qt::BottomDockWidgetArea
+                                                                    : Qt::LeftDockWidgetArea;
   frame->addDockWidget(area, toolbar);
   if (floating) {
     toolbar->setFloating(true);
@@ -124,10 +121,10 @@ void ICTOOL::SaveToolbar() {
   } else {
     profile.WriteInt("General", "Drawing_BarFloat", 0);
     const Qt::DockWidgetArea a = frame->dockWidgetArea(toolbar);
-    const int dock = a == Qt::TopDockWidgetArea      ? 59419
-                     : a == Qt::RightDockWidgetArea  ? 59421
-                     : a == Qt::BottomDockWidgetArea ? 59422
-                     : a == Qt::LeftDockWidgetArea   ? 59420
+    const int dock = a == Qt::TopDockWidgetArea      ? DOCKBAR_TOP
+                     : a == Qt::RightDockWidgetArea  ? DOCKBAR_RIGHT
+                     : a == Qt::BottomDockWidgetArea ? DOCKBAR_BOTTOM
+                     : a == Qt::LeftDockWidgetArea   ? DOCKBAR_LEFT
                                                      : sketchBarDock;
     sketchBarDock = dock;
     profile.WriteInt("General", "Drawing_BarDock", dock);
@@ -206,7 +203,8 @@ IPOINT ICTOOL::SnappedUnits(int x, int y, bool forDrag) {
   SPOINT q(RoundShort(view->map->ToGlyphX(x)), RoundShort(view->map->ToGlyphY(y)));
   int targets = view->snapFlags;
   // The hidden outline is no snap target.
-  if (forDrag && (view->view.flags & VIEWXFORM::kHideOutline) && !sketchShowOutline) targets &= ~0x10;
+  if (forDrag && (view->view.flags & VIEWXFORM::kHideOutline) && !sketchShowOutline)
+    targets &= ~GLYPH::kSnapOutline;
   if (view->glyph && view->font)
     view->glyph->Snap(&view->view, g_options ? g_options->EditHitDistance : 3, targets, &q, view->font->guides,
                       view->font->templateOutline, nullptr);
@@ -832,16 +830,22 @@ void ICTOOL::OnCommand(int id, int arg) {
       return;
     }
   switch (id) {
-    case kShowOutline: sketchShowOutline = !sketchShowOutline; Repaint(); return;
-    case kShowMarks: sketchShowMarks = !sketchShowMarks; Repaint(); return;
-    case kNewSketch:
+    case ID_SKETCH_SHOW_OUTLINE:
+      sketchShowOutline = !sketchShowOutline;
+      Repaint();
+      return;
+    case ID_SKETCH_SHOW_MARKS:
+      sketchShowMarks = !sketchShowMarks;
+      Repaint();
+      return;
+    case ID_SKETCH_NEW:
       sketch.points.clear();
       sketch.drawing = 0;
       Announce();
       Store();
       Repaint();
       return;
-    case kImportSketch:
+    case ID_SKETCH_IMPORT:
       sketch.ImportOutline(view->glyph, view->view.master, view->view.weights);
       sketch.drawing = 0;
       Announce();
@@ -849,8 +853,12 @@ void ICTOOL::OnCommand(int id, int arg) {
       Relink();
       Repaint();
       return;
-    case kReplaceOutline: FitIntoOutline(true); return;
-    case kAddToOutline: FitIntoOutline(false); return;
+    case ID_SKETCH_REPLACE_OUTLINE:
+      FitIntoOutline(true);
+      return;
+    case ID_SKETCH_ADD_TO_OUTLINE:
+      FitIntoOutline(false);
+      return;
     default: TOOL::OnCommand(id, arg); return;
   }
 }
@@ -904,17 +912,28 @@ void ICTOOL::UpdateStackCommand(int id, int* enable, int* check) {
       return;
     }
   switch (id) {
-    case kShowOutline: *enable = 1; *check = sketchShowOutline != 0; return;
-    case kShowMarks: *enable = 1; *check = sketchShowMarks != 0; return;
-    case kNewSketch: case kReplaceOutline: case kAddToOutline:
+    case ID_SKETCH_SHOW_OUTLINE:
+      *enable = 1;
+      *check = sketchShowOutline != 0;
+      return;
+    case ID_SKETCH_SHOW_MARKS:
+      *enable = 1;
+      *check = sketchShowMarks != 0;
+      return;
+    case ID_SKETCH_NEW:
+    case ID_SKETCH_REPLACE_OUTLINE:
+    case ID_SKETCH_ADD_TO_OUTLINE:
       *enable = !sketch.points.empty();
       *check = 0;
       return;
-    case kImportSketch:
+    case ID_SKETCH_IMPORT:
       *enable = view && view->glyph && view->glyph->count > 0;
       *check = 0;
       return;
-    case kDrawingCommand: *enable = 0; *check = 0; return;
+    case ID_SKETCH_DRAWING:
+      *enable = 0;
+      *check = 0;
+      return;
     default: TOOL::UpdateStackCommand(id, enable, check); return;
   }
 }
@@ -922,8 +941,11 @@ void ICTOOL::UpdateStackCommand(int id, int* enable, int* check) {
 int ICTOOL::OnFrameCommand(uint32 wparam, int, void*) {
   const int id = int(wparam & 0xFFFF);
   switch (id) {
-    case kDelete: case kDeleteMenu: DeleteSelected(); return 1;
-    case kDuplicate: {
+    case ID_ACTION_DELETE:
+    case ID_EDIT_DELETE:
+      DeleteSelected();
+      return 1;
+    case ID_EDIT_DUPLICATE: {
       std::vector<SKETCHPOINT> copy;
       sketch.CopySelected(&copy);
       if (copy.empty()) return 1;
@@ -943,19 +965,23 @@ int ICTOOL::OnFrameCommand(uint32 wparam, int, void*) {
       Repaint();
       return 1;
     }
-    case kSelectAll:
+    case ID_EDIT_SELECT_ALL:
       for (SKETCHPOINT& p : sketch.points) p.selected = 1;
       Repaint();
       return 1;
-    case kInvertSelection:
+    case ID_EDIT_INVERT_SELECTION:
       for (SKETCHPOINT& p : sketch.points) p.selected = !p.selected;
       Repaint();
       return 1;
-    case kDeselect:
+    case ID_EDIT_DESELECT:
       if (sketch.ClearSelection()) Repaint();
       return 1;
-    case kCopy: CopyToClipboard(); return 1;
-    case kPaste: PasteFromClipboard(); return 1;
+    case ID_EDIT_COPY:
+      CopyToClipboard();
+      return 1;
+    case ID_EDIT_PASTE:
+      PasteFromClipboard();
+      return 1;
     default: return 0;
   }
 }
@@ -964,12 +990,22 @@ int ICTOOL::UpdateFrameCommand(int id, int* enable, int* check) {
   const int selected = sketch.CountSelected();
   *check = 0;
   switch (id) {
-    case kDelete: case kDeleteMenu: case kDuplicate: case kDeselect: case kCopy:
+    case ID_ACTION_DELETE:
+    case ID_EDIT_DELETE:
+    case ID_EDIT_DUPLICATE:
+    case ID_EDIT_DESELECT:
+    case ID_EDIT_COPY:
       *enable = selected > 0;
       return 1;
-    case kSelectAll: *enable = selected < sketch.Count(); return 1;
-    case kInvertSelection: *enable = 1; return 1;
-    case kPaste: *enable = HasClipboardFormat(g_clipboardFormats[CF_KV_DRAWING]); return 1;
+    case ID_EDIT_SELECT_ALL:
+      *enable = selected < sketch.Count();
+      return 1;
+    case ID_EDIT_INVERT_SELECTION:
+      *enable = 1;
+      return 1;
+    case ID_EDIT_PASTE:
+      *enable = HasClipboardFormat(g_clipboardFormats[CF_KV_DRAWING]);
+      return 1;
     default: return 0;
   }
 }
@@ -1020,13 +1056,23 @@ void ICTOOL::PasteFromClipboard() {
 
 void RegisterSketchTool() {
   static const MenuItem kItems[] = {
-      {0, "DRAWINGTOOL"}, {kNewSketch, "New drawing"}, {kImportSketch, "Import from outline"},
-      {0, nullptr}, {kReplaceOutline, "Copy to outline"}, {kAddToOutline, "Add to outline"},
-      {0, nullptr}, {kCancel, "Cancel"}, {-1, nullptr},
+      {0, "DRAWINGTOOL"},
+      {ID_SKETCH_NEW, "New drawing"},
+      {ID_SKETCH_IMPORT, "Import from outline"},
+      {0, nullptr},
+      {ID_SKETCH_REPLACE_OUTLINE, "Copy to outline"},
+      {ID_SKETCH_ADD_TO_OUTLINE, "Add to outline"},
+      {0, nullptr},
+      {ID_TOOL_CANCEL_MENU, "Cancel"},
+      {-1, nullptr},
   };
   RegisterMenuResource(kMenuDrawingTool, [](QMenu* m) { BuildMenu(m, kItems, std::size(kItems)); });
-  RegisterToolbarResource(kMenuDrawingTool,
-                          {16, 15, {kShowOutline, kShowMarks, 0, kNewSketch, kImportSketch, 0, kReplaceOutline, kAddToOutline}});
+  RegisterToolbarResource(
+      kMenuDrawingTool,
+      {16,
+       15,
+       {ID_SKETCH_SHOW_OUTLINE, ID_SKETCH_SHOW_MARKS, 0, ID_SKETCH_NEW, ID_SKETCH_IMPORT, 0,
+        ID_SKETCH_REPLACE_OUTLINE, ID_SKETCH_ADD_TO_OUTLINE}});
   RegisterGlyphTool(GlyphTool::Sketch,
                     [](CEditWnd* view, TOOL* parent, const GlyphToolArgs&) -> TOOL* { return new ICTOOL(view, parent); });
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/commandids.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
@@ -332,9 +333,9 @@ void TOOL::OnSubToolResult(int code, void* data) {
 }
 
 void TOOL::OnToolCommand(int id, int arg) {
-  if (id == 40001)
+  if (id == ID_TOOL_OK)
     Apply();
-  else if (id == 40002)
+  else if (id == ID_TOOL_CANCEL)
     Cancel();
   else
     OnCommand(id, arg);
@@ -504,7 +505,7 @@ int TOOL::Snap(int value, int noTolerance, const SPOINT* point, bool vertical) {
                             : SPOINT(Clamp16(v->MapX(value)), point->y);
     int part = 0;
     double t = 1.0;
-    const int n = g->HitTest(v, hit, &probe, 3, &part, &t, -1);
+    const int n = g->HitTest(v, hit, &probe, GLYPH::kHitNodesAndSegments, &part, &t, -1);
     if (n < 0) return value;
     SPOINT on;
     g->PointAt(&on, v, n, part < 0 ? 0 : part, t, nullptr);
@@ -524,7 +525,7 @@ int TOOL::Snap(int value, int noTolerance, const SPOINT* point, bool vertical) {
     const int points = (v->flags & VIEWXFORM::kShowControls) || (selected && prevSelected)
                            ? int(node->header & 0xF)
                            : 1;
-    const int tolerance = !noTolerance && (view->snapFlags & 0x10) &&
+    const int tolerance = !noTolerance && (view->snapFlags & GLYPH::kSnapOutline) &&
                                   (selected || (v->flags & VIEWXFORM::kShowNodes))
                               ? hit
                               : 0;

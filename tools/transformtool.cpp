@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/commandids.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
@@ -501,7 +502,7 @@ void TRANSFORMTOOL::Cancel() {
 }
 
 void TRANSFORMTOOL::UpdateStackCommand(int id, int* enable, int* check) {
-  *enable = id >= 40000 && id <= 40099 ? 1 : 0;
+  *enable = id >= ID_TOOLCMD_FIRST && id <= ID_TOOLCMD_STACK_LAST ? 1 : 0;
   *check = 0;
 }
 

@@ -44,8 +44,15 @@ SAVESTREAM::SAVESTREAM(const char* filePath) : TAGSTREAMO(filePath) {}
 SAVESTREAM::~SAVESTREAM() = default;
 
 int SAVESTREAM::WriteFont(FONT* font, FONT* second) {
-  if (!font || font->GlyphCount() >= kMaxWrittenSlots) return 0;
-  if (second && second->GlyphCount() >= kMaxWrittenSlots) return 0;
+  if (!font) return Fail(kNativeWriteNoFont);
+  if (font->GlyphCount() >= kMaxWrittenSlots) return Fail(kNativeWriteTooManySlots);
+  if (second && second->GlyphCount() >= kMaxWrittenSlots) return Fail(kNativeWriteTooManySlots);
+  if (WriteRecords(font, second)) return 1;
+  // Every failure of the stream keeps its own reason; this covers the rest.
+  return Fail(kNativeWriteFailed);
+}
+
+int SAVESTREAM::WriteRecords(FONT* font, FONT* second) {
   if (!WriteHeader()) return 0;
   if (!WriteRecord(kStart1, nullptr, 0) || !WriteRecord(kStart4, nullptr, 0)) return 0;
   if (!WriteVersion()) return 0;

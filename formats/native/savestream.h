@@ -21,10 +21,11 @@ class SAVESTREAM : public TAGSTREAMO {
   explicit SAVESTREAM(const char* filePath);
   ~SAVESTREAM() override;
 
-  // 1 when every record was written and the stream is good at the end. A
-  // missing font, or a font of 6400 glyph slots or more, gives 0 before
-  // anything is written. second, when given, is written after the glyphs as
-  // a second font of old-form glyph groups.
+  // 1 when every record was written and the stream is good at the end;
+  // otherwise 0 with the reason in error (NATIVE_WRITE_ERRORS, tagstream.h)
+  // and the record in recordTag. A missing font, or a font of 6400 glyph
+  // slots or more, gives 0 before anything is written. second, when given,
+  // is written after the glyphs as a second font of old-form glyph groups.
   int WriteFont(FONT* font, FONT* second);
 
   // Saves the font as the QGF file at path without ever destroying the only
@@ -35,6 +36,8 @@ class SAVESTREAM : public TAGSTREAMO {
   static int SaveFile(const char* path, FONT* font, int32 chartNumber);
 
  private:
+  // The records of WriteFont, header to trailer.
+  int WriteRecords(FONT* font, FONT* second);
   int WriteVersion();
   int WriteEncodingBlock(const FONT* font, int32 openTag, bool withOwn);
   int WriteFontBlock(const FONT* font);

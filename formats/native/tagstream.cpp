@@ -105,6 +105,17 @@ const char* NativeReadErrorText(int32 code) {
   return "unknown error";
 }
 
+const char* NativeWriteErrorText(int32 code) {
+  switch (code) {
+#define NATIVE_WRITE_ERROR_TEXT(name, code, text) \
+  case name:                                      \
+    return text;
+    NATIVE_WRITE_ERRORS(NATIVE_WRITE_ERROR_TEXT)
+#undef NATIVE_WRITE_ERROR_TEXT
+  }
+  return "unknown error";
+}
+
 int TAGSTREAMI::Fail(int32 code, const std::string& detail) {
   if (error == kNativeReadOK) {
     error = code;
@@ -241,25 +252,31 @@ int TAGSTREAMO::WriteHeader() {
   return WriteBytes(h, kHeaderSize);
 }
 
+int TAGSTREAMO::Fail(int32 code) {
+  if (error == kNativeWriteOK) error = code;
+  return 0;
+}
+
 int TAGSTREAMO::WriteRecordHeader(int32 tag, uint64 length) {
+  recordTag = tag;
   uint8 h[6];
   const int n = FrameHeader(tag, length, h);
   if (!n) {
     setstate(std::ios::failbit);
-    return 0;
+    return Fail(kNativeWriteBadRecord);
   }
   return WriteBytes(h, uint64(n));
 }
 
 int TAGSTREAMO::WriteBytes(const void* source, uint64 n) {
-  if (n == 0) return Good();
-  if (!good()) return 0;
+  if (n == 0) return Good() ? 1 : Fail(kNativeWriteFailed);
+  if (!good()) return Fail(kNativeWriteFailed);
   if (!source) {
     setstate(std::ios::failbit);
-    return 0;
+    return Fail(kNativeWriteBadRecord);
   }
   write(static_cast<const char*>(source), std::streamsize(n));
-  return Good();
+  return Good() ? 1 : Fail(kNativeWriteFailed);
 }
 
 int TAGSTREAMO::WriteString(int32 tag, const char* text) {
@@ -286,18 +303,20 @@ void TAGSTREAMO::ResetRecord() {
 int TAGSTREAMO::WriteRecordBuffer(int32 tag) {
   // A payload that did not fit the buffer would be written short.
   if (record.Overrun()) {
+    recordTag = tag;
     setstate(std::ios::failbit);
-    return 0;
+    return Fail(kNativeWriteBadRecord);
   }
   return WriteRecord(tag, record.data, uint64(record.Length()));
 }
 
 int TAGSTREAMO::BufferRecordHeader(int32 tag, uint64 length) {
+  if (!composeFailed) recordTag = tag;
   uint8 h[6];
   const int n = FrameHeader(tag, length, h);
   if (!n) {
     composeFailed = true;
-    return 0;
+    return Fail(kNativeWriteBadRecord);
   }
   return BufferBytes(h, uint64(n));
 }
@@ -307,14 +326,14 @@ int TAGSTREAMO::BufferBytes(const void* source, uint64 n) {
   if (n == 0) return Good();
   if (!source) {
     composeFailed = true;
-    return 0;
+    return Fail(kNativeWriteBadRecord);
   }
   try {
     const uint8* b = static_cast<const uint8*>(source);
     compose.insert(compose.end(), b, b + n);
   } catch (const std::bad_alloc&) {
     composeFailed = true;
-    return 0;
+    return Fail(kNativeWriteNoMemory);
   }
   return Good();
 }
@@ -347,9 +366,9 @@ int TAGSTREAMO::FlushBuffer() {
 }
 
 int TAGSTREAMO::Close() {
-  if (!is_open()) return 0;
+  if (!is_open()) return Fail(kNativeWriteFailed);
   flush();
   const bool ok = good();
   close();
-  return ok && !fail() ? 1 : 0;
+  return ok && !fail() ? 1 : Fail(kNativeWriteFailed);
 }

@@ -55,6 +55,24 @@ enum : int32 {
 // The text of a code of NATIVE_READ_ERRORS ("unknown error" for others).
 const char* NativeReadErrorText(int32 code);
 
+// NATIVE_WRITE_ERRORS: the error table of the QGF writer (TAGSTREAMO::error).
+#define NATIVE_WRITE_ERRORS(X)                                                           \
+  X(kNativeWriteOK, 0, "no error")                                                       \
+  X(kNativeWriteNoFont, 1, "there is no font to write")                                  \
+  X(kNativeWriteTooManySlots, 2, "the font has 6400 glyph slots or more")                \
+  X(kNativeWriteBadRecord, 3, "a record's tag or length does not fit its header")        \
+  X(kNativeWriteNoMemory, 4, "there was no memory to compose a glyph's records")         \
+  X(kNativeWriteFailed, 5, "the file could not be written")
+
+enum : int32 {
+#define NATIVE_WRITE_ERROR_ENUM(name, code, text) name = code,
+  NATIVE_WRITE_ERRORS(NATIVE_WRITE_ERROR_ENUM)
+#undef NATIVE_WRITE_ERROR_ENUM
+};
+
+// The text of a code of NATIVE_WRITE_ERRORS ("unknown error" for others).
+const char* NativeWriteErrorText(int32 code);
+
 class TAGSTREAMI : public std::ifstream {
  public:
   BYTESTREAM record;       // structured payloads are read into it
@@ -119,6 +137,10 @@ class TAGSTREAMO : public std::ofstream {
  public:
   BYTESTREAM record;  // writers compose structured payloads here
   std::string path;   // the file being written
+  // Why a write failed (NATIVE_WRITE_ERRORS), and the tag of the record
+  // being written then (-1 before the first).
+  int32 error = kNativeWriteOK;
+  int32 recordTag = -1;
 
   explicit TAGSTREAMO(const char* filePath);
   virtual ~TAGSTREAMO();
@@ -154,6 +176,10 @@ class TAGSTREAMO : public std::ofstream {
 
   // Flushes and closes the file; 1 when everything reached it.
   int Close();
+
+  // Keeps the first reason of a failure; returns 0 for the caller to
+  // return.
+  int Fail(int32 code);
 
  private:
   std::vector<uint8> compose;

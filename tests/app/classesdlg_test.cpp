@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTreeWidget>
 
+#include "app/commandids.h"
 #include "app/filecmds_support.h"
 #include "app/panels_support.h"
 #include "platform/qt/messaging.h"

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "app/classesdlg.h"
+#include "app/commandids.h"
 #include "app/fontsdlg.h"
 #include "dialogs/renamequestion.h"
 #include "fontwindow/fontchart.h"
@@ -174,7 +175,7 @@ TEST_F(CollectionTest, TriedAsAUser) {
   auto found = tree->findItems(QStringLiteral("DejaVu Sans"), Qt::MatchExactly);
   ASSERT_EQ(found.size(), 1);
   ASSERT_EQ(found.front()->childCount(), 2);
-  Grab(frame->DockBarById(32979), "panels_fonts_before");
+  Grab(frame->DockBarById(ID_BAR_FONTS), "panels_fonts_before");
   const QPoint at = tree->visualItemRect(found.front()).center();
   bool closed = false;
   QTimer::singleShot(0, [&closed] {
@@ -196,7 +197,7 @@ TEST_F(CollectionTest, TriedAsAUser) {
   EXPECT_EQ(g_fontList.current, 0);
   EXPECT_EQ(tree->topLevelItemCount(), 1);
   EXPECT_EQ(fonts->GetSelectedFont(), 0);
-  Grab(frame->DockBarById(32979), "panels_fonts_after");
+  Grab(frame->DockBarById(ID_BAR_FONTS), "panels_fonts_after");
   Grab(frame, "panels_main_window");
 }
 
@@ -343,7 +344,7 @@ TEST_F(CollectionTest, ClosedBarsHideAndTheWindowMenuBringsThemBack) {
   FCHART* w = Open(sysfiles::kDejaVuSans);
   ASSERT_TRUE(w);
   FONT* font = g_fontList.CurrentFont();
-  for (int id : {33305, 32979}) {
+  for (int id : {ID_BAR_COLLECTION, ID_BAR_FONTS}) {
     SCOPED_TRACE(id);
     QDockWidget* dock = frame->DockBarById(id);
     ASSERT_TRUE(dock);
@@ -354,7 +355,8 @@ TEST_F(CollectionTest, ClosedBarsHideAndTheWindowMenuBringsThemBack) {
     QApplication::processEvents();
     EXPECT_TRUE(dock->isHidden());
     EXPECT_EQ(frame->PanelShown(20), 0);
-    ASSERT_TRUE(CommandRegistry::Instance().Dispatch(id == 33305 ? 33272 : 32946, frame));
+    ASSERT_TRUE(CommandRegistry::Instance().Dispatch(
+        id == ID_FONTS_SAVEPROJECT ? ID_WINDOW_COLLECTION : ID_WINDOW_FONTS, frame));
     EXPECT_FALSE(dock->isHidden());
   }
   // Shown again, the Collection/Classes bar has the current font.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/accelerators.h"
+#include "app/commandids.h"
 #include "app/controls.h"
 #include "app/paneldlg.h"
 #include "app/progress.h"
@@ -244,11 +245,11 @@ class ToolPanel : public CPanelDlg {
                     (CommandRegistry::Instance().IsBusy(id) ? "" : ":direct"));
     return true;
   }
-  bool HasCommandHandler(int id) const override { return id == 32851; }
+  bool HasCommandHandler(int id) const override { return id == ID_TOOL_ZOOM_IN; }
 };
 
 TEST_F(CommandsTest, PanelToolbarsDispatchThroughTheSameCall) {
-  RegisterToolbarResource(436, {16, 15, {32851, 0, 33382}});
+  RegisterToolbarResource(436, {16, 15, {ID_FONTMAP_ZOOM, 0, ID_FONTMAP_UPDATE}});
   auto* panel = new ToolPanel(frame);
   ASSERT_TRUE(panel->CreateToolBar(436));
   panel->ToolBar()->Items()[0].action->trigger();
@@ -342,20 +343,20 @@ TEST(EditorAccelerators, TablesHoldTheirKeys) {
       if (e.key == key) return e.command;
     return 0;
   };
-  EXPECT_EQ(commandOf(main, QKeyCombination(Qt::ControlModifier, Qt::Key_U)), 32895);
-  EXPECT_EQ(commandOf(main, QKeyCombination(Qt::ShiftModifier, Qt::Key_Insert)), 57637);
+  EXPECT_EQ(commandOf(main, QKeyCombination(Qt::ControlModifier, Qt::Key_U)), ID_EDIT_DESELECT);
+  EXPECT_EQ(commandOf(main, QKeyCombination(Qt::ShiftModifier, Qt::Key_Insert)), ID_EDIT_PASTE);
   EXPECT_EQ(commandOf(main, QKeyCombination(Qt::ShiftModifier | Qt::AltModifier, Qt::Key_7)),
-            10147);
+            ID_MACRO_KEY_FIRST + 7);
   EXPECT_EQ(commandOf(FindAcceleratorTable(IDR_FONTWINDOW_ACCEL), QKeyCombination(Qt::Key_Delete)),
-            32871);
+            ID_EDIT_DELETE);
   const AcceleratorTable* glyph = FindAcceleratorTable(IDR_GLYPHWINDOW_ACCEL);
-  EXPECT_EQ(commandOf(glyph, QKeyCombination(Qt::Key_3)), 40021);
+  EXPECT_EQ(commandOf(glyph, QKeyCombination(Qt::Key_3)), ID_SKETCH_KNIFE);
   EXPECT_EQ(commandOf(glyph, QKeyCombination(Qt::Key_P)), 0);
   EXPECT_EQ(commandOf(glyph, QKeyCombination(Qt::ShiftModifier | Qt::AltModifier, Qt::Key_P)),
-            40054);
+            ID_TTH_NUMBERS);
   EXPECT_EQ(commandOf(FindAcceleratorTable(IDR_METRICSWINDOW_ACCEL),
                       QKeyCombination(Qt::KeypadModifier, Qt::Key_Plus)),
-            32851);
+            ID_TOOL_ZOOM_IN);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <cmath>
 
 #include "app/customize.h"
+#include "app/commandids.h"
 #include "app/fmain.h"
 #include "app/fontmap.h"
 #include "app/miniframe.h"
@@ -324,13 +325,14 @@ TEST_F(CustomizeTest, UserToolsTakeTheUserImages) {
 
 TEST_F(CustomizeTest, UserToolbarsAreMadeFilledAndSwitchedFromTheToolbarsMenu) {
   CUSTOMIZATION& c = CUSTOMIZATION::Instance();
-  c.userToolbars.push_back({QStringLiteral("My Bar"), {33376, 0, 33344}});
+  c.userToolbars.push_back({QStringLiteral("My Bar"), {ID_WINDOW_FONTMAP, 0, ID_TOOLS_CUSTOMIZE}});
   c.ApplyTo(frame);
   c.Save();
   QToolBar* bar = frame->ToolBarById(ID_USERTOOLBAR_FIRST);
   ASSERT_TRUE(bar);
   EXPECT_EQ(bar->windowTitle(), QStringLiteral("My Bar"));
-  EXPECT_EQ(CUSTOMIZATION::ButtonsOf(bar), (std::vector<int>{33376, 0, 33344}));
+  EXPECT_EQ(CUSTOMIZATION::ButtonsOf(bar),
+            (std::vector<int>{ID_WINDOW_FONTMAP, 0, ID_TOOLS_CUSTOMIZE}));
   bar->show();
   QTest::qWait(20);
   EXPECT_TRUE(bar->grab().save(ImagePath("user-toolbar")));
@@ -342,7 +344,8 @@ TEST_F(CustomizeTest, UserToolbarsAreMadeFilledAndSwitchedFromTheToolbarsMenu) {
   Start();
   bar = frame->ToolBarById(ID_USERTOOLBAR_FIRST);
   ASSERT_TRUE(bar);
-  EXPECT_EQ(CUSTOMIZATION::ButtonsOf(bar), (std::vector<int>{33376, 0, 33344}));
+  EXPECT_EQ(CUSTOMIZATION::ButtonsOf(bar),
+            (std::vector<int>{ID_WINDOW_FONTMAP, 0, ID_TOOLS_CUSTOMIZE}));
 }
 
 }  // namespace

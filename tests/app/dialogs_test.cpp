@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include "app/commandids.h"
 #include "app/controls.h"
 #include "app/msgdlg.h"
 #include "app/paneldlg.h"
@@ -196,9 +197,11 @@ class Panel : public CPanelDlg {
     edit = new QLineEdit(this);
     SetControlId(edit, 1001);
   }
-  bool HasCommandHandler(int id) const override { return id == 32851 || id == 33382; }
+  bool HasCommandHandler(int id) const override {
+    return id == ID_TOOL_ZOOM_IN || id == ID_FONTMAP_UPDATE;
+  }
   bool OnUpdateCommand(CmdUI& ui) override {
-    if (ui.Id() != 32851) return false;
+    if (ui.Id() != ID_TOOL_ZOOM_IN) return false;
     ui.Enable(true);
     ui.SetCheck(zoomed);
     return true;
@@ -276,11 +279,12 @@ TEST_F(KitTest, TemplatePanelsExchangeQuietlyAndStayOpen) {
 }
 
 TEST_F(KitTest, PanelToolbarIsBuiltFromItsResourceAndUpdatedByThePanel) {
-  RegisterToolbarResource(436, {16, 15, {32851, 0, 33385, 33382}});
+  RegisterToolbarResource(436,
+                          {16, 15, {ID_FONTMAP_ZOOM, 0, ID_FONTMAP_CODEPAGE, ID_FONTMAP_UPDATE}});
   Panel panel;
   ASSERT_TRUE(panel.CreateToolBar(436));
   CMyToolBarCtrl* bar = panel.ToolBar();
-  EXPECT_EQ(ControlId(bar), 59392);
+  EXPECT_EQ(ControlId(bar), IDW_TOOLBAR);
   EXPECT_EQ(bar->ButtonSize(), QSize(23, 22));
   ASSERT_EQ(bar->Items().size(), 4u);
   EXPECT_EQ(bar->Items()[0].image, 0);
@@ -344,7 +348,7 @@ TEST_F(KitTest, EditFilterAndLinkControl) {
 TEST_F(KitTest, ContextMenusGetOneMacroSubmenu) {
   RegisterMenuResource(418, [](QMenu* m) {
     QMenu* sub = m->addMenu(QStringLiteral("Chart"));
-    sub->addAction(QStringLiteral("Copy"))->setData(57634);
+    sub->addAction(QStringLiteral("Copy"))->setData(ID_EDIT_COPY);
     sub->addSeparator();
     sub->addMenu(QStringLiteral("Macro"));  // the placeholder
   });

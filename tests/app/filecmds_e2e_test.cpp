@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 
+#include "app/commandids.h"
 #include "dialogs/fontfiledlg.h"
 #include "filecmds_support.h"
 #include "formats/native/fileops/fontfile.h"
@@ -39,7 +40,7 @@ class Terminal : public FileCommands {
   void Generate(const std::string& name, std::function<void(QWidget*)> terminal, Modals* modals) {
     modals->Then(TypeFile(dir.File(""), name));
     if (terminal) modals->Then(std::move(terminal));
-    ASSERT_TRUE(Run(33531));
+    ASSERT_TRUE(Run(ID_FILE_GENERATE));
     EXPECT_EQ(modals->Left(), 0u);
   }
 };
@@ -121,7 +122,7 @@ TEST_F(Terminal, AcceptedEditsAreWrittenAndCancelKeepsTheTarget) {
           }
       })
       .Then([](QWidget* w) { Click(w, 2); });
-  ASSERT_TRUE(Run(33531));
+  ASSERT_TRUE(Run(ID_FILE_GENERATE));
   EXPECT_EQ(modals.Left(), 0u);
   EXPECT_EQ(oracle::ReadFile(dir.File("plain.pfb")), before);
   EXPECT_TRUE(HiddenFiles(dir.File("")).empty());
@@ -154,7 +155,7 @@ TEST_F(FileCommands, UserRoad) {
     Grab(w, "open_dialog");
     TypeFile(dir.File(""), "\"C059-Roman.pfa\" \"DejaVuSans.ttf\"")(w);
   });
-  ASSERT_TRUE(Run(57601));
+  ASSERT_TRUE(Run(ID_FILE_OPEN));
   EXPECT_EQ(shownName, "C059-Roman");
   ASSERT_EQ(g_fontList.Count(), 2);
   EXPECT_STREQ(Font(0)->info.font_name, "C059-Roman");
@@ -169,7 +170,7 @@ TEST_F(FileCommands, UserRoad) {
     Grab(w, "save_as_dialog");
     TypeFile(dir.File(""), "DejaVu Copy")(w);
   });
-  ASSERT_TRUE(Run(57604));
+  ASSERT_TRUE(Run(ID_FILE_SAVE_AS));
   ASSERT_TRUE(fs::exists(dir.File("DejaVu Copy.qgf")));
   EXPECT_STREQ(Font(1)->file_name, dir.File("DejaVu Copy.qgf").c_str());
   {
@@ -199,7 +200,7 @@ TEST_F(FileCommands, UserRoad) {
         Grab(w, "generate_terminal");
         Click(w, 1);
       });
-  ASSERT_TRUE(Run(33531));
+  ASSERT_TRUE(Run(ID_FILE_GENERATE));
   EXPECT_EQ(summary, "Type 1 options: make PFM; make AFM; standard encoding; / TT/OTF options: unhinted; ");
   const std::string out = dir.File("C059 Out.pfb");
   ASSERT_TRUE(fs::exists(out));
@@ -218,7 +219,7 @@ TEST_F(FileCommands, UserRoad) {
     Grab(w, "close_all_prompt");
     Click(w, 1);
   });
-  ASSERT_TRUE(Run(33243));
+  ASSERT_TRUE(Run(ID_FILE_CLOSE_ALL));
   EXPECT_EQ(g_fontList.Count(), 0);
   EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
   Grab(frame, "main_window_after");

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 
 #include "filecmds_support.h"
+#include "app/commandids.h"
 #include "formats/native/fileops/fontfile.h"
 #include "formats/postscript/t1writer.h"
 #include "model/designspace.h"
@@ -95,7 +96,7 @@ TEST_F(GenerateMM, MultipleMasterFiltersWriteAllMastersWithTheirMMMFile) {
         Grab(w, "generate_mm_terminal");
         Click(w, 1);
       });
-  ASSERT_TRUE(Run(33531));
+  ASSERT_TRUE(Run(ID_FILE_GENERATE));
   EXPECT_EQ(modals.Left(), 0u);
   EXPECT_NE(shown.find("/BlendDesignPositions [[0 ][1 ]] def"), std::string::npos) << shown;
   const std::string pfb = dir.File("out.pfb");
@@ -112,7 +113,7 @@ TEST_F(GenerateMM, MultipleMasterFiltersWriteAllMastersWithTheirMMMFile) {
   // PFA without the terminal.
   g_options->T1Terminal = 0;
   modals.Then(TypeFile(dir.File(""), "out.pfa", Filter("Multiple Master ASCII")));
-  ASSERT_TRUE(Run(33531));
+  ASSERT_TRUE(Run(ID_FILE_GENERATE));
   EXPECT_EQ(modals.Left(), 0u);
   const std::string pfa = dir.File("out.pfa");
   ASSERT_TRUE(fs::exists(pfa));
@@ -121,7 +122,7 @@ TEST_F(GenerateMM, MultipleMasterFiltersWriteAllMastersWithTheirMMMFile) {
 
   // The single-master filter writes the current instance.
   modals.Then(TypeFile(dir.File(""), "instance.pfb", Filter("Type 1 binary")));
-  ASSERT_TRUE(Run(33531));
+  ASSERT_TRUE(Run(ID_FILE_GENERATE));
   const std::string single = oracle::Run({sysfiles::kT1Disasm, dir.File("instance.pfb")}).out;
   EXPECT_EQ(single.find("/BlendDesignPositions"), std::string::npos);
   EXPECT_NE(single.find("/FontName /KorvaneGen-MM_550_wt def"), std::string::npos) << single.substr(0, 400);

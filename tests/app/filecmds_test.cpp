@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "app/commandids.h"
 #include "dialogs/fontfiledlg.h"
 #include "dialogs/fontprompts.h"
 #include "filecmds_support.h"
@@ -68,12 +69,12 @@ TEST_F(FileCommands, OpenShowsEveryFailureAndOpensTheRest) {
       .Then(Answer(&shown))
       .Then(Answer(&shown))
       .Then(Answer(&shown));
-  ASSERT_TRUE(Run(57601));
+  ASSERT_TRUE(Run(ID_FILE_OPEN));
   // Names the filter does not list are opened when typed.
   modals.Then(TypeFile(dir.File(""), "font.xyz")).Then(Answer(&shown));
-  ASSERT_TRUE(Run(57601));
+  ASSERT_TRUE(Run(ID_FILE_OPEN));
   modals.Then(TypeFile(dir.File(""), "space.kvw")).Then(Answer(&shown));
-  ASSERT_TRUE(Run(57601));
+  ASSERT_TRUE(Run(ID_FILE_OPEN));
   EXPECT_EQ(modals.Left(), 0u);
   EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
   // Each message, and below it the reader's reason naming the record or
@@ -192,7 +193,7 @@ TEST_F(FileCommands, CollectionMembersAreChosen) {
     Grab(w, "ttc_members");
     Click(w, 1);
   });
-  ASSERT_TRUE(Run(57601));
+  ASSERT_TRUE(Run(ID_FILE_OPEN));
   EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
   EXPECT_EQ(rows, (std::vector<std::string>{" DejaVu Sans", " Untitled"}));
   EXPECT_FALSE(okAtStart);
@@ -212,7 +213,7 @@ TEST_F(FileCommands, SaveKeepsBackupAndReportsRefusals) {
 
   // Backup set: the ".bak" holds the previous bytes; the new file reads back.
   font->modified = 1;
-  ASSERT_TRUE(Run(57603));
+  ASSERT_TRUE(Run(ID_FILE_SAVE));
   EXPECT_EQ(font->modified, 0);
   EXPECT_EQ(oracle::ReadFile(dir.File("Font.bak")), before);
   {
@@ -225,7 +226,7 @@ TEST_F(FileCommands, SaveKeepsBackupAndReportsRefusals) {
   fs::remove(dir.File("Font.bak"));
   g_options->Backup = 0;
   font->modified = 1;
-  ASSERT_TRUE(Run(57603));
+  ASSERT_TRUE(Run(ID_FILE_SAVE));
   EXPECT_FALSE(fs::exists(dir.File("Font.bak")));
   g_options->Backup = 1;
 
@@ -236,7 +237,7 @@ TEST_F(FileCommands, SaveKeepsBackupAndReportsRefusals) {
   font->modified = 1;
   Modals modals;
   modals.Then(Answer(&shown));
-  ASSERT_TRUE(Run(57603));
+  ASSERT_TRUE(Run(ID_FILE_SAVE));
   g_fontWriteCommitHook = nullptr;
   EXPECT_EQ(oracle::ReadFile(qgf), saved);
   EXPECT_FALSE(fs::exists(dir.File("Font.bak")));
@@ -247,7 +248,7 @@ TEST_F(FileCommands, SaveKeepsBackupAndReportsRefusals) {
   // Read-only target.
   ASSERT_EQ(::chmod(qgf.c_str(), 0444), 0);
   modals.Then(Answer(&shown));
-  ASSERT_TRUE(Run(57603));
+  ASSERT_TRUE(Run(ID_FILE_SAVE));
   EXPECT_EQ(shown.back(), LoadResString(1511) + " | " + LoadResString(1512));
   EXPECT_EQ(oracle::ReadFile(qgf), saved);
   ::chmod(qgf.c_str(), 0644);
@@ -255,13 +256,13 @@ TEST_F(FileCommands, SaveKeepsBackupAndReportsRefusals) {
   // 6400 glyphs are refused before anything is written; 6399 save.
   while (font->GlyphCount() < 6400) font->AddNewGlyph(("g" + std::to_string(font->GlyphCount())).c_str());
   modals.Then(Answer(&shown));
-  ASSERT_TRUE(Run(57603));
+  ASSERT_TRUE(Run(ID_FILE_SAVE));
   EXPECT_EQ(shown.back(), "Korvane cannot save or export a font containing more than 6400 glyphs. | " +
                               LoadResString(59552));
   EXPECT_EQ(oracle::ReadFile(qgf), saved);
   font->RemoveGlyphs(font->GlyphCount() - 1, font->GlyphCount() - 1);
   ASSERT_EQ(font->GlyphCount(), 6399);
-  ASSERT_TRUE(Run(57603));
+  ASSERT_TRUE(Run(ID_FILE_SAVE));
   EXPECT_EQ(font->modified, 0);
   EXPECT_NE(oracle::ReadFile(qgf), saved);
   EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
@@ -287,7 +288,7 @@ TEST_F(FileCommands, SaveAsksBeforeReplacingAnotherFile) {
     std::vector<std::string> shown;
     Modals modals;
     modals.Then(Answer(&shown, 2));
-    ASSERT_TRUE(Run(57603));
+    ASSERT_TRUE(Run(ID_FILE_SAVE));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], "The font file Serif.qgf already exist. If you don't want to replace it, use "
                         "Save As command. | Do you want to replace it?");
@@ -295,7 +296,7 @@ TEST_F(FileCommands, SaveAsksBeforeReplacingAnotherFile) {
     EXPECT_EQ(oracle::ReadFile(source), sourceBytes);
     // Yes writes it.
     modals.Then(Answer(&shown, 1));
-    ASSERT_TRUE(Run(57603));
+    ASSERT_TRUE(Run(ID_FILE_SAVE));
     EXPECT_NE(oracle::ReadFile(other), "someone else's file");
     EXPECT_STREQ(Font(0)->file_name, other.c_str());
     Font(0)->modified = 0;
@@ -304,12 +305,12 @@ TEST_F(FileCommands, SaveAsksBeforeReplacingAnotherFile) {
 }
 
 TEST_F(FileCommands, NewFontSavesThroughSaveAs) {
-  ASSERT_TRUE(Run(57600));
+  ASSERT_TRUE(Run(ID_FILE_NEW));
   ASSERT_EQ(g_fontList.Count(), 1);
   Font(0)->modified = 1;
   Modals modals;
   modals.Then(TypeFile(dir.File(""), "fresh"));
-  ASSERT_TRUE(Run(57603));
+  ASSERT_TRUE(Run(ID_FILE_SAVE));
   EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
   EXPECT_TRUE(fs::exists(dir.File("fresh.qgf")));
   EXPECT_STREQ(Font(0)->file_name, dir.File("fresh.qgf").c_str());
@@ -400,7 +401,7 @@ TEST_F(GenerateResults, EveryResultIsShown) {
           }
       });
     for (size_t i = 0; i < c.messages.size(); ++i) modals.Then(Answer(&shown));
-    ASSERT_TRUE(Run(33531));
+    ASSERT_TRUE(Run(ID_FILE_GENERATE));
     g_fontWriteCommitHook = nullptr;
     EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
     EXPECT_EQ(modals.Left(), 0u);
@@ -431,7 +432,7 @@ TEST_F(GenerateResults, CancelledGenerationShowsNothing) {
         Grab(w, "open_contours");
         Click(w, 2);
       });
-  ASSERT_TRUE(Run(33531));
+  ASSERT_TRUE(Run(ID_FILE_GENERATE));
   EXPECT_TRUE(sawWarning);
   EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
   EXPECT_FALSE(fs::exists(dir.File("out.ttf")));
@@ -449,7 +450,7 @@ TEST_F(GenerateResults, CancelledGenerationShowsNothing) {
     Grab(w, "encoding_export");
     Click(w, 2);
   });
-  ASSERT_TRUE(Run(33531));
+  ASSERT_TRUE(Run(ID_FILE_GENERATE));
   EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
   EXPECT_FALSE(fs::exists(dir.File("out.pfb")));
   EXPECT_TRUE(Recent().empty());
@@ -458,7 +459,7 @@ TEST_F(GenerateResults, CancelledGenerationShowsNothing) {
     Click(w, 1634);
     Click(w, 1);
   });
-  ASSERT_TRUE(Run(33531));
+  ASSERT_TRUE(Run(ID_FILE_GENERATE));
   EXPECT_TRUE(fs::exists(dir.File("out.pfb")));
   EXPECT_EQ(font->info.ms_charset, 0);
 }
@@ -470,7 +471,7 @@ TEST_F(FileCommands, RevertGivesBackTheFile) {
   FONT* font = Font(0);
   // Unmodified: no question.
   Modals modals;
-  ASSERT_TRUE(Run(33233));
+  ASSERT_TRUE(Run(ID_FILE_REVERT));
   EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
   // Changed names, metrics and glyphs come back on Yes; No keeps them.
   const int32 glyphs = font->GlyphCount();
@@ -480,10 +481,10 @@ TEST_F(FileCommands, RevertGivesBackTheFile) {
   font->modified = 1;
   std::vector<std::string> shown;
   modals.Then(Answer(&shown, 2));
-  ASSERT_TRUE(Run(33233));
+  ASSERT_TRUE(Run(ID_FILE_REVERT));
   EXPECT_STREQ(font->info.font_name, "Changed");
   modals.Then(Answer(&shown, 1));
-  ASSERT_TRUE(Run(33233));
+  ASSERT_TRUE(Run(ID_FILE_REVERT));
   EXPECT_EQ(shown, std::vector<std::string>(2, "Do you want to revert current font to the last saved version? | "));
   FONTLIST fresh;
   fresh.interactive = 0;
@@ -504,7 +505,7 @@ TEST_F(FileCommands, CloseAllStopsAtCancelAndAtAFailedSave) {
   const std::string a = Copy(kPFB, "a.pfb");
   MakeQgf(dir.File("b.qgf"));
   ASSERT_TRUE(frame->OpenFontFile(QString::fromStdString(a), 2));
-  ASSERT_TRUE(Run(57600));  // a new font without a name
+  ASSERT_TRUE(Run(ID_FILE_NEW));  // a new font without a name
   ASSERT_TRUE(frame->OpenFontFile(QString::fromStdString(dir.File("b.qgf")), 2));
   for (int i = 0; i < 3; ++i) Font(i)->modified = 1;
   std::vector<std::string> names;
@@ -518,7 +519,7 @@ TEST_F(FileCommands, CloseAllStopsAtCancelAndAtAFailedSave) {
   // No for the first, Cancel for the second: one closed, two stay.
   Modals modals;
   modals.Then(record(1)).Then(record(2));
-  ASSERT_TRUE(Run(33243));
+  ASSERT_TRUE(Run(ID_FILE_CLOSE_ALL));
   EXPECT_EQ(names, (std::vector<std::string>{"NimbusSans-Regular", "unnamed font"}));
   EXPECT_EQ(g_fontList.Count(), 2);
   // Yes on the new font whose Save As is cancelled: it stays, modified, and
@@ -538,7 +539,7 @@ TEST_F(FileCommands, CloseAllStopsAtCancelAndAtAFailedSave) {
   EXPECT_EQ(Font(1)->modified, 1);
   // No for both: all closed.
   modals.Then(record(1)).Then(record(1));
-  ASSERT_TRUE(Run(33243));
+  ASSERT_TRUE(Run(ID_FILE_CLOSE_ALL));
   EXPECT_EQ(g_fontList.Count(), 0);
   EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
 }

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/commandids.h"
 #include "app/docwindows.h"
 #include "app/fmain.h"
 #include "app/fontmap.h"

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/application.h"
+#include "app/commandids.h"
 #include "app/fmain.h"
 #include "app/smalldlgs.h"
 #include "app/test_app.h"
@@ -73,7 +74,7 @@ class FontsPanelTest : public ::testing::Test {
 
 TEST_F(FontsPanelTest, FontsStandUnderTheirFamilyAndAGroupClosesWhole) {
   ASSERT_NE(FontsPanel(), nullptr);
-  QDockWidget* bar = frame->DockBarById(32979);
+  QDockWidget* bar = frame->DockBarById(ID_BAR_FONTS);
   ASSERT_NE(bar, nullptr);
   EXPECT_TRUE(bar->isVisible());
 

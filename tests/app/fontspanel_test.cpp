@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 
+#include "app/commandids.h"
 #include "app/docwindows.h"
 #include "app/filecmds_support.h"
 #include "app/fontsdlg.h"
@@ -177,7 +178,7 @@ TEST_F(FontsPanelRestTest, AGroupOfThreeClosesAndTheRestKeepsItsPlaceAndState) {
   EXPECT_EQ(regularEntry->child(0)->text(0).toStdString(), "A");
   ASSERT_EQ(boldEntry->childCount(), 1);
   EXPECT_EQ(boldEntry->child(0)->text(0).toStdString(), "B");
-  frame->DockBarById(32979)->grab().save(ImagePath("fonts_group_closed"));
+  frame->DockBarById(ID_BAR_FONTS)->grab().save(ImagePath("fonts_group_closed"));
 }
 
 TEST_F(FontsPanelRestTest, AppendGlyphsCopiesEveryGlyphOfTheSelectedFont) {

@@ -29,6 +29,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/commandids.h"
 #include "app/docwindows.h"
 #include "app/fmaincmds.h"
 #include "app/msgdlg.h"
@@ -189,7 +190,7 @@ TEST_F(MainCommands, ChooseGlyphThroughItsDialog) {
     });
     QTest::mouseClick(dlg->Item<QPushButton>(1), Qt::LeftButton);
   });
-  ASSERT_TRUE(Dispatch(32927));
+  ASSERT_TRUE(Dispatch(ID_GLYPH_CHOOSE));
   EXPECT_EQ(message, QStringLiteral(
       "Glyph with the name, code or Unicode index you entered cannot be created."));
   EXPECT_EQ(font->GlyphCount(), count);
@@ -204,7 +205,7 @@ TEST_F(MainCommands, ChooseGlyphThroughItsDialog) {
     EXPECT_EQ(dlg->List()->topLevelItemCount(), 0);
     QTest::mouseClick(dlg->Item<QPushButton>(1), Qt::LeftButton);
   });
-  ASSERT_TRUE(Dispatch(32927));
+  ASSERT_TRUE(Dispatch(ID_GLYPH_CHOOSE));
   ASSERT_EQ(doc->notices.size(), 1u);
   EXPECT_EQ(doc->notices[0], Notice(UM_SETGLYPH, -1, 0));
   EXPECT_EQ(font->GlyphCount(), count);
@@ -220,7 +221,7 @@ TEST_F(MainCommands, ChooseGlyphThroughItsDialog) {
     Grab(dlg, "maincmd_choose_glyph");
     QTest::mouseClick(dlg->Item<QPushButton>(1), Qt::LeftButton);
   });
-  ASSERT_TRUE(Dispatch(32927));
+  ASSERT_TRUE(Dispatch(ID_GLYPH_CHOOSE));
   ASSERT_EQ(font->GlyphCount(), count + 1);
   GLYPH* zeta = font->GetGlyph(count);
   ASSERT_TRUE(zeta);
@@ -284,8 +285,8 @@ TEST_F(MainCommands, StatusPanesFollowTheCurrentGlyph) {
   for (const Case& c : cases) {
     doc->glyph = c.glyph;
     CommandRegistry::Instance().UpdateAll();
-    QLabel* name = frame->Pane(22023);
-    QLabel* values = frame->Pane(22022);
+    QLabel* name = frame->Pane(ID_INDICATOR_GLYPH_NAME);
+    QLabel* values = frame->Pane(ID_INDICATOR_GLYPH_CODES);
     ASSERT_TRUE(name && values);
     EXPECT_EQ(name->text(), QString::fromLatin1(c.name));
     EXPECT_EQ(values->text(), QString::fromLatin1(c.values));
@@ -386,7 +387,7 @@ TEST_F(MainCommands, ClearUnicodeAsksFirst) {
       EXPECT_EQ(msg->questionText()->text(), QStringLiteral("Do you want to do that?"));
       QTest::mouseClick(yes ? msg->buttonOk() : msg->buttonCancel(), Qt::LeftButton);
     });
-    ASSERT_TRUE(Dispatch(32932));
+    ASSERT_TRUE(Dispatch(ID_GLYPH_CLEAR_UNICODE));
     int with = 0;
     for (int32 i = 0; i < font->GlyphCount(); i++) with += font->GetGlyph(i)->GetUnicodeCount() > 0;
     EXPECT_EQ(with, yes ? 0 : 2);
@@ -421,7 +422,7 @@ TEST_F(MainCommands, RenameGlyphFromTheGlyphMenu) {
     Grab(dlg, "maincmd_rename_glyph");
     QTest::mouseClick(ok, Qt::LeftButton);
   });
-  ASSERT_TRUE(Dispatch(32930));
+  ASSERT_TRUE(Dispatch(ID_GLYPH_RENAME));
   EXPECT_STREQ(font->GetGlyph(0)->GetName(), "Alpha");
   ASSERT_EQ(font->GetGlyph(0)->GetUnicodeCount(), 2);
   EXPECT_EQ(font->GetGlyph(0)->GetUnicode(0), 0x41);
@@ -505,7 +506,7 @@ TEST_F(MainCommands, DesignChangeSequenceKeepsTheMaster) {
     return answer;
   };
   CommandRegistry::Instance().UpdateAll();
-  ASSERT_TRUE(Dispatch(32970));
+  ASSERT_TRUE(Dispatch(ID_MM_MODIFY_AXIS_NAMES));
   EXPECT_EQ(runs, 1);
   EXPECT_STREQ(font->axis->axes[0]->name, "Boldness");
   const intptr_t index = g_fontList.current;
@@ -520,7 +521,7 @@ TEST_F(MainCommands, DesignChangeSequenceKeepsTheMaster) {
   doc->notices.clear();
   answer = 2;
   std::strcpy(font->axis->axes[0]->name, "Weight");
-  ASSERT_TRUE(Dispatch(32970));
+  ASSERT_TRUE(Dispatch(ID_MM_MODIFY_AXIS_NAMES));
   EXPECT_STREQ(font->axis->axes[0]->name, "Weight");
   EXPECT_EQ(doc->notices, (std::vector<Notice>{{UM_COMMAND, CMD_REFRESH, 0}}));
 
@@ -569,7 +570,7 @@ TEST_F(MainCommands, DefineNewAxisAndRemoveAxis) {
     QTest::mouseClick(msg->buttonCancel(), Qt::LeftButton);
   });
   CommandRegistry::Instance().UpdateAll();
-  ASSERT_TRUE(Dispatch(32967));
+  ASSERT_TRUE(Dispatch(ID_MM_DEFINE_AXIS));
   EXPECT_EQ(font->Masters(), 1);
   EXPECT_EQ(doc->notices, (std::vector<Notice>{{UM_COMMAND, CMD_REFRESH, 0}}));
 
@@ -584,7 +585,7 @@ TEST_F(MainCommands, DefineNewAxisAndRemoveAxis) {
       QTest::mouseClick(second->buttonCancel(), Qt::LeftButton);
     });
   });
-  ASSERT_TRUE(Dispatch(32967));
+  ASSERT_TRUE(Dispatch(ID_MM_DEFINE_AXIS));
   EXPECT_EQ(asked, QStringLiteral("Do you want to convert all outlines to the 3rd order?"));
   ASSERT_EQ(font->Masters(), 2);
   EXPECT_EQ(g->masters, 2);
@@ -618,7 +619,7 @@ TEST_F(MainCommands, DefineNewAxisAndRemoveAxis) {
     return 1;
   };
   CommandRegistry::Instance().UpdateAll();
-  ASSERT_TRUE(Dispatch(32966));
+  ASSERT_TRUE(Dispatch(ID_MM_REMOVE_AXIS));
   EXPECT_EQ(font->Masters(), 4);
   EXPECT_EQ(doc->notices, (std::vector<Notice>{{UM_COMMAND, CMD_REFRESH, 0}}));
   removal = {0, 0.5};
@@ -628,7 +629,7 @@ TEST_F(MainCommands, DefineNewAxisAndRemoveAxis) {
     EXPECT_EQ(msg->questionText()->text(), QStringLiteral("Are you sure you want to remove axis Optical size?"));
     QTest::mouseClick(msg->buttonOk(), Qt::LeftButton);
   });
-  ASSERT_TRUE(Dispatch(32966));
+  ASSERT_TRUE(Dispatch(ID_MM_REMOVE_AXIS));
   EXPECT_EQ(font->Masters(), 2);
   EXPECT_EQ(g->masters, 2);
   EXPECT_STREQ(font->axis->axes[0]->name, "Weight");
@@ -699,7 +700,7 @@ TEST_F(MainCommands, GenerateInstanceAddsTheBlendAndOpensIt) {
     return 1;
   };
   CommandRegistry::Instance().UpdateAll();
-  ASSERT_TRUE(Dispatch(33279));
+  ASSERT_TRUE(Dispatch(ID_MM_GENERATE_INSTANCE));
   ASSERT_EQ(g_fontList.Count(), 2);
   EXPECT_EQ(g_fontList.current, 1);
   FONT* instance = g_fontList.GetFont(1);
@@ -716,7 +717,7 @@ TEST_F(MainCommands, GenerateInstanceAddsTheBlendAndOpensIt) {
 
 TEST_F(MainCommands, ToolbarsMenuAndTraceBackground) {
   frame->AddUserToolBar(59433, QStringLiteral("Mine"));
-  QToolBar* standard = frame->ToolBarById(35009);
+  QToolBar* standard = frame->ToolBarById(ID_BAR_STANDARD);
   ASSERT_TRUE(standard && standard->isVisible());
   const QPoint at = standard->geometry().center();
   QContextMenuEvent event(QContextMenuEvent::Mouse, at, frame->mapToGlobal(at));
@@ -737,7 +738,8 @@ TEST_F(MainCommands, ToolbarsMenuAndTraceBackground) {
     g_options->tracerPresent = tracer;
     QMenu popup;
     popup.addAction(QStringLiteral("Before"));
-    popup.addAction(CommandRegistry::Instance().Register(33042, QStringLiteral("Trace Background")));
+    popup.addAction(
+        CommandRegistry::Instance().Register(ID_BITMAP_TRACE, QStringLiteral("Trace Background")));
     popup.popup(frame->mapToGlobal(QPoint(20, 20)));
     QApplication::processEvents();
     EXPECT_EQ(popup.actions().size(), tracer ? 2 : 1);
@@ -756,7 +758,7 @@ TEST_F(MainCommands, AfterTheDialogsOfOtherSubsystems) {
   g_options->FitDescender = -333;
   run.options = [](QWidget*, int page) { return page == -1 ? 1 : 2; };
   CommandRegistry::Instance().UpdateAll();
-  ASSERT_TRUE(Dispatch(32894));
+  ASSERT_TRUE(Dispatch(ID_TOOLS_OPTIONS));
   ASSERT_TRUE(font->exportSettings);
   EXPECT_EQ(font->exportSettings->FitAscender, 777);
   EXPECT_EQ(font->exportSettings->FitDescender, -333);
@@ -766,7 +768,7 @@ TEST_F(MainCommands, AfterTheDialogsOfOtherSubsystems) {
   // Kerning Assistance: OK tells the windows, Cancel only refreshes.
   for (int answer : {1, 2}) {
     run.kerningAssistance = [answer](QWidget*, FONT*) { return answer; };
-    ASSERT_TRUE(Dispatch(33607));
+    ASSERT_TRUE(Dispatch(ID_TOOLS_KERNING_ASSISTANCE));
   }
   const intptr_t index = g_fontList.current;
   EXPECT_EQ(doc->notices, (std::vector<Notice>{{UM_GLYPHSETCHANGED, index, 0},
@@ -826,7 +828,7 @@ TEST_F(MainCommands, AssignMasterPutsTheSourceIntoTheChosenMaster) {
     return 1;
   };
   auto enabled = [this] {
-    CmdUI ui(33641);
+    CmdUI ui(ID_MM_ASSIGN_MASTER);
     cmds->OnUpdateCommand(ui);
     return ui.IsEnabled();
   };
@@ -849,7 +851,7 @@ TEST_F(MainCommands, AssignMasterPutsTheSourceIntoTheChosenMaster) {
     if (const GLYPH* g = font->GetGlyph(i)) regular[size_t(i)] = bounds(g, 0), counts[size_t(i)] = g->count;
   font->modified = 0;
   doc->notices.clear();
-  ASSERT_TRUE(Dispatch(33641));
+  ASSERT_TRUE(Dispatch(ID_MM_ASSIGN_MASTER));
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(font->modified, 1);
   int written = 0, kept = 0;
@@ -940,13 +942,13 @@ TEST_F(MainCommands, PrimitivesPanelPlacesInTheGlyphWindow) {
   NewFont({{"A", {0x41}}});
   DocumentStandIn* chart = Active();
   CommandRegistry::Instance().UpdateAll();
-  EXPECT_FALSE(CommandRegistry::Instance().Action(32977)->isEnabled());
+  EXPECT_FALSE(CommandRegistry::Instance().Action(ID_WINDOW_PRIMITIVES)->isEnabled());
   frame->OpenGlyphWindow(0, g_fontList.current);
   DocumentStandIn* glyphWindow = Active();
   ASSERT_NE(glyphWindow, chart);
   CommandRegistry::Instance().UpdateAll();
-  EXPECT_TRUE(CommandRegistry::Instance().Action(32977)->isEnabled());
-  ASSERT_TRUE(Dispatch(32977));
+  EXPECT_TRUE(CommandRegistry::Instance().Action(ID_WINDOW_PRIMITIVES)->isEnabled());
+  ASSERT_TRUE(Dispatch(ID_WINDOW_PRIMITIVES));
   EXPECT_TRUE(panelFrame->isVisible());
   EXPECT_EQ(frame->PanelShown(13), 1);
   Grab(panelFrame, "maincmd_primitives_panel");
@@ -974,7 +976,7 @@ TEST_F(MainCommands, PrimitivesPanelPlacesInTheGlyphWindow) {
   EXPECT_FALSE(panelFrame->isVisible());
   activate(glyphWindow);
   EXPECT_TRUE(panelFrame->isVisible());
-  ASSERT_TRUE(Dispatch(32977));
+  ASSERT_TRUE(Dispatch(ID_WINDOW_PRIMITIVES));
   EXPECT_FALSE(panelFrame->isVisible());
   EXPECT_EQ(frame->PanelShown(13), 0);
   StopMainWindow();
@@ -990,28 +992,28 @@ TEST_F(MainCommands, WindowCommandsTicksAndSystemColours) {
   EXPECT_GE(cmds->Ticks(), ticks + 2);
   // Window selection tabs: the document area shows tabs at the bottom.
   NewFont({{"A", {0x41}}});
-  ASSERT_TRUE(Dispatch(33347));
+  ASSERT_TRUE(Dispatch(ID_WINDOW_TABS));
   EXPECT_TRUE(cmds->WindowTabs());
   EXPECT_EQ(frame->MdiClient()->viewMode(), QMdiArea::TabbedView);
   EXPECT_EQ(frame->MdiClient()->tabPosition(), QTabWidget::South);
   CommandRegistry::Instance().UpdateAll();
-  EXPECT_TRUE(CommandRegistry::Instance().Action(33347)->isChecked());
-  ASSERT_TRUE(Dispatch(33347));
+  EXPECT_TRUE(CommandRegistry::Instance().Action(ID_WINDOW_TABS)->isChecked());
+  ASSERT_TRUE(Dispatch(ID_WINDOW_TABS));
   EXPECT_EQ(frame->MdiClient()->viewMode(), QMdiArea::SubWindowView);
   // Auto hide: the options' flag, and the Tools toolbar with it.
   const int hide = g_options->HideToolbars;
-  ASSERT_TRUE(Dispatch(33177));
+  ASSERT_TRUE(Dispatch(ID_TOOLBARS_AUTOHIDE));
   EXPECT_EQ(g_options->HideToolbars, !hide);
-  EXPECT_EQ(frame->ToolBarById(35010)->isHidden(), !hide);
-  ASSERT_TRUE(Dispatch(33177));
+  EXPECT_EQ(frame->ToolBarById(ID_BAR_TOOLS)->isHidden(), !hide);
+  ASSERT_TRUE(Dispatch(ID_TOOLBARS_AUTOHIDE));
   EXPECT_EQ(g_options->HideToolbars, hide);
   // Fonts panel.
-  QDockWidget* fonts = frame->DockBarById(32979);
+  QDockWidget* fonts = frame->DockBarById(ID_BAR_FONTS);
   ASSERT_TRUE(fonts);
   const bool shown = !fonts->isHidden();
-  ASSERT_TRUE(Dispatch(32946));
+  ASSERT_TRUE(Dispatch(ID_WINDOW_FONTS));
   EXPECT_EQ(!fonts->isHidden(), !shown);
-  ASSERT_TRUE(Dispatch(32946));
+  ASSERT_TRUE(Dispatch(ID_WINDOW_FONTS));
   // The window list activates the chosen window.
   NewFont({{"B", {0x42}}});
   QWidget* second = frame->ActiveDocument();
@@ -1022,7 +1024,7 @@ TEST_F(MainCommands, WindowCommandsTicksAndSystemColours) {
     list->setCurrentRow(0);
     QTest::keyClick(list, Qt::Key_Return);
   });
-  ASSERT_TRUE(Dispatch(33346));
+  ASSERT_TRUE(Dispatch(ID_WINDOW_MANAGER));
   EXPECT_NE(frame->ActiveDocument(), second);
 
   // A new system palette: the shared pens and brushes of the system
@@ -1084,33 +1086,50 @@ TEST_F(MainCommands, EnabledStateOfEveryCommand) {
   // A current glyph: the metrics window stand-in has none.
   const std::vector<State> withGlyph = {kOneFont, kMMFont, kMMGlyphWindow, kTwoFonts};
   const std::vector<Row> rows = {
-      {32927, withFont, withFont},  // Choose Glyph
-      {32930, withGlyph, withGlyph},  // Rename Glyph: a current glyph
-      {32931, all, all}, {33053, all, all}, {32932, all, all},
-      {33212, withFont, withFont},  // Generate Glyphs
-      {32894, none, all},           // Options
-      {32976, none, all},           // Transform Range
-      {33647, none, none},          // Transform Again: no action applied
-      {33607, none, all},           // Kerning Assistance
-      {33589, none, withFont},      // Metrics Assistance
-      {33588, none, none}, {33586, none, none}, {33590, none, none}, {33591, none, none},
-      {33100, withFont, withFont},  // Import Metrics
-      {33242, {kMMGlyphWindow}, {kMMGlyphWindow}},  // Editing Layers panel
-      {33639, all, all},  // Transformation panel
-      {32977, {kMMGlyphWindow}, {kMMGlyphWindow}},  // Primitives panel
-      {33376, all, all}, {163, all, all}, {32946, all, all},
-      {33202, none, none}, {33263, none, none}, {33221, none, none},
-      {33220, none, none},  // the Macro toolbar while scripting is not there
-      {33177, all, all},
-      {33347, all, all}, {33346, all, all}, {33348, all, all}, {33043, all, all}, {33638, all, all},
+      {ID_GLYPH_CHOOSE, withFont, withFont},    // Choose Glyph
+      {ID_GLYPH_RENAME, withGlyph, withGlyph},  // Rename Glyph: a current glyph
+      {ID_GLYPH_GENERATE_UNICODE, all, all},
+      {ID_GLYPH_GENERATE_NAMES, all, all},
+      {ID_GLYPH_CLEAR_UNICODE, all, all},
+      {ID_GLYPH_GENERATE_GLYPHS, withFont, withFont},  // Generate Glyphs
+      {ID_TOOLS_OPTIONS, none, all},                   // Options
+      {ID_TOOLS_TRANSFORM_RANGE, none, all},           // Transform Range
+      {ID_TOOLS_TRANSFORM_AGAIN, none, none},          // Transform Again: no action applied
+      {ID_TOOLS_KERNING_ASSISTANCE, none, all},        // Kerning Assistance
+      {ID_TOOLS_METRICS_ASSISTANCE, none, withFont},   // Metrics Assistance
+      {ID_METRICS_KERNING, none, none},
+      {ID_METRICS_AUTOSPACE, none, none},
+      {ID_METRICS_SET_METRICS, none, none},
+      {ID_METRICS_SET_WIDTH, none, none},
+      {ID_FILE_IMPORT_METRICS, withFont, withFont},                 // Import Metrics
+      {ID_WINDOW_EDIT_LAYERS, {kMMGlyphWindow}, {kMMGlyphWindow}},  // Editing Layers panel
+      {ID_WINDOW_TRANSFORMATION, all, all},                         // Transformation panel
+      {ID_WINDOW_PRIMITIVES, {kMMGlyphWindow}, {kMMGlyphWindow}},   // Primitives panel
+      {ID_WINDOW_FONTMAP, all, all},
+      {ID_VIEW_OUTPUT, all, all},
+      {ID_WINDOW_FONTS, all, all},
+      {ID_WINDOW_OPENTYPE, none, none},
+      {ID_WINDOW_PREVIEW, none, none},
+      {ID_WINDOW_MACRO, none, none},
+      {ID_BAR_MACRO, none, none},  // the Macro toolbar while scripting is not there
+      {ID_TOOLBARS_AUTOHIDE, all, all},
+      {ID_WINDOW_TABS, all, all},
+      {ID_WINDOW_MANAGER, all, all},
+      {ID_HELP_KEYBOARD, all, all},
+      {ID_HELP_ABOUT, all, all},
+      {ID_HELP_ABOUT_PRODUCTS, all, all},
       // Multiple master: Masters panel (not in a font window, more than one
       // master), Axis panel, the axis commands, Blend Fonts, Assign Mask.
-      {32945, none, {kMMGlyphWindow, kMetricsWindow}},
-      {32955, none, {kMMGlyphWindow, kMetricsWindow}},
-      {32967, none, withFont}, {32966, none, mm}, {33641, none, mm},
-      {33279, none, mm}, {32969, none, mm}, {32970, none, mm},
-      {33610, none, {kTwoFonts}},
-      {32973, none, withFont},
+      {ID_WINDOW_MASTERS, none, {kMMGlyphWindow, kMetricsWindow}},
+      {ID_WINDOW_AXIS, none, {kMMGlyphWindow, kMetricsWindow}},
+      {ID_MM_DEFINE_AXIS, none, withFont},
+      {ID_MM_REMOVE_AXIS, none, mm},
+      {ID_MM_ASSIGN_MASTER, none, mm},
+      {ID_MM_GENERATE_INSTANCE, none, mm},
+      {ID_MM_EDIT_AXIS_GRAPH, none, mm},
+      {ID_MM_MODIFY_AXIS_NAMES, none, mm},
+      {ID_TOOLS_BLEND_FONTS, none, {kTwoFonts}},
+      {ID_TOOLS_ASSIGN_MASK, none, withFont},
   };
   MastersStandIn masters;
   AxisStandIn axis;

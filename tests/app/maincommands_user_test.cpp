@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include "app/commandids.h"
 #include "dialogs/getglyphdlg.h"
 #include "dialogs/glyphgendlg.h"
 #include "dialogs/renameglyphdlg.h"
@@ -105,11 +106,11 @@ TEST_F(GlyphMenuUser, DropsFontsAndWorksTheGlyphMenu) {
   // The panes follow the cells clicked.
   Activate(dejavu);
   ClickCell(dejavu, 65);
-  EXPECT_EQ(PaneText(22023), QStringLiteral("A"));
-  EXPECT_EQ(PaneText(22022), QStringLiteral("0041"));
+  EXPECT_EQ(PaneText(ID_INDICATOR_GLYPH_NAME), QStringLiteral("A"));
+  EXPECT_EQ(PaneText(ID_INDICATOR_GLYPH_CODES), QStringLiteral("0041"));
   ClickCell(dejavu, 97);
-  EXPECT_EQ(PaneText(22023), QStringLiteral("a"));
-  EXPECT_EQ(PaneText(22022), QStringLiteral("0061"));
+  EXPECT_EQ(PaneText(ID_INDICATOR_GLYPH_NAME), QStringLiteral("a"));
+  EXPECT_EQ(PaneText(ID_INDICATOR_GLYPH_CODES), QStringLiteral("0061"));
   Grab(frame, "user_glyphmenu_panes");
 
   // Choose Glyph: "Aring" typed, Enter.
@@ -126,8 +127,8 @@ TEST_F(GlyphMenuUser, DropsFontsAndWorksTheGlyphMenu) {
   GlyphMenu(Qt::Key_C);
   Settle();
   EXPECT_EQ(frame->OnMessage(UM_GETCURRENTGLYPH, 0, 0), aring);
-  EXPECT_EQ(PaneText(22023), QStringLiteral("Aring"));
-  EXPECT_EQ(PaneText(22022), QStringLiteral("00C5"));
+  EXPECT_EQ(PaneText(ID_INDICATOR_GLYPH_NAME), QStringLiteral("Aring"));
+  EXPECT_EQ(PaneText(ID_INDICATOR_GLYPH_CODES), QStringLiteral("00C5"));
 
   // Rename Glyph: a new name typed, the value kept, Enter.
   WhenModalOf<CRenameGlyph>([this](CRenameGlyph* dlg) {
@@ -142,8 +143,8 @@ TEST_F(GlyphMenuUser, DropsFontsAndWorksTheGlyphMenu) {
   GlyphMenu(Qt::Key_R);
   Settle();
   EXPECT_STREQ(font->GetGlyph(aring)->GetName(), "Ring");
-  EXPECT_EQ(PaneText(22023), QStringLiteral("Ring"));
-  EXPECT_EQ(PaneText(22022), QStringLiteral("00C5"));
+  EXPECT_EQ(PaneText(ID_INDICATOR_GLYPH_NAME), QStringLiteral("Ring"));
+  EXPECT_EQ(PaneText(ID_INDICATOR_GLYPH_CODES), QStringLiteral("00C5"));
   EXPECT_TRUE(font->modified);
 
   // Generate Glyphs in the Type 1 font: two ligatures typed.
@@ -166,7 +167,7 @@ TEST_F(GlyphMenuUser, DropsFontsAndWorksTheGlyphMenu) {
   EXPECT_TRUE(type1->FindGlyph("f_t", &g, false));
   EXPECT_TRUE(type1->FindGlyph("o_k", &g, false));
   ClickCell(nimbus, 66);
-  EXPECT_EQ(PaneText(22023), QStringLiteral("B"));
+  EXPECT_EQ(PaneText(ID_INDICATOR_GLYPH_NAME), QStringLiteral("B"));
   Grab(frame, "user_glyphmenu_window");
 }
 

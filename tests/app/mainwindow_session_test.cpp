@@ -27,6 +27,7 @@
 #include <functional>
 
 #include "app/application.h"
+#include "app/commandids.h"
 #include "app/docwindows.h"
 #include "app/fmain.h"
 #include "app/outputbar.h"
@@ -118,9 +119,9 @@ TEST(MainWindowSession, FromAnEmptyProfileAsAUserWould) {
   frame->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
   EXPECT_TRUE(frame->isMaximized());
-  QToolBar* standard = frame->ToolBarById(35009);
-  QToolBar* panels = frame->ToolBarById(30008);
-  QToolBar* tools = frame->ToolBarById(35010);
+  QToolBar* standard = frame->ToolBarById(ID_BAR_STANDARD);
+  QToolBar* panels = frame->ToolBarById(ID_BAR_PANELS);
+  QToolBar* tools = frame->ToolBarById(ID_BAR_TOOLS);
   ASSERT_TRUE(standard && panels && tools);
   EXPECT_TRUE(panels->isHidden());
   EXPECT_TRUE(tools->isFloating());
@@ -181,7 +182,7 @@ TEST(MainWindowSession, FromAnEmptyProfileAsAUserWould) {
   ASSERT_TRUE(context);
   QAction* clear = nullptr;
   for (QAction* a : context->actions())
-    if (a->data().toInt() == 33538) clear = a;
+    if (a->data().toInt() == ID_OUTPUT_CLEAR) clear = a;
   ASSERT_TRUE(clear);
   QTest::mouseClick(context, Qt::LeftButton, {}, context->actionGeometry(clear).center());
   QTest::qWait(20);
@@ -198,7 +199,7 @@ TEST(MainWindowSession, FromAnEmptyProfileAsAUserWould) {
   // status bar shows the font window's panes.
   EXPECT_TRUE(frame->PaneIds().empty());
   CommandRegistry::Instance().UpdateAll();
-  QAction* open = CommandRegistry::Instance().Action(57601);
+  QAction* open = CommandRegistry::Instance().Action(ID_FILE_OPEN);
   if (open && open->isEnabled()) {
     // File > Open by keys; the file name typed into the dialog.
     const QFileInfo file(QString::fromLatin1(kDejaVu));
@@ -231,14 +232,15 @@ TEST(MainWindowSession, FromAnEmptyProfileAsAUserWould) {
   ASSERT_EQ(g_fontList.Count(), 1);
   EXPECT_EQ(g_fontList.current, 0);
   EXPECT_TRUE(frame->ActiveDocument());
-  EXPECT_EQ(frame->PaneIds(), std::vector<int>({22023, 22022, 22036}));
+  EXPECT_EQ(frame->PaneIds(), std::vector<int>({ID_INDICATOR_GLYPH_NAME, ID_INDICATOR_GLYPH_CODES,
+                                                ID_INDICATOR_SELECTION}));
   CommandRegistry::Instance().UpdateAll();
   // The panes show the glyph of the default cell that the window selected.
   FONT* dejavu = g_fontList.GetFont(0);
   GLYPH* shown = dejavu->GetGlyph(dejavu->GetCellGlyphIndex(65));
   ASSERT_TRUE(shown);
-  EXPECT_EQ(frame->Pane(22023)->text(), QString::fromLatin1(shown->name));
-  EXPECT_EQ(frame->Pane(22022)->text(),
+  EXPECT_EQ(frame->Pane(ID_INDICATOR_GLYPH_NAME)->text(), QString::fromLatin1(shown->name));
+  EXPECT_EQ(frame->Pane(ID_INDICATOR_GLYPH_CODES)->text(),
             QStringLiteral("%1").arg(shown->GetUnicode(0), 4, 16, QLatin1Char('0')).toUpper());
   win::SendMessage(frame, UM_OUTPUTLINE, 0, PtrParam("Opened DejaVu Sans\n"));
 
@@ -291,7 +293,7 @@ TEST(MainWindowSession, FromAnEmptyProfileAsAUserWould) {
   EXPECT_FALSE(askedAgain);
   frame = app->MainFrame();
   EXPECT_EQ(frame->dockWidgetArea(frame->OutputPanel()), Qt::RightDockWidgetArea);
-  EXPECT_EQ(frame->ToolBarById(35010)->actions().size(), 13);
+  EXPECT_EQ(frame->ToolBarById(ID_BAR_TOOLS)->actions().size(), 13);
   frame->close();
   delete frame;
   app->ExitInstance();

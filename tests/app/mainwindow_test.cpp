@@ -22,6 +22,7 @@
 
 #include "actions/action.h"
 #include "app/application.h"
+#include "app/commandids.h"
 #include "app/docwindows.h"
 #include "app/fmain.h"
 #include "app/splash.h"
@@ -102,10 +103,10 @@ TEST_F(MainWindowTest, FirstStartWithTheAlternativeLayout) {
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(frame->layoutChoice, -2);
   EXPECT_TRUE(frame->isMaximized());
-  QToolBar* standard = frame->ToolBarById(35009);
-  QToolBar* panels = frame->ToolBarById(30008);
-  QToolBar* tools = frame->ToolBarById(35010);
-  QToolBar* macro = frame->ToolBarById(33220);
+  QToolBar* standard = frame->ToolBarById(ID_BAR_STANDARD);
+  QToolBar* panels = frame->ToolBarById(ID_BAR_PANELS);
+  QToolBar* tools = frame->ToolBarById(ID_BAR_TOOLS);
+  QToolBar* macro = frame->ToolBarById(ID_BAR_MACRO);
   ASSERT_TRUE(standard && panels && tools && macro);
   EXPECT_TRUE(standard->isVisible());
   EXPECT_TRUE(panels->isHidden());
@@ -141,7 +142,7 @@ TEST_F(MainWindowTest, FirstStartWithTheAlternativeLayout) {
   ASSERT_TRUE(frame);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(frame->layoutChoice, 2);
-  EXPECT_EQ(frame->ToolBarById(35010)->actions().size(), 13);
+  EXPECT_EQ(frame->ToolBarById(ID_BAR_TOOLS)->actions().size(), 13);
 }
 
 // The glyph actions live as long as the frame, and Autospacing measures the
@@ -193,14 +194,14 @@ TEST_F(MainWindowTest, EarlierInstallationTakesTheStandardLayoutWithoutAsking) {
   EXPECT_EQ(asked, 0);
   EXPECT_EQ(frame->layoutChoice, 1);
   EXPECT_EQ(Stored().GetInt("General", "Initialized", 0), 1);
-  EXPECT_FALSE(frame->ToolBarById(30008)->isHidden());
-  QToolBar* tools = frame->ToolBarById(35010);
+  EXPECT_FALSE(frame->ToolBarById(ID_BAR_PANELS)->isHidden());
+  QToolBar* tools = frame->ToolBarById(ID_BAR_TOOLS);
   EXPECT_FALSE(tools->isFloating());
   EXPECT_EQ(frame->toolBarArea(tools), Qt::LeftToolBarArea);
   EXPECT_EQ(tools->actions().size(), 21);  // resource 190
   // Panels is left of Standard on the top line.
-  EXPECT_EQ(frame->toolBarArea(frame->ToolBarById(30008)), Qt::TopToolBarArea);
-  EXPECT_LT(frame->ToolBarById(30008)->x(), frame->ToolBarById(35009)->x());
+  EXPECT_EQ(frame->toolBarArea(frame->ToolBarById(ID_BAR_PANELS)), Qt::TopToolBarArea);
+  EXPECT_LT(frame->ToolBarById(ID_BAR_PANELS)->x(), frame->ToolBarById(ID_BAR_STANDARD)->x());
 }
 
 TEST_F(MainWindowTest, CtrlAtStartResetsTheWindowSettingsWhenConfirmed) {
@@ -255,10 +256,10 @@ TEST_F(MainWindowTest, BarsAndPanelPlacesAreKeptBetweenStarts) {
   EXPECT_EQ(frame->PanelShown(12), 1);
   // The user hides the Panels toolbar and moves the Output panel to the
   // right; the Masters panel is closed meanwhile.
-  QAction* panels = CommandRegistry::Instance().Action(30008);
+  QAction* panels = CommandRegistry::Instance().Action(ID_BAR_PANELS);
   ASSERT_TRUE(panels);
   panels->trigger();
-  EXPECT_TRUE(frame->ToolBarById(30008)->isHidden());
+  EXPECT_TRUE(frame->ToolBarById(ID_BAR_PANELS)->isHidden());
   frame->addDockWidget(Qt::RightDockWidgetArea, frame->OutputPanel());
   win::SendMessage(frame, UM_PANELSTATE, 12, 0);
   Stop();
@@ -272,14 +273,14 @@ TEST_F(MainWindowTest, BarsAndPanelPlacesAreKeptBetweenStarts) {
   }
   frame = Start();
   ASSERT_TRUE(frame);
-  EXPECT_TRUE(frame->ToolBarById(30008)->isHidden());
+  EXPECT_TRUE(frame->ToolBarById(ID_BAR_PANELS)->isHidden());
   EXPECT_EQ(frame->dockWidgetArea(frame->OutputPanel()), Qt::RightDockWidgetArea);
-  EXPECT_FALSE(frame->ToolBarById(35009)->isHidden());
+  EXPECT_FALSE(frame->ToolBarById(ID_BAR_STANDARD)->isHidden());
   // Switched on again from the menu.
   CommandRegistry::Instance().UpdateAll();
   EXPECT_FALSE(panels->isChecked());
-  CommandRegistry::Instance().Action(30008)->trigger();
-  EXPECT_FALSE(frame->ToolBarById(30008)->isHidden());
+  CommandRegistry::Instance().Action(ID_BAR_PANELS)->trigger();
+  EXPECT_FALSE(frame->ToolBarById(ID_BAR_PANELS)->isHidden());
 }
 
 // ---- Document windows ----
@@ -444,9 +445,10 @@ TEST_F(DocumentTest, WindowsAreCreatedWithTheirMessagesInOrder) {
   // Without a window class the window commands stay disabled.
   SetDocumentFactory(DOC_METRICS, nullptr);
   CommandRegistry::Instance().UpdateAll();
-  EXPECT_FALSE(CommandRegistry::Instance().Action(32991)->isEnabled());
-  EXPECT_TRUE(CommandRegistry::Instance().Action(32990)->isEnabled());
-  EXPECT_FALSE(CommandRegistry::Instance().Action(33001)->isEnabled());  // no Font Info yet
+  EXPECT_FALSE(CommandRegistry::Instance().Action(ID_WINDOW_NEW_METRICS)->isEnabled());
+  EXPECT_TRUE(CommandRegistry::Instance().Action(ID_WINDOW_NEW_GLYPH)->isEnabled());
+  EXPECT_FALSE(
+      CommandRegistry::Instance().Action(ID_FILE_FONTINFO)->isEnabled());  // no Font Info yet
 }
 
 TEST_F(DocumentTest, ActivationMakesTheFontCurrentAndSwitchesThePanes) {
@@ -455,27 +457,31 @@ TEST_F(DocumentTest, ActivationMakesTheFontCurrentAndSwitchesThePanes) {
   QWidget* chart = frame->NewFontWindow();
   ASSERT_TRUE(chart);
   QApplication::processEvents();
-  EXPECT_EQ(frame->PaneIds(), std::vector<int>({22023, 22022, 22036}));
+  EXPECT_EQ(frame->PaneIds(), std::vector<int>({ID_INDICATOR_GLYPH_NAME, ID_INDICATOR_GLYPH_CODES,
+                                                ID_INDICATOR_SELECTION}));
   QWidget* glyph = frame->OpenGlyphWindow(36, font);
   QApplication::processEvents();
   EXPECT_EQ(g_fontList.current, font);
-  EXPECT_EQ(frame->PaneIds(), std::vector<int>({35002, 35003}));
+  EXPECT_EQ(frame->PaneIds(), std::vector<int>({ID_INDICATOR_X, ID_INDICATOR_Y}));
   // The glyph's name and Unicode panes follow the current glyph.
   frame->SetPaneSet(2);
   CommandRegistry::Instance().UpdateAll();
   FONT* f = g_fontList.GetFont(font);
-  EXPECT_EQ(frame->Pane(22023)->text(), QString::fromLatin1(f->GetGlyph(36)->name));
-  EXPECT_TRUE(frame->Pane(22023)->isEnabled());
+  EXPECT_EQ(frame->Pane(ID_INDICATOR_GLYPH_NAME)->text(),
+            QString::fromLatin1(f->GetGlyph(36)->name));
+  EXPECT_TRUE(frame->Pane(ID_INDICATOR_GLYPH_NAME)->isEnabled());
   // Activating the font window again: its font is current.
   frame->MdiClient()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(chart->parentWidget()));
   QApplication::processEvents();
   EXPECT_EQ(g_fontList.current, second);
-  EXPECT_EQ(frame->PaneIds(), std::vector<int>({22023, 22022, 22036}));
+  EXPECT_EQ(frame->PaneIds(), std::vector<int>({ID_INDICATOR_GLYPH_NAME, ID_INDICATOR_GLYPH_CODES,
+                                                ID_INDICATOR_SELECTION}));
   // The tools' pane sets.
   win::SendMessage(frame, UM_PANELSTATE, 102, 1);
-  EXPECT_EQ(frame->PaneIds(), std::vector<int>({35001, 35002, 35003}));
+  EXPECT_EQ(frame->PaneIds(),
+            std::vector<int>({ID_INDICATOR_TOOL, ID_INDICATOR_X, ID_INDICATOR_Y}));
   win::SendMessage(frame, UM_PANELSTATE, 102, 0);
-  EXPECT_EQ(frame->PaneIds(), std::vector<int>({35002, 35003}));
+  EXPECT_EQ(frame->PaneIds(), std::vector<int>({ID_INDICATOR_X, ID_INDICATOR_Y}));
   // Closing the last window leaves the message pane alone.
   frame->MdiClient()->closeAllSubWindows();
   QApplication::processEvents();
@@ -494,7 +500,7 @@ TEST_F(DocumentTest, ActivationFollowsTheFontsFitValuesAndHidesToolsOutsideGlyph
   delete f->exportSettings;
   f->exportSettings = own;
   g_options->HideToolbars = 1;
-  QToolBar* tools = frame->ToolBarById(35010);
+  QToolBar* tools = frame->ToolBarById(ID_BAR_TOOLS);
   frame->NewFontWindow();
   QApplication::processEvents();
   EXPECT_EQ(g_options->FitAscender, 1234);
@@ -591,7 +597,7 @@ TEST_F(DocumentTest, PropertiesPageChoiceAndWriteBack) {
   EXPECT_FALSE(panel->frame.isVisible());
   EXPECT_EQ(win::SendMessage(frame, UM_QUERY, 1011, 0), 0);
   bool asked = false;
-  for (const auto& m : g->log) asked |= m.id == WM_COMMAND && m.w == 40399;
+  for (const auto& m : g->log) asked |= m.id == WM_COMMAND && m.w == ID_COMPONENT_PROPERTIES;
   EXPECT_TRUE(asked);
   g->tool = 0;
 
@@ -734,11 +740,11 @@ class KeyTarget : public QWidget, public CommandTarget {
  public:
   explicit KeyTarget(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
   bool OnCommand(int id) override {
-    if (id != 57601 && id != 57643) return false;
+    if (id != ID_FILE_OPEN && id != ID_EDIT_UNDO) return false;
     runs.push_back(id);
     return true;
   }
-  bool HasCommandHandler(int id) const override { return id == 57601 || id == 57643; }
+  bool HasCommandHandler(int id) const override { return id == ID_FILE_OPEN || id == ID_EDIT_UNDO; }
   std::vector<int> runs;
 };
 
@@ -753,12 +759,13 @@ TEST_F(MainWindowTest, MenuKeysRunOnceThroughTheAcceleratorTable) {
   target->setFocus();
   // The menu shows the key, but only the frame's table runs it: every
   // press runs the command once.
-  QAction* open = CommandRegistry::Instance().Action(57601);
+  QAction* open = CommandRegistry::Instance().Action(ID_FILE_OPEN);
   ASSERT_TRUE(open);
   EXPECT_EQ(open->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
   for (int i = 0; i < 3; i++) QTest::keyClick(target, Qt::Key_O, Qt::ControlModifier);
   QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(target->runs, (std::vector<int>{57601, 57601, 57601, 57643}));
+  EXPECT_EQ(target->runs,
+            (std::vector<int>{ID_FILE_OPEN, ID_FILE_OPEN, ID_FILE_OPEN, ID_EDIT_UNDO}));
   // Not while an operation runs.
   target->runs.clear();
   {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commandids.h"
 #include "app/fmain.h"
 #include "app/paneldlg.h"
 #include "app/progress.h"
@@ -194,11 +195,11 @@ TEST_F(HubTest, OpenRequestsAreReceivedAndRecorded) {
 
 TEST_F(HubTest, CommandsRouteToTheActiveDocumentThenTheFrameAndUpdateWhenIdle) {
   Recorder* doc = AddDocument("D");
-  doc->handles = {40001, 40002};
-  doc->updateId = 40001;
+  doc->handles = {ID_TOOL_OK, ID_TOOL_CANCEL};
+  doc->updateId = ID_TOOL_OK;
   CommandRegistry& reg = CommandRegistry::Instance();
-  QAction* a1 = reg.Register(40001, "One");
-  QAction* a2 = reg.Register(40002, "Two");
+  QAction* a1 = reg.Register(ID_TOOL_OK, "One");
+  QAction* a2 = reg.Register(ID_TOOL_CANCEL, "Two");
   QAction* a3 = reg.Register(40003, "Three");
   a2->setEnabled(false);
   a3->setEnabled(true);
@@ -226,10 +227,10 @@ TEST_F(HubTest, CommandsRouteToTheActiveDocumentThenTheFrameAndUpdateWhenIdle) {
     runs++;
     if (runs == 1) inner = reg.Dispatch(id);
   };
-  EXPECT_TRUE(reg.Dispatch(40002));
+  EXPECT_TRUE(reg.Dispatch(ID_TOOL_CANCEL));
   EXPECT_EQ(runs, 1);
   EXPECT_FALSE(inner);
-  EXPECT_FALSE(reg.IsBusy(40002));
+  EXPECT_FALSE(reg.IsBusy(ID_TOOL_CANCEL));
 }
 
 TEST_F(HubTest, TheFrameRefusesToCloseWhileAnOperationRuns) {

@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/commandids.h"
 #include "formats/postscript/t1metricsset.h"
 #include "metrics/metricsimportdlg.h"
 #include "model/fontmetrics.h"
@@ -28,8 +29,6 @@
 using namespace filecmdtest;
 
 namespace {
-
-constexpr int kImportMetrics = 33100;
 
 // What fontTools reads: the AFM's entries and pairs, and the names of the
 // Type 1 font's glyphs.
@@ -185,7 +184,7 @@ TEST_F(MetricsImport, ReportCountsAndReplacingEverything) {
   QString report;
   Modals modals;
   modals.Then(TypeFile(dir.File("afm"), kNimbus + ".afm")).Then(Options(&report, 1, 1));
-  Run(kImportMetrics);
+  Run(ID_FILE_IMPORT_METRICS);
   ASSERT_EQ(modals.Left(), 0u);
   EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
 
@@ -231,7 +230,7 @@ TEST_F(MetricsImport, NewPairsAreAutokernedAndNoPlaceholderStays) {
   QString report;
   Modals modals;
   modals.Then(TypeFile(dir.File("afm"), kNimbus + ".afm")).Then(Options(&report, 0, 3));
-  Run(kImportMetrics);
+  Run(ID_FILE_IMPORT_METRICS);
   ASSERT_EQ(modals.Left(), 0u);
 
   int set = 0, nonzero = 0, gone = 0;
@@ -339,7 +338,7 @@ TEST_F(MetricsImport, QuickSaveFilesShowTheirSummaryAndChangeNothing) {
   QString report;
   Modals modals;
   modals.Then(TypeFile(folder, "~SAVE." + kNimbus + ".AFM")).Then(Options(&report, 1, 1));
-  Run(kImportMetrics);
+  Run(ID_FILE_IMPORT_METRICS);
   ASSERT_EQ(modals.Left(), 0u);
   EXPECT_TRUE(report.startsWith(QStringLiteral("Import of metrics file"))) << report.toStdString();
   EXPECT_EQ(font->GetGlyph(a)->metrics[0].x, width + 77);

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/outputbar.h"
+#include "app/commandids.h"
 #include "app/resources.h"
 #include "app/test_app.h"
 
@@ -118,26 +119,26 @@ TEST_F(OutputTest, KeysAndContextMenu) {
   QStringList texts;
   for (QAction* a : menu->actions()) texts << (a->isSeparator() ? "-" : a->text());
   EXPECT_EQ(texts, QStringList({"&Copy", "&Delete", "C&lear", "-", "Select &All", "-", "Close panel"}));
-  EXPECT_FALSE(action(menu, 33539)->isEnabled());
-  EXPECT_FALSE(action(menu, 33540)->isEnabled());
-  EXPECT_TRUE(action(menu, 33538)->isEnabled());
-  action(menu, 33542)->trigger();  // Select All
+  EXPECT_FALSE(action(menu, ID_OUTPUT_COPY)->isEnabled());
+  EXPECT_FALSE(action(menu, ID_OUTPUT_DELETE)->isEnabled());
+  EXPECT_TRUE(action(menu, ID_OUTPUT_CLEAR)->isEnabled());
+  action(menu, ID_OUTPUT_SELECTALL)->trigger();  // Select All
   menu->close();
   menu = openMenu();
   ASSERT_TRUE(menu);
-  EXPECT_TRUE(action(menu, 33539)->isEnabled());
-  action(menu, 33539)->trigger();  // Copy
+  EXPECT_TRUE(action(menu, ID_OUTPUT_COPY)->isEnabled());
+  action(menu, ID_OUTPUT_COPY)->trigger();  // Copy
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("\nond\n"));
   menu->close();
   menu = openMenu();
-  action(menu, 33538)->trigger();  // Clear
+  action(menu, ID_OUTPUT_CLEAR)->trigger();  // Clear
   EXPECT_TRUE(edit->toPlainText().isEmpty());
   menu->close();
   WriteOutput(" done\n");
   EXPECT_EQ(Lines(edit).front(), QStringLiteral("waiting done"));
   // Close panel hides the bar; writing shows it again.
   menu = openMenu();
-  action(menu, 33490)->trigger();
+  action(menu, ID_PANEL_CLOSE)->trigger();
   EXPECT_TRUE(bar->isHidden());
   WriteOutput("back\n");
   EXPECT_FALSE(bar->isHidden());

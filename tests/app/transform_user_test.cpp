@@ -13,6 +13,7 @@
 
 #include <cmath>
 
+#include "app/commandids.h"
 #include "app/fmaincmds.h"
 #include "app/miniframe.h"
 #include "app/progress.h"
@@ -209,7 +210,7 @@ TEST_F(TransformUser, PanelToolsAndEnvelopeOnNimbusSans) {
 
   // 6. Transform Selection: the top-right corner dragged outwards scales
   // the whole glyph from the bottom-left corner; one more undo step.
-  w->OnCommand(32830);
+  w->OnCommand(ID_OPER_TRANSFORM);
   QApplication::processEvents();
   auto* t = dynamic_cast<TRANSFORMTOOL*>(view->currentTool);
   ASSERT_TRUE(t);
@@ -233,7 +234,7 @@ TEST_F(TransformUser, PanelToolsAndEnvelopeOnNimbusSans) {
     for (int i = 0; i < view->glyph->count; ++i) out.push_back(Node(view->glyph, i));
     return out;
   }();
-  w->OnCommand(32994);
+  w->OnCommand(ID_OPER_ENVELOPE);
   QApplication::processEvents();
   auto* e = dynamic_cast<ENVELOPETOOL*>(view->currentTool);
   ASSERT_TRUE(e);

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/commandids.h"
 #include "app/dragwnd.h"
 #include "app/fmain.h"
 #include "app/msgdlg.h"
@@ -50,8 +51,6 @@
 #include "support/system_files.h"
 
 namespace {
-
-constexpr int kModeNames = 33208, kModeIndex = 33209, kModeRanges = 32974;
 
 std::string NameOf(const GLYPH* g) { return g && g->name ? g->name : std::string("<none>"); }
 
@@ -205,7 +204,7 @@ TEST_F(GlyphDragTest, IndexModeMoveCopyOverAndUndo) {
   FONT* from = urw->Font();
   FONT* to = dejavu->Font();
   Tile();
-  ASSERT_TRUE(dejavu->OnCommand(kModeIndex));
+  ASSERT_TRUE(dejavu->OnCommand(ID_FONT_MODE_INDEX));
   ASSERT_EQ(to->chartMode, kChartGlyphOrder);
   const int n = to->GlyphCount();
 
@@ -289,7 +288,7 @@ TEST_F(GlyphDragTest, NamesModeAsksAndKeepsReplacedGlyphsWhenTicked) {
   ASSERT_TRUE(urw && dejavu);
   FONT* to = dejavu->Font();
   Tile();
-  ASSERT_TRUE(dejavu->OnCommand(kModeNames));
+  ASSERT_TRUE(dejavu->OnCommand(ID_FONT_MODE_NAMES));
   const int n = to->GlyphCount();
   const GLYPH* x = to->GetCellGlyph('X');
   const GLYPH* y = to->GetCellGlyph('Y');
@@ -336,8 +335,8 @@ TEST_F(GlyphDragTest, NamesModeAsksAndKeepsReplacedGlyphsWhenTicked) {
   ASSERT_NE(shownX, xPoints);
   Activate(dejavu);
   dejavu->chart->SelectRange('X', 'Y');
-  ASSERT_TRUE(Enabled(dejavu, 32853));
-  dejavu->OnCommand(32853);
+  ASSERT_TRUE(Enabled(dejavu, ID_FONT_UNDO));
+  dejavu->OnCommand(ID_FONT_UNDO);
   EXPECT_EQ(Points(to->GetCellGlyph('X')).size(), shownX);
   EXPECT_EQ(Points(to->GetCellGlyph('Y')).size(), shownY);
 }
@@ -368,7 +367,7 @@ TEST_F(GlyphDragTest, CompositesRemapOrCopyTheirComponents) {
   ASSERT_TRUE(dst);
   FONT* to = dst->Font();
   Tile();
-  ASSERT_TRUE(dst->OnCommand(kModeIndex));
+  ASSERT_TRUE(dst->OnCommand(ID_FONT_MODE_INDEX));
   const int n = to->GlyphCount();
   // A hinting program names its font's storage: it stays behind, and the
   // Output panel says so.
@@ -445,8 +444,8 @@ TEST_F(GlyphDragTest, LargeDropsSendOneWholeFontNotice) {
   FCHART* dst = Open(sysfiles::kDejaVuSans);
   ASSERT_TRUE(src && dst);
   Tile();
-  ASSERT_TRUE(src->OnCommand(kModeIndex));
-  ASSERT_TRUE(dst->OnCommand(kModeIndex));
+  ASSERT_TRUE(src->OnCommand(ID_FONT_MODE_INDEX));
+  ASSERT_TRUE(dst->OnCommand(ID_FONT_MODE_INDEX));
   for (int count : {63, 64}) {
     SCOPED_TRACE(count);
     Activate(src);
@@ -478,7 +477,7 @@ TEST_F(GlyphDragTest, CtrlAltInAUnicodeChartShowsTheGlyphInBothCells) {
   FCHART* w = Open(sysfiles::kDejaVuSans);
   ASSERT_TRUE(w);
   FONT* font = w->Font();
-  ASSERT_TRUE(w->OnCommand(kModeRanges));
+  ASSERT_TRUE(w->OnCommand(ID_FONT_MODE_RANGES));
   ASSERT_EQ(font->chartMode, kChartUnicodeRange);
   ASSERT_EQ(font->GetCellUnicode('A'), 'A');
   // The first cell after 'A' with a value and no glyph.

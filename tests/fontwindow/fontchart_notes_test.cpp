@@ -24,6 +24,7 @@
 #include <tuple>
 
 #include "app/application.h"
+#include "app/commandids.h"
 #include "app/fmain.h"
 #include "app/printchart.h"
 #include "app/test_app.h"
@@ -406,31 +407,31 @@ TEST_F(FontChartNotesTest, CreateGlyphsFillsOnlyTheEmptySelectedCellsAndDeselect
     if (!font->GetCellGlyph(c)) empties.push_back(c);
   ASSERT_EQ(empties.size(), 2u);
   chart->SelectRange(kA, kA + 2);
-  EXPECT_FALSE(Enabled(33296));
+  EXPECT_FALSE(Enabled(ID_FONT_CREATE_CHARACTERS));
   for (int c : empties) chart->SetSelected(c, true);
-  EXPECT_TRUE(Enabled(33296));
+  EXPECT_TRUE(Enabled(ID_FONT_CREATE_CHARACTERS));
   const int glyphs = font->GlyphCount();
   GLYPH* a = font->GetCellGlyph(kA);
-  w->OnCommand(33296);
+  w->OnCommand(ID_FONT_CREATE_CHARACTERS);
   EXPECT_EQ(font->GlyphCount(), glyphs + 2);
   for (int c : empties) EXPECT_TRUE(font->GetCellGlyph(c)) << c;
   EXPECT_EQ(font->GetCellGlyph(kA), a);
-  EXPECT_FALSE(Enabled(33296));
+  EXPECT_FALSE(Enabled(ID_FONT_CREATE_CHARACTERS));
   // Deselect: only the current cell stays selected.
-  EXPECT_TRUE(Enabled(32895));
+  EXPECT_TRUE(Enabled(ID_EDIT_DESELECT));
   chart->GoToCell(kA + 1);
   chart->SelectRange(kA, kA + 3);
   chart->current = kA + 1;
-  w->OnCommand(32895);
+  w->OnCommand(ID_EDIT_DESELECT);
   EXPECT_EQ(chart->CountSelected(), 1);
   EXPECT_TRUE(chart->IsSelected(kA + 1));
   // Add Note needs a glyph in the current cell.
-  EXPECT_TRUE(Enabled(33264));
+  EXPECT_TRUE(Enabled(ID_FONT_ADD_NOTE));
   chart->current = -1;
-  w->OnCommand(32810);
+  w->OnCommand(ID_FONT_DESELECT_GLYPHS);
   EXPECT_EQ(chart->CountSelected(), 0);
-  EXPECT_FALSE(Enabled(32810));
-  EXPECT_FALSE(Enabled(33264));
+  EXPECT_FALSE(Enabled(ID_FONT_DESELECT_GLYPHS));
+  EXPECT_FALSE(Enabled(ID_FONT_ADD_NOTE));
 }
 
 TEST_F(FontChartNotesTest, PrintSendsTheChartToThePrinter) {
@@ -449,8 +450,8 @@ TEST_F(FontChartNotesTest, PrintSendsTheChartToThePrinter) {
       static_cast<QDialog*>(dlg)->accept();
     }
   });
-  ASSERT_TRUE(Enabled(57607));
-  w->OnCommand(57607);
+  ASSERT_TRUE(Enabled(ID_FILE_PRINT));
+  w->OnCommand(ID_FILE_PRINT);
   EXPECT_EQ(CPrintModeDlg::printMode, 0);
   testproc::RESULT text = testproc::Run({sysfiles::kPdfToText, pdf.toStdString(), "-"});
   ASSERT_EQ(text.status, 0);

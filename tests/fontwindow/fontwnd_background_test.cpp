@@ -21,6 +21,7 @@
 #include <string>
 
 #include "app/application.h"
+#include "app/commandids.h"
 #include "app/fmain.h"
 #include "app/storagemanager.h"
 #include "app/test_app.h"
@@ -38,8 +39,6 @@
 #include "support/system_files.h"
 
 namespace {
-
-constexpr int kSaveBackground = 33041, kModeIndex = 33209;
 
 // A background of its own for each glyph: w x h with ink where
 // (x * seed + y) % 5 == 0.
@@ -103,7 +102,7 @@ class SaveBackgroundTest : public MainWindowFixture {
       ASSERT_TRUE(save);
       QTest::mouseClick(save, Qt::LeftButton, ctrl ? Qt::ControlModifier : Qt::NoModifier);
     });
-    w->OnCommand(kSaveBackground);
+    w->OnCommand(ID_BITMAP_SAVE);
     QTest::keyRelease(w->chart, Qt::Key_Control, Qt::NoModifier);
     QApplication::processEvents();
   }
@@ -114,7 +113,7 @@ TEST_F(SaveBackgroundTest, WritesOneFilePerGlyphNumberedByCellOrUnicode) {
   FCHART* w = Open(sysfiles::kDejaVuSans);
   ASSERT_TRUE(w);
   FONT* font = w->Font();
-  ASSERT_TRUE(w->OnCommand(kModeIndex));
+  ASSERT_TRUE(w->OnCommand(ID_FONT_MODE_INDEX));
   int32 a = -1;
   ASSERT_TRUE(font->FindGlyph("A", &a, false));
   ASSERT_EQ(font->GetGlyph(a)->GetUnicode(0), 0x41);
@@ -129,9 +128,9 @@ TEST_F(SaveBackgroundTest, WritesOneFilePerGlyphNumberedByCellOrUnicode) {
   w->chart->EnsureVisible(7, 7);
   QApplication::processEvents();
   QTest::mouseClick(w->chart, Qt::LeftButton, Qt::NoModifier, CellCentre(w->chart, 6));
-  EXPECT_FALSE(Enabled(w, kSaveBackground));
+  EXPECT_FALSE(Enabled(w, ID_BITMAP_SAVE));
   QTest::mouseClick(w->chart, Qt::LeftButton, Qt::NoModifier, CellCentre(w->chart, 7));
-  EXPECT_TRUE(Enabled(w, kSaveBackground));
+  EXPECT_TRUE(Enabled(w, ID_BITMAP_SAVE));
   SaveBackground(w, home.path() + "/plain", "bg.bmp", false);
   EXPECT_EQ(QDir(home.path() + "/plain").entryList(QDir::Files), QStringList{"bg007.bmp"});
   EXPECT_EQ(PillowRows(home.path() + "/plain/bg007.bmp"), Rows(font->GetGlyph(7)->image));

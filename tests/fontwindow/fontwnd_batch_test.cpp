@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 
+#include "app/commandids.h"
 #include "app/progress.h"
 #include "fontwindow/batch_fixture.h"
 #include "model/designspace.h"
@@ -89,7 +90,7 @@ class FontBatchTest : public FontWindowTest {
   FCHART* OpenUrw(std::vector<int>* cells, int want) {
     FCHART* w = Open(sysfiles::kNimbusSansPfb);
     if (!w) return nullptr;
-    w->OnCommand(33209);  // Index
+    w->OnCommand(ID_FONT_MODE_INDEX);  // Index
     FONT* f = w->Font();
     for (int c = 0; c < w->chart->count && int(cells->size()) < want; ++c)
       if (const GLYPH* g = f->GetCellGlyph(c); g && g->count > 0) cells->push_back(c);
@@ -199,11 +200,11 @@ TEST_F(FontBatchTest, MirrorsAboutTheMidpointOfTheBox) {
   }
   FCHART* w = Adopt(font);
   ASSERT_TRUE(w);
-  w->OnCommand(33209);
+  w->OnCommand(ID_FONT_MODE_INDEX);
   ASSERT_EQ(font->GetCellGlyphIndex(0), 0);
   w->chart->SelectRange(0, int(std::size(cases)) - 1);
-  ASSERT_TRUE(Enabled(w, 32908));
-  w->OnCommand(32908);
+  ASSERT_TRUE(Enabled(w, ID_OUTLINE_H_MIRROR));
+  w->OnCommand(ID_OUTLINE_H_MIRROR);
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
     SRECT box;
@@ -216,7 +217,7 @@ TEST_F(FontBatchTest, MirrorsAboutTheMidpointOfTheBox) {
   }
   // V Mirror of the box -20..701 about 340 (340.5 rounded down).
   w->chart->SelectRange(2, 2);
-  w->OnCommand(32909);
+  w->OnCommand(ID_OUTLINE_V_MIRROR);
   SRECT box;
   font->GetGlyph(2)->GetBounds(0, &box, font->glyphs, 0.0);
   EXPECT_EQ(box.ymin, -21);
@@ -238,13 +239,13 @@ TEST_F(FontBatchTest, NodesAtExtremesInATwoMasterFontChangeOnlyTheFirstMaster) {
   fonttest::Put(*font, g);
   FCHART* w = Adopt(font);
   ASSERT_TRUE(w);
-  w->OnCommand(33209);
+  w->OnCommand(ID_FONT_MODE_INDEX);
   w->chart->SelectRange(0, 0);
   SRECT before0, before1;
   g->GetBounds(0, &before0, font->glyphs, 0.0);
   g->GetBounds(1, &before1, font->glyphs, 0.0);
   const int nodes = g->count;
-  w->OnCommand(32874);
+  w->OnCommand(ID_OUTLINE_NODES_AT_EXTREMES);
   EXPECT_GT(g->count, nodes);
   SRECT after0, after1;
   g->GetBounds(0, &after0, font->glyphs, 0.0);
@@ -276,7 +277,7 @@ TEST_F(FontBatchTest, AutohintingHintsTheFirstMaster) {
   }
   Select(w, cells);
   ASSERT_FALSE(font->GetCellGlyph(cells[0])->HasData(0x6));
-  w->OnCommand(32816);
+  w->OnCommand(ID_HINTS_AUTOHINT);
   int hinted = 0;
   for (int c : cells) {
     GLYPH* g = font->GetCellGlyph(c);
@@ -296,7 +297,7 @@ TEST_F(FontBatchTest, AutohintingHintsTheFirstMaster) {
     letters.push_back(g);  // the Index mode: cell i shows glyph i
   }
   Select(w, letters);
-  w->OnCommand(32816);
+  w->OnCommand(ID_HINTS_AUTOHINT);
   for (int c : letters) {
     GLYPH* g = font->GetCellGlyph(c);
     SCOPED_TRACE(g->name);
@@ -308,10 +309,10 @@ TEST_F(FontBatchTest, AutohintingHintsTheFirstMaster) {
   fonttest::Put(*two, Box("g0", 50, 0, 150, 700, 2, 30));
   FCHART* w2 = Adopt(two);
   ASSERT_TRUE(w2);
-  w2->OnCommand(33209);
+  w2->OnCommand(ID_FONT_MODE_INDEX);
   w2->chart->SelectRange(0, 0);
   const auto second = Pairs(Points(two->GetGlyph(0), 1));
-  w2->OnCommand(32816);
+  w2->OnCommand(ID_HINTS_AUTOHINT);
   const GLYPH* g = two->GetGlyph(0);
   ASSERT_TRUE(g->HasData(0x4));
   EXPECT_EQ(g->hints->Hint(2, 0)[0].position, 50);
@@ -323,7 +324,7 @@ TEST_F(FontBatchTest, AutohintingHintsTheFirstMaster) {
 TEST_F(FontBatchTest, AutoreplacingMendsConflictingHints) {
   FCHART* w = Open(sysfiles::kNimbusSansPfb);
   ASSERT_TRUE(w);
-  w->OnCommand(33209);
+  w->OnCommand(ID_FONT_MODE_INDEX);
   FONT* font = w->Font();
   std::vector<int> conflicting, calm;
   for (int c = 0; c < w->chart->count; ++c) {
@@ -349,8 +350,8 @@ TEST_F(FontBatchTest, AutoreplacingMendsConflictingHints) {
   std::vector<int> all = conflicting;
   all.insert(all.end(), calm.begin(), calm.end());
   Select(w, all);
-  ASSERT_TRUE(Enabled(w, 33079));
-  w->OnCommand(33079);
+  ASSERT_TRUE(Enabled(w, ID_HINTS_AUTOREPLACE));
+  w->OnCommand(ID_HINTS_AUTOREPLACE);
   for (int c : conflicting) {
     const GLYPH* g = font->GetCellGlyph(c);
     SCOPED_TRACE(g->name);
@@ -400,7 +401,7 @@ TEST_F(FontBatchTest, EachCommandRunsItsOperation) {
   FCHART* w = Open(sysfiles::kNimbusSansPfb);
   ASSERT_TRUE(w);
   FONT* font = w->Font();
-  ASSERT_TRUE(w->OnCommand(33208));  // Names
+  ASSERT_TRUE(w->OnCommand(ID_FONT_MODE_NAMES));  // Names
   // A composite of O and the acute in an empty cell.
   int32 o = -1, acute = -1;
   ASSERT_TRUE(font->FindGlyph("O", &o, false));
@@ -427,23 +428,23 @@ TEST_F(FontBatchTest, EachCommandRunsItsOperation) {
     std::function<bool(const GLYPH*)> before, after;
   };
   const Case cases[] = {
-      {32815, 'H', [](const GLYPH* g) { return g->HasData(0x6) != 0; },
+      {ID_HINTS_REMOVE, 'H', [](const GLYPH* g) { return g->HasData(0x6) != 0; },
        [](const GLYPH* g) { return !g->hints && !g->HasData(0x6); }},
-      {32960, 'E', [](const GLYPH* g) { return g->HasData(0x6) && !g->HasData(0x300); },
+      {ID_HINTS_TO_LINKS, 'E', [](const GLYPH* g) { return g->HasData(0x6) && !g->HasData(0x300); },
        [](const GLYPH* g) { return g->HasData(0x300) != 0; }},
-      {32961, 'E', [](const GLYPH* g) { return g->HasData(0x300) != 0; },
+      {ID_LINKS_TO_HINTS, 'E', [](const GLYPH* g) { return g->HasData(0x300) != 0; },
        [](const GLYPH* g) { return g->HasData(0x6) != 0; }},
-      {32891, 'O', [](const GLYPH* g) { return g->HasCurveNodes(); },
+      {ID_OUTLINE_TO_TRUETYPE, 'O', [](const GLYPH* g) { return g->HasCurveNodes(); },
        [](const GLYPH* g) { return !g->HasCurveNodes() && g->HasOffCurveNodes(); }},
-      {32892, 'O', [](const GLYPH* g) { return g->HasOffCurveNodes(); },
+      {ID_OUTLINE_TO_TYPE1, 'O', [](const GLYPH* g) { return g->HasOffCurveNodes(); },
        [](const GLYPH* g) { return !g->HasOffCurveNodes() && g->HasCurveNodes(); }},
-      {32926, 'D', [](const GLYPH*) { return true; },
+      {ID_OUTLINE_REVERSE_ALL, 'D', [](const GLYPH*) { return true; },
        [area](const GLYPH* g) { return SignedArea(g) == -area; }},
-      {32988, 'F', [](const GLYPH* g) { return !g->HasData(0x40); },
+      {ID_BITMAP_CREATE, 'F', [](const GLYPH* g) { return !g->HasData(0x40); },
        [](const GLYPH* g) { return g->HasData(0x40) != 0; }},
-      {32989, 'F', [](const GLYPH* g) { return g->HasData(0x40) != 0; },
+      {ID_BITMAP_REMOVE, 'F', [](const GLYPH* g) { return g->HasData(0x40) != 0; },
        [](const GLYPH* g) { return !g->HasData(0x40); }},
-      {32925, 10, [](const GLYPH* g) { return g->HasData(0x20) != 0; },
+      {ID_GLYPH_DECOMPOSE, 10, [](const GLYPH* g) { return g->HasData(0x20) != 0; },
        [parts](const GLYPH* g) { return !g->HasData(0x20) && g->count == parts; }},
   };
   for (const Case& c : cases) {
@@ -467,13 +468,17 @@ TEST_F(FontBatchTest, CommandsNotBuiltYetStayDisabled) {
   FCHART* w = OpenUrw(&cells, 3);
   ASSERT_TRUE(w);
   w->chart->SelectRange(cells[0], cells[2]);
-  for (int id : {33146, 33624}) EXPECT_FALSE(Enabled(w, id)) << id;
-  for (int id : {32816, 32910, 32874, 32908, 32909, 32926, 32911, 32988, 33079, 33622, 32846, 33428, 33507})
+  for (int id : {ID_MASK_TO_MASTER, ID_MM_EXPAND_MASTER}) EXPECT_FALSE(Enabled(w, id)) << id;
+  for (int id :
+       {ID_HINTS_AUTOHINT, ID_OUTLINE_CHECK_CONNECTIONS, ID_OUTLINE_NODES_AT_EXTREMES,
+        ID_OUTLINE_H_MIRROR, ID_OUTLINE_V_MIRROR, ID_OUTLINE_REVERSE_ALL, ID_OUTLINE_OPTIMIZE,
+        ID_BITMAP_CREATE, ID_HINTS_AUTOREPLACE, ID_OUTLINE_EXPAND_STROKES,
+        ID_OUTLINE_MERGE_CONTOURS, ID_OUTLINE_GET_INTERSECTION, ID_OUTLINE_DELETE_INTERSECTION})
     EXPECT_TRUE(Enabled(w, id)) << id;
   // Nothing here has a mask, a background or components.
-  for (int id : {32907, 32989}) EXPECT_FALSE(Enabled(w, id)) << id;
+  for (int id : {ID_MASK_CLEAR, ID_BITMAP_REMOVE}) EXPECT_FALSE(Enabled(w, id)) << id;
   w->chart->ResetSelection();
-  EXPECT_FALSE(Enabled(w, 32908));
+  EXPECT_FALSE(Enabled(w, ID_OUTLINE_H_MIRROR));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "app/commandids.h"
 #include "app/controls.h"
 #include "app/msgdlg.h"
 #include "dialogs/pastespecialdlg.h"
@@ -98,7 +99,7 @@ TEST_F(BatchUser, MirrorUndoAndPasteSpecialInTwoWindows) {
   Activate(urw);
 
   // The Index mode by its button; cells 0 to 64 by a click and a Shift click.
-  ClickButton(urw, 33209);
+  ClickButton(urw, ID_FONT_MODE_INDEX);
   ASSERT_EQ(font->chartMode, kChartGlyphOrder);
   Click(urw, 0);
   Click(urw, 64, Qt::ShiftModifier);
@@ -140,7 +141,7 @@ TEST_F(BatchUser, MirrorUndoAndPasteSpecialInTwoWindows) {
 
   // Ctrl+C of B in the Names mode, Ctrl+Shift+V over a, b, c with the
   // outline ticked in the dialog by keys and OK clicked.
-  ClickButton(urw, 33208);
+  ClickButton(urw, ID_FONT_MODE_NAMES);
   ASSERT_EQ(font->chartMode, kChartEncoding);
   Click(urw, 'B');
   QTest::keyClick(urw->chart, Qt::Key_C, Qt::ControlModifier);
@@ -180,7 +181,7 @@ TEST_F(BatchUser, MirrorUndoAndPasteSpecialInTwoWindows) {
   frame->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
   Activate(dejavu);
-  ClickButton(dejavu, 33208);
+  ClickButton(dejavu, ID_FONT_MODE_NAMES);
   ASSERT_EQ(other->GetCellGlyph(10), nullptr);
   Click(dejavu, 10);
   QTest::keyClick(dejavu->chart, Qt::Key_V, Qt::ControlModifier);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/commandids.h"
 #include "fontwindow/batch_fixture.h"
 #include "model/designspace.h"
 #include "model/font_fixture.h"
@@ -51,9 +52,11 @@ TEST_F(FontBooleans, SelectedGlyphsInEveryMaster) {
     double area0, area1;
   } cases[] = {
       // Master 1's second square is 100 further right: its overlap is 100x200.
-      {32846, "fontwnd_booleans_merge", 250000 + 150000 - 40000, 250000 + 150000 - 20000},
-      {33428, "fontwnd_booleans_intersection", 40000, 20000},
-      {33507, "fontwnd_booleans_delete_intersection", 250000 + 150000 - 80000, 250000 + 150000 - 40000},
+      {ID_OUTLINE_MERGE_CONTOURS, "fontwnd_booleans_merge", 250000 + 150000 - ID_TOOLCMD_FIRST,
+       250000 + 150000 - 20000},
+      {ID_OUTLINE_GET_INTERSECTION, "fontwnd_booleans_intersection", ID_TOOLCMD_FIRST, 20000},
+      {ID_OUTLINE_DELETE_INTERSECTION, "fontwnd_booleans_delete_intersection",
+       250000 + 150000 - 80000, 250000 + 150000 - ID_TOOLCMD_FIRST},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -66,7 +69,7 @@ TEST_F(FontBooleans, SelectedGlyphsInEveryMaster) {
     fonttest::Put(*font, Overlapping("g2", 600));
     FCHART* w = Adopt(font);
     ASSERT_TRUE(w);
-    w->OnCommand(33209);  // Index: cell i shows glyph i
+    w->OnCommand(ID_FONT_MODE_INDEX);  // Index: cell i shows glyph i
     const std::string untouched(reinterpret_cast<const char*>(font->GetGlyph(2)->data), font->GetGlyph(2)->used);
     w->chart->SelectRange(0, 2);
     ASSERT_TRUE(Enabled(w, c.id));
@@ -75,7 +78,7 @@ TEST_F(FontBooleans, SelectedGlyphsInEveryMaster) {
     w->OnCommand(c.id);
     // Delete Intersection gives two contours in both of g2's masters, which
     // path matching pairs; the others leave master 1 another contour count.
-    const bool refused = c.id != 33507;
+    const bool refused = c.id != ID_OUTLINE_DELETE_INTERSECTION;
     EXPECT_EQ(asked.endsWith(QStringLiteral("were not changed: g2")), refused) << asked.toStdString();
     for (int i = 0; i < 2; ++i) {
       const GLYPH* g = font->GetGlyph(i);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/commandids.h"
 #include "app/outputbar.h"
 #include "app/fmain.h"
 #include "app/msgdlg.h"
@@ -100,7 +101,7 @@ TEST_F(FontClipboardTest, CopyAndPasteByKeysScaleToTheTargetUnits) {
   FONT* to = dst->Font();
   ASSERT_EQ(to->info.upm, 2048);
   ASSERT_EQ(from->chartMode, kChartEncoding);
-  ASSERT_TRUE(dst->OnCommand(33208));  // Names
+  ASSERT_TRUE(dst->OnCommand(ID_FONT_MODE_NAMES));  // Names
   ASSERT_EQ(to->chartMode, kChartEncoding);
 
   // Cells 'A', 'B', 'C' picked with the mouse in the source.
@@ -112,7 +113,7 @@ TEST_F(FontClipboardTest, CopyAndPasteByKeysScaleToTheTargetUnits) {
   ASSERT_EQ(src->chart->CountSelected(), 3);
   QTest::keyClick(src->chart, Qt::Key_C, Qt::ControlModifier);
   QApplication::processEvents();
-  EXPECT_TRUE(Enabled(dst, 57637));
+  EXPECT_TRUE(Enabled(dst, ID_EDIT_PASTE));
 
   // Cells 10..12 of the encoding are empty in DejaVu Sans.
   frame->MdiClient()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(dst->SubWindow()));
@@ -147,9 +148,9 @@ TEST_F(FontClipboardTest, CopyAndPasteByKeysScaleToTheTargetUnits) {
   Grab(dst->chart, "fontwindow_clipboard_pasted");
 
   // In the Index mode Paste appends.
-  ASSERT_TRUE(dst->OnCommand(33209));
+  ASSERT_TRUE(dst->OnCommand(ID_FONT_MODE_INDEX));
   const int n = to->GlyphCount();
-  dst->OnCommand(57637);
+  dst->OnCommand(ID_EDIT_PASTE);
   EXPECT_EQ(to->GlyphCount(), n + 3);
   EXPECT_EQ(Points(to->GetGlyph(n)).size(), Points(from->GetCellGlyph('A')).size());
 }
@@ -166,7 +167,7 @@ TEST_F(FontClipboardTest, CompositeFromOtherUnitsArrivesDecomposed) {
   ASSERT_TRUE(dst);
   FONT* to = dst->Font();
   ASSERT_EQ(to->info.upm, 2048);
-  ASSERT_TRUE(dst->OnCommand(33208));  // Names
+  ASSERT_TRUE(dst->OnCommand(ID_FONT_MODE_NAMES));  // Names
 
   // A composite of A and the acute, the accent moved off the origin.
   int32 a = -1, acute = -1;
@@ -189,15 +190,15 @@ TEST_F(FontClipboardTest, CompositeFromOtherUnitsArrivesDecomposed) {
   const std::vector<SPOINT> decomposed = Points(&flat);
   ASSERT_GT(decomposed.size(), Points(from->GetGlyph(a)).size());
 
-  ASSERT_TRUE(src->OnCommand(33209));  // Index: cell i shows glyph i
+  ASSERT_TRUE(src->OnCommand(ID_FONT_MODE_INDEX));  // Index: cell i shows glyph i
   src->chart->ResetSelection();
   src->chart->SetSelected(made, true);
-  src->OnCommand(57634);
+  src->OnCommand(ID_EDIT_COPY);
 
   dst->chart->SelectRange(10, 10);
   ASSERT_EQ(to->GetCellGlyph(10), nullptr);
   const int32 n = to->GlyphCount();
-  dst->OnCommand(57637);
+  dst->OnCommand(ID_EDIT_PASTE);
   ASSERT_EQ(to->GlyphCount(), n + 1);
   const GLYPH* pasted = to->GetCellGlyph(10);
   ASSERT_TRUE(pasted);
@@ -230,7 +231,7 @@ TEST_F(FontClipboardTest, CompositeFromOtherUnitsArrivesDecomposed) {
     }
   });
   dst->chart->SelectRange(11, 11);
-  dst->OnCommand(57637);
+  dst->OnCommand(ID_EDIT_PASTE);
   EXPECT_EQ(asked, QStringLiteral("Source and destination font have different number of masters. Paste is not "
                                   "possible in this case."));
   EXPECT_EQ(to->GlyphCount(), n + 1);
@@ -253,8 +254,8 @@ TEST_F(FontClipboardTest, HintingProgramsStayInTheirFont) {
   FONT* to = dst->Font();
   ASSERT_NE(from, to);
   ASSERT_EQ(from->info.upm, to->info.upm);
-  ASSERT_TRUE(src->OnCommand(33208));
-  ASSERT_TRUE(dst->OnCommand(33208));
+  ASSERT_TRUE(src->OnCommand(ID_FONT_MODE_NAMES));
+  ASSERT_TRUE(dst->OnCommand(ID_FONT_MODE_NAMES));
 
   // B with instructions and a program; C with a program alone.
   const uint8 program[] = {1, 2, 3, 4};
@@ -266,11 +267,11 @@ TEST_F(FontClipboardTest, HintingProgramsStayInTheirFont) {
   c->DropTTData();
   c->SetTTProgram(program, 4);
   src->chart->SelectRange('B', 'C');
-  src->OnCommand(57634);
+  src->OnCommand(ID_EDIT_COPY);
   if (CMacroOutputBar* bar = OutputBar(); bar && bar->Edit()) bar->Edit()->clear();
 
   dst->chart->SelectRange(10, 10);
-  dst->OnCommand(57637);
+  dst->OnCommand(ID_EDIT_PASTE);
   for (int cell : {10, 11}) {
     SCOPED_TRACE(cell);
     const GLYPH* pasted = to->GetCellGlyph(cell);
@@ -289,7 +290,7 @@ TEST_F(FontClipboardTest, HintingProgramsStayInTheirFont) {
   // through the clipboard).
   src->chart->SelectRange(10, 10);
   ASSERT_EQ(from->GetCellGlyph(10), nullptr);
-  src->OnCommand(57637);
+  src->OnCommand(ID_EDIT_PASTE);
   const GLYPH* same = from->GetCellGlyph(10);
   ASSERT_TRUE(same);
   ASSERT_TRUE(same->ttProgram);
@@ -303,25 +304,25 @@ TEST_F(FontClipboardTest, CutDeletesOnlyWhatTheClipboardHolds) {
   ASSERT_TRUE(w);
   FONT* font = w->Font();
   w->chart->SelectRange(10, 12);
-  for (int id : {57634, 57635, 32871}) EXPECT_FALSE(Enabled(w, id)) << id;
+  for (int id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_DELETE}) EXPECT_FALSE(Enabled(w, id)) << id;
   w->chart->SelectRange('A', 'B');
-  for (int id : {57634, 57635, 32871}) EXPECT_TRUE(Enabled(w, id)) << id;
+  for (int id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_DELETE}) EXPECT_TRUE(Enabled(w, id)) << id;
 
   const int n = font->GlyphCount();
   SetClipboardBackend(std::make_unique<RefusingClipboard>());
-  w->OnCommand(57635);
+  w->OnCommand(ID_EDIT_CUT);
   EXPECT_EQ(font->GlyphCount(), n);
   ASSERT_TRUE(font->GetCellGlyph('A'));
 
   SetClipboardBackend(nullptr);
   w->chart->SelectRange('A', 'B');
-  w->OnCommand(57635);
+  w->OnCommand(ID_EDIT_CUT);
   EXPECT_EQ(font->GlyphCount(), n - 2);
   EXPECT_EQ(font->GlyphByName("A"), nullptr);
   EXPECT_EQ(font->GlyphByName("B"), nullptr);
   // The cut glyphs come back by Paste.
   w->chart->SelectRange('A', 'A');
-  w->OnCommand(57637);
+  w->OnCommand(ID_EDIT_PASTE);
   ASSERT_TRUE(font->GetCellGlyph('A'));
   EXPECT_STREQ(font->GetCellGlyph('A')->name, "A");
   EXPECT_EQ(font->GlyphCount(), n);
@@ -334,7 +335,7 @@ TEST_F(FontClipboardTest, DeleteInAUnicodeChartCountsGlyphsNotCells) {
   FCHART* w = Open(sysfiles::kDejaVuSans);
   ASSERT_TRUE(w);
   FONT* font = w->Font();
-  ASSERT_TRUE(w->OnCommand(32974));  // Unicode ranges
+  ASSERT_TRUE(w->OnCommand(ID_FONT_MODE_RANGES));  // Unicode ranges
   ASSERT_EQ(font->chartMode, kChartUnicodeRange);
   ASSERT_EQ(font->GetCellUnicode(0), 0);
   GLYPH* a = font->GlyphByName("A");
@@ -352,7 +353,7 @@ TEST_F(FontClipboardTest, DeleteInAUnicodeChartCountsGlyphsNotCells) {
   w->chart->SelectRange(1, 1);
   asked.clear();
   AnswerNextMessage(true);  // must not be needed
-  w->OnCommand(32871);
+  w->OnCommand(ID_EDIT_DELETE);
   QApplication::processEvents();
   EXPECT_TRUE(asked.isEmpty()) << asked.toStdString();
   EXPECT_EQ(font->GlyphCount(), n);
@@ -371,12 +372,12 @@ TEST_F(FontClipboardTest, DeleteInAUnicodeChartCountsGlyphsNotCells) {
   ASSERT_EQ(font->GetCellGlyph(cellA), a);
   ASSERT_EQ(w->chart->CountSelected(), 2);
   AnswerNextMessage(false);
-  w->OnCommand(32871);
+  w->OnCommand(ID_EDIT_DELETE);
   EXPECT_EQ(asked,
             QStringLiteral("By pressing Yes button you will remove 1 glyphs from the font. This operation is not undoable."));
   EXPECT_EQ(font->GlyphCount(), n);
   AnswerNextMessage(true);
-  w->OnCommand(32871);
+  w->OnCommand(ID_EDIT_DELETE);
   EXPECT_EQ(font->GlyphCount(), n - 1);
   EXPECT_EQ(font->GlyphByName("A"), nullptr);
   Grab(w->chart, "fontwindow_clipboard_deleted");
@@ -388,7 +389,7 @@ TEST_F(FontClipboardTest, PastedCompositeRefersToThePastedComponents) {
   FCHART* w = Open(sysfiles::kDejaVuSans);
   ASSERT_TRUE(w);
   FONT* font = w->Font();
-  ASSERT_TRUE(w->OnCommand(33209));  // Index: Paste appends
+  ASSERT_TRUE(w->OnCommand(ID_FONT_MODE_INDEX));  // Index: Paste appends
   int32 aacute = -1;
   ASSERT_TRUE(font->FindGlyph("Aacute", &aacute, false));
   const GLYPH* composite = font->GetGlyph(aacute);
@@ -397,9 +398,9 @@ TEST_F(FontClipboardTest, PastedCompositeRefersToThePastedComponents) {
 
   w->chart->ResetSelection();
   for (int32 g : {c0, c1, aacute}) w->chart->SetSelected(g, true);
-  w->OnCommand(57634);
+  w->OnCommand(ID_EDIT_COPY);
   const int32 n = font->GlyphCount();
-  w->OnCommand(57637);
+  w->OnCommand(ID_EDIT_PASTE);
   ASSERT_EQ(font->GlyphCount(), n + 3);
   // Copied in cell order, which is index order here.
   std::vector<int32> order = {c0, c1, aacute};
@@ -418,7 +419,7 @@ TEST_F(FontClipboardTest, PasteOfOneGlyphChecksTheMasterCount) {
   FCHART* w = Open(sysfiles::kDejaVuSans);
   ASSERT_TRUE(w);
   FONT* font = w->Font();
-  ASSERT_TRUE(w->OnCommand(33208));  // Names
+  ASSERT_TRUE(w->OnCommand(ID_FONT_MODE_NAMES));  // Names
   ASSERT_EQ(font->GetCellGlyph(11), nullptr);
   RegisterPrivateClipboardFormats();
   auto put = [](const GLYPH& g) {
@@ -440,7 +441,7 @@ TEST_F(FontClipboardTest, PasteOfOneGlyphChecksTheMasterCount) {
       box->accept();
     }
   });
-  w->OnCommand(57637);
+  w->OnCommand(ID_EDIT_PASTE);
   EXPECT_EQ(asked, QStringLiteral("Source and destination font have different number of masters. Paste is not "
                                   "possible in this case."));
   EXPECT_EQ(font->GlyphCount(), n);
@@ -448,7 +449,7 @@ TEST_F(FontClipboardTest, PasteOfOneGlyphChecksTheMasterCount) {
   GLYPH b(font->GlyphByName("B"));
   put(b);
   w->chart->SelectRange(11, 11);
-  w->OnCommand(57637);
+  w->OnCommand(ID_EDIT_PASTE);
   EXPECT_EQ(font->GlyphCount(), n + 1);
   ASSERT_TRUE(font->GetCellGlyph(11));
   EXPECT_EQ(Points(font->GetCellGlyph(11)).size(), Points(font->GlyphByName("B")).size());

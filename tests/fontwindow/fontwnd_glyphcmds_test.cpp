@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "app/commandids.h"
 #include "app/smalldlgs.h"
 #include "dialogs/reencodedlg.h"
 #include "fontwindow/batch_fixture.h"
@@ -118,22 +119,22 @@ TEST_F(GlyphCommandsTest, UndoStepsBackEverySelectedGlyphThatHasASnapshot) {
   w->chart->ResetSelection();
   w->chart->SetSelected('A', true);
   w->chart->SetSelected('C', true);
-  w->OnCommand(32908);
+  w->OnCommand(ID_OUTLINE_H_MIRROR);
   ASSERT_NE(Outline(font->GetCellGlyph('A')), a);
   NoticeSpy* spy = Spy(w);
   w->chart->SelectRange('A', 'C');
-  EXPECT_TRUE(Enabled(w, 32853));
-  EXPECT_FALSE(Enabled(w, 32854));
-  w->OnCommand(32853);
+  EXPECT_TRUE(Enabled(w, ID_FONT_UNDO));
+  EXPECT_FALSE(Enabled(w, ID_FONT_REDO));
+  w->OnCommand(ID_FONT_UNDO);
   EXPECT_EQ(Outline(font->GetCellGlyph('A')), a);
   EXPECT_EQ(Outline(font->GetCellGlyph('B')), b);
   EXPECT_EQ(Outline(font->GetCellGlyph('C')), c);
   EXPECT_EQ(spy->fontChanged.size(), 2u);
   EXPECT_EQ(spy->Count(font->GetCellGlyphIndex('B')), 0);
-  EXPECT_FALSE(Enabled(w, 32853));
+  EXPECT_FALSE(Enabled(w, ID_FONT_UNDO));
   // Redo by the main menu's command brings the mirrored glyphs back.
-  ASSERT_TRUE(Enabled(w, 57644));
-  w->OnCommand(57644);
+  ASSERT_TRUE(Enabled(w, ID_EDIT_REDO));
+  w->OnCommand(ID_EDIT_REDO);
   EXPECT_NE(Outline(font->GetCellGlyph('A')), a);
   EXPECT_EQ(Outline(font->GetCellGlyph('B')), b);
 }
@@ -142,7 +143,7 @@ TEST_F(GlyphCommandsTest, ResetMakesNewGlyphsAndAsksOnlyAboutOccupiedCells) {
   FCHART* w = Open(sysfiles::kDejaVuSans);
   ASSERT_TRUE(w);
   FONT* font = w->Font();
-  ASSERT_TRUE(w->OnCommand(33208));  // Names
+  ASSERT_TRUE(w->OnCommand(ID_FONT_MODE_NAMES));  // Names
   for (int cell = 10; cell <= 12; ++cell) ASSERT_EQ(font->GetCellGlyph(cell), nullptr);
   int questions = 0;
   SetFixedDialogAnswer([&](CFixedDialog*) {
@@ -151,8 +152,8 @@ TEST_F(GlyphCommandsTest, ResetMakesNewGlyphsAndAsksOnlyAboutOccupiedCells) {
   });
   const int32 n = font->GlyphCount();
   w->chart->SelectRange(10, 12);
-  ASSERT_TRUE(Enabled(w, 32884));
-  w->OnCommand(32884);
+  ASSERT_TRUE(Enabled(w, ID_GLYPH_RESET));
+  w->OnCommand(ID_GLYPH_RESET);
   EXPECT_EQ(questions, 0);
   EXPECT_EQ(font->GlyphCount(), n + 3);
   for (int cell = 10; cell <= 12; ++cell) EXPECT_NE(font->GetCellGlyph(cell), nullptr) << cell;
@@ -160,7 +161,7 @@ TEST_F(GlyphCommandsTest, ResetMakesNewGlyphsAndAsksOnlyAboutOccupiedCells) {
   // An occupied cell: asked, and with the keep flag clear the old A goes.
   KeepReplacedSymbols() = 0;
   w->chart->SelectRange('A', 'A');
-  w->OnCommand(32884);
+  w->OnCommand(ID_GLYPH_RESET);
   EXPECT_EQ(questions, 1);
   const GLYPH* a = font->GetCellGlyph('A');
   ASSERT_TRUE(a);
@@ -173,7 +174,7 @@ TEST_F(GlyphCommandsTest, RemoveUnicodeAndSelectAsDefault) {
   FCHART* w = Open(sysfiles::kDejaVuSans);
   ASSERT_TRUE(w);
   FONT* font = w->Font();
-  ASSERT_TRUE(w->OnCommand(32974));  // Unicode ranges, from U+0000
+  ASSERT_TRUE(w->OnCommand(ID_FONT_MODE_RANGES));  // Unicode ranges, from U+0000
   GLYPH* a = font->GlyphByName("A");
   ASSERT_TRUE(a);
   a->AddUnicode(0x0001);
@@ -182,28 +183,28 @@ TEST_F(GlyphCommandsTest, RemoveUnicodeAndSelectAsDefault) {
   w->chart->Refresh();
   ASSERT_EQ(font->GetCellGlyph(1), a);
   w->chart->SelectRange(1, 1);
-  ASSERT_TRUE(Enabled(w, 33218));
+  ASSERT_TRUE(Enabled(w, ID_FONT_REMOVE_UNICODE));
   w->chart->EnsureVisible(0, 'C');
   PaintSpy spy(w->chart);
   spy.Settle();
-  w->OnCommand(33218);
+  w->OnCommand(ID_FONT_REMOVE_UNICODE);
   EXPECT_TRUE(spy.Painted(w->chart->GetCellRect(1)));
   EXPECT_EQ(Values(a), std::vector<int>{'A'});
   EXPECT_EQ(font->GetCellGlyph(1), nullptr);
   EXPECT_EQ(font->GetCellGlyph('A'), a);
-  EXPECT_FALSE(Enabled(w, 33218));
+  EXPECT_FALSE(Enabled(w, ID_FONT_REMOVE_UNICODE));
 
   w->chart->GoToCell('B');
-  ASSERT_TRUE(Enabled(w, 33189));
-  w->OnCommand(33189);
+  ASSERT_TRUE(Enabled(w, ID_FONT_SELECT_DEFAULT));
+  w->OnCommand(ID_FONT_SELECT_DEFAULT);
   ASSERT_TRUE(font->default_character);
   EXPECT_STREQ(font->default_character, "B");
-  EXPECT_FALSE(Enabled(w, 33189));
+  EXPECT_FALSE(Enabled(w, ID_FONT_SELECT_DEFAULT));
   w->chart->GoToCell('C');
-  EXPECT_TRUE(Enabled(w, 33189));
+  EXPECT_TRUE(Enabled(w, ID_FONT_SELECT_DEFAULT));
   // The former default's cell and the new one's are repainted.
   spy.Settle();
-  w->OnCommand(33189);
+  w->OnCommand(ID_FONT_SELECT_DEFAULT);
   EXPECT_STREQ(font->default_character, "C");
   EXPECT_TRUE(spy.Painted(w->chart->GetCellRect('B')));
   EXPECT_TRUE(spy.Painted(w->chart->GetCellRect('C')));
@@ -225,18 +226,18 @@ TEST_F(GlyphCommandsTest, ReencodingBetweenCodePagesMovesOrCopiesTheValues) {
     FCHART* w = Open(sysfiles::kNimbusSansPfb);
     ASSERT_TRUE(w);
     FONT* font = w->Font();
-    ASSERT_TRUE(w->OnCommand(33060));  // Codepages
+    ASSERT_TRUE(w->OnCommand(ID_FONT_MODE_CODEPAGES));  // Codepages
     const int westernRow = int(std::find(w->codepageList, w->codepageList + w->codepageCount, western) - w->codepageList);
     w->barDialog->modeList->setCurrentIndex(westernRow);
     w->barDialog->OnModeSelected();
-    ASSERT_TRUE(Enabled(w, 32929));
+    ASSERT_TRUE(Enabled(w, ID_GLYPH_REENCODE));
     std::vector<GLYPH*> shown(256, nullptr);
     for (int c = 0xC0; c < 0x100; ++c) shown[size_t(c)] = font->GetCellGlyph(c);
     ASSERT_TRUE(shown[0xC0]);
     ASSERT_EQ(shown[0xC0]->GetUnicode(0), from[0xC0]);
 
     AnswerReencode<CReencodeDlg>(cyrillic, copy ? 1 : 0, true, 1590);
-    w->OnCommand(32929);
+    w->OnCommand(ID_GLYPH_REENCODE);
     EXPECT_EQ(shownSelected, 0);
     EXPECT_EQ(shownCurrent, CReencodeDlg::RowText(CodepageName(western)));
     EXPECT_EQ(w->barDialog->modeList->currentIndex(),
@@ -270,7 +271,7 @@ TEST_F(GlyphCommandsTest, ReencodingBetweenEncodingsRenamesTheCells) {
   FCHART* w = Open(sysfiles::kNimbusSansPfb);
   ASSERT_TRUE(w);
   FONT* font = w->Font();
-  ASSERT_TRUE(w->OnCommand(33208));  // Names
+  ASSERT_TRUE(w->OnCommand(ID_FONT_MODE_NAMES));  // Names
   const int row = EncodingRow(6);    // MS Windows 1251 Cyrillic
   ASSERT_GT(row, 0);
   w->barDialog->modeList->setCurrentIndex(0);
@@ -284,7 +285,7 @@ TEST_F(GlyphCommandsTest, ReencodingBetweenEncodingsRenamesTheCells) {
   ENCODING target;
   target.Load(ENCODINGLIST::Entry(row - 1)->path);
   AnswerReencode<CReencodeNames>(row, 0, true, 1635);
-  w->OnCommand(32929);
+  w->OnCommand(ID_GLYPH_REENCODE);
   EXPECT_EQ(shownCurrent, QStringLiteral("Imported"));
   EXPECT_EQ(font->encodingNumber, 6);
   EXPECT_EQ(w->barDialog->modeList->currentIndex(), row);
@@ -303,7 +304,7 @@ TEST_F(GlyphCommandsTest, ReencodingBetweenEncodingsRenamesTheCells) {
   Grab(w->chart, "fontwindow_reencoded_names");
 
   AnswerReencode<CReencodeNames>(0, 0, true, 1635);
-  w->OnCommand(32929);
+  w->OnCommand(ID_GLYPH_REENCODE);
   EXPECT_EQ(font->encodingNumber, 0);
   for (int c = 0; c < 256; ++c) {
     GLYPH* g = shown[size_t(c)];
@@ -328,7 +329,7 @@ TEST_F(GlyphCommandsTest, ExpandNamesFileAnsweredNoOnlyAddsNames) {
   for (int32 i = 0; i < g_nameTable->entries.count; ++i)
     before.emplace_back(g_nameTable->entries.items[i].name, g_nameTable->entries.items[i].unicode);
   AcceptNextBox(QMessageBox::No);
-  w->OnCommand(33124);
+  w->OnCommand(ID_EXPAND_NAMES_FILE);
   EXPECT_EQ(asked, QStringLiteral("Replace existing names?"));
   ASSERT_GT(g_nameTable->entries.count, int32(before.size()));
   // Saving sorts the entries; every old one is still there as it was.
@@ -350,8 +351,8 @@ TEST_F(GlyphCommandsTest, GenerateTemplateFontWritesThePictures) {
   FCHART* w = Open(sysfiles::kNimbusSansPfb);
   ASSERT_TRUE(w);
   FONT* font = w->Font();
-  ASSERT_TRUE(Enabled(w, 33123));
-  w->OnCommand(33123);
+  ASSERT_TRUE(Enabled(w, ID_GENERATE_TEMPLATE_FONT));
+  w->OnCommand(ID_GENERATE_TEMPLATE_FONT);
   int values = 0;
   for (int32 i = 0; i < font->GlyphCount(); ++i)
     if (const GLYPH* g = font->GetGlyph(i))

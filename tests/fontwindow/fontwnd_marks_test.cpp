@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commandids.h"
 #include "app/msgdlg.h"
 #include "dialogs/saveencodingdlg.h"
 #include "fontwindow/fontchart.h"
@@ -40,17 +41,6 @@
 using namespace fonttest;
 
 namespace {
-
-enum : int {
-  ID_MARK_NONE = 33508,
-  ID_MARK_RED = 33509,
-  ID_MARK_CYAN = 33513,
-  ID_SORT_BY_NAME = 33238,
-  ID_SORT_BY_UNICODE = 33239,
-  ID_SORT_BY_ENCODING = 33240,
-  ID_SAVE_ENCODING = 33176,
-  ID_OPEN_CMAP = 33312,
-};
 
 // Stands in front of the main window and keeps the notices the font window
 // sends it.
@@ -256,9 +246,10 @@ TEST_F(MarksSortTest, SaveEncodingInTheIndexModeWritesTheGlyphOrder) {
   FCHART* w = OpenSortFixture();
   ASSERT_TRUE(w);
   FONT* font = w->Font();
-  EXPECT_FALSE(Enabled(w, ID_SAVE_ENCODING)) << "Names mode with standard encoding " << font->encodingNumber;
+  EXPECT_FALSE(Enabled(w, ID_FONT_SAVE_ENCODING))
+      << "Names mode with standard encoding " << font->encodingNumber;
   w->OnModeIndex();
-  ASSERT_TRUE(Enabled(w, ID_SAVE_ENCODING));
+  ASSERT_TRUE(Enabled(w, ID_FONT_SAVE_ENCODING));
   int32 largest = 0;
   for (int32 i = 0; i < ENCODINGLIST::Count(); ++i) largest = std::max(largest, ENCODINGLIST::Entry(i)->number);
   const int32 n = largest + 1;
@@ -285,7 +276,7 @@ TEST_F(MarksSortTest, SaveEncodingInTheIndexModeWritesTheGlyphOrder) {
     QTest::keyClicks(dlg->NameField(), QStringLiteral("Glyph order"));
     QTest::keyClick(edit, Qt::Key_Return);
   });
-  w->OnCommand(ID_SAVE_ENCODING);
+  w->OnCommand(ID_FONT_SAVE_ENCODING);
   EXPECT_EQ(proposedFile, QStringLiteral("user%1").arg(n));
   EXPECT_EQ(proposedName, QStringLiteral("Test #%1").arg(n));
   EXPECT_EQ(refusal, QStringLiteral("Encoding name is empty"));
@@ -304,18 +295,20 @@ TEST_F(MarksSortTest, SaveEncodingRuleAndCancel) {
   FONT* font = w->Font();
   for (int32 number : {0, 1, 2, 3, 4, 5, 7, 8, 9}) {
     font->encodingNumber = number;
-    EXPECT_EQ(Enabled(w, ID_SAVE_ENCODING), number == 0 || number == 5 || number == 7 || number == 9) << number;
+    EXPECT_EQ(Enabled(w, ID_FONT_SAVE_ENCODING),
+              number == 0 || number == 5 || number == 7 || number == 9)
+        << number;
   }
   w->OnModeRanges();
-  EXPECT_FALSE(Enabled(w, ID_SAVE_ENCODING));
+  EXPECT_FALSE(Enabled(w, ID_FONT_SAVE_ENCODING));
   w->OnModeIndex();
-  EXPECT_TRUE(Enabled(w, ID_SAVE_ENCODING));
+  EXPECT_TRUE(Enabled(w, ID_FONT_SAVE_ENCODING));
   bool asked = false;
   OnModal<CSaveEncodingDialog>([&asked](CSaveEncodingDialog* dlg) {
     asked = true;
     dlg->reject();
   });
-  w->OnCommand(ID_SAVE_ENCODING);
+  w->OnCommand(ID_FONT_SAVE_ENCODING);
   EXPECT_TRUE(asked);
   EXPECT_TRUE(QDir(dataHome.path() + "/korvane/encoding").entryList(QDir::Files).isEmpty());
 }
@@ -334,7 +327,7 @@ TEST_F(MarksSortTest, SaveEncodingInTheNamesModeRegistersTheFile) {
   font->encodingNumber = 0;
   font->MapEncoding();
   w->chart->Refresh();
-  ASSERT_TRUE(Enabled(w, ID_SAVE_ENCODING));
+  ASSERT_TRUE(Enabled(w, ID_FONT_SAVE_ENCODING));
   const int32 n = [] {
     int32 largest = 0;
     for (int32 i = 0; i < ENCODINGLIST::Count(); ++i) largest = std::max(largest, ENCODINGLIST::Entry(i)->number);
@@ -346,7 +339,7 @@ TEST_F(MarksSortTest, SaveEncodingInTheNamesModeRegistersTheFile) {
     auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     QTest::keyClick(edit, Qt::Key_Return);  // the proposed file name
   });
-  w->OnCommand(ID_SAVE_ENCODING);
+  w->OnCommand(ID_FONT_SAVE_ENCODING);
   const QString path = dataHome.path() + QStringLiteral("/korvane/encoding/user%1.enc").arg(n);
   const std::vector<std::string> lines = FileLines(path);
   ASSERT_FALSE(lines.empty());
@@ -402,9 +395,9 @@ TEST_F(MarksSortTest, OpenCMapThroughItsDialog) {
   QApplication::processEvents();
   auto* w = dynamic_cast<FCHART*>(frame->FontWindowOf(g_fontList.current));
   ASSERT_TRUE(w);
-  EXPECT_FALSE(Enabled(w, ID_OPEN_CMAP)) << "Names mode";
+  EXPECT_FALSE(Enabled(w, ID_FONT_OPEN_CMAP)) << "Names mode";
   w->OnModeRanges();
-  ASSERT_TRUE(Enabled(w, ID_OPEN_CMAP));
+  ASSERT_TRUE(Enabled(w, ID_FONT_OPEN_CMAP));
   auto values = [&] {
     std::vector<int> out;
     for (int32 i = 0; i < font->GlyphCount(); ++i) {
@@ -432,7 +425,7 @@ TEST_F(MarksSortTest, OpenCMapThroughItsDialog) {
           QTest::keyClick(edit, Qt::Key_Return);
         },
         watch);
-    w->OnCommand(ID_OPEN_CMAP);
+    w->OnCommand(ID_FONT_OPEN_CMAP);
     *watch = false;
     return asked;
   };

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commandids.h"
 #include "app/controls.h"
 #include "dialogs/saveencodingdlg.h"
 #include "fontwindow/fontchart.h"
@@ -106,7 +107,7 @@ class MarksUser : public MainWindowFixture {
       QTest::keyClicks(edit, QString::fromLatin1(file));
       QTest::keyClick(edit, Qt::Key_Return);
     });
-    ClickButton(w, 33176);
+    ClickButton(w, ID_FONT_SAVE_ENCODING);
     return proposed;
   }
   // The written file's codes and names; its first line in *header.
@@ -196,7 +197,7 @@ TEST_F(MarksUser, MarkSortAndExportAnEncoding) {
   EXPECT_STREQ(font->GetCellGlyph(65)->GetName(), "A");
 
   // The Index mode shows the new order, captions by name.
-  ClickButton(w, 33209);
+  ClickButton(w, ID_FONT_MODE_INDEX);
   ASSERT_EQ(font->chartMode, kChartGlyphOrder);
   ASSERT_TRUE(ChooseByKeys(w->barDialog->captionList, QStringLiteral("Name")));
   EXPECT_EQ(w->chart->captionKind, CFontChart::kCaptionName);
@@ -205,7 +206,7 @@ TEST_F(MarksUser, MarkSortAndExportAnEncoding) {
   Shot(w->chart, "02_sorted_by_name");
 
   // Back to the Names mode, the font's own encoding ("Imported") shown.
-  ClickButton(w, 33208);
+  ClickButton(w, ID_FONT_MODE_NAMES);
   ASSERT_EQ(font->chartMode, kChartEncoding);
   ASSERT_TRUE(ChooseByKeys(w->barDialog->modeList, w->barDialog->modeList->itemText(0)));
   ASSERT_EQ(font->encodingNumber, 0);

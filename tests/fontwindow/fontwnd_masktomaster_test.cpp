@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commandids.h"
 #include "fontwindow/batch_fixture.h"
 #include "model/designspace.h"
 #include "model/font_fixture.h"
@@ -13,8 +14,6 @@
 using namespace batchtest;
 
 namespace {
-
-constexpr int kMaskToMaster = 33146;
 
 // A two-master square (master 1 40 units to the right) with a one-contour
 // mask of the given corners in both masters.
@@ -63,14 +62,14 @@ TEST_F(FontMaskToMaster, TheChosenMasterTakesEachMask) {
   fonttest::Put(*font, WithMask("two", pentagon, true));
   FCHART* w = Adopt(font);
   ASSERT_TRUE(w);
-  w->OnCommand(33209);  // Index: cell i shows glyph i
+  w->OnCommand(ID_FONT_MODE_INDEX);  // Index: cell i shows glyph i
   w->chart->SelectRange(0, 3);
   GLYPH* g[4];
   std::string before[4];
   for (int i = 0; i < 4; ++i) g[i] = font->GetGlyph(i), before[i] = Bytes(g[i]);
 
   // No dialog: disabled.
-  EXPECT_FALSE(Enabled(w, kMaskToMaster));
+  EXPECT_FALSE(Enabled(w, ID_MASK_TO_MASTER));
   int answer = 2, master = 1;
   bool noInsert = true, shownNoInsert = true;
   FCHART::MaskToMasterDialog() = [&](QWidget*, FONT* f, int* m, bool* n) {
@@ -80,17 +79,17 @@ TEST_F(FontMaskToMaster, TheChosenMasterTakesEachMask) {
     *n = noInsert;
     return answer;
   };
-  ASSERT_TRUE(Enabled(w, kMaskToMaster));
+  ASSERT_TRUE(Enabled(w, ID_MASK_TO_MASTER));
   // Cancel: nothing.
   font->modified = 0;
-  w->OnCommand(kMaskToMaster);
+  w->OnCommand(ID_MASK_TO_MASTER);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(Bytes(g[i]), before[i]) << i;
   EXPECT_EQ(font->modified, 0);
   EXPECT_FALSE(shownNoInsert);  // the program starts with points allowed
 
   // "Do not insert points": only the square, whose nodes fit, is written.
   answer = 1;
-  w->OnCommand(kMaskToMaster);
+  w->OnCommand(ID_MASK_TO_MASTER);
   EXPECT_EQ(font->modified, 1);
   EXPECT_EQ(Bytes(g[0]), before[0]);
   EXPECT_EQ(Box(g[1], 1), (std::vector<int>{80, 0, 520, 720}));
@@ -103,7 +102,7 @@ TEST_F(FontMaskToMaster, TheChosenMasterTakesEachMask) {
   // Points allowed (the dialog now shows the kept value): the pentagon is
   // matched into master 1, master 0 stays the square.
   noInsert = false;
-  w->OnCommand(kMaskToMaster);
+  w->OnCommand(ID_MASK_TO_MASTER);
   EXPECT_TRUE(shownNoInsert);
   EXPECT_EQ(Box(g[0], 1), (std::vector<int>{150, 0, 520, 650}));
   EXPECT_EQ(Box(g[0], 0), (std::vector<int>{100, 0, 500, 700}));

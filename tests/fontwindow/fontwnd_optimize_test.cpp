@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/commandids.h"
 #include "fontwindow/batch_fixture.h"
 #include "model/options.h"
 #include "model/undostore.h"
@@ -31,7 +32,7 @@ class OptimizeBatch : public FontWindowTest {};
 TEST_F(OptimizeBatch, SelectionIsOptimisedAndUndoneInOneStep) {
   FCHART* w = Open(sysfiles::kNimbusSansPfb);
   ASSERT_TRUE(w);
-  w->OnCommand(33209);  // Index
+  w->OnCommand(ID_FONT_MODE_INDEX);  // Index
   FONT* font = w->Font();
   g_options->OptimizeReduce = 3;
   g_options->OptimizeAlign = 3;
@@ -56,9 +57,9 @@ TEST_F(OptimizeBatch, SelectionIsOptimisedAndUndoneInOneStep) {
 
   w->chart->ResetSelection();
   for (int c : cells) w->chart->SetSelected(c, true);
-  ASSERT_TRUE(Enabled(w, 32911));
+  ASSERT_TRUE(Enabled(w, ID_OUTLINE_OPTIMIZE));
   Grab(w->chart, "optimize_font_before");
-  w->OnCommand(32911);
+  w->OnCommand(ID_OUTLINE_OPTIMIZE);
   QApplication::processEvents();
   for (size_t k = 0; k < cells.size(); ++k) {
     const GLYPH* g = font->GetCellGlyph(cells[k]);
@@ -67,13 +68,13 @@ TEST_F(OptimizeBatch, SelectionIsOptimisedAndUndoneInOneStep) {
   }
   Grab(w->chart, "optimize_font_after");
 
-  ASSERT_TRUE(Enabled(w, 57643));
-  w->OnCommand(57643);
+  ASSERT_TRUE(Enabled(w, ID_EDIT_UNDO));
+  w->OnCommand(ID_EDIT_UNDO);
   for (size_t k = 0; k < cells.size(); ++k) EXPECT_EQ(PointsOf(font->GetCellGlyph(cells[k])), before[k]) << k;
 
   // No selection, nothing to optimise.
   w->chart->ResetSelection();
-  EXPECT_FALSE(Enabled(w, 32911));
+  EXPECT_FALSE(Enabled(w, ID_OUTLINE_OPTIMIZE));
 }
 
 }  // namespace

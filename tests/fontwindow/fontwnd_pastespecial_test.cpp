@@ -5,6 +5,7 @@
 // rows and its kept mask.
 #include <QListWidget>
 
+#include "app/commandids.h"
 #include "dialogs/pastespecialdlg.h"
 #include "fontwindow/batch_fixture.h"
 #include "model/clipboard.h"
@@ -47,7 +48,7 @@ class PasteSpecialTest : public FontWindowTest {
   static void CopyCells(FCHART* w, std::vector<int> cells) {
     w->chart->ResetSelection();
     for (int c : cells) w->chart->SetSelected(c, true);
-    ASSERT_TRUE(w->OnCommand(57634));
+    ASSERT_TRUE(w->OnCommand(ID_EDIT_COPY));
   }
   QStringList rows;
 };
@@ -61,9 +62,9 @@ TEST_F(PasteSpecialTest, SurplusTargetsTakeTheLastCopiedGlyph) {
   const int16 widthB = font->GetCellGlyph('B')->metrics[0].x;
   NoticeSpy* spy = Spy(w);
   w->chart->SelectRange('a', 'e');
-  ASSERT_TRUE(Enabled(w, 57639));
+  ASSERT_TRUE(Enabled(w, ID_EDIT_PASTE_SPECIAL));
   AnswerDialog(0x1 | 0x8);
-  w->OnCommand(57639);
+  w->OnCommand(ID_EDIT_PASTE_SPECIAL);
   EXPECT_EQ(rows.size(), 12);
   EXPECT_EQ(rows.value(11), QStringLiteral(" Reference to glyph"));
   EXPECT_EQ(CPasteSpecialDlg::layerMask, 0x9u);
@@ -82,8 +83,8 @@ TEST_F(PasteSpecialTest, SurplusTargetsTakeTheLastCopiedGlyph) {
 
   // Undo on the cells brings the lower-case letters back.
   const auto e = Outline(font->GetCellGlyph('e'));
-  ASSERT_TRUE(Enabled(w, 57643));
-  w->OnCommand(57643);
+  ASSERT_TRUE(Enabled(w, ID_EDIT_UNDO));
+  w->OnCommand(ID_EDIT_UNDO);
   EXPECT_NE(Outline(font->GetCellGlyph('e')), e);
   EXPECT_NE(Outline(font->GetCellGlyph('e')), b);
 }
@@ -91,14 +92,14 @@ TEST_F(PasteSpecialTest, SurplusTargetsTakeTheLastCopiedGlyph) {
 TEST_F(PasteSpecialTest, SixtyFiveTargetsTakeNoSnapshotsAndOneNotice) {
   FCHART* w = Open(sysfiles::kNimbusSansPfb);
   ASSERT_TRUE(w);
-  ASSERT_TRUE(w->OnCommand(33209));  // Index
+  ASSERT_TRUE(w->OnCommand(ID_FONT_MODE_INDEX));  // Index
   FONT* font = w->Font();
   CopyCells(w, {40});
   NoticeSpy* spy = Spy(w);
   w->chart->SelectRange(100, 164);
   for (int c = 100; c <= 164; ++c) font->undo->Remember(font->GetCellGlyph(c), font->GetCellGlyphIndex(c), 0);
   AnswerDialog(0x1);
-  w->OnCommand(57639);
+  w->OnCommand(ID_EDIT_PASTE_SPECIAL);
   const auto copied = Outline(font->GetGlyph(40));
   for (int c = 100; c <= 164; ++c) {
     EXPECT_EQ(Outline(font->GetCellGlyph(c)), copied) << c;
@@ -118,7 +119,7 @@ TEST_F(PasteSpecialTest, RefusesOtherUnitsOtherMastersAndOtherProcesses) {
   dejavu->chart->SelectRange('B', 'B');
   const auto before = Outline(font->GetCellGlyph('B'));
   AcceptNextBox();
-  dejavu->OnCommand(57639);
+  dejavu->OnCommand(ID_EDIT_PASTE_SPECIAL);
   EXPECT_EQ(asked, QStringLiteral("Source and destination font have different UPM value. Paste is not possible in this case."));
 
   // A block of another process (its token differs).
@@ -132,7 +133,7 @@ TEST_F(PasteSpecialTest, RefusesOtherUnitsOtherMastersAndOtherProcesses) {
   std::free(block);
   asked.clear();
   AcceptNextBox();
-  dejavu->OnCommand(57639);
+  dejavu->OnCommand(ID_EDIT_PASTE_SPECIAL);
   EXPECT_EQ(asked, QStringLiteral("Paste Special is available only if you copying characters within the same font"));
 
   // Two masters.
@@ -149,7 +150,7 @@ TEST_F(PasteSpecialTest, RefusesOtherUnitsOtherMastersAndOtherProcesses) {
   std::free(block);
   asked.clear();
   AcceptNextBox();
-  dejavu->OnCommand(57639);
+  dejavu->OnCommand(ID_EDIT_PASTE_SPECIAL);
   EXPECT_EQ(asked, QStringLiteral("Source and destination font have different number of masters. Paste is not "
                                   "possible in this case."));
   EXPECT_EQ(Outline(font->GetCellGlyph('B')), before);
@@ -175,11 +176,11 @@ TEST_F(PasteSpecialTest, KerningAndReferenceLayers) {
   SendToMainWindow(UM_COMMAND, CMD_ADDFONT, PtrParam(font));
   auto* w = dynamic_cast<FCHART*>(frame->NewFontWindow());
   ASSERT_TRUE(w);
-  ASSERT_TRUE(w->OnCommand(33209));  // Index
+  ASSERT_TRUE(w->OnCommand(ID_FONT_MODE_INDEX));  // Index
   CopyCells(w, {0});
   w->chart->SelectRange(1, 1);
   AnswerDialog(0x10 | 0x20 | 0x800);
-  w->OnCommand(57639);
+  w->OnCommand(ID_EDIT_PASTE_SPECIAL);
   const GLYPH* v = font->GetGlyph(2);
   const GLYPH* b = font->GetGlyph(1);
   ASSERT_GE(v->FindKernPair(1), 0);
@@ -196,7 +197,7 @@ TEST_F(PasteSpecialTest, KerningAndReferenceLayers) {
   CopyCells(w, {3});
   w->chart->SelectRange(3, 3);
   AnswerDialog(0x800);
-  w->OnCommand(57639);
+  w->OnCommand(ID_EDIT_PASTE_SPECIAL);
   EXPECT_TRUE(!font->GetGlyph(3)->components || font->GetGlyph(3)->components->count == 0);
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "app/commandids.h"
 #include "dialogs/strokedlgs.h"
 #include "fontwindow/batch_fixture.h"
 #include "model/font_fixture.h"
@@ -17,8 +18,6 @@
 using namespace batchtest;
 
 namespace {
-
-constexpr int kExpandStrokes = 33622;
 
 int Contours(const GLYPH* g) {
   int n = 0;
@@ -43,7 +42,7 @@ TEST_F(FontStrokesTest, StrokesTheSelectedGlyphsAndUndoesInOneStep) {
   FCHART* w = Open(sysfiles::kNimbusSansPfb);
   ASSERT_TRUE(w);
   FONT* font = w->Font();
-  w->OnCommand(33208);  // Names
+  w->OnCommand(ID_FONT_MODE_NAMES);  // Names
   const int lCell = 'l', oCell = 'o';
   GLYPH* l = font->GetCellGlyph(lCell);
   GLYPH* o = font->GetCellGlyph(oCell);
@@ -56,9 +55,9 @@ TEST_F(FontStrokesTest, StrokesTheSelectedGlyphsAndUndoesInOneStep) {
   w->chart->ResetSelection();
   w->chart->SetSelected(lCell, true);
   w->chart->SetSelected(oCell, true);
-  ASSERT_TRUE(Enabled(w, kExpandStrokes));
+  ASSERT_TRUE(Enabled(w, ID_OUTLINE_EXPAND_STROKES));
   AnswerPen("30");
-  w->OnCommand(kExpandStrokes);
+  w->OnCommand(ID_OUTLINE_EXPAND_STROKES);
   EXPECT_EQ(g_options->PaintBrushWidth, 30);
   // Each closed contour becomes the two sides of its stroke.
   EXPECT_EQ(Contours(l), 2 * lContours);
@@ -71,8 +70,8 @@ TEST_F(FontStrokesTest, StrokesTheSelectedGlyphsAndUndoesInOneStep) {
   Grab(w, "fontwnd_expand_strokes");
   EXPECT_NE(bytes(l), lBefore);
   // Undo steps back every selected glyph: both outlines as they were.
-  ASSERT_TRUE(Enabled(w, 32853));
-  w->OnCommand(32853);
+  ASSERT_TRUE(Enabled(w, ID_FONT_UNDO));
+  w->OnCommand(ID_FONT_UNDO);
   EXPECT_EQ(bytes(l), lBefore);
   EXPECT_EQ(bytes(o), oBefore);
   EXPECT_EQ(Contours(l), lContours);
@@ -97,7 +96,7 @@ TEST_F(FontStrokesTest, TwoMasterGlyphsStrokedPerMasterOrLeftAlone) {
   fonttest::Put(*font, g1);
   FCHART* w = Adopt(font);
   ASSERT_TRUE(w);
-  w->OnCommand(33209);  // Index
+  w->OnCommand(ID_FONT_MODE_INDEX);  // Index
   w->chart->SelectRange(0, 1);
   const std::vector<std::string> g1Before = [&] {
     std::vector<std::string> v;
@@ -119,7 +118,7 @@ TEST_F(FontStrokesTest, TwoMasterGlyphsStrokedPerMasterOrLeftAlone) {
     b->accept();
   };
   WhenModal(answerBox);
-  w->OnCommand(kExpandStrokes);
+  w->OnCommand(ID_OUTLINE_EXPAND_STROKES);
   // g0: every master its own stroke.
   SRECT b0, b1;
   g0->GetBounds(0, &b0, font->glyphs, 0.0);

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "app/application.h"
+#include "app/commandids.h"
 #include "app/docwindows.h"
 #include "app/fmain.h"
 #include "app/test_app.h"
@@ -77,7 +78,11 @@ TEST_F(FontWindowTest, DisplayModesBuildTheirCells) {
   struct Case {
     int command;
     int mode;
-  } cases[] = {{33208, 1}, {32974, 2}, {33060, 3}, {33209, 4}, {33208, 1}};
+  } cases[] = {{ID_FONT_MODE_NAMES, 1},
+               {ID_FONT_MODE_RANGES, 2},
+               {ID_FONT_MODE_CODEPAGES, 3},
+               {ID_FONT_MODE_INDEX, 4},
+               {ID_FONT_MODE_NAMES, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     ASSERT_TRUE(w->OnCommand(c.command));
@@ -120,28 +125,29 @@ TEST_F(FontWindowTest, DisplayModesBuildTheirCells) {
 TEST_F(FontWindowTest, CaptionsFollowTheModeWithAutoUnicode) {
   FCHART* w = Open(sysfiles::kDejaVuSans);
   ASSERT_TRUE(w);
-  ASSERT_TRUE(w->OnCommand(33208));
+  ASSERT_TRUE(w->OnCommand(ID_FONT_MODE_NAMES));
   // Names, Unicode ranges, Index, Names.
   std::vector<int> kinds;
-  for (int command : {32974, 33209, 33208}) {
+  for (int command : {ID_FONT_MODE_RANGES, ID_FONT_MODE_INDEX, ID_FONT_MODE_NAMES}) {
     w->OnCommand(command);
     kinds.push_back(w->chart->captionKind);
     EXPECT_EQ(w->barDialog->captionList->currentIndex(), w->chart->captionKind);
   }
   EXPECT_EQ(kinds, std::vector<int>({1, 2, 0}));
   // Width chosen in Codepages comes back after a trip to Names.
-  w->OnCommand(33060);
+  w->OnCommand(ID_FONT_MODE_CODEPAGES);
   EXPECT_EQ(w->chart->captionKind, 1);
   w->barDialog->captionList->setCurrentIndex(3);
   w->barDialog->OnCaptionSelected();
   EXPECT_EQ(w->chart->captionKind, 3);
-  w->OnCommand(33208);
+  w->OnCommand(ID_FONT_MODE_NAMES);
   EXPECT_EQ(w->chart->captionKind, 0);
-  w->OnCommand(33060);
+  w->OnCommand(ID_FONT_MODE_CODEPAGES);
   EXPECT_EQ(w->chart->captionKind, 3);
   // Without the option the caption stays.
   g_options->ChartAutoUnicode = 0;
-  for (int command : {33208, 32974, 33209, 33060}) {
+  for (int command :
+       {ID_FONT_MODE_NAMES, ID_FONT_MODE_RANGES, ID_FONT_MODE_INDEX, ID_FONT_MODE_CODEPAGES}) {
     w->OnCommand(command);
     EXPECT_EQ(w->chart->captionKind, 3);
   }
@@ -151,25 +157,25 @@ TEST_F(FontWindowTest, CaptionsFollowTheModeWithAutoUnicode) {
 TEST_F(FontWindowTest, ModeCommandsRefreshTheOtherWindowsOfTheFont) {
   FCHART* w = Open(sysfiles::kDejaVuSans);
   ASSERT_TRUE(w);
-  w->OnCommand(33208);
+  w->OnCommand(ID_FONT_MODE_NAMES);
   auto* other = dynamic_cast<FCHART*>(frame->NewFontWindow());
   ASSERT_TRUE(other);
   ASSERT_EQ(other->Font(), w->Font());
   EXPECT_EQ(other->chart->count, w->chart->count);
-  w->OnCommand(33209);
+  w->OnCommand(ID_FONT_MODE_INDEX);
   EXPECT_EQ(other->chart->count, w->Font()->GlyphCount());
   // Unicode ranges twice: the second does nothing (the memory stays).
-  w->OnCommand(32974);
+  w->OnCommand(ID_FONT_MODE_RANGES);
   w->barDialog->modeList->setCurrentIndex(3);
   w->barDialog->OnModeSelected();
   const int cells = w->chart->count;
   w->savedListPosition[1] = 7;
-  w->OnCommand(32974);
+  w->OnCommand(ID_FONT_MODE_RANGES);
   EXPECT_EQ(w->savedListPosition[1], 7);
   EXPECT_EQ(w->chart->count, cells);
   EXPECT_EQ(other->chart->count, cells);
   // The mode buttons follow the font in both windows.
-  CmdUI ui(32974);
+  CmdUI ui(ID_FONT_MODE_RANGES);
   ASSERT_TRUE(other->OnUpdateCommand(ui));
   EXPECT_EQ(ui.CheckState(), 1);
 }
@@ -178,7 +184,8 @@ TEST_F(FontWindowTest, DetachedWindowDisablesTheModeButtons) {
   FCHART* w = Open(sysfiles::kDejaVuSans);
   ASSERT_TRUE(w);
   EXPECT_EQ(win::SendMessage(w, UM_FONTCLOSED, WParam(-1), 0), 1);
-  for (int id : {33208, 32974, 33060, 33209}) {
+  for (int id :
+       {ID_FONT_MODE_NAMES, ID_FONT_MODE_RANGES, ID_FONT_MODE_CODEPAGES, ID_FONT_MODE_INDEX}) {
     CmdUI ui(id);
     ASSERT_TRUE(w->OnUpdateCommand(ui));
     EXPECT_FALSE(ui.IsEnabled());
@@ -196,8 +203,8 @@ TEST_F(FontWindowTest, LeadBytesOfADoubleByteCodePage) {
   FCHART* w = Open(sysfiles::kDejaVuSans);
   ASSERT_TRUE(w);
   FONT* font = w->Font();
-  w->OnCommand(33208);
-  w->OnCommand(33060);
+  w->OnCommand(ID_FONT_MODE_NAMES);
+  w->OnCommand(ID_FONT_MODE_CODEPAGES);
   int cp932 = -1, cp1250 = -1;
   for (int i = 0; i < w->codepageCount; i++) {
     const QString name = w->barDialog->modeList->itemText(i);
@@ -256,7 +263,7 @@ TEST_F(FontWindowTest, ImportedShowsTheFontsOwnEncoding) {
   FCHART* w = Open(sysfiles::kNimbusSansPfb);
   ASSERT_TRUE(w);
   FONT* font = w->Font();
-  w->OnCommand(33208);
+  w->OnCommand(ID_FONT_MODE_NAMES);
   ASSERT_EQ(w->barDialog->modeList->itemText(0), QStringLiteral("Imported"));
   ASSERT_GT(w->barDialog->modeList->count(), 1);
   w->barDialog->modeList->setCurrentIndex(1);
@@ -276,12 +283,12 @@ TEST_F(FontWindowTest, StatusPaneCountsSelectedCellsAndGlyphs) {
   win::SendMessage(frame, UM_COMMAND, CMD_ADDFONT, PtrParam(font));
   auto* w = dynamic_cast<FCHART*>(frame->NewFontWindow());
   ASSERT_TRUE(w);
-  w->OnCommand(33209);
+  w->OnCommand(ID_FONT_MODE_INDEX);
   w->chart->SelectRange(10, 14);
   QApplication::processEvents();
-  CmdUI ui(22036);
+  CmdUI ui(ID_INDICATOR_SELECTION);
   ASSERT_TRUE(w->OnUpdateCommand(ui));
-  QLabel* pane = frame->Pane(22036);
+  QLabel* pane = frame->Pane(ID_INDICATOR_SELECTION);
   ASSERT_TRUE(pane);
   frame->SetPaneSet(2);
   QTest::qWait(50);
@@ -346,7 +353,7 @@ TEST_F(FontWindowTest, MessagesFollowClosedFontsAndTheCurrentGlyph) {
   EXPECT_EQ(w2->fontIndex, 1);
   EXPECT_EQ(win::SendMessage(w1, UM_GETGLYPH, 0, 0), -1);
   // UM_FONTCHANGED for another font changes nothing.
-  w0->OnCommand(33208);
+  w0->OnCommand(ID_FONT_MODE_NAMES);
   GLYPH* a = f0->GetCellGlyph('A');
   ASSERT_TRUE(a);
   QApplication::processEvents();
@@ -369,7 +376,7 @@ TEST_F(FontWindowTest, MessagesFollowClosedFontsAndTheCurrentGlyph) {
   win::SendMessage(w0, UM_SELECTCELL, WParam(emptyCell), 0);
   EXPECT_EQ(win::SendMessage(w0, UM_GETGLYPH, 0, 0), -1);
   // A glyph no cell shows: no cell current or selected.
-  w0->OnCommand(32974);
+  w0->OnCommand(ID_FONT_MODE_RANGES);
   w0->barDialog->modeList->setCurrentIndex(0);
   w0->barDialog->OnModeSelected();
   const int cyrillic = f0->GlyphByUnicode(0x0416);
@@ -396,7 +403,7 @@ TEST_F(FontWindowTest, MessagesFollowClosedFontsAndTheCurrentGlyph) {
   EXPECT_EQ(win::SendMessage(frame, UM_GETCURRENTGLYPH, 0, 0), -1);
   // UM_GLYPHSETCHANGED with flag 4 refreshes without rebuilding the cells,
   // and retitles; flag 2 rebuilds them.
-  w0->OnCommand(33208);
+  w0->OnCommand(ID_FONT_MODE_NAMES);
   char* fullName = f0->info.full_name;
   f0->info.full_name = nullptr;
   const int32 other = ENCODINGLIST::Entry(ENCODINGLIST::Count() - 1)->number;
@@ -424,7 +431,7 @@ TEST_F(FontWindowTest, OptionsKeepOrDropThePictures) {
   FCHART* w = Open(sysfiles::kDejaVuSans);
   ASSERT_TRUE(w);
   FONT* font = w->Font();
-  w->OnCommand(33208);
+  w->OnCommand(ID_FONT_MODE_NAMES);
   Grab(w->chart, "fontwindow_options_before");
   GLYPH* a = font->GetCellGlyph('A');
   ASSERT_TRUE(a && a->cellImage);
@@ -452,7 +459,7 @@ TEST_F(FontWindowTest, CellCaptionsByKindAndMode) {
   ASSERT_TRUE(w);
   FONT* font = w->Font();
   CFontChart* chart = w->chart;
-  w->OnCommand(33208);
+  w->OnCommand(ID_FONT_MODE_NAMES);
   const int cellA = 'A';
   const int ga = font->GetCellGlyphIndex(cellA);
   struct Case {
@@ -468,7 +475,7 @@ TEST_F(FontWindowTest, CellCaptionsByKindAndMode) {
   EXPECT_EQ(chart->CellCaption(cellA).toInt(), font->GetGlyph(ga)->metrics[0].x);
   // An empty cell of a Unicode range captions its value; Index mode codes
   // no cell.
-  w->OnCommand(32974);
+  w->OnCommand(ID_FONT_MODE_RANGES);
   int emptyCell = -1;
   for (int i = 0; i < font->chartCellCount; i++)
     if (font->GetCellGlyphIndex(i) < 0) {
@@ -481,7 +488,7 @@ TEST_F(FontWindowTest, CellCaptionsByKindAndMode) {
               QStringLiteral("%1").arg(font->GetCellUnicode(emptyCell), 4, 16, QLatin1Char('0')).toUpper());
   }
   Grab(w->chart, "fontwindow_ranges");
-  w->OnCommand(33209);
+  w->OnCommand(ID_FONT_MODE_INDEX);
   EXPECT_EQ(font->chartCellCount, 0);
   Grab(w->chart, "fontwindow_index");
 }
@@ -490,19 +497,19 @@ TEST_F(FontWindowTest, SelectionAndWidthCommands) {
   FCHART* w = Open(sysfiles::kDejaVuSans);
   ASSERT_TRUE(w);
   FONT* font = w->Font();
-  w->OnCommand(33208);
+  w->OnCommand(ID_FONT_MODE_NAMES);
   ASSERT_GT(w->chart->count, 256);
   // Select encoding: the 256 codes only.
-  w->OnCommand(33138);
+  w->OnCommand(ID_FONT_SELECT_ENCODING);
   EXPECT_EQ(w->chart->CountSelected(), 256);
   EXPECT_EQ(w->chart->FirstSelected(), 0);
   EXPECT_EQ(w->chart->LastSelected(), 255);
   // Invert flips every bit.
-  w->OnCommand(32875);
+  w->OnCommand(ID_EDIT_INVERT_SELECTION);
   EXPECT_EQ(w->chart->CountSelected(), w->chart->count - 256);
   EXPECT_FALSE(w->chart->IsSelected(255));
   EXPECT_TRUE(w->chart->IsSelected(256));
-  w->OnCommand(32873);
+  w->OnCommand(ID_EDIT_SELECT_ALL);
   EXPECT_EQ(w->chart->CountSelected(), w->chart->count);
   (void)font;
   // Width 32 is disabled when 32 cells are as wide as the document area.
@@ -513,13 +520,13 @@ TEST_F(FontWindowTest, SelectionAndWidthCommands) {
     return ui.IsEnabled();
   };
   const bool fits32 = 32 * w->chart->cellWidth < client->width();
-  EXPECT_EQ(enabled(33057), fits32);
-  EXPECT_TRUE(enabled(33058));
+  EXPECT_EQ(enabled(ID_FONT_WIDTH32), fits32);
+  EXPECT_TRUE(enabled(ID_FONT_WIDTH8));
   // Width 16 near the right edge moves the window left, not past 0.
   QWidget* sub = w->SubWindow();
   ASSERT_TRUE(sub);
   sub->move(client->width() - 50, sub->y());
-  w->OnCommand(33055);
+  w->OnCommand(ID_FONT_WIDTH16);
   QApplication::processEvents();
   EXPECT_EQ(w->chart->columns, 16);
   EXPECT_LE(sub->geometry().right(), client->width());
@@ -565,7 +572,7 @@ TEST_F(FontWindowTest, ClosingAWindowWhoseFontIsKeptLeavesItOpen) {
   EXPECT_GE(closer.closed, 1);
   // Without changes it closes with its font.
   w->Font()->modified = 0;
-  w->OnCommand(57602);
+  w->OnCommand(ID_FILE_CLOSE);
   QTest::qWait(20);
   EXPECT_EQ(g_fontList.Count(), 0);
 }
@@ -586,17 +593,17 @@ TEST_F(FontWindowTest, AttachingAndTheModesLeftOpen) {
     return 0;
   };
   EXPECT_EQ(w->barDialog->modeList->currentIndex(), positionOf(1));
-  w->OnCommand(33208);
+  w->OnCommand(ID_FONT_MODE_NAMES);
   EXPECT_EQ(w->barDialog->modeList->currentIndex(), positionOf(2));
   // A saved Codepages position of -1 shows Windows 1252, the list's first.
   w->savedListPosition[2] = -1;
-  w->OnCommand(33060);
+  w->OnCommand(ID_FONT_MODE_CODEPAGES);
   EXPECT_EQ(font->GetCellUnicode(0x80), 0x20AC);
   EXPECT_EQ(font->GetCellUnicode(0x9F), 0x0178);
   // A Unicode range position beyond the list shows the last range.
-  w->OnCommand(33208);
+  w->OnCommand(ID_FONT_MODE_NAMES);
   w->savedListPosition[1] = 100000;
-  w->OnCommand(32974);
+  w->OnCommand(ID_FONT_MODE_RANGES);
   const URANGE* last = UnicodeRange(UnicodeRangeCount() - 1);
   ASSERT_TRUE(last);
   EXPECT_EQ(font->GetCellUnicode(0), last->first);
@@ -607,7 +614,7 @@ TEST_F(FontWindowTest, StatusMarksOnlyAboveTheSmallestSize) {
   FCHART* w = Open(sysfiles::kDejaVuSans);
   ASSERT_TRUE(w);
   FONT* font = w->Font();
-  w->OnCommand(33208);
+  w->OnCommand(ID_FONT_MODE_NAMES);
   const int cell = 'B';
   ASSERT_TRUE(font->GetCellGlyph(cell)->ttData);
   ASSERT_GT(font->GetCellGlyph(cell)->ttData->instructionLength, 0);

@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "app/application.h"
+#include "app/commandids.h"
 #include "app/controls.h"
 #include "app/fmain.h"
 #include "app/test_app.h"
@@ -139,8 +140,10 @@ TEST_F(FontWindowUser, OpensFontsAndWorksTheChart) {
     int mode;
     int caption;
     const char* shot;
-  } modes[] = {{33208, 1, 0, "02_names"}, {32974, 2, 1, "03_ranges"}, {33209, 4, 2, "04_index"},
-               {33060, 3, 1, "05_codepages"}};
+  } modes[] = {{ID_FONT_MODE_NAMES, 1, 0, "02_names"},
+               {ID_FONT_MODE_RANGES, 2, 1, "03_ranges"},
+               {ID_FONT_MODE_INDEX, 4, 2, "04_index"},
+               {ID_FONT_MODE_CODEPAGES, 3, 1, "05_codepages"}};
   for (const Mode& m : modes) {
     SCOPED_TRACE(m.id);
     ClickButton(w, m.id);
@@ -164,7 +167,7 @@ TEST_F(FontWindowUser, OpensFontsAndWorksTheChart) {
 
   // Typed letters in the Names mode: "a" then "c" within a second go to
   // the shortest name that starts with "ac".
-  ClickButton(w, 33208);
+  ClickButton(w, ID_FONT_MODE_NAMES);
   w->chart->setFocus();
   QTest::keyClick(w->chart, Qt::Key_A);
   EXPECT_STREQ(font->GetCellGlyph(w->chart->current)->name, "a");
@@ -242,7 +245,7 @@ TEST_F(FontWindowUser, OpensFontsAndWorksTheChart) {
   EXPECT_EQ(t1->chart->current, 65);
   EXPECT_EQ(t1->barDialog->modeList->currentIndex() >= 0, true);
   Shot(t1, "11_nimbus_opened");
-  ClickButton(t1, 33209);
+  ClickButton(t1, ID_FONT_MODE_INDEX);
   EXPECT_EQ(t1->chart->count, nimbus->GlyphCount());
   Shot(t1, "12_nimbus_index");
 }

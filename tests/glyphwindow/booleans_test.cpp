@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 
+#include "app/commandids.h"
 #include "glyphwindow/editwnd.h"
 #include "model/undostore.h"
 #include "platform/qt/commands.h"
@@ -69,10 +70,12 @@ TEST_F(GlyphBooleans, EachCommandChangesEveryMasterAndUndoesInOneStep) {
     double area0, area1;  // absolute total of the signed areas
   } cases[] = {
       // Union: 500x700 + 400x300 - 150x300 (master 0); 500x700 + 400x300 - 150x300 (master 1).
-      {32846, "booleans_merge", 1, 350000 + 120000 - 45000, 350000 + 120000 - 45000},
-      {33428, "booleans_intersection", 1, 45000, 45000},
+      {ID_OUTLINE_MERGE_CONTOURS, "booleans_merge", 1, 350000 + 120000 - 45000,
+       350000 + 120000 - 45000},
+      {ID_OUTLINE_GET_INTERSECTION, "booleans_intersection", 1, 45000, 45000},
       // The merged outline with the overlap as a hole.
-      {33507, "booleans_delete_intersection", 2, 425000 - 45000, 425000 - 45000},
+      {ID_OUTLINE_DELETE_INTERSECTION, "booleans_delete_intersection", 2, 425000 - 45000,
+       425000 - 45000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -83,7 +86,7 @@ TEST_F(GlyphBooleans, EachCommandChangesEveryMasterAndUndoesInOneStep) {
     EXPECT_NEAR(std::abs(Area(g, 1)), c.area1, 0.5);
     EXPECT_EQ(f->undo->entries[f->undo->FindLast(0)].kind, 32);
     Grab(SubOf(w), c.picture);
-    w->OnCommand(57643);  // Undo
+    w->OnCommand(ID_EDIT_UNDO);  // Undo
     EXPECT_EQ(Bytes(*w->Glyph()), original);
     g = w->Glyph();
   }
@@ -128,7 +131,7 @@ TEST_F(GlyphBooleans, AMasterThatCannotBeFittedLeavesTheGlyph) {
   const std::string original = Bytes(*g);
   QString text;
   AcceptNextBox(&text);
-  w->OnCommand(32846);
+  w->OnCommand(ID_OUTLINE_MERGE_CONTOURS);
   EXPECT_EQ(text, QStringLiteral("The result cannot be made compatible in all masters; the glyph was not changed."));
   EXPECT_EQ(Bytes(*g), original);
 }
@@ -150,7 +153,7 @@ TEST_F(GlyphBooleans, SubtractContourFromTheNodeMenu) {
   // It sits in the menu's Contour submenu.
   std::function<void(QMenu*)> find = [&](QMenu* menu) {
     for (QAction* a : menu->actions()) {
-      if (CommandIdOf(a) == 40163) subtract = a;
+      if (CommandIdOf(a) == ID_NODE_SUBTRACT_CONTOUR) subtract = a;
       if (a->menu()) find(a->menu());
     }
   };
@@ -170,7 +173,7 @@ TEST_F(GlyphBooleans, SubtractContourFromTheNodeMenu) {
   EXPECT_EQ(f->undo->count, undos + 1);
   EXPECT_EQ(f->undo->entries[f->undo->FindLast(0)].kind, 32);
   Grab(SubOf(w), "booleans_subtract");
-  w->OnCommand(57643);
+  w->OnCommand(ID_EDIT_UNDO);
   EXPECT_EQ(Bytes(*w->Glyph()), original);
 }
 

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QWheelEvent>
 
+#include "app/commandids.h"
 #include "dialogs/notedlg.h"
 #include "glyphwindow/placeedit.h"
 #include "model/guides.h"
@@ -269,8 +270,8 @@ TEST_F(EditWnd, WheelZoomsSwitchesGlyphsOrScrolls) {
     WParam w;
   };
   const Case cases[] = {
-      {"ctrl up", 120, Qt::ControlModifier, WM_COMMAND, 32863},
-      {"ctrl down", -120, Qt::ControlModifier, WM_COMMAND, 32864},
+      {"ctrl up", 120, Qt::ControlModifier, WM_COMMAND, ID_PREVGLYPH},
+      {"ctrl down", -120, Qt::ControlModifier, WM_COMMAND, ID_NEXTGLYPH},
       {"shift up", 120, Qt::ShiftModifier, WM_HSCROLL, SB_PAGEUP},
       {"shift down", -120, Qt::ShiftModifier, WM_HSCROLL, SB_PAGEDOWN},
       {"plain up", 120, Qt::NoModifier, WM_VSCROLL, SB_PAGEUP},

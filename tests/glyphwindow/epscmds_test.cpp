@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/commandids.h"
 #include "app/test_app.h"
 #include "formats/postscript/eps.h"
 #include "model/contour.h"
@@ -133,7 +134,7 @@ TEST_F(EPSCommands, ImportFromEPSAddsTheDrawingSelectedAndUndoesInOneStep) {
   const Points before = PointsOf(g, 1);
   g->SelectAll();
   ASSERT_TRUE(oracle::WriteFile((folder + "/shape.eps").toStdString(), kDrawing));
-  EXPECT_TRUE(Enabled(w, 32880));
+  EXPECT_TRUE(Enabled(w, ID_GLYPH_IMPORT_EPS));
   const int undos = Undos(f);
   QString title;
   QStringList filters;
@@ -156,7 +157,7 @@ TEST_F(EPSCommands, ImportFromEPSAddsTheDrawingSelectedAndUndoesInOneStep) {
   EXPECT_EQ(QString::fromLocal8Bit(GetLastFolder("EPSOpen")), folder + "/");
   Grab(SubOf(w), "eps_imported");
   // One undo takes the whole drawing back.
-  w->OnCommand(57643);
+  w->OnCommand(ID_EDIT_UNDO);
   QApplication::processEvents();
   EXPECT_EQ(PointsOf(w->Glyph(), 1), before);
 
@@ -176,7 +177,7 @@ TEST_F(EPSCommands, ImportFromEPSAddsTheDrawingSelectedAndUndoesInOneStep) {
     box->accept();
   };
   QTimer::singleShot(0, poll);
-  w->OnCommand(32880);
+  w->OnCommand(ID_GLYPH_IMPORT_EPS);
   QApplication::processEvents();
   tries = 2000;
   EXPECT_EQ(warning, "This EPS file cannot be imported");
@@ -188,9 +189,9 @@ TEST_F(EPSCommands, ExportToEPSWritesTheViewsMaster) {
   FGEDIT* w = OpenWindow(1, fi);
   ASSERT_TRUE(w);
   w->view->view.master = 1;
-  EXPECT_TRUE(Enabled(w, 32881));
+  EXPECT_TRUE(Enabled(w, ID_GLYPH_EXPORT_EPS));
   Answer(folder, "b.eps");
-  w->OnCommand(32881);
+  w->OnCommand(ID_GLYPH_EXPORT_EPS);
   QApplication::processEvents();
   const std::string file = (folder + "/b.eps").toStdString();
   std::unique_ptr<CONTOUR> back(ReadEPSFile(file.c_str(), 1));
@@ -202,7 +203,7 @@ TEST_F(EPSCommands, ExportToEPSWritesTheViewsMaster) {
   // An empty glyph has nothing to export.
   FGEDIT* space = OpenWindow(4, fi);
   ASSERT_TRUE(space);
-  EXPECT_FALSE(Enabled(space, 32881));
+  EXPECT_FALSE(Enabled(space, ID_GLYPH_EXPORT_EPS));
 }
 
 TEST_F(EPSCommands, CopyAndPasteThroughTheEPSFormatsAlone) {
@@ -211,7 +212,7 @@ TEST_F(EPSCommands, CopyAndPasteThroughTheEPSFormatsAlone) {
   ASSERT_TRUE(w);
   GLYPH* a = w->Glyph();
   a->SelectAll();
-  w->OnCommand(57634);
+  w->OnCommand(ID_EDIT_COPY);
   ASSERT_TRUE(HasClipboardFormat(Fmt(CF_KV_GLYPH_SELECTION)));
   std::vector<uint8> eps, ai;
   ASSERT_TRUE(GetClipboardBlock(Fmt(CF_EPS), &eps));
@@ -224,8 +225,8 @@ TEST_F(EPSCommands, CopyAndPasteThroughTheEPSFormatsAlone) {
   ASSERT_FALSE(HasClipboardFormat(Fmt(CF_KV_GLYPH_SELECTION)));
   FGEDIT* space = OpenWindow(4, fi);
   ASSERT_TRUE(space);
-  EXPECT_TRUE(Enabled(space, 57637));
-  space->OnCommand(57637);
+  EXPECT_TRUE(Enabled(space, ID_EDIT_PASTE));
+  space->OnCommand(ID_EDIT_PASTE);
   QApplication::processEvents();
   GLYPH* g = space->Glyph();
   ASSERT_EQ(g->count, 4 + 1);
@@ -242,7 +243,7 @@ TEST_F(EPSCommands, CopyAndPasteThroughTheEPSFormatsAlone) {
   // Text that is no drawing pastes nothing.
   const std::string junk = "%!PS-Adobe-3.0\nno box\n";
   ASSERT_TRUE(PutClipboardBlock(Fmt(CF_EPS), reinterpret_cast<const uint8*>(junk.data()), int32(junk.size())));
-  space->OnCommand(57637);
+  space->OnCommand(ID_EDIT_PASTE);
   EXPECT_EQ(space->Glyph()->count, 5);
 }
 

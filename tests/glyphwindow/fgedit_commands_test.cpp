@@ -14,6 +14,7 @@
 #include <set>
 #include <cmath>
 
+#include "app/commandids.h"
 #include "app/msgdlg.h"
 #include "app/test_app.h"
 #include "model/weightvector.h"
@@ -118,7 +119,7 @@ TEST_F(GlyphWindowCommands, ScrollBarsFollowTheGlyphAndItsBackgroundImage) {
   g->imageRect.ymax = 1000;
   FGEDIT* w = OpenWindow(0, font);
   ASSERT_TRUE(w);
-  w->OnCommand(33654);  // 1:1
+  w->OnCommand(ID_ZOOM_1_1);  // 1:1
   SCREENMAP* map = w->view->map;
   const GRECT c = w->view->ClientRect();
   const int cw = c.right - c.left, ch = c.bottom - c.top;
@@ -186,12 +187,12 @@ TEST_F(GlyphWindowCommands, AutohintingFromTheContextMenuIsOneSnapshot) {
   EXPECT_EQ(w->macroBase, 100);
   QAction* autohint = nullptr;
   for (QAction* a : w->lastPopup->actions())
-    if (CommandIdOf(a) == 32816) autohint = a;
+    if (CommandIdOf(a) == ID_HINTS_AUTOHINT) autohint = a;
   ASSERT_TRUE(autohint);
   EXPECT_TRUE(autohint->isEnabled());
   bool merge = false;
   for (QAction* a : w->lastPopup->actions())
-    if (CommandIdOf(a) == 32846) merge = a->isEnabled();
+    if (CommandIdOf(a) == ID_OUTLINE_MERGE_CONTOURS) merge = a->isEnabled();
   EXPECT_TRUE(merge);
   w->lastPopup->close();
   const int before = f->undo->count;
@@ -200,16 +201,16 @@ TEST_F(GlyphWindowCommands, AutohintingFromTheContextMenuIsOneSnapshot) {
   EXPECT_EQ(f->undo->count, before + 1);
   EXPECT_EQ(f->undo->entries[f->undo->FindLast(2)].kind, 31);
   // Locked hints turn it off.
-  w->OnCommand(33404);
-  EXPECT_FALSE(Enabled(w, 32816));
-  EXPECT_FALSE(Enabled(w, 32896));
-  w->OnCommand(33404);
-  EXPECT_TRUE(Enabled(w, 32896));
-  w->OnCommand(32815);
+  w->OnCommand(ID_LOCK_HINTS);
+  EXPECT_FALSE(Enabled(w, ID_HINTS_AUTOHINT));
+  EXPECT_FALSE(Enabled(w, ID_HINTS_REMOVE_H));
+  w->OnCommand(ID_LOCK_HINTS);
+  EXPECT_TRUE(Enabled(w, ID_HINTS_REMOVE_H));
+  w->OnCommand(ID_HINTS_REMOVE);
   EXPECT_FALSE(g->HasData(0x306));
   // Nodes at extremes keep the square as it is (its nodes are extremes).
   const int nodes = g->count;
-  w->OnCommand(32874);
+  w->OnCommand(ID_OUTLINE_NODES_AT_EXTREMES);
   EXPECT_EQ(g->count, nodes);
 }
 
@@ -296,7 +297,11 @@ TEST_F(GlyphWindowCommands, LayerLockAndSnapCommandsFollowTheirTables) {
   const struct {
     int id;
     uint32 bit;
-  } layers[] = {{32859, 0x1}, {32858, 0x80}, {32857, 0x10000}, {32807, 0x200000}, {33343, 0x4000000}};
+  } layers[] = {{ID_VIEW_NODES, 0x1},
+                {ID_VIEW_BACKGROUND, 0x80},
+                {ID_VIEW_HINTS, 0x10000},
+                {ID_VIEW_BLUES, 0x200000},
+                {ID_VIEW_NODE_POSITIONS, 0x4000000}};
   for (const auto& l : layers) {
     SCOPED_TRACE(l.id);
     w->view->view.flags |= VIEWXFORM::kShowNodes;
@@ -314,37 +319,37 @@ TEST_F(GlyphWindowCommands, LayerLockAndSnapCommandsFollowTheirTables) {
   // The temporary bits are never stored; Background twice is as before.
   w->view->view.flags |= 0x200 | 0x1000000;
   const int32 stored = g_options->PaintStyleEx;
-  w->OnCommand(32858);
-  w->OnCommand(32858);
+  w->OnCommand(ID_VIEW_BACKGROUND);
+  w->OnCommand(ID_VIEW_BACKGROUND);
   EXPECT_EQ(g_options->PaintStyleEx & 0x1000200, 0);
   EXPECT_EQ(uint32(g_options->PaintStyleEx), uint32(stored) & ~0x1000200u);
   w->view->view.flags &= ~0x1000200u;
   // Node positions needs the nodes shown.
   w->view->view.flags &= ~VIEWXFORM::kShowNodes;
-  EXPECT_FALSE(Enabled(w, 33343));
+  EXPECT_FALSE(Enabled(w, ID_VIEW_NODE_POSITIONS));
   w->view->view.flags |= VIEWXFORM::kShowNodes | VIEWXFORM::kShowPositions;
-  EXPECT_TRUE(Enabled(w, 33343));
+  EXPECT_TRUE(Enabled(w, ID_VIEW_NODE_POSITIONS));
   // Locks: stored, the layers panel told, nothing repainted.
   Spy();
-  w->OnCommand(33402);
+  w->OnCommand(ID_LOCK_OUTLINE);
   Unspy();
   EXPECT_TRUE(w->view->lockFlags & 0x10);
   EXPECT_EQ(g_options->LockStyleEx & 0x10, 0x10);
   EXPECT_EQ(spy->Of(UM_COMMAND).size(), 1u);
-  EXPECT_FALSE(Enabled(w, 32818));  // outline locked
-  w->OnCommand(33402);
+  EXPECT_FALSE(Enabled(w, ID_OPER_START_POINTS));  // outline locked
+  w->OnCommand(ID_LOCK_OUTLINE);
   // Snap: the view's word only, until the next fit reloads it.
   g_options->SnapStyleEx = 0x8;
-  w->OnCommand(32852);
+  w->OnCommand(ID_TOOL_ZOOM_FIT);
   EXPECT_EQ(w->view->snapFlags, 0x8);
   Spy();
-  w->OnCommand(33416);
+  w->OnCommand(ID_SNAP_HINTS);
   Unspy();
   EXPECT_EQ(w->view->snapFlags, 0x9);
   EXPECT_EQ(g_options->SnapStyleEx, 0x8);
   EXPECT_TRUE(spy->log.empty());
-  EXPECT_EQ(Checked(w, 33416), 1);
-  w->OnCommand(32852);
+  EXPECT_EQ(Checked(w, ID_SNAP_HINTS), 1);
+  w->OnCommand(ID_TOOL_ZOOM_FIT);
   EXPECT_EQ(w->view->snapFlags, 0x8);
 }
 
@@ -357,7 +362,7 @@ TEST_F(GlyphWindowCommands, MarksStepsAndNudges) {
   const int undo = f->undo->count;
   w->view->UpdateWindow();
   Spy();
-  w->OnCommand(33510);
+  w->OnCommand(ID_MARK_BLUE);
   Unspy();
   EXPECT_EQ(f->GetGlyph(0)->mark, 170);
   EXPECT_EQ(f->modified, 1);
@@ -368,7 +373,7 @@ TEST_F(GlyphWindowCommands, MarksStepsAndNudges) {
   EXPECT_FALSE(w->view->InvalidRegion().contains(QPoint(c.left + 5, c.top + 5)));
   // The same mark again changes nothing.
   Spy();
-  w->OnCommand(33510);
+  w->OnCommand(ID_MARK_BLUE);
   Unspy();
   EXPECT_TRUE(spy->Of(UM_GLYPHCHANGED).empty());
   // A mark changed elsewhere: the corner repaints for the window's cell or
@@ -384,19 +389,21 @@ TEST_F(GlyphWindowCommands, MarksStepsAndNudges) {
     EXPECT_EQ(w->view->InvalidRegion().contains(QPoint(c.right - 3, c.bottom - 3)), m.repaint);
   }
   // Next and previous character in cell order: A B C D in 65..68.
-  EXPECT_FALSE(Enabled(w, 32863) && f->FindCellOfGlyph(0) == 32);
-  w->OnCommand(32864);
+  EXPECT_FALSE(Enabled(w, ID_PREVGLYPH) && f->FindCellOfGlyph(0) == 32);
+  w->OnCommand(ID_NEXTGLYPH);
   EXPECT_EQ(w->GlyphIndex(), 1);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("Glyph - [66] B from Sans"));
   win::SendMessage(w, UM_SETGLYPH, 3, 0);
-  EXPECT_FALSE(Enabled(w, 32864));
-  EXPECT_TRUE(Enabled(w, 32863));
-  w->OnCommand(32863);
+  EXPECT_FALSE(Enabled(w, ID_NEXTGLYPH));
+  EXPECT_TRUE(Enabled(w, ID_PREVGLYPH));
+  w->OnCommand(ID_PREVGLYPH);
   EXPECT_EQ(w->GlyphIndex(), 2);
   // Nudges reach the tool with the table's steps.
   std::vector<std::string> log;
   w->view->PushTool(new LogTool(w->view, w->view->currentTool, &log));
-  for (int id : {33147, 33148, 33149, 33150, 33151, 33152, 33153, 33154}) w->OnCommand(id);
+  for (int id : {ID_NUDGE_LEFT, ID_NUDGE_RIGHT, ID_NUDGE_UP, ID_NUDGE_DOWN, ID_NUDGE_LEFT10,
+                 ID_NUDGE_RIGHT10, ID_NUDGE_UP10, ID_NUDGE_DOWN10})
+    w->OnCommand(id);
   EXPECT_EQ(log, (std::vector<std::string>{"nudge -1,0", "nudge 1,0", "nudge 0,1", "nudge 0,-1", "nudge -10,0",
                                            "nudge 10,0", "nudge 0,10", "nudge 0,-10"}));
 }
@@ -410,17 +417,17 @@ TEST_F(GlyphWindowCommands, ToolsStartAndCommandsReachThem) {
   w->view->DeleteTools();
   w->view->PushTool(new LogTool(w->view, nullptr, &log));
   w->view->mode = 2;
-  w->OnCommand(32847);
+  w->OnCommand(ID_TOOL_EDIT);
   ASSERT_TRUE(w->CurrentTool());
   EXPECT_TRUE(w->CurrentTool()->isEditTool);
   EXPECT_EQ(w->CurrentTool()->parent, nullptr);
   EXPECT_EQ(w->view->mode, 1);
-  EXPECT_EQ(Checked(w, 32847), 1);
+  EXPECT_EQ(Checked(w, ID_TOOL_EDIT), 1);
   // In mode 1 with a bottom tool only the mode command is passed on.
   w->view->DeleteTools();
   auto* bottom = new LogTool(w->view, nullptr, &log);
   w->view->PushTool(bottom);
-  w->SetEditMode(40035);
+  w->SetEditMode(ID_SKETCH_EDIT);
   EXPECT_EQ(w->CurrentTool(), bottom);
   EXPECT_EQ(log, (std::vector<std::string>{"command 40035"}));
   // 40000-40999 reach the current tool, which decides their state.
@@ -430,7 +437,7 @@ TEST_F(GlyphWindowCommands, ToolsStartAndCommandsReachThem) {
   EXPECT_EQ(log.back(), "tool 40123");
   EXPECT_TRUE(Enabled(w, 40123));
   EXPECT_FALSE(Enabled(w, 40124));
-  w->OnCommand(40999);
+  w->OnCommand(ID_TOOLCMD_LAST);
   EXPECT_EQ(log.back(), "tool 40999");
   // A closed bar of the window cancels the tool.
   log.clear();
@@ -440,8 +447,8 @@ TEST_F(GlyphWindowCommands, ToolsStartAndCommandsReachThem) {
   win::SendMessage(w, UM_BARCLOSED, PtrParam(&stranger), 0);
   EXPECT_EQ(log.size(), 1u);
   // A built tool's command is on (sketch mode); one not built stays off.
-  EXPECT_TRUE(Enabled(w, 33291));
-  EXPECT_FALSE(Enabled(w, 33048));
+  EXPECT_TRUE(Enabled(w, ID_TOOL_SKETCH));
+  EXPECT_FALSE(Enabled(w, ID_OPER_SET));
   // The X pane shows the tool's own text for bit 2 without bit 0.
   bottom->coordinates = 4 | 2;
   QString text;
@@ -524,7 +531,7 @@ TEST_F(GlyphWindowCommands, FloatingBarsHideWithTheWindowAndTheMeterPanelShowsRe
   const int font = AddFont();
   FGEDIT* w = OpenWindow(0, font);
   ASSERT_TRUE(w);
-  w->OnCommand(59559);  // the meter button
+  w->OnCommand(ID_METER_BUTTON);  // the meter button
   ASSERT_TRUE(w->meterPanel);
   EXPECT_TRUE(w->meterPanel->isVisible());
   EXPECT_EQ(w->meterButton->property("image").toInt(), 616);
@@ -587,7 +594,7 @@ TEST_F(GlyphWindowCommands, DropsAddComponentsOrShowTheDroppedGlyph) {
   EXPECT_EQ(win::SendMessage(w, UM_DRAGQUERY, 4, 0), 0);
   // Ctrl: glyph 2 becomes a component centred at the drop point.
   held = {VK_CONTROL};
-  w->OnCommand(33654);  // 1:1
+  w->OnCommand(ID_ZOOM_1_1);  // 1:1
   const QPoint drop = w->view->mapToGlobal(QPoint(200, 150));
   QCursor::setPos(drop);
   const IPOINT at = w->view->map->ToGlyph(200, 150);
@@ -736,8 +743,8 @@ TEST_F(GlyphWindowCommands, StatusPanesShowTheToolsTexts) {
     SCOPED_TRACE(c.coordinates);
     tool->coordinates = c.coordinates;
     CommandRegistry::Instance().UpdateAll();
-    QLabel* x = frame->Pane(35002);
-    QLabel* y = frame->Pane(35003);
+    QLabel* x = frame->Pane(ID_INDICATOR_X);
+    QLabel* y = frame->Pane(ID_INDICATOR_Y);
     ASSERT_TRUE(x && y);
     EXPECT_EQ(x->text(), QString::fromLatin1(c.x));
     EXPECT_EQ(y->text(), QString::fromLatin1(c.y));
@@ -746,7 +753,7 @@ TEST_F(GlyphWindowCommands, StatusPanesShowTheToolsTexts) {
     if (c.coordinates == 4 + 8) Grab(frame->statusBar(), "glyphwindow_status_panes");
   }
   // The message pane: the tool's help string, or the general hint.
-  QLabel* message = frame->Pane(35001);
+  QLabel* message = frame->Pane(ID_INDICATOR_TOOL);
   ASSERT_TRUE(message);
   EXPECT_EQ(message->text(), QString::fromStdString(LoadResString(59504)));
   EXPECT_TRUE(message->text().startsWith(QStringLiteral("Use mouse")));
@@ -762,7 +769,7 @@ TEST_F(GlyphWindowCommands, StatusPanesShowTheToolsTexts) {
       text = t;
     }
     QString text;
-  } ui(22035);
+  } ui(ID_INDICATOR_TOOL_STATUS);
   w->OnUpdateCommand(ui);
   EXPECT_EQ(ui.text, QStringLiteral("3 nodes"));
 }
@@ -844,7 +851,8 @@ TEST_F(GlyphWindowCommands, ThePaintBarsDropDownsShowTheirMenus) {
   const struct {
     int command;
     int first, last;
-  } cases[] = {{4090, 40099, 40092}, {4091, 40131, 40092}};
+  } cases[] = {{ID_PAINT_BRUSH_OPTIONS, ID_PAINT_BRUSH_ROUND, ID_PAINT_OPTIONS},
+               {ID_PAINT_BRUSH_STYLE, ID_PAINT_STROKE_CHINESE_RIGHT, ID_PAINT_OPTIONS}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     w->OnCommand(c.command);
@@ -869,7 +877,7 @@ TEST_F(GlyphWindowCommands, ThePaintBarsDropDownsShowTheirMenus) {
     menu->close();
   }
   // The TrueType hinting tool's bar is not there: nothing opens.
-  w->OnCommand(33375);
+  w->OnCommand(ID_PAINT_SKETCH_MENU);
   EXPECT_FALSE(QApplication::activePopupWidget());
 }
 
@@ -938,17 +946,18 @@ TEST_F(GlyphWindowCommands, WithoutToolBarsTheToolButtonsChooseModesThemselves) 
   ASSERT_TRUE(w);
   // Outside the Tintavale mode Brush and Line start it with the round
   // brush's sub-tools; the buttons are enabled, never ticked.
-  EXPECT_TRUE(Enabled(w, 40084));
-  EXPECT_EQ(Checked(w, 40084), 0);
-  w->OnCommand(40084);
+  EXPECT_TRUE(Enabled(w, ID_PAINT_BRUSH));
+  EXPECT_EQ(Checked(w, ID_PAINT_BRUSH), 0);
+  w->OnCommand(ID_PAINT_BRUSH);
   EXPECT_EQ(w->view->mode, 3);
   EXPECT_EQ(log, (std::vector<std::string>{"paint 1"}));
   // In it, the tool's brush mode decides: round (2) or flat.
   const struct {
     int command, paintMode;
     const char* chosen;
-  } cases[] = {{40084, 2, "command -2"}, {40084, 1, "command -3"}, {40085, 2, "command -6"},
-               {40085, 1, "command -5"}, {40081, 1, "command -11"}, {40089, 1, "command -4"}};
+  } cases[] = {{ID_PAINT_BRUSH, 2, "command -2"}, {ID_PAINT_BRUSH, 1, "command -3"},
+               {ID_PAINT_LINE, 2, "command -6"},  {ID_PAINT_LINE, 1, "command -5"},
+               {ID_PAINT_TEXT, 1, "command -11"}, {ID_PAINT_PEN, 1, "command -4"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     g_options->PaintMode = c.paintMode;
@@ -958,16 +967,16 @@ TEST_F(GlyphWindowCommands, WithoutToolBarsTheToolButtonsChooseModesThemselves) 
   }
   // The edit tool's buttons go back to the edit tool in their mode; out
   // of it they are enabled and never ticked.
-  EXPECT_TRUE(Enabled(w, 40021));
-  EXPECT_EQ(Checked(w, 40021), 0);
-  w->OnCommand(40021);  // Knife
+  EXPECT_TRUE(Enabled(w, ID_SKETCH_KNIFE));
+  EXPECT_EQ(Checked(w, ID_SKETCH_KNIFE), 0);
+  w->OnCommand(ID_SKETCH_KNIFE);  // Knife
   EXPECT_EQ(w->view->mode, 1);
   ASSERT_TRUE(w->CurrentTool());
   EXPECT_TRUE(w->CurrentTool()->isEditTool);
   // With the outline locked the Tintavale buttons are off.
-  w->OnCommand(33402);
-  EXPECT_FALSE(Enabled(w, 40084));
-  w->OnCommand(33402);
+  w->OnCommand(ID_LOCK_OUTLINE);
+  EXPECT_FALSE(Enabled(w, ID_PAINT_BRUSH));
+  w->OnCommand(ID_LOCK_OUTLINE);
 }
 
 }  // namespace

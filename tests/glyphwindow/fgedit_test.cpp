@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "app/commandids.h"
 #include "app/test_app.h"
 #include "glyphwindow/dialogbar.h"
 #include "glyphwindow/rulers.h"
@@ -108,10 +109,10 @@ TEST_F(GlyphWindow, WithoutRulersTheViewStartsAtTheClientsTopLeft) {
   EXPECT_EQ(w->vRuler->geometry().width(), 0);
   EXPECT_TRUE(w->corner->geometry().isEmpty());
   // View > Rulers brings them back and stores the switch.
-  EXPECT_TRUE(CommandRegistry::Instance().Dispatch(33335, w->view));
+  EXPECT_TRUE(CommandRegistry::Instance().Dispatch(ID_VIEW_RULERS, w->view));
   EXPECT_EQ(g_options->EditRulers, 1);
   EXPECT_GT(w->view->geometry().top(), 0);
-  EXPECT_EQ(Checked(w, 33335), 1);
+  EXPECT_EQ(Checked(w, ID_VIEW_RULERS), 1);
 }
 
 TEST_F(GlyphWindow, ZoomEntriesSetTheirFitFactorsAndTheZoomToolKeepsTheMapping) {
@@ -120,36 +121,36 @@ TEST_F(GlyphWindow, ZoomEntriesSetTheirFitFactorsAndTheZoomToolKeepsTheMapping) 
   ASSERT_TRUE(w);
   const SCREENMAP* map = w->view->map;
   // 1:1 shows one font unit per pixel.
-  w->OnCommand(33654);
+  w->OnCommand(ID_ZOOM_1_1);
   EXPECT_DOUBLE_EQ(map->scaleX, 1.0);
   EXPECT_DOUBLE_EQ(map->scaleY, -1.0);
   EXPECT_EQ(w->zoomIndex, 12);
   EXPECT_EQ(w->dialogBar->zoomList->currentIndex(), 12);
   EXPECT_EQ(w->zoomButton->text(), QStringLiteral("1:1"));
-  EXPECT_EQ(Checked(w, 33654), 1);
-  w->OnCommand(33656);
+  EXPECT_EQ(Checked(w, ID_ZOOM_1_1), 1);
+  w->OnCommand(ID_ZOOM_4_1);
   EXPECT_DOUBLE_EQ(map->scaleX, 4.0);
   // Entries 2..9 are percentages of the em fit: 200 % doubles 100 %.
-  w->OnCommand(33069);
+  w->OnCommand(ID_ZOOM_100);
   const double hundred = map->scaleX;
-  w->OnCommand(33072);
+  w->OnCommand(ID_ZOOM_200);
   EXPECT_NEAR(map->scaleX, 2 * hundred, 1e-9);
   // The dialog bar's list asks the window for the entry.
   w->dialogBar->OnZoomSelected(5);
   EXPECT_EQ(w->zoomIndex, 5);
   EXPECT_NEAR(map->scaleX, hundred / 2, 1e-9);
   // Fit puts the glyph's box inside the view.
-  w->OnCommand(33065);
+  w->OnCommand(ID_ZOOM_FIT);
   const GRECT c = w->view->ClientRect();
   EXPECT_GE(map->ToScreenX(50), c.left);
   EXPECT_LE(map->ToScreenX(550), c.right);
   EXPECT_GE(map->ToScreenY(700), c.top);
   EXPECT_LE(map->ToScreenY(0), c.bottom);
   // Zoom In (32851) starts the zoom tool and is ticked while it runs.
-  EXPECT_EQ(Checked(w, 32851), 0);
-  w->OnCommand(32851);
+  EXPECT_EQ(Checked(w, ID_TOOL_ZOOM_IN), 0);
+  w->OnCommand(ID_TOOL_ZOOM_IN);
   EXPECT_EQ(w->GetToolKind(), 1);
-  EXPECT_EQ(Checked(w, 32851), 1);
+  EXPECT_EQ(Checked(w, ID_TOOL_ZOOM_IN), 1);
   EXPECT_EQ(w->zoomButton->text(), QStringLiteral("Zoom"));
   EXPECT_EQ(w->customZoom, 1);
   const SCREENMAP kept = *map;
@@ -168,26 +169,26 @@ TEST_F(GlyphWindow, ZoomByTwoKeepsThePointAndShowsCustom) {
   const int font = AddFont();
   FGEDIT* w = OpenWindow(0, font);
   ASSERT_TRUE(w);
-  w->OnCommand(33069);
+  w->OnCommand(ID_ZOOM_100);
   SCREENMAP* map = w->view->map;
   const GRECT c = w->view->ClientRect();
   const IPOINT centre = map->ToGlyph((c.left + c.right) / 2, (c.top + c.bottom) / 2);
   const double scale = map->scaleX;
-  w->OnCommand(33074);  // Zoom In: around the centre
+  w->OnCommand(ID_ZOOM_IN);  // Zoom In: around the centre
   EXPECT_DOUBLE_EQ(map->scaleX, 2 * scale);
   const IPOINT after = map->ToGlyph((c.left + c.right) / 2, (c.top + c.bottom) / 2);
   EXPECT_NEAR(after.x, centre.x, 1);
   EXPECT_NEAR(after.y, centre.y, 1);
   EXPECT_EQ(w->customZoom, 1);
   EXPECT_EQ(w->dialogBar->zoomList->currentIndex(), 0);
-  EXPECT_EQ(Checked(w, 33064), 1);
+  EXPECT_EQ(Checked(w, ID_ZOOM_CUSTOM), 1);
   // The mapping survives a glyph switch; Zoom Out (32852) fits again.
   const SCREENMAP kept = *map;
   win::SendMessage(w, UM_SETGLYPH, 2, 0);
   EXPECT_EQ(map->originX, kept.originX);
-  w->OnCommand(33075);
+  w->OnCommand(ID_ZOOM_OUT);
   EXPECT_DOUBLE_EQ(map->scaleX, scale);
-  w->OnCommand(32852);
+  w->OnCommand(ID_TOOL_ZOOM_FIT);
   EXPECT_EQ(w->customZoom, 0);
 }
 
@@ -195,7 +196,7 @@ TEST_F(GlyphWindow, AResizeToTheSameClientSizeDoesNotRefit) {
   const int font = AddFont();
   FGEDIT* w = OpenWindow(0, font);
   ASSERT_TRUE(w);
-  w->OnCommand(33069);
+  w->OnCommand(ID_ZOOM_100);
   // Moving the view by hand, then a layout of the same size: no refit.
   w->view->map->originX += 37;
   const int moved = w->view->map->originX;
@@ -231,7 +232,7 @@ TEST_F(GlyphWindow, UndoAndRedoGoThroughTheFontsUndoStore) {
   FONT* f = g_fontList.GetFont(font);
   GLYPH* g = f->GetGlyph(0);
   // Without a snapshot: nothing changes.
-  EXPECT_FALSE(Enabled(w, 57643));
+  EXPECT_FALSE(Enabled(w, ID_EDIT_UNDO));
   const int nodes = g->count;
   w->Undo();
   EXPECT_EQ(g->count, nodes);
@@ -243,15 +244,15 @@ TEST_F(GlyphWindow, UndoAndRedoGoThroughTheFontsUndoStore) {
   g->activeNode = -1;
   g->activeItem = -1;
   EXPECT_EQ(g->count, 0);
-  EXPECT_TRUE(Enabled(w, 57643));
+  EXPECT_TRUE(Enabled(w, ID_EDIT_UNDO));
   std::vector<std::string> log;
   w->view->PushTool(new LogTool(w->view, w->view->currentTool, &log));
-  EXPECT_TRUE(CommandRegistry::Instance().Dispatch(57643, w->view));
+  EXPECT_TRUE(CommandRegistry::Instance().Dispatch(ID_EDIT_UNDO, w->view));
   EXPECT_EQ(g->count, nodes);
   EXPECT_EQ(g->activeNode, 2);
   // The window's own change notice comes back as a modification.
   EXPECT_EQ(log, (std::vector<std::string>{"changing", "changed", "modified"}));
-  EXPECT_TRUE(Enabled(w, 57644));
+  EXPECT_TRUE(Enabled(w, ID_EDIT_REDO));
   w->Redo();
   EXPECT_EQ(g->count, 0);
   w->Undo();

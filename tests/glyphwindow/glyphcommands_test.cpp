@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commandids.h"
 #include "app/test_app.h"
 #include "dialogs/notedlg.h"
 #include "fontwindow/fontchart.h"
@@ -166,13 +167,13 @@ TEST_F(GlyphCommands, CopyAndPasteASelection) {
   GLYPH* g = w->Glyph();
   // The square's bottom edge: (50, 0) - (550, 0).
   SelectNodes(g, {0, 1});
-  EXPECT_TRUE(Enabled(w, 57634));
-  w->OnCommand(57634);
+  EXPECT_TRUE(Enabled(w, ID_EDIT_COPY));
+  w->OnCommand(ID_EDIT_COPY);
   ASSERT_TRUE(HasClipboardFormat(Fmt(CF_KV_GLYPH_SELECTION)));
   EXPECT_EQ(g->count, 4) << "Copy leaves the glyph alone";
   const int undos = Undos(f);
-  EXPECT_TRUE(Enabled(w, 57637));
-  w->OnCommand(57637);
+  EXPECT_TRUE(Enabled(w, ID_EDIT_PASTE));
+  w->OnCommand(ID_EDIT_PASTE);
   ASSERT_EQ(g->count, 6);
   EXPECT_EQ(PointsOf(g), (Points{{50, 0}, {550, 0}, {550, 700}, {50, 700}, {70, -30}, {570, -30}}));
   EXPECT_EQ(Selected(g), (std::vector<int>{4, 5}));
@@ -188,7 +189,7 @@ TEST_F(GlyphCommands, CopyAndPasteASelection) {
   BYTESTREAM s(1000);
   two.Write(s);
   ASSERT_TRUE(PutClipboardBlock(Fmt(CF_KV_GLYPH_SELECTION), s.data, s.Length()));
-  w->OnCommand(57637);
+  w->OnCommand(ID_EDIT_PASTE);
   EXPECT_EQ(g->count, 6);
   EXPECT_EQ(Undos(f), undos + 1);
 }
@@ -208,8 +209,8 @@ TEST_F(GlyphCommands, PasteACollectionScaledToTheFont) {
   ASSERT_TRUE(w);
   GLYPH* g = w->Glyph();
   const int undos = Undos(t);
-  ASSERT_TRUE(Enabled(w, 57637));
-  w->OnCommand(57637);
+  ASSERT_TRUE(Enabled(w, ID_EDIT_PASTE));
+  w->OnCommand(ID_EDIT_PASTE);
   ASSERT_EQ(g->count, 8);
   const GLYPH* b = FontAt(source)->GetGlyph(1);
   for (int m = 0; m < 2; m++)
@@ -235,7 +236,7 @@ TEST_F(GlyphCommands, PasteACollectionScaledToTheFont) {
     if (auto* m = qobject_cast<QMessageBox*>(box)) shown = m->text();
     box->close();
   });
-  w->OnCommand(57637);
+  w->OnCommand(ID_EDIT_PASTE);
   EXPECT_EQ(shown, QStringLiteral(
                        "Source and destination font have different number of masters. Paste is not possible in this case."));
   EXPECT_EQ(g->count, 8);
@@ -248,12 +249,12 @@ TEST_F(GlyphCommands, CopyGlyphAndPasteGlyph) {
   FGEDIT* w = OpenWindow(1, fi);  // B
   ASSERT_TRUE(w);
   const Points b = PointsOf(w->Glyph());
-  w->OnCommand(32876);
+  w->OnCommand(ID_EDIT_COPY_GLYPH);
   ASSERT_TRUE(HasClipboardFormat(Fmt(CF_KV_GLYPH)));
-  w->OnCommand(32864);  // on to C
+  w->OnCommand(ID_NEXTGLYPH);  // on to C
   ASSERT_EQ(w->GlyphIndex(), 2);
-  ASSERT_TRUE(Enabled(w, 32840));
-  w->OnCommand(32840);
+  ASSERT_TRUE(Enabled(w, ID_EDIT_PASTE_GLYPH));
+  w->OnCommand(ID_EDIT_PASTE_GLYPH);
   GLYPH* c = f->GetGlyph(2);
   EXPECT_EQ(w->Glyph(), c);
   EXPECT_EQ(PointsOf(c), b);
@@ -269,7 +270,7 @@ TEST_F(GlyphCommands, CopyGlyphAndPasteGlyph) {
   two.WriteStream(&s);
   ASSERT_TRUE(PutClipboardBlock(Fmt(CF_KV_GLYPH), s.data, s.Length()));
   const int undos = Undos(f);
-  w->OnCommand(32840);
+  w->OnCommand(ID_EDIT_PASTE_GLYPH);
   EXPECT_EQ(f->GetGlyph(2), c);
   EXPECT_EQ(PointsOf(c), b);
   EXPECT_EQ(Undos(f), undos);
@@ -286,7 +287,7 @@ TEST_F(GlyphCommands, CutOnlyWhatReachedTheClipboardAndAPictureBecomesTheBackgro
   ASSERT_TRUE(PutClipboardBlock(Fmt(CF_KV_GLYPH), reinterpret_cast<const uint8*>("x"), 1));
   SelectNodes(g, {2});
   const int undos = Undos(f);
-  w->OnCommand(57635);
+  w->OnCommand(ID_EDIT_CUT);
   EXPECT_EQ(g->count, 4);
   EXPECT_EQ(Undos(f), undos);
   EXPECT_FALSE(HasClipboardFormat(Fmt(CF_KV_GLYPH_SELECTION)));
@@ -298,8 +299,8 @@ TEST_F(GlyphCommands, CutOnlyWhatReachedTheClipboardAndAPictureBecomesTheBackgro
   pic.height = 16;
   pic.bits.assign(MONOPICTURE::BytesFor(16, 16), 0xF0);
   ASSERT_TRUE(PutClipboardPicture(pic));
-  ASSERT_TRUE(Enabled(w, 57637));
-  w->OnCommand(57637);
+  ASSERT_TRUE(Enabled(w, ID_EDIT_PASTE));
+  w->OnCommand(ID_EDIT_PASTE);
   EXPECT_TRUE(g->image.data);
   EXPECT_EQ(g->image.width, 16);
   EXPECT_TRUE(w->HasLayerFlag(0x80));
@@ -346,7 +347,7 @@ TEST_F(GlyphCommands, DamagedBlocksAreRefused) {
           for (size_t i = cut / 2; i < bytes.size(); i++) bytes[i] = uint8(random());
         if (bytes.empty()) bytes.push_back(0);
         ASSERT_TRUE(PutClipboardBlock(format, bytes.data(), int32(bytes.size())));
-        w->OnCommand(format == Fmt(CF_KV_GLYPH) ? 32840 : 57637);
+        w->OnCommand(format == Fmt(CF_KV_GLYPH) ? ID_EDIT_PASTE_GLYPH : ID_EDIT_PASTE);
         QApplication::processEvents();
         ASSERT_TRUE(w->Glyph());
       }
@@ -364,19 +365,19 @@ TEST_F(GlyphCommands, SelectionCommandsAndTheirSnapshots) {
   GLYPH* g = w->Glyph();
   g->UnselectAll();
   const int undos = Undos(f);
-  w->OnCommand(57642);  // the main menu's Select All
+  w->OnCommand(ID_EDIT_SELECT_ALL_MENU);  // the main menu's Select All
   EXPECT_EQ(Selected(g).size(), 4u);
-  EXPECT_FALSE(Enabled(w, 32873));
-  w->OnCommand(32895);
+  EXPECT_FALSE(Enabled(w, ID_EDIT_SELECT_ALL));
+  w->OnCommand(ID_EDIT_DESELECT);
   EXPECT_TRUE(Selected(g).empty());
   SelectNodes(g, {1});
-  w->OnCommand(32875);
+  w->OnCommand(ID_EDIT_INVERT_SELECTION);
   EXPECT_EQ(Selected(g), (std::vector<int>{0, 2, 3}));
   EXPECT_EQ(Undos(f), undos) << "no snapshots while EditUndoSelection is off";
   g_options->EditUndoSelection = 1;
-  w->OnCommand(32873);
-  w->OnCommand(32895);
-  w->OnCommand(32875);
+  w->OnCommand(ID_EDIT_SELECT_ALL);
+  w->OnCommand(ID_EDIT_DESELECT);
+  w->OnCommand(ID_EDIT_INVERT_SELECTION);
   EXPECT_EQ(Undos(f), undos + 3);
   EXPECT_EQ(LastKind(f, 0), 3);
 }
@@ -391,10 +392,10 @@ TEST_F(GlyphCommands, DuplicateKeepsLinksOnTheirPoints) {
   g->hints->vLinks->Append(&link, 1);
   FGEDIT* w = OpenWindow(0, fi);
   ASSERT_TRUE(w);
-  EXPECT_FALSE(Enabled(w, 32872));
+  EXPECT_FALSE(Enabled(w, ID_EDIT_DUPLICATE));
   SelectNodes(g, {2, 3});  // the top edge (550, 700) - (50, 700)
-  ASSERT_TRUE(Enabled(w, 32872));
-  w->OnCommand(32872);
+  ASSERT_TRUE(Enabled(w, ID_EDIT_DUPLICATE));
+  w->OnCommand(ID_EDIT_DUPLICATE);
   ASSERT_EQ(g->count, 6);
   EXPECT_EQ(PointsOf(g), (Points{{650, 750}, {150, 750}, {50, 0}, {550, 0}, {550, 700}, {50, 700}}));
   EXPECT_EQ(Selected(g), (std::vector<int>{0, 1}));
@@ -410,12 +411,12 @@ TEST_F(GlyphCommands, DeleteByTheAlternateOption) {
   ASSERT_TRUE(w);
   GLYPH* g = w->Glyph();
   SelectNodes(g, {1});
-  w->OnCommand(32871);
+  w->OnCommand(ID_EDIT_DELETE);
   EXPECT_EQ(PointsOf(g), (Points{{50, 0}, {550, 700}, {50, 700}}));
   EXPECT_FALSE(g->GetNode(0)->header & nOPEN) << "merged: the contour stays closed";
   g_options->EditDeleteAlt = 1;
   SelectNodes(g, {1});
-  w->OnCommand(32871);
+  w->OnCommand(ID_EDIT_DELETE);
   EXPECT_TRUE(g->GetNode(0)->header & nOPEN) << "cut: the contour opens there";
 
   // Nothing selected but the current element, by the Delete key: a
@@ -438,7 +439,7 @@ TEST_F(GlyphCommands, DeleteByTheAlternateOption) {
     g->UnselectAll();
     g->activeItemKind = int16(c.kind);
     g->activeItem = c.item;
-    ASSERT_TRUE(Enabled(w, 32871)) << c.what;
+    ASSERT_TRUE(Enabled(w, ID_EDIT_DELETE)) << c.what;
     ViewKey(w, Qt::Key_Delete);
   }
   ASSERT_TRUE(g->hints);
@@ -466,17 +467,17 @@ TEST_F(GlyphCommands, CutAndSelectionToComponentOfAMiddleSegment) {
   FGEDIT* w = OpenWindow(3, fi);
   ASSERT_TRUE(w);
   SelectNodes(d, {1, 2});
-  w->OnCommand(57635);
+  w->OnCommand(ID_EDIT_CUT);
   EXPECT_EQ(PointsOf(d), expected);
   EXPECT_TRUE(d->GetNode(0)->header & nOPEN);
   EXPECT_EQ(d->GetContoursNumber(), 1);
   EXPECT_EQ(LastKind(f, 3), 32);
-  w->OnCommand(57643);  // Undo
+  w->OnCommand(ID_EDIT_UNDO);  // Undo
   d = w->Glyph();
   ASSERT_EQ(d->count, 6);
   SelectNodes(d, {1, 2});
   const int glyphs = f->GlyphCount();
-  w->OnCommand(33646);
+  w->OnCommand(ID_OUTLINE_SELECTION_TO_COMPONENT);
   EXPECT_EQ(PointsOf(d), expected);
   EXPECT_EQ(f->GlyphCount(), glyphs + 1);
   ASSERT_TRUE(d->components);
@@ -495,14 +496,14 @@ TEST_F(GlyphCommands, SelectionToComponentFindsTheEqualShape) {
   ASSERT_TRUE(w);
   const int glyphs = f->GlyphCount();
   SelectNodes(g, {0, 1, 2, 3});
-  ASSERT_TRUE(Enabled(w, 33646));
-  w->OnCommand(33646);
+  ASSERT_TRUE(Enabled(w, ID_OUTLINE_SELECTION_TO_COMPONENT));
+  w->OnCommand(ID_OUTLINE_SELECTION_TO_COMPONENT);
   ASSERT_EQ(f->GlyphCount(), glyphs + 1);
   EXPECT_EQ(LastKind(f, 0), 3);
   EXPECT_EQ(PointsOf(f->GetGlyph(glyphs)), (Points{{0, 0}, {100, 0}, {100, 100}, {0, 100}}));
   EXPECT_EQ(PointsOf(g), (Points{{300, 100}, {400, 100}, {400, 200}, {300, 200}}));
   SelectNodes(g, {0, 1, 2, 3});
-  w->OnCommand(33646);
+  w->OnCommand(ID_OUTLINE_SELECTION_TO_COMPONENT);
   EXPECT_EQ(f->GlyphCount(), glyphs + 1) << "the second refers to the glyph the first made";
   EXPECT_EQ(g->count, 0);
   ASSERT_TRUE(g->components);
@@ -528,11 +529,11 @@ TEST_F(GlyphCommands, MirrorSnapReverseAndCurves) {
   ASSERT_TRUE(w);
   // H Mirror of (100, 0) and (301, 0): centre ceil(200.5 - 0.5) = 200.
   SelectNodes(g, {0, 1});
-  w->OnCommand(32908);
+  w->OnCommand(ID_OUTLINE_H_MIRROR);
   EXPECT_EQ(PointsOf(g), (Points{{300, 0}, {99, 0}, {301, 300}}));
   EXPECT_EQ(LastKind(f, 0), 32);
   // Reverse All keeps the link on its points.
-  w->OnCommand(32926);
+  w->OnCommand(ID_OUTLINE_REVERSE_ALL);
   const Points after = PointsOf(g);
   const HLINK& l = g->hints->vLinks->items[0];
   EXPECT_EQ(after[size_t(l.node1)], (std::pair<int, int>{300, 0}));
@@ -547,22 +548,22 @@ TEST_F(GlyphCommands, MirrorSnapReverseAndCurves) {
   EXPECT_EQ(w->SnapTolerance(), 3);
   // Curve conversions: a cubic to quadratic splines and back.
   g->UnselectAll();
-  EXPECT_FALSE(Enabled(w, 32891));
-  EXPECT_FALSE(Enabled(w, 32892));
+  EXPECT_FALSE(Enabled(w, ID_OUTLINE_TO_TRUETYPE));
+  EXPECT_FALSE(Enabled(w, ID_OUTLINE_TO_TYPE1));
   GLYPH* b = f->GetGlyph(1);
   Emptied(b);
   fonttest::AddNode(b, nMOVE, {SPOINT(0, 0)});
   fonttest::AddNode(b, nCURVE, {SPOINT(300, 0), SPOINT(0, 200), SPOINT(300, 200)});
   fonttest::AddNode(b, nLINE, {SPOINT(300, -100)});
-  w->OnCommand(32864);
+  w->OnCommand(ID_NEXTGLYPH);
   ASSERT_EQ(w->Glyph(), b);
-  ASSERT_TRUE(Enabled(w, 32891));
-  w->OnCommand(32891);
+  ASSERT_TRUE(Enabled(w, ID_OUTLINE_TO_TRUETYPE));
+  w->OnCommand(ID_OUTLINE_TO_TRUETYPE);
   EXPECT_TRUE(b->HasOffCurveNodes());
   EXPECT_FALSE(b->HasCurveNodes());
   EXPECT_EQ(LastKind(f, 1), 32);
-  ASSERT_TRUE(Enabled(w, 32892));
-  w->OnCommand(32892);
+  ASSERT_TRUE(Enabled(w, ID_OUTLINE_TO_TYPE1));
+  w->OnCommand(ID_OUTLINE_TO_TYPE1);
   EXPECT_FALSE(b->HasOffCurveNodes());
   EXPECT_TRUE(b->HasCurveNodes());
 }
@@ -580,11 +581,11 @@ TEST_F(GlyphCommands, JoinDecomposeHintsGuidesAnchorsReset) {
   fonttest::AddNode(a, nLINE, {SPOINT(0, 0)});
   FGEDIT* w = OpenWindow(0, fi);
   ASSERT_TRUE(w);
-  ASSERT_TRUE(Enabled(w, 33644));
-  w->OnCommand(33644);
+  ASSERT_TRUE(Enabled(w, ID_OUTLINE_JOIN_ALL));
+  w->OnCommand(ID_OUTLINE_JOIN_ALL);
   EXPECT_EQ(a->GetContoursNumber(), 1);
   EXPECT_FALSE(a->HasOpenContour());
-  EXPECT_FALSE(Enabled(w, 33644));
+  EXPECT_FALSE(Enabled(w, ID_OUTLINE_JOIN_ALL));
 
   // Guides: only vertical ones; Remove Horizontal takes a snapshot and
   // changes nothing.
@@ -600,26 +601,26 @@ TEST_F(GlyphCommands, JoinDecomposeHintsGuidesAnchorsReset) {
   a->hints = new GLYPHHINTS(1);
   SHINT stem{0, 100};  // x = 0 .. 100: the nodes at (0, 0) and (100, 0)
   a->hints->vHints->Append(&stem, 1);
-  ASSERT_TRUE(Enabled(w, 32960));
-  w->OnCommand(32960);
+  ASSERT_TRUE(Enabled(w, ID_HINTS_TO_LINKS));
+  w->OnCommand(ID_HINTS_TO_LINKS);
   ASSERT_TRUE(a->hints->vLinks);
   EXPECT_EQ(a->hints->vLinks->count, 1);
   EXPECT_EQ(a->hints->vHints->count, 0);
   EXPECT_EQ(LastKind(f, 0), 30);
-  ASSERT_TRUE(Enabled(w, 32961));
-  w->OnCommand(32961);
+  ASSERT_TRUE(Enabled(w, ID_LINKS_TO_HINTS));
+  w->OnCommand(ID_LINKS_TO_HINTS);
   EXPECT_EQ(a->hints->vHints->count, 1);
   EXPECT_TRUE(!a->hints->vLinks || a->hints->vLinks->count == 0);
   REPLACERECORD r{};
   a->hints->replace.Append(&r, 1);
-  w->OnCommand(32815);
+  w->OnCommand(ID_HINTS_REMOVE);
   EXPECT_EQ(a->hints->vHints->count, 0);
   EXPECT_EQ(a->hints->replace.count, 0);
 
   // Add Anchor at the last right press, with the anchors layer shown.
   w->SetLayerFlag(false, 0x800000);
   w->view->rightClickPoint = SPOINT(123, 456);
-  w->OnCommand(33532);
+  w->OnCommand(ID_GLYPH_ADD_ANCHOR);
   ASSERT_TRUE(a->anchors);
   ASSERT_EQ(a->anchors->anchors.count, 1);
   EXPECT_EQ(a->anchors->anchors.items[0].x.value, 123);
@@ -633,8 +634,8 @@ TEST_F(GlyphCommands, JoinDecomposeHintsGuidesAnchorsReset) {
   const uint32 offset = 10;
   ASSERT_TRUE(f->AddComponent(c, 1, nullptr, &offset, 0));
   w->SetGlyph(2, true);
-  ASSERT_TRUE(Enabled(w, 32925));
-  w->OnCommand(32925);
+  ASSERT_TRUE(Enabled(w, ID_GLYPH_DECOMPOSE));
+  w->OnCommand(ID_GLYPH_DECOMPOSE);
   EXPECT_FALSE(c->HasData(0x20));
   EXPECT_EQ(c->count, 4);
   EXPECT_EQ(c->GetNode(0)->Point(0, 0, 1).x, 60 + 10);
@@ -642,8 +643,8 @@ TEST_F(GlyphCommands, JoinDecomposeHintsGuidesAnchorsReset) {
 
   // Reset: enabled while a glyph follows; leaves an empty glyph with the
   // name and master count.
-  ASSERT_TRUE(Enabled(w, 32884));
-  w->OnCommand(32884);
+  ASSERT_TRUE(Enabled(w, ID_GLYPH_RESET));
+  w->OnCommand(ID_GLYPH_RESET);
   EXPECT_EQ(c->count, 0);
   EXPECT_STREQ(c->GetName(), "C");
   EXPECT_EQ(c->masters, 1);
@@ -653,7 +654,7 @@ TEST_F(GlyphCommands, JoinDecomposeHintsGuidesAnchorsReset) {
     if (f->GetGlyph(i)) last = i;
   w->SetGlyph(last, true);
   while (w->GlyphAfter() >= 0) w->SetGlyph(w->GlyphAfter(), true);
-  EXPECT_FALSE(Enabled(w, 32884));
+  EXPECT_FALSE(Enabled(w, ID_GLYPH_RESET));
 }
 
 TEST_F(GlyphCommands, ExpandMasterAndTheBlendedView) {
@@ -664,13 +665,13 @@ TEST_F(GlyphCommands, ExpandMasterAndTheBlendedView) {
   FGEDIT* w = OpenWindow(0, fi);
   ASSERT_TRUE(w);
   w->view->view.master = 1;
-  ASSERT_TRUE(Enabled(w, 33624));
-  w->OnCommand(33624);
+  ASSERT_TRUE(Enabled(w, ID_MM_EXPAND_MASTER));
+  w->OnCommand(ID_MM_EXPAND_MASTER);
   EXPECT_EQ(PointsOf(g, 0), PointsOf(g, 1));
   EXPECT_EQ(g->Metrics(0).x, 700);
   EXPECT_EQ(LastKind(f, 0), 3);
   w->view->view.master = -1;
-  EXPECT_FALSE(Enabled(w, 33624));
+  EXPECT_FALSE(Enabled(w, ID_MM_EXPAND_MASTER));
 }
 
 
@@ -816,7 +817,7 @@ TEST_F(GlyphCommands, UpdateRulesAndUndoKindsOfTheOutlineCommands) {
     std::function<void(GLYPH*)> check;
   };
   const Case cases[] = {
-      {"Check Connections", 32910, 0x10, true,
+      {"Check Connections", ID_OUTLINE_CHECK_CONNECTIONS, 0x10, true,
        [&](GLYPH* g) {
          // A line running on into a curve along the same direction; the
          // flags are left unset.
@@ -832,7 +833,7 @@ TEST_F(GlyphCommands, UpdateRulesAndUndoKindsOfTheOutlineCommands) {
          EXPECT_TRUE(g->GetNode(1)->header & nALIGNMENT) << "the join is smooth";
          EXPECT_FALSE(g->GetNode(3)->header & nALIGNMENT) << "the corner stays a corner";
        }},
-      {"Nodes at Extremes", 32874, 0x10, true,
+      {"Nodes at Extremes", ID_OUTLINE_NODES_AT_EXTREMES, 0x10, true,
        [&](GLYPH* g) {
          Emptied(g);
          fonttest::AddNode(g, nMOVE, {SPOINT(0, 0)});
@@ -845,7 +846,7 @@ TEST_F(GlyphCommands, UpdateRulesAndUndoKindsOfTheOutlineCommands) {
          EXPECT_EQ(top.x, 100);
          EXPECT_EQ(top.y, 75);
        }},
-      {"Join All Contours", 33644, 0x10, true,
+      {"Join All Contours", ID_OUTLINE_JOIN_ALL, 0x10, true,
        [&](GLYPH* g) {
          Emptied(g);
          fonttest::AddNode(g, nMOVE | nOPEN, {SPOINT(0, 0)});
@@ -859,7 +860,7 @@ TEST_F(GlyphCommands, UpdateRulesAndUndoKindsOfTheOutlineCommands) {
          EXPECT_EQ(g->GetContoursNumber(), 1);
          EXPECT_FALSE(g->HasOpenContour());
        }},
-      {"Decompose", 32925, 0x80, true,
+      {"Decompose", ID_GLYPH_DECOMPOSE, 0x80, true,
        [&](GLYPH* g) {
          gwtest::Square(Emptied(g), 0, 0, 10, 10);
          const uint32 offset = 5;
@@ -872,11 +873,11 @@ TEST_F(GlyphCommands, UpdateRulesAndUndoKindsOfTheOutlineCommands) {
        }},
       // An unhinted square gets its stems; nothing but the Hints lock
       // turns it off.
-      {"Autohinting", 32816, 0x1, false,
+      {"Autohinting", ID_HINTS_AUTOHINT, 0x1, false,
        [&](GLYPH* g) { gwtest::Square(Emptied(g), 50, 0, 550, 700); }, nullptr, 31,
        [](GLYPH* g) { EXPECT_TRUE(g->HasData(0x6)); }},
       // Hints of one direction that overlap, on two contours.
-      {"Auto-replacing", 33079, 0x1, false,
+      {"Auto-replacing", ID_HINTS_AUTOREPLACE, 0x1, false,
        [&](GLYPH* g) {
          Emptied(g);
          gwtest::Square(g, 0, 100, 100, 200);
@@ -897,10 +898,10 @@ TEST_F(GlyphCommands, UpdateRulesAndUndoKindsOfTheOutlineCommands) {
     EXPECT_FALSE(ActionEnabled(c.id)) << c.what << ": locked";
     w->SetLockFlag(false, c.lock);
     if (c.askSpecialTool) {
-      w->OnCommand(32817);  // the Reverse Contours tool
+      w->OnCommand(ID_OPER_REVERSE_CONTOURS);  // the Reverse Contours tool
       ASSERT_NE(w->GetToolKind(), 0);
       EXPECT_FALSE(ActionEnabled(c.id)) << c.what << ": a special tool runs";
-      w->OnCommand(32817);
+      w->OnCommand(ID_OPER_REVERSE_CONTOURS);
       ASSERT_EQ(w->GetToolKind(), 0);
     }
     if (c.without) {
@@ -952,7 +953,7 @@ TEST_F(GlyphCommands, AddComponentPicker) {
   // The pickers list the glyphs wider than 0.
   CGetGlyphDlg::SearchKind() = 4;
   CGetGlyphDlg::Comparison() = 2;
-  ASSERT_TRUE(Enabled(w, 33033));
+  ASSERT_TRUE(Enabled(w, ID_GLYPH_ADD_COMPONENT));
 
   // Cancel: nothing changes, no snapshot.
   const int undos = Undos(f);
@@ -967,7 +968,7 @@ TEST_F(GlyphCommands, AddComponentPicker) {
     Grab(picker, "glyphcommands_add_component_picker");
     QTest::keyClick(picker, Qt::Key_Escape);
   });
-  w->OnCommand(33033);
+  w->OnCommand(ID_GLYPH_ADD_COMPONENT);
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed, (std::vector<int>{0, 1, 4})) << "not D itself, not C";
   EXPECT_TRUE(fieldsShown);
@@ -988,7 +989,7 @@ TEST_F(GlyphCommands, AddComponentPicker) {
     qobject_cast<QLineEdit*>(picker->GetDlgItem(1472))->setText(QStringLiteral("-40"));
     QTest::keyClick(picker->GetDlgItem(1472), Qt::Key_Return);
   });
-  w->OnCommand(33033);
+  w->OnCommand(ID_GLYPH_ADD_COMPONENT);
   ASSERT_TRUE(d->components);
   ASSERT_EQ(d->components->count, 1);
   EXPECT_EQ(d->components->items[0].glyph, 1);
@@ -1015,7 +1016,7 @@ TEST_F(GlyphCommands, AddComponentPicker) {
     qobject_cast<QLineEdit*>(picker->GetDlgItem(1472))->setText(QStringLiteral("6"));
     QTest::keyClick(picker->GetDlgItem(1472), Qt::Key_Return);
   });
-  w->OnCommand(33033);
+  w->OnCommand(ID_GLYPH_ADD_COMPONENT);
   ASSERT_EQ(d->components->count, 3);
   const SEACDATA& ca = d->components->items[1];
   const SEACDATA& cb = d->components->items[2];
@@ -1039,7 +1040,7 @@ TEST_F(GlyphCommands, AddComponentPicker) {
     fieldsShown = !picker->GetDlgItem(2048)->isHidden() || !picker->GetDlgItem(1472)->isHidden();
     QTest::keyClick(picker, Qt::Key_Escape);
   });
-  w2->OnCommand(33033);
+  w2->OnCommand(ID_GLYPH_ADD_COMPONENT);
   EXPECT_FALSE(fieldsShown);
 }
 
@@ -1075,7 +1076,7 @@ TEST_F(GlyphCommands, TriedAsAUserOnAType1Font) {
   ViewKey(w, Qt::Key_C, Qt::ControlModifier);
   ASSERT_TRUE(HasClipboardFormat(Fmt(CF_KV_GLYPH_SELECTION)));
   // The next glyph in the font's order.
-  w->OnCommand(32864);
+  w->OnCommand(ID_NEXTGLYPH);
   QApplication::processEvents();
   GLYPH* next = w->Glyph();
   ASSERT_NE(next, l);

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/commandids.h"
 #include "app/printchart.h"
 #include "app/test_app.h"
 #include "dialogs/notedlg.h"
@@ -126,7 +127,7 @@ TEST_F(ByteListTest, ShiftMovesAndOpensEnterOpens) {
   // Tab and Shift + Tab go to the owner as commands.
   Key(Qt::Key_Tab);
   Key(Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_EQ(sinkWidget->commands, (std::vector<int>{33526, 33527}));
+  EXPECT_EQ(sinkWidget->commands, (std::vector<int>{ID_NEXT_CELL, ID_PREV_CELL}));
 }
 
 TEST_F(ByteListTest, Wheel) {
@@ -338,14 +339,14 @@ TEST_F(GlyphsBarTest, CellsAndCaptions) {
     int command;
     QString named, empty, extraCell;
   } cases[] = {
-      {33318, "A", "F", "Ag"},
-      {33325, "0041", "***", "***"},
-      {33326, a, "-1", ag},
-      {33324, "600", "***", "640"},
-      {33319, "65", "70", e},
-      {33320, "41", "46", QString::number(extra, 16).toUpper()},
-      {33322, "101", "106", QString::number(extra, 8)},
-      {33323, "A", "F", e},
+      {ID_GLYPHBAR_NAME, "A", "F", "Ag"},
+      {ID_GLYPHBAR_UNICODE, "0041", "***", "***"},
+      {ID_GLYPHBAR_INDEX, a, "-1", ag},
+      {ID_GLYPHBAR_WIDTH, "600", "***", "640"},
+      {ID_GLYPHBAR_DECIMAL, "65", "70", e},
+      {ID_GLYPHBAR_HEX, "41", "46", QString::number(extra, 16).toUpper()},
+      {ID_GLYPHBAR_OCTAL, "101", "106", QString::number(extra, 8)},
+      {ID_GLYPHBAR_ANSI, "A", "F", e},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(Enabled(w, c.command));
@@ -355,7 +356,7 @@ TEST_F(GlyphsBarTest, CellsAndCaptions) {
     EXPECT_EQ(bar->CellCaption(70), c.empty) << c.command;
     EXPECT_EQ(bar->CellCaption(extra), c.extraCell) << c.command;
   }
-  w->OnCommand(33318);
+  w->OnCommand(ID_GLYPHBAR_NAME);
   bar->ShowCell(65);
   Grab(bar, "glyphsbar_captions");
   // The caption hidden: the bar is lower, the modes are disabled and code
@@ -367,13 +368,15 @@ TEST_F(GlyphsBarTest, CellsAndCaptions) {
     bar->UpdateWindow();
     EXPECT_NE(bar->BackBuffer().pixel(r.left, r.bottom - 10) & 0xFFFFFF, frameColour);
   }
-  w->OnCommand(33316);
+  w->OnCommand(ID_GLYPHBAR_SHOW_CAPTION);
   QApplication::processEvents();
   EXPECT_FALSE(bar->captionShown);
   EXPECT_LT(bar->cellHeight, high);
   EXPECT_EQ(bar->height(), bar->cellHeight);
-  for (int id : {33318, 33325, 33326, 33324, 33319, 33320, 33322, 33323}) EXPECT_FALSE(Enabled(w, id)) << id;
-  EXPECT_TRUE(Enabled(w, 33316));
+  for (int id : {ID_GLYPHBAR_NAME, ID_GLYPHBAR_UNICODE, ID_GLYPHBAR_INDEX, ID_GLYPHBAR_WIDTH,
+                 ID_GLYPHBAR_DECIMAL, ID_GLYPHBAR_HEX, ID_GLYPHBAR_OCTAL, ID_GLYPHBAR_ANSI})
+    EXPECT_FALSE(Enabled(w, id)) << id;
+  EXPECT_TRUE(Enabled(w, ID_GLYPHBAR_SHOW_CAPTION));
   bar->UpdateWindow();
   const GRECT coded = bar->GetCellRect(66);
   EXPECT_EQ(bar->BackBuffer().pixel(coded.left, coded.bottom - 10) & 0xFFFFFF, frameColour);
@@ -417,7 +420,7 @@ TEST_F(GlyphsBarTest, DoubleClickEnterAndEmptyCells) {
   EXPECT_EQ(bar->cellCount, font->lastCell + 1);
   // Next Character starts from the bar's current cell.
   bar->SetCurrent(65);
-  w->OnCommand(32864);
+  w->OnCommand(ID_NEXTGLYPH);
   EXPECT_EQ(w->GlyphIndex(), glyphB);
   Grab(SubOf(w), "glyphsbar_window");
 }
@@ -484,9 +487,9 @@ TEST_F(GlyphsBarTest, MarksAndSampleSize) {
   EXPECT_TRUE(HasColour(b, kMaskDiffers));
   EXPECT_FALSE(HasColour(c, kMaskDiffers) || HasColour(c, kMaskMatches));
   // Marks hidden by the command, then at sample size 0.
-  w->OnCommand(33327);
+  w->OnCommand(ID_GLYPHBAR_SHOW_MARKS);
   EXPECT_FALSE(HasColour(CellPixels(bar, 66), kMaskDiffers));
-  w->OnCommand(33327);
+  w->OnCommand(ID_GLYPHBAR_SHOW_MARKS);
   EXPECT_TRUE(HasColour(CellPixels(bar, 66), kMaskDiffers));
   g_options->ChartSampleSize = 0;
   win::SendMessage(w, UM_OPTIONSCHANGED, 0, 0);
@@ -528,7 +531,7 @@ TEST_F(GlyphsBarTest, TabReachesTheFrame) {
   EXPECT_FALSE(bar->isVisible());
   EXPECT_EQ(g_options->GlyphsBarOpen, 0);
   EXPECT_GT(w->view->height(), viewHeight);
-  w->OnCommand(33527);
+  w->OnCommand(ID_PREV_CELL);
   QApplication::processEvents();
   EXPECT_TRUE(w->glyphsBarShown);
   EXPECT_TRUE(bar->isVisible());
@@ -585,13 +588,13 @@ TEST_F(GlyphsBarTest, NotesAndUndo) {
   EXPECT_STREQ(font->GetGlyph(1)->note, "old");
   // Add Note edits the current cell's glyph; an empty cell has none.
   bar->SetCurrent(70);
-  EXPECT_FALSE(Enabled(w, 33264));
+  EXPECT_FALSE(Enabled(w, ID_FONT_ADD_NOTE));
   bar->SetCurrent(67);
-  ASSERT_TRUE(Enabled(w, 33264));
+  ASSERT_TRUE(Enabled(w, ID_FONT_ADD_NOTE));
   NoteAnswer add;
   add.typed = QStringLiteral("C's note");
   add.Arm();
-  w->OnCommand(33264);
+  w->OnCommand(ID_FONT_ADD_NOTE);
   QApplication::processEvents();
   EXPECT_STREQ(font->GetGlyph(2)->note, "C's note");
 }
@@ -719,7 +722,7 @@ TEST_F(GlyphsBarTest, MarksStripInTheWindow) {
   EXPECT_FALSE(strip.isNull());
   EXPECT_NE(buffer.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
   // Without rulers the strip lies over the glyph area and turns white.
-  w->OnCommand(33335);
+  w->OnCommand(ID_VIEW_RULERS);
   QApplication::processEvents();
   ASSERT_FALSE(w->rulersShown);
   w->marksStrip->UpdateWindow();
@@ -770,8 +773,8 @@ class GlyphPrintTest : public GlyphsBarTest {
 TEST_F(GlyphPrintTest, GlyphAndEmptyWindow) {
   FGEDIT* w = Window();
   ASSERT_TRUE(w);
-  ASSERT_TRUE(Enabled(w, 57607));
-  w->OnCommand(57607);
+  ASSERT_TRUE(Enabled(w, ID_FILE_PRINT));
+  w->OnCommand(ID_FILE_PRINT);
   QApplication::processEvents();
   EXPECT_TRUE(errors.empty());
   std::string text = Run(sysfiles::kPdfToText);
@@ -794,7 +797,7 @@ TEST_F(GlyphPrintTest, GlyphAndEmptyWindow) {
   QFile::remove(pdf);
   w->ShowCell(70);
   ASSERT_FALSE(w->HasGlyph());
-  w->OnCommand(57607);
+  w->OnCommand(ID_FILE_PRINT);
   QApplication::processEvents();
   text = Run(sysfiles::kPdfToText);
   EXPECT_NE(text.find("EMPTY"), std::string::npos) << text;

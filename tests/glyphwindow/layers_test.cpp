@@ -15,6 +15,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include "app/commandids.h"
 #include "app/msgdlg.h"
 #include "app/storagemanager.h"
 #include "formats/tracer.h"
@@ -29,14 +30,6 @@
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 
 namespace {
-
-enum : int {
-  kCopyToMask = 32904, kCopyMasterToMask = 33626, kPasteMask = 32906, kClearMask = 32907,
-  kMaskToMaster = 33146, kEditMask = 33181, kExchangeMask = 33617, kCopyToTemplate = 33182,
-  kCopyMaskToTemplate = 33187, kPasteTemplate = 33188, kClearTemplate = 33186,
-  kCreateBackground = 32988, kOpenBackground = 33040, kSaveBackground = 33041,
-  kCopyBackground = 33045, kRemoveBackground = 32989, kTraceBackground = 33042,
-};
 
 std::vector<std::pair<int, int>> Points(const CONTOUR* c, int m) {
   std::vector<std::pair<int, int>> out;
@@ -77,8 +70,8 @@ TEST_F(GlyphLayers, CopyToMaskTakesTheSelectionOrTheWholeOutlineInOneStep) {
   w->view->view.flags &= ~VIEWXFORM::kShowMask;
   g->GetNode(1)->header |= nSELECTED;
   g->GetNode(2)->header |= nSELECTED;
-  ASSERT_TRUE(Enabled(w, kCopyToMask));
-  w->OnCommand(kCopyToMask);
+  ASSERT_TRUE(Enabled(w, ID_MASK_COPY));
+  w->OnCommand(ID_MASK_COPY);
   ASSERT_TRUE(g->mask);
   // Two selected nodes of one contour: an open piece of two nodes.
   EXPECT_EQ(Points(g->mask, 0), (std::vector<std::pair<int, int>>{{550, 0}, {550, 700}}));
@@ -90,17 +83,17 @@ TEST_F(GlyphLayers, CopyToMaskTakesTheSelectionOrTheWholeOutlineInOneStep) {
   EXPECT_EQ(g->mask, nullptr);
 
   g->UnselectAll();
-  w->OnCommand(kCopyToMask);
+  w->OnCommand(ID_MASK_COPY);
   ASSERT_TRUE(g->mask);
   EXPECT_EQ(Points(g->mask, 0), Points(g, 0));
   // A second copy appends.
-  w->OnCommand(kCopyToMask);
+  w->OnCommand(ID_MASK_COPY);
   EXPECT_EQ(g->mask->count, 2 * g->count);
   // Nodes in the mask: Clear Mask deletes it, one step.
-  ASSERT_TRUE(Enabled(w, kClearMask));
-  w->OnCommand(kClearMask);
+  ASSERT_TRUE(Enabled(w, ID_MASK_CLEAR));
+  w->OnCommand(ID_MASK_CLEAR);
   EXPECT_EQ(g->mask, nullptr);
-  EXPECT_FALSE(Enabled(w, kClearMask));
+  EXPECT_FALSE(Enabled(w, ID_MASK_CLEAR));
   w->Undo();
   ASSERT_TRUE(g->mask);
   EXPECT_EQ(g->mask->count, 2 * g->count);
@@ -115,7 +108,7 @@ TEST_F(GlyphLayers, CopyMasterToMaskExpandsOnlyAFixedMaster) {
   ASSERT_EQ(g->masters, 2);
   // The blend: copied as it is.
   w->view->view.master = -1;
-  w->OnCommand(kCopyMasterToMask);
+  w->OnCommand(ID_MASK_COPY_MASTER);
   ASSERT_TRUE(g->mask);
   EXPECT_EQ(Points(g->mask, 0), Points(g, 0));
   EXPECT_EQ(Points(g->mask, 1), Points(g, 1));
@@ -123,7 +116,7 @@ TEST_F(GlyphLayers, CopyMasterToMaskExpandsOnlyAFixedMaster) {
   g->DeleteMask();
   // Master 1 shown: every master of the mask is master 1.
   w->view->view.master = 1;
-  w->OnCommand(kCopyMasterToMask);
+  w->OnCommand(ID_MASK_COPY_MASTER);
   ASSERT_TRUE(g->mask);
   EXPECT_EQ(Points(g->mask, 0), Points(g, 1));
   EXPECT_EQ(Points(g->mask, 1), Points(g, 1));
@@ -136,11 +129,11 @@ TEST_F(GlyphLayers, PasteMaskAppendsTheMaskSelected) {
   FGEDIT* w = OpenWindow(0, font);
   ASSERT_TRUE(w);
   GLYPH* g = f->GetGlyph(0);
-  EXPECT_FALSE(Enabled(w, kPasteMask));
-  w->OnCommand(kCopyToMask);
+  EXPECT_FALSE(Enabled(w, ID_MASK_PASTE));
+  w->OnCommand(ID_MASK_COPY);
   const int before = g->count;
-  ASSERT_TRUE(Enabled(w, kPasteMask));
-  w->OnCommand(kPasteMask);
+  ASSERT_TRUE(Enabled(w, ID_MASK_PASTE));
+  w->OnCommand(ID_MASK_PASTE);
   ASSERT_EQ(g->count, 2 * before);
   for (int i = 0; i < g->count; ++i) EXPECT_EQ(g->GetNode(i)->IsSelected(), i >= before) << i;
   EXPECT_FALSE(g->mask->IsAnySelected());
@@ -176,7 +169,7 @@ TEST_F(GlyphLayers, MaskToMasterIsEnabledExactlyWhereItCanWrite) {
     if (!c.sameStructure) gwtest::Square(reinterpret_cast<GLYPH*>(g->mask), 400, 0, 500, 100);
     g->mask->BuildNodeIndex();
     w->view->view.master = c.master;
-    EXPECT_EQ(Enabled(w, kMaskToMaster), c.enabled);
+    EXPECT_EQ(Enabled(w, ID_MASK_TO_MASTER), c.enabled);
     EXPECT_EQ(g->CanMaskToMaster(c.master), c.enabled);
     // Disabled means the call refuses and changes nothing.
     if (!c.enabled) {
@@ -193,7 +186,7 @@ TEST_F(GlyphLayers, MaskToMasterAsksAndRemembersTheAnswer) {
   ASSERT_TRUE(w);
   GLYPH* g = f->GetGlyph(0);
   MaskToMasterAnswer() = 0;
-  w->OnCommand(kCopyToMask);
+  w->OnCommand(ID_MASK_COPY);
   const SPOINT delta(30, 0);
   g->mask->Shift(0, &delta, 0, g->mask->count - 1);
   const auto maskPoints = Points(g->mask, 0);
@@ -209,13 +202,13 @@ TEST_F(GlyphLayers, MaskToMasterAsksAndRemembersTheAnswer) {
     dialog->check1()->setChecked(true);
     QTest::mouseClick(dialog->buttonCancel(), Qt::LeftButton);
   });
-  w->OnCommand(kMaskToMaster);
+  w->OnCommand(ID_MASK_TO_MASTER);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(Points(g, 0), maskPoints);
   EXPECT_EQ(MaskToMasterAnswer(), 1);
   w->Undo();
   EXPECT_EQ(Points(g, 0), outline);
-  w->OnCommand(kMaskToMaster);
+  w->OnCommand(ID_MASK_TO_MASTER);
   EXPECT_EQ(Points(g, 0), maskPoints);
   QTest::qWait(20);
   EXPECT_EQ(asked, 1);
@@ -231,7 +224,7 @@ TEST_F(GlyphLayers, MaskToMasterAsksAndRemembersTheAnswer) {
     dialog->check1()->setChecked(true);
     QTest::keyClick(dialog, Qt::Key_Escape);
   });
-  w->OnCommand(kMaskToMaster);
+  w->OnCommand(ID_MASK_TO_MASTER);
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(Points(g, 0), outline);
   EXPECT_EQ(MaskToMasterAnswer(), 1);
@@ -241,7 +234,7 @@ TEST_F(GlyphLayers, MaskToMasterAsksAndRemembersTheAnswer) {
     ++asked;
     QTest::mouseClick(static_cast<CMsgDlg*>(d)->buttonOk(), Qt::LeftButton);
   });
-  w->OnCommand(kMaskToMaster);
+  w->OnCommand(ID_MASK_TO_MASTER);
   EXPECT_EQ(asked, 3);
   EXPECT_EQ(Points(g, 0), maskPoints);
   EXPECT_EQ(MaskToMasterAnswer(), 0);
@@ -270,7 +263,7 @@ TEST_F(GlyphLayers, MaskToMasterWithOtherNodesAsksAndMatchesOnlyOnYes) {
   }
   g->mask->BuildNodeIndex();
   w->view->view.master = 0;
-  ASSERT_TRUE(Enabled(w, kMaskToMaster));
+  ASSERT_TRUE(Enabled(w, ID_MASK_TO_MASTER));
   const auto master0 = Points(g, 0), master1 = Points(g, 1);
   const bool couldUndo = w->CanUndo();
   const int steps = f->undo ? f->undo->count : 0;
@@ -288,10 +281,10 @@ TEST_F(GlyphLayers, MaskToMasterWithOtherNodesAsksAndMatchesOnlyOnYes) {
   // "No", remembered: nothing written and no undo step, now or when the
   // remembered answer runs again without asking.
   answer(false, true);
-  w->OnCommand(kMaskToMaster);
+  w->OnCommand(ID_MASK_TO_MASTER);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(MaskToMasterAnswer(), 1);
-  w->OnCommand(kMaskToMaster);
+  w->OnCommand(ID_MASK_TO_MASTER);
   QTest::qWait(20);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(Points(g, 0), master0);
@@ -303,7 +296,7 @@ TEST_F(GlyphLayers, MaskToMasterWithOtherNodesAsksAndMatchesOnlyOnYes) {
   // master 1 keeps the square's, both with one node structure.
   shift = true;
   answer(true, false);
-  w->OnCommand(kMaskToMaster);
+  w->OnCommand(ID_MASK_TO_MASTER);
   shift = false;
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(MaskToMasterAnswer(), 0);
@@ -335,15 +328,15 @@ TEST_F(GlyphLayers, EditMaskAndExchangeSwapTheLayersInOneStep) {
   ASSERT_TRUE(w);
   GLYPH* g = f->GetGlyph(0);
   const auto outline = Points(g, 0);
-  EXPECT_EQ(Checked(w, kEditMask), 0);
-  w->OnCommand(kEditMask);
+  EXPECT_EQ(Checked(w, ID_MASK_EDIT), 0);
+  w->OnCommand(ID_MASK_EDIT);
   EXPECT_EQ(g->swapped, 1);
   EXPECT_EQ(g->count, 0);
-  EXPECT_EQ(Checked(w, kEditMask), 1);
+  EXPECT_EQ(Checked(w, ID_MASK_EDIT), 1);
   EXPECT_FALSE(UndoOnce(w));
   EXPECT_EQ(g->swapped, 0);
   EXPECT_EQ(Points(g, 0), outline);
-  w->OnCommand(kExchangeMask);
+  w->OnCommand(ID_MASK_EXCHANGE);
   EXPECT_EQ(g->swapped, 0);
   ASSERT_TRUE(g->mask);
   EXPECT_EQ(Points(g->mask, 0), outline);
@@ -356,15 +349,15 @@ TEST_F(GlyphLayers, TemplateCommandsChangeTheFontsTemplate) {
   FGEDIT* w = OpenWindow(4, font);  // space: no nodes
   ASSERT_TRUE(w);
   f->modified = 0;
-  w->OnCommand(kCopyToTemplate);
+  w->OnCommand(ID_TEMPLATE_COPY);
   EXPECT_EQ(f->templateOutline, nullptr);
   EXPECT_EQ(f->modified, 0);
 
   FGEDIT* a = OpenWindow(0, font);
   ASSERT_TRUE(a);
   GLYPH* g = f->GetGlyph(0);
-  ASSERT_TRUE(Enabled(a, kCopyToTemplate));
-  a->OnCommand(kCopyToTemplate);
+  ASSERT_TRUE(Enabled(a, ID_TEMPLATE_COPY));
+  a->OnCommand(ID_TEMPLATE_COPY);
   ASSERT_TRUE(f->templateOutline);
   EXPECT_EQ(Points(f->templateOutline, 0), Points(g, 0));
   EXPECT_EQ(f->modified, 1);
@@ -375,14 +368,14 @@ TEST_F(GlyphLayers, TemplateCommandsChangeTheFontsTemplate) {
   g->mask = new CONTOUR(1);
   gwtest::Square(reinterpret_cast<GLYPH*>(g->mask), 0, 0, 100, 100);
   g->mask->BuildNodeIndex();
-  a->OnCommand(kCopyMaskToTemplate);
+  a->OnCommand(ID_TEMPLATE_COPY_MASK);
   EXPECT_EQ(Points(f->templateOutline, 0), Points(g->mask, 0));
   EXPECT_EQ(f->modified, 1);
   const auto outline = Points(g, 0);
-  a->OnCommand(kEditMask);
-  a->OnCommand(kCopyMaskToTemplate);
+  a->OnCommand(ID_MASK_EDIT);
+  a->OnCommand(ID_TEMPLATE_COPY_MASK);
   EXPECT_EQ(Points(f->templateOutline, 0), (std::vector<std::pair<int, int>>{{0, 0}, {100, 0}, {100, 100}, {0, 100}}));
-  a->OnCommand(kEditMask);
+  a->OnCommand(ID_MASK_EDIT);
   EXPECT_EQ(Points(g, 0), outline);
 
   // Paste Template to Mask is a step of its own.
@@ -391,8 +384,8 @@ TEST_F(GlyphLayers, TemplateCommandsChangeTheFontsTemplate) {
   f->templateOutline->BuildNodeIndex();
   const auto maskBefore = Points(g->mask, 0);
   while (a->CanUndo()) a->Undo();
-  ASSERT_TRUE(Enabled(a, kPasteTemplate));
-  a->OnCommand(kPasteTemplate);
+  ASSERT_TRUE(Enabled(a, ID_TEMPLATE_PASTE_TO_MASK));
+  a->OnCommand(ID_TEMPLATE_PASTE_TO_MASK);
   EXPECT_EQ(Points(g->mask, 0), Points(f->templateOutline, 0));
   ASSERT_TRUE(a->CanUndo());
   a->Undo();
@@ -400,10 +393,10 @@ TEST_F(GlyphLayers, TemplateCommandsChangeTheFontsTemplate) {
   EXPECT_EQ(Points(g->mask, 0), maskBefore);
 
   f->modified = 0;
-  a->OnCommand(kClearTemplate);
+  a->OnCommand(ID_TEMPLATE_CLEAR);
   EXPECT_EQ(f->templateOutline, nullptr);
   EXPECT_EQ(f->modified, 1);
-  EXPECT_FALSE(Enabled(a, kClearTemplate));
+  EXPECT_FALSE(Enabled(a, ID_TEMPLATE_CLEAR));
 }
 
 TEST_F(GlyphLayers, AnOpenedPictureIsPlacedOverTheGlyph) {
@@ -425,8 +418,8 @@ TEST_F(GlyphLayers, AnOpenedPictureIsPlacedOverTheGlyph) {
     SCOPED_TRACE(c.glyph);
     FGEDIT* w = OpenWindow(c.glyph, font);
     ASSERT_TRUE(w);
-    EXPECT_TRUE(Enabled(w, kOpenBackground));
-    EXPECT_FALSE(Enabled(w, kSaveBackground));
+    EXPECT_TRUE(Enabled(w, ID_BITMAP_OPEN));
+    EXPECT_FALSE(Enabled(w, ID_BITMAP_SAVE));
     std::unique_ptr<IMAGE> image(Picture(c.w, c.h));
     ASSERT_EQ(w->PlaceBackground(image.get()), 1);
     GLYPH* g = f->GetGlyph(c.glyph);
@@ -435,10 +428,10 @@ TEST_F(GlyphLayers, AnOpenedPictureIsPlacedOverTheGlyph) {
     const SRECT& r = g->imageRect;
     EXPECT_EQ((std::vector<int>{r.xmin, r.ymin, r.xmax, r.ymax}),
               (std::vector<int>{c.box[0], c.box[1], c.box[2], c.box[3]}));
-    EXPECT_TRUE(Enabled(w, kSaveBackground));
-    EXPECT_TRUE(Enabled(w, kRemoveBackground));
-    EXPECT_TRUE(Enabled(w, kCopyBackground));
-    w->OnCommand(kRemoveBackground);
+    EXPECT_TRUE(Enabled(w, ID_BITMAP_SAVE));
+    EXPECT_TRUE(Enabled(w, ID_BITMAP_REMOVE));
+    EXPECT_TRUE(Enabled(w, ID_BITMAP_COPY));
+    w->OnCommand(ID_BITMAP_REMOVE);
     EXPECT_EQ(g->image.data, nullptr);
     w->Undo();
     EXPECT_EQ(g->image.width, c.w);
@@ -453,7 +446,7 @@ TEST_F(GlyphLayers, CreateBackgroundRendersTheGlyph) {
   GLYPH* g = f->GetGlyph(0);
   g_options->BitmapSize = 100;
   w->view->view.flags &= ~VIEWXFORM::kShowBackground;
-  w->OnCommand(kCreateBackground);
+  w->OnCommand(ID_BITMAP_CREATE);
   // 500 x 700 units at 100 pixels per 1000 units.
   EXPECT_NEAR(g->image.width, 51, 1);
   EXPECT_NEAR(g->image.height, 71, 1);
@@ -539,15 +532,15 @@ TEST_F(GlyphLayers, CopyBackgroundPutsThePictureOnTheClipboard) {
   FGEDIT* w = OpenWindow(0, font);
   ASSERT_TRUE(w);
   GLYPH* g = g_fontList.GetFont(font)->GetGlyph(0);
-  EXPECT_FALSE(Enabled(w, kCopyBackground));
+  EXPECT_FALSE(Enabled(w, ID_BITMAP_COPY));
   std::unique_ptr<IMAGE> image(Picture(13, 6));
   for (int y = 0; y < 6; ++y) image->SetBit((y * 5) % 13, y, false);
   image->SetBit(12, 5, false);
   const std::string rows = Rows(*image);
   ASSERT_EQ(w->PlaceBackground(image.get()), 1);
-  ASSERT_TRUE(Enabled(w, kCopyBackground));
+  ASSERT_TRUE(Enabled(w, ID_BITMAP_COPY));
   QApplication::clipboard()->clear();
-  w->OnCommand(kCopyBackground);
+  w->OnCommand(ID_BITMAP_COPY);
   MONOPICTURE picture;
   ASSERT_TRUE(GetClipboardPicture(&picture));
   ASSERT_EQ(picture.width, 13);
@@ -574,19 +567,19 @@ TEST_F(GlyphLayers, TraceBackgroundNeedsTheTracerAndMapsPixelsToTheBox) {
   // A 1 x 1 picture: the divisor is 1 for both scales.
   g->imageRect.Set(100, 200, 130, 260);
   g_options->tracerPresent = 0;
-  EXPECT_FALSE(Enabled(w, kTraceBackground));
-  w->OnCommand(kTraceBackground);
+  EXPECT_FALSE(Enabled(w, ID_BITMAP_TRACE));
+  w->OnCommand(ID_BITMAP_TRACE);
   EXPECT_EQ(g->count, 0);
   Profile::Instance().WriteString("Options", "TracePath", KORVANE_BUILD_DIR "/korvane46");
   g_options->tracerPresent = BindTracer();
   ASSERT_EQ(g_options->tracerPresent, 1);
-  ASSERT_TRUE(Enabled(w, kTraceBackground));
+  ASSERT_TRUE(Enabled(w, ID_BITMAP_TRACE));
   ASSERT_TRUE(g->image.data);
   // No speck size, or the one pixel is dropped as a speck.
   const int32 specks = g_options->TracerTolerance, curves = g_options->TracerCurves;
   g_options->TracerTolerance = 0;
   g_options->TracerCurves = 0;
-  w->OnCommand(kTraceBackground);
+  w->OnCommand(ID_BITMAP_TRACE);
   g_options->TracerTolerance = specks;
   g_options->TracerCurves = curves;
   EXPECT_EQ(Points(g, 0), (std::vector<std::pair<int, int>>{{130, 260}, {100, 260}, {100, 200}, {130, 200}}));
@@ -632,7 +625,7 @@ TEST_F(GlyphLayers, TracedLetterRendersBackToThePicture) {
     ASSERT_EQ(w->PlaceBackground(image.get()), 1);
     // One unit a pixel: the box spans w - 1 by h - 1 units.
     g->imageRect.Set(0, 0, wd - 1, ht - 1);
-    w->OnCommand(kTraceBackground);
+    w->OnCommand(ID_BITMAP_TRACE);
     ASSERT_GT(g->count, 0);
     const std::vector<uint8> back = FreeTypeRows(lib, g, wd, ht);
     auto inked = [&g](int x, int y) { return !g->image.IsBackground(x, y); };
@@ -656,7 +649,7 @@ TEST_F(GlyphLayers, TracedLetterRendersBackToThePicture) {
   // The last letter over its picture, the window fitted to it.
   if (QMdiSubWindow* sub = SubOf(w)) sub->resize(520, 560);
   w->view->view.flags |= VIEWXFORM::kShowBackground;
-  w->OnCommand(33065);
+  w->OnCommand(ID_ZOOM_FIT);
   w->view->Invalidate();
   Grab(w, "layers_traced");
   FT_Done_Face(face);
@@ -708,7 +701,7 @@ TEST_F(GlyphLayers, OpenAndSaveBackgroundThroughTheFileDialogs) {
   ASSERT_EQ(testproc::Python({"-c", make, (folder + "/in.png").toStdString()}).status, 0);
   QStringList filters;
   answer(folder, "in.png", &filters);
-  w->OnCommand(kOpenBackground);
+  w->OnCommand(ID_BITMAP_OPEN);
   ASSERT_EQ(g->image.width, 101);
   ASSERT_EQ(g->image.height, 51);
   EXPECT_EQ(Rows(g->image), PillowRows(folder + "/in.png"));
@@ -722,7 +715,7 @@ TEST_F(GlyphLayers, OpenAndSaveBackgroundThroughTheFileDialogs) {
   const QString out = home.path() + "/saved";
   QDir().mkpath(out);
   answer(out, "back.bmp", nullptr);
-  w->OnCommand(kSaveBackground);
+  w->OnCommand(ID_BITMAP_SAVE);
   EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{"back.bmp"});
   EXPECT_EQ(PillowRows(out + "/back.bmp"), Rows(g->image));
   // A name no writer knows: message 59530, no file.
@@ -740,7 +733,7 @@ TEST_F(GlyphLayers, OpenAndSaveBackgroundThroughTheFileDialogs) {
     static_cast<QDialog*>(m)->reject();
   };
   QTimer::singleShot(0, poll);
-  w->OnCommand(kSaveBackground);
+  w->OnCommand(ID_BITMAP_SAVE);
   EXPECT_FALSE(message.isEmpty());
   tries = 2000;
   QTest::qWait(10);
@@ -889,7 +882,7 @@ TEST_F(EditingLayersPanel, TheMaskLayerSwapsOutlineAndMaskInOneStep) {
 TEST_F(EditingLayersPanel, TheFrameGrowsWithTheExpandedPanel) {
   QWidget* host = LayersPanelFrame();
   ASSERT_TRUE(host);
-  ASSERT_TRUE(CommandRegistry::Instance().Dispatch(33242, w->view));
+  ASSERT_TRUE(CommandRegistry::Instance().Dispatch(ID_WINDOW_EDIT_LAYERS, w->view));
   QApplication::processEvents();
   ASSERT_TRUE(host->isVisible());
   for (bool expanded : {false, true, false, true}) {
@@ -914,11 +907,11 @@ TEST_F(EditingLayersPanel, TheMenuCommandShowsThePanelAndItsPlaceIsKept) {
   frame->OnMessage(UM_PANELSTATE, 19, 0);
   CommandRegistry& commands = CommandRegistry::Instance();
   commands.UpdateAll();
-  QAction* action = commands.Action(33242);
+  QAction* action = commands.Action(ID_WINDOW_EDIT_LAYERS);
   ASSERT_TRUE(action);
   EXPECT_TRUE(action->isEnabled());
   EXPECT_FALSE(action->isChecked());
-  ASSERT_TRUE(commands.Dispatch(33242, w->view));
+  ASSERT_TRUE(commands.Dispatch(ID_WINDOW_EDIT_LAYERS, w->view));
   QApplication::processEvents();
   EXPECT_TRUE(host->isVisible());
   EXPECT_EQ(frame->PanelShown(19), 1);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/commandids.h"
 #include "app/test_app.h"
 #include "model/glyphhints.h"
 #include "model/options.h"
@@ -66,9 +67,9 @@ TEST_F(OptimizeCommand, ChangesTheGlyphAsTheOptimiserDoesAndUndoesInOneStep) {
   EXPECT_EQ(want, (Points{{100, 0}, {500, 0}, {500, 700}, {100, 700}}));
 
   Grab(SubOf(w), "optimize_glyph_before");
-  ASSERT_TRUE(Enabled(w, 32911));
+  ASSERT_TRUE(Enabled(w, ID_OUTLINE_OPTIMIZE));
   const int undos = f->undo->count;
-  w->OnCommand(32911);
+  w->OnCommand(ID_OUTLINE_OPTIMIZE);
   QApplication::processEvents();
   g = w->Glyph();
   EXPECT_EQ(PointsOf(g), want);
@@ -77,7 +78,7 @@ TEST_F(OptimizeCommand, ChangesTheGlyphAsTheOptimiserDoesAndUndoesInOneStep) {
   Grab(SubOf(w), "optimize_glyph_after");
 
   // One undo brings every node back.
-  w->OnCommand(57643);
+  w->OnCommand(ID_EDIT_UNDO);
   QApplication::processEvents();
   EXPECT_EQ(PointsOf(w->Glyph()), before);
 
@@ -85,5 +86,5 @@ TEST_F(OptimizeCommand, ChangesTheGlyphAsTheOptimiserDoesAndUndoesInOneStep) {
   FGEDIT* space = OpenWindow(4, fi);
   ASSERT_TRUE(space);
   EXPECT_EQ(space->Glyph()->count, 0);
-  EXPECT_FALSE(Enabled(space, 32911));
+  EXPECT_FALSE(Enabled(space, ID_OUTLINE_OPTIMIZE));
 }

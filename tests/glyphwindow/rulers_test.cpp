@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "app/commandids.h"
 #include "app/test_app.h"
 #include "glyphwindow/rulers.h"
 #include "glyphwindow/viewinput.h"
@@ -67,7 +68,7 @@ TEST_F(Rulers, TicksLabelsAndTheMetricsBand) {
   ASSERT_TRUE(w);
   SubOf(w)->resize(820, 600);
   QApplication::processEvents();
-  w->OnCommand(33654);  // 1:1, the origin where the checks can see it
+  w->OnCommand(ID_ZOOM_1_1);  // 1:1, the origin where the checks can see it
   SCREENMAP* map = w->view->map;
   map->originX = 40;
   map->originY = 250;
@@ -148,7 +149,7 @@ TEST_F(Rulers, WithoutAGlyphOnlyTheEdgesAndTheMenu) {
   QMenu* menu = WaitPopup();
   ASSERT_TRUE(menu);
   bool rulers = false;
-  for (QAction* a : menu->actions()) rulers |= CommandIdOf(a) == 33335;
+  for (QAction* a : menu->actions()) rulers |= CommandIdOf(a) == ID_VIEW_RULERS;
   EXPECT_TRUE(rulers);
   menu->close();
 }
@@ -163,7 +164,7 @@ TEST_F(Rulers, AGuidePulledOutOfTheRulerLandsWhereTheButtonGoesUp) {
   ASSERT_TRUE(FindGlyphTool(GlyphTool::HGuide));
   SubOf(w)->resize(640, 520);
   QApplication::processEvents();
-  w->OnCommand(33654);  // 1:1
+  w->OnCommand(ID_ZOOM_1_1);  // 1:1
   w->view->snapFlags = 0;
   GLYPH* g = f->GetGlyph(0);
   TOOL* edit = w->CurrentTool();
@@ -243,7 +244,7 @@ TEST_F(RulerPresses, GuidesAndHintsComeOutOfTheRulers) {
   FGEDIT* w = OpenWindow(0, font);
   ASSERT_TRUE(w);
   GLYPH* g = f->GetGlyph(0);
-  w->OnCommand(33654);  // 1:1
+  w->OnCommand(ID_ZOOM_1_1);  // 1:1
   w->view->view.flags &= ~(VIEWXFORM::kShowGuides | VIEWXFORM::kShowHints);
   SCREENMAP* map = w->view->map;
   const int top = map->ToGlyphY(0), left = map->ToGlyphX(0);

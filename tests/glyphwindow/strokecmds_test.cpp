@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/commandids.h"
 #include "app/test_app.h"
 #include "dialogs/strokedlgs.h"
 #include "model/options.h"
@@ -18,8 +19,6 @@
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 
 namespace {
-
-constexpr int kExpandStrokes = 33622, kParallelPath = 33629, kUndo = 57643;
 
 std::vector<std::string> Text(const CONTOUR* c) {
   std::vector<std::string> out;
@@ -79,14 +78,14 @@ TEST_F(StrokeCommands, ParallelPathBothSidesWithoutTheOriginal) {
   ASSERT_TRUE(w);
   GLYPH* g = w->Glyph();
   const std::vector<std::string> before = Text(g);
-  ASSERT_TRUE(Enabled(w, kParallelPath));
+  ASSERT_TRUE(Enabled(w, ID_OUTLINE_PARALLEL_PATH));
   Answer([](CDialog* d) {
     d->Item<QAbstractButton>(1475)->click();  // Both
     d->Item<QAbstractButton>(2094)->click();  // Remove the original
     d->SetDlgItemText(1471, "30");
   });
   const int undos = f->undo->count;
-  w->OnCommand(kParallelPath);
+  w->OnCommand(ID_OUTLINE_PARALLEL_PATH);
   QApplication::processEvents();
   g = w->Glyph();
   EXPECT_EQ(Contours(g), 2);
@@ -99,7 +98,7 @@ TEST_F(StrokeCommands, ParallelPathBothSidesWithoutTheOriginal) {
   EXPECT_EQ(Text(g)[4].substr(0, 2), "17") << "the inner contour starts its own move node";
   EXPECT_EQ(f->undo->count, undos + 1);
   Grab(SubOf(w), "parallel_both_sides");
-  w->OnCommand(kUndo);
+  w->OnCommand(ID_EDIT_UNDO);
   QApplication::processEvents();
   EXPECT_EQ(Text(w->Glyph()), before);
   CParallelDlg::side = CParallelDlg::removeOriginal = 0;
@@ -127,7 +126,7 @@ TEST_F(StrokeCommands, ParallelPathBothSidesMakeOneClosedContour) {
       d->SetDlgItemText(1471, "20");
     });
     const int undos = f->undo->count;
-    w->OnCommand(kParallelPath);
+    w->OnCommand(ID_OUTLINE_PARALLEL_PATH);
     QApplication::processEvents();
     const GLYPH* g = w->Glyph();
     // (The second run's step replaces the redo entry the first undo left.)
@@ -147,7 +146,7 @@ TEST_F(StrokeCommands, ParallelPathBothSidesMakeOneClosedContour) {
       EXPECT_EQ(nodes, (std::vector<std::string>{"17 open 100,80", "1 500,80", "17 open 500,120",
                                                  "1 100,120"}));
     }
-    w->OnCommand(kUndo);
+    w->OnCommand(ID_EDIT_UNDO);
     QApplication::processEvents();
     EXPECT_EQ(Text(w->Glyph()), before);
   }
@@ -178,7 +177,7 @@ TEST_F(StrokeCommands, ParallelPathLeavingTheNodeRangeLeavesTheGlyph) {
       d->SetDlgItemText(1471, offset);
     });
     const int undos = f->undo->count;
-    w->OnCommand(kParallelPath);
+    w->OnCommand(ID_OUTLINE_PARALLEL_PATH);
     QApplication::processEvents();
     if (offset[0] == '5') {
       EXPECT_EQ(CParallelDlg::horizontal, 5000);
@@ -208,9 +207,9 @@ TEST_F(StrokeCommands, ExpandStrokesAndUndo) {
   g_options->PaintBrushCap = 3;
   g_options->PaintBrushJoin = 1;
   g_options->PaintBrushBody = 0;
-  ASSERT_TRUE(Enabled(w, kExpandStrokes));
+  ASSERT_TRUE(Enabled(w, ID_OUTLINE_EXPAND_STROKES));
   Answer([](CDialog* d) { d->SetDlgItemText(1001, "40"); });
-  w->OnCommand(kExpandStrokes);
+  w->OnCommand(ID_OUTLINE_EXPAND_STROKES);
   QApplication::processEvents();
   g = w->Glyph();
   EXPECT_EQ(g_options->PaintBrushWidth, 40);
@@ -220,7 +219,7 @@ TEST_F(StrokeCommands, ExpandStrokesAndUndo) {
   EXPECT_NEAR(box.xmin, 30, 2);
   EXPECT_NEAR(box.xmax, 570, 2);
   Grab(SubOf(w), "expand_strokes_glyph");
-  w->OnCommand(kUndo);
+  w->OnCommand(ID_EDIT_UNDO);
   QApplication::processEvents();
   EXPECT_EQ(Text(w->Glyph()), before);
 }
@@ -242,7 +241,7 @@ TEST_F(StrokeCommands, TwoMastersEachGetTheirOwnOrNothing) {
   FGEDIT* w = OpenWindow(0, fi);
   ASSERT_TRUE(w);
   Answer([](CDialog* d) { d->SetDlgItemText(1001, "40"); });
-  w->OnCommand(kExpandStrokes);
+  w->OnCommand(ID_OUTLINE_EXPAND_STROKES);
   QApplication::processEvents();
   GLYPH* a = w->Glyph();
   SRECT b0, b1;
@@ -258,7 +257,7 @@ TEST_F(StrokeCommands, TwoMastersEachGetTheirOwnOrNothing) {
   const int undos = f->undo->count;
   Answer([](CDialog* d) { d->SetDlgItemText(1001, "40"); });
   CatchMessage();
-  wb->OnCommand(kExpandStrokes);
+  wb->OnCommand(ID_OUTLINE_EXPAND_STROKES);
   QApplication::processEvents();
   EXPECT_EQ(Text(wb->Glyph()), before);
   EXPECT_EQ(f->undo->count, undos);

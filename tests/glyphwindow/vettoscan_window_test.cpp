@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commandids.h"
 #include "dialogs/finddlg.h"
 #include "dialogs/vettoscandlg.h"
 #include "fontwindow/fontchart.h"
@@ -25,8 +26,6 @@
 #include "tools/edittool.h"
 
 namespace {
-
-enum : int { kVettoscanLayer = 32939, kFind = 57636 };
 
 using Points = std::vector<std::pair<int, int>>;
 
@@ -125,7 +124,7 @@ TEST_F(VettoscanWindow, MarksPopupFixAndFixAll) {
   ASSERT_TRUE(w);
   GLYPH* g = w->Glyph();
   Faulty(g);
-  w->OnCommand(kVettoscanLayer);
+  w->OnCommand(ID_VIEW_VETTOSCAN);
   ASSERT_TRUE(w->view->view.flags & VIEWXFORM::kShowVettoscan);
   ASSERT_TRUE(g->auditResults);
   EXPECT_EQ(Kinds(g), (std::vector<std::string>{"45000@2", "45010@3", "45014@6"}));
@@ -157,8 +156,8 @@ TEST_F(VettoscanWindow, MarksPopupFixAndFixAll) {
 
   // Fix All repairs every fixable finding, in one undo step.
   Faulty(g);
-  w->OnCommand(kVettoscanLayer);
-  w->OnCommand(kVettoscanLayer);
+  w->OnCommand(ID_VIEW_VETTOSCAN);
+  w->OnCommand(ID_VIEW_VETTOSCAN);
   ASSERT_EQ(g->auditResults->count, 3);
   const Points before = PointsOf(g);
   PressMark(w, 1, CVettoscanDlg::kFixAll, nullptr);
@@ -183,7 +182,7 @@ TEST_F(VettoscanWindow, PopupGoesLeftAtTheRightEdgeOfTheScreen) {
   FGEDIT* w = OpenWindow(0, fi);
   ASSERT_TRUE(w);
   Faulty(w->Glyph());
-  w->OnCommand(kVettoscanLayer);
+  w->OnCommand(ID_VIEW_VETTOSCAN);
   ASSERT_EQ(w->Glyph()->auditResults->count, 3);
   // The window moves so that the semi-horizontal line's mark lies 60 pixels
   // from the right edge of the screen.
@@ -235,7 +234,7 @@ TEST_F(VettoscanWindow, FindNextLocalSearchAndReplace) {
   ASSERT_TRUE(w);
   a->UnselectAll();
   for (int n : {5, 6, 7}) a->GetNode(n)->header |= nSELECTED;
-  EXPECT_TRUE(Enabled(w, kFind));
+  EXPECT_TRUE(Enabled(w, ID_EDIT_FIND));
 
   bool ran = false;
   WhenModal([&](QWidget* modal) {
@@ -297,7 +296,7 @@ TEST_F(VettoscanWindow, FindNextLocalSearchAndReplace) {
     EXPECT_EQ(Undos(f), undos + 1);
     FindControlAs<QPushButton>(find, 2)->click();
   });
-  w->OnCommand(kFind);
+  w->OnCommand(ID_EDIT_FIND);
   ASSERT_TRUE(ran);
   Grab(SubOf(w), "find_switched_to_c");
   // The replacement undoes in one step.
@@ -355,9 +354,9 @@ TEST_F(VettoscanWindow, InsertAndPasteTakeTheClipboardsSelection) {
   fonttest::AddNode(&part, nLINE, {SPOINT(0, 700)});
   PutSelection(part);
   // Insert (Edit menu): the selected run gives way to the clipboard's nodes.
-  ASSERT_TRUE(Enabled(w, 33183));
+  ASSERT_TRUE(Enabled(w, ID_EDIT_INSERT));
   const Points before = PointsOf(g);
-  w->OnCommand(33183);
+  w->OnCommand(ID_EDIT_INSERT);
   EXPECT_EQ(PointsOf(g), (Points{{50, 0}, {550, 0}, {550, 300}, {500, 350}, {550, 700}, {50, 700}}));
   EXPECT_EQ(Selected(g), (std::vector<int>{1, 2, 3, 4}));
   w->Undo();
@@ -387,7 +386,7 @@ TEST_F(VettoscanWindow, InsertAndPasteTakeTheClipboardsSelection) {
   g = w->Glyph();
   g->UnselectAll();
   for (int n : {0, 1, 2}) g->GetNode(n)->header |= nSELECTED;
-  w->OnCommand(kFind);
+  w->OnCommand(ID_EDIT_FIND);
   EXPECT_TRUE(ran);
   (void)f;
 }

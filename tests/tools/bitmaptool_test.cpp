@@ -3,6 +3,7 @@
 // they leave, the undo kinds and change messages, and the view's picture.
 #include <QTest>
 
+#include "app/commandids.h"
 #include "model/image.h"
 #include "platform/sysclipboard.h"
 #include "tests/tools/objtool_fixture.h"
@@ -153,12 +154,12 @@ TEST_F(BitmapFixture, DeleteFitCopyAndPaste) {
   // Fit to glyph: nothing for a picture without ink.
   Picture({0, 0, 100, 50}, false);
   auto* tool = StartBitmap();
-  tool->OnToolCommand(40113, 0);
+  tool->OnToolCommand(ID_BITMAP_FIT, 0);
   EXPECT_EQ(Picture(), (Box{0, 0, 100, 50}));
   EXPECT_TRUE(Undo().empty());
   // With ink the picture's ink covers the glyph's bounds (100..600, 100..700).
   Picture({0, 0, 100, 50});
-  tool->OnToolCommand(40113, 0);
+  tool->OnToolCommand(ID_BITMAP_FIT, 0);
   EXPECT_EQ(Undo(), std::vector<int>{123});
   const Box fitted = Picture();
   EXPECT_NE(fitted, (Box{0, 0, 100, 50}));
@@ -166,7 +167,7 @@ TEST_F(BitmapFixture, DeleteFitCopyAndPaste) {
   EXPECT_GE(fitted.xmax, 600);
 
   // Copy: the picture on the clipboard, ink and all.
-  ASSERT_TRUE(tool->OnFrameCommand(57634, 0, nullptr));
+  ASSERT_TRUE(tool->OnFrameCommand(ID_EDIT_COPY, 0, nullptr));
   ASSERT_TRUE(HasClipboardPicture());
   MONOPICTURE copied;
   ASSERT_TRUE(GetClipboardPicture(&copied));
@@ -182,20 +183,21 @@ TEST_F(BitmapFixture, DeleteFitCopyAndPaste) {
   other.bits.assign(16, 0xFF);
   ASSERT_TRUE(PutClipboardPicture(other));
   int enable = 0, check = 0;
-  EXPECT_TRUE(tool->UpdateFrameCommand(57637, &enable, &check));
+  EXPECT_TRUE(tool->UpdateFrameCommand(ID_EDIT_PASTE, &enable, &check));
   EXPECT_EQ(enable, 1);
-  ASSERT_TRUE(tool->OnFrameCommand(57637, 0, nullptr));
+  ASSERT_TRUE(tool->OnFrameCommand(ID_EDIT_PASTE, 0, nullptr));
   EXPECT_EQ(G()->image.width, 16);
   EXPECT_EQ(G()->image.height, 8);
   EXPECT_EQ(Of(tool->storedBox), Picture());
   EXPECT_EQ(Undo(), std::vector<int>{123});
-  for (int id : {32872, 32873, 32875, 32895}) {
+  for (int id :
+       {ID_EDIT_DUPLICATE, ID_EDIT_SELECT_ALL, ID_EDIT_INVERT_SELECTION, ID_EDIT_DESELECT}) {
     EXPECT_TRUE(tool->UpdateFrameCommand(id, &enable, &check));
     EXPECT_EQ(enable, 0) << id;
   }
 
   // Delete: the picture goes and the tool ends.
-  ASSERT_TRUE(tool->OnFrameCommand(32871, 0, nullptr));
+  ASSERT_TRUE(tool->OnFrameCommand(ID_EDIT_DELETE, 0, nullptr));
   EXPECT_FALSE(G()->image.data);
   EXPECT_TRUE(EditToolCurrent());
   EXPECT_EQ(Undo(), std::vector<int>{123});

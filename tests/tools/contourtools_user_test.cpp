@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include "app/commandids.h"
 #include "glyphwindow/editframe.h"
 #include "model/guides.h"
 #include "model/image.h"
@@ -149,9 +150,9 @@ TEST_F(ContourToolsUser, MeterReverseStartpointsEraseAndPictureOnNimbusSans) {
   EXPECT_EQ(Points(), original);
   EXPECT_EQ(Area2(g(), 0), outerArea);
   // Only the mode's step went: the next Undo takes the slanted guide.
-  UndoRedo(57643);
+  UndoRedo(ID_EDIT_UNDO);
   EXPECT_EQ(g()->guides->hGuides->count, 1);
-  UndoRedo(57644);
+  UndoRedo(ID_EDIT_REDO);
   EXPECT_EQ(g()->guides->hGuides->count, 2);
   // Again, and kept with Enter.
   ToolMenu({"&Reverse Contours"});
@@ -204,9 +205,9 @@ TEST_F(ContourToolsUser, MeterReverseStartpointsEraseAndPictureOnNimbusSans) {
   EXPECT_EQ(g()->count, nodes - 2);
   ExpectClean("contourtools_user_4_erasing", "contourtools_user_4_erasing");
   // One Undo brings both nodes back.
-  UndoRedo(57643);
+  UndoRedo(ID_EDIT_UNDO);
   EXPECT_EQ(g()->count, nodes);
-  UndoRedo(57644);
+  UndoRedo(ID_EDIT_REDO);
   EXPECT_EQ(g()->count, nodes - 2);
   ExpectClean("contourtools_user_4_erased", "contourtools_user_4_erased");
 
@@ -243,9 +244,9 @@ TEST_F(ContourToolsUser, MeterReverseStartpointsEraseAndPictureOnNimbusSans) {
   EXPECT_EQ(g()->imageRect.xmax, 400);
   EXPECT_EQ(g()->imageRect.ymax, 200);
   // Only the tool's step went: the next Undo takes the picture away.
-  UndoRedo(57643);
+  UndoRedo(ID_EDIT_UNDO);
   EXPECT_FALSE(g()->image.data);
-  UndoRedo(57644);
+  UndoRedo(ID_EDIT_REDO);
   EXPECT_EQ(g()->imageRect.xmax, 400);
   ToolMenu({"&Position Bitmap"});
   Drag(At(SPOINT(200, 100)), At(SPOINT(250, 400)));
@@ -267,19 +268,19 @@ TEST_F(ContourToolsUser, MeterReverseStartpointsEraseAndPictureOnNimbusSans) {
   Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, inside);
   QApplication::processEvents();
   ASSERT_TRUE(dynamic_cast<BITMAPTOOL*>(view->currentTool));
-  EXPECT_TRUE(Enabled(w, 57634));
-  EXPECT_FALSE(Enabled(w, 32873));  // Select All
-  ASSERT_TRUE(CommandRegistry::Instance().Dispatch(57634, view));
+  EXPECT_TRUE(Enabled(w, ID_EDIT_COPY));
+  EXPECT_FALSE(Enabled(w, ID_EDIT_SELECT_ALL));  // Select All
+  ASSERT_TRUE(CommandRegistry::Instance().Dispatch(ID_EDIT_COPY, view));
   MONOPICTURE copied;
   ASSERT_TRUE(GetClipboardPicture(&copied));
   EXPECT_EQ(copied.width, 100);
   EXPECT_EQ(copied.height, 50);
-  ASSERT_TRUE(CommandRegistry::Instance().Dispatch(32871, view));
+  ASSERT_TRUE(CommandRegistry::Instance().Dispatch(ID_EDIT_DELETE, view));
   QApplication::processEvents();
   EXPECT_FALSE(g()->image.data);
   EXPECT_TRUE(dynamic_cast<EDITTOOL*>(view->currentTool));
   ExpectClean("contourtools_user_6_deleted", "contourtools_user_6_deleted");
-  UndoRedo(57643);
+  UndoRedo(ID_EDIT_UNDO);
   EXPECT_TRUE(g()->image.data);
   EXPECT_EQ(g()->imageRect.xmin, 50);
   EXPECT_EQ(g()->imageRect.ymax, 500);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commandids.h"
 #include "model/contour.h"
 #include "model/font.h"
 #include "model/glyphhints.h"
@@ -170,9 +171,14 @@ TEST_F(EditMenu, EachPopupShowsItsOwnTexts) {
     int popup, id;
     const char* text;
   } cases[] = {
-      {1, 40153, "&Convert to vector"}, {0, 40153, "Con&vert"}, {0, 40150, "&Delete node"},
-      {0, 40162, "&Reverse contour"},   {2, 40162, "&Reverse contours"}, {3, 40150, "&Delete"},
-      {4, 40165, "&Reverse"},           {0, 40151, "&Properties"},
+      {1, ID_NODE_CONVERT, "&Convert to vector"},
+      {0, ID_NODE_CONVERT, "Con&vert"},
+      {0, ID_MENU_DELETE, "&Delete node"},
+      {0, ID_NODE_REVERSE_CONTOUR, "&Reverse contour"},
+      {2, ID_NODE_REVERSE_CONTOUR, "&Reverse contours"},
+      {3, ID_MENU_DELETE, "&Delete"},
+      {4, ID_HINT_REVERSE, "&Reverse"},
+      {0, ID_MENU_PROPERTIES, "&Properties"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -204,7 +210,7 @@ TEST_F(EditMenu, TheMenuKeyOpensTheNodeMenuAtTheCurrentElement) {
     EXPECT_EQ(edit_->menuIndex(), 2);
   }
   // The command chosen acts on that node.
-  Command(40158);
+  Command(ID_NODE_MAKE_FIRST);
   EXPECT_EQ(P(0).x, 300);
   EXPECT_EQ(P(0).y, 300);
   // Without a current element: the glyph window's own menu at the pointer.
@@ -232,7 +238,7 @@ TEST_F(EditMenu, ReverseContoursOnASelectionReversesEachOnce) {
   const std::vector<double> before = areas();
   RightClick(S(300, 100));
   ASSERT_EQ(edit_->savedMenuKind(), 11);
-  Command(40162);
+  Command(ID_NODE_REVERSE_CONTOUR);
   EXPECT_EQ(Undo(), std::vector<int>{3});
   // Each square runs the other way round: reversed exactly once.
   ASSERT_EQ(G()->count, 12);
@@ -245,65 +251,65 @@ TEST_F(EditMenu, NodeCommandsAndTheirUpdates) {
   // Make node first: disabled on a move node.
   Squares();
   RightClick(S(100, 100));
-  Update(40158, &enable, &check);
+  Update(ID_NODE_MAKE_FIRST, &enable, &check);
   EXPECT_EQ(enable, 0);
   // Make contour first: disabled on the first contour, then moves the
   // third square to the front.
-  Update(40160, &enable, &check);
+  Update(ID_NODE_CONTOUR_FIRST, &enable, &check);
   EXPECT_EQ(enable, 0);
   RightClick(S(800, 300));
-  Update(40160, &enable, &check);
+  Update(ID_NODE_CONTOUR_FIRST, &enable, &check);
   EXPECT_EQ(enable, 1);
-  Command(40160);
+  Command(ID_NODE_CONTOUR_FIRST);
   EXPECT_EQ(P(0).x, 600);
   // Make node first on node 2 of the first contour.
   Squares();
   RightClick(S(300, 300));
-  Update(40158, &enable, &check);
+  Update(ID_NODE_MAKE_FIRST, &enable, &check);
   EXPECT_EQ(enable, 1);
-  Command(40158);
+  Command(ID_NODE_MAKE_FIRST);
   EXPECT_EQ(P(0).x, 300);
   EXPECT_EQ(P(0).y, 300);
   // Delete contour.
   Squares();
   RightClick(S(550, 100));
-  Command(40161);
+  Command(ID_NODE_DELETE_CONTOUR);
   EXPECT_EQ(G()->GetContoursNumber(), 2);
   // Break contour opens it.
   Squares();
   RightClick(S(300, 300));
-  Command(40156);
+  Command(ID_NODE_BREAK);
   EXPECT_TRUE(G()->GetNode(0)->header & nOPEN);
   // Convert: a line becomes a curve, a curve (one master) quadratic splines.
   Squares();
   RightClick(S(300, 300));
-  Command(40153);
+  Command(ID_NODE_CONVERT);
   EXPECT_EQ(G()->GetNode(2)->Type(), nCURVE);
   Outline({{{nMOVE, {{100, 100}}}, {nLINE, {{600, 100}}},
             {nCURVE, {{600, 700}, {800, 300}, {800, 500}}}, {nLINE, {{100, 700}}}}});
   RightClick(S(600, 700));
-  Command(40153);
+  Command(ID_NODE_CONVERT);
   EXPECT_TRUE(G()->HasOffCurveNodes());
   // Duplicate node.
   Squares();
   RightClick(S(300, 300));
-  Command(40190);
+  Command(ID_NODE_DUPLICATE);
   EXPECT_EQ(G()->count, 13);
   // Smooth toggles, Fixed toggles.
   Outline({{{nMOVE, {{100, 100}}}, {nCURVE, {{600, 100}, {300, 0}, {500, 0}}},
             {nCURVE, {{600, 700}, {700, 300}, {700, 500}}}, {nLINE, {{100, 700}}}}});
   RightClick(S(600, 100));
-  Update(40141, &enable, &check);
+  Update(ID_NODE_SMOOTH, &enable, &check);
   EXPECT_EQ(enable, 1);
   const bool wasSmooth = check;
-  Command(40141);
-  Update(40141, &enable, &check);
+  Command(ID_NODE_SMOOTH);
+  Update(ID_NODE_SMOOTH, &enable, &check);
   EXPECT_NE(bool(check), wasSmooth);
-  Command(40142);
+  Command(ID_NODE_FIXED);
   EXPECT_EQ(G()->GetNode(1)->header & 0x3000, nFIXED & 0x3000);
   // Retract BCPs: both handles onto the node.
   RightClick(S(600, 700));
-  Command(40194);
+  Command(ID_NODE_RETRACT_BCP);
   EXPECT_EQ(P(2, 2).x, 600);
   EXPECT_EQ(P(2, 2).y, 700);
 }
@@ -313,20 +319,20 @@ TEST_F(EditMenu, SelectionConversions) {
   for (int i : {0, 1, 2, 3}) G()->GetNode(i)->header |= nSELECTED;
   RightClick(S(100, 100));
   ASSERT_EQ(edit_->savedMenuKind(), 11);
-  Command(40168);
+  Command(ID_SELECTION_TO_CURVES);
   int curves = 0;
   for (int i = 0; i < 4; ++i) curves += G()->GetNode(i)->Type() == nCURVE;
   EXPECT_EQ(curves, 3);  // the closing segment ends at the move node
   RightClick(S(100, 100));
-  Command(40171);
+  Command(ID_SELECTION_TO_LINES);
   for (int i = 1; i < 4; ++i) EXPECT_EQ(G()->GetNode(i)->Type(), nLINE);
   RightClick(S(100, 100));
-  Command(40173);
+  Command(ID_SELECTION_TO_OFFCURVE);
   EXPECT_TRUE(G()->HasOffCurveNodes());
   // Align Points needs a selection.
   int enable = 0, check = 0;
   G()->UnselectAll();
-  Update(40193, &enable, &check);
+  Update(ID_SELECTION_ALIGN_POINTS, &enable, &check);
   EXPECT_EQ(enable, 0);
 }
 
@@ -339,12 +345,12 @@ TEST_F(EditMenu, GuideCommands) {
   RightClick(S(240, 400));
   ASSERT_EQ(edit_->savedMenuKind(), 3);
   int enable = 0, check = 0;
-  Update(40180, &enable, &check);
+  Update(ID_GLOBALGUIDE_ASCENDER, &enable, &check);
   EXPECT_EQ(enable, 0);  // glyph guides are no font lines
-  Update(40169, &enable, &check);
+  Update(ID_GUIDE_ALIGN, &enable, &check);
   EXPECT_EQ(enable, 1);
   g_options->toolWork[kNextHGuideSlopeSlot] = 0;
-  Command(40155);
+  Command(ID_GUIDE_ORTHOGONAL);
   ASSERT_EQ(g->guides->hGuides->count, 1);
   const SHINT h = g->guides->hGuides->items[0];
   EXPECT_EQ(h.width, -1000);
@@ -357,11 +363,11 @@ TEST_F(EditMenu, GuideCommands) {
   // Elsewhere on the vertical guide (the new one crosses the menu point).
   RightClick(S(260, 600));
   ASSERT_EQ(edit_->savedMenuKind(), 3);
-  Command(40169);
+  Command(ID_GUIDE_ALIGN);
   EXPECT_EQ(g->guides->vGuides->items[0].width, 0);
   // Convert to global.
   RightClick(S(200, 600));
-  Command(40172);
+  Command(ID_GUIDE_TO_GLOBAL);
   EXPECT_EQ(g->guides->vGuides->count, 0);
   ASSERT_NE(font_->guides, nullptr);
   EXPECT_EQ(font_->guides->vGuides->count, 1);
@@ -371,15 +377,15 @@ TEST_F(EditMenu, GuideCommands) {
   font_->modified = 0;
   RightClick(S(1000, 650));
   ASSERT_EQ(edit_->savedMenuKind(), 15);
-  Update(40180, &enable, &check);
+  Update(ID_GLOBALGUIDE_ASCENDER, &enable, &check);
   EXPECT_EQ(enable, 1);
-  Command(40180);
+  Command(ID_GLOBALGUIDE_ASCENDER);
   EXPECT_EQ(font_->masterSet.masters[0].ascender, 650);
   EXPECT_EQ(font_->modified, 1);
   EXPECT_EQ(main_->Of(UM_GLYPHSETCHANGED).size(), 1u);
   // A slanted font guide: greyed.
   font_->guides->hGuides->items[font_->guides->hGuides->count - 1].width = 500;
-  Update(40180, &enable, &check);
+  Update(ID_GLOBALGUIDE_ASCENDER, &enable, &check);
   EXPECT_EQ(enable, 0);
 }
 
@@ -393,7 +399,7 @@ TEST_F(EditMenu, DefineAStemAddsOnlyMissingWidthsUpToTwelve) {
   font_->info.stem_snap_h_num = 0;
   font_->ttinfo.hstem_data.count = 0;
   font_->modified = 0;
-  Command(40186);
+  Command(ID_HINT_DEFINE_STEM);
   EXPECT_EQ(font_->info.stem_snap_h_num, 1);
   EXPECT_EQ(font_->masterSet.masters[0].stem_snap_h[0], 64);
   EXPECT_EQ(font_->ttinfo.hstem_data.count, 1);
@@ -401,15 +407,15 @@ TEST_F(EditMenu, DefineAStemAddsOnlyMissingWidthsUpToTwelve) {
   EXPECT_EQ(font_->modified, 1);
   EXPECT_TRUE(Undo().empty());
   int enable = 0, check = 0;
-  Update(40186, &enable, &check);
+  Update(ID_HINT_DEFINE_STEM, &enable, &check);
   EXPECT_EQ(enable, 0);
-  Command(40186);
+  Command(ID_HINT_DEFINE_STEM);
   EXPECT_EQ(font_->info.stem_snap_h_num, 1);
   EXPECT_EQ(font_->ttinfo.hstem_data.count, 1);
   // A full list of twelve takes no more.
   font_->info.stem_snap_h_num = 12;
   for (int i = 0; i < 12; ++i) font_->masterSet.masters[0].stem_snap_h[i] = 10 + i;
-  Command(40186);
+  Command(ID_HINT_DEFINE_STEM);
   EXPECT_EQ(font_->info.stem_snap_h_num, 12);
 }
 
@@ -423,15 +429,15 @@ TEST_F(EditMenu, AnchorAndComponentCommands) {
   g->anchors->anchors.Append(&a, 1);
   RightClick(S(350, 400));
   ASSERT_EQ(edit_->savedMenuKind(), 19);
-  Command(40603);
+  Command(ID_ANCHOR_MARK_BLUE);
   EXPECT_EQ(g->anchors->anchors.items[0].mark, 170);
   int enable = 0, check = 0;
   edit_->menuKind() = 19;
-  Update(40603, &enable, &check);
+  Update(ID_ANCHOR_MARK_BLUE, &enable, &check);
   EXPECT_EQ(check, 1);
-  Update(40601, &enable, &check);
+  Update(ID_ANCHOR_MARK_RED, &enable, &check);
   EXPECT_EQ(check, 0);
-  Command(40174);
+  Command(ID_ANCHOR_RENAME);
   EXPECT_EQ(view_->anchorIndex, 0);
   view_->EndAnchorNameEdit(true);
   // A component of "O" (glyph 1): Decompose puts its outline in.
@@ -444,7 +450,7 @@ TEST_F(EditMenu, AnchorAndComponentCommands) {
   ASSERT_EQ(edit_->savedMenuKind(), 10);
   ASSERT_EQ(popups_.size(), 1u);
   EXPECT_EQ(popups_[0].submenu, 9);
-  Command(40110);
+  Command(ID_COMPONENT_DECOMPOSE);
   EXPECT_EQ(b->components, nullptr);
   EXPECT_EQ(b->count, Glyph(1)->count);
 }
@@ -461,16 +467,16 @@ TEST_F(EditMenu, SharpMakeCornerAndAlignPoints) {
   G()->GetNode(2)->header |= nSMOOTH | nSELECTED;
   RightClick(S(600, 100));
   ASSERT_EQ(edit_->savedMenuKind(), 11);
-  Command(40140);
+  Command(ID_NODE_SHARP);
   EXPECT_EQ(G()->GetNode(1)->header & 0x7000, 0);
   EXPECT_EQ(G()->GetNode(2)->header & 0x7000, 0);
   // Make corner turns the leaving segment square to the arriving one.
   Outline({{{nMOVE, {{100, 100}}}, {nLINE, {{600, 100}}}, {nLINE, {{650, 700}}}, {nLINE, {{100, 700}}}}});
   RightClick(S(600, 100));
   int enable = 0, check = 0;
-  Update(40191, &enable, &check);
+  Update(ID_NODE_MAKE_CORNER, &enable, &check);
   ASSERT_EQ(enable, 1);
-  Command(40191);
+  Command(ID_NODE_MAKE_CORNER);
   // Some point moved so that the corner at node 1 is square.
   const SPOINT a = P(0), b = P(1), c = P(2);
   const double dot = double(b.x - a.x) * (c.x - b.x) + double(b.y - a.y) * (c.y - b.y);
@@ -480,7 +486,7 @@ TEST_F(EditMenu, SharpMakeCornerAndAlignPoints) {
   G()->GetNode(0)->header |= nSELECTED;
   G()->GetNode(1)->header |= nSELECTED;
   RightClick(S(600, 104));
-  Command(40193);
+  Command(ID_SELECTION_ALIGN_POINTS);
   EXPECT_EQ(P(0).y, P(1).y);
 }
 
@@ -504,14 +510,14 @@ TEST_F(EditMenu, ComponentCommandsActOnTheComponentUnderThePoint) {
   ASSERT_EQ(edit_->savedMenuKind(), 10);
   ASSERT_EQ(edit_->menuIndex(), 1);
   int enable = 0, check = 0;
-  Update(40195, &enable, &check);
+  Update(ID_COMPONENT_COPY_ANCHORS, &enable, &check);
   EXPECT_EQ(enable, 1);
-  Command(40195);
+  Command(ID_COMPONENT_COPY_ANCHORS);
   ASSERT_NE(b->anchors, nullptr);
   EXPECT_STREQ(b->anchors->anchors.items[0].name, "top");
-  Command(40199);
+  Command(ID_COMPONENT_COPY_METRICS);
   EXPECT_EQ(b->metrics[0].x, 777);
-  Command(40111);
+  Command(ID_COMPONENT_DELETE);
   ASSERT_NE(b->components, nullptr);
   ASSERT_EQ(b->components->count, 1);
   EXPECT_EQ(b->components->items[0].glyph, 0);
@@ -527,7 +533,7 @@ TEST_F(EditMenu, MakeParallelPathOfTheContourUnderTheCursor) {
     Squares();
     RightClick(S(300, 300));
     int enable = 0, check = 0;
-    Update(40147, &enable, &check);
+    Update(ID_NODE_PARALLEL_PATH, &enable, &check);
     EXPECT_EQ(enable, 1);
     QTimer::singleShot(0, [remove] {
       auto* dlg = dynamic_cast<CDialog*>(QApplication::activeModalWidget());
@@ -538,7 +544,7 @@ TEST_F(EditMenu, MakeParallelPathOfTheContourUnderTheCursor) {
       dlg->Item<QAbstractButton>(1)->click();
     });
     const size_t undos = Undo().size();
-    Command(40147);
+    Command(ID_NODE_PARALLEL_PATH);
     GLYPH* g = G();
     ASSERT_EQ(g->GetContoursNumber(), remove ? 3 : 4);
     const int first = g->count - 4;

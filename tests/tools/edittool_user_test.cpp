@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/commandids.h"
 #include "model/contour.h"
 #include "model/options.h"
 #include "model/undostore.h"
@@ -165,7 +166,7 @@ TEST_F(EditToolUser, EditingTheLetterAOfAType1FontFromTheFontWindow) {
   ExpectClean("edittool_user_3_segment");
 
   // 4. Add Curve: a click in the middle of a curve inserts a node.
-  ASSERT_TRUE(CommandRegistry::Instance().Dispatch(40038, view));
+  ASSERT_TRUE(CommandRegistry::Instance().Dispatch(ID_SKETCH_ADD_CURVE, view));
   EXPECT_EQ(EditMode, EDITMODE_CURVE);
   int cv2 = -1;
   for (int i = 1; i < glyph()->count && cv2 < 0; i++)
@@ -185,7 +186,7 @@ TEST_F(EditToolUser, EditingTheLetterAOfAType1FontFromTheFontWindow) {
   ExpectClean("edittool_user_4_addcurve");
 
   // 5. The knife: a line across the whole letter from outside it.
-  ASSERT_TRUE(CommandRegistry::Instance().Dispatch(40021, view));
+  ASSERT_TRUE(CommandRegistry::Instance().Dispatch(ID_SKETCH_KNIFE, view));
   EXPECT_EQ(EditMode, EDITMODE_KNIFE);
   SRECT bounds;
   glyph()->GetBoundingRect(&bounds, 0);
@@ -215,7 +216,7 @@ TEST_F(EditToolUser, EditingTheLetterAOfAType1FontFromTheFontWindow) {
 
   // 6. The context menu by mouse and keys: a right click on a node, then
   // "R" for Reverse contour.
-  ASSERT_TRUE(CommandRegistry::Instance().Dispatch(40035, view));
+  ASSERT_TRUE(CommandRegistry::Instance().Dispatch(ID_SKETCH_EDIT, view));
   const int rn = FindNode(nLINE, 1);
   const int contourStart = glyph()->GetContourBegin(rn);
   const int contourEnd = glyph()->GetContourEnd(rn);
@@ -240,7 +241,7 @@ TEST_F(EditToolUser, EditingTheLetterAOfAType1FontFromTheFontWindow) {
   ExpectClean("edittool_user_6_reversed");
   Grab(w, "edittool_user_7_window");
   // Undo brings back the contour's direction.
-  ASSERT_TRUE(CommandRegistry::Instance().Dispatch(57643, w->view));
+  ASSERT_TRUE(CommandRegistry::Instance().Dispatch(ID_EDIT_UNDO, w->view));
   QApplication::processEvents();
   EXPECT_EQ(Pt(contourStart + 1).x * 100000 + Pt(contourStart + 1).y,
             second.x * 100000 + second.y);

@@ -9,6 +9,7 @@
 
 #include <set>
 
+#include "app/commandids.h"
 #include "app/msgdlg.h"
 #include "glyphwindow/dialogbar.h"
 #include "glyphwindow/editframe.h"
@@ -54,7 +55,7 @@ class EnvelopeTool : public GlyphWindowFixture {
     view->map->originY = 320;
   }
   ENVELOPETOOL* Start() {
-    w->OnCommand(32994);
+    w->OnCommand(ID_OPER_ENVELOPE);
     QApplication::processEvents();
     return dynamic_cast<ENVELOPETOOL*>(view->currentTool);
   }

@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "app/commandids.h"
 #include "glyphwindow/editframe.h"
 #include "model/options.h"
 #include "platform/qt/commands.h"
@@ -217,8 +218,8 @@ TEST_F(InterpCurveUser, InterpolateToolLinksPreviewAndApply) {
   // The tool's option bar: "Interpolate" with OK and Cancel.
   ASSERT_TRUE(w->optionBar);
   EXPECT_EQ(w->optionBar->windowTitle(), QStringLiteral("Interpolate"));
-  QPushButton* ok = FindControlAs<QPushButton>(w->optionBar, 40001);
-  QPushButton* cancel = FindControlAs<QPushButton>(w->optionBar, 40002);
+  QPushButton* ok = FindControlAs<QPushButton>(w->optionBar, ID_TOOL_OK);
+  QPushButton* cancel = FindControlAs<QPushButton>(w->optionBar, ID_TOOL_CANCEL);
   ASSERT_TRUE(ok && cancel);
   EXPECT_EQ(ok->text(), QStringLiteral("OK"));
   EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
@@ -320,7 +321,7 @@ TEST_F(InterpCurveUser, InterpolateToolLinksPreviewAndApply) {
   ASSERT_TRUE(morph() && w->optionBar);
   Drag(At(SPOINT(0, 0)), At(SPOINT(40, 40)));
   ASSERT_EQ(morph()->links.size(), 1u);
-  cancel = FindControlAs<QPushButton>(w->optionBar, 40002);
+  cancel = FindControlAs<QPushButton>(w->optionBar, ID_TOOL_CANCEL);
   ASSERT_TRUE(cancel);
   QTest::mouseClick(cancel, Qt::LeftButton);
   QApplication::processEvents();
@@ -361,8 +362,8 @@ TEST_F(InterpCurveUser, InterpolateToolCoordinatesAndShift) {
   EXPECT_NEAR(std::atan2(dy, dx) * 180 / M_PI, 15.0, 0.5);
   EXPECT_NEAR(std::hypot(dx, dy), std::hypot(200.0, 70.0), 3.0);
   // The panes show the pointer, the fields the link.
-  EXPECT_EQ(pane(35002), QStringLiteral("X: %1").arg(aim.x));
-  EXPECT_EQ(pane(35003), QStringLiteral("Y: %1").arg(aim.y));
+  EXPECT_EQ(pane(ID_INDICATOR_X), QStringLiteral("X: %1").arg(aim.x));
+  EXPECT_EQ(pane(ID_INDICATOR_Y), QStringLiteral("Y: %1").arg(aim.y));
   EXPECT_EQ(field(1806), QStringLiteral("%1,%2").arg(to.x).arg(to.y));
   EXPECT_EQ(field(1802), QStringLiteral("%1,%2").arg(int(dx)).arg(int(dy)));
   EXPECT_EQ(field(1804), QString::asprintf("%.1f", std::hypot(dx, dy)));
@@ -374,7 +375,7 @@ TEST_F(InterpCurveUser, InterpolateToolCoordinatesAndShift) {
   EXPECT_EQ(morph()->links[0].to.y, to.y);
   // Without a drag the fields hold the pointer only.
   Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, At(SPOINT(100, 200)));
-  EXPECT_EQ(pane(35002), QStringLiteral("X: 100"));
+  EXPECT_EQ(pane(ID_INDICATOR_X), QStringLiteral("X: 100"));
   EXPECT_EQ(field(1806), QStringLiteral("100,200"));
   EXPECT_EQ(field(1802), QString());
   // Without Shift the destination is where the pointer went.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/commandids.h"
 #include "glyphwindow/editframe.h"
 #include "model/glyphhints.h"
 #include "model/guides.h"
@@ -158,16 +159,24 @@ TEST_F(MeterFixture, RightButtonMeasurementOpensTheMeterMenuUnlessItIsEmpty) {
   EXPECT_FALSE(meter->Measuring());
   // A horizontal line (no height): no two-guideline or horizontal-guide
   // commands.
-  for (int id : {40526, 40527, 40528, 40521, 40522, 40523}) EXPECT_FALSE(Enabled(id)) << id;
-  for (int id : {40524, 40525, 40530, 40529, 40518, 40519, 40520}) EXPECT_TRUE(Enabled(id)) << id;
+  for (int id : {ID_METER_GUIDES_100, ID_METER_GUIDES_50, ID_METER_GUIDES_200, ID_METER_HGUIDE_100,
+                 ID_METER_HGUIDE_50, ID_METER_HGUIDE_200})
+    EXPECT_FALSE(Enabled(id)) << id;
+  for (int id : {ID_METER_VGUIDE_100, ID_METER_VGUIDE_200, ID_METER_VGUIDE_50,
+                 ID_METER_SLANTED_GUIDE, ID_METER_SET_LSB, ID_METER_SET_RSB, ID_METER_ADD_ANCHOR})
+    EXPECT_TRUE(Enabled(id)) << id;
   // A vertical one: no two-guideline or vertical-guide commands.
   RightMeasure(S(200, 200), S(200, 400));
   view_->currentTool->OnExitMenuLoop();
-  for (int id : {40526, 40527, 40528, 40524, 40525, 40530}) EXPECT_FALSE(Enabled(id)) << id;
-  for (int id : {40521, 40522, 40523}) EXPECT_TRUE(Enabled(id)) << id;
+  for (int id : {ID_METER_GUIDES_100, ID_METER_GUIDES_50, ID_METER_GUIDES_200, ID_METER_VGUIDE_100,
+                 ID_METER_VGUIDE_200, ID_METER_VGUIDE_50})
+    EXPECT_FALSE(Enabled(id)) << id;
+  for (int id : {ID_METER_HGUIDE_100, ID_METER_HGUIDE_50, ID_METER_HGUIDE_200})
+    EXPECT_TRUE(Enabled(id)) << id;
   RightMeasure(S(200, 200), S(300, 400));
   view_->currentTool->OnExitMenuLoop();
-  for (int id : {40526, 40527, 40528}) EXPECT_TRUE(Enabled(id)) << id;
+  for (int id : {ID_METER_GUIDES_100, ID_METER_GUIDES_50, ID_METER_GUIDES_200})
+    EXPECT_TRUE(Enabled(id)) << id;
 }
 
 TEST_F(MeterFixture, GuidelineCommandsPlaceGuidesAlongTheLine) {
@@ -175,9 +184,11 @@ TEST_F(MeterFixture, GuidelineCommandsPlaceGuidesAlongTheLine) {
     int command;
     std::vector<int> h, v;  // positions of the new guides
   } cases[] = {
-      {40526, {300}, {400}}, {40527, {200}, {250}}, {40528, {500}, {700}},
-      {40521, {300}, {}},    {40522, {200}, {}},    {40523, {500}, {}},
-      {40524, {}, {400}},    {40530, {}, {250}},    {40525, {}, {700}},
+      {ID_METER_GUIDES_100, {300}, {400}}, {ID_METER_GUIDES_50, {200}, {250}},
+      {ID_METER_GUIDES_200, {500}, {700}}, {ID_METER_HGUIDE_100, {300}, {}},
+      {ID_METER_HGUIDE_50, {200}, {}},     {ID_METER_HGUIDE_200, {500}, {}},
+      {ID_METER_VGUIDE_100, {}, {400}},    {ID_METER_VGUIDE_50, {}, {250}},
+      {ID_METER_VGUIDE_200, {}, {700}},
   };
   for (const Case& c : cases) {
     StartMeter();
@@ -230,7 +241,7 @@ TEST_F(MeterFixture, SlantedGuidelineSwitchesAt45DegreesAndLeavesItsSlopeForTheR
     auto* meter = static_cast<METERTOOL*>(view_->currentTool);
     meter->start = SPOINT(100, 100);
     meter->end = c.end;
-    meter->OnToolCommand(40529, 0);
+    meter->OnToolCommand(ID_METER_SLANTED_GUIDE, 0);
     ASSERT_TRUE(G()->guides);
     auto* list = c.horizontal ? G()->guides->hGuides : G()->guides->vGuides;
     auto* other = c.horizontal ? G()->guides->vGuides : G()->guides->hGuides;
@@ -249,7 +260,7 @@ TEST_F(MeterFixture, SidebearingsAndAnchorFromTheLinesEnd) {
   G()->Metrics(0).x = 700;
   meter->start = SPOINT(0, 0);
   meter->end = SPOINT(650, 40);
-  meter->OnToolCommand(40519, 0);
+  meter->OnToolCommand(ID_METER_SET_RSB, 0);
   EXPECT_EQ(G()->Metrics(0).x, 650);
   EXPECT_EQ(Undo(), std::vector<int>{3});
 
@@ -257,14 +268,14 @@ TEST_F(MeterFixture, SidebearingsAndAnchorFromTheLinesEnd) {
   Clear();
   const auto before = Points(G());
   meter->end = SPOINT(0, 40);
-  meter->OnToolCommand(40518, 0);
+  meter->OnToolCommand(ID_METER_SET_LSB, 0);
   EXPECT_EQ(Points(G()), before);
   EXPECT_EQ(G()->Metrics(0).x, 650);
   EXPECT_EQ(Undo(), std::vector<int>{3});
   EXPECT_EQ(Changed(), 1);
   // At x = 100 the glyph moves left by 100 and the advance shrinks by 100.
   meter->end = SPOINT(100, 40);
-  meter->OnToolCommand(40518, 0);
+  meter->OnToolCommand(ID_METER_SET_LSB, 0);
   EXPECT_EQ(Points(G()).front(), std::make_pair(0, 100));
   EXPECT_EQ(G()->Metrics(0).x, 550);
 
@@ -273,7 +284,7 @@ TEST_F(MeterFixture, SidebearingsAndAnchorFromTheLinesEnd) {
   Clear();
   view_->view.flags &= ~VIEWXFORM::kShowAnchors;
   meter->end = SPOINT(300, 720);
-  meter->OnToolCommand(40520, 0);
+  meter->OnToolCommand(ID_METER_ADD_ANCHOR, 0);
   ASSERT_TRUE(G()->anchors);
   ASSERT_EQ(G()->anchors->anchors.count, 1);
   const OTANCHOR& a = *G()->anchors->anchors.At(0);
@@ -286,7 +297,7 @@ TEST_F(MeterFixture, SidebearingsAndAnchorFromTheLinesEnd) {
   EXPECT_EQ(main_->Of(UM_COMMAND).size(), 2u);  // the layers panel, the active glyph
   view_->EndAnchorNameEdit();
   meter->end = SPOINT(400, 720);
-  meter->OnToolCommand(40520, 0);
+  meter->OnToolCommand(ID_METER_ADD_ANCHOR, 0);
   EXPECT_STREQ(G()->anchors->anchors.At(1)->name, "anchor1");
   view_->EndAnchorNameEdit();
   Shot("meter_anchor");
@@ -424,18 +435,18 @@ TEST_F(OneClickFixture, ContourOrderMenuMovesTheContourAndAnnouncesIt) {
   EXPECT_EQ(tool->rangeFirst, 0);
   EXPECT_EQ(tool->rangeLast, 3);
   const QImage highlighted = Shot("startpoints_highlight");
-  EXPECT_FALSE(Enabled(40101));
-  EXPECT_FALSE(Enabled(40103));
-  EXPECT_TRUE(Enabled(40102));
-  EXPECT_TRUE(Enabled(40104));
+  EXPECT_FALSE(Enabled(ID_STARTPOINT_UP));
+  EXPECT_FALSE(Enabled(ID_STARTPOINT_FIRST));
+  EXPECT_TRUE(Enabled(ID_STARTPOINT_DOWN));
+  EXPECT_TRUE(Enabled(ID_STARTPOINT_LAST));
   // Disabled or not, Up has nowhere to take the first contour.
-  tool->OnToolCommand(40101, 0);
+  tool->OnToolCommand(ID_STARTPOINT_UP, 0);
   EXPECT_EQ(first(), std::make_pair(100, 100));
   RightPress(S(100, 100));
   RightRelease(S(100, 100));
   const int changed = Changed();
   tool->OnExitMenuLoop();
-  tool->OnToolCommand(40104, 0);
+  tool->OnToolCommand(ID_STARTPOINT_LAST, 0);
   EXPECT_EQ(G()->ContourOfNode(G()->count - 1), 2);
   EXPECT_EQ(Points(G())[8], std::make_pair(100, 100));
   EXPECT_EQ(first(), std::make_pair(400, 100));
@@ -444,15 +455,15 @@ TEST_F(OneClickFixture, ContourOrderMenuMovesTheContourAndAnnouncesIt) {
   // The last contour now: Down and Last disabled; Up moves it back one.
   RightPress(S(100, 100));
   RightRelease(S(100, 100));
-  EXPECT_TRUE(Enabled(40101));
-  EXPECT_TRUE(Enabled(40103));
-  EXPECT_FALSE(Enabled(40102));
-  EXPECT_FALSE(Enabled(40104));
-  tool->OnToolCommand(40101, 0);
+  EXPECT_TRUE(Enabled(ID_STARTPOINT_UP));
+  EXPECT_TRUE(Enabled(ID_STARTPOINT_FIRST));
+  EXPECT_FALSE(Enabled(ID_STARTPOINT_DOWN));
+  EXPECT_FALSE(Enabled(ID_STARTPOINT_LAST));
+  tool->OnToolCommand(ID_STARTPOINT_UP, 0);
   EXPECT_EQ(Points(G())[4], std::make_pair(100, 100));
   RightPress(S(100, 100));
   RightRelease(S(100, 100));
-  tool->OnToolCommand(40103, 0);
+  tool->OnToolCommand(ID_STARTPOINT_FIRST, 0);
   EXPECT_EQ(first(), std::make_pair(100, 100));
   EXPECT_EQ(Undo(), std::vector<int>{28});
   EXPECT_NE(Shot("startpoints_after_menu"), highlighted);
@@ -472,7 +483,7 @@ TEST_F(OneClickFixture, EscWithoutAClickOnlyEndsTheMode) {
   Start<INVERTTOOL>();
   Press(S(350, 50));
   Release(S(350, 50));
-  view_->currentTool->OnToolCommand(40002, 0);  // Esc
+  view_->currentTool->OnToolCommand(ID_TOOL_CANCEL, 0);  // Esc
   EXPECT_TRUE(EditToolCurrent());
   EXPECT_TRUE(main_->Of(UM_UNDO).empty());
   EXPECT_TRUE(Undo().empty());

@@ -7,6 +7,7 @@
 // rulers of a glyph of four masters.
 #include <QFileInfo>
 
+#include "app/commandids.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/rulers.h"
 #include "model/glyphhints.h"
@@ -43,7 +44,7 @@ class ObjectToolsUser : public GlyphUserFixture {
   // Undo steps of the glyph.
   int Steps(FONT* f, int glyph) { return int(StepsOf(f, glyph).size()); }
   void Undo(FGEDIT* window) {
-    window->OnCommand(57643);  // Edit > Undo
+    window->OnCommand(ID_EDIT_UNDO);  // Edit > Undo
     QApplication::processEvents();
   }
 };
@@ -122,7 +123,7 @@ TEST_F(ObjectToolsUser, GuidesHintsLinksMetricsAnchorsAndComponentsOfDejaVuSans)
   // 3. Add New Horizontal Link with the hints hidden: they show again with
   // the nodes; the link joins the top and the bottom of the left stem.
   view->view.flags &= ~(VIEWXFORM::kShowHints | VIEWXFORM::kShowNodes);
-  w->OnCommand(32962);
+  w->OnCommand(ID_HINTS_ADD_LINK_H);
   EXPECT_TRUE(view->view.flags & VIEWXFORM::kShowHints);
   EXPECT_TRUE(view->view.flags & VIEWXFORM::kShowNodes);
   ASSERT_TRUE(dynamic_cast<HLINKTOOL*>(view->currentTool));
@@ -185,7 +186,7 @@ TEST_F(ObjectToolsUser, GuidesHintsLinksMetricsAnchorsAndComponentsOfDejaVuSans)
   GLYPH* c = view->glyph;
   *view->map = SCREENMAP{client.left + 120, client.bottom - 120, 0.2, -0.2};
   view->Invalidate();
-  cw->OnCommand(33169);
+  cw->OnCommand(ID_OPER_EDIT_COMPOSITE);
   auto* seac = dynamic_cast<SEACTOOL*>(view->currentTool);
   ASSERT_TRUE(seac);
   // The accent is the last component.
@@ -293,7 +294,7 @@ TEST_F(ObjectToolsUser, TheWindowsUndoRestoresWhatTheToolsChanged) {
   EXPECT_EQ(f->GetGlyph(0)->anchors->carets.items[0].value, caret);
 
   // Esc without a change only ends the tool.
-  cw->OnCommand(33169);
+  cw->OnCommand(ID_OPER_EDIT_COMPOSITE);
   ASSERT_TRUE(dynamic_cast<SEACTOOL*>(view->currentTool));
   const int stepsNow = Steps(f, 1);
   QTest::keyClick(view, Qt::Key_Escape);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/commandids.h"
 #include "app/msgdlg.h"
 #include "glyphwindow/editwnd.h"
 #include "model/font.h"
@@ -153,11 +154,11 @@ TEST_F(ComponentTool, TheMenuCommandsEditTheRecordAndTheGlyph) {
     DPOINT scaleAfter;
   };
   const Case cases[] = {
-      {40113, SPOINT(0, 0), DPOINT(1, 1), SPOINT(700, 0), DPOINT(-1, 1)},
-      {40114, SPOINT(0, 0), DPOINT(1, 1), SPOINT(0, 800), DPOINT(1, -1)},
-      {40112, SPOINT(10, 20), DPOINT(2, 2), SPOINT(110, 120), DPOINT(1, 1)},
-      {40020, SPOINT(10, 20), DPOINT(2, 2), SPOINT(110, 120), DPOINT(1, 1)},
-      {40196, SPOINT(10, 20), DPOINT(2, 2), SPOINT(0, 0), DPOINT(2, 2)},
+      {ID_COMPONENT_H_MIRROR, SPOINT(0, 0), DPOINT(1, 1), SPOINT(700, 0), DPOINT(-1, 1)},
+      {ID_COMPONENT_V_MIRROR, SPOINT(0, 0), DPOINT(1, 1), SPOINT(0, 800), DPOINT(1, -1)},
+      {ID_COMPONENT_SCALE_100, SPOINT(10, 20), DPOINT(2, 2), SPOINT(110, 120), DPOINT(1, 1)},
+      {ID_TOOL_100, SPOINT(10, 20), DPOINT(2, 2), SPOINT(110, 120), DPOINT(1, 1)},
+      {ID_COMPONENT_RESET_SHIFT, SPOINT(10, 20), DPOINT(2, 2), SPOINT(0, 0), DPOINT(2, 2)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -182,13 +183,13 @@ TEST_F(ComponentTool, MakeFirstCopyAnchorsAndCopyMetrics) {
   SEACTOOL* t = Start(1);
   ASSERT_TRUE(t);
   int enable = 0, check = 0;
-  t->UpdateToolCommand(40198, &enable, &check);
+  t->UpdateToolCommand(ID_COMPONENT_TO_FRONT, &enable, &check);
   EXPECT_EQ(enable, 1);
-  t->OnToolCommand(40198, 0);
+  t->OnToolCommand(ID_COMPONENT_TO_FRONT, 0);
   EXPECT_EQ(C(0).glyph, 1);
   EXPECT_EQ(C(1).glyph, 0);
   EXPECT_EQ(t->index, 0);
-  t->UpdateToolCommand(40198, &enable, &check);
+  t->UpdateToolCommand(ID_COMPONENT_TO_FRONT, &enable, &check);
   EXPECT_EQ(enable, 0);
   t->Apply();
 
@@ -204,9 +205,9 @@ TEST_F(ComponentTool, MakeFirstCopyAnchorsAndCopyMetrics) {
   Clear();
   t = Start(1);
   ASSERT_TRUE(t);
-  t->UpdateToolCommand(40195, &enable, &check);
+  t->UpdateToolCommand(ID_COMPONENT_COPY_ANCHORS, &enable, &check);
   EXPECT_EQ(enable, 1);
-  t->OnToolCommand(40195, 0);
+  t->OnToolCommand(ID_COMPONENT_COPY_ANCHORS, 0);
   ASSERT_TRUE(G()->anchors);
   ASSERT_EQ(G()->anchors->anchors.count, 1);
   EXPECT_STREQ(G()->anchors->anchors.items[0].name, "top");
@@ -214,7 +215,7 @@ TEST_F(ComponentTool, MakeFirstCopyAnchorsAndCopyMetrics) {
 
   // Copy metrics: the glyph moves by minus the component's shift in x and
   // takes the base's width.
-  t->OnToolCommand(40199, 0);
+  t->OnToolCommand(ID_COMPONENT_COPY_METRICS, 0);
   EXPECT_EQ(G()->metrics[0].x, 600);
   EXPECT_EQ(C(1).shift[0].x, 0);
   EXPECT_EQ(C(1).shift[0].y, 5);
@@ -230,7 +231,10 @@ TEST_F(ComponentTool, DecomposeAndDeleteEndTheTool) {
     int leftComponents;  // -1: no list
     int nodes;
   };
-  const Case cases[] = {{40110, 1, -1, 4}, {40111, 1, -1, 0}, {40111, 2, 1, 0}, {40110, 2, 1, 4}};
+  const Case cases[] = {{ID_COMPONENT_DECOMPOSE, 1, -1, 4},
+                        {ID_COMPONENT_DELETE, 1, -1, 0},
+                        {ID_COMPONENT_DELETE, 2, 1, 0},
+                        {ID_COMPONENT_DECOMPOSE, 2, 1, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.id) + " of " + std::to_string(c.components));
     GLYPH* g = G();
@@ -314,8 +318,11 @@ TEST_F(ComponentTool, TheRightButtonAsksForItsMenu) {
   ASSERT_TRUE(popup);
   std::vector<int> ids;
   for (QAction* a : popup->actions()) ids.push_back(a->data().toInt());
-  EXPECT_EQ(ids, (std::vector<int>{40110, 40111, 40112, 40113, 40114, 40195, 40196, 40197, 40198,
-                                   40199, 40399}));
+  EXPECT_EQ(ids, (std::vector<int>{
+                     ID_COMPONENT_DECOMPOSE, ID_COMPONENT_DELETE, ID_COMPONENT_SCALE_100,
+                     ID_COMPONENT_H_MIRROR, ID_COMPONENT_V_MIRROR, ID_COMPONENT_COPY_ANCHORS,
+                     ID_COMPONENT_RESET_SHIFT, ID_COMPONENT_EDIT, ID_COMPONENT_TO_FRONT,
+                     ID_COMPONENT_COPY_METRICS, ID_COMPONENT_PROPERTIES}));
   std::vector<CONTEXTMENUREQUEST> requests;
   frame_->hook = [&requests](uint32_t id, WParam w, LParam l) {
     if (id == UM_TOOLREQUEST && w == FRAMEREQUEST_CONTEXTMENU && l)
@@ -347,8 +354,8 @@ TEST_F(ComponentTool, StepsOverAGlyphOfComponentsOnlyStartTheTool) {
     int index;
   };
   const Case cases[] = {
-      {"Next Point", [this] { view_->currentTool->OnToolCommand(40143, 0); }, 0},
-      {"Previous Point", [this] { view_->currentTool->OnToolCommand(40144, 0); }, 2},
+      {"Next Point", [this] { view_->currentTool->OnToolCommand(ID_NEXT_POINT, 0); }, 0},
+      {"Previous Point", [this] { view_->currentTool->OnToolCommand(ID_PREV_POINT, 0); }, 2},
       {"Page Down", [this] { QTest::keyClick(view_, Qt::Key_PageDown); }, 0},
       {"Page Up", [this] { QTest::keyClick(view_, Qt::Key_PageUp); }, 2},
   };

@@ -11,6 +11,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "app/commandids.h"
 #include "app/test_app.h"
 #include "fontwindow/fontchart.h"
 #include "model/options.h"
@@ -100,11 +101,11 @@ TEST_F(SketchModeUser, DrawCutCopyPasteAndFit) {
 
   // Add Corner from the Edit bar, then clicks: a corner start; Add Curve:
   // curve points; a right click ends the stroke.
-  ASSERT_TRUE(ClickButton(w, 40036));
+  ASSERT_TRUE(ClickButton(w, ID_SKETCH_ADD_CORNER));
   EXPECT_EQ(sketchMode, ICTOOL::kAddCorner);
   const int before = t->sketch.Count();
   Click(w, At(w, 700, 100));
-  ASSERT_TRUE(ClickButton(w, 40038));
+  ASSERT_TRUE(ClickButton(w, ID_SKETCH_ADD_CURVE));
   Click(w, At(w, 800, 300));
   Click(w, At(w, 700, 500));
   Click(w, At(w, 800, 700), Qt::RightButton);
@@ -113,7 +114,7 @@ TEST_F(SketchModeUser, DrawCutCopyPasteAndFit) {
   EXPECT_EQ(t->sketch.points[before + 1].flags, SP_SMOOTH);
 
   // Edit: drag the middle point to the right.
-  ASSERT_TRUE(ClickButton(w, 40035));
+  ASSERT_TRUE(ClickButton(w, ID_SKETCH_EDIT));
   const IPOINT m = t->sketch.ToScreen(before + 1);
   QTest::mousePress(w->view, Qt::LeftButton, {}, QPoint(m.x, m.y));
   QMouseEvent move(QEvent::MouseMove, QPoint(m.x + 30, m.y), w->view->mapToGlobal(QPoint(m.x + 30, m.y)),
@@ -124,7 +125,7 @@ TEST_F(SketchModeUser, DrawCutCopyPasteAndFit) {
   Grab(SubOf(w), "sketchmode_user_2_drawn");
 
   // Knife at the middle point: the stroke splits into two.
-  ASSERT_TRUE(ClickButton(w, 40021));
+  ASSERT_TRUE(ClickButton(w, ID_SKETCH_KNIFE));
   const IPOINT k = t->sketch.ToScreen(before + 1);
   Click(w, QPoint(k.x, k.y));
   EXPECT_EQ(t->sketch.Count(), before + 4);
@@ -133,7 +134,7 @@ TEST_F(SketchModeUser, DrawCutCopyPasteAndFit) {
   Grab(SubOf(w), "sketchmode_user_3_cut");
 
   // The Magic Wand takes the first piece; Ctrl+C copies it.
-  ASSERT_TRUE(ClickButton(w, 40013));
+  ASSERT_TRUE(ClickButton(w, ID_SKETCH_MAGIC_WAND));
   const IPOINT p0 = t->sketch.ToScreen(before), p1 = t->sketch.ToScreen(before + 1);
   Click(w, QPoint((p0.x + p1.x) / 2, (p0.y + p1.y) / 2));
   ASSERT_EQ(t->sketch.CountSelected(), 2);
@@ -179,7 +180,7 @@ TEST_F(SketchModeUser, DrawCutCopyPasteAndFit) {
 
   // Replace outline from the Sketch bar: T's own contours fitted back (the
   // same extent) and the pasted piece as an open contour, one undo step.
-  ASSERT_TRUE(ClickButton(w, 40044));
+  ASSERT_TRUE(ClickButton(w, ID_SKETCH_REPLACE_OUTLINE));
   EXPECT_EQ(toolundo::OpenSteps(w->view), 3);
   ASSERT_EQ(tg->GetContoursNumber(), tContours + 1);
   EXPECT_TRUE(tg->HasOpenContour());
@@ -195,10 +196,10 @@ TEST_F(SketchModeUser, DrawCutCopyPasteAndFit) {
   EXPECT_NEAR(now.ymin, was.ymin, 2);
   EXPECT_NEAR(now.ymax, was.ymax, 2);
   // Show Outline from the Sketch bar: the fitted outline under the strokes.
-  ASSERT_TRUE(ClickButton(w, 40039));
+  ASSERT_TRUE(ClickButton(w, ID_SKETCH_SHOW_OUTLINE));
   EXPECT_EQ(sketchShowOutline, 1);
   Grab(SubOf(w), "sketchmode_user_4_pasted_fitted");
-  ASSERT_TRUE(ClickButton(w, 40039));
+  ASSERT_TRUE(ClickButton(w, ID_SKETCH_SHOW_OUTLINE));
   EXPECT_EQ(sketchShowOutline, 0);
 
   // Ctrl+Z gives T its outline back and keeps the sketch with the paste.

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <set>
 
+#include "app/commandids.h"
 #include "glyphwindow/editwnd.h"
 #include "model/font.h"
 #include "model/options.h"
@@ -62,20 +63,27 @@ class SketchMode : public GlyphWindowFixture {
   // A sketch mode window on glyph D of a one-master font with an empty
   // sketch.
   ICTOOL* EmptySketch(FGEDIT** out) {
-    const int fi = AddFont(1);
-    FGEDIT* w = Window(3, fi);
-    *out = w;
-    if (!w) return nullptr;
-    w->OnCommand(33291);
-    QApplication::processEvents();
-    ICTOOL* t = Tool(w);
-    if (t) w->OnCommand(40040);
+    ICTOOL* t = OpenSketch(3, 1, out);
+    if (t) (*out)->OnCommand(ID_SKETCH_NEW);
     return t;
+  }
+  // Glyph `glyph` of a new font of `masters` masters in sketch mode; the
+  // window goes to out, the font's index to fontIndex.
+  ICTOOL* OpenSketch(int glyph, int masters, FGEDIT** out, int* fontIndex = nullptr) {
+    const int fi = AddFont(masters);
+    if (fontIndex) *fontIndex = fi;
+    *out = Window(glyph, fi);
+    return *out ? EnterSketch(*out) : nullptr;
+  }
+  static ICTOOL* EnterSketch(FGEDIT* w) {
+    w->OnCommand(ID_TOOL_SKETCH);
+    QApplication::processEvents();
+    return Tool(w);
   }
   // An open stroke of corners through the glyph points, ended by a right
   // click.
   static void Stroke(FGEDIT* w, std::initializer_list<QPoint> units) {
-    w->OnCommand(40036);
+    w->OnCommand(ID_SKETCH_ADD_CORNER);
     for (QPoint u : units) Click(w, At(w, u.x(), u.y()));
     Click(w, At(w, -400, -300), Qt::RightButton);
   }
@@ -98,13 +106,15 @@ class SketchMode : public GlyphWindowFixture {
   }
   static void Drag(FGEDIT* w, QPoint from, QPoint to, Qt::KeyboardModifiers m = {}) {
     QTest::mousePress(w->view, Qt::LeftButton, m, from);
-    for (int k = 1; k <= 4; ++k) {
-      const QPoint p = from + (to - from) * k / 4;
-      QMouseEvent move(QEvent::MouseMove, p, w->view->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, m);
-      QApplication::sendEvent(w->view, &move);
-    }
+    for (int k = 1; k <= 4; ++k) MoveHeld(w, from + (to - from) * k / 4, m);
     QTest::mouseRelease(w->view, Qt::LeftButton, m, to);
     QApplication::processEvents();
+  }
+  // A move with the left button held.
+  static void MoveHeld(FGEDIT* w, QPoint p, Qt::KeyboardModifiers m = {}) {
+    QMouseEvent move(QEvent::MouseMove, p, w->view->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                     m);
+    QApplication::sendEvent(w->view, &move);
   }
   static QPoint Screen(ICTOOL* t, int i) {
     const IPOINT p = t->sketch.ToScreen(i);
@@ -128,10 +138,8 @@ TEST_F(SketchMode, EnteringImportsOnceAndTheOutlineCommandsFit) {
   GLYPH* a = font->GetGlyph(0);
   font->modified = 0;
   const int steps = toolundo::OpenSteps(w->view);
-  ASSERT_TRUE(Enabled(w, 33291));
-  w->OnCommand(33291);
-  QApplication::processEvents();
-  ICTOOL* t = Tool(w);
+  ASSERT_TRUE(Enabled(w, ID_TOOL_SKETCH));
+  ICTOOL* t = EnterSketch(w);
   ASSERT_TRUE(t);
   EXPECT_EQ(w->view->mode, 8);
   // The square became a closed stroke of four corners, stored in the glyph
@@ -140,8 +148,8 @@ TEST_F(SketchMode, EnteringImportsOnceAndTheOutlineCommandsFit) {
   EXPECT_FALSE(a->drawing.empty());
   EXPECT_TRUE(font->modified);
   EXPECT_EQ(toolundo::OpenSteps(w->view), steps + 1);
-  EXPECT_FALSE(Enabled(w, 40048));
-  EXPECT_TRUE(Enabled(w, 40044));
+  EXPECT_FALSE(Enabled(w, ID_SKETCH_DRAWING));
+  EXPECT_TRUE(Enabled(w, ID_SKETCH_REPLACE_OUTLINE));
   Grab(SubOf(w), "sketch_mode_1_entered");
 
   // The "Sketch" bar floats; moved, it comes back where it was left.
@@ -154,12 +162,10 @@ TEST_F(SketchMode, EnteringImportsOnceAndTheOutlineCommandsFit) {
   Grab(bar, "sketch_mode_bar");
 
   // Again later: the stored sketch, no snapshot, the bar in its place.
-  w->OnCommand(32847);  // the edit tool
+  w->OnCommand(ID_TOOL_EDIT);  // the edit tool
   QApplication::processEvents();
   EXPECT_FALSE(w->findChild<QDockWidget*>(QStringLiteral("bar35032")));
-  w->OnCommand(33291);
-  QApplication::processEvents();
-  t = Tool(w);
+  t = EnterSketch(w);
   ASSERT_TRUE(t);
   bar = w->findChild<QDockWidget*>(QStringLiteral("bar35032"));
   ASSERT_TRUE(bar);
@@ -169,7 +175,7 @@ TEST_F(SketchMode, EnteringImportsOnceAndTheOutlineCommandsFit) {
 
   // Add Curve: a click on empty space starts an open stroke with a corner,
   // the next clicks add curve points, a right click ends the stroke.
-  w->OnCommand(40038);
+  w->OnCommand(ID_SKETCH_ADD_CURVE);
   EXPECT_EQ(sketchMode, ICTOOL::kAddCurve);
   Click(w, At(w, 150, 300));
   Click(w, At(w, 300, 450));
@@ -185,7 +191,7 @@ TEST_F(SketchMode, EnteringImportsOnceAndTheOutlineCommandsFit) {
 
   // Edit: drag the open stroke's last point onto its first: it lands
   // exactly there and the drop closes the stroke.
-  w->OnCommand(40035);
+  w->OnCommand(ID_SKETCH_EDIT);
   const SKETCHPOINT first = t->sketch.points[4];
   const QPoint from = Screen(t, 6), to = Screen(t, 4) + QPoint(2, -1);
   Drag(w, from, to);
@@ -195,7 +201,7 @@ TEST_F(SketchMode, EnteringImportsOnceAndTheOutlineCommandsFit) {
 
   // Replace outline: one undo step and the fitted contours in the glyph.
   const int before = toolundo::OpenSteps(w->view);
-  w->OnCommand(40044);
+  w->OnCommand(ID_SKETCH_REPLACE_OUTLINE);
   QApplication::processEvents();
   EXPECT_EQ(toolundo::OpenSteps(w->view), before + 1);
   EXPECT_EQ(a->GetContoursNumber(), 2);
@@ -205,18 +211,18 @@ TEST_F(SketchMode, EnteringImportsOnceAndTheOutlineCommandsFit) {
   // New sketch empties it, stored with an undo step; New, Replace and Add
   // are then disabled.
   int steps2 = toolundo::OpenSteps(w->view);
-  w->OnCommand(40040);
+  w->OnCommand(ID_SKETCH_NEW);
   EXPECT_EQ(t->sketch.Count(), 0);
   EXPECT_TRUE(a->drawing.empty());
   EXPECT_EQ(toolundo::OpenSteps(w->view), steps2 + 1);
-  EXPECT_FALSE(Enabled(w, 40040));
-  EXPECT_FALSE(Enabled(w, 40044));
-  EXPECT_FALSE(Enabled(w, 40043));
-  EXPECT_TRUE(Enabled(w, 40041));
+  EXPECT_FALSE(Enabled(w, ID_SKETCH_NEW));
+  EXPECT_FALSE(Enabled(w, ID_SKETCH_REPLACE_OUTLINE));
+  EXPECT_FALSE(Enabled(w, ID_SKETCH_ADD_TO_OUTLINE));
+  EXPECT_TRUE(Enabled(w, ID_SKETCH_IMPORT));
   // Import Sketch takes the outline (now the fitted contours) back in,
   // stored with an undo step.
   steps2 = toolundo::OpenSteps(w->view);
-  w->OnCommand(40041);
+  w->OnCommand(ID_SKETCH_IMPORT);
   EXPECT_GT(t->sketch.Count(), 4);
   SKETCH stored;
   stored.LoadFromGlyph(a);
@@ -230,9 +236,7 @@ TEST_F(SketchMode, SeveralMastersTakeTheSketchInTheViewsMaster) {
   FGEDIT* w = Window(0, fi);
   ASSERT_TRUE(w);
   ASSERT_EQ(w->view->view.master, 0);
-  w->OnCommand(33291);
-  QApplication::processEvents();
-  ICTOOL* t = Tool(w);
+  ICTOOL* t = EnterSketch(w);
   ASSERT_TRUE(t);
   GLYPH* a = font->GetGlyph(0);
   ASSERT_EQ(t->sketch.Count(), 4);  // master 0's square
@@ -255,14 +259,14 @@ TEST_F(SketchMode, SeveralMastersTakeTheSketchInTheViewsMaster) {
 
   // Point 1 moved ten units right, then Replace outline: master 0 takes the
   // fitted sketch node by node, master 1 keeps its own square; one undo step.
-  w->OnCommand(40035);
+  w->OnCommand(ID_SKETCH_EDIT);
   Drag(w, At(w, 500, -50), At(w, 600, 50));
   ASSERT_EQ(t->sketch.CountSelected(), 1);
   w->view->setFocus();
   QTest::keyClick(w->view, Qt::Key_Right, Qt::ShiftModifier);
   const std::string master1 = points(1);
   int steps = toolundo::OpenSteps(w->view);
-  w->OnCommand(40044);
+  w->OnCommand(ID_SKETCH_REPLACE_OUTLINE);
   QApplication::processEvents();
   EXPECT_EQ(shown, 0);
   EXPECT_EQ(points(0), "| 50,0 560,0 550,700 50,700 ");
@@ -277,9 +281,9 @@ TEST_F(SketchMode, SeveralMastersTakeTheSketchInTheViewsMaster) {
   steps = toolundo::OpenSteps(w->view);
   w->view->view.master = -1;
   closeModal();
-  w->OnCommand(40044);
+  w->OnCommand(ID_SKETCH_REPLACE_OUTLINE);
   closeModal();
-  w->OnCommand(40043);
+  w->OnCommand(ID_SKETCH_ADD_TO_OUTLINE);
   QApplication::processEvents();
   EXPECT_EQ(shown, 2);
   EXPECT_TRUE(a->IsEqual(&before, 0, 0) && a->IsEqual(&before, 1, 1));
@@ -294,7 +298,7 @@ TEST_F(SketchMode, SeveralMastersTakeTheSketchInTheViewsMaster) {
   steps = toolundo::OpenSteps(w->view);
   const std::string master0 = points(0);
   closeModal();
-  w->OnCommand(40043);
+  w->OnCommand(ID_SKETCH_ADD_TO_OUTLINE);
   QApplication::processEvents();
   EXPECT_EQ(shown, 3);
   EXPECT_EQ(points(0), master0);
@@ -305,31 +309,28 @@ TEST_F(SketchMode, SeveralMastersTakeTheSketchInTheViewsMaster) {
 }
 
 TEST_F(SketchMode, CopyPasteKnifeAndKeys) {
-  const int fi = AddFont(1);
-  FONT* font = g_fontList.GetFont(fi);
-  FGEDIT* w = Window(0, fi);
-  ASSERT_TRUE(w);
-  w->OnCommand(33291);
-  QApplication::processEvents();
-  ICTOOL* t = Tool(w);
+  FGEDIT* w = nullptr;
+  int fi = -1;
+  ICTOOL* t = OpenSketch(0, 1, &w, &fi);
   ASSERT_TRUE(t);
+  FONT* font = g_fontList.GetFont(fi);
   // Select all, copy, go to B, paste: the same points offset by the paste
   // option, selected.
   g_options->PasteX = 32;
   g_options->PasteY = -16;
-  w->OnCommand(32873);
-  w->OnCommand(57634);
+  w->OnCommand(ID_EDIT_SELECT_ALL);
+  w->OnCommand(ID_EDIT_COPY);
   const std::string copied = Points(t->sketch);
-  w->OnCommand(32864);  // next glyph
+  w->OnCommand(ID_NEXTGLYPH);  // next glyph
   QApplication::processEvents();
   t = Tool(w);
   ASSERT_TRUE(t);
   EXPECT_EQ(w->GlyphIndex(), 1);
   EXPECT_EQ(t->sketch.Count(), 4);  // B's own square, imported
-  w->OnCommand(40040);              // New sketch
+  w->OnCommand(ID_SKETCH_NEW);      // New sketch
   const int own = t->sketch.Count();
   EXPECT_EQ(own, 0);
-  w->OnCommand(57637);
+  w->OnCommand(ID_EDIT_PASTE);
   ASSERT_EQ(t->sketch.Count(), own + 4);
   EXPECT_EQ(t->sketch.points[own].x, 800 + 32);
   EXPECT_EQ(t->sketch.points[own].y, -16);
@@ -338,17 +339,17 @@ TEST_F(SketchMode, CopyPasteKnifeAndKeys) {
 
   // Pasting while a stroke is drawn ends the stroke: the next point starts
   // a stroke of its own instead of continuing the pasted one.
-  w->OnCommand(40036);
+  w->OnCommand(ID_SKETCH_ADD_CORNER);
   Click(w, At(w, 700, 100));
   ASSERT_TRUE(t->sketch.drawing);
-  w->OnCommand(57637);
+  w->OnCommand(ID_EDIT_PASTE);
   EXPECT_FALSE(t->sketch.drawing);
   ASSERT_EQ(t->sketch.Count(), 9);
   Click(w, At(w, 800, 200));
   ASSERT_EQ(t->sketch.Count(), 10);
   EXPECT_EQ(t->sketch.points[9].flags, SP_START | SP_OPEN | SP_CORNER);
-  w->OnCommand(40040);
-  w->OnCommand(57637);
+  w->OnCommand(ID_SKETCH_NEW);
+  w->OnCommand(ID_EDIT_PASTE);
   ASSERT_EQ(t->sketch.Count(), own + 4);
 
   // Arrow keys move the selection by a unit, by ten with Shift, one undo
@@ -365,8 +366,8 @@ TEST_F(SketchMode, CopyPasteKnifeAndKeys) {
 
   // The knife cuts the pasted stroke at its first point: open, and closed
   // again by a copy of it at the end.
-  w->OnCommand(32895);
-  w->OnCommand(40021);
+  w->OnCommand(ID_EDIT_DESELECT);
+  w->OnCommand(ID_SKETCH_KNIFE);
   const int n = t->sketch.Count();
   Click(w, Screen(t, own));
   EXPECT_EQ(t->sketch.Count(), n + 1);
@@ -383,19 +384,15 @@ TEST_F(SketchMode, CopyPasteKnifeAndKeys) {
 }
 
 TEST_F(SketchMode, Gestures) {
-  const int fi = AddFont(1);
-  FGEDIT* w = Window(3, fi);
-  ASSERT_TRUE(w);
-  w->OnCommand(33291);
-  QApplication::processEvents();
-  ICTOOL* t = Tool(w);
+  FGEDIT* w = nullptr;
+  ICTOOL* t = OpenSketch(3, 1, &w);
   ASSERT_TRUE(t);
-  w->OnCommand(40040);  // an empty sketch
+  w->OnCommand(ID_SKETCH_NEW);  // an empty sketch
   ASSERT_EQ(t->sketch.Count(), 0);
 
   // Add Corner: three clicks make an open stroke; a right click during the
   // drag that follows a press removes the point just added.
-  w->OnCommand(40036);
+  w->OnCommand(ID_SKETCH_ADD_CORNER);
   Click(w, At(w, 100, 100));
   Click(w, At(w, 400, 100));
   Click(w, At(w, 400, 400));
@@ -418,13 +415,11 @@ TEST_F(SketchMode, Gestures) {
 
   // Edit: dragging a corner shows the cross until the release; dragging a
   // curve point shows none.
-  w->OnCommand(40035);
+  w->OnCommand(ID_SKETCH_EDIT);
   g_options->EditShowCross = 1;
   QTest::mousePress(w->view, Qt::LeftButton, {}, At(w, 400, 100));
   EXPECT_EQ(t->dragIndex, 1);
-  QMouseEvent move(QEvent::MouseMove, At(w, 420, 120), w->view->mapToGlobal(At(w, 420, 120)), Qt::NoButton,
-                   Qt::LeftButton, {});
-  QApplication::sendEvent(w->view, &move);
+  MoveHeld(w, At(w, 420, 120));
   const QImage dragging = Grab(SubOf(w), "sketch_mode_5_cross");
   QTest::mouseRelease(w->view, Qt::LeftButton, {}, At(w, 420, 120));
   const QImage released = Grab(SubOf(w), "sketch_mode_6_released");
@@ -445,7 +440,7 @@ TEST_F(SketchMode, Gestures) {
   QTest::mouseDClick(w->view, Qt::LeftButton, {}, Screen(t, 2));
   EXPECT_EQ(t->sketch.points[2].flags & (SP_SMOOTH | SP_CORNER | SP_TANGENT), SP_CORNER);
   // On a segment it selects the whole stroke.
-  w->OnCommand(32895);
+  w->OnCommand(ID_EDIT_DESELECT);
   const DPOINT onCurve = t->sketch.BuildSegmentCurve(0, 1, &t->sketch.map).PointAt(0.5);
   const QPoint mid(int(std::lround(onCurve.x)), int(std::lround(onCurve.y)));
   QTest::mouseDClick(w->view, Qt::LeftButton, {}, mid);
@@ -454,50 +449,43 @@ TEST_F(SketchMode, Gestures) {
   g_options->DuplicateX = 160;
   g_options->DuplicateY = 0;
   const int n = t->sketch.Count();
-  w->OnCommand(32872);
+  w->OnCommand(ID_EDIT_DUPLICATE);
   ASSERT_EQ(t->sketch.Count(), 2 * n);
   EXPECT_EQ(t->sketch.points[n].x, t->sketch.points[0].x + 160);
   EXPECT_EQ(t->sketch.CountSelected(), n);
 
   // Ctrl + press on a point reverses its stroke.
-  w->OnCommand(32895);
+  w->OnCommand(ID_EDIT_DESELECT);
   const SKETCHPOINT last = t->sketch.points[n - 1];
   QTest::mouseClick(w->view, Qt::LeftButton, Qt::ControlModifier, Screen(t, 0));
   EXPECT_EQ(t->sketch.points[0].x, last.x);
   EXPECT_EQ(t->sketch.points[0].y, last.y);
 
   // Scale with Ctrl: steps of 250 units, 100 per cent.
-  w->OnCommand(40046);
+  w->OnCommand(ID_SKETCH_SCALE);
   const SKETCHPOINT a = t->sketch.points[1];
   const QPoint o = At(w, 0, 0);
   QTest::mousePress(w->view, Qt::LeftButton, Qt::ControlModifier, o);
-  QMouseEvent grow(QEvent::MouseMove, At(w, 240, 10), w->view->mapToGlobal(At(w, 240, 10)), Qt::NoButton,
-                   Qt::LeftButton, Qt::ControlModifier);
-  QApplication::sendEvent(w->view, &grow);
+  MoveHeld(w, At(w, 240, 10), Qt::ControlModifier);
   QTest::mouseRelease(w->view, Qt::LeftButton, Qt::ControlModifier, At(w, 240, 10));
   EXPECT_EQ(t->sketch.points[1].x, 2 * a.x);
   EXPECT_EQ(t->sketch.points[1].y, a.y);
 }
 
 TEST_F(SketchMode, AddToOutlineUndoAndGlyphChanged) {
-  const int fi = AddFont(1);
-  FONT* font = g_fontList.GetFont(fi);
-  FGEDIT* w = Window(0, fi);
-  ASSERT_TRUE(w);
-  w->OnCommand(33291);
-  QApplication::processEvents();
-  ICTOOL* t = Tool(w);
+  FGEDIT* w = nullptr;
+  int fi = -1;
+  ICTOOL* t = OpenSketch(0, 1, &w, &fi);
   ASSERT_TRUE(t);
+  FONT* font = g_fontList.GetFont(fi);
   GLYPH* a = font->GetGlyph(0);
   // A triangle beside the imported square, closed by dropping its end on
   // its start.
   Stroke(w, {{150, 100}, {450, 100}, {300, 500}, {200, 160}});
   ASSERT_EQ(t->sketch.Count(), 8);
-  w->OnCommand(40035);
+  w->OnCommand(ID_SKETCH_EDIT);
   QTest::mousePress(w->view, Qt::LeftButton, {}, Screen(t, 7));
-  QMouseEvent move(QEvent::MouseMove, Screen(t, 4), w->view->mapToGlobal(Screen(t, 4)), Qt::NoButton,
-                   Qt::LeftButton, {});
-  QApplication::sendEvent(w->view, &move);
+  MoveHeld(w, Screen(t, 4));
   QTest::mouseRelease(w->view, Qt::LeftButton, {}, Screen(t, 4));
   ASSERT_EQ(t->sketch.Count(), 8);
   ASSERT_FALSE(t->sketch.points[4].Open());
@@ -511,7 +499,7 @@ TEST_F(SketchMode, AddToOutlineUndoAndGlyphChanged) {
   auto spy = std::make_unique<MainSpy>(frame);
   const int steps = toolundo::OpenSteps(w->view);
   SetMainWindow(spy.get());
-  w->OnCommand(40043);
+  w->OnCommand(ID_SKETCH_ADD_TO_OUTLINE);
   SetMainWindow(frame);
   QApplication::processEvents();
   EXPECT_EQ(spy->changed, std::vector<int>{0});
@@ -529,7 +517,7 @@ TEST_F(SketchMode, AddToOutlineUndoAndGlyphChanged) {
 
   // Undo gives back the outline; the sketch mode stays and finds the
   // sketch as it was stored before the fit.
-  w->OnCommand(57643);
+  w->OnCommand(ID_EDIT_UNDO);
   QApplication::processEvents();
   EXPECT_EQ(a->GetContoursNumber(), 1);
   t = Tool(w);
@@ -537,14 +525,14 @@ TEST_F(SketchMode, AddToOutlineUndoAndGlyphChanged) {
   EXPECT_EQ(t->sketch.Count(), 8);
   // A second Undo takes back the drop that closed the triangle: the sketch
   // follows, open again with its end where it was drawn; Redo closes it.
-  w->OnCommand(57643);
+  w->OnCommand(ID_EDIT_UNDO);
   QApplication::processEvents();
   t = Tool(w);
   ASSERT_TRUE(t);
   ASSERT_EQ(t->sketch.Count(), 8);
   EXPECT_TRUE(t->sketch.points[4].Open());
   EXPECT_NE(t->sketch.points[7].x, t->sketch.points[4].x);
-  w->OnCommand(57644);
+  w->OnCommand(ID_EDIT_REDO);
   QApplication::processEvents();
   t = Tool(w);
   ASSERT_TRUE(t);
@@ -555,21 +543,18 @@ TEST_F(SketchMode, AddToOutlineUndoAndGlyphChanged) {
   // fitted sketch alone.
   spy->changed.clear();
   SetMainWindow(spy.get());
-  w->OnCommand(40044);
+  w->OnCommand(ID_SKETCH_REPLACE_OUTLINE);
   SetMainWindow(frame);
   EXPECT_EQ(spy->changed, std::vector<int>{0});
   EXPECT_EQ(a->GetContoursNumber(), 2);
 }
 
 TEST_F(SketchMode, RectangleSelectionAndErasing) {
-  const int fi = AddFont(1);
-  FONT* font = g_fontList.GetFont(fi);
-  FGEDIT* w = Window(0, fi);
-  ASSERT_TRUE(w);
-  w->OnCommand(33291);
-  QApplication::processEvents();
-  ICTOOL* t = Tool(w);
+  FGEDIT* w = nullptr;
+  int fi = -1;
+  ICTOOL* t = OpenSketch(0, 1, &w, &fi);
   ASSERT_TRUE(t);
+  FONT* font = g_fontList.GetFont(fi);
   ASSERT_EQ(t->sketch.Count(), 4);  // (50, 0) (550, 0) (550, 700) (50, 700)
   auto selected = [&] {
     std::string out;
@@ -578,7 +563,7 @@ TEST_F(SketchMode, RectangleSelectionAndErasing) {
   };
   // Edit: a rectangle from empty space selects the points inside it; with
   // Shift the points inside change their selection and the others keep it.
-  w->OnCommand(40035);
+  w->OnCommand(ID_SKETCH_EDIT);
   Drag(w, At(w, -50, -100), At(w, 300, 800));
   EXPECT_EQ(selected(), "1001");
   Hold({VK_SHIFT});
@@ -591,7 +576,7 @@ TEST_F(SketchMode, RectangleSelectionAndErasing) {
 
   // Erase with Ctrl: a rectangle removes the points in it, one undo step,
   // stored in the glyph.
-  w->OnCommand(40025);
+  w->OnCommand(ID_SKETCH_ERASE);
   int steps = toolundo::OpenSteps(w->view);
   Drag(w, At(w, 450, 600), At(w, 650, 800), Qt::ControlModifier);
   EXPECT_EQ(t->sketch.Count(), 3);
@@ -631,7 +616,7 @@ TEST_F(SketchMode, MagicWandSelectsTheNearestStrokeOnly) {
     for (int i = 0; i < t->sketch.Count(); ++i) out += t->sketch.points[i].selected ? '1' : '0';
     return out;
   };
-  w->OnCommand(40013);
+  w->OnCommand(ID_SKETCH_MAGIC_WAND);
   Click(w, At(w, 200, 540));
   EXPECT_EQ(selected(), "000111");
   QTest::mouseClick(w->view, Qt::LeftButton, Qt::ShiftModifier, At(w, 200, 60));
@@ -639,7 +624,7 @@ TEST_F(SketchMode, MagicWandSelectsTheNearestStrokeOnly) {
   Click(w, At(w, 200, 60));
   EXPECT_EQ(selected(), "111000");
   // Ctrl + press on empty space in Edit does the same.
-  w->OnCommand(40035);
+  w->OnCommand(ID_SKETCH_EDIT);
   QTest::mouseClick(w->view, Qt::LeftButton, Qt::ControlModifier, At(w, 200, 540));
   EXPECT_EQ(selected(), "000111");
   // Far from every stroke (zoomed in far from them) nothing is selected and
@@ -650,10 +635,10 @@ TEST_F(SketchMode, MagicWandSelectsTheNearestStrokeOnly) {
   const QPoint p = At(w, 1000, -300);
   const IPOINT nearest = t->sketch.ToScreen(5);
   ASSERT_GT(std::hypot(nearest.x - p.x(), nearest.y - p.y()), 570.0);
-  w->OnCommand(40013);
+  w->OnCommand(ID_SKETCH_MAGIC_WAND);
   Click(w, p);
   EXPECT_EQ(selected(), "000111");
-  w->OnCommand(40035);
+  w->OnCommand(ID_SKETCH_EDIT);
   QTest::mouseClick(w->view, Qt::LeftButton, Qt::ControlModifier, p);
   EXPECT_EQ(selected(), "000111");
 }
@@ -664,7 +649,7 @@ TEST_F(SketchMode, ShiftAndAltDrags) {
   ASSERT_TRUE(t);
   Stroke(w, {{100, 100}, {400, 100}, {400, 300}});
   ASSERT_EQ(t->sketch.Count(), 3);
-  w->OnCommand(40035);
+  w->OnCommand(ID_SKETCH_EDIT);
 
   // Shift keeps a point's move on its larger axis.
   std::vector<SKETCHPOINT> start = t->sketch.points;
@@ -674,7 +659,7 @@ TEST_F(SketchMode, ShiftAndAltDrags) {
 
   // Alt softens the move of a selection by the distance from the dragged
   // point.
-  w->OnCommand(32873);  // select all
+  w->OnCommand(ID_EDIT_SELECT_ALL);  // select all
   start = t->sketch.points;
   Hold({VK_MENU});
   Drag(w, Screen(t, 0), At(w, 0, 100));
@@ -690,7 +675,7 @@ TEST_F(SketchMode, ShiftAndAltDrags) {
 
   // Alt on an unselected inner point cuts the stroke there and drags the
   // cut end away.
-  w->OnCommand(32895);
+  w->OnCommand(ID_EDIT_DESELECT);
   start = t->sketch.points;
   Hold({VK_MENU});
   Drag(w, Screen(t, 1), Screen(t, 1) + QPoint(0, 40));
@@ -719,21 +704,19 @@ TEST_F(SketchMode, RotateAndSlantWithTheirFeedback) {
   Stroke(w, {{200, 200}, {200, 500}});
   ASSERT_EQ(t->sketch.Count(), 2);
   w->view->snapFlags = 0;
-  w->OnCommand(40045);  // Rotate
+  w->OnCommand(ID_SKETCH_ROTATE);  // Rotate
   const std::vector<SKETCHPOINT> start = t->sketch.points;
   const QPoint anchor = Screen(t, 0);
   QTest::mousePress(w->view, Qt::LeftButton, {}, anchor);
   const QPoint to = anchor + QPoint(100, 0);  // 0 degrees: the stroke stays
-  QMouseEvent move(QEvent::MouseMove, to, w->view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
-  QApplication::sendEvent(w->view, &move);
+  MoveHeld(w, to);
   SKETCH before;
   before.points = start;
   EXPECT_EQ(Points(t->sketch), Points(before));
   // 90 degrees: the stroke turns to point left; the rotation line runs up
   // from the anchor, with the anchor's marker.
   const QPoint up = anchor - QPoint(0, 60);
-  QMouseEvent turn(QEvent::MouseMove, up, w->view->mapToGlobal(up), Qt::NoButton, Qt::LeftButton, {});
-  QApplication::sendEvent(w->view, &turn);
+  MoveHeld(w, up);
   const IPOINT a16(16 * t->anchor.x, 16 * t->anchor.y);
   EXPECT_EQ(t->sketch.points[1].x, a16.x - (start[1].y - a16.y));
   EXPECT_EQ(t->sketch.points[1].y, a16.y + (start[1].x - a16.x));
@@ -766,9 +749,9 @@ TEST_F(SketchMode, RotateAndSlantWithTheirFeedback) {
 
   // Slant by k = 1000 / 3 units of drag to the right: a slant of 1 (45
   // degrees).
-  w->OnCommand(40040);
+  w->OnCommand(ID_SKETCH_NEW);
   Stroke(w, {{200, 200}, {200, 500}});
-  w->OnCommand(40047);
+  w->OnCommand(ID_SKETCH_SLANT);
   const std::vector<SKETCHPOINT> upright = t->sketch.points;
   Drag(w, Screen(t, 0), Screen(t, 0) + QPoint(At(w, 333, 0).x() - At(w, 0, 0).x(), 0));
   const double mx = (t->current.x - t->anchor.x) / 333.0;
@@ -781,7 +764,7 @@ TEST_F(SketchMode, RotateAndSlantWithTheirFeedback) {
 
   // Scale with Shift: the drag keeps to a multiple of 45 degrees, here the
   // x axis, so the heights stay.
-  w->OnCommand(40046);
+  w->OnCommand(ID_SKETCH_SCALE);
   const std::vector<SKETCHPOINT> slanted = t->sketch.points;
   const QPoint sFrom = Screen(t, 0);
   Drag(w, sFrom, sFrom + QPoint(At(w, 100, 0).x() - At(w, 0, 0).x(), -3), Qt::ShiftModifier);
@@ -804,7 +787,7 @@ TEST_F(SketchMode, TheFloatingBarFollowsItsWindow) {
   auto* area = SubOf(w)->mdiArea();
   area->setActiveSubWindow(SubOf(w));
   QApplication::processEvents();
-  w->OnCommand(33291);
+  w->OnCommand(ID_TOOL_SKETCH);
   QApplication::processEvents();
   auto* bar = w->findChild<QDockWidget*>(QStringLiteral("bar35032"));
   ASSERT_TRUE(bar);
@@ -837,12 +820,12 @@ TEST_F(SketchMode, TheFloatingBarFollowsItsWindow) {
   EXPECT_FALSE(bar->isHidden());
   area->setActiveSubWindow(SubOf(w));
   QApplication::processEvents();
-  w->OnCommand(32847);  // the edit tool
+  w->OnCommand(ID_TOOL_EDIT);  // the edit tool
   QApplication::processEvents();
   EXPECT_EQ(Profile::Instance().GetInt("General", "Drawing_BarFloat", 1), 0);
-  EXPECT_EQ(Profile::Instance().GetInt("General", "Drawing_BarDock", 0), 59419);
-  EXPECT_EQ(sketchBarDock, 59419);
-  w->OnCommand(33291);
+  EXPECT_EQ(Profile::Instance().GetInt("General", "Drawing_BarDock", 0), DOCKBAR_TOP);
+  EXPECT_EQ(sketchBarDock, DOCKBAR_TOP);
+  w->OnCommand(ID_TOOL_SKETCH);
   QApplication::processEvents();
   bar = w->findChild<QDockWidget*>(QStringLiteral("bar35032"));
   ASSERT_TRUE(bar);
@@ -852,12 +835,9 @@ TEST_F(SketchMode, TheFloatingBarFollowsItsWindow) {
 }
 
 TEST_F(SketchMode, DisplayTogglesKindsJoinsAndEmptyGlyphs) {
-  const int fi = AddFont(1);
-  FGEDIT* w = Window(0, fi);
-  ASSERT_TRUE(w);
-  w->OnCommand(33291);
-  QApplication::processEvents();
-  ICTOOL* t = Tool(w);
+  FGEDIT* w = nullptr;
+  int fi = -1;
+  ICTOOL* t = OpenSketch(0, 1, &w, &fi);
   ASSERT_TRUE(t);
   ASSERT_EQ(t->sketch.Count(), 4);
   sketchShowOutline = 0;
@@ -866,7 +846,7 @@ TEST_F(SketchMode, DisplayTogglesKindsJoinsAndEmptyGlyphs) {
 
   // A double click on an inner point cycles curve, tangent, corner; on the
   // first stroke's closing segment it selects the whole stroke.
-  w->OnCommand(40035);
+  w->OnCommand(ID_SKETCH_EDIT);
   const uint16 kinds = SP_SMOOTH | SP_CORNER | SP_TANGENT;
   std::string cycle;
   for (int k = 0; k < 3; ++k) {
@@ -877,7 +857,7 @@ TEST_F(SketchMode, DisplayTogglesKindsJoinsAndEmptyGlyphs) {
   EXPECT_EQ(cycle, "curve tangent corner ");
   QTest::mouseDClick(w->view, Qt::LeftButton, {}, At(w, 50, 350));
   EXPECT_EQ(t->sketch.CountSelected(), 4);
-  w->OnCommand(32895);
+  w->OnCommand(ID_EDIT_DESELECT);
 
   // The direction marks (0x404080, red 0x80) go and come with Show Marks.
   auto markPixels = [&](const char* name) {
@@ -887,16 +867,16 @@ TEST_F(SketchMode, DisplayTogglesKindsJoinsAndEmptyGlyphs) {
       for (int x = 0; x < img.width(); ++x) n += (img.pixel(x, y) & 0xFFFFFF) == 0x804040;
     return n;
   };
-  EXPECT_EQ(Checked(w, 40034), 1);
+  EXPECT_EQ(Checked(w, ID_SKETCH_SHOW_MARKS), 1);
   EXPECT_GT(markPixels("sketch_mode_12_marks"), 10);
-  w->OnCommand(40034);
+  w->OnCommand(ID_SKETCH_SHOW_MARKS);
   EXPECT_EQ(sketchShowMarks, 0);
-  EXPECT_EQ(Checked(w, 40034), 0);
+  EXPECT_EQ(Checked(w, ID_SKETCH_SHOW_MARKS), 0);
   EXPECT_EQ(markPixels("sketch_mode_13_no_marks"), 0);
-  w->OnCommand(40034);
+  w->OnCommand(ID_SKETCH_SHOW_MARKS);
 
   // Show Outline draws the glyph's outline under an empty sketch.
-  w->OnCommand(40040);
+  w->OnCommand(ID_SKETCH_NEW);
   const QPoint edge = w->view->mapTo(w->view, At(w, 550, 350));
   auto dark = [&](const QImage& img) {
     const int s = img.width() / w->view->width();
@@ -905,18 +885,18 @@ TEST_F(SketchMode, DisplayTogglesKindsJoinsAndEmptyGlyphs) {
     return n;
   };
   EXPECT_EQ(dark(Grab(w->view, "sketch_mode_14_no_outline")), 0);
-  EXPECT_EQ(Checked(w, 40039), 0);
-  w->OnCommand(40039);
-  EXPECT_EQ(Checked(w, 40039), 1);
+  EXPECT_EQ(Checked(w, ID_SKETCH_SHOW_OUTLINE), 0);
+  w->OnCommand(ID_SKETCH_SHOW_OUTLINE);
+  EXPECT_EQ(Checked(w, ID_SKETCH_SHOW_OUTLINE), 1);
   EXPECT_GT(dark(Grab(w->view, "sketch_mode_15_outline")), 0);
-  w->OnCommand(40039);
+  w->OnCommand(ID_SKETCH_SHOW_OUTLINE);
 
   // Dropping a stroke's first point on another stroke's last point joins
   // them: the other stroke continues with this one.
   Stroke(w, {{100, 100}, {300, 100}});
   Stroke(w, {{100, 400}, {300, 400}});
   ASSERT_EQ(t->sketch.Count(), 4);
-  w->OnCommand(40035);
+  w->OnCommand(ID_SKETCH_EDIT);
   const SKETCHPOINT target = t->sketch.points[1];
   Drag(w, Screen(t, 2), Screen(t, 1));
   ASSERT_EQ(t->sketch.Count(), 3);
@@ -931,8 +911,7 @@ TEST_F(SketchMode, DisplayTogglesKindsJoinsAndEmptyGlyphs) {
   ASSERT_TRUE(t->sketch.points[1].Smooth());
   const QPoint from = Screen(t, 1), to = from + QPoint(20, 20);
   QTest::mousePress(w->view, Qt::LeftButton, {}, from);
-  QMouseEvent move(QEvent::MouseMove, to, w->view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
-  QApplication::sendEvent(w->view, &move);
+  MoveHeld(w, to);
   const QImage curveDrag = Grab(w->view, "sketch_mode_16_curve_drag");
   QTest::mouseRelease(w->view, Qt::LeftButton, {}, to);
   const int s = curveDrag.width() / w->view->width();
@@ -945,28 +924,23 @@ TEST_F(SketchMode, DisplayTogglesKindsJoinsAndEmptyGlyphs) {
   FGEDIT* empty = Window(4, fi);
   ASSERT_TRUE(empty);
   const int steps = toolundo::OpenSteps(empty->view);
-  empty->OnCommand(33291);
-  QApplication::processEvents();
-  ICTOOL* e = Tool(empty);
+  ICTOOL* e = EnterSketch(empty);
   ASSERT_TRUE(e);
   EXPECT_EQ(e->sketch.Count(), 0);
-  EXPECT_FALSE(Enabled(empty, 40041));
-  EXPECT_FALSE(Enabled(empty, 40040));
+  EXPECT_FALSE(Enabled(empty, ID_SKETCH_IMPORT));
+  EXPECT_FALSE(Enabled(empty, ID_SKETCH_NEW));
   EXPECT_EQ(toolundo::OpenSteps(empty->view), steps);
 }
 
 TEST_F(SketchMode, TheDrawingToolMenu) {
-  const int fi = AddFont(1);
-  FONT* font = g_fontList.GetFont(fi);
-  FGEDIT* w = Window(0, fi);
-  ASSERT_TRUE(w);
-  w->OnCommand(33291);
-  QApplication::processEvents();
-  ICTOOL* t = Tool(w);
+  FGEDIT* w = nullptr;
+  int fi = -1;
+  ICTOOL* t = OpenSketch(0, 1, &w, &fi);
   ASSERT_TRUE(t);
+  FONT* font = g_fontList.GetFont(fi);
   // A right click away from every point and segment, no stroke being
   // drawn: the "Drawing Tool" menu; "Add to outline" from it fits the sketch.
-  w->OnCommand(40035);
+  w->OnCommand(ID_SKETCH_EDIT);
   QTest::mouseClick(w->view, Qt::RightButton, {}, At(w, -300, 800));
   QMenu* menu = WaitPopup();
   ASSERT_TRUE(menu);
@@ -983,7 +957,7 @@ TEST_F(SketchMode, TheDrawingToolMenu) {
   EXPECT_EQ(font->GetGlyph(0)->GetContoursNumber(), 2);
 
   // A right press during a Rotate drag brings up the menu too.
-  w->OnCommand(40045);
+  w->OnCommand(ID_SKETCH_ROTATE);
   const QPoint p = At(w, 300, 300);
   QTest::mousePress(w->view, Qt::LeftButton, {}, p);
   ASSERT_TRUE(t->dragging);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "app/commandids.h"
 #include "model/contour.h"
 #include "tests/glyphwindow/view_fixture.h"
 #include "tools/edittool.h"
@@ -128,12 +129,12 @@ TEST_F(ToolBase, SnapYWithoutToleranceTakesOnlyANodeOnTheSameRow) {
 
 TEST_F(ToolBase, ToolCommandsAndTheirUpdates) {
   RecTool* bottom = PushRecTool("bottom");
-  bottom->enables = {40010, 40150};
+  bottom->enables = {40010, ID_MENU_DELETE};
   TOOL* top = new TOOL(view_, bottom);
   view_->PushTool(top);
   RecTool* rec = PushRecTool("rec");
-  rec->OnToolCommand(40001, 0);
-  rec->OnToolCommand(40002, 0);
+  rec->OnToolCommand(ID_TOOL_OK, 0);
+  rec->OnToolCommand(ID_TOOL_CANCEL, 0);
   rec->OnToolCommand(40007, 3);
   EXPECT_EQ(toolLog_, (std::vector<std::string>{"rec:Apply", "rec:Cancel", "rec:OnCommand 40007"}));
   rec->Finish();
@@ -143,9 +144,9 @@ TEST_F(ToolBase, ToolCommandsAndTheirUpdates) {
   EXPECT_EQ(enable, 1);
   top->UpdateStackCommand(40011, &enable, &check);
   EXPECT_EQ(enable, 0);
-  top->UpdateToolCommand(40150, &enable, &check);
+  top->UpdateToolCommand(ID_MENU_DELETE, &enable, &check);
   EXPECT_EQ(enable, 0);
-  bottom->UpdateToolCommand(40150, &enable, &check);
+  bottom->UpdateToolCommand(ID_MENU_DELETE, &enable, &check);
   EXPECT_EQ(enable, 1);
   // A right double click applies.
   toolLog_.clear();
@@ -389,15 +390,15 @@ TEST_F(EditTool, AModeChosenInOneViewHoldsInAnother) {
   WGEDIT other(&otherFrame);
   auto* second = new EDITTOOL(&other, nullptr);
   other.PushTool(second);
-  edit_->OnToolCommand(40037, 0);  // Add Tangent
+  edit_->OnToolCommand(ID_SKETCH_ADD_TANGENT, 0);  // Add Tangent
   EXPECT_EQ(EditMode, EDITMODE_TANGENT);
   int enable = 0, check = 0;
-  second->UpdateStackCommand(40037, &enable, &check);
+  second->UpdateStackCommand(ID_SKETCH_ADD_TANGENT, &enable, &check);
   EXPECT_EQ(check, 1);
-  second->UpdateStackCommand(40035, &enable, &check);
+  second->UpdateStackCommand(ID_SKETCH_EDIT, &enable, &check);
   EXPECT_EQ(check, 0);
   // Other commands of the range are the tool's to refuse.
-  second->UpdateStackCommand(40001, &enable, &check);
+  second->UpdateStackCommand(ID_TOOL_OK, &enable, &check);
   EXPECT_EQ(enable, 0);
   other.DeleteTools();
 }
@@ -413,10 +414,12 @@ TEST_F(EditTool, ALockedOutlineLeavesOnlyEditAndFallsBack) {
     SCOPED_TRACE(c.mode);
     EditMode = c.mode;
     int enable = -1, check = -1;
-    edit_->UpdateStackCommand(40035, &enable, &check);
+    edit_->UpdateStackCommand(ID_SKETCH_EDIT, &enable, &check);
     EXPECT_EQ(enable, 1);
     EXPECT_EQ(EditMode, c.after);
-    for (int id : {40036, 40038, 40037, 40048, 40021, 40025, 40013, 40046, 40045, 40047}) {
+    for (int id : {ID_SKETCH_ADD_CORNER, ID_SKETCH_ADD_CURVE, ID_SKETCH_ADD_TANGENT,
+                   ID_SKETCH_DRAWING, ID_SKETCH_KNIFE, ID_SKETCH_ERASE, ID_SKETCH_MAGIC_WAND,
+                   ID_SKETCH_SCALE, ID_SKETCH_ROTATE, ID_SKETCH_SLANT}) {
       edit_->UpdateStackCommand(id, &enable, &check);
       EXPECT_EQ(enable, 0) << id;
     }

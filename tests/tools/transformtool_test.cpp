@@ -11,6 +11,7 @@
 #include <cmath>
 #include <set>
 
+#include "app/commandids.h"
 #include "app/fmaincmds.h"
 #include "app/transformpanel.h"
 #include "glyphwindow/editframe.h"
@@ -50,7 +51,7 @@ class TransformTool : public GlyphWindowFixture {
     GlyphWindowFixture::TearDown();
   }
   TRANSFORMTOOL* Start() {
-    w->OnCommand(32830);
+    w->OnCommand(ID_OPER_TRANSFORM);
     QApplication::processEvents();
     return dynamic_cast<TRANSFORMTOOL*>(view->currentTool);
   }
@@ -309,7 +310,7 @@ TEST_F(TransformTool, AnotherMasterFromTheMasterList) {
   FGEDIT* m = OpenWindow(0, f2);
   ASSERT_TRUE(m);
   m->view->setFocus();
-  m->OnCommand(32830);
+  m->OnCommand(ID_OPER_TRANSFORM);
   auto* t = dynamic_cast<TRANSFORMTOOL*>(m->view->currentTool);
   ASSERT_TRUE(t);
   ASSERT_EQ(m->view->view.master, 0);

@@ -336,9 +336,50 @@ TEST(QGF, WriterRefusesFontsOf6400Slots) {
   {
     SAVESTREAM out(b.c_str());
     EXPECT_EQ(out.WriteFont(font.get(), nullptr), 0);
+    EXPECT_EQ(out.error, kNativeWriteTooManySlots);
+  }
+  {
+    SAVESTREAM out(b.c_str());
     EXPECT_EQ(out.WriteFont(nullptr, nullptr), 0);
+    EXPECT_EQ(out.error, kNativeWriteNoFont);
+    EXPECT_EQ(out.recordTag, -1);
   }
   EXPECT_TRUE(ReadAll(b.path).empty());
+}
+
+// The writer's failures each keep their reason from the table, with the
+// record being written.
+TEST(QGF, WriterFailuresSayWhy) {
+  std::unique_ptr<FONT> font(PlainFont(1));
+  {
+    SAVESTREAM out("/dev/full");
+    ASSERT_TRUE(out.is_open());
+    EXPECT_EQ(out.WriteFont(font.get(), nullptr), 0);
+    EXPECT_EQ(out.error, kNativeWriteFailed);
+  }
+  ScratchFile a("framing.qgf");
+  {
+    TAGSTREAMO out(a.c_str());
+    EXPECT_EQ(out.WriteRecord(1200, "ab", 2), 1);
+    EXPECT_EQ(out.error, kNativeWriteOK);
+    EXPECT_EQ(out.WriteRecord(0x8000, "ab", 2), 0);
+    EXPECT_EQ(out.error, kNativeWriteBadRecord);
+    EXPECT_EQ(out.recordTag, 0x8000);
+    // The first reason stays.
+    EXPECT_EQ(out.WriteRecord(1201, "ab", 2), 0);
+    EXPECT_EQ(out.error, kNativeWriteBadRecord);
+  }
+  {
+    TAGSTREAMO out(a.c_str());
+    out.ResetBuffer();
+    EXPECT_EQ(out.BufferRecord(1300, nullptr, 4), 0);
+    EXPECT_EQ(out.FlushBuffer(), 0);
+    EXPECT_EQ(out.error, kNativeWriteBadRecord);
+    EXPECT_EQ(out.recordTag, 1300);
+  }
+  EXPECT_STREQ(NativeWriteErrorText(kNativeWriteTooManySlots), "the font has 6400 glyph slots or more");
+  EXPECT_STREQ(NativeWriteErrorText(kNativeWriteFailed), "the file could not be written");
+  EXPECT_STREQ(NativeWriteErrorText(99), "unknown error");
 }
 
 TEST(QGF, FontLevelRecordChecks) {

@@ -32,6 +32,7 @@
 #include "model/options.h"
 #include "model/strings.h"
 #include "oracle_run.h"
+#include "tests/formats/postscript/t1writer_fixture.h"
 #include "tests/model/font_fixture.h"
 #include "tests/support/system_files.h"
 
@@ -67,39 +68,6 @@ double Corner(int m, int a) { return (m >> a) & 1 ? 1.0 : 0.0; }
 SPOINT At(int m, int x, int y) {
   const double w = Corner(m, 0), wd = Corner(m, 1), op = Corner(m, 2);
   return SPOINT(int16(std::lround(x * (1 + 0.3 * w + 0.2 * wd))), int16(std::lround(y - 20 * op)));
-}
-
-void Node(GLYPH* g, uint16 type, std::vector<std::pair<int, int>> pts) {
-  std::vector<SPOINT> all;
-  for (auto [x, y] : pts)
-    for (int m = 0; m < g->masters; ++m) all.push_back(At(m, x, y));
-  fonttest::AddNode(g, type, all);
-}
-
-void Rect(GLYPH* g, int x0, int y0, int x1, int y1) {
-  Node(g, nMOVE, {{x0, y0}});
-  Node(g, nLINE, {{x1, y0}});
-  Node(g, nLINE, {{x1, y1}});
-  Node(g, nLINE, {{x0, y1}});
-}
-
-void Hint(GLYPH* g, int dir, int position, int width) {
-  if (!g->hints) g->hints = new GLYPHHINTS(g->masters);
-  SHINT h[16];
-  for (int m = 0; m < g->masters; ++m) {
-    const SPOINT a = dir == 1 ? At(m, 0, position) : At(m, position, 0);
-    const SPOINT b = dir == 1 ? At(m, 0, position + width) : At(m, position + width, 0);
-    h[m].position = dir == 1 ? a.y : a.x;
-    h[m].width = int16(dir == 1 ? b.y - a.y : b.x - a.x);
-  }
-  g->hints->Hints(dir)->Append(h, 1);
-}
-
-GLYPH* NewGlyph(FONT& f, const char* name, int width) {
-  GLYPH* g = fonttest::MakeGlyph(name, {}, f.Masters(), 0);
-  for (int m = 0; m < g->masters; ++m) g->metrics[m].x = At(m, width, 0).x;
-  fonttest::Put(f, g);
-  return g;
 }
 
 std::unique_ptr<FONT> MMFont(int masters) {
@@ -145,55 +113,16 @@ std::unique_ptr<FONT> MMFont(int masters) {
     mi.blue_scale = 0.039625 + 0.001 * m;
   }
 
-  GLYPH* notdef = NewGlyph(*f, ".notdef", 500);
-  Rect(notdef, 50, 0, 450, 700);
-  NewGlyph(*f, "space", 250);
-  // Overlapping stems: hint replacement.
-  GLYPH* a = NewGlyph(*f, "A", 600);
-  Rect(a, 50, 0, 150, 100);
-  Rect(a, 300, 50, 400, 150);
-  Hint(a, 1, 0, 100);
-  Hint(a, 1, 50, 100);
-  Hint(a, 2, 50, 100);
-  Hint(a, 2, 300, 100);
-  a->AutoReplaceHints();
-  // Three equal bars equally spaced: a stem triplet.
-  GLYPH* e = NewGlyph(*f, "E", 550);
-  Rect(e, 60, 0, 140, 650);
-  Rect(e, 140, 0, 500, 50);
-  Rect(e, 140, 300, 450, 350);
-  Rect(e, 140, 600, 500, 650);
-  Hint(e, 1, 0, 50);
-  Hint(e, 1, 300, 50);
-  Hint(e, 1, 600, 50);
-  Hint(e, 2, 60, 80);
-  GLYPH* o = NewGlyph(*f, "O", 700);
-  Node(o, nMOVE, {{50, 350}});
-  Node(o, nCURVE, {{350, 0}, {50, 150}, {170, 0}});
-  Node(o, nCURVE, {{650, 350}, {530, 0}, {650, 150}});
-  Node(o, nCURVE, {{350, 700}, {650, 550}, {530, 700}});
-  Node(o, nCURVE, {{50, 350}, {170, 700}, {50, 550}});
-  Node(o, nMOVE, {{150, 350}});
-  Node(o, nCURVE, {{350, 600}, {150, 500}, {250, 600}});
-  Node(o, nCURVE, {{550, 350}, {450, 600}, {550, 500}});
-  Node(o, nCURVE, {{350, 100}, {550, 200}, {450, 100}});
-  Node(o, nCURVE, {{150, 350}, {250, 100}, {150, 200}});
-  Hint(o, 1, 0, 100);
-  Hint(o, 1, 600, 100);
-  Hint(o, 2, 50, 100);
-  Hint(o, 2, 550, 100);
-  GLYPH* acute = NewGlyph(*f, "acute", 300);
-  Node(acute, nMOVE, {{80, 550}});
-  Node(acute, nLINE, {{150, 550}});
-  Node(acute, nLINE, {{250, 700}});
-  Node(acute, nLINE, {{180, 700}});
+  t1test::GlyphBuilder b(*f, At);
+  b.AddBasicGlyphs();
+  b.AddAcute();
   // An accented composite: seac when the shift is the same in every
   // master, an outline otherwise.
-  GLYPH* aacute = NewGlyph(*f, "Aacute", 600);
+  GLYPH* aacute = b.Glyph("Aacute", 600);
   fonttest::AddComponent(aacute, 2);
   fonttest::AddComponent(aacute, 5);
   for (int m = 0; m < kMaxMasters; ++m) aacute->components->items[1].shift[m] = SPOINT(150, 200);
-  GLYPH* eacute = NewGlyph(*f, "Eacute", 550);
+  GLYPH* eacute = b.Glyph("Eacute", 550);
   fonttest::AddComponent(eacute, 3);
   fonttest::AddComponent(eacute, 5);
   for (int m = 0; m < masters; ++m) eacute->components->items[1].shift[m] = At(m, 100, 250);

@@ -29,6 +29,7 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "oracle_run.h"
+#include "tests/formats/postscript/t1writer_fixture.h"
 #include "tests/model/font_fixture.h"
 #include "tests/support/system_files.h"
 
@@ -40,27 +41,6 @@ const std::string kOracle = std::string(KORVANE_TEST_DATA) + "/t1write/t1write_o
 const char* const kTx = sysfiles::kTx;
 
 std::time_t FixedClock() { return 1798243200; }  // Sat Dec 26 00:00:00 2026
-
-void Node(CONTOUR* c, uint16 type, std::vector<SPOINT> pts) { fonttest::AddNode(c, type, pts); }
-
-void Rect(CONTOUR* c, int x0, int y0, int x1, int y1) {
-  Node(c, nMOVE, {SPOINT(int16(x0), int16(y0))});
-  Node(c, nLINE, {SPOINT(int16(x1), int16(y0))});
-  Node(c, nLINE, {SPOINT(int16(x1), int16(y1))});
-  Node(c, nLINE, {SPOINT(int16(x0), int16(y1))});
-}
-
-void AddHint(GLYPH* g, int dir, int16 position, int16 width) {
-  if (!g->hints) g->hints = new GLYPHHINTS(g->masters);
-  SHINT h = {position, width};
-  g->hints->Hints(dir)->Append(&h, 1);
-}
-
-GLYPH* Glyph(FONT& f, const char* name, int16 width) {
-  GLYPH* g = fonttest::MakeGlyph(name, {}, 1, width);
-  fonttest::Put(f, g);
-  return g;
-}
 
 // The test font: every kind of glyph the writer treats differently.
 std::unique_ptr<FONT> TestFont() {
@@ -87,76 +67,32 @@ std::unique_ptr<FONT> TestFont() {
   mi.stem_snap_v[0] = 80;
   mi.stem_snap_v[1] = 80;  // a repeat: written once
 
-  GLYPH* notdef = Glyph(*f, ".notdef", 500);
-  Rect(notdef, 50, 0, 450, 700);
-  Glyph(*f, "space", 250);
-
-  // Two bars at different heights: their horizontal hints overlap, so the
-  // glyph needs hint replacement.
-  GLYPH* a = Glyph(*f, "A", 600);
-  Rect(a, 50, 0, 150, 100);
-  Rect(a, 300, 50, 400, 150);
-  AddHint(a, 1, 0, 100);
-  AddHint(a, 1, 50, 100);
-  AddHint(a, 2, 50, 100);
-  AddHint(a, 2, 300, 100);
-  a->AutoReplaceHints();
-
-  // Three equal bars, equally spaced: a stem triplet.
-  GLYPH* e = Glyph(*f, "E", 550);
-  Rect(e, 60, 0, 140, 650);
-  Rect(e, 140, 0, 500, 50);
-  Rect(e, 140, 300, 450, 350);
-  Rect(e, 140, 600, 500, 650);
-  AddHint(e, 1, 0, 50);
-  AddHint(e, 1, 300, 50);
-  AddHint(e, 1, 600, 50);
-  AddHint(e, 2, 60, 80);
-
-  // Cubic curves.
-  GLYPH* o = Glyph(*f, "O", 700);
-  Node(o, nMOVE, {SPOINT(50, 350)});
-  Node(o, nCURVE, {SPOINT(350, 0), SPOINT(50, 150), SPOINT(170, 0)});
-  Node(o, nCURVE, {SPOINT(650, 350), SPOINT(530, 0), SPOINT(650, 150)});
-  Node(o, nCURVE, {SPOINT(350, 700), SPOINT(650, 550), SPOINT(530, 700)});
-  Node(o, nCURVE, {SPOINT(50, 350), SPOINT(170, 700), SPOINT(50, 550)});
-  Node(o, nMOVE, {SPOINT(150, 350)});
-  Node(o, nCURVE, {SPOINT(350, 600), SPOINT(150, 500), SPOINT(250, 600)});
-  Node(o, nCURVE, {SPOINT(550, 350), SPOINT(450, 600), SPOINT(550, 500)});
-  Node(o, nCURVE, {SPOINT(350, 100), SPOINT(550, 200), SPOINT(450, 100)});
-  Node(o, nCURVE, {SPOINT(150, 350), SPOINT(250, 100), SPOINT(150, 200)});
-  AddHint(o, 1, 0, 100);
-  AddHint(o, 1, 600, 100);
-  AddHint(o, 2, 50, 100);
-  AddHint(o, 2, 550, 100);
+  t1test::GlyphBuilder b(*f, t1test::SameInEveryMaster);
+  b.AddBasicGlyphs();
 
   // Quadratic splines (as a TrueType font brings them).
-  GLYPH* q = Glyph(*f, "o", 500);
-  Node(q, nMOVE, {SPOINT(250, 0)});
-  Node(q, nOFF, {SPOINT(450, 0)});
-  Node(q, nLINE, {SPOINT(450, 250)});
-  Node(q, nOFF, {SPOINT(450, 500)});
-  Node(q, nLINE, {SPOINT(250, 500)});
-  Node(q, nOFF, {SPOINT(50, 500)});
-  Node(q, nLINE, {SPOINT(50, 250)});
-  Node(q, nOFF, {SPOINT(50, 0)});
-  Node(q, nLINE, {SPOINT(250, 0)});
-  AddHint(q, 1, 0, 60);
-  AddHint(q, 2, 50, 70);
+  GLYPH* q = b.Glyph("o", 500);
+  b.Node(q, nMOVE, {{250, 0}});
+  b.Node(q, nOFF, {{450, 0}});
+  b.Node(q, nLINE, {{450, 250}});
+  b.Node(q, nOFF, {{450, 500}});
+  b.Node(q, nLINE, {{250, 500}});
+  b.Node(q, nOFF, {{50, 500}});
+  b.Node(q, nLINE, {{50, 250}});
+  b.Node(q, nOFF, {{50, 0}});
+  b.Node(q, nLINE, {{250, 0}});
+  b.Hint(q, 1, 0, 60);
+  b.Hint(q, 2, 50, 70);
 
-  GLYPH* acute = Glyph(*f, "acute", 300);
-  Node(acute, nMOVE, {SPOINT(80, 550)});
-  Node(acute, nLINE, {SPOINT(150, 550)});
-  Node(acute, nLINE, {SPOINT(250, 700)});
-  Node(acute, nLINE, {SPOINT(180, 700)});
+  b.AddAcute();
 
   // An accented composite: written as seac.
-  GLYPH* aacute = Glyph(*f, "Aacute", 600);
+  GLYPH* aacute = b.Glyph("Aacute", 600);
   fonttest::AddComponent(aacute, 2);
   fonttest::AddComponent(aacute, 6);
   for (int m = 0; m < kMaxMasters; ++m) aacute->components->items[1].shift[m] = SPOINT(150, 200);
   // The same accent scaled: decomposed into an outline.
-  GLYPH* eacute = Glyph(*f, "Eacute", 550);
+  GLYPH* eacute = b.Glyph("Eacute", 550);
   fonttest::AddComponent(eacute, 3);
   fonttest::AddComponent(eacute, 6);
   for (int m = 0; m < kMaxMasters; ++m) {

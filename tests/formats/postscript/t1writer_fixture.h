@@ -1,0 +1,116 @@
+// The glyphs both Type 1 writer tests build: a font of one master and the
+// multiple-master fonts take the same outlines, hints and metrics, each
+// master's point given by the font's own placement.
+#pragma once
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/glyphhints.h"
+#include "tests/model/font_fixture.h"
+
+namespace t1test {
+
+// Where a glyph point (x, y) lands in master m.
+using MasterPoint = std::function<SPOINT(int m, int x, int y)>;
+
+inline SPOINT SameInEveryMaster(int, int x, int y) { return SPOINT(int16(x), int16(y)); }
+
+class GlyphBuilder {
+ public:
+  GlyphBuilder(FONT& font, MasterPoint at) : font_(font), at_(std::move(at)) {}
+
+  // A new glyph at the end of the font with the advance width in every
+  // master.
+  GLYPH* Glyph(const char* name, int width) {
+    GLYPH* g = fonttest::MakeGlyph(name, {}, font_.Masters(), 0);
+    for (int m = 0; m < g->masters; ++m) g->metrics[m].x = at_(m, width, 0).x;
+    fonttest::Put(font_, g);
+    return g;
+  }
+  // A node: its point, then its control points, each placed in every
+  // master.
+  void Node(GLYPH* g, uint16 type, std::vector<std::pair<int, int>> points) const {
+    std::vector<SPOINT> all;
+    for (const auto& p : points)
+      for (int m = 0; m < g->masters; ++m) all.push_back(at_(m, p.first, p.second));
+    fonttest::AddNode(g, type, all);
+  }
+  void Rect(GLYPH* g, int x0, int y0, int x1, int y1) const {
+    Node(g, nMOVE, {{x0, y0}});
+    Node(g, nLINE, {{x1, y0}});
+    Node(g, nLINE, {{x1, y1}});
+    Node(g, nLINE, {{x0, y1}});
+  }
+  // A hint of direction dir (1 horizontal, 2 vertical) from position over
+  // width.
+  void Hint(GLYPH* g, int dir, int position, int width) const {
+    if (!g->hints) g->hints = new GLYPHHINTS(g->masters);
+    SHINT h[kMaxMasters];
+    for (int m = 0; m < g->masters; ++m) {
+      const SPOINT a = dir == 1 ? at_(m, 0, position) : at_(m, position, 0);
+      const SPOINT b = dir == 1 ? at_(m, 0, position + width) : at_(m, position + width, 0);
+      h[m].position = dir == 1 ? a.y : a.x;
+      h[m].width = int16(dir == 1 ? b.y - a.y : b.x - a.x);
+    }
+    g->hints->Hints(dir)->Append(h, 1);
+  }
+
+  // .notdef, space, and the glyphs the writer treats each its own way: A
+  // (overlapping stems: hint replacement), E (three equal bars equally
+  // spaced: a stem triplet) and O (cubic curves), as glyphs 0 to 4.
+  void AddBasicGlyphs() {
+    GLYPH* notdef = Glyph(".notdef", 500);
+    Rect(notdef, 50, 0, 450, 700);
+    Glyph("space", 250);
+    GLYPH* a = Glyph("A", 600);
+    Rect(a, 50, 0, 150, 100);
+    Rect(a, 300, 50, 400, 150);
+    Hint(a, 1, 0, 100);
+    Hint(a, 1, 50, 100);
+    Hint(a, 2, 50, 100);
+    Hint(a, 2, 300, 100);
+    a->AutoReplaceHints();
+    GLYPH* e = Glyph("E", 550);
+    Rect(e, 60, 0, 140, 650);
+    Rect(e, 140, 0, 500, 50);
+    Rect(e, 140, 300, 450, 350);
+    Rect(e, 140, 600, 500, 650);
+    Hint(e, 1, 0, 50);
+    Hint(e, 1, 300, 50);
+    Hint(e, 1, 600, 50);
+    Hint(e, 2, 60, 80);
+    GLYPH* o = Glyph("O", 700);
+    Node(o, nMOVE, {{50, 350}});
+    Node(o, nCURVE, {{350, 0}, {50, 150}, {170, 0}});
+    Node(o, nCURVE, {{650, 350}, {530, 0}, {650, 150}});
+    Node(o, nCURVE, {{350, 700}, {650, 550}, {530, 700}});
+    Node(o, nCURVE, {{50, 350}, {170, 700}, {50, 550}});
+    Node(o, nMOVE, {{150, 350}});
+    Node(o, nCURVE, {{350, 600}, {150, 500}, {250, 600}});
+    Node(o, nCURVE, {{550, 350}, {450, 600}, {550, 500}});
+    Node(o, nCURVE, {{350, 100}, {550, 200}, {450, 100}});
+    Node(o, nCURVE, {{150, 350}, {250, 100}, {150, 200}});
+    Hint(o, 1, 0, 100);
+    Hint(o, 1, 600, 100);
+    Hint(o, 2, 50, 100);
+    Hint(o, 2, 550, 100);
+  }
+  // The accent the composites take.
+  void AddAcute() {
+    GLYPH* acute = Glyph("acute", 300);
+    Node(acute, nMOVE, {{80, 550}});
+    Node(acute, nLINE, {{150, 550}});
+    Node(acute, nLINE, {{250, 700}});
+    Node(acute, nLINE, {{180, 700}});
+  }
+
+ private:
+  FONT& font_;
+  MasterPoint at_;
+};
+
+}  // namespace t1test
