@@ -1,6 +1,10 @@
 #include "converter/engine/writers.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
 
 #include <cstring>
 #include <memory>
@@ -8,7 +12,12 @@
 
 #include "converter/app/converterlog.h"
 #include "converter/app/settings.h"
+#include "converter/engine/codepagestep.h"
 #include "converter/formats/fondrecord.h"
+#include "converter/formats/lwfn.h"
+#include "converter/formats/macfontfile.h"
+#include "converter/formats/strike.h"
+#include "converter/formats/stylemap.h"
 #include "converter/formats/resourcefork.h"
 #include "formats/postscript/t1metricsset.h"
 #include "formats/postscript/t1writer.h"
@@ -16,6 +25,7 @@
 #include "formats/truetype/ttf_file.h"
 #include "model/designspace.h"
 #include "model/fontinfo.h"
+#include "model/strings.h"
 #include "model/ttinfo.h"
 
 namespace cvt {
@@ -171,6 +181,144 @@ bool SaveMacTrueType(FONT* font, FOND_RECORD* family, int16 style, bool sourceIs
   family->AddFontResource(font->info.font_name ? font->info.font_name : "", std::move(data),
                           MacType("sfnt"), 0, id, style, 0);
   return true;
+}
+
+namespace {
+
+// Skips blanks and tabs; reads a decimal number of at most 15 characters.
+bool ReadNumber(const std::string& t, size_t* at, long long* value) {
+  while (*at < t.size() && (t[*at] == ' ' || t[*at] == '\t')) ++*at;
+  const size_t start = *at;
+  while (*at < t.size() && std::isdigit(static_cast<unsigned char>(t[*at]))) ++*at;
+  const size_t n = *at - start;
+  if (n == 0 || n > 15) return false;
+  *value = std::stoll(t.substr(start, n));
+  while (*at < t.size() && (t[*at] == ' ' || t[*at] == '\t')) ++*at;
+  return true;
+}
+
+constexpr int kPlaceholderSize = 13;
+
+void AddPlaceholder(FOND_RECORD* family, int16 style, int16* nextResourceId) {
+  const std::vector<uint8>& nfnt = MAC_FONT_FILE::TemplateNFNT();
+  family->AddFontResourceCopy("", nfnt.data(), nfnt.size(), MacType("NFNT"), kPlaceholderSize,
+                              (*nextResourceId)++, style, 0);
+}
+
+// The strikes of the font through a temporary installed copy; false when
+// none was made.
+bool MakeStrikes(FONT* font, FOND_RECORD* family, int16 style, uint16 writerFlags,
+                 int16* nextResourceId) {
+  STRIKE_MAKER maker;
+  maker.MakeTempNames(false);
+  const std::string face = maker.FaceName();
+  SetString(&font->info.family_name, face.c_str());
+  SetString(&font->info.font_name, face.c_str());
+  SetString(&font->info.full_name, face.c_str());
+  SetString(&font->info.menu_name, face.c_str());
+  {
+    T1ESTREAM out(maker.PfbPath().c_str(), false);
+    if (!out.WriteSingleMasterFont(font, writerFlags, nullptr, nullptr)) return false;
+  }
+  font->info.ms_charset = FONTINFO::kCharsetSymbol;
+  font->SaveMetricsFiles(maker.PfmPath().c_str(), writerFlags | kSaveMetricsPFM, -1);
+  const bool installed = maker.InstallTempFont() == 1;
+  uint16 presence[256];
+  CODEPAGE_STEP::FillCodePresence(font, presence);
+  if (!installed || !g_converterSettings.UseScaler) return false;
+  int16 presence16[256];
+  for (int i = 0; i < 256; i++) presence16[i] = int16(presence[i]);
+  std::vector<int> sizes;
+  if (!ParseBitmapSizes(g_converterSettings.BitmapSizes, &sizes) || sizes.empty())
+    sizes = {kPlaceholderSize};
+  bool made = false;
+  for (int size : sizes) {
+    maker.SetSize(size, nullptr);
+    maker.MeasureGlyphs(presence16);
+    if (maker.BuildNFNT() != 0) continue;
+    family->AddFontResource("", maker.TakeNFNT(), MacType("NFNT"), int16(size),
+                            (*nextResourceId)++, style, 0);
+    made = true;
+  }
+  return made;
+}
+
+}  // namespace
+
+bool ParseBitmapSizes(const std::string& text, std::vector<int>* sizes) {
+  sizes->clear();
+  size_t at = 0;
+  if (text.find_first_not_of(" \t") == std::string::npos) return true;
+  while (true) {
+    long long first = 0, last = 0;
+    if (!ReadNumber(text, &at, &first)) return false;
+    last = first;
+    if (at < text.size() && text[at] == '-') {
+      ++at;
+      if (!ReadNumber(text, &at, &last)) return false;
+    }
+    if (first < 1 || last > 255 || last < first) return false;
+    for (long long s = first; s <= last; s++) sizes->push_back(int(s));
+    if (at == text.size()) return true;
+    if (text[at] != ',') return false;
+    ++at;
+  }
+}
+
+bool SaveMacType1(FONT* font, const std::string& outPath, FOND_RECORD* family, int16 style,
+                  bool multipleMaster, bool cubic, int16* nextResourceId) {
+  font->PrepareForGeneration(Type1PrepareFlags(cubic));
+  // The program first goes to a temporary PFB beside the output.
+  const size_t slash = outPath.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : outPath.substr(0, slash);
+  std::string temp = folder + "/plmXXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return false;
+  close(fd);
+  SetChartMode(font, cubic || !font->codepageTable || font->encodingNumber != 0);
+  const uint16 flags = Type1WriterFlags(font, true);
+  int ok = 0;
+  {
+    T1ESTREAM out(temp.c_str(), false);
+    ok = multipleMaster ? out.WriteFont(font, flags, nullptr)
+                        : out.WriteSingleMasterFont(font, flags, nullptr, nullptr);
+  }
+  int16 made = -1;
+  if (ok) {
+    const std::string macName =
+        family->styleMap ? family->styleMap->GetFileName(style) : std::string();
+    const std::string vendor(font->info.vendor, strnlen(font->info.vendor, 4));
+    made = MakeLWFNFromPFB(
+        outPath,
+        macName.empty() ? std::string(font->info.font_name ? font->info.font_name : "") : macName,
+        temp, vendor.c_str());
+  }
+  g_converterLog.WriteFormat("+ Removing temp file: %s", temp.c_str());
+  unlink(temp.c_str());
+  if (!ok) return false;
+  // A printer font file that could not be made was logged by its maker;
+  // the family still gets its strikes, and the caller hears of the failure.
+  if (g_converterSettings.MakeMacAFM) {
+    if (!multipleMaster) {
+      const size_t dot = outPath.find_last_of('.');
+      const std::string base =
+          dot != std::string::npos && (slash == std::string::npos || dot > slash)
+              ? outPath.substr(0, dot)
+              : outPath;
+      font->SaveMetricsFiles(base.c_str(), flags | 0x1020000u, -1);
+    } else {
+      const size_t dot = outPath.find_last_of('.');
+      const std::string base =
+          dot != std::string::npos && (slash == std::string::npos || dot > slash)
+              ? outPath.substr(0, dot)
+              : outPath;
+      font->WriteAMFM((base + ".amm").c_str(), 0x2100);
+    }
+  }
+  if (multipleMaster || !g_atmPresent || !g_converterSettings.UseATM ||
+      !MakeStrikes(font, family, style, flags, nextResourceId))
+    AddPlaceholder(family, style, nextResourceId);
+  return made == 0;
 }
 
 }  // namespace cvt

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/font.h"
 #include "platform/types.h"
@@ -36,5 +37,19 @@ bool SavePCTrueType(FONT* font, const std::string& outPath, bool sourceIsTrueTyp
 // share; a resource added takes its value and increments it.
 bool SaveMacTrueType(FONT* font, FOND_RECORD* family, int16 style, bool sourceIsTrueType,
                      bool unicode, int16* nextResourceId);
+
+// Writes the printer font file (MacBinary) at outPath and adds the bitmap
+// strikes of BitmapSizes to the family record, or one placeholder strike of
+// 13 pixels from the template bitmap font. False, and nothing added, when
+// the printer font could not be written.
+bool SaveMacType1(FONT* font, const std::string& outPath, FOND_RECORD* family, int16 style,
+                  bool multipleMaster, bool cubic, int16* nextResourceId);
+
+// The sizes of a BitmapSizes text: comma-separated numbers and ranges
+// ("9-11, 14"), blanks and tabs around numbers skipped. False for a text
+// that cannot be read: any other character, a number of more than 15
+// characters, a range without both ends or running backwards, or a size
+// outside 1-255.
+bool ParseBitmapSizes(const std::string& text, std::vector<int>* sizes);
 
 }  // namespace cvt

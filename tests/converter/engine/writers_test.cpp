@@ -16,6 +16,9 @@
 #include "converter/app/settings.h"
 #include "converter/engine/readers.h"
 #include "converter/formats/fondrecord.h"
+#include "converter/formats/macfontfile.h"
+#include "converter/formats/strike.h"
+#include "converter/formats/stylemap.h"
 #include "converter/formats/resourcefork.h"
 #include "formats/postscript/t1metricsset.h"
 #include "model/encoding.h"
@@ -217,6 +220,100 @@ TEST_F(WritersTest, FailedWritesLeaveTheTargetAndNoTemporaryFile) {
   std::unique_ptr<FONT> font = ReadPCTrueType(sysfiles::kDejaVuSansMono, false);
   ASSERT_TRUE(SavePCTrueType(font.get(), file, true, true));
   EXPECT_GT(mactest::ReadAll(file).size(), 1000u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Writers, BitmapSizesText) {
+  struct Case { const char* text; bool ok; std::vector<int> sizes; };
+  const Case cases[] = {
+      {"9-11, 14", true, {9, 10, 11, 14}},
+      {" 13 ", true, {13}},
+      {"12,\t14 - 15", true, {12, 14, 15}},
+      {"", true, {}},
+      {"9-11, 1a", false, {}},
+      {"-5", false, {}},
+      {"5-", false, {}},
+      {"0", false, {}},
+      {"11-9", false, {}},
+      {"1234567890123456", false, {}},
+      {"9,,10", false, {}},
+      {"300", false, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> sizes;
+    EXPECT_EQ(ParseBitmapSizes(c.text, &sizes), c.ok) << c.text;
+    if (c.ok) EXPECT_EQ(sizes, c.sizes) << c.text;
+  }
+}
+
+class MacType1Test : public ::testing::Test {
+ protected:
+  void SetUp() override { LoadAll(); }
+  oracle::TEMPDIR dir_;
+};
+
+TEST_F(MacType1Test, PrinterFontAndStrikes) {
+  SETTINGS_KEEP keep;
+  const bool atm = g_atmPresent;
+  struct Case { bool atm; const char* sizes; std::vector<int> want; bool placeholder; };
+  const Case cases[] = {
+      {true, "9-11, 14", {9, 10, 11, 14}, false},
+      {true, "9-11, x", {13}, false},
+      {false, "9-11, 14", {13}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sizes + std::string(c.atm ? " atm" : ""));
+    g_atmPresent = c.atm;
+    g_converterSettings.UseATM = 1;
+    g_converterSettings.UseScaler = 1;
+    g_converterSettings.BitmapSizes = c.sizes;
+    std::unique_ptr<FONT> font =
+        ReadPCType1(sysfiles::Urw("NimbusSans-Regular", sysfiles::URW::kPfb));
+    ASSERT_NE(font, nullptr);
+    RESOURCE_MAP map;
+    FOND_RECORD family(300, nullptr, &map);
+    family.styleMap = std::make_unique<FOND_STYLE_MAP>("Nimbus Sans");
+    family.styleMap->SetName(0, "NimbusSans-Regular", false);
+    family.styleMap->Build();
+    family.styleMap->ListNames();
+    int16 next = 130;
+    const std::string out = dir_.File("NimbuSan.bin");
+    ASSERT_TRUE(SaveMacType1(font.get(), out, &family, 0, false, true, &next));
+    // The printer font file converts back to a font t1lint accepts.
+    ASSERT_EQ(oracle::Run({sysfiles::kT1Unmac, "--macbinary", out, dir_.File("back.pfb")}).status,
+              0);
+    const auto lint = oracle::Run({sysfiles::kT1Lint, dir_.File("back.pfb")});
+    EXPECT_EQ(lint.status, 0) << lint.out;
+    std::vector<int> sizes;
+    std::vector<int> ids;
+    for (const FOND_ASSOCIATION& a : family.associations) {
+      sizes.push_back(a.size);
+      ids.push_back(a.resourceId);
+      MAC_RESOURCE* r = map.GetResource(MacType("NFNT"), a.resourceId);
+      ASSERT_NE(r, nullptr);
+      EXPECT_EQ(r->data == MAC_FONT_FILE::TemplateNFNT(), c.placeholder);
+    }
+    EXPECT_EQ(sizes, c.want);
+    for (size_t i = 0; i < ids.size(); i++) EXPECT_EQ(ids[i], 130 + int(i));
+    EXPECT_EQ(next, 130 + int(ids.size()));
+    EXPECT_TRUE(PlmFiles(dir_.File("")).empty());
+  }
+  g_atmPresent = atm;
+}
+
+TEST_F(MacType1Test, FailedWriteAddsNothing) {
+  std::unique_ptr<FONT> font =
+      ReadPCType1(sysfiles::Urw("NimbusSans-Regular", sysfiles::URW::kPfb));
+  ASSERT_NE(font, nullptr);
+  RESOURCE_MAP map;
+  FOND_RECORD family(300, nullptr, &map);
+  int16 next = 128;
+  EXPECT_FALSE(SaveMacType1(font.get(), dir_.File("none/x.bin"), &family, 0, false, true, &next));
+  EXPECT_TRUE(family.associations.empty());
+  EXPECT_EQ(next, 128);
 }
 
 }  // namespace
