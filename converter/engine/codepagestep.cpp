@@ -11,6 +11,7 @@
 
 #include "converter/app/settings.h"
 #include "converter/engine/fontitems.h"
+#include "converter/engine/ttconversion.h"
 #include "converter/formats/codepages.h"
 #include "converter/formats/t1program.h"
 #include "model/encoding.h"
@@ -301,6 +302,48 @@ bool CODEPAGE_STEP::ApplyCodepageType1(T1_PROGRAM* program, bool toMac) {
   // A program that could not be re-encoded is not written under the new
   // encoding's name.
   return program->SetEncoding(&s, haveD ? &d : nullptr, toMac, g) != 0;
+}
+
+bool CODEPAGE_STEP::ApplyCodepageTrueType(TT_CONVERSION* conversion, bool toMac) {
+  auto listed = [this](int32 index) -> std::unique_ptr<CODEPAGE> {
+    const CODEPAGE* cp = ListEntry(index);
+    if (!cp) return nullptr;
+    std::unique_ptr<CODEPAGE> copy = cp->Clone();
+    copy->flags = (copy->flags & ~CPG_MARK_MASK) | CPG_LISTED;
+    return copy;
+  };
+  auto marked = [](uint32 mark) {
+    auto cp = std::make_unique<CODEPAGE>();
+    cp->flags = mark;
+    return cp;
+  };
+  std::unique_ptr<CODEPAGE> s;
+  const int32 srcChoice = source_->codepageChoice;
+  if (srcChoice == kCodepageUnicode || srcChoice == kCodepageByNames) {
+    s = marked(CPG_FONT_MAPPING);
+  } else if (srcChoice == kCodepageDefault) {
+    if (sourceDefault_ == -1) return false;
+    s = listed(sourceDefault_);
+  } else {
+    s = listed(srcChoice);
+  }
+  std::unique_ptr<CODEPAGE> d;
+  const int32 groupChoice = group_->codepageChoice;
+  if (dest_->kind == kItemPCTrueType && !toMac && group_->unicode) {
+    d = marked(CPG_FONT_MAPPING);
+  } else if (groupChoice == kCodepageUnicode || groupChoice == kCodepageDefault) {
+    if (destDefault_ == -1) return false;
+    d = listed(destDefault_);
+  } else if (groupChoice == kCodepageByNames) {
+    d = marked(CPG_BY_NAMES);
+  } else {
+    d = listed(groupChoice);
+  }
+  conversion->sourceCodepage = std::move(s);
+  conversion->destCodepage = std::move(d);
+  conversion->style = dest_->style;
+  if (toMac) return false;
+  return conversion->ConvertForPC() == 0;
 }
 
 bool CODEPAGE_STEP::PreviewCodepages(FONT* font, int32 sourceChoice, int32 destChoice,

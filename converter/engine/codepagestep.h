@@ -14,6 +14,7 @@ namespace cvt {
 
 class CODEPAGE;
 class T1_PROGRAM;
+class TT_CONVERSION;
 class SOURCE_FONT_ITEM;
 class DEST_FONT_ITEM;
 
@@ -30,6 +31,11 @@ class CODEPAGE_STEP {
   // Names, style, slant and encoding of the model font; false when a
   // default code page is needed and there is none.
   bool ApplyNaming(FONT* font);
+  // Gives the conversion its two code pages and the destination's style
+  // and runs its Windows step; true when the step succeeded. False when a
+  // needed default is -1. The Mac step (toMac) is not available yet and
+  // answers false.
+  bool ApplyCodepageTrueType(TT_CONVERSION* conversion, bool toMac);
   // Re-encodes the program; false when a default code page is needed and
   // there is none, or the program could not be re-encoded.
   bool ApplyCodepageType1(T1_PROGRAM* program, bool toMac);

@@ -1,0 +1,136 @@
+// The direct TrueType conversion for Windows on DejaVu Sans, DejaVu Serif
+// Bold and Liberation Sans, checked with fontTools and ots-sanitize; the
+// 'OS/2' style bits; fonts the step refuses.
+#include "converter/engine/ttconversion.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "converter/app/settings.h"
+#include "converter/engine/codepagestep.h"
+#include "converter/engine/fontitems.h"
+#include "formats/truetype/ttf_file.h"
+#include "formats/truetype/ttf_name.h"
+#include "tests/converter/formats/t1test_util.h"
+#include "tests/formats/postscript/oracle_run.h"
+#include "tests/support/system_files.h"
+
+using namespace cvt;
+
+namespace {
+
+TEST(TTConversion, SelectionBitsOfStyles) {
+  struct Case { uint16 before; int16 style; uint16 after; };
+  const Case cases[] = {{0x0000, 0, 0x0040}, {0x0061, 0, 0x0040}, {0x0040, 3, 0x0021},
+                        {0x0180, 3, 0x01A1}, {0x0040, 1, 0x0020}, {0x0041, 2, 0x0001}};
+  for (const Case& c : cases) EXPECT_EQ(SelectionOfStyle(c.before, c.style), c.after) << c.style;
+}
+
+struct ITEMS {
+  SOURCE_FONT_ITEM source;
+  DEST_FONT_ITEM dest;
+  DEST_FONT_ITEM group;
+};
+
+// Reads the font, adds a name of id 25 on two platforms, converts for
+// Windows and writes it.
+bool Convert(const std::string& in, const std::string& out, ITEMS& items, int32 def) {
+  TTF_FILE_PC file(in.c_str(), TTF_OPEN_READ);
+  TT_CONVERSION conv;
+  conv.input = &file;
+  if (conv.Read() != 0) return false;
+  auto* name = dynamic_cast<nameTABLE*>(conv.font->GetTable(TTK_name));
+  if (!name) return false;
+  name->Set(TTNameRecord(1, 0, 0, 25, "extra"));
+  name->Set(TTNameRecord(3, 1, 1033, 25, "extra"));
+  CODEPAGE_STEP step(def, def, &items.source, &items.dest, &items.group);
+  if (!step.ApplyCodepageTrueType(&conv, false)) return false;
+  TTF_FILE_PC o(out.c_str(), TTF_OPEN_CREATE);
+  return conv.Write(&o) == 0;
+}
+
+const char* kCheck =
+    "import sys\n"
+    "from fontTools.ttLib import TTFont\n"
+    "f = TTFont(sys.argv[1]); src = TTFont(sys.argv[2]); unicode = sys.argv[3] == 'u'\n"
+    "pairs = sorted((t.platformID, t.platEncID) for t in f['cmap'].tables)\n"
+    "win = (3, 1) if unicode else (3, 0)\n"
+    "print('pairs', pairs == sorted([win, (1, 0)]))\n"
+    "print('ids', max(n.nameID for n in f['name'].names) <= 18)\n"
+    "mac = {n.nameID: n.toUnicode() for n in f['name'].names if (n.platformID, n.platEncID, n.langID) == (1, 0, 0)}\n"
+    "w = {n.nameID: n.toUnicode() for n in f['name'].names if (n.platformID, n.langID) == (3, 1033) and n.platEncID == win[1]}\n"
+    "print('names', len(mac) > 3 and all(w.get(i) == t for i, t in mac.items()))\n"
+    "m = f['cmap'].getcmap(1, 0).cmap; sm = src['cmap'].getcmap(1, 0).cmap; order = f.getGlyphOrder()\n"
+    "print('mac', all(m.get(c) == sm.get(c) for c in range(256) if sm.get(c) and order.index(sm[c]) < 256))\n"
+    "t = f['cmap'].getcmap(*win).cmap; bad = 0\n"
+    "for c in range(32, 256):\n"
+    "    try: u = ord(bytes([c]).decode('cp1252' if not unicode else 'mac_roman'))\n"
+    "    except UnicodeDecodeError: continue\n"
+    "    if unicode: want = sm.get(c)\n"
+    "    else:\n"
+    "        try: want = sm.get(chr(u).encode('mac_roman')[0])\n"
+    "        except UnicodeEncodeError: want = None\n"
+    "    got = t.get(u) if unicode else t.get(0xF000 + c)\n"
+    "    if unicode and not want: continue\n"
+    "    if want and got != want: bad += 1\n"
+    "print('map', bad)\n"
+    "print('style', f['head'].macStyle, f['OS/2'].fsSelection & 0x61)\n";
+
+TEST(TTConversion, WindowsStepOnRealFonts) {
+  t1test::LoadTables();
+
+  const int32 cp1252 = FindCodepage("MS Windows 1252 Latin 1");
+  const int32 mac = FindCodepage("MacOS Roman");
+  ASSERT_GE(cp1252, 0);
+  ASSERT_GE(mac, 0);
+  oracle::TEMPDIR dir;
+  struct Case { const char* font; bool unicode; int16 style; const char* want; };
+  const Case cases[] = {
+      {sysfiles::kDejaVuSans, false, 0, "style 0 64"},
+      {sysfiles::kDejaVuSerifBold, true, 1, "style 1 32"},
+      {sysfiles::kLiberationSans, true, 3, "style 3 33"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font);
+    ITEMS items;
+    items.source.kind = kItemMacTrueType;
+    // A Mac source's codes are Mac Roman; a Unicode group or Windows 1252.
+    items.source.codepageChoice = mac;
+    items.dest.kind = kItemPCTrueType;
+    items.dest.style = c.style;
+    items.group.kind = kItemPCFamilyGroup;
+    items.group.unicode = c.unicode;
+    items.group.codepageChoice = cp1252;
+    const std::string out = dir.File("out.ttf");
+    ASSERT_TRUE(Convert(c.font, out, items, cp1252));
+    const auto r = oracle::Python(kCheck, {out, c.font, c.unicode ? "u" : "s"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, std::string("pairs True\nids True\nnames True\nmac True\nmap 0\n") + c.want +
+                         "\n");
+    const auto ots = oracle::Run({sysfiles::kOtsSanitize, out, dir.File("ots.ttf")});
+    EXPECT_EQ(ots.status, 0) << ots.out;
+  }
+}
+
+TEST(TTConversion, RefusedFontsAndMissingCodepages) {
+  t1test::LoadTables();
+  // A CFF font has no 'glyf'.
+  TTF_FILE_PC file(sysfiles::kNimbusSansOtf, TTF_OPEN_READ);
+  TT_CONVERSION conv;
+  EXPECT_EQ(conv.Read(), -1);
+  EXPECT_EQ(conv.Read(&file), -1);
+  EXPECT_EQ(conv.ConvertForPC(), -1);
+  TTF_FILE_PC dv(sysfiles::kDejaVuSans, TTF_OPEN_READ);
+  TT_CONVERSION ok;
+  ASSERT_EQ(ok.Read(&dv), 0);
+  EXPECT_EQ(ok.ConvertForPC(), -1);  // no code pages
+  ITEMS items;
+  items.source.codepageChoice = kCodepageDefault;
+  items.group.codepageChoice = kCodepageDefault;
+  CODEPAGE_STEP none(-1, 0, &items.source, &items.dest, &items.group);
+  EXPECT_FALSE(none.ApplyCodepageTrueType(&ok, false));
+}
+
+}  // namespace
