@@ -342,8 +342,7 @@ bool CODEPAGE_STEP::ApplyCodepageTrueType(TT_CONVERSION* conversion, bool toMac)
   conversion->sourceCodepage = std::move(s);
   conversion->destCodepage = std::move(d);
   conversion->style = dest_->style;
-  if (toMac) return false;
-  return conversion->ConvertForPC() == 0;
+  return (toMac ? conversion->ConvertForMac() : conversion->ConvertForPC()) == 0;
 }
 
 bool CODEPAGE_STEP::PreviewCodepages(FONT* font, int32 sourceChoice, int32 destChoice,

@@ -32,9 +32,8 @@ class CODEPAGE_STEP {
   // default code page is needed and there is none.
   bool ApplyNaming(FONT* font);
   // Gives the conversion its two code pages and the destination's style
-  // and runs its Windows step; true when the step succeeded. False when a
-  // needed default is -1. The Mac step (toMac) is not available yet and
-  // answers false.
+  // and runs its Mac or Windows step; true when the step succeeded. False
+  // when a needed default is -1.
   bool ApplyCodepageTrueType(TT_CONVERSION* conversion, bool toMac);
   // Re-encodes the program; false when a default code page is needed and
   // there is none, or the program could not be re-encoded.

@@ -1,6 +1,7 @@
 // TT_CONVERSION: one TrueType font carried through a direct conversion for
 // Windows: read into the TrueType object model, given a Windows character
-// map from its two code pages, Windows names and the style's 'OS/2' bits,
+// map from its two code pages (or, for the Mac, a Mac Roman map with the
+// glyphs reordered by Mac code), Windows names and the style's 'OS/2' bits,
 // and written out again, without the font model.
 #pragma once
 
@@ -28,6 +29,8 @@ class TT_CONVERSION {
   int32 Write(TTF_FILE* stream = nullptr);
   // The Windows step: 0 done, -1 failed.
   int32 ConvertForPC();
+  // The Mac step: 0 done, -1 failed.
+  int32 ConvertForMac();
   // From glyph 1 on, the first glyph without outline whose advance is
   // non-zero (wantAdvance) or zero; -1 when none (or fewer than 2 glyphs).
   int32 FindEmptyGlyph(bool wantAdvance) const;

@@ -134,3 +134,83 @@ TEST(TTConversion, RefusedFontsAndMissingCodepages) {
 }
 
 }  // namespace
+
+namespace {
+
+const char* kMacCheck =
+    "import sys\n"
+    "from fontTools.ttLib import TTFont\n"
+    "f = TTFont(sys.argv[1]); src = TTFont(sys.argv[2])\n"
+    "order = f.getGlyphOrder(); sorder = src.getGlyphOrder()\n"
+    "m = f['cmap'].getcmap(1, 0); print('format', m.format)\n"
+    "scm = src.getBestCmap(); bad = 0\n"
+    "for k in range(32, 256):\n"
+    "    ch = bytes([k]).decode('mac_roman')\n"
+    "    want = scm.get(ord(ch))\n"
+    "    if want is None: continue\n"
+    "    got = m.cmap.get(k)\n"
+    "    if got != want or f['hmtx'][got] != src['hmtx'][want]: bad += 1; print(k, got, want)\n"
+    "print('mac', bad)\n"
+    "g = f['glyf']\n"
+    "print('control', g[order[1]].numberOfContours == 0 and f['hmtx'][order[1]][0] == 0,\n"
+    "      g[order[2]].numberOfContours == 0 and f['hmtx'][order[2]][0] > 0,\n"
+    "      [m.cmap.get(k) == order[1] for k in (0, 8, 29)], [m.cmap.get(k) == order[2] for k in (9, 13)])\n"
+    "w = f['cmap'].getcmap(3, 1).cmap; sw = src['cmap'].getcmap(3, 1).cmap\n"
+    "print('unicode', all(w.get(u) == n for u, n in sw.items()))\n"
+    "def outline(font, n):\n"
+    "    gl = font['glyf'][n]\n"
+    "    if gl.isComposite(): return ('c', [(c.glyphName, c.x, c.y) for c in gl.components])\n"
+    "    return gl.getCoordinates(font['glyf'])[0].array.tolist() if gl.numberOfContours else []\n"
+    "print('outlines', all(outline(f, n) == outline(src, n) for n in sorder))\n"
+    "if 'kern' in src:\n"
+    "    a = sorted(src['kern'].kernTables[0].kernTable.items()); b = sorted(f['kern'].kernTables[0].kernTable.items())\n"
+    "    print('kern', a == b)\n"
+    "else: print('kern', True)\n"
+    "if 'hdmx' in src:\n"
+    "    print('hdmx', all(f['hdmx'].hdmx[s][n] == src['hdmx'].hdmx[s][n] for s in src['hdmx'].hdmx for n in sorder))\n"
+    "else: print('hdmx', True)\n"
+    "wn = {n.nameID: n.toUnicode() for n in f['name'].names if n.platformID == 3 and n.langID == 1033}\n"
+    "mn = {n.nameID: n.toUnicode() for n in f['name'].names if (n.platformID, n.platEncID, n.langID) == (1, 0, 0)}\n"
+    "print('names', all(mn.get(i) == t for i, t in wn.items() if all(ord(c) < 128 for c in t)))\n";
+
+TEST(TTConversion, MacStepOnRealFonts) {
+  t1test::LoadTables();
+  const CONVERTER_SETTINGS saved = g_converterSettings;
+  g_converterSettings.AutoaddNULL = 1;
+  const int32 mac = FindCodepage("MacOS Roman");
+  ASSERT_GE(mac, 0);
+  oracle::TEMPDIR dir;
+  for (const char* path :
+       {sysfiles::kDejaVuSans, sysfiles::kDejaVuSerifBold, sysfiles::kLiberationSans}) {
+    SCOPED_TRACE(path);
+    ITEMS items;
+    items.source.kind = kItemPCTrueType;
+    items.source.codepageChoice = kCodepageUnicode;
+    items.dest.kind = kItemMacTrueType;
+    items.group.kind = kItemSuitcaseGroup;
+    items.group.codepageChoice = kCodepageDefault;
+    TTF_FILE_PC file(path, TTF_OPEN_READ);
+    TT_CONVERSION conv;
+    ASSERT_EQ(conv.Read(&file), 0);
+    const int32 before = conv.font->GetGlyphCount();
+    CODEPAGE_STEP step(-1, mac, &items.source, &items.dest, &items.group);
+    ASSERT_TRUE(step.ApplyCodepageTrueType(&conv, true));
+    EXPECT_GE(conv.font->GetGlyphCount(), before);
+    ASSERT_NE(conv.metrics, nullptr);
+    const std::string out = dir.File("mac.ttf");
+    {
+      TTF_FILE_PC o(out.c_str(), TTF_OPEN_CREATE);
+      ASSERT_EQ(conv.Write(&o), 0);
+    }
+    const auto r = oracle::Python(kMacCheck, {out, path});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out,
+              "format 0\nmac 0\ncontrol True True [True, True, True] [True, True]\nunicode True\n"
+              "outlines True\nkern True\nhdmx True\nnames True\n");
+    const auto ots = oracle::Run({sysfiles::kOtsSanitize, out, dir.File("ots.ttf")});
+    EXPECT_EQ(ots.status, 0) << ots.out;
+  }
+  g_converterSettings = saved;
+}
+
+}  // namespace
