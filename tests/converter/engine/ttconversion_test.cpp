@@ -209,6 +209,19 @@ TEST(TTConversion, MacStepOnRealFonts) {
               "outlines True\nkern True\nhdmx True\nnames True\n");
     const auto ots = oracle::Run({sysfiles::kOtsSanitize, out, dir.File("ots.ttf")});
     EXPECT_EQ(ots.status, 0) << ots.out;
+    // Back for Windows with Windows 1252.
+    ITEMS pc;
+    pc.source.kind = kItemMacTrueType;
+    pc.source.codepageChoice = mac;
+    pc.dest.kind = kItemPCTrueType;
+    pc.group.kind = kItemPCFamilyGroup;
+    pc.group.codepageChoice = FindCodepage("MS Windows 1252 Latin 1");
+    const std::string back = dir.File("back.ttf");
+    ASSERT_TRUE(Convert(out, back, pc, -1));
+    const auto b = oracle::Python(kCheck, {back, out, "s"});
+    EXPECT_EQ(b.out, "pairs True\nids True\nnames True\nmac True\nmap 0\nstyle 0 64\n");
+    const auto ots2 = oracle::Run({sysfiles::kOtsSanitize, back, dir.File("ots2.ttf")});
+    EXPECT_EQ(ots2.status, 0) << ots2.out;
   }
   g_converterSettings = saved;
 }
