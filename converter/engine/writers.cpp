@@ -25,6 +25,7 @@
 #include "formats/truetype/ttf_file.h"
 #include "model/designspace.h"
 #include "model/fontinfo.h"
+#include "model/glyph.h"
 #include "model/strings.h"
 #include "model/ttinfo.h"
 
@@ -49,6 +50,7 @@ void SetChartMode(FONT* font, bool encodingMode) {
 // writers.
 void PrepareTrueType(FONT* font, bool sourceIsTrueType, bool unicode) {
   SetChartMode(font, !sourceIsTrueType || !font->codepageTable);
+  if (g_converterSettings.DeleteExtraTT) RemoveUnreachedGlyphs(font);
   font->PrepareForGeneration(TrueTypePrepareFlags(sourceIsTrueType));
   font->info.ms_charset = (!unicode && g_converterSettings.TreatTTSymbol)
                               ? uint16(FONTINFO::kCharsetSymbol)
@@ -75,6 +77,41 @@ uint32 TrueTypeExportFlags(FONT* font, bool sourceIsTrueType) {
 }
 
 }  // namespace
+
+void RemoveUnreachedGlyphs(FONT* font) {
+  const int32 n = font->GlyphCount();
+  if (n == 0) return;
+  font->UpdateCellMap();
+  std::vector<bool> keep(size_t(n), false);
+  std::vector<int32> todo;
+  auto mark = [&](int32 g) {
+    if (g >= 0 && g < n && !keep[size_t(g)]) {
+      keep[size_t(g)] = true;
+      todo.push_back(g);
+    }
+  };
+  mark(0);
+  for (int32 c = 0; c < 256; c++) mark(font->GetCellGlyphIndex(c));
+  while (!todo.empty()) {
+    const int32 g = todo.back();
+    todo.pop_back();
+    const GLYPH* glyph = font->GetGlyph(g);
+    if (glyph && glyph->components)
+      for (int32 k = 0; k < glyph->components->count; k++) mark(glyph->components->items[k].glyph);
+  }
+  // Runs of unreached glyphs, from the end so the indexes ahead stay.
+  for (int32 last = n - 1; last >= 1;) {
+    if (keep[size_t(last)]) {
+      last--;
+      continue;
+    }
+    int32 first = last;
+    while (first - 1 >= 1 && !keep[size_t(first - 1)]) first--;
+    font->RemoveGlyphs(first, last);
+    last = first - 1;
+  }
+  font->MapEncoding();
+}
 
 int Type1PrepareFlags(bool cubic) {
   if (cubic) return 0x38;
@@ -133,6 +170,7 @@ bool SavePCType1(FONT* font, const std::string& outPath, bool multipleMaster, bo
   font->PrepareForGeneration(Type1PrepareFlags(cubic));
   font->info.ms_id = font->info.ms_charset == FONTINFO::kCharsetSymbol ? 5 : 2;
   SetChartMode(font, cubic || !font->codepageTable || font->encodingNumber != 0);
+  if (g_converterSettings.DeleteExtra) RemoveUnreachedGlyphs(font);
   const uint16 flags = Type1WriterFlags(font, false);
   const bool replacing = FileExists(outPath);
   int ok = 0;
@@ -276,6 +314,7 @@ bool SaveMacType1(FONT* font, const std::string& outPath, FOND_RECORD* family, i
   if (fd < 0) return false;
   close(fd);
   SetChartMode(font, cubic || !font->codepageTable || font->encodingNumber != 0);
+  if (g_converterSettings.DeleteExtra) RemoveUnreachedGlyphs(font);
   const uint16 flags = Type1WriterFlags(font, true);
   int ok = 0;
   {

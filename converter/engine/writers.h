@@ -31,6 +31,11 @@ void ApplyGrayTable(FONT* font, int32 gray);
 // The OS/2 fsType value of an Embedding setting.
 int32 EmbeddingFlags(int32 embedding);
 
+// Removes the glyphs that no code 0-255 of the font's chart reaches
+// (".notdef" and the components of kept glyphs stay); the writers do this
+// for DeleteExtra (Type 1) and DeleteExtraTT (TrueType).
+void RemoveUnreachedGlyphs(FONT* font);
+
 bool SavePCType1(FONT* font, const std::string& outPath, bool multipleMaster, bool cubic);
 bool SavePCTrueType(FONT* font, const std::string& outPath, bool sourceIsTrueType, bool unicode);
 // nextResourceId: the suitcase's counter that 'sfnt' and 'NFNT' resources

@@ -15,6 +15,8 @@
 
 #include "converter/app/settings.h"
 #include "converter/engine/readers.h"
+#include "converter/engine/codepagestep.h"
+#include "converter/engine/fontitems.h"
 #include "converter/formats/fondrecord.h"
 #include "converter/formats/macfontfile.h"
 #include "converter/formats/strike.h"
@@ -314,6 +316,42 @@ TEST_F(MacType1Test, FailedWriteAddsNothing) {
   EXPECT_FALSE(SaveMacType1(font.get(), dir_.File("none/x.bin"), &family, 0, false, true, &next));
   EXPECT_TRUE(family.associations.empty());
   EXPECT_EQ(next, 128);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Writers, DeleteExtraKeepsOnlyTheCodePagesGlyphs) {
+  LoadAll();
+  SETTINGS_KEEP keep;
+  g_converterSettings.DeleteExtraTT = 1;
+  oracle::TEMPDIR dir;
+  std::unique_ptr<FONT> font = ReadPCTrueType(sysfiles::kDejaVuSans, false);
+  ASSERT_NE(font, nullptr);
+  const int32 cp1252 = FindCodepage("MS Windows 1252 Latin 1");
+  SOURCE_FONT_ITEM source;
+  source.kind = kItemPCTrueType;
+  source.codepageChoice = kCodepageUnicode;
+  DEST_FONT_ITEM dest, group;
+  dest.kind = kItemPCTrueType;
+  group.codepageChoice = cp1252;
+  CODEPAGE_STEP step(cp1252, cp1252, &source, &dest, &group);
+  ASSERT_TRUE(step.ApplyNaming(font.get()));
+  const std::string out = dir.File("small.ttf");
+  ASSERT_TRUE(SavePCTrueType(font.get(), out, true, true));
+  const char* check =
+      "import sys\n"
+      "from fontTools.ttLib import TTFont\n"
+      "f = TTFont(sys.argv[1]); src = TTFont(sys.argv[2]); cm = f.getBestCmap(); scm = src.getBestCmap()\n"
+      "missing = 0\n"
+      "for c in range(32, 256):\n"
+      "    try: u = ord(bytes([c]).decode('cp1252'))\n"
+      "    except UnicodeDecodeError: continue\n"
+      "    if u in scm and u not in cm: missing += 1\n"
+      "print(f['maxp'].numGlyphs < 300, missing)\n";
+  const auto r = oracle::Python(check, {out, sysfiles::kDejaVuSans});
+  EXPECT_EQ(r.out, "True 0\n") << r.out;
 }
 
 }  // namespace
