@@ -166,6 +166,10 @@ std::unique_ptr<FONT> ReadMacType1(const std::string& lwfnPath, const std::strin
     h = ReadFONDMetrics(nullptr, printerMap, &metrics, font.get(), 0, 0);
     if (h != 0) AutoDimensionsAll(font.get());
   }
+  // The family's leading, which the family record reading leaves as the
+  // line gap, is the typographic line gap (the completion sets the
+  // horizontal header's from the Windows values).
+  if (h == 0) font->ttinfo.os2_s_typo_line_gap = font->ttinfo.hhea_line_gap;
   CompleteType1Font(font.get(), h != 0, g_converterSettings.DecomposeT1 != 0);
   return font;
 }

@@ -12,6 +12,11 @@
 #include <vector>
 
 #include "converter/formats/lwfn.h"
+#include "converter/formats/fondrecord.h"
+#include "converter/formats/macfontfile.h"
+#include "converter/formats/metricsfiles.h"
+#include "converter/formats/metricstable.h"
+#include "converter/formats/stylemap.h"
 #include "converter/formats/macfile.h"
 #include "converter/formats/resourcefork.h"
 #include "formats/native/savestream.h"
@@ -260,6 +265,56 @@ TEST_F(ReadersTest, NativeFile) {
   mactest::WriteAll(Path("b.qgf"), bytes);
   EXPECT_EQ(ReadNativeFont(Path("b.qgf")), nullptr);
   EXPECT_EQ(ReadNativeFont(Path("none.qgf")), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReadersTest, MacType1WithItsFamilyRecord) {
+  const std::string name = "NimbusSans-Regular";
+  const std::string pfb = UrwWithAfm(name);
+  const std::string suitcase = Path("Family.bin");
+  {
+    MAC_FONT_FILE file;
+    file.Create(suitcase, "Family");
+    FOND_RECORD r(1500, nullptr, file.Map());
+    r.resourceName = "Nimbus Sans";
+    r.styleMap = std::make_unique<FOND_STYLE_MAP>("Nimbus Sans");
+    r.styleMap->SetName(0, name, false);
+    r.styleMap->Build();
+    r.styleMap->ListNames();
+    cvt::T1_PROGRAM p;
+    ASSERT_EQ(p.Read(pfb, false), 0);
+    ASSERT_EQ(p.Measure(), 0);
+    cvt::METRICS_TABLE t;
+    ASSERT_EQ(cvt::ReadAFM(t, pfb, p), 0);
+    t.leading = 200;
+    int32 codes[256];
+    for (int c = 0; c < 256; ++c) codes[c] = p.encoding[c].glyph;
+    r.SetWidthsFromMetrics(&t, codes, 0);
+    r.SetBoxFromMetrics(&t, 0);
+    r.RaiseLeadingFromMetrics(&t);
+    r.AddOutlineRef(1, 0, name.c_str());
+    file.AddRecord(r);
+    file.Write(nullptr, false);
+  }
+  const std::string lwfn = Path("NimbuSan.bin");
+  ASSERT_EQ(MakeLWFNFromPFB(lwfn, "NimbuSan", pfb, "KVDG"), 0);
+  std::unique_ptr<FONT> mac = ReadMacType1(lwfn, suitcase, 1500, 0);
+  ASSERT_NE(mac, nullptr);
+  std::unique_ptr<FONT> pc = EditorRead(pfb);
+  ExpectSameGlyphs(*mac, *pc);
+  EXPECT_EQ(mac->info.fond_id, 1500);
+  EXPECT_STREQ(mac->info.menu_name, "Nimbus Sans");
+  // The family's leading as line gap, its kerning in the font.
+  EXPECT_NEAR(mac->ttinfo.os2_s_typo_line_gap, 200, 1);
+  EXPECT_GT(mac->CountKerningPairs(0), 100);
+  // Measured when the record is not there: 7.5 %.
+  std::unique_ptr<FONT> other = ReadMacType1(lwfn, suitcase, 1501, 0);
+  ASSERT_NE(other, nullptr);
+  const MASTER_INFO* m0 = other->masterSet.GetMaster(0);
+  EXPECT_EQ(other->ttinfo.os2_s_typo_line_gap, Gap(m0->ascender, m0->descender));
 }
 
 }  // namespace
