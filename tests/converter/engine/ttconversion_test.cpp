@@ -13,6 +13,10 @@
 #include "converter/engine/fontitems.h"
 #include "formats/truetype/ttf_file.h"
 #include "formats/truetype/ttf_name.h"
+#include "formats/truetype/ttf_cmap.h"
+#include "formats/truetype/ttf_glyf.h"
+#include "formats/truetype/ttf_post.h"
+#include "formats/truetype/ttf_head.h"
 #include "tests/converter/formats/t1test_util.h"
 #include "tests/formats/postscript/oracle_run.h"
 #include "tests/support/system_files.h"
@@ -222,6 +226,127 @@ TEST(TTConversion, MacStepOnRealFonts) {
     EXPECT_EQ(b.out, "pairs True\nids True\nnames True\nmac True\nmap 0\nstyle 0 64\n");
     const auto ots2 = oracle::Run({sysfiles::kOtsSanitize, back, dir.File("ots2.ttf")});
     EXPECT_EQ(ots2.status, 0) << ots2.out;
+  }
+  g_converterSettings = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// A small font: 300 glyphs, glyph 1 empty of zero advance, glyph 2 empty
+// with an advance, the others with outlines; names A (1, 0) 65 -> 270.
+std::unique_ptr<TTF> SmallFont(bool emptyControls) {
+  auto font = std::make_unique<TTF>(0);
+  font->NewFont();
+  font->Head()->unitsPerEm = 1000;
+  font->Glyf()->CreateGlyphs(300);
+  for (int32 i = 0; i < 300; i++) {
+    TTGLYPH* g = font->GetGlyph(i);
+    g->kind = 1;
+    g->advanceWidth = 500;
+    g->postName = std::make_unique<TTPostName>();
+    g->postName->SetName(("g" + std::to_string(i)).c_str());
+  }
+  if (emptyControls) {
+    font->GetGlyph(1)->kind = 0;
+    font->GetGlyph(1)->advanceWidth = 0;
+    font->GetGlyph(2)->kind = 0;
+  }
+  font->GetGlyph(7)->postName->SetName("B");
+  font->GetGlyph(8)->postName->SetName("C");
+  font->GetGlyph(9)->postName->SetName("C");
+  auto* cmap = dynamic_cast<cmapTABLE*>(font->GetTable(TTK_cmap));
+  TTcmapSubtable* mac = GetOrCreateSubtable(cmap, 1, 0);
+  *mac->GetGlyphRef(65) = 270;
+  *mac->GetGlyphRef(66) = 5;
+  *mac->GetGlyphRef(67) = 6;
+  TTcmapSubtable* w = GetOrCreateSubtableOfFormat(cmap, 3, 1, kCmapSegments);
+  *w->GetGlyphRef('A') = 270;
+  *w->GetGlyphRef('B') = 5;
+  return font;
+}
+
+std::unique_ptr<CODEPAGE> Marked(uint32 mark, int32 listIndex = -1) {
+  auto cp = listIndex >= 0 ? CodepageList()[size_t(listIndex)]->Clone() : std::make_unique<CODEPAGE>();
+  cp->flags = (cp->flags & ~CPG_MARK_MASK) | mark;
+  return cp;
+}
+
+TEST(TTConversion, StepEdgeCases) {
+  t1test::LoadTables();
+  const CONVERTER_SETTINGS saved = g_converterSettings;
+  const int32 mac = FindCodepage("MacOS Roman");
+  {
+    // PC step, Unicode destination from the Mac map.
+    TT_CONVERSION c;
+    c.font = SmallFont(true);
+    c.sourceCodepage = Marked(CPG_LISTED, mac);
+    c.destCodepage = Marked(CPG_FONT_MAPPING);
+    ASSERT_EQ(c.ConvertForPC(), 0);
+    auto* cmap = dynamic_cast<cmapTABLE*>(c.font->GetTable(TTK_cmap));
+    EXPECT_EQ(cmap->SubtableCount(), 2);
+    TTcmapSubtable* w = FindSubtable(cmap, 3, 1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GlyphOf('A'), 270);
+    EXPECT_EQ(w->GlyphOf('B'), 5);  // the code page's glyph over the name "B"
+    EXPECT_EQ(w->GlyphOf('C'), 6);
+    // A glyph of 256 and more is out of the Mac map.
+    TTcmapSubtable* m = FindSubtable(cmap, 1, 0);
+    EXPECT_EQ(m->GlyphOf(65), 0);
+    EXPECT_EQ(m->GlyphOf(66), 5);
+  }
+  {
+    // Names give a value no code gives: the lower of two glyphs.
+    TT_CONVERSION c;
+    c.font = SmallFont(true);
+    auto* cmap = dynamic_cast<cmapTABLE*>(c.font->GetTable(TTK_cmap));
+    *FindSubtable(cmap, 1, 0)->GetGlyphRef(67) = 0;
+    c.sourceCodepage = Marked(CPG_LISTED, mac);
+    c.destCodepage = Marked(CPG_FONT_MAPPING);
+    ASSERT_EQ(c.ConvertForPC(), 0);
+    EXPECT_EQ(FindSubtable(cmap, 3, 1)->GlyphOf('C'), 8);
+  }
+  for (bool empty : {true, false}) {
+    SCOPED_TRACE(empty);
+    g_converterSettings.AutoaddNULL = 1;
+    TT_CONVERSION c;
+    c.font = SmallFont(empty);
+    c.sourceCodepage = Marked(CPG_FONT_MAPPING);
+    c.destCodepage = Marked(CPG_LISTED, mac);
+    ASSERT_EQ(c.ConvertForMac(), 0);
+    // Existing empty glyphs are reused and keep their places.
+    EXPECT_EQ(c.font->GetGlyphCount(), empty ? 300 : 302);
+    const TTGLYPH* g1 = c.font->GetGlyph(1);
+    const TTGLYPH* g2 = c.font->GetGlyph(2);
+    EXPECT_EQ(g1->kind, 0);
+    EXPECT_EQ(g1->advanceWidth, 0);
+    EXPECT_EQ(g2->kind, 0);
+    EXPECT_GT(g2->advanceWidth, 0);
+    if (empty) {
+      EXPECT_STREQ(g1->postName->GetName(), "g1");
+      EXPECT_STREQ(g2->postName->GetName(), "g2");
+    }
+    auto* cmap = dynamic_cast<cmapTABLE*>(c.font->GetTable(TTK_cmap));
+    TTcmapSubtable* m = FindSubtable(cmap, 1, 0);
+    for (uint32 k : {0u, 8u, 29u}) EXPECT_EQ(m->GlyphOf(k), 1);
+    for (uint32 k : {9u, 13u}) EXPECT_EQ(m->GlyphOf(k), 2);
+    // 'A' reaches old glyph 270, now the first free position.
+    EXPECT_EQ(m->GlyphOf('A'), 3);
+    EXPECT_STREQ(c.font->GetGlyph(3)->postName->GetName(), "g270");
+    EXPECT_EQ(FindSubtable(cmap, 3, 1)->GlyphOf('A'), 3);
+  }
+  {
+    // Without AutoaddNULL the Mac codes' glyphs come first.
+    g_converterSettings.AutoaddNULL = 0;
+    TT_CONVERSION c;
+    c.font = SmallFont(true);
+    c.sourceCodepage = Marked(CPG_FONT_MAPPING);
+    c.destCodepage = Marked(CPG_LISTED, mac);
+    ASSERT_EQ(c.ConvertForMac(), 0);
+    EXPECT_STREQ(c.font->GetGlyph(0)->postName->GetName(), "g270");
+    EXPECT_STREQ(c.font->GetGlyph(1)->postName->GetName(), "g5");
+    EXPECT_STREQ(c.font->GetGlyph(2)->postName->GetName(), "g0");
   }
   g_converterSettings = saved;
 }
