@@ -5,9 +5,11 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "converter/app/settings.h"
 #include "converter/engine/codepagestep.h"
 #include "converter/engine/fontitems.h"
 #include "converter/engine/readers.h"
@@ -18,7 +20,23 @@
 
 namespace {
 
-constexpr char kFont[] = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+constexpr char kCollection[] = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+
+std::string TempFile(const char* name);
+
+// The collection's first font as a file of its own (a PC TrueType source
+// is one font), taken out once by fontTools.
+std::string FontPath() {
+  static const std::string path = [] {
+    const std::string out = TempFile("zenhei.ttf");
+    const std::string command = std::string("/usr/bin/python3 -c \"import sys; from fontTools.ttLib "
+                                            "import TTCollection; TTCollection(sys.argv[1]).fonts[0]"
+                                            ".save(sys.argv[2])\" ") +
+                                kCollection + " " + out;
+    return std::system(command.c_str()) == 0 ? out : std::string();
+  }();
+  return path;
+}
 
 void Setup() {
   static const bool done = [] {
@@ -42,7 +60,7 @@ std::string TempFile(const char* name) {
 
 // A font read and named once, copied for the writing stages.
 std::unique_ptr<FONT> NamedFont() {
-  std::unique_ptr<FONT> font = cvt::ReadPCTrueType(kFont, true);
+  std::unique_ptr<FONT> font = cvt::ReadPCTrueType(FontPath(), true);
   if (!font) return nullptr;
   const int32 cp1252 = cvt::FindCodepage("MS Windows 1252 Latin 1");
   cvt::SOURCE_FONT_ITEM source;
@@ -59,7 +77,7 @@ std::unique_ptr<FONT> NamedFont() {
 void BM_ReadWithImportOptions(benchmark::State& state) {
   Setup();
   for (auto _ : state) {
-    std::unique_ptr<FONT> font = cvt::ReadPCTrueType(kFont, true);
+    std::unique_ptr<FONT> font = cvt::ReadPCTrueType(FontPath(), true);
     if (!font) state.SkipWithError("not read");
     benchmark::DoNotOptimize(font.get());
   }
@@ -68,7 +86,7 @@ BENCHMARK(BM_ReadWithImportOptions)->Unit(benchmark::kMillisecond)->Iterations(1
 
 void BM_CodepageAndNames(benchmark::State& state) {
   Setup();
-  std::unique_ptr<FONT> font = cvt::ReadPCTrueType(kFont, false);
+  std::unique_ptr<FONT> font = cvt::ReadPCTrueType(FontPath(), false);
   const int32 cp1252 = cvt::FindCodepage("MS Windows 1252 Latin 1");
   cvt::SOURCE_FONT_ITEM source;
   source.kind = cvt::kItemPCTrueType;
@@ -83,8 +101,11 @@ void BM_CodepageAndNames(benchmark::State& state) {
 }
 BENCHMARK(BM_CodepageAndNames)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The TrueType builder refuses fonts of 6400 glyphs or more: the stage
+// writes the glyphs the code page reaches (DeleteExtraTT).
 void BM_WritePCTrueType(benchmark::State& state) {
   Setup();
+  g_converterSettings.DeleteExtraTT = 1;
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<FONT> font = NamedFont();
