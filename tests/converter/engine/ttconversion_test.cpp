@@ -17,6 +17,8 @@
 #include "formats/truetype/ttf_glyf.h"
 #include "formats/truetype/ttf_post.h"
 #include "formats/truetype/ttf_head.h"
+#include "formats/truetype/ttf_device.h"
+#include "formats/truetype/ttf_kern.h"
 #include "tests/converter/formats/t1test_util.h"
 #include "tests/formats/postscript/oracle_run.h"
 #include "tests/support/system_files.h"
@@ -335,6 +337,33 @@ TEST(TTConversion, StepEdgeCases) {
     EXPECT_EQ(m->GlyphOf('A'), 3);
     EXPECT_STREQ(c.font->GetGlyph(3)->postName->GetName(), "g270");
     EXPECT_EQ(FindSubtable(cmap, 3, 1)->GlyphOf('A'), 3);
+  }
+  {
+    // Device widths and kerning pairs follow the glyphs.
+    g_converterSettings.AutoaddNULL = 1;
+    TT_CONVERSION c;
+    c.font = SmallFont(true);
+    auto* hdmx = new hdmxTABLE(c.font.get());
+    TTDeviceRecord r;
+    r.pixelSize = 12;
+    for (int32 i = 0; i < 300; i++) r.widths.push_back(uint8(i % 200));
+    hdmx->records.push_back(r);
+    ASSERT_GE(c.font->AddTableOfKind(TTK_hdmx, hdmx), 0);
+    auto* kern = new kernTABLE(c.font.get());
+    auto* sub = new TTkernSubtable();
+    sub->pairs.push_back({270, 5, -40});
+    kern->AddChild(sub);
+    ASSERT_GE(c.font->AddTableOfKind(TTK_kern, kern), 0);
+    c.sourceCodepage = Marked(CPG_FONT_MAPPING);
+    c.destCodepage = Marked(CPG_LISTED, mac);
+    ASSERT_EQ(c.ConvertForMac(), 0);
+    // Old 270 is now 3, old 5 ('B') 4.
+    EXPECT_EQ(hdmx->records[0].widths[3], 270 % 200);
+    EXPECT_EQ(hdmx->records[0].widths[4], 5);
+    EXPECT_EQ(hdmx->records[0].widths[1], 1);
+    ASSERT_EQ(sub->pairs.size(), 1u);
+    EXPECT_EQ(sub->pairs[0].left, 3);
+    EXPECT_EQ(sub->pairs[0].right, 4);
   }
   {
     // Without AutoaddNULL the Mac codes' glyphs come first.
