@@ -297,3 +297,35 @@ TEST(CodepageStep, CodePresence) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CodepageStep, PreviewInSourceAndDestinationEncodings) {
+  LoadAll();
+  const int32 cp1252 = Index("MS Windows 1252 Latin 1");
+  const int32 mac = Index("MacOS Roman");
+  std::unique_ptr<FONT> font = ReadPCType1(sysfiles::Urw("NimbusSans-Regular", sysfiles::URW::kPfb));
+  ASSERT_NE(font, nullptr);
+  ITEMS it(kItemPCType1, kItemMacType1, kCodepageDefault, mac);
+  CODEPAGE_STEP step(cp1252, mac, &it.source, &it.dest, &it.group);
+  // The source's encoding only.
+  ASSERT_TRUE(step.PreviewCodepages(font.get(), cp1252, mac, false));
+  EXPECT_STREQ(font->encoding->GetName(0xE9), "eacute");
+  EXPECT_EQ(font->codepageTable, SharedCodeTable());
+  EXPECT_EQ(SharedCodeTable()[0xE9], 0xE9);
+  // Then the destination's: Mac Roman code 0x8E is e acute.
+  ASSERT_TRUE(step.PreviewCodepages(font.get(), cp1252, mac, true));
+  EXPECT_STREQ(font->encoding->GetName(0x8E), "eacute");
+  EXPECT_EQ(SharedCodeTable()[0x8E], 0xE9);
+  // A destination by glyph names: the chart mode only.
+  font->chartMode = kChartEncoding;
+  ASSERT_TRUE(step.PreviewCodepages(font.get(), cp1252, kCodepageByNames, true));
+  EXPECT_EQ(font->chartMode, kChartCodepage);
+  EXPECT_STREQ(font->encoding->GetName(0x8E), "eacute");
+  // Names are left alone.
+  EXPECT_EQ(font->info.tt_u_id, nullptr);
+  CODEPAGE_STEP none(-1, -1, &it.source, &it.dest, &it.group);
+  EXPECT_FALSE(none.PreviewCodepages(font.get(), kCodepageDefault, mac, true));
+}
+
+}  // namespace
