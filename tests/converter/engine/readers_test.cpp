@@ -318,3 +318,56 @@ TEST_F(ReadersTest, MacType1WithItsFamilyRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// A suitcase with the font as 'sfnt' 512 and a family record 400 whose
+// kerning table for style 0 holds A V -100.
+void MakeTrueTypeSuitcase(const std::string& path, const char* font) {
+  MAC_FONT_FILE file;
+  file.Create(path, "Family");
+  FOND_RECORD r(400, nullptr, file.Map());
+  r.resourceName = "Family";
+  r.styleMap = std::make_unique<FOND_STYLE_MAP>("Family");
+  r.styleMap->SetName(0, "Family-Regular", false);
+  r.styleMap->Build();
+  r.styleMap->ListNames();
+  r.AddFontResource("Family", mactest::ReadAll(font), MacType("sfnt"), 0, 512, 0, 0);
+  r.SetWidths(0, 600, [](int code) { return code >= 32 && code < 127 ? 600 : 0; },
+              {{'A', 'V', -100}}, 600, 800, -200);
+  file.AddRecord(r);
+  file.Write(nullptr, false);
+}
+
+int KernValue(const FONT& font, const char* left, const char* right) {
+  const GLYPH* l = font.GlyphByName(left);
+  const GLYPH* r = font.GlyphByName(right);
+  if (!l || !r) return 0;
+  int32 ri = -1;
+  for (int32 i = 0; i < font.GlyphCount(); i++)
+    if (font.GetGlyph(i) == r) ri = i;
+  for (int32 k = 0; k < l->kernGlyphs.count; ++k)
+    if (l->kernGlyphs.items[k] == ri) return l->kernValues->items[size_t(k) * l->kernValues->width];
+  return 0;
+}
+
+TEST_F(ReadersTest, MacTrueTypeTakesTheFamilysKerningOnlyWithoutItsOwn) {
+  // DejaVu Sans Mono has no kerning: the family's is taken.
+  const std::string mono = Path("Mono.bin");
+  MakeTrueTypeSuitcase(mono, sysfiles::kDejaVuSansMono);
+  std::unique_ptr<FONT> m = ReadMacTrueType(mono, false, 512, 400, 0);
+  ASSERT_NE(m, nullptr);
+  EXPECT_STREQ(m->info.menu_name, "Family");
+  EXPECT_EQ(m->CountKerningPairs(0), 1);
+  EXPECT_NEAR(KernValue(*m, "A", "V"), -100 * 2048 / 1000, 3);
+  // DejaVu Sans keeps its own.
+  const std::string sans = Path("Sans.bin");
+  MakeTrueTypeSuitcase(sans, sysfiles::kDejaVuSans);
+  std::unique_ptr<FONT> s = ReadMacTrueType(sans, false, 512, 400, 0);
+  std::unique_ptr<FONT> pc = ReadPCTrueType(sysfiles::kDejaVuSans, false);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->CountKerningPairs(0), pc->CountKerningPairs(0));
+  EXPECT_EQ(KernValue(*s, "A", "V"), KernValue(*pc, "A", "V"));
+}
+
+}  // namespace
