@@ -25,6 +25,7 @@
 #include "formats/postscript/t1metricsset.h"
 #include "model/encoding.h"
 #include "model/nametable.h"
+#include "model/strings.h"
 #include "tests/converter/formats/mactest_util.h"
 #include "tests/converter/formats/t1test_util.h"
 #include "tests/formats/postscript/oracle_run.h"
@@ -352,6 +353,28 @@ TEST(Writers, DeleteExtraKeepsOnlyTheCodePagesGlyphs) {
       "print(f['maxp'].numGlyphs < 300, missing)\n";
   const auto r = oracle::Python(check, {out, sysfiles::kDejaVuSans});
   EXPECT_EQ(r.out, "True 0\n") << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Writers, PCType1OfManyGlyphsIsWrittenWhole) {
+  LoadAll();
+  SETTINGS_KEEP keep;
+  g_converterSettings.MakePFM = 0;
+  g_converterSettings.MakeAFM = 0;
+  oracle::TEMPDIR dir;
+  FONT font;
+  SetString(&font.info.font_name, "Many");
+  for (int i = 0; i < 6500; i++) font.AddNewGlyph(("g" + std::to_string(i)).c_str());
+  const std::string out = dir.File("many.pfb");
+  ASSERT_TRUE(SavePCType1(&font, out, false, true));
+  const auto r = oracle::Python(
+      "import sys\nfrom fontTools.t1Lib import T1Font\nf = T1Font(sys.argv[1]); f.parse()\n"
+      "print(len(f.font['CharStrings']) >= 6500)\n",
+      {out});
+  EXPECT_EQ(r.out, "True\n") << r.out;
 }
 
 }  // namespace
