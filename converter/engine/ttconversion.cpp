@@ -195,7 +195,7 @@ int32 TT_CONVERSION::ConvertForPC() {
   OS2TABLE* os2 = font->GetOS2();
   if (!os2) {
     auto* table = new OS2TABLE(font.get());
-    if (font->AddTableOfKind(TTK_OS2, table) < 0) {
+    if (font->AddTableOfKind(TTK_OS2, table) <= 0) {
       delete table;
       table = nullptr;
     } else {
@@ -356,7 +356,7 @@ int32 TT_CONVERSION::ConvertForMac() {
   OS2TABLE* os2 = font->GetOS2();
   if (!os2) {
     auto* table = new OS2TABLE(font.get());
-    if (font->AddTableOfKind(TTK_OS2, table) < 0) {
+    if (font->AddTableOfKind(TTK_OS2, table) <= 0) {
       delete table;
       table = nullptr;
     } else {

@@ -19,6 +19,8 @@
 #include "formats/truetype/ttf_head.h"
 #include "formats/truetype/ttf_device.h"
 #include "formats/truetype/ttf_kern.h"
+#include "formats/truetype/ttf_bitmap.h"
+#include "formats/truetype/ttf_os2.h"
 #include "tests/converter/formats/t1test_util.h"
 #include "tests/formats/postscript/oracle_run.h"
 #include "tests/support/system_files.h"
@@ -348,12 +350,12 @@ TEST(TTConversion, StepEdgeCases) {
     r.pixelSize = 12;
     for (int32 i = 0; i < 300; i++) r.widths.push_back(uint8(i % 200));
     hdmx->records.push_back(r);
-    ASSERT_GE(c.font->AddTableOfKind(TTK_hdmx, hdmx), 0);
+    ASSERT_GT(c.font->AddTableOfKind(TTK_hdmx, hdmx), 0);
     auto* kern = new kernTABLE(c.font.get());
     auto* sub = new TTkernSubtable();
     sub->pairs.push_back({270, 5, -40});
     kern->AddChild(sub);
-    ASSERT_GE(c.font->AddTableOfKind(TTK_kern, kern), 0);
+    ASSERT_GT(c.font->AddTableOfKind(TTK_kern, kern), 0);
     c.sourceCodepage = Marked(CPG_FONT_MAPPING);
     c.destCodepage = Marked(CPG_LISTED, mac);
     ASSERT_EQ(c.ConvertForMac(), 0);
@@ -364,6 +366,37 @@ TEST(TTConversion, StepEdgeCases) {
     ASSERT_EQ(sub->pairs.size(), 1u);
     EXPECT_EQ(sub->pairs[0].left, 3);
     EXPECT_EQ(sub->pairs[0].right, 4);
+  }
+  {
+    // A font without 'OS/2' gets one with the style's bits.
+    TT_CONVERSION c;
+    c.font = SmallFont(true);
+    c.font->RemoveTableOfKind(TTK_OS2);
+    ASSERT_EQ(c.font->GetOS2(), nullptr);
+    c.style = 3;
+    c.sourceCodepage = Marked(CPG_LISTED, mac);
+    c.destCodepage = Marked(CPG_FONT_MAPPING);
+    ASSERT_EQ(c.ConvertForPC(), 0);
+    ASSERT_NE(c.font->GetOS2(), nullptr);
+    EXPECT_EQ(c.font->GetOS2()->fsSelection & 0x61, 0x21);
+  }
+  for (bool toMac : {false, true}) {
+    // StripTTBmp: each step drops the other platform's bitmap tables.
+    g_converterSettings.StripTTBmp = 1;
+    TT_CONVERSION c;
+    c.font = SmallFont(true);
+    for (int32 kind : {int32(TTK_EBDT), int32(TTK_EBLC), int32(TTK_bdat), int32(TTK_bloc)})
+      ASSERT_GT(c.font->AddTableOfKind(kind, kind == TTK_EBDT || kind == TTK_bdat
+                                                 ? static_cast<TTF_TABLE*>(new ebdtTABLE(c.font.get()))
+                                                 : new eblcTABLE(c.font.get())),
+                0);
+    c.sourceCodepage = Marked(toMac ? CPG_FONT_MAPPING : CPG_LISTED, mac);
+    c.destCodepage = Marked(toMac ? CPG_LISTED : CPG_FONT_MAPPING, mac);
+    ASSERT_EQ(toMac ? c.ConvertForMac() : c.ConvertForPC(), 0);
+    EXPECT_EQ(c.font->GetTable(TTK_EBDT) != nullptr, !toMac);
+    EXPECT_EQ(c.font->GetTable(TTK_EBLC) != nullptr, !toMac);
+    EXPECT_EQ(c.font->GetTable(TTK_bdat) != nullptr, toMac);
+    EXPECT_EQ(c.font->GetTable(TTK_bloc) != nullptr, toMac);
   }
   {
     // Without AutoaddNULL the Mac codes' glyphs come first.
