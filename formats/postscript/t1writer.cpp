@@ -290,7 +290,7 @@ int T1ESTREAM::WriteProgram(FONT* font, uint16 flags, const WEIGHTVECTOR* weight
   progress_ = progress;
   allMasters_ = allMasters;
   error = T1E_OK;
-  if (font->GlyphCount() >= T1E_MAX_GLYPHS && !(flags_ & T1E_PREVIEW)) {
+  if (font->GlyphCount() >= T1E_MAX_GLYPHS && !(flags_ & (T1E_PREVIEW | T1E_NO_GLYPH_LIMIT))) {
     error = T1E_ERR_TOO_MANY_GLYPHS;
     return 0;
   }
@@ -875,7 +875,9 @@ void T1ESTREAM::CharStrings(FONT* font) {
   Keyword(T1KW_DUP);
   Keyword(T1KW_BEGIN);
   Line();
-  const size_t limit = std::min<size_t>(order.size(), size_t(T1E_MAX_GLYPHS));
+  const size_t limit = (flags_ & T1E_NO_GLYPH_LIMIT)
+                           ? order.size()
+                           : std::min<size_t>(order.size(), size_t(T1E_MAX_GLYPHS));
   for (size_t i = 0; i < limit && error == T1E_OK; ++i) {
     if (i % 10 == 0 && Cancelled(1, intptr_t(i + 20))) return;
     const int32 g = order[i];

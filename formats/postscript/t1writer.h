@@ -46,6 +46,9 @@ enum : uint16 {
   // or more, no /Copyright, /Notice, /FullName or /UniqueID, standard
   // encoding, glyphs named from encoding number 2.
   T1E_PREVIEW = 0x1000,
+  // Fonts of 6400 glyphs or more are written whole, neither refused nor cut
+  // (the font converter's form of the writer).
+  T1E_NO_GLYPH_LIMIT = 0x4000,
 };
 
 // T1E_ERRORS: the error table of the Type 1 writer (T1ESTREAM::error).

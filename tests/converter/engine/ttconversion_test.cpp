@@ -1,0 +1,416 @@
+// The direct TrueType conversion for Windows on DejaVu Sans, DejaVu Serif
+// Bold and Liberation Sans, checked with fontTools and ots-sanitize; the
+// 'OS/2' style bits; fonts the step refuses.
+#include "converter/engine/ttconversion.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "converter/app/settings.h"
+#include "converter/engine/codepagestep.h"
+#include "converter/engine/fontitems.h"
+#include "formats/truetype/ttf_file.h"
+#include "formats/truetype/ttf_name.h"
+#include "formats/truetype/ttf_cmap.h"
+#include "formats/truetype/ttf_glyf.h"
+#include "formats/truetype/ttf_post.h"
+#include "formats/truetype/ttf_head.h"
+#include "formats/truetype/ttf_device.h"
+#include "formats/truetype/ttf_kern.h"
+#include "formats/truetype/ttf_bitmap.h"
+#include "formats/truetype/ttf_os2.h"
+#include "tests/converter/formats/t1test_util.h"
+#include "tests/formats/postscript/oracle_run.h"
+#include "tests/support/system_files.h"
+
+using namespace cvt;
+
+namespace {
+
+TEST(TTConversion, SelectionBitsOfStyles) {
+  struct Case { uint16 before; int16 style; uint16 after; };
+  const Case cases[] = {{0x0000, 0, 0x0040}, {0x0061, 0, 0x0040}, {0x0040, 3, 0x0021},
+                        {0x0180, 3, 0x01A1}, {0x0040, 1, 0x0020}, {0x0041, 2, 0x0001}};
+  for (const Case& c : cases) EXPECT_EQ(SelectionOfStyle(c.before, c.style), c.after) << c.style;
+}
+
+struct ITEMS {
+  SOURCE_FONT_ITEM source;
+  DEST_FONT_ITEM dest;
+  DEST_FONT_ITEM group;
+};
+
+// Reads the font, adds a name of id 25 on two platforms, converts for
+// Windows and writes it.
+bool Convert(const std::string& in, const std::string& out, ITEMS& items, int32 def) {
+  TTF_FILE_PC file(in.c_str(), TTF_OPEN_READ);
+  TT_CONVERSION conv;
+  conv.input = &file;
+  if (conv.Read() != 0) return false;
+  auto* name = dynamic_cast<nameTABLE*>(conv.font->GetTable(TTK_name));
+  if (!name) return false;
+  name->Set(TTNameRecord(1, 0, 0, 25, "extra"));
+  name->Set(TTNameRecord(3, 1, 1033, 25, "extra"));
+  CODEPAGE_STEP step(def, def, &items.source, &items.dest, &items.group);
+  if (!step.ApplyCodepageTrueType(&conv, false)) return false;
+  TTF_FILE_PC o(out.c_str(), TTF_OPEN_CREATE);
+  return conv.Write(&o) == 0;
+}
+
+const char* kCheck =
+    "import sys\n"
+    "from fontTools.ttLib import TTFont\n"
+    "f = TTFont(sys.argv[1]); src = TTFont(sys.argv[2]); unicode = sys.argv[3] == 'u'\n"
+    "pairs = sorted((t.platformID, t.platEncID) for t in f['cmap'].tables)\n"
+    "win = (3, 1) if unicode else (3, 0)\n"
+    "print('pairs', pairs == sorted([win, (1, 0)]))\n"
+    "print('ids', max(n.nameID for n in f['name'].names) <= 18)\n"
+    "mac = {n.nameID: n.toUnicode() for n in f['name'].names if (n.platformID, n.platEncID, n.langID) == (1, 0, 0)}\n"
+    "w = {n.nameID: n.toUnicode() for n in f['name'].names if (n.platformID, n.langID) == (3, 1033) and n.platEncID == win[1]}\n"
+    "print('names', len(mac) > 3 and all(w.get(i) == t for i, t in mac.items()))\n"
+    "m = f['cmap'].getcmap(1, 0).cmap; sm = src['cmap'].getcmap(1, 0).cmap; order = f.getGlyphOrder()\n"
+    "print('mac', all(m.get(c) == sm.get(c) for c in range(256) if sm.get(c) and order.index(sm[c]) < 256))\n"
+    "t = f['cmap'].getcmap(*win).cmap; bad = 0\n"
+    "for c in range(32, 256):\n"
+    "    try: u = ord(bytes([c]).decode('cp1252' if not unicode else 'mac_roman'))\n"
+    "    except UnicodeDecodeError: continue\n"
+    "    if unicode: want = sm.get(c)\n"
+    "    else:\n"
+    "        try: want = sm.get(chr(u).encode('mac_roman')[0])\n"
+    "        except UnicodeEncodeError: want = None\n"
+    "    got = t.get(u) if unicode else t.get(0xF000 + c)\n"
+    "    if unicode and not want: continue\n"
+    "    if want and got != want: bad += 1\n"
+    "print('map', bad)\n"
+    "print('style', f['head'].macStyle, f['OS/2'].fsSelection & 0x61)\n";
+
+TEST(TTConversion, WindowsStepOnRealFonts) {
+  t1test::LoadTables();
+
+  const int32 cp1252 = FindCodepage("MS Windows 1252 Latin 1");
+  const int32 mac = FindCodepage("MacOS Roman");
+  ASSERT_GE(cp1252, 0);
+  ASSERT_GE(mac, 0);
+  oracle::TEMPDIR dir;
+  struct Case { const char* font; bool unicode; int16 style; const char* want; };
+  const Case cases[] = {
+      {sysfiles::kDejaVuSans, false, 0, "style 0 64"},
+      {sysfiles::kDejaVuSerifBold, true, 1, "style 1 32"},
+      {sysfiles::kLiberationSans, true, 3, "style 3 33"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font);
+    ITEMS items;
+    items.source.kind = kItemMacTrueType;
+    // A Mac source's codes are Mac Roman; a Unicode group or Windows 1252.
+    items.source.codepageChoice = mac;
+    items.dest.kind = kItemPCTrueType;
+    items.dest.style = c.style;
+    items.group.kind = kItemPCFamilyGroup;
+    items.group.unicode = c.unicode;
+    items.group.codepageChoice = cp1252;
+    const std::string out = dir.File("out.ttf");
+    ASSERT_TRUE(Convert(c.font, out, items, cp1252));
+    const auto r = oracle::Python(kCheck, {out, c.font, c.unicode ? "u" : "s"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, std::string("pairs True\nids True\nnames True\nmac True\nmap 0\n") + c.want +
+                         "\n");
+    const auto ots = oracle::Run({sysfiles::kOtsSanitize, out, dir.File("ots.ttf")});
+    EXPECT_EQ(ots.status, 0) << ots.out;
+  }
+}
+
+TEST(TTConversion, RefusedFontsAndMissingCodepages) {
+  t1test::LoadTables();
+  // A CFF font has no 'glyf'.
+  TTF_FILE_PC file(sysfiles::kNimbusSansOtf, TTF_OPEN_READ);
+  TT_CONVERSION conv;
+  EXPECT_EQ(conv.Read(), -1);
+  EXPECT_EQ(conv.Read(&file), -1);
+  EXPECT_EQ(conv.ConvertForPC(), -1);
+  TTF_FILE_PC dv(sysfiles::kDejaVuSans, TTF_OPEN_READ);
+  TT_CONVERSION ok;
+  ASSERT_EQ(ok.Read(&dv), 0);
+  EXPECT_EQ(ok.ConvertForPC(), -1);  // no code pages
+  ITEMS items;
+  items.source.codepageChoice = kCodepageDefault;
+  items.group.codepageChoice = kCodepageDefault;
+  CODEPAGE_STEP none(-1, 0, &items.source, &items.dest, &items.group);
+  EXPECT_FALSE(none.ApplyCodepageTrueType(&ok, false));
+}
+
+}  // namespace
+
+namespace {
+
+const char* kMacCheck =
+    "import sys\n"
+    "from fontTools.ttLib import TTFont\n"
+    "f = TTFont(sys.argv[1]); src = TTFont(sys.argv[2])\n"
+    "order = f.getGlyphOrder(); sorder = src.getGlyphOrder()\n"
+    "m = f['cmap'].getcmap(1, 0); print('format', m.format)\n"
+    "scm = src.getBestCmap(); bad = 0\n"
+    "for k in range(32, 256):\n"
+    "    ch = bytes([k]).decode('mac_roman')\n"
+    "    want = scm.get(ord(ch))\n"
+    "    if want is None: continue\n"
+    "    got = m.cmap.get(k)\n"
+    "    if got != want or f['hmtx'][got] != src['hmtx'][want]: bad += 1; print(k, got, want)\n"
+    "print('mac', bad)\n"
+    "g = f['glyf']\n"
+    "print('control', g[order[1]].numberOfContours == 0 and f['hmtx'][order[1]][0] == 0,\n"
+    "      g[order[2]].numberOfContours == 0 and f['hmtx'][order[2]][0] > 0,\n"
+    "      [m.cmap.get(k) == order[1] for k in (0, 8, 29)], [m.cmap.get(k) == order[2] for k in (9, 13)])\n"
+    "w = f['cmap'].getcmap(3, 1).cmap; sw = src['cmap'].getcmap(3, 1).cmap\n"
+    "print('unicode', all(w.get(u) == n for u, n in sw.items()))\n"
+    "def outline(font, n):\n"
+    "    gl = font['glyf'][n]\n"
+    "    if gl.isComposite(): return ('c', [(c.glyphName, c.x, c.y) for c in gl.components])\n"
+    "    return gl.getCoordinates(font['glyf'])[0].array.tolist() if gl.numberOfContours else []\n"
+    "print('outlines', all(outline(f, n) == outline(src, n) for n in sorder))\n"
+    "if 'kern' in src:\n"
+    "    a = sorted(src['kern'].kernTables[0].kernTable.items()); b = sorted(f['kern'].kernTables[0].kernTable.items())\n"
+    "    print('kern', a == b)\n"
+    "else: print('kern', True)\n"
+    "if 'hdmx' in src:\n"
+    "    print('hdmx', all(f['hdmx'].hdmx[s][n] == src['hdmx'].hdmx[s][n] for s in src['hdmx'].hdmx for n in sorder))\n"
+    "else: print('hdmx', True)\n"
+    "wn = {n.nameID: n.toUnicode() for n in f['name'].names if n.platformID == 3 and n.langID == 1033}\n"
+    "mn = {n.nameID: n.toUnicode() for n in f['name'].names if (n.platformID, n.platEncID, n.langID) == (1, 0, 0)}\n"
+    "print('names', all(mn.get(i) == t for i, t in wn.items() if all(ord(c) < 128 for c in t)))\n";
+
+TEST(TTConversion, MacStepOnRealFonts) {
+  t1test::LoadTables();
+  const CONVERTER_SETTINGS saved = g_converterSettings;
+  g_converterSettings.AutoaddNULL = 1;
+  const int32 mac = FindCodepage("MacOS Roman");
+  ASSERT_GE(mac, 0);
+  oracle::TEMPDIR dir;
+  for (const char* path :
+       {sysfiles::kDejaVuSans, sysfiles::kDejaVuSerifBold, sysfiles::kLiberationSans}) {
+    SCOPED_TRACE(path);
+    ITEMS items;
+    items.source.kind = kItemPCTrueType;
+    items.source.codepageChoice = kCodepageUnicode;
+    items.dest.kind = kItemMacTrueType;
+    items.group.kind = kItemSuitcaseGroup;
+    items.group.codepageChoice = kCodepageDefault;
+    TTF_FILE_PC file(path, TTF_OPEN_READ);
+    TT_CONVERSION conv;
+    ASSERT_EQ(conv.Read(&file), 0);
+    const int32 before = conv.font->GetGlyphCount();
+    CODEPAGE_STEP step(-1, mac, &items.source, &items.dest, &items.group);
+    ASSERT_TRUE(step.ApplyCodepageTrueType(&conv, true));
+    EXPECT_GE(conv.font->GetGlyphCount(), before);
+    ASSERT_NE(conv.metrics, nullptr);
+    const std::string out = dir.File("mac.ttf");
+    {
+      TTF_FILE_PC o(out.c_str(), TTF_OPEN_CREATE);
+      ASSERT_EQ(conv.Write(&o), 0);
+    }
+    const auto r = oracle::Python(kMacCheck, {out, path});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out,
+              "format 0\nmac 0\ncontrol True True [True, True, True] [True, True]\nunicode True\n"
+              "outlines True\nkern True\nhdmx True\nnames True\n");
+    const auto ots = oracle::Run({sysfiles::kOtsSanitize, out, dir.File("ots.ttf")});
+    EXPECT_EQ(ots.status, 0) << ots.out;
+    // Back for Windows with Windows 1252.
+    ITEMS pc;
+    pc.source.kind = kItemMacTrueType;
+    pc.source.codepageChoice = mac;
+    pc.dest.kind = kItemPCTrueType;
+    pc.group.kind = kItemPCFamilyGroup;
+    pc.group.codepageChoice = FindCodepage("MS Windows 1252 Latin 1");
+    const std::string back = dir.File("back.ttf");
+    ASSERT_TRUE(Convert(out, back, pc, -1));
+    const auto b = oracle::Python(kCheck, {back, out, "s"});
+    EXPECT_EQ(b.out, "pairs True\nids True\nnames True\nmac True\nmap 0\nstyle 0 64\n");
+    const auto ots2 = oracle::Run({sysfiles::kOtsSanitize, back, dir.File("ots2.ttf")});
+    EXPECT_EQ(ots2.status, 0) << ots2.out;
+  }
+  g_converterSettings = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// A small font: 300 glyphs, glyph 1 empty of zero advance, glyph 2 empty
+// with an advance, the others with outlines; names A (1, 0) 65 -> 270.
+std::unique_ptr<TTF> SmallFont(bool emptyControls) {
+  auto font = std::make_unique<TTF>(0);
+  font->NewFont();
+  font->Head()->unitsPerEm = 1000;
+  font->Glyf()->CreateGlyphs(300);
+  for (int32 i = 0; i < 300; i++) {
+    TTGLYPH* g = font->GetGlyph(i);
+    g->kind = 1;
+    g->advanceWidth = 500;
+    g->postName = std::make_unique<TTPostName>();
+    g->postName->SetName(("g" + std::to_string(i)).c_str());
+  }
+  if (emptyControls) {
+    font->GetGlyph(1)->kind = 0;
+    font->GetGlyph(1)->advanceWidth = 0;
+    font->GetGlyph(2)->kind = 0;
+  }
+  font->GetGlyph(7)->postName->SetName("B");
+  font->GetGlyph(8)->postName->SetName("C");
+  font->GetGlyph(9)->postName->SetName("C");
+  auto* cmap = dynamic_cast<cmapTABLE*>(font->GetTable(TTK_cmap));
+  TTcmapSubtable* mac = GetOrCreateSubtable(cmap, 1, 0);
+  *mac->GetGlyphRef(65) = 270;
+  *mac->GetGlyphRef(66) = 5;
+  *mac->GetGlyphRef(67) = 6;
+  TTcmapSubtable* w = GetOrCreateSubtableOfFormat(cmap, 3, 1, kCmapSegments);
+  *w->GetGlyphRef('A') = 270;
+  *w->GetGlyphRef('B') = 5;
+  return font;
+}
+
+std::unique_ptr<CODEPAGE> Marked(uint32 mark, int32 listIndex = -1) {
+  auto cp = listIndex >= 0 ? CodepageList()[size_t(listIndex)]->Clone() : std::make_unique<CODEPAGE>();
+  cp->flags = (cp->flags & ~CPG_MARK_MASK) | mark;
+  return cp;
+}
+
+TEST(TTConversion, StepEdgeCases) {
+  t1test::LoadTables();
+  const CONVERTER_SETTINGS saved = g_converterSettings;
+  const int32 mac = FindCodepage("MacOS Roman");
+  {
+    // PC step, Unicode destination from the Mac map.
+    TT_CONVERSION c;
+    c.font = SmallFont(true);
+    c.sourceCodepage = Marked(CPG_LISTED, mac);
+    c.destCodepage = Marked(CPG_FONT_MAPPING);
+    ASSERT_EQ(c.ConvertForPC(), 0);
+    auto* cmap = dynamic_cast<cmapTABLE*>(c.font->GetTable(TTK_cmap));
+    EXPECT_EQ(cmap->SubtableCount(), 2);
+    TTcmapSubtable* w = FindSubtable(cmap, 3, 1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GlyphOf('A'), 270);
+    EXPECT_EQ(w->GlyphOf('B'), 5);  // the code page's glyph over the name "B"
+    EXPECT_EQ(w->GlyphOf('C'), 6);
+    // A glyph of 256 and more is out of the Mac map.
+    TTcmapSubtable* m = FindSubtable(cmap, 1, 0);
+    EXPECT_EQ(m->GlyphOf(65), 0);
+    EXPECT_EQ(m->GlyphOf(66), 5);
+  }
+  {
+    // Names give a value no code gives: the lower of two glyphs.
+    TT_CONVERSION c;
+    c.font = SmallFont(true);
+    auto* cmap = dynamic_cast<cmapTABLE*>(c.font->GetTable(TTK_cmap));
+    *FindSubtable(cmap, 1, 0)->GetGlyphRef(67) = 0;
+    c.sourceCodepage = Marked(CPG_LISTED, mac);
+    c.destCodepage = Marked(CPG_FONT_MAPPING);
+    ASSERT_EQ(c.ConvertForPC(), 0);
+    EXPECT_EQ(FindSubtable(cmap, 3, 1)->GlyphOf('C'), 8);
+  }
+  for (bool empty : {true, false}) {
+    SCOPED_TRACE(empty);
+    g_converterSettings.AutoaddNULL = 1;
+    TT_CONVERSION c;
+    c.font = SmallFont(empty);
+    c.sourceCodepage = Marked(CPG_FONT_MAPPING);
+    c.destCodepage = Marked(CPG_LISTED, mac);
+    ASSERT_EQ(c.ConvertForMac(), 0);
+    // Existing empty glyphs are reused and keep their places.
+    EXPECT_EQ(c.font->GetGlyphCount(), empty ? 300 : 302);
+    const TTGLYPH* g1 = c.font->GetGlyph(1);
+    const TTGLYPH* g2 = c.font->GetGlyph(2);
+    EXPECT_EQ(g1->kind, 0);
+    EXPECT_EQ(g1->advanceWidth, 0);
+    EXPECT_EQ(g2->kind, 0);
+    EXPECT_GT(g2->advanceWidth, 0);
+    if (empty) {
+      EXPECT_STREQ(g1->postName->GetName(), "g1");
+      EXPECT_STREQ(g2->postName->GetName(), "g2");
+    }
+    auto* cmap = dynamic_cast<cmapTABLE*>(c.font->GetTable(TTK_cmap));
+    TTcmapSubtable* m = FindSubtable(cmap, 1, 0);
+    for (uint32 k : {0u, 8u, 29u}) EXPECT_EQ(m->GlyphOf(k), 1);
+    for (uint32 k : {9u, 13u}) EXPECT_EQ(m->GlyphOf(k), 2);
+    // 'A' reaches old glyph 270, now the first free position.
+    EXPECT_EQ(m->GlyphOf('A'), 3);
+    EXPECT_STREQ(c.font->GetGlyph(3)->postName->GetName(), "g270");
+    EXPECT_EQ(FindSubtable(cmap, 3, 1)->GlyphOf('A'), 3);
+  }
+  {
+    // Device widths and kerning pairs follow the glyphs.
+    g_converterSettings.AutoaddNULL = 1;
+    TT_CONVERSION c;
+    c.font = SmallFont(true);
+    auto* hdmx = new hdmxTABLE(c.font.get());
+    TTDeviceRecord r;
+    r.pixelSize = 12;
+    for (int32 i = 0; i < 300; i++) r.widths.push_back(uint8(i % 200));
+    hdmx->records.push_back(r);
+    ASSERT_GT(c.font->AddTableOfKind(TTK_hdmx, hdmx), 0);
+    auto* kern = new kernTABLE(c.font.get());
+    auto* sub = new TTkernSubtable();
+    sub->pairs.push_back({270, 5, -40});
+    kern->AddChild(sub);
+    ASSERT_GT(c.font->AddTableOfKind(TTK_kern, kern), 0);
+    c.sourceCodepage = Marked(CPG_FONT_MAPPING);
+    c.destCodepage = Marked(CPG_LISTED, mac);
+    ASSERT_EQ(c.ConvertForMac(), 0);
+    // Old 270 is now 3, old 5 ('B') 4.
+    EXPECT_EQ(hdmx->records[0].widths[3], 270 % 200);
+    EXPECT_EQ(hdmx->records[0].widths[4], 5);
+    EXPECT_EQ(hdmx->records[0].widths[1], 1);
+    ASSERT_EQ(sub->pairs.size(), 1u);
+    EXPECT_EQ(sub->pairs[0].left, 3);
+    EXPECT_EQ(sub->pairs[0].right, 4);
+  }
+  {
+    // A font without 'OS/2' gets one with the style's bits.
+    TT_CONVERSION c;
+    c.font = SmallFont(true);
+    c.font->RemoveTableOfKind(TTK_OS2);
+    ASSERT_EQ(c.font->GetOS2(), nullptr);
+    c.style = 3;
+    c.sourceCodepage = Marked(CPG_LISTED, mac);
+    c.destCodepage = Marked(CPG_FONT_MAPPING);
+    ASSERT_EQ(c.ConvertForPC(), 0);
+    ASSERT_NE(c.font->GetOS2(), nullptr);
+    EXPECT_EQ(c.font->GetOS2()->fsSelection & 0x61, 0x21);
+  }
+  for (bool toMac : {false, true}) {
+    // StripTTBmp: each step drops the other platform's bitmap tables.
+    g_converterSettings.StripTTBmp = 1;
+    TT_CONVERSION c;
+    c.font = SmallFont(true);
+    for (int32 kind : {int32(TTK_EBDT), int32(TTK_EBLC), int32(TTK_bdat), int32(TTK_bloc)})
+      ASSERT_GT(c.font->AddTableOfKind(kind, kind == TTK_EBDT || kind == TTK_bdat
+                                                 ? static_cast<TTF_TABLE*>(new ebdtTABLE(c.font.get()))
+                                                 : new eblcTABLE(c.font.get())),
+                0);
+    c.sourceCodepage = Marked(toMac ? CPG_FONT_MAPPING : CPG_LISTED, mac);
+    c.destCodepage = Marked(toMac ? CPG_LISTED : CPG_FONT_MAPPING, mac);
+    ASSERT_EQ(toMac ? c.ConvertForMac() : c.ConvertForPC(), 0);
+    EXPECT_EQ(c.font->GetTable(TTK_EBDT) != nullptr, !toMac);
+    EXPECT_EQ(c.font->GetTable(TTK_EBLC) != nullptr, !toMac);
+    EXPECT_EQ(c.font->GetTable(TTK_bdat) != nullptr, toMac);
+    EXPECT_EQ(c.font->GetTable(TTK_bloc) != nullptr, toMac);
+  }
+  {
+    // Without AutoaddNULL the Mac codes' glyphs come first.
+    g_converterSettings.AutoaddNULL = 0;
+    TT_CONVERSION c;
+    c.font = SmallFont(true);
+    c.sourceCodepage = Marked(CPG_FONT_MAPPING);
+    c.destCodepage = Marked(CPG_LISTED, mac);
+    ASSERT_EQ(c.ConvertForMac(), 0);
+    EXPECT_STREQ(c.font->GetGlyph(0)->postName->GetName(), "g270");
+    EXPECT_STREQ(c.font->GetGlyph(1)->postName->GetName(), "g5");
+    EXPECT_STREQ(c.font->GetGlyph(2)->postName->GetName(), "g0");
+  }
+  g_converterSettings = saved;
+}
+
+}  // namespace
