@@ -110,6 +110,41 @@ class CONVERTER_TREES {
   HTREEITEM FindDestItem(const std::string* name, int32 kind) const;
   int16 NewFondId() const;
 
+  // ---- Upkeep of both trees ----
+  void RemoveSourceRow(HTREEITEM row);
+  bool RemoveDestRow(HTREEITEM row, bool keepItem);
+  void DeleteSourceRow(HTREEITEM row);
+  void DeleteDestRow(HTREEITEM row);
+  void DeleteSelectedSources();
+  void DeleteSelectedDests();
+  void ClearAllRows();
+  void SyncDestSelection();
+  void SyncSourceSelection();
+  bool SourceReady(HTREEITEM row) const;
+  bool DestReady(HTREEITEM row) const;
+  bool StyleConflict(HTREEITEM row) const;
+  // Two Type 1 fonts of a Mac group whose printer font files would have
+  // one name.
+  bool NameConflict(HTREEITEM row) const;
+  void UpdateDestColour(HTREEITEM row);
+  void UpdateSourceColour(HTREEITEM row);
+  bool AllItemsReady() const;
+  void RefreshDestGroup(HTREEITEM row);
+  HTREEITEM FindSourceRowById(int32 identifier) const;
+  HTREEITEM FindDestRowById(int32 identifier) const;
+  bool AllSourcesMultipleMaster(HTREEITEM row) const;
+  int32 CommonKind(HTREEITEM row) const;
+
+  // ---- Information texts ----
+  struct ITEM_INFO {
+    std::string source;  // cp1252 bytes
+    std::string dest;
+    uint32_t destColor = TREELIST_WINDOW_TEXT;
+  };
+  ITEM_INFO UpdateItemInfo() const;
+  std::string SourceInfo(HTREEITEM row) const;
+  std::string DestInfo(HTREEITEM row, uint32_t* color) const;
+
  private:
   void InsertMarks(TREELIST_TREE& tree, HTREEITEM row, int16 style);
   void ReportReadError(const std::string& path);

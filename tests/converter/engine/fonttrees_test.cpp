@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -307,4 +308,257 @@ TEST(FontTrees, NameHelpers) {
   EXPECT_EQ(ItemIcon(3, true), 7);
   EXPECT_EQ(ItemIcon(5, true), 6);
   EXPECT_EQ(ItemIcon(8, false), 8);
+}
+
+namespace {
+
+// The four DejaVu Sans styles and two URW fonts, destinations by default.
+void AddSample(Trees& t) {
+  for (const char* f : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
+                        "DejaVuSans-BoldOblique.ttf"})
+    ASSERT_EQ(t.trees.AddPCTrueTypeFile(kDejaVu + f, 0), 1);
+  for (const char* n : {"NimbusSans-Regular", "NimbusSans-Bold"})
+    ASSERT_EQ(t.trees.AddPCType1File(sysfiles::Urw(n, sysfiles::URW::kPfb), 0), 1);
+}
+
+HTREEITEM Child(TREELIST_TREE& tree, HTREEITEM parent, int n) {
+  HTREEITEM c = tree.GetChildItem(parent);
+  while (c && n-- > 0) c = tree.GetNextSiblingItem(c);
+  return c;
+}
+
+}  // namespace
+
+TEST(FontTrees, DeletingKeepsBothTreesInStep) {
+  Trees t;
+  AddSample(t);
+  TREELIST_TREE& src = t.trees.SourceTree();
+  TREELIST_TREE& dst = t.trees.DestTree();
+  EXPECT_EQ(src.GetCount(), 6);
+  EXPECT_EQ(dst.GetCount(), 8);
+  // A source font takes its destination with it.
+  t.trees.converted = true;
+  t.trees.DeleteSourceRow(src.GetRootItem());
+  EXPECT_FALSE(t.trees.converted);
+  EXPECT_EQ(src.GetCount(), 5);
+  EXPECT_EQ(dst.GetCount(), 7);
+  // A destination group takes its fonts and their sources.
+  dst.OnLButtonDown(dst.GetRootItem(), 0);
+  t.trees.DeleteSelectedDests();
+  EXPECT_EQ(src.GetCount(), 2);
+  EXPECT_EQ(dst.GetCount(), 3);
+  EXPECT_EQ(t.trees.SourceItem(src.GetRootItem())->kind, kItemPCType1);
+  // Deleting both fonts of the last group leaves nothing.
+  src.OnLButtonDown(src.GetRootItem(), 0);
+  src.OnLButtonDown(src.GetNextSiblingItem(src.GetRootItem()), TREELIST_CONTROL);
+  t.trees.DeleteSelectedSources();
+  EXPECT_EQ(src.GetCount(), 0);
+  EXPECT_EQ(dst.GetCount(), 0);
+  EXPECT_EQ(t.trees.busy, 0);
+
+  Trees u;
+  AddSample(u);
+  u.trees.ClearAllRows();
+  EXPECT_EQ(u.trees.SourceTree().GetCount(), 0);
+  EXPECT_EQ(u.trees.DestTree().GetCount(), 0);
+}
+
+TEST(FontTrees, SelectionIsMirrored) {
+  Trees t;
+  AddSample(t);
+  TREELIST_TREE& src = t.trees.SourceTree();
+  TREELIST_TREE& dst = t.trees.DestTree();
+  HTREEITEM g = dst.GetRootItem();
+  // Collapsed group: its row stands for the font.
+  src.OnLButtonDown(Child(src, nullptr, 1), 0);
+  t.trees.SyncDestSelection();
+  EXPECT_EQ(dst.GetFirstSelectedItem(), g);
+  EXPECT_EQ(dst.GetNextSelectedItem(g), nullptr);
+  EXPECT_EQ(dst.GetFocusItem(), g);
+  dst.Expand(g, TVE_EXPAND);
+  t.trees.SyncDestSelection();
+  EXPECT_EQ(dst.GetFirstSelectedItem(), Child(dst, g, 1));
+  // A group row selects the source of its first child.
+  dst.OnLButtonDown(dst.GetNextSiblingItem(g), 0);
+  t.trees.SyncSourceSelection();
+  EXPECT_EQ(src.GetFirstSelectedItem(), Child(src, nullptr, 4));
+  EXPECT_EQ(src.GetFocusItem(), Child(src, nullptr, 4));
+}
+
+TEST(FontTrees, ReadinessConflictsAndColours) {
+  Trees t;
+  AddSample(t);
+  TREELIST_TREE& src = t.trees.SourceTree();
+  TREELIST_TREE& dst = t.trees.DestTree();
+  HTREEITEM dejavu = dst.GetRootItem();
+  HTREEITEM nimbus = dst.GetNextSiblingItem(dejavu);
+  EXPECT_TRUE(t.trees.AllItemsReady());
+
+  // A source at the platform default with no default code page is red.
+  t.settings.PCCodepage = "- Unspecified -";
+  HTREEITEM first = src.GetRootItem();
+  EXPECT_TRUE(t.trees.SourceReady(first));  // by its Unicode map
+  t.trees.SourceItem(first)->codepageChoice = kCodepageDefault;
+  EXPECT_FALSE(t.trees.SourceReady(first));
+  t.trees.UpdateSourceColour(first);
+  EXPECT_EQ(src.GetItemColor(first), TREELIST_RED);
+  EXPECT_FALSE(t.trees.AllItemsReady());
+  t.trees.SourceItem(first)->codepageChoice = 0;
+  t.trees.UpdateSourceColour(first);
+  EXPECT_EQ(src.GetItemColor(first), TREELIST_WINDOW_TEXT);
+  EXPECT_TRUE(t.trees.AllItemsReady());
+
+  // Mac groups follow MacCodepage.
+  t.settings.MacCodepage = "- Unspecified -";
+  EXPECT_FALSE(t.trees.DestReady(dejavu));
+  EXPECT_TRUE(t.trees.DestReady(Child(dst, dejavu, 0)));
+  t.trees.DestItem(dejavu)->codepageChoice = kCodepageByNames;
+  EXPECT_TRUE(t.trees.DestReady(dejavu));
+  t.settings.MacCodepage = "MacOS Roman";
+
+  // A PC group at the default: ready with TrueType fonts and Unicode, not
+  // with a Type 1 font.
+  t.trees.ChangeDestinationKind(dejavu, 4, nullptr);
+  EXPECT_EQ(t.trees.DestItem(dejavu)->kind, kItemPCFamilyGroup);
+  t.trees.DestItem(dejavu)->codepageChoice = kCodepageDefault;
+  EXPECT_TRUE(t.trees.DestReady(dejavu));
+  t.trees.DestItem(dejavu)->unicode = false;
+  EXPECT_FALSE(t.trees.DestReady(dejavu));
+  t.trees.DestItem(dejavu)->unicode = true;
+  t.trees.DestItem(Child(dst, dejavu, 0))->kind = kItemPCType1;
+  EXPECT_FALSE(t.trees.DestReady(dejavu));
+  t.trees.DestItem(Child(dst, dejavu, 0))->kind = kItemPCTrueType;
+  t.settings.PCCodepage = "MS Windows 1252 Latin 1";
+
+  // Two fonts of one style word in a suitcase; two Type 1 fonts with one
+  // printer-font name.
+  EXPECT_FALSE(t.trees.StyleConflict(nimbus));
+  DEST_FONT_ITEM* bold = t.trees.DestItem(Child(dst, nimbus, 1));
+  bold->fondStyle = 0;
+  EXPECT_TRUE(t.trees.StyleConflict(nimbus));
+  t.trees.UpdateDestColour(nimbus);
+  EXPECT_EQ(dst.GetItemColor(nimbus), TREELIST_RED);
+  EXPECT_FALSE(t.trees.AllItemsReady());
+  bold->fondStyle = kStyleBold;
+  EXPECT_FALSE(t.trees.NameConflict(nimbus));
+  bold->names[kNamePostScript] = "NimbusSans-Regul";  // abbreviates as the regular
+  EXPECT_TRUE(t.trees.NameConflict(nimbus));
+  EXPECT_FALSE(t.trees.AllItemsReady());
+  bold->names[kNamePostScript] = "NimbusSans-Bold";
+  t.trees.UpdateDestColour(nimbus);
+  EXPECT_EQ(dst.GetItemColor(nimbus), TREELIST_WINDOW_TEXT);
+  EXPECT_TRUE(t.trees.AllItemsReady());
+
+  EXPECT_EQ(t.trees.CommonKind(nimbus), 3);
+  EXPECT_FALSE(t.trees.AllSourcesMultipleMaster(nimbus));
+  EXPECT_EQ(t.trees.FindSourceRowById(2), Child(src, nullptr, 1));
+  EXPECT_EQ(t.trees.FindDestRowById(2), Child(dst, dejavu, 1));
+  EXPECT_EQ(t.trees.FindDestRowById(-1), nullptr);
+}
+
+TEST(FontTrees, InformationTexts) {
+  Trees t;
+  AddSample(t);
+  TREELIST_TREE& src = t.trees.SourceTree();
+  TREELIST_TREE& dst = t.trees.DestTree();
+  HTREEITEM regular = src.GetRootItem();
+  t.trees.SourceItem(regular)->codepageChoice = kCodepageDefault;
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+    std::string source, dest;
+    uint32_t colour;
+  };
+  HTREEITEM dejavu = dst.GetRootItem();
+  HTREEITEM nimbus = dst.GetNextSiblingItem(dejavu);
+  const std::string tt = "PC TrueType\xAE font stored as \"TTF\" file: \"" + kDejaVu;
+  const std::string urw = "/usr/share/fonts/X11/Type1/";
+  const std::vector<Case> cases = {
+      {"plain source at the default",
+       [&] { src.OnLButtonDown(regular, 0); },
+       tt + "DejaVuSans.ttf\"\r\nThe style is Plain.\r\nCurrent encoding is specified by default "
+            "to MS Windows 1252 Latin 1\r\nFont's family is 'DejaVu Sans' and its full name is "
+            "'DejaVu Sans'. ",
+       "", 0},
+      {"styled source by Unicode",
+       [&] { src.OnLButtonDown(Child(src, nullptr, 3), 0); },
+       tt + "DejaVuSans-BoldOblique.ttf\"\r\nThe style is Bold, Italic.\r\nPelmarond will use "
+            "Unicode\xAE table to detect encoding\r\nFont's family is 'DejaVu Sans' and its full "
+            "name is 'DejaVu Sans Bold Oblique'. ",
+       "", 0},
+      {"Type 1 source by names",
+       [&] { src.OnLButtonDown(Child(src, nullptr, 5), 0); },
+       "PC Type 1 font stored as a set of files with the \"PFB\" file: \"" + urw +
+           "NimbusSans-Bold.pfb\"\r\nThe style is Bold.\r\nPelmarond will use character names "
+           "to detect encoding\r\nFont's family is 'Nimbus Sans' and its full name is "
+           "'NimbusSans-Bold'. ",
+       "", 0},
+      {"two sources", [&] { src.OnLButtonDown(regular, TREELIST_CONTROL); }, "Multiple selection",
+       "", 0},
+      {"Mac TrueType destination, styled",
+       [&] {
+         src.OnLButtonDown(regular, 0);
+         src.SetItemState(regular, 0, TVIS_SELECTED);
+         dst.OnLButtonDown(Child(dst, dejavu, 3), 0);
+       },
+       "",
+       "This Mac TrueType\xAE font will be saved as 'SFNT' resource of Suitcase: \"DejaVu Sans\""
+       "\r\nThe style is bold, italic\r\nFont's family is 'DejaVu Sans' and its full name is "
+       "'DejaVu Sans Bold Oblique'. ",
+       TREELIST_WINDOW_TEXT},
+      {"Mac Type 1 destination, plain",
+       [&] { dst.OnLButtonDown(Child(dst, nimbus, 0), 0); },
+       "",
+       "This Mac Type 1 font will be saved as MacBinary file: \"NimbuSanReg\"\r\nThe style is "
+       "normal\r\nFont's family is 'Nimbus Sans' and its full name is 'NimbusSans-Regular'. ",
+       TREELIST_WINDOW_TEXT},
+      {"multiple-master prefix, BinHex",
+       [&] {
+         t.settings.MacOutputFormat = 1;
+         t.trees.DestItem(Child(dst, nimbus, 0))->multipleMaster = true;
+       },
+       "",
+       "This Mac MM Type 1 font will be saved as BinHex file: \"NimbuSanReg\"\r\nThe style is "
+       "normal\r\nFont's family is 'Nimbus Sans' and its full name is 'NimbusSans-Regular'. ",
+       TREELIST_WINDOW_TEXT},
+      {"Mac group of a Japanese id",
+       [&] {
+         t.settings.MacOutputFormat = 0;
+         t.trees.DestItem(dejavu)->fondId = 16400;
+         dst.OnLButtonDown(dejavu, 0);
+       },
+       "",
+       "This Mac Suitcase will be saved as MacBinary file: \"DejaVu Sans\"\r\nThe font will be "
+       "converted MacOS Roman encoding.\r\nThe font's script is Japanese\r\nFamily is 'DejaVu "
+       "Sans'",
+       TREELIST_WINDOW_TEXT},
+      {"style conflict, Roman id, to Unicode",
+       [&] {
+         t.trees.DestItem(dejavu)->fondId = 8000;
+         t.trees.DestItem(dejavu)->codepageChoice = kCodepageUnicode;
+         t.trees.DestItem(Child(dst, dejavu, 1))->fondStyle = 0;
+       },
+       "",
+       "This Mac Suitcase will be saved as MacBinary file: \"DejaVu Sans\"\r\nThere is style "
+       "conflict in suitcase.\r\nThe font will be converted to UnicodeThe font's script is "
+       "Roman\r\nFamily is 'DejaVu Sans'",
+       TREELIST_RED},
+      {"not ready",
+       [&] {
+         t.trees.DestItem(dejavu)->codepageChoice = kCodepageDefault;
+         t.trees.DestItem(Child(dst, dejavu, 1))->fondStyle = kStyleBold;
+         t.settings.MacCodepage = "- Unspecified -";
+       },
+       "",
+       "This Mac Suitcase will be saved as MacBinary file: \"DejaVu Sans\"\r\nYou should point "
+       "destination font's encoding.\r\nFamily is 'DejaVu Sans'",
+       TREELIST_RED},
+  };
+  for (const Case& c : cases) {
+    c.set();
+    CONVERTER_TREES::ITEM_INFO info = t.trees.UpdateItemInfo();
+    EXPECT_EQ(info.source, c.source) << c.what;
+    EXPECT_EQ(info.dest, c.dest) << c.what;
+    if (!c.dest.empty()) EXPECT_EQ(info.destColor, c.colour) << c.what;
+  }
 }
