@@ -5,7 +5,10 @@
 #include <cstdio>
 
 #include "converter/app/converterlog.h"
+#include "converter/formats/bytestream.h"
 #include "converter/formats/codepages.h"
+#include "converter/formats/macfile.h"
+#include "converter/formats/resourcefork.h"
 #include "converter/formats/metricsfiles.h"
 #include "converter/formats/metricstable.h"
 #include "converter/formats/prepare.h"
@@ -435,9 +438,31 @@ bool CONVERTER_TREES::AddFile(const std::string& path) {
       g_converterLog.Write("~ File is being added as a PC Type1");
       AddPCType1File(path, section);
     } else {
-      // Mac files come with the suitcase readers.
       g_converterLog.Write("~ File is being added as a MacFile");
-      addErrorCode = kAddErrorFormat;
+      try {
+        uint32 type = 0;
+        {
+          MAC_FILE file;
+          file.Open(prepared);
+          type = file.GetType();
+          file.Close();
+        }
+        g_converterLog.WriteFormat("~  Type is: %x", type);
+        if (type == MacType("FFIL")) AddMacFile(path, section, prepared);
+        else if (type == MacType("LWFN")) AddLWFNFile(path, section, prepared);
+      } catch (const MAC_ERROR& e) {
+        // Damaged data or a short read: a file of unsupported form; any
+        // other failure: the file could not be read.
+        addErrorCode = (e.Code() == MAC_ERR_INVALID_DATA || e.Code() == MAC_ERR_SHORT_READ)
+                           ? kAddErrorFormat
+                           : kAddErrorRead;
+        if (temporary == 1) {
+          g_converterLog.WriteFormat("- Error. Removing temp file: %s", prepared.c_str());
+          std::remove(prepared.c_str());
+        }
+        ReportReadError(path);
+        return false;
+      }
     }
     if (temporary == 1) {
       g_converterLog.WriteFormat("+ Removing temp file: %s", prepared.c_str());

@@ -93,6 +93,22 @@ class CONVERTER_TREES {
   int DescribeType1(const std::string& path, int32 section,
                     std::unique_ptr<SOURCE_FONT_ITEM>* out, bool mac,
                     const std::string& prepared);
+  int AddMacFile(const std::string& path, int32 section, const std::string& prepared);
+  int AddLWFNFile(const std::string& path, int32 section, const std::string& prepared);
+  HTREEITEM FindOrAddSuitcaseItem(const std::string& path, int32 section,
+                                  const SOURCE_FONT_ITEM* font);
+  int MoveIntoSuitcase(const std::string& path, int32 section, HTREEITEM row, int32 fondId);
+  int ResolvePlaceholder(HTREEITEM reference, const std::string& path, int32 section,
+                         const std::string& prepared);
+  int AttachToPlaceholder(const std::string& path, int32 section, const std::string& prepared);
+  int AttachLWFNFile(const std::string& path);
+  // Each name or the path may be null and then matches anything.
+  HTREEITEM FindSourceItem(const std::string* family, const std::string* full,
+                           const std::string* ps, int32 kind, const std::string* path,
+                           int32 section) const;
+  HTREEITEM FindRootReference(const std::string& psName) const;
+  HTREEITEM FindPlaceholder(const std::string& psName) const;
+  HTREEITEM FindSuitcaseFor(const std::string& psName) const;
   HTREEITEM AddSourceItem(const std::string& path, std::unique_ptr<SOURCE_FONT_ITEM> item,
                           HTREEITEM parent);
   // level: 0 top level, 1 children only, -1 both.

@@ -4,13 +4,22 @@
 #include "converter/engine/fonttrees.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "converter/formats/binhex.h"
 #include "converter/formats/codepages.h"
+#include "converter/formats/fondrecord.h"
+#include "converter/formats/lwfn.h"
+#include "converter/formats/macfile.h"
+#include "converter/formats/macfontfile.h"
+#include "converter/formats/resourcefork.h"
+#include "converter/formats/stylemap.h"
+#include "converter/formats/tempfiles.h"
 #include "model/base.h"
 #include "tests/converter/formats/mactest_util.h"
 #include "tests/converter/formats/t1test_util.h"
@@ -561,4 +570,179 @@ TEST(FontTrees, InformationTexts) {
     EXPECT_EQ(info.dest, c.dest) << c.what;
     if (!c.dest.empty()) EXPECT_EQ(info.destColor, c.colour) << c.what;
   }
+}
+
+namespace {
+
+std::string FileNameOf(const std::string& p) { return p.substr(p.find_last_of('/') + 1); }
+
+const char* const kNimbus[] = {"NimbusSans-Regular", "NimbusSans-Bold", "NimbusSans-Italic",
+                               "NimbusSans-BoldItalic"};
+
+// A suitcase "Family.bin" of the four Nimbus Sans styles as PostScript
+// entries (family id 1400), and, when asked, their printer font files.
+std::vector<std::string> MakeFamily(const Folder& dir, bool printerFonts) {
+  std::vector<std::string> lwfn;
+  MAC_FONT_FILE file;
+  file.Create(dir.path + "/Family.bin", "Family");
+  FOND_RECORD r(1400, nullptr, file.Map());
+  r.resourceName = "Nimbus Sans";
+  r.styleMap = std::make_unique<FOND_STYLE_MAP>("Nimbus Sans");
+  for (int s = 0; s < 4; ++s) r.styleMap->SetName(s, kNimbus[s], false);
+  r.styleMap->Build();
+  r.styleMap->ListNames();
+  for (int s = 0; s < 4; ++s) {
+    const std::vector<uint8>& nfnt = MAC_FONT_FILE::TemplateNFNT();
+    r.AddFontResourceCopy(nullptr, nfnt.data(), nfnt.size(), MacType("NFNT"), 10,
+                          int16(1400 + s), int16(s), 0);
+    r.AddOutlineRef(1, int16(s), kNimbus[s]);
+    lwfn.push_back(dir.path + "/" + r.styleMap->GetFileName(s) + ".bin");
+  }
+  file.AddRecord(r);
+  file.Write(nullptr, false);
+  if (printerFonts)
+    for (int s = 0; s < 4; ++s)
+      EXPECT_EQ(MakeLWFNFromPFB(lwfn[size_t(s)], FileNameOf(lwfn[size_t(s)]),
+                                sysfiles::Urw(kNimbus[s], sysfiles::URW::kPfb), nullptr),
+                0);
+  return lwfn;
+}
+
+const Lines kSuitcaseSources = {
+    "Family.bin|Nimbus Sans i0 c000000 b1 k0 -> Nimbus Sans",
+    "  NimbusSans-Regular|NimbusSans-Regular|-|- i3 c000000 b1 k3 -> NIMBUSSR.PFB",
+    "  NimbusSans-Bold|NimbusSans-Bold|x|- i3 c000000 b1 k3 -> NIMBUSSB.PFB",
+    "  NimbusSans-Italic|NimbusSans-Italic|-|x i3 c000000 b1 k3 -> NIMBUSSI.PFB",
+    "  NimbusSans-BoldItalic|NimbusSans-BoldItalic|x|x i3 c000000 b1 k3 -> NIMBUSBI.PFB"};
+
+}  // namespace
+
+TEST(FontTrees, SuitcasesAndPrinterFontFiles) {
+  {  // suitcase first, printer font files beside it
+    Trees t;
+    Folder dir;
+    MakeFamily(dir, true);
+    EXPECT_TRUE(t.trees.AddFile(dir.path + "/Family.bin"));
+    EXPECT_EQ(Dump(t.trees, true), kSuitcaseSources);
+    EXPECT_EQ(Dump(t.trees, false).size(), 5u);
+    EXPECT_EQ(Dump(t.trees, false)[0], "Nimbus Sans|Nimbus Sans i1 c000000 b1 k1 -> Family.bin");
+    EXPECT_EQ(t.trees.referenceCount, 0);
+    EXPECT_EQ(t.trees.fontsAdded, 4);
+    EXPECT_TRUE(t.asker.shown.empty());
+  }
+  {  // printer font files first: they move under the suitcase row
+    Trees t;
+    Folder dir;
+    std::vector<std::string> lwfn = MakeFamily(dir, true);
+    for (const std::string& f : lwfn) EXPECT_TRUE(t.trees.AddFile(f));
+    EXPECT_EQ(Dump(t.trees, true)[0],
+              "NimbuSanReg.bin|NimbusSans-Regular|-|- i3 c000000 b1 k3 -> NIMBUSSR.PFB");
+    EXPECT_TRUE(t.trees.AddFile(dir.path + "/Family.bin"));
+    Lines moved = Dump(t.trees, true);
+    ASSERT_EQ(moved.size(), 5u);
+    EXPECT_EQ(moved[0], kSuitcaseSources[0]);
+    EXPECT_EQ(moved[1],
+              "  NimbuSanReg.bin|NimbusSans-Regular|-|- i3 c000000 b1 k3 -> NIMBUSSR.PFB");
+    EXPECT_EQ(t.trees.SourceItem(t.trees.SourceTree().GetChildItem(
+                                     t.trees.SourceTree().GetRootItem()))->inSuitcase,
+              1);
+  }
+  {  // the suitcase alone: grey references, resolved one by one
+    Trees t;
+    Folder dir;
+    std::vector<std::string> lwfn = MakeFamily(dir, false);
+    EXPECT_TRUE(t.trees.AddFile(dir.path + "/Family.bin"));
+    EXPECT_EQ(Dump(t.trees, true),
+              (Lines{"Family.bin|NimbusSans i0 c000000 b1 k0 -> none",
+                     "  NimbusSans-Regular|NimbusSans-Regular|-|- i3 c808080 b0 k3 -> none",
+                     "  NimbusSans-Bold|NimbusSans-Bold|x|- i3 c808080 b0 k3 -> none",
+                     "  NimbusSans-Italic|NimbusSans-Italic|-|x i3 c808080 b0 k3 -> none",
+                     "  NimbusSans-BoldItalic|NimbusSans-BoldItalic|x|x i3 c808080 b0 k3 -> "
+                     "none"}));
+    EXPECT_EQ(t.trees.DestTree().GetCount(), 0);
+    EXPECT_EQ(t.trees.referenceCount, 4);
+    // The printer font files arrive.
+    {
+      Folder later;
+      std::string bold = later.path + "/" + FileNameOf(lwfn[1]);
+      ASSERT_EQ(MakeLWFNFromPFB(bold, FileNameOf(bold),
+                                sysfiles::Urw(kNimbus[1], sysfiles::URW::kPfb), nullptr),
+                0);
+      EXPECT_TRUE(t.trees.AddFile(bold));
+      EXPECT_EQ(t.trees.referenceCount, 3);
+      Lines now = Dump(t.trees, true);
+      EXPECT_EQ(now[2], "  NimbusSans-Bold|NimbusSans-Bold|x|- i3 c000000 b1 k3 -> NIMBUSSB.PFB");
+      EXPECT_EQ(t.trees.DestTree().GetCount(), 2);
+      // Added again: already in.
+      EXPECT_TRUE(t.trees.AddFile(bold));
+      EXPECT_EQ(t.trees.referenceCount, 3);
+      EXPECT_EQ(t.trees.DestTree().GetCount(), 2);
+      // Deleting a reference lowers the count; deleting the resolved font
+      // does not.
+      t.trees.DeleteSourceRow(Child(t.trees.SourceTree(), t.trees.SourceTree().GetRootItem(), 0));
+      EXPECT_EQ(t.trees.referenceCount, 2);
+      t.trees.DeleteSourceRow(Child(t.trees.SourceTree(), t.trees.SourceTree().GetRootItem(), 0));
+      EXPECT_EQ(t.trees.referenceCount, 2);
+      EXPECT_EQ(t.trees.DestTree().GetCount(), 0);
+    }
+  }
+}
+
+TEST(FontTrees, BinHexArchiveOfASuitcaseAndItsPrinterFonts) {
+  Trees t;
+  Folder dir;
+  std::vector<std::string> lwfn = MakeFamily(dir, true);
+  std::string archive;
+  for (const std::string& f : std::vector<std::string>{dir.path + "/Family.bin", lwfn[0], lwfn[1]}) {
+    ASSERT_EQ(MakeBinHexFile(f, f + ".hqx"), 1);
+    std::vector<uint8> h = mactest::ReadAll(f + ".hqx");
+    archive += (archive.empty() ? "" : "\r\n") + std::string(h.begin(), h.end());
+    unlink((f + ".hqx").c_str());
+  }
+  for (const std::string& f : lwfn) unlink(f.c_str());
+  unlink((dir.path + "/Family.bin").c_str());
+  const std::string all = dir.path + "/All.hqx";
+  mactest::WriteAll(all, std::vector<uint8>(archive.begin(), archive.end()));
+  EXPECT_TRUE(t.trees.AddFile(all));
+  Lines src = Dump(t.trees, true);
+  ASSERT_EQ(src.size(), 5u);
+  EXPECT_EQ(src[0], "All.hqx|Nimbus Sans i0 c000000 b1 k0 -> Nimbus Sans");
+  EXPECT_EQ(src[1], "  NimbusSans-Regular|NimbusSans-Regular|-|- i3 c000000 b1 k3 -> NIMBUSSR.PFB");
+  EXPECT_EQ(src[2], "  NimbusSans-Bold|NimbusSans-Bold|x|- i3 c000000 b1 k3 -> NIMBUSSB.PFB");
+  EXPECT_EQ(src[3], "  NimbusSans-Italic|NimbusSans-Italic|-|x i3 c808080 b0 k3 -> none");
+  const SOURCE_FONT_ITEM* bold =
+      t.trees.SourceItem(Child(t.trees.SourceTree(), t.trees.SourceTree().GetRootItem(), 1));
+  EXPECT_EQ(bold->path, all);
+  EXPECT_EQ(bold->sectionIndex, 2);
+  EXPECT_EQ(t.trees.referenceCount, 2);
+  EXPECT_EQ(t.trees.fontsAdded, 4);
+  EXPECT_TRUE(mactest::FilesIn(PrivateTempFolder()).empty()) << "temporary files left";
+}
+
+TEST(FontTrees, DamagedMacFiles) {
+  Trees t;
+  Folder dir;
+  MakeFamily(dir, false);
+  // A MacBinary file whose resource map is cut short.
+  std::vector<uint8> bin = mactest::ReadAll(dir.path + "/Family.bin");
+  std::vector<uint8> cut(bin.begin(), bin.begin() + static_cast<long>(bin.size() - 40));
+  mactest::WriteAll(dir.path + "/cut.bin", cut);
+  // A suitcase without family.
+  {
+    MAC_FILE f;
+    f.Create(dir.path + "/empty.bin", MacType("FFIL"), MacType("DMOV"));
+    f.SetName("Empty");
+    RESOURCE_MAP* map = static_cast<RESOURCE_MAP*>(f.NewFork(0));
+    map->AddResource(MacType("sfnt"), 1, std::vector<uint8>(8, 0), "");
+    f.Close();
+  }
+  EXPECT_FALSE(t.trees.AddFile(dir.path + "/cut.bin"));
+  EXPECT_TRUE(t.trees.AddFile(dir.path + "/empty.bin"));
+  EXPECT_TRUE(t.trees.AddFile(dir.path + "/Family.bin"));
+  const std::string title = "Error encountered during reading file:";
+  EXPECT_EQ(t.asker.shown,
+            (Lines{title + "|cut.bin|You are trying to open a file that has unsupported format or "
+                           "it's damaged.",
+                   title + "|empty.bin|Suitcase format error"}));
+  EXPECT_EQ(t.trees.SourceTree().GetCount(), 5);
 }
