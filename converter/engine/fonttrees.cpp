@@ -22,7 +22,10 @@
 #include "formats/truetype/ttf_hhea.h"
 #include "formats/truetype/ttf_name.h"
 #include "formats/truetype/ttf_os2.h"
+#include "formats/native/openstream.h"
 #include "model/base.h"
+#include "model/designspace.h"
+#include "model/font.h"
 
 namespace cvt {
 
@@ -372,7 +375,84 @@ int CONVERTER_TREES::DescribeType1(const std::string& path, int32 section,
   return 1;
 }
 
+int CONVERTER_TREES::DescribeNativeFont(const std::string& path,
+                                        std::unique_ptr<SOURCE_FONT_ITEM>* out) {
+  FONT* read = nullptr;
+  int ok = 0;
+  {
+    OPENSTREAM in(path.c_str());
+    ok = in.ReadFont(&read, nullptr, 0);
+  }
+  std::unique_ptr<FONT> font(read);
+  if (!ok || !font) return 0;
+  const FONTINFO& fi = font->info;
+  auto item = std::make_unique<SOURCE_FONT_ITEM>();
+  int16 style = 0;
+  if (fi.font_style & 0x20) style |= kStyleBold;
+  if (fi.font_style & 0x01) style |= kStyleItalic;
+  item->style = style;
+  item->predefinedEncoding = true;
+  item->composites = true;
+  // Font units to thousandths of the em by the first master's matrix.
+  const MASTER_INFO* m = font->masterSet.GetMaster(0);
+  double scale = m && m->matrix[3] > 0 ? m->matrix[3] * 1000.0 : 1.0;
+  double upem = m && m->matrix[3] > 0 ? 1.0 / m->matrix[3] : 1000.0;
+  if (m) {
+    item->familyMetrics[0] = Scaled(m->maximumWidth, scale);
+    item->familyMetrics[1] = Scaled(m->ascender, scale);
+    item->familyMetrics[2] = Scaled(m->descender, scale);
+  }
+  double ttUpem = font->ttinfo.head_units_per_em ? font->ttinfo.head_units_per_em : upem;
+  double leading = std::ceil(upem / ttUpem * font->ttinfo.hhea_line_gap - 0.5);
+  item->familyMetrics[3] = Scaled(leading, scale);
+  item->fondId = fi.fond_id == 0 ? -1 : fi.fond_id;
+  auto text = [](const char* s) { return s && *s ? std::string(s) : std::string("Untitled"); };
+  item->names[kNameFamily] = text(fi.family_name);
+  item->names[kNameFull] = text(fi.full_name);
+  item->names[kNamePostScript] = text(fi.font_name);
+  item->names[kNameMenu] = text(fi.menu_name);
+  if (settings_->SeparateSuitcases) item->names[kNameDisplay] = item->names[kNameFull];
+  else if (settings_->GroupByMenuname) item->names[kNameDisplay] = item->names[kNameMenu];
+  else item->names[kNameDisplay] = item->names[kNameFamily];
+  if (item->names[kNameDisplay].empty()) item->names[kNameDisplay] = item->names[kNameFamily];
+  if (item->names[kNameMenu].empty()) item->names[kNameMenu] = item->names[kNameDisplay];
+  int32 masters = font->axis ? font->axis->masterCount : 1;
+  if (masters > 1) {
+    item->multipleMaster = true;
+    item->weights = std::make_unique<WEIGHTVECTOR>(font->viewWeights);
+    char name[256];
+    font->axis->MakeInstanceName(name, sizeof name, "", item->weights.get(), "_");
+    item->instanceName = name;
+    font->axis->MakeInstanceName(name, sizeof name, "", item->weights.get(), " ");
+    item->instanceTitle = name;
+    item->familyKey = TrimMMSuffix(item->names[kNameFamily]);
+  } else {
+    // Grouped by family like every other source.
+    item->familyKey = item->names[kNameFamily];
+  }
+  item->codepageChoice = kCodepageUnicode;
+  item->mappingKind = kMappingUnicode;
+  item->identifier = ++identifierCounter;
+  item->kind = kItemNative;
+  *out = std::move(item);
+  return 1;
+}
+
 // ---- Adders ----
+
+int CONVERTER_TREES::AddNativeFile(const std::string& path, int32 section) {
+  addErrorCode = 0;
+  if (FindSourceFile(&path, section, kItemNative, 0)) return 0;
+  std::unique_ptr<SOURCE_FONT_ITEM> item;
+  if (!DescribeNativeFont(path, &item)) return 0;
+  item->path = path;
+  item->sectionIndex = section;
+  item->treeLabel = FileNameOf(path);
+  item->inSuitcase = 0;
+  if (!AddSourceItem(path, std::move(item), nullptr)) return 0;
+  ++fontsAdded;
+  return 1;
+}
 
 int CONVERTER_TREES::AddPCTrueTypeFile(const std::string& path, int32 section) {
   addErrorCode = 0;
@@ -437,6 +517,9 @@ bool CONVERTER_TREES::AddFile(const std::string& path) {
     } else if (ext == ".PFB") {
       g_converterLog.Write("~ File is being added as a PC Type1");
       AddPCType1File(path, section);
+    } else if (ext == ".QGF") {
+      g_converterLog.Write("~ File is being added as a Korvane QGF file");
+      AddNativeFile(path, section);
     } else {
       g_converterLog.Write("~ File is being added as a MacFile");
       try {

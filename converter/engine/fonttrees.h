@@ -89,6 +89,8 @@ class CONVERTER_TREES {
   bool AddFile(const std::string& path);
   int AddPCTrueTypeFile(const std::string& path, int32 section);
   int AddPCType1File(const std::string& path, int32 section);
+  int AddNativeFile(const std::string& path, int32 section);
+  int DescribeNativeFont(const std::string& path, std::unique_ptr<SOURCE_FONT_ITEM>* out);
   int DescribeTrueType(TTF_FILE* file, std::unique_ptr<SOURCE_FONT_ITEM>* out);
   int DescribeType1(const std::string& path, int32 section,
                     std::unique_ptr<SOURCE_FONT_ITEM>* out, bool mac,

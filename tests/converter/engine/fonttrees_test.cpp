@@ -20,7 +20,10 @@
 #include "converter/formats/resourcefork.h"
 #include "converter/formats/stylemap.h"
 #include "converter/formats/tempfiles.h"
+#include "formats/native/savestream.h"
 #include "model/base.h"
+#include "model/font.h"
+#include "model/strings.h"
 #include "tests/converter/formats/mactest_util.h"
 #include "tests/converter/formats/t1test_util.h"
 #include "tests/support/system_files.h"
@@ -745,4 +748,41 @@ TEST(FontTrees, DamagedMacFiles) {
                            "it's damaged.",
                    title + "|empty.bin|Suitcase format error"}));
   EXPECT_EQ(t.trees.SourceTree().GetCount(), 5);
+}
+
+TEST(FontTrees, NativeFiles) {
+  Trees t;
+  Folder dir;
+  const std::string path = dir.path + "/Sample.qgf";
+  {
+    FONT font(true);
+    SetString(&font.info.family_name, "Sample");
+    SetString(&font.info.full_name, "Sample Bold");
+    SetString(&font.info.font_name, "Sample-Bold");
+    font.info.font_style = 32;
+    font.info.fond_id = 0;
+    SAVESTREAM out(path.c_str());
+    ASSERT_EQ(out.WriteFont(&font, nullptr), 1);
+    ASSERT_EQ(out.Close(), 1);
+  }
+  EXPECT_TRUE(t.trees.AddFile(path));
+  EXPECT_TRUE(t.trees.AddFile(path));  // once
+  EXPECT_EQ(Dump(t.trees, true),
+            (Lines{"Sample.qgf|Sample Bold|x|- i8 c000000 b1 k8 -> SAMPLEBO.TTF"}));
+  EXPECT_EQ(Dump(t.trees, false),
+            (Lines{"Sample|Untitled i1 c000000 b1 k1 -> none",
+                   "  SAMPLEBO.TTF|Sample Bold i4 c000000 b0 k4 -> Sample.qgf"}));
+  const SOURCE_FONT_ITEM* s = t.trees.SourceItem(t.trees.SourceTree().GetRootItem());
+  EXPECT_EQ(s->PSName(), "Sample-Bold");
+  EXPECT_EQ(s->fondId, -1);
+  EXPECT_TRUE(s->predefinedEncoding);
+  // Always ready, and no encoding line.
+  t.settings.PCCodepage = "- Unspecified -";
+  t.settings.MacCodepage = "- Unspecified -";
+  EXPECT_TRUE(t.trees.SourceReady(t.trees.SourceTree().GetRootItem()));
+  t.trees.SourceTree().OnLButtonDown(t.trees.SourceTree().GetRootItem(), 0);
+  EXPECT_EQ(t.trees.UpdateItemInfo().source,
+            "Korvane font stored as a set of files with the \"QGF\" file: \"" + path +
+                "\"\r\nThe style is Bold.\r\nFont's family is 'Sample' and its full name is "
+                "'Sample Bold'. ");
 }
