@@ -786,3 +786,69 @@ TEST(FontTrees, NativeFiles) {
                 "\"\r\nThe style is Bold.\r\nFont's family is 'Sample' and its full name is "
                 "'Sample Bold'. ");
 }
+
+namespace {
+
+// A suitcase of two PostScript entries (Regular, Bold) and one TrueType
+// font (DejaVu Sans at style 2), family id 1500.
+void MakeMixedSuitcase(const std::string& path) {
+  MAC_FONT_FILE file;
+  file.Create(path, "Mixed");
+  FOND_RECORD r(1500, nullptr, file.Map());
+  r.resourceName = "Nimbus Sans";
+  r.styleMap = std::make_unique<FOND_STYLE_MAP>("Nimbus Sans");
+  for (int s = 0; s < 2; ++s) r.styleMap->SetName(s, kNimbus[s], false);
+  r.styleMap->Build();
+  r.styleMap->ListNames();
+  for (int s = 0; s < 2; ++s) {
+    const std::vector<uint8>& nfnt = MAC_FONT_FILE::TemplateNFNT();
+    r.AddFontResourceCopy(nullptr, nfnt.data(), nfnt.size(), MacType("NFNT"), 10,
+                          int16(1500 + s), int16(s), 0);
+    r.AddOutlineRef(1, int16(s), kNimbus[s]);
+  }
+  std::vector<uint8> ttf = mactest::ReadAll(kDejaVu + "DejaVuSans.ttf");
+  r.AddFontResourceCopy(nullptr, ttf.data(), ttf.size(), MacType("sfnt"), 0, 1510, 2, 0);
+  file.AddRecord(r);
+  file.Write(nullptr, false);
+}
+
+}  // namespace
+
+TEST(FontTrees, SmartReferencesAndLaterPrinterFonts) {
+  for (int smart : {1, 0}) {
+    Trees t;
+    t.settings.SmartReferences = smart;
+    Folder dir;
+    MakeMixedSuitcase(dir.path + "/Mixed.bin");
+    EXPECT_TRUE(t.trees.AddFile(dir.path + "/Mixed.bin"));
+    Lines src = Dump(t.trees, true);
+    ASSERT_FALSE(src.empty());
+    EXPECT_EQ(src[0].substr(0, 10), "Mixed.bin|");
+    if (smart) {
+      // Only the TrueType font; no references.
+      ASSERT_EQ(src.size(), 2u) << src[0];
+      EXPECT_EQ(src[1], "  <sfnt>|DejaVu Sans|-|x i2 c000000 b1 k2 -> DEJAVUSA.TTF");
+      EXPECT_EQ(t.trees.referenceCount, 0);
+      // A printer font file of the suitcase arriving later goes under it.
+      Folder later;
+      const std::string bold = later.path + "/NimbuSanBol.bin";
+      ASSERT_EQ(MakeLWFNFromPFB(bold, "NimbuSanBol", sysfiles::Urw(kNimbus[1], sysfiles::URW::kPfb),
+                                nullptr),
+                0);
+      EXPECT_TRUE(t.trees.AddFile(bold));
+      src = Dump(t.trees, true);
+      ASSERT_EQ(src.size(), 3u);
+      EXPECT_EQ(src[2], "  NimbusSans-Bold|NimbusSans-Bold|x|- i3 c000000 b1 k3 -> NIMBUSSB.PFB");
+    } else {
+      ASSERT_EQ(src.size(), 4u);
+      EXPECT_EQ(src[1], "  NimbusSans-Regular|NimbusSans-Regular|-|- i3 c808080 b0 k3 -> none");
+      EXPECT_EQ(t.trees.referenceCount, 2);
+    }
+    const SOURCE_FONT_ITEM* tt = t.trees.SourceItem(
+        t.trees.FindSourceItem(nullptr, nullptr, nullptr, kItemMacTrueType, nullptr, 0));
+    ASSERT_NE(tt, nullptr);
+    EXPECT_EQ(tt->sfntId, 1510);
+    EXPECT_EQ(tt->fondId, 1500);
+    EXPECT_EQ(tt->style, 2);
+  }
+}
