@@ -852,3 +852,58 @@ TEST(FontTrees, SmartReferencesAndLaterPrinterFonts) {
     EXPECT_EQ(tt->style, 2);
   }
 }
+
+TEST(FontTrees, TrueTypeNamesAndSymbolMaps) {
+  Trees t;
+  Folder dir;
+  // fontTools makes the variants: no name 6; symbol maps of the private
+  // area only, and reaching past Latin.
+  const char* script =
+      "import sys\n"
+      "from fontTools.ttLib import TTFont\n"
+      "from fontTools.ttLib.tables._c_m_a_p import CmapSubtable\n"
+      "src, out = sys.argv[1], sys.argv[2]\n"
+      "f = TTFont(src)\n"
+      "n = f['name']\n"
+      "n.names = [r for r in n.names if r.nameID != 6]\n"
+      "for r in n.names:\n"
+      "    if r.nameID == 4: r.string = 'Sample Bold 2'\n"
+      "    if r.nameID == 1: r.string = 'Sample'\n"
+      "f.save(out + '/noname6.ttf')\n"
+      "for name, codes in (('symbol11', range(0xF020, 0xF100)),\n"
+      "                    ('symbol10', list(range(0xF020, 0xF100)) + [0x100])):\n"
+      "    g = TTFont(src)\n"
+      "    sub = CmapSubtable.newSubtable(4)\n"
+      "    sub.platformID, sub.platEncID, sub.language = 3, 0, 0\n"
+      "    sub.cmap = {c: 'A' for c in codes}\n"
+      "    g['cmap'].tables = [sub]\n"
+      "    for r in g['name'].names:\n"
+      "        if r.nameID in (4, 6): r.string = name\n"
+      "    g.save(out + '/' + name + '.ttf')\n";
+  ASSERT_EQ(mactest::RunTool({"/usr/bin/python3", "-c", script, kDejaVu + "DejaVuSans.ttf",
+                              dir.path}),
+            0);
+  struct Case {
+    const char* file;
+    const char* ps;
+    int32 mapping;
+    int32 choice;
+  };
+  const Case cases[] = {
+      {"noname6.ttf", "SampleBold", kMappingUnicode, kCodepageUnicode},
+      {"symbol11.ttf", "symbol11", kMappingOther, kCodepageDefault},
+      {"symbol10.ttf", "symbol10", kMappingUnicode, kCodepageUnicode},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(t.trees.AddPCTrueTypeFile(dir.path + "/" + c.file, 0), 1) << c.file;
+    const SOURCE_FONT_ITEM* s = nullptr;
+    for (HTREEITEM r = t.trees.SourceTree().GetRootItem(); r;
+         r = t.trees.SourceTree().GetNextSiblingItem(r))
+      if (t.trees.SourceItem(r)->treeLabel == c.file) s = t.trees.SourceItem(r);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->PSName(), c.ps) << c.file;
+    EXPECT_EQ(s->mappingKind, c.mapping) << c.file;
+    EXPECT_EQ(s->codepageChoice, c.choice) << c.file;
+    EXPECT_TRUE(s->codepages.empty() || c.mapping == kMappingUnicode) << c.file;
+  }
+}
