@@ -907,3 +907,77 @@ TEST(FontTrees, TrueTypeNamesAndSymbolMaps) {
     EXPECT_TRUE(s->codepages.empty() || c.mapping == kMappingUnicode) << c.file;
   }
 }
+
+TEST(FontTrees, MultipleMasterGroupChangedToPlainType1) {
+  Trees t;
+  auto s = std::make_unique<SOURCE_FONT_ITEM>();
+  s->identifier = ++t.trees.identifierCounter;
+  s->kind = kItemPCType1;
+  s->multipleMaster = true;
+  s->weights = std::make_unique<WEIGHTVECTOR>();
+  s->names[kNameDisplay] = "Sample MM";
+  s->names[kNameFamily] = "Sample MM";
+  s->names[kNameFull] = "Sample MM";
+  s->names[kNamePostScript] = "SampleMM";
+  s->names[kNameMenu] = "Sample MM";
+  s->familyKey = "Sample";
+  s->instanceName = "400_wt";
+  s->instanceTitle = "400 wt";
+  s->treeLabel = "SAMPLEMM.PFB";
+  s->path = "/fonts/SAMPLEMM.PFB";
+  const std::string path = s->path;
+  ASSERT_NE(t.trees.AddSourceItem(path, std::move(s), nullptr), nullptr);
+  TREELIST_TREE& dst = t.trees.DestTree();
+  HTREEITEM g = dst.GetRootItem();
+  HTREEITEM f = dst.GetChildItem(g);
+  // By default "MM Mac Type 1".
+  EXPECT_EQ(t.trees.DestItem(g)->kind, kItemSuitcaseGroup);
+  EXPECT_TRUE(t.trees.DestItem(g)->multipleMaster);
+  EXPECT_TRUE(t.trees.DestItem(f)->multipleMaster);
+  EXPECT_EQ(dst.GetItemImage(f), 7);
+  EXPECT_EQ(t.trees.DestItem(f)->path, "SamplMM");
+  EXPECT_EQ(t.trees.DestItem(g)->path, "Sample MM");
+  EXPECT_EQ(t.trees.CommonKind(g), 6);
+  EXPECT_TRUE(t.trees.AllSourcesMultipleMaster(g));
+
+  t.trees.ChangeDestinationKind(g, 3, nullptr);
+  t.trees.RefreshDestGroup(g);
+  const DEST_FONT_ITEM* font = t.trees.DestItem(f);
+  EXPECT_FALSE(font->multipleMaster);
+  EXPECT_EQ(font->FamilyName(), "Sample");
+  EXPECT_EQ(font->FullName(), "Sample 400 wt");
+  EXPECT_EQ(font->PSName(), "Sample-400_wt");
+  EXPECT_EQ(font->path, "Sampl");
+  EXPECT_EQ(t.trees.DestItem(g)->path, "Sample");
+  EXPECT_EQ(t.trees.DestItem(g)->FamilyName(), "Sample");
+  EXPECT_EQ(t.trees.DestItem(g)->FullName(), "400 wt");
+  EXPECT_EQ(dst.GetItemText(g, 0), "Sample");
+  EXPECT_EQ(dst.GetItemImage(f), 3);
+  EXPECT_EQ(t.trees.CommonKind(g), 3);
+
+  // And back: the saved names return.
+  t.trees.ChangeDestinationKind(g, 6, nullptr);
+  EXPECT_EQ(font->PSName(), "SampleMM");
+  EXPECT_EQ(font->FullName(), "Sample MM");
+  EXPECT_EQ(t.trees.DestItem(g)->path, "Sample MM");
+}
+
+TEST(FontTrees, SuitcaseGroupRenamedAwayFromAPrinterFontName) {
+  Trees t;
+  t.settings.PCT1Dest = 3;  // Mac Type 1
+  auto s = std::make_unique<SOURCE_FONT_ITEM>();
+  s->identifier = ++t.trees.identifierCounter;
+  s->kind = kItemPCType1;
+  for (int i = 0; i < 5; ++i) s->names[i] = "Sample";
+  s->names[kNamePostScript] = "Sample";
+  s->familyKey = "Sample";
+  s->treeLabel = "SAMPLE.PFB";
+  ASSERT_NE(t.trees.AddSourceItem("/fonts/SAMPLE.PFB", std::move(s), nullptr), nullptr);
+  HTREEITEM g = t.trees.DestTree().GetRootItem();
+  EXPECT_EQ(t.trees.DestItem(t.trees.DestTree().GetChildItem(g))->path, "Sampl");
+  // "Sample" is no printer font name here; "Sampl" would be.
+  EXPECT_EQ(t.trees.DestItem(g)->path, "Sample");
+  t.trees.DestItem(g)->baseFamily = "Sampl";
+  t.trees.MakeUniqueSuitcaseName(g);
+  EXPECT_EQ(t.trees.DestItem(g)->path, "Sampl1");
+}
