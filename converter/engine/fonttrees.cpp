@@ -345,6 +345,26 @@ int CONVERTER_TREES::DescribeType1(const std::string& path, int32 section,
     w->Init(program.masters);
     for (int32 i = 0; i < program.masters && i < WEIGHTVECTOR::kMaxMasters; ++i)
       w->x[i] = w->y[i] = program.weightVector[i];
+    // The design space of the program names the instance.
+    MM_DESIGN design;
+    int32 axes = std::clamp<int32>(program.axes, 0, MM_DESIGN::kMaxAxes);
+    for (int32 a = 0; a < axes; ++a) {
+      design.AddAxis(program.axisTypes[a].c_str());
+      design.mapCount[a] = std::clamp<int32>(program.designMapCount[a], 0, MM_DESIGN::kMaxMapPairs);
+      for (int32 k = 0; k < design.mapCount[a]; ++k) {
+        design.designMap[a][k][0] = program.designMap[a][k][0];
+        design.designMap[a][k][1] = program.designMap[a][k][1];
+      }
+    }
+    design.axisCount = axes;
+    design.masterCount = std::clamp<int32>(program.masters, 1, MM_DESIGN::kMaxMasters);
+    for (int32 m = 0; m < design.masterCount; ++m)
+      for (int32 a = 0; a < axes; ++a) design.masters[m].position[a] = program.designPositions[m][a];
+    char name[256];
+    design.MakeInstanceName(name, sizeof name, "", w.get(), "_");
+    item->instanceName = name;
+    design.MakeInstanceName(name, sizeof name, "", w.get(), " ");
+    item->instanceTitle = name;
     item->weights = std::move(w);
     item->familyKey = TrimMMSuffix(program.familyName);
   } else {

@@ -981,3 +981,43 @@ TEST(FontTrees, SuitcaseGroupRenamedAwayFromAPrinterFontName) {
   t.trees.MakeUniqueSuitcaseName(g);
   EXPECT_EQ(t.trees.DestItem(g)->path, "Sampl1");
 }
+
+TEST(FontTrees, MultipleMasterType1Programs) {
+  Trees t;
+  Folder dir;
+  using t1test::BasicGlyphs;
+  using t1test::ClearText;
+  using t1test::Pfb;
+  using t1test::PrivateText;
+  auto write = [&](const std::string& name, const std::string& info) {
+    std::string bytes = Pfb(ClearText(info, ""), PrivateText({}, BasicGlyphs()));
+    mactest::WriteAll(dir.path + "/" + name, std::vector<uint8>(bytes.begin(), bytes.end()));
+    return dir.path + "/" + name;
+  };
+  const std::string mm = write("mm.pfb",
+                               "/BlendDesignPositions [[0] [1]] def\n"
+                               "/BlendDesignMap [[[200 0] [900 1]]] def\n"
+                               "/BlendAxisTypes [/Weight] def\n");
+  const std::string between = write("between.pfb",
+                                    "/BlendDesignPositions [[0] [0.5] [1]] def\n"
+                                    "/BlendDesignMap [[[200 0] [900 1]]] def\n"
+                                    "/BlendAxisTypes [/Weight] def\n");
+  EXPECT_TRUE(t.trees.AddFile(mm));
+  EXPECT_TRUE(t.trees.AddFile(between));
+  EXPECT_EQ(t.asker.shown,
+            (Lines{"Error encountered during reading file:|between.pfb|The font you are trying to "
+                   "open is a Multiplie Master font. Pelmarond currently does not support "
+                   "Multiplie Master fonts."}));
+  ASSERT_EQ(t.trees.SourceTree().GetCount(), 1);
+  const SOURCE_FONT_ITEM* s = t.trees.SourceItem(t.trees.SourceTree().GetRootItem());
+  EXPECT_TRUE(s->multipleMaster);
+  ASSERT_NE(s->weights, nullptr);
+  // The first master's weight: 200 on the design map.
+  EXPECT_EQ(s->instanceName, "200_wt");
+  EXPECT_EQ(s->instanceTitle, "200 wt");
+  EXPECT_EQ(s->familyKey, "Sample");
+  EXPECT_EQ(t.trees.SourceTree().GetItemImage(t.trees.SourceTree().GetRootItem()), 6);
+  HTREEITEM g = t.trees.DestTree().GetRootItem();
+  EXPECT_TRUE(t.trees.DestItem(g)->multipleMaster);
+  EXPECT_EQ(t.trees.CommonKind(g), 6);  // "MM Mac Type 1" by default
+}
