@@ -1021,3 +1021,32 @@ TEST(FontTrees, MultipleMasterType1Programs) {
   EXPECT_TRUE(t.trees.DestItem(g)->multipleMaster);
   EXPECT_EQ(t.trees.CommonKind(g), 6);  // "MM Mac Type 1" by default
 }
+
+TEST(FontTrees, ConnectingPrinterFontFilesToReferences) {
+  Trees t;
+  Folder dir;
+  std::vector<std::string> lwfn = MakeFamily(dir, false);
+  EXPECT_TRUE(t.trees.AddFile(dir.path + "/Family.bin"));
+  ASSERT_EQ(t.trees.referenceCount, 4);
+  Folder other;
+  // A printer font file under another name, and one that matches nothing.
+  const std::string italic = other.path + "/italic.bin";
+  ASSERT_EQ(MakeLWFNFromPFB(italic, "italic", sysfiles::Urw(kNimbus[2], sysfiles::URW::kPfb),
+                            nullptr),
+            0);
+  const std::string stranger = other.path + "/stranger.bin";
+  ASSERT_EQ(MakeLWFNFromPFB(stranger, "stranger",
+                            sysfiles::Urw("C059-Roman", sysfiles::URW::kPfb), nullptr),
+            0);
+  EXPECT_EQ(t.trees.AttachLWFNFile(italic), 1);
+  EXPECT_EQ(t.trees.AttachLWFNFile(stranger), 0);
+  EXPECT_EQ(t.trees.referenceCount, 3);
+  Lines src = Dump(t.trees, true);
+  ASSERT_EQ(src.size(), 5u);
+  EXPECT_EQ(src[3], "  NimbusSans-Italic|NimbusSans-Italic|-|x i3 c000000 b1 k3 -> NIMBUSSI.PFB");
+  const SOURCE_FONT_ITEM* s =
+      t.trees.SourceItem(Child(t.trees.SourceTree(), t.trees.SourceTree().GetRootItem(), 2));
+  EXPECT_EQ(s->path, italic);
+  EXPECT_EQ(s->lwfnFound, 1);
+  EXPECT_EQ(s->fondId, 1400);
+}
