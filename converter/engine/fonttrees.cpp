@@ -13,6 +13,7 @@
 #include "converter/formats/metricstable.h"
 #include "converter/formats/prepare.h"
 #include "converter/formats/psname.h"
+#include "converter/formats/suitcase.h"
 #include "converter/formats/t1program.h"
 #include "formats/truetype/ttf_cmap.h"
 #include "formats/truetype/ttf_file.h"
@@ -126,6 +127,32 @@ int32 DestinationKindOfFormat(int32 value) {
 
 CONVERTER_TREES::CONVERTER_TREES(CONVERTER_SETTINGS* settings)
     : settings_(settings), random_([] { return Random15(); }) {}
+
+CONVERTER_TREES::~CONVERTER_TREES() = default;
+
+void CONVERTER_TREES::BeginAddBatch() {
+  if (batchDepth_++ == 0) batch_ = std::make_unique<PREPARED_FILES>();
+}
+
+void CONVERTER_TREES::EndAddBatch() {
+  if (batchDepth_ > 0 && --batchDepth_ == 0) batch_.reset();
+}
+
+std::string CONVERTER_TREES::Prepared(const std::string& path, int32 section, bool* temporary,
+                                      bool* more) const {
+  if (batch_) {
+    PREPARED_FILES::ENTRY& e = batch_->Get(path, section);
+    if (temporary) *temporary = false;  // the batch removes it
+    if (more) *more = e.more;
+    return e.path;
+  }
+  std::string out;
+  int m = 0;
+  bool t = PrepareMacBinary(path, section, &out, &m) == 1;
+  if (temporary) *temporary = t;
+  if (more) *more = m != 0;
+  return out;
+}
 
 SOURCE_FONT_ITEM* CONVERTER_TREES::SourceItem(HTREEITEM row) const {
   return static_cast<SOURCE_FONT_ITEM*>(source_.GetItemData(row));
@@ -289,7 +316,7 @@ int CONVERTER_TREES::DescribeType1(const std::string& path, int32 section,
   std::string file = prepared;
   bool temporary = false;
   if (file.empty()) {
-    temporary = PrepareMacBinary(path, section, &file, nullptr) == 1;
+    file = Prepared(path, section, &temporary, nullptr);
     if (file.empty()) return 0;
   }
   g_converterLog.Write("~  reading type1 font");
@@ -523,12 +550,18 @@ HTREEITEM CONVERTER_TREES::AddSourceItem(const std::string& path,
 }
 
 bool CONVERTER_TREES::AddFile(const std::string& path) {
-  int more = 1;
+  BeginAddBatch();
+  bool result = AddFileSections(path);
+  EndAddBatch();
+  return result;
+}
+
+bool CONVERTER_TREES::AddFileSections(const std::string& path) {
+  bool more = true;
   for (int section = 0; more; ++section) {
     g_converterLog.WriteFormat("~ Trying to add file: %s", path.c_str());
-    std::string prepared;
-    more = 0;
-    int temporary = PrepareMacBinary(path, section, &prepared, &more);
+    bool temporary = false;
+    std::string prepared = Prepared(path, section, &temporary, &more);
     if (prepared.empty()) continue;
     std::string ext = ExtensionOf(prepared);
     if (ext == ".TTF") {
@@ -559,17 +592,15 @@ bool CONVERTER_TREES::AddFile(const std::string& path) {
         addErrorCode = (e.Code() == MAC_ERR_INVALID_DATA || e.Code() == MAC_ERR_SHORT_READ)
                            ? kAddErrorFormat
                            : kAddErrorRead;
-        if (temporary == 1) {
+        if (batch_ && batch_->Get(path, section).temporary) {
           g_converterLog.WriteFormat("- Error. Removing temp file: %s", prepared.c_str());
           std::remove(prepared.c_str());
+          batch_->Get(path, section).temporary = false;
+          batch_->Get(path, section).path.clear();
         }
         ReportReadError(path);
         return false;
       }
-    }
-    if (temporary == 1) {
-      g_converterLog.WriteFormat("+ Removing temp file: %s", prepared.c_str());
-      std::remove(prepared.c_str());
     }
     ReportReadError(path);
   }

@@ -17,6 +17,7 @@
 #include "converter/controls/treelist.h"
 #include "converter/engine/fontitems.h"
 
+class PREPARED_FILES;
 class TTF_FILE;
 
 namespace cvt {
@@ -61,6 +62,7 @@ int32 DestinationKindOfFormat(int32 value);
 class CONVERTER_TREES {
  public:
   explicit CONVERTER_TREES(CONVERTER_SETTINGS* settings = &g_converterSettings);
+  ~CONVERTER_TREES();
 
   TREELIST_TREE& SourceTree() { return source_; }
   TREELIST_TREE& DestTree() { return dest_; }
@@ -87,6 +89,11 @@ class CONVERTER_TREES {
   // ---- Adding source fonts ----
   // The per-file dispatch: false after an error of the Mac file layer.
   bool AddFile(const std::string& path);
+  // Around a batch of AddFile calls: the MacBinary forms of Mac files are
+  // prepared once per (path, section) for the whole batch, and their
+  // temporary files removed at its end. Without a batch each AddFile is one.
+  void BeginAddBatch();
+  void EndAddBatch();
   int AddPCTrueTypeFile(const std::string& path, int32 section);
   int AddPCType1File(const std::string& path, int32 section);
   int AddNativeFile(const std::string& path, int32 section);
@@ -167,7 +174,13 @@ class CONVERTER_TREES {
   void InsertMarks(TREELIST_TREE& tree, HTREEITEM row, int16 style);
   void ReportReadError(const std::string& path);
 
+  bool AddFileSections(const std::string& path);
+  // The prepared MacBinary path of (path, section) through the batch.
+  std::string Prepared(const std::string& path, int32 section, bool* temporary, bool* more) const;
+
   CONVERTER_SETTINGS* settings_;
+  std::unique_ptr<PREPARED_FILES> batch_;
+  int batchDepth_ = 0;
   CONVERTER_ASK* ask_ = nullptr;
   std::function<int32()> random_;
   TREELIST_TREE source_;

@@ -90,7 +90,7 @@ HTREEITEM CONVERTER_TREES::FindSuitcaseFor(const std::string& psName) const {
   for (HTREEITEM r = source_.GetRootItem(); r; r = source_.GetNextSiblingItem(r)) {
     const SOURCE_FONT_ITEM* g = SourceItem(r);
     if (!g || g->kind != kItemSuitcaseGroup) continue;
-    SUITCASE suitcase(g->path, g->sectionIndex, nullptr, nullptr);
+    SUITCASE suitcase(g->path, g->sectionIndex, nullptr, nullptr, batch_.get());
     if (suitcase.status != 0) continue;
     for (const SUITCASE_FAMILY& family : suitcase.families) {
       if (family.fondId != g->fondId) continue;
@@ -177,7 +177,7 @@ int CONVERTER_TREES::AddMacFile(const std::string& path, int32 section,
   addErrorCode = 0;
   g_converterLog.Write("~ Adding suitcase");
   std::string folder = FolderOf(path);
-  SUITCASE suitcase(path, section, folder.c_str(), prepared.c_str());
+  SUITCASE suitcase(path, section, folder.c_str(), prepared.c_str(), batch_.get());
   g_converterLog.Write("~  suitcase is opened");
   if (suitcase.status != 0 || suitcase.families.empty()) {
     g_converterLog.Write("!  suitcase error. failed to add");
@@ -376,9 +376,10 @@ int CONVERTER_TREES::AttachLWFNFile(const std::string& path) {
   int result = 0;
   int more = 1;
   for (int section = 0; more; ++section) {
-    std::string prepared;
-    more = 0;
-    bool temporary = PrepareMacBinary(path, section, &prepared, &more) == 1;
+    bool temporary = false;
+    bool next = false;
+    std::string prepared = Prepared(path, section, &temporary, &next);
+    more = next ? 1 : 0;
     if (prepared.empty()) return 0;
     auto removeTemp = [&]() {
       if (temporary) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/app/converterlog.h"
 #include "converter/formats/binhex.h"
 #include "converter/formats/codepages.h"
 #include "converter/formats/fondrecord.h"
@@ -571,7 +572,9 @@ TEST(FontTrees, InformationTexts) {
     CONVERTER_TREES::ITEM_INFO info = t.trees.UpdateItemInfo();
     EXPECT_EQ(info.source, c.source) << c.what;
     EXPECT_EQ(info.dest, c.dest) << c.what;
-    if (!c.dest.empty()) EXPECT_EQ(info.destColor, c.colour) << c.what;
+    if (!c.dest.empty()) {
+      EXPECT_EQ(info.destColor, c.colour) << c.what;
+    }
   }
 }
 
@@ -603,11 +606,13 @@ std::vector<std::string> MakeFamily(const Folder& dir, bool printerFonts) {
   }
   file.AddRecord(r);
   file.Write(nullptr, false);
-  if (printerFonts)
-    for (int s = 0; s < 4; ++s)
+  if (printerFonts) {
+    for (int s = 0; s < 4; ++s) {
       EXPECT_EQ(MakeLWFNFromPFB(lwfn[size_t(s)], FileNameOf(lwfn[size_t(s)]),
                                 sysfiles::Urw(kNimbus[s], sysfiles::URW::kPfb), nullptr),
                 0);
+    }
+  }
   return lwfn;
 }
 
@@ -1049,4 +1054,41 @@ TEST(FontTrees, ConnectingPrinterFontFilesToReferences) {
   EXPECT_EQ(s->path, italic);
   EXPECT_EQ(s->lwfnFound, 1);
   EXPECT_EQ(s->fondId, 1400);
+}
+
+TEST(FontTrees, AnArchivePreparesEachSectionOnce) {
+  Trees t;
+  Folder dir;
+  std::vector<std::string> lwfn = MakeFamily(dir, true);
+  std::string archive;
+  std::vector<std::string> parts = {dir.path + "/Family.bin"};
+  parts.insert(parts.end(), lwfn.begin(), lwfn.end());
+  for (const std::string& f : parts) {
+    ASSERT_EQ(MakeBinHexFile(f, f + ".hqx"), 1);
+    std::vector<uint8> h = mactest::ReadAll(f + ".hqx");
+    archive += (archive.empty() ? "" : "\r\n") + std::string(h.begin(), h.end());
+    unlink((f + ".hqx").c_str());
+    unlink(f.c_str());
+  }
+  const std::string all = dir.path + "/All.hqx";
+  mactest::WriteAll(all, std::vector<uint8>(archive.begin(), archive.end()));
+  Folder logs;
+  g_converterLog.SetFolder(logs.path + "/");
+  g_converterLog.Start();
+  EXPECT_TRUE(t.trees.AddFile(all));
+  const std::string logPath = g_converterLog.Path();
+  g_converterLog.Stop();
+  g_converterLog.SetFolder("");
+  std::vector<uint8> text = mactest::ReadAll(logPath);
+  std::string log(text.begin(), text.end());
+  int requests = 0, already = 0;
+  for (size_t at = 0; (at = log.find("~ MacBinary is requested for file: ", at)) != std::string::npos; ++at)
+    ++requests;
+  for (size_t at = 0; (at = log.find("!  post is already in", at)) != std::string::npos; ++at)
+    ++already;
+  EXPECT_EQ(requests, 5) << log;
+  EXPECT_EQ(already, 4);
+  EXPECT_EQ(Dump(t.trees, true).size(), 5u);
+  EXPECT_EQ(t.trees.referenceCount, 0);
+  EXPECT_TRUE(mactest::FilesIn(PrivateTempFolder()).empty()) << "temporary files left";
 }
