@@ -1092,3 +1092,33 @@ TEST(FontTrees, AnArchivePreparesEachSectionOnce) {
   EXPECT_EQ(t.trees.referenceCount, 0);
   EXPECT_TRUE(mactest::FilesIn(PrivateTempFolder()).empty()) << "temporary files left";
 }
+
+TEST(FontTrees, BinHexTextOfThreePrinterFontFiles) {
+  Trees t;
+  Folder dir;
+  std::string archive;
+  for (int s = 0; s < 3; ++s) {
+    const std::string bin = dir.path + "/p" + std::to_string(s) + ".bin";
+    ASSERT_EQ(MakeLWFNFromPFB(bin, "p" + std::to_string(s),
+                              sysfiles::Urw(kNimbus[s], sysfiles::URW::kPfb), nullptr),
+              0);
+    ASSERT_EQ(MakeBinHexFile(bin, bin + ".hqx"), 1);
+    std::vector<uint8> h = mactest::ReadAll(bin + ".hqx");
+    archive += (archive.empty() ? "" : "\r\n") + std::string(h.begin(), h.end());
+    unlink((bin + ".hqx").c_str());
+    unlink(bin.c_str());
+  }
+  const std::string three = dir.path + "/Three.hqx";
+  mactest::WriteAll(three, std::vector<uint8>(archive.begin(), archive.end()));
+  EXPECT_TRUE(t.trees.AddFile(three));
+  EXPECT_EQ(Dump(t.trees, true),
+            (Lines{"Three.hqx|NimbusSans-Regular|-|- i3 c000000 b1 k3 -> NIMBUSSR.PFB",
+                   "Three.hqx|NimbusSans-Bold|x|- i3 c000000 b1 k3 -> NIMBUSSB.PFB",
+                   "Three.hqx|NimbusSans-Italic|-|x i3 c000000 b1 k3 -> NIMBUSSI.PFB"}));
+  int section = 0;
+  for (HTREEITEM r = t.trees.SourceTree().GetRootItem(); r;
+       r = t.trees.SourceTree().GetNextSiblingItem(r))
+    EXPECT_EQ(t.trees.SourceItem(r)->sectionIndex, section++);
+  EXPECT_EQ(t.trees.fontsAdded, 3);
+  EXPECT_TRUE(mactest::FilesIn(PrivateTempFolder()).empty()) << "temporary files left";
+}
