@@ -123,7 +123,7 @@ int SUITCASE_FAMILY::FindFont(const std::string& text, int key, bool byName) con
 }
 
 SUITCASE::SUITCASE(const std::string& path_, int section_, const char* folder,
-                   const char* prepared)
+                   const char* prepared, PREPARED_FILES* shared)
     : path(path_), section(section_) {
   std::string dir, name, ext;
   SplitPath(path, &dir, &name, &ext);
@@ -143,7 +143,7 @@ SUITCASE::SUITCASE(const std::string& path_, int section_, const char* folder,
     }
     macFile = std::make_unique<MAC_FILE>();
     macFile->Open(preparedPath);
-    Read(macFile.get(), lwfnFolder);
+    Read(macFile.get(), lwfnFolder, shared);
   } catch (const MAC_ERROR&) {
     status = -1;
   }
@@ -177,7 +177,7 @@ int SUITCASE::FamilyFor(const std::string& name, int16 fondId, const std::string
   return int(families.size()) - 1;
 }
 
-void SUITCASE::Read(MAC_FILE* file, const std::string& folder) {
+void SUITCASE::Read(MAC_FILE* file, const std::string& folder, PREPARED_FILES* shared) {
   RESOURCE_MAP* map = file->GetResourceMap();
   int count = map ? map->GetResourceCount(kFOND) : 0;
   if (count == 0) {
@@ -186,7 +186,8 @@ void SUITCASE::Read(MAC_FILE* file, const std::string& folder) {
   }
   std::string dir, name, ext;
   SplitPath(path, &dir, &name, &ext);
-  PREPARED_FILES cache;
+  PREPARED_FILES own;
+  PREPARED_FILES& cache = shared ? *shared : own;
   for (int i = 0; i < count; ++i) {
     MAC_RESOURCE* res = map->GetIndexedResource(kFOND, i);
     if (!res) continue;

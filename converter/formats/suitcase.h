@@ -66,12 +66,15 @@ class SUITCASE {
   // folder: where printer font files are looked for (null: the path's);
   // prepared: an already prepared MacBinary form of the path (null: made
   // here).
-  SUITCASE(const std::string& path, int section, const char* folder, const char* prepared);
+  // shared: prepared files kept by the caller across several reads (null:
+  // kept for this read only).
+  SUITCASE(const std::string& path, int section, const char* folder, const char* prepared,
+           PREPARED_FILES* shared = nullptr);
   ~SUITCASE();
   SUITCASE(const SUITCASE&) = delete;
   SUITCASE& operator=(const SUITCASE&) = delete;
 
-  void Read(MAC_FILE* file, const std::string& folder);
+  void Read(MAC_FILE* file, const std::string& folder, PREPARED_FILES* shared = nullptr);
   // From the last family to the first; -1 when none.
   int FindFamily(const std::string& name) const;
 

@@ -1,0 +1,118 @@
+// Adding fonts to the converter's trees: a BinHex archive of a suitcase and
+// the 35 printer font files of the URW base35 fonts (each section prepared
+// once for the whole add), the same suitcase and printer font files as
+// separate MacBinary files, and the 35 PFB files with their AFM files.
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "converter/engine/fonttrees.h"
+#include "converter/formats/binhex.h"
+#include "converter/formats/codepages.h"
+#include "converter/formats/fondrecord.h"
+#include "converter/formats/lwfn.h"
+#include "converter/formats/macfontfile.h"
+#include "converter/formats/psname.h"
+
+namespace {
+
+const char* const kFonts[] = {
+    "C059-BdIta", "C059-Bold", "C059-Italic", "C059-Roman", "D050000L", "NimbusMonoPS-Bold",
+    "NimbusMonoPS-BoldItalic", "NimbusMonoPS-Italic", "NimbusMonoPS-Regular", "NimbusRoman-Bold",
+    "NimbusRoman-BoldItalic", "NimbusRoman-Italic", "NimbusRoman-Regular", "NimbusSans-Bold",
+    "NimbusSans-BoldItalic", "NimbusSans-Italic", "NimbusSans-Regular", "NimbusSansNarrow-Bold",
+    "NimbusSansNarrow-BoldOblique", "NimbusSansNarrow-Oblique", "NimbusSansNarrow-Regular",
+    "P052-Bold", "P052-BoldItalic", "P052-Italic", "P052-Roman", "StandardSymbolsPS",
+    "URWBookman-Demi", "URWBookman-DemiItalic", "URWBookman-Light", "URWBookman-LightItalic",
+    "URWGothic-Book", "URWGothic-BookOblique", "URWGothic-Demi", "URWGothic-DemiOblique",
+    "Z003-MediumItalic"};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct FIXTURE {
+  std::string macFolder;               // URW.bin and the printer font files
+  std::vector<std::string> macFiles;   // suitcase first
+  std::string archive;                 // all of them as one BinHex text
+  std::vector<std::string> pfbFiles;   // PFB with AFM beside
+};
+
+const FIXTURE& Fixture() {
+  static const FIXTURE f = [] {
+    FIXTURE out;
+    cvt::SetConverterFilesFolder(KORVANE_SOURCE_DIR "/data");
+    cvt::LoadConverterTables();
+    char pattern[] = "/tmp/fonttrees_bench_XXXXXX";
+    std::string dir = mkdtemp(pattern) ? pattern : "/tmp";
+    out.macFolder = dir + "/mac";
+    mkdir(out.macFolder.c_str(), 0700);
+    std::string pc = dir + "/pc";
+    mkdir(pc.c_str(), 0700);
+    std::string suitcase = out.macFolder + "/URW.bin";
+    out.macFiles.push_back(suitcase);
+    MAC_FONT_FILE file;
+    file.Create(suitcase, "URW");
+    int16 id = 1000;
+    for (const char* font : kFonts) {
+      FOND_RECORD r(id++, nullptr, file.Map());
+      r.resourceName = font;
+      r.styleMap = std::make_unique<FOND_STYLE_MAP>(font);
+      r.styleMap->SetName(0, font, false);
+      r.styleMap->Build();
+      r.styleMap->ListNames();
+      const std::vector<uint8>& nfnt = MAC_FONT_FILE::TemplateNFNT();
+      r.AddFontResourceCopy(nullptr, nfnt.data(), nfnt.size(), MacType("NFNT"), 10, r.id, 0, 0);
+      r.AddOutlineRef(1, 0, font);
+      file.AddRecord(r);
+      std::string pfb = std::string("/usr/share/fonts/X11/Type1/") + font + ".pfb";
+      std::string lwfn = out.macFolder + "/" + AbbreviatePSName(font) + ".bin";
+      MakeLWFNFromPFB(lwfn, AbbreviatePSName(font), pfb, nullptr);
+      out.macFiles.push_back(lwfn);
+      std::string copy = pc + "/" + font + ".pfb";
+      std::ofstream(copy, std::ios::binary) << Slurp(pfb);
+      std::ofstream(pc + "/" + font + ".afm", std::ios::binary)
+          << Slurp(std::string("/usr/share/fonts/type1/urw-base35/") + font + ".afm");
+      out.pfbFiles.push_back(copy);
+    }
+    file.Write(nullptr, false);
+    std::string text;
+    for (const std::string& m : out.macFiles) {
+      std::string hqx = dir + "/part.hqx";
+      MakeBinHexFile(m, hqx);
+      text += Slurp(hqx) + "\r\n";
+      unlink(hqx.c_str());
+    }
+    out.archive = dir + "/URW.hqx";
+    std::ofstream(out.archive, std::ios::binary) << text;
+    return out;
+  }();
+  return f;
+}
+
+void Add(benchmark::State& state, const std::vector<std::string>& files, int expected) {
+  for (auto _ : state) {
+    cvt::CONVERTER_TREES trees;
+    trees.BeginAddBatch();
+    for (const std::string& f : files) trees.AddFile(f);
+    trees.EndAddBatch();
+    if (trees.fontsAdded != expected) state.SkipWithError("not every font was added");
+    state.counters["fonts"] = trees.fontsAdded;
+  }
+}
+
+void AddArchive(benchmark::State& state) { Add(state, {Fixture().archive}, 35); }
+void AddMacBinaryFiles(benchmark::State& state) { Add(state, Fixture().macFiles, 35); }
+void AddPfbFiles(benchmark::State& state) { Add(state, Fixture().pfbFiles, 35); }
+
+}  // namespace
+
+BENCHMARK(AddArchive)->Unit(benchmark::kMillisecond);
+BENCHMARK(AddMacBinaryFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(AddPfbFiles)->Unit(benchmark::kMillisecond);
