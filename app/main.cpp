@@ -12,6 +12,7 @@
 #include "app/fmain.h"
 #include "formats/truetype/ttinstr.h"
 #include "platform/qt/highdpi.h"
+#include "scripting/host/feacompiler.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   CatchTermination(&qapp);
   RegisterBlendFontsDialog();
+  RegisterFeaLibCompiler();
   QStringList args = QApplication::arguments();
   if (!args.isEmpty()) args.removeFirst();
   int rc = 0;

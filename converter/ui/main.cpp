@@ -3,10 +3,12 @@
 #include <QMainWindow>
 
 #include "platform/qt/highdpi.h"
+#include "scripting/host/feacompiler.h"
 
 int main(int argc, char** argv) {
   ApplyHighDpiPolicy();
   QApplication app(argc, argv);
+  RegisterFeaLibCompiler();
   QApplication::setOrganizationName("Korvane");
   QApplication::setApplicationName("pelmarond");
   QMainWindow frame;
