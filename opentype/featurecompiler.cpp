@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <ostream>
 #include <unordered_set>
 
 #include "model/encoding.h"
@@ -83,6 +85,19 @@ int OT_COMPILER_CLIENT::Compile(OT_COMPILER_CLIENT* client, FONT* font, const ch
   FEATURE_COMPILER_INPUT input;
   std::vector<std::string> warnings;
   MakeFeatureCompilerInput(font, &input, &warnings);
+  if (!client->glyphOrder.empty()) {
+    // The generated font's order: the same naming rules over its names.
+    std::unordered_set<std::string> seen;
+    input.glyphNames.clear();
+    for (size_t i = 0; i < client->glyphOrder.size(); ++i) {
+      std::string name = client->glyphOrder[i];
+      if (!name.empty() && seen.count(name)) name.clear();
+      if (name.empty()) name = "_" + std::to_string(i);
+      seen.insert(name);
+      input.glyphNames.push_back(name);
+    }
+    input.unicodes.assign(input.glyphNames.size(), 0xFFFFFFFFu);
+  }
   for (const std::string& w : warnings) say(1, w);
   input.mainFile = mainFile ? mainFile : "";
   input.oldContextRule = oldContextRule != 0;
@@ -151,4 +166,27 @@ bool FeatureTempFile::Write(const std::string& text) {
   if (!f) return false;
   const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   return std::fclose(f) == 0 && ok;
+}
+
+void WriteKernFeatureText(const FONT* font, std::ostream& out) {
+  if (!font || font->CountKerningPairs(0) == 0) return;
+  out << "feature kern {\n" << std::flush;
+  for (int32 i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (!g || !g->kernValues || !g->GetName()) continue;
+    const int32 width = g->kernValues->width;
+    const int32 pairs = std::min(g->kernGlyphs.count, g->kernValues->count);
+    for (int32 k = 0; k < pairs; ++k) {
+      const int16* values = g->kernValues->items + size_t(k) * size_t(width);
+      int32 value = values[0];
+      if (width > 1 && font->viewWeights.count <= width)
+        value = font->viewWeights.BlendX(values, int(sizeof(int16)));
+      if (value == 0) continue;
+      const GLYPH* right = font->GetGlyph(g->kernGlyphs.items[k]);
+      if (!right || !right->GetName()) continue;
+      out << "   pos " << g->GetName() << " " << right->GetName() << " " << value << ";\n"
+          << std::flush;
+    }
+  }
+  out << "   } kern;\n" << std::flush;
 }

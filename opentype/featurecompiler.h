@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,9 @@ struct OT_COMPILER_CLIENT {
   int32 errorLine = 0;
   std::vector<std::string> missingGlyphs;
   std::vector<uint8> gdef;
+  // When not empty, the glyph names in the order of the font being built
+  // (a generated font's own order), in place of the font's.
+  std::vector<std::string> glyphOrder;
 
   // includeFolder: the folder looked in after include folder 1 (empty: the
   // "features" folders of the user and of the program).
@@ -110,3 +114,9 @@ class FeatureTempFile {
  private:
   std::string path_;
 };
+
+// Appends the font's kerning pairs as a "kern" feature: pairs of master 0
+// (blended at the font's current weight vector when it has more masters)
+// whose value is not 0 and whose right glyph exists. Nothing for a null
+// font or one without a non-zero pair in master 0.
+void WriteKernFeatureText(const FONT* font, std::ostream& out);

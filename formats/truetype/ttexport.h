@@ -117,6 +117,9 @@ class TT_EXPORT {
   int32 writeError = 0;
   // TTE_NOTE_* bits of the last Export.
   uint32 notes = 0;
+  // The feature compiler's lines of the last Export ("[ERROR] ..." and so
+  // on, at most 255 characters each), for the caller's output.
+  std::vector<std::string> messages;
 
   // Over an open stream that the builder does not own (error 1 when it
   // failed to open).
@@ -169,6 +172,10 @@ class TT_EXPORT {
   void FinishOS2(WORK& w);
   void WriteKerning(WORK& w);
   void WriteLayout(WORK& w);
+  // Compiles a feature text against the output glyphs; false on a
+  // failure (messages reach `messages` when withMessages).
+  bool CompileFeatures(WORK& w, const std::string& text, bool withMessages,
+                       std::vector<uint8>* gsub, std::vector<uint8>* gpos, int32* maxContext);
   void WriteCustomTables(WORK& w);
   void WriteBitmaps(WORK& w, int32 output);
   void FinishFile(bool complete);
