@@ -19,6 +19,7 @@
 #include "model/glyph.h"
 #include "model/otdata.h"
 #include "opentype/featurecompiler.h"
+#include "opentype/featuretext.h"
 #include "scripting/host/feacompiler.h"
 #include "scripting/host/pyruntime.h"
 #include "tests/formats/truetype/ttf_test_util.h"
@@ -172,6 +173,30 @@ TEST(FeatureCompiler, SyntaxErrorGivesFileLineAndAbort) {
   EXPECT_EQ(c.errorFile, temp);
   EXPECT_EQ(c.errorLine, 3);
   EXPECT_FALSE(fs::exists(temp));  // the temporary file went with its owner
+}
+
+// The fatal line of a whole feature file, less the font's class lines when
+// they were written in front, leads back to the definition and its line.
+TEST(FeatureCompiler, FatalLineLeadsBackToTheDefinition) {
+  auto font = Letters();
+  OT_DATA data;
+  data.SetClassText("@FI = [f i];\n");
+  data.AddDefinition(new OT_FEATURE_INFO("liga", "feature liga {\n  sub f i by fi;\n} liga;\n"));
+  data.AddDefinition(
+      new OT_FEATURE_INFO("calt", "feature calt {\n  sub a b' by c;\n  sub a by ;\n} calt;\n"));
+  for (const std::string classes : {"", "@X = [a b];\n@Y = [c];\n"}) {
+    std::ostringstream text;
+    text << classes;
+    data.WriteFeatureFile(text, nullptr);
+    const Compiled c = CompileText(font.get(), text.str());
+    ASSERT_TRUE(c.threw) << text.str();
+    ASSERT_EQ(c.messages.size(), 2u) << Joined(c);
+    EXPECT_EQ(c.messages[0].first, 2);
+    int32 index = -2, line = -2;
+    ASSERT_EQ(data.LocateLine(c.errorLine - CountLineBreaks(classes), &index, &line), 1);
+    EXPECT_EQ(index, 1) << text.str();
+    EXPECT_EQ(line, 3) << text.str();
+  }
 }
 
 TEST(FeatureCompiler, MissingGlyphsListedOnceInFirstSeenOrder) {
