@@ -118,8 +118,13 @@ class TT_EXPORT {
   // TTE_NOTE_* bits of the last Export.
   uint32 notes = 0;
   // The feature compiler's lines of the last Export ("[ERROR] ..." and so
-  // on, at most 255 characters each), for the caller's output.
+  // on, at most 255 characters each), for the caller's output; lines that
+  // outputLine took are not kept here.
   std::vector<std::string> messages;
+  // Set by a program with an output panel: shows a line there and answers
+  // true, or false when no panel is there (then the line is kept in
+  // messages).
+  static bool (*outputLine)(const char* line);
 
   // Over an open stream that the builder does not own (error 1 when it
   // failed to open).

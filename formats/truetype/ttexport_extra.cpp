@@ -73,6 +73,7 @@ void FeatureCompilerMessage(OT_COMPILER_CLIENT* client, int kind, const char* te
   line += text ? text : "";
   line += "\n";
   if (line.size() > 255) line.resize(255);
+  if (TT_EXPORT::outputLine && TT_EXPORT::outputLine(line.c_str())) return;
   static_cast<std::vector<std::string>*>(client->user)->push_back(line);
 }
 
@@ -88,6 +89,8 @@ void AddRawTable(TTF& ttf, int32 kind, const char* tag, const uint8* data, size_
 }
 
 }  // namespace
+
+bool (*TT_EXPORT::outputLine)(const char* line) = nullptr;
 
 bool TT_EXPORT::CompileFeatures(WORK& w, const std::string& text, bool withMessages,
                                 std::vector<uint8>* gsub, std::vector<uint8>* gpos,

@@ -181,6 +181,23 @@ TEST_F(TTExportLayout, CompileErrorLeavesLayoutOutAndSaysSo) {
   EXPECT_EQ(messages[1], "[FATAL] aborting because of errors\n");
 }
 
+std::vector<std::string> g_panel;
+
+// With an output panel the lines go there and not into the message list.
+TEST_F(TTExportLayout, CompilerLinesGoToTheOutputPanelWhenThereIsOne) {
+  Define("liga", "feature liga {\n  sub f i by ;\n} liga;\n");
+  g_panel.clear();
+  TT_EXPORT::outputLine = [](const char* line) {
+    g_panel.push_back(line);
+    return true;
+  };
+  Generate("panel.ttf");
+  TT_EXPORT::outputLine = nullptr;
+  EXPECT_TRUE(messages.empty());
+  ASSERT_EQ(g_panel.size(), 2u);
+  EXPECT_EQ(g_panel[1], "[FATAL] aborting because of errors\n");
+}
+
 TEST_F(TTExportLayout, NoCompilerWritesTheFontWithoutLayout) {
   Define("liga", "feature liga {\n  sub f i by fi;\n} liga;\n");
   FeatureCompiler* saved = RegisteredFeatureCompiler();
