@@ -143,6 +143,27 @@ TEST(FeatureCompiler, RealFeatureFileCompilesAsFeaLibAloneDoes) {
   EXPECT_EQ(again.gpos, c.gpos);
 }
 
+// Glyphs without a name and later duplicates keep the order whole under
+// "_<index>" names, the duplicate with a warning.
+TEST(FeatureCompiler, InputNamesEveryGlyph) {
+  auto font = SmallFont({".notdef", "a", "b", "a"});
+  font->GetGlyph(2)->SetGlyphName(nullptr);
+  font->GetGlyph(1)->AddUnicode(0x61);
+  FEATURE_COMPILER_INPUT input;
+  std::vector<std::string> warnings;
+  MakeFeatureCompilerInput(font.get(), &input, &warnings);
+  EXPECT_EQ(input.glyphNames, (std::vector<std::string>{".notdef", "a", "_2", "_3"}));
+  EXPECT_EQ(input.fontName, "Untitled");
+  ASSERT_EQ(input.unicodes.size(), 4u);
+  EXPECT_EQ(input.unicodes[1], 0x61u);
+  EXPECT_EQ(input.unicodes[0], 0xFFFFFFFFu);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("_3"), std::string::npos);
+  const Compiled c = CompileText(font.get(), "feature liga { sub a _3 by _2; } liga;\n");
+  EXPECT_FALSE(c.threw) << Joined(c);
+  EXPECT_EQ(c.messages.size(), 1u) << Joined(c);  // the duplicate's warning
+}
+
 TEST(FeatureCompiler, OnlyOneTableAndFontWithoutPostScriptName) {
   auto font = Letters();
   ASSERT_EQ(font->info.font_name, nullptr);
