@@ -177,10 +177,12 @@ class TT_EXPORT {
   void FinishOS2(WORK& w);
   void WriteKerning(WORK& w);
   void WriteLayout(WORK& w);
-  // Compiles a feature text against the output glyphs; false on a
-  // failure (messages reach `messages` when withMessages).
+  // Compiles a feature text against the output glyphs (or, with
+  // fontOrder, the font's own order); false on a failure (messages reach
+  // `messages` when withMessages).
   bool CompileFeatures(WORK& w, const std::string& text, bool withMessages,
-                       std::vector<uint8>* gsub, std::vector<uint8>* gpos, int32* maxContext);
+                       std::vector<uint8>* gsub, std::vector<uint8>* gpos, int32* maxContext,
+                       bool fontOrder = false);
   void WriteCustomTables(WORK& w);
   void WriteBitmaps(WORK& w, int32 output);
   void FinishFile(bool complete);

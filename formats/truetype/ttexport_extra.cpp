@@ -94,7 +94,7 @@ bool (*TT_EXPORT::outputLine)(const char* line) = nullptr;
 
 bool TT_EXPORT::CompileFeatures(WORK& w, const std::string& text, bool withMessages,
                                 std::vector<uint8>* gsub, std::vector<uint8>* gpos,
-                                int32* maxContext) {
+                                int32* maxContext, bool fontOrder) {
   FeatureTempFile file;
   if (!file.Write(text)) {
     if (withMessages) messages.push_back("[FATAL] the feature file cannot be written\n");
@@ -104,7 +104,7 @@ bool TT_EXPORT::CompileFeatures(WORK& w, const std::string& text, bool withMessa
       OT_COMPILER_CLIENT::Create(nullptr, withMessages ? FeatureCompilerMessage : nullptr);
   if (!client) return false;
   client->user = &messages;
-  for (int32 o = 0; o < outputCount; ++o) {
+  for (int32 o = 0; !fontOrder && o < outputCount; ++o) {
     const GLYPH* g = w.font->GetGlyph(SourceOf(o));
     client->glyphOrder.push_back(g && g->GetName() ? g->GetName() : (o == 0 ? ".notdef" : ""));
   }
@@ -177,9 +177,20 @@ void TT_EXPORT::WriteLayout(WORK& w) {
   AddRawTable(w.ttf, TTK_GSUB, "GSUB", gsub.data(), gsub.size());
   AddRawTable(w.ttf, TTK_GPOS, "GPOS", gpos.data(), gpos.size());
   if (w.settings.TTEExportVOLT) {
+    // The project names the glyphs of the font: when the output order is
+    // another, the text is compiled once more in the font's order for it.
+    bool sameOrder = outputCount == font->GlyphCount();
+    for (int32 o = 0; sameOrder && o < outputCount; ++o) sameOrder = SourceOf(o) == o;
+    std::vector<uint8> voltGsub, voltGpos;
+    if (sameOrder) {
+      voltGsub = gsub;
+      voltGpos = gpos;
+    } else if (!CompileFeatures(w, text.str(), false, &voltGsub, &voltGpos, nullptr, true)) {
+      return;
+    }
     OT_DATA compiled;
-    if (!gpos.empty()) compiled.ReadTable(gpos.data(), uint32(gpos.size()), 1, font);
-    if (!gsub.empty()) compiled.ReadTable(gsub.data(), uint32(gsub.size()), 2, font);
+    if (!voltGpos.empty()) compiled.ReadTable(voltGpos.data(), uint32(voltGpos.size()), 1, font);
+    if (!voltGsub.empty()) compiled.ReadTable(voltGsub.data(), uint32(voltGsub.size()), 2, font);
     std::ostringstream volt;
     compiled.WriteVoltProject(volt, font);
     const std::string project = volt.str();

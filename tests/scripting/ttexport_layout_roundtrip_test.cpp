@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -43,9 +44,11 @@ TEST_P(LayoutRoundTrip, GeneratedFontShapesAsTheOriginal) {
     font.otData = layout.release();
   }
   ASSERT_GT(font.otData->definitions.count, 0);
+  tables.Options().TTEExportVOLT = 1;
   const fs::path out = Temp(fs::path(path).stem().string() + ".layout.ttf");
   TT_EXPORT e(out.c_str());
-  ASSERT_EQ(e.Export(&font, nullptr, TTE_UNICODE, nullptr, nullptr), TTEXPORT_OK);
+  ASSERT_EQ(e.Export(&font, nullptr, TTE_UNICODE | TTE_CUSTOM_TABLES, nullptr, nullptr),
+            TTEXPORT_OK);
   std::string all;
   for (const std::string& m : e.messages) all += m;
   ASSERT_EQ(e.notes & TTE_NOTE_FEATURES_SKIPPED, 0u) << all.substr(0, 3000);
@@ -65,6 +68,20 @@ TEST_P(LayoutRoundTrip, GeneratedFontShapesAsTheOriginal) {
   }
   EXPECT_EQ(stored, computed) << facts;
   EXPECT_NE(facts.find("GSUB"), std::string::npos) << facts;
+  // The VOLT project of the generated font parses and names the glyphs of
+  // the font (compiled in its order when the output order is another).
+  std::string volt;
+  EXPECT_EQ(ttftest::RunProgram({sysfiles::kPython, Script("featurefile_oracle.py"), "volt",
+                                 out.string() + ".vtp"},
+                                &volt),
+            0)
+      << volt.substr(0, 2000);
+  if (path == sysfiles::kDejaVuSans) {
+    std::ifstream project(out.string() + ".vtp", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(project)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("SUB GLYPH \"f\" GLYPH \"i\"\rWITH GLYPH \"fi\""), std::string::npos);
+  }
   const fs::path texts = Temp("layout_samples.txt");
   std::ofstream(texts, std::ios::binary)
       << "office affluent fifty flowers\nAVATAR Wolf Typography, T.V. \"Yes\"\n"
