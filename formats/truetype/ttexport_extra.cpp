@@ -153,7 +153,10 @@ void TT_EXPORT::WriteLayout(WORK& w) {
   // 4. GDEF.
   if (w.settings.OTWriteGDEF) {
     uint32 size = 0;
-    uint8* gdef = BuildGdefTable(&size, font, w.settings.OTWriteGDEF);
+    // By output glyph: the generated font's order may be another.
+    std::vector<int32> order(size_t(std::max<int32>(outputCount, 0)));
+    for (int32 o = 0; o < outputCount; ++o) order[size_t(o)] = SourceOf(o);
+    uint8* gdef = BuildGdefTable(&size, font, w.settings.OTWriteGDEF, order.data(), outputCount);
     AddRawTable(w.ttf, TTK_GDEF, "GDEF", gdef, size);
     delete[] gdef;
   }

@@ -76,6 +76,16 @@ TEST_P(LayoutRoundTrip, GeneratedFontShapesAsTheOriginal) {
                                 &volt),
             0)
       << volt.substr(0, 2000);
+  // The glyph classes of GDEF stay with their glyphs.
+  std::string classesBefore, classesAfter;
+  ASSERT_EQ(ttftest::RunProgram({sysfiles::kPython, Script("layout_facts.py"), "gdefclasses", path},
+                                &classesBefore),
+            0);
+  ASSERT_EQ(ttftest::RunProgram(
+                {sysfiles::kPython, Script("layout_facts.py"), "gdefclasses", out.string()},
+                &classesAfter),
+            0);
+  EXPECT_EQ(classesAfter, classesBefore);
   if (path == sysfiles::kDejaVuSans) {
     std::ifstream project(out.string() + ".vtp", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(project)),

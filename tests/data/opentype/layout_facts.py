@@ -5,6 +5,8 @@
         shapes every line of TEXTS with hb-shape (default features) in both
         fonts and compares glyph names, clusters, advances and offsets, which do not
         depend on the glyph order; prints each difference and exits 1 on any
+  layout_facts.py gdefclasses FONT
+        the GDEF glyph classes by glyph name ("NAME CLASS"), sorted
   layout_facts.py FONT OUTPREFIX
         prints "tables T T ..." (the layout and private tables present),
         "maxctx N" (OS/2 usMaxContext), "computed N" (fontTools' maxCtxFont)
@@ -42,6 +44,13 @@ if sys.argv[1] == "shape":
             print("  original", "|".join(a))
             print("  copy    ", "|".join(b))
     sys.exit(1 if failed else 0)
+
+if sys.argv[1] == "gdefclasses":
+    f = TTFont(sys.argv[2])
+    if "GDEF" in f and f["GDEF"].table.GlyphClassDef:
+        for name, value in sorted(f["GDEF"].table.GlyphClassDef.classDefs.items()):
+            print(name, value)
+    sys.exit(0)
 
 font = TTFont(sys.argv[1])
 print("tables", " ".join(t for t in ("GDEF", "GPOS", "GSUB", "TSIV", "kern", "mort") if t in font))
