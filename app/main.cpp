@@ -10,8 +10,12 @@
 #include "app/application.h"
 #include "app/blendfontsdlg.h"
 #include "app/fmain.h"
+#include "formats/truetype/ttexport.h"
 #include "formats/truetype/ttinstr.h"
 #include "platform/qt/highdpi.h"
+#include "platform/qt/messaging.h"
+#include "platform/messages.h"
+#include "scripting/host/feacompiler.h"
 
 namespace {
 
@@ -60,6 +64,14 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   CatchTermination(&qapp);
   RegisterBlendFontsDialog();
+  RegisterFeaLibCompiler();
+  // The feature compiler's lines of a TrueType generation go to the output
+  // panel.
+  TT_EXPORT::outputLine = [](const char* line) {
+    if (!MainFrame()) return false;
+    SendToMainWindow(UM_OUTPUTLINE, 0, PtrParam(line));
+    return true;
+  };
   QStringList args = QApplication::arguments();
   if (!args.isEmpty()) args.removeFirst();
   int rc = 0;

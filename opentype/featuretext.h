@@ -61,8 +61,10 @@ int GetTagName(const uint8* tag, int16 kind, char* destination, int length);
 
 // A GDEF table of the glyphs' classes (flags bit 0x1) and ligature carets
 // (bit 0x4), new[] with *size set; null with *size 0 for a null font or
-// neither bit.
-uint8* BuildGdefTable(uint32* size, FONT* font, int flags);
+// neither bit. With order, glyph i of the table is the font's glyph
+// order[i] (a generated font's own order of orderCount glyphs).
+uint8* BuildGdefTable(uint32* size, FONT* font, int flags, const int32* order = nullptr,
+                      int32 orderCount = 0);
 
 // Writes cpsp, frac, liga and ordn from the glyph names of a font without
 // feature definitions; the number of definitions afterwards, or 0 (a font

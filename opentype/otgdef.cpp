@@ -32,15 +32,17 @@ constexpr uint32 kMortHeader = 76;
 
 }  // namespace
 
-uint8* BuildGdefTable(uint32* size, FONT* font, int flags) {
+uint8* BuildGdefTable(uint32* size, FONT* font, int flags, const int32* order,
+                      int32 orderCount) {
   *size = 0;
   if (!font || !(flags & 0x5)) return nullptr;
-  const int32 n = std::min<int32>(font->GlyphCount(), 0x10000);
+  const int32 n = std::min<int32>(order ? orderCount : font->GlyphCount(), 0x10000);
+  auto glyphAt = [font, order](int32 i) { return font->GetGlyph(order ? order[i] : i); };
   std::vector<ClassRange> ranges;
   if (flags & 0x1) {
     uint16 current = 0;
     for (int32 i = 0; i < n; ++i) {
-      const GLYPH* g = font->GetGlyph(i);
+      const GLYPH* g = glyphAt(i);
       const uint16 value = g && g->anchors ? g->anchors->type : 0;
       if (value == 0) {
         current = 0;
@@ -56,7 +58,7 @@ uint8* BuildGdefTable(uint32* size, FONT* font, int flags) {
   uint32 carets = 0;
   if (flags & 0x4)
     for (int32 i = 0; i < n; ++i) {
-      const GLYPH* g = font->GetGlyph(i);
+      const GLYPH* g = glyphAt(i);
       if (g && g->anchors && g->anchors->carets.count > 0) {
         ligatures.push_back(i);
         carets += uint32(g->anchors->carets.count);
@@ -96,7 +98,7 @@ uint8* BuildGdefTable(uint32* size, FONT* font, int flags) {
     for (uint32 k = 0; k < L; ++k) Put16(table, coverage + 4 + 2 * k, uint32(ligatures[k]));
     uint32 glyphTable = coverage + 4 + 2 * L;
     for (uint32 k = 0; k < L; ++k) {
-      const ANCHORDATA* a = font->GetGlyph(ligatures[k])->anchors;
+      const ANCHORDATA* a = glyphAt(ligatures[k])->anchors;
       const uint32 c = uint32(a->carets.count);
       Put16(table, list + 4 + 2 * k, glyphTable - list);
       Put16(table, glyphTable, c);

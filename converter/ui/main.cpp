@@ -5,12 +5,14 @@
 #include "model/base.h"
 #include "model/clock.h"
 #include "platform/qt/highdpi.h"
+#include "scripting/host/feacompiler.h"
 
 int main(int argc, char** argv) {
   ApplyHighDpiPolicy();
   // The one random generator starts from the time, once.
   SeedRandom(static_cast<uint32>(WallClock()));
   QApplication app(argc, argv);
+  RegisterFeaLibCompiler();
   QApplication::setOrganizationName("Korvane");
   QApplication::setApplicationName("pelmarond");
   QMainWindow frame;

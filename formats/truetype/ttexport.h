@@ -113,6 +113,14 @@ class TT_EXPORT {
   int32 writeError = 0;
   // TTE_NOTE_* bits of the last Export.
   uint32 notes = 0;
+  // The feature compiler's lines of the last Export ("[ERROR] ..." and so
+  // on, at most 255 characters each), for the caller's output; lines that
+  // outputLine took are not kept here.
+  std::vector<std::string> messages;
+  // Set by a program with an output panel: shows a line there and answers
+  // true, or false when no panel is there (then the line is kept in
+  // messages).
+  static bool (*outputLine)(const char* line);
 
   // Over an open stream that the builder does not own (error 1 when it
   // failed to open).
@@ -167,6 +175,12 @@ class TT_EXPORT {
   void FinishOS2(WORK& w);
   void WriteKerning(WORK& w);
   void WriteLayout(WORK& w);
+  // Compiles a feature text against the output glyphs (or, with
+  // fontOrder, the font's own order); false on a failure (messages reach
+  // `messages` when withMessages).
+  bool CompileFeatures(WORK& w, const std::string& text, bool withMessages,
+                       std::vector<uint8>* gsub, std::vector<uint8>* gpos, int32* maxContext,
+                       bool fontOrder = false);
   void WriteCustomTables(WORK& w);
   void WriteBitmaps(WORK& w, int32 output);
   void FinishFile(bool complete);

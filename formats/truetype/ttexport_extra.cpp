@@ -1,8 +1,11 @@
 // TrueType generation: 'kern' from the font's kerning pairs, the OpenType
 // layout step, the font's stored custom tables and embedded bitmaps.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <sstream>
+#include <string>
 #include <utility>
 
 #include "formats/truetype/ttexport.h"
@@ -10,10 +13,14 @@
 #include "formats/truetype/ttexport_work.h"
 #include "formats/truetype/ttf_bitmap.h"
 #include "formats/truetype/ttf_kern.h"
+#include "formats/truetype/ttf_os2.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/image.h"
+#include "model/options.h"
 #include "model/otdata.h"
+#include "opentype/featurecompiler.h"
+#include "opentype/featuretext.h"
 
 void TT_EXPORT::WriteKerning(WORK& w) {
   const FONT* font = w.font;
@@ -56,13 +63,156 @@ void TT_EXPORT::WriteKerning(WORK& w) {
   sub->nPairs = uint16(std::min<size_t>(sub->pairs.size(), 0xFFFF));
 }
 
+namespace {
+
+// The compiler's lines for the export's message list: the kind's prefix,
+// the text, at most 255 characters.
+void FeatureCompilerMessage(OT_COMPILER_CLIENT* client, int kind, const char* text) {
+  static const char* const kPrefix[] = {"[NOTE] ", "[WARNING] ", "[ERROR] ", "[FATAL] "};
+  std::string line = kind >= 0 && kind <= 3 ? kPrefix[kind] : "";
+  line += text ? text : "";
+  line += "\n";
+  if (line.size() > 255) line.resize(255);
+  if (TT_EXPORT::outputLine && TT_EXPORT::outputLine(line.c_str())) return;
+  static_cast<std::vector<std::string>*>(client->user)->push_back(line);
+}
+
+// A raw table of a kind holding the bytes.
+void AddRawTable(TTF& ttf, int32 kind, const char* tag, const uint8* data, size_t size) {
+  if (!data || size == 0) return;
+  if (ttf.GetTable(kind)) ttf.RemoveTableOfKind(kind);
+  auto* table = new TTF_TABLE(tag, &ttf, 0, 0, 0);
+  table->data.assign(data, data + size);
+  table->dataLength = int32(size);
+  table->state = kTTChanged;
+  ttf.AddTableOfKind(kind, table);
+}
+
+}  // namespace
+
+bool (*TT_EXPORT::outputLine)(const char* line) = nullptr;
+
+bool TT_EXPORT::CompileFeatures(WORK& w, const std::string& text, bool withMessages,
+                                std::vector<uint8>* gsub, std::vector<uint8>* gpos,
+                                int32* maxContext, bool fontOrder) {
+  FeatureTempFile file;
+  if (!file.Write(text)) {
+    if (withMessages) messages.push_back("[FATAL] the feature file cannot be written\n");
+    return false;
+  }
+  OT_COMPILER_CLIENT* client =
+      OT_COMPILER_CLIENT::Create(nullptr, withMessages ? FeatureCompilerMessage : nullptr);
+  if (!client) return false;
+  client->user = &messages;
+  for (int32 o = 0; !fontOrder && o < outputCount; ++o) {
+    const GLYPH* g = w.font->GetGlyph(SourceOf(o));
+    client->glyphOrder.push_back(g && g->GetName() ? g->GetName() : (o == 0 ? ".notdef" : ""));
+  }
+  OT_COMPILED_LAYOUT layout;
+  bool ok = false;
+  try {
+    OT_COMPILER_CLIENT::Compile(client, w.font, file.Path().c_str(), &layout,
+                                w.options && w.options->OTOldContextRule ? 1 : 0);
+    if (layout.gsub) gsub->assign(layout.gsub, layout.gsub + layout.gsubLength);
+    if (layout.gpos) gpos->assign(layout.gpos, layout.gpos + layout.gposLength);
+    delete[] layout.gsub;
+    delete[] layout.gpos;
+    if (maxContext) *maxContext = OT_COMPILER_CLIENT::GetMaxContext(client);
+    ok = true;
+  } catch (int) {
+    ok = false;
+  }
+  OT_COMPILER_CLIENT::Free(client);
+  return ok;
+}
+
 void TT_EXPORT::WriteLayout(WORK& w) {
-  const FONT* font = w.font;
-  // PENDING: compiling the feature definitions into 'GSUB', 'GPOS', 'GDEF'
-  // and 'mort' comes with the OpenType layout code. Until then a font with
-  // feature definitions is written without them, and the caller is told.
-  if (w.settings.TTEExportOT && font->otData && font->otData->definitions.count > 0)
+  FONT* font = w.font;
+  messages.clear();
+  OT_DATA* data = font->otData;
+  if (!w.settings.TTEExportOT || !data || data->definitions.count == 0) return;
+  const OPTIONS* options = w.options;
+  // 1-2. 'mort' from the "MORT" definition compiled alone.
+  const int32 mort = data->FindFeature("MORT");
+  if (mort >= 0 && options && options->OTWriteMort) {
+    std::ostringstream text;
+    data->WriteFeature(text, mort);
+    std::vector<uint8> gsub, gpos;
+    if (CompileFeatures(w, text.str(), false, &gsub, &gpos, nullptr) && !gsub.empty()) {
+      OT_DATA compiled;
+      compiled.ReadTable(gsub.data(), uint32(gsub.size()), 2, font);
+      uint32 size = 0;
+      uint8* table = compiled.BuildMort(&size);
+      AddRawTable(w.ttf, TTK_mort, "mort", table, size);
+      delete[] table;
+    }
+  }
+  // 3. The kern feature from the pairs.
+  const bool kernFeature = data->FindFeature("kern") < 0 && font->CountKerningPairs(0) > 0 &&
+                           w.settings.TTEWriteKernFeature;
+  // 4. GDEF.
+  if (w.settings.OTWriteGDEF) {
+    uint32 size = 0;
+    // By output glyph: the generated font's order may be another.
+    std::vector<int32> order(size_t(std::max<int32>(outputCount, 0)));
+    for (int32 o = 0; o < outputCount; ++o) order[size_t(o)] = SourceOf(o);
+    uint8* gdef = BuildGdefTable(&size, font, w.settings.OTWriteGDEF, order.data(), outputCount);
+    AddRawTable(w.ttf, TTK_GDEF, "GDEF", gdef, size);
+    delete[] gdef;
+  }
+  // 5. The whole file.
+  if (!(mort < 0 || data->definitions.count > 1 || kernFeature)) return;
+  std::ostringstream text;
+  if (options && options->OTAddClasses) {
+    std::string classes;
+    font->ClassesToFeatureText(&classes);
+    text << classes;
+  }
+  data->WriteFeatureFile(text, "MORT");
+  if (kernFeature) WriteKernFeatureText(font, text);
+  std::vector<uint8> gsub, gpos;
+  int32 maxContext = 0;
+  if (!CompileFeatures(w, text.str(), true, &gsub, &gpos, &maxContext)) {
     notes |= TTE_NOTE_FEATURES_SKIPPED;
+    return;
+  }
+  if (OS2TABLE* os2 = w.ttf.GetOS2()) os2->usMaxContext = uint16(std::clamp(maxContext, 0, 0xFFFF));
+  AddRawTable(w.ttf, TTK_GSUB, "GSUB", gsub.data(), gsub.size());
+  AddRawTable(w.ttf, TTK_GPOS, "GPOS", gpos.data(), gpos.size());
+  if (w.settings.TTEExportVOLT) {
+    // The project names the glyphs of the font: when the output order is
+    // another, the text is compiled once more in the font's order for it.
+    bool sameOrder = outputCount == font->GlyphCount();
+    for (int32 o = 0; sameOrder && o < outputCount; ++o) sameOrder = SourceOf(o) == o;
+    std::vector<uint8> voltGsub, voltGpos;
+    if (sameOrder) {
+      voltGsub = gsub;
+      voltGpos = gpos;
+    } else if (!CompileFeatures(w, text.str(), false, &voltGsub, &voltGpos, nullptr, true)) {
+      return;
+    }
+    OT_DATA compiled;
+    if (!voltGpos.empty()) compiled.ReadTable(voltGpos.data(), uint32(voltGpos.size()), 1, font);
+    if (!voltGsub.empty()) compiled.ReadTable(voltGsub.data(), uint32(voltGsub.size()), 2, font);
+    std::ostringstream volt;
+    compiled.WriteVoltProject(volt, font);
+    const std::string project = volt.str();
+    const uint32 tsiv = TagWordFromText("TSIV");
+    for (int32 i = font->truetypetables.count - 1; i >= 0; --i) {
+      FONTTABLE* t = font->truetypetables.items[i];
+      if (t && t->tag == tsiv) {
+        delete t;
+        font->truetypetables.RemoveAt(i, 1, false);
+      }
+    }
+    auto* record = new FONTTABLE;
+    record->tag = tsiv;
+    record->length = int32(project.size());
+    record->data = static_cast<uint8*>(std::malloc(project.size() ? project.size() : 1));
+    if (record->data) std::memcpy(record->data, project.data(), project.size());
+    FONTTABLE* slot = record;
+    font->truetypetables.Append(&slot, 1);
+  }
 }
 
 namespace {

@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool g_running = false;
+int g_starts = 0;  // interpreter starts in this process
 int g_runDepth = 0;  // program texts running now
 
 PyObject* InitKV() { return BuildKVModule(); }
@@ -136,6 +137,7 @@ bool StartInterpreter(int bound) {
   PyConfig_Clear(&config);
   if (PyStatus_Exception(status)) return false;
   g_running = true;
+  ++g_starts;
   // kvsys.py's folder in front of the interpreter's own module path.
   const std::string support = ScriptSupportFolder();
   PyObject* path = PySys_GetObject("path");  // borrowed
@@ -165,6 +167,8 @@ bool StopInterpreter() {
 }
 
 bool InterpreterRunning() { return g_running; }
+
+int InterpreterStartCount() { return g_starts; }
 
 std::string NormalizeProgramText(const std::string& text) {
   std::string out;

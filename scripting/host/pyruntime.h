@@ -35,6 +35,9 @@ bool StartInterpreter(int bound);
 // pull the interpreter from under it.
 bool StopInterpreter();
 bool InterpreterRunning();
+// How many times the interpreter started in this process: modules imported
+// from C++ are imported again after a restart.
+int InterpreterStartCount();
 
 // The folder that holds kvsys.py (ending with '/'), empty when none does.
 std::string ScriptSupportFolder();

@@ -1,0 +1,230 @@
+"""Compiles feature-definition text into GSUB, GPOS and GDEF for the editor.
+
+The editor calls compile() with the glyph names in font order and gets the
+compiled tables, the compiler's messages, the missing glyph names and the
+maximum context back. fontTools' feaLib does the work; this module adapts
+the text of older feature files and the way includes are found.
+"""
+
+import logging
+import os
+import re
+import sys
+
+
+class _Messages(logging.Handler):
+    """Collects the warnings feaLib logs while it builds."""
+
+    def __init__(self, into):
+        logging.Handler.__init__(self, logging.WARNING)
+        self.into = into
+
+    def emit(self, record):
+        try:
+            text = record.getMessage()
+        except Exception:  # a malformed log call must not stop the build
+            text = str(record.msg)
+        kind = 1 if record.levelno < logging.ERROR else 2
+        self.into.append((kind, text, "", 0, 0))
+
+
+_OLD_WORDS = re.compile(r"\b(excludeDFLT|includeDFLT)\b")
+_LOOKUPFLAG = re.compile(r"\blookupflag\b[^;{}]*;")
+
+
+def adapt_text(text):
+    """The text of older feature files in the form feaLib reads: the old
+    spellings of exclude_dflt and include_dflt, and lookup flag words
+    separated by blanks instead of commas. Line breaks are kept, so line
+    numbers stay those of the file."""
+    text = _OLD_WORDS.sub(
+        lambda m: "exclude_dflt" if m.group(1) == "excludeDFLT" else "include_dflt", text)
+    return _LOOKUPFLAG.sub(lambda m: m.group(0).replace(",", " "), text)
+
+
+def _lexer_class(folders):
+    from fontTools.feaLib.error import FeatureLibError, IncludedFeaNotFound
+    from fontTools.feaLib.lexer import IncludingLexer, Lexer
+
+    class KorvaneLexer(IncludingLexer):
+        """Follows includes through the editor's include folders only; an
+        absolute name or one that climbs out with ".." is refused."""
+
+        def __next__(self):
+            while self.lexers_:
+                lexer = self.lexers_[-1]
+                try:
+                    token_type, token, location = next(lexer)
+                except StopIteration:
+                    self.lexers_.pop()
+                    continue
+                if token_type is Lexer.NAME and token == "include":
+                    fname_type, fname, fname_location = lexer.next()
+                    if fname_type is not Lexer.FILENAME:
+                        raise FeatureLibError("Expected file name", fname_location)
+                    parts = re.split(r"[\\/]", fname)
+                    if os.path.isabs(fname) or fname.startswith("\\") or ".." in parts:
+                        raise FeatureLibError(
+                            "Include refused: %s (only names inside the include folders are allowed)"
+                            % fname, fname_location)
+                    path = None
+                    for folder in folders:
+                        if not folder:
+                            continue
+                        candidate = os.path.join(folder, fname)
+                        if os.path.isfile(candidate):
+                            path = candidate
+                            break
+                    if path is None:
+                        raise IncludedFeaNotFound(fname, fname_location)
+                    if len(self.lexers_) >= 5:
+                        raise FeatureLibError("Too many recursive includes", fname_location)
+                    self.lexers_.append(self.make_lexer_(path))
+                else:
+                    return (token_type, token, location)
+            raise StopIteration()
+
+        @staticmethod
+        def make_lexer_(file_or_path):
+            with open(file_or_path, "rb") as f:
+                data = f.read()
+            try:
+                text = data.decode("utf-8")
+            except UnicodeDecodeError:
+                text = data.decode("cp1252", errors="replace")
+            return Lexer(adapt_text(text), file_or_path)
+
+    return KorvaneLexer
+
+
+_CHAIN_SETS = ("ChainSubRuleSet", "ChainSubClassSet", "ChainPosRuleSet", "ChainPosClassSet")
+_CHAIN_RULES = ("ChainSubRule", "ChainSubClassRule", "ChainPosRule", "ChainPosClassRule")
+
+
+def reverse_backtracks(table):
+    """Reverses the backtrack sequence of every chained contextual subtable
+    (formats 1-3): the older reading of contextual rules."""
+    for lookup in table.LookupList.Lookup:
+        for sub in lookup.SubTable:
+            if getattr(sub, "ExtSubTable", None) is not None:
+                sub = sub.ExtSubTable
+            name = type(sub).__name__
+            if name not in ("ChainContextSubst", "ChainContextPos"):
+                continue
+            if sub.Format == 3:
+                sub.BacktrackCoverage.reverse()
+                continue
+            for set_name in _CHAIN_SETS:
+                for rule_set in getattr(sub, set_name, None) or []:
+                    if rule_set is None:
+                        continue
+                    for rule_name in _CHAIN_RULES:
+                        for rule in getattr(rule_set, rule_name, None) or []:
+                            rule.Backtrack.reverse()
+
+
+def _location(error):
+    return _place(getattr(error, "location", None))
+
+
+def _place(loc):
+    if loc is None:
+        return "", 0, 0
+    if isinstance(loc, tuple):
+        return (loc[0] or "", loc[1] or 0, loc[2] if len(loc) > 2 and loc[2] else 0)
+    return (getattr(loc, "file", "") or "", getattr(loc, "line", 0) or 0,
+            getattr(loc, "column", 0) or 0)
+
+
+def _keep_out_lxml():
+    """fontTools takes lxml when it can; lxml cannot be loaded again after
+    the interpreter restarts (a scripting restart), so fontTools is given
+    the standard library's ElementTree unless something loaded lxml
+    already."""
+    if "lxml" not in sys.modules:
+        sys.modules["lxml"] = None
+
+
+def _usable_lexer():
+    """feaLib's lexer is a compiled module, which keeps its emptied
+    contents across an interpreter restart; then its Python source is
+    loaded in its place."""
+    import importlib.util
+    import fontTools.feaLib
+    name = "fontTools.feaLib.lexer"
+    try:
+        from fontTools.feaLib import lexer
+        if lexer.Lexer is not None and lexer.IncludingLexer is not None:
+            return
+    except Exception:
+        pass
+    path = os.path.join(os.path.dirname(fontTools.feaLib.__file__), "lexer.py")
+    spec = importlib.util.spec_from_file_location(name, path)
+    module = importlib.util.module_from_spec(spec)
+    sys.modules[name] = module
+    spec.loader.exec_module(module)
+    fontTools.feaLib.lexer = module
+
+
+def _compile(glyphs, font_name, main_file, folders, old_context):
+    _keep_out_lxml()
+    _usable_lexer()
+    from fontTools.feaLib import parser as fea_parser
+    from fontTools.feaLib.builder import Builder
+    from fontTools.feaLib.error import FeatureLibError
+    from fontTools.otlLib.maxContextCalc import maxCtxFont
+    from fontTools.ttLib import TTFont
+
+    result = {"GSUB": None, "GPOS": None, "GDEF": None, "messages": [], "fatal": None,
+              "missing": [], "maxContext": 0}
+    messages = result["messages"]
+    font = TTFont()
+    font.setGlyphOrder(list(glyphs))
+    handler = _Messages(messages)
+    logger = logging.getLogger("fontTools")
+    logger.addHandler(handler)
+    saved_lexer = fea_parser.IncludingLexer
+    fea_parser.IncludingLexer = _lexer_class(folders)
+    parser = None
+    try:
+        parser = fea_parser.Parser(main_file, glyphNames=glyphs)
+        tree = parser.parse()
+        builder = Builder(font, main_file)
+        builder.parseTree = tree
+        builder.build(tables={"GSUB", "GPOS", "GDEF"})
+    except FeatureLibError as error:
+        file, line, column = _location(error)
+        if parser is not None and parser.missing:
+            result["missing"] = list(parser.missing)
+            file, line, column = _place(next(iter(parser.missing.values())))
+        messages.append((2, str(error), file, line, column))
+        messages.append((3, "aborting because of errors", file, line, column))
+        result["fatal"] = (file, line)
+        return result
+    finally:
+        fea_parser.IncludingLexer = saved_lexer
+        logger.removeHandler(handler)
+    for tag in ("GSUB", "GPOS"):
+        if tag in font:
+            if old_context:
+                reverse_backtracks(font[tag].table)
+    if "GSUB" in font or "GPOS" in font:
+        result["maxContext"] = maxCtxFont(font)
+    for tag in ("GSUB", "GPOS", "GDEF"):
+        if tag in font:
+            data = font[tag].compile(font)
+            if data:
+                result[tag] = data
+    return result
+
+
+def compile(glyphs, font_name, main_file, folders, old_context):
+    """glyphs: the glyph names in font order; folders: where includes are
+    looked for, in order. A dictionary of the results (see the editor's
+    feature compiler). Script tracing is off while it runs."""
+    trace = sys.gettrace()
+    sys.settrace(None)
+    try:
+        return _compile(glyphs, font_name, main_file, folders, old_context)
+    finally:
+        sys.settrace(trace)

@@ -1,0 +1,192 @@
+#include "opentype/featurecompiler.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <ostream>
+#include <unordered_set>
+
+#include "model/encoding.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "platform/folders.h"
+
+namespace {
+FeatureCompiler* g_compiler = nullptr;
+
+uint8* CopyBlock(const std::vector<uint8>& bytes, uint32* length) {
+  *length = 0;
+  if (bytes.empty()) return nullptr;
+  auto* block = new (std::nothrow) uint8[bytes.size()];
+  if (!block) return nullptr;
+  std::memcpy(block, bytes.data(), bytes.size());
+  *length = uint32(bytes.size());
+  return block;
+}
+}  // namespace
+
+void RegisterFeatureCompiler(FeatureCompiler* compiler) { g_compiler = compiler; }
+FeatureCompiler* RegisteredFeatureCompiler() { return g_compiler; }
+
+void MakeFeatureCompilerInput(const FONT* font, FEATURE_COMPILER_INPUT* input,
+                              std::vector<std::string>* warnings) {
+  input->glyphNames.clear();
+  input->unicodes.clear();
+  input->fontName = font && font->info.font_name && *font->info.font_name ? font->info.font_name
+                                                                           : "Untitled";
+  if (!font) return;
+  std::unordered_set<std::string> seen;
+  for (int32 i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    std::string name = g && g->GetName() && *g->GetName() ? g->GetName() : "";
+    if (!name.empty() && seen.count(name)) {
+      if (warnings)
+        warnings->push_back("duplicate glyph name " + name + " at index " + std::to_string(i) +
+                            " is compiled as _" + std::to_string(i));
+      name.clear();
+    }
+    if (name.empty()) name = "_" + std::to_string(i);
+    seen.insert(name);
+    input->glyphNames.push_back(name);
+    input->unicodes.push_back(g && g->GetUnicodeCount() > 0 ? uint32(g->GetUnicode(0))
+                                                            : 0xFFFFFFFFu);
+  }
+}
+
+OT_COMPILER_CLIENT* OT_COMPILER_CLIENT::Create(const char* includeFolder,
+                                               OT_COMPILER_MESSAGE_FN message) {
+  auto* client = new (std::nothrow) OT_COMPILER_CLIENT;
+  if (!client) return nullptr;
+  client->includeFolder1 = ProgramFolder();
+  if (includeFolder) client->includeFolder2 = includeFolder;
+  client->message = message;
+  return client;
+}
+
+int OT_COMPILER_CLIENT::Compile(OT_COMPILER_CLIENT* client, FONT* font, const char* mainFile,
+                                OT_COMPILED_LAYOUT* result, int oldContextRule) {
+  if (!result) return 0;
+  *result = OT_COMPILED_LAYOUT{};
+  if (!client) throw 1;
+  client->font = font;
+  client->maxContext = 0;
+  client->errorFile.clear();
+  client->errorLine = 0;
+  client->missingGlyphs.clear();
+  client->gdef.clear();
+  auto say = [client](int kind, const std::string& text) {
+    if (client->message) client->message(client, kind, text.c_str());
+  };
+
+  FEATURE_COMPILER_INPUT input;
+  std::vector<std::string> warnings;
+  MakeFeatureCompilerInput(font, &input, &warnings);
+  if (!client->glyphOrder.empty()) {
+    // The generated font's order: the same naming rules over its names.
+    std::unordered_set<std::string> seen;
+    input.glyphNames.clear();
+    for (size_t i = 0; i < client->glyphOrder.size(); ++i) {
+      std::string name = client->glyphOrder[i];
+      if (!name.empty() && seen.count(name)) name.clear();
+      if (name.empty()) name = "_" + std::to_string(i);
+      seen.insert(name);
+      input.glyphNames.push_back(name);
+    }
+    input.unicodes.assign(input.glyphNames.size(), 0xFFFFFFFFu);
+  }
+  for (const std::string& w : warnings) say(1, w);
+  input.mainFile = mainFile ? mainFile : "";
+  input.oldContextRule = oldContextRule != 0;
+  input.includeFolders.push_back(WithTrailingSlash(client->includeFolder1));
+  if (!client->includeFolder2.empty()) {
+    input.includeFolders.push_back(WithTrailingSlash(client->includeFolder2));
+  } else {
+    input.includeFolders.push_back(UserDataFolder() + "features/");
+    for (const std::string& root : DataRoots())
+      input.includeFolders.push_back(WithTrailingSlash(root) + "features/");
+  }
+
+  FEATURE_COMPILER_RESULT out;
+  FeatureCompiler* compiler = RegisteredFeatureCompiler();
+  if (!compiler) {
+    out.failed = true;
+    out.messages.push_back({3, "no feature compiler in this program", "", 0, 0});
+  } else {
+    compiler->Compile(input, &out);
+  }
+  for (const FEATURE_COMPILER_MESSAGE& m : out.messages) say(m.kind, m.text);
+  if (out.failed) {
+    client->errorFile = out.fatalFile;
+    client->errorLine = out.fatalLine;
+    client->missingGlyphs = out.missingGlyphs;
+    throw 1;
+  }
+  client->maxContext = out.maxContext;
+  client->gdef = std::move(out.gdef);
+  result->gsub = CopyBlock(out.gsub, &result->gsubLength);
+  result->gpos = CopyBlock(out.gpos, &result->gposLength);
+  if ((!out.gsub.empty() && !result->gsub) || (!out.gpos.empty() && !result->gpos)) {
+    delete[] result->gsub;
+    delete[] result->gpos;
+    *result = OT_COMPILED_LAYOUT{};
+    say(3, "out of memory");
+    throw 1;
+  }
+  return 1;
+}
+
+int32 OT_COMPILER_CLIENT::GetMaxContext(OT_COMPILER_CLIENT* client) {
+  return client ? client->maxContext : 0;
+}
+
+void OT_COMPILER_CLIENT::Free(OT_COMPILER_CLIENT* client) { delete client; }
+
+FeatureTempFile::FeatureTempFile() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/korvane-XXXXXX.fea";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back(0);
+  const int fd = mkstemps(name.data(), 4);
+  if (fd < 0) return;
+  close(fd);
+  path_ = name.data();
+}
+
+FeatureTempFile::~FeatureTempFile() {
+  if (!path_.empty()) std::remove(path_.c_str());
+}
+
+bool FeatureTempFile::Write(const std::string& text) {
+  if (path_.empty()) return false;
+  FILE* f = std::fopen(path_.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+void WriteKernFeatureText(const FONT* font, std::ostream& out) {
+  if (!font || font->CountKerningPairs(0) == 0) return;
+  out << "feature kern {\n" << std::flush;
+  for (int32 i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (!g || !g->kernValues || !g->GetName()) continue;
+    const int32 width = g->kernValues->width;
+    const int32 pairs = std::min(g->kernGlyphs.count, g->kernValues->count);
+    for (int32 k = 0; k < pairs; ++k) {
+      const int16* values = g->kernValues->items + size_t(k) * size_t(width);
+      int32 value = values[0];
+      if (width > 1 && font->viewWeights.count <= width)
+        value = font->viewWeights.BlendX(values, int(sizeof(int16)));
+      if (value == 0) continue;
+      const GLYPH* right = font->GetGlyph(g->kernGlyphs.items[k]);
+      if (!right || !right->GetName()) continue;
+      out << "   pos " << g->GetName() << " " << right->GetName() << " " << value << ";\n"
+          << std::flush;
+    }
+  }
+  out << "   } kern;\n" << std::flush;
+}

@@ -1,0 +1,122 @@
+// Compiling feature-definition text into GSUB and GPOS tables. The engine
+// knows only the interface; the program registers an implementation at
+// start-up (a program without one compiles nothing and says so).
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "model/base.h"
+
+class FONT;
+
+struct FEATURE_COMPILER_MESSAGE {
+  int16 kind = 0;  // 0 note, 1 warning, 2 error, 3 fatal
+  std::string text;
+  std::string file;
+  int32 line = 0;
+  int32 column = 0;
+};
+
+struct FEATURE_COMPILER_INPUT {
+  std::vector<std::string> glyphNames;  // font order: the index is the glyph id
+  std::vector<uint32> unicodes;         // first Unicode value, 0xFFFFFFFF for none
+  std::string fontName;
+  std::string mainFile;
+  // Where included files are looked for, in order.
+  std::vector<std::string> includeFolders;
+  bool oldContextRule = false;
+};
+
+struct FEATURE_COMPILER_RESULT {
+  std::vector<uint8> gsub;  // empty when not produced
+  std::vector<uint8> gpos;
+  std::vector<uint8> gdef;
+  std::vector<FEATURE_COMPILER_MESSAGE> messages;
+  bool failed = false;  // a fatal error: no tables
+  std::string fatalFile;
+  int32 fatalLine = 0;
+  std::vector<std::string> missingGlyphs;  // first-seen order
+  int32 maxContext = 0;
+};
+
+class FeatureCompiler {
+ public:
+  virtual ~FeatureCompiler() = default;
+  // Fills the result; on a failure sets failed, the messages saying why.
+  virtual void Compile(const FEATURE_COMPILER_INPUT& input, FEATURE_COMPILER_RESULT* result) = 0;
+};
+
+// The compiler of this process (not owned), null when none is registered.
+void RegisterFeatureCompiler(FeatureCompiler* compiler);
+FeatureCompiler* RegisteredFeatureCompiler();
+
+// ---- The client the layout code calls ----
+
+struct OT_COMPILED_LAYOUT {
+  uint8* gsub = nullptr;  // new[], owned by the caller
+  uint32 gsubLength = 0;
+  uint8* gpos = nullptr;
+  uint32 gposLength = 0;
+};
+
+struct OT_COMPILER_CLIENT;
+using OT_COMPILER_MESSAGE_FN = void (*)(OT_COMPILER_CLIENT* client, int kind, const char* text);
+
+struct OT_COMPILER_CLIENT {
+  FONT* font = nullptr;
+  std::string includeFolder1;  // where the fixed main file would have been
+  std::string includeFolder2;
+  OT_COMPILER_MESSAGE_FN message = nullptr;
+  void* user = nullptr;  // for the message function
+  // Of the last compilation.
+  int32 maxContext = 0;
+  std::string errorFile;
+  int32 errorLine = 0;
+  std::vector<std::string> missingGlyphs;
+  std::vector<uint8> gdef;
+  // When not empty, the glyph names in the order of the font being built
+  // (a generated font's own order), in place of the font's.
+  std::vector<std::string> glyphOrder;
+
+  // includeFolder: the folder looked in after include folder 1 (empty: the
+  // "features" folders of the user and of the program).
+  static OT_COMPILER_CLIENT* Create(const char* includeFolder, OT_COMPILER_MESSAGE_FN message);
+  // Compiles the main feature file against the font's glyphs. 0 when the
+  // result is null, else 1; a compilation failure throws the int 1 after
+  // the messages went out, with errorFile and errorLine set.
+  static int Compile(OT_COMPILER_CLIENT* client, FONT* font, const char* mainFile,
+                     OT_COMPILED_LAYOUT* result, int oldContextRule);
+  static int32 GetMaxContext(OT_COMPILER_CLIENT* client);
+  static void Free(OT_COMPILER_CLIENT* client);
+};
+
+// The input for a font: names in font order ("_<index>" for a glyph with
+// none and for a later duplicate, which also gives a warning), first
+// Unicode values, the PostScript name or "Untitled".
+void MakeFeatureCompilerInput(const FONT* font, FEATURE_COMPILER_INPUT* input,
+                              std::vector<std::string>* warnings);
+
+// A private temporary file for the main feature text (mkstemp), removed
+// when it goes.
+class FeatureTempFile {
+ public:
+  FeatureTempFile();
+  ~FeatureTempFile();
+  FeatureTempFile(const FeatureTempFile&) = delete;
+  FeatureTempFile& operator=(const FeatureTempFile&) = delete;
+  // Writes the text; false when the file cannot be made or written.
+  bool Write(const std::string& text);
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Appends the font's kerning pairs as a "kern" feature: pairs of master 0
+// (blended at the font's current weight vector when it has more masters)
+// whose value is not 0 and whose right glyph exists. Nothing for a null
+// font or one without a non-zero pair in master 0.
+void WriteKernFeatureText(const FONT* font, std::ostream& out);
