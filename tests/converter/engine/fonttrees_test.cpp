@@ -4,10 +4,12 @@
 #include "converter/engine/fonttrees.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,8 +20,11 @@
 #include "converter/formats/lwfn.h"
 #include "converter/formats/macfile.h"
 #include "converter/formats/macfontfile.h"
+#include "converter/formats/metricsfiles.h"
+#include "converter/formats/metricstable.h"
 #include "converter/formats/resourcefork.h"
 #include "converter/formats/stylemap.h"
+#include "converter/formats/t1program.h"
 #include "converter/formats/tempfiles.h"
 #include "formats/native/savestream.h"
 #include "model/base.h"
@@ -110,6 +115,20 @@ struct Trees {
 
 using Lines = std::vector<std::string>;
 
+// A PFM file for the program at pfb, written beside it with the given style
+// bits (bit 0 bold, bit 1 italic) and the program's own widths.
+void WritePfmBeside(const std::string& pfb, int32 styleBits) {
+  T1_PROGRAM p;
+  METRICS_TABLE m;
+  ASSERT_EQ(p.Read(pfb, false), 0);
+  ASSERT_EQ(p.Measure(), 0);
+  ASSERT_EQ(p.SetEncoding(nullptr, CodepageList()[0].get(), false, false), 1);
+  m.FillFromType1(p);
+  ASSERT_EQ(
+      WritePFM(m, pfb.substr(0, pfb.size() - 4) + ".pfm", p, p.codeTable.data(), styleBits, 0), 0);
+  g_t1StandardEncoding = false;
+}
+
 }  // namespace
 
 TEST(FontTrees, DejaVuSansStylesGoIntoOneSuitcase) {
@@ -179,6 +198,16 @@ TEST(FontTrees, UrwType1WithMetricsFiles) {
                "CharacterSet (StandardEncoding)\r\nVPStyle (B)\r\n", f);
     std::fclose(f);
   }
+  // Beside the INF file a PFM file of another style, which the INF file
+  // overrides; beside an AFM file alone a PFM file whose style wins; and a
+  // PFM file without AFM file.
+  WritePfmBeside(dir.path + "/C059-Roman.pfb", 2);
+  files.push_back(dir.Copy(sysfiles::Urw("P052-Roman", sysfiles::URW::kPfb), "P052-Roman.pfb"));
+  dir.Copy(sysfiles::Urw("P052-Roman", sysfiles::URW::kAfm), "P052-Roman.afm");
+  WritePfmBeside(files.back(), 2);
+  files.push_back(dir.Copy(sysfiles::Urw("NimbusMonoPS-Regular", sysfiles::URW::kPfb),
+                           "NimbusMonoPS-Regular.pfb"));
+  WritePfmBeside(files.back(), 3);
   for (const std::string& f : files) EXPECT_TRUE(t.trees.AddFile(f));
   EXPECT_EQ(Dump(t.trees, true),
             (Lines{"NimbusSans-Regular.pfb|NimbusSans-Regular|-|- i5 c000000 b1 k5 -> NimbuSanReg",
@@ -186,7 +215,10 @@ TEST(FontTrees, UrwType1WithMetricsFiles) {
                    "NimbusSans-Italic.pfb|NimbusSans-Italic|-|x i5 c000000 b1 k5 -> NimbuSanIta",
                    "NimbusSans-BoldItalic.pfb|NimbusSans-BoldItalic|x|x i5 c000000 b1 k5 -> "
                    "NimbuSanBolIta",
-                   "C059-Roman.pfb|C059-Roman|x|- i5 c000000 b1 k5 -> C059Rom"}));
+                   "C059-Roman.pfb|C059-Roman|x|- i5 c000000 b1 k5 -> C059Rom",
+                   "P052-Roman.pfb|P052-Roman|-|x i5 c000000 b1 k5 -> P052Rom",
+                   "NimbusMonoPS-Regular.pfb|NimbusMonoPS-Regular|x|x i5 c000000 b1 k5 -> "
+                   "NimbuMonPSReg"}));
   EXPECT_EQ(Dump(t.trees, false),
             (Lines{"Nimbus Sans|Nimbus Sans i0 c000000 b1 k0 -> none",
                    "  NimbuSanReg|NimbusSans-Regular i3 c000000 b0 k3 -> NimbusSans-Regular.pfb",
@@ -195,17 +227,24 @@ TEST(FontTrees, UrwType1WithMetricsFiles) {
                    "  NimbuSanBolIta|NimbusSans-BoldItalic i3 c000000 b0 k3 -> "
                    "NimbusSans-BoldItalic.pfb",
                    "C059|C059 i0 c000000 b1 k0 -> none",
-                   "  C059Rom|C059-Roman i3 c000000 b0 k3 -> C059-Roman.pfb"}));
+                   "  C059Rom|C059-Roman i3 c000000 b0 k3 -> C059-Roman.pfb",
+                   "P052|P052 i0 c000000 b1 k0 -> none",
+                   "  P052Rom|P052-Roman i3 c000000 b0 k3 -> P052-Roman.pfb",
+                   "Nimbus Mono PS|Nimbus Mono PS i0 c000000 b1 k0 -> none",
+                   "  NimbuMonPSReg|NimbusMonoPS-Regular i3 c000000 b0 k3 -> "
+                   "NimbusMonoPS-Regular.pfb"}));
   const SOURCE_FONT_ITEM* s = t.trees.SourceItem(t.trees.SourceTree().GetRootItem());
   EXPECT_EQ(s->PSName(), "NimbusSans-Regular");
   EXPECT_EQ(s->codepageChoice, kCodepageByNames);
   EXPECT_EQ(s->mappingKind, kMappingUnicode);
   EXPECT_FALSE(s->codepages.empty());
-  EXPECT_EQ(t.trees.fontsAdded, 5);
-  // Two groups, two different ids.
-  HTREEITEM g1 = t.trees.DestTree().GetRootItem();
-  HTREEITEM g2 = t.trees.DestTree().GetNextSiblingItem(g1);
-  EXPECT_NE(t.trees.DestItem(g1)->fondId, t.trees.DestItem(g2)->fondId);
+  EXPECT_EQ(t.trees.fontsAdded, 7);
+  // Four groups, four different ids.
+  std::set<int32> ids;
+  for (HTREEITEM g = t.trees.DestTree().GetRootItem(); g;
+       g = t.trees.DestTree().GetNextSiblingItem(g))
+    ids.insert(t.trees.DestItem(g)->fondId);
+  EXPECT_EQ(ids.size(), 4u);
 }
 
 TEST(FontTrees, ReadErrorsAreReportedThroughTheAskInterface) {
@@ -744,13 +783,17 @@ TEST(FontTrees, DamagedMacFiles) {
     map->AddResource(MacType("sfnt"), 1, std::vector<uint8>(8, 0), "");
     f.Close();
   }
+  // A path of a Mac file that the system cannot read: a folder.
+  ASSERT_EQ(mkdir((dir.path + "/Folder.bin").c_str(), 0700), 0);
   EXPECT_FALSE(t.trees.AddFile(dir.path + "/cut.bin"));
+  EXPECT_FALSE(t.trees.AddFile(dir.path + "/Folder.bin"));
   EXPECT_TRUE(t.trees.AddFile(dir.path + "/empty.bin"));
   EXPECT_TRUE(t.trees.AddFile(dir.path + "/Family.bin"));
   const std::string title = "Error encountered during reading file:";
   EXPECT_EQ(t.asker.shown,
             (Lines{title + "|cut.bin|You are trying to open a file that has unsupported format or "
                            "it's damaged.",
+                   title + "|Folder.bin|Couldn't read file",
                    title + "|empty.bin|Suitcase format error"}));
   EXPECT_EQ(t.trees.SourceTree().GetCount(), 5);
 }
@@ -1056,41 +1099,117 @@ TEST(FontTrees, ConnectingPrinterFontFilesToReferences) {
   EXPECT_EQ(s->fondId, 1400);
 }
 
-TEST(FontTrees, AnArchivePreparesEachSectionOnce) {
-  Trees t;
-  Folder dir;
-  std::vector<std::string> lwfn = MakeFamily(dir, true);
-  std::string archive;
-  std::vector<std::string> parts = {dir.path + "/Family.bin"};
-  parts.insert(parts.end(), lwfn.begin(), lwfn.end());
-  for (const std::string& f : parts) {
-    ASSERT_EQ(MakeBinHexFile(f, f + ".hqx"), 1);
-    std::vector<uint8> h = mactest::ReadAll(f + ".hqx");
-    archive += (archive.empty() ? "" : "\r\n") + std::string(h.begin(), h.end());
-    unlink((f + ".hqx").c_str());
-    unlink(f.c_str());
+// One suitcase of the 35 URW fonts, a family record per family (the part of
+// the name before "-") with each font at its style (a font alone in its
+// family at the plain style), and the 35 printer font files beside it,
+// named as the family records name them.
+std::vector<std::string> MakeUrwSuitcase(const Folder& dir) {
+  struct MEMBER {
+    std::string font;
+    int style;
+  };
+  std::vector<std::pair<std::string, std::vector<MEMBER>>> families;
+  for (const std::string& font : sysfiles::Urw35Names()) {
+    const std::string family = font.substr(0, font.find('-'));
+    const std::string face = font.find('-') == std::string::npos ? "" : font.substr(font.find('-'));
+    const bool bold = face.find("Bold") != std::string::npos ||
+                      face.find("Demi") != std::string::npos ||
+                      face.find("BdIta") != std::string::npos;
+    const bool italic = face.find("Italic") != std::string::npos ||
+                        face.find("Oblique") != std::string::npos ||
+                        face.find("BdIta") != std::string::npos;
+    if (families.empty() || families.back().first != family) families.push_back({family, {}});
+    families.back().second.push_back({font, (bold ? 1 : 0) | (italic ? 2 : 0)});
   }
-  const std::string all = dir.path + "/All.hqx";
-  mactest::WriteAll(all, std::vector<uint8>(archive.begin(), archive.end()));
-  Folder logs;
-  g_converterLog.SetFolder(logs.path + "/");
-  g_converterLog.Start();
-  EXPECT_TRUE(t.trees.AddFile(all));
-  const std::string logPath = g_converterLog.Path();
-  g_converterLog.Stop();
-  g_converterLog.SetFolder("");
-  std::vector<uint8> text = mactest::ReadAll(logPath);
-  std::string log(text.begin(), text.end());
-  int requests = 0, already = 0;
-  for (size_t at = 0; (at = log.find("~ MacBinary is requested for file: ", at)) != std::string::npos; ++at)
-    ++requests;
-  for (size_t at = 0; (at = log.find("!  post is already in", at)) != std::string::npos; ++at)
-    ++already;
-  EXPECT_EQ(requests, 5) << log;
-  EXPECT_EQ(already, 4);
-  EXPECT_EQ(Dump(t.trees, true).size(), 5u);
-  EXPECT_EQ(t.trees.referenceCount, 0);
-  EXPECT_TRUE(mactest::FilesIn(PrivateTempFolder()).empty()) << "temporary files left";
+  // A font alone in its family is the family's plain member.
+  for (auto& family : families)
+    if (family.second.size() == 1) family.second[0].style = 0;
+  std::vector<std::string> lwfn;
+  MAC_FONT_FILE file;
+  file.Create(dir.path + "/URW.bin", "URW");
+  int16 id = 1000;
+  for (const auto& [family, members] : families) {
+    FOND_RECORD r(id, nullptr, file.Map());
+    r.resourceName = family;
+    r.styleMap = std::make_unique<FOND_STYLE_MAP>(family);
+    for (const MEMBER& m : members) r.styleMap->SetName(m.style, m.font, false);
+    r.styleMap->Build();
+    r.styleMap->ListNames();
+    for (const MEMBER& m : members) {
+      const std::vector<uint8>& nfnt = MAC_FONT_FILE::TemplateNFNT();
+      r.AddFontResourceCopy(nullptr, nfnt.data(), nfnt.size(), MacType("NFNT"), 10,
+                            int16(id + m.style), int16(m.style), 0);
+      r.AddOutlineRef(1, int16(m.style), m.font);
+      const std::string name = r.styleMap->GetFileName(m.style);
+      lwfn.push_back(dir.path + "/" + name + ".bin");
+      EXPECT_EQ(
+          MakeLWFNFromPFB(lwfn.back(), name, sysfiles::Urw(m.font, sysfiles::URW::kPfb), nullptr),
+          0)
+          << m.font;
+    }
+    file.AddRecord(r);
+    id = int16(id + 4);
+  }
+  file.Write(nullptr, false);
+  return lwfn;
+}
+
+// A suitcase and its printer font files in one BinHex text: each section is
+// prepared once, the printer font files the suitcase found are not added
+// again, and nothing is left in the temporary folder.
+TEST(FontTrees, AnArchivePreparesEachSectionOnce) {
+  struct CASE {
+    const char* name;
+    std::string suitcase;
+    std::function<std::vector<std::string>(const Folder&)> make;
+    size_t fonts;
+    size_t families;
+  };
+  for (const CASE& c : {CASE{"Nimbus Sans", "/Family.bin",
+                             [](const Folder& d) { return MakeFamily(d, true); }, 4, 1},
+                        CASE{"URW base35", "/URW.bin", MakeUrwSuitcase, 35, 11}}) {
+    SCOPED_TRACE(c.name);
+    Trees t;
+    Folder dir;
+    std::vector<std::string> lwfn = c.make(dir);
+    ASSERT_EQ(lwfn.size(), c.fonts);
+    std::string archive;
+    std::vector<std::string> parts = {dir.path + c.suitcase};
+    parts.insert(parts.end(), lwfn.begin(), lwfn.end());
+    for (const std::string& f : parts) {
+      ASSERT_EQ(MakeBinHexFile(f, f + ".hqx"), 1);
+      std::vector<uint8> h = mactest::ReadAll(f + ".hqx");
+      archive += (archive.empty() ? "" : "\r\n") + std::string(h.begin(), h.end());
+      unlink((f + ".hqx").c_str());
+      unlink(f.c_str());
+    }
+    const std::string all = dir.path + "/All.hqx";
+    mactest::WriteAll(all, std::vector<uint8>(archive.begin(), archive.end()));
+    Folder logs;
+    g_converterLog.SetFolder(logs.path + "/");
+    g_converterLog.Start();
+    EXPECT_TRUE(t.trees.AddFile(all));
+    const std::string logPath = g_converterLog.Path();
+    g_converterLog.Stop();
+    g_converterLog.SetFolder("");
+    std::vector<uint8> text = mactest::ReadAll(logPath);
+    std::string log(text.begin(), text.end());
+    size_t requests = 0, already = 0;
+    for (size_t at = 0;
+         (at = log.find("~ MacBinary is requested for file: ", at)) != std::string::npos; ++at)
+      ++requests;
+    for (size_t at = 0; (at = log.find("!  post is already in", at)) != std::string::npos; ++at)
+      ++already;
+    EXPECT_EQ(requests, c.fonts + 1) << log;
+    EXPECT_EQ(already, c.fonts);
+    EXPECT_EQ(t.trees.fontsAdded, int32(c.fonts));
+    // A row per family and per font, every font linked to its printer font.
+    const Lines rows = Dump(t.trees, true);
+    EXPECT_EQ(rows.size(), c.fonts + c.families);
+    for (const std::string& row : rows) EXPECT_EQ(row.find(" c808080 "), std::string::npos) << row;
+    EXPECT_EQ(t.trees.referenceCount, 0);
+    EXPECT_TRUE(mactest::FilesIn(PrivateTempFolder()).empty()) << "temporary files left";
+  }
 }
 
 TEST(FontTrees, BinHexTextOfThreePrinterFontFiles) {
