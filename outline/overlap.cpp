@@ -657,6 +657,7 @@ void OVERLAP::FindIntersections() {
   while (!events.Empty() && positions < kOverlapMaxPositions) {
     ++positions;
     reinsert.clear();
+    pendingFrom = 0;
     sweep = events.Peek();
     int ends = 0;
     while (!events.Empty() && events.Peek() == sweep) {
@@ -684,7 +685,8 @@ void OVERLAP::FindIntersections() {
       }
       if (removed) CompactActive();
     }
-    for (size_t i = 0; i < reinsert.size(); ++i) InsertActive(reinsert[i]);
+    pendingFrom = 0;
+    for (size_t i = 0; i < reinsert.size(); ++i) pendingFrom = i + 1, InsertActive(reinsert[i]);
   }
   lastPositions = std::max(lastPositions, positions);
   events.Free();
@@ -776,24 +778,36 @@ bool OVERLAP::IntersectNeighbours(size_t ia, size_t ib) {
     // Edges on one line compare equal and lie together in the active list,
     // so a crossing edge meets only the outermost of them as a neighbour.
     // The crossing is cut into every edge of such a bundle that passes
-    // through it, or the inner ones would run on uncut through the vertex.
-    const OLEDGE lineA = *a, lineB = *b;
+    // through it, or the inner ones would run on uncut through the vertex
+    // (and, once moved onto the grid, meet the crossing edge again a unit
+    // further on, and again, each time a sweep passes).
     std::vector<std::pair<size_t, OLEDGE*>> bundle;
-    auto collect = [&](const OLEDGE& line, size_t from, std::ptrdiff_t step) {
-      const int64 lx = int64(line.x1) - line.x0, ly = int64(line.y1) - line.y0;
+    auto onLine = [](const OLEDGE* m, const OLEDGE* line) {
+      const int64 lx = int64(line->x1) - line->x0, ly = int64(line->y1) - line->y0;
+      return (int64(m->x0) - line->x0) * ly == (int64(m->y0) - line->y0) * lx &&
+             (int64(m->x1) - line->x0) * ly == (int64(m->y1) - line->y0) * lx;
+    };
+    auto collect = [&](const OLEDGE* line, size_t from, std::ptrdiff_t step) {
       for (std::ptrdiff_t k = std::ptrdiff_t(from) + step; k >= 0 && size_t(k) < active.size(); k += step) {
         OLEDGE* m = active[size_t(k)];
         if (!m) continue;
-        if ((int64(m->x0) - line.x0) * ly != (int64(m->y0) - line.y0) * lx ||
-            (int64(m->x1) - line.x0) * ly != (int64(m->y1) - line.y0) * lx)
-          break;
+        if (!onLine(m, line)) break;
         if (m->x0 <= px && px <= m->x1 && std::min(m->y0, m->y1) <= py && py <= std::max(m->y0, m->y1) &&
             !isEnd(m))
           bundle.emplace_back(size_t(k), m);
       }
     };
-    collect(lineA, ia, -1);
-    collect(lineB, ib, 1);
+    collect(a, ia, -1);
+    collect(b, ib, 1);
+    // Edges of the run still waiting to enter the list at this position
+    // are cut before they enter.
+    for (size_t k = pendingFrom; k < reinsert.size(); ++k) {
+      OLEDGE* m = reinsert[k];
+      if (!m || m == a || m == b) continue;
+      if (!(m->x0 <= px && px <= m->x1 && std::min(m->y0, m->y1) <= py && py <= std::max(m->y0, m->y1)) || isEnd(m))
+        continue;
+      if (onLine(m, a) || onLine(m, b)) reinsert[k] = SplitEdge(m, px, py);
+    }
     OLEDGE* a2 = a;
     OLEDGE* b2 = b;
     bool split = !bundle.empty();
