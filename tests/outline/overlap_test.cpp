@@ -477,3 +477,26 @@ TEST(Overlap, CurvePieceAfterACuspKeepsItsBowl) {
   EXPECT_EQ(Out(e.Kept()), (NODES{"0011 -97 92", "0041 18 -70", "0001 -85 -65", "0023 -97 92 -85 -63 -105 -41",
                                   "0011 -112 112", "0001 -97 92", "0001 -96 112"}));
 }
+
+// The nesting takes a point inside each ring. A quadratic crossing a line
+// that the contour runs along twice (even-odd: the line cancels) leaves a
+// lens inside a larger one, its lowest vertex on a vertical piece one
+// doubled unit long: the point beside that vertex fell outside the lens,
+// the lens was not nested in the larger one, and with flag 2 both ran
+// counter-clockwise over each other. The point is now taken in the middle
+// of the ring's widest stretch.
+TEST(Overlap, LensInsideALensIsNested) {
+  CONTOUR c(1);
+  Move(c, -112, -112);
+  Off(c, -112, 16), Line(c, -32, 64), Line(c, -128, -64);
+  Off(c, -112, 16), Line(c, -32, 64), Line(c, -128, -64);
+  OVERLAP e;
+  Feed(e, {&c});
+  ASSERT_EQ(e.Resolve(3), 0);
+  // The larger lens counter-clockwise, the one inside it clockwise (they
+  // share the piece of the line between them), the part below the line
+  // counter-clockwise.
+  EXPECT_EQ(Out(e.Kept()), (NODES{"0011 -128 -64", "0001 -100 -27", "0001 -32 64", "0041 -112 16",
+                                  "0011 -100 -27", "0041 -81 34", "0001 -32 64",
+                                  "0011 -112 -112", "0041 -112 -64", "0001 -100 -27", "0001 -128 -64"}));
+}
