@@ -251,7 +251,11 @@ using ANSWER = bool (*)(bool inA, bool inB);
 
 // Samples a grid over the inputs' box; points within 2 units of an input or
 // result edge are passed over (crossings sit on the half-unit grid, results
-// are truncated to whole units, slivers thinner than a unit are left out).
+// are truncated to whole units, slivers thinner than a unit are left out),
+// and on outlines far larger than a glyph within a thousandth of the box:
+// the engine finds crossings on curves flattened into at most 40 pieces,
+// which there lie hundreds of units from the curve, and a cut piece ends
+// at such a crossing.
 void CheckFill(const POLY& a, const POLY* b, const OLGLYPH& result, bool evenOdd, bool oriented,
                ANSWER answer, const char* what) {
   POLY out;
@@ -261,12 +265,13 @@ void CheckFill(const POLY& a, const POLY* b, const OLGLYPH& result, bool evenOdd
     for (const auto& r : p ? p->rings : std::vector<std::vector<POLY::P>>{})
       for (const POLY::P& q : r) x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
   if (x0 > x1) return;
+  const double margin = std::max(2.0, std::max(x1 - x0, y1 - y0) * 1e-3);
   constexpr int kGrid = 9;
   for (int i = 0; i < kGrid; ++i)
     for (int j = 0; j < kGrid; ++j) {
       const double x = x0 + (x1 - x0 + 8) * (i + 0.5) / kGrid - 4 + 0.137;
       const double y = y0 + (y1 - y0 + 8) * (j + 0.5) / kGrid - 4 + 0.291;
-      if (a.Distance(x, y) < 2 || (b && b->Distance(x, y) < 2) || out.Distance(x, y) < 2) continue;
+      if (a.Distance(x, y) < margin || (b && b->Distance(x, y) < margin) || out.Distance(x, y) < margin) continue;
       const bool want = answer(a.Filled(x, y, evenOdd), b && b->Filled(x, y, evenOdd));
       const int w = out.Winding(x, y);
       const bool ok = oriented ? w == (want ? 1 : 0) : ((w & 1) != 0) == want;

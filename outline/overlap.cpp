@@ -92,6 +92,8 @@ double Turn(double ax, double ay, double bx, double by) {
 // piece can then cross the one it meets at its crossing point. The chord is
 // taken when it leaves each end closer to the piece's own direction than
 // the truncated controls would.
+constexpr double kChordBulge = 4;  // doubled units: two font units
+
 bool ChordIsCloser(const IPOINT* p, int n) {
   const IPOINT& a = p[0];
   const IPOINT& b = p[n - 1];
@@ -103,6 +105,13 @@ bool ChordIsCloser(const IPOINT* p, int n) {
       if (std::abs(p[k].x - a.x) > 2 || std::abs(p[k].y - a.y) > 2) return false;
     return true;
   }
+  // Only a short, nearly flat piece: one that bulges away from its chord
+  // by more than the output grid can account for keeps its curve (a piece
+  // starting at a cusp has a tangent that no truncated control follows).
+  const double chord = std::hypot(cx, cy);
+  for (int k = 1; k < n - 1; ++k)
+    if (std::fabs(cx * (double(p[k].y) - a.y) - cy * (double(p[k].x) - a.x)) > kChordBulge * chord)
+      return false;
   auto out = [](const IPOINT& q) { return IPOINT(q.x / 2 * 2, q.y / 2 * 2); };
   // Tangent at an end: toward the first control that differs from it.
   auto tangent = [&](bool atStart, bool truncated, double* tx, double* ty) {
@@ -648,6 +657,7 @@ void OVERLAP::FindIntersections() {
   while (!events.Empty() && positions < kOverlapMaxPositions) {
     ++positions;
     reinsert.clear();
+    pendingFrom = 0;
     sweep = events.Peek();
     int ends = 0;
     while (!events.Empty() && events.Peek() == sweep) {
@@ -675,7 +685,8 @@ void OVERLAP::FindIntersections() {
       }
       if (removed) CompactActive();
     }
-    for (size_t i = 0; i < reinsert.size(); ++i) InsertActive(reinsert[i]);
+    pendingFrom = 0;
+    for (size_t i = 0; i < reinsert.size(); ++i) pendingFrom = i + 1, InsertActive(reinsert[i]);
   }
   lastPositions = std::max(lastPositions, positions);
   events.Free();
@@ -698,22 +709,29 @@ void OVERLAP::InsertActive(OLEDGE* e) {
 }
 
 void OVERLAP::CompactActive() {
-  size_t w = 0;
-  const size_t n = active.size();
-  for (size_t r = 0; r < n; ++r) {
-    OLEDGE* e = active[r];
-    if (!e) continue;
-    if (r != w) {
-      active[w] = e;
-      active[r] = nullptr;
-      if (w > 0 && active[w - 1] && IntersectNeighbours(w - 1, w)) {
-        --w;  // both slots were freed; continue from the upper one
-        continue;
+  // Edges that a crossing takes out of the list leave gaps; a crossing cut
+  // into a bundle of edges on one line can free slots below the ones being
+  // filled, so the list is compacted again until no edge is taken out.
+  for (bool again = true; again;) {
+    again = false;
+    size_t w = 0;
+    const size_t n = active.size();
+    for (size_t r = 0; r < n; ++r) {
+      OLEDGE* e = active[r];
+      if (!e) continue;
+      if (r != w) {
+        active[w] = e;
+        active[r] = nullptr;
+        if (w > 0 && active[w - 1] && IntersectNeighbours(w - 1, w)) {
+          --w;  // both slots were freed; continue from the upper one
+          again = true;
+          continue;
+        }
       }
+      ++w;
     }
-    ++w;
+    active.resize(w);
   }
-  active.resize(w);
 }
 
 bool OVERLAP::IntersectNeighbours(size_t ia, size_t ib) {
@@ -757,14 +775,57 @@ bool OVERLAP::IntersectNeighbours(size_t ia, size_t ib) {
     auto isEnd = [&](const OLEDGE* e) {
       return (e->x0 == px && e->y0 == py) || (e->x1 == px && e->y1 == py);
     };
+    // Edges on one line compare equal and lie together in the active list,
+    // so a crossing edge meets only the outermost of them as a neighbour.
+    // The crossing is cut into every edge of such a bundle that passes
+    // through it, or the inner ones would run on uncut through the vertex
+    // (and, once moved onto the grid, meet the crossing edge again a unit
+    // further on, and again, each time a sweep passes).
+    std::vector<std::pair<size_t, OLEDGE*>> bundle;
+    auto onLine = [](const OLEDGE* m, const OLEDGE* line) {
+      const int64 lx = int64(line->x1) - line->x0, ly = int64(line->y1) - line->y0;
+      return (int64(m->x0) - line->x0) * ly == (int64(m->y0) - line->y0) * lx &&
+             (int64(m->x1) - line->x0) * ly == (int64(m->y1) - line->y0) * lx;
+    };
+    auto collect = [&](const OLEDGE* line, size_t from, std::ptrdiff_t step) {
+      for (std::ptrdiff_t k = std::ptrdiff_t(from) + step; k >= 0 && size_t(k) < active.size(); k += step) {
+        OLEDGE* m = active[size_t(k)];
+        if (!m) continue;
+        if (!onLine(m, line)) break;
+        if (m->x0 <= px && px <= m->x1 && std::min(m->y0, m->y1) <= py && py <= std::max(m->y0, m->y1) &&
+            !isEnd(m))
+          bundle.emplace_back(size_t(k), m);
+      }
+    };
+    collect(a, ia, -1);
+    collect(b, ib, 1);
+    // Edges of the run still waiting to enter the list at this position
+    // are cut before they enter.
+    for (size_t k = pendingFrom; k < reinsert.size(); ++k) {
+      OLEDGE* m = reinsert[k];
+      if (!m || m == a || m == b) continue;
+      if (!(m->x0 <= px && px <= m->x1 && std::min(m->y0, m->y1) <= py && py <= std::max(m->y0, m->y1)) || isEnd(m))
+        continue;
+      if (onLine(m, a) || onLine(m, b)) reinsert[k] = SplitEdge(m, px, py);
+    }
     OLEDGE* a2 = a;
     OLEDGE* b2 = b;
-    bool split = false;
+    bool split = !bundle.empty();
     if (!isEnd(a)) a2 = SplitEdge(a, px, py), split = true;
     if (!isEnd(b)) b2 = SplitEdge(b, px, py), split = true;
     if (!split) return false;
     if (rx != X || ry != Y) ++roundedSplits;
-    if (OLEDGE::Compare(a2, b2) < 0) {
+    const bool swap = OLEDGE::Compare(a2, b2) < 0;
+    for (auto& [k, m] : bundle) {
+      OLEDGE* m2 = SplitEdge(m, px, py);
+      if (swap) {
+        Append(reinsert, m2);
+        active[k] = nullptr;
+      } else {
+        active[k] = m2;
+      }
+    }
+    if (swap) {
       Append(reinsert, a2);
       Append(reinsert, b2);
       active[ia] = active[ib] = nullptr;
@@ -775,13 +836,30 @@ bool OVERLAP::IntersectNeighbours(size_t ia, size_t ib) {
     return false;
   }
   if (day * (int64(a->x0) - b->x0) != (int64(a->y0) - b->y0) * dax) return false;
-  // On one line: cut each at the other's ends that lie inside it.
-  if (Key0(a) < Key0(b)) a = SplitEdge(a, b->x0, b->y0);
-  if (Key0(a) > Key0(b)) b = SplitEdge(b, a->x0, a->y0);
-  if (Key1(a) > Key1(b)) a = SplitEdge(a, b->x1, b->y1);
-  if (Key1(a) < Key1(b)) b = SplitEdge(b, a->x1, a->y1);
-  active[ia] = a;
-  active[ib] = b;
+  // On one line: each edge is cut at the others' ends that lie inside it,
+  // over the whole run of edges on this line around a and b (they lie
+  // together in the list). Edges that run together must share every
+  // vertex, or the vertex linking would pair the pieces of one with those
+  // of another at random and rings would cross where they part.
+  const int32 ox = a->x0, oy = a->y0;
+  auto onLine = [&](const OLEDGE* m) {
+    return (int64(m->x0) - ox) * day == (int64(m->y0) - oy) * dax &&
+           (int64(m->x1) - ox) * day == (int64(m->y1) - oy) * dax;
+  };
+  size_t lo = ia, hi = ib;
+  while (lo > 0 && (!active[lo - 1] || onLine(active[lo - 1]))) --lo;
+  while (hi + 1 < active.size() && (!active[hi + 1] || onLine(active[hi + 1]))) ++hi;
+  std::vector<int64> cuts;
+  for (size_t k = lo; k <= hi; ++k)
+    if (active[k]) cuts.push_back(Key0(active[k])), cuts.push_back(Key1(active[k]));
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+  for (const int64 c : cuts)
+    for (size_t k = lo; k <= hi; ++k) {
+      OLEDGE* m = active[k];
+      if (m && Key0(m) < c && c < Key1(m))
+        active[k] = SplitEdge(m, int32(c >> 32), int32(int64(uint32(c)) - 2147483648LL));
+    }
   return false;
 }
 
@@ -972,22 +1050,30 @@ int64 OLRING::HalvedArea() const {
   return sum;
 }
 
+// A point well inside the ring, for the nesting: on a line between two
+// whole (doubled) units, so that it passes through no vertex, the middle of
+// the widest stretch between two of the ring's crossings with it. A point
+// next to the ring's leftmost vertex, between its two edges, can fall
+// outside a ring that leaves that vertex straight up or down.
 void OLRING::TestPoint(double* tx, double* ty) const {
-  const OLEDGE* a = head;
-  int64 best = Key1(head);
-  for (const OLEDGE* e = head->next; e != head; e = e->next)
-    if (Key1(e) < best) best = Key1(e), a = e;
-  const OLEDGE* b = a->next;
-  const double sa = a->x0 == a->x1 ? double(a->y0 - a->y1) : (double(a->y0) - a->y1) * 0.9 / (double(a->x0) - a->x1);
-  const double sb = b->x1 == b->x0 ? double(b->y1 - b->y0) : (double(b->y1) - b->y0) * 0.9 / (double(b->x1) - b->x0);
-  double m = (sa + sb) * 0.5;
-  if (m == std::floor(m)) {
-    if (m + 0.5 < sb) m += 0.5;
-    else if (m - 0.5 > sb) m -= 0.5;
-    else m = (m + sb) * 0.5;
+  static constexpr double kHeights[] = {0.5, 0.25, 0.75, 0.125, 0.375, 0.625, 0.875};
+  std::vector<double> xs;
+  double best = -1;
+  *tx = head->x0, *ty = head->y0;
+  for (double f : kHeights) {
+    const double y = std::floor(ymin + f * (double(ymax) - ymin)) + 0.5;
+    xs.clear();
+    const OLEDGE* e = head;
+    do {
+      if ((e->y0 < y) != (e->y1 < y))
+        xs.push_back(e->x0 + (y - e->y0) * (double(e->x1) - e->x0) / (double(e->y1) - e->y0));
+      e = e->next;
+    } while (e != head);
+    std::sort(xs.begin(), xs.end());
+    for (size_t i = 0; i + 1 < xs.size(); i += 2)
+      if (xs[i + 1] - xs[i] > best) best = xs[i + 1] - xs[i], *tx = (xs[i] + xs[i + 1]) * 0.5, *ty = y;
+    if (best >= 2) break;
   }
-  *tx = a->x1 + 0.9;
-  *ty = a->y1 + m;
 }
 
 int OLRING::Crossings(double tx, double ty) const {
@@ -1082,7 +1168,14 @@ void OVERLAP::Classify(int flags) {
         if (r->winding != 0 && parent->winding != 0) r->flags |= kRingDropped;
       }
       if (flags & kOverlapOrient) {
-        if (!parent ? cw : (parent->flags & kRingReversed) != 0) r->Reverse();
+        // A kept ring runs counter-clockwise when it encloses filled area
+        // and clockwise around a hole; a dropped one (filled on both
+        // sides) counter-clockwise when more is filled inside it. Taking
+        // the parent's turn instead goes wrong below a hole: a filled
+        // island in a hole would turn with the hole.
+        const int inside = std::abs(r->winding), outside = parent ? std::abs(parent->winding) : 0;
+        const bool ccw = (r->flags & kRingDropped) ? inside > outside : inside != 0;
+        if (ccw == cw) r->Reverse();
       }
     } else {
       if (!parent) {

@@ -248,6 +248,7 @@ class OVERLAP : public CONTOUR_ITERATOR {
   OLHEAP events;
   OLHEAP finishedQueue;
   int roundedSplits = 0;  // splits of the current sweep at a rounded crossing
+  size_t pendingFrom = 0;  // first entry of reinsert not yet in the active list
   static constexpr int kResweeps = 8;
 
   template <typename F>

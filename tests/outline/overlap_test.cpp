@@ -386,8 +386,9 @@ TEST(Overlap, CurveLoopingBackOverItsStart) {
 // small angle: once their crossing is rounded onto the grid, the pieces
 // from it met again a unit further on, and each new crossing moved them
 // another unit along (here 40 units of the output, 5 units aside). Crossings
-// are taken on the lines the pieces were cut from: the closing line ends at
-// the crossing, and the line adds nothing.
+// are taken on the lines the pieces were cut from, and the line adds
+// nothing: the contour comes back with its curves whole and one node on its
+// closing line, at the crossing (-121.9, -79.2) on the grid.
 TEST(Overlap, PiecesMetAtARoundedCrossingDoNotDrift) {
   CONTOUR c(1);
   Move(c, -128, -128), Line(c, -112, 0);
@@ -395,7 +396,107 @@ TEST(Overlap, PiecesMetAtARoundedCrossingDoNotDrift) {
   OVERLAP e;
   Feed(e, {&c});
   ASSERT_EQ(e.Resolve(0), 0);
-  EXPECT_EQ(Out(e.Kept()), (NODES{"0011 -123 -87", "0023 -16 -16 -83 -36 45 -77", "0023 -64 80 -16 -16 48 64",
-                                  "0001 -122 -79", "0011 -128 -96", "0023 -123 -87 -126 -93 -125 -90",
+  EXPECT_EQ(Out(e.Kept()), (NODES{"0011 -128 -96", "0023 -16 -16 -96 -32 48 -80", "0023 -64 80 -16 -16 48 64",
                                   "0001 -122 -79"}));
+}
+
+// With flag 2 every filled area runs counter-clockwise and every hole
+// clockwise, whatever the nesting: a filled island inside a hole turned
+// like the hole (here all three squares counter-clockwise inside a
+// clockwise outline, the island filled again by the nonzero rule) once
+// turned with the hole and came out clockwise. The union of such an
+// outline with an identical copy gives the same turns.
+TEST(Overlap, IslandInAHoleRunsCounterClockwise) {
+  CONTOUR c(1);
+  Square(c, 0, 0, 300, 300, false);
+  Square(c, 50, 50, 250, 250);
+  Square(c, 100, 100, 200, 200);
+  const NODES want{"0011 0 0",     "0001 300 0",   "0001 300 300", "0001 0 300",
+                   "0011 50 50",   "0001 50 250",  "0001 250 250", "0001 250 50",
+                   "0011 100 100", "0001 200 100", "0001 200 200", "0001 100 200"};
+  {
+    OVERLAP e;
+    Feed(e, {&c});
+    ASSERT_EQ(e.Resolve(2), 0);
+    EXPECT_EQ(Out(e.Kept()), want);
+  }
+  {
+    OVERLAP e, o;
+    Feed(e, {&c});
+    Feed(o, {&c});
+    ASSERT_EQ(e.Combine(&o, 0), 0);
+    EXPECT_EQ(Out(e.Kept()), want);
+    EXPECT_EQ(Out(e.Dropped()), want);
+  }
+}
+
+// Edges on one line sit together in the sweep, and a crossing edge meets
+// only the outermost of them. A bow tie whose diagonal is doubled by a
+// line out and back along it: the crossing of the bow tie was cut into one
+// of the three diagonal edges only, the bow tie's own diagonal ran on
+// through the crossing, and the two triangles stayed one figure-eight ring
+// turned as a whole (the smaller triangle clockwise with flag 2).
+TEST(Overlap, CrossingIsCutIntoEveryEdgeOfABundle) {
+  CONTOUR c(1);
+  Move(c, 0, 0);
+  Line(c, 200, 200), Line(c, 0, 200), Line(c, 300, -100);
+  Move(c, 200, 200), Line(c, 0, 0);
+  const struct {
+    int flags;
+    NODES kept;
+  } cases[] = {
+      // As they run: the lower triangle clockwise, the upper one not.
+      {0, {"0011 0 0", "0001 100 100", "0001 300 -100", "0011 200 200", "0001 0 200", "0001 100 100"}},
+      {2, {"0011 0 0", "0001 300 -100", "0001 100 100", "0011 200 200", "0001 0 200", "0001 100 100"}},
+  };
+  for (const auto& k : cases) {
+    OVERLAP e;
+    Feed(e, {&c});
+    ASSERT_EQ(e.Resolve(k.flags), 0);
+    EXPECT_EQ(Out(e.Kept()), k.kept) << k.flags;
+  }
+}
+
+// A curve starting at a cusp, where it turns back along the quadratic
+// piece before it: the crossings cut the cubic just after the cusp, and the
+// piece from there, which makes the whole bowl of the contour, has a start
+// tangent that no truncated control follows. It was written as its chord
+// (the bowl vanished); a piece bulging from its chord by more than two
+// units keeps its curve.
+TEST(Overlap, CurvePieceAfterACuspKeepsItsBowl) {
+  CONTOUR c(1);
+  Move(c, -112, 112);
+  Off(c, 32, -80);
+  Line(c, -96, -64);
+  Curve(c, -64, -64, -112, -96, -96, 112);
+  OVERLAP e;
+  Feed(e, {&c});
+  ASSERT_EQ(e.Resolve(0), 0);
+  // The quadratic down to the cusp, the bowl back up as a piece of the
+  // cubic, and the small triangle above their crossing.
+  EXPECT_EQ(Out(e.Kept()), (NODES{"0011 -97 92", "0041 18 -70", "0001 -85 -65", "0023 -97 92 -85 -63 -105 -41",
+                                  "0011 -112 112", "0001 -97 92", "0001 -96 112"}));
+}
+
+// The nesting takes a point inside each ring. A quadratic crossing a line
+// that the contour runs along twice (even-odd: the line cancels) leaves a
+// lens inside a larger one, its lowest vertex on a vertical piece one
+// doubled unit long: the point beside that vertex fell outside the lens,
+// the lens was not nested in the larger one, and with flag 2 both ran
+// counter-clockwise over each other. The point is now taken in the middle
+// of the ring's widest stretch.
+TEST(Overlap, LensInsideALensIsNested) {
+  CONTOUR c(1);
+  Move(c, -112, -112);
+  Off(c, -112, 16), Line(c, -32, 64), Line(c, -128, -64);
+  Off(c, -112, 16), Line(c, -32, 64), Line(c, -128, -64);
+  OVERLAP e;
+  Feed(e, {&c});
+  ASSERT_EQ(e.Resolve(3), 0);
+  // The larger lens counter-clockwise, the one inside it clockwise (they
+  // share the piece of the line between them), the part below the line
+  // counter-clockwise.
+  EXPECT_EQ(Out(e.Kept()), (NODES{"0011 -128 -64", "0001 -100 -27", "0001 -32 64", "0041 -112 16",
+                                  "0011 -100 -27", "0041 -81 34", "0001 -32 64",
+                                  "0011 -112 -112", "0041 -112 -64", "0001 -100 -27", "0001 -128 -64"}));
 }
