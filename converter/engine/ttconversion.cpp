@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "converter/app/settings.h"
+#include "formats/truetype/ttf_bitmap.h"
 #include "formats/truetype/ttf_cmap.h"
 #include "formats/truetype/ttf_device.h"
 #include "formats/truetype/ttf_kern.h"
@@ -48,6 +49,66 @@ std::vector<uint32> CodeMap(const CODEPAGE& source, const CODEPAGE& dest) {
         break;
       }
   return map;
+}
+
+// The bitmap table of a kind, made empty and added when the font has none;
+// null when it cannot be added (or the slot holds a table of another class).
+template <class T>
+T* ObtainBitmapTable(TTF& font, int32 kind) {
+  if (TTF_TABLE* held = font.GetTable(kind)) return dynamic_cast<T*>(held);
+  auto* table = new T(&font);
+  if (font.AddTableOfKind(kind, table) <= 0) {
+    delete table;
+    return nullptr;
+  }
+  table->ResetState();
+  return table;
+}
+
+// Moves the strikes of `from` that `keep` accepts into a data table of the
+// other platform (made with its location table when missing), renumbering
+// each strike's glyphs with `renumber` (a result below 0 drops the glyph),
+// then removes both tables of `from`'s platform; a target left without
+// strikes goes too.
+template <class Target, class TargetLocation, class Keep, class Renumber>
+void MoveStrikes(TTF& font, int32 fromData, int32 fromLocation, int32 toData, int32 toLocation,
+                 Keep keep, Renumber renumber) {
+  auto* from = dynamic_cast<ebdtTABLE*>(font.GetTable(fromData));
+  if (!from || !font.GetTable(fromLocation)) return;
+  Target* to = ObtainBitmapTable<Target>(font, toData);
+  if (!to) return;
+  if (!ObtainBitmapTable<TargetLocation>(font, toLocation)) return;
+  std::vector<TTObject*> strikes;
+  strikes.swap(from->children);
+  for (TTObject* child : strikes) {
+    auto* strike = static_cast<TTBitmapTable*>(child);
+    if (!keep(*strike)) {
+      delete strike;
+      continue;
+    }
+    for (int32 i = strike->GlyphCount() - 1; i >= 0; i--) {
+      TTBitglyphTable* g = strike->Glyph(i);
+      const int32 id = renumber(g->glyphId);
+      if (id < 0) {
+        delete g;
+        strike->children.erase(strike->children.begin() + i);
+      } else {
+        g->glyphId = uint16(id);
+      }
+    }
+    strike->SortGlyphs();
+    strike->parent = nullptr;
+    to->AddChild(strike);
+  }
+  to->state = kTTChanged;
+  font.RemoveTableOfKind(fromData);
+  font.RemoveTableOfKind(fromLocation);
+  if (to->StrikeCount() == 0) {
+    font.RemoveTableOfKind(toData);
+    font.RemoveTableOfKind(toLocation);
+  } else {
+    to->SortStrikes();
+  }
 }
 
 void RemoveSubtable(cmapTABLE* cmap, int32 i) {
@@ -207,10 +268,15 @@ int32 TT_CONVERSION::ConvertForPC() {
     os2->fsSelection = SelectionOfStyle(os2->fsSelection, style);
     os2->state = kTTChanged;
   }
-  // 11. Bitmaps: with StripTTBmp the Mac bitmap tables go.
+  // 11. Bitmaps: with StripTTBmp the Mac bitmap tables go, else their
+  // strikes become Windows ones.
   if (g_converterSettings.StripTTBmp) {
     for (int32 kind : {int32(TTK_bdat), int32(TTK_bloc), int32(TTK_EBSC)})
       if (font->GetTable(kind)) font->RemoveTableOfKind(kind);
+  } else {
+    MoveStrikes<ebdtTABLE, eblcTABLE>(
+        *font, TTK_bdat, TTK_bloc, TTK_EBDT, TTK_EBLC, [](const TTBitmapTable&) { return true; },
+        [](uint16 g) { return int32(g); });
   }
   return 0;
 }
@@ -368,10 +434,17 @@ int32 TT_CONVERSION::ConvertForMac() {
     os2->fsSelection = SelectionOfStyle(os2->fsSelection, style);
     os2->state = kTTChanged;
   }
-  // 10. Bitmaps: with StripTTBmp the Windows bitmap tables go.
+  // 10. Bitmaps: with StripTTBmp the Windows bitmap tables go, else their
+  // 1-bit strikes become Mac ones in the new glyph order (the Mac takes no
+  // grey strikes). A record of a glyph the font does not have is dropped.
   if (g_converterSettings.StripTTBmp) {
     for (int32 kind : {int32(TTK_EBDT), int32(TTK_EBLC), int32(TTK_EBSC)})
       if (font->GetTable(kind)) font->RemoveTableOfKind(kind);
+  } else {
+    MoveStrikes<bdatTABLE, blocTABLE>(
+        *font, TTK_EBDT, TTK_EBLC, TTK_bdat, TTK_bloc,
+        [](const TTBitmapTable& strike) { return strike.bitDepth == 1; },
+        [&](uint16 g) { return g < uint32(total) ? int32(map[g]) : -1; });
   }
   // 11. The Mac codes reach the new positions.
   for (uint32 k = 0; k < 256; k++) SetEntry(mac, k, codes[k] ? newIndex(codes[k]) : newIndex(0));

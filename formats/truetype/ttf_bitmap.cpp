@@ -38,6 +38,13 @@ TTBitglyphTable* TTBitmapTable::FindGlyph(uint16 glyphId) const {
   return g->glyphId == glyphId ? g : nullptr;
 }
 
+void TTBitmapTable::SortGlyphs() {
+  SortChildren<TTBitglyphTable>(this, [](const TTBitglyphTable* a, const TTBitglyphTable* b) {
+    return a->glyphId < b->glyphId;
+  });
+  state = kTTChanged;
+}
+
 void TTBitmapTable::AddGlyph(TTBitglyphTable* glyph) {
   state = kTTChanged;
   if (TTBitglyphTable* old = FindGlyph(glyph->glyphId)) {
@@ -82,6 +89,9 @@ uint32 IndexSubTableArray::Size() const {
 }
 
 // ---- EBLC ----
+
+eblcTABLE::eblcTABLE(int32 kind, TTObject* font, uint32 length, uint32 checksum, uint32 offset)
+    : TTF_TABLE(GetTableKind(kind)->tag, font, length, checksum, offset), kind(kind) {}
 
 void eblcTABLE::ResetState() {
   state = kTTReset;
@@ -305,6 +315,14 @@ int32 eblcTABLE::Write() {
 
 // ---- EBDT ----
 
+ebdtTABLE::ebdtTABLE(int32 kind, TTObject* font, uint32 length, uint32 checksum, uint32 offset)
+    : TTF_TABLE(GetTableKind(kind)->tag, font, length, checksum, offset), kind(kind) {}
+
+eblcTABLE* ebdtTABLE::Location() const {
+  TTF* font = Font();
+  return font ? dynamic_cast<eblcTABLE*>(font->GetTable(LocationKind())) : nullptr;
+}
+
 void ebdtTABLE::ResetState() {
   state = kTTReset;
   error = 0;
@@ -413,8 +431,7 @@ int32 ebdtTABLE::Read() {
     error = body.empty() ? 0 : 3;
     return error;
   }
-  TTF* font = Font();
-  auto* eblc = font ? dynamic_cast<eblcTABLE*>(font->GetTable(TTK_EBLC)) : nullptr;
+  auto* eblc = Location();
   if (eblc == nullptr) return error;
   bool ok = true;
   // Strikes may share image data, but the bitmaps made from it stay within
@@ -527,7 +544,7 @@ int32 ebdtTABLE::Read() {
 bool ebdtTABLE::LayOut() {
   imageData.clear();
   TTF* font = Font();
-  auto* eblc = font ? dynamic_cast<eblcTABLE*>(font->GetTable(TTK_EBLC)) : nullptr;
+  auto* eblc = Location();
   if (eblc == nullptr) return true;
   eblc->RemoveChildren();
   glyfTABLE* glyf = font->Glyf();

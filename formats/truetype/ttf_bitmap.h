@@ -15,6 +15,7 @@
 // without its bitmaps. EBSC reads its fixed-size records, count checked.
 #pragma once
 
+#include <cstring>
 #include <vector>
 
 #include "formats/truetype/ttf_font.h"
@@ -55,6 +56,8 @@ class TTBitmapTable : public TTObject {
   // Takes ownership; a glyph of an index already held replaces its data.
   void AddGlyph(TTBitglyphTable* glyph);
   TTBitglyphTable* FindGlyph(uint16 glyphId) const;
+  // Puts the glyphs in glyph-index order (after their indexes changed).
+  void SortGlyphs();
   int32 GlyphCount() const { return ChildCount(); }
   TTBitglyphTable* Glyph(int32 i) const {
     return static_cast<TTBitglyphTable*>(children[size_t(i)]);
@@ -163,15 +166,23 @@ class TTbitmapScaleTable : public TTObject {
   uint8 substitutePpemY = 0;
 };
 
+// The location table of a strike set: 'EBLC', or 'bloc' (blocTABLE) for the
+// Mac's bitmap tables, which share the layout. The tag follows the kind.
 class eblcTABLE : public TTF_TABLE {
  public:
   explicit eblcTABLE(TTObject* font, uint32 length = 0, uint32 checksum = 0, uint32 offset = 0)
-      : TTF_TABLE("EBLC", font, length, checksum, offset) {}
+      : eblcTABLE(TTK_EBLC, font, length, checksum, offset) {}
   eblcTABLE(const eblcTABLE&) = default;
   eblcTABLE& operator=(const eblcTABLE&) = default;
   const char* TypeName() const override { return "type_eblcTABLE"; }
   std::unique_ptr<TTObject> Clone() const override { return std::make_unique<eblcTABLE>(*this); }
-  void Assign(const TTObject& src) override { TTAssignFields<eblcTABLE, TTF_TABLE>(this, src); }
+  // Takes the contents; the table keeps its own kind and tag.
+  void Assign(const TTObject& src) override {
+    const int32 own = kind;
+    TTAssignFields<eblcTABLE, TTF_TABLE>(this, src);
+    kind = own;
+    std::memcpy(tag, GetTableKind(own)->tag, 4);
+  }
   // Glyph entries Read may list over all strikes, per byte of the table and
   // over that.
   static constexpr uint64 kEntryBudgetPerByte = 1;
@@ -185,19 +196,43 @@ class eblcTABLE : public TTF_TABLE {
     return static_cast<TTbitmapSizeTable*>(children[size_t(i)]);
   }
 
+  int32 Kind() const { return kind; }
+
   uint32 version = 0;
   uint32 numSizes = 0;
+
+ protected:
+  eblcTABLE(int32 kind, TTObject* font, uint32 length, uint32 checksum, uint32 offset);
+
+ private:
+  int32 kind = TTK_EBLC;
 };
 
+class blocTABLE : public eblcTABLE {
+ public:
+  explicit blocTABLE(TTObject* font, uint32 length = 0, uint32 checksum = 0, uint32 offset = 0)
+      : eblcTABLE(TTK_bloc, font, length, checksum, offset) {}
+  const char* TypeName() const override { return "type_blocTABLE"; }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<blocTABLE>(*this); }
+};
+
+// The strikes: 'EBDT', or 'bdat' (bdatTABLE), each finding its strike
+// records in the location table of the matching kind ('EBLC' or 'bloc').
 class ebdtTABLE : public TTF_TABLE {
  public:
   explicit ebdtTABLE(TTObject* font, uint32 length = 0, uint32 checksum = 0, uint32 offset = 0)
-      : TTF_TABLE("EBDT", font, length, checksum, offset) {}
+      : ebdtTABLE(TTK_EBDT, font, length, checksum, offset) {}
   ebdtTABLE(const ebdtTABLE&) = default;
   ebdtTABLE& operator=(const ebdtTABLE&) = default;
   const char* TypeName() const override { return "type_ebdtTABLE"; }
   std::unique_ptr<TTObject> Clone() const override { return std::make_unique<ebdtTABLE>(*this); }
-  void Assign(const TTObject& src) override { TTAssignFields<ebdtTABLE, TTF_TABLE>(this, src); }
+  // Takes the contents; the table keeps its own kind and tag.
+  void Assign(const TTObject& src) override {
+    const int32 own = kind;
+    TTAssignFields<ebdtTABLE, TTF_TABLE>(this, src);
+    kind = own;
+    std::memcpy(tag, GetTableKind(own)->tag, 4);
+  }
   // Bitmap bytes Read may make, per byte of the table and over that.
   static constexpr size_t kBitsBudgetPerByte = 8;
   static constexpr size_t kBitsBudgetBase = size_t(1) << 24;
@@ -213,11 +248,28 @@ class ebdtTABLE : public TTF_TABLE {
   int32 StrikeCount() const { return ChildCount(); }
   TTBitmapTable* Strike(int32 i) const { return static_cast<TTBitmapTable*>(children[size_t(i)]); }
 
+  int32 Kind() const { return kind; }
+  // The kind of the location table that goes with this one.
+  int32 LocationKind() const { return kind == TTK_bdat ? TTK_bloc : TTK_EBLC; }
+
   uint32 version = 0;
   std::vector<uint8> imageData;  // the body laid out by the last write
 
+ protected:
+  ebdtTABLE(int32 kind, TTObject* font, uint32 length, uint32 checksum, uint32 offset);
+
  private:
   bool LayOut();
+  eblcTABLE* Location() const;
+  int32 kind = TTK_EBDT;
+};
+
+class bdatTABLE : public ebdtTABLE {
+ public:
+  explicit bdatTABLE(TTObject* font, uint32 length = 0, uint32 checksum = 0, uint32 offset = 0)
+      : ebdtTABLE(TTK_bdat, font, length, checksum, offset) {}
+  const char* TypeName() const override { return "type_bdatTABLE"; }
+  std::unique_ptr<TTObject> Clone() const override { return std::make_unique<bdatTABLE>(*this); }
 };
 
 class ebscTABLE : public TTF_TABLE {

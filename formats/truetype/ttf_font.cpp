@@ -63,15 +63,17 @@ const TTKindEntry kKinds[TTK_COUNT] = {
     {"vmtx", "vertical metrics"},
 };
 
-// Order of the table data in a written file.
+// Order of the table data in a written file. A bitmap data table comes
+// before its location table, whose records are rebuilt while the data is
+// written.
 const char* const kEditorFileOrder[] = {
     "head", "hhea", "maxp", "OS/2", "hmtx", "LTSH", "VDMX", "hdmx", "cmap", "fpgm", "prep",
     "cvt ", "glyf", "loca", "kern", "name", "post", "gasp", "PCLT", "DSIG", "vhea", "vmtx",
-    "EBDT", "EBLC", "EBSC", "GDEF", "GPOS", "GSUB", "mort", "JSTF", "BASE"};
+    "EBDT", "EBLC", "EBSC", "bdat", "bloc", "GDEF", "GPOS", "GSUB", "mort", "JSTF", "BASE"};
 const char* const kConverterFileOrder[] = {
     "head", "hhea", "vhea", "maxp", "OS/2", "gasp", "name", "cmap", "LTSH", "VDMX", "prep",
     "fpgm", "cvt ", "hmtx", "hdmx", "vmtx", "glyf", "loca", "post", "kern", "PCLT", "EBDT",
-    "EBLC", "EBSC", "GDEF", "GPOS", "GSUB", "mort", "JSTF", "BASE", "DSIG"};
+    "EBLC", "EBSC", "bdat", "bloc", "GDEF", "GPOS", "GSUB", "mort", "JSTF", "BASE", "DSIG"};
 // The only tags outside the kind list that the converter carries over.
 const char* const kConverterRawTags[] = {"TSIV", "TSIS", "TSIP", "TSID", "TSI0", "TSI1", "TSI2",
                                          "TSI3", "TSI4", "TSI5", "TSIB", "TSIJ", "KVQG"};
@@ -99,12 +101,10 @@ int32 FindTableKind(const uint8* tag4) {
 
 TTF_TABLE* NewTableOfKind(int32 kind, TTF* font, uint32 length, uint32 checksum, uint32 offset) {
   switch (kind) {
-    // The bitmap tables always carry the tags EBDT and EBLC, so 'bdat' and
-    // 'bloc' tables are written back under those.
-    case TTK_EBDT:
-    case TTK_bdat: return new ebdtTABLE(font, length, checksum, offset);
-    case TTK_EBLC:
-    case TTK_bloc: return new eblcTABLE(font, length, checksum, offset);
+    case TTK_EBDT: return new ebdtTABLE(font, length, checksum, offset);
+    case TTK_EBLC: return new eblcTABLE(font, length, checksum, offset);
+    case TTK_bdat: return new bdatTABLE(font, length, checksum, offset);
+    case TTK_bloc: return new blocTABLE(font, length, checksum, offset);
     case TTK_EBSC: return new ebscTABLE(font, length, checksum, offset);
     case TTK_LTSH: return new ltshTABLE(font, length, checksum, offset);
     case TTK_OS2: return new OS2TABLE(font, length, checksum, offset);
@@ -290,8 +290,7 @@ int32 TTF::OpenDirectory(TTF_FILE* file) {
       delete t;
       return error;
     }
-    const int32 recorded = kind == TTK_bdat ? TTK_EBDT : kind == TTK_bloc ? TTK_EBLC : kind;
-    kindIndex[recorded] = pos;
+    kindIndex[kind] = pos;
   }
   return error;
 }
@@ -317,7 +316,7 @@ int32 TTF::Read() {
   static const int32 kOrder[] = {
       TTK_head, TTK_maxp, TTK_loca, TTK_glyf, TTK_cmap, TTK_hhea, TTK_hmtx, TTK_name, TTK_post,
       TTK_OS2,  TTK_cvt,  TTK_EBLC, TTK_EBDT, TTK_EBSC, TTK_fpgm, TTK_gasp, TTK_hdmx, TTK_kern,
-      TTK_LTSH, TTK_prep, TTK_PCLT, TTK_VDMX, TTK_vhea, TTK_vmtx, TTK_bdat, TTK_bloc};
+      TTK_LTSH, TTK_prep, TTK_PCLT, TTK_VDMX, TTK_vhea, TTK_vmtx, TTK_bloc, TTK_bdat};
   for (int32 kind : kOrder) ReadTableOfKind(kind);
   for (int32 i = 0; i < ChildCount(); ++i) ReadTable(i);
   return error;
@@ -334,7 +333,7 @@ int32 TTF::ReadInfoTables(TTF_FILE* file) {
 
 int32 TTF::ReadBitmapTables(TTF_FILE* file) {
   if (OpenDirectory(file)) return error;
-  for (int32 kind : {TTK_head, TTK_maxp, TTK_cmap, TTK_EBLC, TTK_EBDT, TTK_EBSC}) {
+  for (int32 kind : {TTK_head, TTK_maxp, TTK_cmap, TTK_EBLC, TTK_EBDT, TTK_EBSC, TTK_bloc, TTK_bdat}) {
     TTF_TABLE* t = GetTable(kind);
     if (t && t->state != kTTRead) ReadTableOfKind(kind);
   }

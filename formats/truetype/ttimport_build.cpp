@@ -28,7 +28,14 @@ constexpr int32 kQuickCheckLimit = 1000;
 
 }  // namespace
 
-TTF_TABLE* TTImportTable(TTF* ttf, int32 kind) { return Usable(ttf, kind); }
+TTF_TABLE* TTImportTable(TTF* ttf, int32 kind) {
+  TTF_TABLE* t = Usable(ttf, kind);
+  // A Mac font keeps its bitmaps in 'bdat' and 'bloc', laid out as 'EBDT'
+  // and 'EBLC'.
+  if (!t && kind == TTK_EBDT) t = Usable(ttf, TTK_bdat);
+  if (!t && kind == TTK_EBLC) t = Usable(ttf, TTK_bloc);
+  return t;
+}
 
 int TT_IMPORT::Build(FONT** fontp, TTImportProgress progress, uint32 flags) {
   if (error || !fontp) return kTTImportFailed;

@@ -238,6 +238,98 @@ TEST(TTConversion, MacStepOnRealFonts) {
 
 namespace {
 
+// The strikes of a font by character (its best Unicode map, glyph 0 as
+// "notdef"; with "i" by glyph index), read with fontTools: 'bdat' and
+// 'bloc' share the layout of 'EBDT' and 'EBLC', so their directory tags are
+// renamed before reading. Prints the bitmap tags found, whether the 1-bit
+// strikes equal those of the second font, the bit depths kept and the
+// number of strikes.
+const char* kBitmapCheck =
+    "import io, sys\n"
+    "from fontTools.ttLib import TTFont\n"
+    "def load(path):\n"
+    "    data = bytearray(open(path, 'rb').read()); tags = []\n"
+    "    for i in range(int.from_bytes(data[4:6], 'big')):\n"
+    "        o = 12 + 16 * i; t = bytes(data[o:o + 4]); tags.append(t.decode('latin1'))\n"
+    "        if t in (b'bdat', b'bloc'): data[o:o + 4] = b'EBDT' if t == b'bdat' else b'EBLC'\n"
+    "    return TTFont(io.BytesIO(bytes(data))), tags\n"
+    "def rows(g, met, depth):\n"
+    "    bits = ''.join(format(x, '08b') for x in g.imageData); n = met.width * depth\n"
+    "    aligned = type(g).__name__[-1] in '16'\n"
+    "    stride = (n + 7) // 8 * 8 if aligned else n\n"
+    "    return [bits[y * stride:y * stride + n] for y in range(met.height)]\n"
+    "def strikes(f, byIndex):\n"
+    "    order = f.getGlyphOrder()\n"
+    "    if byIndex: key = {g: i for i, g in enumerate(order)}\n"
+    "    else: key = {g: 'u%d' % u for u, g in sorted(f.getBestCmap().items(), reverse=True)}; key[order[0]] = 'notdef'\n"
+    "    out = {}\n"
+    "    for s, data in zip(f['EBLC'].strikes, f['EBDT'].strikeData):\n"
+    "        b = s.bitmapSizeTable; m = {}\n"
+    "        for sub in s.indexSubTables:\n"
+    "            for name in sub.names:\n"
+    "                g = data[name]; met = getattr(g, 'metrics', None) or sub.metrics\n"
+    "                v = lambda *n: next(getattr(met, a) for a in n if hasattr(met, a))\n"
+    "                m[key[name]] = (met.height, met.width, v('BearingX', 'horiBearingX'), v('BearingY', 'horiBearingY'), v('Advance', 'horiAdvance'), rows(g, met, b.bitDepth))\n"
+    "        out[(b.ppemY, b.bitDepth)] = m\n"
+    "    return out\n"
+    "f, tags = load(sys.argv[1]); src, _ = load(sys.argv[2]); byIndex = sys.argv[3] == 'i'\n"
+    "print(' '.join(t for t in sorted(tags) if t in ('EBDT', 'EBLC', 'bdat', 'bloc')))\n"
+    "got = strikes(f, byIndex); want = {k: v for k, v in strikes(src, byIndex).items() if k[1] == 1}\n"
+    "print('same', got == want, sorted(set(k[1] for k in got)), len(got))\n";
+
+TEST(TTConversion, EmbeddedBitmapsBetweenPlatforms) {
+  // A font of 1-bit strikes in every index and image format and one 2-bit
+  // strike: the Mac step writes its 1-bit strikes as 'bdat' and 'bloc' in
+  // the new glyph order, and the PC step turns them back into 'EBDT' and
+  // 'EBLC'.
+  t1test::LoadTables();
+  const CONVERTER_SETTINGS saved = g_converterSettings;
+  g_converterSettings.AutoaddNULL = 1;
+  g_converterSettings.StripTTBmp = 0;
+  const int32 mac = FindCodepage("MacOS Roman");
+  ASSERT_GE(mac, 0);
+  oracle::TEMPDIR dir;
+  const std::string source = KORVANE_TEST_DATA "/truetype/bitmap.ttf";
+  ITEMS items;
+  items.source.kind = kItemPCTrueType;
+  items.source.codepageChoice = kCodepageUnicode;
+  items.dest.kind = kItemMacTrueType;
+  items.group.kind = kItemSuitcaseGroup;
+  items.group.codepageChoice = kCodepageDefault;
+  TTF_FILE_PC file(source.c_str(), TTF_OPEN_READ);
+  TT_CONVERSION conv;
+  ASSERT_EQ(conv.Read(&file), 0);
+  CODEPAGE_STEP step(-1, mac, &items.source, &items.dest, &items.group);
+  ASSERT_TRUE(step.ApplyCodepageTrueType(&conv, true));
+  const std::string out = dir.File("mac.ttf");
+  {
+    TTF_FILE_PC o(out.c_str(), TTF_OPEN_CREATE);
+    ASSERT_EQ(conv.Write(&o), 0);
+  }
+  const auto r = oracle::Python(kBitmapCheck, {out, source, "u"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, "bdat bloc\nsame True [1] 5\n");
+  const auto ots = oracle::Run({sysfiles::kOtsSanitize, out, dir.File("ots.ttf")});
+  EXPECT_EQ(ots.status, 0) << ots.out;
+
+  ITEMS pc;
+  pc.source.kind = kItemMacTrueType;
+  pc.source.codepageChoice = mac;
+  pc.dest.kind = kItemPCTrueType;
+  pc.group.kind = kItemPCFamilyGroup;
+  pc.group.codepageChoice = FindCodepage("MS Windows 1252 Latin 1");
+  const std::string back = dir.File("back.ttf");
+  ASSERT_TRUE(Convert(out, back, pc, -1));
+  // The PC step keeps the glyph order, so the strikes are those of the
+  // Mac font glyph by glyph.
+  const auto b = oracle::Python(kBitmapCheck, {back, out, "i"});
+  EXPECT_EQ(b.status, 0) << b.out;
+  EXPECT_EQ(b.out, "EBDT EBLC\nsame True [1] 5\n");
+  const auto ots2 = oracle::Run({sysfiles::kOtsSanitize, back, dir.File("ots2.ttf")});
+  EXPECT_EQ(ots2.status, 0) << ots2.out;
+  g_converterSettings = saved;
+}
+
 // A small font: 300 glyphs, glyph 1 empty of zero advance, glyph 2 empty
 // with an advance, the others with outlines; names A (1, 0) 65 -> 270.
 std::unique_ptr<TTF> SmallFont(bool emptyControls) {
@@ -385,11 +477,10 @@ TEST(TTConversion, StepEdgeCases) {
     g_converterSettings.StripTTBmp = 1;
     TT_CONVERSION c;
     c.font = SmallFont(true);
-    for (int32 kind : {int32(TTK_EBDT), int32(TTK_EBLC), int32(TTK_bdat), int32(TTK_bloc)})
-      ASSERT_GT(c.font->AddTableOfKind(kind, kind == TTK_EBDT || kind == TTK_bdat
-                                                 ? static_cast<TTF_TABLE*>(new ebdtTABLE(c.font.get()))
-                                                 : new eblcTABLE(c.font.get())),
-                0);
+    ASSERT_GT(c.font->AddTableOfKind(TTK_EBDT, new ebdtTABLE(c.font.get())), 0);
+    ASSERT_GT(c.font->AddTableOfKind(TTK_EBLC, new eblcTABLE(c.font.get())), 0);
+    ASSERT_GT(c.font->AddTableOfKind(TTK_bdat, new bdatTABLE(c.font.get())), 0);
+    ASSERT_GT(c.font->AddTableOfKind(TTK_bloc, new blocTABLE(c.font.get())), 0);
     c.sourceCodepage = Marked(toMac ? CPG_FONT_MAPPING : CPG_LISTED, mac);
     c.destCodepage = Marked(toMac ? CPG_LISTED : CPG_FONT_MAPPING, mac);
     ASSERT_EQ(toMac ? c.ConvertForMac() : c.ConvertForPC(), 0);
@@ -397,6 +488,98 @@ TEST(TTConversion, StepEdgeCases) {
     EXPECT_EQ(c.font->GetTable(TTK_EBLC) != nullptr, !toMac);
     EXPECT_EQ(c.font->GetTable(TTK_bdat) != nullptr, toMac);
     EXPECT_EQ(c.font->GetTable(TTK_bloc) != nullptr, toMac);
+  }
+  {
+    // Mac step without StripTTBmp: the 1-bit strikes go to 'bdat' in the
+    // new glyph order (a record of a glyph the font lacks is dropped); the
+    // 2- and 8-bit strikes are not carried over.
+    g_converterSettings.StripTTBmp = 0;
+    g_converterSettings.AutoaddNULL = 1;
+    TT_CONVERSION c;
+    c.font = SmallFont(true);
+    auto* ebdt = new ebdtTABLE(c.font.get());
+    ebdt->ResetState();
+    auto* eblc = new eblcTABLE(c.font.get());
+    eblc->ResetState();
+    ASSERT_GT(c.font->AddTableOfKind(TTK_EBDT, ebdt), 0);
+    ASSERT_GT(c.font->AddTableOfKind(TTK_EBLC, eblc), 0);
+    auto record = [](uint16 id) {
+      auto* g = new TTBitglyphTable();
+      g->glyphId = id;
+      return g;
+    };
+    for (uint16 id : {270, 5, 3}) ebdt->AddBitmapGlyph(record(id), 12, 1);
+    for (uint16 id : {270, 5}) ebdt->AddBitmapGlyph(record(id), 12, 2);
+    ebdt->AddBitmapGlyph(record(4), 10, 8);
+    for (uint16 id : {300, 4}) ebdt->AddBitmapGlyph(record(id), 9, 1);
+    c.sourceCodepage = Marked(CPG_FONT_MAPPING);
+    c.destCodepage = Marked(CPG_LISTED, mac);
+    ASSERT_EQ(c.ConvertForMac(), 0);
+    EXPECT_EQ(c.font->GetTable(TTK_EBDT), nullptr);
+    EXPECT_EQ(c.font->GetTable(TTK_EBLC), nullptr);
+    auto* bdat = dynamic_cast<bdatTABLE*>(c.font->GetTable(TTK_bdat));
+    ASSERT_NE(bdat, nullptr);
+    ASSERT_NE(dynamic_cast<blocTABLE*>(c.font->GetTable(TTK_bloc)), nullptr);
+    EXPECT_TRUE(bdat->HasTag("bdat"));
+    EXPECT_TRUE(c.font->GetTable(TTK_bloc)->HasTag("bloc"));
+    // Glyphs 0-2 keep their places, the Mac codes' glyphs 270 ('A') and 5
+    // ('B') follow, then 3, 4, 6, ...
+    std::vector<std::pair<int, std::vector<int>>> strikes;
+    for (int32 i = 0; i < bdat->StrikeCount(); i++) {
+      TTBitmapTable* strike = bdat->Strike(i);
+      std::vector<int> ids;
+      for (int32 k = 0; k < strike->GlyphCount(); k++) ids.push_back(strike->Glyph(k)->glyphId);
+      strikes.emplace_back(strike->ppem * 10 + strike->bitDepth, ids);
+    }
+    const std::vector<std::pair<int, std::vector<int>>> want = {{91, {6}}, {121, {3, 4, 5}}};
+    EXPECT_EQ(strikes, want);
+  }
+  {
+    // PC step without StripTTBmp: the 'bdat' strikes go to 'EBDT', sorted
+    // by size and each by glyph index; a 'bdat' without strikes leaves no
+    // bitmap table at all.
+    g_converterSettings.StripTTBmp = 0;
+    for (bool empty : {false, true}) {
+      TT_CONVERSION c;
+      c.font = SmallFont(true);
+      auto* bdat = new bdatTABLE(c.font.get());
+      bdat->ResetState();
+      auto* bloc = new blocTABLE(c.font.get());
+      bloc->ResetState();
+      ASSERT_GT(c.font->AddTableOfKind(TTK_bdat, bdat), 0);
+      ASSERT_GT(c.font->AddTableOfKind(TTK_bloc, bloc), 0);
+      if (!empty) {
+        for (uint8 ppem : {14, 10}) {
+          auto* strike = new TTBitmapTable();
+          strike->ppem = ppem;
+          strike->bitDepth = 1;
+          for (uint16 id : {9, 2}) {
+            auto* g = new TTBitglyphTable();
+            g->glyphId = id;
+            strike->children.push_back(g);  // out of order, as a reader may leave them
+          }
+          bdat->AddChild(strike);
+        }
+      }
+      c.sourceCodepage = Marked(CPG_LISTED, mac);
+      c.destCodepage = Marked(CPG_FONT_MAPPING);
+      ASSERT_EQ(c.ConvertForPC(), 0);
+      EXPECT_EQ(c.font->GetTable(TTK_bdat), nullptr);
+      EXPECT_EQ(c.font->GetTable(TTK_bloc), nullptr);
+      auto* ebdt = dynamic_cast<ebdtTABLE*>(c.font->GetTable(TTK_EBDT));
+      EXPECT_EQ(c.font->GetTable(TTK_EBLC) != nullptr, !empty);
+      if (empty) {
+        EXPECT_EQ(ebdt, nullptr);
+        continue;
+      }
+      ASSERT_NE(ebdt, nullptr);
+      EXPECT_TRUE(ebdt->HasTag("EBDT"));
+      ASSERT_EQ(ebdt->StrikeCount(), 2);
+      EXPECT_EQ(ebdt->Strike(0)->ppem, 10);
+      EXPECT_EQ(ebdt->Strike(1)->ppem, 14);
+      EXPECT_EQ(ebdt->Strike(0)->Glyph(0)->glyphId, 2);
+      EXPECT_EQ(ebdt->Strike(0)->Glyph(1)->glyphId, 9);
+    }
   }
   {
     // Without AutoaddNULL the Mac codes' glyphs come first.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
+#include "formats/truetype/ttf_bitmap.h"
 #include "formats/truetype/ttf_file.h"
 #include "formats/truetype/ttf_font.h"
 #include "formats/truetype/ttf_glyf.h"
@@ -244,11 +246,12 @@ TEST(TTF, InvalidDirectoryKeepsTheNewFontTables) {
 TEST(TTF, ExtraTablesAreKeptSkippedOrRenamed) {
   TTF font;
   ASSERT_EQ(ReadWhole(font, Fixture("extras.ttf")), 0);
-  // bdat is read into the EBDT slot; ';abc' makes no table; mort, KVQG and
+  // bdat keeps its own slot and tag; ';abc' makes no table; mort, KVQG and
   // zzzz are raw tables.
-  TTF_TABLE* bitmaps = font.GetTable(TTK_EBDT);
+  EXPECT_EQ(font.GetTable(TTK_EBDT), nullptr);
+  auto* bitmaps = dynamic_cast<bdatTABLE*>(font.GetTable(TTK_bdat));
   ASSERT_NE(bitmaps, nullptr);
-  EXPECT_TRUE(bitmaps->HasTag("EBDT"));
+  EXPECT_TRUE(bitmaps->HasTag("bdat"));
   std::vector<std::string> raw;
   for (int32 p : font.rawTables) raw.emplace_back(reinterpret_cast<char*>(font.TableAt(p)->tag), 4);
   std::sort(raw.begin(), raw.end());
@@ -260,8 +263,8 @@ TEST(TTF, ExtraTablesAreKeptSkippedOrRenamed) {
   const Directory d = ParseDirectory(ReadFile(path));
   std::vector<std::string> tags;
   for (const Entry& e : d.entries) tags.push_back(e.tag);
-  EXPECT_NE(std::find(tags.begin(), tags.end(), "EBDT"), tags.end());
-  EXPECT_EQ(std::find(tags.begin(), tags.end(), "bdat"), tags.end());
+  EXPECT_NE(std::find(tags.begin(), tags.end(), "bdat"), tags.end());
+  EXPECT_EQ(std::find(tags.begin(), tags.end(), "EBDT"), tags.end());
 
   // The converter keeps only its own private tables.
   TTF conv;
@@ -269,6 +272,70 @@ TEST(TTF, ExtraTablesAreKeptSkippedOrRenamed) {
   ASSERT_EQ(ReadWhole(conv, Fixture("extras.ttf")), 0);
   ASSERT_EQ(conv.rawTables.size(), 1u);
   EXPECT_TRUE(conv.TableAt(conv.rawTables[0])->HasTag("KVQG"));
+}
+
+TEST(TTF, MacBitmapTablesKeepTheirOwnSlotsAndTags) {
+  // A font with both bitmap pairs; 'bloc' is added before 'bdat', yet the
+  // data table is written first so that its location records are rebuilt
+  // before they are written.
+  TTF font;
+  font.Glyf()->CreateGlyphs(6);
+  auto* bloc = new blocTABLE(&font);
+  auto* bdat = new bdatTABLE(&font);
+  auto* ebdt = new ebdtTABLE(&font);
+  auto* eblc = new eblcTABLE(&font);
+  for (auto [kind, table] : {std::pair<int32, TTF_TABLE*>{TTK_bloc, bloc}, {TTK_bdat, bdat},
+                             {TTK_EBDT, ebdt}, {TTK_EBLC, eblc}}) {
+    table->ResetState();
+    ASSERT_GT(font.AddTableOfKind(kind, table), 0);
+  }
+  auto glyph = [](uint16 id) {
+    auto* g = new TTBitglyphTable();
+    g->glyphId = id;
+    g->width = 3;
+    g->height = 2;
+    g->rowBytes = 2;
+    g->bits = {0xA0, 0, 0x40, 0};
+    g->advance = 4;
+    return g;
+  };
+  ebdt->AddBitmapGlyph(glyph(1), 12, 1);
+  for (uint16 id : {3, 2}) bdat->AddBitmapGlyph(glyph(id), 10, 1);
+  EXPECT_TRUE(bdat->HasTag("bdat"));
+  EXPECT_TRUE(bloc->HasTag("bloc"));
+  EXPECT_EQ(bdat->LocationKind(), TTK_bloc);
+  EXPECT_EQ(ebdt->LocationKind(), TTK_EBLC);
+  const auto copy = bdat->Clone();
+  ASSERT_NE(dynamic_cast<bdatTABLE*>(copy.get()), nullptr);
+  EXPECT_TRUE(dynamic_cast<bdatTABLE*>(copy.get())->HasTag("bdat"));
+
+  const auto path = TempPath("both_bitmaps.ttf");
+  ASSERT_EQ(WriteFont(font, path), 0);
+  const Directory d = ParseDirectory(ReadFile(path));
+  std::map<std::string, uint32> offset;
+  for (const Entry& e : d.entries) offset[e.tag] = e.offset;
+  for (const char* tag : {"EBDT", "EBLC", "bdat", "bloc"}) EXPECT_EQ(offset.count(tag), 1u) << tag;
+  EXPECT_LT(offset["bdat"], offset["bloc"]);
+
+  TTF back;
+  ASSERT_EQ(ReadWhole(back, path.string()), 0);
+  auto* ebdt2 = dynamic_cast<ebdtTABLE*>(back.GetTable(TTK_EBDT));
+  auto* bdat2 = dynamic_cast<bdatTABLE*>(back.GetTable(TTK_bdat));
+  ASSERT_NE(ebdt2, nullptr);
+  ASSERT_NE(bdat2, nullptr);
+  EXPECT_EQ(dynamic_cast<bdatTABLE*>(ebdt2), nullptr);
+  EXPECT_NE(dynamic_cast<blocTABLE*>(back.GetTable(TTK_bloc)), nullptr);
+  ASSERT_EQ(ebdt2->StrikeCount(), 1);
+  EXPECT_EQ(ebdt2->Strike(0)->ppem, 12);
+  ASSERT_EQ(ebdt2->Strike(0)->GlyphCount(), 1);
+  EXPECT_EQ(ebdt2->Strike(0)->Glyph(0)->glyphId, 1);
+  ASSERT_EQ(bdat2->StrikeCount(), 1);
+  TTBitmapTable* s = bdat2->Strike(0);
+  EXPECT_EQ(s->ppem, 10);
+  ASSERT_EQ(s->GlyphCount(), 2);
+  EXPECT_EQ(s->Glyph(0)->glyphId, 2);
+  EXPECT_EQ(s->Glyph(1)->glyphId, 3);
+  EXPECT_EQ(s->Glyph(1)->bits, (std::vector<uint8>{0xA0, 0, 0x40, 0}));
 }
 
 TEST(TTF, ExtractTableCopiesThePrivateTable) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <set>
 
 #include "formats/truetype/otopen.h"
@@ -299,6 +300,53 @@ TEST(TTImportFont, EmbeddedBitmapsAsImages) {
   ASSERT_EQ(other->GetGlyph(1)->bitmaps.count, 1);
   EXPECT_EQ(other->GetGlyph(1)->bitmaps.items[0].size, 16);
   EXPECT_EQ(other->GetGlyph(0)->bitmaps.count, 0);
+}
+
+TEST(TTImportFont, MacBitmapTablesServeWhenThereIsNoEBDT) {
+  // The same file with its bitmap tables tagged as a Mac font tags them.
+  const std::string path = ttftest::Fixture("bitmap.ttf");
+  std::vector<uint8> data = ttftest::ReadFile(path);
+  ASSERT_GT(data.size(), 12u);
+  const int32 tables = data[4] << 8 | data[5];
+  int renamed = 0;
+  for (int32 i = 0; i < tables; ++i) {
+    uint8* tag = &data[12 + 16 * size_t(i)];
+    if (std::memcmp(tag, "EBDT", 4) == 0) std::memcpy(tag, "bdat", 4), ++renamed;
+    if (std::memcmp(tag, "EBLC", 4) == 0) std::memcpy(tag, "bloc", 4), ++renamed;
+  }
+  ASSERT_EQ(renamed, 2);
+  const std::string mac = ttftest::TempPath("bitmap_mac.ttf").string();
+  {
+    std::ofstream out(mac, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+  }
+  auto pc = Open(path.c_str(), 0, kTTIReadBitmaps);
+  auto font = Open(mac.c_str(), 0, kTTIReadBitmaps);
+  ASSERT_NE(pc, nullptr);
+  ASSERT_NE(font, nullptr);
+  ASSERT_EQ(font->GlyphCount(), pc->GlyphCount());
+  int32 slots = 0;
+  for (int32 g = 0; g < pc->GlyphCount(); ++g) {
+    const GLYPH* a = pc->GetGlyph(g);
+    const GLYPH* b = font->GetGlyph(g);
+    ASSERT_EQ(b->bitmaps.count, a->bitmaps.count) << g;
+    for (int32 k = 0; k < a->bitmaps.count; ++k, ++slots) {
+      const IMAGESLOT& x = a->bitmaps.items[k];
+      const IMAGESLOT& y = b->bitmaps.items[k];
+      EXPECT_EQ(y.size, x.size);
+      ASSERT_NE(y.image, nullptr);
+      ASSERT_EQ(y.image->size, x.image->size);
+      EXPECT_EQ(std::memcmp(y.image->data, x.image->data, size_t(x.image->size)), 0) << g;
+    }
+  }
+  EXPECT_GT(slots, 20);
+  // Bitmaps by character code from the Mac-tagged file.
+  auto other = Open(path.c_str(), 0, 0);
+  ASSERT_NE(other, nullptr);
+  TT_IMPORT imp(mac.c_str());
+  EXPECT_EQ(imp.ImportBitmaps(other.get(), true), 1);
+  ASSERT_EQ(other->GetGlyph(1)->bitmaps.count, 1);
+  EXPECT_EQ(other->GetGlyph(1)->bitmaps.items[0].size, 16);
 }
 
 TEST(TTImportFont, AutohintingGivesHintsZonesAndStems) {
