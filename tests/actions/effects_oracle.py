@@ -12,13 +12,16 @@ rotated points of every node line in order, by the perspective formula:
 each master's points turn about the middle of the box, on the baseline.
 """
 import math
+import os
 import sys
 
-import booleanOperations
-from fontTools.pens.areaPen import AreaPen
-from fontTools.pens.basePen import BasePen
-from fontTools.pens.boundsPen import BoundsPen
-from fontTools.pens.pointPen import PointToSegmentPen, SegmentToPointPen
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "fixtures"))
+
+import booleanOperations  # noqa: E402
+from curve_check import CubicPen  # noqa: E402
+from fontTools.pens.areaPen import AreaPen  # noqa: E402
+from fontTools.pens.boundsPen import BoundsPen  # noqa: E402
+from fontTools.pens.pointPen import PointToSegmentPen, SegmentToPointPen  # noqa: E402
 
 
 def read_blocks(path):
@@ -74,36 +77,6 @@ def draw(nodes, pen, closed_only=False):
             pen.endPath()
         else:
             pen.closePath()
-
-
-class CubicPen(BasePen):
-    """Quadratic pieces as cubic curves (the union takes no quadratic
-    segments)."""
-
-    def __init__(self, out):
-        super().__init__(None)
-        self.out = out
-
-    def _moveTo(self, p):
-        self.out.moveTo(p)
-
-    def _lineTo(self, p):
-        self.out.lineTo(p)
-
-    def _curveToOne(self, p1, p2, p3):
-        self.out.curveTo(p1, p2, p3)
-
-    def _qCurveToOne(self, p1, p2):
-        p0 = self._getCurrentPoint()
-        c1 = (p0[0] + 2 * (p1[0] - p0[0]) / 3, p0[1] + 2 * (p1[1] - p0[1]) / 3)
-        c2 = (p2[0] + 2 * (p1[0] - p2[0]) / 3, p2[1] + 2 * (p1[1] - p2[1]) / 3)
-        self.out.curveTo(c1, c2, p2)
-
-    def _closePath(self):
-        self.out.closePath()
-
-    def _endPath(self):
-        self.out.endPath()
 
 
 class Drawable:
