@@ -270,6 +270,19 @@ void TTH_INTERPRETER::SetFont(FONT* f) {
     hstemWidths.push_back(f->ttinfo.hstem_data.items[i].width);
   for (int i = 0; i < f->ttinfo.vstem_data.count; ++i)
     vstemWidths.push_back(f->ttinfo.vstem_data.items[i].width);
+  if (unitsScale != 1.0 && unitsScale > 0.0) {
+    auto scaled = [this](double v) { return std::lround(v * unitsScale); };
+    upm = int32(std::clamp<long>(scaled(upm), 1, 65535));
+    for (std::vector<SHINT>* zones : {&fontBottomZones, &fontTopZones})
+      for (SHINT& z : *zones) {
+        z.position = int16(std::clamp<long>(scaled(z.position), -32768, 32767));
+        z.width = int16(std::clamp<long>(scaled(z.width), -32768, 32767));
+      }
+    for (std::vector<int>* widths : {&hstemWidths, &vstemWidths})
+      for (int& w : *widths) w = int(std::clamp<long>(scaled(w), -32768, 32767));
+    topZones = fontTopZones;
+    bottomZones = fontBottomZones;
+  }
   hstemPixels = hstemWidths;
   vstemPixels = vstemWidths;
 }

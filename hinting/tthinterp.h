@@ -102,6 +102,10 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   std::vector<TTH_PROBLEM> problems;
   int32 upm = 1000;
   int32 ppem = 0;
+  // The units the glyphs are hinted in, as a factor of the font's own: the
+  // font's em, zones and stem widths are taken in them (a font written at
+  // the em size of kept instructions).
+  double unitsScale = 1.0;
 
   TTH_INTERPRETER();
   TTH_INTERPRETER(GLYPH* glyph, FONT* font);

@@ -207,7 +207,14 @@ TTGLYPH* TT_EXPORT::ConvertGlyph(TTF* /*ttf*/, GLYPH* glyph, const FONT* font, T
     return out;
   }
 
-  if (scale != 1.0) glyph->Scale(0, scale, scale, SPOINT(0, 0), GLYPH::kTransformMetrics);
+  if (scale != 1.0) {
+    // Written in the units of kept instructions: the scale is no edit of the
+    // glyph, and its visual hinting program, which numbers the same points,
+    // stays with it.
+    const std::vector<uint8> program(glyph->ttProgram, glyph->ttProgram + std::max(glyph->ttProgramLength, 0));
+    glyph->Scale(0, scale, scale, SPOINT(0, 0), GLYPH::kTransformMetrics);
+    if (!program.empty() && !glyph->ttProgram) glyph->SetTTProgram(program.data(), int32(program.size()));
+  }
   if (out->kind == 1) {
     TT_EXPORT_ITERATOR it(out);
     glyph->Iterate(&it, 0, 0, (flags & TTE_SKIP_OPEN) ? 1 : 0);

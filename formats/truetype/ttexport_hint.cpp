@@ -259,6 +259,11 @@ void TT_EXPORT::InstructGlyph(WORK& w, const GLYPH* source, GLYPH* copy, int32 j
   const bool program = copy->HasData(0x1000) != 0;
   const bool instructed = out->InstructionLength() > 0;
   bool marked = false;
+  // A glyph converted for the units of kept instructions (another em size
+  // than the font's) is hinted in those units; one written from its stored
+  // record keeps the font's.
+  const int32 U = w.ttf.GetHead()->unitsPerEm;
+  const bool headUnits = scale != 1.0 && !copy->ttData;
   if (w.autohint && (!program || !w.visual)) {
     if (out->kind == 1 && !instructed && copy->count > 1) {
       marked = true;
@@ -270,14 +275,22 @@ void TT_EXPORT::InstructGlyph(WORK& w, const GLYPH* source, GLYPH* copy, int32 j
           copy->hints->vHints->Clear();
           copy->hints->ClearReplacement();
         }
-        copy->Autohint(0, reinterpret_cast<const SHINT*>(w.zones), w.zoneCount, font->glyphs,
-                       w.fontUpm);
+        int16 zones[60];
+        std::memcpy(zones, w.zones, sizeof zones);
+        if (headUnits)
+          for (int16& v : zones) v = int16(std::clamp(RoundInt(v * scale), -32768, 32767));
+        copy->Autohint(0, reinterpret_cast<const SHINT*>(zones), w.zoneCount, font->glyphs,
+                       headUnits ? U : w.fontUpm);
       }
     }
   }
   if (!(marked || w.visual) || out->kind == 0 || out->PointCount() == 0 || instructed) return;
   TTH_INTERPRETER& in = *w.interpreter;
   TT_PROGRAM_GENERATOR& gen = *w.generator;
+  if (headUnits) {
+    in.unitsScale = scale;
+    in.SetFont(font);
+  }
   in.SetGlyph(copy, font->glyphs);
   in.Prepare(48);
   if (marked) {
@@ -292,7 +305,6 @@ void TT_EXPORT::InstructGlyph(WORK& w, const GLYPH* source, GLYPH* copy, int32 j
   out->linearThreshold = 1;
   if (w.hdmx && source && !w.hdmx->records.empty()) {
     const bool moves = in.UsesPhantomPoints();
-    const int32 U = w.ttf.GetHead()->unitsPerEm;
     const int32 A = RoundInt(source->Metrics(0).x * scale);
     for (int32 r = int32(w.hdmx->records.size()) - 1; r >= 0; --r) {
       TTDeviceRecord& rec = w.hdmx->records[size_t(r)];
@@ -323,6 +335,10 @@ void TT_EXPORT::InstructGlyph(WORK& w, const GLYPH* source, GLYPH* copy, int32 j
   }
   w.status[size_t(j)] = gen.HasGlyphProgram() && in.HasVerticalCommands() ? 3 : 2;
   in.Clear();
+  if (headUnits) {  // back to the font's units
+    in.unitsScale = 1.0;
+    in.SetFont(font);
+  }
 }
 
 void TT_EXPORT::CompositeWidths(WORK& w, int32 j) {

@@ -249,9 +249,11 @@ void CheckKept(const std::string& src, uint32 importFlags, bool scaled = false) 
 
   // FreeType renders every glyph the same, hinted. FreeType's v35
   // interpreter advances a glyph by its 'hdmx' width where a font has one,
-  // FT_LOAD_COMPUTE_METRICS or not, and the linear widths differ from the
-  // hinted ones where the kept instructions move the advance; the kept
-  // programs advance every glyph alike once the device tables are gone.
+  // FT_LOAD_COMPUTE_METRICS or not (KeptHintingFreeType below shows it),
+  // and the linear widths differ from the hinted ones where the kept
+  // instructions move the advance; the kept programs advance every glyph
+  // alike, loaded with FT_LOAD_COMPUTE_METRICS, once the device tables are
+  // gone.
   //
   // The model holds no composite of composites, nor composites placed by
   // point matching: the import made such glyphs simple, with the
@@ -358,6 +360,45 @@ INSTANTIATE_TEST_SUITE_P(Fonts, KeptHinting,
                              if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return n;
                          });
+
+// Why the advances above are compared without the device tables: FreeType's
+// v35 interpreter (2.12) takes a glyph's advance from 'hdmx' where the font
+// has one, FT_LOAD_COMPUTE_METRICS or not. DejaVu Sans given (by fontTools)
+// an 'hdmx' of width 1 at 12 ppem advances its H by one pixel there.
+TEST(KeptHintingFreeType, AdvancesFromHdmxEvenWhenComputed) {
+  const fs::path withHdmx = Temp("dejavu_hdmx1.ttf");
+  std::string out;
+  ASSERT_EQ(RunProgram({sysfiles::kPython, "-c",
+                        "import sys\n"
+                        "from fontTools.ttLib import TTFont, newTable\n"
+                        "f=TTFont(sys.argv[1])\n"
+                        "h=newTable('hdmx')\n"
+                        "h.hdmx={12:{n:1 for n in f.getGlyphOrder()}}\n"
+                        "f['hdmx']=h\n"
+                        "f.save(sys.argv[2])\n",
+                        sysfiles::kDejaVuSans, withHdmx.string()},
+                       &out),
+            0)
+      << out;
+  FT_Library lib;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  FT_UInt v35 = TT_INTERPRETER_VERSION_35;
+  FT_Property_Set(lib, "truetype", "interpreter-version", &v35);
+  FT_Pos advance[2] = {0, 0};
+  const std::string files[2] = {sysfiles::kDejaVuSans, withHdmx.string()};
+  for (int k = 0; k < 2; ++k) {
+    FT_Face face;
+    ASSERT_EQ(FT_New_Face(lib, files[k].c_str(), 0, &face), 0);
+    FT_Set_Pixel_Sizes(face, 0, 12);
+    ASSERT_EQ(FT_Load_Glyph(face, FT_Get_Char_Index(face, 'H'), FT_LOAD_DEFAULT | FT_LOAD_COMPUTE_METRICS), 0);
+    advance[k] = face->glyph->advance.x;
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(lib);
+  EXPECT_GT(advance[0], 64 * 5);  // hinted from the program
+  EXPECT_EQ(advance[1], 64);      // the 'hdmx' width
+  fs::remove(withHdmx);
+}
 
 // One glyph edited after opening: written converted and without
 // instructions; the others keep theirs and render as before.

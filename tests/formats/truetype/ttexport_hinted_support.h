@@ -9,6 +9,7 @@
 #include FT_MODULE_H
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
+#include "model/tthcommand.h"
 #include "model/options.h"
 
 namespace hintedtest {
@@ -120,5 +122,91 @@ class FREETYPE35 {
   FT_Library lib_ = nullptr;
   FT_Face face_ = nullptr;
 };
+
+// Stems and zones of a hinted glyph on FreeType's pixel grid.
+struct GRID {
+  int checked = 0;  // link and zone checks made
+  int zoneRounding = 0;  // zones FreeType's control value rounding puts a pixel lower
+  std::string report;
+  void Fail(const std::string& s) {
+    if (report.size() < 3000) report += s + "\n";
+  }
+};
+
+// A delta command moves the point at the size.
+inline bool HasDelta(const TTH_INTERPRETER& in, int point, int ppem) {
+  for (int i = 0; i < in.Count(); ++i) {
+    const TTH_COMMAND* c = in.At(i);
+    if (c->type >= kTthMiddleDeltaH && c->type <= kTthFinalDeltaV && c->p[0] == point &&
+        c->p[2] <= ppem && ppem <= c->p[3])
+      return true;
+  }
+  return false;
+}
+
+// The grid-fitting checks of one glyph at one size: the points of every
+// double link on whole pixels; every link with a stem at the stem's pixel
+// width (the interpreter's width where a delta moves one of its points);
+// zone-aligned points at the zone's rounded position.
+inline void CheckGrid(HINTED_GLYPH& h, const std::vector<FT_Vector>& ft, int ppem, const char* name, GRID* grid) {
+  TTH_INTERPRETER& in = *h.in;
+  in.Execute(ppem, false);
+  const size_t n = in.points.size() - 2;
+  if (ft.size() != n) {
+    grid->Fail(std::string(name) + ": " + std::to_string(ft.size()) + " points, program numbers " +
+               std::to_string(n));
+    return;
+  }
+  auto at = [&](int p, bool x) { return int64(x ? ft[size_t(p)].x : ft[size_t(p)].y); };
+  auto ours = [&](int p, bool x) { return int64(x ? in.points[size_t(p)].x : in.points[size_t(p)].y); };
+  const std::string where = std::string(name) + " at " + std::to_string(ppem) + ": ";
+  for (int i = 0; i < in.Count(); ++i) {
+    const TTH_COMMAND* c = in.At(i);
+    const int32* p = c->p;
+    const bool x = c->IsHorizontal() != 0;
+    if (p[0] < 0 || size_t(p[0]) >= n) continue;
+    const bool link = c->type == kTthDoubleLinkH || c->type == kTthDoubleLinkV ||
+                      c->type == kTthSingleLinkH || c->type == kTthSingleLinkV;
+    if (link) {
+      if (size_t(p[1]) >= n) continue;
+      const bool isDouble = c->type == kTthDoubleLinkH || c->type == kTthDoubleLinkV;
+      const bool moved = HasDelta(in, p[0], ppem) || HasDelta(in, p[1], ppem);
+      if (isDouble && !moved) {
+        ++grid->checked;
+        if (at(p[0], x) % 64 || at(p[1], x) % 64)
+          grid->Fail(where + "double link " + std::to_string(p[0]) + "-" + std::to_string(p[1]) +
+                     " off the grid: " + std::to_string(at(p[0], x)) + " " + std::to_string(at(p[1], x)));
+      }
+      if (p[2] < 0) continue;
+      const TTH_POINT* a = in.Unhinted(p[0]);
+      const TTH_POINT* b = in.Unhinted(p[1]);
+      const int64 got = std::llabs(at(p[1], x) - at(p[0], x));
+      const int64 want = moved ? std::llabs(ours(p[1], x) - ours(p[0], x))
+                               : std::abs(in.StemDistance(x ? b->x - a->x : b->y - a->y, p[2], !x));
+      ++grid->checked;
+      if (got != want)
+        grid->Fail(where + "link " + std::to_string(p[0]) + "-" + std::to_string(p[1]) + " stem " +
+                   std::to_string(p[2]) + ": " + std::to_string(got) + " not " + std::to_string(want));
+    } else if (c->type == kTthAlignTop || c->type == kTthAlignBottom) {
+      const bool top = c->type == kTthAlignTop;
+      const SHINT z = top ? in.TopZone(p[1]) : in.BottomZone(p[1]);
+      ++grid->checked;
+      if (at(p[0], false) == z.position) continue;
+      // FreeType scales the zone's control value with a truncation: a
+      // position less than 1/64 pixel under a half pixel rounds down
+      // there, up here.
+      const SHINT fz = top ? in.fontTopZones[size_t(p[1])] : in.fontBottomZones[size_t(p[1])];
+      const int64 scaled = int64(fz.position) * ppem * 64 / in.upm;
+      const int64 exact = int64(fz.position) * ppem * 64 % in.upm;
+      const bool halfway = std::llabs(scaled) % 64 == 31 && exact != 0;
+      if (halfway && at(p[0], false) == z.position - (scaled < 0 ? -64 : 64) + 0) {
+        ++grid->zoneRounding;
+        continue;
+      }
+      grid->Fail(where + "point " + std::to_string(p[0]) + " in zone at " + std::to_string(at(p[0], false)) +
+                 " not " + std::to_string(z.position));
+    }
+  }
+}
 
 }  // namespace hintedtest

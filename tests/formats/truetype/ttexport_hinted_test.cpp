@@ -49,91 +49,6 @@ int PedanticFailures(FREETYPE35& ft, std::string* report) {
   return failures;
 }
 
-struct GRID {
-  int checked = 0;  // link and zone checks made
-  int zoneRounding = 0;  // zones FreeType's control value rounding puts a pixel lower
-  std::string report;
-  void Fail(const std::string& s) {
-    if (report.size() < 3000) report += s + "\n";
-  }
-};
-
-// A delta command moves the point at the size.
-bool HasDelta(const TTH_INTERPRETER& in, int point, int ppem) {
-  for (int i = 0; i < in.Count(); ++i) {
-    const TTH_COMMAND* c = in.At(i);
-    if (c->type >= kTthMiddleDeltaH && c->type <= kTthFinalDeltaV && c->p[0] == point &&
-        c->p[2] <= ppem && ppem <= c->p[3])
-      return true;
-  }
-  return false;
-}
-
-// The grid-fitting checks of one glyph at one size: the points of every
-// double link on whole pixels; every link with a stem at the stem's pixel
-// width (the interpreter's width where a delta moves one of its points);
-// zone-aligned points at the zone's rounded position.
-void CheckGrid(HINTED_GLYPH& h, const std::vector<FT_Vector>& ft, int ppem, const char* name, GRID* grid) {
-  TTH_INTERPRETER& in = *h.in;
-  in.Execute(ppem, false);
-  const size_t n = in.points.size() - 2;
-  if (ft.size() != n) {
-    grid->Fail(std::string(name) + ": " + std::to_string(ft.size()) + " points, program numbers " +
-               std::to_string(n));
-    return;
-  }
-  auto at = [&](int p, bool x) { return int64(x ? ft[size_t(p)].x : ft[size_t(p)].y); };
-  auto ours = [&](int p, bool x) { return int64(x ? in.points[size_t(p)].x : in.points[size_t(p)].y); };
-  const std::string where = std::string(name) + " at " + std::to_string(ppem) + ": ";
-  for (int i = 0; i < in.Count(); ++i) {
-    const TTH_COMMAND* c = in.At(i);
-    const int32* p = c->p;
-    const bool x = c->IsHorizontal() != 0;
-    if (p[0] < 0 || size_t(p[0]) >= n) continue;
-    const bool link = c->type == kTthDoubleLinkH || c->type == kTthDoubleLinkV ||
-                      c->type == kTthSingleLinkH || c->type == kTthSingleLinkV;
-    if (link) {
-      if (size_t(p[1]) >= n) continue;
-      const bool isDouble = c->type == kTthDoubleLinkH || c->type == kTthDoubleLinkV;
-      const bool moved = HasDelta(in, p[0], ppem) || HasDelta(in, p[1], ppem);
-      if (isDouble && !moved) {
-        ++grid->checked;
-        if (at(p[0], x) % 64 || at(p[1], x) % 64)
-          grid->Fail(where + "double link " + std::to_string(p[0]) + "-" + std::to_string(p[1]) +
-                     " off the grid: " + std::to_string(at(p[0], x)) + " " + std::to_string(at(p[1], x)));
-      }
-      if (p[2] < 0) continue;
-      const TTH_POINT* a = in.Unhinted(p[0]);
-      const TTH_POINT* b = in.Unhinted(p[1]);
-      const int64 got = std::llabs(at(p[1], x) - at(p[0], x));
-      const int64 want = moved ? std::llabs(ours(p[1], x) - ours(p[0], x))
-                               : std::abs(in.StemDistance(x ? b->x - a->x : b->y - a->y, p[2], !x));
-      ++grid->checked;
-      if (got != want)
-        grid->Fail(where + "link " + std::to_string(p[0]) + "-" + std::to_string(p[1]) + " stem " +
-                   std::to_string(p[2]) + ": " + std::to_string(got) + " not " + std::to_string(want));
-    } else if (c->type == kTthAlignTop || c->type == kTthAlignBottom) {
-      const bool top = c->type == kTthAlignTop;
-      const SHINT z = top ? in.TopZone(p[1]) : in.BottomZone(p[1]);
-      ++grid->checked;
-      if (at(p[0], false) == z.position) continue;
-      // FreeType scales the zone's control value with a truncation: a
-      // position less than 1/64 pixel under a half pixel rounds down
-      // there, up here.
-      const SHINT fz = top ? in.fontTopZones[size_t(p[1])] : in.fontBottomZones[size_t(p[1])];
-      const int64 scaled = int64(fz.position) * ppem * 64 / in.upm;
-      const int64 exact = int64(fz.position) * ppem * 64 % in.upm;
-      const bool halfway = std::llabs(scaled) % 64 == 31 && exact != 0;
-      if (halfway && at(p[0], false) == z.position - (scaled < 0 ? -64 : 64) + 0) {
-        ++grid->zoneRounding;
-        continue;
-      }
-      grid->Fail(where + "point " + std::to_string(p[0]) + " in zone at " + std::to_string(at(p[0], false)) +
-                 " not " + std::to_string(z.position));
-    }
-  }
-}
-
 struct FONTCASE {
   std::string path;
   std::string label;
@@ -436,13 +351,13 @@ std::map<std::string, std::string> Programs(const fs::path& file) {
   return kv;
 }
 
-// Glyph names that fail FreeType's pedantic load at some of the sizes.
+// Glyph names that fail FreeType's pedantic load at some size from 6 to 72.
 std::set<std::string> PedanticFailing(const fs::path& file) {
   FREETYPE35 ft(file.string());
   std::set<std::string> names;
   std::vector<FT_Vector> pts;
   char name[128];
-  for (FT_UInt size : {6, 9, 12, 16, 20, 24, 36, 48, 72})
+  for (FT_UInt size = 6; size <= 72; ++size)
     for (FT_Long g = 0; g < ft.face()->num_glyphs; ++g)
       if (!ft.Points(FT_UInt(g), size, &pts) && !FT_Get_Glyph_Name(ft.face(), FT_UInt(g), name, sizeof name))
         names.insert(name);
@@ -529,6 +444,87 @@ TEST_P(KeptAndVisual, OwnProgramsFirstGeneratedOnesAdded) {
     if (!before.count(n)) worse += n + " ";
   EXPECT_TRUE(worse.empty()) << worse;
   EXPECT_FALSE(after.count("H"));
+  // The glyphs whose own instructions already fail in the source file
+  // (DejaVu Sans: two whose programs FreeType refuses at some sizes).
+  const std::map<std::string, std::set<std::string>> failingInSource = {
+      {"DejaVuSans", {"uni019C", "uni0250"}}, {"LiberationSans", {}}};
+  EXPECT_EQ(before, failingInSource.at(GetParam().label));
+}
+
+// Kept hinting of a font opened at 1000 units per em is written at the
+// 2048 units of its instructions: a glyph without stored data, converted and
+// scaled to those units, is hinted by its visual program there, and its
+// 'hdmx' widths are FreeType's hinted advances of the written font.
+TEST(KeptAndVisualScaled, HintedWidthsInTheUnitsOfTheWrittenFont) {
+  TTF_FILE_PC file(sysfiles::kLiberationSans, TTF_OPEN_READ);
+  ASSERT_GE(file.state, 0);
+  OTF_READER reader;
+  auto font = std::make_unique<FONT>(true);
+  ASSERT_EQ(reader.Read(&file, font.get(), nullptr, 0, kTTIKeepTrueType | kTTIScale1000), 0);
+  ASSERT_EQ(font->info.upm, 1000);
+  const int hi = GlyphByName(*font, "H");
+  ASSERT_GE(hi, 0);
+  GLYPH* h = font->GetGlyph(hi);
+  h->DropTTData();
+  ASSERT_EQ(h->count, 12);  // lines only: the points are the nodes
+  // The advance point rounded to the grid and, at 12 and 18 ppem, moved a
+  // pixel to the right.
+  const int n = 12;
+  {
+    TTH_BASIC_INTERPRETER in;
+    TTH_INTERPRETER factory;
+    const std::vector<std::pair<int, std::vector<int>>> cmds = {
+        {kTthAlignH, {n + 1, 0}}, {kTthMiddleDeltaH, {n + 1, 8, 12, 12}}, {kTthMiddleDeltaH, {n + 1, 8, 18, 18}}};
+    for (const auto& c : cmds) {
+      TTH_COMMAND* k = factory.NewCommand(c.first);
+      ASSERT_NE(k, nullptr);
+      for (size_t i = 0; i < c.second.size(); ++i) k->p[i] = c.second[i];
+      in.commands.Append(&k, 1);
+    }
+    int32 size = 0;
+    uint8* block = in.SaveProgram(&size);
+    h->SetTTProgram(block, size);
+    std::free(block);
+  }
+  const fs::path out = Temp("kept_visual_scaled.ttf");
+  ASSERT_EQ(Export(*font, out, TTE_UNICODE | TTE_HINT | TTE_KEEP | TTE_VISUAL), TTEXPORT_OK);
+  std::string report;
+  EXPECT_EQ(Sanitize(out, &report), 0) << report;
+  std::string text;
+  ASSERT_EQ(RunProgram({sysfiles::kPython, "-c",
+                        "import sys\n"
+                        "from fontTools.ttLib import TTFont\n"
+                        "f=TTFont(sys.argv[1])\n"
+                        "print('upm %d' % f['head'].unitsPerEm)\n"
+                        "print('index %d' % f.getGlyphID('H'))\n"
+                        "print('advance %d' % f['hmtx']['H'][0])\n"
+                        "for p,w in sorted(f['hdmx'].hdmx.items()): print('hdmx%d %d' % (p, w['H']))\n",
+                        out.string()},
+                       &text),
+            0)
+      << text;
+  std::map<std::string, int> kv;
+  std::istringstream lines(text);
+  for (std::string key; lines >> key;) lines >> kv[key];
+  ASSERT_EQ(kv.at("upm"), 2048);
+  const int advance = kv.at("advance");
+  EXPECT_NEAR(advance, 1479, 1);
+  FREETYPE35 ft(out.string());
+  ASSERT_TRUE(ft.ok());
+  int sizes = 0;
+  for (const auto& [key, width] : kv) {
+    if (key.rfind("hdmx", 0) != 0) continue;
+    const int p = std::stoi(key.substr(4));
+    ++sizes;
+    // Linear: the advance at the size, to whole pixels; one more at 12 and
+    // 18. Hinted in the font's 1000 units the H would be twice as wide.
+    const int linear = TTLinearWidth(advance, p, 2048);
+    EXPECT_EQ(width, linear + (p == 12 || p == 18 ? 1 : 0)) << p;
+    ASSERT_EQ(FT_Set_Pixel_Sizes(ft.face(), 0, FT_UInt(p)), 0);
+    ASSERT_EQ(FT_Load_Glyph(ft.face(), FT_UInt(kv.at("index")), FT_LOAD_PEDANTIC | FT_LOAD_COMPUTE_METRICS), 0);
+    EXPECT_EQ(ft.face()->glyph->advance.x / 64, width) << p;
+  }
+  EXPECT_GT(sizes, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, KeptAndVisual,

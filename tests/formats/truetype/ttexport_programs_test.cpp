@@ -23,6 +23,7 @@
 #include "hinting/ttprogram.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "tests/formats/truetype/ttexport_hinted_support.h"
 #include "tests/formats/truetype/ttexport_support.h"
 #include "tests/support/system_files.h"
 
@@ -427,6 +428,68 @@ void SetDeviceSizes(FONT& font, const std::vector<uint8>& sizes) {
   tt.deviceSizes = new uint8[sizes.size()];
   std::copy(sizes.begin(), sizes.end(), tt.deviceSizes);
   tt.deviceSizesCount = uint8(sizes.size());
+}
+
+// The fixture font with H, O, n, o, E and x drawn in its stems and zones,
+// generated with hinting and autohinting: the autohinter's links and zone
+// aligns on FreeType's v35 grid.
+TEST(GeneratedFixture, AutohintedStemsAndZonesOnTheGrid) {
+  fonttest::Tables tables;  // the options
+  FONT font;
+  FIXTURE fx;
+  fx.deltas = {{3, 12, 8}};  // the x-height zone a pixel up at 12 ppem
+  MakeFont(font, fx);
+  fonttest::Put(font, HGlyph("H", 0x48));
+  using POLYGON = std::vector<std::pair<int, int>>;
+  auto add = [&](const char* name, int32 unicode, int16 width, const std::vector<POLYGON>& contours) {
+    GLYPH* g = Glyph(name, {unicode}, width);
+    for (const POLYGON& c : contours)
+      for (size_t i = 0; i < c.size(); ++i)
+        AddNodeAll(g, i == 0 ? nMOVE : nLINE, {SPOINT(int16(c[i].first), int16(c[i].second))});
+    fonttest::Put(font, g);
+  };
+  add("E", 0x45, 540,
+      {{{100, 0}, {100, 700}, {500, 700}, {500, 630}, {180, 630}, {180, 385}, {450, 385}, {450, 315},
+        {180, 315}, {180, 70}, {500, 70}, {500, 0}}});
+  add("x", 0x78, 500,
+      {{{20, 0}, {200, 250}, {30, 500}, {130, 500}, {250, 330}, {370, 500}, {470, 500}, {300, 250},
+        {480, 0}, {380, 0}, {250, 170}, {120, 0}}});
+  add("n", 0x6E, 540,
+      {{{80, 0}, {80, 500}, {160, 500}, {160, 440}, {220, 500}, {400, 500}, {460, 440}, {460, 0},
+        {380, 0}, {380, 420}, {240, 420}, {160, 340}, {160, 0}}});
+  add("o", 0x6F, 500,
+      {{{150, -10}, {350, -10}, {460, 150}, {460, 350}, {350, 510}, {150, 510}, {40, 350}, {40, 150}},
+       {{130, 160}, {130, 340}, {190, 420}, {310, 420}, {370, 340}, {370, 160}, {310, 80}, {190, 80}}});
+  add("O", 0x4F, 600,
+      {{{180, -10}, {420, -10}, {560, 200}, {560, 500}, {420, 710}, {180, 710}, {40, 500}, {40, 200}},
+       {{136, 220}, {136, 480}, {230, 614}, {370, 614}, {464, 480}, {464, 220}, {370, 86}, {230, 86}}});
+  const fs::path out = Temp("fixture_autohinted.ttf");
+  ASSERT_EQ(Export(font, out, TTE_UNICODE | TTE_HINT | TTE_AUTOHINT), TTEXPORT_OK);
+  ExpectSound(out);
+  hintedtest::FREETYPE35 ft(out.string());
+  ASSERT_TRUE(ft.ok());
+  hintedtest::GRID grid;
+  for (const char* name : {"H", "O", "n", "o", "E", "x"}) {
+    const int gi = hintedtest::GlyphByName(font, name);
+    ASSERT_GE(gi, 0) << name;
+    hintedtest::HINTED_GLYPH h = hintedtest::PrepareGlyph(font, gi);
+    EXPECT_GT(h.in->Count(), 0) << name;
+    // The tops of H and x held in their zones.
+    if (name[0] == 'H' || name[0] == 'x') {
+      int tops = 0;
+      for (int i = 0; i < h.in->Count(); ++i) tops += h.in->At(i)->type == kTthAlignTop;
+      EXPECT_GT(tops, 0) << name;
+    }
+    const FT_UInt fg = FT_UInt(gi);  // written in the font's order
+    ASSERT_NE(fg, 0u) << name;
+    for (int ppem : {9, 10, 12, 16, 24, 36}) {
+      std::vector<FT_Vector> pts;
+      ASSERT_TRUE(ft.Points(fg, FT_UInt(ppem), &pts)) << name << " " << ppem;
+      hintedtest::CheckGrid(h, pts, ppem, name, &grid);
+    }
+  }
+  EXPECT_GT(grid.checked, 50);
+  EXPECT_TRUE(grid.report.empty()) << grid.report;
 }
 
 TEST(GeneratedDeviceTables, HintedWidthsThresholdsAndFreeTypesAdvances) {
