@@ -238,7 +238,7 @@ TEST(FeatureCompiler, IncludesOnlyInsideTheIncludeFolders) {
                                   dir.string() + "/");
   EXPECT_FALSE(ok.threw) << Joined(ok);
   EXPECT_FALSE(ok.gsub.empty());
-  for (const char* name : {"/etc/passwd", "../x.fea", "sub/../../x.fea"}) {
+  for (const char* name : {"/nonexistent/features/x.fea", "../x.fea", "sub/../../x.fea"}) {
     const Compiled c = CompileText(font.get(), std::string("include(") + name + ");\n", false,
                                    nullptr, (dir / "sub").string() + "/");
     ASSERT_TRUE(c.threw) << name;

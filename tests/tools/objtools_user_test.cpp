@@ -155,6 +155,8 @@ TEST_F(ObjectToolsUser, GuidesHintsLinksMetricsAnchorsAndComponentsOfDejaVuSans)
 
   // 5. An anchor above the letter dragged to the right.
   if (!g->anchors) g->anchors = new ANCHORDATA;
+  // The font's own anchors (read from its 'GPOS') come first.
+  const int32 mine = g->anchors->anchors.count;
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
   a.x.value = 700;
@@ -163,8 +165,8 @@ TEST_F(ObjectToolsUser, GuidesHintsLinksMetricsAnchorsAndComponentsOfDejaVuSans)
   g->anchors->anchors.Append(&a, 1);
   view->Invalidate();
   Drag(At(700, 1600), At(800, 1650));
-  EXPECT_EQ(g->anchors->anchors.items[0].x.value, Glyph(At(800, 1650)).x);
-  EXPECT_EQ(g->anchors->anchors.items[0].y.value, Glyph(At(800, 1650)).y);
+  EXPECT_EQ(g->anchors->anchors.items[mine].x.value, Glyph(At(800, 1650)).x);
+  EXPECT_EQ(g->anchors->anchors.items[mine].y.value, Glyph(At(800, 1650)).y);
   EXPECT_GT(Steps(font, glyphH), steps);
   Grab(SubOf(w), "objtools_user_1_H_edited");
   // The window shows each object where it was dropped: nothing is left of

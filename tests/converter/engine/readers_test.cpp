@@ -25,25 +25,15 @@
 #include "model/glyph.h"
 #include "model/nametable.h"
 #include "tests/converter/formats/mactest_util.h"
+#include "tests/converter/engine/engine_test_util.h"
 #include "tests/converter/formats/t1test_util.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
 
 using namespace cvt;
+using enginetest::LoadAll;
 
 namespace {
-
-void LoadAll() {
-  t1test::LoadTables();
-  static const bool scanned = ENCODINGLIST::Scan(std::string(KORVANE_SOURCE_DIR) + "/data");
-  ASSERT_TRUE(scanned);
-  // The shared glyph-name table, as the converter's start-up loads it.
-  if (!g_nameTable) {
-    g_nameTable = new NAMETABLE();
-    ASSERT_TRUE(g_nameTable->LoadFromPath(std::string(KORVANE_SOURCE_DIR) +
-                                          "/data/mapping/STANDARD.NAM"));
-  }
-}
 
 const std::string kUrwAfm = "/usr/share/fonts/type1/urw-base35/";
 const std::string kUrwPfb = "/usr/share/fonts/X11/Type1/";

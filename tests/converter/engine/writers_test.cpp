@@ -27,29 +27,16 @@
 #include "model/nametable.h"
 #include "model/strings.h"
 #include "tests/converter/formats/mactest_util.h"
+#include "tests/converter/engine/engine_test_util.h"
 #include "tests/converter/formats/t1test_util.h"
 #include "tests/formats/postscript/oracle_run.h"
 #include "tests/support/system_files.h"
 
 using namespace cvt;
+using enginetest::LoadAll;
+using enginetest::SETTINGS_KEEP;
 
 namespace {
-
-void LoadAll() {
-  t1test::LoadTables();
-  static const bool scanned = ENCODINGLIST::Scan(std::string(KORVANE_SOURCE_DIR) + "/data");
-  ASSERT_TRUE(scanned);
-  if (!g_nameTable) {
-    g_nameTable = new NAMETABLE();
-    ASSERT_TRUE(g_nameTable->LoadFromPath(std::string(KORVANE_SOURCE_DIR) +
-                                          "/data/mapping/STANDARD.NAM"));
-  }
-}
-
-struct SETTINGS_KEEP {
-  CONVERTER_SETTINGS saved = g_converterSettings;
-  ~SETTINGS_KEEP() { g_converterSettings = saved; }
-};
 
 // Names of the files in /tmp that start with "plm".
 std::vector<std::string> PlmFiles(const std::string& folder) {
