@@ -23,6 +23,7 @@ inline constexpr char kT1Ascii[] = "/usr/bin/t1ascii";           // t1utils
 inline constexpr char kT1Disasm[] = "/usr/bin/t1disasm";         // t1utils
 inline constexpr char kT1Mac[] = "/usr/bin/t1mac";               // t1utils
 inline constexpr char kT1Unmac[] = "/usr/bin/t1unmac";           // t1utils
+inline constexpr char kTtfautohint[] = "/usr/bin/ttfautohint";   // ttfautohint, pictures for reviewers only
 inline constexpr char kHFormat[] = "/usr/bin/hformat";           // hfsutils
 inline constexpr char kHMount[] = "/usr/bin/hmount";             // hfsutils
 inline constexpr char kHUmount[] = "/usr/bin/humount";           // hfsutils
@@ -227,6 +228,7 @@ inline std::vector<std::string> Urw35(URW form) {
 // installed packages.
 inline std::vector<std::string> All() {
   std::vector<std::string> out = {kPython,
+                                  kTtfautohint,
                                   kT1Asm,
                                   kT1Ascii,
                                   kT1Disasm,

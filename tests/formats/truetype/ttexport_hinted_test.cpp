@@ -5,6 +5,7 @@
 // hinting interpreter's own execution of the same programs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -21,10 +22,14 @@
 #include "formats/truetype/ttf_file.h"
 #include "formats/truetype/ttimport.h"
 #include "hinting/tthinterp.h"
+#include "model/codepage.h"
+#include "model/encoding.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/nametable.h"
 #include "tests/formats/truetype/ttexport_hinted_support.h"
 #include "tests/formats/truetype/ttexport_support.h"
+#include "tests/support/process.h"
 #include "tests/support/system_files.h"
 
 namespace {
@@ -539,6 +544,104 @@ namespace {
 // The autohinter's programs for three glyphs of NimbusSans Regular, as
 // program text, against checked-in listings (KORVANE_UPDATE_GOLDEN=1
 // writes them).
+// A line of text rendered by FreeType's v35 interpreter (grey) at each size,
+// the rows of all sizes one under the other; an empty picture when the font
+// does not open.
+struct PICTURE {
+  int width = 0, height = 0;
+  std::vector<uint8_t> grey;  // 0 ink .. 255 paper
+};
+
+PICTURE RenderSample(const std::string& path, const char* text, const std::vector<int>& sizes) {
+  PICTURE pic;
+  FREETYPE35 ft(path);
+  if (!ft.ok()) return pic;
+  FT_Face face = ft.face();
+  pic.width = 900;
+  for (int s : sizes) pic.height += s * 2;
+  pic.grey.assign(size_t(pic.width) * size_t(pic.height), 255);
+  int top = 0;
+  for (int s : sizes) {
+    if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(s)) == 0) {
+      int x = 4;
+      const int baseline = top + s * 3 / 2;
+      for (const char* c = text; *c; ++c) {
+        const FT_UInt g = FT_Get_Char_Index(face, FT_ULong(uint8_t(*c)));
+        if (FT_Load_Glyph(face, g, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL)) continue;
+        const FT_Bitmap& b = face->glyph->bitmap;
+        for (unsigned r = 0; r < b.rows; ++r)
+          for (unsigned col = 0; col < b.width; ++col) {
+            const int px = x + face->glyph->bitmap_left + int(col);
+            const int py = baseline - face->glyph->bitmap_top + int(r);
+            if (px < 0 || py < 0 || px >= pic.width || py >= pic.height) continue;
+            const uint8_t ink = b.buffer[r * unsigned(b.pitch) + col];
+            uint8_t& out = pic.grey[size_t(py) * size_t(pic.width) + size_t(px)];
+            out = uint8_t(std::min<int>(out, 255 - ink));
+          }
+        x += int(face->glyph->advance.x >> 6);
+      }
+    }
+    top += s * 2;
+  }
+  return pic;
+}
+
+// For reviewers, never checked: Nimbus Sans hinted and autohinted by us
+// beside ttfautohint's hinting of the unhinted TrueType font we generate
+// from the same input, at small sizes, written as a greymap to the test
+// pictures. ttfautohint is a peer for comparison only; without it the
+// right half stays blank.
+TEST(HintingBesideTtfautohint, PictureForReviewers) {
+  // The program's tables, as the editor loads them at start-up.
+  const std::string data = std::string(KORVANE_SOURCE_DIR) + "/data";
+  NAMETABLE names;
+  NAMETABLE* const namesBefore = g_nameTable;
+  if (!g_nameTable && names.LoadFromPath(data + "/mapping/STANDARD.NAM")) g_nameTable = &names;
+  ENCODINGLIST::Scan({data});
+  LoadCodepages(data);
+  OPTIONS options;
+  g_options = &options;
+  const fs::path ours = Temp("review_hinted.ttf"), plain = Temp("review_plain.ttf"),
+                 peer = Temp("review_ttfautohint.ttf");
+  // Generated as the Generate command does, once with the default hinting
+  // and once without.
+  for (const bool hinted : {true, false}) {
+    options.TTEHint = options.TTEAutohint = hinted ? 1 : 0;
+    FONTLIST list;
+    FONT* font = OpenFontFile(list, sysfiles::kNimbusSansPfb);
+    ASSERT_NE(font, nullptr);
+    const fs::path& out = hinted ? ours : plain;
+    ASSERT_EQ(list.WriteFontFile(font, out.c_str(), 0, -1, list.current), kWriteOK) << out;
+  }
+  fs::remove(peer);
+  if (fs::exists(sysfiles::kTtfautohint))
+    testproc::Run({sysfiles::kTtfautohint, plain.string(), peer.string()}, testproc::STDERR::kMerged);
+  const std::vector<int> sizes = {9, 10, 11, 12, 13, 14, 16, 20};
+  const char* text = "Hamburgefonstiv HOnoEx 0123456789";
+  const PICTURE left = RenderSample(ours.string(), text, sizes);
+  const PICTURE right = RenderSample(peer.string(), text, sizes);
+  ASSERT_GT(left.width, 0);
+  const int w = left.width * 2 + 8, h = left.height;
+  std::vector<uint8_t> all(size_t(w) * size_t(h), 255);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < left.width; ++x)
+      all[size_t(y) * size_t(w) + size_t(x)] = left.grey[size_t(y) * size_t(left.width) + size_t(x)];
+    all[size_t(y) * size_t(w) + size_t(left.width + 4)] = 128;
+    if (right.width == left.width && right.height == h)
+      for (int x = 0; x < right.width; ++x)
+        all[size_t(y) * size_t(w) + size_t(left.width + 8 + x)] =
+            right.grey[size_t(y) * size_t(right.width) + size_t(x)];
+  }
+  const fs::path dir = fs::path(KORVANE_BUILD_DIR) / "test-pictures";
+  fs::create_directories(dir);
+  std::ofstream pgm(dir / "hinting_NimbusSans_ours_ttfautohint.pgm", std::ios::binary);
+  pgm << "P5\n" << w << " " << h << "\n255\n";
+  pgm.write(reinterpret_cast<const char*>(all.data()), std::streamsize(all.size()));
+  EXPECT_TRUE(pgm.good());
+  g_options = nullptr;
+  g_nameTable = namesBefore;
+}
+
 TEST(AutohintedPrograms, NimbusSansHOm) {
   FONTLIST list;
   OPTIONS options;
