@@ -127,6 +127,34 @@ uint16 SelectionOfStyle(uint16 selection, int16 style) {
   return selection;
 }
 
+namespace {
+
+// The style word into 'head' and the 'OS/2' selection bits, the 'OS/2'
+// table added when the font has none (left out when it cannot be added).
+void ApplyStyleBits(TTF& font, int16 style) {
+  if (headTABLE* head = font.Head()) {
+    head->macStyle = uint16(style);
+    head->state = kTTChanged;
+  }
+  OS2TABLE* os2 = font.GetOS2();
+  if (!os2) {
+    auto* table = new OS2TABLE(&font);
+    if (font.AddTableOfKind(TTK_OS2, table) <= 0) {
+      delete table;
+      table = nullptr;
+    } else {
+      table->ResetState();
+    }
+    os2 = table;
+  }
+  if (os2) {
+    os2->fsSelection = SelectionOfStyle(os2->fsSelection, style);
+    os2->state = kTTChanged;
+  }
+}
+
+}  // namespace
+
 int32 TT_CONVERSION::Read(TTF_FILE* stream) {
   if (!stream) stream = input;
   if (!stream) return -1;
@@ -249,25 +277,7 @@ int32 TT_CONVERSION::ConvertForPC() {
     name->state = kTTChanged;
   }
   // 9, 10. Style.
-  if (headTABLE* head = font->Head()) {
-    head->macStyle = uint16(style);
-    head->state = kTTChanged;
-  }
-  OS2TABLE* os2 = font->GetOS2();
-  if (!os2) {
-    auto* table = new OS2TABLE(font.get());
-    if (font->AddTableOfKind(TTK_OS2, table) <= 0) {
-      delete table;
-      table = nullptr;
-    } else {
-      table->ResetState();
-    }
-    os2 = table;
-  }
-  if (os2) {
-    os2->fsSelection = SelectionOfStyle(os2->fsSelection, style);
-    os2->state = kTTChanged;
-  }
+  ApplyStyleBits(*font, style);
   // 11. Bitmaps: with StripTTBmp the Mac bitmap tables go, else their
   // strikes become Windows ones.
   if (g_converterSettings.StripTTBmp) {
@@ -415,25 +425,7 @@ int32 TT_CONVERSION::ConvertForMac() {
     glyf->state = kTTChanged;
   }
   // 9. Style.
-  if (headTABLE* head = font->Head()) {
-    head->macStyle = uint16(style);
-    head->state = kTTChanged;
-  }
-  OS2TABLE* os2 = font->GetOS2();
-  if (!os2) {
-    auto* table = new OS2TABLE(font.get());
-    if (font->AddTableOfKind(TTK_OS2, table) <= 0) {
-      delete table;
-      table = nullptr;
-    } else {
-      table->ResetState();
-    }
-    os2 = table;
-  }
-  if (os2) {
-    os2->fsSelection = SelectionOfStyle(os2->fsSelection, style);
-    os2->state = kTTChanged;
-  }
+  ApplyStyleBits(*font, style);
   // 10. Bitmaps: with StripTTBmp the Windows bitmap tables go, else their
   // 1-bit strikes become Mac ones in the new glyph order (the Mac takes no
   // grey strikes). A record of a glyph the font does not have is dropped.
