@@ -272,9 +272,9 @@ print('bad', len(bad), bad[:8])
 
 TEST_F(ConvertPCTest, TrueTypeFamiliesOnBothRoads) {
   std::vector<std::string> sources = sysfiles::DejaVuSansStyles();
-  for (const char* s : {"-Regular", "-Bold", "-Italic", "-BoldItalic"})
-    sources.push_back("/usr/share/fonts/truetype/liberation2/LiberationSerif" + std::string(s) +
-                      ".ttf");
+  for (const std::string& f : sysfiles::Liberation2())
+    if (BaseOf(f).rfind("LiberationSerif", 0) == 0) sources.push_back(f);
+  ASSERT_EQ(sources.size(), 8u);
   for (const char* road : {"direct", "model"}) {
     SCOPED_TRACE(road);
     g_converterSettings.PreferPlmforTT = std::string(road) == "direct";
