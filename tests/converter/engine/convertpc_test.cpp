@@ -44,6 +44,11 @@ std::string BaseOf(const std::string& path) { return path.substr(path.find_last_
 
 std::vector<std::string> PrivateTempFiles() { return mactest::FilesIn(PrivateTempFolder()); }
 
+bool IsDirectoryPath(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // ---------------------------------------------------------------------------
 // Tables
 
@@ -152,7 +157,6 @@ TEST(ConvertPC, CodepagesThatAllowADirectType1Conversion) {
 class ConvertPCTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    enginetest::LoadAll();
     trees_.SetAsk(&ask_);
     uint32 seed = 7;
     trees_.SetRandom([seed]() mutable {
@@ -192,6 +196,11 @@ class ConvertPCTest : public ::testing::Test {
     return out;
   }
 
+  // The tables first, so that the settings kept hold their code-page
+  // indexes.
+  struct LOADED {
+    LOADED() { enginetest::LoadAll(); }
+  } loaded_;
   SETTINGS_KEEP keep_;
   oracle::TEMPDIR dir_;
   std::string out_;
@@ -437,6 +446,375 @@ TEST_F(ConvertPCTest, Type1FamilyWithMetricsFilesOnBothRoads) {
     EXPECT_NE(r.out.find("bad 0 []"), std::string::npos) << r.out;
     EXPECT_TRUE(PrivateTempFiles().empty());
   }
+}
+
+// The destination rows of every group in tree order.
+std::vector<DEST_FONT_ITEM*> DestFonts(CONVERTER_TREES& trees) {
+  std::vector<DEST_FONT_ITEM*> out;
+  TREELIST_TREE& t = trees.DestTree();
+  for (HTREEITEM g = t.GetRootItem(); g; g = t.GetNextSiblingItem(g))
+    for (HTREEITEM c = t.GetChildItem(g); c; c = t.GetNextSiblingItem(c))
+      out.push_back(trees.DestItem(c));
+  return out;
+}
+
+TEST_F(ConvertPCTest, StylesInOrderProgressAndCancel) {
+  g_converterSettings.PreferPlmforTT = 1;
+  Add(sysfiles::DejaVuSansStyles());
+  ConvertAs(kItemPCTrueType);
+  ASSERT_TRUE(Failures().empty());
+  // Styles 2, 0, 1, 0 in tree order are converted as 0, 0, 1, 2, the two
+  // plain fonts in tree order.
+  mactest::RemoveTree(out_);
+  std::vector<DEST_FONT_ITEM*> fonts = DestFonts(trees_);
+  ASSERT_EQ(fonts.size(), 4u);
+  const int16 styles[] = {2, 0, 1, 0};
+  for (size_t i = 0; i < 4; ++i) fonts[i]->style = styles[i];
+  EXPECT_EQ(OrderedGroupFonts(trees_, Groups()[0]).size(), 4u);
+  run_.Start();
+  progress_ = RECORDING_PROGRESS();
+  ConvertAll();
+  std::vector<std::string> want;
+  for (size_t i : {1, 3, 2, 0}) {
+    const SOURCE_FONT_ITEM* s =
+        trees_.SourceItem(trees_.FindSourceRowById(fonts[i]->identifier));
+    want.push_back("PC TrueType: " + s->path + " | PC TrueType: " + fonts[i]->path);
+  }
+  EXPECT_EQ(progress_.lines, want);
+  EXPECT_EQ(progress_.positions, (std::vector<int32>{1, 2, 3, 4}));
+  EXPECT_EQ(progress_.pumps, 8);  // before and after each font
+  EXPECT_EQ(mactest::FilesIn(out_).size(), 4u);
+  // Cancel pressed while the first font is converted: the loop stops
+  // before the next one; the count runs on over a second group.
+  mactest::RemoveTree(out_);
+  run_.Start();
+  progress_ = RECORDING_PROGRESS();
+  progress_.cancelAtPump = 2;
+  ConvertAll();
+  EXPECT_TRUE(run_.cancel);
+  EXPECT_EQ(mactest::FilesIn(out_), std::vector<std::string>{fonts[1]->path});
+  EXPECT_EQ(run_.convertedCount, 1);
+  EXPECT_TRUE(Failures().empty());
+}
+
+TEST_F(ConvertPCTest, SkipAllSkipsEveryLaterExistingFile) {
+  g_converterSettings.PreferPlmforTT = 1;
+  Add(sysfiles::DejaVuSansStyles());
+  for (HTREEITEM g : Groups()) trees_.ChangeDestinationKind(g, kItemPCTrueType, nullptr);
+  mkdir(out_.c_str(), 0755);
+  std::vector<DEST_FONT_ITEM*> fonts = DestFonts(trees_);
+  for (size_t i = 1; i < 4; ++i) mactest::WriteAll(out_ + fonts[i]->path, {1});
+  ask_.answers = {kExistsSkipAll};
+  ConvertAll();
+  EXPECT_EQ(ask_.asked.size(), 1u);  // asked once, for the first existing file
+  for (size_t i = 1; i < 4; ++i)
+    EXPECT_EQ(mactest::ReadAll(out_ + fonts[i]->path), std::vector<uint8>{1});
+  EXPECT_GT(mactest::ReadAll(out_ + fonts[0]->path).size(), 100000u);  // the new file
+  EXPECT_TRUE(Failures().empty());  // the user's skips are no failures
+}
+
+TEST_F(ConvertPCTest, DirectType1WithoutMetricsFiles) {
+  // A PFB alone: the metrics come from the program; with MakePFM off only
+  // the AFM and INF files appear beside the PFB.
+  g_converterSettings.PreferPlmforT1 = 1;
+  g_converterSettings.MakePFM = 0;
+  g_converterSettings.MakeAFM = 1;
+  const std::string pfb = Copy(sysfiles::Urw("NimbusSans-Bold", sysfiles::URW::kPfb), "nb.pfb");
+  Add({pfb});
+  ConvertAs(kItemPCType1);
+  ASSERT_TRUE(Failures().empty()) << ::testing::PrintToString(Failures());
+  const std::string name = DestFonts(trees_)[0]->path;
+  const std::string base = name.substr(0, name.find('.'));
+  std::vector<std::string> files = mactest::FilesIn(out_);
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{base + ".AFM", base + ".INF", name}));
+  // Its widths are the program's own (t1disasm's hsbw), read by afmLib.
+  const char* check = R"PY(
+import sys, re, subprocess
+from fontTools import afmLib
+a = afmLib.AFM(sys.argv[1])
+text = subprocess.run(['/usr/bin/t1disasm', sys.argv[2]], capture_output=True, text=True).stdout
+w = dict((g, int(x)) for g, x in re.findall(r'^/(\S+) \{\n\t-?\d+ (-?\d+) hsbw', text, re.M))
+print(a.FontName, len(w), sum(1 for g, c in a._chars.items() if w.get(g) != c[1]))
+)PY";
+  const auto r = oracle::Python(check, {out_ + base + ".AFM", out_ + name});
+  EXPECT_EQ(r.out, "NimbusSans-Bold 855 0\n") << r.out;
+}
+
+TEST_F(ConvertPCTest, MultipleMasterSources) {
+  using t1test::BasicGlyphs;
+  using t1test::ClearText;
+  using t1test::Pfb;
+  using t1test::PrivateText;
+  auto program = [](const std::string& positions) {
+    return Pfb(ClearText("/BlendDesignPositions " + positions +
+                             " def\n/BlendDesignMap [[[200 0] [900 1]]] def\n"
+                             "/BlendAxisTypes [/Weight] def\n",
+                         ""),
+               PrivateText({}, BasicGlyphs()));
+  };
+  const std::string mm = dir_.File("mm.pfb");
+  const std::string two = program("[[0] [1]]");
+  mactest::WriteAll(mm, std::vector<uint8>(two.begin(), two.end()));
+  Add({mm});
+  ASSERT_EQ(Groups().size(), 1u);
+  // A group without instance weights written as TrueType: the font at its
+  // default weights.
+  trees_.ChangeDestinationKind(Groups()[0], kItemPCTrueType, nullptr);
+  trees_.DestItem(Groups()[0])->weights.reset();
+  ConvertAll();
+  ASSERT_TRUE(Failures().empty()) << ::testing::PrintToString(Failures());
+  const std::string ttf = out_ + DestFonts(trees_)[0]->path;
+  const auto ots = oracle::Run({sysfiles::kOtsSanitize, ttf, dir_.File("o.ttf")});
+  EXPECT_EQ(ots.status, 0) << ots.out;
+  const auto r = oracle::Python(
+      "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+      "print(sorted(set(f.getBestCmap().values())))\n",
+      {ttf});
+  EXPECT_EQ(r.out, "['A', 'B', 'space']\n") << r.out;
+  EXPECT_TRUE(ask_.messages.empty());
+
+  // The same file with an intermediate master by the time of the
+  // conversion: the string 153 message once, no output, one failure.
+  mactest::RemoveTree(out_);
+  const std::string four = program("[[0] [0.25] [0.5] [1]]");
+  mactest::WriteAll(mm, std::vector<uint8>(four.begin(), four.end()));
+  run_.Start();
+  ConvertAll();
+  ASSERT_EQ(ask_.messages.size(), 1u) << ::testing::PrintToString(Failures());
+  EXPECT_EQ(ask_.messages[0],
+            "Font \\\"" + mm +
+                "\\\" is a Multilpe Master font containing intermediate masters. \n"
+                "Fonts of this kind cannot be converted by Pelmarond 2.0 (or any other font "
+                "utility). Please, contact font vendor to get version of the font for your "
+                "platform.");
+  EXPECT_FALSE(IsDirectoryPath(out_) && !mactest::FilesIn(out_).empty());
+  ASSERT_EQ(run_.failures.size(), 1u);
+  EXPECT_EQ(run_.failures[0].source, mm);
+}
+
+TEST_F(ConvertPCTest, FamilyNamesStayInsideTheOutputFolder) {
+  g_converterSettings.PreferPlmforTT = 1;
+  g_converterSettings.SeparateFolders = 1;
+  Add({sysfiles::kDejaVuSans});
+  ConvertAs(kItemPCTrueType);  // makes the group a PC family
+  mactest::RemoveTree(dir_.File("out"));
+  trees_.DestItem(Groups()[0])->names[kNameFamily] = "../x";
+  DestFonts(trees_)[0]->path = "../../y.ttf";
+  run_.Start();
+  ConvertAll();
+  EXPECT_TRUE(Failures().empty());
+  EXPECT_EQ(mactest::FilesIn(dir_.File("")), std::vector<std::string>{"out"});
+  EXPECT_EQ(mactest::FilesIn(out_), std::vector<std::string>{".._x"});
+  EXPECT_EQ(mactest::FilesIn(out_ + ".._x"), std::vector<std::string>{".._.._y.ttf"});
+}
+
+TEST_F(ConvertPCTest, ADamagedSourceIsReportedAndTheGoodOneWritten) {
+  for (int direct : {1, 0}) {
+    SCOPED_TRACE(direct);
+    g_converterSettings.PreferPlmforTT = direct;
+    trees_.ClearAllRows();
+    mactest::RemoveTree(out_);
+    run_.Start();
+    const std::string good = Copy(sysfiles::DejaVuSansStyles()[0], "good.ttf");
+    const std::string bad = Copy(sysfiles::DejaVuSansStyles()[1], "bad.ttf");
+    Add({good, bad});
+    std::vector<uint8> bytes = mactest::ReadAll(bad);
+    bytes.resize(600);  // the tables are cut off after adding
+    mactest::WriteAll(bad, bytes);
+    ConvertAs(kItemPCTrueType);
+    ASSERT_EQ(run_.failures.size(), 1u);
+    EXPECT_EQ(run_.failures[0].source, bad);
+    EXPECT_FALSE(run_.failures[0].reason.empty());
+    EXPECT_EQ(mactest::FilesIn(out_).size(), 1u);
+    EXPECT_EQ(run_.convertedCount, 2);
+  }
+}
+
+// Charstrings, names and t1lint's remarks of written PFB files against
+// their sources, given as pairs.
+const char* kSameProgramCheck = R"PY(
+import sys, re, subprocess
+def dis(path):
+    return subprocess.run(['/usr/bin/t1disasm', path], capture_output=True, text=True, errors='replace').stdout
+def info(text):
+    return [re.search(r'/%s \(?/?([^)\n]*?)\)? (readonly )?def' % k, text).group(1) for k in ('FontName', 'FullName', 'FamilyName')]
+def charstrings(text):
+    return dict(re.findall(r'^/(\S+) \{\n(.*?)\n\t\}', text[text.index('/CharStrings'):], re.M | re.S))
+for i in range(1, len(sys.argv), 2):
+    a, b = dis(sys.argv[i]), dis(sys.argv[i + 1])
+    print(info(a) == info(b), len(charstrings(a)), charstrings(a) == charstrings(b))
+)PY";
+
+// The BinHex text of several MacBinary files, one section each.
+void WriteArchive(const std::vector<std::string>& files, const std::string& path) {
+  std::string archive;
+  for (const std::string& f : files) {
+    ASSERT_EQ(MakeBinHexFile(f, f + ".hqx"), 1);
+    std::vector<uint8> h = mactest::ReadAll(f + ".hqx");
+    archive += (archive.empty() ? "" : "\r\n") + std::string(h.begin(), h.end());
+    unlink((f + ".hqx").c_str());
+    unlink(f.c_str());
+  }
+  mactest::WriteAll(path, std::vector<uint8>(archive.begin(), archive.end()));
+}
+
+// Removal lines of the log, without their paths.
+std::vector<std::string> Removals(const LOG_CAPTURE& log) {
+  std::vector<std::string> out;
+  for (const std::string& l : log.Lines())
+    if (l.rfind("+ Removing temp ", 0) == 0) out.push_back(l.substr(0, l.find(':')));
+  return out;
+}
+
+TEST_F(ConvertPCTest, MacType1FontsOfASuitcaseInBinHex) {
+  // A suitcase of Nimbus Sans Regular and Bold and their printer font
+  // files, in one BinHex text: each font's file and its suitcase are
+  // decoded into temporary files.
+  {
+    MAC_FONT_FILE file;
+    file.Create(dir_.File("Family.bin"), "Family");
+    FOND_RECORD r(1400, nullptr, file.Map());
+    r.resourceName = "Nimbus Sans";
+    r.styleMap = std::make_unique<FOND_STYLE_MAP>("Nimbus Sans");
+    for (int s = 0; s < 2; ++s) r.styleMap->SetName(s, kNimbus[s], false);
+    r.styleMap->Build();
+    r.styleMap->ListNames();
+    std::vector<std::string> files = {dir_.File("Family.bin")};
+    for (int s = 0; s < 2; ++s) {
+      const std::vector<uint8>& nfnt = MAC_FONT_FILE::TemplateNFNT();
+      r.AddFontResourceCopy(nullptr, nfnt.data(), nfnt.size(), MacType("NFNT"), 10,
+                            int16(1400 + s), int16(s), 0);
+      r.AddOutlineRef(1, int16(s), kNimbus[s]);
+      files.push_back(dir_.File(r.styleMap->GetFileName(s) + ".bin"));
+      ASSERT_EQ(MakeLWFNFromPFB(files.back(), BaseOf(files.back()),
+                                sysfiles::Urw(kNimbus[s], sysfiles::URW::kPfb), nullptr),
+                0);
+    }
+    file.AddRecord(r);
+    file.Write(nullptr, false);
+    file.macFile->Close();
+    file.macFile.reset();
+    WriteArchive(files, dir_.File("All.hqx"));
+  }
+  for (const char* road : {"direct", "model"}) {
+    SCOPED_TRACE(road);
+    g_converterSettings.PreferPlmforT1 = std::string(road) == "direct";
+    trees_.ClearAllRows();
+    mactest::RemoveTree(out_);
+    run_.Start();
+    Add({dir_.File("All.hqx")});
+    ASSERT_EQ(DestFonts(trees_).size(), 2u);
+    for (HTREEITEM g : Groups()) trees_.ChangeDestinationKind(g, kItemPCType1, nullptr);
+    std::vector<std::string> removals;
+    {
+      LOG_CAPTURE log(dir_.File("log"));
+      ConvertAll();
+      removals = Removals(log);
+    }
+    EXPECT_TRUE(Failures().empty()) << ::testing::PrintToString(Failures());
+    // Both temporary files of each font go, with their two log lines, when
+    // the next font starts and when the group ends.
+    EXPECT_EQ(removals, (std::vector<std::string>{"+ Removing temp file", "+ Removing temp suitcase file",
+                                                  "+ Removing temp file", "+ Removing temp suitcase file"}));
+    EXPECT_TRUE(PrivateTempFiles().empty());
+    std::vector<std::string> args;
+    for (DEST_FONT_ITEM* d : DestFonts(trees_)) {
+      args.push_back(sysfiles::Urw(d->PSName(), sysfiles::URW::kPfb));
+      args.push_back(out_ + d->path);
+    }
+    const auto r = oracle::Python(kSameProgramCheck, args);
+    // The direct road passes the charstrings on as they are.
+    const std::string same = std::string(road) == "direct" ? "True" : "False";
+    EXPECT_EQ(r.out, "True 855 " + same + "\nTrue 855 " + same + "\n") << r.out;
+    if (std::string(road) == "model")
+      for (size_t i = 1; i < args.size(); i += 2)
+        EXPECT_EQ(oracle::Run({sysfiles::kT1Lint, args[i]}).status, 0) << args[i];
+  }
+}
+
+TEST_F(ConvertPCTest, MacTrueTypeFontsOfASuitcase) {
+  // DejaVu Sans and DejaVu Sans Bold as 'sfnt' 128 and 129 of a suitcase
+  // in BinHex form.
+  const std::vector<std::string> ttfs = {sysfiles::DejaVuSansStyles()[0],
+                                         sysfiles::DejaVuSansStyles()[1]};
+  {
+    MAC_FONT_FILE file;
+    file.Create(dir_.File("DejaVu.bin"), "DejaVu");
+    FOND_RECORD r(1300, nullptr, file.Map());
+    r.resourceName = "DejaVu Sans";
+    for (int s = 0; s < 2; ++s) {
+      std::vector<uint8> ttf = mactest::ReadAll(ttfs[size_t(s)]);
+      r.AddFontResourceCopy(nullptr, ttf.data(), ttf.size(), MacType("sfnt"), 0, int16(128 + s),
+                            int16(s), 0);
+    }
+    file.AddRecord(r);
+    file.Write(nullptr, false);
+    file.macFile->Close();
+    file.macFile.reset();
+    WriteArchive({dir_.File("DejaVu.bin")}, dir_.File("DejaVu.hqx"));
+  }
+  for (const char* road : {"direct", "model"}) {
+    SCOPED_TRACE(road);
+    g_converterSettings.PreferPlmforTT = std::string(road) == "direct";
+    trees_.ClearAllRows();
+    mactest::RemoveTree(out_);
+    run_.Start();
+    Add({dir_.File("DejaVu.hqx")});
+    ASSERT_EQ(DestFonts(trees_).size(), 2u);
+    for (HTREEITEM g : Groups()) trees_.ChangeDestinationKind(g, kItemPCTrueType, nullptr);
+    std::vector<std::string> removals;
+    {
+      LOG_CAPTURE log(dir_.File("log"));
+      ConvertAll();
+      removals = Removals(log);
+    }
+    EXPECT_TRUE(Failures().empty()) << ::testing::PrintToString(Failures());
+    EXPECT_EQ(removals, (std::vector<std::string>{"+ Removing temp suitcase file",
+                                                  "+ Removing temp suitcase file"}));
+    EXPECT_TRUE(PrivateTempFiles().empty());
+    std::vector<std::string> args = {road};
+    for (DEST_FONT_ITEM* d : DestFonts(trees_)) {
+      args.push_back(ttfs[size_t(d->style)]);
+      args.push_back(out_ + d->path);
+      const auto ots = oracle::Run({sysfiles::kOtsSanitize, out_ + d->path, dir_.File("o.ttf")});
+      EXPECT_EQ(ots.status, 0) << d->path << ots.out;
+    }
+    const auto r = oracle::Python(kTrueTypeCheck, args);
+    EXPECT_NE(r.out.find("bad 0 []"), std::string::npos) << r.out;
+  }
+}
+
+TEST_F(ConvertPCTest, AnErrorOfTheMacFileEndsTheGroup) {
+  const std::string suitcase = dir_.File("DejaVu.bin");
+  {
+    MAC_FONT_FILE file;
+    file.Create(suitcase, "DejaVu");
+    FOND_RECORD r(1300, nullptr, file.Map());
+    r.resourceName = "DejaVu Sans";
+    for (int s = 0; s < 2; ++s) {
+      std::vector<uint8> ttf = mactest::ReadAll(sysfiles::DejaVuSansStyles()[size_t(s)]);
+      r.AddFontResourceCopy(nullptr, ttf.data(), ttf.size(), MacType("sfnt"), 0, int16(128 + s),
+                            int16(s), 0);
+    }
+    file.AddRecord(r);
+    file.Write(nullptr, false);
+  }
+  g_converterSettings.PreferPlmforTT = 1;
+  Add({suitcase});
+  for (HTREEITEM g : Groups()) trees_.ChangeDestinationKind(g, kItemPCTrueType, nullptr);
+  // The suitcase is cut short after adding: its resource fork no longer
+  // fits the file.
+  std::vector<uint8> bytes = mactest::ReadAll(suitcase);
+  bytes.resize(bytes.size() / 2);
+  mactest::WriteAll(suitcase, bytes);
+  ConvertAll();
+  ASSERT_EQ(run_.failures.size(), 2u) << ::testing::PrintToString(Failures());
+  EXPECT_NE(run_.failures[0].reason.find("Mac file"), std::string::npos);
+  EXPECT_NE(run_.failures[1].reason.find("not converted"), std::string::npos);
+  EXPECT_EQ(run_.convertedCount, 1);
+  EXPECT_FALSE(IsDirectoryPath(out_) && !mactest::FilesIn(out_).empty());
+  EXPECT_TRUE(PrivateTempFiles().empty());
 }
 
 }  // namespace
