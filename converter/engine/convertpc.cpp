@@ -150,7 +150,8 @@ OUTCOME PC_GROUP::ModelRoad(const DEST_FONT_ITEM& dest, const SOURCE_FONT_ITEM& 
     // in a multiple-master group; native files only outside one.
     const bool apply = !group_.multipleMaster ||
                        (dest.kind == kItemPCTrueType && source.kind != kItemNative);
-    if (apply) font->viewWeights.Assign(group_.weights.get());
+    // The writers make the instance of the font's own weight vector.
+    if (apply) font->info.weight_vector.Assign(group_.weights.get());
   }
   std::string path;
   if (!OutputPath(dest, &path)) return Done();

@@ -546,12 +546,17 @@ TEST_F(ConvertPCTest, MultipleMasterSources) {
   using t1test::ClearText;
   using t1test::Pfb;
   using t1test::PrivateText;
-  auto program = [](const std::string& positions) {
+  // 'A' reaches x 610 in the first master and 810 in the second.
+  std::vector<t1test::GLYPH_SOURCE> glyphs = BasicGlyphs();
+  glyphs[2].program =
+      "10 600 hsbw 0 0 rmoveto 300 700 rlineto 300 200 2 14 callothersubr pop -700 rlineto "
+      "closepath endchar";
+  auto program = [&](const std::string& positions) {
     return Pfb(ClearText("/BlendDesignPositions " + positions +
                              " def\n/BlendDesignMap [[[200 0] [900 1]]] def\n"
                              "/BlendAxisTypes [/Weight] def\n",
                          ""),
-               PrivateText({}, BasicGlyphs()));
+               PrivateText({}, glyphs));
   };
   const std::string mm = dir_.File("mm.pfb");
   const std::string two = program("[[0] [1]]");
@@ -567,11 +572,23 @@ TEST_F(ConvertPCTest, MultipleMasterSources) {
   const std::string ttf = out_ + DestFonts(trees_)[0]->path;
   const auto ots = oracle::Run({sysfiles::kOtsSanitize, ttf, dir_.File("o.ttf")});
   EXPECT_EQ(ots.status, 0) << ots.out;
-  const auto r = oracle::Python(
+  const char* check =
       "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
-      "print(sorted(set(f.getBestCmap().values())))\n",
-      {ttf});
-  EXPECT_EQ(r.out, "['A', 'B', 'space']\n") << r.out;
+      "g = f['glyf']['A']; g.recalcBounds(f['glyf'])\n"
+      "print(sorted(set(f.getBestCmap().values())), round(g.xMax * 1000 / f['head'].unitsPerEm))\n";
+  auto r = oracle::Python(check, {ttf});
+  EXPECT_EQ(r.out, "['A', 'B', 'space'] 610\n") << r.out;
+  // With the group's instance weights: the instance of the second master.
+  mactest::RemoveTree(out_);
+  auto weights = std::make_unique<WEIGHTVECTOR>();
+  weights->Init(2);
+  weights->SelectMaster(1);
+  trees_.DestItem(Groups()[0])->weights = std::move(weights);
+  run_.Start();
+  ConvertAll();
+  ASSERT_TRUE(Failures().empty()) << ::testing::PrintToString(Failures());
+  r = oracle::Python(check, {out_ + DestFonts(trees_)[0]->path});
+  EXPECT_EQ(r.out, "['A', 'B', 'space'] 810\n") << r.out;
   EXPECT_TRUE(ask_.messages.empty());
 
   // The same file with an intermediate master by the time of the
