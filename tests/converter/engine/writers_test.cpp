@@ -545,3 +545,54 @@ TEST_F(MultipleMasterWritersTest, TrueTypeIsTheInstanceAtTheWeightVector) {
 }
 
 }  // namespace
+
+namespace {
+
+// AutoaddNULL decides whether a TrueType font gets the control glyphs'
+// codes: with it the Mac Roman codes 0, 8 and 29 reach the empty null
+// glyph at 1, 9 and 13 the return glyph at 2, and the space stands at 3;
+// without it no control code reaches a glyph. For TrueType and Type 1
+// sources, through the PC and the Mac writer.
+TEST(Writers, AutoaddNULLGivesTheControlGlyphs) {
+  LoadAll();
+  SETTINGS_KEEP keep;
+  oracle::TEMPDIR dir;
+  const char* check =
+      "import sys\n"
+      "from fontTools.ttLib import TTFont\n"
+      "f = TTFont(sys.argv[1]); order = f.getGlyphOrder(); m = f['cmap'].getcmap(1, 0).cmap\n"
+      "g = f['glyf']\n"
+      "empty = [g[order[i]].numberOfContours == 0 for i in (1, 2, 3)]\n"
+      "if sys.argv[2] == 'on':\n"
+      "    print([m.get(k) == order[1] for k in (0, 8, 29)], [m.get(k) == order[2] for k in (9, 13)],\n"
+      "          m.get(32) == order[3], f.getBestCmap().get(32) == order[3], empty)\n"
+      "else: print('stray', [k for k in (0, 8, 9, 13, 29) if m.get(k) not in (None, order[0])])\n";
+  const char* on = "[True, True, True] [True, True] True True [True, True, True]\n";
+  const char* off = "stray []\n";
+  struct Case { bool type1; bool mac; bool autoNull; };
+  const Case cases[] = {{false, false, true}, {false, false, false}, {true, false, true},
+                        {true, false, false}, {false, true, true},   {true, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type1 ? "Type 1" : "TrueType") + (c.mac ? " Mac" : " PC") +
+                 (c.autoNull ? " AutoaddNULL" : ""));
+    g_converterSettings.AutoaddNULL = c.autoNull;
+    std::unique_ptr<FONT> font =
+        c.type1 ? ReadPCType1(sysfiles::Urw("NimbusSans-Regular", sysfiles::URW::kPfb))
+                : ReadPCTrueType(sysfiles::kDejaVuSansMono, false);
+    ASSERT_NE(font, nullptr);
+    const std::string out = dir.File("out.ttf");
+    if (c.mac) {
+      RESOURCE_MAP map;
+      FOND_RECORD family(300, nullptr, &map);
+      int16 next = 128;
+      ASSERT_TRUE(SaveMacTrueType(font.get(), &family, 0, !c.type1, true, &next));
+      mactest::WriteAll(out, map.GetResource(MacType("sfnt"), 128)->data);
+    } else {
+      ASSERT_TRUE(SavePCTrueType(font.get(), out, !c.type1, true));
+    }
+    const auto r = oracle::Python(check, {out, c.autoNull ? "on" : "off"});
+    EXPECT_EQ(r.out, c.autoNull ? on : off) << r.out;
+  }
+}
+
+}  // namespace
