@@ -47,9 +47,14 @@ void SetChartMode(FONT* font, bool encodingMode) {
 }
 
 // The chart mode, preparation and symbol flag shared by the TrueType
-// writers.
+// writers. AutoaddNULL decides whether the builder keeps the control
+// glyphs and the space at 1 to 3 and gives them their codes.
 void PrepareTrueType(FONT* font, bool sourceIsTrueType, bool unicode) {
   SetChartMode(font, !sourceIsTrueType || !font->codepageTable);
+  if (g_converterSettings.AutoaddNULL)
+    font->ttinfo.head_flags |= kHeadAddCharacters;
+  else
+    font->ttinfo.head_flags &= ~int32(kHeadAddCharacters);
   if (g_converterSettings.DeleteExtraTT) RemoveUnreachedGlyphs(font);
   font->PrepareForGeneration(TrueTypePrepareFlags(sourceIsTrueType));
   font->info.ms_charset = (!unicode && g_converterSettings.TreatTTSymbol)

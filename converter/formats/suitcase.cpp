@@ -198,11 +198,18 @@ void SUITCASE::Read(MAC_FILE* file, const std::string& folder, PREPARED_FILES* s
     const std::string fondName = res->name;
     const FOND_STYLE_MAP* styles = fond.styleMap.get();
     if (styles) {
+      // Style-name strings are numbered from 1, so an index byte of 0 names
+      // no font of the family (a family of a bold font alone has no plain
+      // one); only a table whose index bytes are all 0 names its base font
+      // by them.
+      bool indexed = false;
+      for (int style = 0; style < 48; ++style) indexed = indexed || styles->styleIndex[style] != 0;
       bool seen[256] = {};
       for (int style = 0; style < 48; ++style) {
         uint8 index = styles->styleIndex[style];
         if (seen[index]) continue;
         seen[index] = true;
+        if (index == 0 && indexed) continue;
         std::string psName;
         if (!styles->StyleName(style, &psName)) continue;
         int f = FamilyFor(styles->baseName, id, fondName);

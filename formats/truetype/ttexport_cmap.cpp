@@ -2,6 +2,8 @@
 // the Unicode and code page range bits of 'OS/2'.
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "formats/truetype/ttexport.h"
@@ -31,6 +33,33 @@ int32 CodeFromUName(const char* name) {
   if (name[i]) return -1;  // longer than what is examined
   if (v >= 0xD800 && v <= 0xDFFF) return -1;
   return int32(v);
+}
+
+bool NamedOneOf(const GLYPH* g, std::initializer_list<const char*> names) {
+  if (!g->name) return false;
+  for (const char* n : names)
+    if (std::strcmp(g->name, n) == 0) return true;
+  return false;
+}
+
+// Whether the glyph standing at place 1, 2 or 3 of a font whose 'head'
+// flags keep the four leading glyphs is the null glyph, the return glyph or
+// the space that place is for, as FONT::PrepareForGeneration puts them
+// there (an empty glyph or one of their names, the space also by its
+// character). A font written without that order keeps its own glyphs
+// there, which do not take the control codes or the space.
+bool HoldsItsPlace(const GLYPH* g, int32 place) {
+  if (!g) return false;
+  const bool empty = g->count == 0 && !g->HasData(0x20);
+  switch (place) {
+    case 1: return empty || NamedOneOf(g, {".null", "NULL", "NUL"});
+    case 2: return empty || NamedOneOf(g, {"CR", "cr", "carriagereturn", "nonmarkingreturn", ".002"});
+    default:
+      if (NamedOneOf(g, {"space", "uni0020", "nbspace", "u0020"})) return true;
+      for (int u = 0; u < g->GetUnicodeCount(); ++u)
+        if (g->GetUnicode(u) == 0x20 || g->GetUnicode(u) == 0xF020) return true;
+      return false;
+  }
 }
 
 }  // namespace
@@ -66,11 +95,20 @@ void TT_EXPORT::WriteCharacterMap(WORK& w) {
   const int32 F = w.special;
   const uint16* ansi = BuiltinEncodingTable(0) + 1;
   const int32 n = outputCount;
+  // The leading places the control glyphs and the space really hold: they
+  // take the control codes and the space below, and no character of their
+  // own; a glyph of the font's own at one of them keeps its characters.
+  const int32 outputGlyphs = w.ttf.GetGlyphCount();
+  bool held[4] = {true, false, false, false};
+  for (int32 place = 1; place < F && place < 4; ++place)
+    held[place] = place < outputGlyphs && HoldsItsPlace(font->GetGlyph(SourceOf(place)), place);
+  auto reserved = [&](int32 j) { return j >= 0 && j < F && held[j]; };
 
   if (w.preview) {
     for (int32 j = 1; j < n && 62 + j <= 0xFFFF; ++j) W[size_t(62 + j)] = uint16(j);
   } else if (flags & TTE_UNICODE) {
-    for (int32 j = F; j < n; ++j) {
+    for (int32 j = 1; j < n; ++j) {
+      if (reserved(j)) continue;
       const GLYPH* g = font->GetGlyph(SourceOf(j));
       if (!g) continue;
       for (int u = 0; u < g->GetUnicodeCount(); ++u) {
@@ -105,7 +143,7 @@ void TT_EXPORT::WriteCharacterMap(WORK& w) {
   } else {
     for (int32 c = 0; c < font->cellMap->count; ++c) {
       const int32 gi = font->GetCellGlyphIndex(c);
-      if (gi < F || !font->GetGlyph(gi)) continue;
+      if (gi <= 0 || reserved(gi) || !font->GetGlyph(gi)) continue;
       const int32 o = OutputOf(gi);
       if (o < 0) continue;
       if (w.symbol) {
@@ -121,11 +159,10 @@ void TT_EXPORT::WriteCharacterMap(WORK& w) {
   W[0xFFFF] = 0;
   M[1] = M[2] = M[127] = 0;
   // The leading special glyphs, as far as the font has them.
-  const int32 glyphs = w.ttf.GetGlyphCount();
   if (F == 4) {
-    if (glyphs > 1) M[0] = M[8] = M[29] = 1;
-    if (glyphs > 2) M[9] = M[13] = 2;
-    if (glyphs > 3) {
+    if (held[1]) M[0] = M[8] = M[29] = 1;
+    if (held[2]) M[9] = M[13] = 2;
+    if (held[3]) {
       M[32] = M[202] = 3;
       W[w.symbol ? 0xF020 : 0x20] = 3;
       if (!w.symbol && W[0xA0] == 0) W[0xA0] = 3;

@@ -1,12 +1,18 @@
-// The direct TrueType conversion for Windows on DejaVu Sans, DejaVu Serif
-// Bold and Liberation Sans, checked with fontTools and ots-sanitize; the
+// The direct TrueType conversion for Windows and the Mac on DejaVu Sans,
+// DejaVu Serif Bold and Liberation Sans, checked with fontTools,
+// ots-sanitize and FreeType's rendering of the Mac OS Roman characters; the
 // 'OS/2' style bits; fonts the step refuses.
 #include "converter/engine/ttconversion.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "converter/app/settings.h"
 #include "converter/engine/codepagestep.h"
@@ -181,12 +187,74 @@ const char* kMacCheck =
     "mn = {n.nameID: n.toUnicode() for n in f['name'].names if (n.platformID, n.platEncID, n.langID) == (1, 0, 0)}\n"
     "print('names', all(mn.get(i) == t for i, t in wn.items() if all(ord(c) < 128 for c in t)))\n";
 
+// The Unicode value of every Mac OS Roman code, by Python's codec.
+std::vector<uint32> MacRomanUnicodes() {
+  const auto r = oracle::Python(
+      "print(' '.join(str(ord(bytes([k]).decode('mac_roman'))) for k in range(256)))");
+  std::istringstream in(r.out);
+  std::vector<uint32> out;
+  for (uint32 u; in >> u;) out.push_back(u);
+  return out;
+}
+
+// Renders every Mac OS Roman character the source has with FreeType, from
+// the converted font through its Mac Roman map and from the source through
+// its Unicode map, at 9, 16 and 33 pixels, hinted and unhinted, and lists
+// the characters whose bitmaps or advances differ ("none" when they all
+// agree); "unreadable" when a font does not open.
+std::string RenderingDifferences(const std::string& converted, const std::string& source,
+                                 const std::vector<uint32>& unicodes) {
+  FT_Library lib;
+  if (FT_Init_FreeType(&lib)) return "unreadable";
+  FT_Face a = nullptr, b = nullptr;
+  std::string out;
+  if (FT_New_Face(lib, converted.c_str(), 0, &a) || FT_New_Face(lib, source.c_str(), 0, &b) ||
+      FT_Select_Charmap(a, FT_ENCODING_APPLE_ROMAN) || FT_Select_Charmap(b, FT_ENCODING_UNICODE)) {
+    out = "unreadable";
+  } else {
+    int compared = 0;
+    for (uint32 k = 32; k < 256 && k < unicodes.size(); k++) {
+      const FT_UInt gb = FT_Get_Char_Index(b, unicodes[k]);
+      if (gb == 0) continue;
+      const FT_UInt ga = FT_Get_Char_Index(a, k);
+      bool same = ga != 0;
+      for (int size : {9, 16, 33})
+        for (FT_Int32 hinting : {FT_Int32(FT_LOAD_DEFAULT), FT_Int32(FT_LOAD_NO_HINTING)}) {
+          if (!same) break;
+          FT_Set_Pixel_Sizes(a, 0, FT_UInt(size));
+          FT_Set_Pixel_Sizes(b, 0, FT_UInt(size));
+          if (FT_Load_Glyph(a, ga, FT_LOAD_RENDER | hinting) ||
+              FT_Load_Glyph(b, gb, FT_LOAD_RENDER | hinting)) {
+            same = false;
+            break;
+          }
+          const FT_GlyphSlot sa = a->glyph, sb = b->glyph;
+          const FT_Bitmap &ba = sa->bitmap, &bb = sb->bitmap;
+          same = sa->advance.x == sb->advance.x && sa->bitmap_left == sb->bitmap_left &&
+                 sa->bitmap_top == sb->bitmap_top && ba.rows == bb.rows && ba.width == bb.width &&
+                 ba.pitch == bb.pitch &&
+                 (ba.rows == 0 || std::memcmp(ba.buffer, bb.buffer,
+                                              size_t(ba.rows) * size_t(std::abs(ba.pitch))) == 0);
+        }
+      compared++;
+      if (!same) out += (out.empty() ? "" : " ") + std::to_string(k);
+    }
+    if (out.empty()) out = compared > 150 ? "none" : "only " + std::to_string(compared);
+  }
+  if (b) FT_Done_Face(b);
+  if (a) FT_Done_Face(a);
+  FT_Done_FreeType(lib);
+  return out;
+}
+
 TEST(TTConversion, MacStepOnRealFonts) {
   t1test::LoadTables();
   const CONVERTER_SETTINGS saved = g_converterSettings;
   g_converterSettings.AutoaddNULL = 1;
   const int32 mac = FindCodepage("MacOS Roman");
   ASSERT_GE(mac, 0);
+  const std::vector<uint32> macRoman = MacRomanUnicodes();
+  ASSERT_EQ(macRoman.size(), 256u);
   oracle::TEMPDIR dir;
   for (const char* path :
        {sysfiles::kDejaVuSans, sysfiles::kDejaVuSerifBold, sysfiles::kLiberationSans}) {
@@ -217,6 +285,7 @@ TEST(TTConversion, MacStepOnRealFonts) {
               "outlines True\nkern True\nhdmx True\nnames True\n");
     const auto ots = oracle::Run({sysfiles::kOtsSanitize, out, dir.File("ots.ttf")});
     EXPECT_EQ(ots.status, 0) << ots.out;
+    EXPECT_EQ(RenderingDifferences(out, path, macRoman), "none");
     // Back for Windows with Windows 1252.
     ITEMS pc;
     pc.source.kind = kItemMacTrueType;

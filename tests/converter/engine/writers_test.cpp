@@ -1,16 +1,23 @@
 // The converter's writers, checked by independent tools: DejaVu Sans as PC
 // Type 1 (t1lint, FreeType through fc-query, fontTools), URW Nimbus Sans as
 // PC TrueType (ots-sanitize, fontTools), an 'sfnt' resource of a family
-// record; the settings' flags; failed writes.
+// record, a multiple-master font through every writer (t1lint, FreeType's
+// multiple-master interface, fontTools); the settings' flags; failed
+// writes.
 #include "converter/engine/writers.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_MULTIPLE_MASTERS_H
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "converter/app/settings.h"
@@ -30,6 +37,7 @@
 #include "tests/converter/engine/engine_test_util.h"
 #include "tests/converter/formats/t1test_util.h"
 #include "tests/formats/postscript/oracle_run.h"
+#include "tests/formats/postscript/t1writer_fixture.h"
 #include "tests/support/system_files.h"
 
 using namespace cvt;
@@ -123,6 +131,12 @@ TEST_F(WritersTest, PCType1OfDejaVuSans) {
   const auto r = oracle::Python(check, {out, sysfiles::kDejaVuSans});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("bad 0"), std::string::npos) << r.out;
+  // Every glyph point by point: the source's pieces raised to cubics and
+  // scaled, the Type 1 pieces decoded, both by fontTools' pens.
+  const auto points = testproc::Python(
+      {std::string(KORVANE_SOURCE_DIR) + "/tools/fixtures/type1_points_check.py", out,
+       sysfiles::kDejaVuSans});
+  EXPECT_EQ(points.out, "glyphs " + std::to_string(glyphs) + " bad 0 \n") << points.out;
   const auto afm = oracle::Python(
       "import sys\nfrom fontTools import afmLib\na = afmLib.AFM(sys.argv[1])\n"
       "print(a.FontName, len(a._chars) > 1000)\n",
@@ -362,6 +376,223 @@ TEST(Writers, PCType1OfManyGlyphsIsWrittenWhole) {
       "print(len(f.font['CharStrings']) >= 6500)\n",
       {out});
   EXPECT_EQ(r.out, "True\n") << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+// Multiple-master fonts through the writers: the hand-made four-master
+// font of two axes the Type 1 writer tests build.
+
+// Axes and masters of a Type 1 font as FreeType's multiple-master
+// interface sees them; {-1, -1} when it cannot open the font or finds no
+// design space.
+std::pair<int, int> FreeTypeDesignSpace(const std::string& path) {
+  FT_Library lib;
+  if (FT_Init_FreeType(&lib)) return {-1, -1};
+  std::pair<int, int> out{-1, -1};
+  FT_Face face;
+  if (FT_New_Face(lib, path.c_str(), 0, &face) == 0) {
+    FT_Multi_Master mm;
+    if (FT_HAS_MULTIPLE_MASTERS(face) && FT_Get_Multi_Master(face, &mm) == 0)
+      out = {int(mm.num_axis), int(mm.num_designs)};
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(lib);
+  return out;
+}
+
+class MultipleMasterWritersTest : public ::testing::Test {
+ protected:
+  void SetUp() override { LoadAll(); }
+  oracle::TEMPDIR dir_;
+  SETTINGS_KEEP keep_;
+};
+
+TEST_F(MultipleMasterWritersTest, PCType1WritesAllMastersAndTheMMMFile) {
+  g_converterSettings.MakePFM = 1;
+  g_converterSettings.MakeAFM = 1;
+  std::unique_ptr<FONT> font = t1test::MultipleMasterFont(4);
+  const std::string out = dir_.File("KorvaneMM.pfb");
+  ASSERT_TRUE(SavePCType1(font.get(), out, true, true));
+  const auto lint = oracle::Run({sysfiles::kT1Lint, out});
+  EXPECT_EQ(lint.status, 0) << lint.out;
+  EXPECT_EQ(FreeTypeDesignSpace(out), std::make_pair(2, 4));
+  // The metrics of all masters go into one MMM file.
+  EXPECT_GT(mactest::ReadAll(dir_.File("KorvaneMM.mmm")).size(), 100u);
+  for (const char* ext : {".pfm", ".afm", ".inf"})
+    EXPECT_FALSE(mactest::Exists(dir_.File(std::string("KorvaneMM") + ext))) << ext;
+}
+
+TEST_F(MultipleMasterWritersTest, MacType1GetsThePlaceholderAndTheAMMFile) {
+  const bool atm = g_atmPresent;
+  g_converterSettings.UseATM = 1;
+  g_converterSettings.UseScaler = 1;
+  g_converterSettings.BitmapSizes = "9-11";
+  struct Case { bool atm; bool afm; };
+  for (const Case& c : {Case{true, true}, Case{false, false}}) {
+    SCOPED_TRACE(std::string(c.atm ? "atm" : "no atm") + (c.afm ? " afm" : ""));
+    g_atmPresent = c.atm;
+    g_converterSettings.MakeMacAFM = c.afm;
+    oracle::TEMPDIR dir;
+    std::unique_ptr<FONT> font = t1test::MultipleMasterFont(4);
+    RESOURCE_MAP map;
+    FOND_RECORD family(300, nullptr, &map);
+    family.styleMap = std::make_unique<FOND_STYLE_MAP>("Korvane MM");
+    family.styleMap->SetName(0, "KorvaneMM", false);
+    family.styleMap->Build();
+    family.styleMap->ListNames();
+    int16 next = 128;
+    const std::string out = dir.File("KorvaMM.bin");
+    ASSERT_TRUE(SaveMacType1(font.get(), out, &family, 0, true, true, &next));
+    // The printer font file holds every master.
+    ASSERT_EQ(oracle::Run({sysfiles::kT1Unmac, "--macbinary", out, dir.File("back.pfb")}).status,
+              0);
+    const auto lint = oracle::Run({sysfiles::kT1Lint, dir.File("back.pfb")});
+    EXPECT_EQ(lint.status, 0) << lint.out;
+    EXPECT_EQ(FreeTypeDesignSpace(dir.File("back.pfb")), std::make_pair(2, 4));
+    // One strike: the template's of 13 pixels, whether ATM is there or not.
+    ASSERT_EQ(family.associations.size(), 1u);
+    EXPECT_EQ(family.associations[0].size, 13);
+    EXPECT_EQ(family.associations[0].style, 0);
+    EXPECT_EQ(family.associations[0].resourceId, 128);
+    EXPECT_EQ(next, 129);
+    MAC_RESOURCE* r = map.GetResource(MacType("NFNT"), 128);
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(r->data == MAC_FONT_FILE::TemplateNFNT());
+    // The ".amm" file and one AFM file per master beside it, read by
+    // fontTools: each master's own advance widths.
+    const std::string amm = dir.File("KorvaMM.amm");
+    EXPECT_EQ(mactest::Exists(amm), c.afm);
+    if (c.afm) {
+      const std::string text = oracle::ReadFile(amm);
+      for (const char* line : {"StartMasterFontMetrics 4.1\r\n", "FontName KorvaneMM\r\n",
+                               "Masters 4\r\n", "Axes 2\r\n", "BlendAxisTypes [/Weight /Width ]\r\n",
+                               "EndMasterFontMetrics\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+      std::string want;
+      for (int m = 0; m < 4; m++)
+        want += std::to_string(t1test::CornerPoint(m, 600, 0).x) + " " +
+                std::to_string(t1test::CornerPoint(m, 700, 0).x) + "\n";
+      const auto r2 = oracle::Python(
+          "import sys\nfrom fontTools import afmLib\n"
+          "for m in range(4):\n"
+          "    a = afmLib.AFM(sys.argv[1] + '/Korva%02d.afm' % m)\n"
+          "    print(a['A'][1], a['O'][1])\n",
+          {dir.File("")});
+      EXPECT_EQ(r2.out, want) << r2.out;
+    }
+    for (const std::string& f : mactest::FilesIn(dir.File("")))
+      EXPECT_NE(f.rfind("plm", 0), 0u) << f;
+  }
+  g_atmPresent = atm;
+}
+
+// A multiple-master font written as TrueType is its instance at the font's
+// weight vector: the bars of E and its advance as the weights blend the
+// masters, read with fontTools, for the PC file and the Mac resource.
+TEST_F(MultipleMasterWritersTest, TrueTypeIsTheInstanceAtTheWeightVector) {
+  const WEIGHTVECTOR wv = t1test::MultipleMasterFont(4)->info.weight_vector;
+  auto blend = [&](int x, int y) {
+    double bx = 0, by = 0;
+    for (int m = 0; m < 4; m++) {
+      bx += wv.x[m] * t1test::CornerPoint(m, x, y).x;
+      by += wv.y[m] * t1test::CornerPoint(m, x, y).y;
+    }
+    return std::to_string(bx) + "," + std::to_string(by);
+  };
+  // The corners of E's four rectangles and its advance.
+  std::string want = blend(550, 0);
+  for (const auto& r : std::vector<std::array<int, 4>>{
+           {60, 0, 140, 650}, {140, 0, 500, 50}, {140, 300, 450, 350}, {140, 600, 500, 650}})
+    for (const auto& p : {std::make_pair(r[0], r[1]), std::make_pair(r[2], r[1]),
+                          std::make_pair(r[2], r[3]), std::make_pair(r[0], r[3])})
+      want += " " + blend(p.first, p.second);
+  const char* check =
+      "import sys\n"
+      "from fontTools.ttLib import TTFont\n"
+      "f = TTFont(sys.argv[1]); want = [tuple(map(float, p.split(','))) for p in sys.argv[2].split()]\n"
+      "name = 'E'; g = f['glyf'][name]\n"
+      "pts = sorted(set(g.getCoordinates(f['glyf'])[0]))\n"
+      "adv = f['hmtx'][name][0]\n"
+      "corners = sorted(set((round(x), round(y)) for x, y in want[1:]))\n"
+      "ok = len(pts) == len(corners) and all(abs(a - c) <= 1 and abs(b - d) <= 1 for (a, b), (c, d) in zip(pts, corners))\n"
+      "print(abs(adv - want[0][0]) <= 1, ok, f['maxp'].numGlyphs > 6)\n";
+  {
+    std::unique_ptr<FONT> font = t1test::MultipleMasterFont(4);
+    const std::string out = dir_.File("instance.ttf");
+    ASSERT_TRUE(SavePCTrueType(font.get(), out, false, true));
+    EXPECT_EQ(font->Masters(), 4);
+    const auto r = oracle::Python(check, {out, want});
+    EXPECT_EQ(r.out, "True True True\n") << r.out << want;
+    const auto ots = oracle::Run({sysfiles::kOtsSanitize, out, dir_.File("ots.ttf")});
+    EXPECT_EQ(ots.status, 0) << ots.out;
+  }
+  {
+    std::unique_ptr<FONT> font = t1test::MultipleMasterFont(4);
+    RESOURCE_MAP map;
+    FOND_RECORD family(300, nullptr, &map);
+    int16 next = 128;
+    ASSERT_TRUE(SaveMacTrueType(font.get(), &family, 0, false, true, &next));
+    MAC_RESOURCE* res = map.GetResource(MacType("sfnt"), 128);
+    ASSERT_NE(res, nullptr);
+    const std::string path = dir_.File("sfnt.ttf");
+    mactest::WriteAll(path, res->data);
+    const auto r = oracle::Python(check, {path, want});
+    EXPECT_EQ(r.out, "True True True\n") << r.out << want;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// AutoaddNULL decides whether a TrueType font gets the control glyphs'
+// codes: with it the Mac Roman codes 0, 8 and 29 reach the empty null
+// glyph at 1, 9 and 13 the return glyph at 2, and the space stands at 3;
+// without it no control code reaches a glyph. For TrueType and Type 1
+// sources, through the PC and the Mac writer.
+TEST(Writers, AutoaddNULLGivesTheControlGlyphs) {
+  LoadAll();
+  SETTINGS_KEEP keep;
+  oracle::TEMPDIR dir;
+  const char* check =
+      "import sys\n"
+      "from fontTools.ttLib import TTFont\n"
+      "f = TTFont(sys.argv[1]); order = f.getGlyphOrder(); m = f['cmap'].getcmap(1, 0).cmap\n"
+      "g = f['glyf']\n"
+      "empty = [g[order[i]].numberOfContours == 0 for i in (1, 2, 3)]\n"
+      "if sys.argv[2] == 'on':\n"
+      "    print([m.get(k) == order[1] for k in (0, 8, 29)], [m.get(k) == order[2] for k in (9, 13)],\n"
+      "          m.get(32) == order[3], f.getBestCmap().get(32) == order[3], empty)\n"
+      "else: print('stray', [k for k in (0, 8, 9, 13, 29) if m.get(k) not in (None, order[0])])\n";
+  const char* on = "[True, True, True] [True, True] True True [True, True, True]\n";
+  const char* off = "stray []\n";
+  struct Case { bool type1; bool mac; bool autoNull; };
+  const Case cases[] = {{false, false, true}, {false, false, false}, {true, false, true},
+                        {true, false, false}, {false, true, true},   {true, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type1 ? "Type 1" : "TrueType") + (c.mac ? " Mac" : " PC") +
+                 (c.autoNull ? " AutoaddNULL" : ""));
+    g_converterSettings.AutoaddNULL = c.autoNull;
+    std::unique_ptr<FONT> font =
+        c.type1 ? ReadPCType1(sysfiles::Urw("NimbusSans-Regular", sysfiles::URW::kPfb))
+                : ReadPCTrueType(sysfiles::kDejaVuSansMono, false);
+    ASSERT_NE(font, nullptr);
+    const std::string out = dir.File("out.ttf");
+    if (c.mac) {
+      RESOURCE_MAP map;
+      FOND_RECORD family(300, nullptr, &map);
+      int16 next = 128;
+      ASSERT_TRUE(SaveMacTrueType(font.get(), &family, 0, !c.type1, true, &next));
+      mactest::WriteAll(out, map.GetResource(MacType("sfnt"), 128)->data);
+    } else {
+      ASSERT_TRUE(SavePCTrueType(font.get(), out, !c.type1, true));
+    }
+    const auto r = oracle::Python(check, {out, c.autoNull ? "on" : "off"});
+    EXPECT_EQ(r.out, c.autoNull ? on : off) << r.out;
+  }
 }
 
 }  // namespace

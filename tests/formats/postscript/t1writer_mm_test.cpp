@@ -42,94 +42,6 @@ namespace fs = std::filesystem;
 
 std::time_t FixedClock() { return 1798243200; }
 
-// The design spaces of the test fonts: 2 masters on a weight axis, 4 on
-// weight (a map of three points) and width, 8 on weight, width and
-// optical size.
-struct AXISDEF {
-  const char* name;
-  std::vector<std::pair<double, double>> map;
-};
-
-std::vector<AXISDEF> Axes(int masters) {
-  std::vector<AXISDEF> axes = {{"Weight", {{200, 0}, {900, 1}}}};
-  if (masters >= 4) {
-    axes[0].map = {{200, 0}, {400, 0.3}, {900, 1}};
-    axes.push_back({"Width", {{300, 0}, {700, 1}}});
-  }
-  if (masters >= 8) axes.push_back({"OpticalSize", {{6, 0}, {72, 1}}});
-  return axes;
-}
-
-// Master m sits at the corner whose bit a is its position on axis a.
-double Corner(int m, int a) { return (m >> a) & 1 ? 1.0 : 0.0; }
-
-// A point of master m: heavier masters are wider and bolder, wider
-// masters wider still, larger optical sizes a little lower.
-SPOINT At(int m, int x, int y) {
-  const double w = Corner(m, 0), wd = Corner(m, 1), op = Corner(m, 2);
-  return SPOINT(int16(std::lround(x * (1 + 0.3 * w + 0.2 * wd))), int16(std::lround(y - 20 * op)));
-}
-
-std::unique_ptr<FONT> MMFont(int masters) {
-  auto f = std::make_unique<FONT>(true);
-  FONTINFO& info = f->info;
-  SetString(&info.font_name, "KorvaneMM");
-  SetString(&info.full_name, "Korvane MM");
-  SetString(&info.family_name, "Korvane MM");
-  SetString(&info.weight, "All");
-  SetString(&info.version, "001.000");
-  MM_DESIGN& d = *f->axis;
-  const std::vector<AXISDEF> axes = Axes(masters);
-  d.axisCount = int32(axes.size());
-  for (size_t a = 0; a < axes.size(); ++a) {
-    d.axes[a] = new MM_AXIS(axes[a].name);
-    d.mapCount[a] = int32(axes[a].map.size());
-    for (size_t k = 0; k < axes[a].map.size(); ++k) {
-      d.designMap[a][k][0] = axes[a].map[k].first;
-      d.designMap[a][k][1] = axes[a].map[k].second;
-    }
-  }
-  d.masterCount = masters;
-  for (int m = 0; m < masters; ++m)
-    for (size_t a = 0; a < axes.size(); ++a) d.masters[m].position[a] = Corner(m, int(a));
-  // The current instance: a third of the way along every axis.
-  const double design[4] = {433.33, 433.33, 28, 0};
-  d.GetWeightVector(design, &info.weight_vector);
-  info.blue_values_num = 4;
-  info.other_blues_num = 2;
-  info.stem_snap_h_num = 2;
-  info.stem_snap_v_num = 2;
-  for (int m = 0; m < masters; ++m) {
-    MASTER_INFO& mi = f->masterSet.masters[m];
-    const int32 blues[] = {-15, 0, At(m, 0, 700).y, At(m, 0, 715).y};
-    std::copy(std::begin(blues), std::end(blues), mi.blue_values);
-    mi.other_blues[0] = -250;
-    mi.other_blues[1] = -235;
-    mi.stem_snap_h[0] = 50 + 10 * m;
-    mi.stem_snap_h[1] = 90 + 10 * m;
-    mi.stem_snap_v[0] = At(m, 80, 0).x;
-    mi.stem_snap_v[1] = At(m, 120, 0).x;
-    mi.force_bold = Corner(m, 0) > 0;
-    mi.blue_scale = 0.039625 + 0.001 * m;
-  }
-
-  t1test::GlyphBuilder b(*f, At);
-  b.AddBasicGlyphs();
-  b.AddAcute();
-  // An accented composite: seac when the shift is the same in every
-  // master, an outline otherwise.
-  GLYPH* aacute = b.Glyph("Aacute", 600);
-  fonttest::AddComponent(aacute, 2);
-  fonttest::AddComponent(aacute, 5);
-  for (int m = 0; m < kMaxMasters; ++m) aacute->components->items[1].shift[m] = SPOINT(150, 200);
-  GLYPH* eacute = b.Glyph("Eacute", 550);
-  fonttest::AddComponent(eacute, 3);
-  fonttest::AddComponent(eacute, 5);
-  for (int m = 0; m < masters; ++m) eacute->components->items[1].shift[m] = At(m, 100, 250);
-  f->ClearNameIndex();
-  return f;
-}
-
 // The texts the export terminal is handed.
 std::string g_clear, g_private;
 int Capture(T1ETERMINALRECORD* r) {
@@ -161,7 +73,7 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 
 // A font of two masters at 0 and 1 on one axis, with the given design map.
 std::unique_ptr<FONT> OneAxis(const char* axis, std::vector<std::pair<double, double>> map) {
-  auto f = MMFont(2);
+  auto f = t1test::MultipleMasterFont(2);
   MM_DESIGN& d = *f->axis;
   std::snprintf(d.axes[0]->name, sizeof d.axes[0]->name, "%s", axis);
   d.mapCount[0] = int32(map.size());
@@ -260,7 +172,7 @@ TEST_F(T1WriterMM, DesignMapsAxisNamesAndOtherSubrsByMasterCount) {
   }
   // Four masters: OtherSubrs 14-17 only, blend subroutines 5-8 only.
   {
-    auto f = MMFont(4);
+    auto f = t1test::MultipleMasterFont(4);
     const std::string file = dir_.File("four.pfb");
     ASSERT_EQ(WriteAll(f.get(), file, false), 1);
     const std::string priv = Lines(g_private);
@@ -288,7 +200,7 @@ TEST_F(T1WriterMM, DesignMapsAxisNamesAndOtherSubrsByMasterCount) {
   }
   // Eight masters: OtherSubrs 14 and 15 only.
   {
-    auto f = MMFont(8);
+    auto f = t1test::MultipleMasterFont(8);
     ASSERT_EQ(WriteAll(f.get(), dir_.File("eight.pfb"), false), 1);
     const std::string priv = Lines(g_private);
     EXPECT_TRUE(Has(priv, "{ 8 1 roll $Blend } bind\n{ exch 16 -7 roll $Blend exch 9 2 roll $Blend } bind\n"
@@ -423,7 +335,7 @@ class T1WriterMMFonts : public ::testing::TestWithParam<int> {
 
 TEST_P(T1WriterMMFonts, GeneratedByTypeAndReadByEveryOutsideReader) {
   const int masters = GetParam();
-  std::unique_ptr<FONT> f = MMFont(masters);
+  std::unique_ptr<FONT> f = t1test::MultipleMasterFont(masters);
   // The current instance at integral design values, so FreeType can be
   // asked for it too; on the weight axis within the first segment of its
   // map: FreeType 2.12 leaves out the lower breakpoint's normalized value
@@ -497,7 +409,7 @@ TEST_P(T1WriterMMFonts, GeneratedByTypeAndReadByEveryOutsideReader) {
     for (int m = 0; m < masters; ++m) {
       std::vector<double> p;
       for (int a = 0; a < d.axisCount; ++a)
-        p.push_back(d.designMap[a][Corner(m, a) > 0 ? d.mapCount[a] - 1 : 0][0]);
+        p.push_back(d.designMap[a][t1test::MasterCorner(m, a) > 0 ? d.mapCount[a] - 1 : 0][0]);
       positions.push_back(p);
     }
     positions.push_back(std::vector<double>(current, current + d.axisCount));
@@ -670,11 +582,11 @@ TEST_F(T1WriterMM, BlendOtherSubrsComputeTheBlendInGhostscript) {
     SCOPED_TRACE(n);
     std::unique_ptr<FONT> f;
     if (n <= 8) {
-      f = MMFont(n);
+      f = t1test::MultipleMasterFont(n);
     } else {
       // Sixteen masters on four axes, outlines of the eight-master font
       // repeated: only the procedures matter here.
-      f = MMFont(8);
+      f = t1test::MultipleMasterFont(8);
       MM_DESIGN& d = *f->axis;
       d.axisCount = 4;
       d.axes[3] = new MM_AXIS("Serif");
@@ -684,7 +596,7 @@ TEST_F(T1WriterMM, BlendOtherSubrsComputeTheBlendInGhostscript) {
       d.designMap[3][1][1] = 1;
       d.masterCount = 16;
       for (int m = 0; m < 16; ++m)
-        for (int a = 0; a < 4; ++a) d.masters[m].position[a] = Corner(m, a);
+        for (int a = 0; a < 4; ++a) d.masters[m].position[a] = t1test::MasterCorner(m, a);
       for (int32 g = 0; g < f->GlyphCount(); ++g) {
         GLYPH* old = f->GetGlyph(g);
         GLYPH* wide = new GLYPH(16);

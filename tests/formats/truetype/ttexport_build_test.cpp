@@ -202,6 +202,32 @@ TEST_F(TTExportBuild, GlyphOrderRules) {
   }
 }
 
+TEST_F(TTExportBuild, LeadingGlyphsTakeTheControlCodesOnlyWhenTheyAreTheControlGlyphs) {
+  // A font written without the preparation that puts the control glyphs
+  // and the space first keeps its own glyphs at 1 to 3: they keep their
+  // own characters, and the space keeps its glyph.
+  FONT own(false);
+  own.info.upm = 1000;
+  GLYPH* notdef = Glyph(".notdef", {}, 500);
+  AddRect(notdef, 50, 0, 450, 700);
+  fonttest::Put(own, notdef);
+  fonttest::Put(own, RectGlyph("A", {0x41}));
+  fonttest::Put(own, RectGlyph("B", {0x42}));
+  fonttest::Put(own, RectGlyph("C", {0x43}));
+  fonttest::Put(own, Glyph("space", {0x20}, 250));
+  own.ttinfo.head_flags |= kHeadAddCharacters;
+  const fs::path out = Temp("leading.ttf");
+  ASSERT_EQ(Export(own, out, TTE_UNICODE), TTEXPORT_OK);
+  const DUMP d = CheckFont(out);
+  const auto win = d.Cmap(3, 1);
+  EXPECT_EQ(win, (std::map<uint32, int>{{0x20, 4}, {0x41, 1}, {0x42, 2}, {0x43, 3}}));
+  const auto mac = d.Cmap(1, 0);
+  EXPECT_EQ(mac.at(0x20), 4);
+  EXPECT_EQ(mac.at(0x41), 1);
+  EXPECT_EQ(mac.at(0x43), 3);
+  for (uint32 code : {0u, 8u, 9u, 13u, 29u}) EXPECT_EQ(mac.count(code) ? mac.at(code) : 0, 0) << code;
+}
+
 TEST_F(TTExportBuild, GlyphListMakesASubsetWithItsCompositesResolved) {
   const int32 a = Add(RectGlyph("A", {0x41}, 600));
   const int32 b = Add(RectGlyph("B", {0x42}, 600));
