@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <tuple>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -190,6 +192,174 @@ TEST_F(GenerateOpenType, UrwType1FontsKeepTheirOutlinesNamesAndUnicodes) {
     EXPECT_EQ(order, expected);
     // The temporary files went; only the font and its source are there.
     EXPECT_TRUE(fs::exists(otf));
+  }
+}
+
+// The values handed over beside the outlines, read back by fontTools.
+TEST_F(GenerateOpenType, FontValuesNamesAndMetricsReachTheFont) {
+  FONT* font = Open(sysfiles::Urw("NimbusSans-Regular", sysfiles::URW::kPfb));
+  ASSERT_NE(font, nullptr);
+  FONTINFO& info = font->info;
+  TTINFO& tt = font->ttinfo;
+  SetString(&info.family_name, "Korvane Sans \xE9");  // é, code page 1252
+  SetString(&info.style_name, "Condensed");
+  SetString(&info.full_name, nullptr);
+  SetString(&info.font_name, nullptr);
+  SetString(&info.copyright, "Copyright \xA9 Korvane");
+  SetString(&info.version, "002.005");
+  SetString(&info.tt_version, nullptr);
+  SetString(&info.tt_u_id, nullptr);
+  SetString(&info.pref_family_name, nullptr);
+  SetString(&info.pref_style_name, nullptr);
+  SetString(&info.trademark, "Korvane is a trademark");
+  SetString(&info.notice, nullptr);
+  SetString(&info.designer, "A. Designer");
+  std::memcpy(info.vendor, "KRVN", 4);
+  info.italic_angle = -9.5;
+  info.font_style = 1;  // italic
+  info.underline_position = -120;
+  info.underline_thickness = 40;
+  SetString(&info.source, nullptr);
+  const uint8 panose[10] = {2, 11, 6, 4, 2, 2, 2, 2, 2, 4};
+  std::memcpy(info.panose, panose, 10);
+  tt.head_units_per_em = 2000;  // the TrueType values are for 2000 units: halved
+  tt.os2_fs_type = 8;
+  tt.os2_s_family_class = 0x0805;
+  tt.os2_us_win_ascent = 2000;
+  tt.os2_us_win_descent = 601;
+  tt.os2_s_typo_ascender = 1500;
+  tt.os2_s_typo_descender = -501;
+  tt.os2_s_typo_line_gap = 181;
+  const int32 ten[10] = {1300, 1200, 11, 301, 1299, 1201, -11, 955, 101, 515};
+  int32* fields[10] = {&tt.os2_y_subscript_x_size,   &tt.os2_y_subscript_y_size,   &tt.os2_y_subscript_x_offset,
+                       &tt.os2_y_subscript_y_offset, &tt.os2_y_superscript_x_size, &tt.os2_y_superscript_y_size,
+                       &tt.os2_y_superscript_x_offset, &tt.os2_y_superscript_y_offset, &tt.os2_y_strikeout_size,
+                       &tt.os2_y_strikeout_position};
+  for (int i = 0; i < 10; ++i) *fields[i] = ten[i];
+  tt.os2_ul_unicode_range[0] = 0x80000003;
+  tt.os2_ul_unicode_range[1] = 0x10;
+  tt.os2_ul_unicode_range[2] = 0;
+  tt.os2_ul_unicode_range[3] = 0;
+  tt.os2_ul_code_page_range1 = 0;
+  tt.os2_ul_code_page_range2 = 0;
+  font->masterSet.GetMaster(0)->x_height = 512;
+  font->masterSet.GetMaster(0)->cap_height = 701;
+  SetString(&font->default_character, "bullet");
+  // One record of the font's own replaces a default one, one is added.
+  tt.SetName(3, 1, 0x409, 9, "Our Designer");
+  tt.SetName(3, 1, 0x409, 256, "Extra");
+
+  struct Case {
+    uint16 minor;
+    uint32 revisionFraction;  // of the 16.16 font revision
+    int32 weightCode;
+    const char* weightName;
+    uint16 weightClass;
+    int fontNames;
+  };
+  const Case cases[] = {
+      {5, 32767, 700, "Light", 700, 0},    // 500 thousandths; the weight value first
+      {50, 32767, 0, "Bold", 700, 1},      // then the weight name
+      {123, 8061, 0, "Nonsense", 400, 2},  // then 400
+      {1000, 65469, 300, "Bold", 300, 0},  // 999 thousandths
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "minor " << c.minor);
+    info.version_major = 2;
+    info.version_minor = c.minor;
+    info.weight_code = c.weightCode;
+    SetString(&info.weight, c.weightName);
+    g_options->TTEFontNames = c.fontNames;
+    // Code page ranges: the font's own in the first case, computed from its
+    // Unicode values in the others.
+    tt.os2_ul_code_page_range1 = c.minor == 5 ? 0x20000001u : 0;
+    tt.os2_ul_code_page_range2 = c.minor == 5 ? 0x40000000u : 0;
+    const std::string otf = dir.File("values.otf");
+    frame.lines.clear();
+    ASSERT_EQ(Write(font, otf), kWriteOK) << frame.All();
+    EXPECT_EQ(OtsSanitize(otf), 0);
+    const oracle::RESULT r = Check({"facts", otf});
+    ASSERT_EQ(r.status, 0) << r.out;
+    const oracle::RESULT p = oracle::Python(
+        "import json,sys\nf=json.loads(sys.argv[1])\no=f['os2']\n"
+        "print(f['fontRevisionFixed'], o['usWeightClass'], o['usWidthClass'], o['fsType'], o['sFamilyClass'])\n"
+        "print(*f['panose'])\n"
+        "print(o['ulUnicodeRange1'], o['ulUnicodeRange2'], o['ulCodePageRange1'] & 1, "
+        "o['ulCodePageRange1'], o['ulCodePageRange2'])\n"
+        "print(o['usWinAscent'], o['usWinDescent'], o['sTypoAscender'], o['sTypoDescender'], o['sTypoLineGap'])\n"
+        "print(o['sxHeight'], o['sCapHeight'], o['usDefaultChar'], o['usBreakChar'], o['usMaxContext'])\n"
+        "print(*[o[k] for k in ('ySubscriptXSize','ySubscriptYSize','ySubscriptXOffset','ySubscriptYOffset',"
+        "'ySuperscriptXSize','ySuperscriptYSize','ySuperscriptXOffset','ySuperscriptYOffset',"
+        "'yStrikeoutSize','yStrikeoutPosition')])\n"
+        "print(f['vendor'], f['italicAngle'], f['underlinePosition'], f['underlineThickness'], o['version'])\n"
+        "for n in sorted(f['names']): print(*n[:4], repr(n[4]))\n",
+        {r.out});
+    ASSERT_EQ(p.status, 0) << p.out;
+    std::istringstream lines(p.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, std::to_string(2 * 65536 + c.revisionFraction) + " " + std::to_string(c.weightClass) +
+                        " 3 8 2053");  // "Condensed" is width class 3
+    std::getline(lines, line);
+    EXPECT_EQ(line, "2 11 6 4 2 2 2 2 2 4");
+    std::getline(lines, line);
+    if (c.minor == 5)
+      EXPECT_EQ(line, std::to_string(0x80000003u) + " 16 1 " + std::to_string(0x20000001u) + " " +
+                          std::to_string(0x40000000u));
+    else
+      EXPECT_EQ(line.substr(0, line.find(' ', line.find(' ', line.find(' ') + 1) + 1)),
+                std::to_string(0x80000003u) + " 16 1");  // Latin 1 covered
+    std::getline(lines, line);
+    EXPECT_EQ(line, "1000 300 750 -251 90");  // nearest(x / 2), halves rounded down
+    std::getline(lines, line);
+    EXPECT_EQ(line, "512 701 8226 32 0");  // the bullet's whole code
+    std::getline(lines, line);
+    EXPECT_EQ(line, "650 600 5 150 649 600 -6 477 50 257");
+    std::getline(lines, line);
+    // The underline as the Type 1 file gives it, its position moved from
+    // the middle to the top of the line.
+    EXPECT_EQ(line, "KRVN -9.5 -100 40 4");
+    std::string names;
+    while (std::getline(lines, line)) names += line + "\n";
+    std::vector<std::string> expected;
+    auto record = [&](const char* platform, int id, const char* text) {
+      expected.push_back(platform + std::to_string(id) + " '" + text + "'");
+    };
+    auto windows = [&](int id, const char* text) { record("3 1 1033 ", id, text); };
+    if (c.fontNames != 2) {
+      for (const char* platform : {"3 1 1033 ", "1 0 0 "}) {
+        auto add = [&](int id, const char* text) { record(platform, id, text); };
+        add(0, "Copyright \u00a9 Korvane");
+        add(1, "Korvane Sans \u00e9");
+        add(2, "Condensed");
+        add(3, "KORVANE30:OTFEXPORT");
+        add(4, "Korvane Sans \u00e9Condensed");  // no blank between family and style
+        add(5, "002.005");
+        add(6, "KorvaneSans");  // no blanks, no 8-bit letters
+        add(7, "Korvane is a trademark");
+        add(9, "A. Designer");
+        add(16, "Korvane Sans \u00e9");
+        add(17, "Condensed");
+      }
+    }
+    if (c.fontNames == 0) {
+      expected.erase(std::find(expected.begin(), expected.end(), "3 1 1033 9 'A. Designer'"));
+      windows(9, "Our Designer");
+      windows(256, "Extra");
+    } else if (c.fontNames == 2) {
+      windows(9, "Our Designer");
+      windows(256, "Extra");
+    }
+    std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+      std::istringstream x(a), y(b);
+      int a1, a2, a3, a4, b1, b2, b3, b4;
+      x >> a1 >> a2 >> a3 >> a4;
+      y >> b1 >> b2 >> b3 >> b4;
+      return std::tie(a1, a2, a3, a4) < std::tie(b1, b2, b3, b4);
+    });
+    std::string want;
+    for (const std::string& e : expected) want += e + "\n";
+    EXPECT_EQ(names, want);
   }
 }
 
