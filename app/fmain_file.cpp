@@ -168,6 +168,14 @@ bool AskUPM(void*) {
   return dlg.doNotExport;
 }
 
+// OpenType output of a font whose em is not 1000 units: true for "Font
+// Info...".
+bool AskOtfUpm(void*) {
+  return Message(QStringLiteral("UPM is not 1000 which is not recommended for OpenType fonts.\nPlease "
+                                "rescale font using Dimensions page of the Font Info dialog box."),
+                 QString(), QStringLiteral("Font Info..."), QStringLiteral("Ignore"));
+}
+
 void AskCustomTables(void*, FONT* font) {
   CTTCustomTablesDlg dlg(QApplication::activeWindow());
   dlg.font = font;
@@ -203,6 +211,7 @@ void FMAIN::InstallFileCallbacks() {
   p.upmWarning = AskUPM;
   p.upmWarningOn = !CUPMWarning::doNotShowAgain;
   p.customTables = AskCustomTables;
+  p.otfUpm = AskOtfUpm;
   p.terminal = T1ExportTerminal;
 }
 

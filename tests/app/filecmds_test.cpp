@@ -369,7 +369,8 @@ TEST_F(GenerateResults, EveryResultIsShown) {
       {"again.ttf", "Korvane Result Probe", {"is already installed"}, true, false},
       {"nothing.tte", "Korvane Probe Two", {line(kWriteNothing)}, false, false},
       {"refused.qga", "Korvane Probe Two", {line(kWriteRefused)}, false, false},
-      {"cff.otf", "Korvane Probe Two", {line(kWriteUnsupported)}, false, false},
+      // OpenType with CFF outlines is built, listed and installed.
+      {"cff.otf", "Korvane Probe Four", {}, true, true},
       {"locked.ttf", "Korvane Probe Two", {LoadResString(1511) + " | " + LoadResString(1512)}, false, false,
        false, false, true},
       {"failed.ttf", "Korvane Probe Two", {line(kWriteFailed)}, false, false, true},

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <tuple>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -20,6 +21,8 @@
 #include "fontfile_support.h"
 #include "formats/truetype/otfbuild.h"
 #include "model/glyph.h"
+#include "model/otdata.h"
+#include "platform/profile.h"
 #include "model/strings.h"
 #include "model/ttinfo.h"
 #include "platform/messages.h"
@@ -361,6 +364,82 @@ TEST_F(GenerateOpenType, FontValuesNamesAndMetricsReachTheFont) {
     for (const std::string& e : expected) want += e + "\n";
     EXPECT_EQ(names, want);
   }
+}
+
+// A failed build leaves the previous target as it was and no temporary
+// file, and says why in the output lines.
+TEST_F(GenerateOpenType, FailuresKeepThePreviousTargetAndSayWhy) {
+  FONT* font = Open(sysfiles::Urw("D050000L", sysfiles::URW::kPfb));
+  ASSERT_NE(font, nullptr);
+  const std::string otf = dir.File("kept.otf");
+  ASSERT_TRUE(oracle::WriteFile(otf, "previous"));
+  const std::string failure =
+      "ERROR: There was a problem while compiling OpenType font. Final .otf font is not saved. Please, "
+      "check OpenType features definition for errors\n";
+  struct Case {
+    const char* what;
+    std::function<void()> set, reset;
+    std::string line;  // the reason shown before the ERROR line
+  };
+  const std::string family = font->info.family_name;
+  const Case cases[] = {
+      {"no family name", [&] { SetString(&font->info.family_name, nullptr); },
+       [&] { SetString(&font->info.family_name, family.c_str()); }, "[FATAL] Family name is not defined\n"},
+      {"no converter",
+       [&] { Profile::Instance().WriteString("Options", "MakeOTFPath", dir.File("nowhere/makeotfexe")); },
+       [&] { Profile::Instance().WriteString("Options", "MakeOTFPath", ""); },
+       "[FATAL] the OpenType converter " + dir.File("nowhere/makeotfexe") + " cannot be run\n"},
+      // Feature text and no compiler in this program: nothing is built.
+      {"no compiler",
+       [&] {
+         font->otData = new OT_DATA();
+         font->otData->AddDefinition(new OT_FEATURE_INFO("liga", "feature liga {\n  sub a4 a5 by a6;\n} liga;\n"));
+       },
+       [&] {
+         delete font->otData;
+         font->otData = nullptr;
+       },
+       "[FATAL] no feature compiler in this program\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    frame.lines.clear();
+    c.set();
+    EXPECT_EQ(Write(font, otf), kWriteFailed);
+    c.reset();
+    ASSERT_GE(frame.lines.size(), 2u) << frame.All();
+    EXPECT_EQ(frame.lines[frame.lines.size() - 2], c.line);
+    EXPECT_EQ(frame.lines.back(), failure);
+    EXPECT_EQ(oracle::ReadFile(otf), "previous");
+    EXPECT_TRUE(fs::is_empty(dir.File("tmp")));
+  }
+  // The same font builds, over the previous file.
+  frame.lines.clear();
+  ASSERT_EQ(Write(font, otf), kWriteOK) << frame.All();
+  EXPECT_EQ(OtsSanitize(otf), 0);
+  // Only the font and its source are left in the folder.
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(dir.File(""))) files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"D050000L.pfb", "kept.otf", "tmp"}));
+}
+
+// The converter's lines become messages of their kinds (afdko 3.6.2's
+// texts).
+TEST(MakeOtfOutput, LinesGiveTheirKinds) {
+  const auto lines = ParseMakeOtfOutput(
+      "makeotfexe [WARNING] unhinted <multiply>\n"
+      "syntax error at \"}\" missing ; [tables.fea 3]\n"
+      "makeotfexe [NOTE] a note\n\n"
+      "makeotfexe [ERROR] <Font-Name> an error\n"
+      "makeotfexe [FATAL] <Font-Name> aborting because of errors\n");
+  const std::vector<std::pair<int, std::string>> expected = {
+      {1, "unhinted <multiply>"},
+      {2, "syntax error at \"}\" missing ; [tables.fea 3]"},
+      {0, "a note"},
+      {2, "<Font-Name> an error"},
+      {3, "<Font-Name> aborting because of errors"}};
+  EXPECT_EQ(lines, expected);
 }
 
 }  // namespace

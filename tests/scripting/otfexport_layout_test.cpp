@@ -1,0 +1,290 @@
+// OpenType fonts with CFF outlines generated with their layout compiled by
+// the program's feature compiler: a font opened with its layout shapes as
+// the original under hb-shape and reads back with the same lookups; the
+// kern feature made from the pairs; a feature text with an error builds
+// nothing and says where.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formats/native/fileops/fontfile.h"
+#include "formats/native/fileops/fontlist.h"
+#include "formats/postscript/oracle_run.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/options.h"
+#include "model/otdata.h"
+#include "model/strings.h"
+#include "platform/messages.h"
+#include "scripting/host/feacompiler.h"
+#include "tests/model/font_fixture.h"
+#include "tests/support/system_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kHbShape[] = "/usr/bin/hb-shape";  // libharfbuzz-bin
+
+std::string Script(const char* name) { return std::string(KORVANE_TEST_DATA) + "/opentype/" + name; }
+
+class FRAME : public MessageTarget {
+ public:
+  std::vector<std::string> lines;
+  MsgResult OnMessage(uint32_t id, WParam w, LParam l) override {
+    if (id == UM_OUTPUTLINE && w == 0 && l) lines.push_back(reinterpret_cast<const char*>(l));
+    return 0;
+  }
+  std::string All() const {
+    std::string s;
+    for (const std::string& l : lines) s += l;
+    return s;
+  }
+};
+
+class OtfLayout : public ::testing::Test {
+ protected:
+  fonttest::Tables tables;
+  oracle::TEMPDIR dir;
+  FONTLIST list;
+  FRAME frame;
+  std::string oldTmp;
+
+  void SetUp() override {
+    ASSERT_TRUE(dir.ok());
+    list.interactive = 0;
+    list.frame = &frame;
+    fs::create_directories(dir.File("tmp"));
+    ::setenv("TMPDIR", dir.File("tmp").c_str(), 1);
+  }
+  void TearDown() override {
+    EXPECT_TRUE(fs::is_empty(dir.File("tmp"))) << "temporary files left";
+    ::unsetenv("TMPDIR");
+  }
+  FONT* Open(const std::string& path) {
+    const int code = list.OpenFont(path.c_str(), nullptr);
+    EXPECT_EQ(code, kOpenOK) << list.lastMessage;
+    return code == kOpenOK ? list.CurrentFont() : nullptr;
+  }
+  int Write(FONT* font, const std::string& path) {
+    return list.WriteFontFile(font, path.c_str(), 0, -1, list.current);
+  }
+};
+
+// The font's feature definitions with every class named by its members,
+// so that texts read from two compilations of the same rules compare equal
+// (the class names are made up by the reader from the compiled classes).
+std::string FeatureText(FONT* font) {
+  std::ostringstream out;
+  font->otData->WriteFeatureFile(out, "");
+  std::istringstream in(out.str());
+  std::map<std::string, std::string> classes;
+  std::string line, rules;
+  const std::regex definition(R"(^(@[A-Za-z0-9_.]+) = \[(.*)\];$)");
+  const std::regex reference(R"(@[A-Za-z0-9_.]+)");
+  std::smatch m;
+  while (std::getline(in, line)) {
+    if (std::regex_match(line, m, definition)) {
+      classes[m[1].str()] = "[" + m[2].str() + "]";
+      continue;
+    }
+    std::string named;
+    auto last = line.cbegin();
+    for (std::sregex_iterator it(line.begin(), line.end(), reference), end; it != end; ++it) {
+      named.append(last, line.cbegin() + it->position());
+      auto c = classes.find(it->str());
+      named += c != classes.end() ? c->second : it->str();
+      last = line.cbegin() + it->position() + it->length();
+    }
+    named.append(last, line.cend());
+    rules += named + "\n";
+  }
+  // Per feature, its rules sorted: where a compiler breaks subtables and
+  // in which order it puts glyph and class pairs is its own. A feature
+  // whose rules the model cannot write (only comments) compiles to
+  // nothing and is left out, with the references to it.
+  std::map<std::string, std::vector<std::string>> features;
+  std::vector<std::string> order;
+  std::istringstream lines(rules);
+  std::string current;
+  const std::regex start(R"(^feature ([A-Za-z0-9]+) ?\{.*)");
+  while (std::getline(lines, line)) {
+    const size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos || line[first] == '#' || line == "subtable;") continue;
+    if (std::regex_match(line, m, start)) {
+      current = m[1].str();
+      order.push_back(current);
+      continue;
+    }
+    if (!current.empty() && line.rfind("} " + current + ";", 0) == 0) {
+      current.clear();
+      continue;
+    }
+    if (!current.empty()) features[current].push_back(line);
+  }
+  auto hasRules = [&](const std::string& tag) {
+    for (const std::string& l : features[tag])
+      if (l.find(" script ") != 0 && l.find(" language ") != 0) return true;
+    return false;
+  };
+  std::string result;
+  for (const std::string& tag : order) {
+    if (!hasRules(tag)) continue;
+    std::vector<std::string> body;
+    for (const std::string& l : features[tag]) {
+      const std::regex ref(R"(^ *feature ([A-Za-z0-9]+);$)");
+      if (std::regex_match(l, m, ref) && !hasRules(m[1].str())) continue;
+      body.push_back(l);
+    }
+    // Class members in name order: a class lists its glyphs in glyph-id
+    // order, which is the generated font's own (what they map to is
+    // checked by shaping).
+    for (std::string& l : body) {
+      std::string sorted;
+      size_t at = 0;
+      for (size_t open; (open = l.find('[', at)) != std::string::npos;) {
+        const size_t close = l.find(']', open);
+        if (close == std::string::npos) break;
+        std::istringstream words(l.substr(open + 1, close - open - 1));
+        std::vector<std::string> members{std::istream_iterator<std::string>(words), {}};
+        std::sort(members.begin(), members.end());
+        sorted += l.substr(at, open - at) + "[";
+        for (size_t k = 0; k < members.size(); ++k) sorted += (k ? " " : "") + members[k];
+        sorted += "]";
+        at = close + 1;
+      }
+      l = sorted + l.substr(at);
+    }
+    std::sort(body.begin(), body.end());
+    result += "feature " + tag + "\n";
+    for (const std::string& l : body) result += l + "\n";
+  }
+  return result;
+}
+
+TEST_F(OtfLayout, FontOpenedWithItsLayoutShapesAsTheOriginal) {
+  const std::string source = dir.File("LinLibertine_R.otf");
+  fs::copy_file(sysfiles::kLibertine, source);
+  FONT* font = Open(source);
+  ASSERT_NE(font, nullptr);
+  ASSERT_NE(font->otData, nullptr);
+  ASSERT_GT(font->otData->definitions.count, 0);
+  const std::string first = FeatureText(font);
+  const std::string otf = dir.File("built.otf");
+  ASSERT_EQ(Write(font, otf), kWriteOK) << frame.All().substr(0, 4000);
+  EXPECT_EQ(oracle::Run({sysfiles::kOtsSanitize, otf}).status, 0);
+  const std::string texts = dir.File("samples.txt");
+  std::ofstream(texts, std::ios::binary)
+      << "office affluent fifty flowers\nAVATAR Wolf Typography, T.V. \"Yes\"\n"
+         "Tomorrow we'll try LT LY PA Fo Vo\n1/2 3/4 10% H2O x\xc2\xb2\n"
+         "a\xcc\x81 e\xcc\x88 n\xcc\x83 fi fl ffi ffl Th ct st\n";
+  const oracle::RESULT shaped = oracle::Run({sysfiles::kPython, Script("layout_facts.py"), "shape",
+                                             sysfiles::kLibertine, otf, texts});
+  EXPECT_EQ(shaped.status, 0) << shaped.out.substr(0, 4000);
+  // Opened again, the font has the features of the first open that hold
+  // rules, and its lookups read back as those of the same font generated
+  // as TrueType (the same compiler; only the outlines differ). The
+  // original's own compiler split and numbered its lookups otherwise.
+  const std::string ttf = dir.File("built.ttf");
+  ASSERT_EQ(Write(font, ttf), kWriteOK);
+  FONT* again = Open(otf);
+  ASSERT_NE(again, nullptr);
+  ASSERT_NE(again->otData, nullptr);
+  const std::string second = FeatureText(again);
+  FONT* truetype = Open(ttf);
+  ASSERT_NE(truetype, nullptr);
+  ASSERT_NE(truetype->otData, nullptr);
+  EXPECT_TRUE(second == FeatureText(truetype)) << "the lookups differ from the TrueType font's";
+  auto tags = [](const std::string& text) {
+    std::string out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("feature ", 0) == 0) out += line.substr(8) + " ";
+    return out;
+  };
+  EXPECT_EQ(tags(second), tags(first));
+  EXPECT_NE(tags(first).find("liga "), std::string::npos);
+  EXPECT_NE(tags(first).find("kern "), std::string::npos);
+}
+
+TEST_F(OtfLayout, KernFeatureFromThePairsGivesTheirAdvances) {
+  // C059 with its metrics file beside it: the kerning pairs come from it.
+  const std::string pfa = dir.File("C059-Roman.pfa");
+  fs::copy_file(sysfiles::Urw("C059-Roman", sysfiles::URW::kT1), pfa);
+  fs::copy_file(sysfiles::Urw("C059-Roman", sysfiles::URW::kAfm), dir.File("C059-Roman.afm"));
+  FONT* font = Open(pfa);
+  ASSERT_NE(font, nullptr);
+  ASSERT_GT(font->CountKerningPairs(0), 100);
+  ASSERT_TRUE(!font->otData || font->otData->FindFeature("kern") < 0);
+  g_options->TTEWriteKernFeature = 1;
+  const std::string otf = dir.File("kerned.otf");
+  ASSERT_EQ(Write(font, otf), kWriteOK) << frame.All().substr(0, 4000);
+  EXPECT_EQ(oracle::Run({sysfiles::kOtsSanitize, otf}).status, 0);
+  // Pairs of glyphs with a Unicode value each: the first glyph's advance is
+  // its width and the pair's value.
+  int checked = 0;
+  for (int32 i = 0; i < font->GlyphCount() && checked < 40; ++i) {
+    const GLYPH* left = font->GetGlyph(i);
+    if (!left || !left->kernValues || left->GetUnicodeCount() == 0 || left->GetUnicode(0) >= 0x80) continue;
+    for (int32 k = 0; k < left->kernGlyphs.count && checked < 40; k += 7) {
+      const int16 value = left->kernValues->items[size_t(k) * left->kernValues->width];
+      const GLYPH* right = font->GetGlyph(left->kernGlyphs.items[k]);
+      if (!value || !right || right->GetUnicodeCount() == 0 || right->GetUnicode(0) >= 0x80) continue;
+      const std::string text{char(left->GetUnicode(0)), char(right->GetUnicode(0))};
+      SCOPED_TRACE(text);
+      const oracle::RESULT r = oracle::Run({kHbShape, "--no-glyph-names", "--no-clusters", otf, text});
+      ASSERT_EQ(r.status, 0);
+      const size_t plus = r.out.find('+');
+      ASSERT_NE(plus, std::string::npos) << r.out;
+      EXPECT_EQ(std::atoi(r.out.c_str() + plus + 1), left->Metrics(0).x + value) << r.out;
+      ++checked;
+    }
+  }
+  EXPECT_GE(checked, 20);
+}
+
+TEST_F(OtfLayout, FeatureTextWithAnErrorBuildsNothing) {
+  const std::string pfb = dir.File("NimbusSans-Regular.pfb");
+  fs::copy_file(sysfiles::kNimbusSansPfb, pfb);
+  FONT* font = Open(pfb);
+  ASSERT_NE(font, nullptr);
+  delete font->otData;
+  font->otData = new OT_DATA();
+  font->otData->AddDefinition(new OT_FEATURE_INFO("liga", "feature liga {\n  sub f i by fi;\n  sub f l by\n} liga;\n"));
+  const std::string otf = dir.File("broken.otf");
+  ASSERT_TRUE(oracle::WriteFile(otf, "previous"));
+  EXPECT_EQ(Write(font, otf), kWriteFailed);
+  EXPECT_EQ(oracle::ReadFile(otf), "previous");
+  const std::string all = frame.All();
+  // The compiler's message names the line of the text, then the build's
+  // own line.
+  EXPECT_NE(all.find("[ERROR] "), std::string::npos) << all;
+  EXPECT_NE(all.find("[FATAL] aborting because of errors"), std::string::npos) << all;
+  ASSERT_FALSE(frame.lines.empty());
+  EXPECT_EQ(frame.lines.back(),
+            "ERROR: There was a problem while compiling OpenType font. Final .otf font is not saved. "
+            "Please, check OpenType features definition for errors\n");
+  bool located = false;
+  for (const std::string& l : frame.lines)
+    located = located || (l.rfind("[ERROR] ", 0) == 0 && l.find("features.fea:") != std::string::npos);
+  EXPECT_TRUE(located) << all;
+  // Corrected, the text builds and shapes the ligature.
+  font->otData->definitions.items[0]->SetText("feature liga {\n  sub f i by fi;\n} liga;\n");
+  frame.lines.clear();
+  ASSERT_EQ(Write(font, otf), kWriteOK) << frame.All();
+  const oracle::RESULT r = oracle::Run({kHbShape, otf, "fi"});
+  EXPECT_NE(r.out.find("[fi="), std::string::npos) << r.out;
+}
+
+}  // namespace
