@@ -171,9 +171,15 @@ bool AskUPM(void*) {
 // OpenType output of a font whose em is not 1000 units: true for "Font
 // Info...".
 bool AskOtfUpm(void*) {
-  return Message(QStringLiteral("UPM is not 1000 which is not recommended for OpenType fonts.\nPlease "
-                                "rescale font using Dimensions page of the Font Info dialog box."),
-                 QString(), QStringLiteral("Font Info..."), QStringLiteral("Ignore"));
+  // The two lines of the text in the dialog's two fields, the second one
+  // in the layout whose second field takes two lines.
+  CMsgDlg dlg(QApplication::activeWindow(), 27361);
+  dlg.m_strMessage = QStringLiteral("UPM is not 1000 which is not recommended for OpenType fonts.");
+  dlg.m_strQuestion =
+      QStringLiteral("Please rescale font using Dimensions page of the Font Info dialog box.");
+  dlg.m_strOk = QStringLiteral("Font Info...");
+  dlg.m_strCancel = QStringLiteral("Ignore");
+  return dlg.DoModal() == 1;
 }
 
 void AskCustomTables(void*, FONT* font) {
