@@ -366,6 +366,69 @@ TEST_F(GenerateOpenType, FontValuesNamesAndMetricsReachTheFont) {
   }
 }
 
+// The character map is the font's: every Unicode value of a glyph, none
+// for a glyph whose values were taken away (the converter would map it by
+// its name), a value two glyphs share to the later one.
+TEST_F(GenerateOpenType, CharacterMapIsTheFonts) {
+  FONT* font = Open(sysfiles::Urw("NimbusSans-Regular", sysfiles::URW::kPfb));
+  ASSERT_NE(font, nullptr);
+  int32 a = -1, aacute = -1, b = -1, c = -1;
+  ASSERT_TRUE(font->FindGlyph("a", &a, false));
+  ASSERT_TRUE(font->FindGlyph("Aacute", &aacute, false));
+  ASSERT_TRUE(font->FindGlyph("b", &b, false));
+  ASSERT_TRUE(font->FindGlyph("c", &c, false));
+  font->GetGlyph(a)->AddUnicode(0xE000);
+  font->GetGlyph(aacute)->ClearUnicodes();
+  GLYPH* later = font->GetGlyph(std::max(b, c));
+  const char* laterName = later->GetName();
+  font->GetGlyph(std::min(b, c))->AddUnicode(0x2603);
+  later->AddUnicode(0x2603);
+  const std::string otf = dir.File("cmap.otf");
+  ASSERT_EQ(Write(font, otf), kWriteOK) << frame.All();
+  EXPECT_EQ(OtsSanitize(otf), 0);
+  const auto built = BuiltGlyphs(otf, nullptr);
+  EXPECT_EQ(built.at("a"), "0061 E000");
+  EXPECT_EQ(built.at("Aacute"), "");
+  EXPECT_EQ(built.at(laterName), std::string(laterName) == "b" ? "0062 2603" : "0063 2603");
+}
+
+// A font of two masters is built at its current instance: the outlines
+// between the masters, x and cap height interpolated.
+TEST_F(GenerateOpenType, TwoMasterFontIsBuiltAtItsInstance) {
+  FONT* font = Open(sysfiles::Urw("D050000L", sysfiles::URW::kPfb));
+  ASSERT_NE(font, nullptr);
+  ASSERT_EQ(font->AddAxis("Weight"), 1);
+  ASSERT_EQ(font->Masters(), 2);
+  font->masterSet.masters[0].x_height = 500;
+  font->masterSet.masters[1].x_height = 600;
+  font->masterSet.masters[0].cap_height = 700;
+  font->masterSet.masters[1].cap_height = 801;
+  font->info.weight_vector.SetEven();
+  const SPOINT right(40, 0);
+  for (int32 i = 0; i < font->GlyphCount(); ++i) {
+    GLYPH* g = font->GetGlyph(i);
+    if (g && g->count > 0) static_cast<CONTOUR*>(g)->Shift(1, &right, 0, g->count - 1);
+  }
+  const std::string otf = dir.File("instance.otf");
+  ASSERT_EQ(Write(font, otf), kWriteOK) << frame.All();
+  EXPECT_EQ(OtsSanitize(otf), 0);
+  const oracle::RESULT r = Check({"facts", otf});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("\"sxHeight\": 550"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"sCapHeight\": 750"), std::string::npos) << r.out;  // 750.5 rounds down
+  // Every outline lies halfway: 20 units right of the source's.
+  const oracle::RESULT shifted = oracle::Python(
+      "import sys\nfrom fontTools.t1Lib import T1Font\nfrom fontTools.ttLib import TTFont\n"
+      "from fontTools.pens.boundsPen import BoundsPen\n"
+      "t=T1Font(sys.argv[1]);t.parse();s=t.getGlyphSet();o=TTFont(sys.argv[2]).getGlyphSet()\n"
+      "bad=[]\nfor n in s.keys():\n"
+      "  a=BoundsPen(s);s[n].draw(a);b=BoundsPen(o);o[n].draw(b)\n"
+      "  if a.bounds and (abs(b.bounds[0]-a.bounds[0]-20)>1 or abs(b.bounds[2]-a.bounds[2]-20)>1): bad.append(n)\n"
+      "print(len(bad), bad[:5])\n",
+      {sysfiles::Urw("D050000L", sysfiles::URW::kPfb), otf});
+  EXPECT_EQ(shifted.out, "0 []\n") << shifted.out;
+}
+
 // A failed build leaves the previous target as it was and no temporary
 // file, and says why in the output lines.
 TEST_F(GenerateOpenType, FailuresKeepThePreviousTargetAndSayWhy) {
