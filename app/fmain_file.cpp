@@ -132,6 +132,10 @@ void EndWork(void*) {
   QApplication::restoreOverrideCursor();
 }
 
+void WorkText(void*, const char* text) {
+  if (!g_workLevels.empty() && g_workLevels.back()) ProgressSetText(QString::fromUtf8(text));
+}
+
 bool AskOpenContours(void*, bool* closedOnly, bool* highlight) {
   COpenContoursWarning dlg(QApplication::activeWindow());
   if (dlg.exec() != QDialog::Accepted) return false;
@@ -211,6 +215,7 @@ void FMAIN::InstallFileCallbacks() {
   p.context = this;
   p.beginWork = BeginWork;
   p.endWork = EndWork;
+  p.workText = WorkText;
   p.openContours = AskOpenContours;
   p.encodingExport = AskEncodingExport;
   p.ask = AskQuestion;

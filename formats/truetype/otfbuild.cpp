@@ -192,6 +192,14 @@ std::string UnicodeName(uint32 u) {
   return buf;
 }
 
+// A glyph name the converter's data files can hold as one word.
+bool PlainName(const char* name) {
+  if (!HasText(name)) return false;
+  for (const char* p = name; *p; ++p)
+    if (static_cast<unsigned char>(*p) <= 0x20 || static_cast<unsigned char>(*p) >= 0x7F) return false;
+  return true;
+}
+
 // The GlyphOrderAndAliasDB: .notdef, then the font's named glyphs in
 // order, each with the Unicode values it takes.
 std::string GlyphOrderDB(const FONT* font, const std::map<uint32, std::string>& byCode) {
@@ -201,7 +209,7 @@ std::string GlyphOrderDB(const FONT* font, const std::map<uint32, std::string>& 
   std::map<std::string, bool> listed{{".notdef", true}};
   for (int32 i = 0; i < font->GlyphCount(); ++i) {
     const GLYPH* g = font->GetGlyph(i);
-    if (!g || !HasText(g->GetName()) || listed[g->GetName()]) continue;
+    if (!g || !PlainName(g->GetName()) || listed[g->GetName()]) continue;
     listed[g->GetName()] = true;
     order.push_back(g->GetName());
   }

@@ -440,7 +440,10 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
                                  : prepare);
   WORKSCOPE work(list, 59593, 59570);
   TEMPFOLDER folder;
-  if (!folder.ok()) return kWriteFailed;
+  if (!folder.ok()) {
+    CompilerMessageSink(3, "no private temporary folder can be made");
+    return kWriteFailed;
+  }
   const std::string type1 = folder.File("font.pfb");
   uint16 flags = T1E_ALWAYS_STANDARD_ENCODING;
   if (s.T1Autohint) flags |= T1E_AUTOHINT;
@@ -456,8 +459,13 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
     for (int32 i = 0; i < font->GlyphCount(); ++i) every.push_back(i);
     out.SetSubset(every.data());
     const T1EPROGRESS progress = list->interactive ? list->progress : nullptr;
-    if (!out.WriteSingleMasterFont(font, flags, nullptr, progress))
-      return out.error == T1E_ERR_CANCELLED ? kWriteCancelled : kWriteFailed;
+    if (!out.WriteSingleMasterFont(font, flags, nullptr, progress)) {
+      if (out.error == T1E_ERR_CANCELLED) return kWriteCancelled;
+      CompilerMessageSink(3, (std::string("the temporary Type 1 font cannot be written: ") +
+                              T1EErrorText(out.error))
+                                 .c_str());
+      return kWriteFailed;
+    }
   }
   // The feature text: the font's definitions, and the kern feature made
   // from its pairs where it wants one and defines none.
@@ -483,6 +491,7 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
     f.close();
     if (!f) return kWriteFailed;
   }
+  if (Interactive(list) && ask.workText) ask.workText(ask.context, "Generating OpenType");
   int buildFlags = 0;
   if (s.TTENoReorder) buildFlags |= OTCFF_KEEP_ORDER;
   if (s.TTESubrize && font->GlyphCount() < 3000) buildFlags |= OTCFF_SUBROUTINIZE;

@@ -132,6 +132,8 @@ class FONTLIST {
     // what beginWork opened.
     void (*beginWork)(void* context, uint32 caption, uint32 message) = nullptr;
     void (*endWork)(void* context) = nullptr;
+    // A new message line for the progress level that beginWork opened.
+    void (*workText)(void* context, const char* text) = nullptr;
     // Some glyph has an open contour: false cancels; *closedOnly when only
     // closed contours are to be written, *highlight when the glyphs with
     // open contours are to be marked.
