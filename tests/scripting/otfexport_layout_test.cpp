@@ -13,6 +13,7 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,46 +82,32 @@ class OtfLayout : public ::testing::Test {
   }
 };
 
-// The font's feature definitions with every class named by its members,
-// so that texts read from two compilations of the same rules compare equal
-// (the class names are made up by the reader from the compiled classes).
-std::string FeatureText(FONT* font) {
-  std::ostringstream out;
-  font->otData->WriteFeatureFile(out, "");
-  std::istringstream in(out.str());
+// The rules of the font's feature definitions, feature by feature, in a
+// form that two compilations of the same rules share: classes written out
+// as their members, single substitutions of lists split into glyph pairs,
+// and what a compiler decides on its own (subtable breaks, how rules are
+// grouped and named as lookups, their order) left out. Features whose
+// rules the model cannot write (comments only) compile to nothing and are
+// left out too.
+std::string FeatureRules(FONT* font) {
+  std::ostringstream text;
+  font->otData->WriteFeatureFile(text, "");
+  std::istringstream in(text.str());
   std::map<std::string, std::string> classes;
-  std::string line, rules;
+  std::map<std::string, std::set<std::string>> rules;
+  std::vector<std::string> order;
   const std::regex definition(R"(^(@[A-Za-z0-9_.]+) = \[(.*)\];$)");
   const std::regex reference(R"(@[A-Za-z0-9_.]+)");
+  const std::regex start(R"(^feature ([A-Za-z0-9]+) ?\{.*)");
+  const std::regex wrapper(R"(^(lookup \S+ \{|\} \S+;|lookup \S+;)$)");
+  const std::regex single(R"(^sub \[([^\]]*)\] by \[([^\]]*)\];$)");
+  std::string line, current;
   std::smatch m;
   while (std::getline(in, line)) {
     if (std::regex_match(line, m, definition)) {
       classes[m[1].str()] = "[" + m[2].str() + "]";
       continue;
     }
-    std::string named;
-    auto last = line.cbegin();
-    for (std::sregex_iterator it(line.begin(), line.end(), reference), end; it != end; ++it) {
-      named.append(last, line.cbegin() + it->position());
-      auto c = classes.find(it->str());
-      named += c != classes.end() ? c->second : it->str();
-      last = line.cbegin() + it->position() + it->length();
-    }
-    named.append(last, line.cend());
-    rules += named + "\n";
-  }
-  // Per feature, its rules sorted: where a compiler breaks subtables and
-  // in which order it puts glyph and class pairs is its own. A feature
-  // whose rules the model cannot write (only comments) compiles to
-  // nothing and is left out, with the references to it.
-  std::map<std::string, std::vector<std::string>> features;
-  std::vector<std::string> order;
-  std::istringstream lines(rules);
-  std::string current;
-  const std::regex start(R"(^feature ([A-Za-z0-9]+) ?\{.*)");
-  while (std::getline(lines, line)) {
-    const size_t first = line.find_first_not_of(' ');
-    if (first == std::string::npos || line[first] == '#' || line == "subtable;") continue;
     if (std::regex_match(line, m, start)) {
       current = m[1].str();
       order.push_back(current);
@@ -130,44 +117,43 @@ std::string FeatureText(FONT* font) {
       current.clear();
       continue;
     }
-    if (!current.empty()) features[current].push_back(line);
+    const size_t first = line.find_first_not_of(' ');
+    if (current.empty() || first == std::string::npos) continue;
+    std::string rule = line.substr(first);
+    if (rule[0] == '#' || rule == "subtable;" || std::regex_match(rule, wrapper)) continue;
+    std::string named;
+    auto last = rule.cbegin();
+    for (std::sregex_iterator it(rule.begin(), rule.end(), reference), end; it != end; ++it) {
+      named.append(last, rule.cbegin() + it->position());
+      auto c = classes.find(it->str());
+      named += c != classes.end() ? c->second : it->str();
+      last = rule.cbegin() + it->position() + it->length();
+    }
+    named.append(last, rule.cend());
+    rule = named;
+    if (std::regex_match(rule, m, single)) {
+      std::istringstream from(m[1].str()), to(m[2].str());
+      std::vector<std::string> a{std::istream_iterator<std::string>(from), {}};
+      std::vector<std::string> b{std::istream_iterator<std::string>(to), {}};
+      if (a.size() == b.size()) {
+        for (size_t k = 0; k < a.size(); ++k) rules[current].insert("sub " + a[k] + " by " + b[k] + ";");
+        continue;
+      }
+    }
+    rules[current].insert(rule);
   }
   auto hasRules = [&](const std::string& tag) {
-    for (const std::string& l : features[tag])
-      if (l.find(" script ") != 0 && l.find(" language ") != 0) return true;
+    for (const std::string& r : rules[tag])
+      if (r.rfind("script ", 0) != 0 && r.rfind("language ", 0) != 0) return true;
     return false;
   };
+  const std::regex included(R"(^feature ([A-Za-z0-9]+);$)");
   std::string result;
   for (const std::string& tag : order) {
     if (!hasRules(tag)) continue;
-    std::vector<std::string> body;
-    for (const std::string& l : features[tag]) {
-      const std::regex ref(R"(^ *feature ([A-Za-z0-9]+);$)");
-      if (std::regex_match(l, m, ref) && !hasRules(m[1].str())) continue;
-      body.push_back(l);
-    }
-    // Class members in name order: a class lists its glyphs in glyph-id
-    // order, which is the generated font's own (what they map to is
-    // checked by shaping).
-    for (std::string& l : body) {
-      std::string sorted;
-      size_t at = 0;
-      for (size_t open; (open = l.find('[', at)) != std::string::npos;) {
-        const size_t close = l.find(']', open);
-        if (close == std::string::npos) break;
-        std::istringstream words(l.substr(open + 1, close - open - 1));
-        std::vector<std::string> members{std::istream_iterator<std::string>(words), {}};
-        std::sort(members.begin(), members.end());
-        sorted += l.substr(at, open - at) + "[";
-        for (size_t k = 0; k < members.size(); ++k) sorted += (k ? " " : "") + members[k];
-        sorted += "]";
-        at = close + 1;
-      }
-      l = sorted + l.substr(at);
-    }
-    std::sort(body.begin(), body.end());
     result += "feature " + tag + "\n";
-    for (const std::string& l : body) result += l + "\n";
+    for (const std::string& r : rules[tag])
+      if (!std::regex_match(r, m, included) || hasRules(m[1].str())) result += r + "\n";
   }
   return result;
 }
@@ -179,7 +165,7 @@ TEST_F(OtfLayout, FontOpenedWithItsLayoutShapesAsTheOriginal) {
   ASSERT_NE(font, nullptr);
   ASSERT_NE(font->otData, nullptr);
   ASSERT_GT(font->otData->definitions.count, 0);
-  const std::string first = FeatureText(font);
+  const std::string first = FeatureRules(font);
   const std::string otf = dir.File("built.otf");
   ASSERT_EQ(Write(font, otf), kWriteOK) << frame.All().substr(0, 4000);
   EXPECT_EQ(oracle::Run({sysfiles::kOtsSanitize, otf}).status, 0);
@@ -191,31 +177,15 @@ TEST_F(OtfLayout, FontOpenedWithItsLayoutShapesAsTheOriginal) {
   const oracle::RESULT shaped = oracle::Run({sysfiles::kPython, Script("layout_facts.py"), "shape",
                                              sysfiles::kLibertine, otf, texts});
   EXPECT_EQ(shaped.status, 0) << shaped.out.substr(0, 4000);
-  // Opened again, the font has the features of the first open that hold
-  // rules, and its lookups read back as those of the same font generated
-  // as TrueType (the same compiler; only the outlines differ). The
-  // original's own compiler split and numbered its lookups otherwise.
-  const std::string ttf = dir.File("built.ttf");
-  ASSERT_EQ(Write(font, ttf), kWriteOK);
+  // Opened again, the font's lookups give the rules of the first open.
   FONT* again = Open(otf);
   ASSERT_NE(again, nullptr);
   ASSERT_NE(again->otData, nullptr);
-  const std::string second = FeatureText(again);
-  FONT* truetype = Open(ttf);
-  ASSERT_NE(truetype, nullptr);
-  ASSERT_NE(truetype->otData, nullptr);
-  EXPECT_TRUE(second == FeatureText(truetype)) << "the lookups differ from the TrueType font's";
-  auto tags = [](const std::string& text) {
-    std::string out;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-      if (line.rfind("feature ", 0) == 0) out += line.substr(8) + " ";
-    return out;
-  };
-  EXPECT_EQ(tags(second), tags(first));
-  EXPECT_NE(tags(first).find("liga "), std::string::npos);
-  EXPECT_NE(tags(first).find("kern "), std::string::npos);
+  const std::string second = FeatureRules(again);
+  EXPECT_TRUE(second == first) << "the rules differ from the first open's";
+  EXPECT_NE(first.find("feature liga\n"), std::string::npos);
+  EXPECT_NE(first.find("feature kern\n"), std::string::npos);
+  EXPECT_NE(first.find("feature smcp\n"), std::string::npos);
 }
 
 TEST_F(OtfLayout, KernFeatureFromThePairsGivesTheirAdvances) {
