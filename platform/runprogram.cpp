@@ -53,7 +53,8 @@ int RunProgramIn(const std::vector<std::string>& argv, const std::string& workFo
   if (ok && !workFolder.empty())
     ok = ::posix_spawn_file_actions_addchdir_np(&actions, workFolder.c_str()) == 0;
   pid_t pid;
-  const int spawned = ok ? ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) : -1;
+  const int spawned =
+      ok ? ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) : -1;
   ::posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
   for (;;) {

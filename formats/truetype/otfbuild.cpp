@@ -42,8 +42,12 @@ namespace {
 
 bool HasText(const char* s) { return s && *s; }
 
-int16 Scaled16(double v, double s) { return int16(std::clamp<int32>(RoundInt(v * s), -32768, 32767)); }
-uint16 ScaledU16(double v, double s) { return uint16(std::clamp<int32>(RoundInt(v * s), 0, 65535)); }
+int16 Scaled16(double v, double s) {
+  return int16(std::clamp<int32>(RoundInt(v * s), -32768, 32767));
+}
+uint16 ScaledU16(double v, double s) {
+  return uint16(std::clamp<int32>(RoundInt(v * s), 0, 65535));
+}
 
 // The font's units per em over the units per em of its TrueType values.
 double MetricsScale(const FONT* font) {
@@ -92,7 +96,8 @@ bool WriteText(const std::string& path, const std::string& text) {
 // The /FontName of a PFB's first (clear-text) segment; empty when none.
 std::string PfbFontName(const std::vector<uint8>& pfb) {
   if (pfb.size() < 6) return {};
-  const uint32 length = uint32(pfb[2]) | uint32(pfb[3]) << 8 | uint32(pfb[4]) << 16 | uint32(pfb[5]) << 24;
+  const uint32 length =
+      uint32(pfb[2]) | uint32(pfb[3]) << 8 | uint32(pfb[4]) << 16 | uint32(pfb[5]) << 24;
   const std::string clear(reinterpret_cast<const char*>(pfb.data()) + 6,
                           std::min<size_t>(length, pfb.size() - 6));
   size_t at = clear.find("/FontName");
@@ -115,7 +120,6 @@ std::string FeatureString(const char* text, size_t limit) {
   return out;
 }
 
-
 // Feature-file table blocks with what the Type 1 file does not carry.
 std::string TableBlocks(const FONT* font) {
   const FONTINFO& info = font->info;
@@ -126,7 +130,8 @@ std::string TableBlocks(const FONT* font) {
   const uint32 minor = std::min<uint32>(revision & 0xFFFF, 65535);
   // Three decimals in the text; the exact value is set in 'head' afterwards.
   char frac[8];
-  std::snprintf(frac, sizeof frac, "%03u", unsigned(std::min<uint32>(999, (minor * 1000 + 32767) / 65536)));
+  std::snprintf(frac, sizeof frac, "%03u",
+                unsigned(std::min<uint32>(999, (minor * 1000 + 32767) / 65536)));
   out << "table head {\n  FontRevision " << (revision >> 16) << "." << frac << ";\n} head;\n\n";
 
   out << "table OS/2 {\n";
@@ -156,7 +161,8 @@ std::string TableBlocks(const FONT* font) {
     master = *m0;
   out << "  XHeight " << std::clamp<int32>(master.x_height, -32768, 32767) << ";\n";
   out << "  CapHeight " << std::clamp<int32>(master.cap_height, -32768, 32767) << ";\n";
-  const std::string vendor = FeatureString(std::string(info.vendor, strnlen(info.vendor, 4)).c_str(), 4);
+  const std::string vendor =
+      FeatureString(std::string(info.vendor, strnlen(info.vendor, 4)).c_str(), 4);
   if (!vendor.empty()) out << "  Vendor \"" << vendor << "\";\n";
   out << "} OS/2;\n";
 
@@ -196,7 +202,8 @@ std::string UnicodeName(uint32 u) {
 bool PlainName(const char* name) {
   if (!HasText(name)) return false;
   for (const char* p = name; *p; ++p)
-    if (static_cast<unsigned char>(*p) <= 0x20 || static_cast<unsigned char>(*p) >= 0x7F) return false;
+    if (static_cast<unsigned char>(*p) <= 0x20 || static_cast<unsigned char>(*p) >= 0x7F)
+      return false;
   return true;
 }
 
@@ -219,7 +226,8 @@ std::string GlyphOrderDB(const FONT* font, const std::map<uint32, std::string>& 
     auto it = codes.find(name);
     if (it != codes.end()) {
       out += "\t";
-      for (size_t k = 0; k < it->second.size(); ++k) out += (k ? "," : "") + UnicodeName(it->second[k]);
+      for (size_t k = 0; k < it->second.size(); ++k)
+        out += (k ? "," : "") + UnicodeName(it->second[k]);
     }
     out += "\n";
   }
@@ -238,8 +246,9 @@ std::vector<std::string> CffGlyphNames(const std::vector<uint8>& cff) {
   if (count <= 0) return names;
   reader.ReadCharset();
   for (int32 g = 0; g < count; ++g) {
-    const char* n = size_t(g) < reader.glyphSIDs.size() ? reader.GetString(reader.glyphSIDs[size_t(g)])
-                                                        : nullptr;
+    const char* n = size_t(g) < reader.glyphSIDs.size()
+                        ? reader.GetString(reader.glyphSIDs[size_t(g)])
+                        : nullptr;
     names.push_back(n ? n : "");
   }
   return names;
@@ -403,7 +412,8 @@ std::vector<OTF_NAME> OtfNameRecords(const FONT* font, int fontNames) {
     for (int32 i = 0; i < own.count; ++i) {
       const FONTNAMERECORD* r = own.items[i];
       if (!r || !r->text || r->length == 0) continue;
-      std::u16string text(reinterpret_cast<const char16_t*>(r->text), std::min<size_t>(r->length, 8191));
+      std::u16string text(reinterpret_cast<const char16_t*>(r->text),
+                          std::min<size_t>(r->length, 8191));
       OTF_NAME record{r->platformID, r->encodingID, r->languageID, r->nameID, text};
       bool replaced = false;
       for (OTF_NAME& n : out)
@@ -491,7 +501,8 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
   } else {
     target = type1Path;
     const size_t dot = target.rfind('.');
-    if (dot != std::string::npos && (target.rfind('/') == std::string::npos || dot > target.rfind('/')))
+    if (dot != std::string::npos &&
+        (target.rfind('/') == std::string::npos || dot > target.rfind('/')))
       target.resize(dot);
     target += ".otf";
   }
@@ -507,23 +518,21 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
   const std::string fea = work.File("tables.fea"), menu = work.File("FontMenuNameDB"),
                     order = work.File("GlyphOrderAndAliasDB"), built = work.File("font.otf"),
                     log = work.File("messages.txt");
-  std::string menuText = "[" + psName + "]\nf=" + FeatureString(font->info.family_name, 63) +
-                         "\ns=" + FeatureString(HasText(font->info.style_name) ? font->info.style_name
-                                                                             : "Regular",
-                                                63) +
-                         "\n";
+  std::string menuText =
+      "[" + psName + "]\nf=" + FeatureString(font->info.family_name, 63) + "\ns=" +
+      FeatureString(HasText(font->info.style_name) ? font->info.style_name : "Regular", 63) + "\n";
   if (!WriteText(fea, TableBlocks(font))) return report.Fail(FileError(fea));
   if (!WriteText(menu, menuText)) return report.Fail(FileError(menu));
   if (!WriteText(order, GlyphOrderDB(font, byCode))) return report.Fail(FileError(order));
 
   std::error_code ec;
   const std::string input = std::filesystem::absolute(type1Path, ec).string();
-  std::vector<std::string> argv{builder->converter, "-f", input, "-o", built, "-ff", fea, "-mf", menu,
-                                // The converter's own order (-nga) puts the glyphs of
-                                // the standard encoding first: the order is always
-                                // given, which is the Type 1 file's order too.
-                                "-gf", order, "-ga",
-                                (readFlags & OTCFF_SUBROUTINIZE) ? "-S" : "-nS", "-osv", "4"};
+  std::vector<std::string> argv{
+      builder->converter, "-f", input, "-o", built, "-ff", fea, "-mf", menu,
+      // The converter's own order (-nga) puts the glyphs of
+      // the standard encoding first: the order is always
+      // given, which is the Type 1 file's order too.
+      "-gf", order, "-ga", (readFlags & OTCFF_SUBROUTINIZE) ? "-S" : "-nS", "-osv", "4"};
   const uint16 style = font->info.font_style;
   if (style & 32) argv.push_back("-b");
   if (style & 1) argv.push_back("-i");
@@ -551,9 +560,11 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
   for (int32 p = 0; p < ttf.ChildCount() && cff.empty(); ++p)
     if (TTF_TABLE* t = ttf.TableAt(p); t && t->HasTag("CFF ")) cff = t->data;
   const std::vector<std::string> glyphOrder = CffGlyphNames(cff);
-  if (glyphOrder.empty()) return report.Fail("the converter's font has no CFF glyphs [" + built + "]");
+  if (glyphOrder.empty())
+    return report.Fail("the converter's font has no CFF glyphs [" + built + "]");
   for (int32 kind = 0; kind < TTK_COUNT; ++kind) {
-    if (kind == TTK_head || kind == TTK_OS2 || kind == TTK_name || kind == TTK_post || kind == TTK_cmap)
+    if (kind == TTK_head || kind == TTK_OS2 || kind == TTK_name || kind == TTK_post ||
+        kind == TTK_cmap)
       continue;
     if (!KeepAsRead(ttf, kind, &in)) return report.Fail(FileError(built));
   }
@@ -564,7 +575,8 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
   if (featureFile && *featureFile) {
     COMPILECONTEXT context{&report};
     OT_COMPILER_CLIENT* client = OT_COMPILER_CLIENT::Create(
-        builder->includeFolder2.empty() ? nullptr : builder->includeFolder2.c_str(), CompilerMessage);
+        builder->includeFolder2.empty() ? nullptr : builder->includeFolder2.c_str(),
+        CompilerMessage);
     if (!client) return report.Fail("out of memory");
     client->user = &context;
     // Included files are looked for beside the target, where the main file
@@ -612,7 +624,8 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
     os2->yStrikeoutPosition = Scaled16(tt.os2_y_strikeout_position, s);
     if (tt.os2_ul_unicode_range[0] || tt.os2_ul_unicode_range[1] || tt.os2_ul_unicode_range[2] ||
         tt.os2_ul_unicode_range[3])
-      std::copy(std::begin(tt.os2_ul_unicode_range), std::end(tt.os2_ul_unicode_range), os2->ulUnicodeRange);
+      std::copy(std::begin(tt.os2_ul_unicode_range), std::end(tt.os2_ul_unicode_range),
+                os2->ulUnicodeRange);
     uint32 r1 = 0, r2 = 0;
     OtfCodePageRanges(font, &r1, &r2);
     if (r1 || r2) {
@@ -622,7 +635,8 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
     // The default character is the glyph the font names, as a whole code.
     os2->usDefaultChar = 0;
     int32 index = -1;
-    if (HasText(font->default_character) && font->FindGlyph(font->default_character, &index, true)) {
+    if (HasText(font->default_character) &&
+        font->FindGlyph(font->default_character, &index, true)) {
       const GLYPH* g = font->GetGlyph(index);
       if (g && g->GetUnicodeCount() > 0 && g->GetUnicode(0) >= 0 && g->GetUnicode(0) <= 0xFFFF)
         os2->usDefaultChar = uint16(g->GetUnicode(0));
@@ -640,15 +654,17 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
     for (const OTF_NAME& n : OtfNameRecords(font, [&] {
            // The font's own export settings when it has them for this
            // family of outputs, else the options.
-           return font->exportSettings && (font->exportFlags & 0x1) ? font->exportSettings->TTEFontNames
-                                                                    : (g_options ? g_options->TTEFontNames : 0);
+           return font->exportSettings && (font->exportFlags & 0x1)
+                      ? font->exportSettings->TTEFontNames
+                      : (g_options ? g_options->TTEFontNames : 0);
          }()))
       name->Set(TTNameRecord(int16(n.platform), n.encoding, n.language, n.nameID, n.text.c_str()));
     name->state = kTTChanged;
   }
   if (auto* cmap = dynamic_cast<cmapTABLE*>(ttf.GetTable(TTK_cmap))) {
     std::map<std::string, uint16> ids;
-    for (size_t g = 0; g < glyphOrder.size() && g < 0xFFFF; ++g) ids.emplace(glyphOrder[g], uint16(g));
+    for (size_t g = 0; g < glyphOrder.size() && g < 0xFFFF; ++g)
+      ids.emplace(glyphOrder[g], uint16(g));
     std::map<uint32, uint16> wanted;
     for (const auto& [code, glyphName] : byCode)
       if (auto it = ids.find(glyphName); it != ids.end()) wanted[code] = it->second;
@@ -673,8 +689,8 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
   }
   if (written != 0) {
     file.Fail(EIO);
-    return report.Fail("the OpenType font cannot be written: " + std::string(TTErrorText(written)) + " [" +
-                       target + "]");
+    return report.Fail("the OpenType font cannot be written: " + std::string(TTErrorText(written)) +
+                       " [" + target + "]");
   }
   if (!file.Commit()) {
     errno = file.Error();

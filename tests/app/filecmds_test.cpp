@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "app/docwindows.h"
 #include "app/commandids.h"
+#include "app/docwindows.h"
 #include "dialogs/fontfiledlg.h"
 #include "dialogs/fontprompts.h"
 #include "filecmds_support.h"

@@ -37,7 +37,9 @@ namespace fs = std::filesystem;
 
 constexpr char kHbShape[] = "/usr/bin/hb-shape";  // libharfbuzz-bin
 
-std::string Script(const char* name) { return std::string(KORVANE_TEST_DATA) + "/opentype/" + name; }
+std::string Script(const char* name) {
+  return std::string(KORVANE_TEST_DATA) + "/opentype/" + name;
+}
 
 class FRAME : public MessageTarget {
  public:
@@ -136,7 +138,8 @@ std::string FeatureRules(FONT* font) {
       std::vector<std::string> a{std::istream_iterator<std::string>(from), {}};
       std::vector<std::string> b{std::istream_iterator<std::string>(to), {}};
       if (a.size() == b.size()) {
-        for (size_t k = 0; k < a.size(); ++k) rules[current].insert("sub " + a[k] + " by " + b[k] + ";");
+        for (size_t k = 0; k < a.size(); ++k)
+          rules[current].insert("sub " + a[k] + " by " + b[k] + ";");
         continue;
       }
     }
@@ -174,8 +177,8 @@ TEST_F(OtfLayout, FontOpenedWithItsLayoutShapesAsTheOriginal) {
       << "office affluent fifty flowers\nAVATAR Wolf Typography, T.V. \"Yes\"\n"
          "Tomorrow we'll try LT LY PA Fo Vo\n1/2 3/4 10% H2O x\xc2\xb2\n"
          "a\xcc\x81 e\xcc\x88 n\xcc\x83 fi fl ffi ffl Th ct st\n";
-  const oracle::RESULT shaped = oracle::Run({sysfiles::kPython, Script("layout_facts.py"), "shape",
-                                             sysfiles::kLibertine, otf, texts});
+  const oracle::RESULT shaped = oracle::Run(
+      {sysfiles::kPython, Script("layout_facts.py"), "shape", sysfiles::kLibertine, otf, texts});
   EXPECT_EQ(shaped.status, 0) << shaped.out.substr(0, 4000);
   // Opened again, the font's lookups give the rules of the first open.
   FONT* again = Open(otf);
@@ -206,14 +209,17 @@ TEST_F(OtfLayout, KernFeatureFromThePairsGivesTheirAdvances) {
   int checked = 0;
   for (int32 i = 0; i < font->GlyphCount() && checked < 40; ++i) {
     const GLYPH* left = font->GetGlyph(i);
-    if (!left || !left->kernValues || left->GetUnicodeCount() == 0 || left->GetUnicode(0) >= 0x80) continue;
+    if (!left || !left->kernValues || left->GetUnicodeCount() == 0 || left->GetUnicode(0) >= 0x80)
+      continue;
     for (int32 k = 0; k < left->kernGlyphs.count && checked < 40; k += 7) {
       const int16 value = left->kernValues->items[size_t(k) * left->kernValues->width];
       const GLYPH* right = font->GetGlyph(left->kernGlyphs.items[k]);
-      if (!value || !right || right->GetUnicodeCount() == 0 || right->GetUnicode(0) >= 0x80) continue;
+      if (!value || !right || right->GetUnicodeCount() == 0 || right->GetUnicode(0) >= 0x80)
+        continue;
       const std::string text{char(left->GetUnicode(0)), char(right->GetUnicode(0))};
       SCOPED_TRACE(text);
-      const oracle::RESULT r = oracle::Run({kHbShape, "--no-glyph-names", "--no-clusters", otf, text});
+      const oracle::RESULT r =
+          oracle::Run({kHbShape, "--no-glyph-names", "--no-clusters", otf, text});
       ASSERT_EQ(r.status, 0);
       const size_t plus = r.out.find('+');
       ASSERT_NE(plus, std::string::npos) << r.out;
@@ -231,7 +237,8 @@ TEST_F(OtfLayout, FeatureTextWithAnErrorBuildsNothing) {
   ASSERT_NE(font, nullptr);
   delete font->otData;
   font->otData = new OT_DATA();
-  font->otData->AddDefinition(new OT_FEATURE_INFO("liga", "feature liga {\n  sub f i by fi;\n  sub f l by\n} liga;\n"));
+  font->otData->AddDefinition(
+      new OT_FEATURE_INFO("liga", "feature liga {\n  sub f i by fi;\n  sub f l by\n} liga;\n"));
   const std::string otf = dir.File("broken.otf");
   ASSERT_TRUE(oracle::WriteFile(otf, "previous"));
   EXPECT_EQ(Write(font, otf), kWriteFailed);
@@ -242,12 +249,14 @@ TEST_F(OtfLayout, FeatureTextWithAnErrorBuildsNothing) {
   EXPECT_NE(all.find("[ERROR] "), std::string::npos) << all;
   EXPECT_NE(all.find("[FATAL] aborting because of errors"), std::string::npos) << all;
   ASSERT_FALSE(frame.lines.empty());
-  EXPECT_EQ(frame.lines.back(),
-            "ERROR: There was a problem while compiling OpenType font. Final .otf font is not saved. "
-            "Please, check OpenType features definition for errors\n");
+  EXPECT_EQ(
+      frame.lines.back(),
+      "ERROR: There was a problem while compiling OpenType font. Final .otf font is not saved. "
+      "Please, check OpenType features definition for errors\n");
   bool located = false;
   for (const std::string& l : frame.lines)
-    located = located || (l.rfind("[ERROR] ", 0) == 0 && l.find("features.fea:") != std::string::npos);
+    located =
+        located || (l.rfind("[ERROR] ", 0) == 0 && l.find("features.fea:") != std::string::npos);
   EXPECT_TRUE(located) << all;
   // Corrected, the text builds and shapes the ligature.
   font->otData->definitions.items[0]->SetText("feature liga {\n  sub f i by fi;\n} liga;\n");

@@ -31,13 +31,13 @@
 #include "model/options.h"
 #include "model/otdata.h"
 #include "model/strings.h"
+#include "opentype/featurecompiler.h"
 #include "platform/atomicfile.h"
 #include "platform/codelist.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/runprogram.h"
 #include "platform/tempfolder.h"
-#include "opentype/featurecompiler.h"
 
 std::time_t (*g_type1WriteClock)() = nullptr;
 
@@ -447,7 +447,8 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
   const std::string type1 = folder.File("font.pfb");
   uint16 flags = T1E_ALWAYS_STANDARD_ENCODING;
   if (s.T1Autohint) flags |= T1E_AUTOHINT;
-  if (Profile::Instance().GetInt("Options", "UseTrademarkName", 0)) flags |= T1E_TRADEMARK_AS_COPYRIGHT;
+  if (Profile::Instance().GetInt("Options", "UseTrademarkName", 0))
+    flags |= T1E_TRADEMARK_AS_COPYRIGHT;
   if (contours == kContoursClosed) flags |= T1E_OMIT_OPEN_CONTOURS;
   {
     T1ESTREAM out(type1.c_str(), false);
@@ -496,9 +497,10 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
   if (s.TTENoReorder) buildFlags |= OTCFF_KEEP_ORDER;
   if (s.TTESubrize && font->GlyphCount() < 3000) buildFlags |= OTCFF_SUBROUTINIZE;
   OT_CFF_BUILDER* builder = OT_CFF_BUILDER::Create(nullptr);
-  const int built = OT_CFF_BUILDER::Build(builder, buildFlags, CompilerMessageSink, font, type1.c_str(),
-                                          target.c_str(), withFeatures ? featureFile.c_str() : nullptr,
-                                          g_options && g_options->OTOldContextRule ? 1 : 0);
+  const int built =
+      OT_CFF_BUILDER::Build(builder, buildFlags, CompilerMessageSink, font, type1.c_str(),
+                            target.c_str(), withFeatures ? featureFile.c_str() : nullptr,
+                            g_options && g_options->OTOldContextRule ? 1 : 0);
   OT_CFF_BUILDER::Free(builder);
   if (!built) {
     OutputLine(
@@ -512,9 +514,11 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
 }  // namespace
 
 void CompilerMessageSink(int kind, const char* text) {
-  static const char* const kFormats[] = {"[NOTE] %s\n", "[WARNING] %s\n", "[ERROR] %s\n", "[FATAL] %s\n"};
+  static const char* const kFormats[] = {"[NOTE] %s\n", "[WARNING] %s\n", "[ERROR] %s\n",
+                                         "[FATAL] %s\n"};
   char buffer[256];
-  std::snprintf(buffer, sizeof buffer, kind >= 0 && kind <= 3 ? kFormats[kind] : "%s\n", text ? text : "");
+  std::snprintf(buffer, sizeof buffer, kind >= 0 && kind <= 3 ? kFormats[kind] : "%s\n",
+                text ? text : "");
   // A line cut at the end of the buffer still ends as a line.
   const size_t n = std::strlen(buffer);
   if (n == sizeof buffer - 1) buffer[n - 1] = '\n';
@@ -559,7 +563,8 @@ int FONTLIST::WriteFontFile(FONT* font, const char* path, int allMasters, int ty
     case FileWriter::kType1:
       return WriteType1(this, font, target, row->type == kFilePFA, allMasters != 0);
     case FileWriter::kTrueType: return WriteTrueType(this, font, target);
-    case FileWriter::kOpenTypeCFF: return WriteOpenType(this, font, target);
+    case FileWriter::kOpenTypeCFF:
+      return WriteOpenType(this, font, target);
     case FileWriter::kWorkspace:
       return SaveWorkspace(target.c_str()) ? kWriteOK : kWriteFailed;
     case FileWriter::kRefused: return kWriteRefused;

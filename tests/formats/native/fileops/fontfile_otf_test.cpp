@@ -10,22 +10,22 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <tuple>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fontfile_support.h"
 #include "formats/truetype/otfbuild.h"
 #include "model/glyph.h"
 #include "model/otdata.h"
-#include "platform/profile.h"
 #include "model/strings.h"
 #include "model/ttinfo.h"
 #include "platform/messages.h"
+#include "platform/profile.h"
 #include "tests/support/system_files.h"
 
 namespace {
@@ -96,9 +96,7 @@ class GenerateOpenType : public ::testing::Test {
     fs::create_directories(dir.File("tmp"));
     tmp = std::make_unique<ENV>("TMPDIR", dir.File("tmp"));
   }
-  void TearDown() override {
-    EXPECT_TRUE(fs::is_empty(dir.File("tmp"))) << "temporary files left";
-  }
+  void TearDown() override { EXPECT_TRUE(fs::is_empty(dir.File("tmp"))) << "temporary files left"; }
   FONT* Open(const std::string& path) {
     const std::string copy = dir.File(fs::path(path).filename().string());
     if (!CopyFile(path, copy)) return nullptr;
@@ -115,7 +113,8 @@ class GenerateOpenType : public ::testing::Test {
 
 // The glyphs of the built font as fontTools lists them: name -> Unicode
 // values (hexadecimal, sorted).
-std::map<std::string, std::string> BuiltGlyphs(const std::string& path, std::vector<std::string>* order) {
+std::map<std::string, std::string> BuiltGlyphs(const std::string& path,
+                                               std::vector<std::string>* order) {
   std::map<std::string, std::string> out;
   const oracle::RESULT r = Check({"glyphs", path});
   EXPECT_EQ(r.status, 0) << r.out;
@@ -160,10 +159,18 @@ std::string ModelCodes(const GLYPH* g, const FONT* font) {
 TEST_F(GenerateOpenType, UrwType1FontsKeepTheirOutlinesNamesAndUnicodes) {
   // Roman, italic, bold, bold italic, oblique, monospaced, narrow and the
   // two symbol fonts.
-  const char* const kFonts[] = {"NimbusSans-Regular",     "NimbusRoman-Italic",   "NimbusRoman-Bold",
-                                "C059-BdIta",             "URWGothic-BookOblique", "NimbusMonoPS-Regular",
-                                "NimbusSansNarrow-Bold",  "P052-Roman",           "URWBookman-Light",
-                                "StandardSymbolsPS",      "D050000L",             "Z003-MediumItalic"};
+  const char* const kFonts[] = {"NimbusSans-Regular",
+                                "NimbusRoman-Italic",
+                                "NimbusRoman-Bold",
+                                "C059-BdIta",
+                                "URWGothic-BookOblique",
+                                "NimbusMonoPS-Regular",
+                                "NimbusSansNarrow-Bold",
+                                "P052-Roman",
+                                "URWBookman-Light",
+                                "StandardSymbolsPS",
+                                "D050000L",
+                                "Z003-MediumItalic"};
   for (const char* name : kFonts) {
     SCOPED_TRACE(name);
     FONT* font = Open(sysfiles::Urw(name, sysfiles::URW::kPfb));
@@ -174,7 +181,8 @@ TEST_F(GenerateOpenType, UrwType1FontsKeepTheirOutlinesNamesAndUnicodes) {
     EXPECT_EQ(OtsSanitize(otf), 0);
     // FreeType loads every glyph.
     EXPECT_GT(FreeTypeGlyphs(otf), 0);
-    const oracle::RESULT outlines = Check({"outlines", sysfiles::Urw(name, sysfiles::URW::kPfb), otf});
+    const oracle::RESULT outlines =
+        Check({"outlines", sysfiles::Urw(name, sysfiles::URW::kPfb), otf});
     EXPECT_EQ(outlines.status, 0) << outlines.out;
     EXPECT_NE(outlines.out.find(" differing 0\n"), std::string::npos) << outlines.out;
     std::vector<std::string> order;
@@ -234,10 +242,11 @@ TEST_F(GenerateOpenType, FontValuesNamesAndMetricsReachTheFont) {
   tt.os2_s_typo_descender = -501;
   tt.os2_s_typo_line_gap = 181;
   const int32 ten[10] = {1300, 1200, 11, 301, 1299, 1201, -11, 955, 101, 515};
-  int32* fields[10] = {&tt.os2_y_subscript_x_size,   &tt.os2_y_subscript_y_size,   &tt.os2_y_subscript_x_offset,
-                       &tt.os2_y_subscript_y_offset, &tt.os2_y_superscript_x_size, &tt.os2_y_superscript_y_size,
-                       &tt.os2_y_superscript_x_offset, &tt.os2_y_superscript_y_offset, &tt.os2_y_strikeout_size,
-                       &tt.os2_y_strikeout_position};
+  int32* fields[10] = {&tt.os2_y_subscript_x_size,     &tt.os2_y_subscript_y_size,
+                       &tt.os2_y_subscript_x_offset,   &tt.os2_y_subscript_y_offset,
+                       &tt.os2_y_superscript_x_size,   &tt.os2_y_superscript_y_size,
+                       &tt.os2_y_superscript_x_offset, &tt.os2_y_superscript_y_offset,
+                       &tt.os2_y_strikeout_size,       &tt.os2_y_strikeout_position};
   for (int i = 0; i < 10; ++i) *fields[i] = ten[i];
   tt.os2_ul_unicode_range[0] = 0x80000003;
   tt.os2_ul_unicode_range[1] = 0x10;
@@ -285,23 +294,29 @@ TEST_F(GenerateOpenType, FontValuesNamesAndMetricsReachTheFont) {
     ASSERT_EQ(r.status, 0) << r.out;
     const oracle::RESULT p = oracle::Python(
         "import json,sys\nf=json.loads(sys.argv[1])\no=f['os2']\n"
-        "print(f['fontRevisionFixed'], o['usWeightClass'], o['usWidthClass'], o['fsType'], o['sFamilyClass'])\n"
+        "print(f['fontRevisionFixed'], o['usWeightClass'], o['usWidthClass'], o['fsType'], "
+        "o['sFamilyClass'])\n"
         "print(*f['panose'])\n"
         "print(o['ulUnicodeRange1'], o['ulUnicodeRange2'], o['ulCodePageRange1'] & 1, "
         "o['ulCodePageRange1'], o['ulCodePageRange2'])\n"
-        "print(o['usWinAscent'], o['usWinDescent'], o['sTypoAscender'], o['sTypoDescender'], o['sTypoLineGap'])\n"
-        "print(o['sxHeight'], o['sCapHeight'], o['usDefaultChar'], o['usBreakChar'], o['usMaxContext'])\n"
-        "print(*[o[k] for k in ('ySubscriptXSize','ySubscriptYSize','ySubscriptXOffset','ySubscriptYOffset',"
+        "print(o['usWinAscent'], o['usWinDescent'], o['sTypoAscender'], o['sTypoDescender'], "
+        "o['sTypoLineGap'])\n"
+        "print(o['sxHeight'], o['sCapHeight'], o['usDefaultChar'], o['usBreakChar'], "
+        "o['usMaxContext'])\n"
+        "print(*[o[k] for k in "
+        "('ySubscriptXSize','ySubscriptYSize','ySubscriptXOffset','ySubscriptYOffset',"
         "'ySuperscriptXSize','ySuperscriptYSize','ySuperscriptXOffset','ySuperscriptYOffset',"
         "'yStrikeoutSize','yStrikeoutPosition')])\n"
-        "print(f['vendor'], f['italicAngle'], f['underlinePosition'], f['underlineThickness'], o['version'])\n"
+        "print(f['vendor'], f['italicAngle'], f['underlinePosition'], f['underlineThickness'], "
+        "o['version'])\n"
         "for n in sorted(f['names']): print(*n[:4], repr(n[4]))\n",
         {r.out});
     ASSERT_EQ(p.status, 0) << p.out;
     std::istringstream lines(p.out);
     std::string line;
     std::getline(lines, line);
-    EXPECT_EQ(line, std::to_string(2 * 65536 + c.revisionFraction) + " " + std::to_string(c.weightClass) +
+    EXPECT_EQ(line, std::to_string(2 * 65536 + c.revisionFraction) + " " +
+                        std::to_string(c.weightClass) +
                         " 3 8 2053");  // "Condensed" is width class 3
     std::getline(lines, line);
     EXPECT_EQ(line, "2 11 6 4 2 2 2 2 2 4");
@@ -423,7 +438,8 @@ TEST_F(GenerateOpenType, TwoMasterFontIsBuiltAtItsInstance) {
       "t=T1Font(sys.argv[1]);t.parse();s=t.getGlyphSet();o=TTFont(sys.argv[2]).getGlyphSet()\n"
       "bad=[]\nfor n in s.keys():\n"
       "  a=BoundsPen(s);s[n].draw(a);b=BoundsPen(o);o[n].draw(b)\n"
-      "  if a.bounds and (abs(b.bounds[0]-a.bounds[0]-20)>1 or abs(b.bounds[2]-a.bounds[2]-20)>1): bad.append(n)\n"
+      "  if a.bounds and (abs(b.bounds[0]-a.bounds[0]-20)>1 or abs(b.bounds[2]-a.bounds[2]-20)>1): "
+      "bad.append(n)\n"
       "print(len(bad), bad[:5])\n",
       {sysfiles::Urw("D050000L", sysfiles::URW::kPfb), otf});
   EXPECT_EQ(shifted.out, "0 []\n") << shifted.out;
@@ -437,7 +453,8 @@ TEST_F(GenerateOpenType, FailuresKeepThePreviousTargetAndSayWhy) {
   const std::string otf = dir.File("kept.otf");
   ASSERT_TRUE(oracle::WriteFile(otf, "previous"));
   const std::string failure =
-      "ERROR: There was a problem while compiling OpenType font. Final .otf font is not saved. Please, "
+      "ERROR: There was a problem while compiling OpenType font. Final .otf font is not saved. "
+      "Please, "
       "check OpenType features definition for errors\n";
   struct Case {
     const char* what;
@@ -447,16 +464,20 @@ TEST_F(GenerateOpenType, FailuresKeepThePreviousTargetAndSayWhy) {
   const std::string family = font->info.family_name;
   const Case cases[] = {
       {"no family name", [&] { SetString(&font->info.family_name, nullptr); },
-       [&] { SetString(&font->info.family_name, family.c_str()); }, "[FATAL] Family name is not defined\n"},
+       [&] { SetString(&font->info.family_name, family.c_str()); },
+       "[FATAL] Family name is not defined\n"},
       {"no converter",
-       [&] { Profile::Instance().WriteString("Options", "MakeOTFPath", dir.File("nowhere/makeotfexe")); },
+       [&] {
+         Profile::Instance().WriteString("Options", "MakeOTFPath", dir.File("nowhere/makeotfexe"));
+       },
        [&] { Profile::Instance().WriteString("Options", "MakeOTFPath", ""); },
        "[FATAL] the OpenType converter " + dir.File("nowhere/makeotfexe") + " cannot be run\n"},
       // Feature text and no compiler in this program: nothing is built.
       {"no compiler",
        [&] {
          font->otData = new OT_DATA();
-         font->otData->AddDefinition(new OT_FEATURE_INFO("liga", "feature liga {\n  sub a4 a5 by a6;\n} liga;\n"));
+         font->otData->AddDefinition(
+             new OT_FEATURE_INFO("liga", "feature liga {\n  sub a4 a5 by a6;\n} liga;\n"));
        },
        [&] {
          delete font->otData;
@@ -482,7 +503,8 @@ TEST_F(GenerateOpenType, FailuresKeepThePreviousTargetAndSayWhy) {
   EXPECT_EQ(OtsSanitize(otf), 0);
   // Only the font and its source are left in the folder.
   std::vector<std::string> files;
-  for (const auto& e : fs::directory_iterator(dir.File(""))) files.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(dir.File("")))
+    files.push_back(e.path().filename().string());
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"D050000L.pfb", "kept.otf", "tmp"}));
 }
