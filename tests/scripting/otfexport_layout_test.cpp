@@ -264,6 +264,16 @@ TEST_F(OtfLayout, FeatureTextWithAnErrorBuildsNothing) {
   ASSERT_EQ(Write(font, otf), kWriteOK) << frame.All();
   const oracle::RESULT r = oracle::Run({kHbShape, otf, "fi"});
   EXPECT_NE(r.out.find("[fi="), std::string::npos) << r.out;
+  // An included file is found beside the target.
+  fs::create_directories(dir.File("out"));
+  ASSERT_TRUE(oracle::WriteFile(dir.File("out/ligatures.fea"), "  sub f l by fl;\n"));
+  font->otData->definitions.items[0]->SetText(
+      "feature liga {\n  include(ligatures.fea);\n} liga;\n");
+  const std::string beside = dir.File("out/included.otf");
+  frame.lines.clear();
+  ASSERT_EQ(Write(font, beside), kWriteOK) << frame.All();
+  const oracle::RESULT fl = oracle::Run({kHbShape, beside, "fl"});
+  EXPECT_NE(fl.out.find("[fl="), std::string::npos) << fl.out;
 }
 
 }  // namespace

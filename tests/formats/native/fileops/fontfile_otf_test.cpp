@@ -509,6 +509,27 @@ TEST_F(GenerateOpenType, FailuresKeepThePreviousTargetAndSayWhy) {
   EXPECT_EQ(files, (std::vector<std::string>{"D050000L.pfb", "kept.otf", "tmp"}));
 }
 
+// Paths with blanks, quotes and shell syntax are only paths: the converter
+// runs from an argument list.
+TEST_F(GenerateOpenType, PathsAreNeverCommands) {
+  FONT* font = Open(sysfiles::Urw("D050000L", sysfiles::URW::kPfb));
+  ASSERT_NE(font, nullptr);
+  const std::string odd = dir.File("tmp/odd $(touch pwned); 'q' \"x\" `touch pwned`");
+  fs::create_directories(odd);
+  ENV tmpdir("TMPDIR", odd);
+  fs::create_directories(dir.File("out dir; $(touch pwned2)"));
+  const std::string otf = dir.File("out dir; $(touch pwned2)/font 'x' $HOME.otf");
+  ASSERT_EQ(Write(font, otf), kWriteOK) << frame.All();
+  EXPECT_EQ(OtsSanitize(otf), 0);
+  EXPECT_TRUE(fs::is_empty(odd));
+  fs::remove(odd);
+  for (const auto& e : fs::recursive_directory_iterator(dir.File(""))) {
+    const std::string name = e.path().filename().string();
+    EXPECT_TRUE(name != "pwned" && name != "pwned2") << e.path();
+  }
+  EXPECT_FALSE(fs::exists("pwned"));
+}
+
 // The converter's lines become messages of their kinds (afdko 3.6.2's
 // texts).
 TEST(MakeOtfOutput, LinesGiveTheirKinds) {
