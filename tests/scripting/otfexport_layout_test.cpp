@@ -191,6 +191,34 @@ TEST_F(OtfLayout, FontOpenedWithItsLayoutShapesAsTheOriginal) {
   EXPECT_NE(first.find("feature smcp\n"), std::string::npos);
 }
 
+// Fonts of other sources with their layout: a TrueType font (quadratic
+// outlines, 2048 units per em) and an OpenType font with CFF outlines
+// become OpenType with CFF outlines of their own em that shape as they do.
+TEST_F(OtfLayout, TrueTypeAndCffSourcesBuildAndShapeAsBefore) {
+  const std::string texts = dir.File("samples.txt");
+  std::ofstream(texts, std::ios::binary) << "AVATAR Wolf Typography, T.V. office fi fl\n"
+                                            "LT LY PA Fo Vo 1/2 x\xc2\xb2\n";
+  for (const char* source : {sysfiles::kLiberationSans, sysfiles::kNimbusSansOtf}) {
+    SCOPED_TRACE(source);
+    const std::string copy = dir.File(fs::path(source).filename().string());
+    fs::copy_file(source, copy);
+    FONT* font = Open(copy);
+    ASSERT_NE(font, nullptr);
+    const uint16 upm = font->info.upm;
+    const std::string otf = dir.File("from.otf");
+    frame.lines.clear();
+    ASSERT_EQ(Write(font, otf), kWriteOK) << frame.All().substr(0, 4000);
+    EXPECT_EQ(oracle::Run({sysfiles::kOtsSanitize, otf}).status, 0);
+    const oracle::RESULT facts =
+        oracle::Run({sysfiles::kPython, Script("otf_check.py"), "facts", otf});
+    EXPECT_NE(facts.out.find("\"unitsPerEm\": " + std::to_string(upm) + ","), std::string::npos);
+    EXPECT_NE(facts.out.find("\"CFF \""), std::string::npos) << facts.out;
+    const oracle::RESULT shaped =
+        oracle::Run({sysfiles::kPython, Script("layout_facts.py"), "shape", source, otf, texts});
+    EXPECT_EQ(shaped.status, 0) << shaped.out.substr(0, 4000);
+  }
+}
+
 TEST_F(OtfLayout, KernFeatureFromThePairsGivesTheirAdvances) {
   // C059 with its metrics file beside it: the kerning pairs come from it.
   const std::string pfa = dir.File("C059-Roman.pfa");

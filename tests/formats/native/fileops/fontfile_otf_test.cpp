@@ -543,14 +543,16 @@ TEST_F(GenerateOpenType, BuilderTakesOnlyPfbFiles) {
   OT_CFF_BUILDER* builder = OT_CFF_BUILDER::Create(nullptr);
   ASSERT_NE(builder, nullptr);
   g_builderMessages.clear();
-  EXPECT_EQ(OT_CFF_BUILDER::Build(builder, 0, KeepMessage, font, text.c_str(), nullptr, nullptr, 0), 0);
+  EXPECT_EQ(OT_CFF_BUILDER::Build(builder, 0, KeepMessage, font, text.c_str(), nullptr, nullptr, 0),
+            0);
   EXPECT_EQ(g_builderMessages,
             (std::vector<std::pair<int, std::string>>{{3, "unknown file type [" + text + "]"}}));
   EXPECT_FALSE(fs::exists(dir.File("notes.otf")));
   // The opened PFB itself is a good input.
   const std::string pfb = dir.File("D050000L.pfb");
   g_builderMessages.clear();
-  EXPECT_EQ(OT_CFF_BUILDER::Build(builder, 0, KeepMessage, font, pfb.c_str(), nullptr, nullptr, 0), 1);
+  EXPECT_EQ(OT_CFF_BUILDER::Build(builder, 0, KeepMessage, font, pfb.c_str(), nullptr, nullptr, 0),
+            1);
   EXPECT_EQ(OtsSanitize(dir.File("D050000L.otf")), 0);
   OT_CFF_BUILDER::Free(builder);
 }
