@@ -449,6 +449,17 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
   if (s.T1Autohint) flags |= T1E_AUTOHINT;
   if (Profile::Instance().GetInt("Options", "UseTrademarkName", 0))
     flags |= T1E_TRADEMARK_AS_COPYRIGHT;
+  // A font without a PostScript name is written under the one its 'name'
+  // table gets (the family without blanks and 8-bit letters), so that the
+  // CFF font name and name ID 6 agree; the font keeps having none.
+  RESTORE<char*> fontName(&font->info.font_name);
+  std::string derivedName;
+  if (!font->info.font_name || !*font->info.font_name) {
+    for (const char* p = font->info.family_name; p && *p; ++p)
+      if (static_cast<unsigned char>(*p) >= 33 && static_cast<unsigned char>(*p) <= 127)
+        derivedName.push_back(*p);
+    if (!derivedName.empty()) font->info.font_name = derivedName.data();
+  }
   if (contours == kContoursClosed) flags |= T1E_OMIT_OPEN_CONTOURS;
   {
     T1ESTREAM out(type1.c_str(), false);

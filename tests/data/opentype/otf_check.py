@@ -85,6 +85,7 @@ def facts(built):
     os2, head, post, hhea = f["OS/2"], f["head"], f["post"], f["hhea"]
     out = {
         "tables": sorted(f.keys()),
+        "cffName": f["CFF "].cff.fontNames[0],
         "fontRevision": head.fontRevision,
         "fontRevisionFixed": round(head.fontRevision * 65536),
         "unitsPerEm": head.unitsPerEm,

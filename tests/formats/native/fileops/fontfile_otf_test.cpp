@@ -290,6 +290,14 @@ TEST_F(GenerateOpenType, FontValuesNamesAndMetricsReachTheFont) {
     frame.lines.clear();
     ASSERT_EQ(Write(font, otf), kWriteOK) << frame.All();
     EXPECT_EQ(OtsSanitize(otf), 0);
+    EXPECT_EQ(info.font_name, nullptr) << "the font keeps having no PostScript name";
+    // The converter's own warning (afdko 3.6.2) about the typographic
+    // metrics, which add up to 1001 units here.
+    EXPECT_NE(std::find(frame.lines.begin(), frame.lines.end(),
+                        "[WARNING] <KorvaneSans> The feature file OS/2 overrides TypoAscender and "
+                        "TypoDescender do not sum to the font em-square.\n"),
+              frame.lines.end())
+        << frame.All();
     const oracle::RESULT r = Check({"facts", otf});
     ASSERT_EQ(r.status, 0) << r.out;
     const oracle::RESULT p = oracle::Python(
@@ -308,7 +316,7 @@ TEST_F(GenerateOpenType, FontValuesNamesAndMetricsReachTheFont) {
         "'ySuperscriptXSize','ySuperscriptYSize','ySuperscriptXOffset','ySuperscriptYOffset',"
         "'yStrikeoutSize','yStrikeoutPosition')])\n"
         "print(f['vendor'], f['italicAngle'], f['underlinePosition'], f['underlineThickness'], "
-        "o['version'])\n"
+        "o['version'], f['cffName'])\n"
         "for n in sorted(f['names']): print(*n[:4], repr(n[4]))\n",
         {r.out});
     ASSERT_EQ(p.status, 0) << p.out;
@@ -336,7 +344,8 @@ TEST_F(GenerateOpenType, FontValuesNamesAndMetricsReachTheFont) {
     std::getline(lines, line);
     // The underline as the Type 1 file gives it, its position moved from
     // the middle to the top of the line.
-    EXPECT_EQ(line, "KRVN -9.5 -100 40 4");
+    // The CFF font's name is name ID 6's.
+    EXPECT_EQ(line, "KRVN -9.5 -100 40 4 KorvaneSans");
     std::string names;
     while (std::getline(lines, line)) names += line + "\n";
     std::vector<std::string> expected;
