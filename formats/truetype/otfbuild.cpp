@@ -650,14 +650,17 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
     post->state = kTTChanged;
   }
   if (auto* name = dynamic_cast<nameTABLE*>(ttf.GetTable(TTK_name))) {
+    // The font's own export settings when it has them for this family of
+    // outputs, else the options.
+    const int fontNames = font->exportSettings && (font->exportFlags & 0x1)
+                              ? font->exportSettings->TTEFontNames
+                              : (g_options ? g_options->TTEFontNames : 0);
+    std::vector<OTF_NAME> records = OtfNameRecords(font, fontNames);
+    // Only the font's own records, and it has none: a font without names
+    // could not be installed or chosen, so it gets the default ones.
+    if (records.empty()) records = OtfNameRecords(font, 1);
     name->RemoveChildren();
-    for (const OTF_NAME& n : OtfNameRecords(font, [&] {
-           // The font's own export settings when it has them for this
-           // family of outputs, else the options.
-           return font->exportSettings && (font->exportFlags & 0x1)
-                      ? font->exportSettings->TTEFontNames
-                      : (g_options ? g_options->TTEFontNames : 0);
-         }()))
+    for (const OTF_NAME& n : records)
       name->Set(TTNameRecord(int16(n.platform), n.encoding, n.language, n.nameID, n.text.c_str()));
     name->state = kTTChanged;
   }

@@ -390,6 +390,24 @@ TEST_F(GenerateOpenType, FontValuesNamesAndMetricsReachTheFont) {
   }
 }
 
+// Only the font's own name records asked for, and it has none: the
+// default records are written rather than a font without names.
+TEST_F(GenerateOpenType, NoOwnNameRecordsGiveTheDefaultOnes) {
+  FONT* font = Open(sysfiles::Urw("D050000L", sysfiles::URW::kPfb));
+  ASSERT_NE(font, nullptr);
+  ASSERT_EQ(font->ttinfo.names.count, 0);
+  g_options->TTEFontNames = 2;
+  const std::string otf = dir.File("names.otf");
+  const int written = Write(font, otf);
+  g_options->TTEFontNames = 0;
+  ASSERT_EQ(written, kWriteOK) << frame.All();
+  EXPECT_EQ(OtsSanitize(otf), 0);
+  const oracle::RESULT r = Check({"facts", otf});
+  EXPECT_NE(r.out.find("[3, 1, 1033, 1, \"" + std::string(font->info.family_name) + "\"]"),
+            std::string::npos)
+      << r.out;
+}
+
 // The character map is the font's: every Unicode value of a glyph, none
 // for a glyph whose values were taken away (the converter would map it by
 // its name), a value two glyphs share to the later one.
