@@ -258,6 +258,66 @@ TEST_F(OtfLayout, KernFeatureFromThePairsGivesTheirAdvances) {
   EXPECT_GE(checked, 20);
 }
 
+// The font's glyph classes go in front of the feature text with
+// "OTAddClasses"; without it a class the text uses is not defined.
+TEST_F(OtfLayout, GlyphClassesComeWithOTAddClasses) {
+  const std::string pfb = dir.File("NimbusSans-Regular.pfb");
+  fs::copy_file(sysfiles::kNimbusSansPfb, pfb);
+  FONT* font = Open(pfb);
+  ASSERT_NE(font, nullptr);
+  char* vowels = nullptr;
+  SetString(&vowels, "vowels: a e");
+  font->classes.Append(&vowels, 1);
+  delete font->otData;
+  font->otData = new OT_DATA();
+  font->otData->AddDefinition(
+      new OT_FEATURE_INFO("smcp", "feature smcp {\n  sub @vowels by [A E];\n} smcp;\n"));
+  const std::string otf = dir.File("classes.otf");
+  g_options->OTAddClasses = 0;
+  EXPECT_EQ(Write(font, otf), kWriteFailed);
+  EXPECT_FALSE(fs::exists(otf));
+  g_options->OTAddClasses = 1;
+  frame.lines.clear();
+  const int written = Write(font, otf);
+  g_options->OTAddClasses = 0;
+  ASSERT_EQ(written, kWriteOK) << frame.All();
+  const oracle::RESULT r = oracle::Run({kHbShape, "--features=smcp", "--no-positions", otf, "ea"});
+  EXPECT_EQ(r.out, "[E=0|A=1]\n");
+}
+
+// "OTOldContextRule" reaches the compiler: the backtrack of a chained rule
+// is stored in the order the text gives instead of reversed.
+TEST_F(OtfLayout, OldContextRuleReachesTheCompiler) {
+  const std::string pfb = dir.File("NimbusSans-Regular.pfb");
+  fs::copy_file(sysfiles::kNimbusSansPfb, pfb);
+  FONT* font = Open(pfb);
+  ASSERT_NE(font, nullptr);
+  delete font->otData;
+  font->otData = new OT_DATA();
+  font->otData->AddDefinition(
+      new OT_FEATURE_INFO("calt", "feature calt {\n  sub a b c' by C;\n} calt;\n"));
+  auto backtrack = [&](int oldRule) {
+    g_options->OTOldContextRule = oldRule;
+    const std::string otf = dir.File("context.otf");
+    EXPECT_EQ(Write(font, otf), kWriteOK) << frame.All();
+    g_options->OTOldContextRule = 0;
+    return oracle::Python(
+               "import sys\nfrom fontTools.ttLib import TTFont\n"
+               "g=TTFont(sys.argv[1])['GSUB'].table\n"
+               "for l in g.LookupList.Lookup:\n"
+               "  for t in l.SubTable:\n"
+               "    if l.LookupType!=6: continue\n"
+               "    if t.Format==3: print(*[c.glyphs[0] for c in t.BacktrackCoverage])\n"
+               "    if t.Format==1:\n"
+               "      for rs in t.ChainSubRuleSet:\n"
+               "        for r in rs.ChainSubRule: print(*r.Backtrack)\n",
+               {otf})
+        .out;
+  };
+  EXPECT_EQ(backtrack(0), "b a\n");  // nearest first, as the format stores it
+  EXPECT_EQ(backtrack(1), "a b\n");
+}
+
 TEST_F(OtfLayout, FeatureTextWithAnErrorBuildsNothing) {
   const std::string pfb = dir.File("NimbusSans-Regular.pfb");
   fs::copy_file(sysfiles::kNimbusSansPfb, pfb);
