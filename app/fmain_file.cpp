@@ -132,6 +132,10 @@ void EndWork(void*) {
   QApplication::restoreOverrideCursor();
 }
 
+void WorkText(void*, const char* text) {
+  if (!g_workLevels.empty() && g_workLevels.back()) ProgressSetText(QString::fromUtf8(text));
+}
+
 bool AskOpenContours(void*, bool* closedOnly, bool* highlight) {
   COpenContoursWarning dlg(QApplication::activeWindow());
   if (dlg.exec() != QDialog::Accepted) return false;
@@ -168,6 +172,20 @@ bool AskUPM(void*) {
   return dlg.doNotExport;
 }
 
+// OpenType output of a font whose em is not 1000 units: true for "Font
+// Info...".
+bool AskOtfUpm(void*) {
+  // The two lines of the text in the dialog's two fields, the second one
+  // in the layout whose second field takes two lines.
+  CMsgDlg dlg(QApplication::activeWindow(), 27361);
+  dlg.m_strMessage = QStringLiteral("UPM is not 1000 which is not recommended for OpenType fonts.");
+  dlg.m_strQuestion =
+      QStringLiteral("Please rescale font using Dimensions page of the Font Info dialog box.");
+  dlg.m_strOk = QStringLiteral("Font Info...");
+  dlg.m_strCancel = QStringLiteral("Ignore");
+  return dlg.DoModal() == 1;
+}
+
 void AskCustomTables(void*, FONT* font) {
   CTTCustomTablesDlg dlg(QApplication::activeWindow());
   dlg.font = font;
@@ -197,12 +215,14 @@ void FMAIN::InstallFileCallbacks() {
   p.context = this;
   p.beginWork = BeginWork;
   p.endWork = EndWork;
+  p.workText = WorkText;
   p.openContours = AskOpenContours;
   p.encodingExport = AskEncodingExport;
   p.ask = AskQuestion;
   p.upmWarning = AskUPM;
   p.upmWarningOn = !CUPMWarning::doNotShowAgain;
   p.customTables = AskCustomTables;
+  p.otfUpm = AskOtfUpm;
   p.terminal = T1ExportTerminal;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/runprogram.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -34,5 +35,32 @@ int RunProgram(const std::vector<std::string>& argv, int (*poll)(void* context),
       timespec t{0, 100 * 1000 * 1000};
       ::nanosleep(&t, nullptr);
     }
+  }
+}
+
+int RunProgramIn(const std::vector<std::string>& argv, const std::string& workFolder,
+                 const std::string& outputPath) {
+  if (argv.empty() || argv[0].empty() || std::strchr(argv[0].c_str(), '/') == nullptr) return -1;
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  if (::posix_spawn_file_actions_init(&actions) != 0) return -1;
+  bool ok = ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0 &&
+            ::posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(),
+                                               O_WRONLY | O_CREAT | O_TRUNC, 0600) == 0 &&
+            ::posix_spawn_file_actions_adddup2(&actions, 1, 2) == 0;
+  if (ok && !workFolder.empty())
+    ok = ::posix_spawn_file_actions_addchdir_np(&actions, workFolder.c_str()) == 0;
+  pid_t pid;
+  const int spawned =
+      ok ? ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) : -1;
+  ::posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  for (;;) {
+    int status = 0;
+    const pid_t r = ::waitpid(pid, &status, 0);
+    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (r < 0 && errno != EINTR) return -1;
   }
 }

@@ -10,3 +10,11 @@
 // the callback stops the program. Returns the program's exit status, -1
 // when it could not be started or did not exit normally, -2 when stopped.
 int RunProgram(const std::vector<std::string>& argv, int (*poll)(void* context), void* context);
+
+// Runs argv[0] (a full path) with the arguments in the folder workFolder,
+// standard input empty and standard output and error both written to the
+// file outputPath (created or emptied; mode 0600). Waits for its end.
+// Returns the exit status, -1 when it could not be started or did not exit
+// normally.
+int RunProgramIn(const std::vector<std::string>& argv, const std::string& workFolder,
+                 const std::string& outputPath);

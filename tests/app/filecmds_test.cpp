@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "app/commandids.h"
+#include "app/docwindows.h"
 #include "dialogs/fontfiledlg.h"
 #include "dialogs/fontprompts.h"
 #include "filecmds_support.h"
@@ -369,7 +370,8 @@ TEST_F(GenerateResults, EveryResultIsShown) {
       {"again.ttf", "Korvane Result Probe", {"is already installed"}, true, false},
       {"nothing.tte", "Korvane Probe Two", {line(kWriteNothing)}, false, false},
       {"refused.qga", "Korvane Probe Two", {line(kWriteRefused)}, false, false},
-      {"cff.otf", "Korvane Probe Two", {line(kWriteUnsupported)}, false, false},
+      // OpenType with CFF outlines is built, listed and installed.
+      {"cff.otf", "Korvane Probe Four", {}, true, true},
       {"locked.ttf", "Korvane Probe Two", {LoadResString(1511) + " | " + LoadResString(1512)}, false, false,
        false, false, true},
       {"failed.ttf", "Korvane Probe Two", {line(kWriteFailed)}, false, false, true},
@@ -462,6 +464,45 @@ TEST_F(GenerateResults, CancelledGenerationShowsNothing) {
   ASSERT_TRUE(Run(ID_FILE_GENERATE));
   EXPECT_TRUE(fs::exists(dir.File("out.pfb")));
   EXPECT_EQ(font->info.ms_charset, 0);
+}
+
+// OpenType output of a font whose em is not 1000 units asks first: "Ignore"
+// builds the font, "Font Info..." opens Font Info instead.
+TEST_F(GenerateResults, OpenTypeAsksAboutTheUnitsPerEm) {
+  ASSERT_TRUE(frame->OpenFontFile(QString::fromStdString(Copy(kPFB, "src.pfb")), 2));
+  FONT* font = Font(0);
+  font->info.upm = 2048;
+  std::vector<std::string> shown;
+  Modals modals;
+  modals.Then(TypeFile(dir.File(""), "ignored.otf")).Then([&](QWidget* w) {
+    shown.push_back(MessageOf(w));
+    Grab(w, "otf_upm");
+    auto* info = FindControlAs<QAbstractButton>(w, 1);
+    auto* ignore = FindControlAs<QAbstractButton>(w, 2);
+    ASSERT_TRUE(info && ignore);
+    EXPECT_EQ(info->text(), "Font Info...");
+    EXPECT_EQ(ignore->text(), "Ignore");
+    Click(w, 2);
+  });
+  ASSERT_TRUE(Run(ID_FILE_GENERATE));
+  EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0],
+            "UPM is not 1000 which is not recommended for OpenType fonts. | Please rescale font using "
+            "Dimensions page of the Font Info dialog box.");
+  EXPECT_TRUE(fs::exists(dir.File("ignored.otf")));
+  // Font Info is run for the font (the runner the dialogs install).
+  FONT* asked = nullptr;
+  SetFontInfoRunner([&asked](QWidget*, FONT* f) {
+    asked = f;
+    return 2;
+  });
+  modals.Then(TypeFile(dir.File(""), "info.otf")).Then([&](QWidget* w) { Click(w, 1); });
+  ASSERT_TRUE(Run(ID_FILE_GENERATE));
+  SetFontInfoRunner(nullptr);
+  EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
+  EXPECT_EQ(asked, font);
+  EXPECT_FALSE(fs::exists(dir.File("info.otf")));
 }
 
 TEST_F(FileCommands, RevertGivesBackTheFile) {

@@ -47,7 +47,7 @@ enum class FileWriter {
   kNative,
   kType1,        // PFB or PFA by the type
   kTrueType,
-  kOpenTypeCFF,  // not written yet
+  kOpenTypeCFF,  // the OpenType build with CFF outlines
   kWorkspace,
   kRefused,      // never written
   kNothing,      // nothing to write
@@ -116,8 +116,10 @@ enum : int {
 // WRITE_RESULTS: the results of FONTLIST::WriteFontFile and GenerateFont
 // with a line for the user. 0, 1 and 2 are no failure; every failure is
 // negative and leaves the target as it was. kWriteNoFont: no font, or one of
-// 6400 glyphs or more; kWriteRefused: QGA and CID; kWriteUnsupported:
-// OpenType with CFF outlines and all-masters Type 1 (for now).
+// 6400 glyphs or more; kWriteRefused: QGA and CID; kWriteUnsupported: a
+// type this program has no writer for (none at present; kept so stored
+// scripts and callers keep the code's meaning). A failed OpenType build
+// is kWriteFailed, its reasons in the output panel.
 #define WRITE_RESULTS(X)                                                                         \
   X(kWriteOK, 0, "The font was written.")                                                        \
   X(kWriteCancelled, 1, "Writing the font was cancelled; nothing was written.")                  \
@@ -150,6 +152,12 @@ const char* OpenErrorText(int code);
 // A line for the user about a write result ("The reason is not clear." for
 // codes outside the table).
 const char* WriteResultText(int code);
+
+// The message function of the OpenType build: "[NOTE] ", "[WARNING] ",
+// "[ERROR] " or "[FATAL] " by the kind (0-3) and the text, one line of at
+// most 255 characters, to the output panel of the main frame of the list
+// whose WriteFontFile is running.
+void CompilerMessageSink(int kind, const char* text);
 
 // The test hook g_fontWriteCommitHook, called before every write replaces its
 // target, is in platform/atomicfile.h.

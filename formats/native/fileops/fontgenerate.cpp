@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "formats/postscript/t1glyphprog.h"
 #include "formats/postscript/t1metricsset.h"
 #include "formats/postscript/t1writer.h"
+#include "formats/truetype/otfbuild.h"
 #include "formats/truetype/ttexport.h"
 #include "formats/truetype/ttf_file.h"
 #include "model/codepage.h"
@@ -28,11 +31,13 @@
 #include "model/options.h"
 #include "model/otdata.h"
 #include "model/strings.h"
+#include "opentype/featurecompiler.h"
 #include "platform/atomicfile.h"
 #include "platform/codelist.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/runprogram.h"
+#include "platform/tempfolder.h"
 
 std::time_t (*g_type1WriteClock)() = nullptr;
 
@@ -408,7 +413,128 @@ int WriteType1(FONTLIST* list, FONT* font, const std::string& target, bool pfa, 
   return kWriteOK;
 }
 
+// A line for the output panel of the main frame of the list being written.
+void OutputLine(const char* line) {
+  if (g_writingList && g_writingList->frame)
+    g_writingList->frame->OnMessage(UM_OUTPUTLINE, 0, LParam(line));
+}
+
+// OpenType output with CFF outlines: the current instance written as a
+// temporary Type 1 file, and the feature text, in a private folder that
+// goes afterwards; the build replaces the target only by a complete font.
+int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
+  const EXPORTSETTINGS s = SelectSettings(font, 0x1);
+  FONTLIST::PROMPTS& ask = list->prompts;
+  if (Interactive(list) && font->info.upm != 1000 && ask.otfUpm && ask.otfUpm(ask.context)) {
+    if (list->frame) list->frame->OnMessage(UM_COMMAND, CMD_FONTINFO, LParam(-1));
+    return kWriteCancelled;
+  }
+  int contours = 0;
+  if (Interactive(list)) {
+    contours = CheckOpenContours(list, font);
+    if (contours == kContoursCancel) return kWriteCancelled;
+  }
+  const int prepare = FONT::kPrepareAverageWidth | FONT::kPrepareBoundingBox;
+  font->PrepareForGeneration(Profile::Instance().GetInt("Options", "GenerateSpace", 1)
+                                 ? prepare | FONT::kPrepareSpace
+                                 : prepare);
+  WORKSCOPE work(list, 59593, 59570);
+  TEMPFOLDER folder;
+  if (!folder.ok()) {
+    CompilerMessageSink(3, "no private temporary folder can be made");
+    return kWriteFailed;
+  }
+  const std::string type1 = folder.File("font.pfb");
+  uint16 flags = T1E_ALWAYS_STANDARD_ENCODING;
+  if (s.T1Autohint) flags |= T1E_AUTOHINT;
+  if (Profile::Instance().GetInt("Options", "UseTrademarkName", 0))
+    flags |= T1E_TRADEMARK_AS_COPYRIGHT;
+  // A font without a PostScript name is written under the one its 'name'
+  // table gets (the family without blanks and 8-bit letters), so that the
+  // CFF font name and name ID 6 agree; the font keeps having none.
+  RESTORE<char*> fontName(&font->info.font_name);
+  std::string derivedName;
+  if (!font->info.font_name || !*font->info.font_name) {
+    for (const char* p = font->info.family_name; p && *p; ++p)
+      if (static_cast<unsigned char>(*p) >= 33 && static_cast<unsigned char>(*p) <= 127)
+        derivedName.push_back(*p);
+    if (!derivedName.empty()) font->info.font_name = derivedName.data();
+  }
+  if (contours == kContoursClosed) flags |= T1E_OMIT_OPEN_CONTOURS;
+  {
+    T1ESTREAM out(type1.c_str(), false);
+    if (g_type1WriteClock) out.SetClock(g_type1WriteClock);
+    // Every glyph in the font's order: written as a subset, accented
+    // composites are decomposed, so the outlines do not depend on how the
+    // converter reads seac.
+    std::vector<int32> every{font->GlyphCount()};
+    for (int32 i = 0; i < font->GlyphCount(); ++i) every.push_back(i);
+    out.SetSubset(every.data());
+    const T1EPROGRESS progress = list->interactive ? list->progress : nullptr;
+    if (!out.WriteSingleMasterFont(font, flags, nullptr, progress)) {
+      if (out.error == T1E_ERR_CANCELLED) return kWriteCancelled;
+      CompilerMessageSink(3, (std::string("the temporary Type 1 font cannot be written: ") +
+                              T1EErrorText(out.error))
+                                 .c_str());
+      return kWriteFailed;
+    }
+  }
+  // The feature text: the font's definitions, and the kern feature made
+  // from its pairs where it wants one and defines none.
+  const bool kern = s.TTEWriteKernFeature && font->CountKerningPairs(0) > 0;
+  std::ostringstream text;
+  if (font->otData && s.TTEExportOT) {
+    if (g_options && g_options->OTAddClasses) {
+      std::string classes;
+      font->ClassesToFeatureText(&classes);
+      text << classes;
+    }
+    font->otData->WriteFeatureFile(text, "");
+    if (kern && font->otData->FindFeature("kern") < 0) WriteKernFeatureText(font, text);
+  } else if (kern) {
+    WriteKernFeatureText(font, text);
+  }
+  const std::string features = text.str();
+  const bool withFeatures = features.find_first_not_of(" \t\r\n") != std::string::npos;
+  const std::string featureFile = folder.File("features.fea");
+  if (withFeatures) {
+    std::ofstream f(featureFile, std::ios::binary | std::ios::trunc);
+    f << features;
+    f.close();
+    if (!f) return kWriteFailed;
+  }
+  if (Interactive(list) && ask.workText) ask.workText(ask.context, "Generating OpenType");
+  int buildFlags = 0;
+  if (s.TTENoReorder) buildFlags |= OTCFF_KEEP_ORDER;
+  if (s.TTESubrize && font->GlyphCount() < 3000) buildFlags |= OTCFF_SUBROUTINIZE;
+  OT_CFF_BUILDER* builder = OT_CFF_BUILDER::Create(nullptr);
+  const int built =
+      OT_CFF_BUILDER::Build(builder, buildFlags, CompilerMessageSink, font, type1.c_str(),
+                            target.c_str(), withFeatures ? featureFile.c_str() : nullptr,
+                            g_options && g_options->OTOldContextRule ? 1 : 0);
+  OT_CFF_BUILDER::Free(builder);
+  if (!built) {
+    OutputLine(
+        "ERROR: There was a problem while compiling OpenType font. Final .otf font is not saved. "
+        "Please, check OpenType features definition for errors\n");
+    return kWriteFailed;
+  }
+  return kWriteOK;
+}
+
 }  // namespace
+
+void CompilerMessageSink(int kind, const char* text) {
+  static const char* const kFormats[] = {"[NOTE] %s\n", "[WARNING] %s\n", "[ERROR] %s\n",
+                                         "[FATAL] %s\n"};
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer, kind >= 0 && kind <= 3 ? kFormats[kind] : "%s\n",
+                text ? text : "");
+  // A line cut at the end of the buffer still ends as a line.
+  const size_t n = std::strlen(buffer);
+  if (n == sizeof buffer - 1) buffer[n - 1] = '\n';
+  OutputLine(buffer);
+}
 
 const char* WriteResultText(int code) {
   switch (code) {
@@ -449,8 +575,7 @@ int FONTLIST::WriteFontFile(FONT* font, const char* path, int allMasters, int ty
       return WriteType1(this, font, target, row->type == kFilePFA, allMasters != 0);
     case FileWriter::kTrueType: return WriteTrueType(this, font, target);
     case FileWriter::kOpenTypeCFF:
-      // OpenType with CFF outlines comes with the OpenType build.
-      return kWriteUnsupported;
+      return WriteOpenType(this, font, target);
     case FileWriter::kWorkspace:
       return SaveWorkspace(target.c_str()) ? kWriteOK : kWriteFailed;
     case FileWriter::kRefused: return kWriteRefused;

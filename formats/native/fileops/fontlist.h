@@ -132,6 +132,8 @@ class FONTLIST {
     // what beginWork opened.
     void (*beginWork)(void* context, uint32 caption, uint32 message) = nullptr;
     void (*endWork)(void* context) = nullptr;
+    // A new message line for the progress level that beginWork opened.
+    void (*workText)(void* context, const char* text) = nullptr;
     // Some glyph has an open contour: false cancels; *closedOnly when only
     // closed contours are to be written, *highlight when the glyphs with
     // open contours are to be marked.
@@ -149,6 +151,10 @@ class FONTLIST {
     // upmWarningOn is set (the dialog clears it).
     bool (*upmWarning)(void* context) = nullptr;
     bool upmWarningOn = true;
+    // OpenType output of a font whose units per em are not 1000: true when
+    // the user chose "Font Info..." to rescale it (the writer then stops
+    // and the main frame opens Font Info), false for "Ignore".
+    bool (*otfUpm)(void* context) = nullptr;
     // The font's uninterpreted TrueType tables: sets their skip flags.
     void (*customTables)(void* context, FONT* font) = nullptr;
     // The Type 1 export terminal, used when the export settings ask for it.

@@ -146,8 +146,10 @@ TEST_F(GenerateByType, EverySupportedTypeFromOneFont) {
   // The PFA is text.
   const std::string pfaText = oracle::ReadFile(dir.File("out.pfa"));
   EXPECT_EQ(pfaText.rfind("%!PS-AdobeFont-1.0", 0), 0u);
-  // OpenType with CFF outlines is refused clearly.
-  EXPECT_EQ(Write(dir.File("out.otf")), kWriteUnsupported);
+  // OpenType with CFF outlines (its own tests are in fontfile_otf_test).
+  ASSERT_EQ(Write(dir.File("out.otf")), kWriteOK);
+  EXPECT_EQ(OtsSanitize(dir.File("out.otf")), 0);
+  EXPECT_EQ(FreeTypeGlyphs(dir.File("out.otf")), GlyphsIn(font));
   // QGA and CID are never written; "tte" and "ttc" have nothing to write.
   EXPECT_EQ(Write(dir.File("out.qga")), kWriteRefused);
   EXPECT_EQ(Write(dir.File("out.cid")), kWriteRefused);
@@ -158,7 +160,7 @@ TEST_F(GenerateByType, EverySupportedTypeFromOneFont) {
   ASSERT_EQ(Write(named, kFileTrueType), kWriteOK);
   EXPECT_EQ(OtsSanitize(named), 0);
   EXPECT_EQ(Leftovers({"source.pfb", "out.qgf", "out.ttf", "truetype.bin", "out.pfb", "out.pfa",
-                       "out.afm", "out.inf", "out.pfm"}),
+                       "out.afm", "out.inf", "out.pfm", "out.otf"}),
             std::vector<std::string>{});
   EXPECT_EQ(list.WriteFontFile(nullptr, qgf.c_str(), 0, -1, -1), kWriteNoFont);
 }

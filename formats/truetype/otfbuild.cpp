@@ -1,0 +1,703 @@
+#include "formats/truetype/otfbuild.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <new>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "formats/postscript/cffreader.h"
+#include "formats/truetype/ttf_cmap.h"
+#include "formats/truetype/ttf_file.h"
+#include "formats/truetype/ttf_font.h"
+#include "formats/truetype/ttf_head.h"
+#include "formats/truetype/ttf_name.h"
+#include "formats/truetype/ttf_os2.h"
+#include "formats/truetype/ttf_post.h"
+#include "model/codepage.h"
+#include "model/exportsettings.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/options.h"
+#include "model/ttinfo.h"
+#include "opentype/featurecompiler.h"
+#include "platform/atomicfile.h"
+#include "platform/profile.h"
+#include "platform/runprogram.h"
+#include "platform/tempfolder.h"
+
+namespace {
+
+bool HasText(const char* s) { return s && *s; }
+
+int16 Scaled16(double v, double s) {
+  return int16(std::clamp<int32>(RoundInt(v * s), -32768, 32767));
+}
+uint16 ScaledU16(double v, double s) {
+  return uint16(std::clamp<int32>(RoundInt(v * s), 0, 65535));
+}
+
+// The font's units per em over the units per em of its TrueType values.
+double MetricsScale(const FONT* font) {
+  const uint16 head = font->ttinfo.head_units_per_em;
+  return head ? double(font->info.upm) / double(head) : 1.0;
+}
+
+// Where a build reports: the caller's function, and whether anything fatal
+// went out.
+struct REPORT {
+  OT_CFF_MESSAGE_FN fn = nullptr;
+  bool fatal = false;
+  void Say(int kind, const std::string& text) {
+    if (kind >= 3) fatal = true;
+    if (fn) fn(kind, text.c_str());
+  }
+  // The build's own reason for stopping.
+  int Fail(const std::string& text) {
+    Say(3, text);
+    return 0;
+  }
+};
+
+std::string FileError(const std::string& file) {
+  return "file error <" + std::string(std::strerror(errno ? errno : EIO)) + "> [" + file + "]";
+}
+
+bool ReadWhole(const std::string& path, std::vector<uint8>* out, size_t limit) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0 || uint64(size) > limit) return false;
+  in.seekg(0);
+  out->resize(size_t(size));
+  return size == 0 || bool(in.read(reinterpret_cast<char*>(out->data()), size));
+}
+
+bool WriteText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  return bool(out);
+}
+
+// The /FontName of a PFB's first (clear-text) segment; empty when none.
+std::string PfbFontName(const std::vector<uint8>& pfb) {
+  if (pfb.size() < 6) return {};
+  const uint32 length =
+      uint32(pfb[2]) | uint32(pfb[3]) << 8 | uint32(pfb[4]) << 16 | uint32(pfb[5]) << 24;
+  const std::string clear(reinterpret_cast<const char*>(pfb.data()) + 6,
+                          std::min<size_t>(length, pfb.size() - 6));
+  size_t at = clear.find("/FontName");
+  if (at == std::string::npos) return {};
+  at = clear.find('/', at + 9);
+  if (at == std::string::npos) return {};
+  size_t end = at + 1;
+  while (end < clear.size() && std::strchr(" \t\r\n/[]{}()<>%", clear[end]) == nullptr) ++end;
+  return clear.substr(at + 1, end - at - 1);
+}
+
+// A text for the feature file's quoted strings: printable ASCII other than
+// the quote and the backslash as it is, anything else dropped.
+std::string FeatureString(const char* text, size_t limit) {
+  std::string out;
+  for (const char* p = text; p && *p && out.size() < limit; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') out.push_back(char(c));
+  }
+  return out;
+}
+
+// Feature-file table blocks with what the Type 1 file does not carry.
+std::string TableBlocks(const FONT* font) {
+  const FONTINFO& info = font->info;
+  const TTINFO& tt = font->ttinfo;
+  const double s = MetricsScale(font);
+  std::ostringstream out;
+  const uint32 revision = OtfFontRevision(info.version_major, info.version_minor);
+  const uint32 minor = std::min<uint32>(revision & 0xFFFF, 65535);
+  // Three decimals in the text; the exact value is set in 'head' afterwards.
+  char frac[8];
+  std::snprintf(frac, sizeof frac, "%03u",
+                unsigned(std::min<uint32>(999, (minor * 1000 + 32767) / 65536)));
+  out << "table head {\n  FontRevision " << (revision >> 16) << "." << frac << ";\n} head;\n\n";
+
+  out << "table OS/2 {\n";
+  out << "  FSType " << (uint32(tt.os2_fs_type) & 0xFFFF) << ";\n";
+  out << "  Panose";
+  for (uint8 b : info.panose) out << " " << unsigned(b);
+  out << ";\n";
+  out << "  FamilyClass " << (uint32(tt.os2_s_family_class) & 0xFFFF) << ";\n";
+  int32 weight = info.weight_code;
+  if (weight <= 0) weight = WeightFromName(info.weight);
+  if (weight <= 0) weight = 400;
+  out << "  WeightClass " << std::clamp<int32>(weight, 1, 1000) << ";\n";
+  out << "  WidthClass " << std::clamp<int32>(WidthFromName(info.style_name), 1, 9) << ";\n";
+  const uint16 winAscent = ScaledU16(tt.os2_us_win_ascent, s);
+  const uint16 winDescent = ScaledU16(tt.os2_us_win_descent, s);
+  if (winAscent || winDescent)
+    out << "  winAscent " << winAscent << ";\n  winDescent " << winDescent << ";\n";
+  if (tt.os2_s_typo_ascender || tt.os2_s_typo_descender) {
+    out << "  TypoAscender " << Scaled16(tt.os2_s_typo_ascender, s) << ";\n";
+    out << "  TypoDescender " << Scaled16(tt.os2_s_typo_descender, s) << ";\n";
+    out << "  TypoLineGap " << Scaled16(tt.os2_s_typo_line_gap, s) << ";\n";
+  }
+  MASTER_INFO master;
+  if (font->Masters() > 1)
+    master = MASTER_INFO::Interpolate(font->masterSet, font->info.weight_vector);
+  else if (const MASTER_INFO* m0 = font->masterSet.GetMaster(0))
+    master = *m0;
+  out << "  XHeight " << std::clamp<int32>(master.x_height, -32768, 32767) << ";\n";
+  out << "  CapHeight " << std::clamp<int32>(master.cap_height, -32768, 32767) << ";\n";
+  const std::string vendor =
+      FeatureString(std::string(info.vendor, strnlen(info.vendor, 4)).c_str(), 4);
+  if (!vendor.empty()) out << "  Vendor \"" << vendor << "\";\n";
+  out << "} OS/2;\n";
+
+  if (tt.hhea_ascender || tt.hhea_descender || tt.hhea_line_gap) {
+    out << "\ntable hhea {\n";
+    out << "  Ascender " << Scaled16(tt.hhea_ascender, s) << ";\n";
+    out << "  Descender " << Scaled16(tt.hhea_descender, s) << ";\n";
+    out << "  LineGap " << Scaled16(tt.hhea_line_gap, s) << ";\n";
+    out << "} hhea;\n";
+  }
+  return out.str();
+}
+
+// The Unicode values each glyph of the output takes: every value of a
+// font glyph whose name the output has, a later glyph winning a shared
+// value.
+std::map<uint32, std::string> UnicodeMap(const FONT* font) {
+  std::map<uint32, std::string> byCode;
+  for (int32 i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (!g || !HasText(g->GetName())) continue;
+    for (int k = 0; k < g->GetUnicodeCount(); ++k) {
+      const int u = g->GetUnicode(k);
+      if (u >= 0 && u <= 0x10FFFF) byCode[uint32(u)] = g->GetName();
+    }
+  }
+  return byCode;
+}
+
+std::string UnicodeName(uint32 u) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, u <= 0xFFFF ? "uni%04X" : "u%X", unsigned(u));
+  return buf;
+}
+
+// A glyph name the converter's data files can hold as one word.
+bool PlainName(const char* name) {
+  if (!HasText(name)) return false;
+  for (const char* p = name; *p; ++p)
+    if (static_cast<unsigned char>(*p) <= 0x20 || static_cast<unsigned char>(*p) >= 0x7F)
+      return false;
+  return true;
+}
+
+// The GlyphOrderAndAliasDB: .notdef, then the font's named glyphs in
+// order, each with the Unicode values it takes.
+std::string GlyphOrderDB(const FONT* font, const std::map<uint32, std::string>& byCode) {
+  std::map<std::string, std::vector<uint32>> codes;
+  for (const auto& [code, name] : byCode) codes[name].push_back(code);
+  std::vector<std::string> order{".notdef"};
+  std::map<std::string, bool> listed{{".notdef", true}};
+  for (int32 i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (!g || !PlainName(g->GetName()) || listed[g->GetName()]) continue;
+    listed[g->GetName()] = true;
+    order.push_back(g->GetName());
+  }
+  std::string out;
+  for (const std::string& name : order) {
+    out += name + "\t" + name;
+    auto it = codes.find(name);
+    if (it != codes.end()) {
+      out += "\t";
+      for (size_t k = 0; k < it->second.size(); ++k)
+        out += (k ? "," : "") + UnicodeName(it->second[k]);
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+// The glyph names of a CFF table in glyph order; empty when it cannot be
+// read.
+std::vector<std::string> CffGlyphNames(const std::vector<uint8>& cff) {
+  std::vector<std::string> names;
+  if (cff.empty() || cff.size() > size_t(INT32_MAX)) return names;
+  CFF_READER reader;
+  reader.SetTable(cff.data(), int32(cff.size()));
+  if (reader.ReadHeader() < 0 || reader.ReadTopDict(nullptr) < 0) return names;
+  const int32 count = reader.ReadCharStrings();
+  if (count <= 0) return names;
+  reader.ReadCharset();
+  for (int32 g = 0; g < count; ++g) {
+    const char* n = size_t(g) < reader.glyphSIDs.size()
+                        ? reader.GetString(reader.glyphSIDs[size_t(g)])
+                        : nullptr;
+    names.push_back(n ? n : "");
+  }
+  return names;
+}
+
+// A raw table of the bytes in place of what the container holds of that
+// kind (or tag).
+void PutRawTable(TTF& ttf, int32 kind, const char* tag, const std::vector<uint8>& bytes) {
+  if (bytes.empty()) return;
+  if (kind >= 0 && ttf.GetTable(kind)) ttf.RemoveTableOfKind(kind);
+  auto* table = new TTF_TABLE(tag, &ttf, 0, 0, 0);
+  table->data = bytes;
+  table->dataLength = int32(bytes.size());
+  table->loaded = 1;
+  table->state = kTTChanged;
+  ttf.AddTableOfKind(kind, table);
+}
+
+// Keeps a table the build does not change as the bytes the converter wrote.
+bool KeepAsRead(TTF& ttf, int32 kind, TTF_FILE* input) {
+  TTF_TABLE* typed = ttf.GetTable(kind);
+  if (!typed) return true;
+  char tag[4];
+  std::memcpy(tag, typed->tag, 4);
+  auto* raw = new TTF_TABLE(tag, &ttf, typed->dirLength, typed->dirChecksum, typed->dirOffset);
+  raw->ReadFrom(input);
+  if (raw->error) {
+    delete raw;
+    return false;
+  }
+  raw->loaded = 1;
+  ttf.RemoveTableOfKind(kind);
+  ttf.AddTableOfKind(kind, raw);
+  return true;
+}
+
+// Puts the font's Unicode values into the Unicode subtables of the
+// converter's character map (which also maps glyphs by their names);
+// false when the map already is the font's.
+bool SetUnicodeMap(cmapTABLE* cmap, const std::map<uint32, uint16>& wanted) {
+  bool changed = false;
+  bool wide = false;
+  for (const auto& [code, gid] : wanted) wide = wide || code > 0xFFFF;
+  for (const auto& [platform, encoding] : {std::pair{3, 1}, std::pair{0, 3}}) {
+    TTcmapSubtable* sub = FindSubtable(cmap, platform, encoding);
+    if (!sub || sub->format != kCmapSegments) continue;
+    std::vector<uint16> glyphs(65536, 0);
+    for (const auto& [code, gid] : wanted)
+      if (code <= 0xFFFF) glyphs[code] = gid;
+    if (sub->glyphs != glyphs) {
+      sub->glyphs.swap(glyphs);
+      changed = true;
+    }
+  }
+  std::vector<TTcmapGroup> groups;
+  for (const auto& [code, gid] : wanted) {
+    if (!groups.empty() && groups.back().lastCode + 1 == code &&
+        groups.back().firstGlyph + (code - groups.back().firstCode) == gid)
+      groups.back().lastCode = code;
+    else
+      groups.push_back({code, code, gid});
+  }
+  for (const auto& [platform, encoding] : {std::pair{3, 10}, std::pair{0, 4}}) {
+    TTcmapSubtable* sub = FindSubtable(cmap, platform, encoding);
+    if (!sub && wide && platform == 3)
+      sub = GetOrCreateSubtableOfFormat(cmap, platform, encoding, kCmapSegmentedCoverage);
+    if (!sub || sub->format != kCmapSegmentedCoverage) continue;
+    bool same = sub->groups.size() == groups.size();
+    for (size_t i = 0; same && i < groups.size(); ++i)
+      same = sub->groups[i].firstCode == groups[i].firstCode &&
+             sub->groups[i].lastCode == groups[i].lastCode &&
+             sub->groups[i].firstGlyph == groups[i].firstGlyph;
+    if (!same) {
+      sub->groups = groups;
+      changed = true;
+    }
+  }
+  if (changed) cmap->state = kTTChanged;
+  return changed;
+}
+
+struct COMPILECONTEXT {
+  REPORT* report;
+};
+
+void CompilerMessage(OT_COMPILER_CLIENT* client, int kind, const char* text) {
+  auto* c = static_cast<COMPILECONTEXT*>(client->user);
+  if (c && c->report) c->report->Say(kind, text ? text : "");
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+uint32 OtfFontRevision(uint16 major, uint16 minor) {
+  uint32 m = minor;
+  if (m < 10)
+    m *= 100;
+  else if (m < 100)
+    m *= 10;
+  else if (m > 999)
+    m = 999;
+  return uint32(major) * 65536u + uint32(RoundInt(m * 65.535));
+}
+
+std::vector<OTF_NAME> OtfNameRecords(const FONT* font, int fontNames) {
+  std::vector<OTF_NAME> out;
+  if (!font) return out;
+  const FONTINFO& info = font->info;
+  auto wide = [](const std::string& text) {
+    std::u16string w = NameTextToWide(text, false);
+    if (w.size() > 8191) w.resize(8191);
+    return w;
+  };
+  if (fontNames != 2) {
+    std::vector<std::pair<uint16, std::string>> entries;
+    auto add = [&](uint16 id, const char* text) {
+      if (HasText(text)) entries.emplace_back(id, text);
+    };
+    const std::string family = HasText(info.family_name) ? info.family_name : "Untitled";
+    const std::string style = HasText(info.style_name) ? info.style_name : "Regular";
+    add(0, info.copyright);
+    add(16, HasText(info.pref_family_name) ? info.pref_family_name : info.family_name);
+    add(17, HasText(info.pref_style_name) ? info.pref_style_name : info.style_name);
+    add(1, family.c_str());
+    add(2, style.c_str());
+    add(3, HasText(info.tt_u_id) ? info.tt_u_id : "KORVANE30:OTFEXPORT");
+    const std::string full = HasText(info.full_name)
+                                 ? std::string(info.full_name)
+                                 : family + (HasText(info.style_name) ? info.style_name : "");
+    add(4, full.c_str());
+    add(5, HasText(info.tt_version) ? info.tt_version : info.version);
+    std::string ps;
+    if (HasText(info.font_name)) {
+      ps = info.font_name;
+    } else {
+      for (char ch : family) {
+        const int c = static_cast<unsigned char>(ch);
+        if (c >= 33 && c <= 127) ps.push_back(ch);
+      }
+    }
+    add(6, ps.c_str());
+    add(7, info.trademark);
+    add(8, info.source);
+    add(9, info.designer);
+    add(12, info.designer_url);
+    add(10, info.notice);
+    add(11, info.vendor_url);
+    add(13, info.license);
+    add(14, info.license_url);
+    add(18, info.mac_compatible);
+    add(19, info.sampleText);
+    for (const auto& [id, text] : entries) out.push_back({3, 1, 0x409, id, wide(text)});
+    for (const auto& [id, text] : entries) out.push_back({1, 0, 0, id, wide(text)});
+  }
+  if (fontNames != 1) {
+    const EXARRAY<FONTNAMERECORD*>& own = font->ttinfo.names;
+    for (int32 i = 0; i < own.count; ++i) {
+      const FONTNAMERECORD* r = own.items[i];
+      if (!r || !r->text || r->length == 0) continue;
+      std::u16string text(reinterpret_cast<const char16_t*>(r->text),
+                          std::min<size_t>(r->length, 8191));
+      OTF_NAME record{r->platformID, r->encodingID, r->languageID, r->nameID, text};
+      bool replaced = false;
+      for (OTF_NAME& n : out)
+        if (!replaced && n.platform == record.platform && n.encoding == record.encoding &&
+            n.language == record.language && n.nameID == record.nameID) {
+          n.text = record.text;
+          replaced = true;
+        }
+      if (!replaced) out.push_back(record);
+    }
+  }
+  return out;
+}
+
+void OtfCodePageRanges(const FONT* font, uint32* range1, uint32* range2) {
+  *range1 = font->ttinfo.os2_ul_code_page_range1;
+  *range2 = font->ttinfo.os2_ul_code_page_range2;
+  if (*range1 || *range2) return;
+  for (int i = 0; i < kBuiltinEncodingTables; ++i) {
+    const uint16* table = BuiltinEncodingTable(i);
+    if (!table || table[0] == 0xFFFF || table[0] >= 64) continue;
+    if (!CodepageCoverage(i, font, 85)) continue;
+    if (table[0] < 32)
+      *range1 |= 1u << table[0];
+    else
+      *range2 |= 1u << (table[0] - 32);
+  }
+}
+
+std::vector<std::pair<int, std::string>> ParseMakeOtfOutput(const std::string& output) {
+  static const char* const kKinds[] = {"NOTE", "WARNING", "ERROR", "FATAL"};
+  std::vector<std::pair<int, std::string>> lines;
+  std::istringstream in(output);
+  std::string line;
+  while (std::getline(in, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.empty()) continue;
+    int kind = 2;
+    std::string text = line;
+    const std::string prefix = "makeotfexe [";
+    if (line.rfind(prefix, 0) == 0) {
+      const size_t close = line.find(']', prefix.size());
+      if (close != std::string::npos) {
+        const std::string word = line.substr(prefix.size(), close - prefix.size());
+        for (int k = 0; k < 4; ++k)
+          if (word == kKinds[k]) kind = k;
+        text = line.substr(close + 1);
+        if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+      }
+    }
+    lines.emplace_back(kind, text);
+  }
+  return lines;
+}
+
+OT_CFF_BUILDER* OT_CFF_BUILDER::Create(const char* includeFolder) {
+  auto* b = new (std::nothrow) OT_CFF_BUILDER;
+  if (!b) return nullptr;
+  if (includeFolder) b->includeFolder2 = includeFolder;
+  b->converter = Profile::Instance().GetString("Options", "MakeOTFPath", "");
+  if (b->converter.empty()) b->converter = kMakeOtfDefaultPath;
+  return b;
+}
+
+void OT_CFF_BUILDER::Free(OT_CFF_BUILDER* builder) { delete builder; }
+
+int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE_FN message,
+                          FONT* font, const char* type1Path, const char* outputPath,
+                          const char* featureFile, int oldContextRule) {
+  REPORT report;
+  report.fn = message;
+  if (!builder) return report.Fail("out of memory");
+  if (!font || !type1Path || !*type1Path) return report.Fail("no font to build");
+  // The names of the font come from its family: without one there is no font.
+  if (!HasText(font->info.family_name)) return report.Fail("Family name is not defined");
+
+  // The Type 1 input.
+  std::vector<uint8> pfb;
+  if (!ReadWhole(type1Path, &pfb, size_t(1) << 30)) return report.Fail(FileError(type1Path));
+  if (pfb.size() < 2 || pfb[0] != 0x80 || pfb[1] != 0x01)
+    return report.Fail(std::string("unknown file type [") + type1Path + "]");
+  std::string target;
+  if (outputPath && *outputPath) {
+    target = outputPath;
+  } else {
+    target = type1Path;
+    const size_t dot = target.rfind('.');
+    if (dot != std::string::npos &&
+        (target.rfind('/') == std::string::npos || dot > target.rfind('/')))
+      target.resize(dot);
+    target += ".otf";
+  }
+  std::string psName = PfbFontName(pfb);
+  if (psName.empty()) psName = HasText(font->info.font_name) ? font->info.font_name : "Untitled";
+
+  // The converter's files, in a private folder of their own.
+  if (::access(builder->converter.c_str(), X_OK) != 0)
+    return report.Fail("the OpenType converter " + builder->converter + " cannot be run");
+  TEMPFOLDER work;
+  if (!work.ok()) return report.Fail(FileError("tmpfolder"));
+  const std::map<uint32, std::string> byCode = UnicodeMap(font);
+  const std::string fea = work.File("tables.fea"), menu = work.File("FontMenuNameDB"),
+                    order = work.File("GlyphOrderAndAliasDB"), built = work.File("font.otf"),
+                    log = work.File("messages.txt");
+  std::string menuText =
+      "[" + psName + "]\nf=" + FeatureString(font->info.family_name, 63) + "\ns=" +
+      FeatureString(HasText(font->info.style_name) ? font->info.style_name : "Regular", 63) + "\n";
+  if (!WriteText(fea, TableBlocks(font))) return report.Fail(FileError(fea));
+  if (!WriteText(menu, menuText)) return report.Fail(FileError(menu));
+  if (!WriteText(order, GlyphOrderDB(font, byCode))) return report.Fail(FileError(order));
+
+  std::error_code ec;
+  const std::string input = std::filesystem::absolute(type1Path, ec).string();
+  std::vector<std::string> argv{
+      builder->converter, "-f", input, "-o", built, "-ff", fea, "-mf", menu,
+      // The converter's own order (-nga) puts the glyphs of
+      // the standard encoding first: the order is always
+      // given, which is the Type 1 file's order too.
+      "-gf", order, "-ga", (readFlags & OTCFF_SUBROUTINIZE) ? "-S" : "-nS", "-osv", "4"};
+  const uint16 style = font->info.font_style;
+  if (style & 32) argv.push_back("-b");
+  if (style & 1) argv.push_back("-i");
+  const int status = RunProgramIn(argv, work.Path(), log);
+  std::string output;
+  {
+    std::vector<uint8> bytes;
+    if (ReadWhole(log, &bytes, size_t(16) << 20)) output.assign(bytes.begin(), bytes.end());
+  }
+  for (const auto& [kind, text] : ParseMakeOtfOutput(output)) report.Say(kind, text);
+  struct stat st {};
+  if (status != 0 || ::stat(built.c_str(), &st) != 0 || st.st_size == 0) {
+    if (!report.fatal)
+      report.Say(3, "the OpenType converter " + builder->converter + " stopped with status " +
+                        std::to_string(status));
+    return 0;
+  }
+
+  // The converter's font, read back through the container.
+  TTF_FILE_PC in(built.c_str(), TTF_OPEN_READ);
+  TTF ttf;
+  if (in.fd < 0 || ttf.OpenDirectory(&in) != 0 || ttf.Read() != 0)
+    return report.Fail("the converter's font cannot be read [" + built + "]");
+  std::vector<uint8> cff;
+  for (int32 p = 0; p < ttf.ChildCount() && cff.empty(); ++p)
+    if (TTF_TABLE* t = ttf.TableAt(p); t && t->HasTag("CFF ")) cff = t->data;
+  const std::vector<std::string> glyphOrder = CffGlyphNames(cff);
+  if (glyphOrder.empty())
+    return report.Fail("the converter's font has no CFF glyphs [" + built + "]");
+  for (int32 kind = 0; kind < TTK_COUNT; ++kind) {
+    if (kind == TTK_head || kind == TTK_OS2 || kind == TTK_name || kind == TTK_post ||
+        kind == TTK_cmap)
+      continue;
+    if (!KeepAsRead(ttf, kind, &in)) return report.Fail(FileError(built));
+  }
+
+  // The layout compiled against the converter's glyph order.
+  std::vector<uint8> gsub, gpos, gdef;
+  int32 maxContext = 0;
+  if (featureFile && *featureFile) {
+    COMPILECONTEXT context{&report};
+    OT_COMPILER_CLIENT* client = OT_COMPILER_CLIENT::Create(
+        builder->includeFolder2.empty() ? nullptr : builder->includeFolder2.c_str(),
+        CompilerMessage);
+    if (!client) return report.Fail("out of memory");
+    client->user = &context;
+    // Included files are looked for beside the target, where the main file
+    // of the feature text is written by the generation.
+    std::string targetFolder = FolderOf(std::filesystem::absolute(target, ec).string());
+    client->includeFolder1 = targetFolder;
+    client->glyphOrder = glyphOrder;
+    OT_COMPILED_LAYOUT layout;
+    bool ok = true;
+    try {
+      OT_COMPILER_CLIENT::Compile(client, font, featureFile, &layout, oldContextRule);
+      if (layout.gsub) gsub.assign(layout.gsub, layout.gsub + layout.gsubLength);
+      if (layout.gpos) gpos.assign(layout.gpos, layout.gpos + layout.gposLength);
+      delete[] layout.gsub;
+      delete[] layout.gpos;
+      gdef = client->gdef;
+      maxContext = OT_COMPILER_CLIENT::GetMaxContext(client);
+    } catch (int) {
+      ok = false;
+    }
+    OT_COMPILER_CLIENT::Free(client);
+    if (!ok) {
+      report.fatal = true;
+      return 0;
+    }
+  }
+
+  // What the converter did not take.
+  const double s = MetricsScale(font);
+  const TTINFO& tt = font->ttinfo;
+  if (headTABLE* head = ttf.GetHead()) {
+    head->fontRevision = OtfFontRevision(font->info.version_major, font->info.version_minor);
+    head->state = kTTChanged;
+  }
+  if (OS2TABLE* os2 = ttf.GetOS2()) {
+    os2->ySubscriptXSize = Scaled16(tt.os2_y_subscript_x_size, s);
+    os2->ySubscriptYSize = Scaled16(tt.os2_y_subscript_y_size, s);
+    os2->ySubscriptXOffset = Scaled16(tt.os2_y_subscript_x_offset, s);
+    os2->ySubscriptYOffset = Scaled16(tt.os2_y_subscript_y_offset, s);
+    os2->ySuperscriptXSize = Scaled16(tt.os2_y_superscript_x_size, s);
+    os2->ySuperscriptYSize = Scaled16(tt.os2_y_superscript_y_size, s);
+    os2->ySuperscriptXOffset = Scaled16(tt.os2_y_superscript_x_offset, s);
+    os2->ySuperscriptYOffset = Scaled16(tt.os2_y_superscript_y_offset, s);
+    os2->yStrikeoutSize = Scaled16(tt.os2_y_strikeout_size, s);
+    os2->yStrikeoutPosition = Scaled16(tt.os2_y_strikeout_position, s);
+    if (tt.os2_ul_unicode_range[0] || tt.os2_ul_unicode_range[1] || tt.os2_ul_unicode_range[2] ||
+        tt.os2_ul_unicode_range[3])
+      std::copy(std::begin(tt.os2_ul_unicode_range), std::end(tt.os2_ul_unicode_range),
+                os2->ulUnicodeRange);
+    uint32 r1 = 0, r2 = 0;
+    OtfCodePageRanges(font, &r1, &r2);
+    if (r1 || r2) {
+      os2->ulCodePageRange1 = r1;
+      os2->ulCodePageRange2 = r2;
+    }
+    // The default character is the glyph the font names, as a whole code.
+    os2->usDefaultChar = 0;
+    int32 index = -1;
+    if (HasText(font->default_character) &&
+        font->FindGlyph(font->default_character, &index, true)) {
+      const GLYPH* g = font->GetGlyph(index);
+      if (g && g->GetUnicodeCount() > 0 && g->GetUnicode(0) >= 0 && g->GetUnicode(0) <= 0xFFFF)
+        os2->usDefaultChar = uint16(g->GetUnicode(0));
+    }
+    os2->usBreakChar = 32;
+    os2->usMaxContext = uint16(std::clamp<int32>(maxContext, 0, 0xFFFF));
+    os2->state = kTTChanged;
+  }
+  if (auto* post = dynamic_cast<postTABLE*>(ttf.GetTable(TTK_post))) {
+    post->italicAngle = uint32(int32(font->info.italic_angle * 65536.0));
+    post->state = kTTChanged;
+  }
+  if (auto* name = dynamic_cast<nameTABLE*>(ttf.GetTable(TTK_name))) {
+    // The font's own export settings when it has them for this family of
+    // outputs, else the options.
+    const int fontNames = font->exportSettings && (font->exportFlags & 0x1)
+                              ? font->exportSettings->TTEFontNames
+                              : (g_options ? g_options->TTEFontNames : 0);
+    std::vector<OTF_NAME> records = OtfNameRecords(font, fontNames);
+    // Only the font's own records, and it has none: a font without names
+    // could not be installed or chosen, so it gets the default ones.
+    if (records.empty()) records = OtfNameRecords(font, 1);
+    name->RemoveChildren();
+    for (const OTF_NAME& n : records)
+      name->Set(TTNameRecord(int16(n.platform), n.encoding, n.language, n.nameID, n.text.c_str()));
+    name->state = kTTChanged;
+  }
+  if (auto* cmap = dynamic_cast<cmapTABLE*>(ttf.GetTable(TTK_cmap))) {
+    std::map<std::string, uint16> ids;
+    for (size_t g = 0; g < glyphOrder.size() && g < 0xFFFF; ++g)
+      ids.emplace(glyphOrder[g], uint16(g));
+    std::map<uint32, uint16> wanted;
+    for (const auto& [code, glyphName] : byCode)
+      if (auto it = ids.find(glyphName); it != ids.end()) wanted[code] = it->second;
+    if (!SetUnicodeMap(cmap, wanted) && !KeepAsRead(ttf, TTK_cmap, &in))
+      return report.Fail(FileError(built));
+  }
+  PutRawTable(ttf, TTK_GSUB, "GSUB", gsub);
+  PutRawTable(ttf, TTK_GPOS, "GPOS", gpos);
+  PutRawTable(ttf, TTK_GDEF, "GDEF", gdef);
+
+  // The target is replaced only by the complete file.
+  ATOMICFILE file(target);
+  if (!file.IsOpen()) {
+    errno = file.Error();
+    return report.Fail(FileError(target));
+  }
+  int32 written;
+  {
+    TTF_FILE_BUFFERED out(file.TempPath().c_str(), O_RDWR | O_TRUNC);
+    written = ttf.WriteTo(&out);
+    if (out.Close() != 0 && written == 0) written = TTERR_SHORT;
+  }
+  if (written != 0) {
+    file.Fail(EIO);
+    return report.Fail("the OpenType font cannot be written: " + std::string(TTErrorText(written)) +
+                       " [" + target + "]");
+  }
+  if (!file.Commit()) {
+    errno = file.Error();
+    return report.Fail(FileError(target));
+  }
+  return 1;
+}

@@ -1,0 +1,90 @@
+// OT_CFF_BUILDER: builds an OpenType font with CFF outlines from a
+// single-master Type 1 file (PFB) of a font and, when given, a file of
+// feature-definition text.
+//
+// The outlines are converted by an outside program, afdko's makeotfexe, run
+// from an argument list in a private temporary folder (removed afterwards)
+// on the Type 1 file and the data files written there: a feature file of
+// table blocks only (head, OS/2, hhea: what the Type 1 file cannot carry),
+// a FontMenuNameDB and a GlyphOrderAndAliasDB (the glyph order and every
+// glyph's Unicode values, as the font has them). Its output is read back
+// through the TrueType container, which then sets what the program cannot
+// (the name records, the OS/2 values it does not take, the exact font
+// revision, default and break characters, the Unicode character map as the
+// font has it) and adds GSUB, GPOS and GDEF compiled from the feature text
+// by the program's one feature compiler, so that a text the features
+// panel's Compile accepts builds here too. The result replaces the output
+// path only when it is complete.
+//
+// Messages (the program's warnings and errors, the feature compiler's, and
+// the builder's own reasons for a failure) go to the caller's message
+// function with kinds 0 note, 1 warning, 2 error, 3 fatal.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/base.h"
+
+class FONT;
+struct EXPORTSETTINGS;
+
+// Read flags of OT_CFF_BUILDER::Build.
+enum : int {
+  OTCFF_SUBROUTINIZE = 0x20,  // the CFF charstrings share subroutines
+  // The glyphs keep the Type 1 file's order; the build always gives the
+  // converter that order (.notdef first, then the font's order).
+  OTCFF_KEEP_ORDER = 0x1000,
+};
+
+using OT_CFF_MESSAGE_FN = void (*)(int kind, const char* text);
+
+// The outside program used when the "Options" setting "MakeOTFPath" names
+// none.
+inline constexpr char kMakeOtfDefaultPath[] = "/usr/libexec/afdko/makeotfexe";
+
+struct OT_CFF_BUILDER {
+  std::string includeFolder2;  // looked in for included feature files after the target's folder
+  std::string converter;       // the outside program
+
+  // includeFolder: the folder looked in after include folder 1 (null or
+  // empty: the "features" folders of the user and of the program).
+  static OT_CFF_BUILDER* Create(const char* includeFolder);
+  // Builds the font's OpenType file at outputPath (null: the Type 1 path
+  // with ".otf") from the Type 1 file and the main feature file (null: no
+  // layout). 1 when the file is in place; 0 on any failure, the reasons
+  // having gone to the message function (which may be null), and the file
+  // at outputPath left as it was.
+  static int Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE_FN message, FONT* font,
+                   const char* type1Path, const char* outputPath, const char* featureFile,
+                   int oldContextRule);
+  static void Free(OT_CFF_BUILDER* builder);
+};
+
+// 16.16 font revision of a version: the minor version read as three
+// decimal places (5 and 50 as 500, 1000 and more as 999).
+uint32 OtfFontRevision(uint16 major, uint16 minor);
+
+// One record of the generated font's 'name' table, its text as 16-bit code
+// units.
+struct OTF_NAME {
+  uint16 platform;
+  uint16 encoding;
+  uint16 language;
+  uint16 nameID;
+  std::u16string text;
+};
+// The name records of the generated font, in their order, for "TTEFontNames"
+// 0 (the default records with their Macintosh copies, then the font's own
+// records), 1 (the defaults only) or 2 (the font's own records only).
+std::vector<OTF_NAME> OtfNameRecords(const FONT* font, int fontNames);
+
+// The OS/2 code page range bits of a font: its own when one is set, else
+// the bits of the built-in code pages its Unicode values cover (85%).
+void OtfCodePageRanges(const FONT* font, uint32* range1, uint32* range2);
+
+// The lines of the outside program's output as (kind, text): "makeotfexe
+// [KIND] text" gives the kind of the word (NOTE 0, WARNING 1, ERROR 2,
+// FATAL 3) and the text after it; any other non-empty line is an error.
+std::vector<std::pair<int, std::string>> ParseMakeOtfOutput(const std::string& output);
