@@ -399,6 +399,44 @@ void TTH_INTERPRETER::Execute(int size, bool sort) {
     if (commands.items[i]->type >= kTthFinalDeltaH) commands.items[i]->Execute(this);
 }
 
+// No command moves a point in the other axis, the interpolation of
+// untouched points leaves the phantom points alone (each is a contour of one
+// point) and a final delta reads no other point: the phantom points' x come
+// from the horizontal commands alone, over the x of the scaled points.
+bool TTH_INTERPRETER::HintedAdvance(int size, int64* width) {
+  if (upm == 0 || size < 0) {
+    Execute(size, false);
+  } else {
+    problems.clear();
+    ppem = size;
+    SetFont(font);
+    unhintedPoints = sourcePoints_;
+    for (TTH_POINT& p : unhintedPoints) p.x = tth::RoundHalfUp(double(p.x) * ppem / upm);
+    points = unhintedPoints;
+    const EXARRAY<TTINFO_STEMRECORD>* records = font ? &font->ttinfo.vstem_data : nullptr;
+    vstemPixels.assign(vstemWidths.size(), 0);
+    for (size_t j = 0; j < vstemWidths.size(); ++j) {
+      const TTINFO_STEMRECORD* r = records && int32(j) < records->count ? &records->items[j] : nullptr;
+      vstemPixels[j] = r ? tth::StemPixels(vstemWidths[j], r->ppm2, r->ppm3, r->ppm4, r->ppm5, ppem, upm)
+                         : tth::StemPixels(vstemWidths[j], 0, 0, 0, 0, ppem, upm);
+    }
+    for (int i = 0; i < commands.count; ++i) {
+      TTH_COMMAND* c = commands.items[i];
+      if (c->type < kTthFinalDeltaH && c->IsHorizontal()) c->Execute(this);
+    }
+    for (int i = 0; i < commands.count; ++i) {
+      TTH_COMMAND* c = commands.items[i];
+      if (c->type >= kTthFinalDeltaH && c->IsHorizontal()) c->Execute(this);
+    }
+  }
+  const size_t n = points.size();
+  if (n < 2) return false;
+  const int64 origin = tth::RoundByKind(points[n - 2].x, tth::kRoundGrid) / 64;
+  const int64 advance = tth::RoundByKind(points[n - 1].x, tth::kRoundGrid) / 64;
+  *width = advance - origin;
+  return true;
+}
+
 bool TTH_INTERPRETER::HasPoints(const TTH_COMMAND* c, int n) const {
   for (int i = 0; i < n && i < TTH_COMMAND::kMaxParameters; ++i)
     if (c->p[i] < 0 || size_t(c->p[i]) >= points.size() || size_t(c->p[i]) >= unhintedPoints.size())

@@ -119,6 +119,12 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   void LoadPoints(const EXARRAY<GLYPH*>* glyphs);
   void Prepare(int ppem);
   void Execute(int ppem, bool sort);
+  // The advance in whole pixels that Execute(ppem, false) gives the glyph:
+  // the advance phantom point's x rounded to the grid less the origin
+  // phantom point's, into *width; false with fewer than two points. Runs
+  // only what decides the phantom points' x, over the points of the last
+  // load (the glyph unchanged since): the points are left part done.
+  bool HintedAdvance(int ppem, int64* width);
 
   // ---- Bounds-checked reads: null or the fill value outside the lists ----
   TTH_POINT* Point(int i) {

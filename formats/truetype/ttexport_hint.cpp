@@ -311,15 +311,9 @@ void TT_EXPORT::InstructGlyph(WORK& w, const GLYPH* source, GLYPH* copy, int32 j
       if (size_t(j) >= rec.widths.size()) continue;
       const uint8 linear = TTLinearWidth(A, rec.pixelSize, U);
       uint8 width = linear;
-      if (moves) {
-        in.Execute(rec.pixelSize, false);
-        const size_t n = in.points.size();
-        if (n >= 2) {
-          const int64 origin = tth::RoundByKind(in.points[n - 2].x, tth::kRoundGrid) / 64;
-          const int64 advance = tth::RoundByKind(in.points[n - 1].x, tth::kRoundGrid) / 64;
-          width = uint8(std::clamp<int64>(advance - origin, 0, 255));
-        }
-      }
+      int64 hinted = 0;
+      if (moves && in.HintedAdvance(rec.pixelSize, &hinted))
+        width = uint8(std::clamp<int64>(hinted, 0, 255));
       rec.widths[size_t(j)] = width;
       if (width != linear && out->linearThreshold == 1)
         out->linearThreshold = uint8(std::min<int32>(rec.pixelSize + 1, 255));
