@@ -577,18 +577,22 @@ TEST(TthExecute, HintedAdvanceIsTheAdvanceOfAWholeRun) {
     Add(in, kTthFinalDeltaH, {n, 16, 21, 21});
     Add(in, kTthFinalDeltaV, {6, 8, 9, 40});
     in.Prepare(48);
-    std::vector<int64> widths;
-    for (int size = 72; size >= 6; --size) {
-      int64 width = -1;
-      ASSERT_TRUE(in.HintedAdvance(size, &width));
-      in.Execute(size, false);
+    std::vector<int32> sizes;
+    for (int size = 72; size >= 6; --size) sizes.push_back(size);
+    std::vector<int64> widths(sizes.size(), -1);
+    ASSERT_TRUE(in.HintedAdvances(sizes.data(), int(sizes.size()), widths.data()));
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      in.Execute(sizes[i], false);
       const size_t m = in.points.size();
       ASSERT_EQ(m, size_t(n + 2));
       const int64 whole = tth::RoundByKind(in.points[m - 1].x, tth::kRoundGrid) / 64 -
                           tth::RoundByKind(in.points[m - 2].x, tth::kRoundGrid) / 64;
-      EXPECT_EQ(width, whole) << k.upm << " units at " << size << " ppem";
-      widths.push_back(width);
+      EXPECT_EQ(widths[i], whole) << k.upm << " units at " << sizes[i] << " ppem";
     }
+    // Again after the whole runs, over the points of the glyph's load.
+    std::vector<int64> again(sizes.size(), -1);
+    ASSERT_TRUE(in.HintedAdvances(sizes.data(), int(sizes.size()), again.data()));
+    EXPECT_EQ(again, widths);
     // The program does move the advance: the widths are not the linear ones.
     int differ = 0;
     for (int size = 72, i = 0; size >= 6; --size, ++i)
@@ -598,8 +602,9 @@ TEST(TthExecute, HintedAdvanceIsTheAdvanceOfAWholeRun) {
   // Without points there is no advance.
   FONT f;
   TTH_INTERPRETER none(nullptr, &f);
+  const int32 twelve = 12;
   int64 width = 7;
-  EXPECT_FALSE(none.HintedAdvance(12, &width));
+  EXPECT_FALSE(none.HintedAdvances(&twelve, 1, &width));
   EXPECT_EQ(width, 7);
 }
 
