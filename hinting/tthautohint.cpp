@@ -47,6 +47,9 @@ class AUTOHINTER {
   std::vector<bool> on_;
   std::vector<int> first_, last_;  // contour bounds of each node
   std::vector<bool> doneX_, doneY_;
+  // Flat(i, vertical) per node, worked out when first asked (-1 not yet):
+  // the nodes do not move while the program is built.
+  mutable std::vector<int8> flat_[2];
   int lowest_ = -1, highest_ = -1, leftmost_ = -1, rightmost_ = -1;
 
   int Coord(int i, bool x) const { return x ? x_[size_t(i)] : y_[size_t(i)]; }
@@ -56,6 +59,7 @@ class AUTOHINTER {
   int Next(int i) const;
   bool Neighbours(int i, int j) const;
   bool Flat(int i, bool vertical) const;
+  bool FlatNode(int i, bool vertical) const;
   bool Curve(int i) const;
   int C() const { return in_.Count(); }
   TTH_COMMAND* Cmd(int i) const { return in_.At(i); }
@@ -104,6 +108,12 @@ bool AUTOHINTER::Neighbours(int i, int j) const {
 }
 
 bool AUTOHINTER::Flat(int i, bool vertical) const {
+  int8& known = flat_[vertical ? 1 : 0][size_t(i)];
+  if (known < 0) known = FlatNode(i, vertical) ? 1 : 0;
+  return known != 0;
+}
+
+bool AUTOHINTER::FlatNode(int i, bool vertical) const {
   if (!on_[size_t(i)]) return false;
   const int pv = Prev(i), nx = Next(i);
   if (pv < 0 || nx < 0) return false;
@@ -670,6 +680,7 @@ void AUTOHINTER::Run() {
   }
   doneX_.assign(size_t(n_), false);
   doneY_.assign(size_t(n_), false);
+  for (std::vector<int8>& f : flat_) f.assign(size_t(n_), int8(-1));
   const int upm = in_.upm > 0 ? in_.upm : 1000;
   p_ = (options_ & kPrecisionMask) * upm / 1000;
   nb_ = int(in_.fontBottomZones.size());

@@ -399,6 +399,96 @@ void TTH_INTERPRETER::Execute(int size, bool sort) {
     if (commands.items[i]->type >= kTthFinalDeltaH) commands.items[i]->Execute(this);
 }
 
+// No command moves a point in the other axis, the interpolation of
+// untouched points leaves the phantom points alone (each is a contour of one
+// point) and a final delta reads no other point: the phantom points' x come
+// from the horizontal commands alone. Of those only the ones that move a
+// point whose x the phantom points depend on matter, found walking back
+// from the phantom points over the commands in the order they run; and only
+// the points they name need scaling.
+bool TTH_INTERPRETER::HintedAdvances(const int32* sizes, int count, int64* widths) {
+  auto advance = [this](int64* width) {
+    const size_t n = points.size();
+    if (n < 2) return false;
+    const int64 origin = tth::RoundByKind(points[n - 2].x, tth::kRoundGrid) / 64;
+    const int64 right = tth::RoundByKind(points[n - 1].x, tth::kRoundGrid) / 64;
+    *width = right - origin;
+    return true;
+  };
+  if (upm == 0) {  // nothing is scaled: the whole runs over the points as they are
+    for (int i = 0; i < count; ++i) {
+      Execute(sizes[i], false);
+      if (!advance(&widths[i])) return false;
+    }
+    return true;
+  }
+  const size_t n = sourcePoints_.size();
+  if (n < 2) return false;
+  problems.clear();
+  SetFont(font);
+
+  std::vector<TTH_COMMAND*> order;
+  for (bool finals : {false, true})
+    for (int i = 0; i < commands.count; ++i) {
+      TTH_COMMAND* c = commands.items[i];
+      if ((c->type >= kTthFinalDeltaH) == finals && c->IsHorizontal()) order.push_back(c);
+    }
+  std::vector<uint8> needed(n, 0);
+  needed[n - 2] = needed[n - 1] = 1;
+  std::vector<TTH_COMMAND*> slice;
+  bool all = false;
+  for (size_t i = order.size(); i-- > 0 && !all;) {
+    const auto* c = dynamic_cast<const TTH_BASIC_COMMAND*>(order[i]);
+    if (!c) {
+      all = true;
+      break;
+    }
+    const int k = std::min(c->PointParameters(), int(TTH_COMMAND::kMaxParameters));
+    const bool delta = c->type >= kTthMiddleDeltaH;
+    bool moves = false;
+    for (int j = 0; j < k && !moves; ++j) {
+      const int32 q = c->p[j];
+      moves = q >= 0 && size_t(q) < n && needed[size_t(q)] &&
+              (delta ? j == 0 : order[i]->Moves(q) != 0);
+    }
+    if (!moves) continue;
+    slice.push_back(order[i]);
+    for (int j = 0; j < k; ++j)
+      if (c->p[j] >= 0 && size_t(c->p[j]) < n) needed[size_t(c->p[j])] = 1;
+  }
+  if (all) {
+    slice = order;
+    needed.assign(n, 1);
+  } else {
+    std::reverse(slice.begin(), slice.end());
+  }
+  std::vector<size_t> scaled;
+  for (size_t k = 0; k < n; ++k)
+    if (needed[k]) scaled.push_back(k);
+
+  unhintedPoints = sourcePoints_;
+  points = sourcePoints_;
+  const EXARRAY<TTINFO_STEMRECORD>* records = font ? &font->ttinfo.vstem_data : nullptr;
+  for (int i = 0; i < count; ++i) {
+    ppem = sizes[i];
+    for (size_t k : scaled) {
+      TTH_POINT p = sourcePoints_[k];
+      p.x = tth::RoundHalfUp(double(p.x) * ppem / upm);
+      unhintedPoints[k] = p;
+      points[k] = p;
+    }
+    vstemPixels.assign(vstemWidths.size(), 0);
+    for (size_t j = 0; j < vstemWidths.size(); ++j) {
+      const TTINFO_STEMRECORD* r = records && int32(j) < records->count ? &records->items[j] : nullptr;
+      vstemPixels[j] = r ? tth::StemPixels(vstemWidths[j], r->ppm2, r->ppm3, r->ppm4, r->ppm5, ppem, upm)
+                         : tth::StemPixels(vstemWidths[j], 0, 0, 0, 0, ppem, upm);
+    }
+    for (TTH_COMMAND* c : slice) c->Execute(this);
+    advance(&widths[i]);
+  }
+  return true;
+}
+
 bool TTH_INTERPRETER::HasPoints(const TTH_COMMAND* c, int n) const {
   for (int i = 0; i < n && i < TTH_COMMAND::kMaxParameters; ++i)
     if (c->p[i] < 0 || size_t(c->p[i]) >= points.size() || size_t(c->p[i]) >= unhintedPoints.size())

@@ -119,6 +119,13 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   void LoadPoints(const EXARRAY<GLYPH*>* glyphs);
   void Prepare(int ppem);
   void Execute(int ppem, bool sort);
+  // The advances in whole pixels that Execute(size, false) gives the glyph
+  // at each of the count sizes: the advance phantom point's x rounded to the
+  // grid less the origin phantom point's, into widths; false (and widths
+  // untouched) with fewer than two points. Runs only what decides the
+  // phantom points' x, over the points of the last load (the glyph unchanged
+  // since): the points are left part done.
+  bool HintedAdvances(const int32* sizes, int count, int64* widths);
 
   // ---- Bounds-checked reads: null or the fill value outside the lists ----
   TTH_POINT* Point(int i) {

@@ -229,12 +229,14 @@ CURVE ACCURATE_PATH::FitCurve(const IPOINT* tangent0, const IPOINT* tangent1) {
 void ACCURATE_PATH::EndRecording() {
   tail = nullptr;
   first = nullptr;
+  inlineUsed_ = 0;
   arena.FreeAll();
 }
 
 void ACCURATE_PATH::StartRecording(const DPOINT& p) {
   Start(p);
   arena.FreeAll();
+  inlineUsed_ = 0;
   first = nullptr;
   tail = &first;
 }
@@ -243,10 +245,14 @@ void ACCURATE_PATH::AddCurveRecorded(const CURVE& c) {
   AddCurve(c);
   if (!tail) return;
   void* block = nullptr;
-  try {
-    block = arena.Alloc(sizeof(ACCURATE_CURVE_ITEM));
-  } catch (int) {
-    block = nullptr;
+  if (inlineUsed_ < kInlineItems) {
+    block = inlineItems_ + size_t(inlineUsed_++) * sizeof(ACCURATE_CURVE_ITEM);
+  } else {
+    try {
+      block = arena.Alloc(sizeof(ACCURATE_CURVE_ITEM));
+    } catch (int) {
+      block = nullptr;
+    }
   }
   if (!block) {
     EndRecording();
@@ -293,6 +299,7 @@ void MEASURED_PATH::Start(const DPOINT& p) {
   ACCURATE_PATH::Start(p);
   tail = nullptr;
   first = nullptr;
+  inlineUsed_ = 0;
   arena.FreeAll();
   area = second = 0.0;
   pieces = 0;

@@ -65,7 +65,7 @@ class ACCURATE_PATH {
   // moments[k] = integral over the path of s^k (P(s) - start) ds, k = 0..4
   // (the powers 1 to 5 of the arc length once integrated).
   DPOINT moments[kMoments];
-  ARENA arena;                                  // storage of recorded pieces
+  ARENA arena;                                  // storage of recorded pieces past the first few
   ACCURATE_CURVE_ITEM* first = nullptr;         // recorded pieces
   ACCURATE_CURVE_ITEM** tail = nullptr;         // where the next piece is linked; null: not recording
 
@@ -103,6 +103,12 @@ class ACCURATE_PATH {
   void EndRecording();
 
  protected:
+  // The first pieces of a recording sit in the path itself: most runs have
+  // few, and take no block from the heap.
+  static constexpr int kInlineItems = 16;
+  alignas(ACCURATE_CURVE_ITEM) unsigned char inlineItems_[kInlineItems * sizeof(ACCURATE_CURVE_ITEM)];
+  int inlineUsed_ = 0;
+
   // Solves the fit into control1 and control2 (relative vectors, unrounded);
   // false for a path of zero length (both stay zero).
   bool Solve(const IPOINT* tangent0, const IPOINT* tangent1);

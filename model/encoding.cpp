@@ -202,6 +202,19 @@ bool ENCODING::FindName(const char* name, int32* slot) const {
   return false;
 }
 
+ENCODING_INDEX::ENCODING_INDEX(const ENCODING* encoding) {
+  if (!encoding) return;
+  first_.reserve(size_t(encoding->slots.count));
+  for (int32 i = 0; i < encoding->slots.count; ++i)
+    if (const char* name = encoding->slots.items[i]) first_.emplace(name, i);  // the first stays
+}
+
+int32 ENCODING_INDEX::Find(const char* name) const {
+  if (!name) return -1;
+  const auto it = first_.find(name);
+  return it == first_.end() ? -1 : it->second;
+}
+
 bool ENCODING::HasName(const char* name) const {
   int32 slot = -1;
   return FindName(name, &slot);

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/base.h"
@@ -57,6 +59,20 @@ class ENCODING {
  private:
   void FreeNames();
   void SetSlot(int32 code, const char* name);
+};
+
+// The lowest code of every name of an encoding, for loops that look many
+// names up in an encoding they leave as it is (the index reads the
+// encoding's own names: it is good while the encoding is unchanged).
+class ENCODING_INDEX {
+ public:
+  explicit ENCODING_INDEX(const ENCODING* encoding);
+  // What FindName gives from any slot: the lowest code whose slot holds
+  // the name exactly, or -1 (also for a null name or encoding).
+  int32 Find(const char* name) const;
+
+ private:
+  std::unordered_map<std::string_view, int32> first_;
 };
 
 // One entry of the encoding catalogue.

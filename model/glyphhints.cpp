@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "model/bytestream.h"
 #include "model/contour.h"
@@ -25,11 +26,6 @@ bool NodeCoord(const CONTOUR* outline, int n, int m, int dir, int* out) {
   const SPOINT& p = node->Point(0, m, outline->masters);
   *out = dir == 1 ? p.y : p.x;
   return true;
-}
-
-const SPOINT* NodePoint(const CONTOUR* outline, int n, int m) {
-  const NODE* node = outline->GetNode(n);
-  return node && node->PointCount() ? &node->Point(0, m, outline->masters) : nullptr;
 }
 
 // Blends per-master values, values[i] for master i, with the given weights
@@ -76,9 +72,29 @@ int HLINK::ToHint(const CONTOUR* outline, SHINT* out, int dir) const {
   return 1;
 }
 
-int HLINK::FromHint(const CONTOUR* outline, const SHINT* hint, int dir, int master) {
-  if (!outline || !hint || outline->masters < 1 || outline->masters > kMaxHintMasters) return 0;
-  const int M = outline->masters;
+namespace {
+
+// The nodes a hint's edges can lie on (on-curve nodes with points), in node
+// order, with their first points per master: taken once for the hints of
+// one outline.
+struct EDGE_NODES {
+  int masters = 1;
+  std::vector<int32> nodes;
+  std::vector<SPOINT> points;  // masters per node
+
+  explicit EDGE_NODES(const CONTOUR* outline) : masters(outline->masters) {
+    for (int n = 0; n < outline->count; ++n) {
+      const NODE* node = outline->GetNode(n);
+      if (!node || node->PointCount() == 0 || node->Type() == nOFF) continue;
+      nodes.push_back(n);
+      for (int m = 0; m < masters; ++m) points.push_back(node->Point(0, m, masters));
+    }
+  }
+  const SPOINT& Point(size_t k, int m) const { return points[k * size_t(masters) + size_t(m)]; }
+};
+
+int LinkFromHint(const EDGE_NODES& edges, const SHINT* hint, int dir, int master, HLINK* out) {
+  const int M = edges.masters;
   int mFirst = 0, mLast = M - 1;
   if (master >= 0) {
     if (master >= M) return 0;
@@ -92,27 +108,25 @@ int HLINK::FromHint(const CONTOUR* outline, const SHINT* hint, int dir, int mast
   }
   const bool ghost = bottomGhost || topGhost;
 
-  // Distance of node n to per-master targets: the smallest over the masters
-  // examined; -1 for a node that never matches (off-curve or pointless).
-  auto distance = [&](int n, const int* target, bool* exact) -> int64 {
-    const NODE* node = outline->GetNode(n);
-    if (!node || node->PointCount() == 0 || node->Type() == nOFF) return -1;
+  // Distance of candidate k to per-master targets: the smallest over the
+  // masters examined.
+  auto distance = [&](size_t k, const int* target, bool* exact) -> int64 {
     int64 best = INT64_MAX;
     *exact = true;
     for (int m = mFirst; m <= mLast; ++m) {
-      const SPOINT& p = node->Point(0, m, M);
+      const SPOINT& p = edges.Point(k, m);
       int64 d = std::llabs(int64(dir == 1 ? p.y : p.x) - target[m]);
       if (d != 0) *exact = false;
       if (d < best) best = d;
     }
     return best;
   };
-  auto score = [&](int n, int other, int64 d) -> double {
+  auto score = [&](size_t k, size_t other, int64 d) -> double {
     double s = 0.0;
     for (int m = mFirst; m <= mLast; ++m) {
-      const SPOINT* a = NodePoint(outline, n, m);
-      const SPOINT* b = NodePoint(outline, other, m);
-      double dx = double(a->x) - b->x, dy = double(a->y) - b->y;
+      const SPOINT& a = edges.Point(k, m);
+      const SPOINT& b = edges.Point(other, m);
+      double dx = double(a.x) - b.x, dy = double(a.y) - b.y;
       s += double(d) * 100000000.0 + dx * dx + dy * dy;
     }
     return s;
@@ -124,73 +138,82 @@ int HLINK::FromHint(const CONTOUR* outline, const SHINT* hint, int dir, int mast
     target1[m] = topGhost ? hint[m].position + hint[m].width : hint[m].position;
     target2[m] = hint[m].position + hint[m].width;
   }
+  const size_t candidates = edges.nodes.size();
+  constexpr size_t kNone = size_t(-1);
 
   // First edge: the first exact node, else the nearest within 3 units.
-  int n1 = -1;
+  size_t k1 = kNone;
   int64 nearest = INT64_MAX;
-  int nearestNode = -1;
-  for (int n = 0; n < outline->count; ++n) {
+  size_t nearestNode = kNone;
+  for (size_t k = 0; k < candidates; ++k) {
     bool exact;
-    int64 d = distance(n, target1, &exact);
-    if (d < 0) continue;
+    int64 d = distance(k, target1, &exact);
     if (exact) {
-      n1 = n;
+      k1 = k;
       break;
     }
     if (d < nearest) {
       nearest = d;
-      nearestNode = n;
+      nearestNode = k;
     }
   }
-  if (n1 < 0 && nearest <= 3) n1 = nearestNode;
+  if (k1 == kNone && nearest <= 3) k1 = nearestNode;
 
   bool haveGhostLink = false;
   HLINK ghostLink{};
   if (dir == 1 && ghost) {
-    if (n1 < 0) return 0;
-    ghostLink = {n1, hint[0].width == kGhostWidth2 ? kGhostNode2 : kGhostNode1};
+    if (k1 == kNone) return 0;
+    ghostLink = {edges.nodes[k1], hint[0].width == kGhostWidth2 ? kGhostNode2 : kGhostNode1};
     if (hint[0].width != 20) {
-      *this = ghostLink;
+      *out = ghostLink;
       return 1;
     }
     haveGhostLink = true;
   }
-  if (n1 < 0) return 0;
+  if (k1 == kNone) return 0;
 
   // Second edge: the candidate within 3 units nearest to node1.
-  int n2 = -1;
+  size_t k2 = kNone;
   double bestScore = 1e16;
-  for (int n = 0; n < outline->count; ++n) {
+  for (size_t k = 0; k < candidates; ++k) {
     bool exact;
-    int64 d = distance(n, target2, &exact);
-    if (d < 0 || d > 3) continue;
-    double s = score(n, n1, d);
+    int64 d = distance(k, target2, &exact);
+    if (d > 3) continue;
+    double s = score(k, k1, d);
     if (s < bestScore) {
       bestScore = s;
-      n2 = n;
+      k2 = k;
     }
   }
-  if (n2 < 0) {
+  if (k2 == kNone) {
     if (haveGhostLink) {
-      *this = ghostLink;
+      *out = ghostLink;
       return 1;
     }
     return 0;
   }
   // First edge again, now judged by nearness to node2.
-  for (int n = 0; n < outline->count; ++n) {
+  for (size_t k = 0; k < candidates; ++k) {
     bool exact;
-    int64 d = distance(n, first, &exact);
-    if (d < 0 || d > 3) continue;
-    double s = score(n, n2, d);
+    int64 d = distance(k, first, &exact);
+    if (d > 3) continue;
+    double s = score(k, k2, d);
     if (s < bestScore) {
       bestScore = s;
-      n1 = n;
+      k1 = k;
     }
   }
-  node1 = n1;
-  node2 = n2;
+  out->node1 = edges.nodes[k1];
+  out->node2 = edges.nodes[k2];
   return 1;
+}
+
+}  // namespace
+
+int HLINK::FromHint(const CONTOUR* outline, const SHINT* hint, int dir, int master) {
+  if (!outline || !hint || outline->masters < 1 || outline->masters > kMaxHintMasters) return 0;
+  if (master >= outline->masters) return 0;
+  return LinkFromHint(EDGE_NODES(outline), hint, dir, master, this);
 }
 
 void HLINK::ShiftNodes(int at, int delta) {
@@ -494,6 +517,9 @@ int GLYPHHINTS::LinksToHints(const CONTOUR* outline) {
 
 int GLYPHHINTS::HintsToLinks(const CONTOUR* outline, int firstH, int firstV, int master) {
   if (!outline || outline->masters != masters) return 0;
+  const bool linkable = outline->masters >= 1 && outline->masters <= kMaxHintMasters &&
+                        master < outline->masters;
+  const EDGE_NODES edges(outline);
   bool converted = false;
   for (int dir = 1; dir <= 2; ++dir) {
     int i = dir == 1 ? firstH : firstV;
@@ -501,7 +527,7 @@ int GLYPHHINTS::HintsToLinks(const CONTOUR* outline, int firstH, int firstV, int
     EXARRAY<SHINT>* list = Hints(dir);
     while (i < list->count) {
       HLINK link{};
-      if (link.FromHint(outline, list->items + size_t(i) * masters, dir, master)) {
+      if (linkable && LinkFromHint(edges, list->items + size_t(i) * masters, dir, master, &link)) {
         list->RemoveAt(i, 1, true);
         AppendLink(dir, link);
         converted = true;

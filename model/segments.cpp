@@ -85,11 +85,19 @@ int FlattenCubic(const IPOINT* q, int n, IPOINT* out, PARAMPOINT* pout) {
   int np = 0;
   IPOINT last = q[0];
   bool allStart = true;
-  for (int i = 1; i <= count; ++i) {
+  // The scaled point at step i is a cubic in i with integer coefficients:
+  // walked by its forward differences from step 1 on, exactly.
+  auto at = [N](int64 i, int64 a, int64 b, int64 c) {
     const int64 u = N - i;
-    const int64 w1 = 3 * i * u * u, w2 = 3 * int64(i) * i * u, w3 = int64(i) * i * i;
-    const int64 vx = w1 * ax + w2 * bx + w3 * cx;
-    const int64 vy = w1 * ay + w2 * by + w3 * cy;
+    return 3 * i * u * u * a + 3 * i * i * u * b + i * i * i * c;
+  };
+  const int64 x1 = at(1, ax, bx, cx), x2 = at(2, ax, bx, cx), x3 = at(3, ax, bx, cx), x4 = at(4, ax, bx, cx);
+  const int64 y1 = at(1, ay, by, cy), y2 = at(2, ay, by, cy), y3 = at(3, ay, by, cy), y4 = at(4, ay, by, cy);
+  int64 vx = x1, dx1 = x2 - x1, dx2 = x3 - 2 * x2 + x1;
+  const int64 dx3 = x4 - 3 * x3 + 3 * x2 - x1;
+  int64 vy = y1, dy1 = y2 - y1, dy2 = y3 - 2 * y2 + y1;
+  const int64 dy3 = y4 - 3 * y3 + 3 * y2 - y1;
+  for (int i = 1; i <= count; ++i, vx += dx1, dx1 += dx2, dx2 += dx3, vy += dy1, dy1 += dy2, dy2 += dy3) {
     IPOINT r(static_cast<int32>(q[0].x + FloorDiv(2 * vx + N3, 2 * N3)),
              static_cast<int32>(q[0].y + FloorDiv(2 * vy + N3, 2 * N3)));
     if (i == count) r = q[3];

@@ -398,7 +398,12 @@ void PS_AUTOHINTER::AddToEdge(EXARRAY<HINT_EDGE>* list, int index, int position,
   // not share cells.
   if (a + 1 < b - 1) {
     const int from = std::max(a + 1, 0), to = std::min(b - 1, 255);
-    for (int k = from; k <= to; ++k) e->coverage[k >> 3] |= uint8(0x80 >> (k & 7));
+    // Cell k is bit 0x80 >> (k % 8) of byte k / 8: whole bytes at once
+    // between the partial ones at the ends.
+    int k = from;
+    for (; k <= to && (k & 7) != 0; ++k) e->coverage[k >> 3] |= uint8(0x80 >> (k & 7));
+    for (; k + 7 <= to; k += 8) e->coverage[k >> 3] = 0xFF;
+    for (; k <= to; ++k) e->coverage[k >> 3] |= uint8(0x80 >> (k & 7));
   }
   e->length += end - start;
   e->node = node;

@@ -60,11 +60,14 @@ void TO_CURVES_ITERATOR::Segment(const VECTOR* v) {
 
 void TO_CURVES_ITERATOR::SplineTo(const SHORTSPLINE* s, int endsOnNode) {
   if (!inRun) {
-    runOutline = std::make_unique<CONTOUR>(1);
-    runSink = std::make_unique<SIMPLE_ITERATOR>(runOutline.get());
-    fitter = std::make_unique<SPLINE_RUN_FITTER>(runSink.get());
+    if (!runOutline || runOutline->error) {
+      runOutline = std::make_unique<CONTOUR>(1);
+      runSink = std::make_unique<SIMPLE_ITERATOR>(runOutline.get());
+      fitter = std::make_unique<SPLINE_RUN_FITTER>(runSink.get());
+    }
     inRun = 1;
     fitter->MoveTo(Half(s->p0), 0);
+    runStart = runOutline->count;
   }
   fitter->AddPoint(Half(s->p1), 0);
   if (endsOnNode == 1) EndRun(Half(s->p2));
@@ -72,9 +75,10 @@ void TO_CURVES_ITERATOR::SplineTo(const SHORTSPLINE* s, int endsOnNode) {
 
 void TO_CURVES_ITERATOR::EndRun(const IPOINT& end) {
   fitter->AddPoint(end, 1);
-  // The fitted curves are replayed from node 1: the caller's contour goes on.
-  runOutline->Iterate(next, 0, 1, 0);
-  DropRun();
+  // The fitted curves are replayed from the node after the run's move
+  // node: the caller's contour goes on.
+  runOutline->Iterate(next, 0, runStart, 0);
+  inRun = 0;
 }
 
 void TO_CURVES_ITERATOR::EndContour() {

@@ -21,12 +21,15 @@ class TO_CURVES_ITERATOR : public CONTOUR_ITERATOR {
  public:
   CONTOUR_ITERATOR* next = nullptr;  // not owned
   IPOINT contourStart;
-  // While a run is collected: a one-master outline, a sink on it and the
-  // fitter writing into that sink.
+  // A one-master outline, a sink on it and the fitter writing into that
+  // sink, made for the first run and kept for the next ones: each run is a
+  // contour of its own in the outline, replayed from the node after its
+  // move node (runStart).
   std::unique_ptr<CONTOUR> runOutline;
   std::unique_ptr<SIMPLE_ITERATOR> runSink;
   std::unique_ptr<SPLINE_RUN_FITTER> fitter;
   int inRun = 0;
+  int runStart = 0;
 
   explicit TO_CURVES_ITERATOR(CONTOUR_ITERATOR* it) : next(it) {}
   ~TO_CURVES_ITERATOR();

@@ -155,18 +155,20 @@ bool FitRun(const RUN& r, CURVE* out) {
   return AccurateFit(r, out);
 }
 
-// Fits the run or halves it at an implied point, sending the curves on.
-void FitOrSplit(const RUN& r, CONTOUR_ITERATOR* next) {
+// Fits the run or halves it at an implied point, adding the curves in order.
+void FitOrSplit(const RUN& r, std::vector<CURVE>* out) {
   CURVE c;
   if (FitRun(r, &c)) {
-    next->CurveTo(&c);
+    out->push_back(c);
     return;
   }
   const int s = SplineRunSplit(r.m);
   const IPOINT ms((r.Q(s - 1).x + r.Q(s).x) / 2, (r.Q(s - 1).y + r.Q(s).y) / 2);
-  FitOrSplit(RUN{r.p0, r.q, s - 1, ms}, next);
-  FitOrSplit(RUN{ms, r.q + (s - 1), r.m - s + 1, r.e}, next);
+  FitOrSplit(RUN{r.p0, r.q, s - 1, ms}, out);
+  FitOrSplit(RUN{ms, r.q + (s - 1), r.m - s + 1, r.e}, out);
 }
+
+thread_local SPLINE_RUN_MEMO* g_memo = nullptr;
 
 }  // namespace
 
@@ -181,6 +183,73 @@ bool CubicFitsRun(const CURVE& c, const IPOINT& p0, const IPOINT* q, int m, cons
   if (!q || m < 1) return false;
   return Fits(c, RUN{p0, q, m, e});
 }
+
+// ---------------------------------------------------------------------------
+// Memo
+
+SPLINE_RUN_MEMO::SPLINE_RUN_MEMO() : outer_(g_memo) { g_memo = this; }
+
+SPLINE_RUN_MEMO::~SPLINE_RUN_MEMO() { g_memo = outer_; }
+
+SPLINE_RUN_MEMO* SPLINE_RUN_MEMO::Current() { return g_memo; }
+
+uint64 SPLINE_RUN_MEMO::Hash(const IPOINT* run, int n) {
+  uint64 h = 14695981039346656037ull;  // FNV-1a over the coordinates
+  for (int i = 0; i < n; ++i)
+    for (const int32 v : {run[i].x, run[i].y}) {
+      h ^= uint32(v);
+      h *= 1099511628211ull;
+    }
+  return h;
+}
+
+int64 SPLINE_RUN_MEMO::Slot(uint64 hash, const IPOINT* run, int n) const {
+  const size_t mask = table_.size() - 1;
+  for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
+    const int32 k = table_[i];
+    if (k < 0) return -1 - int64(i);
+    const ENTRY& e = entries_[size_t(k)];
+    if (e.hash != hash || e.pointCount != uint32(n)) continue;
+    bool same = true;
+    for (int j = 0; j < n && same; ++j) same = Same(points_[e.pointAt + size_t(j)], run[j]);
+    if (same) return k;
+  }
+}
+
+const CURVE* SPLINE_RUN_MEMO::Find(const IPOINT* run, int n, int* count) const {
+  if (table_.empty()) return nullptr;
+  const int64 k = Slot(Hash(run, n), run, n);
+  if (k < 0) return nullptr;
+  const ENTRY& e = entries_[size_t(k)];
+  *count = int(e.curveCount);
+  return curves_.data() + e.curveAt;
+}
+
+void SPLINE_RUN_MEMO::Grow() {
+  table_.assign(table_.empty() ? 1024 : 2 * table_.size(), -1);
+  const size_t mask = table_.size() - 1;
+  for (size_t k = 0; k < entries_.size(); ++k) {
+    size_t i = size_t(entries_[k].hash) & mask;
+    while (table_[i] >= 0) i = (i + 1) & mask;
+    table_[i] = int32(k);
+  }
+}
+
+void SPLINE_RUN_MEMO::Add(const IPOINT* run, int n, const std::vector<CURVE>& curves) {
+  if (n < 4 || points_.size() + size_t(n) > kMaxPoints) return;
+  if (2 * (entries_.size() + 1) > table_.size()) Grow();
+  const uint64 hash = Hash(run, n);
+  const int64 k = Slot(hash, run, n);
+  if (k >= 0) return;
+  table_[size_t(-1 - k)] = int32(entries_.size());
+  entries_.push_back(ENTRY{hash, uint32(points_.size()), uint32(n), uint32(curves_.size()),
+                           uint32(curves.size())});
+  points_.insert(points_.end(), run, run + n);
+  curves_.insert(curves_.end(), curves.begin(), curves.end());
+}
+
+// ---------------------------------------------------------------------------
+// Fitter
 
 SPLINE_RUN_FITTER::~SPLINE_RUN_FITTER() { std::free(points); }
 
@@ -234,7 +303,21 @@ void SPLINE_RUN_FITTER::AddPoint(const IPOINT& p, int onCurve) {
       }
     } else {
       points[count] = p;
-      FitOrSplit(RUN{points[0], points + 1, count - 1, p}, next);
+      const int n = count + 1;
+      SPLINE_RUN_MEMO* memo = g_memo;
+      int known = 0;
+      const CURVE* curves = memo ? memo->Find(points, n, &known) : nullptr;
+      if (!curves) {
+        fitted_.clear();
+        FitOrSplit(RUN{points[0], points + 1, count - 1, p}, &fitted_);
+        if (memo) memo->Add(points, n, fitted_);
+        curves = fitted_.data();
+        known = int(fitted_.size());
+      }
+      for (int i = 0; i < known; ++i) {
+        CURVE c = curves[i];
+        next->CurveTo(&c);
+      }
     }
   }
   count = 1;

@@ -13,6 +13,8 @@
 // holds the largest run it may hold.
 #pragma once
 
+#include <vector>
+
 #include "model/base.h"
 #include "model/geometry.h"
 #include "model/iterator.h"
@@ -21,6 +23,46 @@
 // Ints thrown by the outline engines and caught at their entry.
 constexpr int kErrorMemory = 10001;
 constexpr int kErrorBufferFull = 10004;
+
+// Runs fitted before, with their curves. While a memo lives, it is the one
+// the fitters of its thread consult and fill: a font's glyphs share many
+// runs (a base letter and the composites decomposed from it), and a run met
+// again takes the curves it was given the first time, which are the ones a
+// new fit would give. A memo made while another lives stands in for it
+// until it ends. Runs of one off-curve point (exact at once) are not kept,
+// nor any run once the memo holds kMaxPoints points.
+class SPLINE_RUN_MEMO {
+ public:
+  static constexpr size_t kMaxPoints = size_t(1) << 20;
+
+  SPLINE_RUN_MEMO();
+  ~SPLINE_RUN_MEMO();
+  SPLINE_RUN_MEMO(const SPLINE_RUN_MEMO&) = delete;
+  SPLINE_RUN_MEMO& operator=(const SPLINE_RUN_MEMO&) = delete;
+
+  // The memo of this thread, or null.
+  static SPLINE_RUN_MEMO* Current();
+  // The curves remembered for the run of n points (start, off-curve points,
+  // end), into *count; null when the run is not remembered.
+  const CURVE* Find(const IPOINT* run, int n, int* count) const;
+  void Add(const IPOINT* run, int n, const std::vector<CURVE>& curves);
+  size_t Runs() const { return entries_.size(); }
+
+ private:
+  struct ENTRY {
+    uint64 hash;
+    uint32 pointAt, pointCount, curveAt, curveCount;
+  };
+  static uint64 Hash(const IPOINT* run, int n);
+  int64 Slot(uint64 hash, const IPOINT* run, int n) const;  // of the entry, or -1 - free slot
+  void Grow();
+
+  SPLINE_RUN_MEMO* outer_ = nullptr;
+  std::vector<IPOINT> points_;
+  std::vector<CURVE> curves_;
+  std::vector<ENTRY> entries_;
+  std::vector<int32> table_;  // entry index per slot, -1 free; a power of two long
+};
 
 class SPLINE_RUN_FITTER {
  public:
@@ -50,7 +92,7 @@ class SPLINE_RUN_FITTER {
 
  private:
   void Grow();
-  void Fit(const IPOINT* run, int m);
+  std::vector<CURVE> fitted_;  // the curves of the run being fitted
 };
 
 // The cubic that replaces a run from p0 through the m >= 1 off-curve points

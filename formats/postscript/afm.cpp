@@ -356,10 +356,11 @@ int FONTMETRICS::WriteAFM(const char* path, uint32 flags) {
     int32 i = find(working->GetName(code));
     if (i >= 0) byCode[size_t(code)] = i, marked[size_t(i)] = 1;
   }
+  const ENCODING_INDEX workingCodes(working);
   for (int32 i = 0; i < n; ++i) {
     if (marked[size_t(i)] || !glyphs.items[i] || !glyphs.items[i]->name) continue;
-    int32 code = -1;
-    if (working->FindName(glyphs.items[i]->name, &code) && code >= 0 && code < 256) {
+    const int32 code = workingCodes.Find(glyphs.items[i]->name);
+    if (code >= 0 && code < 256) {
       byCode[size_t(code)] = i;
       marked[size_t(i)] = 1;
     }
@@ -367,11 +368,9 @@ int FONTMETRICS::WriteAFM(const char* path, uint32 flags) {
 
   // Unencoded entries: the record's own encoding order first, then names.
   std::vector<int32> codeInOwn(size_t(n), -1);
-  for (int32 i = 0; i < n; ++i) {
-    const char* name = glyphs.items[i] ? glyphs.items[i]->name : nullptr;
-    int32 code = -1;
-    if (name && encoding.FindName(name, &code)) codeInOwn[size_t(i)] = code;
-  }
+  const ENCODING_INDEX ownCodes(&encoding);
+  for (int32 i = 0; i < n; ++i)
+    codeInOwn[size_t(i)] = ownCodes.Find(glyphs.items[i] ? glyphs.items[i]->name : nullptr);
   std::vector<int32> order(static_cast<size_t>(n));
   for (int32 i = 0; i < n; ++i) order[size_t(i)] = i;
   auto last = [&](int32 i) { return std::strcmp(nameOf(i), ".notdef") == 0; };

@@ -94,10 +94,11 @@ int FONTMETRICS::WritePFM(const char* path, uint32 flags, const FONT* font) {
     byCode[size_t(code)] = i;
     codeOf[size_t(i)] = code;  // the highest code of a glyph wins
   }
+  const ENCODING_INDEX workingCodes(working);
   for (int32 i = 0; i < n; ++i) {
     if (codeOf[size_t(i)] >= 0 || !glyphs.items[i] || !glyphs.items[i]->name) continue;
-    int32 code = -1;
-    if (working->FindName(glyphs.items[i]->name, &code) && code >= 0 && code < 256) {
+    const int32 code = workingCodes.Find(glyphs.items[i]->name);
+    if (code >= 0 && code < 256) {
       byCode[size_t(code)] = i;
       codeOf[size_t(i)] = code;
     }

@@ -828,6 +828,7 @@ std::vector<int32> T1ESTREAM::GlyphOrder(FONT* font) const {
     const char* name;
   };
   std::vector<KEY> keys(order.size());
+  const ENCODING_INDEX codes(enc);
   for (size_t i = 0; i < order.size(); ++i) {
     const GLYPH* g = font->GetGlyph(order[i]);
     KEY& k = keys[i];
@@ -840,8 +841,8 @@ std::vector<int32> T1ESTREAM::GlyphOrder(FONT* font) const {
     } else if (std::strcmp(k.name, "space") == 0) {
       k.group = 1;
     } else {
-      int32 code = -1;
-      if (enc && enc->FindName(k.name, &code) && code >= 0) {
+      const int32 code = codes.Find(k.name);
+      if (code >= 0) {
         k.group = 2;
         k.code = code;
       } else {

@@ -25,6 +25,7 @@
 #include "model/codepage.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "outline/quad2cubic.h"
 
 bool TT_EXPORT::mapSymbolTo1252 = false;
 
@@ -402,6 +403,10 @@ void TT_EXPORT::ConvertGlyphs(WORK& w) {
   w.flatList.Clear();
   for (int32 i = 0; i < sources; ++i) *w.flatList.At(i) = font->GetGlyph(i);
   std::set<std::string> madeNames;
+  // The autohinter fits each quadratic glyph with cubic curves; runs the
+  // glyphs share (a base letter in its decomposed composites) are fitted
+  // once.
+  SPLINE_RUN_MEMO fittedRuns;
 
   for (int32 j = 0; j < outputCount && error == TTEXPORT_OK; ++j) {
     const int32 s = SourceOf(j);

@@ -304,22 +304,20 @@ void TT_EXPORT::InstructGlyph(WORK& w, const GLYPH* source, GLYPH* copy, int32 j
   const int32 limit = out->PointCount() + 2;
   out->linearThreshold = 1;
   if (w.hdmx && source && !w.hdmx->records.empty()) {
-    const bool moves = in.UsesPhantomPoints();
+    // The hinted advances at the sizes, from the last record to the first.
+    std::vector<int32> sizes;
+    for (int32 r = int32(w.hdmx->records.size()) - 1; r >= 0; --r)
+      sizes.push_back(w.hdmx->records[size_t(r)].pixelSize);
+    std::vector<int64> hinted(sizes.size(), 0);
+    const bool moves = in.UsesPhantomPoints() &&
+                       in.HintedAdvances(sizes.data(), int(sizes.size()), hinted.data());
     const int32 A = RoundInt(source->Metrics(0).x * scale);
-    for (int32 r = int32(w.hdmx->records.size()) - 1; r >= 0; --r) {
+    for (int32 r = int32(w.hdmx->records.size()) - 1, i = 0; r >= 0; --r, ++i) {
       TTDeviceRecord& rec = w.hdmx->records[size_t(r)];
       if (size_t(j) >= rec.widths.size()) continue;
       const uint8 linear = TTLinearWidth(A, rec.pixelSize, U);
       uint8 width = linear;
-      if (moves) {
-        in.Execute(rec.pixelSize, false);
-        const size_t n = in.points.size();
-        if (n >= 2) {
-          const int64 origin = tth::RoundByKind(in.points[n - 2].x, tth::kRoundGrid) / 64;
-          const int64 advance = tth::RoundByKind(in.points[n - 1].x, tth::kRoundGrid) / 64;
-          width = uint8(std::clamp<int64>(advance - origin, 0, 255));
-        }
-      }
+      if (moves) width = uint8(std::clamp<int64>(hinted[size_t(i)], 0, 255));
       rec.widths[size_t(j)] = width;
       if (width != linear && out->linearThreshold == 1)
         out->linearThreshold = uint8(std::min<int32>(rec.pixelSize + 1, 255));

@@ -537,6 +537,77 @@ TEST(TthExecute, UntouchedPointsFollowTheirContour) {
   EXPECT_EQ(one.in.points[2].y, 240);
 }
 
+// The hinted advance the TrueType export takes for the device widths comes
+// from the horizontal commands alone: it must be what a whole run gives, with
+// vertical commands, interpolations and deltas on the same points around it.
+TEST(TthExecute, HintedAdvanceIsTheAdvanceOfAWholeRun) {
+  struct Case {
+    int upm;
+    TTINFO_STEMRECORD vstem;
+  } cases[] = {{1000, Stem(88)}, {1000, Stem(88, 20, 30, 40, 50)}, {2048, Stem(181)}};
+  for (const Case& k : cases) {
+    FONT f;
+    f.info.upm = uint16(k.upm);
+    SetZones(f, {{-15, 0}, {530, 545}});
+    AddHStem(f, Stem(k.upm / 12));
+    AddVStem(f, k.vstem);
+    const int s = k.upm / 1000;
+    std::vector<Pt> pts;
+    Rect(pts, 47 * s, 0, 135 * s, 530 * s);   // 0-3: left stem
+    Rect(pts, 391 * s, 0, 480 * s, 545 * s);  // 4-7: right stem
+    pts.push_back({150 * s, 430 * s, nMOVE});  // 8-10: an arch between them
+    pts.push_back({260 * s, 555 * s, nOFF});
+    pts.push_back({380 * s, 430 * s});
+    std::unique_ptr<GLYPH> g(GlyphOf(pts, 527 * s));
+    const int n = 11;  // n and n + 1: the phantom points
+    TTH_INTERPRETER in(g.get(), &f);
+    Add(in, kTthAlignH, {n, 0});
+    Add(in, kTthSingleLinkH, {n, 0, -1, 0});
+    Add(in, kTthAlignBottom, {0, 0});
+    Add(in, kTthDoubleLinkH, {0, 1, 0});
+    Add(in, kTthSingleLinkV, {0, 2, 0, -1});
+    Add(in, kTthSingleLinkH, {1, 4, -2, -1});
+    Add(in, kTthSingleLinkH, {4, 5, 0, 0});
+    Add(in, kTthInterpolateH, {9, 1, 4, 0});
+    Add(in, kTthAlignTop, {6, 1});
+    Add(in, kTthSingleLinkH, {5, n + 1, -2, 0});
+    Add(in, kTthMiddleDeltaH, {n + 1, 8, 11, 13});
+    Add(in, kTthMiddleDeltaV, {n + 1, -8, 9, 40});
+    Add(in, kTthFinalDeltaH, {n + 1, -8, 16, 16});
+    Add(in, kTthFinalDeltaH, {n, 16, 21, 21});
+    Add(in, kTthFinalDeltaV, {6, 8, 9, 40});
+    in.Prepare(48);
+    std::vector<int32> sizes;
+    for (int size = 72; size >= 6; --size) sizes.push_back(size);
+    std::vector<int64> widths(sizes.size(), -1);
+    ASSERT_TRUE(in.HintedAdvances(sizes.data(), int(sizes.size()), widths.data()));
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      in.Execute(sizes[i], false);
+      const size_t m = in.points.size();
+      ASSERT_EQ(m, size_t(n + 2));
+      const int64 whole = tth::RoundByKind(in.points[m - 1].x, tth::kRoundGrid) / 64 -
+                          tth::RoundByKind(in.points[m - 2].x, tth::kRoundGrid) / 64;
+      EXPECT_EQ(widths[i], whole) << k.upm << " units at " << sizes[i] << " ppem";
+    }
+    // Again after the whole runs, over the points of the glyph's load.
+    std::vector<int64> again(sizes.size(), -1);
+    ASSERT_TRUE(in.HintedAdvances(sizes.data(), int(sizes.size()), again.data()));
+    EXPECT_EQ(again, widths);
+    // The program does move the advance: the widths are not the linear ones.
+    int differ = 0;
+    for (int size = 72, i = 0; size >= 6; --size, ++i)
+      differ += widths[size_t(i)] != (527 * size + 500) / 1000;
+    EXPECT_GT(differ, 3) << k.upm;
+  }
+  // Without points there is no advance.
+  FONT f;
+  TTH_INTERPRETER none(nullptr, &f);
+  const int32 twelve = 12;
+  int64 width = 7;
+  EXPECT_FALSE(none.HintedAdvances(&twelve, 1, &width));
+  EXPECT_EQ(width, 7);
+}
+
 TEST(TthInterpreter, FindStemForPointsMeasuresTheNodes) {
   FONT f;
   AddVStem(f, Stem(80));

@@ -175,6 +175,31 @@ TEST(AccuratePath, RefinementRecoversASplitCurve) {
   EXPECT_LT(Deviation(refined, whole), 2.0);
 }
 
+TEST(AccuratePath, RefinementOverManyPiecesAndAgainInTheSamePath) {
+  // The first pieces of a recording are kept in the path, the rest in its
+  // arena: 5, 16, 17 and 60 pieces of one curve refine towards it, and the
+  // same recording made again in the path used before gives the same fit.
+  CURVE whole({0, 0}, {0, 500}, {900, 500}, {900, 0});
+  IPOINT t0 = whole.StartTangent(), t1 = whole.EndTangent();
+  ACCURATE_PATH reused;
+  for (int pieces : {5, 16, 17, 60}) {
+    CURVE fits[2];
+    for (int round = 0; round < 2; ++round) {
+      ACCURATE_PATH fresh;
+      ACCURATE_PATH& path = round == 0 ? fresh : reused;
+      path.StartRecording(DPOINT(0, 0));
+      for (int i = 0; i < pieces; ++i)
+        path.AddCurveRecorded(whole.Piece(double(i) / pieces, double(i + 1) / pieces));
+      fits[round] = path.FitCurveRefined(&t0, &t1, 10);
+      EXPECT_FALSE(path.IsRecording());
+      EXPECT_EQ(path.arena.blocks, 0) << pieces;
+    }
+    EXPECT_LT(Deviation(fits[0], whole), 2.0) << pieces;
+    ExpectCurve(fits[1], {fits[0].p0.x, fits[0].p0.y}, {fits[0].p1.x, fits[0].p1.y},
+                {fits[0].p2.x, fits[0].p2.y}, {fits[0].p3.x, fits[0].p3.y});
+  }
+}
+
 TEST(MeasuredPath, ErrorOfTheFit) {
   MEASURED_PATH path;
   path.Start(DPOINT(0, 0));

@@ -155,6 +155,34 @@ TEST(Encoding, FindAssignAndReset) {
   EXPECT_EQ(e.GetName(65), nullptr);
 }
 
+TEST(Encoding, IndexGivesWhatFindNameGives) {
+  oracle::TEMPDIR dir;
+  ENCODING e;
+  LoadLines(e, dir, "A 65\nB 300\nC 66\n");
+  const ENCODING_INDEX index(&e);
+  EXPECT_EQ(index.Find("A"), 65);
+  EXPECT_EQ(index.Find("B"), 300);
+  EXPECT_EQ(index.Find("Z"), -1);
+  EXPECT_EQ(index.Find(nullptr), -1);
+  EXPECT_EQ(ENCODING_INDEX(nullptr).Find("A"), -1);
+  // Every name of every shipped encoding, placeholders filled in.
+  WithNameTable names;
+  ASSERT_TRUE(ENCODINGLIST::Scan(kDataRoot));
+  for (int i = 0; i < ENCODINGLIST::Count(); ++i) {
+    ENCODING shipped;
+    ASSERT_TRUE(ENCODINGLIST::LoadByNumber(&shipped, ENCODINGLIST::Entry(i)->number, true));
+    const ENCODING_INDEX codes(&shipped);
+    for (int32 code = 0; code < shipped.Count(); ++code) {
+      const char* name = shipped.GetName(code);
+      if (!name) continue;
+      int32 slot = -1;
+      ASSERT_TRUE(shipped.FindName(name, &slot));
+      EXPECT_EQ(codes.Find(name), slot) << name;
+    }
+  }
+  ENCODINGLIST::Clear();
+}
+
 TEST(Encoding, CatalogueOrderAndHeaders) {
   oracle::TEMPDIR dir;
   std::filesystem::create_directories(dir.File("root/Encoding"));

@@ -214,6 +214,72 @@ TEST(QuadraticToCubic, LongRunGrowsTheBufferAndShrinksItAfter) {
   EXPECT_LE(rec.ev.size(), 1000u + 3u);
 }
 
+// Runs through a fitter: a circle of 16 off-curve points (halved), a run of
+// two that one cubic fits, a zigzag that nothing fits, and a single
+// off-curve point.
+std::vector<std::string> FitSomeRuns() {
+  Recorder rec;
+  SPLINE_RUN_FITTER f(&rec);
+  f.MoveTo({1000, 0}, 0);
+  for (int k = 0; k < 16; ++k) {
+    const double a = (2 * k + 1) * M_PI / 16;
+    f.AddPoint({RoundInt(1000 * std::cos(a)), RoundInt(1000 * std::sin(a))}, 0);
+  }
+  f.AddPoint({1000, 0}, 1);
+  f.AddPoint({1100, 50}, 0);
+  f.AddPoint({1300, 50}, 0);
+  f.AddPoint({1400, 0}, 1);
+  for (int k = 0; k < 9; ++k) f.AddPoint({1400 + 10 * k + 5, (k % 2) ? 300 : -300}, 0);
+  f.AddPoint({1500, 0}, 1);
+  f.AddPoint({1550, 100}, 0);
+  f.EndContour();
+  return rec.ev;
+}
+
+TEST(QuadraticToCubic, MemoGivesTheCurvesOfTheFirstFit) {
+  const std::vector<std::string> plain = FitSomeRuns();
+  ASSERT_GT(plain.size(), 8u);
+  EXPECT_EQ(SPLINE_RUN_MEMO::Current(), nullptr);
+  {
+    SPLINE_RUN_MEMO memo;
+    EXPECT_EQ(SPLINE_RUN_MEMO::Current(), &memo);
+    EXPECT_EQ(FitSomeRuns(), plain);
+    // The three runs of more than one off-curve point are kept, the closing
+    // run of one is not.
+    EXPECT_EQ(memo.Runs(), 3u);
+    EXPECT_EQ(FitSomeRuns(), plain);
+    EXPECT_EQ(memo.Runs(), 3u);
+    const IPOINT two[] = {{1000, 0}, {1100, 50}, {1300, 50}, {1400, 0}};
+    int n = 0;
+    const CURVE* c = memo.Find(two, 4, &n);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(n, 1);
+    const IPOINT moved[] = {{1000, 1}, {1100, 50}, {1300, 50}, {1400, 0}};
+    EXPECT_EQ(memo.Find(moved, 4, &n), nullptr);
+    {
+      // An inner memo stands in for the outer one; what it holds is what a
+      // fitter sends on, fitted or not.
+      SPLINE_RUN_MEMO inner;
+      EXPECT_EQ(SPLINE_RUN_MEMO::Current(), &inner);
+      inner.Add(two, 4, {CURVE({1000, 0}, {1, 2}, {3, 4}, {1400, 0})});
+      Recorder rec;
+      SPLINE_RUN_FITTER f(&rec);
+      f.MoveTo({1000, 0}, 0);
+      f.AddPoint({1100, 50}, 0);
+      f.AddPoint({1300, 50}, 0);
+      f.AddPoint({1400, 0}, 1);
+      EXPECT_EQ(rec.ev, (std::vector<std::string>{"M 1000 0 0", "C 1000 0 1 2 3 4 1400 0"}));
+    }
+    EXPECT_EQ(SPLINE_RUN_MEMO::Current(), &memo);
+    // A run longer than the memo may hold is not kept.
+    std::vector<IPOINT> huge(SPLINE_RUN_MEMO::kMaxPoints + 1, IPOINT(5, 5));
+    memo.Add(huge.data(), int(huge.size()), {CURVE()});
+    EXPECT_EQ(memo.Runs(), 3u);
+    EXPECT_EQ(memo.Find(huge.data(), int(huge.size()), &n), nullptr);
+  }
+  EXPECT_EQ(SPLINE_RUN_MEMO::Current(), nullptr);
+}
+
 TEST(CurveConversion, OutlineQueries) {
   CONTOUR c(1);
   Move(c, 0, 0);
