@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "converter/app/settings.h"
 #include "converter/controls/treelist.h"
@@ -22,14 +23,23 @@ class TTF_FILE;
 
 namespace cvt {
 
-// What the window answers: the read-error report. Returns true when the
-// report was closed with OK; *dontShow is the state of its "Don't show
-// this message" box.
+struct CONVERT_FAILURE;
+
+// What the window answers.
 class CONVERTER_ASK {
  public:
   virtual ~CONVERTER_ASK() = default;
+  // The read-error report. Returns true when the report was closed with
+  // OK; *dontShow is the state of its "Don't show this message" box.
   virtual bool ReportReadError(const std::string& title, const std::string& path,
                                const std::string& message, bool* dontShow) = 0;
+  // The File Already Exists dialog for path: 0 Save As (*newPath gets the
+  // path chosen), 1 Skip, 2 Skip All, 3 Overwrite, 4 Overwrite All.
+  virtual int32 FileAlreadyExists(const std::string& path, std::string* newPath) = 0;
+  // A message box with the program's title and an OK button.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // The fonts a Convert could not convert, once at its end (never empty).
+  virtual void ReportFailures(const std::vector<CONVERT_FAILURE>& failures) = 0;
 };
 
 // Add error codes and the messages of the read-error report.

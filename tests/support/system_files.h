@@ -29,6 +29,7 @@ inline constexpr char kHMount[] = "/usr/bin/hmount";             // hfsutils
 inline constexpr char kHUmount[] = "/usr/bin/humount";           // hfsutils
 inline constexpr char kHCopy[] = "/usr/bin/hcopy";               // hfsutils
 inline constexpr char kHLs[] = "/usr/bin/hls";                   // hfsutils
+inline constexpr char kHexbin[] = "/usr/bin/hexbin";             // macutils
 inline constexpr char kT1Lint[] = "/usr/bin/t1lint";             // lcdf-typetools
 inline constexpr char kTx[] = "/usr/libexec/afdko/tx";           // afdko
 inline constexpr char kMakeOtfExe[] = "/usr/libexec/afdko/makeotfexe";  // afdko

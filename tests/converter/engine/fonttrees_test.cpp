@@ -63,6 +63,9 @@ struct Asker : CONVERTER_ASK {
     *dont = dontShow;
     return true;
   }
+  int32 FileAlreadyExists(const std::string&, std::string*) override { return 1; }
+  void ShowMessage(const std::string&) override {}
+  void ReportFailures(const std::vector<CONVERT_FAILURE>&) override {}
 };
 
 std::string Mark(const std::string& cell) {
