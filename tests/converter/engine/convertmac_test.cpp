@@ -1,0 +1,279 @@
+// The Mac driver of a conversion and the Convert loop, on real fonts: the
+// DejaVu Sans styles into one suitcase (read by the test's own resource and
+// 'FOND' parsers, each 'sfnt' by fontTools), the URW Nimbus Sans PFB files
+// into a suitcase and printer font files (t1unmac and t1disasm), BinHex
+// output (macutils' hexbin), the bitmap sizes, fontClass and custom family
+// metrics, and the mends: a cancel that keeps a complete family, strike
+// associations that always name a stored resource, a damaged source that is
+// reported. The loop: an empty tree, "Same as &original", the failure report.
+#include "converter/engine/convertmac.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "converter/app/settings.h"
+#include "converter/engine/convertloop.h"
+#include "converter/engine/convertrun.h"
+#include "converter/engine/fontitems.h"
+#include "converter/engine/fonttrees.h"
+#include "converter/formats/codepages.h"
+#include "converter/formats/macfontfile.h"
+#include "converter/formats/resourcefork.h"
+#include "converter/formats/strike.h"
+#include "converter/formats/tempfiles.h"
+#include "tests/converter/engine/convert_test_util.h"
+#include "tests/converter/engine/engine_test_util.h"
+#include "tests/converter/formats/fond_oracle.h"
+#include "tests/converter/formats/mactest_util.h"
+#include "tests/formats/postscript/oracle_run.h"
+#include "tests/support/system_files.h"
+
+using namespace cvt;
+using converttest::LOG_CAPTURE;
+using converttest::RECORDING_PROGRESS;
+using converttest::SCRIPTED_ASK;
+
+namespace {
+
+const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/";
+const char* const kDejaVuStyles[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf",
+                                     "DejaVuSans-Oblique.ttf", "DejaVuSans-BoldOblique.ttf"};
+const char* const kNimbus[] = {"NimbusSans-Regular", "NimbusSans-Bold", "NimbusSans-Italic",
+                               "NimbusSans-BoldItalic"};
+
+// A resource fork read by the published layout (the test's own reader).
+struct RESOURCE {
+  std::string name;
+  std::vector<uint8_t> data;
+};
+using FORK_MAP = std::map<std::pair<std::string, int>, RESOURCE>;
+
+FORK_MAP ParseFork(const std::vector<uint8_t>& f) {
+  FORK_MAP out;
+  if (f.size() < 16) return out;
+  const uint32_t dataStart = fondtest::Be32(f, 0), mapStart = fondtest::Be32(f, 4);
+  const size_t typeList = mapStart + fondtest::Be16(f, mapStart + 24);
+  const size_t nameList = mapStart + fondtest::Be16(f, mapStart + 26);
+  const int types = int16_t(fondtest::Be16(f, typeList)) + 1;
+  for (int t = 0; t < types; ++t) {
+    const size_t e = typeList + 2 + 8 * size_t(t);
+    const std::string type(reinterpret_cast<const char*>(&f.at(e)), 4);
+    const int count = fondtest::Be16(f, e + 4) + 1;
+    const size_t refs = typeList + fondtest::Be16(f, e + 6);
+    for (int r = 0; r < count; ++r) {
+      const size_t ref = refs + 12 * size_t(r);
+      const int id = int16_t(fondtest::Be16(f, ref));
+      const uint16_t nameOffset = fondtest::Be16(f, ref + 2);
+      const uint32_t dataOffset = fondtest::Be32(f, ref + 4) & 0xFFFFFF;
+      RESOURCE res;
+      if (nameOffset != 0xFFFF) {
+        const size_t n = nameList + nameOffset;
+        res.name.assign(reinterpret_cast<const char*>(&f.at(n + 1)), f.at(n));
+      }
+      const size_t d = dataStart + dataOffset;
+      const uint32_t length = fondtest::Be32(f, d);
+      res.data.assign(f.begin() + ptrdiff_t(d + 4), f.begin() + ptrdiff_t(d + 4 + length));
+      out[{type, id}] = std::move(res);
+    }
+  }
+  return out;
+}
+
+FORK_MAP ReadSuitcase(const std::string& path, mactest::MACBIN* header = nullptr) {
+  const mactest::MACBIN m = mactest::ParseMacBinary(mactest::ReadAll(path));
+  EXPECT_TRUE(m.ok) << path;
+  if (header) *header = m;
+  return ParseFork(m.rsrc);
+}
+
+std::vector<std::pair<int, RESOURCE>> OfType(const FORK_MAP& fork, const std::string& type) {
+  std::vector<std::pair<int, RESOURCE>> out;
+  for (const auto& [key, res] : fork)
+    if (key.first == type) out.emplace_back(key.second, res);
+  return out;
+}
+
+std::string Assocs(const fondtest::FOND& f) {
+  std::string s;
+  for (const fondtest::ASSOC& a : f.assoc)
+    s += "(" + std::to_string(a.size) + "," + std::to_string(a.style) + "," +
+         std::to_string(a.id) + ")";
+  return s;
+}
+
+// The trees, the run and a scratch folder of one test.
+struct CONVERSION {
+  enginetest::SETTINGS_KEEP keep;
+  oracle::TEMPDIR dir;
+  CONVERTER_TREES trees{&g_converterSettings};
+  SCRIPTED_ASK ask;
+  RECORDING_PROGRESS progress;
+  CONVERT_RUN run{&trees, &progress, &ask};
+  std::string out;
+
+  CONVERSION() {
+    enginetest::LoadAll();
+    fondtest::LoadConverterData();
+    // The tables load once; the settings kept by the last test lost their
+    // indexes.
+    g_converterSettings.PCCodepageIndex = FindCodepage(g_converterSettings.PCCodepage);
+    g_converterSettings.MacCodepageIndex = FindCodepage(g_converterSettings.MacCodepage);
+    trees.SetAsk(&ask);
+    uint32 seed = 7;
+    trees.SetRandom([seed]() mutable {
+      seed = seed * 1103515245u + 12345u;
+      return static_cast<int32>((seed >> 16) & 0x7FFF);
+    });
+    out = dir.File("out") + "/";
+    mkdir(out.c_str(), 0700);
+    g_atmPresent = false;
+  }
+  ~CONVERSION() { g_atmPresent = false; }
+  std::string Copy(const std::string& from, const std::string& name) const {
+    mactest::WriteAll(dir.File(name), mactest::ReadAll(from));
+    return dir.File(name);
+  }
+  void AddDejaVu(int count = 4) {
+    for (int i = 0; i < count; ++i) ASSERT_TRUE(trees.AddFile(kDejaVu + kDejaVuStyles[i]));
+  }
+  // The Nimbus Sans PFB files with their AFM files in the scratch folder.
+  void AddNimbus(int count = 4) {
+    for (int i = 0; i < count; ++i) {
+      const std::string pfb = Copy(sysfiles::Urw(kNimbus[i], sysfiles::URW::kPfb),
+                                   std::string(kNimbus[i]) + ".pfb");
+      Copy(sysfiles::Urw(kNimbus[i], sysfiles::URW::kAfm), std::string(kNimbus[i]) + ".afm");
+      ASSERT_TRUE(trees.AddFile(pfb));
+    }
+  }
+  HTREEITEM Group(int n = 0) {
+    HTREEITEM g = trees.DestTree().GetRootItem();
+    while (g && n-- > 0) g = trees.DestTree().GetNextSiblingItem(g);
+    return g;
+  }
+  void Convert() { RunConvert(run, out, nullptr); }
+  std::string SuitcasePath(int n = 0, const char* ext = ".bin") {
+    return out + trees.DestItem(Group(n))->path + ext;
+  }
+};
+
+std::vector<std::string> PrivateTemps() {
+  std::vector<std::string> out;
+  for (const std::string& f : mactest::FilesIn(PrivateTempFolder()))
+    if (f.rfind("plm", 0) == 0) out.push_back(f);
+  return out;
+}
+
+// fontTools reads each 'sfnt' as a font: its family, full and PostScript
+// names, glyph count, and the advance width of every Mac Roman code.
+// Arguments: pairs of the 'sfnt' file and its source font. The widths are
+// the source's advances of the Mac OS Roman characters (0xDB the euro, as
+// the converter's code page has it), in thousandths of the em.
+const char* kSfntCheck =
+    "import sys\n"
+    "from fontTools.ttLib import TTFont\n"
+    "a = sys.argv[1:]\n"
+    "for p, q in zip(a[0::2], a[1::2]):\n"
+    "    f = TTFont(p); src = TTFont(q)\n"
+    "    n = f['name']\n"
+    "    best = src.getBestCmap(); upm = src['head'].unitsPerEm\n"
+    "    w = []\n"
+    "    for c in range(256):\n"
+    "        u = 0x20AC if c == 0xDB else ord(bytes([c]).decode('mac_roman'))\n"
+    "        w.append(src['hmtx'][best[u]][0] * 1000.0 / upm if u in best else -1)\n"
+    "    print(n.getDebugName(1), '|', n.getDebugName(6), '|', len(f.getGlyphOrder()), '|',\n"
+    "          ' '.join('%.1f' % x for x in w))\n";
+
+}  // namespace
+
+// The DejaVu Sans styles become one suitcase on both roads: one 'FOND'
+// associates the four styles with 'sfnt' 128 to 131, carries the widths
+// and kerning in 4.12 for the Mac Roman codes, and fontTools reads each
+// 'sfnt' resource as the style's font.
+TEST(ConvertMac, DejaVuSansStylesIntoOneSuitcase) {
+  for (const bool direct : {false, true}) {
+    SCOPED_TRACE(direct ? "direct" : "model");
+    CONVERSION c;
+    g_converterSettings.PreferPlmforTT = direct ? 1 : 0;
+    c.AddDejaVu();
+    ASSERT_EQ(CountFontsToConvert(c.trees), 4);
+    c.Convert();
+    EXPECT_TRUE(c.ask.reports.empty());
+    for (const auto& report : c.ask.reports)
+      for (const CONVERT_FAILURE& failure : report)
+        ADD_FAILURE() << failure.source << ": " << failure.reason;
+    EXPECT_TRUE(c.trees.converted);
+    const std::string path = c.SuitcasePath();
+    EXPECT_EQ(mactest::FilesIn(c.out),
+              std::vector<std::string>{c.trees.DestItem(c.Group())->path + ".bin"});
+    mactest::MACBIN header;
+    const FORK_MAP fork = ReadSuitcase(path, &header);
+    EXPECT_EQ(header.type, MacType("FFIL"));
+    const auto fonds = OfType(fork, "FOND");
+    ASSERT_EQ(fonds.size(), 1u);
+    EXPECT_EQ(fonds[0].first, c.trees.DestItem(c.Group())->fondId);
+    EXPECT_EQ(fonds[0].second.name, "DejaVu Sans");
+    const fondtest::FOND f = fondtest::ParseFOND(fonds[0].second.data);
+    EXPECT_EQ(f.famID, fonds[0].first);
+    EXPECT_EQ(Assocs(f), "(0,0,128)(0,1,129)(0,2,130)(0,3,131)");
+    const auto sfnts = OfType(fork, "sfnt");
+    ASSERT_EQ(sfnts.size(), 4u);
+    std::vector<std::string> files;
+    for (const auto& [id, res] : sfnts) {
+      files.push_back(c.dir.File("sfnt" + std::to_string(id) + ".ttf"));
+      mactest::WriteAll(files.back(), res.data);
+      files.push_back(kDejaVu + kDejaVuStyles[id - 128]);
+    }
+    EXPECT_EQ(sfnts[0].second.name, "DejaVuSans");
+    EXPECT_EQ(sfnts[3].second.name, "DejaVuSans-BoldOblique");
+    const oracle::RESULT r = oracle::Python(kSfntCheck, files);
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::vector<std::string> lines;
+    for (size_t at = 0, nl; (nl = r.out.find('\n', at)) != std::string::npos; at = nl + 1)
+      lines.push_back(r.out.substr(at, nl - at));
+    ASSERT_EQ(lines.size(), 4u) << r.out;
+    const char* ps[] = {"DejaVuSans", "DejaVuSans-Bold", "DejaVuSans-Oblique",
+                        "DejaVuSans-BoldOblique"};
+    for (int s = 0; s < 4; ++s) {
+      SCOPED_TRACE(ps[s]);
+      EXPECT_EQ(lines[size_t(s)].rfind("DejaVu Sans | " + std::string(ps[s]) + " | ", 0), 0u)
+          << lines[size_t(s)];
+      EXPECT_EQ(fondtest::StyleName(f, s), ps[s]);
+      // Every Mac Roman code with a glyph has its width in the style's
+      // width table, in 4.12.
+      const fondtest::WIDTHS* table = nullptr;
+      for (const fondtest::WIDTHS& w : f.widths)
+        if (w.style == s) table = &w;
+      ASSERT_NE(table, nullptr);
+      std::vector<double> widths;
+      const std::string& line = lines[size_t(s)];
+      size_t at = line.rfind(" | ") + 3;
+      for (int code = 0; code < 256; ++code) {
+        const size_t sp = line.find(' ', at);
+        widths.push_back(std::stod(line.substr(at, sp - at)));
+        at = sp == std::string::npos ? line.size() : sp + 1;
+      }
+      int checked = 0;
+      for (int code = 32; code < 256; ++code) {
+        if (widths[size_t(code)] <= 0) continue;
+        EXPECT_NEAR(table->widths[size_t(code)], widths[size_t(code)] * 4.096, 4.096 * 1.01)
+            << "code " << code;
+        ++checked;
+      }
+      EXPECT_GT(checked, 200);
+    }
+    // Kerning in 4.12 by Mac code: DejaVu Sans kerns A with V and T.
+    ASSERT_FALSE(f.kerning.empty());
+    bool av = false;
+    for (const fondtest::KERN& k : f.kerning)
+      if (k.style == 0)
+        for (const auto& p : k.pairs) av = av || (p[0] == 'A' && p[1] == 'V' && p[2] < 0);
+    EXPECT_TRUE(av);
+    EXPECT_TRUE(PrivateTemps().empty());
+  }
+}
