@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -31,6 +32,7 @@
 #include "tests/converter/engine/engine_test_util.h"
 #include "tests/converter/formats/fond_oracle.h"
 #include "tests/converter/formats/mactest_util.h"
+#include "tests/converter/formats/t1test_util.h"
 #include "tests/formats/postscript/oracle_run.h"
 #include "tests/support/system_files.h"
 
@@ -274,6 +276,125 @@ TEST(ConvertMac, DejaVuSansStylesIntoOneSuitcase) {
       if (k.style == 0)
         for (const auto& p : k.pairs) av = av || (p[0] == 'A' && p[1] == 'V' && p[2] < 0);
     EXPECT_TRUE(av);
+    EXPECT_TRUE(PrivateTemps().empty());
+  }
+}
+
+namespace {
+
+// The charstrings of a t1disasm listing by glyph name.
+std::map<std::string, std::string> Charstrings(const std::string& listing) {
+  std::map<std::string, std::string> out;
+  const std::vector<std::string> lines = t1test::Lines(listing);
+  bool inside = false;
+  std::string name, body;
+  for (const std::string& raw : lines) {
+    std::string line = raw;
+    while (!line.empty() && (line[0] == ' ' || line[0] == '\t')) line.erase(0, 1);
+    if (line.find("/CharStrings") != std::string::npos) inside = true;
+    if (!inside) continue;
+    if (name.empty()) {
+      if (line.size() > 1 && line[0] == '/' && line.back() == '{') {
+        name = line.substr(1, line.find_first_of(" \t") - 1);
+        body.clear();
+      }
+    } else if (line.rfind("}", 0) == 0) {
+      out[name] = body;
+      name.clear();
+    } else {
+      body += line + "\n";
+    }
+  }
+  return out;
+}
+
+// The width of a charstring's hsbw.
+int Hsbw(const std::string& body) {
+  const size_t at = body.find(" hsbw");
+  if (at == std::string::npos) return -99999;
+  const size_t start = body.rfind('\n', at) == std::string::npos ? 0 : body.rfind('\n', at) + 1;
+  const std::string line = body.substr(start, at - start);
+  return std::stoi(line.substr(line.find(' ') + 1));
+}
+
+// The printer font file as PFB (t1unmac) and its listing.
+std::string UnmacListing(const std::string& lwfn, const std::string& pfb) {
+  const oracle::RESULT r = oracle::Run({sysfiles::kT1Unmac, "--pfb", lwfn, pfb});
+  EXPECT_EQ(r.status, 0) << lwfn;
+  return t1test::Disasm(pfb);
+}
+
+}  // namespace
+
+// The Nimbus Sans PFB files with their AFM files become one suitcase with
+// four printer font files beside it on both roads; the 'POST' contents
+// joined back into PFB hold the source's charstrings (the same ones on the
+// direct road, the same widths on the model road), and the 'FOND' names the
+// four PostScript fonts, sets the Mac Roman bit and points only at stored
+// bitmap fonts.
+TEST(ConvertMac, NimbusSansIntoASuitcaseAndPrinterFontFiles) {
+  for (const bool direct : {true, false}) {
+    SCOPED_TRACE(direct ? "direct" : "model");
+    CONVERSION c;
+    g_converterSettings.PreferPlmforT1 = direct ? 1 : 0;
+    c.AddNimbus();
+    std::vector<std::string> printerFonts;
+    for (HTREEITEM r = c.trees.DestTree().GetChildItem(c.Group()); r;
+         r = c.trees.DestTree().GetNextSiblingItem(r))
+      printerFonts.push_back(c.trees.DestItem(r)->path + (direct ? "" : ".bin"));
+    ASSERT_EQ(printerFonts.size(), 4u);
+    c.Convert();
+    for (const auto& report : c.ask.reports)
+      for (const CONVERT_FAILURE& failure : report)
+        ADD_FAILURE() << failure.source << ": " << failure.reason;
+    EXPECT_TRUE(c.trees.converted);
+    std::vector<std::string> want = printerFonts;
+    want.push_back(c.trees.DestItem(c.Group())->path + ".bin");
+    std::sort(want.begin(), want.end());
+    std::vector<std::string> files = mactest::FilesIn(c.out);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, want);
+
+    const FORK_MAP fork = ReadSuitcase(c.SuitcasePath());
+    const auto fonds = OfType(fork, "FOND");
+    ASSERT_EQ(fonds.size(), 1u);
+    const fondtest::FOND f = fondtest::ParseFOND(fonds[0].second.data);
+    for (int s = 0; s < 4; ++s) EXPECT_EQ(fondtest::StyleName(f, s), kNimbus[s]);
+    EXPECT_EQ(f.fontClass & 0x0002, 0x0002);
+    EXPECT_EQ(f.fontClass & ~0x0002, 0x5D);
+    // One bitmap font per style, each stored under its association's id.
+    ASSERT_EQ(f.assoc.size(), 4u) << Assocs(f);
+    for (const fondtest::ASSOC& a : f.assoc) {
+      EXPECT_GT(a.size, 0);
+      EXPECT_EQ(fork.count({"NFNT", a.id}), 1u) << Assocs(f);
+    }
+    for (int s = 0; s < 4; ++s) {
+      SCOPED_TRACE(kNimbus[s]);
+      const mactest::MACBIN lwfn = mactest::ParseMacBinary(mactest::ReadAll(c.out + printerFonts[size_t(s)]));
+      EXPECT_EQ(lwfn.type, MacType("LWFN"));
+      const std::map<std::string, std::string> got =
+          Charstrings(UnmacListing(c.out + printerFonts[size_t(s)], c.dir.File("back.pfb")));
+      const std::map<std::string, std::string> source =
+          Charstrings(t1test::Disasm(sysfiles::Urw(kNimbus[s], sysfiles::URW::kPfb)));
+      ASSERT_GT(source.size(), 200u);
+      if (direct) {
+        EXPECT_EQ(got, source);
+      } else {
+        int compared = 0;
+        for (const char* name : {"A", "V", "a", "o", "period", "Aacute", "germandbls", "five"}) {
+          ASSERT_TRUE(got.count(name)) << name;
+          EXPECT_EQ(Hsbw(got.at(name)), Hsbw(source.at(name))) << name;
+          ++compared;
+        }
+        EXPECT_EQ(compared, 8);
+      }
+      // The family's width of 'A' is the source's, in 4.12.
+      const fondtest::WIDTHS* table = nullptr;
+      for (const fondtest::WIDTHS& w : f.widths)
+        if (w.style == s) table = &w;
+      ASSERT_NE(table, nullptr);
+      EXPECT_NEAR(table->widths['A'], Hsbw(source.at("A")) * 4.096, 1.0);
+    }
     EXPECT_TRUE(PrivateTemps().empty());
   }
 }
