@@ -279,9 +279,19 @@ void MAC_GROUP::Bitmaps(T1_PROGRAM& program, METRICS_TABLE& metrics, const int32
     STRIKE_MAKER maker;
     g_converterLog.Write(" generating bitmaps...");
     maker.MakeTempNames(false);
+    // The temporary font under a name of its own; the rebuild also gives
+    // fresh segments to encrypt (the printer font file has encrypted the
+    // last ones).
+    static const char kTempName[] = "_PlM_";
+    program.SetReplacement(T1_RECORD_FONTNAME, 0, std::vector<uint8>(kTempName, kTempName + 5));
+    program.Rebuild(T1_RECORD_ENCODING | T1_RECORD_FONTNAME);
+    const std::string fontName = program.fontName, fullName = program.fullName;
+    program.fontName = program.fullName = kTempName;
     int32 written = program.WritePFB(maker.PfbPath());
     if (written == 0)
       written = WritePFM(metrics, maker.PfmPath(), program, codeTable, 0, 2) == 0 ? 0 : -1;
+    program.fontName = fontName;
+    program.fullName = fullName;
     if (written == 0 && maker.InstallTempFont() == 1) {
       int16 presence[256];
       for (int c = 0; c < 256; ++c) presence[c] = codeTable[c] != 0 ? 1 : 0;

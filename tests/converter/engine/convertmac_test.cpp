@@ -398,3 +398,247 @@ TEST(ConvertMac, NimbusSansIntoASuitcaseAndPrinterFontFiles) {
     EXPECT_TRUE(PrivateTemps().empty());
   }
 }
+
+// BinHex output: the output folder holds only ".hqx" files (the suitcase
+// and the model road's printer font file), which hexbin decodes to the
+// forks of the MacBinary output; no "plm_bin_" file remains.
+TEST(ConvertMac, BinHexOutputDecodesToTheMacBinaryForks) {
+  std::map<std::string, std::vector<uint8_t>> macBinary;  // file -> resource fork of format 0
+  for (const int format : {0, 1}) {
+    SCOPED_TRACE(format);
+    CONVERSION c;
+    g_converterSettings.PreferPlmforTT = 1;
+    g_converterSettings.MacOutputFormat = format;
+    LOG_CAPTURE log(c.dir.File("log"));
+    c.AddDejaVu(2);
+    c.AddNimbus(1);
+    c.Convert();
+    EXPECT_TRUE(c.ask.reports.empty());
+    EXPECT_TRUE(c.trees.converted);
+    std::vector<std::string> files = mactest::FilesIn(c.out);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{format ? "DejaVu Sans.hqx" : "DejaVu Sans.bin",
+                                               format ? "NimbuSanReg.hqx" : "NimbuSanReg.bin",
+                                               format ? "Nimbus Sans.hqx" : "Nimbus Sans.bin"}));
+    EXPECT_TRUE(PrivateTemps().empty());
+    for (const std::string& file : files) {
+      const std::string base = file.substr(0, file.size() - 4);
+      if (format == 0) {
+        macBinary[base] = mactest::ParseMacBinary(mactest::ReadAll(c.out + file)).rsrc;
+        continue;
+      }
+      EXPECT_TRUE(log.Has("hqx encoding..."));
+      const std::string hx = c.dir.File("hexbin");
+      mkdir(hx.c_str(), 0700);
+      ASSERT_EQ(mactest::RunTool({sysfiles::kHexbin, "-3", c.out + file}, hx), 0) << file;
+      // hexbin writes a blank of the name as '_'.
+      std::string decoded = base;
+      std::replace(decoded.begin(), decoded.end(), ' ', '_');
+      const std::vector<uint8_t> rsrc = mactest::ReadAll(hx + "/" + decoded + ".rsrc");
+      EXPECT_FALSE(rsrc.empty()) << file;
+      // The same resources; the fonts' own time stamps differ between the
+      // two runs, the family records not at all.
+      const FORK_MAP got = ParseFork(rsrc), want = ParseFork(macBinary[base]);
+      ASSERT_EQ(got.size(), want.size()) << file;
+      for (auto g = got.begin(), w = want.begin(); g != got.end(); ++g, ++w) {
+        EXPECT_EQ(g->first, w->first) << file;
+        EXPECT_EQ(g->second.name, w->second.name) << file;
+        EXPECT_EQ(g->second.data.size(), w->second.data.size()) << file;
+        if (g->first.first == "FOND" || g->first.first == "NFNT")
+          EXPECT_EQ(g->second.data, w->second.data) << file;
+      }
+      const std::vector<uint8_t> info = mactest::ReadAll(hx + "/" + decoded + ".info");
+      ASSERT_GE(info.size(), 128u);
+      EXPECT_EQ(mactest::Be32(&info[65]), MacType(base == "NimbuSanReg" ? "LWFN" : "FFIL"));
+    }
+  }
+}
+
+// A group whose only font cannot be read leaves no suitcase, no BinHex
+// file and no temporary file; the font is reported and the converted flag
+// stays clear. Beside a good font, the good one is written.
+TEST(ConvertMac, DamagedSourcesAreReported) {
+  for (const int format : {0, 1}) {
+    for (const bool withGood : {false, true}) {
+      SCOPED_TRACE(std::to_string(format) + (withGood ? " with a good font" : " alone"));
+      CONVERSION c;
+      g_converterSettings.MacOutputFormat = format;
+      g_converterSettings.PreferPlmforTT = 1;
+      LOG_CAPTURE log(c.dir.File("log"));
+      if (withGood) c.AddDejaVu(1);
+      const std::string damaged = c.Copy(kDejaVu + "DejaVuSans-Bold.ttf", "DejaVuSans-Bold.ttf");
+      ASSERT_TRUE(c.trees.AddFile(damaged));
+      ASSERT_EQ(c.trees.DestTree().GetRootItem(), c.Group());
+      ASSERT_EQ(c.trees.DestTree().GetNextSiblingItem(c.Group()), nullptr);
+      std::vector<uint8_t> bytes = mactest::ReadAll(damaged);
+      bytes.resize(200);
+      mactest::WriteAll(damaged, bytes);
+      const std::string suitcase = c.SuitcasePath(0, format ? ".hqx" : ".bin");
+      c.Convert();
+      EXPECT_FALSE(c.trees.converted);
+      ASSERT_EQ(c.ask.reports.size(), 1u);
+      ASSERT_EQ(c.ask.reports[0].size(), 1u);
+      EXPECT_EQ(c.ask.reports[0][0].source, damaged);
+      EXPECT_TRUE(PrivateTemps().empty());
+      if (!withGood) {
+        EXPECT_TRUE(mactest::FilesIn(c.out).empty());
+        bool removed = false;
+        for (const std::string& line : log.Lines())
+          removed = removed || line.rfind("+ Removing temp suitcase file: ", 0) == 0;
+        EXPECT_TRUE(removed);
+        continue;
+      }
+      EXPECT_EQ(mactest::FilesIn(c.out).size(), 1u);
+      if (format == 1) continue;
+      const FORK_MAP fork = ReadSuitcase(suitcase);
+      const auto fonds = OfType(fork, "FOND");
+      ASSERT_EQ(fonds.size(), 1u);
+      EXPECT_EQ(Assocs(fondtest::ParseFOND(fonds[0].second.data)), "(0,0,128)");
+      EXPECT_EQ(OfType(fork, "sfnt").size(), 1u);
+    }
+  }
+}
+
+// Cancel after two of four fonts: the suitcase is complete, its family
+// record lists the two fonts written, and the converted flag stays clear.
+TEST(ConvertMac, CancelKeepsTheFamilyOfTheFontsWritten) {
+  CONVERSION c;
+  g_converterSettings.PreferPlmforTT = 1;
+  c.AddDejaVu();
+  // Two pumps a font: the one before the third font presses Cancel.
+  c.progress.cancelAtPump = 5;
+  c.Convert();
+  EXPECT_FALSE(c.trees.converted);
+  EXPECT_TRUE(c.ask.reports.empty());
+  EXPECT_EQ(c.run.convertedCount, 2);
+  const FORK_MAP fork = ReadSuitcase(c.SuitcasePath());
+  const auto fonds = OfType(fork, "FOND");
+  ASSERT_EQ(fonds.size(), 1u);
+  const fondtest::FOND f = fondtest::ParseFOND(fonds[0].second.data);
+  EXPECT_EQ(Assocs(f), "(0,0,128)(0,1,129)");
+  EXPECT_EQ(fondtest::StyleName(f, 1), "DejaVuSans-Bold");
+  EXPECT_EQ(OfType(fork, "sfnt").size(), 2u);
+  EXPECT_EQ(c.progress.lines.size(), 2u);
+}
+
+// The bitmaps of a PC Type 1 font on the direct road: the sizes of
+// BitmapSizes as strikes drawn from the font, under the ids that follow;
+// without a renderer, or with a list that cannot be read, one template
+// strike of 13 pixels, stored under its association's id.
+TEST(ConvertMac, BitmapSizesOfAType1Font) {
+  struct CASE {
+    const char* sizes;
+    bool renderer;
+    const char* assocs;
+  };
+  for (const CASE& k : {CASE{"12, 14-15", true, "(12,0,128)(14,0,129)(15,0,130)"},
+                        CASE{"12, 14-15", false, "(13,0,128)"},
+                        CASE{"12-", true, "(13,0,128)"},
+                        CASE{"0, 3", true, "(13,0,128)"}}) {
+    SCOPED_TRACE(std::string(k.sizes) + (k.renderer ? " drawn" : " no renderer"));
+    CONVERSION c;
+    g_converterSettings.PreferPlmforT1 = 1;
+    g_converterSettings.UseScaler = 1;
+    g_converterSettings.BitmapSizes = k.sizes;
+    c.AddNimbus(1);
+    g_atmPresent = k.renderer;
+    c.Convert();
+    EXPECT_TRUE(c.ask.reports.empty());
+    const FORK_MAP fork = ReadSuitcase(c.SuitcasePath());
+    const fondtest::FOND f = fondtest::ParseFOND(OfType(fork, "FOND").at(0).second.data);
+    EXPECT_EQ(Assocs(f), k.assocs);
+    for (const fondtest::ASSOC& a : f.assoc) {
+      ASSERT_EQ(fork.count({"NFNT", a.id}), 1u);
+      // 'NFNT' header: ascent (offset 18) and descent (20) make the size.
+      const std::vector<uint8_t>& nfnt = fork.at({"NFNT", a.id}).data;
+      ASSERT_GE(nfnt.size(), 26u);
+      if (k.renderer && a.size != 13)
+        EXPECT_NEAR(fondtest::Be16(nfnt, 18) + fondtest::Be16(nfnt, 20), a.size, 3) << a.size;
+    }
+    // Without BitmapSizes no bitmap is associated at all.
+    if (k.renderer && std::string(k.sizes) == "12-") {
+      CONVERSION d;
+      g_converterSettings.PreferPlmforT1 = 1;
+      g_converterSettings.BitmapSizes = "";
+      d.AddNimbus(1);
+      d.Convert();
+      const FORK_MAP none = ReadSuitcase(d.SuitcasePath());
+      EXPECT_TRUE(fondtest::ParseFOND(OfType(none, "FOND").at(0).second.data).assoc.empty());
+      EXPECT_TRUE(OfType(none, "NFNT").empty());
+    }
+  }
+}
+
+// The family record's fontClass and custom family metrics: the Mac Roman
+// bit for a group of Type 1 fonts whose code pages allow Mac Roman, never
+// for a group that mixes TrueType and Type 1; a custom ascent of 750
+// thousandths written as 3072.
+TEST(ConvertMac, FontClassAndCustomFamilyMetrics) {
+  {
+    CONVERSION c;
+    c.AddNimbus(2);
+    HTREEITEM bold = c.trees.DestTree().GetNextSiblingItem(c.trees.DestTree().GetChildItem(c.Group()));
+    c.trees.ChangeDestinationKind(bold, kItemMacTrueType, c.trees.DestItem(c.Group()));
+    ASSERT_EQ(c.trees.DestItem(bold)->kind, kItemMacTrueType);
+    EXPECT_EQ(GroupKind(c.trees, c.Group()), 0);
+    c.Convert();
+    EXPECT_TRUE(c.ask.reports.empty());
+    const FORK_MAP fork = ReadSuitcase(c.SuitcasePath());
+    const fondtest::FOND f = fondtest::ParseFOND(OfType(fork, "FOND").at(0).second.data);
+    EXPECT_EQ(f.fontClass, 0x5D);
+    EXPECT_EQ(OfType(fork, "sfnt").size(), 1u);
+    EXPECT_EQ(fondtest::StyleName(f, 1), "NimbusSans-Bold");
+  }
+  {
+    CONVERSION c;
+    g_converterSettings.PreferPlmforTT = 1;
+    c.AddDejaVu(1);
+    DEST_FONT_ITEM* group = c.trees.DestItem(c.Group());
+    group->customMetrics = true;
+    group->familyMetrics[0] = 1000;
+    group->familyMetrics[1] = 750;
+    group->familyMetrics[2] = -250;
+    group->familyMetrics[3] = 100;
+    group->familyFlags = 0x1100;
+    c.Convert();
+    const fondtest::FOND f =
+        fondtest::ParseFOND(OfType(ReadSuitcase(c.SuitcasePath()), "FOND").at(0).second.data);
+    EXPECT_EQ(f.ascent, 3072);
+    EXPECT_EQ(f.descent, -1024);
+    EXPECT_EQ(f.leading, 410);
+    EXPECT_EQ(f.widMax, 4096);
+    EXPECT_EQ(f.flags, 0x1100);
+    EXPECT_EQ(f.fontClass, 0x5D);
+  }
+}
+
+// The Convert loop: an empty tree converts (the flag set, nothing
+// written); "Same as &original" writes each group beside its first font's
+// source file.
+TEST(ConvertLoop, EmptyTreeAndSameAsOriginal) {
+  {
+    CONVERSION c;
+    c.trees.converted = false;
+    c.Convert();
+    EXPECT_TRUE(c.trees.converted);
+    EXPECT_EQ(c.run.fontsToConvert, 0);
+    EXPECT_TRUE(mactest::FilesIn(c.out).empty());
+    EXPECT_TRUE(c.ask.reports.empty());
+    EXPECT_TRUE(c.run.writeMacMM != nullptr);
+  }
+  CONVERSION c;
+  g_converterSettings.PreferPlmforTT = 1;
+  g_converterSettings.PreferPlmforT1 = 1;
+  g_converterSettings.Destination = 1;
+  const std::string sub = c.dir.File("fonts");
+  mkdir(sub.c_str(), 0700);
+  ASSERT_TRUE(c.trees.AddFile(c.Copy(kDejaVu + "DejaVuSans.ttf", "fonts/DejaVuSans.ttf")));
+  c.AddNimbus(1);
+  c.Convert();
+  EXPECT_TRUE(c.trees.converted);
+  EXPECT_TRUE(mactest::FilesIn(c.out).empty());
+  EXPECT_TRUE(mactest::Exists(sub + "/DejaVu Sans.bin"));
+  EXPECT_TRUE(mactest::Exists(c.dir.File("Nimbus Sans.bin")));
+  EXPECT_TRUE(mactest::Exists(c.dir.File("NimbuSanReg")));
+  EXPECT_EQ(OriginalFolder(c.trees, c.Group()), sub + "/");
+}
