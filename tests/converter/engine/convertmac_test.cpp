@@ -642,3 +642,35 @@ TEST(ConvertLoop, EmptyTreeAndSameAsOriginal) {
   EXPECT_TRUE(mactest::Exists(c.dir.File("NimbuSanReg")));
   EXPECT_EQ(OriginalFolder(c.trees, c.Group()), sub + "/");
 }
+
+// With ATR a suitcase of Type 1 fonts gains the merged style families: by
+// PostScript names, or with UseINF by the fonts' Windows menu names.
+TEST(ConvertMac, MergedStyleFamiliesOfAType1Suitcase) {
+  for (const bool inf : {false, true}) {
+    SCOPED_TRACE(inf ? "menu names" : "PostScript names");
+    CONVERSION c;
+    g_converterSettings.PreferPlmforT1 = 1;
+    g_converterSettings.ATR = 1;
+    g_converterSettings.UseINF = inf ? 1 : 0;
+    c.AddNimbus();
+    std::vector<std::string> menus;
+    for (HTREEITEM r = c.trees.DestTree().GetChildItem(c.Group()); r;
+         r = c.trees.DestTree().GetNextSiblingItem(r))
+      menus.push_back(c.trees.DestItem(r)->MenuName());
+    c.Convert();
+    EXPECT_TRUE(c.ask.reports.empty());
+    const auto fonds = OfType(ReadSuitcase(c.SuitcasePath()), "FOND");
+    ASSERT_EQ(fonds.size(), 4u);
+    std::set<std::string> names;
+    for (const auto& [id, res] : fonds) names.insert(res.name);
+    if (inf)
+      EXPECT_EQ(names, std::set<std::string>(menus.begin(), menus.end()));
+    else
+      EXPECT_EQ(names, std::set<std::string>(std::begin(kNimbus), std::end(kNimbus)));
+    for (const auto& [id, res] : fonds) {
+      const fondtest::FOND f = fondtest::ParseFOND(res.data);
+      if (res.name == "NimbusSans-Bold")
+        EXPECT_EQ(fondtest::StyleName(f, 2), "NimbusSans-BoldItalic");
+    }
+  }
+}
