@@ -14,7 +14,8 @@ const char* KindLabel(int32 kind) {
     case kItemPCType1: return "PC TypeOne";
     case kItemMacMMType1: return "Mac MM TypeOne";
     case kItemPCMMType1: return "PC MM TypeOne";
-    case kItemNative: return "Korvane";
+    case kItemNative:
+    case kItemNativeMM: return "Korvane";
     default: return "";
   }
 }

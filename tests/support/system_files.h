@@ -103,6 +103,17 @@ inline std::vector<std::string> DejaVuCore() {
   return out;
 }
 
+// The four DejaVu Sans styles: fonts-dejavu-core has the upright ones,
+// fonts-dejavu-extra the obliques
+inline std::vector<std::string> DejaVuSansStyles() {
+  const std::string dir = "/usr/share/fonts/truetype/dejavu/";
+  std::vector<std::string> out;
+  for (const char* n : {"DejaVuSans", "DejaVuSans-Bold", "DejaVuSans-Oblique",
+                        "DejaVuSans-BoldOblique"})
+    out.push_back(dir + n + ".ttf");
+  return out;
+}
+
 // fonts-liberation2
 inline std::vector<std::string> Liberation2() {
   const std::string dir = "/usr/share/fonts/truetype/liberation2/";
@@ -235,6 +246,7 @@ inline std::vector<std::string> All() {
                                   kT1Disasm,
                                   kT1Unmac,
                                   kT1Lint,
+                                  kHexbin,
                                   kTx,
                                   kOtsSanitize,
                                   kFcQuery,
@@ -262,7 +274,7 @@ inline std::vector<std::string> All() {
                                   kNimbusSansAfm,
                                   kNimbusSansOtf,
                                   kLibertine};
-  for (auto list : {DejaVuCore(), Liberation2(), FreeFont(), Libertine(), NotoMonoFamily(), NotoCjk()})
+  for (auto list : {DejaVuCore(), DejaVuSansStyles(), Liberation2(), FreeFont(), Libertine(), NotoMonoFamily(), NotoCjk()})
     out.insert(out.end(), list.begin(), list.end());
   for (URW form : {URW::kPfb, URW::kT1, URW::kAfm, URW::kOtf}) {
     const auto list = Urw35(form);
