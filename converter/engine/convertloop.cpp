@@ -1,6 +1,7 @@
 #include "converter/engine/convertloop.h"
 
 #include "converter/engine/convertmac.h"
+#include "converter/engine/convertpc.h"
 #include "converter/engine/fontitems.h"
 #include "converter/engine/fonttrees.h"
 #include "converter/engine/mmmacoutput.h"
@@ -29,6 +30,10 @@ std::string OriginalFolder(CONVERTER_TREES& trees, HTREEITEM groupRow) {
     if (const SOURCE_FONT_ITEM* s = trees.SourceItem(parent)) path = s->path;
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+void RunConvert(CONVERT_RUN& run, const std::string& outputFolder) {
+  RunConvert(run, outputFolder, ConvertPCGroup);
 }
 
 void RunConvert(CONVERT_RUN& run, const std::string& outputFolder,

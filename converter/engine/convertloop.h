@@ -29,6 +29,8 @@ std::string OriginalFolder(CONVERTER_TREES& trees, HTREEITEM groupRow);
 // converted flag is set only when the run was not cancelled and no font
 // failed; the failures go to the ask interface once, at the end. A run
 // without a multiple-master writer of its own gets the Mac one.
+void RunConvert(CONVERT_RUN& run, const std::string& outputFolder);
+// The same with another driver of PC family groups (tests count the calls).
 void RunConvert(CONVERT_RUN& run, const std::string& outputFolder,
                 const PC_GROUP_DRIVER& convertToPC);
 

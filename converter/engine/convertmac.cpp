@@ -8,6 +8,7 @@
 
 #include "converter/app/converterlog.h"
 #include "converter/engine/codepagestep.h"
+#include "converter/engine/convertpc.h"
 #include "converter/engine/fontitems.h"
 #include "converter/engine/mergedfamilies.h"
 #include "converter/engine/outputpaths.h"
@@ -43,11 +44,6 @@ constexpr int32 kIntermediateMasters = 24;  // the Type 1 reader's status for th
 bool IsTrueTypeKind(int32 kind) { return kind == kItemMacTrueType || kind == kItemPCTrueType; }
 bool IsType1Kind(int32 kind) { return kind == kItemMacType1 || kind == kItemPCType1; }
 
-const CODEPAGE* ListCodepage(int32 index) {
-  const auto& list = CodepageList();
-  return index >= 0 && size_t(index) < list.size() ? list[size_t(index)].get() : nullptr;
-}
-
 // One group being written: the suitcase, its family record and the state
 // the fonts share.
 struct MAC_GROUP {
@@ -71,10 +67,7 @@ struct MAC_GROUP {
   MAC_GROUP(CONVERT_RUN& r, DEST_FONT_ITEM& g, const std::string& f)
       : run(r), trees(*r.trees), settings(r.Settings()), group(g), folder(f) {}
 
-  int32 SourceDefault() const {
-    if (source->kind == kItemNative) return -1;
-    return source->IsMac() ? settings.MacCodepageIndex : settings.PCCodepageIndex;
-  }
+  int32 SourceDefault() const { return PlatformDefaultCodepage(settings, source->kind); }
   int32 MacDefault() const { return settings.MacCodepageIndex; }
   CODEPAGE_STEP Step() const { return CODEPAGE_STEP(SourceDefault(), MacDefault(), source, dest, &group); }
 
@@ -360,7 +353,7 @@ void MAC_GROUP::ConvertFont() {
       !source->multipleMaster &&
       ((IsTrueTypeKind(source->kind) && dest->kind == kItemMacTrueType) ||
        (IsType1Kind(source->kind) && dest->kind == kItemMacType1)) &&
-      !MacNeedsFontModel(settings, SourceDefault(), MacDefault(), *source, *dest, group);
+      !NeedsFontModel(SourceDefault(), MacDefault(), *source, *dest, group, settings);
   if (!direct) return ModelRoad();
   if (dest->kind == kItemMacTrueType) return DirectTrueType();
   return DirectType1();
@@ -369,45 +362,6 @@ void MAC_GROUP::ConvertFont() {
 }  // namespace
 
 int16 FamilyMetric412(int32 thousandths) { return To412(thousandths); }
-
-bool MacCodepagesAllowDirect(int32 sourceDefault, int32 destDefault, const SOURCE_FONT_ITEM& source,
-                             const DEST_FONT_ITEM& dest, const DEST_FONT_ITEM& group) {
-  bool intermediate = false;
-  if (source.codepageChoice == kCodepageDefault) {
-    if (sourceDefault == -1) return true;
-    intermediate = source.predefinedEncoding;
-  } else {
-    intermediate = source.codepageChoice == kCodepageByNames;
-  }
-  const CODEPAGE* cp = nullptr;
-  if (group.codepageChoice == kCodepageUnicode) return false;
-  if (group.codepageChoice == kCodepageDefault) {
-    if (destDefault == -1) return false;
-    cp = ListCodepage(destDefault);
-  } else if (group.codepageChoice == kCodepageByNames) {
-    return source.predefinedEncoding;
-  } else {
-    cp = ListCodepage(group.codepageChoice);
-  }
-  if (!cp || !intermediate) return false;
-  if (dest.kind == kItemPCType1) return cp->name == "MS Windows 1252 Latin 1";
-  if (dest.kind == kItemMacType1) return cp->name == "MacOS Roman";
-  return false;
-}
-
-bool MacNeedsFontModel(const CONVERTER_SETTINGS& settings, int32 sourceDefault, int32 destDefault,
-                       const SOURCE_FONT_ITEM& source, const DEST_FONT_ITEM& dest,
-                       const DEST_FONT_ITEM& group) {
-  if (IsTrueTypeKind(source.kind)) return settings.DeleteExtraTT || !settings.PreferPlmforTT;
-  if (IsType1Kind(source.kind)) {
-    if (settings.DecomposeT1 || settings.DeleteExtra ||
-        (source.composites &&
-         !MacCodepagesAllowDirect(sourceDefault, destDefault, source, dest, group)))
-      return true;
-    return !settings.PreferPlmforT1;
-  }
-  return true;
-}
 
 int32 GroupKind(CONVERTER_TREES& trees, HTREEITEM groupRow) {
   TREELIST_TREE& tree = trees.DestTree();
@@ -480,7 +434,7 @@ void ConvertToMac(CONVERT_RUN& run, HTREEITEM groupRow, const std::string& outpu
         continue;
       }
       run.ShowLines(g.source->Widened(), g.source->path, g.dest->Widened(), g.dest->path);
-      g.macRoman = g.macRoman || MacCodepagesAllowDirect(settings.PCCodepageIndex,
+      g.macRoman = g.macRoman || CodepagesAllowDirect(settings.PCCodepageIndex,
                                                          settings.MacCodepageIndex, *g.source,
                                                          *g.dest, group);
       g.ConvertFont();

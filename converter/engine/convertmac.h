@@ -14,22 +14,11 @@
 
 namespace cvt {
 
-class DEST_FONT_ITEM;
-class SOURCE_FONT_ITEM;
-
 // Writes the group at groupRow of the run's destination tree into the
 // output folder (ending with '/'). Fonts that fail are logged and added to
 // the run's failures; the fonts converted before a cancel or an error of
 // the Mac file layer stay in a complete suitcase.
 void ConvertToMac(CONVERT_RUN& run, HTREEITEM groupRow, const std::string& outputFolder);
-
-// The road choice shared with the PC driver. Defaults are indexes into
-// the code-page list, -1 for none.
-bool MacNeedsFontModel(const CONVERTER_SETTINGS& settings, int32 sourceDefault, int32 destDefault,
-                       const SOURCE_FONT_ITEM& source, const DEST_FONT_ITEM& dest,
-                       const DEST_FONT_ITEM& group);
-bool MacCodepagesAllowDirect(int32 sourceDefault, int32 destDefault, const SOURCE_FONT_ITEM& source,
-                             const DEST_FONT_ITEM& dest, const DEST_FONT_ITEM& group);
 
 // The kind shared by every font of the group (a multiple-master font by
 // its plain kind), 0 when two differ or the group is empty.

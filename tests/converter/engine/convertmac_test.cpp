@@ -158,7 +158,7 @@ struct CONVERSION {
     while (g && n-- > 0) g = trees.DestTree().GetNextSiblingItem(g);
     return g;
   }
-  void Convert() { RunConvert(run, out, nullptr); }
+  void Convert() { RunConvert(run, out); }
   std::string SuitcasePath(int n = 0, const char* ext = ".bin") {
     return out + trees.DestItem(Group(n))->path + ext;
   }
