@@ -187,6 +187,12 @@ void MAC_GROUP::RegisterModelFont(FONT* font, bool strip, bool sourceIsTrueType,
     std::string reason;
     const int32 saved = SaveMacType1File(run, group, font, folder, dest->path, family, suitcase,
                                          style, cubic, &nextResourceId, &reason);
+    // The multiple-master output numbers its strikes from the suitcase's
+    // map: the counter goes on after them.
+    if (RESOURCE_MAP* map = suitcase->Map())
+      for (const auto& r : map->Resources())
+        if ((r->type == kNFNT || r->type == kSfnt) && r->id >= nextResourceId)
+          nextResourceId = int16(r->id + 1);
     if (saved == kMacSaveSkipped) return;
     if (saved != kMacSaveWritten) {
       Fail(reason.empty() ? "the printer font file could not be written" : reason);

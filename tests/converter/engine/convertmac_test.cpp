@@ -674,3 +674,44 @@ TEST(ConvertMac, MergedStyleFamiliesOfAType1Suitcase) {
     }
   }
 }
+
+// Output paths: a family that names a folder above writes inside the
+// output folder; a suitcase the user skips converts nothing of its group,
+// counts none of its fonts and is no failure.
+TEST(ConvertMac, OutputPathsOfTheSuitcase) {
+  {
+    CONVERSION c;
+    g_converterSettings.PreferPlmforT1 = 1;
+    g_converterSettings.SeparateFolders = 1;
+    c.AddNimbus(1);
+    DEST_FONT_ITEM* group = c.trees.DestItem(c.Group());
+    group->names[kNameFamily] = "../x";
+    group->path = "../y";
+    c.Convert();
+    EXPECT_TRUE(c.ask.reports.empty());
+    EXPECT_TRUE(c.trees.converted);
+    // Beside the output folder only the sources.
+    std::vector<std::string> scratch = mactest::FilesIn(c.dir.File(""));
+    std::sort(scratch.begin(), scratch.end());
+    EXPECT_EQ(scratch, (std::vector<std::string>{"NimbusSans-Regular.afm", "NimbusSans-Regular.pfb",
+                                                 "out"}));
+    std::vector<std::string> inside = mactest::FilesIn(c.out);
+    ASSERT_EQ(inside.size(), 1u);
+    std::vector<std::string> files = mactest::FilesIn(c.out + inside[0]);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{".._y.bin", "NimbuSanReg"}));
+  }
+  CONVERSION c;
+  g_converterSettings.PreferPlmforT1 = 1;
+  c.AddNimbus(2);
+  c.Convert();
+  const std::vector<uint8_t> before = mactest::ReadAll(c.SuitcasePath());
+  ASSERT_FALSE(before.empty());
+  c.ask.answers = {kExistsSkip};
+  c.Convert();
+  EXPECT_EQ(c.ask.asked, std::vector<std::string>{c.SuitcasePath()});
+  EXPECT_EQ(c.run.convertedCount, 0);
+  EXPECT_TRUE(c.trees.converted);
+  EXPECT_TRUE(c.ask.reports.empty());
+  EXPECT_EQ(mactest::ReadAll(c.SuitcasePath()), before);
+}
