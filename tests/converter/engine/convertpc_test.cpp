@@ -264,8 +264,9 @@ for i in range(0, len(args), 2):
             sg[a].draw(pa); og[b].draw(pb)
             if (pa.bounds is None) != (pb.bounds is None):
                 bad.append((tag, 'outline', hex(u)))
-            # Composites are placed by their components' offsets, which the
-            # model road carries to within two units.
+            # The model road holds outlines at 1000 units per em: a
+            # composite's offsets and its components' points each come back
+            # within one unit, so its box within two.
             tol = 2 if src['glyf'][a].isComposite() else 1
             if (pa.bounds is None) != (pb.bounds is None): pass
             elif pa.bounds and any(abs(x * s - y) > tol for x, y in zip(pa.bounds, pb.bounds)):
