@@ -715,3 +715,63 @@ TEST(ConvertMac, OutputPathsOfTheSuitcase) {
   EXPECT_TRUE(c.ask.reports.empty());
   EXPECT_EQ(mactest::ReadAll(c.SuitcasePath()), before);
 }
+
+// Mac sources into a Mac suitcase again: two Mac TrueType fonts of styles
+// 0 and 1 on the direct road give 'sfnt' 128 and 129 with associations
+// (0, 0, 128) and (0, 1, 129); Mac Type 1 fonts take the template strike,
+// stored, once for each size of BitmapSizes.
+TEST(ConvertMac, MacSourcesIntoASuitcase) {
+  std::string suitcases[2];
+  std::vector<std::string> printerFonts;
+  oracle::TEMPDIR keep;
+  {
+    CONVERSION c;
+    g_converterSettings.PreferPlmforTT = 1;
+    g_converterSettings.PreferPlmforT1 = 1;
+    c.AddDejaVu(2);
+    c.AddNimbus(2);
+    c.Convert();
+    ASSERT_TRUE(c.ask.reports.empty());
+    for (const std::string& f : mactest::FilesIn(c.out)) {
+      mactest::WriteAll(keep.File(f), mactest::ReadAll(c.out + f));
+      if (f == "DejaVu Sans.bin") suitcases[0] = keep.File(f);
+      else if (f == "Nimbus Sans.bin") suitcases[1] = keep.File(f);
+      else printerFonts.push_back(keep.File(f));
+    }
+  }
+  CONVERSION c;
+  g_converterSettings.PreferPlmforTT = 1;
+  g_converterSettings.PreferPlmforT1 = 1;
+  g_converterSettings.BitmapSizes = "12, 14-15";
+  for (const std::string& f : suitcases) ASSERT_TRUE(c.trees.AddFile(f));
+  for (const std::string& f : printerFonts) ASSERT_TRUE(c.trees.AddFile(f));
+  for (HTREEITEM g = c.trees.DestTree().GetRootItem(); g; g = c.trees.DestTree().GetNextSiblingItem(g)) {
+    const bool trueType = c.trees.DestItem(g)->FamilyName() == "DejaVu Sans";
+    c.trees.ChangeDestinationKind(g, trueType ? kItemMacTrueType : kItemMacType1, nullptr);
+    ASSERT_EQ(c.trees.DestItem(g)->kind, kItemSuitcaseGroup);
+  }
+  c.Convert();
+  for (const auto& report : c.ask.reports)
+    for (const CONVERT_FAILURE& failure : report) ADD_FAILURE() << failure.source << ": " << failure.reason;
+  EXPECT_TRUE(c.trees.converted);
+  EXPECT_TRUE(PrivateTemps().empty());
+  std::map<std::string, fondtest::FOND> byFamily;
+  for (HTREEITEM g = c.trees.DestTree().GetRootItem(); g; g = c.trees.DestTree().GetNextSiblingItem(g)) {
+    const DEST_FONT_ITEM* group = c.trees.DestItem(g);
+    const FORK_MAP fork = ReadSuitcase(c.out + group->path + ".bin");
+    const auto fonds = OfType(fork, "FOND");
+    ASSERT_EQ(fonds.size(), 1u) << group->path;
+    byFamily[group->FamilyName()] = fondtest::ParseFOND(fonds[0].second.data);
+    for (const fondtest::ASSOC& a : byFamily[group->FamilyName()].assoc)
+      EXPECT_EQ(fork.count({a.size ? "NFNT" : "sfnt", a.id}), 1u) << group->path;
+  }
+  ASSERT_EQ(byFamily.size(), 2u);
+  EXPECT_EQ(Assocs(byFamily["DejaVu Sans"]), "(0,0,128)(0,1,129)");
+  EXPECT_EQ(fondtest::StyleName(byFamily["DejaVu Sans"], 1), "DejaVuSans-Bold");
+  EXPECT_EQ(Assocs(byFamily["Nimbus Sans"]),
+            "(12,0,128)(12,1,131)(14,0,129)(14,1,132)(15,0,130)(15,1,133)");
+  EXPECT_EQ(fondtest::StyleName(byFamily["Nimbus Sans"], 1), "NimbusSans-Bold");
+  // The widths come from the source suitcase's family record.
+  const fondtest::WIDTHS& w = byFamily["Nimbus Sans"].widths.at(0);
+  EXPECT_EQ(w.widths.at('A'), 2732);  // 667 thousandths
+}
