@@ -518,7 +518,9 @@ TEST(ConvertMac, CancelKeepsTheFamilyOfTheFontsWritten) {
   EXPECT_EQ(Assocs(f), "(0,0,128)(0,1,129)");
   EXPECT_EQ(fondtest::StyleName(f, 1), "DejaVuSans-Bold");
   EXPECT_EQ(OfType(fork, "sfnt").size(), 2u);
-  EXPECT_EQ(c.progress.lines.size(), 2u);
+  ASSERT_EQ(c.progress.lines.size(), 2u);
+  EXPECT_EQ(c.progress.lines[0], "PC TrueType: " + kDejaVu + "DejaVuSans.ttf | Mac TrueType: <sfnt>");
+  EXPECT_EQ(c.progress.positions, (std::vector<int32>{1, 2, 2}));
 }
 
 // The bitmaps of a PC Type 1 font on the direct road: the sizes of

@@ -59,13 +59,13 @@ struct SETUP {
   }
 };
 
-// Arguments: tolerance, then pairs of returned and source font. One line
-// per pair: "ok" or what differs.
+// Arguments: tolerance, the last character compared, then pairs of
+// returned and source font. One line per pair: "ok" or what differs.
 const char* kTrueTypeCheck =
     "import sys\n"
     "from fontTools.ttLib import TTFont\n"
     "from fontTools.pens.recordingPen import DecomposingRecordingPen\n"
-    "tol = int(sys.argv[1]); a = sys.argv[2:]\n"
+    "tol = int(sys.argv[1]); last = int(sys.argv[2]); a = sys.argv[3:]\n"
     "def kern(f):\n"
     "    out = {}\n"
     "    if 'kern' not in f: return out\n"
@@ -82,18 +82,21 @@ const char* kTrueTypeCheck =
     "    # A glyph whose stored xMin is not that of its points is placed\n"
     "    # otherwise by each rasteriser; the writers store the true box.\n"
     "    gl = f['glyf'][g]\n"
-    "    if gl.isComposite() or not hasattr(gl, 'xMin') or gl.numberOfContours <= 0: return True\n"
-    "    return gl.xMin == min(x for x, y in gl.getCoordinates(f['glyf'])[0])\n"
+    "    if gl.numberOfContours == 0: return True\n"
+    "    xs = [x for x, y in gl.getCoordinates(f['glyf'])[0]]\n"
+    "    if xs and gl.xMin != min(xs): return False\n"
+    "    return all(honest(f, c) for c in gl.getComponentNames(f['glyf'])) if gl.isComposite() else True\n"
     "for got, src in zip(a[0::2], a[1::2]):\n"
     "    f = TTFont(got); s = TTFont(src); bad = []\n"
     "    for i in (1, 4, 6):\n"
     "        if f['name'].getName(i, 3, 1, 0x409) is None or str(f['name'].getName(i, 3, 1, 0x409)) != str(s['name'].getName(i, 3, 1, 0x409)): bad.append('name %d' % i)\n"
     "    fc = f.getBestCmap(); sc = s.getBestCmap(); fg = f.getGlyphSet(); sg = s.getGlyphSet()\n"
     "    for u, g in sc.items():\n"
+    "        if u > last: continue\n"
     "        if u not in fc: bad.append('missing U+%04X' % u); continue\n"
     "        if f['hmtx'][fc[u]][0] != s['hmtx'][g][0]: bad.append('width U+%04X' % u)\n"
     "        o1 = outline(fg, fc[u]); o2 = outline(sg, g)\n"
-    "        if not honest(s, g) or any(not honest(s, c) for c in s['glyf'][g].getComponentNames(s['glyf'])): continue\n"
+    "        if not honest(s, g): continue\n"
     "        if len(o1) != len(o2) or any(x[0] != y[0] or len(x[1]) != len(y[1]) or any(abs(p - q) > tol for p, q in zip(x[1], y[1])) for x, y in zip(o1, o2)): bad.append('outline U+%04X' % u)\n"
     "    fk = kern(f); sk = kern(s)\n"
     "    for k, v in sk.items():\n"
@@ -115,7 +118,9 @@ TEST(MacRoundTrip, TrueTypeToTheMacAndBack) {
     const std::vector<std::string> back = ConvertAll(suitcases, s.dir.File("pc"));
     ASSERT_EQ(back.size(), 8u);
     // Each returned file by its source's PostScript name (fontTools).
-    std::vector<std::string> args = {direct ? "0" : "1"};
+    // The direct Windows step from a Mac 'sfnt' keeps no map beyond the
+    // BMP: the direct road is compared there.
+    std::vector<std::string> args = {direct ? "0" : "1", direct ? "65535" : "1114111"};
     for (const std::string& src : sources) {
       const oracle::RESULT ps = oracle::Python(
           "import sys\nfrom fontTools.ttLib import TTFont\n"
