@@ -777,3 +777,38 @@ TEST(ConvertMac, MacSourcesIntoASuitcase) {
   const fondtest::WIDTHS& w = byFamily["Nimbus Sans"].widths.at(0);
   EXPECT_EQ(w.widths.at('A'), 2732);  // 667 thousandths
 }
+
+// A multiple-master Type 1 source that has intermediate masters by the
+// time of the conversion: the string 153 message once, no output file,
+// one failure and the converted flag clear.
+TEST(ConvertMac, IntermediateMastersAreRefused) {
+  std::vector<t1test::GLYPH_SOURCE> glyphs = t1test::BasicGlyphs();
+  glyphs[2].program =
+      "10 600 hsbw 0 0 rmoveto 300 700 rlineto 300 200 2 14 callothersubr pop -700 rlineto "
+      "closepath endchar";
+  auto program = [&](const std::string& positions) {
+    return t1test::Pfb(t1test::ClearText("/BlendDesignPositions " + positions +
+                                             " def\n/BlendDesignMap [[[200 0] [900 1]]] def\n"
+                                             "/BlendAxisTypes [/Weight] def\n",
+                                         ""),
+                       t1test::PrivateText({}, glyphs));
+  };
+  CONVERSION c;
+  const std::string mm = c.dir.File("mm.pfb");
+  const std::string two = program("[[0] [1]]");
+  mactest::WriteAll(mm, std::vector<uint8>(two.begin(), two.end()));
+  ASSERT_TRUE(c.trees.AddFile(mm));
+  ASSERT_NE(c.Group(), nullptr);
+  ASSERT_EQ(c.trees.DestItem(c.Group())->kind, kItemSuitcaseGroup);
+  const std::string four = program("[[0] [0.25] [0.5] [1]]");
+  mactest::WriteAll(mm, std::vector<uint8>(four.begin(), four.end()));
+  c.Convert();
+  ASSERT_EQ(c.ask.messages.size(), 1u);
+  EXPECT_EQ(c.ask.messages[0].rfind("Font \\\"" + mm + "\\\" is a Multilpe Master font", 0), 0u)
+      << c.ask.messages[0];
+  EXPECT_TRUE(mactest::FilesIn(c.out).empty());
+  ASSERT_EQ(c.ask.reports.size(), 1u);
+  ASSERT_EQ(c.ask.reports[0].size(), 1u);
+  EXPECT_EQ(c.ask.reports[0][0].source, mm);
+  EXPECT_FALSE(c.trees.converted);
+}
