@@ -812,3 +812,22 @@ TEST(ConvertMac, IntermediateMastersAreRefused) {
   EXPECT_EQ(c.ask.reports[0][0].source, mm);
   EXPECT_FALSE(c.trees.converted);
 }
+
+// MakeMacAFM: the direct road writes an AFM file beside each printer font
+// file, from the font's metrics (fontTools' afmLib reads it).
+TEST(ConvertMac, AfmBesideThePrinterFontFile) {
+  CONVERSION c;
+  g_converterSettings.PreferPlmforT1 = 1;
+  g_converterSettings.MakeMacAFM = 1;
+  c.AddNimbus(1);
+  c.Convert();
+  EXPECT_TRUE(c.ask.reports.empty());
+  std::vector<std::string> files = mactest::FilesIn(c.out);
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"NimbuSanReg", "NimbuSanReg.AFM", "Nimbus Sans.bin"}));
+  const oracle::RESULT r = oracle::Python(
+      "import sys\nfrom fontTools import afmLib\na = afmLib.AFM(sys.argv[1])\n"
+      "print(a.FontName, a._chars['A'][1], len(a._kerning) > 100)\n",
+      {c.out + "NimbuSanReg.AFM"});
+  EXPECT_EQ(r.out, "NimbusSans-Regular 667 True\n") << r.out;
+}
