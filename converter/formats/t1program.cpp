@@ -1113,16 +1113,18 @@ int T1_PROGRAM::SetEncoding(const CODEPAGE* source, const CODEPAGE* target, bool
 
 // ---- Writing ----
 
-void T1_PROGRAM::EncryptWritten() {
+std::vector<T1_SEGMENT> T1_PROGRAM::EncryptedWritten() const {
+  std::vector<T1_SEGMENT> out = written_;
   T1CIPHER cipher(T1_EEXEC_KEY);
-  for (T1_SEGMENT& s : written_)
+  for (T1_SEGMENT& s : out)
     if (s.type == T1_SEGMENT_BINARY) cipher.Encrypt(s.data.data(), s.data.size());
+  return out;
 }
 
 std::vector<uint8> T1_PROGRAM::PFBBytes() {
-  EncryptWritten();
+  const std::vector<T1_SEGMENT> segments = EncryptedWritten();
   std::vector<uint8> out;
-  for (const T1_SEGMENT& s : written_) {
+  for (const T1_SEGMENT& s : segments) {
     const uint32 n = uint32(s.data.size());
     const uint8 header[6] = {0x80, uint8(s.type == T1_SEGMENT_BINARY ? 2 : 1), uint8(n), uint8(n >> 8),
                              uint8(n >> 16), uint8(n >> 24)};
@@ -1167,7 +1169,7 @@ int T1_PROGRAM::WriteLWFN(const std::string& path) {
   } catch (const MAC_ERROR&) {
     return -1;
   }
-  EncryptWritten();
+  const std::vector<T1_SEGMENT> segments = EncryptedWritten();
   MAC_FILE file;
   RESOURCE_MAP* map = nullptr;
   try {
@@ -1179,7 +1181,7 @@ int T1_PROGRAM::WriteLWFN(const std::string& path) {
   }
   if (!map) return -1;
   int16 id = 501;
-  for (const T1_SEGMENT& s : written_) {
+  for (const T1_SEGMENT& s : segments) {
     const uint8 kind = s.type == T1_SEGMENT_BINARY ? 2 : 1;
     for (size_t at = 0; at < s.data.size(); at += 1998) {
       const size_t n = std::min<size_t>(1998, s.data.size() - at);

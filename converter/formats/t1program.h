@@ -102,7 +102,9 @@ class T1_PROGRAM {
   void SetReplacement(uint32 kind, uint16 segment, std::vector<uint8> block);
   void Rebuild(uint32 mask);
   int WritePFB(const std::string& path);
-  // The bytes WritePFB writes (encrypting the written segments in place).
+  // The bytes WritePFB writes. The written segments stay as they are, so
+  // the program can be written again (a printer font file, then the PFB of
+  // its strikes).
   std::vector<uint8> PFBBytes();
   int WriteLWFN(const std::string& path);
   void Free();
@@ -159,7 +161,8 @@ class T1_PROGRAM {
   int16 ScanPrivate();
   int16 ReadLWFN(const std::string& path);
   void AddRecord(T1_RECORD record);
-  void EncryptWritten();
+  // A copy of the written segments with the binary ones encrypted.
+  std::vector<T1_SEGMENT> EncryptedWritten() const;
 
   std::vector<T1_SEGMENT> segments_;
   std::vector<T1_SEGMENT> written_;

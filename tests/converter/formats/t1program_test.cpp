@@ -374,6 +374,11 @@ TEST(T1Program, WriteLWFNGivesThePrinterFontFile) {
   // t1unmac gives the font back.
   ASSERT_EQ(oracle::Run({sysfiles::kT1Unmac, "-b", lwfn, dir.File("back.pfb")}).status, 0);
   EXPECT_EQ(Disasm(dir.File("back.pfb")), Disasm(src));
+  // The program can be written again after it: a PFB of the same font,
+  // and the same bytes each time.
+  ASSERT_EQ(p.WritePFB(dir.File("again.pfb")), 0);
+  EXPECT_EQ(Disasm(dir.File("again.pfb")), Disasm(src));
+  EXPECT_EQ(p.PFBBytes(), p.PFBBytes());
 
   // fontTools lists the 'POST' pieces of at most 1998 bytes, the end
   // resource and the template's nine resources.
