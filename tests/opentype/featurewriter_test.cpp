@@ -156,6 +156,29 @@ TEST(FeatureWriter, LookupFlagsWordsAndTheirReturnToZero) {
   EXPECT_EQ(t.find("lookupflag;"), std::string::npos) << t;
 }
 
+// Every script statement sets the compilers' lookup flag back to 0: the
+// flag is written again for each script's lookups, also when they are
+// written at a language statement.
+TEST(FeatureWriter, LookupFlagAgainAfterEveryScript) {
+  Layout l;
+  auto lookups = Singles(1);
+  lookups[0].flag = 0x8;
+  l.gsub = otbuild::Table({{"cyrl", true, {"dflt", 0xFFFF, {0}}, {{"MKD ", 0xFFFF, {0}}}},
+                           {"grek", true, {"dflt", 0xFFFF, {0}}, {}},
+                           {"latn", true, {"dflt", 0xFFFF, {0}}, {{"TRK ", 0xFFFF, {0}}}}},
+                          {{"smcp", {0}}}, lookups);
+  l.Read();
+  const std::string t = l.Text("smcp");
+  // Latin comes first, without a statement.
+  for (const char* script : {" # Latin", " script grek;", " script cyrl;"}) {
+    const size_t at = t.find(script);
+    ASSERT_NE(at, std::string::npos) << script << "\n" << t;
+    const size_t flag = t.find("lookupflag IgnoreMarks;\n", at);
+    const size_t rule = t.find(Rule(0), at);
+    EXPECT_LT(flag, rule) << script << "\n" << t;
+  }
+}
+
 TEST(FeatureWriter, AaltListsFeaturesWithoutLigaturesAndComesFirst) {
   Layout l;
   l.gpos = otbuild::Table({{"latn", true, {"dflt", 0xFFFF, {0}}, {}}}, {{"kern", {0}}},
