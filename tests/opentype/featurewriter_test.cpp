@@ -179,6 +179,20 @@ TEST(FeatureWriter, LookupFlagAgainAfterEveryScript) {
   }
 }
 
+// A second ligature of the same components never acts (the first one
+// does), while a compiler would keep the last one stated: it stays a
+// comment.
+TEST(FeatureWriter, RepeatedLigatureComponentsStayAComment) {
+  Layout l;
+  l.gsub = otbuild::Table({{"latn", true, {"dflt", 0xFFFF, {0}}, {}}}, {{"liga", {0}}},
+                          {{4, 0, {otbuild::Ligatures({1}, {{{30, 2}, {31, 2}, {32, 3}}})}}});
+  l.Read();
+  const std::string t = l.Text("liga");
+  EXPECT_NE(t.find("    sub g1 g2 by g30;\n#    sub g1 g2 by g31;\n    sub g1 g3 by g32;\n"),
+            std::string::npos)
+      << t;
+}
+
 TEST(FeatureWriter, AaltListsFeaturesWithoutLigaturesAndComesFirst) {
   Layout l;
   l.gpos = otbuild::Table({{"latn", true, {"dflt", 0xFFFF, {0}}, {}}}, {{"kern", {0}}},
