@@ -193,6 +193,20 @@ TEST(FeatureWriter, RepeatedLigatureComponentsStayAComment) {
       << t;
 }
 
+// A backtrack position of class 0 (an empty list) cannot be named: the
+// rule stays a comment rather than lose the position and match more.
+TEST(FeatureWriter, ContextPositionOfNoGlyphsStaysAComment) {
+  Layout l;
+  l.gsub = otbuild::Table({{"latn", true, {"dflt", 0xFFFF, {0}}, {}}}, {{"calt", {0}}},
+                          {{6, 0, {otbuild::Chain3({{}}, {{1}}, {}, {{0, 1}}),
+                                   otbuild::Chain3({{5}}, {{1}}, {}, {{0, 1}})}},
+                           Single(0)});
+  l.Read();
+  const std::string t = l.Text("calt");
+  EXPECT_NE(t.find("#    sub  g1' by g21;\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("\n    sub g5 g1' by g21;\n"), std::string::npos) << t;
+}
+
 TEST(FeatureWriter, AaltListsFeaturesWithoutLigaturesAndComesFirst) {
   Layout l;
   l.gpos = otbuild::Table({{"latn", true, {"dflt", 0xFFFF, {0}}, {}}}, {{"kern", {0}}},
