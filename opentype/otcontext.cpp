@@ -196,6 +196,10 @@ void OT_CONTEXT::WriteFeatureText(std::ostream& sink, OT_DATA* data) {
     lastLigature = l->lookupType == 4;
   }
   bool comment = mappedCount > 1 && !lastLigature;
+  // A context position of class 0 (every glyph no other class holds) has
+  // no list the text could name; left out, the rule would match more.
+  for (const std::vector<OT_COVERAGE*>* side : {&backtrack, &lookahead})
+    for (const OT_COVERAGE* c : *side) comment = comment || c->Count() == 0;
   const bool substitutes = !records.empty();
   // The rule is made whole before it is written: a ligature in context
   // whose components stand for several glyphs has no single ligature, which

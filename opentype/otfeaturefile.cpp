@@ -256,9 +256,12 @@ void OT_DATA::WriteFeature(std::ostream& out, int32 index) {
     static const uint8 kNoTag[4] = {0, 0, 0, 0};
     const uint8* scriptTag = script ? script->tag : kNoTag;
     if (!currentScript || std::memcmp(scriptTag, currentScript, 4) != 0) {
-      lastLookupFlag = 0;
       WriteLookups(out, pending, tag.c_str(), &written);
       pending.clear();
+      // The compilers start every script with the lookup flag 0, so the
+      // flag is written again for the lookups after the script statement
+      // (the previous script's lookups above keep theirs).
+      lastLookupFlag = 0;
       currentScript = scriptTag;
       if (scriptsWritten > 0 || !OTTAG::Equals(scriptTag, "latn") || explicitLatin) {
         if (aalt) break;

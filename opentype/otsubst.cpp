@@ -2,6 +2,8 @@
 // ligature substitution.
 #include <algorithm>
 #include <ostream>
+#include <string>
+#include <unordered_set>
 
 #include "opentype/otlayout.h"
 
@@ -246,11 +248,18 @@ int OT_LSS_LIGATURE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
 }
 
 void OT_LSS_LIGATURE::WriteFeatureText(std::ostream& out, OT_DATA* data) {
+  // Components already written: a shaper applies the first ligature of a
+  // sequence, a compiler keeps the last one stated, so a later one stays a
+  // comment.
+  std::unordered_set<std::string> written;
   for (int32 k = 0; k < ligatures.Count() && size_t(k) < components.size(); ++k) {
+    std::string sequence;
+    for (const OT_GLYPH& g : components[size_t(k)]->glyphs) (sequence += g.name) += ' ';
+    const bool repeated = !written.insert(sequence).second;
     // A ligature of one component reads as a single substitution, which
     // no lookup may mix with ligatures: it stays a comment, as multiple
     // substitutions do.
-    if (components[size_t(k)]->Count() < 2) out << "#";
+    if (components[size_t(k)]->Count() < 2 || repeated) out << "#";
     out << "    sub ";
     components[size_t(k)]->WriteText(out, data, 0, -1, kOTBracketNever);
     out << " by " << ligatures.glyphs[size_t(k)].name << ";\n";

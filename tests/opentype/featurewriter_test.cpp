@@ -156,6 +156,57 @@ TEST(FeatureWriter, LookupFlagsWordsAndTheirReturnToZero) {
   EXPECT_EQ(t.find("lookupflag;"), std::string::npos) << t;
 }
 
+// Every script statement sets the compilers' lookup flag back to 0: the
+// flag is written again for each script's lookups, also when they are
+// written at a language statement.
+TEST(FeatureWriter, LookupFlagAgainAfterEveryScript) {
+  Layout l;
+  auto lookups = Singles(1);
+  lookups[0].flag = 0x8;
+  l.gsub = otbuild::Table({{"cyrl", true, {"dflt", 0xFFFF, {0}}, {{"MKD ", 0xFFFF, {0}}}},
+                           {"grek", true, {"dflt", 0xFFFF, {0}}, {}},
+                           {"latn", true, {"dflt", 0xFFFF, {0}}, {{"TRK ", 0xFFFF, {0}}}}},
+                          {{"smcp", {0}}}, lookups);
+  l.Read();
+  const std::string t = l.Text("smcp");
+  // Latin comes first, without a statement.
+  for (const char* script : {" # Latin", " script grek;", " script cyrl;"}) {
+    const size_t at = t.find(script);
+    ASSERT_NE(at, std::string::npos) << script << "\n" << t;
+    const size_t flag = t.find("lookupflag IgnoreMarks;\n", at);
+    const size_t rule = t.find(Rule(0), at);
+    EXPECT_LT(flag, rule) << script << "\n" << t;
+  }
+}
+
+// A second ligature of the same components never acts (the first one
+// does), while a compiler would keep the last one stated: it stays a
+// comment.
+TEST(FeatureWriter, RepeatedLigatureComponentsStayAComment) {
+  Layout l;
+  l.gsub = otbuild::Table({{"latn", true, {"dflt", 0xFFFF, {0}}, {}}}, {{"liga", {0}}},
+                          {{4, 0, {otbuild::Ligatures({1}, {{{30, 2}, {31, 2}, {32, 3}}})}}});
+  l.Read();
+  const std::string t = l.Text("liga");
+  EXPECT_NE(t.find("    sub g1 g2 by g30;\n#    sub g1 g2 by g31;\n    sub g1 g3 by g32;\n"),
+            std::string::npos)
+      << t;
+}
+
+// A backtrack position of class 0 (an empty list) cannot be named: the
+// rule stays a comment rather than lose the position and match more.
+TEST(FeatureWriter, ContextPositionOfNoGlyphsStaysAComment) {
+  Layout l;
+  l.gsub = otbuild::Table({{"latn", true, {"dflt", 0xFFFF, {0}}, {}}}, {{"calt", {0}}},
+                          {{6, 0, {otbuild::Chain3({{}}, {{1}}, {}, {{0, 1}}),
+                                   otbuild::Chain3({{5}}, {{1}}, {}, {{0, 1}})}},
+                           Single(0)});
+  l.Read();
+  const std::string t = l.Text("calt");
+  EXPECT_NE(t.find("#    sub  g1' by g21;\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("\n    sub g5 g1' by g21;\n"), std::string::npos) << t;
+}
+
 TEST(FeatureWriter, AaltListsFeaturesWithoutLigaturesAndComesFirst) {
   Layout l;
   l.gpos = otbuild::Table({{"latn", true, {"dflt", 0xFFFF, {0}}, {}}}, {{"kern", {0}}},

@@ -7,6 +7,11 @@
         depend on the glyph order; prints each difference and exits 1 on any
   layout_facts.py gdefclasses FONT
         the GDEF glyph classes by glyph name ("NAME CLASS"), sorted
+  layout_facts.py subset FONT OUT
+        fontTools' subset of FONT holding its characters below U+1000 and of
+        the Latin Extended Additional, Greek Extended, punctuation and
+        presentation-form blocks, with every layout feature and script and
+        the glyph names; prints "glyphs N"
   layout_facts.py FONT OUTPREFIX
         prints "tables T T ..." (the layout and private tables present),
         "maxctx N" (OS/2 usMaxContext), "computed N" (fontTools' maxCtxFont)
@@ -44,6 +49,26 @@ if sys.argv[1] == "shape":
             print("  original", "|".join(a))
             print("  copy    ", "|".join(b))
     sys.exit(1 if failed else 0)
+
+if sys.argv[1] == "subset":
+    from fontTools import subset
+    options = subset.Options()
+    options.layout_features = ["*"]
+    options.layout_scripts = ["*"]
+    options.glyph_names = True
+    options.notdef_outline = True
+    options.name_IDs = ["*"]
+    options.name_languages = ["*"]
+    options.legacy_kern = True
+    options.hinting = True
+    font = TTFont(sys.argv[2])
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(unicodes=list(range(0x20, 0x1000)) + list(range(0x1E00, 0x20D0)) +
+                       list(range(0xFB00, 0xFF00)))
+    subsetter.subset(font)
+    font.save(sys.argv[3])
+    print("glyphs", len(font.getGlyphOrder()))
+    sys.exit(0)
 
 if sys.argv[1] == "gdefclasses":
     f = TTFont(sys.argv[2])
