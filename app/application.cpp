@@ -17,6 +17,7 @@
 #include "app/fmain.h"
 #include "app/msgdlg.h"
 #include "app/splash.h"
+#include "app/strings.h"
 #include "platform/atomicfile.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
@@ -25,7 +26,6 @@
 #include "platform/qt/single_instance.h"
 #include "platform/qt/sysclipboard_qt.h"
 #include "platform/sysclipboard.h"
-#include "platform/strings.h"
 
 namespace {
 

@@ -34,12 +34,12 @@
 #include "app/fmain.h"
 #include "app/msgdlg.h"
 #include "app/resources.h"
+#include "app/strings.h"
 #include "formats/native/fileops/fontlist.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
 #include "platform/qt/commands.h"
 #include "platform/qt/dialog_units.h"
-#include "platform/strings.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "app/fontsdlg.h"
 #include "app/msgdlg.h"
 #include "app/progress.h"
+#include "app/strings.h"
 #include "dialogs/fontfiledlg.h"
 #include "dialogs/fontprompts.h"
 #include "formats/native/fileops/fontfile.h"
@@ -36,7 +37,6 @@
 #include "model/undostore.h"
 #include "platform/lastfolder.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "app/fontsgroups.h"
 #include "app/msgdlg.h"
 #include "app/panelfiles.h"
+#include "app/strings.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -26,7 +27,6 @@
 #include "platform/qt/ansitext.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 
 namespace {
 constexpr int kGroup = -1;

@@ -32,6 +32,7 @@
 #include "app/resources.h"
 #include "app/smalldlgs.h"
 #include "app/splash.h"
+#include "app/strings.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -40,7 +41,6 @@
 #include "platform/qt/dialog_units.h"
 #include "app/fmain_layers.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 #include "render/qt/paint_resources.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <limits>
 #include <vector>
 
+#include "app/strings.h"
 #include "platform/messages.h"
 #include "platform/qt/commands.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 #include "render/qt/canvas.h"
 
 namespace {

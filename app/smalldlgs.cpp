@@ -8,8 +8,8 @@
 
 #include "app/controls.h"
 #include "app/ownerdrawn.h"
+#include "app/strings.h"
 #include "platform/qt/dialog_units.h"
-#include "platform/strings.h"
 #include "render/qt/bitmaps.h"
 #include "render/qt/gdi.h"
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/strings.h"
 #include "dialogs/fontprompts.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/exportsettings.h"
@@ -13,7 +14,6 @@
 #include "model/options.h"
 #include "platform/lastfolder.h"
 #include "platform/qt/dialog_units.h"
-#include "platform/strings.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/strings.h"
 #include "formats/postscript/t1writer.h"
 #include "formats/truetype/ttexport_util.h"
 #include "model/codepage.h"
@@ -22,7 +23,6 @@
 #include "model/fontinfo.h"
 #include "model/options.h"
 #include "platform/qt/dialog_units.h"
-#include "platform/strings.h"
 
 namespace {
 

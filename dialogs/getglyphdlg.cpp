@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "app/previewctrl.h"
+#include "app/strings.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
 #include "model/designspace.h"
@@ -26,7 +27,6 @@
 #include "platform/messages.h"
 #include "platform/qt/ansitext.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 #include "model/viewxform.h"
 
 namespace {

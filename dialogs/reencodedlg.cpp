@@ -2,9 +2,9 @@
 
 #include <QFont>
 
+#include "app/strings.h"
 #include "model/codepage.h"
 #include "model/encoding.h"
-#include "platform/strings.h"
 
 int CReencodeDlg::copyGlyphs = 0;
 int CReencodeDlg::regenerate = 1;

@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QMessageBox>
 
+#include "app/strings.h"
 #include "platform/qt/dialog_units.h"
 #include "dialogs/fontfiledlg.h"
-#include "platform/strings.h"
 
 CSaveEncodingDialog::CSaveEncodingDialog(const QString& defaultExtension, const QString& fileName,
                                          const QString& filter, QWidget* parent)

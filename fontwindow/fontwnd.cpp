@@ -13,6 +13,7 @@
 #include "app/commandids.h"
 #include "app/controls.h"
 #include "app/fmain.h"
+#include "app/strings.h"
 #include "fontwindow/fontchart.h"
 #include "model/codepage.h"
 #include "model/encoding.h"
@@ -21,7 +22,6 @@
 #include "model/options.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 #include "render/qt/paintdata.h"
 
 namespace {

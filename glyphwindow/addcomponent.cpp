@@ -2,9 +2,9 @@
 
 #include <QWidget>
 
+#include "app/strings.h"
 #include "model/composition.h"
 #include "model/font.h"
-#include "platform/strings.h"
 
 CGetGlyphDlgComposite::CGetGlyphDlgComposite(QWidget* parent, FONT* f, int glyphIndex)
     : CGetGlyphDlg(parent), forGlyph(glyphIndex) {

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
+#include "app/strings.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 
 namespace {
 

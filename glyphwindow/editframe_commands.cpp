@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/commandids.h"
+#include "app/strings.h"
 #include "dialogs/finddlg.h"
 #include "dialogs/strokedlgs.h"
 #include "glyphwindow/addcomponent.h"
@@ -35,7 +36,6 @@
 #include "outline/vettoscan.h"
 #include "platform/clipboard_formats.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 #include "platform/sysclipboard.h"
 #include "tools/tool.h"
 

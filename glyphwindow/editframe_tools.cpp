@@ -15,6 +15,7 @@
 #include <climits>
 #include <utility>
 
+#include "app/strings.h"
 #include "glyphwindow/editframe.h"
 #include "app/commandids.h"
 #include "glyphwindow/viewinput.h"
@@ -25,7 +26,6 @@
 #include "model/options.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 #include "render/qt/paint_resources.h"
 #include "tools/edittool.h"
 #include "tools/tool.h"

@@ -19,6 +19,7 @@
 #include "app/msgdlg.h"
 #include "app/resources.h"
 #include "app/splash.h"
+#include "app/strings.h"
 #include "glyphwindow/dialogbar.h"
 #include "glyphwindow/markswnd.h"
 #include "glyphwindow/rulers.h"
@@ -31,7 +32,6 @@
 #include "platform/profile.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 #include "tools/tool.h"
 
 namespace {

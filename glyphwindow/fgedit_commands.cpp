@@ -12,6 +12,7 @@
 #include "app/controls.h"
 #include "app/msgdlg.h"
 #include "app/resources.h"
+#include "app/strings.h"
 #include "glyphwindow/dialogbar.h"
 #include "glyphwindow/fgedit.h"
 #include "glyphwindow/rulers.h"
@@ -22,7 +23,6 @@
 #include "platform/qt/commands.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 #include "tools/tool.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "app/commandids.h"
 #include "app/controls.h"
 #include "app/docwindows.h"
+#include "app/strings.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/proppages.h"
@@ -27,7 +28,6 @@
 #include "platform/qt/commands.h"
 #include "platform/ddx.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 
 std::function<int(QWidget*, FONT*, int)> CGlyphProp::classesDialog;
 int CGlyphProp::replaceExisting = 0;

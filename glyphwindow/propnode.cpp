@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 
+#include "app/strings.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/proppages.h"
@@ -20,7 +21,6 @@
 #include "model/guides.h"
 #include "model/options.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 
 namespace {
 

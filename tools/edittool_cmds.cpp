@@ -11,6 +11,7 @@
 #include <QMessageBox>
 
 #include "app/commandids.h"
+#include "app/strings.h"
 #include "dialogs/strokedlgs.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
@@ -26,7 +27,6 @@
 #include "outline/parallel.h"
 #include "platform/messages.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 #include "tools/edittool.h"
 #include "tools/metricstool.h"
 #include "tools/objtoolutil.h"

@@ -23,6 +23,7 @@
 
 #include "app/fmain.h"
 #include "app/msgdlg.h"
+#include "app/strings.h"
 #include "app/test_app.h"
 #include "formats/native/fileops/fontfile_support.h"
 #include "formats/native/fileops/fontlist.h"
@@ -31,7 +32,6 @@
 #include "platform/profile.h"
 #include "platform/qt/commands.h"
 #include "platform/qt/dialog_units.h"
-#include "platform/strings.h"
 #include "tests/support/envvar.h"
 
 namespace filecmdtest {

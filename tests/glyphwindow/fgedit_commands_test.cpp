@@ -16,6 +16,7 @@
 
 #include "app/commandids.h"
 #include "app/msgdlg.h"
+#include "app/strings.h"
 #include "app/test_app.h"
 #include "model/weightvector.h"
 #include "glyphwindow/dialogbar.h"
@@ -26,7 +27,6 @@
 #include "model/strings.h"
 #include "model/undostore.h"
 #include "platform/qt/dialog_units.h"
-#include "platform/strings.h"
 #include "render/qt/paint_resources.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 #include "tools/handtool.h"
