@@ -158,8 +158,8 @@ bool CClassDlg::OnInitDialog() {
   classSplitter_->setSizes({std::max(width, kSplitterMinimum), 200});
   const int sb = classList_->verticalScrollBar()->sizeHint().width();
   classList_->setColumnWidth(0, std::max(0, width - sb - 2));
-  addButton_->setIcon(ButtonImage(480));
-  removeButton_->setIcon(ButtonImage(484));
+  addButton_->setIcon(ButtonImage(kBmpClassAdd));
+  removeButton_->setIcon(ButtonImage(kBmpClassRemove));
   CreateToolBar(IDR_CLASS_TOOLBAR);
   if (ToolBar()) ToolBar()->adjustSize();
   glyphList_->SetView(CCollectListCtrl::kIconView);

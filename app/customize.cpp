@@ -32,9 +32,11 @@
 #include "app/commandids.h"
 #include "app/controls.h"
 #include "app/fmain.h"
+#include "app/menuids.h"
 #include "app/msgdlg.h"
 #include "app/resources.h"
 #include "app/strings.h"
+#include "app/toolbarids.h"
 #include "formats/native/fileops/fontlist.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
@@ -517,7 +519,7 @@ bool CUSTOMIZATION::RunTool(int index, QString* error) const {
 std::vector<std::pair<QString, std::vector<int>>> CCustomizeDlg::Categories() {
   std::vector<std::pair<QString, std::vector<int>>> out;
   // The main menu's commands, one category per menu.
-  if (QMenu* top = LoadMenuResource(128)) {
+  if (QMenu* top = LoadMenuResource(IDR_MAIN_MENU)) {
     for (QAction* a : top->actions()) {
       QMenu* sub = a->menu();
       if (!sub) continue;
@@ -539,9 +541,9 @@ std::vector<std::pair<QString, std::vector<int>>> CCustomizeDlg::Categories() {
   const struct {
     const char* name;
     std::vector<int> resources;
-  } bars[] = {{"Macro Programs", {606}},
-              {"Editing Tools", {190, 412, 406, 216}},
-              {"Hinting Tools", {448, 313}}};
+  } bars[] = {{"Macro Programs", {IDR_MACRO_PROGRAMS_TOOLBAR}},
+              {"Editing Tools", {IDR_TOOLS_TOOLBAR, IDR_EDIT_TOOLBAR, IDR_DRAWING_TOOL_TOOLBAR, IDR_PAINT_TOOLBAR}},
+              {"Hinting Tools", {IDR_T1_HINTING_TOOLBAR, IDR_TT_HINTING_TOOLBAR}}};
   for (const auto& b : bars) {
     std::vector<int> ids;
     for (int r : b.resources)
@@ -551,7 +553,8 @@ std::vector<std::pair<QString, std::vector<int>>> CCustomizeDlg::Categories() {
     out.emplace_back(QString::fromLatin1(b.name), ids);
   }
   // The context menus' commands.
-  for (int menuId : {417, 418, 423, 424, 603}) {
+  for (int menuId : {IDR_GLYPH_WINDOW_MENU, IDR_FONT_WINDOW_MENU, IDR_METRICS_EDITOR_MENU,
+                     IDR_KERNING_EDITOR_MENU, IDR_ALTERNATIVE_MAIN_MENU}) {
     if (QMenu* m = LoadMenuResource(menuId)) {
       std::vector<int> ids;
       std::function<void(QMenu*)> walk = [&](QMenu* mm) {

@@ -9,6 +9,7 @@
 #include "model/glyph.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
+#include "render/qt/bitmaps.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ EditLayers::EditLayers(QWidget* parent) : QDialog(parent) {
   SetControlId(expand_, 1768);
   grid->addWidget(expand_, 0, 0, Qt::AlignLeft);
   // The column pictures: an eye, a magnet, a padlock.
-  const int pictures[3] = {389, 390, 391};
+  const int pictures[3] = {kBmpLayerShown, kBmpLayerSnap, kBmpLayerLocked};
   for (int c = 0; c < 3; ++c) {
     auto* picture = new QLabel(this);
     picture->setPixmap(QPixmap(QStringLiteral(":/bitmaps/%1.png").arg(pictures[c])));

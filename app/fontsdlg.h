@@ -12,12 +12,12 @@
 #include <functional>
 
 #include "app/controls.h"
+#include "app/toolbarids.h"
 #include "platform/qt/commands.h"
 
 class FMAIN;
 
 enum : int {
-  IDR_FONTS_TOOLBAR = 407,
   // Macro items of the panel's menu: ID_FONTS_MACRO_FIRST + position in this
   // category.
   kFontsMacroCategory = 600,

@@ -10,6 +10,7 @@
 #include <QTextCursor>
 
 #include "app/commandids.h"
+#include "app/menuids.h"
 #include "app/msgdlg.h"
 #include "app/paneldlg.h"
 #include "platform/qt/dialog_units.h"
@@ -80,7 +81,7 @@ void COutputEdit::keyPressEvent(QKeyEvent* event) {
 
 void COutputEdit::contextMenuEvent(QContextMenuEvent* event) {
   setFocus(Qt::OtherFocusReason);
-  QMenu* top = LoadMenuResource(487);
+  QMenu* top = LoadMenuResource(IDR_OUTPUT_PANEL_MENU);
   if (!top) return;
   QList<QAction*> items = top->actions();
   QMenu* menu = !items.isEmpty() ? items.front()->menu() : nullptr;

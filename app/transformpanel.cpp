@@ -30,6 +30,7 @@
 #include "platform/profile.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
+#include "render/qt/bitmaps.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ Transformation::Transformation(QWidget* parent) : CPanelDlg(kDialogId, parent) {
   setWindowTitle(QStringLiteral("Transformation"));
   const char* names[5] = {"Shift", "Rotate", "Scale", "Slant", "Mirror"};
   // The operations' pictures: Shift, Rotate, Scale, Slant, Mirror.
-  const int pictures[5] = {588, 590, 589, 591, 592};
+  const int pictures[5] = {kBmpShift, kBmpRotate, kBmpScale, kBmpSlant, kBmpMirror};
   std::vector<QAbstractButton*> group;
   for (int i = 0; i < 5; ++i) {
     auto* b = new QToolButton(this);
@@ -191,8 +192,8 @@ Transformation::Transformation(QWidget* parent) : CPanelDlg(kDialogId, parent) {
     SetControlId(b, id);
     return b;
   };
-  mirrorVertical = imageButton(2103, 643, QStringLiteral("Mirror left and right"), 48);
-  mirrorHorizontal = imageButton(2104, 644, QStringLiteral("Mirror top and bottom"), 63);
+  mirrorVertical = imageButton(2103, kBmpMirrorLeftRight, QStringLiteral("Mirror left and right"), 48);
+  mirrorHorizontal = imageButton(2104, kBmpMirrorTopBottom, QStringLiteral("Mirror top and bottom"), 63);
   mirrorVertical->hide();
   mirrorHorizontal->hide();
   auto mirrorAt = [this](const char* angle) {
@@ -202,8 +203,8 @@ Transformation::Transformation(QWidget* parent) : CPanelDlg(kDialogId, parent) {
   connect(mirrorVertical, &QToolButton::clicked, this, [mirrorAt] { mirrorAt("90.0"); });
   connect(mirrorHorizontal, &QToolButton::clicked, this, [mirrorAt] { mirrorAt("0.0"); });
   // The one-action dialog and Transform Again are not available yet.
-  oneAction = imageButton(1012, 645, QStringLiteral("Transformation dialog"), 78);
-  again = imageButton(1014, 646, QStringLiteral("Repeats last transformation action"), 92);
+  oneAction = imageButton(1012, kBmpTransformDialog, QStringLiteral("Transformation dialog"), 78);
+  again = imageButton(1014, kBmpTransformAgain, QStringLiteral("Repeats last transformation action"), 92);
   oneAction->setEnabled(false);
   again->setEnabled(false);
   resize(DluRect(0, 0, 110, 90).size());

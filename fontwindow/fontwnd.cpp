@@ -14,6 +14,7 @@
 #include "app/controls.h"
 #include "app/fmain.h"
 #include "app/strings.h"
+#include "app/toolbarids.h"
 #include "fontwindow/fontchart.h"
 #include "model/codepage.h"
 #include "model/encoding.h"
@@ -37,7 +38,7 @@ void RegisterFontWindowResources() {
   if (done) return;
   done = true;
   RegisterToolbarResource(
-      252, {16,
+      IDR_FONT_WINDOW_TOOLBAR, {16,
             15,
             {ID_FILE_FONTINFO, 0, kPlaceholderId, ID_FONT_MODE_NAMES, ID_FONT_MODE_RANGES,
              ID_FONT_MODE_CODEPAGES, ID_FONT_MODE_INDEX, 0, ID_FONT_SAVE_ENCODING}});
@@ -286,7 +287,7 @@ void FCHART::CreateBar() {
   bar = new CMyToolBarCtrl(this);
   bar->SetFlat(true);
   SetControlId(bar, ID_BAR_FONT_WINDOW);
-  if (!bar->LoadToolBar(252)) {
+  if (!bar->LoadToolBar(IDR_FONT_WINDOW_TOOLBAR)) {
     delete bar;
     bar = nullptr;
     return;

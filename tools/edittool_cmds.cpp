@@ -11,6 +11,7 @@
 #include <QMessageBox>
 
 #include "app/commandids.h"
+#include "app/menuids.h"
 #include "app/strings.h"
 #include "dialogs/strokedlgs.h"
 #include "glyphwindow/editframe.h"
@@ -38,7 +39,6 @@ constexpr uint16 kLockHints = 0x1, kLockGlyphGuides = 0x2, kLockOutline = 0x10,
                  kLockMetrics = 0x20, kLockFontGuides = 0x40, kLockComponents = 0x80,
                  kLockAnchors = 0x100;
 constexpr uint16 kConnectionBits = 0x7000;
-constexpr int kContextMenu = 153;
 
 int Type(const NODE* n) { return n ? (n->header & 0xFF) : -1; }
 int16 Clamp16(double v) { return int16(std::clamp(v, -32768.0, 32767.0)); }
@@ -168,7 +168,7 @@ void EDITTOOL::ShowTargetMenu() {
   request.x = menuPoint.x;
   request.y = menuPoint.y;
   request.submenu = popup;
-  request.menuId = kContextMenu;
+  request.menuId = IDR_EDIT_TOOL_MENU;
   view->SendToFrame(UM_TOOLREQUEST, FRAMEREQUEST_CONTEXTMENU, PtrParam(&request));
 }
 

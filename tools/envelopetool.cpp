@@ -7,6 +7,7 @@
 #include <QMenu>
 
 #include "app/commandids.h"
+#include "app/menuids.h"
 #include "app/msgdlg.h"
 #include "app/resources.h"
 #include "glyphwindow/editframe.h"
@@ -30,7 +31,6 @@
 namespace {
 
 constexpr int kUndoKind = 234;
-constexpr int kWarpMenu = 321;
 
 constexpr int kEnd = -1;
 const MenuItem kWarpMenuItems[] = {
@@ -320,7 +320,7 @@ void ENVELOPETOOL::ShowContextMenu(int x, int y) {
   request.x = x;
   request.y = y;
   request.submenu = 0;
-  request.menuId = kWarpMenu;
+  request.menuId = IDR_ENVELOPE_TOOL_MENU;
   view->SendToFrame(UM_TOOLREQUEST, FRAMEREQUEST_CONTEXTMENU, PtrParam(&request));
 }
 
@@ -335,7 +335,7 @@ void ENVELOPETOOL::UpdateStackCommand(int, int* enable, int* check) {
 }
 
 void RegisterEnvelopeTool() {
-  RegisterMenuResource(kWarpMenu, [](QMenu* m) { BuildMenu(m, kWarpMenuItems, std::size(kWarpMenuItems)); });
+  RegisterMenuResource(IDR_ENVELOPE_TOOL_MENU, [](QMenu* m) { BuildMenu(m, kWarpMenuItems, std::size(kWarpMenuItems)); });
   RegisterGlyphTool(GlyphTool::Envelope, [](CEditWnd* v, TOOL* p, const GlyphToolArgs&) -> TOOL* {
     return new ENVELOPETOOL(v, p);
   });

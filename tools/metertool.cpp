@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/commandids.h"
+#include "app/menuids.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
@@ -29,7 +30,6 @@ int16 Clamp16(int64 v) { return int16(std::clamp<int64>(v, -32768, 32767)); }
 int HitDistance() { return g_options ? g_options->EditHitDistance : 3; }
 
 constexpr double kFifteenDegrees = 0.2617993877991;
-constexpr int kMeterMenu = 322;
 constexpr uint32 kMaskRop = 0x990066;
 
 }  // namespace
@@ -117,7 +117,7 @@ void METERTOOL::RButtonUp(uint32, int x, int y) {
   if (start.x != end.x || start.y != end.y) {
     // The line stays shown while the menu is open.
     request.submenu = 0;
-    request.menuId = kMeterMenu;
+    request.menuId = IDR_METER_TOOL_MENU;
   } else {
     ownsRightButton = 0;
     Erase();

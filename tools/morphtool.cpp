@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/commandids.h"
+#include "app/menuids.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
@@ -23,7 +24,6 @@ namespace {
 int HitDistance() { return g_options ? g_options->EditHitDistance : 3; }
 int16 Clamp16(int v) { return int16(std::clamp(v, -32768, 32767)); }
 constexpr uint32 kNodesLayer = 0x1;
-constexpr int kMorphMenu = 320;
 const char kCaption[] = "Interpolate";
 }  // namespace
 
@@ -219,7 +219,7 @@ void MORPHTOOL::ShowContextMenu(int x, int y) {
   request.x = x;
   request.y = y;
   request.submenu = 0;
-  request.menuId = kMorphMenu;
+  request.menuId = IDR_INTERPOLATE_TOOL_MENU;
   view->SendToFrame(UM_TOOLREQUEST, FRAMEREQUEST_CONTEXTMENU, PtrParam(&request));
 }
 

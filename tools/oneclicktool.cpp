@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/commandids.h"
+#include "app/menuids.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
 #include "model/glyph.h"
@@ -17,7 +18,6 @@ namespace {
 
 int HitDistance() { return g_options ? g_options->EditHitDistance : 3; }
 
-constexpr int kStartPointMenu = 217;
 // Layers the start-point mode switches off, and on.
 constexpr uint32 kStartPointOff =
     VIEWXFORM::kShowControls | VIEWXFORM::kShowConnections | VIEWXFORM::kShowPositions;
@@ -186,7 +186,7 @@ int STARTPOINTTOOL::RightClick(int node, int, double, int x, int y) {
   request.x = x;
   request.y = y;
   request.submenu = 0;
-  request.menuId = kStartPointMenu;
+  request.menuId = IDR_STARTPOINT_TOOL_MENU;
   view->SendToFrame(UM_TOOLREQUEST, FRAMEREQUEST_CONTEXTMENU, PtrParam(&request));
   return 1;
 }

@@ -12,10 +12,12 @@
 #include <cstdlib>
 
 #include "app/commandids.h"
+#include "app/menuids.h"
 #include "app/msgdlg.h"
 #include "app/controls.h"
 #include "app/resources.h"
 #include "app/splash.h"
+#include "app/toolbarids.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
@@ -48,7 +50,6 @@ constexpr int kModeCommands[10] = {
     ID_SKETCH_KNIFE,  ID_SKETCH_ERASE,      ID_SKETCH_MAGIC_WAND,  ID_SKETCH_SCALE,
     ID_SKETCH_ROTATE, ID_SKETCH_SLANT};
 enum : int {};
-constexpr int kMenuDrawingTool = 406;
 const char* const kBlendRefusal =
     "The sketch can be fitted only into one master: show a master of the glyph, not a blend of them.";
 const char* const kMaskedNotice =
@@ -81,7 +82,7 @@ void ICTOOL::CreateToolbar() {
   auto* frame = view ? qobject_cast<QMainWindow*>(view->Frame()) : nullptr;
   if (!frame) return;
   auto* bar = new QToolBar(QStringLiteral("Sketch"));
-  FillToolBar(bar, kMenuDrawingTool);
+  FillToolBar(bar, IDR_DRAWING_TOOL_TOOLBAR);
   toolbar = new QDockWidget(QStringLiteral("Sketch"), frame);
   toolbar->setObjectName(QStringLiteral("bar35032"));
   toolbar->setAllowedAreas(Qt::AllDockWidgetAreas);
@@ -760,7 +761,7 @@ void ICTOOL::PopupMenu(int x, int y) {
   request.x = x;
   request.y = y;
   request.submenu = 0;
-  request.menuId = kMenuDrawingTool;
+  request.menuId = IDR_DRAWING_TOOL_MENU;
   view->SendToFrame(UM_TOOLREQUEST, FRAMEREQUEST_CONTEXTMENU, PtrParam(&request));
 }
 
@@ -1066,9 +1067,9 @@ void RegisterSketchTool() {
       {ID_TOOL_CANCEL_MENU, "Cancel"},
       {-1, nullptr},
   };
-  RegisterMenuResource(kMenuDrawingTool, [](QMenu* m) { BuildMenu(m, kItems, std::size(kItems)); });
+  RegisterMenuResource(IDR_DRAWING_TOOL_MENU, [](QMenu* m) { BuildMenu(m, kItems, std::size(kItems)); });
   RegisterToolbarResource(
-      kMenuDrawingTool,
+      IDR_DRAWING_TOOL_TOOLBAR,
       {16,
        15,
        {ID_SKETCH_SHOW_OUTLINE, ID_SKETCH_SHOW_MARKS, 0, ID_SKETCH_NEW, ID_SKETCH_IMPORT, 0,
