@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/cursorids.h"
 #include "app/msgdlg.h"
 #include "app/progress.h"
 #include "app/smalldlgs.h"
@@ -33,7 +34,6 @@ constexpr int kWholeFontNotice = 64;
 // The undo kind of a glyph a drop overwrote.
 constexpr int16 kUndoDropReplaced = 3;
 // The copy cursor.
-constexpr int kCopyCursor = 20021;
 
 // UM_DRAGSELECTION sub-codes.
 enum : int {
@@ -129,7 +129,7 @@ void CFontChart::SetDragCursor(int accepts) {
     copy = win::SendMessage(target, UM_QUERY, 1002, 0) != 0 ||
            (font->IsUnicodeChart() && (keys & Qt::ControlModifier) && (keys & Qt::AltModifier));
   }
-  static const QCursor copyCursor = DragCursor(kCopyCursor);
+  static const QCursor copyCursor = DragCursor(kCursorDragCopy);
   ClientWidget()->setCursor(copy ? copyCursor : acceptCursor);
 }
 

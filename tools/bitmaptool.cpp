@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/commandids.h"
+#include "app/cursorids.h"
 #include "app/menuids.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
@@ -47,7 +48,7 @@ BITMAPTOOL::~BITMAPTOOL() {
   view->Invalidate();
 }
 
-void BITMAPTOOL::LoadCursor() { UseCursor(220); }
+void BITMAPTOOL::LoadCursor() { UseCursor(kCursorBitmapTool); }
 
 GRECT BITMAPTOOL::ScreenBox(const SRECT& box) const {
   IPOINT a, b;

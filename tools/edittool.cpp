@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/commandids.h"
+#include "app/cursorids.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
 #include "model/contour.h"
@@ -45,10 +46,13 @@ int EditModeOfCommand(int command) {
   return -1;
 }
 
-const int EDITTOOL::kSituationCursors[24] = {20022, 20023, 20024, 229,   238,   20025,
-                                             20045, 20040, 20041, 20044, 226,   466,
-                                             20046, 20042, 235,   20047, 20061, 219,
-                                             20064, 20065, 20066, 20067, 20068, 20069};
+const int EDITTOOL::kSituationCursors[24] = {
+    kCursorOverPoint,    kCursorOverSelection, kCursorOverComponent, kCursorHorizontal,
+    kCursorVertical,     kCursorOverSegment,   kCursorAddPoint,      kCursorKnife,
+    kCursorBreak,        kCursorInsert,        kCursorErase,         kCursorMagicWand,
+    kCursorMagicWandAdd, kCursorTransform,     kCursorMarquee,       kCursorDraw,
+    kCursorKnifeOnNode,  kCursorOrigin,        kCursorDrawOnActive,  kCursorDrawClose,
+    kCursorDrawStart,    kCursorDrawOnSegment, kCursorDrawOnContour, kCursorDrawContinue};
 
 EDITTOOL::EDITTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
   if (view) view->SendToFrame(UM_PROPERTIES, 22, PtrParam(view));
@@ -70,7 +74,7 @@ EDITTOOL::~EDITTOOL() {
 }
 
 void EDITTOOL::LoadCursor() {
-  UseCursor(224);
+  UseCursor(kCursorEditTool);
   cursors.clear();
   for (int id : kSituationCursors) cursors.push_back(ToolCursor(id));
 }

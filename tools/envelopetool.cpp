@@ -7,6 +7,7 @@
 #include <QMenu>
 
 #include "app/commandids.h"
+#include "app/cursorids.h"
 #include "app/menuids.h"
 #include "app/msgdlg.h"
 #include "app/resources.h"
@@ -85,7 +86,7 @@ ENVELOPETOOL::~ENVELOPETOOL() {
   view->Invalidate();
 }
 
-void ENVELOPETOOL::LoadCursor() { UseCursor(219); }
+void ENVELOPETOOL::LoadCursor() { UseCursor(kCursorOrigin); }
 
 SRECT ENVELOPETOOL::MasterRect(int m) const {
   SRECT r;

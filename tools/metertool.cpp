@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/commandids.h"
+#include "app/cursorids.h"
 #include "app/menuids.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
@@ -47,7 +48,7 @@ METERTOOL::METERTOOL(CEditWnd* v, TOOL* p, const GPOINT* startPoint) : TOOL(v, p
   }
 }
 
-void METERTOOL::LoadCursor() { UseCursor(233); }
+void METERTOOL::LoadCursor() { UseCursor(kCursorMeter); }
 
 SPOINT METERTOOL::Snapped(int x, int y) {
   SPOINT q(Clamp16(view->map->ToGlyphX(x)), Clamp16(view->map->ToGlyphY(y)));
@@ -175,7 +176,7 @@ void METERTOOL::SendStatus() {
 void METERTOOL::SetCursor() {
   if (!view) return;
   if (Measuring() && pointerT >= 0)
-    view->setCursor(ToolCursor(pointerT == 1.0 ? 20062 : 20063));
+    view->setCursor(ToolCursor(pointerT == 1.0 ? kCursorMeterOnNode : kCursorMeterOnSegment));
   else
     view->setCursor(cursor);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/commandids.h"
+#include "app/cursorids.h"
 #include "app/menuids.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
@@ -37,7 +38,7 @@ MORPHTOOL::MORPHTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
   preview = std::make_unique<GLYPH>(1);
   master = view->view.master;
   view->SendToFrame(UM_TOOLBARSHOW, 203, PtrParam(kCaption));
-  UseCursor(219);
+  UseCursor(kCursorOrigin);
   if (g_options && g_options->PaintAutoView) {
     savedLayers = view->view.flags;
     view->view.flags |= kNodesLayer;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/commandids.h"
+#include "app/cursorids.h"
 #include "app/menuids.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
@@ -117,7 +118,7 @@ INVERTTOOL::~INVERTTOOL() {
   EndDisplay();
 }
 
-void INVERTTOOL::LoadCursor() { UseCursor(230); }
+void INVERTTOOL::LoadCursor() { UseCursor(kCursorInvert); }
 
 int INVERTTOOL::LeftClick(int node, int, double, int, int) {
   GLYPH* g = view->glyph;
@@ -164,7 +165,7 @@ STARTPOINTTOOL::~STARTPOINTTOOL() {
   EndDisplay();
 }
 
-void STARTPOINTTOOL::LoadCursor() { UseCursor(236); }
+void STARTPOINTTOOL::LoadCursor() { UseCursor(kCursorStartPoint); }
 
 int STARTPOINTTOOL::LeftClick(int node, int part, double t, int, int) {
   // Only a click right on a node: not a handle, not a segment.

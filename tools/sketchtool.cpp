@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "app/commandids.h"
+#include "app/cursorids.h"
 #include "app/menuids.h"
 #include "app/msgdlg.h"
 #include "app/controls.h"
@@ -306,27 +307,27 @@ void ICTOOL::DrawDragCross() {
   view->update();
 }
 
-void ICTOOL::LoadCursor() { UseCursor(20036); }
+void ICTOOL::LoadCursor() { UseCursor(kCursorSketch); }
 
 void ICTOOL::SetCursor() {
   if (!view) return;
   SyncMap();
   const QPoint at = view->mapFromGlobal(viewinput::CursorPos());
   const bool ctrl = viewinput::KeyDown(VK_CONTROL);
-  int id = 20036;
+  int id = kCursorSketch;
   const bool overPoint = dragging || sketch.HitPoint(at.x(), at.y(), -1) >= 0;
   const bool overSegment = !overPoint && sketch.HitSegment(at.x(), at.y(), nullptr, false) >= 0;
   switch (sketchMode) {
     case kEdit:
-      id = overPoint ? 20037 : overSegment ? (Alt() ? 20039 : 20038) : (ctrl ? 466 : 20036);
+      id = overPoint ? kCursorSketchPoint : overSegment ? (Alt() ? kCursorSketchSegmentAlt : kCursorSketchSegment) : (ctrl ? kCursorMagicWand : kCursorSketch);
       break;
     case kAddCorner: case kAddTangent: case kAddCurve:
-      id = overPoint ? 20037 : (!overSegment && ctrl) ? 466 : 20036;
+      id = overPoint ? kCursorSketchPoint : (!overSegment && ctrl) ? kCursorMagicWand : kCursorSketch;
       break;
-    case kKnife: id = overPoint ? 20041 : overSegment ? 20044 : 20040; break;
-    case kErase: id = 226; break;
-    case kMagicWand: id = 466; break;
-    default: id = 20042; break;
+    case kKnife: id = overPoint ? kCursorBreak : overSegment ? kCursorInsert : kCursorKnife; break;
+    case kErase: id = kCursorErase; break;
+    case kMagicWand: id = kCursorMagicWand; break;
+    default: id = kCursorTransform; break;
   }
   UseCursor(id);
 }
