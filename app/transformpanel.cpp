@@ -397,7 +397,7 @@ void Transformation::ApplyToWindow(QWidget* document, float a, float b) {
     auto* w = dynamic_cast<CEditFrame*>(document);
     if (!w || !w->HasGlyph()) return;
     CEditWnd* view = w->view;
-    if (view->lockFlags & 0x10) return;
+    if (view->lockFlags & kLockOutline) return;
     win::SendMessage(main, UM_GLYPHCHANGING, WParam(view->glyphIndex), LParam(1));
     ApplyToGlyph(view->glyph, state, a, b, std::max(0, view->view.master));
     view->Invalidate();

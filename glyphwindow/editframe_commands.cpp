@@ -41,7 +41,6 @@
 
 namespace {
 
-constexpr uint16 kLockHints = 0x1, kLockOutline = 0x10, kLockMetrics = 0x20, kLockComponents = 0x80;
 constexpr uint32 kShowBackground = 0x80, kShowAnchors = 0x800000;
 
 const char* const kMastersMessage =

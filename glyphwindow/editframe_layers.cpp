@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr uint16 kLockHints = 0x1, kLockMask = 0x4, kLockTemplate = 0x40, kLockOutline = 0x10;
 constexpr uint32 kHasNodes = 0x1, kHasComponents = 0x20, kHasImage = 0x40, kHasMask = 0x80;
 
 // Mask to Master's remembered answer: 0 none, else the answer plus 1; for

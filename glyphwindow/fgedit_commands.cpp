@@ -60,16 +60,16 @@ const Flag kLayers[] = {
 };
 // View > Lock Layers ("LockStyleEx").
 const Flag kLocks[] = {
-    {ID_LOCK_HINTS, "&Hints", 0x1},
-    {ID_LOCK_GUIDES, "G&uidelines", 0x2},
-    {ID_LOCK_MASK, "&Mask", 0x4},
-    {ID_LOCK_OUTLINE, "Outline", 0x10},
-    {ID_LOCK_METRICS, "Glyph Metrics", 0x20},
-    {ID_LOCK_TEMPLATE, "Template", 0x40},
-    {ID_LOCK_COMPONENTS, "Components", 0x80},
-    {ID_LOCK_ANCHORS, "Anchors and Carets", 0x100},
-    {ID_LOCK_BLUES, "&Alignment Zones", 0x200},
-    {ID_LOCK_VERTICAL_METRICS, "Vertical Metrics", 0x400},
+    {ID_LOCK_HINTS, "&Hints", kLockHints},
+    {ID_LOCK_GUIDES, "G&uidelines", kLockGuides},
+    {ID_LOCK_MASK, "&Mask", kLockMask},
+    {ID_LOCK_OUTLINE, "Outline", kLockOutline},
+    {ID_LOCK_METRICS, "Glyph Metrics", kLockMetrics},
+    {ID_LOCK_TEMPLATE, "Template", kLockTemplate},
+    {ID_LOCK_COMPONENTS, "Components", kLockComponents},
+    {ID_LOCK_ANCHORS, "Anchors and Carets", kLockAnchors},
+    {ID_LOCK_BLUES, "&Alignment Zones", kLockZones},
+    {ID_LOCK_VERTICAL_METRICS, "Vertical Metrics", kLockVerticalMetrics},
 };
 // View > Snap to Layers (the view's snap word only).
 const Flag kSnaps[] = {
@@ -155,7 +155,6 @@ bool IsEditButton(int id) {
 
 bool IsPaintButton(int id) { return id >= ID_PAINT_TEXT && id <= ID_PAINT_PEN; }
 
-constexpr uint16 kLockHints = 0x1, kLockOutline = 0x10, kLockComponents = 0x80;
 
 // ---- menus as data ----
 

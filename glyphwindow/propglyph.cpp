@@ -38,7 +38,6 @@ namespace {
 
 using namespace win32;
 
-constexpr uint16 kLockOutline = 0x10, kLockMetrics = 0x20;
 constexpr uint32 kSpin = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS;
 constexpr uint32 kEdit = ES_AUTOHSCROLL | WS_TABSTOP;
 

@@ -27,7 +27,6 @@ namespace {
 using namespace win32;
 
 // Lock flags of the view's layers.
-constexpr uint16 kLockHints = 0x1, kLockGuides = 0x2, kLockOutline = 0x10;
 
 constexpr uint32 kSpin = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS;
 constexpr uint32 kEdit = ES_AUTOHSCROLL | WS_TABSTOP;

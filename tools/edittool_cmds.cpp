@@ -35,9 +35,6 @@
 
 namespace {
 
-constexpr uint16 kLockHints = 0x1, kLockGlyphGuides = 0x2, kLockOutline = 0x10,
-                 kLockMetrics = 0x20, kLockFontGuides = 0x40, kLockComponents = 0x80,
-                 kLockAnchors = 0x100;
 constexpr uint16 kConnectionBits = 0x7000;
 
 int Type(const NODE* n) { return n ? (n->header & 0xFF) : -1; }
@@ -132,11 +129,11 @@ int EDITTOOL::WantsRightButton(uint32 flags, int x, int y) {
       else if ((index = g->hints->HitLink(v, T, g, &ip, 1, &edge, &coord)) >= 0) kind = 12;
       else if ((index = g->hints->HitLink(v, T, g, &ip, 2, &edge, &coord)) >= 0) kind = 13;
     }
-    if (!kind && !(lock & kLockGlyphGuides) && g->guides) {
+    if (!kind && !(lock & kLockGuides) && g->guides) {
       if ((index = g->guides->HitGuide(v, 4, &ip, 1, &coord)) >= 0) kind = 2;
       else if ((index = g->guides->HitGuide(v, 4, &ip, 2, &coord)) >= 0) kind = 3;
     }
-    if (!kind && !(lock & (kLockFontGuides | kLockGlyphGuides)) && font->guides) {
+    if (!kind && !(lock & (kLockTemplate | kLockGuides)) && font->guides) {
       if ((index = font->guides->HitGuide(v, 4, &ip, 1, &coord)) >= 0) kind = 15;
       else if ((index = font->guides->HitGuide(v, 4, &ip, 2, &coord)) >= 0) kind = 16;
     }
@@ -404,7 +401,7 @@ void EDITTOOL::RunMenuCommand(int id) {
     case ID_PREV_POINT:
       if (g->count > 0)
         StepElementCommand(id == ID_NEXT_POINT ? 1 : -1);
-      else if (g->components && g->components->count > 0 && !(view->lockFlags & 0x80))
+      else if (g->components && g->components->count > 0 && !(view->lockFlags & kLockComponents))
         objtool::Push(
             view,
             new SEACTOOL(view, this, id == ID_NEXT_POINT ? 0 : g->components->count - 1, nullptr));

@@ -130,9 +130,9 @@ TEST_F(TransformPanel, GlyphWindowOperations) {
   panel->uniform->setChecked(true);
   Run(2, "100", "50");
   panel->uniform->setChecked(false);
-  w->view->lockFlags |= 0x10;
+  w->view->lockFlags |= kLockOutline;
   Run(1, "45");
-  w->view->lockFlags &= ~0x10;
+  w->view->lockFlags &= uint16(~kLockOutline);
   EXPECT_EQ(Points(glyph), square);
   EXPECT_EQ(UndoSteps(fontT, 0), steps);
 

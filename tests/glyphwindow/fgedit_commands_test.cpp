@@ -333,7 +333,7 @@ TEST_F(GlyphWindowCommands, LayerLockAndSnapCommandsFollowTheirTables) {
   Spy();
   w->OnCommand(ID_LOCK_OUTLINE);
   Unspy();
-  EXPECT_TRUE(w->view->lockFlags & 0x10);
+  EXPECT_TRUE(w->view->lockFlags & kLockOutline);
   EXPECT_EQ(g_options->LockStyleEx & 0x10, 0x10);
   EXPECT_EQ(spy->Of(UM_COMMAND).size(), 1u);
   EXPECT_FALSE(Enabled(w, ID_OPER_START_POINTS));  // outline locked

@@ -370,7 +370,7 @@ TEST_F(ComponentTool, StepsOverAGlyphOfComponentsOnlyStartTheTool) {
     t->Apply();
   }
   // Locked components: nothing starts.
-  view_->lockFlags |= 0x80;
+  view_->lockFlags |= kLockComponents;
   QTest::keyClick(view_, Qt::Key_PageDown);
   EXPECT_TRUE(EditToolCurrent());
 }

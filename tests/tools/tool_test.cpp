@@ -405,7 +405,7 @@ TEST_F(EditTool, AModeChosenInOneViewHoldsInAnother) {
 }
 
 TEST_F(EditTool, ALockedOutlineLeavesOnlyEditAndFallsBack) {
-  view_->lockFlags = 0x10;
+  view_->lockFlags = kLockOutline;
   struct Case {
     int mode;
     int after;
@@ -448,7 +448,7 @@ TEST_F(EditTool, AHeldArrowKeyRecordsOneUndoStepUntilReleased) {
   EXPECT_EQ(main_->Of(UM_GLYPHCHANGING).size(), 2u);
   EXPECT_EQ(g->GetNode(0)->Point(0, 0, 1).y, 110);
   // A locked outline does not move.
-  view_->lockFlags = 0x10;
+  view_->lockFlags = kLockOutline;
   QTest::keyClick(view_, Qt::Key_Left);
   EXPECT_EQ(g->GetNode(0)->Point(0, 0, 1).x, 106);
 }
