@@ -348,7 +348,7 @@ int FMAIN::CreateBars() {
     profile.WriteInt("General", "Initialized", 1);
   }
   if (layoutChoice == 0) {
-    CStartMessage start(this, 27387);
+    CStartMessage start(this, CStartMessage::kTemplateId);
     const int answer = start.DoModal();
     // Ended from outside (the program was asked to stop): nothing chosen.
     if (closeRequested_) return -1;
