@@ -149,7 +149,7 @@ bool AskEncodingExport(void*, uint16* charset) {
 }
 
 bool AskQuestion(void*, uint32 textId, uint32 questionId, const char* checkText, bool* checked) {
-  CMsgDlg dlg(QApplication::activeWindow(), checkText ? 27298 : 555);
+  CMsgDlg dlg(QApplication::activeWindow(), checkText ? CMsgDlg::kTemplateCheck : CMsgDlg::kTemplate);
   dlg.m_strMessage = Res(textId);
   dlg.m_strQuestion = Res(questionId);
   dlg.m_strOk = Res(61344);

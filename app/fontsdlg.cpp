@@ -409,7 +409,7 @@ void CFontsDlg::SaveProject() {
                                           QStringLiteral("kvw"), "Projects");
   if (path.isEmpty()) return;
   if (g_fontList.SaveWorkspace(path.toLocal8Bit().constData())) return;
-  CMsgDlg dlg(this, 555);
+  CMsgDlg dlg(this, CMsgDlg::kTemplate);
   dlg.m_strMessage = QStringLiteral("The project %1 could not be written completely.").arg(path);
   dlg.m_strQuestion = QStringLiteral("The project was not saved.");
   dlg.m_bShowCancel = 0;

@@ -251,7 +251,7 @@ void CFontChart::OnDrop(int kind) {
     // 7.1, 7.2
     if (shift) flags = kPlaceAsNew;
     if (sourceFont->info.upm != font->info.upm && font->GlyphCount() == 0) {
-      CMsgDlg ask(this, 555);
+      CMsgDlg ask(this, CMsgDlg::kTemplate);
       ask.m_strMessage = QStringLiteral(
           "UPM of the destination font is not equal to UPM of the source font. Some information "
           "may be lost during drag-drop copying of glyphs.");
@@ -342,7 +342,7 @@ void CFontChart::OnDrop(int kind) {
 
     // 7.5 The others: remapped to look-alikes, copied along, or decomposed.
     if (!incomplete.empty()) {
-      CMsgDlg ask(this, 27361);
+      CMsgDlg ask(this, CMsgDlg::kTemplateTwoLines);
       ask.m_strMessage = QStringLiteral(
           "Some of the glyphs you have copied are composite but components were not selected for "
           "copying.");

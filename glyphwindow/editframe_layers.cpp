@@ -256,7 +256,7 @@ void CEditFrame::MaskToMaster() {
   // Asked wherever the layers have the same contours: matching is what
   // makes a mask with other nodes fit.
   if (outline->IsCompatible(other, 0) && (viewinput::KeyDown(VK_SHIFT) || g_maskAnswer == 0)) {
-    CMsgDlg dialog(this, 27298);
+    CMsgDlg dialog(this, CMsgDlg::kTemplateCheck);
     dialog.m_strMessage = QStringLiteral(
         "Korvane can use the font blending algorithm to automatically match outline and mask "
         "layers. As a result new nodes may be inserted.");
