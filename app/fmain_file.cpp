@@ -286,7 +286,7 @@ bool FMAIN::OpenFontFile(const QString& path, int mode) {
 }
 
 void FMAIN::OpenFonts() {
-  CFontFileDialog dlg(true, QStringLiteral("qgf"), QString(), Res(59309), this, 27270);
+  CFontFileDialog dlg(true, QStringLiteral("qgf"), QString(), Res(59309), this, CQGFFileDialog::kOpenTemplate);
   dlg.setFileMode(QFileDialog::ExistingFiles);
   dlg.setDirectory(StartFolder("FontOpen"));
   if (dlg.exec() != QDialog::Accepted) return;
@@ -410,7 +410,7 @@ void FMAIN::SaveFont(int index) {
 void FMAIN::SaveFontAs(int index) {
   FONT* font = FontToWrite(this, index);
   if (!font) return;
-  CQGFFileDialog dlg(false, QStringLiteral("qgf"), StemOf(font), Res(59592), this, 27357);
+  CQGFFileDialog dlg(false, QStringLiteral("qgf"), StemOf(font), Res(59592), this, CQGFFileDialog::kSaveTemplate);
   dlg.setDirectory(StartFolder("FontSave"));
   if (!StemOf(font).isEmpty()) dlg.selectFile(StemOf(font));
   if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {
@@ -431,7 +431,7 @@ void FMAIN::SaveAll() {
 void FMAIN::GenerateFont(int index) {
   FONT* font = FontToWrite(this, index);
   if (!font) return;
-  CFontFileDialog dlg(false, QStringLiteral("qgf"), StemOf(font), Res(59568), this, 27377);
+  CFontFileDialog dlg(false, QStringLiteral("qgf"), StemOf(font), Res(59568), this, CQGFFileDialog::kGenerateTemplate);
   dlg.setWindowTitle(QStringLiteral("Generate Font"));
   dlg.font = font;
   dlg.BuildSummary();

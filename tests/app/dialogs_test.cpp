@@ -153,7 +153,7 @@ TEST_F(KitTest, ProgressAdvancesNestsAndCancels) {
   // A nested level keeps the window; Cancel is seen by the next step.
   ProgressBegin();
   EXPECT_EQ(ProgressLevel(), 2);
-  QTest::mouseClick(FindControlAs<QPushButton>(dlg->Window(), 1207), Qt::LeftButton);
+  QTest::mouseClick(FindControlAs<QPushButton>(dlg->Window(), CStatusDlg::kCancel), Qt::LeftButton);
   EXPECT_EQ(ProgressStep(0, 0), 1);
   EXPECT_EQ(ProgressStep(1, 10), 1);
   ProgressEnd();

@@ -165,7 +165,7 @@ TEST_F(FileCommands, UserRoad) {
 
   // Save As of DejaVu Sans (the current font).
   modals.Then([&](QWidget* w) {
-    auto* edit = FindControlAs<QLineEdit>(w, 1152);
+    auto* edit = FindControlAs<QLineEdit>(w, CQGFFileDialog::kFileName);
     ASSERT_TRUE(edit);
     EXPECT_EQ(edit->text().toStdString(), "DejaVuSans");
     Grab(w, "save_as_dialog");
@@ -190,7 +190,7 @@ TEST_F(FileCommands, UserRoad) {
         ASSERT_TRUE(dlg);
         summary = dlg->line1->text().toStdString() + " / " + dlg->line2->text().toStdString();
         dlg->setDirectory(QString::fromStdString(dir.File("")));
-        FindControlAs<QLineEdit>(w, 1152)->setText(QStringLiteral("C059 Out.pfb"));
+        FindControlAs<QLineEdit>(w, CQGFFileDialog::kFileName)->setText(QStringLiteral("C059 Out.pfb"));
         Grab(w, "generate_dialog");
         TypeFile(dir.File(""), "C059 Out.pfb")(w);
       })

@@ -387,7 +387,7 @@ TEST_F(GenerateResults, EveryResultIsShown) {
     std::vector<std::string> shown;
     Modals modals;
     modals.Then(TypeFile(dir.File("out"), c.name, [](QFileDialog* d) {
-      auto* box = FindControlAs<QCheckBox>(d, 2088);
+      auto* box = FindControlAs<QCheckBox>(d, CQGFFileDialog::kInstall);
       ASSERT_TRUE(box && box->isVisible());
       if (!box->isChecked()) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
       ASSERT_TRUE(box->isChecked());
@@ -424,7 +424,7 @@ TEST_F(GenerateResults, CancelledGenerationShowsNothing) {
   Modals modals;
   bool sawWarning = false;
   modals.Then(TypeFile(dir.File(""), "out.ttf", [](QFileDialog* d) {
-          auto* box = FindControlAs<QCheckBox>(d, 2088);
+          auto* box = FindControlAs<QCheckBox>(d, CQGFFileDialog::kInstall);
           QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
         }))
       .Then([&](QWidget* w) {
@@ -553,9 +553,9 @@ TEST_F(FileCommands, FontNameFieldFollowsTheSelection) {
   const std::string qgf = dir.File("n.qgf");
   MakeQgf(qgf);
   ASSERT_TRUE(oracle::WriteFile(dir.File("bad.ttf"), "nothing"));
-  for (int t : {27270, 27357}) {
+  for (int t : {CQGFFileDialog::kOpenTemplate, CQGFFileDialog::kSaveTemplate}) {
     std::unique_ptr<CQGFFileDialog> dlg(
-        t == 27270 ? new CFontFileDialog(true, "qgf", "", QString::fromStdString(LoadResString(59309)), frame, t)
+        t == CQGFFileDialog::kOpenTemplate ? new CFontFileDialog(true, "qgf", "", QString::fromStdString(LoadResString(59309)), frame, t)
                    : new CQGFFileDialog(false, "qgf", "", QString::fromStdString(LoadResString(59592)), frame, t));
     const struct {
       std::string path;
