@@ -94,7 +94,9 @@ class CMapDlg : public CPanelDlg {
   QString shownStatus_;
 };
 
-// The panel's dialog resource.
+// The panel's dialog resource and controls.
 enum : int {
   IDD_FONTMAP = 27315,
+  IDC_FONTMAP_PLACEHOLDER = 1918,  // where the map goes
+  IDC_FONTMAP_STATUS = 601,
 };

@@ -83,7 +83,7 @@ CFontsDlg::CFontsDlg(FMAIN* frame, QWidget* parent) : QWidget(parent), frame_(fr
   toolbar_->SetFlat(true);
   toolbar_->LoadToolBar(IDR_FONTS_TOOLBAR);
   tree_ = new QTreeWidget(this);
-  SetControlId(tree_, 1169);
+  SetControlId(tree_, kTreeId);
   tree_->setObjectName(QStringLiteral("fontsTree"));
   tree_->setHeaderHidden(true);
   // As a tree control does, long names scroll sideways instead of being cut.

@@ -27,6 +27,7 @@ class CFontsDlg : public QWidget, public CommandTarget {
   Q_OBJECT
 
  public:
+  enum : int { kTreeId = 1169 };
   CFontsDlg(FMAIN* frame, QWidget* parent);
   QTreeWidget* Tree() const { return tree_; }
   CMyToolBarCtrl* ToolBar() const { return toolbar_; }

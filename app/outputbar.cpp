@@ -34,7 +34,7 @@ QString& PendingOutput() {
 // ---- COutputEdit ----
 
 COutputEdit::COutputEdit(QWidget* parent) : QPlainTextEdit(parent) {
-  SetControlId(this, 1734);
+  SetControlId(this, kControlId);
   setReadOnly(true);
   // Lines are the scrolling unit, as in the edit control.
   setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -166,7 +166,7 @@ bool COutputEdit::OnUpdateCommand(CmdUI& ui) {
 COutputPanelDlg::COutputPanelDlg(QWidget* parent) : QDialog(parent) {
   // A child of the bar, not a window of its own (QDialog makes itself one).
   setWindowFlags(Qt::Widget);
-  SetControlId(this, 563);
+  SetControlId(this, kDialogId);
   // White under the text and the dialog.
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);

@@ -68,16 +68,16 @@ QWidget* CreateFontWindow() { return new FCHART; }
 // The bar dialog
 
 CFontChartLocalDlg::CFontChartLocalDlg(FCHART* o, QWidget* parent) : QWidget(parent), owner(o) {
-  SetControlId(this, 197);
+  SetControlId(this, kDialogId);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(2, 1, 2, 1);
   layout->setSpacing(3);
   captionList = new QComboBox(this);
   modeList = new QComboBox(this);
   leadByteList = new QComboBox(this);
-  SetControlId(captionList, 601);
-  SetControlId(modeList, 600);
-  SetControlId(leadByteList, 1917);
+  SetControlId(captionList, kCaptionList);
+  SetControlId(modeList, kModeList);
+  SetControlId(leadByteList, kLeadByteList);
   // The dialog keeps its size; the mode list takes the lead bytes' room
   // while they are hidden.
   captionList->setFixedWidth(DluX(56));

@@ -20,8 +20,8 @@ bool CGetGlyphDlgComposite::AcceptGlyph(int glyphIndex) {
 }
 
 void CGetGlyphDlgComposite::AfterInit() {
-  if (QWidget* c = GetDlgItem(1651)) c->hide();
+  if (QWidget* c = GetDlgItem(kCreateMissing)) c->hide();
   const bool one = font && font->Masters() == 1;
-  for (int id : {2047, 2046, 2048, 1472})
+  for (int id : {kOffsetXLabel, kOffsetYLabel, kOffsetX, kOffsetY})
     if (QWidget* w = GetDlgItem(id)) w->setVisible(one);
 }

@@ -42,7 +42,7 @@ constexpr int kGrowBy = 77;
 }  // namespace
 
 DGEDIT::DGEDIT(QWidget* parent) : QWidget(parent) {
-  SetControlId(this, 198);
+  SetControlId(this, kDialogId);
   masterIcon = new QLabel(this);
   masterIcon->setPixmap(MasterPicture());
   SetControlId(masterIcon, kMasterIcon);

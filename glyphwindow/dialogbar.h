@@ -25,6 +25,7 @@ class DGEDIT : public QWidget, public MessageTarget {
 
   // The bar's control ids.
   enum : int {
+    kDialogId = 198,
     kMasterList = 1201,
     kZoomList = 1202,
     kMasterIcon = 1866,
