@@ -15,8 +15,10 @@
 #include <cstdio>
 
 #include "app/fmain.h"
+#include "app/menuids.h"
 #include "app/msgdlg.h"
 #include "app/splash.h"
+#include "app/strings.h"
 #include "platform/atomicfile.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
@@ -25,7 +27,6 @@
 #include "platform/qt/single_instance.h"
 #include "platform/qt/sysclipboard_qt.h"
 #include "platform/sysclipboard.h"
-#include "platform/strings.h"
 
 namespace {
 
@@ -220,15 +221,31 @@ void CKorvaneApp::PreLoadState() {
     const char* name;
     int id;
   } menus[] = {
-      {"Glyph Window", 417},     {"Font Window", 418},        {"Preview Window", 270},
-      {"Metrics Editor", 423},   {"Kerning Editor", 424},     {"Ruler", 421},
-      {"Toolbars", 215},         {"Brush Size", 441},         {"Brush Strokes", 488},
-      {"Component Tool", 271},   {"Glyphs Bar", 416},         {"TrueType Hinting Layers", 442},
-      {"Macro Editor", 484},     {"OpenType Editor", 485},    {"Glyph View", 486},
-      {"Output Panel", 487},     {"Drawing Tool", 406},       {"Bitmap Tool", 272},
-      {"Envelope Tool", 321},    {"Interpolate Tool", 320},   {"TrueType Hinting", 319},
-      {"Type 1 Hinting", 216},   {"Set Startpoint Tool", 217}, {"Meter Tool", 322},
-      {"Edit Tool", 153},
+      {"Glyph Window", IDR_GLYPH_WINDOW_MENU},
+      {"Font Window", IDR_FONT_WINDOW_MENU},
+      {"Preview Window", IDR_PREVIEW_WINDOW_MENU},
+      {"Metrics Editor", IDR_METRICS_EDITOR_MENU},
+      {"Kerning Editor", IDR_KERNING_EDITOR_MENU},
+      {"Ruler", IDR_RULER_MENU},
+      {"Toolbars", IDR_TOOLBARS_MENU},
+      {"Brush Size", IDR_BRUSH_SIZE_MENU},
+      {"Brush Strokes", IDR_BRUSH_STROKES_MENU},
+      {"Component Tool", IDR_COMPONENT_TOOL_MENU},
+      {"Glyphs Bar", IDR_GLYPHS_BAR_MENU},
+      {"TrueType Hinting Layers", IDR_TT_HINTING_LAYERS_MENU},
+      {"Macro Editor", IDR_MACRO_EDITOR_MENU},
+      {"OpenType Editor", IDR_OPENTYPE_EDITOR_MENU},
+      {"Glyph View", IDR_PANEL_MENU},
+      {"Output Panel", IDR_OUTPUT_PANEL_MENU},
+      {"Drawing Tool", IDR_DRAWING_TOOL_MENU},
+      {"Bitmap Tool", IDR_BITMAP_TOOL_MENU},
+      {"Envelope Tool", IDR_ENVELOPE_TOOL_MENU},
+      {"Interpolate Tool", IDR_INTERPOLATE_TOOL_MENU},
+      {"TrueType Hinting", IDR_TT_HINTING_MENU},
+      {"Type 1 Hinting", IDR_T1_HINTING_MENU},
+      {"Set Startpoint Tool", IDR_STARTPOINT_TOOL_MENU},
+      {"Meter Tool", IDR_METER_TOOL_MENU},
+      {"Edit Tool", IDR_EDIT_TOOL_MENU},
   };
   for (const auto& m : menus) RegisterContextMenu(QString::fromLatin1(m.name), m.id);
 }

@@ -19,35 +19,35 @@ namespace {
 using namespace win32;
 
 const DialogTemplate kBlendFontsTemplate = {
-    27366,
+    CBlendFontsDlg::kTemplateId,
     "Blend Fonts",
     300,
     196,
     {
         {-1, "STATIC", 7, 7, 140, 8, "Select the first font:", 0},
-        {2049, "COMBOBOX", 7, 17, 140, 120, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
-        {2050, "STATIC", 7, 33, 140, 34, "", SS_BLACKFRAME},
+        {CBlendFontsDlg::kFirstFont, "COMBOBOX", 7, 17, 140, 120, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+        {CBlendFontsDlg::kFirstPreview, "STATIC", 7, 33, 140, 34, "", SS_BLACKFRAME},
         {-1, "STATIC", 153, 7, 140, 8, "Select the second font:", 0},
-        {2052, "COMBOBOX", 153, 17, 140, 120, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
-        {2051, "STATIC", 153, 33, 140, 34, "", SS_BLACKFRAME},
-        {2058, "BUTTON", 7, 76, 140, 10, "Blend fonts", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
-        {2059, "BUTTON", 7, 88, 140, 10, "Build the Multiple Master font", BS_AUTORADIOBUTTON},
-        {2060, "STATIC", 153, 76, 140, 8, "Destination font:", 0},
-        {2053, "COMBOBOX", 153, 86, 140, 120, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
-        {2066, "COMBOBOX", 153, 86, 140, 80, "Weight\nWidth\nOpticalSize\nSerif",
+        {CBlendFontsDlg::kSecondFont, "COMBOBOX", 153, 17, 140, 120, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+        {CBlendFontsDlg::kSecondPreview, "STATIC", 153, 33, 140, 34, "", SS_BLACKFRAME},
+        {CBlendFontsDlg::kBlend, "BUTTON", 7, 76, 140, 10, "Blend fonts", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+        {CBlendFontsDlg::kBuildMultipleMaster, "BUTTON", 7, 88, 140, 10, "Build the Multiple Master font", BS_AUTORADIOBUTTON},
+        {CBlendFontsDlg::kDestinationLabel, "STATIC", 153, 76, 140, 8, "Destination font:", 0},
+        {CBlendFontsDlg::kDestination, "COMBOBOX", 153, 86, 140, 120, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+        {CBlendFontsDlg::kAxisName, "COMBOBOX", 153, 86, 140, 80, "Weight\nWidth\nOpticalSize\nSerif",
          CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP},
-        {2054, "BUTTON", 7, 108, 140, 10, "All existing source glyphs",
+        {CBlendFontsDlg::kAllSourceGlyphs, "BUTTON", 7, 108, 140, 10, "All existing source glyphs",
          BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
-        {2055, "BUTTON", 7, 120, 140, 10, "Selected destination glyphs", BS_AUTORADIOBUTTON},
-        {2062, "STATIC", 153, 108, 58, 8, "Blend amount:", 0},
-        {2056, "EDIT", 213, 106, 28, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
-        {2057, "msctls_updown32", 241, 106, 10, 12, "", UDS_AUTOBUDDY | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_SETBUDDYINT},
-        {2061, "EDIT", 255, 106, 28, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
-        {2063, "msctls_updown32", 283, 106, 10, 12, "", UDS_AUTOBUDDY | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_SETBUDDYINT},
-        {2070, "BUTTON", 213, 122, 80, 10, "Uniform", BS_AUTOCHECKBOX | WS_TABSTOP},
-        {2096, "BUTTON", 7, 140, 286, 10, "Do not interpolate compatible outlines", BS_AUTOCHECKBOX | WS_TABSTOP},
-        {2104, "BUTTON", 7, 156, 30, 10, "o1", BS_AUTORADIOBUTTON | WS_GROUP},
-        {2105, "BUTTON", 40, 156, 30, 10, "o2", BS_AUTORADIOBUTTON},
+        {CBlendFontsDlg::kSelectedGlyphs, "BUTTON", 7, 120, 140, 10, "Selected destination glyphs", BS_AUTORADIOBUTTON},
+        {CBlendFontsDlg::kAmountLabel, "STATIC", 153, 108, 58, 8, "Blend amount:", 0},
+        {CBlendFontsDlg::kAmount1, "EDIT", 213, 106, 28, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
+        {CBlendFontsDlg::kAmount1Spin, "msctls_updown32", 241, 106, 10, 12, "", UDS_AUTOBUDDY | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_SETBUDDYINT},
+        {CBlendFontsDlg::kAmount2, "EDIT", 255, 106, 28, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
+        {CBlendFontsDlg::kAmount2Spin, "msctls_updown32", 283, 106, 10, 12, "", UDS_AUTOBUDDY | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_SETBUDDYINT},
+        {CBlendFontsDlg::kUniform, "BUTTON", 213, 122, 80, 10, "Uniform", BS_AUTOCHECKBOX | WS_TABSTOP},
+        {CBlendFontsDlg::kDoNotInterpolate, "BUTTON", 7, 140, 286, 10, "Do not interpolate compatible outlines", BS_AUTOCHECKBOX | WS_TABSTOP},
+        {CBlendFontsDlg::kOption1, "BUTTON", 7, 156, 30, 10, "o1", BS_AUTORADIOBUTTON | WS_GROUP},
+        {CBlendFontsDlg::kOption2, "BUTTON", 40, 156, 30, 10, "o2", BS_AUTORADIOBUTTON},
         {IDOK, "BUTTON", 189, 175, 50, 14, "OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
         {IDCANCEL, "BUTTON", 243, 175, 50, 14, "Cancel", WS_TABSTOP},
     }};
@@ -84,9 +84,9 @@ CBlendFontsDlg::SETTINGS& CBlendFontsDlg::Settings() {
 }
 
 CBlendFontsDlg::CBlendFontsDlg(QWidget* parent) : CDialog(kBlendFontsTemplate, parent), frame_(parent) {
-  for (int id : {2104, 2105})
+  for (int id : {kOption1, kOption2})
     if (QWidget* w = GetDlgItem(id)) w->hide(), w->setEnabled(false);
-  if (auto* combo = Combo(this, 2066)) combo->setEditText(QStringLiteral("Weight"));
+  if (auto* combo = Combo(this, kAxisName)) combo->setEditText(QStringLiteral("Weight"));
 }
 
 MsgResult CBlendFontsDlg::Ask(uint32_t id, WParam w, LParam l) const {
@@ -109,7 +109,7 @@ int CBlendFontsDlg::Selected(int id) const {
 }
 
 void CBlendFontsDlg::FillFirst() {
-  QComboBox* c = Combo(this, 2049);
+  QComboBox* c = Combo(this, kFirstFont);
   if (!c) return;
   QSignalBlocker block(c);
   c->clear();
@@ -118,16 +118,16 @@ void CBlendFontsDlg::FillFirst() {
   c->setCurrentIndex(std::max(0, EntryOf(c, current)));
   SETTINGS& s = Settings();
   if (c->currentText() != s.lastFirstFont) s.lastFirstFont = s.lastSecondFont = s.lastDestinationFont = QString();
-  lastFirst_ = Selected(2049);
+  lastFirst_ = Selected(kFirstFont);
 }
 
 void CBlendFontsDlg::FillSecond() {
-  QComboBox* c = Combo(this, 2052);
+  QComboBox* c = Combo(this, kSecondFont);
   if (!c) return;
   QSignalBlocker block(c);
   // The second list starts on its second entry.
   const int previous = c->count() > 0 ? c->currentIndex() : 1;
-  const int first = Selected(2049), destination = Selected(2053);
+  const int first = Selected(kFirstFont), destination = Selected(kDestination);
   c->clear();
   for (int i = 0; i < fontCount_; ++i)
     if (i != first && i != destination) c->addItem(NameOf(i), i);
@@ -144,15 +144,15 @@ void CBlendFontsDlg::FillSecond() {
   }
   if (pick < 0) pick = std::min(std::max(previous, 0), c->count() - 1);
   c->setCurrentIndex(pick);
-  lastSecond_ = Selected(2052);
+  lastSecond_ = Selected(kSecondFont);
 }
 
 void CBlendFontsDlg::FillDestination() {
-  QComboBox* c = Combo(this, 2053);
+  QComboBox* c = Combo(this, kDestination);
   if (!c) return;
   QSignalBlocker block(c);
   const int previous = c->currentIndex();
-  const int first = Selected(2049), second = Selected(2052);
+  const int first = Selected(kFirstFont), second = Selected(kSecondFont);
   c->clear();
   c->addItem(QStringLiteral("New font"), -1);
   for (int i = 0; i < fontCount_; ++i) {
@@ -167,7 +167,7 @@ void CBlendFontsDlg::FillDestination() {
 }
 
 void CBlendFontsDlg::UpdatePreviews() {
-  for (auto [preview, id] : {std::make_pair(preview1_, 2049), std::make_pair(preview2_, 2052)}) {
+  for (auto [preview, id] : {std::make_pair(preview1_, kFirstFont), std::make_pair(preview2_, kSecondFont)}) {
     if (!preview) continue;
     preview->SetFont(FontOf(Selected(id)));
     preview->SetText("ABCabc123");
@@ -176,28 +176,28 @@ void CBlendFontsDlg::UpdatePreviews() {
 }
 
 void CBlendFontsDlg::ApplyEnableRules() {
-  const bool mm = Item<QAbstractButton>(2059) && Item<QAbstractButton>(2059)->isChecked();
-  const bool existing = Selected(2053) >= 0;
-  const bool uniform = Item<QAbstractButton>(2070) && Item<QAbstractButton>(2070)->isChecked();
+  const bool mm = Item<QAbstractButton>(kBuildMultipleMaster) && Item<QAbstractButton>(kBuildMultipleMaster)->isChecked();
+  const bool existing = Selected(kDestination) >= 0;
+  const bool uniform = Item<QAbstractButton>(kUniform) && Item<QAbstractButton>(kUniform)->isChecked();
   auto enable = [this](int id, bool on) {
     if (QWidget* w = GetDlgItem(id)) w->setEnabled(on);
   };
-  for (int id : {2054, 2062, 2056, 2057, 2070}) enable(id, !mm);
-  enable(2055, !mm && existing);
-  if ((mm || !existing) && Item<QAbstractButton>(2055) && Item<QAbstractButton>(2055)->isChecked()) {
-    Item<QAbstractButton>(2054)->setChecked(true);
+  for (int id : {kAllSourceGlyphs, kAmountLabel, kAmount1, kAmount1Spin, kUniform}) enable(id, !mm);
+  enable(kSelectedGlyphs, !mm && existing);
+  if ((mm || !existing) && Item<QAbstractButton>(kSelectedGlyphs) && Item<QAbstractButton>(kSelectedGlyphs)->isChecked()) {
+    Item<QAbstractButton>(kAllSourceGlyphs)->setChecked(true);
     glyphSet_ = 0;
   }
-  if (QWidget* w = GetDlgItem(2053)) w->setVisible(!mm);
-  if (QWidget* w = GetDlgItem(2066)) w->setVisible(mm);
-  SetDlgItemText(2060, mm ? QStringLiteral("Name of the axis:") : QStringLiteral("Destination font:"));
-  enable(2061, !mm && !uniform);
-  enable(2063, !mm && !uniform);
+  if (QWidget* w = GetDlgItem(kDestination)) w->setVisible(!mm);
+  if (QWidget* w = GetDlgItem(kAxisName)) w->setVisible(mm);
+  SetDlgItemText(kDestinationLabel, mm ? QStringLiteral("Name of the axis:") : QStringLiteral("Destination font:"));
+  enable(kAmount2, !mm && !uniform);
+  enable(kAmount2Spin, !mm && !uniform);
 }
 
 void CBlendFontsDlg::OnFirstChanged() {
-  if (Selected(2049) == lastFirst_) return;
-  lastFirst_ = Selected(2049);
+  if (Selected(kFirstFont) == lastFirst_) return;
+  lastFirst_ = Selected(kFirstFont);
   FillSecond();
   FillDestination();
   UpdatePreviews();
@@ -205,8 +205,8 @@ void CBlendFontsDlg::OnFirstChanged() {
 }
 
 void CBlendFontsDlg::OnSecondChanged() {
-  if (Selected(2052) == lastSecond_) return;
-  lastSecond_ = Selected(2052);
+  if (Selected(kSecondFont) == lastSecond_) return;
+  lastSecond_ = Selected(kSecondFont);
   FillDestination();
   UpdatePreviews();
   ApplyEnableRules();
@@ -217,13 +217,13 @@ void CBlendFontsDlg::OnDestinationChanged() { ApplyEnableRules(); }
 bool CBlendFontsDlg::OnInitDialog() {
   fontCount_ = int(Ask(UM_QUERY, QUERY_FONTCOUNT, 0));
   if (fontCount_ < 2) return CDialog::OnInitDialog();
-  for (int id : {2057, 2063})
+  for (int id : {kAmount1Spin, kAmount2Spin})
     if (auto* spin = Item<CSpinButtonCtrl>(id)) spin->SetRange(0, 100);
   FillFirst();
   FillSecond();
   FillDestination();
   FillSecond();  // without the destination the first filling had none
-  for (auto [slot, id] : {std::make_pair(&preview1_, 2050), std::make_pair(&preview2_, 2051)}) {
+  for (auto [slot, id] : {std::make_pair(&preview1_, kFirstPreview), std::make_pair(&preview2_, kSecondPreview)}) {
     QWidget* placeholder = GetDlgItem(id);
     auto* preview = new CFontPreview(this);
     preview->thinFrame = 1;
@@ -238,42 +238,42 @@ bool CBlendFontsDlg::OnInitDialog() {
   const bool result = CDialog::OnInitDialog();  // the settings into the controls
   UpdatePreviews();
   ApplyEnableRules();
-  if (QComboBox* c = Combo(this, 2049))
+  if (QComboBox* c = Combo(this, kFirstFont))
     connect(c, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] { OnFirstChanged(); });
-  if (QComboBox* c = Combo(this, 2052))
+  if (QComboBox* c = Combo(this, kSecondFont))
     connect(c, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] { OnSecondChanged(); });
-  if (QComboBox* c = Combo(this, 2053))
+  if (QComboBox* c = Combo(this, kDestination))
     connect(c, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] { OnDestinationChanged(); });
-  for (int id : {2058, 2059, 2070}) OnClicked(id, [this] { ApplyEnableRules(); });
+  for (int id : {kBlend, kBuildMultipleMaster, kUniform}) OnClicked(id, [this] { ApplyEnableRules(); });
   return result;
 }
 
 void CBlendFontsDlg::DoDataExchange(CDataExchange* dx) {
   SETTINGS& s = Settings();
-  DDX_Radio(dx, 2058, s.mode);
-  DDX_Radio(dx, 2054, glyphSet_);
-  DDX_Text(dx, 2056, s.amount1);
+  DDX_Radio(dx, kBlend, s.mode);
+  DDX_Radio(dx, kAllSourceGlyphs, glyphSet_);
+  DDX_Text(dx, kAmount1, s.amount1);
   DDV_MinMaxInt(dx, s.amount1, 0, 200);
-  DDX_Text(dx, 2061, s.amount2);
-  DDX_Check(dx, 2070, s.uniform);
-  DDX_Check(dx, 2096, s.doNotInterpolateCompatible);
+  DDX_Text(dx, kAmount2, s.amount2);
+  DDX_Check(dx, kUniform, s.uniform);
+  DDX_Check(dx, kDoNotInterpolate, s.doNotInterpolateCompatible);
   int o = 0;
-  DDX_Radio(dx, 2104, o);
+  DDX_Radio(dx, kOption1, o);
 }
 
 void CBlendFontsDlg::OnOK() {
   if (!UpdateData(true)) return;
   SETTINGS& s = Settings();
-  const int i1 = Selected(2049), i2 = Selected(2052), id = Selected(2053);
+  const int i1 = Selected(kFirstFont), i2 = Selected(kSecondFont), id = Selected(kDestination);
   FONT* f1 = FontOf(i1);
   FONT* f2 = FontOf(i2);
   if (!f1 || !f2) {
     EndDialog(IDOK);
     return;
   }
-  s.lastFirstFont = Combo(this, 2049)->currentText();
-  s.lastSecondFont = Combo(this, 2052)->currentText();
-  s.lastDestinationFont = id >= 0 ? Combo(this, 2053)->currentText() : QString();
+  s.lastFirstFont = Combo(this, kFirstFont)->currentText();
+  s.lastSecondFont = Combo(this, kSecondFont)->currentText();
+  s.lastDestinationFont = id >= 0 ? Combo(this, kDestination)->currentText() : QString();
 
   BLEND_FONTS_SETTINGS b;
   b.mode = s.mode;
@@ -281,7 +281,7 @@ void CBlendFontsDlg::OnOK() {
   b.amount2 = s.amount2;
   b.uniform = s.uniform;
   b.doNotInterpolateCompatible = s.doNotInterpolateCompatible;
-  if (QComboBox* axis = Combo(this, 2066)) b.axisName = axis->currentText().toStdString();
+  if (QComboBox* axis = Combo(this, kAxisName)) b.axisName = axis->currentText().toStdString();
   FONT* destination = s.mode == 0 ? FontOf(id) : nullptr;
 
   // The destination window's cell selection, one bit per cell.

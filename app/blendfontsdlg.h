@@ -23,6 +23,30 @@ class FONT;
 
 class CBlendFontsDlg : public CDialog {
  public:
+  // The template and its controls.
+  enum : int {
+    kTemplateId = 27366,
+    kFirstFont = 2049,
+    kFirstPreview = 2050,
+    kSecondFont = 2052,
+    kSecondPreview = 2051,
+    kBlend = 2058,                // the mode: Blend fonts, or
+    kBuildMultipleMaster = 2059,  // Build the Multiple Master font
+    kDestinationLabel = 2060,     // "Destination font:" or "Name of the axis:"
+    kDestination = 2053,
+    kAxisName = 2066,
+    kAllSourceGlyphs = 2054,  // the glyphs: all existing source glyphs, or
+    kSelectedGlyphs = 2055,   // the selected destination glyphs
+    kAmountLabel = 2062,
+    kAmount1 = 2056,
+    kAmount1Spin = 2057,
+    kAmount2 = 2061,
+    kAmount2Spin = 2063,
+    kUniform = 2070,
+    kDoNotInterpolate = 2096,  // Do not interpolate compatible outlines
+    kOption1 = 2104,           // "o1" and "o2", hidden
+    kOption2 = 2105,
+  };
   struct SETTINGS {
     int mode = 0;
     int32 amount1 = 50;

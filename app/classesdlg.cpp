@@ -158,8 +158,8 @@ bool CClassDlg::OnInitDialog() {
   classSplitter_->setSizes({std::max(width, kSplitterMinimum), 200});
   const int sb = classList_->verticalScrollBar()->sizeHint().width();
   classList_->setColumnWidth(0, std::max(0, width - sb - 2));
-  addButton_->setIcon(ButtonImage(480));
-  removeButton_->setIcon(ButtonImage(484));
+  addButton_->setIcon(ButtonImage(kBmpClassAdd));
+  removeButton_->setIcon(ButtonImage(kBmpClassRemove));
   CreateToolBar(IDR_CLASS_TOOLBAR);
   if (ToolBar()) ToolBar()->adjustSize();
   glyphList_->SetView(CCollectListCtrl::kIconView);
@@ -334,7 +334,7 @@ void CClassDlg::AddClass() {
 bool CClassDlg::RemoveClass() {
   if (!font_ || current_ < 0 || current_ >= font_->classes.count) return false;
   if (!PanelCtrlHeld()) {
-    CMsgDlg dlg(this, 555);
+    CMsgDlg dlg(this, CMsgDlg::kTemplate);
     dlg.m_strMessage =
         QStringLiteral("You are about to remove class %1.\nThis operation is not undoable.").arg(className_);
     dlg.m_strQuestion = QStringLiteral("Do you really want to remove the class?");
@@ -463,7 +463,7 @@ void CClassDlg::MarkGlyphs() {
 
 void CClassDlg::ResetClasses() {
   if (!font_ || font_->classes.count == 0) return;
-  CMsgDlg dlg(this, 27298);
+  CMsgDlg dlg(this, CMsgDlg::kTemplateCheck);
   dlg.m_strMessage =
       QStringLiteral("You are about to remove all classes in this font. This operation is not undoable.");
   dlg.m_strQuestion = QStringLiteral("Do you want to continue?");
@@ -497,7 +497,7 @@ void CClassDlg::OpenClasses() {
   }
   bool append = true;
   if (font_->classes.count > 0) {
-    CMsgDlg dlg(this, 27298);
+    CMsgDlg dlg(this, CMsgDlg::kTemplateCheck);
     dlg.m_strMessage =
         QStringLiteral("You are about to replace all classes in this font. This operation is not undoable.");
     dlg.m_strQuestion = QStringLiteral("Do you want to continue?");
@@ -519,7 +519,7 @@ void CClassDlg::SaveClasses() {
   if (path.isEmpty() || !font_) return;
   int error = 0;
   if (WriteClassFile(*font_, path.toLocal8Bit().toStdString(), &error)) return;
-  CMsgDlg dlg(this, 555);
+  CMsgDlg dlg(this, CMsgDlg::kTemplate);
   dlg.m_strMessage = QStringLiteral("The glyph classes could not be written to %1:\n%2")
                          .arg(path, QString::fromLocal8Bit(std::strerror(error)));
   dlg.m_strQuestion = QStringLiteral("The class file was not saved.");

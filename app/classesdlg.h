@@ -15,12 +15,9 @@
 #include "app/collectlist.h"
 #include "app/dragwnd.h"
 #include "app/paneldlg.h"
+#include "app/toolbarids.h"
 
 class FONT;
-
-enum : int {
-  IDR_CLASS_TOOLBAR = 415,
-};
 
 // The class being shown, dragged as one value (kind 5): its position.
 class CDragClass : public CDragStatic {

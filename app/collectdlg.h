@@ -9,17 +9,13 @@
 #include <vector>
 
 #include "app/collectlist.h"
+#include "app/menuids.h"
 #include "app/paneldlg.h"
+#include "app/toolbarids.h"
 
 class CClassDlg;
 class FMAIN;
 class FONT;
-
-// The panels' toolbar and menu resources (their commands: app/commandids.h).
-enum : int {
-  IDR_COLLECT_TOOLBAR = 393,
-  IDR_PANEL_MENU = 486,
-};
 
 class CCollectDlg : public CPanelDlg, public MessageTarget {
   Q_OBJECT
@@ -99,14 +95,14 @@ class CCollectFrame : public QDockWidget, public MessageTarget {
 // The frame's Collection/Classes bar, or null before it is made / after it
 // is gone.
 CCollectFrame* CollectionPanel();
-// Registers menu 486 (the panels' view and file menu) and the panels'
+// Registers the panels' view and file menu and the panels'
 // toolbars.
 void RegisterCollectionResources();
 // The keys held while a panel command runs (tests replace the source).
 Qt::KeyboardModifiers PanelModifiers();
 bool PanelCtrlHeld();
 void SetPanelModifiersSource(std::function<Qt::KeyboardModifiers()> source);
-// Shows sub-menu subMenu of menu 486 below the panel's toolbar button.
+// Shows sub-menu subMenu of the panels' menu below the panel's toolbar button.
 void ShowPanelMenu(CPanelDlg* panel, int buttonId, int subMenu);
 
 // What both panels' glyph lists do alike.

@@ -1,7 +1,7 @@
 // The command ids of the editor: every menu, toolbar, accelerator and panel
 // command the windows dispatch (platform/qt/commands.h), and the bar ids
 // that double as the commands showing the bars. The numbers are those the
-// string table (platform/strings.cpp), the stored toolbars and accelerator
+// string table (app/strings.cpp), the stored toolbars and accelerator
 // layouts and the macro command names (scripting/host/scripttables.cpp)
 // use, so a value never changes; the name stands for it everywhere else.
 //
@@ -26,6 +26,7 @@ enum : int {
   ID_FONT_OPEN_CMAP = 33312,  // Import > CMap...
   ID_FILE_PRINT = 57607,
   ID_APP_EXIT = 57665,
+  ID_FILE_EXIT = 32865,  // the glyph window's Exit, as the macro command names list it
   // Edit menu.
   ID_EDIT_UNDO = 57643,
   ID_EDIT_REDO = 57644,
@@ -67,12 +68,29 @@ enum : int {
   ID_GLYPH_ADD_ANCHOR = 33532,
   ID_GLYPH_ADD_COMPONENT = 33033,
   ID_GLYPH_GENERATE_GLYPHS = 33212,
+  ID_GLYPH_CREATE = 33173,
+  ID_GLYPH_OPTIONS = 32833,
   // Metrics menu.
   ID_METRICS_KERNING = 33588,
   ID_METRICS_AUTOSPACE = 33586,
   ID_METRICS_SET_METRICS = 33590,
   ID_METRICS_SET_WIDTH = 33591,
   ID_METRICS_MASK_WIDTH = 33158,  // the mask's width to the glyph (a key only)
+  // The metrics window.
+  ID_PREVIEW_MODE_PREVIEW = 32950,
+  ID_PREVIEW_MODE_METRICS = 32948,
+  ID_PREVIEW_MODE_KERNING = 32949,
+  ID_PREVIEW_PREV = 32951,
+  ID_PREVIEW_NEXT = 32952,
+  ID_PREVIEW_RTL = 33363,  // Right-to-left
+  ID_METRICS_SAVE = 33101,
+  ID_METRICS_PRINT = 33102,
+  ID_METRICS_QUICK_SAVE = 33103,
+  ID_METRICS_QUICK_OPEN = 33104,
+  ID_METRICS_AUTO = 33105,
+  ID_METRICS_RESET_KERNING = 33106,
+  ID_METRICS_KERNING_DIALOG = 33125,
+  ID_METRICS_EXPAND_KERNING = 33553,
   // Tools menu.
   ID_TOOLS_OPTIONS = 32894,
   ID_TOOLS_TRANSFORM_RANGE = 32976,
@@ -162,6 +180,8 @@ enum : int {
   ID_WINDOW_MANAGER = 33346,
   ID_WINDOW_CASCADE = 57650,
   ID_WINDOW_TILE = 57651,
+  ID_WINDOW_TILE_VERT = 57652,
+  ID_WINDOW_CLOSE_ALL_GLYPH_WINDOWS = 32885,
   // Window > Toolbars: the bars' switches are the bar ids.
   ID_BAR_STANDARD = 35009,
   ID_BAR_PANELS = 30008,
@@ -180,6 +200,12 @@ enum : int {
   ID_HELP_KEYBOARD = 33348,
   ID_HELP_ABOUT_PRODUCTS = 33638,
   ID_HELP_ABOUT = 33043,
+  ID_HELP_ABOUT_KORVANE = 33160,
+  ID_HELP_CONTENTS = 33044,
+  ID_HELP_INDEX = 57666,
+  ID_HELP_USING = 57668,
+  ID_CONTEXT_HELP = 57669,
+  ID_HELP = 57670,
   // Output panel.
   ID_OUTPUT_CLEAR = 33538,
   ID_OUTPUT_COPY = 33539,
@@ -200,6 +226,7 @@ enum : int {
   ID_COLLECT_SELECT = 33275,
   ID_COLLECT_MARK = 33276,
   ID_COLLECT_REMOVEGLYPH = 33487,
+  ID_COLLECT_DELETE = 33278,
   ID_COLLECT_APPLY = 33645,
   ID_COLLECT_VIEWMENU = 33525,
   ID_VIEW_LARGEICONS = 33524,
@@ -224,6 +251,31 @@ enum : int {
   ID_MACRO_TOOLS_LIST = 33357,
   ID_MACRO_FOLDERS = 34189,
   ID_MACRO_PROGRAMS = 33359,
+  // The macro panel and the macro toolbar's buttons.
+  ID_MACRO_NEW = 33184,
+  ID_MACRO_OPEN = 34188,
+  ID_MACRO_SAVE = 33185,
+  ID_MACRO_SAVE_AS = 33194,
+  ID_MACRO_RUN = 33179,
+  ID_MACRO_STOP = 33180,
+  ID_MACRO_RELOAD = 33232,
+  ID_MACRO_ASSIGN = 34206,
+  ID_MACRO_CALL_RUN = 33190,
+  ID_MACRO_CALL_STOP = 33191,
+  ID_MACRO_CALL_EDIT = 33192,
+  ID_MACRO_CALL_REFRESH = 33193,
+  // The OpenType panel.
+  ID_OT_COMPILE = 33203,
+  ID_OT_SAMPLE = 33206,
+  ID_OT_FEATURES_NEW = 33222,
+  ID_OT_FEATURES_OPEN = 33210,
+  ID_OT_FEATURES_SAVE = 33211,
+  ID_OT_ADD_ANCHOR = 33313,
+  ID_OT_WATERFALL = 33429,
+  ID_OT_OPTIONS = 33430,
+  ID_OT_PRINT = 33482,
+  ID_OT_KERNING = 33486,
+  ID_OT_RENAME = 33521,
   // Font window.
   ID_FONT_MODE_NAMES = 33208,
   ID_FONT_MODE_RANGES = 32974,
@@ -338,6 +390,13 @@ enum : int {
   ID_NUDGE_RIGHT10 = 33152,
   ID_NUDGE_UP10 = 33153,
   ID_NUDGE_DOWN10 = 33154,
+  ID_ACTION_POINT_NEXT = 33156,
+  ID_ACTION_POINT_PREV = 33157,
+  ID_ACTION_ERASE = 32919,
+  ID_ACTION_FIND_GLYPH = 32928,
+  ID_FIND_GLYPH = 33199,
+  ID_ACTION_AUTOHINT = 32913,
+  ID_ACTION_FIX_ALL = 3,  // as the macro command names list it
   // Glyph window: the glyphs bar.
   ID_GLYPHBAR_SHOW_CAPTION = 33316,
   ID_GLYPHBAR_NAME = 33318,
@@ -413,6 +472,9 @@ enum : int {
   ID_PAINT_BRUSH_20 = 40095,
   ID_PAINT_BRUSH_FLAT = 40098,
   ID_PAINT_BRUSH_ROUND = 40099,
+  ID_PAINT_BRUSH_AUTO = 40080,
+  ID_PAINT_BRUSH_WHITE = 40096,
+  ID_PAINT_BRUSH_BLACK = 40097,
   ID_PAINT_STROKE_CHINESE_RIGHT = 40131,
   ID_PAINT_STROKE_SIMPLE_CURVED = 40132,
   ID_PAINT_STROKE_SIMPLE_FLAT = 40133,
@@ -426,6 +488,9 @@ enum : int {
   ID_TOOLCMD_LAST = 40999,
   ID_TOOL_OK = 40001,
   ID_TOOL_CANCEL = 40002,
+  ID_TOOL_AUTOHINT = 40010,
+  ID_TOOL_PRIMITIVE_PROPERTIES = 40030,
+  ID_TOOL_PRINT = 32834,
   ID_TOOL_100 = 40020,          // scale 100%
   ID_TOOL_CANCEL_MENU = 40500,  // Cancel in the tools' context menus
   // Sketch mode (the Sketch bar).
@@ -465,6 +530,15 @@ enum : int {
   ID_TTH_INTERPOLATE = 40075,
   ID_TTH_PPM_UP = 40280,
   ID_TTH_PPM_DOWN = 40281,
+  ID_TTH_RESET_PROGRAM = 40201,
+  ID_TTH_RESET_FINAL_DELTAS = 40202,
+  ID_TTH_RESET_DELTAS = 40203,
+  ID_TTH_HINTS_TO_COMMANDS = 40204,
+  ID_TTH_REMOVE_H_COMMANDS = 40205,
+  ID_TTH_REMOVE_V_COMMANDS = 40206,
+  ID_TTH_OPTIONS = 40207,
+  ID_TTH_REMOVE_BITMAP = 40238,
+  ID_TTH_GENERATE_BITMAP = 40240,
   // Set Startpoints tool.
   ID_STARTPOINT_UP = 40101,
   ID_STARTPOINT_DOWN = 40102,

@@ -15,8 +15,8 @@
 #include <map>
 
 #include "app/msgdlg.h"
+#include "app/strings.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 #include "render/qt/bitmaps.h"
 
 namespace {

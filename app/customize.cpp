@@ -32,14 +32,16 @@
 #include "app/commandids.h"
 #include "app/controls.h"
 #include "app/fmain.h"
+#include "app/menuids.h"
 #include "app/msgdlg.h"
 #include "app/resources.h"
+#include "app/strings.h"
+#include "app/toolbarids.h"
 #include "formats/native/fileops/fontlist.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
 #include "platform/qt/commands.h"
 #include "platform/qt/dialog_units.h"
-#include "platform/strings.h"
 
 namespace {
 
@@ -517,7 +519,7 @@ bool CUSTOMIZATION::RunTool(int index, QString* error) const {
 std::vector<std::pair<QString, std::vector<int>>> CCustomizeDlg::Categories() {
   std::vector<std::pair<QString, std::vector<int>>> out;
   // The main menu's commands, one category per menu.
-  if (QMenu* top = LoadMenuResource(128)) {
+  if (QMenu* top = LoadMenuResource(IDR_MAIN_MENU)) {
     for (QAction* a : top->actions()) {
       QMenu* sub = a->menu();
       if (!sub) continue;
@@ -539,9 +541,9 @@ std::vector<std::pair<QString, std::vector<int>>> CCustomizeDlg::Categories() {
   const struct {
     const char* name;
     std::vector<int> resources;
-  } bars[] = {{"Macro Programs", {606}},
-              {"Editing Tools", {190, 412, 406, 216}},
-              {"Hinting Tools", {448, 313}}};
+  } bars[] = {{"Macro Programs", {IDR_MACRO_PROGRAMS_TOOLBAR}},
+              {"Editing Tools", {IDR_TOOLS_TOOLBAR, IDR_EDIT_TOOLBAR, IDR_DRAWING_TOOL_TOOLBAR, IDR_PAINT_TOOLBAR}},
+              {"Hinting Tools", {IDR_T1_HINTING_TOOLBAR, IDR_TT_HINTING_TOOLBAR}}};
   for (const auto& b : bars) {
     std::vector<int> ids;
     for (int r : b.resources)
@@ -551,7 +553,8 @@ std::vector<std::pair<QString, std::vector<int>>> CCustomizeDlg::Categories() {
     out.emplace_back(QString::fromLatin1(b.name), ids);
   }
   // The context menus' commands.
-  for (int menuId : {417, 418, 423, 424, 603}) {
+  for (int menuId : {IDR_GLYPH_WINDOW_MENU, IDR_FONT_WINDOW_MENU, IDR_METRICS_EDITOR_MENU,
+                     IDR_KERNING_EDITOR_MENU, IDR_ALTERNATIVE_MAIN_MENU}) {
     if (QMenu* m = LoadMenuResource(menuId)) {
       std::vector<int> ids;
       std::function<void(QMenu*)> walk = [&](QMenu* mm) {
@@ -599,9 +602,9 @@ void CCustomizeDlg::Build() {
     auto* grid = new QHBoxLayout(page);
     auto* left = new QVBoxLayout;
     auto* cats = new QListWidget(page);
-    SetControlId(cats, 1001);
+    SetControlId(cats, kToolbarCategories);
     auto* cmds = new QListWidget(page);
-    SetControlId(cmds, 1002);
+    SetControlId(cmds, kToolbarCommands);
     for (const auto& [name, ids] : categories) cats->addItem(name);
     left->addWidget(new QLabel(QStringLiteral("Categories:"), page));
     left->addWidget(cats);
@@ -617,9 +620,9 @@ void CCustomizeDlg::Build() {
     });
     auto* right = new QVBoxLayout;
     auto* barCombo = new QComboBox(page);
-    SetControlId(barCombo, 1003);
+    SetControlId(barCombo, kBarChoice);
     auto* buttons = new QListWidget(page);
-    SetControlId(buttons, 1004);
+    SetControlId(buttons, kBarButtons);
     right->addWidget(new QLabel(QStringLiteral("Toolbar:"), page));
     right->addWidget(barCombo);
     right->addWidget(buttons);
@@ -664,8 +667,8 @@ void CCustomizeDlg::Build() {
     const struct {
       int id;
       const char* text;
-    } actions[] = {{1010, "Add"}, {1011, "Remove"}, {1012, "Move Up"}, {1013, "Move Down"},
-                   {1014, "Separator"}};
+    } actions[] = {{kAddButton, "Add"}, {kRemoveButton, "Remove"}, {kMoveUp, "Move Up"}, {kMoveDown, "Move Down"},
+                   {kAddSeparator, "Separator"}};
     for (const auto& a : actions) {
       auto* b = new QPushButton(QString::fromLatin1(a.text), page);
       SetControlId(b, a.id);
@@ -675,7 +678,7 @@ void CCustomizeDlg::Build() {
         change([=](std::vector<int>* ids, int* row) {
           const int n = int(ids->size());
           switch (which) {
-            case 1010: {
+            case kAddButton: {
               QListWidgetItem* cmd = cmds->currentItem();
               if (!cmd) return false;
               const int at = *row >= 0 ? *row + 1 : n;
@@ -683,18 +686,18 @@ void CCustomizeDlg::Build() {
               *row = at;
               return true;
             }
-            case 1014: {
+            case kAddSeparator: {
               const int at = *row >= 0 ? *row + 1 : n;
               ids->insert(ids->begin() + at, 0);
               *row = at;
               return true;
             }
-            case 1011:
+            case kRemoveButton:
               if (*row < 0 || *row >= n) return false;
               ids->erase(ids->begin() + *row);
               *row = std::min(*row, n - 2);
               return true;
-            case 1012:
+            case kMoveUp:
               if (*row <= 0 || *row >= n) return false;
               std::swap((*ids)[size_t(*row)], (*ids)[size_t(*row - 1)]);
               --*row;
@@ -720,7 +723,7 @@ void CCustomizeDlg::Build() {
     auto* barsPage = new QWidget(tabs);
     auto* barsLayout = new QHBoxLayout(barsPage);
     auto* userBars = new QListWidget(barsPage);
-    SetControlId(userBars, 1020);
+    SetControlId(userBars, kUserBars);
     auto refillUserBars = [userBars] {
       userBars->clear();
       for (const auto& b : CUSTOMIZATION::Instance().userToolbars) userBars->addItem(b.name);
@@ -729,9 +732,9 @@ void CCustomizeDlg::Build() {
     barsLayout->addWidget(userBars);
     auto* barsButtons = new QVBoxLayout;
     auto* newBar = new QPushButton(QStringLiteral("New..."), barsPage);
-    SetControlId(newBar, 1021);
+    SetControlId(newBar, kNewBar);
     auto* deleteBar = new QPushButton(QStringLiteral("Delete"), barsPage);
-    SetControlId(deleteBar, 1022);
+    SetControlId(deleteBar, kDeleteBar);
     barsButtons->addWidget(newBar);
     barsButtons->addWidget(deleteBar);
     barsButtons->addStretch();
@@ -770,18 +773,18 @@ void CCustomizeDlg::Build() {
     auto* page = new QWidget(tabs);
     auto* form = new QVBoxLayout(page);
     auto* cats = new QComboBox(page);
-    SetControlId(cats, 1030);
+    SetControlId(cats, kKeyCategories);
     for (const auto& [name, ids] : categories) cats->addItem(name);
     auto* cmds = new QListWidget(page);
-    SetControlId(cmds, 1031);
+    SetControlId(cmds, kKeyCommands);
     auto* current = new QLabel(page);
-    SetControlId(current, 1032);
+    SetControlId(current, kCurrentKeys);
     auto* keys = new QKeySequenceEdit(page);
-    SetControlId(keys, 1033);
+    SetControlId(keys, kNewKey);
     auto* assign = new QPushButton(QStringLiteral("Assign"), page);
-    SetControlId(assign, 1034);
+    SetControlId(assign, kAssignKey);
     auto* remove = new QPushButton(QStringLiteral("Remove"), page);
-    SetControlId(remove, 1035);
+    SetControlId(remove, kRemoveKey);
     form->addWidget(new QLabel(QStringLiteral("Category:"), page));
     form->addWidget(cats);
     form->addWidget(cmds);
@@ -840,17 +843,17 @@ void CCustomizeDlg::Build() {
     auto* page = new QWidget(tabs);
     auto* lay = new QVBoxLayout(page);
     auto* list = new QListWidget(page);
-    SetControlId(list, 1040);
+    SetControlId(list, kToolList);
     lay->addWidget(list);
     auto* form = new QFormLayout;
     auto* label = new QLineEdit(page);
-    SetControlId(label, 1041);
+    SetControlId(label, kToolLabel);
     auto* command = new QLineEdit(page);
-    SetControlId(command, 1042);
+    SetControlId(command, kToolCommand);
     auto* arguments = new QLineEdit(page);
-    SetControlId(arguments, 1043);
+    SetControlId(arguments, kToolArguments);
     auto* folder = new QLineEdit(page);
-    SetControlId(folder, 1044);
+    SetControlId(folder, kToolFolder);
     form->addRow(QStringLiteral("Menu text:"), label);
     form->addRow(QStringLiteral("Command:"), command);
     form->addRow(QStringLiteral("Arguments:"), arguments);
@@ -862,9 +865,9 @@ void CCustomizeDlg::Build() {
         page));
     auto* row = new QHBoxLayout;
     auto* add = new QPushButton(QStringLiteral("New"), page);
-    SetControlId(add, 1045);
+    SetControlId(add, kAddTool);
     auto* del = new QPushButton(QStringLiteral("Delete"), page);
-    SetControlId(del, 1046);
+    SetControlId(del, kDeleteTool);
     row->addWidget(add);
     row->addWidget(del);
     row->addStretch();
@@ -929,7 +932,7 @@ CKeyboardMapDlg::CKeyboardMapDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Keyboard"));
   auto* layout = new QVBoxLayout(this);
   auto* table = new QTableWidget(this);
-  SetControlId(table, 1050);
+  SetControlId(table, kTable);
   table->setColumnCount(3);
   table->setHorizontalHeaderLabels({QStringLiteral("Category"), QStringLiteral("Command"),
                                     QStringLiteral("Keys")});

@@ -111,6 +111,37 @@ class CCustomizeDlg : public QDialog {
   Q_OBJECT
 
  public:
+  // The controls of the three pages.
+  enum : int {
+    // Toolbars: a category's commands, a bar's buttons and the user bars.
+    kToolbarCategories = 1001,
+    kToolbarCommands = 1002,
+    kBarChoice = 1003,
+    kBarButtons = 1004,
+    kAddButton = 1010,
+    kRemoveButton = 1011,
+    kMoveUp = 1012,
+    kMoveDown = 1013,
+    kAddSeparator = 1014,
+    kUserBars = 1020,
+    kNewBar = 1021,
+    kDeleteBar = 1022,
+    // Keyboard.
+    kKeyCategories = 1030,
+    kKeyCommands = 1031,
+    kCurrentKeys = 1032,
+    kNewKey = 1033,
+    kAssignKey = 1034,
+    kRemoveKey = 1035,
+    // Tools: the user tools.
+    kToolList = 1040,
+    kToolLabel = 1041,
+    kToolCommand = 1042,
+    kToolArguments = 1043,
+    kToolFolder = 1044,
+    kAddTool = 1045,
+    kDeleteTool = 1046,
+  };
   explicit CCustomizeDlg(FMAIN* frame);
   // The categories: name, then the commands it lists.
   static std::vector<std::pair<QString, std::vector<int>>> Categories();
@@ -125,5 +156,6 @@ class CKeyboardMapDlg : public QDialog {
   Q_OBJECT
 
  public:
+  enum : int { kTable = 1050 };  // the keys' table
   explicit CKeyboardMapDlg(QWidget* parent);
 };

@@ -17,6 +17,7 @@
 #include "app/outputbar.h"
 #include "app/resources.h"
 #include "app/splash.h"
+#include "app/strings.h"
 #include "fontwindow/fontwnd.h"
 #include "glyphwindow/fgedit.h"
 #include "glyphwindow/propframe.h"
@@ -27,7 +28,6 @@
 #include "model/options.h"
 #include "platform/profile.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include "app/cursorids.h"
 #include "platform/qt/messaging.h"
 
 namespace {
@@ -35,14 +36,14 @@ QCursor DragCursor(int id) {
   {
     QPainter p(&pm);
     DrawArrow(p);
-    if (id == 20001 || id == 20021) {
+    if (id == kCursorDragAccept || id == kCursorDragCopy) {
       // A dragged item: a small sheet under the arrow; a copy adds a plus.
       p.setPen(Qt::black);
       p.setBrush(Qt::white);
       p.drawRect(12, 18, 10, 8);
       p.drawLine(14, 21, 20, 21);
       p.drawLine(14, 23, 20, 23);
-      if (id == 20021) {
+      if (id == kCursorDragCopy) {
         p.drawRect(20, 24, 8, 8);
         p.drawLine(22, 28, 26, 28);
         p.drawLine(24, 26, 24, 30);
@@ -89,8 +90,8 @@ GPOINT DragPointIn(QWidget* to, QWidget* from, int x, int y) {
 // ---- CDragSource ----
 
 CDragSource::CDragSource(QWidget* window) : self_(window) {
-  acceptCursor = DragCursor(20001);
-  refuseCursor = DragCursor(20002);
+  acceptCursor = DragCursor(kCursorDragAccept);
+  refuseCursor = DragCursor(kCursorDragRefuse);
   dragTimer = new QTimer(window);
   dragTimer->setInterval(kDragTimerMs);
   QObject::connect(dragTimer, &QTimer::timeout, window, [this] { OnDragTimer(); });

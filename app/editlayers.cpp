@@ -5,13 +5,18 @@
 
 #include "app/miniframe.h"
 #include "app/ownerdrawn.h"
+#include "glyphwindow/editwnd.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/viewxform.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
+#include "render/qt/bitmaps.h"
 
 namespace {
 
+// A row: its label, its three boxes' control ids (shown, snap, locked) and
+// their bits in the view, snap and lock flags.
 struct Row {
   const char* label;
   int id[3];
@@ -19,27 +24,25 @@ struct Row {
 };
 const Row kRowTable[EditLayers::kRows] = {
     {"All layers", {1753, 1800, 1801}, {0, 0, 0}},
-    {"Outline", {1802, 1803, 1804}, {0, 0x10, 0x10}},
-    {"Guidelines", {1781, 1782, 1783}, {0x40000, 0x2, 0x2}},
-    {"Hints", {1784, 1785, 1786}, {0x10000, 0x1, 0x1}},
-    {"Mask", {1787, 1788, 1789}, {0x100000, 0x4, 0x4}},
-    {"Grid", {1790, 1791, 1793}, {0x80000, 0x8, 0}},
-    {"Vertical metrics", {1751, 1792, 1794}, {0x1000, 0x100, 0x400}},
-    {"Template", {1796, 1797, 1795}, {0x2000, 0x40, 0x40}},
-    {"Glyph metrics", {1752, 1798, 1799}, {0x800, 0x20, 0x20}},
-    {"Components", {1754, 1805, 1806}, {0, 0, 0x80}},
-    {"Anchors and carets", {1755, 1807, 1808}, {0x800000, 0x200, 0x100}},
-    {"Alignment zones", {1756, 1809, 1810}, {0x200000, 0x80, 0x200}},
+    {"Outline", {1802, 1803, 1804}, {0, GLYPH::kSnapOutline, kLockOutline}},
+    {"Guidelines", {1781, 1782, 1783}, {VIEWXFORM::kShowGuides, GLYPH::kSnapGuides, kLockGuides}},
+    {"Hints", {1784, 1785, 1786}, {VIEWXFORM::kShowHints, GLYPH::kSnapHints, kLockHints}},
+    {"Mask", {1787, 1788, 1789}, {VIEWXFORM::kShowMask, GLYPH::kSnapMask, kLockMask}},
+    {"Grid", {1790, 1791, 1793}, {VIEWXFORM::kShowGrid, GLYPH::kSnapGrid, 0}},
+    {"Vertical metrics",
+     {1751, 1792, 1794},
+     {VIEWXFORM::kShowVerticalMetrics, GLYPH::kSnapVerticalMetrics, kLockVerticalMetrics}},
+    {"Template", {1796, 1797, 1795}, {VIEWXFORM::kShowTemplate, GLYPH::kSnapTemplate, kLockTemplate}},
+    {"Glyph metrics", {1752, 1798, 1799}, {VIEWXFORM::kShowMetrics, GLYPH::kSnapMetrics, kLockMetrics}},
+    {"Components", {1754, 1805, 1806}, {0, 0, kLockComponents}},
+    {"Anchors and carets",
+     {1755, 1807, 1808},
+     {VIEWXFORM::kShowAnchors, GLYPH::kSnapAnchors, kLockAnchors}},
+    {"Alignment zones", {1756, 1809, 1810}, {VIEWXFORM::kShowZones, GLYPH::kSnapZones, kLockZones}},
 };
 enum Column { kShown = 0, kSnap = 1, kLocked = 2 };
 constexpr int kSubCodes[3] = {16, 17, 18};
 
-// Shown bits.
-constexpr uint32 kShowGuides = 0x40000, kShowHints = 0x10000, kShowMask = 0x100000,
-                 kShowVMetrics = 0x1000, kShowTemplate = 0x2000, kShowMetrics = 0x800;
-// Lock bits.
-constexpr uint32 kLockHints = 0x1, kLockGuides = 0x2, kLockOutline = 0x10, kLockMetrics = 0x20,
-                 kLockComponents = 0x80, kLockZones = 0x200, kLockVMetrics = 0x400;
 
 enum { kEditOutline = 0, kEditMetrics = 1, kEditGuides = 2, kEditHints = 3, kEditMask = 4 };
 
@@ -53,17 +56,17 @@ GLYPH* CurrentGlyph(int* index) {
 }  // namespace
 
 EditLayers::EditLayers(QWidget* parent) : QDialog(parent) {
-  SetControlId(this, 387);
+  SetControlId(this, kDialogId);
   setWindowTitle(QStringLiteral("Editing Layers"));
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(4, 4, 4, 4);
   grid->setHorizontalSpacing(4);
   grid->setVerticalSpacing(1);
   expand_ = new CExpandButton(this);
-  SetControlId(expand_, 1768);
+  SetControlId(expand_, kExpand);
   grid->addWidget(expand_, 0, 0, Qt::AlignLeft);
   // The column pictures: an eye, a magnet, a padlock.
-  const int pictures[3] = {389, 390, 391};
+  const int pictures[3] = {kBmpLayerShown, kBmpLayerSnap, kBmpLayerLocked};
   for (int c = 0; c < 3; ++c) {
     auto* picture = new QLabel(this);
     picture->setPixmap(QPixmap(QStringLiteral(":/bitmaps/%1.png").arg(pictures[c])));
@@ -88,7 +91,7 @@ EditLayers::EditLayers(QWidget* parent) : QDialog(parent) {
     }
   }
   list_ = new QListWidget(this);
-  SetControlId(list_, 2038);
+  SetControlId(list_, kLayerList);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   for (const char* name : {"Outline", "Metrics", "Guides", "Hints", "Mask"}) {
     auto* item = new QListWidgetItem(QString::fromLatin1(name), list_);
@@ -179,10 +182,10 @@ void EditLayers::RefreshList() {
   updating_ = true;
   const uint32 shown = ColumnWord(kShown);
   list_->item(0)->setCheckState(Qt::Checked);
-  list_->item(1)->setCheckState(shown & kShowMetrics ? Qt::Checked : Qt::Unchecked);
-  list_->item(2)->setCheckState(shown & kShowGuides ? Qt::Checked : Qt::Unchecked);
-  list_->item(3)->setCheckState(shown & kShowHints ? Qt::Checked : Qt::Unchecked);
-  list_->item(4)->setCheckState(shown & kShowMask ? Qt::Checked : Qt::Unchecked);
+  list_->item(1)->setCheckState(shown & VIEWXFORM::kShowMetrics ? Qt::Checked : Qt::Unchecked);
+  list_->item(2)->setCheckState(shown & VIEWXFORM::kShowGuides ? Qt::Checked : Qt::Unchecked);
+  list_->item(3)->setCheckState(shown & VIEWXFORM::kShowHints ? Qt::Checked : Qt::Unchecked);
+  list_->item(4)->setCheckState(shown & VIEWXFORM::kShowMask ? Qt::Checked : Qt::Unchecked);
   GLYPH* glyph = CurrentGlyph(nullptr);
   if (glyph && glyph->swapped) {
     editingLayer_ = kEditMask;
@@ -207,24 +210,24 @@ void EditLayers::ItemChanged(QListWidgetItem* item) {
   switch (i) {
     case 0:
       // While the mask is swapped in this item stands for the real outline.
-      if (editingLayer_ == kEditMask) SetBit(kShown, kShowMask, c);
+      if (editingLayer_ == kEditMask) SetBit(kShown, VIEWXFORM::kShowMask, c);
       break;
     case 1:
       if (!(editing && !c)) {
-        SetBit(kShown, kShowVMetrics, c);
-        SetBit(kShown, kShowMetrics, c);
+        SetBit(kShown, VIEWXFORM::kShowVerticalMetrics, c);
+        SetBit(kShown, VIEWXFORM::kShowMetrics, c);
       }
       break;
     case 2:
-      if (!(editing && !c)) SetBit(kShown, kShowGuides, c);
+      if (!(editing && !c)) SetBit(kShown, VIEWXFORM::kShowGuides, c);
       break;
     case 3:
-      if (!(editing && !c)) SetBit(kShown, kShowHints, c);
+      if (!(editing && !c)) SetBit(kShown, VIEWXFORM::kShowHints, c);
       break;
     case 4:
       if (!(editing && !c)) {
-        SetBit(kShown, kShowMask, c);
-        SetBit(kShown, kShowTemplate, c);
+        SetBit(kShown, VIEWXFORM::kShowMask, c);
+        SetBit(kShown, VIEWXFORM::kShowTemplate, c);
       }
       break;
     default:
@@ -248,18 +251,18 @@ void EditLayers::ChooseLayer(int layer) {
   // Leaving the old layer hides what entering it showed.
   switch (old) {
     case kEditMetrics:
-      if (restoreMetrics_) SetBit(kShown, kShowMetrics, false);
-      if (restoreVMetrics_) SetBit(kShown, kShowVMetrics, false);
+      if (restoreMetrics_) SetBit(kShown, VIEWXFORM::kShowMetrics, false);
+      if (restoreVMetrics_) SetBit(kShown, VIEWXFORM::kShowVerticalMetrics, false);
       break;
     case kEditGuides:
-      if (restoreGuides_) SetBit(kShown, kShowGuides, false);
+      if (restoreGuides_) SetBit(kShown, VIEWXFORM::kShowGuides, false);
       break;
     case kEditHints:
-      if (restoreHints_) SetBit(kShown, kShowHints, false);
+      if (restoreHints_) SetBit(kShown, VIEWXFORM::kShowHints, false);
       break;
     case kEditMask:
-      if (restoreMask_) SetBit(kShown, kShowMask, false);
-      if (hintsBeforeMask_) SetBit(kShown, kShowHints, true);
+      if (restoreMask_) SetBit(kShown, VIEWXFORM::kShowMask, false);
+      if (hintsBeforeMask_) SetBit(kShown, VIEWXFORM::kShowHints, true);
       break;
     default:
       break;
@@ -280,31 +283,31 @@ void EditLayers::ChooseLayer(int layer) {
   const Locks& l = kLocks[layer];
   SetBit(kLocked, kLockGuides, l.guides);
   SetBit(kLocked, kLockHints, l.hints);
-  SetBit(kLocked, kLockVMetrics, l.vmetrics);
+  SetBit(kLocked, kLockVerticalMetrics, l.vmetrics);
   SetBit(kLocked, kLockMetrics, l.metrics);
   SetBit(kLocked, kLockOutline, l.outline);
   SetBit(kLocked, kLockComponents, l.components);
   SetBit(kLocked, kLockZones, l.zones);
   switch (layer) {
     case kEditMetrics:
-      restoreMetrics_ = !HasBit(kShown, kShowMetrics);
-      restoreVMetrics_ = !HasBit(kShown, kShowVMetrics);
-      SetBit(kShown, kShowMetrics, true);
-      SetBit(kShown, kShowVMetrics, true);
+      restoreMetrics_ = !HasBit(kShown, VIEWXFORM::kShowMetrics);
+      restoreVMetrics_ = !HasBit(kShown, VIEWXFORM::kShowVerticalMetrics);
+      SetBit(kShown, VIEWXFORM::kShowMetrics, true);
+      SetBit(kShown, VIEWXFORM::kShowVerticalMetrics, true);
       break;
     case kEditGuides:
-      restoreGuides_ = !HasBit(kShown, kShowGuides);
-      SetBit(kShown, kShowGuides, true);
+      restoreGuides_ = !HasBit(kShown, VIEWXFORM::kShowGuides);
+      SetBit(kShown, VIEWXFORM::kShowGuides, true);
       break;
     case kEditHints:
-      restoreHints_ = !HasBit(kShown, kShowHints);
-      SetBit(kShown, kShowHints, true);
+      restoreHints_ = !HasBit(kShown, VIEWXFORM::kShowHints);
+      SetBit(kShown, VIEWXFORM::kShowHints, true);
       break;
     case kEditMask:
-      restoreMask_ = !HasBit(kShown, kShowMask);
-      hintsBeforeMask_ = HasBit(kShown, kShowHints);
-      SetBit(kShown, kShowMask, true);
-      SetBit(kShown, kShowHints, false);
+      restoreMask_ = !HasBit(kShown, VIEWXFORM::kShowMask);
+      hintsBeforeMask_ = HasBit(kShown, VIEWXFORM::kShowHints);
+      SetBit(kShown, VIEWXFORM::kShowMask, true);
+      SetBit(kShown, VIEWXFORM::kShowHints, false);
       break;
     default:
       break;
@@ -326,10 +329,10 @@ void EditLayers::ChooseLayer(int layer) {
   }
   updating_ = true;
   const uint32 shown = ColumnWord(kShown);
-  list_->item(1)->setCheckState(shown & kShowMetrics ? Qt::Checked : Qt::Unchecked);
-  list_->item(2)->setCheckState(shown & kShowGuides ? Qt::Checked : Qt::Unchecked);
-  list_->item(3)->setCheckState(shown & kShowHints ? Qt::Checked : Qt::Unchecked);
-  list_->item(4)->setCheckState(shown & kShowMask ? Qt::Checked : Qt::Unchecked);
+  list_->item(1)->setCheckState(shown & VIEWXFORM::kShowMetrics ? Qt::Checked : Qt::Unchecked);
+  list_->item(2)->setCheckState(shown & VIEWXFORM::kShowGuides ? Qt::Checked : Qt::Unchecked);
+  list_->item(3)->setCheckState(shown & VIEWXFORM::kShowHints ? Qt::Checked : Qt::Unchecked);
+  list_->item(4)->setCheckState(shown & VIEWXFORM::kShowMask ? Qt::Checked : Qt::Unchecked);
   updating_ = false;
 }
 

@@ -20,6 +20,9 @@ class QLabel;
 
 class EditLayers : public QDialog, public MessageTarget {
  public:
+  // The panel's dialog resource and its own controls (the rows' boxes are
+  // numbered in its table).
+  enum : int { kDialogId = 387, kExpand = 1768, kLayerList = 2038 };
   explicit EditLayers(QWidget* parent = nullptr);
 
   // Column words' full masks: shown, snap, locked.

@@ -23,6 +23,7 @@
 #include "app/fontsdlg.h"
 #include "app/msgdlg.h"
 #include "app/progress.h"
+#include "app/strings.h"
 #include "dialogs/fontfiledlg.h"
 #include "dialogs/fontprompts.h"
 #include "formats/native/fileops/fontfile.h"
@@ -36,7 +37,6 @@
 #include "model/undostore.h"
 #include "platform/lastfolder.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 
 namespace {
 
@@ -153,7 +153,7 @@ bool AskEncodingExport(void*, uint16* charset) {
 }
 
 bool AskQuestion(void*, uint32 textId, uint32 questionId, const char* checkText, bool* checked) {
-  CMsgDlg dlg(QApplication::activeWindow(), checkText ? 27298 : 555);
+  CMsgDlg dlg(QApplication::activeWindow(), checkText ? CMsgDlg::kTemplateCheck : CMsgDlg::kTemplate);
   dlg.m_strMessage = Res(textId);
   dlg.m_strQuestion = Res(questionId);
   dlg.m_strOk = Res(61344);
@@ -306,7 +306,7 @@ bool FMAIN::OpenFontFile(const QString& path, int mode) {
 }
 
 void FMAIN::OpenFonts() {
-  CFontFileDialog dlg(true, QStringLiteral("qgf"), QString(), Res(59309), this, 27270);
+  CFontFileDialog dlg(true, QStringLiteral("qgf"), QString(), Res(59309), this, CQGFFileDialog::kOpenTemplate);
   dlg.setFileMode(QFileDialog::ExistingFiles);
   dlg.setDirectory(StartFolder("FontOpen"));
   if (dlg.exec() != QDialog::Accepted) return;
@@ -430,7 +430,7 @@ void FMAIN::SaveFont(int index) {
 void FMAIN::SaveFontAs(int index) {
   FONT* font = FontToWrite(this, index);
   if (!font) return;
-  CQGFFileDialog dlg(false, QStringLiteral("qgf"), StemOf(font), Res(59592), this, 27357);
+  CQGFFileDialog dlg(false, QStringLiteral("qgf"), StemOf(font), Res(59592), this, CQGFFileDialog::kSaveTemplate);
   dlg.setDirectory(StartFolder("FontSave"));
   if (!StemOf(font).isEmpty()) dlg.selectFile(StemOf(font));
   if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {
@@ -451,7 +451,7 @@ void FMAIN::SaveAll() {
 void FMAIN::GenerateFont(int index) {
   FONT* font = FontToWrite(this, index);
   if (!font) return;
-  CFontFileDialog dlg(false, QStringLiteral("qgf"), StemOf(font), Res(59568), this, 27377);
+  CFontFileDialog dlg(false, QStringLiteral("qgf"), StemOf(font), Res(59568), this, CQGFFileDialog::kGenerateTemplate);
   dlg.setWindowTitle(QStringLiteral("Generate Font"));
   dlg.font = font;
   dlg.BuildSummary();

@@ -40,7 +40,7 @@ void CreateLayersPanel(FMAIN* frame, int defaultY) {
   auto panel = std::make_unique<EditLayers>();
   g_layersPanel = panel.get();
   host->dialog = std::move(panel);
-  host->dialogId = 387;
+  host->dialogId = EditLayers::kDialogId;
   host->closeNotice = kLayersNotice;
   host->margins = QMargins(2, 4, 2, 1);
   const QWidget* client = frame->MdiClient();

@@ -12,6 +12,7 @@
 #include "app/fmain.h"
 #include "app/msgdlg.h"
 #include "app/progress.h"
+#include "app/strings.h"
 #include "dialogs/fontfiledlg.h"
 #include "formats/postscript/t1metricsset.h"
 #include "metrics/metricsimportdlg.h"
@@ -22,7 +23,6 @@
 #include "platform/folders.h"
 #include "platform/lastfolder.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 #include "render/qt/glyphpainter.h"
 
 namespace {

@@ -25,6 +25,7 @@
 #include "app/customize.h"
 #include "app/docwindows.h"
 #include "app/fmain.h"
+#include "app/menuids.h"
 #include "app/msgdlg.h"
 #include "app/fmain_layers.h"
 #include "app/fmaincmds.h"
@@ -507,7 +508,7 @@ void FillToolbarList(FMAIN* frame, QMenu* menu) {
 }  // namespace
 
 QMenu* CMainCommands::ShowToolbarsMenu(QPoint at) {
-  QMenu* top = LoadMenuResource(215);
+  QMenu* top = LoadMenuResource(IDR_TOOLBARS_MENU);
   if (!top) return nullptr;
   QMenu* sub = nullptr;
   for (QAction* a : top->actions())
@@ -538,7 +539,7 @@ void CMainCommands::PreparePopup(QMenu* menu) {
       return;
     }
     menu->clear();
-    if (QMenu* top = LoadMenuResource(215)) {
+    if (QMenu* top = LoadMenuResource(IDR_TOOLBARS_MENU)) {
       for (QAction* item : top->actions())
         if (QMenu* sub = item->menu()) {
           for (QAction* x : sub->actions()) menu->addAction(x);

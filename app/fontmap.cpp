@@ -439,11 +439,11 @@ CMapDlg::CMapDlg(QWidget* parent) : CPanelDlg(IDD_FONTMAP, parent) {
   // The placeholder where the map goes, the status line, and OK and Cancel
   // outside the visible area.
   auto* placeholder = new QLabel(this);
-  SetControlId(placeholder, 1918);
+  SetControlId(placeholder, IDC_FONTMAP_PLACEHOLDER);
   placeholder->setGeometry(0, 30, 280, 280);
   placeholder->hide();
   status_ = new QLabel(this);
-  SetControlId(status_, 601);
+  SetControlId(status_, IDC_FONTMAP_STATUS);
   status_->setGeometry(6, 314, 268, 16);
   for (int id : {1, 2}) {
     auto* b = new QPushButton(id == 1 ? QStringLiteral("OK") : QStringLiteral("Cancel"), this);
@@ -467,7 +467,7 @@ bool CMapDlg::OnInitDialog() {
   }
   status_->setFont(InterfaceMonoFont());
   // The placeholder becomes 280 x 280; the dialog follows its height.
-  QWidget* placeholder = GetDlgItem(1918);
+  QWidget* placeholder = GetDlgItem(IDC_FONTMAP_PLACEHOLDER);
   QRect r = placeholder ? placeholder->geometry() : QRect(0, 30, 280, 280);
   const int grow = 280 - r.height();
   r.setSize(QSize(280, 280));

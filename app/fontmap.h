@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/paneldlg.h"
+#include "app/toolbarids.h"
 #include "render/qt/gdiwindow.h"
 
 class FONT;
@@ -93,8 +94,9 @@ class CMapDlg : public CPanelDlg {
   QString shownStatus_;
 };
 
-// The panel's dialog resource, toolbar resource and commands.
+// The panel's dialog resource and controls.
 enum : int {
   IDD_FONTMAP = 27315,
-  IDR_FONTMAP_TOOLBAR = 436,
+  IDC_FONTMAP_PLACEHOLDER = 1918,  // where the map goes
+  IDC_FONTMAP_STATUS = 601,
 };

@@ -19,6 +19,7 @@
 #include "app/fontsgroups.h"
 #include "app/msgdlg.h"
 #include "app/panelfiles.h"
+#include "app/strings.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -26,7 +27,6 @@
 #include "platform/qt/ansitext.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 
 namespace {
 constexpr int kGroup = -1;
@@ -83,7 +83,7 @@ CFontsDlg::CFontsDlg(FMAIN* frame, QWidget* parent) : QWidget(parent), frame_(fr
   toolbar_->SetFlat(true);
   toolbar_->LoadToolBar(IDR_FONTS_TOOLBAR);
   tree_ = new QTreeWidget(this);
-  SetControlId(tree_, 1169);
+  SetControlId(tree_, kTreeId);
   tree_->setObjectName(QStringLiteral("fontsTree"));
   tree_->setHeaderHidden(true);
   // As a tree control does, long names scroll sideways instead of being cut.
@@ -409,7 +409,7 @@ void CFontsDlg::SaveProject() {
                                           QStringLiteral("kvw"), "Projects");
   if (path.isEmpty()) return;
   if (g_fontList.SaveWorkspace(path.toLocal8Bit().constData())) return;
-  CMsgDlg dlg(this, 555);
+  CMsgDlg dlg(this, CMsgDlg::kTemplate);
   dlg.m_strMessage = QStringLiteral("The project %1 could not be written completely.").arg(path);
   dlg.m_strQuestion = QStringLiteral("The project was not saved.");
   dlg.m_bShowCancel = 0;

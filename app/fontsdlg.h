@@ -12,12 +12,12 @@
 #include <functional>
 
 #include "app/controls.h"
+#include "app/toolbarids.h"
 #include "platform/qt/commands.h"
 
 class FMAIN;
 
 enum : int {
-  IDR_FONTS_TOOLBAR = 407,
   // Macro items of the panel's menu: ID_FONTS_MACRO_FIRST + position in this
   // category.
   kFontsMacroCategory = 600,
@@ -27,6 +27,7 @@ class CFontsDlg : public QWidget, public CommandTarget {
   Q_OBJECT
 
  public:
+  enum : int { kTreeId = 1169 };
   CFontsDlg(FMAIN* frame, QWidget* parent);
   QTreeWidget* Tree() const { return tree_; }
   CMyToolBarCtrl* ToolBar() const { return toolbar_; }

@@ -32,15 +32,18 @@
 #include "app/resources.h"
 #include "app/smalldlgs.h"
 #include "app/splash.h"
+#include "app/strings.h"
+#include "app/toolbarids.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
+#include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/qt/dialog_units.h"
 #include "app/fmain_layers.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
+#include "render/qt/bitmaps.h"
 #include "render/qt/paint_resources.h"
 
 namespace {
@@ -312,7 +315,7 @@ int FMAIN::CreateBars() {
   SetControlId(status_, IDW_STATUS_BAR);
   setStatusBar(status_);
   // The idle prompt whenever no other text shows.
-  const QString idle = QString::fromStdString(LoadResString(57345));
+  const QString idle = QString::fromStdString(LoadResString(IDS_IDLEMESSAGE));
   status_->showMessage(idle);
   QObject::connect(status_, &QStatusBar::messageChanged, status_, [this, idle](const QString& m) {
     if (m.isEmpty()) status_->showMessage(idle);
@@ -335,7 +338,7 @@ int FMAIN::CreateBars() {
     toolbars_.emplace_back(id, bar);
     return bar;
   };
-  QToolBar* standard = makeBar(ID_BAR_STANDARD, QStringLiteral("Standard"), 128);
+  QToolBar* standard = makeBar(ID_BAR_STANDARD, QStringLiteral("Standard"), IDR_STANDARD_TOOLBAR);
   if (!standard) return -1;
   // 11. The layout: an earlier installation counts as a decided standard
   // layout; otherwise the user is asked once.
@@ -345,7 +348,7 @@ int FMAIN::CreateBars() {
     profile.WriteInt("General", "Initialized", 1);
   }
   if (layoutChoice == 0) {
-    CStartMessage start(this, 27387);
+    CStartMessage start(this, CStartMessage::kTemplateId);
     const int answer = start.DoModal();
     // Ended from outside (the program was asked to stop): nothing chosen.
     if (closeRequested_) return -1;
@@ -353,7 +356,7 @@ int FMAIN::CreateBars() {
     profile.WriteInt("General", "Initialized", layoutChoice == -2 ? 2 : 1);
   }
   // 12. The Panels toolbar.
-  QToolBar* panels = makeBar(ID_BAR_PANELS, QStringLiteral("Panels"), 429);
+  QToolBar* panels = makeBar(ID_BAR_PANELS, QStringLiteral("Panels"), IDR_PANELS_TOOLBAR);
   if (!panels) return -1;
   // 13. The Tools toolbar; the alternative layout chosen just now also
   // changes a few options and panel settings once.
@@ -370,15 +373,15 @@ int FMAIN::CreateBars() {
     profile.WriteInt("Options", "GlyphPropExpanded", 0);
   }
   const bool alternative = layoutChoice == 2 || layoutChoice == -2;
-  QToolBar* tools = makeBar(ID_BAR_TOOLS, QStringLiteral("Tools"), alternative ? 648 : 190);
+  QToolBar* tools = makeBar(ID_BAR_TOOLS, QStringLiteral("Tools"), alternative ? IDR_TOOLS_ALTERNATIVE_TOOLBAR : IDR_TOOLS_TOOLBAR);
   if (!tools) return -1;
   // 15. The Macro toolbar: its lists stay empty and disabled until
   // scripting fills them; it starts hidden and docks only at the top and
   // the bottom.
-  QToolBar* macro = makeBar(ID_BAR_MACRO, QStringLiteral("Macro"), 315);
+  QToolBar* macro = makeBar(ID_BAR_MACRO, QStringLiteral("Macro"), IDR_MACRO_TOOLBAR);
   if (!macro) return -1;
   macro->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
-  macro->addWidget(new CMyToolbarImage(385, macro));
+  macro->addWidget(new CMyToolbarImage(kBmpMacroBarImage, macro));
   const struct {
     int id, width;
     const char* name;

@@ -18,16 +18,16 @@ namespace {
 struct Template {
   int id;
   int height;           // dialog units
-  int questionHeight;   // of text 1526
+  int questionHeight;   // of the question text
   bool check1, check2;  // visible check boxes
   int buttonsY;
 };
 
 const Template kTemplates[] = {
-    {555, 74, 8, false, false, 54},
-    {27298, 89, 8, true, false, 68},
-    {27361, 83, 16, false, false, 62},
-    {27374, 102, 8, true, true, 81},
+    {CMsgDlg::kTemplate, 74, 8, false, false, 54},
+    {CMsgDlg::kTemplateCheck, 89, 8, true, false, 68},
+    {CMsgDlg::kTemplateTwoLines, 83, 16, false, false, 62},
+    {CMsgDlg::kTemplateTwoChecks, 102, 8, true, true, 81},
 };
 
 const Template& FindTemplate(int id) {
@@ -53,20 +53,20 @@ void CMsgDlg::InitDialog() {
   icon_->setPixmap(QPixmap::fromImage(LoadBitmapImage(kBmpMessageIcon)));
   icon_->setGeometry(DluX(6), DluY(10), 32, 32);
   message_ = new QLabel(m_strMessage, this);
-  SetControlId(message_, 1482);
+  SetControlId(message_, kMessage);
   message_->setWordWrap(true);
   message_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   message_->setGeometry(DluRect(34, 10, 218, 24));
   question_ = new QLabel(m_strQuestion, this);
-  SetControlId(question_, 1526);
+  SetControlId(question_, kQuestion);
   question_->setWordWrap(t.questionHeight > 8);
   question_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   question_->setGeometry(DluRect(34, 39, 219, t.questionHeight));
   check1_ = new QCheckBox(this);
-  SetControlId(check1_, 1759);
+  SetControlId(check1_, kCheck1);
   check1_->setGeometry(DluRect(34, 53, 206, 10));
   check2_ = new QCheckBox(this);
-  SetControlId(check2_, 1760);
+  SetControlId(check2_, kCheck2);
   check2_->setGeometry(DluRect(34, 65, 206, 10));
   check1_->setVisible(t.check1);
   check1_->setEnabled(t.check1);

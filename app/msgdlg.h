@@ -13,9 +13,18 @@
 
 class CMsgDlg : public QDialog {
  public:
-  // Templates: 555 the common one, 27298 one check box, 27374 two, 27361 a
-  // two-line second text.
-  explicit CMsgDlg(QWidget* parent = nullptr, int templateId = 555);
+  // The templates and the controls.
+  enum : int {
+    kTemplate = 555,            // the common one
+    kTemplateCheck = 27298,     // with one check box
+    kTemplateTwoChecks = 27374,  // with two
+    kTemplateTwoLines = 27361,  // with a two-line second text
+    kMessage = 1482,
+    kQuestion = 1526,
+    kCheck1 = 1759,
+    kCheck2 = 1760,
+  };
+  explicit CMsgDlg(QWidget* parent = nullptr, int templateId = kTemplate);
 
   // Shows the dialog modally: 1 (first button or Enter), 2 (second button,
   // Escape, close box) or 6 (the "yes for all" button). Check states are

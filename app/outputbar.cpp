@@ -10,6 +10,7 @@
 #include <QTextCursor>
 
 #include "app/commandids.h"
+#include "app/menuids.h"
 #include "app/msgdlg.h"
 #include "app/paneldlg.h"
 #include "platform/qt/dialog_units.h"
@@ -33,7 +34,7 @@ QString& PendingOutput() {
 // ---- COutputEdit ----
 
 COutputEdit::COutputEdit(QWidget* parent) : QPlainTextEdit(parent) {
-  SetControlId(this, 1734);
+  SetControlId(this, kControlId);
   setReadOnly(true);
   // Lines are the scrolling unit, as in the edit control.
   setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -80,7 +81,7 @@ void COutputEdit::keyPressEvent(QKeyEvent* event) {
 
 void COutputEdit::contextMenuEvent(QContextMenuEvent* event) {
   setFocus(Qt::OtherFocusReason);
-  QMenu* top = LoadMenuResource(487);
+  QMenu* top = LoadMenuResource(IDR_OUTPUT_PANEL_MENU);
   if (!top) return;
   QList<QAction*> items = top->actions();
   QMenu* menu = !items.isEmpty() ? items.front()->menu() : nullptr;
@@ -165,7 +166,7 @@ bool COutputEdit::OnUpdateCommand(CmdUI& ui) {
 COutputPanelDlg::COutputPanelDlg(QWidget* parent) : QDialog(parent) {
   // A child of the bar, not a window of its own (QDialog makes itself one).
   setWindowFlags(Qt::Widget);
-  SetControlId(this, 563);
+  SetControlId(this, kDialogId);
   // White under the text and the dialog.
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);

@@ -14,6 +14,7 @@
 
 class COutputEdit : public QPlainTextEdit, public CommandTarget {
  public:
+  enum : int { kControlId = 1734 };
   explicit COutputEdit(QWidget* parent = nullptr);
   // Adds one line at the end (the oldest line goes beyond 256 lines); the
   // view follows only when the end was in sight.
@@ -37,6 +38,7 @@ class COutputEdit : public QPlainTextEdit, public CommandTarget {
 
 class COutputPanelDlg : public QDialog {
  public:
+  enum : int { kDialogId = 563 };
   explicit COutputPanelDlg(QWidget* parent = nullptr);
   COutputEdit* Edit() const { return edit_; }
 

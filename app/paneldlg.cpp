@@ -5,9 +5,9 @@
 #include <QVBoxLayout>
 
 #include "app/commandids.h"
+#include "app/strings.h"
 #include "platform/ddx.h"
 #include "platform/qt/dialog_units.h"
-#include "platform/strings.h"
 
 CPanelDlg::CPanelDlg(int templateId, QWidget* parent)
     : CDialog(templateId, parent, parent ? Qt::Widget : Qt::Dialog) {

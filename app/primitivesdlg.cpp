@@ -13,27 +13,27 @@ namespace {
 using namespace win32;
 
 const DialogTemplate kPrimitivesTemplate = {
-    537,
+    CPrimWindow::kTemplateId,
     "Primitives",
     92,
     110,
     {
-        {1460, "LISTBOX", 4, 4, 84, 80, "", WS_VSCROLL | WS_TABSTOP},
-        {1461, "BUTTON", 4, 88, 84, 14, "Place", WS_TABSTOP},
-        {1302, "STATIC", 4, 105, 84, 1, "", SS_ETCHEDHORZ},
+        {CPrimWindow::kList, "LISTBOX", 4, 4, 84, 80, "", WS_VSCROLL | WS_TABSTOP},
+        {CPrimWindow::kPlace, "BUTTON", 4, 88, 84, 14, "Place", WS_TABSTOP},
+        {CPrimWindow::kRule, "STATIC", 4, 105, 84, 1, "", SS_ETCHEDHORZ},
     }};
 
 }  // namespace
 
 CPrimWindow::CPrimWindow(QWidget* parent, PRIM_REGISTRY* registry)
     : CPanelDlg(kPrimitivesTemplate, parent), registry_(registry ? registry : &g_primRegistry) {
-  OnClicked(1461, [this] { OnPlace(); });
+  OnClicked(kPlace, [this] { OnPlace(); });
   if (QListWidget* list = List())
     connect(list, &QListWidget::itemDoubleClicked, this, [this] { OnListDblClk(); });
 }
 
-QListWidget* CPrimWindow::List() const { return Item<QListWidget>(1460); }
-QPushButton* CPrimWindow::PlaceButton() const { return Item<QPushButton>(1461); }
+QListWidget* CPrimWindow::List() const { return Item<QListWidget>(kList); }
+QPushButton* CPrimWindow::PlaceButton() const { return Item<QPushButton>(kPlace); }
 
 bool CPrimWindow::OnInitDialog() {
   CPanelDlg::OnInitDialog();
@@ -54,7 +54,7 @@ bool CPrimWindow::OnInitDialog() {
   return true;
 }
 
-void CPrimWindow::DoDataExchange(CDataExchange* dx) { DDX_LBIndex(dx, 1460, selected); }
+void CPrimWindow::DoDataExchange(CDataExchange* dx) { DDX_LBIndex(dx, kList, selected); }
 
 void CPrimWindow::EnablePlace(int flag) {
   if (QPushButton* place = PlaceButton()) place->setEnabled(flag != 0 && registry_->Count() > 0);

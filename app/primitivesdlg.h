@@ -14,6 +14,7 @@ class CPrimWindow : public CPanelDlg {
   Q_OBJECT
 
  public:
+  enum : int { kTemplateId = 537, kList = 1460, kPlace = 1461, kRule = 1302 };
   // The registry listed (the editor's own when null).
   explicit CPrimWindow(QWidget* parent = nullptr, PRIM_REGISTRY* registry = nullptr);
 

@@ -11,11 +11,11 @@
 #include <limits>
 #include <vector>
 
+#include "app/strings.h"
 #include "platform/messages.h"
 #include "platform/qt/commands.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 #include "render/qt/canvas.h"
 
 namespace {
@@ -145,16 +145,16 @@ bool CStatusDlg::Create() {
   w->setModal(false);
   w->setFixedSize(DluX(185), DluY(52));
   messageLabel_ = new QLabel(QStringLiteral("Processing..."), w);
-  SetControlId(messageLabel_, 1204);
+  SetControlId(messageLabel_, kMessage);
   messageLabel_->setGeometry(DluRect(6, 4, 154, 8));
   bar = new CPercent(w);
-  SetControlId(bar, 1205);
+  SetControlId(bar, kBar);
   bar->setGeometry(DluRect(6, 14, 155, 12));
   percentLabel_ = new QLabel(QStringLiteral("100%"), w);
-  SetControlId(percentLabel_, 1206);
+  SetControlId(percentLabel_, kPercent);
   percentLabel_->setGeometry(DluRect(163, 16, 20, 8));
   cancelButton = new QPushButton(QStringLiteral("Cancel"), w);
-  SetControlId(cancelButton, 1207);
+  SetControlId(cancelButton, kCancel);
   cancelButton->setGeometry(DluRect(129, 33, 50, 14));
   QObject::connect(cancelButton, &QPushButton::clicked, w, [this] {
     if (cancelFlag) *cancelFlag = 1;

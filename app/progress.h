@@ -35,6 +35,8 @@ class CPercent : public GdiWindow {
 // open.
 class CStatusDlg {
  public:
+  // The window's controls.
+  enum : int { kMessage = 1204, kBar = 1205, kPercent = 1206, kCancel = 1207 };
   explicit CStatusDlg(QWidget* parent);
   ~CStatusDlg();
 

@@ -7,7 +7,9 @@
 
 #include "app/commandids.h"
 #include "app/controls.h"
+#include "app/menuids.h"
 #include "app/msgdlg.h"
+#include "app/toolbarids.h"
 #include "fontwindow/fontchart.h"
 #include "glyphwindow/fgedit.h"
 #include "glyphwindow/glyphsbar.h"
@@ -377,9 +379,9 @@ void BuildMenu(QMenu* menu, const MenuItem* items, size_t count) {
 }
 
 void RegisterEditorResources() {
-  RegisterMenuResource(128, [](QMenu* m) { BuildMenu(m, kMainMenu, std::size(kMainMenu)); });
-  RegisterMenuResource(215, [](QMenu* m) { BuildMenu(m, kToolbarsMenu, std::size(kToolbarsMenu)); });
-  RegisterMenuResource(487, [](QMenu* m) {
+  RegisterMenuResource(IDR_MAIN_MENU, [](QMenu* m) { BuildMenu(m, kMainMenu, std::size(kMainMenu)); });
+  RegisterMenuResource(IDR_TOOLBARS_MENU, [](QMenu* m) { BuildMenu(m, kToolbarsMenu, std::size(kToolbarsMenu)); });
+  RegisterMenuResource(IDR_OUTPUT_PANEL_MENU, [](QMenu* m) {
     // The Output panel's own commands go to its edit control, not through
     // the registry.
     QMenu* sub = m->addMenu(QStringLiteral("OUTPUT"));
@@ -402,17 +404,17 @@ void RegisterEditorResources() {
   RegisterTransformTools();
   RegisterEnvelopeTool();
   RegisterSketchTool();
-  RegisterToolbarResource(128, kStandard);
-  RegisterToolbarResource(429, kPanels);
-  RegisterToolbarResource(190, kTools);
-  RegisterToolbarResource(648, kToolsAlternative);
-  RegisterToolbarResource(315, kMacro);
-  RegisterToolbarResource(436,
+  RegisterToolbarResource(IDR_STANDARD_TOOLBAR, kStandard);
+  RegisterToolbarResource(IDR_PANELS_TOOLBAR, kPanels);
+  RegisterToolbarResource(IDR_TOOLS_TOOLBAR, kTools);
+  RegisterToolbarResource(IDR_TOOLS_ALTERNATIVE_TOOLBAR, kToolsAlternative);
+  RegisterToolbarResource(IDR_MACRO_TOOLBAR, kMacro);
+  RegisterToolbarResource(IDR_FONTMAP_TOOLBAR,
                           {16, 15, {ID_FONTMAP_ZOOM, 0, ID_FONTMAP_CODEPAGE, ID_FONTMAP_UPDATE}});
 }
 
 void FillMenuBar(QMenuBar* bar) {
-  QMenu* top = LoadMenuResource(128);
+  QMenu* top = LoadMenuResource(IDR_MAIN_MENU);
   if (!top) return;
   for (QAction* a : top->actions()) {
     if (QMenu* sub = a->menu()) {

@@ -1,7 +1,7 @@
-// The editor's menus and toolbars as data: the main menu (resource 128), the
-// toolbars of the main window (128 Standard, 429 Panels, 190 and 648 Tools,
-// 315 Macro), the toolbars' context menu (215) and the Output panel's
-// context menu (487). Each window issue adds its commands here; a command
+// The editor's menus and toolbars as data: the main menu, the toolbars of
+// the main window (Standard, Panels, the two Tools bars, Macro), the
+// toolbars' context menu and the Output panel's context menu (their ids:
+// app/menuids.h, app/toolbarids.h). Each window issue adds its commands here; a command
 // whose handler is not built shows disabled through the update pass.
 #pragma once
 

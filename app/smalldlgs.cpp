@@ -8,8 +8,8 @@
 
 #include "app/controls.h"
 #include "app/ownerdrawn.h"
+#include "app/strings.h"
 #include "platform/qt/dialog_units.h"
-#include "platform/strings.h"
 #include "render/qt/bitmaps.h"
 #include "render/qt/gdi.h"
 
@@ -46,7 +46,7 @@ void RegisterClasses() {
 }
 
 const DialogTemplate kWarning = {
-    208, "Attention!", 260, 118, {
+    DWARNING::kTemplateId, "Attention!", 260, 118, {
         {-1, "KorvaneIcon", 7, 7, 21, 20, "2001", 0},
         {-1, "STATIC", 40, 7, 213, 26,
          "You are trying to apply a dangerous operation that may cause loss of metrics and/or "
@@ -57,30 +57,30 @@ const DialogTemplate kWarning = {
         {-1, "STATIC", 40, 57, 213, 26,
          "To undo the current operation later you should open this metrics file using the Quick "
          "Open button on the toolbar of the \nMetrics window.", 0},
-        {1900, "BUTTON", 7, 97, 100, 14, "Quick Save && Continue", BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {DWARNING::kQuickSave, "BUTTON", 7, 97, 100, 14, "Quick Save && Continue", BS_DEFPUSHBUTTON | WS_TABSTOP},
         {IDOK, "BUTTON", 139, 97, 50, 14, "Continue", WS_TABSTOP},
         {IDCANCEL, "BUTTON", 203, 97, 50, 14, "Cancel", WS_TABSTOP},
     }};
 
 const DialogTemplate kSymbols = {
-    523, "Warning!", 260, 129, {
+    CSymbolsInFontDlg::kTemplateId, "Warning!", 260, 129, {
         {-1, "KorvaneIcon", 7, 7, 21, 20, "2001", 0},
-        {1115, "STATIC", 40, 7, 213, 18, "", 0},
-        {1073, "LISTBOX", 40, 28, 213, 62, "", WS_VSCROLL | WS_TABSTOP},
-        {1067, "BUTTON", 40, 94, 213, 10, "&Keep replaced symbols under new names",
+        {CSymbolsInFontDlg::kMessage, "STATIC", 40, 7, 213, 18, "", 0},
+        {CSymbolsInFontDlg::kList, "LISTBOX", 40, 28, 213, 62, "", WS_VSCROLL | WS_TABSTOP},
+        {CSymbolsInFontDlg::kKeepReplaced, "BUTTON", 40, 94, 213, 10, "&Keep replaced symbols under new names",
          BS_AUTOCHECKBOX | WS_TABSTOP},
         {IDOK, "BUTTON", 139, 108, 50, 14, "Replace", BS_DEFPUSHBUTTON | WS_TABSTOP},
         {IDCANCEL, "BUTTON", 203, 108, 50, 14, "Cancel", WS_TABSTOP},
     }};
 
 const DialogTemplate kStart = {
-    27387, "Korvane Startup", 260, 122, {
+    CStartMessage::kTemplateId, "Korvane Startup", 260, 122, {
         {-1, "KorvaneIcon", 7, 7, 21, 20, "128", 0},
-        {1944, "CStaticEx", 40, 7, 213, 10, "Welcome to Korvane!", 0},
+        {CStartMessage::kWelcome, "CStaticEx", 40, 7, 213, 10, "Welcome to Korvane!", 0},
         {-1, "STATIC", 40, 20, 213, 18,
          "When you run Korvane for the very first time you can choose one of two user interface "
          "layouts.", 0},
-        {1945, "CStaticEx", 40, 40, 213, 40,
+        {CStartMessage::kNote, "CStaticEx", 40, 40, 213, 40,
          "With standard layout tools selection is multi-level and provides access to all "
          "available tools. In alternative layout basic tools are combined to single toolbox, "
          "Properties panel is initially visible and some Glyph window options have different "
@@ -92,40 +92,40 @@ const DialogTemplate kStart = {
 
 // The scripting notice names the interpreter the editor embeds.
 const DialogTemplate kPythonWarning = {
-    27375, "Attention!", 260, 142, {
+    CPythonWarningDlg::kTemplateId, "Attention!", 260, 142, {
         {-1, "KorvaneIcon", 7, 7, 21, 20, "2001", 0},
-        {1482, "STATIC", 40, 7, 213, 18,
+        {CPythonWarningDlg::kMessage, "STATIC", 40, 7, 213, 18,
          "If you want to use Python functions with the version of Korvane you need to install "
          "Python 3.11.", 0},
-        {1483, "STATIC", 40, 28, 213, 26,
+        {CPythonWarningDlg::kDetail, "STATIC", 40, 28, 213, 26,
          "The Python which you have installed on this computer is not compatible with Korvane. "
          "Please, install Python 3.11 from one of the following addresses:", 0},
-        {2086, "CStaticEx", 40, 58, 213, 10,
+        {CPythonWarningDlg::kDownloadLink, "CStaticEx", 40, 58, 213, 10,
          "https://www.python.org/downloads/release/python-3110/", 0},
-        {2087, "CStaticEx", 40, 70, 213, 10, "https://docs.python.org/3.11/using/unix.html", 0},
-        {1944, "CStaticEx", 40, 84, 213, 18,
+        {CPythonWarningDlg::kHelpLink, "CStaticEx", 40, 70, 213, 10, "https://docs.python.org/3.11/using/unix.html", 0},
+        {CPythonWarningDlg::kNote, "CStaticEx", 40, 84, 213, 18,
          "The second page tells how to install Python 3.11 from the packages of your system.", 0},
-        {1472, "BUTTON", 40, 106, 213, 10, "Do not show this message anymore",
+        {CPythonWarningDlg::kDoNotShow, "BUTTON", 40, 106, 213, 10, "Do not show this message anymore",
          BS_AUTOCHECKBOX | WS_TABSTOP},
         {IDOK, "BUTTON", 105, 122, 50, 14, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP},
     }};
 
 // The suite's own three programs.
 const DialogTemplate kAboutProducts = {
-    634, "About Korvane, Ltd. Products", 345, 249, {
+    CAboutProductsDlg::kTemplateId, "About Korvane, Ltd. Products", 345, 249, {
         {-1, "KorvaneIcon", 10, 10, 21, 20, "128", 0},
-        {1944, "STATIC", 44, 10, 290, 10, "Korvane", 0},
+        {CAboutProductsDlg::kEditor, "STATIC", 44, 10, 290, 10, "Korvane", 0},
         {-1, "STATIC", 44, 21, 290, 10,
          "The font editor: outlines, hinting, metrics, kerning and OpenType features.", 0},
         {-1, "KorvaneIcon", 10, 44, 21, 20, "128", 0},
-        {1945, "STATIC", 44, 44, 290, 10, "Pelmarond", 0},
+        {CAboutProductsDlg::kConverter, "STATIC", 44, 44, 290, 10, "Pelmarond", 0},
         {-1, "STATIC", 44, 55, 290, 10,
          "The converter of font lists between Mac and PC formats.", 0},
         {-1, "KorvaneIcon", 10, 78, 21, 20, "128", 0},
-        {1946, "STATIC", 44, 78, 290, 10, "Vorlatt", 0},
+        {CAboutProductsDlg::kPlugin, "STATIC", 44, 78, 290, 10, "Vorlatt", 0},
         {-1, "STATIC", 44, 89, 290, 10,
          "The shape primitives of the editor: grids and arcs placed as contours.", 0},
-        {1950, "STATIC", 44, 190, 290, 10, "Korvane, Ltd.", 0},
+        {CAboutProductsDlg::kMaker, "STATIC", 44, 190, 290, 10, "Korvane, Ltd.", 0},
         {-1, "STATIC", 44, 201, 290, 10,
          "The three programs of the Korvane font development suite.", 0},
         {IDOK, "BUTTON", 147, 228, 50, 14, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP},
@@ -187,12 +187,12 @@ DWARNING::DWARNING(QWidget* parent) : CFixedDialog(kWarning, parent) {}
 
 bool DWARNING::OnInitDialog() {
   CFixedDialog::OnInitDialog();
-  EndsWith(1900);
+  EndsWith(kQuickSave);
   // Enter answers "Quick Save & Continue", the default button.
   Item<QPushButton>(IDOK)->setAutoDefault(false);
   Item<QPushButton>(IDCANCEL)->setAutoDefault(false);
-  Item<QPushButton>(1900)->setDefault(true);
-  Item<QPushButton>(1900)->setFocus();
+  Item<QPushButton>(kQuickSave)->setDefault(true);
+  Item<QPushButton>(kQuickSave)->setFocus();
   return false;
 }
 
@@ -215,11 +215,11 @@ CSymbolsInFontDlg::CSymbolsInFontDlg(int messageId, const std::vector<std::strin
   m_strMessage = Res(uint32_t(messageId));
 }
 
-QListWidget* CSymbolsInFontDlg::List() const { return Item<QListWidget>(1073); }
+QListWidget* CSymbolsInFontDlg::List() const { return Item<QListWidget>(kList); }
 
 bool CSymbolsInFontDlg::OnInitDialog() {
   CFixedDialog::OnInitDialog();
-  SetDlgItemText(1115, m_strMessage);
+  SetDlgItemText(kMessage, m_strMessage);
   if (QListWidget* list = List()) {
     // Several columns, in the list's order.
     list->setFlow(QListView::TopToBottom);
@@ -232,7 +232,7 @@ bool CSymbolsInFontDlg::OnInitDialog() {
   return true;
 }
 
-void CSymbolsInFontDlg::DoDataExchange(CDataExchange* dx) { DDX_Check(dx, 1067, KeepReplacedSymbols()); }
+void CSymbolsInFontDlg::DoDataExchange(CDataExchange* dx) { DDX_Check(dx, kKeepReplaced, KeepReplacedSymbols()); }
 
 // ---- CStartMessage ----
 
@@ -241,12 +241,12 @@ CStartMessage::CStartMessage(QWidget* parent, int) : CFixedDialog(kStart, parent
 bool CStartMessage::OnInitDialog() {
   CFixedDialog::OnInitDialog();
   // Cancel is the alternative layout: it answers 2 like the button.
-  if (auto* welcome = dynamic_cast<CStaticEx*>(GetDlgItem(1944))) {
+  if (auto* welcome = dynamic_cast<CStaticEx*>(GetDlgItem(kWelcome))) {
     QFont bold = font();
     bold.setBold(true);
     welcome->setFont(bold);
   }
-  if (auto* note = dynamic_cast<CStaticEx*>(GetDlgItem(1945))) {
+  if (auto* note = dynamic_cast<CStaticEx*>(GetDlgItem(kNote))) {
     note->SetLogFont(-9, 400, false, false, QStringLiteral("Small Fonts"));
     note->SetTextColor(GetSysColor(COLOR_BTNSHADOW));
   }
@@ -259,7 +259,7 @@ CPythonWarningDlg::CPythonWarningDlg(QWidget* parent) : CFixedDialog(kPythonWarn
 
 bool CPythonWarningDlg::OnInitDialog() {
   CFixedDialog::OnInitDialog();
-  for (int id : {2086, 2087}) {
+  for (int id : {kDownloadLink, kHelpLink}) {
     auto* s = dynamic_cast<CStaticEx*>(GetDlgItem(id));
     if (!s) continue;
     s->SetLink(s->text());
@@ -269,14 +269,14 @@ bool CPythonWarningDlg::OnInitDialog() {
     s->setFont(f);
     s->SetTextColor(win::RGB(0, 0, 128));
   }
-  if (auto* note = dynamic_cast<CStaticEx*>(GetDlgItem(1944))) {
+  if (auto* note = dynamic_cast<CStaticEx*>(GetDlgItem(kNote))) {
     note->SetLogFont(-9, 400, false, false, QStringLiteral("Small Fonts"));
     note->SetTextColor(win::RGB(128, 128, 128));
   }
   return true;
 }
 
-void CPythonWarningDlg::DoDataExchange(CDataExchange* dx) { DDX_Check(dx, 1472, m_bDoNotShow); }
+void CPythonWarningDlg::DoDataExchange(CDataExchange* dx) { DDX_Check(dx, kDoNotShow, m_bDoNotShow); }
 
 // ---- CAboutProductsDlg ----
 
@@ -292,7 +292,7 @@ bool CAboutProductsDlg::OnInitDialog() {
   setAutoFillBackground(true);
   QFont bold = font();
   bold.setBold(true);
-  for (int id : {1944, 1945, 1946, 1950})
+  for (int id : {kEditor, kConverter, kPlugin, kMaker})
     if (QWidget* w = GetDlgItem(id)) w->setFont(bold);
   if (QWidget* cancel = GetDlgItem(IDCANCEL)) cancel->hide();
   return true;

@@ -31,6 +31,11 @@ class CFixedDialog : public CDialog {
 
 class DWARNING : public CFixedDialog {
  public:
+  // The template and its controls.
+  enum : int {
+    kTemplateId = 208,
+    kQuickSave = 1900,  // Quick Save & Continue
+  };
   explicit DWARNING(QWidget* parent = nullptr);
 
  protected:
@@ -40,6 +45,13 @@ class DWARNING : public CFixedDialog {
 
 class CSymbolsInFontDlg : public CFixedDialog {
  public:
+  // The template and its controls.
+  enum : int {
+    kTemplateId = 523,
+    kMessage = 1115,
+    kList = 1073,
+    kKeepReplaced = 1067,
+  };
   // The message is string 61248 (a drop or paste) or 61249 (glyph
   // creation); the names fill the list in their order.
   CSymbolsInFontDlg(int messageId, const std::vector<std::string>* names);
@@ -59,7 +71,13 @@ int& KeepReplacedSymbols();
 
 class CStartMessage : public CFixedDialog {
  public:
-  explicit CStartMessage(QWidget* parent = nullptr, int templateId = 27387);
+  // The template and its controls.
+  enum : int {
+    kTemplateId = 27387,
+    kWelcome = 1944,
+    kNote = 1945,
+  };
+  explicit CStartMessage(QWidget* parent = nullptr, int templateId = kTemplateId);
 
  protected:
   bool OnInitDialog() override;
@@ -67,6 +85,16 @@ class CStartMessage : public CFixedDialog {
 
 class CPythonWarningDlg : public CFixedDialog {
  public:
+  // The template and its controls.
+  enum : int {
+    kTemplateId = 27375,
+    kMessage = 1482,
+    kDetail = 1483,
+    kDownloadLink = 2086,
+    kHelpLink = 2087,
+    kNote = 1944,
+    kDoNotShow = 1472,
+  };
   explicit CPythonWarningDlg(QWidget* parent = nullptr);
   // "Do not show this message anymore", read back after DoModal.
   int m_bDoNotShow = 0;
@@ -78,6 +106,14 @@ class CPythonWarningDlg : public CFixedDialog {
 
 class CAboutProductsDlg : public CFixedDialog {
  public:
+  // The template and its controls.
+  enum : int {
+    kTemplateId = 634,
+    kEditor = 1944,  // the three programs
+    kConverter = 1945,
+    kPlugin = 1946,
+    kMaker = 1950,
+  };
   explicit CAboutProductsDlg(QWidget* parent = nullptr);
 
  protected:

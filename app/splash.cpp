@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <string>
 
+#include "app/strings.h"
 #include "platform/profile.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 #include "render/qt/bitmaps.h"
 
 namespace {

@@ -15,9 +15,9 @@
 
 #include "app/msgdlg.h"
 #include "app/progress.h"
+#include "app/strings.h"
 #include "model/image.h"
 #include "platform/atomicfile.h"
-#include "platform/strings.h"
 
 namespace {
 

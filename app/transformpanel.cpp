@@ -30,10 +30,10 @@
 #include "platform/profile.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
+#include "render/qt/bitmaps.h"
 
 namespace {
 
-constexpr int kDialogId = 27380;
 constexpr int kPanelNotice = 25;
 // Above this many glyphs the change is confirmed first and not undoable;
 // above kProgressLimit a progress window runs.
@@ -117,7 +117,7 @@ Transformation::Transformation(QWidget* parent) : CPanelDlg(kDialogId, parent) {
   setWindowTitle(QStringLiteral("Transformation"));
   const char* names[5] = {"Shift", "Rotate", "Scale", "Slant", "Mirror"};
   // The operations' pictures: Shift, Rotate, Scale, Slant, Mirror.
-  const int pictures[5] = {588, 590, 589, 591, 592};
+  const int pictures[5] = {kBmpShift, kBmpRotate, kBmpScale, kBmpSlant, kBmpMirror};
   std::vector<QAbstractButton*> group;
   for (int i = 0; i < 5; ++i) {
     auto* b = new QToolButton(this);
@@ -127,15 +127,15 @@ Transformation::Transformation(QWidget* parent) : CPanelDlg(kDialogId, parent) {
     b->setIconSize(QSize(16, 15));
     b->setToolTip(QString::fromLatin1(names[i]));
     b->setGeometry(DluRect(4 + 20 * i, 3, 18, 14));
-    SetControlId(b, 2029 + i);
+    SetControlId(b, kOperationFirst + i);
     connect(b, &QToolButton::clicked, this, [this] { Refresh(); });
     operations[i] = b;
     group.push_back(b);
   }
-  DeclareRadioGroup(this, 2029, group);
+  DeclareRadioGroup(this, kOperationFirst, group);
   label = new QLabel(QStringLiteral("Amount:"), this);
   label->setGeometry(DluRect(4, 21, 102, 9));
-  SetControlId(label, 2034);
+  SetControlId(label, kAmountLabel);
   auto makeField = [this](int editId, int spinId, int x) {
     auto* e = new QLineEdit(this);
     e->setGeometry(DluRect(x, 31, 36, 12));
@@ -151,16 +151,16 @@ Transformation::Transformation(QWidget* parent) : CPanelDlg(kDialogId, parent) {
     };
     return std::make_pair(e, s);
   };
-  std::tie(amount1, spin1) = makeField(1163, 1170, 4);
-  std::tie(amount2, spin2) = makeField(1164, 1171, 50);
+  std::tie(amount1, spin1) = makeField(kAmount1, kAmount1Spin, 4);
+  std::tie(amount2, spin2) = makeField(kAmount2, kAmount2Spin, 50);
   amount1->setToolTip(QStringLiteral("Horizontal scale"));
   unit = new QLabel(QStringLiteral("u"), this);
   unit->setGeometry(DluRect(97, 33, 10, 9));
-  SetControlId(unit, 1180);
+  SetControlId(unit, kUnit);
   uniform = new QCheckBox(QStringLiteral("Uniform"), this);
   uniform->setGeometry(DluRect(4, 46, 60, 10));
   uniform->hide();
-  SetControlId(uniform, 2035);
+  SetControlId(uniform, kUniform);
   connect(uniform, &QCheckBox::clicked, this, [this] {
     ReadControls();
     if (page == TRANSFORMATION::kScale) {
@@ -176,11 +176,11 @@ Transformation::Transformation(QWidget* parent) : CPanelDlg(kDialogId, parent) {
   centre->addItems({QStringLiteral("Zero point"), QStringLiteral("Center of selection"),
                     QStringLiteral("Bottom left corner"), QStringLiteral("Reference point")});
   centre->setGeometry(DluRect(30, 57, 76, 12));
-  SetControlId(centre, 1013);
+  SetControlId(centre, kCentre);
   apply = new QPushButton(QStringLiteral("&Apply"), this);
   apply->setGeometry(DluRect(4, 73, 40, 14));
   apply->setEnabled(false);
-  SetControlId(apply, 1011);
+  SetControlId(apply, kApply);
   connect(apply, &QPushButton::clicked, this, [this] { Apply(); });
   auto imageButton = [this](int id, int picture, const QString& tip, int x) {
     auto* b = new QToolButton(this);
@@ -191,8 +191,8 @@ Transformation::Transformation(QWidget* parent) : CPanelDlg(kDialogId, parent) {
     SetControlId(b, id);
     return b;
   };
-  mirrorVertical = imageButton(2103, 643, QStringLiteral("Mirror left and right"), 48);
-  mirrorHorizontal = imageButton(2104, 644, QStringLiteral("Mirror top and bottom"), 63);
+  mirrorVertical = imageButton(kMirrorLeftRight, kBmpMirrorLeftRight, QStringLiteral("Mirror left and right"), 48);
+  mirrorHorizontal = imageButton(kMirrorTopBottom, kBmpMirrorTopBottom, QStringLiteral("Mirror top and bottom"), 63);
   mirrorVertical->hide();
   mirrorHorizontal->hide();
   auto mirrorAt = [this](const char* angle) {
@@ -202,8 +202,8 @@ Transformation::Transformation(QWidget* parent) : CPanelDlg(kDialogId, parent) {
   connect(mirrorVertical, &QToolButton::clicked, this, [mirrorAt] { mirrorAt("90.0"); });
   connect(mirrorHorizontal, &QToolButton::clicked, this, [mirrorAt] { mirrorAt("0.0"); });
   // The one-action dialog and Transform Again are not available yet.
-  oneAction = imageButton(1012, 645, QStringLiteral("Transformation dialog"), 78);
-  again = imageButton(1014, 646, QStringLiteral("Repeats last transformation action"), 92);
+  oneAction = imageButton(kDialog, kBmpTransformDialog, QStringLiteral("Transformation dialog"), 78);
+  again = imageButton(kAgain, kBmpTransformAgain, QStringLiteral("Repeats last transformation action"), 92);
   oneAction->setEnabled(false);
   again->setEnabled(false);
   resize(DluRect(0, 0, 110, 90).size());
@@ -396,7 +396,7 @@ void Transformation::ApplyToWindow(QWidget* document, float a, float b) {
     auto* w = dynamic_cast<CEditFrame*>(document);
     if (!w || !w->HasGlyph()) return;
     CEditWnd* view = w->view;
-    if (view->lockFlags & 0x10) return;
+    if (view->lockFlags & kLockOutline) return;
     win::SendMessage(main, UM_GLYPHCHANGING, WParam(view->glyphIndex), LParam(1));
     ApplyToGlyph(view->glyph, state, a, b, std::max(0, view->view.master));
     view->Invalidate();
@@ -469,7 +469,7 @@ CTTFrame* CreateTransformationFrame(FMAIN* main) {
   auto panel = std::make_unique<Transformation>();
   panel->EnsureInitialised();
   frame->dialog = std::move(panel);
-  frame->dialogId = kDialogId;
+  frame->dialogId = Transformation::kDialogId;
   frame->closeNotice = kPanelNotice;
   int x = profile.GetInt("General", "TransformationPosX", 600);
   int y = profile.GetInt("General", "TransformationPosY", 300);

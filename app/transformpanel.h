@@ -29,6 +29,24 @@ class Transformation : public CPanelDlg {
   Q_OBJECT
 
  public:
+  // The panel's dialog resource and controls.
+  enum : int {
+    kDialogId = 27380,
+    kOperationFirst = 2029,  // Shift, Rotate, Scale, Slant, Mirror: the five from here
+    kAmountLabel = 2034,
+    kAmount1 = 1163,
+    kAmount1Spin = 1170,
+    kAmount2 = 1164,
+    kAmount2Spin = 1171,
+    kUnit = 1180,
+    kUniform = 2035,
+    kCentre = 1013,
+    kApply = 1011,
+    kMirrorLeftRight = 2103,
+    kMirrorTopBottom = 2104,
+    kDialog = 1012,  // the Transformation dialog
+    kAgain = 1014,
+  };
   explicit Transformation(QWidget* parent = nullptr);
 
   // The operation on the selected nodes of the master (every node when

@@ -26,6 +26,7 @@
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
 #include "platform/sysclipboard.h"
+#include "render/qt/bitmaps.h"
 
 namespace {
 
@@ -89,10 +90,10 @@ CFindDialog::CFindDialog(QWidget* parent) : CDialog(358, parent) {
     row->addWidget(views_[i], 1);
     auto* buttons = new QVBoxLayout();
     auto* take = Tagged(new QPushButton(box), sampleIds[i][2]);
-    take->setIcon(QIcon(QStringLiteral(":/bitmaps/492.png")));
+    take->setIcon(QIcon(QPixmap::fromImage(LoadBitmapImage(kBmpFindTake))));
     take->setToolTip(QStringLiteral("Insert selection"));
     auto* paste = Tagged(new QPushButton(box), sampleIds[i][3]);
-    paste->setIcon(QIcon(QStringLiteral(":/bitmaps/491.png")));
+    paste->setIcon(QIcon(QPixmap::fromImage(LoadBitmapImage(kBmpFindPaste))));
     paste->setToolTip(QStringLiteral("Paste from Clipboard"));
     for (QPushButton* b : {take, paste}) {
       b->setAutoDefault(false);

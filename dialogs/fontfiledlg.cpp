@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/strings.h"
 #include "dialogs/fontprompts.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/exportsettings.h"
@@ -13,7 +14,6 @@
 #include "model/options.h"
 #include "platform/lastfolder.h"
 #include "platform/qt/dialog_units.h"
-#include "platform/strings.h"
 
 namespace {
 
@@ -102,19 +102,19 @@ CQGFFileDialog::CQGFFileDialog(bool open, const QString& defaultExtension, const
   auto* row = new QWidget(this);
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 0, 0, 0);
-  auto* label = new QLabel(templateId == 27357 ? QStringLiteral("Font &name:")
+  auto* label = new QLabel(templateId == kSaveTemplate ? QStringLiteral("Font &name:")
                                                 : QStringLiteral("Font na&me:"),
                            row);
   h->addWidget(label);
   fontName_ = new QLineEdit(row);
   label->setBuddy(fontName_);
   fontName_->setReadOnly(true);
-  SetControlId(fontName_, 1153);
+  SetControlId(fontName_, kFontName);
   h->addWidget(fontName_, 1);
   AddExtraRow(row);
   connect(this, &QFileDialog::currentChanged, this, [this](const QString& path) { LookUpFontName(path); });
   if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-    SetControlId(edit, 1152);
+    SetControlId(edit, kFileName);
     connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) {
       if (g_options && g_options->modernSystem) return;
       if (text.isEmpty()) return;
@@ -154,21 +154,21 @@ CFontFileDialog::CFontFileDialog(bool open, const QString& defaultExtension, con
   v->setContentsMargins(0, 0, 0, 0);
   auto* top = new QHBoxLayout();
   line1 = new CStaticEx(box);
-  SetControlId(line1, 1624);
+  SetControlId(line1, kOptionsLine1);
   top->addWidget(line1, 1);
   auto* options = new QPushButton(QStringLiteral("&Options"), box);
   options->setAutoDefault(false);
-  SetControlId(options, 1625);
+  SetControlId(options, kOptions);
   top->addWidget(options);
   v->addLayout(top);
   line2 = new CStaticEx(box);
-  SetControlId(line2, 1626);
+  SetControlId(line2, kOptionsLine2);
   v->addWidget(line2);
   installBox = new QCheckBox(QStringLiteral("Insta&ll the font"), box);
-  SetControlId(installBox, 2088);
+  SetControlId(installBox, kInstall);
   v->addWidget(installBox);
   // The box exists for opening too, hidden and disabled.
-  const bool install = templateId == 27377;
+  const bool install = templateId == kGenerateTemplate;
   installBox->setVisible(install);
   installBox->setEnabled(install);
   AddExtraRow(box);

@@ -23,9 +23,21 @@ void BuildOptionsSummary(bool exportMode, const FONT* font, QString* line1, QStr
 
 class CQGFFileDialog : public QFileDialog {
  public:
+  // The templates and the controls the dialogs add.
+  enum : int {
+    kSaveTemplate = 27357,      // Save As
+    kOpenTemplate = 27270,      // Open (CFontFileDialog)
+    kGenerateTemplate = 27377,  // Generate (CFontFileDialog: the install box shows)
+    kFileName = 1152,
+    kFontName = 1153,
+    kOptionsLine1 = 1624,  // the options' summary, two lines,
+    kOptions = 1625,       // and the button that edits them
+    kOptionsLine2 = 1626,
+    kInstall = 2088,
+  };
   // open: an open dialog; otherwise a save dialog (the export flag is set).
   CQGFFileDialog(bool open, const QString& defaultExtension, const QString& fileName,
-                 const QString& filter, QWidget* parent, int templateId = 27357);
+                 const QString& filter, QWidget* parent, int templateId = kSaveTemplate);
   // The font-name lookup of a path; the same path is not looked up twice
   // in a row.
   void LookUpFontName(const QString& path);
@@ -45,7 +57,7 @@ class CQGFFileDialog : public QFileDialog {
 
 class CFontFileDialog : public CQGFFileDialog {
  public:
-  // templateId 27270 (open) or 27377 (generate: the install box shows).
+  // templateId kOpenTemplate or kGenerateTemplate.
   CFontFileDialog(bool open, const QString& defaultExtension, const QString& fileName,
                   const QString& filter, QWidget* parent, int templateId);
   // The summary lines, rebuilt.

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/strings.h"
 #include "formats/postscript/t1writer.h"
 #include "formats/truetype/ttexport_util.h"
 #include "model/codepage.h"
@@ -22,7 +23,6 @@
 #include "model/fontinfo.h"
 #include "model/options.h"
 #include "platform/qt/dialog_units.h"
-#include "platform/strings.h"
 
 namespace {
 
@@ -127,15 +127,15 @@ QFont BoldFont(const QWidget* widget) {
 
 CExportOptions::CExportOptions(QWidget* parent) : QDialog(parent), bold_(BoldFont(this)) {
   setWindowTitle(QStringLiteral("Export Options"));
-  SetControlId(this, 27271);
+  SetControlId(this, kDialogId);
   const OPTIONS& o = *g_options;
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Section(QStringLiteral("Type 1 Export Options"), 1944, bold_, this));
-  layout->addWidget(Check(QStringLiteral("Make &PFM file"), 1491, o.T1PFM, this));
-  layout->addWidget(Check(QStringLiteral("Make &AFM and INF files"), 1473, o.T1AFM, this));
+  layout->addWidget(Section(QStringLiteral("Type 1 Export Options"), IDC_PROMPT_SECTION1, bold_, this));
+  layout->addWidget(Check(QStringLiteral("Make &PFM file"), kT1Pfm, o.T1PFM, this));
+  layout->addWidget(Check(QStringLiteral("Make &AFM and INF files"), kT1Afm, o.T1AFM, this));
   auto* encRow = new QHBoxLayout();
   encRow->addWidget(new QLabel(QStringLiteral("Encoding options:"), this));
-  auto* encoding = Tagged(new QComboBox(this), 1492);
+  auto* encoding = Tagged(new QComboBox(this), kT1Encoding);
   encoding->addItems({QStringLiteral("Always write custom encoding"),
                       QStringLiteral("Always write Standard Encoding"),
                       QStringLiteral("Select encoding automatically"),
@@ -143,10 +143,10 @@ CExportOptions::CExportOptions(QWidget* parent) : QDialog(parent), bold_(BoldFon
   encoding->setCurrentIndex(o.T1Encoding >= 0 && o.T1Encoding < 4 ? o.T1Encoding : 0);
   encRow->addWidget(encoding, 1);
   layout->addLayout(encRow);
-  layout->addWidget(Check(QStringLiteral("Open Type 1 E&xport Terminal"), 1642, o.T1Terminal, this));
+  layout->addWidget(Check(QStringLiteral("Open Type 1 E&xport Terminal"), kT1Terminal, o.T1Terminal, this));
 
-  layout->addWidget(Section(QStringLiteral("TrueType Export Options"), 1945, bold_, this));
-  auto* hint = Check(QStringLiteral("Export &hinted TrueType fonts"), 1341, o.TTEHint, this);
+  layout->addWidget(Section(QStringLiteral("TrueType Export Options"), IDC_PROMPT_SECTION2, bold_, this));
+  auto* hint = Check(QStringLiteral("Export &hinted TrueType fonts"), kTTHinted, o.TTEHint, this);
   layout->addWidget(hint);
   auto indent = [&](QWidget* w) {
     auto* row = new QHBoxLayout();
@@ -155,27 +155,27 @@ CExportOptions::CExportOptions(QWidget* parent) : QDialog(parent), bold_(BoldFon
     layout->addLayout(row);
     return w;
   };
-  indent(Check(QStringLiteral("&Keep existing TrueType instructions"), 1339, o.TTEKeep, this));
-  indent(Check(QStringLiteral("Export &visual TrueType hints"), 1340, o.TTEVisual, this));
-  indent(Check(QStringLiteral("Aut&ohint unhinted glyphs"), 1344, o.TTEAutohint, this));
+  indent(Check(QStringLiteral("&Keep existing TrueType instructions"), kTTKeepInstructions, o.TTEKeep, this));
+  indent(Check(QStringLiteral("Export &visual TrueType hints"), kTTVisualHints, o.TTEVisual, this));
+  indent(Check(QStringLiteral("Aut&ohint unhinted glyphs"), kTTAutohint, o.TTEAutohint, this));
   const uint16 packed = o.TTEExportUnicode;
   auto* unicode = Check(QStringLiteral("&Use Unicode indexes as a base for TrueType encoding"),
-                        1342, packed & 1, this);
+                        kTTUnicode, packed & 1, this);
   layout->addWidget(unicode);
-  auto* keep = Tagged(new QRadioButton(QStringLiteral("&Do not reencode first 256 characters"), this), 1541);
+  auto* keep = Tagged(new QRadioButton(QStringLiteral("&Do not reencode first 256 characters"), this), kTTKeepFirst256);
   auto* use = Tagged(
-      new QRadioButton(QStringLiteral("Use following code&page for first 256 characters"), this), 1542);
+      new QRadioButton(QStringLiteral("Use following code&page for first 256 characters"), this), kTTUseCodepage);
   auto* group = new QButtonGroup(this);
   group->addButton(keep, 0);
   group->addButton(use, 1);
   (packed & 2 ? use : keep)->setChecked(true);
   indent(keep);
   indent(use);
-  auto* list = Tagged(new QComboBox(this), 1543);
+  auto* list = Tagged(new QComboBox(this), kTTCodepage);
   indent(list);
-  indent(Check(QStringLiteral("&Export only first &256 characters of the selected codepage"), 1343,
+  indent(Check(QStringLiteral("&Export only first &256 characters of the selected codepage"), kTTOnly256,
                packed & 0x8000, this));
-  layout->addWidget(Check(QStringLiteral("Put MS Char Set value into fsSelection field"), 1752,
+  layout->addWidget(Check(QStringLiteral("Put MS Char Set value into fsSelection field"), kTTMsCharSet,
                           packed & 0x4000, this));
   layout->addWidget(OkCancelBox(this));
 
@@ -203,41 +203,41 @@ CExportOptions::CExportOptions(QWidget* parent) : QDialog(parent), bold_(BoldFon
 }
 
 void CExportOptions::EnableHinting() {
-  const bool on = Checked(this, 1341);
-  for (int id : {1339, 1340, 1344}) EnableControl(this, id, on);
+  const bool on = Checked(this, kTTHinted);
+  for (int id : {kTTKeepInstructions, kTTVisualHints, kTTAutohint}) EnableControl(this, id, on);
 }
 
 void CExportOptions::EnableUnicode() {
-  const bool on = Checked(this, 1342);
-  for (int id : {1541, 1542}) EnableControl(this, id, on);
-  const bool page = on && Checked(this, 1542);
-  EnableControl(this, 1543, page);
-  EnableControl(this, 1343, page);
+  const bool on = Checked(this, kTTUnicode);
+  for (int id : {kTTKeepFirst256, kTTUseCodepage}) EnableControl(this, id, on);
+  const bool page = on && Checked(this, kTTUseCodepage);
+  EnableControl(this, kTTCodepage, page);
+  EnableControl(this, kTTOnly256, page);
 }
 
 void CExportOptions::accept() {
   OPTIONS& o = *g_options;
   uint32 packed = 0;
-  if (Checked(this, 1342)) {
+  if (Checked(this, kTTUnicode)) {
     packed |= 1;
-    if (Checked(this, 1542)) packed |= 2;
-    auto* list = FindControlAs<QComboBox>(this, 1543);
+    if (Checked(this, kTTUseCodepage)) packed |= 2;
+    auto* list = FindControlAs<QComboBox>(this, kTTCodepage);
     const int row = list ? list->currentIndex() : -1;
     if (row >= 0 && row < int(codepages_.size())) packed |= uint32(codepages_[size_t(row)] & 0xFFF) << 2;
-    if (Checked(this, 1343)) packed |= 0x8000;
+    if (Checked(this, kTTOnly256)) packed |= 0x8000;
   }
-  if (Checked(this, 1752)) packed |= 0x4000;
+  if (Checked(this, kTTMsCharSet)) packed |= 0x4000;
   o.TTEExportUnicode = uint16(packed);
   o.CodepagesCount = int32(codepages_.size());
-  o.TTEHint = Checked(this, 1341);
-  o.TTEKeep = Checked(this, 1339);
-  o.TTEAutohint = Checked(this, 1344);
-  o.TTEVisual = Checked(this, 1340);
-  auto* encoding = FindControlAs<QComboBox>(this, 1492);
+  o.TTEHint = Checked(this, kTTHinted);
+  o.TTEKeep = Checked(this, kTTKeepInstructions);
+  o.TTEAutohint = Checked(this, kTTAutohint);
+  o.TTEVisual = Checked(this, kTTVisualHints);
+  auto* encoding = FindControlAs<QComboBox>(this, kT1Encoding);
   o.T1Encoding = encoding ? encoding->currentIndex() : o.T1Encoding;
-  o.T1PFM = Checked(this, 1491);
-  o.T1AFM = Checked(this, 1473);
-  o.T1Terminal = Checked(this, 1642);
+  o.T1PFM = Checked(this, kT1Pfm);
+  o.T1AFM = Checked(this, kT1Afm);
+  o.T1Terminal = Checked(this, kT1Terminal);
   QDialog::accept();
 }
 
@@ -246,32 +246,32 @@ void CExportOptions::accept() {
 
 CImportOptions::CImportOptions(QWidget* parent) : QDialog(parent), bold_(BoldFont(this)) {
   setWindowTitle(QStringLiteral("Import Options"));
-  SetControlId(this, 342);
+  SetControlId(this, kDialogId);
   const OPTIONS& o = *g_options;
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Section(QStringLiteral("Type 1 Import Options"), 1944, bold_, this));
-  layout->addWidget(Check(QStringLiteral("&Decompose all composite glyphs"), 1489, o.T1Decompose, this));
+  layout->addWidget(Section(QStringLiteral("Type 1 Import Options"), IDC_PROMPT_SECTION1, bold_, this));
+  layout->addWidget(Check(QStringLiteral("&Decompose all composite glyphs"), kT1Decompose, o.T1Decompose, this));
   layout->addWidget(
-      Check(QStringLiteral("&Generate Unicode indexes for all glyphs"), 1490, o.T1Unicode, this));
-  layout->addWidget(Section(QStringLiteral("TrueType Import Options"), 1945, bold_, this));
-  layout->addWidget(Check(QStringLiteral("Convert TrueType outlines into Type &1 outlines"), 1360,
+      Check(QStringLiteral("&Generate Unicode indexes for all glyphs"), kT1Unicode, o.T1Unicode, this));
+  layout->addWidget(Section(QStringLiteral("TrueType Import Options"), IDC_PROMPT_SECTION2, bold_, this));
+  layout->addWidget(Check(QStringLiteral("Convert TrueType outlines into Type &1 outlines"), kTTConvert,
                           o.TTIConvert, this));
   layout->addWidget(
-      Check(QStringLiteral("&Save TrueType hinting information"), 1361, o.TTIKeepHints, this));
-  layout->addWidget(Check(QStringLiteral("&Autohint imported font"), 1362, o.TTIAutohint, this));
+      Check(QStringLiteral("&Save TrueType hinting information"), kTTKeepHints, o.TTIKeepHints, this));
+  layout->addWidget(Check(QStringLiteral("&Autohint imported font"), kTTAutohint, o.TTIAutohint, this));
   layout->addWidget(
-      Check(QStringLiteral("Decompose all co&mposite glyphs"), 1364, o.TTIDecompose, this));
+      Check(QStringLiteral("Decompose all co&mposite glyphs"), kTTDecompose, o.TTIDecompose, this));
   layout->addWidget(OkCancelBox(this));
 }
 
 void CImportOptions::accept() {
   OPTIONS& o = *g_options;
-  o.T1Decompose = Checked(this, 1489);
-  o.T1Unicode = Checked(this, 1490);
-  o.TTIConvert = Checked(this, 1360);
-  o.TTIKeepHints = Checked(this, 1361);
-  o.TTIAutohint = Checked(this, 1362);
-  o.TTIDecompose = Checked(this, 1364);
+  o.T1Decompose = Checked(this, kT1Decompose);
+  o.T1Unicode = Checked(this, kT1Unicode);
+  o.TTIConvert = Checked(this, kTTConvert);
+  o.TTIKeepHints = Checked(this, kTTKeepHints);
+  o.TTIAutohint = Checked(this, kTTAutohint);
+  o.TTIDecompose = Checked(this, kTTDecompose);
   QDialog::accept();
 }
 
@@ -280,9 +280,9 @@ void CImportOptions::accept() {
 
 CEncodingExport::CEncodingExport(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Encoding export"));
-  SetControlId(this, 27273);
+  SetControlId(this, kDialogId);
   auto* layout = new QVBoxLayout(this);
-  QVBoxLayout* texts = WarningHead(this, layout, 2001);
+  QVBoxLayout* texts = WarningHead(this, layout, IDC_PROMPT_ICON);
   texts->addWidget(Text(QStringLiteral("You are exporting a Type 1 font with an unusual encoding "
                                        "vector. Some of Windows programs may not understand this "
                                        "encoding properly."),
@@ -293,11 +293,11 @@ CEncodingExport::CEncodingExport(QWidget* parent) : QDialog(parent) {
            this));
   layout->addWidget(Text(QStringLiteral("Please, select one of the options below:"), this));
   auto* group = new QButtonGroup(this);
-  const std::pair<int, const char*> radios[] = {{1633, "Set &Bitstream character set"},
-                                                {1634, "Set &Symbol character set"},
-                                                {1702, "Set &other character set:"},
-                                                {1475, "&Do not make changes, export font as it is"}};
-  auto* list = Tagged(new QComboBox(this), 1701);
+  const std::pair<int, const char*> radios[] = {{kBitstream, "Set &Bitstream character set"},
+                                                {kSymbol, "Set &Symbol character set"},
+                                                {kOther, "Set &other character set:"},
+                                                {kAsIs, "&Do not make changes, export font as it is"}};
+  auto* list = Tagged(new QComboBox(this), kCharsets);
   for (int i = 0; i < 4; ++i) {
     auto* r = Tagged(new QRadioButton(QString::fromUtf8(radios[i].second), this), radios[i].first);
     group->addButton(r, i);
@@ -321,10 +321,10 @@ CEncodingExport::CEncodingExport(QWidget* parent) : QDialog(parent) {
 }
 
 void CEncodingExport::Show() {
-  const int ids[] = {1633, 1634, 1702, 1475};
+  const int ids[] = {kBitstream, kSymbol, kOther, kAsIs};
   if (choice >= 0 && choice < 4)
     if (auto* r = FindControlAs<QRadioButton>(this, ids[choice])) r->setChecked(true);
-  if (auto* list = FindControlAs<QComboBox>(this, 1701)) list->setCurrentIndex(listIndex);
+  if (auto* list = FindControlAs<QComboBox>(this, kCharsets)) list->setCurrentIndex(listIndex);
 }
 
 int CEncodingExport::DoModal() {
@@ -349,16 +349,16 @@ bool COpenContoursWarning::highlight = true;
 
 COpenContoursWarning::COpenContoursWarning(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Open Contours Warning"));
-  SetControlId(this, 27372);
+  SetControlId(this, kDialogId);
   auto* layout = new QVBoxLayout(this);
-  WarningHead(this, layout, 2001)
+  WarningHead(this, layout, IDC_PROMPT_ICON)
       ->addWidget(
           Text(QStringLiteral("Some glyphs in the font that is being exported contain open "
                               "contours which cannot be exported as open into the font file."),
                this));
   layout->addWidget(Text(QStringLiteral("Please, choose one of the options below."), this));
-  auto* all = Tagged(new QRadioButton(QStringLiteral("Ignore the warning and export all contours"), this), 2083);
-  auto* closed = Tagged(new QRadioButton(QStringLiteral("Export only closed contours"), this), 2084);
+  auto* all = Tagged(new QRadioButton(QStringLiteral("Ignore the warning and export all contours"), this), kExportAll);
+  auto* closed = Tagged(new QRadioButton(QStringLiteral("Export only closed contours"), this), kExportClosed);
   (handling == 0 ? all : closed)->setChecked(true);
   layout->addWidget(all);
   layout->addWidget(closed);
@@ -367,7 +367,7 @@ COpenContoursWarning::COpenContoursWarning(QWidget* parent) : QDialog(parent) {
 }
 
 void COpenContoursWarning::accept() {
-  handling = Checked(this, 2083) ? 0 : 1;
+  handling = Checked(this, kExportAll) ? 0 : 1;
   highlight = Checked(this, 4);
   QDialog::accept();
 }
@@ -379,9 +379,9 @@ bool CUPMWarning::doNotShowAgain = false;
 
 CUPMWarning::CUPMWarning(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("UPM Warning"));
-  SetControlId(this, 27355);
+  SetControlId(this, kDialogId);
   auto* layout = new QVBoxLayout(this);
-  WarningHead(this, layout, 2001)
+  WarningHead(this, layout, IDC_PROMPT_ICON)
       ->addWidget(Text(QStringLiteral("Options are set to keep original TrueType instructions but "
                                       "current UPM is different to original UPM of the imported "
                                       "TrueType font.\nVisual instructions cannot be exported in "
@@ -390,14 +390,14 @@ CUPMWarning::CUPMWarning(QWidget* parent) : QDialog(parent) {
   layout->addWidget(Text(QStringLiteral("Please, switch off export of original instructions or "
                                         "correct UPM parameter."),
                          this));
-  layout->addWidget(Check(QStringLiteral("Do not export original instructions"), 1759, false, this));
-  layout->addWidget(Check(QStringLiteral("Do not show this warning anymore."), 1760, doNotShowAgain, this));
+  layout->addWidget(Check(QStringLiteral("Do not export original instructions"), kDoNotExportInstructions, false, this));
+  layout->addWidget(Check(QStringLiteral("Do not show this warning anymore."), kDoNotShowAgain, doNotShowAgain, this));
   layout->addWidget(OkCancelBox(this, false));
 }
 
 void CUPMWarning::accept() {
-  doNotExport = Checked(this, 1759);
-  doNotShowAgain = Checked(this, 1760);
+  doNotExport = Checked(this, kDoNotExportInstructions);
+  doNotShowAgain = Checked(this, kDoNotShowAgain);
   QDialog::accept();
 }
 
@@ -406,9 +406,9 @@ void CUPMWarning::accept() {
 
 CTTCustomTablesDlg::CTTCustomTablesDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Warning!"));
-  SetControlId(this, 27367);
+  SetControlId(this, kDialogId);
   auto* layout = new QVBoxLayout(this);
-  WarningHead(this, layout, 2001)
+  WarningHead(this, layout, IDC_PROMPT_ICON)
       ->addWidget(
           Text(QStringLiteral("Font that you are exporting contains following TrueType tables "
                               "that Korvane cannot interprete. Some of them may not work if "
@@ -416,13 +416,13 @@ CTTCustomTablesDlg::CTTCustomTablesDlg(QWidget* parent) : QDialog(parent) {
                this));
   layout->addWidget(
       Text(QStringLiteral("Check the tables that you want to export in the resulting font."), this));
-  auto* list = Tagged(new QTreeWidget(this), 1936);
+  auto* list = Tagged(new QTreeWidget(this), kTables);
   list->setRootIsDecorated(false);
   list->setAllColumnsShowFocus(true);
   list->setHeaderLabels({QStringLiteral("Table"), QStringLiteral("Size"), QStringLiteral("Comment")});
   list->setMinimumWidth(DluX(220));
   layout->addWidget(list, 1);
-  layout->addWidget(Check(QStringLiteral("Do not export any unknown tables"), 2067, false, this));
+  layout->addWidget(Check(QStringLiteral("Do not export any unknown tables"), kDoNotExportUnknown, false, this));
   auto* row = new QHBoxLayout();
   row->addStretch(1);
   auto* ok = Tagged(new QPushButton(QStringLiteral("Continue"), this), 1);
@@ -442,7 +442,7 @@ bool CTTCustomTablesDlg::IsSafeTable(const char tag[4]) {
 }
 
 int CTTCustomTablesDlg::DoModal() {
-  auto* list = FindControlAs<QTreeWidget>(this, 1936);
+  auto* list = FindControlAs<QTreeWidget>(this, kTables);
   list->clear();
   list->setColumnWidth(0, 70);
   list->setColumnWidth(1, 60);
@@ -465,8 +465,8 @@ int CTTCustomTablesDlg::DoModal() {
 }
 
 void CTTCustomTablesDlg::accept() {
-  doNotExport = Checked(this, 2067);
-  auto* list = FindControlAs<QTreeWidget>(this, 1936);
+  doNotExport = Checked(this, kDoNotExportUnknown);
+  auto* list = FindControlAs<QTreeWidget>(this, kTables);
   if (font && list) {
     for (int r = 0; r < list->topLevelItemCount(); ++r) {
       const QTreeWidgetItem* item = list->topLevelItem(r);
@@ -495,18 +495,18 @@ void CTTCustomTablesDlg::reject() {
 
 CTTCDlg::CTTCDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("TTC Font Collection Import"));
-  SetControlId(this, 27386);
+  SetControlId(this, kDialogId);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(
       Text(QStringLiteral("TTC font collection that you are opening contains  following fonts:"), this));
-  auto* list = Tagged(new QListWidget(this), 1792);
+  auto* list = Tagged(new QListWidget(this), kFonts);
   layout->addWidget(list, 1);
   layout->addWidget(Text(QStringLiteral("Select fonts that you want to open or click Select All button "
                                         "to open all fonts."),
                          this));
   auto* row = new QHBoxLayout();
-  auto* all = Button(QStringLiteral("Select &All"), 2123, this);
-  auto* none = Button(QStringLiteral("&Unselect"), 2124, this);
+  auto* all = Button(QStringLiteral("Select &All"), kSelectAll, this);
+  auto* none = Button(QStringLiteral("&Unselect"), kUnselect, this);
   row->addWidget(all);
   row->addWidget(none);
   row->addStretch(1);
@@ -522,14 +522,14 @@ CTTCDlg::CTTCDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void CTTCDlg::UpdateOk() {
-  auto* list = FindControlAs<QListWidget>(this, 1792);
+  auto* list = FindControlAs<QListWidget>(this, kFonts);
   bool any = false;
   for (int r = 0; list && r < list->count() && !any; ++r) any = list->item(r)->checkState() == Qt::Checked;
   EnableControl(this, 1, any);
 }
 
 int CTTCDlg::DoModal() {
-  auto* list = FindControlAs<QListWidget>(this, 1792);
+  auto* list = FindControlAs<QListWidget>(this, kFonts);
   list->clear();
   for (const std::string& name : names) {
     const QString text = name.empty() ? QString::fromStdString(LoadResString(59299))
@@ -543,7 +543,7 @@ int CTTCDlg::DoModal() {
 }
 
 void CTTCDlg::accept() {
-  auto* list = FindControlAs<QListWidget>(this, 1792);
+  auto* list = FindControlAs<QListWidget>(this, kFonts);
   selected.assign(names.size(), 0);
   for (int r = 0; list && r < list->count() && r < int(names.size()); ++r)
     selected[size_t(r)] = list->item(r)->checkState() == Qt::Checked ? 1 : 0;
@@ -555,17 +555,17 @@ void CTTCDlg::accept() {
 
 CFontClose::CFontClose(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Attention!"));
-  SetControlId(this, 528);
+  SetControlId(this, kDialogId);
   auto* layout = new QVBoxLayout(this);
-  QVBoxLayout* texts = WarningHead(this, layout, 2001);
+  QVBoxLayout* texts = WarningHead(this, layout, IDC_PROMPT_ICON);
   texts->addWidget(Text(QStringLiteral("You have unsaved changes in the font you are closing:"), this));
-  auto* name = Tagged(new QLabel(this), 1481);
+  auto* name = Tagged(new QLabel(this), kFontName);
   name->setFont(BoldFont(this));
   texts->addWidget(name);
   texts->addWidget(Text(QStringLiteral("Do you want to save this font before closing?"), this));
   auto* row = new QHBoxLayout();
   row->addStretch(1);
-  auto* yes = Tagged(new QPushButton(QStringLiteral("&Yes, save the font"), this), 1900);
+  auto* yes = Tagged(new QPushButton(QStringLiteral("&Yes, save the font"), this), kYesSave);
   auto* no = Tagged(new QPushButton(QStringLiteral("&No"), this), 1);
   auto* cancel = Tagged(new QPushButton(QStringLiteral("Cancel"), this), 2);
   yes->setDefault(true);
@@ -581,7 +581,7 @@ CFontClose::CFontClose(QWidget* parent) : QDialog(parent) {
 }
 
 int CFontClose::DoModal() {
-  if (auto* name = FindControlAs<QLabel>(this, 1481)) name->setText(fontName);
+  if (auto* name = FindControlAs<QLabel>(this, kFontName)) name->setText(fontName);
   const int r = exec();
   return r == 6 || r == 1 ? r : 2;
 }
@@ -591,10 +591,10 @@ int CFontClose::DoModal() {
 
 CT1ETerminal::CT1ETerminal(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Type 1 Export Terminal"));
-  SetControlId(this, 27280);
+  SetControlId(this, kDialogId);
   resize(DluX(340), DluY(295));
   auto* layout = new QVBoxLayout(this);
-  QVBoxLayout* texts = WarningHead(this, layout, 2016);
+  QVBoxLayout* texts = WarningHead(this, layout, kIcon);
   texts->addWidget(Text(QStringLiteral("In this dialog box you can change text dictionaries data "
                                        "exported in the Type 1 font. Please, refer to the Type 1 "
                                        "Font Format specification for the detailed description of "
@@ -610,11 +610,11 @@ CT1ETerminal::CT1ETerminal(QWidget* parent) : QDialog(parent) {
   layout->addWidget(line);
   auto* row = new QHBoxLayout();
   row->addWidget(new QLabel(QStringLiteral("Select a data section:"), this));
-  section_ = Tagged(new QComboBox(this), 1644);
+  section_ = Tagged(new QComboBox(this), kSection);
   section_->addItems({QStringLiteral("Open Dictionaries"), QStringLiteral("Private Dictionary")});
   row->addWidget(section_, 1);
   layout->addLayout(row);
-  edit_ = Tagged(new QPlainTextEdit(this), 1640);
+  edit_ = Tagged(new QPlainTextEdit(this), kEdit);
   edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
   edit_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   layout->addWidget(edit_, 1);
@@ -623,7 +623,7 @@ CT1ETerminal::CT1ETerminal(QWidget* parent) : QDialog(parent) {
   line2->setFrameShadow(QFrame::Sunken);
   layout->addWidget(line2);
   auto* buttons = new QHBoxLayout();
-  auto* discard = Button(QStringLiteral("Disca&rd Changes"), 1641, this);
+  auto* discard = Button(QStringLiteral("Disca&rd Changes"), kDiscard, this);
   auto* accept = Tagged(new QPushButton(QStringLiteral("&Accept Changes"), this), 1);
   auto* cancel = Button(QStringLiteral("&Cancel Export"), 2, this);
   // Return belongs to the edit field.

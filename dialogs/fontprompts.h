@@ -22,10 +22,36 @@
 
 class FONT;
 
-// "Export Options" (27271): the Type 1 and TrueType export options of the
+// The controls the prompts share: the warning icon of their heads and the
+// bold section titles of the option dialogs.
+enum : int {
+  IDC_PROMPT_ICON = 2001,
+  IDC_PROMPT_SECTION1 = 1944,
+  IDC_PROMPT_SECTION2 = 1945,
+};
+
+// "Export Options": the Type 1 and TrueType export options of the
 // options record, written on OK only.
 class CExportOptions : public QDialog {
  public:
+  // The dialog and its controls.
+  enum : int {
+    kDialogId = 27271,
+    kT1Pfm = 1491,  // Make PFM file
+    kT1Afm = 1473,  // Make AFM and INF files
+    kT1Encoding = 1492,
+    kT1Terminal = 1642,  // Open Type 1 Export Terminal
+    kTTHinted = 1341,
+    kTTKeepInstructions = 1339,
+    kTTVisualHints = 1340,
+    kTTAutohint = 1344,
+    kTTUnicode = 1342,  // Unicode indexes as the base of the TrueType encoding
+    kTTKeepFirst256 = 1541,  // do not reencode the first 256 characters,
+    kTTUseCodepage = 1542,  // or use a code page for them
+    kTTCodepage = 1543,
+    kTTOnly256 = 1343,  // export only the first 256 characters
+    kTTMsCharSet = 1752,  // the MS character set into fsSelection
+  };
   explicit CExportOptions(QWidget* parent = nullptr);
   void accept() override;
 
@@ -39,9 +65,19 @@ class CExportOptions : public QDialog {
   QFont bold_;
 };
 
-// "Import Options" (342): six import options, written on OK only.
+// "Import Options": six import options, written on OK only.
 class CImportOptions : public QDialog {
  public:
+  // The dialog and its controls.
+  enum : int {
+    kDialogId = 342,
+    kT1Decompose = 1489,
+    kT1Unicode = 1490,
+    kTTConvert = 1360,  // TrueType outlines into Type 1 outlines
+    kTTKeepHints = 1361,
+    kTTAutohint = 1362,
+    kTTDecompose = 1364,
+  };
   explicit CImportOptions(QWidget* parent = nullptr);
   void accept() override;
 
@@ -49,10 +85,19 @@ class CImportOptions : public QDialog {
   QFont bold_;
 };
 
-// "Encoding export" (27273). choice: 0 Bitstream, 1 Symbol, 2 the list's
+// "Encoding export". choice: 0 Bitstream, 1 Symbol, 2 the list's
 // character set, 3 unchanged; listIndex the list entry.
 class CEncodingExport : public QDialog {
  public:
+  // The dialog and its controls.
+  enum : int {
+    kDialogId = 27273,
+    kBitstream = 1633,  // the character set: Bitstream,
+    kSymbol = 1634,  // Symbol,
+    kOther = 1702,  // another from the list,
+    kAsIs = 1475,  // or no change
+    kCharsets = 1701,
+  };
   explicit CEncodingExport(QWidget* parent = nullptr);
   int DoModal();
   // The character set the choice gives a font whose value is current.
@@ -64,19 +109,31 @@ class CEncodingExport : public QDialog {
   void Show();
 };
 
-// "Open Contours Warning" (27372): the choice and the highlight box hold for
+// "Open Contours Warning": the choice and the highlight box hold for
 // the program run.
 class COpenContoursWarning : public QDialog {
  public:
+  // The dialog and its controls.
+  enum : int {
+    kDialogId = 27372,
+    kExportAll = 2083,
+    kExportClosed = 2084,
+  };
   explicit COpenContoursWarning(QWidget* parent = nullptr);
   void accept() override;
   static int handling;    // 0 export all contours, 1 only closed ones
   static bool highlight;
 };
 
-// "UPM Warning" (27355), OK only.
+// "UPM Warning", OK only.
 class CUPMWarning : public QDialog {
  public:
+  // The dialog and its controls.
+  enum : int {
+    kDialogId = 27355,
+    kDoNotExportInstructions = 1759,
+    kDoNotShowAgain = 1760,
+  };
   explicit CUPMWarning(QWidget* parent = nullptr);
   void accept() override;
   void reject() override { accept(); }
@@ -84,10 +141,16 @@ class CUPMWarning : public QDialog {
   static bool doNotShowAgain;
 };
 
-// "Warning!" (27367): the font's uninterpreted TrueType tables with their
+// "Warning!": the font's uninterpreted TrueType tables with their
 // skip flags.
 class CTTCustomTablesDlg : public QDialog {
  public:
+  // The dialog and its controls.
+  enum : int {
+    kDialogId = 27367,
+    kTables = 1936,
+    kDoNotExportUnknown = 2067,
+  };
   explicit CTTCustomTablesDlg(QWidget* parent = nullptr);
   int DoModal();
   void accept() override;
@@ -97,9 +160,16 @@ class CTTCustomTablesDlg : public QDialog {
   static bool IsSafeTable(const char tag[4]);
 };
 
-// "TTC Font Collection Import" (27386).
+// "TTC Font Collection Import".
 class CTTCDlg : public QDialog {
  public:
+  // The dialog and its controls.
+  enum : int {
+    kDialogId = 27386,
+    kFonts = 1792,
+    kSelectAll = 2123,
+    kUnselect = 2124,
+  };
   explicit CTTCDlg(QWidget* parent = nullptr);
   int DoModal();
   void accept() override;
@@ -110,17 +180,31 @@ class CTTCDlg : public QDialog {
   void UpdateOk();
 };
 
-// The close prompt (528): 6 save, 1 close without saving, 2 keep open.
+// The close prompt: 6 save, 1 close without saving, 2 keep open.
 class CFontClose : public QDialog {
  public:
+  // The dialog and its controls.
+  enum : int {
+    kDialogId = 528,
+    kFontName = 1481,
+    kYesSave = 1900,
+  };
   explicit CFontClose(QWidget* parent = nullptr);
   int DoModal();
   QString fontName;
 };
 
-// "Type 1 Export Terminal" (27280).
+// "Type 1 Export Terminal".
 class CT1ETerminal : public QDialog {
  public:
+  // The dialog and its controls.
+  enum : int {
+    kDialogId = 27280,
+    kIcon = 2016,
+    kSection = 1644,
+    kEdit = 1640,
+    kDiscard = 1641,
+  };
   explicit CT1ETerminal(QWidget* parent = nullptr);
   int DoModal();
   void accept() override;

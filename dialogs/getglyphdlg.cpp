@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "app/previewctrl.h"
+#include "app/strings.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
 #include "model/designspace.h"
@@ -26,7 +27,6 @@
 #include "platform/messages.h"
 #include "platform/qt/ansitext.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 #include "model/viewxform.h"
 
 namespace {
@@ -34,25 +34,25 @@ namespace {
 using namespace win32;
 
 const DialogTemplate kGetGlyphTemplate = {
-    322,
+    CGetGlyphDlg::kTemplateId,
     "Choose Glyph",
     239,
     102,
     {
-        {1521, "COMBOBOX", 7, 7, 68, 120,
+        {CGetGlyphDlg::kSearchKind, "COMBOBOX", 7, 7, 68, 120,
          "Name\nCode\nANSI character\nUnicode index\nWidth\nBottom\nTop\nComponents",
          CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
-        {1679, "COMBOBOX", 79, 7, 68, 80, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
-        {1522, "EDIT", 151, 7, 81, 13, "", ES_AUTOHSCROLL | WS_TABSTOP},
-        {1678, "EDIT", 151, 7, 81, 13, "", ES_AUTOHSCROLL | WS_TABSTOP},
-        {2047, "STATIC", 151, 24, 10, 8, "X:", 0},
-        {2048, "EDIT", 162, 22, 28, 13, "", ES_AUTOHSCROLL | WS_TABSTOP},
-        {2046, "STATIC", 194, 24, 10, 8, "Y:", 0},
-        {1472, "EDIT", 205, 22, 27, 13, "", ES_AUTOHSCROLL | WS_TABSTOP},
-        {1523, "STATIC", 151, 38, 81, 40, "", SS_BLACKFRAME},
-        {1651, "BUTTON", 7, 84, 100, 10, "Create &unexisting glyph", BS_AUTOCHECKBOX | WS_TABSTOP},
-        {235, "BUTTON", 110, 81, 16, 14, "", WS_TABSTOP},
-        {4, "BUTTON", 129, 81, 16, 14, "", WS_TABSTOP},
+        {CGetGlyphDlg::kComparison, "COMBOBOX", 79, 7, 68, 80, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+        {CGetGlyphDlg::kText, "EDIT", 151, 7, 81, 13, "", ES_AUTOHSCROLL | WS_TABSTOP},
+        {CGetGlyphDlg::kNumber, "EDIT", 151, 7, 81, 13, "", ES_AUTOHSCROLL | WS_TABSTOP},
+        {CGetGlyphDlg::kOffsetXLabel, "STATIC", 151, 24, 10, 8, "X:", 0},
+        {CGetGlyphDlg::kOffsetX, "EDIT", 162, 22, 28, 13, "", ES_AUTOHSCROLL | WS_TABSTOP},
+        {CGetGlyphDlg::kOffsetYLabel, "STATIC", 194, 24, 10, 8, "Y:", 0},
+        {CGetGlyphDlg::kOffsetY, "EDIT", 205, 22, 27, 13, "", ES_AUTOHSCROLL | WS_TABSTOP},
+        {CGetGlyphDlg::kSampleFrame, "STATIC", 151, 38, 81, 40, "", SS_BLACKFRAME},
+        {CGetGlyphDlg::kCreateMissing, "BUTTON", 7, 84, 100, 10, "Create &unexisting glyph", BS_AUTOCHECKBOX | WS_TABSTOP},
+        {CGetGlyphDlg::kSelectInFont, "BUTTON", 110, 81, 16, 14, "", WS_TABSTOP},
+        {CGetGlyphDlg::kMark, "BUTTON", 129, 81, 16, 14, "", WS_TABSTOP},
         {IDOK, "BUTTON", 148, 81, 40, 14, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP},
         {IDCANCEL, "BUTTON", 192, 81, 40, 14, "Cancel", WS_TABSTOP},
     }};
@@ -109,11 +109,11 @@ int& CGetGlyphDlg::CreateMissing() {
 CGetGlyphDlg::CGetGlyphDlg(QWidget* parent) : CDialog(kGetGlyphTemplate, parent) {
   title = Res(122, "Get Glyph");
   CreateMissing() = g_options ? g_options->CreateUnexistingCharacters : 0;
-  for (int id : {2046, 2047, 2048, 1472})
+  for (int id : {kOffsetYLabel, kOffsetXLabel, kOffsetX, kOffsetY})
     if (QWidget* w = GetDlgItem(id)) w->hide();
   // The results: a report list without header, sorted by name.
   list_ = new QTreeWidget(this);
-  SetControlId(list_, 1680);
+  SetControlId(list_, kList);
   list_->setColumnCount(2);
   list_->setHeaderHidden(true);
   list_->setRootIsDecorated(false);
@@ -122,7 +122,7 @@ CGetGlyphDlg::CGetGlyphDlg(QWidget* parent) : CDialog(kGetGlyphTemplate, parent)
   list_->sortByColumn(0, Qt::AscendingOrder);
   list_->setGeometry(MapDialogRect(7, 22, 140, 56));
   sample_ = new CSampleWnd(this);
-  SetControlId(sample_, 2001);
+  SetControlId(sample_, kSample);
   sample_->hide();
 }
 
@@ -142,9 +142,9 @@ bool CGetGlyphDlg::OnInitDialog() {
     const char* tip;
     void (CGetGlyphDlg::*handler)();
   };
-  for (const Button& b : {Button{235, QStyle::SP_DialogApplyButton, "Select glyphs in the list",
+  for (const Button& b : {Button{kSelectInFont, QStyle::SP_DialogApplyButton, "Select glyphs in the list",
                                  &CGetGlyphDlg::OnSelectInFont},
-                          Button{4, QStyle::SP_DialogResetButton,
+                          Button{kMark, QStyle::SP_DialogResetButton,
                                  "Mark glyphs in the list with red color", &CGetGlyphDlg::OnMark}}) {
     auto* button = Item<QPushButton>(b.id);
     if (!button) continue;
@@ -153,7 +153,7 @@ bool CGetGlyphDlg::OnInitDialog() {
     button->setVisible(fontWindowButtons);
     OnClicked(b.id, [this, h = b.handler] { (this->*h)(); });
   }
-  if (QWidget* frame = GetDlgItem(1523)) {
+  if (QWidget* frame = GetDlgItem(kSampleFrame)) {
     sample_->setGeometry(frame->geometry());
     frame->hide();
   }
@@ -182,20 +182,20 @@ bool CGetGlyphDlg::OnInitDialog() {
     move(left, top);
   }
   if (noCreate) {
-    if (QWidget* c = GetDlgItem(1651)) {
+    if (QWidget* c = GetDlgItem(kCreateMissing)) {
       c->setEnabled(false);
       c->hide();
     }
   }
 
   // Events.
-  if (auto* edit = Item<QLineEdit>(1522))
+  if (auto* edit = Item<QLineEdit>(kText))
     connect(edit, &QLineEdit::textChanged, this, [this] {
       if (filling_) return;
       UpdateData(true);
       AfterTextChange();
     });
-  if (auto* edit = Item<QLineEdit>(1678))
+  if (auto* edit = Item<QLineEdit>(kNumber))
     connect(edit, &QLineEdit::textChanged, this, [this, edit] {
       if (filling_) return;
       int32 v = 0;
@@ -204,13 +204,13 @@ bool CGetGlyphDlg::OnInitDialog() {
       FillList();
       UpdateSample();
     });
-  if (auto* combo = Item<QComboBox>(1679))
+  if (auto* combo = Item<QComboBox>(kComparison))
     connect(combo, &QComboBox::currentIndexChanged, this, [this] {
       if (filling_) return;
       UpdateData(true);
       AfterTextChange();
     });
-  if (auto* combo = Item<QComboBox>(1521))
+  if (auto* combo = Item<QComboBox>(kSearchKind))
     connect(combo, &QComboBox::currentIndexChanged, this, [this] {
       if (filling_) return;
       UpdateData(true);
@@ -218,7 +218,7 @@ bool CGetGlyphDlg::OnInitDialog() {
       FillList();
       UpdateSample();
     });
-  OnClicked(1651, [this] {
+  OnClicked(kCreateMissing, [this] {
     UpdateData(true);
     UpdateSample();
   });
@@ -238,27 +238,27 @@ bool CGetGlyphDlg::OnInitDialog() {
 }
 
 void CGetGlyphDlg::DoDataExchange(CDataExchange* dx) {
-  DDX_CBIndex(dx, 1521, SearchKind());
-  DDX_CBIndex(dx, 1679, Comparison());
-  DDX_Text(dx, 1522, searchText);
-  DDX_TextInt(dx, 1678, number);
-  DDX_TextInt(dx, 2048, offsetX);
-  DDX_TextInt(dx, 1472, offsetY);
-  DDX_Check(dx, 1651, CreateMissing());
+  DDX_CBIndex(dx, kSearchKind, SearchKind());
+  DDX_CBIndex(dx, kComparison, Comparison());
+  DDX_Text(dx, kText, searchText);
+  DDX_TextInt(dx, kNumber, number);
+  DDX_TextInt(dx, kOffsetX, offsetX);
+  DDX_TextInt(dx, kOffsetY, offsetY);
+  DDX_Check(dx, kCreateMissing, CreateMissing());
 }
 
 void CGetGlyphDlg::AfterTextChange() {
   FillList();
   UpdateSample();
   if (SearchKind() == 2)
-    if (auto* edit = Item<QLineEdit>(1522)) edit->selectAll();  // the next key replaces it
+    if (auto* edit = Item<QLineEdit>(kText)) edit->selectAll();  // the next key replaces it
 }
 
 void CGetGlyphDlg::SetupComparisons() {
   filling_ = true;
-  auto* combo = Item<QComboBox>(1679);
-  auto* text = Item<QLineEdit>(1522);
-  auto* num = Item<QLineEdit>(1678);
+  auto* combo = Item<QComboBox>(kComparison);
+  auto* text = Item<QLineEdit>(kText);
+  auto* num = Item<QLineEdit>(kNumber);
   const int kind = SearchKind();
   QStringList items;
   const QString begins = Res(4013, "begins with"), equals = Res(4014, "equals to"),
@@ -288,7 +288,7 @@ void CGetGlyphDlg::SetupComparisons() {
     combo->addItems(items);
     combo->setCurrentIndex(Comparison());
   }
-  if (QWidget* c = GetDlgItem(1651)) c->setEnabled(kind <= 3 && !noCreate);
+  if (QWidget* c = GetDlgItem(kCreateMissing)) c->setEnabled(kind <= 3 && !noCreate);
   filling_ = false;
 }
 
@@ -416,7 +416,7 @@ void CGetGlyphDlg::UpdateSample() {
   }
   if (QWidget* ok = GetDlgItem(IDOK)) ok->setEnabled(CreateMissing() || glyph);
   const bool rows = list_->topLevelItemCount() > 0;
-  for (int id : {235, 4})
+  for (int id : {kSelectInFont, kMark})
     if (QWidget* b = GetDlgItem(id)) b->setEnabled(rows);
 }
 

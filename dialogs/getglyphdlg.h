@@ -16,15 +16,33 @@ class QTreeWidget;
 
 class CGetGlyphDlg : public CDialog {
  public:
+  // The template and its controls.
+  enum : int {
+    kTemplateId = 322,
+    kSearchKind = 1521,  // Name .. Components
+    kComparison = 1679,
+    kText = 1522,    // the text searched for,
+    kNumber = 1678,  // or the number, in the same place
+    kOffsetXLabel = 2047,
+    kOffsetX = 2048,
+    kOffsetYLabel = 2046,
+    kOffsetY = 1472,
+    kSampleFrame = 1523,  // where the sample shows
+    kSample = 2001,
+    kList = 1680,
+    kCreateMissing = 1651,  // Create unexisting glyph
+    kSelectInFont = 235,    // from the font window: select the listed glyphs,
+    kMark = 4,              // mark them red
+  };
   static constexpr int kRowLimit = 300;  // rows are added while there are at most this many
 
   explicit CGetGlyphDlg(QWidget* parent = nullptr);
   ~CGetGlyphDlg() override;
 
   // The values shared by every picker while the program runs.
-  static int& SearchKind();     // 1521: 0 Name .. 7 Components
-  static int& Comparison();     // 1679
-  static int& CreateMissing();  // 1651, read from "CreateUnexistingCharacters" at construction
+  static int& SearchKind();     // 0 Name .. 7 Components
+  static int& Comparison();
+  static int& CreateMissing();  // read from "CreateUnexistingCharacters" at construction
 
   // ---- inputs, set before the dialog runs ----
   FONT* font = nullptr;

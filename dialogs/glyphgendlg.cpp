@@ -27,37 +27,37 @@ namespace {
 using namespace win32;
 
 const DialogTemplate kAddGlyphTemplate = {
-    361,
+    CAddGlyph::kTemplateId,
     "Generate Glyphs",
     320,
     178,
     {
         {-1, "STATIC", 7, 7, 306, 8, "Glyph &names separated by space or comma:", 0},
-        {1532, "EDIT", 7, 17, 306, 48,
+        {CAddGlyph::kNames, "EDIT", 7, 17, 306, 48,
          "", ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP},
-        {1674, "STATIC", 7, 70, 306, 52, "", SS_BLACKFRAME},
-        {1970, "BUTTON", 7, 128, 140, 10, "Decompose ligatures", BS_AUTOCHECKBOX | WS_TABSTOP},
-        {4, "BUTTON", 7, 141, 140, 10, "Mark new glyphs", BS_AUTOCHECKBOX | WS_TABSTOP},
-        {1706, "BUTTON", 150, 128, 163, 10, "Create glyphs even if they already exist",
+        {CAddGlyph::kPreviewFrame, "STATIC", 7, 70, 306, 52, "", SS_BLACKFRAME},
+        {CAddGlyph::kDecomposeLigatures, "BUTTON", 7, 128, 140, 10, "Decompose ligatures", BS_AUTOCHECKBOX | WS_TABSTOP},
+        {CAddGlyph::kMarkNewGlyphs, "BUTTON", 7, 141, 140, 10, "Mark new glyphs", BS_AUTOCHECKBOX | WS_TABSTOP},
+        {CAddGlyph::kCreateExisting, "BUTTON", 150, 128, 163, 10, "Create glyphs even if they already exist",
          BS_AUTOCHECKBOX | WS_TABSTOP},
-        {6, "BUTTON", 150, 141, 163, 10, "Replace existing glyphs", BS_AUTOCHECKBOX | WS_TABSTOP},
-        {2096, "BUTTON", 7, 157, 20, 14, "", WS_TABSTOP},
+        {CAddGlyph::kReplaceExisting, "BUTTON", 150, 141, 163, 10, "Replace existing glyphs", BS_AUTOCHECKBOX | WS_TABSTOP},
+        {CAddGlyph::kLoad, "BUTTON", 7, 157, 20, 14, "", WS_TABSTOP},
         {IDOK, "BUTTON", 209, 157, 50, 14, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP},
         {IDCANCEL, "BUTTON", 263, 157, 50, 14, "Cancel", WS_TABSTOP},
     }};
 
 const DialogTemplate kGenerateTemplate = {
-    27283,
+    CGenerateDlg::kTemplateId,
     "",
     240,
     112,
     {
-        {2001, "STATIC", 7, 7, 20, 20, "", SS_ICON},
-        {1482, "STATIC", 34, 7, 199, 32, "", 0},
+        {CGenerateDlg::kIcon, "STATIC", 7, 7, 20, 20, "", SS_ICON},
+        {CGenerateDlg::kDescription, "STATIC", 34, 7, 199, 32, "", 0},
         {-1, "STATIC", 7, 43, 226, 8, "Please, select one of the mapping files in the list below:", 0},
-        {1722, "COMBOBOX", 7, 54, 226, 120, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
-        {1728, "BUTTON", 7, 72, 226, 10, "Use this table as default", BS_AUTOCHECKBOX | WS_TABSTOP},
-        {2063, "BUTTON", 7, 84, 226, 10, "Try to keep existing glyph names",
+        {CGenerateDlg::kTable, "COMBOBOX", 7, 54, 226, 120, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+        {CGenerateDlg::kMakeDefault, "BUTTON", 7, 72, 226, 10, "Use this table as default", BS_AUTOCHECKBOX | WS_TABSTOP},
+        {CGenerateDlg::kKeepExisting, "BUTTON", 7, 84, 226, 10, "Try to keep existing glyph names",
          BS_AUTOCHECKBOX | WS_TABSTOP},
         {IDOK, "BUTTON", 129, 94 + 2, 50, 14, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP},
         {IDCANCEL, "BUTTON", 183, 94 + 2, 50, 14, "Cancel", WS_TABSTOP},
@@ -122,18 +122,18 @@ std::vector<std::string> CAddGlyph::SplitNames(const std::string& text) {
 
 bool CAddGlyph::OnInitDialog() {
   CDialog::OnInitDialog();
-  if (auto* load = Item<QPushButton>(2096)) {
+  if (auto* load = Item<QPushButton>(kLoad)) {
     load->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     load->setToolTip("Open program");
-    OnClicked(2096, [this] { OnLoad(); });
+    OnClicked(kLoad, [this] { OnLoad(); });
   }
   if (sourceFont) {
     previewFont_ = std::make_unique<FONT>(true);
     previewFont_->Assign(sourceFont, false);
   }
-  QWidget* placeholder = GetDlgItem(1674);
+  QWidget* placeholder = GetDlgItem(kPreviewFrame);
   preview_ = new CFontPreview(this);
-  SetControlId(preview_, 2003);
+  SetControlId(preview_, kPreview);
   preview_->thinFrame = 1;
   if (placeholder) {
     preview_->setGeometry(placeholder->geometry());
@@ -141,7 +141,7 @@ bool CAddGlyph::OnInitDialog() {
   }
   preview_->SetFont(previewFont_.get());
   preview_->show();
-  if (auto* edit = Item<QPlainTextEdit>(1532))
+  if (auto* edit = Item<QPlainTextEdit>(kNames))
     connect(edit, &QPlainTextEdit::textChanged, this, [this] { RefreshPreview(); });
   RefreshPreview();
   return true;
@@ -151,17 +151,17 @@ void CAddGlyph::DoDataExchange(CDataExchange* dx) {
   // The names text keeps "\r\n" line ends; the edit shows plain lines.
   if (dx->saveAndValidate) {
     QString shown;
-    DDX_Text(dx, 1532, shown);
+    DDX_Text(dx, kNames, shown);
     names = shown.replace("\r\n", "\n").replace('\n', "\r\n");
   } else {
     QString shown = names;
     shown.replace("\r\n", "\n");
-    DDX_Text(dx, 1532, shown);
+    DDX_Text(dx, kNames, shown);
   }
-  DDX_Check(dx, 1970, DecomposeLigatures());
-  DDX_Check(dx, 4, MarkNewGlyphs());
-  DDX_Check(dx, 1706, CreateExisting());
-  DDX_Check(dx, 6, ReplaceExisting());
+  DDX_Check(dx, kDecomposeLigatures, DecomposeLigatures());
+  DDX_Check(dx, kMarkNewGlyphs, MarkNewGlyphs());
+  DDX_Check(dx, kCreateExisting, CreateExisting());
+  DDX_Check(dx, kReplaceExisting, ReplaceExisting());
 }
 
 void CAddGlyph::ClearPreviewFont() {
@@ -273,7 +273,7 @@ void CGenerateDlg::BuildList() {
       titles.push_back(AnsiToQString(title));
     }
   }
-  if (auto* list = Item<QComboBox>(1722)) {
+  if (auto* list = Item<QComboBox>(kTable)) {
     list->clear();
     list->addItems(titles);
   }
@@ -281,11 +281,11 @@ void CGenerateDlg::BuildList() {
 
 bool CGenerateDlg::OnInitDialog() {
   setWindowTitle(caption);
-  if (!label.isEmpty()) SetDlgItemText(2063, label);
-  if (auto* icon = Item<QLabel>(2001))
+  if (!label.isEmpty()) SetDlgItemText(kKeepExisting, label);
+  if (auto* icon = Item<QLabel>(kIcon))
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
   BuildList();
-  OnClicked(1728, [this] {
+  OnClicked(kMakeDefault, [this] {
     UpdateData(true);
     SetDlgItemText(IDCANCEL, makeDefault ? "Close" : "Cancel");
   });
@@ -293,10 +293,10 @@ bool CGenerateDlg::OnInitDialog() {
 }
 
 void CGenerateDlg::DoDataExchange(CDataExchange* dx) {
-  if (!dx->saveAndValidate) SetDlgItemText(1482, description);
-  DDX_CBIndex(dx, 1722, chosen);
-  DDX_Check(dx, 1728, makeDefault);
-  DDX_Check(dx, 2063, KeepExisting());
+  if (!dx->saveAndValidate) SetDlgItemText(kDescription, description);
+  DDX_CBIndex(dx, kTable, chosen);
+  DDX_Check(dx, kMakeDefault, makeDefault);
+  DDX_Check(dx, kKeepExisting, KeepExisting());
 }
 
 void CGenerateDlg::OnCancel() {

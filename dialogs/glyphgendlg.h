@@ -18,6 +18,18 @@ class FONT;
 
 class CAddGlyph : public CDialog {
  public:
+  // The template and its controls.
+  enum : int {
+    kTemplateId = 361,
+    kNames = 1532,
+    kPreviewFrame = 1674,  // where the preview shows
+    kPreview = 2003,
+    kDecomposeLigatures = 1970,
+    kMarkNewGlyphs = 4,
+    kCreateExisting = 1706,
+    kReplaceExisting = 6,
+    kLoad = 2096,  // loads the names from a file
+  };
   static constexpr int kMaxPreviewGlyphs = 512;
   static constexpr int kMaxFileLines = 10000;
   static constexpr int kMaxLineLength = 1023;
@@ -26,10 +38,10 @@ class CAddGlyph : public CDialog {
   ~CAddGlyph() override;
 
   // The choices kept from one opening to the next while the program runs.
-  static int& DecomposeLigatures();   // 1970, off at start
-  static int& MarkNewGlyphs();        // 4, off
-  static int& CreateExisting();       // 1706, on
-  static int& ReplaceExisting();      // 6, off
+  static int& DecomposeLigatures();   // off at start
+  static int& MarkNewGlyphs();        // off
+  static int& CreateExisting();       // on
+  static int& ReplaceExisting();      // off
 
   // The font the names are built from; set before the dialog runs.
   FONT* sourceFont = nullptr;
@@ -65,6 +77,15 @@ class CAddGlyph : public CDialog {
 // The chooser of a glyph name table from the "mapping" folders.
 class CGenerateDlg : public CDialog {
  public:
+  // The template and its controls.
+  enum : int {
+    kTemplateId = 27283,
+    kIcon = 2001,
+    kDescription = 1482,
+    kTable = 1722,
+    kMakeDefault = 1728,  // Use this table as default
+    kKeepExisting = 2063,
+  };
   static constexpr int kMaxTables = 128;
 
   explicit CGenerateDlg(QWidget* parent = nullptr);
@@ -75,8 +96,8 @@ class CGenerateDlg : public CDialog {
 
   // Set by the caller before the dialog runs.
   QString caption;
-  QString label;        // replaces the text of 2063 when not empty
-  QString description;  // 1482
+  QString label;        // replaces the text of kKeepExisting when not empty
+  QString description;  // shown in kDescription
   // The default table ("Options"/"NamesFileName", read at construction).
   std::string defaultName;
 

@@ -29,7 +29,7 @@ const DialogTemplate kPasteSpecialTemplate = {
     206,
     178,
     {
-        {1944, "STATIC", 7, 5, 192, 18, "Select one or more glyph layers you want to paste:", 0},
+        {CPasteSpecialDlg::kTitleId, "STATIC", 7, 5, 192, 18, "Select one or more glyph layers you want to paste:", 0},
         {CPasteSpecialDlg::kListId, "LISTBOX", 7, 26, 192, 126, "", WS_VSCROLL | WS_TABSTOP},
         {IDOK, "BUTTON", 50, 158, 50, 14, "OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
         {IDCANCEL, "BUTTON", 106, 158, 50, 14, "Cancel", WS_TABSTOP},
@@ -46,7 +46,7 @@ uint32 CPasteSpecialDlg::RowBit(int row) {
 
 bool CPasteSpecialDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  if (QWidget* label = GetDlgItem(1944)) {
+  if (QWidget* label = GetDlgItem(kTitleId)) {
     QFont bold = font();
     bold.setBold(true);
     label->setFont(bold);

@@ -12,6 +12,7 @@ class CPasteSpecialDlg : public CDialog {
  public:
   static constexpr int kTemplateId = 414;
   static constexpr int kListId = 1851;
+  static constexpr int kTitleId = 1944;
   // The layers as GLYPH::AssignParts reads them (kLayer... bits).
   static uint32 layerMask;
 

@@ -10,11 +10,11 @@ const DialogTemplate kPrintModeTemplate = {
     206,
     92,
     {
-        {1482, "STATIC", 8, 8, 190, 18,
+        {CPrintModeDlg::kMessage, "STATIC", 8, 8, 190, 18,
          "You can print a font table or a list of glyph properties.", 0},
-        {1473, "BUTTON", 20, 35, 150, 10, "Print the glyph table",
+        {CPrintModeDlg::kGlyphTable, "BUTTON", 20, 35, 150, 10, "Print the glyph table",
          BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
-        {1474, "BUTTON", 20, 52, 150, 10, "Print the properties list", BS_AUTORADIOBUTTON},
+        {CPrintModeDlg::kPropertiesList, "BUTTON", 20, 52, 150, 10, "Print the properties list", BS_AUTORADIOBUTTON},
         {IDOK, "BUTTON", 40, 72, 50, 14, "OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
         {IDCANCEL, "BUTTON", 116, 72, 50, 14, "Cancel", WS_TABSTOP},
     }};
@@ -23,7 +23,7 @@ const DialogTemplate kPrintModeTemplate = {
 CPrintModeDlg::CPrintModeDlg(QWidget* parent)
     : CDialog(kPrintModeTemplate, parent), mode_(printMode) {}
 
-void CPrintModeDlg::DoDataExchange(CDataExchange* dx) { DDX_Radio(dx, 1473, mode_); }
+void CPrintModeDlg::DoDataExchange(CDataExchange* dx) { DDX_Radio(dx, kGlyphTable, mode_); }
 
 void CPrintModeDlg::OnOK() {
   if (!UpdateData(true)) return;

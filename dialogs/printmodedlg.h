@@ -1,4 +1,4 @@
-// "Attention!" (27376): whether Print prints the font's glyph table or the
+// "Attention!": whether Print prints the font's glyph table or the
 // properties list of the selected glyphs. The choice is kept while the
 // program runs and never saved.
 #pragma once
@@ -8,6 +8,7 @@
 class CPrintModeDlg : public CDialog {
  public:
   static constexpr int kTemplateId = 27376;
+  enum : int { kMessage = 1482, kGlyphTable = 1473, kPropertiesList = 1474 };
   // 0 "Print the glyph table", 1 "Print the properties list".
   static int printMode;
 

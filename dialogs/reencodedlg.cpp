@@ -2,9 +2,9 @@
 
 #include <QFont>
 
+#include "app/strings.h"
 #include "model/codepage.h"
 #include "model/encoding.h"
-#include "platform/strings.h"
 
 int CReencodeDlg::copyGlyphs = 0;
 int CReencodeDlg::regenerate = 1;
@@ -20,15 +20,15 @@ const DialogTemplate kReencodeTemplate = {
     220,
     222,
     {
-        {1944, "STATIC", 7, 7, 206, 10, "Current codepage:", 0},
-        {1588, "STATIC", 15, 19, 198, 10, "", 0},
-        {1945, "STATIC", 7, 34, 206, 10, "New codepage:", 0},
-        {1589, "LISTBOX", 7, 46, 206, 86, "", WS_VSCROLL | WS_TABSTOP},
-        {1946, "STATIC", 7, 138, 206, 10, "Options:", 0},
-        {1590, "BUTTON", 15, 150, 198, 10, "Move glyphs to the new codepage",
+        {IDC_REENCODE_CURRENT_TITLE, "STATIC", 7, 7, 206, 10, "Current codepage:", 0},
+        {IDC_REENCODE_CURRENT, "STATIC", 15, 19, 198, 10, "", 0},
+        {IDC_REENCODE_NEW_TITLE, "STATIC", 7, 34, 206, 10, "New codepage:", 0},
+        {IDC_REENCODE_LIST, "LISTBOX", 7, 46, 206, 86, "", WS_VSCROLL | WS_TABSTOP},
+        {IDC_REENCODE_OPTIONS_TITLE, "STATIC", 7, 138, 206, 10, "Options:", 0},
+        {IDC_REENCODE_MOVE, "BUTTON", 15, 150, 198, 10, "Move glyphs to the new codepage",
          BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
-        {1591, "BUTTON", 15, 162, 198, 10, "Copy glyphs", BS_AUTORADIOBUTTON},
-        {2065, "BUTTON", 15, 176, 198, 10, "Re-generate all Unicode indexes",
+        {IDC_REENCODE_COPY, "BUTTON", 15, 162, 198, 10, "Copy glyphs", BS_AUTORADIOBUTTON},
+        {IDC_REENCODE_REGENERATE, "BUTTON", 15, 176, 198, 10, "Re-generate all Unicode indexes",
          BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
         {-1, "STATIC", 7, 190, 206, 10, "Glyph names will be automatically recalculated during this operation.", 0},
         {IDOK, "BUTTON", 107, 203, 50, 14, "OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
@@ -41,15 +41,15 @@ const DialogTemplate kReencodeNamesTemplate = {
     220,
     222,
     {
-        {1944, "STATIC", 7, 7, 206, 10, "Current encoding:", 0},
-        {1588, "STATIC", 15, 19, 198, 10, "", 0},
-        {1945, "STATIC", 7, 34, 206, 10, "New encoding:", 0},
-        {1589, "LISTBOX", 7, 46, 206, 86, "", WS_VSCROLL | WS_TABSTOP},
-        {1946, "STATIC", 7, 138, 206, 10, "Options:", 0},
-        {1635, "BUTTON", 15, 150, 198, 10, "Automatically generate names for conflicting glyphs",
+        {IDC_REENCODE_CURRENT_TITLE, "STATIC", 7, 7, 206, 10, "Current encoding:", 0},
+        {IDC_REENCODE_CURRENT, "STATIC", 15, 19, 198, 10, "", 0},
+        {IDC_REENCODE_NEW_TITLE, "STATIC", 7, 34, 206, 10, "New encoding:", 0},
+        {IDC_REENCODE_LIST, "LISTBOX", 7, 46, 206, 86, "", WS_VSCROLL | WS_TABSTOP},
+        {IDC_REENCODE_OPTIONS_TITLE, "STATIC", 7, 138, 206, 10, "Options:", 0},
+        {IDC_REENCODE_AUTO_NAMES, "BUTTON", 15, 150, 198, 10, "Automatically generate names for conflicting glyphs",
          BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
-        {1636, "BUTTON", 15, 162, 198, 10, "Exchange names of the conflicting glyphs", BS_AUTORADIOBUTTON},
-        {2065, "BUTTON", 15, 176, 198, 10, "Re-generate all glyph names", BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
+        {IDC_REENCODE_EXCHANGE_NAMES, "BUTTON", 15, 162, 198, 10, "Exchange names of the conflicting glyphs", BS_AUTORADIOBUTTON},
+        {IDC_REENCODE_REGENERATE, "BUTTON", 15, 176, 198, 10, "Re-generate all glyph names", BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
         {-1, "STATIC", 7, 190, 206, 10, "Unicode indexes will be automatically recalculated during this operation.",
          0},
         {IDOK, "BUTTON", 107, 203, 50, 14, "OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
@@ -59,7 +59,7 @@ const DialogTemplate kReencodeNamesTemplate = {
 void BoldLabels(CDialog* dlg) {
   QFont bold = dlg->font();
   bold.setBold(true);
-  for (int id : {1944, 1945, 1946})
+  for (int id : {IDC_REENCODE_CURRENT_TITLE, IDC_REENCODE_NEW_TITLE, IDC_REENCODE_OPTIONS_TITLE})
     if (QWidget* label = dlg->GetDlgItem(id)) label->setFont(bold);
 }
 
@@ -71,7 +71,7 @@ void BoldLabels(CDialog* dlg) {
 CReencodeDlg::CReencodeDlg(QWidget* parent)
     : CDialog(kReencodeTemplate, parent), copy_(copyGlyphs), regenerate_(regenerate) {}
 
-QListWidget* CReencodeDlg::List() const { return Item<QListWidget>(1589); }
+QListWidget* CReencodeDlg::List() const { return Item<QListWidget>(IDC_REENCODE_LIST); }
 
 QString CReencodeDlg::RowText(const char* name) {
   QString out;
@@ -98,7 +98,7 @@ bool CReencodeDlg::OnInitDialog() {
       rowCodepage.push_back(i);
       list->addItem(RowText(name));
     }
-    if (QListWidgetItem* row = list->item(currentRow)) SetDlgItemText(1588, row->text());
+    if (QListWidgetItem* row = list->item(currentRow)) SetDlgItemText(IDC_REENCODE_CURRENT, row->text());
   }
   selectedRow = 0;
   UpdateData(false);
@@ -106,9 +106,9 @@ bool CReencodeDlg::OnInitDialog() {
 }
 
 void CReencodeDlg::DoDataExchange(CDataExchange* dx) {
-  DDX_LBIndex(dx, 1589, selectedRow);
-  DDX_Radio(dx, 1590, copy_);
-  DDX_Check(dx, 2065, regenerate_);
+  DDX_LBIndex(dx, IDC_REENCODE_LIST, selectedRow);
+  DDX_Radio(dx, IDC_REENCODE_MOVE, copy_);
+  DDX_Check(dx, IDC_REENCODE_REGENERATE, regenerate_);
 }
 
 void CReencodeDlg::OnOK() {
@@ -124,7 +124,7 @@ void CReencodeDlg::OnOK() {
 CReencodeNames::CReencodeNames(QWidget* parent)
     : CDialog(kReencodeNamesTemplate, parent), exchange_(exchangeNames), regenerate_(regenerate) {}
 
-QListWidget* CReencodeNames::List() const { return Item<QListWidget>(1589); }
+QListWidget* CReencodeNames::List() const { return Item<QListWidget>(IDC_REENCODE_LIST); }
 
 bool CReencodeNames::OnInitDialog() {
   BoldLabels(this);
@@ -135,7 +135,7 @@ bool CReencodeNames::OnInitDialog() {
       const ENCODINGFILE* e = ENCODINGLIST::Entry(i);
       list->addItem(QString::fromLatin1(e && e->name ? e->name : ""));
     }
-    if (QListWidgetItem* row = list->item(currentRow)) SetDlgItemText(1588, row->text());
+    if (QListWidgetItem* row = list->item(currentRow)) SetDlgItemText(IDC_REENCODE_CURRENT, row->text());
   }
   selectedRow = 0;
   UpdateData(false);
@@ -143,9 +143,9 @@ bool CReencodeNames::OnInitDialog() {
 }
 
 void CReencodeNames::DoDataExchange(CDataExchange* dx) {
-  DDX_LBIndex(dx, 1589, selectedRow);
-  DDX_Radio(dx, 1635, exchange_);
-  DDX_Check(dx, 2065, regenerate_);
+  DDX_LBIndex(dx, IDC_REENCODE_LIST, selectedRow);
+  DDX_Radio(dx, IDC_REENCODE_AUTO_NAMES, exchange_);
+  DDX_Check(dx, IDC_REENCODE_REGENERATE, regenerate_);
 }
 
 void CReencodeNames::OnOK() {

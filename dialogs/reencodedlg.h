@@ -13,6 +13,22 @@
 
 #include "platform/qt/dialog.h"
 
+// The controls of both Reencode dialogs.
+enum : int {
+  IDC_REENCODE_CURRENT_TITLE = 1944,
+  IDC_REENCODE_CURRENT = 1588,  // the current codepage or encoding
+  IDC_REENCODE_NEW_TITLE = 1945,
+  IDC_REENCODE_LIST = 1589,
+  IDC_REENCODE_OPTIONS_TITLE = 1946,
+  IDC_REENCODE_REGENERATE = 2065,  // Re-generate all Unicode indexes (glyph names)
+  // The codepage dialog: move or copy the glyphs.
+  IDC_REENCODE_MOVE = 1590,
+  IDC_REENCODE_COPY = 1591,
+  // The encoding dialog: conflicting glyphs get new names or exchange them.
+  IDC_REENCODE_AUTO_NAMES = 1635,
+  IDC_REENCODE_EXCHANGE_NAMES = 1636,
+};
+
 class CReencodeDlg : public CDialog {
  public:
   static constexpr int kTemplateId = 331;

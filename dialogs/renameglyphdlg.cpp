@@ -25,30 +25,30 @@ namespace {
 using namespace win32;
 
 const DialogTemplate kRenameTemplate = {
-    559,
+    CRenameGlyph::kTemplateId,
     "Rename Glyph",
     260,
     178,
     {
-        {1944, "STATIC", 7, 7, 246, 8, "Current glyph name and Unicode indexes", 0},
+        {CRenameGlyph::kCurrentTitle, "STATIC", 7, 7, 246, 8, "Current glyph name and Unicode indexes", 0},
         {397, "STATIC", 7, 20, 12, 12, "", 0},
-        {1523, "EDIT", 22, 19, 110, 13, "", ES_AUTOHSCROLL | ES_READONLY},
-        {1524, "EDIT", 136, 19, 117, 13, "", ES_AUTOHSCROLL | ES_READONLY},
-        {1945, "STATIC", 7, 40, 246, 8, "New glyph name and Unicode index(es)", 0},
+        {CRenameGlyph::kCurrentName, "EDIT", 22, 19, 110, 13, "", ES_AUTOHSCROLL | ES_READONLY},
+        {CRenameGlyph::kCurrentValues, "EDIT", 136, 19, 117, 13, "", ES_AUTOHSCROLL | ES_READONLY},
+        {CRenameGlyph::kNewTitle, "STATIC", 7, 40, 246, 8, "New glyph name and Unicode index(es)", 0},
         {398, "STATIC", 7, 53, 12, 12, "", 0},
-        {1532, "EDIT", 22, 52, 92, 13, "", ES_AUTOHSCROLL | WS_TABSTOP},
-        {1583, "BUTTON", 116, 52, 16, 13, "", WS_TABSTOP},
-        {1533, "EDIT", 136, 52, 99, 13, "", ES_AUTOHSCROLL | WS_TABSTOP},
-        {1584, "BUTTON", 237, 52, 16, 13, "", WS_TABSTOP},
-        {1946, "STATIC", 7, 73, 246, 8, "Options", 0},
-        {1581, "BUTTON", 7, 86, 246, 10,
+        {CRenameGlyph::kNewName, "EDIT", 22, 52, 92, 13, "", ES_AUTOHSCROLL | WS_TABSTOP},
+        {CRenameGlyph::kGenerateName, "BUTTON", 116, 52, 16, 13, "", WS_TABSTOP},
+        {CRenameGlyph::kNewValues, "EDIT", 136, 52, 99, 13, "", ES_AUTOHSCROLL | WS_TABSTOP},
+        {CRenameGlyph::kGenerateValues, "BUTTON", 237, 52, 16, 13, "", WS_TABSTOP},
+        {CRenameGlyph::kOptionsTitle, "STATIC", 7, 73, 246, 8, "Options", 0},
+        {CRenameGlyph::kReplaceExisting, "BUTTON", 7, 86, 246, 10,
          "&Replace existing glyphs with the same name or Unicode index",
          BS_AUTOCHECKBOX | WS_TABSTOP},
-        {1582, "BUTTON", 17, 99, 236, 10,
+        {CRenameGlyph::kKeepReplaced, "BUTTON", 17, 99, 236, 10,
          "&Keep replaced glyphs with the new name or Unicode index", BS_AUTOCHECKBOX | WS_TABSTOP},
-        {1969, "BUTTON", 7, 112, 246, 10, "&Rename glyph in all classes",
+        {CRenameGlyph::kRenameInClasses, "BUTTON", 7, 112, 246, 10, "&Rename glyph in all classes",
          BS_AUTOCHECKBOX | WS_TABSTOP},
-        {1596, "BUTTON", 7, 157, 90, 14, "Rename Ne&xt Glyph", WS_TABSTOP},
+        {CRenameGlyph::kRenameNext, "BUTTON", 7, 157, 90, 14, "Rename Ne&xt Glyph", WS_TABSTOP},
         {IDOK, "BUTTON", 159, 157, 45, 14, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP},
         {IDCANCEL, "BUTTON", 208, 157, 45, 14, "Cancel", WS_TABSTOP},
     }};
@@ -108,7 +108,7 @@ int& CRenameGlyph::RenameInClasses() {
 }
 
 CRenameGlyph::CRenameGlyph(QWidget* parent) : CDialog(kRenameTemplate, parent) {
-  for (int id : {1944, 1945, 1946})
+  for (int id : {kCurrentTitle, kNewTitle, kOptionsTitle})
     if (QWidget* label = GetDlgItem(id)) {
       QFont bold = label->font();
       bold.setBold(true);
@@ -127,19 +127,19 @@ CRenameGlyph::CRenameGlyph(QWidget* parent) : CDialog(kRenameTemplate, parent) {
     int id;
     const char* tip;
   };
-  for (const Button& b : {Button{1583, "Generate name"}, Button{1584, "Generate Unicode index"}})
+  for (const Button& b : {Button{kGenerateName, "Generate name"}, Button{kGenerateValues, "Generate Unicode index"}})
     if (auto* button = Item<QPushButton>(b.id)) {
       button->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
       button->setToolTip(QString::fromLatin1(b.tip));
     }
-  OnClicked(1583, [this] { GenerateName(); });
-  OnClicked(1584, [this] { GenerateUnicodes(); });
-  OnClicked(1596, [this] { RenameNext(); });
-  OnClicked(1581, [this] {
+  OnClicked(kGenerateName, [this] { GenerateName(); });
+  OnClicked(kGenerateValues, [this] { GenerateUnicodes(); });
+  OnClicked(kRenameNext, [this] { RenameNext(); });
+  OnClicked(kReplaceExisting, [this] {
     UpdateData(true);
     Validate();
   });
-  for (int id : {1532, 1533})
+  for (int id : {kNewName, kNewValues})
     if (auto* edit = Item<QLineEdit>(id))
       connect(edit, &QLineEdit::textEdited, this, [this] {
         if (loading_) return;
@@ -175,7 +175,7 @@ bool CRenameGlyph::OnInitDialog() {
   CDialog::OnInitDialog();
   LoadGlyph();
   // The new name is what the user came to type.
-  if (auto* edit = Item<QLineEdit>(1532)) {
+  if (auto* edit = Item<QLineEdit>(kNewName)) {
     edit->setFocus();
     edit->selectAll();
   }
@@ -183,13 +183,13 @@ bool CRenameGlyph::OnInitDialog() {
 }
 
 void CRenameGlyph::DoDataExchange(CDataExchange* dx) {
-  DDX_Text(dx, 1523, currentName);
-  DDX_Text(dx, 1524, currentValues);
-  DDX_Text(dx, 1532, newName);
-  DDX_Text(dx, 1533, newValues);
-  DDX_Check(dx, 1581, ReplaceExisting());
-  DDX_Check(dx, 1582, KeepReplaced());
-  DDX_Check(dx, 1969, RenameInClasses());
+  DDX_Text(dx, kCurrentName, currentName);
+  DDX_Text(dx, kCurrentValues, currentValues);
+  DDX_Text(dx, kNewName, newName);
+  DDX_Text(dx, kNewValues, newValues);
+  DDX_Check(dx, kReplaceExisting, ReplaceExisting());
+  DDX_Check(dx, kKeepReplaced, KeepReplaced());
+  DDX_Check(dx, kRenameInClasses, RenameInClasses());
 }
 
 void CRenameGlyph::LoadGlyph() {

@@ -17,15 +17,32 @@ class GLYPH;
 
 class CRenameGlyph : public CDialog {
  public:
+  // The template and its controls.
+  enum : int {
+    kTemplateId = 559,
+    kCurrentTitle = 1944,
+    kCurrentName = 1523,
+    kCurrentValues = 1524,  // the Unicode indexes
+    kNewTitle = 1945,
+    kNewName = 1532,
+    kGenerateName = 1583,
+    kNewValues = 1533,
+    kGenerateValues = 1584,
+    kOptionsTitle = 1946,
+    kReplaceExisting = 1581,
+    kKeepReplaced = 1582,
+    kRenameInClasses = 1969,
+    kRenameNext = 1596,
+  };
   static constexpr int kMaxValues = 64;
   static constexpr int kParsedLength = 511;
 
   explicit CRenameGlyph(QWidget* parent = nullptr);
 
   // The choices kept between openings while the program runs.
-  static int& ReplaceExisting();   // 1581, off
-  static int& KeepReplaced();      // 1582, on
-  static int& RenameInClasses();   // 1969, off
+  static int& ReplaceExisting();   // off at start
+  static int& KeepReplaced();      // on
+  static int& RenameInClasses();   // off
 
   // Set by the caller before the dialog runs.
   FONT* font = nullptr;

@@ -5,14 +5,14 @@
 #include <QLabel>
 #include <QMessageBox>
 
+#include "app/strings.h"
 #include "platform/qt/dialog_units.h"
 #include "dialogs/fontfiledlg.h"
-#include "platform/strings.h"
 
 CSaveEncodingDialog::CSaveEncodingDialog(const QString& defaultExtension, const QString& fileName,
                                          const QString& filter, QWidget* parent)
     : QFileDialog(parent) {
-  SetControlId(this, 27281);
+  SetControlId(this, kTemplateId);
   setOption(QFileDialog::DontUseNativeDialog, true);
   setAcceptMode(QFileDialog::AcceptSave);
   setFileMode(QFileDialog::AnyFile);
@@ -25,7 +25,7 @@ CSaveEncodingDialog::CSaveEncodingDialog(const QString& defaultExtension, const 
   auto* label = new QLabel(QStringLiteral("&Enc. Name:"), row);
   nameField_ = new QLineEdit(row);
   label->setBuddy(nameField_);
-  SetControlId(nameField_, 1652);
+  SetControlId(nameField_, kName);
   h->addWidget(label);
   h->addWidget(nameField_, 1);
   if (auto* grid = qobject_cast<QGridLayout*>(layout()))

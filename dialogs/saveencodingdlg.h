@@ -9,6 +9,7 @@
 
 class CSaveEncodingDialog : public QFileDialog {
  public:
+  enum : int { kTemplateId = 27281, kName = 1652 };
   // filter in the form "Title|*.a||"; template 27281 (the one shown here).
   CSaveEncodingDialog(const QString& defaultExtension, const QString& fileName, const QString& filter,
                       QWidget* parent);

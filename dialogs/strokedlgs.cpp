@@ -24,18 +24,18 @@ const DialogTemplate kParallelTemplate = {
     196,
     124,
     {
-        {1944, "STATIC", 7, 6, 90, 8, "Relative position", 0},
-        {1473, "BUTTON", 12, 18, 60, 10, "Left", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
-        {1474, "BUTTON", 12, 30, 60, 10, "Right", BS_AUTORADIOBUTTON},
-        {1475, "BUTTON", 12, 42, 60, 10, "Both", BS_AUTORADIOBUTTON},
-        {2094, "BUTTON", 12, 58, 90, 10, "Remove the original", BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
-        {2095, "BUTTON", 12, 70, 100, 10, "Generate closed contour", BS_AUTOCHECKBOX | WS_TABSTOP},
-        {1945, "STATIC", 112, 6, 80, 8, "Contour offset", 0},
-        {1471, "EDIT", 116, 18, 40, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
-        {2092, "msctls_updown32", 156, 18, 10, 12, "", UDS_AUTOBUDDY | UDS_ALIGNRIGHT | UDS_ARROWKEYS},
-        {1472, "EDIT", 116, 34, 40, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
-        {2093, "msctls_updown32", 156, 34, 10, 12, "", UDS_AUTOBUDDY | UDS_ALIGNRIGHT | UDS_ARROWKEYS},
-        {2070, "BUTTON", 116, 50, 60, 10, "Uniform", BS_AUTOCHECKBOX | WS_TABSTOP},
+        {CParallelDlg::kSideTitle, "STATIC", 7, 6, 90, 8, "Relative position", 0},
+        {CParallelDlg::kLeft, "BUTTON", 12, 18, 60, 10, "Left", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+        {CParallelDlg::kRight, "BUTTON", 12, 30, 60, 10, "Right", BS_AUTORADIOBUTTON},
+        {CParallelDlg::kBoth, "BUTTON", 12, 42, 60, 10, "Both", BS_AUTORADIOBUTTON},
+        {CParallelDlg::kRemoveOriginal, "BUTTON", 12, 58, 90, 10, "Remove the original", BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
+        {CParallelDlg::kClosedContour, "BUTTON", 12, 70, 100, 10, "Generate closed contour", BS_AUTOCHECKBOX | WS_TABSTOP},
+        {CParallelDlg::kOffsetTitle, "STATIC", 112, 6, 80, 8, "Contour offset", 0},
+        {CParallelDlg::kHorizontal, "EDIT", 116, 18, 40, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
+        {CParallelDlg::kHorizontalSpin, "msctls_updown32", 156, 18, 10, 12, "", UDS_AUTOBUDDY | UDS_ALIGNRIGHT | UDS_ARROWKEYS},
+        {CParallelDlg::kVertical, "EDIT", 116, 34, 40, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
+        {CParallelDlg::kVerticalSpin, "msctls_updown32", 156, 34, 10, 12, "", UDS_AUTOBUDDY | UDS_ALIGNRIGHT | UDS_ARROWKEYS},
+        {CParallelDlg::kUniform, "BUTTON", 116, 50, 60, 10, "Uniform", BS_AUTOCHECKBOX | WS_TABSTOP},
         {IDOK, "BUTTON", 40, 102, 50, 14, "OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
         {IDCANCEL, "BUTTON", 106, 102, 50, 14, "Cancel", WS_TABSTOP},
     }};
@@ -46,24 +46,24 @@ const DialogTemplate kStrokeTemplate = {
     200,
     132,
     {
-        {1944, "STATIC", 7, 6, 120, 8, "Stroke options:", 0},
+        {CStrokeOptions::kTitle, "STATIC", 7, 6, 120, 8, "Stroke options:", 0},
         {-1, "STATIC", 10, 22, 40, 8, "&Width:", 0},
-        {1001, "EDIT", 56, 20, 40, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
+        {CStrokeOptions::kWidth, "EDIT", 56, 20, 40, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
         {-1, "STATIC", 10, 38, 40, 8, "&Angle:", 0},
-        {1002, "EDIT", 56, 36, 40, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
+        {CStrokeOptions::kAngle, "EDIT", 56, 36, 40, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
         {-1, "STATIC", 10, 54, 44, 8, "&Roundness:", 0},
-        {1004, "EDIT", 56, 52, 40, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
+        {CStrokeOptions::kRoundness, "EDIT", 56, 52, 40, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
         {-1, "STATIC", 104, 22, 24, 8, "&Cap:", 0},
-        {1144, "BUTTON", 130, 20, 14, 10, "", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
-        {1145, "BUTTON", 146, 20, 14, 10, "", BS_AUTORADIOBUTTON},
-        {1146, "BUTTON", 162, 20, 14, 10, "", BS_AUTORADIOBUTTON},
-        {1147, "BUTTON", 178, 20, 14, 10, "", BS_AUTORADIOBUTTON},
+        {CStrokeOptions::kCap1, "BUTTON", 130, 20, 14, 10, "", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+        {CStrokeOptions::kCap2, "BUTTON", 146, 20, 14, 10, "", BS_AUTORADIOBUTTON},
+        {CStrokeOptions::kCap3, "BUTTON", 162, 20, 14, 10, "", BS_AUTORADIOBUTTON},
+        {CStrokeOptions::kCap4, "BUTTON", 178, 20, 14, 10, "", BS_AUTORADIOBUTTON},
         {-1, "STATIC", 104, 38, 24, 8, "&Join:", 0},
-        {1148, "BUTTON", 130, 36, 14, 10, "", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
-        {1149, "BUTTON", 146, 36, 14, 10, "", BS_AUTORADIOBUTTON},
-        {1150, "BUTTON", 162, 36, 14, 10, "", BS_AUTORADIOBUTTON},
+        {CStrokeOptions::kJoin1, "BUTTON", 130, 36, 14, 10, "", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+        {CStrokeOptions::kJoin2, "BUTTON", 146, 36, 14, 10, "", BS_AUTORADIOBUTTON},
+        {CStrokeOptions::kJoin3, "BUTTON", 162, 36, 14, 10, "", BS_AUTORADIOBUTTON},
         {-1, "STATIC", 104, 54, 24, 8, "&Body:", 0},
-        {1993, "COMBOBOX", 130, 52, 62, 80, "Brush1\nBrush2\nBrush3\nBrush4\nBrush5\nBrush6",
+        {CStrokeOptions::kBody, "COMBOBOX", 130, 52, 62, 80, "Brush1\nBrush2\nBrush3\nBrush4\nBrush5\nBrush6",
          CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP},
         {IDOK, "BUTTON", 40, 110, 50, 14, "OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
         {IDCANCEL, "BUTTON", 110, 110, 50, 14, "Cancel", WS_TABSTOP},
@@ -92,29 +92,29 @@ CParallelDlg::CParallelDlg(QWidget* parent)
 
 bool CParallelDlg::OnInitDialog() {
   const bool r = CDialog::OnInitDialog();
-  Bold(this, 1944);
-  Bold(this, 1945);
+  Bold(this, kSideTitle);
+  Bold(this, kOffsetTitle);
   UpdateUniform();
-  OnClicked(2070, [this] {
-    if (auto* b = Item<QAbstractButton>(2070)) uniform_ = b->isChecked() ? 1 : 0;
+  OnClicked(kUniform, [this] {
+    if (auto* b = Item<QAbstractButton>(kUniform)) uniform_ = b->isChecked() ? 1 : 0;
     UpdateUniform();
   });
   return r;
 }
 
 void CParallelDlg::UpdateUniform() {
-  if (QWidget* v = GetDlgItem(1472)) v->setEnabled(!uniform_);
-  if (QWidget* s = GetDlgItem(2093)) s->setEnabled(!uniform_);
+  if (QWidget* v = GetDlgItem(kVertical)) v->setEnabled(!uniform_);
+  if (QWidget* s = GetDlgItem(kVerticalSpin)) s->setEnabled(!uniform_);
 }
 
 void CParallelDlg::DoDataExchange(CDataExchange* dx) {
-  DDX_Radio(dx, 1473, side_);
-  DDX_Check(dx, 2094, remove_);
-  DDX_Check(dx, 2095, closed_);
+  DDX_Radio(dx, kLeft, side_);
+  DDX_Check(dx, kRemoveOriginal, remove_);
+  DDX_Check(dx, kClosedContour, closed_);
   // Taken as typed, also outside the spin range.
-  DDX_TextInt(dx, 1471, h_);
-  DDX_TextInt(dx, 1472, v_);
-  DDX_Check(dx, 2070, uniform_);
+  DDX_TextInt(dx, kHorizontal, h_);
+  DDX_TextInt(dx, kVertical, v_);
+  DDX_Check(dx, kUniform, uniform_);
 }
 
 void CParallelDlg::OnOK() {
@@ -134,19 +134,19 @@ CStrokeOptions::CStrokeOptions(QWidget* parent) : CDialog(kStrokeTemplate, paren
 
 bool CStrokeOptions::OnInitDialog() {
   const bool r = CDialog::OnInitDialog();
-  Bold(this, 1944);
+  Bold(this, kTitle);
   // Two join shapes only.
-  if (QWidget* w = GetDlgItem(1150)) w->hide();
+  if (QWidget* w = GetDlgItem(kJoin3)) w->hide();
   return r;
 }
 
 void CStrokeOptions::DoDataExchange(CDataExchange* dx) {
-  DDX_Radio(dx, 1144, cap);
-  DDX_Radio(dx, 1148, join);
-  DDX_Text(dx, 1001, width);
-  DDX_Text(dx, 1002, angle);
-  DDX_Text(dx, 1004, roundness);
-  DDX_CBIndex(dx, 1993, body);
+  DDX_Radio(dx, kCap1, cap);
+  DDX_Radio(dx, kJoin1, join);
+  DDX_Text(dx, kWidth, width);
+  DDX_Text(dx, kAngle, angle);
+  DDX_Text(dx, kRoundness, roundness);
+  DDX_CBIndex(dx, kBody, body);
 }
 
 void CStrokeOptions::LoadOptions() {

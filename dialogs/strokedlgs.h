@@ -1,4 +1,4 @@
-// "Parallel Contour" (27379) and "Expand Stroke" (27371): the parameters of
+// "Parallel Contour" and "Expand Stroke": the parameters of
 // Make Parallel Path and of Expand Strokes.
 #pragma once
 
@@ -9,6 +9,21 @@
 class CParallelDlg : public CDialog {
  public:
   static constexpr int kTemplateId = 27379;
+  // The controls.
+  enum : int {
+    kSideTitle = 1944,  // "Relative position"
+    kLeft = 1473,       // the side: Left, Right, Both (a radio group)
+    kRight = 1474,
+    kBoth = 1475,
+    kRemoveOriginal = 2094,
+    kClosedContour = 2095,
+    kOffsetTitle = 1945,  // "Contour offset"
+    kHorizontal = 1471,
+    kHorizontalSpin = 2092,
+    kVertical = 1472,
+    kVerticalSpin = 2093,
+    kUniform = 2070,
+  };
   static int side;          // 0 "Left", 1 "Right", 2 "Both"
   static int removeOriginal;
   static int closedContour;
@@ -37,6 +52,21 @@ class CParallelDlg : public CDialog {
 class CStrokeOptions : public CDialog {
  public:
   static constexpr int kTemplateId = 27371;
+  // The controls: the cap and join radio groups hold one button per style.
+  enum : int {
+    kTitle = 1944,
+    kWidth = 1001,
+    kAngle = 1002,
+    kRoundness = 1004,
+    kCap1 = 1144,
+    kCap2 = 1145,
+    kCap3 = 1146,
+    kCap4 = 1147,
+    kJoin1 = 1148,
+    kJoin2 = 1149,
+    kJoin3 = 1150,  // hidden
+    kBody = 1993,
+  };
   int cap = -1;
   int join = -1;
   uint32 width = 0;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/menuids.h"
 #include "app/msgdlg.h"
 #include "fontwindow/cellpaint.h"
 #include "fontwindow/fontwnd.h"
@@ -423,7 +424,7 @@ void CFontChart::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void ShowFontChartMenu(CFontChart* chart, const QPoint& globalPos) {
-  TrackContextMenu(418, 0, globalPos.x(), globalPos.y(), 150, MainWindow());
+  TrackContextMenu(IDR_FONT_WINDOW_MENU, 0, globalPos.x(), globalPos.y(), 150, MainWindow());
   (void)chart;
 }
 

@@ -145,7 +145,7 @@ class CFontChart : public CCellChart {
   bool painting_ = false;
 };
 
-// The hidden Font Special menu (422) opens on the right button with Ctrl,
+// The hidden Font Special menu opens on the right button with Ctrl,
 // Shift and Alt held. The desktop does not say portably which Ctrl or Shift
 // key is down, so by default either hand's keys count; kRightHandKeys asks
 // for the right-hand ones where the keyboard events name them.

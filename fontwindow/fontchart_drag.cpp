@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/cursorids.h"
 #include "app/msgdlg.h"
 #include "app/progress.h"
 #include "app/smalldlgs.h"
@@ -33,7 +34,6 @@ constexpr int kWholeFontNotice = 64;
 // The undo kind of a glyph a drop overwrote.
 constexpr int16 kUndoDropReplaced = 3;
 // The copy cursor.
-constexpr int kCopyCursor = 20021;
 
 // UM_DRAGSELECTION sub-codes.
 enum : int {
@@ -129,7 +129,7 @@ void CFontChart::SetDragCursor(int accepts) {
     copy = win::SendMessage(target, UM_QUERY, 1002, 0) != 0 ||
            (font->IsUnicodeChart() && (keys & Qt::ControlModifier) && (keys & Qt::AltModifier));
   }
-  static const QCursor copyCursor = DragCursor(kCopyCursor);
+  static const QCursor copyCursor = DragCursor(kCursorDragCopy);
   ClientWidget()->setCursor(copy ? copyCursor : acceptCursor);
 }
 
@@ -251,7 +251,7 @@ void CFontChart::OnDrop(int kind) {
     // 7.1, 7.2
     if (shift) flags = kPlaceAsNew;
     if (sourceFont->info.upm != font->info.upm && font->GlyphCount() == 0) {
-      CMsgDlg ask(this, 555);
+      CMsgDlg ask(this, CMsgDlg::kTemplate);
       ask.m_strMessage = QStringLiteral(
           "UPM of the destination font is not equal to UPM of the source font. Some information "
           "may be lost during drag-drop copying of glyphs.");
@@ -342,7 +342,7 @@ void CFontChart::OnDrop(int kind) {
 
     // 7.5 The others: remapped to look-alikes, copied along, or decomposed.
     if (!incomplete.empty()) {
-      CMsgDlg ask(this, 27361);
+      CMsgDlg ask(this, CMsgDlg::kTemplateTwoLines);
       ask.m_strMessage = QStringLiteral(
           "Some of the glyphs you have copied are composite but components were not selected for "
           "copying.");

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "app/commandids.h"
+#include "app/menuids.h"
 #include "app/msgdlg.h"
 #include "app/resources.h"
 #include "dialogs/notedlg.h"
@@ -138,8 +139,8 @@ bool FontSpecialMenuKeysHeld() {
 }
 
 void RegisterFontChartMenus() {
-  RegisterMenuResource(418, [](QMenu* m) { BuildMenu(m, kFontWindowMenu, std::size(kFontWindowMenu)); });
-  RegisterMenuResource(422, [](QMenu* m) { BuildMenu(m, kFontSpecialMenu, std::size(kFontSpecialMenu)); });
+  RegisterMenuResource(IDR_FONT_WINDOW_MENU, [](QMenu* m) { BuildMenu(m, kFontWindowMenu, std::size(kFontWindowMenu)); });
+  RegisterMenuResource(IDR_FONT_SPECIAL_MENU, [](QMenu* m) { BuildMenu(m, kFontSpecialMenu, std::size(kFontSpecialMenu)); });
 }
 
 // ---------------------------------------------------------------------------
@@ -233,7 +234,7 @@ void CFontChart::OnRButtonDown(uint32_t flags, int x, int y) {
   const QPoint at = mapToGlobal(QPoint(x, y));
   // 3. The hidden Font Special menu.
   if (FontSpecialMenuKeysHeld()) {
-    if (QMenu* menu = LoadMenuResource(422)) {
+    if (QMenu* menu = LoadMenuResource(IDR_FONT_SPECIAL_MENU)) {
       QMenu* sub = !menu->actions().isEmpty() ? menu->actions().front()->menu() : nullptr;
       if (sub) {
         // Loaded for this one show.

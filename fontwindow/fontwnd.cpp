@@ -13,6 +13,8 @@
 #include "app/commandids.h"
 #include "app/controls.h"
 #include "app/fmain.h"
+#include "app/strings.h"
+#include "app/toolbarids.h"
 #include "fontwindow/fontchart.h"
 #include "model/codepage.h"
 #include "model/encoding.h"
@@ -21,7 +23,6 @@
 #include "model/options.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 #include "render/qt/paintdata.h"
 
 namespace {
@@ -37,7 +38,7 @@ void RegisterFontWindowResources() {
   if (done) return;
   done = true;
   RegisterToolbarResource(
-      252, {16,
+      IDR_FONT_WINDOW_TOOLBAR, {16,
             15,
             {ID_FILE_FONTINFO, 0, kPlaceholderId, ID_FONT_MODE_NAMES, ID_FONT_MODE_RANGES,
              ID_FONT_MODE_CODEPAGES, ID_FONT_MODE_INDEX, 0, ID_FONT_SAVE_ENCODING}});
@@ -67,16 +68,16 @@ QWidget* CreateFontWindow() { return new FCHART; }
 // The bar dialog
 
 CFontChartLocalDlg::CFontChartLocalDlg(FCHART* o, QWidget* parent) : QWidget(parent), owner(o) {
-  SetControlId(this, 197);
+  SetControlId(this, kDialogId);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(2, 1, 2, 1);
   layout->setSpacing(3);
   captionList = new QComboBox(this);
   modeList = new QComboBox(this);
   leadByteList = new QComboBox(this);
-  SetControlId(captionList, 601);
-  SetControlId(modeList, 600);
-  SetControlId(leadByteList, 1917);
+  SetControlId(captionList, kCaptionList);
+  SetControlId(modeList, kModeList);
+  SetControlId(leadByteList, kLeadByteList);
   // The dialog keeps its size; the mode list takes the lead bytes' room
   // while they are hidden.
   captionList->setFixedWidth(DluX(56));
@@ -286,7 +287,7 @@ void FCHART::CreateBar() {
   bar = new CMyToolBarCtrl(this);
   bar->SetFlat(true);
   SetControlId(bar, ID_BAR_FONT_WINDOW);
-  if (!bar->LoadToolBar(252)) {
+  if (!bar->LoadToolBar(IDR_FONT_WINDOW_TOOLBAR)) {
     delete bar;
     bar = nullptr;
     return;

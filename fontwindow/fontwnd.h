@@ -32,6 +32,7 @@ class FONT;
 // lead-byte list (1917). Enter and Escape in its lists do nothing.
 class CFontChartLocalDlg : public QWidget {
  public:
+  enum : int { kDialogId = 197, kCaptionList = 601, kModeList = 600, kLeadByteList = 1917 };
   explicit CFontChartLocalDlg(FCHART* owner, QWidget* parent = nullptr);
   FCHART* owner;
   QComboBox* captionList = nullptr;  // 601

@@ -15,6 +15,7 @@
 #include "app/commandids.h"
 #include "app/msgdlg.h"
 #include "app/progress.h"
+#include "app/strings.h"
 #include "dialogs/strokedlgs.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
@@ -31,7 +32,6 @@
 #include "outline/stroke.h"
 #include "platform/qt/commands.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 #include "render/qt/glyphpainter.h"
 
 // ---------------------------------------------------------------------------

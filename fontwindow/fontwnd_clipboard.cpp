@@ -15,6 +15,7 @@
 #include "app/msgdlg.h"
 #include "app/progress.h"
 #include "app/smalldlgs.h"
+#include "app/strings.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
 #include "formats/native/fileops/fontlist.h"
@@ -24,7 +25,6 @@
 #include "model/glyph.h"
 #include "platform/clipboard_formats.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 #include "platform/sysclipboard.h"
 
 namespace {

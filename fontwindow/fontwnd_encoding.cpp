@@ -13,6 +13,7 @@
 
 #include "app/commandids.h"
 #include "app/msgdlg.h"
+#include "app/strings.h"
 #include "dialogs/fontfiledlg.h"
 #include "dialogs/saveencodingdlg.h"
 #include "fontwindow/fontchart.h"
@@ -25,7 +26,6 @@
 #include "platform/lastfolder.h"
 #include "platform/qt/ansitext.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "app/commandids.h"
 #include "app/progress.h"
 #include "app/smalldlgs.h"
+#include "app/strings.h"
 #include "dialogs/reencodedlg.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
@@ -26,7 +27,6 @@
 #include "model/undostore.h"
 #include "platform/qt/commands.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 #include "render/qt/paintdata.h"
 
 namespace {

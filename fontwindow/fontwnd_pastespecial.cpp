@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/strings.h"
 #include "dialogs/pastespecialdlg.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
@@ -18,7 +19,6 @@
 #include "model/undostore.h"
 #include "platform/clipboard_formats.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 #include "platform/sysclipboard.h"
 
 namespace {

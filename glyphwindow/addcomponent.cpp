@@ -2,9 +2,9 @@
 
 #include <QWidget>
 
+#include "app/strings.h"
 #include "model/composition.h"
 #include "model/font.h"
-#include "platform/strings.h"
 
 CGetGlyphDlgComposite::CGetGlyphDlgComposite(QWidget* parent, FONT* f, int glyphIndex)
     : CGetGlyphDlg(parent), forGlyph(glyphIndex) {
@@ -20,8 +20,8 @@ bool CGetGlyphDlgComposite::AcceptGlyph(int glyphIndex) {
 }
 
 void CGetGlyphDlgComposite::AfterInit() {
-  if (QWidget* c = GetDlgItem(1651)) c->hide();
+  if (QWidget* c = GetDlgItem(kCreateMissing)) c->hide();
   const bool one = font && font->Masters() == 1;
-  for (int id : {2047, 2046, 2048, 1472})
+  for (int id : {kOffsetXLabel, kOffsetYLabel, kOffsetX, kOffsetY})
     if (QWidget* w = GetDlgItem(id)) w->setVisible(one);
 }

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
+#include "app/strings.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 
 namespace {
 
@@ -42,21 +42,21 @@ constexpr int kGrowBy = 77;
 }  // namespace
 
 DGEDIT::DGEDIT(QWidget* parent) : QWidget(parent) {
-  SetControlId(this, 198);
+  SetControlId(this, kDialogId);
   masterIcon = new QLabel(this);
   masterIcon->setPixmap(MasterPicture());
-  SetControlId(masterIcon, 1866);
+  SetControlId(masterIcon, kMasterIcon);
   masterList = new QComboBox(this);
-  SetControlId(masterList, 1201);
+  SetControlId(masterList, kMasterList);
   masterList->addItem(QStringLiteral("Optical Size"));
   zoomIcon = new QLabel(this);
   zoomIcon->setPixmap(ZoomPicture());
-  SetControlId(zoomIcon, 1867);
+  SetControlId(zoomIcon, kZoomIcon);
   zoomList = new QComboBox(this);
-  SetControlId(zoomList, 1202);
+  SetControlId(zoomList, kZoomList);
   for (const char* e : kZoomEntries) zoomList->addItem(QString::fromLatin1(e));
   growMark = new QLabel(this);
-  SetControlId(growMark, 1865);
+  SetControlId(growMark, kGrowMark);
   growMark->hide();
   // The template with the master list showing; the owner hides it for a
   // font of one master.

@@ -23,11 +23,20 @@ class DGEDIT : public QWidget, public MessageTarget {
  public:
   explicit DGEDIT(QWidget* parent = nullptr);
 
-  QComboBox* masterList = nullptr;  // 1201
-  QComboBox* zoomList = nullptr;    // 1202
-  QLabel* masterIcon = nullptr;     // 1866
-  QLabel* zoomIcon = nullptr;       // 1867
-  QLabel* growMark = nullptr;       // 1865: its left edge is the width the master list adds
+  // The bar's control ids.
+  enum : int {
+    kDialogId = 198,
+    kMasterList = 1201,
+    kZoomList = 1202,
+    kMasterIcon = 1866,
+    kZoomIcon = 1867,
+    kGrowMark = 1865,
+  };
+  QComboBox* masterList = nullptr;
+  QComboBox* zoomList = nullptr;
+  QLabel* masterIcon = nullptr;
+  QLabel* zoomIcon = nullptr;
+  QLabel* growMark = nullptr;  // its left edge is the width the master list adds
   QPointer<QWidget> owner;
 
   MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/strings.h"
 #include "glyphwindow/placeedit.h"
 #include "model/encoding.h"
 #include "model/font.h"
@@ -19,7 +20,6 @@
 #include "model/undostore.h"
 #include "outline/vettoscan.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 #include "tools/handtool.h"
 #include "tools/tool.h"
 

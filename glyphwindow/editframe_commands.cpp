@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/commandids.h"
+#include "app/strings.h"
 #include "dialogs/finddlg.h"
 #include "dialogs/strokedlgs.h"
 #include "glyphwindow/addcomponent.h"
@@ -35,13 +36,11 @@
 #include "outline/vettoscan.h"
 #include "platform/clipboard_formats.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 #include "platform/sysclipboard.h"
 #include "tools/tool.h"
 
 namespace {
 
-constexpr uint16 kLockHints = 0x1, kLockOutline = 0x10, kLockMetrics = 0x20, kLockComponents = 0x80;
 constexpr uint32 kShowBackground = 0x80, kShowAnchors = 0x800000;
 
 const char* const kMastersMessage =

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "app/commandids.h"
+#include "app/menuids.h"
 #include "app/msgdlg.h"
 #include "glyphwindow/dialogbar.h"
 #include "glyphwindow/editframe.h"
@@ -26,6 +27,7 @@
 #include "platform/qt/commands.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
+#include "render/qt/bitmaps.h"
 #include "render/qt/paint_resources.h"
 #include "scripting/host/macrolist.h"
 #include "tools/tool.h"
@@ -40,27 +42,27 @@ const char* const kZoomNames[kZoomEntries] = {"Zoom", "Fit",  "6.25%", "12.5%", 
 const double kZoomFactors[kZoomEntries] = {0, 0, 6.25, 12.5, 25, 50, 75, 100, 150, 200,
                                            -250, -500, -1000, -2000, -4000};
 
-// The corner buttons' pictures by image number: glyphs bar (604 hidden, 605
-// shown), type-ahead (613 off, 614 on), meter panel (615 hidden, 616 shown),
-// zoom bar (649 hidden, 650 shown).
+// The corner buttons' pictures by image number (render/qt/bitmaps.h): the
+// glyphs bar, type-ahead, the meter panel and the zoom bar, off and on.
 QIcon ButtonPicture(int image) {
   QPixmap p(12, 12);
   p.fill(Qt::transparent);
   QPainter g(&p);
-  const bool on = image == 605 || image == 614 || image == 616 || image == 650;
+  const bool on = image == kBmpGlyphsBarShown || image == kBmpTypeAheadOn || image == kBmpMeterShown ||
+                  image == kBmpZoomBarShown;
   g.setPen(on ? QColor(0, 0, 160) : QColor(96, 96, 96));
   switch (image) {
-    case 604: case 605:  // a strip of cells
+    case kBmpGlyphsBarHidden: case kBmpGlyphsBarShown:  // a strip of cells
       for (int i = 0; i < 3; i++) g.drawRect(1 + i * 4, 4, 3, 5);
       break;
-    case 613: case 614:  // a letter
+    case kBmpTypeAheadOff: case kBmpTypeAheadOn:  // a letter
       g.drawText(QRect(0, 0, 12, 12), Qt::AlignCenter, QStringLiteral("a"));
       break;
-    case 615: case 616:  // a measure
+    case kBmpMeterHidden: case kBmpMeterShown:  // a measure
       g.drawLine(1, 10, 10, 1);
       g.drawLine(1, 10, 4, 10);
       break;
-    case 649: case 650:  // a lens
+    case kBmpZoomBarHidden: case kBmpZoomBarShown:  // a lens
       g.drawEllipse(1, 1, 6, 6);
       g.drawLine(6, 6, 10, 10);
       break;
@@ -77,18 +79,18 @@ int ScrollExtent(const QWidget* w) { return w->style()->pixelMetric(QStyle::PM_S
 // Macro categories of the context menus.
 int MacroBaseOf(int menuId, int position) {
   switch (menuId) {
-    case 153:
+    case IDR_EDIT_TOOL_MENU:
       switch (position) {
-        case 0: return 400;
-        case 2: return 500;
-        case 3: return 250;
-        case 4: return 450;
+        case 0: return MACRO_NODE;
+        case 2: return MACRO_SELECTION;
+        case 3: return MACRO_GUIDE;
+        case 4: return MACRO_HINT;
         default: return -1;
       }
-    case 271: return 350;
-    case 272: return 300;
-    case 319: return position == 0 ? 550 : -1;
-    case 417: return 100;
+    case IDR_COMPONENT_TOOL_MENU: return MACRO_COMPONENT;
+    case IDR_BITMAP_TOOL_MENU: return MACRO_BITMAP;
+    case IDR_TT_HINTING_MENU: return position == 0 ? MACRO_TTH : -1;
+    case IDR_GLYPH_WINDOW_MENU: return MACRO_GLYPH;
     default: return -1;
   }
 }
@@ -171,10 +173,10 @@ int CCompleteEditFrame::CreateChildren() {
     });
     return b;
   };
-  glyphsBarButton = button(ID_NEXT_CELL, glyphsBarShown ? 605 : 604);
-  typeAheadButton = button(ID_VIEW_TYPE_AHEAD, 613);
-  meterButton = button(ID_METER_BUTTON, meterVisible ? 616 : 615);
-  localButton = button(ID_ZOOM_BAR_BUTTON, 649);
+  glyphsBarButton = button(ID_NEXT_CELL, glyphsBarShown ? kBmpGlyphsBarShown : kBmpGlyphsBarHidden);
+  typeAheadButton = button(ID_VIEW_TYPE_AHEAD, kBmpTypeAheadOff);
+  meterButton = button(ID_METER_BUTTON, meterVisible ? kBmpMeterShown : kBmpMeterHidden);
+  localButton = button(ID_ZOOM_BAR_BUTTON, kBmpZoomBarHidden);
   zoomButton = new QToolButton(client);
   SetControlId(zoomButton, ID_ZOOM_BUTTON);
   zoomButton->setFocusPolicy(Qt::NoFocus);
@@ -183,7 +185,7 @@ int CCompleteEditFrame::CreateChildren() {
   zoomButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
   if (g_paintResources)
     if (HFONT f = g_paintResources->Font(1)) zoomButton->setFont(f->font);
-  zoomMenu = LoadMenuResource(650);
+  zoomMenu = LoadMenuResource(IDR_ZOOM_BUTTON_MENU);
   if (zoomMenu && !zoomMenu->actions().isEmpty() && zoomMenu->actions().front()->menu()) {
     QMenu* sub = zoomMenu->actions().front()->menu();
     zoomButton->setMenu(sub);
@@ -327,7 +329,7 @@ void CCompleteEditFrame::ShowGlyphsBar(bool show, bool focus) {
   glyphsBarShown = show;
   if (g_options) g_options->GlyphsBarOpen = show ? 1 : 0;
   if (bar) bar->setVisible(show);
-  SetButtonImage(glyphsBarButton, show ? 605 : 604);
+  SetButtonImage(glyphsBarButton, show ? kBmpGlyphsBarShown : kBmpGlyphsBarHidden);
   lastWidth = lastHeight = -1;
   Layout(0, client->width(), client->height());
   if (show && bar) {
@@ -638,7 +640,7 @@ bool CCompleteEditFrame::OnFrameOwnCommand(int id) {
     case ID_VIEW_TYPE_AHEAD:
       if (view) {
         view->typeAhead = !view->typeAhead;
-        SetButtonImage(typeAheadButton, view->typeAhead ? 614 : 613);
+        SetButtonImage(typeAheadButton, view->typeAhead ? kBmpTypeAheadOn : kBmpTypeAheadOff);
         view->setFocus(Qt::OtherFocusReason);
       }
       return true;
@@ -658,7 +660,7 @@ bool CCompleteEditFrame::OnFrameOwnCommand(int id) {
     case ID_METER_BUTTON:
       meterVisible = !meterVisible;
       if (meterPanel && active) meterPanel->setVisible(meterVisible);
-      SetButtonImage(meterButton, meterVisible ? 616 : 615);
+      SetButtonImage(meterButton, meterVisible ? kBmpMeterShown : kBmpMeterHidden);
       if (view) view->setFocus(Qt::OtherFocusReason);
       return true;
     default:

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/strings.h"
 #include "dialogs/fontfiledlg.h"
 #include "formats/postscript/eps.h"
 #include "glyphwindow/editframe.h"
@@ -21,7 +22,6 @@
 #include "platform/atomicfile.h"
 #include "platform/clipboard_formats.h"
 #include "platform/lastfolder.h"
-#include "platform/strings.h"
 #include "platform/sysclipboard.h"
 
 namespace {

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr uint16 kLockHints = 0x1, kLockMask = 0x4, kLockTemplate = 0x40, kLockOutline = 0x10;
 constexpr uint32 kHasNodes = 0x1, kHasComponents = 0x20, kHasImage = 0x40, kHasMask = 0x80;
 
 // Mask to Master's remembered answer: 0 none, else the answer plus 1; for
@@ -257,7 +256,7 @@ void CEditFrame::MaskToMaster() {
   // Asked wherever the layers have the same contours: matching is what
   // makes a mask with other nodes fit.
   if (outline->IsCompatible(other, 0) && (viewinput::KeyDown(VK_SHIFT) || g_maskAnswer == 0)) {
-    CMsgDlg dialog(this, 27298);
+    CMsgDlg dialog(this, CMsgDlg::kTemplateCheck);
     dialog.m_strMessage = QStringLiteral(
         "Korvane can use the font blending algorithm to automatically match outline and mask "
         "layers. As a result new nodes may be inserted.");

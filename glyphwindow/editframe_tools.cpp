@@ -15,6 +15,7 @@
 #include <climits>
 #include <utility>
 
+#include "app/strings.h"
 #include "glyphwindow/editframe.h"
 #include "app/commandids.h"
 #include "glyphwindow/viewinput.h"
@@ -25,7 +26,6 @@
 #include "model/options.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 #include "render/qt/paint_resources.h"
 #include "tools/edittool.h"
 #include "tools/tool.h"
@@ -42,7 +42,6 @@ constexpr int kLayersPanelRefresh = CMD_ELAYERSRELOAD;
 // Bits of the layer word that are never stored.
 constexpr uint32 kUnstoredLayers = 0x1000200;
 // Lock bits.
-constexpr uint16 kLockHints = 0x1, kLockGuides = 0x2, kLockOutline = 0x10;
 
 }  // namespace
 
@@ -176,7 +175,7 @@ void CEditFrame::ToggleReverseTool() { ToggleSpecialTool(GlyphTool::Reverse, 10)
 void CEditFrame::ToggleHintReplaceTool() { ToggleHintingTool(GlyphTool::HintReplace, 12); }
 
 void CEditFrame::EditComposite() {
-  if (!HasGlyph() || GetToolKind() != 0 || !Glyph()->HasData(0x20) || (view->lockFlags & 0x80)) return;
+  if (!HasGlyph() || GetToolKind() != 0 || !Glyph()->HasData(0x20) || (view->lockFlags & kLockComponents)) return;
   const GlyphToolMaker& make = FindGlyphTool(GlyphTool::Composite);
   if (!make) return;
   GlyphToolArgs args;

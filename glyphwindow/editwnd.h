@@ -32,6 +32,21 @@ class GLYPH;
 class TOOL;
 class CPlaceEdit;
 
+// The view's lock flags (View > Lock Layers, CEditWnd::lockFlags): the
+// objects of a locked layer take no presses and no edits.
+enum : uint16 {
+  kLockHints = 0x1,
+  kLockGuides = 0x2,  // the glyph's guides
+  kLockMask = 0x4,
+  kLockOutline = 0x10,
+  kLockMetrics = 0x20,
+  kLockTemplate = 0x40,  // with the glyph's guides, also the font's guides
+  kLockComponents = 0x80,
+  kLockAnchors = 0x100,
+  kLockZones = 0x200,  // alignment zones
+  kLockVerticalMetrics = 0x400,  // also the font's metrics lines
+};
+
 // The record of UM_FRAMEREQUEST sub-code 2 (show a context menu).
 struct CONTEXTMENUREQUEST {
   int32 x = 0, y = 0;     // view client pixels

@@ -16,9 +16,12 @@
 
 #include "app/commandids.h"
 #include "app/dragwnd.h"
+#include "app/menuids.h"
 #include "app/msgdlg.h"
 #include "app/resources.h"
 #include "app/splash.h"
+#include "app/strings.h"
+#include "app/toolbarids.h"
 #include "glyphwindow/dialogbar.h"
 #include "glyphwindow/markswnd.h"
 #include "glyphwindow/rulers.h"
@@ -31,7 +34,7 @@
 #include "platform/profile.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
+#include "render/qt/bitmaps.h"
 #include "tools/tool.h"
 
 namespace {
@@ -80,7 +83,7 @@ QWidget* CreateGlyphWindow() {
 }
 
 FGEDIT::FGEDIT(QWidget* parent) : CCompleteEditFrame(parent) {
-  contextMenuId = 417;
+  contextMenuId = IDR_GLYPH_WINDOW_MENU;
   setWindowTitle(QString::fromStdString(LoadResString(59289)));
   setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
 }
@@ -98,12 +101,12 @@ bool FGEDIT::Create() {
   if (!CreateChildren()) return false;
   // 3.
   win::SendMessage(dialogBar, UM_BARREQUEST, BARREQUEST_ENABLEMASTERS, 0);
-  SetButtonImage(meterButton, meterVisible ? 616 : 615);
+  SetButtonImage(meterButton, meterVisible ? kBmpMeterShown : kBmpMeterHidden);
   // 4.
   ShowMeterPanel(meterVisible);
   // 5. The Paint bar, hidden until the Tintavale mode shows it.
   paintTools = new QToolBar(QString::fromStdString(LoadResString(59282)));
-  FillToolBar(paintTools, 216);
+  FillToolBar(paintTools, IDR_PAINT_TOOLBAR);
   paintBar = MakeBar(ID_BAR_PAINT, QString::fromStdString(LoadResString(59282)), paintTools,
                      Qt::AllDockWidgetAreas);
   paintBar->hide();
@@ -118,7 +121,7 @@ bool FGEDIT::Create() {
   if (paintFloat && paintX != INT_MIN && paintY != INT_MIN) Clamp(&paintX, &paintY);
   // 6. The Edit bar.
   editTools = new QToolBar(QStringLiteral("Edit"));
-  FillToolBar(editTools, 412);
+  FillToolBar(editTools, IDR_EDIT_TOOLBAR);
   editBar = MakeBar(ID_BAR_EDIT, QStringLiteral("Edit"), editTools, Qt::AllDockWidgetAreas);
   editBar->hide();
   editX = ReadInt("Edit_BarPosX", 0);
@@ -134,7 +137,7 @@ bool FGEDIT::Create() {
   if (zoomFloat) Clamp(&zoomX, &zoomY);
   // 8.
   if (zoomBarVisible) win::SendMessage(this, UM_SHOWZOOMBAR, 1, 0);
-  SetButtonImage(localButton, zoomBarVisible ? 650 : 649);
+  SetButtonImage(localButton, zoomBarVisible ? kBmpZoomBarShown : kBmpZoomBarHidden);
   // 9. The marks strip.
   marksStrip = new CMarksWnd(this, client);
   SetControlId(marksStrip, 141);
@@ -486,11 +489,11 @@ void FGEDIT::IdleUpdate() {
   if (!active) return;
   if (meterVisible && meterPanel && !meterPanel->isVisible()) {
     meterVisible = false;
-    SetButtonImage(meterButton, 615);
+    SetButtonImage(meterButton, kBmpMeterHidden);
   }
   if (zoomBarVisible && zoomBar && zoomBarPlaced && !zoomBar->isVisible()) {
     zoomBarVisible = false;
-    SetButtonImage(localButton, 649);
+    SetButtonImage(localButton, kBmpZoomBarHidden);
   }
   // The pointer's cursor follows the keys even while the mouse rests: with
   // Shift, Ctrl and Alt the measuring cross (a click measures), otherwise
@@ -628,7 +631,7 @@ MsgResult FGEDIT::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
           ShowMeterPanel(true);
           if (meterPanel) meterPanel->show();
           meterVisible = true;
-          SetButtonImage(meterButton, 616);
+          SetButtonImage(meterButton, kBmpMeterShown);
           break;
         case CMD_CLOSING:
           SaveBarState();

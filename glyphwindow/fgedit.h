@@ -126,6 +126,6 @@ class FGEDIT : public CCompleteEditFrame, public CGlyphWindowState {
 
 // Creates a glyph window (not yet shown); null when its creation fails.
 QWidget* CreateGlyphWindow();
-// The glyph window's menus (417 and its neighbours, 421, 650) in the menu
-// store.
+// The glyph window's menus (its context menu and its neighbours, the
+// rulers' and the zoom button's) in the menu store.
 void RegisterGlyphWindowMenus();

@@ -10,8 +10,11 @@
 
 #include "app/commandids.h"
 #include "app/controls.h"
+#include "app/menuids.h"
 #include "app/msgdlg.h"
 #include "app/resources.h"
+#include "app/strings.h"
+#include "app/toolbarids.h"
 #include "glyphwindow/dialogbar.h"
 #include "glyphwindow/fgedit.h"
 #include "glyphwindow/rulers.h"
@@ -22,7 +25,7 @@
 #include "platform/qt/commands.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
+#include "render/qt/bitmaps.h"
 #include "tools/tool.h"
 
 namespace {
@@ -57,16 +60,16 @@ const Flag kLayers[] = {
 };
 // View > Lock Layers ("LockStyleEx").
 const Flag kLocks[] = {
-    {ID_LOCK_HINTS, "&Hints", 0x1},
-    {ID_LOCK_GUIDES, "G&uidelines", 0x2},
-    {ID_LOCK_MASK, "&Mask", 0x4},
-    {ID_LOCK_OUTLINE, "Outline", 0x10},
-    {ID_LOCK_METRICS, "Glyph Metrics", 0x20},
-    {ID_LOCK_TEMPLATE, "Template", 0x40},
-    {ID_LOCK_COMPONENTS, "Components", 0x80},
-    {ID_LOCK_ANCHORS, "Anchors and Carets", 0x100},
-    {ID_LOCK_BLUES, "&Alignment Zones", 0x200},
-    {ID_LOCK_VERTICAL_METRICS, "Vertical Metrics", 0x400},
+    {ID_LOCK_HINTS, "&Hints", kLockHints},
+    {ID_LOCK_GUIDES, "G&uidelines", kLockGuides},
+    {ID_LOCK_MASK, "&Mask", kLockMask},
+    {ID_LOCK_OUTLINE, "Outline", kLockOutline},
+    {ID_LOCK_METRICS, "Glyph Metrics", kLockMetrics},
+    {ID_LOCK_TEMPLATE, "Template", kLockTemplate},
+    {ID_LOCK_COMPONENTS, "Components", kLockComponents},
+    {ID_LOCK_ANCHORS, "Anchors and Carets", kLockAnchors},
+    {ID_LOCK_BLUES, "&Alignment Zones", kLockZones},
+    {ID_LOCK_VERTICAL_METRICS, "Vertical Metrics", kLockVerticalMetrics},
 };
 // View > Snap to Layers (the view's snap word only).
 const Flag kSnaps[] = {
@@ -152,7 +155,6 @@ bool IsEditButton(int id) {
 
 bool IsPaintButton(int id) { return id >= ID_PAINT_TEXT && id <= ID_PAINT_PEN; }
 
-constexpr uint16 kLockHints = 0x1, kLockOutline = 0x10, kLockComponents = 0x80;
 
 // ---- menus as data ----
 
@@ -304,8 +306,8 @@ void Build(QMenu* menu, const std::vector<MenuItem>& items) {
 }  // namespace
 
 void RegisterGlyphWindowMenus() {
-  // 417: the glyph window's context menu.
-  RegisterMenuResource(417, [](QMenu* m) {
+  // The glyph window's context menu.
+  RegisterMenuResource(IDR_GLYPH_WINDOW_MENU, [](QMenu* m) {
     std::vector<MenuItem> v = {{0, "Glyph Window"},
                                {ID_HINTS_AUTOHINT, "&Autohinting"},
                                {ID_HINTS_AUTOREPLACE, "Auto&replacing"},
@@ -326,8 +328,8 @@ void RegisterGlyphWindowMenus() {
     v.push_back({kEnd, nullptr});
     Build(m, v);
   });
-  // 421: the rulers' menu.
-  RegisterMenuResource(kRulersMenuId, [](QMenu* m) {
+  // The rulers' menu.
+  RegisterMenuResource(IDR_RULER_MENU, [](QMenu* m) {
     std::vector<MenuItem> v = {
         {0, "Rulers"}, {ID_VIEW_RULERS, "Rulers"}, {ID_VIEW_ZOOM_BAR, "Zoom Bar"}};
     for (const MenuItem& i : RemoveItems()) v.push_back(i);
@@ -336,16 +338,16 @@ void RegisterGlyphWindowMenus() {
     v.push_back({kEnd, nullptr});
     Build(m, v);
   });
-  // 650: the zoom button's menu.
-  RegisterMenuResource(650, [](QMenu* m) {
+  // The zoom button's menu.
+  RegisterMenuResource(IDR_ZOOM_BUTTON_MENU, [](QMenu* m) {
     std::vector<MenuItem> v = {{0, "Zoom"}};
     for (const MenuItem& z : ZoomItems()) v.push_back(z);
     v.push_back({kEnd, nullptr});
     Build(m, v);
   });
-  // The drop-down menus of the Paint bar (441, 488) and of the TrueType
-  // hinting tool's bar (442); their items are tool commands.
-  RegisterMenuResource(441, [](QMenu* m) {
+  // The drop-down menus of the Paint bar and of the TrueType
+  // hinting tool's bar; their items are tool commands.
+  RegisterMenuResource(IDR_BRUSH_SIZE_MENU, [](QMenu* m) {
     Build(m, {{0, "Brush Width"},
               {ID_PAINT_BRUSH_ROUND, "Round brush"},
               {ID_PAINT_BRUSH_FLAT, "Flat brush"},
@@ -356,7 +358,7 @@ void RegisterGlyphWindowMenus() {
               {ID_PAINT_OPTIONS, "Options..."},
               {kEnd, nullptr}});
   });
-  RegisterMenuResource(488, [](QMenu* m) {
+  RegisterMenuResource(IDR_BRUSH_STROKES_MENU, [](QMenu* m) {
     Build(m, {{0, "Stroke"},
               {ID_PAINT_STROKE_CHINESE_RIGHT, "Chinese Right"},
               {ID_PAINT_STROKE_CHINESE_LEFT, "Chinese Left"},
@@ -368,7 +370,7 @@ void RegisterGlyphWindowMenus() {
               {ID_PAINT_OPTIONS, "Options..."},
               {kEnd, nullptr}});
   });
-  RegisterMenuResource(442, [](QMenu* m) {
+  RegisterMenuResource(IDR_TT_HINTING_LAYERS_MENU, [](QMenu* m) {
     Build(m, {{0, "TTH Layers"},
               {ID_TTH_OUTLINE, "Hinted outline"},
               {ID_TTH_GRID, "Grid lines"},
@@ -380,7 +382,7 @@ void RegisterGlyphWindowMenus() {
               {kEnd, nullptr}});
   });
   // The menus of the window's own menu bar.
-  RegisterMenuResource(4170, [](QMenu* m) {
+  RegisterMenuResource(IDR_GLYPH_MENU_BAR, [](QMenu* m) {
     std::vector<MenuItem> v = {{0, "&View"}};
     for (const MenuItem& i : ViewMenu()) v.push_back(i);
     v.push_back({kEnd, nullptr});
@@ -389,14 +391,14 @@ void RegisterGlyphWindowMenus() {
     v.push_back({kEnd, nullptr});
     Build(m, v);
   });
-  // The bars: Edit (412), Paint (216).
+  // The bars: Edit and Paint.
   RegisterToolbarResource(
-      412, {16,
+      IDR_EDIT_TOOLBAR, {16,
             15,
             {ID_SKETCH_EDIT, ID_SKETCH_ERASE, ID_SKETCH_KNIFE, ID_SKETCH_MAGIC_WAND, 0,
              ID_SKETCH_ADD_CORNER, ID_SKETCH_ADD_CURVE, ID_SKETCH_ADD_TANGENT, ID_SKETCH_DRAWING, 0,
              ID_SKETCH_ROTATE, ID_SKETCH_SLANT, ID_SKETCH_SCALE}});
-  RegisterToolbarResource(216, {16,
+  RegisterToolbarResource(IDR_PAINT_TOOLBAR, {16,
                                 15,
                                 {ID_PAINT_SELECT, ID_PAINT_BRUSH, ID_PAINT_LINE, ID_PAINT_POLYGON,
                                  ID_PAINT_RECTANGLE, ID_PAINT_ELLIPSE, ID_PAINT_PEN, ID_PAINT_TEXT,
@@ -432,7 +434,7 @@ void RegisterGlyphWindowMenus() {
 }
 
 void FGEDIT::BuildWindowMenu() {
-  QMenu* top = LoadMenuResource(4170);
+  QMenu* top = LoadMenuResource(IDR_GLYPH_MENU_BAR);
   if (!top) return;
   windowMenu = new QMenuBar(this);
   for (QAction* a : top->actions())
@@ -467,7 +469,7 @@ bool FGEDIT::OnCommand(int id) {
   if (commandsBusy_) return false;
   if (g_options && g_options->EditNoToolbars && view) {
     if (id == ID_PAINT_BRUSH_OPTIONS || id == ID_PAINT_BRUSH_STYLE) {
-      ShowBarMenu(ID_BAR_PAINT, id, id == ID_PAINT_BRUSH_OPTIONS ? 441 : 488);
+      ShowBarMenu(ID_BAR_PAINT, id, id == ID_PAINT_BRUSH_OPTIONS ? IDR_BRUSH_SIZE_MENU : IDR_BRUSH_STROKES_MENU);
       return true;
     }
     if (IsEditButton(id) && view->mode != 8) {
@@ -690,7 +692,7 @@ bool FGEDIT::OnFrameOwnCommand(int id) {
       } else {
         win::SendMessage(this, UM_SHOWZOOMBAR, 1, 0);
       }
-      SetButtonImage(localButton, zoomBarVisible ? 650 : 649);
+      SetButtonImage(localButton, zoomBarVisible ? kBmpZoomBarShown : kBmpZoomBarHidden);
       return true;
     case ID_PREVGLYPH:
       PreviousGlyph();
@@ -705,13 +707,13 @@ bool FGEDIT::OnFrameOwnCommand(int id) {
       if (TOOL* t = CurrentTool()) t->ContextMenuAtCursor();
       return true;
     case ID_PAINT_BRUSH_OPTIONS:
-      ShowBarMenu(ID_BAR_PAINT, ID_PAINT_BRUSH_OPTIONS, 441);
+      ShowBarMenu(ID_BAR_PAINT, ID_PAINT_BRUSH_OPTIONS, IDR_BRUSH_SIZE_MENU);
       return true;
     case ID_PAINT_BRUSH_STYLE:
-      ShowBarMenu(ID_BAR_PAINT, ID_PAINT_BRUSH_STYLE, 488);
+      ShowBarMenu(ID_BAR_PAINT, ID_PAINT_BRUSH_STYLE, IDR_BRUSH_STROKES_MENU);
       return true;
     case ID_PAINT_SKETCH_MENU:
-      ShowBarMenu(ID_BAR_SKETCH, ID_PAINT_SKETCH_MENU, 442);
+      ShowBarMenu(ID_BAR_SKETCH, ID_PAINT_SKETCH_MENU, IDR_TT_HINTING_LAYERS_MENU);
       return true;
     case ID_MACRO_TOOLS_LIST:
       return true;

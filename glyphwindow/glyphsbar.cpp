@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "app/commandids.h"
+#include "app/menuids.h"
 #include "app/msgdlg.h"
 #include "app/resources.h"
 #include "dialogs/notedlg.h"
@@ -61,7 +62,7 @@ const MenuItem kGlyphsBarMenu[] = {
 }  // namespace
 
 void RegisterGlyphsBarMenu() {
-  RegisterMenuResource(416, [](QMenu* m) { BuildMenu(m, kGlyphsBarMenu, std::size(kGlyphsBarMenu)); });
+  RegisterMenuResource(IDR_GLYPHS_BAR_MENU, [](QMenu* m) { BuildMenu(m, kGlyphsBarMenu, std::size(kGlyphsBarMenu)); });
 }
 
 CGlyphsBar::CGlyphsBar(CCompleteEditFrame* f, QWidget* parent) : CByteList(parent), frame(f) {
@@ -372,7 +373,7 @@ void CGlyphsBar::OnRButtonDown(uint32_t, int x, int y) {
     EditNote(g, true);
     return;
   }
-  QMenu* menu = LoadMenuResource(416);
+  QMenu* menu = LoadMenuResource(IDR_GLYPHS_BAR_MENU);
   if (!menu) return;
   QMenu* sub = !menu->actions().isEmpty() ? menu->actions().front()->menu() : nullptr;
   if (!sub) {

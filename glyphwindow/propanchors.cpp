@@ -11,6 +11,7 @@
 
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/propids.h"
 #include "glyphwindow/proppages.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -24,38 +25,36 @@ namespace {
 
 using namespace win32;
 
-constexpr uint16 kLockAnchors = 0x100;
 constexpr uint32 kSpin = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS;
 constexpr uint32 kScaleSpin = UDS_AUTOBUDDY | UDS_ALIGNRIGHT | UDS_ARROWKEYS;
 constexpr uint32 kEdit = ES_AUTOHSCROLL | WS_TABSTOP;
-constexpr int kAnchorList = 1891;
 
 const DialogTemplate kAnchorsTemplate = {
-    27311, "", 110, 120, {
-        {1890, "STATIC", 4, 3, 102, 8, "Anchor", 0},
+    IDD_PROP_ANCHORS, "", 110, 120, {
+        {IDC_ANCHORS_TITLE, "STATIC", 4, 3, 102, 8, "Anchor", 0},
         {-1, "STATIC", 4, 90, 8, 8, "X:", 0},
-        {1141, "EDIT", 13, 88, 40, 12, "", kEdit | WS_DISABLED},
-        {1164, "msctls_updown32", 0, 0, 10, 12, "", kSpin | WS_DISABLED},
+        {IDC_X, "EDIT", 13, 88, 40, 12, "", kEdit | WS_DISABLED},
+        {IDC_X_SPIN, "msctls_updown32", 0, 0, 10, 12, "", kSpin | WS_DISABLED},
         {-1, "STATIC", 57, 90, 8, 8, "Y:", 0},
-        {1142, "EDIT", 66, 88, 40, 12, "", kEdit | WS_DISABLED},
-        {1165, "msctls_updown32", 0, 0, 10, 12, "", kSpin | WS_DISABLED},
+        {IDC_Y, "EDIT", 66, 88, 40, 12, "", kEdit | WS_DISABLED},
+        {IDC_Y_SPIN, "msctls_updown32", 0, 0, 10, 12, "", kSpin | WS_DISABLED},
     }};
 
 const DialogTemplate kComponentTemplate = {
-    27378, "", 110, 107, {
-        {1944, "STATIC", 4, 3, 102, 8, "Component:", 0},
-        {1618, "COMBOBOX", 4, 13, 102, 100, "", CBS_DROPDOWN | CBS_SORT | WS_TABSTOP},
+    IDD_PROP_COMPONENT, "", 110, 107, {
+        {IDC_COMPONENT_TITLE, "STATIC", 4, 3, 102, 8, "Component:", 0},
+        {IDC_COMPONENT_NAME, "COMBOBOX", 4, 13, 102, 100, "", CBS_DROPDOWN | CBS_SORT | WS_TABSTOP},
         {-1, "STATIC", 4, 31, 60, 8, "&Position:", 0},
-        {1619, "EDIT", 4, 41, 46, 12, "", kEdit},
-        {1620, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
-        {1472, "EDIT", 60, 41, 46, 12, "", kEdit},
-        {1621, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
+        {IDC_COMPONENT_X, "EDIT", 4, 41, 46, 12, "", kEdit},
+        {IDC_COMPONENT_X_SPIN, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
+        {IDC_COMPONENT_Y, "EDIT", 60, 41, 46, 12, "", kEdit},
+        {IDC_COMPONENT_Y_SPIN, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
         {-1, "STATIC", 4, 58, 60, 8, "&Scale:", 0},
-        {1473, "EDIT", 4, 68, 46, 12, "0.0", kEdit},
-        {1622, "msctls_updown32", 0, 0, 10, 12, "", kScaleSpin},
-        {1474, "EDIT", 60, 68, 46, 12, "0.0", kEdit},
-        {1624, "msctls_updown32", 0, 0, 10, 12, "", kScaleSpin},
-        {1011, "BUTTON", 56, 89, 50, 14, "&Apply", WS_TABSTOP},
+        {IDC_COMPONENT_SCALE_X, "EDIT", 4, 68, 46, 12, "0.0", kEdit},
+        {IDC_COMPONENT_SCALE_X_SPIN, "msctls_updown32", 0, 0, 10, 12, "", kScaleSpin},
+        {IDC_COMPONENT_SCALE_Y, "EDIT", 60, 68, 46, 12, "0.0", kEdit},
+        {IDC_COMPONENT_SCALE_Y_SPIN, "msctls_updown32", 0, 0, 10, 12, "", kScaleSpin},
+        {IDC_APPLY, "BUTTON", 56, 89, 50, 14, "&Apply", WS_TABSTOP},
     }};
 
 }  // namespace
@@ -103,11 +102,11 @@ class CAnchorListCtrl : public QTreeWidget {
 CPropAnchors::CPropAnchors() : CParentProperty(kAnchorsTemplate) {}
 
 bool CPropAnchors::OnInitDialog() {
-  SetSpinRange(1164, -10000, 10000);
-  SetSpinRange(1165, -10000, 10000);
+  SetSpinRange(IDC_X_SPIN, -10000, 10000);
+  SetSpinRange(IDC_Y_SPIN, -10000, 10000);
   auto* list = new CAnchorListCtrl(Window());
   list->setGeometry(Window()->MapDialogRect(4, 13, 102, 72));
-  SetControlId(list, kAnchorList);
+  SetControlId(list, IDC_ANCHORS_LIST);
   list->show();
   // The list's keys are its own, except that Enter still stores the anchor.
   list->installEventFilter(Window());
@@ -115,7 +114,7 @@ bool CPropAnchors::OnInitDialog() {
   QObject::connect(list, &QTreeWidget::itemChanged, list, [this, list](QTreeWidgetItem* item, int column) {
     if (column == 0 && !updating) OnLabelEdited(list->indexOfTopLevelItem(item));
   });
-  for (int id : {1141, 1142}) {
+  for (int id : {IDC_X, IDC_Y}) {
     ApplyOnFocusOut(id);
     if (auto* e = ItemAs<QLineEdit>(id)) QObject::connect(e, &QLineEdit::textChanged, e, [this] { ShowRowPosition(); });
   }
@@ -125,12 +124,12 @@ bool CPropAnchors::OnInitDialog() {
 // The selected row shows what the fields hold, before it is stored.
 void CPropAnchors::ShowRowPosition() {
   if (updating || filling) return;
-  auto* list = ItemAs<QTreeWidget>(kAnchorList);
+  auto* list = ItemAs<QTreeWidget>(IDC_ANCHORS_LIST);
   QTreeWidgetItem* row = list ? list->currentItem() : nullptr;
   if (!row || !row->isSelected()) return;
   int32 x = 0, y = 0;
-  ScanTextInt(ControlText(Item(1141)).toStdString(), &x);
-  ScanTextInt(ControlText(Item(1142)).toStdString(), &y);
+  ScanTextInt(ControlText(Item(IDC_X)).toStdString(), &x);
+  ScanTextInt(ControlText(Item(IDC_Y)).toStdString(), &y);
   const bool was = updating;
   updating = true;
   row->setText(1, QString::asprintf("(%d, %d)", x, y));
@@ -142,7 +141,7 @@ void CPropAnchors::Update(QWidget* frame, int, int) {
   updating = true;
   if (!HasWindow() || !Context(frame, &c)) return;
   Remember(c);
-  auto* list = ItemAs<QTreeWidget>(kAnchorList);
+  auto* list = ItemAs<QTreeWidget>(IDC_ANCHORS_LIST);
   list->clear();
   const ANCHORDATA* a = c.glyph->anchors;
   const int current = c.glyph->activeItemKind == 19 ? c.glyph->activeItem : -1;
@@ -165,7 +164,7 @@ void CPropAnchors::Update(QWidget* frame, int, int) {
 }
 
 void CPropAnchors::SelectAnchor(int e) {
-  for (int id : {1141, 1142, 1164, 1165}) Enable(id, e >= 0);
+  for (int id : {IDC_X, IDC_Y, IDC_X_SPIN, IDC_Y_SPIN}) Enable(id, e >= 0);
   PROPCONTEXT c;
   if (!Context(lastFrame, &c)) return;
   const int current = c.glyph->activeItemKind == 19 ? c.glyph->activeItem : -1;
@@ -174,14 +173,14 @@ void CPropAnchors::SelectAnchor(int e) {
   if (!a || e < 0 || e >= a->anchors.count) return;
   c.view->SelectElement(19, e, 0, false);
   filling = true;
-  SetText(1141, QString::number(a->anchors.items[e].x.value));
-  SetText(1142, QString::number(a->anchors.items[e].y.value));
+  SetText(IDC_X, QString::number(a->anchors.items[e].x.value));
+  SetText(IDC_Y, QString::number(a->anchors.items[e].y.value));
   filling = false;
 }
 
 void CPropAnchors::OnRowChanged() {
   if (updating) return;
-  auto* list = ItemAs<QTreeWidget>(kAnchorList);
+  auto* list = ItemAs<QTreeWidget>(IDC_ANCHORS_LIST);
   const QList<QTreeWidgetItem*> rows = list ? list->selectedItems() : QList<QTreeWidgetItem*>();
   SelectAnchor(rows.isEmpty() ? -1 : rows.front()->data(0, Qt::UserRole).toInt());
 }
@@ -197,14 +196,14 @@ void CPropAnchors::StoreCurrent() {
   ANCHORDATA* a = g->anchors;
   const int e = g->activeItemKind == 19 ? g->activeItem : -1;
   if (!a || e < 0 || e >= a->anchors.count) return;
-  auto* list = ItemAs<QTreeWidget>(kAnchorList);
+  auto* list = ItemAs<QTreeWidget>(IDC_ANCHORS_LIST);
   QTreeWidgetItem* row = nullptr;
   for (int i = 0; list && i < list->topLevelItemCount(); i++)
     if (list->topLevelItem(i)->data(0, Qt::UserRole).toInt() == e) row = list->topLevelItem(i);
   OTANCHOR& an = a->anchors.items[e];
   int32 x = an.x.value, y = an.y.value;
-  ScanTextInt(ControlText(Item(1141)).toStdString(), &x);
-  ScanTextInt(ControlText(Item(1142)).toStdString(), &y);
+  ScanTextInt(ControlText(Item(IDC_X)).toStdString(), &x);
+  ScanTextInt(ControlText(Item(IDC_Y)).toStdString(), &y);
   std::string name = row ? QStringToAnsi(row->text(0)) : std::string(an.name);
   if (name.size() > 63) name.resize(63);
   const int16 nx = int16(std::clamp<int32>(x, -32768, 32767));
@@ -257,22 +256,22 @@ bool OfferedAsComponent(const char* name) {
 CPropComponent::CPropComponent() : CParentProperty(kComponentTemplate) {}
 
 bool CPropComponent::OnInitDialog() {
-  SetSpinRange(1620, -10000, 10000);
-  SetSpinRange(1621, -10000, 10000);
-  for (auto [spinId, editId] : {std::pair{1622, 1473}, std::pair{1624, 1474}}) {
+  SetSpinRange(IDC_COMPONENT_X_SPIN, -10000, 10000);
+  SetSpinRange(IDC_COMPONENT_Y_SPIN, -10000, 10000);
+  for (auto [spinId, editId] : {std::pair{IDC_COMPONENT_SCALE_X_SPIN, IDC_COMPONENT_SCALE_X}, std::pair{IDC_COMPONENT_SCALE_Y_SPIN, IDC_COMPONENT_SCALE_Y}}) {
     SetSpinRange(spinId, 0, 1000);
     if (auto* spin = ItemAs<CSpinButtonCtrl>(spinId))
       spin->onPositionChanged = [this, editId = editId](int pos) {
         SetText(editId, QString::asprintf("%.2f", double(pos)));
       };
   }
-  OnClicked(1011, [this] { OnApplyButton(); });
+  OnClicked(IDC_APPLY, [this] { OnApplyButton(); });
   FillList();
   return true;
 }
 
 void CPropComponent::FillList() {
-  auto* box = ItemAs<QComboBox>(1618);
+  auto* box = ItemAs<QComboBox>(IDC_COMPONENT_NAME);
   if (!box) return;
   box->clear();
   listed.clear();
@@ -294,24 +293,24 @@ void CPropComponent::Update(QWidget* frame, int element, int) {
   if (!HasWindow() || !Context(frame, &c)) return;
   Remember(c);
   component = element;
-  auto* box = ItemAs<QComboBox>(1618);
+  auto* box = ItemAs<QComboBox>(IDC_COMPONENT_NAME);
   const EXARRAY<SEACDATA>* list = c.glyph->components;
   // A stale index shows an empty page; the list never grows here.
   if (!list || component < 0 || component >= list->count) {
     component = -1;
-    for (int id : {1618, 1619, 1472, 1473, 1474, 1011}) Enable(id, false);
+    for (int id : {IDC_COMPONENT_NAME, IDC_COMPONENT_X, IDC_COMPONENT_Y, IDC_COMPONENT_SCALE_X, IDC_COMPONENT_SCALE_Y, IDC_APPLY}) Enable(id, false);
     return;
   }
-  for (int id : {1618, 1619, 1472, 1473, 1474, 1011}) Enable(id, true);
+  for (int id : {IDC_COMPONENT_NAME, IDC_COMPONENT_X, IDC_COMPONENT_Y, IDC_COMPONENT_SCALE_X, IDC_COMPONENT_SCALE_Y, IDC_APPLY}) Enable(id, true);
   const SEACDATA& s = list->items[component];
   const int m = c.Master();
   filling = true;
-  SetText(1473, QString::asprintf("%.2f", s.scale[m].x * 100.0));
-  SetText(1474, QString::asprintf("%.2f", s.scale[m].y * 100.0));
-  if (auto* spin = ItemAs<CSpinButtonCtrl>(1622)) spin->SetPos(int(s.scale[m].x * 100.0));
-  if (auto* spin = ItemAs<CSpinButtonCtrl>(1624)) spin->SetPos(int(s.scale[m].y * 100.0));
-  SetText(1619, QString::number(s.shift[m].x));
-  SetText(1472, QString::number(s.shift[m].y));
+  SetText(IDC_COMPONENT_SCALE_X, QString::asprintf("%.2f", s.scale[m].x * 100.0));
+  SetText(IDC_COMPONENT_SCALE_Y, QString::asprintf("%.2f", s.scale[m].y * 100.0));
+  if (auto* spin = ItemAs<CSpinButtonCtrl>(IDC_COMPONENT_SCALE_X_SPIN)) spin->SetPos(int(s.scale[m].x * 100.0));
+  if (auto* spin = ItemAs<CSpinButtonCtrl>(IDC_COMPONENT_SCALE_Y_SPIN)) spin->SetPos(int(s.scale[m].y * 100.0));
+  SetText(IDC_COMPONENT_X, QString::number(s.shift[m].x));
+  SetText(IDC_COMPONENT_Y, QString::number(s.shift[m].y));
   const auto it = listed.find(s.glyph);
   if (box) {
     if (it != listed.end() && it->second >= 0) {
@@ -349,15 +348,15 @@ void CPropComponent::OnApplyButton() {
   {
     CDataExchange dx{Window(), true};
     try {
-      DDX_Text(&dx, 1619, x);
+      DDX_Text(&dx, IDC_COMPONENT_X, x);
       DDV_MinMaxInt(&dx, x, -32768, 32767);
-      DDX_Text(&dx, 1472, y);
+      DDX_Text(&dx, IDC_COMPONENT_Y, y);
       DDV_MinMaxInt(&dx, y, -32768, 32767);
     } catch (const DataExchangeFailure&) {
       return;
     }
   }
-  auto* box = ItemAs<QComboBox>(1618);
+  auto* box = ItemAs<QComboBox>(IDC_COMPONENT_NAME);
   const std::string name = QStringToAnsi(box ? box->currentText() : QString());
   int32 used = -1;
   if (name != (c.glyph->name ? c.glyph->name : "")) {
@@ -368,8 +367,8 @@ void CPropComponent::OnApplyButton() {
     }
   }
   if (used < 0) return;
-  const double sx = ScanPercent(ControlText(Item(1473))) * 0.01;
-  const double sy = ScanPercent(ControlText(Item(1474))) * 0.01;
+  const double sx = ScanPercent(ControlText(Item(IDC_COMPONENT_SCALE_X))) * 0.01;
+  const double sy = ScanPercent(ControlText(Item(IDC_COMPONENT_SCALE_Y))) * 0.01;
   SEACDATA& s = list->items[component];
   const int m = c.Master();
   if (s.glyph == used && s.scale[m].x == sx && s.scale[m].y == sy && s.shift[m].x == x && s.shift[m].y == y) return;

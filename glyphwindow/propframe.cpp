@@ -9,6 +9,7 @@
 
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/propids.h"
 #include "glyphwindow/proppages.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -223,7 +224,7 @@ void CParentProperty::Changed(const PROPCONTEXT& c) {
 // The panel
 
 namespace {
-const DialogTemplate kPanelTemplate = {27297, "", 110, 29, {}};
+const DialogTemplate kPanelTemplate = {IDD_PROP_PANEL, "", 110, 29, {}};
 }  // namespace
 
 CPropertyPanelDlg::CPropertyPanelDlg(QWidget* parent) : CDialog(kPanelTemplate, parent, Qt::Widget) {

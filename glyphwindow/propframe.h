@@ -170,7 +170,7 @@ class CParentProperty {
   bool destroying_ = false;
 };
 
-// The Properties panel dialog (template 27297): fills the frame and owns the
+// The Properties panel dialog: fills the frame and owns the
 // pages.
 class CPropertyPanelDlg : public CDialog {
  public:

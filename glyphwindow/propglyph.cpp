@@ -14,8 +14,10 @@
 #include "app/commandids.h"
 #include "app/controls.h"
 #include "app/docwindows.h"
+#include "app/strings.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/propids.h"
 #include "glyphwindow/proppages.h"
 #include "model/contour.h"
 #include "model/font.h"
@@ -27,7 +29,6 @@
 #include "platform/qt/commands.h"
 #include "platform/ddx.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 
 std::function<int(QWidget*, FONT*, int)> CGlyphProp::classesDialog;
 int CGlyphProp::replaceExisting = 0;
@@ -38,7 +39,6 @@ namespace {
 
 using namespace win32;
 
-constexpr uint16 kLockOutline = 0x10, kLockMetrics = 0x20;
 constexpr uint32 kSpin = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS;
 constexpr uint32 kEdit = ES_AUTOHSCROLL | WS_TABSTOP;
 
@@ -58,29 +58,29 @@ struct Stat {
   int x, row;
 };
 constexpr Stat kStats[] = {
-    {1973, "Nodes:", 0, 0},   {1975, "Contours:", 1, 0}, {1976, "Comps:", 0, 1},
-    {1982, "Width:", 1, 1},   {1980, "LSB:", 0, 2},      {1981, "RSB:", 1, 2},
-    {1983, "Min:", 2, 3},     {1985, "Max:", 2, 4},      {1984, "Line L:", 0, 5},
-    {1986, "Line R:", 1, 5},  {1987, "Line W:", 0, 6},
+    {IDC_STAT_NODES, "Nodes:", 0, 0},   {IDC_STAT_CONTOURS, "Contours:", 1, 0}, {IDC_STAT_COMPONENTS, "Comps:", 0, 1},
+    {IDC_STAT_WIDTH, "Width:", 1, 1},   {IDC_STAT_LSB, "LSB:", 0, 2},      {IDC_STAT_RSB, "RSB:", 1, 2},
+    {IDC_STAT_MIN, "Min:", 2, 3},     {IDC_STAT_MAX, "Max:", 2, 4},      {IDC_STAT_LINE_LEFT, "Line L:", 0, 5},
+    {IDC_STAT_LINE_RIGHT, "Line R:", 1, 5},  {IDC_STAT_LINE_WIDTH, "Line W:", 0, 6},
 };
 constexpr int kStatsTop = 70, kStatRow = 8;
 
 DialogTemplate MakeGlyphTemplate() {
-  DialogTemplate t{27290, "", 110, 169, {}};
+  DialogTemplate t{IDD_PROP_GLYPH, "", 110, 169, {}};
   auto add = [&t](DialogItem item) { t.items.push_back(item); };
-  add({1155, "STATIC", 4, 2, 102, 8, "", SS_LEFT | SS_NOPREFIX});
+  add({IDC_GLYPH_TITLE, "STATIC", 4, 2, 102, 8, "", SS_LEFT | SS_NOPREFIX});
   add({-1, "STATIC", 4, 14, 32, 8, "Name:", 0});
-  add({1156, "EDIT", 36, 12, 70, 12, "", kEdit});
+  add({IDC_GLYPH_NAME, "EDIT", 36, 12, 70, 12, "", kEdit});
   add({-1, "STATIC", 4, 28, 32, 8, "Unicode:", 0});
-  add({1157, "EDIT", 36, 26, 56, 12, "", kEdit});
-  add({1012, "BUTTON", 94, 26, 12, 12, "U", WS_TABSTOP});
-  add({1753, "BUTTON", 4, 41, 102, 10, "&Replace existing glyphs", BS_AUTOCHECKBOX | WS_TABSTOP});
-  add({1972, "STATIC", 4, 53, 102, 1, "", SS_ETCHEDHORZ});
-  add({2121, "STATIC", 4, 59, 10, 8, "C", 0});
-  add({1796, "COMBOBOX", 16, 56, 58, 80, "Unassigned\nSimple\nLigature\nMark\nComponent",
+  add({IDC_GLYPH_UNICODE, "EDIT", 36, 26, 56, 12, "", kEdit});
+  add({IDC_GLYPH_DERIVE_UNICODE, "BUTTON", 94, 26, 12, 12, "U", WS_TABSTOP});
+  add({IDC_GLYPH_REPLACE, "BUTTON", 4, 41, 102, 10, "&Replace existing glyphs", BS_AUTOCHECKBOX | WS_TABSTOP});
+  add({IDC_GLYPH_RULE_CLASS, "STATIC", 4, 53, 102, 1, "", SS_ETCHEDHORZ});
+  add({IDC_GLYPH_CLASS_LABEL, "STATIC", 4, 59, 10, 8, "C", 0});
+  add({IDC_GLYPH_CLASS, "COMBOBOX", 16, 56, 58, 80, "Unassigned\nSimple\nLigature\nMark\nComponent",
        CBS_DROPDOWNLIST | WS_TABSTOP});
-  add({1797, "EDIT", 78, 56, 28, 12, "1", kEdit});
-  add({1795, "msctls_updown32", 0, 0, 10, 12, "", kSpin});
+  add({IDC_GLYPH_COMPONENTS, "EDIT", 78, 56, 28, 12, "1", kEdit});
+  add({IDC_GLYPH_COMPONENTS_SPIN, "msctls_updown32", 0, 0, 10, 12, "", kSpin});
   // Column 2 is a whole row: the corners need the room.
   for (const Stat& s : kStats) {
     const int y = kStatsTop + s.row * kStatRow;
@@ -88,61 +88,61 @@ DialogTemplate MakeGlyphTemplate() {
     add({-1, "STATIC", x, y, 24, 8, s.label, 0});
     add({s.id, "STATIC", x + 24, y, s.x == 2 ? 78 : 26, 7, "", SS_NOPREFIX});
   }
-  add({1974, "STATIC", 4, 128, 102, 1, "", SS_ETCHEDHORZ});
-  add({1799, "EDIT", 4, 131, 102, 20, "", ES_MULTILINE | ES_AUTOVSCROLL | WS_TABSTOP});
-  add({1977, "STATIC", 4, 153, 102, 1, "", SS_ETCHEDHORZ});
-  add({1013, "BUTTON", 4, 155, 14, 12, "-", WS_TABSTOP});
-  add({1798, "BUTTON", 20, 155, 42, 12, "Classes...", WS_TABSTOP | WS_DISABLED});
-  add({1011, "BUTTON", 64, 155, 42, 12, "&Apply", WS_TABSTOP});
-  add({1978, "STATIC", 0, 169, 1, 1, "", 0});
-  add({1979, "STATIC", 0, 169, 1, 1, "", 0});
+  add({IDC_GLYPH_RULE_NOTE, "STATIC", 4, 128, 102, 1, "", SS_ETCHEDHORZ});
+  add({IDC_GLYPH_NOTE, "EDIT", 4, 131, 102, 20, "", ES_MULTILINE | ES_AUTOVSCROLL | WS_TABSTOP});
+  add({IDC_GLYPH_RULE_BUTTONS, "STATIC", 4, 153, 102, 1, "", SS_ETCHEDHORZ});
+  add({IDC_GLYPH_EXPAND, "BUTTON", 4, 155, 14, 12, "-", WS_TABSTOP});
+  add({IDC_GLYPH_CLASSES, "BUTTON", 20, 155, 42, 12, "Classes...", WS_TABSTOP | WS_DISABLED});
+  add({IDC_APPLY, "BUTTON", 64, 155, 42, 12, "&Apply", WS_TABSTOP});
+  add({IDC_GLYPH_HIDDEN1, "STATIC", 0, 169, 1, 1, "", 0});
+  add({IDC_GLYPH_HIDDEN2, "STATIC", 0, 169, 1, 1, "", 0});
   return t;
 }
 
 const DialogTemplate kMetricsTemplate = {
-    27294, "", 110, 62, {
-        {1172, "STATIC", 4, 3, 102, 8, "Glyph metrics", 0},
+    IDD_PROP_METRICS, "", 110, 62, {
+        {IDC_METRICS_TITLE, "STATIC", 4, 3, 102, 8, "Glyph metrics", 0},
         {-1, "STATIC", 4, 17, 46, 8, "Left:", 0},
-        {1173, "EDIT", 50, 15, 56, 12, "", kEdit},
-        {1175, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
+        {IDC_METRICS_LEFT, "EDIT", 50, 15, 56, 12, "", kEdit},
+        {IDC_METRICS_LEFT_SPIN, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
         {-1, "STATIC", 4, 31, 46, 8, "Right:", 0},
-        {1174, "EDIT", 50, 29, 56, 12, "", kEdit},
-        {1176, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
+        {IDC_METRICS_RIGHT, "EDIT", 50, 29, 56, 12, "", kEdit},
+        {IDC_METRICS_RIGHT_SPIN, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
         {-1, "STATIC", 4, 45, 46, 8, "Width:", 0},
-        {1180, "EDIT", 50, 43, 56, 12, "", kEdit},
-        {1181, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
+        {IDC_METRICS_WIDTH, "EDIT", 50, 43, 56, 12, "", kEdit},
+        {IDC_METRICS_WIDTH_SPIN, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
     }};
 
 const DialogTemplate kSelectionTemplate = {
-    27296, "", 110, 62, {
-        {1157, "STATIC", 4, 3, 102, 8, "", SS_NOPREFIX},
-        {2101, "STATIC", 4, 13, 102, 8, "", SS_NOPREFIX},
+    IDD_PROP_SELECTION, "", 110, 62, {
+        {IDC_SELECTION_TITLE, "STATIC", 4, 3, 102, 8, "", SS_NOPREFIX},
+        {IDC_SELECTION_CONTOURS, "STATIC", 4, 13, 102, 8, "", SS_NOPREFIX},
         {-1, "STATIC", 4, 23, 30, 8, "Min:", 0},
-        {1983, "STATIC", 34, 23, 72, 8, "", SS_NOPREFIX},
+        {IDC_STAT_MIN, "STATIC", 34, 23, 72, 8, "", SS_NOPREFIX},
         {-1, "STATIC", 4, 33, 30, 8, "Max:", 0},
-        {1985, "STATIC", 34, 33, 72, 8, "", SS_NOPREFIX},
-        {1011, "BUTTON", 56, 45, 50, 13, "&Deselect", WS_TABSTOP},
+        {IDC_STAT_MAX, "STATIC", 34, 33, 72, 8, "", SS_NOPREFIX},
+        {IDC_SELECTION_DESELECT, "BUTTON", 56, 45, 50, 13, "&Deselect", WS_TABSTOP},
     }};
 
 const DialogTemplate kBaseTemplate = {
-    27289, "", 110, 46, {
+    IDD_PROP_BASE, "", 110, 46, {
         {-1, "STATIC", 4, 5, 30, 8, "Position:", 0},
-        {1181, "EDIT", 36, 3, 44, 12, "", kEdit},
-        {1183, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
+        {IDC_BASE_POSITION, "EDIT", 36, 3, 44, 12, "", kEdit},
+        {IDC_BASE_POSITION_SPIN, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
         {-1, "STATIC", 84, 5, 22, 8, "units", 0},
         {-1, "STATIC", 4, 20, 30, 8, "From:", 0},
-        {1013, "COMBOBOX", 4, 30, 102, 80,
+        {IDC_BASE_FROM, "COMBOBOX", 4, 30, 102, 80,
          "baseline position\ntop of the character\nbottom of the character\ntop sidebearing\nbottom sidebearing",
          CBS_DROPDOWNLIST | WS_TABSTOP},
     }};
 
 const DialogTemplate kNoneTemplate = {
-    27385, "", 110, 80, {
-        {2123, "STATIC", 4, 4, 20, 20, "", 0},
-        {2122, "STATIC", 28, 6, 78, 8, "Korvane 4.6.0", 0},
-        {1944, "STATIC", 28, 18, 78, 18, "", SS_LEFT},
-        {1357, "BUTTON", 4, 42, 102, 14, "Open font", WS_TABSTOP},
-        {1993, "BUTTON", 4, 60, 102, 14, "Korvane on the Web", WS_TABSTOP},
+    IDD_PROP_NONE, "", 110, 80, {
+        {IDC_NONE_ICON, "STATIC", 4, 4, 20, 20, "", 0},
+        {IDC_NONE_VERSION, "STATIC", 28, 6, 78, 8, "Korvane 4.6.0", 0},
+        {IDC_NONE_TEXT, "STATIC", 28, 18, 78, 18, "", SS_LEFT},
+        {IDC_NONE_OPEN_FONT, "BUTTON", 4, 42, 102, 14, "Open font", WS_TABSTOP},
+        {IDC_NONE_WEB, "BUTTON", 4, 60, 102, 14, "Korvane on the Web", WS_TABSTOP},
     }};
 
 }  // namespace
@@ -188,18 +188,18 @@ std::vector<int32> ParseUnicodeText(const QString& text) {
 CGlyphProp::CGlyphProp() : CParentProperty(MakeGlyphTemplate()) {}
 
 void CGlyphProp::DoDataExchange(CDataExchange* dx) {
-  DDX_Text(dx, 1156, name);
-  DDX_Text(dx, 1157, unicodes);
-  DDX_Check(dx, 1753, replaceExisting);
-  DDX_CBIndex(dx, 1796, classIndex);
-  DDX_Text(dx, 1799, note);
-  DDX_TextInt(dx, 1797, count);
+  DDX_Text(dx, IDC_GLYPH_NAME, name);
+  DDX_Text(dx, IDC_GLYPH_UNICODE, unicodes);
+  DDX_Check(dx, IDC_GLYPH_REPLACE, replaceExisting);
+  DDX_CBIndex(dx, IDC_GLYPH_CLASS, classIndex);
+  DDX_Text(dx, IDC_GLYPH_NOTE, note);
+  DDX_TextInt(dx, IDC_GLYPH_COMPONENTS, count);
 }
 
 bool CGlyphProp::OnInitDialog() {
-  SetSpinRange(1795, 1, 100);
-  if (QWidget* w = Item(1012)) w->setToolTip(QStringLiteral("Auto"));
-  if (auto* noteEdit = ItemAs<QPlainTextEdit>(1799)) {
+  SetSpinRange(IDC_GLYPH_COMPONENTS_SPIN, 1, 100);
+  if (QWidget* w = Item(IDC_GLYPH_DERIVE_UNICODE)) w->setToolTip(QStringLiteral("Auto"));
+  if (auto* noteEdit = ItemAs<QPlainTextEdit>(IDC_GLYPH_NOTE)) {
     QPalette pal = noteEdit->palette();
     pal.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xF0));
     noteEdit->setPalette(pal);
@@ -207,7 +207,7 @@ bool CGlyphProp::OnInitDialog() {
   QFont small(QStringLiteral("Arial"));
   small.setPointSize(7);
   for (QLabel* label : Window()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-    if (label->y() >= Item(1973)->y() && label->y() < Item(1974)->y()) label->setFont(small);
+    if (label->y() >= Item(IDC_STAT_NODES)->y() && label->y() < Item(IDC_GLYPH_RULE_NOTE)->y()) label->setFont(small);
   for (const Stat& s : kStats)
     if (auto* label = ItemAs<QLabel>(s.id)) {
       label->setFont(small);
@@ -216,43 +216,43 @@ bool CGlyphProp::OnInitDialog() {
       pal.setColor(QPalette::Window, QColor(0xE6, 0xE6, 0xE6));
       label->setPalette(pal);
     }
-  Show(1978, false);
-  Show(1979, false);
+  Show(IDC_GLYPH_HIDDEN1, false);
+  Show(IDC_GLYPH_HIDDEN2, false);
   // The two distances of collapsing, from the layout as made.
   auto top = [this](int id) { return Item(id) ? Item(id)->y() : 0; };
-  collapseShift_ = top(1973) - top(1753) - 2;
-  buttonShift_ = collapseShift_ + (top(1977) - top(1974)) + 2;
+  collapseShift_ = top(IDC_STAT_NODES) - top(IDC_GLYPH_REPLACE) - 2;
+  buttonShift_ = collapseShift_ + (top(IDC_GLYPH_RULE_BUTTONS) - top(IDC_GLYPH_RULE_NOTE)) + 2;
   shownExpanded_ = true;
   expanded = Profile::Instance().GetInt("Options", "GlyphPropExpanded", 1) ? 1 : 0;
   if (!expanded) SetExpanded(false);
   auto evaluate = [this] {
-    if (!filling) Enable(1011, CanApply());
+    if (!filling) Enable(IDC_APPLY, CanApply());
   };
-  if (auto* e = ItemAs<QLineEdit>(1156)) QObject::connect(e, &QLineEdit::textEdited, e, evaluate);
-  if (auto* e = ItemAs<QLineEdit>(1157)) QObject::connect(e, &QLineEdit::textEdited, e, evaluate);
-  OnClicked(1753, evaluate);
-  OnClicked(1012, [this] { DeriveUnicodes(); });
-  OnClicked(1798, [this] {
+  if (auto* e = ItemAs<QLineEdit>(IDC_GLYPH_NAME)) QObject::connect(e, &QLineEdit::textEdited, e, evaluate);
+  if (auto* e = ItemAs<QLineEdit>(IDC_GLYPH_UNICODE)) QObject::connect(e, &QLineEdit::textEdited, e, evaluate);
+  OnClicked(IDC_GLYPH_REPLACE, evaluate);
+  OnClicked(IDC_GLYPH_DERIVE_UNICODE, [this] { DeriveUnicodes(); });
+  OnClicked(IDC_GLYPH_CLASSES, [this] {
     // The panels that show the classes take the font anew.
     if (classesDialog && font && classesDialog(Window(), font, glyphIndex) == IDOK)
       ToMain(UM_COMMAND, CMD_PANELFONT, -1);
   });
-  OnClicked(1011, [this] { OnApplyButton(); });
-  OnClicked(1013, [this] {
+  OnClicked(IDC_APPLY, [this] { OnApplyButton(); });
+  OnClicked(IDC_GLYPH_EXPAND, [this] {
     SetExpanded(!expanded);
     ToMain(UM_COMMAND, 2026, 0);
   });
-  if (auto* box = ItemAs<QComboBox>(1796))
+  if (auto* box = ItemAs<QComboBox>(IDC_GLYPH_CLASS))
     QObject::connect(box, &QComboBox::activated, box, [this](int index) {
       if (filling) return;
       // Ligatures have at least two components; the count means nothing for
       // the other classes.
-      Enable(1797, index == 2 && !fontWindow);
-      Enable(1795, index == 2 && !fontWindow);
+      Enable(IDC_GLYPH_COMPONENTS, index == 2 && !fontWindow);
+      Enable(IDC_GLYPH_COMPONENTS_SPIN, index == 2 && !fontWindow);
       if (index == 2) {
         int32 n = 1;
-        if (QWidget* w = Item(1797)) ScanTextInt(ControlText(w).toStdString(), &n);
-        if (n < 2) SetText(1797, QStringLiteral("2"));
+        if (QWidget* w = Item(IDC_GLYPH_COMPONENTS)) ScanTextInt(ControlText(w).toStdString(), &n);
+        if (n < 2) SetText(IDC_GLYPH_COMPONENTS, QStringLiteral("2"));
       }
     });
   return true;
@@ -264,18 +264,18 @@ void CGlyphProp::SetExpanded(bool expand) {
   expanded = expand ? 1 : 0;
   if (!HasWindow() || shownExpanded_ == expand) return;
   shownExpanded_ = expand;
-  for (int id : {2121, 1796, 1797, 1795, 1799, 1972, 1974, 1753}) Show(id, expand);
+  for (int id : {IDC_GLYPH_CLASS_LABEL, IDC_GLYPH_CLASS, IDC_GLYPH_COMPONENTS, IDC_GLYPH_COMPONENTS_SPIN, IDC_GLYPH_NOTE, IDC_GLYPH_RULE_CLASS, IDC_GLYPH_RULE_NOTE, IDC_GLYPH_REPLACE}) Show(id, expand);
   const int d1 = expand ? collapseShift_ : -collapseShift_;
   const int d2 = expand ? buttonShift_ : -buttonShift_;
   // The statistics with their labels lie between the two separators.
-  const int statsTop = Item(1973) ? Item(1973)->y() : 0;
-  const int statsBottom = Item(1987) ? Item(1987)->y() + Item(1987)->height() : 0;
+  const int statsTop = Item(IDC_STAT_NODES) ? Item(IDC_STAT_NODES)->y() : 0;
+  const int statsBottom = Item(IDC_STAT_LINE_WIDTH) ? Item(IDC_STAT_LINE_WIDTH)->y() + Item(IDC_STAT_LINE_WIDTH)->height() : 0;
   for (QWidget* w : Window()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     const int id = w->property("controlId").isValid() ? w->property("controlId").toInt() : 0;
-    if (id == 1978 || id == 1979) continue;
+    if (id == IDC_GLYPH_HIDDEN1 || id == IDC_GLYPH_HIDDEN2) continue;
     if (w->y() >= statsTop && w->y() < statsBottom && qobject_cast<QLabel*>(w)) w->move(w->x(), w->y() + d1);
   }
-  for (int id : {1798, 1011, 1013, 1977})
+  for (int id : {IDC_GLYPH_CLASSES, IDC_APPLY, IDC_GLYPH_EXPAND, IDC_GLYPH_RULE_BUTTONS})
     if (QWidget* w = Item(id)) w->move(w->x(), w->y() + d2);
   QWidget* page = Window();
   const int height = page->height() + (expand ? buttonShift_ : -buttonShift_);
@@ -284,7 +284,7 @@ void CGlyphProp::SetExpanded(bool expand) {
     panel->setFixedSize(page->size());
     if (QWidget* frame = panel->parentWidget()) frame->setFixedSize(panel->size());
   }
-  SetText(1013, expand ? QStringLiteral("-") : QStringLiteral("+"));
+  SetText(IDC_GLYPH_EXPAND, expand ? QStringLiteral("-") : QStringLiteral("+"));
 }
 
 void CGlyphProp::Update(QWidget*, int, int) {
@@ -302,7 +302,7 @@ void CGlyphProp::Update(QWidget*, int, int) {
   glyphIndex = int(ToMain(UM_GETCURRENTGLYPH, 0, 0));
   GLYPH* glyph = font ? font->GetGlyph(glyphIndex) : nullptr;
   if (!glyph) glyphIndex = -1;
-  SetText(1155, font && font->info.full_name ? AnsiToQString(font->info.full_name) : QString());
+  SetText(IDC_GLYPH_TITLE, font && font->info.full_name ? AnsiToQString(font->info.full_name) : QString());
   QWidget* doc = ActiveDocument();
   fontWindow = nullptr;
   int master = 0;
@@ -351,53 +351,53 @@ void CGlyphProp::Update(QWidget*, int, int) {
     const int m = std::min(master, glyph->masters - 1);
     const int advance = glyph->metrics ? glyph->Metrics(m).x : 0;
     if (glyph->count > 0) {
-      SetText(1973, QString::number(glyph->count));
-      SetText(1975, QString::number(glyph->ContourOfNode(glyph->count - 1) + 1));
+      SetText(IDC_STAT_NODES, QString::number(glyph->count));
+      SetText(IDC_STAT_CONTOURS, QString::number(glyph->ContourOfNode(glyph->count - 1) + 1));
     } else {
-      SetText(1973, QStringLiteral(" -"));
-      SetText(1975, QStringLiteral(" -"));
+      SetText(IDC_STAT_NODES, QStringLiteral(" -"));
+      SetText(IDC_STAT_CONTOURS, QStringLiteral(" -"));
     }
-    SetText(1976, QString::number(glyph->components ? glyph->components->count : 0));
+    SetText(IDC_STAT_COMPONENTS, QString::number(glyph->components ? glyph->components->count : 0));
     SRECT b;
     glyph->GetBounds(m, &b, font->glyphs, 0.0);
     const bool empty = b.xmin > b.xmax || b.ymin > b.ymax;
-    SetText(1980, QString::number(empty ? 0 : b.xmin));
-    SetText(1981, QString::number(empty ? 0 : advance - b.xmax));
-    SetText(1982, QString::number(advance));
+    SetText(IDC_STAT_LSB, QString::number(empty ? 0 : b.xmin));
+    SetText(IDC_STAT_RSB, QString::number(empty ? 0 : advance - b.xmax));
+    SetText(IDC_STAT_WIDTH, QString::number(advance));
     if (!empty) {
-      SetText(1983, Corner(b.xmin, b.ymin));
-      SetText(1985, Corner(b.xmax, b.ymax));
+      SetText(IDC_STAT_MIN, Corner(b.xmin, b.ymin));
+      SetText(IDC_STAT_MAX, Corner(b.xmax, b.ymax));
     }
     int minX = 0, maxX = 0;
     if (glyph->count > 0 && glyph->GetExtentAtY(m, font->measureDistance, &minX, &maxX)) {
-      SetText(1984, QString::number(minX));
-      SetText(1986, QString::number(advance - maxX));
-      SetText(1987, QString::number(maxX - minX));
+      SetText(IDC_STAT_LINE_LEFT, QString::number(minX));
+      SetText(IDC_STAT_LINE_RIGHT, QString::number(advance - maxX));
+      SetText(IDC_STAT_LINE_WIDTH, QString::number(maxX - minX));
     }
   }
   UpdateData(false);
   // Enable.
   const bool single = font && glyph && !fontWindow;
-  for (int id : {1156, 1157, 1753, 1799}) Enable(id, single);
+  for (int id : {IDC_GLYPH_NAME, IDC_GLYPH_UNICODE, IDC_GLYPH_REPLACE, IDC_GLYPH_NOTE}) Enable(id, single);
   for (const Stat& s : kStats) Enable(s.id, single);
-  Enable(1798, classesDialog && glyph && font->classes.count > 0);
-  Enable(1012, font && glyph && !name.isEmpty());
-  Enable(1796, font && glyph);
-  Enable(1797, single && classIndex == 2);
-  Enable(1795, single && classIndex == 2);
-  Enable(1011, font && glyph && CanApply());
+  Enable(IDC_GLYPH_CLASSES, classesDialog && glyph && font->classes.count > 0);
+  Enable(IDC_GLYPH_DERIVE_UNICODE, font && glyph && !name.isEmpty());
+  Enable(IDC_GLYPH_CLASS, font && glyph);
+  Enable(IDC_GLYPH_COMPONENTS, single && classIndex == 2);
+  Enable(IDC_GLYPH_COMPONENTS_SPIN, single && classIndex == 2);
+  Enable(IDC_APPLY, font && glyph && CanApply());
   filling = false;
 }
 
 bool CGlyphProp::CanApply() {
   if (!font) return false;
-  QWidget* box = Item(1753);
+  QWidget* box = Item(IDC_GLYPH_REPLACE);
   if (box && static_cast<QAbstractButton*>(box)->isChecked()) return true;
   if (fontWindow) return true;
-  const std::string n = QStringToAnsi(Item(1156) ? ControlText(Item(1156)) : name);
+  const std::string n = QStringToAnsi(Item(IDC_GLYPH_NAME) ? ControlText(Item(IDC_GLYPH_NAME)) : name);
   int32 other = -1;
   if (font->FindGlyph(n.c_str(), &other, false) && other != glyphIndex) return false;
-  for (int32 u : ParseUnicodeText(Item(1157) ? ControlText(Item(1157)) : unicodes)) {
+  for (int32 u : ParseUnicodeText(Item(IDC_GLYPH_UNICODE) ? ControlText(Item(IDC_GLYPH_UNICODE)) : unicodes)) {
     int32 h = -1;
     if (font->FindGlyphByUnicode(u, &h) && h != glyphIndex) return false;
   }
@@ -406,15 +406,15 @@ bool CGlyphProp::CanApply() {
 
 void CGlyphProp::DeriveUnicodes() {
   if (!font || !g_nameTable) return;
-  const std::string n = QStringToAnsi(Item(1156) ? ControlText(Item(1156)) : name);
+  const std::string n = QStringToAnsi(Item(IDC_GLYPH_NAME) ? ControlText(Item(IDC_GLYPH_NAME)) : name);
   if (n.empty()) return;
   QStringList values;
   for (int32 i = 0; i < g_nameTable->entries.count; i++) {
     const NAMEENTRY& e = g_nameTable->entries.items[i];
     if (e.name && n == e.name) values << QString::asprintf("%.4X", unsigned(e.unicode));
   }
-  SetText(1157, values.join(' '));
-  Enable(1011, CanApply());
+  SetText(IDC_GLYPH_UNICODE, values.join(' '));
+  Enable(IDC_APPLY, CanApply());
 }
 
 void CGlyphProp::Apply(QWidget*, int) {
@@ -510,17 +510,17 @@ void CGlyphProp::OnEnter() {
 CPropMetrics::CPropMetrics() : CParentProperty(kMetricsTemplate) {}
 
 void CPropMetrics::DoDataExchange(CDataExchange* dx) {
-  DDX_Text(dx, 1173, left);
+  DDX_Text(dx, IDC_METRICS_LEFT, left);
   DDV_MinMaxInt(dx, left, -32768, 32767);
-  DDX_Text(dx, 1174, right);
+  DDX_Text(dx, IDC_METRICS_RIGHT, right);
   DDV_MinMaxInt(dx, right, -32768, 32767);
-  DDX_Text(dx, 1180, width);
+  DDX_Text(dx, IDC_METRICS_WIDTH, width);
   DDV_MinMaxInt(dx, width, -32768, 32767);
 }
 
 bool CPropMetrics::OnInitDialog() {
-  for (int id : {1175, 1176, 1181}) SetSpinRange(id, -10000, 10000);
-  for (int id : {1173, 1174, 1180}) {
+  for (int id : {IDC_METRICS_LEFT_SPIN, IDC_METRICS_RIGHT_SPIN, IDC_METRICS_WIDTH_SPIN}) SetSpinRange(id, -10000, 10000);
+  for (int id : {IDC_METRICS_LEFT, IDC_METRICS_RIGHT, IDC_METRICS_WIDTH}) {
     ApplyOnFocusOut(id);
     if (auto* e = ItemAs<QLineEdit>(id))
       QObject::connect(e, &QLineEdit::textChanged, e, [this, id] { Follow(id); });
@@ -535,12 +535,12 @@ void CPropMetrics::Follow(int changed) {
     return Item(id) && ScanTextInt(ControlText(Item(id)).toStdString(), out);
   };
   int32 l = left, r = right, w = width;
-  if (!value(1173, &l) || !value(1174, &r) || !value(1180, &w)) return;
+  if (!value(IDC_METRICS_LEFT, &l) || !value(IDC_METRICS_RIGHT, &r) || !value(IDC_METRICS_WIDTH, &w)) return;
   filling = true;
-  if (changed == 1173 || changed == 1174)
-    SetText(1180, QString::number(l + r + (xmax - xmin)));
+  if (changed == IDC_METRICS_LEFT || changed == IDC_METRICS_RIGHT)
+    SetText(IDC_METRICS_WIDTH, QString::number(l + r + (xmax - xmin)));
   else
-    SetText(1174, QString::number(xmin + w - l - xmax));
+    SetText(IDC_METRICS_RIGHT, QString::number(xmin + w - l - xmax));
   filling = false;
 }
 
@@ -563,8 +563,8 @@ void CPropMetrics::Update(QWidget* frame, int, int) {
     left = xmin;
     right = advance - xmax;
   }
-  Enable(1173, hasNodes);
-  Enable(1174, hasNodes);
+  Enable(IDC_METRICS_LEFT, hasNodes);
+  Enable(IDC_METRICS_RIGHT, hasNodes);
   ShowData();
 }
 
@@ -599,7 +599,7 @@ void CPropMetrics::Apply(QWidget* frame, int) {
 CPropSelection::CPropSelection() : CParentProperty(kSelectionTemplate) {}
 
 bool CPropSelection::OnInitDialog() {
-  OnClicked(1011, [this] { Deselect(); });
+  OnClicked(IDC_SELECTION_DESELECT, [this] { Deselect(); });
   return true;
 }
 
@@ -609,11 +609,11 @@ void CPropSelection::Update(QWidget* frame, int, int) {
   Remember(c);
   GLYPH* g = c.glyph;
   const int n = g->SelectedCount();
-  SetText(1157, n == 0 ? Res(59315) : n == 1 ? Res(59316) : QString::asprintf(LoadResString(59317).c_str(), n));
+  SetText(IDC_SELECTION_TITLE, n == 0 ? Res(59315) : n == 1 ? Res(59316) : QString::asprintf(LoadResString(59317).c_str(), n));
   std::set<int> contours;
   for (int i = 0; i < g->count; i++)
     if (g->GetNode(i)->IsSelected()) contours.insert(g->ContourOfNode(i));
-  SetText(2101, QString::asprintf("Contours selected: %d", int(contours.size())));
+  SetText(IDC_SELECTION_CONTOURS, QString::asprintf("Contours selected: %d", int(contours.size())));
   // The bounds on a neutral view of the master: font units.
   VIEWXFORM v;
   v.master = c.Master();
@@ -621,11 +621,11 @@ void CPropSelection::Update(QWidget* frame, int, int) {
   SRECT b;
   g->SelectionViewBounds(&v, &b);
   if (n > 0 && b.xmin <= b.xmax && b.ymin <= b.ymax) {
-    SetText(1983, Corner(b.xmin, b.ymin));
-    SetText(1985, Corner(b.xmax, b.ymax));
+    SetText(IDC_STAT_MIN, Corner(b.xmin, b.ymin));
+    SetText(IDC_STAT_MAX, Corner(b.xmax, b.ymax));
   } else {
-    SetText(1983, QString());
-    SetText(1985, QString());
+    SetText(IDC_STAT_MIN, QString());
+    SetText(IDC_STAT_MAX, QString());
   }
 }
 
@@ -646,15 +646,15 @@ void CPropSelection::Deselect() {
 CPropBase::CPropBase() : CParentProperty(kBaseTemplate) {}
 
 void CPropBase::DoDataExchange(CDataExchange* dx) {
-  DDX_Text(dx, 1181, value);
+  DDX_Text(dx, IDC_BASE_POSITION, value);
   DDV_MinMaxInt(dx, value, -32768, 32767);
-  DDX_CBIndex(dx, 1013, from);
+  DDX_CBIndex(dx, IDC_BASE_FROM, from);
 }
 
 bool CPropBase::OnInitDialog() {
-  SetSpinRange(1183, -10000, 10000);
-  ApplyOnFocusOut(1181);
-  if (auto* box = ItemAs<QComboBox>(1013))
+  SetSpinRange(IDC_BASE_POSITION_SPIN, -10000, 10000);
+  ApplyOnFocusOut(IDC_BASE_POSITION);
+  if (auto* box = ItemAs<QComboBox>(IDC_BASE_FROM))
     QObject::connect(box, &QComboBox::activated, box, [this] { OnFrom(); });
   return true;
 }
@@ -699,7 +699,7 @@ void CPropBase::Update(QWidget* frame, int, int) {
 
 void CPropBase::OnFrom() {
   if (filling) return;
-  auto* box = ItemAs<QComboBox>(1013);
+  auto* box = ItemAs<QComboBox>(IDC_BASE_FROM);
   const int chosen = box ? box->currentIndex() : 0;
   // What was typed goes out against the old reference first.
   if (box) {
@@ -723,7 +723,7 @@ void CPropBase::Apply(QWidget* frame, int) {
   PROPCONTEXT c;
   if (!SameGlyph(frame, &c)) return;
   if (c.lockFlags & kLockMetrics) return;
-  auto* box = ItemAs<QComboBox>(1013);
+  auto* box = ItemAs<QComboBox>(IDC_BASE_FROM);
   const int shownFrom = from;
   if (!UpdateData(true)) return;
   // The list's own change is OnFrom's to handle.
@@ -765,18 +765,18 @@ QString CPropNone::WebAddress() {
 }
 
 bool CPropNone::OnInitDialog() {
-  if (auto* icon = ItemAs<QLabel>(2123)) {
+  if (auto* icon = ItemAs<QLabel>(IDC_NONE_ICON)) {
     const QIcon program = QApplication::windowIcon();
     if (!program.isNull()) icon->setPixmap(program.pixmap(icon->size()));
   }
   // Posted: the open dialog runs after the click has ended.
-  OnClicked(1357, [] {
+  OnClicked(IDC_NONE_OPEN_FONT, [] {
     QTimer::singleShot(0, [] { CommandRegistry::Instance().Dispatch(ID_FILE_OPEN, MainWindow()); });
   });
-  OnClicked(1993, [] { OpenThroughShell(WebAddress()); });
+  OnClicked(IDC_NONE_WEB, [] { OpenThroughShell(WebAddress()); });
   return true;
 }
 
 void CPropNone::Update(QWidget*, int, int) {
-  SetText(1944, scriptingBound ? QStringLiteral("Python is installed") : QStringLiteral("Python is not installed"));
+  SetText(IDC_NONE_TEXT, scriptingBound ? QStringLiteral("Python is installed") : QStringLiteral("Python is not installed"));
 }

@@ -9,8 +9,10 @@
 #include <cmath>
 #include <memory>
 
+#include "app/strings.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/propids.h"
 #include "glyphwindow/proppages.h"
 #include "glyphwindow/viewinput.h"
 #include "model/contour.h"
@@ -20,14 +22,12 @@
 #include "model/guides.h"
 #include "model/options.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 
 namespace {
 
 using namespace win32;
 
 // Lock flags of the view's layers.
-constexpr uint16 kLockHints = 0x1, kLockGuides = 0x2, kLockOutline = 0x10;
 
 constexpr uint32 kSpin = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS;
 constexpr uint32 kEdit = ES_AUTOHSCROLL | WS_TABSTOP;
@@ -47,58 +47,58 @@ int Tolerance(const FONT* font) {
 }
 
 const DialogTemplate kNodeTemplate = {
-    27295, "", 110, 107, {
-        {1144, "STATIC", 4, 3, 102, 9, "", SS_LEFT | SS_NOPREFIX},
+    IDD_PROP_NODE, "", 110, 107, {
+        {IDC_NODE_TITLE, "STATIC", 4, 3, 102, 9, "", SS_LEFT | SS_NOPREFIX},
         {-1, "STATIC", 4, 17, 8, 8, "X:", 0},
-        {1141, "EDIT", 13, 15, 40, 12, "", kEdit},
-        {1164, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
+        {IDC_X, "EDIT", 13, 15, 40, 12, "", kEdit},
+        {IDC_X_SPIN, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
         {-1, "STATIC", 57, 17, 8, 8, "Y:", 0},
-        {1142, "EDIT", 66, 15, 40, 12, "", kEdit},
-        {1165, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
-        {1168, "BUTTON", 4, 31, 32, 13, "&Abs", BS_AUTORADIOBUTTON | BS_PUSHLIKE | WS_GROUP | WS_TABSTOP},
-        {1169, "BUTTON", 38, 31, 33, 13, "&Prev", BS_AUTORADIOBUTTON | BS_PUSHLIKE},
-        {1170, "BUTTON", 73, 31, 33, 13, "&Next", BS_AUTORADIOBUTTON | BS_PUSHLIKE},
-        {1171, "BUTTON", 4, 48, 34, 10, "BCPs", BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
-        {2028, "BUTTON", 42, 46, 31, 13, "In", WS_TABSTOP},
-        {2029, "BUTTON", 75, 46, 31, 13, "Out", WS_TABSTOP},
-        {2025, "BUTTON", 4, 63, 48, 10, "Smooth", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
-        {2026, "BUTTON", 56, 63, 48, 10, "Sharp", BS_AUTORADIOBUTTON},
-        {2027, "BUTTON", 4, 77, 48, 10, "Fixed", BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
-        {1143, "BUTTON", 56, 77, 50, 10, "&Selected", BS_AUTOCHECKBOX | WS_TABSTOP},
-        {1704, "BUTTON", 4, 91, 50, 13, "<", WS_TABSTOP},
-        {1705, "BUTTON", 56, 91, 50, 13, ">", WS_TABSTOP},
+        {IDC_Y, "EDIT", 66, 15, 40, 12, "", kEdit},
+        {IDC_Y_SPIN, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
+        {IDC_NODE_ABSOLUTE, "BUTTON", 4, 31, 32, 13, "&Abs", BS_AUTORADIOBUTTON | BS_PUSHLIKE | WS_GROUP | WS_TABSTOP},
+        {IDC_NODE_FROM_PREV, "BUTTON", 38, 31, 33, 13, "&Prev", BS_AUTORADIOBUTTON | BS_PUSHLIKE},
+        {IDC_NODE_FROM_NEXT, "BUTTON", 73, 31, 33, 13, "&Next", BS_AUTORADIOBUTTON | BS_PUSHLIKE},
+        {IDC_NODE_BCPS, "BUTTON", 4, 48, 34, 10, "BCPs", BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
+        {IDC_NODE_RETRACT_IN, "BUTTON", 42, 46, 31, 13, "In", WS_TABSTOP},
+        {IDC_NODE_RETRACT_OUT, "BUTTON", 75, 46, 31, 13, "Out", WS_TABSTOP},
+        {IDC_NODE_SMOOTH, "BUTTON", 4, 63, 48, 10, "Smooth", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+        {IDC_NODE_SHARP, "BUTTON", 56, 63, 48, 10, "Sharp", BS_AUTORADIOBUTTON},
+        {IDC_NODE_FIXED, "BUTTON", 4, 77, 48, 10, "Fixed", BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
+        {IDC_NODE_SELECTED, "BUTTON", 56, 77, 50, 10, "&Selected", BS_AUTOCHECKBOX | WS_TABSTOP},
+        {IDC_NODE_PREV, "BUTTON", 4, 91, 50, 13, "<", WS_TABSTOP},
+        {IDC_NODE_NEXT, "BUTTON", 56, 91, 50, 13, ">", WS_TABSTOP},
     }};
 
 const DialogTemplate kHintTemplate = {
-    27292, "", 110, 48, {
-        {1154, "STATIC", 4, 3, 102, 9, "", 0},
+    IDD_PROP_HINT, "", 110, 48, {
+        {IDC_HINT_TITLE, "STATIC", 4, 3, 102, 9, "", 0},
         {-1, "STATIC", 4, 17, 40, 8, "Position:", 0},
-        {1001, "EDIT", 50, 15, 56, 12, "", kEdit},
-        {1160, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
+        {IDC_HINT_POSITION, "EDIT", 50, 15, 56, 12, "", kEdit},
+        {IDC_HINT_POSITION_SPIN, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
         {-1, "STATIC", 4, 33, 40, 8, "Width:", 0},
-        {1003, "EDIT", 50, 31, 56, 12, "", kEdit},
-        {1161, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
+        {IDC_HINT_WIDTH, "EDIT", 50, 31, 56, 12, "", kEdit},
+        {IDC_HINT_WIDTH_SPIN, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
     }};
 
 const DialogTemplate kLinkTemplate = {
-    27293, "", 110, 62, {
-        {1294, "STATIC", 4, 3, 102, 9, "", 0},
+    IDD_PROP_LINK, "", 110, 62, {
+        {IDC_LINK_TITLE, "STATIC", 4, 3, 102, 9, "", 0},
         {-1, "STATIC", 4, 17, 40, 8, "Node 1:", 0},
-        {1295, "EDIT", 50, 15, 56, 12, "", kEdit},
+        {IDC_LINK_NODE1, "EDIT", 50, 15, 56, 12, "", kEdit},
         {-1, "STATIC", 4, 33, 40, 8, "Node 2:", 0},
-        {1296, "EDIT", 50, 31, 56, 12, "", kEdit},
-        {1297, "BUTTON", 4, 48, 100, 10, "&Ghost Link", BS_AUTOCHECKBOX | WS_TABSTOP},
+        {IDC_LINK_NODE2, "EDIT", 50, 31, 56, 12, "", kEdit},
+        {IDC_LINK_GHOST, "BUTTON", 4, 48, 100, 10, "&Ghost Link", BS_AUTOCHECKBOX | WS_TABSTOP},
     }};
 
 const DialogTemplate kGuideTemplate = {
-    27291, "", 110, 48, {
-        {1147, "STATIC", 4, 3, 102, 9, "", 0},
+    IDD_PROP_GUIDE, "", 110, 48, {
+        {IDC_GUIDE_TITLE, "STATIC", 4, 3, 102, 9, "", 0},
         {-1, "STATIC", 4, 17, 40, 8, "Position:", 0},
-        {1149, "EDIT", 50, 15, 56, 12, "", kEdit},
-        {1162, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
+        {IDC_GUIDE_POSITION, "EDIT", 50, 15, 56, 12, "", kEdit},
+        {IDC_GUIDE_POSITION_SPIN, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
         {-1, "STATIC", 4, 33, 40, 8, "Angle:", 0},
-        {1151, "EDIT", 50, 31, 56, 12, "", kEdit},
-        {1163, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
+        {IDC_GUIDE_ANGLE, "EDIT", 50, 31, 56, 12, "", kEdit},
+        {IDC_GUIDE_ANGLE_SPIN, "msctls_updown32", 0, 0, 10, 12, "", kSpin},
     }};
 
 int Type(const NODE* n) { return n ? n->Type() : 0; }
@@ -114,38 +114,38 @@ CNodeProp::CNodeProp() : CParentProperty(kNodeTemplate) {}
 
 void CNodeProp::DoDataExchange(CDataExchange* dx) {
   // Coordinates are 16-bit.
-  DDX_Text(dx, 1141, x);
+  DDX_Text(dx, IDC_X, x);
   DDV_MinMaxInt(dx, x, -32768, 32767);
-  DDX_Text(dx, 1142, y);
+  DDX_Text(dx, IDC_Y, y);
   DDV_MinMaxInt(dx, y, -32768, 32767);
-  DDX_Radio(dx, 1168, origin);
-  DDX_Check(dx, 1171, bcps);
-  DDX_Radio(dx, 2025, sharp);
-  DDX_Check(dx, 2027, fixed);
-  DDX_Check(dx, 1143, selected);
+  DDX_Radio(dx, IDC_NODE_ABSOLUTE, origin);
+  DDX_Check(dx, IDC_NODE_BCPS, bcps);
+  DDX_Radio(dx, IDC_NODE_SMOOTH, sharp);
+  DDX_Check(dx, IDC_NODE_FIXED, fixed);
+  DDX_Check(dx, IDC_NODE_SELECTED, selected);
 }
 
 bool CNodeProp::OnInitDialog() {
-  SetSpinRange(1164, -10000, 10000);
-  SetSpinRange(1165, -10000, 10000);
-  ApplyOnFocusOut(1141);
-  ApplyOnFocusOut(1142);
-  for (int id : {2025, 2026, 2027, 1143})
+  SetSpinRange(IDC_X_SPIN, -10000, 10000);
+  SetSpinRange(IDC_Y_SPIN, -10000, 10000);
+  ApplyOnFocusOut(IDC_X);
+  ApplyOnFocusOut(IDC_Y);
+  for (int id : {IDC_NODE_SMOOTH, IDC_NODE_SHARP, IDC_NODE_FIXED, IDC_NODE_SELECTED})
     OnClicked(id, [this] {
       if (!filling) ToMain(UM_PROPERTIESFOCUS, 0, 0);
     });
-  OnClicked(1168, [this] { OnOrigin(0); });
-  OnClicked(1169, [this] { OnOrigin(1); });
-  OnClicked(1170, [this] { OnOrigin(2); });
-  OnClicked(1171, [this] { OnBcps(); });
-  OnClicked(2028, [this] { Retract(1); });
-  OnClicked(2029, [this] { Retract(2); });
-  OnClicked(1704, [this] { Step(-1); });
-  OnClicked(1705, [this] { Step(1); });
-  if (QWidget* w = Item(1704)) w->setToolTip(QStringLiteral("Previous node"));
-  if (QWidget* w = Item(1705)) w->setToolTip(QStringLiteral("Next node"));
-  if (QWidget* w = Item(2028)) w->setToolTip(QStringLiteral("Retract the incoming handle"));
-  if (QWidget* w = Item(2029)) w->setToolTip(QStringLiteral("Retract the outgoing handle"));
+  OnClicked(IDC_NODE_ABSOLUTE, [this] { OnOrigin(0); });
+  OnClicked(IDC_NODE_FROM_PREV, [this] { OnOrigin(1); });
+  OnClicked(IDC_NODE_FROM_NEXT, [this] { OnOrigin(2); });
+  OnClicked(IDC_NODE_BCPS, [this] { OnBcps(); });
+  OnClicked(IDC_NODE_RETRACT_IN, [this] { Retract(1); });
+  OnClicked(IDC_NODE_RETRACT_OUT, [this] { Retract(2); });
+  OnClicked(IDC_NODE_PREV, [this] { Step(-1); });
+  OnClicked(IDC_NODE_NEXT, [this] { Step(1); });
+  if (QWidget* w = Item(IDC_NODE_PREV)) w->setToolTip(QStringLiteral("Previous node"));
+  if (QWidget* w = Item(IDC_NODE_NEXT)) w->setToolTip(QStringLiteral("Next node"));
+  if (QWidget* w = Item(IDC_NODE_RETRACT_IN)) w->setToolTip(QStringLiteral("Retract the incoming handle"));
+  if (QWidget* w = Item(IDC_NODE_RETRACT_OUT)) w->setToolTip(QStringLiteral("Retract the outgoing handle"));
   return true;
 }
 
@@ -161,10 +161,10 @@ void CNodeProp::Fill(const PROPCONTEXT& c, int n, int subKind) {
   node = n;
   if (n < 0 || n >= g->count) {
     node = -1;
-    SetText(1144, QString());
+    SetText(IDC_NODE_TITLE, QString());
     if (Window())
       for (QWidget* w : Window()->findChildren<QWidget*>())
-        if (w != Item(1144)) w->setEnabled(false);
+        if (w != Item(IDC_NODE_TITLE)) w->setEnabled(false);
     return;
   }
   if (Window())
@@ -180,7 +180,7 @@ void CNodeProp::Fill(const PROPCONTEXT& c, int n, int subKind) {
     case nOFF: label = 59259; break;
     default: break;
   }
-  SetText(1144, Format3(label, n + 1, g->count, g->ContourOfNode(n) + 1));
+  SetText(IDC_NODE_TITLE, Format3(label, n + 1, g->count, g->ContourOfNode(n) + 1));
   // Neighbours within the contour.
   const int prev = Type(nd) == nMOVE ? g->GetContourEnd(n) : n - 1;
   const int next = (n == g->count - 1 || Type(g->GetNode(n + 1)) == nMOVE) ? g->GetContourBegin(n) : n + 1;
@@ -194,30 +194,30 @@ void CNodeProp::Fill(const PROPCONTEXT& c, int n, int subKind) {
   sharp = (nd->header & 0x1000) ? 0 : 1;
   fixed = (nd->header & 0x2000) ? 1 : 0;
   selected = (nd->header & 0x0400) ? 1 : 0;
-  Enable(1171, hasIn || hasOut);
+  Enable(IDC_NODE_BCPS, hasIn || hasOut);
   controlMode = subKind != 0 && (hasIn || hasOut);
   bcps = controlMode ? 1 : 0;
-  Enable(2028, false);
-  Enable(2029, false);
+  Enable(IDC_NODE_RETRACT_IN, false);
+  Enable(IDC_NODE_RETRACT_OUT, false);
   // Each retract button only when retracting would move a point.
   for (int flag : {1, 2}) {
     GLYPH test(g);
     VIEWXFORM v = c.view->view;
     v.master = m;
-    if (test.RetractHandles(&v, n, flag, false)) Enable(flag == 1 ? 2028 : 2029, true);
+    if (test.RetractHandles(&v, n, flag, false)) Enable(flag == 1 ? IDC_NODE_RETRACT_IN : IDC_NODE_RETRACT_OUT, true);
   }
   if (!controlMode) {
-    Show(1168, true);
+    Show(IDC_NODE_ABSOLUTE, true);
     origin = 0;
     originPoint = SPOINT(0, 0);
     x = point.x;
     y = point.y;
   } else {
-    Show(1168, false);
-    Enable(1168, false);
-    Enable(1143, false);
-    Enable(1169, hasIn);
-    Enable(1170, hasOut);
+    Show(IDC_NODE_ABSOLUTE, false);
+    Enable(IDC_NODE_ABSOLUTE, false);
+    Enable(IDC_NODE_SELECTED, false);
+    Enable(IDC_NODE_FROM_PREV, hasIn);
+    Enable(IDC_NODE_FROM_NEXT, hasOut);
     showsOut = !hasIn || (subKind == 1 && hasOut);
     origin = showsOut ? 2 : 1;
     const SPOINT h = showsOut ? outHandle : inHandle;
@@ -249,7 +249,7 @@ void CNodeProp::OnOrigin(int which) {
 
 void CNodeProp::OnBcps() {
   if (filling || node < 0) return;
-  auto* box = ItemAs<QAbstractButton>(1171);
+  auto* box = ItemAs<QAbstractButton>(IDC_NODE_BCPS);
   const bool wanted = box && box->isChecked();
   // Pending values go out in the old mode first.
   if (wanted != controlMode && box) {
@@ -354,17 +354,17 @@ void CNodeProp::Apply(QWidget* frame, int) {
 CHintProp::CHintProp() : CParentProperty(kHintTemplate) {}
 
 void CHintProp::DoDataExchange(CDataExchange* dx) {
-  DDX_Text(dx, 1001, position);
+  DDX_Text(dx, IDC_HINT_POSITION, position);
   DDV_MinMaxInt(dx, position, -32768, 32767);
-  DDX_Text(dx, 1003, width);
+  DDX_Text(dx, IDC_HINT_WIDTH, width);
   DDV_MinMaxInt(dx, width, -32768, 32767);
 }
 
 bool CHintProp::OnInitDialog() {
-  SetSpinRange(1160, -10000, 10000);
-  SetSpinRange(1161, -10000, 10000);
-  ApplyOnFocusOut(1001);
-  ApplyOnFocusOut(1003);
+  SetSpinRange(IDC_HINT_POSITION_SPIN, -10000, 10000);
+  SetSpinRange(IDC_HINT_WIDTH_SPIN, -10000, 10000);
+  ApplyOnFocusOut(IDC_HINT_POSITION);
+  ApplyOnFocusOut(IDC_HINT_WIDTH);
   return true;
 }
 
@@ -374,16 +374,16 @@ void CHintProp::Update(QWidget* frame, int element, int subKind) {
   Remember(c);
   direction = subKind == 1 ? 1 : 2;
   index = element;
-  SetText(1154, Res(direction == 1 ? 59247 : 59248));
+  SetText(IDC_HINT_TITLE, Res(direction == 1 ? 59247 : 59248));
   const SHINT* h = c.glyph->hints ? c.glyph->hints->Hint(direction, index) : nullptr;
   // A stale index shows an empty page and applies nothing.
   if (!h) {
     index = -1;
-    EmptyFields({1001, 1003});
+    EmptyFields({IDC_HINT_POSITION, IDC_HINT_WIDTH});
     return;
   }
-  Enable(1001, true);
-  Enable(1003, true);
+  Enable(IDC_HINT_POSITION, true);
+  Enable(IDC_HINT_WIDTH, true);
   const SHINT v = h[c.Master()];
   position = v.position;
   width = v.width;
@@ -445,15 +445,15 @@ void CHintProp::Apply(QWidget* frame, int subKind) {
 CPropLink::CPropLink() : CParentProperty(kLinkTemplate) {}
 
 void CPropLink::DoDataExchange(CDataExchange* dx) {
-  DDX_Text(dx, 1295, node1);
-  DDX_Text(dx, 1296, node2);
-  DDX_Check(dx, 1297, ghost);
+  DDX_Text(dx, IDC_LINK_NODE1, node1);
+  DDX_Text(dx, IDC_LINK_NODE2, node2);
+  DDX_Check(dx, IDC_LINK_GHOST, ghost);
 }
 
 bool CPropLink::OnInitDialog() {
-  OnClicked(1297, [this] {
-    auto* box = ItemAs<QCheckBox>(1297);
-    Enable(1296, !(box && box->isChecked()));
+  OnClicked(IDC_LINK_GHOST, [this] {
+    auto* box = ItemAs<QCheckBox>(IDC_LINK_GHOST);
+    Enable(IDC_LINK_NODE2, !(box && box->isChecked()));
   });
   return true;
 }
@@ -464,13 +464,13 @@ void CPropLink::Update(QWidget* frame, int element, int subKind) {
   Remember(c);
   direction = subKind == 1 ? 1 : 2;
   index = element;
-  SetText(1294, Res(direction == 1 ? 59258 : 59257));
+  SetText(IDC_LINK_TITLE, Res(direction == 1 ? 59258 : 59257));
   EXARRAY<HLINK>* links = c.glyph->hints ? c.glyph->hints->Links(direction) : nullptr;
   if (!links || index < 0 || index >= links->count) {
     index = -1;
-    for (int id : {1295, 1296, 1297}) Enable(id, false);
-    SetText(1295, QString());
-    SetText(1296, QString());
+    for (int id : {IDC_LINK_NODE1, IDC_LINK_NODE2, IDC_LINK_GHOST}) Enable(id, false);
+    SetText(IDC_LINK_NODE1, QString());
+    SetText(IDC_LINK_NODE2, QString());
     return;
   }
   const HLINK& l = links->items[index];
@@ -478,9 +478,9 @@ void CPropLink::Update(QWidget* frame, int element, int subKind) {
   node2 = l.node2 < 0 ? 0 : uint32(l.node2);
   // Ghost links are horizontal only.
   ghost = direction == 1 && l.node2 < 0 ? 1 : 0;
-  Enable(1295, true);
-  Enable(1297, direction == 1);
-  Enable(1296, !ghost);
+  Enable(IDC_LINK_NODE1, true);
+  Enable(IDC_LINK_GHOST, direction == 1);
+  Enable(IDC_LINK_NODE2, !ghost);
   ShowData();
 }
 
@@ -520,21 +520,21 @@ void CPropLink::Apply(QWidget* frame, int) {
 CGuideProp::CGuideProp() : CParentProperty(kGuideTemplate) {}
 
 void CGuideProp::DoDataExchange(CDataExchange* dx) {
-  DDX_Text(dx, 1149, position);
+  DDX_Text(dx, IDC_GUIDE_POSITION, position);
   DDV_MinMaxInt(dx, position, -32768, 32767);
-  DDX_Text(dx, 1151, angle);
+  DDX_Text(dx, IDC_GUIDE_ANGLE, angle);
 }
 
 bool CGuideProp::OnInitDialog() {
-  SetSpinRange(1162, -10000, 10000);
-  SetSpinRange(1163, -45, 45);
+  SetSpinRange(IDC_GUIDE_POSITION_SPIN, -10000, 10000);
+  SetSpinRange(IDC_GUIDE_ANGLE_SPIN, -45, 45);
   // The angle's spin steps whole degrees and writes them as the text.
-  if (auto* spin = ItemAs<CSpinButtonCtrl>(1163)) {
+  if (auto* spin = ItemAs<CSpinButtonCtrl>(IDC_GUIDE_ANGLE_SPIN)) {
     spin->SetBuddy(nullptr);
-    spin->onPositionChanged = [this](int pos) { SetText(1151, QString::asprintf("%.1f", double(pos))); };
+    spin->onPositionChanged = [this](int pos) { SetText(IDC_GUIDE_ANGLE, QString::asprintf("%.1f", double(pos))); };
   }
-  ApplyOnFocusOut(1149);
-  ApplyOnFocusOut(1151);
+  ApplyOnFocusOut(IDC_GUIDE_POSITION);
+  ApplyOnFocusOut(IDC_GUIDE_ANGLE);
   return true;
 }
 
@@ -560,22 +560,22 @@ void CGuideProp::UpdateGuide(QWidget* frame, GLYPHGUIDES* guides, int dir, int i
   if (!Context(frame, &c)) return;
   direction = dir;
   index = i;
-  SetText(1147, Res(dir == 1 ? 59245 : 59246));
+  SetText(IDC_GUIDE_TITLE, Res(dir == 1 ? 59245 : 59246));
   const SHINT* g = guides ? guides->Guide(dir, i) : nullptr;
   if (!g || c.Master() >= guides->masters) {
     index = -1;
-    EmptyFields({1149, 1151});
+    EmptyFields({IDC_GUIDE_POSITION, IDC_GUIDE_ANGLE});
     return;
   }
-  Enable(1149, true);
-  Enable(1151, true);
+  Enable(IDC_GUIDE_POSITION, true);
+  Enable(IDC_GUIDE_ANGLE, true);
   const SHINT v = g[c.Master()];
   position = v.position;
   const double degrees = std::atan2(double(v.width), 10000.0) * 180.0 / M_PI;
   angle = QString::asprintf("%.1f", degrees);
   filling = true;
   UpdateData(false);
-  if (auto* spin = ItemAs<CSpinButtonCtrl>(1163)) spin->SetPos(int(degrees));
+  if (auto* spin = ItemAs<CSpinButtonCtrl>(IDC_GUIDE_ANGLE_SPIN)) spin->SetPos(int(degrees));
   filling = false;
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/menuids.h"
 #include "app/msgdlg.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/viewinput.h"
@@ -97,7 +98,7 @@ void CRulerBase::mousePressEvent(QMouseEvent* event) {
     }
   } else if (event->button() == Qt::RightButton) {
     if (pressed) return;
-    QMenu* menu = ContextMenuById(kRulersMenuId);
+    QMenu* menu = ContextMenuById(IDR_RULER_MENU);
     if (menu && !menu->actions().isEmpty() && menu->actions().front()->menu())
       menu = menu->actions().front()->menu();
     if (menu) {

@@ -2,7 +2,7 @@
 // at its left and the corner box where they meet. They show font units of
 // the view's mapping with the glyph's metrics as a tinted band with markers,
 // and act as handles: a left press starts a guide or hint drag through the
-// frame, a right press opens the "Rulers" menu (421).
+// frame, a right press opens the "Rulers" menu.
 #pragma once
 
 #include "render/qt/gdiwindow.h"
@@ -68,5 +68,3 @@ class LEFTTOP : public CRulerBase {
   void PaintRuler(CANVAS* canvas, const GRECT& client) override;
 };
 
-// The "Rulers" menu (421) is registered with the window's other menus.
-constexpr int kRulersMenuId = 421;

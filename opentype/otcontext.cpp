@@ -2,6 +2,7 @@
 // nested lookups, read from every format of both lookup types.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -313,46 +314,62 @@ OT_LSS_CHAINED_CONTEXT::~OT_LSS_CHAINED_CONTEXT() {
   for (OT_CONTEXT* r : rules) delete r;
 }
 
-void OT_LSS_CHAINED_CONTEXT::ReadGlyphRules(OT_BUFFER& buffer, uint32 s, FONT* font,
-                                            bool chained) {
-  OT_COVERAGE covered;
-  covered.Read(buffer, s + buffer.ReadU16(s + 2), font);
-  const uint16 sets = buffer.ReadU16(s + 4);
-  buffer.CheckCount(s + 6, sets, 2);
-  // A rule set beyond the coverage has no first glyph; it is skipped.
-  const uint32 usable = std::min<uint32>(sets, uint32(covered.Count()));
-  auto glyph = [&](uint16 id) { return OneGlyph(font, id); };
-  for (uint32 i = 0; i < usable; ++i) {
-    const uint16 setOffset = buffer.ReadU16(s + 6 + 2 * i);
-    if (!setOffset) continue;
-    const uint32 set = s + setOffset;
-    const uint16 count = buffer.ReadU16(set);
-    buffer.CheckCount(set + 2, count, 2);
-    for (uint32 r = 0; r < count; ++r) {
-      const uint32 at = set + buffer.ReadU16(set + 2 + 2 * r);
-      auto* rule = new OT_CONTEXT;
-      rules.push_back(rule);
-      buffer.Seek(at);
-      if (chained) ReadPositions(buffer, &rule->backtrack, buffer.ReadU16(), true, glyph);
-      const uint16 glyphs = buffer.ReadU16();
-      uint16 substitutions = chained ? 0 : buffer.ReadU16();
-      rule->input.push_back(new OT_COVERAGE);
-      rule->input.back()->Append(covered.glyphs[i]);
-      ReadPositions(buffer, &rule->input, glyphs ? glyphs - 1u : 0u, false, glyph);
-      if (chained) {
-        ReadPositions(buffer, &rule->lookahead, buffer.ReadU16(), false, glyph);
-        substitutions = buffer.ReadU16();
-      }
-      ReadRecords(buffer, rule, substitutions);
-    }
-  }
+namespace {
+
+OT_COVERAGE* CoverageAt(OT_BUFFER& buffer, uint32 at, FONT* font) {
+  std::unique_ptr<OT_COVERAGE> c(new OT_COVERAGE);
+  c->Read(buffer, at, font);
+  return c.release();
 }
 
-void OT_LSS_CHAINED_CONTEXT::ReadClassRules(OT_BUFFER& buffer, uint32 s, FONT* font,
-                                            bool chained) {
+// One rule at the buffer's position, in the layout every format shares:
+// (chained: backtrack count and list) input count, (plain: substitution
+// count) input list, (chained: lookahead count and list, substitution
+// count), the lookup records. Formats 1 and 2 give the first input position
+// by the rule set, not in the list, though the input count counts it: they
+// pass it as `first`; format 3 passes none.
+template <class BACK, class INPUT, class AHEAD>
+void ReadRule(OT_BUFFER& buffer, OT_CONTEXT* rule, bool chained,
+              const std::function<OT_COVERAGE*()>& first, BACK back, INPUT input, AHEAD ahead) {
+  if (chained) ReadPositions(buffer, &rule->backtrack, buffer.ReadU16(), true, back);
+  uint32 glyphs = buffer.ReadU16();
+  uint16 substitutions = chained ? 0 : buffer.ReadU16();
+  if (first) {
+    const uint32 resume = buffer.position;
+    rule->input.push_back(first());
+    buffer.position = resume;
+    glyphs = glyphs ? glyphs - 1u : 0u;
+  }
+  ReadPositions(buffer, &rule->input, glyphs, false, input);
+  if (chained) {
+    ReadPositions(buffer, &rule->lookahead, buffer.ReadU16(), false, ahead);
+    substitutions = buffer.ReadU16();
+  }
+  ReadRecords(buffer, rule, substitutions);
+}
+
+}  // namespace
+
+void OT_LSS_CHAINED_CONTEXT::ReadFormat(OT_BUFFER& buffer, uint32 s, FONT* font, bool chained) {
+  const uint16 format = buffer.ReadU16(s);
+  if (format == 3) {
+    auto* rule = new OT_CONTEXT;
+    rules.push_back(rule);
+    auto coverage = [&](uint16 o) { return CoverageAt(buffer, s + o, font); };
+    buffer.Seek(s + 2);
+    ReadRule(buffer, rule, chained, nullptr, coverage, coverage, coverage);
+    return;
+  }
+  if (format != 1 && format != 2) return;
+  // Formats 1 and 2: rule sets, one per covered glyph (format 1) or per
+  // input class (format 2), each a list of rules.
+  OT_COVERAGE covered;
   OT_CLASSDEFINITION backClasses, inputClasses, aheadClasses;
   uint32 setsAt;
-  if (chained) {
+  if (format == 1) {
+    covered.Read(buffer, s + buffer.ReadU16(s + 2), font);
+    setsAt = s + 4;
+  } else if (chained) {
     if (const uint16 o = buffer.ReadU16(s + 4)) backClasses.Read(buffer, s + o, font);
     if (const uint16 o = buffer.ReadU16(s + 6)) inputClasses.Read(buffer, s + o, font);
     if (const uint16 o = buffer.ReadU16(s + 8)) aheadClasses.Read(buffer, s + o, font);
@@ -363,90 +380,45 @@ void OT_LSS_CHAINED_CONTEXT::ReadClassRules(OT_BUFFER& buffer, uint32 s, FONT* f
   }
   const uint16 sets = buffer.ReadU16(setsAt);
   buffer.CheckCount(setsAt + 2, sets, 2);
+  // A glyph rule set beyond the coverage has no first glyph; it is skipped.
+  const uint32 usable = format == 1 ? std::min<uint32>(sets, uint32(covered.Count())) : sets;
+  auto glyph = [&](uint16 id) { return OneGlyph(font, id); };
   auto back = [&](uint16 v) { return ClassList(buffer, backClasses, v); };
   auto inputOf = [&](uint16 v) { return ClassList(buffer, inputClasses, v); };
   auto ahead = [&](uint16 v) { return ClassList(buffer, aheadClasses, v); };
-  for (uint32 i = 0; i < sets; ++i) {
+  for (uint32 i = 0; i < usable; ++i) {
     const uint16 setOffset = buffer.ReadU16(setsAt + 2 + 2 * i);
     if (!setOffset) continue;
     const uint32 set = s + setOffset;
     const uint16 count = buffer.ReadU16(set);
     buffer.CheckCount(set + 2, count, 2);
+    // The first input position of the set's rules: its glyph or its class.
+    const std::function<OT_COVERAGE*()> first = [&, i]() -> OT_COVERAGE* {
+      if (format == 2) return ClassList(buffer, inputClasses, uint16(i));
+      auto* c = new OT_COVERAGE;
+      c->Append(covered.glyphs[i]);
+      return c;
+    };
     for (uint32 r = 0; r < count; ++r) {
       const uint32 at = set + buffer.ReadU16(set + 2 + 2 * r);
       auto* rule = new OT_CONTEXT;
       rules.push_back(rule);
       buffer.Seek(at);
-      if (chained) ReadPositions(buffer, &rule->backtrack, buffer.ReadU16(), true, back);
-      const uint16 glyphs = buffer.ReadU16();
-      uint16 substitutions = chained ? 0 : buffer.ReadU16();
-      {
-        const uint32 resume = buffer.position;
-        rule->input.push_back(inputOf(uint16(i)));
-        buffer.position = resume;
-      }
-      ReadPositions(buffer, &rule->input, glyphs ? glyphs - 1u : 0u, false, inputOf);
-      if (chained) {
-        ReadPositions(buffer, &rule->lookahead, buffer.ReadU16(), false, ahead);
-        substitutions = buffer.ReadU16();
-      }
-      ReadRecords(buffer, rule, substitutions);
+      if (format == 1)
+        ReadRule(buffer, rule, chained, first, glyph, glyph, glyph);
+      else
+        ReadRule(buffer, rule, chained, first, back, inputOf, ahead);
     }
   }
 }
 
 int OT_LSS_CHAINED_CONTEXT::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
-  const uint16 format = buffer.ReadU16(s);
-  if (format == 1) {
-    ReadGlyphRules(buffer, s, font, true);
-  } else if (format == 2) {
-    ReadClassRules(buffer, s, font, true);
-  } else if (format == 3) {
-    auto* rule = new OT_CONTEXT;
-    rules.push_back(rule);
-    auto coverage = [&](uint16 o) {
-      auto* c = new OT_COVERAGE;
-      try {
-        c->Read(buffer, s + o, font);
-      } catch (...) {
-        delete c;
-        throw;
-      }
-      return c;
-    };
-    buffer.Seek(s + 2);
-    ReadPositions(buffer, &rule->backtrack, buffer.ReadU16(), true, coverage);
-    ReadPositions(buffer, &rule->input, buffer.ReadU16(), false, coverage);
-    ReadPositions(buffer, &rule->lookahead, buffer.ReadU16(), false, coverage);
-    ReadRecords(buffer, rule, buffer.ReadU16());
-  }
+  ReadFormat(buffer, s, font, true);
   return 0;
 }
 
 int OT_LSS_CONTEXT::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
-  const uint16 format = buffer.ReadU16(s);
-  if (format == 1) {
-    ReadGlyphRules(buffer, s, font, false);
-  } else if (format == 2) {
-    ReadClassRules(buffer, s, font, false);
-  } else if (format == 3) {
-    auto* rule = new OT_CONTEXT;
-    rules.push_back(rule);
-    const uint16 glyphs = buffer.ReadU16(s + 2);
-    const uint16 substitutions = buffer.ReadU16(s + 4);
-    buffer.Seek(s + 6);
-    ReadPositions(buffer, &rule->input, glyphs, false, [&](uint16 o) {
-      auto* c = new OT_COVERAGE;
-      try {
-        c->Read(buffer, s + o, font);
-      } catch (...) {
-        delete c;
-        throw;
-      }
-      return c;
-    });
-    ReadRecords(buffer, rule, substitutions);
-  }
+  ReadFormat(buffer, s, font, false);
   return 0;
 }
 

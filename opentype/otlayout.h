@@ -122,10 +122,10 @@ class OT_LSS_CHAINED_CONTEXT : public OT_LOOKUP_SUBTABLE {
   void RegisterClasses(OT_DATA* data) override;
 
  protected:
-  // The rules of glyph-based (format 1) and class-based (format 2) rule
-  // sets; chained tells whether each rule has backtrack and lookahead.
-  void ReadGlyphRules(OT_BUFFER& buffer, uint32 offset, FONT* font, bool chained);
-  void ReadClassRules(OT_BUFFER& buffer, uint32 offset, FONT* font, bool chained);
+  // The rules of a subtable of any format: glyph-based (1) and class-based
+  // (2) rule sets or one coverage-based rule (3); chained tells whether each
+  // rule has backtrack and lookahead.
+  void ReadFormat(OT_BUFFER& buffer, uint32 offset, FONT* font, bool chained);
 };
 
 class OT_LSS_CONTEXT : public OT_LSS_CHAINED_CONTEXT {

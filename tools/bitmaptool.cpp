@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "app/commandids.h"
+#include "app/cursorids.h"
+#include "app/menuids.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
@@ -24,7 +26,6 @@ namespace {
 
 int Round(double v) { return int(std::ceil(v - 0.5)); }
 int16 Clamp16(int64 v) { return int16(std::clamp<int64>(v, -32768, 32767)); }
-constexpr int kBitmapMenu = 272;
 
 }  // namespace
 
@@ -47,7 +48,7 @@ BITMAPTOOL::~BITMAPTOOL() {
   view->Invalidate();
 }
 
-void BITMAPTOOL::LoadCursor() { UseCursor(220); }
+void BITMAPTOOL::LoadCursor() { UseCursor(kCursorBitmapTool); }
 
 GRECT BITMAPTOOL::ScreenBox(const SRECT& box) const {
   IPOINT a, b;
@@ -189,7 +190,7 @@ void BITMAPTOOL::ShowContextMenu(int x, int y) {
   request.x = x;
   request.y = y;
   request.submenu = 0;
-  request.menuId = kBitmapMenu;
+  request.menuId = IDR_BITMAP_TOOL_MENU;
   view->SendToFrame(UM_TOOLREQUEST, FRAMEREQUEST_CONTEXTMENU, PtrParam(&request));
 }
 

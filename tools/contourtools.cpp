@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "app/commandids.h"
+#include "app/menuids.h"
 #include "app/msgdlg.h"
 #include "app/resources.h"
 #include "glyphwindow/editframe.h"
@@ -75,9 +76,9 @@ const MenuItem kMorphMenu[] = {
 }  // namespace
 
 void RegisterContourTools() {
-  RegisterMenuResource(322, [](QMenu* m) { BuildMenu(m, kMeterMenu, std::size(kMeterMenu)); });
-  RegisterMenuResource(217, [](QMenu* m) { BuildMenu(m, kStartPointMenu, std::size(kStartPointMenu)); });
-  RegisterMenuResource(272, [](QMenu* m) { BuildMenu(m, kBitmapMenu, std::size(kBitmapMenu)); });
+  RegisterMenuResource(IDR_METER_TOOL_MENU, [](QMenu* m) { BuildMenu(m, kMeterMenu, std::size(kMeterMenu)); });
+  RegisterMenuResource(IDR_STARTPOINT_TOOL_MENU, [](QMenu* m) { BuildMenu(m, kStartPointMenu, std::size(kStartPointMenu)); });
+  RegisterMenuResource(IDR_BITMAP_TOOL_MENU, [](QMenu* m) { BuildMenu(m, kBitmapMenu, std::size(kBitmapMenu)); });
   RegisterGlyphTool(GlyphTool::Meter, [](CEditWnd* v, TOOL* p, const GlyphToolArgs& a) -> TOOL* {
     // index 1: a and b are the view point where a measurement starts.
     const GPOINT start{a.a, a.b};
@@ -95,7 +96,7 @@ void RegisterContourTools() {
   RegisterGlyphTool(GlyphTool::Bitmap, [](CEditWnd* v, TOOL* p, const GlyphToolArgs&) -> TOOL* {
     return new BITMAPTOOL(v, p);
   });
-  RegisterMenuResource(320, [](QMenu* m) { BuildMenu(m, kMorphMenu, std::size(kMorphMenu)); });
+  RegisterMenuResource(IDR_INTERPOLATE_TOOL_MENU, [](QMenu* m) { BuildMenu(m, kMorphMenu, std::size(kMorphMenu)); });
   RegisterGlyphTool(GlyphTool::Interpolate, [](CEditWnd* v, TOOL* p, const GlyphToolArgs&) -> TOOL* {
     return new MORPHTOOL(v, p);
   });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/cursorids.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
 #include "model/glyph.h"
@@ -32,7 +33,7 @@ CURVETOOL::~CURVETOOL() {
   if (view) view->PostToMain(UM_TOOLDONE, 0, 0);
 }
 
-void CURVETOOL::LoadCursor() { UseCursor(219); }
+void CURVETOOL::LoadCursor() { UseCursor(kCursorOrigin); }
 
 int CURVETOOL::Hit(int x, int y, double* t) {
   GLYPH* g = view->glyph;

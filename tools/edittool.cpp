@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/commandids.h"
+#include "app/cursorids.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
 #include "model/contour.h"
@@ -27,7 +28,6 @@ constexpr int kModeCommands[11] = {ID_SKETCH_EDIT,        ID_SKETCH_ADD_CORNER, 
                                    ID_SKETCH_ERASE,       ID_SKETCH_MAGIC_WAND, ID_SKETCH_SCALE,
                                    ID_SKETCH_ROTATE,      ID_SKETCH_SLANT};
 constexpr uint16 kSelected = 0x0400;
-constexpr uint16 kLockOutline = 0x10;
 // Commands the glyph window takes for Tab without a current element.
 
 int Ceil(double v) { return int(std::ceil(v - 0.5)); }
@@ -45,10 +45,13 @@ int EditModeOfCommand(int command) {
   return -1;
 }
 
-const int EDITTOOL::kSituationCursors[24] = {20022, 20023, 20024, 229,   238,   20025,
-                                             20045, 20040, 20041, 20044, 226,   466,
-                                             20046, 20042, 235,   20047, 20061, 219,
-                                             20064, 20065, 20066, 20067, 20068, 20069};
+const int EDITTOOL::kSituationCursors[24] = {
+    kCursorOverPoint,    kCursorOverSelection, kCursorOverComponent, kCursorHorizontal,
+    kCursorVertical,     kCursorOverSegment,   kCursorAddPoint,      kCursorKnife,
+    kCursorBreak,        kCursorInsert,        kCursorErase,         kCursorMagicWand,
+    kCursorMagicWandAdd, kCursorTransform,     kCursorMarquee,       kCursorDraw,
+    kCursorKnifeOnNode,  kCursorOrigin,        kCursorDrawOnActive,  kCursorDrawClose,
+    kCursorDrawStart,    kCursorDrawOnSegment, kCursorDrawOnContour, kCursorDrawContinue};
 
 EDITTOOL::EDITTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
   if (view) view->SendToFrame(UM_PROPERTIES, 22, PtrParam(view));
@@ -70,7 +73,7 @@ EDITTOOL::~EDITTOOL() {
 }
 
 void EDITTOOL::LoadCursor() {
-  UseCursor(224);
+  UseCursor(kCursorEditTool);
   cursors.clear();
   for (int id : kSituationCursors) cursors.push_back(ToolCursor(id));
 }
@@ -201,15 +204,15 @@ int EDITTOOL::SituationCursor(GPOINT p) {
   const IPOINT ip(p.x, p.y);
   // The objects a press would take, with the press's lock conditions.
   const uint16 lock = view->lockFlags;
-  if (!(lock & 0x80) && g->components && g->HitComponent(v, tol, &sp, view->Glyphs()) >= 0)
+  if (!(lock & kLockComponents) && g->components && g->HitComponent(v, tol, &sp, view->Glyphs()) >= 0)
     return 2;
   IPOINT origin;
   v->MapPointInt(&origin, g->rpoint.x, g->rpoint.y);
   const int near = std::max(5, tol);
   if (std::abs(origin.x - p.x) <= near && std::abs(origin.y - p.y) <= near) return 17;
-  if (!(lock & 0x100) && g->HitAnchor(v, tol, &sp) >= 0) return -1;
+  if (!(lock & kLockAnchors) && g->HitAnchor(v, tol, &sp) >= 0) return -1;
   int edge = 0, coord = 0;
-  if (!(lock & 0x1) && g->hints) {
+  if (!(lock & kLockHints) && g->hints) {
     if (g->hints->HitHint(v, tol, &ip, 1, &edge, &coord) >= 0 ||
         g->hints->HitLink(v, tol, g, &ip, 1, &edge, &coord) >= 0)
       return 3;
@@ -217,20 +220,21 @@ int EDITTOOL::SituationCursor(GPOINT p) {
         g->hints->HitLink(v, tol, g, &ip, 2, &edge, &coord) >= 0)
       return 4;
   }
-  const GLYPHGUIDES* guideSets[2] = {(lock & 0x2) ? nullptr : g->guides,
-                                     (lock & 0x42) ? nullptr : view->font->guides};
+  const GLYPHGUIDES* guideSets[2] = {
+      (lock & kLockGuides) ? nullptr : g->guides,
+      (lock & (kLockGuides | kLockTemplate)) ? nullptr : view->font->guides};
   for (const GLYPHGUIDES* guides : guideSets) {
     if (!guides) continue;
     if (guides->HitGuide(v, 4, &ip, 1, &coord) >= 0) return 3;
     if (guides->HitGuide(v, 4, &ip, 2, &coord) >= 0) return 4;
   }
-  const int metrics = (lock & 0x20) ? 0 : g->HitMetrics(v, tol, &sp, shift);
+  const int metrics = (lock & kLockMetrics) ? 0 : g->HitMetrics(v, tol, &sp, shift);
   if (metrics & 3) return 4;
   if (metrics) return 3;
   // Alignment-zone edges, the font's metrics lines and its reference line.
   const FONT* font = view->font;
-  if (!(lock & 0x200) && font->HitZone(v, tol, &ip) >= 0) return 3;
-  if (!(lock & 0x400) && (font->HitDimension(v, &ip) >= 0 ||
+  if (!(lock & kLockZones) && font->HitZone(v, tol, &ip) >= 0) return 3;
+  if (!(lock & kLockVerticalMetrics) && (font->HitDimension(v, &ip) >= 0 ||
                           ((v->flags & VIEWXFORM::kShowVerticalMetrics) && font->measureDistance != 0 &&
                            v->NearEdge(font->measureDistance, ip, 1, 4))))
     return 3;
@@ -325,7 +329,7 @@ void EDITTOOL::KeyDown(int key, int repeat, uint32) {
       if (g->count > 0) {
         StepElement(key == VK_PRIOR ? -1 : 1);
         nudgeActive() = 1;
-      } else if (g->components && g->components->count > 0 && !(view->lockFlags & 0x80)) {
+      } else if (g->components && g->components->count > 0 && !(view->lockFlags & kLockComponents)) {
         // A glyph of components only: the component tool takes the last
         // (Page Up) or the first (Page Down) one.
         const int last = g->components->count - 1;

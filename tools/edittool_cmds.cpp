@@ -11,6 +11,8 @@
 #include <QMessageBox>
 
 #include "app/commandids.h"
+#include "app/menuids.h"
+#include "app/strings.h"
 #include "dialogs/strokedlgs.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
@@ -26,7 +28,6 @@
 #include "outline/parallel.h"
 #include "platform/messages.h"
 #include "platform/qt/messaging.h"
-#include "platform/strings.h"
 #include "tools/edittool.h"
 #include "tools/metricstool.h"
 #include "tools/objtoolutil.h"
@@ -34,11 +35,7 @@
 
 namespace {
 
-constexpr uint16 kLockHints = 0x1, kLockGlyphGuides = 0x2, kLockOutline = 0x10,
-                 kLockMetrics = 0x20, kLockFontGuides = 0x40, kLockComponents = 0x80,
-                 kLockAnchors = 0x100;
 constexpr uint16 kConnectionBits = 0x7000;
-constexpr int kContextMenu = 153;
 
 int Type(const NODE* n) { return n ? (n->header & 0xFF) : -1; }
 int16 Clamp16(double v) { return int16(std::clamp(v, -32768.0, 32767.0)); }
@@ -132,11 +129,11 @@ int EDITTOOL::WantsRightButton(uint32 flags, int x, int y) {
       else if ((index = g->hints->HitLink(v, T, g, &ip, 1, &edge, &coord)) >= 0) kind = 12;
       else if ((index = g->hints->HitLink(v, T, g, &ip, 2, &edge, &coord)) >= 0) kind = 13;
     }
-    if (!kind && !(lock & kLockGlyphGuides) && g->guides) {
+    if (!kind && !(lock & kLockGuides) && g->guides) {
       if ((index = g->guides->HitGuide(v, 4, &ip, 1, &coord)) >= 0) kind = 2;
       else if ((index = g->guides->HitGuide(v, 4, &ip, 2, &coord)) >= 0) kind = 3;
     }
-    if (!kind && !(lock & (kLockFontGuides | kLockGlyphGuides)) && font->guides) {
+    if (!kind && !(lock & (kLockTemplate | kLockGuides)) && font->guides) {
       if ((index = font->guides->HitGuide(v, 4, &ip, 1, &coord)) >= 0) kind = 15;
       else if ((index = font->guides->HitGuide(v, 4, &ip, 2, &coord)) >= 0) kind = 16;
     }
@@ -168,7 +165,7 @@ void EDITTOOL::ShowTargetMenu() {
   request.x = menuPoint.x;
   request.y = menuPoint.y;
   request.submenu = popup;
-  request.menuId = kContextMenu;
+  request.menuId = IDR_EDIT_TOOL_MENU;
   view->SendToFrame(UM_TOOLREQUEST, FRAMEREQUEST_CONTEXTMENU, PtrParam(&request));
 }
 
@@ -404,7 +401,7 @@ void EDITTOOL::RunMenuCommand(int id) {
     case ID_PREV_POINT:
       if (g->count > 0)
         StepElementCommand(id == ID_NEXT_POINT ? 1 : -1);
-      else if (g->components && g->components->count > 0 && !(view->lockFlags & 0x80))
+      else if (g->components && g->components->count > 0 && !(view->lockFlags & kLockComponents))
         objtool::Push(
             view,
             new SEACTOOL(view, this, id == ID_NEXT_POINT ? 0 : g->components->count - 1, nullptr));

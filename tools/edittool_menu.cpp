@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/commandids.h"
+#include "app/menuids.h"
 #include "app/msgdlg.h"
 #include "app/resources.h"
 #include "tools/edittool.h"
@@ -186,7 +187,7 @@ size_t KeepTexts(QMenu* menu, size_t i) {
 }  // namespace
 
 void RegisterEditToolMenu() {
-  RegisterMenuResource(153, [](QMenu* m) {
+  RegisterMenuResource(IDR_EDIT_TOOL_MENU, [](QMenu* m) {
     BuildMenu(m, kEditToolMenu, std::size(kEditToolMenu));
     KeepTexts(m, 0);
   });

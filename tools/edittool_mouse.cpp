@@ -37,9 +37,6 @@
 
 namespace {
 
-constexpr uint16 kLockHints = 0x1, kLockGlyphGuides = 0x2, kLockOutline = 0x10,
-                 kLockMetrics = 0x20, kLockFontGuides = 0x40, kLockComponents = 0x80,
-                 kLockAnchors = 0x100, kLockZones = 0x200, kLockFontLines = 0x400;
 constexpr uint16 kConnectionBits = 0x7000;  // smooth and fixed
 constexpr double kPi = 3.14159265358979323846;
 
@@ -532,7 +529,7 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
     else
       objtool::Push(view, new VGUIDELINETOOL(view, this, i, guides, 0));
   };
-  if (!(lock & kLockGlyphGuides) && g->guides) {
+  if (!(lock & kLockGuides) && g->guides) {
     int coord = 0;
     for (int dir = 1; dir <= 2; ++dir) {
       const int i = g->guides->HitGuide(v, 4, &ip, dir, &coord);
@@ -543,7 +540,7 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
         });
     }
   }
-  if (!(lock & (kLockFontGuides | kLockGlyphGuides)) && font->guides) {
+  if (!(lock & (kLockTemplate | kLockGuides)) && font->guides) {
     int coord = 0;
     for (int dir = 1; dir <= 2; ++dir) {
       const int i = font->guides->HitGuide(v, 4, &ip, dir, &coord);
@@ -586,7 +583,7 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
       return;
     }
   }
-  if (!(lock & kLockFontLines)) {
+  if (!(lock & kLockVerticalMetrics)) {
     const int d = font->HitDimension(v, &ip);
     if (d >= 0) {
       // Lines -2 ascender, -3 descender, -4 x height, -5 caps height.

@@ -7,6 +7,8 @@
 #include <QMenu>
 
 #include "app/commandids.h"
+#include "app/cursorids.h"
+#include "app/menuids.h"
 #include "app/msgdlg.h"
 #include "app/resources.h"
 #include "glyphwindow/editframe.h"
@@ -30,7 +32,6 @@
 namespace {
 
 constexpr int kUndoKind = 234;
-constexpr int kWarpMenu = 321;
 
 constexpr int kEnd = -1;
 const MenuItem kWarpMenuItems[] = {
@@ -85,7 +86,7 @@ ENVELOPETOOL::~ENVELOPETOOL() {
   view->Invalidate();
 }
 
-void ENVELOPETOOL::LoadCursor() { UseCursor(219); }
+void ENVELOPETOOL::LoadCursor() { UseCursor(kCursorOrigin); }
 
 SRECT ENVELOPETOOL::MasterRect(int m) const {
   SRECT r;
@@ -320,7 +321,7 @@ void ENVELOPETOOL::ShowContextMenu(int x, int y) {
   request.x = x;
   request.y = y;
   request.submenu = 0;
-  request.menuId = kWarpMenu;
+  request.menuId = IDR_ENVELOPE_TOOL_MENU;
   view->SendToFrame(UM_TOOLREQUEST, FRAMEREQUEST_CONTEXTMENU, PtrParam(&request));
 }
 
@@ -335,7 +336,7 @@ void ENVELOPETOOL::UpdateStackCommand(int, int* enable, int* check) {
 }
 
 void RegisterEnvelopeTool() {
-  RegisterMenuResource(kWarpMenu, [](QMenu* m) { BuildMenu(m, kWarpMenuItems, std::size(kWarpMenuItems)); });
+  RegisterMenuResource(IDR_ENVELOPE_TOOL_MENU, [](QMenu* m) { BuildMenu(m, kWarpMenuItems, std::size(kWarpMenuItems)); });
   RegisterGlyphTool(GlyphTool::Envelope, [](CEditWnd* v, TOOL* p, const GlyphToolArgs&) -> TOOL* {
     return new ENVELOPETOOL(v, p);
   });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/cursorids.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
 #include "model/glyph.h"
@@ -25,8 +26,8 @@ ERASETOOL::ERASETOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
 }
 
 void ERASETOOL::LoadCursor() {
-  UseCursor(226);
-  rectCursor_ = ToolCursor(20009);
+  UseCursor(kCursorErase);
+  rectCursor_ = ToolCursor(kCursorEraseRect);
 }
 
 void ERASETOOL::SetCursor() {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/cursorids.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
@@ -61,7 +62,7 @@ int HGUIDETOOL::ViewMaster() const {
   return std::clamp(view->view.master, 0, std::max(0, view->glyph->masters - 1));
 }
 
-void HGUIDETOOL::LoadCursor() { UseCursor(229); }
+void HGUIDETOOL::LoadCursor() { UseCursor(kCursorHorizontal); }
 
 int HGUIDETOOL::SnapPosition(int coord, const SPOINT* viewPoint) {
   return direction == 1 ? SnapY(coord, restrictSnap ? 10 : 0, viewPoint)
@@ -163,7 +164,7 @@ void HGUIDETOOL::CommitDrag() {}
 
 VGUIDETOOL::VGUIDETOOL(CEditWnd* v, TOOL* p, int i) : HGUIDETOOL(v, p, i) { direction = 2; }
 
-void VGUIDETOOL::LoadCursor() { UseCursor(238); }
+void VGUIDETOOL::LoadCursor() { UseCursor(kCursorVertical); }
 
 int VGUIDETOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
   const int r = HGUIDETOOL::GetCoordinates(x, y, xText, yText);
@@ -625,15 +626,15 @@ GUIDELINETOOLOF<Base>::GUIDELINETOOLOF(CEditWnd* v, TOOL* p, int i, GLYPHGUIDES*
   guide.guides = guides;
   guide.newGuide = newGuide;
   const bool hz = this->direction == 1;
-  guide.slantCursors[0] = hz ? 20011 : 20016;
-  guide.slantCursors[1] = hz ? 20010 : 20013;
+  guide.slantCursors[0] = hz ? kCursorHGuideSlantLow : kCursorVGuideSlantLow;
+  guide.slantCursors[1] = hz ? kCursorHGuideSlantHigh : kCursorVGuideSlantHigh;
   this->LoadCursor();
   this->RefreshCursor();
   BeginDrag();
 }
 
 template <class Base>
-void GUIDELINETOOLOF<Base>::SetCursor() { GuideSetCursor(this, guide, this->direction == 1 ? 229 : 238); }
+void GUIDELINETOOLOF<Base>::SetCursor() { GuideSetCursor(this, guide, this->direction == 1 ? kCursorHorizontal : kCursorVertical); }
 template <class Base>
 void GUIDELINETOOLOF<Base>::DrawFeedback(CANVAS* canvas) { GuideDraw(this, guide, canvas); }
 template <class Base>
@@ -687,7 +688,7 @@ TWOGUIDETOOL::TWOGUIDETOOL(CEditWnd* v, TOOL* p, GLYPHGUIDES* g) : TOOL(v, p), g
   BeginDrag();
 }
 
-void TWOGUIDETOOL::LoadCursor() { UseCursor(231); }
+void TWOGUIDETOOL::LoadCursor() { UseCursor(kCursorTwoGuides); }
 
 void TWOGUIDETOOL::BeginDrag() {
   guides->selection[0] = hIndex;

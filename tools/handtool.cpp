@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/cursorids.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
 #include "model/glyph.h"
@@ -30,7 +31,7 @@ HANDTOOL::HANDTOOL(CEditWnd* v, TOOL* p, int dragging) : TOOL(v, p) {
   if (dragging && view) view->Capture();
 }
 
-void HANDTOOL::LoadCursor() { UseCursor(227); }
+void HANDTOOL::LoadCursor() { UseCursor(kCursorHand); }
 
 void HANDTOOL::LButtonDown(uint32, int x, int y) {
   if (Dragging()) return;
@@ -204,7 +205,7 @@ ZOOMTOOL::ZOOMTOOL(CEditWnd* v, TOOL* p) : BOXTOOL(v, p) {
   RefreshCursor();
 }
 
-void ZOOMTOOL::LoadCursor() { UseCursor(1202); }
+void ZOOMTOOL::LoadCursor() { UseCursor(kCursorZoom); }
 
 void ZOOMTOOL::KeyUp(int key, int, uint32) {
   if (!temporary || key != VK_SPACE) return;
@@ -223,7 +224,7 @@ SELECTTOOL::SELECTTOOL(CEditWnd* v, TOOL* p, const GPOINT* points, int drag)
   RefreshCursor();
 }
 
-void SELECTTOOL::LoadCursor() { UseCursor(235); }
+void SELECTTOOL::LoadCursor() { UseCursor(kCursorMarquee); }
 
 ERASERECTTOOL::ERASERECTTOOL(CEditWnd* v, TOOL* p, const GPOINT* points)
     : BOXTOOL(v, p, points, points ? 1 : 0) {
@@ -232,4 +233,4 @@ ERASERECTTOOL::ERASERECTTOOL(CEditWnd* v, TOOL* p, const GPOINT* points)
   RefreshCursor();
 }
 
-void ERASERECTTOOL::LoadCursor() { UseCursor(20009); }
+void ERASERECTTOOL::LoadCursor() { UseCursor(kCursorEraseRect); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/cursorids.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
 #include "model/glyph.h"
@@ -148,7 +149,7 @@ HLINETOOL::HLINETOOL(CEditWnd* v, TOOL* p, int lineY, int penIndex, int lineCode
   }
 }
 
-void HLINETOOL::LoadCursor() { UseCursor(229); }
+void HLINETOOL::LoadCursor() { UseCursor(kCursorHorizontal); }
 
 int HLINETOOL::SnapPosition(int value, const SPOINT* viewPoint) { return SnapY(value, 0, viewPoint); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/cursorids.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
 #include "model/contour.h"
@@ -27,8 +28,8 @@ HLINKTOOL::HLINKTOOL(CEditWnd* v, TOOL* p, int i, int e, int c, int dir) : HGUID
   SetMode(e, c);
   bandDirection = dir;
   if (dir == 2) {
-    overNodeCursor = 20018;
-    normalCursor = 20017;
+    overNodeCursor = kCursorVLinkOverNode;
+    normalCursor = kCursorVLink;
   }
   UseCursor(normalCursor);
   RefreshCursor();

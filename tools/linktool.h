@@ -9,6 +9,7 @@
 // into a ghost link or, when it already was one, is removed.
 #pragma once
 
+#include "app/cursorids.h"
 #include "model/glyphhints.h"
 #include "tools/guidetool.h"
 #include "tools/objtoolutil.h"
@@ -51,8 +52,8 @@ class HLINKTOOL : public HGUIDETOOL, public objtool::EARLYEND {
   int32 partialRedraw = 1;
   SPOINT mousePoint;
   int32 bandDirection = 1;
-  int32 overNodeCursor = 20019;
-  int32 normalCursor = 284;
+  int32 overNodeCursor = kCursorHLinkOverNode;
+  int32 normalCursor = kCursorHLink;
 
  protected:
   HLINKTOOL(CEditWnd* view, TOOL* parent, int index, int end, int create, int bandDirection);

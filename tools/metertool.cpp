@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/commandids.h"
+#include "app/cursorids.h"
+#include "app/menuids.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
@@ -29,7 +31,6 @@ int16 Clamp16(int64 v) { return int16(std::clamp<int64>(v, -32768, 32767)); }
 int HitDistance() { return g_options ? g_options->EditHitDistance : 3; }
 
 constexpr double kFifteenDegrees = 0.2617993877991;
-constexpr int kMeterMenu = 322;
 constexpr uint32 kMaskRop = 0x990066;
 
 }  // namespace
@@ -47,7 +48,7 @@ METERTOOL::METERTOOL(CEditWnd* v, TOOL* p, const GPOINT* startPoint) : TOOL(v, p
   }
 }
 
-void METERTOOL::LoadCursor() { UseCursor(233); }
+void METERTOOL::LoadCursor() { UseCursor(kCursorMeter); }
 
 SPOINT METERTOOL::Snapped(int x, int y) {
   SPOINT q(Clamp16(view->map->ToGlyphX(x)), Clamp16(view->map->ToGlyphY(y)));
@@ -117,7 +118,7 @@ void METERTOOL::RButtonUp(uint32, int x, int y) {
   if (start.x != end.x || start.y != end.y) {
     // The line stays shown while the menu is open.
     request.submenu = 0;
-    request.menuId = kMeterMenu;
+    request.menuId = IDR_METER_TOOL_MENU;
   } else {
     ownsRightButton = 0;
     Erase();
@@ -175,7 +176,7 @@ void METERTOOL::SendStatus() {
 void METERTOOL::SetCursor() {
   if (!view) return;
   if (Measuring() && pointerT >= 0)
-    view->setCursor(ToolCursor(pointerT == 1.0 ? 20062 : 20063));
+    view->setCursor(ToolCursor(pointerT == 1.0 ? kCursorMeterOnNode : kCursorMeterOnSegment));
   else
     view->setCursor(cursor);
 }

@@ -11,7 +11,7 @@
 class QWidget;
 
 // Registers the meter, reverse, start-point, bitmap and erase tools with
-// the glyph window and their context menus 322, 217 and 272.
+// the glyph window and their context menus.
 void RegisterContourTools();
 
 class METERTOOL : public TOOL {

@@ -14,6 +14,7 @@
 // instance edits master 0.
 #pragma once
 
+#include "app/cursorids.h"
 #include "tools/objtoolutil.h"
 #include "tools/tool.h"
 
@@ -53,7 +54,7 @@ class BASELINETOOL : public METRICSDRAGTOOL {
  public:
   // bits: 4 the baseline, 8 the top sidebearing line, 0x10 the bottom one.
   BASELINETOOL(CEditWnd* view, TOOL* parent, int bits);
-  void LoadCursor() override { UseCursor(229); }
+  void LoadCursor() override { UseCursor(kCursorHorizontal); }
   int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
   int GetHelpStringId() override { return 22012; }
   SPOINT ValueAt(uint32 flags, int x, int y) override;
@@ -70,7 +71,7 @@ class MARGINTOOL : public METRICSDRAGTOOL {
  public:
   // bits: 1 the left sidebearing line, 2 the advance line.
   MARGINTOOL(CEditWnd* view, TOOL* parent, int bits);
-  void LoadCursor() override { UseCursor(238); }
+  void LoadCursor() override { UseCursor(kCursorVertical); }
   int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
   int GetHelpStringId() override { return left ? 22013 : 22014; }
   SPOINT ValueAt(uint32 flags, int x, int y) override;
@@ -86,7 +87,7 @@ class MARGINTOOL : public METRICSDRAGTOOL {
 class CARETTOOL : public METRICSDRAGTOOL {
  public:
   CARETTOOL(CEditWnd* view, TOOL* parent, int index);
-  void LoadCursor() override { UseCursor(238); }
+  void LoadCursor() override { UseCursor(kCursorVertical); }
   int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
   int GetHelpStringId() override { return 22032; }
   SPOINT ValueAt(uint32 flags, int x, int y) override;
@@ -101,7 +102,7 @@ class CARETTOOL : public METRICSDRAGTOOL {
 class ANCHORTOOL : public METRICSDRAGTOOL {
  public:
   ANCHORTOOL(CEditWnd* view, TOOL* parent, int index);
-  void LoadCursor() override { UseCursor(219); }
+  void LoadCursor() override { UseCursor(kCursorOrigin); }
   int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
   int GetHelpStringId() override { return 22034; }
   SPOINT ValueAt(uint32 flags, int x, int y) override;
@@ -117,7 +118,7 @@ class ANCHORTOOL : public METRICSDRAGTOOL {
 class ZEROTOOL : public METRICSDRAGTOOL {
  public:
   ZEROTOOL(CEditWnd* view, TOOL* parent);
-  void LoadCursor() override { UseCursor(219); }
+  void LoadCursor() override { UseCursor(kCursorOrigin); }
   void Paint(CANVAS*) override {}
   int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
   int GetHelpStringId() override { return 22037; }

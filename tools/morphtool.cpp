@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "app/commandids.h"
+#include "app/cursorids.h"
+#include "app/menuids.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
@@ -23,7 +25,6 @@ namespace {
 int HitDistance() { return g_options ? g_options->EditHitDistance : 3; }
 int16 Clamp16(int v) { return int16(std::clamp(v, -32768, 32767)); }
 constexpr uint32 kNodesLayer = 0x1;
-constexpr int kMorphMenu = 320;
 const char kCaption[] = "Interpolate";
 }  // namespace
 
@@ -37,7 +38,7 @@ MORPHTOOL::MORPHTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
   preview = std::make_unique<GLYPH>(1);
   master = view->view.master;
   view->SendToFrame(UM_TOOLBARSHOW, 203, PtrParam(kCaption));
-  UseCursor(219);
+  UseCursor(kCursorOrigin);
   if (g_options && g_options->PaintAutoView) {
     savedLayers = view->view.flags;
     view->view.flags |= kNodesLayer;
@@ -219,7 +220,7 @@ void MORPHTOOL::ShowContextMenu(int x, int y) {
   request.x = x;
   request.y = y;
   request.submenu = 0;
-  request.menuId = kMorphMenu;
+  request.menuId = IDR_INTERPOLATE_TOOL_MENU;
   view->SendToFrame(UM_TOOLREQUEST, FRAMEREQUEST_CONTEXTMENU, PtrParam(&request));
 }
 

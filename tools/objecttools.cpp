@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "app/commandids.h"
+#include "app/menuids.h"
 #include "app/msgdlg.h"
 #include "app/resources.h"
 #include "glyphwindow/editframe.h"
@@ -46,7 +47,7 @@ const MenuItem kComponentToolMenu[] = {
 }  // namespace
 
 void RegisterObjectTools() {
-  RegisterMenuResource(271, [](QMenu* m) {
+  RegisterMenuResource(IDR_COMPONENT_TOOL_MENU, [](QMenu* m) {
     BuildMenu(m, kComponentToolMenu, std::size(kComponentToolMenu));
   });
   RegisterGlyphTool(GlyphTool::HHint, [](CEditWnd* v, TOOL* p, const GlyphToolArgs& a) -> TOOL* {

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/commandids.h"
+#include "app/cursorids.h"
+#include "app/menuids.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
 #include "model/glyph.h"
@@ -17,7 +19,6 @@ namespace {
 
 int HitDistance() { return g_options ? g_options->EditHitDistance : 3; }
 
-constexpr int kStartPointMenu = 217;
 // Layers the start-point mode switches off, and on.
 constexpr uint32 kStartPointOff =
     VIEWXFORM::kShowControls | VIEWXFORM::kShowConnections | VIEWXFORM::kShowPositions;
@@ -117,7 +118,7 @@ INVERTTOOL::~INVERTTOOL() {
   EndDisplay();
 }
 
-void INVERTTOOL::LoadCursor() { UseCursor(230); }
+void INVERTTOOL::LoadCursor() { UseCursor(kCursorInvert); }
 
 int INVERTTOOL::LeftClick(int node, int, double, int, int) {
   GLYPH* g = view->glyph;
@@ -164,7 +165,7 @@ STARTPOINTTOOL::~STARTPOINTTOOL() {
   EndDisplay();
 }
 
-void STARTPOINTTOOL::LoadCursor() { UseCursor(236); }
+void STARTPOINTTOOL::LoadCursor() { UseCursor(kCursorStartPoint); }
 
 int STARTPOINTTOOL::LeftClick(int node, int part, double t, int, int) {
   // Only a click right on a node: not a handle, not a segment.
@@ -186,7 +187,7 @@ int STARTPOINTTOOL::RightClick(int node, int, double, int x, int y) {
   request.x = x;
   request.y = y;
   request.submenu = 0;
-  request.menuId = kStartPointMenu;
+  request.menuId = IDR_STARTPOINT_TOOL_MENU;
   view->SendToFrame(UM_TOOLREQUEST, FRAMEREQUEST_CONTEXTMENU, PtrParam(&request));
   return 1;
 }

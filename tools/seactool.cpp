@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "app/commandids.h"
+#include "app/menuids.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
@@ -35,7 +36,6 @@ constexpr int kQueryPropertiesShown = 1011;
 // The status bar's four-pane layout while the tool runs.
 constexpr int kPanelStatusLayout = 102;
 // Context menu of the tool.
-constexpr int kComponentMenu = 271;
 
 // Steps of Undo still open for key in the store.
 int UndoDepth(const UNDOSTORE* store, int key) {
@@ -633,7 +633,7 @@ void SEACTOOL::ShowContextMenu(int x, int y) {
   request.x = x;
   request.y = y;
   request.submenu = 0;
-  request.menuId = kComponentMenu;
+  request.menuId = IDR_COMPONENT_TOOL_MENU;
   view->SendToFrame(UM_TOOLREQUEST, FRAMEREQUEST_CONTEXTMENU, PtrParam(&request));
 }
 

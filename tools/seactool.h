@@ -7,6 +7,7 @@
 // 0 in a view of a blended instance).
 #pragma once
 
+#include "app/cursorids.h"
 #include "model/geometry.h"
 #include "model/glyph.h"
 #include "tools/tool.h"
@@ -19,7 +20,7 @@ class SEACTOOL : public TOOL {
   ~SEACTOOL() override;
 
   void GetStatusText(char* text, int size) override;
-  void LoadCursor() override { UseCursor(220); }
+  void LoadCursor() override { UseCursor(kCursorBitmapTool); }
   void LButtonDown(uint32 flags, int x, int y) override;
   void LButtonUp(uint32 flags, int x, int y) override;
   void LButtonDblClk(uint32 flags, int x, int y) override;

@@ -12,10 +12,13 @@
 #include <cstdlib>
 
 #include "app/commandids.h"
+#include "app/cursorids.h"
+#include "app/menuids.h"
 #include "app/msgdlg.h"
 #include "app/controls.h"
 #include "app/resources.h"
 #include "app/splash.h"
+#include "app/toolbarids.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
@@ -48,7 +51,6 @@ constexpr int kModeCommands[10] = {
     ID_SKETCH_KNIFE,  ID_SKETCH_ERASE,      ID_SKETCH_MAGIC_WAND,  ID_SKETCH_SCALE,
     ID_SKETCH_ROTATE, ID_SKETCH_SLANT};
 enum : int {};
-constexpr int kMenuDrawingTool = 406;
 const char* const kBlendRefusal =
     "The sketch can be fitted only into one master: show a master of the glyph, not a blend of them.";
 const char* const kMaskedNotice =
@@ -81,7 +83,7 @@ void ICTOOL::CreateToolbar() {
   auto* frame = view ? qobject_cast<QMainWindow*>(view->Frame()) : nullptr;
   if (!frame) return;
   auto* bar = new QToolBar(QStringLiteral("Sketch"));
-  FillToolBar(bar, kMenuDrawingTool);
+  FillToolBar(bar, IDR_DRAWING_TOOL_TOOLBAR);
   toolbar = new QDockWidget(QStringLiteral("Sketch"), frame);
   toolbar->setObjectName(QStringLiteral("bar35032"));
   toolbar->setAllowedAreas(Qt::AllDockWidgetAreas);
@@ -305,27 +307,27 @@ void ICTOOL::DrawDragCross() {
   view->update();
 }
 
-void ICTOOL::LoadCursor() { UseCursor(20036); }
+void ICTOOL::LoadCursor() { UseCursor(kCursorSketch); }
 
 void ICTOOL::SetCursor() {
   if (!view) return;
   SyncMap();
   const QPoint at = view->mapFromGlobal(viewinput::CursorPos());
   const bool ctrl = viewinput::KeyDown(VK_CONTROL);
-  int id = 20036;
+  int id = kCursorSketch;
   const bool overPoint = dragging || sketch.HitPoint(at.x(), at.y(), -1) >= 0;
   const bool overSegment = !overPoint && sketch.HitSegment(at.x(), at.y(), nullptr, false) >= 0;
   switch (sketchMode) {
     case kEdit:
-      id = overPoint ? 20037 : overSegment ? (Alt() ? 20039 : 20038) : (ctrl ? 466 : 20036);
+      id = overPoint ? kCursorSketchPoint : overSegment ? (Alt() ? kCursorSketchSegmentAlt : kCursorSketchSegment) : (ctrl ? kCursorMagicWand : kCursorSketch);
       break;
     case kAddCorner: case kAddTangent: case kAddCurve:
-      id = overPoint ? 20037 : (!overSegment && ctrl) ? 466 : 20036;
+      id = overPoint ? kCursorSketchPoint : (!overSegment && ctrl) ? kCursorMagicWand : kCursorSketch;
       break;
-    case kKnife: id = overPoint ? 20041 : overSegment ? 20044 : 20040; break;
-    case kErase: id = 226; break;
-    case kMagicWand: id = 466; break;
-    default: id = 20042; break;
+    case kKnife: id = overPoint ? kCursorBreak : overSegment ? kCursorInsert : kCursorKnife; break;
+    case kErase: id = kCursorErase; break;
+    case kMagicWand: id = kCursorMagicWand; break;
+    default: id = kCursorTransform; break;
   }
   UseCursor(id);
 }
@@ -760,7 +762,7 @@ void ICTOOL::PopupMenu(int x, int y) {
   request.x = x;
   request.y = y;
   request.submenu = 0;
-  request.menuId = kMenuDrawingTool;
+  request.menuId = IDR_DRAWING_TOOL_MENU;
   view->SendToFrame(UM_TOOLREQUEST, FRAMEREQUEST_CONTEXTMENU, PtrParam(&request));
 }
 
@@ -1066,9 +1068,9 @@ void RegisterSketchTool() {
       {ID_TOOL_CANCEL_MENU, "Cancel"},
       {-1, nullptr},
   };
-  RegisterMenuResource(kMenuDrawingTool, [](QMenu* m) { BuildMenu(m, kItems, std::size(kItems)); });
+  RegisterMenuResource(IDR_DRAWING_TOOL_MENU, [](QMenu* m) { BuildMenu(m, kItems, std::size(kItems)); });
   RegisterToolbarResource(
-      kMenuDrawingTool,
+      IDR_DRAWING_TOOL_TOOLBAR,
       {16,
        15,
        {ID_SKETCH_SHOW_OUTLINE, ID_SKETCH_SHOW_MARKS, 0, ID_SKETCH_NEW, ID_SKETCH_IMPORT, 0,

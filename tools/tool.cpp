@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/commandids.h"
+#include "app/cursorids.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
@@ -63,12 +64,9 @@ int LerpRound(int y1, int x1, int y2, int x2, int x) {
 
 namespace {
 
-// The Transform Selection tool's cursors: the centre (20048), the two
-// diagonal sizing arrows (20050, 20049), the rotation cursor for each of
-// eight directions (20057 east, 20052 north-east, 20056 north, 20051
-// north-west, 20053 west, 20055 south-west, 20058 south, 20054 south-east)
-// and the two slants (20059 horizontal, 20060 vertical). 32 x 32, hot spot
-// in the middle.
+// The Transform Selection tool's cursors: the centre, the two diagonal
+// sizing arrows, the rotation cursor for each of eight directions and the
+// two slants. 32 x 32, hot spot in the middle.
 QCursor TransformCursor(int id) {
   QPixmap pm(32, 32);
   pm.fill(Qt::transparent);
@@ -92,7 +90,7 @@ QCursor TransformCursor(int id) {
     }
   };
   switch (id) {
-    case 20048:  // centre: a circle with a cross
+    case kCursorTransformCentre:  //: a circle with a cross
       for (int pass = 0; pass < 2; ++pass) {
         p.setPen(QPen(pass ? Qt::black : Qt::white, pass ? 1 : 3));
         p.setBrush(Qt::NoBrush);
@@ -101,19 +99,19 @@ QCursor TransformCursor(int id) {
         p.drawLine(QPointF(c.x(), c.y() - 9), QPointF(c.x(), c.y() + 9));
       }
       break;
-    case 20050:  // top-left to bottom-right
+    case kCursorSizeDiagonalDown:
       arrow(c + QPointF(-8, -8), c + QPointF(8, 8), true);
       break;
-    case 20049:  // top-right to bottom-left
+    case kCursorSizeDiagonalUp:
       arrow(c + QPointF(8, -8), c + QPointF(-8, 8), true);
       break;
-    case 20059:  // horizontal slant: a sheared bar with arrows left and right
+    case kCursorSlantHorizontal:  // a sheared bar with arrows left and right
       arrow(c + QPointF(-9, 0), c + QPointF(9, 0), true);
       p.setPen(Qt::black);
       p.drawLine(c + QPointF(-4, 6), c + QPointF(0, -6));
       p.drawLine(c + QPointF(2, 6), c + QPointF(6, -6));
       break;
-    case 20060:  // vertical slant
+    case kCursorSlantVertical:
       arrow(c + QPointF(0, -9), c + QPointF(0, 9), true);
       p.setPen(Qt::black);
       p.drawLine(c + QPointF(-6, -4), c + QPointF(6, 0));
@@ -125,8 +123,10 @@ QCursor TransformCursor(int id) {
       static const struct {
         int id;
         double degrees;
-      } directions[] = {{20057, 0},   {20052, 45},  {20056, 90},  {20051, 135},
-                        {20053, 180}, {20055, 225}, {20058, 270}, {20054, 315}};
+      } directions[] = {{kCursorRotateEast, 0},   {kCursorRotateNorthEast, 45},
+                        {kCursorRotateNorth, 90}, {kCursorRotateNorthWest, 135},
+                        {kCursorRotateWest, 180}, {kCursorRotateSouthWest, 225},
+                        {kCursorRotateSouth, 270}, {kCursorRotateSouthEast, 315}};
       double degrees = 0;
       for (const auto& d : directions)
         if (d.id == id) degrees = d.degrees;
@@ -150,22 +150,22 @@ QCursor TransformCursor(int id) {
 QCursor ToolCursor(int id) {
   switch (id) {
     case 0: return QCursor(Qt::ArrowCursor);
-    case 227: return QCursor(Qt::OpenHandCursor);      // hand
-    case 1202: return QCursor(Qt::CrossCursor);        // zoom marquee
-    case 235: return QCursor(Qt::CrossCursor);         // selection marquee
-    case 20009: return QCursor(Qt::CrossCursor);       // erase rectangle
-    case 226: return QCursor(Qt::ForbiddenCursor);     // erase mode
-    case 466: case 20046: return QCursor(Qt::PointingHandCursor);  // magic wand
-    case 20042: return QCursor(Qt::SizeAllCursor);     // transform modes
-    case 229: return QCursor(Qt::SizeVerCursor);       // horizontal objects
-    case 238: return QCursor(Qt::SizeHorCursor);       // vertical objects
-    case 20024: return QCursor(Qt::SizeAllCursor);     // component
-    case 219: return QCursor(Qt::SizeAllCursor);       // origin
-    case 20041: return QCursor(Qt::SplitHCursor);      // break
-    case 20044: return QCursor(Qt::UpArrowCursor);     // insert on a segment
+    case kCursorHand: return QCursor(Qt::OpenHandCursor);
+    case kCursorZoom: return QCursor(Qt::CrossCursor);
+    case kCursorMarquee: return QCursor(Qt::CrossCursor);
+    case kCursorEraseRect: return QCursor(Qt::CrossCursor);
+    case kCursorErase: return QCursor(Qt::ForbiddenCursor);
+    case kCursorMagicWand: case kCursorMagicWandAdd: return QCursor(Qt::PointingHandCursor);
+    case kCursorTransform: return QCursor(Qt::SizeAllCursor);
+    case kCursorHorizontal: return QCursor(Qt::SizeVerCursor);
+    case kCursorVertical: return QCursor(Qt::SizeHorCursor);
+    case kCursorOverComponent: return QCursor(Qt::SizeAllCursor);
+    case kCursorOrigin: return QCursor(Qt::SizeAllCursor);
+    case kCursorBreak: return QCursor(Qt::SplitHCursor);
+    case kCursorInsert: return QCursor(Qt::UpArrowCursor);
     default: break;
   }
-  if (id >= 20048 && id <= 20060) return TransformCursor(id);
+  if (id >= kCursorTransformCentre && id <= kCursorSlantVertical) return TransformCursor(id);
   // The others: an arrow with a small sign so that each situation differs.
   QPixmap pm(32, 32);
   pm.fill(Qt::transparent);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/commandids.h"
+#include "app/cursorids.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
@@ -47,7 +48,7 @@ TRANSFORMTOOL::~TRANSFORMTOOL() {
   view->Invalidate();
 }
 
-void TRANSFORMTOOL::LoadCursor() { UseCursor(237); }
+void TRANSFORMTOOL::LoadCursor() { UseCursor(kCursorTransformTool); }
 
 int TRANSFORMTOOL::RotateCursor(int x, int y) const {
   const int cx = viewHandles[6].x, cy = viewHandles[6].y;

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "app/cursorids.h"
 #include "model/base.h"
 #include "model/exarray.h"
 #include "model/geometry.h"
@@ -49,8 +50,11 @@ class TRANSFORMTOOL : public TOOL {
   // from the centre handle.
   int RotateCursor(int x, int y) const;
   // The cursor resources by table index.
-  static constexpr int kCursors[13] = {20048, 20050, 20049, 20057, 20052, 20056, 20051,
-                                       20053, 20055, 20058, 20054, 20059, 20060};
+  static constexpr int kCursors[13] = {
+      kCursorTransformCentre, kCursorSizeDiagonalDown, kCursorSizeDiagonalUp,  kCursorRotateEast,
+      kCursorRotateNorthEast, kCursorRotateNorth,      kCursorRotateNorthWest, kCursorRotateWest,
+      kCursorRotateSouthWest, kCursorRotateSouth,      kCursorRotateSouthEast, kCursorSlantHorizontal,
+      kCursorSlantVertical};
   int rotateCursor = 3;
 
   // The frame in glyph units: 0 top-left, 1 top-right, 2 bottom-right,

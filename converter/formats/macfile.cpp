@@ -105,21 +105,21 @@ MAC_FILE::~MAC_FILE() {
 }
 
 std::string MAC_FILE::GetName() const {
-  size_t size = header_[1] > 63 ? 63 : header_[1];
-  return std::string(reinterpret_cast<const char*>(&header_[2]), size);
+  size_t size = header_[kNameLengthAt] > 63 ? 63 : header_[kNameLengthAt];
+  return std::string(reinterpret_cast<const char*>(&header_[kNameAt]), size);
 }
 
 void MAC_FILE::SetName(const std::string& name) {
   size_t size = name.size() > 63 ? 63 : name.size();
-  std::fill(header_.begin() + 2, header_.begin() + 65, uint8(0));
-  std::copy(name.begin(), name.begin() + size, header_.begin() + 2);
-  header_[1] = uint8(size);
+  std::fill(header_.begin() + kNameAt, header_.begin() + kTypeAt, uint8(0));
+  std::copy(name.begin(), name.begin() + size, header_.begin() + kNameAt);
+  header_[kNameLengthAt] = uint8(size);
 }
 
-uint32 MAC_FILE::GetType() const { return Be32(&header_[65]); }
-uint32 MAC_FILE::GetCreator() const { return Be32(&header_[69]); }
-uint32 MAC_FILE::DataForkLength() const { return Be32(&header_[83]); }
-uint32 MAC_FILE::ResourceForkLength() const { return Be32(&header_[87]); }
+uint32 MAC_FILE::GetType() const { return Be32(&header_[kTypeAt]); }
+uint32 MAC_FILE::GetCreator() const { return Be32(&header_[kCreatorAt]); }
+uint32 MAC_FILE::DataForkLength() const { return Be32(&header_[kDataLengthAt]); }
+uint32 MAC_FILE::ResourceForkLength() const { return Be32(&header_[kResourceLengthAt]); }
 
 void MAC_FILE::Abandon() {
   resourceFork_.reset();
@@ -129,14 +129,7 @@ void MAC_FILE::Abandon() {
   state_ = CLOSED;
 }
 
-void MAC_FILE::Create(const std::string& path, uint32 type, uint32 creator) {
-  Close();
-  header_.fill(0);
-  Put32(&header_[65], type);
-  Put32(&header_[69], creator);
-  creationTime = modificationTime = MacFileNow();
-  header_[122] = 129;
-  header_[123] = 129;
+void MAC_FILE::OpenTarget(const std::string& path, const char* what) {
   try {
     holder_ = std::make_unique<STREAM_HOLDER>();
     out_ = std::make_unique<ATOMICFILE>(path);
@@ -147,8 +140,19 @@ void MAC_FILE::Create(const std::string& path, uint32 type, uint32 creator) {
   if (!out_->IsOpen()) {
     int error = out_->Error();
     Abandon();
-    throw MAC_ERROR::System(error, "Cannot create " + path);
+    throw MAC_ERROR::System(error, std::string(what) + " " + path);
   }
+}
+
+void MAC_FILE::Create(const std::string& path, uint32 type, uint32 creator) {
+  Close();
+  header_.fill(0);
+  Put32(&header_[kTypeAt], type);
+  Put32(&header_[kCreatorAt], creator);
+  creationTime = modificationTime = MacFileNow();
+  header_[kVersionAt] = 129;
+  header_[kMinVersionAt] = 129;
+  OpenTarget(path, "Cannot create");
   try {
     holder_->Adopt(out_->Fd());
   } catch (...) {
@@ -174,18 +178,7 @@ void MAC_FILE::Open(const std::string& path) {
 
 void MAC_FILE::OpenForUpdate(const std::string& path) {
   Close();
-  try {
-    holder_ = std::make_unique<STREAM_HOLDER>();
-    out_ = std::make_unique<ATOMICFILE>(path);
-  } catch (const std::bad_alloc&) {
-    Abandon();
-    throw MAC_ERROR(MAC_ERR_MEMORY);
-  }
-  if (!out_->IsOpen()) {
-    int error = out_->Error();
-    Abandon();
-    throw MAC_ERROR::System(error, "Cannot update " + path);
-  }
+  OpenTarget(path, "Cannot update");
   // Everything is read into memory first; Close writes the new file. A
   // failure on the way drops the update and leaves the file as it was.
   try {
@@ -213,10 +206,10 @@ void MAC_FILE::ReadHeader() {
   uint32 size = holder_->GetSize();
   holder_->SeekTo(0, 0);
   holder_->ReadSome(header_.data(), 128);
-  uint32 nameLength = header_[1];
+  uint32 nameLength = header_[kNameLengthAt];
   if (nameLength > 63) throw MAC_ERROR(MAC_ERR_INVALID_DATA, "Not a MacBinary file (name length)");
   for (uint32 i = 0; i < nameLength; ++i) {
-    uint8 c = header_[2 + i];
+    uint8 c = header_[kNameAt + i];
     if (c == 0 || c == ':' || c == '\\')
       throw MAC_ERROR(MAC_ERR_INVALID_DATA, "Not a MacBinary file (file name)");
   }
@@ -226,8 +219,8 @@ void MAC_FILE::ReadHeader() {
     throw MAC_ERROR(MAC_ERR_INVALID_DATA, "Not a MacBinary file (forks past the end of the file)");
   resourceOffset_ = uint32(resourceOffset);
   int64 offset = MacEpochOffset();
-  creationTime = int64(Be32(&header_[91])) - offset;
-  modificationTime = int64(Be32(&header_[95])) - offset;
+  creationTime = int64(Be32(&header_[kCreatedAt])) - offset;
+  modificationTime = int64(Be32(&header_[kModifiedAt])) - offset;
 }
 
 RESOURCE_MAP* MAC_FILE::GetResourceMap() {
@@ -282,26 +275,24 @@ std::unique_ptr<FORK> MAC_FILE::DetachResourceFork() {
   return std::move(resourceFork_);
 }
 
+void MAC_FILE::WriteFork(FORK* fork, uint32 offset, size_t lengthAt) {
+  uint32 length = 0;
+  if (fork) {
+    fork->Write(holder_.get(), offset, &length);
+    WriteZeros(holder_.get(), uint64(offset) + length, uint64(offset) + Padded(length));
+  }
+  Put32(&header_[lengthAt], length);
+}
+
 void MAC_FILE::WriteResourceFork() {
   if (state_ != WRITING) return;
-  uint32 length = 0;
-  if (resourceFork_) {
-    resourceFork_->Write(holder_.get(), resourceOffset_, &length);
-    WriteZeros(holder_.get(), uint64(resourceOffset_) + length,
-               uint64(resourceOffset_) + Padded(length));
-  }
-  Put32(&header_[87], length);
+  WriteFork(resourceFork_.get(), resourceOffset_, kResourceLengthAt);
   resourceFork_.reset();
 }
 
 void MAC_FILE::WriteDataFork() {
   if (state_ != WRITING) return;
-  uint32 length = 0;
-  if (dataFork_) {
-    dataFork_->Write(holder_.get(), dataOffset_, &length);
-    WriteZeros(holder_.get(), uint64(dataOffset_) + length, uint64(dataOffset_) + Padded(length));
-  }
-  Put32(&header_[83], length);
+  WriteFork(dataFork_.get(), dataOffset_, kDataLengthAt);
   dataFork_.reset();
 }
 
@@ -324,13 +315,13 @@ void MAC_FILE::Close() {
     WriteDataFork();
     std::array<uint8, 128> out = header_;
     int64 offset = MacEpochOffset();
-    Put32(&out[91], uint32(creationTime + offset));
-    Put32(&out[95], uint32(modificationTime + offset));
-    out[122] = 130;
-    out[123] = 129;
-    uint16 crc = MacBinaryCrc(out.data(), 124);
-    out[124] = uint8(crc >> 8);
-    out[125] = uint8(crc);
+    Put32(&out[kCreatedAt], uint32(creationTime + offset));
+    Put32(&out[kModifiedAt], uint32(modificationTime + offset));
+    out[kVersionAt] = 130;
+    out[kMinVersionAt] = 129;
+    uint16 crc = MacBinaryCrc(out.data(), kCrcAt);
+    out[kCrcAt] = uint8(crc >> 8);
+    out[kCrcAt + 1] = uint8(crc);
     holder_->SeekTo(0, 0);
     holder_->WriteSome(out.data(), 128);
     header_ = out;

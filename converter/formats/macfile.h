@@ -70,15 +70,33 @@ class MAC_FILE {
   // resources' data must have been loaded before.
   std::unique_ptr<FORK> DetachResourceFork();
 
-  // The header as it stands in the file (big-endian); callers set fields
-  // such as the Finder flags (offsets 73 and 101) here before Close. The
-  // dates, name length and versions are set by Close.
+  // The fields of the 128-byte MacBinary header by offset (big-endian).
+  enum : size_t {
+    kNameLengthAt = 1,
+    kNameAt = 2,  // 63 bytes
+    kTypeAt = 65,
+    kCreatorAt = 69,
+    kFinderFlagsHighAt = 73,
+    kDataLengthAt = 83,
+    kResourceLengthAt = 87,
+    kCreatedAt = 91,
+    kModifiedAt = 95,
+    kFinderFlagsLowAt = 101,
+    kVersionAt = 122,
+    kMinVersionAt = 123,
+    kCrcAt = 124,  // of the 124 bytes before it
+  };
+  // The header as it stands in the file; callers set fields such as the
+  // Finder flags here before Close. The dates, name length and versions are
+  // set by Close.
   uint8* Header() { return header_.data(); }
   const uint8* Header() const { return header_.data(); }
-  uint16 FinderFlags() const { return uint16(header_[73] << 8 | header_[101]); }
+  uint16 FinderFlags() const {
+    return uint16(header_[kFinderFlagsHighAt] << 8 | header_[kFinderFlagsLowAt]);
+  }
   void SetFinderFlags(uint16 flags) {
-    header_[73] = uint8(flags >> 8);
-    header_[101] = uint8(flags);
+    header_[kFinderFlagsHighAt] = uint8(flags >> 8);
+    header_[kFinderFlagsLowAt] = uint8(flags);
   }
   // Dates as Unix times.
   int64 creationTime = 0;
@@ -91,6 +109,12 @@ class MAC_FILE {
 
  private:
   void ReadHeader();
+  // Makes the stream and the temporary file that Close commits to path;
+  // `what` names the failure ("Cannot create path").
+  void OpenTarget(const std::string& path, const char* what);
+  // Writes a fork at offset padded to whole 128-byte blocks and puts its
+  // length (0 without a fork) into the header field at lengthAt.
+  void WriteFork(FORK* fork, uint32 offset, size_t lengthAt);
   // Drops everything without writing; the target stays as it was.
   void Abandon();
 

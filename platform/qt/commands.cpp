@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/strings.h"
+#include "app/strings.h"
 
 namespace {
 const char* const kIdProperty = "korvaneCommandId";

@@ -26,8 +26,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/strings.h"
 #include "platform/ddx.h"
-#include "platform/strings.h"
 
 using namespace win32;
 

@@ -35,6 +35,32 @@ enum : uint32 {
   kBmpCheckBoxes = 597,       // check box pictures
   kBmpSmallMarks = 618,       // two 5 x 5 marks
   kBmpMessageIcon = 2001,     // the message boxes' icon
+  kBmpMacroBarImage = 385,    // the picture at the head of the Macro toolbar
+  kBmpLayerShown = 389,       // the Editing Layers panel's columns: an eye,
+  kBmpLayerSnap = 390,        // a magnet
+  kBmpLayerLocked = 391,      // and a padlock
+  kBmpClassAdd = 480,         // the Classes panel's add and remove buttons
+  kBmpClassRemove = 484,
+  kBmpFindPaste = 491,        // the Find dialog's sample buttons
+  kBmpFindTake = 492,
+  kBmpShift = 588,            // the Transformation panel's operations
+  kBmpScale = 589,
+  kBmpRotate = 590,
+  kBmpSlant = 591,
+  kBmpMirror = 592,
+  kBmpMirrorLeftRight = 643,  // the Transformation panel's buttons
+  kBmpMirrorTopBottom = 644,
+  kBmpTransformDialog = 645,
+  kBmpTransformAgain = 646,
+  // The glyph window's corner buttons, drawn by the window itself.
+  kBmpGlyphsBarHidden = 604,
+  kBmpGlyphsBarShown = 605,
+  kBmpTypeAheadOff = 613,
+  kBmpTypeAheadOn = 614,
+  kBmpMeterHidden = 615,
+  kBmpMeterShown = 616,
+  kBmpZoomBarHidden = 649,
+  kBmpZoomBarShown = 650,
 };
 
 QImage LoadBitmapImage(uint32 id);

@@ -66,13 +66,13 @@ TEST_F(BlendFontsMain, SelectedGlyphsOfAnOpenDestinationFont) {
   WhenModal([&](QWidget* w) {
     auto* dlg = dynamic_cast<CBlendFontsDlg*>(w);
     if (!dlg) return false;
-    auto* destination = dlg->Item<QComboBox>(2053);
-    auto* second = dlg->Item<QComboBox>(2052);
-    EXPECT_EQ(dlg->Item<QComboBox>(2049)->currentText(), "DejaVuSans");
+    auto* destination = dlg->Item<QComboBox>(CBlendFontsDlg::kDestination);
+    auto* second = dlg->Item<QComboBox>(CBlendFontsDlg::kSecondFont);
+    EXPECT_EQ(dlg->Item<QComboBox>(CBlendFontsDlg::kFirstFont)->currentText(), "DejaVuSans");
     second->setCurrentIndex(second->findText("DejaVuSerif-Bold"));
     destination->setCurrentIndex(destination->findText("DejaVuSansMono"));
     EXPECT_NE(destination->currentIndex(), -1);
-    auto* selected = dlg->Item<QAbstractButton>(2055);
+    auto* selected = dlg->Item<QAbstractButton>(CBlendFontsDlg::kSelectedGlyphs);
     EXPECT_TRUE(selected->isEnabled());
     QTest::mouseClick(selected, Qt::LeftButton, {}, QPoint(4, selected->height() / 2));
     Grab(dlg, "blendfonts_main_dialog");

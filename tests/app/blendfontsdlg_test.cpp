@@ -194,15 +194,15 @@ TEST_F(BlendFontsDialog, BlendsIntoANewFontAndRemembersTheFonts) {
     QApplication::processEvents();
     // The current font first; the second by the longest common name run;
     // the destination offers the one-master fonts that are neither.
-    EXPECT_EQ(Combo(dlg, 2049)->currentText(), "DejaVuSans");
-    EXPECT_EQ(Combo(dlg, 2049)->count(), 4);
-    EXPECT_EQ(Combo(dlg, 2052)->currentText(), "DejaVuSans-Moved");
-    ASSERT_EQ(Combo(dlg, 2053)->count(), 2);
-    EXPECT_EQ(Combo(dlg, 2053)->itemText(0), "New font");
-    EXPECT_EQ(Combo(dlg, 2053)->itemText(1), "Other");
-    EXPECT_FALSE(dlg.GetDlgItem(2055)->isEnabled());  // "New font"
-    EXPECT_FALSE(dlg.GetDlgItem(2061)->isEnabled());  // uniform
-    EXPECT_FALSE(dlg.GetDlgItem(2104)->isVisible());
+    EXPECT_EQ(Combo(dlg, CBlendFontsDlg::kFirstFont)->currentText(), "DejaVuSans");
+    EXPECT_EQ(Combo(dlg, CBlendFontsDlg::kFirstFont)->count(), 4);
+    EXPECT_EQ(Combo(dlg, CBlendFontsDlg::kSecondFont)->currentText(), "DejaVuSans-Moved");
+    ASSERT_EQ(Combo(dlg, CBlendFontsDlg::kDestination)->count(), 2);
+    EXPECT_EQ(Combo(dlg, CBlendFontsDlg::kDestination)->itemText(0), "New font");
+    EXPECT_EQ(Combo(dlg, CBlendFontsDlg::kDestination)->itemText(1), "Other");
+    EXPECT_FALSE(dlg.GetDlgItem(CBlendFontsDlg::kSelectedGlyphs)->isEnabled());  // "New font"
+    EXPECT_FALSE(dlg.GetDlgItem(CBlendFontsDlg::kAmount2)->isEnabled());  // uniform
+    EXPECT_FALSE(dlg.GetDlgItem(CBlendFontsDlg::kOption1)->isVisible());
     EXPECT_EQ(dlg.FirstPreview()->Font(), f1.get());
     EXPECT_EQ(dlg.SecondPreview()->Font(), f2.get());
     EXPECT_EQ(dlg.FirstPreview()->glyphCount, 9);  // "ABCabc123"
@@ -219,14 +219,14 @@ TEST_F(BlendFontsDialog, BlendsIntoANewFontAndRemembersTheFonts) {
 
     // An amount above 200 is refused and the dialog stays.
     {
-      SetAmount(dlg, 2056, 250);
+      SetAmount(dlg, CBlendFontsDlg::kAmount1, 250);
       ModalCloser closer;
       Click(dlg, win32::IDOK);
       QApplication::processEvents();
       EXPECT_EQ(closer.closed, 1);
       EXPECT_TRUE(dlg.isVisible());
       EXPECT_TRUE(frame.added.empty());
-      SetAmount(dlg, 2056, 50);
+      SetAmount(dlg, CBlendFontsDlg::kAmount1, 50);
     }
     MESSAGE_CATCHER catcher;
     catcher.Arm();
@@ -259,10 +259,10 @@ TEST_F(BlendFontsDialog, BlendsIntoANewFontAndRemembersTheFonts) {
   CBlendFontsDlg again(&frame);
   again.show();
   again.EnsureInitialised();
-  EXPECT_EQ(Combo(again, 2052)->currentText(), "DejaVuSans-Moved");
-  EXPECT_EQ(Combo(again, 2053)->currentText(), "New font");
-  Combo(again, 2053)->setCurrentIndex(Combo(again, 2053)->findText("Other"));
-  EXPECT_TRUE(again.GetDlgItem(2055)->isEnabled());
+  EXPECT_EQ(Combo(again, CBlendFontsDlg::kSecondFont)->currentText(), "DejaVuSans-Moved");
+  EXPECT_EQ(Combo(again, CBlendFontsDlg::kDestination)->currentText(), "New font");
+  Combo(again, CBlendFontsDlg::kDestination)->setCurrentIndex(Combo(again, CBlendFontsDlg::kDestination)->findText("Other"));
+  EXPECT_TRUE(again.GetDlgItem(CBlendFontsDlg::kSelectedGlyphs)->isEnabled());
   static_cast<QDialog*>(&again)->reject();
   frame.fonts.pop_back();
 }
@@ -279,12 +279,12 @@ TEST_F(BlendFontsDialog, SelectedDestinationGlyphsAndTheMultipleMasterMode) {
     CBlendFontsDlg dlg(&frame);
     dlg.show();
     dlg.EnsureInitialised();
-    Combo(dlg, 2053)->setCurrentIndex(Combo(dlg, 2053)->findText("Other"));
-    ASSERT_TRUE(dlg.GetDlgItem(2055)->isEnabled());
-    Click(dlg, 2055);
-    Click(dlg, 2070);  // uniform off: y stays the first font's
-    EXPECT_TRUE(dlg.GetDlgItem(2061)->isEnabled());
-    SetAmount(dlg, 2061, 0);
+    Combo(dlg, CBlendFontsDlg::kDestination)->setCurrentIndex(Combo(dlg, CBlendFontsDlg::kDestination)->findText("Other"));
+    ASSERT_TRUE(dlg.GetDlgItem(CBlendFontsDlg::kSelectedGlyphs)->isEnabled());
+    Click(dlg, CBlendFontsDlg::kSelectedGlyphs);
+    Click(dlg, CBlendFontsDlg::kUniform);  // uniform off: y stays the first font's
+    EXPECT_TRUE(dlg.GetDlgItem(CBlendFontsDlg::kAmount2)->isEnabled());
+    SetAmount(dlg, CBlendFontsDlg::kAmount2, 0);
     EXPECT_TRUE(dlg.grab().save(ImagePath("blendfonts_selected")));
     Click(dlg, win32::IDOK);
     QApplication::processEvents();
@@ -310,14 +310,14 @@ TEST_F(BlendFontsDialog, SelectedDestinationGlyphsAndTheMultipleMasterMode) {
   CBlendFontsDlg dlg(&frame);
   dlg.show();
   dlg.EnsureInitialised();
-  EXPECT_EQ(Combo(dlg, 2053)->currentText(), "Other");  // remembered
-  Click(dlg, 2059);
-  EXPECT_FALSE(dlg.GetDlgItem(2053)->isVisible());
-  EXPECT_TRUE(dlg.GetDlgItem(2066)->isVisible());
-  EXPECT_EQ(dlg.Item<QLabel>(2060)->text(), "Name of the axis:");
-  EXPECT_FALSE(dlg.GetDlgItem(2056)->isEnabled());
-  EXPECT_FALSE(dlg.GetDlgItem(2055)->isEnabled());
-  Combo(dlg, 2066)->setEditText("Contrast");
+  EXPECT_EQ(Combo(dlg, CBlendFontsDlg::kDestination)->currentText(), "Other");  // remembered
+  Click(dlg, CBlendFontsDlg::kBuildMultipleMaster);
+  EXPECT_FALSE(dlg.GetDlgItem(CBlendFontsDlg::kDestination)->isVisible());
+  EXPECT_TRUE(dlg.GetDlgItem(CBlendFontsDlg::kAxisName)->isVisible());
+  EXPECT_EQ(dlg.Item<QLabel>(CBlendFontsDlg::kDestinationLabel)->text(), "Name of the axis:");
+  EXPECT_FALSE(dlg.GetDlgItem(CBlendFontsDlg::kAmount1)->isEnabled());
+  EXPECT_FALSE(dlg.GetDlgItem(CBlendFontsDlg::kSelectedGlyphs)->isEnabled());
+  Combo(dlg, CBlendFontsDlg::kAxisName)->setEditText("Contrast");
   EXPECT_TRUE(dlg.grab().save(ImagePath("blendfonts_mm")));
   MESSAGE_CATCHER catcher;
   catcher.Arm();

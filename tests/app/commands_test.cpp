@@ -25,6 +25,7 @@
 #include "app/paneldlg.h"
 #include "app/progress.h"
 #include "app/test_app.h"
+#include "app/toolbarids.h"
 #include "platform/qt/commands.h"
 
 namespace {
@@ -251,7 +252,7 @@ class ToolPanel : public CPanelDlg {
 TEST_F(CommandsTest, PanelToolbarsDispatchThroughTheSameCall) {
   RegisterToolbarResource(436, {16, 15, {ID_FONTMAP_ZOOM, 0, ID_FONTMAP_UPDATE}});
   auto* panel = new ToolPanel(frame);
-  ASSERT_TRUE(panel->CreateToolBar(436));
+  ASSERT_TRUE(panel->CreateToolBar(IDR_FONTMAP_TOOLBAR));
   panel->ToolBar()->Items()[0].action->trigger();
   EXPECT_EQ(g_log, std::vector<std::string>{"panel:32851"});
   // The panel's own route: it stops at the panel.

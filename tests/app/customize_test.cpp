@@ -162,12 +162,12 @@ TEST_F(CustomizeTest, DialogMovesAButtonSetsKeysAndAddsAToolThatSurvivesARestart
   QToolBar* standard = frame->ToolBarById(ID_BAR_STANDARD);
   const std::vector<int> before = CUSTOMIZATION::ButtonsOf(standard);
   ASSERT_GE(before.size(), 3u);
-  auto* bars = FindControlAs<QComboBox>(dlg, 1003);
-  auto* buttons = FindControlAs<QListWidget>(dlg, 1004);
+  auto* bars = FindControlAs<QComboBox>(dlg, CCustomizeDlg::kBarChoice);
+  auto* buttons = FindControlAs<QListWidget>(dlg, CCustomizeDlg::kBarButtons);
   ASSERT_TRUE(bars && buttons);
   bars->setCurrentIndex(bars->findData(ID_BAR_STANDARD));
   buttons->setCurrentRow(0);
-  QTest::mouseClick(FindControlAs<QPushButton>(dlg, 1013), Qt::LeftButton);
+  QTest::mouseClick(FindControlAs<QPushButton>(dlg, CCustomizeDlg::kMoveDown), Qt::LeftButton);
   std::vector<int> moved = before;
   std::swap(moved[0], moved[1]);
   EXPECT_EQ(CUSTOMIZATION::ButtonsOf(standard), moved);
@@ -175,34 +175,34 @@ TEST_F(CustomizeTest, DialogMovesAButtonSetsKeysAndAddsAToolThatSurvivesARestart
 
   // Keyboard: Ctrl+Shift+M for Window > Font Map panel.
   tabs->setCurrentIndex(2);
-  auto* cats = FindControlAs<QComboBox>(dlg, 1030);
-  auto* cmds = FindControlAs<QListWidget>(dlg, 1031);
+  auto* cats = FindControlAs<QComboBox>(dlg, CCustomizeDlg::kKeyCategories);
+  auto* cmds = FindControlAs<QListWidget>(dlg, CCustomizeDlg::kKeyCommands);
   ASSERT_TRUE(cats && cmds);
   cats->setCurrentIndex(cats->findText(QStringLiteral("Window")));
   for (int r = 0; r < cmds->count(); r++)
     if (cmds->item(r)->data(Qt::UserRole).toInt() == ID_WINDOW_FONTMAP) cmds->setCurrentRow(r);
   ASSERT_EQ(cmds->currentItem()->data(Qt::UserRole).toInt(), ID_WINDOW_FONTMAP);
-  auto* keys = FindControlAs<QKeySequenceEdit>(dlg, 1033);
+  auto* keys = FindControlAs<QKeySequenceEdit>(dlg, CCustomizeDlg::kNewKey);
   keys->setFocus();
   QTest::keyClick(keys, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
   QTest::qWait(1100);  // the edit ends the sequence after a second
   EXPECT_EQ(keys->keySequence(), QKeySequence(QStringLiteral("Ctrl+Shift+M")));
-  QTest::mouseClick(FindControlAs<QPushButton>(dlg, 1034), Qt::LeftButton);
+  QTest::mouseClick(FindControlAs<QPushButton>(dlg, CCustomizeDlg::kAssignKey), Qt::LeftButton);
   EXPECT_TRUE(dlg->grab().save(ImagePath("keyboard")));
 
   // Tools: a new tool with its command, arguments and folder typed in.
   tabs->setCurrentIndex(3);
-  QTest::mouseClick(FindControlAs<QPushButton>(dlg, 1045), Qt::LeftButton);
+  QTest::mouseClick(FindControlAs<QPushButton>(dlg, CCustomizeDlg::kAddTool), Qt::LeftButton);
   auto type = [&](int id, const QString& text) {
     auto* e = FindControlAs<QLineEdit>(dlg, id);
     ASSERT_TRUE(e);
     e->selectAll();
     QTest::keyClicks(e, text);
   };
-  type(1041, QStringLiteral("Print arguments"));
-  type(1042, QString::fromLatin1(sysfiles::kPython));
-  type(1043, QStringLiteral("\"%1\" %p %n.%x 50%% %").arg(script));
-  type(1044, QStringLiteral("%d"));
+  type(CCustomizeDlg::kToolLabel, QStringLiteral("Print arguments"));
+  type(CCustomizeDlg::kToolCommand, QString::fromLatin1(sysfiles::kPython));
+  type(CCustomizeDlg::kToolArguments, QStringLiteral("\"%1\" %p %n.%x 50%% %").arg(script));
+  type(CCustomizeDlg::kToolFolder, QStringLiteral("%d"));
   ASSERT_EQ(CUSTOMIZATION::Instance().tools.size(), 1u);
   EXPECT_TRUE(dlg->grab().save(ImagePath("tools")));
   dlg->close();

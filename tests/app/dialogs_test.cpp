@@ -47,7 +47,7 @@ TEST_F(KitTest, MessageDialogAnswersByButton) {
   };
   const Case cases[] = {{1, 1, true}, {2, 2, false}, {6, 6, true}, {0, 2, false}, {-1, 1, true}};
   for (const Case& c : cases) {
-    CMsgDlg dlg(nullptr, 27374);
+    CMsgDlg dlg(nullptr, CMsgDlg::kTemplateTwoChecks);
     dlg.m_strMessage = QStringLiteral("The font has changed.");
     dlg.m_strQuestion = QStringLiteral("Save it?");
     dlg.m_strOk = QStringLiteral("&Yes, do it");
@@ -55,7 +55,7 @@ TEST_F(KitTest, MessageDialogAnswersByButton) {
     dlg.m_strCheck2 = QStringLiteral("Do not show this warning anymore");
     dlg.m_bShowYesAll = 1;
     WhenModal([&](QWidget* w) {
-      auto* box = FindControlAs<QCheckBox>(w, 1759);
+      auto* box = FindControlAs<QCheckBox>(w, CMsgDlg::kCheck1);
       ASSERT_TRUE(box && box->isVisible());
       box->setChecked(true);
       if (c.button > 0)
@@ -76,7 +76,7 @@ TEST_F(KitTest, MessageDialogAnswersByButton) {
 TEST_F(KitTest, MessageDialogLayoutFollowsItsMembers) {
   // Without a second line the dialog is 8 units shorter and the buttons
   // stand right below the message; an empty caption hides its button.
-  CMsgDlg dlg(nullptr, 555);
+  CMsgDlg dlg(nullptr, CMsgDlg::kTemplate);
   dlg.m_strMessage = QStringLiteral("Done.");
   dlg.m_strCancel.clear();
   WhenModal([&](QWidget* w) {
@@ -84,8 +84,8 @@ TEST_F(KitTest, MessageDialogLayoutFollowsItsMembers) {
     EXPECT_TRUE(FindControl(w, 1)->isVisible());
     EXPECT_FALSE(FindControl(w, 2)->isVisible());
     EXPECT_FALSE(FindControl(w, 6)->isVisible());
-    EXPECT_FALSE(FindControl(w, 1526)->isVisible());
-    EXPECT_FALSE(FindControl(w, 1759)->isVisible());
+    EXPECT_FALSE(FindControl(w, CMsgDlg::kQuestion)->isVisible());
+    EXPECT_FALSE(FindControl(w, CMsgDlg::kCheck1)->isVisible());
     EXPECT_EQ(FindControl(w, 1)->y(), DluY(54 - 8));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Attention!"));
     QTest::mouseClick(FindControlAs<QPushButton>(w, 1), Qt::LeftButton);
@@ -93,7 +93,7 @@ TEST_F(KitTest, MessageDialogLayoutFollowsItsMembers) {
   EXPECT_EQ(dlg.DoModal(), 1);
 
   // No button at all: Escape still closes it, answering 2.
-  CMsgDlg none(nullptr, 555);
+  CMsgDlg none(nullptr, CMsgDlg::kTemplate);
   none.m_strOk.clear();
   none.m_strCancel.clear();
   WhenModal([&](QWidget* w) {
@@ -153,7 +153,7 @@ TEST_F(KitTest, ProgressAdvancesNestsAndCancels) {
   // A nested level keeps the window; Cancel is seen by the next step.
   ProgressBegin();
   EXPECT_EQ(ProgressLevel(), 2);
-  QTest::mouseClick(FindControlAs<QPushButton>(dlg->Window(), 1207), Qt::LeftButton);
+  QTest::mouseClick(FindControlAs<QPushButton>(dlg->Window(), CStatusDlg::kCancel), Qt::LeftButton);
   EXPECT_EQ(ProgressStep(0, 0), 1);
   EXPECT_EQ(ProgressStep(1, 10), 1);
   ProgressEnd();

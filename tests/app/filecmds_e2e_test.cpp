@@ -7,6 +7,7 @@
 
 #include "app/commandids.h"
 #include "dialogs/fontfiledlg.h"
+#include "dialogs/fontprompts.h"
 #include "filecmds_support.h"
 #include "formats/native/fileops/fontfile.h"
 
@@ -58,9 +59,9 @@ TEST_F(Terminal, AcceptedEditsAreWrittenAndCancelKeepsTheTarget) {
   Generate("same.pfb",
            [&](QWidget* w) {
              EXPECT_EQ(w->windowTitle(), "Type 1 Export Terminal");
-             auto* combo = FindControlAs<QComboBox>(w, 1644);
+             auto* combo = FindControlAs<QComboBox>(w, CT1ETerminal::kSection);
              for (int i = 0; i < combo->count(); ++i) sections << combo->itemText(i);
-             shownOpen = FindControlAs<QPlainTextEdit>(w, 1640)->toPlainText().toStdString();
+             shownOpen = FindControlAs<QPlainTextEdit>(w, CT1ETerminal::kEdit)->toPlainText().toStdString();
              Grab(w, "t1_terminal");
              Click(w, 1);
            },
@@ -73,7 +74,7 @@ TEST_F(Terminal, AcceptedEditsAreWrittenAndCancelKeepsTheTarget) {
   // An edit of the open dictionaries is written.
   Generate("edited.pfb",
            [](QWidget* w) {
-             auto* edit = FindControlAs<QPlainTextEdit>(w, 1640);
+             auto* edit = FindControlAs<QPlainTextEdit>(w, CT1ETerminal::kEdit);
              QString text = edit->toPlainText();
              text.replace(QStringLiteral("/Notice ("), QStringLiteral("/Notice (Terminal edit. "));
              edit->setPlainText(text);
@@ -87,8 +88,8 @@ TEST_F(Terminal, AcceptedEditsAreWrittenAndCancelKeepsTheTarget) {
   // Discard restores only the section shown; the other section's edit stays.
   Generate("discard.pfb",
            [](QWidget* w) {
-             auto* edit = FindControlAs<QPlainTextEdit>(w, 1640);
-             auto* combo = FindControlAs<QComboBox>(w, 1644);
+             auto* edit = FindControlAs<QPlainTextEdit>(w, CT1ETerminal::kEdit);
+             auto* combo = FindControlAs<QComboBox>(w, CT1ETerminal::kSection);
              edit->setPlainText(edit->toPlainText().replace(QStringLiteral("/Notice ("),
                                                             QStringLiteral("/Notice (Discarded. ")));
              combo->setCurrentIndex(1);
@@ -98,7 +99,7 @@ TEST_F(Terminal, AcceptedEditsAreWrittenAndCancelKeepsTheTarget) {
                                                       QStringLiteral("/MinFeature {16 16} def\n/BlueValues")));
              combo->setCurrentIndex(0);
              EXPECT_TRUE(edit->toPlainText().contains(QStringLiteral("Discarded.")));
-             Click(w, 1641);
+             Click(w, CT1ETerminal::kDiscard);
              EXPECT_FALSE(edit->toPlainText().contains(QStringLiteral("Discarded.")));
              combo->setCurrentIndex(1);
              EXPECT_TRUE(edit->toPlainText().contains(QStringLiteral("/MinFeature {16 16} def")));
@@ -164,7 +165,7 @@ TEST_F(FileCommands, UserRoad) {
 
   // Save As of DejaVu Sans (the current font).
   modals.Then([&](QWidget* w) {
-    auto* edit = FindControlAs<QLineEdit>(w, 1152);
+    auto* edit = FindControlAs<QLineEdit>(w, CQGFFileDialog::kFileName);
     ASSERT_TRUE(edit);
     EXPECT_EQ(edit->text().toStdString(), "DejaVuSans");
     Grab(w, "save_as_dialog");
@@ -189,12 +190,12 @@ TEST_F(FileCommands, UserRoad) {
         ASSERT_TRUE(dlg);
         summary = dlg->line1->text().toStdString() + " / " + dlg->line2->text().toStdString();
         dlg->setDirectory(QString::fromStdString(dir.File("")));
-        FindControlAs<QLineEdit>(w, 1152)->setText(QStringLiteral("C059 Out.pfb"));
+        FindControlAs<QLineEdit>(w, CQGFFileDialog::kFileName)->setText(QStringLiteral("C059 Out.pfb"));
         Grab(w, "generate_dialog");
         TypeFile(dir.File(""), "C059 Out.pfb")(w);
       })
       .Then([&](QWidget* w) {
-        auto* edit = FindControlAs<QPlainTextEdit>(w, 1640);
+        auto* edit = FindControlAs<QPlainTextEdit>(w, CT1ETerminal::kEdit);
         edit->setPlainText(edit->toPlainText().replace(QStringLiteral("/FullName ("),
                                                        QStringLiteral("/FullName (Edited ")));
         Grab(w, "generate_terminal");
@@ -215,7 +216,7 @@ TEST_F(FileCommands, UserRoad) {
   // Close All: the modified font asks; No closes it.
   Font(0)->modified = 1;
   modals.Then([](QWidget* w) {
-    EXPECT_EQ(FindControlAs<QLabel>(w, 1481)->text(), QStringLiteral("C059-Roman"));
+    EXPECT_EQ(FindControlAs<QLabel>(w, CFontClose::kFontName)->text(), QStringLiteral("C059-Roman"));
     Grab(w, "close_all_prompt");
     Click(w, 1);
   });

@@ -4,6 +4,7 @@
 // its MMM file only.
 #include <QPlainTextEdit>
 
+#include "dialogs/fontprompts.h"
 #include "filecmds_support.h"
 #include "app/commandids.h"
 #include "formats/native/fileops/fontfile.h"
@@ -90,7 +91,7 @@ TEST_F(GenerateMM, MultipleMasterFiltersWriteAllMastersWithTheirMMMFile) {
   modals.Then(TypeFile(dir.File(""), "out.pfb", Filter("Multiple Master (")))
       .Then([&](QWidget* w) {
         EXPECT_EQ(w->windowTitle(), "Type 1 Export Terminal");
-        auto* edit = FindControlAs<QPlainTextEdit>(w, 1640);
+        auto* edit = FindControlAs<QPlainTextEdit>(w, CT1ETerminal::kEdit);
         ASSERT_TRUE(edit);
         shown = edit->toPlainText().toStdString();
         Grab(w, "generate_mm_terminal");

@@ -23,7 +23,9 @@
 
 #include "app/fmain.h"
 #include "app/msgdlg.h"
+#include "app/strings.h"
 #include "app/test_app.h"
+#include "dialogs/fontfiledlg.h"
 #include "formats/native/fileops/fontfile_support.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
@@ -31,7 +33,6 @@
 #include "platform/profile.h"
 #include "platform/qt/commands.h"
 #include "platform/qt/dialog_units.h"
-#include "platform/strings.h"
 #include "tests/support/envvar.h"
 
 namespace filecmdtest {
@@ -134,7 +135,7 @@ inline std::function<void(QWidget*)> TypeFile(const std::string& folder, const s
     dlg->setDirectory(QString::fromStdString(folder));
     QApplication::processEvents();
     if (before) before(dlg);
-    auto* edit = FindControlAs<QLineEdit>(dlg, 1152);
+    auto* edit = FindControlAs<QLineEdit>(dlg, CQGFFileDialog::kFileName);
     if (!edit) edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (!edit) {
       dlg->reject();

@@ -181,14 +181,14 @@ TEST_F(FileCommands, CollectionMembersAreChosen) {
   bool okAtStart = true, okAfterAll = false, okAfterNone = true;
   Modals modals;
   modals.Then(TypeFile(dir.File(""), "pair.ttc")).Then([&](QWidget* w) {
-    auto* list = FindControlAs<QListWidget>(w, 1792);
+    auto* list = FindControlAs<QListWidget>(w, CTTCDlg::kFonts);
     ASSERT_TRUE(list);
     for (int r = 0; r < list->count(); ++r) rows.push_back(list->item(r)->text().toStdString());
     QWidget* ok = FindControl(w, 1);
     okAtStart = ok->isEnabled();
-    Click(w, 2123);
+    Click(w, CTTCDlg::kSelectAll);
     okAfterAll = ok->isEnabled();
-    Click(w, 2124);
+    Click(w, CTTCDlg::kUnselect);
     okAfterNone = ok->isEnabled();
     list->item(1)->setCheckState(Qt::Checked);
     Grab(w, "ttc_members");
@@ -389,7 +389,7 @@ TEST_F(GenerateResults, EveryResultIsShown) {
     std::vector<std::string> shown;
     Modals modals;
     modals.Then(TypeFile(dir.File("out"), c.name, [](QFileDialog* d) {
-      auto* box = FindControlAs<QCheckBox>(d, 2088);
+      auto* box = FindControlAs<QCheckBox>(d, CQGFFileDialog::kInstall);
       ASSERT_TRUE(box && box->isVisible());
       if (!box->isChecked()) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
       ASSERT_TRUE(box->isChecked());
@@ -426,7 +426,7 @@ TEST_F(GenerateResults, CancelledGenerationShowsNothing) {
   Modals modals;
   bool sawWarning = false;
   modals.Then(TypeFile(dir.File(""), "out.ttf", [](QFileDialog* d) {
-          auto* box = FindControlAs<QCheckBox>(d, 2088);
+          auto* box = FindControlAs<QCheckBox>(d, CQGFFileDialog::kInstall);
           QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
         }))
       .Then([&](QWidget* w) {
@@ -458,7 +458,7 @@ TEST_F(GenerateResults, CancelledGenerationShowsNothing) {
   EXPECT_TRUE(Recent().empty());
   // Symbol for this file only: the font keeps its own value.
   modals.Then(TypeFile(dir.File(""), "out.pfb")).Then([&](QWidget* w) {
-    Click(w, 1634);
+    Click(w, CEncodingExport::kSymbol);
     Click(w, 1);
   });
   ASSERT_TRUE(Run(ID_FILE_GENERATE));
@@ -552,7 +552,7 @@ TEST_F(FileCommands, CloseAllStopsAtCancelAndAtAFailedSave) {
   std::vector<std::string> names;
   auto record = [&](int button) {
     return [&names, button](QWidget* w) {
-      names.push_back(FindControlAs<QLabel>(w, 1481)->text().toStdString());
+      names.push_back(FindControlAs<QLabel>(w, CFontClose::kFontName)->text().toStdString());
       if (names.size() == 1) Grab(w, "close_prompt");
       Click(w, button);
     };
@@ -594,9 +594,9 @@ TEST_F(FileCommands, FontNameFieldFollowsTheSelection) {
   const std::string qgf = dir.File("n.qgf");
   MakeQgf(qgf);
   ASSERT_TRUE(oracle::WriteFile(dir.File("bad.ttf"), "nothing"));
-  for (int t : {27270, 27357}) {
+  for (int t : {CQGFFileDialog::kOpenTemplate, CQGFFileDialog::kSaveTemplate}) {
     std::unique_ptr<CQGFFileDialog> dlg(
-        t == 27270 ? new CFontFileDialog(true, "qgf", "", QString::fromStdString(LoadResString(59309)), frame, t)
+        t == CQGFFileDialog::kOpenTemplate ? new CFontFileDialog(true, "qgf", "", QString::fromStdString(LoadResString(59309)), frame, t)
                    : new CQGFFileDialog(false, "qgf", "", QString::fromStdString(LoadResString(59592)), frame, t));
     const struct {
       std::string path;
@@ -677,14 +677,14 @@ TEST_F(FileCommands, ExportAndImportOptionsDialogs) {
     const std::vector<int>& ids = dlg.ListedCodepages();
     const int row = int(std::find(ids.begin(), ids.end(), 7) - ids.begin());
     ASSERT_LT(row, int(ids.size()));
-    EXPECT_FALSE(FindControl(&dlg, 1543)->isEnabled());
-    QTest::mouseClick(FindControl(&dlg, 1342), Qt::LeftButton);
-    EXPECT_TRUE(FindControl(&dlg, 1541)->isEnabled());
-    EXPECT_FALSE(FindControl(&dlg, 1343)->isEnabled());
-    QTest::mouseClick(FindControl(&dlg, 1542), Qt::LeftButton);
-    EXPECT_TRUE(FindControl(&dlg, 1343)->isEnabled());
-    FindControlAs<QComboBox>(&dlg, 1543)->setCurrentIndex(row);
-    QTest::mouseClick(FindControl(&dlg, 1343), Qt::LeftButton);
+    EXPECT_FALSE(FindControl(&dlg, CExportOptions::kTTCodepage)->isEnabled());
+    QTest::mouseClick(FindControl(&dlg, CExportOptions::kTTUnicode), Qt::LeftButton);
+    EXPECT_TRUE(FindControl(&dlg, CExportOptions::kTTKeepFirst256)->isEnabled());
+    EXPECT_FALSE(FindControl(&dlg, CExportOptions::kTTOnly256)->isEnabled());
+    QTest::mouseClick(FindControl(&dlg, CExportOptions::kTTUseCodepage), Qt::LeftButton);
+    EXPECT_TRUE(FindControl(&dlg, CExportOptions::kTTOnly256)->isEnabled());
+    FindControlAs<QComboBox>(&dlg, CExportOptions::kTTCodepage)->setCurrentIndex(row);
+    QTest::mouseClick(FindControl(&dlg, CExportOptions::kTTOnly256), Qt::LeftButton);
     Grab(&dlg, "export_options");
     Click(&dlg, 1);
     EXPECT_EQ(g_options->TTEExportUnicode, 32799);
@@ -693,10 +693,10 @@ TEST_F(FileCommands, ExportAndImportOptionsDialogs) {
     // Reopened, the stored code page is selected again.
     CExportOptions dlg(frame);
     const std::vector<int>& ids = dlg.ListedCodepages();
-    EXPECT_EQ(ids[size_t(FindControlAs<QComboBox>(&dlg, 1543)->currentIndex())], 7);
+    EXPECT_EQ(ids[size_t(FindControlAs<QComboBox>(&dlg, CExportOptions::kTTCodepage)->currentIndex())], 7);
     // The first radio keeps the code page id with bit 1 clear.
-    QTest::mouseClick(FindControl(&dlg, 1541), Qt::LeftButton);
-    EXPECT_FALSE(FindControl(&dlg, 1543)->isEnabled());
+    QTest::mouseClick(FindControl(&dlg, CExportOptions::kTTKeepFirst256), Qt::LeftButton);
+    EXPECT_FALSE(FindControl(&dlg, CExportOptions::kTTCodepage)->isEnabled());
     dlg.accept();
     EXPECT_EQ(g_options->TTEExportUnicode, 1 + 28 + 0x8000);
   }
@@ -728,7 +728,7 @@ TEST_F(FileCommands, CustomTablesDialogSetsSkipFlags) {
   Modals modals;
   std::vector<std::string> comments;
   modals.Then([&](QWidget* w) {
-    auto* list = FindControlAs<QTreeWidget>(w, 1936);
+    auto* list = FindControlAs<QTreeWidget>(w, CTTCustomTablesDlg::kTables);
     for (int r = 0; r < list->topLevelItemCount(); ++r)
       comments.push_back(list->topLevelItem(r)->text(0).toStdString() + "/" +
                          list->topLevelItem(r)->text(1).toStdString() + "/" +
@@ -745,7 +745,7 @@ TEST_F(FileCommands, CustomTablesDialogSetsSkipFlags) {
   EXPECT_EQ(font.truetypetables.items[1]->reserved & 1, 1);
   // "Do not export any unknown tables" skips them all; Escape writes all.
   modals.Then([](QWidget* w) {
-    QTest::mouseClick(FindControl(w, 2067), Qt::LeftButton);
+    QTest::mouseClick(FindControl(w, CTTCustomTablesDlg::kDoNotExportUnknown), Qt::LeftButton);
     Click(w, 1);
   });
   CTTCustomTablesDlg second(frame);

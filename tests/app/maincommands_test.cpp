@@ -180,10 +180,10 @@ TEST_F(MainCommands, ChooseGlyphThroughItsDialog) {
   // Kind "Code" with the box ticked and a text that is no number.
   QString message;
   WhenModalOf<CGetGlyphDlg>([&](CGetGlyphDlg* dlg) {
-    dlg->Item<QComboBox>(1521)->setCurrentIndex(1);
-    auto* create = dlg->Item<QCheckBox>(1651);
+    dlg->Item<QComboBox>(CGetGlyphDlg::kSearchKind)->setCurrentIndex(1);
+    auto* create = dlg->Item<QCheckBox>(CGetGlyphDlg::kCreateMissing);
     if (!create->isChecked()) QTest::mouseClick(create, Qt::LeftButton, {}, QPoint(4, create->height() / 2));
-    QTest::keyClicks(dlg->Item<QLineEdit>(1522), "abc");
+    QTest::keyClicks(dlg->Item<QLineEdit>(CGetGlyphDlg::kText), "abc");
     WhenModalOf<CMsgDlg>([&](CMsgDlg* msg) {
       message = msg->messageText()->text();
       QTest::mouseClick(msg->buttonCancel() ? msg->buttonCancel() : msg->buttonOk(), Qt::LeftButton);
@@ -198,8 +198,8 @@ TEST_F(MainCommands, ChooseGlyphThroughItsDialog) {
 
   // Kind "Width" without a match: only the negative index goes on.
   WhenModalOf<CGetGlyphDlg>([&](CGetGlyphDlg* dlg) {
-    dlg->Item<QComboBox>(1521)->setCurrentIndex(4);
-    auto* number = dlg->Item<QLineEdit>(1678);
+    dlg->Item<QComboBox>(CGetGlyphDlg::kSearchKind)->setCurrentIndex(4);
+    auto* number = dlg->Item<QLineEdit>(CGetGlyphDlg::kNumber);
     number->selectAll();
     QTest::keyClicks(number, "31999");
     EXPECT_EQ(dlg->List()->topLevelItemCount(), 0);
@@ -214,10 +214,10 @@ TEST_F(MainCommands, ChooseGlyphThroughItsDialog) {
   // Kind "Name" with an unknown name: a new glyph of that name with the
   // name table's values and half the em as advance, made current.
   WhenModalOf<CGetGlyphDlg>([&](CGetGlyphDlg* dlg) {
-    dlg->Item<QComboBox>(1521)->setCurrentIndex(0);
-    dlg->Item<QComboBox>(1679)->setCurrentIndex(1);  // "equals to"
-    QTest::keyClicks(dlg->Item<QLineEdit>(1522), "Zeta");
-    EXPECT_TRUE(dlg->Item<QCheckBox>(1651)->isChecked());
+    dlg->Item<QComboBox>(CGetGlyphDlg::kSearchKind)->setCurrentIndex(0);
+    dlg->Item<QComboBox>(CGetGlyphDlg::kComparison)->setCurrentIndex(1);  // "equals to"
+    QTest::keyClicks(dlg->Item<QLineEdit>(CGetGlyphDlg::kText), "Zeta");
+    EXPECT_TRUE(dlg->Item<QCheckBox>(CGetGlyphDlg::kCreateMissing)->isChecked());
     Grab(dlg, "maincmd_choose_glyph");
     QTest::mouseClick(dlg->Item<QPushButton>(1), Qt::LeftButton);
   });
@@ -403,7 +403,7 @@ TEST_F(MainCommands, RenameGlyphFromTheGlyphMenu) {
   doc->glyph = 0;
   CommandRegistry::Instance().UpdateAll();
   WhenModalOf<CRenameGlyph>([&](CRenameGlyph* dlg) {
-    auto* name = dlg->Item<QLineEdit>(1532);
+    auto* name = dlg->Item<QLineEdit>(CRenameGlyph::kNewName);
     auto* ok = dlg->Item<QPushButton>(1);
     EXPECT_EQ(name->text(), QStringLiteral("A"));
     // Another glyph's name with replace off disables OK.
@@ -413,11 +413,11 @@ TEST_F(MainCommands, RenameGlyphFromTheGlyphMenu) {
     QTest::keyClick(name, Qt::Key_Backspace);
     QTest::keyClicks(name, "Alpha");
     EXPECT_TRUE(ok->isEnabled());
-    auto* values = dlg->Item<QLineEdit>(1533);
+    auto* values = dlg->Item<QLineEdit>(CRenameGlyph::kNewValues);
     values->selectAll();
     QTest::keyClicks(values, "41, 41;0391 zz");
     EXPECT_TRUE(ok->isEnabled());
-    auto* classes = dlg->Item<QCheckBox>(1969);
+    auto* classes = dlg->Item<QCheckBox>(CRenameGlyph::kRenameInClasses);
     if (!classes->isChecked()) QTest::mouseClick(classes, Qt::LeftButton, {}, QPoint(4, classes->height() / 2));
     Grab(dlg, "maincmd_rename_glyph");
     QTest::mouseClick(ok, Qt::LeftButton);

@@ -118,7 +118,7 @@ TEST_F(GlyphMenuUser, DropsFontsAndWorksTheGlyphMenu) {
   int32 aring = -1;
   ASSERT_TRUE(font->FindGlyph("Aring", &aring, false));
   WhenModalOf<CGetGlyphDlg>([this](CGetGlyphDlg* dlg) {
-    auto* text = dlg->Item<QLineEdit>(1522);
+    auto* text = dlg->Item<QLineEdit>(CGetGlyphDlg::kText);
     QTest::keyClicks(text, "Aring");
     EXPECT_GE(dlg->List()->topLevelItemCount(), 1);
     Grab(dlg, "user_glyphmenu_choose");
@@ -132,9 +132,9 @@ TEST_F(GlyphMenuUser, DropsFontsAndWorksTheGlyphMenu) {
 
   // Rename Glyph: a new name typed, the value kept, Enter.
   WhenModalOf<CRenameGlyph>([this](CRenameGlyph* dlg) {
-    auto* name = dlg->Item<QLineEdit>(1532);
+    auto* name = dlg->Item<QLineEdit>(CRenameGlyph::kNewName);
     EXPECT_EQ(name->text(), QStringLiteral("Aring"));
-    EXPECT_EQ(dlg->Item<QLineEdit>(1524)->text(), QStringLiteral("00C5"));
+    EXPECT_EQ(dlg->Item<QLineEdit>(CRenameGlyph::kCurrentValues)->text(), QStringLiteral("00C5"));
     QTest::keyClicks(name, "Ring");  // the name was selected: it is replaced
     EXPECT_TRUE(dlg->Item<QPushButton>(1)->isEnabled());
     Grab(dlg, "user_glyphmenu_rename");
@@ -152,7 +152,7 @@ TEST_F(GlyphMenuUser, DropsFontsAndWorksTheGlyphMenu) {
   FONT* type1 = nimbus->Font();
   const int32 before = type1->GlyphCount();
   WhenModalOf<CAddGlyph>([this](CAddGlyph* dlg) {
-    QWidget* names = dlg->GetDlgItem(1532);
+    QWidget* names = dlg->GetDlgItem(CAddGlyph::kNames);
     ASSERT_TRUE(names);
     names->setFocus();
     QTest::keyClicks(names, "f_t, o_k;");

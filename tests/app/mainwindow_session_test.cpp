@@ -32,6 +32,7 @@
 #include "app/fmain.h"
 #include "app/outputbar.h"
 #include "app/test_app.h"
+#include "dialogs/fontfiledlg.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -208,7 +209,7 @@ TEST(MainWindowSession, FromAnEmptyProfileAsAUserWould) {
       ASSERT_TRUE(dlg) << w->metaObject()->className();
       dlg->setDirectory(file.absolutePath());
       QApplication::processEvents();
-      auto* name = FindControlAs<QLineEdit>(dlg, 1152);
+      auto* name = FindControlAs<QLineEdit>(dlg, CQGFFileDialog::kFileName);
       if (!name) name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
       ASSERT_TRUE(name);
       name->setText(file.fileName());

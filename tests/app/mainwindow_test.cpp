@@ -57,7 +57,7 @@ class MainWindowTest : public ::testing::Test {
     ini = home.path() + "/settings.ini";
     asked = 0;
     SetFixedDialogAnswer([this](CFixedDialog* d) {
-      if (d->TemplateId() == 27387) asked++;
+      if (d->TemplateId() == CStartMessage::kTemplateId) asked++;
       return answer;
     });
   }

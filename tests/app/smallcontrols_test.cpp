@@ -275,11 +275,11 @@ TEST_F(SmallControlsTest, ReplacedSymbolsKeepTheLastChoiceOfTheRun) {
   {
     CSymbolsInFontDlg dlg(61248, &names);
     WhenModal([&](QWidget* w) {
-      auto* list = FindControlAs<QListWidget>(w, 1073);
+      auto* list = FindControlAs<QListWidget>(w, CSymbolsInFontDlg::kList);
       ASSERT_TRUE(list);
       ASSERT_EQ(list->count(), 3);
       EXPECT_EQ(list->item(2)->text(), QString(QChar(0xC9)));
-      auto* keep = FindControlAs<QCheckBox>(w, 1067);
+      auto* keep = FindControlAs<QCheckBox>(w, CSymbolsInFontDlg::kKeepReplaced);
       EXPECT_TRUE(keep->isChecked());
       keep->setChecked(false);
       FindControlAs<QPushButton>(w, 1)->click();
@@ -293,8 +293,8 @@ TEST_F(SmallControlsTest, ReplacedSymbolsKeepTheLastChoiceOfTheRun) {
     const std::vector<std::string> none;
     CSymbolsInFontDlg dlg(61249, &none);
     WhenModal([&](QWidget* w) {
-      EXPECT_EQ(FindControlAs<QListWidget>(w, 1073)->count(), 0);
-      auto* keep = FindControlAs<QCheckBox>(w, 1067);
+      EXPECT_EQ(FindControlAs<QListWidget>(w, CSymbolsInFontDlg::kList)->count(), 0);
+      auto* keep = FindControlAs<QCheckBox>(w, CSymbolsInFontDlg::kKeepReplaced);
       EXPECT_FALSE(keep->isChecked());
       keep->setChecked(true);
       QTest::keyClick(w, Qt::Key_Escape);
@@ -307,11 +307,11 @@ TEST_F(SmallControlsTest, ReplacedSymbolsKeepTheLastChoiceOfTheRun) {
 
 TEST_F(SmallControlsTest, StartAndNoticeDialogs) {
   for (int button : {1, 2}) {
-    CStartMessage start(nullptr, 27387);
+    CStartMessage start(nullptr, CStartMessage::kTemplateId);
     WhenModal([&](QWidget* w) {
       EXPECT_EQ(w->windowTitle(), QStringLiteral("Korvane Startup"));
-      EXPECT_EQ(FindControlAs<QLabel>(w, 1944)->text(), QStringLiteral("Welcome to Korvane!"));
-      EXPECT_TRUE(FindControlAs<QLabel>(w, 1944)->font().bold());
+      EXPECT_EQ(FindControlAs<QLabel>(w, CStartMessage::kWelcome)->text(), QStringLiteral("Welcome to Korvane!"));
+      EXPECT_TRUE(FindControlAs<QLabel>(w, CStartMessage::kWelcome)->font().bold());
       if (button == 1) EXPECT_TRUE(w->grab().save(QStringLiteral(KORVANE_BUILD_DIR "/start_dialog.png")));
       FindControlAs<QPushButton>(w, button)->click();
     });
@@ -319,16 +319,16 @@ TEST_F(SmallControlsTest, StartAndNoticeDialogs) {
   }
   CPythonWarningDlg warning;
   WhenModal([&](QWidget* w) {
-    EXPECT_TRUE(FindControlAs<QLabel>(w, 1482)->text().contains("3.11"));
-    EXPECT_TRUE(FindControlAs<QLabel>(w, 2086)->text().contains("python.org"));
-    FindControlAs<QCheckBox>(w, 1472)->setChecked(true);
+    EXPECT_TRUE(FindControlAs<QLabel>(w, CPythonWarningDlg::kMessage)->text().contains("3.11"));
+    EXPECT_TRUE(FindControlAs<QLabel>(w, CPythonWarningDlg::kDownloadLink)->text().contains("python.org"));
+    FindControlAs<QCheckBox>(w, CPythonWarningDlg::kDoNotShow)->setChecked(true);
     FindControlAs<QPushButton>(w, 1)->click();
   });
   EXPECT_EQ(warning.DoModal(), 1);
   EXPECT_EQ(warning.m_bDoNotShow, 1);
   CAboutProductsDlg about;
   WhenModal([&](QWidget* w) {
-    EXPECT_EQ(FindControlAs<QLabel>(w, 1944)->text(), QStringLiteral("Korvane"));
+    EXPECT_EQ(FindControlAs<QLabel>(w, CAboutProductsDlg::kEditor)->text(), QStringLiteral("Korvane"));
     EXPECT_FALSE(FindControlAs<QPushButton>(w, 2)->isVisible());
     QTest::keyClick(w, Qt::Key_Return);
   });

@@ -174,7 +174,7 @@ TEST_F(TransformUser, PanelToolsAndEnvelopeOnNimbusSans) {
   QObject::connect(&cancel, &QTimer::timeout, [&progressShown] {
     CStatusDlg* p = ProgressObject();
     if (!p || !p->Window()) return;
-    if (auto* b = FindControlAs<QPushButton>(p->Window(), 1207)) {
+    if (auto* b = FindControlAs<QPushButton>(p->Window(), CStatusDlg::kCancel)) {
       progressShown = true;
       b->click();
     }

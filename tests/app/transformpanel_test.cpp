@@ -130,9 +130,9 @@ TEST_F(TransformPanel, GlyphWindowOperations) {
   panel->uniform->setChecked(true);
   Run(2, "100", "50");
   panel->uniform->setChecked(false);
-  w->view->lockFlags |= 0x10;
+  w->view->lockFlags |= kLockOutline;
   Run(1, "45");
-  w->view->lockFlags &= ~0x10;
+  w->view->lockFlags &= uint16(~kLockOutline);
   EXPECT_EQ(Points(glyph), square);
   EXPECT_EQ(UndoSteps(fontT, 0), steps);
 
@@ -232,7 +232,8 @@ TEST_F(TransformPanel, Pages) {
     EXPECT_EQ(panel->mirrorVertical->isVisible(), p.mirror) << i;
     EXPECT_EQ(panel->mirrorHorizontal->isVisible(), p.mirror) << i;
     // The unit sits just right of the last shown up-down control.
-    const QWidget* last = p.second ? FindControl(panel, 1171) : FindControl(panel, 1170);
+    const QWidget* last = p.second ? FindControl(panel, Transformation::kAmount2Spin)
+                                     : FindControl(panel, Transformation::kAmount1Spin);
     EXPECT_EQ(panel->unit->geometry().left(), last->geometry().right() + 5) << i;
     Grab(frameT, (std::string("transformpanel_page") + char('0' + i)).c_str());
   }

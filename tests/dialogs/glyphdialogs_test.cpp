@@ -118,7 +118,7 @@ TEST_F(GlyphDialogs, GenerateGlyphsPreviewsTypedNames) {
       dlg.show();
       ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
       ASSERT_EQ(FONT::LiveCount(), alive + 1);  // its own preview font
-      auto* edit = dlg.Item<QPlainTextEdit>(1532);
+      auto* edit = dlg.Item<QPlainTextEdit>(CAddGlyph::kNames);
       ASSERT_TRUE(edit);
       edit->setFocus();
       QTest::keyClicks(edit, "A,B;C");
@@ -150,7 +150,7 @@ TEST_F(GlyphDialogs, GenerateGlyphsShowsAtMost512) {
   dlg.EnsureInitialised();
   QString text;
   for (int i = 0; i < 600; i++) text += i % 2 ? "B " : "A\n";
-  dlg.Item<QPlainTextEdit>(1532)->setPlainText(text);
+  dlg.Item<QPlainTextEdit>(CAddGlyph::kNames)->setPlainText(text);
   EXPECT_EQ(dlg.PreviewFont()->GlyphCount(), 600);
   EXPECT_EQ(dlg.Preview()->glyphCount, 512);
   EXPECT_EQ(CAddGlyph::SplitNames(" a\t b;;c,\r\nd ").size(), 4u);
@@ -172,16 +172,16 @@ TEST_F(GlyphDialogs, GenerateGlyphsLoadsANamesFile) {
     asked = "yes";
     return path;
   };
-  QTest::mouseClick(dlg.Item<QPushButton>(2096), Qt::LeftButton);
+  QTest::mouseClick(dlg.Item<QPushButton>(CAddGlyph::kLoad), Qt::LeftButton);
   EXPECT_EQ(asked, "yes");
-  EXPECT_EQ(dlg.Item<QPlainTextEdit>(1532)->toPlainText().toStdString(), "A\nAE\nB\n   \nC\n");
+  EXPECT_EQ(dlg.Item<QPlainTextEdit>(CAddGlyph::kNames)->toPlainText().toStdString(), "A\nAE\nB\n   \nC\n");
   dlg.UpdateData(true);
   EXPECT_EQ(dlg.names.toStdString(), "A\r\nAE\r\nB\r\n   \r\nC\r\n");
   EXPECT_EQ(dlg.PreviewFont()->GlyphCount(), 4);
   EXPECT_EQ(dlg.Preview()->glyphCount, 4);
   // A file that cannot be read empties the text.
   dlg.LoadNamesFile(dir.path() + "/missing.txt");
-  EXPECT_TRUE(dlg.Item<QPlainTextEdit>(1532)->toPlainText().isEmpty());
+  EXPECT_TRUE(dlg.Item<QPlainTextEdit>(CAddGlyph::kNames)->toPlainText().isEmpty());
   EXPECT_EQ(dlg.Preview()->glyphCount, 0);
 }
 
@@ -215,15 +215,15 @@ TEST_F(GlyphDialogs, NameTableChooserListsTitledTables) {
     EXPECT_EQ(dlg.windowTitle(), "Generate Names");
     EXPECT_EQ(dlg.files, (std::vector<std::string>{"STANDARD.NAM", "Mine.nam", "Alpha.nam",
                                                    "GREEK.NAM"}));
-    auto* combo = dlg.Item<QComboBox>(1722);
+    auto* combo = dlg.Item<QComboBox>(CGenerateDlg::kTable);
     ASSERT_EQ(combo->count(), 4);
     EXPECT_EQ(combo->itemText(0), "Standard Table");
     EXPECT_EQ(combo->itemText(1), "My own");
     EXPECT_EQ(combo->itemText(3), "Greek names");
     EXPECT_EQ(combo->currentIndex(), 3);  // the default table
-    EXPECT_EQ(dlg.GetDlgItemText(2063), "Try to keep existing glyph names");
+    EXPECT_EQ(dlg.GetDlgItemText(CGenerateDlg::kKeepExisting), "Try to keep existing glyph names");
     // Ticking the default switch turns Cancel into Close, and back.
-    auto* box = dlg.Item<QCheckBox>(1728);
+    auto* box = dlg.Item<QCheckBox>(CGenerateDlg::kMakeDefault);
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
     EXPECT_EQ(dlg.GetDlgItemText(2), "Close");
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
@@ -242,7 +242,7 @@ TEST_F(GlyphDialogs, NameTableChooserListsTitledTables) {
     CGenerateDlg dlg;
     dlg.label = "Try to keep existing Unicode indexes";
     dlg.EnsureInitialised();
-    EXPECT_EQ(dlg.GetDlgItemText(2063), "Try to keep existing Unicode indexes");
+    EXPECT_EQ(dlg.GetDlgItemText(CGenerateDlg::kKeepExisting), "Try to keep existing Unicode indexes");
   }
   SetProgramFolder(oldProgram);
   if (oldXdg)
@@ -261,13 +261,13 @@ class Picker {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&dlg));
   }
   void Kind(int kind) {
-    auto* combo = dlg.Item<QComboBox>(1521);
+    auto* combo = dlg.Item<QComboBox>(CGetGlyphDlg::kSearchKind);
     combo->setFocus();
     while (combo->currentIndex() > kind) QTest::keyClick(combo, Qt::Key_Up);
     while (combo->currentIndex() < kind) QTest::keyClick(combo, Qt::Key_Down);
   }
   void Compare(int cmp) {
-    auto* combo = dlg.Item<QComboBox>(1679);
+    auto* combo = dlg.Item<QComboBox>(CGetGlyphDlg::kComparison);
     combo->setFocus();
     while (combo->currentIndex() > cmp) QTest::keyClick(combo, Qt::Key_Up);
     while (combo->currentIndex() < cmp) QTest::keyClick(combo, Qt::Key_Down);
@@ -318,7 +318,7 @@ TEST_F(GlyphDialogs, PickerListsWhatMatches) {
 
   // Unicode index 41: the glyph of U+0041; "begins with" 4 spans 4000..4FFF.
   p.Kind(3);
-  EXPECT_EQ(p.dlg.Item<QComboBox>(1679)->count(), 2);
+  EXPECT_EQ(p.dlg.Item<QComboBox>(CGetGlyphDlg::kComparison)->count(), 2);
   p.Compare(1);
   p.Type(1522, "41");
   ASSERT_EQ(Rows(list), std::vector<std::string>{"A"});
@@ -333,7 +333,7 @@ TEST_F(GlyphDialogs, PickerListsWhatMatches) {
 
   // Code: a number names a cell, anything else lists nothing.
   p.Kind(1);
-  EXPECT_EQ(p.dlg.Item<QComboBox>(1679)->count(), 1);
+  EXPECT_EQ(p.dlg.Item<QComboBox>(CGetGlyphDlg::kComparison)->count(), 1);
   p.Type(1522, "x");
   EXPECT_TRUE(Rows(list).empty());
   p.Type(1522, "65");
@@ -341,8 +341,8 @@ TEST_F(GlyphDialogs, PickerListsWhatMatches) {
 
   // Width less than 300: every glyph whose advance FreeType reads below 300.
   p.Kind(4);
-  EXPECT_TRUE(p.dlg.Item<QLineEdit>(1678)->isVisible());
-  EXPECT_FALSE(p.dlg.Item<QLineEdit>(1522)->isVisible());
+  EXPECT_TRUE(p.dlg.Item<QLineEdit>(CGetGlyphDlg::kNumber)->isVisible());
+  EXPECT_FALSE(p.dlg.Item<QLineEdit>(CGetGlyphDlg::kText)->isVisible());
   p.Compare(1);
   p.Type(1678, "300");
   size_t narrow = 0;
@@ -400,7 +400,7 @@ TEST_F(GlyphDialogs, PickerStopsAt301RowsAndKeepsChoices) {
     p.Compare(1);
     p.Type(1522, "nothing");
     EXPECT_FALSE(p.dlg.GetDlgItem(1)->isEnabled());
-    auto* create = p.dlg.Item<QCheckBox>(1651);
+    auto* create = p.dlg.Item<QCheckBox>(CGetGlyphDlg::kCreateMissing);
     QTest::mouseClick(create, Qt::LeftButton, {}, QPoint(4, create->height() / 2));
     EXPECT_TRUE(p.dlg.GetDlgItem(1)->isEnabled());
     p.Compare(4);
@@ -412,16 +412,16 @@ TEST_F(GlyphDialogs, PickerStopsAt301RowsAndKeepsChoices) {
   // "equals to" for the Unicode kind and for Code.
   {
     Picker p(&font);
-    EXPECT_EQ(p.dlg.Item<QComboBox>(1521)->currentIndex(), 0);
-    EXPECT_EQ(p.dlg.Item<QComboBox>(1679)->currentIndex(), 4);
+    EXPECT_EQ(p.dlg.Item<QComboBox>(CGetGlyphDlg::kSearchKind)->currentIndex(), 0);
+    EXPECT_EQ(p.dlg.Item<QComboBox>(CGetGlyphDlg::kComparison)->currentIndex(), 4);
     EXPECT_EQ(CGetGlyphDlg::CreateMissing(), 1);
-    p.dlg.Item<QComboBox>(1521)->setCurrentIndex(3);
+    p.dlg.Item<QComboBox>(CGetGlyphDlg::kSearchKind)->setCurrentIndex(3);
     EXPECT_EQ(CGetGlyphDlg::Comparison(), 1);
-    EXPECT_EQ(p.dlg.Item<QComboBox>(1679)->currentIndex(), 1);
+    EXPECT_EQ(p.dlg.Item<QComboBox>(CGetGlyphDlg::kComparison)->currentIndex(), 1);
     p.Compare(0);
-    p.dlg.Item<QComboBox>(1521)->setCurrentIndex(1);
+    p.dlg.Item<QComboBox>(CGetGlyphDlg::kSearchKind)->setCurrentIndex(1);
     EXPECT_EQ(CGetGlyphDlg::Comparison(), 0);
-    EXPECT_EQ(p.dlg.Item<QComboBox>(1679)->count(), 1);
+    EXPECT_EQ(p.dlg.Item<QComboBox>(CGetGlyphDlg::kComparison)->count(), 1);
   }
   g_options->CreateUnexistingCharacters = 0;
 }
@@ -450,10 +450,10 @@ TEST_F(PickerOnFontWindow, MarkAndSelectTheListedGlyphs) {
     dlg.fromFontWindow = true;
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    auto* mark = dlg.Item<QPushButton>(4);
+    auto* mark = dlg.Item<QPushButton>(CGetGlyphDlg::kMark);
     EXPECT_TRUE(mark->isVisible());
     EXPECT_FALSE(mark->isEnabled());  // nothing listed yet
-    auto* edit = dlg.Item<QLineEdit>(1522);
+    auto* edit = dlg.Item<QLineEdit>(CGetGlyphDlg::kText);
     edit->setFocus();
     QTest::keyClicks(edit, "Ograve");
     ASSERT_GT(dlg.List()->topLevelItemCount(), 0);
@@ -478,11 +478,11 @@ TEST_F(PickerOnFontWindow, MarkAndSelectTheListedGlyphs) {
     dlg.fromFontWindow = true;
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    auto* edit = dlg.Item<QLineEdit>(1522);
+    auto* edit = dlg.Item<QLineEdit>(CGetGlyphDlg::kText);
     edit->setFocus();
     QTest::keyClicks(edit, "Ograve");
     const int first = dlg.GetSelectedGlyph();
-    QTest::mouseClick(dlg.Item<QPushButton>(235), Qt::LeftButton);
+    QTest::mouseClick(dlg.Item<QPushButton>(CGetGlyphDlg::kSelectInFont), Qt::LeftButton);
     EXPECT_EQ(dlg.result(), 2);
     EXPECT_EQ(dlg.resultGlyph, first);
     CFontChart* chart = window->chart;

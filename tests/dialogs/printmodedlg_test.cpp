@@ -14,8 +14,8 @@ TEST(PrintModeDlg, OkKeepsTheChoiceAndCancelKeepsTheOneBefore) {
   {
     CPrintModeDlg dlg;
     dlg.open();
-    auto* table = dlg.Item<QRadioButton>(1473);
-    auto* list = dlg.Item<QRadioButton>(1474);
+    auto* table = dlg.Item<QRadioButton>(CPrintModeDlg::kGlyphTable);
+    auto* list = dlg.Item<QRadioButton>(CPrintModeDlg::kPropertiesList);
     ASSERT_TRUE(table && list);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Attention!"));
     EXPECT_TRUE(table->isChecked());
@@ -29,8 +29,8 @@ TEST(PrintModeDlg, OkKeepsTheChoiceAndCancelKeepsTheOneBefore) {
   {
     CPrintModeDlg dlg;
     dlg.open();
-    auto* table = dlg.Item<QRadioButton>(1473);
-    EXPECT_TRUE(dlg.Item<QRadioButton>(1474)->isChecked());
+    auto* table = dlg.Item<QRadioButton>(CPrintModeDlg::kGlyphTable);
+    EXPECT_TRUE(dlg.Item<QRadioButton>(CPrintModeDlg::kPropertiesList)->isChecked());
     QTest::mouseClick(table, Qt::LeftButton);
     QTest::keyClick(&dlg, Qt::Key_Escape);
     EXPECT_EQ(dlg.result(), win32::IDCANCEL);

@@ -34,13 +34,13 @@ TEST(ReencodeDlg, RowsTextsAndKeptChoices) {
     ASSERT_EQ(dlg.List()->count(), std::min(named, CReencodeDlg::kMaxRows));
     ASSERT_EQ(int(dlg.rowCodepage.size()), dlg.List()->count());
     EXPECT_EQ(dlg.List()->item(2)->text(), CReencodeDlg::RowText(CodepageName(dlg.rowCodepage[2])));
-    EXPECT_EQ(dlg.GetDlgItemText(1588), dlg.List()->item(2)->text());
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_REENCODE_CURRENT), dlg.List()->item(2)->text());
     EXPECT_EQ(dlg.List()->currentRow(), 0);
-    EXPECT_TRUE(dlg.Item<QRadioButton>(1590)->isChecked());
-    EXPECT_TRUE(dlg.Item<QAbstractButton>(2065)->isChecked());
+    EXPECT_TRUE(dlg.Item<QRadioButton>(IDC_REENCODE_MOVE)->isChecked());
+    EXPECT_TRUE(dlg.Item<QAbstractButton>(IDC_REENCODE_REGENERATE)->isChecked());
     dlg.List()->setCurrentRow(3);
-    dlg.Item<QRadioButton>(1591)->setChecked(true);
-    dlg.Item<QAbstractButton>(2065)->setChecked(false);
+    dlg.Item<QRadioButton>(IDC_REENCODE_COPY)->setChecked(true);
+    dlg.Item<QAbstractButton>(IDC_REENCODE_REGENERATE)->setChecked(false);
     static_cast<QDialog&>(dlg).accept();
     EXPECT_EQ(dlg.selectedRow, 3);
   }
@@ -49,8 +49,8 @@ TEST(ReencodeDlg, RowsTextsAndKeptChoices) {
   {
     CReencodeDlg dlg;
     dlg.EnsureInitialised();
-    EXPECT_TRUE(dlg.Item<QRadioButton>(1591)->isChecked());
-    dlg.Item<QRadioButton>(1590)->setChecked(true);
+    EXPECT_TRUE(dlg.Item<QRadioButton>(IDC_REENCODE_COPY)->isChecked());
+    dlg.Item<QRadioButton>(IDC_REENCODE_MOVE)->setChecked(true);
     static_cast<QDialog&>(dlg).reject();
   }
   EXPECT_EQ(CReencodeDlg::copyGlyphs, 1);
@@ -67,11 +67,11 @@ TEST(ReencodeNames, ImportedComesFirst) {
   ASSERT_EQ(dlg.List()->count(), ENCODINGLIST::Count() + 1);
   EXPECT_EQ(dlg.List()->item(0)->text(), QStringLiteral("Imported"));
   EXPECT_EQ(dlg.List()->item(3)->text(), QString::fromLatin1(ENCODINGLIST::Entry(2)->name));
-  EXPECT_EQ(dlg.GetDlgItemText(1588), dlg.List()->item(3)->text());
+  EXPECT_EQ(dlg.GetDlgItemText(IDC_REENCODE_CURRENT), dlg.List()->item(3)->text());
   EXPECT_EQ(dlg.List()->currentRow(), 0);
-  EXPECT_EQ(dlg.Item<QAbstractButton>(1635)->text(),
+  EXPECT_EQ(dlg.Item<QAbstractButton>(IDC_REENCODE_AUTO_NAMES)->text(),
             QStringLiteral("Automatically generate names for conflicting glyphs"));
-  dlg.Item<QRadioButton>(1636)->setChecked(true);
+  dlg.Item<QRadioButton>(IDC_REENCODE_EXCHANGE_NAMES)->setChecked(true);
   static_cast<QDialog&>(dlg).accept();
   EXPECT_EQ(dlg.selectedRow, 0);
   EXPECT_EQ(CReencodeNames::exchangeNames, 1);

@@ -123,8 +123,8 @@ TEST_F(RenameGlyph, ReadsTypedValues) {
 
 TEST_F(RenameGlyph, OkOnlyWithoutClashes) {
   auto dlg = Open(0);
-  EXPECT_EQ(dlg->Item<QLineEdit>(1523)->text(), QStringLiteral("A"));
-  EXPECT_EQ(dlg->Item<QLineEdit>(1524)->text(), QStringLiteral("0041"));
+  EXPECT_EQ(dlg->Item<QLineEdit>(CRenameGlyph::kCurrentName)->text(), QStringLiteral("A"));
+  EXPECT_EQ(dlg->Item<QLineEdit>(CRenameGlyph::kCurrentValues)->text(), QStringLiteral("0041"));
   EXPECT_TRUE(OkEnabled(dlg.get()));
   struct Case {
     const char* name;
@@ -146,26 +146,26 @@ TEST_F(RenameGlyph, OkOnlyWithoutClashes) {
   }
   // Replace on: the clash is allowed.
   Type(dlg.get(), 1532, "B");
-  QTest::mouseClick(dlg->Item<QCheckBox>(1581), Qt::LeftButton, {}, QPoint(4, 5));
+  QTest::mouseClick(dlg->Item<QCheckBox>(CRenameGlyph::kReplaceExisting), Qt::LeftButton, {}, QPoint(4, 5));
   EXPECT_TRUE(OkEnabled(dlg.get()));
 }
 
 TEST_F(RenameGlyph, GenerateButtons) {
   auto dlg = Open(0);
   Type(dlg.get(), 1532, "twice");
-  QTest::mouseClick(dlg->Item<QPushButton>(1584), Qt::LeftButton);
-  EXPECT_EQ(dlg->Item<QLineEdit>(1533)->text(), QStringLiteral("0100 0200"));
+  QTest::mouseClick(dlg->Item<QPushButton>(CRenameGlyph::kGenerateValues), Qt::LeftButton);
+  EXPECT_EQ(dlg->Item<QLineEdit>(CRenameGlyph::kNewValues)->text(), QStringLiteral("0100 0200"));
   Type(dlg.get(), 1532, "nowhere");
-  QTest::mouseClick(dlg->Item<QPushButton>(1584), Qt::LeftButton);
-  EXPECT_EQ(dlg->Item<QLineEdit>(1533)->text(), QString());
+  QTest::mouseClick(dlg->Item<QPushButton>(CRenameGlyph::kGenerateValues), Qt::LeftButton);
+  EXPECT_EQ(dlg->Item<QLineEdit>(CRenameGlyph::kNewValues)->text(), QString());
   // Empty values give an empty name; the first value that has a name wins
   // (FFFF never has one).
-  QTest::mouseClick(dlg->Item<QPushButton>(1583), Qt::LeftButton);
-  EXPECT_EQ(dlg->Item<QLineEdit>(1532)->text(), QString());
+  QTest::mouseClick(dlg->Item<QPushButton>(CRenameGlyph::kGenerateName), Qt::LeftButton);
+  EXPECT_EQ(dlg->Item<QLineEdit>(CRenameGlyph::kNewName)->text(), QString());
   EXPECT_FALSE(OkEnabled(dlg.get()));
   Type(dlg.get(), 1533, "FFFF 0391 0150");
-  QTest::mouseClick(dlg->Item<QPushButton>(1583), Qt::LeftButton);
-  EXPECT_EQ(dlg->Item<QLineEdit>(1532)->text(), QStringLiteral("Alpha"));
+  QTest::mouseClick(dlg->Item<QPushButton>(CRenameGlyph::kGenerateName), Qt::LeftButton);
+  EXPECT_EQ(dlg->Item<QLineEdit>(CRenameGlyph::kNewName)->text(), QStringLiteral("Alpha"));
 }
 
 TEST_F(RenameGlyph, RenamesWithTheClashRules) {
@@ -207,17 +207,17 @@ TEST_F(RenameGlyph, RenamesInClassesAndMovesOn) {
   CRenameGlyph::RenameInClasses() = 1;
   auto dlg = Open(0);
   Type(dlg.get(), 1532, "Alpha");
-  QTest::mouseClick(dlg->Item<QPushButton>(1596), Qt::LeftButton);
+  QTest::mouseClick(dlg->Item<QPushButton>(CRenameGlyph::kRenameNext), Qt::LeftButton);
   EXPECT_STREQ(font->GetGlyph(0)->GetName(), "Alpha");
   EXPECT_STREQ(font->classes.items[0], "x: Alpha AB");
   EXPECT_STREQ(font->classes.items[1], "y: AB A.sc [Alpha]");
   // The dialog now shows the next glyph; a clash there skips the rename
   // but still moves on.
   EXPECT_EQ(dlg->glyphIndex, 1);
-  EXPECT_EQ(dlg->Item<QLineEdit>(1523)->text(), QStringLiteral("AB"));
+  EXPECT_EQ(dlg->Item<QLineEdit>(CRenameGlyph::kCurrentName)->text(), QStringLiteral("AB"));
   Type(dlg.get(), 1532, "B");
   EXPECT_FALSE(OkEnabled(dlg.get()));
-  QTest::mouseClick(dlg->Item<QPushButton>(1596), Qt::LeftButton);
+  QTest::mouseClick(dlg->Item<QPushButton>(CRenameGlyph::kRenameNext), Qt::LeftButton);
   EXPECT_STREQ(font->GetGlyph(1)->GetName(), "AB");
   EXPECT_EQ(dlg->glyphIndex, 2);
 }

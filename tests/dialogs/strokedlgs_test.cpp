@@ -22,20 +22,20 @@ TEST(ParallelDlg, FirstOpeningUniformAndOffsetsAsTyped) {
     CParallelDlg dlg;
     dlg.open();
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Parallel Contour"));
-    EXPECT_TRUE(dlg.Item<QRadioButton>(1473)->isChecked());
-    EXPECT_EQ(dlg.GetDlgItemText(1471), QStringLiteral("20"));
-    EXPECT_EQ(dlg.GetDlgItemText(1472), QStringLiteral("20"));
-    auto* uniform = dlg.Item<QCheckBox>(2070);
+    EXPECT_TRUE(dlg.Item<QRadioButton>(CParallelDlg::kLeft)->isChecked());
+    EXPECT_EQ(dlg.GetDlgItemText(CParallelDlg::kHorizontal), QStringLiteral("20"));
+    EXPECT_EQ(dlg.GetDlgItemText(CParallelDlg::kVertical), QStringLiteral("20"));
+    auto* uniform = dlg.Item<QCheckBox>(CParallelDlg::kUniform);
     EXPECT_TRUE(uniform->isChecked());
-    EXPECT_FALSE(dlg.GetDlgItem(1472)->isEnabled());
+    EXPECT_FALSE(dlg.GetDlgItem(CParallelDlg::kVertical)->isEnabled());
     QTest::mouseClick(uniform, Qt::LeftButton);
-    EXPECT_TRUE(dlg.GetDlgItem(1472)->isEnabled());
+    EXPECT_TRUE(dlg.GetDlgItem(CParallelDlg::kVertical)->isEnabled());
     QTest::mouseClick(uniform, Qt::LeftButton);
-    EXPECT_FALSE(dlg.GetDlgItem(1472)->isEnabled());
+    EXPECT_FALSE(dlg.GetDlgItem(CParallelDlg::kVertical)->isEnabled());
     // Outside the spin range, taken as typed.
-    dlg.SetDlgItemText(1471, QStringLiteral("5000"));
-    QTest::mouseClick(dlg.Item<QRadioButton>(1475), Qt::LeftButton);
-    QTest::mouseClick(dlg.Item<QCheckBox>(2094), Qt::LeftButton);
+    dlg.SetDlgItemText(CParallelDlg::kHorizontal, QStringLiteral("5000"));
+    QTest::mouseClick(dlg.Item<QRadioButton>(CParallelDlg::kBoth), Qt::LeftButton);
+    QTest::mouseClick(dlg.Item<QCheckBox>(CParallelDlg::kRemoveOriginal), Qt::LeftButton);
     QTest::keyClick(&dlg, Qt::Key_Return);
     EXPECT_EQ(dlg.result(), win32::IDOK);
   }
@@ -47,9 +47,9 @@ TEST(ParallelDlg, FirstOpeningUniformAndOffsetsAsTyped) {
     // Kept for the next opening; Cancel keeps them.
     CParallelDlg dlg;
     dlg.open();
-    EXPECT_TRUE(dlg.Item<QRadioButton>(1475)->isChecked());
-    EXPECT_EQ(dlg.GetDlgItemText(1471), QStringLiteral("5000"));
-    dlg.SetDlgItemText(1471, QStringLiteral("7"));
+    EXPECT_TRUE(dlg.Item<QRadioButton>(CParallelDlg::kBoth)->isChecked());
+    EXPECT_EQ(dlg.GetDlgItemText(CParallelDlg::kHorizontal), QStringLiteral("5000"));
+    dlg.SetDlgItemText(CParallelDlg::kHorizontal, QStringLiteral("7"));
     QTest::keyClick(&dlg, Qt::Key_Escape);
   }
   EXPECT_EQ(CParallelDlg::horizontal, 5000);
@@ -74,14 +74,14 @@ TEST(StrokeOptions, PresetStoredBackAndNegativeWidthRefused) {
     dlg.LoadOptions();
     dlg.open();
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Expand Stroke"));
-    EXPECT_EQ(dlg.GetDlgItemText(1001), QStringLiteral("40"));
-    EXPECT_EQ(dlg.GetDlgItemText(1004), QStringLiteral("50"));
-    EXPECT_EQ(dlg.GetDlgItemText(1002), QStringLiteral("90"));
-    EXPECT_TRUE(dlg.Item<QRadioButton>(1147)->isChecked());
-    EXPECT_TRUE(dlg.Item<QRadioButton>(1149)->isChecked());
-    EXPECT_FALSE(dlg.GetDlgItem(1150)->isVisible());
+    EXPECT_EQ(dlg.GetDlgItemText(CStrokeOptions::kWidth), QStringLiteral("40"));
+    EXPECT_EQ(dlg.GetDlgItemText(CStrokeOptions::kRoundness), QStringLiteral("50"));
+    EXPECT_EQ(dlg.GetDlgItemText(CStrokeOptions::kAngle), QStringLiteral("90"));
+    EXPECT_TRUE(dlg.Item<QRadioButton>(CStrokeOptions::kCap4)->isChecked());
+    EXPECT_TRUE(dlg.Item<QRadioButton>(CStrokeOptions::kJoin2)->isChecked());
+    EXPECT_FALSE(dlg.GetDlgItem(CStrokeOptions::kJoin3)->isVisible());
     // A negative width is refused and the dialog stays open.
-    dlg.SetDlgItemText(1001, QStringLiteral("-5"));
+    dlg.SetDlgItemText(CStrokeOptions::kWidth, QStringLiteral("-5"));
     QString prompt;
     QTimer::singleShot(0, [&prompt] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -92,8 +92,8 @@ TEST(StrokeOptions, PresetStoredBackAndNegativeWidthRefused) {
     QTest::keyClick(&dlg, Qt::Key_Return);
     EXPECT_EQ(prompt, QStringLiteral("Please enter a positive integer."));
     EXPECT_TRUE(dlg.isVisible());
-    dlg.SetDlgItemText(1001, QStringLiteral("60"));
-    dlg.SetDlgItemText(1002, QStringLiteral("0"));
+    dlg.SetDlgItemText(CStrokeOptions::kWidth, QStringLiteral("60"));
+    dlg.SetDlgItemText(CStrokeOptions::kAngle, QStringLiteral("0"));
     QTest::keyClick(&dlg, Qt::Key_Return);
     EXPECT_EQ(dlg.result(), win32::IDOK);
     dlg.StoreOptions();

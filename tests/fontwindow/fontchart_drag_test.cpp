@@ -29,6 +29,7 @@
 
 #include "app/application.h"
 #include "app/commandids.h"
+#include "app/cursorids.h"
 #include "app/dragwnd.h"
 #include "app/fmain.h"
 #include "app/msgdlg.h"
@@ -488,7 +489,7 @@ TEST_F(GlyphDragTest, CtrlAltInAUnicodeChartShowsTheGlyphInBothCells) {
   GLYPH* a = font->GetCellGlyph('A');
   ASSERT_TRUE(a);
   SelectByMouse(w, 'A', 'A');
-  const QImage copyCursor = DragCursor(20021).pixmap().toImage();
+  const QImage copyCursor = DragCursor(kCursorDragCopy).pixmap().toImage();
   QImage shown;
   Drag(w, 'A', w, empty, Qt::ControlModifier | Qt::AltModifier,
        [&] { shown = w->chart->cursor().pixmap().toImage(); });

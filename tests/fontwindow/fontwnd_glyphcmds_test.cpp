@@ -97,11 +97,11 @@ class GlyphCommandsTest : public FontWindowTest {
     WhenModal([=](QWidget* w) {
       auto* dlg = dynamic_cast<Dialog*>(w);
       if (!dlg) return;
-      shownCurrent = dlg->GetDlgItemText(1588);
+      shownCurrent = dlg->GetDlgItemText(IDC_REENCODE_CURRENT);
       shownSelected = dlg->List()->currentRow();
       dlg->List()->setCurrentRow(row);
       dlg->template Item<QRadioButton>(firstRadio + radio)->setChecked(true);
-      dlg->template Item<QAbstractButton>(2065)->setChecked(check);
+      dlg->template Item<QAbstractButton>(IDC_REENCODE_REGENERATE)->setChecked(check);
       static_cast<QDialog*>(dlg)->accept();
     });
   }
@@ -236,7 +236,7 @@ TEST_F(GlyphCommandsTest, ReencodingBetweenCodePagesMovesOrCopiesTheValues) {
     ASSERT_TRUE(shown[0xC0]);
     ASSERT_EQ(shown[0xC0]->GetUnicode(0), from[0xC0]);
 
-    AnswerReencode<CReencodeDlg>(cyrillic, copy ? 1 : 0, true, 1590);
+    AnswerReencode<CReencodeDlg>(cyrillic, copy ? 1 : 0, true, IDC_REENCODE_MOVE);
     w->OnCommand(ID_GLYPH_REENCODE);
     EXPECT_EQ(shownSelected, 0);
     EXPECT_EQ(shownCurrent, CReencodeDlg::RowText(CodepageName(western)));
@@ -284,7 +284,7 @@ TEST_F(GlyphCommandsTest, ReencodingBetweenEncodingsRenamesTheCells) {
 
   ENCODING target;
   target.Load(ENCODINGLIST::Entry(row - 1)->path);
-  AnswerReencode<CReencodeNames>(row, 0, true, 1635);
+  AnswerReencode<CReencodeNames>(row, 0, true, IDC_REENCODE_AUTO_NAMES);
   w->OnCommand(ID_GLYPH_REENCODE);
   EXPECT_EQ(shownCurrent, QStringLiteral("Imported"));
   EXPECT_EQ(font->encodingNumber, 6);
@@ -303,7 +303,7 @@ TEST_F(GlyphCommandsTest, ReencodingBetweenEncodingsRenamesTheCells) {
   EXPECT_GT(renamed, 150);
   Grab(w->chart, "fontwindow_reencoded_names");
 
-  AnswerReencode<CReencodeNames>(0, 0, true, 1635);
+  AnswerReencode<CReencodeNames>(0, 0, true, IDC_REENCODE_AUTO_NAMES);
   w->OnCommand(ID_GLYPH_REENCODE);
   EXPECT_EQ(font->encodingNumber, 0);
   for (int c = 0; c < 256; ++c) {

@@ -32,7 +32,7 @@ class FontStrokesTest : public FontWindowTest {
     WhenModal([width](QWidget* w) {
       auto* dlg = dynamic_cast<CStrokeOptions*>(w);
       ASSERT_TRUE(dlg);
-      dlg->SetDlgItemText(1001, QString::fromLatin1(width));
+      dlg->SetDlgItemText(CStrokeOptions::kWidth, QString::fromLatin1(width));
       dlg->Item<QAbstractButton>(1)->click();
     });
   }

@@ -29,6 +29,7 @@
 #include "app/controls.h"
 #include "app/fmain.h"
 #include "app/test_app.h"
+#include "dialogs/fontfiledlg.h"
 #include "dialogs/notedlg.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
@@ -65,7 +66,7 @@ class FontWindowUser : public MainWindowFixture {
       ASSERT_TRUE(dlg) << w->metaObject()->className();
       dlg->setDirectory(file.absolutePath());
       QApplication::processEvents();
-      auto* name = FindControlAs<QLineEdit>(dlg, 1152);
+      auto* name = FindControlAs<QLineEdit>(dlg, CQGFFileDialog::kFileName);
       if (!name) name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
       if (!name) {
         ADD_FAILURE() << "no file name field";

@@ -16,6 +16,7 @@
 
 #include "app/commandids.h"
 #include "app/msgdlg.h"
+#include "app/strings.h"
 #include "app/test_app.h"
 #include "model/weightvector.h"
 #include "glyphwindow/dialogbar.h"
@@ -26,7 +27,6 @@
 #include "model/strings.h"
 #include "model/undostore.h"
 #include "platform/qt/dialog_units.h"
-#include "platform/strings.h"
 #include "render/qt/paint_resources.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 #include "tools/handtool.h"
@@ -333,7 +333,7 @@ TEST_F(GlyphWindowCommands, LayerLockAndSnapCommandsFollowTheirTables) {
   Spy();
   w->OnCommand(ID_LOCK_OUTLINE);
   Unspy();
-  EXPECT_TRUE(w->view->lockFlags & 0x10);
+  EXPECT_TRUE(w->view->lockFlags & kLockOutline);
   EXPECT_EQ(g_options->LockStyleEx & 0x10, 0x10);
   EXPECT_EQ(spy->Of(UM_COMMAND).size(), 1u);
   EXPECT_FALSE(Enabled(w, ID_OPER_START_POINTS));  // outline locked

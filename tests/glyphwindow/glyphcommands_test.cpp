@@ -21,6 +21,7 @@
 
 #include "app/commandids.h"
 #include "app/test_app.h"
+#include "dialogs/getglyphdlg.h"
 #include "dialogs/notedlg.h"
 #include "fontwindow/fontchart.h"
 #include "glyphwindow/addcomponent.h"
@@ -963,8 +964,8 @@ TEST_F(GlyphCommands, AddComponentPicker) {
     auto* picker = dynamic_cast<CGetGlyphDlgComposite*>(box);
     ASSERT_TRUE(picker);
     listed = Listed(picker);
-    fieldsShown = !picker->GetDlgItem(2048)->isHidden() && !picker->GetDlgItem(1472)->isHidden();
-    createShown = !picker->GetDlgItem(1651)->isHidden();
+    fieldsShown = !picker->GetDlgItem(CGetGlyphDlg::kOffsetX)->isHidden() && !picker->GetDlgItem(CGetGlyphDlg::kOffsetY)->isHidden();
+    createShown = !picker->GetDlgItem(CGetGlyphDlg::kCreateMissing)->isHidden();
     Grab(picker, "glyphcommands_add_component_picker");
     QTest::keyClick(picker, Qt::Key_Escape);
   });
@@ -985,9 +986,9 @@ TEST_F(GlyphCommands, AddComponentPicker) {
     for (int i = 0; i < picker->List()->topLevelItemCount(); i++)
       if (picker->List()->topLevelItem(i)->text(0).startsWith(QStringLiteral("B")))
         picker->List()->setCurrentItem(picker->List()->topLevelItem(i));
-    qobject_cast<QLineEdit*>(picker->GetDlgItem(2048))->setText(QStringLiteral("30"));
-    qobject_cast<QLineEdit*>(picker->GetDlgItem(1472))->setText(QStringLiteral("-40"));
-    QTest::keyClick(picker->GetDlgItem(1472), Qt::Key_Return);
+    qobject_cast<QLineEdit*>(picker->GetDlgItem(CGetGlyphDlg::kOffsetX))->setText(QStringLiteral("30"));
+    qobject_cast<QLineEdit*>(picker->GetDlgItem(CGetGlyphDlg::kOffsetY))->setText(QStringLiteral("-40"));
+    QTest::keyClick(picker->GetDlgItem(CGetGlyphDlg::kOffsetY), Qt::Key_Return);
   });
   w->OnCommand(ID_GLYPH_ADD_COMPONENT);
   ASSERT_TRUE(d->components);
@@ -1012,9 +1013,9 @@ TEST_F(GlyphCommands, AddComponentPicker) {
       if (picker->GetSelectedGlyph() == 4) break;
     }
     ASSERT_EQ(picker->GetSelectedGlyph(), 4);
-    qobject_cast<QLineEdit*>(picker->GetDlgItem(2048))->setText(QStringLiteral("5"));
-    qobject_cast<QLineEdit*>(picker->GetDlgItem(1472))->setText(QStringLiteral("6"));
-    QTest::keyClick(picker->GetDlgItem(1472), Qt::Key_Return);
+    qobject_cast<QLineEdit*>(picker->GetDlgItem(CGetGlyphDlg::kOffsetX))->setText(QStringLiteral("5"));
+    qobject_cast<QLineEdit*>(picker->GetDlgItem(CGetGlyphDlg::kOffsetY))->setText(QStringLiteral("6"));
+    QTest::keyClick(picker->GetDlgItem(CGetGlyphDlg::kOffsetY), Qt::Key_Return);
   });
   w->OnCommand(ID_GLYPH_ADD_COMPONENT);
   ASSERT_EQ(d->components->count, 3);
@@ -1037,7 +1038,7 @@ TEST_F(GlyphCommands, AddComponentPicker) {
   WhenModal([&](QWidget* box) {
     auto* picker = dynamic_cast<CGetGlyphDlgComposite*>(box);
     ASSERT_TRUE(picker);
-    fieldsShown = !picker->GetDlgItem(2048)->isHidden() || !picker->GetDlgItem(1472)->isHidden();
+    fieldsShown = !picker->GetDlgItem(CGetGlyphDlg::kOffsetX)->isHidden() || !picker->GetDlgItem(CGetGlyphDlg::kOffsetY)->isHidden();
     QTest::keyClick(picker, Qt::Key_Escape);
   });
   w2->OnCommand(ID_GLYPH_ADD_COMPONENT);

@@ -790,7 +790,7 @@ TEST_F(EditingLayersPanel, EachBoxSendsItsColumnsWord) {
   Click(2, 1);
   EXPECT_EQ(uint32(w->view->snapFlags) ^ snap, 0x2u);
   Click(2, 2);
-  EXPECT_EQ(uint32(w->view->lockFlags) ^ lock, 0x2u);
+  EXPECT_EQ(uint32(w->view->lockFlags) ^ lock, uint32(kLockGuides));
   EXPECT_EQ(uint32(g_options->LockStyleEx), uint32(w->view->lockFlags));
   // SetFlags: boxes and "All layers" states.
   const uint32 none = 0, all = 0x3FF, some = 0x11;
@@ -841,7 +841,9 @@ TEST_F(EditingLayersPanel, EditingLayersLockAndShow) {
   EXPECT_EQ(panel->EditingLayer(), 1);
   EXPECT_TRUE(w->view->view.flags & 0x800);
   EXPECT_TRUE(w->view->view.flags & 0x1000);
-  EXPECT_EQ(w->view->lockFlags & 0x6B3, 0x2 | 0x1 | 0x10 | 0x80 | 0x200);
+  EXPECT_EQ(w->view->lockFlags & (kLockGuides | kLockHints | kLockOutline | kLockMetrics | kLockComponents |
+                                  kLockZones | kLockVerticalMetrics),
+            kLockGuides | kLockHints | kLockOutline | kLockComponents | kLockZones);
   EXPECT_EQ(w->view->lockFlags & kept, kept);
   // The editing layer's own item stays shown when unchecked.
   panel->List()->item(1)->setCheckState(Qt::Unchecked);
@@ -849,11 +851,11 @@ TEST_F(EditingLayersPanel, EditingLayersLockAndShow) {
   Choose(0);
   EXPECT_FALSE(w->view->view.flags & 0x800);
   EXPECT_FALSE(w->view->view.flags & 0x1000);
-  EXPECT_FALSE(w->view->lockFlags & 0x10);
+  EXPECT_FALSE(w->view->lockFlags & kLockOutline);
   // Locked Outline: the editing layer is derived from the locks.
   panel->SetExpanded(true);
   Click(1, 2);
-  EXPECT_TRUE(w->view->lockFlags & 0x10);
+  EXPECT_TRUE(w->view->lockFlags & kLockOutline);
   LayersPanelRefresh(frame);
   EXPECT_EQ(panel->EditingLayer(), 1);
 }
@@ -941,17 +943,17 @@ TEST_F(EditingLayersPanel, ALockedOutlineRefusesTheTransformationPanel) {
   GLYPH* g = g_fontList.GetFont(font)->GetGlyph(0);
   const auto before = Points(g, 0);
   LayersPanelRefresh(frame);
-  if (w->view->lockFlags & 0x10) Click(1, 2);
-  ASSERT_FALSE(w->view->lockFlags & 0x10);
+  if (w->view->lockFlags & kLockOutline) Click(1, 2);
+  ASSERT_FALSE(w->view->lockFlags & kLockOutline);
   Click(1, 2);  // Outline, locked column
-  ASSERT_TRUE(w->view->lockFlags & 0x10);
+  ASSERT_TRUE(w->view->lockFlags & kLockOutline);
   QTest::mouseClick(tp->operations[TRANSFORMATION::kShift], Qt::LeftButton);
   tp->amount1->setText("10");
   tp->amount2->setText("0");
   tp->Apply();
   EXPECT_EQ(Points(g, 0), before);
   Click(1, 2);
-  ASSERT_FALSE(w->view->lockFlags & 0x10);
+  ASSERT_FALSE(w->view->lockFlags & kLockOutline);
   tp->Apply();
   EXPECT_EQ(Points(g, 0)[0].first, before[0].first + 10);
 }

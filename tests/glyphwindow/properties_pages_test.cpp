@@ -12,6 +12,7 @@
 
 #include "fontwindow/cellchart.h"
 #include "fontwindow/fontchart.h"
+#include "glyphwindow/propids.h"
 #include "model/nametable.h"
 #include "model/strings.h"
 #include "platform/profile.h"
@@ -50,40 +51,40 @@ TEST_F(PropertyPages, GlyphPageStatisticsApplyRuleRenameNoteAndClass) {
   Props(14, 0);
   CParentProperty* page = Page(PAGE_GLYPH);
   ASSERT_TRUE(page && page->HasWindow());
-  EXPECT_EQ(Label(PAGE_GLYPH, 1155), "Sans");
-  EXPECT_EQ(Edit(PAGE_GLYPH, 1156)->text(), "A");
-  EXPECT_EQ(Edit(PAGE_GLYPH, 1157)->text(), "0041");
+  EXPECT_EQ(Label(PAGE_GLYPH, IDC_GLYPH_TITLE), "Sans");
+  EXPECT_EQ(Edit(PAGE_GLYPH, IDC_GLYPH_NAME)->text(), "A");
+  EXPECT_EQ(Edit(PAGE_GLYPH, IDC_GLYPH_UNICODE)->text(), "0041");
   // The statistics of the square with a component inside it, on the
   // measurement line at 300.
   const std::pair<int, const char*> stats[] = {
-      {1973, "4"},  {1975, "1"},  {1976, "1"},          {1980, "50"},          {1981, "50"},
-      {1982, "600"}, {1983, " (50, 0)"}, {1985, " (550, 700)"}, {1984, "50"}, {1986, "50"},
-      {1987, "500"},
+      {IDC_STAT_NODES, "4"},  {IDC_STAT_CONTOURS, "1"},  {IDC_STAT_COMPONENTS, "1"},          {IDC_STAT_LSB, "50"},          {IDC_STAT_RSB, "50"},
+      {IDC_STAT_WIDTH, "600"}, {IDC_STAT_MIN, " (50, 0)"}, {IDC_STAT_MAX, " (550, 700)"}, {IDC_STAT_LINE_LEFT, "50"}, {IDC_STAT_LINE_RIGHT, "50"},
+      {IDC_STAT_LINE_WIDTH, "500"},
   };
   for (auto [id, text] : stats) EXPECT_EQ(Label(PAGE_GLYPH, id), text) << id;
   Grab(Panel(), "properties_glyph");
 
   // "&Apply" only when neither the name nor a value is another glyph's.
-  auto* apply = page->Item(1011);
-  auto* replace = qobject_cast<QCheckBox*>(page->Item(1753));
-  Type(Edit(PAGE_GLYPH, 1156), "B");
+  auto* apply = page->Item(IDC_APPLY);
+  auto* replace = qobject_cast<QCheckBox*>(page->Item(IDC_GLYPH_REPLACE));
+  Type(Edit(PAGE_GLYPH, IDC_GLYPH_NAME), "B");
   EXPECT_FALSE(apply->isEnabled());
   QTest::mouseClick(replace, Qt::LeftButton);
   EXPECT_TRUE(apply->isEnabled());
   QTest::mouseClick(replace, Qt::LeftButton);
-  Type(Edit(PAGE_GLYPH, 1156), "Aa");
+  Type(Edit(PAGE_GLYPH, IDC_GLYPH_NAME), "Aa");
   EXPECT_TRUE(apply->isEnabled());
-  Type(Edit(PAGE_GLYPH, 1157), "41 42");
+  Type(Edit(PAGE_GLYPH, IDC_GLYPH_UNICODE), "41 42");
   EXPECT_FALSE(apply->isEnabled());
   // Derived from the name table.
-  Type(Edit(PAGE_GLYPH, 1156), "Euro");
-  Click(page, 1012);
-  EXPECT_EQ(Edit(PAGE_GLYPH, 1157)->text(), "20AC");
-  Type(Edit(PAGE_GLYPH, 1156), "Aa");
-  Type(Edit(PAGE_GLYPH, 1157), "41,41;E000");
+  Type(Edit(PAGE_GLYPH, IDC_GLYPH_NAME), "Euro");
+  Click(page, IDC_GLYPH_DERIVE_UNICODE);
+  EXPECT_EQ(Edit(PAGE_GLYPH, IDC_GLYPH_UNICODE)->text(), "20AC");
+  Type(Edit(PAGE_GLYPH, IDC_GLYPH_NAME), "Aa");
+  Type(Edit(PAGE_GLYPH, IDC_GLYPH_UNICODE), "41,41;E000");
   ASSERT_TRUE(apply->isEnabled());
   const int steps = UndoSteps();
-  Click(page, 1011);
+  Click(page, IDC_APPLY);
   GLYPH* g = Font()->GetGlyph(0);
   EXPECT_STREQ(g->name, "Aa");
   ASSERT_EQ(g->GetUnicodeCount(), 2);
@@ -93,16 +94,16 @@ TEST_F(PropertyPages, GlyphPageStatisticsApplyRuleRenameNoteAndClass) {
 
   // Note and class go in when the page is left, as an undo step.
   Props(0, ViewParam());
-  auto* note = qobject_cast<QPlainTextEdit*>(page->Item(1799));
+  auto* note = qobject_cast<QPlainTextEdit*>(page->Item(IDC_GLYPH_NOTE));
   ASSERT_TRUE(note);
   note->setPlainText("check the overshoot");
-  auto* classes = qobject_cast<QComboBox*>(page->Item(1796));
+  auto* classes = qobject_cast<QComboBox*>(page->Item(IDC_GLYPH_CLASS));
   classes->setFocus();
   QTest::keyClick(classes, Qt::Key_Down);
   QTest::keyClick(classes, Qt::Key_Down);  // Ligature
   EXPECT_EQ(classes->currentIndex(), 2);
-  EXPECT_EQ(Edit(PAGE_GLYPH, 1797)->text(), "2");
-  SetText(PAGE_GLYPH, 1797, "3");
+  EXPECT_EQ(Edit(PAGE_GLYPH, IDC_GLYPH_COMPONENTS)->text(), "2");
+  SetText(PAGE_GLYPH, IDC_GLYPH_COMPONENTS, "3");
   Grab(Panel(), "properties_glyph_note");
   Props(1, 0);
   EXPECT_STREQ(g->note, "check the overshoot");
@@ -119,31 +120,31 @@ TEST_F(PropertyPages, GlyphPageCollapsesAndRunsTheClassesDialog) {
   Props(14, 0);
   CParentProperty* page = Page(PAGE_GLYPH);
   const int height = page->Window()->height();
-  const int applyY = page->Item(1011)->y();
-  Click(page, 1013);
+  const int applyY = page->Item(IDC_APPLY)->y();
+  Click(page, IDC_GLYPH_EXPAND);
   EXPECT_EQ(CGlyphProp::expanded, 0);
-  EXPECT_FALSE(page->Item(1799)->isVisible());
-  EXPECT_FALSE(page->Item(1796)->isVisible());
+  EXPECT_FALSE(page->Item(IDC_GLYPH_NOTE)->isVisible());
+  EXPECT_FALSE(page->Item(IDC_GLYPH_CLASS)->isVisible());
   EXPECT_LT(page->Window()->height(), height);
-  EXPECT_LT(page->Item(1011)->y(), applyY);
+  EXPECT_LT(page->Item(IDC_APPLY)->y(), applyY);
   EXPECT_EQ(Panel()->height(), page->Window()->height());
   // The statistics stay in view, right under the Unicode field.
-  EXPECT_GT(page->Item(1973)->y(), page->Item(1157)->y());
-  EXPECT_LT(page->Item(1973)->y(), page->Item(1753)->y() + page->Item(1753)->height());
+  EXPECT_GT(page->Item(IDC_STAT_NODES)->y(), page->Item(IDC_GLYPH_UNICODE)->y());
+  EXPECT_LT(page->Item(IDC_STAT_NODES)->y(), page->Item(IDC_GLYPH_REPLACE)->y() + page->Item(IDC_GLYPH_REPLACE)->height());
   Grab(Panel(), "properties_glyph_collapsed");
   // The state outlives the page's window.
   Props(4, 0);
   EXPECT_EQ(Profile::Instance().GetInt("Options", "GlyphPropExpanded", 1), 0);
   Props(14, 0);
   page = Page(PAGE_GLYPH);
-  EXPECT_FALSE(page->Item(1799)->isVisible());
-  Click(page, 1013);
-  EXPECT_TRUE(page->Item(1799)->isVisible());
+  EXPECT_FALSE(page->Item(IDC_GLYPH_NOTE)->isVisible());
+  Click(page, IDC_GLYPH_EXPAND);
+  EXPECT_TRUE(page->Item(IDC_GLYPH_NOTE)->isVisible());
   EXPECT_EQ(page->Window()->height(), height);
-  EXPECT_EQ(page->Item(1011)->y(), applyY);
+  EXPECT_EQ(page->Item(IDC_APPLY)->y(), applyY);
 
   // "Classes..." needs the dialog and a font with classes.
-  EXPECT_FALSE(page->Item(1798)->isEnabled());
+  EXPECT_FALSE(page->Item(IDC_GLYPH_CLASSES)->isEnabled());
   FONT* ran = nullptr;
   int ranGlyph = -1;
   CGlyphProp::classesDialog = [&](QWidget*, FONT* f, int g) {
@@ -152,13 +153,13 @@ TEST_F(PropertyPages, GlyphPageCollapsesAndRunsTheClassesDialog) {
     return 1;
   };
   Props(14, 0);
-  EXPECT_FALSE(page->Item(1798)->isEnabled());
+  EXPECT_FALSE(page->Item(IDC_GLYPH_CLASSES)->isEnabled());
   char* cls = nullptr;
   SetString(&cls, "vowels: A");
   *Font()->classes.At(Font()->classes.count) = cls;
   Props(14, 0);
-  ASSERT_TRUE(page->Item(1798)->isEnabled());
-  Click(page, 1798);
+  ASSERT_TRUE(page->Item(IDC_GLYPH_CLASSES)->isEnabled());
+  Click(page, IDC_GLYPH_CLASSES);
   CGlyphProp::classesDialog = nullptr;
   EXPECT_EQ(ran, Font());
   EXPECT_EQ(ranGlyph, 0);
@@ -174,7 +175,7 @@ TEST_F(PropertyPages, NoFontPage) {
   ASSERT_TRUE(Panel()->isVisible());
   EXPECT_EQ(Panel()->Panel()->currentKind, PAGE_NOFONT);
   EXPECT_EQ(Panel()->windowTitle(), "Properties");
-  EXPECT_EQ(Label(PAGE_NOFONT, 1944), "Python is not installed");
+  EXPECT_EQ(Label(PAGE_NOFONT, IDC_NONE_TEXT), "Python is not installed");
   Grab(Panel(), "properties_nofont");
   // "Open font" runs File > Open after the click.
   QWidget* asked = nullptr;
@@ -182,7 +183,7 @@ TEST_F(PropertyPages, NoFontPage) {
     asked = w;
     w->close();
   });
-  Click(Page(PAGE_NOFONT), 1357);
+  Click(Page(PAGE_NOFONT), IDC_NONE_OPEN_FONT);
   for (int i = 0; i < 200 && !asked; i++) QTest::qWait(10);
   EXPECT_TRUE(asked);
 }
@@ -204,10 +205,10 @@ TEST_F(PropertyPages, GlyphPageOfSeveralGlyphsInTheFontWindow) {
   Props(14, 0);
   CParentProperty* page = Page(PAGE_GLYPH);
   EXPECT_EQ(static_cast<CGlyphProp*>(page)->selectedGlyphs, std::vector<int32>({1, 2}));
-  auto* classes = qobject_cast<QComboBox*>(page->Item(1796));
+  auto* classes = qobject_cast<QComboBox*>(page->Item(IDC_GLYPH_CLASS));
   EXPECT_EQ(classes->currentIndex(), -1);
-  EXPECT_FALSE(Edit(PAGE_GLYPH, 1156)->isEnabled());
-  Click(page, 1011);
+  EXPECT_FALSE(Edit(PAGE_GLYPH, IDC_GLYPH_NAME)->isEnabled());
+  Click(page, IDC_APPLY);
   EXPECT_EQ(f->GetGlyph(1)->anchors->type, 2);
   EXPECT_EQ(f->GetGlyph(2)->anchors->type, 3);
   // With one class shown, "&Apply" gives it to every selected glyph.
@@ -215,7 +216,7 @@ TEST_F(PropertyPages, GlyphPageOfSeveralGlyphsInTheFontWindow) {
   Props(14, 0);
   EXPECT_EQ(classes->currentIndex(), 2);
   classes->setCurrentIndex(3);
-  Click(page, 1011);
+  Click(page, IDC_APPLY);
   EXPECT_EQ(f->GetGlyph(1)->anchors->type, 3);
   EXPECT_EQ(f->GetGlyph(2)->anchors->type, 3);
 }
@@ -224,18 +225,18 @@ TEST_F(PropertyPages, MetricsPage) {
   GLYPH* c = Font()->GetGlyph(2);
   fonttest::AddComponent(c, 0, 0);
   Props(6, 0);
-  EXPECT_EQ(Edit(PAGE_METRICS, 1173)->text(), "50");
-  EXPECT_EQ(Edit(PAGE_METRICS, 1174)->text(), "50");
-  EXPECT_EQ(Edit(PAGE_METRICS, 1180)->text(), "600");
+  EXPECT_EQ(Edit(PAGE_METRICS, IDC_METRICS_LEFT)->text(), "50");
+  EXPECT_EQ(Edit(PAGE_METRICS, IDC_METRICS_RIGHT)->text(), "50");
+  EXPECT_EQ(Edit(PAGE_METRICS, IDC_METRICS_WIDTH)->text(), "600");
   // The same values record nothing.
   const int steps = UndoSteps();
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   EXPECT_EQ(UndoSteps(), steps);
   // A new left sidebearing: the width follows while typing, the glyph
   // moves, and the glyph using it keeps its picture.
-  Type(Edit(PAGE_METRICS, 1173), "70");
-  EXPECT_EQ(Edit(PAGE_METRICS, 1180)->text(), "620");
-  QTest::keyClick(Edit(PAGE_METRICS, 1173), Qt::Key_Return);
+  Type(Edit(PAGE_METRICS, IDC_METRICS_LEFT), "70");
+  EXPECT_EQ(Edit(PAGE_METRICS, IDC_METRICS_WIDTH)->text(), "620");
+  QTest::keyClick(Edit(PAGE_METRICS, IDC_METRICS_LEFT), Qt::Key_Return);
   QApplication::processEvents();
   GLYPH* g = Glyph();
   EXPECT_EQ(NodeAt(g, 0).x, 70);
@@ -248,9 +249,9 @@ TEST_F(PropertyPages, MetricsPage) {
   win_->SetGlyph(4, true);  // space
   QApplication::processEvents();
   Props(6, 0);
-  EXPECT_FALSE(Edit(PAGE_METRICS, 1173)->isEnabled());
-  EXPECT_FALSE(Edit(PAGE_METRICS, 1174)->isEnabled());
-  SetText(PAGE_METRICS, 1180, "250");
+  EXPECT_FALSE(Edit(PAGE_METRICS, IDC_METRICS_LEFT)->isEnabled());
+  EXPECT_FALSE(Edit(PAGE_METRICS, IDC_METRICS_RIGHT)->isEnabled());
+  SetText(PAGE_METRICS, IDC_METRICS_WIDTH, "250");
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   EXPECT_EQ(Glyph()->Metrics(0).x, 250);
 }
@@ -273,13 +274,13 @@ TEST_F(PropertyPages, SelectionPageCountsBoundsAndDeselect) {
     g->UnselectAll();
     for (int n : c.nodes) g->GetNode(n)->header |= nSELECTED;
     Props(11, 0);
-    EXPECT_EQ(Label(PAGE_SELECTION, 1157), c.count);
-    EXPECT_EQ(Label(PAGE_SELECTION, 2101), c.contours);
-    EXPECT_EQ(Label(PAGE_SELECTION, 1983), c.min);
-    EXPECT_EQ(Label(PAGE_SELECTION, 1985), c.max);
+    EXPECT_EQ(Label(PAGE_SELECTION, IDC_SELECTION_TITLE), c.count);
+    EXPECT_EQ(Label(PAGE_SELECTION, IDC_SELECTION_CONTOURS), c.contours);
+    EXPECT_EQ(Label(PAGE_SELECTION, IDC_STAT_MIN), c.min);
+    EXPECT_EQ(Label(PAGE_SELECTION, IDC_STAT_MAX), c.max);
   }
   Grab(Panel(), "properties_selection");
-  Click(Page(PAGE_SELECTION), 1011);
+  Click(Page(PAGE_SELECTION), IDC_SELECTION_DESELECT);
   EXPECT_FALSE(g->IsAnySelected());
   EXPECT_EQ(Panel()->Panel()->currentKind, PAGE_GLYPH);
 }
@@ -288,20 +289,20 @@ TEST_F(PropertyPages, BaselinePageMovesTheGlyphAndSetsTheLines) {
   GLYPH* g = Glyph();
   Props(8, 0);
   EXPECT_EQ(Panel()->windowTitle(), "Baseline Properties");
-  EXPECT_EQ(Edit(PAGE_BASELINE, 1181)->text(), "0");
+  EXPECT_EQ(Edit(PAGE_BASELINE, IDC_BASE_POSITION)->text(), "0");
   // From the top of the character: the baseline stays, the field shows the
   // distance from the top.
-  auto* from = qobject_cast<QComboBox*>(Page(PAGE_BASELINE)->Item(1013));
+  auto* from = qobject_cast<QComboBox*>(Page(PAGE_BASELINE)->Item(IDC_BASE_FROM));
   const int steps = UndoSteps();
   from->setFocus();
   QTest::keyClick(from, Qt::Key_Down);
   QApplication::processEvents();
   EXPECT_EQ(from->currentIndex(), 1);
-  EXPECT_EQ(Edit(PAGE_BASELINE, 1181)->text(), "-700");
+  EXPECT_EQ(Edit(PAGE_BASELINE, IDC_BASE_POSITION)->text(), "-700");
   EXPECT_EQ(UndoSteps(), steps);
   EXPECT_EQ(NodeAt(g, 0).y, 0);
   // 50 above the baseline, given from the top: the glyph goes down by 50.
-  SetText(PAGE_BASELINE, 1181, "-650");
+  SetText(PAGE_BASELINE, IDC_BASE_POSITION, "-650");
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   EXPECT_EQ(NodeAt(g, 0).y, -50);
   EXPECT_EQ(NodeAt(g, 2).y, 650);
@@ -312,12 +313,12 @@ TEST_F(PropertyPages, BaselinePageMovesTheGlyphAndSetsTheLines) {
   g->Metrics(0).y = 900;
   Props(9, 0);
   EXPECT_EQ(Panel()->windowTitle(), "Vertical Metrics");
-  EXPECT_EQ(Edit(PAGE_BASELINE, 1181)->text(), "250");
-  SetText(PAGE_BASELINE, 1181, "230");
+  EXPECT_EQ(Edit(PAGE_BASELINE, IDC_BASE_POSITION)->text(), "250");
+  SetText(PAGE_BASELINE, IDC_BASE_POSITION, "230");
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   EXPECT_EQ(g->Metrics(0).y, 880);
   Props(20, 0);
-  SetText(PAGE_BASELINE, 1181, "-770");
+  SetText(PAGE_BASELINE, IDC_BASE_POSITION, "-770");
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   EXPECT_EQ(g->vsb[0], -120);
 }
@@ -325,13 +326,13 @@ TEST_F(PropertyPages, BaselinePageMovesTheGlyphAndSetsTheLines) {
 TEST_F(PropertyPages, AnchorsPageRenamesInPlaceAndStoresOnTheAnchorThatWasCurrent) {
   GLYPH* g = Glyph();
   Props(19, 0);
-  auto* list = qobject_cast<QTreeWidget*>(Page(PAGE_ANCHORS)->Item(1891));
+  auto* list = qobject_cast<QTreeWidget*>(Page(PAGE_ANCHORS)->Item(IDC_ANCHORS_LIST));
   ASSERT_TRUE(list);
   ASSERT_EQ(list->topLevelItemCount(), 2);
   EXPECT_EQ(list->topLevelItem(0)->text(0), "top");
   EXPECT_EQ(list->topLevelItem(0)->text(1), "(300, 700)");
   EXPECT_TRUE(list->topLevelItem(0)->isSelected());
-  EXPECT_EQ(Edit(PAGE_ANCHORS, 1141)->text(), "300");
+  EXPECT_EQ(Edit(PAGE_ANCHORS, IDC_X)->text(), "300");
   const int steps = UndoSteps();
   // F2 edits the name in place; the stored name is cut to 63 characters.
   QApplication::setActiveWindow(Panel());
@@ -350,15 +351,15 @@ TEST_F(PropertyPages, AnchorsPageRenamesInPlaceAndStoresOnTheAnchorThatWasCurren
   EXPECT_EQ(UndoSteps(), steps + 1);
   // X and Y typed, then another row: the values go to the anchor that was
   // current.
-  SetText(PAGE_ANCHORS, 1141, "310");
-  SetText(PAGE_ANCHORS, 1142, "690");
+  SetText(PAGE_ANCHORS, IDC_X, "310");
+  SetText(PAGE_ANCHORS, IDC_Y, "690");
   EXPECT_EQ(list->topLevelItem(0)->text(1), "(310, 690)");
   list->setCurrentItem(list->topLevelItem(1));
   QApplication::processEvents();
   EXPECT_EQ(g->anchors->anchors.items[0].x.value, 310);
   EXPECT_EQ(g->anchors->anchors.items[0].y.value, 690);
   EXPECT_EQ(g->anchors->anchors.items[1].x.value, 300);
-  EXPECT_EQ(Edit(PAGE_ANCHORS, 1142)->text(), "0");
+  EXPECT_EQ(Edit(PAGE_ANCHORS, IDC_Y)->text(), "0");
   EXPECT_EQ(g->activeItem, 1);
   EXPECT_EQ(UndoSteps(), steps + 2);
   Grab(Panel(), "properties_anchors");
@@ -381,28 +382,28 @@ TEST_F(PropertyPages, ComponentPageListScaleOwnNameAndTheComponentTool) {
   f->UpdateCellMap();
   Props(10, 0);
   CParentProperty* page = Page(PAGE_COMPONENT);
-  auto* box = qobject_cast<QComboBox*>(page->Item(1618));
+  auto* box = qobject_cast<QComboBox*>(page->Item(IDC_COMPONENT_NAME));
   ASSERT_TRUE(box);
   QStringList offered;
   for (int i = 0; i < box->count(); i++) offered << box->itemText(i);
   // A is composite itself.
   EXPECT_EQ(offered, QStringList({"B", "C", "D", "space", "uniform"}));
   EXPECT_EQ(box->currentText(), "B");
-  EXPECT_EQ(Edit(PAGE_COMPONENT, 1473)->text(), "100.00");
+  EXPECT_EQ(Edit(PAGE_COMPONENT, IDC_COMPONENT_SCALE_X)->text(), "100.00");
   GLYPH* g = Glyph();
   SEACDATA& s = g->components->items[0];
   const int steps = UndoSteps();
   // The glyph's own name changes nothing.
   box->setEditText("A");
-  SetText(PAGE_COMPONENT, 1619, "15");
-  Click(page, 1011);
+  SetText(PAGE_COMPONENT, IDC_COMPONENT_X, "15");
+  Click(page, IDC_APPLY);
   EXPECT_EQ(s.glyph, 1);
   EXPECT_EQ(s.shift[0].x, 0);
   // A scale that is no number is 100 percent.
   box->setCurrentIndex(box->findText("C"));
-  SetText(PAGE_COMPONENT, 1473, "abc");
-  SetText(PAGE_COMPONENT, 1474, "50");
-  Click(page, 1011);
+  SetText(PAGE_COMPONENT, IDC_COMPONENT_SCALE_X, "abc");
+  SetText(PAGE_COMPONENT, IDC_COMPONENT_SCALE_Y, "50");
+  Click(page, IDC_APPLY);
   EXPECT_EQ(s.glyph, 2);
   EXPECT_EQ(s.shift[0].x, 15);
   EXPECT_DOUBLE_EQ(s.scale[0].x, 1.0);
@@ -414,14 +415,14 @@ TEST_F(PropertyPages, ComponentPageListScaleOwnNameAndTheComponentTool) {
   auto* tool = new TOOL(win_->view, edit);
   tool->kind = 4;
   win_->view->PushTool(tool);
-  SetText(PAGE_COMPONENT, 1472, "25");
-  Click(page, 1011);
+  SetText(PAGE_COMPONENT, IDC_COMPONENT_Y, "25");
+  Click(page, IDC_APPLY);
   win_->view->currentTool = edit;
   delete tool;
   EXPECT_EQ(s.shift[0].y, 25);
   EXPECT_EQ(UndoSteps(), steps + 1);
   // The page only writes through "&Apply".
-  SetText(PAGE_COMPONENT, 1619, "99");
+  SetText(PAGE_COMPONENT, IDC_COMPONENT_X, "99");
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   Props(0, ViewParam());
   EXPECT_EQ(s.shift[0].x, 15);
@@ -430,11 +431,11 @@ TEST_F(PropertyPages, ComponentPageListScaleOwnNameAndTheComponentTool) {
   ASSERT_TRUE(f->FindGlyph("_a", &hidden, false));
   Glyph()->components->items[0].glyph = hidden;
   Props(10, 0);
-  EXPECT_EQ(qobject_cast<QComboBox*>(page->Item(1618))->currentText(), "_a");
+  EXPECT_EQ(qobject_cast<QComboBox*>(page->Item(IDC_COMPONENT_NAME))->currentText(), "_a");
   // A stale index shows an empty page and adds no component.
   Props(10, 5);
-  EXPECT_FALSE(page->Item(1618)->isEnabled());
-  EXPECT_FALSE(page->Item(1011)->isEnabled());
+  EXPECT_FALSE(page->Item(IDC_COMPONENT_NAME)->isEnabled());
+  EXPECT_FALSE(page->Item(IDC_APPLY)->isEnabled());
   EXPECT_EQ(g->components->count, 1);
 }
 
@@ -486,14 +487,14 @@ TEST_F(PropertyPages, TriedAsAUserOnAType1Font) {
   ctrlClick(screen(p0.x, p0.y));
   ASSERT_TRUE(Panel());
   ASSERT_EQ(Panel()->Panel()->currentKind, PAGE_NODE);
-  EXPECT_EQ(Edit(PAGE_NODE, 1141)->text(), QString::number(p0.x));
+  EXPECT_EQ(Edit(PAGE_NODE, IDC_X)->text(), QString::number(p0.x));
   const int steps = [&] {
     int k = 0;
     for (int32 i = 0; i < font->undo->count; i++) k += font->undo->entries[i].key == gi;
     return k;
   }();
-  Type(Edit(PAGE_NODE, 1141), QString::number(p0.x + 40));
-  QTest::keyClick(Edit(PAGE_NODE, 1141), Qt::Key_Tab);
+  Type(Edit(PAGE_NODE, IDC_X), QString::number(p0.x + 40));
+  QTest::keyClick(Edit(PAGE_NODE, IDC_X), Qt::Key_Tab);
   QApplication::processEvents();
   EXPECT_EQ(NodeAt(g, n).x, p0.x + 40);
   EXPECT_EQ(NodeAt(g, n).y, p0.y);
@@ -503,9 +504,9 @@ TEST_F(PropertyPages, TriedAsAUserOnAType1Font) {
   const SHINT h = g->hints->hHints->items[0];
   ctrlClick(QPoint(view->width() / 2, view->view.MapY(h.position)));
   ASSERT_EQ(Panel()->Panel()->currentKind, PAGE_HINT);
-  EXPECT_EQ(Edit(PAGE_HINT, 1001)->text(), QString::number(h.position));
-  Type(Edit(PAGE_HINT, 1003), QString::number(h.width + 10));
-  QTest::keyClick(Edit(PAGE_HINT, 1003), Qt::Key_Return);
+  EXPECT_EQ(Edit(PAGE_HINT, IDC_HINT_POSITION)->text(), QString::number(h.position));
+  Type(Edit(PAGE_HINT, IDC_HINT_WIDTH), QString::number(h.width + 10));
+  QTest::keyClick(Edit(PAGE_HINT, IDC_HINT_WIDTH), Qt::Key_Return);
   QApplication::processEvents();
   EXPECT_EQ(g->hints->hHints->items[0].width, h.width + 10);
   EXPECT_TRUE(view->hasFocus());
@@ -513,8 +514,8 @@ TEST_F(PropertyPages, TriedAsAUserOnAType1Font) {
   // The anchor.
   ctrlClick(screen(350, 300));
   ASSERT_EQ(Panel()->Panel()->currentKind, PAGE_ANCHORS);
-  Type(Edit(PAGE_ANCHORS, 1142), "320");
-  QTest::keyClick(Edit(PAGE_ANCHORS, 1142), Qt::Key_Return);
+  Type(Edit(PAGE_ANCHORS, IDC_Y), "320");
+  QTest::keyClick(Edit(PAGE_ANCHORS, IDC_Y), Qt::Key_Return);
   QApplication::processEvents();
   EXPECT_EQ(g->anchors->anchors.items[g->anchors->anchors.count - 1].y.value, 320);
   Grab(Panel(), "properties_user_anchor_panel");
@@ -525,9 +526,9 @@ TEST_F(PropertyPages, TriedAsAUserOnAType1Font) {
   QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(8, view->height() - 8));
   QApplication::processEvents();
   ASSERT_EQ(Panel()->Panel()->currentKind, PAGE_GLYPH);
-  Type(Edit(PAGE_GLYPH, 1156), "H.alt");
-  Type(Edit(PAGE_GLYPH, 1157), "E100");
-  QTest::keyClick(Edit(PAGE_GLYPH, 1157), Qt::Key_Return);
+  Type(Edit(PAGE_GLYPH, IDC_GLYPH_NAME), "H.alt");
+  Type(Edit(PAGE_GLYPH, IDC_GLYPH_UNICODE), "E100");
+  QTest::keyClick(Edit(PAGE_GLYPH, IDC_GLYPH_UNICODE), Qt::Key_Return);
   QApplication::processEvents();
   EXPECT_STREQ(font->GetGlyph(gi)->name, "H.alt");
   EXPECT_EQ(font->GetGlyph(gi)->GetUnicode(0), 0xE100);

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "glyphwindow/propframe.h"
+#include "glyphwindow/propids.h"
 #include "glyphwindow/proppages.h"
 #include "glyphwindow/viewinput.h"
 #include "model/guides.h"
@@ -67,11 +68,11 @@ TEST_F(Properties, SwitchingKeepsThePageWindowAndCode17OnlyUpdates) {
   Props(2, 0);
   CPropertyPageWnd* window = Page(PAGE_GUIDE)->Window();
   ASSERT_TRUE(window);
-  EXPECT_EQ(Label(PAGE_GUIDE, 1147), "Horizontal guideline");
+  EXPECT_EQ(Label(PAGE_GUIDE, IDC_GUIDE_TITLE), "Horizontal guideline");
   Props(3, 0);
   EXPECT_EQ(Page(PAGE_GUIDE)->Window(), window);
-  EXPECT_EQ(Label(PAGE_GUIDE, 1147), "Vertical guideline");
-  EXPECT_EQ(Edit(PAGE_GUIDE, 1149)->text(), "300");
+  EXPECT_EQ(Label(PAGE_GUIDE, IDC_GUIDE_TITLE), "Vertical guideline");
+  EXPECT_EQ(Edit(PAGE_GUIDE, IDC_GUIDE_POSITION)->text(), "300");
 
   // Code 17 never shows the panel.
   Panel()->hide();
@@ -80,19 +81,19 @@ TEST_F(Properties, SwitchingKeepsThePageWindowAndCode17OnlyUpdates) {
   EXPECT_EQ(Panel()->Panel()->currentKind, PAGE_GUIDE);
   // While it shows, 17 updates the node page without taking the focus.
   Props(1, 0);
-  EXPECT_EQ(Label(PAGE_NODE, 1144), "Starting node #1/4 [1]");
+  EXPECT_EQ(Label(PAGE_NODE, IDC_NODE_TITLE), "Starting node #1/4 [1]");
   FocusView();
   if (QWidget* f = Panel()->focusWidget()) f->clearFocus();
   win_->view->SelectElement(17, 2, 0, false);
   QApplication::processEvents();
-  EXPECT_EQ(Label(PAGE_NODE, 1144), "Straight line  #3/4 [1]");
+  EXPECT_EQ(Label(PAGE_NODE, IDC_NODE_TITLE), "Straight line  #3/4 [1]");
   EXPECT_FALSE(FocusInPanel());
 }
 
 TEST_F(Properties, FieldsWriteBackOnFocusLossAndEnterOnly) {
   GLYPH* g = Glyph();
   Props(1, 1);  // node 1 at (550, 0)
-  QLineEdit* x = Edit(PAGE_NODE, 1141);
+  QLineEdit* x = Edit(PAGE_NODE, IDC_X);
   EXPECT_EQ(x->text(), "550");
   const int steps = UndoSteps();
   // Unchanged values write nothing.
@@ -107,7 +108,7 @@ TEST_F(Properties, FieldsWriteBackOnFocusLossAndEnterOnly) {
   EXPECT_EQ(UndoSteps(), steps + 1);
   EXPECT_EQ(LastUndoKind(), 1);
   // Enter writes back and gives the view the keyboard.
-  QLineEdit* y = Edit(PAGE_NODE, 1142);
+  QLineEdit* y = Edit(PAGE_NODE, IDC_Y);
   Type(y, "40");
   QTest::keyClick(y, Qt::Key_Return);
   QApplication::processEvents();
@@ -122,7 +123,7 @@ TEST_F(Properties, FieldsWriteBackOnFocusLossAndEnterOnly) {
 
   // While a page switch runs, a write-back request writes nothing.
   Props(1, 1);
-  SetText(PAGE_NODE, 1141, "333");
+  SetText(PAGE_NODE, IDC_X, "333");
   frame->propertiesBusy = true;
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   frame->propertiesBusy = false;
@@ -131,11 +132,11 @@ TEST_F(Properties, FieldsWriteBackOnFocusLossAndEnterOnly) {
   Props(4, 0);
   EXPECT_EQ(NodeAt(Glyph(), 1).x, 333);
   // ... except for codes 17 and 22.
-  SetText(PAGE_HINT, 1001, "123");
+  SetText(PAGE_HINT, IDC_HINT_POSITION, "123");
   Props(22, ViewParam());
   EXPECT_EQ(Glyph()->hints->Hint(1, 0)[0].position, 100);
   Props(1, 2);
-  SetText(PAGE_NODE, 1141, "444");
+  SetText(PAGE_NODE, IDC_X, "444");
   Props(17, 0);
   EXPECT_NE(NodeAt(Glyph(), 2).x, 444);
 
@@ -152,27 +153,27 @@ TEST_F(Properties, FieldsWriteBackOnFocusLossAndEnterOnly) {
       if (auto* box = qobject_cast<QMessageBox*>(w)) prompt = box->text();
       w->close();
     });
-    SetText(PAGE_NODE, 1141, text);
+    SetText(PAGE_NODE, IDC_X, text);
     const int before = UndoSteps();
     win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
     EXPECT_EQ(prompt, want);
     EXPECT_EQ(UndoSteps(), before);
     EXPECT_EQ(NodeAt(Glyph(), 2).x, 550);
     // The refused text would be refused again by the next page switch.
-    SetText(PAGE_NODE, 1141, "550");
+    SetText(PAGE_NODE, IDC_X, "550");
   }
 }
 
 TEST_F(Properties, EnterAndEscNeverCloseThePage) {
   Props(4, 0);
-  QLineEdit* pos = Edit(PAGE_HINT, 1001);
+  QLineEdit* pos = Edit(PAGE_HINT, IDC_HINT_POSITION);
   Type(pos, "110");
   QTest::keyClick(pos, Qt::Key_Return);
   QApplication::processEvents();
   EXPECT_EQ(Glyph()->hints->Hint(1, 0)[0].position, 110);
   EXPECT_TRUE(Page(PAGE_HINT)->Window()->isVisible());
   Props(4, 0);
-  QTest::keyClick(Edit(PAGE_HINT, 1001), Qt::Key_Escape);
+  QTest::keyClick(Edit(PAGE_HINT, IDC_HINT_POSITION), Qt::Key_Escape);
   QApplication::processEvents();
   EXPECT_FALSE(Panel()->isVisible());
   EXPECT_TRUE(Page(PAGE_HINT)->HasWindow());
@@ -187,7 +188,7 @@ TEST_F(Properties, EnterAndEscNeverCloseThePage) {
 
 TEST_F(Properties, APageWritesOnlyIntoTheGlyphItWasFilledFrom) {
   Props(1, 1);
-  SetText(PAGE_NODE, 1141, "999");
+  SetText(PAGE_NODE, IDC_X, "999");
   // Stepping to glyph B shows the glyph page, which first writes the page
   // shown: it was filled from A, so nothing is written.
   // B was last left with node 1 current, so the node page is the one
@@ -215,14 +216,14 @@ TEST_F(Properties, LockedLayersRefuseTheirPages) {
     int before, after;
   };
   const Case cases[] = {
-      {1, 1, 1141, "555", 0x10, [g] { return NodeAt(g, 1).x; }, 550, 555},
-      {4, 0, 1001, "111", 0x1, [g] { return g->hints->Hint(1, 0)[0].position; }, 100, 111},
-      {13, 0, 1295, "0", 0x1, [g] { return g->hints->Links(2)->items[0].node1; }, 1, 0},
-      {2, 0, 1149, "260", 0x2, [g] { return g->guides->Guide(1, 0)[0].position; }, 250, 260},
-      {16, 0, 1149, "45", 0x2, [f] { return f->guides->Guide(2, 0)[0].position; }, 40, 45},
-      {6, 0, 1180, "650", 0x20, [g] { return g->Metrics(0).x; }, 600, 650},
-      {8, 0, 1181, "10", 0x20, [g] { return NodeAt(g, 0).y; }, 0, -10},
-      {19, 0, 1141, "305", 0x100, [g] { return g->anchors->anchors.items[0].x.value; }, 300, 305},
+      {1, 1, IDC_X, "555", kLockOutline, [g] { return NodeAt(g, 1).x; }, 550, 555},
+      {4, 0, IDC_HINT_POSITION, "111", kLockHints, [g] { return g->hints->Hint(1, 0)[0].position; }, 100, 111},
+      {13, 0, IDC_LINK_NODE1, "0", kLockHints, [g] { return g->hints->Links(2)->items[0].node1; }, 1, 0},
+      {2, 0, IDC_GUIDE_POSITION, "260", kLockGuides, [g] { return g->guides->Guide(1, 0)[0].position; }, 250, 260},
+      {16, 0, IDC_GUIDE_POSITION, "45", kLockGuides, [f] { return f->guides->Guide(2, 0)[0].position; }, 40, 45},
+      {6, 0, IDC_METRICS_WIDTH, "650", kLockMetrics, [g] { return g->Metrics(0).x; }, 600, 650},
+      {8, 0, IDC_BASE_POSITION, "10", kLockMetrics, [g] { return NodeAt(g, 0).y; }, 0, -10},
+      {19, 0, IDC_X, "305", kLockAnchors, [g] { return g->anchors->anchors.items[0].x.value; }, 300, 305},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -247,27 +248,27 @@ TEST_F(Properties, NodePageLabelsStepsOriginsHandlesAndRetraction) {
     QApplication::processEvents();
   };
   // Previous on node 0 shows the last node; Next on the last shows node 0.
-  click(1704);
-  EXPECT_EQ(Label(PAGE_NODE, 1144), "Straight line  #4/4 [1]");
-  click(1705);
-  EXPECT_EQ(Label(PAGE_NODE, 1144), "Starting node #1/4 [1]");
+  click(IDC_NODE_PREV);
+  EXPECT_EQ(Label(PAGE_NODE, IDC_NODE_TITLE), "Straight line  #4/4 [1]");
+  click(IDC_NODE_NEXT);
+  EXPECT_EQ(Label(PAGE_NODE, IDC_NODE_TITLE), "Starting node #1/4 [1]");
 
   // The origin: Prev shows the offset from the previous node; back to Abs
   // the node has not moved.
   Props(1, 1);
   const int steps = UndoSteps();
-  click(1169);
-  EXPECT_EQ(Edit(PAGE_NODE, 1141)->text(), "500");  // from (50, 0)
-  EXPECT_EQ(Edit(PAGE_NODE, 1142)->text(), "0");
-  click(1168);
-  EXPECT_EQ(Edit(PAGE_NODE, 1141)->text(), "550");
+  click(IDC_NODE_FROM_PREV);
+  EXPECT_EQ(Edit(PAGE_NODE, IDC_X)->text(), "500");  // from (50, 0)
+  EXPECT_EQ(Edit(PAGE_NODE, IDC_Y)->text(), "0");
+  click(IDC_NODE_ABSOLUTE);
+  EXPECT_EQ(Edit(PAGE_NODE, IDC_X)->text(), "550");
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   EXPECT_EQ(UndoSteps(), steps);
   EXPECT_EQ(NodeAt(Glyph(), 1).x, 550);
   // Relative to Next: a typed offset lands relative to that node.
-  click(1170);  // next node (550, 700)
-  EXPECT_EQ(Edit(PAGE_NODE, 1142)->text(), "-700");
-  SetText(PAGE_NODE, 1142, "-650");
+  click(IDC_NODE_FROM_NEXT);  // next node (550, 700)
+  EXPECT_EQ(Edit(PAGE_NODE, IDC_Y)->text(), "-700");
+  SetText(PAGE_NODE, IDC_Y, "-650");
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   EXPECT_EQ(NodeAt(Glyph(), 1).y, 50);
 
@@ -275,47 +276,47 @@ TEST_F(Properties, NodePageLabelsStepsOriginsHandlesAndRetraction) {
   OpenCurveGlyph();
   GLYPH* g = Glyph();
   Props(1, 1);
-  EXPECT_EQ(Label(PAGE_NODE, 1144), "Bezier curve #2/4 [1]");
-  EXPECT_TRUE(Page(PAGE_NODE)->Item(2028)->isEnabled());
-  EXPECT_TRUE(Page(PAGE_NODE)->Item(2029)->isEnabled());
+  EXPECT_EQ(Label(PAGE_NODE, IDC_NODE_TITLE), "Bezier curve #2/4 [1]");
+  EXPECT_TRUE(Page(PAGE_NODE)->Item(IDC_NODE_RETRACT_IN)->isEnabled());
+  EXPECT_TRUE(Page(PAGE_NODE)->Item(IDC_NODE_RETRACT_OUT)->isEnabled());
   // X through the drag engine: both handles follow the node.
-  SetText(PAGE_NODE, 1141, "350");
+  SetText(PAGE_NODE, IDC_X, "350");
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   EXPECT_EQ(Pt(g, 1, 0), SPOINT(350, 200));
   EXPECT_EQ(Pt(g, 1, 2), SPOINT(250, 200));
   EXPECT_EQ(Pt(g, 2, 1), SPOINT(450, 200));
   EXPECT_EQ(LastUndoKind(), 1);
   // Control-point mode: the outgoing handle as an offset from the node.
-  click(1171);
-  EXPECT_EQ(Edit(PAGE_NODE, 1141)->text(), "100");
-  EXPECT_EQ(Edit(PAGE_NODE, 1142)->text(), "0");
-  EXPECT_FALSE(Page(PAGE_NODE)->Item(1168)->isVisible());
-  SetText(PAGE_NODE, 1142, "30");
+  click(IDC_NODE_BCPS);
+  EXPECT_EQ(Edit(PAGE_NODE, IDC_X)->text(), "100");
+  EXPECT_EQ(Edit(PAGE_NODE, IDC_Y)->text(), "0");
+  EXPECT_FALSE(Page(PAGE_NODE)->Item(IDC_NODE_ABSOLUTE)->isVisible());
+  SetText(PAGE_NODE, IDC_Y, "30");
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   EXPECT_EQ(Pt(g, 2, 1), SPOINT(450, 230));
   EXPECT_EQ(Pt(g, 1, 0), SPOINT(350, 200));
   // Prev shows the incoming handle (the smooth node turned it with the
   // outgoing one).
-  click(1169);
-  EXPECT_EQ(Edit(PAGE_NODE, 1141)->text(), QString::number(Pt(g, 1, 2).x - 350));
-  SetText(PAGE_NODE, 1141, "-80");
+  click(IDC_NODE_FROM_PREV);
+  EXPECT_EQ(Edit(PAGE_NODE, IDC_X)->text(), QString::number(Pt(g, 1, 2).x - 350));
+  SetText(PAGE_NODE, IDC_X, "-80");
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   EXPECT_EQ(Pt(g, 1, 2).x, 270);
   Grab(Panel(), "properties_node_handles");
-  click(1171);
-  EXPECT_TRUE(Page(PAGE_NODE)->Item(1168)->isVisible());
-  EXPECT_EQ(Edit(PAGE_NODE, 1141)->text(), "350");
+  click(IDC_NODE_BCPS);
+  EXPECT_TRUE(Page(PAGE_NODE)->Item(IDC_NODE_ABSOLUTE)->isVisible());
+  EXPECT_EQ(Edit(PAGE_NODE, IDC_X)->text(), "350");
 
   // Node 0 has no incoming handle: only its outgoing one retracts.
   Props(1, 0);
-  EXPECT_FALSE(Page(PAGE_NODE)->Item(2028)->isEnabled());
-  EXPECT_TRUE(Page(PAGE_NODE)->Item(2029)->isEnabled());
-  click(2029);
+  EXPECT_FALSE(Page(PAGE_NODE)->Item(IDC_NODE_RETRACT_IN)->isEnabled());
+  EXPECT_TRUE(Page(PAGE_NODE)->Item(IDC_NODE_RETRACT_OUT)->isEnabled());
+  click(IDC_NODE_RETRACT_OUT);
   EXPECT_EQ(Pt(g, 1, 1), Pt(g, 0, 0));
-  EXPECT_FALSE(Page(PAGE_NODE)->Item(2029)->isEnabled());
+  EXPECT_FALSE(Page(PAGE_NODE)->Item(IDC_NODE_RETRACT_OUT)->isEnabled());
   // Smooth, fixed and selected are written at once.
-  click(2026);
-  click(1143);
+  click(IDC_NODE_SHARP);
+  click(IDC_NODE_SELECTED);
   EXPECT_EQ(g->GetNode(0)->header & 0x1000, 0);
   EXPECT_TRUE(g->GetNode(0)->IsSelected());
 }
@@ -323,11 +324,11 @@ TEST_F(Properties, NodePageLabelsStepsOriginsHandlesAndRetraction) {
 TEST_F(Properties, HintPageOtherEdgeAndTracking) {
   GLYPH* g = Glyph();
   Props(4, 0);  // horizontal hint (100, 50)
-  EXPECT_EQ(Label(PAGE_HINT, 1154), "Horizontal hint");
+  EXPECT_EQ(Label(PAGE_HINT, IDC_HINT_TITLE), "Horizontal hint");
   const int steps = UndoSteps();
   // The same hint entered from its other edge is unchanged.
-  SetText(PAGE_HINT, 1001, "150");
-  SetText(PAGE_HINT, 1003, "-50");
+  SetText(PAGE_HINT, IDC_HINT_POSITION, "150");
+  SetText(PAGE_HINT, IDC_HINT_WIDTH, "-50");
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   EXPECT_EQ(UndoSteps(), steps);
   EXPECT_EQ(g->hints->Hint(1, 0)[0].position, 100);
@@ -337,8 +338,8 @@ TEST_F(Properties, HintPageOtherEdgeAndTracking) {
   g_options->TrackingMode = 1;
   g_options->TrackingDistance = 20;
   Props(4, 1);
-  SetText(PAGE_HINT, 1001, "10");
-  SetText(PAGE_HINT, 1003, "680");
+  SetText(PAGE_HINT, IDC_HINT_POSITION, "10");
+  SetText(PAGE_HINT, IDC_HINT_WIDTH, "680");
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   EXPECT_EQ(g->hints->Hint(1, 1)[0].position, 10);
   EXPECT_EQ(NodeAt(g, 0).y, 10);
@@ -349,8 +350,8 @@ TEST_F(Properties, HintPageOtherEdgeAndTracking) {
   // With Ctrl held the nodes stay.
   viewinput::SetKeyStateSource([](int vk) { return vk == VK_CONTROL; });
   Props(4, 1);
-  SetText(PAGE_HINT, 1001, "0");
-  SetText(PAGE_HINT, 1003, "700");
+  SetText(PAGE_HINT, IDC_HINT_POSITION, "0");
+  SetText(PAGE_HINT, IDC_HINT_WIDTH, "700");
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   viewinput::SetKeyStateSource(nullptr);
   EXPECT_EQ(g->hints->Hint(1, 1)[0].position, 0);
@@ -358,7 +359,7 @@ TEST_F(Properties, HintPageOtherEdgeAndTracking) {
   g_options->TrackingMode = 0;
   // A stale index shows an empty page and adds no hint.
   Props(4, 9);
-  EXPECT_FALSE(Edit(PAGE_HINT, 1001)->isEnabled());
+  EXPECT_FALSE(Edit(PAGE_HINT, IDC_HINT_POSITION)->isEnabled());
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   EXPECT_EQ(g->hints->hHints->count, 2);
 }
@@ -373,16 +374,16 @@ TEST_F(Properties, GuidePagesAnglesAndTheFontGuides) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.angle);
     Props(2, 0);
-    SetText(PAGE_GUIDE, 1151, c.angle);
+    SetText(PAGE_GUIDE, IDC_GUIDE_ANGLE, c.angle);
     win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
     EXPECT_EQ(g->guides->Guide(1, 0)[0].width, c.slope);
   }
   Props(2, 0);
-  EXPECT_EQ(Edit(PAGE_GUIDE, 1151)->text(), "0.0");
+  EXPECT_EQ(Edit(PAGE_GUIDE, IDC_GUIDE_ANGLE)->text(), "0.0");
   // Not a number: nothing changes.
   const int steps = UndoSteps();
-  SetText(PAGE_GUIDE, 1151, "steep");
-  SetText(PAGE_GUIDE, 1149, "222");
+  SetText(PAGE_GUIDE, IDC_GUIDE_ANGLE, "steep");
+  SetText(PAGE_GUIDE, IDC_GUIDE_POSITION, "222");
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   EXPECT_EQ(g->guides->Guide(1, 0)[0].position, 250);
   EXPECT_EQ(UndoSteps(), steps);
@@ -391,8 +392,8 @@ TEST_F(Properties, GuidePagesAnglesAndTheFontGuides) {
   FONT* f = Font();
   f->modified = 0;
   Props(16, 0);
-  EXPECT_EQ(Label(PAGE_FONTGUIDE, 1147), "Vertical guideline");
-  SetText(PAGE_FONTGUIDE, 1149, "80");
+  EXPECT_EQ(Label(PAGE_FONTGUIDE, IDC_GUIDE_TITLE), "Vertical guideline");
+  SetText(PAGE_FONTGUIDE, IDC_GUIDE_POSITION, "80");
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   EXPECT_EQ(f->guides->Guide(2, 0)[0].position, 80);
   EXPECT_EQ(f->modified, 1);
@@ -402,7 +403,7 @@ TEST_F(Properties, GuidePagesAnglesAndTheFontGuides) {
   g_options->TrackingMode = 2;
   g_options->TrackingDistance = 20;
   Props(16, 1);  // x = 550, the square's right side
-  SetText(PAGE_FONTGUIDE, 1149, "560");
+  SetText(PAGE_FONTGUIDE, IDC_GUIDE_POSITION, "560");
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   g_options->TrackingMode = 0;
   EXPECT_EQ(f->guides->Guide(2, 1)[0].position, 560);
@@ -418,36 +419,36 @@ TEST_F(Properties, GuidePagesAnglesAndTheFontGuides) {
 TEST_F(Properties, LinkPageGhostsAndClamping) {
   GLYPH* g = Glyph();
   Props(12, 0);  // horizontal link 0-3
-  EXPECT_EQ(Label(PAGE_LINK, 1294), "Horizontal link");
-  auto* ghost = qobject_cast<QCheckBox*>(Page(PAGE_LINK)->Item(1297));
+  EXPECT_EQ(Label(PAGE_LINK, IDC_LINK_TITLE), "Horizontal link");
+  auto* ghost = qobject_cast<QCheckBox*>(Page(PAGE_LINK)->Item(IDC_LINK_GHOST));
   ASSERT_TRUE(ghost);
   EXPECT_TRUE(ghost->isEnabled());
   QTest::mouseClick(ghost, Qt::LeftButton);
-  EXPECT_FALSE(Edit(PAGE_LINK, 1296)->isEnabled());
+  EXPECT_FALSE(Edit(PAGE_LINK, IDC_LINK_NODE2)->isEnabled());
   // The link page writes back on Enter.
-  QTest::keyClick(Edit(PAGE_LINK, 1295), Qt::Key_Return);
+  QTest::keyClick(Edit(PAGE_LINK, IDC_LINK_NODE1), Qt::Key_Return);
   QApplication::processEvents();
   EXPECT_EQ(g->hints->Links(1)->items[0].node2, -1);
   // Node numbers past the glyph's nodes are clamped.
   Props(13, 0);
-  EXPECT_EQ(Label(PAGE_LINK, 1294), "Vertical link");
-  EXPECT_FALSE(Page(PAGE_LINK)->Item(1297)->isEnabled());
-  SetText(PAGE_LINK, 1295, "99");
+  EXPECT_EQ(Label(PAGE_LINK, IDC_LINK_TITLE), "Vertical link");
+  EXPECT_FALSE(Page(PAGE_LINK)->Item(IDC_LINK_GHOST)->isEnabled());
+  SetText(PAGE_LINK, IDC_LINK_NODE1, "99");
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 1, 0);
   EXPECT_EQ(g->hints->Links(2)->items[0].node1, 3);
   EXPECT_EQ(g->hints->Links(2)->items[0].node2, 2);
   Grab(Panel(), "properties_link");
   // A vertical link is never a ghost link, whatever the box held.
-  ghost = qobject_cast<QCheckBox*>(Page(PAGE_LINK)->Item(1297));
+  ghost = qobject_cast<QCheckBox*>(Page(PAGE_LINK)->Item(IDC_LINK_GHOST));
   ghost->setChecked(true);
-  SetText(PAGE_LINK, 1296, "0");
+  SetText(PAGE_LINK, IDC_LINK_NODE2, "0");
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   EXPECT_EQ(g->hints->Links(2)->items[0].node2, 0);
   // A glyph without nodes stores no link.
   g->RemoveNodeRecords(0, g->count);
   const HLINK before = g->hints->Links(2)->items[0];
   Props(13, 0);
-  SetText(PAGE_LINK, 1295, "0");
+  SetText(PAGE_LINK, IDC_LINK_NODE1, "0");
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   EXPECT_EQ(g->hints->Links(2)->items[0].node1, before.node1);
   EXPECT_EQ(g->hints->Links(2)->items[0].node2, before.node2);
@@ -466,13 +467,13 @@ TEST_F(Properties, ABlendedViewMovesNoNodeAndEditsMasterZeroElsewhere) {
   GLYPH* g = Glyph();
   const SPOINT node0 = g->GetNode(1)->Point(0, 0, 2), node1 = g->GetNode(1)->Point(0, 1, 2);
   Props(1, 1);
-  SetText(PAGE_NODE, 1141, "500");
+  SetText(PAGE_NODE, IDC_X, "500");
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   EXPECT_EQ(g->GetNode(1)->Point(0, 0, 2), node0);
   EXPECT_EQ(g->GetNode(1)->Point(0, 1, 2), node1);
   // The metrics page, as the metrics tool, edits master 0.
   Props(6, 0);
-  SetText(PAGE_METRICS, 1180, "640");
+  SetText(PAGE_METRICS, IDC_METRICS_WIDTH, "640");
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   EXPECT_EQ(g->Metrics(0).x, 640);
   EXPECT_EQ(g->Metrics(1).x, 600);

@@ -80,9 +80,9 @@ TEST_F(StrokeCommands, ParallelPathBothSidesWithoutTheOriginal) {
   const std::vector<std::string> before = Text(g);
   ASSERT_TRUE(Enabled(w, ID_OUTLINE_PARALLEL_PATH));
   Answer([](CDialog* d) {
-    d->Item<QAbstractButton>(1475)->click();  // Both
-    d->Item<QAbstractButton>(2094)->click();  // Remove the original
-    d->SetDlgItemText(1471, "30");
+    d->Item<QAbstractButton>(CParallelDlg::kBoth)->click();
+    d->Item<QAbstractButton>(CParallelDlg::kRemoveOriginal)->click();
+    d->SetDlgItemText(CParallelDlg::kHorizontal, "30");
   });
   const int undos = f->undo->count;
   w->OnCommand(ID_OUTLINE_PARALLEL_PATH);
@@ -120,10 +120,10 @@ TEST_F(StrokeCommands, ParallelPathBothSidesMakeOneClosedContour) {
   const std::vector<std::string> before = Text(w->Glyph());
   for (const bool closed : {false, true}) {
     Answer([closed](CDialog* d) {
-      d->Item<QAbstractButton>(1475)->click();  // Both
-      if (!d->Item<QAbstractButton>(2094)->isChecked()) d->Item<QAbstractButton>(2094)->click();
-      if (d->Item<QAbstractButton>(2095)->isChecked() != closed) d->Item<QAbstractButton>(2095)->click();
-      d->SetDlgItemText(1471, "20");
+      d->Item<QAbstractButton>(CParallelDlg::kBoth)->click();
+      if (!d->Item<QAbstractButton>(CParallelDlg::kRemoveOriginal)->isChecked()) d->Item<QAbstractButton>(CParallelDlg::kRemoveOriginal)->click();
+      if (d->Item<QAbstractButton>(CParallelDlg::kClosedContour)->isChecked() != closed) d->Item<QAbstractButton>(CParallelDlg::kClosedContour)->click();
+      d->SetDlgItemText(CParallelDlg::kHorizontal, "20");
     });
     const int undos = f->undo->count;
     w->OnCommand(ID_OUTLINE_PARALLEL_PATH);
@@ -171,10 +171,10 @@ TEST_F(StrokeCommands, ParallelPathLeavingTheNodeRangeLeavesTheGlyph) {
   const std::vector<std::string> before = Text(w->Glyph());
   for (const char* offset : {"5000", "20"}) {
     Answer([offset](CDialog* d) {
-      d->Item<QAbstractButton>(1474)->click();  // Right
-      if (d->Item<QAbstractButton>(2094)->isChecked()) d->Item<QAbstractButton>(2094)->click();
-      if (!d->Item<QAbstractButton>(2070)->isChecked()) d->Item<QAbstractButton>(2070)->click();
-      d->SetDlgItemText(1471, offset);
+      d->Item<QAbstractButton>(CParallelDlg::kRight)->click();
+      if (d->Item<QAbstractButton>(CParallelDlg::kRemoveOriginal)->isChecked()) d->Item<QAbstractButton>(CParallelDlg::kRemoveOriginal)->click();
+      if (!d->Item<QAbstractButton>(CParallelDlg::kUniform)->isChecked()) d->Item<QAbstractButton>(CParallelDlg::kUniform)->click();
+      d->SetDlgItemText(CParallelDlg::kHorizontal, offset);
     });
     const int undos = f->undo->count;
     w->OnCommand(ID_OUTLINE_PARALLEL_PATH);
@@ -208,7 +208,7 @@ TEST_F(StrokeCommands, ExpandStrokesAndUndo) {
   g_options->PaintBrushJoin = 1;
   g_options->PaintBrushBody = 0;
   ASSERT_TRUE(Enabled(w, ID_OUTLINE_EXPAND_STROKES));
-  Answer([](CDialog* d) { d->SetDlgItemText(1001, "40"); });
+  Answer([](CDialog* d) { d->SetDlgItemText(CStrokeOptions::kWidth, "40"); });
   w->OnCommand(ID_OUTLINE_EXPAND_STROKES);
   QApplication::processEvents();
   g = w->Glyph();
@@ -240,7 +240,7 @@ TEST_F(StrokeCommands, TwoMastersEachGetTheirOwnOrNothing) {
 
   FGEDIT* w = OpenWindow(0, fi);
   ASSERT_TRUE(w);
-  Answer([](CDialog* d) { d->SetDlgItemText(1001, "40"); });
+  Answer([](CDialog* d) { d->SetDlgItemText(CStrokeOptions::kWidth, "40"); });
   w->OnCommand(ID_OUTLINE_EXPAND_STROKES);
   QApplication::processEvents();
   GLYPH* a = w->Glyph();
@@ -255,7 +255,7 @@ TEST_F(StrokeCommands, TwoMastersEachGetTheirOwnOrNothing) {
   ASSERT_TRUE(wb);
   const std::vector<std::string> before = Text(wb->Glyph());
   const int undos = f->undo->count;
-  Answer([](CDialog* d) { d->SetDlgItemText(1001, "40"); });
+  Answer([](CDialog* d) { d->SetDlgItemText(CStrokeOptions::kWidth, "40"); });
   CatchMessage();
   wb->OnCommand(ID_OUTLINE_EXPAND_STROKES);
   QApplication::processEvents();

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "app/strings.h"
 #include "platform/clipboard_formats.h"
 #include "platform/codelist.h"
 #include "platform/ddx.h"
 #include "platform/lastfolder.h"
 #include "platform/profile.h"
 #include "platform/recentfiles.h"
-#include "platform/strings.h"
 
 namespace {
 

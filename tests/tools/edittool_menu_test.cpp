@@ -16,6 +16,7 @@
 #include "model/glyphhints.h"
 #include "model/guides.h"
 #include "model/ttinfo.h"
+#include "app/menuids.h"
 #include "app/msgdlg.h"
 #include "dialogs/strokedlgs.h"
 #include "glyphwindow/editframe.h"
@@ -156,7 +157,7 @@ TEST_F(EditMenu, RightPressesFindTheirTargetAndPopup) {
 TEST_F(EditMenu, EachPopupShowsItsOwnTexts) {
   // Commands shared by several popups read as their popup names them.
   RegisterEditToolMenu();
-  std::unique_ptr<QMenu> menu(LoadMenuResource(153));
+  std::unique_ptr<QMenu> menu(LoadMenuResource(IDR_EDIT_TOOL_MENU));
   ASSERT_TRUE(menu);
   const QList<QAction*> popups = menu->actions();
   ASSERT_EQ(popups.size(), 10);

@@ -696,7 +696,7 @@ TEST_F(EditMouse, FontLinesDraggedFromTheViewSetTheFontValueWithoutAGlyphStep) {
     view_->view.flags &= ~(VIEWXFORM::kShowZones | VIEWXFORM::kShowVerticalMetrics);
     view_->view.flags |= c.layer;
     // Zones and font lines are locked until the user unlocks them.
-    view_->lockFlags &= uint16(~0x600);
+    view_->lockFlags &= uint16(~(kLockZones | kLockVerticalMetrics));
     Clear();
     Press(S(700, c.from));
     ASSERT_NE(dynamic_cast<HLINETOOL*>(view_->currentTool), nullptr);
@@ -755,9 +755,9 @@ TEST_F(EditMouse, TheCursorShowsTheObjectsAPressWouldTakeUnlessLocked) {
   fonttest::AddComponent(b, 1, 50);
   ShowGlyph(2);
   view_->view.flags |= VIEWXFORM::kShowNodes;
-  view_->lockFlags = 0x20;
+  view_->lockFlags = kLockMetrics;
   EXPECT_EQ(cursorAt(S(150, 400)), 2);
-  view_->lockFlags = 0x80;
+  view_->lockFlags = kLockComponents;
   EXPECT_EQ(cursorAt(S(150, 400)), -1);
   view_->lockFlags = 0;
   g_options->EditChangeCursor = 0;

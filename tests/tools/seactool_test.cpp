@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/commandids.h"
+#include "app/menuids.h"
 #include "app/msgdlg.h"
 #include "glyphwindow/editwnd.h"
 #include "model/font.h"
@@ -311,7 +312,7 @@ namespace {
 
 TEST_F(ComponentTool, TheRightButtonAsksForItsMenu) {
   RegisterObjectTools();
-  std::unique_ptr<QMenu> menu(LoadMenuResource(271));
+  std::unique_ptr<QMenu> menu(LoadMenuResource(IDR_COMPONENT_TOOL_MENU));
   ASSERT_TRUE(menu);
   ASSERT_FALSE(menu->actions().isEmpty());
   QMenu* popup = menu->actions()[0]->menu();
@@ -369,7 +370,7 @@ TEST_F(ComponentTool, StepsOverAGlyphOfComponentsOnlyStartTheTool) {
     t->Apply();
   }
   // Locked components: nothing starts.
-  view_->lockFlags |= 0x80;
+  view_->lockFlags |= kLockComponents;
   QTest::keyClick(view_, Qt::Key_PageDown);
   EXPECT_TRUE(EditToolCurrent());
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/commandids.h"
+#include "app/cursorids.h"
 #include "model/contour.h"
 #include "tests/glyphwindow/view_fixture.h"
 #include "tools/edittool.h"
@@ -157,8 +158,8 @@ TEST_F(ToolBase, ToolCommandsAndTheirUpdates) {
 TEST_F(ToolBase, FinishShowsTheParentsCursorAndHelpAtOnce) {
   RecTool* parent = PushRecTool("parent");
   parent->help = 22005;
-  parent->cursor = ToolCursor(227);
-  parent->cursorId = 227;
+  parent->cursor = ToolCursor(kCursorHand);
+  parent->cursorId = kCursorHand;
   RecTool* child = PushRecTool("child");
   child->help = 22001;
   Clear();
@@ -269,7 +270,7 @@ TEST_F(ToolBase, RectangleToolsReportNormalisedBoxesInClientPixels) {
     RecTool* rec = PushRecTool();
     auto* box = new SELECTTOOL(view_, rec);
     view_->PushTool(box);
-    EXPECT_EQ(box->cursorId, 235);
+    EXPECT_EQ(box->cursorId, kCursorMarquee);
     box->LButtonDown(MK_LBUTTON, d.from.x(), d.from.y());
     box->MouseMove(MK_LBUTTON, (d.from.x() + d.to.x()) / 2, d.to.y());
     box->MouseMove(MK_LBUTTON, d.to.x(), d.to.y());
@@ -404,7 +405,7 @@ TEST_F(EditTool, AModeChosenInOneViewHoldsInAnother) {
 }
 
 TEST_F(EditTool, ALockedOutlineLeavesOnlyEditAndFallsBack) {
-  view_->lockFlags = 0x10;
+  view_->lockFlags = kLockOutline;
   struct Case {
     int mode;
     int after;
@@ -447,7 +448,7 @@ TEST_F(EditTool, AHeldArrowKeyRecordsOneUndoStepUntilReleased) {
   EXPECT_EQ(main_->Of(UM_GLYPHCHANGING).size(), 2u);
   EXPECT_EQ(g->GetNode(0)->Point(0, 0, 1).y, 110);
   // A locked outline does not move.
-  view_->lockFlags = 0x10;
+  view_->lockFlags = kLockOutline;
   QTest::keyClick(view_, Qt::Key_Left);
   EXPECT_EQ(g->GetNode(0)->Point(0, 0, 1).x, 106);
 }

@@ -1,0 +1,126 @@
+// The Properties pages' dialog resources and control ids. A number two pages
+// give one meaning has one name; where pages give one number two meanings,
+// each meaning has its own name. Each number stands here only.
+#pragma once
+
+// The panel and its pages.
+enum : int {
+  IDD_PROP_PANEL = 27297,
+  IDD_PROP_GLYPH = 27290,
+  IDD_PROP_METRICS = 27294,
+  IDD_PROP_SELECTION = 27296,
+  IDD_PROP_BASE = 27289,
+  IDD_PROP_NONE = 27385,
+  IDD_PROP_NODE = 27295,
+  IDD_PROP_HINT = 27292,
+  IDD_PROP_LINK = 27293,
+  IDD_PROP_GUIDE = 27291,
+  IDD_PROP_ANCHORS = 27311,
+  IDD_PROP_COMPONENT = 27378,
+};
+
+enum : int {
+  // Shared: a point's coordinates (the node and anchors pages) and Apply.
+  IDC_X = 1141,
+  IDC_X_SPIN = 1164,
+  IDC_Y = 1142,
+  IDC_Y_SPIN = 1165,
+  IDC_APPLY = 1011,
+  // Glyph page.
+  IDC_GLYPH_TITLE = 1155,
+  IDC_GLYPH_NAME = 1156,
+  IDC_GLYPH_UNICODE = 1157,
+  IDC_GLYPH_DERIVE_UNICODE = 1012,  // "U"
+  IDC_GLYPH_REPLACE = 1753,         // Replace existing glyphs
+  IDC_GLYPH_CLASS_LABEL = 2121,
+  IDC_GLYPH_CLASS = 1796,
+  IDC_GLYPH_COMPONENTS = 1797,  // a ligature's component count
+  IDC_GLYPH_COMPONENTS_SPIN = 1795,
+  IDC_GLYPH_NOTE = 1799,
+  IDC_GLYPH_RULE_CLASS = 1972,  // the etched lines between the parts
+  IDC_GLYPH_RULE_NOTE = 1974,
+  IDC_GLYPH_RULE_BUTTONS = 1977,
+  IDC_GLYPH_EXPAND = 1013,  // "-": shows or hides the class, note and statistics
+  IDC_GLYPH_CLASSES = 1798,
+  IDC_GLYPH_HIDDEN1 = 1978,  // two hidden statics at the bottom
+  IDC_GLYPH_HIDDEN2 = 1979,
+  // The statistics (glyph page; Min and Max also on the selection page).
+  IDC_STAT_NODES = 1973,
+  IDC_STAT_CONTOURS = 1975,
+  IDC_STAT_COMPONENTS = 1976,
+  IDC_STAT_WIDTH = 1982,
+  IDC_STAT_LSB = 1980,
+  IDC_STAT_RSB = 1981,
+  IDC_STAT_MIN = 1983,
+  IDC_STAT_MAX = 1985,
+  IDC_STAT_LINE_LEFT = 1984,
+  IDC_STAT_LINE_RIGHT = 1986,
+  IDC_STAT_LINE_WIDTH = 1987,
+  // Metrics page.
+  IDC_METRICS_TITLE = 1172,
+  IDC_METRICS_LEFT = 1173,
+  IDC_METRICS_LEFT_SPIN = 1175,
+  IDC_METRICS_RIGHT = 1174,
+  IDC_METRICS_RIGHT_SPIN = 1176,
+  IDC_METRICS_WIDTH = 1180,
+  IDC_METRICS_WIDTH_SPIN = 1181,
+  // Selection page.
+  IDC_SELECTION_TITLE = 1157,
+  IDC_SELECTION_CONTOURS = 2101,
+  IDC_SELECTION_DESELECT = 1011,
+  // Base page.
+  IDC_BASE_POSITION = 1181,
+  IDC_BASE_POSITION_SPIN = 1183,
+  IDC_BASE_FROM = 1013,
+  // The page shown without a selection.
+  IDC_NONE_ICON = 2123,
+  IDC_NONE_VERSION = 2122,
+  IDC_NONE_TEXT = 1944,
+  IDC_NONE_OPEN_FONT = 1357,
+  IDC_NONE_WEB = 1993,
+  // Node page.
+  IDC_NODE_TITLE = 1144,
+  IDC_NODE_ABSOLUTE = 1168,  // the coordinates' origin: absolute,
+  IDC_NODE_FROM_PREV = 1169,  // from the previous node,
+  IDC_NODE_FROM_NEXT = 1170,  // from the next node
+  IDC_NODE_BCPS = 1171,
+  IDC_NODE_RETRACT_IN = 2028,
+  IDC_NODE_RETRACT_OUT = 2029,
+  IDC_NODE_SMOOTH = 2025,
+  IDC_NODE_SHARP = 2026,
+  IDC_NODE_FIXED = 2027,
+  IDC_NODE_SELECTED = 1143,
+  IDC_NODE_PREV = 1704,
+  IDC_NODE_NEXT = 1705,
+  // Hint page.
+  IDC_HINT_TITLE = 1154,
+  IDC_HINT_POSITION = 1001,
+  IDC_HINT_POSITION_SPIN = 1160,
+  IDC_HINT_WIDTH = 1003,
+  IDC_HINT_WIDTH_SPIN = 1161,
+  // Link page.
+  IDC_LINK_TITLE = 1294,
+  IDC_LINK_NODE1 = 1295,
+  IDC_LINK_NODE2 = 1296,
+  IDC_LINK_GHOST = 1297,
+  // Guide page.
+  IDC_GUIDE_TITLE = 1147,
+  IDC_GUIDE_POSITION = 1149,
+  IDC_GUIDE_POSITION_SPIN = 1162,
+  IDC_GUIDE_ANGLE = 1151,
+  IDC_GUIDE_ANGLE_SPIN = 1163,
+  // Anchors page.
+  IDC_ANCHORS_TITLE = 1890,
+  IDC_ANCHORS_LIST = 1891,
+  // Component page.
+  IDC_COMPONENT_TITLE = 1944,
+  IDC_COMPONENT_NAME = 1618,
+  IDC_COMPONENT_X = 1619,
+  IDC_COMPONENT_X_SPIN = 1620,
+  IDC_COMPONENT_Y = 1472,
+  IDC_COMPONENT_Y_SPIN = 1621,
+  IDC_COMPONENT_SCALE_X = 1473,
+  IDC_COMPONENT_SCALE_X_SPIN = 1622,
+  IDC_COMPONENT_SCALE_Y = 1474,
+  IDC_COMPONENT_SCALE_Y_SPIN = 1624,
+};
