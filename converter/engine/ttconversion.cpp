@@ -154,9 +154,9 @@ void ApplyStyleBits(TTF& font, int16 style) {
 }
 
 // Writing 'glyf' stores each glyph's box as its points give it, while the
-// side bearings in 'hmtx' (written before it) stay: a glyph whose stored
-// xMin was not its points' would then be placed otherwise. The boxes are
-// settled here and each side bearing moves with its xMin, so every glyph
+// side bearings in 'hmtx' and 'vmtx' stay: a glyph whose stored xMin (or
+// yMax) was not its points' would then be placed otherwise. The boxes are
+// settled here and each side bearing moves with its edge, so every glyph
 // keeps its points and its place.
 void SettleBoxes(glyfTABLE& glyf) {
   for (int32 i = 0; i < glyf.GlyphCount(); i++) {
@@ -165,10 +165,11 @@ void SettleBoxes(glyfTABLE& glyf) {
     if (g->kind == 0 || (g->kind == 1 && g->points.empty()) ||
         (g->kind == 2 && g->components.empty()))
       continue;
-    const int16 stored = g->xMin;
+    const int16 left = g->xMin, top = g->yMax;
     g->ComputeBounds();
-    if (g->xMin == stored) continue;
-    g->leftSideBearing = int16(g->leftSideBearing + g->xMin - stored);
+    if (g->xMin == left && g->yMax == top) continue;
+    g->leftSideBearing = int16(g->leftSideBearing + g->xMin - left);
+    g->topSideBearing = int16(g->topSideBearing + top - g->yMax);
     g->state = kTTChanged;
     glyf.state = kTTChanged;
   }

@@ -561,6 +561,44 @@ TEST(TTConversion, StepEdgeCases) {
     EXPECT_EQ(c.font->GetOS2()->fsSelection & 0x61, 0x21);
   }
   for (bool toMac : {false, true}) {
+    // A glyph whose stored box is not its points' keeps its points and its
+    // place: the box becomes the points' and the side bearings move with it.
+    SCOPED_TRACE(toMac);
+    TT_CONVERSION c;
+    c.font = SmallFont(true);
+    TTGLYPH* g = c.font->GetGlyph(270);
+    g->numberOfContours = 1;
+    g->contourEnds = {2};
+    g->points.resize(3);
+    const int16 xy[3][2] = {{112, 0}, {300, 700}, {500, 0}};
+    for (int i = 0; i < 3; i++) {
+      g->points[size_t(i)].flags = 1;
+      g->points[size_t(i)].x = xy[i][0];
+      g->points[size_t(i)].y = xy[i][1];
+    }
+    g->decoded = 1;
+    g->xMin = 111, g->yMin = 0, g->xMax = 500, g->yMax = 702;
+    g->leftSideBearing = 111;
+    g->topSideBearing = 40;
+    c.sourceCodepage = Marked(toMac ? CPG_FONT_MAPPING : CPG_LISTED, mac);
+    c.destCodepage = Marked(toMac ? CPG_LISTED : CPG_FONT_MAPPING, mac);
+    ASSERT_EQ(toMac ? c.ConvertForMac() : c.ConvertForPC(), 0);
+    const TTGLYPH* after = nullptr;
+    for (int32 i = 0; i < c.font->GetGlyphCount(); i++)
+      if (std::strcmp(c.font->GetGlyph(i)->postName->GetName(), "g270") == 0)
+        after = c.font->GetGlyph(i);
+    ASSERT_NE(after, nullptr);
+    ASSERT_EQ(after->points.size(), 3u);
+    for (int i = 0; i < 3; i++) {
+      EXPECT_EQ(after->points[size_t(i)].x, xy[i][0]);
+      EXPECT_EQ(after->points[size_t(i)].y, xy[i][1]);
+    }
+    EXPECT_EQ(after->xMin, 112);
+    EXPECT_EQ(after->yMax, 700);
+    EXPECT_EQ(after->leftSideBearing, 112);
+    EXPECT_EQ(after->topSideBearing, 42);
+  }
+  for (bool toMac : {false, true}) {
     // StripTTBmp: each step drops the other platform's bitmap tables.
     g_converterSettings.StripTTBmp = 1;
     TT_CONVERSION c;
