@@ -153,6 +153,28 @@ void ApplyStyleBits(TTF& font, int16 style) {
   }
 }
 
+// Writing 'glyf' stores each glyph's box as its points give it, while the
+// side bearings in 'hmtx' and 'vmtx' stay: a glyph whose stored xMin (or
+// yMax) was not its points' would then be placed otherwise. The boxes are
+// settled here and each side bearing moves with its edge, so every glyph
+// keeps its points and its place.
+void SettleBoxes(glyfTABLE& glyf) {
+  for (int32 i = 0; i < glyf.GlyphCount(); i++) {
+    TTGLYPH* g = glyf.Glyph(i);
+    if (!g || g->Load(0) != 0) continue;
+    if (g->kind == 0 || (g->kind == 1 && g->points.empty()) ||
+        (g->kind == 2 && g->components.empty()))
+      continue;
+    const int16 left = g->xMin, top = g->yMax;
+    g->ComputeBounds();
+    if (g->xMin == left && g->yMax == top) continue;
+    g->leftSideBearing = int16(g->leftSideBearing + g->xMin - left);
+    g->topSideBearing = int16(g->topSideBearing + top - g->yMax);
+    g->state = kTTChanged;
+    glyf.state = kTTChanged;
+  }
+}
+
 }  // namespace
 
 int32 TT_CONVERSION::Read(TTF_FILE* stream) {
@@ -251,10 +273,32 @@ int32 TT_CONVERSION::ConvertForPC() {
   std::vector<uint16> kept(256, 0);
   if (TTcmapSubtable* m = FindSubtable(cmap, 1, 0))
     for (uint32 c = 0; c < 256; c++) kept[c] = m->GlyphOf(c);
-  // 5. Only the Windows subtable of the mark stays.
-  const TTcmapSubtable* keep = FindSubtable(cmap, 3, symbol ? 0 : 1);
+  // 5. Only the Windows subtable of the mark stays, with the full Unicode
+  // map beside a (3, 1) one when the source has one: the characters above
+  // the BMP are in no other subtable.
+  TTcmapSubtable* keep = FindSubtable(cmap, 3, symbol ? 0 : 1);
+  TTcmapSubtable* full = symbol || !keep ? nullptr : FindSubtable(cmap, 3, 10);
   for (int32 i = cmap->SubtableCount() - 1; i >= 0; i--)
-    if (cmap->Subtable(i) != keep) RemoveSubtable(cmap, i);
+    if (cmap->Subtable(i) != keep && cmap->Subtable(i) != full) RemoveSubtable(cmap, i);
+  if (full) {
+    // The BMP as the Windows map now gives it, the planes above as the
+    // source had them.
+    std::vector<TTcmapGroup> groups;
+    for (uint32 c = 0; c < 0x10000; c++)
+      if (const uint16 g = keep->GlyphOf(c)) groups.push_back({c, c, g});
+    const std::vector<TTcmapGroup> before =
+        full->format == kCmapSegmentedCoverage ? full->groups : std::vector<TTcmapGroup>();
+    for (TTcmapGroup gr : before) {
+      if (gr.lastCode < 0x10000) continue;
+      if (gr.firstCode < 0x10000) {
+        gr.firstGlyph += 0x10000 - gr.firstCode;
+        gr.firstCode = 0x10000;
+      }
+      groups.push_back(gr);
+    }
+    full->SetFormat(kCmapSegmentedCoverage);
+    full->groups = std::move(groups);
+  }
   // 6. A Mac subtable of glyphs below 256.
   TTcmapSubtable* mac = GetOrCreateSubtable(cmap, 1, 0);
   for (uint32 c = 0; c < 256; c++) SetEntry(mac, c, kept[c] < 256 ? kept[c] : 0);
@@ -278,6 +322,7 @@ int32 TT_CONVERSION::ConvertForPC() {
   }
   // 9, 10. Style.
   ApplyStyleBits(*font, style);
+  SettleBoxes(*font->Glyf());
   // 11. Bitmaps: with StripTTBmp the Mac bitmap tables go, else their
   // strikes become Windows ones.
   if (g_converterSettings.StripTTBmp) {
@@ -424,6 +469,7 @@ int32 TT_CONVERSION::ConvertForMac() {
       if (TTGLYPH* g = glyf->Glyph(i)) g->glyphIndex = uint16(i);
     glyf->state = kTTChanged;
   }
+  SettleBoxes(*glyf);
   // 9. Style.
   ApplyStyleBits(*font, style);
   // 10. Bitmaps: with StripTTBmp the Windows bitmap tables go, else their

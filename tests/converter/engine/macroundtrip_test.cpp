@@ -78,14 +78,6 @@ const char* kTrueTypeCheck =
     "def outline(gs, g):\n"
     "    p = DecomposingRecordingPen(gs); gs[g].draw(p)\n"
     "    return [(op, [c for pt in args if pt is not None for c in pt]) for op, args in p.value]\n"
-    "def honest(f, g):\n"
-    "    # A glyph whose stored xMin is not that of its points is placed\n"
-    "    # otherwise by each rasteriser; the writers store the true box.\n"
-    "    gl = f['glyf'][g]\n"
-    "    if gl.numberOfContours == 0: return True\n"
-    "    xs = [x for x, y in gl.getCoordinates(f['glyf'])[0]]\n"
-    "    if xs and gl.xMin != min(xs): return False\n"
-    "    return all(honest(f, c) for c in gl.getComponentNames(f['glyf'])) if gl.isComposite() else True\n"
     "for got, src in zip(a[0::2], a[1::2]):\n"
     "    f = TTFont(got); s = TTFont(src); bad = []\n"
     "    for i in (1, 4, 6):\n"
@@ -96,7 +88,6 @@ const char* kTrueTypeCheck =
     "        if u not in fc: bad.append('missing U+%04X' % u); continue\n"
     "        if f['hmtx'][fc[u]][0] != s['hmtx'][g][0]: bad.append('width U+%04X' % u)\n"
     "        o1 = outline(fg, fc[u]); o2 = outline(sg, g)\n"
-    "        if not honest(s, g): continue\n"
     "        if len(o1) != len(o2) or any(x[0] != y[0] or len(x[1]) != len(y[1]) or any(abs(p - q) > tol for p, q in zip(x[1], y[1])) for x, y in zip(o1, o2)): bad.append('outline U+%04X' % u)\n"
     "    fk = kern(f); sk = kern(s)\n"
     "    for k, v in sk.items():\n"
@@ -117,10 +108,9 @@ TEST(MacRoundTrip, TrueTypeToTheMacAndBack) {
     ASSERT_EQ(suitcases.size(), 2u);
     const std::vector<std::string> back = ConvertAll(suitcases, s.dir.File("pc"));
     ASSERT_EQ(back.size(), 8u);
-    // Each returned file by its source's PostScript name (fontTools).
-    // The direct Windows step from a Mac 'sfnt' keeps no map beyond the
-    // BMP: the direct road is compared there.
-    std::vector<std::string> args = {direct ? "0" : "1", direct ? "65535" : "1114111"};
+    // Each returned file by its source's PostScript name (fontTools);
+    // every character, the planes above the BMP included.
+    std::vector<std::string> args = {direct ? "0" : "1", "1114111"};
     for (const std::string& src : sources) {
       const oracle::RESULT ps = oracle::Python(
           "import sys\nfrom fontTools.ttLib import TTFont\n"

@@ -71,7 +71,8 @@ const char* kCheck =
     "f = TTFont(sys.argv[1]); src = TTFont(sys.argv[2]); unicode = sys.argv[3] == 'u'\n"
     "pairs = sorted((t.platformID, t.platEncID) for t in f['cmap'].tables)\n"
     "win = (3, 1) if unicode else (3, 0)\n"
-    "print('pairs', pairs == sorted([win, (1, 0)]))\n"
+    "full = unicode and src['cmap'].getcmap(3, 10) is not None\n"
+    "print('pairs', pairs == sorted([win, (1, 0)] + ([(3, 10)] if full else [])))\n"
     "print('ids', max(n.nameID for n in f['name'].names) <= 18)\n"
     "mac = {n.nameID: n.toUnicode() for n in f['name'].names if (n.platformID, n.platEncID, n.langID) == (1, 0, 0)}\n"
     "w = {n.nameID: n.toUnicode() for n in f['name'].names if (n.platformID, n.langID) == (3, 1033) and n.platEncID == win[1]}\n"
@@ -90,6 +91,12 @@ const char* kCheck =
     "    if unicode and not want: continue\n"
     "    if want and got != want: bad += 1\n"
     "print('map', bad)\n"
+    "if full:\n"
+    "    # The full map keeps every supplementary character and agrees with\n"
+    "    # the Windows map on the BMP.\n"
+    "    s10 = src['cmap'].getcmap(3, 10).cmap; f10 = f['cmap'].getcmap(3, 10).cmap; sup = [u for u in s10 if u > 0xFFFF]\n"
+    "    print('full', len(sup) > 0, sum(1 for u in sup if f10.get(u) != s10[u]), f10 == {**t, **{u: s10[u] for u in sup}})\n"
+    "else: print('full', True, 0, True)\n"
     "print('style', f['head'].macStyle, f['OS/2'].fsSelection & 0x61)\n";
 
 TEST(TTConversion, WindowsStepOnRealFonts) {
@@ -121,7 +128,8 @@ TEST(TTConversion, WindowsStepOnRealFonts) {
     ASSERT_TRUE(Convert(c.font, out, items, cp1252));
     const auto r = oracle::Python(kCheck, {out, c.font, c.unicode ? "u" : "s"});
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.out, std::string("pairs True\nids True\nnames True\nmac True\nmap 0\n") + c.want +
+    EXPECT_EQ(r.out, std::string("pairs True\nids True\nnames True\nmac True\nmap 0\nfull True 0 True\n") +
+                         c.want +
                          "\n");
     const auto ots = oracle::Run({sysfiles::kOtsSanitize, out, dir.File("ots.ttf")});
     EXPECT_EQ(ots.status, 0) << ots.out;
@@ -176,6 +184,15 @@ const char* kMacCheck =
     "    if gl.isComposite(): return ('c', [(c.glyphName, c.x, c.y) for c in gl.components])\n"
     "    return gl.getCoordinates(font['glyf'])[0].array.tolist() if gl.numberOfContours else []\n"
     "print('outlines', all(outline(f, n) == outline(src, n) for n in sorder))\n"
+    "# Where a glyph sits: its points less the stored xMin plus the side\n"
+    "# bearing (every rasteriser places it so). Its stored box is the true one.\n"
+    "def placed(font, n):\n"
+    "    gl = font['glyf'][n]\n"
+    "    return font['hmtx'][n][1] - gl.xMin if gl.numberOfContours else 0\n"
+    "def box(font, n):\n"
+    "    gl = font['glyf'][n]; xs = [x for x, y in gl.getCoordinates(font['glyf'])[0]]\n"
+    "    return not xs or gl.xMin == min(xs)\n"
+    "print('placed', sum(1 for n in sorder if placed(f, n) != placed(src, n)), all(box(f, n) for n in sorder))\n"
     "if 'kern' in src:\n"
     "    a = sorted(src['kern'].kernTables[0].kernTable.items()); b = sorted(f['kern'].kernTables[0].kernTable.items())\n"
     "    print('kern', a == b)\n"
@@ -256,8 +273,10 @@ TEST(TTConversion, MacStepOnRealFonts) {
   const std::vector<uint32> macRoman = MacRomanUnicodes();
   ASSERT_EQ(macRoman.size(), 256u);
   oracle::TEMPDIR dir;
-  for (const char* path :
-       {sysfiles::kDejaVuSans, sysfiles::kDejaVuSerifBold, sysfiles::kLiberationSans}) {
+  // DejaVu Sans Bold stores boxes that are not its points' (about 80 glyphs).
+  const std::string sansBold = sysfiles::DejaVuSansStyles()[1];
+  for (const char* path : {sysfiles::kDejaVuSans, sysfiles::kDejaVuSerifBold,
+                           sysfiles::kLiberationSans, sansBold.c_str()}) {
     SCOPED_TRACE(path);
     ITEMS items;
     items.source.kind = kItemPCTrueType;
@@ -282,7 +301,7 @@ TEST(TTConversion, MacStepOnRealFonts) {
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out,
               "format 0\nmac 0\ncontrol True True [True, True, True] [True, True]\nunicode True\n"
-              "outlines True\nkern True\nhdmx True\nnames True\n");
+              "outlines True\nplaced 0 True\nkern True\nhdmx True\nnames True\n");
     const auto ots = oracle::Run({sysfiles::kOtsSanitize, out, dir.File("ots.ttf")});
     EXPECT_EQ(ots.status, 0) << ots.out;
     EXPECT_EQ(RenderingDifferences(out, path, macRoman), "none");
@@ -296,7 +315,7 @@ TEST(TTConversion, MacStepOnRealFonts) {
     const std::string back = dir.File("back.ttf");
     ASSERT_TRUE(Convert(out, back, pc, -1));
     const auto b = oracle::Python(kCheck, {back, out, "s"});
-    EXPECT_EQ(b.out, "pairs True\nids True\nnames True\nmac True\nmap 0\nstyle 0 64\n");
+    EXPECT_EQ(b.out, "pairs True\nids True\nnames True\nmac True\nmap 0\nfull True 0 True\nstyle 0 64\n");
     const auto ots2 = oracle::Run({sysfiles::kOtsSanitize, back, dir.File("ots2.ttf")});
     EXPECT_EQ(ots2.status, 0) << ots2.out;
   }
@@ -540,6 +559,44 @@ TEST(TTConversion, StepEdgeCases) {
     ASSERT_EQ(c.ConvertForPC(), 0);
     ASSERT_NE(c.font->GetOS2(), nullptr);
     EXPECT_EQ(c.font->GetOS2()->fsSelection & 0x61, 0x21);
+  }
+  for (bool toMac : {false, true}) {
+    // A glyph whose stored box is not its points' keeps its points and its
+    // place: the box becomes the points' and the side bearings move with it.
+    SCOPED_TRACE(toMac);
+    TT_CONVERSION c;
+    c.font = SmallFont(true);
+    TTGLYPH* g = c.font->GetGlyph(270);
+    g->numberOfContours = 1;
+    g->contourEnds = {2};
+    g->points.resize(3);
+    const int16 xy[3][2] = {{112, 0}, {300, 700}, {500, 0}};
+    for (int i = 0; i < 3; i++) {
+      g->points[size_t(i)].flags = 1;
+      g->points[size_t(i)].x = xy[i][0];
+      g->points[size_t(i)].y = xy[i][1];
+    }
+    g->decoded = 1;
+    g->xMin = 111, g->yMin = 0, g->xMax = 500, g->yMax = 702;
+    g->leftSideBearing = 111;
+    g->topSideBearing = 40;
+    c.sourceCodepage = Marked(toMac ? CPG_FONT_MAPPING : CPG_LISTED, mac);
+    c.destCodepage = Marked(toMac ? CPG_LISTED : CPG_FONT_MAPPING, mac);
+    ASSERT_EQ(toMac ? c.ConvertForMac() : c.ConvertForPC(), 0);
+    const TTGLYPH* after = nullptr;
+    for (int32 i = 0; i < c.font->GetGlyphCount(); i++)
+      if (std::strcmp(c.font->GetGlyph(i)->postName->GetName(), "g270") == 0)
+        after = c.font->GetGlyph(i);
+    ASSERT_NE(after, nullptr);
+    ASSERT_EQ(after->points.size(), 3u);
+    for (int i = 0; i < 3; i++) {
+      EXPECT_EQ(after->points[size_t(i)].x, xy[i][0]);
+      EXPECT_EQ(after->points[size_t(i)].y, xy[i][1]);
+    }
+    EXPECT_EQ(after->xMin, 112);
+    EXPECT_EQ(after->yMax, 700);
+    EXPECT_EQ(after->leftSideBearing, 112);
+    EXPECT_EQ(after->topSideBearing, 42);
   }
   for (bool toMac : {false, true}) {
     // StripTTBmp: each step drops the other platform's bitmap tables.
