@@ -159,7 +159,7 @@ void GLYPH::InitParts(int n) {
   for (SPOINT& p : maskMetrics) p = SPOINT();
   maskMetrics[0].x = kMaskMetricsUnset;
   swapped = 0;
-  workOutline = nullptr;
+  workOutline.reset();
   cellImage = nullptr;
   cellImageSize = 0;
   ttData = nullptr;
@@ -224,8 +224,7 @@ void GLYPH::Clear() {
   kernValues = nullptr;
   kernGlyphs.Clear();
   DeleteMask();
-  delete workOutline;
-  workOutline = nullptr;
+  workOutline.reset();
   if (name && name != nameBuffer) delete[] name;
   name = nullptr;
   FreeString(&note);
@@ -458,15 +457,11 @@ void GLYPH::ShiftHorizontally(int m, int d) {
 // Parts tied to tools
 
 int GLYPH::MakeWorkOutline(const VIEWXFORM* view) {
-  delete workOutline;
-  workOutline = new CONTOUR(*this, view->master, view->weights);
+  workOutline = std::make_unique<CONTOUR>(*this, view->master, view->weights);
   return workOutline->BuildNodeIndex();
 }
 
-void GLYPH::DropWorkOutline() {
-  delete workOutline;
-  workOutline = nullptr;
-}
+void GLYPH::DropWorkOutline() { workOutline.reset(); }
 
 void GLYPH::CollectNodePoints(const VIEWXFORM* view, EXARRAY<int32>* out) {
   out->count = 0;

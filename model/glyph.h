@@ -8,6 +8,7 @@
 // Parts that are not used are null; every operation accepts their absence.
 #pragma once
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -181,7 +182,7 @@ class GLYPH : public CONTOUR {
   CONTOUR* mask = nullptr;
   SPOINT maskMetrics[kMaxMasters];
   int32 swapped = 0;
-  CONTOUR* workOutline = nullptr;
+  std::unique_ptr<CONTOUR> workOutline;
   uint8* cellImage = nullptr;  // C heap
   int32 cellImageSize = 0;     // bytes of cellImage
   SPOINT cellImageKey;
