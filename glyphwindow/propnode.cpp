@@ -299,8 +299,7 @@ void CNodeProp::Apply(QWidget* frame, int) {
   auto drag = [&](int n, int part, SPOINT target) {
     if (g->BeginDrag(v, n, part, 1.0, 0)) {
       g->DragTo(v, target);
-      delete g->drag;
-      g->drag = nullptr;
+      g->drag.reset();
     }
   };
   if (!controlMode) {

@@ -175,7 +175,7 @@ void GLYPH::InitParts(int n) {
   mark = 0;
   customData.clear();
   drawing.clear();
-  drag = nullptr;
+  drag.reset();
   rpoint = SPOINT();
   ttComponentFlags = 0;
 }
@@ -205,8 +205,7 @@ void GLYPH::Clear() {
   FreeMetrics();
   customData.clear();
   drawing.clear();
-  delete drag;
-  drag = nullptr;
+  drag.reset();
   delete hints;
   hints = nullptr;
   delete guides;
@@ -349,8 +348,7 @@ void GLYPH::CopyFrom(const GLYPH* src) {
   AssignBitmaps(src);
   state = src->state;
   CopyUnicodes(src);
-  delete drag;
-  drag = nullptr;
+  drag.reset();
 }
 
 void GLYPH::AssignWidthAndBytes(const GLYPH* src) {

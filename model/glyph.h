@@ -218,7 +218,7 @@ class GLYPH : public CONTOUR {
   std::vector<uint8> drawing;  // the sketch records (PackDrawing)
   int32 exportIndex = -1;
   int32 undoKind = -1;
-  DRAGENGINE* drag = nullptr;
+  std::unique_ptr<DRAGENGINE> drag;
   SPOINT rpoint;
   // The TrueType component flags the glyph keeps for its components
   // (ROUND_XY_TO_GRID and WE_HAVE_INSTRUCTIONS of an imported composite);

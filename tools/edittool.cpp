@@ -8,6 +8,7 @@
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
 #include "model/contour.h"
+#include "model/dragstate.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
@@ -422,8 +423,7 @@ void EDITTOOL::NudgeSelection(int dx, int dy, int flags) {
       if (g->BeginDrag(v, index, part, 1.0, 0)) {
         const SPOINT target = SPOINT(int16(start.x + dx), int16(start.y + dy));
         const SPOINT reached = g->DragTo(v, target);
-        delete g->drag;
-        g->drag = nullptr;
+        g->drag.reset();
         // Landing on another node joins the two.
         IPOINT s;
         v->MapPointInt(&s, reached.x, reached.y);

@@ -1097,7 +1097,7 @@ void EDITTOOL::DragStep(uint32 flags, int x, int y) {
   GLYPH* g = view->glyph;
   VIEWXFORM* v = &view->view;
   FONT* font = view->font;
-  DRAGENGINE* d = g->drag;
+  DRAGENGINE* d = g->drag.get();
   if (!d) return;
   const bool shift = flags & MK_SHIFT, ctrl = flags & MK_CONTROL;
   bool alt = Alt() && !altConverted;
@@ -1156,7 +1156,7 @@ void EDITTOOL::DragStep(uint32 flags, int x, int y) {
       if (len > 0) dx /= len, dy /= len;
       else dx = dy = 0;
       if (g->PullHandle(v, d->nodeIndex, dx, dy)) {
-        d = g->drag;
+        d = g->drag.get();
         menuIndex() = d->nodeIndex;
         g->SetActiveNode(v, d->point == 1 ? d->nodeIndex - 1 : d->nodeIndex, 0, true);
         altConverted = 1;
@@ -1257,7 +1257,7 @@ void EDITTOOL::ReleaseDrag(uint32 flags, int x, int y) {
   const int T = Tolerance();
   const int M = g->masters;
   const int m = MasterOf(v, g);
-  DRAGENGINE* d = g->drag;
+  DRAGENGINE* d = g->drag.get();
   const int engineNode = d ? d->nodeIndex : menuIndex();
   const int enginePart = d ? d->point : 0;
   const bool segmentGrab = d && d->segmentKind >= 0;
@@ -1288,8 +1288,7 @@ void EDITTOOL::ReleaseDrag(uint32 flags, int x, int y) {
     view->InvalidateBounds();
     view->Invalidate();
     ChangedMsg();
-    delete g->drag;
-    g->drag = nullptr;
+    g->drag.reset();
     ownsRightButton = 0;
     view->ReleaseCapture();
     menuIndex() = -1;
@@ -1317,7 +1316,7 @@ void EDITTOOL::ReleaseDrag(uint32 flags, int x, int y) {
         }
       }
     }
-    d = g->drag;
+    d = g->drag.get();
     if (!shift && !ctrl && d && d->nodeIndex >= 0 && d->nodeIndex < g->count) {
       const int n = d->nodeIndex;
       const int b = g->GetContourBegin(n), e = g->GetContourEnd(n);
@@ -1403,7 +1402,7 @@ void EDITTOOL::ReleaseDrag(uint32 flags, int x, int y) {
   }
   // Ending.
   ownsRightButton = 0;
-  d = g->drag;
+  d = g->drag.get();
   if (!movingSelection) {
     if (selectionChange) {
       Props(22, PtrParam(view));
@@ -1423,8 +1422,7 @@ void EDITTOOL::ReleaseDrag(uint32 flags, int x, int y) {
     Props(0, PtrParam(view));
   }
   menuIndex() = -1;
-  delete g->drag;
-  g->drag = nullptr;
+  g->drag.reset();
   view->ReleaseCapture();
   StopAutoScroll();
   if (undoTaken) {
@@ -1521,8 +1519,7 @@ void EDITTOOL::RButtonDown(uint32 flags, int x, int y) {
     g->UnselectAll();
     if (g->drag) {
       const int n = g->drag->nodeIndex;
-      delete g->drag;
-      g->drag = nullptr;
+      g->drag.reset();
       if (n >= 0 && n < g->count) g->DeleteNode(v, n, 0);
     }
     ClearProblemMarks(g);
