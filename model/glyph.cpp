@@ -154,7 +154,7 @@ void GLYPH::InitParts(int n) {
   guides = nullptr;
   components = nullptr;
   anchors = nullptr;
-  auditResults = nullptr;
+  auditResults.reset();
   mask = nullptr;
   for (SPOINT& p : maskMetrics) p = SPOINT();
   maskMetrics[0].x = kMaskMetricsUnset;
@@ -214,11 +214,7 @@ void GLYPH::Clear() {
   components = nullptr;
   delete anchors;
   anchors = nullptr;
-  if (auditResults) {
-    for (int i = 0; i < auditResults->count; ++i) delete auditResults->items[i];
-    delete auditResults;
-    auditResults = nullptr;
-  }
+  auditResults.reset();
   delete kernValues;
   kernValues = nullptr;
   kernGlyphs.Clear();

@@ -152,6 +152,19 @@ class AUDIT_ITEM {
   virtual void ComputePosition(const VIEWXFORM* /*view*/, const GLYPH* /*glyph*/) {}
 };
 
+// The outline check's findings: the list owns them and deletes them with
+// itself.
+class AUDIT_LIST : public EXARRAY<AUDIT_ITEM*> {
+ public:
+  AUDIT_LIST() = default;
+  ~AUDIT_LIST() { DeleteItems(); }
+  // Deletes every finding; the count becomes 0 and the block stays.
+  void DeleteItems() {
+    for (int32 i = 0; i < count; ++i) delete items[i];
+    count = 0;
+  }
+};
+
 // The three values of a sketch record that the glyph keeps.
 struct SKETCHRECORD {
   int32 first = 0;
@@ -175,7 +188,7 @@ class GLYPH : public CONTOUR {
   GLYPHGUIDES* guides = nullptr;
   EXARRAY<SEACDATA>* components = nullptr;
   ANCHORDATA* anchors = nullptr;
-  EXARRAY<AUDIT_ITEM*>* auditResults = nullptr;
+  std::unique_ptr<AUDIT_LIST> auditResults;
   IMAGE image;
   SRECT imageRect;
   WEIGHTVECTOR maskWeights;

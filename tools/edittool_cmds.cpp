@@ -45,9 +45,7 @@ int16 Clamp16(double v) { return int16(std::clamp(v, -32768.0, 32767.0)); }
 int Tolerance() { return g_options ? g_options->EditHitDistance : 3; }
 
 void ClearProblemMarks(GLYPH* g) {
-  if (!g->auditResults) return;
-  for (int i = 0; i < g->auditResults->count; ++i) delete g->auditResults->items[i];
-  g->auditResults->count = 0;
+  if (g->auditResults) g->auditResults->DeleteItems();
 }
 
 // The popup of a target kind (-1 none).

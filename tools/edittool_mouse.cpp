@@ -167,12 +167,12 @@ bool EDITTOOL::PressOnCheckMark(int x, int y) {
   GLYPH* g = view->glyph;
   VIEWXFORM* v = &view->view;
   if (!g->auditResults || !(v->flags & VIEWXFORM::kShowVettoscan)) return false;
-  const int index = FindFindingAt(g->auditResults, v, g, IPOINT(x, y));
+  const int index = FindFindingAt(g->auditResults.get(), v, g, IPOINT(x, y));
   if (index < 0) return false;
   g->ResetActiveNode();
   int result;
   {
-    CVettoscanDlg popup(view, FindingAt(g->auditResults, index), g, v);
+    CVettoscanDlg popup(view, FindingAt(g->auditResults.get(), index), g, v);
     result = popup.DoModal();
   }
   view->setFocus();
@@ -186,7 +186,7 @@ bool EDITTOOL::PressOnCheckMark(int x, int y) {
     Changing(3);
     if (!stillThere()) return true;
     v->ResetBounds();
-    if (FindingAt(g->auditResults, index)->Repair(v, g)) {
+    if (FindingAt(g->auditResults.get(), index)->Repair(v, g)) {
       view->InvalidateBounds();
       g->Changed();
       ChangedMsg();
@@ -194,7 +194,7 @@ bool EDITTOOL::PressOnCheckMark(int x, int y) {
   } else if (result == CVettoscanDlg::kFixAll) {
     Changing(3);
     g->Changed();
-    VS_LIST* list = g->auditResults;
+    VS_LIST* list = g->auditResults.get();
     if (!list) return true;
     const int limit = std::max(16, 2 * list->count);
     int i = 0;

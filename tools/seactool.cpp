@@ -443,8 +443,8 @@ void SEACTOOL::Apply() {
   closing_ = true;
   ownsRightButton = 0;
   if (GLYPH* g = view->glyph; g && g->auditResults) {
-    for (int i = 0; i < g->auditResults->count; ++i) delete g->auditResults->items[i];
-    g->auditResults->RemoveAt(0, g->auditResults->count, true);
+    g->auditResults->DeleteItems();
+    g->auditResults->Compact(true);
   }
   view->Invalidate();
   Finish();

@@ -387,7 +387,7 @@ struct FINDING : AUDIT_ITEM {
 
 TEST_F(GlyphCompanions, CheckMarksPointAtTheirFindings) {
   GLYPH g(1);
-  g.auditResults = new EXARRAY<AUDIT_ITEM*>(1);
+  g.auditResults = std::make_unique<AUDIT_LIST>();
   auto* f1 = new FINDING(IPOINT(30, 40));
   auto* f2 = new FINDING(IPOINT(80, 90));
   AUDIT_ITEM* items[2] = {f1, f2};
@@ -402,9 +402,6 @@ TEST_F(GlyphCompanions, CheckMarksPointAtTheirFindings) {
                      InkInBox(s.img, s.X(80), s.Y(90), s.X(80) + 11, s.Y(90) + 11);
   EXPECT_GT(inside, 20);
   EXPECT_EQ(NonWhite(s.img), inside);
-  for (AUDIT_ITEM* item : items) delete item;
-  delete g.auditResults;
-  g.auditResults = nullptr;
 }
 
 TEST_F(GlyphCompanions, NodeRangesCloseOnlyWhereTheyReachAContourEnd) {
