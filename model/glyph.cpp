@@ -22,6 +22,17 @@ uint8* DuplicateBytes(const uint8* src, int32 n) {
 namespace {
 
 // Replaces an owned C-heap block (and its length) with a copy of another.
+void CopyBlock(HEAPBYTES* dst, int32* dstLength, const uint8* src, int32 srcLength) {
+  dst->reset(DuplicateBytes(src, srcLength));
+  *dstLength = *dst ? srcLength : 0;
+}
+
+void FreeBlock(HEAPBYTES* block, int32* length) {
+  block->reset();
+  *length = 0;
+}
+
+// The raw-block forms, for the blocks not owned yet.
 void CopyBlock(uint8** dst, int32* dstLength, const uint8* src, int32 srcLength) {
   std::free(*dst);
   *dst = DuplicateBytes(src, srcLength);
@@ -81,7 +92,7 @@ GLYPH::GLYPH(const GLYPH* src, int master, const WEIGHTVECTOR* wv) : CONTOUR(1) 
   }
   rpoint = src->rpoint;
   customData = src->customData;
-  CopyBlock(&ttProgram, &ttProgramLength, src->ttProgram, src->ttProgramLength);
+  CopyBlock(&ttProgram, &ttProgramLength, src->ttProgram.get(), src->ttProgramLength);
   drawing = src->drawing;
 
   if (src->components && src->components->count > 0) {
@@ -163,7 +174,7 @@ void GLYPH::InitParts(int n) {
   cellImage = nullptr;
   cellImageSize = 0;
   ttData = nullptr;
-  ttProgram = nullptr;
+  ttProgram.reset();
   ttProgramLength = 0;
   state = kStateInitial;
   activeNode = -1;
@@ -337,7 +348,7 @@ void GLYPH::CopyFrom(const GLYPH* src) {
     ttData = new TTGLYPHDATA();
     ttData->Assign(*src->ttData);
   }
-  if (src->ttProgram) CopyBlock(&ttProgram, &ttProgramLength, src->ttProgram, src->ttProgramLength);
+  if (src->ttProgram) CopyBlock(&ttProgram, &ttProgramLength, src->ttProgram.get(), src->ttProgramLength);
   customData = src->customData;
   drawing = src->drawing;
   CopyMask(src);
@@ -536,5 +547,5 @@ void GLYPH::ResetActiveNode() {
 void TTH_BASIC_INTERPRETER::LoadFromGlyph(const GLYPH* glyph) {
   if (!glyph) return;
   Clear();
-  LoadProgram(glyph->ttProgram, glyph->ttProgramLength, 0);
+  LoadProgram(glyph->ttProgram.get(), glyph->ttProgramLength, 0);
 }

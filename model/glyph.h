@@ -8,6 +8,7 @@
 // Parts that are not used are null; every operation accepts their absence.
 #pragma once
 
+#include <cstdlib>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -18,6 +19,13 @@
 #include "model/geometry.h"
 #include "model/image.h"
 #include "model/weightvector.h"
+
+// Frees a block of the C heap (a glyph's byte blocks come from malloc).
+struct FREEBYTES {
+  void operator()(uint8* block) const { std::free(block); }
+};
+// An owned block of bytes on the C heap; its length is kept beside it.
+using HEAPBYTES = std::unique_ptr<uint8[], FREEBYTES>;
 
 class BYTESTREAM;
 class GLYPH;
@@ -200,7 +208,7 @@ class GLYPH : public CONTOUR {
   int32 cellImageSize = 0;     // bytes of cellImage
   SPOINT cellImageKey;
   TTGLYPHDATA* ttData = nullptr;
-  uint8* ttProgram = nullptr;  // C heap
+  HEAPBYTES ttProgram;  // may hold a program of length 0
   int32 ttProgramLength = 0;
   EXARRAY<IMAGESLOT> bitmaps;
   uint32 state = kStateInitial;

@@ -502,8 +502,7 @@ void TTGLYPHDATA::Read(BYTESTREAM* s) {
 
 void GLYPH::DropTTProgram() {
   if (swapped) return;
-  std::free(ttProgram);
-  ttProgram = nullptr;
+  ttProgram.reset();
   ttProgramLength = 0;
 }
 
@@ -520,11 +519,10 @@ void GLYPH::DropTrueType() {
 }
 
 void GLYPH::SetTTProgram(const uint8* bytes, int32 n) {
-  std::free(ttProgram);
-  ttProgram = nullptr;
+  ttProgram.reset();
   ttProgramLength = 0;
   if (!bytes || n <= 0) return;
-  ttProgram = DuplicateBytes(bytes, n);
+  ttProgram.reset(DuplicateBytes(bytes, n));
   if (ttProgram) ttProgramLength = n;
 }
 

@@ -284,7 +284,7 @@ int GLYPH::Decompose(const EXARRAY<GLYPH*>* glyphs, int remove) {
       GLYPH* built = sd.BuildGlyph(glyphs);
       if (!built) continue;
       if (base->ttProgram && base->ttProgramLength > 0) {
-        program.LoadProgram(base->ttProgram, base->ttProgramLength, offset);
+        program.LoadProgram(base->ttProgram.get(), base->ttProgramLength, offset);
         loaded = true;
       }
       // The base's phantom points (its node count and the next) become
@@ -321,7 +321,7 @@ int GLYPH::Decompose(const EXARRAY<GLYPH*>* glyphs, int remove) {
         else if (cmd->p[j] == -2) cmd->p[j] = count + 1;
       }
     }
-    if (ttProgram && ttProgramLength > 0) program.LoadProgram(ttProgram, ttProgramLength, 0);
+    if (ttProgram && ttProgramLength > 0) program.LoadProgram(ttProgram.get(), ttProgramLength, 0);
     DropTTProgram();
     int32 length = 0;
     uint8* bytes = program.SaveProgram(&length);

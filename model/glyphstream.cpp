@@ -81,7 +81,7 @@ int GLYPH::WriteStream(BYTESTREAM* s) const {
   if (ttProgram) {
     s->PutByte(kTagProgram);
     s->PutInt(ttProgramLength);
-    if (ttProgramLength > 0) s->PutBytes(ttProgram, ttProgramLength);
+    if (ttProgramLength > 0) s->PutBytes(ttProgram.get(), ttProgramLength);
   }
   s->PutByte(kTagEnd);
   return s->Overrun() ? 0 : 1;
@@ -172,15 +172,14 @@ int GLYPH::ReadStream(BYTESTREAM* s) {
         break;
       case kTagProgram: {
         int32 n = s->GetInt();
-        std::free(ttProgram);
-        ttProgram = nullptr;
+        ttProgram.reset();
         ttProgramLength = 0;
         if (n < 0) return s->Overrun() ? 0 : 1;
         if (!CheckCount(s, n, 1)) return 0;
         // A program of length 0 is still a program: keep a block for it.
-        ttProgram = static_cast<uint8*>(std::malloc(n > 0 ? size_t(n) : 1));
+        ttProgram.reset(static_cast<uint8*>(std::malloc(n > 0 ? size_t(n) : 1)));
         if (!ttProgram) return 0;
-        if (n > 0) s->GetBytes(ttProgram, n);
+        if (n > 0) s->GetBytes(ttProgram.get(), n);
         ttProgramLength = n;
         break;
       }

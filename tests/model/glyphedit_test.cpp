@@ -29,7 +29,7 @@ struct Cmd {
 
 std::vector<Cmd> Program(const GLYPH& g) {
   TTH_BASIC_INTERPRETER list;
-  list.LoadProgram(g.ttProgram, g.ttProgramLength, 0);
+  list.LoadProgram(g.ttProgram.get(), g.ttProgramLength, 0);
   std::vector<Cmd> out;
   for (int i = 0; i < list.Count(); ++i) {
     const TTH_COMMAND* c = list.At(i);

@@ -332,7 +332,7 @@ std::vector<uint8> Program(std::vector<std::vector<int>> commands) {
 
 std::vector<std::vector<int>> Commands(const GLYPH& g) {
   TTH_BASIC_INTERPRETER in;
-  in.LoadProgram(g.ttProgram, g.ttProgramLength, 0);
+  in.LoadProgram(g.ttProgram.get(), g.ttProgramLength, 0);
   std::vector<std::vector<int>> out;
   for (int i = 0; i < in.Count(); ++i) {
     std::vector<int> c{in.At(i)->type};
@@ -391,7 +391,7 @@ TEST(Decompose, OnlyComponentGlyphsMergePrograms) {
   auto own = Program({{2, 0, 3}});
   x->SetTTProgram(own.data(), int32(own.size()));
   x->Decompose(&f.glyphs, 1);
-  EXPECT_EQ(std::vector<uint8>(x->ttProgram, x->ttProgram + x->ttProgramLength), own);
+  EXPECT_EQ(std::vector<uint8>(x->ttProgram.get(), x->ttProgram.get() + x->ttProgramLength), own);
   EXPECT_EQ(x->count, 3);
   // DecomposeComponent drops the program.
   GLYPH* y = f.Add(new GLYPH(1));

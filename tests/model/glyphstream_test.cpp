@@ -224,7 +224,7 @@ std::set<size_t> PartStarts(const GLYPH& g) {
   add([&](BYTESTREAM& s) { g.ttData->Write(&s); });
   add([&](BYTESTREAM& s) {
     s.PutInt(g.ttProgramLength);
-    s.PutBytes(g.ttProgram, g.ttProgramLength);
+    s.PutBytes(g.ttProgram.get(), g.ttProgramLength);
   });
   starts.insert(at);  // the end tag
   return starts;
