@@ -115,8 +115,7 @@ void CFontChart::GlyphChanged(int g) {
   for (int i = 0; i < n; i++) {
     GLYPH* glyph = font->GetGlyph(i);
     if (glyph && (i == g || glyph->UsesComponent(g))) {
-      std::free(glyph->cellImage);
-      glyph->cellImage = nullptr;
+      glyph->cellImage.reset();
       glyph->cellImageSize = 0;
     }
   }
@@ -131,8 +130,7 @@ void CFontChart::GlyphChanged(int g) {
 void CFontChart::RefreshCell(int cell) {
   if (!font) return;
   if (GLYPH* glyph = font->GetCellGlyph(cell)) {
-    std::free(glyph->cellImage);
-    glyph->cellImage = nullptr;
+    glyph->cellImage.reset();
     glyph->cellImageSize = 0;
   }
   InvalidateCell(cell);

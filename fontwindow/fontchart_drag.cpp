@@ -81,8 +81,7 @@ std::vector<std::string> ShownGlyphNames(const FONT* font, const std::vector<int
 GLYPH* PrepareCopy(const GLYPH* source, const FONT* from, const FONT* to,
                    std::vector<std::string>* programsLost) {
   auto* copy = new GLYPH(source);
-  std::free(copy->cellImage);
-  copy->cellImage = nullptr;
+  copy->cellImage.reset();
   copy->cellImageSize = 0;
   if (from->info.upm != to->info.upm && from->info.upm > 0) {
     copy->DropTrueType();
@@ -388,8 +387,7 @@ void CFontChart::OnDrop(int kind) {
           glyph->DropTTData();
           glyph->Decompose(sourceFont->glyphs, 1);
         }
-        std::free(glyph->cellImage);
-        glyph->cellImage = nullptr;
+        glyph->cellImage.reset();
         glyph->cellImageSize = 0;
         if (each) SendToMainWindow(UM_FONTCHANGED, WParam(index), PtrParam(font));
       }

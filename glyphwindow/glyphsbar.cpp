@@ -125,8 +125,7 @@ void CGlyphsBar::GlyphChanged(int glyph) {
     const int g = font->GetCellGlyphIndex(c);
     if (g < 0 || (glyph != -1 && g != glyph)) continue;
     if (GLYPH* shown = font->GetGlyph(g)) {
-      std::free(shown->cellImage);
-      shown->cellImage = nullptr;
+      shown->cellImage.reset();
       shown->cellImageSize = 0;
     }
     InvalidateCell(c);

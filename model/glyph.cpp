@@ -32,19 +32,6 @@ void FreeBlock(HEAPBYTES* block, int32* length) {
   *length = 0;
 }
 
-// The raw-block forms, for the blocks not owned yet.
-void CopyBlock(uint8** dst, int32* dstLength, const uint8* src, int32 srcLength) {
-  std::free(*dst);
-  *dst = DuplicateBytes(src, srcLength);
-  *dstLength = *dst ? srcLength : 0;
-}
-
-void FreeBlock(uint8** block, int32* length) {
-  std::free(*block);
-  *block = nullptr;
-  *length = 0;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -171,7 +158,7 @@ void GLYPH::InitParts(int n) {
   maskMetrics[0].x = kMaskMetricsUnset;
   swapped = 0;
   workOutline.reset();
-  cellImage = nullptr;
+  cellImage.reset();
   cellImageSize = 0;
   ttData = nullptr;
   ttProgram.reset();
@@ -313,7 +300,7 @@ void GLYPH::CopyFrom(const GLYPH* src) {
   }
   FreeBlock(&cellImage, &cellImageSize);
   if (src->cellImage) {
-    CopyBlock(&cellImage, &cellImageSize, src->cellImage, src->cellImageSize);
+    CopyBlock(&cellImage, &cellImageSize, src->cellImage.get(), src->cellImageSize);
     cellImageKey = src->cellImageKey;
   }
   if (src->guides) {

@@ -204,7 +204,7 @@ class GLYPH : public CONTOUR {
   SPOINT maskMetrics[kMaxMasters];
   int32 swapped = 0;
   std::unique_ptr<CONTOUR> workOutline;
-  uint8* cellImage = nullptr;  // C heap
+  HEAPBYTES cellImage;
   int32 cellImageSize = 0;     // bytes of cellImage
   SPOINT cellImageKey;
   TTGLYPHDATA* ttData = nullptr;

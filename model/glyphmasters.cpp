@@ -59,7 +59,7 @@ void CopySingleParts(const GLYPH* src, GLYPH* out) {
   out->CopyUnicodes(src);
   out->mark = src->mark;
   if (src->cellImage && src->cellImageSize > 0) {
-    out->cellImage = DuplicateBytes(src->cellImage, src->cellImageSize);
+    out->cellImage.reset(DuplicateBytes(src->cellImage.get(), src->cellImageSize));
     out->cellImageSize = out->cellImage ? src->cellImageSize : 0;
     out->cellImageKey = src->cellImageKey;
   }
