@@ -218,8 +218,8 @@ GLYPH* CLIPBOARD::ReadEntry(BYTESTREAM* s, int32* source) {
   if (n == 1 && values[0] != 0) {
     g->unicodeCount = values[0];  // a single value is kept in place
   } else if (n > 0) {
-    g->unicodes = new uint16[kMaxUnicodes]();
-    std::memcpy(g->unicodes, values, sizeof(uint16) * size_t(n));
+    g->unicodes = std::make_unique<uint16[]>(kMaxUnicodes);
+    std::memcpy(g->unicodes.get(), values, sizeof(uint16) * size_t(n));
     g->unicodeCount = uint16(n);
   }
   g->mark = uint16(s->GetInt());

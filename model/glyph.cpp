@@ -141,7 +141,7 @@ void GLYPH::InitParts(int n) {
   std::memset(nameBuffer, 0, sizeof nameBuffer);
   name = nullptr;
   unicodeCount = 0;
-  unicodes = nullptr;
+  unicodes.reset();
   inlineMetrics = SPOINT();
   inlineVsb = 0;
   note = nullptr;
@@ -228,8 +228,7 @@ void GLYPH::Clear() {
   ttData = nullptr;
   FreeBlock(&ttProgram, &ttProgramLength);
   FreeBlock(&cellImage, &cellImageSize);
-  delete[] unicodes;
-  unicodes = nullptr;
+  unicodes.reset();
   CONTOUR::Init(1);
   InitParts(1);
 }

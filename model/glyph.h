@@ -186,7 +186,7 @@ class GLYPH : public CONTOUR {
   char nameBuffer[kInlineNameLength + 1] = {};
   char* name = nullptr;
   uint16 unicodeCount = 0;
-  uint16* unicodes = nullptr;
+  std::unique_ptr<uint16[]> unicodes;  // kMaxUnicodes values, or null for one value in unicodeCount
   SPOINT inlineMetrics;
   int16 inlineVsb = 0;
   char* note = nullptr;

@@ -57,12 +57,12 @@ int GLYPH::AddUnicode(int value) {
     unicodeCount = static_cast<uint16>(value);
     return 1;
   }
-  auto* table = new (std::nothrow) uint16[kMaxUnicodes]();
+  std::unique_ptr<uint16[]> table(new (std::nothrow) uint16[kMaxUnicodes]());
   if (!table) return 0;
   int n = 0;
   if (unicodeCount != 0) table[n++] = unicodeCount;
   table[n++] = static_cast<uint16>(value);
-  unicodes = table;
+  unicodes = std::move(table);
   unicodeCount = static_cast<uint16>(n);
   return 1;
 }
@@ -76,12 +76,11 @@ int GLYPH::RemoveUnicode(int i) {
   if (i < 0 || i >= unicodeCount) return 0;
   if (unicodeCount == 2 && unicodes[i] != 0) {
     uint16 other = unicodes[1 - i];
-    delete[] unicodes;
-    unicodes = nullptr;
+    unicodes.reset();
     unicodeCount = other;
     return 1;
   }
-  std::memmove(unicodes + i, unicodes + i + 1, sizeof(uint16) * size_t(unicodeCount - i - 1));
+  std::memmove(unicodes.get() + i, unicodes.get() + i + 1, sizeof(uint16) * size_t(unicodeCount - i - 1));
   --unicodeCount;
   unicodes[unicodeCount] = 0;
   return 1;
@@ -90,19 +89,17 @@ int GLYPH::RemoveUnicode(int i) {
 void GLYPH::CopyUnicodes(const GLYPH* src) {
   if (!src || src == this) return;
   if (src->unicodes) {
-    if (!unicodes) unicodes = new uint16[kMaxUnicodes]();
-    std::memcpy(unicodes, src->unicodes, sizeof(uint16) * kMaxUnicodes);
+    if (!unicodes) unicodes = std::make_unique<uint16[]>(kMaxUnicodes);
+    std::memcpy(unicodes.get(), src->unicodes.get(), sizeof(uint16) * kMaxUnicodes);
   } else {
-    delete[] unicodes;
-    unicodes = nullptr;
+    unicodes.reset();
   }
   unicodeCount = src->unicodeCount;
 }
 
 void GLYPH::ClearUnicodes() {
   unicodeCount = 0;
-  delete[] unicodes;
-  unicodes = nullptr;
+  unicodes.reset();
 }
 
 // ---------------------------------------------------------------------------

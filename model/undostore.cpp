@@ -143,8 +143,8 @@ GLYPH* ReadGlyphSnapshot(const uint8* bytes, int32 length) {
     if (ok && n == 1 && values[0] != 0) {
       g->unicodeCount = values[0];  // a single value is kept in place
     } else if (ok && n > 0) {
-      g->unicodes = new uint16[kMaxUnicodes]();
-      std::memcpy(g->unicodes, values, sizeof(uint16) * size_t(n));
+      g->unicodes = std::make_unique<uint16[]>(kMaxUnicodes);
+      std::memcpy(g->unicodes.get(), values, sizeof(uint16) * size_t(n));
       g->unicodeCount = static_cast<uint16>(n);
     }
   }
