@@ -753,7 +753,7 @@ void CEditWnd::ShowNote(bool readOnly) {
   const bool far = std::abs(pointer.x() - corner.x()) > 30 || std::abs(pointer.y() - corner.y()) > 30;
   CNoteDlg::popupPosition = far ? pointer : corner;
   CNoteDlg dialog(this);
-  dialog.note = AnsiToQString(glyph->note);
+  dialog.note = AnsiToQString(glyph->note.get());
   dialog.viewOnly = readOnly;
   GLYPH* shown = glyph;
   const int32 index = glyphIndex;

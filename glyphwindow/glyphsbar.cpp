@@ -327,7 +327,7 @@ void CGlyphsBar::EditNote(int glyph, bool viewOnly) {
     at = mapToGlobal(WidgetRect(QRect(r.right - 1, r.top + 1 + captionHeight + kNoteBox, 1, 1)).topLeft());
   }
   CNoteDlg dlg(this);
-  dlg.note = AnsiToQString(font->GetGlyph(glyph)->note);
+  dlg.note = AnsiToQString(font->GetGlyph(glyph)->note.get());
   dlg.viewOnly = viewOnly;
   CNoteDlg::popupPosition = at;
   QPointer<CGlyphsBar> self(this);

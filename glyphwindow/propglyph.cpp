@@ -342,7 +342,7 @@ void CGlyphProp::Update(QWidget*, int, int) {
       count = glyph->anchors->carets.count + 1;
     }
     name = AnsiToQString(glyph->name ? glyph->name : "");
-    note = AnsiToQString(glyph->note ? glyph->note : "");
+    note = AnsiToQString(glyph->note ? glyph->note.get() : "");
     QStringList values;
     for (int i = 0; i < glyph->GetUnicodeCount() && i < 64; i++)
       values << QString::asprintf("%.4X", unsigned(glyph->GetUnicode(i)));
@@ -426,7 +426,7 @@ void CGlyphProp::Apply(QWidget*, int) {
     return;
   if (!UpdateData(true)) return;
   const std::string newNote = QStringToAnsi(note);
-  const bool noteChanged = newNote != (glyph->note ? glyph->note : "");
+  const bool noteChanged = newNote != (glyph->note ? glyph->note.get() : "");
   const int wantedCount = classIndex == 2 ? std::clamp<int>(count, 1, 100) : 1;
   bool classChanged = false;
   if (classIndex >= 0 && (glyph->anchors || classIndex != 0)) {

@@ -173,7 +173,7 @@ void CLIPBOARD::WriteEntry(BYTESTREAM* s, const GLYPH* g, int32 source) {
   for (int i = 0; i < n; ++i) s->PutInt(FONT::UnicodeAt(g, i));
   s->PutInt(g->mark);
   WriteBlock(s, g->customData.data(), int32(g->customData.size()));
-  s->PutString(g->note);
+  s->PutString(g->note.get());
   if (g->anchors) {
     s->PutByte(1);
     g->anchors->Write(s);

@@ -122,7 +122,7 @@ GLYPH::GLYPH(const GLYPH* src, int master, const WEIGHTVECTOR* wv) : CONTOUR(1) 
     inlineVsb = src->vsb[m];
   }
   SetGlyphName(src->name);
-  SetNote(src->note);
+  SetNote(src->note.get());
   CopyUnicodes(src);
 }
 
@@ -144,7 +144,7 @@ void GLYPH::InitParts(int n) {
   unicodes.reset();
   inlineMetrics = SPOINT();
   inlineVsb = 0;
-  note = nullptr;
+  note.reset();
   metrics = &inlineMetrics;
   vsb = &inlineVsb;
   SizeMetrics(n);
@@ -220,7 +220,7 @@ void GLYPH::Clear() {
   workOutline.reset();
   if (name && name != nameBuffer) delete[] name;
   name = nullptr;
-  FreeString(&note);
+  note.reset();
   CONTOUR::Clear();
   // The TrueType parts go whatever the swapped state: DropTrueType keeps
   // them while outline and mask are exchanged, and they would be lost.
@@ -286,7 +286,7 @@ void GLYPH::CopyFrom(const GLYPH* src) {
     activePart = 0;
   }
   SetGlyphName(src->name);
-  SetNote(src->note);
+  SetNote(src->note.get());
   SizeMetrics(masters);
   std::memcpy(metrics, src->metrics, sizeof(SPOINT) * size_t(masters));
   std::memcpy(vsb, src->vsb, sizeof(int16) * size_t(masters));

@@ -189,7 +189,7 @@ class GLYPH : public CONTOUR {
   std::unique_ptr<uint16[]> unicodes;  // kMaxUnicodes values, or null for one value in unicodeCount
   SPOINT inlineMetrics;
   int16 inlineVsb = 0;
-  char* note = nullptr;
+  std::unique_ptr<char[]> note;
   SPOINT* metrics = nullptr;  // per master: x advance width, y vertical advance
   int16* vsb = nullptr;       // per master: vertical side bearing
   GLYPHHINTS* hints = nullptr;

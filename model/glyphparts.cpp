@@ -125,7 +125,7 @@ void GLYPH::SetGlyphName(const char* text) {
 }
 
 void GLYPH::SetNote(const char* text) {
-  if (text == note) return;
+  if (text == note.get()) return;
   SetString(&note, text);
 }
 

@@ -87,7 +87,7 @@ uint8* WriteGlyphSnapshot(const GLYPH* g, int32* size) {
   s.PutByte(static_cast<uint8>(n));
   for (int i = 0; i < n; ++i) s.PutInt(g->GetUnicode(i));
   g->WriteBitmaps(&s);
-  WriteBlock(s, reinterpret_cast<const uint8*>(g->note), g->note ? int32(std::strlen(g->note)) : 0);
+  WriteBlock(s, reinterpret_cast<const uint8*>(g->note.get()), g->note ? int32(std::strlen(g->note.get())) : 0);
   WriteBlock(s, g->drawing.data(), int32(g->drawing.size()));
   if (g->anchors) {
     s.PutByte(1);

@@ -213,7 +213,7 @@ int WriteGlyphRecords(TAGSTREAMO& out, GLYPH* g) {
   if (!g->customData.empty())
     if (!out.WriteRecord(kGlyphCustomData, g->customData.data(), g->customData.size())) return 0;
   if (g->note)
-    if (!out.WriteString(kGlyphNote, g->note)) return 0;
+    if (!out.WriteString(kGlyphNote, g->note.get())) return 0;
   if (g->anchors) {
     out.ResetRecord();
     g->anchors->Write(&r);

@@ -790,7 +790,7 @@ TEST_F(GlyphCommands, KeysAndMenusOfTheMainWindow) {
   QTest::keyClick(glyphMenu, Qt::Key_Return);
   QApplication::processEvents();
   ASSERT_TRUE(w->Glyph()->note);
-  EXPECT_STREQ(w->Glyph()->note, "check the joins");
+  EXPECT_STREQ(w->Glyph()->note.get(), "check the joins");
   EXPECT_EQ(Undos(f), notes + 1);
   // Glyph > Reset.
   MainMenu(Qt::Key_G, {}, Qt::Key_E);

@@ -582,10 +582,10 @@ TEST_F(GlyphsBarTest, NotesAndUndo) {
   QApplication::processEvents();
   ASSERT_TRUE(edit.seen);
   EXPECT_FALSE(edit.viewOnly);
-  EXPECT_STREQ(font->GetGlyph(1)->note, "new note");
+  EXPECT_STREQ(font->GetGlyph(1)->note.get(), "new note");
   EXPECT_TRUE(font->modified);
   w->Undo();
-  EXPECT_STREQ(font->GetGlyph(1)->note, "old");
+  EXPECT_STREQ(font->GetGlyph(1)->note.get(), "old");
   // Add Note edits the current cell's glyph; an empty cell has none.
   bar->SetCurrent(70);
   EXPECT_FALSE(Enabled(w, ID_FONT_ADD_NOTE));
@@ -596,7 +596,7 @@ TEST_F(GlyphsBarTest, NotesAndUndo) {
   add.Arm();
   w->OnCommand(ID_FONT_ADD_NOTE);
   QApplication::processEvents();
-  EXPECT_STREQ(font->GetGlyph(2)->note, "C's note");
+  EXPECT_STREQ(font->GetGlyph(2)->note.get(), "C's note");
 }
 
 TEST_F(GlyphsBarTest, ContextMenu) {

@@ -105,7 +105,7 @@ TEST_F(PropertyPages, GlyphPageStatisticsApplyRuleRenameNoteAndClass) {
   SetText(PAGE_GLYPH, 1797, "3");
   Grab(Panel(), "properties_glyph_note");
   Props(1, 0);
-  EXPECT_STREQ(g->note, "check the overshoot");
+  EXPECT_STREQ(g->note.get(), "check the overshoot");
   ASSERT_TRUE(g->anchors);
   EXPECT_EQ(g->anchors->type, 2);
   EXPECT_EQ(g->anchors->carets.count, 2);

@@ -252,7 +252,7 @@ TEST(Clipboard, EveryPartOfAGlyphComesBack) {
   EXPECT_EQ(r->masters, 2);
   EXPECT_EQ(r->count, 4);
   EXPECT_EQ(Unicodes(r), (std::vector<int32>{'A', 0x391}));
-  EXPECT_STREQ(r->note, "a note");
+  EXPECT_STREQ(r->note.get(), "a note");
   EXPECT_EQ(r->mark, 7);
   EXPECT_EQ(r->state, 0x1234u);
   ASSERT_EQ(r->customData.size(), 3u);
@@ -285,7 +285,7 @@ TEST(Clipboard, DamagedBlocksAreRefused) {
   {
     CLIPBOARD clip;
     ASSERT_TRUE(clip.Read(block.length, block.data, CLIPBOARD::ProcessToken(), &dst));
-    EXPECT_EQ(std::strlen(clip.glyphs.items[1]->note), size_t(CLIPBOARD::kMaxText));
+    EXPECT_EQ(std::strlen(clip.glyphs.items[1]->note.get()), size_t(CLIPBOARD::kMaxText));
   }
   // Every truncation is refused and leaves nothing behind.
   for (int32 n = 0; n < block.length; ++n) {

@@ -93,7 +93,7 @@ TEST(GlyphSnapshot, EveryPartComesBack) {
   EXPECT_EQ(back->GetNode(1)->header & nSELECTED, nSELECTED);
   EXPECT_EQ(back->GetNode(2)->header & nSELECTED, 0);
   EXPECT_EQ(back->GetUnicode(1), 0x212B);
-  EXPECT_STREQ(back->note, "a note");
+  EXPECT_STREQ(back->note.get(), "a note");
   ASSERT_NE(back->hints, nullptr);
   ASSERT_NE(back->hints->hLinks, nullptr);
   EXPECT_EQ(back->hints->hLinks->items[0].node2, 3);

@@ -176,8 +176,7 @@ TEST_F(GlyphLayers, StartPointsDirectionsAndNoteMark) {
   EXPECT_EQ(Rgb(d.img, d.map.ToScreenX(20), d.map.ToScreenY(110)), 0xFFFFFFu);  // open
 
   // The note icon is held inside the given bounds.
-  char note[] = "x";
-  g.note = note;
+  g.SetNote("x");
   Scene n(40, 40, 1.0);
   GRECT cell{0, 0, 30, 30};
   GLYPH_PAINTER::DrawNoteMark(&n.canvas, &g, &cell, GPOINT{30, 30});
@@ -187,7 +186,7 @@ TEST_F(GlyphLayers, StartPointsDirectionsAndNoteMark) {
       if (Rgb(n.img, x, y) != 0xFFFFFF) (x < 30 && y < 30 ? inside : outside)++;
   EXPECT_GT(inside, 0);
   EXPECT_EQ(outside, 0);
-  g.note = nullptr;
+  g.SetNote(nullptr);
 }
 
 TEST_F(GlyphLayers, MaskAnchorsAndCarets) {

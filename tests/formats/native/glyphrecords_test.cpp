@@ -83,7 +83,7 @@ TEST(GlyphRecords, RichGlyphRoundTripsByteForByte) {
 
     // What the glyph stream does not carry came through its own records.
     EXPECT_EQ(back->masters, masters);
-    EXPECT_STREQ(back->note, "a note\twith a tab");
+    EXPECT_STREQ(back->note.get(), "a note\twith a tab");
     EXPECT_EQ(back->mark, 6);
     EXPECT_EQ(back->state, 0xC0000007u);
     EXPECT_EQ(back->rpoint.x, -8);

@@ -627,7 +627,7 @@ TEST(QGF, ReadsTheIndependentEncodersFile) {
   EXPECT_EQ(a->rpoint.y, -12);
   EXPECT_EQ(a->GetUnicode(1), 0x391);
   EXPECT_EQ(a->mark, 5);
-  EXPECT_STREQ(a->note, "note of A");
+  EXPECT_STREQ(a->note.get(), "note of A");
   ASSERT_TRUE(a->hints);
   EXPECT_EQ(a->hints->Hint(1, 0)[1].width, 22);
   EXPECT_EQ(a->hints->hLinks, nullptr);  // its one link named a node past the end
