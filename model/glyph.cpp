@@ -160,7 +160,7 @@ void GLYPH::InitParts(int n) {
   workOutline.reset();
   cellImage.reset();
   cellImageSize = 0;
-  ttData = nullptr;
+  ttData.reset();
   ttProgram.reset();
   ttProgramLength = 0;
   state = kStateInitial;
@@ -224,8 +224,7 @@ void GLYPH::Clear() {
   CONTOUR::Clear();
   // The TrueType parts go whatever the swapped state: DropTrueType keeps
   // them while outline and mask are exchanged, and they would be lost.
-  delete ttData;
-  ttData = nullptr;
+  ttData.reset();
   FreeBlock(&ttProgram, &ttProgramLength);
   FreeBlock(&cellImage, &cellImageSize);
   unicodes.reset();
@@ -327,11 +326,10 @@ void GLYPH::CopyFrom(const GLYPH* src) {
   }
   // The copy's TrueType parts replace this glyph's whatever its swapped
   // state (DropTrueType would keep them while swapped and leak them here).
-  delete ttData;
-  ttData = nullptr;
+  ttData.reset();
   FreeBlock(&ttProgram, &ttProgramLength);
   if (src->ttData) {
-    ttData = new TTGLYPHDATA();
+    ttData = std::make_unique<TTGLYPHDATA>();
     ttData->Assign(*src->ttData);
   }
   if (src->ttProgram) CopyBlock(&ttProgram, &ttProgramLength, src->ttProgram.get(), src->ttProgramLength);
@@ -353,7 +351,7 @@ void GLYPH::AssignWidthAndBytes(const GLYPH* src) {
     ttData->extraLength = 0;
   }
   if (src->ttData && src->ttData->extra && src->ttData->extraLength > 0) {
-    if (!ttData) ttData = new TTGLYPHDATA();
+    if (!ttData) ttData = std::make_unique<TTGLYPHDATA>();
     ttData->extra = new uint8[src->ttData->extraLength];
     std::memcpy(ttData->extra, src->ttData->extra, src->ttData->extraLength);
     ttData->extraLength = src->ttData->extraLength;

@@ -207,7 +207,7 @@ class GLYPH : public CONTOUR {
   HEAPBYTES cellImage;
   int32 cellImageSize = 0;     // bytes of cellImage
   SPOINT cellImageKey;
-  TTGLYPHDATA* ttData = nullptr;
+  std::unique_ptr<TTGLYPHDATA> ttData;
   HEAPBYTES ttProgram;  // may hold a program of length 0
   int32 ttProgramLength = 0;
   EXARRAY<IMAGESLOT> bitmaps;

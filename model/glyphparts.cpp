@@ -505,8 +505,7 @@ void GLYPH::DropTTProgram() {
 
 void GLYPH::DropTTData() {
   if (swapped) return;
-  delete ttData;
-  ttData = nullptr;
+  ttData.reset();
 }
 
 void GLYPH::DropTrueType() {

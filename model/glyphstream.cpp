@@ -167,7 +167,7 @@ int GLYPH::ReadStream(BYTESTREAM* s) {
         break;
       }
       case kTagTrueType:
-        if (!ttData) ttData = new TTGLYPHDATA();
+        if (!ttData) ttData = std::make_unique<TTGLYPHDATA>();
         ttData->Read(s);
         break;
       case kTagProgram: {

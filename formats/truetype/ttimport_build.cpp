@@ -278,7 +278,7 @@ void TT_IMPORT::ImportDeviceWidths(FONT* font, uint32 /*flags*/) {
   for (int32 i = 0; i < font->GlyphCount(); ++i) {
     GLYPH* g = font->GetGlyph(i);
     if (!g || !g->ttData) continue;
-    TTGLYPHDATA* d = g->ttData;
+    TTGLYPHDATA* d = g->ttData.get();
     delete[] d->extra;
     d->extra = new uint8[records];
     d->extraLength = uint8(records);

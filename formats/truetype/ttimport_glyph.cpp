@@ -355,8 +355,8 @@ void TT_IMPORT::EmitContours(GLYPH* glyph, int32 n, int32 contours, uint32 flags
 int TT_IMPORT::CopyGlyphTTData(FONT* /*font*/, GLYPH* glyph, TTGLYPH* g, uint32 /*flags*/) {
   if (!glyph || !g || g->kind == 0) return 0;
   glyph->DropTrueType();
-  TTGLYPHDATA* d = new TTGLYPHDATA;
-  glyph->ttData = d;
+  glyph->ttData = std::make_unique<TTGLYPHDATA>();
+  TTGLYPHDATA* d = glyph->ttData.get();
   d->advanceX = g->advanceWidth;
   d->bearingX = g->leftSideBearing;
   d->advanceY = g->advanceHeight;

@@ -62,8 +62,8 @@ FONT* FontOfGlyph(PyObject* self) {
 }
 
 TTGLYPHDATA* TrueTypeData(GLYPH* glyph) {
-  if (!glyph->ttData) glyph->ttData = new TTGLYPHDATA();
-  return glyph->ttData;
+  if (!glyph->ttData) glyph->ttData = std::make_unique<TTGLYPHDATA>();
+  return glyph->ttData.get();
 }
 
 // Corner pairs of the two Rects: the image rectangle's (0, 1) and the

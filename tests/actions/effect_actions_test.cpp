@@ -673,7 +673,7 @@ TEST(ConversionActions, OverlapOptimizeAndBlend) {
 TEST(RandomAndEnvelope, MovesAndWarps) {
   OPTIONS_SCOPE options;
   std::unique_ptr<GLYPH> g = Glyph("S", 2);
-  g->ttData = new TTGLYPHDATA();
+  g->ttData = std::make_unique<TTGLYPHDATA>();
   const std::vector<std::string> m0 = font_outlines::Write(*g, 0), m1 = font_outlines::Write(*g, 1);
   ACTION_RANDOM still(nullptr);
   still.ParseParameters("0 0");

@@ -60,7 +60,7 @@ TEST(MetricActions, WidthBearingAdjustEdgeCases) {
     GLYPH g;
     Rect(g, 100, 0, 400, 700);
     g.metrics[0].x = 500;
-    g.ttData = new TTGLYPHDATA;
+    g.ttData = std::make_unique<TTGLYPHDATA>();
     EXPECT_EQ(Make(18, "600 0 0")->Apply(&g, nullptr, 0), 1);
     EXPECT_EQ(Box(g).xmin, 150);
     EXPECT_EQ(g.metrics[0].x, 600);
@@ -80,7 +80,7 @@ TEST(MetricActions, WidthBearingAdjustEdgeCases) {
     GLYPH g;
     Rect(g, 100, 0, 400, 700);
     g.metrics[0].x = 500;
-    g.ttData = new TTGLYPHDATA;
+    g.ttData = std::make_unique<TTGLYPHDATA>();
     Make(19, "10 10 3 3")->Apply(&g, nullptr, 0);
     EXPECT_EQ(Box(g).xmin, 100);
     EXPECT_EQ(g.metrics[0].x, 500);
@@ -256,7 +256,7 @@ TEST(HintActions, RemoveConvertAndDrop) {
     GLYPH g;
     Rect(g, 0, 0, 100, 100);
     EXPECT_EQ(Make(32)->Apply(&g, nullptr, 0), 0);
-    g.ttData = new TTGLYPHDATA;
+    g.ttData = std::make_unique<TTGLYPHDATA>();
     EXPECT_EQ(Make(32)->Apply(&g, nullptr, 0), 1);
     EXPECT_EQ(g.ttData, nullptr);
   }
@@ -311,7 +311,7 @@ TEST(ConversionActions, ReverseAllModes) {
   Rect(g, 0, 0, 500, 500, true);  // clockwise: the TrueType direction
   Rect(g, 100, 100, 400, 400, false);
   const std::vector<std::string> before = Nodes(g);
-  g.ttData = new TTGLYPHDATA;
+  g.ttData = std::make_unique<TTGLYPHDATA>();
   Make(14, "0001")->Apply(&g, nullptr, 0);
   EXPECT_EQ(Nodes(g), before);
   EXPECT_EQ(g.ttData, nullptr);

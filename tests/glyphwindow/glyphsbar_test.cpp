@@ -651,7 +651,7 @@ TEST(MarksStrip, IconRows) {
       {"instructions only",
        [&] {
          GLYPH* g = glyph(1);
-         g->ttData = new TTGLYPHDATA;
+         g->ttData = std::make_unique<TTGLYPHDATA>();
          g->ttData->instructionLength = 2;
          g->ttData->instructions = new uint8[2]();
          return g;
@@ -694,7 +694,7 @@ TEST(MarksStrip, IconRows) {
 TEST_F(GlyphsBarTest, MarksStripInTheWindow) {
   FGEDIT* w = Window(1, [](FONT* f) {
     GLYPH* a = f->GetGlyph(0);
-    a->ttData = new TTGLYPHDATA;
+    a->ttData = std::make_unique<TTGLYPHDATA>();
     a->ttData->instructionLength = 1;
     a->ttData->instructions = new uint8[1]();
     a->mask = new CONTOUR(1);

@@ -89,14 +89,14 @@ TEST(TthStore, StoringAnUnchangedProgramLeavesTheGlyph) {
   ASSERT_NE(g->ttProgram, nullptr);
   EXPECT_EQ(Commands(in), (Rows{{8, 0, 0}, {4, 0, 1, -2, -1}}));
   const uint8* block = g->ttProgram.get();
-  g->ttData = new TTGLYPHDATA();
-  TTGLYPHDATA* data = g->ttData;
+  g->ttData = std::make_unique<TTGLYPHDATA>();
+  TTGLYPHDATA* data = g->ttData.get();
   TTH_INTERPRETER again(g.get(), &f);
   again.LoadFromGlyph(g.get());
   again.Execute(12, true);
   again.StoreProgram(g.get());
   EXPECT_EQ(g->ttProgram.get(), block);
-  EXPECT_EQ(g->ttData, data);
+  EXPECT_EQ(g->ttData.get(), data);
   // A change drops the compiled data and replaces the block.
   Add(again, kTthAlignV, {2, 1});
   again.StoreProgram(g.get());

@@ -145,7 +145,7 @@ TEST(FontKerning, TrueTypeHintingInProgramsOrGlyphs) {
   Put(f, MakeGlyph("b"));
   EXPECT_FALSE(f.HasTrueTypeHinting(nullptr));
   GLYPH* b = f.GetGlyph(1);
-  b->ttData = new TTGLYPHDATA;
+  b->ttData = std::make_unique<TTGLYPHDATA>();
   b->ttData->instructions = new uint8[2]();
   b->ttData->instructionLength = 2;
   EXPECT_TRUE(f.HasTrueTypeHinting(nullptr));

@@ -168,7 +168,7 @@ TEST(Glyph, ChangedSwapAndComponents) {
   GLYPH g(1);
   Move(g, 0, 0);
   Line(g, 100, 0);
-  g.ttData = new TTGLYPHDATA();
+  g.ttData = std::make_unique<TTGLYPHDATA>();
   uint8 prog[] = {1, 2};
   g.SetTTProgram(prog, 2);
   g.hints = new GLYPHHINTS(1);

@@ -162,7 +162,7 @@ TEST(GlyphMasters, ConvertMastersRepeatsTheOldMastersInPlace) {
     anchor.x.count = uint16(s);
     for (int m = 0; m < s; ++m) anchor.x.values[m] = int16(70 + m);
     g->anchors->anchors.Append(&anchor, 1);
-    g->ttData = new TTGLYPHDATA();
+    g->ttData = std::make_unique<TTGLYPHDATA>();
     const GLYPH before(g.get());
     const uint32 serial = g->serial;
     g->ConvertMasters(n);
@@ -182,7 +182,7 @@ TEST(GlyphMasters, ConvertMastersRepeatsTheOldMastersInPlace) {
   // The glyph's own count and counts that are no master count change
   // nothing.
   std::unique_ptr<GLYPH> g = Sample(2);
-  g->ttData = new TTGLYPHDATA();
+  g->ttData = std::make_unique<TTGLYPHDATA>();
   for (int n : {2, 3, 0, 32}) {
     g->ConvertMasters(n);
     EXPECT_EQ(g->masters, 2);

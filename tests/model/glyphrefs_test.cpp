@@ -364,7 +364,7 @@ TEST(Decompose, ProgramsOfComponentsFollowTheirPoints) {
   AddComponent(*x, 1, 200, 0);
   auto own = Program({{7, 6, 1}});
   x->SetTTProgram(own.data(), int32(own.size()));
-  x->ttData = new TTGLYPHDATA();
+  x->ttData = std::make_unique<TTGLYPHDATA>();
 
   EXPECT_EQ(x->Decompose(&f.glyphs, 1), 0);
   EXPECT_EQ(x->count, 7);
@@ -459,7 +459,7 @@ TEST(HasData, KindsInOrder) {
   g.guides->vGuides->Append(&h, 1);
   EXPECT_EQ(g.HasData(0x10), 1);
   EXPECT_EQ(g.HasData(0x3000), 0);
-  g.ttData = new TTGLYPHDATA();
+  g.ttData = std::make_unique<TTGLYPHDATA>();
   EXPECT_EQ(g.HasData(0x2000), 1);
   g.SetTTProgram(reinterpret_cast<const uint8*>("\x01"), 1);
   EXPECT_EQ(g.HasData(0x1000), 1);

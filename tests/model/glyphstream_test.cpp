@@ -71,7 +71,7 @@ void FillGlyph(GLYPH* g) {
   g->kernValues = new EXARRAY<int16>(2);
   int16 kv[] = {-40, -45, 1200, -1200};
   g->kernValues->Append(kv, 2);
-  g->ttData = new TTGLYPHDATA();
+  g->ttData = std::make_unique<TTGLYPHDATA>();
   g->ttData->advanceX = 600;
   g->ttData->bearingX = 10;
   g->ttData->box[0] = 10;

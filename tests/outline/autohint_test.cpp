@@ -237,7 +237,7 @@ TEST(Autohint, QuadraticGlyphKeepsItsNodesAndTrueTypeData) {
   Off(g, 400, 100);
   Line(g, 250, 100);
   Off(g, 100, 100);
-  g.ttData = new TTGLYPHDATA();
+  g.ttData = std::make_unique<TTGLYPHDATA>();
   g.ttData->advanceX = 600;
   const std::vector<std::string> before = Nodes(g);
   g.Autohint(0, nullptr, 0, nullptr, 1000);

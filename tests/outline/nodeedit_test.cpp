@@ -36,7 +36,7 @@ TEST(NodeToCurve, ControlPointsAtAThirdAndTwoThirds) {
   Line(g, 50, 80);
   g.GetNode(1)->header |= nSELECTED;
   g.SetTTProgram(reinterpret_cast<const uint8*>("\x01\x02"), 2);
-  g.ttData = new TTGLYPHDATA();
+  g.ttData = std::make_unique<TTGLYPHDATA>();
   VIEWXFORM view;
   view.ResetBounds();
   EXPECT_EQ(g.NodeToCurve(&view, 1, 0), 1);

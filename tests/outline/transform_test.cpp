@@ -309,7 +309,7 @@ TEST(MoveSelection, HandlesFollowAsTheFlagsSay) {
     GLYPH g(1);
     build(g);
     g.GetNode(c.selected)->header |= nSELECTED;
-    g.ttData = new TTGLYPHDATA();
+    g.ttData = std::make_unique<TTGLYPHDATA>();
     VIEWXFORM v = View(0);
     g.MoveSelection(&v, P(10, 5), c.flags);
     std::vector<std::string> got = {PointOf(g, 1, 0), PointOf(g, 1, 1), PointOf(g, 1, 2),
@@ -455,7 +455,7 @@ TEST(TransformMaster, MetricsAndMarksKeepTheOriginInPlace) {
   a.x.value = 150;
   a.y.value = 50;
   g.anchors->anchors.Append(&a, 1);
-  g.ttData = new TTGLYPHDATA();
+  g.ttData = std::make_unique<TTGLYPHDATA>();
 
   // Scale by 2 about (100, 0): T(0,0) = (-100, 0) is moved back to the origin.
   g.Scale(0, 2.0, 2.0, P(100, 0), 2);
@@ -473,7 +473,7 @@ TEST(TransformMaster, MetricsAndMarksKeepTheOriginInPlace) {
   GLYPH h(1);
   Move(h, 10, 10);
   h.metrics[0] = P(300, 0);
-  h.ttData = new TTGLYPHDATA();
+  h.ttData = std::make_unique<TTGLYPHDATA>();
   h.Rotate(0, 1.0, 0.0, P(0, 0), 0x20);
   EXPECT_EQ(PointOf(h, 0, 0), "-10,10");
   EXPECT_EQ(S(h.metrics[0]), "300,0");

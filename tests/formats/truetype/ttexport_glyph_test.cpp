@@ -341,7 +341,7 @@ TEST(TTExportConvert, StoredTrueTypeDataIsTakenAsItIs) {
   Builder b;
   GLYPH g(1);
   AddSquare(&g, 0, 0, 10, 10);
-  g.ttData = new TTGLYPHDATA;
+  g.ttData = std::make_unique<TTGLYPHDATA>();
   TTGLYPHDATA& d = *g.ttData;
   d.advanceX = 612;
   d.bearingX = 11;
