@@ -64,8 +64,7 @@ void RemovePair(GLYPH* g, int i) {
   g->kernGlyphs.RemoveAt(i, 1, false);
   if (g->kernValues) g->kernValues->RemoveAt(i, 1, false);
   if (g->kernGlyphs.count == 0) {
-    delete g->kernValues;
-    g->kernValues = nullptr;
+    g->kernValues.reset();
   }
 }
 

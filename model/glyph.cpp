@@ -64,7 +64,7 @@ GLYPH::GLYPH(const GLYPH* src, int master, const WEIGHTVECTOR* wv) : CONTOUR(1) 
   if (src->hints) hints = new GLYPHHINTS(*src->hints, blend ? -1 : m, wv);
   if (src->guides) guides = new GLYPHGUIDES(*src->guides, blend ? -1 : m, wv);
   if (src->kernValues) {
-    kernValues = new EXARRAY<int16>(1);
+    kernValues = std::make_unique<EXARRAY<int16>>(1);
     kernValues->step = 32;
   }
   if (src->mask) {
@@ -169,7 +169,7 @@ void GLYPH::InitParts(int n) {
   activeItem = -1;
   activeItemKind = 0;
   activeItemPart = 0;
-  kernValues = nullptr;
+  kernValues.reset();
   mark = 0;
   customData.clear();
   drawing.clear();
@@ -213,8 +213,7 @@ void GLYPH::Clear() {
   delete anchors;
   anchors = nullptr;
   auditResults.reset();
-  delete kernValues;
-  kernValues = nullptr;
+  kernValues.reset();
   kernGlyphs.Clear();
   DeleteMask();
   workOutline.reset();
@@ -251,15 +250,14 @@ void GLYPH::CopyKerning(const GLYPH* src) {
   kernGlyphs.Assign(src->kernGlyphs);
   if (shrink) kernGlyphs.Compact(true);
   if (src->kernValues) {
-    if (!kernValues) kernValues = new EXARRAY<int16>(masters);
+    if (!kernValues) kernValues = std::make_unique<EXARRAY<int16>>(masters);
     if (kernValues->width != masters) {
-      delete kernValues;
-      kernValues = new EXARRAY<int16>(masters);
+      kernValues.reset();
+      kernValues = std::make_unique<EXARRAY<int16>>(masters);
     }
     kernValues->Assign(*src->kernValues);
   } else {
-    delete kernValues;
-    kernValues = nullptr;
+    kernValues.reset();
   }
 }
 

@@ -233,7 +233,7 @@ class GLYPH : public CONTOUR {
   int16 activeItemKind = kActiveNone;
   int16 activeItemPart = 0;
   EXARRAY<int32> kernGlyphs;
-  EXARRAY<int16>* kernValues = nullptr;
+  std::unique_ptr<EXARRAY<int16>> kernValues;
   uint16 mark = 0;
   std::vector<uint8> customData;
   std::vector<uint8> drawing;  // the sketch records (PackDrawing)

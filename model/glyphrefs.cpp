@@ -35,8 +35,7 @@ void RemovePair(GLYPH* g, int i) {
 void FreeEmptyKerning(GLYPH* g) {
   if (g->kernGlyphs.count > 0) return;
   g->kernGlyphs.Clear();
-  delete g->kernValues;
-  g->kernValues = nullptr;
+  g->kernValues.reset();
 }
 
 void FreeEmptyComponents(GLYPH* g) {
@@ -90,7 +89,7 @@ void GLYPH::SetKerning(int k, int value, int m, int all, int remove) {
     if (!kernValues && kernGlyphs.count > 0) kernGlyphs.Clear();
     int16 row[kMaxMasters] = {};
     for (int i = 0; i < n; ++i) row[i] = all || i == m ? v : 0;
-    if (!kernValues) kernValues = new EXARRAY<int16>(n);
+    if (!kernValues) kernValues = std::make_unique<EXARRAY<int16>>(n);
     int32 key = k;
     kernGlyphs.Append(&key, 1);
     kernValues->Append(row, 1);
@@ -186,12 +185,11 @@ void GLYPH::SetKernings(const std::vector<std::pair<int32, int32>>& inOrder, int
             [](const auto& a, const auto& b) { return a.first < b.first; });
   if (kept.empty()) {
     kernGlyphs.Clear();
-    delete kernValues;
-    kernValues = nullptr;
+    kernValues.reset();
     return;
   }
   kernGlyphs.count = 0;
-  if (!kernValues) kernValues = new EXARRAY<int16>(w);
+  if (!kernValues) kernValues = std::make_unique<EXARRAY<int16>>(w);
   kernValues->count = 0;
   kernGlyphs.Reserve(int32(kept.size()));
   kernValues->Reserve(int32(kept.size()));
@@ -219,15 +217,13 @@ int GLYPH::GetKerning(const VIEWXFORM* view, int k) const {
 void GLYPH::ClearKerning() {
   if (kernGlyphs.count == 0) return;
   kernGlyphs.Clear();
-  delete kernValues;
-  kernValues = nullptr;
+  kernValues.reset();
 }
 
 void GLYPH::ClearMasterKerning(int m) {
   if (masters == 1) {
     kernGlyphs.Clear();
-    delete kernValues;
-    kernValues = nullptr;
+    kernValues.reset();
     return;
   }
   if (!kernValues || m < 0 || m >= kernValues->width) return;

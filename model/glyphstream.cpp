@@ -150,8 +150,8 @@ int GLYPH::ReadStream(BYTESTREAM* s) {
       }
       case kTagKerning: {
         masterParts = true;
-        delete kernValues;
-        kernValues = new EXARRAY<int16>(masters);
+        kernValues.reset();
+        kernValues = std::make_unique<EXARRAY<int16>>(masters);
         kernGlyphs.Clear();
         int32 n = s->GetInt();
         if (!CheckCount(s, n, 1 + int64(masters))) return 0;

@@ -723,7 +723,7 @@ int OPENSTREAM::ReadKerningBlock(FONT* font) {
     const int32 right = pair.I32LE();
     if (!ValidGlyph(font, left)) continue;
     GLYPH* g = font->glyphs->items[left];
-    if (!g->kernValues) g->kernValues = new EXARRAY<int16>(g->masters);
+    if (!g->kernValues) g->kernValues = std::make_unique<EXARRAY<int16>>(g->masters);
     int16 values[kMaxMasters] = {};
     for (int m = 0; m < masters && m < g->masters; ++m) values[m] = pair.I16LE();
     g->kernGlyphs.Append(&right, 1);

@@ -254,7 +254,7 @@ void TT_IMPORT::ImportKerning(FONT* font) {
     if (!g || g->kernGlyphs.count > 0) continue;
     append[size_t(i)] = true;
     g->kernGlyphs.Reserve(perGlyph[size_t(i)]);
-    if (!g->kernValues) g->kernValues = new EXARRAY<int16>(g->masters);
+    if (!g->kernValues) g->kernValues = std::make_unique<EXARRAY<int16>>(g->masters);
     g->kernValues->Reserve(perGlyph[size_t(i)]);
   }
   for (const Pair& p : kept) {

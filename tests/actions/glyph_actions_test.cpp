@@ -136,7 +136,7 @@ TEST(MetricActions, WidthBearingAdjustEdgeCases) {
     g.SetKerning(7, 40, 0, 1, 0);
     g.SetKerning(9, -30, 0, 1, 0);
     Make(33, "8 -50 1 0")->Apply(&g, nullptr, 1);
-    const EXARRAY<int16>* kv = g.kernValues;
+    const EXARRAY<int16>* kv = g.kernValues.get();
     ASSERT_TRUE(kv);
     EXPECT_EQ(kv->items[0], 40);
     EXPECT_EQ(kv->items[1], 20);

@@ -32,7 +32,7 @@ GLYPH* Square(const char* name, int x, int size, int masters = 1) {
 }
 
 void Kern(GLYPH* g, int32 right, int16 value) {
-  if (!g->kernValues) g->kernValues = new EXARRAY<int16>(g->masters);
+  if (!g->kernValues) g->kernValues = std::make_unique<EXARRAY<int16>>(g->masters);
   g->kernGlyphs.Append(&right, 1);
   std::vector<int16> v(size_t(g->masters), value);
   g->kernValues->Append(v.data(), 1);

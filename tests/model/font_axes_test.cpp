@@ -48,7 +48,7 @@ void AddGlyph(FONT* f, const char* name, int seed) {
   g->components->Append(&c, 1);
   int32 right = 0;
   g->kernGlyphs.Append(&right, 1);
-  g->kernValues = new EXARRAY<int16>(n);
+  g->kernValues = std::make_unique<EXARRAY<int16>>(n);
   int16 values[16];
   for (int m = 0; m < n; ++m) values[m] = int16(-seed - m);
   g->kernValues->Append(values, 1);

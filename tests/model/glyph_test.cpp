@@ -93,7 +93,7 @@ TEST(Glyph, InstancesNamesDrawings) {
   EXPECT_EQ(g.name, g.nameBuffer);
   int32 right[] = {1, 2};
   g.kernGlyphs.Append(right, 2);
-  g.kernValues = new EXARRAY<int16>(2);
+  g.kernValues = std::make_unique<EXARRAY<int16>>(2);
   int16 values[] = {10, 30, -5, 7};
   g.kernValues->Append(values, 2);
   g.metrics[1] = SPOINT(640, 900);

@@ -52,7 +52,7 @@ std::unique_ptr<GLYPH> Sample(int n) {
   g->kernGlyphs.Append(nullptr, 0);
   int32 right = 9;
   g->kernGlyphs.Append(&right, 1);
-  g->kernValues = new EXARRAY<int16>(n);
+  g->kernValues = std::make_unique<EXARRAY<int16>>(n);
   int16 values[16];
   for (int m = 0; m < n; ++m) values[m] = int16(-20 - m);
   g->kernValues->Append(values, 1);

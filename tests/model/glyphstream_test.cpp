@@ -68,7 +68,7 @@ void FillGlyph(GLYPH* g) {
   g->components->Append(&c, 1);
   int32 right[] = {3, 12};
   g->kernGlyphs.Append(right, 2);
-  g->kernValues = new EXARRAY<int16>(2);
+  g->kernValues = std::make_unique<EXARRAY<int16>>(2);
   int16 kv[] = {-40, -45, 1200, -1200};
   g->kernValues->Append(kv, 2);
   g->ttData = std::make_unique<TTGLYPHDATA>();

@@ -444,7 +444,7 @@ TEST(TransformMaster, MetricsAndMarksKeepTheOriginInPlace) {
   Line(g, 200, 100);
   g.metrics[0] = P(300, 0);
   g.rpoint = P(10, 10);
-  g.kernValues = new EXARRAY<int16>(1);
+  g.kernValues = std::make_unique<EXARRAY<int16>>(1);
   int32 right = 5;
   int16 value = -31;
   g.kernGlyphs.Append(&right, 1);

@@ -158,8 +158,7 @@ void FinalPass(FONT* font) {
     }
     if (g->kernGlyphs.count == 0) {
       g->kernGlyphs.Clear();
-      delete g->kernValues;
-      g->kernValues = nullptr;
+      g->kernValues.reset();
     }
   }
   font->ClearNameIndex();

@@ -101,7 +101,7 @@ inline GLYPH* MakeRichGlyph(int masters, const char* name, int seed) {
 
   const int32 right = 0;
   g->kernGlyphs.Append(&right, 1);
-  g->kernValues = new EXARRAY<int16>(masters);
+  g->kernValues = std::make_unique<EXARRAY<int16>>(masters);
   int16 kv[16];
   for (int m = 0; m < masters; ++m) kv[m] = int16(-40 - m);
   g->kernValues->Append(kv, 1);
