@@ -198,11 +198,10 @@ BLEND_FONTS_RESULT BlendFonts(const FONT* f1, const FONT* f2, FONT* destination,
       (void)index;
       if (!G) continue;
       G->Changed();
-      auto* mask = new CONTOUR(1);
+      auto mask = std::make_unique<CONTOUR>(1);
       mask->Assign(A);
       mask->AppendNodeRecords(&B, 0, B.count);
-      delete G->mask;
-      G->mask = mask;
+      G->mask = std::move(mask);
       G->mark = 0;
       if (G->maskMetrics[0].x == kMaskMetricsUnset) G->maskMetrics[0] = G->metrics[0];
       G->metrics[0] = SPOINT(static_cast<int16>(Mix(A.metrics[0].x, B.metrics[0].x, a1)),

@@ -97,7 +97,7 @@ void AddCompanions(FONT* font, GLYPH* g) {
   caret.Init();
   caret.value = upm / 2;
   g->anchors->carets.Append(&caret, 1);
-  g->mask = new CONTOUR(M);
+  g->mask = std::make_unique<CONTOUR>(M);
   const double one[kMaxMasters] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
   IPOINT offset[kMaxMasters];
   for (int m = 0; m < M; m++) offset[m] = IPOINT(upm / 40, -upm / 40);
@@ -111,7 +111,7 @@ void AddCompanions(FONT* font, GLYPH* g) {
     for (int j = 0; j < n->PointCount(); j++) out->Point(j, 0, 1) = n->Point(j, 0, M);
     master0.AppendNodeRecord(out);
   }
-  AppendPlaced(g->mask, &master0, one, offset);
+  AppendPlaced(g->mask.get(), &master0, one, offset);
   // A 64 x 64 checkered background picture over the em.
   uint8* bits = g->image.Create(64, 64);
   for (int y = 0; y < 64; y++)

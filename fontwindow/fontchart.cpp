@@ -33,7 +33,7 @@ namespace {
 // mask are swapped the outline waits in the mask's place).
 bool HasShape(const GLYPH* g) {
   if (g->components && g->components->count > 0) return true;
-  const CONTOUR* outline = g->swapped && g->mask ? g->mask : g;
+  const CONTOUR* outline = g->swapped && g->mask ? g->mask.get() : g;
   return outline->count > 0;
 }
 

@@ -205,7 +205,7 @@ GLYPH* CLIPBOARD::ReadEntry(BYTESTREAM* s, int32* source) {
   if (!ReadFlag(s, &flag)) return nullptr;
   if (flag) {
     if (!g->maskWeights.Read(*s)) return nullptr;
-    g->mask = new CONTOUR(masters);
+    g->mask = std::make_unique<CONTOUR>(masters);
     if (!g->mask->Read(*s) || g->mask->masters != masters) return nullptr;
     g->maskMetrics[0].x = int16(s->GetInt());
   }

@@ -68,7 +68,7 @@ GLYPH::GLYPH(const GLYPH* src, int master, const WEIGHTVECTOR* wv) : CONTOUR(1) 
     kernValues->step = 32;
   }
   if (src->mask) {
-    mask = new CONTOUR(*src->mask, blend ? -1 : (m < src->mask->masters ? m : 0), wv);
+    mask = std::make_unique<CONTOUR>(*src->mask, blend ? -1 : (m < src->mask->masters ? m : 0), wv);
     std::memcpy(maskMetrics, src->maskMetrics, sizeof maskMetrics);
   }
   kernGlyphs.Assign(src->kernGlyphs);
@@ -153,7 +153,7 @@ void GLYPH::InitParts(int n) {
   components = nullptr;
   anchors = nullptr;
   auditResults.reset();
-  mask = nullptr;
+  mask.reset();
   for (SPOINT& p : maskMetrics) p = SPOINT();
   maskMetrics[0].x = kMaskMetricsUnset;
   swapped = 0;
@@ -263,7 +263,7 @@ void GLYPH::CopyKerning(const GLYPH* src) {
 
 void GLYPH::CopyMask(const GLYPH* src) {
   if (src->mask) {
-    if (!mask) mask = new CONTOUR(1);
+    if (!mask) mask = std::make_unique<CONTOUR>(1);
     mask->Assign(*src->mask);
     maskWeights.Assign(&src->maskWeights);
     std::memcpy(maskMetrics, src->maskMetrics, sizeof maskMetrics);

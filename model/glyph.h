@@ -200,7 +200,7 @@ class GLYPH : public CONTOUR {
   IMAGE image;
   SRECT imageRect;
   WEIGHTVECTOR maskWeights;
-  CONTOUR* mask = nullptr;
+  std::unique_ptr<CONTOUR> mask;
   SPOINT maskMetrics[kMaxMasters];
   int32 swapped = 0;
   std::unique_ptr<CONTOUR> workOutline;

@@ -547,7 +547,7 @@ int GLYPH::Snap(VIEWXFORM* view, int tol, int targets, SPOINT* pt, const GLYPHGU
   if ((targets & kSnapTemplate) && (f & VIEWXFORM::kShowTemplate))
     snapToOutline(templateOutline, 0, nullptr);
   if ((targets & kSnapMask) && (f & VIEWXFORM::kShowMask))
-    snapToOutline(mask, view->master, view->weights);
+    snapToOutline(mask.get(), view->master, view->weights);
   if ((targets & kSnapHints) && (f & VIEWXFORM::kShowHints) && hints) {
     for (int dir = 1; dir <= 2; ++dir) {
       IPOINT ip(sp.x, sp.y);

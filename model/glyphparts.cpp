@@ -153,7 +153,7 @@ GLYPH* SEACDATA::BuildGlyph(const EXARRAY<GLYPH*>* glyphs) const {
     if (g->mask->masters == g->masters)
       g->Assign(*g->mask);
     else
-      g->AssignMaster(g->mask, 0);
+      g->AssignMaster(g->mask.get(), 0);
     g->DeleteMask();
   }
   g->swapped = 0;
@@ -546,7 +546,7 @@ int GLYPH::CheckMaskCompatible() {
   state &= ~uint32(kStateMaskCompatible | kStateMaskCompared);
   if (!mask || count == 0 || mask->count == 0) return 0;
   const CONTOUR* outline = this;
-  const CONTOUR* other = mask;
+  const CONTOUR* other = mask.get();
   if (swapped) std::swap(outline, other);
   if (outline->IsCompatible(other, 0)) {
     state |= kStateMaskCompatible | kStateMaskCompared;
@@ -557,8 +557,7 @@ int GLYPH::CheckMaskCompatible() {
 }
 
 void GLYPH::DeleteMask() {
-  delete mask;
-  mask = nullptr;
+  mask.reset();
 }
 
 int GLYPH::SwapMask(int status) {
@@ -577,17 +576,16 @@ int GLYPH::SwapMask(int status) {
     std::memcpy(maskMetrics, saved, sizeof maskMetrics);
   }
   if (!swapped && mask && mask->masters != masters) {
-    auto* converted = new CONTOUR(masters);
-    converted->AssignMaster(mask, 0);
-    delete mask;
-    mask = converted;
+    auto converted = std::make_unique<CONTOUR>(masters);
+    converted->AssignMaster(mask.get(), 0);
+    mask = std::move(converted);
   }
   if (mask) {
     Assign(*mask);
     mask->Assign(copy);
   } else {
     CONTOUR::Clear();
-    mask = new CONTOUR(copy.masters);
+    mask = std::make_unique<CONTOUR>(copy.masters);
     mask->Assign(copy);
   }
   if (activeNode >= count) activeNode = -1;
@@ -615,7 +613,7 @@ bool GLYPH::CanMaskToMaster(int master) const {
   if (!mask || master < 0 || master >= masters) return false;
   if (masters == 1) return true;
   // Path matching pairs the contours: the counts must agree.
-  return IsCompatible(mask, 0);
+  return IsCompatible(mask.get(), 0);
 }
 
 // GLYPH::MaskToMaster is in outline/masters.cpp: it writes through

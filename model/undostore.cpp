@@ -125,7 +125,7 @@ GLYPH* ReadGlyphSnapshot(const uint8* bytes, int32 length) {
   }
   if (ok && s.GetByte() == 1) {
     g->maskWeights.Read(s);
-    if (!g->mask) g->mask = new CONTOUR(g->masters);
+    if (!g->mask) g->mask = std::make_unique<CONTOUR>(g->masters);
     ok = g->mask->Read(s);
     for (int m = 0; ok && m < g->masters && m < kMaxMasters; ++m) {
       g->maskMetrics[m].x = static_cast<int16>(s.GetInt());

@@ -212,7 +212,7 @@ void PS_AUTOHINTER::Run() {
 void PS_AUTOHINTER::FillWorkingHints() {
   const GLYPHHINTS* hints = glyph_->hints;
   const CONTOUR* outline = glyph_;
-  if (glyph_->swapped && glyph_->mask) outline = glyph_->mask;
+  if (glyph_->swapped && glyph_->mask) outline = glyph_->mask.get();
   for (int dir = 1; dir <= 2; ++dir) {
     std::vector<SHINT>& work = work_[dir - 1];
     work.clear();
@@ -584,7 +584,7 @@ void GLYPH::Autohint(int master, const SHINT* zones, int zoneCount,
   if (convert || reverse) {
     // Links name nodes of the glyph's own outline: resolve them first.
     if (hints && (hints->hLinks || hints->vLinks)) {
-      const CONTOUR* outline = (swapped && mask) ? mask : this;
+      const CONTOUR* outline = (swapped && mask) ? mask.get() : this;
       for (int dir = 1; dir <= 2; ++dir) {
         const EXARRAY<HLINK>* links = hints->Links(dir);
         for (int i = 0; links && i < links->count; ++i) {

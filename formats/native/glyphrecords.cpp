@@ -305,7 +305,7 @@ int ReadGlyphExtension(TAGSTREAMI& in, int32 tag, uint32 n, GLYPH* g) {
     }
     case kGlyphMask: {
       if (!in.ReadPayload(n, &view)) return 0;
-      if (!g->mask) g->mask = new CONTOUR(1);
+      if (!g->mask) g->mask = std::make_unique<CONTOUR>(1);
       if (!g->maskWeights.Read(view)) return 0;
       if (!g->mask->Read(view)) return 0;
       for (int m = 0; m < masters && m < kMaxMasters; ++m) g->maskMetrics[m] = g->metrics[m];

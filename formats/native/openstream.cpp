@@ -761,7 +761,7 @@ int OPENSTREAM::Complete(FONT* font) {
       return Fail(kNativeReadMasters, "glyph " + std::to_string(i));
     if (!swapFile && g->mask && g->mask->masters != g->masters) {
       CONTOUR converted(g->masters);
-      converted.AssignMaster(g->mask, 0);
+      converted.AssignMaster(g->mask.get(), 0);
       g->mask->TakeData(&converted);
     }
     if (g->components) {

@@ -222,7 +222,7 @@ void GLYPH_PAINTER::DrawEmBox(const VIEWXFORM* view, CANVAS* canvas, const GRECT
 
 const CONTOUR* GLYPH_PAINTER::LinkOutline() const {
   if (!glyph) return nullptr;
-  return glyph->swapped && glyph->mask ? glyph->mask : glyph;
+  return glyph->swapped && glyph->mask ? glyph->mask.get() : glyph;
 }
 
 void GLYPH_PAINTER::DrawLinkCurve(const VIEWXFORM* /*view*/, CANVAS* canvas, const IPOINT& p,

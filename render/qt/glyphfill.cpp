@@ -77,7 +77,7 @@ void GLYPH_PAINTER::PrepareGlyph(const VIEWXFORM* /*view*/, GLYPH* copy,
 void GLYPH_PAINTER::ToGrayOutline(const VIEWXFORM* view, const GLYPH* g, GRAYOUTLINE* out,
                                   IRECT* box, const IRECT* clip, double slant) {
   const CONTOUR* outline = g;
-  if (g->swapped && g->mask) outline = g->mask;
+  if (g->swapped && g->mask) outline = g->mask.get();
   const bool skipOpen = Opt(&OPTIONS::EditNotFillOpen);
   const NODE* n = reinterpret_cast<const NODE*>(outline->data);
   bool skipping = false, started = false;

@@ -621,7 +621,7 @@ void GLYPH_PAINTER::PaintGlyphView(VIEWXFORM* view, CANVAS* canvas, const FONT* 
 
 void GLYPH_PAINTER::DrawMask(const VIEWXFORM* view, CANVAS* canvas) {
   if (!glyph || !glyph->mask || !(view->flags & VIEWXFORM::kShowMask) || !canvas->target) return;
-  const CONTOUR* mask = glyph->mask;
+  const CONTOUR* mask = glyph->mask.get();
   canvas->SaveDC();
   // The outline as polylines in pen 19.
   canvas->SelectPen(Pen(PAINT_RESOURCES::kPenMask));

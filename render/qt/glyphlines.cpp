@@ -135,7 +135,7 @@ void FillIfVisible(GLYPH_PAINTER* painter, GLYPH* g, VIEWXFORM* view, CANVAS* ca
 // The glyph's outline as it really is: while its mask is being edited the
 // real outline sits in the mask slot.
 const CONTOUR* RealOutline(const GLYPH* g) {
-  return g->swapped && g->mask ? static_cast<const CONTOUR*>(g->mask) : g;
+  return g->swapped && g->mask ? static_cast<const CONTOUR*>(g->mask.get()) : g;
 }
 
 void Sidebearings(GLYPH* g, const VIEWXFORM* view, FONT* font, uint32 flags, int32 W,

@@ -74,7 +74,7 @@ void GLYPH_PAINTER::PictureMap(const GLYPH* g, int w, int h, const EXARRAY<GLYPH
 void GLYPH_PAINTER::ToMonoPoints(const VIEWXFORM* view, const GLYPH* g,
                                  std::vector<MONOPOINT>* out, int curveSteps) {
   const CONTOUR* outline = g;
-  if (g->swapped && g->mask) outline = g->mask;
+  if (g->swapped && g->mask) outline = g->mask.get();
   const bool skipOpen = Opt(&OPTIONS::EditNotFillOpen);
   const NODE* n = reinterpret_cast<const NODE*>(outline->data);
   bool skipping = false, started = false;

@@ -298,7 +298,7 @@ ACTION_BASE* Make(int type, const char* text) {
 
 // A mask for BLEND: the glyph moved by (40, 30) in every master.
 void GiveMask(GLYPH* g) {
-  g->mask = new CONTOUR(g->masters);
+  g->mask = std::make_unique<CONTOUR>(g->masters);
   g->mask->Assign(*g);
   const SPOINT d(40, 30);
   g->mask->Shift(-1, &d, 0, -1);
@@ -506,7 +506,7 @@ TEST(Effects, CollegeKeepsTheSwappedStateAndGradientRunsBothWays) {
   std::unique_ptr<GLYPH> g = Glyph("o");
   GLYPH mask(1);
   Rect(mask, 0, 0, 100, 100);
-  g->mask = new CONTOUR(1);
+  g->mask = std::make_unique<CONTOUR>(1);
   g->mask->Assign(mask);
   g->SwapMask(0);  // the mask is shown: the square is the outline now
   ASSERT_TRUE(g->swapped);

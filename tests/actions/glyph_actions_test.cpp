@@ -388,7 +388,7 @@ TEST(ConversionActions, OverlapOptimizeBlend) {
   GLYPH b;
   Rect(b, 0, 0, 100, 100);
   EXPECT_EQ(Make(34)->Apply(&b, nullptr, 0), 0);
-  b.mask = new CONTOUR(1);
+  b.mask = std::make_unique<CONTOUR>(1);
   Rect(*b.mask, 100, 50, 300, 250);
   b.hints = new GLYPHHINTS(1);
   b.hints->hLinks = new EXARRAY<HLINK>(1);
@@ -476,7 +476,7 @@ namespace {
 TEST(ContourActions, ShiftMovesEachMaskMasterOnce) {
   GLYPH g(2);
   Rect(g, 0, 0, 100, 100);
-  g.mask = new CONTOUR(2);
+  g.mask = std::make_unique<CONTOUR>(2);
   Rect(*g.mask, 0, 0, 50, 50);
   Make(0, "10 0 1")->Apply(&g, nullptr, -1);
   EXPECT_EQ(Box(g, 0).xmin, 10);

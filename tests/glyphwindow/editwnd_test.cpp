@@ -613,9 +613,9 @@ TEST_F(Painting, TheIconMarksTrueTypeHintingDataNeverWhilePaintingQuickly) {
   EXPECT_FALSE(icon());
   EXPECT_EQ(Inked(im, 4, 4, 16, 14), 0);
   // A mask alone gets none.
-  g->mask = new CONTOUR(1);
-  fonttest::AddNode(g->mask, nMOVE, {SPOINT(0, 0)});
-  fonttest::AddNode(g->mask, nLINE, {SPOINT(50, 0)});
+  g->mask = std::make_unique<CONTOUR>(1);
+  fonttest::AddNode(g->mask.get(), nMOVE, {SPOINT(0, 0)});
+  fonttest::AddNode(g->mask.get(), nLINE, {SPOINT(50, 0)});
   toolLog_.clear();
   im = Shot("glyphview_mask_corner.png");
   EXPECT_FALSE(icon());

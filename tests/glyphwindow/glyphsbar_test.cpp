@@ -468,14 +468,14 @@ TEST_F(GlyphsBarTest, MarksAndSampleSize) {
   // empty outline (C: never compared), on a two-master font.
   FGEDIT* w = Window(2, [](FONT* f) {
     GLYPH* a = f->GetGlyph(0);
-    a->mask = new CONTOUR(2);
+    a->mask = std::make_unique<CONTOUR>(2);
     a->mask->Assign(*a);
     GLYPH* b = f->GetGlyph(1);
-    b->mask = new CONTOUR(2);
+    b->mask = std::make_unique<CONTOUR>(2);
     b->mask->Assign(*b);
-    MaskSquare(b->mask, 600, 600);
+    MaskSquare(b->mask.get(), 600, 600);
     GLYPH* c = f->GetGlyph(2);
-    c->mask = new CONTOUR(2);
+    c->mask = std::make_unique<CONTOUR>(2);
     c->mask->Assign(*c);
     c->CONTOUR::Clear();
   });
@@ -632,9 +632,9 @@ TEST(MarksStrip, IconRows) {
     return g;
   };
   auto maskOf = [](GLYPH* g, bool same) {
-    g->mask = new CONTOUR(g->masters);
+    g->mask = std::make_unique<CONTOUR>(g->masters);
     g->mask->Assign(*g);
-    if (!same) MaskSquare(g->mask, 200, 200);
+    if (!same) MaskSquare(g->mask.get(), 200, 200);
   };
   auto hinted = [](GLYPH* g, uint32 bits) {
     g->hints = new GLYPHHINTS(g->masters);
@@ -697,7 +697,7 @@ TEST_F(GlyphsBarTest, MarksStripInTheWindow) {
     a->ttData = std::make_unique<TTGLYPHDATA>();
     a->ttData->instructionLength = 1;
     a->ttData->instructions = new uint8[1]();
-    a->mask = new CONTOUR(1);
+    a->mask = std::make_unique<CONTOUR>(1);
     a->mask->Assign(*a);
     a->CheckMaskCompatible();
   });

@@ -232,7 +232,7 @@ TEST(Clipboard, EveryPartOfAGlyphComesBack) {
   std::strcpy(anchor.name, "top");
   anchor.x.value = 200;
   g->anchors->anchors.Append(&anchor, 1);
-  g->mask = new CONTOUR(2);
+  g->mask = std::make_unique<CONTOUR>(2);
   g->mask->Assign(*g);
   g->maskMetrics[0] = SPOINT{300, 0};
   g->maskMetrics[1] = SPOINT{310, 5};

@@ -30,7 +30,7 @@ void AddGlyph(FONT* f, const char* name, int seed) {
         node->Point(j, m, n) = SPOINT(int16(seed + 10 * i + j + 3 * m), int16(seed - i + 5 * m));
     g->AppendNodeRecord(node);
   }
-  g->mask = new CONTOUR(n);
+  g->mask = std::make_unique<CONTOUR>(n);
   g->mask->Assign(*g);
   g->hints = new GLYPHHINTS(n);
   g->guides = new GLYPHGUIDES(n);

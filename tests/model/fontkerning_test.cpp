@@ -174,9 +174,9 @@ TEST(FontKerning, MasksFromAnotherFontAreScaled) {
   f.axis->AddAxis("weight");
   Put(f, MakeGlyph("a", {}, 2));
   Put(f, MakeGlyph("b", {}, 2));
-  f.GetGlyph(1)->mask = new CONTOUR(2);
+  f.GetGlyph(1)->mask = std::make_unique<CONTOUR>(2);
   f.AssignMask(&source, nullptr, 0);
-  const CONTOUR* mask = f.GetGlyph(0)->mask;
+  const CONTOUR* mask = f.GetGlyph(0)->mask.get();
   ASSERT_NE(mask, nullptr);
   ASSERT_EQ(mask->masters, 2);
   ASSERT_EQ(mask->count, 4);

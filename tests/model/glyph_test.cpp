@@ -50,7 +50,7 @@ TEST(Glyph, ConstructionAndCopiesAcrossMasterCounts) {
 
   // A source without a mask: the mask goes, its metrics and weights stay.
   GLYPH m(1);
-  m.mask = new CONTOUR(1);
+  m.mask = std::make_unique<CONTOUR>(1);
   m.maskMetrics[0] = SPOINT(5, 6);
   m.maskWeights.Init(2);
   m.CopyFrom(&src);
@@ -188,7 +188,7 @@ TEST(Glyph, ChangedSwapAndComponents) {
   GLYPH s(1);
   Move(s, 0, 0);
   Line(s, 10, 0);
-  s.mask = new CONTOUR(1);
+  s.mask = std::make_unique<CONTOUR>(1);
   Move(*s.mask, 5, 5);
   s.SwapMask(0);
   EXPECT_EQ(s.swapped, 1);

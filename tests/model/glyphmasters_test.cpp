@@ -26,7 +26,7 @@ std::unique_ptr<GLYPH> Sample(int n) {
         node->Point(j, m, n) = SPOINT(int16(10 * i + 3 * j + m), int16(100 + 7 * m - i));
     g->AppendNodeRecord(node);
   }
-  g->mask = new CONTOUR(n);
+  g->mask = std::make_unique<CONTOUR>(n);
   g->mask->Assign(*g);
   g->mask->ScaleNodes(-1, 2.0, 0, -1);
   g->hints = new GLYPHHINTS(n);

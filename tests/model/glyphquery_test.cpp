@@ -82,7 +82,7 @@ std::unique_ptr<GLYPH> SnapGlyph() {
   a.x.value = 150;
   a.y.value = 600;
   g->anchors->anchors.Append(&a, 1);
-  g->mask = new CONTOUR(1);
+  g->mask = std::make_unique<CONTOUR>(1);
   Move(*g->mask, 650, 700);
   Line(*g->mask, 700, 700);
   Line(*g->mask, 700, 650);
@@ -710,8 +710,8 @@ TEST(GlyphMask, CheckMaskCompatible) {
     GLYPH g(1);
     contours(&g, c.outline);
     if (c.mask >= 0) {
-      g.mask = new CONTOUR(1);
-      contours(g.mask, c.mask);
+      g.mask = std::make_unique<CONTOUR>(1);
+      contours(g.mask.get(), c.mask);
       // Same contour count, different node counts: still compatible.
       if (c.mask > 0) Line(*g.mask, 7, 7);
     }

@@ -450,7 +450,7 @@ TEST(HasData, KindsInOrder) {
   HLINK l = {0, 0};
   g.hints->vLinks->Append(&l, 1);
   EXPECT_EQ(g.HasData(0x200), 1);
-  g.mask = new CONTOUR(1);
+  g.mask = std::make_unique<CONTOUR>(1);
   EXPECT_EQ(g.HasData(0x80), 0);  // a mask without nodes
   Move(*g.mask, 1, 1);
   EXPECT_EQ(g.HasData(0x80), 1);

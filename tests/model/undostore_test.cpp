@@ -32,7 +32,7 @@ std::unique_ptr<GLYPH> RichGlyph() {
   g->hints->hLinks = new EXARRAY<HLINK>(1);
   HLINK link{0, 3};
   g->hints->hLinks->Append(&link, 1);
-  g->mask = new CONTOUR(1);
+  g->mask = std::make_unique<CONTOUR>(1);
   fixture::AddNode(*g->mask, nMOVE, {SPOINT(1, 2)});
   fixture::AddNode(*g->mask, nLINE, {SPOINT(3, 4)});
   g->maskMetrics[0] = SPOINT(500, 0);

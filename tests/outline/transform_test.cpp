@@ -361,7 +361,7 @@ TEST(GlyphShift, MovesEverythingAttached) {
   sd.glyph = 3;
   g.components->Append(&sd, 1);
   g.imageRect.Set(0, 0, 10, 10);
-  g.mask = new CONTOUR(2);
+  g.mask = std::make_unique<CONTOUR>(2);
   Move(*g.mask, 1, 1);
 
   const SPOINT d = P(10, 20);
@@ -394,7 +394,7 @@ TEST(GlyphShift, MovesEverythingAttached) {
 TEST(GlyphShift, ZeroOffsetChangesNothing) {
   GLYPH g(1);
   Move(g, 3, 4);
-  g.mask = new CONTOUR(1);
+  g.mask = std::make_unique<CONTOUR>(1);
   Move(*g.mask, 1, 1);
   const SPOINT zero = P(0, 0);
   g.Shift(0, &zero, 0);

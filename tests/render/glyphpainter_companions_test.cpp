@@ -660,7 +660,7 @@ TEST_F(GlyphCompanions, PaintOrderIconAndFillRules) {
     return InkInBox(img, 3, 3, 15, 13) > 10;
   };
   EXPECT_FALSE(icon(generic, 0));
-  g.mask = new CONTOUR(1);
+  g.mask = std::make_unique<CONTOUR>(1);
   AddBox(*g.mask, 0, 0, 5, 5);
   EXPECT_TRUE(icon(generic, 0));
   EXPECT_FALSE(icon(generic, VIEWXFORM::kPrinting));

@@ -192,7 +192,7 @@ TEST_F(GlyphLayers, StartPointsDirectionsAndNoteMark) {
 TEST_F(GlyphLayers, MaskAnchorsAndCarets) {
   GLYPH g(1);
   AddBox(g, 0, 0, 10, 10);
-  g.mask = new CONTOUR(1);
+  g.mask = std::make_unique<CONTOUR>(1);
   AddBox(*g.mask, 20, 20, 60, 60);
   AddBox(*g.mask, 80, 20, 120, 60);
   AddBox(*g.mask, 20, 90, 60, 130);

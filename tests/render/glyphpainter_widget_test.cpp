@@ -96,7 +96,7 @@ void Decorate(FONT* font, GLYPH* g) {
   a.mark = 100;
   std::snprintf(a.name, sizeof a.name, "top");
   g->anchors->anchors.Append(&a, 1);
-  g->mask = new CONTOUR(1);
+  g->mask = std::make_unique<CONTOUR>(1);
   AddBox(*g->mask, adv / 8, -upm / 10, adv * 7 / 8, -upm / 20);
   uint8* bits = g->image.Create(16, 16);
   for (int y = 0; y < 16; y++)

@@ -117,7 +117,7 @@ TEST(GlyphRecords, PlainGlyphWritesThreeRecords) {
 TEST(GlyphRecords, OneMasterMaskHasNoFurtherAdvances) {
   GLYPH g(1);
   g.state = 0;
-  g.mask = new CONTOUR(1);
+  g.mask = std::make_unique<CONTOUR>(1);
   AddShape(*g.mask, 0);
   ScratchFile file("mask.qgf");
   WriteGlyph(&g, file);
@@ -188,7 +188,7 @@ TEST(GlyphRecords, SwappedMaskIsWrittenInItsPlace) {
   // Shown swapped again afterwards.
   EXPECT_EQ(g->swapped, 1);
   EXPECT_EQ(g->count, outlineNodes);
-  EXPECT_TRUE(g->IsEqual(plain->mask, 0, 0));
+  EXPECT_TRUE(g->IsEqual(plain->mask.get(), 0, 0));
 }
 
 TEST(GlyphRecords, ImagesOfInvertingFilesComeBackInverted) {

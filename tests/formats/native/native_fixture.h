@@ -112,7 +112,7 @@ inline GLYPH* MakeRichGlyph(int masters, const char* name, int seed) {
   g->customData = BlockBytes(9, seed);
   g->drawing = BlockBytes(20, seed + 1);
 
-  g->mask = new CONTOUR(masters);
+  g->mask = std::make_unique<CONTOUR>(masters);
   AddShape(*g->mask, seed + 5);
   g->maskWeights.Init(masters);
   g->maskWeights.SelectMaster(masters - 1);

@@ -224,7 +224,7 @@ TEST(QGF, CompletionStepsOfAFontThatIsNoFixedPoint) {
   AddGlyphTo(font.get(), nullptr);
   // A one-master mask on a two-master glyph.
   GLYPH* g3 = font->GetGlyph(3);
-  g3->mask = new CONTOUR(1);
+  g3->mask = std::make_unique<CONTOUR>(1);
   AddShape(*g3->mask, 0);
 
   ScratchFile a("changes.qgf");
@@ -262,7 +262,7 @@ TEST(QGF, CompletionStepsOfAFontThatIsNoFixedPoint) {
   font->GetGlyph(0)->kernValues->RemoveAt(1, 1, false);
   font->glyphs->RemoveAt(4, 2, false);
   CONTOUR converted(2);
-  converted.AssignMaster(g3->mask, 0);
+  converted.AssignMaster(g3->mask.get(), 0);
   g3->mask->TakeData(&converted);
   ScratchFile expected("expected.qgf"), actual("actual.qgf");
   const std::vector<Rec> got = ParseRecords(Write(f, actual));
