@@ -84,7 +84,7 @@ void AddCompanions(FONT* font, GLYPH* g) {
   for (int m = 0; m < M; m++) guide[m] = SHINT{int16(upm / 2), int16(1200)};
   g->guides->hGuides->Append(guide, 1);
   g->guides->vGuides->Append(guide, 1);
-  g->anchors = new ANCHORDATA();
+  g->anchors = std::make_unique<ANCHORDATA>();
   for (int k = 0; k < 2; k++) {
     OTANCHOR a;
     ANCHORDATA::InitAnchor(&a);

@@ -807,10 +807,10 @@ void CEditWnd::EndAnchorNameEdit(bool announced) {
   // A rename is an edit like any other: undoable and marking the font.
   if (changed && !announced) SendToMain(UM_GLYPHCHANGING, WParam(glyphIndex), 3);
   view.ResetBounds();
-  view.AddAnchorLabel(glyph->anchors, index);
+  view.AddAnchorLabel(glyph->anchors.get(), index);
   std::memset(a.name, 0, sizeof a.name);
   std::memcpy(a.name, name.data(), name.size());
-  view.AddAnchorLabel(glyph->anchors, index);
+  view.AddAnchorLabel(glyph->anchors.get(), index);
   InvalidateBounds();
   if (changed && !announced) SendToMain(UM_GLYPHCHANGED, WParam(glyphIndex), PtrParam(this));
   SendToMain(UM_COMMAND, CMD_ACTIVEGLYPHCHANGED, PtrParam(Frame()));

@@ -144,7 +144,7 @@ void CPropAnchors::Update(QWidget* frame, int, int) {
   Remember(c);
   auto* list = ItemAs<QTreeWidget>(kAnchorList);
   list->clear();
-  const ANCHORDATA* a = c.glyph->anchors;
+  const ANCHORDATA* a = c.glyph->anchors.get();
   const int current = c.glyph->activeItemKind == 19 ? c.glyph->activeItem : -1;
   QTreeWidgetItem* chosen = nullptr;
   for (int i = 0; a && i < a->anchors.count; i++) {
@@ -170,7 +170,7 @@ void CPropAnchors::SelectAnchor(int e) {
   if (!Context(lastFrame, &c)) return;
   const int current = c.glyph->activeItemKind == 19 ? c.glyph->activeItem : -1;
   if (e != current) StoreCurrent();
-  const ANCHORDATA* a = c.glyph->anchors;
+  const ANCHORDATA* a = c.glyph->anchors.get();
   if (!a || e < 0 || e >= a->anchors.count) return;
   c.view->SelectElement(19, e, 0, false);
   filling = true;
@@ -194,7 +194,7 @@ void CPropAnchors::StoreCurrent() {
   if (!SameGlyph(lastFrame, &c)) return;
   if (c.lockFlags & kLockAnchors) return;
   GLYPH* g = c.glyph;
-  ANCHORDATA* a = g->anchors;
+  ANCHORDATA* a = g->anchors.get();
   const int e = g->activeItemKind == 19 ? g->activeItem : -1;
   if (!a || e < 0 || e >= a->anchors.count) return;
   auto* list = ItemAs<QTreeWidget>(kAnchorList);

@@ -443,7 +443,7 @@ void CGlyphProp::Apply(QWidget*, int) {
   Changing(c, 1);
   if (noteChanged) glyph->SetNote(newNote.empty() ? nullptr : newNote.c_str());
   if (classChanged) {
-    if (!glyph->anchors) glyph->anchors = new ANCHORDATA();
+    if (!glyph->anchors) glyph->anchors = std::make_unique<ANCHORDATA>();
     glyph->anchors->type = uint16(classIndex);
     glyph->anchors->SetCaretCount(wantedCount, glyph->metrics ? glyph->Metrics(0).x : 0);
   }
@@ -468,7 +468,7 @@ void CGlyphProp::OnApplyButton() {
       if (!gl->anchors && chosen == 0) continue;
       if (gl->anchors && gl->anchors->type == chosen) continue;
       ToMain(UM_GLYPHCHANGING, WParam(g), 1);
-      if (!gl->anchors) gl->anchors = new ANCHORDATA();
+      if (!gl->anchors) gl->anchors = std::make_unique<ANCHORDATA>();
       gl->anchors->type = uint16(chosen);
       ToMain(UM_GLYPHCHANGED, WParam(g), 0);
     }

@@ -231,7 +231,7 @@ GLYPH* CLIPBOARD::ReadEntry(BYTESTREAM* s, int32* source) {
   }
   if (!ReadFlag(s, &flag)) return nullptr;
   if (flag) {
-    if (!g->anchors) g->anchors = new ANCHORDATA();
+    if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
     if (!g->anchors->Read(s)) return nullptr;
   }
   if (!ReadFlag(s, &flag)) return nullptr;

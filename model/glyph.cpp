@@ -74,8 +74,8 @@ GLYPH::GLYPH(const GLYPH* src, int master, const WEIGHTVECTOR* wv) : CONTOUR(1) 
   kernGlyphs.Assign(src->kernGlyphs);
   // metrics and vsb stay inline (one master).
   if (src->anchors) {
-    anchors = new ANCHORDATA();
-    anchors->Assign(src->anchors);
+    anchors = std::make_unique<ANCHORDATA>();
+    anchors->Assign(src->anchors.get());
   }
   rpoint = src->rpoint;
   customData = src->customData;
@@ -151,7 +151,7 @@ void GLYPH::InitParts(int n) {
   hints = nullptr;
   guides = nullptr;
   components = nullptr;
-  anchors = nullptr;
+  anchors.reset();
   auditResults.reset();
   mask.reset();
   for (SPOINT& p : maskMetrics) p = SPOINT();
@@ -210,8 +210,7 @@ void GLYPH::Clear() {
   guides = nullptr;
   delete components;
   components = nullptr;
-  delete anchors;
-  anchors = nullptr;
+  anchors.reset();
   auditResults.reset();
   kernValues.reset();
   kernGlyphs.Clear();
@@ -306,11 +305,10 @@ void GLYPH::CopyFrom(const GLYPH* src) {
     delete guides;
     guides = nullptr;
   }
-  delete anchors;
-  anchors = nullptr;
+  anchors.reset();
   if (src->anchors) {
-    anchors = new ANCHORDATA();
-    anchors->Assign(src->anchors);
+    anchors = std::make_unique<ANCHORDATA>();
+    anchors->Assign(src->anchors.get());
   }
   rpoint = src->rpoint;
   CopyComponents(src);

@@ -195,7 +195,7 @@ class GLYPH : public CONTOUR {
   GLYPHHINTS* hints = nullptr;
   GLYPHGUIDES* guides = nullptr;
   EXARRAY<SEACDATA>* components = nullptr;
-  ANCHORDATA* anchors = nullptr;
+  std::unique_ptr<ANCHORDATA> anchors;
   std::unique_ptr<AUDIT_LIST> auditResults;
   IMAGE image;
   SRECT imageRect;

@@ -242,7 +242,7 @@ void AddActiveItemArea(VIEWXFORM* view, GLYPH* g) {
       break;
     }
     case GLYPH::kActiveAnchor:
-      if (g->anchors && index < g->anchors->anchors.count) view->AddAnchorLabel(g->anchors, index);
+      if (g->anchors && index < g->anchors->anchors.count) view->AddAnchorLabel(g->anchors.get(), index);
       break;
     default:
       break;

@@ -168,7 +168,7 @@ GLYPH* ReadGlyphSnapshot(const uint8* bytes, int32 length) {
     ok = ReadBlock(s, &g->drawing);
   }
   if (ok && s.GetByte() == 1) {
-    if (!g->anchors) g->anchors = new ANCHORDATA();
+    if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
     ok = g->anchors->Read(&s);
   }
   if (ok) {

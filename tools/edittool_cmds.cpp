@@ -783,8 +783,8 @@ void EDITTOOL::RunMenuCommand(int id) {
           g->components = nullptr;
         }
       } else if (id == ID_COMPONENT_COPY_ANCHORS) {
-        if (!g->anchors) g->anchors = new ANCHORDATA();
-        g->anchors->Assign(other->anchors);
+        if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
+        g->anchors->Assign(other->anchors.get());
       } else {
         for (int k = 0; k < g->masters; ++k) {
           const SPOINT off(int16(-g->components->items[index].shift[k].x), 0);
@@ -816,7 +816,7 @@ void EDITTOOL::RunMenuCommand(int id) {
       if (!g->anchors || index < 0 || index >= g->anchors->anchors.count) return;
       Changing(20);
       v->ResetBounds();
-      v->AddAnchorLabel(g->anchors, index);
+      v->AddAnchorLabel(g->anchors.get(), index);
       g->anchors->anchors.items[index].mark = uint16(MarkOf(id));
       view->InvalidateBounds();
       changed();

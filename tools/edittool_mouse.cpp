@@ -1539,7 +1539,7 @@ void EDITTOOL::AddAnchorAt(uint32 flags, int x, int y) {
   VIEWXFORM* v = &view->view;
   if (!undoTaken) Changing(1);
   undoTaken = 1;
-  if (!g->anchors) g->anchors = new ANCHORDATA();
+  if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
   if (!(v->flags & VIEWXFORM::kShowAnchors)) {
     v->flags |= VIEWXFORM::kShowAnchors;
     if (g_options) g_options->PaintStyleEx |= VIEWXFORM::kShowAnchors;
@@ -1565,7 +1565,7 @@ void EDITTOOL::AddAnchorAt(uint32 flags, int x, int y) {
   std::memcpy(a.name, name, std::min(std::strlen(name), sizeof a.name - 1));
   g->anchors->anchors.Append(&a, 1);
   v->ResetBounds();
-  v->AddAnchorLabel(g->anchors, g->anchors->anchors.count - 1);
+  v->AddAnchorLabel(g->anchors.get(), g->anchors->anchors.count - 1);
   view->InvalidateBounds();
   ChangedMsg();
   view->SendToMain(UM_COMMAND, CMD_ACTIVEGLYPHCHANGED, PtrParam(view->parentWidget()));

@@ -287,7 +287,7 @@ void METERTOOL::AddAnchor() {
   GLYPH* g = view->glyph;
   VIEWXFORM* v = &view->view;
   view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), 3);
-  if (!g->anchors) g->anchors = new ANCHORDATA();
+  if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
   if (!(v->flags & VIEWXFORM::kShowAnchors)) {
     v->flags |= VIEWXFORM::kShowAnchors;
     if (g_options) g_options->PaintStyleEx |= VIEWXFORM::kShowAnchors;
@@ -303,7 +303,7 @@ void METERTOOL::AddAnchor() {
   g->anchors->anchors.Append(&a, 1);
   const int index = g->anchors->anchors.count - 1;
   v->ResetBounds();
-  v->AddAnchorLabel(g->anchors, index);
+  v->AddAnchorLabel(g->anchors.get(), index);
   view->InvalidateBounds();
   view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
   view->SendToMain(UM_COMMAND, CMD_ACTIVEGLYPHCHANGED, PtrParam(glyphFrame));

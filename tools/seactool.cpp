@@ -521,7 +521,7 @@ void SEACTOOL::OnCommand(int id, int) {
       BeginChange();
       GLYPH* base = Base();
       if (base && base->anchors && base->anchors->anchors.count > 0) {
-        if (!g->anchors) g->anchors = new ANCHORDATA;
+        if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
         EXARRAY<OTANCHOR>& mine = g->anchors->anchors;
         for (int k = 0; k < mine.count; ++k) {
           mine.items[k].x.Free();

@@ -351,7 +351,7 @@ int ReadGlyphExtension(TAGSTREAMI& in, int32 tag, uint32 n, GLYPH* g) {
       return in.ReadString(&g->note, n);
     case kGlyphAnchors: {
       if (!in.ReadPayload(n, &view)) return 0;
-      if (!g->anchors) g->anchors = new ANCHORDATA();
+      if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
       return g->anchors->Read(&view) ? 1 : 0;
     }
     case kGlyphAnchorMarks: {

@@ -705,7 +705,7 @@ void GLYPH_PAINTER::DrawMask(const VIEWXFORM* view, CANVAS* canvas) {
 void GLYPH_PAINTER::DrawAnchors(const VIEWXFORM* view, CANVAS* canvas, const GRECT& /*rect*/) {
   if (!glyph || !glyph->anchors || !(view->flags & VIEWXFORM::kShowAnchors) || !canvas->target)
     return;
-  const ANCHORDATA* data = glyph->anchors;
+  const ANCHORDATA* data = glyph->anchors.get();
   canvas->SaveDC();
   canvas->SetBkMode(win::TRANSPARENT);
   canvas->SelectFont(Font(1));

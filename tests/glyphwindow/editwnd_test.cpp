@@ -773,7 +773,7 @@ class AnchorEdit : public EditWnd {
   void SetUp() override {
     EditWnd::SetUp();
     GLYPH* g = Glyph(0);
-    g->anchors = new ANCHORDATA;
+    g->anchors = std::make_unique<ANCHORDATA>();
     OTANCHOR a;
     ANCHORDATA::InitAnchor(&a);
     a.x.value = 300;

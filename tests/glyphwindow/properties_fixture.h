@@ -55,7 +55,7 @@ class PropertiesFixture : public GlyphWindowFixture {
     if (!g->guides) g->guides = new GLYPHGUIDES(1);
     Append(g->guides->hGuides, SHINT{250, 0});
     Append(g->guides->vGuides, SHINT{300, 0});
-    if (!g->anchors) g->anchors = new ANCHORDATA();
+    if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
     for (auto [name, x, y] : {std::tuple{"top", 300, 700}, std::tuple{"bottom", 300, 0}}) {
       OTANCHOR a;
       ANCHORDATA::InitAnchor(&a);

@@ -189,9 +189,9 @@ TEST_F(PropertyPages, NoFontPage) {
 
 TEST_F(PropertyPages, GlyphPageOfSeveralGlyphsInTheFontWindow) {
   FONT* f = Font();
-  f->GetGlyph(1)->anchors = new ANCHORDATA();
+  f->GetGlyph(1)->anchors = std::make_unique<ANCHORDATA>();
   f->GetGlyph(1)->anchors->type = 2;
-  f->GetGlyph(2)->anchors = new ANCHORDATA();
+  f->GetGlyph(2)->anchors = std::make_unique<ANCHORDATA>();
   f->GetGlyph(2)->anchors->type = 3;
   g_fontList.current = fontIndex_;
   auto* chart = dynamic_cast<FCHART*>(frame->NewFontWindow());
@@ -464,7 +464,7 @@ TEST_F(PropertyPages, TriedAsAUserOnAType1Font) {
   ASSERT_GT(g->count, 3);
   ASSERT_TRUE(g->hints && g->hints->hHints->count > 0);
   // An anchor to click on.
-  if (!g->anchors) g->anchors = new ANCHORDATA();
+  if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
   std::strcpy(a.name, "top");

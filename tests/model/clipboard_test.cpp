@@ -226,7 +226,7 @@ TEST(Clipboard, EveryPartOfAGlyphComesBack) {
   g->state = 0x1234;
   g->customData = {'x', 'y', 'z'};
   g->drawing = {9, 8};
-  g->anchors = new ANCHORDATA();
+  g->anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR anchor;
   ANCHORDATA::InitAnchor(&anchor);
   std::strcpy(anchor.name, "top");

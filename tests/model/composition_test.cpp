@@ -35,7 +35,7 @@ GLYPH* Box(const char* name, int masters, int x0, int y0, int x1, int y1, int16 
 }
 
 void AddAnchor(GLYPH* g, const char* name, int x, int y) {
-  if (!g->anchors) g->anchors = new ANCHORDATA();
+  if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
   std::strncpy(a.name, name, sizeof a.name - 1);

@@ -155,7 +155,7 @@ TEST(GlyphMasters, ConvertMastersRepeatsTheOldMastersInPlace) {
     const int s = c[0], n = c[1];
     SCOPED_TRACE(testing::Message() << s << " -> " << n);
     std::unique_ptr<GLYPH> g = Sample(s);
-    g->anchors = new ANCHORDATA();
+    g->anchors = std::make_unique<ANCHORDATA>();
     OTANCHOR anchor;
     ANCHORDATA::InitAnchor(&anchor);
     anchor.x.values = new int16[size_t(s)];

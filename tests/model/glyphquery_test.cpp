@@ -76,7 +76,7 @@ std::unique_ptr<GLYPH> SnapGlyph() {
   g->guides = new GLYPHGUIDES(1);
   SHINT guide = {800, 0};
   g->guides->vGuides->Append(&guide, 1);
-  g->anchors = new ANCHORDATA;
+  g->anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
   a.x.value = 150;
@@ -380,7 +380,7 @@ TEST(GlyphHitParts, AnchorsAndCarets) {
   SPOINT anywhere = Screen(shown, 100, 100);
   EXPECT_EQ(g.HitAnchor(&shown, 4, &anywhere), -1) << "no anchor record";
   EXPECT_EQ(g.HitCaret(&shown, 4, &anywhere), -1) << "no anchor record";
-  g.anchors = new ANCHORDATA;
+  g.anchors = std::make_unique<ANCHORDATA>();
   for (IPOINT p : {IPOINT(100, 100), IPOINT(300, 100), IPOINT(302, 102)}) {
     OTANCHOR a;
     ANCHORDATA::InitAnchor(&a);

@@ -498,7 +498,7 @@ TEST(HasEdgeMarks, Rules) {
   EXPECT_EQ(g.HasEdgeMarks(&v, nullptr, 1), 1);  // horizontal links: left/right
   EXPECT_EQ(g.HasEdgeMarks(&v, nullptr, 4), 0);
   v.flags = VIEWXFORM::kShowAnchors;
-  g.anchors = new ANCHORDATA();
+  g.anchors = std::make_unique<ANCHORDATA>();
   EXPECT_EQ(g.HasEdgeMarks(&v, nullptr, 4), 0);
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);

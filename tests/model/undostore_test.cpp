@@ -36,7 +36,7 @@ std::unique_ptr<GLYPH> RichGlyph() {
   fixture::AddNode(*g->mask, nMOVE, {SPOINT(1, 2)});
   fixture::AddNode(*g->mask, nLINE, {SPOINT(3, 4)});
   g->maskMetrics[0] = SPOINT(500, 0);
-  g->anchors = new ANCHORDATA();
+  g->anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
   std::strcpy(a.name, "top");

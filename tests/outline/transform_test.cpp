@@ -346,7 +346,7 @@ TEST(GlyphShift, MovesEverythingAttached) {
   SHINT gd[2] = {{100, 5000}, {100, 0}};  // master 0 slanted: x * 0.5
   g.guides->hGuides->Append(gd, 1);
   g.guides->vGuides->Append(gd, 1);
-  g.anchors = new ANCHORDATA();
+  g.anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
   a.x.value = 50;
@@ -449,7 +449,7 @@ TEST(TransformMaster, MetricsAndMarksKeepTheOriginInPlace) {
   int16 value = -31;
   g.kernGlyphs.Append(&right, 1);
   g.kernValues->Append(&value, 1);
-  g.anchors = new ANCHORDATA();
+  g.anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
   a.x.value = 150;

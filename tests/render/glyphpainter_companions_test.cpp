@@ -502,7 +502,7 @@ TEST_F(GlyphCompanions, RemainingHighlightKindsAreXorAndLieOnTheBlend) {
   HLINK v{0, 1};  // x 20..80 and 40..120: blended 30..100
   g.hints->hLinks->Append(&h, 1);
   g.hints->vLinks->Append(&v, 1);
-  g.anchors = new ANCHORDATA();
+  g.anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR anchor;
   ANCHORDATA::InitAnchor(&anchor);
   anchor.x.value = 60;
@@ -700,7 +700,7 @@ TEST_F(GlyphCompanions, PrintingLeavesTheLabelsOut) {
   SHINT guide{150, 0}, vguide{120, 0};
   g.guides->hGuides->Append(&guide, 1);
   g.guides->vGuides->Append(&vguide, 1);
-  g.anchors = new ANCHORDATA();
+  g.anchors = std::make_unique<ANCHORDATA>();
   MMCOORD caret;
   caret.Init();
   caret.value = 170;

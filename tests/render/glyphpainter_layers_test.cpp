@@ -216,7 +216,7 @@ TEST_F(GlyphLayers, MaskAnchorsAndCarets) {
   EXPECT_TRUE(InkedColumns(none.img, none.map.ToScreenY(60)).empty());
 
   // Anchors: an unnamed one is its 11 x 11 icon only; carets are lines.
-  g.anchors = new ANCHORDATA();
+  g.anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR anchor;
   ANCHORDATA::InitAnchor(&anchor);
   anchor.x.value = 50;

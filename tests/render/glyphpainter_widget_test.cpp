@@ -87,7 +87,7 @@ void Decorate(FONT* font, GLYPH* g) {
   if (!g->guides) g->guides = new GLYPHGUIDES(1);
   SHINT guide{int16(upm * 3 / 4), 800};
   g->guides->hGuides->Append(&guide, 1);
-  if (!g->anchors) g->anchors = new ANCHORDATA();
+  if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
   g->anchors->Clear();
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);

@@ -105,7 +105,7 @@ TEST_F(EditMenu, RightPressesFindTheirTargetAndPopup) {
   font_->guides = new GLYPHGUIDES(1);
   SHINT fontGuide{-300, 0};
   font_->guides->hGuides->Append(&fontGuide, 1);
-  g->anchors = new ANCHORDATA();
+  g->anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
   a.x.value = 350;
@@ -421,7 +421,7 @@ TEST_F(EditMenu, DefineAStemAddsOnlyMissingWidthsUpToTwelve) {
 
 TEST_F(EditMenu, AnchorAndComponentCommands) {
   GLYPH* g = G();
-  g->anchors = new ANCHORDATA();
+  g->anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
   a.x.value = 350;
@@ -493,7 +493,7 @@ TEST_F(EditMenu, SharpMakeCornerAndAlignPoints) {
 TEST_F(EditMenu, ComponentCommandsActOnTheComponentUnderThePoint) {
   // "O" (glyph 1) gets anchors and an advance; "B" (glyph 2) uses it shifted.
   GLYPH* o = Glyph(1);
-  o->anchors = new ANCHORDATA();
+  o->anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
   std::snprintf(a.name, sizeof a.name, "top");

@@ -154,7 +154,7 @@ TEST_F(ObjectToolsUser, GuidesHintsLinksMetricsAnchorsAndComponentsOfDejaVuSans)
   EXPECT_NE(g->metrics[0].x, advance);
 
   // 5. An anchor above the letter dragged to the right.
-  if (!g->anchors) g->anchors = new ANCHORDATA;
+  if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
   // The font's own anchors (read from its 'GPOS') come first.
   const int32 mine = g->anchors->anchors.count;
   OTANCHOR a;
@@ -229,7 +229,7 @@ TEST_F(ObjectToolsUser, TheWindowsUndoRestoresWhatTheToolsChanged) {
   view->view.flags |= VIEWXFORM::kShowAnchors | VIEWXFORM::kShowMetrics;
 
   // An anchor removed by the right button during its drag comes back.
-  g->anchors = new ANCHORDATA;
+  g->anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
   a.x.value = 300;

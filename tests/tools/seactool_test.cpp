@@ -194,7 +194,7 @@ TEST_F(ComponentTool, MakeFirstCopyAnchorsAndCopyMetrics) {
   t->Apply();
 
   // Copy anchors: the base's anchors replace the glyph's.
-  Glyph(0)->anchors = new ANCHORDATA;
+  Glyph(0)->anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
   a.x.value = 350;

@@ -135,7 +135,7 @@ inline GLYPH* MakeRichGlyph(int masters, const char* name, int seed) {
   slot.image = MakeImage(9, 12, seed + 2);
   g->bitmaps.Append(&slot, 1);
 
-  g->anchors = new ANCHORDATA();
+  g->anchors = std::make_unique<ANCHORDATA>();
   g->anchors->type = 2;
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
