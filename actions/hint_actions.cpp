@@ -29,7 +29,7 @@ int ACTION_REMOVE::Apply(GLYPH* glyph, FONT*, int) {
     }
     glyph->CheckHintsValid();
   }
-  if (GLYPHGUIDES* g = glyph->guides) {
+  if (GLYPHGUIDES* g = glyph->guides.get()) {
     if (flags & kHGuides) g->hGuides->Clear();
     if (flags & kVGuides) g->vGuides->Clear();
   }

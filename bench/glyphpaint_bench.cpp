@@ -79,7 +79,7 @@ void AddCompanions(FONT* font, GLYPH* g) {
   HLINK link{0, std::min(5, g->count - 1)};
   g->hints->hLinks->Append(&link, 1);
   g->hints->vLinks->Append(&link, 1);
-  g->guides = new GLYPHGUIDES(M);
+  g->guides = std::make_unique<GLYPHGUIDES>(M);
   SHINT guide[kMaxMasters];
   for (int m = 0; m < M; m++) guide[m] = SHINT{int16(upm / 2), int16(1200)};
   g->guides->hGuides->Append(guide, 1);
@@ -125,7 +125,7 @@ void AddCompanions(FONT* font, GLYPH* g) {
   delete font->templateOutline;
   font->templateOutline = new CONTOUR(1);
   AppendPlaced(font->templateOutline, &master0, one, offset);
-  if (!font->guides) font->guides = new GLYPHGUIDES(font->Masters());
+  if (!font->guides) font->guides = std::make_unique<GLYPHGUIDES>(font->Masters());
   SHINT fg[kMaxMasters];
   for (int m = 0; m < kMaxMasters; m++) fg[m] = SHINT{int16(upm / 4), 0};
   font->guides->hGuides->Append(fg, 1);

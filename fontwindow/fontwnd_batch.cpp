@@ -231,8 +231,7 @@ int OpRemoveHints(int, GLYPH* g, FONT*, int test, void*) {
 int OpRemoveGuides(int, GLYPH* g, FONT*, int test, void*) {
   if (test) return g->guides != nullptr;
   g->ResetActiveNode();
-  delete g->guides;
-  g->guides = nullptr;
+  g->guides.reset();
   return 1;
 }
 

@@ -283,13 +283,13 @@ TOOL* CEditFrame::NewRulerObject(bool horizontal, uint32 keyFlags) {
   GLYPHGUIDES* guides = nullptr;
   if (keyFlags & MK_SHIFT) {
     FONT* font = Font();
-    if (!font->guides) font->guides = new GLYPHGUIDES(font->Masters());
-    guides = font->guides;
+    if (!font->guides) font->guides = std::make_unique<GLYPHGUIDES>(font->Masters());
+    guides = font->guides.get();
     values.assign(size_t(guides->masters), value);
   } else {
     AnnounceChange(1);
-    if (!g->guides) g->guides = new GLYPHGUIDES(masters);
-    guides = g->guides;
+    if (!g->guides) g->guides = std::make_unique<GLYPHGUIDES>(masters);
+    guides = g->guides.get();
   }
   EXARRAY<SHINT>* list = guides->Guides(dir);
   list->Append(values.data(), 1);
@@ -309,9 +309,9 @@ TOOL* CEditFrame::NewGuidePair() {
   if (!(view->view.flags & VIEWXFORM::kShowGuides)) SetLayerFlag(true, VIEWXFORM::kShowGuides);
   AnnounceChange(1);
   GLYPH* g = Glyph();
-  if (!g->guides) g->guides = new GLYPHGUIDES(g->masters);
+  if (!g->guides) g->guides = std::make_unique<GLYPHGUIDES>(g->masters);
   GlyphToolArgs args;
-  args.data = g->guides;
+  args.data = g->guides.get();
   TOOL* t = make(view, view->currentTool, args);
   if (t) view->PushTool(t);
   return t;

@@ -537,9 +537,9 @@ bool CGuideProp::OnInitDialog() {
   return true;
 }
 
-GLYPHGUIDES* CGuideProp::GuidesOf(const PROPCONTEXT& c) const { return c.glyph->guides; }
+GLYPHGUIDES* CGuideProp::GuidesOf(const PROPCONTEXT& c) const { return c.glyph->guides.get(); }
 
-GLYPHGUIDES* CGlobalGuideProp::GuidesOf(const PROPCONTEXT& c) const { return c.font ? c.font->guides : nullptr; }
+GLYPHGUIDES* CGlobalGuideProp::GuidesOf(const PROPCONTEXT& c) const { return c.font ? c.font->guides.get() : nullptr; }
 
 void CGuideProp::Update(QWidget* frame, int element, int subKind) {
   PROPCONTEXT c;

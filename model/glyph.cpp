@@ -62,7 +62,7 @@ GLYPH::GLYPH(const GLYPH* src, int master, const WEIGHTVECTOR* wv) : CONTOUR(1) 
   const int m = blend ? 0 : (master < sm ? master : sm - 1);
 
   if (src->hints) hints = new GLYPHHINTS(*src->hints, blend ? -1 : m, wv);
-  if (src->guides) guides = new GLYPHGUIDES(*src->guides, blend ? -1 : m, wv);
+  if (src->guides) guides = std::make_unique<GLYPHGUIDES>(*src->guides, blend ? -1 : m, wv);
   if (src->kernValues) {
     kernValues = std::make_unique<EXARRAY<int16>>(1);
     kernValues->step = 32;
@@ -149,7 +149,7 @@ void GLYPH::InitParts(int n) {
   vsb = &inlineVsb;
   SizeMetrics(n);
   hints = nullptr;
-  guides = nullptr;
+  guides.reset();
   components = nullptr;
   anchors.reset();
   auditResults.reset();
@@ -206,8 +206,7 @@ void GLYPH::Clear() {
   drag.reset();
   delete hints;
   hints = nullptr;
-  delete guides;
-  guides = nullptr;
+  guides.reset();
   delete components;
   components = nullptr;
   anchors.reset();
@@ -299,11 +298,10 @@ void GLYPH::CopyFrom(const GLYPH* src) {
     cellImageKey = src->cellImageKey;
   }
   if (src->guides) {
-    if (!guides) guides = new GLYPHGUIDES(masters);
-    guides->Assign(src->guides);
+    if (!guides) guides = std::make_unique<GLYPHGUIDES>(masters);
+    guides->Assign(src->guides.get());
   } else {
-    delete guides;
-    guides = nullptr;
+    guides.reset();
   }
   anchors.reset();
   if (src->anchors) {
@@ -368,11 +366,10 @@ void GLYPH::AssignParts(const GLYPH* src, int layers, int baseGlyph,
   if (layers & kLayerMask) CopyMask(src);
   if (layers & kLayerGuides) {
     if (src->guides) {
-      if (!guides) guides = new GLYPHGUIDES(masters);
-      guides->Assign(src->guides);
+      if (!guides) guides = std::make_unique<GLYPHGUIDES>(masters);
+      guides->Assign(src->guides.get());
     } else {
-      delete guides;
-      guides = nullptr;
+      guides.reset();
     }
   }
   if (layers & kLayerDrawing) drawing = src->drawing;

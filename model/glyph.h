@@ -193,7 +193,7 @@ class GLYPH : public CONTOUR {
   SPOINT* metrics = nullptr;  // per master: x advance width, y vertical advance
   int16* vsb = nullptr;       // per master: vertical side bearing
   GLYPHHINTS* hints = nullptr;
-  GLYPHGUIDES* guides = nullptr;
+  std::unique_ptr<GLYPHGUIDES> guides;
   EXARRAY<SEACDATA>* components = nullptr;
   std::unique_ptr<ANCHORDATA> anchors;
   std::unique_ptr<AUDIT_LIST> auditResults;

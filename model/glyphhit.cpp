@@ -210,7 +210,7 @@ void AddActiveItemArea(VIEWXFORM* view, GLYPH* g) {
       const int dir = g->activeItemKind == GLYPH::kActiveGuideH ? 1 : 2;
       if (g->guides) {
         const EXARRAY<SHINT>* list = g->guides->Guides(dir);
-        if (list && index < list->count) view->AddGuide(g->guides, dir, index);
+        if (list && index < list->count) view->AddGuide(g->guides.get(), dir, index);
       }
       break;
     }
@@ -566,7 +566,7 @@ int GLYPH::Snap(VIEWXFORM* view, int tol, int targets, SPOINT* pt, const GLYPHGU
     }
   }
   if ((targets & kSnapGuides) && (f & VIEWXFORM::kShowGuides)) {
-    for (const GLYPHGUIDES* g : {static_cast<const GLYPHGUIDES*>(guides), fontGuides}) {
+    for (const GLYPHGUIDES* g : {static_cast<const GLYPHGUIDES*>(guides.get()), fontGuides}) {
       if (!g) continue;
       for (int dir = 1; dir <= 2; ++dir) {
         IPOINT ip(sp.x, sp.y);

@@ -132,8 +132,8 @@ int GLYPH::ReadStream(BYTESTREAM* s) {
         break;
       case kTagGuides:
         masterParts = true;
-        delete guides;
-        guides = new GLYPHGUIDES(masters);
+        guides.reset();
+        guides = std::make_unique<GLYPHGUIDES>(masters);
         guides->Read(s);
         break;
       case kTagComponents: {

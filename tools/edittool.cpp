@@ -218,8 +218,8 @@ int EDITTOOL::SituationCursor(GPOINT p) {
         g->hints->HitLink(v, tol, g, &ip, 2, &edge, &coord) >= 0)
       return 4;
   }
-  const GLYPHGUIDES* guideSets[2] = {(lock & 0x2) ? nullptr : g->guides,
-                                     (lock & 0x42) ? nullptr : view->font->guides};
+  const GLYPHGUIDES* guideSets[2] = {(lock & 0x2) ? nullptr : g->guides.get(),
+                                     (lock & 0x42) ? nullptr : view->font->guides.get()};
   for (const GLYPHGUIDES* guides : guideSets) {
     if (!guides) continue;
     if (guides->HitGuide(v, 4, &ip, 1, &coord) >= 0) return 3;

@@ -252,7 +252,7 @@ void EDITTOOL::UpdateToolCommand(int id, int* enable, int* check) {
       *enable = g->hints && g->hints->ReverseLink(index, kind == 12 ? 1 : 2, false) > 0;
       return;
     case ID_GUIDE_ALIGN: {
-      const GLYPHGUIDES* guides = (kind == 2 || kind == 3) ? g->guides : font->guides;
+      const GLYPHGUIDES* guides = (kind == 2 || kind == 3) ? g->guides.get() : font->guides.get();
       const SHINT* s = guides ? guides->Guide(kind == 2 || kind == 15 ? 1 : 2, index) : nullptr;
       *enable = s && s[std::min(m, guides->masters - 1)].width != 0;
       return;
@@ -649,7 +649,7 @@ void EDITTOOL::RunMenuCommand(int id) {
     }
     case ID_GUIDE_ALIGN: {
       const int dir = (kind == 2 || kind == 15) ? 1 : 2;
-      GLYPHGUIDES* guides = (kind == 2 || kind == 3) ? g->guides : font->guides;
+      GLYPHGUIDES* guides = (kind == 2 || kind == 3) ? g->guides.get() : font->guides.get();
       SHINT* s = guides ? guides->Guide(dir, index) : nullptr;
       if (!s) return;
       if (kind == 2 || kind == 3) Changing(8);
@@ -667,7 +667,7 @@ void EDITTOOL::RunMenuCommand(int id) {
       const SHINT* s = g->guides->Guide(dir, index);
       if (!s) return;
       Changing(8);
-      if (!font->guides) font->guides = new GLYPHGUIDES(font->Masters());
+      if (!font->guides) font->guides = std::make_unique<GLYPHGUIDES>(font->Masters());
       std::vector<SHINT> copy(size_t(font->guides->masters), SHINT{0, 0});
       for (int k = 0; k < font->guides->masters; ++k)
         copy[size_t(k)] = s[std::min(k, g->guides->masters - 1)];
@@ -850,7 +850,7 @@ void EDITTOOL::Delete() {
     case 15:
     case 16: {
       const int dir = (kind == 2 || kind == 15) ? 1 : 2;
-      GLYPHGUIDES* guides = kind <= 3 ? g->guides : font->guides;
+      GLYPHGUIDES* guides = kind <= 3 ? g->guides.get() : font->guides.get();
       if (!guides || !guides->Guide(dir, index)) return;
       if (kind <= 3) Changing(8);
       else font->modified = 1;

@@ -256,7 +256,7 @@ void EDITTOOL::LButtonDown(uint32 flags, int x, int y) {
     currentPoint = startPoint = P;
     snapshot->Init(g->masters);
     snapshot->Assign(*g);
-    g->Snap(&view->view, T, view->snapFlags, &startPoint, view->font->guides,
+    g->Snap(&view->view, T, view->snapFlags, &startPoint, view->font->guides.get(),
             view->font->templateOutline, nullptr);
     currentPoint = startPoint;
     pressPoint = SPOINT(Clamp16(x), Clamp16(y));
@@ -539,7 +539,7 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
       if (i >= 0)
         return found(dir == 1 ? 2 : 3, i, [&] {
           Changing(8);
-          guideTool(dir, i, g->guides);
+          guideTool(dir, i, g->guides.get());
         });
     }
   }
@@ -552,7 +552,7 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
           // The horizontal font guide takes no snapshot (its tool marks the
           // font modified).
           if (dir == 2) Changing(8);
-          guideTool(dir, i, font->guides);
+          guideTool(dir, i, font->guides.get());
         });
     }
   }
@@ -1122,7 +1122,7 @@ void EDITTOOL::DragStep(uint32 flags, int x, int y) {
     const int k = font->HitDimension(v, &ip);
     if (k >= 0) P.y = int16(font->GetDimension(m, k));
   }
-  g->Snap(v, T, view->snapFlags, &P, font->guides, font->templateOutline, &snapTargets);
+  g->Snap(v, T, view->snapFlags, &P, font->guides.get(), font->templateOutline, &snapTargets);
   if (shift && !(d->flags & 2)) ConstrainDirection(&P, referencePoint, P, ctrl ? kPi / 2 : kPi / 4);
   if (!alt && !ctrl) {
     const SPOINT s = v->MapPoint(P);

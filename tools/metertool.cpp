@@ -52,7 +52,7 @@ void METERTOOL::LoadCursor() { UseCursor(233); }
 SPOINT METERTOOL::Snapped(int x, int y) {
   SPOINT q(Clamp16(view->map->ToGlyphX(x)), Clamp16(view->map->ToGlyphY(y)));
   view->glyph->Snap(&view->view, HitDistance(), view->snapFlags | GLYPH::kSnapOutline, &q,
-                    view->font->guides, view->font->templateOutline, nullptr);
+                    view->font->guides.get(), view->font->templateOutline, nullptr);
   return q;
 }
 
@@ -269,7 +269,7 @@ void METERTOOL::UpdateToolCommand(int id, int* enable, int* check) {
 void METERTOOL::AddGuides(int h, int v, int slopeH, int slopeV, bool addH, bool addV) {
   GLYPH* g = view->glyph;
   const int M = g->masters;
-  if (!g->guides) g->guides = new GLYPHGUIDES(M);
+  if (!g->guides) g->guides = std::make_unique<GLYPHGUIDES>(M);
   view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), 3);
   if (addH) {
     std::vector<SHINT> values(size_t(M), SHINT{Clamp16(h), Clamp16(slopeH)});

@@ -189,7 +189,7 @@ int SEACTOOL::HitHandle(int x, int y) {
 void SEACTOOL::DragHandle(int mode, uint32 flags, int x, int y) {
   GLYPH* g = view->glyph;
   SPOINT p(Clamp16(view->map->ToGlyphX(x)), Clamp16(view->map->ToGlyphY(y)));
-  g->Snap(&view->view, HitDistance(), view->snapFlags, &p, view->font ? view->font->guides : nullptr,
+  g->Snap(&view->view, HitDistance(), view->snapFlags, &p, view->font ? view->font->guides.get() : nullptr,
           view->font ? view->font->templateOutline : nullptr, nullptr);
   const bool shift = flags & MK_SHIFT, ctrl = flags & MK_CONTROL;
   const bool alt = viewinput::KeyDown(VK_MENU);

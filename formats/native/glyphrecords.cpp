@@ -383,8 +383,8 @@ struct OldGroup {
   }
   GLYPHGUIDES* Guides() {
     GLYPH* g = *glyph;
-    if (!g->guides) g->guides = new GLYPHGUIDES(g->masters);
-    return g->guides;
+    if (!g->guides) g->guides = std::make_unique<GLYPHGUIDES>(g->masters);
+    return g->guides.get();
   }
 };
 

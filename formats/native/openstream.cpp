@@ -209,7 +209,7 @@ int OPENSTREAM::ReadFontRecords(FONT** font, FONT** second, int options) {
       case kFontGuides: {
         BYTESTREAM view;
         if (!ReadPayload(n, &view)) return 0;
-        if (!f->guides) f->guides = new GLYPHGUIDES(f->Masters());
+        if (!f->guides) f->guides = std::make_unique<GLYPHGUIDES>(f->Masters());
         ok = f->guides->Read(&view) ? 1 : 0;
         break;
       }

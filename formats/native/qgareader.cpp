@@ -167,8 +167,8 @@ struct GROUP {
     return glyph->hints;
   }
   GLYPHGUIDES* Guides() {
-    if (!glyph->guides) glyph->guides = new GLYPHGUIDES(glyph->masters);
-    return glyph->guides;
+    if (!glyph->guides) glyph->guides = std::make_unique<GLYPHGUIDES>(glyph->masters);
+    return glyph->guides.get();
   }
 };
 

@@ -593,10 +593,10 @@ void GLYPH_PAINTER::PaintGlyphView(VIEWXFORM* view, CANVAS* canvas, const FONT* 
   layer("metrics");
   DrawMetrics(view, canvas, rect);
   layer("guides");
-  DrawGuides(view, canvas, glyph->guides, nullptr, rect);
+  DrawGuides(view, canvas, glyph->guides.get(), nullptr, rect);
   if (font) {
     layer("font guides");
-    DrawGuides(view, canvas, font->guides, Pen(PAINT_RESOURCES::kPenDottedCyan), rect);
+    DrawGuides(view, canvas, font->guides.get(), Pen(PAINT_RESOURCES::kPenDottedCyan), rect);
   }
   layer("links");
   DrawLinks(view, canvas, rect);

@@ -215,7 +215,7 @@ GLYPHHINTS* Hints(GLYPH& g) {
   g.hints->hLinks = new EXARRAY<HLINK>(1);
   HLINK l{0, 1};
   g.hints->hLinks->Append(&l, 1);
-  g.guides = new GLYPHGUIDES(g.masters);
+  g.guides = std::make_unique<GLYPHGUIDES>(g.masters);
   SHINT gd{300, 0};
   g.guides->hGuides->Append(&gd, 1);
   g.guides->vGuides->Append(&gd, 1);
@@ -423,7 +423,7 @@ TEST(ContourActions, SlantClampsAndMirrorBoth) {
   EXPECT_EQ(n->Point(0, 0, 1).y, 40);
   // SCALE about the box centre of a glyph without nodes still scales guides.
   GLYPH e;
-  e.guides = new GLYPHGUIDES(1);
+  e.guides = std::make_unique<GLYPHGUIDES>(1);
   SHINT gd{200, 0};
   e.guides->vGuides->Append(&gd, 1);
   Make(2, "0.5 0.5 0 1 0")->Apply(&e, nullptr, 0);

@@ -589,7 +589,7 @@ TEST_F(GlyphCommands, JoinDecomposeHintsGuidesAnchorsReset) {
 
   // Guides: only vertical ones; Remove Horizontal takes a snapshot and
   // changes nothing.
-  a->guides = new GLYPHGUIDES(1);
+  a->guides = std::make_unique<GLYPHGUIDES>(1);
   SHINT guide{200, 0};
   a->guides->vGuides->Append(&guide, 1);
   const int undos = Undos(f);

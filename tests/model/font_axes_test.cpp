@@ -33,7 +33,7 @@ void AddGlyph(FONT* f, const char* name, int seed) {
   g->mask = std::make_unique<CONTOUR>(n);
   g->mask->Assign(*g);
   g->hints = new GLYPHHINTS(n);
-  g->guides = new GLYPHGUIDES(n);
+  g->guides = std::make_unique<GLYPHGUIDES>(n);
   SHINT h[16];
   for (int m = 0; m < n; ++m) {
     h[m] = SHINT{int16(seed + m), int16(40 + m)};
@@ -73,7 +73,7 @@ std::unique_ptr<FONT> MakeFont(int axes) {
   f->info.weight_vector.Init(f->Masters());
   f->info.weight_vector.SetEven();
   for (int m = 0; m < f->Masters(); ++m) f->masterSet.masters[m].stdHW = 60 + m;
-  f->guides = new GLYPHGUIDES(f->Masters());
+  f->guides = std::make_unique<GLYPHGUIDES>(f->Masters());
   SHINT g[16];
   for (int m = 0; m < f->Masters(); ++m) g[m] = SHINT{int16(300 + m), 0};
   f->guides->Guides(1)->Append(g, 1);

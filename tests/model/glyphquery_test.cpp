@@ -73,7 +73,7 @@ std::unique_ptr<GLYPH> SnapGlyph() {
   g->hints = new GLYPHHINTS(1);
   SHINT h = {400, 50};
   g->hints->hHints->Append(&h, 1);
-  g->guides = new GLYPHGUIDES(1);
+  g->guides = std::make_unique<GLYPHGUIDES>(1);
   SHINT guide = {800, 0};
   g->guides->vGuides->Append(&guide, 1);
   g->anchors = std::make_unique<ANCHORDATA>();

@@ -454,7 +454,7 @@ TEST(HasData, KindsInOrder) {
   EXPECT_EQ(g.HasData(0x80), 0);  // a mask without nodes
   Move(*g.mask, 1, 1);
   EXPECT_EQ(g.HasData(0x80), 1);
-  g.guides = new GLYPHGUIDES(1);
+  g.guides = std::make_unique<GLYPHGUIDES>(1);
   EXPECT_EQ(g.HasData(0x18), 0);
   g.guides->vGuides->Append(&h, 1);
   EXPECT_EQ(g.HasData(0x10), 1);

@@ -56,7 +56,7 @@ void FillGlyph(GLYPH* g) {
   g->hints->hLinks->Append(&link, 1);
   REPLACERECORD r[] = {{1, 0}, {255, -3}, {2, 0}};
   g->hints->replace.Append(r, 3);
-  g->guides = new GLYPHGUIDES(2);
+  g->guides = std::make_unique<GLYPHGUIDES>(2);
   SHINT gd[2] = {{700, 0}, {710, 1500}};
   g->guides->hGuides->Append(gd, 1);
   g->components = new EXARRAY<SEACDATA>(1);

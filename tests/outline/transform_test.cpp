@@ -342,7 +342,7 @@ TEST(GlyphShift, MovesEverythingAttached) {
   SHINT h[2] = {{10, 20}, {11, 21}};
   g.hints->hHints->Append(h, 1);
   g.hints->vHints->Append(h, 1);
-  g.guides = new GLYPHGUIDES(2);
+  g.guides = std::make_unique<GLYPHGUIDES>(2);
   SHINT gd[2] = {{100, 5000}, {100, 0}};  // master 0 slanted: x * 0.5
   g.guides->hGuides->Append(gd, 1);
   g.guides->vGuides->Append(gd, 1);
@@ -486,7 +486,7 @@ TEST(TransformMaster, HintsAndGuidesFollowWithTheirFlags) {
   SHINT hh = {100, 50}, vh = {-20, 30};
   g.hints->hHints->Append(&hh, 1);
   g.hints->vHints->Append(&vh, 1);
-  g.guides = new GLYPHGUIDES(1);
+  g.guides = std::make_unique<GLYPHGUIDES>(1);
   SHINT guide = {100, 300};
   g.guides->hGuides->Append(&guide, 1);
   g.guides->vGuides->Append(&guide, 1);

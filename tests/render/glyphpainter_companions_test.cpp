@@ -288,7 +288,7 @@ TEST_F(GlyphCompanions, GhostHintsShowAnArrowInsteadOfAWidth) {
 
 TEST_F(GlyphCompanions, GuideAngleLabelsOnlyForSlantedGuides) {
   GLYPH g(1);
-  g.guides = new GLYPHGUIDES(1);
+  g.guides = std::make_unique<GLYPHGUIDES>(1);
   GLYPH_PAINTER painter;
   painter.SetGlyph(&g);
   auto paint = [&](int slope) {
@@ -297,7 +297,7 @@ TEST_F(GlyphCompanions, GuideAngleLabelsOnlyForSlantedGuides) {
     g.guides->hGuides->Append(&guide, 1);
     auto s = std::make_unique<Scene>(200, 300, 1.0, 0, 250);
     s->view.flags = VIEWXFORM::kShowGuides;
-    painter.DrawGuides(&s->view, &s->canvas, g.guides, nullptr, s->rect);
+    painter.DrawGuides(&s->view, &s->canvas, g.guides.get(), nullptr, s->rect);
     return s;
   };
   // The right end of the line at y1: an angle label just above it only
@@ -696,7 +696,7 @@ TEST_F(GlyphCompanions, PrintingLeavesTheLabelsOut) {
   SHINT h{60, 40}, v{50, 30};
   g.hints->hHints->Append(&h, 1);
   g.hints->vHints->Append(&v, 1);
-  g.guides = new GLYPHGUIDES(1);
+  g.guides = std::make_unique<GLYPHGUIDES>(1);
   SHINT guide{150, 0}, vguide{120, 0};
   g.guides->hGuides->Append(&guide, 1);
   g.guides->vGuides->Append(&vguide, 1);
@@ -712,7 +712,7 @@ TEST_F(GlyphCompanions, PrintingLeavesTheLabelsOut) {
     s.view.flags = VIEWXFORM::kShowHints | VIEWXFORM::kShowGuides | VIEWXFORM::kShowAnchors |
                    printing;
     painter.DrawHints(&s.view, &s.canvas, g.hints, nullptr, s.rect);
-    painter.DrawGuides(&s.view, &s.canvas, g.guides, nullptr, s.rect);
+    painter.DrawGuides(&s.view, &s.canvas, g.guides.get(), nullptr, s.rect);
     painter.DrawCarets(&s.view, &s.canvas, nullptr, s.rect);
     const std::set<int> rows{s.Y(60), s.Y(100), s.Y(150)};
     const std::set<int> cols{s.X(50), s.X(80), s.X(120), s.X(170)};

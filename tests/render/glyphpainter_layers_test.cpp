@@ -108,7 +108,7 @@ TEST_F(GlyphLayers, XorHighlightsDrawnTwiceLeaveTheViewUnchanged) {
   SHINT h[2] = {{30, 20}, {50, 40}};
   g.hints->hHints->Append(h, 1);
   g.hints->vHints->Append(h, 1);
-  g.guides = new GLYPHGUIDES(2);
+  g.guides = std::make_unique<GLYPHGUIDES>(2);
   SHINT guide[2] = {{60, 0}, {100, 0}};
   SHINT slanted[2] = {{60, 1000}, {100, 1000}};
   g.guides->hGuides->Append(guide, 1);

@@ -84,7 +84,7 @@ void Decorate(FONT* font, GLYPH* g) {
   const int upm = font->info.upm;
   const int adv = g->metrics[0].x;
   g->vsb[0] = int16(-upm * 3 / 16);  // off the grid's lines
-  if (!g->guides) g->guides = new GLYPHGUIDES(1);
+  if (!g->guides) g->guides = std::make_unique<GLYPHGUIDES>(1);
   SHINT guide{int16(upm * 3 / 4), 800};
   g->guides->hGuides->Append(&guide, 1);
   if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();

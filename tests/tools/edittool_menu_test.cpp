@@ -99,10 +99,10 @@ TEST_F(EditMenu, RightPressesFindTheirTargetAndPopup) {
   g->hints = new GLYPHHINTS(1);
   SHINT hint{800, 60};
   g->hints->hHints->Append(&hint, 1);
-  g->guides = new GLYPHGUIDES(1);
+  g->guides = std::make_unique<GLYPHGUIDES>(1);
   SHINT guide{-200, 0};
   g->guides->vGuides->Append(&guide, 1);
-  font_->guides = new GLYPHGUIDES(1);
+  font_->guides = std::make_unique<GLYPHGUIDES>(1);
   SHINT fontGuide{-300, 0};
   font_->guides->hGuides->Append(&fontGuide, 1);
   g->anchors = std::make_unique<ANCHORDATA>();
@@ -338,7 +338,7 @@ TEST_F(EditMenu, SelectionConversions) {
 
 TEST_F(EditMenu, GuideCommands) {
   GLYPH* g = G();
-  g->guides = new GLYPHGUIDES(1);
+  g->guides = std::make_unique<GLYPHGUIDES>(1);
   SHINT guide{200, 1000};  // slanted: x = 200 + y / 10
   g->guides->vGuides->Append(&guide, 1);
   // The menu point on the guide at y = 400: x = 240.

@@ -23,8 +23,8 @@ class GuideTools : public objtest::ObjectToolFixture {
     return g->hints->Hint(dir, g->hints->Hints(dir)->count - 1);
   }
   SHINT Hint(int dir, int i, int m = 0) { return G()->hints->Hint(dir, i)[m]; }
-  int AddGuide(GLYPHGUIDES*& guides, int masters, int dir, SHINT value) {
-    if (!guides) guides = new GLYPHGUIDES(masters);
+  int AddGuide(std::unique_ptr<GLYPHGUIDES>& guides, int masters, int dir, SHINT value) {
+    if (!guides) guides = std::make_unique<GLYPHGUIDES>(masters);
     std::vector<SHINT> v(size_t(masters), value);
     guides->Guides(dir)->Append(v.data(), 1);
     return guides->Guides(dir)->count - 1;
@@ -186,8 +186,7 @@ TEST_F(GuideTools, AGuideIsSlantedNearTheViewsEdgesAndMovedElsewhere) {
   for (const Case& k : cases) {
     SCOPED_TRACE(std::to_string(k.width) + " at " + std::to_string(k.grabX));
     view_->setGeometry(0, 0, k.width, 400);
-    delete G()->guides;
-    G()->guides = nullptr;
+    G()->guides.reset();
     AddGuide(G()->guides, 1, 1, SHINT{400, 0});
     const GRECT r = view_->ClientRect();
     const int left = view_->map->ToGlyphX(r.left), right = view_->map->ToGlyphX(r.right);
@@ -269,11 +268,8 @@ TEST_F(GuideTools, AFontGuideMovesTheNodesOfEveryGlyphOnlyWithBitTwo) {
       g->Init(1);
       viewtest::Square(g, 100, 100, 600, 700);
     }
-    delete font_->guides;
-    font_->guides = nullptr;
-    GLYPHGUIDES* fontGuides = nullptr;
-    AddGuide(fontGuides, 1, 1, SHINT{100, 0});
-    font_->guides = fontGuides;
+    font_->guides.reset();
+    AddGuide(font_->guides, 1, 1, SHINT{100, 0});
     font_->modified = 0;
     g_options->TrackingMode = uint16(mode);
     Clear();
@@ -298,8 +294,7 @@ TEST_F(GuideTools, TheGuidePairIsSnappedToNodeRowsAndColumnsAndRemovedOnlyBeyond
                         {QPoint(450, 450), false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.drop.x()) + "," + std::to_string(c.drop.y()));
-    delete G()->guides;
-    G()->guides = nullptr;
+    G()->guides.reset();
     *view_->map = SCREENMAP{50, 380, 0.5, -0.5};
     Clear();
     PointAt(2, 2);
@@ -357,7 +352,7 @@ TEST_F(GuideTools, InABlendViewTheToolsEditMasterZero) {
   g->hints = new GLYPHHINTS(2);
   const SHINT hints[2] = {{200, 50}, {300, 50}};
   g->hints->hHints->Append(hints, 1);
-  g->guides = new GLYPHGUIDES(2);
+  g->guides = std::make_unique<GLYPHGUIDES>(2);
   const SHINT guides[2] = {{400, 0}, {500, 0}};
   g->guides->vGuides->Append(guides, 1);
   PointAt(S(kFreeX, 200).x(), S(kFreeX, 200).y());
@@ -367,7 +362,7 @@ TEST_F(GuideTools, InABlendViewTheToolsEditMasterZero) {
   EXPECT_EQ(g->hints->Hint(1, 0)[0].position, 260);
   EXPECT_EQ(g->hints->Hint(1, 0)[1].position, 300);
   PointAt(S(400, 300).x(), S(400, 300).y());
-  objtool::Push(view_, new VGUIDELINETOOL(view_, edit_, 0, g->guides, 0));
+  objtool::Push(view_, new VGUIDELINETOOL(view_, edit_, 0, g->guides.get(), 0));
   Move(S(440, 300));
   Release(S(440, 300));
   EXPECT_EQ(g->guides->Guide(2, 0)[0].position, 440);
@@ -400,7 +395,7 @@ TEST_F(GuideTools, AGlyphChangeEndsTheDrag) {
       Press(c.press);
       Move(c.press + QPoint(7, 7));
     } else {
-      objtool::Push(view_, new TWOGUIDETOOL(view_, edit_, G()->guides));
+      objtool::Push(view_, new TWOGUIDETOOL(view_, edit_, G()->guides.get()));
     }
     ASSERT_FALSE(EditToolCurrent());
     EXPECT_GE(c.selected(), 0);

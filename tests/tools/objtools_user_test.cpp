@@ -339,7 +339,7 @@ TEST_F(ObjectToolsUser, RulersOfAFourMasterGlyphSetEveryMaster) {
     held.clear();
     Mouse(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(200, 100));
     Mouse(view, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPoint(200, 100));
-    GLYPHGUIDES* guides = shift ? view->font->guides : g->guides;
+    GLYPHGUIDES* guides = shift ? view->font->guides.get() : g->guides.get();
     ASSERT_TRUE(guides);
     const SHINT* v = guides->Guide(1, guides->hGuides->count - 1);
     for (int m = 0; m < guides->masters; ++m) {

@@ -85,7 +85,7 @@ inline GLYPH* MakeRichGlyph(int masters, const char* name, int seed) {
   REPLACERECORD r[2] = {{REPLACERECORD::kNewSet, 0}, {REPLACERECORD::kHorizontal, 1}};
   g->hints->replace.Append(r, 2);
 
-  g->guides = new GLYPHGUIDES(masters);
+  g->guides = std::make_unique<GLYPHGUIDES>(masters);
   SHINT guide[16];
   for (int m = 0; m < masters; ++m) guide[m] = SHINT{int16(300 + m), int16(25)};
   g->guides->vGuides->Append(guide, 1);
