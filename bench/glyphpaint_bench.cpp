@@ -64,7 +64,7 @@ void AddCompanions(FONT* font, GLYPH* g) {
     g->metrics[m].y = int16(upm);
     g->vsb[m] = int16(-upm / 8);
   }
-  g->hints = new GLYPHHINTS(M);
+  g->hints = std::make_unique<GLYPHHINTS>(M);
   for (int k = 0; k < 2; k++) {
     SHINT h[kMaxMasters], v[kMaxMasters];
     for (int m = 0; m < M; m++) {

@@ -261,14 +261,14 @@ TOOL* CEditFrame::NewRulerObject(bool horizontal, uint32 keyFlags) {
     if (!make) return nullptr;
     if (!(view->view.flags & VIEWXFORM::kShowHints)) SetLayerFlag(true, VIEWXFORM::kShowHints);
     AnnounceChange(1);
-    if (!g->hints) g->hints = new GLYPHHINTS(masters);
+    if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>(masters);
     std::vector<SHINT> values(size_t(masters), SHINT{int16(edge - 21), 21});
     EXARRAY<SHINT>* hints = g->hints->Hints(dir);
     hints->Append(values.data(), 1);
     if (EXARRAY<HLINK>* links = g->hints->Links(dir); links && links->count > 0) g->hints->ClearReplacement();
     GlyphToolArgs args;
     args.index = hints->count - 1;
-    args.data = g->hints;
+    args.data = g->hints.get();
     args.a = horizontal ? 1 : 0;
     args.b = 1;
     TOOL* t = make(view, view->currentTool, args);

@@ -393,7 +393,7 @@ void CHintProp::Apply(QWidget* frame, int subKind) {
   PROPCONTEXT c;
   if (!SameGlyph(frame, &c) || index < 0) return;
   if (c.lockFlags & kLockHints) return;
-  GLYPHHINTS* hints = c.glyph->hints;
+  GLYPHHINTS* hints = c.glyph->hints.get();
   SHINT* h = hints ? hints->Hint(direction, index) : nullptr;
   if (!h) return;
   if (!UpdateData(true)) return;
@@ -487,7 +487,7 @@ void CPropLink::Apply(QWidget* frame, int) {
   PROPCONTEXT c;
   if (!SameGlyph(frame, &c) || index < 0) return;
   if (c.lockFlags & kLockHints) return;
-  GLYPHHINTS* hints = c.glyph->hints;
+  GLYPHHINTS* hints = c.glyph->hints.get();
   EXARRAY<HLINK>* links = hints ? hints->Links(direction) : nullptr;
   if (!links || index >= links->count) return;
   // A glyph without nodes has nothing to link.

@@ -199,7 +199,7 @@ GLYPH* CLIPBOARD::ReadEntry(BYTESTREAM* s, int32* source) {
   bool flag = false;
   if (!ReadFlag(s, &flag)) return nullptr;
   if (flag) {
-    if (!g->hints) g->hints = new GLYPHHINTS(masters);
+    if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>(masters);
     if (!g->hints->ReadLinks(s)) return nullptr;
   }
   if (!ReadFlag(s, &flag)) return nullptr;

@@ -61,7 +61,7 @@ GLYPH::GLYPH(const GLYPH* src, int master, const WEIGHTVECTOR* wv) : CONTOUR(1) 
   if (blend && !wv) master = 0;  // callers give wv for an instance; stay in range without one
   const int m = blend ? 0 : (master < sm ? master : sm - 1);
 
-  if (src->hints) hints = new GLYPHHINTS(*src->hints, blend ? -1 : m, wv);
+  if (src->hints) hints = std::make_unique<GLYPHHINTS>(*src->hints, blend ? -1 : m, wv);
   if (src->guides) guides = std::make_unique<GLYPHGUIDES>(*src->guides, blend ? -1 : m, wv);
   if (src->kernValues) {
     kernValues = std::make_unique<EXARRAY<int16>>(1);
@@ -148,7 +148,7 @@ void GLYPH::InitParts(int n) {
   metrics = &inlineMetrics;
   vsb = &inlineVsb;
   SizeMetrics(n);
-  hints = nullptr;
+  hints.reset();
   guides.reset();
   components = nullptr;
   anchors.reset();
@@ -204,8 +204,7 @@ void GLYPH::Clear() {
   customData.clear();
   drawing.clear();
   drag.reset();
-  delete hints;
-  hints = nullptr;
+  hints.reset();
   guides.reset();
   delete components;
   components = nullptr;
@@ -286,11 +285,10 @@ void GLYPH::CopyFrom(const GLYPH* src) {
   std::memcpy(metrics, src->metrics, sizeof(SPOINT) * size_t(masters));
   std::memcpy(vsb, src->vsb, sizeof(int16) * size_t(masters));
   if (src->hints) {
-    if (!hints) hints = new GLYPHHINTS(masters);
-    hints->Assign(src->hints);
+    if (!hints) hints = std::make_unique<GLYPHHINTS>(masters);
+    hints->Assign(src->hints.get());
   } else {
-    delete hints;
-    hints = nullptr;
+    hints.reset();
   }
   FreeBlock(&cellImage, &cellImageSize);
   if (src->cellImage) {

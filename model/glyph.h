@@ -192,7 +192,7 @@ class GLYPH : public CONTOUR {
   std::unique_ptr<char[]> note;
   SPOINT* metrics = nullptr;  // per master: x advance width, y vertical advance
   int16* vsb = nullptr;       // per master: vertical side bearing
-  GLYPHHINTS* hints = nullptr;
+  std::unique_ptr<GLYPHHINTS> hints;
   std::unique_ptr<GLYPHGUIDES> guides;
   EXARRAY<SEACDATA>* components = nullptr;
   std::unique_ptr<ANCHORDATA> anchors;

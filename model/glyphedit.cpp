@@ -226,7 +226,7 @@ void GLYPH::NodesDeleted(VIEWXFORM* view, int at, int n) {
     if (!links) continue;
     for (int i = 0; i < links->count;) {
       if (links->items[i].RemoveNodes(at, n)) {
-        if (view) view->AddLink(hints, this, dir, i);
+        if (view) view->AddLink(hints.get(), this, dir, i);
         hints->LinkToHint(this, i, dir);
         links = hints->Links(dir);
         if (!links) break;

@@ -219,7 +219,7 @@ void AddActiveItemArea(VIEWXFORM* view, GLYPH* g) {
       const int dir = g->activeItemKind == GLYPH::kActiveHintH ? 1 : 2;
       if (g->hints) {
         const EXARRAY<SHINT>* list = g->hints->Hints(dir);
-        if (list && index < list->count) view->AddHint(g->hints, dir, index);
+        if (list && index < list->count) view->AddHint(g->hints.get(), dir, index);
       }
       break;
     }
@@ -228,7 +228,7 @@ void AddActiveItemArea(VIEWXFORM* view, GLYPH* g) {
       const int dir = g->activeItemKind == GLYPH::kActiveLinkH ? 1 : 2;
       if (g->hints) {
         const EXARRAY<HLINK>* list = g->hints->Links(dir);
-        if (list && index < list->count) view->AddLink(g->hints, g, dir, index);
+        if (list && index < list->count) view->AddLink(g->hints.get(), g, dir, index);
       }
       break;
     }

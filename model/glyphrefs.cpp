@@ -55,8 +55,8 @@ int AppendBuilt(GLYPH* g, GLYPH* built) {
     g->AppendNodeRecords(built, 0, built->count);
     added = g->count - e;
     if (added > 0 && built->HasData(0x306)) {
-      if (!g->hints) g->hints = new GLYPHHINTS(g->masters);
-      g->hints->Merge(built->hints, e);
+      if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>(g->masters);
+      g->hints->Merge(built->hints.get(), e);
     }
   }
   delete built;

@@ -126,8 +126,8 @@ int GLYPH::ReadStream(BYTESTREAM* s) {
         break;
       case kTagHints:
         masterParts = true;
-        delete hints;
-        hints = new GLYPHHINTS(masters);
+        hints.reset();
+        hints = std::make_unique<GLYPHHINTS>(masters);
         hints->Read(s);
         break;
       case kTagGuides:

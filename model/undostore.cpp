@@ -120,7 +120,7 @@ GLYPH* ReadGlyphSnapshot(const uint8* bytes, int32 length) {
   GLYPH* g = new GLYPH(1);
   bool ok = g->ReadStream(&s) != 0 && g->ReadSelection(&s) != 0;
   if (ok && s.GetByte() == 1) {
-    if (!g->hints) g->hints = new GLYPHHINTS(g->masters);
+    if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>(g->masters);
     ok = g->hints->ReadLinks(&s);
   }
   if (ok && s.GetByte() == 1) {

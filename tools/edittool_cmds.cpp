@@ -602,8 +602,8 @@ void EDITTOOL::RunMenuCommand(int id) {
       const int dir = (hint ? kind == 4 : kind == 12) ? 1 : 2;
       Changing(7);
       v->ResetBounds();
-      if (hint) v->AddHint(g->hints, dir, index);
-      else v->AddLink(g->hints, g, dir, index);
+      if (hint) v->AddHint(g->hints.get(), dir, index);
+      else v->AddLink(g->hints.get(), g, dir, index);
       if (id == ID_HINT_TO_LINK) g->hints->HintToLink(g, index, dir, true);
       if (id == ID_HINT_REVERSE) g->hints->ReverseHint(index, dir);
       if (id == ID_LINK_TO_HINT) g->hints->LinkToHint(g, index, dir);

@@ -507,9 +507,9 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
           Changing(7);
           Props(0, PtrParam(view));
           if (dir == 1)
-            objtool::Push(view, new HHINTTOOL(view, this, h, g->hints, edge, 0));
+            objtool::Push(view, new HHINTTOOL(view, this, h, g->hints.get(), edge, 0));
           else
-            objtool::Push(view, new VHINTTOOL(view, this, h, g->hints, edge, 0));
+            objtool::Push(view, new VHINTTOOL(view, this, h, g->hints.get(), edge, 0));
         });
     }
     for (int dir = 1; dir <= 2; ++dir) {

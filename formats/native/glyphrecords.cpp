@@ -56,7 +56,7 @@ int ReadExact(TAGSTREAMI& in, uint32 n, uint8* dst, uint32 size) {
 }
 
 void RemoveBadLinks(GLYPH* g) {
-  GLYPHHINTS* h = g->hints;
+  GLYPHHINTS* h = g->hints.get();
   for (int dir = 1; dir <= 2; ++dir) {
     EXARRAY<HLINK>* links = h->Links(dir);
     if (!links) continue;
@@ -270,7 +270,7 @@ int ReadGlyphExtension(TAGSTREAMI& in, int32 tag, uint32 n, GLYPH* g) {
   switch (tag) {
     case kGlyphHints: {
       if (!in.ReadPayload(n, &view)) return 0;
-      if (!g->hints) g->hints = new GLYPHHINTS(masters);
+      if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>(masters);
       if (!g->hints->Read(&view) || !g->hints->ReadLinks(&view)) return 0;
       RemoveBadLinks(g);
       return 1;
@@ -378,8 +378,8 @@ struct OldGroup {
   }
   GLYPHHINTS* Hints() {
     GLYPH* g = *glyph;
-    if (!g->hints) g->hints = new GLYPHHINTS(g->masters);
-    return g->hints;
+    if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>(g->masters);
+    return g->hints.get();
   }
   GLYPHGUIDES* Guides() {
     GLYPH* g = *glyph;

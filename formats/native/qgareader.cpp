@@ -163,8 +163,8 @@ struct GROUP {
 
   ~GROUP() { delete glyph; }
   GLYPHHINTS* Hints() {
-    if (!glyph->hints) glyph->hints = new GLYPHHINTS(glyph->masters);
-    return glyph->hints;
+    if (!glyph->hints) glyph->hints = std::make_unique<GLYPHHINTS>(glyph->masters);
+    return glyph->hints.get();
   }
   GLYPHGUIDES* Guides() {
     if (!glyph->guides) glyph->guides = std::make_unique<GLYPHGUIDES>(glyph->masters);
@@ -425,7 +425,7 @@ int QGAREADER::ReadGlyphGroup() {
     for (int32 i = 0; i < replace.count; ++i) {
       const REPLACERECORD& r = replace.items[i];
       if (r.kind == REPLACERECORD::kNewSet) continue;
-      if (r.value < 0 || r.value >= CombinedHints(g->hints, r.kind)) return 0;
+      if (r.value < 0 || r.value >= CombinedHints(g->hints.get(), r.kind)) return 0;
     }
   }
   g->CheckHintsValid();

@@ -87,7 +87,7 @@ int CFF_IMPORT::ReadGlyphSet(CFFProgress progress) {
       font->MakeUniqueGlyphName(font->GlyphCount(), &name, false);
     }
     glyph->SetGlyphName(name.c_str());
-    if (!glyph->hints) glyph->hints = new GLYPHHINTS(k);
+    if (!glyph->hints) glyph->hints = std::make_unique<GLYPHHINTS>(k);
 
     currentFD = glyphFDs[size_t(i)];
     int rc = CFF_READER::ReadGlyph(glyph, charStrings.Item(i), charStrings.ItemLength(i));
@@ -96,8 +96,7 @@ int CFF_IMPORT::ReadGlyphSet(CFFProgress progress) {
       return rc;
     }
     if (!glyph->HasData(kHasHints)) {
-      delete glyph->hints;
-      glyph->hints = nullptr;
+      glyph->hints.reset();
     }
     glyph->UpdateNodeFlags(nullptr);
     glyph->CheckHintsValid();

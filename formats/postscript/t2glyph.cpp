@@ -18,14 +18,14 @@ int32 T2_GLYPH_SINK::NodeCount() const { return glyph ? glyph->count : 0; }
 
 void T2_GLYPH_SINK::AddStem(int direction, const SHINT* values, int masters) {
   if (!Fits(masters)) return;
-  if (!glyph->hints) glyph->hints = new GLYPHHINTS(masters);
+  if (!glyph->hints) glyph->hints = std::make_unique<GLYPHHINTS>(masters);
   EXARRAY<SHINT>* list = glyph->hints->Hints(direction);
   if (list && list->width == masters) list->Append(values, 1);
 }
 
 void T2_GLYPH_SINK::AddReplace(int16 kind, int32 value) {
   if (!glyph) return;
-  if (!glyph->hints) glyph->hints = new GLYPHHINTS(glyph->masters);
+  if (!glyph->hints) glyph->hints = std::make_unique<GLYPHHINTS>(glyph->masters);
   REPLACERECORD r;
   r.kind = kind;
   r.value = value;

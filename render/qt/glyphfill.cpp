@@ -54,8 +54,7 @@ std::unique_ptr<GLYPH> PreparedCopy(const GLYPH* glyph, const VIEWXFORM* view,
 void GLYPH_PAINTER::PrepareGlyph(const VIEWXFORM* /*view*/, GLYPH* copy,
                                  const EXARRAY<GLYPH*>* glyphs, bool useMask) {
   if (!copy) return;
-  delete copy->hints;
-  copy->hints = nullptr;
+  copy->hints.reset();
   copy->Changed();
   if (copy->swapped) copy->SwapMask(0);
   if (copy->components && copy->components->count > 0) {

@@ -605,7 +605,7 @@ void GLYPH_PAINTER::PaintGlyphView(VIEWXFORM* view, CANVAS* canvas, const FONT* 
   layer("mask");
   DrawMask(view, canvas);
   layer("hints");
-  DrawHints(view, canvas, glyph->hints, nullptr, rect);
+  DrawHints(view, canvas, glyph->hints.get(), nullptr, rect);
   layer("masters");
   DrawMasters(view, canvas, glyphs, slant);
   layer("check marks");

@@ -365,7 +365,7 @@ TEST(SeveralMasters, EachMasterKeepsItsOwnHints) {
   // College scales every master by its own box: the hints of each master
   // follow that master's scale.
   auto withHint = [](GLYPH* g) {
-    g->hints = new GLYPHHINTS(g->masters);
+    g->hints = std::make_unique<GLYPHHINTS>(g->masters);
     SHINT v[2] = {{100, 80}, {120, 96}};
     g->hints->hHints->Append(v, 1);
   };

@@ -208,7 +208,7 @@ TEST(MetricActions, ShiftAndWidthWorkOnTheRealOutlineWhileTheMaskShows) {
 }
 
 GLYPHHINTS* Hints(GLYPH& g) {
-  g.hints = new GLYPHHINTS(g.masters);
+  g.hints = std::make_unique<GLYPHHINTS>(g.masters);
   SHINT h{100, 50}, v{200, 60};
   g.hints->hHints->Append(&h, 1);
   g.hints->vHints->Append(&v, 1);
@@ -219,7 +219,7 @@ GLYPHHINTS* Hints(GLYPH& g) {
   SHINT gd{300, 0};
   g.guides->hGuides->Append(&gd, 1);
   g.guides->vGuides->Append(&gd, 1);
-  return g.hints;
+  return g.hints.get();
 }
 
 TEST(HintActions, RemoveConvertAndDrop) {
@@ -243,7 +243,7 @@ TEST(HintActions, RemoveConvertAndDrop) {
   {
     GLYPH g;
     Rect(g, 0, 0, 100, 100);
-    g.hints = new GLYPHHINTS(1);
+    g.hints = std::make_unique<GLYPHHINTS>(1);
     SHINT h{100, 50};
     g.hints->hHints->Append(&h, 1);
     EXPECT_EQ(Make(10)->Apply(&g, nullptr, 0), 1);
@@ -390,7 +390,7 @@ TEST(ConversionActions, OverlapOptimizeBlend) {
   EXPECT_EQ(Make(34)->Apply(&b, nullptr, 0), 0);
   b.mask = std::make_unique<CONTOUR>(1);
   Rect(*b.mask, 100, 50, 300, 250);
-  b.hints = new GLYPHHINTS(1);
+  b.hints = std::make_unique<GLYPHHINTS>(1);
   b.hints->hLinks = new EXARRAY<HLINK>(1);
   HLINK link{0, 2};  // the stem from y 0 to y 100
   b.hints->hLinks->Append(&link, 1);

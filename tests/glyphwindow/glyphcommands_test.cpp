@@ -386,7 +386,7 @@ TEST_F(GlyphCommands, DuplicateKeepsLinksOnTheirPoints) {
   const int fi = AddFont();
   FONT* f = FontAt(fi);
   GLYPH* g = f->GetGlyph(0);
-  g->hints = new GLYPHHINTS(1);
+  g->hints = std::make_unique<GLYPHHINTS>(1);
   g->hints->vLinks = new EXARRAY<HLINK>(1);
   HLINK link{0, 1};
   g->hints->vLinks->Append(&link, 1);
@@ -422,7 +422,7 @@ TEST_F(GlyphCommands, DeleteByTheAlternateOption) {
   // Nothing selected but the current element, by the Delete key: a
   // segment (with the alternate form on), a hint, a link.
   gwtest::Square(Emptied(g), 0, 0, 100, 100);
-  g->hints = new GLYPHHINTS(1);
+  g->hints = std::make_unique<GLYPHHINTS>(1);
   SHINT stem{0, 100};
   g->hints->vHints->Append(&stem, 1);
   g->hints->hLinks = new EXARRAY<HLINK>(1);
@@ -521,7 +521,7 @@ TEST_F(GlyphCommands, MirrorSnapReverseAndCurves) {
   fonttest::AddNode(g, nMOVE, {SPOINT(100, 0)});
   fonttest::AddNode(g, nLINE, {SPOINT(301, 0)});
   fonttest::AddNode(g, nLINE, {SPOINT(301, 300)});
-  g->hints = new GLYPHHINTS(1);
+  g->hints = std::make_unique<GLYPHHINTS>(1);
   g->hints->vLinks = new EXARRAY<HLINK>(1);
   HLINK link{0, 1};
   g->hints->vLinks->Append(&link, 1);
@@ -598,7 +598,7 @@ TEST_F(GlyphCommands, JoinDecomposeHintsGuidesAnchorsReset) {
   EXPECT_EQ(a->guides->vGuides->count, 1);
 
   // Hints to links and back; Remove Hints empties the replacement table.
-  a->hints = new GLYPHHINTS(1);
+  a->hints = std::make_unique<GLYPHHINTS>(1);
   SHINT stem{0, 100};  // x = 0 .. 100: the nodes at (0, 0) and (100, 0)
   a->hints->vHints->Append(&stem, 1);
   ASSERT_TRUE(Enabled(w, ID_HINTS_TO_LINKS));
@@ -882,7 +882,7 @@ TEST_F(GlyphCommands, UpdateRulesAndUndoKindsOfTheOutlineCommands) {
          Emptied(g);
          gwtest::Square(g, 0, 100, 100, 200);
          gwtest::Square(g, 200, 150, 300, 250);
-         g->hints = new GLYPHHINTS(1);
+         g->hints = std::make_unique<GLYPHHINTS>(1);
          SHINT a{100, 100}, b{150, 100};
          g->hints->hHints->Append(&a, 1);
          g->hints->hHints->Append(&b, 1);
@@ -1132,8 +1132,7 @@ TEST_F(GlyphCommands, TriedAsAUserOnAType1Font) {
   Grab(SubOf(w), "glyphcommands_user_2_mirrored");
   // Tools > Hints & Guides > Autohinting by keys.
   if (next->hints) {
-    delete next->hints;
-    next->hints = nullptr;
+    next->hints.reset();
   }
   MainMenu(Qt::Key_O, {Qt::Key_H}, Qt::Key_A);
   EXPECT_TRUE(next->HasData(0x6));

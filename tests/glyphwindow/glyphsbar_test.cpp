@@ -637,7 +637,7 @@ TEST(MarksStrip, IconRows) {
     if (!same) MaskSquare(g->mask.get(), 200, 200);
   };
   auto hinted = [](GLYPH* g, uint32 bits) {
-    g->hints = new GLYPHHINTS(g->masters);
+    g->hints = std::make_unique<GLYPHHINTS>(g->masters);
     SHINT h{10, 50};
     for (int m = 0; m < g->masters; m++) g->hints->hHints->Append(&h, 1);
     g->state = (g->state & ~uint32(kStateHintConflict | kStateReplacementValid)) | bits;

@@ -44,7 +44,7 @@ class PropertiesFixture : public GlyphWindowFixture {
   }
 
   static void Decorate(GLYPH* g) {
-    if (!g->hints) g->hints = new GLYPHHINTS(1);
+    if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>(1);
     Append(g->hints->hHints, SHINT{100, 50});
     Append(g->hints->hHints, SHINT{0, 700});
     Append(g->hints->vHints, SHINT{60, 30});

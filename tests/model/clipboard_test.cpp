@@ -237,7 +237,7 @@ TEST(Clipboard, EveryPartOfAGlyphComesBack) {
   g->maskMetrics[0] = SPOINT{300, 0};
   g->maskMetrics[1] = SPOINT{310, 5};
   g->rpoint = SPOINT{11, 12};
-  g->hints = new GLYPHHINTS(2);
+  g->hints = std::make_unique<GLYPHHINTS>(2);
   HLINK link{0, 3};
   g->hints->hLinks = new EXARRAY<HLINK>(1);
   g->hints->hLinks->Append(&link, 1);

@@ -32,7 +32,7 @@ void AddGlyph(FONT* f, const char* name, int seed) {
   }
   g->mask = std::make_unique<CONTOUR>(n);
   g->mask->Assign(*g);
-  g->hints = new GLYPHHINTS(n);
+  g->hints = std::make_unique<GLYPHHINTS>(n);
   g->guides = std::make_unique<GLYPHGUIDES>(n);
   SHINT h[16];
   for (int m = 0; m < n; ++m) {

@@ -171,7 +171,7 @@ TEST(Glyph, ChangedSwapAndComponents) {
   g.ttData = std::make_unique<TTGLYPHDATA>();
   uint8 prog[] = {1, 2};
   g.SetTTProgram(prog, 2);
-  g.hints = new GLYPHHINTS(1);
+  g.hints = std::make_unique<GLYPHHINTS>(1);
   REPLACERECORD r = {255, 1};
   g.hints->replace.Append(&r, 1);
   g.swapped = 1;
@@ -202,7 +202,7 @@ TEST(Glyph, ChangedSwapAndComponents) {
   // A component maps its glyph's hints: scale 0.5, shift (10, 0).
   EXARRAY<GLYPH*> font(1);
   GLYPH base(1);
-  base.hints = new GLYPHHINTS(1);
+  base.hints = std::make_unique<GLYPHHINTS>(1);
   SHINT h = {100, 50};
   base.hints->hHints->Append(&h, 1);
   base.hints->vHints->Append(&h, 1);
@@ -291,7 +291,7 @@ TEST(Glyph, BitmapsAndTrueTypeRecordRoundTrip) {
 TEST(Glyph, HintConflicts) {
   GLYPH g(1);
   EXPECT_EQ(g.HasHintConflicts(), 0);
-  g.hints = new GLYPHHINTS(1);
+  g.hints = std::make_unique<GLYPHHINTS>(1);
   SHINT a = {100, 50}, b = {150, 40}, c = {120, 10}, d = {160, -20};
   g.hints->hHints->Append(&a, 1);
   g.hints->hHints->Append(&b, 1);  // touches a: no overlap

@@ -29,7 +29,7 @@ std::unique_ptr<GLYPH> Sample(int n) {
   g->mask = std::make_unique<CONTOUR>(n);
   g->mask->Assign(*g);
   g->mask->ScaleNodes(-1, 2.0, 0, -1);
-  g->hints = new GLYPHHINTS(n);
+  g->hints = std::make_unique<GLYPHHINTS>(n);
   g->guides = std::make_unique<GLYPHGUIDES>(n);
   SHINT h[16], v[16];
   for (int m = 0; m < n; ++m) {

@@ -70,7 +70,7 @@ std::unique_ptr<GLYPH> SnapGlyph() {
   Line(*g, 300, 300);
   Line(*g, 0, 300);
   g->metrics[0] = SPOINT(500, 0);
-  g->hints = new GLYPHHINTS(1);
+  g->hints = std::make_unique<GLYPHHINTS>(1);
   SHINT h = {400, 50};
   g->hints->hHints->Append(&h, 1);
   g->guides = std::make_unique<GLYPHGUIDES>(1);

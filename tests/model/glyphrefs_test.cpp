@@ -217,7 +217,7 @@ void BuildFont(Font& f) {
   Move(*b, 0, 0, false);
   Line(*b, 50, 100);
   Line(*b, 100, 0);
-  b->hints = new GLYPHHINTS(2);
+  b->hints = std::make_unique<GLYPHHINTS>(2);
   b->hints->vLinks = new EXARRAY<HLINK>();
   HLINK link = {0, 2};
   b->hints->vLinks->Append(&link, 1);
@@ -439,7 +439,7 @@ TEST(HasData, KindsInOrder) {
   Move(g, 0, 0);
   EXPECT_EQ(g.HasData(0x81), 1);  // nodes are tested before the mask
   EXPECT_EQ(g.HasData(0x80), 0);
-  g.hints = new GLYPHHINTS(1);
+  g.hints = std::make_unique<GLYPHHINTS>(1);
   SHINT h = {1, 2};
   g.hints->hHints->Append(&h, 1);
   EXPECT_EQ(g.HasData(0x2), 1);
@@ -491,7 +491,7 @@ TEST(HasEdgeMarks, Rules) {
   EXPECT_EQ(g.HasEdgeMarks(&v, &fontGuides, 1), 0);
   EXPECT_EQ(g.HasEdgeMarks(&v, nullptr, 8), 0);
   v.flags = VIEWXFORM::kShowHints;
-  g.hints = new GLYPHHINTS(1);
+  g.hints = std::make_unique<GLYPHHINTS>(1);
   g.hints->hLinks = new EXARRAY<HLINK>();
   HLINK l = {0, 0};
   g.hints->hLinks->Append(&l, 1);
@@ -516,7 +516,7 @@ TEST(DeleteContour, NodeReferencesFollow) {
   Line(g, 60, 60);
   Move(g, 100, 100);
   Line(g, 110, 100);
-  g.hints = new GLYPHHINTS(1);
+  g.hints = std::make_unique<GLYPHHINTS>(1);
   g.hints->hLinks = new EXARRAY<HLINK>();
   HLINK link = {5, 6};
   g.hints->hLinks->Append(&link, 1);

@@ -46,7 +46,7 @@ void FillGlyph(GLYPH* g) {
   Line(*g, 500, 400);
   g->metrics[0] = SPOINT(600, 1000);
   g->metrics[1] = SPOINT(640, 1000);
-  g->hints = new GLYPHHINTS(2);
+  g->hints = std::make_unique<GLYPHHINTS>(2);
   SHINT h[2] = {{0, 50}, {0, 60}};
   g->hints->hHints->Append(h, 1);
   SHINT v[2] = {{10, 80}, {12, -21}};

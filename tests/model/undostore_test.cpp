@@ -28,7 +28,7 @@ std::unique_ptr<GLYPH> RichGlyph() {
   g->AddUnicode(0x212B);
   g->SetNote("a note");
   g->Metrics(0) = SPOINT(640, 1000);
-  g->hints = new GLYPHHINTS(1);
+  g->hints = std::make_unique<GLYPHHINTS>(1);
   g->hints->hLinks = new EXARRAY<HLINK>(1);
   HLINK link{0, 3};
   g->hints->hLinks->Append(&link, 1);

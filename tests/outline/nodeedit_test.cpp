@@ -72,7 +72,7 @@ TEST(NodeToCurve, ClosingSegmentAfterAFirstLine) {
   GLYPH g(1);
   Square(g);
   // A link on the node (0,100) and on the old first line's end (100,0).
-  g.hints = new GLYPHHINTS(1);
+  g.hints = std::make_unique<GLYPHHINTS>(1);
   HLINK link = {3, 1};
   g.hints->hLinks = new EXARRAY<HLINK>();
   g.hints->hLinks->Append(&link, 1);

@@ -338,7 +338,7 @@ TEST(GlyphShift, MovesEverythingAttached) {
   Move(g, 0, 0);
   Line(g, 100, 0);
   g.rpoint = P(5, 5);
-  g.hints = new GLYPHHINTS(2);
+  g.hints = std::make_unique<GLYPHHINTS>(2);
   SHINT h[2] = {{10, 20}, {11, 21}};
   g.hints->hHints->Append(h, 1);
   g.hints->vHints->Append(h, 1);
@@ -482,7 +482,7 @@ TEST(TransformMaster, MetricsAndMarksKeepTheOriginInPlace) {
 
 TEST(TransformMaster, HintsAndGuidesFollowWithTheirFlags) {
   GLYPH g(1);
-  g.hints = new GLYPHHINTS(1);
+  g.hints = std::make_unique<GLYPHHINTS>(1);
   SHINT hh = {100, 50}, vh = {-20, 30};
   g.hints->hHints->Append(&hh, 1);
   g.hints->vHints->Append(&vh, 1);

@@ -319,7 +319,7 @@ TEST(Vettoscan, EachRepairChangesTheOutlineAndClearsItsFinding) {
     // A link on the last node and a hint: the repair keeps them with their nodes.
     const int last = g.count - 1;
     const SPOINT lastPoint = g.GetNode(last)->Point(0, 0, 1);
-    g.hints = new GLYPHHINTS(1);
+    g.hints = std::make_unique<GLYPHHINTS>(1);
     g.hints->hLinks = new EXARRAY<HLINK>();
     HLINK link{last, kGhostNode1};
     g.hints->hLinks->Append(&link, 1);

@@ -228,7 +228,7 @@ TEST_F(GlyphCompanions, EmBoxAboveTheVerticalOffset) {
 TEST_F(GlyphCompanions, LinksAsBandsWithTheirCurves) {
   GLYPH g(1);
   AddBox(g, 50, 100, 150, 300);
-  g.hints = new GLYPHHINTS(1);
+  g.hints = std::make_unique<GLYPHHINTS>(1);
   g.hints->hLinks = new EXARRAY<HLINK>(1);
   g.hints->vLinks = new EXARRAY<HLINK>(1);
   HLINK stem{0, 3};  // y 100 to 300
@@ -495,7 +495,7 @@ TEST_F(GlyphCompanions, RemainingHighlightKindsAreXorAndLieOnTheBlend) {
   AddNode(g, nMOVE, {P(20, 20), P(40, 40)});
   AddNode(g, nLINE, {P(80, 20), P(120, 40)});
   AddCurve2(g, {P(80, 80), P(100, 60), P(100, 80), P(120, 120), P(140, 80), P(140, 100)});
-  g.hints = new GLYPHHINTS(2);
+  g.hints = std::make_unique<GLYPHHINTS>(2);
   g.hints->hLinks = new EXARRAY<HLINK>(1);
   g.hints->vLinks = new EXARRAY<HLINK>(1);
   HLINK h{0, 2};  // y 20..80 and 40..120: blended 30..100
@@ -692,7 +692,7 @@ namespace {
 // Printing leaves every label out: what remains lies on the lines alone.
 TEST_F(GlyphCompanions, PrintingLeavesTheLabelsOut) {
   GLYPH g(1);
-  g.hints = new GLYPHHINTS(1);
+  g.hints = std::make_unique<GLYPHHINTS>(1);
   SHINT h{60, 40}, v{50, 30};
   g.hints->hHints->Append(&h, 1);
   g.hints->vHints->Append(&v, 1);
@@ -711,7 +711,7 @@ TEST_F(GlyphCompanions, PrintingLeavesTheLabelsOut) {
     Scene s(200, 200, 1.0, 0, 190);
     s.view.flags = VIEWXFORM::kShowHints | VIEWXFORM::kShowGuides | VIEWXFORM::kShowAnchors |
                    printing;
-    painter.DrawHints(&s.view, &s.canvas, g.hints, nullptr, s.rect);
+    painter.DrawHints(&s.view, &s.canvas, g.hints.get(), nullptr, s.rect);
     painter.DrawGuides(&s.view, &s.canvas, g.guides.get(), nullptr, s.rect);
     painter.DrawCarets(&s.view, &s.canvas, nullptr, s.rect);
     const std::set<int> rows{s.Y(60), s.Y(100), s.Y(150)};

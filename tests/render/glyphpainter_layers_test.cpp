@@ -104,7 +104,7 @@ TEST_F(GlyphLayers, XorHighlightsDrawnTwiceLeaveTheViewUnchanged) {
   AddNode(g, nMOVE, {P(20, 20), P(40, 40)});
   AddNode(g, nLINE, {P(80, 20), P(120, 40)});
   AddNode(g, nLINE, {P(80, 80), P(120, 120)});
-  g.hints = new GLYPHHINTS(2);
+  g.hints = std::make_unique<GLYPHHINTS>(2);
   SHINT h[2] = {{30, 20}, {50, 40}};
   g.hints->hHints->Append(h, 1);
   g.hints->vHints->Append(h, 1);
@@ -261,7 +261,7 @@ TEST_F(GlyphLayers, ComposedViewOfARealGlyph) {
   GLYPH g(1);
   font_outlines::Build(a->nodes, g);
   g.metrics[0].x = 1255;
-  g.hints = new GLYPHHINTS(1);
+  g.hints = std::make_unique<GLYPHHINTS>(1);
   SHINT stem = {0, 1120};
   g.hints->vHints->Append(&stem, 1);
   SHINT bar = {-29, 1147};

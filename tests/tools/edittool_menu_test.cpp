@@ -96,7 +96,7 @@ TEST_F(EditMenu, RightPressesFindTheirTargetAndPopup) {
   GLYPH* g = G();
   // A hint, a glyph guide, a font guide, an anchor and a component beside
   // the square (100..600 x 100..700).
-  g->hints = new GLYPHHINTS(1);
+  g->hints = std::make_unique<GLYPHHINTS>(1);
   SHINT hint{800, 60};
   g->hints->hHints->Append(&hint, 1);
   g->guides = std::make_unique<GLYPHGUIDES>(1);
@@ -391,7 +391,7 @@ TEST_F(EditMenu, GuideCommands) {
 
 TEST_F(EditMenu, DefineAStemAddsOnlyMissingWidthsUpToTwelve) {
   GLYPH* g = G();
-  g->hints = new GLYPHHINTS(1);
+  g->hints = std::make_unique<GLYPHHINTS>(1);
   SHINT hint{800, 64};
   g->hints->hHints->Append(&hint, 1);
   RightClick(S(1000, 800));

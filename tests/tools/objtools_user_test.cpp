@@ -312,7 +312,7 @@ TEST_F(ObjectToolsUser, RulersOfAFourMasterGlyphSetEveryMaster) {
   GLYPH* g = view->glyph;
   ASSERT_EQ(g->masters, 4);
   *view->map = SCREENMAP{60, 400, 0.5, -0.5};
-  g->hints = new GLYPHHINTS(4);
+  g->hints = std::make_unique<GLYPHHINTS>(4);
   std::vector<SHINT> other(4, SHINT{50, 30});
   g->hints->hHints->Append(other.data(), 1);
   // A hint with Ctrl: its four values follow the drag, the other hint's stay.

@@ -162,7 +162,7 @@ TEST(GlyphRecords, UnicodeLimit) {
 TEST(GlyphRecords, LinksToMissingNodesAreDropped) {
   GLYPH g(1);
   AddShape(g, 0);  // five nodes
-  g.hints = new GLYPHHINTS(1);
+  g.hints = std::make_unique<GLYPHHINTS>(1);
   g.hints->vLinks = new EXARRAY<HLINK>(1);
   const HLINK links[3] = {{1, 5}, {1, -1}, {4, 2}};
   g.hints->vLinks->Append(links, 3);

@@ -71,7 +71,7 @@ inline GLYPH* MakeRichGlyph(int masters, const char* name, int seed) {
   g->state = 0xC0000004u | uint32(seed & 0xFF);
   g->rpoint = SPOINT(int16(-5 - seed), 7);
 
-  g->hints = new GLYPHHINTS(masters);
+  g->hints = std::make_unique<GLYPHHINTS>(masters);
   SHINT h[16], v[16];
   for (int m = 0; m < masters; ++m) {
     h[m] = SHINT{int16(0 + m), int16(40 + m)};
