@@ -152,8 +152,8 @@ BLEND_FONTS_RESULT BlendFonts(const FONT* f1, const FONT* f2, FONT* destination,
         auto [G, index] = target();
         if (!G) continue;
         componentGlyphs.push_back(index);
-        delete G->components;
-        G->components = new EXARRAY<SEACDATA>(1);
+        G->components.reset();
+        G->components = std::make_unique<EXARRAY<SEACDATA>>(1);
         for (int k = 0; k < K; ++k) {
           const SEACDATA& ca = A.components->items[k];
           const SEACDATA& cb = B.components->items[k];
@@ -248,7 +248,7 @@ BLEND_FONTS_RESULT BlendFonts(const FONT* f1, const FONT* f2, FONT* destination,
   for (int32 index : componentGlyphs) {
     GLYPH* g = d->GetGlyph(index);
     if (!g || !g->components) continue;
-    EXARRAY<SEACDATA>* list = g->components;
+    EXARRAY<SEACDATA>* list = g->components.get();
     for (int k = list->count - 1; k >= 0; --k) {
       const char* name = NameOfGlyph(f1, list->items[k].glyph);
       int32 to = -1;
@@ -259,8 +259,7 @@ BLEND_FONTS_RESULT BlendFonts(const FONT* f1, const FONT* f2, FONT* destination,
       }
     }
     if (list->count == 0) {
-      delete list;
-      g->components = nullptr;
+      g->components.reset();
     }
   }
   d->UpdateCellMap();

@@ -278,8 +278,7 @@ void CFontChart::OnDrop(int kind) {
       if (glyph) glyph->ClearKerning();
       EXARRAY<SEACDATA>* components = nullptr;
       if (glyph && !sameFont && glyph->components && glyph->components->count > 0) {
-        components = glyph->components;
-        glyph->components = nullptr;
+        components = glyph->components.release();  // placed again once the drop is done
       }
       const int32 shown = font->GetCellGlyphIndex(target);
       // The glyph about to be overwritten is kept for Undo on its cell,
@@ -332,8 +331,7 @@ void CFontChart::OnDrop(int kind) {
         for (int32 k = 0; k < components->count; k++)
           components->items[k].glyph = newOf[components->items[k].glyph];
         GLYPH* glyph = font->GetGlyph(index);
-        delete glyph->components;
-        glyph->components = components;
+        glyph->components.reset(components);
       } else {
         incomplete.emplace_back(index, components);
       }
@@ -373,8 +371,7 @@ void CFontChart::OnDrop(int kind) {
       if (!each) wholeFont = true;
       for (auto& [index, components] : incomplete) {
         GLYPH* glyph = font->GetGlyph(index);
-        delete glyph->components;
-        glyph->components = components;
+        glyph->components.reset(components);
         if (remap) {
           for (int32 k = 0; k < components->count; k++) {
             auto it = newOf.find(components->items[k].glyph);

@@ -295,7 +295,7 @@ void CPropComponent::Update(QWidget* frame, int element, int) {
   Remember(c);
   component = element;
   auto* box = ItemAs<QComboBox>(1618);
-  const EXARRAY<SEACDATA>* list = c.glyph->components;
+  const EXARRAY<SEACDATA>* list = c.glyph->components.get();
   // A stale index shows an empty page; the list never grows here.
   if (!list || component < 0 || component >= list->count) {
     component = -1;
@@ -343,7 +343,7 @@ void CPropComponent::OnApplyButton() {
   if (!doc || win::SendMessage(doc, UM_WINDOWKIND, 0, 0) != WINDOWKIND_GLYPH || !HasWindow()) return;
   PROPCONTEXT c;
   if (!SameGlyph(doc, &c)) return;
-  EXARRAY<SEACDATA>* list = c.glyph->components;
+  EXARRAY<SEACDATA>* list = c.glyph->components.get();
   if (!list || component < 0 || component >= list->count) return;
   int32 x = 0, y = 0;
   {

@@ -55,8 +55,7 @@ bool ReadFlag(BYTESTREAM* s, bool* flag) {
 void RemoveComponent(GLYPH* g, int i) {
   g->components->RemoveAt(i, 1, false);
   if (g->components->count == 0) {
-    delete g->components;
-    g->components = nullptr;
+    g->components.reset();
   }
 }
 

@@ -84,7 +84,7 @@ GLYPH::GLYPH(const GLYPH* src, int master, const WEIGHTVECTOR* wv) : CONTOUR(1) 
 
   if (src->components && src->components->count > 0) {
     ttComponentFlags = src->ttComponentFlags;
-    components = new EXARRAY<SEACDATA>(1);
+    components = std::make_unique<EXARRAY<SEACDATA>>(1);
     for (int i = 0; i < src->components->count; ++i) {
       const SEACDATA& c = src->components->items[i];
       SEACDATA r;
@@ -150,7 +150,7 @@ void GLYPH::InitParts(int n) {
   SizeMetrics(n);
   hints.reset();
   guides.reset();
-  components = nullptr;
+  components.reset();
   anchors.reset();
   auditResults.reset();
   mask.reset();
@@ -206,8 +206,7 @@ void GLYPH::Clear() {
   drag.reset();
   hints.reset();
   guides.reset();
-  delete components;
-  components = nullptr;
+  components.reset();
   anchors.reset();
   auditResults.reset();
   kernValues.reset();
@@ -234,11 +233,10 @@ void GLYPH::Clear() {
 void GLYPH::CopyComponents(const GLYPH* src) {
   ttComponentFlags = src->ttComponentFlags;
   if (src->components) {
-    if (!components) components = new EXARRAY<SEACDATA>(1);
+    if (!components) components = std::make_unique<EXARRAY<SEACDATA>>(1);
     components->Assign(*src->components);
   } else {
-    delete components;
-    components = nullptr;
+    components.reset();
   }
 }
 
@@ -381,7 +379,7 @@ void GLYPH::AssignParts(const GLYPH* src, int layers, int baseGlyph,
   }
   if (layers & kLayerBitmaps) AssignBitmaps(src);
   if ((layers & kLayerReference) && baseGlyph >= 0) {
-    if (!components) components = new EXARRAY<SEACDATA>(1);
+    if (!components) components = std::make_unique<EXARRAY<SEACDATA>>(1);
     SEACDATA c;
     c.glyph = baseGlyph;
     components->Append(&c, 1);

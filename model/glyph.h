@@ -194,7 +194,7 @@ class GLYPH : public CONTOUR {
   int16* vsb = nullptr;       // per master: vertical side bearing
   std::unique_ptr<GLYPHHINTS> hints;
   std::unique_ptr<GLYPHGUIDES> guides;
-  EXARRAY<SEACDATA>* components = nullptr;
+  std::unique_ptr<EXARRAY<SEACDATA>> components;
   std::unique_ptr<ANCHORDATA> anchors;
   std::unique_ptr<AUDIT_LIST> auditResults;
   IMAGE image;

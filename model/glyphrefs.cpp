@@ -40,8 +40,7 @@ void FreeEmptyKerning(GLYPH* g) {
 
 void FreeEmptyComponents(GLYPH* g) {
   if (g->components && g->components->count == 0) {
-    delete g->components;
-    g->components = nullptr;
+    g->components.reset();
   }
 }
 
@@ -303,8 +302,7 @@ int GLYPH::Decompose(const EXARRAY<GLYPH*>* glyphs, int remove) {
     }
   }
   if (remove) {
-    delete components;
-    components = nullptr;
+    components.reset();
   }
   // While the mask is swapped in the program belongs to the outline kept
   // in the mask slot: it stays as it is.

@@ -138,8 +138,8 @@ int GLYPH::ReadStream(BYTESTREAM* s) {
         break;
       case kTagComponents: {
         masterParts = true;
-        delete components;
-        components = new EXARRAY<SEACDATA>(1);
+        components.reset();
+        components = std::make_unique<EXARRAY<SEACDATA>>(1);
         int32 n = s->GetInt();
         if (!CheckCount(s, n, 1 + int64(masters) * 18)) return 0;
         for (int i = 0; i < n; ++i) {

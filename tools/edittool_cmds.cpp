@@ -779,8 +779,7 @@ void EDITTOOL::RunMenuCommand(int id) {
       } else if (id == ID_COMPONENT_DELETE) {
         g->components->RemoveAt(index, 1, false);
         if (g->components->count == 0) {
-          delete g->components;
-          g->components = nullptr;
+          g->components.reset();
         }
       } else if (id == ID_COMPONENT_COPY_ANCHORS) {
         if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();

@@ -80,7 +80,7 @@ SEACTOOL::~SEACTOOL() {
 }
 
 EXARRAY<SEACDATA>* SEACTOOL::Components() const {
-  return view && view->glyph ? view->glyph->components : nullptr;
+  return view && view->glyph ? view->glyph->components.get() : nullptr;
 }
 
 GLYPH* SEACTOOL::Base() const {
@@ -486,8 +486,7 @@ void SEACTOOL::OnCommand(int id, int) {
       } else {
         list->RemoveAt(index, 1, true);
         if (list->count == 0) {
-          delete g->components;
-          g->components = nullptr;
+          g->components.reset();
         }
       }
       index = g->components ? g->components->count : 1;

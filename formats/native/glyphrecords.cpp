@@ -528,8 +528,8 @@ int ReadGroupRecord(TAGSTREAMI& in, int32 tag, uint32 n, OldGroup& group) {
       if (n % kOldComponentSize != 0) return 0;
       std::unique_ptr<uint8[]> bytes;
       if (!ReadRaw(in, n, &bytes)) return 0;
-      delete g->components;
-      g->components = new EXARRAY<SEACDATA>(1);
+      g->components.reset();
+      g->components = std::make_unique<EXARRAY<SEACDATA>>(1);
       BinReader r(bytes.get(), n);
       SEACDATA c;
       for (uint32 i = 0; i < n / kOldComponentSize; ++i) {

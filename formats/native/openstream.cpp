@@ -765,7 +765,7 @@ int OPENSTREAM::Complete(FONT* font) {
       g->mask->TakeData(&converted);
     }
     if (g->components) {
-      EXARRAY<SEACDATA>* c = g->components;
+      EXARRAY<SEACDATA>* c = g->components.get();
       for (int32 k = c->count - 1; k >= 0; --k)
         if (!ValidGlyph(font, c->items[k].glyph)) c->RemoveAt(k, 1, false);
     }

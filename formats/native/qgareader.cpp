@@ -546,7 +546,7 @@ int QGAREADER::ReadGlyphRecord(GROUP& group, int32 tag, uint32 n) {
     }
     case kComponents: {
       if (!in.ReadPayload(n, &view)) return 0;
-      if (!g->components) g->components = new EXARRAY<SEACDATA>(1);
+      if (!g->components) g->components = std::make_unique<EXARRAY<SEACDATA>>(1);
       BinReader cursor(view.data, size_t(view.size));
       for (int32 i = 0; i < view.size / kComponentSize; ++i) {
         const COMPONENTRECORD r = ReadRecord<COMPONENTRECORD>(cursor);
@@ -739,7 +739,7 @@ int QGAREADER::Complete() {
     // Components name their glyph by character code until now; those whose
     // code has no glyph go.
     if (g->components) {
-      EXARRAY<SEACDATA>* c = g->components;
+      EXARRAY<SEACDATA>* c = g->components.get();
       for (int32 k = c->count - 1; k >= 0; --k) {
         const int32 index = t.GlyphOfCode(c->items[k].glyph);
         if (index < 0)

@@ -120,7 +120,7 @@ void CFF_IMPORT::ResolveComponents() {
   for (int32 i = 0; i < font->GlyphCount(); i++) {
     GLYPH* g = font->GetGlyph(i);
     if (!g || !g->components || !g->HasData(kHasComponents)) continue;
-    EXARRAY<SEACDATA>* list = g->components;
+    EXARRAY<SEACDATA>* list = g->components.get();
     for (int32 c = 0; c < list->count;) {
       int32 code = list->items[c].glyph;
       int32 index = code >= 0 && code < 256
@@ -134,8 +134,7 @@ void CFF_IMPORT::ResolveComponents() {
       c++;
     }
     if (list->count == 0) {
-      delete list;
-      g->components = nullptr;
+      g->components.reset();
     }
   }
 }

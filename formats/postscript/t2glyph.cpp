@@ -39,7 +39,7 @@ void T2_GLYPH_SINK::SetAdvance(const int16* width, int masters) {
 
 void T2_GLYPH_SINK::AddComponent(int32 code, const int16* dx, const int16* dy, int masters) {
   if (!Fits(masters)) return;
-  if (!glyph->components) glyph->components = new EXARRAY<SEACDATA>(1);
+  if (!glyph->components) glyph->components = std::make_unique<EXARRAY<SEACDATA>>(1);
   SEACDATA c;
   c.Init();
   c.glyph = code;

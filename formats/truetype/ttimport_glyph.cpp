@@ -103,7 +103,7 @@ void TT_IMPORT::KeepComponents(GLYPH* glyph, TTGLYPH* g, glyfTABLE* table) {
     if (!(c.flags & TTCF_ARGS_ARE_XY_VALUES)) accumulate = true;
   std::vector<IPOINT> acc;
   if (accumulate) acc.reserve(1024);
-  if (!glyph->components) glyph->components = new EXARRAY<SEACDATA>(1);
+  if (!glyph->components) glyph->components = std::make_unique<EXARRAY<SEACDATA>>(1);
   glyph->components->Reserve(int32(g->components.size()));
   for (const TTComponent& c : g->components) {
     TTGLYPH* ref = table->Glyph(c.glyphIndex);

@@ -61,8 +61,7 @@ void GLYPH_PAINTER::PrepareGlyph(const VIEWXFORM* /*view*/, GLYPH* copy,
     if (glyphs)
       copy->Decompose(glyphs, 1);
     else {
-      delete copy->components;
-      copy->components = nullptr;
+      copy->components.reset();
     }
   }
   if (copy->count == 0 && useMask && copy->mask && copy->mask->count > 0 &&

@@ -274,7 +274,7 @@ TEST(HintActions, AutohintAndTrueTypeAutohint) {
   EXPECT_EQ(g.indexed, 0);
   FONT f(false);
   GLYPH composite;
-  composite.components = new EXARRAY<SEACDATA>(1);
+  composite.components = std::make_unique<EXARRAY<SEACDATA>>(1);
   SEACDATA s;
   s.glyph = 0;
   composite.components->Append(&s, 1);
@@ -455,7 +455,7 @@ TEST(ConversionActions, CurvesExtremesDecompose) {
   Rect(*base, 10, 20, 110, 220);
   ASSERT_EQ(f.AddGlyph(base, 0), 0);
   GLYPH composite;
-  composite.components = new EXARRAY<SEACDATA>(1);
+  composite.components = std::make_unique<EXARRAY<SEACDATA>>(1);
   SEACDATA s;
   s.glyph = 0;
   s.shift[0] = SPOINT(100, 0);

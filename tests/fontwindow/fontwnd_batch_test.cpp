@@ -407,7 +407,7 @@ TEST_F(FontBatchTest, EachCommandRunsItsOperation) {
   ASSERT_EQ(font->GetCellGlyph(10), nullptr);
   auto* composite = new GLYPH(1);
   composite->SetGlyphName("Ocomposite");
-  composite->components = new EXARRAY<SEACDATA>;
+  composite->components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA part;
   part.glyph = o;
   composite->components->Append(&part, 1);

@@ -41,7 +41,7 @@ void AddGlyph(FONT* f, const char* name, int seed) {
   }
   g->hints->Hints(2)->Append(h, 1);
   g->guides->Guides(1)->Append(h, 1);
-  g->components = new EXARRAY<SEACDATA>(1);
+  g->components = std::make_unique<EXARRAY<SEACDATA>>(1);
   SEACDATA c;
   c.glyph = 0;
   for (int m = 0; m < n; ++m) c.shift[m] = SPOINT(int16(m), int16(seed));

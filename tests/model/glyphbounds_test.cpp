@@ -63,7 +63,7 @@ TEST(GetMasterBounds, ComponentsComeFromTheGlyphList) {
   Line(*base, 100, 200);
   GLYPH* g = new GLYPH(1);
   Move(*g, 500, 0);
-  g->components = new EXARRAY<SEACDATA>();
+  g->components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA sd;
   sd.glyph = 0;
   sd.shift[0] = SPOINT(-300, 50);

@@ -41,7 +41,7 @@ std::unique_ptr<GLYPH> Sample(int n) {
   }
   g->hints->Hints(1)->Append(h, 1);
   g->guides->Guides(2)->Append(v, 1);
-  g->components = new EXARRAY<SEACDATA>(1);
+  g->components = std::make_unique<EXARRAY<SEACDATA>>(1);
   SEACDATA c;
   c.glyph = 4;
   for (int m = 0; m < n; ++m) {

@@ -339,7 +339,7 @@ TEST(GlyphHitParts, Components) {
   font.Append(list, 3);
   GLYPH comp(1);
   EXPECT_EQ(comp.HitComponent(nullptr, 4, nullptr, &font), -1) << "no components";
-  comp.components = new EXARRAY<SEACDATA>(1);
+  comp.components = std::make_unique<EXARRAY<SEACDATA>>(1);
   auto add = [&](int glyph, int dx, int dy, double s) {
     SEACDATA c;
     c.glyph = glyph;
@@ -645,7 +645,7 @@ TEST(GlyphViewBounds, FullViewWithComponents) {
   GLYPH g(2);
   Add(g, nMOVE, {{10, 10}}, 0, 0);
   Add(g, nCURVE, {{20, 20}, {-30, 40}, {25, 60}}, 5, 5);
-  g.components = new EXARRAY<SEACDATA>(1);
+  g.components = std::make_unique<EXARRAY<SEACDATA>>(1);
   SEACDATA c;
   c.glyph = 0;
   c.shift[0] = SPOINT(300, -100);

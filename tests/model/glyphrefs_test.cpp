@@ -32,7 +32,7 @@ std::string Pairs(const GLYPH& g) {
 }
 
 void AddComponent(GLYPH& g, int base, int dx, int dy, double scale = 1.0) {
-  if (!g.components) g.components = new EXARRAY<SEACDATA>();
+  if (!g.components) g.components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA sd;
   sd.glyph = base;
   for (int m = 0; m < g.masters; ++m) {

@@ -59,7 +59,7 @@ void FillGlyph(GLYPH* g) {
   g->guides = std::make_unique<GLYPHGUIDES>(2);
   SHINT gd[2] = {{700, 0}, {710, 1500}};
   g->guides->hGuides->Append(gd, 1);
-  g->components = new EXARRAY<SEACDATA>(1);
+  g->components = std::make_unique<EXARRAY<SEACDATA>>(1);
   SEACDATA c;
   c.glyph = 7;
   c.shift[0] = SPOINT(100, -20);

@@ -356,7 +356,7 @@ TEST(GlyphShift, MovesEverythingAttached) {
   caret.Init();
   caret.value = 30;
   g.anchors->carets.Append(&caret, 1);
-  g.components = new EXARRAY<SEACDATA>();
+  g.components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA sd;
   sd.glyph = 3;
   g.components->Append(&sd, 1);
@@ -408,7 +408,7 @@ TEST(GlyphShift, CompositesThatUseTheGlyphKeepTheirLook) {
   Move(*base, 0, 0);
   Line(*base, 100, 0);
   GLYPH* composite = new GLYPH(1);
-  composite->components = new EXARRAY<SEACDATA>();
+  composite->components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA sd;
   sd.glyph = 0;
   sd.shift[0] = P(200, 0);

@@ -13,7 +13,7 @@ class MetricsTools : public objtest::ObjectToolFixture {
     ObjectToolFixture::SetUp();
     // "B" (2) places "A" (0) as its component.
     GLYPH* b = Glyph(2);
-    b->components = new EXARRAY<SEACDATA>(1);
+    b->components = std::make_unique<EXARRAY<SEACDATA>>(1);
     SEACDATA c;
     c.glyph = 0;
     c.shift[0] = SPOINT(30, 0);

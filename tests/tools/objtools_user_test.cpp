@@ -264,7 +264,7 @@ TEST_F(ObjectToolsUser, TheWindowsUndoRestoresWhatTheToolsChanged) {
   GLYPH* b = f->GetGlyph(1);
   b->Clear();
   b->Init(1);
-  b->components = new EXARRAY<SEACDATA>(1);
+  b->components = std::make_unique<EXARRAY<SEACDATA>>(1);
   SEACDATA comp;
   comp.glyph = 0;
   b->components->Append(&comp, 1);

@@ -29,7 +29,7 @@ class ComponentTool : public objtest::ObjectToolFixture {
   }
   void AddComponent(int glyph, SPOINT shift, DPOINT scale) {
     GLYPH* g = G();
-    if (!g->components) g->components = new EXARRAY<SEACDATA>(1);
+    if (!g->components) g->components = std::make_unique<EXARRAY<SEACDATA>>(1);
     SEACDATA c;
     c.glyph = glyph;
     for (int m = 0; m < g->masters; ++m) {
@@ -240,8 +240,7 @@ TEST_F(ComponentTool, DecomposeAndDeleteEndTheTool) {
     GLYPH* g = G();
     g->Clear();
     g->Init(1);
-    delete g->components;
-    g->components = nullptr;
+    g->components.reset();
     for (int i = 0; i < c.components; ++i) AddComponent(0, SPOINT(int16(10 * i), 0), DPOINT(1, 1));
     ASSERT_TRUE(Start(c.components - 1));
     view_->currentTool->OnToolCommand(c.id, 0);

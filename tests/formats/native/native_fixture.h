@@ -90,7 +90,7 @@ inline GLYPH* MakeRichGlyph(int masters, const char* name, int seed) {
   for (int m = 0; m < masters; ++m) guide[m] = SHINT{int16(300 + m), int16(25)};
   g->guides->vGuides->Append(guide, 1);
 
-  g->components = new EXARRAY<SEACDATA>(1);
+  g->components = std::make_unique<EXARRAY<SEACDATA>>(1);
   SEACDATA comp;
   comp.glyph = 0;
   for (int m = 0; m < masters; ++m) {

@@ -488,7 +488,7 @@ TEST(QGF, ChartStateOfAnotherProgramIsIgnored) {
 TEST(QGF, SecondFontIsWrittenAsOldGroupsAndReturned) {
   std::unique_ptr<FONT> font(PlainFont(2));
   std::unique_ptr<FONT> second(PlainFont(3));
-  second->glyphs->items[1]->components = new EXARRAY<SEACDATA>(1);
+  second->glyphs->items[1]->components = std::make_unique<EXARRAY<SEACDATA>>(1);
   delete second->glyphs->items[2];
   second->glyphs->items[2] = nullptr;  // empty slots of the second font are not written
   ScratchFile a("second.qgf");

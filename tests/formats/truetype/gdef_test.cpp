@@ -342,7 +342,7 @@ std::unique_ptr<FONT> TwelveGlyphs() {
       it.EndContour();
       it.End();
     } else {
-      g->components = new EXARRAY<SEACDATA>(1);
+      g->components = std::make_unique<EXARRAY<SEACDATA>>(1);
       SEACDATA c;
       c.glyph = 11;
       c.shift[0].x = 1000;
@@ -530,7 +530,7 @@ TEST(TrueTypeImportFields, ComponentFlagsEqualFontTools) {
 TEST(TrueTypeImportFields, ComponentFlagsTravelWithCopies) {
   GLYPH g(1);
   g.ttComponentFlags = 0x0104;
-  g.components = new EXARRAY<SEACDATA>(1);
+  g.components = std::make_unique<EXARRAY<SEACDATA>>(1);
   SEACDATA c;
   c.glyph = 3;
   g.components->Append(&c, 1);

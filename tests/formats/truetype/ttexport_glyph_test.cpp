@@ -214,7 +214,7 @@ GLYPH* Named(const char* name, int16 width = 500) {
 }
 
 void Component(GLYPH* g, int32 base, double sx, double sy, int16 dx, int16 dy) {
-  if (!g->components) g->components = new EXARRAY<SEACDATA>(1);
+  if (!g->components) g->components = std::make_unique<EXARRAY<SEACDATA>>(1);
   SEACDATA sd;
   sd.glyph = base;
   sd.shift[0] = SPOINT(dx, dy);
