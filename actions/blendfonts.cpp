@@ -152,8 +152,8 @@ BLEND_FONTS_RESULT BlendFonts(const FONT* f1, const FONT* f2, FONT* destination,
         auto [G, index] = target();
         if (!G) continue;
         componentGlyphs.push_back(index);
-        delete G->components;
-        G->components = new EXARRAY<SEACDATA>(1);
+        G->components.reset();
+        G->components = std::make_unique<EXARRAY<SEACDATA>>(1);
         for (int k = 0; k < K; ++k) {
           const SEACDATA& ca = A.components->items[k];
           const SEACDATA& cb = B.components->items[k];
@@ -198,11 +198,10 @@ BLEND_FONTS_RESULT BlendFonts(const FONT* f1, const FONT* f2, FONT* destination,
       (void)index;
       if (!G) continue;
       G->Changed();
-      auto* mask = new CONTOUR(1);
+      auto mask = std::make_unique<CONTOUR>(1);
       mask->Assign(A);
       mask->AppendNodeRecords(&B, 0, B.count);
-      delete G->mask;
-      G->mask = mask;
+      G->mask = std::move(mask);
       G->mark = 0;
       if (G->maskMetrics[0].x == kMaskMetricsUnset) G->maskMetrics[0] = G->metrics[0];
       G->metrics[0] = SPOINT(static_cast<int16>(Mix(A.metrics[0].x, B.metrics[0].x, a1)),
@@ -249,7 +248,7 @@ BLEND_FONTS_RESULT BlendFonts(const FONT* f1, const FONT* f2, FONT* destination,
   for (int32 index : componentGlyphs) {
     GLYPH* g = d->GetGlyph(index);
     if (!g || !g->components) continue;
-    EXARRAY<SEACDATA>* list = g->components;
+    EXARRAY<SEACDATA>* list = g->components.get();
     for (int k = list->count - 1; k >= 0; --k) {
       const char* name = NameOfGlyph(f1, list->items[k].glyph);
       int32 to = -1;
@@ -260,8 +259,7 @@ BLEND_FONTS_RESULT BlendFonts(const FONT* f1, const FONT* f2, FONT* destination,
       }
     }
     if (list->count == 0) {
-      delete list;
-      g->components = nullptr;
+      g->components.reset();
     }
   }
   d->UpdateCellMap();

@@ -112,7 +112,7 @@ int ACTION_BOLD::BoldFrom(GLYPH* glyph, FONT* font, int s, bool all) {
       std::unique_ptr<CONTOUR> unused(BlendOutlines(&status, r.get(), glyph, 0, s, -1.0));
       if (status == 0) {
         if (!glyph->mask) {
-          glyph->mask = new CONTOUR(M);
+          glyph->mask = std::make_unique<CONTOUR>(M);
           glyph->mask->Init(M);
         }
         glyph->mask->AssignMaster(r.get(), 0);

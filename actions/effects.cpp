@@ -71,8 +71,8 @@ void CopyMasterHints(GLYPH* dst, const GLYPH* src, int m) {
   const int M = dst->hints->masters;
   if (m < 0 || m >= M) return;
   for (auto list : {&GLYPHHINTS::hHints, &GLYPHHINTS::vHints}) {
-    const EXARRAY<SHINT>* from = src->hints->*list;
-    EXARRAY<SHINT>* to = dst->hints->*list;
+    const EXARRAY<SHINT>* from = src->hints.get()->*list;
+    EXARRAY<SHINT>* to = dst->hints.get()->*list;
     if (!from || !to || from->count != to->count) continue;
     for (int i = 0; i < to->count; ++i) to->items[size_t(i) * M + m] = from->items[size_t(i) * M + m];
   }

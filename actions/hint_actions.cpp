@@ -16,7 +16,7 @@ ACTION_REMOVE::ACTION_REMOVE(ACTION_OWNER* o) : ACTION_BASE(o) { InitActionInfo(
 
 int ACTION_REMOVE::Apply(GLYPH* glyph, FONT*, int) {
   if (!glyph) return 0;
-  if (GLYPHHINTS* h = glyph->hints) {
+  if (GLYPHHINTS* h = glyph->hints.get()) {
     for (int dir = 1; dir <= 2; ++dir) {
       if (!(flags & (dir == 1 ? kHorizontal : kVertical))) continue;
       h->Hints(dir)->Clear();
@@ -29,7 +29,7 @@ int ACTION_REMOVE::Apply(GLYPH* glyph, FONT*, int) {
     }
     glyph->CheckHintsValid();
   }
-  if (GLYPHGUIDES* g = glyph->guides) {
+  if (GLYPHGUIDES* g = glyph->guides.get()) {
     if (flags & kHGuides) g->hGuides->Clear();
     if (flags & kVGuides) g->vGuides->Clear();
   }

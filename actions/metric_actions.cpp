@@ -269,7 +269,7 @@ int ACTION_ADJUST::Apply(GLYPH* glyph, FONT* font, int master) {
       Advance(glyph, m) = static_cast<int16>(a);
     }
     if ((targets & kKerning) && glyph->kernValues) {
-      EXARRAY<int16>* kv = glyph->kernValues;
+      EXARRAY<int16>* kv = glyph->kernValues.get();
       for (int i = 0; i < kv->count; ++i) {
         int16& v = kv->items[static_cast<size_t>(i) * kv->width + m];
         v = static_cast<int16>(v + d(v));

@@ -302,7 +302,7 @@ void CSampleWnd::OnPaint(PAINTSTRUCT& ps) {
     painter.SetGlyph(glyph_);
     const double slant = SlantOf(font_);
     view.viewRect.Set(client.left, client.top, client.right, client.bottom);
-    painter.DrawHints(&view, &canvas, glyph_->hints, nullptr, client);
+    painter.DrawHints(&view, &canvas, glyph_->hints.get(), nullptr, client);
     painter.DrawLinks(&view, &canvas, client);
     painter.DrawMetrics(&view, &canvas, client);
     if (filled) {

@@ -64,7 +64,7 @@ void AddCompanions(FONT* font, GLYPH* g) {
     g->metrics[m].y = int16(upm);
     g->vsb[m] = int16(-upm / 8);
   }
-  g->hints = new GLYPHHINTS(M);
+  g->hints = std::make_unique<GLYPHHINTS>(M);
   for (int k = 0; k < 2; k++) {
     SHINT h[kMaxMasters], v[kMaxMasters];
     for (int m = 0; m < M; m++) {
@@ -79,12 +79,12 @@ void AddCompanions(FONT* font, GLYPH* g) {
   HLINK link{0, std::min(5, g->count - 1)};
   g->hints->hLinks->Append(&link, 1);
   g->hints->vLinks->Append(&link, 1);
-  g->guides = new GLYPHGUIDES(M);
+  g->guides = std::make_unique<GLYPHGUIDES>(M);
   SHINT guide[kMaxMasters];
   for (int m = 0; m < M; m++) guide[m] = SHINT{int16(upm / 2), int16(1200)};
   g->guides->hGuides->Append(guide, 1);
   g->guides->vGuides->Append(guide, 1);
-  g->anchors = new ANCHORDATA();
+  g->anchors = std::make_unique<ANCHORDATA>();
   for (int k = 0; k < 2; k++) {
     OTANCHOR a;
     ANCHORDATA::InitAnchor(&a);
@@ -97,7 +97,7 @@ void AddCompanions(FONT* font, GLYPH* g) {
   caret.Init();
   caret.value = upm / 2;
   g->anchors->carets.Append(&caret, 1);
-  g->mask = new CONTOUR(M);
+  g->mask = std::make_unique<CONTOUR>(M);
   const double one[kMaxMasters] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
   IPOINT offset[kMaxMasters];
   for (int m = 0; m < M; m++) offset[m] = IPOINT(upm / 40, -upm / 40);
@@ -111,7 +111,7 @@ void AddCompanions(FONT* font, GLYPH* g) {
     for (int j = 0; j < n->PointCount(); j++) out->Point(j, 0, 1) = n->Point(j, 0, M);
     master0.AppendNodeRecord(out);
   }
-  AppendPlaced(g->mask, &master0, one, offset);
+  AppendPlaced(g->mask.get(), &master0, one, offset);
   // A 64 x 64 checkered background picture over the em.
   uint8* bits = g->image.Create(64, 64);
   for (int y = 0; y < 64; y++)
@@ -125,7 +125,7 @@ void AddCompanions(FONT* font, GLYPH* g) {
   delete font->templateOutline;
   font->templateOutline = new CONTOUR(1);
   AppendPlaced(font->templateOutline, &master0, one, offset);
-  if (!font->guides) font->guides = new GLYPHGUIDES(font->Masters());
+  if (!font->guides) font->guides = std::make_unique<GLYPHGUIDES>(font->Masters());
   SHINT fg[kMaxMasters];
   for (int m = 0; m < kMaxMasters; m++) fg[m] = SHINT{int16(upm / 4), 0};
   font->guides->hGuides->Append(fg, 1);

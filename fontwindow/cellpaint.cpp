@@ -126,7 +126,7 @@ bool PaintGlyphPicture(CANVAS& canvas, CPaintData* kit, FONT* font, GLYPH* glyph
     made = true;
   }
   // Eight grey levels between paper and ink, or the two colours.
-  const uint8* bits = glyph->cellImage;
+  const uint8* bits = glyph->cellImage.get();
   const int rowBytes = ((w + 15) / 16) * 2;
   const bool smooth = look.smooth && glyph->cellImageSize >= 3 * rowBytes * h;
   if (!bits || !(smooth || glyph->cellImageSize >= rowBytes * h)) {

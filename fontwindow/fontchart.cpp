@@ -34,7 +34,7 @@ namespace {
 // mask are swapped the outline waits in the mask's place).
 bool HasShape(const GLYPH* g) {
   if (g->components && g->components->count > 0) return true;
-  const CONTOUR* outline = g->swapped && g->mask ? g->mask : g;
+  const CONTOUR* outline = g->swapped && g->mask ? g->mask.get() : g;
   return outline->count > 0;
 }
 
@@ -116,8 +116,7 @@ void CFontChart::GlyphChanged(int g) {
   for (int i = 0; i < n; i++) {
     GLYPH* glyph = font->GetGlyph(i);
     if (glyph && (i == g || glyph->UsesComponent(g))) {
-      std::free(glyph->cellImage);
-      glyph->cellImage = nullptr;
+      glyph->cellImage.reset();
       glyph->cellImageSize = 0;
     }
   }
@@ -132,8 +131,7 @@ void CFontChart::GlyphChanged(int g) {
 void CFontChart::RefreshCell(int cell) {
   if (!font) return;
   if (GLYPH* glyph = font->GetCellGlyph(cell)) {
-    std::free(glyph->cellImage);
-    glyph->cellImage = nullptr;
+    glyph->cellImage.reset();
     glyph->cellImageSize = 0;
   }
   InvalidateCell(cell);

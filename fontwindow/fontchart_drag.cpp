@@ -81,8 +81,7 @@ std::vector<std::string> ShownGlyphNames(const FONT* font, const std::vector<int
 GLYPH* PrepareCopy(const GLYPH* source, const FONT* from, const FONT* to,
                    std::vector<std::string>* programsLost) {
   auto* copy = new GLYPH(source);
-  std::free(copy->cellImage);
-  copy->cellImage = nullptr;
+  copy->cellImage.reset();
   copy->cellImageSize = 0;
   if (from->info.upm != to->info.upm && from->info.upm > 0) {
     copy->DropTrueType();
@@ -279,8 +278,7 @@ void CFontChart::OnDrop(int kind) {
       if (glyph) glyph->ClearKerning();
       EXARRAY<SEACDATA>* components = nullptr;
       if (glyph && !sameFont && glyph->components && glyph->components->count > 0) {
-        components = glyph->components;
-        glyph->components = nullptr;
+        components = glyph->components.release();  // placed again once the drop is done
       }
       const int32 shown = font->GetCellGlyphIndex(target);
       // The glyph about to be overwritten is kept for Undo on its cell,
@@ -333,8 +331,7 @@ void CFontChart::OnDrop(int kind) {
         for (int32 k = 0; k < components->count; k++)
           components->items[k].glyph = newOf[components->items[k].glyph];
         GLYPH* glyph = font->GetGlyph(index);
-        delete glyph->components;
-        glyph->components = components;
+        glyph->components.reset(components);
       } else {
         incomplete.emplace_back(index, components);
       }
@@ -374,8 +371,7 @@ void CFontChart::OnDrop(int kind) {
       if (!each) wholeFont = true;
       for (auto& [index, components] : incomplete) {
         GLYPH* glyph = font->GetGlyph(index);
-        delete glyph->components;
-        glyph->components = components;
+        glyph->components.reset(components);
         if (remap) {
           for (int32 k = 0; k < components->count; k++) {
             auto it = newOf.find(components->items[k].glyph);
@@ -388,8 +384,7 @@ void CFontChart::OnDrop(int kind) {
           glyph->DropTTData();
           glyph->Decompose(sourceFont->glyphs, 1);
         }
-        std::free(glyph->cellImage);
-        glyph->cellImage = nullptr;
+        glyph->cellImage.reset();
         glyph->cellImageSize = 0;
         if (each) SendToMainWindow(UM_FONTCHANGED, WParam(index), PtrParam(font));
       }

@@ -174,7 +174,7 @@ void CFontChart::EditNote(int glyph, bool viewOnly) {
   if (std::abs(cursor.x() - anchor.x()) > kNearIcon || std::abs(cursor.y() - anchor.y()) > kNearIcon)
     anchor = cursor;
   CNoteDlg dlg(this);
-  dlg.note = AnsiToQString(font->GetGlyph(glyph)->note);
+  dlg.note = AnsiToQString(font->GetGlyph(glyph)->note.get());
   dlg.viewOnly = viewOnly;
   CNoteDlg::popupPosition = anchor;
   if (viewOnly) {

@@ -250,9 +250,9 @@ void CFontPrint::DrawDetailCell(const GRECT& c, int k, GLYPH* g) {
     counts += QStringLiteral(", Components: %1").arg(g->components->count);
   Text(x, y, TA_LEFT | TA_TOP, kFont6, kDarkRed, counts);
   y += H6;
-  if (g->note && *g->note) {
+  if (g->note && g->note[0]) {
     // One line of the note, kept inside the cell.
-    QString note = AnsiToQString(g->note);
+    QString note = AnsiToQString(g->note.get());
     const qsizetype eol = note.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
     if (eol >= 0) note.truncate(eol);
     dc->SelectObject(fonts[kFont6]);

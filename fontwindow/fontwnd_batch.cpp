@@ -222,8 +222,7 @@ int OpLinksToHints(int, GLYPH* g, FONT*, int test, void*) {
 int OpRemoveHints(int, GLYPH* g, FONT*, int test, void*) {
   if (test) return g->hints != nullptr;
   g->ResetActiveNode();
-  delete g->hints;
-  g->hints = nullptr;
+  g->hints.reset();
   g->CheckHintsValid();
   return 1;
 }
@@ -231,8 +230,7 @@ int OpRemoveHints(int, GLYPH* g, FONT*, int test, void*) {
 int OpRemoveGuides(int, GLYPH* g, FONT*, int test, void*) {
   if (test) return g->guides != nullptr;
   g->ResetActiveNode();
-  delete g->guides;
-  g->guides = nullptr;
+  g->guides.reset();
   return 1;
 }
 

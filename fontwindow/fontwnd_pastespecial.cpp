@@ -76,7 +76,7 @@ void CopyRightKerning(const GLYPH* named, GLYPH* target) {
   target->ClearKerning();
   if (!named->kernValues || named->kernGlyphs.count == 0) return;
   target->kernGlyphs.Assign(named->kernGlyphs);
-  target->kernValues = new EXARRAY<int16>(named->kernValues->width);
+  target->kernValues = std::make_unique<EXARRAY<int16>>(named->kernValues->width);
   target->kernValues->Assign(*named->kernValues);
 }
 

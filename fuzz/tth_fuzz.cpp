@@ -87,13 +87,13 @@ void RunAndStore(Fixture& f, TTH_INTERPRETER& in) {
   in.GetPointsBox(&box);
   in.StoreProgram(f.glyph);
   // What was stored keeps its bytes through another load and store.
-  std::vector<uint8> stored(f.glyph->ttProgram, f.glyph->ttProgram + f.glyph->ttProgramLength);
+  std::vector<uint8> stored(f.glyph->ttProgram.get(), f.glyph->ttProgram.get() + f.glyph->ttProgramLength);
   TTH_INTERPRETER again(f.glyph, &f.font);
   again.LoadFromGlyph(f.glyph);
   again.Execute(17, true);
   again.StoreProgram(f.glyph);
   if (SortsStably(again))
-    Check(std::vector<uint8>(f.glyph->ttProgram, f.glyph->ttProgram + f.glyph->ttProgramLength) == stored);
+    Check(std::vector<uint8>(f.glyph->ttProgram.get(), f.glyph->ttProgram.get() + f.glyph->ttProgramLength) == stored);
 }
 
 }  // namespace

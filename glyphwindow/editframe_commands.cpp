@@ -584,7 +584,7 @@ void CEditFrame::AddAnchor() {
   if (!HasGlyph()) return;
   GLYPH* g = Glyph();
   AnnounceChange(32);
-  if (!g->anchors) g->anchors = new ANCHORDATA();
+  if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR anchor;
   ANCHORDATA::InitAnchor(&anchor);
   anchor.x.value = view->rightClickPoint.x;

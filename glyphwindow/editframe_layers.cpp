@@ -251,7 +251,7 @@ void CEditFrame::MaskToMaster() {
   if (!g->CanMaskToMaster(m)) return;
   int blend = g_maskAnswer > 0 ? g_maskAnswer - 1 : 0;
   const CONTOUR* outline = g;
-  const CONTOUR* other = g->mask;
+  const CONTOUR* other = g->mask.get();
   if (g->swapped) std::swap(outline, other);
   // Asked wherever the layers have the same contours: matching is what
   // makes a mask with other nodes fit.
@@ -302,13 +302,12 @@ void CEditFrame::CopyToTemplate() {
   if (hadNodes) {
     // The copy goes through a mask of its own; the glyph's mask is set
     // aside meanwhile.
-    CONTOUR* kept = g->mask;
+    std::unique_ptr<CONTOUR> kept = std::move(g->mask);
     SPOINT keptMetrics[kMaxMasters];
     std::copy(g->maskMetrics, g->maskMetrics + kMaxMasters, keptMetrics);
-    g->mask = nullptr;
     g->CopyToMask(&view->view, 0);
-    std::unique_ptr<CONTOUR> part(g->mask);
-    g->mask = kept;
+    std::unique_ptr<CONTOUR> part = std::move(g->mask);
+    g->mask = std::move(kept);
     std::copy(keptMetrics, keptMetrics + kMaxMasters, g->maskMetrics);
     if (part && part->count > 0) {
       if (!font->templateOutline) font->templateOutline = new CONTOUR(1);
@@ -330,7 +329,7 @@ void CEditFrame::CopyMaskToTemplate() {
   FONT* font = Font();
   if (!font || !HasGlyph()) return;
   GLYPH* g = Glyph();
-  const CONTOUR* source = g->swapped ? static_cast<const CONTOUR*>(g) : g->mask;
+  const CONTOUR* source = g->swapped ? static_cast<const CONTOUR*>(g) : g->mask.get();
   if (!font->templateOutline) font->templateOutline = new CONTOUR(1);
   if (source)
     font->templateOutline->AssignMaster(source, std::min(std::max(0, view->view.master), source->masters - 1));
@@ -354,7 +353,7 @@ void CEditFrame::PasteTemplateToMask() {
   auto copy = std::make_unique<CONTOUR>(font->templateOutline->masters);
   copy->Assign(*font->templateOutline);
   copy = InMasters(std::move(copy), g->masters);
-  if (!hadMask) g->mask = new CONTOUR(g->masters);
+  if (!hadMask) g->mask = std::make_unique<CONTOUR>(g->masters);
   g->mask->Init(copy->masters);
   g->mask->Assign(*copy);
   if (!hadMask) SetMaskAdvances(g, -1);

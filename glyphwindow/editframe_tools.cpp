@@ -260,14 +260,14 @@ TOOL* CEditFrame::NewRulerObject(bool horizontal, uint32 keyFlags) {
     if (!make) return nullptr;
     if (!(view->view.flags & VIEWXFORM::kShowHints)) SetLayerFlag(true, VIEWXFORM::kShowHints);
     AnnounceChange(1);
-    if (!g->hints) g->hints = new GLYPHHINTS(masters);
+    if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>(masters);
     std::vector<SHINT> values(size_t(masters), SHINT{int16(edge - 21), 21});
     EXARRAY<SHINT>* hints = g->hints->Hints(dir);
     hints->Append(values.data(), 1);
     if (EXARRAY<HLINK>* links = g->hints->Links(dir); links && links->count > 0) g->hints->ClearReplacement();
     GlyphToolArgs args;
     args.index = hints->count - 1;
-    args.data = g->hints;
+    args.data = g->hints.get();
     args.a = horizontal ? 1 : 0;
     args.b = 1;
     TOOL* t = make(view, view->currentTool, args);
@@ -282,13 +282,13 @@ TOOL* CEditFrame::NewRulerObject(bool horizontal, uint32 keyFlags) {
   GLYPHGUIDES* guides = nullptr;
   if (keyFlags & MK_SHIFT) {
     FONT* font = Font();
-    if (!font->guides) font->guides = new GLYPHGUIDES(font->Masters());
-    guides = font->guides;
+    if (!font->guides) font->guides = std::make_unique<GLYPHGUIDES>(font->Masters());
+    guides = font->guides.get();
     values.assign(size_t(guides->masters), value);
   } else {
     AnnounceChange(1);
-    if (!g->guides) g->guides = new GLYPHGUIDES(masters);
-    guides = g->guides;
+    if (!g->guides) g->guides = std::make_unique<GLYPHGUIDES>(masters);
+    guides = g->guides.get();
   }
   EXARRAY<SHINT>* list = guides->Guides(dir);
   list->Append(values.data(), 1);
@@ -308,9 +308,9 @@ TOOL* CEditFrame::NewGuidePair() {
   if (!(view->view.flags & VIEWXFORM::kShowGuides)) SetLayerFlag(true, VIEWXFORM::kShowGuides);
   AnnounceChange(1);
   GLYPH* g = Glyph();
-  if (!g->guides) g->guides = new GLYPHGUIDES(g->masters);
+  if (!g->guides) g->guides = std::make_unique<GLYPHGUIDES>(g->masters);
   GlyphToolArgs args;
-  args.data = g->guides;
+  args.data = g->guides.get();
   TOOL* t = make(view, view->currentTool, args);
   if (t) view->PushTool(t);
   return t;

@@ -753,7 +753,7 @@ void CEditWnd::ShowNote(bool readOnly) {
   const bool far = std::abs(pointer.x() - corner.x()) > 30 || std::abs(pointer.y() - corner.y()) > 30;
   CNoteDlg::popupPosition = far ? pointer : corner;
   CNoteDlg dialog(this);
-  dialog.note = AnsiToQString(glyph->note);
+  dialog.note = AnsiToQString(glyph->note.get());
   dialog.viewOnly = readOnly;
   GLYPH* shown = glyph;
   const int32 index = glyphIndex;
@@ -807,10 +807,10 @@ void CEditWnd::EndAnchorNameEdit(bool announced) {
   // A rename is an edit like any other: undoable and marking the font.
   if (changed && !announced) SendToMain(UM_GLYPHCHANGING, WParam(glyphIndex), 3);
   view.ResetBounds();
-  view.AddAnchorLabel(glyph->anchors, index);
+  view.AddAnchorLabel(glyph->anchors.get(), index);
   std::memset(a.name, 0, sizeof a.name);
   std::memcpy(a.name, name.data(), name.size());
-  view.AddAnchorLabel(glyph->anchors, index);
+  view.AddAnchorLabel(glyph->anchors.get(), index);
   InvalidateBounds();
   if (changed && !announced) SendToMain(UM_GLYPHCHANGED, WParam(glyphIndex), PtrParam(this));
   SendToMain(UM_COMMAND, CMD_ACTIVEGLYPHCHANGED, PtrParam(Frame()));

@@ -126,8 +126,7 @@ void CGlyphsBar::GlyphChanged(int glyph) {
     const int g = font->GetCellGlyphIndex(c);
     if (g < 0 || (glyph != -1 && g != glyph)) continue;
     if (GLYPH* shown = font->GetGlyph(g)) {
-      std::free(shown->cellImage);
-      shown->cellImage = nullptr;
+      shown->cellImage.reset();
       shown->cellImageSize = 0;
     }
     InvalidateCell(c);
@@ -329,7 +328,7 @@ void CGlyphsBar::EditNote(int glyph, bool viewOnly) {
     at = mapToGlobal(WidgetRect(QRect(r.right - 1, r.top + 1 + captionHeight + kNoteBox, 1, 1)).topLeft());
   }
   CNoteDlg dlg(this);
-  dlg.note = AnsiToQString(font->GetGlyph(glyph)->note);
+  dlg.note = AnsiToQString(font->GetGlyph(glyph)->note.get());
   dlg.viewOnly = viewOnly;
   CNoteDlg::popupPosition = at;
   QPointer<CGlyphsBar> self(this);

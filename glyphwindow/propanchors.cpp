@@ -143,7 +143,7 @@ void CPropAnchors::Update(QWidget* frame, int, int) {
   Remember(c);
   auto* list = ItemAs<QTreeWidget>(IDC_ANCHORS_LIST);
   list->clear();
-  const ANCHORDATA* a = c.glyph->anchors;
+  const ANCHORDATA* a = c.glyph->anchors.get();
   const int current = c.glyph->activeItemKind == 19 ? c.glyph->activeItem : -1;
   QTreeWidgetItem* chosen = nullptr;
   for (int i = 0; a && i < a->anchors.count; i++) {
@@ -169,7 +169,7 @@ void CPropAnchors::SelectAnchor(int e) {
   if (!Context(lastFrame, &c)) return;
   const int current = c.glyph->activeItemKind == 19 ? c.glyph->activeItem : -1;
   if (e != current) StoreCurrent();
-  const ANCHORDATA* a = c.glyph->anchors;
+  const ANCHORDATA* a = c.glyph->anchors.get();
   if (!a || e < 0 || e >= a->anchors.count) return;
   c.view->SelectElement(19, e, 0, false);
   filling = true;
@@ -193,7 +193,7 @@ void CPropAnchors::StoreCurrent() {
   if (!SameGlyph(lastFrame, &c)) return;
   if (c.lockFlags & kLockAnchors) return;
   GLYPH* g = c.glyph;
-  ANCHORDATA* a = g->anchors;
+  ANCHORDATA* a = g->anchors.get();
   const int e = g->activeItemKind == 19 ? g->activeItem : -1;
   if (!a || e < 0 || e >= a->anchors.count) return;
   auto* list = ItemAs<QTreeWidget>(IDC_ANCHORS_LIST);
@@ -294,7 +294,7 @@ void CPropComponent::Update(QWidget* frame, int element, int) {
   Remember(c);
   component = element;
   auto* box = ItemAs<QComboBox>(IDC_COMPONENT_NAME);
-  const EXARRAY<SEACDATA>* list = c.glyph->components;
+  const EXARRAY<SEACDATA>* list = c.glyph->components.get();
   // A stale index shows an empty page; the list never grows here.
   if (!list || component < 0 || component >= list->count) {
     component = -1;
@@ -342,7 +342,7 @@ void CPropComponent::OnApplyButton() {
   if (!doc || win::SendMessage(doc, UM_WINDOWKIND, 0, 0) != WINDOWKIND_GLYPH || !HasWindow()) return;
   PROPCONTEXT c;
   if (!SameGlyph(doc, &c)) return;
-  EXARRAY<SEACDATA>* list = c.glyph->components;
+  EXARRAY<SEACDATA>* list = c.glyph->components.get();
   if (!list || component < 0 || component >= list->count) return;
   int32 x = 0, y = 0;
   {

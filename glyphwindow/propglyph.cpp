@@ -342,7 +342,7 @@ void CGlyphProp::Update(QWidget*, int, int) {
       count = glyph->anchors->carets.count + 1;
     }
     name = AnsiToQString(glyph->name ? glyph->name : "");
-    note = AnsiToQString(glyph->note ? glyph->note : "");
+    note = AnsiToQString(glyph->note ? glyph->note.get() : "");
     QStringList values;
     for (int i = 0; i < glyph->GetUnicodeCount() && i < 64; i++)
       values << QString::asprintf("%.4X", unsigned(glyph->GetUnicode(i)));
@@ -426,7 +426,7 @@ void CGlyphProp::Apply(QWidget*, int) {
     return;
   if (!UpdateData(true)) return;
   const std::string newNote = QStringToAnsi(note);
-  const bool noteChanged = newNote != (glyph->note ? glyph->note : "");
+  const bool noteChanged = newNote != (glyph->note ? glyph->note.get() : "");
   const int wantedCount = classIndex == 2 ? std::clamp<int>(count, 1, 100) : 1;
   bool classChanged = false;
   if (classIndex >= 0 && (glyph->anchors || classIndex != 0)) {
@@ -443,7 +443,7 @@ void CGlyphProp::Apply(QWidget*, int) {
   Changing(c, 1);
   if (noteChanged) glyph->SetNote(newNote.empty() ? nullptr : newNote.c_str());
   if (classChanged) {
-    if (!glyph->anchors) glyph->anchors = new ANCHORDATA();
+    if (!glyph->anchors) glyph->anchors = std::make_unique<ANCHORDATA>();
     glyph->anchors->type = uint16(classIndex);
     glyph->anchors->SetCaretCount(wantedCount, glyph->metrics ? glyph->Metrics(0).x : 0);
   }
@@ -468,7 +468,7 @@ void CGlyphProp::OnApplyButton() {
       if (!gl->anchors && chosen == 0) continue;
       if (gl->anchors && gl->anchors->type == chosen) continue;
       ToMain(UM_GLYPHCHANGING, WParam(g), 1);
-      if (!gl->anchors) gl->anchors = new ANCHORDATA();
+      if (!gl->anchors) gl->anchors = std::make_unique<ANCHORDATA>();
       gl->anchors->type = uint16(chosen);
       ToMain(UM_GLYPHCHANGED, WParam(g), 0);
     }

@@ -299,8 +299,7 @@ void CNodeProp::Apply(QWidget* frame, int) {
   auto drag = [&](int n, int part, SPOINT target) {
     if (g->BeginDrag(v, n, part, 1.0, 0)) {
       g->DragTo(v, target);
-      delete g->drag;
-      g->drag = nullptr;
+      g->drag.reset();
     }
   };
   if (!controlMode) {
@@ -394,7 +393,7 @@ void CHintProp::Apply(QWidget* frame, int subKind) {
   PROPCONTEXT c;
   if (!SameGlyph(frame, &c) || index < 0) return;
   if (c.lockFlags & kLockHints) return;
-  GLYPHHINTS* hints = c.glyph->hints;
+  GLYPHHINTS* hints = c.glyph->hints.get();
   SHINT* h = hints ? hints->Hint(direction, index) : nullptr;
   if (!h) return;
   if (!UpdateData(true)) return;
@@ -488,7 +487,7 @@ void CPropLink::Apply(QWidget* frame, int) {
   PROPCONTEXT c;
   if (!SameGlyph(frame, &c) || index < 0) return;
   if (c.lockFlags & kLockHints) return;
-  GLYPHHINTS* hints = c.glyph->hints;
+  GLYPHHINTS* hints = c.glyph->hints.get();
   EXARRAY<HLINK>* links = hints ? hints->Links(direction) : nullptr;
   if (!links || index >= links->count) return;
   // A glyph without nodes has nothing to link.
@@ -538,9 +537,9 @@ bool CGuideProp::OnInitDialog() {
   return true;
 }
 
-GLYPHGUIDES* CGuideProp::GuidesOf(const PROPCONTEXT& c) const { return c.glyph->guides; }
+GLYPHGUIDES* CGuideProp::GuidesOf(const PROPCONTEXT& c) const { return c.glyph->guides.get(); }
 
-GLYPHGUIDES* CGlobalGuideProp::GuidesOf(const PROPCONTEXT& c) const { return c.font ? c.font->guides : nullptr; }
+GLYPHGUIDES* CGlobalGuideProp::GuidesOf(const PROPCONTEXT& c) const { return c.font ? c.font->guides.get() : nullptr; }
 
 void CGuideProp::Update(QWidget* frame, int element, int subKind) {
   PROPCONTEXT c;

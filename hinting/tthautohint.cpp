@@ -695,14 +695,13 @@ void AUTOHINTER::Run() {
   cy_ = (ymin + ymax) / 2;
   // Hints that fall on nodes become links, on a copy of the glyph's hints.
   auto hints = std::make_unique<GLYPHHINTS>(g_.hints->masters);
-  hints->Assign(g_.hints);
-  GLYPHHINTS* own = g_.hints;
-  g_.hints = hints.get();
+  hints->Assign(g_.hints.get());
+  std::swap(g_.hints, hints);  // the glyph's own hints wait in `hints`
   g_.hints->HintsToLinks(&g_, 0, 0, 0);
   VerticalStage();
   HorizontalStage();
   if (options_ & kCusps) Cusps();
-  g_.hints = own;
+  std::swap(g_.hints, hints);
 }
 
 }  // namespace

@@ -55,8 +55,7 @@ bool ReadFlag(BYTESTREAM* s, bool* flag) {
 void RemoveComponent(GLYPH* g, int i) {
   g->components->RemoveAt(i, 1, false);
   if (g->components->count == 0) {
-    delete g->components;
-    g->components = nullptr;
+    g->components.reset();
   }
 }
 
@@ -64,8 +63,7 @@ void RemovePair(GLYPH* g, int i) {
   g->kernGlyphs.RemoveAt(i, 1, false);
   if (g->kernValues) g->kernValues->RemoveAt(i, 1, false);
   if (g->kernGlyphs.count == 0) {
-    delete g->kernValues;
-    g->kernValues = nullptr;
+    g->kernValues.reset();
   }
 }
 
@@ -173,7 +171,7 @@ void CLIPBOARD::WriteEntry(BYTESTREAM* s, const GLYPH* g, int32 source) {
   for (int i = 0; i < n; ++i) s->PutInt(FONT::UnicodeAt(g, i));
   s->PutInt(g->mark);
   WriteBlock(s, g->customData.data(), int32(g->customData.size()));
-  s->PutString(g->note);
+  s->PutString(g->note.get());
   if (g->anchors) {
     s->PutByte(1);
     g->anchors->Write(s);
@@ -200,13 +198,13 @@ GLYPH* CLIPBOARD::ReadEntry(BYTESTREAM* s, int32* source) {
   bool flag = false;
   if (!ReadFlag(s, &flag)) return nullptr;
   if (flag) {
-    if (!g->hints) g->hints = new GLYPHHINTS(masters);
+    if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>(masters);
     if (!g->hints->ReadLinks(s)) return nullptr;
   }
   if (!ReadFlag(s, &flag)) return nullptr;
   if (flag) {
     if (!g->maskWeights.Read(*s)) return nullptr;
-    g->mask = new CONTOUR(masters);
+    g->mask = std::make_unique<CONTOUR>(masters);
     if (!g->mask->Read(*s) || g->mask->masters != masters) return nullptr;
     g->maskMetrics[0].x = int16(s->GetInt());
   }
@@ -218,8 +216,8 @@ GLYPH* CLIPBOARD::ReadEntry(BYTESTREAM* s, int32* source) {
   if (n == 1 && values[0] != 0) {
     g->unicodeCount = values[0];  // a single value is kept in place
   } else if (n > 0) {
-    g->unicodes = new uint16[kMaxUnicodes]();
-    std::memcpy(g->unicodes, values, sizeof(uint16) * size_t(n));
+    g->unicodes = std::make_unique<uint16[]>(kMaxUnicodes);
+    std::memcpy(g->unicodes.get(), values, sizeof(uint16) * size_t(n));
     g->unicodeCount = uint16(n);
   }
   g->mark = uint16(s->GetInt());
@@ -232,7 +230,7 @@ GLYPH* CLIPBOARD::ReadEntry(BYTESTREAM* s, int32* source) {
   }
   if (!ReadFlag(s, &flag)) return nullptr;
   if (flag) {
-    if (!g->anchors) g->anchors = new ANCHORDATA();
+    if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
     if (!g->anchors->Read(s)) return nullptr;
   }
   if (!ReadFlag(s, &flag)) return nullptr;

@@ -28,7 +28,7 @@ struct Placement {
 };
 
 void AddComponentTo(GLYPH* g, int32 base, const int32* dx, const int32* dy) {
-  if (!g->components) g->components = new EXARRAY<SEACDATA>(1);
+  if (!g->components) g->components = std::make_unique<EXARRAY<SEACDATA>>(1);
   SEACDATA c;
   c.glyph = base;
   for (int m = 0; m < g->masters && m < kMaxMasters; ++m)
@@ -126,7 +126,7 @@ GLYPH* FONT::GenerateGlyph(const char* recipeText, const char* name, int reserve
       if (source->masters == masters) {
         g->CONTOUR::Assign(*source);
         if (source->components && source->components->count > 0) {
-          g->components = new EXARRAY<SEACDATA>(1);
+          g->components = std::make_unique<EXARRAY<SEACDATA>>(1);
           g->components->Assign(*source->components);
         }
         for (int m = 0; m < masters; ++m) g->Metrics(m).x = source->Metrics(m).x;

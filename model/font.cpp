@@ -70,7 +70,7 @@ FONT::~FONT() {
   delete axis;
   delete undo;
   delete cellMap;
-  delete guides;
+  guides.reset();
   delete exportSettings;
   FreeString(&file_name);
   FreeString(&default_character);

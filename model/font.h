@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -134,7 +135,7 @@ class FONT {
   int32* nameIndex = nullptr;             // glyph indices sorted by name
   int32 nameIndexCount = 0;
   const uint16* codepageTable = nullptr;  // 256 values, not owned (chart mode 3)
-  GLYPHGUIDES* guides = nullptr;          // font guides, owned
+  std::unique_ptr<GLYPHGUIDES> guides;    // font guides
   int32 measureDistance = 300;
   int32 encodingNumber = 1;               // 0: the font's own encoding
   int32 chartCellCount = 256;

@@ -306,11 +306,10 @@ void FONT::Assign(const FONT* source, bool withGlyphs) {
   exportFlags = source->exportFlags;
   metricsData = source->metricsData;
   kerningData = source->kerningData;
-  delete guides;
-  guides = nullptr;
+  guides.reset();
   if (source->guides) {
-    guides = new GLYPHGUIDES(source->guides->masters);
-    guides->Assign(source->guides);
+    guides = std::make_unique<GLYPHGUIDES>(source->guides->masters);
+    guides->Assign(source->guides.get());
   }
   encodingNumber = source->encodingNumber;
   instances.Assign(source->instances);

@@ -580,8 +580,7 @@ void FONT::FreeGlyphCaches() {
   for (int32 i = 0; i < GlyphCount(); ++i) {
     GLYPH* g = glyphs->items[i];
     if (!g) continue;
-    std::free(g->cellImage);
-    g->cellImage = nullptr;
+    g->cellImage.reset();
     g->cellImageSize = 0;
   }
 }

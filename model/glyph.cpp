@@ -22,15 +22,13 @@ uint8* DuplicateBytes(const uint8* src, int32 n) {
 namespace {
 
 // Replaces an owned C-heap block (and its length) with a copy of another.
-void CopyBlock(uint8** dst, int32* dstLength, const uint8* src, int32 srcLength) {
-  std::free(*dst);
-  *dst = DuplicateBytes(src, srcLength);
+void CopyBlock(HEAPBYTES* dst, int32* dstLength, const uint8* src, int32 srcLength) {
+  dst->reset(DuplicateBytes(src, srcLength));
   *dstLength = *dst ? srcLength : 0;
 }
 
-void FreeBlock(uint8** block, int32* length) {
-  std::free(*block);
-  *block = nullptr;
+void FreeBlock(HEAPBYTES* block, int32* length) {
+  block->reset();
   *length = 0;
 }
 
@@ -63,30 +61,30 @@ GLYPH::GLYPH(const GLYPH* src, int master, const WEIGHTVECTOR* wv) : CONTOUR(1) 
   if (blend && !wv) master = 0;  // callers give wv for an instance; stay in range without one
   const int m = blend ? 0 : (master < sm ? master : sm - 1);
 
-  if (src->hints) hints = new GLYPHHINTS(*src->hints, blend ? -1 : m, wv);
-  if (src->guides) guides = new GLYPHGUIDES(*src->guides, blend ? -1 : m, wv);
+  if (src->hints) hints = std::make_unique<GLYPHHINTS>(*src->hints, blend ? -1 : m, wv);
+  if (src->guides) guides = std::make_unique<GLYPHGUIDES>(*src->guides, blend ? -1 : m, wv);
   if (src->kernValues) {
-    kernValues = new EXARRAY<int16>(1);
+    kernValues = std::make_unique<EXARRAY<int16>>(1);
     kernValues->step = 32;
   }
   if (src->mask) {
-    mask = new CONTOUR(*src->mask, blend ? -1 : (m < src->mask->masters ? m : 0), wv);
+    mask = std::make_unique<CONTOUR>(*src->mask, blend ? -1 : (m < src->mask->masters ? m : 0), wv);
     std::memcpy(maskMetrics, src->maskMetrics, sizeof maskMetrics);
   }
   kernGlyphs.Assign(src->kernGlyphs);
   // metrics and vsb stay inline (one master).
   if (src->anchors) {
-    anchors = new ANCHORDATA();
-    anchors->Assign(src->anchors);
+    anchors = std::make_unique<ANCHORDATA>();
+    anchors->Assign(src->anchors.get());
   }
   rpoint = src->rpoint;
   customData = src->customData;
-  CopyBlock(&ttProgram, &ttProgramLength, src->ttProgram, src->ttProgramLength);
+  CopyBlock(&ttProgram, &ttProgramLength, src->ttProgram.get(), src->ttProgramLength);
   drawing = src->drawing;
 
   if (src->components && src->components->count > 0) {
     ttComponentFlags = src->ttComponentFlags;
-    components = new EXARRAY<SEACDATA>(1);
+    components = std::make_unique<EXARRAY<SEACDATA>>(1);
     for (int i = 0; i < src->components->count; ++i) {
       const SEACDATA& c = src->components->items[i];
       SEACDATA r;
@@ -124,7 +122,7 @@ GLYPH::GLYPH(const GLYPH* src, int master, const WEIGHTVECTOR* wv) : CONTOUR(1) 
     inlineVsb = src->vsb[m];
   }
   SetGlyphName(src->name);
-  SetNote(src->note);
+  SetNote(src->note.get());
   CopyUnicodes(src);
 }
 
@@ -143,27 +141,27 @@ void GLYPH::InitParts(int n) {
   std::memset(nameBuffer, 0, sizeof nameBuffer);
   name = nullptr;
   unicodeCount = 0;
-  unicodes = nullptr;
+  unicodes.reset();
   inlineMetrics = SPOINT();
   inlineVsb = 0;
-  note = nullptr;
+  note.reset();
   metrics = &inlineMetrics;
   vsb = &inlineVsb;
   SizeMetrics(n);
-  hints = nullptr;
-  guides = nullptr;
-  components = nullptr;
-  anchors = nullptr;
-  auditResults = nullptr;
-  mask = nullptr;
+  hints.reset();
+  guides.reset();
+  components.reset();
+  anchors.reset();
+  auditResults.reset();
+  mask.reset();
   for (SPOINT& p : maskMetrics) p = SPOINT();
   maskMetrics[0].x = kMaskMetricsUnset;
   swapped = 0;
-  workOutline = nullptr;
-  cellImage = nullptr;
+  workOutline.reset();
+  cellImage.reset();
   cellImageSize = 0;
-  ttData = nullptr;
-  ttProgram = nullptr;
+  ttData.reset();
+  ttProgram.reset();
   ttProgramLength = 0;
   state = kStateInitial;
   activeNode = -1;
@@ -171,11 +169,11 @@ void GLYPH::InitParts(int n) {
   activeItem = -1;
   activeItemKind = 0;
   activeItemPart = 0;
-  kernValues = nullptr;
+  kernValues.reset();
   mark = 0;
   customData.clear();
   drawing.clear();
-  drag = nullptr;
+  drag.reset();
   rpoint = SPOINT();
   ttComponentFlags = 0;
 }
@@ -205,39 +203,26 @@ void GLYPH::Clear() {
   FreeMetrics();
   customData.clear();
   drawing.clear();
-  delete drag;
-  drag = nullptr;
-  delete hints;
-  hints = nullptr;
-  delete guides;
-  guides = nullptr;
-  delete components;
-  components = nullptr;
-  delete anchors;
-  anchors = nullptr;
-  if (auditResults) {
-    for (int i = 0; i < auditResults->count; ++i) delete auditResults->items[i];
-    delete auditResults;
-    auditResults = nullptr;
-  }
-  delete kernValues;
-  kernValues = nullptr;
+  drag.reset();
+  hints.reset();
+  guides.reset();
+  components.reset();
+  anchors.reset();
+  auditResults.reset();
+  kernValues.reset();
   kernGlyphs.Clear();
   DeleteMask();
-  delete workOutline;
-  workOutline = nullptr;
+  workOutline.reset();
   if (name && name != nameBuffer) delete[] name;
   name = nullptr;
-  FreeString(&note);
+  note.reset();
   CONTOUR::Clear();
   // The TrueType parts go whatever the swapped state: DropTrueType keeps
   // them while outline and mask are exchanged, and they would be lost.
-  delete ttData;
-  ttData = nullptr;
+  ttData.reset();
   FreeBlock(&ttProgram, &ttProgramLength);
   FreeBlock(&cellImage, &cellImageSize);
-  delete[] unicodes;
-  unicodes = nullptr;
+  unicodes.reset();
   CONTOUR::Init(1);
   InitParts(1);
 }
@@ -248,11 +233,10 @@ void GLYPH::Clear() {
 void GLYPH::CopyComponents(const GLYPH* src) {
   ttComponentFlags = src->ttComponentFlags;
   if (src->components) {
-    if (!components) components = new EXARRAY<SEACDATA>(1);
+    if (!components) components = std::make_unique<EXARRAY<SEACDATA>>(1);
     components->Assign(*src->components);
   } else {
-    delete components;
-    components = nullptr;
+    components.reset();
   }
 }
 
@@ -261,21 +245,20 @@ void GLYPH::CopyKerning(const GLYPH* src) {
   kernGlyphs.Assign(src->kernGlyphs);
   if (shrink) kernGlyphs.Compact(true);
   if (src->kernValues) {
-    if (!kernValues) kernValues = new EXARRAY<int16>(masters);
+    if (!kernValues) kernValues = std::make_unique<EXARRAY<int16>>(masters);
     if (kernValues->width != masters) {
-      delete kernValues;
-      kernValues = new EXARRAY<int16>(masters);
+      kernValues.reset();
+      kernValues = std::make_unique<EXARRAY<int16>>(masters);
     }
     kernValues->Assign(*src->kernValues);
   } else {
-    delete kernValues;
-    kernValues = nullptr;
+    kernValues.reset();
   }
 }
 
 void GLYPH::CopyMask(const GLYPH* src) {
   if (src->mask) {
-    if (!mask) mask = new CONTOUR(1);
+    if (!mask) mask = std::make_unique<CONTOUR>(1);
     mask->Assign(*src->mask);
     maskWeights.Assign(&src->maskWeights);
     std::memcpy(maskMetrics, src->maskMetrics, sizeof maskMetrics);
@@ -295,34 +278,31 @@ void GLYPH::CopyFrom(const GLYPH* src) {
     activePart = 0;
   }
   SetGlyphName(src->name);
-  SetNote(src->note);
+  SetNote(src->note.get());
   SizeMetrics(masters);
   std::memcpy(metrics, src->metrics, sizeof(SPOINT) * size_t(masters));
   std::memcpy(vsb, src->vsb, sizeof(int16) * size_t(masters));
   if (src->hints) {
-    if (!hints) hints = new GLYPHHINTS(masters);
-    hints->Assign(src->hints);
+    if (!hints) hints = std::make_unique<GLYPHHINTS>(masters);
+    hints->Assign(src->hints.get());
   } else {
-    delete hints;
-    hints = nullptr;
+    hints.reset();
   }
   FreeBlock(&cellImage, &cellImageSize);
   if (src->cellImage) {
-    CopyBlock(&cellImage, &cellImageSize, src->cellImage, src->cellImageSize);
+    CopyBlock(&cellImage, &cellImageSize, src->cellImage.get(), src->cellImageSize);
     cellImageKey = src->cellImageKey;
   }
   if (src->guides) {
-    if (!guides) guides = new GLYPHGUIDES(masters);
-    guides->Assign(src->guides);
+    if (!guides) guides = std::make_unique<GLYPHGUIDES>(masters);
+    guides->Assign(src->guides.get());
   } else {
-    delete guides;
-    guides = nullptr;
+    guides.reset();
   }
-  delete anchors;
-  anchors = nullptr;
+  anchors.reset();
   if (src->anchors) {
-    anchors = new ANCHORDATA();
-    anchors->Assign(src->anchors);
+    anchors = std::make_unique<ANCHORDATA>();
+    anchors->Assign(src->anchors.get());
   }
   rpoint = src->rpoint;
   CopyComponents(src);
@@ -336,22 +316,20 @@ void GLYPH::CopyFrom(const GLYPH* src) {
   }
   // The copy's TrueType parts replace this glyph's whatever its swapped
   // state (DropTrueType would keep them while swapped and leak them here).
-  delete ttData;
-  ttData = nullptr;
+  ttData.reset();
   FreeBlock(&ttProgram, &ttProgramLength);
   if (src->ttData) {
-    ttData = new TTGLYPHDATA();
+    ttData = std::make_unique<TTGLYPHDATA>();
     ttData->Assign(*src->ttData);
   }
-  if (src->ttProgram) CopyBlock(&ttProgram, &ttProgramLength, src->ttProgram, src->ttProgramLength);
+  if (src->ttProgram) CopyBlock(&ttProgram, &ttProgramLength, src->ttProgram.get(), src->ttProgramLength);
   customData = src->customData;
   drawing = src->drawing;
   CopyMask(src);
   AssignBitmaps(src);
   state = src->state;
   CopyUnicodes(src);
-  delete drag;
-  drag = nullptr;
+  drag.reset();
 }
 
 void GLYPH::AssignWidthAndBytes(const GLYPH* src) {
@@ -363,7 +341,7 @@ void GLYPH::AssignWidthAndBytes(const GLYPH* src) {
     ttData->extraLength = 0;
   }
   if (src->ttData && src->ttData->extra && src->ttData->extraLength > 0) {
-    if (!ttData) ttData = new TTGLYPHDATA();
+    if (!ttData) ttData = std::make_unique<TTGLYPHDATA>();
     ttData->extra = new uint8[src->ttData->extraLength];
     std::memcpy(ttData->extra, src->ttData->extra, src->ttData->extraLength);
     ttData->extraLength = src->ttData->extraLength;
@@ -384,11 +362,10 @@ void GLYPH::AssignParts(const GLYPH* src, int layers, int baseGlyph,
   if (layers & kLayerMask) CopyMask(src);
   if (layers & kLayerGuides) {
     if (src->guides) {
-      if (!guides) guides = new GLYPHGUIDES(masters);
-      guides->Assign(src->guides);
+      if (!guides) guides = std::make_unique<GLYPHGUIDES>(masters);
+      guides->Assign(src->guides.get());
     } else {
-      delete guides;
-      guides = nullptr;
+      guides.reset();
     }
   }
   if (layers & kLayerDrawing) drawing = src->drawing;
@@ -402,7 +379,7 @@ void GLYPH::AssignParts(const GLYPH* src, int layers, int baseGlyph,
   }
   if (layers & kLayerBitmaps) AssignBitmaps(src);
   if ((layers & kLayerReference) && baseGlyph >= 0) {
-    if (!components) components = new EXARRAY<SEACDATA>(1);
+    if (!components) components = std::make_unique<EXARRAY<SEACDATA>>(1);
     SEACDATA c;
     c.glyph = baseGlyph;
     components->Append(&c, 1);
@@ -458,15 +435,11 @@ void GLYPH::ShiftHorizontally(int m, int d) {
 // Parts tied to tools
 
 int GLYPH::MakeWorkOutline(const VIEWXFORM* view) {
-  delete workOutline;
-  workOutline = new CONTOUR(*this, view->master, view->weights);
+  workOutline = std::make_unique<CONTOUR>(*this, view->master, view->weights);
   return workOutline->BuildNodeIndex();
 }
 
-void GLYPH::DropWorkOutline() {
-  delete workOutline;
-  workOutline = nullptr;
-}
+void GLYPH::DropWorkOutline() { workOutline.reset(); }
 
 void GLYPH::CollectNodePoints(const VIEWXFORM* view, EXARRAY<int32>* out) {
   out->count = 0;
@@ -547,5 +520,5 @@ void GLYPH::ResetActiveNode() {
 void TTH_BASIC_INTERPRETER::LoadFromGlyph(const GLYPH* glyph) {
   if (!glyph) return;
   Clear();
-  LoadProgram(glyph->ttProgram, glyph->ttProgramLength, 0);
+  LoadProgram(glyph->ttProgram.get(), glyph->ttProgramLength, 0);
 }

@@ -8,6 +8,8 @@
 // Parts that are not used are null; every operation accepts their absence.
 #pragma once
 
+#include <cstdlib>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,13 @@
 #include "model/geometry.h"
 #include "model/image.h"
 #include "model/weightvector.h"
+
+// Frees a block of the C heap (a glyph's byte blocks come from malloc).
+struct FREEBYTES {
+  void operator()(uint8* block) const { std::free(block); }
+};
+// An owned block of bytes on the C heap; its length is kept beside it.
+using HEAPBYTES = std::unique_ptr<uint8[], FREEBYTES>;
 
 class BYTESTREAM;
 class GLYPH;
@@ -151,6 +160,19 @@ class AUDIT_ITEM {
   virtual void ComputePosition(const VIEWXFORM* /*view*/, const GLYPH* /*glyph*/) {}
 };
 
+// The outline check's findings: the list owns them and deletes them with
+// itself.
+class AUDIT_LIST : public EXARRAY<AUDIT_ITEM*> {
+ public:
+  AUDIT_LIST() = default;
+  ~AUDIT_LIST() { DeleteItems(); }
+  // Deletes every finding; the count becomes 0 and the block stays.
+  void DeleteItems() {
+    for (int32 i = 0; i < count; ++i) delete items[i];
+    count = 0;
+  }
+};
+
 // The three values of a sketch record that the glyph keeps.
 struct SKETCHRECORD {
   int32 first = 0;
@@ -164,29 +186,29 @@ class GLYPH : public CONTOUR {
   char nameBuffer[kInlineNameLength + 1] = {};
   char* name = nullptr;
   uint16 unicodeCount = 0;
-  uint16* unicodes = nullptr;
+  std::unique_ptr<uint16[]> unicodes;  // kMaxUnicodes values, or null for one value in unicodeCount
   SPOINT inlineMetrics;
   int16 inlineVsb = 0;
-  char* note = nullptr;
+  std::unique_ptr<char[]> note;
   SPOINT* metrics = nullptr;  // per master: x advance width, y vertical advance
   int16* vsb = nullptr;       // per master: vertical side bearing
-  GLYPHHINTS* hints = nullptr;
-  GLYPHGUIDES* guides = nullptr;
-  EXARRAY<SEACDATA>* components = nullptr;
-  ANCHORDATA* anchors = nullptr;
-  EXARRAY<AUDIT_ITEM*>* auditResults = nullptr;
+  std::unique_ptr<GLYPHHINTS> hints;
+  std::unique_ptr<GLYPHGUIDES> guides;
+  std::unique_ptr<EXARRAY<SEACDATA>> components;
+  std::unique_ptr<ANCHORDATA> anchors;
+  std::unique_ptr<AUDIT_LIST> auditResults;
   IMAGE image;
   SRECT imageRect;
   WEIGHTVECTOR maskWeights;
-  CONTOUR* mask = nullptr;
+  std::unique_ptr<CONTOUR> mask;
   SPOINT maskMetrics[kMaxMasters];
   int32 swapped = 0;
-  CONTOUR* workOutline = nullptr;
-  uint8* cellImage = nullptr;  // C heap
+  std::unique_ptr<CONTOUR> workOutline;
+  HEAPBYTES cellImage;
   int32 cellImageSize = 0;     // bytes of cellImage
   SPOINT cellImageKey;
-  TTGLYPHDATA* ttData = nullptr;
-  uint8* ttProgram = nullptr;  // C heap
+  std::unique_ptr<TTGLYPHDATA> ttData;
+  HEAPBYTES ttProgram;  // may hold a program of length 0
   int32 ttProgramLength = 0;
   EXARRAY<IMAGESLOT> bitmaps;
   uint32 state = kStateInitial;
@@ -211,13 +233,13 @@ class GLYPH : public CONTOUR {
   int16 activeItemKind = kActiveNone;
   int16 activeItemPart = 0;
   EXARRAY<int32> kernGlyphs;
-  EXARRAY<int16>* kernValues = nullptr;
+  std::unique_ptr<EXARRAY<int16>> kernValues;
   uint16 mark = 0;
   std::vector<uint8> customData;
   std::vector<uint8> drawing;  // the sketch records (PackDrawing)
   int32 exportIndex = -1;
   int32 undoKind = -1;
-  DRAGENGINE* drag = nullptr;
+  std::unique_ptr<DRAGENGINE> drag;
   SPOINT rpoint;
   // The TrueType component flags the glyph keeps for its components
   // (ROUND_XY_TO_GRID and WE_HAVE_INSTRUCTIONS of an imported composite);

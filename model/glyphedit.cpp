@@ -52,7 +52,7 @@ template <typename F>
 void EditProgram(GLYPH* g, F edit) {
   if (!g->ttProgram || g->ttProgramLength <= 0) return;
   TTH_BASIC_INTERPRETER list;
-  list.LoadProgram(g->ttProgram, g->ttProgramLength, 0);
+  list.LoadProgram(g->ttProgram.get(), g->ttProgramLength, 0);
   for (int i = 0; i < list.Count();) {
     if (edit(static_cast<TTH_EMPTY_COMMAND*>(list.At(i))))
       list.Remove(i);
@@ -61,8 +61,7 @@ void EditProgram(GLYPH* g, F edit) {
   }
   int32 length = 0;
   uint8* block = list.SaveProgram(&length);
-  std::free(g->ttProgram);
-  g->ttProgram = block;
+  g->ttProgram.reset(block);
   g->ttProgramLength = block ? length : 0;
 }
 
@@ -227,7 +226,7 @@ void GLYPH::NodesDeleted(VIEWXFORM* view, int at, int n) {
     if (!links) continue;
     for (int i = 0; i < links->count;) {
       if (links->items[i].RemoveNodes(at, n)) {
-        if (view) view->AddLink(hints, this, dir, i);
+        if (view) view->AddLink(hints.get(), this, dir, i);
         hints->LinkToHint(this, i, dir);
         links = hints->Links(dir);
         if (!links) break;

@@ -210,7 +210,7 @@ void AddActiveItemArea(VIEWXFORM* view, GLYPH* g) {
       const int dir = g->activeItemKind == GLYPH::kActiveGuideH ? 1 : 2;
       if (g->guides) {
         const EXARRAY<SHINT>* list = g->guides->Guides(dir);
-        if (list && index < list->count) view->AddGuide(g->guides, dir, index);
+        if (list && index < list->count) view->AddGuide(g->guides.get(), dir, index);
       }
       break;
     }
@@ -219,7 +219,7 @@ void AddActiveItemArea(VIEWXFORM* view, GLYPH* g) {
       const int dir = g->activeItemKind == GLYPH::kActiveHintH ? 1 : 2;
       if (g->hints) {
         const EXARRAY<SHINT>* list = g->hints->Hints(dir);
-        if (list && index < list->count) view->AddHint(g->hints, dir, index);
+        if (list && index < list->count) view->AddHint(g->hints.get(), dir, index);
       }
       break;
     }
@@ -228,7 +228,7 @@ void AddActiveItemArea(VIEWXFORM* view, GLYPH* g) {
       const int dir = g->activeItemKind == GLYPH::kActiveLinkH ? 1 : 2;
       if (g->hints) {
         const EXARRAY<HLINK>* list = g->hints->Links(dir);
-        if (list && index < list->count) view->AddLink(g->hints, g, dir, index);
+        if (list && index < list->count) view->AddLink(g->hints.get(), g, dir, index);
       }
       break;
     }
@@ -242,7 +242,7 @@ void AddActiveItemArea(VIEWXFORM* view, GLYPH* g) {
       break;
     }
     case GLYPH::kActiveAnchor:
-      if (g->anchors && index < g->anchors->anchors.count) view->AddAnchorLabel(g->anchors, index);
+      if (g->anchors && index < g->anchors->anchors.count) view->AddAnchorLabel(g->anchors.get(), index);
       break;
     default:
       break;
@@ -547,7 +547,7 @@ int GLYPH::Snap(VIEWXFORM* view, int tol, int targets, SPOINT* pt, const GLYPHGU
   if ((targets & kSnapTemplate) && (f & VIEWXFORM::kShowTemplate))
     snapToOutline(templateOutline, 0, nullptr);
   if ((targets & kSnapMask) && (f & VIEWXFORM::kShowMask))
-    snapToOutline(mask, view->master, view->weights);
+    snapToOutline(mask.get(), view->master, view->weights);
   if ((targets & kSnapHints) && (f & VIEWXFORM::kShowHints) && hints) {
     for (int dir = 1; dir <= 2; ++dir) {
       IPOINT ip(sp.x, sp.y);
@@ -566,7 +566,7 @@ int GLYPH::Snap(VIEWXFORM* view, int tol, int targets, SPOINT* pt, const GLYPHGU
     }
   }
   if ((targets & kSnapGuides) && (f & VIEWXFORM::kShowGuides)) {
-    for (const GLYPHGUIDES* g : {static_cast<const GLYPHGUIDES*>(guides), fontGuides}) {
+    for (const GLYPHGUIDES* g : {static_cast<const GLYPHGUIDES*>(guides.get()), fontGuides}) {
       if (!g) continue;
       for (int dir = 1; dir <= 2; ++dir) {
         IPOINT ip(sp.x, sp.y);

@@ -55,11 +55,11 @@ void CollapseOutline(const CONTOUR& src, int count, const IPOINT* pairs, double 
 // The parts both operations take over unchanged.
 void CopySingleParts(const GLYPH* src, GLYPH* out) {
   out->SetGlyphName(src->name);
-  out->SetNote(src->note);
+  out->SetNote(src->note.get());
   out->CopyUnicodes(src);
   out->mark = src->mark;
   if (src->cellImage && src->cellImageSize > 0) {
-    out->cellImage = DuplicateBytes(src->cellImage, src->cellImageSize);
+    out->cellImage.reset(DuplicateBytes(src->cellImage.get(), src->cellImageSize));
     out->cellImageSize = out->cellImage ? src->cellImageSize : 0;
     out->cellImageKey = src->cellImageKey;
   }

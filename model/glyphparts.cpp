@@ -57,12 +57,12 @@ int GLYPH::AddUnicode(int value) {
     unicodeCount = static_cast<uint16>(value);
     return 1;
   }
-  auto* table = new (std::nothrow) uint16[kMaxUnicodes]();
+  std::unique_ptr<uint16[]> table(new (std::nothrow) uint16[kMaxUnicodes]());
   if (!table) return 0;
   int n = 0;
   if (unicodeCount != 0) table[n++] = unicodeCount;
   table[n++] = static_cast<uint16>(value);
-  unicodes = table;
+  unicodes = std::move(table);
   unicodeCount = static_cast<uint16>(n);
   return 1;
 }
@@ -76,12 +76,11 @@ int GLYPH::RemoveUnicode(int i) {
   if (i < 0 || i >= unicodeCount) return 0;
   if (unicodeCount == 2 && unicodes[i] != 0) {
     uint16 other = unicodes[1 - i];
-    delete[] unicodes;
-    unicodes = nullptr;
+    unicodes.reset();
     unicodeCount = other;
     return 1;
   }
-  std::memmove(unicodes + i, unicodes + i + 1, sizeof(uint16) * size_t(unicodeCount - i - 1));
+  std::memmove(unicodes.get() + i, unicodes.get() + i + 1, sizeof(uint16) * size_t(unicodeCount - i - 1));
   --unicodeCount;
   unicodes[unicodeCount] = 0;
   return 1;
@@ -90,19 +89,17 @@ int GLYPH::RemoveUnicode(int i) {
 void GLYPH::CopyUnicodes(const GLYPH* src) {
   if (!src || src == this) return;
   if (src->unicodes) {
-    if (!unicodes) unicodes = new uint16[kMaxUnicodes]();
-    std::memcpy(unicodes, src->unicodes, sizeof(uint16) * kMaxUnicodes);
+    if (!unicodes) unicodes = std::make_unique<uint16[]>(kMaxUnicodes);
+    std::memcpy(unicodes.get(), src->unicodes.get(), sizeof(uint16) * kMaxUnicodes);
   } else {
-    delete[] unicodes;
-    unicodes = nullptr;
+    unicodes.reset();
   }
   unicodeCount = src->unicodeCount;
 }
 
 void GLYPH::ClearUnicodes() {
   unicodeCount = 0;
-  delete[] unicodes;
-  unicodes = nullptr;
+  unicodes.reset();
 }
 
 // ---------------------------------------------------------------------------
@@ -128,7 +125,7 @@ void GLYPH::SetGlyphName(const char* text) {
 }
 
 void GLYPH::SetNote(const char* text) {
-  if (text == note) return;
+  if (text == note.get()) return;
   SetString(&note, text);
 }
 
@@ -156,7 +153,7 @@ GLYPH* SEACDATA::BuildGlyph(const EXARRAY<GLYPH*>* glyphs) const {
     if (g->mask->masters == g->masters)
       g->Assign(*g->mask);
     else
-      g->AssignMaster(g->mask, 0);
+      g->AssignMaster(g->mask.get(), 0);
     g->DeleteMask();
   }
   g->swapped = 0;
@@ -502,15 +499,13 @@ void TTGLYPHDATA::Read(BYTESTREAM* s) {
 
 void GLYPH::DropTTProgram() {
   if (swapped) return;
-  std::free(ttProgram);
-  ttProgram = nullptr;
+  ttProgram.reset();
   ttProgramLength = 0;
 }
 
 void GLYPH::DropTTData() {
   if (swapped) return;
-  delete ttData;
-  ttData = nullptr;
+  ttData.reset();
 }
 
 void GLYPH::DropTrueType() {
@@ -520,11 +515,10 @@ void GLYPH::DropTrueType() {
 }
 
 void GLYPH::SetTTProgram(const uint8* bytes, int32 n) {
-  std::free(ttProgram);
-  ttProgram = nullptr;
+  ttProgram.reset();
   ttProgramLength = 0;
   if (!bytes || n <= 0) return;
-  ttProgram = DuplicateBytes(bytes, n);
+  ttProgram.reset(DuplicateBytes(bytes, n));
   if (ttProgram) ttProgramLength = n;
 }
 
@@ -552,7 +546,7 @@ int GLYPH::CheckMaskCompatible() {
   state &= ~uint32(kStateMaskCompatible | kStateMaskCompared);
   if (!mask || count == 0 || mask->count == 0) return 0;
   const CONTOUR* outline = this;
-  const CONTOUR* other = mask;
+  const CONTOUR* other = mask.get();
   if (swapped) std::swap(outline, other);
   if (outline->IsCompatible(other, 0)) {
     state |= kStateMaskCompatible | kStateMaskCompared;
@@ -563,8 +557,7 @@ int GLYPH::CheckMaskCompatible() {
 }
 
 void GLYPH::DeleteMask() {
-  delete mask;
-  mask = nullptr;
+  mask.reset();
 }
 
 int GLYPH::SwapMask(int status) {
@@ -583,17 +576,16 @@ int GLYPH::SwapMask(int status) {
     std::memcpy(maskMetrics, saved, sizeof maskMetrics);
   }
   if (!swapped && mask && mask->masters != masters) {
-    auto* converted = new CONTOUR(masters);
-    converted->AssignMaster(mask, 0);
-    delete mask;
-    mask = converted;
+    auto converted = std::make_unique<CONTOUR>(masters);
+    converted->AssignMaster(mask.get(), 0);
+    mask = std::move(converted);
   }
   if (mask) {
     Assign(*mask);
     mask->Assign(copy);
   } else {
     CONTOUR::Clear();
-    mask = new CONTOUR(copy.masters);
+    mask = std::make_unique<CONTOUR>(copy.masters);
     mask->Assign(copy);
   }
   if (activeNode >= count) activeNode = -1;
@@ -621,7 +613,7 @@ bool GLYPH::CanMaskToMaster(int master) const {
   if (!mask || master < 0 || master >= masters) return false;
   if (masters == 1) return true;
   // Path matching pairs the contours: the counts must agree.
-  return IsCompatible(mask, 0);
+  return IsCompatible(mask.get(), 0);
 }
 
 // GLYPH::MaskToMaster is in outline/masters.cpp: it writes through

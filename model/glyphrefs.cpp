@@ -35,14 +35,12 @@ void RemovePair(GLYPH* g, int i) {
 void FreeEmptyKerning(GLYPH* g) {
   if (g->kernGlyphs.count > 0) return;
   g->kernGlyphs.Clear();
-  delete g->kernValues;
-  g->kernValues = nullptr;
+  g->kernValues.reset();
 }
 
 void FreeEmptyComponents(GLYPH* g) {
   if (g->components && g->components->count == 0) {
-    delete g->components;
-    g->components = nullptr;
+    g->components.reset();
   }
 }
 
@@ -56,8 +54,8 @@ int AppendBuilt(GLYPH* g, GLYPH* built) {
     g->AppendNodeRecords(built, 0, built->count);
     added = g->count - e;
     if (added > 0 && built->HasData(0x306)) {
-      if (!g->hints) g->hints = new GLYPHHINTS(g->masters);
-      g->hints->Merge(built->hints, e);
+      if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>(g->masters);
+      g->hints->Merge(built->hints.get(), e);
     }
   }
   delete built;
@@ -90,7 +88,7 @@ void GLYPH::SetKerning(int k, int value, int m, int all, int remove) {
     if (!kernValues && kernGlyphs.count > 0) kernGlyphs.Clear();
     int16 row[kMaxMasters] = {};
     for (int i = 0; i < n; ++i) row[i] = all || i == m ? v : 0;
-    if (!kernValues) kernValues = new EXARRAY<int16>(n);
+    if (!kernValues) kernValues = std::make_unique<EXARRAY<int16>>(n);
     int32 key = k;
     kernGlyphs.Append(&key, 1);
     kernValues->Append(row, 1);
@@ -186,12 +184,11 @@ void GLYPH::SetKernings(const std::vector<std::pair<int32, int32>>& inOrder, int
             [](const auto& a, const auto& b) { return a.first < b.first; });
   if (kept.empty()) {
     kernGlyphs.Clear();
-    delete kernValues;
-    kernValues = nullptr;
+    kernValues.reset();
     return;
   }
   kernGlyphs.count = 0;
-  if (!kernValues) kernValues = new EXARRAY<int16>(w);
+  if (!kernValues) kernValues = std::make_unique<EXARRAY<int16>>(w);
   kernValues->count = 0;
   kernGlyphs.Reserve(int32(kept.size()));
   kernValues->Reserve(int32(kept.size()));
@@ -219,15 +216,13 @@ int GLYPH::GetKerning(const VIEWXFORM* view, int k) const {
 void GLYPH::ClearKerning() {
   if (kernGlyphs.count == 0) return;
   kernGlyphs.Clear();
-  delete kernValues;
-  kernValues = nullptr;
+  kernValues.reset();
 }
 
 void GLYPH::ClearMasterKerning(int m) {
   if (masters == 1) {
     kernGlyphs.Clear();
-    delete kernValues;
-    kernValues = nullptr;
+    kernValues.reset();
     return;
   }
   if (!kernValues || m < 0 || m >= kernValues->width) return;
@@ -284,7 +279,7 @@ int GLYPH::Decompose(const EXARRAY<GLYPH*>* glyphs, int remove) {
       GLYPH* built = sd.BuildGlyph(glyphs);
       if (!built) continue;
       if (base->ttProgram && base->ttProgramLength > 0) {
-        program.LoadProgram(base->ttProgram, base->ttProgramLength, offset);
+        program.LoadProgram(base->ttProgram.get(), base->ttProgramLength, offset);
         loaded = true;
       }
       // The base's phantom points (its node count and the next) become
@@ -307,8 +302,7 @@ int GLYPH::Decompose(const EXARRAY<GLYPH*>* glyphs, int remove) {
     }
   }
   if (remove) {
-    delete components;
-    components = nullptr;
+    components.reset();
   }
   // While the mask is swapped in the program belongs to the outline kept
   // in the mask slot: it stays as it is.
@@ -321,7 +315,7 @@ int GLYPH::Decompose(const EXARRAY<GLYPH*>* glyphs, int remove) {
         else if (cmd->p[j] == -2) cmd->p[j] = count + 1;
       }
     }
-    if (ttProgram && ttProgramLength > 0) program.LoadProgram(ttProgram, ttProgramLength, 0);
+    if (ttProgram && ttProgramLength > 0) program.LoadProgram(ttProgram.get(), ttProgramLength, 0);
     DropTTProgram();
     int32 length = 0;
     uint8* bytes = program.SaveProgram(&length);

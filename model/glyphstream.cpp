@@ -81,7 +81,7 @@ int GLYPH::WriteStream(BYTESTREAM* s) const {
   if (ttProgram) {
     s->PutByte(kTagProgram);
     s->PutInt(ttProgramLength);
-    if (ttProgramLength > 0) s->PutBytes(ttProgram, ttProgramLength);
+    if (ttProgramLength > 0) s->PutBytes(ttProgram.get(), ttProgramLength);
   }
   s->PutByte(kTagEnd);
   return s->Overrun() ? 0 : 1;
@@ -126,20 +126,20 @@ int GLYPH::ReadStream(BYTESTREAM* s) {
         break;
       case kTagHints:
         masterParts = true;
-        delete hints;
-        hints = new GLYPHHINTS(masters);
+        hints.reset();
+        hints = std::make_unique<GLYPHHINTS>(masters);
         hints->Read(s);
         break;
       case kTagGuides:
         masterParts = true;
-        delete guides;
-        guides = new GLYPHGUIDES(masters);
+        guides.reset();
+        guides = std::make_unique<GLYPHGUIDES>(masters);
         guides->Read(s);
         break;
       case kTagComponents: {
         masterParts = true;
-        delete components;
-        components = new EXARRAY<SEACDATA>(1);
+        components.reset();
+        components = std::make_unique<EXARRAY<SEACDATA>>(1);
         int32 n = s->GetInt();
         if (!CheckCount(s, n, 1 + int64(masters) * 18)) return 0;
         for (int i = 0; i < n; ++i) {
@@ -150,8 +150,8 @@ int GLYPH::ReadStream(BYTESTREAM* s) {
       }
       case kTagKerning: {
         masterParts = true;
-        delete kernValues;
-        kernValues = new EXARRAY<int16>(masters);
+        kernValues.reset();
+        kernValues = std::make_unique<EXARRAY<int16>>(masters);
         kernGlyphs.Clear();
         int32 n = s->GetInt();
         if (!CheckCount(s, n, 1 + int64(masters))) return 0;
@@ -167,20 +167,19 @@ int GLYPH::ReadStream(BYTESTREAM* s) {
         break;
       }
       case kTagTrueType:
-        if (!ttData) ttData = new TTGLYPHDATA();
+        if (!ttData) ttData = std::make_unique<TTGLYPHDATA>();
         ttData->Read(s);
         break;
       case kTagProgram: {
         int32 n = s->GetInt();
-        std::free(ttProgram);
-        ttProgram = nullptr;
+        ttProgram.reset();
         ttProgramLength = 0;
         if (n < 0) return s->Overrun() ? 0 : 1;
         if (!CheckCount(s, n, 1)) return 0;
         // A program of length 0 is still a program: keep a block for it.
-        ttProgram = static_cast<uint8*>(std::malloc(n > 0 ? size_t(n) : 1));
+        ttProgram.reset(static_cast<uint8*>(std::malloc(n > 0 ? size_t(n) : 1)));
         if (!ttProgram) return 0;
-        if (n > 0) s->GetBytes(ttProgram, n);
+        if (n > 0) s->GetBytes(ttProgram.get(), n);
         ttProgramLength = n;
         break;
       }

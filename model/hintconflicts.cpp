@@ -15,7 +15,7 @@ bool IntervalsOverlap(int a1, int a2, int b1, int b2) {
 void GLYPHHINTS::CollectHints(const GLYPH* glyph, SHINT* hOut, SHINT* vOut, int* hCount,
                               int* vCount, bool normalise) const {
   const CONTOUR* outline = glyph;
-  if (glyph && glyph->swapped && glyph->mask) outline = glyph->mask;
+  if (glyph && glyph->swapped && glyph->mask) outline = glyph->mask.get();
   const int n = masters < kMaxHintMasters ? masters : kMaxHintMasters;
   for (int dir = 1; dir <= 2; ++dir) {
     SHINT* out = dir == 1 ? hOut : vOut;

@@ -32,6 +32,12 @@ const char* SetString(char** field, const char* text) {
   return copy;
 }
 
+const char* SetString(std::unique_ptr<char[]>* field, const char* text) {
+  if (!field) return nullptr;
+  field->reset(DuplicateTrimmed(text));  // the copy is made before the old text goes
+  return field->get();
+}
+
 namespace {
 
 // The first entry that matches path, with the meaning of the Windows

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "model/base.h"
@@ -17,6 +18,8 @@ char* DuplicateTrimmed(const char* text);
 void FreeString(char** field);
 // Replaces the field's text with a trimmed copy of text; returns the field.
 const char* SetString(char** field, const char* text);
+// The same for a field that owns its text.
+const char* SetString(std::unique_ptr<char[]>* field, const char* text);
 
 // 1 when the first entry matching path (the wildcards * and ? match) is a
 // directory, else 0.

@@ -798,7 +798,7 @@ void TTINFO::SortStems(EXARRAY<GLYPH*>* glyphs) {
     GLYPH* g = glyphs->items[gi];
     if (!g || !g->ttProgram || g->ttProgramLength <= 0) continue;
     TTH_BASIC_INTERPRETER list;
-    list.LoadProgram(g->ttProgram, g->ttProgramLength, 0);
+    list.LoadProgram(g->ttProgram.get(), g->ttProgramLength, 0);
     bool changed = false;
     for (int i = 0; i < list.Count(); ++i) {
       auto* c = static_cast<TTH_EMPTY_COMMAND*>(list.At(i));
@@ -814,8 +814,7 @@ void TTINFO::SortStems(EXARRAY<GLYPH*>* glyphs) {
     if (!changed) continue;
     int32 length = 0;
     uint8* block = list.SaveProgram(&length);
-    std::free(g->ttProgram);
-    g->ttProgram = block;
+    g->ttProgram.reset(block);
     g->ttProgramLength = block ? length : 0;
   }
 }

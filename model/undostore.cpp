@@ -87,7 +87,7 @@ uint8* WriteGlyphSnapshot(const GLYPH* g, int32* size) {
   s.PutByte(static_cast<uint8>(n));
   for (int i = 0; i < n; ++i) s.PutInt(g->GetUnicode(i));
   g->WriteBitmaps(&s);
-  WriteBlock(s, reinterpret_cast<const uint8*>(g->note), g->note ? int32(std::strlen(g->note)) : 0);
+  WriteBlock(s, reinterpret_cast<const uint8*>(g->note.get()), g->note ? int32(std::strlen(g->note.get())) : 0);
   WriteBlock(s, g->drawing.data(), int32(g->drawing.size()));
   if (g->anchors) {
     s.PutByte(1);
@@ -120,12 +120,12 @@ GLYPH* ReadGlyphSnapshot(const uint8* bytes, int32 length) {
   GLYPH* g = new GLYPH(1);
   bool ok = g->ReadStream(&s) != 0 && g->ReadSelection(&s) != 0;
   if (ok && s.GetByte() == 1) {
-    if (!g->hints) g->hints = new GLYPHHINTS(g->masters);
+    if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>(g->masters);
     ok = g->hints->ReadLinks(&s);
   }
   if (ok && s.GetByte() == 1) {
     g->maskWeights.Read(s);
-    if (!g->mask) g->mask = new CONTOUR(g->masters);
+    if (!g->mask) g->mask = std::make_unique<CONTOUR>(g->masters);
     ok = g->mask->Read(s);
     for (int m = 0; ok && m < g->masters && m < kMaxMasters; ++m) {
       g->maskMetrics[m].x = static_cast<int16>(s.GetInt());
@@ -143,8 +143,8 @@ GLYPH* ReadGlyphSnapshot(const uint8* bytes, int32 length) {
     if (ok && n == 1 && values[0] != 0) {
       g->unicodeCount = values[0];  // a single value is kept in place
     } else if (ok && n > 0) {
-      g->unicodes = new uint16[kMaxUnicodes]();
-      std::memcpy(g->unicodes, values, sizeof(uint16) * size_t(n));
+      g->unicodes = std::make_unique<uint16[]>(kMaxUnicodes);
+      std::memcpy(g->unicodes.get(), values, sizeof(uint16) * size_t(n));
       g->unicodeCount = static_cast<uint16>(n);
     }
   }
@@ -168,7 +168,7 @@ GLYPH* ReadGlyphSnapshot(const uint8* bytes, int32 length) {
     ok = ReadBlock(s, &g->drawing);
   }
   if (ok && s.GetByte() == 1) {
-    if (!g->anchors) g->anchors = new ANCHORDATA();
+    if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
     ok = g->anchors->Read(&s);
   }
   if (ok) {

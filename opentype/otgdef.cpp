@@ -98,7 +98,7 @@ uint8* BuildGdefTable(uint32* size, FONT* font, int flags, const int32* order,
     for (uint32 k = 0; k < L; ++k) Put16(table, coverage + 4 + 2 * k, uint32(ligatures[k]));
     uint32 glyphTable = coverage + 4 + 2 * L;
     for (uint32 k = 0; k < L; ++k) {
-      const ANCHORDATA* a = glyphAt(ligatures[k])->anchors;
+      const ANCHORDATA* a = glyphAt(ligatures[k])->anchors.get();
       const uint32 c = uint32(a->carets.count);
       Put16(table, list + 4 + 2 * k, glyphTable - list);
       Put16(table, glyphTable, c);

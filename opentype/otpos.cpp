@@ -18,7 +18,7 @@ void AddGlyphAnchor(FONT* font, int32 index, const char* name, const OTANCHOR& a
   if (!font || index < 0 || index >= font->GlyphCount()) return;
   GLYPH* g = font->GetGlyph(index);
   if (!g) return;
-  if (!g->anchors) g->anchors = new ANCHORDATA();
+  if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
   a.x.value = at.x.value;

@@ -42,7 +42,7 @@ const SPOINT& EndPoint(const NODE* node, int m, int masters) { return node->Poin
 // some master, as GLYPH::HasHintConflicts judges it: indices into that
 // direction's combined list (hints, then links). False when there is none.
 bool FindConflict(const GLYPH* g, int* dir, int* first, int* second) {
-  const GLYPHHINTS* hints = g->hints;
+  const GLYPHHINTS* hints = g->hints.get();
   if (!hints || !hints->HasHintsOrLinks()) return false;
   int h = 0, v = 0;
   hints->CountAll(&h, &v);
@@ -166,7 +166,7 @@ int PS_AUTOHINTER::Cell(int v) const { return axisOrigin_ + RoundInt(v * axisSca
 void PS_AUTOHINTER::Run() {
   tolerance_ = unitsPerEm * 6 / 1000;
   if (!glyph_) return;
-  GLYPHHINTS* hints = glyph_->hints;
+  GLYPHHINTS* hints = glyph_->hints.get();
   if (Options().AutohintingRemoveHints && hints &&
       (hints->hHints->count > 0 || hints->vHints->count > 0 || hints->replace.count > 0)) {
     hints->hHints->count = 0;
@@ -210,9 +210,9 @@ void PS_AUTOHINTER::Run() {
 }
 
 void PS_AUTOHINTER::FillWorkingHints() {
-  const GLYPHHINTS* hints = glyph_->hints;
+  const GLYPHHINTS* hints = glyph_->hints.get();
   const CONTOUR* outline = glyph_;
-  if (glyph_->swapped && glyph_->mask) outline = glyph_->mask;
+  if (glyph_->swapped && glyph_->mask) outline = glyph_->mask.get();
   for (int dir = 1; dir <= 2; ++dir) {
     std::vector<SHINT>& work = work_[dir - 1];
     work.clear();
@@ -536,7 +536,7 @@ void PS_AUTOHINTER::AddEdgeHint(bool horizontal, int a, int b) {
 
 void PS_AUTOHINTER::AddHint(int dir, SHINT* values) {
   if (!glyph_->hints) {
-    glyph_->hints = new GLYPHHINTS(glyph_->masters);
+    glyph_->hints = std::make_unique<GLYPHHINTS>(glyph_->masters);
   } else if (glyph_->hints->FindHint(dir, values) >= 0) {
     return;
   }
@@ -589,7 +589,7 @@ void GLYPH::Autohint(int master, const SHINT* zones, int zoneCount,
   if (convert || reverse) {
     // Links name nodes of the glyph's own outline: resolve them first.
     if (hints && (hints->hLinks || hints->vLinks)) {
-      const CONTOUR* outline = (swapped && mask) ? mask : this;
+      const CONTOUR* outline = (swapped && mask) ? mask.get() : this;
       for (int dir = 1; dir <= 2; ++dir) {
         const EXARRAY<HLINK>* links = hints->Links(dir);
         for (int i = 0; links && i < links->count; ++i) {

@@ -269,8 +269,7 @@ void GLYPH::SnapToGuides(VIEWXFORM* view, int tolerance, int snapFlags) {
     }
   }
   view->bounds = fontView.bounds;
-  delete drag;
-  drag = nullptr;
+  drag.reset();
 }
 
 int GLYPH::MakeRightAngle(VIEWXFORM* view, int n, bool apply) {
@@ -309,8 +308,7 @@ int GLYPH::MakeRightAngle(VIEWXFORM* view, int n, bool apply) {
     if (BeginDrag(&fontView, next, handle ? 1 : 0, 1.0, 0))
       DragTo(&fontView, SPOINT(int16(qx), int16(qy)));
     view->bounds = fontView.bounds;
-    delete drag;
-    drag = nullptr;
+    drag.reset();
   }
   return 1;
 }

@@ -497,8 +497,8 @@ DRAGENGINE* GLYPH::BeginDrag(VIEWXFORM* view, int n, int part, double t, int fla
   SPOINT S;
   PointAt(&S, view, n, part, t, nullptr);
 
-  if (!drag) drag = new DRAGENGINE();
-  DRAGENGINE* d = drag;
+  if (!drag) drag = std::make_unique<DRAGENGINE>();
+  DRAGENGINE* d = drag.get();
   *d = DRAGENGINE();
   d->flags = static_cast<uint16>(flags);
   d->s = S;
@@ -906,7 +906,7 @@ void MarkDrag(VIEWXFORM* view, GLYPH* g, const DRAGENGINE* d) {
 }  // namespace
 
 SPOINT GLYPH::DragTo(VIEWXFORM* view, SPOINT q) {
-  DRAGENGINE* d = drag;
+  DRAGENGINE* d = drag.get();
   if (!d || !view || d->owner != this || d->nodeIndex < 0 || d->nodeIndex >= count ||
       d->master < 0 || d->master >= masters || d->masters != masters)
     return q;

@@ -144,8 +144,7 @@ void FONT::PrepareForGeneration(int flags) {
         GLYPH* g = GetGlyph(i);
         if (!g) continue;
         if (g->count == 0) {
-          delete g->hints;
-          g->hints = nullptr;
+          g->hints.reset();
           continue;
         }
         const bool indexed = !g->indexed && g->count > 10 && g->BuildNodeIndex();

@@ -484,7 +484,6 @@ int GLYPH::SnapNodesToGuide(VIEWXFORM* view, const SHINT* oldGuide, const SHINT*
     moved = true;
   }
   if (apply) view->bounds = repaint;
-  delete drag;
-  drag = nullptr;
+  drag.reset();
   return moved ? 1 : 0;
 }

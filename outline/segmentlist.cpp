@@ -356,7 +356,7 @@ void GLYPH::CopyToMask(const VIEWXFORM* view, int expand) {
     part->Assign(*this);
   }
   if (fixed) part->ExpandMaster(m);
-  if (!mask) mask = new CONTOUR(masters);
+  if (!mask) mask = std::make_unique<CONTOUR>(masters);
   if (part->masters != mask->masters) {
     // A mask of another master count takes the copy's first master.
     auto converted = std::make_unique<CONTOUR>(mask->masters);

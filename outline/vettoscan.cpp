@@ -343,16 +343,14 @@ void VS_BASE::ComputePosition(const VIEWXFORM* view, const GLYPH* glyph) {
   y = p.y;
 }
 
-VS_LIST* NewFindingsList() {
-  auto* list = new VS_LIST();
+std::unique_ptr<VS_LIST> NewFindingsList() {
+  auto list = std::make_unique<VS_LIST>();
   list->step = 16;
   return list;
 }
 
 void ClearFindings(VS_LIST* list) {
-  if (!list) return;
-  for (int i = 0; i < list->count; ++i) delete list->items[i];
-  list->count = 0;
+  if (list) list->DeleteItems();
 }
 
 int AppendFinding(VS_LIST* list, VS_BASE* finding) {
@@ -362,7 +360,7 @@ int AppendFinding(VS_LIST* list, VS_BASE* finding) {
 }
 
 void ClearProblemMarks(GLYPH* glyph) {
-  if (glyph) ClearFindings(glyph->auditResults);
+  if (glyph) ClearFindings(glyph->auditResults.get());
 }
 
 int AuditGlyph(VS_LIST* list, int master, GLYPH* glyph, const EXARRAY<GLYPH*>* /*glyphs*/) {

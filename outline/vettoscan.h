@@ -34,9 +34,9 @@ class VS_BASE : public AUDIT_ITEM {
 
 // The glyph's findings list (GLYPH::auditResults): owned findings, every one
 // a VS_BASE.
-using VS_LIST = EXARRAY<AUDIT_ITEM*>;
+using VS_LIST = AUDIT_LIST;
 // An empty list (growth step 16).
-VS_LIST* NewFindingsList();
+std::unique_ptr<VS_LIST> NewFindingsList();
 // Deletes every finding; the count becomes 0.
 void ClearFindings(VS_LIST* list);
 // Takes ownership; the new count.

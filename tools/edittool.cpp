@@ -9,6 +9,7 @@
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
 #include "model/contour.h"
+#include "model/dragstate.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
@@ -221,8 +222,8 @@ int EDITTOOL::SituationCursor(GPOINT p) {
       return 4;
   }
   const GLYPHGUIDES* guideSets[2] = {
-      (lock & kLockGuides) ? nullptr : g->guides,
-      (lock & (kLockGuides | kLockTemplate)) ? nullptr : view->font->guides};
+      (lock & kLockGuides) ? nullptr : g->guides.get(),
+      (lock & (kLockGuides | kLockTemplate)) ? nullptr : view->font->guides.get()};
   for (const GLYPHGUIDES* guides : guideSets) {
     if (!guides) continue;
     if (guides->HitGuide(v, 4, &ip, 1, &coord) >= 0) return 3;
@@ -426,8 +427,7 @@ void EDITTOOL::NudgeSelection(int dx, int dy, int flags) {
       if (g->BeginDrag(v, index, part, 1.0, 0)) {
         const SPOINT target = SPOINT(int16(start.x + dx), int16(start.y + dy));
         const SPOINT reached = g->DragTo(v, target);
-        delete g->drag;
-        g->drag = nullptr;
+        g->drag.reset();
         // Landing on another node joins the two.
         IPOINT s;
         v->MapPointInt(&s, reached.x, reached.y);

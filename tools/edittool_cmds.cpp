@@ -42,9 +42,7 @@ int16 Clamp16(double v) { return int16(std::clamp(v, -32768.0, 32767.0)); }
 int Tolerance() { return g_options ? g_options->EditHitDistance : 3; }
 
 void ClearProblemMarks(GLYPH* g) {
-  if (!g->auditResults) return;
-  for (int i = 0; i < g->auditResults->count; ++i) delete g->auditResults->items[i];
-  g->auditResults->count = 0;
+  if (g->auditResults) g->auditResults->DeleteItems();
 }
 
 // The popup of a target kind (-1 none).
@@ -251,7 +249,7 @@ void EDITTOOL::UpdateToolCommand(int id, int* enable, int* check) {
       *enable = g->hints && g->hints->ReverseLink(index, kind == 12 ? 1 : 2, false) > 0;
       return;
     case ID_GUIDE_ALIGN: {
-      const GLYPHGUIDES* guides = (kind == 2 || kind == 3) ? g->guides : font->guides;
+      const GLYPHGUIDES* guides = (kind == 2 || kind == 3) ? g->guides.get() : font->guides.get();
       const SHINT* s = guides ? guides->Guide(kind == 2 || kind == 15 ? 1 : 2, index) : nullptr;
       *enable = s && s[std::min(m, guides->masters - 1)].width != 0;
       return;
@@ -601,8 +599,8 @@ void EDITTOOL::RunMenuCommand(int id) {
       const int dir = (hint ? kind == 4 : kind == 12) ? 1 : 2;
       Changing(7);
       v->ResetBounds();
-      if (hint) v->AddHint(g->hints, dir, index);
-      else v->AddLink(g->hints, g, dir, index);
+      if (hint) v->AddHint(g->hints.get(), dir, index);
+      else v->AddLink(g->hints.get(), g, dir, index);
       if (id == ID_HINT_TO_LINK) g->hints->HintToLink(g, index, dir, true);
       if (id == ID_HINT_REVERSE) g->hints->ReverseHint(index, dir);
       if (id == ID_LINK_TO_HINT) g->hints->LinkToHint(g, index, dir);
@@ -648,7 +646,7 @@ void EDITTOOL::RunMenuCommand(int id) {
     }
     case ID_GUIDE_ALIGN: {
       const int dir = (kind == 2 || kind == 15) ? 1 : 2;
-      GLYPHGUIDES* guides = (kind == 2 || kind == 3) ? g->guides : font->guides;
+      GLYPHGUIDES* guides = (kind == 2 || kind == 3) ? g->guides.get() : font->guides.get();
       SHINT* s = guides ? guides->Guide(dir, index) : nullptr;
       if (!s) return;
       if (kind == 2 || kind == 3) Changing(8);
@@ -666,7 +664,7 @@ void EDITTOOL::RunMenuCommand(int id) {
       const SHINT* s = g->guides->Guide(dir, index);
       if (!s) return;
       Changing(8);
-      if (!font->guides) font->guides = new GLYPHGUIDES(font->Masters());
+      if (!font->guides) font->guides = std::make_unique<GLYPHGUIDES>(font->Masters());
       std::vector<SHINT> copy(size_t(font->guides->masters), SHINT{0, 0});
       for (int k = 0; k < font->guides->masters; ++k)
         copy[size_t(k)] = s[std::min(k, g->guides->masters - 1)];
@@ -778,12 +776,11 @@ void EDITTOOL::RunMenuCommand(int id) {
       } else if (id == ID_COMPONENT_DELETE) {
         g->components->RemoveAt(index, 1, false);
         if (g->components->count == 0) {
-          delete g->components;
-          g->components = nullptr;
+          g->components.reset();
         }
       } else if (id == ID_COMPONENT_COPY_ANCHORS) {
-        if (!g->anchors) g->anchors = new ANCHORDATA();
-        g->anchors->Assign(other->anchors);
+        if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
+        g->anchors->Assign(other->anchors.get());
       } else {
         for (int k = 0; k < g->masters; ++k) {
           const SPOINT off(int16(-g->components->items[index].shift[k].x), 0);
@@ -815,7 +812,7 @@ void EDITTOOL::RunMenuCommand(int id) {
       if (!g->anchors || index < 0 || index >= g->anchors->anchors.count) return;
       Changing(20);
       v->ResetBounds();
-      v->AddAnchorLabel(g->anchors, index);
+      v->AddAnchorLabel(g->anchors.get(), index);
       g->anchors->anchors.items[index].mark = uint16(MarkOf(id));
       view->InvalidateBounds();
       changed();
@@ -849,7 +846,7 @@ void EDITTOOL::Delete() {
     case 15:
     case 16: {
       const int dir = (kind == 2 || kind == 15) ? 1 : 2;
-      GLYPHGUIDES* guides = kind <= 3 ? g->guides : font->guides;
+      GLYPHGUIDES* guides = kind <= 3 ? g->guides.get() : font->guides.get();
       if (!guides || !guides->Guide(dir, index)) return;
       if (kind <= 3) Changing(8);
       else font->modified = 1;

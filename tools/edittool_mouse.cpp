@@ -164,12 +164,12 @@ bool EDITTOOL::PressOnCheckMark(int x, int y) {
   GLYPH* g = view->glyph;
   VIEWXFORM* v = &view->view;
   if (!g->auditResults || !(v->flags & VIEWXFORM::kShowVettoscan)) return false;
-  const int index = FindFindingAt(g->auditResults, v, g, IPOINT(x, y));
+  const int index = FindFindingAt(g->auditResults.get(), v, g, IPOINT(x, y));
   if (index < 0) return false;
   g->ResetActiveNode();
   int result;
   {
-    CVettoscanDlg popup(view, FindingAt(g->auditResults, index), g, v);
+    CVettoscanDlg popup(view, FindingAt(g->auditResults.get(), index), g, v);
     result = popup.DoModal();
   }
   view->setFocus();
@@ -183,7 +183,7 @@ bool EDITTOOL::PressOnCheckMark(int x, int y) {
     Changing(3);
     if (!stillThere()) return true;
     v->ResetBounds();
-    if (FindingAt(g->auditResults, index)->Repair(v, g)) {
+    if (FindingAt(g->auditResults.get(), index)->Repair(v, g)) {
       view->InvalidateBounds();
       g->Changed();
       ChangedMsg();
@@ -191,7 +191,7 @@ bool EDITTOOL::PressOnCheckMark(int x, int y) {
   } else if (result == CVettoscanDlg::kFixAll) {
     Changing(3);
     g->Changed();
-    VS_LIST* list = g->auditResults;
+    VS_LIST* list = g->auditResults.get();
     if (!list) return true;
     const int limit = std::max(16, 2 * list->count);
     int i = 0;
@@ -253,7 +253,7 @@ void EDITTOOL::LButtonDown(uint32 flags, int x, int y) {
     currentPoint = startPoint = P;
     snapshot->Init(g->masters);
     snapshot->Assign(*g);
-    g->Snap(&view->view, T, view->snapFlags, &startPoint, view->font->guides,
+    g->Snap(&view->view, T, view->snapFlags, &startPoint, view->font->guides.get(),
             view->font->templateOutline, nullptr);
     currentPoint = startPoint;
     pressPoint = SPOINT(Clamp16(x), Clamp16(y));
@@ -504,9 +504,9 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
           Changing(7);
           Props(0, PtrParam(view));
           if (dir == 1)
-            objtool::Push(view, new HHINTTOOL(view, this, h, g->hints, edge, 0));
+            objtool::Push(view, new HHINTTOOL(view, this, h, g->hints.get(), edge, 0));
           else
-            objtool::Push(view, new VHINTTOOL(view, this, h, g->hints, edge, 0));
+            objtool::Push(view, new VHINTTOOL(view, this, h, g->hints.get(), edge, 0));
         });
     }
     for (int dir = 1; dir <= 2; ++dir) {
@@ -536,7 +536,7 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
       if (i >= 0)
         return found(dir == 1 ? 2 : 3, i, [&] {
           Changing(8);
-          guideTool(dir, i, g->guides);
+          guideTool(dir, i, g->guides.get());
         });
     }
   }
@@ -549,7 +549,7 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
           // The horizontal font guide takes no snapshot (its tool marks the
           // font modified).
           if (dir == 2) Changing(8);
-          guideTool(dir, i, font->guides);
+          guideTool(dir, i, font->guides.get());
         });
     }
   }
@@ -1094,7 +1094,7 @@ void EDITTOOL::DragStep(uint32 flags, int x, int y) {
   GLYPH* g = view->glyph;
   VIEWXFORM* v = &view->view;
   FONT* font = view->font;
-  DRAGENGINE* d = g->drag;
+  DRAGENGINE* d = g->drag.get();
   if (!d) return;
   const bool shift = flags & MK_SHIFT, ctrl = flags & MK_CONTROL;
   bool alt = Alt() && !altConverted;
@@ -1119,7 +1119,7 @@ void EDITTOOL::DragStep(uint32 flags, int x, int y) {
     const int k = font->HitDimension(v, &ip);
     if (k >= 0) P.y = int16(font->GetDimension(m, k));
   }
-  g->Snap(v, T, view->snapFlags, &P, font->guides, font->templateOutline, &snapTargets);
+  g->Snap(v, T, view->snapFlags, &P, font->guides.get(), font->templateOutline, &snapTargets);
   if (shift && !(d->flags & 2)) ConstrainDirection(&P, referencePoint, P, ctrl ? kPi / 2 : kPi / 4);
   if (!alt && !ctrl) {
     const SPOINT s = v->MapPoint(P);
@@ -1153,7 +1153,7 @@ void EDITTOOL::DragStep(uint32 flags, int x, int y) {
       if (len > 0) dx /= len, dy /= len;
       else dx = dy = 0;
       if (g->PullHandle(v, d->nodeIndex, dx, dy)) {
-        d = g->drag;
+        d = g->drag.get();
         menuIndex() = d->nodeIndex;
         g->SetActiveNode(v, d->point == 1 ? d->nodeIndex - 1 : d->nodeIndex, 0, true);
         altConverted = 1;
@@ -1254,7 +1254,7 @@ void EDITTOOL::ReleaseDrag(uint32 flags, int x, int y) {
   const int T = Tolerance();
   const int M = g->masters;
   const int m = MasterOf(v, g);
-  DRAGENGINE* d = g->drag;
+  DRAGENGINE* d = g->drag.get();
   const int engineNode = d ? d->nodeIndex : menuIndex();
   const int enginePart = d ? d->point : 0;
   const bool segmentGrab = d && d->segmentKind >= 0;
@@ -1285,8 +1285,7 @@ void EDITTOOL::ReleaseDrag(uint32 flags, int x, int y) {
     view->InvalidateBounds();
     view->Invalidate();
     ChangedMsg();
-    delete g->drag;
-    g->drag = nullptr;
+    g->drag.reset();
     ownsRightButton = 0;
     view->ReleaseCapture();
     menuIndex() = -1;
@@ -1314,7 +1313,7 @@ void EDITTOOL::ReleaseDrag(uint32 flags, int x, int y) {
         }
       }
     }
-    d = g->drag;
+    d = g->drag.get();
     if (!shift && !ctrl && d && d->nodeIndex >= 0 && d->nodeIndex < g->count) {
       const int n = d->nodeIndex;
       const int b = g->GetContourBegin(n), e = g->GetContourEnd(n);
@@ -1400,7 +1399,7 @@ void EDITTOOL::ReleaseDrag(uint32 flags, int x, int y) {
   }
   // Ending.
   ownsRightButton = 0;
-  d = g->drag;
+  d = g->drag.get();
   if (!movingSelection) {
     if (selectionChange) {
       Props(22, PtrParam(view));
@@ -1420,8 +1419,7 @@ void EDITTOOL::ReleaseDrag(uint32 flags, int x, int y) {
     Props(0, PtrParam(view));
   }
   menuIndex() = -1;
-  delete g->drag;
-  g->drag = nullptr;
+  g->drag.reset();
   view->ReleaseCapture();
   StopAutoScroll();
   if (undoTaken) {
@@ -1518,8 +1516,7 @@ void EDITTOOL::RButtonDown(uint32 flags, int x, int y) {
     g->UnselectAll();
     if (g->drag) {
       const int n = g->drag->nodeIndex;
-      delete g->drag;
-      g->drag = nullptr;
+      g->drag.reset();
       if (n >= 0 && n < g->count) g->DeleteNode(v, n, 0);
     }
     ClearProblemMarks(g);
@@ -1539,7 +1536,7 @@ void EDITTOOL::AddAnchorAt(uint32 flags, int x, int y) {
   VIEWXFORM* v = &view->view;
   if (!undoTaken) Changing(1);
   undoTaken = 1;
-  if (!g->anchors) g->anchors = new ANCHORDATA();
+  if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
   if (!(v->flags & VIEWXFORM::kShowAnchors)) {
     v->flags |= VIEWXFORM::kShowAnchors;
     if (g_options) g_options->PaintStyleEx |= VIEWXFORM::kShowAnchors;
@@ -1565,7 +1562,7 @@ void EDITTOOL::AddAnchorAt(uint32 flags, int x, int y) {
   std::memcpy(a.name, name, std::min(std::strlen(name), sizeof a.name - 1));
   g->anchors->anchors.Append(&a, 1);
   v->ResetBounds();
-  v->AddAnchorLabel(g->anchors, g->anchors->anchors.count - 1);
+  v->AddAnchorLabel(g->anchors.get(), g->anchors->anchors.count - 1);
   view->InvalidateBounds();
   ChangedMsg();
   view->SendToMain(UM_COMMAND, CMD_ACTIVEGLYPHCHANGED, PtrParam(view->parentWidget()));

@@ -221,7 +221,7 @@ void ENVELOPETOOL::MouseMove(uint32, int x, int y) {
   ClampPoint(&x, &y);
   const IPOINT gp = view->map->ToGlyph(x, y);
   SPOINT P(Clamp16(gp.x), Clamp16(gp.y));
-  glyph->Snap(&view->view, g_options ? g_options->EditHitDistance : 3, view->snapFlags, &P, view->font->guides,
+  glyph->Snap(&view->view, g_options ? g_options->EditHitDistance : 3, view->snapFlags, &P, view->font->guides.get(),
               view->font->templateOutline, nullptr);
   IPOINT& d = points[dragged];
   ExtendByEnvelope();

@@ -622,7 +622,7 @@ void GuideSetCursor(TOOL* t, GUIDEDRAG& g, int moveCursor) {
 template <class Base>
 GUIDELINETOOLOF<Base>::GUIDELINETOOLOF(CEditWnd* v, TOOL* p, int i, GLYPHGUIDES* guides, int newGuide)
     : Base(v, p, i) {
-  guide.global = guides && v && v->font && guides == v->font->guides;
+  guide.global = guides && v && v->font && guides == v->font->guides.get();
   guide.guides = guides;
   guide.newGuide = newGuide;
   const bool hz = this->direction == 1;
@@ -670,8 +670,8 @@ TWOGUIDETOOL::TWOGUIDETOOL(CEditWnd* v, TOOL* p, GLYPHGUIDES* g) : TOOL(v, p), g
   view->SendToFrame(UM_PROPERTIES, 0, PtrParam(view));
   GLYPH* glyph = view->glyph;
   if (!guides) {
-    if (!glyph->guides) glyph->guides = new GLYPHGUIDES(glyph->masters);
-    guides = glyph->guides;
+    if (!glyph->guides) glyph->guides = std::make_unique<GLYPHGUIDES>(glyph->masters);
+    guides = glyph->guides.get();
   }
   const int masters = guides->masters;
   std::vector<SHINT> h(size_t(masters), SHINT{Clamp16(view->map->ToGlyphY(0)), 0});

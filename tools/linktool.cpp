@@ -48,7 +48,7 @@ void HLINKTOOL::SetMode(int e, int c) {
   ownsRightButton = c ? 0 : 1;
 }
 
-GLYPHHINTS* HLINKTOOL::Hints() const { return view && view->glyph ? view->glyph->hints : nullptr; }
+GLYPHHINTS* HLINKTOOL::Hints() const { return view && view->glyph ? view->glyph->hints.get() : nullptr; }
 
 SPOINT HLINKTOOL::NodePoint(int n) const {
   GLYPH* g = view->glyph;
@@ -215,7 +215,7 @@ void HLINKTOOL::BeginDrag() {
     const GPOINT c = view->CursorInClient();
     mousePoint = SPOINT(Clamp16(c.x), Clamp16(c.y));
   }
-  if (!g->hints) g->hints = new GLYPHHINTS(g->masters);
+  if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>(g->masters);
   g->hints->toolIndex[bandDirection + 1] = create ? -1 : index;
   InvalidateObject();
   view->UpdateWindow();

@@ -53,7 +53,7 @@ void METERTOOL::LoadCursor() { UseCursor(kCursorMeter); }
 SPOINT METERTOOL::Snapped(int x, int y) {
   SPOINT q(Clamp16(view->map->ToGlyphX(x)), Clamp16(view->map->ToGlyphY(y)));
   view->glyph->Snap(&view->view, HitDistance(), view->snapFlags | GLYPH::kSnapOutline, &q,
-                    view->font->guides, view->font->templateOutline, nullptr);
+                    view->font->guides.get(), view->font->templateOutline, nullptr);
   return q;
 }
 
@@ -270,7 +270,7 @@ void METERTOOL::UpdateToolCommand(int id, int* enable, int* check) {
 void METERTOOL::AddGuides(int h, int v, int slopeH, int slopeV, bool addH, bool addV) {
   GLYPH* g = view->glyph;
   const int M = g->masters;
-  if (!g->guides) g->guides = new GLYPHGUIDES(M);
+  if (!g->guides) g->guides = std::make_unique<GLYPHGUIDES>(M);
   view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), 3);
   if (addH) {
     std::vector<SHINT> values(size_t(M), SHINT{Clamp16(h), Clamp16(slopeH)});
@@ -288,7 +288,7 @@ void METERTOOL::AddAnchor() {
   GLYPH* g = view->glyph;
   VIEWXFORM* v = &view->view;
   view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), 3);
-  if (!g->anchors) g->anchors = new ANCHORDATA();
+  if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
   if (!(v->flags & VIEWXFORM::kShowAnchors)) {
     v->flags |= VIEWXFORM::kShowAnchors;
     if (g_options) g_options->PaintStyleEx |= VIEWXFORM::kShowAnchors;
@@ -304,7 +304,7 @@ void METERTOOL::AddAnchor() {
   g->anchors->anchors.Append(&a, 1);
   const int index = g->anchors->anchors.count - 1;
   v->ResetBounds();
-  v->AddAnchorLabel(g->anchors, index);
+  v->AddAnchorLabel(g->anchors.get(), index);
   view->InvalidateBounds();
   view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
   view->SendToMain(UM_COMMAND, CMD_ACTIVEGLYPHCHANGED, PtrParam(glyphFrame));

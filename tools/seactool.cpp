@@ -80,7 +80,7 @@ SEACTOOL::~SEACTOOL() {
 }
 
 EXARRAY<SEACDATA>* SEACTOOL::Components() const {
-  return view && view->glyph ? view->glyph->components : nullptr;
+  return view && view->glyph ? view->glyph->components.get() : nullptr;
 }
 
 GLYPH* SEACTOOL::Base() const {
@@ -189,7 +189,7 @@ int SEACTOOL::HitHandle(int x, int y) {
 void SEACTOOL::DragHandle(int mode, uint32 flags, int x, int y) {
   GLYPH* g = view->glyph;
   SPOINT p(Clamp16(view->map->ToGlyphX(x)), Clamp16(view->map->ToGlyphY(y)));
-  g->Snap(&view->view, HitDistance(), view->snapFlags, &p, view->font ? view->font->guides : nullptr,
+  g->Snap(&view->view, HitDistance(), view->snapFlags, &p, view->font ? view->font->guides.get() : nullptr,
           view->font ? view->font->templateOutline : nullptr, nullptr);
   const bool shift = flags & MK_SHIFT, ctrl = flags & MK_CONTROL;
   const bool alt = viewinput::KeyDown(VK_MENU);
@@ -443,8 +443,8 @@ void SEACTOOL::Apply() {
   closing_ = true;
   ownsRightButton = 0;
   if (GLYPH* g = view->glyph; g && g->auditResults) {
-    for (int i = 0; i < g->auditResults->count; ++i) delete g->auditResults->items[i];
-    g->auditResults->RemoveAt(0, g->auditResults->count, true);
+    g->auditResults->DeleteItems();
+    g->auditResults->Compact(true);
   }
   view->Invalidate();
   Finish();
@@ -486,8 +486,7 @@ void SEACTOOL::OnCommand(int id, int) {
       } else {
         list->RemoveAt(index, 1, true);
         if (list->count == 0) {
-          delete g->components;
-          g->components = nullptr;
+          g->components.reset();
         }
       }
       index = g->components ? g->components->count : 1;
@@ -521,7 +520,7 @@ void SEACTOOL::OnCommand(int id, int) {
       BeginChange();
       GLYPH* base = Base();
       if (base && base->anchors && base->anchors->anchors.count > 0) {
-        if (!g->anchors) g->anchors = new ANCHORDATA;
+        if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
         EXARRAY<OTANCHOR>& mine = g->anchors->anchors;
         for (int k = 0; k < mine.count; ++k) {
           mine.items[k].x.Free();

@@ -208,7 +208,7 @@ IPOINT ICTOOL::SnappedUnits(int x, int y, bool forDrag) {
   if (forDrag && (view->view.flags & VIEWXFORM::kHideOutline) && !sketchShowOutline)
     targets &= ~GLYPH::kSnapOutline;
   if (view->glyph && view->font)
-    view->glyph->Snap(&view->view, g_options ? g_options->EditHitDistance : 3, targets, &q, view->font->guides,
+    view->glyph->Snap(&view->view, g_options ? g_options->EditHitDistance : 3, targets, &q, view->font->guides.get(),
                       view->font->templateOutline, nullptr);
   return IPOINT(q.x, q.y);
 }

@@ -236,7 +236,7 @@ void TOOL::InvalidateEdgeMarks(int) {
       {2, {c.right - 25, c.top, c.right, c.bottom}},
   };
   for (const Strip& s : strips)
-    if (view->glyph->HasEdgeMarks(&view->view, view->font->guides, s.side))
+    if (view->glyph->HasEdgeMarks(&view->view, view->font->guides.get(), s.side))
       view->InvalidateRect(&s.box);
 }
 

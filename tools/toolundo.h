@@ -41,9 +41,7 @@ inline void BackToSnapshot(CEditWnd* view, int stepsAtSnapshot) {
 
 // Drops the outline check's findings: they point at nodes that moved.
 inline void ClearFindings(GLYPH* g) {
-  if (!g || !g->auditResults) return;
-  for (int i = 0; i < g->auditResults->count; ++i) delete g->auditResults->items[i];
-  g->auditResults->count = 0;
+  if (g && g->auditResults) g->auditResults->DeleteItems();
 }
 
 }  // namespace toolundo

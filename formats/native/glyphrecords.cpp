@@ -56,7 +56,7 @@ int ReadExact(TAGSTREAMI& in, uint32 n, uint8* dst, uint32 size) {
 }
 
 void RemoveBadLinks(GLYPH* g) {
-  GLYPHHINTS* h = g->hints;
+  GLYPHHINTS* h = g->hints.get();
   for (int dir = 1; dir <= 2; ++dir) {
     EXARRAY<HLINK>* links = h->Links(dir);
     if (!links) continue;
@@ -213,7 +213,7 @@ int WriteGlyphRecords(TAGSTREAMO& out, GLYPH* g) {
   if (!g->customData.empty())
     if (!out.WriteRecord(kGlyphCustomData, g->customData.data(), g->customData.size())) return 0;
   if (g->note)
-    if (!out.WriteString(kGlyphNote, g->note)) return 0;
+    if (!out.WriteString(kGlyphNote, g->note.get())) return 0;
   if (g->anchors) {
     out.ResetRecord();
     g->anchors->Write(&r);
@@ -270,7 +270,7 @@ int ReadGlyphExtension(TAGSTREAMI& in, int32 tag, uint32 n, GLYPH* g) {
   switch (tag) {
     case kGlyphHints: {
       if (!in.ReadPayload(n, &view)) return 0;
-      if (!g->hints) g->hints = new GLYPHHINTS(masters);
+      if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>(masters);
       if (!g->hints->Read(&view) || !g->hints->ReadLinks(&view)) return 0;
       RemoveBadLinks(g);
       return 1;
@@ -305,7 +305,7 @@ int ReadGlyphExtension(TAGSTREAMI& in, int32 tag, uint32 n, GLYPH* g) {
     }
     case kGlyphMask: {
       if (!in.ReadPayload(n, &view)) return 0;
-      if (!g->mask) g->mask = new CONTOUR(1);
+      if (!g->mask) g->mask = std::make_unique<CONTOUR>(1);
       if (!g->maskWeights.Read(view)) return 0;
       if (!g->mask->Read(view)) return 0;
       for (int m = 0; m < masters && m < kMaxMasters; ++m) g->maskMetrics[m] = g->metrics[m];
@@ -351,7 +351,7 @@ int ReadGlyphExtension(TAGSTREAMI& in, int32 tag, uint32 n, GLYPH* g) {
       return in.ReadString(&g->note, n);
     case kGlyphAnchors: {
       if (!in.ReadPayload(n, &view)) return 0;
-      if (!g->anchors) g->anchors = new ANCHORDATA();
+      if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
       return g->anchors->Read(&view) ? 1 : 0;
     }
     case kGlyphAnchorMarks: {
@@ -378,13 +378,13 @@ struct OldGroup {
   }
   GLYPHHINTS* Hints() {
     GLYPH* g = *glyph;
-    if (!g->hints) g->hints = new GLYPHHINTS(g->masters);
-    return g->hints;
+    if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>(g->masters);
+    return g->hints.get();
   }
   GLYPHGUIDES* Guides() {
     GLYPH* g = *glyph;
-    if (!g->guides) g->guides = new GLYPHGUIDES(g->masters);
-    return g->guides;
+    if (!g->guides) g->guides = std::make_unique<GLYPHGUIDES>(g->masters);
+    return g->guides.get();
   }
 };
 
@@ -528,8 +528,8 @@ int ReadGroupRecord(TAGSTREAMI& in, int32 tag, uint32 n, OldGroup& group) {
       if (n % kOldComponentSize != 0) return 0;
       std::unique_ptr<uint8[]> bytes;
       if (!ReadRaw(in, n, &bytes)) return 0;
-      delete g->components;
-      g->components = new EXARRAY<SEACDATA>(1);
+      g->components.reset();
+      g->components = std::make_unique<EXARRAY<SEACDATA>>(1);
       BinReader r(bytes.get(), n);
       SEACDATA c;
       for (uint32 i = 0; i < n / kOldComponentSize; ++i) {

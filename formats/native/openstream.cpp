@@ -209,7 +209,7 @@ int OPENSTREAM::ReadFontRecords(FONT** font, FONT** second, int options) {
       case kFontGuides: {
         BYTESTREAM view;
         if (!ReadPayload(n, &view)) return 0;
-        if (!f->guides) f->guides = new GLYPHGUIDES(f->Masters());
+        if (!f->guides) f->guides = std::make_unique<GLYPHGUIDES>(f->Masters());
         ok = f->guides->Read(&view) ? 1 : 0;
         break;
       }
@@ -723,7 +723,7 @@ int OPENSTREAM::ReadKerningBlock(FONT* font) {
     const int32 right = pair.I32LE();
     if (!ValidGlyph(font, left)) continue;
     GLYPH* g = font->glyphs->items[left];
-    if (!g->kernValues) g->kernValues = new EXARRAY<int16>(g->masters);
+    if (!g->kernValues) g->kernValues = std::make_unique<EXARRAY<int16>>(g->masters);
     int16 values[kMaxMasters] = {};
     for (int m = 0; m < masters && m < g->masters; ++m) values[m] = pair.I16LE();
     g->kernGlyphs.Append(&right, 1);
@@ -761,11 +761,11 @@ int OPENSTREAM::Complete(FONT* font) {
       return Fail(kNativeReadMasters, "glyph " + std::to_string(i));
     if (!swapFile && g->mask && g->mask->masters != g->masters) {
       CONTOUR converted(g->masters);
-      converted.AssignMaster(g->mask, 0);
+      converted.AssignMaster(g->mask.get(), 0);
       g->mask->TakeData(&converted);
     }
     if (g->components) {
-      EXARRAY<SEACDATA>* c = g->components;
+      EXARRAY<SEACDATA>* c = g->components.get();
       for (int32 k = c->count - 1; k >= 0; --k)
         if (!ValidGlyph(font, c->items[k].glyph)) c->RemoveAt(k, 1, false);
     }

@@ -163,12 +163,12 @@ struct GROUP {
 
   ~GROUP() { delete glyph; }
   GLYPHHINTS* Hints() {
-    if (!glyph->hints) glyph->hints = new GLYPHHINTS(glyph->masters);
-    return glyph->hints;
+    if (!glyph->hints) glyph->hints = std::make_unique<GLYPHHINTS>(glyph->masters);
+    return glyph->hints.get();
   }
   GLYPHGUIDES* Guides() {
-    if (!glyph->guides) glyph->guides = new GLYPHGUIDES(glyph->masters);
-    return glyph->guides;
+    if (!glyph->guides) glyph->guides = std::make_unique<GLYPHGUIDES>(glyph->masters);
+    return glyph->guides.get();
   }
 };
 
@@ -425,7 +425,7 @@ int QGAREADER::ReadGlyphGroup() {
     for (int32 i = 0; i < replace.count; ++i) {
       const REPLACERECORD& r = replace.items[i];
       if (r.kind == REPLACERECORD::kNewSet) continue;
-      if (r.value < 0 || r.value >= CombinedHints(g->hints, r.kind)) return 0;
+      if (r.value < 0 || r.value >= CombinedHints(g->hints.get(), r.kind)) return 0;
     }
   }
   g->CheckHintsValid();
@@ -458,8 +458,7 @@ int QGAREADER::ReadGlyphRecord(GROUP& group, int32 tag, uint32 n) {
       if (!in.ReadPayload(n, &view)) return 0;
       auto mask = std::make_unique<CONTOUR>(1);
       if (!DecodeOutline(view, mask.get())) return 0;
-      delete g->mask;
-      g->mask = mask.release();
+      g->mask = std::move(mask);
       g->maskWeights.Init(1);
       g->maskWeights.SelectMaster(0);
       g->maskMetrics[0] = g->metrics[0];
@@ -547,7 +546,7 @@ int QGAREADER::ReadGlyphRecord(GROUP& group, int32 tag, uint32 n) {
     }
     case kComponents: {
       if (!in.ReadPayload(n, &view)) return 0;
-      if (!g->components) g->components = new EXARRAY<SEACDATA>(1);
+      if (!g->components) g->components = std::make_unique<EXARRAY<SEACDATA>>(1);
       BinReader cursor(view.data, size_t(view.size));
       for (int32 i = 0; i < view.size / kComponentSize; ++i) {
         const COMPONENTRECORD r = ReadRecord<COMPONENTRECORD>(cursor);
@@ -740,7 +739,7 @@ int QGAREADER::Complete() {
     // Components name their glyph by character code until now; those whose
     // code has no glyph go.
     if (g->components) {
-      EXARRAY<SEACDATA>* c = g->components;
+      EXARRAY<SEACDATA>* c = g->components.get();
       for (int32 k = c->count - 1; k >= 0; --k) {
         const int32 index = t.GlyphOfCode(c->items[k].glyph);
         if (index < 0)

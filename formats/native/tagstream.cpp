@@ -181,6 +181,14 @@ int TAGSTREAMI::ReadString(char** field, uint32 n) {
   return Good();
 }
 
+int TAGSTREAMI::ReadString(std::unique_ptr<char[]>* field, uint32 n) {
+  field->reset();
+  char* text = nullptr;
+  const int ok = ReadString(&text, n);
+  field->reset(text);
+  return ok;
+}
+
 int TAGSTREAMI::FindRecord(int32 tag, uint32* length) {
   *length = 0;
   while (good()) {

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,7 @@ class TAGSTREAMI : public std::ifstream {
   // Replaces the text of field (freed first) with the n bytes read, without
   // trailing control characters; no text for n = 0 or nothing left.
   int ReadString(char** field, uint32 n);
+  int ReadString(std::unique_ptr<char[]>* field, uint32 n);
   // Reads and skips records until one with the tag has been passed; its
   // payload length goes to length. 1 when found and good.
   int FindRecord(int32 tag, uint32* length);

@@ -87,7 +87,7 @@ int CFF_IMPORT::ReadGlyphSet(CFFProgress progress) {
       font->MakeUniqueGlyphName(font->GlyphCount(), &name, false);
     }
     glyph->SetGlyphName(name.c_str());
-    if (!glyph->hints) glyph->hints = new GLYPHHINTS(k);
+    if (!glyph->hints) glyph->hints = std::make_unique<GLYPHHINTS>(k);
 
     currentFD = glyphFDs[size_t(i)];
     int rc = CFF_READER::ReadGlyph(glyph, charStrings.Item(i), charStrings.ItemLength(i));
@@ -96,8 +96,7 @@ int CFF_IMPORT::ReadGlyphSet(CFFProgress progress) {
       return rc;
     }
     if (!glyph->HasData(kHasHints)) {
-      delete glyph->hints;
-      glyph->hints = nullptr;
+      glyph->hints.reset();
     }
     glyph->UpdateNodeFlags(nullptr);
     glyph->CheckHintsValid();
@@ -121,7 +120,7 @@ void CFF_IMPORT::ResolveComponents() {
   for (int32 i = 0; i < font->GlyphCount(); i++) {
     GLYPH* g = font->GetGlyph(i);
     if (!g || !g->components || !g->HasData(kHasComponents)) continue;
-    EXARRAY<SEACDATA>* list = g->components;
+    EXARRAY<SEACDATA>* list = g->components.get();
     for (int32 c = 0; c < list->count;) {
       int32 code = list->items[c].glyph;
       int32 index = code >= 0 && code < 256
@@ -135,8 +134,7 @@ void CFF_IMPORT::ResolveComponents() {
       c++;
     }
     if (list->count == 0) {
-      delete list;
-      g->components = nullptr;
+      g->components.reset();
     }
   }
 }

@@ -778,7 +778,7 @@ int FONT::ReadMMMFile(const char* path, int flags) {
     for (const auto& [order, key] : kept) {
       const Pair& p = pairs[key];
       GLYPH* glyph = GetGlyph(int32(key >> 32));
-      if (!glyph->kernValues) glyph->kernValues = new EXARRAY<int16>(glyph->masters);
+      if (!glyph->kernValues) glyph->kernValues = std::make_unique<EXARRAY<int16>>(glyph->masters);
       if (glyph->kernGlyphs.count == glyph->kernGlyphs.capacity)
         glyph->kernGlyphs.Reserve(std::max<int32>(16, glyph->kernGlyphs.count));
       if (glyph->kernValues->count == glyph->kernValues->capacity)

@@ -142,7 +142,7 @@ GLYPH* T1GLYPHPROGRAMS::Flatten(int32 g, int depth) {
 
 bool T1GLYPHPROGRAMS::SeacEligible(const GLYPH* glyph, int* baseCode, int* accentCode) const {
   if (subset_ || !seacEncoding_ || !glyph) return false;
-  const EXARRAY<SEACDATA>* comps = glyph->components;
+  const EXARRAY<SEACDATA>* comps = glyph->components.get();
   if (!comps || comps->count != 2 || glyph->count != 0) return false;
   const SEACDATA& base = comps->items[0];
   const SEACDATA& accent = comps->items[1];

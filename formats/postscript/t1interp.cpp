@@ -158,7 +158,7 @@ int T1ISTREAM::InterpretGlyph(const uint8* bytes, uint32 length, int glyphNumber
   fontWork_ += work_;
   workLimit_ = kMaxGlyphWork;
   if (replacements > 0) {
-    if (!glyph_->hints) glyph_->hints = new GLYPHHINTS(masters_);
+    if (!glyph_->hints) glyph_->hints = std::make_unique<GLYPHHINTS>(masters_);
     glyph_->hints->replace.count = 0;
     glyph_->hints->replace.Append(hintList.items, hintList.count);
   }
@@ -189,8 +189,8 @@ void T1ISTREAM::Operands(int n, int32 (*out)[T1_STACK_MASTERS]) {
 }
 
 void T1ISTREAM::AddHint(int dir, const SHINT* values) {
-  if (!glyph_->hints) glyph_->hints = new GLYPHHINTS(masters_);
-  GLYPHHINTS* h = glyph_->hints;
+  if (!glyph_->hints) glyph_->hints = std::make_unique<GLYPHHINTS>(masters_);
+  GLYPHHINTS* h = glyph_->hints.get();
   int32 index = h->FindHint(dir, values);
   if (index < 0) {
     EXARRAY<SHINT>* list = h->Hints(dir);

@@ -337,7 +337,7 @@ void T1ISTREAM::CompleteFont(FONT* font, PARSESTATE& st) {
     const int32 base = glyphOf(rec.bchar);
     const int32 accent = glyphOf(rec.achar);
     if (base < 0 || accent < 0) continue;
-    if (!g->components) g->components = new EXARRAY<SEACDATA>(1);
+    if (!g->components) g->components = std::make_unique<EXARRAY<SEACDATA>>(1);
     SEACDATA c[2];
     c[0].Init();
     c[1].Init();

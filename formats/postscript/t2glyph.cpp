@@ -18,14 +18,14 @@ int32 T2_GLYPH_SINK::NodeCount() const { return glyph ? glyph->count : 0; }
 
 void T2_GLYPH_SINK::AddStem(int direction, const SHINT* values, int masters) {
   if (!Fits(masters)) return;
-  if (!glyph->hints) glyph->hints = new GLYPHHINTS(masters);
+  if (!glyph->hints) glyph->hints = std::make_unique<GLYPHHINTS>(masters);
   EXARRAY<SHINT>* list = glyph->hints->Hints(direction);
   if (list && list->width == masters) list->Append(values, 1);
 }
 
 void T2_GLYPH_SINK::AddReplace(int16 kind, int32 value) {
   if (!glyph) return;
-  if (!glyph->hints) glyph->hints = new GLYPHHINTS(glyph->masters);
+  if (!glyph->hints) glyph->hints = std::make_unique<GLYPHHINTS>(glyph->masters);
   REPLACERECORD r;
   r.kind = kind;
   r.value = value;
@@ -39,7 +39,7 @@ void T2_GLYPH_SINK::SetAdvance(const int16* width, int masters) {
 
 void T2_GLYPH_SINK::AddComponent(int32 code, const int16* dx, const int16* dy, int masters) {
   if (!Fits(masters)) return;
-  if (!glyph->components) glyph->components = new EXARRAY<SEACDATA>(1);
+  if (!glyph->components) glyph->components = std::make_unique<EXARRAY<SEACDATA>>(1);
   SEACDATA c;
   c.Init();
   c.glyph = code;

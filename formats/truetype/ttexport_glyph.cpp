@@ -211,7 +211,7 @@ TTGLYPH* TT_EXPORT::ConvertGlyph(TTF* /*ttf*/, GLYPH* glyph, const FONT* font, T
     // Written in the units of kept instructions: the scale is no edit of the
     // glyph, and its visual hinting program, which numbers the same points,
     // stays with it.
-    const std::vector<uint8> program(glyph->ttProgram, glyph->ttProgram + std::max(glyph->ttProgramLength, 0));
+    const std::vector<uint8> program(glyph->ttProgram.get(), glyph->ttProgram.get() + std::max(glyph->ttProgramLength, 0));
     glyph->Scale(0, scale, scale, SPOINT(0, 0), GLYPH::kTransformMetrics);
     if (!program.empty() && !glyph->ttProgram) glyph->SetTTProgram(program.data(), int32(program.size()));
   }

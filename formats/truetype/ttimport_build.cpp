@@ -254,7 +254,7 @@ void TT_IMPORT::ImportKerning(FONT* font) {
     if (!g || g->kernGlyphs.count > 0) continue;
     append[size_t(i)] = true;
     g->kernGlyphs.Reserve(perGlyph[size_t(i)]);
-    if (!g->kernValues) g->kernValues = new EXARRAY<int16>(g->masters);
+    if (!g->kernValues) g->kernValues = std::make_unique<EXARRAY<int16>>(g->masters);
     g->kernValues->Reserve(perGlyph[size_t(i)]);
   }
   for (const Pair& p : kept) {
@@ -278,7 +278,7 @@ void TT_IMPORT::ImportDeviceWidths(FONT* font, uint32 /*flags*/) {
   for (int32 i = 0; i < font->GlyphCount(); ++i) {
     GLYPH* g = font->GetGlyph(i);
     if (!g || !g->ttData) continue;
-    TTGLYPHDATA* d = g->ttData;
+    TTGLYPHDATA* d = g->ttData.get();
     delete[] d->extra;
     d->extra = new uint8[records];
     d->extraLength = uint8(records);

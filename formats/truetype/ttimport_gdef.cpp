@@ -250,8 +250,8 @@ bool GDEF_PARSER::ReadLigCaretList(size_t at, GDEF_READING* out) {
 }
 
 ANCHORDATA* AnchorsOf(GLYPH* g) {
-  if (!g->anchors) g->anchors = new ANCHORDATA();
-  return g->anchors;
+  if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
+  return g->anchors.get();
 }
 
 class NODE_POINTS : public OT_POINT_SOURCE {

@@ -103,7 +103,7 @@ void TT_IMPORT::KeepComponents(GLYPH* glyph, TTGLYPH* g, glyfTABLE* table) {
     if (!(c.flags & TTCF_ARGS_ARE_XY_VALUES)) accumulate = true;
   std::vector<IPOINT> acc;
   if (accumulate) acc.reserve(1024);
-  if (!glyph->components) glyph->components = new EXARRAY<SEACDATA>(1);
+  if (!glyph->components) glyph->components = std::make_unique<EXARRAY<SEACDATA>>(1);
   glyph->components->Reserve(int32(g->components.size()));
   for (const TTComponent& c : g->components) {
     TTGLYPH* ref = table->Glyph(c.glyphIndex);
@@ -355,8 +355,8 @@ void TT_IMPORT::EmitContours(GLYPH* glyph, int32 n, int32 contours, uint32 flags
 int TT_IMPORT::CopyGlyphTTData(FONT* /*font*/, GLYPH* glyph, TTGLYPH* g, uint32 /*flags*/) {
   if (!glyph || !g || g->kind == 0) return 0;
   glyph->DropTrueType();
-  TTGLYPHDATA* d = new TTGLYPHDATA;
-  glyph->ttData = d;
+  glyph->ttData = std::make_unique<TTGLYPHDATA>();
+  TTGLYPHDATA* d = glyph->ttData.get();
   d->advanceX = g->advanceWidth;
   d->bearingX = g->leftSideBearing;
   d->advanceY = g->advanceHeight;

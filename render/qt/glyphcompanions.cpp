@@ -222,7 +222,7 @@ void GLYPH_PAINTER::DrawEmBox(const VIEWXFORM* view, CANVAS* canvas, const GRECT
 
 const CONTOUR* GLYPH_PAINTER::LinkOutline() const {
   if (!glyph) return nullptr;
-  return glyph->swapped && glyph->mask ? glyph->mask : glyph;
+  return glyph->swapped && glyph->mask ? glyph->mask.get() : glyph;
 }
 
 void GLYPH_PAINTER::DrawLinkCurve(const VIEWXFORM* /*view*/, CANVAS* canvas, const IPOINT& p,
@@ -261,7 +261,7 @@ void GLYPH_PAINTER::DrawLink(const VIEWXFORM* view, CANVAS* canvas, const HLINK&
 void GLYPH_PAINTER::DrawLinks(const VIEWXFORM* view, CANVAS* canvas, const GRECT& rect) {
   if (!glyph || !glyph->hints || !canvas->target) return;
   if (!(view->flags & VIEWXFORM::kShowHints) || (view->flags & VIEWXFORM::kHideLinks)) return;
-  const GLYPHHINTS* hints = glyph->hints;
+  const GLYPHHINTS* hints = glyph->hints.get();
   const CONTOUR* outline = LinkOutline();
   canvas->SaveDC();
   canvas->SetROP2(R2_NOTXORPEN);

@@ -54,16 +54,14 @@ std::unique_ptr<GLYPH> PreparedCopy(const GLYPH* glyph, const VIEWXFORM* view,
 void GLYPH_PAINTER::PrepareGlyph(const VIEWXFORM* /*view*/, GLYPH* copy,
                                  const EXARRAY<GLYPH*>* glyphs, bool useMask) {
   if (!copy) return;
-  delete copy->hints;
-  copy->hints = nullptr;
+  copy->hints.reset();
   copy->Changed();
   if (copy->swapped) copy->SwapMask(0);
   if (copy->components && copy->components->count > 0) {
     if (glyphs)
       copy->Decompose(glyphs, 1);
     else {
-      delete copy->components;
-      copy->components = nullptr;
+      copy->components.reset();
     }
   }
   if (copy->count == 0 && useMask && copy->mask && copy->mask->count > 0 &&
@@ -77,7 +75,7 @@ void GLYPH_PAINTER::PrepareGlyph(const VIEWXFORM* /*view*/, GLYPH* copy,
 void GLYPH_PAINTER::ToGrayOutline(const VIEWXFORM* view, const GLYPH* g, GRAYOUTLINE* out,
                                   IRECT* box, const IRECT* clip, double slant) {
   const CONTOUR* outline = g;
-  if (g->swapped && g->mask) outline = g->mask;
+  if (g->swapped && g->mask) outline = g->mask.get();
   const bool skipOpen = Opt(&OPTIONS::EditNotFillOpen);
   const NODE* n = reinterpret_cast<const NODE*>(outline->data);
   bool skipping = false, started = false;

@@ -593,10 +593,10 @@ void GLYPH_PAINTER::PaintGlyphView(VIEWXFORM* view, CANVAS* canvas, const FONT* 
   layer("metrics");
   DrawMetrics(view, canvas, rect);
   layer("guides");
-  DrawGuides(view, canvas, glyph->guides, nullptr, rect);
+  DrawGuides(view, canvas, glyph->guides.get(), nullptr, rect);
   if (font) {
     layer("font guides");
-    DrawGuides(view, canvas, font->guides, Pen(PAINT_RESOURCES::kPenDottedCyan), rect);
+    DrawGuides(view, canvas, font->guides.get(), Pen(PAINT_RESOURCES::kPenDottedCyan), rect);
   }
   layer("links");
   DrawLinks(view, canvas, rect);
@@ -605,7 +605,7 @@ void GLYPH_PAINTER::PaintGlyphView(VIEWXFORM* view, CANVAS* canvas, const FONT* 
   layer("mask");
   DrawMask(view, canvas);
   layer("hints");
-  DrawHints(view, canvas, glyph->hints, nullptr, rect);
+  DrawHints(view, canvas, glyph->hints.get(), nullptr, rect);
   layer("masters");
   DrawMasters(view, canvas, glyphs, slant);
   layer("check marks");
@@ -621,7 +621,7 @@ void GLYPH_PAINTER::PaintGlyphView(VIEWXFORM* view, CANVAS* canvas, const FONT* 
 
 void GLYPH_PAINTER::DrawMask(const VIEWXFORM* view, CANVAS* canvas) {
   if (!glyph || !glyph->mask || !(view->flags & VIEWXFORM::kShowMask) || !canvas->target) return;
-  const CONTOUR* mask = glyph->mask;
+  const CONTOUR* mask = glyph->mask.get();
   canvas->SaveDC();
   // The outline as polylines in pen 19.
   canvas->SelectPen(Pen(PAINT_RESOURCES::kPenMask));
@@ -705,7 +705,7 @@ void GLYPH_PAINTER::DrawMask(const VIEWXFORM* view, CANVAS* canvas) {
 void GLYPH_PAINTER::DrawAnchors(const VIEWXFORM* view, CANVAS* canvas, const GRECT& /*rect*/) {
   if (!glyph || !glyph->anchors || !(view->flags & VIEWXFORM::kShowAnchors) || !canvas->target)
     return;
-  const ANCHORDATA* data = glyph->anchors;
+  const ANCHORDATA* data = glyph->anchors.get();
   canvas->SaveDC();
   canvas->SetBkMode(win::TRANSPARENT);
   canvas->SelectFont(Font(1));

@@ -135,7 +135,7 @@ void FillIfVisible(GLYPH_PAINTER* painter, GLYPH* g, VIEWXFORM* view, CANVAS* ca
 // The glyph's outline as it really is: while its mask is being edited the
 // real outline sits in the mask slot.
 const CONTOUR* RealOutline(const GLYPH* g) {
-  return g->swapped && g->mask ? static_cast<const CONTOUR*>(g->mask) : g;
+  return g->swapped && g->mask ? static_cast<const CONTOUR*>(g->mask.get()) : g;
 }
 
 void Sidebearings(GLYPH* g, const VIEWXFORM* view, FONT* font, uint32 flags, int32 W,
@@ -158,7 +158,7 @@ void Sidebearings(GLYPH* g, const VIEWXFORM* view, FONT* font, uint32 flags, int
   if (g->swapped && g->mask) {
     real = std::make_unique<GLYPH>(g->masters);
     real->Assign(*g->mask);
-    real->components = g->components;  // borrowed for the measure
+    real->components.reset(g->components.get());  // borrowed for the measure
     measured = real.get();
   }
   SRECT box;
@@ -169,7 +169,7 @@ void Sidebearings(GLYPH* g, const VIEWXFORM* view, FONT* font, uint32 flags, int
     plain.map = nullptr;
     measured->GetFullViewBounds(&plain, &box, font->glyphs, 0, 0);
   }
-  if (real) real->components = nullptr;
+  if (real) (void)real->components.release();
   if (box.xmin > box.xmax) return;
   *lsb = box.xmin;
   *rsb = W - box.xmax;

@@ -666,7 +666,7 @@ void GLYPH_PAINTER::OutlineGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen
 
 void GLYPH_PAINTER::DrawEcho(const VIEWXFORM* view, CANVAS* canvas, const CONTOUR* work,
                              double slant) {
-  const CONTOUR* echo = glyph->workOutline;
+  const CONTOUR* echo = glyph->workOutline.get();
   if (!Opt(&OPTIONS::EditLeaveEcho) || !echo || echo->count != glyph->count ||
       echo->count != work->count || echo->count == 0)
     return;

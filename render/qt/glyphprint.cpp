@@ -75,7 +75,7 @@ void GLYPH_PAINTER::PrintMetricsAndHints(const PRINTFRAME& f) {
   }
   if (glyph && glyph->hints && (view->flags & VIEWXFORM::kShowHints)) {
     canvas->SelectPen(pen1);
-    const GLYPHHINTS* hints = glyph->hints;
+    const GLYPHHINTS* hints = glyph->hints.get();
     for (int dir = 1; dir <= 2; dir++) {
       const EXARRAY<SHINT>* list = dir == 1 ? hints->hHints : hints->vHints;
       for (int i = 0; list && i < list->count; i++) {

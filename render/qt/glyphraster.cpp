@@ -74,7 +74,7 @@ void GLYPH_PAINTER::PictureMap(const GLYPH* g, int w, int h, const EXARRAY<GLYPH
 void GLYPH_PAINTER::ToMonoPoints(const VIEWXFORM* view, const GLYPH* g,
                                  std::vector<MONOPOINT>* out, int curveSteps) {
   const CONTOUR* outline = g;
-  if (g->swapped && g->mask) outline = g->mask;
+  if (g->swapped && g->mask) outline = g->mask.get();
   const bool skipOpen = Opt(&OPTIONS::EditNotFillOpen);
   const NODE* n = reinterpret_cast<const NODE*>(outline->data);
   bool skipping = false, started = false;
@@ -216,8 +216,7 @@ void GLYPH_PAINTER::RenderGrayCell(SPOINT size, const EXARRAY<GLYPH*>* glyphs, i
       }
     }
   }
-  std::free(glyph->cellImage);
-  glyph->cellImage = planes;
+  glyph->cellImage.reset(planes);
   glyph->cellImageSize = int32(planeBytes * 3);
 }
 
@@ -234,18 +233,17 @@ int GLYPH_PAINTER::GrayLevel(int c) {
 
 uint8* GLYPH_PAINTER::CellImage(SPOINT size, const EXARRAY<GLYPH*>* glyphs, int em) {
   if (!glyph) return nullptr;
-  std::free(glyph->cellImage);
-  glyph->cellImage = nullptr;
+  glyph->cellImage.reset();
   glyph->cellImageSize = 0;
   glyph->cellImageKey = size;
   if (Opt(&OPTIONS::ChartStyle) & 0x800) {
     RenderGrayCell(size, glyphs, em);
   } else {
-    glyph->cellImage = RenderMono(size, glyphs, em);
+    glyph->cellImage.reset(RenderMono(size, glyphs, em));
     if (glyph->cellImage)
       glyph->cellImageSize = PictureRowBytes(std::max<int>(size.x, 0)) * std::max<int>(size.y, 0);
   }
-  return glyph->cellImage;
+  return glyph->cellImage.get();
 }
 
 QImage GLYPH_PAINTER::GlyphThumbnail(const EXARRAY<GLYPH*>* glyphs, int em, bool highlight,

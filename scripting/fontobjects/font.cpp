@@ -38,11 +38,12 @@ KV_Font* Allocate() {
   return f;
 }
 
-// The work glyph's guide container is the font's: it is let go before the
-// glyph dies, so that the glyph does not delete the font's guides.
+// The work glyph's guide container is the font's: it is let go (released,
+// not freed) before the glyph dies, so that the glyph does not delete the
+// font's guides.
 void DropWorkGlyph(KV_Font* f) {
   if (!f->workGlyph) return;
-  if (GLYPH* g = GlyphOfQuiet(f->workGlyph)) g->guides = nullptr;
+  if (GLYPH* g = GlyphOfQuiet(f->workGlyph)) (void)g->guides.release();
   Py_CLEAR(f->workGlyph);
 }
 
@@ -51,10 +52,10 @@ void DropWorkGlyph(KV_Font* f) {
 bool MakeWorkGlyph(KV_Font* f, FONT* font) {
   DropWorkGlyph(f);
   auto* g = new GLYPH(font->Masters());
-  g->guides = font->guides;
+  g->guides.reset(font->guides.get());
   f->workGlyph = NewOrphanGlyph(g);
   if (!f->workGlyph) {
-    g->guides = nullptr;
+    (void)g->guides.release();
     return false;
   }
   return true;

@@ -62,8 +62,8 @@ FONT* FontOfGlyph(PyObject* self) {
 }
 
 TTGLYPHDATA* TrueTypeData(GLYPH* glyph) {
-  if (!glyph->ttData) glyph->ttData = new TTGLYPHDATA();
-  return glyph->ttData;
+  if (!glyph->ttData) glyph->ttData = std::make_unique<TTGLYPHDATA>();
+  return glyph->ttData.get();
 }
 
 // Corner pairs of the two Rects: the image rectangle's (0, 1) and the
@@ -247,7 +247,7 @@ PyObject* GlyphGetAttr(PyObject* self, PyObject* name) {
   if (n == "nodes_number") return PyLong_FromLong(glyph->count);
   if (n == "layers_number") return PyLong_FromLong(glyph->masters);
   if (n == "name") return TextOrNone(glyph->GetName());
-  if (n == "note") return TextOrNone(glyph->note);
+  if (n == "note") return TextOrNone(glyph->note.get());
   if (n == "customdata") {
     if (glyph->customData.empty()) Py_RETURN_NONE;
     return BytesToScript(glyph->customData.data(), glyph->customData.size());

@@ -60,7 +60,7 @@ void AddOutline(FONT* f, const std::string& name, const std::string& from, bool 
 void AddComposite(FONT* f, int dx, double scale = 1.0) {
   auto* g = new GLYPH(1);
   g->SetGlyphName("aacute");
-  g->components = new EXARRAY<SEACDATA>(1);
+  g->components = std::make_unique<EXARRAY<SEACDATA>>(1);
   int32 a = -1, acute = -1;
   f->FindGlyph("a", &a, true);
   f->FindGlyph("acute", &acute, true);

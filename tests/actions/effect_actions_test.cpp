@@ -298,7 +298,7 @@ ACTION_BASE* Make(int type, const char* text) {
 
 // A mask for BLEND: the glyph moved by (40, 30) in every master.
 void GiveMask(GLYPH* g) {
-  g->mask = new CONTOUR(g->masters);
+  g->mask = std::make_unique<CONTOUR>(g->masters);
   g->mask->Assign(*g);
   const SPOINT d(40, 30);
   g->mask->Shift(-1, &d, 0, -1);
@@ -365,7 +365,7 @@ TEST(SeveralMasters, EachMasterKeepsItsOwnHints) {
   // College scales every master by its own box: the hints of each master
   // follow that master's scale.
   auto withHint = [](GLYPH* g) {
-    g->hints = new GLYPHHINTS(g->masters);
+    g->hints = std::make_unique<GLYPHHINTS>(g->masters);
     SHINT v[2] = {{100, 80}, {120, 96}};
     g->hints->hHints->Append(v, 1);
   };
@@ -506,7 +506,7 @@ TEST(Effects, CollegeKeepsTheSwappedStateAndGradientRunsBothWays) {
   std::unique_ptr<GLYPH> g = Glyph("o");
   GLYPH mask(1);
   Rect(mask, 0, 0, 100, 100);
-  g->mask = new CONTOUR(1);
+  g->mask = std::make_unique<CONTOUR>(1);
   g->mask->Assign(mask);
   g->SwapMask(0);  // the mask is shown: the square is the outline now
   ASSERT_TRUE(g->swapped);
@@ -673,7 +673,7 @@ TEST(ConversionActions, OverlapOptimizeAndBlend) {
 TEST(RandomAndEnvelope, MovesAndWarps) {
   OPTIONS_SCOPE options;
   std::unique_ptr<GLYPH> g = Glyph("S", 2);
-  g->ttData = new TTGLYPHDATA();
+  g->ttData = std::make_unique<TTGLYPHDATA>();
   const std::vector<std::string> m0 = font_outlines::Write(*g, 0), m1 = font_outlines::Write(*g, 1);
   ACTION_RANDOM still(nullptr);
   still.ParseParameters("0 0");

@@ -60,7 +60,7 @@ TEST(MetricActions, WidthBearingAdjustEdgeCases) {
     GLYPH g;
     Rect(g, 100, 0, 400, 700);
     g.metrics[0].x = 500;
-    g.ttData = new TTGLYPHDATA;
+    g.ttData = std::make_unique<TTGLYPHDATA>();
     EXPECT_EQ(Make(18, "600 0 0")->Apply(&g, nullptr, 0), 1);
     EXPECT_EQ(Box(g).xmin, 150);
     EXPECT_EQ(g.metrics[0].x, 600);
@@ -80,7 +80,7 @@ TEST(MetricActions, WidthBearingAdjustEdgeCases) {
     GLYPH g;
     Rect(g, 100, 0, 400, 700);
     g.metrics[0].x = 500;
-    g.ttData = new TTGLYPHDATA;
+    g.ttData = std::make_unique<TTGLYPHDATA>();
     Make(19, "10 10 3 3")->Apply(&g, nullptr, 0);
     EXPECT_EQ(Box(g).xmin, 100);
     EXPECT_EQ(g.metrics[0].x, 500);
@@ -136,7 +136,7 @@ TEST(MetricActions, WidthBearingAdjustEdgeCases) {
     g.SetKerning(7, 40, 0, 1, 0);
     g.SetKerning(9, -30, 0, 1, 0);
     Make(33, "8 -50 1 0")->Apply(&g, nullptr, 1);
-    const EXARRAY<int16>* kv = g.kernValues;
+    const EXARRAY<int16>* kv = g.kernValues.get();
     ASSERT_TRUE(kv);
     EXPECT_EQ(kv->items[0], 40);
     EXPECT_EQ(kv->items[1], 20);
@@ -208,18 +208,18 @@ TEST(MetricActions, ShiftAndWidthWorkOnTheRealOutlineWhileTheMaskShows) {
 }
 
 GLYPHHINTS* Hints(GLYPH& g) {
-  g.hints = new GLYPHHINTS(g.masters);
+  g.hints = std::make_unique<GLYPHHINTS>(g.masters);
   SHINT h{100, 50}, v{200, 60};
   g.hints->hHints->Append(&h, 1);
   g.hints->vHints->Append(&v, 1);
   g.hints->hLinks = new EXARRAY<HLINK>(1);
   HLINK l{0, 1};
   g.hints->hLinks->Append(&l, 1);
-  g.guides = new GLYPHGUIDES(g.masters);
+  g.guides = std::make_unique<GLYPHGUIDES>(g.masters);
   SHINT gd{300, 0};
   g.guides->hGuides->Append(&gd, 1);
   g.guides->vGuides->Append(&gd, 1);
-  return g.hints;
+  return g.hints.get();
 }
 
 TEST(HintActions, RemoveConvertAndDrop) {
@@ -243,7 +243,7 @@ TEST(HintActions, RemoveConvertAndDrop) {
   {
     GLYPH g;
     Rect(g, 0, 0, 100, 100);
-    g.hints = new GLYPHHINTS(1);
+    g.hints = std::make_unique<GLYPHHINTS>(1);
     SHINT h{100, 50};
     g.hints->hHints->Append(&h, 1);
     EXPECT_EQ(Make(10)->Apply(&g, nullptr, 0), 1);
@@ -256,7 +256,7 @@ TEST(HintActions, RemoveConvertAndDrop) {
     GLYPH g;
     Rect(g, 0, 0, 100, 100);
     EXPECT_EQ(Make(32)->Apply(&g, nullptr, 0), 0);
-    g.ttData = new TTGLYPHDATA;
+    g.ttData = std::make_unique<TTGLYPHDATA>();
     EXPECT_EQ(Make(32)->Apply(&g, nullptr, 0), 1);
     EXPECT_EQ(g.ttData, nullptr);
   }
@@ -274,7 +274,7 @@ TEST(HintActions, AutohintAndTrueTypeAutohint) {
   EXPECT_EQ(g.indexed, 0);
   FONT f(false);
   GLYPH composite;
-  composite.components = new EXARRAY<SEACDATA>(1);
+  composite.components = std::make_unique<EXARRAY<SEACDATA>>(1);
   SEACDATA s;
   s.glyph = 0;
   composite.components->Append(&s, 1);
@@ -311,7 +311,7 @@ TEST(ConversionActions, ReverseAllModes) {
   Rect(g, 0, 0, 500, 500, true);  // clockwise: the TrueType direction
   Rect(g, 100, 100, 400, 400, false);
   const std::vector<std::string> before = Nodes(g);
-  g.ttData = new TTGLYPHDATA;
+  g.ttData = std::make_unique<TTGLYPHDATA>();
   Make(14, "0001")->Apply(&g, nullptr, 0);
   EXPECT_EQ(Nodes(g), before);
   EXPECT_EQ(g.ttData, nullptr);
@@ -388,9 +388,9 @@ TEST(ConversionActions, OverlapOptimizeBlend) {
   GLYPH b;
   Rect(b, 0, 0, 100, 100);
   EXPECT_EQ(Make(34)->Apply(&b, nullptr, 0), 0);
-  b.mask = new CONTOUR(1);
+  b.mask = std::make_unique<CONTOUR>(1);
   Rect(*b.mask, 100, 50, 300, 250);
-  b.hints = new GLYPHHINTS(1);
+  b.hints = std::make_unique<GLYPHHINTS>(1);
   b.hints->hLinks = new EXARRAY<HLINK>(1);
   HLINK link{0, 2};  // the stem from y 0 to y 100
   b.hints->hLinks->Append(&link, 1);
@@ -423,7 +423,7 @@ TEST(ContourActions, SlantClampsAndMirrorBoth) {
   EXPECT_EQ(n->Point(0, 0, 1).y, 40);
   // SCALE about the box centre of a glyph without nodes still scales guides.
   GLYPH e;
-  e.guides = new GLYPHGUIDES(1);
+  e.guides = std::make_unique<GLYPHGUIDES>(1);
   SHINT gd{200, 0};
   e.guides->vGuides->Append(&gd, 1);
   Make(2, "0.5 0.5 0 1 0")->Apply(&e, nullptr, 0);
@@ -455,7 +455,7 @@ TEST(ConversionActions, CurvesExtremesDecompose) {
   Rect(*base, 10, 20, 110, 220);
   ASSERT_EQ(f.AddGlyph(base, 0), 0);
   GLYPH composite;
-  composite.components = new EXARRAY<SEACDATA>(1);
+  composite.components = std::make_unique<EXARRAY<SEACDATA>>(1);
   SEACDATA s;
   s.glyph = 0;
   s.shift[0] = SPOINT(100, 0);
@@ -476,7 +476,7 @@ namespace {
 TEST(ContourActions, ShiftMovesEachMaskMasterOnce) {
   GLYPH g(2);
   Rect(g, 0, 0, 100, 100);
-  g.mask = new CONTOUR(2);
+  g.mask = std::make_unique<CONTOUR>(2);
   Rect(*g.mask, 0, 0, 50, 50);
   Make(0, "10 0 1")->Apply(&g, nullptr, -1);
   EXPECT_EQ(Box(g, 0).xmin, 10);

@@ -29,7 +29,7 @@ namespace {
 enum : int32 { A, Aacute, V, o, oacute, e, c, T, period };
 
 void AddPair(GLYPH* g, int32 right, std::vector<int16> values) {
-  if (!g->kernValues) g->kernValues = new EXARRAY<int16>(g->masters);
+  if (!g->kernValues) g->kernValues = std::make_unique<EXARRAY<int16>>(g->masters);
   g->kernGlyphs.Append(&right, 1);
   g->kernValues->Append(values.data(), 1);
 }

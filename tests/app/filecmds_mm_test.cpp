@@ -45,7 +45,7 @@ std::unique_ptr<FONT> TwoMasters() {
     fonttest::AddNode(g, nLINE, {SPOINT(150, 0), SPOINT(350, 0)});
     fonttest::AddNode(g, nLINE, {SPOINT(150, 700), SPOINT(350, 700)});
     fonttest::AddNode(g, nLINE, {SPOINT(50, 700), SPOINT(50, 700)});
-    g->hints = new GLYPHHINTS(2);
+    g->hints = std::make_unique<GLYPHHINTS>(2);
     const SHINT stem[2] = {{50, 100}, {50, 300}};
     g->hints->vHints->Append(stem, 1);
     fonttest::Put(*f, g);

@@ -548,7 +548,7 @@ TEST_F(MainCommands, DefineNewAxisAndRemoveAxis) {
   fonttest::AddNode(static_cast<CONTOUR*>(g), nMOVE, {SPOINT(0, 0)});
   fonttest::AddNode(static_cast<CONTOUR*>(g), nOFF, {SPOINT(100, 300)});
   fonttest::AddNode(static_cast<CONTOUR*>(g), nLINE, {SPOINT(200, 0)});
-  g->hints = new GLYPHHINTS(1);
+  g->hints = std::make_unique<GLYPHHINTS>(1);
   SHINT stem{0, 200};
   g->hints->vHints->Append(&stem, 1);
   DocumentStandIn* doc = Active();

@@ -306,8 +306,8 @@ TEST_F(PreviewControls, FontPreviewColumnAndAnchorModes) {
   ASSERT_TRUE(f.FindGlyph("a", &a, false));
   ASSERT_TRUE(f.FindGlyph("acute", &acute, false));
   auto anchor = [](GLYPH* g, const char* name, int x, int y, int type) {
-    delete g->anchors;
-    g->anchors = new ANCHORDATA();
+    g->anchors.reset();
+    g->anchors = std::make_unique<ANCHORDATA>();
     g->anchors->type = uint16(type);
     OTANCHOR an;
     ANCHORDATA::InitAnchor(&an);

@@ -212,7 +212,7 @@ TEST_F(FontChartNotesTest, DoubleClickOnTheIconEditsTheNoteBeforeTheChangeMessag
   g_options->ChartDoubleClick = 0;
   QString noteAtChanging;
   spy->onMessage = [&](const MessageSpy::Sent& s) {
-    if (s.id == UM_GLYPHCHANGING) noteAtChanging = QString::fromLatin1(font->GetGlyph(g)->note);
+    if (s.id == UM_GLYPHCHANGING) noteAtChanging = QString::fromLatin1(font->GetGlyph(g)->note.get());
   };
   NoteAnswer answer;
   answer.replace = true;
@@ -223,7 +223,7 @@ TEST_F(FontChartNotesTest, DoubleClickOnTheIconEditsTheNoteBeforeTheChangeMessag
   ASSERT_TRUE(answer.seen);
   EXPECT_FALSE(answer.viewOnly);
   EXPECT_EQ(answer.shownNote, QStringLiteral("old text"));
-  EXPECT_STREQ(a->note, "new text");
+  EXPECT_STREQ(a->note.get(), "new text");
   // The undo snapshot holds the old note: the change message came first.
   EXPECT_EQ(spy->Ids({UM_GLYPHCHANGING, UM_FONTCHANGED, UM_OPENGLYPH}),
             (std::vector<uint32_t>{UM_GLYPHCHANGING, UM_FONTCHANGED}));
@@ -233,7 +233,7 @@ TEST_F(FontChartNotesTest, DoubleClickOnTheIconEditsTheNoteBeforeTheChangeMessag
   std::unique_ptr<GLYPH> before(ReadGlyphSnapshot(font->undo->entries[entry].data,
                                                   font->undo->entries[entry].size));
   ASSERT_TRUE(before);
-  EXPECT_STREQ(before->note, "old text");
+  EXPECT_STREQ(before->note.get(), "old text");
   EXPECT_EQ(font->modified, 1);
 }
 
@@ -248,7 +248,7 @@ TEST_F(FontChartNotesTest, ConfirmingAnUnchangedNoteStillStoresItAndCancelChange
     answer.Arm();
     chart->EditNote(g, false);
     ASSERT_TRUE(answer.seen);
-    EXPECT_STREQ(font->GetGlyph(g)->note, "same");
+    EXPECT_STREQ(font->GetGlyph(g)->note.get(), "same");
     EXPECT_EQ(spy->Ids({UM_GLYPHCHANGING, UM_FONTCHANGED}),
               confirm ? (std::vector<uint32_t>{UM_GLYPHCHANGING, UM_FONTCHANGED})
                       : std::vector<uint32_t>{});

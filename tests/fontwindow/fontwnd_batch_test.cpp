@@ -272,8 +272,7 @@ TEST_F(FontBatchTest, AutohintingHintsTheFirstMaster) {
   FONT* font = w->Font();
   for (int c : cells) {
     GLYPH* g = font->GetCellGlyph(c);
-    delete g->hints;
-    g->hints = nullptr;
+    g->hints.reset();
   }
   Select(w, cells);
   ASSERT_FALSE(font->GetCellGlyph(cells[0])->HasData(0x6));
@@ -292,8 +291,7 @@ TEST_F(FontBatchTest, AutohintingHintsTheFirstMaster) {
   for (const char* name : {"A", "E", "H", "O", "T", "a", "e", "m", "o", "x"}) {
     int32 g = -1;
     ASSERT_TRUE(font->FindGlyph(name, &g, false)) << name;
-    delete font->GetGlyph(g)->hints;
-    font->GetGlyph(g)->hints = nullptr;
+    font->GetGlyph(g)->hints.reset();
     letters.push_back(g);  // the Index mode: cell i shows glyph i
   }
   Select(w, letters);
@@ -409,7 +407,7 @@ TEST_F(FontBatchTest, EachCommandRunsItsOperation) {
   ASSERT_EQ(font->GetCellGlyph(10), nullptr);
   auto* composite = new GLYPH(1);
   composite->SetGlyphName("Ocomposite");
-  composite->components = new EXARRAY<SEACDATA>;
+  composite->components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA part;
   part.glyph = o;
   composite->components->Append(&part, 1);

@@ -176,7 +176,7 @@ TEST_F(FontClipboardTest, CompositeFromOtherUnitsArrivesDecomposed) {
   auto* composite = new GLYPH(1);
   composite->SetGlyphName("Acomposite");
   composite->metrics[0] = from->GetGlyph(a)->metrics[0];
-  composite->components = new EXARRAY<SEACDATA>;
+  composite->components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA part;
   part.glyph = a;
   composite->components->Append(&part, 1);

@@ -23,9 +23,9 @@ GLYPH* WithMask(const char* name, const std::vector<SPOINT>& mask, bool second =
   for (int i = 0; i < 4; ++i)
     fonttest::AddNode(g, i ? nLINE : nMOVE, {corners[i], SPOINT(int16(corners[i].x + 40), corners[i].y)});
   if (!mask.empty()) {
-    g->mask = new CONTOUR(2);
+    g->mask = std::make_unique<CONTOUR>(2);
     auto contour = [g](const std::vector<SPOINT>& points) {
-      for (size_t i = 0; i < points.size(); ++i) fonttest::AddNode(g->mask, i ? nLINE : nMOVE, {points[i], points[i]});
+      for (size_t i = 0; i < points.size(); ++i) fonttest::AddNode(g->mask.get(), i ? nLINE : nMOVE, {points[i], points[i]});
     };
     contour(mask);
     if (second) contour({{600, 0}, {700, 0}, {700, 100}});

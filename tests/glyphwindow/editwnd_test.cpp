@@ -224,12 +224,12 @@ TEST_F(EditWnd, TheNoteIconOpensTheNoteToReadOrEdit) {
     EXPECT_EQ(reader.seen, 1);
   }
   EXPECT_TRUE(viewOnly);
-  EXPECT_STREQ(Glyph(0)->note, "old");
+  EXPECT_STREQ(Glyph(0)->note.get(), "old");
   // A double click edits it; the change is announced before the note is
   // stored, so that undo keeps the old one.
   std::string noteAtChanging;
   main_->hook = [&](uint32_t id, WParam, LParam) {
-    if (id == UM_GLYPHCHANGING) noteAtChanging = Glyph(0)->note;
+    if (id == UM_GLYPHCHANGING) noteAtChanging = Glyph(0)->note.get();
   };
   Clear();
   {
@@ -242,7 +242,7 @@ TEST_F(EditWnd, TheNoteIconOpensTheNoteToReadOrEdit) {
     QTest::mouseDClick(view_, Qt::LeftButton, {}, QPoint(390, 5));
     EXPECT_EQ(editor.seen, 1);
   }
-  EXPECT_STREQ(Glyph(0)->note, "new text");
+  EXPECT_STREQ(Glyph(0)->note.get(), "new text");
   EXPECT_EQ(noteAtChanging, "old");
   ASSERT_EQ(main_->Of(UM_GLYPHCHANGING).size(), 1u);
   EXPECT_EQ(main_->Of(UM_GLYPHCHANGING)[0].l, 0);
@@ -254,7 +254,7 @@ TEST_F(EditWnd, TheNoteIconOpensTheNoteToReadOrEdit) {
     viewtest::OnModal canceller(nullptr);
     QTest::mouseDClick(view_, Qt::LeftButton, {}, QPoint(390, 5));
   }
-  EXPECT_STREQ(Glyph(0)->note, "new text");
+  EXPECT_STREQ(Glyph(0)->note.get(), "new text");
   EXPECT_TRUE(main_->Of(UM_GLYPHCHANGING).empty());
 }
 
@@ -613,9 +613,9 @@ TEST_F(Painting, TheIconMarksTrueTypeHintingDataNeverWhilePaintingQuickly) {
   EXPECT_FALSE(icon());
   EXPECT_EQ(Inked(im, 4, 4, 16, 14), 0);
   // A mask alone gets none.
-  g->mask = new CONTOUR(1);
-  fonttest::AddNode(g->mask, nMOVE, {SPOINT(0, 0)});
-  fonttest::AddNode(g->mask, nLINE, {SPOINT(50, 0)});
+  g->mask = std::make_unique<CONTOUR>(1);
+  fonttest::AddNode(g->mask.get(), nMOVE, {SPOINT(0, 0)});
+  fonttest::AddNode(g->mask.get(), nLINE, {SPOINT(50, 0)});
   toolLog_.clear();
   im = Shot("glyphview_mask_corner.png");
   EXPECT_FALSE(icon());
@@ -773,7 +773,7 @@ class AnchorEdit : public EditWnd {
   void SetUp() override {
     EditWnd::SetUp();
     GLYPH* g = Glyph(0);
-    g->anchors = new ANCHORDATA;
+    g->anchors = std::make_unique<ANCHORDATA>();
     OTANCHOR a;
     ANCHORDATA::InitAnchor(&a);
     a.x.value = 300;

@@ -387,7 +387,7 @@ TEST_F(GlyphCommands, DuplicateKeepsLinksOnTheirPoints) {
   const int fi = AddFont();
   FONT* f = FontAt(fi);
   GLYPH* g = f->GetGlyph(0);
-  g->hints = new GLYPHHINTS(1);
+  g->hints = std::make_unique<GLYPHHINTS>(1);
   g->hints->vLinks = new EXARRAY<HLINK>(1);
   HLINK link{0, 1};
   g->hints->vLinks->Append(&link, 1);
@@ -423,7 +423,7 @@ TEST_F(GlyphCommands, DeleteByTheAlternateOption) {
   // Nothing selected but the current element, by the Delete key: a
   // segment (with the alternate form on), a hint, a link.
   gwtest::Square(Emptied(g), 0, 0, 100, 100);
-  g->hints = new GLYPHHINTS(1);
+  g->hints = std::make_unique<GLYPHHINTS>(1);
   SHINT stem{0, 100};
   g->hints->vHints->Append(&stem, 1);
   g->hints->hLinks = new EXARRAY<HLINK>(1);
@@ -522,7 +522,7 @@ TEST_F(GlyphCommands, MirrorSnapReverseAndCurves) {
   fonttest::AddNode(g, nMOVE, {SPOINT(100, 0)});
   fonttest::AddNode(g, nLINE, {SPOINT(301, 0)});
   fonttest::AddNode(g, nLINE, {SPOINT(301, 300)});
-  g->hints = new GLYPHHINTS(1);
+  g->hints = std::make_unique<GLYPHHINTS>(1);
   g->hints->vLinks = new EXARRAY<HLINK>(1);
   HLINK link{0, 1};
   g->hints->vLinks->Append(&link, 1);
@@ -590,7 +590,7 @@ TEST_F(GlyphCommands, JoinDecomposeHintsGuidesAnchorsReset) {
 
   // Guides: only vertical ones; Remove Horizontal takes a snapshot and
   // changes nothing.
-  a->guides = new GLYPHGUIDES(1);
+  a->guides = std::make_unique<GLYPHGUIDES>(1);
   SHINT guide{200, 0};
   a->guides->vGuides->Append(&guide, 1);
   const int undos = Undos(f);
@@ -599,7 +599,7 @@ TEST_F(GlyphCommands, JoinDecomposeHintsGuidesAnchorsReset) {
   EXPECT_EQ(a->guides->vGuides->count, 1);
 
   // Hints to links and back; Remove Hints empties the replacement table.
-  a->hints = new GLYPHHINTS(1);
+  a->hints = std::make_unique<GLYPHHINTS>(1);
   SHINT stem{0, 100};  // x = 0 .. 100: the nodes at (0, 0) and (100, 0)
   a->hints->vHints->Append(&stem, 1);
   ASSERT_TRUE(Enabled(w, ID_HINTS_TO_LINKS));
@@ -791,7 +791,7 @@ TEST_F(GlyphCommands, KeysAndMenusOfTheMainWindow) {
   QTest::keyClick(glyphMenu, Qt::Key_Return);
   QApplication::processEvents();
   ASSERT_TRUE(w->Glyph()->note);
-  EXPECT_STREQ(w->Glyph()->note, "check the joins");
+  EXPECT_STREQ(w->Glyph()->note.get(), "check the joins");
   EXPECT_EQ(Undos(f), notes + 1);
   // Glyph > Reset.
   MainMenu(Qt::Key_G, {}, Qt::Key_E);
@@ -883,7 +883,7 @@ TEST_F(GlyphCommands, UpdateRulesAndUndoKindsOfTheOutlineCommands) {
          Emptied(g);
          gwtest::Square(g, 0, 100, 100, 200);
          gwtest::Square(g, 200, 150, 300, 250);
-         g->hints = new GLYPHHINTS(1);
+         g->hints = std::make_unique<GLYPHHINTS>(1);
          SHINT a{100, 100}, b{150, 100};
          g->hints->hHints->Append(&a, 1);
          g->hints->hHints->Append(&b, 1);
@@ -1133,8 +1133,7 @@ TEST_F(GlyphCommands, TriedAsAUserOnAType1Font) {
   Grab(SubOf(w), "glyphcommands_user_2_mirrored");
   // Tools > Hints & Guides > Autohinting by keys.
   if (next->hints) {
-    delete next->hints;
-    next->hints = nullptr;
+    next->hints.reset();
   }
   MainMenu(Qt::Key_O, {Qt::Key_H}, Qt::Key_A);
   EXPECT_TRUE(next->HasData(0x6));

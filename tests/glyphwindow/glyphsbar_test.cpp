@@ -468,14 +468,14 @@ TEST_F(GlyphsBarTest, MarksAndSampleSize) {
   // empty outline (C: never compared), on a two-master font.
   FGEDIT* w = Window(2, [](FONT* f) {
     GLYPH* a = f->GetGlyph(0);
-    a->mask = new CONTOUR(2);
+    a->mask = std::make_unique<CONTOUR>(2);
     a->mask->Assign(*a);
     GLYPH* b = f->GetGlyph(1);
-    b->mask = new CONTOUR(2);
+    b->mask = std::make_unique<CONTOUR>(2);
     b->mask->Assign(*b);
-    MaskSquare(b->mask, 600, 600);
+    MaskSquare(b->mask.get(), 600, 600);
     GLYPH* c = f->GetGlyph(2);
-    c->mask = new CONTOUR(2);
+    c->mask = std::make_unique<CONTOUR>(2);
     c->mask->Assign(*c);
     c->CONTOUR::Clear();
   });
@@ -582,10 +582,10 @@ TEST_F(GlyphsBarTest, NotesAndUndo) {
   QApplication::processEvents();
   ASSERT_TRUE(edit.seen);
   EXPECT_FALSE(edit.viewOnly);
-  EXPECT_STREQ(font->GetGlyph(1)->note, "new note");
+  EXPECT_STREQ(font->GetGlyph(1)->note.get(), "new note");
   EXPECT_TRUE(font->modified);
   w->Undo();
-  EXPECT_STREQ(font->GetGlyph(1)->note, "old");
+  EXPECT_STREQ(font->GetGlyph(1)->note.get(), "old");
   // Add Note edits the current cell's glyph; an empty cell has none.
   bar->SetCurrent(70);
   EXPECT_FALSE(Enabled(w, ID_FONT_ADD_NOTE));
@@ -596,7 +596,7 @@ TEST_F(GlyphsBarTest, NotesAndUndo) {
   add.Arm();
   w->OnCommand(ID_FONT_ADD_NOTE);
   QApplication::processEvents();
-  EXPECT_STREQ(font->GetGlyph(2)->note, "C's note");
+  EXPECT_STREQ(font->GetGlyph(2)->note.get(), "C's note");
 }
 
 TEST_F(GlyphsBarTest, ContextMenu) {
@@ -632,12 +632,12 @@ TEST(MarksStrip, IconRows) {
     return g;
   };
   auto maskOf = [](GLYPH* g, bool same) {
-    g->mask = new CONTOUR(g->masters);
+    g->mask = std::make_unique<CONTOUR>(g->masters);
     g->mask->Assign(*g);
-    if (!same) MaskSquare(g->mask, 200, 200);
+    if (!same) MaskSquare(g->mask.get(), 200, 200);
   };
   auto hinted = [](GLYPH* g, uint32 bits) {
-    g->hints = new GLYPHHINTS(g->masters);
+    g->hints = std::make_unique<GLYPHHINTS>(g->masters);
     SHINT h{10, 50};
     for (int m = 0; m < g->masters; m++) g->hints->hHints->Append(&h, 1);
     g->state = (g->state & ~uint32(kStateHintConflict | kStateReplacementValid)) | bits;
@@ -651,7 +651,7 @@ TEST(MarksStrip, IconRows) {
       {"instructions only",
        [&] {
          GLYPH* g = glyph(1);
-         g->ttData = new TTGLYPHDATA;
+         g->ttData = std::make_unique<TTGLYPHDATA>();
          g->ttData->instructionLength = 2;
          g->ttData->instructions = new uint8[2]();
          return g;
@@ -694,10 +694,10 @@ TEST(MarksStrip, IconRows) {
 TEST_F(GlyphsBarTest, MarksStripInTheWindow) {
   FGEDIT* w = Window(1, [](FONT* f) {
     GLYPH* a = f->GetGlyph(0);
-    a->ttData = new TTGLYPHDATA;
+    a->ttData = std::make_unique<TTGLYPHDATA>();
     a->ttData->instructionLength = 1;
     a->ttData->instructions = new uint8[1]();
-    a->mask = new CONTOUR(1);
+    a->mask = std::make_unique<CONTOUR>(1);
     a->mask->Assign(*a);
     a->CheckMaskCompatible();
   });

@@ -113,8 +113,7 @@ TEST_F(GlyphWindowUser, OpenZoomLayersScrollStepUndoAndMasters) {
   GLYPH* b = font->GetGlyph(w->GlyphIndex());
   const bool hinted = b->HasData(0x6);
   if (b->hints) {
-    delete b->hints;
-    b->hints = nullptr;
+    b->hints.reset();
   }
   MenuKeys(w, Qt::Key_T, {"&Autohinting"});
   EXPECT_TRUE(b->HasData(0x6));

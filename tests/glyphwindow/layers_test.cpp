@@ -74,7 +74,7 @@ TEST_F(GlyphLayers, CopyToMaskTakesTheSelectionOrTheWholeOutlineInOneStep) {
   w->OnCommand(ID_MASK_COPY);
   ASSERT_TRUE(g->mask);
   // Two selected nodes of one contour: an open piece of two nodes.
-  EXPECT_EQ(Points(g->mask, 0), (std::vector<std::pair<int, int>>{{550, 0}, {550, 700}}));
+  EXPECT_EQ(Points(g->mask.get(), 0), (std::vector<std::pair<int, int>>{{550, 0}, {550, 700}}));
   EXPECT_EQ(g->mask->GetNode(0)->Type(), nMOVE);
   EXPECT_FALSE(g->mask->IsAnySelected());
   EXPECT_TRUE(w->view->view.flags & VIEWXFORM::kShowMask);
@@ -85,7 +85,7 @@ TEST_F(GlyphLayers, CopyToMaskTakesTheSelectionOrTheWholeOutlineInOneStep) {
   g->UnselectAll();
   w->OnCommand(ID_MASK_COPY);
   ASSERT_TRUE(g->mask);
-  EXPECT_EQ(Points(g->mask, 0), Points(g, 0));
+  EXPECT_EQ(Points(g->mask.get(), 0), Points(g, 0));
   // A second copy appends.
   w->OnCommand(ID_MASK_COPY);
   EXPECT_EQ(g->mask->count, 2 * g->count);
@@ -110,16 +110,16 @@ TEST_F(GlyphLayers, CopyMasterToMaskExpandsOnlyAFixedMaster) {
   w->view->view.master = -1;
   w->OnCommand(ID_MASK_COPY_MASTER);
   ASSERT_TRUE(g->mask);
-  EXPECT_EQ(Points(g->mask, 0), Points(g, 0));
-  EXPECT_EQ(Points(g->mask, 1), Points(g, 1));
-  EXPECT_NE(Points(g->mask, 0), Points(g->mask, 1));
+  EXPECT_EQ(Points(g->mask.get(), 0), Points(g, 0));
+  EXPECT_EQ(Points(g->mask.get(), 1), Points(g, 1));
+  EXPECT_NE(Points(g->mask.get(), 0), Points(g->mask.get(), 1));
   g->DeleteMask();
   // Master 1 shown: every master of the mask is master 1.
   w->view->view.master = 1;
   w->OnCommand(ID_MASK_COPY_MASTER);
   ASSERT_TRUE(g->mask);
-  EXPECT_EQ(Points(g->mask, 0), Points(g, 1));
-  EXPECT_EQ(Points(g->mask, 1), Points(g, 1));
+  EXPECT_EQ(Points(g->mask.get(), 0), Points(g, 1));
+  EXPECT_EQ(Points(g->mask.get(), 1), Points(g, 1));
   EXPECT_EQ(g->maskMetrics[0].x, g->metrics[1].x);
 }
 
@@ -164,9 +164,9 @@ TEST_F(GlyphLayers, MaskToMasterIsEnabledExactlyWhereItCanWrite) {
     ASSERT_TRUE(w);
     GLYPH* g = f->GetGlyph(1);
     g->DeleteMask();
-    g->mask = new CONTOUR(g->masters);
-    gwtest::Square(reinterpret_cast<GLYPH*>(g->mask), 0, 0, 300, 300);
-    if (!c.sameStructure) gwtest::Square(reinterpret_cast<GLYPH*>(g->mask), 400, 0, 500, 100);
+    g->mask = std::make_unique<CONTOUR>(g->masters);
+    gwtest::Square(reinterpret_cast<GLYPH*>(g->mask.get()), 0, 0, 300, 300);
+    if (!c.sameStructure) gwtest::Square(reinterpret_cast<GLYPH*>(g->mask.get()), 400, 0, 500, 100);
     g->mask->BuildNodeIndex();
     w->view->view.master = c.master;
     EXPECT_EQ(Enabled(w, ID_MASK_TO_MASTER), c.enabled);
@@ -189,7 +189,7 @@ TEST_F(GlyphLayers, MaskToMasterAsksAndRemembersTheAnswer) {
   w->OnCommand(ID_MASK_COPY);
   const SPOINT delta(30, 0);
   g->mask->Shift(0, &delta, 0, g->mask->count - 1);
-  const auto maskPoints = Points(g->mask, 0);
+  const auto maskPoints = Points(g->mask.get(), 0);
   const auto outline = Points(g, 0);
   bool shift = false;
   viewinput::SetKeyStateSource([&shift](int vk) { return vk == VK_SHIFT && shift; });
@@ -255,11 +255,11 @@ TEST_F(GlyphLayers, MaskToMasterWithOtherNodesAsksAndMatchesOnlyOnYes) {
   MaskToMasterAnswer() = 0;
   // A pentagon: one contour, five nodes against the square's four.
   g->DeleteMask();
-  g->mask = new CONTOUR(2);
+  g->mask = std::make_unique<CONTOUR>(2);
   const int pentagon[5][2] = {{100, 0}, {500, 0}, {560, 300}, {500, 650}, {100, 650}};
   for (int i = 0; i < 5; ++i) {
     const SPOINT p(int16(pentagon[i][0]), int16(pentagon[i][1]));
-    fonttest::AddNode(g->mask, i == 0 ? nMOVE : nLINE, {p, p});
+    fonttest::AddNode(g->mask.get(), i == 0 ? nMOVE : nLINE, {p, p});
   }
   g->mask->BuildNodeIndex();
   w->view->view.master = 0;
@@ -339,7 +339,7 @@ TEST_F(GlyphLayers, EditMaskAndExchangeSwapTheLayersInOneStep) {
   w->OnCommand(ID_MASK_EXCHANGE);
   EXPECT_EQ(g->swapped, 0);
   ASSERT_TRUE(g->mask);
-  EXPECT_EQ(Points(g->mask, 0), outline);
+  EXPECT_EQ(Points(g->mask.get(), 0), outline);
   EXPECT_EQ(g->count, 0);
 }
 
@@ -365,11 +365,11 @@ TEST_F(GlyphLayers, TemplateCommandsChangeTheFontsTemplate) {
 
   // The mask, or the outline while the mask is edited.
   f->modified = 0;
-  g->mask = new CONTOUR(1);
-  gwtest::Square(reinterpret_cast<GLYPH*>(g->mask), 0, 0, 100, 100);
+  g->mask = std::make_unique<CONTOUR>(1);
+  gwtest::Square(reinterpret_cast<GLYPH*>(g->mask.get()), 0, 0, 100, 100);
   g->mask->BuildNodeIndex();
   a->OnCommand(ID_TEMPLATE_COPY_MASK);
-  EXPECT_EQ(Points(f->templateOutline, 0), Points(g->mask, 0));
+  EXPECT_EQ(Points(f->templateOutline, 0), Points(g->mask.get(), 0));
   EXPECT_EQ(f->modified, 1);
   const auto outline = Points(g, 0);
   a->OnCommand(ID_MASK_EDIT);
@@ -382,15 +382,15 @@ TEST_F(GlyphLayers, TemplateCommandsChangeTheFontsTemplate) {
   f->templateOutline->Clear();
   gwtest::Square(reinterpret_cast<GLYPH*>(f->templateOutline), 10, 10, 20, 20);
   f->templateOutline->BuildNodeIndex();
-  const auto maskBefore = Points(g->mask, 0);
+  const auto maskBefore = Points(g->mask.get(), 0);
   while (a->CanUndo()) a->Undo();
   ASSERT_TRUE(Enabled(a, ID_TEMPLATE_PASTE_TO_MASK));
   a->OnCommand(ID_TEMPLATE_PASTE_TO_MASK);
-  EXPECT_EQ(Points(g->mask, 0), Points(f->templateOutline, 0));
+  EXPECT_EQ(Points(g->mask.get(), 0), Points(f->templateOutline, 0));
   ASSERT_TRUE(a->CanUndo());
   a->Undo();
   ASSERT_TRUE(g->mask);
-  EXPECT_EQ(Points(g->mask, 0), maskBefore);
+  EXPECT_EQ(Points(g->mask.get(), 0), maskBefore);
 
   f->modified = 0;
   a->OnCommand(ID_TEMPLATE_CLEAR);

@@ -28,7 +28,7 @@ class PropertiesFixture : public GlyphWindowFixture {
     FONT* f = g_fontList.GetFont(fontIndex_);
     ASSERT_TRUE(f);
     Decorate(f->GetGlyph(0));
-    if (!f->guides) f->guides = new GLYPHGUIDES(1);
+    if (!f->guides) f->guides = std::make_unique<GLYPHGUIDES>(1);
     Append(f->guides->vGuides, SHINT{40, 0});
     Append(f->guides->vGuides, SHINT{550, 0});
     win_ = OpenWindow(0, fontIndex_);
@@ -44,7 +44,7 @@ class PropertiesFixture : public GlyphWindowFixture {
   }
 
   static void Decorate(GLYPH* g) {
-    if (!g->hints) g->hints = new GLYPHHINTS(1);
+    if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>(1);
     Append(g->hints->hHints, SHINT{100, 50});
     Append(g->hints->hHints, SHINT{0, 700});
     Append(g->hints->vHints, SHINT{60, 30});
@@ -52,10 +52,10 @@ class PropertiesFixture : public GlyphWindowFixture {
     if (!g->hints->vLinks) g->hints->vLinks = new EXARRAY<HLINK>(1);
     Append(g->hints->hLinks, HLINK{0, 3});
     Append(g->hints->vLinks, HLINK{1, 2});
-    if (!g->guides) g->guides = new GLYPHGUIDES(1);
+    if (!g->guides) g->guides = std::make_unique<GLYPHGUIDES>(1);
     Append(g->guides->hGuides, SHINT{250, 0});
     Append(g->guides->vGuides, SHINT{300, 0});
-    if (!g->anchors) g->anchors = new ANCHORDATA();
+    if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
     for (auto [name, x, y] : {std::tuple{"top", 300, 700}, std::tuple{"bottom", 300, 0}}) {
       OTANCHOR a;
       ANCHORDATA::InitAnchor(&a);

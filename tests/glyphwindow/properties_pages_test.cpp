@@ -106,7 +106,7 @@ TEST_F(PropertyPages, GlyphPageStatisticsApplyRuleRenameNoteAndClass) {
   SetText(PAGE_GLYPH, IDC_GLYPH_COMPONENTS, "3");
   Grab(Panel(), "properties_glyph_note");
   Props(1, 0);
-  EXPECT_STREQ(g->note, "check the overshoot");
+  EXPECT_STREQ(g->note.get(), "check the overshoot");
   ASSERT_TRUE(g->anchors);
   EXPECT_EQ(g->anchors->type, 2);
   EXPECT_EQ(g->anchors->carets.count, 2);
@@ -190,9 +190,9 @@ TEST_F(PropertyPages, NoFontPage) {
 
 TEST_F(PropertyPages, GlyphPageOfSeveralGlyphsInTheFontWindow) {
   FONT* f = Font();
-  f->GetGlyph(1)->anchors = new ANCHORDATA();
+  f->GetGlyph(1)->anchors = std::make_unique<ANCHORDATA>();
   f->GetGlyph(1)->anchors->type = 2;
-  f->GetGlyph(2)->anchors = new ANCHORDATA();
+  f->GetGlyph(2)->anchors = std::make_unique<ANCHORDATA>();
   f->GetGlyph(2)->anchors->type = 3;
   g_fontList.current = fontIndex_;
   auto* chart = dynamic_cast<FCHART*>(frame->NewFontWindow());
@@ -465,7 +465,7 @@ TEST_F(PropertyPages, TriedAsAUserOnAType1Font) {
   ASSERT_GT(g->count, 3);
   ASSERT_TRUE(g->hints && g->hints->hHints->count > 0);
   // An anchor to click on.
-  if (!g->anchors) g->anchors = new ANCHORDATA();
+  if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
   std::strcpy(a.name, "top");

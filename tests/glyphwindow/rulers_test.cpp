@@ -264,7 +264,7 @@ TEST_F(RulerPresses, GuidesAndHintsComeOutOfTheRulers) {
   ASSERT_TRUE(t);
   EXPECT_EQ(t->what, "hguide");
   EXPECT_EQ(t->args.index, 0);
-  EXPECT_EQ(t->args.data, g->guides);
+  EXPECT_EQ(t->args.data, g->guides.get());
   EXPECT_EQ(t->args.a, 1);
   EXPECT_EQ(w->hRuler->pressed, 1);
   const QImage marked = Paint(w->hRuler, "ruler_h_pressed");
@@ -312,7 +312,7 @@ TEST_F(RulerPresses, GuidesAndHintsComeOutOfTheRulers) {
   ASSERT_TRUE(f->guides);
   ASSERT_EQ(f->guides->hGuides->count, 1);
   EXPECT_EQ(f->guides->hGuides->At(0)->position, top);
-  EXPECT_EQ(Dragged(w)->args.data, f->guides);
+  EXPECT_EQ(Dragged(w)->args.data, f->guides.get());
   EXPECT_EQ(f->undo->count, before);
   EXPECT_EQ(g->guides->hGuides->count, 3);
   EndDrag(w, 1);
@@ -346,7 +346,7 @@ TEST_F(RulerPresses, GuidesAndHintsComeOutOfTheRulers) {
   // The corner box: the guide pair on the glyph's guides.
   QTest::mousePress(w->corner, Qt::LeftButton, {}, QPoint(4, 4));
   EXPECT_EQ(Dragged(w)->what, "pair");
-  EXPECT_EQ(Dragged(w)->args.data, g->guides);
+  EXPECT_EQ(Dragged(w)->args.data, g->guides.get());
   EXPECT_EQ(w->corner->pressed, 1);
   EndDrag(w, 3);
   EXPECT_EQ(w->corner->pressed, 0);

@@ -49,7 +49,7 @@ std::vector<std::string> Kinds(const GLYPH* g) {
   std::vector<std::string> out;
   if (!g->auditResults) return out;
   for (int i = 0; i < g->auditResults->count; i++) {
-    const VS_BASE* f = FindingAt(g->auditResults, i);
+    const VS_BASE* f = FindingAt(g->auditResults.get(), i);
     out.push_back(std::to_string(f->name) + "@" + std::to_string(f->node));
   }
   return out;
@@ -92,7 +92,7 @@ class VettoscanWindow : public GlyphWindowFixture {
   int Undos(FONT* f) { return f->undo ? f->undo->count : 0; }
   // The view point of finding i's mark (its top-left corner).
   QPoint MarkPoint(FGEDIT* w, int i) {
-    const IPOINT at = FindingAt(w->Glyph()->auditResults, i)->GetPosition();
+    const IPOINT at = FindingAt(w->Glyph()->auditResults.get(), i)->GetPosition();
     IPOINT p;
     w->view->view.MapPointInt(&p, at.x, at.y);
     return QPoint(p.x, p.y);

@@ -18,7 +18,7 @@ namespace {
 using Rows = std::vector<std::vector<int32>>;
 
 GLYPH* WithLinks(GLYPH* g, std::initializer_list<HLINK> horizontal, std::initializer_list<HLINK> vertical) {
-  if (!g->hints) g->hints = new GLYPHHINTS(1);
+  if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>(1);
   if (!g->hints->hLinks) g->hints->hLinks = new EXARRAY<HLINK>;
   if (!g->hints->vLinks) g->hints->vLinks = new EXARRAY<HLINK>;
   for (const HLINK& l : horizontal) g->hints->hLinks->Append(&l, 1);

@@ -88,15 +88,15 @@ TEST(TthStore, StoringAnUnchangedProgramLeavesTheGlyph) {
   in.StoreProgram(g.get());
   ASSERT_NE(g->ttProgram, nullptr);
   EXPECT_EQ(Commands(in), (Rows{{8, 0, 0}, {4, 0, 1, -2, -1}}));
-  const uint8* block = g->ttProgram;
-  g->ttData = new TTGLYPHDATA();
-  TTGLYPHDATA* data = g->ttData;
+  const uint8* block = g->ttProgram.get();
+  g->ttData = std::make_unique<TTGLYPHDATA>();
+  TTGLYPHDATA* data = g->ttData.get();
   TTH_INTERPRETER again(g.get(), &f);
   again.LoadFromGlyph(g.get());
   again.Execute(12, true);
   again.StoreProgram(g.get());
-  EXPECT_EQ(g->ttProgram, block);
-  EXPECT_EQ(g->ttData, data);
+  EXPECT_EQ(g->ttProgram.get(), block);
+  EXPECT_EQ(g->ttData.get(), data);
   // A change drops the compiled data and replaces the block.
   Add(again, kTthAlignV, {2, 1});
   again.StoreProgram(g.get());
@@ -229,16 +229,16 @@ TEST(TthStore, SortedProgramSurvivesByteIdentical) {
   Add(in, kTthMiddleDeltaV, {3, 2, 10, 14});
   Add(in, kTthFinalDeltaH, {5, -1, 12, 12});
   in.StoreProgram(g.get());
-  const std::vector<uint8> stored(g->ttProgram, g->ttProgram + g->ttProgramLength);
+  const std::vector<uint8> stored(g->ttProgram.get(), g->ttProgram.get() + g->ttProgramLength);
   TTH_INTERPRETER again(g.get(), &f);
   again.LoadFromGlyph(g.get());
   EXPECT_EQ(Bytes(again), stored);
   for (int size : {9, 12, 16, 40}) again.Execute(size, true);
   again.SortCommands();
   EXPECT_EQ(Bytes(again), stored);
-  const uint8* block = g->ttProgram;
+  const uint8* block = g->ttProgram.get();
   again.StoreProgram(g.get());
-  EXPECT_EQ(g->ttProgram, block);
+  EXPECT_EQ(g->ttProgram.get(), block);
 }
 
 TEST(TthStore, NativeFileKeepsStoredPrograms) {
@@ -257,7 +257,7 @@ TEST(TthStore, NativeFileKeepsStoredPrograms) {
     Add(in, kTthFinalDeltaV, {1, 3 - k, 9, 11 + k});
     if (k == 2) in.Clear();
     in.StoreProgram(g);
-    programs.push_back(std::vector<uint8>(g->ttProgram, g->ttProgram + g->ttProgramLength));
+    programs.push_back(std::vector<uint8>(g->ttProgram.get(), g->ttProgram.get() + g->ttProgramLength));
     fonttest::Put(f, g);
   }
   const std::string path = std::string(KORVANE_BUILD_DIR) + "/tth_native_" + std::to_string(getpid()) + ".qgf";
@@ -276,7 +276,7 @@ TEST(TthStore, NativeFileKeepsStoredPrograms) {
   ASSERT_EQ(back->GlyphCount(), 3);
   for (int k = 0; k < 3; ++k) {
     const GLYPH* g = back->GetGlyph(k);
-    EXPECT_EQ(std::vector<uint8>(g->ttProgram, g->ttProgram + g->ttProgramLength), programs[size_t(k)]) << k;
+    EXPECT_EQ(std::vector<uint8>(g->ttProgram.get(), g->ttProgram.get() + g->ttProgramLength), programs[size_t(k)]) << k;
   }
   EXPECT_TRUE(programs[2].empty());
 }

@@ -32,7 +32,7 @@ GLYPH* Square(const char* name, int x, int size, int masters = 1) {
 }
 
 void Kern(GLYPH* g, int32 right, int16 value) {
-  if (!g->kernValues) g->kernValues = new EXARRAY<int16>(g->masters);
+  if (!g->kernValues) g->kernValues = std::make_unique<EXARRAY<int16>>(g->masters);
   g->kernGlyphs.Append(&right, 1);
   std::vector<int16> v(size_t(g->masters), value);
   g->kernValues->Append(v.data(), 1);
@@ -226,18 +226,18 @@ TEST(Clipboard, EveryPartOfAGlyphComesBack) {
   g->state = 0x1234;
   g->customData = {'x', 'y', 'z'};
   g->drawing = {9, 8};
-  g->anchors = new ANCHORDATA();
+  g->anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR anchor;
   ANCHORDATA::InitAnchor(&anchor);
   std::strcpy(anchor.name, "top");
   anchor.x.value = 200;
   g->anchors->anchors.Append(&anchor, 1);
-  g->mask = new CONTOUR(2);
+  g->mask = std::make_unique<CONTOUR>(2);
   g->mask->Assign(*g);
   g->maskMetrics[0] = SPOINT{300, 0};
   g->maskMetrics[1] = SPOINT{310, 5};
   g->rpoint = SPOINT{11, 12};
-  g->hints = new GLYPHHINTS(2);
+  g->hints = std::make_unique<GLYPHHINTS>(2);
   HLINK link{0, 3};
   g->hints->hLinks = new EXARRAY<HLINK>(1);
   g->hints->hLinks->Append(&link, 1);
@@ -252,7 +252,7 @@ TEST(Clipboard, EveryPartOfAGlyphComesBack) {
   EXPECT_EQ(r->masters, 2);
   EXPECT_EQ(r->count, 4);
   EXPECT_EQ(Unicodes(r), (std::vector<int32>{'A', 0x391}));
-  EXPECT_STREQ(r->note, "a note");
+  EXPECT_STREQ(r->note.get(), "a note");
   EXPECT_EQ(r->mark, 7);
   EXPECT_EQ(r->state, 0x1234u);
   ASSERT_EQ(r->customData.size(), 3u);
@@ -285,7 +285,7 @@ TEST(Clipboard, DamagedBlocksAreRefused) {
   {
     CLIPBOARD clip;
     ASSERT_TRUE(clip.Read(block.length, block.data, CLIPBOARD::ProcessToken(), &dst));
-    EXPECT_EQ(std::strlen(clip.glyphs.items[1]->note), size_t(CLIPBOARD::kMaxText));
+    EXPECT_EQ(std::strlen(clip.glyphs.items[1]->note.get()), size_t(CLIPBOARD::kMaxText));
   }
   // Every truncation is refused and leaves nothing behind.
   for (int32 n = 0; n < block.length; ++n) {

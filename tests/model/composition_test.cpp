@@ -35,7 +35,7 @@ GLYPH* Box(const char* name, int masters, int x0, int y0, int x1, int y1, int16 
 }
 
 void AddAnchor(GLYPH* g, const char* name, int x, int y) {
-  if (!g->anchors) g->anchors = new ANCHORDATA();
+  if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
   std::strncpy(a.name, name, sizeof a.name - 1);
@@ -82,7 +82,7 @@ void Fill(FONT& f, int masters) {
   GLYPH* fg = f.GetGlyph(3);
   int32 right = 4;
   fg->kernGlyphs.Append(&right, 1);
-  fg->kernValues = new EXARRAY<int16>(masters);
+  fg->kernValues = std::make_unique<EXARRAY<int16>>(masters);
   std::vector<int16> v(size_t(masters), -20);
   fg->kernValues->Append(v.data(), 1);
   for (int m = 0; m < masters; ++m) {

@@ -30,10 +30,10 @@ void AddGlyph(FONT* f, const char* name, int seed) {
         node->Point(j, m, n) = SPOINT(int16(seed + 10 * i + j + 3 * m), int16(seed - i + 5 * m));
     g->AppendNodeRecord(node);
   }
-  g->mask = new CONTOUR(n);
+  g->mask = std::make_unique<CONTOUR>(n);
   g->mask->Assign(*g);
-  g->hints = new GLYPHHINTS(n);
-  g->guides = new GLYPHGUIDES(n);
+  g->hints = std::make_unique<GLYPHHINTS>(n);
+  g->guides = std::make_unique<GLYPHGUIDES>(n);
   SHINT h[16];
   for (int m = 0; m < n; ++m) {
     h[m] = SHINT{int16(seed + m), int16(40 + m)};
@@ -41,14 +41,14 @@ void AddGlyph(FONT* f, const char* name, int seed) {
   }
   g->hints->Hints(2)->Append(h, 1);
   g->guides->Guides(1)->Append(h, 1);
-  g->components = new EXARRAY<SEACDATA>(1);
+  g->components = std::make_unique<EXARRAY<SEACDATA>>(1);
   SEACDATA c;
   c.glyph = 0;
   for (int m = 0; m < n; ++m) c.shift[m] = SPOINT(int16(m), int16(seed));
   g->components->Append(&c, 1);
   int32 right = 0;
   g->kernGlyphs.Append(&right, 1);
-  g->kernValues = new EXARRAY<int16>(n);
+  g->kernValues = std::make_unique<EXARRAY<int16>>(n);
   int16 values[16];
   for (int m = 0; m < n; ++m) values[m] = int16(-seed - m);
   g->kernValues->Append(values, 1);
@@ -73,7 +73,7 @@ std::unique_ptr<FONT> MakeFont(int axes) {
   f->info.weight_vector.Init(f->Masters());
   f->info.weight_vector.SetEven();
   for (int m = 0; m < f->Masters(); ++m) f->masterSet.masters[m].stdHW = 60 + m;
-  f->guides = new GLYPHGUIDES(f->Masters());
+  f->guides = std::make_unique<GLYPHGUIDES>(f->Masters());
   SHINT g[16];
   for (int m = 0; m < f->Masters(); ++m) g[m] = SHINT{int16(300 + m), 0};
   f->guides->Guides(1)->Append(g, 1);

@@ -157,7 +157,7 @@ TEST_F(CopiesTest, AssignCopiesEverythingAndTellsTheHookAboutOldGlyphs) {
   src.exportSettings = new EXPORTSETTINGS;
   src.exportSettings->T1UseOS2 = 0;
   src.exportFlags = 2;
-  src.guides = new GLYPHGUIDES(1);
+  src.guides = std::make_unique<GLYPHGUIDES>(1);
   src.otData = new OT_DATA;
   src.otData->AddDefinition(new OT_FEATURE_INFO("liga", "feature liga {} liga;\n"));
   SetString(&src.note, "hello");

@@ -114,7 +114,7 @@ inline int32 Put(FONT& f, GLYPH* g) {
 }
 
 inline void AddComponent(GLYPH* g, int32 base, int16 dx = 0) {
-  if (!g->components) g->components = new EXARRAY<SEACDATA>(1);
+  if (!g->components) g->components = std::make_unique<EXARRAY<SEACDATA>>(1);
   SEACDATA sd;
   sd.glyph = base;
   for (int m = 0; m < kMaxMasters; ++m) sd.shift[m] = SPOINT(dx, 0);

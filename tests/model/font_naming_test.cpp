@@ -344,7 +344,7 @@ TEST_F(NamingTest, RenamingWithReplaceRemovesTheOthersAndReportsMoves) {
 
 TEST_F(NamingTest, FreeingCellPictures) {
   Put(f, MakeGlyph("a"));
-  f.GetGlyph(0)->cellImage = static_cast<uint8*>(std::malloc(16));
+  f.GetGlyph(0)->cellImage.reset(static_cast<uint8*>(std::malloc(16)));
   f.GetGlyph(0)->cellImageSize = 16;
   f.chartLook = 5;
   f.FreeGlyphCaches();

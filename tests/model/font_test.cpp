@@ -302,7 +302,7 @@ TEST_F(FontTest, DestroyingFreesEveryOwnedPart) {
   *f->truetypetables.At(0) = table;
   f->otData = new OT_DATA;
   f->otData->AddDefinition(new OT_FEATURE_INFO("liga", "feature liga {} liga;"));
-  f->guides = new GLYPHGUIDES(1);
+  f->guides = std::make_unique<GLYPHGUIDES>(1);
   f->templateOutline = new CONTOUR(1);
   f->exportSettings = new EXPORTSETTINGS;
   f->ownEncoding = new ENCODING;

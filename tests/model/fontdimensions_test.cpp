@@ -172,7 +172,7 @@ TEST(FontDimensions, StemSnapsNeedMoreThanSixteenHints) {
   Tables tables;
   auto hinted = [](const char* name, std::vector<int> widths) {
     GLYPH* g = MakeGlyph(name);
-    g->hints = new GLYPHHINTS(1);
+    g->hints = std::make_unique<GLYPHHINTS>(1);
     int y = 0;
     for (int w : widths) {
       SHINT h{int16(y), int16(w)};

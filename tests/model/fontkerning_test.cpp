@@ -13,7 +13,7 @@ using namespace fonttest;
 namespace {
 
 void AddPair(GLYPH* g, int32 right, std::vector<int16> values) {
-  if (!g->kernValues) g->kernValues = new EXARRAY<int16>(g->masters);
+  if (!g->kernValues) g->kernValues = std::make_unique<EXARRAY<int16>>(g->masters);
   g->kernGlyphs.Append(&right, 1);
   g->kernValues->Append(values.data(), 1);
 }
@@ -145,7 +145,7 @@ TEST(FontKerning, TrueTypeHintingInProgramsOrGlyphs) {
   Put(f, MakeGlyph("b"));
   EXPECT_FALSE(f.HasTrueTypeHinting(nullptr));
   GLYPH* b = f.GetGlyph(1);
-  b->ttData = new TTGLYPHDATA;
+  b->ttData = std::make_unique<TTGLYPHDATA>();
   b->ttData->instructions = new uint8[2]();
   b->ttData->instructionLength = 2;
   EXPECT_TRUE(f.HasTrueTypeHinting(nullptr));
@@ -174,9 +174,9 @@ TEST(FontKerning, MasksFromAnotherFontAreScaled) {
   f.axis->AddAxis("weight");
   Put(f, MakeGlyph("a", {}, 2));
   Put(f, MakeGlyph("b", {}, 2));
-  f.GetGlyph(1)->mask = new CONTOUR(2);
+  f.GetGlyph(1)->mask = std::make_unique<CONTOUR>(2);
   f.AssignMask(&source, nullptr, 0);
-  const CONTOUR* mask = f.GetGlyph(0)->mask;
+  const CONTOUR* mask = f.GetGlyph(0)->mask.get();
   ASSERT_NE(mask, nullptr);
   ASSERT_EQ(mask->masters, 2);
   ASSERT_EQ(mask->count, 4);

@@ -29,7 +29,7 @@ GLYPH* Boxed(const char* name, int16 width, int x0, int y0, int x1, int y1, int 
 }
 
 void Kern(GLYPH* g, int32 right, std::vector<int16> values) {
-  if (!g->kernValues) g->kernValues = new EXARRAY<int16>(g->masters);
+  if (!g->kernValues) g->kernValues = std::make_unique<EXARRAY<int16>>(g->masters);
   g->kernGlyphs.Append(&right, 1);
   g->kernValues->Append(values.data(), 1);
 }

@@ -50,7 +50,7 @@ TEST(Glyph, ConstructionAndCopiesAcrossMasterCounts) {
 
   // A source without a mask: the mask goes, its metrics and weights stay.
   GLYPH m(1);
-  m.mask = new CONTOUR(1);
+  m.mask = std::make_unique<CONTOUR>(1);
   m.maskMetrics[0] = SPOINT(5, 6);
   m.maskWeights.Init(2);
   m.CopyFrom(&src);
@@ -93,7 +93,7 @@ TEST(Glyph, InstancesNamesDrawings) {
   EXPECT_EQ(g.name, g.nameBuffer);
   int32 right[] = {1, 2};
   g.kernGlyphs.Append(right, 2);
-  g.kernValues = new EXARRAY<int16>(2);
+  g.kernValues = std::make_unique<EXARRAY<int16>>(2);
   int16 values[] = {10, 30, -5, 7};
   g.kernValues->Append(values, 2);
   g.metrics[1] = SPOINT(640, 900);
@@ -168,10 +168,10 @@ TEST(Glyph, ChangedSwapAndComponents) {
   GLYPH g(1);
   Move(g, 0, 0);
   Line(g, 100, 0);
-  g.ttData = new TTGLYPHDATA();
+  g.ttData = std::make_unique<TTGLYPHDATA>();
   uint8 prog[] = {1, 2};
   g.SetTTProgram(prog, 2);
-  g.hints = new GLYPHHINTS(1);
+  g.hints = std::make_unique<GLYPHHINTS>(1);
   REPLACERECORD r = {255, 1};
   g.hints->replace.Append(&r, 1);
   g.swapped = 1;
@@ -188,7 +188,7 @@ TEST(Glyph, ChangedSwapAndComponents) {
   GLYPH s(1);
   Move(s, 0, 0);
   Line(s, 10, 0);
-  s.mask = new CONTOUR(1);
+  s.mask = std::make_unique<CONTOUR>(1);
   Move(*s.mask, 5, 5);
   s.SwapMask(0);
   EXPECT_EQ(s.swapped, 1);
@@ -202,7 +202,7 @@ TEST(Glyph, ChangedSwapAndComponents) {
   // A component maps its glyph's hints: scale 0.5, shift (10, 0).
   EXARRAY<GLYPH*> font(1);
   GLYPH base(1);
-  base.hints = new GLYPHHINTS(1);
+  base.hints = std::make_unique<GLYPHHINTS>(1);
   SHINT h = {100, 50};
   base.hints->hHints->Append(&h, 1);
   base.hints->vHints->Append(&h, 1);
@@ -291,7 +291,7 @@ TEST(Glyph, BitmapsAndTrueTypeRecordRoundTrip) {
 TEST(Glyph, HintConflicts) {
   GLYPH g(1);
   EXPECT_EQ(g.HasHintConflicts(), 0);
-  g.hints = new GLYPHHINTS(1);
+  g.hints = std::make_unique<GLYPHHINTS>(1);
   SHINT a = {100, 50}, b = {150, 40}, c = {120, 10}, d = {160, -20};
   g.hints->hHints->Append(&a, 1);
   g.hints->hHints->Append(&b, 1);  // touches a: no overlap

@@ -63,7 +63,7 @@ TEST(GetMasterBounds, ComponentsComeFromTheGlyphList) {
   Line(*base, 100, 200);
   GLYPH* g = new GLYPH(1);
   Move(*g, 500, 0);
-  g->components = new EXARRAY<SEACDATA>();
+  g->components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA sd;
   sd.glyph = 0;
   sd.shift[0] = SPOINT(-300, 50);
@@ -173,7 +173,7 @@ TEST(FitToView, LayersWidenTheBox) {
   EXPECT_LT(map.scaleX, glyphOnly);
   EXPECT_EQ(map.ToScreenX(0), 15);
   // The mask in the view's master.
-  g.mask = new CONTOUR(1);
+  g.mask = std::make_unique<CONTOUR>(1);
   Move(*g.mask, -400, 100);
   view.flags = VIEWXFORM::kShowMask;
   r.Set(0, 0, 1030, 1030);

@@ -29,7 +29,7 @@ struct Cmd {
 
 std::vector<Cmd> Program(const GLYPH& g) {
   TTH_BASIC_INTERPRETER list;
-  list.LoadProgram(g.ttProgram, g.ttProgramLength, 0);
+  list.LoadProgram(g.ttProgram.get(), g.ttProgramLength, 0);
   std::vector<Cmd> out;
   for (int i = 0; i < list.Count(); ++i) {
     const TTH_COMMAND* c = list.At(i);
@@ -67,7 +67,7 @@ void Build(GLYPH* g) {
   Add(*g, nMOVE | nOPEN, {{500, 0}}, 5, 1);                      // 10
   Add(*g, nLINE, {{600, 0}}, 5, 1);                               // 11
   Add(*g, nCURVE, {{700, 100}, {650, 0}, {700, 50}}, 5, 1);      // 12
-  g->hints = new GLYPHHINTS(2);
+  g->hints = std::make_unique<GLYPHHINTS>(2);
   g->hints->hLinks = new EXARRAY<HLINK>(1);
   g->hints->vLinks = new EXARRAY<HLINK>(1);
   HLINK h[] = {{1, 4}, {7, 12}, {11, -1}, {2, 3}};
@@ -291,7 +291,7 @@ TEST(GlyphEdit, NodesDeletedAndRenumbered) {
   GLYPH g(1);
   Move(g, 0, 0);
   for (int i = 1; i < 12; ++i) Line(g, i * 10, i);
-  g.hints = new GLYPHHINTS(1);
+  g.hints = std::make_unique<GLYPHHINTS>(1);
   g.hints->hLinks = new EXARRAY<HLINK>(1);
   HLINK l[] = {{4, 6}, {8, 9}};
   g.hints->hLinks->Append(l, 2);

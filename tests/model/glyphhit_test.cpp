@@ -118,7 +118,7 @@ TEST(GlyphBounds, BandsSlantAndComponents) {
   GLYPH* list[] = {&base};
   font.Append(list, 1);
   GLYPH composite(1);
-  composite.components = new EXARRAY<SEACDATA>(1);
+  composite.components = std::make_unique<EXARRAY<SEACDATA>>(1);
   SEACDATA c;
   c.glyph = 0;
   c.shift[0] = SPOINT(300, 10);

@@ -26,11 +26,11 @@ std::unique_ptr<GLYPH> Sample(int n) {
         node->Point(j, m, n) = SPOINT(int16(10 * i + 3 * j + m), int16(100 + 7 * m - i));
     g->AppendNodeRecord(node);
   }
-  g->mask = new CONTOUR(n);
+  g->mask = std::make_unique<CONTOUR>(n);
   g->mask->Assign(*g);
   g->mask->ScaleNodes(-1, 2.0, 0, -1);
-  g->hints = new GLYPHHINTS(n);
-  g->guides = new GLYPHGUIDES(n);
+  g->hints = std::make_unique<GLYPHHINTS>(n);
+  g->guides = std::make_unique<GLYPHGUIDES>(n);
   SHINT h[16], v[16];
   for (int m = 0; m < n; ++m) {
     h[m] = SHINT{int16(200 + m), int16(30 + m)};
@@ -41,7 +41,7 @@ std::unique_ptr<GLYPH> Sample(int n) {
   }
   g->hints->Hints(1)->Append(h, 1);
   g->guides->Guides(2)->Append(v, 1);
-  g->components = new EXARRAY<SEACDATA>(1);
+  g->components = std::make_unique<EXARRAY<SEACDATA>>(1);
   SEACDATA c;
   c.glyph = 4;
   for (int m = 0; m < n; ++m) {
@@ -52,7 +52,7 @@ std::unique_ptr<GLYPH> Sample(int n) {
   g->kernGlyphs.Append(nullptr, 0);
   int32 right = 9;
   g->kernGlyphs.Append(&right, 1);
-  g->kernValues = new EXARRAY<int16>(n);
+  g->kernValues = std::make_unique<EXARRAY<int16>>(n);
   int16 values[16];
   for (int m = 0; m < n; ++m) values[m] = int16(-20 - m);
   g->kernValues->Append(values, 1);
@@ -155,14 +155,14 @@ TEST(GlyphMasters, ConvertMastersRepeatsTheOldMastersInPlace) {
     const int s = c[0], n = c[1];
     SCOPED_TRACE(testing::Message() << s << " -> " << n);
     std::unique_ptr<GLYPH> g = Sample(s);
-    g->anchors = new ANCHORDATA();
+    g->anchors = std::make_unique<ANCHORDATA>();
     OTANCHOR anchor;
     ANCHORDATA::InitAnchor(&anchor);
     anchor.x.values = new int16[size_t(s)];
     anchor.x.count = uint16(s);
     for (int m = 0; m < s; ++m) anchor.x.values[m] = int16(70 + m);
     g->anchors->anchors.Append(&anchor, 1);
-    g->ttData = new TTGLYPHDATA();
+    g->ttData = std::make_unique<TTGLYPHDATA>();
     const GLYPH before(g.get());
     const uint32 serial = g->serial;
     g->ConvertMasters(n);
@@ -182,7 +182,7 @@ TEST(GlyphMasters, ConvertMastersRepeatsTheOldMastersInPlace) {
   // The glyph's own count and counts that are no master count change
   // nothing.
   std::unique_ptr<GLYPH> g = Sample(2);
-  g->ttData = new TTGLYPHDATA();
+  g->ttData = std::make_unique<TTGLYPHDATA>();
   for (int n : {2, 3, 0, 32}) {
     g->ConvertMasters(n);
     EXPECT_EQ(g->masters, 2);

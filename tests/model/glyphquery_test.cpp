@@ -70,19 +70,19 @@ std::unique_ptr<GLYPH> SnapGlyph() {
   Line(*g, 300, 300);
   Line(*g, 0, 300);
   g->metrics[0] = SPOINT(500, 0);
-  g->hints = new GLYPHHINTS(1);
+  g->hints = std::make_unique<GLYPHHINTS>(1);
   SHINT h = {400, 50};
   g->hints->hHints->Append(&h, 1);
-  g->guides = new GLYPHGUIDES(1);
+  g->guides = std::make_unique<GLYPHGUIDES>(1);
   SHINT guide = {800, 0};
   g->guides->vGuides->Append(&guide, 1);
-  g->anchors = new ANCHORDATA;
+  g->anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
   a.x.value = 150;
   a.y.value = 600;
   g->anchors->anchors.Append(&a, 1);
-  g->mask = new CONTOUR(1);
+  g->mask = std::make_unique<CONTOUR>(1);
   Move(*g->mask, 650, 700);
   Line(*g->mask, 700, 700);
   Line(*g->mask, 700, 650);
@@ -339,7 +339,7 @@ TEST(GlyphHitParts, Components) {
   font.Append(list, 3);
   GLYPH comp(1);
   EXPECT_EQ(comp.HitComponent(nullptr, 4, nullptr, &font), -1) << "no components";
-  comp.components = new EXARRAY<SEACDATA>(1);
+  comp.components = std::make_unique<EXARRAY<SEACDATA>>(1);
   auto add = [&](int glyph, int dx, int dy, double s) {
     SEACDATA c;
     c.glyph = glyph;
@@ -380,7 +380,7 @@ TEST(GlyphHitParts, AnchorsAndCarets) {
   SPOINT anywhere = Screen(shown, 100, 100);
   EXPECT_EQ(g.HitAnchor(&shown, 4, &anywhere), -1) << "no anchor record";
   EXPECT_EQ(g.HitCaret(&shown, 4, &anywhere), -1) << "no anchor record";
-  g.anchors = new ANCHORDATA;
+  g.anchors = std::make_unique<ANCHORDATA>();
   for (IPOINT p : {IPOINT(100, 100), IPOINT(300, 100), IPOINT(302, 102)}) {
     OTANCHOR a;
     ANCHORDATA::InitAnchor(&a);
@@ -645,7 +645,7 @@ TEST(GlyphViewBounds, FullViewWithComponents) {
   GLYPH g(2);
   Add(g, nMOVE, {{10, 10}}, 0, 0);
   Add(g, nCURVE, {{20, 20}, {-30, 40}, {25, 60}}, 5, 5);
-  g.components = new EXARRAY<SEACDATA>(1);
+  g.components = std::make_unique<EXARRAY<SEACDATA>>(1);
   SEACDATA c;
   c.glyph = 0;
   c.shift[0] = SPOINT(300, -100);
@@ -710,8 +710,8 @@ TEST(GlyphMask, CheckMaskCompatible) {
     GLYPH g(1);
     contours(&g, c.outline);
     if (c.mask >= 0) {
-      g.mask = new CONTOUR(1);
-      contours(g.mask, c.mask);
+      g.mask = std::make_unique<CONTOUR>(1);
+      contours(g.mask.get(), c.mask);
       // Same contour count, different node counts: still compatible.
       if (c.mask > 0) Line(*g.mask, 7, 7);
     }

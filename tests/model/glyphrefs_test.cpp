@@ -32,7 +32,7 @@ std::string Pairs(const GLYPH& g) {
 }
 
 void AddComponent(GLYPH& g, int base, int dx, int dy, double scale = 1.0) {
-  if (!g.components) g.components = new EXARRAY<SEACDATA>();
+  if (!g.components) g.components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA sd;
   sd.glyph = base;
   for (int m = 0; m < g.masters; ++m) {
@@ -217,7 +217,7 @@ void BuildFont(Font& f) {
   Move(*b, 0, 0, false);
   Line(*b, 50, 100);
   Line(*b, 100, 0);
-  b->hints = new GLYPHHINTS(2);
+  b->hints = std::make_unique<GLYPHHINTS>(2);
   b->hints->vLinks = new EXARRAY<HLINK>();
   HLINK link = {0, 2};
   b->hints->vLinks->Append(&link, 1);
@@ -332,7 +332,7 @@ std::vector<uint8> Program(std::vector<std::vector<int>> commands) {
 
 std::vector<std::vector<int>> Commands(const GLYPH& g) {
   TTH_BASIC_INTERPRETER in;
-  in.LoadProgram(g.ttProgram, g.ttProgramLength, 0);
+  in.LoadProgram(g.ttProgram.get(), g.ttProgramLength, 0);
   std::vector<std::vector<int>> out;
   for (int i = 0; i < in.Count(); ++i) {
     std::vector<int> c{in.At(i)->type};
@@ -364,7 +364,7 @@ TEST(Decompose, ProgramsOfComponentsFollowTheirPoints) {
   AddComponent(*x, 1, 200, 0);
   auto own = Program({{7, 6, 1}});
   x->SetTTProgram(own.data(), int32(own.size()));
-  x->ttData = new TTGLYPHDATA();
+  x->ttData = std::make_unique<TTGLYPHDATA>();
 
   EXPECT_EQ(x->Decompose(&f.glyphs, 1), 0);
   EXPECT_EQ(x->count, 7);
@@ -391,7 +391,7 @@ TEST(Decompose, OnlyComponentGlyphsMergePrograms) {
   auto own = Program({{2, 0, 3}});
   x->SetTTProgram(own.data(), int32(own.size()));
   x->Decompose(&f.glyphs, 1);
-  EXPECT_EQ(std::vector<uint8>(x->ttProgram, x->ttProgram + x->ttProgramLength), own);
+  EXPECT_EQ(std::vector<uint8>(x->ttProgram.get(), x->ttProgram.get() + x->ttProgramLength), own);
   EXPECT_EQ(x->count, 3);
   // DecomposeComponent drops the program.
   GLYPH* y = f.Add(new GLYPH(1));
@@ -439,7 +439,7 @@ TEST(HasData, KindsInOrder) {
   Move(g, 0, 0);
   EXPECT_EQ(g.HasData(0x81), 1);  // nodes are tested before the mask
   EXPECT_EQ(g.HasData(0x80), 0);
-  g.hints = new GLYPHHINTS(1);
+  g.hints = std::make_unique<GLYPHHINTS>(1);
   SHINT h = {1, 2};
   g.hints->hHints->Append(&h, 1);
   EXPECT_EQ(g.HasData(0x2), 1);
@@ -450,16 +450,16 @@ TEST(HasData, KindsInOrder) {
   HLINK l = {0, 0};
   g.hints->vLinks->Append(&l, 1);
   EXPECT_EQ(g.HasData(0x200), 1);
-  g.mask = new CONTOUR(1);
+  g.mask = std::make_unique<CONTOUR>(1);
   EXPECT_EQ(g.HasData(0x80), 0);  // a mask without nodes
   Move(*g.mask, 1, 1);
   EXPECT_EQ(g.HasData(0x80), 1);
-  g.guides = new GLYPHGUIDES(1);
+  g.guides = std::make_unique<GLYPHGUIDES>(1);
   EXPECT_EQ(g.HasData(0x18), 0);
   g.guides->vGuides->Append(&h, 1);
   EXPECT_EQ(g.HasData(0x10), 1);
   EXPECT_EQ(g.HasData(0x3000), 0);
-  g.ttData = new TTGLYPHDATA();
+  g.ttData = std::make_unique<TTGLYPHDATA>();
   EXPECT_EQ(g.HasData(0x2000), 1);
   g.SetTTProgram(reinterpret_cast<const uint8*>("\x01"), 1);
   EXPECT_EQ(g.HasData(0x1000), 1);
@@ -491,14 +491,14 @@ TEST(HasEdgeMarks, Rules) {
   EXPECT_EQ(g.HasEdgeMarks(&v, &fontGuides, 1), 0);
   EXPECT_EQ(g.HasEdgeMarks(&v, nullptr, 8), 0);
   v.flags = VIEWXFORM::kShowHints;
-  g.hints = new GLYPHHINTS(1);
+  g.hints = std::make_unique<GLYPHHINTS>(1);
   g.hints->hLinks = new EXARRAY<HLINK>();
   HLINK l = {0, 0};
   g.hints->hLinks->Append(&l, 1);
   EXPECT_EQ(g.HasEdgeMarks(&v, nullptr, 1), 1);  // horizontal links: left/right
   EXPECT_EQ(g.HasEdgeMarks(&v, nullptr, 4), 0);
   v.flags = VIEWXFORM::kShowAnchors;
-  g.anchors = new ANCHORDATA();
+  g.anchors = std::make_unique<ANCHORDATA>();
   EXPECT_EQ(g.HasEdgeMarks(&v, nullptr, 4), 0);
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
@@ -516,7 +516,7 @@ TEST(DeleteContour, NodeReferencesFollow) {
   Line(g, 60, 60);
   Move(g, 100, 100);
   Line(g, 110, 100);
-  g.hints = new GLYPHHINTS(1);
+  g.hints = std::make_unique<GLYPHHINTS>(1);
   g.hints->hLinks = new EXARRAY<HLINK>();
   HLINK link = {5, 6};
   g.hints->hLinks->Append(&link, 1);

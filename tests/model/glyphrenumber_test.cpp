@@ -42,7 +42,7 @@ void BuildDroppingMove(GLYPH* g) {
 TEST(GlyphRenumber, ReversalConvertsLinksOnDroppedNodesAtTheirOldPositions) {
   GLYPH g(2);
   BuildDroppingMove(&g);
-  g.hints = new GLYPHHINTS(2);
+  g.hints = std::make_unique<GLYPHHINTS>(2);
   g.hints->hLinks = new EXARRAY<HLINK>(1);
   g.hints->vLinks = new EXARRAY<HLINK>(1);
   HLINK h[] = {{0, 3}, {2, 3}};
@@ -120,7 +120,7 @@ TEST(GlyphRenumber, ConvertedLinksTakeTheOutlineAsItStands) {
     Line(g, 100, 20);
     Line(g, 100, 130);
     Line(g, 0, 170);
-    g.hints = new GLYPHHINTS(1);
+    g.hints = std::make_unique<GLYPHHINTS>(1);
     g.hints->hLinks = new EXARRAY<HLINK>(1);
     HLINK h[] = {{1, 3}, {2, 3}};
     g.hints->hLinks->Append(h, 2);

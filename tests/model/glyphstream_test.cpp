@@ -46,7 +46,7 @@ void FillGlyph(GLYPH* g) {
   Line(*g, 500, 400);
   g->metrics[0] = SPOINT(600, 1000);
   g->metrics[1] = SPOINT(640, 1000);
-  g->hints = new GLYPHHINTS(2);
+  g->hints = std::make_unique<GLYPHHINTS>(2);
   SHINT h[2] = {{0, 50}, {0, 60}};
   g->hints->hHints->Append(h, 1);
   SHINT v[2] = {{10, 80}, {12, -21}};
@@ -56,10 +56,10 @@ void FillGlyph(GLYPH* g) {
   g->hints->hLinks->Append(&link, 1);
   REPLACERECORD r[] = {{1, 0}, {255, -3}, {2, 0}};
   g->hints->replace.Append(r, 3);
-  g->guides = new GLYPHGUIDES(2);
+  g->guides = std::make_unique<GLYPHGUIDES>(2);
   SHINT gd[2] = {{700, 0}, {710, 1500}};
   g->guides->hGuides->Append(gd, 1);
-  g->components = new EXARRAY<SEACDATA>(1);
+  g->components = std::make_unique<EXARRAY<SEACDATA>>(1);
   SEACDATA c;
   c.glyph = 7;
   c.shift[0] = SPOINT(100, -20);
@@ -68,10 +68,10 @@ void FillGlyph(GLYPH* g) {
   g->components->Append(&c, 1);
   int32 right[] = {3, 12};
   g->kernGlyphs.Append(right, 2);
-  g->kernValues = new EXARRAY<int16>(2);
+  g->kernValues = std::make_unique<EXARRAY<int16>>(2);
   int16 kv[] = {-40, -45, 1200, -1200};
   g->kernValues->Append(kv, 2);
-  g->ttData = new TTGLYPHDATA();
+  g->ttData = std::make_unique<TTGLYPHDATA>();
   g->ttData->advanceX = 600;
   g->ttData->bearingX = 10;
   g->ttData->box[0] = 10;
@@ -224,7 +224,7 @@ std::set<size_t> PartStarts(const GLYPH& g) {
   add([&](BYTESTREAM& s) { g.ttData->Write(&s); });
   add([&](BYTESTREAM& s) {
     s.PutInt(g.ttProgramLength);
-    s.PutBytes(g.ttProgram, g.ttProgramLength);
+    s.PutBytes(g.ttProgram.get(), g.ttProgramLength);
   });
   starts.insert(at);  // the end tag
   return starts;

@@ -479,14 +479,14 @@ GLYPH* ProgramGlyph(const std::vector<std::vector<int32>>& commands) {
     list.commands.Append(&cmd, 1);
   }
   int32 n = 0;
-  g->ttProgram = list.SaveProgram(&n);
+  g->ttProgram.reset(list.SaveProgram(&n));
   g->ttProgramLength = n;
   return g;
 }
 
 std::vector<std::vector<int32>> Commands(const GLYPH* g) {
   TTH_BASIC_INTERPRETER list;
-  list.LoadProgram(g->ttProgram, g->ttProgramLength, 0);
+  list.LoadProgram(g->ttProgram.get(), g->ttProgramLength, 0);
   std::vector<std::vector<int32>> out;
   for (int i = 0; i < list.Count(); ++i) {
     const TTH_COMMAND* c = list.At(i);

@@ -28,15 +28,15 @@ std::unique_ptr<GLYPH> RichGlyph() {
   g->AddUnicode(0x212B);
   g->SetNote("a note");
   g->Metrics(0) = SPOINT(640, 1000);
-  g->hints = new GLYPHHINTS(1);
+  g->hints = std::make_unique<GLYPHHINTS>(1);
   g->hints->hLinks = new EXARRAY<HLINK>(1);
   HLINK link{0, 3};
   g->hints->hLinks->Append(&link, 1);
-  g->mask = new CONTOUR(1);
+  g->mask = std::make_unique<CONTOUR>(1);
   fixture::AddNode(*g->mask, nMOVE, {SPOINT(1, 2)});
   fixture::AddNode(*g->mask, nLINE, {SPOINT(3, 4)});
   g->maskMetrics[0] = SPOINT(500, 0);
-  g->anchors = new ANCHORDATA();
+  g->anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
   std::strcpy(a.name, "top");
@@ -93,7 +93,7 @@ TEST(GlyphSnapshot, EveryPartComesBack) {
   EXPECT_EQ(back->GetNode(1)->header & nSELECTED, nSELECTED);
   EXPECT_EQ(back->GetNode(2)->header & nSELECTED, 0);
   EXPECT_EQ(back->GetUnicode(1), 0x212B);
-  EXPECT_STREQ(back->note, "a note");
+  EXPECT_STREQ(back->note.get(), "a note");
   ASSERT_NE(back->hints, nullptr);
   ASSERT_NE(back->hints->hLinks, nullptr);
   EXPECT_EQ(back->hints->hLinks->items[0].node2, 3);

@@ -49,8 +49,8 @@ std::string Names(FONT* font) {
 
 ANCHORDATA* Anchors(FONT* font, int32 i) {
   GLYPH* g = font->GetGlyph(i);
-  if (!g->anchors) g->anchors = new ANCHORDATA;
-  return g->anchors;
+  if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
+  return g->anchors.get();
 }
 
 void AddCaret(FONT* font, int32 i, int16 x) {
@@ -123,8 +123,8 @@ TEST(GdefTable, ClassRangesAndCaretsAsTheTableLaysThemOut) {
   std::string problem;
   ASSERT_TRUE(OTReadGDEF(t, size, back.get(), OTNodePoints(back.get()).get(), &problem)) << problem;
   for (int32 i = 0; i < 10; ++i) {
-    const ANCHORDATA* a = font->GetGlyph(i)->anchors;
-    const ANCHORDATA* b = back->GetGlyph(i)->anchors;
+    const ANCHORDATA* a = font->GetGlyph(i)->anchors.get();
+    const ANCHORDATA* b = back->GetGlyph(i)->anchors.get();
     EXPECT_EQ(a ? a->type : 0, b ? b->type : 0) << i;
     ASSERT_EQ(a ? a->carets.count : 0, b ? b->carets.count : 0) << i;
     for (int32 k = 0; a && k < a->carets.count; ++k)

@@ -751,7 +751,7 @@ TEST(OTPositioning, AnchorsAbsentAsZeroAndGlyphAnchorsAdded) {
             "#    pos cursive g1 0, 30 40;\n#    pos cursive g2 5 6, 0;\n");
   EXPECT_EQ(Text(l.Sub(1), &l.data),
             "#    mark g3 10 20;\n#    pos g4 mark g3 100 700;\n#    pos g4 mark  0;\n");
-  const ANCHORDATA* a = l.font->GetGlyph(1)->anchors;
+  const ANCHORDATA* a = l.font->GetGlyph(1)->anchors.get();
   ASSERT_NE(a, nullptr);
   ASSERT_EQ(a->anchors.count, 1);
   EXPECT_STREQ(a->anchors.items[0].name, "_cursive0");

@@ -110,8 +110,7 @@ TEST_P(URWAutohint, StrippedGlyphsGetValidHintsAndTheMainStems) {
     GLYPH* original = font->GetGlyph(i);
     if (!original || original->count == 0) continue;
     GLYPH g(original);
-    delete g.hints;
-    g.hints = nullptr;
+    g.hints.reset();
     const std::vector<int> before = NodeBytes(g);
     if (g.count > 10) g.BuildNodeIndex();
     g.Autohint(0, reinterpret_cast<const SHINT*>(zones), zoneCount, font->glyphs, upm);
@@ -155,8 +154,7 @@ TEST_P(URWAutohint, StrippedGlyphsGetValidHintsAndTheMainStems) {
     ASSERT_TRUE(font->FindGlyph(w.name, &index, false)) << file << " " << w.name;
     GLYPH* original = font->GetGlyph(index);
     GLYPH g(original);
-    delete g.hints;
-    g.hints = nullptr;
+    g.hints.reset();
     g.Autohint(0, reinterpret_cast<const SHINT*>(zones), zoneCount, nullptr, upm);
     for (int dir = 1; dir <= 2; ++dir) {
       if (dir == 1 && !w.horizontal) continue;

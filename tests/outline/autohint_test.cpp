@@ -50,7 +50,7 @@ void RectCW(GLYPH& g, int x0, int y0, int x1, int y1) {
 }
 
 void AddHint(GLYPH& g, int dir, int pos, int width) {
-  if (!g.hints) g.hints = new GLYPHHINTS(g.masters);
+  if (!g.hints) g.hints = std::make_unique<GLYPHHINTS>(g.masters);
   SHINT h[kMaxMasters];
   for (int m = 0; m < g.masters; ++m) h[m] = SHINT{int16(pos), int16(width)};
   g.hints->Hints(dir)->Append(h, 1);
@@ -237,7 +237,7 @@ TEST(Autohint, QuadraticGlyphKeepsItsNodesAndTrueTypeData) {
   Off(g, 400, 100);
   Line(g, 250, 100);
   Off(g, 100, 100);
-  g.ttData = new TTGLYPHDATA();
+  g.ttData = std::make_unique<TTGLYPHDATA>();
   g.ttData->advanceX = 600;
   const std::vector<std::string> before = Nodes(g);
   g.Autohint(0, nullptr, 0, nullptr, 1000);
@@ -347,7 +347,7 @@ TEST(Autohint, ClockwiseGlyphsKeepTheirLinksAndGetProgramsOnTheirOwnNodes) {
   // working copy, nodes 0 and 3 would be other points.
   GLYPH g(1);
   RectCW(g, 0, 0, 100, 700);
-  g.hints = new GLYPHHINTS(1);
+  g.hints = std::make_unique<GLYPHHINTS>(1);
   g.hints->hLinks = new EXARRAY<HLINK>(1);
   HLINK link{0, 3};
   g.hints->hLinks->Append(&link, 1);

@@ -278,7 +278,7 @@ void RunCase(const Case& c, int masters) {
   Snapshot before = Take(g);
   SPOINT q(int16(c.qx + ox), int16(c.qy + oy));
   if (c.relativeQ) q = SPOINT(int16(d->s.x + c.qx), int16(d->s.y + c.qy));
-  g.ttData = new TTGLYPHDATA();
+  g.ttData = std::make_unique<TTGLYPHDATA>();
   const SPOINT reached = g.DragTo(&view, q);
   EXPECT_EQ(g.ttData, nullptr) << what;
   EXPECT_FALSE(IsViewCollecting(&view)) << what;

@@ -91,13 +91,13 @@ TEST(FontDimensions, PreparationBuildsHintReplacementWhereHintsConflict) {
   AddNode(g, nLINE, {SPOINT(100, 100)});
   AddNode(g, nLINE, {SPOINT(100, 220)});
   AddNode(g, nLINE, {SPOINT(0, 120)});
-  g->hints = new GLYPHHINTS(1);
+  g->hints = std::make_unique<GLYPHHINTS>(1);
   SHINT a{100, 50}, b{120, 100};
   g->hints->hHints->Append(&a, 1);
   g->hints->hHints->Append(&b, 1);
   Put(f, g);
   Put(f, MakeGlyph("empty"));
-  f.GetGlyph(1)->hints = new GLYPHHINTS(1);
+  f.GetGlyph(1)->hints = std::make_unique<GLYPHHINTS>(1);
   f.PrepareForGeneration(FONT::kPrepareAutohint);
   EXPECT_GT(g->hints->replace.count, 0);
   EXPECT_EQ(g->HasHintConflicts(), 0);
@@ -115,7 +115,7 @@ TEST(FontDimensions, PreparationAutohintsGlyphsWithoutHints) {
   std::copy(blues, blues + 4, f.masterSet.masters[0].blue_values);
   Put(f, BoxGlyph("I", 0, 700));
   GLYPH* hinted = BoxGlyph("l", 0, 700);
-  hinted->hints = new GLYPHHINTS(1);
+  hinted->hints = std::make_unique<GLYPHHINTS>(1);
   SHINT own{10, 30};
   hinted->hints->vHints->Append(&own, 1);
   Put(f, hinted);

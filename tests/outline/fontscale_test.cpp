@@ -67,7 +67,7 @@ TEST_F(CopiesTest, ScalingTheUnitsPerEm) {
   *f.ttinfo.vstem_data.At(0) = TTINFO_STEMRECORD(81, 1000);
   f.ttinfo.hhea_ascender = 900;
   f.ttinfo.os2_us_win_ascent = 1001;
-  f.guides = new GLYPHGUIDES(1);
+  f.guides = std::make_unique<GLYPHGUIDES>(1);
   f.templateOutline = new CONTOUR(1);
   AddNode(f.templateOutline, nMOVE, {SPOINT(-33, 250)});
   f.ScaleUPM(2048, 15);

@@ -35,7 +35,7 @@ TEST(GlyphConversion, LinksFollowTheConvertedNodes) {
   Curve(g, 100, -50, 200, -50, 200, 0);  // node 1
   Line(g, 200, 700);                    // node 2
   Curve(g, 200, 750, 100, 750, 100, 700);  // node 3
-  g.hints = new GLYPHHINTS(1);
+  g.hints = std::make_unique<GLYPHHINTS>(1);
   HLINK link;
   link.node1 = 0;
   link.node2 = 2;
@@ -155,7 +155,7 @@ TEST(CleanUp, SnapToGridAndHints) {
   Move(g, 104, 3);    // 4 from the grid in x: stays; 3 in y: snaps
   Line(g, 297, 500);  // 3 in x: snaps
   Line(g, 700, 152);  // between the hint's edges 150 and 154 (both within 3)
-  g.hints = new GLYPHHINTS(1);
+  g.hints = std::make_unique<GLYPHHINTS>(1);
   const SHINT h = {150, 4};
   g.hints->hHints->Append(&h, 1);
   g.SnapToGuides(&view, 3, 8 | 1);

@@ -32,7 +32,7 @@ std::string Text(const std::vector<REPLACERECORD>& p) {
 }
 
 void AddHint(GLYPH& g, int dir, int pos, int width) {
-  if (!g.hints) g.hints = new GLYPHHINTS(g.masters);
+  if (!g.hints) g.hints = std::make_unique<GLYPHHINTS>(g.masters);
   SHINT h[kMaxMasters];
   for (int m = 0; m < g.masters; ++m) h[m] = SHINT{int16(pos), int16(width)};
   g.hints->Hints(dir)->Append(h, 1);
@@ -210,7 +210,7 @@ TEST(HintReplacement, UrwGlyphsWithOverlappingHints) {
     } else if (tag == "glyph") {
       ls >> name;
       g = std::make_unique<GLYPH>(1);
-      g->hints = new GLYPHHINTS(1);
+      g->hints = std::make_unique<GLYPHHINTS>(1);
     } else if (tag == "N") {
       std::string kind;
       int x, y;

@@ -215,7 +215,7 @@ TEST(Knife, CtrlOpensEveryCrossedClosedContour) {
 TEST(Knife, LinksComeBackAndTheHintEditEnds) {
   GLYPH g(1);
   Rect(g, 0, 0, 100, 100);
-  g.hints = new GLYPHHINTS(1);
+  g.hints = std::make_unique<GLYPHHINTS>(1);
   g.hints->hLinks = new EXARRAY<HLINK>(1);
   HLINK link{0, 2};
   g.hints->hLinks->Append(&link, 1);

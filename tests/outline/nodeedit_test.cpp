@@ -36,7 +36,7 @@ TEST(NodeToCurve, ControlPointsAtAThirdAndTwoThirds) {
   Line(g, 50, 80);
   g.GetNode(1)->header |= nSELECTED;
   g.SetTTProgram(reinterpret_cast<const uint8*>("\x01\x02"), 2);
-  g.ttData = new TTGLYPHDATA();
+  g.ttData = std::make_unique<TTGLYPHDATA>();
   VIEWXFORM view;
   view.ResetBounds();
   EXPECT_EQ(g.NodeToCurve(&view, 1, 0), 1);
@@ -72,7 +72,7 @@ TEST(NodeToCurve, ClosingSegmentAfterAFirstLine) {
   GLYPH g(1);
   Square(g);
   // A link on the node (0,100) and on the old first line's end (100,0).
-  g.hints = new GLYPHHINTS(1);
+  g.hints = std::make_unique<GLYPHHINTS>(1);
   HLINK link = {3, 1};
   g.hints->hLinks = new EXARRAY<HLINK>();
   g.hints->hLinks->Append(&link, 1);

@@ -162,7 +162,7 @@ TEST(Optimizer, Align) {
     GLYPH g;
     Move(g, 0, 0), Line(g, 100, 0);
     if (k.hint) {
-      g.hints = new GLYPHHINTS(1);
+      g.hints = std::make_unique<GLYPHHINTS>(1);
       const SHINT h{100, 20};
       g.hints->hHints->Append(&h, 1);
     }

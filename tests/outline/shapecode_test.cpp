@@ -136,7 +136,7 @@ TEST(ShapeCode, ReplaceSelection) {
   Move(g, 0, 0), Line(g, 100, 0), Line(g, 200, 0), Line(g, 300, 0), Line(g, 300, 100);
   Select(g, {1, 2, 3});
   // A link on the last node follows it.
-  g.hints = new GLYPHHINTS(1);
+  g.hints = std::make_unique<GLYPHHINTS>(1);
   g.hints->vLinks = new EXARRAY<HLINK>();
   HLINK link{4, 0};
   g.hints->vLinks->Append(&link, 1);

@@ -309,7 +309,7 @@ TEST(MoveSelection, HandlesFollowAsTheFlagsSay) {
     GLYPH g(1);
     build(g);
     g.GetNode(c.selected)->header |= nSELECTED;
-    g.ttData = new TTGLYPHDATA();
+    g.ttData = std::make_unique<TTGLYPHDATA>();
     VIEWXFORM v = View(0);
     g.MoveSelection(&v, P(10, 5), c.flags);
     std::vector<std::string> got = {PointOf(g, 1, 0), PointOf(g, 1, 1), PointOf(g, 1, 2),
@@ -338,15 +338,15 @@ TEST(GlyphShift, MovesEverythingAttached) {
   Move(g, 0, 0);
   Line(g, 100, 0);
   g.rpoint = P(5, 5);
-  g.hints = new GLYPHHINTS(2);
+  g.hints = std::make_unique<GLYPHHINTS>(2);
   SHINT h[2] = {{10, 20}, {11, 21}};
   g.hints->hHints->Append(h, 1);
   g.hints->vHints->Append(h, 1);
-  g.guides = new GLYPHGUIDES(2);
+  g.guides = std::make_unique<GLYPHGUIDES>(2);
   SHINT gd[2] = {{100, 5000}, {100, 0}};  // master 0 slanted: x * 0.5
   g.guides->hGuides->Append(gd, 1);
   g.guides->vGuides->Append(gd, 1);
-  g.anchors = new ANCHORDATA();
+  g.anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
   a.x.value = 50;
@@ -356,12 +356,12 @@ TEST(GlyphShift, MovesEverythingAttached) {
   caret.Init();
   caret.value = 30;
   g.anchors->carets.Append(&caret, 1);
-  g.components = new EXARRAY<SEACDATA>();
+  g.components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA sd;
   sd.glyph = 3;
   g.components->Append(&sd, 1);
   g.imageRect.Set(0, 0, 10, 10);
-  g.mask = new CONTOUR(2);
+  g.mask = std::make_unique<CONTOUR>(2);
   Move(*g.mask, 1, 1);
 
   const SPOINT d = P(10, 20);
@@ -394,7 +394,7 @@ TEST(GlyphShift, MovesEverythingAttached) {
 TEST(GlyphShift, ZeroOffsetChangesNothing) {
   GLYPH g(1);
   Move(g, 3, 4);
-  g.mask = new CONTOUR(1);
+  g.mask = std::make_unique<CONTOUR>(1);
   Move(*g.mask, 1, 1);
   const SPOINT zero = P(0, 0);
   g.Shift(0, &zero, 0);
@@ -408,7 +408,7 @@ TEST(GlyphShift, CompositesThatUseTheGlyphKeepTheirLook) {
   Move(*base, 0, 0);
   Line(*base, 100, 0);
   GLYPH* composite = new GLYPH(1);
-  composite->components = new EXARRAY<SEACDATA>();
+  composite->components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA sd;
   sd.glyph = 0;
   sd.shift[0] = P(200, 0);
@@ -444,18 +444,18 @@ TEST(TransformMaster, MetricsAndMarksKeepTheOriginInPlace) {
   Line(g, 200, 100);
   g.metrics[0] = P(300, 0);
   g.rpoint = P(10, 10);
-  g.kernValues = new EXARRAY<int16>(1);
+  g.kernValues = std::make_unique<EXARRAY<int16>>(1);
   int32 right = 5;
   int16 value = -31;
   g.kernGlyphs.Append(&right, 1);
   g.kernValues->Append(&value, 1);
-  g.anchors = new ANCHORDATA();
+  g.anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
   a.x.value = 150;
   a.y.value = 50;
   g.anchors->anchors.Append(&a, 1);
-  g.ttData = new TTGLYPHDATA();
+  g.ttData = std::make_unique<TTGLYPHDATA>();
 
   // Scale by 2 about (100, 0): T(0,0) = (-100, 0) is moved back to the origin.
   g.Scale(0, 2.0, 2.0, P(100, 0), 2);
@@ -473,7 +473,7 @@ TEST(TransformMaster, MetricsAndMarksKeepTheOriginInPlace) {
   GLYPH h(1);
   Move(h, 10, 10);
   h.metrics[0] = P(300, 0);
-  h.ttData = new TTGLYPHDATA();
+  h.ttData = std::make_unique<TTGLYPHDATA>();
   h.Rotate(0, 1.0, 0.0, P(0, 0), 0x20);
   EXPECT_EQ(PointOf(h, 0, 0), "-10,10");
   EXPECT_EQ(S(h.metrics[0]), "300,0");
@@ -482,11 +482,11 @@ TEST(TransformMaster, MetricsAndMarksKeepTheOriginInPlace) {
 
 TEST(TransformMaster, HintsAndGuidesFollowWithTheirFlags) {
   GLYPH g(1);
-  g.hints = new GLYPHHINTS(1);
+  g.hints = std::make_unique<GLYPHHINTS>(1);
   SHINT hh = {100, 50}, vh = {-20, 30};
   g.hints->hHints->Append(&hh, 1);
   g.hints->vHints->Append(&vh, 1);
-  g.guides = new GLYPHGUIDES(1);
+  g.guides = std::make_unique<GLYPHGUIDES>(1);
   SHINT guide = {100, 300};
   g.guides->hGuides->Append(&guide, 1);
   g.guides->vGuides->Append(&guide, 1);

@@ -55,7 +55,8 @@ std::vector<CURVEDATA> Check(const std::vector<GLYPHDUMP>& glyphs, bool toCubic)
   OPTIONS* old = g_options;
   g_options = &options;
   std::vector<CURVEDATA> out;
-  VS_LIST* list = NewFindingsList();
+  const std::unique_ptr<VS_LIST> owned = NewFindingsList();
+  VS_LIST* list = owned.get();
   for (const GLYPHDUMP& d : glyphs) {
     GLYPH g(1);
     CONTOUR src(1);
@@ -91,8 +92,6 @@ std::vector<CURVEDATA> Check(const std::vector<GLYPHDUMP>& glyphs, bool toCubic)
         c.inflections.push_back(f->t);
     }
   }
-  ClearFindings(list);
-  delete list;
   g_options = old;
   return out;
 }
@@ -236,7 +235,8 @@ TEST(VettoscanFonts, InsertingRepairsKeepTheShape) {
   const auto glyphs = Dump(sysfiles::Urw("NimbusRoman-Italic", sysfiles::URW::kPfb));
   ASSERT_GT(glyphs.size(), 500u);
   CHECK_FILE check(BuildDir() + "/vettoscan_repairs.txt");
-  VS_LIST* list = NewFindingsList();
+  const std::unique_ptr<VS_LIST> owned = NewFindingsList();
+  VS_LIST* list = owned.get();
   int repaired = 0;
   for (const GLYPHDUMP& d : glyphs) {
     GLYPH g(1);
@@ -255,8 +255,6 @@ TEST(VettoscanFonts, InsertingRepairsKeepTheShape) {
     }
     check.Add(d.name, d.nodes, Write(g));
   }
-  ClearFindings(list);
-  delete list;
   g_options = old;
   std::printf("%d repairs\n", repaired);
   EXPECT_GT(repaired, 100);
@@ -276,7 +274,8 @@ TEST(VettoscanFonts, FixAllOverWholeFonts) {
   options.Vettoscan = -1;
   OPTIONS* old = g_options;
   g_options = &options;
-  VS_LIST* list = NewFindingsList();
+  const std::unique_ptr<VS_LIST> owned = NewFindingsList();
+  VS_LIST* list = owned.get();
   for (const char* font : {sysfiles::kNimbusSansPfb, sysfiles::kDejaVuSans}) {
     const auto glyphs = Dump(font);
     ASSERT_GT(glyphs.size(), 500u);
@@ -316,7 +315,5 @@ TEST(VettoscanFonts, FixAllOverWholeFonts) {
       std::printf("  %d found %d, left %d\n", name, n, left.count(name) ? left[name] : 0);
     EXPECT_GT(repaired, 0);
   }
-  ClearFindings(list);
-  delete list;
   g_options = old;
 }

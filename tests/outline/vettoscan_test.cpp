@@ -43,14 +43,8 @@ const std::map<int32, std::string>& Names() {
 // "kind node t" per finding, t with 4 decimals.
 // A findings list that deletes its findings.
 struct OwnedList {
-  VS_LIST* l = NewFindingsList();
-  OwnedList() = default;
-  OwnedList(const OwnedList&) = delete;
-  OwnedList& operator=(const OwnedList&) = delete;
-  ~OwnedList() {
-    ClearFindings(l);
-    delete l;
-  }
+  std::unique_ptr<VS_LIST> owned = NewFindingsList();
+  VS_LIST* l = owned.get();
   int count() const { return l->count; }
   VS_BASE* operator[](int i) const { return FindingAt(l, i); }
 };
@@ -325,7 +319,7 @@ TEST(Vettoscan, EachRepairChangesTheOutlineAndClearsItsFinding) {
     // A link on the last node and a hint: the repair keeps them with their nodes.
     const int last = g.count - 1;
     const SPOINT lastPoint = g.GetNode(last)->Point(0, 0, 1);
-    g.hints = new GLYPHHINTS(1);
+    g.hints = std::make_unique<GLYPHHINTS>(1);
     g.hints->hLinks = new EXARRAY<HLINK>();
     HLINK link{last, kGhostNode1};
     g.hints->hLinks->Append(&link, 1);
@@ -437,7 +431,7 @@ TEST(Vettoscan, ClearProblemMarksEmptiesTheGlyphsList) {
   Move(g, 0, 0), Line(g, 100, 0), Line(g, 100, 100), Line(g, 0, 0);
   ClearProblemMarks(&g);  // no list yet
   g.auditResults = NewFindingsList();
-  AuditGlyph(g.auditResults, 0, &g, nullptr);
+  AuditGlyph(g.auditResults.get(), 0, &g, nullptr);
   EXPECT_GT(g.auditResults->count, 0);
   ClearProblemMarks(&g);
   EXPECT_EQ(g.auditResults->count, 0);

@@ -51,7 +51,7 @@ GLYPH* Box(const char* name, int x0, int y0, int x1, int y1, int advance) {
 }
 
 void AddAnchor(GLYPH* g, const char* name, int x, int y, int type) {
-  if (!g->anchors) g->anchors = new ANCHORDATA();
+  if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
   g->anchors->type = uint16(type);
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);

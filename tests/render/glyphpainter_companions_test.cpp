@@ -228,7 +228,7 @@ TEST_F(GlyphCompanions, EmBoxAboveTheVerticalOffset) {
 TEST_F(GlyphCompanions, LinksAsBandsWithTheirCurves) {
   GLYPH g(1);
   AddBox(g, 50, 100, 150, 300);
-  g.hints = new GLYPHHINTS(1);
+  g.hints = std::make_unique<GLYPHHINTS>(1);
   g.hints->hLinks = new EXARRAY<HLINK>(1);
   g.hints->vLinks = new EXARRAY<HLINK>(1);
   HLINK stem{0, 3};  // y 100 to 300
@@ -288,7 +288,7 @@ TEST_F(GlyphCompanions, GhostHintsShowAnArrowInsteadOfAWidth) {
 
 TEST_F(GlyphCompanions, GuideAngleLabelsOnlyForSlantedGuides) {
   GLYPH g(1);
-  g.guides = new GLYPHGUIDES(1);
+  g.guides = std::make_unique<GLYPHGUIDES>(1);
   GLYPH_PAINTER painter;
   painter.SetGlyph(&g);
   auto paint = [&](int slope) {
@@ -297,7 +297,7 @@ TEST_F(GlyphCompanions, GuideAngleLabelsOnlyForSlantedGuides) {
     g.guides->hGuides->Append(&guide, 1);
     auto s = std::make_unique<Scene>(200, 300, 1.0, 0, 250);
     s->view.flags = VIEWXFORM::kShowGuides;
-    painter.DrawGuides(&s->view, &s->canvas, g.guides, nullptr, s->rect);
+    painter.DrawGuides(&s->view, &s->canvas, g.guides.get(), nullptr, s->rect);
     return s;
   };
   // The right end of the line at y1: an angle label just above it only
@@ -387,7 +387,7 @@ struct FINDING : AUDIT_ITEM {
 
 TEST_F(GlyphCompanions, CheckMarksPointAtTheirFindings) {
   GLYPH g(1);
-  g.auditResults = new EXARRAY<AUDIT_ITEM*>(1);
+  g.auditResults = std::make_unique<AUDIT_LIST>();
   auto* f1 = new FINDING(IPOINT(30, 40));
   auto* f2 = new FINDING(IPOINT(80, 90));
   AUDIT_ITEM* items[2] = {f1, f2};
@@ -402,9 +402,6 @@ TEST_F(GlyphCompanions, CheckMarksPointAtTheirFindings) {
                      InkInBox(s.img, s.X(80), s.Y(90), s.X(80) + 11, s.Y(90) + 11);
   EXPECT_GT(inside, 20);
   EXPECT_EQ(NonWhite(s.img), inside);
-  for (AUDIT_ITEM* item : items) delete item;
-  delete g.auditResults;
-  g.auditResults = nullptr;
 }
 
 TEST_F(GlyphCompanions, NodeRangesCloseOnlyWhereTheyReachAContourEnd) {
@@ -498,14 +495,14 @@ TEST_F(GlyphCompanions, RemainingHighlightKindsAreXorAndLieOnTheBlend) {
   AddNode(g, nMOVE, {P(20, 20), P(40, 40)});
   AddNode(g, nLINE, {P(80, 20), P(120, 40)});
   AddCurve2(g, {P(80, 80), P(100, 60), P(100, 80), P(120, 120), P(140, 80), P(140, 100)});
-  g.hints = new GLYPHHINTS(2);
+  g.hints = std::make_unique<GLYPHHINTS>(2);
   g.hints->hLinks = new EXARRAY<HLINK>(1);
   g.hints->vLinks = new EXARRAY<HLINK>(1);
   HLINK h{0, 2};  // y 20..80 and 40..120: blended 30..100
   HLINK v{0, 1};  // x 20..80 and 40..120: blended 30..100
   g.hints->hLinks->Append(&h, 1);
   g.hints->vLinks->Append(&v, 1);
-  g.anchors = new ANCHORDATA();
+  g.anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR anchor;
   ANCHORDATA::InitAnchor(&anchor);
   anchor.x.value = 60;
@@ -663,7 +660,7 @@ TEST_F(GlyphCompanions, PaintOrderIconAndFillRules) {
     return InkInBox(img, 3, 3, 15, 13) > 10;
   };
   EXPECT_FALSE(icon(generic, 0));
-  g.mask = new CONTOUR(1);
+  g.mask = std::make_unique<CONTOUR>(1);
   AddBox(*g.mask, 0, 0, 5, 5);
   EXPECT_TRUE(icon(generic, 0));
   EXPECT_FALSE(icon(generic, VIEWXFORM::kPrinting));
@@ -695,15 +692,15 @@ namespace {
 // Printing leaves every label out: what remains lies on the lines alone.
 TEST_F(GlyphCompanions, PrintingLeavesTheLabelsOut) {
   GLYPH g(1);
-  g.hints = new GLYPHHINTS(1);
+  g.hints = std::make_unique<GLYPHHINTS>(1);
   SHINT h{60, 40}, v{50, 30};
   g.hints->hHints->Append(&h, 1);
   g.hints->vHints->Append(&v, 1);
-  g.guides = new GLYPHGUIDES(1);
+  g.guides = std::make_unique<GLYPHGUIDES>(1);
   SHINT guide{150, 0}, vguide{120, 0};
   g.guides->hGuides->Append(&guide, 1);
   g.guides->vGuides->Append(&vguide, 1);
-  g.anchors = new ANCHORDATA();
+  g.anchors = std::make_unique<ANCHORDATA>();
   MMCOORD caret;
   caret.Init();
   caret.value = 170;
@@ -714,8 +711,8 @@ TEST_F(GlyphCompanions, PrintingLeavesTheLabelsOut) {
     Scene s(200, 200, 1.0, 0, 190);
     s.view.flags = VIEWXFORM::kShowHints | VIEWXFORM::kShowGuides | VIEWXFORM::kShowAnchors |
                    printing;
-    painter.DrawHints(&s.view, &s.canvas, g.hints, nullptr, s.rect);
-    painter.DrawGuides(&s.view, &s.canvas, g.guides, nullptr, s.rect);
+    painter.DrawHints(&s.view, &s.canvas, g.hints.get(), nullptr, s.rect);
+    painter.DrawGuides(&s.view, &s.canvas, g.guides.get(), nullptr, s.rect);
     painter.DrawCarets(&s.view, &s.canvas, nullptr, s.rect);
     const std::set<int> rows{s.Y(60), s.Y(100), s.Y(150)};
     const std::set<int> cols{s.X(50), s.X(80), s.X(120), s.X(170)};

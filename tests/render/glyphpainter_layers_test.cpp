@@ -104,11 +104,11 @@ TEST_F(GlyphLayers, XorHighlightsDrawnTwiceLeaveTheViewUnchanged) {
   AddNode(g, nMOVE, {P(20, 20), P(40, 40)});
   AddNode(g, nLINE, {P(80, 20), P(120, 40)});
   AddNode(g, nLINE, {P(80, 80), P(120, 120)});
-  g.hints = new GLYPHHINTS(2);
+  g.hints = std::make_unique<GLYPHHINTS>(2);
   SHINT h[2] = {{30, 20}, {50, 40}};
   g.hints->hHints->Append(h, 1);
   g.hints->vHints->Append(h, 1);
-  g.guides = new GLYPHGUIDES(2);
+  g.guides = std::make_unique<GLYPHGUIDES>(2);
   SHINT guide[2] = {{60, 0}, {100, 0}};
   SHINT slanted[2] = {{60, 1000}, {100, 1000}};
   g.guides->hGuides->Append(guide, 1);
@@ -176,8 +176,7 @@ TEST_F(GlyphLayers, StartPointsDirectionsAndNoteMark) {
   EXPECT_EQ(Rgb(d.img, d.map.ToScreenX(20), d.map.ToScreenY(110)), 0xFFFFFFu);  // open
 
   // The note icon is held inside the given bounds.
-  char note[] = "x";
-  g.note = note;
+  g.SetNote("x");
   Scene n(40, 40, 1.0);
   GRECT cell{0, 0, 30, 30};
   GLYPH_PAINTER::DrawNoteMark(&n.canvas, &g, &cell, GPOINT{30, 30});
@@ -187,13 +186,13 @@ TEST_F(GlyphLayers, StartPointsDirectionsAndNoteMark) {
       if (Rgb(n.img, x, y) != 0xFFFFFF) (x < 30 && y < 30 ? inside : outside)++;
   EXPECT_GT(inside, 0);
   EXPECT_EQ(outside, 0);
-  g.note = nullptr;
+  g.SetNote(nullptr);
 }
 
 TEST_F(GlyphLayers, MaskAnchorsAndCarets) {
   GLYPH g(1);
   AddBox(g, 0, 0, 10, 10);
-  g.mask = new CONTOUR(1);
+  g.mask = std::make_unique<CONTOUR>(1);
   AddBox(*g.mask, 20, 20, 60, 60);
   AddBox(*g.mask, 80, 20, 120, 60);
   AddBox(*g.mask, 20, 90, 60, 130);
@@ -217,7 +216,7 @@ TEST_F(GlyphLayers, MaskAnchorsAndCarets) {
   EXPECT_TRUE(InkedColumns(none.img, none.map.ToScreenY(60)).empty());
 
   // Anchors: an unnamed one is its 11 x 11 icon only; carets are lines.
-  g.anchors = new ANCHORDATA();
+  g.anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR anchor;
   ANCHORDATA::InitAnchor(&anchor);
   anchor.x.value = 50;
@@ -262,7 +261,7 @@ TEST_F(GlyphLayers, ComposedViewOfARealGlyph) {
   GLYPH g(1);
   font_outlines::Build(a->nodes, g);
   g.metrics[0].x = 1255;
-  g.hints = new GLYPHHINTS(1);
+  g.hints = std::make_unique<GLYPHHINTS>(1);
   SHINT stem = {0, 1120};
   g.hints->vHints->Append(&stem, 1);
   SHINT bar = {-29, 1147};

@@ -191,12 +191,12 @@ TEST_F(GlyphPainterOutline, ComponentsOneLevelDeep) {
   GLYPH base(1), middle(1), outer(1);
   AddBox(base, 0, 0, 20, 20);
   AddBox(middle, 0, 0, 10, 10);
-  middle.components = new EXARRAY<SEACDATA>(1);
+  middle.components = std::make_unique<EXARRAY<SEACDATA>>(1);
   SEACDATA deep;
   deep.glyph = 0;
   deep.shift[0] = P(60, 60);
   middle.components->Append(&deep, 1);
-  outer.components = new EXARRAY<SEACDATA>(1);
+  outer.components = std::make_unique<EXARRAY<SEACDATA>>(1);
   SEACDATA use;
   use.glyph = 1;
   use.shift[0] = P(30, 30);

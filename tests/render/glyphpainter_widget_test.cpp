@@ -84,10 +84,10 @@ void Decorate(FONT* font, GLYPH* g) {
   const int upm = font->info.upm;
   const int adv = g->metrics[0].x;
   g->vsb[0] = int16(-upm * 3 / 16);  // off the grid's lines
-  if (!g->guides) g->guides = new GLYPHGUIDES(1);
+  if (!g->guides) g->guides = std::make_unique<GLYPHGUIDES>(1);
   SHINT guide{int16(upm * 3 / 4), 800};
   g->guides->hGuides->Append(&guide, 1);
-  if (!g->anchors) g->anchors = new ANCHORDATA();
+  if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
   g->anchors->Clear();
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
@@ -96,7 +96,7 @@ void Decorate(FONT* font, GLYPH* g) {
   a.mark = 100;
   std::snprintf(a.name, sizeof a.name, "top");
   g->anchors->anchors.Append(&a, 1);
-  g->mask = new CONTOUR(1);
+  g->mask = std::make_unique<CONTOUR>(1);
   AddBox(*g->mask, adv / 8, -upm / 10, adv * 7 / 8, -upm / 20);
   uint8* bits = g->image.Create(16, 16);
   for (int y = 0; y < 16; y++)

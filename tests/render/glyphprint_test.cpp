@@ -122,7 +122,7 @@ TEST(PrintPage, MetricLinesHintsNodesAndTheControlPolygon) {
   std::unique_ptr<GLYPH> owned(RingGlyph(400, 0));
   GLYPH* g = owned.get();
   ASSERT_TRUE(g->metrics);
-  g->hints = new GLYPHHINTS(1);
+  g->hints = std::make_unique<GLYPHHINTS>(1);
   const SHINT h{500, 50};
   g->hints->hHints->Append(&h, 1);
   const uint32 all = VIEWXFORM::kShowMetrics | VIEWXFORM::kShowHints | VIEWXFORM::kShowNodes |

@@ -121,7 +121,7 @@ TEST_F(GlyphRaster, EightLevelPictureMatchesAndQuantisesCoverage) {
   for (int y = 0; y < 20; y++)
     for (int x = 0; x < 20; x++) {
       SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
-      EXPECT_EQ(Level(g.cellImage, 20, 20, x, y), x < 4 || y >= 16 ? 0 : 7);
+      EXPECT_EQ(Level(g.cellImage.get(), 20, 20, x, y), x < 4 || y >= 16 ? 0 : 7);
     }
   // A stem from 12 to 212 units is 0.234 to 4.234 pixels wide in 26.6
   // (15 / 64 and 271 / 64): its first column is 49 / 64 covered (196,
@@ -133,10 +133,10 @@ TEST_F(GlyphRaster, EightLevelPictureMatchesAndQuantisesCoverage) {
   h.metrics[0].x = 1000;
   painter.SetGlyph(&h);
   painter.RenderGrayCell(P(20, 20), nullptr, 1000);
-  EXPECT_EQ(Level(h.cellImage, 20, 20, 0, 10), 2);
-  EXPECT_EQ(Level(h.cellImage, 20, 20, 2, 10), 0);
-  EXPECT_EQ(Level(h.cellImage, 20, 20, 4, 10), 5);
-  EXPECT_EQ(Level(h.cellImage, 20, 20, 5, 10), 7);
+  EXPECT_EQ(Level(h.cellImage.get(), 20, 20, 0, 10), 2);
+  EXPECT_EQ(Level(h.cellImage.get(), 20, 20, 2, 10), 0);
+  EXPECT_EQ(Level(h.cellImage.get(), 20, 20, 4, 10), 5);
+  EXPECT_EQ(Level(h.cellImage.get(), 20, 20, 5, 10), 7);
 }
 
 TEST_F(GlyphRaster, EmptyGlyphGivesAllPaperInBothForms) {
@@ -162,7 +162,7 @@ TEST_F(GlyphRaster, CellImageFollowsTheChartStyleAndKeepsItsSizeKey) {
   painter.SetGlyph(&g);
   g_options->ChartStyle = 0;
   uint8* mono = painter.CellImage(P(17, 12), nullptr, 1000);
-  EXPECT_EQ(mono, g.cellImage);
+  EXPECT_EQ(mono, g.cellImage.get());
   EXPECT_EQ(g.cellImageSize, 4 * 12);
   EXPECT_EQ(g.cellImageKey.x, 17);
   EXPECT_EQ(g.cellImageKey.y, 12);
@@ -170,8 +170,8 @@ TEST_F(GlyphRaster, CellImageFollowsTheChartStyleAndKeepsItsSizeKey) {
   painter.CellImage(P(32, 32), nullptr, 1000);
   EXPECT_EQ(g.cellImageSize, 3 * 4 * 32);
   EXPECT_EQ(g.cellImageKey.x, 32);
-  EXPECT_EQ(Level(g.cellImage, 32, 32, 1, 1), 0);
-  EXPECT_EQ(Level(g.cellImage, 32, 32, 20, 10), 7);
+  EXPECT_EQ(Level(g.cellImage.get(), 32, 32, 1, 1), 0);
+  EXPECT_EQ(Level(g.cellImage.get(), 32, 32, 20, 10), 7);
 }
 
 TEST_F(GlyphRaster, OpenContoursFollowEditNotFillOpen) {

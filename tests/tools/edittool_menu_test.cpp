@@ -97,16 +97,16 @@ TEST_F(EditMenu, RightPressesFindTheirTargetAndPopup) {
   GLYPH* g = G();
   // A hint, a glyph guide, a font guide, an anchor and a component beside
   // the square (100..600 x 100..700).
-  g->hints = new GLYPHHINTS(1);
+  g->hints = std::make_unique<GLYPHHINTS>(1);
   SHINT hint{800, 60};
   g->hints->hHints->Append(&hint, 1);
-  g->guides = new GLYPHGUIDES(1);
+  g->guides = std::make_unique<GLYPHGUIDES>(1);
   SHINT guide{-200, 0};
   g->guides->vGuides->Append(&guide, 1);
-  font_->guides = new GLYPHGUIDES(1);
+  font_->guides = std::make_unique<GLYPHGUIDES>(1);
   SHINT fontGuide{-300, 0};
   font_->guides->hGuides->Append(&fontGuide, 1);
-  g->anchors = new ANCHORDATA();
+  g->anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
   a.x.value = 350;
@@ -339,7 +339,7 @@ TEST_F(EditMenu, SelectionConversions) {
 
 TEST_F(EditMenu, GuideCommands) {
   GLYPH* g = G();
-  g->guides = new GLYPHGUIDES(1);
+  g->guides = std::make_unique<GLYPHGUIDES>(1);
   SHINT guide{200, 1000};  // slanted: x = 200 + y / 10
   g->guides->vGuides->Append(&guide, 1);
   // The menu point on the guide at y = 400: x = 240.
@@ -392,7 +392,7 @@ TEST_F(EditMenu, GuideCommands) {
 
 TEST_F(EditMenu, DefineAStemAddsOnlyMissingWidthsUpToTwelve) {
   GLYPH* g = G();
-  g->hints = new GLYPHHINTS(1);
+  g->hints = std::make_unique<GLYPHHINTS>(1);
   SHINT hint{800, 64};
   g->hints->hHints->Append(&hint, 1);
   RightClick(S(1000, 800));
@@ -422,7 +422,7 @@ TEST_F(EditMenu, DefineAStemAddsOnlyMissingWidthsUpToTwelve) {
 
 TEST_F(EditMenu, AnchorAndComponentCommands) {
   GLYPH* g = G();
-  g->anchors = new ANCHORDATA();
+  g->anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
   a.x.value = 350;
@@ -494,7 +494,7 @@ TEST_F(EditMenu, SharpMakeCornerAndAlignPoints) {
 TEST_F(EditMenu, ComponentCommandsActOnTheComponentUnderThePoint) {
   // "O" (glyph 1) gets anchors and an advance; "B" (glyph 2) uses it shifted.
   GLYPH* o = Glyph(1);
-  o->anchors = new ANCHORDATA();
+  o->anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
   std::snprintf(a.name, sizeof a.name, "top");

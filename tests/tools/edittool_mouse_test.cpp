@@ -619,8 +619,7 @@ TEST_F(EditMouse, ShiftAltRightClicksAddNamedAnchors) {
   for (bool ctrl : {false, true}) {
     SCOPED_TRACE(ctrl ? "ctrl" : "plain");
     Square();
-    delete G()->anchors;
-    G()->anchors = nullptr;
+    G()->anchors.reset();
     input_.held.insert(VK_SHIFT);
     Alt(true);
     const Qt::KeyboardModifiers mods = Qt::ShiftModifier | (ctrl ? Qt::ControlModifier : Qt::NoModifier);

@@ -17,14 +17,14 @@ class GuideTools : public objtest::ObjectToolFixture {
  protected:
   SHINT* AddHint(int dir, SHINT value) {
     GLYPH* g = G();
-    if (!g->hints) g->hints = new GLYPHHINTS(g->masters);
+    if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>(g->masters);
     std::vector<SHINT> v(size_t(g->masters), value);
     g->hints->Hints(dir)->Append(v.data(), 1);
     return g->hints->Hint(dir, g->hints->Hints(dir)->count - 1);
   }
   SHINT Hint(int dir, int i, int m = 0) { return G()->hints->Hint(dir, i)[m]; }
-  int AddGuide(GLYPHGUIDES*& guides, int masters, int dir, SHINT value) {
-    if (!guides) guides = new GLYPHGUIDES(masters);
+  int AddGuide(std::unique_ptr<GLYPHGUIDES>& guides, int masters, int dir, SHINT value) {
+    if (!guides) guides = std::make_unique<GLYPHGUIDES>(masters);
     std::vector<SHINT> v(size_t(masters), value);
     guides->Guides(dir)->Append(v.data(), 1);
     return guides->Guides(dir)->count - 1;
@@ -77,11 +77,10 @@ TEST_F(GuideTools, AHintMovesWholeAndWithShiftOnlyTheGrabbedEdge) {
 TEST_F(GuideTools, AHintOfNoWidthGrabbedAtItsSecondEdgeMovesLikeOneGrabbedAtTheFirst) {
   for (int edge : {0, 1}) {
     SCOPED_TRACE(edge);
-    delete G()->hints;
-    G()->hints = nullptr;
+    G()->hints.reset();
     AddHint(1, SHINT{400, 0});
     PointAt(S(kFreeX, 400).x(), S(kFreeX, 400).y());
-    objtool::Push(view_, new HHINTTOOL(view_, edit_, 0, G()->hints, edge, 0));
+    objtool::Push(view_, new HHINTTOOL(view_, edit_, 0, G()->hints.get(), edge, 0));
     Move(S(kFreeX, 450));
     Release(S(kFreeX, 450));
     EXPECT_EQ(Hint(1, 0).position, 450);
@@ -97,7 +96,7 @@ TEST_F(GuideTools, ANewHintOfAFourMasterGlyphSetsExactlyItsFourValues) {
   AddHint(1, SHINT{10, 50});
   SHINT* fresh = AddHint(1, SHINT{379, 21});
   fresh[2] = SHINT{-7, 3};  // the new hint's values before the drag
-  objtool::Push(view_, new HHINTTOOL(view_, edit_, 1, g->hints, 1, 1));
+  objtool::Push(view_, new HHINTTOOL(view_, edit_, 1, g->hints.get(), 1, 1));
   Move(S(kFreeX, 500));
   Release(S(kFreeX, 500));
   for (int m = 0; m < 4; ++m) {
@@ -122,8 +121,7 @@ TEST_F(GuideTools, ADropOutsideTheViewRemovesTheHintOnlyWithAutoRemove) {
   for (const Case& c : cases) {
     for (int autoRemove : {0, 1}) {
       SCOPED_TRACE(std::to_string(c.dir) + (autoRemove ? " auto-remove" : " keep"));
-      delete G()->hints;
-      G()->hints = nullptr;
+      G()->hints.reset();
       *view_->map = SCREENMAP{50, 380, 0.5, -0.5};
       AddHint(c.dir, SHINT{int16(c.dir == 1 ? 300 : -40), 30});
       g_options->AutoRemoveHints = autoRemove;
@@ -154,8 +152,7 @@ TEST_F(GuideTools, NodesOnTheHintsEdgesFollowWithTrackingButNotWithCtrl) {
     for (bool ctrl : {false, true}) {
       SCOPED_TRACE(std::to_string(mode) + (ctrl ? " Ctrl" : ""));
       Outline({{{nMOVE, {{100, 100}}}, {nLINE, {{600, 100}}}, {nLINE, {{600, 700}}}, {nLINE, {{100, 700}}}}});
-      delete G()->hints;
-      G()->hints = nullptr;
+      G()->hints.reset();
       AddHint(1, SHINT{100, 600});
       g_options->TrackingMode = uint16(mode);
       Clear();
@@ -186,8 +183,7 @@ TEST_F(GuideTools, AGuideIsSlantedNearTheViewsEdgesAndMovedElsewhere) {
   for (const Case& k : cases) {
     SCOPED_TRACE(std::to_string(k.width) + " at " + std::to_string(k.grabX));
     view_->setGeometry(0, 0, k.width, 400);
-    delete G()->guides;
-    G()->guides = nullptr;
+    G()->guides.reset();
     AddGuide(G()->guides, 1, 1, SHINT{400, 0});
     const GRECT r = view_->ClientRect();
     const int left = view_->map->ToGlyphX(r.left), right = view_->map->ToGlyphX(r.right);
@@ -269,11 +265,8 @@ TEST_F(GuideTools, AFontGuideMovesTheNodesOfEveryGlyphOnlyWithBitTwo) {
       g->Init(1);
       viewtest::Square(g, 100, 100, 600, 700);
     }
-    delete font_->guides;
-    font_->guides = nullptr;
-    GLYPHGUIDES* fontGuides = nullptr;
-    AddGuide(fontGuides, 1, 1, SHINT{100, 0});
-    font_->guides = fontGuides;
+    font_->guides.reset();
+    AddGuide(font_->guides, 1, 1, SHINT{100, 0});
     font_->modified = 0;
     g_options->TrackingMode = uint16(mode);
     Clear();
@@ -298,8 +291,7 @@ TEST_F(GuideTools, TheGuidePairIsSnappedToNodeRowsAndColumnsAndRemovedOnlyBeyond
                         {QPoint(450, 450), false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.drop.x()) + "," + std::to_string(c.drop.y()));
-    delete G()->guides;
-    G()->guides = nullptr;
+    G()->guides.reset();
     *view_->map = SCREENMAP{50, 380, 0.5, -0.5};
     Clear();
     PointAt(2, 2);
@@ -354,20 +346,20 @@ TEST_F(GuideTools, InABlendViewTheToolsEditMasterZero) {
   viewtest::Square(g, 100, 100, 600, 700);
   ShowGlyph(fonttest::Put(*font_, g));
   view_->view.master = -1;
-  g->hints = new GLYPHHINTS(2);
+  g->hints = std::make_unique<GLYPHHINTS>(2);
   const SHINT hints[2] = {{200, 50}, {300, 50}};
   g->hints->hHints->Append(hints, 1);
-  g->guides = new GLYPHGUIDES(2);
+  g->guides = std::make_unique<GLYPHGUIDES>(2);
   const SHINT guides[2] = {{400, 0}, {500, 0}};
   g->guides->vGuides->Append(guides, 1);
   PointAt(S(kFreeX, 200).x(), S(kFreeX, 200).y());
-  objtool::Push(view_, new HHINTTOOL(view_, edit_, 0, g->hints, 0, 0));
+  objtool::Push(view_, new HHINTTOOL(view_, edit_, 0, g->hints.get(), 0, 0));
   Move(S(kFreeX, 260));
   Release(S(kFreeX, 260));
   EXPECT_EQ(g->hints->Hint(1, 0)[0].position, 260);
   EXPECT_EQ(g->hints->Hint(1, 0)[1].position, 300);
   PointAt(S(400, 300).x(), S(400, 300).y());
-  objtool::Push(view_, new VGUIDELINETOOL(view_, edit_, 0, g->guides, 0));
+  objtool::Push(view_, new VGUIDELINETOOL(view_, edit_, 0, g->guides.get(), 0));
   Move(S(440, 300));
   Release(S(440, 300));
   EXPECT_EQ(g->guides->Guide(2, 0)[0].position, 440);
@@ -400,7 +392,7 @@ TEST_F(GuideTools, AGlyphChangeEndsTheDrag) {
       Press(c.press);
       Move(c.press + QPoint(7, 7));
     } else {
-      objtool::Push(view_, new TWOGUIDETOOL(view_, edit_, G()->guides));
+      objtool::Push(view_, new TWOGUIDETOOL(view_, edit_, G()->guides.get()));
     }
     ASSERT_FALSE(EditToolCurrent());
     EXPECT_GE(c.selected(), 0);

@@ -26,7 +26,7 @@ class LinkTools : public objtest::ObjectToolFixture {
     return out;
   }
   void SetLinks(int dir, std::vector<HLINK> links) {
-    if (!G()->hints) G()->hints = new GLYPHHINTS(1);
+    if (!G()->hints) G()->hints = std::make_unique<GLYPHHINTS>(1);
     EXARRAY<HLINK>*& list = dir == 1 ? G()->hints->hLinks : G()->hints->vLinks;
     delete list;
     list = new EXARRAY<HLINK>(1);
@@ -53,8 +53,7 @@ TEST_F(LinkTools, CreateModeLinksTwoNodesOrMakesAGhostAboveOrBelow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.dir) + " from " + std::to_string(c.from));
-    delete G()->hints;
-    G()->hints = nullptr;
+    G()->hints.reset();
     Clear();
     HLINKTOOL* t = Create(c.dir);
     ASSERT_TRUE(t);

@@ -192,8 +192,7 @@ TEST_F(MeterFixture, GuidelineCommandsPlaceGuidesAlongTheLine) {
   };
   for (const Case& c : cases) {
     StartMeter();
-    delete G()->guides;
-    G()->guides = nullptr;
+    G()->guides.reset();
     RightMeasure(S(100, 100), S(400, 300));
     view_->currentTool->OnExitMenuLoop();
     auto* meter = static_cast<METERTOOL*>(view_->currentTool);
@@ -235,8 +234,7 @@ TEST_F(MeterFixture, SlantedGuidelineSwitchesAt45DegreesAndLeavesItsSlopeForTheR
   };
   for (const Case& c : cases) {
     StartMeter();
-    delete G()->guides;
-    G()->guides = nullptr;
+    G()->guides.reset();
     g_options->toolWork[kNextHGuideSlopeSlot] = g_options->toolWork[kNextVGuideSlopeSlot] = 0;
     auto* meter = static_cast<METERTOOL*>(view_->currentTool);
     meter->start = SPOINT(100, 100);

@@ -13,14 +13,14 @@ class MetricsTools : public objtest::ObjectToolFixture {
     ObjectToolFixture::SetUp();
     // "B" (2) places "A" (0) as its component.
     GLYPH* b = Glyph(2);
-    b->components = new EXARRAY<SEACDATA>(1);
+    b->components = std::make_unique<EXARRAY<SEACDATA>>(1);
     SEACDATA c;
     c.glyph = 0;
     c.shift[0] = SPOINT(30, 0);
     b->components->Append(&c, 1);
   }
   void AddAnchor(int x, int y) {
-    if (!G()->anchors) G()->anchors = new ANCHORDATA;
+    if (!G()->anchors) G()->anchors = std::make_unique<ANCHORDATA>();
     OTANCHOR a;
     ANCHORDATA::InitAnchor(&a);
     a.x.value = int16(x);
@@ -106,7 +106,7 @@ TEST_F(MetricsTools, TheLeftSidebearingLineMovesTheGlyph) {
 }
 
 TEST_F(MetricsTools, ARightClickCancelsTheLineAndCaretTools) {
-  G()->anchors = new ANCHORDATA;
+  G()->anchors = std::make_unique<ANCHORDATA>();
   G()->anchors->SetCaretCount(2, 500);
   const int caret = G()->anchors->carets.items[0].value;
   struct Case {
@@ -132,7 +132,7 @@ TEST_F(MetricsTools, ARightClickCancelsTheLineAndCaretTools) {
 }
 
 TEST_F(MetricsTools, ACaretDragTakesAnUndoStep) {
-  G()->anchors = new ANCHORDATA;
+  G()->anchors = std::make_unique<ANCHORDATA>();
   G()->anchors->SetCaretCount(2, 500);
   const int caret = G()->anchors->carets.items[0].value;
   Press(S(caret, 300));

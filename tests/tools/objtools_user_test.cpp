@@ -154,7 +154,7 @@ TEST_F(ObjectToolsUser, GuidesHintsLinksMetricsAnchorsAndComponentsOfDejaVuSans)
   EXPECT_NE(g->metrics[0].x, advance);
 
   // 5. An anchor above the letter dragged to the right.
-  if (!g->anchors) g->anchors = new ANCHORDATA;
+  if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
   // The font's own anchors (read from its 'GPOS') come first.
   const int32 mine = g->anchors->anchors.count;
   OTANCHOR a;
@@ -229,7 +229,7 @@ TEST_F(ObjectToolsUser, TheWindowsUndoRestoresWhatTheToolsChanged) {
   view->view.flags |= VIEWXFORM::kShowAnchors | VIEWXFORM::kShowMetrics;
 
   // An anchor removed by the right button during its drag comes back.
-  g->anchors = new ANCHORDATA;
+  g->anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
   a.x.value = 300;
@@ -264,7 +264,7 @@ TEST_F(ObjectToolsUser, TheWindowsUndoRestoresWhatTheToolsChanged) {
   GLYPH* b = f->GetGlyph(1);
   b->Clear();
   b->Init(1);
-  b->components = new EXARRAY<SEACDATA>(1);
+  b->components = std::make_unique<EXARRAY<SEACDATA>>(1);
   SEACDATA comp;
   comp.glyph = 0;
   b->components->Append(&comp, 1);
@@ -312,7 +312,7 @@ TEST_F(ObjectToolsUser, RulersOfAFourMasterGlyphSetEveryMaster) {
   GLYPH* g = view->glyph;
   ASSERT_EQ(g->masters, 4);
   *view->map = SCREENMAP{60, 400, 0.5, -0.5};
-  g->hints = new GLYPHHINTS(4);
+  g->hints = std::make_unique<GLYPHHINTS>(4);
   std::vector<SHINT> other(4, SHINT{50, 30});
   g->hints->hHints->Append(other.data(), 1);
   // A hint with Ctrl: its four values follow the drag, the other hint's stay.
@@ -339,7 +339,7 @@ TEST_F(ObjectToolsUser, RulersOfAFourMasterGlyphSetEveryMaster) {
     held.clear();
     Mouse(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(200, 100));
     Mouse(view, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPoint(200, 100));
-    GLYPHGUIDES* guides = shift ? view->font->guides : g->guides;
+    GLYPHGUIDES* guides = shift ? view->font->guides.get() : g->guides.get();
     ASSERT_TRUE(guides);
     const SHINT* v = guides->Guide(1, guides->hGuides->count - 1);
     for (int m = 0; m < guides->masters; ++m) {

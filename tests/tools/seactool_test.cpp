@@ -30,7 +30,7 @@ class ComponentTool : public objtest::ObjectToolFixture {
   }
   void AddComponent(int glyph, SPOINT shift, DPOINT scale) {
     GLYPH* g = G();
-    if (!g->components) g->components = new EXARRAY<SEACDATA>(1);
+    if (!g->components) g->components = std::make_unique<EXARRAY<SEACDATA>>(1);
     SEACDATA c;
     c.glyph = glyph;
     for (int m = 0; m < g->masters; ++m) {
@@ -195,7 +195,7 @@ TEST_F(ComponentTool, MakeFirstCopyAnchorsAndCopyMetrics) {
   t->Apply();
 
   // Copy anchors: the base's anchors replace the glyph's.
-  Glyph(0)->anchors = new ANCHORDATA;
+  Glyph(0)->anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
   a.x.value = 350;
@@ -241,8 +241,7 @@ TEST_F(ComponentTool, DecomposeAndDeleteEndTheTool) {
     GLYPH* g = G();
     g->Clear();
     g->Init(1);
-    delete g->components;
-    g->components = nullptr;
+    g->components.reset();
     for (int i = 0; i < c.components; ++i) AddComponent(0, SPOINT(int16(10 * i), 0), DPOINT(1, 1));
     ASSERT_TRUE(Start(c.components - 1));
     view_->currentTool->OnToolCommand(c.id, 0);

@@ -111,8 +111,7 @@ void ApplyChartState(FONT* font, int32 number) {
 void RemoveComponentAt(GLYPH* g, int32 i) {
   g->components->RemoveAt(i, 1, false);
   if (g->components->count == 0) {
-    delete g->components;
-    g->components = nullptr;
+    g->components.reset();
   }
 }
 
@@ -158,8 +157,7 @@ void FinalPass(FONT* font) {
     }
     if (g->kernGlyphs.count == 0) {
       g->kernGlyphs.Clear();
-      delete g->kernValues;
-      g->kernValues = nullptr;
+      g->kernValues.reset();
     }
   }
   font->ClearNameIndex();

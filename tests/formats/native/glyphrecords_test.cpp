@@ -83,7 +83,7 @@ TEST(GlyphRecords, RichGlyphRoundTripsByteForByte) {
 
     // What the glyph stream does not carry came through its own records.
     EXPECT_EQ(back->masters, masters);
-    EXPECT_STREQ(back->note, "a note\twith a tab");
+    EXPECT_STREQ(back->note.get(), "a note\twith a tab");
     EXPECT_EQ(back->mark, 6);
     EXPECT_EQ(back->state, 0xC0000007u);
     EXPECT_EQ(back->rpoint.x, -8);
@@ -117,7 +117,7 @@ TEST(GlyphRecords, PlainGlyphWritesThreeRecords) {
 TEST(GlyphRecords, OneMasterMaskHasNoFurtherAdvances) {
   GLYPH g(1);
   g.state = 0;
-  g.mask = new CONTOUR(1);
+  g.mask = std::make_unique<CONTOUR>(1);
   AddShape(*g.mask, 0);
   ScratchFile file("mask.qgf");
   WriteGlyph(&g, file);
@@ -162,7 +162,7 @@ TEST(GlyphRecords, UnicodeLimit) {
 TEST(GlyphRecords, LinksToMissingNodesAreDropped) {
   GLYPH g(1);
   AddShape(g, 0);  // five nodes
-  g.hints = new GLYPHHINTS(1);
+  g.hints = std::make_unique<GLYPHHINTS>(1);
   g.hints->vLinks = new EXARRAY<HLINK>(1);
   const HLINK links[3] = {{1, 5}, {1, -1}, {4, 2}};
   g.hints->vLinks->Append(links, 3);
@@ -188,7 +188,7 @@ TEST(GlyphRecords, SwappedMaskIsWrittenInItsPlace) {
   // Shown swapped again afterwards.
   EXPECT_EQ(g->swapped, 1);
   EXPECT_EQ(g->count, outlineNodes);
-  EXPECT_TRUE(g->IsEqual(plain->mask, 0, 0));
+  EXPECT_TRUE(g->IsEqual(plain->mask.get(), 0, 0));
 }
 
 TEST(GlyphRecords, ImagesOfInvertingFilesComeBackInverted) {

@@ -71,7 +71,7 @@ inline GLYPH* MakeRichGlyph(int masters, const char* name, int seed) {
   g->state = 0xC0000004u | uint32(seed & 0xFF);
   g->rpoint = SPOINT(int16(-5 - seed), 7);
 
-  g->hints = new GLYPHHINTS(masters);
+  g->hints = std::make_unique<GLYPHHINTS>(masters);
   SHINT h[16], v[16];
   for (int m = 0; m < masters; ++m) {
     h[m] = SHINT{int16(0 + m), int16(40 + m)};
@@ -85,12 +85,12 @@ inline GLYPH* MakeRichGlyph(int masters, const char* name, int seed) {
   REPLACERECORD r[2] = {{REPLACERECORD::kNewSet, 0}, {REPLACERECORD::kHorizontal, 1}};
   g->hints->replace.Append(r, 2);
 
-  g->guides = new GLYPHGUIDES(masters);
+  g->guides = std::make_unique<GLYPHGUIDES>(masters);
   SHINT guide[16];
   for (int m = 0; m < masters; ++m) guide[m] = SHINT{int16(300 + m), int16(25)};
   g->guides->vGuides->Append(guide, 1);
 
-  g->components = new EXARRAY<SEACDATA>(1);
+  g->components = std::make_unique<EXARRAY<SEACDATA>>(1);
   SEACDATA comp;
   comp.glyph = 0;
   for (int m = 0; m < masters; ++m) {
@@ -101,7 +101,7 @@ inline GLYPH* MakeRichGlyph(int masters, const char* name, int seed) {
 
   const int32 right = 0;
   g->kernGlyphs.Append(&right, 1);
-  g->kernValues = new EXARRAY<int16>(masters);
+  g->kernValues = std::make_unique<EXARRAY<int16>>(masters);
   int16 kv[16];
   for (int m = 0; m < masters; ++m) kv[m] = int16(-40 - m);
   g->kernValues->Append(kv, 1);
@@ -112,7 +112,7 @@ inline GLYPH* MakeRichGlyph(int masters, const char* name, int seed) {
   g->customData = BlockBytes(9, seed);
   g->drawing = BlockBytes(20, seed + 1);
 
-  g->mask = new CONTOUR(masters);
+  g->mask = std::make_unique<CONTOUR>(masters);
   AddShape(*g->mask, seed + 5);
   g->maskWeights.Init(masters);
   g->maskWeights.SelectMaster(masters - 1);
@@ -135,7 +135,7 @@ inline GLYPH* MakeRichGlyph(int masters, const char* name, int seed) {
   slot.image = MakeImage(9, 12, seed + 2);
   g->bitmaps.Append(&slot, 1);
 
-  g->anchors = new ANCHORDATA();
+  g->anchors = std::make_unique<ANCHORDATA>();
   g->anchors->type = 2;
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);

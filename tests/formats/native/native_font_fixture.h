@@ -195,7 +195,7 @@ inline FONT* MakeRichFont() {
   f->classes.Append(&c1, 1);
   f->classes.Append(&c2, 1);
 
-  f->guides = new GLYPHGUIDES(masters);
+  f->guides = std::make_unique<GLYPHGUIDES>(masters);
   SHINT guide[2] = {{250, 0}, {260, 15}};
   f->guides->hGuides->Append(guide, 1);
   f->templateOutline = new CONTOUR(masters);

@@ -224,7 +224,7 @@ TEST(QGF, CompletionStepsOfAFontThatIsNoFixedPoint) {
   AddGlyphTo(font.get(), nullptr);
   // A one-master mask on a two-master glyph.
   GLYPH* g3 = font->GetGlyph(3);
-  g3->mask = new CONTOUR(1);
+  g3->mask = std::make_unique<CONTOUR>(1);
   AddShape(*g3->mask, 0);
 
   ScratchFile a("changes.qgf");
@@ -262,7 +262,7 @@ TEST(QGF, CompletionStepsOfAFontThatIsNoFixedPoint) {
   font->GetGlyph(0)->kernValues->RemoveAt(1, 1, false);
   font->glyphs->RemoveAt(4, 2, false);
   CONTOUR converted(2);
-  converted.AssignMaster(g3->mask, 0);
+  converted.AssignMaster(g3->mask.get(), 0);
   g3->mask->TakeData(&converted);
   ScratchFile expected("expected.qgf"), actual("actual.qgf");
   const std::vector<Rec> got = ParseRecords(Write(f, actual));
@@ -488,7 +488,7 @@ TEST(QGF, ChartStateOfAnotherProgramIsIgnored) {
 TEST(QGF, SecondFontIsWrittenAsOldGroupsAndReturned) {
   std::unique_ptr<FONT> font(PlainFont(2));
   std::unique_ptr<FONT> second(PlainFont(3));
-  second->glyphs->items[1]->components = new EXARRAY<SEACDATA>(1);
+  second->glyphs->items[1]->components = std::make_unique<EXARRAY<SEACDATA>>(1);
   delete second->glyphs->items[2];
   second->glyphs->items[2] = nullptr;  // empty slots of the second font are not written
   ScratchFile a("second.qgf");
@@ -627,7 +627,7 @@ TEST(QGF, ReadsTheIndependentEncodersFile) {
   EXPECT_EQ(a->rpoint.y, -12);
   EXPECT_EQ(a->GetUnicode(1), 0x391);
   EXPECT_EQ(a->mark, 5);
-  EXPECT_STREQ(a->note, "note of A");
+  EXPECT_STREQ(a->note.get(), "note of A");
   ASSERT_TRUE(a->hints);
   EXPECT_EQ(a->hints->Hint(1, 0)[1].width, 22);
   EXPECT_EQ(a->hints->hLinks, nullptr);  // its one link named a node past the end

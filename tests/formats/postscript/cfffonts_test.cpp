@@ -146,7 +146,7 @@ class FONTREAD {
     }
     out.fd = reader.glyphFDs[size_t(g)];
     GLYPH glyph(reader.masterCount);
-    glyph.hints = new GLYPHHINTS(reader.masterCount);
+    glyph.hints = std::make_unique<GLYPHHINTS>(reader.masterCount);
     reader.depth = 0;
     reader.currentFD = out.fd;
     out.result =

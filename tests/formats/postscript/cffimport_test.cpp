@@ -654,7 +654,7 @@ TEST_F(CffImport, AccentComponentsResolveThroughTheStandardEncoding) {
   ASSERT_EQ(0, in.result);
   ASSERT_EQ(5, in.font.GlyphCount());
   EXPECT_STREQ("Aacute", in.font.GetGlyph(3)->name);
-  const EXARRAY<SEACDATA>* c = in.font.GetGlyph(3)->components;
+  const EXARRAY<SEACDATA>* c = in.font.GetGlyph(3)->components.get();
   ASSERT_TRUE(c);
   ASSERT_EQ(2, c->count);
   EXPECT_EQ(1, c->items[0].glyph);
@@ -663,7 +663,7 @@ TEST_F(CffImport, AccentComponentsResolveThroughTheStandardEncoding) {
   EXPECT_EQ(120, c->items[1].shift[0].x);
   EXPECT_EQ(200, c->items[1].shift[0].y);
   EXPECT_EQ(600, in.font.GetGlyph(3)->Metrics(0).x);
-  const EXARRAY<SEACDATA>* c4 = in.font.GetGlyph(4)->components;
+  const EXARRAY<SEACDATA>* c4 = in.font.GetGlyph(4)->components.get();
   ASSERT_TRUE(c4);
   ASSERT_EQ(1, c4->count);
   EXPECT_EQ(1, c4->items[0].glyph);

@@ -58,7 +58,7 @@ std::string Decrypted(std::vector<uint8> bytes) {
 void Node(CONTOUR* c, uint16 type, std::vector<SPOINT> pts) { fonttest::AddNode(c, type, pts); }
 
 void Hint(GLYPH* g, int dir, std::vector<SHINT> perMaster) {
-  if (!g->hints) g->hints = new GLYPHHINTS(g->masters);
+  if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>(g->masters);
   g->hints->Hints(dir)->Append(perMaster.data(), 1);
 }
 

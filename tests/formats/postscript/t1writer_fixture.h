@@ -56,7 +56,7 @@ class GlyphBuilder {
   // A hint of direction dir (1 horizontal, 2 vertical) from position over
   // width.
   void Hint(GLYPH* g, int dir, int position, int width) const {
-    if (!g->hints) g->hints = new GLYPHHINTS(g->masters);
+    if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>(g->masters);
     SHINT h[kMaxMasters];
     for (int m = 0; m < g->masters; ++m) {
       const SPOINT a = dir == 1 ? at_(m, 0, position) : at_(m, position, 0);

@@ -621,7 +621,7 @@ TEST_F(T1Writer, InstanceOfAMultipleMasterFont) {
   fonttest::AddNode(a, nLINE, {SPOINT(150, 0), SPOINT(250, 0)});
   fonttest::AddNode(a, nLINE, {SPOINT(150, 700), SPOINT(250, 700)});
   fonttest::AddNode(a, nLINE, {SPOINT(50, 700), SPOINT(50, 700)});
-  a->hints = new GLYPHHINTS(2);
+  a->hints = std::make_unique<GLYPHHINTS>(2);
   const SHINT stem[2] = {{50, 100}, {50, 200}};
   a->hints->vHints->Append(stem, 1);
   fonttest::Put(*f, a);

@@ -129,7 +129,7 @@ void ExpectGDEF(const FONT& font, const Expected& e, const std::string& what) {
   for (int32 i = 0; i < font.GlyphCount(); ++i) {
     const GLYPH* g = font.GetGlyph(i);
     ASSERT_NE(g, nullptr) << what << " glyph " << i;
-    const ANCHORDATA* a = g->anchors;
+    const ANCHORDATA* a = g->anchors.get();
     const auto cls = e.classes.find(i);
     EXPECT_EQ(a ? a->type : 0, cls == e.classes.end() ? 0 : cls->second)
         << what << " class of glyph " << i;
@@ -296,7 +296,7 @@ TEST(GdefOpen, DamagedTableIsReportedAndLeftOutWhole) {
     // No glyph took a class, a caret or an attachment point of it (the
     // GPOS attachments still give anchors of their own).
     for (int32 i = 0; i < o.font->GlyphCount(); ++i) {
-      const ANCHORDATA* a = o.font->GetGlyph(i)->anchors;
+      const ANCHORDATA* a = o.font->GetGlyph(i)->anchors.get();
       if (!a) continue;
       ASSERT_EQ(a->type, 0) << i;
       ASSERT_EQ(a->carets.count, 0) << i;
@@ -342,7 +342,7 @@ std::unique_ptr<FONT> TwelveGlyphs() {
       it.EndContour();
       it.End();
     } else {
-      g->components = new EXARRAY<SEACDATA>(1);
+      g->components = std::make_unique<EXARRAY<SEACDATA>>(1);
       SEACDATA c;
       c.glyph = 11;
       c.shift[0].x = 1000;
@@ -366,7 +366,7 @@ std::vector<uint8> Table(const std::vector<uint8>& classDef, const std::vector<u
 std::vector<int32> Classes(const FONT& font) {
   std::vector<int32> out;
   for (int32 i = 0; i < font.GlyphCount(); ++i) {
-    const ANCHORDATA* a = font.GetGlyph(i)->anchors;
+    const ANCHORDATA* a = font.GetGlyph(i)->anchors.get();
     out.push_back(a ? a->type : -1);  // -1: no anchor data
   }
   return out;
@@ -416,7 +416,7 @@ TEST(GdefReader, AttachmentPointsOnNodes) {
   ASSERT_TRUE(OTReadGDEF(t.data(), t.size(), font.get(), nullptr, &problem)) << problem;
   auto list = [&](int32 g) {
     std::vector<std::tuple<std::string, int32, int32>> out;
-    const ANCHORDATA* a = font->GetGlyph(g)->anchors;
+    const ANCHORDATA* a = font->GetGlyph(g)->anchors.get();
     for (int32 k = 0; a && k < a->anchors.count; ++k)
       out.emplace_back(a->anchors.items[k].name, a->anchors.items[k].x.value,
                        a->anchors.items[k].y.value);
@@ -441,7 +441,7 @@ TEST(GdefReader, CaretsOfEveryFormat) {
   const std::vector<uint8> t = Table({}, {}, list);
   std::string problem;
   ASSERT_TRUE(OTReadGDEF(t.data(), t.size(), font.get(), nullptr, &problem)) << problem;
-  const ANCHORDATA* a = font->GetGlyph(7)->anchors;
+  const ANCHORDATA* a = font->GetGlyph(7)->anchors.get();
   ASSERT_NE(a, nullptr);
   std::vector<std::pair<int32, int32>> carets;
   for (int32 k = 0; k < a->carets.count; ++k)
@@ -530,7 +530,7 @@ TEST(TrueTypeImportFields, ComponentFlagsEqualFontTools) {
 TEST(TrueTypeImportFields, ComponentFlagsTravelWithCopies) {
   GLYPH g(1);
   g.ttComponentFlags = 0x0104;
-  g.components = new EXARRAY<SEACDATA>(1);
+  g.components = std::make_unique<EXARRAY<SEACDATA>>(1);
   SEACDATA c;
   c.glyph = 3;
   g.components->Append(&c, 1);

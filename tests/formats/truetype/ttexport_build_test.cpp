@@ -349,8 +349,8 @@ TEST_F(TTExportBuild, SlantLeansRightByTheTangent) {
 
 TEST_F(TTExportBuild, MaskShownInPlaceOfTheOutlineIsNotWritten) {
   GLYPH* g = RectGlyph("A", {0x41}, 600);
-  g->mask = new CONTOUR(1);
-  AddRect(g->mask, 0, 0, 10, 10);
+  g->mask = std::make_unique<CONTOUR>(1);
+  AddRect(g->mask.get(), 0, 0, 10, 10);
   g->SwapMask(0);  // the mask is shown now
   ASSERT_EQ(g->swapped, 1);
   Add(g);

@@ -214,7 +214,7 @@ GLYPH* Named(const char* name, int16 width = 500) {
 }
 
 void Component(GLYPH* g, int32 base, double sx, double sy, int16 dx, int16 dy) {
-  if (!g->components) g->components = new EXARRAY<SEACDATA>(1);
+  if (!g->components) g->components = std::make_unique<EXARRAY<SEACDATA>>(1);
   SEACDATA sd;
   sd.glyph = base;
   sd.shift[0] = SPOINT(dx, dy);
@@ -341,7 +341,7 @@ TEST(TTExportConvert, StoredTrueTypeDataIsTakenAsItIs) {
   Builder b;
   GLYPH g(1);
   AddSquare(&g, 0, 0, 10, 10);
-  g.ttData = new TTGLYPHDATA;
+  g.ttData = std::make_unique<TTGLYPHDATA>();
   TTGLYPHDATA& d = *g.ttData;
   d.advanceX = 612;
   d.bearingX = 11;

@@ -459,7 +459,7 @@ class TTExportDevice : public ::testing::Test {
   GLYPH* Stored(const char* name, int32 unicode, int16 width, uint8 threshold,
                 std::vector<uint8> widths, int16 top = 1400) {
     GLYPH* g = RectGlyph(name, {unicode}, width);
-    auto* d = new TTGLYPHDATA;
+    auto d = std::make_unique<TTGLYPHDATA>();
     d->advanceX = uint16(width);
     d->bearingX = 100;
     d->flag = threshold;
@@ -483,7 +483,7 @@ class TTExportDevice : public ::testing::Test {
     d->box[1] = 0;
     d->box[2] = int16(width - 100);
     d->box[3] = top;
-    g->ttData = d;
+    g->ttData = std::move(d);
     return g;
   }
 
@@ -629,7 +629,7 @@ TEST_F(TTExportDevice, CompositesAndTheirStoredRecords) {
   Add(d);
   GLYPH* e = Glyph("E", {0x45}, 1100);
   fonttest::AddComponent(e, b);
-  e->ttData = new TTGLYPHDATA;
+  e->ttData = std::make_unique<TTGLYPHDATA>();
   e->ttData->advanceX = 1100;
   e->ttData->instructions = new uint8[1]{0x00};
   e->ttData->instructionLength = 1;
