@@ -145,7 +145,7 @@ TEST_P(FeatureDifferential, ShapesAsMakeotfexeBuilds) {
     int32 index = -1;
     ASSERT_TRUE(font->FindGlyph(mark.c_str(), &index, false)) << mark;
     GLYPH* g = font->GetGlyph(index);
-    if (!g->anchors) g->anchors = new ANCHORDATA();
+    if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
     g->anchors->type = 3;
   }
   const fs::path ttf = ours / "KvDiff.ttf";
