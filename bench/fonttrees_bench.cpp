@@ -18,24 +18,11 @@
 #include "converter/formats/lwfn.h"
 #include "converter/formats/macfontfile.h"
 #include "converter/formats/psname.h"
+#include "bench/support/urwfonts.h"
 
 namespace {
 
-const char* const kFonts[] = {
-    "C059-BdIta", "C059-Bold", "C059-Italic", "C059-Roman", "D050000L", "NimbusMonoPS-Bold",
-    "NimbusMonoPS-BoldItalic", "NimbusMonoPS-Italic", "NimbusMonoPS-Regular", "NimbusRoman-Bold",
-    "NimbusRoman-BoldItalic", "NimbusRoman-Italic", "NimbusRoman-Regular", "NimbusSans-Bold",
-    "NimbusSans-BoldItalic", "NimbusSans-Italic", "NimbusSans-Regular", "NimbusSansNarrow-Bold",
-    "NimbusSansNarrow-BoldOblique", "NimbusSansNarrow-Oblique", "NimbusSansNarrow-Regular",
-    "P052-Bold", "P052-BoldItalic", "P052-Italic", "P052-Roman", "StandardSymbolsPS",
-    "URWBookman-Demi", "URWBookman-DemiItalic", "URWBookman-Light", "URWBookman-LightItalic",
-    "URWGothic-Book", "URWGothic-BookOblique", "URWGothic-Demi", "URWGothic-DemiOblique",
-    "Z003-MediumItalic"};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using namespace benchfonts;
 
 struct FIXTURE {
   std::string macFolder;               // URW.bin and the printer font files
@@ -60,7 +47,7 @@ const FIXTURE& Fixture() {
     MAC_FONT_FILE file;
     file.Create(suitcase, "URW");
     int16 id = 1000;
-    for (const char* font : kFonts) {
+    for (const char* font : kUrwBase35) {
       FOND_RECORD r(id++, nullptr, file.Map());
       r.resourceName = font;
       r.styleMap = std::make_unique<FOND_STYLE_MAP>(font);
@@ -71,14 +58,14 @@ const FIXTURE& Fixture() {
       r.AddFontResourceCopy(nullptr, nfnt.data(), nfnt.size(), MacType("NFNT"), 10, r.id, 0, 0);
       r.AddOutlineRef(1, 0, font);
       file.AddRecord(r);
-      std::string pfb = std::string("/usr/share/fonts/X11/Type1/") + font + ".pfb";
+      std::string pfb = std::string(kUrwPfbFolder) + font + ".pfb";
       std::string lwfn = out.macFolder + "/" + AbbreviatePSName(font) + ".bin";
       MakeLWFNFromPFB(lwfn, AbbreviatePSName(font), pfb, nullptr);
       out.macFiles.push_back(lwfn);
       std::string copy = pc + "/" + font + ".pfb";
       std::ofstream(copy, std::ios::binary) << Slurp(pfb);
       std::ofstream(pc + "/" + font + ".afm", std::ios::binary)
-          << Slurp(std::string("/usr/share/fonts/type1/urw-base35/") + font + ".afm");
+          << Slurp(std::string(kUrwAfmFolder) + font + ".afm");
       out.pfbFiles.push_back(copy);
     }
     file.Write(nullptr, false);

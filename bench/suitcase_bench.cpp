@@ -17,20 +17,12 @@
 #include "converter/formats/lwfn.h"
 #include "converter/formats/macfontfile.h"
 #include "converter/formats/psname.h"
+#include "bench/support/urwfonts.h"
 #include "converter/formats/suitcase.h"
 
 namespace {
 
-const char* const kFonts[] = {
-    "C059-BdIta", "C059-Bold", "C059-Italic", "C059-Roman", "D050000L", "NimbusMonoPS-Bold",
-    "NimbusMonoPS-BoldItalic", "NimbusMonoPS-Italic", "NimbusMonoPS-Regular", "NimbusRoman-Bold",
-    "NimbusRoman-BoldItalic", "NimbusRoman-Italic", "NimbusRoman-Regular", "NimbusSans-Bold",
-    "NimbusSans-BoldItalic", "NimbusSans-Italic", "NimbusSans-Regular", "NimbusSansNarrow-Bold",
-    "NimbusSansNarrow-BoldOblique", "NimbusSansNarrow-Oblique", "NimbusSansNarrow-Regular",
-    "P052-Bold", "P052-BoldItalic", "P052-Italic", "P052-Roman", "StandardSymbolsPS",
-    "URWBookman-Demi", "URWBookman-DemiItalic", "URWBookman-Light", "URWBookman-LightItalic",
-    "URWGothic-Book", "URWGothic-BookOblique", "URWGothic-Demi", "URWGothic-DemiOblique",
-    "Z003-MediumItalic"};
+using namespace benchfonts;
 
 std::string Archive() {
   static const std::string path = [] {
@@ -44,7 +36,7 @@ std::string Archive() {
       MAC_FONT_FILE file;
       file.Create(suitcase, "URW");
       int16 id = 1000;
-      for (const char* font : kFonts) {
+      for (const char* font : kUrwBase35) {
         FOND_RECORD r(id++, nullptr, file.Map());
         r.resourceName = font;
         r.styleMap = std::make_unique<FOND_STYLE_MAP>(font);
@@ -56,7 +48,7 @@ std::string Archive() {
         file.AddRecord(r);
         std::string lwfn = dir + "/" + AbbreviatePSName(font) + ".bin";
         MakeLWFNFromPFB(lwfn, AbbreviatePSName(font),
-                        std::string("/usr/share/fonts/X11/Type1/") + font + ".pfb", nullptr);
+                        std::string(kUrwPfbFolder) + font + ".pfb", nullptr);
         printerFonts.push_back(lwfn);
       }
       file.Write(nullptr, false);

@@ -318,77 +318,6 @@ TEST_F(ConvertPCTest, TrueTypeFamiliesOnBothRoads) {
 }
 
 
-// Compares each written PFB with its source: t1disasm's FontName, FullName
-// and FamilyName; every charstring ("direct": the same text) or sampled
-// glyph boxes within one unit ("model", fontTools); every glyph's hsbw
-// width and the written AFM's width (afmLib) against the source AFM; the
-// source AFM's kerning pairs between encoded glyphs of the written AFM;
-// and the PFM read by the parser below: character set, and the width of
-// every code against the written AFM's glyph of that code.
-const char* kType1Check = R"PY(
-import sys, os, re, struct, subprocess
-from fontTools import afmLib
-from fontTools.t1Lib import T1Font
-from fontTools.pens.boundsPen import BoundsPen
-mode, charset = sys.argv[1], int(sys.argv[2])
-args = sys.argv[3:]
-def dis(path):
-    return subprocess.run(['/usr/bin/t1disasm', path], capture_output=True, text=True, errors='replace').stdout
-def info(text):
-    return [re.search(r'/%s \(?/?([^)\n]*?)\)? (readonly )?def' % k, text).group(1) for k in ('FontName', 'FullName', 'FamilyName')]
-def charstrings(text):
-    return dict(re.findall(r'^/(\S+) \{\n(.*?)\n\t\}', text[text.index('/CharStrings'):], re.M | re.S))
-def beside(pfb, ext):
-    folder, base = os.path.dirname(pfb), os.path.splitext(os.path.basename(pfb))[0]
-    for f in os.listdir(folder):
-        if f.lower() == (base + ext).lower(): return os.path.join(folder, f)
-def pfm(path):
-    d = open(path, 'rb').read()
-    first, last = d[95], d[96]
-    ext = struct.unpack_from('<I', d, 123)[0]
-    widths = struct.unpack_from('<%dH' % (last - first + 1), d, ext)
-    return d[85], {first + i: w for i, w in enumerate(widths)}
-bad = []
-for i in range(0, len(args), 3):
-    srcPfb, srcAfm, out = args[i:i + 3]
-    tag = os.path.basename(out)
-    ds, do = dis(srcPfb), dis(out)
-    if info(ds) != info(do): bad.append((tag, 'names', info(ds), info(do)))
-    cs, co = charstrings(ds), charstrings(do)
-    a = afmLib.AFM(srcAfm)
-    if mode == 'direct':
-        if cs != co: bad.append((tag, 'charstrings', sorted(set(cs) ^ set(co))[:4], [g for g in cs if g in co and cs[g] != co[g]][:4]))
-    else:
-        s, o = T1Font(srcPfb), T1Font(out); s.parse(); o.parse()
-        sg, og = s.getGlyphSet(), o.getGlyphSet()
-        for g in sorted(cs)[::7]:
-            if g not in og: bad.append((tag, 'missing', g)); continue
-            pa, pb = BoundsPen(sg), BoundsPen(og); sg[g].draw(pa); og[g].draw(pb)
-            if (pa.bounds is None) != (pb.bounds is None) or (pa.bounds and any(abs(x - y) > 1 for x, y in zip(pa.bounds, pb.bounds))):
-                bad.append((tag, 'bounds', g, pa.bounds, pb.bounds))
-    for g, body in co.items():
-        w = int(re.search(r'(-?\d+) hsbw', body).group(1))
-        if g in a._chars and a._chars[g][1] != w: bad.append((tag, 'hsbw', g, a._chars[g][1], w))
-    outAfm = afmLib.AFM(beside(out, '.afm'))
-    if outAfm.FontName != a.FontName: bad.append((tag, 'afm name', outAfm.FontName))
-    for g, c in outAfm._chars.items():
-        if g in a._chars and c[1] != a._chars[g][1]: bad.append((tag, 'afm width', g, c[1], a._chars[g][1]))
-    encoded = {g for g, c in outAfm._chars.items() if c[0] >= 0}
-    pairs = 0
-    for (l, r), v in a._kerning.items():
-        if l in encoded and r in encoded:
-            pairs += 1
-            if outAfm._kerning.get((l, r)) != v: bad.append((tag, 'kern', l, r, v, outAfm._kerning.get((l, r))))
-    cs_, widths = pfm(beside(out, '.pfm'))
-    if cs_ != charset: bad.append((tag, 'charset', cs_))
-    byCode = {c[0]: c[1] for g, c in outAfm._chars.items() if c[0] >= 0}
-    for code, w in widths.items():
-        if code in byCode and byCode[code] != w: bad.append((tag, 'pfm width', code, w, byCode[code]))
-    inf = open(beside(out, '.inf'), 'rb').read().decode('latin-1')
-    if 'WindowsCharSet %d' % charset not in inf: bad.append((tag, 'inf charset'))
-    print(tag, len(co), pairs, len(widths))
-print('bad', len(bad), bad[:8])
-)PY";
 
 const char* const kNimbus[] = {"NimbusSans-Regular", "NimbusSans-Bold", "NimbusSans-Italic",
                                "NimbusSans-BoldItalic"};
@@ -417,7 +346,7 @@ TEST_F(ConvertPCTest, Type1FamilyWithMetricsFilesOnBothRoads) {
     }
     ConvertAll();
     EXPECT_TRUE(Failures().empty()) << ::testing::PrintToString(Failures());
-    std::vector<std::string> args = {c.road, std::to_string(c.charset)};
+    std::vector<std::string> args = {c.road, std::to_string(c.charset), "all"};
     for (HTREEITEM g : Groups())
       for (HTREEITEM f = trees_.DestTree().GetChildItem(g); f;
            f = trees_.DestTree().GetNextSiblingItem(f)) {
@@ -440,9 +369,9 @@ TEST_F(ConvertPCTest, Type1FamilyWithMetricsFilesOnBothRoads) {
         else
           EXPECT_EQ(written.status, 0) << d->path << written.out;
       }
-    ASSERT_EQ(args.size(), 14u);
+    ASSERT_EQ(args.size(), 15u);
     EXPECT_EQ(mactest::FilesIn(out_).size(), 16u) << ::testing::PrintToString(mactest::FilesIn(out_));
-    const auto r = oracle::Python(kType1Check, args);
+    const auto r = oracle::Python(converttest::kType1FamilyCheck, args);
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("bad 0 []"), std::string::npos) << r.out;
     EXPECT_TRUE(PrivateTempFiles().empty());

@@ -138,75 +138,6 @@ TEST(MacRoundTrip, TrueTypeToTheMacAndBack) {
 
 namespace {
 
-// Arguments: road, then triples of source PFB, source AFM and returned
-// PFB. t1disasm's FontName, FullName and FamilyName; every charstring
-// (direct: the same text) or sampled glyph boxes within one unit (model,
-// fontTools); every hsbw and the returned AFM's widths against the source
-// AFM; the source AFM's kerning between glyphs of Mac OS Roman that the
-// returned AFM encodes; the PFM's widths against the returned AFM.
-const char* kType1Check = R"PY(
-import sys, os, re, struct, subprocess
-from fontTools import afmLib, agl
-from fontTools.t1Lib import T1Font
-from fontTools.pens.boundsPen import BoundsPen
-mode = sys.argv[1]
-args = sys.argv[2:]
-roman = set()
-for c in range(32, 256):
-    u = 0x20AC if c == 0xDB else ord(bytes([c]).decode('mac_roman'))
-    if u in agl.UV2AGL: roman.add(agl.UV2AGL[u])
-def dis(path):
-    return subprocess.run(['/usr/bin/t1disasm', path], capture_output=True, text=True, errors='replace').stdout
-def info(text):
-    return [re.search(r'/%s \(?/?([^)\n]*?)\)? (readonly )?def' % k, text).group(1) for k in ('FontName', 'FullName', 'FamilyName')]
-def charstrings(text):
-    return dict(re.findall(r'^/(\S+) \{\n(.*?)\n\t\}', text[text.index('/CharStrings'):], re.M | re.S))
-def beside(pfb, ext):
-    folder, base = os.path.dirname(pfb), os.path.splitext(os.path.basename(pfb))[0]
-    for f in os.listdir(folder):
-        if f.lower() == (base + ext).lower(): return os.path.join(folder, f)
-def pfm(path):
-    d = open(path, 'rb').read()
-    first, last = d[95], d[96]
-    ext = struct.unpack_from('<I', d, 123)[0]
-    return {first + i: w for i, w in enumerate(struct.unpack_from('<%dH' % (last - first + 1), d, ext))}
-bad = []
-for i in range(0, len(args), 3):
-    srcPfb, srcAfm, out = args[i:i + 3]
-    tag = os.path.basename(out)
-    ds, do = dis(srcPfb), dis(out)
-    if info(ds) != info(do): bad.append((tag, 'names', info(ds), info(do)))
-    cs, co = charstrings(ds), charstrings(do)
-    a = afmLib.AFM(srcAfm)
-    if mode == 'direct':
-        if cs != co: bad.append((tag, 'charstrings', sorted(set(cs) ^ set(co))[:4], [g for g in cs if g in co and cs[g] != co[g]][:4]))
-    else:
-        s, o = T1Font(srcPfb), T1Font(out); s.parse(); o.parse()
-        sg, og = s.getGlyphSet(), o.getGlyphSet()
-        for g in sorted(cs)[::7]:
-            if g not in og: bad.append((tag, 'missing', g)); continue
-            pa, pb = BoundsPen(sg), BoundsPen(og); sg[g].draw(pa); og[g].draw(pb)
-            if (pa.bounds is None) != (pb.bounds is None) or (pa.bounds and any(abs(x - y) > 1 for x, y in zip(pa.bounds, pb.bounds))):
-                bad.append((tag, 'bounds', g, pa.bounds, pb.bounds))
-    for g, body in co.items():
-        w = int(re.search(r'(-?\d+) hsbw', body).group(1))
-        if g in a._chars and a._chars[g][1] != w: bad.append((tag, 'hsbw', g, a._chars[g][1], w))
-    outAfm = afmLib.AFM(beside(out, '.afm'))
-    for g, c in outAfm._chars.items():
-        if g in a._chars and c[1] != a._chars[g][1]: bad.append((tag, 'afm width', g, c[1], a._chars[g][1]))
-    encoded = {g for g, c in outAfm._chars.items() if c[0] >= 0} & roman
-    pairs = 0
-    for (l, r), v in a._kerning.items():
-        if l in encoded and r in encoded:
-            pairs += 1
-            if outAfm._kerning.get((l, r)) != v: bad.append((tag, 'kern', l, r, v, outAfm._kerning.get((l, r))))
-    if pairs < 100: bad.append((tag, 'few pairs', pairs))
-    byCode = {c[0]: c[1] for g, c in outAfm._chars.items() if c[0] >= 0}
-    for code, w in pfm(beside(out, '.pfm')).items():
-        if code in byCode and byCode[code] != w: bad.append((tag, 'pfm width', code, w, byCode[code]))
-print('bad', len(bad), bad[:8])
-)PY";
-
 const char* const kNimbus[] = {"NimbusSans-Regular", "NimbusSans-Bold", "NimbusSans-Italic",
                                "NimbusSans-BoldItalic"};
 
@@ -229,7 +160,7 @@ TEST(MacRoundTrip, Type1ToTheMacAndBack) {
     const std::vector<std::string> mac = ConvertAll(pfbs, s.dir.File("mac"));
     ASSERT_EQ(mac.size(), 5u);
     const std::vector<std::string> back = ConvertAll(mac, s.dir.File("pc"));
-    std::vector<std::string> args = {direct ? "direct" : "model"};
+    std::vector<std::string> args = {direct ? "direct" : "model", "-", "macroman"};
     for (const std::string& n : kNimbus) {
       std::string found;
       for (const std::string& f : back) {
@@ -254,7 +185,7 @@ TEST(MacRoundTrip, Type1ToTheMacAndBack) {
         EXPECT_EQ(written.status, 0) << found << written.out;
       }
     }
-    const oracle::RESULT r = oracle::Python(kType1Check, args);
+    const oracle::RESULT r = oracle::Python(converttest::kType1FamilyCheck, args);
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("bad 0 []"), std::string::npos) << r.out;
   }

@@ -1,21 +1,22 @@
-// Converting Mac suitcase groups as the Convert command does: the four
-// DejaVu Sans styles into one suitcase of 'sfnt' resources and the 35 URW
-// base35 fonts (PFB with their AFM files) into suitcases with printer font
-// files, each on the direct road and through the font model. The fonts are
-// added once; every iteration writes all of them into a fresh output
-// folder.
+// Converting destination groups as the Convert command does: the four
+// DejaVu Sans styles and the 35 URW base35 fonts (PFB with their AFM files),
+// each on the direct road and through the font model, into PC TrueType and
+// PC Type 1 files and into Mac suitcases ('sfnt' resources, printer font
+// files). The fonts are added once; every iteration writes all of them into
+// a fresh output folder.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "bench/support/urwfonts.h"
 #include "converter/app/settings.h"
 #include "converter/engine/convertmac.h"
+#include "converter/engine/convertpc.h"
 #include "converter/engine/convertrun.h"
 #include "converter/engine/fonttrees.h"
 #include "converter/formats/codepages.h"
@@ -24,21 +25,7 @@
 
 namespace {
 
-const char* const kUrw[] = {
-    "C059-BdIta", "C059-Bold", "C059-Italic", "C059-Roman", "D050000L", "NimbusMonoPS-Bold",
-    "NimbusMonoPS-BoldItalic", "NimbusMonoPS-Italic", "NimbusMonoPS-Regular", "NimbusRoman-Bold",
-    "NimbusRoman-BoldItalic", "NimbusRoman-Italic", "NimbusRoman-Regular", "NimbusSans-Bold",
-    "NimbusSans-BoldItalic", "NimbusSans-Italic", "NimbusSans-Regular", "NimbusSansNarrow-Bold",
-    "NimbusSansNarrow-BoldOblique", "NimbusSansNarrow-Oblique", "NimbusSansNarrow-Regular",
-    "P052-Bold", "P052-BoldItalic", "P052-Italic", "P052-Roman", "StandardSymbolsPS",
-    "URWBookman-Demi", "URWBookman-DemiItalic", "URWBookman-Light", "URWBookman-LightItalic",
-    "URWGothic-Book", "URWGothic-BookOblique", "URWGothic-Demi", "URWGothic-DemiOblique",
-    "Z003-MediumItalic"};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using namespace benchfonts;
 
 struct FIXTURE {
   std::string dir;
@@ -54,19 +41,19 @@ const FIXTURE& Fixture() {
     ENCODINGLIST::Scan(std::string(KORVANE_SOURCE_DIR) + "/data");
     g_nameTable = new NAMETABLE();
     g_nameTable->LoadFromPath(std::string(KORVANE_SOURCE_DIR) + "/data/mapping/STANDARD.NAM");
-    char pattern[] = "/tmp/convertmac_bench_XXXXXX";
+    char pattern[] = "/tmp/convertgroups_bench_XXXXXX";
     out.dir = mkdtemp(pattern) ? pattern : "/tmp";
     for (const char* n : {"DejaVuSans", "DejaVuSans-Bold", "DejaVuSans-Oblique",
                           "DejaVuSans-BoldOblique"})
       out.trueType.push_back(std::string("/usr/share/fonts/truetype/dejavu/") + n + ".ttf");
     const std::string pc = out.dir + "/pc";
     mkdir(pc.c_str(), 0700);
-    for (const char* font : kUrw) {
+    for (const char* font : kUrwBase35) {
       const std::string copy = pc + "/" + font + ".pfb";
       std::ofstream(copy, std::ios::binary)
-          << Slurp(std::string("/usr/share/fonts/X11/Type1/") + font + ".pfb");
+          << Slurp(std::string(kUrwPfbFolder) + font + ".pfb");
       std::ofstream(pc + "/" + font + ".afm", std::ios::binary)
-          << Slurp(std::string("/usr/share/fonts/type1/urw-base35/") + font + ".afm");
+          << Slurp(std::string(kUrwAfmFolder) + font + ".afm");
       out.type1.push_back(copy);
     }
     return out;
@@ -75,7 +62,7 @@ const FIXTURE& Fixture() {
 }
 
 void Convert(benchmark::State& state, const std::vector<std::string>& files, int32 kind,
-             bool direct) {
+             bool direct, bool mac) {
   const FIXTURE& f = Fixture();
   const CONVERTER_SETTINGS saved = g_converterSettings;
   g_converterSettings.PreferPlmforTT = direct;
@@ -95,7 +82,7 @@ void Convert(benchmark::State& state, const std::vector<std::string>& files, int
     cvt::CONVERT_RUN run(&trees, nullptr, nullptr);
     run.Start();
     for (auto g = trees.DestTree().GetRootItem(); g; g = trees.DestTree().GetNextSiblingItem(g))
-      cvt::ConvertToMac(run, g, out);
+      mac ? cvt::ConvertToMac(run, g, out) : cvt::ConvertPCGroup(run, g, out);
     if (!run.failures.empty()) state.SkipWithError("a font was not converted");
     fonts = run.convertedCount;
   }
@@ -103,18 +90,38 @@ void Convert(benchmark::State& state, const std::vector<std::string>& files, int
   g_converterSettings = saved;
 }
 
-void DejaVuDirect(benchmark::State& s) {
-  Convert(s, Fixture().trueType, cvt::kItemMacTrueType, true);
+void PcDejaVuDirect(benchmark::State& s) {
+  Convert(s, Fixture().trueType, cvt::kItemPCTrueType, true, false);
 }
-void DejaVuModel(benchmark::State& s) {
-  Convert(s, Fixture().trueType, cvt::kItemMacTrueType, false);
+void PcDejaVuModel(benchmark::State& s) {
+  Convert(s, Fixture().trueType, cvt::kItemPCTrueType, false, false);
 }
-void UrwDirect(benchmark::State& s) { Convert(s, Fixture().type1, cvt::kItemMacType1, true); }
-void UrwModel(benchmark::State& s) { Convert(s, Fixture().type1, cvt::kItemMacType1, false); }
+void PcUrwDirect(benchmark::State& s) {
+  Convert(s, Fixture().type1, cvt::kItemPCType1, true, false);
+}
+void PcUrwModel(benchmark::State& s) {
+  Convert(s, Fixture().type1, cvt::kItemPCType1, false, false);
+}
+void MacDejaVuDirect(benchmark::State& s) {
+  Convert(s, Fixture().trueType, cvt::kItemMacTrueType, true, true);
+}
+void MacDejaVuModel(benchmark::State& s) {
+  Convert(s, Fixture().trueType, cvt::kItemMacTrueType, false, true);
+}
+void MacUrwDirect(benchmark::State& s) {
+  Convert(s, Fixture().type1, cvt::kItemMacType1, true, true);
+}
+void MacUrwModel(benchmark::State& s) {
+  Convert(s, Fixture().type1, cvt::kItemMacType1, false, true);
+}
 
 }  // namespace
 
-BENCHMARK(DejaVuDirect)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(DejaVuModel)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(UrwDirect)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(UrwModel)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(PcDejaVuDirect)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(PcDejaVuModel)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(PcUrwDirect)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(PcUrwModel)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(MacDejaVuDirect)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(MacDejaVuModel)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(MacUrwDirect)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(MacUrwModel)->Unit(benchmark::kMillisecond)->Iterations(2);
