@@ -48,14 +48,7 @@ const FIXTURE& Fixture() {
       out.trueType.push_back(std::string("/usr/share/fonts/truetype/dejavu/") + n + ".ttf");
     const std::string pc = out.dir + "/pc";
     mkdir(pc.c_str(), 0700);
-    for (const char* font : kUrwBase35) {
-      const std::string copy = pc + "/" + font + ".pfb";
-      std::ofstream(copy, std::ios::binary)
-          << Slurp(std::string(kUrwPfbFolder) + font + ".pfb");
-      std::ofstream(pc + "/" + font + ".afm", std::ios::binary)
-          << Slurp(std::string(kUrwAfmFolder) + font + ".afm");
-      out.type1.push_back(copy);
-    }
+    out.type1 = CopyUrwType1(pc);
     return out;
   }();
   return f;

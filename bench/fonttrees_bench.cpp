@@ -18,7 +18,7 @@
 #include "converter/formats/lwfn.h"
 #include "converter/formats/macfontfile.h"
 #include "converter/formats/psname.h"
-#include "bench/support/urwfonts.h"
+#include "bench/support/urwmacfiles.h"
 
 namespace {
 
@@ -42,42 +42,10 @@ const FIXTURE& Fixture() {
     mkdir(out.macFolder.c_str(), 0700);
     std::string pc = dir + "/pc";
     mkdir(pc.c_str(), 0700);
-    std::string suitcase = out.macFolder + "/URW.bin";
-    out.macFiles.push_back(suitcase);
-    MAC_FONT_FILE file;
-    file.Create(suitcase, "URW");
-    int16 id = 1000;
-    for (const char* font : kUrwBase35) {
-      FOND_RECORD r(id++, nullptr, file.Map());
-      r.resourceName = font;
-      r.styleMap = std::make_unique<FOND_STYLE_MAP>(font);
-      r.styleMap->SetName(0, font, false);
-      r.styleMap->Build();
-      r.styleMap->ListNames();
-      const std::vector<uint8>& nfnt = MAC_FONT_FILE::TemplateNFNT();
-      r.AddFontResourceCopy(nullptr, nfnt.data(), nfnt.size(), MacType("NFNT"), 10, r.id, 0, 0);
-      r.AddOutlineRef(1, 0, font);
-      file.AddRecord(r);
-      std::string pfb = std::string(kUrwPfbFolder) + font + ".pfb";
-      std::string lwfn = out.macFolder + "/" + AbbreviatePSName(font) + ".bin";
-      MakeLWFNFromPFB(lwfn, AbbreviatePSName(font), pfb, nullptr);
-      out.macFiles.push_back(lwfn);
-      std::string copy = pc + "/" + font + ".pfb";
-      std::ofstream(copy, std::ios::binary) << Slurp(pfb);
-      std::ofstream(pc + "/" + font + ".afm", std::ios::binary)
-          << Slurp(std::string(kUrwAfmFolder) + font + ".afm");
-      out.pfbFiles.push_back(copy);
-    }
-    file.Write(nullptr, false);
-    std::string text;
-    for (const std::string& m : out.macFiles) {
-      std::string hqx = dir + "/part.hqx";
-      MakeBinHexFile(m, hqx);
-      text += Slurp(hqx) + "\r\n";
-      unlink(hqx.c_str());
-    }
-    out.archive = dir + "/URW.hqx";
-    std::ofstream(out.archive, std::ios::binary) << text;
+    URW_MAC_FILES mac = WriteUrwMacFiles(out.macFolder, true);
+    out.macFiles = mac.files;
+    out.archive = mac.archive;
+    out.pfbFiles = CopyUrwType1(pc);
     return out;
   }();
   return f;

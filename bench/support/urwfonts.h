@@ -1,11 +1,12 @@
 // The URW base35 fonts the converter benchmarks read: the names of the 35
-// fonts (PFB files in kUrwPfbFolder, AFM files in kUrwAfmFolder) and a
-// whole-file reader.
+// fonts (PFB files in kUrwPfbFolder, AFM files in kUrwAfmFolder), a
+// whole-file reader and the fonts copied as a user keeps them.
 #pragma once
 
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace benchfonts {
 
@@ -26,6 +27,20 @@ inline constexpr const char* kUrwBase35[] = {
 inline std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Copies the 35 PFB files with their AFM files beside them into `folder`
+// (as a user keeps them) and answers the PFB paths.
+inline std::vector<std::string> CopyUrwType1(const std::string& folder) {
+  std::vector<std::string> pfbs;
+  for (const char* font : kUrwBase35) {
+    const std::string copy = folder + "/" + font + ".pfb";
+    std::ofstream(copy, std::ios::binary) << Slurp(std::string(kUrwPfbFolder) + font + ".pfb");
+    std::ofstream(folder + "/" + font + ".afm", std::ios::binary)
+        << Slurp(std::string(kUrwAfmFolder) + font + ".afm");
+    pfbs.push_back(copy);
+  }
+  return pfbs;
 }
 
 }  // namespace benchfonts
