@@ -81,9 +81,10 @@ int FlattenCubic(const IPOINT* q, int n, IPOINT* out, PARAMPOINT* pout) {
     double ux, uy;  // exact, relative to q[0]
     int step;
   };
-  Pt pts[kMaxFlattenSteps + 1];
-  int np = 0;
-  IPOINT last = q[0];
+  // pts[0] is q[0] itself; the distinct points of the walk follow.
+  Pt pts[kMaxFlattenSteps + 2];
+  pts[0] = Pt{q[0], 0.0, 0.0, 0};
+  int np = 1;
   bool allStart = true;
   // The scaled point at step i is a cubic in i with integer coefficients:
   // walked by its forward differences from step 1 on, exactly.
@@ -97,50 +98,51 @@ int FlattenCubic(const IPOINT* q, int n, IPOINT* out, PARAMPOINT* pout) {
   const int64 dx3 = x4 - 3 * x3 + 3 * x2 - x1;
   int64 vy = y1, dy1 = y2 - y1, dy2 = y3 - 2 * y2 + y1;
   const int64 dy3 = y4 - 3 * y3 + 3 * y2 - y1;
+  const double scale = double(N3);
   for (int i = 1; i <= count; ++i, vx += dx1, dx1 += dx2, dx2 += dx3, vy += dy1, dy1 += dy2, dy2 += dy3) {
     IPOINT r(static_cast<int32>(q[0].x + FloorDiv(2 * vx + N3, 2 * N3)),
              static_cast<int32>(q[0].y + FloorDiv(2 * vy + N3, 2 * N3)));
     if (i == count) r = q[3];
-    if (!Same(r, q[0])) allStart = false;
-    if (allStart) continue;            // leading points on the start
-    if (np > 0 && Same(r, last)) continue;  // repeated point
-    pts[np++] = Pt{r, double(vx) / double(N3), double(vy) / double(N3), i};
-    last = r;
+    if (allStart) {
+      if (Same(r, q[0])) continue;  // leading points on the start
+      allStart = false;
+    } else if (Same(r, pts[np - 1].r)) {
+      continue;  // repeated point
+    }
+    pts[np++] = Pt{r, double(vx) / scale, double(vy) / scale, i};
   }
-  if (np == 0) return 0;
+  if (np == 1) return 0;
 
   int written = 0;
-  // The last chosen point (rounded and exact), q[0] at first.
-  IPOINT chosen = q[0];
-  double chx = 0, chy = 0;
-  bool waiting = false;
-  Pt wait{};
+  // The last chosen point (rounded and exact): q[0] at first. A chosen
+  // point waits until the next one shows whether it is needed.
+  int chosen = 0, wait = -1;
   auto onLineFromStart = [&](const IPOINT& p, const IPOINT& to) {
     return Cross(int64(p.x) - q[0].x, int64(p.y) - q[0].y, int64(to.x) - p.x, int64(to.y) - p.y) == 0;
   };
-  for (int k = 0; k + 1 < np; ++k) {
+  for (int k = 1; k + 1 < np; ++k) {
+    const Pt& C = pts[chosen];
     const Pt& P = pts[k];
     const Pt& Q = pts[k + 1];
-    const int64 inx = int64(P.r.x) - chosen.x, iny = int64(P.r.y) - chosen.y;
+    const int64 inx = int64(P.r.x) - C.r.x, iny = int64(P.r.y) - C.r.y;
     const int64 outx = int64(Q.r.x) - P.r.x, outy = int64(Q.r.y) - P.r.y;
     const int64 cr = Cross(inx, iny, outx, outy);
-    const double cu = (P.ux - chx) * (Q.uy - P.uy) - (P.uy - chy) * (Q.ux - P.ux);
-    const bool sameSense = cr != 0 && (cu == 0 || (cr > 0) == (cu > 0));
-    const bool turnsBack = inx * outx + iny * outy < 0;
-    if (!sameSense && !turnsBack) continue;
-    if (waiting && !onLineFromStart(wait.r, P.r)) put(written++, wait.r, wait.step);
-    wait = P;
-    waiting = true;
-    chosen = P.r;
-    chx = P.ux, chy = P.uy;
+    bool keep = false;  // the walk turns here the way the curve does, or turns back
+    if (cr != 0) {
+      const double cu = (P.ux - C.ux) * (Q.uy - P.uy) - (P.uy - C.uy) * (Q.ux - P.ux);
+      keep = cu == 0 || (cr > 0) == (cu > 0);
+    }
+    if (!keep && !(inx * outx + iny * outy < 0)) continue;
+    if (wait >= 0 && !onLineFromStart(pts[wait].r, P.r)) put(written++, pts[wait].r, pts[wait].step);
+    wait = k;
+    chosen = k;
   }
-  if (waiting) {
+  if (wait >= 0) {
+    const IPOINT& w = pts[wait].r;
     const IPOINT& e = q[3];
-    const bool onLine = onLineFromStart(wait.r, e);
-    const bool back = (int64(wait.r.x) - q[0].x) * (int64(e.x) - wait.r.x) +
-                          (int64(wait.r.y) - q[0].y) * (int64(e.y) - wait.r.y) <
-                      0;
-    if (!onLine || back) put(written++, wait.r, wait.step);
+    const bool onLine = onLineFromStart(w, e);
+    const bool back = (int64(w.x) - q[0].x) * (int64(e.x) - w.x) + (int64(w.y) - q[0].y) * (int64(e.y) - w.y) < 0;
+    if (!onLine || back) put(written++, w, pts[wait].step);
   }
   put(written++, q[3], count);
   return written;

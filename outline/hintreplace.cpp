@@ -106,6 +106,58 @@ bool HINT_REPLACER::IsFreeHint(int dir, int i) {
   return known == 1;
 }
 
+const std::vector<int>& HINT_REPLACER::FreeHints(int dir) {
+  if (freeListEnd_ != endNode_) {
+    for (int d = 1; d <= 2; ++d) {
+      freeList_[d - 1].clear();
+      for (int i = 0; i < counts_[d - 1]; ++i)
+        if (IsFreeHint(d, i)) freeList_[d - 1].push_back(i);
+    }
+    freeListEnd_ = endNode_;
+  }
+  return freeList_[dir - 1];
+}
+
+void HINT_REPLACER::BuildEdgeIndex() {
+  edgesBuilt_ = true;
+  for (int d = 1; d <= 2; ++d) {
+    std::vector<EDGE_KEY>& keys = edges_[d - 1];
+    keys.clear();
+    for (int i = 0; i < counts_[d - 1]; ++i) {
+      if (masters_ < 1) {  // no coordinate to test: every hint is a candidate
+        keys.push_back(EDGE_KEY{0, i});
+        continue;
+      }
+      const SHINT& h = Hint(d, i)[0];
+      const int32 low = h.position, high = int32(h.position) + h.width;
+      keys.push_back(EDGE_KEY{low, i});
+      if (high != low) keys.push_back(EDGE_KEY{high, i});
+    }
+    std::sort(keys.begin(), keys.end(), [](const EDGE_KEY& a, const EDGE_KEY& b) {
+      return a.coordinate != b.coordinate ? a.coordinate < b.coordinate : a.hint < b.hint;
+    });
+  }
+}
+
+void HINT_REPLACER::CandidateHints(int dir, int node, const EDGE_KEY** first, const EDGE_KEY** last) const {
+  const std::vector<EDGE_KEY>& keys = edges_[dir - 1];
+  *first = *last = keys.data();
+  if (node < 0 || node >= nodeCount_ || !hasPoint_[node] || keys.empty()) return;
+  if (masters_ < 1) {
+    *last = keys.data() + keys.size();
+    return;
+  }
+  const SPOINT& p = points_[size_t(node) * masters_];
+  const int32 c = dir == 1 ? p.y : p.x;
+  const EDGE_KEY* end = keys.data() + keys.size();
+  const EDGE_KEY* at =
+      std::lower_bound(keys.data(), end, c, [](const EDGE_KEY& k, int32 value) { return k.coordinate < value; });
+  const EDGE_KEY* stop = at;
+  while (stop != end && stop->coordinate == c) ++stop;
+  *first = at;
+  *last = stop;
+}
+
 bool HINT_REPLACER::HasEqualHint(int dir, int i) const {
   const SHINT* hint = Hint(dir, i);
   for (int r = 0; r < group_.count; ++r) {
@@ -195,8 +247,14 @@ void HINT_REPLACER::CloseGroup(bool closing) {
 
 void HINT_REPLACER::ProcessNode(int n, bool closing) {
   currentNode_ = n;
+  if (!edgesBuilt_) BuildEdgeIndex();
   for (int dir = 1; dir <= 2; ++dir) {
-    for (int i = 0; i < counts_[dir - 1]; ++i) {
+    // Only hints with an edge at the node's coordinate can hold it.
+    const EDGE_KEY* first = nullptr;
+    const EDGE_KEY* last = nullptr;
+    CandidateHints(dir, n, &first, &last);
+    for (const EDGE_KEY* key = first; key != last; ++key) {
+      const int i = key->hint;
       if (!NodeOnHint(n, Hint(dir, i), dir) || HasEqualHint(dir, i)) continue;
       if (TryAdd(dir, i, true) != 0) continue;
       // A fresh group always takes the hints of one node, so this goes one
@@ -210,8 +268,8 @@ void HINT_REPLACER::ProcessNode(int n, bool closing) {
       --depth_;
       currentNode_ = n;
     }
-    for (int i = 0; i < counts_[dir - 1]; ++i)
-      if (IsFreeHint(dir, i) && !HasEqualHint(dir, i)) TryAdd(dir, i, false);
+    for (const int i : FreeHints(dir))
+      if (!HasEqualHint(dir, i)) TryAdd(dir, i, false);
   }
 }
 

@@ -58,11 +58,28 @@ class HINT_REPLACER {
   // Per direction and hint: no node before endNode_ lies on it (-1 unknown).
   std::vector<int8> free_[2];
   int freeEnd_ = -1;
+  // The free hints of each direction in hint order, for freeListEnd_.
+  std::vector<int> freeList_[2];
+  int freeListEnd_ = -1;
+  // Each hint under the coordinates of its two edges in the first master,
+  // sorted by coordinate and hint: the hints a node may lie on, found
+  // without testing every hint.
+  struct EDGE_KEY {
+    int32 coordinate;
+    int32 hint;
+  };
+  std::vector<EDGE_KEY> edges_[2];
+  bool edgesBuilt_ = false;
 
   void ReadNodes();
   const SHINT* Hint(int dir, int i) const { return hints_[dir - 1] + size_t(i) * kMaxHintMasters; }
   bool NodeOnHint(int node, const SHINT* hint, int dir) const;
   bool IsFreeHint(int dir, int i);
+  const std::vector<int>& FreeHints(int dir);
+  void BuildEdgeIndex();
+  // The keys of the hints whose first-master edge lies at the node's
+  // coordinate, in hint order, as [*first, *last).
+  void CandidateHints(int dir, int node, const EDGE_KEY** first, const EDGE_KEY** last) const;
   bool HasEqualHint(int dir, int i) const;
   int FindOverlappingHint(int dir, const SHINT* hint) const;
   bool AnyGroupHintOnNode(int dir) const;
