@@ -108,10 +108,23 @@ bool HINT_REPLACER::IsFreeHint(int dir, int i) {
 
 const std::vector<int>& HINT_REPLACER::FreeHints(int dir) {
   if (freeListEnd_ != endNode_) {
+    if (!edgesBuilt_) BuildEdgeIndex();
+    // A hint is free when no node before endNode_ lies on it: the nodes
+    // mark the hints they lie on, looked up by their coordinates.
+    std::vector<uint8> held[2];
+    for (int d = 1; d <= 2; ++d) held[d - 1].assign(size_t(counts_[d - 1]), 0);
+    for (int k = 0; k < endNode_ && k < nodeCount_; ++k)
+      for (int d = 1; d <= 2; ++d) {
+        const EDGE_KEY* first = nullptr;
+        const EDGE_KEY* last = nullptr;
+        CandidateHints(d, k, &first, &last);
+        for (const EDGE_KEY* key = first; key != last; ++key)
+          if (NodeOnHint(k, Hint(d, key->hint), d)) held[d - 1][size_t(key->hint)] = 1;
+      }
     for (int d = 1; d <= 2; ++d) {
       freeList_[d - 1].clear();
       for (int i = 0; i < counts_[d - 1]; ++i)
-        if (IsFreeHint(d, i)) freeList_[d - 1].push_back(i);
+        if (!held[d - 1][size_t(i)]) freeList_[d - 1].push_back(i);
     }
     freeListEnd_ = endNode_;
   }
