@@ -149,26 +149,35 @@ void HINT_REPLACER::BuildEdgeIndex() {
     std::sort(keys.begin(), keys.end(), [](const EDGE_KEY& a, const EDGE_KEY& b) {
       return a.coordinate != b.coordinate ? a.coordinate < b.coordinate : a.hint < b.hint;
     });
+    // Each node's candidates: the hints with an edge at its coordinate
+    // (none for a node without a point).
+    std::vector<uint32>& at = nodeKeys_[d - 1];
+    at.assign(size_t(nodeCount_) * 2, 0);
+    for (int k = 0; k < nodeCount_; ++k) {
+      if (!hasPoint_[size_t(k)]) continue;
+      if (masters_ < 1) {
+        at[size_t(k) * 2 + 1] = uint32(keys.size());
+        continue;
+      }
+      const SPOINT& p = points_[size_t(k) * masters_];
+      const int32 c = d == 1 ? p.y : p.x;
+      auto lo = std::lower_bound(keys.begin(), keys.end(), c,
+                                 [](const EDGE_KEY& key, int32 value) { return key.coordinate < value; });
+      auto hi = lo;
+      while (hi != keys.end() && hi->coordinate == c) ++hi;
+      at[size_t(k) * 2] = uint32(lo - keys.begin());
+      at[size_t(k) * 2 + 1] = uint32(hi - keys.begin());
+    }
   }
 }
 
 void HINT_REPLACER::CandidateHints(int dir, int node, const EDGE_KEY** first, const EDGE_KEY** last) const {
   const std::vector<EDGE_KEY>& keys = edges_[dir - 1];
+  const std::vector<uint32>& at = nodeKeys_[dir - 1];
   *first = *last = keys.data();
-  if (node < 0 || node >= nodeCount_ || !hasPoint_[node] || keys.empty()) return;
-  if (masters_ < 1) {
-    *last = keys.data() + keys.size();
-    return;
-  }
-  const SPOINT& p = points_[size_t(node) * masters_];
-  const int32 c = dir == 1 ? p.y : p.x;
-  const EDGE_KEY* end = keys.data() + keys.size();
-  const EDGE_KEY* at =
-      std::lower_bound(keys.data(), end, c, [](const EDGE_KEY& k, int32 value) { return k.coordinate < value; });
-  const EDGE_KEY* stop = at;
-  while (stop != end && stop->coordinate == c) ++stop;
-  *first = at;
-  *last = stop;
+  if (node < 0 || size_t(node) * 2 + 1 >= at.size()) return;
+  *first = keys.data() + at[size_t(node) * 2];
+  *last = keys.data() + at[size_t(node) * 2 + 1];
 }
 
 bool HINT_REPLACER::HasEqualHint(int dir, int i) const {

@@ -69,6 +69,8 @@ class HINT_REPLACER {
     int32 hint;
   };
   std::vector<EDGE_KEY> edges_[2];
+  // Per node and direction, where its candidates start and end in edges_.
+  std::vector<uint32> nodeKeys_[2];
   bool edgesBuilt_ = false;
 
   void ReadNodes();
