@@ -1,5 +1,6 @@
 #include "model/glyphhints.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
@@ -91,6 +92,47 @@ struct EDGE_NODES {
     }
   }
   const SPOINT& Point(size_t k, int m) const { return points[k * size_t(masters) + size_t(m)]; }
+
+  // The candidates by their coordinate across the direction (y for 1, x
+  // for 2) in one master, sorted by coordinate and then candidate: made
+  // once per direction and master for the hints that look near a value.
+  struct KEY {
+    int32 coordinate;
+    uint32 candidate;
+  };
+  const std::vector<KEY>& Sorted(int dir, int m) const {
+    SORTED& s = sorted_[dir == 1 ? 0 : 1];
+    if (s.master != m) {
+      s.master = m;
+      s.keys.clear();
+      s.keys.reserve(nodes.size());
+      for (size_t k = 0; k < nodes.size(); ++k) {
+        const SPOINT& p = Point(k, m);
+        s.keys.push_back(KEY{dir == 1 ? p.y : p.x, uint32(k)});
+      }
+      std::sort(s.keys.begin(), s.keys.end(), [](const KEY& a, const KEY& b) {
+        return a.coordinate != b.coordinate ? a.coordinate < b.coordinate : a.candidate < b.candidate;
+      });
+    }
+    return s.keys;
+  }
+  // The candidates whose coordinate lies within slack of target, in
+  // candidate order.
+  void Near(int dir, int m, int64 target, int64 slack, std::vector<size_t>* out) const {
+    out->clear();
+    const std::vector<KEY>& keys = Sorted(dir, m);
+    auto at = std::lower_bound(keys.begin(), keys.end(), target - slack,
+                               [](const KEY& key, int64 value) { return key.coordinate < value; });
+    for (; at != keys.end() && at->coordinate <= target + slack; ++at) out->push_back(at->candidate);
+    std::sort(out->begin(), out->end());
+  }
+
+ private:
+  struct SORTED {
+    int master = -1;
+    std::vector<KEY> keys;
+  };
+  mutable SORTED sorted_[2];
 };
 
 int LinkFromHint(const EDGE_NODES& edges, const SHINT* hint, int dir, int master, HLINK* out) {
@@ -141,11 +183,22 @@ int LinkFromHint(const EDGE_NODES& edges, const SHINT* hint, int dir, int master
   const size_t candidates = edges.nodes.size();
   constexpr size_t kNone = size_t(-1);
 
+  // With one master examined only the candidates within 3 units of a
+  // target can count: they are looked up by coordinate, in candidate order,
+  // and give what the walk over every candidate gives.
+  const bool one = mFirst == mLast;
+  std::vector<size_t> near;
+  auto within3 = [&](const int* target) {
+    edges.Near(dir, mFirst, target[mFirst], 3, &near);
+  };
+
   // First edge: the first exact node, else the nearest within 3 units.
   size_t k1 = kNone;
   int64 nearest = INT64_MAX;
   size_t nearestNode = kNone;
-  for (size_t k = 0; k < candidates; ++k) {
+  if (one) within3(target1);
+  for (size_t j = 0, n = one ? near.size() : candidates; j < n; ++j) {
+    const size_t k = one ? near[j] : j;
     bool exact;
     int64 d = distance(k, target1, &exact);
     if (exact) {
@@ -175,7 +228,9 @@ int LinkFromHint(const EDGE_NODES& edges, const SHINT* hint, int dir, int master
   // Second edge: the candidate within 3 units nearest to node1.
   size_t k2 = kNone;
   double bestScore = 1e16;
-  for (size_t k = 0; k < candidates; ++k) {
+  if (one) within3(target2);
+  for (size_t j = 0, n = one ? near.size() : candidates; j < n; ++j) {
+    const size_t k = one ? near[j] : j;
     bool exact;
     int64 d = distance(k, target2, &exact);
     if (d > 3) continue;
@@ -193,7 +248,9 @@ int LinkFromHint(const EDGE_NODES& edges, const SHINT* hint, int dir, int master
     return 0;
   }
   // First edge again, now judged by nearness to node2.
-  for (size_t k = 0; k < candidates; ++k) {
+  if (one) within3(first);
+  for (size_t j = 0, n = one ? near.size() : candidates; j < n; ++j) {
+    const size_t k = one ? near[j] : j;
     bool exact;
     int64 d = distance(k, first, &exact);
     if (d > 3) continue;
