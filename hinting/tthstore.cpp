@@ -45,7 +45,7 @@ void SortDeltas(std::vector<TTH_COMMAND*>& list) {
     size_t j = i + 1;
     if (IsDelta(list[i]->type))
       while (j < list.size() && list[j]->type == list[i]->type) ++j;
-    std::stable_sort(list.begin() + long(i), list.begin() + long(j), less);
+    if (j - i > 1) std::stable_sort(list.begin() + long(i), list.begin() + long(j), less);
     i = j;
   }
 }

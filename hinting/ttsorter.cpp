@@ -2,18 +2,28 @@
 
 #include <vector>
 
-CTTInstructionSorter::CTTInstructionSorter(int rows) : rowCount_(rows < 0 ? 0 : rows) {
-  if (rowCount_ > 0) rows_ = new CInstructionList[size_t(rowCount_)];
-  for (int r = 0; r < rowCount_; ++r) rows_[r].instructions = &instructions_;
+CTTInstructionSorter::CTTInstructionSorter(int rows)
+    : rowCount_(rows < 0 ? 0 : rows), slots_(size_t(rowCount_), -1) {
+  empty_.instructions = &instructions_;
 }
 
-CTTInstructionSorter::~CTTInstructionSorter() { delete[] rows_; }
+CTTInstructionSorter::~CTTInstructionSorter() = default;
+
+const CInstructionList& CTTInstructionSorter::Row(int r) const {
+  if (r < 0 || r >= rowCount_ || slots_[size_t(r)] < 0) return empty_;
+  return lists_[size_t(slots_[size_t(r)])];
+}
 
 void CTTInstructionSorter::Add(int point, const INSTRUCTION& in) {
   if (point < 0 || point >= rowCount_) return;
   instructions_.Add(in);
   const int32 number = instructions_.count - 1;
-  rows_[point].Add(&number);
+  if (slots_[size_t(point)] < 0) {
+    slots_[size_t(point)] = int32(lists_.size());
+    lists_.emplace_back();
+    lists_.back().instructions = &instructions_;
+  }
+  lists_[size_t(slots_[size_t(point)])].Add(&number);
 }
 
 void CTTInstructionSorter::AddMove(int command, int point, int reference) {
@@ -29,37 +39,32 @@ void CTTInstructionSorter::AddDelta(int command, int point) {
 }
 
 void CTTInstructionSorter::Run() {
-  for (int r = 0; r < rowCount_; ++r) Visit(r);
+  for (int r = 0; r < rowCount_; ++r)
+    if (slots_[size_t(r)] >= 0) Visit(r);  // a row without instructions emits nothing
 }
 
 // The depth-first walk: a row follows the reference rows of each of its
 // instructions in list order, then emits its pending instructions and
 // empties its list. A row met again while it is being followed is a loop.
 void CTTInstructionSorter::Visit(int start) {
-  struct Frame {
-    int row;
-    int32 item;     // position in the row's list
-    int reference;  // 0 first, 1 second
-    int32 following;  // instruction whose reference is being visited, or -1
-  };
-  std::vector<Frame> stack;
+  std::vector<FRAME>& stack = stack_;
+  stack.clear();
   // Steps 1-3 of a visit; true when the row was entered.
   auto enter = [&](int row) {
-    if (row < 0 || row >= rowCount_) return false;
-    CInstructionList& list = rows_[row];
-    if (list.count == 0) return false;
-    if (list.visiting) {
+    CInstructionList* list = List(row);
+    if (!list || list->count == 0) return false;
+    if (list->visiting) {
       OnCycle(row);
       return false;
     }
-    list.visiting = 1;
-    stack.push_back(Frame{row, 0, 0, -1});
+    list->visiting = 1;
+    stack.push_back(FRAME{row, 0, 0, -1});
     return true;
   };
   if (!enter(start)) return;
   while (!stack.empty()) {
-    Frame& f = stack.back();
-    CInstructionList& list = rows_[f.row];
+    FRAME& f = stack.back();
+    CInstructionList& list = *List(f.row);
     if (f.following >= 0) {
       instructions_.items[f.following].state = 0;
       f.following = -1;

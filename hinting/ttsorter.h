@@ -7,6 +7,9 @@
 // no deep recursion.
 #pragma once
 
+#include <deque>
+#include <vector>
+
 #include "model/array.h"
 #include "model/base.h"
 
@@ -47,14 +50,28 @@ class CTTInstructionSorter {
   void Run();
 
   int RowCount() const { return rowCount_; }
-  const CInstructionList& Row(int r) const { return rows_[r]; }
+  // The list of row r (an empty one for a row without instructions).
+  const CInstructionList& Row(int r) const;
   const ARRAY<INSTRUCTION>& Instructions() const { return instructions_; }
 
  private:
+  struct FRAME {
+    int row;
+    int32 item;       // position in the row's list
+    int reference;    // 0 first, 1 second
+    int32 following;  // instruction whose reference is being visited, or -1
+  };
+
   void Add(int point, const INSTRUCTION& in);
   void Visit(int row);
+  // The list of row r, null for a row without instructions.
+  CInstructionList* List(int r) { return r >= 0 && r < rowCount_ && slots_[size_t(r)] >= 0 ? &lists_[size_t(slots_[size_t(r)])] : nullptr; }
 
   int rowCount_ = 0;
   ARRAY<INSTRUCTION> instructions_;
-  CInstructionList* rows_ = nullptr;
+  // Only rows with instructions get a list: slots_ maps a row to its list.
+  std::vector<int32> slots_;
+  std::deque<CInstructionList> lists_;
+  CInstructionList empty_;
+  std::vector<FRAME> stack_;  // the walk's stack, kept between rows
 };
