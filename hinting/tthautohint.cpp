@@ -312,6 +312,8 @@ void AUTOHINTER::FreeLink(int a, int b, int s) {
     doneY_[size_t(a)] = doneY_[size_t(b)] = true;
   }
   for (int i = 0; i < n_; ++i) {
+    // Only a node at the height of a or b can be tied: the cheap test first.
+    if (!Within(i, y_[size_t(a)], false) && !Within(i, y_[size_t(b)], false)) continue;
     if (!on_[size_t(i)] || doneY_[size_t(i)] || i == a || i == b || Neighbours(i, a) || Neighbours(i, b) ||
         !Flat(i, true))
       continue;
@@ -388,6 +390,7 @@ void AUTOHINTER::VerticalStage() {
 void AUTOHINTER::TieToStem(int left, int right, const std::vector<int>& stemNodes) {
   for (int i = 0; i < n_; ++i) {
     if (!on_[size_t(i)] || doneX_[size_t(i)]) continue;
+    if (!Within(i, x_[size_t(left)], true) && !Within(i, x_[size_t(right)], true)) continue;  // never tied
     if (std::find(stemNodes.begin(), stemNodes.end(), i) != stemNodes.end()) continue;
     if (Neighbours(i, left) || Neighbours(i, right)) continue;
     if (Within(i, x_[size_t(left)], true) && !CoveredH(i))
@@ -575,6 +578,7 @@ void AUTOHINTER::HorizontalStage() {
           if (rightEnd < 0 || x_[size_t(q)] > x_[size_t(rightEnd)]) rightEnd = q;
       }
       for (int i = 0; i < n_; ++i) {
+        if (!Within(i, xa, true) && !Within(i, xb, true)) continue;  // never tied
         if (!on_[size_t(i)] || doneX_[size_t(i)] || i == a || i == b || Neighbours(i, a) ||
             Neighbours(i, b) || !Flat(i, false))
           continue;
