@@ -133,6 +133,9 @@ struct EDGE_NODES {
     std::vector<KEY> keys;
   };
   mutable SORTED sorted_[2];
+
+ public:
+  mutable std::vector<size_t> near;  // scratch of LinkFromHint
 };
 
 int LinkFromHint(const EDGE_NODES& edges, const SHINT* hint, int dir, int master, HLINK* out) {
@@ -187,7 +190,7 @@ int LinkFromHint(const EDGE_NODES& edges, const SHINT* hint, int dir, int master
   // target can count: they are looked up by coordinate, in candidate order,
   // and give what the walk over every candidate gives.
   const bool one = mFirst == mLast;
-  std::vector<size_t> near;
+  std::vector<size_t>& near = edges.near;
   auto within3 = [&](const int* target) {
     edges.Near(dir, mFirst, target[mFirst], 3, &near);
   };
