@@ -118,6 +118,8 @@ bool IsGhost(const GLYPH* g, int dir, int i) {
 
 PS_AUTOHINTER::PS_AUTOHINTER(GLYPH* glyph, int master, const SHINT* zones, int zoneCount)
     : glyph_(glyph), hEdges_(1), vEdges_(1), touches_(1) {
+  // An edge record outgrows the arrays' own step of one: grow by more.
+  hEdges_.step = vEdges_.step = 16;
   masterCount_ = glyph ? glyph->masters : 1;
   master_ = master < masterCount_ - 1 ? master : masterCount_ - 1;
   if (master_ < 0) master_ = 0;
