@@ -438,7 +438,7 @@ bool TTH_INTERPRETER::HintedAdvances(const int32* sizes, int count, int64* width
   std::vector<TTH_COMMAND*> slice;
   bool all = false;
   for (size_t i = order.size(); i-- > 0 && !all;) {
-    const auto* c = dynamic_cast<const TTH_BASIC_COMMAND*>(order[i]);
+    const TTH_BASIC_COMMAND* c = order[i]->Executable();
     if (!c) {
       all = true;
       break;

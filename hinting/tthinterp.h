@@ -48,6 +48,7 @@ class TTH_BASIC_COMMAND : public TTH_COMMAND {
     for (int i = 0; i < PointParameters(); ++i) p[i] += d;
   }
   int IsVertical() const override { return !IsHorizontal(); }
+  const TTH_BASIC_COMMAND* Executable() const override { return this; }
   // Drops a stem choice that does not fit the outline's distance between
   // p0 and p1 (x for MatchStemX, y for MatchStemY).
   virtual void MatchStemX(TTH_INTERPRETER* interpreter);

@@ -16,6 +16,7 @@
 
 class TTH_INTERPRETER;
 class TTH_BASIC_INTERPRETER;
+class TTH_BASIC_COMMAND;
 class GLYPH;
 
 // Command kinds.
@@ -56,6 +57,8 @@ class TTH_COMMAND {
   virtual int IsHorizontal() const = 0;
   virtual int IsVertical() const = 0;
   virtual void OffsetPoints(int d) = 0;
+  // The command as one of the interpreter's executable kinds, or null.
+  virtual const TTH_BASIC_COMMAND* Executable() const { return nullptr; }
 };
 
 // A command that only knows its point and stem parameters.
