@@ -84,9 +84,14 @@ struct EDGE_NODES {
   std::vector<SPOINT> points;  // masters per node
 
   explicit EDGE_NODES(const CONTOUR* outline) : masters(outline->masters) {
+    nodes.reserve(size_t(std::max(outline->count, 0)));
+    points.reserve(size_t(std::max(outline->count, 0)) * size_t(std::max(masters, 0)));
+    // The records in order, without building a node index.
+    const NODE* node = nullptr;
     for (int n = 0; n < outline->count; ++n) {
-      const NODE* node = outline->GetNode(n);
-      if (!node || node->PointCount() == 0 || node->Type() == nOFF) continue;
+      node = n == 0 ? outline->GetNode(0) : node->Next(masters);
+      if (!node) break;
+      if (node->PointCount() == 0 || node->Type() == nOFF) continue;
       nodes.push_back(n);
       for (int m = 0; m < masters; ++m) points.push_back(node->Point(0, m, masters));
     }
