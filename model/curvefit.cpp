@@ -9,6 +9,7 @@ namespace {
 // degree 9, so the moments of straight pieces (degree <= 5) and of cubic
 // pieces with a linear parameter (degree <= 7) are integrated exactly.
 constexpr int kGauss = 5;
+static_assert(sizeof(ACCURATE_CURVE_ITEM::nodes) == kGauss * sizeof(DPOINT));
 const double kGaussU[kGauss] = {
     0.04691007703066800, 0.23076534494715845, 0.5, 0.76923465505284155, 0.95308992296933200};
 const double kGaussW[kGauss] = {
@@ -150,12 +151,22 @@ void ACCURATE_PATH::AddLineAt(double s1, const DPOINT& q) {
 
 void ACCURATE_PATH::AddCurve(const CURVE& c) { AddCurveAt(length + c.Length(20), c); }
 
+void ACCURATE_PATH::CurveNodes(const CURVE& c, DPOINT* nodes) const {
+  for (int i = 0; i < kGauss; ++i) nodes[i] = Sub(CubicAt(c, kGaussU[i]), start);
+}
+
 void ACCURATE_PATH::AddCurveAt(double s1, const CURVE& c) {
+  DPOINT nodes[kGauss];
+  if (s1 - length != 0.0) CurveNodes(c, nodes);
+  AddNodesAt(s1, nodes, ToD(c.p3));
+}
+
+void ACCURATE_PATH::AddNodesAt(double s1, const DPOINT* nodes, const DPOINT& end) {
   double s0 = length, h = s1 - s0;
   if (h != 0.0) {
     for (int i = 0; i < kGauss; ++i) {
       double u = kGaussU[i], s = s0 + h * u, w = kGaussW[i] * h;
-      DPOINT p = Sub(CubicAt(c, u), start);
+      const DPOINT& p = nodes[i];
       double sk = 1.0;
       for (int k = 0; k < kMoments; ++k, sk *= s) {
         moments[k].x += w * sk * p.x;
@@ -164,7 +175,7 @@ void ACCURATE_PATH::AddCurveAt(double s1, const CURVE& c) {
     }
   }
   length = s1;
-  current = ToD(c.p3);
+  current = end;
 }
 
 void ACCURATE_PATH::NormalisedMoments(DPOINT* m) const {
@@ -242,24 +253,28 @@ void ACCURATE_PATH::StartRecording(const DPOINT& p) {
 }
 
 void ACCURATE_PATH::AddCurveRecorded(const CURVE& c) {
-  AddCurve(c);
-  if (!tail) return;
+  const double s1 = length + c.Length(20);
   void* block = nullptr;
-  if (inlineUsed_ < kInlineItems) {
-    block = inlineItems_ + size_t(inlineUsed_++) * sizeof(ACCURATE_CURVE_ITEM);
-  } else {
-    try {
-      block = arena.Alloc(sizeof(ACCURATE_CURVE_ITEM));
-    } catch (int) {
-      block = nullptr;
+  if (tail) {
+    if (inlineUsed_ < kInlineItems) {
+      block = inlineItems_ + size_t(inlineUsed_++) * sizeof(ACCURATE_CURVE_ITEM);
+    } else {
+      try {
+        block = arena.Alloc(sizeof(ACCURATE_CURVE_ITEM));
+      } catch (int) {
+        block = nullptr;
+      }
     }
+    if (!block) EndRecording();
   }
   if (!block) {
-    EndRecording();
+    AddCurveAt(s1, c);
     return;
   }
   auto* item = new (block) ACCURATE_CURVE_ITEM();
   item->piece = c;
+  CurveNodes(c, item->nodes);
+  AddNodesAt(s1, item->nodes, ToD(c.p3));
   item->param = length;
   *tail = item;
   tail = &item->next;
@@ -283,7 +298,7 @@ CURVE ACCURATE_PATH::FitCurveRefined(const IPOINT* tangent0, const IPOINT* tange
         } else {
           it->param = 1.0;
         }
-        it->AddTo(this);
+        AddNodesAt(it->param, it->nodes, ToD(it->piece.p3));
       }
       CURVE next = FitCurve(tangent0, tangent1);
       bool same = SameCurve(next, result);

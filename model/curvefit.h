@@ -29,7 +29,8 @@ inline DPOINT ScaleByInt(const DPOINT& p, int n) { return DPOINT(n * p.x, n * p.
 // A recorded piece of a path.
 class ACCURATE_ITEM {
  public:
-  // Feeds the piece into a path at the item's parameter.
+  // Feeds the piece into the path it was recorded in (its start unchanged)
+  // at the item's parameter.
   virtual void AddTo(ACCURATE_PATH* path) = 0;
   virtual IPOINT EndPoint() const = 0;
 
@@ -45,6 +46,9 @@ class ACCURATE_ITEM_OF : public ACCURATE_ITEM {
   ACCURATE_ITEM_OF* next = nullptr;
   double param = 0.0;  // path length when recorded, later the fitted curve parameter
   T piece;
+  // The piece's points at the quadrature nodes, relative to the path's
+  // start: the same on every refinement pass, so taken once.
+  DPOINT nodes[5];
 
   void AddTo(ACCURATE_PATH* path) override;
   IPOINT EndPoint() const override;
@@ -78,6 +82,11 @@ class ACCURATE_PATH {
   void AddLineAt(double s1, const DPOINT& q);
   void AddCurve(const CURVE& c);
   void AddCurveAt(double s1, const CURVE& c);
+  // As AddCurveAt, with the piece given by its points at the quadrature
+  // nodes (relative to start, see CurveNodes) and its end point.
+  void AddNodesAt(double s1, const DPOINT* nodes, const DPOINT& end);
+  // The points of c at the quadrature nodes, relative to start.
+  void CurveNodes(const CURVE& c, DPOINT* nodes) const;
   // The fitted cubic. A null or zero tangent leaves that control point free;
   // a given one restricts it to the line through the end point along it
   // (tangent1 points from the end point back into the curve).
@@ -141,7 +150,7 @@ class MEASURED_PATH : public ACCURATE_PATH {
 
 template <typename T>
 void ACCURATE_ITEM_OF<T>::AddTo(ACCURATE_PATH* path) {
-  path->AddCurveAt(param, piece);
+  path->AddNodesAt(param, nodes, DPOINT(piece.p3.x, piece.p3.y));
 }
 
 template <typename T>
