@@ -432,7 +432,11 @@ bool AUTOHINTER::SpecialStems(const std::vector<LINK>& links) {
     if (options_ & kAdvanceLink) Add(kTthSingleLinkH, s3l.b, n + 1, -2, -1);
     for (int q : nodes) doneX_[size_t(q)] = true;
     for (int size = 9; size <= 24; ++size) {
-      in_.Execute(size, true);
+      // The outline stays as it is while the commands grow: read once.
+      if (size == 9)
+        in_.Execute(size, true);
+      else
+        in_.ExecuteLoaded(size, true);
       const TTH_POINT* now = in_.Point(s3l.a);
       const TTH_POINT* was = in_.Unhinted(s3l.a);
       if (!now || !was) continue;

@@ -341,10 +341,14 @@ void TTH_INTERPRETER::LoadPoints(const EXARRAY<GLYPH*>* glyphs) {
   sourcePoints_ = unhintedPoints;
 }
 
-void TTH_INTERPRETER::Prepare(int size) {
+void TTH_INTERPRETER::Prepare(int size) { PrepareFrom(size, glyph != nullptr); }
+
+void TTH_INTERPRETER::PrepareLoaded(int size) { PrepareFrom(size, false); }
+
+void TTH_INTERPRETER::PrepareFrom(int size, bool load) {
   if (size >= 0) ppem = size;
   if (upm == 0) return;
-  if (glyph)
+  if (load)
     LoadPoints(nullptr);
   else
     unhintedPoints = sourcePoints_;
@@ -387,10 +391,14 @@ void TTH_INTERPRETER::Prepare(int size) {
   pixels(vstemWidths, font ? &font->ttinfo.vstem_data : nullptr, vstemPixels);
 }
 
-void TTH_INTERPRETER::Execute(int size, bool sort) {
+void TTH_INTERPRETER::Execute(int size, bool sort) { ExecuteFrom(size, sort, glyph != nullptr); }
+
+void TTH_INTERPRETER::ExecuteLoaded(int size, bool sort) { ExecuteFrom(size, sort, false); }
+
+void TTH_INTERPRETER::ExecuteFrom(int size, bool sort, bool load) {
   problems.clear();
   if (sort) SortCommands();
-  Prepare(size < 0 ? ppem : size);
+  PrepareFrom(size < 0 ? ppem : size, load);
   for (int i = 0; i < commands.count; ++i)
     if (commands.items[i]->type < kTthFinalDeltaH) commands.items[i]->Execute(this);
   InterpolateUntouchedX();

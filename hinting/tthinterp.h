@@ -120,6 +120,10 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   void LoadPoints(const EXARRAY<GLYPH*>* glyphs);
   void Prepare(int ppem);
   void Execute(int ppem, bool sort);
+  // As Prepare and Execute, over the points of the last load (the glyph
+  // unchanged since): the outline is not read again.
+  void PrepareLoaded(int ppem);
+  void ExecuteLoaded(int ppem, bool sort);
   // The advances in whole pixels that Execute(size, false) gives the glyph
   // at each of the count sizes: the advance phantom point's x rounded to the
   // grid less the origin phantom point's, into widths; false (and widths
@@ -193,5 +197,7 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
     return i >= 0 && size_t(i) < list.size() ? list[size_t(i)] : SHINT{0, 21};
   }
   void InterpolateUntouched(bool x);
+  void PrepareFrom(int size, bool load);
+  void ExecuteFrom(int size, bool sort, bool load);
   std::vector<TTH_POINT> sourcePoints_;  // font units x 64, for runs without a glyph
 };

@@ -292,7 +292,12 @@ void TT_EXPORT::InstructGlyph(WORK& w, const GLYPH* source, GLYPH* copy, int32 j
     in.SetFont(font);
   }
   in.SetGlyph(copy, font->glyphs);
-  in.Prepare(48);
+  // The points just loaded are those Prepare would read again (from the
+  // same glyphs when the interpreter's font is this one).
+  if (in.font == font)
+    in.PrepareLoaded(48);
+  else
+    in.Prepare(48);
   if (marked) {
     in.AutoHint(copy, w.settings.TTHHintingOptions);
     in.ExpandDeltas();
