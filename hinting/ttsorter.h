@@ -65,7 +65,10 @@ class CTTInstructionSorter {
   void Add(int point, const INSTRUCTION& in);
   void Visit(int row);
   // The list of row r, null for a row without instructions.
-  CInstructionList* List(int r) { return r >= 0 && r < rowCount_ && slots_[size_t(r)] >= 0 ? &lists_[size_t(slots_[size_t(r)])] : nullptr; }
+  CInstructionList* List(int r) {
+    return r >= 0 && r < rowCount_ && slots_[size_t(r)] >= 0 ? &lists_[size_t(slots_[size_t(r)])]
+                                                             : nullptr;
+  }
 
   int rowCount_ = 0;
   ARRAY<INSTRUCTION> instructions_;
