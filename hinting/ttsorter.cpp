@@ -1,29 +1,77 @@
 #include "hinting/ttsorter.h"
 
+#include <new>
 #include <vector>
 
-CTTInstructionSorter::CTTInstructionSorter(int rows)
-    : rowCount_(rows < 0 ? 0 : rows), slots_(size_t(rowCount_), -1) {
-  empty_.instructions = &instructions_;
-}
+CTTInstructionSorter::CTTInstructionSorter(int rows) : rowCount_(rows < 0 ? 0 : rows) {}
 
 CTTInstructionSorter::~CTTInstructionSorter() = default;
 
-const CInstructionList& CTTInstructionSorter::Row(int r) const {
-  if (r < 0 || r >= rowCount_ || slots_[size_t(r)] < 0) return empty_;
-  return lists_[size_t(slots_[size_t(r)])];
+CInstructionList CTTInstructionSorter::Row(int r) const {
+  if (r < 0 || size_t(r) >= rows_.size()) return CInstructionList{};
+  const ROW& row = rows_[size_t(r)];
+  return CInstructionList{row.count, items_.data() + row.first};
 }
 
 void CTTInstructionSorter::Add(int point, const INSTRUCTION& in) {
   if (point < 0 || point >= rowCount_) return;
   instructions_.Add(in);
-  const int32 number = instructions_.count - 1;
-  if (slots_[size_t(point)] < 0) {
-    slots_[size_t(point)] = int32(lists_.size());
-    lists_.emplace_back();
-    lists_.back().instructions = &instructions_;
+  try {
+    rowOf_.push_back(point);
+  } catch (const std::bad_alloc&) {
+    throw 2005;
   }
-  lists_[size_t(slots_[size_t(point)])].Add(&number);
+}
+
+void CTTInstructionSorter::BuildRows() {
+  try {
+    rows_.assign(size_t(rowCount_), ROW{});
+    items_.assign(rowOf_.size(), 0);
+  } catch (const std::bad_alloc&) {
+    throw 2005;
+  }
+  for (const int32 r : rowOf_) ++rows_[size_t(r)].count;
+  int32 at = 0;
+  for (ROW& row : rows_) {
+    row.first = at;
+    at += row.count;
+    row.count = 0;
+  }
+  // Each instruction goes into its row where a binary search by kind puts
+  // it: at an equal element found, else beside the last one compared.
+  for (int32 number = 0; number < int32(rowOf_.size()); ++number) {
+    ROW& row = rows_[size_t(rowOf_[size_t(number)])];
+    int32* list = items_.data() + row.first;
+    const int32 kind = instructions_.items[number].kind;
+    int32 pos = 0;
+    if (row.count > 0) {
+      int32 lo = 0, hi = row.count - 1;
+      for (;;) {
+        const int32 mid = (lo + hi) / 2;
+        const int32 r = kind - instructions_.items[list[mid]].kind;
+        if (r == 0) {
+          pos = mid;
+          break;
+        }
+        if (r < 0) {
+          if (mid == lo) {
+            pos = mid;
+            break;
+          }
+          hi = mid - 1;
+        } else {
+          if (mid == hi) {
+            pos = mid + 1;
+            break;
+          }
+          lo = mid + 1;
+        }
+      }
+    }
+    for (int32 k = row.count; k > pos; --k) list[k] = list[k - 1];
+    list[pos] = number;
+    ++row.count;
+  }
 }
 
 void CTTInstructionSorter::AddMove(int command, int point, int reference) {
@@ -39,8 +87,9 @@ void CTTInstructionSorter::AddDelta(int command, int point) {
 }
 
 void CTTInstructionSorter::Run() {
+  BuildRows();
   for (int r = 0; r < rowCount_; ++r)
-    if (slots_[size_t(r)] >= 0) Visit(r);  // a row without instructions emits nothing
+    if (rows_[size_t(r)].count > 0) Visit(r);  // a row without instructions emits nothing
 }
 
 // The depth-first walk: a row follows the reference rows of each of its
@@ -51,26 +100,28 @@ void CTTInstructionSorter::Visit(int start) {
   stack.clear();
   // Steps 1-3 of a visit; true when the row was entered.
   auto enter = [&](int row) {
-    CInstructionList* list = List(row);
-    if (!list || list->count == 0) return false;
-    if (list->visiting) {
+    if (row < 0 || row >= rowCount_) return false;
+    ROW& list = rows_[size_t(row)];
+    if (list.count == 0) return false;
+    if (list.visiting) {
       OnCycle(row);
       return false;
     }
-    list->visiting = 1;
+    list.visiting = 1;
     stack.push_back(FRAME{row, 0, 0, -1});
     return true;
   };
   if (!enter(start)) return;
   while (!stack.empty()) {
     FRAME& f = stack.back();
-    CInstructionList& list = *List(f.row);
+    ROW& list = rows_[size_t(f.row)];
+    const int32* items = items_.data() + list.first;
     if (f.following >= 0) {
       instructions_.items[f.following].state = 0;
       f.following = -1;
     }
     if (f.item < list.count) {
-      const int32 number = list.items[f.item];
+      const int32 number = items[f.item];
       INSTRUCTION& in = instructions_.items[number];
       const int ref = f.reference == 0 ? in.first : in.second;
       if (++f.reference == 2) {
@@ -89,7 +140,7 @@ void CTTInstructionSorter::Visit(int start) {
       continue;
     }
     for (int32 k = 0; k < list.count; ++k) {
-      INSTRUCTION& in = instructions_.items[list.items[k]];
+      INSTRUCTION& in = instructions_.items[items[k]];
       if (in.state != 0) continue;
       in.state = 2;
       OnEmit(in);

@@ -7,7 +7,6 @@
 // no deep recursion.
 #pragma once
 
-#include <deque>
 #include <vector>
 
 #include "model/array.h"
@@ -21,15 +20,10 @@ struct INSTRUCTION {
   int32 state;   // 0 pending, 1 being followed, 2 emitted
 };
 
-// The instruction numbers of one row, moves before deltas.
-class CInstructionList : public SORTEDARRAY<int32> {
- public:
-  const ARRAY<INSTRUCTION>* instructions = nullptr;
-  int32 visiting = 0;
-
-  int Compare(const int32* value, const int32* element) const override {
-    return instructions->items[*value].kind - instructions->items[*element].kind;
-  }
+// The instruction numbers of one row, moves before deltas (during Run).
+struct CInstructionList {
+  int32 count = 0;
+  const int32* items = nullptr;
 };
 
 class CTTInstructionSorter {
@@ -50,8 +44,9 @@ class CTTInstructionSorter {
   void Run();
 
   int RowCount() const { return rowCount_; }
-  // The list of row r (an empty one for a row without instructions).
-  const CInstructionList& Row(int r) const;
+  // The list of row r as the walk sees it (empty before Run and for a row
+  // without instructions).
+  CInstructionList Row(int r) const;
   const ARRAY<INSTRUCTION>& Instructions() const { return instructions_; }
 
  private:
@@ -61,20 +56,24 @@ class CTTInstructionSorter {
     int reference;    // 0 first, 1 second
     int32 following;  // instruction whose reference is being visited, or -1
   };
+  // A row's list: count numbers from items_[first] on.
+  struct ROW {
+    int32 first = 0;
+    int32 count = 0;
+    int32 visiting = 0;
+  };
 
   void Add(int point, const INSTRUCTION& in);
+  // Lays the rows' lists out one after another in items_, each in the
+  // order that inserting its instructions one by one, moves before deltas,
+  // by binary search gives.
+  void BuildRows();
   void Visit(int row);
-  // The list of row r, null for a row without instructions.
-  CInstructionList* List(int r) {
-    return r >= 0 && r < rowCount_ && slots_[size_t(r)] >= 0 ? &lists_[size_t(slots_[size_t(r)])]
-                                                             : nullptr;
-  }
 
   int rowCount_ = 0;
   ARRAY<INSTRUCTION> instructions_;
-  // Only rows with instructions get a list: slots_ maps a row to its list.
-  std::vector<int32> slots_;
-  std::deque<CInstructionList> lists_;
-  CInstructionList empty_;
+  std::vector<int32> rowOf_;  // the row of each instruction
+  std::vector<ROW> rows_;
+  std::vector<int32> items_;
   std::vector<FRAME> stack_;  // the walk's stack, kept between rows
 };
