@@ -68,13 +68,18 @@ int GLYPH::HasHintConflicts() const {
   if (!hints || !hints->HasHintsOrLinks()) return 0;
   int h = 0, v = 0;
   hints->CountAll(&h, &v);
-  std::vector<SHINT> hs(size_t(h + 1) * kMaxHintMasters), vs(size_t(v + 1) * kMaxHintMasters);
+  // Opening a font checks every glyph: the lists keep their blocks from one
+  // glyph to the next. CollectHints writes every record read below.
+  thread_local std::vector<SHINT> hs, vs, activeH, activeV;
+  hs.resize(size_t(h + 1) * kMaxHintMasters);
+  vs.resize(size_t(v + 1) * kMaxHintMasters);
   hints->CollectHints(this, hs.data(), vs.data(), &h, &v, false);
   const int n = hints->masters < kMaxHintMasters ? hints->masters : kMaxHintMasters;
   const EXARRAY<REPLACERECORD>& program = hints->replace;
   if (program.count > 0) {
     // Hints active together: the members of each set.
-    std::vector<SHINT> activeH, activeV;
+    activeH.clear();
+    activeV.clear();
     int nh = 0, nv = 0;
     for (int i = 0; i < program.count; ++i) {
       const REPLACERECORD& r = program.items[i];

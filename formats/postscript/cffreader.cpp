@@ -116,8 +116,8 @@ int CFF_READER::Push(int32 value, double real) {
   e.ival = value;
   e.rval = real;
   const double f = CffFraction(value, real);
-  const int k = ActiveMasters();
-  for (int m = 0; m < k; m++) e.master[m] = value, e.frac[m] = f;
+  e.master[0] = value, e.frac[0] = f;
+  for (int m = 1; m < masterCount && m < kMaxMasters; m++) e.master[m] = value, e.frac[m] = f;
   return ++depth;
 }
 

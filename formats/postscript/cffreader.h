@@ -371,8 +371,8 @@ class CFF_READER {
     CFF_OPERAND& e = stack[depth];
     e.ival = v;
     e.rval = double(v);
-    const int k = ActiveMasters();
-    for (int m = 0; m < k; m++) e.master[m] = v, e.frac[m] = 0.0;
+    e.master[0] = v, e.frac[0] = 0.0;
+    for (int m = 1; m < masterCount && m < kMaxMasters; m++) e.master[m] = v, e.frac[m] = 0.0;
     return ++depth;
   }
   int PushReal(double r);

@@ -17,13 +17,18 @@ inline int32 Neg(int32 a) { return static_cast<int32>(0u - uint32(a)); }
 inline int16 Low16(int32 v) { return static_cast<int16>(static_cast<uint16>(v)); }
 inline int64 Abs64(int64 v) { return v < 0 ? -v : v; }
 
-// A pen coordinate as a node stores it: rounded by the program's rule, then
-// its low 16 bits, as integers would wrap. A rounded value is whole, so
-// below 2^53 it converts exactly; beyond that fmod keeps the wrap exact.
+// A pen coordinate as a node stores it: rounded by the program's rule
+// (RoundHalfDown: ceil(v - 0.5)), then its low 16 bits, as integers would
+// wrap. Inside the 64-bit range the ceiling is the truncation, one up when
+// that lies below; outside it fmod keeps the wrap exact.
 inline int16 Coordinate(double v) {
+  const double x = v - 0.5;
+  if (x > -4611686018427387904.0 && x < 4611686018427387904.0) {
+    int64 r = static_cast<int64>(x);
+    if (static_cast<double>(r) < x) ++r;
+    return static_cast<int16>(static_cast<uint16>(r));
+  }
   const double r = RoundHalfDown(v);
-  if (r > -9007199254740992.0 && r < 9007199254740992.0)
-    return static_cast<int16>(static_cast<uint16>(static_cast<int64>(r)));
   if (!std::isfinite(r)) return 0;
   return Low16(static_cast<int32>(std::fmod(r, 65536.0)));
 }
