@@ -1,6 +1,7 @@
 #include "model/nametable.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -162,12 +163,14 @@ void NAMETABLE::Clear() {
   for (int32 i = 0; i < entries.count; ++i) FreeString(&entries.items[i].name);
   entries.count = 0;
   nameIndex.Clear();
+  std::fill(std::begin(firstBytes), std::end(firstBytes), 0u);
   std::fill(unicodeIndex, unicodeIndex + 65536, kNone);
 }
 
 void NAMETABLE::BuildIndexes() {
   std::fill(unicodeIndex, unicodeIndex + 65536, kNone);
   nameIndex.Clear();
+  std::fill(std::begin(firstBytes), std::end(firstBytes), 0u);
   const int32 n = std::min(entries.count, kMaxEntries);
   if (n == 0) return;
   nameIndex.Extend(n - 1);
@@ -177,6 +180,8 @@ void NAMETABLE::BuildIndexes() {
       unicodeIndex[e.unicode] = uint16(i);
     uint16 idx = uint16(i);
     nameIndex.Append(&idx, 1);
+    const unsigned char first = e.name ? static_cast<unsigned char>(e.name[0]) : 0;
+    firstBytes[first >> 5] |= 1u << (first & 31);
   }
   const NAMEENTRY* items = entries.items;
   std::sort(nameIndex.items, nameIndex.items + nameIndex.count, [items](uint16 a, uint16 b) {
@@ -272,6 +277,8 @@ bool NAMETABLE::GetName(char* buffer, int32 value) const {
 
 int32 NAMETABLE::FindName(const char* name) const {
   if (!name) return -1;
+  const unsigned char first = static_cast<unsigned char>(name[0]);
+  if (!(firstBytes[first >> 5] & (1u << (first & 31)))) return -1;
   int32 lo = 0, hi = nameIndex.count - 1;
   while (lo <= hi) {
     int32 mid = lo + (hi - lo) / 2;

@@ -114,6 +114,30 @@ TEST(NameTable, NumbersReadAsTheCLibraryReadsThem) {
   }
 }
 
+// Names are found whatever their first byte, and only names in the index.
+TEST(NameTable, FindNameByEveryFirstByte) {
+  QTemporaryDir dir;
+  std::string path = WriteFile(dir, "f.nam",
+                               "%%KORVANE NAMETABLE\n0x41 A\n0x62 b\n0x5F _under\n"
+                               "0xE9 \xC3\xA9acute\n");
+  NAMETABLE t;
+  ASSERT_TRUE(t.LoadFromPath(path));
+  EXPECT_EQ(t.FindUnicode("A"), 0x41);
+  EXPECT_EQ(t.FindUnicode("b"), 0x62);
+  EXPECT_EQ(t.FindUnicode("_under"), 0x5F);
+  EXPECT_EQ(t.FindUnicode("\xC3\xA9acute"), 0xE9);
+  for (const char* missing : {"_1", "_under2", "B", "bee", "", "\xC3", "\xFF", "z"})
+    EXPECT_EQ(t.FindName(missing), -1) << missing;
+  // Entries appended are looked up once the indexes are built again.
+  NAMEENTRY e("zeta", 0x3B6);
+  t.entries.Append(&e, 1);
+  EXPECT_EQ(t.FindName("zeta"), -1);
+  t.BuildIndexes();
+  EXPECT_EQ(t.FindUnicode("zeta"), 0x3B6);
+  t.Clear();
+  EXPECT_EQ(t.FindName("A"), -1);
+}
+
 TEST(NameTable, UniNames) {
   NAMETABLE t;
   struct Case {
