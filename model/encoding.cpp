@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "model/nametable.h"
@@ -37,6 +39,24 @@ struct Catalogue {
 Catalogue& TheCatalogue() {
   static Catalogue c;
   return c;
+}
+
+// The names each encoding file gave, by code ("" for an empty slot), kept
+// for the life of the process with the file's text, so that a file is
+// parsed once; a file whose text has changed since is parsed again.
+struct PARSEDFILE {
+  std::string text;
+  std::vector<std::string> names;
+};
+
+struct PARSEDFILES {
+  std::mutex lock;
+  std::unordered_map<std::string, PARSEDFILE> byPath;
+};
+
+PARSEDFILES& ParsedFiles() {
+  static PARSEDFILES files;
+  return files;
 }
 
 }  // namespace
@@ -123,20 +143,38 @@ void ENCODING::SetSlot(int32 code, const char* name) {
 
 bool ENCODING::Load(const char* path) {
   Reset();
-  FillPlaceholders();
   std::FILE* f = path ? std::fopen(path, "rb") : nullptr;
-  if (f) {
+  const bool opened = f != nullptr;
+  std::string text;
+  if (opened) {
+    ReadWholeFile(f, &text);
+    std::fclose(f);
+    PARSEDFILES& parsed = ParsedFiles();
+    std::lock_guard<std::mutex> hold(parsed.lock);
+    const auto it = parsed.byPath.find(path);
+    if (it != parsed.byPath.end() && it->second.text == text) {
+      const std::vector<std::string>& names = it->second.names;
+      if (!names.empty()) slots.At(int32(names.size()) - 1);
+      for (size_t code = 0; code < names.size(); ++code)
+        if (!names[code].empty()) SetSlot(int32(code), names[code].c_str());
+      UpdateUnicodes();
+      return true;
+    }
+  }
+  FillPlaceholders();
+  if (opened) {
     // Names already in the encoding, so that each line is checked in
     // constant time (a file may list 65,536 codes).
     std::unordered_set<std::string> names;
     for (int32 i = 0; i < slots.count; ++i)
       if (slots.items[i]) names.insert(slots.items[i]);
 
+    TEXTLINES lines(text);
     std::string line;
     bool overlong;
-    ReadTextLine(f, &line, kFirstLineLimit, &overlong);  // the header, not checked
+    lines.Next(&line, kFirstLineLimit, &overlong);  // the header, not checked
     long long running = 0;
-    while (ReadTextLine(f, &line, kLineLimit, &overlong)) {
+    while (lines.Next(&line, kLineLimit, &overlong)) {
       if (overlong || line.empty() || line[0] == '%') continue;
       size_t p = 0;
       while (p < line.size() && IsSkippable(line[p])) ++p;
@@ -174,7 +212,14 @@ bool ENCODING::Load(const char* path) {
       names.insert(name);
       ++running;
     }
-    std::fclose(f);
+    PARSEDFILE entry;
+    entry.text = std::move(text);
+    entry.names.reserve(size_t(slots.count));
+    for (int32 i = 0; i < slots.count; ++i)
+      entry.names.emplace_back(slots.items[i] ? slots.items[i] : "");
+    PARSEDFILES& parsed = ParsedFiles();
+    std::lock_guard<std::mutex> hold(parsed.lock);
+    parsed.byPath[path] = std::move(entry);
   }
   UpdateUnicodes();
   return true;

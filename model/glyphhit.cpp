@@ -82,11 +82,13 @@ struct BOX {
 // The measure of GetBoundsInBand over points given by get(node, j).
 template <typename GET>
 void MeasureNodes(CONTOUR* c, GET get, double slant, int ymin, int ymax, BOX* box) {
-  auto slantX = [slant](const SPOINT& p) { return int32(p.x) + RoundInt(p.y * slant); };
+  auto slantX = [slant](const SPOINT& p) {
+    return slant == 0.0 ? int32(p.x) : int32(p.x) + RoundInt(p.y * slant);
+  };
   SPOINT prev;
-  for (int i = 0; i < c->count; ++i) {
-    const NODE* node = c->GetNode(i);
-    if (!node) break;
+  // The records in order, without building a node index for every glyph.
+  const NODE* node = c->count > 0 ? c->GetNode(0) : nullptr;
+  for (int i = 0; i < c->count && node; ++i, node = node->Next(c->masters)) {
     const int type = Type(node);
     if (type == nLINE || type == nMOVE || type == nOFF) {
       SPOINT p = get(node, 0);

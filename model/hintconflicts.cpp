@@ -68,18 +68,23 @@ int GLYPH::HasHintConflicts() const {
   if (!hints || !hints->HasHintsOrLinks()) return 0;
   int h = 0, v = 0;
   hints->CountAll(&h, &v);
-  std::vector<SHINT> hs(size_t(h + 1) * kMaxHintMasters), vs(size_t(v + 1) * kMaxHintMasters);
+  // Opening a font checks every glyph: the lists keep their blocks from one
+  // glyph to the next. CollectHints writes every record read below.
+  thread_local std::vector<SHINT> hs, vs;
+  thread_local std::vector<const SHINT*> activeH, activeV;
+  hs.resize(size_t(h + 1) * kMaxHintMasters);
+  vs.resize(size_t(v + 1) * kMaxHintMasters);
   hints->CollectHints(this, hs.data(), vs.data(), &h, &v, false);
   const int n = hints->masters < kMaxHintMasters ? hints->masters : kMaxHintMasters;
   const EXARRAY<REPLACERECORD>& program = hints->replace;
   if (program.count > 0) {
-    // Hints active together: the members of each set.
-    std::vector<SHINT> activeH, activeV;
-    int nh = 0, nv = 0;
+    // Hints active together: the members of each set, as HintOverlapsAny
+    // compares a hint with a set.
+    activeH.clear();
+    activeV.clear();
     for (int i = 0; i < program.count; ++i) {
       const REPLACERECORD& r = program.items[i];
       if (r.kind == REPLACERECORD::kNewSet) {
-        nh = nv = 0;
         activeH.clear();
         activeV.clear();
         continue;
@@ -89,11 +94,13 @@ int GLYPH::HasHintConflicts() const {
       const int limit = horizontal ? h : v;
       if (r.value < 0 || r.value >= limit) continue;  // refers to nothing
       const SHINT* hint = (horizontal ? hs : vs).data() + size_t(r.value) * kMaxHintMasters;
-      std::vector<SHINT>& set = horizontal ? activeH : activeV;
-      int& count = horizontal ? nh : nv;
-      if (HintOverlapsAny(hint, set.data(), count, n)) return 1;
-      set.insert(set.end(), hint, hint + kMaxHintMasters);
-      ++count;
+      std::vector<const SHINT*>& set = horizontal ? activeH : activeV;
+      for (const SHINT* member : set)
+        for (int m = 0; m < n; ++m)
+          if (IntervalsOverlap(member[m].position, member[m].position + member[m].width,
+                               hint[m].position, hint[m].position + hint[m].width))
+            return 1;
+      set.push_back(hint);
     }
     return 0;
   }

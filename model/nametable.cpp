@@ -1,6 +1,7 @@
 #include "model/nametable.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,36 +25,43 @@ constexpr size_t kFirstLineLimit = 511;
 constexpr size_t kLineLimit = 2047;
 constexpr size_t kNameLimit = 511;
 
-// Reads text lines of at most `limit` characters; a carriage return before
-// the line feed is dropped. A longer line is read whole but reported as
-// overlong, so that callers skip it instead of reading its pieces as lines.
-class LineReader {
- public:
-  explicit LineReader(std::FILE* f) : f_(f) {}
-  bool Next(std::string* line, size_t limit, bool* overlong) {
-    line->clear();
-    *overlong = false;
-    int c;
-    bool any = false;
-    while ((c = std::fgetc(f_)) != EOF) {
-      any = true;
-      if (c == '\n') break;
-      if (line->size() < limit + 1) line->push_back(char(c));
-      else *overlong = true;
-    }
-    if (!line->empty() && line->back() == '\r') line->pop_back();
-    if (line->size() > limit) *overlong = true;
-    return any;
-  }
-
- private:
-  std::FILE* f_;
-};
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 bool StartsWith(const std::string& s, const char* prefix) {
   return s.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+int HexDigit(char c);
+
+// A number in C integer syntax as strtoll with base 0 reads it: a sign,
+// then 0x and hexadecimal digits, 0 and octal digits, or decimal digits.
+// False when no digit follows. A value too large for any accepted range
+// reads as -1.
+bool ReadCInteger(const char* p, const char** end, long long* value) {
+  const char* s = p;
+  const bool negative = *s == '-';
+  if (*s == '+' || *s == '-') ++s;
+  int base = 10;
+  if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X') && HexDigit(s[2]) >= 0) {
+    base = 16;
+    s += 2;
+  } else if (s[0] == '0') {
+    base = 8;
+  }
+  auto digit = [base](char c) {
+    const int d = HexDigit(c);
+    return d >= 0 && d < base ? d : -1;
+  };
+  if (digit(*s) < 0) return false;
+  unsigned long long magnitude = 0;
+  bool huge = false;
+  for (int d; (d = digit(*s)) >= 0; ++s) {
+    if (magnitude > (1ull << 58)) huge = true;
+    else magnitude = magnitude * unsigned(base) + unsigned(d);
+  }
+  *value = huge ? -1 : negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+  *end = s;
+  return true;
 }
 
 // A number in C integer syntax (decimal, 0x hexadecimal, 0 octal) and the
@@ -62,11 +70,9 @@ bool ParseNameLine(const std::string& line, long long* number, std::string* name
   const char* p = line.c_str();
   while (IsBlank(*p)) ++p;
   if (!*p) return false;
-  char* end;
-  errno = 0;
-  long long v = std::strtoll(p, &end, 0);
-  if (end == p) return false;
-  if (errno == ERANGE) v = -1;  // outside every accepted range
+  const char* end;
+  long long v;
+  if (!ReadCInteger(p, &end, &v)) return false;
   p = end;
   while (IsBlank(*p)) ++p;
   const char* n = p;
@@ -157,12 +163,14 @@ void NAMETABLE::Clear() {
   for (int32 i = 0; i < entries.count; ++i) FreeString(&entries.items[i].name);
   entries.count = 0;
   nameIndex.Clear();
+  std::fill(std::begin(firstBytes), std::end(firstBytes), 0u);
   std::fill(unicodeIndex, unicodeIndex + 65536, kNone);
 }
 
 void NAMETABLE::BuildIndexes() {
   std::fill(unicodeIndex, unicodeIndex + 65536, kNone);
   nameIndex.Clear();
+  std::fill(std::begin(firstBytes), std::end(firstBytes), 0u);
   const int32 n = std::min(entries.count, kMaxEntries);
   if (n == 0) return;
   nameIndex.Extend(n - 1);
@@ -172,6 +180,8 @@ void NAMETABLE::BuildIndexes() {
       unicodeIndex[e.unicode] = uint16(i);
     uint16 idx = uint16(i);
     nameIndex.Append(&idx, 1);
+    const unsigned char first = e.name ? static_cast<unsigned char>(e.name[0]) : 0;
+    firstBytes[first >> 5] |= 1u << (first & 31);
   }
   const NAMEENTRY* items = entries.items;
   std::sort(nameIndex.items, nameIndex.items + nameIndex.count, [items](uint16 a, uint16 b) {
@@ -202,16 +212,17 @@ bool NAMETABLE::LoadFromPath(const std::string& path) {
   Clear();
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
-  LineReader reader(f);
+  // The file in one read, cut into lines in memory.
+  std::string text;
+  ReadWholeFile(f, &text);
+  std::fclose(f);
+  TEXTLINES lines(text);
   std::string line;
   bool overlong;
-  if (!reader.Next(&line, kFirstLineLimit, &overlong) || !StartsWith(line, kNameHeader)) {
-    std::fclose(f);
-    return false;
-  }
+  if (!lines.Next(&line, kFirstLineLimit, &overlong) || !StartsWith(line, kNameHeader)) return false;
   long long number;
   std::string name;
-  while (reader.Next(&line, kLineLimit, &overlong)) {
+  while (lines.Next(&line, kLineLimit, &overlong)) {
     if (overlong || line.empty() || line[0] == '%') continue;
     if (!ParseNameLine(line, &number, &name)) continue;
     if (number < 0 || number > 65535) continue;
@@ -227,7 +238,6 @@ bool NAMETABLE::LoadFromPath(const std::string& path) {
     if (entries.count == entries.capacity) entries.Reserve(std::max<int32>(64, entries.count));
     entries.Append(&e, 1);
   }
-  std::fclose(f);
   BuildIndexes();
   return true;
 }
@@ -267,6 +277,8 @@ bool NAMETABLE::GetName(char* buffer, int32 value) const {
 
 int32 NAMETABLE::FindName(const char* name) const {
   if (!name) return -1;
+  const unsigned char first = static_cast<unsigned char>(name[0]);
+  if (!(firstBytes[first >> 5] & (1u << (first & 31)))) return -1;
   int32 lo = 0, hi = nameIndex.count - 1;
   while (lo <= hi) {
     int32 mid = lo + (hi - lo) / 2;
@@ -319,14 +331,14 @@ bool ALIASTABLE::LoadFromPath(const std::string& path) {
   Clear();
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
-  LineReader reader(f);
+  std::string text;
+  ReadWholeFile(f, &text);
+  std::fclose(f);
+  TEXTLINES lines(text);
   std::string line;
   bool overlong;
-  if (!reader.Next(&line, kFirstLineLimit, &overlong) || !StartsWith(line, kAliasHeader)) {
-    std::fclose(f);
-    return false;
-  }
-  while (reader.Next(&line, kLineLimit, &overlong)) {
+  if (!lines.Next(&line, kFirstLineLimit, &overlong) || !StartsWith(line, kAliasHeader)) return false;
+  while (lines.Next(&line, kLineLimit, &overlong)) {
     if (overlong || line.empty() || line[0] == '%') continue;
     std::vector<std::string> tokens;
     size_t p = 0;
@@ -348,7 +360,6 @@ bool ALIASTABLE::LoadFromPath(const std::string& path) {
     if (pairs.count == pairs.capacity) pairs.Reserve(std::max<int32>(64, pairs.count));
     pairs.Append(&pair, 1);
   }
-  std::fclose(f);
   return true;
 }
 

@@ -38,6 +38,9 @@ class NAMETABLE {
   EXARRAY<NAMEENTRY> entries;
   uint16* unicodeIndex = nullptr;  // 65,536 entry indices, kNone = no entry
   EXARRAY<uint16> nameIndex;       // entry indices sorted by name (strcmp)
+  // The first bytes of the names in nameIndex, one bit each: a name whose
+  // first byte none has is known missing without a search.
+  uint32 firstBytes[8] = {};
 
   NAMETABLE();
   ~NAMETABLE();

@@ -108,6 +108,33 @@ bool ReadTextLine(std::FILE* f, std::string* line, size_t limit, bool* overlong)
   return any;
 }
 
+void ReadWholeFile(std::FILE* f, std::string* text) {
+  text->clear();
+  char buffer[16384];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text->append(buffer, n);
+}
+
+bool TEXTLINES::Next(std::string* line, size_t limit, bool* overlong) {
+  line->clear();
+  *overlong = false;
+  if (p_ == end_) return false;
+  const char* eol = static_cast<const char*>(std::memchr(p_, '\n', size_t(end_ - p_)));
+  const size_t n = size_t((eol ? eol : end_) - p_);
+  // What ReadTextLine keeps: limit + 1 characters at most, less a final
+  // carriage return among them, then cut to the limit.
+  size_t kept = n < limit + 1 ? n : limit + 1;
+  if (n > kept) *overlong = true;
+  if (kept > 0 && p_[kept - 1] == '\r') --kept;
+  if (kept > limit) {
+    kept = limit;
+    *overlong = true;
+  }
+  line->assign(p_, kept);
+  p_ = eol ? eol + 1 : end_;
+  return true;
+}
+
 int32 ValueOfUniName(const char* name) {
   if (!name) return -1;
   const char* digits = nullptr;

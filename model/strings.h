@@ -40,6 +40,22 @@ int EndsInOpenToken(const char* text);
 // and the line is reported overlong. False at the end of the file.
 bool ReadTextLine(std::FILE* f, std::string* line, size_t limit, bool* overlong);
 
+// The file from its read position to its end (or to a read error) in one
+// piece, for readers that parse a whole data file in memory.
+void ReadWholeFile(std::FILE* f, std::string* text);
+
+// The lines of a text in memory, each as ReadTextLine reads it from a file.
+class TEXTLINES {
+ public:
+  explicit TEXTLINES(const std::string& text)
+      : p_(text.data()), end_(text.data() + text.size()) {}
+  bool Next(std::string* line, size_t limit, bool* overlong);
+
+ private:
+  const char* p_;
+  const char* end_;
+};
+
 // The value of a glyph name "uniXXXX" or "uXXXX" (four hexadecimal digits),
 // else -1.
 int32 ValueOfUniName(const char* name);

@@ -28,7 +28,10 @@ bool NameTaken(const FONT* font, const char* name) {
 
 void OT_GLYPH::SetName(const char* text) {
   if (!text) return;
-  std::snprintf(name, sizeof name, "%s", text);
+  // Cut to the field, as every glyph of every lookup passes here.
+  const size_t n = strnlen(text, sizeof name - 1);
+  std::memcpy(name, text, n);
+  name[n] = 0;
   nameIndex = -1;
   if (g_nameTable) {
     const int32 at = g_nameTable->FindName(name);
@@ -42,15 +45,15 @@ void OT_GLYPH::SetFromFont(FONT* font, int32 index) {
   if (!font) return;
   GLYPH* g = index >= 0 && index < font->GlyphCount() ? font->GetGlyph(index) : nullptr;
   glyphClass = g && g->anchors ? int16(g->anchors->type) : int16(0);
+  const char* own = g ? g->GetName() : nullptr;
+  if (own && *own && std::strncmp(own, "null", 4) != 0) {
+    SetName(own);
+    return;
+  }
   char fallback[24];
   std::snprintf(fallback, sizeof fallback, "_%d", int(index));
   if (!g) {
     SetName(fallback);
-    return;
-  }
-  const char* own = g->GetName();
-  if (own && *own && std::strncmp(own, "null", 4) != 0) {
-    SetName(own);
     return;
   }
   // An unnamed glyph gets a name in the font: the standard name of its

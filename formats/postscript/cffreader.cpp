@@ -116,7 +116,8 @@ int CFF_READER::Push(int32 value, double real) {
   e.ival = value;
   e.rval = real;
   const double f = CffFraction(value, real);
-  for (int m = 0; m < kMaxMasters; m++) e.master[m] = value, e.frac[m] = f;
+  e.master[0] = value, e.frac[0] = f;
+  for (int m = 1; m < masterCount && m < kMaxMasters; m++) e.master[m] = value, e.frac[m] = f;
   return ++depth;
 }
 
@@ -174,7 +175,8 @@ void CFF_READER::RollUp(int32 n) {
   CFF_OPERAND top = stack[depth - 1];
   for (int i = depth - 1; i > depth - n; i--) stack[i] = stack[i - 1];
   const double topFrac = CffFraction(top.ival, top.rval);
-  for (int m = 0; m < kMaxMasters; m++) top.master[m] = top.ival, top.frac[m] = topFrac;
+  const int k = ActiveMasters();
+  for (int m = 0; m < k; m++) top.master[m] = top.ival, top.frac[m] = topFrac;
   stack[depth - n] = top;
 }
 
@@ -184,7 +186,8 @@ void CFF_READER::RollDown(int32 n) {
   CFF_OPERAND bottom = stack[depth - n];
   for (int i = depth - n; i < depth - 1; i++) stack[i] = stack[i + 1];
   const double bottomFrac = CffFraction(bottom.ival, bottom.rval);
-  for (int m = 0; m < kMaxMasters; m++) bottom.master[m] = bottom.ival, bottom.frac[m] = bottomFrac;
+  const int k = ActiveMasters();
+  for (int m = 0; m < k; m++) bottom.master[m] = bottom.ival, bottom.frac[m] = bottomFrac;
   stack[depth - 1] = bottom;
 }
 

@@ -225,7 +225,8 @@ struct CFF_INDEX {
 // One operand: one integer per master, plus the integer and real value.
 // Hinting and widths read the masters, arithmetic the value forms; drawing
 // reads each master's integer plus its fraction, so that fractional steps
-// are summed exactly and only the absolute points get rounded.
+// are summed exactly and only the absolute points get rounded. Only the
+// masters of the font (CFF_READER::ActiveMasters) are set and read.
 struct CFF_OPERAND {
   int32 master[16];
   double frac[16];
@@ -364,7 +365,16 @@ class CFF_READER {
 
   // ---- Operand stack ----
   int Push(int32 value, double real);
-  int PushInt(int32 v) { return Push(v, double(v)); }
+  // An integer has no fraction; the commonest operand, kept inline.
+  int PushInt(int32 v) {
+    if (depth >= kStackSize) return CFF_ERR_STACK_FULL;
+    CFF_OPERAND& e = stack[depth];
+    e.ival = v;
+    e.rval = double(v);
+    e.master[0] = v, e.frac[0] = 0.0;
+    for (int m = 1; m < masterCount && m < kMaxMasters; m++) e.master[m] = v, e.frac[m] = 0.0;
+    return ++depth;
+  }
   int PushReal(double r);
   int Pop(int32* value, double* real);
   int PopInt(int32* value) { return Pop(value, nullptr); }
@@ -406,6 +416,10 @@ class CFF_READER {
   // The CharStrings INDEX; returns the glyph count or a negative code.
   int ReadCharStrings();
   int32 GlyphCount() const { return charStrings.count; }
+  // masterCount kept to 1-16: the masters an operand carries.
+  int ActiveMasters() const {
+    return masterCount < 1 ? 1 : masterCount > kMaxMasters ? kMaxMasters : masterCount;
+  }
   // FD of every glyph; SID of every glyph; encoding codes (1 when the table
   // uses a predefined encoding, 0 for a custom one). Malformed charset,
   // encoding and FDSelect data is not an error: what cannot be read keeps
@@ -441,7 +455,6 @@ class CFF_READER {
 
   // Interpreter helpers (t2charstring.cpp).
   int Stems(T2_SINK* sink, int direction);
-  void Node(T2_SINK* sink, uint16 header, int blocks, const DPOINT pts[][kMaxMasters]);
   void LineBy(T2_SINK* sink, int ix, int iy);
   void CurveBy(T2_SINK* sink, int ia, int ib, int ic, int id, int ie, int ig);
   int AlternatingCurves(T2_SINK* sink, bool startVertical);

@@ -17,9 +17,17 @@ inline int32 Neg(int32 a) { return static_cast<int32>(0u - uint32(a)); }
 inline int16 Low16(int32 v) { return static_cast<int16>(static_cast<uint16>(v)); }
 inline int64 Abs64(int64 v) { return v < 0 ? -v : v; }
 
-// A pen coordinate as a node stores it: rounded by the program's rule, then
-// its low 16 bits (fmod is exact, so large values wrap as integers would).
+// A pen coordinate as a node stores it: rounded by the program's rule
+// (RoundHalfDown: ceil(v - 0.5)), then its low 16 bits, as integers would
+// wrap. Inside the 64-bit range the ceiling is the truncation, one up when
+// that lies below; outside it fmod keeps the wrap exact.
 inline int16 Coordinate(double v) {
+  const double x = v - 0.5;
+  if (x > -4611686018427387904.0 && x < 4611686018427387904.0) {
+    int64 r = static_cast<int64>(x);
+    if (static_cast<double>(r) < x) ++r;
+    return static_cast<int16>(static_cast<uint16>(r));
+  }
   const double r = RoundHalfDown(v);
   if (!std::isfinite(r)) return 0;
   return Low16(static_cast<int32>(std::fmod(r, 65536.0)));
@@ -27,6 +35,23 @@ inline int16 Coordinate(double v) {
 
 // Operand i of the stack in master m, with its fraction.
 inline double Step(const CFF_OPERAND& e, int m) { return double(e.master[m]) + e.frac[m]; }
+
+// One node record as the outline stores it, filled point by point from the
+// pen and handed to the sink whole.
+class NODE_BUILDER {
+ public:
+  NODE_BUILDER(uint16 header, int masters) : masters_(masters) { node()->header = header; }
+  // Block b (a curve: end point, first control, second control), master m.
+  void Set(int b, int m, const DPOINT& p) {
+    node()->Point(b, m, masters_) = SPOINT(Coordinate(p.x), Coordinate(p.y));
+  }
+  void AppendTo(T2_SINK* sink) { sink->AppendNode(node(), masters_); }
+
+ private:
+  NODE* node() { return reinterpret_cast<NODE*>(buffer_); }
+  alignas(NODE) uint8 buffer_[kMaxNodeBytes];
+  int masters_;
+};
 
 }  // namespace
 
@@ -118,18 +143,6 @@ void CFF_READER::TakeWidth(T2_SINK* sink) {
   depth = 0;
 }
 
-void CFF_READER::Node(T2_SINK* sink, uint16 header, int blocks, const DPOINT pts[][kMaxMasters]) {
-  int k = Masters(masterCount);
-  // A node record as the outline stores it.
-  alignas(NODE) uint8 buffer[kMaxNodeBytes];
-  NODE* node = reinterpret_cast<NODE*>(buffer);
-  node->header = header;
-  for (int b = 0; b < blocks; b++)
-    for (int m = 0; m < k; m++)
-      node->Point(b, m, k) = SPOINT(Coordinate(pts[b][m].x), Coordinate(pts[b][m].y));
-  sink->AppendNode(node, k);
-}
-
 int CFF_READER::Stems(T2_SINK* sink, int direction) {
   int k = Masters(masterCount);
   int odd = depth & 1;
@@ -154,29 +167,29 @@ int CFF_READER::Stems(T2_SINK* sink, int direction) {
 // -1 standing for 0.
 void CFF_READER::LineBy(T2_SINK* sink, int ix, int iy) {
   int k = Masters(masterCount);
-  DPOINT p[1][kMaxMasters];
+  NODE_BUILDER node(nLINE, k);
   for (int m = 0; m < k; m++) {
     DPOINT& c = currentPoint[m];
     c = DPOINT(c.x + (ix < 0 ? 0.0 : Step(stack[ix], m)), c.y + (iy < 0 ? 0.0 : Step(stack[iy], m)));
-    p[0][m] = c;
+    node.Set(0, m, c);
   }
-  Node(sink, nLINE, 1, p);
+  node.AppendTo(sink);
 }
 
 void CFF_READER::CurveBy(T2_SINK* sink, int ia, int ib, int ic, int id, int ie, int ig) {
   int k = Masters(masterCount);
-  DPOINT p[3][kMaxMasters];
+  NODE_BUILDER node(nCURVE, k);
   for (int m = 0; m < k; m++) {
     auto d = [&](int i) { return i < 0 ? 0.0 : Step(stack[i], m); };
     DPOINT p1(currentPoint[m].x + d(ia), currentPoint[m].y + d(ib));
     DPOINT p2(p1.x + d(ic), p1.y + d(id));
     DPOINT p3(p2.x + d(ie), p2.y + d(ig));
-    p[0][m] = p3;
-    p[1][m] = p1;
-    p[2][m] = p2;
+    node.Set(0, m, p3);
+    node.Set(1, m, p1);
+    node.Set(2, m, p2);
     currentPoint[m] = p3;
   }
-  Node(sink, nCURVE, 3, p);
+  node.AppendTo(sink);
 }
 
 int CFF_READER::AlternatingCurves(T2_SINK* sink, bool startVertical) {
@@ -201,7 +214,7 @@ int CFF_READER::Flex(T2_SINK* sink, int op) {
   int need = op == T2_HFLEX ? 7 : op == T2_FLEX ? 13 : op == T2_HFLEX1 ? 9 : 11;
   if (depth < need) return CFF_ERR_TOO_FEW;
   const CFF_OPERAND* a = stack + (depth - need);
-  DPOINT p[3][kMaxMasters], q[3][kMaxMasters];
+  NODE_BUILDER first(nCURVE, k), second(nCURVE, k);
   for (int m = 0; m < k; m++) {
     auto v = [&](int i) { return Step(a[i], m); };
     DPOINT s = currentPoint[m];
@@ -243,12 +256,12 @@ int CFF_READER::Flex(T2_SINK* sink, int op) {
           p6 = DPOINT(s.x, p5.y + v(10));
         break;
     }
-    p[0][m] = p3, p[1][m] = p1, p[2][m] = p2;
-    q[0][m] = p6, q[1][m] = p4, q[2][m] = p5;
+    first.Set(0, m, p3), first.Set(1, m, p1), first.Set(2, m, p2);
+    second.Set(0, m, p6), second.Set(1, m, p4), second.Set(2, m, p5);
     currentPoint[m] = p6;
   }
-  Node(sink, nCURVE, 3, p);
-  Node(sink, nCURVE, 3, q);
+  first.AppendTo(sink);
+  second.AppendTo(sink);
   depth = 0;
   return 0;
 }
@@ -384,9 +397,10 @@ int CFF_READER::Arithmetic(int op) {
       // Rolling n places is the identity on the order, but every entry has
       // then been moved once and carries its plain value in every master.
       int64 times = Abs64(j);
+      const int k = ActiveMasters();
       if (times >= n)
         for (int i = depth - n; i < depth; i++)
-          for (int m = 0; m < kMaxMasters; m++)
+          for (int m = 0; m < k; m++)
             stack[i].master[m] = stack[i].ival, stack[i].frac[m] = CffFraction(stack[i].ival, stack[i].rval);
       for (int64 t = times % n; t > 0; t--) j > 0 ? RollUp(n) : RollDown(n);
       return 0;
@@ -498,7 +512,7 @@ int CFF_READER::RunCharstring(T2_SINK* sink) {
         int n = op == T2_RMOVETO ? 2 : 1;
         if (depth < n) return CFF_ERR_TOO_FEW;
         const CFF_OPERAND* a = stack + (depth - n);
-        DPOINT p[1][kMaxMasters];
+        NODE_BUILDER node(nMOVE, k);
         for (int m = 0; m < k; m++) {
           DPOINT& c = currentPoint[m];
           if (op == T2_RMOVETO)
@@ -507,10 +521,10 @@ int CFF_READER::RunCharstring(T2_SINK* sink) {
             c.y += Step(a[0], m);
           else
             c.x += Step(a[0], m);
-          p[0][m] = c;
+          node.Set(0, m, c);
         }
         depth -= n;
-        Node(sink, nMOVE, 1, p);
+        node.AppendTo(sink);
         TakeWidth(sink);
         break;
       }

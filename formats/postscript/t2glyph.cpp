@@ -1,6 +1,8 @@
 // The glyph sink of the Type 2 interpreter: a glyph import's charstrings
 // go straight into the GLYPH records. Kept apart from the interpreter so
 // that tools which only check charstrings need not link the glyph model.
+#include <cstring>
+
 #include "formats/postscript/t2charstring.h"
 #include "model/glyph.h"
 
@@ -11,7 +13,10 @@ bool T2_GLYPH_SINK::Fits(int masters) {
 }
 
 void T2_GLYPH_SINK::AppendNode(const NODE* node, int masters) {
-  if (Fits(masters)) glyph->AppendNodeRecord(node);
+  if (!Fits(masters)) return;
+  // The interpreter's record lies outside the glyph: copied straight in.
+  if (NODE* at = glyph->AppendBlankNode(node->header))
+    std::memcpy(at, node, NODE::SizeOf(node->header, masters));
 }
 
 int32 T2_GLYPH_SINK::NodeCount() const { return glyph ? glyph->count : 0; }

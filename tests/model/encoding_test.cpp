@@ -101,6 +101,43 @@ TEST(Encoding, LoadingRules) {
   EXPECT_EQ(Name(e, 66), "_0066");
 }
 
+// A file is parsed once, and read again when its text has changed, even
+// to the same length within the same moment.
+TEST(Encoding, LoadingAgainGivesTheFileAsItIsNow) {
+  oracle::TEMPDIR dir;
+  ASSERT_TRUE(dir.ok());
+  WithNameTable names;
+  for (int round = 0; round < 2; ++round) {
+    ENCODING e;
+    LoadLines(e, dir, "A 65\n");
+    EXPECT_EQ(Name(e, 65), "A") << round;
+    EXPECT_EQ(Name(e, 66), "_0066") << round;
+    EXPECT_EQ(e.unicodes.items[65], 0x41) << round;
+  }
+  ENCODING e;
+  LoadLines(e, dir, "B 65\n");
+  EXPECT_EQ(Name(e, 65), "B");
+  EXPECT_EQ(e.unicodes.items[65], 0x42);
+  for (int round = 0; round < 2; ++round) {
+    ENCODING wide;
+    LoadLines(wide, dir, "B 66\nC 300\n");
+    EXPECT_EQ(wide.Count(), 301) << round;
+    EXPECT_EQ(Name(wide, 65), "_0065") << round;
+    EXPECT_EQ(Name(wide, 66), "B") << round;
+    EXPECT_EQ(Name(wide, 299), "(null)") << round;
+    EXPECT_EQ(Name(wide, 300), "C") << round;
+  }
+  // Loading into an encoding that held more codes leaves only the file's.
+  ENCODING reused;
+  LoadLines(reused, dir, "B 66\nC 300\n");
+  LoadLines(reused, dir, "A 65\n");
+  EXPECT_EQ(reused.Count(), 256);
+  LoadLines(reused, dir, "B 66\nC 300\n");
+  LoadLines(reused, dir, "B 66\nC 300\n");
+  EXPECT_EQ(reused.Count(), 301);
+  EXPECT_EQ(Name(reused, 300), "C");
+}
+
 TEST(Encoding, SaveAndLoadAgain) {
   oracle::TEMPDIR dir;
   ENCODING e;

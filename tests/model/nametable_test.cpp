@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -84,6 +85,57 @@ TEST(NameTable, FileLinesAndLookups) {
   EXPECT_EQ(Name(t, 0xBEEF), "uniBEEF");
   EXPECT_EQ(t.FindName(nullptr), -1);
   EXPECT_EQ(t.FindUnicode(nullptr), -1);
+}
+
+// The number of a line reads as the C library's strtoll reads C integers
+// (base 0); a name running on from the number is the glyph's name.
+TEST(NameTable, NumbersReadAsTheCLibraryReadsThem) {
+  const char* numbers[] = {"65",    "0101",  "0x41",  "0X41",  "+65",     "-0",     "0x",
+                           "0xg",   "08",    "0779",  "00",    "-65",     "65535",  "65536",
+                           "0xFFFF", "0x10000", "99999999999999999999", "-99999999999999999999",
+                           "0x7fffffffffffffff1", "1e3", "+", "-", "+-1", "0b1", "0x1F.5"};
+  QTemporaryDir dir;
+  for (const char* n : numbers) {
+    std::string path = WriteFile(dir, "n.nam", std::string("%%KORVANE NAMETABLE\n") + n + " g\n");
+    NAMETABLE t;
+    ASSERT_TRUE(t.LoadFromPath(path)) << n;
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(n, &end, 0);
+    if (errno == ERANGE) v = -1;
+    if (end == n || v < 0 || v > 65535) {
+      EXPECT_EQ(0, t.entries.count) << n;
+      continue;
+    }
+    const std::string name = *end ? std::string(end) : std::string("g");
+    ASSERT_EQ(1, t.entries.count) << n;
+    EXPECT_STREQ(name.c_str(), t.entries.items[0].name) << n;
+    EXPECT_EQ(v, t.entries.items[0].unicode) << n;
+  }
+}
+
+// Names are found whatever their first byte, and only names in the index.
+TEST(NameTable, FindNameByEveryFirstByte) {
+  QTemporaryDir dir;
+  std::string path = WriteFile(dir, "f.nam",
+                               "%%KORVANE NAMETABLE\n0x41 A\n0x62 b\n0x5F _under\n"
+                               "0xE9 \xC3\xA9acute\n");
+  NAMETABLE t;
+  ASSERT_TRUE(t.LoadFromPath(path));
+  EXPECT_EQ(t.FindUnicode("A"), 0x41);
+  EXPECT_EQ(t.FindUnicode("b"), 0x62);
+  EXPECT_EQ(t.FindUnicode("_under"), 0x5F);
+  EXPECT_EQ(t.FindUnicode("\xC3\xA9acute"), 0xE9);
+  for (const char* missing : {"_1", "_under2", "B", "bee", "", "\xC3", "\xFF", "z"})
+    EXPECT_EQ(t.FindName(missing), -1) << missing;
+  // Entries appended are looked up once the indexes are built again.
+  NAMEENTRY e("zeta", 0x3B6);
+  t.entries.Append(&e, 1);
+  EXPECT_EQ(t.FindName("zeta"), -1);
+  t.BuildIndexes();
+  EXPECT_EQ(t.FindUnicode("zeta"), 0x3B6);
+  t.Clear();
+  EXPECT_EQ(t.FindName("A"), -1);
 }
 
 TEST(NameTable, UniNames) {

@@ -172,7 +172,9 @@ TEST(CffStack, PushPopAndLimits) {
   EXPECT_EQ(47.0, d);
   r.depth = 0;
   EXPECT_EQ(CFF_ERR_TOO_FEW, r.Pop(&v, &d));
-  // Reals carry their integer value rounded as ceil(x - 0.5).
+  // Reals carry their integer value rounded as ceil(x - 0.5), in every
+  // master the font has.
+  r.masterCount = 16;
   const double reals[][2] = {{2.5, 2}, {-2.5, -3}, {2.6, 3}, {-0.4, 0}, {1e12, INT32_MAX}};
   for (const auto& c : reals) {
     r.depth = 0;
@@ -223,6 +225,7 @@ TEST(CffStack, BlendAddsDeltasPerMasterAndWeighsTheValue) {
 
 TEST(CffStack, RollByOne) {
   CFF_READER r;
+  r.masterCount = 2;
   auto load = [&] {
     r.depth = 0;
     for (int v : {1, 2, 3}) r.PushInt(v);

@@ -135,6 +135,36 @@ TEST(T2Charstring, PathOperatorsMatchFontTools) {
   }
 }
 
+// Node points are the pen rounded as ceil(x - 0.5), then cut to their low
+// 16 bits; fractional steps add up before the rounding.
+TEST(T2Charstring, NodePointsRoundHalfDownAndWrapTo16Bits) {
+  const struct {
+    const char* x;
+    int expected;
+  } cases[] = {
+      {"0.5", 0},       {"-0.5", -1},     {"1.5", 1},     {"-1.5", -2},
+      {"2.75", 3},      {"-2.75", -3},    {"-0.25", 0},   {"32767", 32767},
+      {"30000 30000 add 10000 add", 70000 - 65536},
+      {"0 30000 sub 30000 sub 10000 sub", 65536 - 70000},
+      {"30000 30000 add 30000 add 30000 add 31072 add", 151072 - 2 * 65536},
+  };
+  for (const auto& c : cases) {
+    RIG rig;
+    T2_OUTLINE o;
+    ASSERT_GE(rig.Run(T2(std::string(c.x) + " 0 rmoveto endchar"), &o), 0) << c.x;
+    ASSERT_EQ(1u, o.nodes.size()) << c.x;
+    EXPECT_EQ(int16(c.expected), o.nodes[0].points[0][0].x) << c.x;
+  }
+  // Quarters summed by the pen: 0.25 rounds to 0, 0.5 to 0, 0.75 to 1.
+  RIG rig;
+  T2_OUTLINE o;
+  ASSERT_GE(rig.Run(T2("0.25 0 rmoveto 0.25 0 rlineto 0.25 0 rlineto endchar"), &o), 0);
+  ASSERT_EQ(3u, o.nodes.size());
+  EXPECT_EQ(0, o.nodes[0].points[0][0].x);
+  EXPECT_EQ(0, o.nodes[1].points[0][0].x);
+  EXPECT_EQ(1, o.nodes[2].points[0][0].x);
+}
+
 // ---- Hints ----
 
 TEST(T2Charstring, StemsAccumulateWithinOneOperator) {
