@@ -292,9 +292,15 @@ int32 TTGLYPH::Read() {
   error = 0;
   // The glyph's bytes, never beyond the end of its table.
   uint32 n = fileLength;
-  if (glyfTABLE* t = Table(); t && t->dirLength) {
+  glyfTABLE* t = Table();
+  if (t && t->dirLength) {
     if (fileOffset > t->dirLength) return error = TTERR_SHORT;
     n = std::min(n, t->dirLength - fileOffset);
+  }
+  if (t && !t->fileBytes.empty() && readFile == t->readFile) {
+    // The table's bytes are in memory: decode from them, no read of its own.
+    BinReader r(t->fileBytes.data() + fileOffset, n);
+    return Decode(r);
   }
   std::vector<uint8> buf;
   if (!ReadBlock(buf, n)) return error;
@@ -439,7 +445,9 @@ int32 TTGLYPH::Load(int32 onlyIfNotEmpty) {
   if (!f || f->state < 0) return error = TTERR_NOSTREAM;
   const uint32 base = t ? t->dirOffset : 0;
   const int64 at = int64(base) + fileOffset;
-  if (at > INT32_MAX || f->Seek(int32(at), 0) != int32(at)) return error = TTERR_SHORT;
+  const bool inMemory = t && !t->fileBytes.empty() && f == t->readFile;
+  if (!inMemory && (at > INT32_MAX || f->Seek(int32(at), 0) != int32(at)))
+    return error = TTERR_SHORT;
   ReadFrom(f);
   if (t) {
     if (TTF* font = t->Font(); font && font->Head()) unitsPerEm = font->Head()->unitsPerEm;
@@ -669,6 +677,14 @@ int32 glyfTABLE::Read() {
   if (!InStream()) return error = TTERR_SHORT;  // the table runs past the file
   TTF* font = Font();
   const bool headersOnly = font && (font->readFlags & 4);
+  fileBytes.clear();
+  // Glyphs decoded on demand decode from the table read once, not with a
+  // seek and a read each.
+  if (headersOnly && dirLength > 0 && readFile->Seek(int32(dirOffset), 0) == int32(dirOffset) &&
+      !ReadBlock(fileBytes, dirLength)) {
+    fileBytes.clear();
+    error = 0;
+  }
   for (int32 i = 0; i < GlyphCount(); ++i) {
     TTGLYPH* g = Glyph(i);
     if (!g) continue;
@@ -686,6 +702,15 @@ int32 glyfTABLE::Read() {
     g->resident = headersOnly ? 0 : 1;
     if (g->resident) {
       g->Load(0);
+    } else if (!fileBytes.empty()) {
+      BinReader r(fileBytes.data() + g->fileOffset, dirLength - g->fileOffset);
+      g->numberOfContours = r.I16BE();
+      g->kind = g->numberOfContours < 0 ? 2 : 1;
+      g->xMin = r.I16BE();
+      g->yMin = r.I16BE();
+      g->xMax = r.I16BE();
+      g->yMax = r.I16BE();
+      if (!r.ok()) g->error = TTERR_SHORT;
     } else {
       const int64 at = int64(dirOffset) + g->fileOffset;
       std::vector<uint8> hdr;

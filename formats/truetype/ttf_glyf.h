@@ -156,6 +156,11 @@ class glyfTABLE : public TTF_TABLE {
   int32 Read() override;
   int32 Write() override;
 
+  // The table as read from the file when its glyphs are decoded on demand
+  // (the font reads only each glyph's header); they decode from it. Empty
+  // otherwise.
+  std::vector<uint8> fileBytes;
+
   int32 GlyphCount() const { return ChildCount(); }
   TTGLYPH* Glyph(int32 i) const { return dynamic_cast<TTGLYPH*>(Child(i)); }
   TTGLYPH* AddGlyph(TTGLYPH* glyph);
