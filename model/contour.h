@@ -153,6 +153,13 @@ class CONTOUR {
     at->header = header;
     return at;
   }
+  // Removes the last node, which the caller holds (code that appends nodes
+  // keeps the last one): no walk and no index are needed to find it.
+  void RemoveLastNode(const NODE* last) {
+    used = static_cast<uint32>(reinterpret_cast<const uint8*>(last) - data);
+    --count;
+    if (indexed) --index->count;
+  }
   int BuildNodeIndex();
   void DropNodeIndex();
   // Node n: the first node for n <= 0, null past the end. Builds the index

@@ -639,12 +639,17 @@ void CONTOUR::UpdateAlignment(int m) {
   thread_local std::vector<NODE*> nodes;
   nodes.resize(size_t(count));
   uint8* p = data;
+  bool curves = false;
   for (int i = 0; i < count; ++i) {
     NODE* node = reinterpret_cast<NODE*>(p);
     node->header &= static_cast<uint16>(~nALIGNMENT);
+    curves |= node->Type() == nCURVE;
     nodes[size_t(i)] = node;
     p += node->Size(M);
   }
+  // Every joint that gets a flag has a curve on one side: an outline of
+  // lines and off-curve points has none.
+  if (!curves) return;
   auto nodeAt = [&](int k) { return nodes[size_t(k)]; };
   for (int b = 0; b < count;) {
     int e = b + 1;

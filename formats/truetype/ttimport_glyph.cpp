@@ -276,18 +276,77 @@ int32 TT_IMPORT::NormaliseContours(int32 n, int32 contours) {
   return n;
 }
 
+namespace {
+
+// Writes a glyph's points as nodes straight into its buffer, by the rules of
+// SIMPLE_ITERATOR's MoveTo, AddPoint and EndContour: a point on the one
+// before it adds nothing, a contour that came to nothing gives its move node
+// to the next one, and a closed contour never ends with a line back to its
+// start. It keeps the last node itself, so no node index is built.
+class TT_NODE_WRITER {
+ public:
+  explicit TT_NODE_WRITER(CONTOUR* c) : target(c) {}
+
+  void MoveTo(const IPOINT& p) {
+    if (target->count > 0 && lastKind == nMOVE && last && last->Type() == nMOVE) {
+      Set(last, p);
+    } else {
+      Append(nMOVE, p);
+    }
+    lastKind = nMOVE;
+    current = start = p;
+  }
+  void AddPoint(const IPOINT& p, int onCurve) {
+    if (p.x == current.x && p.y == current.y) return;
+    const uint16 header = onCurve ? nLINE : nOFF;
+    Append(header, p);
+    current = p;
+    lastKind = header;
+  }
+  void EndContour() {
+    if (target->count > 0 && lastKind == nLINE && current.x == start.x && current.y == start.y &&
+        last && last->Type() == nLINE) {
+      target->RemoveLastNode(last);
+      // The node before is not needed again: the next contour starts with
+      // a move of its own.
+      last = nullptr;
+    }
+  }
+  // The last node is a move: a contour that came to nothing.
+  bool EndsWithMove() const { return target->count > 0 && lastKind == nMOVE; }
+
+ private:
+  CONTOUR* target;
+  NODE* last = nullptr;
+  uint16 lastKind = nMOVE;
+  IPOINT current, start;
+
+  void Set(NODE* node, const IPOINT& p) {
+    const SPOINT q(int16(uint16(uint32(p.x))), int16(uint16(uint32(p.y))));
+    SPOINT* out = node->Points();
+    for (int m = 0; m < target->masters; ++m) out[m] = q;
+  }
+  void Append(uint16 header, const IPOINT& p) {
+    last = target->AppendBlankNode(header);
+    if (last) Set(last, p);
+  }
+};
+
+}  // namespace
+
 void TT_IMPORT::EmitContours(GLYPH* glyph, int32 n, int32 contours, uint32 flags) {
   const bool toCurves = (flags & kTTIConvertCurves) != 0;
   const bool reverse = (flags & kTTIReverse) != 0;
-  // Room for every node at once: at most one node per point, a curve
-  // taking three points' room.
-  glyph->ReserveTo(uint32(n + contours) * NODE::SizeOf(nCURVE, 1));
+  // Room for every node at once: at most one node per point (with curves,
+  // a curve taking three points' room).
+  glyph->ReserveTo(uint32(n + contours) * NODE::SizeOf(toCurves ? nCURVE : nLINE, glyph->masters));
   SIMPLE_ITERATOR sink;
   sink.target = glyph;
   sink.lastKind = nMOVE;
   sink.moveHeader = nMOVE;
   if (toCurves) sink.reduce = 0;  // every quadratic piece stays a curve
   TT_POINTS_TO_CURVES curves(&sink);
+  TT_NODE_WRITER nodes(glyph);
   int32 start = 0;
   for (int32 c = 0; c < contours; ++c) {
     const int32 end = ends[size_t(c)];
@@ -299,7 +358,7 @@ void TT_IMPORT::EmitContours(GLYPH* glyph, int32 n, int32 contours, uint32 flags
       if (toCurves)
         curves.Begin(first);
       else
-        sink.MoveTo(&first, 0);
+        nodes.MoveTo(first);
       // k-th point of the contour in the order it is written.
       auto at = [&](int32 k) { return k == 0 ? start : reverse ? end + 1 - k : start + k; };
       const int32 size = end - start + 1;
@@ -330,19 +389,20 @@ void TT_IMPORT::EmitContours(GLYPH* glyph, int32 n, int32 contours, uint32 flags
           // that dropping the repeated point keeps the outline.
           if (next.x == p.x && next.y == p.y) on = 1;
         }
-        sink.AddPoint(&p, on);
+        nodes.AddPoint(p, on);
       }
       if (toCurves)
         curves.EndContour();
       else
-        sink.EndContour();
+        nodes.EndContour();
     }
     start = end + 1;
   }
   // A contour that came to nothing leaves its move node last: drop it. The
   // last record is found by walking the records, so that no node index is
   // built for every glyph read.
-  while (glyph->count > 0) {
+  const bool mayEndWithMove = toCurves || nodes.EndsWithMove();
+  while (mayEndWithMove && glyph->count > 0) {
     const NODE* last = reinterpret_cast<const NODE*>(glyph->data);
     for (int32 i = 1; i < glyph->count; ++i) last = last->Next(glyph->masters);
     if (last->Type() != nMOVE) break;
