@@ -198,6 +198,14 @@ void CONTOUR::Compact(bool toStep) {
   capacity = newCap;
 }
 
+uint8* CONTOUR::ReserveAppend(uint32 bytes) {
+  if (error) return nullptr;
+  Reserve(bytes);
+  if (error || capacity - used < bytes) return nullptr;
+  DropNodeIndex();
+  return data + used;
+}
+
 NODE* CONTOUR::AppendRoom(uint32 size) {
   if (error) return nullptr;
   if (capacity - used < size) {

@@ -153,12 +153,14 @@ class CONTOUR {
     at->header = header;
     return at;
   }
-  // Removes the last node, which the caller holds (code that appends nodes
-  // keeps the last one): no walk and no index are needed to find it.
-  void RemoveLastNode(const NODE* last) {
-    used = static_cast<uint32>(reinterpret_cast<const uint8*>(last) - data);
-    --count;
-    if (indexed) --index->count;
+  // Room for nodes written in place after the last one: the caller writes
+  // whole nodes into the bytes reserved and hands them over with
+  // AppendWritten. Drops the node index; null when the buffer cannot grow.
+  uint8* ReserveAppend(uint32 bytes);
+  // The nodes written in place up to `end`, `nodes` of them, join the outline.
+  void AppendWritten(const uint8* end, int32 nodes) {
+    used = static_cast<uint32>(end - data);
+    count += nodes;
   }
   int BuildNodeIndex();
   void DropNodeIndex();

@@ -357,13 +357,59 @@ int32 TTGLYPH::DecodeSimple(BinReader& r) {
   // the remaining data cannot hold before allocating.
   if (size_t(count) > r.Left() * 256) return TTERR_SHORT;
   points.assign(size_t(count), TTPoint());
-  for (int32 i = 0; i < count;) {
-    const uint8 f = r.U8();
-    int32 repeat = (f & TTPT_REPEAT) ? r.U8() : 0;
-    if (!r.ok()) return TTERR_SHORT;
-    repeat = std::min(repeat, count - i - 1);
-    for (int32 k = 0; k <= repeat; ++k, ++i)
-      points[size_t(i)].flags = uint16(k < repeat ? (f | TTPT_REPEAT) : (f & ~TTPT_REPEAT));
+  // The flags, and the coordinate bytes they call for.
+  size_t coordinateBytes = 0;
+  {
+    const uint8* q = r.Here();
+    const uint8* const qEnd = q + r.Left();
+    TTPoint* out = points.data();
+    auto bytesOf = [](uint8 f) -> size_t {
+      return ((f & TTPT_X_SHORT) ? 1 : (f & TTPT_X_SAME) ? 0 : 2) +
+             ((f & TTPT_Y_SHORT) ? 1 : (f & TTPT_Y_SAME) ? 0 : 2);
+    };
+    for (int32 i = 0; i < count;) {
+      if (q == qEnd) return TTERR_SHORT;
+      const uint8 f = *q++;
+      if (!(f & TTPT_REPEAT)) {
+        out[i++].flags = f;
+        coordinateBytes += bytesOf(f);
+        continue;
+      }
+      if (q == qEnd) return TTERR_SHORT;
+      const int32 repeat = std::min<int32>(*q++, count - i - 1);
+      for (int32 k = 0; k <= repeat; ++k, ++i)
+        out[i].flags = uint16(k < repeat ? f : (f & ~TTPT_REPEAT));
+      coordinateBytes += bytesOf(f) * size_t(repeat + 1);
+    }
+    r.Skip(size_t(q - r.Here()));
+  }
+  if (coordinateBytes <= r.Left()) {
+    // Every coordinate is there: read them without checking each byte.
+    const uint8* q = r.Here();
+    int16 x = 0;
+    for (TTPoint& p : points) {
+      if (p.flags & TTPT_X_SHORT) {
+        const int16 d = int16(*q++);
+        x = int16(x + ((p.flags & TTPT_X_SAME) ? d : -d));
+      } else if (!(p.flags & TTPT_X_SAME)) {
+        x = int16(x + int16(GetU16BE(q)));
+        q += 2;
+      }
+      p.x = x;
+    }
+    int16 y = 0;
+    for (TTPoint& p : points) {
+      if (p.flags & TTPT_Y_SHORT) {
+        const int16 d = int16(*q++);
+        y = int16(y + ((p.flags & TTPT_Y_SAME) ? d : -d));
+      } else if (!(p.flags & TTPT_Y_SAME)) {
+        y = int16(y + int16(GetU16BE(q)));
+        q += 2;
+      }
+      p.y = y;
+    }
+    r.Skip(coordinateBytes);
+    return 0;
   }
   int16 v = 0;
   for (TTPoint& p : points) {
