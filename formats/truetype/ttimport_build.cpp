@@ -279,9 +279,7 @@ void TT_IMPORT::ImportDeviceWidths(FONT* font, uint32 /*flags*/) {
     GLYPH* g = font->GetGlyph(i);
     if (!g || !g->ttData) continue;
     TTGLYPHDATA* d = g->ttData.get();
-    delete[] d->extra;
-    d->extra = new uint8[records];
-    d->extraLength = uint8(records);
+    d->extra.resize(records);
     for (size_t r = 0; r < records; ++r) {
       const std::vector<uint8>& w = hdmx->records[r].widths;
       d->extra[r] = size_t(i) < w.size() ? w[size_t(i)] : 0;

@@ -464,23 +464,19 @@ int TT_IMPORT::CopyGlyphTTData(FONT* /*font*/, GLYPH* glyph, TTGLYPH* g, uint32 
   d->endPointCount = g->numberOfContours;
   const size_t nEnds = std::min<size_t>(g->contourEnds.size(), TTGLYPHDATA::kMaxList);
   if (g->kind == 1 && nEnds > 0) {
-    d->endPoints = new uint16[nEnds];
-    std::copy(g->contourEnds.begin(), g->contourEnds.begin() + nEnds, d->endPoints);
+    d->endPoints.assign(g->contourEnds.begin(), g->contourEnds.begin() + long(nEnds));
     d->endPointCount = int16(nEnds);
   }
-  if (g->kind == 1 && !g->points.empty() &&
-      d->SetPointCount(int(std::min<size_t>(g->points.size(), TTGLYPHDATA::kMaxList)))) {
-    for (int i = 0; i < d->pointCount; ++i) {
-      const TTPoint& p = g->points[size_t(i)];
+  if (g->kind == 1 && !g->points.empty()) {
+    const size_t n = std::min<size_t>(g->points.size(), TTGLYPHDATA::kMaxList);
+    d->points.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const TTPoint& p = g->points[i];
       d->points[i].flags = p.flags & 0xFF;
       d->points[i].point = int32(uint32(uint16(p.x)) | (uint32(uint16(p.y)) << 16));
     }
   }
   const size_t nInstr = std::min<size_t>(g->instructions.size(), 32767);
-  if (nInstr > 0) {
-    d->instructions = new uint8[nInstr];
-    std::copy(g->instructions.begin(), g->instructions.begin() + nInstr, d->instructions);
-    d->instructionLength = int16(nInstr);
-  }
+  d->instructions.assign(g->instructions.begin(), g->instructions.begin() + long(nInstr));
   return 1;
 }
