@@ -633,23 +633,26 @@ void CONTOUR::ExpandMaster(int m) {
 void CONTOUR::UpdateAlignment(int m) {
   if (m < 0 || m >= masters || count <= 0 || !data) return;
   const int M = masters;
-  // One walk over the records clears the flags and gives every node's
-  // address, so the rest needs no node index (opening a font calls this for
-  // every glyph it reads).
-  thread_local std::vector<NODE*> nodes;
-  nodes.resize(size_t(count));
-  uint8* p = data;
+  // The walks need no node index (opening a font calls this for every glyph
+  // it reads). One walk clears the flags. Every joint that gets a flag has a curve on
+  // one side: an outline of lines and off-curve points is then done.
   bool curves = false;
+  uint8* p = data;
   for (int i = 0; i < count; ++i) {
     NODE* node = reinterpret_cast<NODE*>(p);
     node->header &= static_cast<uint16>(~nALIGNMENT);
     curves |= node->Type() == nCURVE;
-    nodes[size_t(i)] = node;
     p += node->Size(M);
   }
-  // Every joint that gets a flag has a curve on one side: an outline of
-  // lines and off-curve points has none.
   if (!curves) return;
+  // A second gives every node's address.
+  thread_local std::vector<NODE*> nodes;
+  nodes.resize(size_t(count));
+  p = data;
+  for (int i = 0; i < count; ++i) {
+    nodes[size_t(i)] = reinterpret_cast<NODE*>(p);
+    p += reinterpret_cast<NODE*>(p)->Size(M);
+  }
   auto nodeAt = [&](int k) { return nodes[size_t(k)]; };
   for (int b = 0; b < count;) {
     int e = b + 1;

@@ -488,13 +488,20 @@ int32 FONT::MapUnicodeRange(int32 first, int32 last, const uint16* table) {
   int32 privateStart = info.ms_charset == 2 ? SymbolPrivateStart() : kPrivateFirst;
   lastCell = chartCellCount - 1;
   auto addExtras = [&]() {
+    // The codes below the last one given are all taken: the search for the
+    // next free one goes on from there, not from the start again.
+    int32 searchFrom = privateStart;
     for (const EXTRA& e : extras) {
       int32 code = outsideSeparate ? -1 : e.value;
       if (code < 0) {
-        code = FreePrivateCode(privateStart);
+        code = FreePrivateCode(searchFrom);
         // Every private code taken: the glyph gets no cell of its own.
-        if (code < 0) continue;
+        if (code < 0) {
+          searchFrom = kPrivateEnd;
+          continue;
+        }
         unicodeIndex[code] = static_cast<uint16>(e.glyph);
+        searchFrom = code + 1;
       }
       AppendCell(code);
     }

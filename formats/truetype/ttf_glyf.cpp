@@ -241,7 +241,7 @@ void TTGLYPH::ResetState() {
   SetPostIndex(1);
 }
 
-glyfTABLE* TTGLYPH::Table() const { return dynamic_cast<glyfTABLE*>(parent); }
+glyfTABLE* TTGLYPH::Table() const { return parent ? parent->AsGlyphTable() : nullptr; }
 
 void TTGLYPH::SetPostIndex(int32 index) {
   state = kTTChanged;
