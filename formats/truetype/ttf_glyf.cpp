@@ -496,7 +496,8 @@ int32 TTGLYPH::Load(int32 onlyIfNotEmpty) {
     return error = TTERR_SHORT;
   ReadFrom(f);
   if (t) {
-    if (TTF* font = t->Font(); font && font->Head()) unitsPerEm = font->Head()->unitsPerEm;
+    if (TTF* font = t->Font())
+      if (headTABLE* head = font->Head()) unitsPerEm = head->unitsPerEm;
   }
   return error;
 }

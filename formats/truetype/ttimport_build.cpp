@@ -138,7 +138,9 @@ int TT_IMPORT::Build(FONT** fontp, TTImportProgress progress, uint32 flags) {
           glyph->CheckHintsValid();
           glyph->DropNodeIndex();
         }
-        glyph->UpdateNodeFlags(nullptr);
+        // Only curves give joints their smooth and fixed flags: an outline
+        // of lines and off-curve points, as written above, has none to set.
+        if (flags & (kTTIConvertCurves | kTTIAutohint)) glyph->UpdateNodeFlags(nullptr);
       }
     } else {
       Report("glyph " + std::to_string(i) + " is missing from the font");
