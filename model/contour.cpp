@@ -73,7 +73,7 @@ void CONTOUR::Init(int m) {
   if (!ValidMasters(m)) m = m < 1 ? 1 : (m > 16 ? 16 : m);
   owns = 1;
   error = 0;
-  index = new EXARRAY<int32>(1);
+  index = nullptr;  // made by the first BuildNodeIndex
   masters = m;
   indexed = 0;
   count = 0;

@@ -469,11 +469,11 @@ int TT_IMPORT::CopyGlyphTTData(FONT* /*font*/, GLYPH* glyph, TTGLYPH* g, uint32 
   }
   if (g->kind == 1 && !g->points.empty()) {
     const size_t n = std::min<size_t>(g->points.size(), TTGLYPHDATA::kMaxList);
-    d->points.reserve(n);
+    d->points.resize(n);
     for (size_t i = 0; i < n; ++i) {
       const TTPoint& p = g->points[i];
-      d->points.push_back(
-          TTPOINT{p.flags & 0xFF, int32(uint32(uint16(p.x)) | (uint32(uint16(p.y)) << 16))});
+      d->points[i].flags = p.flags & 0xFF;
+      d->points[i].point = int32(uint32(uint16(p.x)) | (uint32(uint16(p.y)) << 16));
     }
   }
   const size_t nInstr = std::min<size_t>(g->instructions.size(), 32767);
