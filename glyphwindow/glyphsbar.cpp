@@ -236,7 +236,7 @@ void CGlyphsBar::PaintMarks(CANVAS& canvas, const GRECT& pic, GLYPH* glyph, void
   if (opened) canvas.OpenBitmapDC();
   if (marksShown && (style & 0x10)) {
     const bool commands = glyph->ttProgram && glyph->ttProgramLength > 0;
-    const bool instructions = glyph->ttData && glyph->ttData->instructionLength > 0;
+    const bool instructions = glyph->ttData && glyph->ttData->InstructionLength() > 0;
     if (commands || instructions) PaintProgramMark(canvas, icons, pic, commands ? 0 : 5);
   }
   PaintHintStateMark(canvas, icons, glyph, pic);

@@ -73,7 +73,7 @@ void CONTOUR::Init(int m) {
   if (!ValidMasters(m)) m = m < 1 ? 1 : (m > 16 ? 16 : m);
   owns = 1;
   error = 0;
-  index = new EXARRAY<int32>(1);
+  index = nullptr;  // made by the first BuildNodeIndex
   masters = m;
   indexed = 0;
   count = 0;
@@ -196,6 +196,14 @@ void CONTOUR::Compact(bool toStep) {
   if (!block) return;  // keeping the larger block is harmless
   data = static_cast<uint8*>(block);
   capacity = newCap;
+}
+
+uint8* CONTOUR::ReserveAppend(uint32 bytes) {
+  if (error) return nullptr;
+  Reserve(bytes);
+  if (error || capacity - used < bytes) return nullptr;
+  DropNodeIndex();
+  return data + used;
 }
 
 NODE* CONTOUR::AppendRoom(uint32 size) {

@@ -153,6 +153,15 @@ class CONTOUR {
     at->header = header;
     return at;
   }
+  // Room for nodes written in place after the last one: the caller writes
+  // whole nodes into the bytes reserved and hands them over with
+  // AppendWritten. Drops the node index; null when the buffer cannot grow.
+  uint8* ReserveAppend(uint32 bytes);
+  // The nodes written in place up to `end`, `nodes` of them, join the outline.
+  void AppendWritten(const uint8* end, int32 nodes) {
+    used = static_cast<uint32>(end - data);
+    count += nodes;
+  }
   int BuildNodeIndex();
   void DropNodeIndex();
   // Node n: the first node for n <= 0, null past the end. Builds the index

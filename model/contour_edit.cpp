@@ -633,17 +633,25 @@ void CONTOUR::ExpandMaster(int m) {
 void CONTOUR::UpdateAlignment(int m) {
   if (m < 0 || m >= masters || count <= 0 || !data) return;
   const int M = masters;
-  // One walk over the records clears the flags and gives every node's
-  // address, so the rest needs no node index (opening a font calls this for
-  // every glyph it reads).
-  thread_local std::vector<NODE*> nodes;
-  nodes.resize(size_t(count));
+  // The walks need no node index (opening a font calls this for every glyph
+  // it reads). One walk clears the flags. Every joint that gets a flag has a curve on
+  // one side: an outline of lines and off-curve points is then done.
+  bool curves = false;
   uint8* p = data;
   for (int i = 0; i < count; ++i) {
     NODE* node = reinterpret_cast<NODE*>(p);
     node->header &= static_cast<uint16>(~nALIGNMENT);
-    nodes[size_t(i)] = node;
+    curves |= node->Type() == nCURVE;
     p += node->Size(M);
+  }
+  if (!curves) return;
+  // A second gives every node's address.
+  thread_local std::vector<NODE*> nodes;
+  nodes.resize(size_t(count));
+  p = data;
+  for (int i = 0; i < count; ++i) {
+    nodes[size_t(i)] = reinterpret_cast<NODE*>(p);
+    p += reinterpret_cast<NODE*>(p)->Size(M);
   }
   auto nodeAt = [&](int k) { return nodes[size_t(k)]; };
   for (int b = 0; b < count;) {

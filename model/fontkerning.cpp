@@ -146,7 +146,7 @@ bool FONT::HasTrueTypeHinting(const int32* list) const {
   const int32 n = list ? std::max<int32>(list[0], 0) : GlyphCount();
   for (int32 k = 0; k < n; ++k) {
     const GLYPH* g = GetGlyph(list ? list[k + 1] : k);
-    if (g && g->ttData && g->ttData->instructions && g->ttData->instructionLength > 0) return true;
+    if (g && g->ttData && !g->ttData->instructions.empty()) return true;
   }
   return false;
 }

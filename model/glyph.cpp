@@ -335,16 +335,10 @@ void GLYPH::CopyFrom(const GLYPH* src) {
 void GLYPH::AssignWidthAndBytes(const GLYPH* src) {
   if (!src || src->masters != masters) return;
   for (int m = 0; m < masters; ++m) metrics[m].x = src->metrics[m].x;
-  if (ttData) {
-    delete[] ttData->extra;
-    ttData->extra = nullptr;
-    ttData->extraLength = 0;
-  }
-  if (src->ttData && src->ttData->extra && src->ttData->extraLength > 0) {
+  if (ttData) ttData->extra.clear();
+  if (src->ttData && !src->ttData->extra.empty()) {
     if (!ttData) ttData = std::make_unique<TTGLYPHDATA>();
-    ttData->extra = new uint8[src->ttData->extraLength];
-    std::memcpy(ttData->extra, src->ttData->extra, src->ttData->extraLength);
-    ttData->extraLength = src->ttData->extraLength;
+    ttData->extra = src->ttData->extra;
   }
 }
 

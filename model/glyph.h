@@ -112,7 +112,9 @@ struct TTPOINT {
   int32 point;
 };
 
-// The glyph's TrueType data record.
+// The glyph's TrueType data record. Its lists are owned and free
+// themselves; each holds at most kMaxList entries (the device widths at most
+// 255).
 class TTGLYPHDATA {
  public:
   static constexpr int kMaxList = 32767;
@@ -123,19 +125,21 @@ class TTGLYPHDATA {
   int16 bearingY = 0;
   uint8 flag = 1;
   int16 box[4] = {32767, 32767, -32767, -32767};  // xMin, yMin, xMax, yMax
+  // The glyph's contour count: the entries of endPoints when it has a list,
+  // else 0 (or -1, a composite, as the import sets it).
   int16 endPointCount = 0;
-  uint16* endPoints = nullptr;
-  int16 pointCount = 0;
-  TTPOINT* points = nullptr;
-  int16 instructionLength = 0;
-  uint8* instructions = nullptr;
-  uint8 extraLength = 0;
-  uint8* extra = nullptr;
+  std::vector<uint16> endPoints;
+  std::vector<TTPOINT> points;
+  std::vector<uint8> instructions;
+  std::vector<uint8> extra;  // the device widths, one per 'hdmx' record
 
   TTGLYPHDATA() = default;
-  ~TTGLYPHDATA() { FreeLists(); }
   TTGLYPHDATA(const TTGLYPHDATA&) = delete;
   TTGLYPHDATA& operator=(const TTGLYPHDATA&) = delete;
+
+  int16 PointCount() const { return static_cast<int16>(points.size()); }
+  int16 InstructionLength() const { return static_cast<int16>(instructions.size()); }
+  uint8 ExtraLength() const { return static_cast<uint8>(extra.size()); }
 
   void Assign(const TTGLYPHDATA& src);
   void FreeLists();

@@ -329,60 +329,34 @@ void GLYPH::ReadBitmaps(BYTESTREAM* s) {
 // TrueType data record
 
 void TTGLYPHDATA::FreeLists() {
-  delete[] endPoints;
-  endPoints = nullptr;
+  endPoints = {};
   endPointCount = 0;
-  delete[] points;
-  points = nullptr;
-  pointCount = 0;
-  delete[] instructions;
-  instructions = nullptr;
-  instructionLength = 0;
-  delete[] extra;
-  extra = nullptr;
-  extraLength = 0;
+  points = {};
+  instructions = {};
+  extra = {};
 }
 
 bool TTGLYPHDATA::SetPointCount(int n) {
-  delete[] points;
-  points = nullptr;
-  pointCount = 0;
+  points = {};
   if (n <= 0 || n > kMaxList) return n == 0;
-  points = new TTPOINT[n];
-  for (int i = 0; i < n; ++i) points[i] = TTPOINT{255, int32(0x7FFF7FFF)};
-  pointCount = static_cast<int16>(n);
+  points.assign(size_t(n), TTPOINT{255, int32(0x7FFF7FFF)});
   return true;
 }
 
 void TTGLYPHDATA::Assign(const TTGLYPHDATA& src) {
   if (&src == this) return;
-  FreeLists();
   advanceX = src.advanceX;
   bearingX = src.bearingX;
   advanceY = src.advanceY;
   bearingY = src.bearingY;
   flag = src.flag;
   std::memcpy(box, src.box, sizeof box);
-  if (src.endPoints && src.endPointCount > 0) {
-    endPoints = new uint16[src.endPointCount];
-    std::memcpy(endPoints, src.endPoints, sizeof(uint16) * size_t(src.endPointCount));
-    endPointCount = src.endPointCount;
-  }
-  if (src.points && src.pointCount > 0) {
-    points = new TTPOINT[src.pointCount];
-    std::memcpy(points, src.points, sizeof(TTPOINT) * size_t(src.pointCount));
-    pointCount = src.pointCount;
-  }
-  if (src.instructions && src.instructionLength > 0) {
-    instructions = new uint8[src.instructionLength];
-    std::memcpy(instructions, src.instructions, size_t(src.instructionLength));
-    instructionLength = src.instructionLength;
-  }
-  if (src.extra && src.extraLength > 0) {
-    extra = new uint8[src.extraLength];
-    std::memcpy(extra, src.extra, src.extraLength);
-    extraLength = src.extraLength;
-  }
+  // Without a list the copy keeps no contour count.
+  endPoints = src.endPoints;
+  endPointCount = endPoints.empty() ? 0 : src.endPointCount;
+  points = src.points;
+  instructions = src.instructions;
+  extra = src.extra;
 }
 
 void TTGLYPHDATA::Write(BYTESTREAM* s) const {
@@ -394,10 +368,10 @@ void TTGLYPHDATA::Write(BYTESTREAM* s) const {
   s->PutInt(flag);
   for (int16 v : box) s->PutInt(v);
   s->PutByte(42);
-  int n = endPoints ? endPointCount : 0;
+  int n = endPoints.empty() ? 0 : std::min<int>(endPointCount, int(endPoints.size()));
   s->PutInt(n);
-  for (int i = 0; i < n; ++i) s->PutInt(endPoints[i]);
-  n = points ? pointCount : 0;
+  for (int i = 0; i < n; ++i) s->PutInt(endPoints[size_t(i)]);
+  n = PointCount();
   s->PutInt(n);
   int px = 0, py = 0;
   for (int i = 0; i < n; ++i) {
@@ -409,13 +383,13 @@ void TTGLYPHDATA::Write(BYTESTREAM* s) const {
     py = y;
   }
   s->PutByte(43);
-  n = instructions ? instructionLength : 0;
+  n = InstructionLength();
   s->PutInt(n);
-  if (n > 0) s->PutBytes(instructions, n);
+  if (n > 0) s->PutBytes(instructions.data(), n);
   s->PutByte(44);
-  n = extra ? extraLength : 0;
+  n = ExtraLength();
   s->PutInt(n);
-  if (n > 0) s->PutBytes(extra, n);
+  if (n > 0) s->PutBytes(extra.data(), n);
   s->PutByte(40);
 }
 
@@ -446,47 +420,40 @@ void TTGLYPHDATA::Read(BYTESTREAM* s) {
       flag = static_cast<uint8>(s->GetInt());
       for (int16& v : box) v = static_cast<int16>(s->GetInt());
     } else if (tag == 42) {
-      delete[] endPoints;
-      endPoints = nullptr;
+      endPoints = {};
       endPointCount = 0;
       int32 n = count(kMaxList, 1);
       if (n < 0) return;
       if (n > 0) {
-        endPoints = new uint16[n];
-        for (int i = 0; i < n; ++i) endPoints[i] = static_cast<uint16>(s->GetInt());
+        endPoints.resize(size_t(n));
+        for (uint16& e : endPoints) e = static_cast<uint16>(s->GetInt());
         endPointCount = static_cast<int16>(n);
       }
       n = count(kMaxList, 3);
       if (n < 0) return;
       SetPointCount(n);
       int x = 0, y = 0;
-      for (int i = 0; i < n; ++i) {
+      for (TTPOINT& p : points) {
         x = int16(x + s->GetInt());
         y = int16(y + s->GetInt());
-        points[i].flags = s->GetByte();
-        points[i].point = int32(uint32(uint16(x)) | (uint32(uint16(y)) << 16));
+        p.flags = s->GetByte();
+        p.point = int32(uint32(uint16(x)) | (uint32(uint16(y)) << 16));
       }
     } else if (tag == 43) {
-      delete[] instructions;
-      instructions = nullptr;
-      instructionLength = 0;
+      instructions = {};
       int32 n = count(kMaxList, 1);
       if (n < 0) return;
       if (n > 0) {
-        instructions = new uint8[n];
-        s->GetBytes(instructions, n);
-        instructionLength = static_cast<int16>(n);
+        instructions.resize(size_t(n));
+        s->GetBytes(instructions.data(), n);
       }
     } else if (tag == 44) {
-      delete[] extra;
-      extra = nullptr;
-      extraLength = 0;
+      extra = {};
       int32 n = count(255, 1);
       if (n < 0) return;
       if (n > 0) {
-        extra = new uint8[n];
-        s->GetBytes(extra, n);
-        extraLength = static_cast<uint8>(n);
+        extra.resize(size_t(n));
+        s->GetBytes(extra.data(), n);
       }
     } else {
       return;

@@ -1,6 +1,6 @@
-// REFARRAY<T, C>: an editing view on a list that a model record keeps as a
-// bare heap pointer and count (TrueType points, instructions, device widths,
-// gasp and device-metrics records). The view holds the addresses of the
+// REFARRAY<T, C>: an editing view on a list kept as a bare heap pointer and
+// count (such as gasp and device-metrics records; the glyph's TrueType record
+// keeps its lists in vectors). The view holds the addresses of the
 // owner's two members and changes them in place; after every operation the
 // owner's block holds exactly `count` elements (made with new[], as the
 // model's records make and free these blocks; null when empty).

@@ -355,15 +355,16 @@ struct COMPOSITES {
 // points with contour ends in order within them.
 bool StoredDataFits(const GLYPH& g) {
   const TTGLYPHDATA& d = *g.ttData;
-  if (g.HasData(0x20)) return d.pointCount <= 0;
+  if (g.HasData(0x20)) return d.points.empty();
   if (g.count <= 1) return true;  // written empty; the record gives its metrics
-  if (!d.points || d.pointCount <= 0 || !d.endPoints || d.endPointCount <= 0) return false;
+  if (d.points.empty() || d.endPoints.empty() || d.endPointCount <= 0) return false;
   int32 last = -1;
-  for (int32 i = 0; i < d.endPointCount; ++i) {
-    if (int32(d.endPoints[i]) <= last || d.endPoints[i] >= d.pointCount) return false;
-    last = d.endPoints[i];
+  const int32 n = d.PointCount();
+  for (uint16 e : d.endPoints) {
+    if (int32(e) <= last || e >= n) return false;
+    last = e;
   }
-  return last == d.pointCount - 1;
+  return last == n - 1;
 }
 
 }  // namespace

@@ -97,11 +97,13 @@ bool StartsUnnamed(const char* name) { return !name || !name[0]; }
 // Stored points and contours of the glyph's TrueType data; false when the
 // contour ends do not describe the stored points.
 bool TakeStoredOutline(TTGLYPH* out, const TTGLYPHDATA& d) {
-  const int32 n = d.points && d.pointCount > 0 ? d.pointCount : 0;
-  const int32 e = d.endPoints && d.endPointCount > 0 ? d.endPointCount : 0;
+  const int32 n = d.PointCount();
+  const int32 e = !d.endPoints.empty() && d.endPointCount > 0
+                      ? std::min<int32>(d.endPointCount, int32(d.endPoints.size()))
+                      : 0;
   out->points.assign(size_t(n), TTPoint());
   for (int32 i = 0; i < n; ++i) {
-    const TTPOINT& p = d.points[i];
+    const TTPOINT& p = d.points[size_t(i)];
     out->points[size_t(i)].flags = uint16(p.flags & 0xFF);
     out->points[size_t(i)].x = int16(uint16(uint32(p.point) & 0xFFFF));
     out->points[size_t(i)].y = int16(uint16(uint32(p.point) >> 16));
@@ -109,7 +111,7 @@ bool TakeStoredOutline(TTGLYPH* out, const TTGLYPHDATA& d) {
   out->contourEnds.clear();
   int32 last = -1;
   for (int32 i = 0; i < e; ++i) {
-    const int32 end = d.endPoints[i];
+    const int32 end = d.endPoints[size_t(i)];
     if (end <= last || end >= n) return false;
     out->contourEnds.push_back(uint16(end));
     last = end;
@@ -190,8 +192,7 @@ TTGLYPH* TT_EXPORT::ConvertGlyph(TTF* /*ttf*/, GLYPH* glyph, const FONT* font, T
   if (glyph->ttData) {
     const TTGLYPHDATA& d = *glyph->ttData;
     if (out->kind == 1 && !TakeStoredOutline(out, d)) out->error = TTERR_DATA;
-    if (d.instructions && d.instructionLength > 0)
-      out->instructions.assign(d.instructions, d.instructions + d.instructionLength);
+    if (!d.instructions.empty()) out->instructions = d.instructions;
     out->advanceWidth = d.advanceX;
     out->leftSideBearing = d.bearingX;
     out->advanceHeight = d.advanceY;

@@ -60,7 +60,7 @@ void TT_EXPORT::SettleHinting(WORK& w) {
     for (int32 j = 0; j < n && !w.keep; ++j) {
       if (w.preview && j == 0) continue;  // the builder's own .notdef
       const GLYPH* g = font->GetGlyph(SourceOf(j));
-      w.keep = g && g->ttData && g->ttData->instructions && g->ttData->instructionLength > 0;
+      w.keep = g && g->ttData && !g->ttData->instructions.empty();
     }
   }
   w.visual = false;
@@ -74,7 +74,7 @@ void TT_EXPORT::SettleHinting(WORK& w) {
       if (!g) continue;
       const bool program = g->HasData(0x1000) != 0;
       if (askVisual && program) w.visual = true;
-      const bool instructed = g->ttData && g->ttData->instructions && g->ttData->instructionLength > 0;
+      const bool instructed = g->ttData && !g->ttData->instructions.empty();
       if ((flags & TTE_AUTOHINT) && g->count > 1 && !(w.keep && instructed) &&
           !(askVisual && program))
         w.autohint = true;
@@ -234,12 +234,12 @@ void TT_EXPORT::DeviceWidths(WORK& w, const GLYPH* source, const GLYPH* copy, in
   // glyph with instructions are only good for the sizes they were made for.
   const uint8* stored = nullptr;
   int32 storedCount = 0;
-  if (w.keep && copy && copy->ttData && copy->ttData->extra && copy->ttData->extraLength > 0) {
+  if (w.keep && copy && copy->ttData && !copy->ttData->extra.empty()) {
     const TTGLYPHDATA& d = *copy->ttData;
-    const bool instructed = d.instructions && d.instructionLength > 0;
-    if (!instructed || d.extraLength == tt.hdmxCount) {
-      stored = d.extra;
-      storedCount = d.extraLength;
+    const bool instructed = !d.instructions.empty();
+    if (!instructed || d.ExtraLength() == tt.hdmxCount) {
+      stored = d.extra.data();
+      storedCount = d.ExtraLength();
     }
   }
   const int32 U = w.ttf.GetHead()->unitsPerEm;

@@ -172,7 +172,10 @@ TTF_TABLE* TTF::GetTable(int32 kind) const {
   return TableAt(kindIndex[kind] - 1);
 }
 
-glyfTABLE* TTF::Glyf() const { return dynamic_cast<glyfTABLE*>(GetTable(TTK_glyf)); }
+glyfTABLE* TTF::Glyf() const {
+  TTF_TABLE* t = GetTable(TTK_glyf);
+  return t ? t->AsGlyphTable() : nullptr;
+}
 headTABLE* TTF::Head() const { return dynamic_cast<headTABLE*>(GetTable(TTK_head)); }
 
 int32 TTF::AddTableOfKind(int32 kind, TTF_TABLE* table) {

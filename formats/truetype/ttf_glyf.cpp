@@ -241,7 +241,7 @@ void TTGLYPH::ResetState() {
   SetPostIndex(1);
 }
 
-glyfTABLE* TTGLYPH::Table() const { return dynamic_cast<glyfTABLE*>(parent); }
+glyfTABLE* TTGLYPH::Table() const { return parent ? parent->AsGlyphTable() : nullptr; }
 
 void TTGLYPH::SetPostIndex(int32 index) {
   state = kTTChanged;
@@ -292,9 +292,15 @@ int32 TTGLYPH::Read() {
   error = 0;
   // The glyph's bytes, never beyond the end of its table.
   uint32 n = fileLength;
-  if (glyfTABLE* t = Table(); t && t->dirLength) {
+  glyfTABLE* t = Table();
+  if (t && t->dirLength) {
     if (fileOffset > t->dirLength) return error = TTERR_SHORT;
     n = std::min(n, t->dirLength - fileOffset);
+  }
+  if (t && !t->fileBytes.empty() && readFile == t->readFile) {
+    // The table's bytes are in memory: decode from them, no read of its own.
+    BinReader r(t->fileBytes.data() + fileOffset, n);
+    return Decode(r);
   }
   std::vector<uint8> buf;
   if (!ReadBlock(buf, n)) return error;
@@ -351,13 +357,59 @@ int32 TTGLYPH::DecodeSimple(BinReader& r) {
   // the remaining data cannot hold before allocating.
   if (size_t(count) > r.Left() * 256) return TTERR_SHORT;
   points.assign(size_t(count), TTPoint());
-  for (int32 i = 0; i < count;) {
-    const uint8 f = r.U8();
-    int32 repeat = (f & TTPT_REPEAT) ? r.U8() : 0;
-    if (!r.ok()) return TTERR_SHORT;
-    repeat = std::min(repeat, count - i - 1);
-    for (int32 k = 0; k <= repeat; ++k, ++i)
-      points[size_t(i)].flags = uint16(k < repeat ? (f | TTPT_REPEAT) : (f & ~TTPT_REPEAT));
+  // The flags, and the coordinate bytes they call for.
+  size_t coordinateBytes = 0;
+  {
+    const uint8* q = r.Here();
+    const uint8* const qEnd = q + r.Left();
+    TTPoint* out = points.data();
+    auto bytesOf = [](uint8 f) -> size_t {
+      return ((f & TTPT_X_SHORT) ? 1 : (f & TTPT_X_SAME) ? 0 : 2) +
+             ((f & TTPT_Y_SHORT) ? 1 : (f & TTPT_Y_SAME) ? 0 : 2);
+    };
+    for (int32 i = 0; i < count;) {
+      if (q == qEnd) return TTERR_SHORT;
+      const uint8 f = *q++;
+      if (!(f & TTPT_REPEAT)) {
+        out[i++].flags = f;
+        coordinateBytes += bytesOf(f);
+        continue;
+      }
+      if (q == qEnd) return TTERR_SHORT;
+      const int32 repeat = std::min<int32>(*q++, count - i - 1);
+      for (int32 k = 0; k <= repeat; ++k, ++i)
+        out[i].flags = uint16(k < repeat ? f : (f & ~TTPT_REPEAT));
+      coordinateBytes += bytesOf(f) * size_t(repeat + 1);
+    }
+    r.Skip(size_t(q - r.Here()));
+  }
+  if (coordinateBytes <= r.Left()) {
+    // Every coordinate is there: read them without checking each byte.
+    const uint8* q = r.Here();
+    int16 x = 0;
+    for (TTPoint& p : points) {
+      if (p.flags & TTPT_X_SHORT) {
+        const int16 d = int16(*q++);
+        x = int16(x + ((p.flags & TTPT_X_SAME) ? d : -d));
+      } else if (!(p.flags & TTPT_X_SAME)) {
+        x = int16(x + int16(GetU16BE(q)));
+        q += 2;
+      }
+      p.x = x;
+    }
+    int16 y = 0;
+    for (TTPoint& p : points) {
+      if (p.flags & TTPT_Y_SHORT) {
+        const int16 d = int16(*q++);
+        y = int16(y + ((p.flags & TTPT_Y_SAME) ? d : -d));
+      } else if (!(p.flags & TTPT_Y_SAME)) {
+        y = int16(y + int16(GetU16BE(q)));
+        q += 2;
+      }
+      p.y = y;
+    }
+    r.Skip(coordinateBytes);
+    return 0;
   }
   int16 v = 0;
   for (TTPoint& p : points) {
@@ -439,10 +491,13 @@ int32 TTGLYPH::Load(int32 onlyIfNotEmpty) {
   if (!f || f->state < 0) return error = TTERR_NOSTREAM;
   const uint32 base = t ? t->dirOffset : 0;
   const int64 at = int64(base) + fileOffset;
-  if (at > INT32_MAX || f->Seek(int32(at), 0) != int32(at)) return error = TTERR_SHORT;
+  const bool inMemory = t && !t->fileBytes.empty() && f == t->readFile;
+  if (!inMemory && (at > INT32_MAX || f->Seek(int32(at), 0) != int32(at)))
+    return error = TTERR_SHORT;
   ReadFrom(f);
   if (t) {
-    if (TTF* font = t->Font(); font && font->Head()) unitsPerEm = font->Head()->unitsPerEm;
+    if (TTF* font = t->Font())
+      if (headTABLE* head = font->Head()) unitsPerEm = head->unitsPerEm;
   }
   return error;
 }
@@ -669,6 +724,14 @@ int32 glyfTABLE::Read() {
   if (!InStream()) return error = TTERR_SHORT;  // the table runs past the file
   TTF* font = Font();
   const bool headersOnly = font && (font->readFlags & 4);
+  fileBytes.clear();
+  // Glyphs decoded on demand decode from the table read once, not with a
+  // seek and a read each.
+  if (headersOnly && dirLength > 0 && readFile->Seek(int32(dirOffset), 0) == int32(dirOffset) &&
+      !ReadBlock(fileBytes, dirLength)) {
+    fileBytes.clear();
+    error = 0;
+  }
   for (int32 i = 0; i < GlyphCount(); ++i) {
     TTGLYPH* g = Glyph(i);
     if (!g) continue;
@@ -686,6 +749,15 @@ int32 glyfTABLE::Read() {
     g->resident = headersOnly ? 0 : 1;
     if (g->resident) {
       g->Load(0);
+    } else if (!fileBytes.empty()) {
+      BinReader r(fileBytes.data() + g->fileOffset, dirLength - g->fileOffset);
+      g->numberOfContours = r.I16BE();
+      g->kind = g->numberOfContours < 0 ? 2 : 1;
+      g->xMin = r.I16BE();
+      g->yMin = r.I16BE();
+      g->xMax = r.I16BE();
+      g->yMax = r.I16BE();
+      if (!r.ok()) g->error = TTERR_SHORT;
     } else {
       const int64 at = int64(dirOffset) + g->fileOffset;
       std::vector<uint8> hdr;

@@ -100,6 +100,7 @@ class TTGLYPH : public TTStreamed {
   const char* TypeName() const override { return "type_TTGLYPH"; }
   std::unique_ptr<TTObject> Clone() const override { return std::make_unique<TTGLYPH>(*this); }
   void Assign(const TTObject& src) override;
+  TTGLYPH* AsGlyph() override { return this; }
 
   int32 Read() override;
   int32 Write() override;
@@ -152,12 +153,21 @@ class glyfTABLE : public TTF_TABLE {
   glyfTABLE(const glyfTABLE&) = default;
   const char* TypeName() const override { return "type_glyfTABLE"; }
   std::unique_ptr<TTObject> Clone() const override { return std::make_unique<glyfTABLE>(*this); }
+  glyfTABLE* AsGlyphTable() override { return this; }
 
   int32 Read() override;
   int32 Write() override;
 
+  // The table as read from the file when its glyphs are decoded on demand
+  // (the font reads only each glyph's header); they decode from it. Empty
+  // otherwise.
+  std::vector<uint8> fileBytes;
+
   int32 GlyphCount() const { return ChildCount(); }
-  TTGLYPH* Glyph(int32 i) const { return dynamic_cast<TTGLYPH*>(Child(i)); }
+  TTGLYPH* Glyph(int32 i) const {
+    TTObject* c = Child(i);
+    return c ? c->AsGlyph() : nullptr;
+  }
   TTGLYPH* AddGlyph(TTGLYPH* glyph);
   void CreateGlyphs(int32 n);
   void ReleaseGlyph(TTGLYPH* glyph);

@@ -73,6 +73,9 @@ enum : int32 {
   kTTChanged = 3,  // changed since it was read
 };
 
+class TTGLYPH;
+class glyfTABLE;
+
 class TTObject {
  public:
   int32 state = kTTEmpty;
@@ -91,6 +94,11 @@ class TTObject {
   virtual std::unique_ptr<TTObject> Clone() const;
   // Copies everything but `parent`; children are cloned and appended.
   virtual void Assign(const TTObject& src);
+  // The object as a glyph, or as the glyph table; null for other classes.
+  // The glyph walks ask these for every glyph, where a dynamic_cast would
+  // cost more than the glyph's own work.
+  virtual TTGLYPH* AsGlyph() { return nullptr; }
+  virtual glyfTABLE* AsGlyphTable() { return nullptr; }
 
   // Appends `child` and returns the new count (the child's 1-based index);
   // error 1 and the old count when memory fails.

@@ -138,7 +138,9 @@ int TT_IMPORT::Build(FONT** fontp, TTImportProgress progress, uint32 flags) {
           glyph->CheckHintsValid();
           glyph->DropNodeIndex();
         }
-        glyph->UpdateNodeFlags(nullptr);
+        // Only curves give joints their smooth and fixed flags: an outline
+        // of lines and off-curve points, as written above, has none to set.
+        if (flags & (kTTIConvertCurves | kTTIAutohint)) glyph->UpdateNodeFlags(nullptr);
       }
     } else {
       Report("glyph " + std::to_string(i) + " is missing from the font");
@@ -279,9 +281,7 @@ void TT_IMPORT::ImportDeviceWidths(FONT* font, uint32 /*flags*/) {
     GLYPH* g = font->GetGlyph(i);
     if (!g || !g->ttData) continue;
     TTGLYPHDATA* d = g->ttData.get();
-    delete[] d->extra;
-    d->extra = new uint8[records];
-    d->extraLength = uint8(records);
+    d->extra.resize(records);
     for (size_t r = 0; r < records; ++r) {
       const std::vector<uint8>& w = hdmx->records[r].widths;
       d->extra[r] = size_t(i) < w.size() ? w[size_t(i)] : 0;

@@ -276,66 +276,161 @@ int32 TT_IMPORT::NormaliseContours(int32 n, int32 contours) {
   return n;
 }
 
+namespace {
+
+inline bool Same(const SPOINT& a, const SPOINT& b) { return a.x == b.x && a.y == b.y; }
+
+// Writes a glyph's points as one-point nodes in place, after its nodes, by
+// the rules of SIMPLE_ITERATOR's MoveTo, AddPoint and EndContour: a point on
+// the one before it adds nothing, a contour that came to nothing gives its
+// move node to the next one, and a closed contour never ends with a line
+// back to its start. The room for every node is reserved first (at most one
+// node per point), so no write checks for room, and no node index is built.
+class TT_NODE_WRITER {
+ public:
+  TT_NODE_WRITER(CONTOUR* c, int32 maxNodes)
+      : target(c), masters(c->masters), nodeBytes(NODE::SizeOf(nLINE, c->masters)) {
+    out = maxNodes > 0 ? c->ReserveAppend(uint32(maxNodes) * nodeBytes) : nullptr;
+  }
+  bool Ready() const { return out != nullptr; }
+
+  void MoveTo(const SPOINT& p) {
+    if (lastKind == nMOVE && last)
+      Set(last, p);
+    else
+      Append(nMOVE, p);
+    lastKind = nMOVE;
+    current = start = p;
+  }
+  void AddPoint(const SPOINT& p, int onCurve) {
+    if (Same(p, current)) return;
+    const uint16 header = onCurve ? nLINE : nOFF;
+    Append(header, p);
+    current = p;
+    lastKind = header;
+  }
+  void EndContour() {
+    if (last && lastKind == nLINE && Same(current, start)) {
+      out = last;
+      --written;
+      // The next contour starts with a move of its own.
+      last = nullptr;
+    }
+  }
+  // The nodes written join the outline; a contour that came to nothing
+  // leaves no move node last.
+  void Finish() {
+    if (!out) return;
+    if (last && lastKind == nMOVE) {
+      out = last;
+      --written;
+    }
+    target->AppendWritten(out, written);
+    out = nullptr;
+  }
+
+ private:
+  CONTOUR* target;
+  const int masters;
+  const uint32 nodeBytes;
+  uint8* out = nullptr;   // where the next node goes
+  uint8* last = nullptr;  // the last node written, null after a removal
+  int32 written = 0;
+  uint16 lastKind = nMOVE;
+  SPOINT current, start;
+
+  static NODE* Node(uint8* at) { return reinterpret_cast<NODE*>(at); }
+  void Set(uint8* at, const SPOINT& p) {
+    SPOINT* q = Node(at)->Points();
+    for (int m = 0; m < masters; ++m) q[m] = p;
+  }
+  void Append(uint16 header, const SPOINT& p) {
+    Node(out)->header = header;
+    Set(out, p);
+    last = out;
+    out += nodeBytes;
+    ++written;
+  }
+};
+
+}  // namespace
+
 void TT_IMPORT::EmitContours(GLYPH* glyph, int32 n, int32 contours, uint32 flags) {
   const bool toCurves = (flags & kTTIConvertCurves) != 0;
   const bool reverse = (flags & kTTIReverse) != 0;
-  // Room for every node at once: at most one node per point, a curve
-  // taking three points' room.
-  glyph->ReserveTo(uint32(n + contours) * NODE::SizeOf(nCURVE, 1));
+  const TTPoint* pts = points.data();
+  if (!toCurves) {
+    TT_NODE_WRITER nodes(glyph, n);
+    if (!nodes.Ready()) return;  // no memory: the outline stays empty
+    int32 start = 0;
+    for (int32 c = 0; c < contours; ++c) {
+      const int32 end = ends[size_t(c)];
+      if (end >= n || end < start) break;
+      if (end > start) {
+        SPOINT prev(pts[start].x, pts[start].y);  // the point before, as read
+        int prevOn = pts[start].flags & TTPT_ON_CURVE;
+        nodes.MoveTo(prev);
+        // The contour is written from its first point on, forwards, or
+        // backwards when reversed: the k-th point written (k >= 1) is
+        // start + k, or end + 1 - k.
+        const int32 step = reverse ? -1 : 1;
+        const int32 size = end - start + 1;
+        for (int32 k = 1, i = reverse ? end : start + 1; k < size; ++k, i += step) {
+          const TTPoint& t = pts[i];
+          const SPOINT read(t.x, t.y);
+          const int readOn = t.flags & TTPT_ON_CURVE;
+          SPOINT p = read;
+          int on = readOn;
+          if (!on && k + 1 < size) {
+            const TTPoint& next = pts[i + step];
+            const bool nextOn = (next.flags & TTPT_ON_CURVE) != 0;
+            if (prevOn && !nextOn && Same(prev, p)) {
+              // An off-curve point on the on-curve point before it, followed
+              // by another off-curve point: the piece up to the point they
+              // imply is straight. Dropping the repeated point would move
+              // that implied point, so the implied point itself is written.
+              p = SPOINT(int16(RoundInt((p.x + next.x) / 2.0)),
+                         int16(RoundInt((p.y + next.y) / 2.0)));
+              on = 1;
+            } else if (nextOn && next.x == p.x && next.y == p.y) {
+              // An off-curve point with the on-curve point after it on top
+              // of it draws a straight line to that point: written as a
+              // line, so that dropping the repeated point keeps the outline.
+              on = 1;
+            }
+          }
+          nodes.AddPoint(p, on);
+          prev = read;
+          prevOn = readOn;
+        }
+        nodes.EndContour();
+      }
+      start = end + 1;
+    }
+    nodes.Finish();
+    glyph->Compact(false);
+    return;
+  }
+
+  // Curves: every quadratic piece becomes a cubic curve node.
+  glyph->ReserveTo(uint32(n + contours) * NODE::SizeOf(nCURVE, glyph->masters));
   SIMPLE_ITERATOR sink;
   sink.target = glyph;
   sink.lastKind = nMOVE;
   sink.moveHeader = nMOVE;
-  if (toCurves) sink.reduce = 0;  // every quadratic piece stays a curve
+  sink.reduce = 0;  // every quadratic piece stays a curve
   TT_POINTS_TO_CURVES curves(&sink);
   int32 start = 0;
   for (int32 c = 0; c < contours; ++c) {
     const int32 end = ends[size_t(c)];
     if (end >= n || end < start) break;
     if (end > start) {
-      auto P = [&](int32 i) { return IPOINT(points[size_t(i)].x, points[size_t(i)].y); };
-      auto On = [&](int32 i) { return int(points[size_t(i)].flags & TTPT_ON_CURVE); };
-      const IPOINT first = P(start);
-      if (toCurves)
-        curves.Begin(first);
-      else
-        sink.MoveTo(&first, 0);
-      // k-th point of the contour in the order it is written.
-      auto at = [&](int32 k) { return k == 0 ? start : reverse ? end + 1 - k : start + k; };
+      curves.Begin(IPOINT(pts[start].x, pts[start].y));
+      const int32 step = reverse ? -1 : 1;
       const int32 size = end - start + 1;
-      for (int32 k = 1; k < size; ++k) {
-        const int32 i = at(k);
-        IPOINT p = P(i);
-        int on = On(i);
-        if (toCurves) {
-          curves.AddPoint(p, on);
-          continue;
-        }
-        if (!on && k + 1 < size && On(at(k - 1)) && !On(at(k + 1))) {
-          const IPOINT prev = P(at(k - 1));
-          if (prev.x == p.x && prev.y == p.y) {
-            // An off-curve point on the on-curve point before it, followed
-            // by another off-curve point: the piece up to the point they
-            // imply is straight. Dropping the repeated point would move that
-            // implied point, so the implied point itself is written.
-            const IPOINT next = P(at(k + 1));
-            p = IPOINT(RoundInt((p.x + next.x) / 2.0), RoundInt((p.y + next.y) / 2.0));
-            on = 1;
-          }
-        }
-        if (!on && k + 1 < size && On(at(k + 1))) {
-          const IPOINT next = P(at(k + 1));
-          // An off-curve point with the on-curve point after it on top of
-          // it draws a straight line to that point: written as a line, so
-          // that dropping the repeated point keeps the outline.
-          if (next.x == p.x && next.y == p.y) on = 1;
-        }
-        sink.AddPoint(&p, on);
-      }
-      if (toCurves)
-        curves.EndContour();
-      else
-        sink.EndContour();
+      for (int32 k = 1, i = reverse ? end : start + 1; k < size; ++k, i += step)
+        curves.AddPoint(IPOINT(pts[i].x, pts[i].y), pts[i].flags & TTPT_ON_CURVE);
+      curves.EndContour();
     }
     start = end + 1;
   }
@@ -369,23 +464,19 @@ int TT_IMPORT::CopyGlyphTTData(FONT* /*font*/, GLYPH* glyph, TTGLYPH* g, uint32 
   d->endPointCount = g->numberOfContours;
   const size_t nEnds = std::min<size_t>(g->contourEnds.size(), TTGLYPHDATA::kMaxList);
   if (g->kind == 1 && nEnds > 0) {
-    d->endPoints = new uint16[nEnds];
-    std::copy(g->contourEnds.begin(), g->contourEnds.begin() + nEnds, d->endPoints);
+    d->endPoints.assign(g->contourEnds.begin(), g->contourEnds.begin() + long(nEnds));
     d->endPointCount = int16(nEnds);
   }
-  if (g->kind == 1 && !g->points.empty() &&
-      d->SetPointCount(int(std::min<size_t>(g->points.size(), TTGLYPHDATA::kMaxList)))) {
-    for (int i = 0; i < d->pointCount; ++i) {
-      const TTPoint& p = g->points[size_t(i)];
+  if (g->kind == 1 && !g->points.empty()) {
+    const size_t n = std::min<size_t>(g->points.size(), TTGLYPHDATA::kMaxList);
+    d->points.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const TTPoint& p = g->points[i];
       d->points[i].flags = p.flags & 0xFF;
       d->points[i].point = int32(uint32(uint16(p.x)) | (uint32(uint16(p.y)) << 16));
     }
   }
   const size_t nInstr = std::min<size_t>(g->instructions.size(), 32767);
-  if (nInstr > 0) {
-    d->instructions = new uint8[nInstr];
-    std::copy(g->instructions.begin(), g->instructions.begin() + nInstr, d->instructions);
-    d->instructionLength = int16(nInstr);
-  }
+  d->instructions.assign(g->instructions.begin(), g->instructions.begin() + long(nInstr));
   return 1;
 }

@@ -216,17 +216,8 @@ int WriteCustomData(GLYPH* glyph, PyObject* value) {
 }
 
 int WriteNumberOfContours(TTGLYPHDATA* tt, int16 n) {
-  if (n < 0) {
-    delete[] tt->endPoints;
-    tt->endPoints = nullptr;
-    tt->endPointCount = n;
-    return 0;
-  }
-  uint16* list = n > 0 ? new uint16[size_t(n)]() : nullptr;
-  const int keep = tt->endPoints && tt->endPointCount > 0 ? std::min<int>(tt->endPointCount, n) : 0;
-  if (keep > 0) std::memcpy(list, tt->endPoints, sizeof(uint16) * size_t(keep));
-  delete[] tt->endPoints;
-  tt->endPoints = list;
+  // The list keeps the entries it had up to the new count; new ones are 0.
+  tt->endPoints.resize(n > 0 ? size_t(n) : 0);
   tt->endPointCount = n;
   return 0;
 }

@@ -617,7 +617,7 @@ TEST_F(FontWindowTest, StatusMarksOnlyAboveTheSmallestSize) {
   w->OnCommand(ID_FONT_MODE_NAMES);
   const int cell = 'B';
   ASSERT_TRUE(font->GetCellGlyph(cell)->ttData);
-  ASSERT_GT(font->GetCellGlyph(cell)->ttData->instructionLength, 0);
+  ASSERT_GT(font->GetCellGlyph(cell)->ttData->InstructionLength(), 0);
   g_options->ChartPreviewMarks = 1;
   g_options->ChartStyle |= 0x10;
   // Red pixels of the instructions mark in the picture's lower right corner.

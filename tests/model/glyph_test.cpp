@@ -276,7 +276,7 @@ TEST(Glyph, BitmapsAndTrueTypeRecordRoundTrip) {
   EXPECT_FALSE(tin.Overrun());
   EXPECT_EQ(u.advanceX, 500);
   EXPECT_EQ(u.box[2], 480);
-  ASSERT_EQ(u.pointCount, 3);
+  ASSERT_EQ(u.PointCount(), 3);
   EXPECT_EQ(u.points[0].point, int32(0x7FFF7FFF));
   EXPECT_EQ(u.points[2].point, int32(0x00C8FF9C));
   for (int cut = 0; cut < ts.Length(); ++cut) {

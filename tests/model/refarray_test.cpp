@@ -168,19 +168,20 @@ TEST(RefArray, ForbiddenOperationsAndCountLimits) {
   EXPECT_EQ(o.count, 255);
 }
 
-TEST(RefArray, EditsTheModelsOwnBlocks) {
-  // The glyph's TrueType record frees what the view made.
-  TTGLYPHDATA data;
+TEST(RefArray, EditsTheOwnersBlocks) {
+  // The owner frees what the view made.
+  Owner<uint8, int16> instructions;
   {
-    REFARRAY<uint8, int16> v(&data.instructions, &data.instructionLength, nullptr);
+    REFARRAY<uint8, int16> v(&instructions.items, &instructions.count, nullptr);
     uint8 op = 0xB0;
     v.Append(&op, 5);
     v.RemoveAt(0, 2);
   }
-  EXPECT_EQ(data.instructionLength, 3);
-  REFARRAY<TTPOINT, int16> points(&data.points, &data.pointCount, nullptr);
-  points.SetCount(4);
-  EXPECT_EQ(data.points[3].flags, 255);
+  EXPECT_EQ(instructions.count, 3);
+  Owner<TTPOINT, int16> points;
+  REFARRAY<TTPOINT, int16> view(&points.items, &points.count, nullptr);
+  view.SetCount(4);
+  EXPECT_EQ(points.items[3].flags, 255);
 }
 
 TEST(RefArray, DestroyingAViewOverAnEmptyOwnerLeavesItNull) {

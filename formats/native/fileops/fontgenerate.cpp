@@ -111,7 +111,7 @@ int CheckOpenContours(FONTLIST* list, FONT* font) {
 bool KeepsImportedInstructions(const FONT* font) {
   for (int32 i = 0; i < font->GlyphCount(); ++i) {
     const GLYPH* g = font->glyphs->items[i];
-    if (g && g->ttData && g->ttData->instructionLength > 0) return true;
+    if (g && g->ttData && g->ttData->InstructionLength() > 0) return true;
   }
   return false;
 }

@@ -354,9 +354,8 @@ TEST(TTExportConvert, StoredTrueTypeDataIsTakenAsItIs) {
   d.points[1] = {0, (150 & 0xFFFF) | (700 << 16)};
   d.points[2] = {1, (300 & 0xFFFF) | (0 << 16)};
   d.endPointCount = 1;
-  d.endPoints = new uint16[1]{2};
-  d.instructionLength = 2;
-  d.instructions = new uint8[2]{0xB0, 0x01};
+  d.endPoints = {2};
+  d.instructions = {0xB0, 0x01};
   const uint8 sizes[] = {9, 10, 24};
   b.exporter.deviceSizes = sizes;
   b.exporter.deviceSizeCount = 3;
@@ -377,8 +376,7 @@ TEST(TTExportConvert, StoredTrueTypeDataIsTakenAsItIs) {
   // Contour ends that do not describe the points, or none at all: error 3.
   d.endPoints[0] = 7;
   EXPECT_EQ(b.Convert(&g)->error, TTERR_DATA);
-  delete[] d.endPoints;
-  d.endPoints = nullptr;
+  d.endPoints.clear();
   d.endPointCount = 0;
   EXPECT_EQ(b.Convert(&g)->error, TTERR_DATA);
 }

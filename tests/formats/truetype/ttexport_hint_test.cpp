@@ -408,7 +408,7 @@ TEST(KeptHintingEdited, EditedGlyphLosesItsInstructionsOnly) {
   int32 a = -1;
   ASSERT_TRUE(font->FindGlyph("a", &a, false));
   GLYPH* g = font->GetGlyph(a);
-  ASSERT_TRUE(g->ttData && g->ttData->instructionLength > 0);
+  ASSERT_TRUE(g->ttData && g->ttData->InstructionLength() > 0);
   g->Scale(0, 1.0, 1.05, SPOINT(0, 0), 0);  // an edit drops the glyph's TrueType data
   ASSERT_EQ(g->ttData, nullptr);
   // Glyphs built from "a" change with it.
@@ -470,15 +470,10 @@ class TTExportDevice : public ::testing::Test {
       d->points[i].flags = 1;
       d->points[i].point = int32(uint32(uint16(xs[i])) | (uint32(uint16(ys[i])) << 16));
     }
-    d->endPoints = new uint16[1]{3};
+    d->endPoints = {3};
     d->endPointCount = 1;
-    d->instructions = new uint8[3]{0xB0, 0x01, 0x2F};  // PUSHB[1] 1, MDAP[Round]
-    d->instructionLength = 3;
-    if (!widths.empty()) {
-      d->extra = new uint8[widths.size()];
-      std::copy(widths.begin(), widths.end(), d->extra);
-      d->extraLength = uint8(widths.size());
-    }
+    d->instructions = {0xB0, 0x01, 0x2F};  // PUSHB[1] 1, MDAP[Round]
+    d->extra.assign(widths.begin(), widths.end());
     d->box[0] = 100;
     d->box[1] = 0;
     d->box[2] = int16(width - 100);
@@ -631,8 +626,7 @@ TEST_F(TTExportDevice, CompositesAndTheirStoredRecords) {
   fonttest::AddComponent(e, b);
   e->ttData = std::make_unique<TTGLYPHDATA>();
   e->ttData->advanceX = 1100;
-  e->ttData->instructions = new uint8[1]{0x00};
-  e->ttData->instructionLength = 1;
+  e->ttData->instructions = {0x00};
   const int32 ei = Add(e);
   font.ttinfo.head_units_per_em = 2048;
   const fs::path out = Temp("device_composites.ttf");

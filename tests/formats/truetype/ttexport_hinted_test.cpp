@@ -384,9 +384,7 @@ TEST_P(KeptAndVisual, OwnProgramsFirstGeneratedOnesAdded) {
   ASSERT_GE(hi, 0);
   GLYPH* h = font->GetGlyph(hi);
   ASSERT_TRUE(h->ttData);
-  delete[] h->ttData->instructions;
-  h->ttData->instructions = nullptr;
-  h->ttData->instructionLength = 0;
+  h->ttData->instructions.clear();
   int16 zones[60] = {};
   int count = 0;
   font->GetAlignmentZones(zones, &count, 0);

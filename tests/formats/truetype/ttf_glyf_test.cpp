@@ -148,6 +148,33 @@ TEST(TTGLYPH, DecodingChecksContoursAndBox) {
   EXPECT_EQ(Decode(inverted, Be16({1, 10, 0, 0, 10, 0, 0})), TTERR_DATA);
   TTGLYPH cut;
   EXPECT_EQ(Decode(cut, Be16({1, 0, 0, 10, 10, 5})), TTERR_SHORT);
+  // Coordinates: two on-curve points with word deltas (8 bytes), or a
+  // repeated flag whose count is missing; one byte short of either fails.
+  struct Coordinates {
+    std::vector<uint8> tail;  // after the contour end and the program length
+    int32 error;
+  };
+  const std::vector<uint8> both = {0x01, 0x01, 0, 100, 0xFF, 0x9C, 0, 50, 0, 25};
+  for (const Coordinates& c :
+       {Coordinates{both, 0}, Coordinates{std::vector<uint8>(both.begin(), both.end() - 1),
+                                          TTERR_SHORT},
+        Coordinates{{0x09}, TTERR_SHORT}, Coordinates{{0x09, 0x01, 0, 1, 0, 1, 0, 2, 0, 2}, 0}}) {
+    std::vector<uint8> b = Be16({1, 0, 0, 10, 10, 1, 0});
+    b.insert(b.end(), c.tail.begin(), c.tail.end());
+    TTGLYPH g;
+    EXPECT_EQ(Decode(g, b), c.error) << c.tail.size();
+    if (c.error) continue;
+    ASSERT_EQ(g.PointCount(), 2);
+    if (c.tail == both) {
+      EXPECT_EQ(g.points[0].x, 100);
+      EXPECT_EQ(g.points[1].x, 0);  // 100 - 100
+      EXPECT_EQ(g.points[0].y, 50);
+      EXPECT_EQ(g.points[1].y, 75);
+    } else {
+      EXPECT_EQ(g.points[1].x, 2);
+      EXPECT_EQ(g.points[1].y, 4);
+    }
+  }
   // No contours but data: a simple glyph without points.
   TTGLYPH none;
   EXPECT_EQ(Decode(none, Be16({0, 0, 0, 0, 0, 0})), 0);
@@ -296,6 +323,8 @@ TEST(TTGLYPH, HeadersOnlyGlyphsDecodeOnDemand) {
   TTF_FILE_PC file(Fixture("tiny.ttf").c_str(), TTF_OPEN_READ);
   TTF font(4);
   ASSERT_EQ(font.ReadFrom(&file), 0);
+  // The table is read once; the glyphs decode from its bytes.
+  EXPECT_EQ(font.Glyf()->fileBytes.size(), font.Glyf()->dirLength);
   TTGLYPH* g = font.Glyf()->Glyph(1);
   EXPECT_EQ(g->resident, 0);
   EXPECT_EQ(g->decoded, 0);

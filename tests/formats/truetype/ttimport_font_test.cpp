@@ -182,8 +182,8 @@ TEST(TTImportFont, FontInformation) {
   // Glyphs keep their TrueType records.
   const GLYPH* a = font->GetGlyph(36);
   ASSERT_NE(a->ttData, nullptr);
-  EXPECT_GT(a->ttData->pointCount, 0);
-  EXPECT_GT(a->ttData->instructionLength, 0);
+  EXPECT_GT(a->ttData->PointCount(), 0);
+  EXPECT_GT(a->ttData->InstructionLength(), 0);
 }
 
 TEST(TTImportFont, ScaledTo1000AndCubic) {

@@ -265,9 +265,9 @@ TEST(TTImportGlyph, MetricsAndTrueTypeRecord) {
   EXPECT_EQ(k->vsb[0], -609);
   ASSERT_NE(k->ttData, nullptr);
   EXPECT_EQ(k->ttData->advanceX, 1229);
-  EXPECT_EQ(k->ttData->pointCount, 3);
+  EXPECT_EQ(k->ttData->PointCount(), 3);
   EXPECT_EQ(k->ttData->endPointCount, 1);
-  EXPECT_EQ(k->ttData->instructionLength, 2);
+  EXPECT_EQ(k->ttData->InstructionLength(), 2);
   EXPECT_EQ(k->ttData->flag, 9);
   EXPECT_EQ(k->ttData->box[3], 700);
   EXPECT_EQ(k->ttData->points[1].flags & 1, 0);

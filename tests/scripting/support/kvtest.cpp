@@ -442,7 +442,7 @@ PyObject* TtData(PyObject*, PyObject* args) {
   GLYPH* g = GlyphOf(glyph);
   if (!g) return nullptr;
   if (!g->ttData) Py_RETURN_NONE;
-  return Py_BuildValue("(ii)", int(g->ttData->instructionLength), int(g->ttData->pointCount));
+  return Py_BuildValue("(ii)", int(g->ttData->InstructionLength()), int(g->ttData->PointCount()));
 }
 
 // set_tt_program(glyph, font, rows): the rows stored as the glyph's
