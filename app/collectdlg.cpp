@@ -362,7 +362,7 @@ CCollectFrame::CCollectFrame(FMAIN* frame)
   setMinimumSize(80, 100);
   body_ = new QWidget(this);
   tabs_ = new QTabBar(body_);
-  SetControlId(tabs_, 111);
+  SetControlId(tabs_, kTabsId);
   tabs_->setFocusPolicy(Qt::NoFocus);
   tabs_->setFont(InterfaceMonoFont());
   tabs_->addTab(QStringLiteral("Collection"));

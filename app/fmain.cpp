@@ -200,7 +200,7 @@ FMAIN::FMAIN() {
   g_paintResources = new PAINT_RESOURCES();
 
   // The window (from resource 128): title and icon.
-  setWindowTitle(QString::fromStdString(LoadResString(128)));
+  setWindowTitle(QString::fromStdString(LoadResString(IDS_APP_TITLE)));
   g_mainFrame = this;
   SetMainWindow(this);
   CommandRegistry::Instance().SetRoute([this] {

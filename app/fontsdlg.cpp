@@ -391,8 +391,9 @@ void CFontsDlg::ShowMacroMenu() {
 void CFontsDlg::OpenProject() {
   // Closing the fonts only makes sense when the project can then run.
   if (!ScriptingProbe() || !ScriptingProbe()() || !frame_) return;
-  const QString path = RunPanelFileDialog(this, true, QString::fromStdString(LoadResString(59326)),
-                                          QStringLiteral("kvw"), "Features");
+  const QString path =
+      RunPanelFileDialog(this, true, QString::fromStdString(LoadResString(IDS_WORKSPACE_FILTER)),
+                         QStringLiteral("kvw"), "Features");
   if (path.isEmpty()) return;
   while (g_fontList.Count() > 0)
     if (!win::SendMessage(frame_, UM_FONTCLOSED, 0, 1)) return;
@@ -405,8 +406,9 @@ void CFontsDlg::OpenProject() {
 
 void CFontsDlg::SaveProject() {
   if (g_fontList.Count() <= 0) return;
-  const QString path = RunPanelFileDialog(this, false, QString::fromStdString(LoadResString(59326)),
-                                          QStringLiteral("kvw"), "Projects");
+  const QString path =
+      RunPanelFileDialog(this, false, QString::fromStdString(LoadResString(IDS_WORKSPACE_FILTER)),
+                         QStringLiteral("kvw"), "Projects");
   if (path.isEmpty()) return;
   if (g_fontList.SaveWorkspace(path.toLocal8Bit().constData())) return;
   CMsgDlg dlg(this, CMsgDlg::kTemplate);

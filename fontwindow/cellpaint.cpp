@@ -206,7 +206,7 @@ void PaintProgramMark(CANVAS& canvas, HBITMAP icons, const GRECT& pic, int sx) {
 }
 
 void PaintHintStateMark(CANVAS& canvas, HBITMAP icons, const GLYPH* glyph, const GRECT& pic) {
-  if (!glyph->HasData(0x306)) return;
+  if (!glyph->HasData(GLYPH::kDataHints | GLYPH::kDataLinks)) return;
   int sx = -1;
   if (glyph->state & kStateHintConflict)
     sx = 15;

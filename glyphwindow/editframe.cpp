@@ -178,9 +178,10 @@ void CEditFrame::UpdateTitle(int cell) {
       if (name.empty()) name = font->MakeDefaultGlyphName(cell, false);
       title += QString::fromLatin1(name.c_str());
     }
-    title += QString::fromStdString(LoadResString(59269));
+    title += QString::fromStdString(LoadResString(IDS_TITLE_FROM));
     const char* full = font->GetFullName();
-    title += full && *full ? QString::fromLatin1(full) : QString::fromStdString(LoadResString(59270));
+    title += full && *full ? QString::fromLatin1(full)
+                           : QString::fromStdString(LoadResString(IDS_TITLE_UNNAMED_FONT));
   }
   setWindowTitle(title);
   for (QWidget* w = parentWidget(); w; w = w->parentWidget())

@@ -175,7 +175,9 @@ void CEditFrame::ToggleReverseTool() { ToggleSpecialTool(GlyphTool::Reverse, 10)
 void CEditFrame::ToggleHintReplaceTool() { ToggleHintingTool(GlyphTool::HintReplace, 12); }
 
 void CEditFrame::EditComposite() {
-  if (!HasGlyph() || GetToolKind() != 0 || !Glyph()->HasData(0x20) || (view->lockFlags & kLockComponents)) return;
+  if (!HasGlyph() || GetToolKind() != 0 || !Glyph()->HasData(GLYPH::kDataComponents) ||
+      (view->lockFlags & kLockComponents))
+    return;
   const GlyphToolMaker& make = FindGlyphTool(GlyphTool::Composite);
   if (!make) return;
   GlyphToolArgs args;
@@ -418,21 +420,17 @@ bool CEditFrame::HasSnapFlag(uint32 bits) const { return view && (view->snapFlag
 
 namespace {
 
-// The option bar with the tool's own OK and Cancel, whose commands go to
-// the current tool.
-constexpr int kOkCancelBar = 203;
-
 // A tool's option bar: a small floating dialog built in code that carries
 // the controls tools read and write by id: OK (40001) and Cancel (40002)
 // for the bar of the toggled tools that apply or drop their work, else the
-// measurements (1802-1805).
+// measurements.
 class COptionBar : public QDialog {
  public:
   COptionBar(CEditFrame* frame, int dialogId, const QString& caption) : QDialog(frame, Qt::Tool) {
     SetControlId(this, IDW_OPTION_BAR);
     setWindowTitle(caption);
     setProperty("dialogResource", dialogId);
-    if (dialogId == kOkCancelBar) {
+    if (dialogId == IDD_TOOL_OK_CANCEL) {
       auto* layout = new QHBoxLayout(this);
       layout->setContentsMargins(4, 4, 4, 4);
       for (const auto& [id, text] :
@@ -449,7 +447,7 @@ class COptionBar : public QDialog {
     }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    for (int id : {1802, 1803, 1804, 1805}) {
+    for (int id : {IDC_OPTION_DX, IDC_OPTION_DY, IDC_METER_VALUE1, IDC_METER_VALUE2}) {
       auto* field = new QLineEdit(this);
       field->setReadOnly(true);
       SetControlId(field, id);
@@ -463,8 +461,9 @@ class COptionBar : public QDialog {
 void CEditFrame::ShowToolBar(int dialogId, const char* caption) {
   HideToolBar();
   if (!view) return;
-  const QString title = caption && *caption ? QString::fromLatin1(caption)
-                                            : QString::fromStdString(LoadResString(59271));
+  const QString title = caption && *caption
+                            ? QString::fromLatin1(caption)
+                            : QString::fromStdString(LoadResString(IDS_TOOL_BAR_TITLE));
   auto* bar = new COptionBar(this, dialogId, title);
   // Its controls take the shared small interface font.
   if (g_paintResources)
@@ -503,16 +502,16 @@ void CEditFrame::HideToolBar() {
 bool CEditFrame::CanRemoveHints(int directions) const {
   if (!HasGlyph() || HasLockFlag(kLockHints)) return false;
   uint32 kinds = 0;
-  if (directions & 1) kinds |= 0x102;
-  if (directions & 2) kinds |= 0x204;
+  if (directions & 1) kinds |= GLYPH::kDataHHints | GLYPH::kDataHLinks;
+  if (directions & 2) kinds |= GLYPH::kDataVHints | GLYPH::kDataVLinks;
   return Glyph()->HasData(kinds);
 }
 
 bool CEditFrame::CanRemoveGuides(int directions) const {
   if (!HasGlyph() || HasLockFlag(kLockGuides)) return false;
   uint32 kinds = 0;
-  if (directions & 1) kinds |= 8;
-  if (directions & 2) kinds |= 16;
+  if (directions & 1) kinds |= GLYPH::kDataHGuides;
+  if (directions & 2) kinds |= GLYPH::kDataVGuides;
   return Glyph()->HasData(kinds);
 }
 
@@ -564,9 +563,11 @@ void CEditFrame::MergeContours(int kind) {
   QApplication::restoreOverrideCursor();
   AnnounceChanged();
   if (code == kBooleanNotCompatible) {
-    QMessageBox box(QMessageBox::Warning, QString::fromStdString(LoadResString(128)),
-                    QStringLiteral("The result cannot be made compatible in all masters; the glyph was not changed."),
-                    QMessageBox::Ok, this);
+    QMessageBox box(
+        QMessageBox::Warning, QString::fromStdString(LoadResString(IDS_APP_TITLE)),
+        QStringLiteral(
+            "The result cannot be made compatible in all masters; the glyph was not changed."),
+        QMessageBox::Ok, this);
     box.exec();
   }
 }

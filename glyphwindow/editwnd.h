@@ -63,6 +63,9 @@ enum : int { CMD_ZOOMCHANGED = 2007 };
 enum : int { PANELSTATE_EDITTOOL = 3 };
 // Status help strings.
 enum : int { IDS_TOOLHELP = 22017 };
+// UM_TOOLBARSHOW's dialog resource of the option bar with the tool's own OK
+// and Cancel (CEditFrame::ShowToolBar); the other resources show measurements.
+enum : int { IDD_TOOL_OK_CANCEL = 203 };
 
 class CEditWnd : public CDragWnd {
  public:

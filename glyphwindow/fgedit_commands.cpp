@@ -854,7 +854,7 @@ bool FGEDIT::OnUpdateFrameOwnCommand(CmdUI& ui) {
       return true;
     case ID_OPER_EDIT_COMPOSITE:
       ui.Enable(glyph && ToolAvailable(GlyphTool::Composite) && !HasLockFlag(kLockComponents) &&
-                CEditFrame::Glyph()->HasData(0x20));
+                CEditFrame::Glyph()->HasData(GLYPH::kDataComponents));
       return true;
     case ID_HINTS_ADD_LINK_H:
     case ID_HINTS_ADD_LINK_V:
@@ -894,7 +894,8 @@ bool FGEDIT::OnUpdateFrameOwnCommand(CmdUI& ui) {
       return true;
     case ID_HINTS_AUTOREPLACE:
       if (UpdateFrameCommand(ui)) return true;
-      ui.Enable(glyph && !HasLockFlag(kLockHints) && CEditFrame::Glyph()->HasData(0x306));
+      ui.Enable(glyph && !HasLockFlag(kLockHints) &&
+                CEditFrame::Glyph()->HasData(GLYPH::kDataHints | GLYPH::kDataLinks));
       return true;
     case ID_HINTS_REMOVE:
       ui.Enable(CanRemoveHints(3));
@@ -924,7 +925,8 @@ bool FGEDIT::OnUpdateFrameOwnCommand(CmdUI& ui) {
     case ID_INDICATOR_TOOL: {
       TOOL* t = CurrentTool();
       const int help = t ? t->GetHelpStringId() : 0;
-      ui.SetText(QString::fromStdString(LoadResString(help > 0 ? uint32(help) : 59504u)));
+      ui.SetText(
+          QString::fromStdString(LoadResString(help > 0 ? uint32(help) : uint32(IDS_HELP_EDIT))));
       return true;
     }
     case ID_INDICATOR_TOOL_STATUS: {

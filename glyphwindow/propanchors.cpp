@@ -279,7 +279,7 @@ void CPropComponent::FillList() {
   if (!font) return;
   for (int32 i = 0; i < font->GlyphCount(); i++) {
     const GLYPH* g = font->GetGlyph(i);
-    if (!g || g->HasData(0x20) || !OfferedAsComponent(g->name)) continue;
+    if (!g || g->HasData(GLYPH::kDataComponents) || !OfferedAsComponent(g->name)) continue;
     box->addItem(AnsiToQString(g->name), i);
   }
   box->model()->sort(0);
@@ -363,7 +363,7 @@ void CPropComponent::OnApplyButton() {
     int32 found = -1;
     if (c.font->FindGlyph(name.c_str(), &found, false)) {
       const GLYPH* g = c.font->GetGlyph(found);
-      if (g && !g->HasData(0x20)) used = found;
+      if (g && !g->HasData(GLYPH::kDataComponents)) used = found;
     }
   }
   if (used < 0) return;

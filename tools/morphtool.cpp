@@ -37,7 +37,7 @@ MORPHTOOL::MORPHTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
   glyph = view->glyph;
   preview = std::make_unique<GLYPH>(1);
   master = view->view.master;
-  view->SendToFrame(UM_TOOLBARSHOW, 203, PtrParam(kCaption));
+  view->SendToFrame(UM_TOOLBARSHOW, IDD_TOOL_OK_CANCEL, PtrParam(kCaption));
   UseCursor(kCursorOrigin);
   if (g_options && g_options->PaintAutoView) {
     savedLayers = view->view.flags;

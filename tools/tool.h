@@ -10,6 +10,7 @@
 
 #include <QCursor>
 
+#include "app/stringids.h"
 #include "model/base.h"
 #include "model/geometry.h"
 #include "render/qt/gdi.h"

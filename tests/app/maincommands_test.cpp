@@ -590,7 +590,7 @@ TEST_F(MainCommands, DefineNewAxisAndRemoveAxis) {
   ASSERT_EQ(font->Masters(), 2);
   EXPECT_EQ(g->masters, 2);
   EXPECT_TRUE(g->HasOffCurveNodes());
-  EXPECT_TRUE(g->HasData(0x300));
+  EXPECT_TRUE(g->HasData(GLYPH::kDataLinks));
   EXPECT_STREQ(font->axis->axes[0]->shortName, "Os");
   EXPECT_STREQ(font->axis->axes[0]->type, "OpticalSize");
   EXPECT_EQ(doc->notices, (std::vector<Notice>{{UM_GLYPHSETCHANGED, index, 0},
