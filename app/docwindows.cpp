@@ -317,7 +317,7 @@ MsgResult FMAIN::OnChildActivated(WParam wparam, LParam lparam) {
   if (wparam == 1) {
     // 1. The last document window went away.
     if (hideToolbars && tools) tools->hide();
-    SetPaneSet(0);
+    SetPaneSet(kPanesNone);
     FontMapSetFont(nullptr);
     PanelsTakeFont(nullptr, false);
     if (properties_ && properties_->Frame() && properties_->Frame()->isVisible())
@@ -349,19 +349,19 @@ MsgResult FMAIN::OnChildActivated(WParam wparam, LParam lparam) {
         g_options->PaintStyleEx = int32(state->PaintFlags() & 0xFEFFFDFFu);
         g_options->SnapStyleEx = int32(state->SnapFlags());
       }
-      SetPaneSet(1);
+      SetPaneSet(kPanesGlyph);
       break;
     case DOC_METRICS:
       // 5.
       SendToDocuments(UM_COMMAND, CMD_FONTCHANGEDTO, LParam(current));
       if (hideToolbars && tools) tools->hide();
-      SetPaneSet(2);
+      SetPaneSet(kPanesFont);
       break;
     case DOC_FONT:
       // 6.
       SendToDocuments(UM_COMMAND, CMD_FONTCHANGEDTO, LParam(current));
       if (hideToolbars && tools) tools->hide();
-      SetPaneSet(2);
+      SetPaneSet(kPanesFont);
       break;
     default:
       break;

@@ -5,6 +5,7 @@
 
 #include "app/miniframe.h"
 #include "app/ownerdrawn.h"
+#include "app/panelstate.h"
 #include "glyphwindow/editwnd.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -61,8 +62,7 @@ const Row kRowTable[EditLayers::kRows] = {
      {VIEWXFORM::kShowZones, GLYPH::kSnapZones, kLockZones}},
 };
 enum Column { kShown = 0, kSnap = 1, kLocked = 2 };
-constexpr int kSubCodes[3] = {16, 17, 18};
-
+constexpr int kSubCodes[3] = {PANELSTATE_LAYER_FLAGS, PANELSTATE_SNAP_FLAGS, PANELSTATE_LOCK_FLAGS};
 
 enum { kEditOutline = 0, kEditMetrics = 1, kEditGuides = 2, kEditHints = 3, kEditMask = 4 };
 
@@ -201,11 +201,14 @@ void EditLayers::AllClicked(int column) {
 void EditLayers::RefreshList() {
   updating_ = true;
   const uint32 shown = ColumnWord(kShown);
-  list_->item(0)->setCheckState(Qt::Checked);
-  list_->item(1)->setCheckState(shown & VIEWXFORM::kShowMetrics ? Qt::Checked : Qt::Unchecked);
-  list_->item(2)->setCheckState(shown & VIEWXFORM::kShowGuides ? Qt::Checked : Qt::Unchecked);
-  list_->item(3)->setCheckState(shown & VIEWXFORM::kShowHints ? Qt::Checked : Qt::Unchecked);
-  list_->item(4)->setCheckState(shown & VIEWXFORM::kShowMask ? Qt::Checked : Qt::Unchecked);
+  list_->item(kEditOutline)->setCheckState(Qt::Checked);
+  list_->item(kEditMetrics)
+      ->setCheckState(shown & VIEWXFORM::kShowMetrics ? Qt::Checked : Qt::Unchecked);
+  list_->item(kEditGuides)
+      ->setCheckState(shown & VIEWXFORM::kShowGuides ? Qt::Checked : Qt::Unchecked);
+  list_->item(kEditHints)
+      ->setCheckState(shown & VIEWXFORM::kShowHints ? Qt::Checked : Qt::Unchecked);
+  list_->item(kEditMask)->setCheckState(shown & VIEWXFORM::kShowMask ? Qt::Checked : Qt::Unchecked);
   GLYPH* glyph = CurrentGlyph(nullptr);
   if (glyph && glyph->swapped) {
     editingLayer_ = kEditMask;
@@ -228,23 +231,23 @@ void EditLayers::ItemChanged(QListWidgetItem* item) {
   const bool c = item->checkState() == Qt::Checked;
   const bool editing = i == editingLayer_;
   switch (i) {
-    case 0:
+    case kEditOutline:
       // While the mask is swapped in this item stands for the real outline.
       if (editingLayer_ == kEditMask) SetBit(kShown, VIEWXFORM::kShowMask, c);
       break;
-    case 1:
+    case kEditMetrics:
       if (!(editing && !c)) {
         SetBit(kShown, VIEWXFORM::kShowVerticalMetrics, c);
         SetBit(kShown, VIEWXFORM::kShowMetrics, c);
       }
       break;
-    case 2:
+    case kEditGuides:
       if (!(editing && !c)) SetBit(kShown, VIEWXFORM::kShowGuides, c);
       break;
-    case 3:
+    case kEditHints:
       if (!(editing && !c)) SetBit(kShown, VIEWXFORM::kShowHints, c);
       break;
-    case 4:
+    case kEditMask:
       if (!(editing && !c)) {
         SetBit(kShown, VIEWXFORM::kShowMask, c);
         SetBit(kShown, VIEWXFORM::kShowTemplate, c);
@@ -349,10 +352,13 @@ void EditLayers::ChooseLayer(int layer) {
   }
   updating_ = true;
   const uint32 shown = ColumnWord(kShown);
-  list_->item(1)->setCheckState(shown & VIEWXFORM::kShowMetrics ? Qt::Checked : Qt::Unchecked);
-  list_->item(2)->setCheckState(shown & VIEWXFORM::kShowGuides ? Qt::Checked : Qt::Unchecked);
-  list_->item(3)->setCheckState(shown & VIEWXFORM::kShowHints ? Qt::Checked : Qt::Unchecked);
-  list_->item(4)->setCheckState(shown & VIEWXFORM::kShowMask ? Qt::Checked : Qt::Unchecked);
+  list_->item(kEditMetrics)
+      ->setCheckState(shown & VIEWXFORM::kShowMetrics ? Qt::Checked : Qt::Unchecked);
+  list_->item(kEditGuides)
+      ->setCheckState(shown & VIEWXFORM::kShowGuides ? Qt::Checked : Qt::Unchecked);
+  list_->item(kEditHints)
+      ->setCheckState(shown & VIEWXFORM::kShowHints ? Qt::Checked : Qt::Unchecked);
+  list_->item(kEditMask)->setCheckState(shown & VIEWXFORM::kShowMask ? Qt::Checked : Qt::Unchecked);
   updating_ = false;
 }
 

@@ -3,7 +3,8 @@
 // words; the compact form lists five editing layers, and choosing one
 // locks the others (and, for Mask, swaps the glyph's outline and mask).
 // The panel only sends: its words go to the main frame with UM_PANELSTATE
-// 16, 17 and 18, which applies them to the options and the active view.
+// PANELSTATE_LAYER_FLAGS, _SNAP_FLAGS and _LOCK_FLAGS, which applies them to
+// the options and the active view.
 #pragma once
 
 #include <QDialog>

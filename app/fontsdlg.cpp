@@ -19,6 +19,7 @@
 #include "app/fontsgroups.h"
 #include "app/msgdlg.h"
 #include "app/panelfiles.h"
+#include "app/panelstate.h"
 #include "app/strings.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
@@ -515,5 +516,5 @@ CFontsFrame::CFontsFrame(FMAIN* frame) : QDockWidget(QStringLiteral("Fonts"), fr
 void CFontsFrame::closeEvent(QCloseEvent* event) {
   event->ignore();
   hide();
-  SendToMainWindow(UM_PANELSTATE, 20, 0);
+  SendToMainWindow(UM_PANELSTATE, PANELSTATE_DOCKED_SHOWN, 0);
 }

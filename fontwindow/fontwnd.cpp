@@ -7,12 +7,12 @@
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QToolButton>
-
 #include <algorithm>
 
 #include "app/commandids.h"
 #include "app/controls.h"
 #include "app/fmain.h"
+#include "app/panelstate.h"
 #include "app/strings.h"
 #include "app/toolbarids.h"
 #include "fontwindow/fontchart.h"
@@ -411,8 +411,8 @@ MsgResult FCHART::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
       if (int(wparam) == CMD_REFRESH && chart) chart->setFocus();
       return 0;
     case UM_PANELSTATE:
-      if (int(wparam) == 24 && Font() && Font()->chartMode == kChartEncoding && barDialog &&
-          barDialog->modeList->count() > 0)
+      if (int(wparam) == PANELSTATE_ENCODING_LIST && Font() &&
+          Font()->chartMode == kChartEncoding && barDialog && barDialog->modeList->count() > 0)
         barDialog->modeList->setCurrentIndex(0);
       return 0;
     case UM_OPENGLYPH:

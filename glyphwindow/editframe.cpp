@@ -104,8 +104,8 @@ void CEditFrame::AttachFont(FONT* font) {
     view->view.master = 0;
     view->weights.Assign(&font->viewWeights);
     ShowCell(cell);
-    SendToMain(UM_PANELSTATE, 1, HasGlyph() ? 1 : 0);
-    SendToMain(UM_PANELSTATE, 2, HasGlyph() ? 1 : 0);
+    SendToMain(UM_PANELSTATE, PANELSTATE_MASTERS_VISIBILITY, HasGlyph() ? 1 : 0);
+    SendToMain(UM_PANELSTATE, PANELSTATE_MASTERS_CURRENT, HasGlyph() ? 1 : 0);
     SendToMain(UM_SETWEIGHTS, 1, PtrParam(&view->weights));
   } else {
     view->DeleteTools();
@@ -130,8 +130,8 @@ void CEditFrame::SetGlyph(int index, bool notify) {
   UpdateCheckResults();
   RepaintMarks();
   win::SendMessage(this, UM_PROPERTIES, 0, PtrParam(view));
-  SendToMain(UM_PANELSTATE, 1, HasGlyph() ? 1 : 0);
-  SendToMain(UM_PANELSTATE, 2, HasGlyph() ? 1 : 0);
+  SendToMain(UM_PANELSTATE, PANELSTATE_MASTERS_VISIBILITY, HasGlyph() ? 1 : 0);
+  SendToMain(UM_PANELSTATE, PANELSTATE_MASTERS_CURRENT, HasGlyph() ? 1 : 0);
   SendToMain(UM_COMMAND, CMD_ACTIVEGLYPHCHANGED, PtrParam(this));
 }
 

@@ -66,7 +66,9 @@ int CEditFrame::GetToolKind() const {
   return t ? t->kind : 0;
 }
 
-void CEditFrame::UpdatePlaceButton(int) { SendToMain(UM_PANELSTATE, 3, GetToolKind() == 0 ? 1 : 0); }
+void CEditFrame::UpdatePlaceButton(int) {
+  SendToMain(UM_PANELSTATE, PANELSTATE_EDITTOOL, GetToolKind() == 0 ? 1 : 0);
+}
 
 void CEditFrame::DeleteTools() {
   if (view) view->DeleteTools();

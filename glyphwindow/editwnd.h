@@ -20,6 +20,7 @@
 #include <string>
 
 #include "app/dragwnd.h"
+#include "app/panelstate.h"
 #include "model/base.h"
 #include "model/geometry.h"
 #include "model/weightvector.h"
@@ -59,8 +60,6 @@ struct CONTEXTMENUREQUEST {
 enum : int { FRAMEREQUEST_ZOOMENTRY = 1, FRAMEREQUEST_CONTEXTMENU = 2, FRAMEREQUEST_MASTER = 3 };
 // UM_COMMAND sub-code the view sends after a zoom (the zoom box shows its first entry).
 enum : int { CMD_ZOOMCHANGED = 2007 };
-// UM_PANELSTATE sub-code: the edit-tool control.
-enum : int { PANELSTATE_EDITTOOL = 3 };
 // Status help strings.
 enum : int { IDS_TOOLHELP = 22017 };
 // UM_TOOLBARSHOW's dialog resource of the option bar with the tool's own OK

@@ -1577,7 +1577,7 @@ void EDITTOOL::OnSubToolResult(int code, void* data) {
   GLYPH* g = view->glyph;
   VIEWXFORM* v = &view->view;
   switch (code) {
-    case 201: {
+    case kResultKnifeLine: {
       const LINERESULT* r = static_cast<const LINERESULT*>(data);
       // A blend view shows no master's outline to cut along.
       if (!r || v->master < 0) return;
@@ -1590,7 +1590,7 @@ void EDITTOOL::OnSubToolResult(int code, void* data) {
       ChangedMsg();
       return;
     }
-    case 202: {
+    case kResultEraseRect: {
       const SRECT* box = static_cast<const SRECT*>(data);
       if (!box) return;
       Changing(1);
@@ -1608,7 +1608,7 @@ void EDITTOOL::OnSubToolResult(int code, void* data) {
       ChangedMsg();
       return;
     }
-    case 203: {
+    case kResultFontLine: {
       const HLINERESULT* r = static_cast<const HLINERESULT*>(data);
       if (!r) return;
       FONT* f = view->font;

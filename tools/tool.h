@@ -83,6 +83,19 @@ class TOOL {
   virtual void Paint(CANVAS* canvas);
   virtual void SetCursor();
   virtual void RefreshCursor();
+  // What a sub-tool hands its parent as it ends (OnSubToolResult).
+  enum SubToolResult : int {
+    kResultSelectRect = 1,  // an SRECT in view pixels: select what lies inside
+    kResultZoomRect = 100,  // an SRECT: zoom to it
+    // A line dragged out of a ruler is done: the ruler's mark goes
+    // (UM_RULERMARKCLEAR with code - kResultZoomRect).
+    kResultFromHRuler = 101,
+    kResultFromVRuler = 102,
+    kResultFromCorner = 103,
+    kResultKnifeLine = 201,  // a LINERESULT: cut along it
+    kResultEraseRect = 202,  // an SRECT: delete the nodes inside
+    kResultFontLine = 203,   // an HLINERESULT: a font line or zone edge moved
+  };
   virtual void OnSubToolResult(int code, void* data);
   virtual void OnToolCommand(int id, int arg);
   // Hands the view to the parent and deletes this tool.

@@ -364,7 +364,7 @@ TEST_F(CtrlTap, QuickTapPushesATemporaryEditToolAndTheNextRestores) {
   EXPECT_EQ(view_->view.flags, 0x80000u);
   EXPECT_EQ(view_->mode, 1);
   ASSERT_FALSE(main_->Of(UM_PANELSTATE).empty());
-  EXPECT_EQ(main_->Of(UM_PANELSTATE)[0].w, 3u);
+  EXPECT_EQ(main_->Of(UM_PANELSTATE)[0].w, WParam(PANELSTATE_EDITTOOL));
   EXPECT_EQ(main_->Of(UM_PANELSTATE)[0].l, 1);
   // Painting leaves the suspended tool out.
   toolLog_.clear();

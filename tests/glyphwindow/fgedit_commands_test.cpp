@@ -733,7 +733,7 @@ TEST_F(GlyphWindowCommands, StatusPanesShowTheToolsTexts) {
   auto* tool = new LogTool(w->view, w->view->currentTool, &log);
   w->view->PushTool(tool);
   // The component tool's pane set has all three.
-  frame->SetPaneSet(3);
+  frame->SetPaneSet(FMAIN::kPanesTool);
   struct Case {
     int coordinates;
     const char* x;
