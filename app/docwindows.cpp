@@ -28,6 +28,7 @@
 #include "model/options.h"
 #include "platform/profile.h"
 #include "platform/qt/messaging.h"
+#include "tools/tool.h"
 
 namespace {
 
@@ -409,7 +410,7 @@ void FMAIN::OnEditProperties() {
   QWidget* doc = ActiveDocument();
   auto* state = KindOf(doc) == DOC_GLYPH ? dynamic_cast<CGlyphWindowState*>(doc) : nullptr;
   // 1. The component tool shows its own properties.
-  if (state && state->ToolKind() == 4) {
+  if (state && state->ToolKind() == TOOL::kToolComponent) {
     if (properties_ && properties_->Frame()) properties_->Frame()->hide();
     // Its "Properties" command: the panel comes back with the page of the
     // component it edits.

@@ -269,7 +269,7 @@ bool CEditFrame::OnUpdateGlyphCommand(CmdUI& ui) {
   const bool glyph = HasGlyph();
   const GLYPH* g = glyph ? Glyph() : nullptr;
   const bool outlineFree = glyph && !HasLockFlag(kLockOutline);
-  const bool noSpecial = GetToolKind() == 0;
+  const bool noSpecial = GetToolKind() == TOOL::kToolPlain;
   const bool hintsFree = glyph && !HasLockFlag(kLockHints);
   // The outline rule: a glyph with nodes that may be edited now.
   const bool outline = outlineFree && noSpecial && g->count > 0;

@@ -24,6 +24,7 @@
 #include "model/undostore.h"
 #include "platform/lastfolder.h"
 #include "platform/qt/messaging.h"
+#include "tools/tool.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ bool CEditFrame::OnUpdateLayerCommand(CmdUI& ui) {
   const bool glyph = HasGlyph();
   const GLYPH* g = glyph ? Glyph() : nullptr;
   FONT* font = Font();
-  const bool special = GetToolKind() != 0;
+  const bool special = GetToolKind() != TOOL::kToolPlain;
   switch (ui.Id()) {
     case ID_MASK_COPY:
     case ID_MASK_COPY_MASTER:

@@ -67,7 +67,7 @@ int CEditFrame::GetToolKind() const {
 }
 
 void CEditFrame::UpdatePlaceButton(int) {
-  SendToMain(UM_PANELSTATE, PANELSTATE_EDITTOOL, GetToolKind() == 0 ? 1 : 0);
+  SendToMain(UM_PANELSTATE, PANELSTATE_EDITTOOL, GetToolKind() == TOOL::kToolPlain ? 1 : 0);
 }
 
 void CEditFrame::DeleteTools() {
@@ -77,7 +77,7 @@ void CEditFrame::DeleteTools() {
 void CEditFrame::SetEditMode(int command) {
   if (!view) return;
   TOOL* t = view->currentTool;
-  if (view->mode == 1 && t && t->kind == 0 && !t->parent) {
+  if (view->mode == 1 && t && t->kind == TOOL::kToolPlain && !t->parent) {
     if (command >= 0) t->OnCommand(command, 0);
     return;
   }
@@ -108,7 +108,7 @@ bool StartModeTool(CEditWnd* view, GlyphTool tool, int mode, const GlyphToolArgs
 
 void CEditFrame::StartPaintMode(int subTool) {
   if (!view) return;
-  if (view->mode != 3 || GetToolKind() != 0) {
+  if (view->mode != 3 || GetToolKind() != TOOL::kToolPlain) {
     GlyphToolArgs args;
     args.a = subTool;
     if (StartModeTool(view, GlyphTool::Paint, 3, args)) UpdatePlaceButton();
@@ -123,7 +123,7 @@ void CEditFrame::StartEraseTool() {
 }
 
 void CEditFrame::StartMeterTool() {
-  if (!view || (view->mode == 4 && GetToolKind() == 0)) return;
+  if (!view || (view->mode == 4 && GetToolKind() == TOOL::kToolPlain)) return;
   if (StartModeTool(view, GlyphTool::Meter, 4)) UpdatePlaceButton();
 }
 
@@ -132,7 +132,7 @@ void CEditFrame::StartScriptTool() {
 }
 
 void CEditFrame::StartSketchTool() {
-  if (!view || (view->mode == 8 && GetToolKind() == 0)) return;
+  if (!view || (view->mode == 8 && GetToolKind() == TOOL::kToolPlain)) return;
   if (StartModeTool(view, GlyphTool::Sketch, 8)) UpdatePlaceButton();
 }
 
@@ -145,7 +145,7 @@ void CEditFrame::ToggleSpecialTool(GlyphTool tool, int kind) {
     SetEditMode(-1);
     return;
   }
-  if (t && t->kind != 0) t->Finish();
+  if (t && t->kind != TOOL::kToolPlain) t->Finish();
   TOOL* made = make(view, view->currentTool, {});
   if (made) view->PushTool(made);
   UpdatePlaceButton();
@@ -161,7 +161,7 @@ void CEditFrame::ToggleHintingTool(GlyphTool tool, int kind) {
     UpdatePlaceButton();
     return;
   }
-  if (t && t->kind != 0) t->Finish();
+  if (t && t->kind != TOOL::kToolPlain) t->Finish();
   SetEditMode(-1);
   GlyphToolArgs args;
   args.a = 1;  // the tool runs its start operation
@@ -170,15 +170,23 @@ void CEditFrame::ToggleHintingTool(GlyphTool tool, int kind) {
   UpdatePlaceButton();
 }
 
-void CEditFrame::ToggleStartPointTool() { ToggleSpecialTool(GlyphTool::StartPoints, 11); }
-void CEditFrame::ToggleTransformTool() { ToggleSpecialTool(GlyphTool::Transform, 13); }
-void CEditFrame::ToggleInterpolateTool() { ToggleSpecialTool(GlyphTool::Interpolate, 17); }
-void CEditFrame::ToggleReverseTool() { ToggleSpecialTool(GlyphTool::Reverse, 10); }
-void CEditFrame::ToggleHintReplaceTool() { ToggleHintingTool(GlyphTool::HintReplace, 12); }
+void CEditFrame::ToggleStartPointTool() {
+  ToggleSpecialTool(GlyphTool::StartPoints, TOOL::kToolStartPoints);
+}
+void CEditFrame::ToggleTransformTool() {
+  ToggleSpecialTool(GlyphTool::Transform, TOOL::kToolTransform);
+}
+void CEditFrame::ToggleInterpolateTool() {
+  ToggleSpecialTool(GlyphTool::Interpolate, TOOL::kToolInterpolate);
+}
+void CEditFrame::ToggleReverseTool() { ToggleSpecialTool(GlyphTool::Reverse, TOOL::kToolReverse); }
+void CEditFrame::ToggleHintReplaceTool() {
+  ToggleHintingTool(GlyphTool::HintReplace, TOOL::kToolHintReplace);
+}
 
 void CEditFrame::EditComposite() {
-  if (!HasGlyph() || GetToolKind() != 0 || !Glyph()->HasData(GLYPH::kDataComponents) ||
-      (view->lockFlags & kLockComponents))
+  if (!HasGlyph() || GetToolKind() != TOOL::kToolPlain ||
+      !Glyph()->HasData(GLYPH::kDataComponents) || (view->lockFlags & kLockComponents))
     return;
   const GlyphToolMaker& make = FindGlyphTool(GlyphTool::Composite);
   if (!make) return;
@@ -602,7 +610,7 @@ void CEditFrame::AutoReplace() {
 }
 
 bool CEditFrame::CanDeleteSelection() const {
-  if (!HasGlyph() || HasLockFlag(kLockOutline) || GetToolKind() != 0) return false;
+  if (!HasGlyph() || HasLockFlag(kLockOutline) || GetToolKind() != TOOL::kToolPlain) return false;
   const GLYPH* g = Glyph();
   const int k = g->activeItemKind;
   const bool hintOrLink = k == GLYPH::kActiveHintH || k == GLYPH::kActiveHintV ||

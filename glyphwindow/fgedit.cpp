@@ -624,9 +624,9 @@ MsgResult FGEDIT::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
           break;
         case kPictureDoubleClicked:
           // A double click on the background picture: the picture tool.
-          if (HasGlyph() && GetToolKind() != 19 && CEditFrame::Glyph()->image.data &&
+          if (HasGlyph() && GetToolKind() != TOOL::kToolBitmap && CEditFrame::Glyph()->image.data &&
               CEditFrame::Glyph()->image.width > 0 && CEditFrame::Glyph()->image.height > 0)
-            ToggleSpecialTool(GlyphTool::Bitmap, 19);
+            ToggleSpecialTool(GlyphTool::Bitmap, TOOL::kToolBitmap);
           break;
         case CMD_KERNING:
           ShowMeterPanel(true);
@@ -643,8 +643,9 @@ MsgResult FGEDIT::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
       }
       return CCompleteEditFrame::OnMessage(id, wparam, lparam);
     case UM_TRANSFORMSELECTION:
-      if (HasGlyph() && CEditFrame::Glyph()->IsAnySelected() && GetToolKind() != 13)
-        ToggleSpecialTool(GlyphTool::Transform, 13);
+      if (HasGlyph() && CEditFrame::Glyph()->IsAnySelected() &&
+          GetToolKind() != TOOL::kToolTransform)
+        ToggleSpecialTool(GlyphTool::Transform, TOOL::kToolTransform);
       return 0;
     case UM_TOOLSTATUS:
       ShowCursorPos(wparam, ParamPtr<const CURSORPOS>(lparam));

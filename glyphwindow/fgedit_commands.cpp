@@ -129,16 +129,16 @@ struct SpecialTool {
   bool hinting;
 };
 const SpecialTool kSpecialTools[] = {
-    {ID_OPER_TRANSFORM, GlyphTool::Transform, 13, false},
-    {ID_OPER_INTERPOLATE, GlyphTool::Interpolate, 17, false},
-    {ID_OPER_BITMAP, GlyphTool::Bitmap, 19, false},
-    {ID_OPER_ENVELOPE, GlyphTool::Envelope, 20, false},
-    {ID_OPER_CURVE, GlyphTool::Curve, 21, false},
-    {ID_OPER_SET, GlyphTool::Set, 22, false},
-    {ID_OPER_REVERSE_CONTOURS, GlyphTool::Reverse, 10, false},
-    {ID_OPER_START_POINTS, GlyphTool::StartPoints, 11, false},
-    {ID_OPER_T1_HINTING, GlyphTool::HintReplace, 12, true},
-    {ID_OPER_TT_HINTING, GlyphTool::TrueTypeHinting, 15, true},
+    {ID_OPER_TRANSFORM, GlyphTool::Transform, TOOL::kToolTransform, false},
+    {ID_OPER_INTERPOLATE, GlyphTool::Interpolate, TOOL::kToolInterpolate, false},
+    {ID_OPER_BITMAP, GlyphTool::Bitmap, TOOL::kToolBitmap, false},
+    {ID_OPER_ENVELOPE, GlyphTool::Envelope, TOOL::kToolEnvelope, false},
+    {ID_OPER_CURVE, GlyphTool::Curve, TOOL::kToolCurve, false},
+    {ID_OPER_SET, GlyphTool::Set, TOOL::kToolSet, false},
+    {ID_OPER_REVERSE_CONTOURS, GlyphTool::Reverse, TOOL::kToolReverse, false},
+    {ID_OPER_START_POINTS, GlyphTool::StartPoints, TOOL::kToolStartPoints, false},
+    {ID_OPER_T1_HINTING, GlyphTool::HintReplace, TOOL::kToolHintReplace, true},
+    {ID_OPER_TT_HINTING, GlyphTool::TrueTypeHinting, TOOL::kToolTrueTypeHinting, true},
 };
 
 const SpecialTool* FindSpecial(int id) {
@@ -650,7 +650,7 @@ bool FGEDIT::OnFrameOwnCommand(int id) {
       StartSketchTool();
       return true;
     case ID_TOOL_ZOOM_IN:
-      if (GetToolKind() == 1) return true;
+      if (GetToolKind() == TOOL::kToolZoom) return true;
       StartZoomTool();
       UpdatePlaceButton();
       return true;
@@ -770,7 +770,8 @@ bool FGEDIT::OnUpdateCommand(CmdUI& ui) {
       ui.SetCheck(0);
       return true;
     }
-    if (IsEditButton(id) && !((view->mode == 1 && GetToolKind() == 0) || view->mode == 8)) {
+    if (IsEditButton(id) &&
+        !((view->mode == 1 && GetToolKind() == TOOL::kToolPlain) || view->mode == 8)) {
       ui.Enable(glyph);
       ui.SetCheck(0);
       return true;
@@ -836,7 +837,7 @@ bool FGEDIT::OnUpdateFrameOwnCommand(CmdUI& ui) {
   const int mode = view ? view->mode : 0;
   switch (id) {
     case ID_TOOL_EDIT:
-      return enableTick(glyph, mode == 1 && kind == 0);
+      return enableTick(glyph, mode == 1 && kind == TOOL::kToolPlain);
     case ID_TOOL_ERASE:
       return enableTick(glyph && ToolAvailable(GlyphTool::Erase), mode == 2);
     case ID_TOOL_CONTOUR:
@@ -848,7 +849,7 @@ bool FGEDIT::OnUpdateFrameOwnCommand(CmdUI& ui) {
     case ID_TOOL_SKETCH:
       return enableTick(glyph && ToolAvailable(GlyphTool::Sketch), mode == 8);
     case ID_TOOL_ZOOM_IN:
-      return enableTick(glyph, kind == 1);
+      return enableTick(glyph, kind == TOOL::kToolZoom);
     case ID_TOOL_ZOOM_FIT:
       ui.Enable(true);
       return true;
@@ -858,9 +859,11 @@ bool FGEDIT::OnUpdateFrameOwnCommand(CmdUI& ui) {
       return true;
     case ID_HINTS_ADD_LINK_H:
     case ID_HINTS_ADD_LINK_V:
-      ui.Enable(
-          glyph && ToolAvailable(id == ID_HINTS_ADD_LINK_H ? GlyphTool::HLink : GlyphTool::VLink) &&
-          !HasLockFlag(kLockHints) && (kind == 0 || kind == 12) && CEditFrame::Glyph()->count > 0);
+      ui.Enable(glyph &&
+                ToolAvailable(id == ID_HINTS_ADD_LINK_H ? GlyphTool::HLink : GlyphTool::VLink) &&
+                !HasLockFlag(kLockHints) &&
+                (kind == TOOL::kToolPlain || kind == TOOL::kToolHintReplace) &&
+                CEditFrame::Glyph()->count > 0);
       return true;
     case ID_ZOOM_IN_AT_CURSOR:
     case ID_ZOOM_IN:
@@ -917,10 +920,12 @@ bool FGEDIT::OnUpdateFrameOwnCommand(CmdUI& ui) {
       return true;
     // The outline rule: no special tool runs either.
     case ID_OUTLINE_MERGE_CONTOURS:
-      ui.Enable(glyph && !outlineLocked && kind == 0 && CEditFrame::Glyph()->count > 0);
+      ui.Enable(glyph && !outlineLocked && kind == TOOL::kToolPlain &&
+                CEditFrame::Glyph()->count > 0);
       return true;
     case ID_OUTLINE_NODES_AT_EXTREMES:
-      ui.Enable(glyph && !outlineLocked && kind == 0 && CEditFrame::Glyph()->count > 0);
+      ui.Enable(glyph && !outlineLocked && kind == TOOL::kToolPlain &&
+                CEditFrame::Glyph()->count > 0);
       return true;
     case ID_INDICATOR_TOOL: {
       TOOL* t = CurrentTool();

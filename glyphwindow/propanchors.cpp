@@ -20,6 +20,7 @@
 #include "platform/qt/ansitext.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
+#include "tools/tool.h"
 
 namespace {
 
@@ -373,7 +374,7 @@ void CPropComponent::OnApplyButton() {
   const int m = c.Master();
   if (s.glyph == used && s.scale[m].x == sx && s.scale[m].y == sy && s.shift[m].x == x && s.shift[m].y == y) return;
   // The component tool keeps its own undo step.
-  if (c.frame->GetToolKind() != 4) Changing(c, 1);
+  if (c.frame->GetToolKind() != TOOL::kToolComponent) Changing(c, 1);
   s.glyph = used;
   s.scale[m].x = sx;
   s.scale[m].y = sy;

@@ -31,7 +31,7 @@ const char kCaption[] = "Interpolate";
 std::function<bool(SPOINT, SPOINT*)> MORPHTOOL::askDestination;
 
 MORPHTOOL::MORPHTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
-  kind = 17;
+  kind = kToolInterpolate;
   if (!view) return;
   view->SendToFrame(UM_PROPERTIES, 0, PtrParam(view));
   glyph = view->glyph;

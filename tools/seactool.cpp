@@ -64,7 +64,7 @@ SEACTOOL::SEACTOOL(CEditWnd* v, TOOL* p, int i, const GPOINT* start) : TOOL(v, p
   MeasureBase();
   DrawFrame(nullptr);
   undoKind = 123;
-  kind = 4;
+  kind = kToolComponent;
   mayPick = 1;
   if (start) StartMove(*start);
   UpdatePropertiesPage();

@@ -129,7 +129,23 @@ class TOOL {
   QCursor cursor;
   int32 cursorId = 0;  // the cursor's resource number (0 the arrow)
   int32 autoScrollTimer = 0;
-  int32 kind = 0;
+  // The kinds of tool the frame and the commands tell apart.
+  enum ToolKind : int32 {
+    kToolPlain = 0,  // the edit tool and the tools of the modes
+    kToolZoom = 1,
+    kToolComponent = 4,
+    kToolReverse = 10,
+    kToolStartPoints = 11,
+    kToolHintReplace = 12,
+    kToolTransform = 13,
+    kToolTrueTypeHinting = 15,
+    kToolInterpolate = 17,
+    kToolBitmap = 19,
+    kToolEnvelope = 20,
+    kToolCurve = 21,
+    kToolSet = 22,
+  };
+  int32 kind = kToolPlain;
   int32 reserved1 = 0;
   int32 isEditTool = 0;
   int32 suspended = 0;
