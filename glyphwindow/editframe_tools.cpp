@@ -77,7 +77,7 @@ void CEditFrame::DeleteTools() {
 void CEditFrame::SetEditMode(int command) {
   if (!view) return;
   TOOL* t = view->currentTool;
-  if (view->mode == 1 && t && t->kind == TOOL::kToolPlain && !t->parent) {
+  if (view->mode == CEditWnd::kModeEdit && t && t->kind == TOOL::kToolPlain && !t->parent) {
     if (command >= 0) t->OnCommand(command, 0);
     return;
   }
@@ -85,7 +85,7 @@ void CEditFrame::SetEditMode(int command) {
   view->DeleteTools();
   view->PushTool(new EDITTOOL(view, nullptr));
   UpdatePlaceButton();
-  view->mode = 1;
+  view->mode = CEditWnd::kModeEdit;
   if (command >= 0 && view->currentTool) view->currentTool->OnCommand(command, 0);
   view->Invalidate();
 }
@@ -108,10 +108,10 @@ bool StartModeTool(CEditWnd* view, GlyphTool tool, int mode, const GlyphToolArgs
 
 void CEditFrame::StartPaintMode(int subTool) {
   if (!view) return;
-  if (view->mode != 3 || GetToolKind() != TOOL::kToolPlain) {
+  if (view->mode != CEditWnd::kModePaint || GetToolKind() != TOOL::kToolPlain) {
     GlyphToolArgs args;
     args.a = subTool;
-    if (StartModeTool(view, GlyphTool::Paint, 3, args)) UpdatePlaceButton();
+    if (StartModeTool(view, GlyphTool::Paint, CEditWnd::kModePaint, args)) UpdatePlaceButton();
     return;
   }
   // The Tintavale tool takes the sub-tool as a command of its own.
@@ -119,21 +119,21 @@ void CEditFrame::StartPaintMode(int subTool) {
 }
 
 void CEditFrame::StartEraseTool() {
-  if (StartModeTool(view, GlyphTool::Erase, 2)) UpdatePlaceButton();
+  if (StartModeTool(view, GlyphTool::Erase, CEditWnd::kModeErase)) UpdatePlaceButton();
 }
 
 void CEditFrame::StartMeterTool() {
-  if (!view || (view->mode == 4 && GetToolKind() == TOOL::kToolPlain)) return;
-  if (StartModeTool(view, GlyphTool::Meter, 4)) UpdatePlaceButton();
+  if (!view || (view->mode == CEditWnd::kModeMeter && GetToolKind() == TOOL::kToolPlain)) return;
+  if (StartModeTool(view, GlyphTool::Meter, CEditWnd::kModeMeter)) UpdatePlaceButton();
 }
 
 void CEditFrame::StartScriptTool() {
-  if (StartModeTool(view, GlyphTool::Script, 7)) UpdatePlaceButton();
+  if (StartModeTool(view, GlyphTool::Script, CEditWnd::kModeScript)) UpdatePlaceButton();
 }
 
 void CEditFrame::StartSketchTool() {
-  if (!view || (view->mode == 8 && GetToolKind() == TOOL::kToolPlain)) return;
-  if (StartModeTool(view, GlyphTool::Sketch, 8)) UpdatePlaceButton();
+  if (!view || (view->mode == CEditWnd::kModeSketch && GetToolKind() == TOOL::kToolPlain)) return;
+  if (StartModeTool(view, GlyphTool::Sketch, CEditWnd::kModeSketch)) UpdatePlaceButton();
 }
 
 void CEditFrame::ToggleSpecialTool(GlyphTool tool, int kind) {

@@ -612,7 +612,7 @@ void CEditWnd::CtrlTap() {
     PushTool(new EDITTOOL(this, currentTool));
     SendToMain(UM_PANELSTATE, PANELSTATE_EDITTOOL, 1);
     savedMode = mode;
-    mode = 1;
+    mode = kModeEdit;
     Invalidate();
   } else if (tool->parent) {
     tool->Finish();

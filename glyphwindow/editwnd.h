@@ -90,7 +90,16 @@ class CEditWnd : public CDragWnd {
   // The tool stack's top; the view owns the whole stack.
   TOOL* currentTool = nullptr;
   double fitFactor = 100.0;
-  int32 mode = 0;  // 1 edit, 2 erase, 3 Tintavale, 4 meter, 7 script tool, 8 sketch
+  // The tool modes of the view: the tool at the bottom of its stack.
+  enum : int32 {
+    kModeEdit = 1,
+    kModeErase = 2,
+    kModePaint = 3,  // Tintavale
+    kModeMeter = 4,
+    kModeScript = 7,  // the script tool
+    kModeSketch = 8,
+  };
+  int32 mode = 0;
   int32 savedMode = 0;
   int32 savedEditMode = 0;
   uint32 savedLayerFlags = 0;

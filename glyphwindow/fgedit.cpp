@@ -667,7 +667,7 @@ MsgResult FGEDIT::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
       const bool ours = bar && (bar == zoomBar || bar == paintBar || bar == editBar || bar == meterPanel ||
                                 bar == optionBar);
       if (!ours || !CurrentTool()) return 0;
-      if (view->mode == 4)
+      if (view->mode == CEditWnd::kModeMeter)
         SetEditMode(-1);
       else
         CurrentTool()->Cancel();

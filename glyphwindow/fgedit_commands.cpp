@@ -472,13 +472,14 @@ bool FGEDIT::OnCommand(int id) {
       ShowBarMenu(ID_BAR_PAINT, id, id == ID_PAINT_BRUSH_OPTIONS ? IDR_BRUSH_SIZE_MENU : IDR_BRUSH_STROKES_MENU);
       return true;
     }
-    if (IsEditButton(id) && view->mode != 8) {
+    if (IsEditButton(id) && view->mode != CEditWnd::kModeSketch) {
       SetEditMode(id);
       return true;
     }
     if (IsPaintButton(id)) {
       int sub = -1;
-      const bool round = view->mode != 3 || (g_options && g_options->PaintMode == 2);
+      const bool round =
+          view->mode != CEditWnd::kModePaint || (g_options && g_options->PaintMode == 2);
       switch (id) {
         case ID_PAINT_TEXT:
           sub = 10;
@@ -765,13 +766,14 @@ bool FGEDIT::OnUpdateCommand(CmdUI& ui) {
   const int id = ui.Id();
   if (g_options && g_options->EditNoToolbars && view) {
     const bool glyph = HasGlyph();
-    if (IsPaintButton(id) && view->mode != 3) {
+    if (IsPaintButton(id) && view->mode != CEditWnd::kModePaint) {
       ui.Enable(glyph && !HasLockFlag(kLockOutline));
       ui.SetCheck(0);
       return true;
     }
     if (IsEditButton(id) &&
-        !((view->mode == 1 && GetToolKind() == TOOL::kToolPlain) || view->mode == 8)) {
+        !((view->mode == CEditWnd::kModeEdit && GetToolKind() == TOOL::kToolPlain) ||
+          view->mode == CEditWnd::kModeSketch)) {
       ui.Enable(glyph);
       ui.SetCheck(0);
       return true;
@@ -837,17 +839,18 @@ bool FGEDIT::OnUpdateFrameOwnCommand(CmdUI& ui) {
   const int mode = view ? view->mode : 0;
   switch (id) {
     case ID_TOOL_EDIT:
-      return enableTick(glyph, mode == 1 && kind == TOOL::kToolPlain);
+      return enableTick(glyph, mode == CEditWnd::kModeEdit && kind == TOOL::kToolPlain);
     case ID_TOOL_ERASE:
-      return enableTick(glyph && ToolAvailable(GlyphTool::Erase), mode == 2);
+      return enableTick(glyph && ToolAvailable(GlyphTool::Erase), mode == CEditWnd::kModeErase);
     case ID_TOOL_CONTOUR:
-      return enableTick(glyph && !outlineLocked && ToolAvailable(GlyphTool::Paint), mode == 3);
+      return enableTick(glyph && !outlineLocked && ToolAvailable(GlyphTool::Paint),
+                        mode == CEditWnd::kModePaint);
     case ID_TOOL_METER:
-      return enableTick(glyph && ToolAvailable(GlyphTool::Meter), mode == 4);
+      return enableTick(glyph && ToolAvailable(GlyphTool::Meter), mode == CEditWnd::kModeMeter);
     case ID_TOOL_SCRIPT:
-      return enableTick(glyph && ToolAvailable(GlyphTool::Script), mode == 7);
+      return enableTick(glyph && ToolAvailable(GlyphTool::Script), mode == CEditWnd::kModeScript);
     case ID_TOOL_SKETCH:
-      return enableTick(glyph && ToolAvailable(GlyphTool::Sketch), mode == 8);
+      return enableTick(glyph && ToolAvailable(GlyphTool::Sketch), mode == CEditWnd::kModeSketch);
     case ID_TOOL_ZOOM_IN:
       return enableTick(glyph, kind == TOOL::kToolZoom);
     case ID_TOOL_ZOOM_FIT:
@@ -884,7 +887,7 @@ bool FGEDIT::OnUpdateFrameOwnCommand(CmdUI& ui) {
       return true;
     case ID_PAINT_BRUSH_OPTIONS:
     case ID_PAINT_BRUSH_STYLE:
-      ui.Enable(mode == 3 && glyph);
+      ui.Enable(mode == CEditWnd::kModePaint && glyph);
       return true;
     case ID_MACRO_TOOLS_LIST:
       ui.Enable(glyph);

@@ -416,12 +416,12 @@ TEST_F(GlyphWindowCommands, ToolsStartAndCommandsReachThem) {
   // From another mode Edit deletes the stack and starts an edit tool.
   w->view->DeleteTools();
   w->view->PushTool(new LogTool(w->view, nullptr, &log));
-  w->view->mode = 2;
+  w->view->mode = CEditWnd::kModeErase;
   w->OnCommand(ID_TOOL_EDIT);
   ASSERT_TRUE(w->CurrentTool());
   EXPECT_TRUE(w->CurrentTool()->isEditTool);
   EXPECT_EQ(w->CurrentTool()->parent, nullptr);
-  EXPECT_EQ(w->view->mode, 1);
+  EXPECT_EQ(w->view->mode, CEditWnd::kModeEdit);
   EXPECT_EQ(Checked(w, ID_TOOL_EDIT), 1);
   // In mode 1 with a bottom tool only the mode command is passed on.
   w->view->DeleteTools();
@@ -949,7 +949,7 @@ TEST_F(GlyphWindowCommands, WithoutToolBarsTheToolButtonsChooseModesThemselves) 
   EXPECT_TRUE(Enabled(w, ID_PAINT_BRUSH));
   EXPECT_EQ(Checked(w, ID_PAINT_BRUSH), 0);
   w->OnCommand(ID_PAINT_BRUSH);
-  EXPECT_EQ(w->view->mode, 3);
+  EXPECT_EQ(w->view->mode, CEditWnd::kModePaint);
   EXPECT_EQ(log, (std::vector<std::string>{"paint 1"}));
   // In it, the tool's brush mode decides: round (2) or flat.
   const struct {
@@ -970,7 +970,7 @@ TEST_F(GlyphWindowCommands, WithoutToolBarsTheToolButtonsChooseModesThemselves) 
   EXPECT_TRUE(Enabled(w, ID_SKETCH_KNIFE));
   EXPECT_EQ(Checked(w, ID_SKETCH_KNIFE), 0);
   w->OnCommand(ID_SKETCH_KNIFE);  // Knife
-  EXPECT_EQ(w->view->mode, 1);
+  EXPECT_EQ(w->view->mode, CEditWnd::kModeEdit);
   ASSERT_TRUE(w->CurrentTool());
   EXPECT_TRUE(w->CurrentTool()->isEditTool);
   // With the outline locked the Tintavale buttons are off.
