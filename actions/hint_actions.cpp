@@ -105,7 +105,7 @@ ACTION_TT_AUTOHINT::ACTION_TT_AUTOHINT(ACTION_OWNER* o) : ACTION_BASE(o) {
 
 // A visual TrueType hinting program from the glyph's PostScript hints.
 int ACTION_TT_AUTOHINT::Apply(GLYPH* glyph, FONT* font, int) {
-  if (!glyph || !font || glyph->HasData(0x20)) return 0;
+  if (!glyph || !font || glyph->HasData(GLYPH::kDataComponents)) return 0;
   TTH_INTERPRETER in;
   in.Attach(glyph, font);
   in.Prepare(48);
@@ -123,7 +123,7 @@ ACTION_AUTOREPLACE::ACTION_AUTOREPLACE(ACTION_OWNER* o) : ACTION_BASE(o) {
 }
 
 int ACTION_AUTOREPLACE::Apply(GLYPH* glyph, FONT*, int) {
-  if (!glyph || !glyph->HasData(0x2 | 0x4 | 0x100 | 0x200)) return 0;
+  if (!glyph || !glyph->HasData(GLYPH::kDataHints | GLYPH::kDataLinks)) return 0;
   const bool built = !glyph->indexed;
   if (built) glyph->BuildNodeIndex();
   glyph->AutoReplaceHints();
@@ -159,7 +159,7 @@ int ACTION_TOHINTS::Apply(GLYPH* glyph, FONT*, int) {
 ACTION_DROP_TTH::ACTION_DROP_TTH(ACTION_OWNER* o) : ACTION_BASE(o) { InitActionInfo(this, kActionDropTTH); }
 
 int ACTION_DROP_TTH::Apply(GLYPH* glyph, FONT*, int) {
-  if (!glyph || !glyph->HasData(0x1000 | 0x2000)) return 0;
+  if (!glyph || !glyph->HasData(GLYPH::kDataTTProgram | GLYPH::kDataTTData)) return 0;
   glyph->DropTrueType();
   return 1;
 }

@@ -255,8 +255,8 @@ bool CKorvaneApp::RegisterShellAssociation() {
   const QString app = ApplicationName();
   const QString desktopName = app + QStringLiteral(".desktop");
   // 1-2. The quoted program and the type's names.
-  const QString progId = QString::fromStdString(LoadResString(61382));
-  const QString description = QString::fromStdString(LoadResString(61383));
+  const QString progId = QString::fromStdString(LoadResString(IDS_PROG_ID));
+  const QString description = QString::fromStdString(LoadResString(IDS_DOCUMENT_DESCRIPTION));
   // 3. The file type: its description and pattern.
   QByteArray mime =
       QStringLiteral(
@@ -285,7 +285,7 @@ bool CKorvaneApp::RegisterShellAssociation() {
                            "Terminal=false\n"
                            "Categories=Graphics;\n"
                            "X-Korvane-ProgId=%5\n")
-                           .arg(QString::fromStdString(LoadResString(128)), description,
+                           .arg(QString::fromStdString(LoadResString(IDS_APP_TITLE)), description,
                                 QuoteExec(ProgramPath()), QLatin1String(kMimeType), progId)
                            .toUtf8();
   const QString appsDir = dataHome + QStringLiteral("applications");

@@ -6,7 +6,6 @@
 #include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "app/controls.h"
 #include "app/fmain.h"
 #include "app/msgdlg.h"
+#include "app/panelstate.h"
 #include "dialogs/renamequestion.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
@@ -127,8 +127,10 @@ bool UpdateGlyphListView(const CCollectListCtrl* list, CmdUI& ui) {
 }
 
 void SelectListedGlyphs(const CCollectListCtrl* list, const std::vector<int>& rows) {
-  if (PanelCtrlHeld()) SendToMainWindow(UM_PANELSTATE, 15, 0x1FFFF);
-  for (int r : rows) SendToMainWindow(UM_PANELSTATE, 15, LParam(list->GlyphOf(r)));
+  if (PanelCtrlHeld())
+    SendToMainWindow(UM_PANELSTATE, PANELSTATE_SELECT_CELL, PANELSTATE_CLEAR_SELECTION);
+  for (int r : rows)
+    SendToMainWindow(UM_PANELSTATE, PANELSTATE_SELECT_CELL, LParam(list->GlyphOf(r)));
 }
 
 void MarkListedGlyphs(FONT* font, const CCollectListCtrl* list, const std::vector<int>& rows) {
@@ -362,7 +364,7 @@ CCollectFrame::CCollectFrame(FMAIN* frame)
   setMinimumSize(80, 100);
   body_ = new QWidget(this);
   tabs_ = new QTabBar(body_);
-  SetControlId(tabs_, 111);
+  SetControlId(tabs_, kTabsId);
   tabs_->setFocusPolicy(Qt::NoFocus);
   tabs_->setFont(InterfaceMonoFont());
   tabs_->addTab(QStringLiteral("Collection"));
@@ -432,5 +434,5 @@ MsgResult CCollectFrame::OnMessage(uint32_t, WParam, LParam) { return 0; }
 void CCollectFrame::closeEvent(QCloseEvent* event) {
   event->ignore();
   hide();
-  SendToMainWindow(UM_PANELSTATE, 20, 0);
+  SendToMainWindow(UM_PANELSTATE, PANELSTATE_DOCKED_SHOWN, 0);
 }

@@ -62,6 +62,9 @@ class CCollectFrame : public QDockWidget, public MessageTarget {
   Q_OBJECT
 
  public:
+  // The tabs' control id.
+  enum : int { kTabsId = 111 };
+
   explicit CCollectFrame(FMAIN* frame);
   ~CCollectFrame() override;
 

@@ -28,6 +28,7 @@
 #include "model/options.h"
 #include "platform/profile.h"
 #include "platform/qt/messaging.h"
+#include "tools/tool.h"
 
 namespace {
 
@@ -55,24 +56,24 @@ struct PageChoice {
 
 PageChoice PageForCode(int s) {
   switch (s) {
-    case 0: case 14: case 22: return {4, 123, 0, false};
-    case 1: return {1, 124, 0, true};
-    case 17: return {1, 124, 0, false};
-    case 2: return {2, 126, 1, true};
-    case 3: return {2, 126, 2, true};
-    case 4: return {3, 125, 1, true};
-    case 5: return {3, 125, 2, true};
-    case 6: case 7: return {6, 131, 0, true};
-    case 8: return {7, 130, 0, true};
-    case 9: case 20: return {7, 154, 0, true};
-    case 10: return {11, 151, 0, false};
-    case 11: return {5, 127, 0, true};
-    case 12: return {8, 133, 1, true};
-    case 13: return {8, 133, 2, true};
-    case 15: return {9, 126, 1, true};
-    case 16: return {9, 126, 2, true};
-    case 19: return {10, 129, 0, true};
-    case 21: return {12, 155, 0, true};
+    case 0: case 14: case 22: return {PAGE_GLYPH, IDS_PROP_GLYPH_TITLE, 0, false};
+    case 1: return {PAGE_NODE, IDS_PROP_NODE_TITLE, 0, true};
+    case 17: return {PAGE_NODE, IDS_PROP_NODE_TITLE, 0, false};
+    case 2: return {PAGE_GUIDE, IDS_PROP_GUIDE_TITLE, 1, true};
+    case 3: return {PAGE_GUIDE, IDS_PROP_GUIDE_TITLE, 2, true};
+    case 4: return {PAGE_HINT, IDS_PROP_HINT_TITLE, 1, true};
+    case 5: return {PAGE_HINT, IDS_PROP_HINT_TITLE, 2, true};
+    case 6: case 7: return {PAGE_METRICS, IDS_PROP_METRICS_TITLE, 0, true};
+    case 8: return {PAGE_BASELINE, IDS_PROP_BASE_TITLE, 0, true};
+    case 9: case 20: return {PAGE_BASELINE, IDS_PROP_VMETRICS_TITLE, 0, true};
+    case 10: return {PAGE_COMPONENT, IDS_PROP_COMPONENT_TITLE, 0, false};
+    case 11: return {PAGE_SELECTION, IDS_PROP_SELECTION_TITLE, 0, true};
+    case 12: return {PAGE_LINK, IDS_PROP_LINK_TITLE, 1, true};
+    case 13: return {PAGE_LINK, IDS_PROP_LINK_TITLE, 2, true};
+    case 15: return {PAGE_FONTGUIDE, IDS_PROP_GUIDE_TITLE, 1, true};
+    case 16: return {PAGE_FONTGUIDE, IDS_PROP_GUIDE_TITLE, 2, true};
+    case 19: return {PAGE_ANCHORS, IDS_PROP_ANCHORS_TITLE, 0, true};
+    case 21: return {PAGE_NOFONT, IDS_PROP_TITLE, 0, true};
     default: return {};
   }
 }
@@ -214,7 +215,7 @@ QWidget* FMAIN::NewFontWindow() {
   const int index = g_fontList.current;
   QWidget* doc = factory ? factory(this, index) : CreateFontWindow();
   if (!doc) return nullptr;
-  Place(mdi_, doc, 59292, IDR_FONTWINDOW_ACCEL);
+  Place(mdi_, doc, IDS_FONT_WINDOW_TITLE, IDR_FONTWINDOW_ACCEL);
   win::SendMessage(doc, UM_SETFONT, WParam(index), 0);
   win::SendMessage(doc, UM_SELECTCELL, WParam(g_options ? g_options->DefaultGlyph : 65), 0);
   if (auto* chart = dynamic_cast<FCHART*>(doc)) chart->SetDefaultWidth();
@@ -226,7 +227,7 @@ QWidget* FMAIN::OpenGlyphWindow(int glyph, int font) {
   DocumentFactory& factory = FindDocumentFactory(DOC_GLYPH);
   QWidget* doc = factory ? factory(this, font) : CreateGlyphWindow();
   if (!doc) return nullptr;
-  Place(mdi_, doc, 59289, IDR_GLYPHWINDOW_ACCEL);
+  Place(mdi_, doc, IDS_GLYPH_WINDOW_TITLE, IDR_GLYPHWINDOW_ACCEL);
   win::SendMessage(doc, UM_SETFONT, WParam(font), 0);
   win::SendMessage(doc, UM_SETGLYPH, WParam(glyph), 0);
   win::SendMessage(doc, UM_COMMAND, CMD_REFRESH, 0);
@@ -242,7 +243,7 @@ QWidget* FMAIN::NewMetricsWindow() {
   const int index = g_fontList.current;
   QWidget* doc = factory(this, index);
   if (!doc) return nullptr;
-  Place(mdi_, doc, 59288, IDR_METRICSWINDOW_ACCEL);
+  Place(mdi_, doc, IDS_METRICS_WINDOW_TITLE, IDR_METRICSWINDOW_ACCEL);
   win::SendMessage(doc, UM_SETFONT, WParam(index), 0);
   if (auto* metrics = dynamic_cast<CMetricsWindowState*>(doc)) metrics->SetText(text);
   if (!text.isEmpty()) doc->setWindowTitle(text);
@@ -317,7 +318,7 @@ MsgResult FMAIN::OnChildActivated(WParam wparam, LParam lparam) {
   if (wparam == 1) {
     // 1. The last document window went away.
     if (hideToolbars && tools) tools->hide();
-    SetPaneSet(0);
+    SetPaneSet(kPanesNone);
     FontMapSetFont(nullptr);
     PanelsTakeFont(nullptr, false);
     if (properties_ && properties_->Frame() && properties_->Frame()->isVisible())
@@ -349,19 +350,19 @@ MsgResult FMAIN::OnChildActivated(WParam wparam, LParam lparam) {
         g_options->PaintStyleEx = int32(state->PaintFlags() & 0xFEFFFDFFu);
         g_options->SnapStyleEx = int32(state->SnapFlags());
       }
-      SetPaneSet(1);
+      SetPaneSet(kPanesGlyph);
       break;
     case DOC_METRICS:
       // 5.
       SendToDocuments(UM_COMMAND, CMD_FONTCHANGEDTO, LParam(current));
       if (hideToolbars && tools) tools->hide();
-      SetPaneSet(2);
+      SetPaneSet(kPanesFont);
       break;
     case DOC_FONT:
       // 6.
       SendToDocuments(UM_COMMAND, CMD_FONTCHANGEDTO, LParam(current));
       if (hideToolbars && tools) tools->hide();
-      SetPaneSet(2);
+      SetPaneSet(kPanesFont);
       break;
     default:
       break;
@@ -409,7 +410,7 @@ void FMAIN::OnEditProperties() {
   QWidget* doc = ActiveDocument();
   auto* state = KindOf(doc) == DOC_GLYPH ? dynamic_cast<CGlyphWindowState*>(doc) : nullptr;
   // 1. The component tool shows its own properties.
-  if (state && state->ToolKind() == 4) {
+  if (state && state->ToolKind() == TOOL::kToolComponent) {
     if (properties_ && properties_->Frame()) properties_->Frame()->hide();
     // Its "Properties" command: the panel comes back with the page of the
     // component it edits.

@@ -5,6 +5,7 @@
 
 #include "app/miniframe.h"
 #include "app/ownerdrawn.h"
+#include "app/panelstate.h"
 #include "glyphwindow/editwnd.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -23,26 +24,45 @@ struct Row {
   uint32 bit[3];  // 0: a disabled box without a bit
 };
 const Row kRowTable[EditLayers::kRows] = {
-    {"All layers", {1753, 1800, 1801}, {0, 0, 0}},
-    {"Outline", {1802, 1803, 1804}, {0, GLYPH::kSnapOutline, kLockOutline}},
-    {"Guidelines", {1781, 1782, 1783}, {VIEWXFORM::kShowGuides, GLYPH::kSnapGuides, kLockGuides}},
-    {"Hints", {1784, 1785, 1786}, {VIEWXFORM::kShowHints, GLYPH::kSnapHints, kLockHints}},
-    {"Mask", {1787, 1788, 1789}, {VIEWXFORM::kShowMask, GLYPH::kSnapMask, kLockMask}},
-    {"Grid", {1790, 1791, 1793}, {VIEWXFORM::kShowGrid, GLYPH::kSnapGrid, 0}},
+    {"All layers",
+     {EditLayers::kAllShown, EditLayers::kAllSnap, EditLayers::kAllLocked},
+     {0, 0, 0}},
+    {"Outline",
+     {EditLayers::kOutlineShown, EditLayers::kOutlineSnap, EditLayers::kOutlineLocked},
+     {0, GLYPH::kSnapOutline, kLockOutline}},
+    {"Guidelines",
+     {EditLayers::kGuidesShown, EditLayers::kGuidesSnap, EditLayers::kGuidesLocked},
+     {VIEWXFORM::kShowGuides, GLYPH::kSnapGuides, kLockGuides}},
+    {"Hints",
+     {EditLayers::kHintsShown, EditLayers::kHintsSnap, EditLayers::kHintsLocked},
+     {VIEWXFORM::kShowHints, GLYPH::kSnapHints, kLockHints}},
+    {"Mask",
+     {EditLayers::kMaskShown, EditLayers::kMaskSnap, EditLayers::kMaskLocked},
+     {VIEWXFORM::kShowMask, GLYPH::kSnapMask, kLockMask}},
+    {"Grid",
+     {EditLayers::kGridShown, EditLayers::kGridSnap, EditLayers::kGridLocked},
+     {VIEWXFORM::kShowGrid, GLYPH::kSnapGrid, 0}},
     {"Vertical metrics",
-     {1751, 1792, 1794},
+     {EditLayers::kVMetricsShown, EditLayers::kVMetricsSnap, EditLayers::kVMetricsLocked},
      {VIEWXFORM::kShowVerticalMetrics, GLYPH::kSnapVerticalMetrics, kLockVerticalMetrics}},
-    {"Template", {1796, 1797, 1795}, {VIEWXFORM::kShowTemplate, GLYPH::kSnapTemplate, kLockTemplate}},
-    {"Glyph metrics", {1752, 1798, 1799}, {VIEWXFORM::kShowMetrics, GLYPH::kSnapMetrics, kLockMetrics}},
-    {"Components", {1754, 1805, 1806}, {0, 0, kLockComponents}},
+    {"Template",
+     {EditLayers::kTemplateShown, EditLayers::kTemplateSnap, EditLayers::kTemplateLocked},
+     {VIEWXFORM::kShowTemplate, GLYPH::kSnapTemplate, kLockTemplate}},
+    {"Glyph metrics",
+     {EditLayers::kMetricsShown, EditLayers::kMetricsSnap, EditLayers::kMetricsLocked},
+     {VIEWXFORM::kShowMetrics, GLYPH::kSnapMetrics, kLockMetrics}},
+    {"Components",
+     {EditLayers::kComponentsShown, EditLayers::kComponentsSnap, EditLayers::kComponentsLocked},
+     {0, 0, kLockComponents}},
     {"Anchors and carets",
-     {1755, 1807, 1808},
+     {EditLayers::kAnchorsShown, EditLayers::kAnchorsSnap, EditLayers::kAnchorsLocked},
      {VIEWXFORM::kShowAnchors, GLYPH::kSnapAnchors, kLockAnchors}},
-    {"Alignment zones", {1756, 1809, 1810}, {VIEWXFORM::kShowZones, GLYPH::kSnapZones, kLockZones}},
+    {"Alignment zones",
+     {EditLayers::kZonesShown, EditLayers::kZonesSnap, EditLayers::kZonesLocked},
+     {VIEWXFORM::kShowZones, GLYPH::kSnapZones, kLockZones}},
 };
 enum Column { kShown = 0, kSnap = 1, kLocked = 2 };
-constexpr int kSubCodes[3] = {16, 17, 18};
-
+constexpr int kSubCodes[3] = {PANELSTATE_LAYER_FLAGS, PANELSTATE_SNAP_FLAGS, PANELSTATE_LOCK_FLAGS};
 
 enum { kEditOutline = 0, kEditMetrics = 1, kEditGuides = 2, kEditHints = 3, kEditMask = 4 };
 
@@ -181,11 +201,14 @@ void EditLayers::AllClicked(int column) {
 void EditLayers::RefreshList() {
   updating_ = true;
   const uint32 shown = ColumnWord(kShown);
-  list_->item(0)->setCheckState(Qt::Checked);
-  list_->item(1)->setCheckState(shown & VIEWXFORM::kShowMetrics ? Qt::Checked : Qt::Unchecked);
-  list_->item(2)->setCheckState(shown & VIEWXFORM::kShowGuides ? Qt::Checked : Qt::Unchecked);
-  list_->item(3)->setCheckState(shown & VIEWXFORM::kShowHints ? Qt::Checked : Qt::Unchecked);
-  list_->item(4)->setCheckState(shown & VIEWXFORM::kShowMask ? Qt::Checked : Qt::Unchecked);
+  list_->item(kEditOutline)->setCheckState(Qt::Checked);
+  list_->item(kEditMetrics)
+      ->setCheckState(shown & VIEWXFORM::kShowMetrics ? Qt::Checked : Qt::Unchecked);
+  list_->item(kEditGuides)
+      ->setCheckState(shown & VIEWXFORM::kShowGuides ? Qt::Checked : Qt::Unchecked);
+  list_->item(kEditHints)
+      ->setCheckState(shown & VIEWXFORM::kShowHints ? Qt::Checked : Qt::Unchecked);
+  list_->item(kEditMask)->setCheckState(shown & VIEWXFORM::kShowMask ? Qt::Checked : Qt::Unchecked);
   GLYPH* glyph = CurrentGlyph(nullptr);
   if (glyph && glyph->swapped) {
     editingLayer_ = kEditMask;
@@ -208,23 +231,23 @@ void EditLayers::ItemChanged(QListWidgetItem* item) {
   const bool c = item->checkState() == Qt::Checked;
   const bool editing = i == editingLayer_;
   switch (i) {
-    case 0:
+    case kEditOutline:
       // While the mask is swapped in this item stands for the real outline.
       if (editingLayer_ == kEditMask) SetBit(kShown, VIEWXFORM::kShowMask, c);
       break;
-    case 1:
+    case kEditMetrics:
       if (!(editing && !c)) {
         SetBit(kShown, VIEWXFORM::kShowVerticalMetrics, c);
         SetBit(kShown, VIEWXFORM::kShowMetrics, c);
       }
       break;
-    case 2:
+    case kEditGuides:
       if (!(editing && !c)) SetBit(kShown, VIEWXFORM::kShowGuides, c);
       break;
-    case 3:
+    case kEditHints:
       if (!(editing && !c)) SetBit(kShown, VIEWXFORM::kShowHints, c);
       break;
-    case 4:
+    case kEditMask:
       if (!(editing && !c)) {
         SetBit(kShown, VIEWXFORM::kShowMask, c);
         SetBit(kShown, VIEWXFORM::kShowTemplate, c);
@@ -329,10 +352,13 @@ void EditLayers::ChooseLayer(int layer) {
   }
   updating_ = true;
   const uint32 shown = ColumnWord(kShown);
-  list_->item(1)->setCheckState(shown & VIEWXFORM::kShowMetrics ? Qt::Checked : Qt::Unchecked);
-  list_->item(2)->setCheckState(shown & VIEWXFORM::kShowGuides ? Qt::Checked : Qt::Unchecked);
-  list_->item(3)->setCheckState(shown & VIEWXFORM::kShowHints ? Qt::Checked : Qt::Unchecked);
-  list_->item(4)->setCheckState(shown & VIEWXFORM::kShowMask ? Qt::Checked : Qt::Unchecked);
+  list_->item(kEditMetrics)
+      ->setCheckState(shown & VIEWXFORM::kShowMetrics ? Qt::Checked : Qt::Unchecked);
+  list_->item(kEditGuides)
+      ->setCheckState(shown & VIEWXFORM::kShowGuides ? Qt::Checked : Qt::Unchecked);
+  list_->item(kEditHints)
+      ->setCheckState(shown & VIEWXFORM::kShowHints ? Qt::Checked : Qt::Unchecked);
+  list_->item(kEditMask)->setCheckState(shown & VIEWXFORM::kShowMask ? Qt::Checked : Qt::Unchecked);
   updating_ = false;
 }
 

@@ -3,7 +3,8 @@
 // words; the compact form lists five editing layers, and choosing one
 // locks the others (and, for Mask, swaps the glyph's outline and mask).
 // The panel only sends: its words go to the main frame with UM_PANELSTATE
-// 16, 17 and 18, which applies them to the options and the active view.
+// PANELSTATE_LAYER_FLAGS, _SNAP_FLAGS and _LOCK_FLAGS, which applies them to
+// the options and the active view.
 #pragma once
 
 #include <QDialog>
@@ -23,6 +24,21 @@ class EditLayers : public QDialog, public MessageTarget {
   // The panel's dialog resource and its own controls (the rows' boxes are
   // numbered in its table).
   enum : int { kDialogId = 387, kExpand = 1768, kLayerList = 2038 };
+  // The rows' boxes, shown, snap and locked, in the rows' order.
+  enum : int {
+    kAllShown = 1753, kAllSnap = 1800, kAllLocked = 1801,
+    kOutlineShown = 1802, kOutlineSnap = 1803, kOutlineLocked = 1804,
+    kGuidesShown = 1781, kGuidesSnap = 1782, kGuidesLocked = 1783,
+    kHintsShown = 1784, kHintsSnap = 1785, kHintsLocked = 1786,
+    kMaskShown = 1787, kMaskSnap = 1788, kMaskLocked = 1789,
+    kGridShown = 1790, kGridSnap = 1791, kGridLocked = 1793,
+    kVMetricsShown = 1751, kVMetricsSnap = 1792, kVMetricsLocked = 1794,  // vertical metrics
+    kTemplateShown = 1796, kTemplateSnap = 1797, kTemplateLocked = 1795,
+    kMetricsShown = 1752, kMetricsSnap = 1798, kMetricsLocked = 1799,  // glyph metrics
+    kComponentsShown = 1754, kComponentsSnap = 1805, kComponentsLocked = 1806,
+    kAnchorsShown = 1755, kAnchorsSnap = 1807, kAnchorsLocked = 1808,  // anchors and carets
+    kZonesShown = 1756, kZonesSnap = 1809, kZonesLocked = 1810,  // alignment zones
+  };
   explicit EditLayers(QWidget* parent = nullptr);
 
   // Column words' full masks: shown, snap, locked.

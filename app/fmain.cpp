@@ -1,6 +1,7 @@
 #include "app/fmain.h"
 #include "app/commandids.h"
 #include "app/fmain_layers.h"
+#include "app/panelstate.h"
 #include "formats/tracer.h"
 #include "app/fontsdlg.h"
 #include "app/panelhub.h"
@@ -92,7 +93,15 @@ int AddDataFont(const std::string& path) {
 // Panel flags kept by UM_PANELSTATE.
 bool IsRememberedFlag(int sub) {
   switch (sub) {
-    case 11: case 12: case 13: case 14: case 19: case 20: case 21: case 23: case 25:
+    case PANELSTATE_AXIS_SHOWN:
+    case PANELSTATE_MASTERS_SHOWN:
+    case PANELSTATE_PRIMITIVES_SHOWN:
+    case PANELSTATE_MACRO_SHOWN:
+    case PANELSTATE_LAYERS_SHOWN:
+    case PANELSTATE_DOCKED_SHOWN:
+    case PANELSTATE_OTHER_SHOWN:
+    case PANELSTATE_FONTMAP_SHOWN:
+    case PANELSTATE_TRANSFORM_SHOWN:
       return true;
     default:
       return false;
@@ -200,7 +209,7 @@ FMAIN::FMAIN() {
   g_paintResources = new PAINT_RESOURCES();
 
   // The window (from resource 128): title and icon.
-  setWindowTitle(QString::fromStdString(LoadResString(128)));
+  setWindowTitle(QString::fromStdString(LoadResString(IDS_APP_TITLE)));
   g_mainFrame = this;
   SetMainWindow(this);
   CommandRegistry::Instance().SetRoute([this] {
@@ -378,7 +387,7 @@ MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
       SendMessageToDescendants(this, id, wparam, lparam);
       return 0;
     case UM_TOOLDONE:
-      OnMessage(UM_PANELSTATE, 3, 1);
+      OnMessage(UM_PANELSTATE, PANELSTATE_EDITTOOL, 1);
       SendToActiveDocument(id, wparam, lparam);
       return 0;
     case UM_MODAL:
@@ -501,10 +510,10 @@ MsgResult FMAIN::OnCommandMessage(int sub, LParam a) {
     case CMD_ELAYERSRELOAD:
       LayersPanelRefresh(this);
       return 0;
-    case 2015:
-    case 2028:
+    case CMD_ACTIVEGLYPHCHANGED:
+    case CMD_FONTSPANELUPDATE:
       PanelsWindowNotice(this, sub, a);
-      if (sub == 2015) LayersPanelRefresh(this);
+      if (sub == CMD_ACTIVEGLYPHCHANGED) LayersPanelRefresh(this);
       return 0;
     default: {
       bool handled = false;
@@ -516,10 +525,10 @@ MsgResult FMAIN::OnCommandMessage(int sub, LParam a) {
 MsgResult FMAIN::OnPanelState(int sub, LParam v) {
   if (LayersPanelWord(this, sub, uint32(v))) return 0;
   if (IsRememberedFlag(sub)) panelShown_[sub] = int(v);
-  if (sub == 19) LayersPanelFollow(this);
+  if (sub == PANELSTATE_LAYERS_SHOWN) LayersPanelFollow(this);
   // The status panes of a tool: with or without the tool pane.
-  if (sub == 102) SetPaneSet(v == 1 ? 3 : 4);
-  if (sub == 15 || sub == 22) PanelsState(this, sub, v);
+  if (sub == PANELSTATE_STATUS_PANES) SetPaneSet(v == 1 ? kPanesTool : kPanesGlyphNoTool);
+  if (sub == PANELSTATE_SELECT_CELL || sub == PANELSTATE_SHOW_CLASS) PanelsState(this, sub, v);
   if (mainCommands_) mainCommands_->OnPanelState(sub, v);
   return 0;
 }

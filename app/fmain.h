@@ -100,9 +100,16 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   QToolBar* ToolBarById(int barId) const;
   QDockWidget* DockBarById(int barId) const;
   CMacroOutputBar* OutputPanel() const;
-  // The status bar's pane set: 0 the message pane only, 1 a glyph window's
-  // (X, Y), 2 a font or metrics window's (name, Unicode, hinting), 3 and 4
-  // the tool sets of UM_PANELSTATE 102 (with and without the tool pane).
+  // The status bar's pane sets: the message pane only, a glyph window's
+  // (X, Y), a font or metrics window's (name, Unicode, hinting), and the
+  // tool sets of PANELSTATE_STATUS_PANES (with and without the tool pane).
+  enum : int {
+    kPanesNone = 0,
+    kPanesGlyph = 1,
+    kPanesFont = 2,
+    kPanesTool = 3,
+    kPanesGlyphNoTool = 4,
+  };
   void SetPaneSet(int set);
   int PaneSet() const { return paneSet_; }
   // The string ids of the panes shown after the message pane.

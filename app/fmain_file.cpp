@@ -64,7 +64,8 @@ bool Message(const QString& message, const QString& question, const QString& yes
 
 // The glyph limit a font file can hold, said to the user.
 void GlyphLimitMessage() {
-  Message(Res(59553).replace(QLatin1String("%d"), QString::number(kGlyphLimit)), Res(59552));
+  Message(Res(IDS_SAVE_TOO_MANY_GLYPHS).replace(QLatin1String("%d"), QString::number(kGlyphLimit)),
+          Res(IDS_SAVE_REMOVE_GLYPHS));
 }
 
 // The font (index < 0: the current one) that Save As and Generate write, or
@@ -156,8 +157,8 @@ bool AskQuestion(void*, uint32 textId, uint32 questionId, const char* checkText,
   CMsgDlg dlg(QApplication::activeWindow(), checkText ? CMsgDlg::kTemplateCheck : CMsgDlg::kTemplate);
   dlg.m_strMessage = Res(textId);
   dlg.m_strQuestion = Res(questionId);
-  dlg.m_strOk = Res(61344);
-  dlg.m_strCancel = Res(61345);
+  dlg.m_strOk = Res(IDS_YES);
+  dlg.m_strCancel = Res(IDS_NO);
   if (checkText) dlg.m_strCheck1 = QString::fromUtf8(checkText);
   const bool yes = dlg.DoModal() == 1;
   if (checked) *checked = yes && dlg.m_bCheck1;
@@ -300,13 +301,15 @@ bool FMAIN::OpenFontFile(const QString& path, int mode) {
     return true;
   }
   // The reader's reason, naming the table or record, goes below.
-  Message(Res(59287).replace(QLatin1String("%s"), QString::fromUtf8(OpenErrorText(code))),
-          QString::fromStdString(g_fontList.lastMessage));
+  Message(
+      Res(IDS_IMPORT_FAILED).replace(QLatin1String("%s"), QString::fromUtf8(OpenErrorText(code))),
+      QString::fromStdString(g_fontList.lastMessage));
   return false;
 }
 
 void FMAIN::OpenFonts() {
-  CFontFileDialog dlg(true, QStringLiteral("qgf"), QString(), Res(59309), this, CQGFFileDialog::kOpenTemplate);
+  CFontFileDialog dlg(true, QStringLiteral("qgf"), QString(), Res(IDS_OPEN_FILTER), this,
+                      CQGFFileDialog::kOpenTemplate);
   dlg.setFileMode(QFileDialog::ExistingFiles);
   dlg.setDirectory(StartFolder("FontOpen"));
   if (dlg.exec() != QDialog::Accepted) return;
@@ -347,7 +350,7 @@ bool FMAIN::ReportWrite(int code, int index, const QString& path, bool asNewFile
         GlyphLimitMessage();
       return false;
     case kWriteReadOnly:
-      Message(Res(1511), Res(1512));
+      Message(Res(IDS_SAVE_READ_ONLY), Res(IDS_SAVE_ABORTED));
       return false;
     default:
       Message(QString::fromUtf8(WriteResultText(code)), QString());
@@ -413,14 +416,14 @@ void FMAIN::SaveFont(int index) {
     return;
   }
   if (ReadOnlyFile(t)) {
-    Message(Res(1511), Res(1512));
+    Message(Res(IDS_SAVE_READ_ONLY), Res(IDS_SAVE_ABORTED));
     return;
   }
   // Another file of that name: the font came from another format (names
   // are compared exactly, as the file system does).
   if (Exists(t) && FileName(font) != target &&
-      !Message(Res(61331).replace(QLatin1String("%1"), info.completeBaseName()), Res(61332), Res(61344),
-               Res(61345)))
+      !Message(Res(IDS_FILE_EXISTS).replace(QLatin1String("%1"), info.completeBaseName()),
+               Res(IDS_ASK_REPLACE), Res(IDS_YES), Res(IDS_NO)))
     return;
   const long long started = std::time(nullptr);
   const int code = g_fontList.WriteFontFile(font, t.c_str(), 0, kFileNative, index);
@@ -430,7 +433,8 @@ void FMAIN::SaveFont(int index) {
 void FMAIN::SaveFontAs(int index) {
   FONT* font = FontToWrite(this, index);
   if (!font) return;
-  CQGFFileDialog dlg(false, QStringLiteral("qgf"), StemOf(font), Res(59592), this, CQGFFileDialog::kSaveTemplate);
+  CQGFFileDialog dlg(false, QStringLiteral("qgf"), StemOf(font), Res(IDS_SAVE_FILTER), this,
+                     CQGFFileDialog::kSaveTemplate);
   dlg.setDirectory(StartFolder("FontSave"));
   if (!StemOf(font).isEmpty()) dlg.selectFile(StemOf(font));
   if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {
@@ -451,7 +455,8 @@ void FMAIN::SaveAll() {
 void FMAIN::GenerateFont(int index) {
   FONT* font = FontToWrite(this, index);
   if (!font) return;
-  CFontFileDialog dlg(false, QStringLiteral("qgf"), StemOf(font), Res(59568), this, CQGFFileDialog::kGenerateTemplate);
+  CFontFileDialog dlg(false, QStringLiteral("qgf"), StemOf(font), Res(IDS_GENERATE_FILTER), this,
+                      CQGFFileDialog::kGenerateTemplate);
   dlg.setWindowTitle(QStringLiteral("Generate Font"));
   dlg.font = font;
   dlg.BuildSummary();
@@ -481,14 +486,15 @@ void FMAIN::RevertFont() {
   if (!font || !font->file_name || !*font->file_name) return;
   if (font->modified &&
       !Message(QStringLiteral("Do you want to revert current font to the last saved version?"),
-               QString(), Res(61344), Res(61345)))
+               QString(), Res(IDS_YES), Res(IDS_NO)))
     return;
   const std::string path = font->file_name;
   int error = 0;
   std::unique_ptr<FONT> read(g_fontList.ReadFontFile(path.c_str(), &error));
   if (!read) {
     if (error != kOpenOK && error != kOpenHandled)
-      Message(Res(59287).replace(QLatin1String("%s"), QString::fromUtf8(OpenErrorText(error))),
+      Message(Res(IDS_IMPORT_FAILED)
+                  .replace(QLatin1String("%s"), QString::fromUtf8(OpenErrorText(error))),
               QString::fromStdString(g_fontList.lastMessage));
     return;
   }
@@ -511,7 +517,7 @@ int FMAIN::CloseFont(int index, bool destroyWindow) {
     CFontClose dlg(this);
     dlg.fontName = font->info.font_name && *font->info.font_name
                        ? QString::fromUtf8(font->info.font_name)
-                       : Res(59567);
+                       : Res(IDS_CLOSE_UNNAMED_FONT);
     const int answer = dlg.DoModal();
     if (answer == 2) return 0;
     if (answer == 6) {

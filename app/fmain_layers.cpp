@@ -8,6 +8,7 @@
 #include "app/fmain.h"
 #include "app/fmain_layers.h"
 #include "app/miniframe.h"
+#include "app/panelstate.h"
 #include "app/splash.h"
 #include "glyphwindow/editframe.h"
 #include "model/options.h"
@@ -18,7 +19,7 @@ namespace {
 
 QPointer<CTTFrame> g_layersFrame;
 EditLayers* g_layersPanel = nullptr;
-constexpr int kLayersNotice = 19;
+constexpr int kLayersNotice = PANELSTATE_LAYERS_SHOWN;
 
 CEditFrame* ActiveGlyphFrame(FMAIN* frame) {
   QWidget* doc = frame->ActiveDocument();

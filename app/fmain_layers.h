@@ -22,6 +22,6 @@ QWidget* LayersPanelFrame();
 void LayersPanelRefresh(FMAIN* frame);
 // Shows the panel while a glyph window is active and its shown flag is set.
 void LayersPanelFollow(FMAIN* frame);
-// UM_PANELSTATE 16, 17, 18: the panel's words for the active glyph view;
-// false for other sub-codes.
+// UM_PANELSTATE PANELSTATE_LAYER_FLAGS, _SNAP_FLAGS, _LOCK_FLAGS: the panel's words for the active
+// glyph view; false for other sub-codes.
 bool LayersPanelWord(FMAIN* frame, int sub, uint32 word);

@@ -53,10 +53,10 @@ bool IsQuickSaveFile(const QString& path) {
   return false;
 }
 
-// The report of message 20003. The format is the program's own resource;
+// The report IDS_METRICS_IMPORTED. The format is the program's own resource;
 // the file name goes in as an argument.
 QString ImportReport(const QString& path, const METRICSSTATS& s) {
-  const std::string format = LoadResString(20003);
+  const std::string format = LoadResString(IDS_METRICS_IMPORTED);
   const std::string name = Local(path);
   char buffer[2048];
   std::snprintf(buffer, sizeof buffer, format.c_str(), name.c_str(), int(s.total), int(s.matched),
@@ -83,7 +83,8 @@ void FMAIN::ImportMetrics(int master) {
   dlg.setOption(QFileDialog::DontUseNativeDialog, true);
   dlg.setAcceptMode(QFileDialog::AcceptOpen);
   dlg.setFileMode(QFileDialog::ExistingFile);
-  dlg.setNameFilters(ConvertFileFilter(Res(masters > 1 ? 59591 : 59582)));
+  dlg.setNameFilters(
+      ConvertFileFilter(Res(masters > 1 ? IDS_MM_METRICS_FILTER : IDS_METRICS_FILTER)));
   dlg.setDefaultSuffix(QStringLiteral("afm"));
   const char* start = GetLastFolder("MetricsOpen");
   dlg.setDirectory(start ? QString::fromLocal8Bit(start) : QDir::currentPath());
@@ -105,7 +106,7 @@ void FMAIN::ImportMetrics(int master) {
     const int result = font->ReadMMMFile(file.c_str(), flags);
     QApplication::restoreOverrideCursor();
     if (result != 0) {
-      ShowMessage(Res(1508));
+      ShowMessage(Res(IDS_MMM_CANNOT_OPEN));
       return;
     }
     font->modified = 1;

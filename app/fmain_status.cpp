@@ -30,6 +30,7 @@
 #include "app/fmain_layers.h"
 #include "app/fmaincmds.h"
 #include "app/miniframe.h"
+#include "app/panelstate.h"
 #include "app/primitivesdlg.h"
 #include "app/primregistry.h"
 #include "app/progress.h"
@@ -45,8 +46,8 @@
 
 namespace {
 
-constexpr int kPrimitivesNotice = 13;
-constexpr int kTransformationNotice = 25;
+constexpr int kPrimitivesNotice = PANELSTATE_PRIMITIVES_SHOWN;
+constexpr int kTransformationNotice = PANELSTATE_TRANSFORM_SHOWN;
 
 bool IsMainCommand(int id) {
   switch (id) {
@@ -425,7 +426,7 @@ MsgResult CMainCommands::OnMessage(uint32_t id, WParam, LParam lparam, bool* han
 }
 
 void CMainCommands::OnPanelState(int sub, LParam v) {
-  if (sub == 3)
+  if (sub == PANELSTATE_EDITTOOL)
     if (CPrimWindow* panel = PrimitivesPanel()) panel->EnablePlace(int(v));
 }
 

@@ -19,6 +19,7 @@
 #include "app/fontsgroups.h"
 #include "app/msgdlg.h"
 #include "app/panelfiles.h"
+#include "app/panelstate.h"
 #include "app/strings.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
@@ -391,8 +392,9 @@ void CFontsDlg::ShowMacroMenu() {
 void CFontsDlg::OpenProject() {
   // Closing the fonts only makes sense when the project can then run.
   if (!ScriptingProbe() || !ScriptingProbe()() || !frame_) return;
-  const QString path = RunPanelFileDialog(this, true, QString::fromStdString(LoadResString(59326)),
-                                          QStringLiteral("kvw"), "Features");
+  const QString path =
+      RunPanelFileDialog(this, true, QString::fromStdString(LoadResString(IDS_WORKSPACE_FILTER)),
+                         QStringLiteral("kvw"), "Features");
   if (path.isEmpty()) return;
   while (g_fontList.Count() > 0)
     if (!win::SendMessage(frame_, UM_FONTCLOSED, 0, 1)) return;
@@ -405,8 +407,9 @@ void CFontsDlg::OpenProject() {
 
 void CFontsDlg::SaveProject() {
   if (g_fontList.Count() <= 0) return;
-  const QString path = RunPanelFileDialog(this, false, QString::fromStdString(LoadResString(59326)),
-                                          QStringLiteral("kvw"), "Projects");
+  const QString path =
+      RunPanelFileDialog(this, false, QString::fromStdString(LoadResString(IDS_WORKSPACE_FILTER)),
+                         QStringLiteral("kvw"), "Projects");
   if (path.isEmpty()) return;
   if (g_fontList.SaveWorkspace(path.toLocal8Bit().constData())) return;
   CMsgDlg dlg(this, CMsgDlg::kTemplate);
@@ -513,5 +516,5 @@ CFontsFrame::CFontsFrame(FMAIN* frame) : QDockWidget(QStringLiteral("Fonts"), fr
 void CFontsFrame::closeEvent(QCloseEvent* event) {
   event->ignore();
   hide();
-  SendToMainWindow(UM_PANELSTATE, 20, 0);
+  SendToMainWindow(UM_PANELSTATE, PANELSTATE_DOCKED_SHOWN, 0);
 }

@@ -29,6 +29,7 @@
 #include "app/fmaincmds.h"
 #include "app/outputbar.h"
 #include "app/ownerdrawn.h"
+#include "app/panelstate.h"
 #include "app/resources.h"
 #include "app/smalldlgs.h"
 #include "app/splash.h"
@@ -60,10 +61,11 @@ struct FloatingPanel {
   bool built;
 };
 const FloatingPanel kFloatingPanels[] = {
-    {11, "VectorsPosX", "VectorsPosY", "VectorsState", false},
-    {12, "LayersPosX", "LayersPosY", "LayersState", false},
-    {25, "TransformationPosX", "TransformationPosY", "TransformationState", true},
-    {19, "ELayersPosX", "ELayersPosY", "ELayersState", true},
+    {PANELSTATE_AXIS_SHOWN, "VectorsPosX", "VectorsPosY", "VectorsState", false},
+    {PANELSTATE_MASTERS_SHOWN, "LayersPosX", "LayersPosY", "LayersState", false},
+    {PANELSTATE_TRANSFORM_SHOWN, "TransformationPosX", "TransformationPosY", "TransformationState",
+     true},
+    {PANELSTATE_LAYERS_SHOWN, "ELayersPosX", "ELayersPosY", "ELayersState", true},
 };
 
 // Pane string ids of each pane set, after the message pane.
@@ -74,10 +76,10 @@ const std::vector<int>& PaneSetIds(int set) {
                                         ID_INDICATOR_SELECTION};
   static const std::vector<int> toolPanes = {ID_INDICATOR_TOOL, ID_INDICATOR_X, ID_INDICATOR_Y};
   switch (set) {
-    case 1: return glyph;
-    case 2: return font;
-    case 3: return toolPanes;
-    case 4: return glyph;
+    case FMAIN::kPanesGlyph: return glyph;
+    case FMAIN::kPanesFont: return font;
+    case FMAIN::kPanesTool: return toolPanes;
+    case FMAIN::kPanesGlyphNoTool: return glyph;
     default: return none;
   }
 }
@@ -320,7 +322,7 @@ int FMAIN::CreateBars() {
   QObject::connect(status_, &QStatusBar::messageChanged, status_, [this, idle](const QString& m) {
     if (m.isEmpty()) status_->showMessage(idle);
   });
-  SetPaneSet(0);
+  SetPaneSet(kPanesNone);
   // 7. The menu bar.
   auto* menus = new QMenuBar(this);
   SetControlId(menus, IDW_MENU_BAR);
@@ -434,7 +436,7 @@ int FMAIN::CreateBars() {
     auto* frame = new CTTFrame(this);
     frame->dialog = std::make_unique<CMapDlg>();
     frame->dialogId = IDD_FONTMAP;
-    frame->closeNotice = 23;
+    frame->closeNotice = PANELSTATE_FONTMAP_SHOWN;
     frame->margins = QMargins(2, 4, 2, 1);
     int x = profile.GetInt("General", "MapFramePosX", 500);
     int y = profile.GetInt("General", "MapFramePosY", 200);
@@ -594,7 +596,7 @@ bool FMAIN::OnBarCommand(int id) {
     case ID_WINDOW_FONTMAP:
       if (!fontMapFrame_) return false;
       fontMapFrame_->setVisible(fontMapFrame_->isHidden());
-      OnMessage(UM_PANELSTATE, 23, fontMapFrame_->isVisible() ? 1 : 0);
+      OnMessage(UM_PANELSTATE, PANELSTATE_FONTMAP_SHOWN, fontMapFrame_->isVisible() ? 1 : 0);
       return true;
     case ID_HELP_ABOUT_PRODUCTS: {
       CAboutProductsDlg dlg(this);

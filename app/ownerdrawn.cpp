@@ -214,7 +214,7 @@ int CDirDialog::DoBrowse(QWidget* owner) {
   QLabel* status = nullptr;
   if (m_bStatus) {
     status = new QLabel(&dialog);
-    SetControlId(status, 14147);
+    SetControlId(status, CDirDialog::kStatusId);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
       grid->addWidget(status, grid->rowCount(), 0, 1, grid->columnCount());
   }

@@ -91,6 +91,9 @@ class CBrushComboBox : public QListWidget {
 
 class CDirDialog {
  public:
+  // The status text's control id.
+  enum : int { kStatusId = 14147 };
+
   CDirDialog() = default;
   virtual ~CDirDialog() = default;
   // 1 when the user chose a folder (m_strPath holds it), 0 when cancelled

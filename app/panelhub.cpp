@@ -1,7 +1,6 @@
 #include "app/panelhub.h"
 
 #include <QDockWidget>
-
 #include <vector>
 
 #include "app/classesdlg.h"
@@ -10,6 +9,7 @@
 #include "app/docwindows.h"
 #include "app/fmain.h"
 #include "app/fontsdlg.h"
+#include "app/panelstate.h"
 #include "fontwindow/cellchart.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
@@ -45,16 +45,16 @@ bool PanelsQuery(int sub, LParam, MsgResult* answer) {
 }
 
 void PanelsState(FMAIN* frame, int sub, LParam v) {
-  if (sub == 22) {
+  if (sub == PANELSTATE_SHOW_CLASS) {
     if (CCollectFrame* bar = CollectionPanel()) bar->ShowClass(g_fontList.CurrentFont(), int(v));
     return;
   }
-  if (sub != 15 || !frame) return;
+  if (sub != PANELSTATE_SELECT_CELL || !frame) return;
   auto* chartWindow = dynamic_cast<FCHART*>(frame->ActiveDocument());
   CFontChart* chart = chartWindow ? chartWindow->chart : nullptr;
   FONT* font = chartWindow ? chartWindow->Font() : nullptr;
   if (!chart || !font) return;
-  if ((uint32(v) & 0x1FFFF) == 0x1FFFF) {
+  if ((uint32(v) & PANELSTATE_CLEAR_SELECTION) == PANELSTATE_CLEAR_SELECTION) {
     chart->ClearSelection();
   } else {
     const int32 cell = font->FindCellOfGlyph(int32(v & 0xFFFF));
@@ -104,11 +104,11 @@ void PanelsWindowNotice(FMAIN* frame, int sub, LParam a) {
   CFontsDlg* fonts = FontsPanel();
   QWidget* window = ParamPtr<QWidget>(a);
   if (!fonts || !window) return;
-  if (sub == 2028) {
+  if (sub == CMD_FONTSPANELUPDATE) {
     fonts->RemoveWindowItem(window, -1);
     return;
   }
-  if (sub == 2015) {
+  if (sub == CMD_ACTIVEGLYPHCHANGED) {
     fonts->UpdateWindowItem(window);
     if (frame && frame->ActiveDocument() == window) fonts->OnChildActivated(window);
   }

@@ -17,17 +17,19 @@ void PanelsGlyphChanged(FONT* font, int32 glyph);
 // UM_QUERY 15 (the Fonts panel's selected font) and 17 (the shown class
 // while the Classes panel shows); false for other sub-codes.
 bool PanelsQuery(int sub, LParam a, MsgResult* answer);
-// UM_PANELSTATE 15 (select or deselect the cell of a glyph in the active
-// font window, 0x1FFFF clears the selection) and 22 (the Classes panel shows
-// class v of the current font).
+// UM_PANELSTATE PANELSTATE_SELECT_CELL (select or deselect the cell of a
+// glyph in the active font window, PANELSTATE_CLEAR_SELECTION clears the
+// selection) and PANELSTATE_SHOW_CLASS (the Classes panel shows class v of
+// the current font).
 void PanelsState(FMAIN* frame, int sub, LParam v);
 // UM_COMMAND 2025 (the panels' Apply to glyph): the outline of glyph a of
 // the current font joins the selected glyphs of the active font window (its
 // current cell's glyph when none is selected) or the current glyph of
 // another window, each step announced for undo.
 void PanelsAddOutline(FMAIN* frame, int32 glyph);
-// UM_COMMAND 2015 (a glyph window shows another glyph) and 2028 (a glyph
-// window goes): the Fonts panel's window entries.
+// UM_COMMAND CMD_ACTIVEGLYPHCHANGED (a glyph window shows another glyph) and
+// CMD_FONTSPANELUPDATE (a glyph window goes): the Fonts panel's window
+// entries.
 void PanelsWindowNotice(FMAIN* frame, int sub, LParam a);
 // A document window became active: the Fonts panel follows it.
 void PanelsChildActivated(QWidget* window, int kind);

@@ -52,8 +52,9 @@ class CSymbolsInFontDlg : public CFixedDialog {
     kList = 1073,
     kKeepReplaced = 1067,
   };
-  // The message is string 61248 (a drop or paste) or 61249 (glyph
-  // creation); the names fill the list in their order.
+  // The message is string IDS_DROPPED_OVER_GLYPHS (a drop or paste) or
+  // IDS_CREATING_OVER_GLYPHS (glyph creation); the names fill the list in
+  // their order.
   CSymbolsInFontDlg(int messageId, const std::vector<std::string>* names);
   QListWidget* List() const;
   QString m_strMessage;

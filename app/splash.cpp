@@ -38,7 +38,7 @@ bool CSplashWnd::Create(QWidget* parent, bool timedFlag) {
   timed = timedFlag;
   picture_ = LoadBitmapImage(kBmpSplash);
   if (picture_.isNull()) return false;
-  setWindowTitle(QString::fromStdString(LoadResString(128)));
+  setWindowTitle(QString::fromStdString(LoadResString(IDS_APP_TITLE)));
   setCursor(Qt::ArrowCursor);
   if (parent) {
     // Owned by the parent's window, still a window of its own.

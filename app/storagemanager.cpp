@@ -68,7 +68,7 @@ int SaveFailure(int error) {
 struct ImageProgress {
   explicit ImageProgress(uint32_t title) {
     ProgressSetTitleId(title);
-    ProgressSetTextId(59562);
+    ProgressSetTextId(IDS_READING);
   }
   ProgressScope scope;
 };
@@ -172,7 +172,7 @@ int CImageConverter::Read(const QString& path, IMAGE** out) {
   if (size.width() > IMAGE::kMaxSide || size.height() > IMAGE::kMaxSide ||
       int64_t(size.width()) * size.height() > IMAGE::kMaxBytes * 8)
     return kStorageNoMemory;
-  ImageProgress progress(59563);
+  ImageProgress progress(IDS_OPENING_IMAGE);
   const QImage picture = reader.read();
   if (picture.isNull()) return ReaderFailure(reader.error());
   auto* image = new IMAGE;
@@ -187,7 +187,7 @@ int CImageConverter::Read(const QString& path, IMAGE** out) {
 int CImageConverter::Write(const QString& path, const IMAGE& image) {
   const QImage picture = QImageFromImage(image);
   if (picture.isNull()) return kStorageInvalidData;
-  ImageProgress progress(59561);
+  ImageProgress progress(IDS_SAVING_IMAGE);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -325,22 +325,38 @@ QString CStorageManager::ErrorText(int code, const QString&) {
     case kStorageOK:
     case kStorageCancelled: return QString();
     case kStorageInvalidData:
-    case kStorageInvalidData2: return ResText(59531);
-    case kStorageUnsupportedVersion: return ResText(59532);
-    case kStorageUnknownFormat: return ResText(59533);
-    case kStorageGrayscaleOrColor: return ResText(59534);
-    case kStorageUnsupportedCompression: return ResText(59535);
-    case kStorageFileNotFound: return ResText(59536);
-    case kStoragePathNotFound: return ResText(59537);
-    case kStorageTooManyOpenFiles: return ResText(59538);
-    case kStorageAccessDenied: return ResText(59543);
-    case kStorageNoMemory: return ResText(59539);
-    case kStorageCannotRead: return ResText(59540);
-    case kStorageCannotWrite: return ResText(59541);
-    case kStorageCannotLoad: return ResText(59528);
-    case kStorageCannotUse: return ResText(59529);
-    case kStorageUnknownExtension: return ResText(59530);
-    default: return ResText(59542);
+    case kStorageInvalidData2:
+      return ResText(IDS_STORAGEMANAGER_INVALIDDATA);
+    case kStorageUnsupportedVersion:
+      return ResText(IDS_STORAGEMANAGER_UNSUPPORTEDVERSION);
+    case kStorageUnknownFormat:
+      return ResText(IDS_STORAGEMANAGER_UNKNOWNFORMAT);
+    case kStorageGrayscaleOrColor:
+      return ResText(IDS_STORAGEMANAGER_GRAYSCALEORCOLOR);
+    case kStorageUnsupportedCompression:
+      return ResText(IDS_STORAGEMANAGER_UNSUPPORTEDCOMPRESSION);
+    case kStorageFileNotFound:
+      return ResText(IDS_STORAGEMANAGER_FILENOTFOUND);
+    case kStoragePathNotFound:
+      return ResText(IDS_STORAGEMANAGER_PATHNOTFOUND);
+    case kStorageTooManyOpenFiles:
+      return ResText(IDS_STORAGEMANAGER_TOOMANYOPENFILES);
+    case kStorageAccessDenied:
+      return ResText(IDS_STORAGEMANAGER_ACCESSDENIED);
+    case kStorageNoMemory:
+      return ResText(IDS_STORAGEMANAGER_NOENOUGHMEMORY);
+    case kStorageCannotRead:
+      return ResText(IDS_STORAGEMANAGER_CANNOTREAD);
+    case kStorageCannotWrite:
+      return ResText(IDS_STORAGEMANAGER_CANNOTWRITE);
+    case kStorageCannotLoad:
+      return ResText(IDS_STORAGEMANAGER_CANTLOADCONVERTER);
+    case kStorageCannotUse:
+      return ResText(IDS_STORAGEMANAGER_CANNOTUSECONVERTER);
+    case kStorageUnknownExtension:
+      return ResText(IDS_STORAGEMANAGER_UNKNOWNEXTENSION);
+    default:
+      return ResText(IDS_STORAGEMANAGER_UNKNOWNERROR);
   }
 }
 

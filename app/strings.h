@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/stringids.h"
 #include "platform/types.h"
 
 // The text of a string id; empty when the table has none.

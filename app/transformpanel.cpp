@@ -17,6 +17,7 @@
 #include "app/fmain.h"
 #include "app/miniframe.h"
 #include "app/msgdlg.h"
+#include "app/panelstate.h"
 #include "app/progress.h"
 #include "app/splash.h"
 #include "fontwindow/fontwnd.h"
@@ -34,7 +35,7 @@
 
 namespace {
 
-constexpr int kPanelNotice = 25;
+constexpr int kPanelNotice = PANELSTATE_TRANSFORM_SHOWN;
 // Above this many glyphs the change is confirmed first and not undoable;
 // above kProgressLimit a progress window runs.
 constexpr int kConfirmLimit = 64;

@@ -49,38 +49,38 @@ QStringList ConvertFileFilter(const QString& filter) {
 }
 
 void BuildOptionsSummary(bool exportMode, const FONT* font, QString* line1, QString* line2) {
-  QString a = Res(61355), b = Res(61356);
+  QString a = Res(IDS_OPT_TYPE1), b = Res(IDS_OPT_TRUETYPE);
   if (exportMode) {
     const EXPORTSETTINGS t1 = SettingsOf(font, 0x2);
-    if (t1.T1PFM) a += Res(61357);
-    if (t1.T1AFM) a += Res(61358);
+    if (t1.T1PFM) a += Res(IDS_OPT_MAKE_PFM);
+    if (t1.T1AFM) a += Res(IDS_OPT_MAKE_AFM);
     const int enc = t1.T1Encoding;
-    if (enc >= 0 && enc <= 3) a += Res(uint32(61359 + enc));
-    a += Res(61363);
+    if (enc >= 0 && enc <= 3) a += Res(uint32(IDS_OPT_ENCODING_CUSTOM + enc));
+    a += Res(IDS_OPT_ENCODING);
     const EXPORTSETTINGS tt = SettingsOf(font, 0x1);
     if (tt.TTEHint) {
-      b += Res(61364);
-      if (tt.TTEKeep) b += Res(61365);
-      if (tt.TTEAutohint) b += Res(61366);
-      if (tt.TTEVisual) b += Res(61367);
+      b += Res(IDS_OPT_HINTED);
+      if (tt.TTEKeep) b += Res(IDS_OPT_KEEP);
+      if (tt.TTEAutohint) b += Res(IDS_OPT_AUTOHINT);
+      if (tt.TTEVisual) b += Res(IDS_OPT_VISUAL);
       if (b.endsWith(QLatin1Char(' '))) b.chop(2);
       b += QStringLiteral("); ");
     } else {
-      b += Res(61368);
+      b += Res(IDS_OPT_UNHINTED);
     }
     if (tt.TTEExportUnicode & 1) {
-      b += Res(61369);
-      if (tt.TTEExportUnicode & 2) b += Res(61370);
-      if (tt.TTEExportUnicode & 0x8000) b += Res(61371);
+      b += Res(IDS_OPT_EXPORT_UNICODE);
+      if (tt.TTEExportUnicode & 2) b += Res(IDS_OPT_REENCODE_256);
+      if (tt.TTEExportUnicode & 0x8000) b += Res(IDS_OPT_256_ONLY);
     }
   } else if (g_options) {
     const OPTIONS& o = *g_options;
-    if (o.T1Decompose) a += Res(61372);
-    if (o.T1Unicode) a += Res(61373);
-    if (o.TTIConvert) b += Res(61374);
-    if (o.TTIKeepHints) b += Res(61375);
-    if (o.TTIAutohint) b += Res(61376);
-    if (o.TTIDecompose) b += Res(61377);
+    if (o.T1Decompose) a += Res(IDS_OPT_T1_DECOMPOSE);
+    if (o.T1Unicode) a += Res(IDS_OPT_T1_UNICODE);
+    if (o.TTIConvert) b += Res(IDS_OPT_TT_CONVERT);
+    if (o.TTIKeepHints) b += Res(IDS_OPT_TT_KEEP_HINTS);
+    if (o.TTIAutohint) b += Res(IDS_OPT_TT_AUTOHINT);
+    if (o.TTIDecompose) b += Res(IDS_OPT_TT_DECOMPOSE);
   }
   *line1 = a;
   *line2 = b;

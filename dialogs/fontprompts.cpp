@@ -532,7 +532,7 @@ int CTTCDlg::DoModal() {
   auto* list = FindControlAs<QListWidget>(this, kFonts);
   list->clear();
   for (const std::string& name : names) {
-    const QString text = name.empty() ? QString::fromStdString(LoadResString(59299))
+    const QString text = name.empty() ? QString::fromStdString(LoadResString(IDS_UNTITLED))
                                       : QString::fromStdString(name);
     auto* item = new QListWidgetItem(QLatin1Char(' ') + text, list);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

@@ -107,7 +107,7 @@ int& CGetGlyphDlg::CreateMissing() {
 }
 
 CGetGlyphDlg::CGetGlyphDlg(QWidget* parent) : CDialog(kGetGlyphTemplate, parent) {
-  title = Res(122, "Get Glyph");
+  title = Res(IDS_GET_GLYPH_TITLE, "Get Glyph");
   CreateMissing() = g_options ? g_options->CreateUnexistingCharacters : 0;
   for (int id : {kOffsetYLabel, kOffsetXLabel, kOffsetX, kOffsetY})
     if (QWidget* w = GetDlgItem(id)) w->hide();
@@ -261,9 +261,10 @@ void CGetGlyphDlg::SetupComparisons() {
   auto* num = Item<QLineEdit>(kNumber);
   const int kind = SearchKind();
   QStringList items;
-  const QString begins = Res(4013, "begins with"), equals = Res(4014, "equals to"),
-                less = Res(4015, "less than"), more = Res(4021, "more than"),
-                ends = Res(4022, "ends with");
+  const QString begins = Res(IDS_MATCH_BEGINS, "begins with"),
+                equals = Res(IDS_MATCH_EQUALS, "equals to"),
+                less = Res(IDS_MATCH_LESS, "less than"), more = Res(IDS_MATCH_MORE, "more than"),
+                ends = Res(IDS_MATCH_ENDS, "ends with");
   if (kind >= 4) {
     if (num) num->setEnabled(true), num->show(), num->setFocus();
     if (text) text->hide(), text->setEnabled(false);
@@ -395,7 +396,7 @@ void CGetGlyphDlg::FillList() {
         g->GetFullViewBounds(&v, &box, font->glyphs, 0, 0);
         measure = kind == 5 ? box.ymin : box.ymax;
       } else {
-        measure = g->HasData(0x20) && g->components ? g->components->count : 0;
+        measure = g->HasData(GLYPH::kDataComponents) && g->components ? g->components->count : 0;
       }
       const bool match = cmp == 0 ? measure == number : cmp == 1 ? measure < number : measure > number;
       if (match && AcceptGlyph(i)) AddRow(i);

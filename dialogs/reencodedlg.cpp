@@ -130,7 +130,7 @@ bool CReencodeNames::OnInitDialog() {
   BoldLabels(this);
   if (QListWidget* list = List()) {
     list->clear();
-    list->addItem(QString::fromStdString(LoadResString(59573)));
+    list->addItem(QString::fromStdString(LoadResString(IDS_IMPORTED_ENCODING)));
     for (int32 i = 0; i < ENCODINGLIST::Count(); ++i) {
       const ENCODINGFILE* e = ENCODINGLIST::Entry(i);
       list->addItem(QString::fromLatin1(e && e->name ? e->name : ""));

@@ -30,12 +30,14 @@ const DialogTemplate kRenameTemplate = {
     260,
     178,
     {
-        {CRenameGlyph::kCurrentTitle, "STATIC", 7, 7, 246, 8, "Current glyph name and Unicode indexes", 0},
-        {397, "STATIC", 7, 20, 12, 12, "", 0},
+        {CRenameGlyph::kCurrentTitle, "STATIC", 7, 7, 246, 8,
+         "Current glyph name and Unicode indexes", 0},
+        {CRenameGlyph::kCurrentPicture, "STATIC", 7, 20, 12, 12, "", 0},
         {CRenameGlyph::kCurrentName, "EDIT", 22, 19, 110, 13, "", ES_AUTOHSCROLL | ES_READONLY},
         {CRenameGlyph::kCurrentValues, "EDIT", 136, 19, 117, 13, "", ES_AUTOHSCROLL | ES_READONLY},
-        {CRenameGlyph::kNewTitle, "STATIC", 7, 40, 246, 8, "New glyph name and Unicode index(es)", 0},
-        {398, "STATIC", 7, 53, 12, 12, "", 0},
+        {CRenameGlyph::kNewTitle, "STATIC", 7, 40, 246, 8, "New glyph name and Unicode index(es)",
+         0},
+        {CRenameGlyph::kNewPicture, "STATIC", 7, 53, 12, 12, "", 0},
         {CRenameGlyph::kNewName, "EDIT", 22, 52, 92, 13, "", ES_AUTOHSCROLL | WS_TABSTOP},
         {CRenameGlyph::kGenerateName, "BUTTON", 116, 52, 16, 13, "", WS_TABSTOP},
         {CRenameGlyph::kNewValues, "EDIT", 136, 52, 99, 13, "", ES_AUTOHSCROLL | WS_TABSTOP},
@@ -118,7 +120,8 @@ CRenameGlyph::CRenameGlyph(QWidget* parent) : CDialog(kRenameTemplate, parent) {
     int id;
     QStyle::StandardPixmap pixmap;
   };
-  for (const Picture& p : {Picture{397, QStyle::SP_FileIcon}, Picture{398, QStyle::SP_FileDialogNewFolder}})
+  for (const Picture& p : {Picture{kCurrentPicture, QStyle::SP_FileIcon},
+                           Picture{kNewPicture, QStyle::SP_FileDialogNewFolder}})
     if (auto* label = Item<QLabel>(p.id)) {
       const int side = label->height();
       label->setPixmap(style()->standardIcon(p.pixmap).pixmap(side, side));

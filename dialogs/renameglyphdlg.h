@@ -21,6 +21,8 @@ class CRenameGlyph : public CDialog {
   enum : int {
     kTemplateId = 559,
     kCurrentTitle = 1944,
+    kCurrentPicture = 397,  // the pictures before the current and the new name
+    kNewPicture = 398,
     kCurrentName = 1523,
     kCurrentValues = 1524,  // the Unicode indexes
     kNewTitle = 1945,

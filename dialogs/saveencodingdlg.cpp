@@ -46,7 +46,7 @@ void CSaveEncodingDialog::done(int result) {
   if (result == QDialog::Accepted) {
     name = nameField_->text();
     if (name.isEmpty()) {
-      QMessageBox box(QMessageBox::Critical, QString::fromStdString(LoadResString(128)),
+      QMessageBox box(QMessageBox::Critical, QString::fromStdString(LoadResString(IDS_APP_TITLE)),
                       QStringLiteral("Encoding name is empty"), QMessageBox::Ok, this);
       box.exec();
       nameField_->setFocus();

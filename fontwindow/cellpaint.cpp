@@ -41,12 +41,12 @@ QString CellCaptionText(FONT* font, int cell, int kind) {
   const int g = font->GetCellGlyphIndex(cell);
   GLYPH* glyph = g >= 0 ? font->GetGlyph(g) : nullptr;
   switch (kind) {
-    case 0: {
+    case CFontChart::kCaptionName: {
       const auto name = font->GetCellName(cell);
       if (name && !name->empty()) text = QString::fromLatin1(name->substr(0, 254).c_str());
       break;
     }
-    case 1:
+    case CFontChart::kCaptionUnicode:
       if (font->IsUnicodeChart()) {
         int u = -1;
         if (glyph && glyph->GetUnicodeCount() > 0)
@@ -58,23 +58,23 @@ QString CellCaptionText(FONT* font, int cell, int kind) {
         text = Hex4(glyph->GetUnicode(0) & 0xFFFF);
       }
       break;
-    case 2:
+    case CFontChart::kCaptionIndex:
       text = QString::number(g);
       break;
-    case 3:
+    case CFontChart::kCaptionWidth:
       if (glyph && glyph->metrics)
         text = QString::number(int16_t(font->viewWeights.BlendX(&glyph->metrics[0].x, int(sizeof(SPOINT)))));
       break;
-    case 4:
+    case CFontChart::kCaptionDecimal:
       text = QString::number(cell);
       break;
-    case 5:
+    case CFontChart::kCaptionHex:
       text = QString::number(cell, 16).toUpper();
       break;
-    case 6:
+    case CFontChart::kCaptionOctal:
       text = QString::number(cell, 8);
       break;
-    case 7:
+    case CFontChart::kCaptionAnsi:
       text = cell < 256 ? QString(QChar(char16_t(cell))) : QString::number(cell);
       break;
     default:
@@ -206,7 +206,7 @@ void PaintProgramMark(CANVAS& canvas, HBITMAP icons, const GRECT& pic, int sx) {
 }
 
 void PaintHintStateMark(CANVAS& canvas, HBITMAP icons, const GLYPH* glyph, const GRECT& pic) {
-  if (!glyph->HasData(0x306)) return;
+  if (!glyph->HasData(GLYPH::kDataHints | GLYPH::kDataLinks)) return;
   int sx = -1;
   if (glyph->state & kStateHintConflict)
     sx = 15;

@@ -6,25 +6,25 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWheelEvent>
-
 #include <algorithm>
 #include <cstring>
 
 #include "app/menuids.h"
 #include "app/msgdlg.h"
+#include "app/stringids.h"
 #include "fontwindow/cellpaint.h"
 #include "fontwindow/fontwnd.h"
+#include "formats/native/templatepictures.h"
 #include "model/encoding.h"
+#include "model/exportsettings.h"
 #include "model/font.h"
-#include "model/nametable.h"
 #include "model/glyph.h"
+#include "model/nametable.h"
 #include "model/options.h"
 #include "model/screenmap.h"
 #include "platform/qt/messaging.h"
 #include "render/markcolour.h"
 #include "render/qt/canvas.h"
-#include "formats/native/templatepictures.h"
-#include "model/exportsettings.h"
 #include "render/qt/glyphpainter.h"
 #include "render/qt/paintdata.h"
 
@@ -288,7 +288,8 @@ void CFontChart::DrawStatusMarks(CANVAS& canvas, const GRECT& pic, GLYPH* glyph,
   }
   if (font->IsUnicodeChart() && glyph->GetUnicodeCount() > 1)
     canvas.BlitBitmap(icons, pic.left - 1, pic.top - 1, 5, 4, 10, 0, SRCCOPY);
-  if (previewMarks && (style & 0x40) && glyph->HasData(0x80) && (glyph->state & kStateMaskCompared))
+  if (previewMarks && (style & 0x40) && glyph->HasData(GLYPH::kDataMask) &&
+      (glyph->state & kStateMaskCompared))
     canvas.BlitBitmap(icons, pic.right - 2, pic.top - 1, 3, 3,
                       (glyph->state & kStateMaskCompatible) ? 32 : 27, 0, SRCCOPY);
   if (font->default_character && glyph->name && std::strcmp(glyph->name, font->default_character) == 0)
@@ -391,7 +392,7 @@ void CFontChart::OnMouseWheel(int delta, Qt::KeyboardModifiers mods) {
 }
 
 void CFontChart::OnMouseMove(uint32_t flags, int x, int y) {
-  SendToMainWindow(UM_STATUSTEXT, 61326, 0);
+  SendToMainWindow(UM_STATUSTEXT, IDS_HELP_FONT_WINDOW, 0);
   CCellChart::OnMouseMove(flags, x, y);
 }
 

@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-
 #include <algorithm>
 #include <string>
 #include <unordered_map>
@@ -18,6 +17,7 @@
 #include "app/msgdlg.h"
 #include "app/progress.h"
 #include "app/smalldlgs.h"
+#include "app/stringids.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
 #include "model/encoding.h"
@@ -231,7 +231,7 @@ void CFontChart::OnDrop(int kind) {
   } else {
     const std::vector<std::string> names = ShownGlyphNames(font, cells);
     if (!names.empty()) {
-      CSymbolsInFontDlg dlg(61248, &names);
+      CSymbolsInFontDlg dlg(IDS_DROPPED_OVER_GLYPHS, &names);
       if (dlg.DoModal() != win32::IDOK) {
         setFocus();
         return;

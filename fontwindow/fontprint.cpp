@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 
+#include "fontwindow/fontchart.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/screenmap.h"
@@ -95,11 +96,11 @@ QString CFontPrint::CellCaption(int k) const {
   GLYPH* g = font->GetCellGlyph(k);
   const QString none = QStringLiteral("***");
   switch (captionMode) {
-    case 0: {
+    case CFontChart::kCaptionName: {
       auto name = font->GetCellName(k);
       return name ? AnsiToQString(name->c_str()) : QString();
     }
-    case 1: {
+    case CFontChart::kCaptionUnicode: {
       if (font->IsUnicodeChart()) {
         // The code of the cell: coded cells by their code, the cells after
         // them by the value the cell map gives them.
@@ -113,15 +114,15 @@ QString CFontPrint::CellCaption(int k) const {
       if (!g || g->GetUnicodeCount() == 0) return none;
       return Hex4(g->GetUnicode(0));
     }
-    case 2:
+    case CFontChart::kCaptionIndex:
       return QString::number(font->GetCellGlyphIndex(k));
-    case 3:
+    case CFontChart::kCaptionWidth:
       return g ? QString::number(BlendedAdvance(font, g)) : none;
-    case 5:
+    case CFontChart::kCaptionHex:
       return QString::number(unsigned(k), 16).toUpper();
-    case 6:
+    case CFontChart::kCaptionOctal:
       return QString::number(unsigned(k), 8);
-    case 7:
+    case CFontChart::kCaptionAnsi:
       if (k >= 0 && k < 256) {
         const char c[2] = {char(k), 0};
         return AnsiToQString(c);

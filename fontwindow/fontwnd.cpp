@@ -7,12 +7,12 @@
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QToolButton>
-
 #include <algorithm>
 
 #include "app/commandids.h"
 #include "app/controls.h"
 #include "app/fmain.h"
+#include "app/panelstate.h"
 #include "app/strings.h"
 #include "app/toolbarids.h"
 #include "fontwindow/fontchart.h"
@@ -139,7 +139,7 @@ void CFontChartLocalDlg::FillModeList() {
     case kChartEncoding:
       ShowLeadBytes(false);
       modeList->setEnabled(true);
-      modeList->addItem(Res(59573));
+      modeList->addItem(Res(IDS_IMPORTED_ENCODING));
       for (int32 i = 0; i < ENCODINGLIST::Count(); i++) {
         const ENCODINGFILE* e = ENCODINGLIST::Entry(i);
         modeList->addItem(QString::fromLatin1(e && e->name ? e->name : ""));
@@ -341,7 +341,7 @@ std::vector<int32> FCHART::SelectedCells() const {
 }
 
 void FCHART::UpdateTitle() {
-  QString title = Res(59292);
+  QString title = Res(IDS_FONT_WINDOW_TITLE);
   if (FONT* font = Font()) {
     title += QStringLiteral(" - ");
     if (font->info.full_name)
@@ -349,7 +349,7 @@ void FCHART::UpdateTitle() {
     else if (font->info.font_name)
       title += QString::fromLatin1(font->info.font_name);
     else
-      title += Res(59299);
+      title += Res(IDS_UNTITLED);
     if (font->file_name)
       title += QStringLiteral(" [") + QString::fromLocal8Bit(font->file_name) + QStringLiteral("]");
   }
@@ -404,15 +404,15 @@ MsgResult FCHART::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
       return 0;
     }
     case UM_GETIDLETEXT:
-      return SendToMainWindow(UM_STATUSTEXT, 61326, 0);
+      return SendToMainWindow(UM_STATUSTEXT, IDS_HELP_FONT_WINDOW, 0);
     case UM_QUERY:
       return OnQuery(int(wparam), lparam);
     case UM_COMMAND:
       if (int(wparam) == CMD_REFRESH && chart) chart->setFocus();
       return 0;
     case UM_PANELSTATE:
-      if (int(wparam) == 24 && Font() && Font()->chartMode == kChartEncoding && barDialog &&
-          barDialog->modeList->count() > 0)
+      if (int(wparam) == PANELSTATE_ENCODING_LIST && Font() &&
+          Font()->chartMode == kChartEncoding && barDialog && barDialog->modeList->count() > 0)
         barDialog->modeList->setCurrentIndex(0);
       return 0;
     case UM_OPENGLYPH:

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr uint32 kHasBackground = 0x40;
 constexpr char kFolderKey[] = "BitmapSave";
 
 // The path's name with the number between its base name and extension. The
@@ -44,7 +43,7 @@ bool FCHART::OnUpdateBackgroundCommand(CmdUI& ui) {
   if (font && chart)
     for (int c = chart->FirstSelected(); c >= 0 && c <= chart->LastSelected() && !has; c++)
       if (chart->IsSelected(c))
-        if (const GLYPH* g = font->GetCellGlyph(c)) has = g->HasData(kHasBackground);
+        if (const GLYPH* g = font->GetCellGlyph(c)) has = g->HasData(GLYPH::kDataImage);
   ui.Enable(has);
   return true;
 }
@@ -90,7 +89,7 @@ int FCHART::SaveBackgrounds(const QString& path, bool unicodeNumbers) {
     int number = c;
     if (unicodeNumbers)
       number = glyph->GetUnicodeCount() > 0 ? int(glyph->GetUnicode(0)) : privateNumber++;
-    if (!glyph->HasData(kHasBackground)) continue;
+    if (!glyph->HasData(GLYPH::kDataImage)) continue;
     // One message is enough: the next files would fail the same way.
     if (!StorageManager()->SaveBitmap(NumberedPath(path, number, unicodeNumbers), glyph->image)) break;
     written++;

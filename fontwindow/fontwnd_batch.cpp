@@ -79,7 +79,7 @@ struct AutohintZones {
 };
 
 int OpAutohint(int master, GLYPH* g, FONT* font, int test, void* data) {
-  if (test) return g->HasData(0x1);
+  if (test) return g->HasData(GLYPH::kDataNodes);
   const auto* z = static_cast<const AutohintZones*>(data);
   const bool indexed = !g->indexed && g->count > 10 && g->BuildNodeIndex();
   g->Autohint(master, z->zones, z->count, font->glyphs, int(font->info.upm));
@@ -89,27 +89,27 @@ int OpAutohint(int master, GLYPH* g, FONT* font, int test, void* data) {
 }
 
 int OpCheckConnection(int, GLYPH* g, FONT*, int test, void*) {
-  if (test) return g->HasData(0x1);
+  if (test) return g->HasData(GLYPH::kDataNodes);
   g->UpdateNodeFlags(nullptr);
   return 1;
 }
 
 int OpToType1(int, GLYPH* g, FONT*, int test, void*) {
-  if (test) return g->HasData(0x1) && g->HasOffCurveNodes();
+  if (test) return g->HasData(GLYPH::kDataNodes) && g->HasOffCurveNodes();
   g->ResetActiveNode();
   g->ToType1Curves();
   return 1;
 }
 
 int OpToTrueType(int, GLYPH* g, FONT*, int test, void*) {
-  if (test) return g->HasData(0x1) && g->HasCurveNodes();
+  if (test) return g->HasData(GLYPH::kDataNodes) && g->HasCurveNodes();
   g->ResetActiveNode();
   g->ToTrueTypeCurves();
   return 1;
 }
 
 int OpJoinAll(int master, GLYPH* g, FONT*, int test, void*) {
-  if (test) return g->HasData(0x1) && g->HasOpenContour();
+  if (test) return g->HasData(GLYPH::kDataNodes) && g->HasOpenContour();
   g->ResetActiveNode();
   VIEWXFORM view;
   view.master = master;
@@ -118,7 +118,7 @@ int OpJoinAll(int master, GLYPH* g, FONT*, int test, void*) {
 }
 
 int OpNodesAtExtremes(int master, GLYPH* g, FONT*, int test, void*) {
-  if (test) return g->HasData(0x1);
+  if (test) return g->HasData(GLYPH::kDataNodes);
   g->MakeExtremeNodes(master, 0.2);
   return 1;
 }
@@ -136,19 +136,19 @@ void Mirror(int master, GLYPH* g, FONT* font, double kx, double ky) {
 }
 
 int OpHMirror(int master, GLYPH* g, FONT* font, int test, void*) {
-  if (test) return g->HasData(0x1);
+  if (test) return g->HasData(GLYPH::kDataNodes);
   Mirror(master, g, font, -1.0, 1.0);
   return 1;
 }
 
 int OpVMirror(int master, GLYPH* g, FONT* font, int test, void*) {
-  if (test) return g->HasData(0x1);
+  if (test) return g->HasData(GLYPH::kDataNodes);
   Mirror(master, g, font, 1.0, -1.0);
   return 1;
 }
 
 int OpReverseAll(int, GLYPH* g, FONT*, int test, void*) {
-  if (test) return g->HasData(0x1);
+  if (test) return g->HasData(GLYPH::kDataNodes);
   g->ResetActiveNode();
   g->ReverseAll();
   return 1;
@@ -160,7 +160,7 @@ struct OptimizeLevels {
 };
 
 int OpOptimize(int master, GLYPH* g, FONT*, int test, void* data) {
-  if (test) return g->HasData(0x21);
+  if (test) return g->HasData(GLYPH::kDataNodes | GLYPH::kDataComponents);
   const OptimizeLevels* levels = static_cast<const OptimizeLevels*>(data);
   // One optimiser per glyph: attaching scales its distances to working
   // units, so a shared one would scale them again for every glyph.
@@ -183,7 +183,7 @@ struct StrokeRun {
 // Every master stroked with the same pen; written only when the masters'
 // results agree in structure.
 int OpExpandStrokes(int, GLYPH* g, FONT*, int test, void* data) {
-  if (test) return g->HasData(0x1);
+  if (test) return g->HasData(GLYPH::kDataNodes);
   bool differs = false;
   CONTOUR* r = RunOnEveryMaster(g, [g](int m) { return ExpandStrokes(g, m, 1); }, &differs);
   if (!r) {
@@ -208,13 +208,13 @@ int OpDecompose(int, GLYPH* g, FONT* font, int test, void*) {
 }
 
 int OpHintsToLinks(int, GLYPH* g, FONT*, int test, void*) {
-  if (test) return g->HasData(0x6);
+  if (test) return g->HasData(GLYPH::kDataHints);
   if (g->hints) g->hints->HintsToLinks(g, 0, 0, -1);
   return 1;
 }
 
 int OpLinksToHints(int, GLYPH* g, FONT*, int test, void*) {
-  if (test) return g->HasData(0x300);
+  if (test) return g->HasData(GLYPH::kDataLinks);
   if (g->hints) g->hints->LinksToHints(g);
   return 1;
 }
@@ -244,7 +244,7 @@ int OpAutoreplace(int, GLYPH* g, FONT*, int test, void* data) {
 }
 
 int OpClearMask(int, GLYPH* g, FONT*, int test, void*) {
-  if (test) return g->HasData(0x80);
+  if (test) return g->HasData(GLYPH::kDataMask);
   g->DeleteMask();
   g->CheckMaskCompatible();
   return 1;
@@ -276,7 +276,7 @@ struct BooleanBatch {
 };
 
 int OpBoolean(int master, GLYPH* g, FONT*, int test, void* data) {
-  if (test) return g->HasData(0x1);
+  if (test) return g->HasData(GLYPH::kDataNodes);
   auto* batch = static_cast<BooleanBatch*>(data);
   const int kind = batch ? batch->kind : 0;
   const int code = kind == 1   ? g->GetIntersection(master, 0x1000)
@@ -294,7 +294,7 @@ struct MaskToMasterRun {
 };
 
 int OpMaskToMaster(int, GLYPH* g, FONT*, int test, void* data) {
-  if (test) return g->HasData(0x80);
+  if (test) return g->HasData(GLYPH::kDataMask);
   const auto* run = static_cast<const MaskToMasterRun*>(data);
   if (!run) return 1;
   g->CheckMaskCompatible();
@@ -324,30 +324,30 @@ struct BatchCommand {
 };
 
 const BatchCommand kCommands[] = {
-    {ID_HINTS_AUTOHINT, OpAutohint, Rule::kMask, 0x1},
-    {ID_OUTLINE_CHECK_CONNECTIONS, OpCheckConnection, Rule::kMask, 0x1},
+    {ID_HINTS_AUTOHINT, OpAutohint, Rule::kMask, GLYPH::kDataNodes},
+    {ID_OUTLINE_CHECK_CONNECTIONS, OpCheckConnection, Rule::kMask, GLYPH::kDataNodes},
     {ID_OUTLINE_TO_TYPE1, OpToType1, Rule::kOffCurve, 0},
     {ID_OUTLINE_TO_TRUETYPE, OpToTrueType, Rule::kCubicCurve, 0},
     {ID_OUTLINE_JOIN_ALL, OpJoinAll, Rule::kOpenContour, 0},
-    {ID_OUTLINE_NODES_AT_EXTREMES, OpNodesAtExtremes, Rule::kMask, 0x1},
-    {ID_OUTLINE_H_MIRROR, OpHMirror, Rule::kMask, 0x1},
-    {ID_OUTLINE_V_MIRROR, OpVMirror, Rule::kMask, 0x1},
-    {ID_OUTLINE_MERGE_CONTOURS, OpBoolean, Rule::kMask, 0x1},
-    {ID_OUTLINE_GET_INTERSECTION, OpBoolean, Rule::kMask, 0x1},
-    {ID_OUTLINE_DELETE_INTERSECTION, OpBoolean, Rule::kMask, 0x1},
-    {ID_OUTLINE_REVERSE_ALL, OpReverseAll, Rule::kMask, 0x1},
-    {ID_OUTLINE_OPTIMIZE, OpOptimize, Rule::kMask, 0x21},
-    {ID_OUTLINE_EXPAND_STROKES, OpExpandStrokes, Rule::kMask, 0x1},
-    {ID_GLYPH_DECOMPOSE, OpDecompose, Rule::kMask, 0x20},
-    {ID_HINTS_TO_LINKS, OpHintsToLinks, Rule::kMask, 0x6},
-    {ID_LINKS_TO_HINTS, OpLinksToHints, Rule::kMask, 0x300},
-    {ID_HINTS_REMOVE, OpRemoveHints, Rule::kMask, 0x6},
-    {ID_GUIDES_REMOVE, OpRemoveGuides, Rule::kMask, 0x18},
-    {ID_HINTS_AUTOREPLACE, OpAutoreplace, Rule::kMask, 0x306},
-    {ID_MASK_CLEAR, OpClearMask, Rule::kMask, 0x80},
-    {ID_BITMAP_CREATE, OpCreateBackground, Rule::kMask, 0x21},
-    {ID_BITMAP_REMOVE, OpRemoveBackground, Rule::kMask, 0x40},
-    {ID_MASK_TO_MASTER, OpMaskToMaster, Rule::kMaskToMaster, 0x80},
+    {ID_OUTLINE_NODES_AT_EXTREMES, OpNodesAtExtremes, Rule::kMask, GLYPH::kDataNodes},
+    {ID_OUTLINE_H_MIRROR, OpHMirror, Rule::kMask, GLYPH::kDataNodes},
+    {ID_OUTLINE_V_MIRROR, OpVMirror, Rule::kMask, GLYPH::kDataNodes},
+    {ID_OUTLINE_MERGE_CONTOURS, OpBoolean, Rule::kMask, GLYPH::kDataNodes},
+    {ID_OUTLINE_GET_INTERSECTION, OpBoolean, Rule::kMask, GLYPH::kDataNodes},
+    {ID_OUTLINE_DELETE_INTERSECTION, OpBoolean, Rule::kMask, GLYPH::kDataNodes},
+    {ID_OUTLINE_REVERSE_ALL, OpReverseAll, Rule::kMask, GLYPH::kDataNodes},
+    {ID_OUTLINE_OPTIMIZE, OpOptimize, Rule::kMask, GLYPH::kDataNodes | GLYPH::kDataComponents},
+    {ID_OUTLINE_EXPAND_STROKES, OpExpandStrokes, Rule::kMask, GLYPH::kDataNodes},
+    {ID_GLYPH_DECOMPOSE, OpDecompose, Rule::kMask, GLYPH::kDataComponents},
+    {ID_HINTS_TO_LINKS, OpHintsToLinks, Rule::kMask, GLYPH::kDataHints},
+    {ID_LINKS_TO_HINTS, OpLinksToHints, Rule::kMask, GLYPH::kDataLinks},
+    {ID_HINTS_REMOVE, OpRemoveHints, Rule::kMask, GLYPH::kDataHints},
+    {ID_GUIDES_REMOVE, OpRemoveGuides, Rule::kMask, GLYPH::kDataHGuides | GLYPH::kDataVGuides},
+    {ID_HINTS_AUTOREPLACE, OpAutoreplace, Rule::kMask, GLYPH::kDataHints | GLYPH::kDataLinks},
+    {ID_MASK_CLEAR, OpClearMask, Rule::kMask, GLYPH::kDataMask},
+    {ID_BITMAP_CREATE, OpCreateBackground, Rule::kMask, GLYPH::kDataNodes | GLYPH::kDataComponents},
+    {ID_BITMAP_REMOVE, OpRemoveBackground, Rule::kMask, GLYPH::kDataImage},
+    {ID_MASK_TO_MASTER, OpMaskToMaster, Rule::kMaskToMaster, GLYPH::kDataMask},
     {ID_MM_EXPAND_MASTER, nullptr, Rule::kNotBuiltYet, 0},
 };
 
@@ -476,7 +476,7 @@ bool FCHART::OnUpdateBatchCommand(CmdUI& ui) {
                     if (!chart->IsSelected(c)) continue;
                     const int32 index = font->GetCellGlyphIndex(c);
                     GLYPH* g = index >= 0 ? font->GetGlyph(index) : nullptr;
-                    if (!g || !g->HasData(0x80)) continue;
+                    if (!g || !g->HasData(GLYPH::kDataMask)) continue;
                     g->CheckMaskCompatible();
                     if (g->masters == 1 || g->count > 0) return true;
                   }
@@ -581,11 +581,12 @@ bool FCHART::OnBatchCommand(int id) {
         QString names;
         for (const std::string& n : batch.skipped)
           names += (names.isEmpty() ? QString() : QStringLiteral(", ")) + QString::fromStdString(n);
-        QMessageBox box(QMessageBox::Warning, QString::fromStdString(LoadResString(128)),
-                        QStringLiteral("The result cannot be made compatible in all masters; these glyphs "
-                                       "were not changed: %1")
-                            .arg(names),
-                        QMessageBox::Ok, this);
+        QMessageBox box(
+            QMessageBox::Warning, QString::fromStdString(LoadResString(IDS_APP_TITLE)),
+            QStringLiteral("The result cannot be made compatible in all masters; these glyphs "
+                           "were not changed: %1")
+                .arg(names),
+            QMessageBox::Ok, this);
         box.exec();
       }
       break;

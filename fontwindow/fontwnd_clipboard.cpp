@@ -36,7 +36,7 @@ const char* const kMastersMessage =
     "Source and destination font have different number of masters. Paste is not possible in this case.";
 
 void ShowPasteError(QWidget* parent, const char* text) {
-  QMessageBox box(QMessageBox::Warning, QString::fromStdString(LoadResString(128)),
+  QMessageBox box(QMessageBox::Warning, QString::fromStdString(LoadResString(IDS_APP_TITLE)),
                   QString::fromLatin1(text), QMessageBox::Ok, parent);
   box.exec();
 }
@@ -121,7 +121,7 @@ std::vector<std::string> OverwrittenNames(const FONT* font, const std::vector<in
 // when the user cancels.
 int AskReplace(const std::vector<std::string>& names) {
   if (names.empty()) return 0;
-  CSymbolsInFontDlg dlg(61248, &names);
+  CSymbolsInFontDlg dlg(IDS_DROPPED_OVER_GLYPHS, &names);
   if (dlg.DoModal() != win32::IDOK) return -1;
   return KeepReplacedSymbols() ? 0 : kPlaceReplace;
 }

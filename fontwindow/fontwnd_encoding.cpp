@@ -108,7 +108,8 @@ void FCHART::OnSaveEncoding() {
   // searches before the shipped one at every start.
   const QString folder = QString::fromLocal8Bit(UserDataFolder().c_str()) + QStringLiteral("encoding");
   QDir().mkpath(folder);
-  CSaveEncodingDialog dlg(QStringLiteral("enc"), QStringLiteral("user%1").arg(number), Res(61387), this);
+  CSaveEncodingDialog dlg(QStringLiteral("enc"), QStringLiteral("user%1").arg(number),
+                          Res(IDS_ENCODING_FILTER), this);
   dlg.setDirectory(folder);
   const char* fontName = font->info.font_name ? font->info.font_name : font->GetFullName();
   dlg.name = QStringLiteral("%1 #%2").arg(AnsiToQString(fontName ? fontName : "")).arg(number);
@@ -132,7 +133,7 @@ void FCHART::OnSaveEncoding() {
     }
   }
   if (!written) {
-    QMessageBox box(QMessageBox::Critical, Res(128),
+    QMessageBox box(QMessageBox::Critical, Res(IDS_APP_TITLE),
                     QStringLiteral("The encoding file %1 could not be written.")
                         .arg(QString::fromLocal8Bit(path.c_str())),
                     QMessageBox::Ok, this);

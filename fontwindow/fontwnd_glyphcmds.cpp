@@ -162,7 +162,7 @@ bool FCHART::OnGlyphCommand(int id) {
     case ID_FONT_SELECT_DEFAULT: OnSelectDefault(); break;
     case ID_GENERATE_TEMPLATE_FONT:
       if (!SaveTemplatePictures(font, RenderForTemplate))
-        QMessageBox::warning(this, QString::fromStdString(LoadResString(128)),
+        QMessageBox::warning(this, QString::fromStdString(LoadResString(IDS_APP_TITLE)),
                              QStringLiteral("The template file could not be written."));
       break;
     case ID_EXPAND_NAMES_FILE: OnExpandNamesFile(); break;
@@ -198,7 +198,7 @@ void FCHART::OnResetGlyphs() {
   const std::vector<std::string> names = ReplacedNames(font, cells);
   bool replace = false;
   if (!names.empty()) {
-    CSymbolsInFontDlg dlg(61249, &names);
+    CSymbolsInFontDlg dlg(IDS_CREATING_OVER_GLYPHS, &names);
     const int answer = dlg.DoModal();
     chart->setFocus();
     if (answer != win32::IDOK) return;
@@ -307,7 +307,8 @@ void FCHART::OnExpandNamesFile() {
   FONT* font = Font();
   if (!font || !g_nameTable) return;
   const QMessageBox::StandardButton answer =
-      QMessageBox::question(this, QString::fromStdString(LoadResString(128)), QStringLiteral("Replace existing names?"),
+      QMessageBox::question(this, QString::fromStdString(LoadResString(IDS_APP_TITLE)),
+                            QStringLiteral("Replace existing names?"),
                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
   if (answer != QMessageBox::Yes && answer != QMessageBox::No) return;
   const bool replace = answer == QMessageBox::Yes;
@@ -328,6 +329,6 @@ void FCHART::OnExpandNamesFile() {
     g_nameTable->entries.Append(&e, 1);
   }
   if (!g_nameTable->Save("STANDARD.NAM"))
-    QMessageBox::warning(this, QString::fromStdString(LoadResString(128)),
+    QMessageBox::warning(this, QString::fromStdString(LoadResString(IDS_APP_TITLE)),
                          QStringLiteral("The name table could not be written."));
 }

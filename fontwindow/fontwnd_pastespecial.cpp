@@ -30,8 +30,8 @@ const char* const kUpmMessage =
 const char* const kOtherProcessMessage = "Paste Special is available only if you copying characters within the same font";
 
 void ShowRefusal(QWidget* parent, const char* text) {
-  QMessageBox box(QMessageBox::Warning, QString::fromStdString(LoadResString(128)), QString::fromLatin1(text),
-                  QMessageBox::Ok, parent);
+  QMessageBox box(QMessageBox::Warning, QString::fromStdString(LoadResString(IDS_APP_TITLE)),
+                  QString::fromLatin1(text), QMessageBox::Ok, parent);
   box.exec();
 }
 

@@ -10,7 +10,7 @@ CGetGlyphDlgComposite::CGetGlyphDlgComposite(QWidget* parent, FONT* f, int glyph
     : CGetGlyphDlg(parent), forGlyph(glyphIndex) {
   font = f;
   noCreate = true;
-  title = QString::fromStdString(LoadResString(116));
+  title = QString::fromStdString(LoadResString(IDS_SELECT_COMPONENT_TITLE));
 }
 
 bool CGetGlyphDlgComposite::AcceptGlyph(int glyphIndex) {

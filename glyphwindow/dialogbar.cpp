@@ -70,8 +70,8 @@ DGEDIT::DGEDIT(QWidget* parent) : QWidget(parent) {
   growMark->setGeometry(DluX(kGrowBy), 0, 1, 1);
   setFixedSize(DluX(16 + kGrowBy) + zoomWidth, h);
   for (QComboBox* list : {masterList, zoomList}) list->setFocusPolicy(Qt::ClickFocus);
-  zoomList->setToolTip(QString::fromStdString(LoadResString(59249)));
-  masterList->setToolTip(QString::fromStdString(LoadResString(59250)));
+  zoomList->setToolTip(QString::fromStdString(LoadResString(IDS_TIP_ZOOM_LIST)));
+  masterList->setToolTip(QString::fromStdString(LoadResString(IDS_TIP_MASTER_LIST)));
   // Only the user's choices are requests; selections the owner makes are not.
   QObject::connect(zoomList, &QComboBox::activated, this, [this](int i) { OnZoomSelected(i); });
   QObject::connect(masterList, &QComboBox::activated, this, [this](int i) { OnMasterSelected(i); });

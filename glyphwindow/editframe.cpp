@@ -104,8 +104,8 @@ void CEditFrame::AttachFont(FONT* font) {
     view->view.master = 0;
     view->weights.Assign(&font->viewWeights);
     ShowCell(cell);
-    SendToMain(UM_PANELSTATE, 1, HasGlyph() ? 1 : 0);
-    SendToMain(UM_PANELSTATE, 2, HasGlyph() ? 1 : 0);
+    SendToMain(UM_PANELSTATE, PANELSTATE_MASTERS_VISIBILITY, HasGlyph() ? 1 : 0);
+    SendToMain(UM_PANELSTATE, PANELSTATE_MASTERS_CURRENT, HasGlyph() ? 1 : 0);
     SendToMain(UM_SETWEIGHTS, 1, PtrParam(&view->weights));
   } else {
     view->DeleteTools();
@@ -130,8 +130,8 @@ void CEditFrame::SetGlyph(int index, bool notify) {
   UpdateCheckResults();
   RepaintMarks();
   win::SendMessage(this, UM_PROPERTIES, 0, PtrParam(view));
-  SendToMain(UM_PANELSTATE, 1, HasGlyph() ? 1 : 0);
-  SendToMain(UM_PANELSTATE, 2, HasGlyph() ? 1 : 0);
+  SendToMain(UM_PANELSTATE, PANELSTATE_MASTERS_VISIBILITY, HasGlyph() ? 1 : 0);
+  SendToMain(UM_PANELSTATE, PANELSTATE_MASTERS_CURRENT, HasGlyph() ? 1 : 0);
   SendToMain(UM_COMMAND, CMD_ACTIVEGLYPHCHANGED, PtrParam(this));
 }
 
@@ -178,9 +178,10 @@ void CEditFrame::UpdateTitle(int cell) {
       if (name.empty()) name = font->MakeDefaultGlyphName(cell, false);
       title += QString::fromLatin1(name.c_str());
     }
-    title += QString::fromStdString(LoadResString(59269));
+    title += QString::fromStdString(LoadResString(IDS_TITLE_FROM));
     const char* full = font->GetFullName();
-    title += full && *full ? QString::fromLatin1(full) : QString::fromStdString(LoadResString(59270));
+    title += full && *full ? QString::fromLatin1(full)
+                           : QString::fromStdString(LoadResString(IDS_TITLE_UNNAMED_FONT));
   }
   setWindowTitle(title);
   for (QWidget* w = parentWidget(); w; w = w->parentWidget())

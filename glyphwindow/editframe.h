@@ -42,6 +42,18 @@ class DGEDIT;
 class CGlyphsBar;
 class QMenu;
 
+// The fields that show a tool's measurements: in the meter panel (fgedit.cpp)
+// and in a tool's option bar (CEditFrame::ShowToolBar), by control id.
+enum : int {
+  IDC_METER_POSITION = 1806,  // the pointer, in font units
+  IDC_METER_RELATIVE = 1807,  // the pointer from the glyph origin
+  IDC_METER_DISTANCE = 1802,  // the meter panel's dx and dy
+  IDC_METER_VALUE1 = 1804,    // the two measurements (distance, angle)
+  IDC_METER_VALUE2 = 1805,
+  IDC_OPTION_DX = 1802,  // the option bar's dx and dy, one field each
+  IDC_OPTION_DY = 1803,
+};
+
 // Tools that other parts of the editor build. The frame starts them through
 // this table; a command whose tool is not registered stays disabled.
 enum class GlyphTool : int {
@@ -330,6 +342,15 @@ uint16& MaskToMasterAnswer();
 // The complete frame's children and behaviour.
 class CCompleteEditFrame : public CEditFrame {
  public:
+  // The child windows' control ids.
+  enum : int {
+    kViewId = 136,
+    kHRulerId = 138,
+    kVRulerId = 139,
+    kCornerId = 140,  // the box where the rulers meet
+    kGlyphsBarId = 183,
+  };
+
   explicit CCompleteEditFrame(QWidget* parent = nullptr);
   ~CCompleteEditFrame() override;
 

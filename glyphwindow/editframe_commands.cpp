@@ -269,7 +269,7 @@ bool CEditFrame::OnUpdateGlyphCommand(CmdUI& ui) {
   const bool glyph = HasGlyph();
   const GLYPH* g = glyph ? Glyph() : nullptr;
   const bool outlineFree = glyph && !HasLockFlag(kLockOutline);
-  const bool noSpecial = GetToolKind() == 0;
+  const bool noSpecial = GetToolKind() == TOOL::kToolPlain;
   const bool hintsFree = glyph && !HasLockFlag(kLockHints);
   // The outline rule: a glyph with nodes that may be edited now.
   const bool outline = outlineFree && noSpecial && g->count > 0;
@@ -317,7 +317,8 @@ bool CEditFrame::OnUpdateGlyphCommand(CmdUI& ui) {
       enable = glyph && GlyphAfter() >= 0;
       break;
     case ID_GLYPH_DECOMPOSE:
-      enable = outlineFree && !HasLockFlag(kLockComponents) && noSpecial && g->HasData(0x20);
+      enable = outlineFree && !HasLockFlag(kLockComponents) && noSpecial &&
+               g->HasData(GLYPH::kDataComponents);
       break;
     case ID_GLYPH_ADD_NOTE:
     case ID_GLYPH_ADD_ANCHOR:
@@ -436,7 +437,7 @@ void CEditFrame::PasteSelection() {
     CLIPHEADER header;
     if (!CLIPBOARD::ReadHeader(block.data(), int32(block.size()), &header)) return;
     if (header.masters != font->Masters()) {
-      QMessageBox box(QMessageBox::Warning, QString::fromStdString(LoadResString(128)),
+      QMessageBox box(QMessageBox::Warning, QString::fromStdString(LoadResString(IDS_APP_TITLE)),
                       QString::fromLatin1(kMastersMessage), QMessageBox::Ok, this);
       box.exec();
       return;
@@ -866,7 +867,8 @@ void CEditFrame::AddComponent() {
         uint32 offsets[kMaxMasters] = {};
         const uint32 packed = uint32(uint16(int16(picker.offsetX))) | (uint32(uint16(int16(picker.offsetY))) << 16);
         for (int m = 0; m < g->masters; m++) offsets[m] = packed;
-        const int flags = (g->count == 0 && !g->HasData(0x20)) ? kAddComponentWidths : 0;
+        const int flags =
+            (g->count == 0 && !g->HasData(GLYPH::kDataComponents)) ? kAddComponentWidths : 0;
         font->AddComponent(g, base, nullptr, offsets, flags);
         g->Changed();
         font->modified = 1;

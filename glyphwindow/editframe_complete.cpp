@@ -146,17 +146,17 @@ void CCompleteEditFrame::SetButtonImage(QToolButton* button, int image) {
 int CCompleteEditFrame::CreateChildren() {
   // The view, the rulers and the corner box.
   view = new WGEDIT(client);
-  SetControlId(view, 136);
+  SetControlId(view, kViewId);
   hRuler = new HRULER(this, client);
   vRuler = new VRULER(this, client);
   corner = new LEFTTOP(this, client);
-  SetControlId(hRuler, 138);
-  SetControlId(vRuler, 139);
-  SetControlId(corner, 140);
+  SetControlId(hRuler, kHRulerId);
+  SetControlId(vRuler, kVRulerId);
+  SetControlId(corner, kCornerId);
   // The glyphs bar, shown while its switch is on.
   bar = new CGlyphsBar(this, client);
   glyphsBar = bar;
-  SetControlId(bar, 183);
+  SetControlId(bar, kGlyphsBarId);
   bar->setVisible(glyphsBarShown);
   hScroll->raise();
   vScroll->raise();

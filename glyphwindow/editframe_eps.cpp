@@ -34,7 +34,7 @@ uint32 Format(ClipboardFormatIndex index) {
 QString Res(uint32 id) { return QString::fromStdString(LoadResString(id)); }
 
 void Warn(QWidget* parent, const QString& text) {
-  QMessageBox box(QMessageBox::Warning, Res(128), text, QMessageBox::Ok, parent);
+  QMessageBox box(QMessageBox::Warning, Res(IDS_APP_TITLE), text, QMessageBox::Ok, parent);
   box.exec();
 }
 
@@ -59,11 +59,11 @@ std::unique_ptr<CONTOUR> ShownOutline(const GLYPH* g, int master, const WEIGHTVE
 
 int EPSOpen(FONT* font, int32 glyph, GLYPH* target, QWidget* parent) {
   if (!font || (!target && !font->GetGlyph(glyph))) return 0;
-  QFileDialog dialog(parent, Res(59278));
+  QFileDialog dialog(parent, Res(IDS_OPEN_EPS_TITLE));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilters(ConvertFileFilter(Res(59279)));
+  dialog.setNameFilters(ConvertFileFilter(Res(IDS_EPS_FILTER)));
   if (const char* folder = GetLastFolder("EPSOpen")) dialog.setDirectory(QString::fromLocal8Bit(folder));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return 0;
   const QString path = dialog.selectedFiles().front();
@@ -73,7 +73,7 @@ int EPSOpen(FONT* font, int32 glyph, GLYPH* target, QWidget* parent) {
     WaitCursor wait;
     added = ImportEPSIntoGlyph(font, glyph, target, QFile::encodeName(path).constData());
   }
-  if (!added) Warn(parent, Res(59560));
+  if (!added) Warn(parent, Res(IDS_EPS_NOT_IMPORTED));
   return added;
 }
 

@@ -24,10 +24,9 @@
 #include "model/undostore.h"
 #include "platform/lastfolder.h"
 #include "platform/qt/messaging.h"
+#include "tools/tool.h"
 
 namespace {
-
-constexpr uint32 kHasNodes = 0x1, kHasComponents = 0x20, kHasImage = 0x40, kHasMask = 0x80;
 
 // Mask to Master's remembered answer: 0 none, else the answer plus 1; for
 // the program run only.
@@ -134,7 +133,7 @@ bool CEditFrame::OnLayerCommand(int id) {
       SaveBackground();
       return true;
     case ID_BITMAP_COPY:
-      if (HasGlyph() && Glyph()->HasData(kHasImage)) view->CopyPicture();
+      if (HasGlyph() && Glyph()->HasData(GLYPH::kDataImage)) view->CopyPicture();
       return true;
     case ID_BITMAP_REMOVE:
       RemoveBackground();
@@ -151,7 +150,7 @@ bool CEditFrame::OnUpdateLayerCommand(CmdUI& ui) {
   const bool glyph = HasGlyph();
   const GLYPH* g = glyph ? Glyph() : nullptr;
   FONT* font = Font();
-  const bool special = GetToolKind() != 0;
+  const bool special = GetToolKind() != TOOL::kToolPlain;
   switch (ui.Id()) {
     case ID_MASK_COPY:
     case ID_MASK_COPY_MASTER:
@@ -159,10 +158,10 @@ bool CEditFrame::OnUpdateLayerCommand(CmdUI& ui) {
       ui.Enable(glyph && !HasLockFlag(kLockMask) && !special && g->count > 0 && !g->swapped);
       return true;
     case ID_MASK_PASTE:
-      ui.Enable(glyph && !HasLockFlag(kLockOutline) && g->HasData(kHasMask));
+      ui.Enable(glyph && !HasLockFlag(kLockOutline) && g->HasData(GLYPH::kDataMask));
       return true;
     case ID_MASK_CLEAR:
-      ui.Enable(glyph && !HasLockFlag(kLockMask) && g->HasData(kHasMask) && !g->swapped);
+      ui.Enable(glyph && !HasLockFlag(kLockMask) && g->HasData(GLYPH::kDataMask) && !g->swapped);
       return true;
     case ID_MASK_TO_MASTER: {
       bool on = glyph && !HasLockFlag(kLockOutline);
@@ -199,7 +198,7 @@ bool CEditFrame::OnUpdateLayerCommand(CmdUI& ui) {
     case ID_BITMAP_SAVE:
     case ID_BITMAP_COPY:
     case ID_BITMAP_REMOVE:
-      ui.Enable(glyph && g->HasData(kHasImage));
+      ui.Enable(glyph && g->HasData(GLYPH::kDataImage));
       return true;
     default:
       return false;
@@ -397,7 +396,7 @@ int CEditFrame::PlaceBackground(IMAGE* image) {
   const int wd = std::max(1, w - 1), hd = std::max(1, h - 1);
   int xmin = 0, ymin = 0;
   double scale;
-  if (g->HasData(kHasNodes | kHasComponents)) {
+  if (g->HasData(GLYPH::kDataNodes | GLYPH::kDataComponents)) {
     VIEWXFORM shown;
     shown.master = std::max(0, view->view.master);
     SRECT box;
@@ -445,7 +444,7 @@ void CEditFrame::OpenBackground() {
 }
 
 void CEditFrame::SaveBackground() {
-  if (!HasGlyph() || !Glyph()->HasData(kHasImage)) return;
+  if (!HasGlyph() || !Glyph()->HasData(GLYPH::kDataImage)) return;
   CStorageManager* storage = StorageManager();
   QString filter;
   storage->GetAllFilesFilter(&filter, QStringLiteral("Image Files"), kStorageWrite);
@@ -477,7 +476,7 @@ void CEditFrame::RemoveBackground() {
 void CEditFrame::TraceBackground() {
   if (!HasGlyph() || !g_options || !g_options->tracerPresent) return;
   GLYPH* g = Glyph();
-  if (!g->HasData(kHasImage)) return;
+  if (!g->HasData(GLYPH::kDataImage)) return;
   TRACEREQUEST request;
   request.image = &g->image;
   request.curveMode = g_options->TracerCurves ? 3 : 1;

@@ -66,7 +66,9 @@ int CEditFrame::GetToolKind() const {
   return t ? t->kind : 0;
 }
 
-void CEditFrame::UpdatePlaceButton(int) { SendToMain(UM_PANELSTATE, 3, GetToolKind() == 0 ? 1 : 0); }
+void CEditFrame::UpdatePlaceButton(int) {
+  SendToMain(UM_PANELSTATE, PANELSTATE_EDITTOOL, GetToolKind() == TOOL::kToolPlain ? 1 : 0);
+}
 
 void CEditFrame::DeleteTools() {
   if (view) view->DeleteTools();
@@ -75,7 +77,7 @@ void CEditFrame::DeleteTools() {
 void CEditFrame::SetEditMode(int command) {
   if (!view) return;
   TOOL* t = view->currentTool;
-  if (view->mode == 1 && t && t->kind == 0 && !t->parent) {
+  if (view->mode == CEditWnd::kModeEdit && t && t->kind == TOOL::kToolPlain && !t->parent) {
     if (command >= 0) t->OnCommand(command, 0);
     return;
   }
@@ -83,7 +85,7 @@ void CEditFrame::SetEditMode(int command) {
   view->DeleteTools();
   view->PushTool(new EDITTOOL(view, nullptr));
   UpdatePlaceButton();
-  view->mode = 1;
+  view->mode = CEditWnd::kModeEdit;
   if (command >= 0 && view->currentTool) view->currentTool->OnCommand(command, 0);
   view->Invalidate();
 }
@@ -106,10 +108,10 @@ bool StartModeTool(CEditWnd* view, GlyphTool tool, int mode, const GlyphToolArgs
 
 void CEditFrame::StartPaintMode(int subTool) {
   if (!view) return;
-  if (view->mode != 3 || GetToolKind() != 0) {
+  if (view->mode != CEditWnd::kModePaint || GetToolKind() != TOOL::kToolPlain) {
     GlyphToolArgs args;
     args.a = subTool;
-    if (StartModeTool(view, GlyphTool::Paint, 3, args)) UpdatePlaceButton();
+    if (StartModeTool(view, GlyphTool::Paint, CEditWnd::kModePaint, args)) UpdatePlaceButton();
     return;
   }
   // The Tintavale tool takes the sub-tool as a command of its own.
@@ -117,21 +119,21 @@ void CEditFrame::StartPaintMode(int subTool) {
 }
 
 void CEditFrame::StartEraseTool() {
-  if (StartModeTool(view, GlyphTool::Erase, 2)) UpdatePlaceButton();
+  if (StartModeTool(view, GlyphTool::Erase, CEditWnd::kModeErase)) UpdatePlaceButton();
 }
 
 void CEditFrame::StartMeterTool() {
-  if (!view || (view->mode == 4 && GetToolKind() == 0)) return;
-  if (StartModeTool(view, GlyphTool::Meter, 4)) UpdatePlaceButton();
+  if (!view || (view->mode == CEditWnd::kModeMeter && GetToolKind() == TOOL::kToolPlain)) return;
+  if (StartModeTool(view, GlyphTool::Meter, CEditWnd::kModeMeter)) UpdatePlaceButton();
 }
 
 void CEditFrame::StartScriptTool() {
-  if (StartModeTool(view, GlyphTool::Script, 7)) UpdatePlaceButton();
+  if (StartModeTool(view, GlyphTool::Script, CEditWnd::kModeScript)) UpdatePlaceButton();
 }
 
 void CEditFrame::StartSketchTool() {
-  if (!view || (view->mode == 8 && GetToolKind() == 0)) return;
-  if (StartModeTool(view, GlyphTool::Sketch, 8)) UpdatePlaceButton();
+  if (!view || (view->mode == CEditWnd::kModeSketch && GetToolKind() == TOOL::kToolPlain)) return;
+  if (StartModeTool(view, GlyphTool::Sketch, CEditWnd::kModeSketch)) UpdatePlaceButton();
 }
 
 void CEditFrame::ToggleSpecialTool(GlyphTool tool, int kind) {
@@ -143,7 +145,7 @@ void CEditFrame::ToggleSpecialTool(GlyphTool tool, int kind) {
     SetEditMode(-1);
     return;
   }
-  if (t && t->kind != 0) t->Finish();
+  if (t && t->kind != TOOL::kToolPlain) t->Finish();
   TOOL* made = make(view, view->currentTool, {});
   if (made) view->PushTool(made);
   UpdatePlaceButton();
@@ -159,7 +161,7 @@ void CEditFrame::ToggleHintingTool(GlyphTool tool, int kind) {
     UpdatePlaceButton();
     return;
   }
-  if (t && t->kind != 0) t->Finish();
+  if (t && t->kind != TOOL::kToolPlain) t->Finish();
   SetEditMode(-1);
   GlyphToolArgs args;
   args.a = 1;  // the tool runs its start operation
@@ -168,14 +170,24 @@ void CEditFrame::ToggleHintingTool(GlyphTool tool, int kind) {
   UpdatePlaceButton();
 }
 
-void CEditFrame::ToggleStartPointTool() { ToggleSpecialTool(GlyphTool::StartPoints, 11); }
-void CEditFrame::ToggleTransformTool() { ToggleSpecialTool(GlyphTool::Transform, 13); }
-void CEditFrame::ToggleInterpolateTool() { ToggleSpecialTool(GlyphTool::Interpolate, 17); }
-void CEditFrame::ToggleReverseTool() { ToggleSpecialTool(GlyphTool::Reverse, 10); }
-void CEditFrame::ToggleHintReplaceTool() { ToggleHintingTool(GlyphTool::HintReplace, 12); }
+void CEditFrame::ToggleStartPointTool() {
+  ToggleSpecialTool(GlyphTool::StartPoints, TOOL::kToolStartPoints);
+}
+void CEditFrame::ToggleTransformTool() {
+  ToggleSpecialTool(GlyphTool::Transform, TOOL::kToolTransform);
+}
+void CEditFrame::ToggleInterpolateTool() {
+  ToggleSpecialTool(GlyphTool::Interpolate, TOOL::kToolInterpolate);
+}
+void CEditFrame::ToggleReverseTool() { ToggleSpecialTool(GlyphTool::Reverse, TOOL::kToolReverse); }
+void CEditFrame::ToggleHintReplaceTool() {
+  ToggleHintingTool(GlyphTool::HintReplace, TOOL::kToolHintReplace);
+}
 
 void CEditFrame::EditComposite() {
-  if (!HasGlyph() || GetToolKind() != 0 || !Glyph()->HasData(0x20) || (view->lockFlags & kLockComponents)) return;
+  if (!HasGlyph() || GetToolKind() != TOOL::kToolPlain ||
+      !Glyph()->HasData(GLYPH::kDataComponents) || (view->lockFlags & kLockComponents))
+    return;
   const GlyphToolMaker& make = FindGlyphTool(GlyphTool::Composite);
   if (!make) return;
   GlyphToolArgs args;
@@ -418,21 +430,17 @@ bool CEditFrame::HasSnapFlag(uint32 bits) const { return view && (view->snapFlag
 
 namespace {
 
-// The option bar with the tool's own OK and Cancel, whose commands go to
-// the current tool.
-constexpr int kOkCancelBar = 203;
-
 // A tool's option bar: a small floating dialog built in code that carries
 // the controls tools read and write by id: OK (40001) and Cancel (40002)
 // for the bar of the toggled tools that apply or drop their work, else the
-// measurements (1802-1805).
+// measurements.
 class COptionBar : public QDialog {
  public:
   COptionBar(CEditFrame* frame, int dialogId, const QString& caption) : QDialog(frame, Qt::Tool) {
     SetControlId(this, IDW_OPTION_BAR);
     setWindowTitle(caption);
     setProperty("dialogResource", dialogId);
-    if (dialogId == kOkCancelBar) {
+    if (dialogId == IDD_TOOL_OK_CANCEL) {
       auto* layout = new QHBoxLayout(this);
       layout->setContentsMargins(4, 4, 4, 4);
       for (const auto& [id, text] :
@@ -449,7 +457,7 @@ class COptionBar : public QDialog {
     }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    for (int id : {1802, 1803, 1804, 1805}) {
+    for (int id : {IDC_OPTION_DX, IDC_OPTION_DY, IDC_METER_VALUE1, IDC_METER_VALUE2}) {
       auto* field = new QLineEdit(this);
       field->setReadOnly(true);
       SetControlId(field, id);
@@ -463,8 +471,9 @@ class COptionBar : public QDialog {
 void CEditFrame::ShowToolBar(int dialogId, const char* caption) {
   HideToolBar();
   if (!view) return;
-  const QString title = caption && *caption ? QString::fromLatin1(caption)
-                                            : QString::fromStdString(LoadResString(59271));
+  const QString title = caption && *caption
+                            ? QString::fromLatin1(caption)
+                            : QString::fromStdString(LoadResString(IDS_TOOL_BAR_TITLE));
   auto* bar = new COptionBar(this, dialogId, title);
   // Its controls take the shared small interface font.
   if (g_paintResources)
@@ -503,16 +512,16 @@ void CEditFrame::HideToolBar() {
 bool CEditFrame::CanRemoveHints(int directions) const {
   if (!HasGlyph() || HasLockFlag(kLockHints)) return false;
   uint32 kinds = 0;
-  if (directions & 1) kinds |= 0x102;
-  if (directions & 2) kinds |= 0x204;
+  if (directions & 1) kinds |= GLYPH::kDataHHints | GLYPH::kDataHLinks;
+  if (directions & 2) kinds |= GLYPH::kDataVHints | GLYPH::kDataVLinks;
   return Glyph()->HasData(kinds);
 }
 
 bool CEditFrame::CanRemoveGuides(int directions) const {
   if (!HasGlyph() || HasLockFlag(kLockGuides)) return false;
   uint32 kinds = 0;
-  if (directions & 1) kinds |= 8;
-  if (directions & 2) kinds |= 16;
+  if (directions & 1) kinds |= GLYPH::kDataHGuides;
+  if (directions & 2) kinds |= GLYPH::kDataVGuides;
   return Glyph()->HasData(kinds);
 }
 
@@ -564,9 +573,11 @@ void CEditFrame::MergeContours(int kind) {
   QApplication::restoreOverrideCursor();
   AnnounceChanged();
   if (code == kBooleanNotCompatible) {
-    QMessageBox box(QMessageBox::Warning, QString::fromStdString(LoadResString(128)),
-                    QStringLiteral("The result cannot be made compatible in all masters; the glyph was not changed."),
-                    QMessageBox::Ok, this);
+    QMessageBox box(
+        QMessageBox::Warning, QString::fromStdString(LoadResString(IDS_APP_TITLE)),
+        QStringLiteral(
+            "The result cannot be made compatible in all masters; the glyph was not changed."),
+        QMessageBox::Ok, this);
     box.exec();
   }
 }
@@ -599,7 +610,7 @@ void CEditFrame::AutoReplace() {
 }
 
 bool CEditFrame::CanDeleteSelection() const {
-  if (!HasGlyph() || HasLockFlag(kLockOutline) || GetToolKind() != 0) return false;
+  if (!HasGlyph() || HasLockFlag(kLockOutline) || GetToolKind() != TOOL::kToolPlain) return false;
   const GLYPH* g = Glyph();
   const int k = g->activeItemKind;
   const bool hintOrLink = k == GLYPH::kActiveHintH || k == GLYPH::kActiveHintV ||

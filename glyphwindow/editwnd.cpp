@@ -396,7 +396,7 @@ void CEditWnd::RButtonDown(uint32 flags, int x, int y) {
     return;
   }
   const int kind = glyph ? glyph->activeItemKind : 0;
-  if (!(kind == 1 || (kind == 10 && currentTool && currentTool->kind == 4)))
+  if (!(kind == 1 || (kind == 10 && currentTool && currentTool->kind == TOOL::kToolComponent)))
     SendToFrame(UM_PROPERTIES, 22, PtrParam(this));
   rightClickPoint = SPOINT(int16(map->ToGlyphX(x)), int16(map->ToGlyphY(y)));
   setFocus(Qt::MouseFocusReason);
@@ -612,11 +612,12 @@ void CEditWnd::CtrlTap() {
     PushTool(new EDITTOOL(this, currentTool));
     SendToMain(UM_PANELSTATE, PANELSTATE_EDITTOOL, 1);
     savedMode = mode;
-    mode = 1;
+    mode = kModeEdit;
     Invalidate();
   } else if (tool->parent) {
     tool->Finish();
-    SendToMain(UM_PANELSTATE, PANELSTATE_EDITTOOL, currentTool && currentTool->kind == 0 ? 1 : 0);
+    SendToMain(UM_PANELSTATE, PANELSTATE_EDITTOOL,
+               currentTool && currentTool->kind == TOOL::kToolPlain ? 1 : 0);
     mode = savedMode;
     if (currentTool) currentTool->suspended = 0;
     view.flags |= savedLayerFlags;

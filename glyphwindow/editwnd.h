@@ -20,6 +20,7 @@
 #include <string>
 
 #include "app/dragwnd.h"
+#include "app/panelstate.h"
 #include "model/base.h"
 #include "model/geometry.h"
 #include "model/weightvector.h"
@@ -59,10 +60,11 @@ struct CONTEXTMENUREQUEST {
 enum : int { FRAMEREQUEST_ZOOMENTRY = 1, FRAMEREQUEST_CONTEXTMENU = 2, FRAMEREQUEST_MASTER = 3 };
 // UM_COMMAND sub-code the view sends after a zoom (the zoom box shows its first entry).
 enum : int { CMD_ZOOMCHANGED = 2007 };
-// UM_PANELSTATE sub-code: the edit-tool control.
-enum : int { PANELSTATE_EDITTOOL = 3 };
 // Status help strings.
 enum : int { IDS_TOOLHELP = 22017 };
+// UM_TOOLBARSHOW's dialog resource of the option bar with the tool's own OK
+// and Cancel (CEditFrame::ShowToolBar); the other resources show measurements.
+enum : int { IDD_TOOL_OK_CANCEL = 203 };
 
 class CEditWnd : public CDragWnd {
  public:
@@ -88,7 +90,16 @@ class CEditWnd : public CDragWnd {
   // The tool stack's top; the view owns the whole stack.
   TOOL* currentTool = nullptr;
   double fitFactor = 100.0;
-  int32 mode = 0;  // 1 edit, 2 erase, 3 Tintavale, 4 meter, 7 script tool, 8 sketch
+  // The tool modes of the view: the tool at the bottom of its stack.
+  enum : int32 {
+    kModeEdit = 1,
+    kModeErase = 2,
+    kModePaint = 3,  // Tintavale
+    kModeMeter = 4,
+    kModeScript = 7,  // the script tool
+    kModeSketch = 8,
+  };
+  int32 mode = 0;
   int32 savedMode = 0;
   int32 savedEditMode = 0;
   uint32 savedLayerFlags = 0;

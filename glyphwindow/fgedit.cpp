@@ -69,7 +69,8 @@ void Clamp(int* x, int* y) { ClampToWorkArea(x, y); }
 
 // The meter panel's fields: position, relative position, distance and the
 // two measurements.
-const int kMeterFields[] = {1806, 1807, 1802, 1804, 1805};
+const int kMeterFields[] = {IDC_METER_POSITION, IDC_METER_RELATIVE, IDC_METER_DISTANCE,
+                            IDC_METER_VALUE1, IDC_METER_VALUE2};
 
 }  // namespace
 
@@ -84,7 +85,7 @@ QWidget* CreateGlyphWindow() {
 
 FGEDIT::FGEDIT(QWidget* parent) : CCompleteEditFrame(parent) {
   contextMenuId = IDR_GLYPH_WINDOW_MENU;
-  setWindowTitle(QString::fromStdString(LoadResString(59289)));
+  setWindowTitle(QString::fromStdString(LoadResString(IDS_GLYPH_WINDOW_TITLE)));
   setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
 }
 
@@ -105,10 +106,10 @@ bool FGEDIT::Create() {
   // 4.
   ShowMeterPanel(meterVisible);
   // 5. The Paint bar, hidden until the Tintavale mode shows it.
-  paintTools = new QToolBar(QString::fromStdString(LoadResString(59282)));
+  paintTools = new QToolBar(QString::fromStdString(LoadResString(IDS_PAINT_BAR_TITLE)));
   FillToolBar(paintTools, IDR_PAINT_TOOLBAR);
-  paintBar = MakeBar(ID_BAR_PAINT, QString::fromStdString(LoadResString(59282)), paintTools,
-                     Qt::AllDockWidgetAreas);
+  paintBar = MakeBar(ID_BAR_PAINT, QString::fromStdString(LoadResString(IDS_PAINT_BAR_TITLE)),
+                     paintTools, Qt::AllDockWidgetAreas);
   paintBar->hide();
   // Without a stored place the bar floats at the view's top-left, taken
   // when it is first placed (the window has no place on the screen yet).
@@ -140,7 +141,7 @@ bool FGEDIT::Create() {
   SetButtonImage(localButton, zoomBarVisible ? kBmpZoomBarShown : kBmpZoomBarHidden);
   // 9. The marks strip.
   marksStrip = new CMarksWnd(this, client);
-  SetControlId(marksStrip, 141);
+  SetControlId(marksStrip, kMarksStripId);
   marksStrip->setGeometry(0, 0, 10, 8);
   marksStrip->show();
   BuildWindowMenu();
@@ -251,12 +252,12 @@ QLineEdit* FGEDIT::MeterField(int id) const {
 
 void FGEDIT::ShowMeterPanel(bool show) {
   if (meterPanel) return;
-  auto* panel = new QDockWidget(QString::fromStdString(LoadResString(140)), this);
+  auto* panel = new QDockWidget(QString::fromStdString(LoadResString(IDS_METER_TITLE)), this);
   SetControlId(panel, IDW_METER_PANEL);
   panel->setObjectName(QStringLiteral("meterPanel"));
   panel->setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
   auto* fields = new QWidget(panel);
-  SetControlId(fields, 27287);
+  SetControlId(fields, IDD_METER_PANEL);
   auto* grid = new QHBoxLayout(fields);
   grid->setContentsMargins(2, 0, 2, 0);
   for (int id : kMeterFields) {
@@ -264,7 +265,7 @@ void FGEDIT::ShowMeterPanel(bool show) {
     field->setReadOnly(true);
     field->setEnabled(false);
     field->setFocusPolicy(Qt::NoFocus);
-    field->setMinimumWidth(DluX(id == 1804 || id == 1805 ? 30 : 44));
+    field->setMinimumWidth(DluX(id == IDC_METER_VALUE1 || id == IDC_METER_VALUE2 ? 30 : 44));
     SetControlId(field, id);
     grid->addWidget(field);
   }
@@ -361,7 +362,7 @@ void FGEDIT::FillMasterList() {
       FitDockedZoomBar();
   }
   if (masters == 1) {
-    list->addItem(QString::fromStdString(LoadResString(59281)));
+    list->addItem(QString::fromStdString(LoadResString(IDS_SINGLE_MASTER)));
     list->setCurrentIndex(0);
     list->setEnabled(false);
     return;
@@ -623,9 +624,9 @@ MsgResult FGEDIT::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
           break;
         case kPictureDoubleClicked:
           // A double click on the background picture: the picture tool.
-          if (HasGlyph() && GetToolKind() != 19 && CEditFrame::Glyph()->image.data &&
+          if (HasGlyph() && GetToolKind() != TOOL::kToolBitmap && CEditFrame::Glyph()->image.data &&
               CEditFrame::Glyph()->image.width > 0 && CEditFrame::Glyph()->image.height > 0)
-            ToggleSpecialTool(GlyphTool::Bitmap, 19);
+            ToggleSpecialTool(GlyphTool::Bitmap, TOOL::kToolBitmap);
           break;
         case CMD_KERNING:
           ShowMeterPanel(true);
@@ -642,8 +643,9 @@ MsgResult FGEDIT::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
       }
       return CCompleteEditFrame::OnMessage(id, wparam, lparam);
     case UM_TRANSFORMSELECTION:
-      if (HasGlyph() && CEditFrame::Glyph()->IsAnySelected() && GetToolKind() != 13)
-        ToggleSpecialTool(GlyphTool::Transform, 13);
+      if (HasGlyph() && CEditFrame::Glyph()->IsAnySelected() &&
+          GetToolKind() != TOOL::kToolTransform)
+        ToggleSpecialTool(GlyphTool::Transform, TOOL::kToolTransform);
       return 0;
     case UM_TOOLSTATUS:
       ShowCursorPos(wparam, ParamPtr<const CURSORPOS>(lparam));
@@ -665,7 +667,7 @@ MsgResult FGEDIT::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
       const bool ours = bar && (bar == zoomBar || bar == paintBar || bar == editBar || bar == meterPanel ||
                                 bar == optionBar);
       if (!ours || !CurrentTool()) return 0;
-      if (view->mode == 4)
+      if (view->mode == CEditWnd::kModeMeter)
         SetEditMode(-1);
       else
         CurrentTool()->Cancel();
@@ -702,42 +704,42 @@ void FGEDIT::ShowCursorPos(WParam wparam, const CURSORPOS* r) {
   };
   const bool x = r->flags & CURSORPOS::kX, y = r->flags & CURSORPOS::kY;
   if (x && y) {
-    put(1806, QStringLiteral("%1,%2").arg(r->x).arg(r->y));
-    put(1807, QStringLiteral("%1,%2").arg(r->x - r->refX).arg(r->y - r->refY));
+    put(IDC_METER_POSITION, QStringLiteral("%1,%2").arg(r->x).arg(r->y));
+    put(IDC_METER_RELATIVE, QStringLiteral("%1,%2").arg(r->x - r->refX).arg(r->y - r->refY));
   } else if (x) {
-    put(1806, QStringLiteral("x: %1").arg(r->x));
-    put(1807, QStringLiteral("x: %1").arg(r->x - r->refX));
+    put(IDC_METER_POSITION, QStringLiteral("x: %1").arg(r->x));
+    put(IDC_METER_RELATIVE, QStringLiteral("x: %1").arg(r->x - r->refX));
   } else if (y) {
-    put(1806, QStringLiteral("y: %1").arg(r->y));
-    put(1807, QStringLiteral("y: %1").arg(r->y - r->refY));
+    put(IDC_METER_POSITION, QStringLiteral("y: %1").arg(r->y));
+    put(IDC_METER_RELATIVE, QStringLiteral("y: %1").arg(r->y - r->refY));
   } else {
-    put(1806, QString());
-    put(1807, QString());
+    put(IDC_METER_POSITION, QString());
+    put(IDC_METER_RELATIVE, QString());
   }
   const bool dx = r->flags & CURSORPOS::kDX, dy = r->flags & CURSORPOS::kDY;
   if (dx && dy)
-    put(1802, QStringLiteral("%1,%2").arg(r->dx).arg(r->dy));
+    put(IDC_METER_DISTANCE, QStringLiteral("%1,%2").arg(r->dx).arg(r->dy));
   else if (dx)
-    put(1802, QStringLiteral("dx: %1").arg(r->dx));
+    put(IDC_METER_DISTANCE, QStringLiteral("dx: %1").arg(r->dx));
   else if (dy)
-    put(1802, QStringLiteral("dy: %1").arg(r->dy));
+    put(IDC_METER_DISTANCE, QStringLiteral("dy: %1").arg(r->dy));
   else
-    put(1802, QString());
+    put(IDC_METER_DISTANCE, QString());
   auto real = [](double v) {
     char text[64];
     std::snprintf(text, sizeof text, "%.1f", v);
     return QString::fromLatin1(text);
   };
-  put(1804, (r->flags & CURSORPOS::kValue1) ? real(r->value1) : QString());
-  put(1805, (r->flags & CURSORPOS::kValue2) ? real(r->value2) : QString());
+  put(IDC_METER_VALUE1, (r->flags & CURSORPOS::kValue1) ? real(r->value1) : QString());
+  put(IDC_METER_VALUE2, (r->flags & CURSORPOS::kValue2) ? real(r->value2) : QString());
   if (wparam == 0 && optionBar) {
     auto set = [this](int id, const QString& text) {
       if (auto* f = FindControlAs<QLineEdit>(optionBar, id)) f->setText(text);
     };
-    set(1802, QString::number(r->dx));
-    set(1803, QString::number(r->dy));
-    set(1804, real(r->value1));
-    set(1805, real(r->value2));
+    set(IDC_OPTION_DX, QString::number(r->dx));
+    set(IDC_OPTION_DY, QString::number(r->dy));
+    set(IDC_METER_VALUE1, real(r->value1));
+    set(IDC_METER_VALUE2, real(r->value2));
   }
 }
 

@@ -30,6 +30,9 @@ class QMdiSubWindow;
 
 class FGEDIT : public CCompleteEditFrame, public CGlyphWindowState {
  public:
+  // The marks strip's control id and the meter panel's dialog resource.
+  enum : int { kMarksStripId = 141, IDD_METER_PANEL = 27287 };
+
   explicit FGEDIT(QWidget* parent = nullptr);
   ~FGEDIT() override;
 

@@ -129,16 +129,16 @@ struct SpecialTool {
   bool hinting;
 };
 const SpecialTool kSpecialTools[] = {
-    {ID_OPER_TRANSFORM, GlyphTool::Transform, 13, false},
-    {ID_OPER_INTERPOLATE, GlyphTool::Interpolate, 17, false},
-    {ID_OPER_BITMAP, GlyphTool::Bitmap, 19, false},
-    {ID_OPER_ENVELOPE, GlyphTool::Envelope, 20, false},
-    {ID_OPER_CURVE, GlyphTool::Curve, 21, false},
-    {ID_OPER_SET, GlyphTool::Set, 22, false},
-    {ID_OPER_REVERSE_CONTOURS, GlyphTool::Reverse, 10, false},
-    {ID_OPER_START_POINTS, GlyphTool::StartPoints, 11, false},
-    {ID_OPER_T1_HINTING, GlyphTool::HintReplace, 12, true},
-    {ID_OPER_TT_HINTING, GlyphTool::TrueTypeHinting, 15, true},
+    {ID_OPER_TRANSFORM, GlyphTool::Transform, TOOL::kToolTransform, false},
+    {ID_OPER_INTERPOLATE, GlyphTool::Interpolate, TOOL::kToolInterpolate, false},
+    {ID_OPER_BITMAP, GlyphTool::Bitmap, TOOL::kToolBitmap, false},
+    {ID_OPER_ENVELOPE, GlyphTool::Envelope, TOOL::kToolEnvelope, false},
+    {ID_OPER_CURVE, GlyphTool::Curve, TOOL::kToolCurve, false},
+    {ID_OPER_SET, GlyphTool::Set, TOOL::kToolSet, false},
+    {ID_OPER_REVERSE_CONTOURS, GlyphTool::Reverse, TOOL::kToolReverse, false},
+    {ID_OPER_START_POINTS, GlyphTool::StartPoints, TOOL::kToolStartPoints, false},
+    {ID_OPER_T1_HINTING, GlyphTool::HintReplace, TOOL::kToolHintReplace, true},
+    {ID_OPER_TT_HINTING, GlyphTool::TrueTypeHinting, TOOL::kToolTrueTypeHinting, true},
 };
 
 const SpecialTool* FindSpecial(int id) {
@@ -472,13 +472,14 @@ bool FGEDIT::OnCommand(int id) {
       ShowBarMenu(ID_BAR_PAINT, id, id == ID_PAINT_BRUSH_OPTIONS ? IDR_BRUSH_SIZE_MENU : IDR_BRUSH_STROKES_MENU);
       return true;
     }
-    if (IsEditButton(id) && view->mode != 8) {
+    if (IsEditButton(id) && view->mode != CEditWnd::kModeSketch) {
       SetEditMode(id);
       return true;
     }
     if (IsPaintButton(id)) {
       int sub = -1;
-      const bool round = view->mode != 3 || (g_options && g_options->PaintMode == 2);
+      const bool round =
+          view->mode != CEditWnd::kModePaint || (g_options && g_options->PaintMode == 2);
       switch (id) {
         case ID_PAINT_TEXT:
           sub = 10;
@@ -650,7 +651,7 @@ bool FGEDIT::OnFrameOwnCommand(int id) {
       StartSketchTool();
       return true;
     case ID_TOOL_ZOOM_IN:
-      if (GetToolKind() == 1) return true;
+      if (GetToolKind() == TOOL::kToolZoom) return true;
       StartZoomTool();
       UpdatePlaceButton();
       return true;
@@ -765,12 +766,14 @@ bool FGEDIT::OnUpdateCommand(CmdUI& ui) {
   const int id = ui.Id();
   if (g_options && g_options->EditNoToolbars && view) {
     const bool glyph = HasGlyph();
-    if (IsPaintButton(id) && view->mode != 3) {
+    if (IsPaintButton(id) && view->mode != CEditWnd::kModePaint) {
       ui.Enable(glyph && !HasLockFlag(kLockOutline));
       ui.SetCheck(0);
       return true;
     }
-    if (IsEditButton(id) && !((view->mode == 1 && GetToolKind() == 0) || view->mode == 8)) {
+    if (IsEditButton(id) &&
+        !((view->mode == CEditWnd::kModeEdit && GetToolKind() == TOOL::kToolPlain) ||
+          view->mode == CEditWnd::kModeSketch)) {
       ui.Enable(glyph);
       ui.SetCheck(0);
       return true;
@@ -836,31 +839,34 @@ bool FGEDIT::OnUpdateFrameOwnCommand(CmdUI& ui) {
   const int mode = view ? view->mode : 0;
   switch (id) {
     case ID_TOOL_EDIT:
-      return enableTick(glyph, mode == 1 && kind == 0);
+      return enableTick(glyph, mode == CEditWnd::kModeEdit && kind == TOOL::kToolPlain);
     case ID_TOOL_ERASE:
-      return enableTick(glyph && ToolAvailable(GlyphTool::Erase), mode == 2);
+      return enableTick(glyph && ToolAvailable(GlyphTool::Erase), mode == CEditWnd::kModeErase);
     case ID_TOOL_CONTOUR:
-      return enableTick(glyph && !outlineLocked && ToolAvailable(GlyphTool::Paint), mode == 3);
+      return enableTick(glyph && !outlineLocked && ToolAvailable(GlyphTool::Paint),
+                        mode == CEditWnd::kModePaint);
     case ID_TOOL_METER:
-      return enableTick(glyph && ToolAvailable(GlyphTool::Meter), mode == 4);
+      return enableTick(glyph && ToolAvailable(GlyphTool::Meter), mode == CEditWnd::kModeMeter);
     case ID_TOOL_SCRIPT:
-      return enableTick(glyph && ToolAvailable(GlyphTool::Script), mode == 7);
+      return enableTick(glyph && ToolAvailable(GlyphTool::Script), mode == CEditWnd::kModeScript);
     case ID_TOOL_SKETCH:
-      return enableTick(glyph && ToolAvailable(GlyphTool::Sketch), mode == 8);
+      return enableTick(glyph && ToolAvailable(GlyphTool::Sketch), mode == CEditWnd::kModeSketch);
     case ID_TOOL_ZOOM_IN:
-      return enableTick(glyph, kind == 1);
+      return enableTick(glyph, kind == TOOL::kToolZoom);
     case ID_TOOL_ZOOM_FIT:
       ui.Enable(true);
       return true;
     case ID_OPER_EDIT_COMPOSITE:
       ui.Enable(glyph && ToolAvailable(GlyphTool::Composite) && !HasLockFlag(kLockComponents) &&
-                CEditFrame::Glyph()->HasData(0x20));
+                CEditFrame::Glyph()->HasData(GLYPH::kDataComponents));
       return true;
     case ID_HINTS_ADD_LINK_H:
     case ID_HINTS_ADD_LINK_V:
-      ui.Enable(
-          glyph && ToolAvailable(id == ID_HINTS_ADD_LINK_H ? GlyphTool::HLink : GlyphTool::VLink) &&
-          !HasLockFlag(kLockHints) && (kind == 0 || kind == 12) && CEditFrame::Glyph()->count > 0);
+      ui.Enable(glyph &&
+                ToolAvailable(id == ID_HINTS_ADD_LINK_H ? GlyphTool::HLink : GlyphTool::VLink) &&
+                !HasLockFlag(kLockHints) &&
+                (kind == TOOL::kToolPlain || kind == TOOL::kToolHintReplace) &&
+                CEditFrame::Glyph()->count > 0);
       return true;
     case ID_ZOOM_IN_AT_CURSOR:
     case ID_ZOOM_IN:
@@ -881,7 +887,7 @@ bool FGEDIT::OnUpdateFrameOwnCommand(CmdUI& ui) {
       return true;
     case ID_PAINT_BRUSH_OPTIONS:
     case ID_PAINT_BRUSH_STYLE:
-      ui.Enable(mode == 3 && glyph);
+      ui.Enable(mode == CEditWnd::kModePaint && glyph);
       return true;
     case ID_MACRO_TOOLS_LIST:
       ui.Enable(glyph);
@@ -894,7 +900,8 @@ bool FGEDIT::OnUpdateFrameOwnCommand(CmdUI& ui) {
       return true;
     case ID_HINTS_AUTOREPLACE:
       if (UpdateFrameCommand(ui)) return true;
-      ui.Enable(glyph && !HasLockFlag(kLockHints) && CEditFrame::Glyph()->HasData(0x306));
+      ui.Enable(glyph && !HasLockFlag(kLockHints) &&
+                CEditFrame::Glyph()->HasData(GLYPH::kDataHints | GLYPH::kDataLinks));
       return true;
     case ID_HINTS_REMOVE:
       ui.Enable(CanRemoveHints(3));
@@ -916,15 +923,18 @@ bool FGEDIT::OnUpdateFrameOwnCommand(CmdUI& ui) {
       return true;
     // The outline rule: no special tool runs either.
     case ID_OUTLINE_MERGE_CONTOURS:
-      ui.Enable(glyph && !outlineLocked && kind == 0 && CEditFrame::Glyph()->count > 0);
+      ui.Enable(glyph && !outlineLocked && kind == TOOL::kToolPlain &&
+                CEditFrame::Glyph()->count > 0);
       return true;
     case ID_OUTLINE_NODES_AT_EXTREMES:
-      ui.Enable(glyph && !outlineLocked && kind == 0 && CEditFrame::Glyph()->count > 0);
+      ui.Enable(glyph && !outlineLocked && kind == TOOL::kToolPlain &&
+                CEditFrame::Glyph()->count > 0);
       return true;
     case ID_INDICATOR_TOOL: {
       TOOL* t = CurrentTool();
       const int help = t ? t->GetHelpStringId() : 0;
-      ui.SetText(QString::fromStdString(LoadResString(help > 0 ? uint32(help) : 59504u)));
+      ui.SetText(
+          QString::fromStdString(LoadResString(help > 0 ? uint32(help) : uint32(IDS_HELP_EDIT))));
       return true;
     }
     case ID_INDICATOR_TOOL_STATUS: {

@@ -245,7 +245,7 @@ void CGlyphsBar::PaintMarks(CANVAS& canvas, const GRECT& pic, GLYPH* glyph, void
   // The mask: compared (or a one-master glyph), then compatible or not. Only
   // the 3 x 3 square at the right of the strip's 5 x 5 cell is drawn, so the
   // cell's blank part leaves the picture alone.
-  if (marksShown && (style & 0x40) && glyph->HasData(0x80) &&
+  if (marksShown && (style & 0x40) && glyph->HasData(GLYPH::kDataMask) &&
       (glyph->Masters() == 1 || (glyph->state & kStateMaskCompared))) {
     const int cellX = (glyph->state & kStateMaskCompatible) ? 30 : 25;
     canvas.BlitBitmap(icons, pic.right - 2, pic.top - 1, 3, 3, cellX + 2, 0, SRCCOPY);

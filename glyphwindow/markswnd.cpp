@@ -31,7 +31,7 @@ void CMarksWnd::IconRows(const GLYPH* g, int rows[3]) {
   else if (instructions)
     rows[0] = 22;
   // Hints: by the two hint-validity bits.
-  if (g->HasData(0x306)) {
+  if (g->HasData(GLYPH::kDataHints | GLYPH::kDataLinks)) {
     if (g->state & kStateHintConflict)
       rows[1] = 11;
     else if (g->state & kStateReplacementValid)
@@ -39,7 +39,7 @@ void CMarksWnd::IconRows(const GLYPH* g, int rows[3]) {
   }
   // Mask: only a one-master glyph or one whose mask was compared with its
   // outline; then compatible or not.
-  if (g->HasData(0x80) && (g->Masters() == 1 || (g->state & kStateMaskCompared)))
+  if (g->HasData(GLYPH::kDataMask) && (g->Masters() == 1 || (g->state & kStateMaskCompared)))
     rows[2] = (g->state & kStateMaskCompatible) ? 22 : 11;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/qt/ansitext.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
+#include "tools/tool.h"
 
 namespace {
 
@@ -279,7 +280,7 @@ void CPropComponent::FillList() {
   if (!font) return;
   for (int32 i = 0; i < font->GlyphCount(); i++) {
     const GLYPH* g = font->GetGlyph(i);
-    if (!g || g->HasData(0x20) || !OfferedAsComponent(g->name)) continue;
+    if (!g || g->HasData(GLYPH::kDataComponents) || !OfferedAsComponent(g->name)) continue;
     box->addItem(AnsiToQString(g->name), i);
   }
   box->model()->sort(0);
@@ -363,7 +364,7 @@ void CPropComponent::OnApplyButton() {
     int32 found = -1;
     if (c.font->FindGlyph(name.c_str(), &found, false)) {
       const GLYPH* g = c.font->GetGlyph(found);
-      if (g && !g->HasData(0x20)) used = found;
+      if (g && !g->HasData(GLYPH::kDataComponents)) used = found;
     }
   }
   if (used < 0) return;
@@ -373,7 +374,7 @@ void CPropComponent::OnApplyButton() {
   const int m = c.Master();
   if (s.glyph == used && s.scale[m].x == sx && s.scale[m].y == sy && s.shift[m].x == x && s.shift[m].y == y) return;
   // The component tool keeps its own undo step.
-  if (c.frame->GetToolKind() != 4) Changing(c, 1);
+  if (c.frame->GetToolKind() != TOOL::kToolComponent) Changing(c, 1);
   s.glyph = used;
   s.scale[m].x = sx;
   s.scale[m].y = sy;

@@ -609,7 +609,10 @@ void CPropSelection::Update(QWidget* frame, int, int) {
   Remember(c);
   GLYPH* g = c.glyph;
   const int n = g->SelectedCount();
-  SetText(IDC_SELECTION_TITLE, n == 0 ? Res(59315) : n == 1 ? Res(59316) : QString::asprintf(LoadResString(59317).c_str(), n));
+  SetText(IDC_SELECTION_TITLE,
+          n == 0   ? Res(IDS_NO_NODES_SELECTED)
+          : n == 1 ? Res(IDS_ONE_NODE_SELECTED)
+                   : QString::asprintf(LoadResString(IDS_NODES_SELECTED).c_str(), n));
   std::set<int> contours;
   for (int i = 0; i < g->count; i++)
     if (g->GetNode(i)->IsSelected()) contours.insert(g->ContourOfNode(i));

@@ -173,11 +173,17 @@ void CNodeProp::Fill(const PROPCONTEXT& c, int n, int subKind) {
   const int m = c.Master();
   const NODE* nd = g->GetNode(n);
   // The label.
-  uint32 label = 59243;
+  uint32 label = IDS_NODE_LINE;
   switch (Type(nd)) {
-    case nMOVE: label = 59242; break;
-    case nCURVE: label = 59244; break;
-    case nOFF: label = 59259; break;
+    case nMOVE:
+      label = IDS_NODE_START;
+      break;
+    case nCURVE:
+      label = IDS_NODE_CURVE;
+      break;
+    case nOFF:
+      label = IDS_NODE_OFF;
+      break;
     default: break;
   }
   SetText(IDC_NODE_TITLE, Format3(label, n + 1, g->count, g->ContourOfNode(n) + 1));
@@ -373,7 +379,7 @@ void CHintProp::Update(QWidget* frame, int element, int subKind) {
   Remember(c);
   direction = subKind == 1 ? 1 : 2;
   index = element;
-  SetText(IDC_HINT_TITLE, Res(direction == 1 ? 59247 : 59248));
+  SetText(IDC_HINT_TITLE, Res(direction == 1 ? IDS_HHINT : IDS_VHINT));
   const SHINT* h = c.glyph->hints ? c.glyph->hints->Hint(direction, index) : nullptr;
   // A stale index shows an empty page and applies nothing.
   if (!h) {
@@ -463,7 +469,7 @@ void CPropLink::Update(QWidget* frame, int element, int subKind) {
   Remember(c);
   direction = subKind == 1 ? 1 : 2;
   index = element;
-  SetText(IDC_LINK_TITLE, Res(direction == 1 ? 59258 : 59257));
+  SetText(IDC_LINK_TITLE, Res(direction == 1 ? IDS_HLINK : IDS_VLINK));
   EXARRAY<HLINK>* links = c.glyph->hints ? c.glyph->hints->Links(direction) : nullptr;
   if (!links || index < 0 || index >= links->count) {
     index = -1;
@@ -559,7 +565,7 @@ void CGuideProp::UpdateGuide(QWidget* frame, GLYPHGUIDES* guides, int dir, int i
   if (!Context(frame, &c)) return;
   direction = dir;
   index = i;
-  SetText(IDC_GUIDE_TITLE, Res(dir == 1 ? 59245 : 59246));
+  SetText(IDC_GUIDE_TITLE, Res(dir == 1 ? IDS_HGUIDE : IDS_VGUIDE));
   const SHINT* g = guides ? guides->Guide(dir, i) : nullptr;
   if (!g || c.Master() >= guides->masters) {
     index = -1;

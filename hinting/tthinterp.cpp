@@ -307,7 +307,7 @@ void TTH_INTERPRETER::LoadPoints(const EXARRAY<GLYPH*>* glyphs) {
   if (!glyphs && font) glyphs = font->glyphs;
   const GLYPH* source = glyph;
   std::unique_ptr<GLYPH> copy;
-  if (glyph->HasData(0x20)) {
+  if (glyph->HasData(GLYPH::kDataComponents)) {
     copy = std::make_unique<GLYPH>(glyph);
     copy->Decompose(glyphs, 1);
     bool cubic = false;

@@ -152,7 +152,7 @@ uint32 CLIPBOARD::ProcessToken() {
 void CLIPBOARD::WriteEntry(BYTESTREAM* s, const GLYPH* g, int32 source) {
   s->PutInt(source);
   g->WriteStream(s);
-  if (g->hints && g->HasData(0x100 | 0x200)) {
+  if (g->hints && g->HasData(GLYPH::kDataLinks)) {
     s->PutByte(1);
     g->hints->WriteLinks(s);
   } else {
@@ -178,7 +178,7 @@ void CLIPBOARD::WriteEntry(BYTESTREAM* s, const GLYPH* g, int32 source) {
   } else {
     s->PutByte(0);
   }
-  if (g->HasData(0x40)) {
+  if (g->HasData(GLYPH::kDataImage)) {
     s->PutByte(1);
     g->WriteImage(s);
   } else {
@@ -284,7 +284,7 @@ uint8* CLIPBOARD::Write(int32* length, uint32 token, const FONT* source) {
   for (int32 i = 0; i < glyphs.count; ++i) {
     GLYPH* g = glyphs.items[i];
     g->DropTTData();
-    if (g->HasData(0x20)) {
+    if (g->HasData(GLYPH::kDataComponents)) {
       GLYPH* copy = new GLYPH(g);
       copy->Decompose(source->glyphs, 1);
       copy->DropTTData();
@@ -406,10 +406,10 @@ bool CLIPBOARD::Read(int32 length, const uint8* block, uint32 ownToken, const FO
       Fail();
       return false;
     }
-    if (g->HasData(0x20)) {
+    if (g->HasData(GLYPH::kDataComponents)) {
       int32 copySource = 0;
       std::unique_ptr<GLYPH> flat(next(&entry, &copySource));
-      if (!flat || flat->HasData(0x20)) {
+      if (!flat || flat->HasData(GLYPH::kDataComponents)) {
         Fail();
         return false;
       }
@@ -432,7 +432,7 @@ bool CLIPBOARD::Read(int32 length, const uint8* block, uint32 ownToken, const FO
         if (unresolved) {
           g = std::move(flat);
         } else {
-          if (g->HasData(0x1000) && !crossing) {
+          if (g->HasData(GLYPH::kDataTTProgram) && !crossing) {
             // A program made for other outlines does not go with this one.
             work.Decompose(target->glyphs, 1);
             if (!work.IsSameShape(flat.get())) g->DropTTProgram();

@@ -243,7 +243,8 @@ int FONT::AddComponent(GLYPH* target, int32 glyphIndex, const VIEWXFORM* view,
                        const uint32* offsets, int flags) {
   if (!target || glyphIndex < 0 || glyphIndex >= GlyphCount()) return 0;
   GLYPH* base = GetGlyph(glyphIndex);
-  if (!base || (base->HasData(0x1) && base->HasData(0x20))) return 0;
+  if (!base || (base->HasData(GLYPH::kDataNodes) && base->HasData(GLYPH::kDataComponents)))
+    return 0;
   if (base->masters != target->masters) return 0;
   if (flags & kAddComponentTestOnly) return 1;
   const int masters = target->masters;

@@ -275,7 +275,7 @@ void FONTMETRICS::FromFont(FONT* font, const WEIGHTVECTOR* wv, bool instanceName
         glyph->masters == fontMasters && weights.count <= glyph->masters ? weights : own;
     const int16 advance = static_cast<int16>(gw.BlendX(&glyph->metrics[0].x, 4));
     entry->width = Scale(advance, s);
-    if (glyph->HasData(0x1 | 0x20)) {
+    if (glyph->HasData(GLYPH::kDataNodes | GLYPH::kDataComponents)) {
       VIEWXFORM view;
       view.master = glyph->masters > 1 ? -1 : 0;
       view.weights = &gw;

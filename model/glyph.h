@@ -627,6 +627,23 @@ class GLYPH : public CONTOUR {
   int RemapGlyphIndicesFiltered(const int32* map, int32 mapCount, const EXARRAY<GLYPH*>* glyphs,
                                 int flags);
   int RemoveGlyphRange(int a, int b, const EXARRAY<GLYPH*>* glyphs, int flags);
+  // The kinds of data HasData looks for; a mask holds any mix of them.
+  enum DataKinds : uint32 {
+    kDataNodes = 0x1,
+    kDataHHints = 0x2,
+    kDataVHints = 0x4,
+    kDataHints = kDataHHints | kDataVHints,
+    kDataHGuides = 0x8,
+    kDataVGuides = 0x10,
+    kDataComponents = 0x20,
+    kDataImage = 0x40,  // the background image, with a bitmap
+    kDataMask = 0x80,   // with it, hints, guides and programs are not looked at
+    kDataHLinks = 0x100,
+    kDataVLinks = 0x200,
+    kDataLinks = kDataHLinks | kDataVLinks,
+    kDataTTProgram = 0x1000,  // the stored visual hinting program
+    kDataTTData = 0x2000,     // the TrueType data record
+  };
   int HasData(uint32 kinds) const;
   int HasEdgeMarks(const VIEWXFORM* view, const GLYPHGUIDES* fontGuides, int sides) const;
   int DeleteContour(int n);

@@ -53,7 +53,7 @@ int AppendBuilt(GLYPH* g, GLYPH* built) {
     const int e = g->count;
     g->AppendNodeRecords(built, 0, built->count);
     added = g->count - e;
-    if (added > 0 && built->HasData(0x306)) {
+    if (added > 0 && built->HasData(GLYPH::kDataHints | GLYPH::kDataLinks)) {
       if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>(g->masters);
       g->hints->Merge(built->hints.get(), e);
     }
@@ -262,7 +262,7 @@ void GLYPH::DecomposeComponent(int c, const EXARRAY<GLYPH*>* glyphs) {
 }
 
 int GLYPH::Decompose(const EXARRAY<GLYPH*>* glyphs, int remove) {
-  if (!HasData(0x20) || !glyphs) return 0;
+  if (!HasData(kDataComponents) || !glyphs) return 0;
   DropTTData();
   // A glyph made of components only takes over their hinting programs.
   const bool merging = count == 0 && masters == 1;
@@ -439,22 +439,22 @@ int GLYPH::RemoveGlyphRange(int a, int b, const EXARRAY<GLYPH*>* glyphs, int fla
 // Small queries
 
 int GLYPH::HasData(uint32 kinds) const {
-  if ((kinds & 0x1) && count > 0) return 1;
-  if ((kinds & 0x40) && image.width && image.height && image.data) return 1;
-  if ((kinds & 0x20) && components && components->count > 0) return 1;
-  if (kinds & 0x80) return swapped ? (count > 0 ? 1 : 0) : (mask && mask->count > 0 ? 1 : 0);
+  if ((kinds & kDataNodes) && count > 0) return 1;
+  if ((kinds & kDataImage) && image.width && image.height && image.data) return 1;
+  if ((kinds & kDataComponents) && components && components->count > 0) return 1;
+  if (kinds & kDataMask) return swapped ? (count > 0 ? 1 : 0) : (mask && mask->count > 0 ? 1 : 0);
   if (hints) {
-    if ((kinds & 0x2) && ListNotEmpty(hints->hHints)) return 1;
-    if ((kinds & 0x4) && ListNotEmpty(hints->vHints)) return 1;
-    if ((kinds & 0x100) && ListNotEmpty(hints->hLinks)) return 1;
-    if ((kinds & 0x200) && ListNotEmpty(hints->vLinks)) return 1;
+    if ((kinds & kDataHHints) && ListNotEmpty(hints->hHints)) return 1;
+    if ((kinds & kDataVHints) && ListNotEmpty(hints->vHints)) return 1;
+    if ((kinds & kDataHLinks) && ListNotEmpty(hints->hLinks)) return 1;
+    if ((kinds & kDataVLinks) && ListNotEmpty(hints->vLinks)) return 1;
   }
   if (guides) {
-    if ((kinds & 0x8) && ListNotEmpty(guides->hGuides)) return 1;
-    if ((kinds & 0x10) && ListNotEmpty(guides->vGuides)) return 1;
+    if ((kinds & kDataHGuides) && ListNotEmpty(guides->hGuides)) return 1;
+    if ((kinds & kDataVGuides) && ListNotEmpty(guides->vGuides)) return 1;
   }
-  if ((kinds & 0x1000) && ttProgram && ttProgramLength > 0) return 1;
-  if ((kinds & 0x2000) && ttData) return 1;
+  if ((kinds & kDataTTProgram) && ttProgram && ttProgramLength > 0) return 1;
+  if ((kinds & kDataTTData) && ttData) return 1;
   return 0;
 }
 
@@ -468,13 +468,15 @@ int GLYPH::HasEdgeMarks(const VIEWXFORM* view, const GLYPHGUIDES* fontGuides, in
   if ((sides & 2) && ((note && note[0]) || mark != 0)) return 1;
   if (sides & (1 | 2)) {
     if (f & VIEWXFORM::kShowZones) return 1;
-    if (hintsShown && HasData(0x102)) return 1;
-    if (guidesShown && (HasData(0x8) || (fontGuides && ListNotEmpty(fontGuides->hGuides)))) return 1;
+    if (hintsShown && HasData(kDataHHints | kDataHLinks)) return 1;
+    if (guidesShown && (HasData(kDataHGuides) || (fontGuides && ListNotEmpty(fontGuides->hGuides))))
+      return 1;
   }
   if ((sides & 4) && (f & VIEWXFORM::kShowAnchors) && anchors && anchors->anchors.count > 0) return 1;
   if (sides & (4 | 8)) {
-    if (hintsShown && HasData(0x204)) return 1;
-    if (guidesShown && (HasData(0x10) || (fontGuides && ListNotEmpty(fontGuides->vGuides)))) return 1;
+    if (hintsShown && HasData(kDataVHints | kDataVLinks)) return 1;
+    if (guidesShown && (HasData(kDataVGuides) || (fontGuides && ListNotEmpty(fontGuides->vGuides))))
+      return 1;
   }
   return 0;
 }

@@ -58,7 +58,7 @@ uint8* WriteGlyphSnapshot(const GLYPH* g, int32* size) {
 
   g->WriteStream(&s);
   g->WriteSelection(&s);
-  if (g->hints && g->HasData(0x100 | 0x200)) {
+  if (g->hints && g->HasData(GLYPH::kDataLinks)) {
     s.PutByte(1);
     g->hints->WriteLinks(&s);
   } else {
@@ -75,7 +75,7 @@ uint8* WriteGlyphSnapshot(const GLYPH* g, int32* size) {
   } else {
     s.PutByte(0);
   }
-  if (g->HasData(0x40)) {
+  if (g->HasData(GLYPH::kDataImage)) {
     s.PutByte(1);
     g->WriteImage(&s);
   } else {

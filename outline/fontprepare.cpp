@@ -18,7 +18,9 @@ namespace {
 
 using Names = std::initializer_list<const char*>;
 
-bool IsEmptyGlyph(const GLYPH* g) { return g && g->count == 0 && !g->HasData(0x20); }
+bool IsEmptyGlyph(const GLYPH* g) {
+  return g && g->count == 0 && !g->HasData(GLYPH::kDataComponents);
+}
 
 // Whether the glyph may stand as a predefined control glyph (the null glyph
 // of U+0000, the carriage return of U+000D): a glyph that carries another
@@ -148,7 +150,7 @@ void FONT::PrepareForGeneration(int flags) {
           continue;
         }
         const bool indexed = !g->indexed && g->count > 10 && g->BuildNodeIndex();
-        if (!g->HasData(0x2 | 0x4)) g->Autohint(m, zones, zoneCount, glyphs, int(info.upm));
+        if (!g->HasData(GLYPH::kDataHints)) g->Autohint(m, zones, zoneCount, glyphs, int(info.upm));
         g->CheckHintsValid();
         if (indexed) g->DropNodeIndex();
       }

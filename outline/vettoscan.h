@@ -7,6 +7,43 @@
 
 #include "model/glyph.h"
 
+// The findings' string ids: each kind's short name and its explanation
+// (the window layer's string table holds the texts).
+enum : int32 {
+  IDS_VS_STRAIGHT_CURVE = 45000,
+  IDS_VS_STRAIGHT_CURVE_TEXT = 45001,
+  IDS_VS_EMPTY_CURVE = 45002,
+  IDS_VS_EMPTY_CURVE_TEXT = 45003,
+  IDS_VS_EMPTY_MOVE = 45004,
+  IDS_VS_EMPTY_MOVE_TEXT = 45005,
+  IDS_VS_EMPTY_LINE = 45006,
+  IDS_VS_EMPTY_LINE_TEXT = 45007,
+  IDS_VS_CLOSEPATH = 45008,
+  IDS_VS_CLOSEPATH_TEXT = 45009,
+  IDS_VS_COLLINEAR = 45010,
+  IDS_VS_COLLINEAR_TEXT = 45011,
+  IDS_VS_SEMI_VERTICAL = 45012,
+  IDS_VS_SEMI_VERTICAL_TEXT = 45013,
+  IDS_VS_SEMI_HORIZONTAL = 45014,
+  IDS_VS_SEMI_HORIZONTAL_TEXT = 45015,
+  IDS_VS_TWO_INFLECTIONS_TEXT = 45016,
+  IDS_VS_TWO_INFLECTIONS = 45017,
+  IDS_VS_WEAK_INFLECTION_TEXT = 45018,
+  IDS_VS_WEAK_INFLECTION = 45019,
+  IDS_VS_CUSP_TEXT = 45020,
+  IDS_VS_CUSP = 45021,
+  IDS_VS_LOOP_TEXT = 45022,
+  IDS_VS_LOOP = 45023,
+  IDS_VS_EXTREMUM = 45024,
+  IDS_VS_EXTREMUM_TEXT = 45025,
+  IDS_VS_WEAK_EXTREMUM = 45026,
+  IDS_VS_WEAK_EXTREMUM_TEXT = 45027,
+  IDS_VS_NOT_SMOOTH_TEXT = 45030,
+  IDS_VS_NOT_SMOOTH = 45031,
+  IDS_VS_NOT_CLOSED_TEXT = 45032,
+  IDS_VS_NOT_CLOSED = 45033,
+};
+
 // One finding. Findings name nodes by index, so any outline change makes them
 // stale: ClearProblemMarks empties the glyph's list after every change.
 class VS_BASE : public AUDIT_ITEM {
@@ -77,86 +114,86 @@ class VS_CHECKED : public VS_BASE {
 
 class VS_STRAIGHTCURVE : public VS_CHECKED {
  public:
-  VS_STRAIGHTCURVE() : VS_CHECKED(45000, 45001) {}
+  VS_STRAIGHTCURVE() : VS_CHECKED(IDS_VS_STRAIGHT_CURVE, IDS_VS_STRAIGHT_CURVE_TEXT) {}
   int Repair(VIEWXFORM* view, GLYPH* glyph) override;  // the curve becomes a line
 };
 
 // Findings repaired by deleting their node.
 class VS_C_DUMMY : public VS_CHECKED {
  public:
-  VS_C_DUMMY() : VS_CHECKED(45002, 45003) {}
+  VS_C_DUMMY() : VS_CHECKED(IDS_VS_EMPTY_CURVE, IDS_VS_EMPTY_CURVE_TEXT) {}
   int Repair(VIEWXFORM* view, GLYPH* glyph) override;
  protected:
   VS_C_DUMMY(int32 nameId, int32 descriptionId) : VS_CHECKED(nameId, descriptionId) {}
 };
 class VS_M_DUMMY : public VS_C_DUMMY {
  public:
-  VS_M_DUMMY() : VS_C_DUMMY(45004, 45005) {}
+  VS_M_DUMMY() : VS_C_DUMMY(IDS_VS_EMPTY_MOVE, IDS_VS_EMPTY_MOVE_TEXT) {}
 };
 class VS_L_DUMMY : public VS_C_DUMMY {
  public:
-  VS_L_DUMMY() : VS_C_DUMMY(45006, 45007) {}
+  VS_L_DUMMY() : VS_C_DUMMY(IDS_VS_EMPTY_LINE, IDS_VS_EMPTY_LINE_TEXT) {}
 };
 class VS_CLOSEPATH : public VS_CHECKED {
  public:
-  VS_CLOSEPATH() : VS_CHECKED(45008, 45009) {}
+  VS_CLOSEPATH() : VS_CHECKED(IDS_VS_CLOSEPATH, IDS_VS_CLOSEPATH_TEXT) {}
   int Repair(VIEWXFORM* view, GLYPH* glyph) override;
 };
 class VS_TWO_VECTORS : public VS_CHECKED {
  public:
-  VS_TWO_VECTORS() : VS_CHECKED(45010, 45011) {}
+  VS_TWO_VECTORS() : VS_CHECKED(IDS_VS_COLLINEAR, IDS_VS_COLLINEAR_TEXT) {}
   int Repair(VIEWXFORM* view, GLYPH* glyph) override;
 };
 
 // The line's end takes the previous node's x (vertical) or y (horizontal).
 class VS_VECTOR_DIRECTION_V : public VS_CHECKED {
  public:
-  VS_VECTOR_DIRECTION_V() : VS_CHECKED(45012, 45013) {}
+  VS_VECTOR_DIRECTION_V() : VS_CHECKED(IDS_VS_SEMI_VERTICAL, IDS_VS_SEMI_VERTICAL_TEXT) {}
   int Repair(VIEWXFORM* view, GLYPH* glyph) override;
 };
 class VS_VECTOR_DIRECTION_H : public VS_CHECKED {
  public:
-  VS_VECTOR_DIRECTION_H() : VS_CHECKED(45014, 45015) {}
+  VS_VECTOR_DIRECTION_H() : VS_CHECKED(IDS_VS_SEMI_HORIZONTAL, IDS_VS_SEMI_HORIZONTAL_TEXT) {}
   int Repair(VIEWXFORM* view, GLYPH* glyph) override;
 };
 
 // Findings repaired by a node inserted at t.
 class VS_2INFLECTIONS : public VS_CHECKED {
  public:
-  VS_2INFLECTIONS() : VS_CHECKED(45017, 45016) {}
+  VS_2INFLECTIONS() : VS_CHECKED(IDS_VS_TWO_INFLECTIONS, IDS_VS_TWO_INFLECTIONS_TEXT) {}
   int Repair(VIEWXFORM* view, GLYPH* glyph) override;
  protected:
   VS_2INFLECTIONS(int32 nameId, int32 descriptionId) : VS_CHECKED(nameId, descriptionId) {}
 };
 class VS_WEAK_INFLECTION : public VS_2INFLECTIONS {
  public:
-  VS_WEAK_INFLECTION() : VS_2INFLECTIONS(45019, 45018) {}
+  VS_WEAK_INFLECTION() : VS_2INFLECTIONS(IDS_VS_WEAK_INFLECTION, IDS_VS_WEAK_INFLECTION_TEXT) {}
 };
 class VS_CUSP : public VS_2INFLECTIONS {
  public:
-  VS_CUSP() : VS_2INFLECTIONS(45021, 45020) {}
+  VS_CUSP() : VS_2INFLECTIONS(IDS_VS_CUSP, IDS_VS_CUSP_TEXT) {}
 };
 class VS_LOOP : public VS_2INFLECTIONS {
  public:
-  VS_LOOP() : VS_2INFLECTIONS(45023, 45022) {}
+  VS_LOOP() : VS_2INFLECTIONS(IDS_VS_LOOP, IDS_VS_LOOP_TEXT) {}
 };
 class VS_EXTREMA : public VS_2INFLECTIONS {
  public:
-  VS_EXTREMA() : VS_2INFLECTIONS(45024, 45025) {}
+  VS_EXTREMA() : VS_2INFLECTIONS(IDS_VS_EXTREMUM, IDS_VS_EXTREMUM_TEXT) {}
 };
 class VS_WEAKEXTREMA : public VS_2INFLECTIONS {
  public:
-  VS_WEAKEXTREMA() : VS_2INFLECTIONS(45026, 45027) {}
+  VS_WEAKEXTREMA() : VS_2INFLECTIONS(IDS_VS_WEAK_EXTREMUM, IDS_VS_WEAK_EXTREMUM_TEXT) {}
 };
 
 class VS_NOT_SMOOTH : public VS_CHECKED {
  public:
-  VS_NOT_SMOOTH() : VS_CHECKED(45031, 45030) {}
+  VS_NOT_SMOOTH() : VS_CHECKED(IDS_VS_NOT_SMOOTH, IDS_VS_NOT_SMOOTH_TEXT) {}
   // Straightens the joint: see the definition for which point moves.
   int Repair(VIEWXFORM* view, GLYPH* glyph) override;
 };
 class VS_NOT_CLOSED : public VS_CHECKED {
  public:
-  VS_NOT_CLOSED() : VS_CHECKED(45033, 45032) {}
+  VS_NOT_CLOSED() : VS_CHECKED(IDS_VS_NOT_CLOSED, IDS_VS_NOT_CLOSED_TEXT) {}
   int Repair(VIEWXFORM* view, GLYPH* glyph) override;  // the contour closes
 };

@@ -32,7 +32,7 @@ int16 Clamp16(int64 v) { return int16(std::clamp<int64>(v, -32768, 32767)); }
 BITMAPTOOL::BITMAPTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
   if (!view) return;
   view->SendToFrame(UM_PROPERTIES, 0, PtrParam(view));
-  kind = 19;
+  kind = kToolBitmap;
   ownsRightButton = 1;
   LoadCursor();
   RefreshCursor();

@@ -32,7 +32,7 @@ class BITMAPTOOL : public TOOL {
   int OnFrameCommand(uint32 wparam, int code, void* control) override;
   int UpdateFrameCommand(int id, int* enable, int* check) override;
   void ShowContextMenu(int x, int y) override;
-  int GetHelpStringId() override { return 22021; }
+  int GetHelpStringId() override { return IDS_HELP_BITMAP; }
 
   void SyncBoxes() { workBox = storedBox; }
   void DrawFrame(CANVAS* canvas);

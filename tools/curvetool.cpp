@@ -22,7 +22,7 @@ int HitDistance() { return g_options ? g_options->EditHitDistance : 3; }
 
 CURVETOOL::CURVETOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
   if (view) view->SendToFrame(UM_PROPERTIES, 0, PtrParam(view));
-  kind = 21;
+  kind = kToolCurve;
   ownsRightButton = 1;
   LoadCursor();
   RefreshCursor();

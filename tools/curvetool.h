@@ -20,7 +20,9 @@ class CURVETOOL : public TOOL {
   void Apply() override;
   void Cancel() override;
   void UpdateStackCommand(int id, int* enable, int* check) override;
-  int GetHelpStringId() override { return firstNode < 0 ? 22026 : 22027; }
+  int GetHelpStringId() override {
+    return firstNode < 0 ? IDS_HELP_CURVE_FIRST : IDS_HELP_CURVE_LAST;
+  }
 
   int32 firstNode = -1;
   int32 lastNode = -1;

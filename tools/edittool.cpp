@@ -46,7 +46,7 @@ int EditModeOfCommand(int command) {
   return -1;
 }
 
-const int EDITTOOL::kSituationCursors[24] = {
+const int EDITTOOL::kSituationCursors[kSituationCount] = {
     kCursorOverPoint,    kCursorOverSelection, kCursorOverComponent, kCursorHorizontal,
     kCursorVertical,     kCursorOverSegment,   kCursorAddPoint,      kCursorKnife,
     kCursorBreak,        kCursorInsert,        kCursorErase,         kCursorMagicWand,
@@ -166,16 +166,17 @@ int EDITTOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
   return 3;
 }
 
-int EDITTOOL::SituationCursor(GPOINT p) {
+EDITTOOL::Situation EDITTOOL::SituationCursor(GPOINT p) {
   const bool shift = viewinput::KeyDown(VK_SHIFT), ctrl = viewinput::KeyDown(VK_CONTROL),
              alt = viewinput::KeyDown(VK_MENU);
   const int mode = EditMode;
-  if (mode == EDITMODE_ERASE) return 10;
-  if (!g_options || !g_options->EditChangeCursor) return -1;
-  if (mode == EDITMODE_MAGICWAND) return shift ? 12 : 11;
+  if (mode == EDITMODE_ERASE) return kSituationErase;
+  if (!g_options || !g_options->EditChangeCursor) return kSituationNone;
+  if (mode == EDITMODE_MAGICWAND) return shift ? kSituationMagicWandAdd : kSituationMagicWand;
   if (mode >= EDITMODE_SCALE && mode <= EDITMODE_SLANT)
-    return !ctrl ? (shift ? 14 : 13) : (shift ? 12 : 11);
-  if (!view || !view->HasGlyph()) return -1;
+    return !ctrl ? (shift ? kSituationMarquee : kSituationTransform)
+                 : (shift ? kSituationMagicWandAdd : kSituationMagicWand);
+  if (!view || !view->HasGlyph()) return kSituationNone;
   if (mode == EDITMODE_DRAWING) return DrawingCursor(p, alt, ctrl);
   GLYPH* g = view->glyph;
   VIEWXFORM* v = &view->view;
@@ -187,63 +188,66 @@ int EDITTOOL::SituationCursor(GPOINT p) {
     double t = 1.0;
     const int n = g->HitTest(v, tol, &sp, GLYPH::kHitNodesAndSegments, &part, &t, -1);
     if (n >= 0) {
-      if (mode == EDITMODE_KNIFE) return alt ? (t == 1.0 ? 16 : 8) : (t == 1.0 ? 8 : 9);
+      if (mode == EDITMODE_KNIFE)
+        return alt ? (t == 1.0 ? kSituationKnifeOnNode : kSituationBreak)
+                   : (t == 1.0 ? kSituationBreak : kSituationInsert);
       if (mode >= EDITMODE_CORNER && mode <= EDITMODE_TANGENT && !alt && t > 0.1 && t < 0.9)
-        return 9;
+        return kSituationInsert;
       const NODE* node = g->GetNode(n);
       if (mode == EDITMODE_EDIT && ctrl && alt && t == 1.0 && part == 0 && node &&
           NodeType(node) != nOFF && !(node->header & kSelected))
-        return 8;
+        return kSituationBreak;
       if (g->IsSegmentSelected(n, part != 0, t) &&
           (t != 1.0 || (part == 0 && !g_options->EditEditSelection)))
-        return 1;
-      return t == 1.0 ? 0 : 5;
+        return kSituationOverSelection;
+      return t == 1.0 ? kSituationOverPoint : kSituationOverSegment;
     }
   }
-  if (mode >= EDITMODE_CORNER && mode <= EDITMODE_TANGENT) return 6;
-  if (mode == EDITMODE_KNIFE) return 7;
+  if (mode >= EDITMODE_CORNER && mode <= EDITMODE_TANGENT) return kSituationAddPoint;
+  if (mode == EDITMODE_KNIFE) return kSituationKnife;
   const IPOINT ip(p.x, p.y);
   // The objects a press would take, with the press's lock conditions.
   const uint16 lock = view->lockFlags;
   if (!(lock & kLockComponents) && g->components && g->HitComponent(v, tol, &sp, view->Glyphs()) >= 0)
-    return 2;
+    return kSituationOverComponent;
   IPOINT origin;
   v->MapPointInt(&origin, g->rpoint.x, g->rpoint.y);
   const int near = std::max(5, tol);
-  if (std::abs(origin.x - p.x) <= near && std::abs(origin.y - p.y) <= near) return 17;
-  if (!(lock & kLockAnchors) && g->HitAnchor(v, tol, &sp) >= 0) return -1;
+  if (std::abs(origin.x - p.x) <= near && std::abs(origin.y - p.y) <= near)
+    return kSituationOverOrigin;
+  if (!(lock & kLockAnchors) && g->HitAnchor(v, tol, &sp) >= 0) return kSituationNone;
   int edge = 0, coord = 0;
   if (!(lock & kLockHints) && g->hints) {
     if (g->hints->HitHint(v, tol, &ip, 1, &edge, &coord) >= 0 ||
         g->hints->HitLink(v, tol, g, &ip, 1, &edge, &coord) >= 0)
-      return 3;
+      return kSituationOverHorizontal;
     if (g->hints->HitHint(v, tol, &ip, 2, &edge, &coord) >= 0 ||
         g->hints->HitLink(v, tol, g, &ip, 2, &edge, &coord) >= 0)
-      return 4;
+      return kSituationOverVertical;
   }
   const GLYPHGUIDES* guideSets[2] = {
       (lock & kLockGuides) ? nullptr : g->guides.get(),
       (lock & (kLockGuides | kLockTemplate)) ? nullptr : view->font->guides.get()};
   for (const GLYPHGUIDES* guides : guideSets) {
     if (!guides) continue;
-    if (guides->HitGuide(v, 4, &ip, 1, &coord) >= 0) return 3;
-    if (guides->HitGuide(v, 4, &ip, 2, &coord) >= 0) return 4;
+    if (guides->HitGuide(v, 4, &ip, 1, &coord) >= 0) return kSituationOverHorizontal;
+    if (guides->HitGuide(v, 4, &ip, 2, &coord) >= 0) return kSituationOverVertical;
   }
   const int metrics = (lock & kLockMetrics) ? 0 : g->HitMetrics(v, tol, &sp, shift);
-  if (metrics & 3) return 4;
-  if (metrics) return 3;
+  if (metrics & 3) return kSituationOverVertical;
+  if (metrics) return kSituationOverHorizontal;
   // Alignment-zone edges, the font's metrics lines and its reference line.
   const FONT* font = view->font;
-  if (!(lock & kLockZones) && font->HitZone(v, tol, &ip) >= 0) return 3;
+  if (!(lock & kLockZones) && font->HitZone(v, tol, &ip) >= 0) return kSituationOverHorizontal;
   if (!(lock & kLockVerticalMetrics) && (font->HitDimension(v, &ip) >= 0 ||
                           ((v->flags & VIEWXFORM::kShowVerticalMetrics) && font->measureDistance != 0 &&
                            v->NearEdge(font->measureDistance, ip, 1, 4))))
-    return 3;
-  if (ctrl) return shift ? 12 : 11;
-  return -1;
+    return kSituationOverHorizontal;
+  if (ctrl) return shift ? kSituationMagicWandAdd : kSituationMagicWand;
+  return kSituationNone;
 }
 
-int EDITTOOL::DrawingCursor(GPOINT p, bool alt, bool ctrl) {
+EDITTOOL::Situation EDITTOOL::DrawingCursor(GPOINT p, bool alt, bool ctrl) {
   GLYPH* g = view->glyph;
   VIEWXFORM* v = &view->view;
   const int tol = g_options->EditHitDistance;
@@ -257,26 +261,26 @@ int EDITTOOL::DrawingCursor(GPOINT p, bool alt, bool ctrl) {
     const bool same = !g->DifferentContours(n, A);
     const int b = g->GetContourBegin(A), e = g->GetContourEnd(A);
     const bool open = (g->GetNode(b)->header & 0x8000) != 0;
-    if (t != 1.0 && !alt && !ctrl && same) return 21;
+    if (t != 1.0 && !alt && !ctrl && same) return kSituationDrawOnSegment;
     if (t == 1.0 && part == 0) {
-      if (n == b && A == e && open && same) return 19;
-      if (n == A) return 18;
-      if (same && !alt && !ctrl) return 22;
+      if (n == b && A == e && open && same) return kSituationDrawClose;
+      if (n == A) return kSituationDrawOnActive;
+      if (same && !alt && !ctrl) return kSituationDrawOnContour;
     }
   }
   if (!usable) {
-    if (alt || ctrl) return 20;
+    if (alt || ctrl) return kSituationDrawStart;
     const uint32 saved = v->flags;
     v->flags |= VIEWXFORM::kShowNodes;
     const int node = g->HitTest(v, tol, &sp, GLYPH::kHitNodes, &part, &t, -1);
     v->flags = saved;
-    if (node < 0 || part != 0) return 20;
+    if (node < 0 || part != 0) return kSituationDrawStart;
     const int b = g->GetContourBegin(node), e = g->GetContourEnd(node);
     const bool open = (g->GetNode(b)->header & 0x8000) != 0;
-    if (!open || (node != b && node != e)) return 20;
-    return 23;
+    if (!open || (node != b && node != e)) return kSituationDrawStart;
+    return kSituationDrawContinue;
   }
-  return 15;
+  return kSituationDraw;
 }
 
 void EDITTOOL::SetCursor() {

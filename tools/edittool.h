@@ -89,11 +89,41 @@ class EDITTOOL : public TOOL {
   // flags 2: Ctrl.
   void NudgeSelection(int dx, int dy, int flags);
 
-  // The situation cursor for the pointer at p (view pixels): an index into
-  // cursors, or -1 for the tool cursor.
-  int SituationCursor(GPOINT p);
+  // What lies under the pointer, as its cursor tells the user: an index
+  // into cursors and kSituationCursors.
+  enum Situation : int {
+    kSituationNone = -1,          // the tool cursor
+    kSituationOverPoint = 0,      // a node or handle: a press takes it
+    kSituationOverSelection = 1,  // a selected part: a press moves the selection
+    kSituationOverComponent = 2,
+    kSituationOverHorizontal = 3,  // a horizontal hint, link, guide or metrics line, a zone edge
+    kSituationOverVertical = 4,    // a vertical hint, link, guide or metrics line
+    kSituationOverSegment = 5,
+    kSituationAddPoint = 6,  // the add modes off the outline: a new node
+    kSituationKnife = 7,     // the knife off the outline: a cut line
+    kSituationBreak = 8,     // on a node: the contour breaks there
+    kSituationInsert = 9,    // on a segment: a node goes in there
+    kSituationErase = 10,
+    kSituationMagicWand = 11,
+    kSituationMagicWandAdd = 12,   // with Shift: the wand adds to the selection
+    kSituationTransform = 13,      // the transform modes
+    kSituationMarquee = 14,        // the transform modes with Shift
+    kSituationDraw = 15,           // Drawing mode: the next node
+    kSituationKnifeOnNode = 16,    // the knife with Alt on a node
+    kSituationOverOrigin = 17,     // the glyph origin
+    kSituationDrawOnActive = 18,   // Drawing mode, on the active node
+    kSituationDrawClose = 19,      // on the first node of the open contour: closes it
+    kSituationDrawStart = 20,      // a new contour starts
+    kSituationDrawOnSegment = 21,  // on a segment of the active contour
+    kSituationDrawOnContour = 22,  // on another node of the active contour
+    kSituationDrawContinue = 23,   // on an end of an open contour: continues it
+    kSituationCount = 24,
+  };
+
+  // The situation for the pointer at p (view pixels).
+  Situation SituationCursor(GPOINT p);
   // The Drawing mode's cursor for the pointer at p.
-  int DrawingCursor(GPOINT p, bool alt, bool ctrl);
+  Situation DrawingCursor(GPOINT p, bool alt, bool ctrl);
 
   SPOINT currentPoint;
   SPOINT startPoint;
@@ -103,7 +133,7 @@ class EDITTOOL : public TOOL {
   int32 movingSelection = 0;
   GPOINT menuPoint;
   int32 undoTaken = 0;
-  std::vector<QCursor> cursors;  // the 24 situation cursors
+  std::vector<QCursor> cursors;  // the situation cursors, by Situation
   int32 lastHitNode = -1;
   int32 lastHitPart = 0;
   double lastHitT = 1.0;
@@ -112,7 +142,7 @@ class EDITTOOL : public TOOL {
   CONTOUR* snapshot = nullptr;  // owned
   EXARRAY<int32> snapTargets;
   int32 altConverted = 0;
-  int32 situation = -1;  // the situation cursor shown, -1 the tool cursor
+  int32 situation = kSituationNone;  // the situation whose cursor is shown
   GPOINT crossShown{-1, -1};  // view point of the focus cross last drawn
 
   // The TOOL record's spare fields as the edit tool names them.
@@ -121,8 +151,8 @@ class EDITTOOL : public TOOL {
   int32& menuKind() { return reserved2[2]; }
   int32& menuIndex() { return reserved3; }
 
-  // The situation cursors' resource numbers, by index.
-  static const int kSituationCursors[24];
+  // The situation cursors' resource numbers, by Situation.
+  static const int kSituationCursors[kSituationCount];
 
  private:
   // Press helpers (edittool_mouse.cpp).

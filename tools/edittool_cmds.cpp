@@ -582,10 +582,11 @@ void EDITTOOL::RunMenuCommand(int id) {
       whole();
       changed();
       if (code == kBooleanNotCompatible) {
-        QMessageBox box(QMessageBox::Warning, QString::fromStdString(LoadResString(128)),
-                        QStringLiteral("The result cannot be made compatible in all masters; the glyph was not "
-                                       "changed."),
-                        QMessageBox::Ok, view);
+        QMessageBox box(
+            QMessageBox::Warning, QString::fromStdString(LoadResString(IDS_APP_TITLE)),
+            QStringLiteral("The result cannot be made compatible in all masters; the glyph was not "
+                           "changed."),
+            QMessageBox::Ok, view);
         box.exec();
       }
       return;

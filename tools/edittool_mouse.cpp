@@ -397,7 +397,7 @@ void EDITTOOL::KnifePress(uint32 flags, int x, int y, int n, int part, double t)
   (void)part;
   if (n < 0) {
     const SPOINT P(Clamp16(view->map->ToGlyphX(x)), Clamp16(view->map->ToGlyphY(y)));
-    Start(new LINETOOL(view, this, kSituationCursors[7], &P, 1));
+    Start(new LINETOOL(view, this, kSituationCursors[kSituationKnife], &P, 1));
     return;
   }
   if (t != 1.0 && alt) {
@@ -924,7 +924,7 @@ void EDITTOOL::DrawingPress(uint32 flags, int x, int y) {
         g->GetNode(at)->header |= nSMOOTH;
         g->GetNode(F)->header &= uint16(~nOPEN);
         view->UpdateWindow();
-        if (cursors.size() > 15) view->setCursor(cursors[15]);
+        if (cursors.size() > kSituationDraw) view->setCursor(cursors[kSituationDraw]);
         drawHandle = SPOINT();
         Grab(0, x, y, afterF, 1, 0.0, 0x2000);
         return;
@@ -1005,7 +1005,7 @@ void EDITTOOL::MouseMove(uint32 flags, int x, int y) {
   const int M = g->masters;
 
   if (mode == EDITMODE_DRAWING && drawNode) {
-    if (cursors.size() > 15) view->setCursor(cursors[15]);
+    if (cursors.size() > kSituationDraw) view->setCursor(cursors[kSituationDraw]);
     if (shift) ConstrainDirection(&P, referencePoint, P, ctrl ? kPi / 2 : kPi / 4);
     if (P.x == currentPoint.x && P.y == currentPoint.y) return;
     const int A = g->activeNode;
@@ -1577,7 +1577,7 @@ void EDITTOOL::OnSubToolResult(int code, void* data) {
   GLYPH* g = view->glyph;
   VIEWXFORM* v = &view->view;
   switch (code) {
-    case 201: {
+    case kResultKnifeLine: {
       const LINERESULT* r = static_cast<const LINERESULT*>(data);
       // A blend view shows no master's outline to cut along.
       if (!r || v->master < 0) return;
@@ -1590,7 +1590,7 @@ void EDITTOOL::OnSubToolResult(int code, void* data) {
       ChangedMsg();
       return;
     }
-    case 202: {
+    case kResultEraseRect: {
       const SRECT* box = static_cast<const SRECT*>(data);
       if (!box) return;
       Changing(1);
@@ -1608,7 +1608,7 @@ void EDITTOOL::OnSubToolResult(int code, void* data) {
       ChangedMsg();
       return;
     }
-    case 203: {
+    case kResultFontLine: {
       const HLINERESULT* r = static_cast<const HLINERESULT*>(data);
       if (!r) return;
       FONT* f = view->font;

@@ -69,7 +69,7 @@ bool MergeMasters(const std::vector<std::unique_ptr<CONTOUR>>& parts, CONTOUR* o
 }  // namespace
 
 ENVELOPETOOL::ENVELOPETOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
-  kind = 20;
+  kind = kToolEnvelope;
   ownsRightButton = 1;
   rect.xmin = rect.ymin = 32767;
   rect.xmax = rect.ymax = -32767;

@@ -17,7 +17,7 @@ class ERASETOOL : public TOOL {
   void KeyDown(int, int, uint32) override {}
   void Paint(CANVAS* canvas) override;
   void SetCursor() override;
-  int GetHelpStringId() override { return 22003; }
+  int GetHelpStringId() override { return IDS_HELP_ERASE; }
 
   bool Dragging() const { return ownsRightButton != 0; }
 

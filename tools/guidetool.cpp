@@ -284,14 +284,16 @@ void HintDelete(HGUIDETOOL* t, HINTDRAG& h) {
     h.hints->toolIndex[t->direction - 1] = -1;
   }
   view->Invalidate();
-  if (t->parent) t->parent->OnSubToolResult(t->direction == 1 ? 101 : 102, nullptr);
+  if (t->parent)
+    t->parent->OnSubToolResult(
+        t->direction == 1 ? TOOL::kResultFromHRuler : TOOL::kResultFromVRuler, nullptr);
   view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
 }
 
 void HintCommit(HGUIDETOOL* t, HINTDRAG& h) {
   CEditWnd* view = t->view;
   if (h.hints) h.hints->toolIndex[t->direction - 1] = -1;
-  if (t->direction == 1 && t->parent) t->parent->OnSubToolResult(101, nullptr);
+  if (t->direction == 1 && t->parent) t->parent->OnSubToolResult(TOOL::kResultFromHRuler, nullptr);
   const SHINT* v = HintValue(h.hints, t->direction, t->index, t->master);
   const bool track = g_options && (g_options->TrackingMode & 1) && !viewinput::KeyDown(VK_CONTROL);
   if (v && track) {
@@ -311,7 +313,7 @@ void HintCommit(HGUIDETOOL* t, HINTDRAG& h) {
     }
   }
   view->glyph->CheckHintsValid();
-  if (t->direction == 2 && t->parent) t->parent->OnSubToolResult(102, nullptr);
+  if (t->direction == 2 && t->parent) t->parent->OnSubToolResult(TOOL::kResultFromVRuler, nullptr);
   view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
   t->InvalidateObject();
 }
@@ -531,7 +533,9 @@ void GuideDelete(HGUIDETOOL* t, GUIDEDRAG& g) {
     g.guides->selection[t->direction - 1] = -1;
   }
   view->Invalidate();
-  if (t->parent) t->parent->OnSubToolResult(t->direction == 1 ? 101 : 102, nullptr);
+  if (t->parent)
+    t->parent->OnSubToolResult(
+        t->direction == 1 ? TOOL::kResultFromHRuler : TOOL::kResultFromVRuler, nullptr);
   // A font guide belongs to the font: its change marks the font modified.
   if (g.global && view->font) view->font->modified = 1;
   view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
@@ -541,14 +545,18 @@ void GuideCommit(HGUIDETOOL* t, GUIDEDRAG& g) {
   CEditWnd* view = t->view;
   const SHINT* v = GuideValue(g.guides, t->direction, t->index, t->master);
   if (!v) {
-    if (t->parent) t->parent->OnSubToolResult(t->direction == 1 ? 101 : 102, nullptr);
+    if (t->parent)
+      t->parent->OnSubToolResult(
+          t->direction == 1 ? TOOL::kResultFromHRuler : TOOL::kResultFromVRuler, nullptr);
     view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
     return;
   }
   const SHINT value = *v;
   if (t->direction == 1 && g_options) g_options->toolWork[kNextHGuideSlopeSlot] = value.width;
   g.guides->selection[t->direction - 1] = -1;
-  if (t->parent) t->parent->OnSubToolResult(t->direction == 1 ? 101 : 102, nullptr);
+  if (t->parent)
+    t->parent->OnSubToolResult(
+        t->direction == 1 ? TOOL::kResultFromHRuler : TOOL::kResultFromVRuler, nullptr);
   const bool track = g_options && (g_options->TrackingMode & 2) && !viewinput::KeyDown(VK_CONTROL);
   if (track) {
     const int tolerance = TrackingTolerance(view);
@@ -773,13 +781,13 @@ void TWOGUIDETOOL::DeleteObject() {
   guides->hGuides->RemoveAt(hIndex, 1, true);
   guides->selection[0] = guides->selection[1] = -1;
   view->Invalidate();
-  if (parent) parent->OnSubToolResult(103, nullptr);
+  if (parent) parent->OnSubToolResult(TOOL::kResultFromCorner, nullptr);
   view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
 }
 
 void TWOGUIDETOOL::CommitDrag() {
   guides->selection[0] = guides->selection[1] = -1;
-  if (parent) parent->OnSubToolResult(103, nullptr);
+  if (parent) parent->OnSubToolResult(TOOL::kResultFromCorner, nullptr);
   view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
 }
 

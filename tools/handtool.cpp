@@ -198,7 +198,7 @@ int BOXTOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
 // The rectangle tools
 
 ZOOMTOOL::ZOOMTOOL(CEditWnd* v, TOOL* p) : BOXTOOL(v, p) {
-  kind = 1;
+  kind = kToolZoom;
   autoScrollAllowed = 0;
   temporary = viewinput::KeyDown(VK_SPACE) && viewinput::KeyDown(VK_CONTROL) ? 1 : 0;
   LoadCursor();

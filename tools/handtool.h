@@ -35,7 +35,7 @@ class BOXTOOL : public TOOL {
   virtual void OnBoxChanged() {}
   // Inverts the rectangle's frame: drawing twice erases it.
   virtual void DrawBox(CANVAS* canvas);
-  virtual int ResultCode() const { return 1; }
+  virtual int ResultCode() const { return kResultSelectRect; }
 
   SPOINT anchor;
   SPOINT current;
@@ -53,7 +53,7 @@ class ZOOMTOOL : public BOXTOOL {
   void LoadCursor() override;
   void KeyUp(int key, int repeat, uint32 flags) override;
   int GetHelpStringId() override { return 22000; }
-  int ResultCode() const override { return 100; }
+  int ResultCode() const override { return kResultZoomRect; }
   int temporary = 0;  // made with Space and Ctrl down: ends when Space goes up
 };
 
@@ -69,5 +69,5 @@ class ERASERECTTOOL : public BOXTOOL {
   ERASERECTTOOL(CEditWnd* view, TOOL* parent, const GPOINT* points);
   void LoadCursor() override;
   int GetHelpStringId() override { return 22033; }
-  int ResultCode() const override { return 202; }
+  int ResultCode() const override { return kResultEraseRect; }
 };

@@ -121,7 +121,7 @@ void LINETOOL::ReportResult() {
   r.y0 = start.y;
   r.x1 = end.x;
   r.y1 = end.y;
-  if (parent) parent->OnSubToolResult(201, &r);
+  if (parent) parent->OnSubToolResult(kResultKnifeLine, &r);
 }
 
 int LINETOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
@@ -210,7 +210,7 @@ void HLINETOOL::ReportResult() {
   HLINERESULT r;
   r.code = code;
   r.y = y;
-  if (parent) parent->OnSubToolResult(203, &r);
+  if (parent) parent->OnSubToolResult(kResultFontLine, &r);
 }
 
 int HLINETOOL::GetCoordinates(int* x, int* py, char* xText, char* yText) {

@@ -295,7 +295,7 @@ void HLINKTOOL::DeleteObject() {
     view->glyph->CheckHintsValid();
   }
   if (hints) hints->toolIndex[bandDirection + 1] = -1;
-  if (parent) parent->OnSubToolResult(101, nullptr);
+  if (parent) parent->OnSubToolResult(kResultFromHRuler, nullptr);
   if (create) InvalidateObject();
   view->Invalidate();
   view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
@@ -328,7 +328,7 @@ void HLINKTOOL::CommitDrag() {
       }
     }
   }
-  if (parent) parent->OnSubToolResult(101, nullptr);
+  if (parent) parent->OnSubToolResult(kResultFromHRuler, nullptr);
   if (hints) view->glyph->CheckHintsValid();
   view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
   view->PostToMain(UM_TOOLDONE, 0, 0);
@@ -360,7 +360,7 @@ void VLINKTOOL::CommitDrag() {
       }
     }
   }
-  if (parent) parent->OnSubToolResult(101, nullptr);
+  if (parent) parent->OnSubToolResult(kResultFromHRuler, nullptr);
   if (hints) view->glyph->CheckHintsValid();
   view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
   view->PostToMain(UM_TOOLDONE, 0, 0);

@@ -31,7 +31,7 @@ class METERTOOL : public TOOL {
   void SetCursor() override;
   void Paint(CANVAS* canvas) override;
   int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
-  int GetHelpStringId() override { return 22004; }
+  int GetHelpStringId() override { return IDS_HELP_METER; }
   void UpdateToolCommand(int id, int* enable, int* check) override;
   void OnCommand(int id, int arg) override;
 

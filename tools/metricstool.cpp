@@ -99,7 +99,7 @@ void METRICSDRAGTOOL::LButtonUp(uint32, int, int) {
   Commit();
   view->ReleaseCapture();
   Changed(glyphIndex);
-  if (anchor && p) p->OnSubToolResult(103, nullptr);
+  if (anchor && p) p->OnSubToolResult(kResultFromCorner, nullptr);
   Finish();
 }
 
@@ -452,7 +452,7 @@ void ANCHORTOOL::CancelDrag() {
   view->Invalidate();
   Changed(view->glyphIndex);
   view->SendToMain(UM_COMMAND, kActiveGlyphChanged, PtrParam(view->Frame()));
-  if (parent) parent->OnSubToolResult(103, nullptr);
+  if (parent) parent->OnSubToolResult(kResultFromCorner, nullptr);
   Finish();
 }
 

@@ -31,13 +31,13 @@ const char kCaption[] = "Interpolate";
 std::function<bool(SPOINT, SPOINT*)> MORPHTOOL::askDestination;
 
 MORPHTOOL::MORPHTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
-  kind = 17;
+  kind = kToolInterpolate;
   if (!view) return;
   view->SendToFrame(UM_PROPERTIES, 0, PtrParam(view));
   glyph = view->glyph;
   preview = std::make_unique<GLYPH>(1);
   master = view->view.master;
-  view->SendToFrame(UM_TOOLBARSHOW, 203, PtrParam(kCaption));
+  view->SendToFrame(UM_TOOLBARSHOW, IDD_TOOL_OK_CANCEL, PtrParam(kCaption));
   UseCursor(kCursorOrigin);
   if (g_options && g_options->PaintAutoView) {
     savedLayers = view->view.flags;

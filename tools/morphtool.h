@@ -31,7 +31,7 @@ class MORPHTOOL : public TOOL {
   void UpdateStackCommand(int id, int* enable, int* check) override;
   void ShowContextMenu(int x, int y) override;
   int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
-  int GetHelpStringId() override { return 22031; }
+  int GetHelpStringId() override { return IDS_HELP_MORPH; }
 
   // Recomputes the preview from the glyph and the links.
   void UpdatePreview();

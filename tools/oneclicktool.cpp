@@ -107,7 +107,7 @@ INVERTTOOL::INVERTTOOL(CEditWnd* v, TOOL* p) : ONECLICKTOOL(v, p) {
   RefreshCursor();
   undoKind = 29;
   ownsRightButton = 1;
-  kind = 10;
+  kind = kToolReverse;
   if (!view) return;
   if (view->glyph) view->glyph->ResetActiveNode();
   view->Invalidate();
@@ -150,7 +150,7 @@ STARTPOINTTOOL::STARTPOINTTOOL(CEditWnd* v, TOOL* p) : ONECLICKTOOL(v, p) {
   LoadCursor();
   RefreshCursor();
   undoKind = 28;
-  kind = 11;
+  kind = kToolStartPoints;
   if (!view) return;
   savedLayers = view->view.flags;
   view->view.flags = (view->view.flags & ~kStartPointOff) | kStartPointOn;

@@ -44,7 +44,7 @@ class INVERTTOOL : public ONECLICKTOOL {
   int WantsRightButton(uint32, int, int) override { return 1; }
   void UpdateStackCommand(int id, int* enable, int* check) override;
   void Paint(CANVAS* canvas) override;
-  int GetHelpStringId() override { return 22010; }
+  int GetHelpStringId() override { return IDS_HELP_REVERSE; }
 };
 
 class STARTPOINTTOOL : public ONECLICKTOOL {
@@ -63,7 +63,7 @@ class STARTPOINTTOOL : public ONECLICKTOOL {
   void OnCommand(int id, int arg) override;
   void OnExitMenuLoop() override;
   void Paint(CANVAS* canvas) override;
-  int GetHelpStringId() override { return 22011; }
+  int GetHelpStringId() override { return IDS_HELP_STARTPOINT; }
 
   uint32 savedLayers = 0;
   uint32 setLayers = 0;

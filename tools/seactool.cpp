@@ -34,7 +34,6 @@ int HitDistance() { return g_options ? g_options->EditHitDistance : 3; }
 // The Properties panel's query of the main frame.
 constexpr int kQueryPropertiesShown = 1011;
 // The status bar's four-pane layout while the tool runs.
-constexpr int kPanelStatusLayout = 102;
 // Context menu of the tool.
 
 // Steps of Undo still open for key in the store.
@@ -56,7 +55,7 @@ SEACTOOL::SEACTOOL(CEditWnd* v, TOOL* p, int i, const GPOINT* start) : TOOL(v, p
   LoadCursor();
   RefreshCursor();
   if (!view || !view->HasGlyph()) return;
-  view->SendToMain(UM_PANELSTATE, kPanelStatusLayout, 1);
+  view->SendToMain(UM_PANELSTATE, PANELSTATE_STATUS_PANES, 1);
   master = std::clamp(view->view.master, 0, std::max(0, view->glyph->masters - 1));
   index = std::max(0, i);
   if (EXARRAY<SEACDATA>* list = Components(); list && index < list->count) record = list->items[index];
@@ -65,7 +64,7 @@ SEACTOOL::SEACTOOL(CEditWnd* v, TOOL* p, int i, const GPOINT* start) : TOOL(v, p
   MeasureBase();
   DrawFrame(nullptr);
   undoKind = 123;
-  kind = 4;
+  kind = kToolComponent;
   mayPick = 1;
   if (start) StartMove(*start);
   UpdatePropertiesPage();
@@ -75,7 +74,7 @@ SEACTOOL::~SEACTOOL() {
   if (!view) return;
   if (ownsRightButton && view->HasGlyph()) DrawFrame(nullptr);
   view->PostToMain(UM_TOOLDONE, 0, 0);
-  view->SendToMain(UM_PANELSTATE, kPanelStatusLayout, 0);
+  view->SendToMain(UM_PANELSTATE, PANELSTATE_STATUS_PANES, 0);
   view->SendToFrame(UM_PROPERTIES, 0, PtrParam(view));
 }
 

@@ -769,9 +769,9 @@ void ICTOOL::PopupMenu(int x, int y) {
 void ICTOOL::OnSubToolResult(int code, void* data) {
   if (!view || !data) return TOOL::OnSubToolResult(code, data);
   SyncMap();
-  if (code == 1 || code == 202) {
+  if (code == kResultSelectRect || code == kResultEraseRect) {
     const SRECT* r = static_cast<const SRECT*>(data);
-    if (code == 1) {
+    if (code == kResultSelectRect) {
       if (!viewinput::KeyDown(VK_SHIFT)) sketch.Deselect();
       for (int i = 0; i < sketch.Count(); ++i) {
         const IPOINT s = sketch.ToScreen(i);

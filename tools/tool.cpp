@@ -278,7 +278,7 @@ void TOOL::RefreshCursor() {
 void TOOL::OnSubToolResult(int code, void* data) {
   if (!view) return;
   switch (code) {
-    case 1: {
+    case kResultSelectRect: {
       // Rectangle selection: a box in view pixels.
       if (!view->HasGlyph() || !data) return;
       const SRECT* box = static_cast<const SRECT*>(data);
@@ -292,7 +292,7 @@ void TOOL::OnSubToolResult(int code, void* data) {
       view->Invalidate();
       break;
     }
-    case 100: {
+    case kResultZoomRect: {
       // Zoom rectangle.
       if (!data) return;
       const SRECT* box = static_cast<const SRECT*>(data);
@@ -322,10 +322,10 @@ void TOOL::OnSubToolResult(int code, void* data) {
       view->PostToMain(UM_TOOLDONE);
       break;
     }
-    case 101:
-    case 102:
-    case 103:
-      view->SendToFrame(UM_RULERMARKCLEAR, WParam(code - 100));
+    case kResultFromHRuler:
+    case kResultFromVRuler:
+    case kResultFromCorner:
+      view->SendToFrame(UM_RULERMARKCLEAR, WParam(code - kResultZoomRect));
       break;
     default:
       break;

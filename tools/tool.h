@@ -10,6 +10,7 @@
 
 #include <QCursor>
 
+#include "app/stringids.h"
 #include "model/base.h"
 #include "model/geometry.h"
 #include "render/qt/gdi.h"
@@ -82,6 +83,19 @@ class TOOL {
   virtual void Paint(CANVAS* canvas);
   virtual void SetCursor();
   virtual void RefreshCursor();
+  // What a sub-tool hands its parent as it ends (OnSubToolResult).
+  enum SubToolResult : int {
+    kResultSelectRect = 1,  // an SRECT in view pixels: select what lies inside
+    kResultZoomRect = 100,  // an SRECT: zoom to it
+    // A line dragged out of a ruler is done: the ruler's mark goes
+    // (UM_RULERMARKCLEAR with code - kResultZoomRect).
+    kResultFromHRuler = 101,
+    kResultFromVRuler = 102,
+    kResultFromCorner = 103,
+    kResultKnifeLine = 201,  // a LINERESULT: cut along it
+    kResultEraseRect = 202,  // an SRECT: delete the nodes inside
+    kResultFontLine = 203,   // an HLINERESULT: a font line or zone edge moved
+  };
   virtual void OnSubToolResult(int code, void* data);
   virtual void OnToolCommand(int id, int arg);
   // Hands the view to the parent and deletes this tool.
@@ -115,7 +129,23 @@ class TOOL {
   QCursor cursor;
   int32 cursorId = 0;  // the cursor's resource number (0 the arrow)
   int32 autoScrollTimer = 0;
-  int32 kind = 0;
+  // The kinds of tool the frame and the commands tell apart.
+  enum ToolKind : int32 {
+    kToolPlain = 0,  // the edit tool and the tools of the modes
+    kToolZoom = 1,
+    kToolComponent = 4,
+    kToolReverse = 10,
+    kToolStartPoints = 11,
+    kToolHintReplace = 12,
+    kToolTransform = 13,
+    kToolTrueTypeHinting = 15,
+    kToolInterpolate = 17,
+    kToolBitmap = 19,
+    kToolEnvelope = 20,
+    kToolCurve = 21,
+    kToolSet = 22,
+  };
+  int32 kind = kToolPlain;
   int32 reserved1 = 0;
   int32 isEditTool = 0;
   int32 suspended = 0;

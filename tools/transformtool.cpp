@@ -31,7 +31,7 @@ constexpr int kUndoKind = 102;
 }  // namespace
 
 TRANSFORMTOOL::TRANSFORMTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
-  kind = 13;
+  kind = kToolTransform;
   ownsRightButton = 1;
   if (!view) return;
   view->SendToFrame(UM_PROPERTIES, 0, PtrParam(view));

@@ -78,15 +78,21 @@ std::shared_ptr<void> Own(std::unique_ptr<ITEM> item) {
 
 std::string AddErrorMessage(int32 code) {
   switch (code) {
-    case 2: return "TrueType format error";
-    case 3: return "Type1 format error";
-    case 4: return "Suitcase format error";
-    case 5: return "CodePage error";
-    case 6:
+    case kAddErrorTrueType:
+      return "TrueType format error";
+    case kAddErrorType1:
+      return "Type1 format error";
+    case kAddErrorSuitcase:
+      return "Suitcase format error";
+    case kAddErrorCodepage:
+      return "CodePage error";
+    case kAddErrorMultipleMaster:
       return "The font you are trying to open is a Multiplie Master font. Pelmarond currently "
              "does not support Multiplie Master fonts.";
-    case 7: return "You are trying to open a file that has unsupported format or it's damaged.";
-    case 8: return "Couldn't read file";
+    case kAddErrorFormat:
+      return "You are trying to open a file that has unsupported format or it's damaged.";
+    case kAddErrorRead:
+      return "Couldn't read file";
     default: return std::string();
   }
 }
@@ -113,15 +119,25 @@ std::string TrimMMSuffix(const std::string& name) {
 
 int ItemIcon(int32 kind, bool multipleMaster) {
   switch (kind) {
-    case 3: return multipleMaster ? 7 : 3;
-    case 5: return multipleMaster ? 6 : 5;
-    case 0: case 1: case 2: case 4: case 8: return kind;
+    // The image list holds a picture per kind, the multiple-master Type 1
+    // pictures at 7 (Mac) and 6 (PC).
+    case kItemMacType1:
+      return multipleMaster ? 7 : kind;
+    case kItemPCType1:
+      return multipleMaster ? 6 : kind;
+    case kItemSuitcaseGroup:
+    case kItemPCFamilyGroup:
+    case kItemMacTrueType:
+    case kItemPCTrueType:
+    case kItemNative:
+      return kind;
     default: return kind >= 0 && kind <= 8 ? kind : 0;
   }
 }
 
 int32 DestinationKindOfFormat(int32 value) {
-  static const int32 kKinds[] = {4, 2, 5, 3, 7, 6};
+  static const int32 kKinds[] = {kItemPCTrueType, kItemMacTrueType, kItemPCType1,
+                                 kItemMacType1,   kItemPCMMType1,   kItemMacMMType1};
   return value >= 0 && value < 6 ? kKinds[value] : -1;
 }
 
@@ -625,14 +641,30 @@ void CONVERTER_TREES::ReportReadError(const std::string& path) {
 int32 CONVERTER_TREES::DefaultDestinationKind(int32 sourceKind) const {
   int32 value;
   switch (sourceKind) {
-    case 2: value = settings_->MACTTDest; break;
-    case 3: value = settings_->MACT1Dest; break;
-    case 4: value = settings_->PCTTDest; break;
-    case 5: value = settings_->PCT1Dest; break;
-    case 6: value = settings_->MACMMT1Dest; break;
-    case 7: value = settings_->PCMMT1Dest; break;
-    case 8: value = settings_->QGFDest; break;
-    case 9: value = settings_->MMQGFDest; break;
+    case kItemMacTrueType:
+      value = settings_->MACTTDest;
+      break;
+    case kItemMacType1:
+      value = settings_->MACT1Dest;
+      break;
+    case kItemPCTrueType:
+      value = settings_->PCTTDest;
+      break;
+    case kItemPCType1:
+      value = settings_->PCT1Dest;
+      break;
+    case kItemMacMMType1:
+      value = settings_->MACMMT1Dest;
+      break;
+    case kItemPCMMType1:
+      value = settings_->PCMMT1Dest;
+      break;
+    case kItemNative:
+      value = settings_->QGFDest;
+      break;
+    case kItemNativeMM:
+      value = settings_->MMQGFDest;
+      break;
     default: return -1;
   }
   return DestinationKindOfFormat(value);
@@ -669,14 +701,23 @@ std::string CONVERTER_TREES::MakeUniqueDestName(const std::string& base, int32 k
   bool upper = false;
   int32 second = -1;
   switch (kind) {
-    case 0: limit = 31; second = 3; break;
-    case 3: limit = 31; break;
-    case 4:
+    case kItemSuitcaseGroup:
+      limit = 31;
+      second = kItemMacType1;
+      break;
+    case kItemMacType1:
+      limit = 31;
+      break;
+    case kItemPCTrueType:
       ext = ".ttf";
       limit = settings_->Use83 ? 8 : 27;
       upper = settings_->Use83 != 0;
       break;
-    case 5: ext = ".pfb"; limit = 8; upper = true; break;
+    case kItemPCType1:
+      ext = ".pfb";
+      limit = 8;
+      upper = true;
+      break;
     default: return std::string();
   }
   auto compose = [&](const std::string& suffix) {
@@ -685,7 +726,7 @@ std::string CONVERTER_TREES::MakeUniqueDestName(const std::string& base, int32 k
     return upper ? Upper(n) : n;
   };
   std::string name = compose("");
-  if (kind == 3) return name;
+  if (kind == kItemMacType1) return name;
   for (int counter = 1; counter < 100000; ++counter) {
     if (!FindDestItem(&name, kind) && (second < 0 || !FindDestItem(&name, second))) break;
     name = compose(std::to_string(counter));
@@ -715,20 +756,26 @@ void CONVERTER_TREES::MakeUniqueSuitcaseName(HTREEITEM groupRow) {
   g->baseName = name;
   // Unique against the other rows: the group's own name does not count.
   g->path.clear();
-  g->path = MakeUniqueDestName(name, 0);
+  g->path = MakeUniqueDestName(name, kItemSuitcaseGroup);
   dest_.SetItemText(groupRow, 0, g->path);
 }
 
 void CONVERTER_TREES::SetDestFileName(DEST_FONT_ITEM* f) const {
   std::string text;
   switch (f->kind) {
-    case 2: f->path.clear(); return;
-    case 3: text = ShortPSName(f->PSName()); break;
-    case 4:
+    case kItemMacTrueType:
+      f->path.clear();
+      return;
+    case kItemMacType1:
+      text = ShortPSName(f->PSName());
+      break;
+    case kItemPCTrueType:
       if (settings_->Use83) ShortenName(&text, f->FullName(), 8, true, true);
       else ShortenName(&text, f->FullName(), 31, false, true);
       break;
-    case 5: ShortenName(&text, f->FullName(), 8, true, true); break;
+    case kItemPCType1:
+      ShortenName(&text, f->FullName(), 8, true, true);
+      break;
     default: break;
   }
   f->path = MakeUniqueDestName(text, f->kind);

@@ -357,11 +357,13 @@ std::string CONVERTER_TREES::SourceInfo(HTREEITEM row) const {
   std::string prefix = I->multipleMaster ? "MM " : "";
   std::string t;
   switch (I->kind) {
-    case 0: t = Format("Mac Suitcase fonts Family saved in file: \"%s\"", I->path); break;
-    case 2:
+    case kItemSuitcaseGroup:
+      t = Format("Mac Suitcase fonts Family saved in file: \"%s\"", I->path);
+      break;
+    case kItemMacTrueType:
       t = Format("Mac TrueType\xAE font stored as 'SFNT' resource of Suitcase: \"%s\"", P->path);
       break;
-    case 3:
+    case kItemMacType1:
       if (I->inSuitcase && I->lwfnFound)
         t = Format("Reference to Mac %sType 1 font stored in file: \"%s\"", prefix, I->path);
       else if (I->inSuitcase)
@@ -372,12 +374,14 @@ std::string CONVERTER_TREES::SourceInfo(HTREEITEM row) const {
       else
         t = Format("Mac %sType 1 font stored separately in file: \"%s\"", prefix, I->path);
       break;
-    case 4: t = Format("PC TrueType\xAE font stored as \"TTF\" file: \"%s\"", I->path); break;
-    case 5:
+    case kItemPCTrueType:
+      t = Format("PC TrueType\xAE font stored as \"TTF\" file: \"%s\"", I->path);
+      break;
+    case kItemPCType1:
       t = Format("PC %sType 1 font stored as a set of files with the \"PFB\" file: \"%s\"", prefix,
                  I->path);
       break;
-    case 8:
+    case kItemNative:
       t = Format("%sKorvane font stored as a set of files with the \"QGF\" file: \"%s\"", prefix,
                  I->path);
       break;
@@ -425,20 +429,24 @@ std::string CONVERTER_TREES::DestInfo(HTREEITEM row, uint32_t* color) const {
   std::string container = settings_->MacOutputFormat == 1 ? "BinHex" : "MacBinary";
   std::string t;
   switch (D->kind) {
-    case 0:
+    case kItemSuitcaseGroup:
       t = Format("This Mac Suitcase will be saved as %s file: \"%s\"", container, D->path);
       break;
-    case 1: t = "PC fonts Family (logical container)"; break;
-    case 2:
+    case kItemPCFamilyGroup:
+      t = "PC fonts Family (logical container)";
+      break;
+    case kItemMacTrueType:
       t = Format("This Mac TrueType\xAE font will be saved as 'SFNT' resource of Suitcase: \"%s\"",
                  G->path);
       break;
-    case 3:
+    case kItemMacType1:
       t = Format("This Mac %sType 1 font will be saved as %s file: ", prefix, container) +
           "\"" + D->path + "\"";
       break;
-    case 4: t = Format("This PC TrueType\xAE font will be saved as \"TTF\" file: \"%s\"", D->path); break;
-    case 5:
+    case kItemPCTrueType:
+      t = Format("This PC TrueType\xAE font will be saved as \"TTF\" file: \"%s\"", D->path);
+      break;
+    case kItemPCType1:
       t = Format("This PC %sType 1 font will be saved as a set of files with the \"PFB\" file: "
                  "\"%s\"",
                  prefix, D->path);

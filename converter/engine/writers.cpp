@@ -119,14 +119,17 @@ void RemoveUnreachedGlyphs(FONT* font) {
 }
 
 int Type1PrepareFlags(bool cubic) {
-  if (cubic) return 0x38;
-  return g_converterSettings.T1Quality <= 0 ? 0x3F : 0x44;
+  if (cubic) return FONT::kPrepareSpace | FONT::kPrepareAverageWidth | FONT::kPrepareBoundingBox;
+  return g_converterSettings.T1Quality <= 0
+             ? FONT::kPrepareZones | FONT::kPrepareDimensions | FONT::kPrepareAutohint |
+                   FONT::kPrepareSpace | FONT::kPrepareAverageWidth | FONT::kPrepareBoundingBox
+             : FONT::kPrepareAutohint | FONT::kPrepareTrueTypeOrder;
 }
 
 int TrueTypePrepareFlags(bool sourceIsTrueType) {
-  int flags = 0x70;
-  if (g_converterSettings.AutoaddNULL) flags |= 8;
-  if (!sourceIsTrueType) flags |= 4;
+  int flags = FONT::kPrepareAverageWidth | FONT::kPrepareBoundingBox | FONT::kPrepareTrueTypeOrder;
+  if (g_converterSettings.AutoaddNULL) flags |= FONT::kPrepareSpace;
+  if (!sourceIsTrueType) flags |= FONT::kPrepareAutohint;
   return flags;
 }
 

@@ -16,10 +16,6 @@ namespace {
 constexpr int kProgressStep = 20;
 constexpr uint32 kOutlineRoom = 4096;
 
-// Glyph kinds of GLYPH::HasData.
-constexpr uint32 kHasHints = 0x2 | 0x4;
-constexpr uint32 kHasComponents = 0x20;
-
 void SetSlot(ENCODING* encoding, int32 code, const char* name) {
   char** slot = encoding->slots.At(code);
   SetString(slot, name);
@@ -95,7 +91,7 @@ int CFF_IMPORT::ReadGlyphSet(CFFProgress progress) {
       delete glyph;
       return rc;
     }
-    if (!glyph->HasData(kHasHints)) {
+    if (!glyph->HasData(GLYPH::kDataHints)) {
       glyph->hints.reset();
     }
     glyph->UpdateNodeFlags(nullptr);
@@ -119,7 +115,7 @@ void CFF_IMPORT::ResolveComponents() {
   FONT* font = font_;
   for (int32 i = 0; i < font->GlyphCount(); i++) {
     GLYPH* g = font->GetGlyph(i);
-    if (!g || !g->components || !g->HasData(kHasComponents)) continue;
+    if (!g || !g->components || !g->HasData(GLYPH::kDataComponents)) continue;
     EXARRAY<SEACDATA>* list = g->components.get();
     for (int32 c = 0; c < list->count;) {
       int32 code = list->items[c].glyph;

@@ -12,10 +12,6 @@
 
 namespace {
 
-// Glyph kinds of GLYPH::HasData.
-constexpr uint32 kHasNodes = 0x1;
-constexpr uint32 kHasComponents = 0x20;
-
 void Say(std::vector<std::string>* messages, const std::string& line) {
   if (messages) messages->push_back(line);
 }
@@ -43,7 +39,7 @@ void ReadVerticalMetrics(const OTF_FONT& container, FONT* font) {
     if (at >= values) break;
     const int32 topBearing = GetI16BE(vmtx.data() + 2 * at++);
     GLYPH* glyph = font->GetGlyph(g);
-    if (!glyph || !glyph->HasData(kHasNodes | kHasComponents)) continue;
+    if (!glyph || !glyph->HasData(GLYPH::kDataNodes | GLYPH::kDataComponents)) continue;
     SRECT box;
     glyph->GetBounds(0, &box, font->glyphs, 0.0);
     const int32 top = advance ? box.ymax + topBearing : 0;

@@ -378,7 +378,8 @@ int FONT::ApplyMetrics(const FONTMETRICS* record, uint32 flags, double fraction,
       if (replace) {
         glyph->metrics[master].x = static_cast<int16>(std::clamp<int32>(W, INT16_MIN, INT16_MAX));
         const SRECT& b = entry->bbox;
-        if (glyph->HasData(0x21) && (int32(b.xmax) - b.xmin > 0 || int32(b.ymax) - b.ymin > 0)) {
+        if (glyph->HasData(GLYPH::kDataNodes | GLYPH::kDataComponents) &&
+            (int32(b.xmax) - b.xmin > 0 || int32(b.ymax) - b.ymin > 0)) {
           const int32 xmin = b.xmin > b.xmax || b.ymin > b.ymax ? 0 : b.xmin;
           VIEWXFORM view;
           view.master = master;

@@ -324,7 +324,7 @@ struct COMPOSITES {
     uint8& st = state[size_t(i)];
     if (st != kUnknown) return st;
     const GLYPH* g = font->GetGlyph(i);
-    if (!g || !g->HasData(0x20) || g->count > 0 || level >= kTTMaxComponentDepth)
+    if (!g || !g->HasData(GLYPH::kDataComponents) || g->count > 0 || level >= kTTMaxComponentDepth)
       return st = kDecomposed;
     st = kVisiting;
     bool keep = true;
@@ -355,7 +355,7 @@ struct COMPOSITES {
 // points with contour ends in order within them.
 bool StoredDataFits(const GLYPH& g) {
   const TTGLYPHDATA& d = *g.ttData;
-  if (g.HasData(0x20)) return d.points.empty();
+  if (g.HasData(GLYPH::kDataComponents)) return d.points.empty();
   if (g.count <= 1) return true;  // written empty; the record gives its metrics
   if (d.points.empty() || d.endPoints.empty() || d.endPointCount <= 0) return false;
   int32 last = -1;
@@ -380,7 +380,7 @@ struct TT_EXPORT_FLAT {
     if (b < 0 || b >= font->GlyphCount() || done[size_t(b)]) return;
     done[size_t(b)] = 1;
     GLYPH* g = font->GetGlyph(b);
-    if (!g || !g->HasData(0x20)) return;
+    if (!g || !g->HasData(GLYPH::kDataComponents)) return;
     *w.flatList.At(b) = nullptr;
     if (level >= kTTMaxComponentDepth) return;
     for (int32 c = 0; c < g->components->count; ++c)
@@ -424,7 +424,7 @@ void TT_EXPORT::ConvertGlyphs(WORK& w) {
       auto copy = std::make_unique<GLYPH>(src);
       if (swapped) src->SwapMask(0);
 
-      if (copy->HasData(0x20) &&
+      if (copy->HasData(GLYPH::kDataComponents) &&
           (copy->count > 0 || own || composites.State(s, 0) != kKept)) {
         for (int32 c = 0; c < copy->components->count; ++c)
           TT_EXPORT_FLAT::Ensure(w, flatDone, copy->components->items[c].glyph, 1);
@@ -456,7 +456,7 @@ void TT_EXPORT::ConvertGlyphs(WORK& w) {
         if (cubic) copy->ToTrueTypeCurves();
         // A visual hinting program names points by number: its glyph keeps
         // its directions.
-        const bool numbered = w.visual && copy->HasData(0x1000);
+        const bool numbered = w.visual && copy->HasData(GLYPH::kDataTTProgram);
         if (copy->count > 0 && !numbered && !copy->IsOutlineClockwise(0))
           GLYPH::FixContourDirections(copy.get(), 1);
       }

@@ -50,7 +50,7 @@ bool NamedOneOf(const GLYPH* g, std::initializer_list<const char*> names) {
 // there, which do not take the control codes or the space.
 bool HoldsItsPlace(const GLYPH* g, int32 place) {
   if (!g) return false;
-  const bool empty = g->count == 0 && !g->HasData(0x20);
+  const bool empty = g->count == 0 && !g->HasData(GLYPH::kDataComponents);
   switch (place) {
     case 1: return empty || NamedOneOf(g, {".null", "NULL", "NUL"});
     case 2: return empty || NamedOneOf(g, {"CR", "cr", "carriagereturn", "nonmarkingreturn", ".002"});

@@ -144,7 +144,7 @@ TTGLYPH* TT_EXPORT::ConvertGlyph(TTF* /*ttf*/, GLYPH* glyph, const FONT* font, T
   out->components.clear();
   out->instructions.clear();
   out->numberOfContours = 0;
-  if (glyph->HasData(0x20)) {
+  if (glyph->HasData(GLYPH::kDataComponents)) {
     out->kind = 2;
     const EXARRAY<GLYPH*>* glyphs = font ? font->glyphs : nullptr;
     const int16 width = glyph->Metrics(0).x;

@@ -72,7 +72,7 @@ void TT_EXPORT::SettleHinting(WORK& w) {
       if (w.preview && j == 0) continue;
       const GLYPH* g = font->GetGlyph(SourceOf(j));
       if (!g) continue;
-      const bool program = g->HasData(0x1000) != 0;
+      const bool program = g->HasData(GLYPH::kDataTTProgram) != 0;
       if (askVisual && program) w.visual = true;
       const bool instructed = g->ttData && !g->ttData->instructions.empty();
       if ((flags & TTE_AUTOHINT) && g->count > 1 && !(w.keep && instructed) &&
@@ -256,7 +256,7 @@ void TT_EXPORT::DeviceWidths(WORK& w, const GLYPH* source, const GLYPH* copy, in
 void TT_EXPORT::InstructGlyph(WORK& w, const GLYPH* source, GLYPH* copy, int32 j, TTGLYPH* out) {
   if (!w.hinting || !(w.visual || w.autohint) || !w.interpreter || !copy || !out) return;
   FONT* font = w.font;
-  const bool program = copy->HasData(0x1000) != 0;
+  const bool program = copy->HasData(GLYPH::kDataTTProgram) != 0;
   const bool instructed = out->InstructionLength() > 0;
   bool marked = false;
   // A glyph converted for the units of kept instructions (another em size
@@ -269,7 +269,7 @@ void TT_EXPORT::InstructGlyph(WORK& w, const GLYPH* source, GLYPH* copy, int32 j
       marked = true;
       // The TrueType autohinter works from PostScript hints: a glyph
       // without any gets them first.
-      if (!copy->HasData(0x2 | 0x4 | 0x100 | 0x200)) {
+      if (!copy->HasData(GLYPH::kDataHints | GLYPH::kDataLinks)) {
         if (copy->hints) {
           copy->hints->hHints->Clear();
           copy->hints->vHints->Clear();
@@ -467,7 +467,7 @@ void TT_EXPORT::WriteVDMX(WORK& w) {
       if (st != 3 || !w.interpreter) return;
       if (!(ascent - g->yMax - offset < U / 8 || g->yMin + offset + descent < U / 8)) return;
       GLYPH* src = font->GetGlyph(SourceOf(og));
-      if (!src || !src->HasData(0x1000)) return;
+      if (!src || !src->HasData(GLYPH::kDataTTProgram)) return;
       TTH_INTERPRETER& in = *w.interpreter;
       in.SetGlyph(src, font->glyphs);
       in.LoadFromGlyph(src);

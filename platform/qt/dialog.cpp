@@ -304,7 +304,7 @@ QString DataExchangePrompt(uint32 id, const QString& a1, const QString& a2) {
 
 void ShowDataExchangePrompt(QWidget* dialog, const QString& text) {
   g_lastPrompt = text;
-  QMessageBox box(QMessageBox::Warning, QString::fromStdString(LoadResString(128)), text,
+  QMessageBox box(QMessageBox::Warning, QString::fromStdString(LoadResString(IDS_APP_TITLE)), text,
                   QMessageBox::Ok, dialog);
   box.exec();
 }

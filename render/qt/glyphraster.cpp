@@ -249,7 +249,7 @@ uint8* GLYPH_PAINTER::CellImage(SPOINT size, const EXARRAY<GLYPH*>* glyphs, int 
 QImage GLYPH_PAINTER::GlyphThumbnail(const EXARRAY<GLYPH*>* glyphs, int em, bool highlight,
                                      int n) {
   if (!glyph || n <= 0 || n > 4096) return QImage();
-  if (!glyph->HasData(0x21)) return QImage();
+  if (!glyph->HasData(GLYPH::kDataNodes | GLYPH::kDataComponents)) return QImage();
   QImage image(n, n, QImage::Format_RGB32);
   if (image.isNull()) return QImage();
   image.fill(0xFFFFFFFFu);
@@ -316,7 +316,7 @@ void GLYPH_PAINTER::CreateBackground(const VIEWXFORM* source, int a,
                                      const EXARRAY<GLYPH*>* glyphs, int b) {
   if (!glyph) return;
   glyph->DropImage();
-  if (!glyph->HasData(0x21) || a <= 0 || b <= 0) return;
+  if (!glyph->HasData(GLYPH::kDataNodes | GLYPH::kDataComponents) || a <= 0 || b <= 0) return;
   SCREENMAP map{0, 0, double(a) / b, -double(a) / b};
   VIEWXFORM view;
   if (source) {

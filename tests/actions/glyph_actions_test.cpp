@@ -284,9 +284,9 @@ TEST(HintActions, AutohintAndTrueTypeAutohint) {
   // vertical stem a horizontal double link (then a link to the advance,
   // which lies left of the stem), the ghost hints of its bottom and top
   // aligns of their nodes (the font has no zones).
-  EXPECT_FALSE(g.HasData(0x1000));
+  EXPECT_FALSE(g.HasData(GLYPH::kDataTTProgram));
   EXPECT_EQ(Make(7)->Apply(&g, &f, 0), 1);
-  ASSERT_TRUE(g.HasData(0x1000));
+  ASSERT_TRUE(g.HasData(GLYPH::kDataTTProgram));
   TTH_INTERPRETER in;
   in.LoadFromGlyph(&g);
   std::vector<std::vector<int32>> rows;
@@ -303,7 +303,7 @@ TEST(HintActions, AutohintAndTrueTypeAutohint) {
   GLYPH bare;
   Rect(bare, 0, 0, 100, 100);
   EXPECT_EQ(Make(7)->Apply(&bare, &f, 0), 1);
-  EXPECT_FALSE(bare.HasData(0x1000));
+  EXPECT_FALSE(bare.HasData(GLYPH::kDataTTProgram));
 }
 
 TEST(ConversionActions, ReverseAllModes) {
@@ -462,7 +462,7 @@ TEST(ConversionActions, CurvesExtremesDecompose) {
   composite.components->Append(&s, 1);
   EXPECT_EQ(Make(11)->Apply(&composite, nullptr, 0), 0);
   EXPECT_EQ(Make(11)->Apply(&composite, &f, 0), 1);
-  EXPECT_FALSE(composite.HasData(0x20));
+  EXPECT_FALSE(composite.HasData(GLYPH::kDataComponents));
   EXPECT_EQ(Box(composite).xmin, 110);
   EXPECT_EQ(Box(composite).ymax, 220);
 }

@@ -11,6 +11,7 @@
 #include "app/commandids.h"
 #include "app/filecmds_support.h"
 #include "app/panels_support.h"
+#include "app/panelstate.h"
 #include "platform/qt/messaging.h"
 
 namespace {
@@ -187,7 +188,7 @@ TEST_F(ClassesPanelTest, ResetAndRefreshWhenTheTabComesBack) {
   EXPECT_FALSE(panel->refreshPending);
   // The frame's query answers the shown class while the tab shows.
   EXPECT_EQ(win::SendMessage(frame, UM_QUERY, 17, 0), 0);
-  win::SendMessage(frame, UM_PANELSTATE, 22, 1);
+  win::SendMessage(frame, UM_PANELSTATE, PANELSTATE_SHOW_CLASS, 1);
   EXPECT_EQ(win::SendMessage(frame, UM_QUERY, 17, 0), 1);
   bar->SelectTab(0);
   EXPECT_EQ(win::SendMessage(frame, UM_QUERY, 17, 0), -1);

@@ -14,6 +14,7 @@
 #include "app/classesdlg.h"
 #include "app/commandids.h"
 #include "app/fontsdlg.h"
+#include "app/panelstate.h"
 #include "dialogs/renamequestion.h"
 #include "fontwindow/fontchart.h"
 #include "model/glyph.h"
@@ -349,12 +350,12 @@ TEST_F(CollectionTest, ClosedBarsHideAndTheWindowMenuBringsThemBack) {
     QDockWidget* dock = frame->DockBarById(id);
     ASSERT_TRUE(dock);
     dock->show();
-    win::SendMessage(frame, UM_PANELSTATE, 20, 1);
+    win::SendMessage(frame, UM_PANELSTATE, PANELSTATE_DOCKED_SHOWN, 1);
     // Closing only hides the bar, and the frame remembers it closed.
     dock->close();
     QApplication::processEvents();
     EXPECT_TRUE(dock->isHidden());
-    EXPECT_EQ(frame->PanelShown(20), 0);
+    EXPECT_EQ(frame->PanelShown(PANELSTATE_DOCKED_SHOWN), 0);
     ASSERT_TRUE(CommandRegistry::Instance().Dispatch(
         id == ID_FONTS_SAVEPROJECT ? ID_WINDOW_COLLECTION : ID_WINDOW_FONTS, frame));
     EXPECT_FALSE(dock->isHidden());

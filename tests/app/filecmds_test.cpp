@@ -31,7 +31,7 @@ namespace {
 using namespace filecmdtest;
 
 std::string OpenLine(int code) {
-  std::string s = LoadResString(59287);
+  std::string s = LoadResString(IDS_IMPORT_FAILED);
   return s.replace(s.find("%s"), 2, OpenErrorText(code)) + " | ";
 }
 
@@ -250,7 +250,8 @@ TEST_F(FileCommands, SaveKeepsBackupAndReportsRefusals) {
   ASSERT_EQ(::chmod(qgf.c_str(), 0444), 0);
   modals.Then(Answer(&shown));
   ASSERT_TRUE(Run(ID_FILE_SAVE));
-  EXPECT_EQ(shown.back(), LoadResString(1511) + " | " + LoadResString(1512));
+  EXPECT_EQ(shown.back(),
+            LoadResString(IDS_SAVE_READ_ONLY) + " | " + LoadResString(IDS_SAVE_ABORTED));
   EXPECT_EQ(oracle::ReadFile(qgf), saved);
   ::chmod(qgf.c_str(), 0644);
 
@@ -258,8 +259,9 @@ TEST_F(FileCommands, SaveKeepsBackupAndReportsRefusals) {
   while (font->GlyphCount() < 6400) font->AddNewGlyph(("g" + std::to_string(font->GlyphCount())).c_str());
   modals.Then(Answer(&shown));
   ASSERT_TRUE(Run(ID_FILE_SAVE));
-  EXPECT_EQ(shown.back(), "Korvane cannot save or export a font containing more than 6400 glyphs. | " +
-                              LoadResString(59552));
+  EXPECT_EQ(shown.back(),
+            "Korvane cannot save or export a font containing more than 6400 glyphs. | " +
+                LoadResString(IDS_SAVE_REMOVE_GLYPHS));
   EXPECT_EQ(oracle::ReadFile(qgf), saved);
   font->RemoveGlyphs(font->GlyphCount() - 1, font->GlyphCount() - 1);
   ASSERT_EQ(font->GlyphCount(), 6399);
@@ -372,11 +374,22 @@ TEST_F(GenerateResults, EveryResultIsShown) {
       {"refused.qga", "Korvane Probe Two", {line(kWriteRefused)}, false, false},
       // OpenType with CFF outlines is built, listed and installed.
       {"cff.otf", "Korvane Probe Four", {}, true, true},
-      {"locked.ttf", "Korvane Probe Two", {LoadResString(1511) + " | " + LoadResString(1512)}, false, false,
-       false, false, true},
+      {"locked.ttf",
+       "Korvane Probe Two",
+       {LoadResString(IDS_SAVE_READ_ONLY) + " | " + LoadResString(IDS_SAVE_ABORTED)},
+       false,
+       false,
+       false,
+       false,
+       true},
       {"failed.ttf", "Korvane Probe Two", {line(kWriteFailed)}, false, false, true},
-      {"metrics.pfb", "Korvane Probe Three", {line(kWriteMetricsFailed) + dir.File("out/metrics.afm")}, true,
-       true, false, true},
+      {"metrics.pfb",
+       "Korvane Probe Three",
+       {line(kWriteMetricsFailed) + dir.File("out/metrics.afm")},
+       true,
+       true,
+       false,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -596,8 +609,11 @@ TEST_F(FileCommands, FontNameFieldFollowsTheSelection) {
   ASSERT_TRUE(oracle::WriteFile(dir.File("bad.ttf"), "nothing"));
   for (int t : {CQGFFileDialog::kOpenTemplate, CQGFFileDialog::kSaveTemplate}) {
     std::unique_ptr<CQGFFileDialog> dlg(
-        t == CQGFFileDialog::kOpenTemplate ? new CFontFileDialog(true, "qgf", "", QString::fromStdString(LoadResString(59309)), frame, t)
-                   : new CQGFFileDialog(false, "qgf", "", QString::fromStdString(LoadResString(59592)), frame, t));
+        t == CQGFFileDialog::kOpenTemplate
+            ? new CFontFileDialog(true, "qgf", "",
+                                  QString::fromStdString(LoadResString(IDS_OPEN_FILTER)), frame, t)
+            : new CQGFFileDialog(false, "qgf", "",
+                                 QString::fromStdString(LoadResString(IDS_SAVE_FILTER)), frame, t));
     const struct {
       std::string path;
       const char* name;

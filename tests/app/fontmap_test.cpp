@@ -2,6 +2,8 @@
 // DejaVu Sans open, the panel shown from the Window menu by keys, presses,
 // drags and zooms on the map; checked against fontTools' cmap and Python's
 // code page codecs. Pictures go to build-test/fontmap-images.
+#include "app/fontmap.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,7 +13,6 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
-
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,13 +20,13 @@
 #include "app/commandids.h"
 #include "app/docwindows.h"
 #include "app/fmain.h"
-#include "app/fontmap.h"
 #include "app/miniframe.h"
+#include "app/panelstate.h"
 #include "app/splash.h"
 #include "app/test_app.h"
+#include "formats/native/fileops/fontlist.h"
 #include "model/codepage.h"
 #include "model/font.h"
-#include "formats/native/fileops/fontlist.h"
 #include "model/glyph.h"
 #include "platform/profile.h"
 #include "platform/qt/commands.h"
@@ -150,7 +151,7 @@ TEST_F(FontMapTest, ShowsDejaVuSansAsFontToolsReadsItsCmap) {
   QTest::keyClick(window, Qt::Key_P);
   Idle();
   ASSERT_TRUE(mapFrame->isVisible());
-  EXPECT_EQ(frame->PanelShown(23), 1);
+  EXPECT_EQ(frame->PanelShown(PANELSTATE_FONTMAP_SHOWN), 1);
 
   const std::set<int> expected = PythonCodes(R"(
 import sys
@@ -204,7 +205,7 @@ print(' '.join(str(u) for u in TTFont(sys.argv[1]).getBestCmap() if u <= 0xFFFF)
   // Closing the panel's frame clears the shown flag; the place is saved.
   mapFrame->move(640, 150);
   mapFrame->close();
-  EXPECT_EQ(frame->PanelShown(23), 0);
+  EXPECT_EQ(frame->PanelShown(PANELSTATE_FONTMAP_SHOWN), 0);
   while (g_fontList.Count() > 0) g_fontList.RemoveFont(0);  // nothing to ask at close
   frame->close();
   EXPECT_EQ(Profile::Instance().GetInt("General", "MapFramePosX", 0), mapFrame->frameGeometry().x());

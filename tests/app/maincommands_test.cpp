@@ -6,10 +6,9 @@
 // Generate Instance, and the enabled state of every command in each kind
 // of state.
 #include <QCheckBox>
-#include <QDockWidget>
-#include <QContextMenuEvent>
-#include <QToolBar>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDockWidget>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,9 +20,9 @@
 #include <QStatusBar>
 #include <QTabletEvent>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
-
 #include <cstring>
 #include <memory>
 #include <tuple>
@@ -33,22 +32,23 @@
 #include "app/docwindows.h"
 #include "app/fmaincmds.h"
 #include "app/msgdlg.h"
+#include "app/panelstate.h"
 #include "app/primitivesdlg.h"
 #include "app/primregistry.h"
 #include "app/progress.h"
-#include "model/exportsettings.h"
 #include "dialogs/getglyphdlg.h"
 #include "dialogs/renameglyphdlg.h"
 #include "model/designspace.h"
+#include "model/exportsettings.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/nametable.h"
 #include "model/options.h"
-#include "render/qt/paint_resources.h"
 #include "platform/folders.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/messaging.h"
 #include "platform/tablet.h"
+#include "render/qt/paint_resources.h"
 #include "support/mainwindow_fixture.h"
 #include "support/system_files.h"
 #include "tests/model/font_fixture.h"
@@ -270,7 +270,7 @@ TEST_F(MainCommands, StatusPanesFollowTheCurrentGlyph) {
   FONT* font = NewFont({{"A", {0x41, 0x61}}, {"B", {0x42, 0x62, 0x1D400}}, {"space", {}}});
   font->RenameGlyph(2, "space", 0, nullptr, 0);
   DocumentStandIn* doc = Active();
-  frame->SetPaneSet(2);
+  frame->SetPaneSet(FMAIN::kPanesFont);
   struct Case {
     int glyph;
     const char* name;
@@ -590,7 +590,7 @@ TEST_F(MainCommands, DefineNewAxisAndRemoveAxis) {
   ASSERT_EQ(font->Masters(), 2);
   EXPECT_EQ(g->masters, 2);
   EXPECT_TRUE(g->HasOffCurveNodes());
-  EXPECT_TRUE(g->HasData(0x300));
+  EXPECT_TRUE(g->HasData(GLYPH::kDataLinks));
   EXPECT_STREQ(font->axis->axes[0]->shortName, "Os");
   EXPECT_STREQ(font->axis->axes[0]->type, "OpticalSize");
   EXPECT_EQ(doc->notices, (std::vector<Notice>{{UM_GLYPHSETCHANGED, index, 0},
@@ -950,13 +950,13 @@ TEST_F(MainCommands, PrimitivesPanelPlacesInTheGlyphWindow) {
   EXPECT_TRUE(CommandRegistry::Instance().Action(ID_WINDOW_PRIMITIVES)->isEnabled());
   ASSERT_TRUE(Dispatch(ID_WINDOW_PRIMITIVES));
   EXPECT_TRUE(panelFrame->isVisible());
-  EXPECT_EQ(frame->PanelShown(13), 1);
+  EXPECT_EQ(frame->PanelShown(PANELSTATE_PRIMITIVES_SHOWN), 1);
   Grab(panelFrame, "maincmd_primitives_panel");
 
   // The glyph window says whether a primitive can be placed.
-  win::SendMessage(frame, UM_PANELSTATE, 3, 0);
+  win::SendMessage(frame, UM_PANELSTATE, PANELSTATE_EDITTOOL, 0);
   EXPECT_FALSE(panel->PlaceButton()->isEnabled());
-  win::SendMessage(frame, UM_PANELSTATE, 3, 1);
+  win::SendMessage(frame, UM_PANELSTATE, PANELSTATE_EDITTOOL, 1);
   ASSERT_TRUE(panel->PlaceButton()->isEnabled());
   glyphWindow->notices.clear();
   panel->List()->setCurrentRow(1);
@@ -978,7 +978,7 @@ TEST_F(MainCommands, PrimitivesPanelPlacesInTheGlyphWindow) {
   EXPECT_TRUE(panelFrame->isVisible());
   ASSERT_TRUE(Dispatch(ID_WINDOW_PRIMITIVES));
   EXPECT_FALSE(panelFrame->isVisible());
-  EXPECT_EQ(frame->PanelShown(13), 0);
+  EXPECT_EQ(frame->PanelShown(PANELSTATE_PRIMITIVES_SHOWN), 0);
   StopMainWindow();
   EXPECT_EQ(g_primRegistry.Count(), 0);
   StartMainWindow();

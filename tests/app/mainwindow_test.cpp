@@ -17,7 +17,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
-
 #include <functional>
 
 #include "actions/action.h"
@@ -25,11 +24,12 @@
 #include "app/commandids.h"
 #include "app/docwindows.h"
 #include "app/fmain.h"
-#include "app/splash.h"
 #include "app/outputbar.h"
+#include "app/panelstate.h"
 #include "app/progress.h"
 #include "app/resources.h"
 #include "app/smalldlgs.h"
+#include "app/splash.h"
 #include "app/test_app.h"
 #include "formats/native/fileops/fontfile.h"
 #include "formats/native/fileops/fontlist.h"
@@ -253,7 +253,7 @@ TEST_F(MainWindowTest, BarsAndPanelPlacesAreKeptBetweenStarts) {
   }
   FMAIN* frame = Start();
   ASSERT_TRUE(frame);
-  EXPECT_EQ(frame->PanelShown(12), 1);
+  EXPECT_EQ(frame->PanelShown(PANELSTATE_MASTERS_SHOWN), 1);
   // The user hides the Panels toolbar and moves the Output panel to the
   // right; the Masters panel is closed meanwhile.
   QAction* panels = CommandRegistry::Instance().Action(ID_BAR_PANELS);
@@ -261,7 +261,7 @@ TEST_F(MainWindowTest, BarsAndPanelPlacesAreKeptBetweenStarts) {
   panels->trigger();
   EXPECT_TRUE(frame->ToolBarById(ID_BAR_PANELS)->isHidden());
   frame->addDockWidget(Qt::RightDockWidgetArea, frame->OutputPanel());
-  win::SendMessage(frame, UM_PANELSTATE, 12, 0);
+  win::SendMessage(frame, UM_PANELSTATE, PANELSTATE_MASTERS_SHOWN, 0);
   Stop();
   {
     Profile p = Stored();
@@ -464,7 +464,7 @@ TEST_F(DocumentTest, ActivationMakesTheFontCurrentAndSwitchesThePanes) {
   EXPECT_EQ(g_fontList.current, font);
   EXPECT_EQ(frame->PaneIds(), std::vector<int>({ID_INDICATOR_X, ID_INDICATOR_Y}));
   // The glyph's name and Unicode panes follow the current glyph.
-  frame->SetPaneSet(2);
+  frame->SetPaneSet(FMAIN::kPanesFont);
   CommandRegistry::Instance().UpdateAll();
   FONT* f = g_fontList.GetFont(font);
   EXPECT_EQ(frame->Pane(ID_INDICATOR_GLYPH_NAME)->text(),
@@ -477,10 +477,10 @@ TEST_F(DocumentTest, ActivationMakesTheFontCurrentAndSwitchesThePanes) {
   EXPECT_EQ(frame->PaneIds(), std::vector<int>({ID_INDICATOR_GLYPH_NAME, ID_INDICATOR_GLYPH_CODES,
                                                 ID_INDICATOR_SELECTION}));
   // The tools' pane sets.
-  win::SendMessage(frame, UM_PANELSTATE, 102, 1);
+  win::SendMessage(frame, UM_PANELSTATE, PANELSTATE_STATUS_PANES, 1);
   EXPECT_EQ(frame->PaneIds(),
             std::vector<int>({ID_INDICATOR_TOOL, ID_INDICATOR_X, ID_INDICATOR_Y}));
-  win::SendMessage(frame, UM_PANELSTATE, 102, 0);
+  win::SendMessage(frame, UM_PANELSTATE, PANELSTATE_STATUS_PANES, 0);
   EXPECT_EQ(frame->PaneIds(), std::vector<int>({ID_INDICATOR_X, ID_INDICATOR_Y}));
   // Closing the last window leaves the message pane alone.
   frame->MdiClient()->closeAllSubWindows();

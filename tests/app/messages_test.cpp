@@ -5,7 +5,6 @@
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <functional>
 #include <set>
 #include <string>
@@ -14,6 +13,7 @@
 #include "app/commandids.h"
 #include "app/fmain.h"
 #include "app/paneldlg.h"
+#include "app/panelstate.h"
 #include "app/progress.h"
 #include "app/test_app.h"
 #include "model/base.h"
@@ -153,10 +153,10 @@ TEST_F(HubTest, QueriesAnswerFromTheActiveWindowOrTheirNoneValue) {
   EXPECT_EQ(win::SendMessage(frame, UM_QUERY, 9999), 0);  // unknown sub-code
 
   // Remembered panel flags.
-  win::SendMessage(frame, UM_PANELSTATE, 13, 1);
-  EXPECT_EQ(frame->PanelShown(13), 1);
-  win::SendMessage(frame, UM_PANELSTATE, 13, 0);
-  EXPECT_EQ(frame->PanelShown(13), 0);
+  win::SendMessage(frame, UM_PANELSTATE, PANELSTATE_PRIMITIVES_SHOWN, 1);
+  EXPECT_EQ(frame->PanelShown(PANELSTATE_PRIMITIVES_SHOWN), 1);
+  win::SendMessage(frame, UM_PANELSTATE, PANELSTATE_PRIMITIVES_SHOWN, 0);
+  EXPECT_EQ(frame->PanelShown(PANELSTATE_PRIMITIVES_SHOWN), 0);
 
   // Refresh and glyph selection go to the active document; a posted tool
   // notice arrives later.

@@ -410,7 +410,7 @@ TEST_F(MetricsImport, MmmOfAnotherMasterCountIsRefused) {
   frame->OnMessage(UM_COMMAND, CMD_IMPORTMETRICS, 0);
   ASSERT_EQ(modals.Left(), 0u);
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0], LoadResString(1508) + " | ");
+  EXPECT_EQ(log[0], LoadResString(IDS_MMM_CANNOT_OPEN) + " | ");
   EXPECT_EQ(two->GetGlyph(0)->metrics[0].x, 500);
 }
 

@@ -1,11 +1,13 @@
 // Floating panel frames: edge snapping and stacking while moved, the frame
 // around its one panel, and the close notice to the main frame.
+#include "app/miniframe.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
 
 #include "app/fmain.h"
-#include "app/miniframe.h"
+#include "app/panelstate.h"
 #include "app/test_app.h"
 #include "platform/profile.h"
 #include "platform/qt/commands.h"
@@ -68,7 +70,7 @@ TEST(PanelFrame, HostsItsPanelHidesOnCloseAndTellsTheFrame) {
     auto* frame = new CTTFrame(&main);
     frame->dialog = std::make_unique<Panel>();
     QWidget* panel = frame->dialog.get();
-    frame->closeNotice = 13;
+    frame->closeNotice = PANELSTATE_PRIMITIVES_SHOWN;
     frame->margins = QMargins(2, 3, 4, 5);
     ASSERT_TRUE(frame->Create(QStringLiteral("Primitives"), QPoint(40, 50)));
     main.AddFloatingFrame(frame);
@@ -77,11 +79,11 @@ TEST(PanelFrame, HostsItsPanelHidesOnCloseAndTellsTheFrame) {
     EXPECT_EQ(panel->pos(), QPoint(2, 3));
     EXPECT_EQ(panel->parentWidget(), frame);
     frame->show();
-    win::SendMessage(&main, UM_PANELSTATE, 13, 1);
-    EXPECT_EQ(main.PanelShown(13), 1);
+    win::SendMessage(&main, UM_PANELSTATE, PANELSTATE_PRIMITIVES_SHOWN, 1);
+    EXPECT_EQ(main.PanelShown(PANELSTATE_PRIMITIVES_SHOWN), 1);
     frame->close();
     EXPECT_FALSE(frame->isVisible());
-    EXPECT_EQ(main.PanelShown(13), 0);
+    EXPECT_EQ(main.PanelShown(PANELSTATE_PRIMITIVES_SHOWN), 0);
     EXPECT_EQ(frame->dialog.get(), panel);  // the panel stays
 
     // A resizable frame with the default flags changes its width only.

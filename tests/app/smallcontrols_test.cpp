@@ -13,17 +13,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
 #include <functional>
 
 #include "app/ownerdrawn.h"
 #include "app/paneldlg.h"
 #include "app/smalldlgs.h"
+#include "app/stringids.h"
 #include "app/test_app.h"
-#include "support/grab.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
 #include "render/qt/bitmaps.h"
+#include "support/grab.h"
 
 namespace {
 
@@ -230,7 +230,7 @@ TEST_F(SmallControlsTest, FolderChooser) {
       EXPECT_TRUE(c.seen.contains(fonts + "/sub")) << c.seen.join(",").toStdString();
       QPushButton* ok = OkButton(d);
       EXPECT_TRUE(ok && !ok->isEnabled());
-      auto* status = FindControlAs<QLabel>(&d, 14147);
+      auto* status = FindControlAs<QLabel>(&d, CDirDialog::kStatusId);
       EXPECT_TRUE(status && status->text() == "Folder: " + fonts + "/sub");
       return 0;
     };
@@ -273,7 +273,7 @@ TEST_F(SmallControlsTest, WarningAnswersByKeyAndButton) {
 TEST_F(SmallControlsTest, ReplacedSymbolsKeepTheLastChoiceOfTheRun) {
   const std::vector<std::string> names = {"A", "B.alt", "\xC9"};
   {
-    CSymbolsInFontDlg dlg(61248, &names);
+    CSymbolsInFontDlg dlg(IDS_DROPPED_OVER_GLYPHS, &names);
     WhenModal([&](QWidget* w) {
       auto* list = FindControlAs<QListWidget>(w, CSymbolsInFontDlg::kList);
       ASSERT_TRUE(list);
@@ -291,7 +291,7 @@ TEST_F(SmallControlsTest, ReplacedSymbolsKeepTheLastChoiceOfTheRun) {
   {
     // Opened again: unticked. Cancel reads nothing back.
     const std::vector<std::string> none;
-    CSymbolsInFontDlg dlg(61249, &none);
+    CSymbolsInFontDlg dlg(IDS_CREATING_OVER_GLYPHS, &none);
     WhenModal([&](QWidget* w) {
       EXPECT_EQ(FindControlAs<QListWidget>(w, CSymbolsInFontDlg::kList)->count(), 0);
       auto* keep = FindControlAs<QCheckBox>(w, CSymbolsInFontDlg::kKeepReplaced);

@@ -72,7 +72,7 @@ struct Seen {
 
 // Moves master 0 right by one unit.
 int ShiftOp(int master, GLYPH* g, FONT*, int test, void* data) {
-  if (test) return g->HasData(0x1);
+  if (test) return g->HasData(GLYPH::kDataNodes);
   auto* seen = static_cast<Seen*>(data);
   const SPOINT by(1, 0);
   g->Shift(master, &by, 0);
@@ -275,13 +275,13 @@ TEST_F(FontBatchTest, AutohintingHintsTheFirstMaster) {
     g->hints.reset();
   }
   Select(w, cells);
-  ASSERT_FALSE(font->GetCellGlyph(cells[0])->HasData(0x6));
+  ASSERT_FALSE(font->GetCellGlyph(cells[0])->HasData(GLYPH::kDataHints));
   w->OnCommand(ID_HINTS_AUTOHINT);
   int hinted = 0;
   for (int c : cells) {
     GLYPH* g = font->GetCellGlyph(c);
     SCOPED_TRACE(g->name ? g->name : "?");
-    hinted += g->HasData(0x6) ? 1 : 0;
+    hinted += g->HasData(GLYPH::kDataHints) ? 1 : 0;
     EXPECT_EQ(g->CheckHintsValid(), 0);
     EXPECT_FALSE(g->state & kStateHintConflict);
   }
@@ -299,7 +299,7 @@ TEST_F(FontBatchTest, AutohintingHintsTheFirstMaster) {
   for (int c : letters) {
     GLYPH* g = font->GetCellGlyph(c);
     SCOPED_TRACE(g->name);
-    EXPECT_TRUE(g->HasData(0x6));
+    EXPECT_TRUE(g->HasData(GLYPH::kDataHints));
     EXPECT_EQ(g->CheckHintsValid(), 0);
   }
 
@@ -312,7 +312,7 @@ TEST_F(FontBatchTest, AutohintingHintsTheFirstMaster) {
   const auto second = Pairs(Points(two->GetGlyph(0), 1));
   w2->OnCommand(ID_HINTS_AUTOHINT);
   const GLYPH* g = two->GetGlyph(0);
-  ASSERT_TRUE(g->HasData(0x4));
+  ASSERT_TRUE(g->HasData(GLYPH::kDataVHints));
   EXPECT_EQ(g->hints->Hint(2, 0)[0].position, 50);
   EXPECT_EQ(Pairs(Points(g, 1)), second);
 }
@@ -333,7 +333,8 @@ TEST_F(FontBatchTest, AutoreplacingMendsConflictingHints) {
       g->hints->ClearReplacement();
       g->CheckHintsValid();
       if (g->state & kStateHintConflict) conflicting.push_back(c);
-    } else if (g->hints->replace.count == 0 && !g->HasHintConflicts() && g->HasData(0x6) && calm.size() < 4) {
+    } else if (g->hints->replace.count == 0 && !g->HasHintConflicts() &&
+               g->HasData(GLYPH::kDataHints) && calm.size() < 4) {
       calm.push_back(c);
     }
   }
@@ -426,24 +427,30 @@ TEST_F(FontBatchTest, EachCommandRunsItsOperation) {
     std::function<bool(const GLYPH*)> before, after;
   };
   const Case cases[] = {
-      {ID_HINTS_REMOVE, 'H', [](const GLYPH* g) { return g->HasData(0x6) != 0; },
-       [](const GLYPH* g) { return !g->hints && !g->HasData(0x6); }},
-      {ID_HINTS_TO_LINKS, 'E', [](const GLYPH* g) { return g->HasData(0x6) && !g->HasData(0x300); },
-       [](const GLYPH* g) { return g->HasData(0x300) != 0; }},
-      {ID_LINKS_TO_HINTS, 'E', [](const GLYPH* g) { return g->HasData(0x300) != 0; },
-       [](const GLYPH* g) { return g->HasData(0x6) != 0; }},
+      {ID_HINTS_REMOVE, 'H', [](const GLYPH* g) { return g->HasData(GLYPH::kDataHints) != 0; },
+       [](const GLYPH* g) { return !g->hints && !g->HasData(GLYPH::kDataHints); }},
+      {ID_HINTS_TO_LINKS, 'E',
+       [](const GLYPH* g) {
+         return g->HasData(GLYPH::kDataHints) && !g->HasData(GLYPH::kDataLinks);
+       },
+       [](const GLYPH* g) { return g->HasData(GLYPH::kDataLinks) != 0; }},
+      {ID_LINKS_TO_HINTS, 'E', [](const GLYPH* g) { return g->HasData(GLYPH::kDataLinks) != 0; },
+       [](const GLYPH* g) { return g->HasData(GLYPH::kDataHints) != 0; }},
       {ID_OUTLINE_TO_TRUETYPE, 'O', [](const GLYPH* g) { return g->HasCurveNodes(); },
        [](const GLYPH* g) { return !g->HasCurveNodes() && g->HasOffCurveNodes(); }},
       {ID_OUTLINE_TO_TYPE1, 'O', [](const GLYPH* g) { return g->HasOffCurveNodes(); },
        [](const GLYPH* g) { return !g->HasOffCurveNodes() && g->HasCurveNodes(); }},
       {ID_OUTLINE_REVERSE_ALL, 'D', [](const GLYPH*) { return true; },
        [area](const GLYPH* g) { return SignedArea(g) == -area; }},
-      {ID_BITMAP_CREATE, 'F', [](const GLYPH* g) { return !g->HasData(0x40); },
-       [](const GLYPH* g) { return g->HasData(0x40) != 0; }},
-      {ID_BITMAP_REMOVE, 'F', [](const GLYPH* g) { return g->HasData(0x40) != 0; },
-       [](const GLYPH* g) { return !g->HasData(0x40); }},
-      {ID_GLYPH_DECOMPOSE, 10, [](const GLYPH* g) { return g->HasData(0x20) != 0; },
-       [parts](const GLYPH* g) { return !g->HasData(0x20) && g->count == parts; }},
+      {ID_BITMAP_CREATE, 'F', [](const GLYPH* g) { return !g->HasData(GLYPH::kDataImage); },
+       [](const GLYPH* g) { return g->HasData(GLYPH::kDataImage) != 0; }},
+      {ID_BITMAP_REMOVE, 'F', [](const GLYPH* g) { return g->HasData(GLYPH::kDataImage) != 0; },
+       [](const GLYPH* g) { return !g->HasData(GLYPH::kDataImage); }},
+      {ID_GLYPH_DECOMPOSE, 10,
+       [](const GLYPH* g) { return g->HasData(GLYPH::kDataComponents) != 0; },
+       [parts](const GLYPH* g) {
+         return !g->HasData(GLYPH::kDataComponents) && g->count == parts;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);

@@ -1,6 +1,8 @@
 // The font window inside the real main window: attaching to fonts, the
 // window messages, the display modes and their memory, the bar lists, the
 // commands, type-ahead and the wheel, painting of cells.
+#include "fontwindow/fontwnd.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,7 +16,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <cstring>
 #include <memory>
 
@@ -22,13 +23,13 @@
 #include "app/commandids.h"
 #include "app/docwindows.h"
 #include "app/fmain.h"
+#include "app/panelstate.h"
 #include "app/test_app.h"
 #include "fontwindow/fontchart.h"
-#include "fontwindow/fontwnd.h"
+#include "formats/native/fileops/fontlist.h"
 #include "model/codepage.h"
 #include "model/encoding.h"
 #include "model/font.h"
-#include "formats/native/fileops/fontlist.h"
 #include "model/glyph.h"
 #include "model/options.h"
 #include "platform/profile.h"
@@ -290,7 +291,7 @@ TEST_F(FontWindowTest, StatusPaneCountsSelectedCellsAndGlyphs) {
   ASSERT_TRUE(w->OnUpdateCommand(ui));
   QLabel* pane = frame->Pane(ID_INDICATOR_SELECTION);
   ASSERT_TRUE(pane);
-  frame->SetPaneSet(2);
+  frame->SetPaneSet(FMAIN::kPanesFont);
   QTest::qWait(50);
   EXPECT_EQ(pane->text(), QStringLiteral("S: 5 T: 300"));
   // A font without names or file.

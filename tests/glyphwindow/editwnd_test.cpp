@@ -352,7 +352,7 @@ class CtrlTap : public EditWnd {
 TEST_F(CtrlTap, QuickTapPushesATemporaryEditToolAndTheNextRestores) {
   RecTool* tool = PushRecTool();
   tool->kind = 13;
-  view_->mode = 2;
+  view_->mode = CEditWnd::kModeErase;
   view_->view.flags = 0x1000200u | 0x80000u;
   Clear();
   Tap(399);
@@ -362,9 +362,9 @@ TEST_F(CtrlTap, QuickTapPushesATemporaryEditToolAndTheNextRestores) {
   EXPECT_EQ(tool->suspended, 1);
   EXPECT_NE(std::find(toolLog_.begin(), toolLog_.end(), "tool:OnSuspend"), toolLog_.end());
   EXPECT_EQ(view_->view.flags, 0x80000u);
-  EXPECT_EQ(view_->mode, 1);
+  EXPECT_EQ(view_->mode, CEditWnd::kModeEdit);
   ASSERT_FALSE(main_->Of(UM_PANELSTATE).empty());
-  EXPECT_EQ(main_->Of(UM_PANELSTATE)[0].w, 3u);
+  EXPECT_EQ(main_->Of(UM_PANELSTATE)[0].w, WParam(PANELSTATE_EDITTOOL));
   EXPECT_EQ(main_->Of(UM_PANELSTATE)[0].l, 1);
   // Painting leaves the suspended tool out.
   toolLog_.clear();
@@ -377,7 +377,7 @@ TEST_F(CtrlTap, QuickTapPushesATemporaryEditToolAndTheNextRestores) {
   EXPECT_EQ(view_->currentTool, tool);
   EXPECT_EQ(tool->suspended, 0);
   EXPECT_EQ(view_->view.flags, 0x1000200u | 0x80000u);
-  EXPECT_EQ(view_->mode, 2);
+  EXPECT_EQ(view_->mode, CEditWnd::kModeErase);
   ASSERT_FALSE(main_->Of(UM_PANELSTATE).empty());
   EXPECT_EQ(main_->Of(UM_PANELSTATE)[0].l, 0);  // the tool now current is not the edit tool
   ASSERT_FALSE(frame_->Of(UM_PROPERTIES).empty());

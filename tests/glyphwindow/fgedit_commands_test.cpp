@@ -176,7 +176,7 @@ TEST_F(GlyphWindowCommands, AutohintingFromTheContextMenuIsOneSnapshot) {
   ASSERT_TRUE(w);
   FONT* f = g_fontList.GetFont(font);
   GLYPH* g = f->GetGlyph(2);
-  ASSERT_FALSE(g->HasData(0x6));
+  ASSERT_FALSE(g->HasData(GLYPH::kDataHints));
   // The view's right click asks for menu 417, sub-menu 0, with the macros
   // of category 100.
   CONTEXTMENUREQUEST r;
@@ -197,7 +197,7 @@ TEST_F(GlyphWindowCommands, AutohintingFromTheContextMenuIsOneSnapshot) {
   w->lastPopup->close();
   const int before = f->undo->count;
   autohint->trigger();
-  EXPECT_TRUE(g->HasData(0x6));
+  EXPECT_TRUE(g->HasData(GLYPH::kDataHints));
   EXPECT_EQ(f->undo->count, before + 1);
   EXPECT_EQ(f->undo->entries[f->undo->FindLast(2)].kind, 31);
   // Locked hints turn it off.
@@ -207,7 +207,7 @@ TEST_F(GlyphWindowCommands, AutohintingFromTheContextMenuIsOneSnapshot) {
   w->OnCommand(ID_LOCK_HINTS);
   EXPECT_TRUE(Enabled(w, ID_HINTS_REMOVE_H));
   w->OnCommand(ID_HINTS_REMOVE);
-  EXPECT_FALSE(g->HasData(0x306));
+  EXPECT_FALSE(g->HasData(GLYPH::kDataHints | GLYPH::kDataLinks));
   // Nodes at extremes keep the square as it is (its nodes are extremes).
   const int nodes = g->count;
   w->OnCommand(ID_OUTLINE_NODES_AT_EXTREMES);
@@ -416,12 +416,12 @@ TEST_F(GlyphWindowCommands, ToolsStartAndCommandsReachThem) {
   // From another mode Edit deletes the stack and starts an edit tool.
   w->view->DeleteTools();
   w->view->PushTool(new LogTool(w->view, nullptr, &log));
-  w->view->mode = 2;
+  w->view->mode = CEditWnd::kModeErase;
   w->OnCommand(ID_TOOL_EDIT);
   ASSERT_TRUE(w->CurrentTool());
   EXPECT_TRUE(w->CurrentTool()->isEditTool);
   EXPECT_EQ(w->CurrentTool()->parent, nullptr);
-  EXPECT_EQ(w->view->mode, 1);
+  EXPECT_EQ(w->view->mode, CEditWnd::kModeEdit);
   EXPECT_EQ(Checked(w, ID_TOOL_EDIT), 1);
   // In mode 1 with a bottom tool only the mode command is passed on.
   w->view->DeleteTools();
@@ -559,23 +559,23 @@ TEST_F(GlyphWindowCommands, FloatingBarsHideWithTheWindowAndTheMeterPanelShowsRe
   r.value2 = 12.34;
   r.flags = CURSORPOS::kX | CURSORPOS::kY | CURSORPOS::kDX | CURSORPOS::kValue2;
   win::SendMessage(w, UM_TOOLSTATUS, 1, PtrParam(&r));
-  EXPECT_EQ(w->MeterField(1806)->text(), QStringLiteral("120,-40"));
-  EXPECT_EQ(w->MeterField(1807)->text(), QStringLiteral("20,-50"));
-  EXPECT_EQ(w->MeterField(1802)->text(), QStringLiteral("dx: 7"));
-  EXPECT_FALSE(w->MeterField(1804)->isEnabled());
-  EXPECT_EQ(w->MeterField(1805)->text(), QStringLiteral("12.3"));
-  EXPECT_TRUE(w->MeterField(1805)->isEnabled());
+  EXPECT_EQ(w->MeterField(IDC_METER_POSITION)->text(), QStringLiteral("120,-40"));
+  EXPECT_EQ(w->MeterField(IDC_METER_RELATIVE)->text(), QStringLiteral("20,-50"));
+  EXPECT_EQ(w->MeterField(IDC_METER_DISTANCE)->text(), QStringLiteral("dx: 7"));
+  EXPECT_FALSE(w->MeterField(IDC_METER_VALUE1)->isEnabled());
+  EXPECT_EQ(w->MeterField(IDC_METER_VALUE2)->text(), QStringLiteral("12.3"));
+  EXPECT_TRUE(w->MeterField(IDC_METER_VALUE2)->isEnabled());
   r.flags = CURSORPOS::kY | CURSORPOS::kDY;
   r.dy = -3;
   win::SendMessage(w, UM_TOOLSTATUS, 1, PtrParam(&r));
-  EXPECT_EQ(w->MeterField(1806)->text(), QStringLiteral("y: -40"));
-  EXPECT_EQ(w->MeterField(1807)->text(), QStringLiteral("y: -50"));
-  EXPECT_EQ(w->MeterField(1802)->text(), QStringLiteral("dy: -3"));
-  EXPECT_FALSE(w->MeterField(1805)->isEnabled());
+  EXPECT_EQ(w->MeterField(IDC_METER_POSITION)->text(), QStringLiteral("y: -40"));
+  EXPECT_EQ(w->MeterField(IDC_METER_RELATIVE)->text(), QStringLiteral("y: -50"));
+  EXPECT_EQ(w->MeterField(IDC_METER_DISTANCE)->text(), QStringLiteral("dy: -3"));
+  EXPECT_FALSE(w->MeterField(IDC_METER_VALUE2)->isEnabled());
   r.flags = 0;
   win::SendMessage(w, UM_TOOLSTATUS, 1, PtrParam(&r));
-  EXPECT_TRUE(w->MeterField(1806)->text().isEmpty());
-  EXPECT_FALSE(w->MeterField(1806)->isEnabled());
+  EXPECT_TRUE(w->MeterField(IDC_METER_POSITION)->text().isEmpty());
+  EXPECT_FALSE(w->MeterField(IDC_METER_POSITION)->isEnabled());
 }
 
 TEST_F(GlyphWindowCommands, DropsAddComponentsOrShowTheDroppedGlyph) {
@@ -733,7 +733,7 @@ TEST_F(GlyphWindowCommands, StatusPanesShowTheToolsTexts) {
   auto* tool = new LogTool(w->view, w->view->currentTool, &log);
   w->view->PushTool(tool);
   // The component tool's pane set has all three.
-  frame->SetPaneSet(3);
+  frame->SetPaneSet(FMAIN::kPanesTool);
   struct Case {
     int coordinates;
     const char* x;
@@ -755,9 +755,9 @@ TEST_F(GlyphWindowCommands, StatusPanesShowTheToolsTexts) {
   // The message pane: the tool's help string, or the general hint.
   QLabel* message = frame->Pane(ID_INDICATOR_TOOL);
   ASSERT_TRUE(message);
-  EXPECT_EQ(message->text(), QString::fromStdString(LoadResString(59504)));
+  EXPECT_EQ(message->text(), QString::fromStdString(LoadResString(IDS_HELP_EDIT)));
   EXPECT_TRUE(message->text().startsWith(QStringLiteral("Use mouse")));
-  tool->helpId = 59271;
+  tool->helpId = IDS_TOOL_BAR_TITLE;
   CommandRegistry::Instance().UpdateAll();
   EXPECT_EQ(message->text(), QStringLiteral("Tool"));
   // The tool's own status text.
@@ -949,7 +949,7 @@ TEST_F(GlyphWindowCommands, WithoutToolBarsTheToolButtonsChooseModesThemselves) 
   EXPECT_TRUE(Enabled(w, ID_PAINT_BRUSH));
   EXPECT_EQ(Checked(w, ID_PAINT_BRUSH), 0);
   w->OnCommand(ID_PAINT_BRUSH);
-  EXPECT_EQ(w->view->mode, 3);
+  EXPECT_EQ(w->view->mode, CEditWnd::kModePaint);
   EXPECT_EQ(log, (std::vector<std::string>{"paint 1"}));
   // In it, the tool's brush mode decides: round (2) or flat.
   const struct {
@@ -970,7 +970,7 @@ TEST_F(GlyphWindowCommands, WithoutToolBarsTheToolButtonsChooseModesThemselves) 
   EXPECT_TRUE(Enabled(w, ID_SKETCH_KNIFE));
   EXPECT_EQ(Checked(w, ID_SKETCH_KNIFE), 0);
   w->OnCommand(ID_SKETCH_KNIFE);  // Knife
-  EXPECT_EQ(w->view->mode, 1);
+  EXPECT_EQ(w->view->mode, CEditWnd::kModeEdit);
   ASSERT_TRUE(w->CurrentTool());
   EXPECT_TRUE(w->CurrentTool()->isEditTool);
   // With the outline locked the Tintavale buttons are off.

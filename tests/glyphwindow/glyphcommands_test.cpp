@@ -637,7 +637,7 @@ TEST_F(GlyphCommands, JoinDecomposeHintsGuidesAnchorsReset) {
   w->SetGlyph(2, true);
   ASSERT_TRUE(Enabled(w, ID_GLYPH_DECOMPOSE));
   w->OnCommand(ID_GLYPH_DECOMPOSE);
-  EXPECT_FALSE(c->HasData(0x20));
+  EXPECT_FALSE(c->HasData(GLYPH::kDataComponents));
   EXPECT_EQ(c->count, 4);
   EXPECT_EQ(c->GetNode(0)->Point(0, 0, 1).x, 60 + 10);
   EXPECT_EQ(LastKind(f, 2), 32);
@@ -772,7 +772,7 @@ TEST_F(GlyphCommands, KeysAndMenusOfTheMainWindow) {
   ASSERT_TRUE(g->components);
   EXPECT_EQ(g->components->items[0].glyph, 1);
   MainMenu(Qt::Key_G, {}, Qt::Key_D);
-  EXPECT_FALSE(g->HasData(0x20));
+  EXPECT_FALSE(g->HasData(GLYPH::kDataComponents));
   EXPECT_EQ(g->count, 8);
   EXPECT_EQ(LastKind(f, 0), 32);
   Grab(SubOf(w), "glyphcommands_keys_and_menus");
@@ -869,14 +869,14 @@ TEST_F(GlyphCommands, UpdateRulesAndUndoKindsOfTheOutlineCommands) {
        },
        [&](GLYPH* g) { gwtest::Square(Emptied(g), 0, 0, 10, 10); }, 32,
        [](GLYPH* g) {
-         EXPECT_FALSE(g->HasData(0x20));
+         EXPECT_FALSE(g->HasData(GLYPH::kDataComponents));
          EXPECT_EQ(g->count, 8);
        }},
       // An unhinted square gets its stems; nothing but the Hints lock
       // turns it off.
       {"Autohinting", ID_HINTS_AUTOHINT, 0x1, false,
        [&](GLYPH* g) { gwtest::Square(Emptied(g), 50, 0, 550, 700); }, nullptr, 31,
-       [](GLYPH* g) { EXPECT_TRUE(g->HasData(0x6)); }},
+       [](GLYPH* g) { EXPECT_TRUE(g->HasData(GLYPH::kDataHints)); }},
       // Hints of one direction that overlap, on two contours.
       {"Auto-replacing", ID_HINTS_AUTOREPLACE, 0x1, false,
        [&](GLYPH* g) {
@@ -1136,7 +1136,7 @@ TEST_F(GlyphCommands, TriedAsAUserOnAType1Font) {
     next->hints.reset();
   }
   MainMenu(Qt::Key_O, {Qt::Key_H}, Qt::Key_A);
-  EXPECT_TRUE(next->HasData(0x6));
+  EXPECT_TRUE(next->HasData(GLYPH::kDataHints));
   EXPECT_EQ(LastKind(font, w->GlyphIndex()), 31);
   w->SetLayerFlag(true, 0x10000);
   Grab(SubOf(w), "glyphcommands_user_3_hinted");
@@ -1160,9 +1160,9 @@ TEST_F(GlyphCommands, TriedAsAUserOnAType1Font) {
   Grab(SubOf(w), "glyphcommands_user_4_component");
   // Ctrl+Z steps back over the component, then over the hints.
   ViewKey(w, Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_FALSE(w->Glyph()->HasData(0x20));
+  EXPECT_FALSE(w->Glyph()->HasData(GLYPH::kDataComponents));
   ViewKey(w, Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_FALSE(w->Glyph()->HasData(0x6));
+  EXPECT_FALSE(w->Glyph()->HasData(GLYPH::kDataHints));
   EXPECT_EQ(PointsOf(w->Glyph()), mirrored);
 }
 

@@ -111,18 +111,18 @@ TEST_F(GlyphWindowUser, OpenZoomLayersScrollStepUndoAndMasters) {
 
   // Tool > Autohinting, then Ctrl+Z.
   GLYPH* b = font->GetGlyph(w->GlyphIndex());
-  const bool hinted = b->HasData(0x6);
+  const bool hinted = b->HasData(GLYPH::kDataHints);
   if (b->hints) {
     b->hints.reset();
   }
   MenuKeys(w, Qt::Key_T, {"&Autohinting"});
-  EXPECT_TRUE(b->HasData(0x6));
+  EXPECT_TRUE(b->HasData(GLYPH::kDataHints));
   EXPECT_TRUE(font->modified);
   Grab(SubOf(w), "glyphwindow_user_6_autohinted");
   w->view->setFocus();
   QTest::keyClick(w->view, Qt::Key_Z, Qt::ControlModifier);
   QApplication::processEvents();
-  EXPECT_FALSE(b->HasData(0x6));
+  EXPECT_FALSE(b->HasData(GLYPH::kDataHints));
   (void)hinted;
   Grab(SubOf(w), "glyphwindow_user_7_undone");
 

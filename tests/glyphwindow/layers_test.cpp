@@ -906,7 +906,7 @@ TEST_F(EditingLayersPanel, TheMenuCommandShowsThePanelAndItsPlaceIsKept) {
   QWidget* host = LayersPanelFrame();
   ASSERT_TRUE(host);
   host->hide();
-  frame->OnMessage(UM_PANELSTATE, 19, 0);
+  frame->OnMessage(UM_PANELSTATE, PANELSTATE_LAYERS_SHOWN, 0);
   CommandRegistry& commands = CommandRegistry::Instance();
   commands.UpdateAll();
   QAction* action = commands.Action(ID_WINDOW_EDIT_LAYERS);
@@ -916,7 +916,7 @@ TEST_F(EditingLayersPanel, TheMenuCommandShowsThePanelAndItsPlaceIsKept) {
   ASSERT_TRUE(commands.Dispatch(ID_WINDOW_EDIT_LAYERS, w->view));
   QApplication::processEvents();
   EXPECT_TRUE(host->isVisible());
-  EXPECT_EQ(frame->PanelShown(19), 1);
+  EXPECT_EQ(frame->PanelShown(PANELSTATE_LAYERS_SHOWN), 1);
   commands.UpdateAll();
   EXPECT_TRUE(action->isChecked());
   host->move(host->pos() + QPoint(37, 23));
@@ -934,7 +934,7 @@ TEST_F(EditingLayersPanel, TheMenuCommandShowsThePanelAndItsPlaceIsKept) {
   StartMainWindow();
   ASSERT_TRUE(LayersPanelFrame());
   EXPECT_EQ(LayersPanelFrame()->frameGeometry().topLeft(), at);
-  EXPECT_EQ(frame->PanelShown(19), 1);
+  EXPECT_EQ(frame->PanelShown(PANELSTATE_LAYERS_SHOWN), 1);
 }
 
 TEST_F(EditingLayersPanel, ALockedOutlineRefusesTheTransformationPanel) {

@@ -210,7 +210,7 @@ TEST_F(VettoscanWindow, PopupGoesLeftAtTheRightEdgeOfTheScreen) {
 
 TEST_F(VettoscanWindow, MessagePopupShowsOnlyItsText) {
   QWidget parent;
-  CVettoscanDlg popup(553, &parent, 10, 20, 45001);
+  CVettoscanDlg popup(553, &parent, 10, 20, IDS_VS_STRAIGHT_CURVE_TEXT);
   EXPECT_EQ(popup.windowTitle(), QStringLiteral("TrueType Problem"));
   EXPECT_EQ(FindControlAs<QLabel>(&popup, 1482)->text(),
             QStringLiteral("This curve is flat and can be replaced by a vector without any loss of quality."));
@@ -308,7 +308,7 @@ TEST_F(VettoscanWindow, FindNextLocalSearchAndReplace) {
 namespace {
 // A finding whose repair is not offered.
 struct UNFIXABLE : VS_BASE {
-  UNFIXABLE() : VS_BASE(45000, 45001) {}
+  UNFIXABLE() : VS_BASE(IDS_VS_STRAIGHT_CURVE, IDS_VS_STRAIGHT_CURVE_TEXT) {}
   int CanBeFixed() const override { return 0; }
 };
 

@@ -435,37 +435,38 @@ TEST(Decompose, ScaledAndMissingComponents) {
 
 TEST(HasData, KindsInOrder) {
   GLYPH g(1);
-  EXPECT_EQ(g.HasData(0xFFFF & ~0x80u), 0);
+  EXPECT_EQ(g.HasData(0xFFFF & ~uint32(GLYPH::kDataMask)), 0);
   Move(g, 0, 0);
-  EXPECT_EQ(g.HasData(0x81), 1);  // nodes are tested before the mask
-  EXPECT_EQ(g.HasData(0x80), 0);
+  EXPECT_EQ(g.HasData(GLYPH::kDataNodes | GLYPH::kDataMask),
+            1);  // nodes are tested before the mask
+  EXPECT_EQ(g.HasData(GLYPH::kDataMask), 0);
   g.hints = std::make_unique<GLYPHHINTS>(1);
   SHINT h = {1, 2};
   g.hints->hHints->Append(&h, 1);
-  EXPECT_EQ(g.HasData(0x2), 1);
-  EXPECT_EQ(g.HasData(0x82), 0);  // the mask decides alone
-  EXPECT_EQ(g.HasData(0x4), 0);
-  EXPECT_EQ(g.HasData(0x100), 0);
+  EXPECT_EQ(g.HasData(GLYPH::kDataHHints), 1);
+  EXPECT_EQ(g.HasData(GLYPH::kDataHHints | GLYPH::kDataMask), 0);  // the mask decides alone
+  EXPECT_EQ(g.HasData(GLYPH::kDataVHints), 0);
+  EXPECT_EQ(g.HasData(GLYPH::kDataHLinks), 0);
   g.hints->vLinks = new EXARRAY<HLINK>();
   HLINK l = {0, 0};
   g.hints->vLinks->Append(&l, 1);
-  EXPECT_EQ(g.HasData(0x200), 1);
+  EXPECT_EQ(g.HasData(GLYPH::kDataVLinks), 1);
   g.mask = std::make_unique<CONTOUR>(1);
-  EXPECT_EQ(g.HasData(0x80), 0);  // a mask without nodes
+  EXPECT_EQ(g.HasData(GLYPH::kDataMask), 0);  // a mask without nodes
   Move(*g.mask, 1, 1);
-  EXPECT_EQ(g.HasData(0x80), 1);
+  EXPECT_EQ(g.HasData(GLYPH::kDataMask), 1);
   g.guides = std::make_unique<GLYPHGUIDES>(1);
-  EXPECT_EQ(g.HasData(0x18), 0);
+  EXPECT_EQ(g.HasData(GLYPH::kDataHGuides | GLYPH::kDataVGuides), 0);
   g.guides->vGuides->Append(&h, 1);
-  EXPECT_EQ(g.HasData(0x10), 1);
-  EXPECT_EQ(g.HasData(0x3000), 0);
+  EXPECT_EQ(g.HasData(GLYPH::kDataVGuides), 1);
+  EXPECT_EQ(g.HasData(GLYPH::kDataTTProgram | GLYPH::kDataTTData), 0);
   g.ttData = std::make_unique<TTGLYPHDATA>();
-  EXPECT_EQ(g.HasData(0x2000), 1);
+  EXPECT_EQ(g.HasData(GLYPH::kDataTTData), 1);
   g.SetTTProgram(reinterpret_cast<const uint8*>("\x01"), 1);
-  EXPECT_EQ(g.HasData(0x1000), 1);
-  EXPECT_EQ(g.HasData(0x20), 0);
+  EXPECT_EQ(g.HasData(GLYPH::kDataTTProgram), 1);
+  EXPECT_EQ(g.HasData(GLYPH::kDataComponents), 0);
   AddComponent(g, 0, 0, 0);
-  EXPECT_EQ(g.HasData(0x20), 1);
+  EXPECT_EQ(g.HasData(GLYPH::kDataComponents), 1);
 }
 
 TEST(HasEdgeMarks, Rules) {

@@ -135,8 +135,8 @@ TEST(ClipboardFormats, RegisteredInOrderWithTheirOwnMimeTypes) {
 }
 
 TEST(StringTable, PromptsSplitAtTheLineBreak) {
-  EXPECT_EQ(LoadResString(128), "Korvane 4");
-  EXPECT_EQ(LoadResString(61382), "KorvaneFont");
+  EXPECT_EQ(LoadResString(IDS_APP_TITLE), "Korvane 4");
+  EXPECT_EQ(LoadResString(IDS_PROG_ID), "KorvaneFont");
   EXPECT_EQ(LoadResString(1), "");
   EXPECT_EQ(PromptStatusText("Open a font\nOpen"), "Open a font");
   EXPECT_EQ(PromptToolTip("Open a font\nOpen"), "Open");

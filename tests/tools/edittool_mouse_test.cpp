@@ -738,9 +738,12 @@ TEST_F(EditMouse, TheCursorShowsTheObjectsAPressWouldTakeUnlessLocked) {
     uint16 lock;
     int cursor;
   } cases[] = {
-      {"zone edge", S(700, 520), 0, 3},         {"ascender", S(700, 740), 0, 3},
-      {"reference line", S(700, 300), 0, 3},    {"nothing", S(700, 600), 0, -1},
-      {"locked zones", S(700, 520), 0x200, -1}, {"locked font lines", S(700, 300), 0x400, -1},
+      {"zone edge", S(700, 520), 0, EDITTOOL::kSituationOverHorizontal},
+      {"ascender", S(700, 740), 0, EDITTOOL::kSituationOverHorizontal},
+      {"reference line", S(700, 300), 0, EDITTOOL::kSituationOverHorizontal},
+      {"nothing", S(700, 600), 0, EDITTOOL::kSituationNone},
+      {"locked zones", S(700, 520), kLockZones, EDITTOOL::kSituationNone},
+      {"locked font lines", S(700, 300), kLockVerticalMetrics, EDITTOOL::kSituationNone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -755,9 +758,9 @@ TEST_F(EditMouse, TheCursorShowsTheObjectsAPressWouldTakeUnlessLocked) {
   ShowGlyph(2);
   view_->view.flags |= VIEWXFORM::kShowNodes;
   view_->lockFlags = kLockMetrics;
-  EXPECT_EQ(cursorAt(S(150, 400)), 2);
+  EXPECT_EQ(cursorAt(S(150, 400)), EDITTOOL::kSituationOverComponent);
   view_->lockFlags = kLockComponents;
-  EXPECT_EQ(cursorAt(S(150, 400)), -1);
+  EXPECT_EQ(cursorAt(S(150, 400)), EDITTOOL::kSituationNone);
   view_->lockFlags = 0;
   g_options->EditChangeCursor = 0;
 }
@@ -780,15 +783,17 @@ TEST_F(EditMouse, DrawingModeCursorsFollowThePointer) {
   EditMode = EDITMODE_DRAWING;
   Outline({{{nMOVE | nOPEN, {{100, 100}}}, {nLINE, {{500, 100}}}, {nLINE, {{500, 500}}}}});
   const auto cursorAt = [this](QPoint p) { return edit_->SituationCursor(GPOINT{p.x(), p.y()}); };
-  // Without an active node: an open contour's end 23, its middle node 20.
-  EXPECT_EQ(cursorAt(S(500, 500)), 23);
-  EXPECT_EQ(cursorAt(S(500, 100)), 20);
+  // Without an active node: an open contour's end continues it, its middle
+  // node starts a new one.
+  EXPECT_EQ(cursorAt(S(500, 500)), EDITTOOL::kSituationDrawContinue);
+  EXPECT_EQ(cursorAt(S(500, 100)), EDITTOOL::kSituationDrawStart);
   G()->SetActiveNode(&view_->view, 2, 0, true);
-  EXPECT_EQ(cursorAt(S(100, 100)), 19);  // closes the contour
-  EXPECT_EQ(cursorAt(S(500, 500)), 18);  // the active node itself
-  EXPECT_EQ(cursorAt(S(500, 100)), 22);  // another node of the contour
-  EXPECT_EQ(cursorAt(S(300, 100)), 21);  // its segment
-  EXPECT_EQ(cursorAt(S(800, 800)), 15);  // empty space
+  EXPECT_EQ(cursorAt(S(100, 100)), EDITTOOL::kSituationDrawClose);     // closes the contour
+  EXPECT_EQ(cursorAt(S(500, 500)), EDITTOOL::kSituationDrawOnActive);  // the active node itself
+  EXPECT_EQ(cursorAt(S(500, 100)),
+            EDITTOOL::kSituationDrawOnContour);  // another node of the contour
+  EXPECT_EQ(cursorAt(S(300, 100)), EDITTOOL::kSituationDrawOnSegment);  // its segment
+  EXPECT_EQ(cursorAt(S(800, 800)), EDITTOOL::kSituationDraw);           // empty space
 }
 
 }  // namespace

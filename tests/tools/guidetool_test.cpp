@@ -42,7 +42,7 @@ TEST_F(GuideTools, AHintMovesWholeAndWithShiftOnlyTheGrabbedEdge) {
   EXPECT_EQ(Hint(1, 0).width, 100);
   EXPECT_EQ(Undo(), std::vector<int>{7});
   EXPECT_EQ(Changed(), 1);
-  EXPECT_EQ(Results(), std::vector<int>{101});
+  EXPECT_EQ(Results(), std::vector<int>{TOOL::kResultFromHRuler});
   EXPECT_TRUE(EditToolCurrent());
   EXPECT_EQ(G()->hints->toolIndex[0], -1);
 
@@ -71,7 +71,7 @@ TEST_F(GuideTools, AHintMovesWholeAndWithShiftOnlyTheGrabbedEdge) {
   Hold(VK_SHIFT, false);
   EXPECT_EQ(Hint(2, 0).position, -100);
   EXPECT_EQ(Hint(2, 0).width, 80);
-  EXPECT_EQ(Results(), std::vector<int>{102});
+  EXPECT_EQ(Results(), std::vector<int>{TOOL::kResultFromVRuler});
 }
 
 TEST_F(GuideTools, AHintOfNoWidthGrabbedAtItsSecondEdgeMovesLikeOneGrabbedAtTheFirst) {
@@ -115,9 +115,10 @@ TEST_F(GuideTools, ADropOutsideTheViewRemovesTheHintOnlyWithAutoRemove) {
     QPoint from, to;
     int result;
   };
-  const Case cases[] = {{1, S(kFreeX, 300), QPoint(S(kFreeX, 300).x(), -30), 101},
-                        {1, S(kFreeX, 300), QPoint(S(kFreeX, 300).x(), 430), 101},
-                        {2, S(-40, 300), QPoint(-30, S(-40, 300).y()), 102}};
+  const Case cases[] = {
+      {1, S(kFreeX, 300), QPoint(S(kFreeX, 300).x(), -30), TOOL::kResultFromHRuler},
+      {1, S(kFreeX, 300), QPoint(S(kFreeX, 300).x(), 430), TOOL::kResultFromHRuler},
+      {2, S(-40, 300), QPoint(-30, S(-40, 300).y()), TOOL::kResultFromVRuler}};
   for (const Case& c : cases) {
     for (int autoRemove : {0, 1}) {
       SCOPED_TRACE(std::to_string(c.dir) + (autoRemove ? " auto-remove" : " keep"));
@@ -143,7 +144,7 @@ TEST_F(GuideTools, ARightClickDuringTheDragRemovesTheHint) {
   EXPECT_TRUE(EditToolCurrent());
   EXPECT_EQ(G()->hints->hHints->count, 0);
   EXPECT_EQ(G()->hints->toolIndex[0], -1);
-  EXPECT_EQ(Results(), std::vector<int>{101});
+  EXPECT_EQ(Results(), std::vector<int>{TOOL::kResultFromHRuler});
 }
 
 TEST_F(GuideTools, NodesOnTheHintsEdgesFollowWithTrackingButNotWithCtrl) {
@@ -312,7 +313,7 @@ TEST_F(GuideTools, TheGuidePairIsSnappedToNodeRowsAndColumnsAndRemovedOnlyBeyond
     EXPECT_TRUE(EditToolCurrent());
     EXPECT_EQ(G()->guides->hGuides->count, c.kept ? 1 : 0);
     EXPECT_EQ(G()->guides->vGuides->count, c.kept ? 1 : 0);
-    EXPECT_EQ(Results(), std::vector<int>{103});
+    EXPECT_EQ(Results(), std::vector<int>{TOOL::kResultFromCorner});
   }
 }
 

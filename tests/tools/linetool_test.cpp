@@ -81,7 +81,7 @@ TEST_F(LineTools, ARubberLineReportsItsEndsAndSnapsWithShift) {
     }
     Send(QEvent::MouseButtonRelease, Qt::NoButton, c.to, c.mods);
     EXPECT_EQ(view_->currentTool, owner);
-    ASSERT_EQ(owner->codes, std::vector<int>{201});
+    ASSERT_EQ(owner->codes, std::vector<int>{TOOL::kResultKnifeLine});
     EXPECT_EQ(owner->line.x0, 100);
     EXPECT_EQ(owner->line.y0, 100);
     if (std::string(c.name) == "shift 45") {
@@ -106,7 +106,7 @@ TEST_F(LineTools, AFontLineDroppedOnANodeRowTakesThatNodesY) {
   // A pointer row whose y differs from 700 by less than a pixel.
   Send(QEvent::MouseMove, Qt::LeftButton, QPoint(200, row), {});
   Send(QEvent::MouseButtonRelease, Qt::NoButton, QPoint(200, row), {});
-  ASSERT_EQ(owner->codes, std::vector<int>{203});
+  ASSERT_EQ(owner->codes, std::vector<int>{TOOL::kResultFontLine});
   EXPECT_EQ(owner->hline.code, -2);
   EXPECT_EQ(owner->hline.y, 700);
   owner->Finish();

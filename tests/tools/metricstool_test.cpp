@@ -167,7 +167,7 @@ TEST_F(MetricsTools, AnAnchorIsMovedOrRemovedByTheRightButton) {
   EXPECT_EQ(G()->anchors->anchors.items[0].x.value, 340);
   EXPECT_EQ(G()->anchors->anchors.items[0].y.value, 560);
   EXPECT_EQ(Undo(), std::vector<int>{20});
-  EXPECT_EQ(Results(), std::vector<int>{103});
+  EXPECT_EQ(Results(), std::vector<int>{TOOL::kResultFromCorner});
   EXPECT_EQ(view_->painter.skipAnchor, -1);
 
   Clear();
@@ -177,7 +177,7 @@ TEST_F(MetricsTools, AnAnchorIsMovedOrRemovedByTheRightButton) {
   EXPECT_TRUE(EditToolCurrent());
   EXPECT_EQ(G()->anchors->anchors.count, 0);
   EXPECT_EQ(Undo(), std::vector<int>{20});
-  EXPECT_EQ(Results(), std::vector<int>{103});
+  EXPECT_EQ(Results(), std::vector<int>{TOOL::kResultFromCorner});
   bool activeGlyph = false;
   for (const viewtest::Msg& m : main_->Of(UM_COMMAND)) activeGlyph |= m.w == 2015;
   EXPECT_TRUE(activeGlyph);

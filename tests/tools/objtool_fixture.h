@@ -101,11 +101,11 @@ class ObjectToolFixture : public viewtest::ViewFixture {
   }
   int Changed() { return int(main_->Of(UM_GLYPHCHANGED).size()); }
   // The codes of the results the edit tool passed on (UM_RULERMARKCLEAR
-  // carries code - 100).
+  // carries code - TOOL::kResultZoomRect).
   std::vector<int> Results() {
     std::vector<int> out;
     for (const Msg& m : frame_->Of(UM_RULERMARKCLEAR))
-      if (m.w >= 1 && m.w <= 3) out.push_back(int(m.w) + 100);
+      if (m.w >= 1 && m.w <= 3) out.push_back(int(m.w) + TOOL::kResultZoomRect);
     return out;
   }
   bool EditToolCurrent() { return view_->currentTool == edit_; }

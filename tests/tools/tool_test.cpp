@@ -538,19 +538,49 @@ TEST_F(EditTool, TheCursorFollowsTheSituation) {
     int situation;
   };
   const Case cases[] = {
-      {"erase mode", EDITMODE_ERASE, {}, {350, 300}, false, 10},
-      {"magic wand", EDITMODE_MAGICWAND, {}, {10, 10}, false, 11},
-      {"magic wand with shift", EDITMODE_MAGICWAND, {VK_SHIFT}, {10, 10}, false, 12},
-      {"scale", EDITMODE_SCALE, {}, {10, 10}, false, 13},
-      {"on a node", EDITMODE_EDIT, {}, {350, 300}, false, 0},
-      {"on a segment", EDITMODE_EDIT, {}, {220, 300}, false, 5},
-      {"on a selected node", EDITMODE_EDIT, {}, {350, 300}, true, 1},
-      {"break with ctrl and alt", EDITMODE_EDIT, {VK_CONTROL, VK_MENU}, {350, 300}, false, 8},
-      {"inside a segment, add corner", EDITMODE_CORNER, {}, {220, 300}, false, 9},
-      {"on nothing, add corner", EDITMODE_CORNER, {}, {220, 200}, false, 6},
-      {"on nothing, knife", EDITMODE_KNIFE, {}, {220, 200}, false, 7},
-      {"on nothing with ctrl", EDITMODE_EDIT, {VK_CONTROL}, {220, 200}, false, 11},
-      {"on nothing", EDITMODE_EDIT, {}, {220, 200}, false, -1},
+      {"erase mode", EDITMODE_ERASE, {}, {350, 300}, false, EDITTOOL::kSituationErase},
+      {"magic wand", EDITMODE_MAGICWAND, {}, {10, 10}, false, EDITTOOL::kSituationMagicWand},
+      {"magic wand with shift",
+       EDITMODE_MAGICWAND,
+       {VK_SHIFT},
+       {10, 10},
+       false,
+       EDITTOOL::kSituationMagicWandAdd},
+      {"scale", EDITMODE_SCALE, {}, {10, 10}, false, EDITTOOL::kSituationTransform},
+      {"on a node", EDITMODE_EDIT, {}, {350, 300}, false, EDITTOOL::kSituationOverPoint},
+      {"on a segment", EDITMODE_EDIT, {}, {220, 300}, false, EDITTOOL::kSituationOverSegment},
+      {"on a selected node",
+       EDITMODE_EDIT,
+       {},
+       {350, 300},
+       true,
+       EDITTOOL::kSituationOverSelection},
+      {"break with ctrl and alt",
+       EDITMODE_EDIT,
+       {VK_CONTROL, VK_MENU},
+       {350, 300},
+       false,
+       EDITTOOL::kSituationBreak},
+      {"inside a segment, add corner",
+       EDITMODE_CORNER,
+       {},
+       {220, 300},
+       false,
+       EDITTOOL::kSituationInsert},
+      {"on nothing, add corner",
+       EDITMODE_CORNER,
+       {},
+       {220, 200},
+       false,
+       EDITTOOL::kSituationAddPoint},
+      {"on nothing, knife", EDITMODE_KNIFE, {}, {220, 200}, false, EDITTOOL::kSituationKnife},
+      {"on nothing with ctrl",
+       EDITMODE_EDIT,
+       {VK_CONTROL},
+       {220, 200},
+       false,
+       EDITTOOL::kSituationMagicWand},
+      {"on nothing", EDITMODE_EDIT, {}, {220, 200}, false, EDITTOOL::kSituationNone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -562,7 +592,7 @@ TEST_F(EditTool, TheCursorFollowsTheSituation) {
   }
   g_options->EditChangeCursor = 0;
   EditMode = EDITMODE_EDIT;
-  EXPECT_EQ(edit_->SituationCursor(GPOINT{350, 300}), -1);
+  EXPECT_EQ(edit_->SituationCursor(GPOINT{350, 300}), EDITTOOL::kSituationNone);
 }
 
 TEST_F(EditTool, EscResetsTheActiveNodeAndShowsTheGlyphPage) {

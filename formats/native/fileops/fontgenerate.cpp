@@ -243,7 +243,8 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
   // The format has no slant: the user may let the glyphs be slanted.
   if (Interactive(list) && source->info.slant_angle != 0.0 && ask.ask) {
     bool slant = false;
-    if (!ask.ask(ask.context, 61254, 61255, "Automatically slant the font", &slant))
+    if (!ask.ask(ask.context, IDS_EXPORT_SLANT, IDS_EXPORT_ASK_CONTINUE,
+                 "Automatically slant the font", &slant))
       return kWriteCancelled;
     if (slant) flags |= TTE_SLANT;
   }
@@ -256,16 +257,18 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
     const bool unicodeChart =
         source->chartMode == kChartUnicodeRange || source->chartMode == kChartCodepage;
     if (unicodeChart && !unicode)
-      unicode = ask.ask(ask.context, 61250, 61251, nullptr, nullptr);
+      unicode = ask.ask(ask.context, IDS_EXPORT_UNICODE_MISMATCH, IDS_EXPORT_ASK_UNICODE, nullptr,
+                        nullptr);
     else if (!unicodeChart && unicode)
-      unicode = !ask.ask(ask.context, 61252, 61253, nullptr, nullptr);
+      unicode =
+          !ask.ask(ask.context, IDS_EXPORT_NAMES_MISMATCH, IDS_EXPORT_ASK_NAMES, nullptr, nullptr);
   }
   if (Interactive(list)) {
     const int contours = CheckOpenContours(list, source);
     if (contours == kContoursCancel) return kWriteCancelled;
     if (contours == kContoursClosed) flags |= TTE_SKIP_OPEN;
   }
-  WORKSCOPE work(list, 59574, 59570);
+  WORKSCOPE work(list, IDS_EXPORTING_TRUETYPE, IDS_WORKING);
   // Kept instructions were made for the em size of the imported font.
   if (Interactive(list) && ask.upmWarning && ask.upmWarningOn && s.TTEHint &&
       (s.TTEAutohint || s.TTEVisual) && s.TTEKeep && source->ttinfo.head_units_per_em != 0 &&
@@ -375,7 +378,7 @@ int WriteType1(FONTLIST* list, FONT* font, const std::string& target, bool pfa, 
     if (!ask.encodingExport(ask.context, &chosen)) return kWriteCancelled;
     font->info.ms_charset = chosen;
   }
-  WORKSCOPE work(list, 59575, 59570);
+  WORKSCOPE work(list, IDS_EXPORTING_TYPE1, IDS_WORKING);
   uint16 flags = uint16(mode);
   if (contours == kContoursClosed) flags |= T1E_OMIT_OPEN_CONTOURS;
   if (s.T1Autohint) flags |= T1E_AUTOHINT;
@@ -438,7 +441,7 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
   font->PrepareForGeneration(Profile::Instance().GetInt("Options", "GenerateSpace", 1)
                                  ? prepare | FONT::kPrepareSpace
                                  : prepare);
-  WORKSCOPE work(list, 59593, 59570);
+  WORKSCOPE work(list, IDS_EXPORTING_OPENTYPE, IDS_WORKING);
   TEMPFOLDER folder;
   if (!folder.ok()) {
     CompilerMessageSink(3, "no private temporary folder can be made");

@@ -57,6 +57,21 @@ struct FONTLISTITEM {
   void Destroy();
 };
 
+// The string ids the writers give the prompts (captions, messages and
+// questions); the window layer's string table holds their texts.
+enum : uint32 {
+  IDS_WORKING = 59570,
+  IDS_EXPORTING_TRUETYPE = 59574,
+  IDS_EXPORTING_TYPE1 = 59575,
+  IDS_EXPORTING_OPENTYPE = 59593,  // without a text in the table: no caption
+  IDS_EXPORT_UNICODE_MISMATCH = 61250,
+  IDS_EXPORT_ASK_UNICODE = 61251,
+  IDS_EXPORT_NAMES_MISMATCH = 61252,
+  IDS_EXPORT_ASK_NAMES = 61253,
+  IDS_EXPORT_SLANT = 61254,
+  IDS_EXPORT_ASK_CONTINUE = 61255,
+};
+
 class FONTLIST {
  public:
   static constexpr int32 kMaxInMemory = 2048;

@@ -55,7 +55,7 @@ inline HINTED_GLYPH PrepareGlyph(FONT& font, int index, bool visual = false) {
   HINTED_GLYPH h;
   h.copy = std::make_unique<GLYPH>(font.GetGlyph(index));
   GLYPH* g = h.copy.get();
-  if (g->HasData(0x20)) g->Decompose(font.glyphs, 1);
+  if (g->HasData(GLYPH::kDataComponents)) g->Decompose(font.glyphs, 1);
   bool cubic = false;
   for (int32 n = 0; n < g->count && !cubic; ++n) cubic = g->GetNode(n)->Type() == nCURVE;
   if (cubic) g->ToTrueTypeCurves();
@@ -67,7 +67,7 @@ inline HINTED_GLYPH PrepareGlyph(FONT& font, int index, bool visual = false) {
     h.in->LoadFromGlyph(g);
     return h;
   }
-  if (!g->HasData(0x2 | 0x4 | 0x100 | 0x200)) {
+  if (!g->HasData(GLYPH::kDataHints | GLYPH::kDataLinks)) {
     int16 zones[60];
     for (int i = 0; i < 30; ++i) zones[2 * i] = 0, zones[2 * i + 1] = 21;
     int count = 0;
