@@ -393,7 +393,7 @@ bool EFFECT_GRADIENT::RewriteFrom(GLYPH* glyph, FONT*, int s) {
   glyph->Changed();
   const int M = glyph->masters;
   std::unique_ptr<CONTOUR> open;
-  if (NotFillOpen()) open.reset(glyph->CopyOpenContours());
+  if (NotFillOpen()) open = glyph->CopyOpenContours();
   SRECT box;
   glyph->GetBounds(s, &box, nullptr, 0.0);
   const double step = double(endPosition - beginPosition) / stripes;

@@ -282,7 +282,7 @@ int OpBoolean(int master, GLYPH* g, FONT*, int test, void* data) {
   const int code = kind == 1   ? g->GetIntersection(master, 0x1000)
                    : kind == 2 ? g->DeleteIntersection(master, 0x1000)
                                : g->RemoveOverlap(master, 0x1000);
-  if (code == kBooleanNotCompatible && batch) batch->skipped.push_back(g->name ? g->name : "");
+  if (code == kBooleanNotCompatible && batch) batch->skipped.push_back(g->GetName() ? g->GetName() : "");
   return 1;
 }
 
