@@ -95,7 +95,7 @@ int GLYPH::SetMasterOutline(const CONTOUR* o, int32 w, int m, int flags) {
     drawing.Assign(*o);
     if (drawing.IsOutlineClockwise(0) != IsOutlineClockwise(0)) drawing.Reverse(nullptr);
     int matched = 0;
-    delete BlendOutlines(&matched, &drawing, this, 0, m, -1.0);
+    BlendOutlines(&matched, &drawing, this, 0, m, -1.0);  // makes this glyph compatible only
     int result = kMasterMatched;
     if (matched) {
       OPTIMIZER optimizer;
