@@ -22,7 +22,7 @@ bool ComponentsOnly(const GLYPH& g) { return g.components && g.components->count
 
 const char* NameOfGlyph(const FONT* font, int32 index) {
   const GLYPH* g = font->GetGlyph(index);
-  return g && g->name && g->name[0] ? g->name : nullptr;
+  return g && g->GetName() && g->GetName()[0] ? g->GetName() : nullptr;
 }
 
 // Both made only of components, as many, the k-th of each naming glyphs of
@@ -117,23 +117,23 @@ BLEND_FONTS_RESULT BlendFonts(const FONT* f1, const FONT* f2, FONT* destination,
   for (int32 i = 0; i < n; ++i) {
     const GLYPH* g1 = f1->GetGlyph(i);
     int32 at = -1;
-    if (!g1 || !g1->name || !g1->name[0] || !f2->FindGlyph(g1->name, &at, true) || at < 0 || !f2->GetGlyph(at)) {
+    if (!g1 || !g1->GetName() || !g1->GetName()[0] || !f2->FindGlyph(g1->GetName(), &at, true) || at < 0 || !f2->GetGlyph(at)) {
       if (progress && !progress(i)) break;
       continue;
     }
     const GLYPH* g2 = f2->GetGlyph(at);
     int32 existing = -1;
-    if (!mm && d != result.created) d->FindGlyph(g1->name, &existing, true);
+    if (!mm && d != result.created) d->FindGlyph(g1->GetName(), &existing, true);
     if (filter && (existing < 0 || existing >= int32(filter->size()) || !(*filter)[size_t(existing)])) continue;
 
     GLYPH A(g1, 0, nullptr), B(g2, 0, nullptr);
     // The destination glyph of that name, or a new one.
     auto target = [&]() -> std::pair<GLYPH*, int32> {
       int32 index = -1;
-      if (d->FindGlyph(g1->name, &index, true) && index >= 0 && d->GetGlyph(index))
+      if (d->FindGlyph(g1->GetName(), &index, true) && index >= 0 && d->GetGlyph(index))
         return {d->GetGlyph(index), index};
       auto* g = new GLYPH(1);
-      g->SetGlyphName(g1->name);
+      g->SetGlyphName(g1->GetName());
       g->CopyUnicodes(&A);
       index = d->AddGlyph(g, 0);
       return {d->GetGlyph(index), index};
@@ -171,7 +171,7 @@ BLEND_FONTS_RESULT BlendFonts(const FONT* f1, const FONT* f2, FONT* destination,
                                static_cast<int16>(Mix(A.metrics[0].y, advanceB.y, a1)));
         G->Changed();
       } else {
-        GLYPH* M = A.AddAxis();
+        std::unique_ptr<GLYPH> M = A.AddAxis();
         if (!M) continue;
         for (int k = 0; k < K && M->components; ++k) {
           M->components->items[k].shift[1] = shiftOfB(k);
@@ -179,7 +179,7 @@ BLEND_FONTS_RESULT BlendFonts(const FONT* f1, const FONT* f2, FONT* destination,
         }
         M->metrics[0] = A.metrics[0];
         M->metrics[1] = advanceB;
-        componentGlyphs.push_back(d->AddGlyph(M, 0));
+        componentGlyphs.push_back(d->AddGlyph(M.release(), 0));
       }
       ++result.blended;
       continue;
@@ -228,16 +228,16 @@ BLEND_FONTS_RESULT BlendFonts(const FONT* f1, const FONT* f2, FONT* destination,
       }
     } else {
       if (B.hints) B.hints->LinksToHints(&B);
-      GLYPH* M = B.AddAxis();
+      std::unique_ptr<GLYPH> M = B.AddAxis();
       if (M) {
         M->Changed();
         const int r0 = M->SetMasterOutline(&A, Packed(A.metrics[0]), 0,
                                            settings.doNotInterpolateCompatible ? 6 : 0);
         if (r0 == GLYPH::kMasterToMask || r0 == GLYPH::kMasterUnchanged) result.unmatched = true;
-        if (M->hints) M->hints->HintsToLinks(M, 0, 0, -1);
+        if (M->hints) M->hints->HintsToLinks(M.get(), 0, 0, -1);
         M->metrics[0] = A.metrics[0];
         M->metrics[1] = B.metrics[0];
-        d->AddGlyph(M, 0);
+        d->AddGlyph(M.release(), 0);
         ++result.blended;
       }
     }

@@ -18,10 +18,9 @@ void GLYPHSET_SNAPSHOT::Remember(const FONT* font, int32 i) {
   for (const COPY& c : copies)
     if (c.index == i) return;
   int32 size = 0;
-  uint8* bytes = WriteGlyphSnapshot(font->GetGlyph(i), &size);
+  HEAPBYTES bytes = WriteGlyphSnapshot(font->GetGlyph(i), &size);
   if (!bytes) return;
-  COPY c{i, std::vector<uint8>(bytes, bytes + size)};
-  std::free(bytes);
+  COPY c{i, std::vector<uint8>(bytes.get(), bytes.get() + size)};
   copies.push_back(std::move(c));
 }
 
@@ -29,14 +28,12 @@ bool GLYPHSET_SNAPSHOT::Restore(FONT* font) {
   bool all = true;
   for (const COPY& c : copies) {
     GLYPH* target = GlyphExists(font, c.index) ? font->GetGlyph(c.index) : nullptr;
-    GLYPH* copy = ReadGlyphSnapshot(c.bytes.data(), int32(c.bytes.size()));
+    std::unique_ptr<GLYPH> copy = ReadGlyphSnapshot(c.bytes.data(), int32(c.bytes.size()));
     if (!target || !copy) {
-      delete copy;
       all = false;
       continue;
     }
-    target->CopyFrom(copy);
-    delete copy;
+    target->CopyFrom(copy.get());
   }
   if (font && !copies.empty()) font->modified = 1;
   return all;

@@ -152,7 +152,7 @@ int ACTION_MAKELAYER::Apply(GLYPH* glyph, FONT* font, int master) {
     }
   }
   if (glyph->metrics) {
-    SPOINT* a = glyph->metrics;
+    SPOINT* a = glyph->metrics.data();
     a[t].x = static_cast<int16>(a[c].x + a[e].x - a[b].x);
     a[t].y = static_cast<int16>(a[c].y + a[e].y - a[b].y);
   }

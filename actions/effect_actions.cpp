@@ -69,8 +69,7 @@ int ACTION_BOLD::BoldFrom(GLYPH* glyph, FONT* font, int s, bool all) {
     par.vertical = vWeight;
     par.join = roundCorners ? 1 : 3;
     par.Build(0);
-    o.reset(par.result);
-    par.result = nullptr;
+    o = std::move(par.result);
   }
   if (!o) o = std::make_unique<CONTOUR>(M);
   std::unique_ptr<CONTOUR> k(NotFillOpen() ? o->CopyOpenContours() : nullptr);

@@ -34,8 +34,7 @@ std::unique_ptr<CONTOUR> OffsetOutline(const CONTOUR& source, int s, double d, b
   par.vertical = d;
   par.join = 3;
   par.Build(openFlag ? 1 : 0);
-  std::unique_ptr<CONTOUR> out(par.result);
-  par.result = nullptr;
+  std::unique_ptr<CONTOUR> out = std::move(par.result);
   if (!out) out = std::make_unique<CONTOUR>(source.masters);
   return out;
 }
@@ -361,8 +360,7 @@ bool EFFECT_3D::RewriteFrom(GLYPH* glyph, FONT*, int s) {
     par.horizontal = par.vertical = 3.0;
     par.join = 3;
     par.Build(0);
-    b.reset(par.result);
-    par.result = nullptr;
+    b = std::move(par.result);
   }
   if (!b) b = std::make_unique<CONTOUR>(M);
   if (MergeOverlaps(b.get(), s) != 0) return false;
@@ -393,7 +391,7 @@ bool EFFECT_GRADIENT::RewriteFrom(GLYPH* glyph, FONT*, int s) {
   glyph->Changed();
   const int M = glyph->masters;
   std::unique_ptr<CONTOUR> open;
-  if (NotFillOpen()) open.reset(glyph->CopyOpenContours());
+  if (NotFillOpen()) open = glyph->CopyOpenContours();
   SRECT box;
   glyph->GetBounds(s, &box, nullptr, 0.0);
   const double step = double(endPosition - beginPosition) / stripes;

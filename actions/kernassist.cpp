@@ -227,7 +227,7 @@ std::string KERNASSIST::KernFeatureText() const {
   std::string out;
   if (!font) return out;
   const int32 classes = std::min(int32(items.size()), font->classes.count);
-  auto name = [this](int32 g) { return std::string(font->GetGlyph(g)->name); };
+  auto name = [this](int32 g) { return std::string(font->GetGlyph(g)->GetName()); };
   auto cname = [this](int32 c) { return ClassNameOf(font->classes.items[c]); };
   auto line = [](std::string* block, const std::string& a, const std::string& b, int v) {
     *block += "   pos " + a + " " + b + " " + std::to_string(v) + ";\r";
@@ -380,7 +380,7 @@ bool KERNASSIST::ImportEquivalence(const std::vector<uint8>& bytes) {
     for (size_t k = 1; k + 1 < len; ++k) {
       const int32 g = font->GlyphOfCode(uint8(word[k]));
       if (!GlyphExists(font, g) || !font->GetGlyph(g)->name) continue;
-      text += font->GetGlyph(g)->name;
+      text += font->GetGlyph(g)->GetName();
       if (k == 1) {
         text += "'";
         key = g;

@@ -242,12 +242,12 @@ bool METRICSASSIST::ImportEquivalence(const std::vector<uint8>& bytes) {
     const int32 key = font->GlyphOfCode(int32(code));
     if (!GlyphExists(font, key) || !font->GetGlyph(key)->name) continue;
     const int32 d = font->classes.count;
-    std::string text = "_ves" + std::to_string(d) + ": " + font->GetGlyph(key)->name + "' ";
+    std::string text = "_ves" + std::to_string(d) + ": " + font->GetGlyph(key)->GetName() + "' ";
     const std::vector<int32> codes = ParseCharacterList(line.substr(open + 1, close - open));
     for (size_t k = 0; k < codes.size(); ++k) {
       const int32 g = font->GlyphOfCode(codes[k]);
       if (!GlyphExists(font, g) || !font->GetGlyph(g)->name) continue;
-      text += font->GetGlyph(g)->name;
+      text += font->GetGlyph(g)->GetName();
       if (k + 1 < codes.size()) text += " ";
     }
     const int32 c = AppendClass(font, text);

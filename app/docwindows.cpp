@@ -114,7 +114,7 @@ FontInfoRunner& InfoRunner() {
 // One glyph of the metrics text by the font's display mode.
 void AppendGlyph(QString* out, const FONT* font, int32 cell, const GLYPH* glyph) {
   if (!glyph) return;
-  const QString name = QStringLiteral("/") + QString::fromLatin1(glyph->name ? glyph->name : "");
+  const QString name = QStringLiteral("/") + QString::fromLatin1(glyph->GetName() ? glyph->GetName() : "");
   // Cell codes are characters of code page 1252.
   static const char16_t high[32] = {
       0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,

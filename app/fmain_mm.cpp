@@ -144,7 +144,7 @@ int CMainCommands::ApplyAssignMaster(const MainDialogRunners::AssignMasterResult
     if (CurrentFont() != font || g_fontList.GetFont(result.sourceFont) != source) break;
     GLYPH* g = font->GetGlyph(i);
     int32 at = -1;
-    if (!g || !g->name || !source->FindGlyph(g->name, &at, false) || at < 0) continue;
+    if (!g || !g->GetName() || !source->FindGlyph(g->GetName(), &at, false) || at < 0) continue;
     const GLYPH* from = source->GetGlyph(at);
     if (!from) continue;
     GLYPH copy(from);

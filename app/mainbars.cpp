@@ -246,7 +246,7 @@ void FMAIN::UpdatePanes() {
   for (QLabel* pane : panes_) {
     switch (ControlId(pane)) {
       case ID_INDICATOR_GLYPH_NAME:
-        pane->setText(glyph && glyph->name ? QString::fromLatin1(glyph->name)
+        pane->setText(glyph && glyph->GetName() ? QString::fromLatin1(glyph->GetName())
                                            : QStringLiteral("---"));
         pane->setEnabled(glyph != nullptr);
         break;

@@ -62,9 +62,9 @@ T* Tagged(T* control, int id) {
 }
 
 struct CodeText {
-  char* text;
-  explicit CodeText(const CONTOUR* c) : text(ShapeCode(c, kShapeStep)) {}
-  ~CodeText() { delete[] text; }
+  std::unique_ptr<char[]> code;
+  const char* text;
+  explicit CodeText(const CONTOUR* c) : code(ShapeCode(c, kShapeStep)), text(code.get()) {}
 };
 
 }  // namespace

@@ -447,14 +447,13 @@ int CTTCustomTablesDlg::DoModal() {
   list->setColumnWidth(0, 70);
   list->setColumnWidth(1, 60);
   if (font) {
-    for (int32 i = 0; i < font->truetypetables.count; ++i) {
-      const FONTTABLE* t = font->truetypetables.items[i];
-      if (!t) continue;
+    for (int32 i = 0; i < int32(font->truetypetables.size()); ++i) {
+      const FONTTABLE& t = font->truetypetables[size_t(i)];
       char tag[5] = {};
-      TagWordToChars(t->tag, tag);
+      TagWordToChars(t.tag, tag);
       auto* item = new QTreeWidgetItem(list);
       item->setText(0, QString::fromLatin1(tag, 4));
-      item->setText(1, QString::number(t->length));
+      item->setText(1, QString::number(t.data.size()));
       if (IsSafeTable(tag)) item->setText(2, QStringLiteral("'safe' table"));
       item->setData(0, Qt::UserRole, i);
       item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -471,8 +470,8 @@ void CTTCustomTablesDlg::accept() {
     for (int r = 0; r < list->topLevelItemCount(); ++r) {
       const QTreeWidgetItem* item = list->topLevelItem(r);
       const int i = item->data(0, Qt::UserRole).toInt();
-      if (i < 0 || i >= font->truetypetables.count || !font->truetypetables.items[i]) continue;
-      int32& flags = font->truetypetables.items[i]->reserved;
+      if (i < 0 || i >= int32(font->truetypetables.size())) continue;
+      int32& flags = font->truetypetables[size_t(i)].reserved;
       if (doNotExport || item->checkState(0) != Qt::Checked)
         flags |= 1;
       else
@@ -485,8 +484,7 @@ void CTTCustomTablesDlg::accept() {
 void CTTCustomTablesDlg::reject() {
   // Escape writes every table.
   if (font)
-    for (int32 i = 0; i < font->truetypetables.count; ++i)
-      if (FONTTABLE* t = font->truetypetables.items[i]) t->reserved &= ~1;
+    for (FONTTABLE& t : font->truetypetables) t.reserved &= ~1;
   QDialog::reject();
 }
 

@@ -292,7 +292,7 @@ void CFontChart::DrawStatusMarks(CANVAS& canvas, const GRECT& pic, GLYPH* glyph,
       (glyph->state & kStateMaskCompared))
     canvas.BlitBitmap(icons, pic.right - 2, pic.top - 1, 3, 3,
                       (glyph->state & kStateMaskCompatible) ? 32 : 27, 0, SRCCOPY);
-  if (font->default_character && glyph->name && std::strcmp(glyph->name, font->default_character) == 0)
+  if (font->default_character && glyph->GetName() && std::strcmp(glyph->GetName(), font->default_character) == 0)
     canvas.BlitBitmap(icons, pic.left - 1, pic.bottom - 5, 9, 4, 35, 0, SRCAND);
   if (opened) canvas.CloseBitmapDC();
 }
@@ -328,8 +328,8 @@ void CFontChart::FindByPrefix(const char* text) {
   for (int i = 0; i < n; i++) {
     const GLYPH* glyph = font->GetGlyph(i);
     if (!glyph || !glyph->name) continue;
-    const size_t nameLen = std::strlen(glyph->name);
-    if (nameLen < len || nameLen >= 256 || std::strncmp(glyph->name, text, len) != 0) continue;
+    const size_t nameLen = std::strlen(glyph->GetName());
+    if (nameLen < len || nameLen >= 256 || std::strncmp(glyph->GetName(), text, len) != 0) continue;
     if (nameLen < bestLen) {
       best = i;
       bestLen = nameLen;

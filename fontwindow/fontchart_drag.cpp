@@ -69,7 +69,7 @@ std::vector<std::string> ShownGlyphNames(const FONT* font, const std::vector<int
   std::vector<std::string> names;
   for (int32 g : order) {
     const GLYPH* glyph = font->GetGlyph(g);
-    names.emplace_back(glyph->name ? glyph->name : "");
+    names.emplace_back(glyph->GetName() ? glyph->GetName() : "");
   }
   return names;
 }
@@ -91,7 +91,7 @@ GLYPH* PrepareCopy(const GLYPH* source, const FONT* from, const FONT* to,
   }
   copy->DropTTData();
   if (copy->ttProgram && from != to) {
-    programsLost->emplace_back(copy->name ? copy->name : "");
+    programsLost->emplace_back(copy->GetName() ? copy->GetName() : "");
     copy->DropTTProgram();
   }
   return copy;
@@ -312,7 +312,7 @@ void CFontChart::OnDrop(int kind) {
     auto twinOf = [&](int32 sourceGlyph) -> int32 {
       const GLYPH* original = sourceFont->GetGlyph(sourceGlyph);
       int32 twin = -1;
-      if (!original || !original->name || !font->FindGlyph(original->name, &twin, false)) return -1;
+      if (!original || !original->GetName() || !font->FindGlyph(original->GetName(), &twin, false)) return -1;
       const GLYPH* candidate = font->GetGlyph(twin);
       return candidate && candidate->IsSameShape(original) ? twin : -1;
     };

@@ -237,7 +237,7 @@ void CFontPrint::DrawDetailCell(const GRECT& c, int k, GLYPH* g) {
   // 2. The text column.
   const int x = in.right + H7 + 2 * lineGap;
   int y = c.top;
-  Text(x, y, TA_LEFT | TA_TOP, kFont7, kBlack, AnsiToQString(g->name));
+  Text(x, y, TA_LEFT | TA_TOP, kFont7, kBlack, AnsiToQString(g->GetName()));
   y += H7;
   QString codes = QStringLiteral("Index: %1, Unicode: ").arg(font->GetCellGlyphIndex(k));
   for (int i = 0; i < g->GetUnicodeCount(); ++i) {

@@ -185,7 +185,8 @@ struct StrokeRun {
 int OpExpandStrokes(int, GLYPH* g, FONT*, int test, void* data) {
   if (test) return g->HasData(GLYPH::kDataNodes);
   bool differs = false;
-  CONTOUR* r = RunOnEveryMaster(g, [g](int m) { return ExpandStrokes(g, m, 1); }, &differs);
+  std::unique_ptr<CONTOUR> r =
+      RunOnEveryMaster(g, [g](int m) { return ExpandStrokes(g, m, 1); }, &differs);
   if (!r) {
     static_cast<StrokeRun*>(data)->skipped.push_back(g->GetName() ? g->GetName() : "");
     return 0;
@@ -194,7 +195,7 @@ int OpExpandStrokes(int, GLYPH* g, FONT*, int test, void* data) {
   if (g->hints) g->hints->BeginEdit(g);
   g->CONTOUR::Assign(*r);
   if (g->hints) g->hints->EndEdit(g);
-  delete r;
+  r.reset();
   g->DropTrueType();
   g->UpdateNodeFlags(nullptr);
   g->Changed();
@@ -282,7 +283,7 @@ int OpBoolean(int master, GLYPH* g, FONT*, int test, void* data) {
   const int code = kind == 1   ? g->GetIntersection(master, 0x1000)
                    : kind == 2 ? g->DeleteIntersection(master, 0x1000)
                                : g->RemoveOverlap(master, 0x1000);
-  if (code == kBooleanNotCompatible && batch) batch->skipped.push_back(g->name ? g->name : "");
+  if (code == kBooleanNotCompatible && batch) batch->skipped.push_back(g->GetName() ? g->GetName() : "");
   return 1;
 }
 

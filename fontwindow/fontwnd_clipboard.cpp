@@ -106,12 +106,12 @@ std::vector<std::string> OverwrittenNames(const FONT* font, const std::vector<in
     for (int c : cells) {
       const int32 g = font->GetCellGlyphIndex(c);
       if (g < 0 || g >= n) continue;
-      if (--left[size_t(g)] == 0) names.emplace_back(font->GetGlyph(g)->name ? font->GetGlyph(g)->name : "");
+      if (--left[size_t(g)] == 0) names.emplace_back(font->GetGlyph(g)->GetName() ? font->GetGlyph(g)->GetName() : "");
     }
   } else {
     for (int c : cells) {
       const int32 g = font->GetCellGlyphIndex(c);
-      if (g >= 0 && g < n) names.emplace_back(font->GetGlyph(g)->name ? font->GetGlyph(g)->name : "");
+      if (g >= 0 && g < n) names.emplace_back(font->GetGlyph(g)->GetName() ? font->GetGlyph(g)->GetName() : "");
     }
   }
   return names;
@@ -303,7 +303,7 @@ void FCHART::PasteSingleGlyph() {
   }
   int flags = 0;
   if (GLYPH* shown = font->GetCellGlyph(cell); shown && (!font->IsUnicodeChart() || shown->GetUnicodeCount() < 2)) {
-    flags = AskReplace({shown->name ? shown->name : ""});
+    flags = AskReplace({shown->GetName() ? shown->GetName() : ""});
     if (flags < 0) {
       delete glyph;
       return;
@@ -374,7 +374,7 @@ void FCHART::PasteCollection(bool append) {
       if (!sameFont && (glyph->ttData || glyph->ttProgram)) {
         // The hinting program names the source font's storage and functions;
         // it cannot run in another font, and the instructions go with it.
-        if (glyph->ttProgram) programsLost.emplace_back(glyph->name ? glyph->name : "");
+        if (glyph->ttProgram) programsLost.emplace_back(glyph->GetName() ? glyph->GetName() : "");
         glyph->DropTrueType();
       }
       glyph->CheckMaskCompatible();

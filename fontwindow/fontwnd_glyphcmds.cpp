@@ -63,7 +63,7 @@ std::vector<std::string> ReplacedNames(const FONT* font, const std::vector<int>&
     const int32 g = font->GetCellGlyphIndex(c);
     if (g < 0 || g >= n || !font->GetGlyph(g)) continue;
     if (font->IsUnicodeChart() && --left[size_t(g)] != 0) continue;
-    names.emplace_back(font->GetGlyph(g)->name ? font->GetGlyph(g)->name : "");
+    names.emplace_back(font->GetGlyph(g)->GetName() ? font->GetGlyph(g)->GetName() : "");
   }
   return names;
 }
@@ -127,7 +127,7 @@ bool FCHART::OnUpdateGlyphCommand(CmdUI& ui) {
     case ID_FONT_SELECT_DEFAULT: {
       const GLYPH* g = ready && chart->current >= 0 ? font->GetCellGlyph(chart->current) : nullptr;
       ui.Enable(g && g->name &&
-                (!font->default_character || std::strcmp(g->name, font->default_character) != 0));
+                (!font->default_character || std::strcmp(g->GetName(), font->default_character) != 0));
       return true;
     }
     case ID_GENERATE_TEMPLATE_FONT:
@@ -177,10 +177,9 @@ void FCHART::OnUndoRedo(bool redo) {
   // A glyph selected in several cells (its Unicode values) steps once.
   for (int32 g : SelectedGlyphs(font, chart)) {
     GLYPH* present = font->GetGlyph(g);
-    GLYPH* state = redo ? font->undo->Redo(g) : font->undo->Undo(present, g);
+    std::unique_ptr<GLYPH> state = redo ? font->undo->Redo(g) : font->undo->Undo(present, g);
     if (!state) continue;
-    present->CopyFrom(state);
-    delete state;
+    present->CopyFrom(state.get());
     font->ClearNameIndex();
     font->modified = 1;
     SendToMainWindow(UM_FONTCHANGED, WParam(g), PtrParam(font));
@@ -234,7 +233,7 @@ void FCHART::OnSelectDefault() {
   if (!g || !g->name) return;
   int32 former = -1;
   if (font->default_character) font->FindGlyph(font->default_character, &former, false);
-  SetString(&font->default_character, g->name);
+  SetString(&font->default_character, g->GetName());
   font->modified = 1;
   if (former >= 0) chart->InvalidateCell(font->FindCellOfGlyph(former));
   chart->InvalidateCell(chart->current);
@@ -319,13 +318,13 @@ void FCHART::OnExpandNamesFile() {
     if (!g || !g->name || !g->name[0]) continue;
     // Codes are 16-bit; 0xFFFF means none.
     if (i >= NAMETABLE::kNone) break;
-    const int32 entry = g_nameTable->FindName(g->name);
+    const int32 entry = g_nameTable->FindName(g->GetName());
     if (entry >= 0) {
       if (replace) g_nameTable->entries.items[entry].unicode = uint16(i);
       continue;
     }
-    if (!added.insert(g->name).second || g_nameTable->entries.count >= NAMETABLE::kMaxEntries) continue;
-    NAMEENTRY e(g->name, uint16(i));
+    if (!added.insert(g->GetName()).second || g_nameTable->entries.count >= NAMETABLE::kMaxEntries) continue;
+    NAMEENTRY e(g->GetName(), uint16(i));
     g_nameTable->entries.Append(&e, 1);
   }
   if (!g_nameTable->Save("STANDARD.NAM"))

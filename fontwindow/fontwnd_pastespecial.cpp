@@ -146,14 +146,14 @@ void FCHART::OnPasteSpecial() {
 
     // The copied glyph as the source font knows it, for a reference.
     int32 base = -1;
-    if ((layers & kLayerReference) && glyph->name) source->FindGlyph(glyph->name, &base, false);
+    if ((layers & kLayerReference) && glyph->GetName()) source->FindGlyph(glyph->GetName(), &base, false);
     // A glyph cannot be built from itself.
     if (base == index) base = -1;
     target->AssignParts(glyph, int(layers), base, font->glyphs, source->glyphs);
 
     int32 named = -1;
     if ((layers & (kLayerLeftKerning | kLayerRightKerning)) && glyph->name &&
-        font->FindGlyph(glyph->name, &named, false) && named >= 0) {
+        font->FindGlyph(glyph->GetName(), &named, false) && named >= 0) {
       if (layers & kLayerLeftKerning) CopyLeftKerning(font, named, index);
       if (layers & kLayerRightKerning) CopyRightKerning(font->GetGlyph(named), target);
     }

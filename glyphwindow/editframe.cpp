@@ -259,13 +259,13 @@ void CEditFrame::Undo() {
     return;
   }
   // The store keeps the present state for redo.
-  GLYPH* snapshot = font->undo->Undo(Glyph(), GlyphIndex());
+  std::unique_ptr<GLYPH> snapshot = font->undo->Undo(Glyph(), GlyphIndex());
   if (!snapshot) {
     // An unreadable snapshot: the store is as it was and so is the glyph.
     QApplication::beep();
     return;
   }
-  ApplySnapshot(snapshot, false);
+  ApplySnapshot(std::move(snapshot), false);
 }
 
 void CEditFrame::Redo() {
@@ -275,22 +275,22 @@ void CEditFrame::Redo() {
     QApplication::beep();
     return;
   }
-  GLYPH* snapshot = font->undo->Redo(GlyphIndex());
+  std::unique_ptr<GLYPH> snapshot = font->undo->Redo(GlyphIndex());
   if (!snapshot) {
     QApplication::beep();
     return;
   }
-  ApplySnapshot(snapshot, true);
+  ApplySnapshot(std::move(snapshot), true);
 }
 
-void CEditFrame::ApplySnapshot(GLYPH* snapshot, bool redo) {
+void CEditFrame::ApplySnapshot(std::unique_ptr<GLYPH> snapshot, bool redo) {
   FONT* font = Font();
   const int index = GlyphIndex();
   const int kind = snapshot->undoKind;
   if (TOOL* t = view->currentTool) t->OnGlyphChanging(index);
   GLYPH* glyph = font->GetGlyph(index);
   if (glyph) {
-    glyph->CopyFrom(snapshot);
+    glyph->CopyFrom(snapshot.get());
     // The snapshot keeps the current node and its part.
     glyph->activeNode = snapshot->activeNode < glyph->count ? snapshot->activeNode : -1;
     glyph->activePart = snapshot->activePart;
@@ -307,15 +307,13 @@ void CEditFrame::ApplySnapshot(GLYPH* snapshot, bool redo) {
         SendToMain(UM_PROPERTIES, 0, 0);
       }
     }
-    delete snapshot;
+    snapshot.reset();
     // The copy replaced the nodes: the view's own pointers follow.
     view->SetFontAndGlyph(font, index);
     glyph->BuildNodeIndex();
   } else if (font->glyphs && index >= 0 && index < font->glyphs->count) {
-    *font->glyphs->At(index) = snapshot;
+    *font->glyphs->At(index) = snapshot.release();
     SetGlyph(index, false);
-  } else {
-    delete snapshot;
   }
   if (TOOL* t = view->currentTool) {
     if (!redo && kind == 15555)

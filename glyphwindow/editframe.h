@@ -333,7 +333,7 @@ class CEditFrame : public QMainWindow, public MessageTarget, public CommandTarge
   void AnnounceChanged();
 
  private:
-  void ApplySnapshot(GLYPH* snapshot, bool redo);
+  void ApplySnapshot(std::unique_ptr<GLYPH> snapshot, bool redo);
 };
 
 // Mask to Master's remembered answer (0 none, else the answer plus 1).

@@ -702,7 +702,7 @@ void CEditFrame::RunOutlineOperation(int id) {
     case ID_OUTLINE_EXPAND_STROKES:
     case ID_OUTLINE_PARALLEL_PATH: {
       if (g->count < 1 || HasLockFlag(kLockOutline)) return;
-      std::function<CONTOUR*(int)> op;
+      std::function<std::unique_ptr<CONTOUR>(int)> op;
       if (id == ID_OUTLINE_EXPAND_STROKES) {
         CStrokeOptions dlg(this);
         dlg.LoadOptions();
@@ -721,15 +721,13 @@ void CEditFrame::RunOutlineOperation(int id) {
         const int side = CParallelDlg::side;
         const int drop = CParallelDlg::removeOriginal ? kParallelDropSource : 0;
         const bool closed = CParallelDlg::closedContour != 0;
-        op = [g, offsets, side, drop, closed](int master) -> CONTOUR* {
-          CONTOUR* out = MakeParallelPath(g, master, offsets, (side == 0 ? kParallelLeft : 0) | drop);
+        op = [g, offsets, side, drop, closed](int master) -> std::unique_ptr<CONTOUR> {
+          std::unique_ptr<CONTOUR> out =
+              MakeParallelPath(g, master, offsets, (side == 0 ? kParallelLeft : 0) | drop);
           if (side != 2 || !out) return out;
-          std::unique_ptr<CONTOUR> left(
-              MakeParallelPath(g, master, offsets, kParallelLeft | kParallelDropSource));
-          if (!left) {
-            delete out;
-            return nullptr;
-          }
+          std::unique_ptr<CONTOUR> left =
+              MakeParallelPath(g, master, offsets, kParallelLeft | kParallelDropSource);
+          if (!left) return nullptr;
           // Both sides of one open contour joined into one closed contour.
           if (closed && out->GetContoursNumber() == 1 && left->GetContoursNumber() == 1 &&
               out->count > 0 && left->count > 0 && (out->GetNode(0)->header & nOPEN)) {
@@ -745,7 +743,7 @@ void CEditFrame::RunOutlineOperation(int id) {
       std::unique_ptr<CONTOUR> result;
       {
         WaitCursor wait;
-        result.reset(RunOnEveryMaster(g, op, &differs));
+        result = RunOnEveryMaster(g, op, &differs);
       }
       if (!result) {
         // Nothing is written: the masters' results differ in structure, or

@@ -96,7 +96,7 @@ void CEditFrame::ExportEps() {
   dialog.setNameFilters(ConvertFileFilter(QStringLiteral("EPS files (*.eps)|*.eps||")));
   dialog.setDefaultSuffix(QStringLiteral("eps"));
   if (const char* folder = GetLastFolder("EPSSave")) dialog.setDirectory(QString::fromLocal8Bit(folder));
-  if (g->name && *g->name) dialog.selectFile(QString::fromLatin1(g->name) + QStringLiteral(".eps"));
+  if (g->GetName() && *g->GetName()) dialog.selectFile(QString::fromLatin1(g->GetName()) + QStringLiteral(".eps"));
   if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
     const QString path = dialog.selectedFiles().front();
     SetLastFolder(QFile::encodeName(path).toStdString(), "EPSSave");

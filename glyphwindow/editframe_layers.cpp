@@ -56,8 +56,8 @@ void ChangedOutsideMask(GLYPH* g) {
 // Whether the glyph's MaskToMaster(m, blend) writes, run on a copy.
 bool MaskToMasterWrites(const GLYPH* g, int m, int blend) {
   int32 size = 0;
-  std::unique_ptr<uint8, void (*)(void*)> bytes(WriteGlyphSnapshot(g, &size), std::free);
-  std::unique_ptr<GLYPH> copy(ReadGlyphSnapshot(bytes.get(), size));
+  HEAPBYTES bytes = WriteGlyphSnapshot(g, &size);
+  std::unique_ptr<GLYPH> copy = ReadGlyphSnapshot(bytes.get(), size);
   return copy && copy->MaskToMaster(m, blend) != 0;
 }
 

@@ -56,7 +56,7 @@ void CGlyphPrint::DrawHeader(const GRECT& r, int) {
   // 3. The glyph's name.
   if (glyph)
     Text(r.left, y + H16, TA_LEFT | TA_TOP, kFont9, kBlack,
-         QStringLiteral("Glyph Name: %1").arg(AnsiToQString(glyph->name)));
+         QStringLiteral("Glyph Name: %1").arg(AnsiToQString(glyph->GetName())));
   // 4. The page and 5. the rule under the header.
   DrawPageFooter(r, QStringLiteral("Page 1/1"));
 }
@@ -101,8 +101,8 @@ void CGlyphPrint::DrawBody(const GRECT& r) {
                       font ? font->glyphs : nullptr, 0.0, 0);
   // 5. The outline as polylines.
   const CONTOUR* outline = glyph;
-  IPOINT* points = nullptr;
-  int32* counts = nullptr;
+  HEAPARRAY<IPOINT> points;
+  HEAPARRAY<int32> counts;
   POLYGONIZER poly(outline, &view, nullptr, nullptr, 0.0, 0, nullptr, nullptr);
   const int built = poly.Build(&points, &counts);
   if (built > 0 && points) {
@@ -123,8 +123,6 @@ void CGlyphPrint::DrawBody(const GRECT& r) {
     dc->SelectObject(GetStockObject(BLACK_PEN));
     win::DeleteObject(pen);
   }
-  std::free(points);
-  std::free(counts);
   // 6. Components, nodes and coordinates.
   painter.PrintNodes(&view, &canvas, n, font ? font->glyphs : nullptr);
   dc->RestoreDC(saved);

@@ -250,7 +250,7 @@ void CGlyphsBar::PaintMarks(CANVAS& canvas, const GRECT& pic, GLYPH* glyph, void
     const int cellX = (glyph->state & kStateMaskCompatible) ? 30 : 25;
     canvas.BlitBitmap(icons, pic.right - 2, pic.top - 1, 3, 3, cellX + 2, 0, SRCCOPY);
   }
-  if (font->default_character && glyph->name && std::strcmp(glyph->name, font->default_character) == 0)
+  if (font->default_character && glyph->GetName() && std::strcmp(glyph->GetName(), font->default_character) == 0)
     canvas.BlitBitmap(icons, pic.left - 1, pic.bottom - 5, 9, 4, 35, 0, SRCAND);
   if (opened) canvas.CloseBitmapDC();
   if (g_options && g_options->ChartShowNotes)
@@ -282,11 +282,11 @@ void CGlyphsBar::SelectByString(const char* text) {
   for (int i = 0; i < n; i++) {
     const GLYPH* g = font->GetGlyph(i);
     if (!g || !g->name) continue;
-    if (std::strcmp(g->name, text) == 0) {
+    if (std::strcmp(g->GetName(), text) == 0) {
       found = i;
       break;
     }
-    if (std::strncmp(g->name, text, len) == 0) found = i;
+    if (std::strncmp(g->GetName(), text, len) == 0) found = i;
   }
   if (found >= 0) {
     SendToMainWindow(UM_SETGLYPH, WParam(found), 0);

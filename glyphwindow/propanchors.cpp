@@ -280,8 +280,8 @@ void CPropComponent::FillList() {
   if (!font) return;
   for (int32 i = 0; i < font->GlyphCount(); i++) {
     const GLYPH* g = font->GetGlyph(i);
-    if (!g || g->HasData(GLYPH::kDataComponents) || !OfferedAsComponent(g->name)) continue;
-    box->addItem(AnsiToQString(g->name), i);
+    if (!g || g->HasData(GLYPH::kDataComponents) || !OfferedAsComponent(g->GetName())) continue;
+    box->addItem(AnsiToQString(g->GetName()), i);
   }
   box->model()->sort(0);
   for (int32 i = 0; i < font->GlyphCount(); i++) listed[i] = -1;
@@ -319,7 +319,7 @@ void CPropComponent::Update(QWidget* frame, int element, int) {
     } else {
       box->setCurrentIndex(-1);
       const GLYPH* used = c.font->GetGlyph(s.glyph);
-      box->setEditText(used && used->name ? AnsiToQString(used->name) : QString());
+      box->setEditText(used && used->GetName() ? AnsiToQString(used->GetName()) : QString());
     }
   }
   filling = false;
@@ -360,7 +360,7 @@ void CPropComponent::OnApplyButton() {
   auto* box = ItemAs<QComboBox>(IDC_COMPONENT_NAME);
   const std::string name = QStringToAnsi(box ? box->currentText() : QString());
   int32 used = -1;
-  if (name != (c.glyph->name ? c.glyph->name : "")) {
+  if (name != (c.glyph->GetName() ? c.glyph->GetName() : "")) {
     int32 found = -1;
     if (c.font->FindGlyph(name.c_str(), &found, false)) {
       const GLYPH* g = c.font->GetGlyph(found);

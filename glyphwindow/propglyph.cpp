@@ -341,7 +341,7 @@ void CGlyphProp::Update(QWidget*, int, int) {
       classIndex = glyph->anchors->type;
       count = glyph->anchors->carets.count + 1;
     }
-    name = AnsiToQString(glyph->name ? glyph->name : "");
+    name = AnsiToQString(glyph->GetName() ? glyph->GetName() : "");
     note = AnsiToQString(glyph->note ? glyph->note.get() : "");
     QStringList values;
     for (int i = 0; i < glyph->GetUnicodeCount() && i < 64; i++)
@@ -480,7 +480,7 @@ void CGlyphProp::OnApplyButton() {
     const std::vector<int32> values = ParseUnicodeText(unicodes);
     std::vector<int32> old;
     for (int i = 0; i < glyph->GetUnicodeCount(); i++) old.push_back(glyph->GetUnicode(i));
-    if (newName.empty() || (newName == (glyph->name ? glyph->name : "") && values == old)) {
+    if (newName.empty() || (newName == (glyph->GetName() ? glyph->GetName() : "") && values == old)) {
       ToMain(UM_GLYPHSETCHANGED, WParam(fi), 0);
       return;
     }

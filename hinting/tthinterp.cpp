@@ -332,7 +332,7 @@ void TTH_INTERPRETER::LoadPoints(const EXARRAY<GLYPH*>* glyphs) {
                                        kind, 0));
   }
   const int32 d = font ? upm / 50 : 20;
-  const int32 advance = glyph->metrics ? glyph->metrics[0].x : glyph->inlineMetrics.x;
+  const int32 advance = glyph->metrics[0].x;
   unhintedPoints.push_back(
       TTH_POINT(-int32(originX) * 64, (-d - originY) * 64, TTH_POINT::kPhantom, 0));
   unhintedPoints.push_back(

@@ -111,7 +111,7 @@ int32 CLIPBOARD::AddGlyph(const GLYPH* glyph, int32 source) {
 int32 CLIPBOARD::FindGlyphByName(const std::vector<GLYPH*>& list, const char* name) {
   if (!name) return -1;
   for (size_t i = 0; i < list.size(); ++i)
-    if (list[i] && list[i]->name && std::strcmp(list[i]->name, name) == 0) return int32(i);
+    if (list[i] && list[i]->GetName() && std::strcmp(list[i]->GetName(), name) == 0) return int32(i);
   return -1;
 }
 
@@ -278,8 +278,8 @@ uint8* CLIPBOARD::Write(int32* length, uint32 token, const FONT* source) {
   auto rewrite = [&](int32 index) -> int32 {
     const GLYPH* target = source->GetGlyph(index);
     if (!target || !target->name) return -1;
-    const int32 pos = FindGlyphByName(starting, target->name);
-    return pos >= 0 ? kCrossRef + pos : AddName(target->name);
+    const int32 pos = FindGlyphByName(starting, target->GetName());
+    return pos >= 0 ? kCrossRef + pos : AddName(target->GetName());
   };
   for (int32 i = 0; i < glyphs.count; ++i) {
     GLYPH* g = glyphs.items[i];

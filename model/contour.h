@@ -15,6 +15,8 @@
 // Init(); while it is set, appends and inserts do nothing.
 #pragma once
 
+#include <memory>
+
 #include "model/base.h"
 #include "model/exarray.h"
 #include "model/geometry.h"
@@ -228,7 +230,8 @@ class CONTOUR {
   // the number of curves so replaced.
   int RetractedCurvesToLines();
   bool RemoveSmallContours(int m, int size);
-  CONTOUR* CopyOpenContours() const;
+  // A new outline of the open contours.
+  std::unique_ptr<CONTOUR> CopyOpenContours() const;
 
   // ---- Glyph editing queries (model/glyphedit.cpp, model/glyphhit.cpp) ----
   // The quadratic segment of off-curve node n in master m, in font units.
@@ -253,8 +256,8 @@ class CONTOUR {
   int AlignStartsToSelection(int mode);
   // A new outline of the selected segments (a run going across a closed
   // contour's start comes out as one contour); null when nothing is
-  // selected. The outline itself is unchanged; the caller owns the result.
-  CONTOUR* ExtractSelection();
+  // selected. The outline itself is unchanged.
+  std::unique_ptr<CONTOUR> ExtractSelection();
   // Puts a selected copy of the selected segments, moved by (dx, dy) in
   // every master, ahead of the old nodes, which lose their selection. The
   // number of nodes put in front (0: nothing selected); the caller

@@ -857,8 +857,8 @@ bool CONTOUR::RemoveSmallContours(int m, int size) {
   return removed;
 }
 
-CONTOUR* CONTOUR::CopyOpenContours() const {
-  CONTOUR* out = new CONTOUR(masters);
+std::unique_ptr<CONTOUR> CONTOUR::CopyOpenContours() const {
+  auto out = std::make_unique<CONTOUR>(masters);
   for (int b = 0; b < count;) {
     const int e = GetContourEnd(b);
     const NODE* move = GetNode(b);

@@ -24,19 +24,6 @@ int32 FONT::liveCount = 0;
 
 int32 FONT::LiveCount() { return liveCount; }
 
-FONTTABLE::~FONTTABLE() { std::free(data); }
-
-FONTTABLE* FONTTABLE::Copy(const FONTTABLE* src) {
-  if (!src) return nullptr;
-  auto* t = new FONTTABLE;
-  t->tag = src->tag;
-  t->length = src->data ? src->length : 0;
-  t->data = DuplicateBytes(src->data, t->length);
-  if (!t->data) t->length = 0;
-  t->reserved = src->reserved;
-  return t;
-}
-
 FONT::FONT(bool withEncoding) {
   ++liveCount;
   glyphs = new EXARRAY<GLYPH*>(1);
@@ -58,8 +45,6 @@ FONT::~FONT() {
   DeleteAllGlyphs();
   delete glyphs;
   glyphs = nullptr;
-  for (int32 i = 0; i < truetypetables.count; ++i) delete truetypetables.items[i];
-  truetypetables.Clear();
   for (int32 i = 0; i < classes.count; ++i) FreeString(&classes.items[i]);
   classes.Clear();
   FreeGlyphOrderMap();
@@ -264,7 +249,7 @@ void FONT::CalcAverageWidth(int master) {
     const GLYPH* g = glyphs->items[i];
     if (!g) continue;
     ++existing;
-    int w = WidthWeightOf(g->name);
+    int w = WidthWeightOf(g->GetName());
     if (w >= 0) weightTotal += w;
     for (int m = first; m <= last; ++m) {
       int32 advance = m < g->masters ? g->metrics[m].x : 0;

@@ -85,16 +85,8 @@ enum : int {
 // An extra TrueType table kept with the font.
 struct FONTTABLE {
   uint32 tag = 0;
-  uint8* data = nullptr;  // C heap, owned
-  int32 length = 0;
-  int32 reserved = 0;
-
-  FONTTABLE() = default;
-  ~FONTTABLE();
-  FONTTABLE(const FONTTABLE&) = delete;
-  FONTTABLE& operator=(const FONTTABLE&) = delete;
-  // A copy of src (its data block duplicated).
-  static FONTTABLE* Copy(const FONTTABLE* src);
+  std::vector<uint8> data;  // the table's bytes
+  int32 reserved = 0;       // bit 0: left out of exported fonts
 };
 
 // A design-space position stored with the font.
@@ -121,7 +113,7 @@ class FONT {
   PCLTRECORD pcl;
   OT_DATA* otData = nullptr;
   EXARRAY<char*> classes;                 // owned texts "name: glyph glyph ..."
-  EXARRAY<FONTTABLE*> truetypetables;     // owned
+  std::vector<FONTTABLE> truetypetables;
   EXARRAY<int32> collection;              // glyph indices
   MASTER_SET masterSet;
   MM_DESIGN* axis = nullptr;              // owned; its master count is the font's

@@ -37,7 +37,7 @@ int FONT::AddAxis(const char* name) {
   for (int32 i = 0; i < GlyphCount(); ++i) {
     GLYPH* g = GetGlyph(i);
     if (!g) continue;
-    std::unique_ptr<GLYPH> doubled(g->AddAxis());
+    std::unique_ptr<GLYPH> doubled = g->AddAxis();
     if (doubled) g->CopyFrom(doubled.get());
   }
   modified = 1;
@@ -61,13 +61,13 @@ int FONT::RemoveAxis(int a, double position) {
     SetString(&info.weight, WeightName(400));
   }
   if (guides) {
-    if (GLYPHGUIDES* collapsed = PartOf(guides)->InterpolateMasters(c, pairs, position))
-      ReplacePart(guides, collapsed);
+    if (std::unique_ptr<GLYPHGUIDES> collapsed = PartOf(guides)->InterpolateMasters(c, pairs, position))
+      ReplacePart(guides, std::move(collapsed));
   }
   for (int32 i = 0; i < GlyphCount(); ++i) {
     GLYPH* g = GetGlyph(i);
     if (!g || g->masters <= 1) continue;
-    std::unique_ptr<GLYPH> collapsed(g->RemoveAxis(c, pairs, position));
+    std::unique_ptr<GLYPH> collapsed = g->RemoveAxis(c, pairs, position);
     if (collapsed) g->CopyFrom(collapsed.get());
   }
   // The PostScript records follow the masters that stay: new master k is

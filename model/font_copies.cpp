@@ -206,8 +206,8 @@ void FONT::GenerateNames(bool keep) {
   }
   for (int32 i : listed) {
     GLYPH* g = glyphs->items[i];
-    if (!g->name || !recorded.count(g->name)) continue;
-    std::string base = g->name;
+    if (!g->GetName() || !recorded.count(g->GetName())) continue;
+    std::string base = g->GetName();
     int32 count = 1;
     size_t len = base.size();
     if (len >= 4 && base[len - 4] == '.' && std::isdigit(static_cast<uint8>(base[len - 3])) &&
@@ -252,7 +252,7 @@ void FONT::GenerateUnicodes(bool keep) {
   for (int32 i = 0; i < n; ++i) {
     GLYPH* g = glyphs->items[i];
     if (!g || !g->name || UnicodeCount(g) > 0) continue;
-    int32 u = ValueOfUniName(g->name);
+    int32 u = ValueOfUniName(g->GetName());
     if (u >= 0) g->AddUnicode(u);
   }
   DropUnicodeLookup();
@@ -297,10 +297,7 @@ void FONT::Assign(const FONT* source, bool withGlyphs) {
   classes.Clear();
   for (int32 i = 0; i < source->classes.count; ++i)
     *classes.At(classes.count) = DuplicateTrimmed(source->classes.items[i]);
-  for (int32 i = 0; i < truetypetables.count; ++i) delete truetypetables.items[i];
-  truetypetables.Clear();
-  for (int32 i = 0; i < source->truetypetables.count; ++i)
-    *truetypetables.At(truetypetables.count) = FONTTABLE::Copy(source->truetypetables.items[i]);
+  truetypetables = source->truetypetables;
   delete exportSettings;
   exportSettings = source->exportSettings ? new EXPORTSETTINGS(*source->exportSettings) : nullptr;
   exportFlags = source->exportFlags;
@@ -459,10 +456,7 @@ FONT* FONT::MakeInstance(FONT* out, const WEIGHTVECTOR* wv, bool withGlyphs) con
     out->classes.Clear();
     for (int32 i = 0; i < classes.count; ++i)
       *out->classes.At(out->classes.count) = DuplicateTrimmed(classes.items[i]);
-    for (int32 i = 0; i < out->truetypetables.count; ++i) delete out->truetypetables.items[i];
-    out->truetypetables.Clear();
-    for (int32 i = 0; i < truetypetables.count; ++i)
-      *out->truetypetables.At(out->truetypetables.count) = FONTTABLE::Copy(truetypetables.items[i]);
+    out->truetypetables = truetypetables;
     out->DeleteAllGlyphs();
     for (int32 i = 0; i < GlyphCount(); ++i) {
       const GLYPH* s = glyphs->items[i];

@@ -45,7 +45,7 @@ void FONT::EnsureNameLookup() const {
     // Glyphs appended to the list directly (as readers do): learn them.
     for (int32 i = nameLookupCount; i < n; ++i) {
       const GLYPH* g = glyphs->items[i];
-      if (g && g->name) nameLookup[g->name].push_back(i);
+      if (g && g->GetName()) nameLookup[g->GetName()].push_back(i);
     }
     nameLookupCount = n;
     return;
@@ -54,7 +54,7 @@ void FONT::EnsureNameLookup() const {
   nameLookup.reserve(static_cast<size_t>(n));
   for (int32 i = 0; i < n; ++i) {
     const GLYPH* g = glyphs->items[i];
-    if (g && g->name) nameLookup[g->name].push_back(i);
+    if (g && g->GetName()) nameLookup[g->GetName()].push_back(i);
   }
   nameLookupValid = true;
   nameLookupCount = n;
@@ -85,7 +85,7 @@ int32 FONT::FindNameLinear(const char* name) const {
     bool stale = false;
     for (int32 i : it->second) {
       const GLYPH* g = GetGlyph(i);
-      if (g && g->name && std::strcmp(g->name, name) == 0) return i;
+      if (g && g->GetName() && std::strcmp(g->GetName(), name) == 0) return i;
       stale = true;
     }
     if (!stale) return -1;
@@ -117,9 +117,9 @@ void FONT::EnsureUnicodeLookup() const {
 void FONT::SetNameOf(int32 index, const char* name) {
   GLYPH* g = GetGlyph(index);
   if (!g) return;
-  if (g->name) NameLookupRemove(index, g->name);
+  if (g->GetName()) NameLookupRemove(index, g->GetName());
   g->SetGlyphName(name);
-  if (g->name) NameLookupAdd(index, g->name);
+  if (g->GetName()) NameLookupAdd(index, g->GetName());
   // The sorted index has no cheap update.
   delete[] nameIndex;
   nameIndex = nullptr;
@@ -134,7 +134,7 @@ int32 FONT::AppendGlyph(GLYPH* glyph) {
   nameIndexCount = 0;
   if (nameLookupValid && nameLookupCount == n) {
     nameLookupCount = n + 1;
-    if (glyph && glyph->name) NameLookupAdd(n, glyph->name);
+    if (glyph && glyph->GetName()) NameLookupAdd(n, glyph->GetName());
   }
   if (unicodeLookupValid && unicodeLookupCount == n) {
     unicodeLookupCount = n + 1;
@@ -163,7 +163,7 @@ void FONT::BuildNameIndex() {
   for (int32 i = 0; i < n; ++i) nameIndex[i] = i;
   auto nameOf = [this](int32 i) -> const char* {
     const GLYPH* g = glyphs->items[i];
-    return g ? g->name : nullptr;
+    return g ? g->GetName() : nullptr;
   };
   std::stable_sort(nameIndex, nameIndex + n, [&](int32 a, int32 b) {
     const char* x = nameOf(a);
@@ -278,7 +278,7 @@ void FONT::AssignUnicodesFromName(GLYPH* glyph) {
   glyph->ClearUnicodes();
   DropUnicodeLookup();
   if (!glyph->name) return;
-  for (int32 e : NameTableEntriesOf(glyph->name)) {
+  for (int32 e : NameTableEntriesOf(glyph->GetName())) {
     int32 u = g_nameTable->entries.items[e].unicode;
     if (GlyphByUnicode(u) < 0) {
       glyph->AddUnicode(u);
@@ -286,7 +286,7 @@ void FONT::AssignUnicodesFromName(GLYPH* glyph) {
     }
   }
   if (UnicodeCount(glyph) == 0) {
-    int32 u = ValueOfUniName(glyph->name);
+    int32 u = ValueOfUniName(glyph->GetName());
     if (u >= 0) glyph->AddUnicode(u);
   }
   DropUnicodeLookup();
@@ -384,12 +384,12 @@ int32 FONT::MapEncoding() {
   for (int32 i = 0; i < n; ++i) {
     GLYPH* g = glyphs->items[i];
     if (!g) continue;
-    if (!g->name || !g->name[0] || std::strcmp(g->name, "null") == 0) {
+    if (!g->GetName() || !g->GetName()[0] || std::strcmp(g->GetName(), "null") == 0) {
       char buffer[32];
       std::snprintf(buffer, sizeof buffer, "_%d", i);
       SetNameOf(i, buffer);
     }
-    auto it = codeOf.find(g->name);
+    auto it = codeOf.find(g->GetName());
     if (it != codeOf.end()) {
       cellMap->items[it->second] = i;
     } else {
@@ -475,14 +475,14 @@ int32 FONT::MapUnicodeRange(int32 first, int32 last, const uint16* table) {
   if (outsideSeparate) std::sort(outside.begin(), outside.end());
   if (sorting == 3) {
     auto rank = [this](int32 g) {
-      const char* s = glyphs->items[g]->name;
+      const char* s = glyphs->items[g]->GetName();
       return !s ? 2 : std::strcmp(s, ".notdef") == 0 ? 0 : 1;
     };
     std::stable_sort(extras.begin(), extras.end(), [&](const EXTRA& a, const EXTRA& b) {
       int ra = rank(a.glyph), rb = rank(b.glyph);
       if (ra != rb) return ra < rb;
       if (ra != 1) return false;
-      return std::strcmp(glyphs->items[a.glyph]->name, glyphs->items[b.glyph]->name) < 0;
+      return std::strcmp(glyphs->items[a.glyph]->GetName(), glyphs->items[b.glyph]->GetName()) < 0;
     });
   }
   int32 privateStart = info.ms_charset == 2 ? SymbolPrivateStart() : kPrivateFirst;

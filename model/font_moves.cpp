@@ -115,7 +115,7 @@ int FONT::MoveCellGlyph(int32 from, int32 to, int flags) {
   };
   // The encoding change of flag 64: the target slot takes the glyph's name.
   auto renameSlots = [&](int32 glyph) {
-    const char* name = glyphs->items[glyph]->name;
+    const char* name = glyphs->items[glyph]->GetName();
     std::string placeholder = PlaceholderOf(from);
     for (ENCODING* enc : {encoding, ownEncoding}) {
       if (!enc) continue;
@@ -144,7 +144,7 @@ int FONT::MoveCellGlyph(int32 from, int32 to, int flags) {
       if ((flags & kMoveChangeEncoding) && to < chartCellCount)
         renameSlots(s);
       else
-        SetNameOf(s, glyphs->items[t]->name);
+        SetNameOf(s, glyphs->items[t]->GetName());
     }
     if (flags & kMoveReplace) {
       ResetGlyphOrderMap();
@@ -358,11 +358,11 @@ int FONT::ApplyEncodingNames(char* const* names, int32 count, bool swap) {
     if (g < 0) continue;
     const char* name = names[c];
     GLYPH* glyph = glyphs->items[g];
-    if (!name || (glyph->name && std::strcmp(glyph->name, name) == 0)) continue;
+    if (!name || (glyph->GetName() && std::strcmp(glyph->GetName(), name) == 0)) continue;
     int32 other = FindOtherGlyphByName(name, g);
     if (other >= 0) {
       if (swap) {
-        std::string old = glyph->name ? glyph->name : "";
+        std::string old = glyph->GetName() ? glyph->GetName() : "";
         SetNameOf(other, glyph->name ? old.c_str() : nullptr);
       } else {
         std::string unique;

@@ -176,7 +176,7 @@ int32 FONT::FindOtherGlyphByName(const char* name, int32 except) const {
     bool stale = false;
     for (int32 i : it->second) {
       const GLYPH* g = GetGlyph(i);
-      if (g && g->name && std::strcmp(g->name, name) == 0) {
+      if (g && g->GetName() && std::strcmp(g->GetName(), name) == 0) {
         if (i != except) return i;
       } else {
         stale = true;
@@ -191,7 +191,7 @@ int32 FONT::FindOtherGlyphByName(const char* name, int32 except) const {
 int32 FONT::FindOtherGlyphByUnicode(int32 u, int32 except) const { return FindUnicodeHolder(u, except); }
 
 std::optional<std::string> FONT::GetCellName(int32 cell) const {
-  if (const GLYPH* g = GetCellGlyph(cell)) return std::string(g->name ? g->name : "");
+  if (const GLYPH* g = GetCellGlyph(cell)) return std::string(g->GetName() ? g->GetName() : "");
   if (chartMode == kChartGlyphOrder) return std::string();
   if (IsUnicodeChart()) {
     int32 u = GetCellUnicode(cell);
@@ -230,10 +230,10 @@ int32 FONT::AddGlyph(GLYPH* glyph, int flags) {
       if (!NameTaken(s.c_str())) glyph->SetGlyphName(s.c_str());  // the last free one stays
     }
   }
-  int32 clash = HasName(glyph) ? FindNameLinear(glyph->name) : -1;
+  int32 clash = HasName(glyph) ? FindNameLinear(glyph->GetName()) : -1;
 
   if (chartMode == kChartGlyphOrder) {
-    if (clash >= 0) glyph->SetGlyphName(MakeNumberedName(glyph->name).c_str());
+    if (clash >= 0) glyph->SetGlyphName(MakeNumberedName(glyph->GetName()).c_str());
     if (!HasName(glyph)) {
       std::string s;
       MakeUniqueGlyphName(GlyphCount(), &s, false);
@@ -289,14 +289,14 @@ int32 FONT::AddGlyph(GLYPH* glyph, int flags) {
       }
     }
     // Owners may have gone: look for the name again.
-    clash = HasName(glyph) ? FindNameLinear(glyph->name) : -1;
+    clash = HasName(glyph) ? FindNameLinear(glyph->GetName()) : -1;
     if (!HasName(glyph)) {
       std::string s;
       MakeUniqueGlyphName(GlyphCount(), &s, false);
       glyph->SetGlyphName(s.c_str());
     } else if (clash >= 0) {
       if (flags & kPlaceAsNew) {
-        glyph->SetGlyphName(MakeNumberedName(glyph->name).c_str());
+        glyph->SetGlyphName(MakeNumberedName(glyph->GetName()).c_str());
       } else {
         std::string s;
         MakeUniqueGlyphName(clash, &s, false);
@@ -324,7 +324,7 @@ int32 FONT::AddGlyph(GLYPH* glyph, int flags) {
 
   if (HasName(glyph) && clash >= 0) {
     if (flags & kPlaceAsNew) {
-      glyph->SetGlyphName(MakeNumberedName(glyph->name).c_str());
+      glyph->SetGlyphName(MakeNumberedName(glyph->GetName()).c_str());
       return PutGlyph(lastCell + 1, glyph, 0);
     }
     int32 cell = FindCellOfGlyph(clash);
@@ -336,7 +336,7 @@ int32 FONT::AddGlyph(GLYPH* glyph, int flags) {
     glyph->SetGlyphName(s.c_str());
   }
   int32 cell = -1;
-  if (!encoding || !encoding->FindName(glyph->name, &cell) || cell < 0) cell = lastCell + 1;
+  if (!encoding || !encoding->FindName(glyph->GetName(), &cell) || cell < 0) cell = lastCell + 1;
   return PutGlyph(cell, glyph, flags & ~kPlaceAsNew);
 }
 
@@ -358,16 +358,16 @@ void FONT::ReplaceGlyphContent(int32 g, GLYPH* glyph) {
   for (int32 i = 0; i < collection.count; ++i)
     if (collection.items[i] != g) collection.items[w++] = collection.items[i];
   if (w < collection.count) collection.RemoveAt(w, collection.count - w, false);
-  if (target->name) NameLookupRemove(g, target->name);
+  if (target->GetName()) NameLookupRemove(g, target->GetName());
   target->CopyFrom(glyph);
-  if (target->name) NameLookupAdd(g, target->name);
+  if (target->GetName()) NameLookupAdd(g, target->GetName());
   delete glyph;
   DropUnicodeLookup();
 }
 
 int32 FONT::PutEncodingCell(int32 cell, GLYPH* glyph, int flags) {
-  bool clash = HasName(glyph) && NameTaken(glyph->name);
-  bool listed = HasName(glyph) && encoding && encoding->HasName(glyph->name);
+  bool clash = HasName(glyph) && NameTaken(glyph->GetName());
+  bool listed = HasName(glyph) && encoding && encoding->HasName(glyph->GetName());
   int32 n = GlyphCount();
   int32 g = cell <= lastCell ? GetCellGlyphIndex(cell) : -1;
   if (cell > lastCell || cell < 0) {
@@ -380,7 +380,7 @@ int32 FONT::PutEncodingCell(int32 cell, GLYPH* glyph, int flags) {
     AppendGlyph(glyph);
   } else if (g >= 0) {
     GLYPH* old = glyphs->items[g];
-    glyph->SetGlyphName(old->name);
+    glyph->SetGlyphName(old->GetName());
     if (flags & kPlaceReplace) {
       ReplaceGlyphContent(g, glyph);
       AssignUnicodesFromName(old);
@@ -414,8 +414,8 @@ int32 FONT::PutEncodingCell(int32 cell, GLYPH* glyph, int flags) {
 
 int32 FONT::PutUnicodeCell(int32 cell, GLYPH* glyph, int flags) {
   EnsureUnicodeIndex();
-  bool clash = HasName(glyph) && NameTaken(glyph->name);
-  bool listed = HasName(glyph) && encoding && encoding->HasName(glyph->name);
+  bool clash = HasName(glyph) && NameTaken(glyph->GetName());
+  bool listed = HasName(glyph) && encoding && encoding->HasName(glyph->GetName());
   int32 n = GlyphCount();
   if (cell > lastCell || cell < 0) {
     if (listed || clash || !HasName(glyph)) {
@@ -435,7 +435,7 @@ int32 FONT::PutUnicodeCell(int32 cell, GLYPH* glyph, int flags) {
     GLYPH* old = glyphs->items[g];
     int32 u = CellEntry(cell) & 0xFFFF;
     bool keep = UnicodeCount(old) > 0 || cell < chartCellCount;
-    glyph->SetGlyphName(old->name);
+    glyph->SetGlyphName(old->GetName());
     if (flags & kPlaceReplace) {
       ReplaceGlyphContent(g, glyph);
       if (keep) old->AddUnicode(u);

@@ -204,7 +204,7 @@ void FONT::AssignMask(const FONT* source, const WEIGHTVECTOR* wv, int flags) {
     for (int32 i = 0; i < GlyphCount(); ++i) {
       GLYPH* g = GetGlyph(i);
       if (!g) continue;
-      const GLYPH* from = g->name ? source->GlyphByName(g->name) : nullptr;
+      const GLYPH* from = g->GetName() ? source->GlyphByName(g->GetName()) : nullptr;
       if (from)
         SetMaskFrom(g, from, source->glyphs, weights, scale);
       else
@@ -218,7 +218,7 @@ void FONT::AssignMask(const FONT* source, const WEIGHTVECTOR* wv, int flags) {
   for (int32 s = 0; s < source->GlyphCount(); ++s) {
     const GLYPH* from = source->GetGlyph(s);
     if (!from || !from->name) continue;
-    if (GLYPH* g = GlyphByName(from->name)) {
+    if (GLYPH* g = GlyphByName(from->GetName())) {
       SetMaskFrom(g, from, source->glyphs, weights, scale);
       continue;
     }
@@ -226,7 +226,7 @@ void FONT::AssignMask(const FONT* source, const WEIGHTVECTOR* wv, int flags) {
     copy.Decompose(source->glyphs, 1);
     if (copy.count == 0) continue;
     auto g = std::make_unique<GLYPH>(masters);
-    g->SetGlyphName(from->name);
+    g->SetGlyphName(from->GetName());
     SetMaskFrom(g.get(), &copy, source->glyphs, weights, scale);
     const WEIGHTVECTOR* bw = weights.count <= from->masters ? &weights : nullptr;
     const int32 w = bw ? bw->BlendX(&from->metrics[0].x, 4) : from->Metrics(0).x;

@@ -205,7 +205,7 @@ void FONTMETRICS::FromFont(FONT* font, const WEIGHTVECTOR* wv, bool instanceName
       const int32 g = font->GlyphOfCode(c);
       if (g < 0 || g == 65535 || g >= font->GlyphCount()) continue;
       const GLYPH* glyph = font->GetGlyph(g);
-      if (glyph && glyph->name) SetString(encoding.slots.At(c), glyph->name);
+      if (glyph && glyph->GetName()) SetString(encoding.slots.At(c), glyph->GetName());
     }
     encodingId = 0;
   }
@@ -266,7 +266,7 @@ void FONTMETRICS::FromFont(FONT* font, const WEIGHTVECTOR* wv, bool instanceName
     }
     if (!glyph) continue;
     GLYPHMETRICS* entry = new GLYPHMETRICS;
-    const char* name = glyphList ? (k == 0 ? ".notdef" : encoding.GetName(k + 62)) : glyph->name;
+    const char* name = glyphList ? (k == 0 ? ".notdef" : encoding.GetName(k + 62)) : glyph->GetName();
     SetString(&entry->name, name);
     // A temporary one-master glyph has its own weights; so has a glyph
     // with fewer masters than the weights name.

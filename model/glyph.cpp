@@ -1,6 +1,7 @@
 // GLYPH: construction, copying, destruction and the parts tied to tools.
 #include "model/glyph.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,10 +13,10 @@
 #include "model/tthcommand.h"
 #include "model/viewxform.h"
 
-uint8* DuplicateBytes(const uint8* src, int32 n) {
+HEAPBYTES DuplicateBytes(const uint8* src, int32 n) {
   if (!src || n <= 0) return nullptr;
-  auto* block = static_cast<uint8*>(std::malloc(size_t(n)));
-  if (block) std::memcpy(block, src, size_t(n));
+  HEAPBYTES block(static_cast<uint8*>(std::malloc(size_t(n))));
+  if (block) std::memcpy(block.get(), src, size_t(n));
   return block;
 }
 
@@ -23,13 +24,23 @@ namespace {
 
 // Replaces an owned C-heap block (and its length) with a copy of another.
 void CopyBlock(HEAPBYTES* dst, int32* dstLength, const uint8* src, int32 srcLength) {
-  dst->reset(DuplicateBytes(src, srcLength));
+  *dst = DuplicateBytes(src, srcLength);
   *dstLength = *dst ? srcLength : 0;
 }
 
 void FreeBlock(HEAPBYTES* block, int32* length) {
   block->reset();
   *length = 0;
+}
+
+// The source's advances and vertical side bearings, one per master of the
+// glyph (a source of the same master count).
+void CopyMetrics(GLYPH* g, const GLYPH* src) {
+  const int32 n = g->masters;
+  if (g->metrics.size() != n) g->metrics.Reset(n);
+  if (g->vsb.size() != n) g->vsb.Reset(n);
+  std::copy_n(src->metrics.data(), std::min(n, src->metrics.size()), g->metrics.data());
+  std::copy_n(src->vsb.data(), std::min(n, src->vsb.size()), g->vsb.data());
 }
 
 }  // namespace
@@ -114,14 +125,14 @@ GLYPH::GLYPH(const GLYPH* src, int master, const WEIGHTVECTOR* wv) : CONTOUR(1) 
     }
   }
   if (blend && wv) {
-    inlineMetrics.x = static_cast<int16>(wv->BlendX(&src->metrics[0].x, sizeof(SPOINT)));
-    inlineMetrics.y = static_cast<int16>(wv->BlendY(&src->metrics[0].y, sizeof(SPOINT)));
-    inlineVsb = static_cast<int16>(wv->BlendX(src->vsb, sizeof(int16)));
+    metrics[0].x = static_cast<int16>(wv->BlendX(&src->metrics[0].x, sizeof(SPOINT)));
+    metrics[0].y = static_cast<int16>(wv->BlendY(&src->metrics[0].y, sizeof(SPOINT)));
+    vsb[0] = static_cast<int16>(wv->BlendX(src->vsb.data(), sizeof(int16)));
   } else {
-    inlineMetrics = src->metrics[m];
-    inlineVsb = src->vsb[m];
+    metrics[0] = src->metrics[m];
+    vsb[0] = src->vsb[m];
   }
-  SetGlyphName(src->name);
+  SetGlyphName(src->GetName());
   SetNote(src->note.get());
   CopyUnicodes(src);
 }
@@ -138,15 +149,12 @@ GLYPH::~GLYPH() {
 void GLYPH::InitParts(int n) {
   if (n < 1) n = 1;
   if (n > kMaxMasters) n = kMaxMasters;
-  std::memset(nameBuffer, 0, sizeof nameBuffer);
-  name = nullptr;
+  name.Reset(0);
   unicodeCount = 0;
   unicodes.reset();
-  inlineMetrics = SPOINT();
-  inlineVsb = 0;
   note.reset();
-  metrics = &inlineMetrics;
-  vsb = &inlineVsb;
+  metrics.Reset(1);
+  vsb.Reset(1);
   SizeMetrics(n);
   hints.reset();
   guides.reset();
@@ -178,29 +186,21 @@ void GLYPH::InitParts(int n) {
   ttComponentFlags = 0;
 }
 
-void GLYPH::FreeMetrics() {
-  if (metrics != &inlineMetrics) delete[] metrics;
-  if (vsb != &inlineVsb) delete[] vsb;
-  metrics = &inlineMetrics;
-  vsb = &inlineVsb;
-}
-
 void GLYPH::SizeMetrics(int n) {
   if (n <= 1) {
-    if (metrics != &inlineMetrics) inlineMetrics = metrics[0];
-    if (vsb != &inlineVsb) inlineVsb = vsb[0];
-    FreeMetrics();
+    const SPOINT first = metrics[0];
+    const int16 firstVsb = vsb[0];
+    metrics.Reset(1);
+    vsb.Reset(1);
+    metrics[0] = first;
+    vsb[0] = firstVsb;
     return;
   }
-  auto* m = new SPOINT[n]();
-  auto* v = new int16[n]();
-  FreeMetrics();
-  metrics = m;
-  vsb = v;
+  metrics.Reset(n);
+  vsb.Reset(n);
 }
 
 void GLYPH::Clear() {
-  FreeMetrics();
   customData.clear();
   drawing.clear();
   drag.reset();
@@ -213,8 +213,6 @@ void GLYPH::Clear() {
   kernGlyphs.Clear();
   DeleteMask();
   workOutline.reset();
-  if (name && name != nameBuffer) delete[] name;
-  name = nullptr;
   note.reset();
   CONTOUR::Clear();
   // The TrueType parts go whatever the swapped state: DropTrueType keeps
@@ -277,11 +275,9 @@ void GLYPH::CopyFrom(const GLYPH* src) {
     activeNode = -1;
     activePart = 0;
   }
-  SetGlyphName(src->name);
+  SetGlyphName(src->GetName());
   SetNote(src->note.get());
-  SizeMetrics(masters);
-  std::memcpy(metrics, src->metrics, sizeof(SPOINT) * size_t(masters));
-  std::memcpy(vsb, src->vsb, sizeof(int16) * size_t(masters));
+  CopyMetrics(this, src);
   if (src->hints) {
     if (!hints) hints = std::make_unique<GLYPHHINTS>(masters);
     hints->Assign(src->hints.get());
@@ -396,10 +392,7 @@ void GLYPH::AssignParts(const GLYPH* src, int layers, int baseGlyph,
         metrics[m].x = static_cast<int16>(src->metrics[m].x - bs.xmax + b.xmax);
     }
   }
-  if (layers & kLayerAdvanceWidth) {
-    std::memcpy(metrics, src->metrics, sizeof(SPOINT) * size_t(masters));
-    std::memcpy(vsb, src->vsb, sizeof(int16) * size_t(masters));
-  }
+  if (layers & kLayerAdvanceWidth) CopyMetrics(this, src);
 }
 
 // Moves master m of the glyph by d units along x: nodes, vertical hints and

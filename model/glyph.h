@@ -17,15 +17,10 @@
 #include "model/contour.h"
 #include "model/exarray.h"
 #include "model/geometry.h"
+#include "model/heapbytes.h"
 #include "model/image.h"
+#include "model/inlinestore.h"
 #include "model/weightvector.h"
-
-// Frees a block of the C heap (a glyph's byte blocks come from malloc).
-struct FREEBYTES {
-  void operator()(uint8* block) const { std::free(block); }
-};
-// An owned block of bytes on the C heap; its length is kept beside it.
-using HEAPBYTES = std::unique_ptr<uint8[], FREEBYTES>;
 
 class BYTESTREAM;
 class GLYPH;
@@ -81,8 +76,8 @@ struct SEACDATA {
   // Every shift (0, 0), every scale (1.0, 1.0), glyph -1.
   void Init();
   // A new glyph that is the referenced glyph placed as this component
-  // places it; null when the index lies outside glyphs. The caller owns it.
-  GLYPH* BuildGlyph(const EXARRAY<GLYPH*>* glyphs) const;
+  // places it; null when the index lies outside glyphs.
+  std::unique_ptr<GLYPH> BuildGlyph(const EXARRAY<GLYPH*>* glyphs) const;
   // Int glyph, then per master Int dx, Int dy and the two scale factors as
   // little-endian IEEE doubles.
   void Write(int masters, BYTESTREAM* s) const;
@@ -95,14 +90,8 @@ struct SEACDATA {
 struct IMAGESLOT {
   int16 size = -1;  // the key (a pixel size); -1 in an empty slot
   int16 a = 0, b = 0;
-  IMAGE* image = nullptr;  // owned
+  std::unique_ptr<IMAGE> image;
   int16 c = 0, d = 0;
-
-  void Reset() {
-    size = -1;
-    image = nullptr;
-  }
-  void Free();
 };
 
 // A point of the TrueType record: flags (low 8 bits used) and the point
@@ -187,15 +176,15 @@ struct SKETCHRECORD {
 
 class GLYPH : public CONTOUR {
  public:
-  char nameBuffer[kInlineNameLength + 1] = {};
-  char* name = nullptr;
+  // The name with its terminating zero (a short one inline); empty for a
+  // glyph without a name.
+  INLINESTORE<char, kInlineNameLength + 1> name;
   uint16 unicodeCount = 0;
   std::unique_ptr<uint16[]> unicodes;  // kMaxUnicodes values, or null for one value in unicodeCount
-  SPOINT inlineMetrics;
-  int16 inlineVsb = 0;
   std::unique_ptr<char[]> note;
-  SPOINT* metrics = nullptr;  // per master: x advance width, y vertical advance
-  int16* vsb = nullptr;       // per master: vertical side bearing
+  // Per master (inline for one): x advance width, y vertical advance.
+  INLINESTORE<SPOINT, 1> metrics;
+  INLINESTORE<int16, 1> vsb;  // per master: vertical side bearing
   std::unique_ptr<GLYPHHINTS> hints;
   std::unique_ptr<GLYPHGUIDES> guides;
   std::unique_ptr<EXARRAY<SEACDATA>> components;
@@ -214,7 +203,7 @@ class GLYPH : public CONTOUR {
   std::unique_ptr<TTGLYPHDATA> ttData;
   HEAPBYTES ttProgram;  // may hold a program of length 0
   int32 ttProgramLength = 0;
-  EXARRAY<IMAGESLOT> bitmaps;
+  std::vector<IMAGESLOT> bitmaps;
   uint32 state = kStateInitial;
   int32 activeNode = -1;
   int32 activePart = 0;
@@ -318,7 +307,7 @@ class GLYPH : public CONTOUR {
   // value that is not 0.
   int GetUnicodeCount() const { return unicodes ? unicodeCount : (unicodeCount != 0 ? 1 : 0); }
   // The name, null when the glyph has none.
-  const char* GetName() const { return name; }
+  const char* GetName() const { return name.empty() ? nullptr : name.data(); }
 
   // ---- Per-size bitmaps ----
   void ClearBitmaps();
@@ -356,11 +345,11 @@ class GLYPH : public CONTOUR {
 
   // ---- Masters (model/glyphmasters.cpp, outline/masters.cpp) ----
   // A new glyph of twice the masters whose masters n..2n-1 repeat 0..n-1
-  // (null at 16 masters); the per-size pictures move to it. The caller owns it.
-  GLYPH* AddAxis();
+  // (null at 16 masters); the per-size pictures move to it.
+  std::unique_ptr<GLYPH> AddAxis();
   // A new glyph of n masters whose master k blends the pair's masters
   // (x first, y second) at t; null for a one-master glyph or a bad pair.
-  GLYPH* RemoveAxis(int n, const IPOINT* pairs, double t);
+  std::unique_ptr<GLYPH> RemoveAxis(int n, const IPOINT* pairs, double t);
   // Turns the glyph into one of n masters (1, 2, 4, 8 or 16) in place:
   // master k of the outline, the mask, the advances, hints, guides,
   // components and kerning values takes old master k mod the old count.
@@ -649,10 +638,9 @@ class GLYPH : public CONTOUR {
   int DeleteContour(int n);
 
  private:
-  // metrics and vsb for `n` masters: inline storage for one, owned arrays
-  // (zeroed) otherwise.
+  // metrics and vsb for `n` masters: one value (master 0's kept) or n
+  // zeroed ones.
   void SizeMetrics(int n);
-  void FreeMetrics();
   void CopyComponents(const GLYPH* src);
   void CopyKerning(const GLYPH* src);
   void CopyMask(const GLYPH* src);
@@ -660,5 +648,6 @@ class GLYPH : public CONTOUR {
   void AddActiveHandles(VIEWXFORM* view);
 };
 
-// Copies n bytes into a new C-heap block (null for n <= 0 or no source).
-uint8* DuplicateBytes(const uint8* src, int32 n);
+// A copy of n bytes in a new C-heap block (null for n <= 0, no source or no
+// memory).
+HEAPBYTES DuplicateBytes(const uint8* src, int32 n);

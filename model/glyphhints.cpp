@@ -369,9 +369,9 @@ void GLYPHHINTS::Assign(const GLYPHHINTS* src) {
   replace.Assign(src->replace);
 }
 
-GLYPHHINTS* GLYPHHINTS::DoubleMasters() const {
+std::unique_ptr<GLYPHHINTS> GLYPHHINTS::DoubleMasters() const {
   if (masters * 2 > kMaxHintMasters) return nullptr;
-  auto* out = new GLYPHHINTS(masters * 2);
+  auto out = std::make_unique<GLYPHHINTS>(masters * 2);
   for (int dir = 1; dir <= 2; ++dir) {
     const EXARRAY<SHINT>* from = Hints(dir);
     EXARRAY<SHINT>* to = out->Hints(dir);
@@ -388,9 +388,10 @@ GLYPHHINTS* GLYPHHINTS::DoubleMasters() const {
   return out;
 }
 
-GLYPHHINTS* GLYPHHINTS::InterpolateMasters(int count, const IPOINT* pairs, double t) const {
+std::unique_ptr<GLYPHHINTS> GLYPHHINTS::InterpolateMasters(int count, const IPOINT* pairs,
+                                                     double t) const {
   if (count < 1 || count > kMaxHintMasters || !pairs) return nullptr;
-  auto* out = new GLYPHHINTS(count);
+  auto out = std::make_unique<GLYPHHINTS>(count);
   for (int dir = 1; dir <= 2; ++dir) {
     const EXARRAY<SHINT>* from = Hints(dir);
     EXARRAY<SHINT>* to = out->Hints(dir);

@@ -12,6 +12,8 @@
 // become links again.
 #pragma once
 
+#include <memory>
+
 #include "model/base.h"
 #include "model/exarray.h"
 #include "model/geometry.h"
@@ -93,8 +95,10 @@ class GLYPHHINTS {
 
   void Init(int masterCount);
   void Assign(const GLYPHHINTS* src);
-  GLYPHHINTS* DoubleMasters() const;
-  GLYPHHINTS* InterpolateMasters(int count, const IPOINT* pairs, double t) const;
+  // Copies of twice the masters (null past the master limit), respectively
+  // of `count` masters blending the pairs at t (null for a bad count).
+  std::unique_ptr<GLYPHHINTS> DoubleMasters() const;
+  std::unique_ptr<GLYPHHINTS> InterpolateMasters(int count, const IPOINT* pairs, double t) const;
   void ExpandMaster(int m);
 
   EXARRAY<SHINT>* Hints(int dir) const { return dir == 1 ? hHints : dir == 2 ? vHints : nullptr; }

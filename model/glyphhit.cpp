@@ -449,12 +449,11 @@ int GLYPH::HitTestOtherMasters(const VIEWXFORM* view, int tol, const SPOINT* pt)
 int GLYPH::HitComponent(VIEWXFORM* view, int tol, const SPOINT* pt, const EXARRAY<GLYPH*>* glyphs) {
   if (!components || components->count == 0) return -1;
   for (int i = 0; i < components->count; ++i) {
-    GLYPH* g = components->items[i].BuildGlyph(glyphs);
+    std::unique_ptr<GLYPH> g = components->items[i].BuildGlyph(glyphs);
     if (!g) continue;
     int part;
     double t;
     int r = g->HitTest(view, tol, pt, kHitNodesAndSegments, &part, &t, -1);
-    delete g;
     if (r >= 0) return i;
   }
   return -1;
@@ -487,7 +486,7 @@ int GLYPH::HitMetrics(VIEWXFORM* view, int tol, const SPOINT* pt, bool distingui
   } else if (view->master < 0 && view->weights) {
     adv = view->weights->BlendX(&metrics[0].x, sizeof(SPOINT));
     vadv = view->weights->BlendY(&metrics[0].y, sizeof(SPOINT));
-    vs = view->weights->BlendX(vsb, sizeof(int16));
+    vs = view->weights->BlendX(vsb.data(), sizeof(int16));
   } else {
     adv = metrics[0].x;
     vadv = metrics[0].y;
@@ -635,12 +634,11 @@ void GLYPH::GetBoundsInBand(int m, SRECT* out, const EXARRAY<GLYPH*>* glyphs, do
   BOX box;
   if (glyphs && components) {
     for (int i = 0; i < components->count; ++i) {
-      GLYPH* g = components->items[i].BuildGlyph(glyphs);
+      std::unique_ptr<GLYPH> g = components->items[i].BuildGlyph(glyphs);
       if (!g) continue;
       SRECT r;
       if (m < g->masters) g->GetBoundsInBand(m, &r, nullptr, slant, ymin, ymax);
       box.Union(r);
-      delete g;
     }
   }
   if (m >= 0 && m < masters) {
@@ -660,12 +658,11 @@ void GLYPH::GetSlantedViewBounds(VIEWXFORM* view, SRECT* out, const EXARRAY<GLYP
   BOX box;
   if (glyphs && components) {
     for (int i = 0; i < components->count; ++i) {
-      GLYPH* g = components->items[i].BuildGlyph(glyphs);
+      std::unique_ptr<GLYPH> g = components->items[i].BuildGlyph(glyphs);
       if (!g) continue;
       SRECT r;
       g->GetSlantedViewBounds(view, &r, nullptr, slant);
       box.Union(r);
-      delete g;
     }
   }
   const int M = masters;
@@ -680,12 +677,11 @@ void GLYPH::GetFullViewBounds(VIEWXFORM* view, SRECT* out, const EXARRAY<GLYPH*>
   view->ResetBounds();
   if (glyphs && components) {
     for (int i = 0; i < components->count; ++i) {
-      GLYPH* g = components->items[i].BuildGlyph(glyphs);
+      std::unique_ptr<GLYPH> g = components->items[i].BuildGlyph(glyphs);
       if (!g) continue;
       const NODE* node = g->count > 0 ? g->GetNode(0) : nullptr;
       for (int k = 0; k < g->count && node; ++k, node = node->Next(g->masters))
         view->AddNode(node, g->masters);
-      delete g;
     }
   }
   // The records in order, without building a node index for every glyph.

@@ -54,12 +54,12 @@ void CollapseOutline(const CONTOUR& src, int count, const IPOINT* pairs, double 
 
 // The parts both operations take over unchanged.
 void CopySingleParts(const GLYPH* src, GLYPH* out) {
-  out->SetGlyphName(src->name);
+  out->SetGlyphName(src->GetName());
   out->SetNote(src->note.get());
   out->CopyUnicodes(src);
   out->mark = src->mark;
   if (src->cellImage && src->cellImageSize > 0) {
-    out->cellImage.reset(DuplicateBytes(src->cellImage.get(), src->cellImageSize));
+    out->cellImage = DuplicateBytes(src->cellImage.get(), src->cellImageSize);
     out->cellImageSize = out->cellImage ? src->cellImageSize : 0;
     out->cellImageKey = src->cellImageKey;
   }
@@ -88,12 +88,12 @@ void CopySingleParts(const GLYPH* src, GLYPH* out) {
 
 }  // namespace
 
-GLYPH* GLYPH::AddAxis() {
+std::unique_ptr<GLYPH> GLYPH::AddAxis() {
   const int n = masters;
   if (n >= kMaxMasters) return nullptr;
   if (swapped) SwapMask(1);
-  auto* out = new GLYPH(2 * n);
-  DoubleOutline(*this, out);
+  auto out = std::make_unique<GLYPH>(2 * n);
+  DoubleOutline(*this, out.get());
   if (mask) {
     auto* m = new CONTOUR(2 * n);
     DoubleOutline(*PartOf(mask), m);
@@ -127,19 +127,19 @@ GLYPH* GLYPH::AddAxis() {
     }
     ReplacePart(out->kernValues, values);
   }
-  CopySingleParts(this, out);
+  CopySingleParts(this, out.get());
   ClearBitmaps();
   return out;
 }
 
-GLYPH* GLYPH::RemoveAxis(int n, const IPOINT* pairs, double t) {
+std::unique_ptr<GLYPH> GLYPH::RemoveAxis(int n, const IPOINT* pairs, double t) {
   if (masters <= 1 || n < 1 || n > masters || !pairs) return nullptr;
   for (int k = 0; k < n; ++k)
     if (pairs[k].x < 0 || pairs[k].x >= masters || pairs[k].y < 0 || pairs[k].y >= masters)
       return nullptr;
   if (swapped) SwapMask(1);
-  auto* out = new GLYPH(n);
-  CollapseOutline(*this, n, pairs, t, out);
+  auto out = std::make_unique<GLYPH>(n);
+  CollapseOutline(*this, n, pairs, t, out.get());
   if (mask) {
     const CONTOUR& from = *PartOf(mask);
     auto* m = new CONTOUR(n);
@@ -180,7 +180,7 @@ GLYPH* GLYPH::RemoveAxis(int n, const IPOINT* pairs, double t) {
     }
     ReplacePart(out->kernValues, values);
   }
-  CopySingleParts(this, out);
+  CopySingleParts(this, out.get());
   ClearBitmaps();
   return out;
 }

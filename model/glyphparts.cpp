@@ -106,22 +106,23 @@ void GLYPH::ClearUnicodes() {
 // Name and note
 
 void GLYPH::SetGlyphName(const char* text) {
-  char* old = (name && name != nameBuffer) ? name : nullptr;
   if (!text) {
-    name = nullptr;
-    FreeString(&old);
+    name.Reset(0);
     return;
   }
+  // A short name is kept as given; a longer one loses trailing control
+  // characters (and is no name when nothing else is left).
   size_t n = std::strlen(text);
-  if (n <= size_t(kInlineNameLength)) {
-    char copy[kInlineNameLength + 1] = {};
-    std::memcpy(copy, text, n);  // text may be this glyph's own name
-    std::memcpy(nameBuffer, copy, sizeof nameBuffer);
-    name = nameBuffer;
-  } else {
-    name = DuplicateTrimmed(text);
+  if (n > size_t(kInlineNameLength)) {
+    while (n > 0 && static_cast<unsigned char>(text[n - 1]) < 32) --n;
+    if (n == 0) {
+      name.Reset(0);
+      return;
+    }
   }
-  FreeString(&old);
+  // text may be this glyph's own name: the store copies before it lets go.
+  name.Assign(text, int32(n) + 1);
+  name[size_t(n)] = 0;
 }
 
 void GLYPH::SetNote(const char* text) {
@@ -144,11 +145,11 @@ void SEACDATA::Init() {
   glyph = -1;
 }
 
-GLYPH* SEACDATA::BuildGlyph(const EXARRAY<GLYPH*>* glyphs) const {
+std::unique_ptr<GLYPH> SEACDATA::BuildGlyph(const EXARRAY<GLYPH*>* glyphs) const {
   if (!glyphs || glyph < 0 || glyph >= glyphs->count) return nullptr;
   const GLYPH* base = glyphs->items[glyph];
   if (!base) return nullptr;
-  GLYPH* g = new GLYPH(base);
+  auto g = std::make_unique<GLYPH>(base);
   if (g->swapped && g->mask) {
     if (g->mask->masters == g->masters)
       g->Assign(*g->mask);
@@ -248,19 +249,14 @@ void SEACDATA::InterpolateMasters(int count, const IPOINT* pairs, double t) {
 // ---------------------------------------------------------------------------
 // Per-size bitmaps
 
-void IMAGESLOT::Free() {
-  delete image;
-  Reset();
-}
-
 void GLYPH::ClearBitmaps() {
-  for (int i = 0; i < bitmaps.count; ++i) bitmaps.items[i].Free();
-  bitmaps.Clear();
+  bitmaps.clear();
+  bitmaps.shrink_to_fit();
 }
 
 int GLYPH::FindBitmap(int size) const {
-  for (int i = 0; i < bitmaps.count; ++i)
-    if (bitmaps.items[i].size == size) return i;
+  for (size_t i = 0; i < bitmaps.size(); ++i)
+    if (bitmaps[i].size == size) return int(i);
   return -1;
 }
 
@@ -268,35 +264,34 @@ void GLYPH::AssignBitmaps(const GLYPH* src) {
   if (src == this) return;
   ClearBitmaps();
   if (!src) return;
-  for (int i = 0; i < src->bitmaps.count; ++i) {
-    const IMAGESLOT& from = src->bitmaps.items[i];
+  bitmaps.reserve(src->bitmaps.size());
+  for (const IMAGESLOT& from : src->bitmaps) {
     IMAGESLOT slot;
     slot.size = from.size;
     slot.a = from.a;
     slot.b = from.b;
-    slot.image = new IMAGE();
+    slot.image = std::make_unique<IMAGE>();
     if (from.image) {
       try {
-        from.image->CopyTo(slot.image);
+        from.image->CopyTo(slot.image.get());
       } catch (int) {
         slot.image->Free();
       }
     }
-    bitmaps.Append(&slot, 1);
+    bitmaps.push_back(std::move(slot));
   }
 }
 
 void GLYPH::WriteBitmaps(BYTESTREAM* s) const {
-  s->PutInt(bitmaps.count);
+  s->PutInt(int32(bitmaps.size()));
   IMAGE empty;
-  for (int i = 0; i < bitmaps.count; ++i) {
-    const IMAGESLOT& slot = bitmaps.items[i];
+  for (const IMAGESLOT& slot : bitmaps) {
     s->PutInt(slot.size);
     s->PutInt(slot.a);
     s->PutInt(slot.b);
     s->PutInt(slot.c);
     s->PutInt(slot.d);
-    PACKEDIMAGE::WriteImage(slot.image ? slot.image : &empty, s);
+    PACKEDIMAGE::WriteImage(slot.image ? slot.image.get() : &empty, s);
   }
 }
 
@@ -316,12 +311,9 @@ void GLYPH::ReadBitmaps(BYTESTREAM* s) {
     slot.b = static_cast<int16>(s->GetInt());
     slot.c = static_cast<int16>(s->GetInt());
     slot.d = static_cast<int16>(s->GetInt());
-    slot.image = new IMAGE();
-    if (!PACKEDIMAGE::ReadImage(slot.image, s) || s->Overrun()) {
-      delete slot.image;
-      return;
-    }
-    bitmaps.Append(&slot, 1);
+    slot.image = std::make_unique<IMAGE>();
+    if (!PACKEDIMAGE::ReadImage(slot.image.get(), s) || s->Overrun()) return;
+    bitmaps.push_back(std::move(slot));
   }
 }
 
@@ -482,11 +474,9 @@ void GLYPH::DropTrueType() {
 }
 
 void GLYPH::SetTTProgram(const uint8* bytes, int32 n) {
-  ttProgram.reset();
-  ttProgramLength = 0;
-  if (!bytes || n <= 0) return;
-  ttProgram.reset(DuplicateBytes(bytes, n));
-  if (ttProgram) ttProgramLength = n;
+  // The copy comes first: bytes may be this glyph's own program.
+  ttProgram = DuplicateBytes(bytes, n);
+  ttProgramLength = ttProgram ? n : 0;
 }
 
 int GLYPH::Changed() {
@@ -566,10 +556,10 @@ int GLYPH::SwapMask(int status) {
 
 void GLYPH::UnicodesFromName() {
   ClearUnicodes();
-  if (!g_nameTable || !name) return;
+  if (!g_nameTable || name.empty()) return;
   for (int i = 0; i < g_nameTable->entries.count; ++i) {
     const NAMEENTRY& e = g_nameTable->entries.items[i];
-    if (e.name && std::strcmp(e.name, name) == 0) AddUnicode(e.unicode);
+    if (e.name && std::strcmp(e.name, name.data()) == 0) AddUnicode(e.unicode);
   }
 }
 

@@ -45,20 +45,19 @@ void FreeEmptyComponents(GLYPH* g) {
 }
 
 // Appends the outline (and hints and links) of a glyph built from a
-// component; deletes it. The node count it added.
-int AppendBuilt(GLYPH* g, GLYPH* built) {
+// component, which it takes. The node count it added.
+int AppendBuilt(GLYPH* g, std::unique_ptr<GLYPH> built) {
   if (!built) return 0;
   int added = 0;
   if (built->masters == g->masters && built->count > 0) {
     const int e = g->count;
-    g->AppendNodeRecords(built, 0, built->count);
+    g->AppendNodeRecords(built.get(), 0, built->count);
     added = g->count - e;
     if (added > 0 && built->HasData(GLYPH::kDataHints | GLYPH::kDataLinks)) {
       if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>(g->masters);
       g->hints->Merge(built->hints.get(), e);
     }
   }
-  delete built;
   return added;
 }
 
@@ -276,7 +275,7 @@ int GLYPH::Decompose(const EXARRAY<GLYPH*>* glyphs, int remove) {
     if (merging && sd.scale[0].x == 1.0 && sd.scale[0].y == 1.0) {
       const GLYPH* base = d < glyphs->count ? glyphs->items[d] : nullptr;
       if (!base) continue;
-      GLYPH* built = sd.BuildGlyph(glyphs);
+      std::unique_ptr<GLYPH> built = sd.BuildGlyph(glyphs);
       if (!built) continue;
       if (base->ttProgram && base->ttProgramLength > 0) {
         program.LoadProgram(base->ttProgram.get(), base->ttProgramLength, offset);
@@ -295,7 +294,7 @@ int GLYPH::Decompose(const EXARRAY<GLYPH*>* glyphs, int remove) {
             cmd->p[j] = -2;
         }
       }
-      offset += AppendBuilt(this, built);
+      offset += AppendBuilt(this, std::move(built));
     } else {
       // Every appended outline moves the numbering of later programs.
       offset += AppendBuilt(this, sd.BuildGlyph(glyphs));

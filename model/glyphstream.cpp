@@ -45,7 +45,7 @@ void GLYPH::ReadMetrics(BYTESTREAM* s) {
 int GLYPH::WriteStream(BYTESTREAM* s) const {
   for (uint8 b : kSignature) s->PutByte(b);
   s->PutByte(kTagName);
-  s->PutString(name);
+  s->PutString(GetName());
   s->PutByte(kTagOutline);
   Write(*s);
   s->PutByte(kTagMetrics);

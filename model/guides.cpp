@@ -89,9 +89,9 @@ void GLYPHGUIDES::Assign(const GLYPHGUIDES* src) {
   vGuides->Assign(*src->vGuides);
 }
 
-GLYPHGUIDES* GLYPHGUIDES::DoubleMasters() const {
+std::unique_ptr<GLYPHGUIDES> GLYPHGUIDES::DoubleMasters() const {
   if (masters * 2 > kMaxHintMasters) return nullptr;
-  auto* out = new GLYPHGUIDES(masters * 2);
+  auto out = std::make_unique<GLYPHGUIDES>(masters * 2);
   for (int dir = 1; dir <= 2; ++dir) {
     const EXARRAY<SHINT>* from = Guides(dir);
     for (int i = 0; i < from->count; ++i) {
@@ -104,9 +104,10 @@ GLYPHGUIDES* GLYPHGUIDES::DoubleMasters() const {
   return out;
 }
 
-GLYPHGUIDES* GLYPHGUIDES::InterpolateMasters(int count, const IPOINT* pairs, double t) const {
+std::unique_ptr<GLYPHGUIDES> GLYPHGUIDES::InterpolateMasters(int count, const IPOINT* pairs,
+                                                     double t) const {
   if (count < 1 || count > kMaxHintMasters || !pairs) return nullptr;
-  auto* out = new GLYPHGUIDES(count);
+  auto out = std::make_unique<GLYPHGUIDES>(count);
   for (int dir = 1; dir <= 2; ++dir) {
     const EXARRAY<SHINT>* from = Guides(dir);
     for (int i = 0; i < from->count; ++i) {

@@ -41,8 +41,10 @@ class GLYPHGUIDES {
   SHINT* Guide(int dir, int i) const;
 
   void Assign(const GLYPHGUIDES* src);
-  GLYPHGUIDES* DoubleMasters() const;
-  GLYPHGUIDES* InterpolateMasters(int count, const IPOINT* pairs, double t) const;
+  // Copies of twice the masters (null past the master limit), respectively
+  // of `count` masters blending the pairs at t (null for a bad count).
+  std::unique_ptr<GLYPHGUIDES> DoubleMasters() const;
+  std::unique_ptr<GLYPHGUIDES> InterpolateMasters(int count, const IPOINT* pairs, double t) const;
 
   // Index of the first guide of direction dir within tolerance of pt (screen
   // pixels); -1 unless the view shows guides.

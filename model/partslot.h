@@ -2,7 +2,9 @@
 // pointer or a smart owner.
 #pragma once
 
+#include <memory>
 #include <type_traits>
+#include <utility>
 
 template <class Slot>
 auto* PartOf(const Slot& slot) {
@@ -19,5 +21,15 @@ void ReplacePart(Slot& slot, T* value) {
     slot = value;
   } else {
     slot.reset(value);
+  }
+}
+
+template <class Slot, class T>
+void ReplacePart(Slot& slot, std::unique_ptr<T> value) {
+  if constexpr (std::is_pointer_v<Slot>) {
+    delete slot;
+    slot = value.release();
+  } else {
+    slot = std::move(value);
   }
 }

@@ -15,28 +15,16 @@ namespace {
 
 int32 Remaining(const BYTESTREAM& s) { return s.data ? s.size - s.Length() : 0; }
 
-// A length followed by that many bytes, into a new C-heap block.
-bool ReadBlock(BYTESTREAM& s, uint8** block, int32* length) {
+// A length followed by that many bytes; the block is left empty when the
+// length does not fit the stream.
+bool ReadBlock(BYTESTREAM& s, std::vector<uint8>* block) {
+  block->clear();
   int32 n = s.GetInt();
   if (s.Overrun() || n < 0 || n > Remaining(s)) return false;
-  *block = nullptr;
-  *length = 0;
   if (n == 0) return true;
-  *block = static_cast<uint8*>(std::malloc(size_t(n)));
-  if (!*block) return false;
-  s.GetBytes(*block, n);
-  *length = n;
+  block->resize(size_t(n));
+  s.GetBytes(block->data(), n);
   return !s.Overrun();
-}
-
-bool ReadBlock(BYTESTREAM& s, std::vector<uint8>* block) {
-  uint8* bytes = nullptr;
-  int32 length = 0;
-  const bool ok = ReadBlock(s, &bytes, &length);
-  if (bytes) block->assign(bytes, bytes + length);
-  else block->clear();
-  std::free(bytes);
-  return ok;
 }
 
 void WriteBlock(BYTESTREAM& s, const uint8* block, int32 length) {
@@ -49,7 +37,7 @@ void WriteBlock(BYTESTREAM& s, const uint8* block, int32 length) {
 
 // ---- Snapshots ----
 
-uint8* WriteGlyphSnapshot(const GLYPH* g, int32* size) {
+HEAPBYTES WriteGlyphSnapshot(const GLYPH* g, int32* size) {
   if (size) *size = 0;
   if (!g) return nullptr;
   int64 guess = int64(4) * g->count * g->masters;
@@ -106,18 +94,18 @@ uint8* WriteGlyphSnapshot(const GLYPH* g, int32* size) {
 
   if (s.Overrun() || s.Length() <= 0) return nullptr;
   int32 length = s.Length();
-  uint8* block = static_cast<uint8*>(std::malloc(size_t(length)));
+  HEAPBYTES block(static_cast<uint8*>(std::malloc(size_t(length))));
   if (!block) return nullptr;
-  std::memcpy(block, s.data, size_t(length));
+  std::memcpy(block.get(), s.data, size_t(length));
   if (size) *size = length;
   return block;
 }
 
-GLYPH* ReadGlyphSnapshot(const uint8* bytes, int32 length) {
+std::unique_ptr<GLYPH> ReadGlyphSnapshot(const uint8* bytes, int32 length) {
   if (!bytes || length <= 0) return nullptr;
   BYTESTREAM s;
   s.Attach(bytes, length);
-  GLYPH* g = new GLYPH(1);
+  auto g = std::make_unique<GLYPH>(1);
   bool ok = g->ReadStream(&s) != 0 && g->ReadSelection(&s) != 0;
   if (ok && s.GetByte() == 1) {
     if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>(g->masters);
@@ -153,16 +141,14 @@ GLYPH* ReadGlyphSnapshot(const uint8* bytes, int32 length) {
     ok = !s.Overrun();
   }
   if (ok) {
-    uint8* note = nullptr;
-    int32 noteLength = 0;
-    ok = ReadBlock(s, &note, &noteLength);
-    if (ok && note) {
-      std::string text(reinterpret_cast<char*>(note), size_t(noteLength));
+    std::vector<uint8> note;
+    ok = ReadBlock(s, &note);
+    if (ok && !note.empty()) {
+      std::string text(reinterpret_cast<const char*>(note.data()), note.size());
       g->SetNote(text.c_str());
     } else {
       g->SetNote(nullptr);
     }
-    std::free(note);
   }
   if (ok) {
     ok = ReadBlock(s, &g->drawing);
@@ -187,10 +173,7 @@ GLYPH* ReadGlyphSnapshot(const uint8* bytes, int32 length) {
     g->activePart = s.GetInt();
   }
   // Half a glyph is never handed back as if it were the whole one.
-  if (!ok || s.Overrun()) {
-    delete g;
-    return nullptr;
-  }
+  if (!ok || s.Overrun()) return nullptr;
   return g;
 }
 
@@ -200,7 +183,6 @@ UNDOSTORE::~UNDOSTORE() { Clear(); }
 
 void UNDOSTORE::Clear() {
   for (int32 i = 0; i < count; ++i) {
-    std::free(entries[i].data);
     entries[i] = UNDOENTRY();
   }
   count = 0;
@@ -211,13 +193,12 @@ void UNDOSTORE::DropWhere(F drop) {
   int32 kept = 0;
   for (int32 i = 0; i < count; ++i) {
     if (drop(i)) {
-      std::free(entries[i].data);
       entries[i] = UNDOENTRY();
       continue;
     }
     if (kept != i) {
-      entries[kept] = entries[i];
-      entries[i] = UNDOENTRY();  // moved, not freed
+      entries[kept] = std::move(entries[i]);
+      entries[i] = UNDOENTRY();
     }
     ++kept;
   }
@@ -280,7 +261,7 @@ int UNDOSTORE::CanRedo(int32 key) const {
   return last >= 0 && entries[last].pos > 0 ? 1 : 0;
 }
 
-GLYPH* UNDOSTORE::Undo(const GLYPH* present, int32 key) {
+std::unique_ptr<GLYPH> UNDOSTORE::Undo(const GLYPH* present, int32 key) {
   if (count == 0 || key < 0) return nullptr;
   int32 last = FindLast(key);
   if (last < 0) return nullptr;  // nothing older to go back to
@@ -288,7 +269,7 @@ GLYPH* UNDOSTORE::Undo(const GLYPH* present, int32 key) {
     // The newest snapshot becomes one step back once the present state is
     // saved for redo. It is read first: saving may drop the oldest entry,
     // and a snapshot that does not read leaves the store as it was.
-    GLYPH* g = ReadGlyphSnapshot(entries[last].data, entries[last].size);
+    std::unique_ptr<GLYPH> g = ReadGlyphSnapshot(entries[last].data.get(), entries[last].size);
     if (!g) return nullptr;
     g->undoKind = entries[last].kind;
     Push(present, key, -1);
@@ -298,21 +279,21 @@ GLYPH* UNDOSTORE::Undo(const GLYPH* present, int32 key) {
   int32 b = entries[last].pos;
   int32 older = FindNthNewest(key, b + 1);
   if (older < 0) return nullptr;
-  GLYPH* g = ReadGlyphSnapshot(entries[older].data, entries[older].size);
+  std::unique_ptr<GLYPH> g = ReadGlyphSnapshot(entries[older].data.get(), entries[older].size);
   if (!g) return nullptr;
   g->undoKind = entries[older].kind;
   entries[last].pos = static_cast<int16>(b + 1);
   return g;
 }
 
-GLYPH* UNDOSTORE::Redo(int32 key) {
+std::unique_ptr<GLYPH> UNDOSTORE::Redo(int32 key) {
   if (count == 0 || key < 0) return nullptr;
   int32 last = FindLast(key);
   if (last < 0 || entries[last].pos <= 0) return nullptr;
   int32 p = entries[last].pos;
   int32 newer = FindNthNewest(key, p - 1);
   if (newer < 0) return nullptr;
-  GLYPH* g = ReadGlyphSnapshot(entries[newer].data, entries[newer].size);
+  std::unique_ptr<GLYPH> g = ReadGlyphSnapshot(entries[newer].data.get(), entries[newer].size);
   if (!g) return nullptr;
   entries[last].pos = static_cast<int16>(p - 1);
   return g;

@@ -4,14 +4,17 @@
 // list and one limit; undo and redo look only at the entries of one glyph.
 #pragma once
 
+#include <memory>
+
 #include "model/base.h"
+#include "model/heapbytes.h"
 
 class GLYPH;
 
 struct UNDOENTRY {
   int32 key = -1;         // glyph index; -1 in an empty entry
   int16 kind = 0;         // undo kind given when taken; -1 for the state Undo saved
-  uint8* data = nullptr;  // owned snapshot (C heap)
+  HEAPBYTES data;         // the snapshot
   int32 size = 0;
   int16 pos = -1;         // on the newest entry of a key: steps undone, -1 none
 };
@@ -33,11 +36,11 @@ class UNDOSTORE {
   void Remember(const GLYPH* glyph, int32 key, int16 kind);
   int CanUndo(int32 key) const;
   int CanRedo(int32 key) const;
-  // The glyph one step older (a new glyph the caller copies and deletes),
-  // or null; when nothing can be restored the store is left as it was.
-  GLYPH* Undo(const GLYPH* present, int32 key);
+  // The glyph one step older (a new glyph the caller copies), or null; when
+  // nothing can be restored the store is left as it was.
+  std::unique_ptr<GLYPH> Undo(const GLYPH* present, int32 key);
   // The glyph one step newer, or null.
-  GLYPH* Redo(int32 key);
+  std::unique_ptr<GLYPH> Redo(int32 key);
   // Drops every entry of the key at that list position or later.
   void Forget(int32 key, int32 position);
   void Clear();
@@ -63,7 +66,7 @@ class UNDOSTORE {
 
 // The snapshot of a glyph as a new C-heap block of *size bytes; null and 0
 // for a null glyph.
-uint8* WriteGlyphSnapshot(const GLYPH* glyph, int32* size);
+HEAPBYTES WriteGlyphSnapshot(const GLYPH* glyph, int32* size);
 // A new glyph read from a snapshot; null for no bytes or when the snapshot
 // does not read completely.
-GLYPH* ReadGlyphSnapshot(const uint8* bytes, int32 length);
+std::unique_ptr<GLYPH> ReadGlyphSnapshot(const uint8* bytes, int32 length);

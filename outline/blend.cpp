@@ -209,8 +209,8 @@ int MatchContours(EXARRAY<CONTOUR*>* la, EXARRAY<CONTOUR*>* lb, const CONTOUR* a
   return 1;
 }
 
-CONTOUR* BlendContour(const CONTOUR* a, CONTOUR* b, int masterA, int masterB, double ratioX,
-                      double ratioY) {
+std::unique_ptr<CONTOUR> BlendContour(const CONTOUR* a, CONTOUR* b, int masterA, int masterB,
+                                      double ratioX, double ratioY) {
   if (!a || !b || a->count < 1 || b->count < 1) return nullptr;
   masterA = Clamp(masterA, a);
   masterB = Clamp(masterB, b);
@@ -285,8 +285,8 @@ CONTOUR* BlendContour(const CONTOUR* a, CONTOUR* b, int masterA, int masterB, do
   b->AssignFrom(&nb);
 
   if (ratioX < 0.0) return nullptr;
-  CONTOUR* out = new CONTOUR(1);
-  SIMPLE_ITERATOR sink(out);
+  auto out = std::make_unique<CONTOUR>(1);
+  SIMPLE_ITERATOR sink(out.get());
   sink.MoveTo(&mixed[0].p0, 0);
   for (const CURVE& c : mixed) sink.CurveTo(&c);
   sink.EndContour();
@@ -294,16 +294,17 @@ CONTOUR* BlendContour(const CONTOUR* a, CONTOUR* b, int masterA, int masterB, do
   return out;
 }
 
-CONTOUR* BlendOutlines(int* matched, const CONTOUR* a, CONTOUR* b, int masterA, int masterB,
-                       double ratioX, double ratioY) {
+std::unique_ptr<CONTOUR> BlendOutlines(int* matched, const CONTOUR* a, CONTOUR* b, int masterA,
+                                       int masterB, double ratioX, double ratioY) {
   EXARRAY<CONTOUR*> la, lb;
   const int ok = MatchContours(&la, &lb, a, b, masterA, masterB);
   if (matched) *matched = ok;
-  CONTOUR* result = ratioX >= 0.0 ? new CONTOUR(1) : nullptr;
+  std::unique_ptr<CONTOUR> result = ratioX >= 0.0 ? std::make_unique<CONTOUR>(1) : nullptr;
   if (ok) {
     CONTOUR collector(b->masters);
     for (int k = 0; k < la.count; ++k) {
-      std::unique_ptr<CONTOUR> part(BlendContour(la.items[k], lb.items[k], masterA, masterB, ratioX, ratioY));
+      std::unique_ptr<CONTOUR> part =
+          BlendContour(la.items[k], lb.items[k], masterA, masterB, ratioX, ratioY);
       if (part && result && part->count > 0) result->AppendNodeRecords(part.get(), 0, part->count);
       collector.AppendNodeRecords(lb.items[k], 0, lb.items[k]->count);
     }
@@ -314,7 +315,7 @@ CONTOUR* BlendOutlines(int* matched, const CONTOUR* a, CONTOUR* b, int masterA, 
   return result;
 }
 
-CONTOUR* BlendOutlines(int* matched, const CONTOUR* a, CONTOUR* b, int masterA, int masterB,
-                       double ratio) {
+std::unique_ptr<CONTOUR> BlendOutlines(int* matched, const CONTOUR* a, CONTOUR* b, int masterA,
+                                       int masterB, double ratio) {
   return BlendOutlines(matched, a, b, masterA, masterB, ratio, ratio);
 }

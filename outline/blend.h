@@ -4,6 +4,8 @@
 // structure and can be interpolated.
 #pragma once
 
+#include <memory>
+
 #include "model/contour.h"
 #include "model/exarray.h"
 
@@ -14,12 +16,11 @@
 // a's geometry. With ratioX of 0 or more the result is a new one-master
 // outline, a blended with b (0 gives a's shape, 1 b's, per axis); with a
 // negative ratioX it is null. Without pairing b is unchanged and the result
-// is an empty outline (ratioX of 0 or more) or null. The caller owns the
-// result.
-CONTOUR* BlendOutlines(int* matched, const CONTOUR* a, CONTOUR* b, int masterA, int masterB,
-                       double ratioX, double ratioY);
-CONTOUR* BlendOutlines(int* matched, const CONTOUR* a, CONTOUR* b, int masterA, int masterB,
-                       double ratio);
+// is an empty outline (ratioX of 0 or more) or null.
+std::unique_ptr<CONTOUR> BlendOutlines(int* matched, const CONTOUR* a, CONTOUR* b, int masterA,
+                                       int masterB, double ratioX, double ratioY);
+std::unique_ptr<CONTOUR> BlendOutlines(int* matched, const CONTOUR* a, CONTOUR* b, int masterA,
+                                       int masterB, double ratio);
 
 // Splits a and b into one outline per contour (all masters) into la and lb
 // and reorders lb to pair with la: 1 when both have the same number of
@@ -33,5 +34,5 @@ void FreeContourList(EXARRAY<CONTOUR*>* list);
 // result is the blend (ratioX of 0 or more) or null. Null with b unchanged
 // when either contour is missing, empty or without length, or too large to
 // match.
-CONTOUR* BlendContour(const CONTOUR* a, CONTOUR* b, int masterA, int masterB, double ratioX,
-                      double ratioY);
+std::unique_ptr<CONTOUR> BlendContour(const CONTOUR* a, CONTOUR* b, int masterA, int masterB,
+                                      double ratioX, double ratioY);

@@ -65,8 +65,8 @@ int CONTOUR::FindNearestContour(const VIEWXFORM* view, uint32 packed) const {
   if (count <= 0) return -1;
   const int px = int16(uint16(packed & 0xFFFF)), py = int16(uint16(packed >> 16));
   EXARRAY<int32> moves;
-  IPOINT* pts = nullptr;
-  int32* counts = nullptr;
+  HEAPARRAY<IPOINT> pts;
+  HEAPARRAY<int32> counts;
   POLYGONIZER poly(this, view, nullptr, nullptr, 0.0, 0, nullptr, nullptr);
   poly.moveNodes = &moves;
   const int n = poly.Build(&pts, &counts);
@@ -99,8 +99,6 @@ int CONTOUR::FindNearestContour(const VIEWXFORM* view, uint32 packed) const {
     }
     at += len;
   }
-  std::free(pts);
-  std::free(counts);
   // The polygon's own contour (contours without a polygon are not counted
   // among the polygons).
   if (best >= 0 && best < moves.count) return ContourOfNode(moves.items[best]);

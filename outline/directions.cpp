@@ -89,8 +89,8 @@ void GLYPH::FixContourDirections(GLYPH* glyph, int clockwise) {
   VIEWXFORM view;  // master 0, font units
   view.master = 0;
   EXARRAY<int32> moves;
-  IPOINT* pts = nullptr;
-  int32* counts = nullptr;
+  HEAPARRAY<IPOINT> pts;
+  HEAPARRAY<int32> counts;
   POLYGONIZER poly(glyph, &view, nullptr, nullptr, 0.0, 0, nullptr, nullptr);
   poly.moveNodes = &moves;
   const int n = poly.Build(&pts, &counts);
@@ -131,7 +131,7 @@ void GLYPH::FixContourDirections(GLYPH* glyph, int clockwise) {
     for (int j = 0; j < polygons; ++j) {
       if (i == j) continue;
       CONTOUR_WORK& inner = work[size_t(j)];
-      if (Nested(pts, inner, outer)) inner.wanted ^= 1;
+      if (Nested(pts.get(), inner, outer)) inner.wanted ^= 1;
     }
   }
   int shift = 0;
@@ -139,6 +139,4 @@ void GLYPH::FixContourDirections(GLYPH* glyph, int clockwise) {
     if (w.open || w.wanted == w.current) continue;
     shift += glyph->ReverseContour(w.moveNode + shift);
   }
-  std::free(pts);
-  std::free(counts);
 }

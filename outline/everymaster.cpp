@@ -3,8 +3,9 @@
 #include <memory>
 #include <vector>
 
-CONTOUR* RunOnEveryMaster(const CONTOUR* outline, const std::function<CONTOUR*(int)>& op,
-                          bool* differs) {
+std::unique_ptr<CONTOUR> RunOnEveryMaster(const CONTOUR* outline,
+                                          const std::function<std::unique_ptr<CONTOUR>(int)>& op,
+                                          bool* differs) {
   if (differs) *differs = false;
   const int M = outline->masters;
   std::vector<std::unique_ptr<CONTOUR>> parts;
@@ -23,7 +24,7 @@ CONTOUR* RunOnEveryMaster(const CONTOUR* outline, const std::function<CONTOUR*(i
       return nullptr;
     }
   }
-  auto* out = new CONTOUR(M);
+  auto out = std::make_unique<CONTOUR>(M);
   uint8 buf[kMaxNodeBytes];
   NODE* n = reinterpret_cast<NODE*>(buf);
   for (int i = 0; i < first->count; ++i) {

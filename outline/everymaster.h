@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "model/contour.h"
 
@@ -11,5 +12,6 @@
 // The joined outline when every result has the same nodes and node types
 // (headers from master 0's result); null otherwise, with *differs set when
 // the results differ in structure (rather than an operation failing).
-CONTOUR* RunOnEveryMaster(const CONTOUR* outline, const std::function<CONTOUR*(int)>& op,
-                          bool* differs);
+std::unique_ptr<CONTOUR> RunOnEveryMaster(const CONTOUR* outline,
+                                          const std::function<std::unique_ptr<CONTOUR>(int)>& op,
+                                          bool* differs);

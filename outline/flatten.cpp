@@ -109,9 +109,9 @@ void POLYGONIZER::Curve(const IPOINT& p0, const IPOINT& p1, const IPOINT& p2, co
   Append(p3);
 }
 
-int POLYGONIZER::Build(IPOINT** out, int32** counts) {
-  if (out) *out = nullptr;
-  if (counts) *counts = nullptr;
+int POLYGONIZER::Build(HEAPARRAY<IPOINT>* out, HEAPARRAY<int32>* counts) {
+  if (out) out->reset();
+  if (counts) counts->reset();
   if (!glyph || glyph->count <= 0) return -1;
   std::free(points);
   points = nullptr;
@@ -121,7 +121,7 @@ int POLYGONIZER::Build(IPOINT** out, int32** counts) {
   points = static_cast<IPOINT*>(std::calloc(size_t(cap), sizeof(IPOINT)));
   if (!points) return -1;
   capacity_ = static_cast<int32>(cap);
-  int32* perContour = static_cast<int32*>(std::calloc(kMaxContours, sizeof(int32)));
+  HEAPARRAY<int32> perContour(static_cast<int32*>(std::calloc(kMaxContours, sizeof(int32))));
   if (!perContour) {
     std::free(points);
     points = nullptr;
@@ -222,7 +222,6 @@ int POLYGONIZER::Build(IPOINT** out, int32** counts) {
   if (pointCount == 0 || contours == 0) {
     std::free(points);
     points = nullptr;
-    std::free(perContour);
     if (total) *total = 0;
     return -1;
   }
@@ -232,14 +231,12 @@ int POLYGONIZER::Build(IPOINT** out, int32** counts) {
   int result;
   if (contours > 1) {
     result = contours;
-    if (counts) *counts = perContour;
-    else std::free(perContour);
+    if (counts) *counts = std::move(perContour);
   } else {
     result = pointCount;
-    std::free(perContour);
   }
   if (out) {
-    *out = points;
+    out->reset(points);
     points = nullptr;
   }
   return result;

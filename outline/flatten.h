@@ -7,6 +7,7 @@
 #include "model/base.h"
 #include "model/exarray.h"
 #include "model/geometry.h"
+#include "model/heapbytes.h"
 
 class CONTOUR;
 struct NODE;
@@ -51,11 +52,10 @@ class POLYGONIZER {
   POLYGONIZER& operator=(const POLYGONIZER&) = delete;
 
   // The polygons. Several contours: the result is the contour count and
-  // *counts (malloc'ed, the caller frees it) holds each one's point count;
-  // one contour: its point count, *counts null. *out (malloc'ed, the caller
-  // frees it) holds the points. -1 when there is nothing (no nodes, no
-  // memory, no point produced); nothing is allocated then.
-  int Build(IPOINT** out, int32** counts);
+  // *counts holds each one's point count; one contour: its point count,
+  // *counts null. *out holds the points. -1 when there is nothing (no nodes,
+  // no memory, no point produced); both are null then.
+  int Build(HEAPARRAY<IPOINT>* out, HEAPARRAY<int32>* counts);
 
  private:
   int32 capacity_ = 0;

@@ -92,7 +92,7 @@ void FONT::PrepareForGeneration(int flags) {
     bool accepted = false;
     if (g2 && g2->name && MayBeControl(g2, 0x0D))
       for (const char* n : {"CR", "cr", "carriagereturn", "nonmarkingreturn", ".002"})
-        accepted = accepted || std::strcmp(g2->name, n) == 0;
+        accepted = accepted || std::strcmp(g2->GetName(), n) == 0;
     if (!accepted && IsEmptyGlyph(g2) && MayBeControl(g2, 0x0D)) {
       accepted = true;
       for (int m = 0; m < masters; ++m) accepted = accepted && g2->Metrics(m).x == spaceWidth[m];

@@ -33,7 +33,7 @@ void FONT::AppendGlyphsFromFont(const FONT* source, int flags) {
         if (u == 0xFFFF || used[u & 0xFFFF]) g->RemoveUnicode(j);
       }
     }
-    if (g->name && NameTaken(g->name)) g->SetGlyphName(MakeNumberedName(g->name).c_str());
+    if (g->GetName() && NameTaken(g->GetName())) g->SetGlyphName(MakeNumberedName(g->GetName()).c_str());
     g->ShiftGlyphIndices(0, base);
     g->DropTTData();
     if (rescale) {

@@ -306,8 +306,8 @@ int CONTOUR::ContourAtPoint(const VIEWXFORM* view, SPOINT p) const {
   }
   units.map = nullptr;
   EXARRAY<int32> moves;
-  IPOINT* pts = nullptr;
-  int32* counts = nullptr;
+  HEAPARRAY<IPOINT> pts;
+  HEAPARRAY<int32> counts;
   POLYGONIZER poly(this, &units, nullptr, nullptr, 0.0, 0, nullptr, nullptr);
   poly.moveNodes = &moves;
   const int n = poly.Build(&pts, &counts);
@@ -341,8 +341,6 @@ int CONTOUR::ContourAtPoint(const VIEWXFORM* view, SPOINT p) const {
     }
     at += len;
   }
-  std::free(pts);
-  std::free(counts);
   if (best < 0) return -1;
   if (best < moves.count) return ContourOfNode(moves.items[best]);
   return -1;

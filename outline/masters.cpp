@@ -95,7 +95,7 @@ int GLYPH::SetMasterOutline(const CONTOUR* o, int32 w, int m, int flags) {
     drawing.Assign(*o);
     if (drawing.IsOutlineClockwise(0) != IsOutlineClockwise(0)) drawing.Reverse(nullptr);
     int matched = 0;
-    delete BlendOutlines(&matched, &drawing, this, 0, m, -1.0);
+    BlendOutlines(&matched, &drawing, this, 0, m, -1.0);  // makes this glyph compatible only
     int result = kMasterMatched;
     if (matched) {
       OPTIMIZER optimizer;
@@ -192,7 +192,7 @@ int GLYPH::MaskToMaster(int master, int flags) {
   // master 0 in every master: kept aside, so that a refusal changes nothing.
   SPOINT keptMaskMetrics[kMaxMasters], keptMetrics[kMaxMasters];
   std::copy(maskMetrics, maskMetrics + kMaxMasters, keptMaskMetrics);
-  std::copy(metrics, metrics + masters, keptMetrics);
+  std::copy(metrics.data(), metrics.data() + masters, keptMetrics);
   // Flag 1: the user allows new nodes (path matching); otherwise only a
   // compatible drawing is written.
   const int result =
@@ -200,7 +200,7 @@ int GLYPH::MaskToMaster(int master, int flags) {
   if (result == kMasterToMask) {
     PartOf(mask)->Assign(drawing);
     std::copy(keptMaskMetrics, keptMaskMetrics + kMaxMasters, maskMetrics);
-    std::copy(keptMetrics, keptMetrics + masters, metrics);
+    std::copy(keptMetrics, keptMetrics + masters, metrics.data());
     CheckMaskCompatible();
   }
   if (result != kMasterWritten && result != kMasterMatched) return 0;

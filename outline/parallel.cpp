@@ -90,27 +90,25 @@ bool IntersectCurves(const CURVE& a, const CURVE& b, int steps, double* ta, doub
 }
 
 PARALLEL::~PARALLEL() {
-  delete sink;
-  delete prepared;
+  sink.reset();  // it writes into result
 }
 
 void PARALLEL::Prepare(const CONTOUR* source, int master) {
-  delete sink;
-  delete prepared;
-  delete result;
-  sink = nullptr;
+  sink.reset();
+  prepared.reset();
+  result.reset();
   masters = source->masters;
-  prepared = new CONTOUR(masters);
+  prepared = std::make_unique<CONTOUR>(masters);
   {
-    SIMPLE_ITERATOR into(prepared);
+    SIMPLE_ITERATOR into(prepared.get());
     MAKE_EXTREMES_ITERATOR extremes(&into);
     NO_PEREGIB_ITERATOR inflections(&extremes);
     TO_CURVES_ITERATOR curves(&inflections);
     source->Iterate(&curves, master, 0, 0);
   }
   walked = 0;
-  result = new CONTOUR(masters);
-  sink = new SHORT_RANGE_ITERATOR(result);
+  result = std::make_unique<CONTOUR>(masters);
+  sink = std::make_unique<SHORT_RANGE_ITERATOR>(result.get());
   sink->Begin();
   closedSwitch = 1;
   currentClosed = 1;
@@ -355,7 +353,7 @@ std::vector<std::pair<int, int>> Contours(const CONTOUR* c) {
   return out;
 }
 
-CONTOUR* ParallelOf(CONTOUR* copy, uint32 offsets, int flags) {
+std::unique_ptr<CONTOUR> ParallelOf(CONTOUR* copy, uint32 offsets, int flags) {
   if (flags & kParallelLeft) copy->Reverse(nullptr);
   PARALLEL par(copy, 0);
   if (flags & kParallelLeft) copy->Reverse(nullptr);
@@ -364,19 +362,15 @@ CONTOUR* ParallelOf(CONTOUR* copy, uint32 offsets, int flags) {
   par.closedSwitch = (copy->GetNode(0)->header & nOPEN) ? 0 : 1;
   par.join = 3;
   par.Build(0);
-  CONTOUR* r = par.result;
-  par.result = nullptr;
-  if (par.LeftRange()) {
-    delete r;
-    return nullptr;
-  }
-  return r;
+  if (par.LeftRange()) return nullptr;
+  return std::move(par.result);
 }
 
 }  // namespace
 
-CONTOUR* MakeParallelPath(const CONTOUR* outline, int m, uint32 offsets, int flags) {
-  auto* out = new CONTOUR(1);
+std::unique_ptr<CONTOUR> MakeParallelPath(const CONTOUR* outline, int m, uint32 offsets,
+                                          int flags) {
+  auto out = std::make_unique<CONTOUR>(1);
   const bool all = (flags & kParallelAll) || !outline->IsAnySelected();
   for (const auto& [first, last] : Contours(outline)) {
     CONTOUR copy(1);
@@ -387,14 +381,10 @@ CONTOUR* MakeParallelPath(const CONTOUR* outline, int m, uint32 offsets, int fla
       anySelected = outline->GetNode(i)->IsSelected();
     if (all || anySelected) {
       processed = true;
-      CONTOUR* r = ParallelOf(&copy, offsets, flags);
-      if (!r) {
-        delete out;
-        return nullptr;
-      }
+      std::unique_ptr<CONTOUR> r = ParallelOf(&copy, offsets, flags);
+      if (!r) return nullptr;
       r->SelectAll();
-      out->AppendNodeRecords(r, 0, r->count);
-      delete r;
+      out->AppendNodeRecords(r.get(), 0, r->count);
     }
     if (!(processed && (flags & kParallelDropSource))) {
       copy.UnselectAll();
@@ -404,18 +394,15 @@ CONTOUR* MakeParallelPath(const CONTOUR* outline, int m, uint32 offsets, int fla
   return out;
 }
 
-CONTOUR* ParallelOfContour(const CONTOUR* outline, int m, int node, uint32 offsets, int flags) {
-  auto* out = new CONTOUR(1);
+std::unique_ptr<CONTOUR> ParallelOfContour(const CONTOUR* outline, int m, int node, uint32 offsets,
+                                           int flags) {
+  auto out = std::make_unique<CONTOUR>(1);
   if (node < 0 || node >= outline->count) return out;
   const int first = outline->GetContourBegin(node), last = outline->GetContourEnd(node);
   CONTOUR copy(1);
   CopyNodes(outline, m, first, last - first + 1, &copy);
-  CONTOUR* r = ParallelOf(&copy, offsets, flags & kParallelLeft);
-  if (!r) {
-    delete out;
-    return nullptr;
-  }
-  out->AppendNodeRecords(r, 0, r->count);
-  delete r;
+  std::unique_ptr<CONTOUR> r = ParallelOf(&copy, offsets, flags & kParallelLeft);
+  if (!r) return nullptr;
+  out->AppendNodeRecords(r.get(), 0, r->count);
   return out;
 }

@@ -5,6 +5,8 @@
 // offset curve can be built from its ends, tangents and handle ratios.
 #pragma once
 
+#include <memory>
+
 #include "model/contour.h"
 #include "model/geometry.h"
 #include "model/iterator.h"
@@ -15,9 +17,9 @@ class PARALLEL {
  public:
   int masters = 1;
   int walked = 0;                    // master of the prepared copy that is read
-  SHORT_RANGE_ITERATOR* sink = nullptr;  // owned, writes into result
-  CONTOUR* result = nullptr;         // taken and deleted by the caller
-  CONTOUR* prepared = nullptr;       // owned
+  std::unique_ptr<SHORT_RANGE_ITERATOR> sink;  // writes into result
+  std::unique_ptr<CONTOUR> result;   // the caller may take it
+  std::unique_ptr<CONTOUR> prepared;
   double horizontal = 20.0;
   double vertical = 20.0;
   int join = 1;                      // 1 round, 2 miter or square, 3 wider miter range
@@ -86,8 +88,9 @@ constexpr int kParallelDropSource = 4;
 // kParallelDropSource. offsets: low 16 bits horizontal, high 16 bits vertical
 // distance, both signed. Null when a parallel leaves the 16-bit range of node
 // points.
-CONTOUR* MakeParallelPath(const CONTOUR* outline, int m, uint32 offsets, int flags);
+std::unique_ptr<CONTOUR> MakeParallelPath(const CONTOUR* outline, int m, uint32 offsets, int flags);
 
 // A new one-master outline with the parallel of the contour holding node;
 // null when it leaves the 16-bit range.
-CONTOUR* ParallelOfContour(const CONTOUR* outline, int m, int node, uint32 offsets, int flags);
+std::unique_ptr<CONTOUR> ParallelOfContour(const CONTOUR* outline, int m, int node, uint32 offsets,
+                                           int flags);

@@ -149,8 +149,9 @@ void Collect(CONTOUR* c, EXARRAY<SEGRECORD>* list, std::vector<int32>* starts,
 
 void CONTOUR::CollectSegments(EXARRAY<SEGRECORD>* list) { Collect(this, list, nullptr); }
 
-CONTOUR* ContourFromSegments(int masters, const EXARRAY<SEGRECORD>* list, int key) {
-  auto* out = new CONTOUR(masters);
+std::unique_ptr<CONTOUR> ContourFromSegments(int masters, const EXARRAY<SEGRECORD>* list,
+                                             int key) {
+  auto out = std::make_unique<CONTOUR>(masters);
   const int M = out->masters;
   if (!list || list->count == 0) return out;
   out->Reserve(uint32(12 * M + 2) * uint32(list->count));
@@ -302,7 +303,7 @@ int CONTOUR::AlignStartsToSelection(int mode) {
   return delta;
 }
 
-CONTOUR* ContourWithoutSelectedSegments(CONTOUR* outline) {
+std::unique_ptr<CONTOUR> ContourWithoutSelectedSegments(CONTOUR* outline) {
   outline->AlignStartsToSelection(0);
   EXARRAY<SEGRECORD> list(1);
   list.step = 4;
@@ -310,7 +311,7 @@ CONTOUR* ContourWithoutSelectedSegments(CONTOUR* outline) {
   return ContourFromSegments(outline->masters, &list, 0);
 }
 
-CONTOUR* CONTOUR::ExtractSelection() {
+std::unique_ptr<CONTOUR> CONTOUR::ExtractSelection() {
   if (count == 0 || !IsAnySelected()) return nullptr;
   // The outline itself keeps its starts: a copy is aligned.
   CONTOUR work(masters);
@@ -319,18 +320,15 @@ CONTOUR* CONTOUR::ExtractSelection() {
   EXARRAY<SEGRECORD> list(1);
   list.step = 4;
   work.CollectSegments(&list);
-  CONTOUR* out = ContourFromSegments(masters, &list, 1);
-  if (out->count == 0) {
-    // Selected nodes that join no segment (a lone node) select nothing.
-    delete out;
-    return nullptr;
-  }
+  std::unique_ptr<CONTOUR> out = ContourFromSegments(masters, &list, 1);
+  // Selected nodes that join no segment (a lone node) select nothing.
+  if (out->count == 0) return nullptr;
   out->UpdateNodeFlags(nullptr);
   return out;
 }
 
 int CONTOUR::DuplicateSelection(int dx, int dy) {
-  CONTOUR* d = ExtractSelection();
+  std::unique_ptr<CONTOUR> d = ExtractSelection();
   if (!d) return 0;
   const SPOINT delta{int16(dx), int16(dy)};
   d->Shift(-1, &delta, 0, d->count - 1);
@@ -339,7 +337,6 @@ int CONTOUR::DuplicateSelection(int dx, int dy) {
   d->SelectAll();
   d->AppendNodeRecords(this, 0, count);
   Assign(*d);
-  delete d;
   return added;
 }
 
@@ -349,7 +346,7 @@ void GLYPH::CopyToMask(const VIEWXFORM* view, int expand) {
   std::unique_ptr<CONTOUR> part;
   if (IsAnySelected()) {
     // Selected nodes that make no segment copy nothing.
-    part.reset(ExtractSelection());
+    part = ExtractSelection();
     if (!part) part = std::make_unique<CONTOUR>(masters);
   } else {
     part = std::make_unique<CONTOUR>(masters);
@@ -373,11 +370,9 @@ void GLYPH::CopyToMask(const VIEWXFORM* view, int expand) {
 void GLYPH::DeleteSelection(VIEWXFORM* view) {
   Changed();
   if (hints) hints->BeginEdit(this);
-  CONTOUR* rebuilt = ContourWithoutSelectedSegments(this);
-  if (rebuilt) {
+  if (std::unique_ptr<CONTOUR> rebuilt = ContourWithoutSelectedSegments(this)) {
     rebuilt->UpdateAlignment(view && view->master >= 0 ? view->master : 0);
-    AssignFrom(rebuilt);
-    delete rebuilt;
+    AssignFrom(rebuilt.get());
   }
   if (activeNode >= count) activeNode = -1;
   if (hints) hints->EndEdit(this);

@@ -4,6 +4,8 @@
 // this way; a selection need not follow contour boundaries.
 #pragma once
 
+#include <memory>
+
 #include "model/base.h"
 #include "model/exarray.h"
 
@@ -23,10 +25,10 @@ struct SEGRECORD {
 
 // A new outline of `masters` masters from the records whose selected field
 // equals key: consecutive records are joined into contours, a contour is
-// closed where its records come back to its start. The caller owns it.
-CONTOUR* ContourFromSegments(int masters, const EXARRAY<SEGRECORD>* list, int key);
+// closed where its records come back to its start.
+std::unique_ptr<CONTOUR> ContourFromSegments(int masters, const EXARRAY<SEGRECORD>* list, int key);
 
 // The outline without its selected segments, a contour becoming open where
 // selected segments were taken out (the kept part of a closed contour stays
-// one piece). The caller owns the result.
-CONTOUR* ContourWithoutSelectedSegments(CONTOUR* outline);
+// one piece).
+std::unique_ptr<CONTOUR> ContourWithoutSelectedSegments(CONTOUR* outline);

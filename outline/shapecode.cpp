@@ -27,7 +27,7 @@ int16 Clamp16(int v) { return static_cast<int16>(std::clamp(v, -32768, 32767)); 
 
 }  // namespace
 
-char* ShapeCode(const CONTOUR* outline, int q) {
+std::unique_ptr<char[]> ShapeCode(const CONTOUR* outline, int q) {
   if (!outline || q < 1) return nullptr;
   const int M = outline->masters;
   std::vector<SPOINT> prev(size_t(M), SPOINT(0, 0));
@@ -52,8 +52,8 @@ char* ShapeCode(const CONTOUR* outline, int q) {
         prev[size_t(m)] = p;
       }
   }
-  char* out = new char[code.size() + 1];
-  std::memcpy(out, code.c_str(), code.size() + 1);
+  auto out = std::make_unique<char[]>(code.size() + 1);
+  std::memcpy(out.get(), code.c_str(), code.size() + 1);
   return out;
 }
 
@@ -74,7 +74,7 @@ int ShapeCodePosition(const char* code, int n) {
   return -1;
 }
 
-CONTOUR* SelectionToContour(const CONTOUR* outline) {
+std::unique_ptr<CONTOUR> SelectionToContour(const CONTOUR* outline) {
   if (!outline || outline->count <= 0) return nullptr;
   const int M = outline->masters;
   for (int i = 0; i < outline->count;) {
@@ -88,7 +88,7 @@ CONTOUR* SelectionToContour(const CONTOUR* outline) {
       ++i;
       continue;
     }
-    auto* out = new CONTOUR(M);
+    auto out = std::make_unique<CONTOUR>(M);
     alignas(4) uint8 buf[kMaxNodeBytes] = {};
     NODE* move = reinterpret_cast<NODE*>(buf);
     // A fragment is an open path.

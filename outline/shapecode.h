@@ -5,14 +5,16 @@
 // run by another outline.
 #pragma once
 
+#include <memory>
+
 class CONTOUR;
 
 // Per node a letter ("m", "l", "c", "o") and per point (a curve: its two
 // controls, then its end) and master "dx,dy!", the offset from the previous
 // point of that master, quantised by step q (the half step is added before
-// the truncating division, so that patterns and glyphs quantise alike). A
-// new[] string the caller frees; null for no outline or q < 1.
-char* ShapeCode(const CONTOUR* outline, int q);
+// the truncating division, so that patterns and glyphs quantise alike).
+// Null for no outline or q < 1.
+std::unique_ptr<char[]> ShapeCode(const CONTOUR* outline, int q);
 // Letters are the only bytes above 96 in a code, so the letters before a
 // position count the nodes before it: -1 when pos is negative or not inside
 // the code.
@@ -23,8 +25,8 @@ int ShapeCodeNodeCount(const char* code, int pos);
 int ShapeCodePosition(const char* code, int n);
 // The first selected run of at least two nodes as a new outline (a move node
 // at the run's first node, then the run's other nodes); null when there is
-// no such run. The caller owns the result.
-CONTOUR* SelectionToContour(const CONTOUR* outline);
+// no such run.
+std::unique_ptr<CONTOUR> SelectionToContour(const CONTOUR* outline);
 // The first selected run gives way to the replacement's nodes after its
 // first one, moved so the replacement starts on the run's first node, and
 // selected; 1 when done, 0 for no nodes, no selection, or a replacement of

@@ -433,7 +433,7 @@ bool STROKE_PATH::ToContour(CONTOUR* dest, const PEN_POLYGON& pen, int flags) co
 
 // ---- The command's operation ----
 
-CONTOUR* ExpandStrokes(const CONTOUR* outline, int m, int all) {
+std::unique_ptr<CONTOUR> ExpandStrokes(const CONTOUR* outline, int m, int all) {
   const OPTIONS* o = g_options;
   const int width = o ? o->PaintBrushWidth : 40;
   const int roundness = o ? o->PaintBrushRoundness : 1000;
@@ -451,7 +451,7 @@ CONTOUR* ExpandStrokes(const CONTOUR* outline, int m, int all) {
   if (!(cap & 2)) flags |= kStrokeFlatEnd;
   if (joinMode != 1) flags |= kStrokeBevel;
 
-  auto* result = new CONTOUR(1);
+  auto result = std::make_unique<CONTOUR>(1);
   const bool every = (all & 1) || !outline->IsAnySelected();
   const int M = outline->masters;
   uint8 buf[kMaxNodeBytes];
@@ -492,7 +492,6 @@ CONTOUR* ExpandStrokes(const CONTOUR* outline, int m, int all) {
     path.ApplyWidthProfile(kWidthProfiles[body], 5);
     CONTOUR stroke(1);
     if (!path.ToContour(&stroke, pen, f)) {
-      delete result;
       return nullptr;
     }
     result->AppendNodeRecords(&stroke, 0, stroke.count);

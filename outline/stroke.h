@@ -7,6 +7,7 @@
 #pragma once
 
 #include <climits>
+#include <memory>
 #include <vector>
 
 #include "model/contour.h"
@@ -104,4 +105,4 @@ double InterpolateProfile(const double* table, int n, double t);
 // contour when bit 1 of all is set or nothing is selected, else those with
 // a selected node; the others are copied unchanged). A new one-master
 // outline, or null when the result leaves the 16-bit coordinate range.
-CONTOUR* ExpandStrokes(const CONTOUR* outline, int m, int all);
+std::unique_ptr<CONTOUR> ExpandStrokes(const CONTOUR* outline, int m, int all);

@@ -497,20 +497,18 @@ void EDITTOOL::RunMenuCommand(int id) {
                              (uint32(uint16(CParallelDlg::VerticalOffset())) << 16);
       const int side = CParallelDlg::side;
       // Every master gets its own parallel; written only when they agree.
-      auto op = [g, index, offsets, side](int master) -> CONTOUR* {
-        CONTOUR* out = ParallelOfContour(g, master, index, offsets, side == 0 ? kParallelLeft : 0);
+      auto op = [g, index, offsets, side](int master) -> std::unique_ptr<CONTOUR> {
+        std::unique_ptr<CONTOUR> out =
+            ParallelOfContour(g, master, index, offsets, side == 0 ? kParallelLeft : 0);
         if (side == 2 && out) {
-          std::unique_ptr<CONTOUR> left(ParallelOfContour(g, master, index, offsets, kParallelLeft));
-          if (!left) {
-            delete out;
-            return nullptr;
-          }
+          std::unique_ptr<CONTOUR> left = ParallelOfContour(g, master, index, offsets, kParallelLeft);
+          if (!left) return nullptr;
           out->AppendNodeRecords(left.get(), 0, left->count);
         }
         return out;
       };
       bool differs = false;
-      std::unique_ptr<CONTOUR> result(RunOnEveryMaster(g, op, &differs));
+      std::unique_ptr<CONTOUR> result = RunOnEveryMaster(g, op, &differs);
       if (!result || result->count == 0) {
         if (differs)
           QMessageBox::warning(view, QStringLiteral("Korvane"),

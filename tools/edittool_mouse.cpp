@@ -352,8 +352,8 @@ void EDITTOOL::SelectContoursInside(int node) {
   v.weights = view->view.weights;
   v.map = &big;
   EXARRAY<int32> moves;
-  IPOINT* pts = nullptr;
-  int32* counts = nullptr;
+  HEAPARRAY<IPOINT> pts;
+  HEAPARRAY<int32> counts;
   POLYGONIZER poly(g, &v, nullptr, nullptr, 0.0, 0, nullptr, nullptr);
   poly.moveNodes = &moves;
   const int total = poly.Build(&pts, &counts);
@@ -369,7 +369,7 @@ void EDITTOOL::SelectContoursInside(int node) {
   }
   if (own >= 0) {
     const int len = counts ? counts[own] : total;
-    const IPOINT* poly0 = pts + start[size_t(own)];
+    const IPOINT* poly0 = pts.get() + start[size_t(own)];
     auto inside = [&](IPOINT p) {
       // Alternate fill: the crossing count's parity.
       bool in = false;
@@ -386,8 +386,6 @@ void EDITTOOL::SelectContoursInside(int node) {
       if (inside(pts[start[size_t(k)]])) g->ToggleContourSelection(&view->view, moves.items[k]);
     }
   }
-  std::free(pts);
-  std::free(counts);
 }
 
 void EDITTOOL::KnifePress(uint32 flags, int x, int y, int n, int part, double t) {

@@ -247,7 +247,7 @@ void SetMetricsEncoding(FONT* font, FONTMETRICS* metrics) {
                                                                  : i;
       int32 g = font->GlyphByUnicode(u);
       const GLYPH* glyph = g >= 0 ? font->GetGlyph(g) : nullptr;
-      if (glyph && glyph->name) name = glyph->name;
+      if (glyph && glyph->GetName()) name = glyph->GetName();
     } else {
       name = font->encoding ? font->encoding->GetName(i) : nullptr;
       if (!name || !*name) name = MakePlaceholderName(placeholder, i);

@@ -161,7 +161,7 @@ int WriteGlyphRecords(TAGSTREAMO& out, GLYPH* g) {
     g->WriteImage(&r);
     if (!out.WriteRecordBuffer(kGlyphImage)) return 0;
   }
-  if (g->bitmaps.count > 0) {
+  if (!g->bitmaps.empty()) {
     out.ResetRecord();
     g->WriteBitmaps(&r);
     if (!out.WriteRecordBuffer(kGlyphBitmaps)) return 0;
@@ -241,7 +241,7 @@ int WriteOldGlyphGroup(TAGSTREAMO& out, int32 openTag, GLYPH* g) {
   }
   if (r.Overrun()) return 0;
   out.BufferRecord(kGroupAdvanceStream, r.data, uint32(r.Length()));
-  out.BufferString(kGroupName, g->name);
+  out.BufferString(kGroupName, g->GetName());
   if (g->components) {
     const int n = g->components->count;
     BinWriter w;
@@ -287,7 +287,7 @@ int ReadGlyphExtension(TAGSTREAMI& in, int32 tag, uint32 n, GLYPH* g) {
       peek.Attach(view.data, view.size);
       const int32 slots = peek.GetInt();
       g->ReadBitmaps(&view);
-      if (view.Overrun() || (slots > 0 && g->bitmaps.count != slots)) return 0;
+      if (view.Overrun() || (slots > 0 && int32(g->bitmaps.size()) != slots)) return 0;
       return 1;
     }
     case kGlyphVsb: {

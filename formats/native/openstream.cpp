@@ -491,18 +491,10 @@ int OPENSTREAM::ReadFontRecord(FONT* font, int32 tag, uint32 n) {
       if (n < 4) return 0;
       BYTESTREAM view;
       if (!ReadPayload(n, &view)) return 0;
-      FONTTABLE* table = new FONTTABLE();
-      table->tag = GetU32LE(view.data);
-      table->length = int32(n - 4);
-      if (table->length > 0) {
-        table->data = static_cast<uint8*>(std::malloc(size_t(table->length)));
-        if (!table->data) {
-          delete table;
-          return 0;
-        }
-        std::memcpy(table->data, view.data + 4, size_t(table->length));
-      }
-      font->truetypetables.Append(&table, 1);
+      FONTTABLE table;
+      table.tag = GetU32LE(view.data);
+      table.data.assign(view.data + 4, view.data + n);
+      font->truetypetables.push_back(std::move(table));
       return 1;
     }
     case kFeatureText: {

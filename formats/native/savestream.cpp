@@ -223,13 +223,11 @@ int SAVESTREAM::WriteFontBlock(const FONT* font) {
   for (const auto& block : blocks)
     if (!block.bytes.empty() && !WriteRecord(block.tag, block.bytes.data(), block.bytes.size()))
       return 0;
-  for (int32 i = 0; i < font->truetypetables.count; ++i) {
-    const FONTTABLE* t = font->truetypetables.items[i];
-    if (!t) continue;
-    const uint32 n = t->data && t->length > 0 ? uint32(t->length) : 0;
+  for (const FONTTABLE& t : font->truetypetables) {
+    const uint32 n = uint32(t.data.size());
     if (!WriteRecordHeader(kTrueTypeTable, uint64(n) + 4)) return 0;
-    PutU32LE(b, t->tag);
-    if (!WriteBytes(b, 4) || !WriteBytes(t->data, n)) return 0;
+    PutU32LE(b, t.tag);
+    if (!WriteBytes(b, 4) || !WriteBytes(t.data.data(), n)) return 0;
   }
   if (font->otData) {
     const std::string text = FeatureTextOf(font->otData);

@@ -317,20 +317,20 @@ int FONT::WriteMMMFile(const char* path) {
   std::string names;
   for (int32 g = 0; g < count; ++g) {
     const GLYPH* glyph = GetGlyph(g);
-    if (!glyph || !glyph->name || std::strcmp(glyph->name, ".notdef") == 0) continue;
+    if (!glyph || !glyph->GetName() || std::strcmp(glyph->GetName(), ".notdef") == 0) continue;
     int32 code = -1;
-    if (working->FindName(glyph->name, &code) && code > 0 && code < 256) {
+    if (working->FindName(glyph->GetName(), &code) && code > 0 && code < 256) {
       if (byCode[size_t(code)] >= 0) codeOf[size_t(byCode[size_t(code)])] = -1;
       byCode[size_t(code)] = g;
       codeOf[size_t(g)] = code;
       continue;
     }
     // The names table and its count are limited; glyphs beyond stay out.
-    const size_t length = std::strlen(glyph->name) + 1;
+    const size_t length = std::strlen(glyph->GetName()) + 1;
     if (names.size() + length > kMmmMaxNamesSize || unencoded.size() >= 0xFFFF) continue;
     unencodedOf[size_t(g)] = int32(unencoded.size());
     unencoded.push_back(g);
-    names.append(glyph->name, length);
+    names.append(glyph->GetName(), length);
   }
   int32 first, last;
   metricsfile::CodeRange(byCode, &first, &last);

@@ -160,7 +160,7 @@ bool T1GLYPHPROGRAMS::SeacEligible(const GLYPH* glyph, int* baseCode, int* accen
   if ((b->components && b->components->count > 0) || (a->components && a->components->count > 0))
     return false;
   int32 bc = -1, ac = -1;
-  if (!seacEncoding_->FindName(b->name, &bc) || !seacEncoding_->FindName(a->name, &ac))
+  if (!seacEncoding_->FindName(b->GetName(), &bc) || !seacEncoding_->FindName(a->GetName(), &ac))
     return false;
   for (int m = 0; m < tested; ++m)
     if (m >= b->masters || glyph->Metrics(m).x != b->Metrics(m).x) return false;

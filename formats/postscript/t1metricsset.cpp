@@ -347,7 +347,7 @@ int FONT::ApplyMetrics(const FONTMETRICS* record, uint32 flags, double fraction,
   for (int32 g = 0; g < count; ++g) {
     const GLYPH* glyph = GetGlyph(g);
     if (!glyph || !glyph->name) continue;
-    auto it = entryByName.find(glyph->name);
+    auto it = entryByName.find(glyph->GetName());
     if (it == entryByName.end()) continue;
     entryOfGlyph[size_t(g)] = it->second;
     if (glyphOfEntry[size_t(it->second)] < 0) glyphOfEntry[size_t(it->second)] = g;
@@ -430,7 +430,7 @@ void FONTMETRICS::CompareWithFont(const FONT* font, int master, METRICSSTATS* st
   for (int32 g = 0; g < font->GlyphCount(); ++g) {
     const GLYPH* glyph = font->GetGlyph(g);
     if (!glyph || !glyph->name) continue;
-    auto it = entryByName.find(glyph->name);
+    auto it = entryByName.find(glyph->GetName());
     if (it == entryByName.end()) continue;
     const GLYPHMETRICS* entry = glyphs.items[it->second];
     ++stats->matched;

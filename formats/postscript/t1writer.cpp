@@ -642,7 +642,7 @@ void T1ESTREAM::Encoding(FONT* font) {
     const GLYPH* glyph = nullptr;
     if (byCharacterMap) {
       glyph = font->GetGlyph(font->GlyphOfCode(code));
-      if (glyph && glyph->name && std::strcmp(glyph->name, ".notdef") == 0) glyph = nullptr;
+      if (glyph && glyph->GetName() && std::strcmp(glyph->GetName(), ".notdef") == 0) glyph = nullptr;
     } else if (font->encoding) {
       const char* slot = font->encoding->GetName(code);
       std::string placeholder;
@@ -657,7 +657,7 @@ void T1ESTREAM::Encoding(FONT* font) {
     }
     if (!glyph) continue;
     // The name the glyph's charstring is written under.
-    const std::string name = NameToken(glyph->name);
+    const std::string name = NameToken(glyph->GetName());
     if (name.empty()) continue;
     Keyword(T1KW_DUP);
     Int(code);
@@ -832,7 +832,7 @@ std::vector<int32> T1ESTREAM::GlyphOrder(FONT* font) const {
   for (size_t i = 0; i < order.size(); ++i) {
     const GLYPH* g = font->GetGlyph(order[i]);
     KEY& k = keys[i];
-    k.name = g ? g->name : nullptr;
+    k.name = g ? g->GetName() : nullptr;
     k.code = 0;
     if (!k.name || !*k.name) {
       k.group = 4;
@@ -897,7 +897,7 @@ void T1ESTREAM::CharStrings(FONT* font) {
       T1EncryptCharstring(program.data(), program.size());
     } else {
       if (!glyph) continue;
-      name = preview ? NameToken(standard_.GetName(int32(i) + 62)) : NameToken(glyph->name);
+      name = preview ? NameToken(standard_.GetName(int32(i) + 62)) : NameToken(glyph->GetName());
       if (name.empty()) continue;
       program = programs_->Program(g);
       if (program.empty()) continue;

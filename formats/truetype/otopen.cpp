@@ -195,12 +195,8 @@ void ReadLayout(OTF_READER& reader, FONT* font) {
             "the AAT table 'mort' is not one vertical substitution; it is not read");
       // Read, it is no custom table of the font.
       if (code == 0)
-        for (int32 i = font->truetypetables.count; i-- > 0;)
-          if (FONTTABLE* t = font->truetypetables.items[i];
-              t && std::memcmp(&t->tag, "mort", 4) == 0) {
-            delete t;
-            font->truetypetables.RemoveAt(i, 1, true);
-          }
+        std::erase_if(font->truetypetables,
+                      [](const FONTTABLE& t) { return std::memcmp(&t.tag, "mort", 4) == 0; });
     }
   }
   data->Attach(nullptr, 0);

@@ -38,7 +38,7 @@ int32 CodeFromUName(const char* name) {
 bool NamedOneOf(const GLYPH* g, std::initializer_list<const char*> names) {
   if (!g->name) return false;
   for (const char* n : names)
-    if (std::strcmp(g->name, n) == 0) return true;
+    if (std::strcmp(g->GetName(), n) == 0) return true;
   return false;
 }
 

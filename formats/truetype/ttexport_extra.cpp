@@ -198,20 +198,11 @@ void TT_EXPORT::WriteLayout(WORK& w) {
     compiled.WriteVoltProject(volt, font);
     const std::string project = volt.str();
     const uint32 tsiv = TagWordFromText("TSIV");
-    for (int32 i = font->truetypetables.count - 1; i >= 0; --i) {
-      FONTTABLE* t = font->truetypetables.items[i];
-      if (t && t->tag == tsiv) {
-        delete t;
-        font->truetypetables.RemoveAt(i, 1, false);
-      }
-    }
-    auto* record = new FONTTABLE;
-    record->tag = tsiv;
-    record->length = int32(project.size());
-    record->data = static_cast<uint8*>(std::malloc(project.size() ? project.size() : 1));
-    if (record->data) std::memcpy(record->data, project.data(), project.size());
-    FONTTABLE* slot = record;
-    font->truetypetables.Append(&slot, 1);
+    std::erase_if(font->truetypetables, [tsiv](const FONTTABLE& t) { return t.tag == tsiv; });
+    FONTTABLE record;
+    record.tag = tsiv;
+    record.data.assign(project.begin(), project.end());
+    font->truetypetables.push_back(std::move(record));
   }
 }
 
@@ -249,11 +240,10 @@ void RemoveTableAt(TTF& ttf, int32 pos) {
 
 void TT_EXPORT::WriteCustomTables(WORK& w) {
   const FONT* font = w.font;
-  for (int32 i = 0; i < font->truetypetables.count; ++i) {
-    const FONTTABLE* t = font->truetypetables.items[i];
-    if (!t || (t->reserved & 1)) continue;  // excluded from export
+  for (const FONTTABLE& t : font->truetypetables) {
+    if (t.reserved & 1) continue;  // excluded from export
     char tag[5] = {};
-    TagWordToChars(t->tag, tag);
+    TagWordToChars(t.tag, tag);
     if (BuilderOwnsTag(tag)) continue;
     for (int32 p = 0; p < w.ttf.ChildCount(); ++p) {
       TTF_TABLE* have = w.ttf.TableAt(p);
@@ -263,7 +253,7 @@ void TT_EXPORT::WriteCustomTables(WORK& w) {
       }
     }
     auto* table = new TTF_TABLE(tag, &w.ttf, 0, 0, 0);
-    if (t->data && t->length > 0) table->data.assign(t->data, t->data + t->length);
+    table->data = t.data;
     table->dataLength = int32(table->data.size());
     table->state = kTTChanged;
     w.ttf.AddChild(table);
@@ -272,7 +262,7 @@ void TT_EXPORT::WriteCustomTables(WORK& w) {
 
 void TT_EXPORT::WriteBitmaps(WORK& w, int32 output) {
   const GLYPH* g = w.font->GetGlyph(SourceOf(output));
-  if (!g || g->bitmaps.count == 0) return;
+  if (!g || g->bitmaps.empty()) return;
   auto* ebdt = dynamic_cast<ebdtTABLE*>(w.ttf.GetTable(TTK_EBDT));
   if (!ebdt) {
     ebdt = dynamic_cast<ebdtTABLE*>(NewTableOfKind(TTK_EBDT, &w.ttf, 0, 0, 0));
@@ -286,9 +276,8 @@ void TT_EXPORT::WriteBitmaps(WORK& w, int32 output) {
     eblc->ResetState();
     w.ttf.AddTableOfKind(TTK_EBLC, eblc);
   }
-  for (int32 b = 0; b < g->bitmaps.count; ++b) {
-    const IMAGESLOT& slot = g->bitmaps.items[b];
-    const IMAGE* image = slot.image;
+  for (const IMAGESLOT& slot : g->bitmaps) {
+    const IMAGE* image = slot.image.get();
     if (!image || !image->data || image->width <= 0 || image->height <= 0 || slot.size <= 0 ||
         slot.size > 255 || image->rowBytes * 8 < image->width ||
         int64(image->rowBytes) * image->height > image->size)

@@ -3,6 +3,7 @@
 // file matched by character code.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "formats/truetype/ttf_bitmap.h"
@@ -22,11 +23,10 @@ bool AppendSlot(GLYPH* glyph, const TTBitglyphTable* rec, uint8 ppem) {
   if (!rec || rec->width == 0 || rec->height == 0 || rec->bits.empty()) return false;
   const size_t need = size_t(rec->rowBytes) * rec->height;
   if (rec->rowBytes * 8u < rec->width || rec->bits.size() < need) return false;
-  IMAGE* image = new IMAGE;
+  auto image = std::make_unique<IMAGE>();
   try {
     image->Create(rec->width, rec->height);
   } catch (int) {
-    delete image;
     return false;
   }
   const int32 copy = std::min<int32>(image->rowBytes, rec->rowBytes);
@@ -42,10 +42,10 @@ bool AppendSlot(GLYPH* glyph, const TTBitglyphTable* rec, uint8 ppem) {
   slot.size = ppem;
   slot.a = rec->bearingX;
   slot.b = rec->bottom;
-  slot.image = image;
+  slot.image = std::move(image);
   slot.c = rec->advance;
   slot.d = 0;
-  glyph->bitmaps.Append(&slot, 1);
+  glyph->bitmaps.push_back(std::move(slot));
   return true;
 }
 
@@ -63,7 +63,7 @@ void TT_IMPORT::ImportEmbeddedBitmaps(FONT* font) {
       if (!rec || rec->bits.empty() || rec->glyphId >= n) continue;
       GLYPH* glyph = font->GetGlyph(rec->glyphId);
       if (!glyph) continue;
-      if (glyph->bitmaps.count == 0) glyph->bitmaps.Reserve(ebdt->StrikeCount());
+      if (glyph->bitmaps.empty()) glyph->bitmaps.reserve(size_t(ebdt->StrikeCount()));
       AppendSlot(glyph, rec, strike->ppem);
     }
   }

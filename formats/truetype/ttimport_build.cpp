@@ -166,7 +166,7 @@ int TT_IMPORT::Build(FONT** fontp, TTImportProgress progress, uint32 flags) {
   font->ClearNameIndex();
   for (int32 i = 0; i < font->GlyphCount(); ++i) {
     GLYPH* g = font->GetGlyph(i);
-    if (!g || (g->name && g->name[0] && std::strcmp(g->name, "null") != 0)) continue;
+    if (!g || (g->GetName() && g->GetName()[0] && std::strcmp(g->GetName(), "null") != 0)) continue;
     g->SetGlyphName(nullptr);
     font->ClearNameIndex();
     g->SetGlyphName(font->MakeDefaultGlyphName(i, false).c_str());

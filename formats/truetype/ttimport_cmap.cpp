@@ -119,7 +119,7 @@ void TT_IMPORT::ImportCharacterMap(FONT* font, uint32 flags) {
       else
         u = c;
       if (u >= 0) glyph->AddUnicode(u);
-      if ((!glyph->name || !glyph->name[0] || std::strcmp(glyph->name, "null") == 0) && u >= 0 &&
+      if ((!glyph->GetName() || !glyph->GetName()[0] || std::strcmp(glyph->GetName(), "null") == 0) && u >= 0 &&
           u != 0xFFFF) {
         if (g_nameTable && g_nameTable->GetName(nameBuffer, u))
           glyph->SetGlyphName(nameBuffer);
@@ -129,7 +129,7 @@ void TT_IMPORT::ImportCharacterMap(FONT* font, uint32 flags) {
         }
       }
       if (u > 0 && u == defaultCharCode && glyph->name && glyph->name[0])
-        SetString(&font->default_character, glyph->name);
+        SetString(&font->default_character, glyph->GetName());
       int32 slot = -1;
       if (kind == kMapSymbol)
         slot = c - 0xF000;
@@ -138,11 +138,11 @@ void TT_IMPORT::ImportCharacterMap(FONT* font, uint32 flags) {
       else
         slot = c;
       if (slot >= 0 && slot <= 255 && glyph->name && glyph->name[0])
-        SetString(enc->slots.At(slot), glyph->name);
+        SetString(enc->slots.At(slot), glyph->GetName());
       if ((flags & kTTIRegisterNames) && g_nameTable && glyph->name && glyph->name[0]) {
-        const int32 at = g_nameTable->FindName(glyph->name);
+        const int32 at = g_nameTable->FindName(glyph->GetName());
         if (at < 0) {
-          NAMEENTRY e(glyph->name, uint16(c));
+          NAMEENTRY e(glyph->GetName(), uint16(c));
           g_nameTable->entries.Append(&e, 1);
         } else {
           g_nameTable->entries.items[at].unicode = uint16(c);

@@ -381,16 +381,10 @@ void TT_IMPORT::ImportCustomTables(FONT* font) {
     if (file->Seek(int32(t->dirOffset), 0) < 0 ||
         file->Read(bytes.data(), int32(bytes.size())) != int32(bytes.size()))
       continue;
-    auto* table = new FONTTABLE;
-    std::memcpy(&table->tag, t->tag, 4);  // the tag bytes in file order
-    table->data = static_cast<uint8*>(std::malloc(bytes.size()));
-    if (!table->data) {
-      delete table;
-      continue;
-    }
-    std::memcpy(table->data, bytes.data(), bytes.size());
-    table->length = int32(bytes.size());
-    font->truetypetables.Append(&table, 1);
+    FONTTABLE table;
+    std::memcpy(&table.tag, t->tag, 4);  // the tag bytes in file order
+    table.data = std::move(bytes);
+    font->truetypetables.push_back(std::move(table));
   }
 }
 

@@ -61,7 +61,7 @@ bool MasterRecord(const VIEWXFORM* view, const FONT* font, MASTER_INFO* out) {
 int VerticalOffset(const VIEWXFORM* view, const GLYPH* g) {
   if (!g || !g->vsb) return 0;
   if (view->master >= 0 && view->master < g->masters) return g->vsb[view->master];
-  if (view->master < 0 && view->weights) return view->weights->BlendX(g->vsb, int(sizeof(int16)));
+  if (view->master < 0 && view->weights) return view->weights->BlendX(g->vsb.data(), int(sizeof(int16)));
   return g->vsb[0];
 }
 
@@ -92,8 +92,8 @@ void PolylineOutline(const CONTOUR* outline, const VIEWXFORM* view, CANVAS* canv
   clip.Set(r.left() - vp.x, r.top() - vp.y, r.right() + 1 - vp.x, r.bottom() + 1 - vp.y);
   int total = 0;
   POLYGONIZER poly(outline, view, &clip, &total, 0.0, 0, ClipBoxVisible, dc);
-  IPOINT* points = nullptr;
-  int32* counts = nullptr;
+  HEAPARRAY<IPOINT> points;
+  HEAPARRAY<int32> counts;
   const int n = poly.Build(&points, &counts);
   if (n > 0 && points) {
     std::vector<GPOINT> gp;
@@ -110,8 +110,6 @@ void PolylineOutline(const CONTOUR* outline, const VIEWXFORM* view, CANVAS* canv
     }
     canvas->Polyline(gp.data(), gc.data(), int(gc.size()));
   }
-  std::free(points);
-  std::free(counts);
 }
 
 }  // namespace

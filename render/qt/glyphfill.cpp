@@ -191,8 +191,8 @@ void GLYPH_PAINTER::FillGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen, H
   int total = 0;
   POLYGONIZER poly(copy.get(), &v, &clipBox, &total, slant,
                    notFillOpen ? POLYGONIZER::kSkipOpen : 0, Visible, dc);
-  IPOINT* points = nullptr;
-  int32* counts = nullptr;
+  HEAPARRAY<IPOINT> points;
+  HEAPARRAY<int32> counts;
   const int n = poly.Build(&points, &counts);
   if (n > 0 && points) {
     std::vector<GPOINT> gp;
@@ -225,8 +225,6 @@ void GLYPH_PAINTER::FillGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen, H
       dc->Polygon(gp.data(), gc[0]);
     }
   }
-  std::free(points);
-  std::free(counts);
   canvas->RestoreDC();
 }
 

@@ -120,7 +120,7 @@ void GLYPH_PAINTER::DrawMetrics(const VIEWXFORM* view, CANVAS* canvas, const GRE
     }
   }
   if (glyph->vsb && !(metricsHide & 0x20)) {
-    const int v = MasterValue(view, glyph->vsb, int(sizeof(int16)), gm);
+    const int v = MasterValue(view, glyph->vsb.data(), int(sizeof(int16)), gm);
     if (v) {
       hline(view->MapY(v));
       marker(7, view->MapY(v));

@@ -85,13 +85,13 @@ struct ADVANCE {
 ADVANCE AdvanceOf(const GLYPH* g, const VIEWXFORM* view) {
   ADVANCE a;
   const int masters = std::max(1, g->masters);
-  const SPOINT* pairs = g->metrics;
+  const SPOINT* pairs = g->metrics.data();
   if (g->swapped && g_options && g_options->MaskMetrics) pairs = g->maskMetrics;
   if (pairs) {
     a.x = Blend16(view, &pairs[0].x, int(sizeof(SPOINT)), masters, false);
     a.y = Blend16(view, &pairs[0].y, int(sizeof(SPOINT)), masters, true);
   }
-  if (g->vsb) a.offset = Blend16(view, g->vsb, int(sizeof(int16)), masters, false);
+  if (g->vsb) a.offset = Blend16(view, g->vsb.data(), int(sizeof(int16)), masters, false);
   return a;
 }
 

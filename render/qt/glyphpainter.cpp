@@ -519,7 +519,7 @@ void GLYPH_PAINTER::OutlineGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen
   if (glyph->components && glyph->components->count > 0 && glyphs &&
       !(flags & VIEWXFORM::kHideComponents)) {
     for (int k = 0; k < glyph->components->count; k++) {
-      GLYPH* instance = glyph->components->At(k)->BuildGlyph(glyphs);
+      std::unique_ptr<GLYPH> instance = glyph->components->At(k)->BuildGlyph(glyphs);
       if (!instance) continue;
       VIEWXFORM cv;
       cv.master = view->master;
@@ -528,13 +528,12 @@ void GLYPH_PAINTER::OutlineGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen
       cv.flags = (flags & VIEWXFORM::kMarkOpenEnds) | VIEWXFORM::kComponentView;
       cv.gridX = cv.gridY = 100;
       GLYPH_PAINTER sub;
-      sub.SetGlyph(instance);
+      sub.SetGlyph(instance.get());
       if (!Opt(&OPTIONS::EditSmoothOutline))
         sub.OutlineGlyph(&cv, canvas, givenPen ? pen : Pen(PAINT_RESOURCES::kPenSeac), nullptr, 0,
                          slant);
       else
         sub.OutlineGlyphAA(&cv, canvas, givenPen ? pen : nullptr, nullptr, slant);
-      delete instance;
     }
   }
 
@@ -760,7 +759,7 @@ void GLYPH_PAINTER::OutlineGlyphAA(const VIEWXFORM* view, CANVAS* canvas, HPEN p
   if (glyph->components && glyph->components->count > 0 && glyphs &&
       !(flags & VIEWXFORM::kHideComponents)) {
     for (int k = 0; k < glyph->components->count; k++) {
-      GLYPH* instance = glyph->components->At(k)->BuildGlyph(glyphs);
+      std::unique_ptr<GLYPH> instance = glyph->components->At(k)->BuildGlyph(glyphs);
       if (!instance) continue;
       VIEWXFORM cv;
       cv.master = view->master;
@@ -768,9 +767,8 @@ void GLYPH_PAINTER::OutlineGlyphAA(const VIEWXFORM* view, CANVAS* canvas, HPEN p
       cv.map = view->map;
       cv.flags = (flags & VIEWXFORM::kMarkOpenEnds) | VIEWXFORM::kComponentView;
       GLYPH_PAINTER sub;
-      sub.SetGlyph(instance);
+      sub.SetGlyph(instance.get());
       sub.OutlineGlyphAA(&cv, canvas, pen ? pen : Pen(PAINT_RESOURCES::kPenSeac), nullptr, slant);
-      delete instance;
     }
   }
   CONTOUR work(1);

@@ -6,6 +6,7 @@
 #include "model/base.h"
 #include "model/exarray.h"
 #include "model/geometry.h"
+#include "model/heapbytes.h"
 #include "model/viewxform.h"
 #include "render/grayraster.h"
 #include "render/qt/canvas.h"
@@ -127,8 +128,8 @@ class GLYPH_PAINTER {
                          SCREENMAP* map);
   // A new monochrome picture of size.x x size.y pixels: rows of
   // ((w + 15) / 16) * 2 bytes, top row first, most significant bit first, a
-  // set bit paper. C heap; the caller frees it. All paper for an empty glyph.
-  uint8* RenderMono(SPOINT size, const EXARRAY<GLYPH*>* glyphs, int em);
+  // set bit paper. All paper for an empty glyph; null when memory fails.
+  HEAPBYTES RenderMono(SPOINT size, const EXARRAY<GLYPH*>* glyphs, int em);
   // Stores an eight-level picture as the glyph's cell picture: three planes
   // of the monochrome layout, plane k of weight 2^k, level 7 paper.
   void RenderGrayCell(SPOINT size, const EXARRAY<GLYPH*>* glyphs, int em);

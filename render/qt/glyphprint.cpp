@@ -108,12 +108,11 @@ void GLYPH_PAINTER::PrintNodes(const VIEWXFORM* view, CANVAS* canvas, int a,
   if (glyph->components && glyph->components->count > 0 && glyphs &&
       !(view->flags & VIEWXFORM::kHideComponents)) {
     for (int k = 0; k < glyph->components->count; k++) {
-      GLYPH* instance = glyph->components->At(k)->BuildGlyph(glyphs);
+      std::unique_ptr<GLYPH> instance = glyph->components->At(k)->BuildGlyph(glyphs);
       if (!instance) continue;
       GLYPH_PAINTER sub;
-      sub.SetGlyph(instance);
+      sub.SetGlyph(instance.get());
       sub.PrintNodes(view, canvas, a, nullptr);
-      delete instance;
     }
   }
   if (glyph->count <= 0) return;

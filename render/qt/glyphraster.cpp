@@ -119,11 +119,11 @@ void GLYPH_PAINTER::ToMonoPoints(const VIEWXFORM* view, const GLYPH* g,
   }
 }
 
-uint8* GLYPH_PAINTER::RenderMono(SPOINT size, const EXARRAY<GLYPH*>* glyphs, int em) {
+HEAPBYTES GLYPH_PAINTER::RenderMono(SPOINT size, const EXARRAY<GLYPH*>* glyphs, int em) {
   const int w = std::max<int>(size.x, 0), h = std::max<int>(size.y, 0);
   const int rowBytes = PictureRowBytes(w);
   const size_t bytes = size_t(rowBytes) * size_t(h);
-  uint8* picture = static_cast<uint8*>(std::calloc(bytes ? bytes : 1, 1));
+  HEAPBYTES picture(static_cast<uint8*>(std::calloc(bytes ? bytes : 1, 1)));
   if (!picture) return nullptr;
   FT_Library library = GrayRasterLibrary();
   if (glyph && library && w > 0 && h > 0) {
@@ -167,7 +167,7 @@ uint8* GLYPH_PAINTER::RenderMono(SPOINT size, const EXARRAY<GLYPH*>* glyphs, int
         bitmap.rows = unsigned(h);
         bitmap.width = unsigned(w);
         bitmap.pitch = rowBytes;
-        bitmap.buffer = picture;
+        bitmap.buffer = picture.get();
         bitmap.num_grays = 2;
         bitmap.pixel_mode = FT_PIXEL_MODE_MONO;
         FT_Outline_Get_Bitmap(library, &ft, &bitmap);
@@ -184,9 +184,9 @@ void GLYPH_PAINTER::RenderGrayCell(SPOINT size, const EXARRAY<GLYPH*>* glyphs, i
   const int w = std::max<int>(size.x, 0), h = std::max<int>(size.y, 0);
   const int rowBytes = PictureRowBytes(w);
   const size_t planeBytes = size_t(rowBytes) * size_t(h);
-  uint8* planes = static_cast<uint8*>(std::malloc(planeBytes * 3 ? planeBytes * 3 : 1));
+  HEAPBYTES planes(static_cast<uint8*>(std::malloc(planeBytes * 3 ? planeBytes * 3 : 1)));
   if (!planes) return;
-  std::memset(planes, 0xFF, planeBytes * 3);
+  std::memset(planes.get(), 0xFF, planeBytes * 3);
   FT_Library library = GrayRasterLibrary();
   if (library && w > 0 && h > 0) {
     std::unique_ptr<GLYPH> copy = PreparedCopy(glyph, glyphs);
@@ -202,7 +202,7 @@ void GLYPH_PAINTER::RenderGrayCell(SPOINT size, const EXARRAY<GLYPH*>* glyphs, i
       for (FT_Vector& p : outline.points) p.y = top - p.y;
       std::vector<unsigned char> coverage;
       if (RenderCoverage(&outline, w, h, &coverage)) {
-        std::memset(planes, 0, planeBytes * 3);
+        std::memset(planes.get(), 0, planeBytes * 3);
         for (int r = 0; r < h; r++) {
           const unsigned char* row = coverage.data() + size_t(r) * size_t(w);
           for (int x = 0; x < w; x++) {
@@ -216,7 +216,7 @@ void GLYPH_PAINTER::RenderGrayCell(SPOINT size, const EXARRAY<GLYPH*>* glyphs, i
       }
     }
   }
-  glyph->cellImage.reset(planes);
+  glyph->cellImage = std::move(planes);
   glyph->cellImageSize = int32(planeBytes * 3);
 }
 
@@ -239,7 +239,7 @@ uint8* GLYPH_PAINTER::CellImage(SPOINT size, const EXARRAY<GLYPH*>* glyphs, int 
   if (Opt(&OPTIONS::ChartStyle) & 0x800) {
     RenderGrayCell(size, glyphs, em);
   } else {
-    glyph->cellImage.reset(RenderMono(size, glyphs, em));
+    glyph->cellImage = RenderMono(size, glyphs, em);
     if (glyph->cellImage)
       glyph->cellImageSize = PictureRowBytes(std::max<int>(size.x, 0)) * std::max<int>(size.y, 0);
   }

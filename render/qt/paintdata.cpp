@@ -243,10 +243,8 @@ std::vector<uint8> RenderTemplatePicture(const FONT* font, const GLYPH* glyph) {
   if (!font || !glyph) return {};
   GLYPH_PAINTER painter;
   painter.SetGlyph(const_cast<GLYPH*>(glyph));
-  uint8* bits = painter.RenderMono(SPOINT(kTemplatePictureSize, kTemplatePictureSize), font->glyphs,
-                                   font->info.upm);
+  HEAPBYTES bits = painter.RenderMono(SPOINT(kTemplatePictureSize, kTemplatePictureSize),
+                                     font->glyphs, font->info.upm);
   if (!bits) return {};
-  std::vector<uint8> out(bits, bits + 4 * kTemplatePictureSize);
-  std::free(bits);
-  return out;
+  return std::vector<uint8>(bits.get(), bits.get() + 4 * kTemplatePictureSize);
 }

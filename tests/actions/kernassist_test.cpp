@@ -249,8 +249,8 @@ TEST(KernAssist, KernFeatureCompilesWithFeaLib) {
     std::string name = ClassNameOf(fx.f.classes.items[i]);
     fea += "@" + name + " = [";
     for (int32 j = 0; j < m.count; ++j) {
-      fea += std::string(j ? " " : "") + fx.f.GetGlyph(m.items[j])->name;
-      members["@" + name].push_back(fx.f.GetGlyph(m.items[j])->name);
+      fea += std::string(j ? " " : "") + fx.f.GetGlyph(m.items[j])->GetName();
+      members["@" + name].push_back(fx.f.GetGlyph(m.items[j])->GetName());
     }
     fea += "];\n";
   }
@@ -301,7 +301,7 @@ TEST(KernAssist, KernFeatureCompilesWithFeaLib) {
   ttf.info.upm = 1000;
   ttexporttest::AddSpecials(ttf);
   for (int32 i = 0; i < fx.f.GlyphCount(); ++i)
-    Put(ttf, ttexporttest::RectGlyph(fx.f.GetGlyph(i)->name, {}));
+    Put(ttf, ttexporttest::RectGlyph(fx.f.GetGlyph(i)->GetName(), {}));
   const std::string ttfPath = (dir / "fixture.ttf").string();
   ASSERT_EQ(ttexporttest::Export(ttf, ttfPath, 0), TTEXPORT_OK);
   const std::string script = std::string(KORVANE_SOURCE_DIR) + "/tests/actions/kern_oracle.py";

@@ -731,11 +731,10 @@ TEST_F(FileCommands, ExportAndImportOptionsDialogs) {
 
 TEST_F(FileCommands, CustomTablesDialogSetsSkipFlags) {
   auto addTable = [](FONT* f, const char* tag) {
-    auto* t = new FONTTABLE();
-    t->tag = TagWordFromText(tag);
-    t->length = 12;
-    t->data = static_cast<uint8*>(std::calloc(12, 1));
-    f->truetypetables.Append(&t, 1);
+    FONTTABLE t;
+    t.tag = TagWordFromText(tag);
+    t.data.assign(12, 0);
+    f->truetypetables.push_back(t);
   };
   FONT font;
   addTable(&font, "tsi1");
@@ -757,8 +756,8 @@ TEST_F(FileCommands, CustomTablesDialogSetsSkipFlags) {
   dlg.font = &font;
   dlg.DoModal();
   EXPECT_EQ(comments, (std::vector<std::string>{"tsi1/12/'safe' table", "TSIX/12/", "feat/12/'safe' table"}));
-  EXPECT_EQ(font.truetypetables.items[0]->reserved & 1, 0);
-  EXPECT_EQ(font.truetypetables.items[1]->reserved & 1, 1);
+  EXPECT_EQ(font.truetypetables[0].reserved & 1, 0);
+  EXPECT_EQ(font.truetypetables[1].reserved & 1, 1);
   // "Do not export any unknown tables" skips them all; Escape writes all.
   modals.Then([](QWidget* w) {
     QTest::mouseClick(FindControl(w, CTTCustomTablesDlg::kDoNotExportUnknown), Qt::LeftButton);
@@ -767,12 +766,12 @@ TEST_F(FileCommands, CustomTablesDialogSetsSkipFlags) {
   CTTCustomTablesDlg second(frame);
   second.font = &font;
   second.DoModal();
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(font.truetypetables.items[i]->reserved & 1, 1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(font.truetypetables[size_t(i)].reserved & 1, 1);
   modals.Then([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
   CTTCustomTablesDlg third(frame);
   third.font = &font;
   third.DoModal();
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(font.truetypetables.items[i]->reserved & 1, 0);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(font.truetypetables[size_t(i)].reserved & 1, 0);
 }
 
 }  // namespace

@@ -858,8 +858,8 @@ TEST_F(MainCommands, AssignMasterPutsTheSourceIntoTheChosenMaster) {
   for (int32 i = 0; i < font->GlyphCount(); ++i) {
     const GLYPH* g = font->GetGlyph(i);
     int32 at = -1;
-    if (!g || g->count == 0 || !bold->FindGlyph(g->name, &at, false)) continue;
-    SCOPED_TRACE(g->name);
+    if (!g || g->count == 0 || !bold->FindGlyph(g->GetName(), &at, false)) continue;
+    SCOPED_TRACE(g->GetName());
     const GLYPH* b = bold->GetGlyph(at);
     EXPECT_EQ(bounds(g, 0), regular[size_t(i)]);
     // Written: master 1 is the Bold (node for node, or with lines and

@@ -240,7 +240,7 @@ TEST(MainWindowSession, FromAnEmptyProfileAsAUserWould) {
   FONT* dejavu = g_fontList.GetFont(0);
   GLYPH* shown = dejavu->GetGlyph(dejavu->GetCellGlyphIndex(65));
   ASSERT_TRUE(shown);
-  EXPECT_EQ(frame->Pane(ID_INDICATOR_GLYPH_NAME)->text(), QString::fromLatin1(shown->name));
+  EXPECT_EQ(frame->Pane(ID_INDICATOR_GLYPH_NAME)->text(), QString::fromLatin1(shown->GetName()));
   EXPECT_EQ(frame->Pane(ID_INDICATOR_GLYPH_CODES)->text(),
             QStringLiteral("%1").arg(shown->GetUnicode(0), 4, 16, QLatin1Char('0')).toUpper());
   win::SendMessage(frame, UM_OUTPUTLINE, 0, PtrParam("Opened DejaVu Sans\n"));

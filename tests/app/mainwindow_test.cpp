@@ -468,7 +468,7 @@ TEST_F(DocumentTest, ActivationMakesTheFontCurrentAndSwitchesThePanes) {
   CommandRegistry::Instance().UpdateAll();
   FONT* f = g_fontList.GetFont(font);
   EXPECT_EQ(frame->Pane(ID_INDICATOR_GLYPH_NAME)->text(),
-            QString::fromLatin1(f->GetGlyph(36)->name));
+            QString::fromLatin1(f->GetGlyph(36)->GetName()));
   EXPECT_TRUE(frame->Pane(ID_INDICATOR_GLYPH_NAME)->isEnabled());
   // Activating the font window again: its font is current.
   frame->MdiClient()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(chart->parentWidget()));
@@ -724,7 +724,7 @@ TEST_F(DocumentTest, FirstTextOfAMetricsWindow) {
   int n = 0;
   for (int32 i = 0; i < 200 && n < 128; i++)
     if (GLYPH* g = f->GetCellGlyph(i)) {
-      expected += QLatin1Char('/') + QString::fromLatin1(g->name);
+      expected += QLatin1Char('/') + QString::fromLatin1(g->GetName());
       n++;
     }
   EXPECT_EQ(text, expected);

@@ -201,11 +201,11 @@ TEST(CellChartOverDejaVu, AUserSelectsMovesTypesAndDragsCells) {
   chart->tickCount = [&clock] { return clock; };
   QTest::keyClicks(chart, "R");
   ASSERT_EQ(main.glyphs.size(), 1u);
-  EXPECT_STREQ(font->GetGlyph(main.glyphs[0])->name, "R");
+  EXPECT_STREQ(font->GetGlyph(main.glyphs[0])->GetName(), "R");
   clock += 1500;  // more than a second later: a new search
   QTest::keyClicks(chart, "Eur");
   ASSERT_GE(main.glyphs.size(), 2u);
-  EXPECT_STREQ(font->GetGlyph(main.glyphs.back())->name, "Euro");
+  EXPECT_STREQ(font->GetGlyph(main.glyphs.back())->GetName(), "Euro");
 
   // A drag of three cells onto the recording chart.
   QTest::mouseClick(chart, Qt::LeftButton, Qt::NoModifier, chart->Center(a));

@@ -53,7 +53,7 @@
 
 namespace {
 
-std::string NameOf(const GLYPH* g) { return g && g->name ? g->name : std::string("<none>"); }
+std::string NameOf(const GLYPH* g) { return g && g->GetName() ? g->GetName() : std::string("<none>"); }
 
 // Master 0's points of every node, in order.
 std::vector<SPOINT> Points(const GLYPH* g) {

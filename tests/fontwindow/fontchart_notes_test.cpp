@@ -230,7 +230,7 @@ TEST_F(FontChartNotesTest, DoubleClickOnTheIconEditsTheNoteBeforeTheChangeMessag
   EXPECT_EQ(noteAtChanging, QStringLiteral("old text"));
   const int32 entry = font->undo->FindLast(g);
   ASSERT_GE(entry, 0);
-  std::unique_ptr<GLYPH> before(ReadGlyphSnapshot(font->undo->entries[entry].data,
+  std::unique_ptr<GLYPH> before(ReadGlyphSnapshot(font->undo->entries[entry].data.get(),
                                                   font->undo->entries[entry].size));
   ASSERT_TRUE(before);
   EXPECT_STREQ(before->note.get(), "old text");

@@ -280,7 +280,7 @@ TEST_F(FontBatchTest, AutohintingHintsTheFirstMaster) {
   int hinted = 0;
   for (int c : cells) {
     GLYPH* g = font->GetCellGlyph(c);
-    SCOPED_TRACE(g->name ? g->name : "?");
+    SCOPED_TRACE(g->GetName() ? g->GetName() : "?");
     hinted += g->HasData(GLYPH::kDataHints) ? 1 : 0;
     EXPECT_EQ(g->CheckHintsValid(), 0);
     EXPECT_FALSE(g->state & kStateHintConflict);
@@ -298,7 +298,7 @@ TEST_F(FontBatchTest, AutohintingHintsTheFirstMaster) {
   w->OnCommand(ID_HINTS_AUTOHINT);
   for (int c : letters) {
     GLYPH* g = font->GetCellGlyph(c);
-    SCOPED_TRACE(g->name);
+    SCOPED_TRACE(g->GetName());
     EXPECT_TRUE(g->HasData(GLYPH::kDataHints));
     EXPECT_EQ(g->CheckHintsValid(), 0);
   }
@@ -353,7 +353,7 @@ TEST_F(FontBatchTest, AutoreplacingMendsConflictingHints) {
   w->OnCommand(ID_HINTS_AUTOREPLACE);
   for (int c : conflicting) {
     const GLYPH* g = font->GetCellGlyph(c);
-    SCOPED_TRACE(g->name);
+    SCOPED_TRACE(g->GetName());
     EXPECT_GT(g->hints->replace.count, 0);
     EXPECT_FALSE(g->state & kStateHintConflict);
     EXPECT_TRUE(g->state & kStateReplacementValid);

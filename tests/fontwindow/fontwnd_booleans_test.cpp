@@ -90,10 +90,9 @@ TEST_F(FontBooleans, SelectedGlyphsInEveryMaster) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(g2->data), g2->used) == untouched, refused);
     Grab(w, c.picture);
     // One step back gives glyph 0 its two squares again.
-    GLYPH* back = font->undo->Undo(font->GetGlyph(0), 0);
+    std::unique_ptr<GLYPH> back = font->undo->Undo(font->GetGlyph(0), 0);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->GetContoursNumber(), 2);
-    delete back;
   }
 }
 

@@ -324,7 +324,7 @@ TEST_F(FontClipboardTest, CutDeletesOnlyWhatTheClipboardHolds) {
   w->chart->SelectRange('A', 'A');
   w->OnCommand(ID_EDIT_PASTE);
   ASSERT_TRUE(font->GetCellGlyph('A'));
-  EXPECT_STREQ(font->GetCellGlyph('A')->name, "A");
+  EXPECT_STREQ(font->GetCellGlyph('A')->GetName(), "A");
   EXPECT_EQ(font->GlyphCount(), n);
 }
 

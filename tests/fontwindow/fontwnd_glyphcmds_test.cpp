@@ -254,7 +254,7 @@ TEST_F(GlyphCommandsTest, ReencodingBetweenCodePagesMovesOrCopiesTheValues) {
       if (!copy) {
         char name[NAMETABLE::kNameBufferSize];
         ASSERT_TRUE(g_nameTable->GetName(name, to[c]));
-        EXPECT_STREQ(g->name, name);
+        EXPECT_STREQ(g->GetName(), name);
       }
     }
     if (!copy) Grab(w->chart, "fontwindow_reencoded_cyrillic");
@@ -294,9 +294,9 @@ TEST_F(GlyphCommandsTest, ReencodingBetweenEncodingsRenamesTheCells) {
     GLYPH* g = shown[size_t(c)];
     if (!g || !target.GetName(c)) continue;
     SCOPED_TRACE(c);
-    EXPECT_STREQ(g->name, target.GetName(c));
+    EXPECT_STREQ(g->GetName(), target.GetName(c));
     EXPECT_EQ(font->GetCellGlyph(c), g);
-    const int32 u = g_nameTable->FindUnicode(g->name);
+    const int32 u = g_nameTable->FindUnicode(g->GetName());
     if (u >= 0) EXPECT_EQ(g->GetUnicode(0), u);
     ++renamed;
   }
@@ -309,7 +309,7 @@ TEST_F(GlyphCommandsTest, ReencodingBetweenEncodingsRenamesTheCells) {
   for (int c = 0; c < 256; ++c) {
     GLYPH* g = shown[size_t(c)];
     if (!g || !own.GetName(c) || !target.GetName(c)) continue;
-    EXPECT_STREQ(g->name, own.GetName(c)) << c;
+    EXPECT_STREQ(g->GetName(), own.GetName(c)) << c;
   }
 }
 

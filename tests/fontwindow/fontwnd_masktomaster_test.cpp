@@ -109,10 +109,9 @@ TEST_F(FontMaskToMaster, TheChosenMasterTakesEachMask) {
   EXPECT_GE(g[0]->count, 5);
   EXPECT_EQ(Bytes(g[3]), before[3]);
   // One step per glyph: undone, the pentagon glyph is as the first pass left it.
-  GLYPH* restored = font->undo->Undo(g[0], 0);
+  std::unique_ptr<GLYPH> restored = font->undo->Undo(g[0], 0);
   ASSERT_TRUE(restored);
-  EXPECT_EQ(Bytes(restored), before[0]);
-  delete restored;
+  EXPECT_EQ(Bytes(restored.get()), before[0]);
 
   // A master the font does not have changes nothing.
   const std::string now = Bytes(g[1]);

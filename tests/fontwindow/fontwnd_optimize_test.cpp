@@ -63,7 +63,7 @@ TEST_F(OptimizeBatch, SelectionIsOptimisedAndUndoneInOneStep) {
   QApplication::processEvents();
   for (size_t k = 0; k < cells.size(); ++k) {
     const GLYPH* g = font->GetCellGlyph(cells[k]);
-    EXPECT_EQ(PointsOf(g), want[k]) << g->name;
+    EXPECT_EQ(PointsOf(g), want[k]) << g->GetName();
     EXPECT_TRUE(font->undo->CanUndo(font->GetCellGlyphIndex(cells[k])));
   }
   Grab(w->chart, "optimize_font_after");

@@ -73,7 +73,7 @@ TEST_F(PasteSpecialTest, SurplusTargetsTakeTheLastCopiedGlyph) {
     EXPECT_EQ(Outline(font->GetCellGlyph(c)), b) << char(c);
     EXPECT_EQ(font->GetCellGlyph(c)->metrics[0].x, widthB) << char(c);
     // Names stay: only layers travel.
-    EXPECT_EQ(font->GetCellGlyph(c)->name, std::string(1, char(c)));
+    EXPECT_EQ(font->GetCellGlyph(c)->GetName(), std::string(1, char(c)));
     const int32 g = font->GetCellGlyphIndex(c);
     EXPECT_TRUE(font->undo->CanUndo(g));
     EXPECT_EQ(spy->Count(g), 1);

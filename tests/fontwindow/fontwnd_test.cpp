@@ -92,7 +92,7 @@ TEST_F(FontWindowTest, DisplayModesBuildTheirCells) {
     switch (c.mode) {
       case 1:  // the 256 codes of the encoding, then the other glyphs
         EXPECT_EQ(font->chartCellCount, 256);
-        EXPECT_EQ(font->GetCellGlyph('A')->name, std::string("A"));
+        EXPECT_EQ(font->GetCellGlyph('A')->GetName(), std::string("A"));
         EXPECT_EQ(font->lastCell + 1, 256 + font->GlyphCount() - [&] {
           int coded = 0;
           for (int i = 0; i < 256; i++) coded += font->GetCellGlyphIndex(i) >= 0;

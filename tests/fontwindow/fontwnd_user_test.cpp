@@ -171,15 +171,15 @@ TEST_F(FontWindowUser, OpensFontsAndWorksTheChart) {
   ClickButton(w, ID_FONT_MODE_NAMES);
   w->chart->setFocus();
   QTest::keyClick(w->chart, Qt::Key_A);
-  EXPECT_STREQ(font->GetCellGlyph(w->chart->current)->name, "a");
+  EXPECT_STREQ(font->GetCellGlyph(w->chart->current)->GetName(), "a");
   QTest::keyClick(w->chart, Qt::Key_C);
   const char* best = nullptr;
   for (int i = 0; i < font->GlyphCount(); i++) {
-    const char* n = font->GetGlyph(i)->name;
+    const char* n = font->GetGlyph(i)->GetName();
     if (n && std::strncmp(n, "ac", 2) == 0 && (!best || std::strlen(n) < std::strlen(best))) best = n;
   }
   ASSERT_TRUE(best);
-  EXPECT_STREQ(font->GetGlyph(font->GetCellGlyphIndex(w->chart->current))->name, best);
+  EXPECT_STREQ(font->GetGlyph(font->GetCellGlyphIndex(w->chart->current))->GetName(), best);
   EXPECT_EQ(w->chart->CountSelected(), 1);
   Shot(w, "07_typed_ac");
 
@@ -242,7 +242,7 @@ TEST_F(FontWindowUser, OpensFontsAndWorksTheChart) {
   FONT* nimbus = t1->Font();
   ASSERT_TRUE(nimbus);
   EXPECT_EQ(nimbus->chartMode, 1);
-  EXPECT_STREQ(nimbus->GetCellGlyph('A')->name, "A");
+  EXPECT_STREQ(nimbus->GetCellGlyph('A')->GetName(), "A");
   EXPECT_EQ(t1->chart->current, 65);
   EXPECT_EQ(t1->barDialog->modeList->currentIndex() >= 0, true);
   Shot(t1, "11_nimbus_opened");

@@ -415,7 +415,7 @@ TEST_F(GlyphsBarTest, DoubleClickEnterAndEmptyCells) {
   ASSERT_EQ(font->GlyphCount(), count + 1);
   const int made = font->GetCellGlyphIndex(70);
   ASSERT_GE(made, 0);
-  EXPECT_STREQ(font->GetGlyph(made)->name, "F");
+  EXPECT_STREQ(font->GetGlyph(made)->GetName(), "F");
   EXPECT_EQ(w->GlyphIndex(), made);
   EXPECT_EQ(bar->cellCount, font->lastCell + 1);
   // Next Character starts from the bar's current cell.

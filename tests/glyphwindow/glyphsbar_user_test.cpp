@@ -80,7 +80,7 @@ TEST_F(GlyphsBarUser, ClickScrollTypeOpenAndPrint) {
   QApplication::processEvents();
   int agrave = -1;
   for (int i = 0; i < font->GlyphCount() && agrave < 0; i++)
-    if (font->GetGlyph(i) && font->GetGlyph(i)->name && std::strcmp(font->GetGlyph(i)->name, "Agrave") == 0) agrave = i;
+    if (font->GetGlyph(i) && font->GetGlyph(i)->GetName() && std::strcmp(font->GetGlyph(i)->GetName(), "Agrave") == 0) agrave = i;
   ASSERT_GE(agrave, 0);
   EXPECT_EQ(w->GlyphIndex(), agrave);
   EXPECT_EQ(bar->current, font->FindCellOfGlyph(agrave));

@@ -86,7 +86,7 @@ TEST_F(PropertyPages, GlyphPageStatisticsApplyRuleRenameNoteAndClass) {
   const int steps = UndoSteps();
   Click(page, IDC_APPLY);
   GLYPH* g = Font()->GetGlyph(0);
-  EXPECT_STREQ(g->name, "Aa");
+  EXPECT_STREQ(g->GetName(), "Aa");
   ASSERT_EQ(g->GetUnicodeCount(), 2);
   EXPECT_EQ(g->GetUnicode(0), 0x41);
   EXPECT_EQ(g->GetUnicode(1), 0xE000);
@@ -530,7 +530,7 @@ TEST_F(PropertyPages, TriedAsAUserOnAType1Font) {
   Type(Edit(PAGE_GLYPH, IDC_GLYPH_UNICODE), "E100");
   QTest::keyClick(Edit(PAGE_GLYPH, IDC_GLYPH_UNICODE), Qt::Key_Return);
   QApplication::processEvents();
-  EXPECT_STREQ(font->GetGlyph(gi)->name, "H.alt");
+  EXPECT_STREQ(font->GetGlyph(gi)->GetName(), "H.alt");
   EXPECT_EQ(font->GetGlyph(gi)->GetUnicode(0), 0xE100);
   Grab(Panel(), "properties_user_glyph_panel");
   int after = 0;
@@ -540,7 +540,7 @@ TEST_F(PropertyPages, TriedAsAUserOnAType1Font) {
   // Undo takes back the rename first, then the anchor.
   w->Undo();
   QApplication::processEvents();
-  EXPECT_STREQ(font->GetGlyph(gi)->name, "H");
+  EXPECT_STREQ(font->GetGlyph(gi)->GetName(), "H");
 }
 
 }  // namespace

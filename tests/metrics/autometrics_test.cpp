@@ -66,9 +66,8 @@ std::vector<std::vector<uint8>> Snapshot(const FONT& f) {
   std::vector<std::vector<uint8>> out;
   for (int32 i = 0; i < f.GlyphCount(); ++i) {
     int32 size = 0;
-    uint8* b = WriteGlyphSnapshot(f.GetGlyph(i), &size);
-    out.emplace_back(b, b + size);
-    std::free(b);
+    HEAPBYTES b = WriteGlyphSnapshot(f.GetGlyph(i), &size);
+    out.emplace_back(b.get(), b.get() + size);
   }
   return out;
 }

@@ -140,9 +140,9 @@ TEST(Clipboard, APartnerAfterACompositeUsesTheSamePositions) {
   Copy(src, {2, 0, 1}, &block);
   FONT dst;
   const std::vector<int32> at = Paste(dst, block);
-  EXPECT_EQ(dst.GetGlyph(at[1])->name, std::string("A"));
+  EXPECT_EQ(std::string(dst.GetGlyph(at[1])->GetName()), std::string("A"));
   EXPECT_EQ(KernPartners(dst.GetGlyph(at[1])), (std::vector<int32>{at[2]}));
-  EXPECT_STREQ(dst.GetGlyph(at[2])->name, "B");
+  EXPECT_STREQ(dst.GetGlyph(at[2])->GetName(), "B");
 }
 
 TEST(Clipboard, ReferencesOutsideTheCollectionGoByName) {
@@ -248,7 +248,7 @@ TEST(Clipboard, EveryPartOfAGlyphComesBack) {
   ASSERT_TRUE(clip.Read(block.length, block.data, CLIPBOARD::ProcessToken(), &src));
   const GLYPH* r = clip.GetGlyph(0, &src);
   ASSERT_NE(r, nullptr);
-  EXPECT_STREQ(r->name, "A");
+  EXPECT_STREQ(r->GetName(), "A");
   EXPECT_EQ(r->masters, 2);
   EXPECT_EQ(r->count, 4);
   EXPECT_EQ(Unicodes(r), (std::vector<int32>{'A', 0x391}));

@@ -101,7 +101,7 @@ TEST(Composition, AccentsMeetAtAnchorsInOneMasterFonts) {
   AddAnchor(f.GetGlyph(1), "_top", 200, 500);
   std::unique_ptr<GLYPH> g(f.GenerateGlyph("A+acute", nullptr, 0, 0));
   ASSERT_TRUE(g);
-  EXPECT_STREQ(g->name, "A+acute");
+  EXPECT_STREQ(g->GetName(), "A+acute");
   EXPECT_EQ(Comps(g.get()), (std::vector<Comp>{{0, 0, 0}, {1, 100, 220}}));
   EXPECT_EQ(g->Metrics(0).x, 600);
 
@@ -113,7 +113,7 @@ TEST(Composition, AccentsMeetAtAnchorsInOneMasterFonts) {
   AddAnchor(h.GetGlyph(0), "center", 300, 350);
   AddAnchor(h.GetGlyph(1), "_center", 200, 600);
   g.reset(h.GenerateGlyph("A+acute=Aacute", nullptr, 0, 0));
-  EXPECT_STREQ(g->name, "Aacute");
+  EXPECT_STREQ(g->GetName(), "Aacute");
   EXPECT_EQ(Comps(g.get()), (std::vector<Comp>{{0, 0, 0}, {1, 100, -250}}));
 }
 
@@ -166,7 +166,7 @@ TEST(Composition, LigaturesAndCopies) {
 
   // a.sc is a copy of a.
   g.reset(f.GenerateGlyph("a.sc", nullptr, 0, 0));
-  EXPECT_STREQ(g->name, "a.sc");
+  EXPECT_STREQ(g->GetName(), "a.sc");
   EXPECT_EQ(g->count, 4);
   EXPECT_EQ(g->Metrics(0).x, 450);
 
@@ -207,7 +207,7 @@ TEST(Composition, AliasesGiveTheRecipe) {
   Fill(f, 1);
   std::unique_ptr<GLYPH> g(f.GenerateGlyph("Aacute", nullptr, 0, 0));
   g_aliasTable = old;
-  EXPECT_STREQ(g->name, "Aacute");
+  EXPECT_STREQ(g->GetName(), "Aacute");
   EXPECT_EQ(Comps(g.get()).size(), 2u);
 }
 

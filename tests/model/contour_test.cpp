@@ -708,9 +708,8 @@ TEST(ContourChange, RemoveSmallContoursAndCopyOpenOnes) {
   Move(o, 7, 7, true);  // a lone open move node
   Move(o, 1, 1, true);
   Line(o, 2, 2);
-  CONTOUR* open = o.CopyOpenContours();
+  std::unique_ptr<CONTOUR> open = o.CopyOpenContours();
   EXPECT_EQ(Nodes(*open), (Lines{"8011 7 7", "8011 1 1", "0001 2 2"}));
-  delete open;
 }
 
 // The outline's error table: a text for each code, "unknown error" beyond.

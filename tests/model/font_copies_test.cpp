@@ -112,8 +112,8 @@ TEST_F(CopiesTest, GenerateNamesKeepingRenumbersClashingNames) {
   h.GetGlyph(1)->SetGlyphName("A.004");
   h.ClearNameIndex();
   h.GenerateNames(true);
-  EXPECT_STREQ(h.GetGlyph(1)->name, "A");
-  EXPECT_STREQ(h.GetGlyph(0)->name, "A.004");  // "A" is recorded, "A.004" is not
+  EXPECT_STREQ(h.GetGlyph(1)->GetName(), "A");
+  EXPECT_STREQ(h.GetGlyph(0)->GetName(), "A.004");  // "A" is recorded, "A.004" is not
 }
 
 TEST_F(CopiesTest, GenerateUnicodesFromNames) {
@@ -137,11 +137,11 @@ TEST_F(CopiesTest, NamingOneGlyphFromItsValues) {
   Put(f, MakeGlyph("A", {0x41}));
   GLYPH* g = MakeGlyph(nullptr, {0x41, 0xE9});
   f.NameGlyphFromUnicode(g, 12);
-  EXPECT_STREQ(g->name, "eacute");
+  EXPECT_STREQ(g->GetName(), "eacute");
   g->ClearUnicodes();
   g->AddUnicode(0x41);
   f.NameGlyphFromUnicode(g, 12);
-  EXPECT_STREQ(g->name, "_12");
+  EXPECT_STREQ(g->GetName(), "_12");
   delete g;
 }
 
@@ -285,7 +285,7 @@ TEST_F(CopiesTest, InstanceOfTwoMastersIsTheBlend) {
     }
   }
   EXPECT_EQ(g->metrics[0].x, blend(400, 701));
-  EXPECT_STREQ(g->name, "a");
+  EXPECT_STREQ(g->GetName(), "a");
   // Font values of the instance.
   EXPECT_EQ(inst->masterSet.masters[0].ascender, blend(700, 801));
   EXPECT_EQ(inst->info.weight_vector.count, 1);

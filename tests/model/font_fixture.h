@@ -164,7 +164,7 @@ inline std::vector<std::string> Names(const FONT& f) {
   std::vector<std::string> out;
   for (int32 i = 0; i < f.GlyphCount(); ++i) {
     const GLYPH* g = f.GetGlyph(i);
-    out.push_back(g && g->name ? g->name : "(null)");
+    out.push_back(g && g->GetName() ? g->GetName() : "(null)");
   }
   return out;
 }
@@ -180,7 +180,7 @@ inline std::vector<std::string> CellNames(const FONT& f, int32 first, int32 last
   std::vector<std::string> out;
   for (int32 c = first; c <= last; ++c) {
     const GLYPH* g = f.GetCellGlyph(c);
-    out.push_back(g ? (g->name ? g->name : "(null)") : "-");
+    out.push_back(g ? (g->GetName() ? g->GetName() : "(null)") : "-");
   }
   return out;
 }

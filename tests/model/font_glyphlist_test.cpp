@@ -279,8 +279,8 @@ TEST_F(GlyphListTest, SwappingRunsThroughASpareSlot) {
   f.SwapGlyphs(3, 7);
   EXPECT_EQ(HookLog(), (std::vector<HookCall>{Moved(3, 9), Moved(7, 3), Moved(9, 7)}));
   EXPECT_EQ(f.GlyphCount(), 9);
-  EXPECT_STREQ(f.GetGlyph(3)->name, "g7");
-  EXPECT_STREQ(f.GetGlyph(7)->name, "g3");
+  EXPECT_STREQ(f.GetGlyph(3)->GetName(), "g7");
+  EXPECT_STREQ(f.GetGlyph(7)->GetName(), "g3");
   EXPECT_EQ(Components(f.GetGlyph(8)), (std::vector<int32>{7}));
   EXPECT_EQ(KernPartners(f.GetGlyph(8)), (std::vector<int32>{3}));
   EXPECT_EQ(f.collection.items[0], 3);

@@ -118,8 +118,8 @@ TEST_F(MovesTest, DeletingWithASelectionMask) {
   mask[1] |= 1u << (33 - 32);
   f.DeleteCellGlyphs(0, 39, mask);
   EXPECT_EQ(f.GlyphCount(), 38);
-  EXPECT_STREQ(f.GetGlyph(3)->name, "g4");
-  EXPECT_STREQ(f.GetGlyph(32)->name, "g34");
+  EXPECT_STREQ(f.GetGlyph(3)->GetName(), "g4");
+  EXPECT_STREQ(f.GetGlyph(32)->GetName(), "g34");
 }
 
 TEST_F(MovesTest, DeletingOneOfTwoUnicodeCellsKeepsTheGlyph) {
@@ -151,10 +151,10 @@ TEST_F(MovesTest, DroppingInTheEncodingChart) {
   EXPECT_EQ(f.GetCellGlyphIndex(65), -1);
   EXPECT_EQ(f.lastCell, 257);
   EXPECT_EQ(f.GetCellGlyphIndex(257), 1);
-  EXPECT_STREQ(f.GetGlyph(1)->name, "_257");
+  EXPECT_STREQ(f.GetGlyph(1)->GetName(), "_257");
   // Onto an empty regular cell, renaming: the glyph takes the cell's name.
   EXPECT_EQ(f.MoveCellGlyph(256, 67, kMoveRename | kMoveRemoveSource), 1);
-  EXPECT_STREQ(f.GetGlyph(2)->name, "C");
+  EXPECT_STREQ(f.GetGlyph(2)->GetName(), "C");
   EXPECT_EQ(f.GetCellGlyphIndex(67), 2);
   EXPECT_EQ(f.lastCell, 256);  // the extra cell was removed
   // Nothing in either cell.
@@ -188,7 +188,7 @@ TEST_F(MovesTest, DroppingWithEncodingChange) {
   f.SetEncoding(0);  // the font's own encoding
   f.UpdateCellMap();
   EXPECT_EQ(f.MoveCellGlyph(256, 66, kMoveRename | kMoveChangeEncoding), 1);
-  EXPECT_STREQ(f.GetGlyph(0)->name, "special");
+  EXPECT_STREQ(f.GetGlyph(0)->GetName(), "special");
   EXPECT_STREQ(f.encoding->GetName(66), "special");
   EXPECT_STREQ(f.ownEncoding->GetName(66), "special");
   EXPECT_EQ(f.GetCellGlyphIndex(66), 0);
@@ -261,8 +261,8 @@ TEST_F(MovesTest, ReencodingByNames) {
   names[65] = const_cast<char*>("B");
   names[66] = nullptr;
   f.ApplyEncodingNames(names.data(), 256, false);
-  EXPECT_STREQ(f.GetGlyph(0)->name, "B");
-  EXPECT_STREQ(f.GetGlyph(1)->name, "NULL");  // the default name of index 1
+  EXPECT_STREQ(f.GetGlyph(0)->GetName(), "B");
+  EXPECT_STREQ(f.GetGlyph(1)->GetName(), "NULL");  // the default name of index 1
   EXPECT_EQ(f.ApplyEncodingNames(nullptr, 0, false), 0);
   EXPECT_TRUE(HookLog().empty());  // names change, indices do not
   int32 i;

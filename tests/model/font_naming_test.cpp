@@ -118,7 +118,7 @@ TEST_F(NamingTest, AddingToTheEncodingChartMovesTheOldGlyphAside) {
   EXPECT_EQ(Unicodes(f.GetGlyph(2)), (std::vector<int32>{0x41}));  // renewed from its name
   EXPECT_EQ(f.lastCell, 256);
   EXPECT_EQ(f.GetCellGlyphIndex(256), 0);
-  EXPECT_STREQ(f.GetGlyph(0)->name, "_256");
+  EXPECT_STREQ(f.GetGlyph(0)->GetName(), "_256");
   EXPECT_TRUE(Unicodes(f.GetGlyph(0)).empty());
   EXPECT_EQ(f.modified, 1);
   EXPECT_TRUE(HookLog().empty());
@@ -168,14 +168,14 @@ TEST_F(NamingTest, AddingToAUnicodeChartTakesTheValueFromItsOwner) {
   EXPECT_EQ(f.cellMap->items[26], 0xE000);
   EXPECT_EQ(f.GetCellGlyphIndex(26), 0);
   // Named from its value: the standard name is taken, the uni name is not.
-  EXPECT_STREQ(f.GetGlyph(1)->name, "uni0041");
-  EXPECT_STREQ(f.GetGlyph(0)->name, "A");
+  EXPECT_STREQ(f.GetGlyph(1)->GetName(), "uni0041");
+  EXPECT_STREQ(f.GetGlyph(0)->GetName(), "A");
 
   // As a new glyph: the newcomer gives the value up instead.
   int32 m = f.AddGlyph(MakeGlyph("A", {0x41}), kPlaceAsNew);
   EXPECT_EQ(m, 2);
   EXPECT_TRUE(Unicodes(f.GetGlyph(2)).empty());
-  EXPECT_STREQ(f.GetGlyph(2)->name, "A.001");
+  EXPECT_STREQ(f.GetGlyph(2)->GetName(), "A.001");
   EXPECT_EQ(f.GetCellGlyphIndex(0), 1);
   EXPECT_EQ(f.GetCellGlyphIndex(f.lastCell), 2);  // under a private code of its own
 }
@@ -207,12 +207,12 @@ TEST_F(NamingTest, AddingToTheGlyphOrderChart) {
   EXPECT_EQ(n, 1);
   EXPECT_EQ(Unicodes(f.GetGlyph(1)), (std::vector<int32>{0x42}));  // nobody else has it
   n = f.AddGlyph(MakeGlyph("A", {0x41, 0x43}), 0);
-  EXPECT_STREQ(f.GetGlyph(n)->name, "A.001");
+  EXPECT_STREQ(f.GetGlyph(n)->GetName(), "A.001");
   EXPECT_TRUE(Unicodes(f.GetGlyph(n)).empty());  // one value was taken: all go
   EXPECT_EQ(f.lastCell, 2);
   EXPECT_EQ(f.GetCellGlyphIndex(2), 2);
   n = f.AddGlyph(MakeGlyph(nullptr), 0);
-  EXPECT_STREQ(f.GetGlyph(n)->name, "_3");
+  EXPECT_STREQ(f.GetGlyph(n)->GetName(), "_3");
 }
 
 TEST_F(NamingTest, AddingWithoutAChartAppends) {
@@ -223,9 +223,9 @@ TEST_F(NamingTest, AddingWithoutAChartAppends) {
   // A glyph without a name is named from its values; a taken standard name
   // falls back to the uni name.
   int32 n = f.AddGlyph(MakeGlyph(nullptr, {0xE9}), 0);
-  EXPECT_STREQ(f.GetGlyph(n)->name, "eacute");
+  EXPECT_STREQ(f.GetGlyph(n)->GetName(), "eacute");
   n = f.AddGlyph(MakeGlyph(nullptr, {0xE9, 0x41}), 0);
-  EXPECT_STREQ(f.GetGlyph(n)->name, "uni0041");
+  EXPECT_STREQ(f.GetGlyph(n)->GetName(), "uni0041");
   n = f.AddNewGlyph("space");
   EXPECT_EQ(f.GetGlyph(n)->metrics[0].x, 500);
   int16 widths[1] = {321};
@@ -238,17 +238,17 @@ TEST_F(NamingTest, PuttingIntoEmptyAndTakenEncodingCells) {
   f.UpdateCellMap();
   // An empty regular cell names the glyph after the encoding.
   int32 n = f.PutGlyph(66, MakeGlyph("whatever", {0x1234}), 0);
-  EXPECT_STREQ(f.GetGlyph(n)->name, "B");
+  EXPECT_STREQ(f.GetGlyph(n)->GetName(), "B");
   EXPECT_EQ(Unicodes(f.GetGlyph(n)), (std::vector<int32>{0x42}));
   EXPECT_EQ(f.GetCellGlyphIndex(66), n);
   // A cell after the last one: a listed name is made unique.
   n = f.PutGlyph(300, MakeGlyph("C"), 0);
-  EXPECT_STREQ(f.GetGlyph(n)->name, "_256");
+  EXPECT_STREQ(f.GetGlyph(n)->GetName(), "_256");
   EXPECT_EQ(f.lastCell, 256);
   // A taken cell without replacing: the old glyph moves to a new cell.
   n = f.PutGlyph(65, MakeGlyph("Z"), 0);
-  EXPECT_STREQ(f.GetGlyph(n)->name, "A");
-  EXPECT_STREQ(f.GetGlyph(0)->name, "_257");
+  EXPECT_STREQ(f.GetGlyph(n)->GetName(), "A");
+  EXPECT_STREQ(f.GetGlyph(0)->GetName(), "_257");
   EXPECT_EQ(f.GetCellGlyphIndex(257), 0);
   EXPECT_EQ(f.GetCellGlyphIndex(65), n);
 }
@@ -260,12 +260,12 @@ TEST_F(NamingTest, PuttingIntoAUnicodeCell) {
   f.lastCode = 0x5A;
   f.UpdateCellMap();
   int32 n = f.PutGlyph(2, MakeGlyph(nullptr), 0);  // empty cell U+0043
-  EXPECT_STREQ(f.GetGlyph(n)->name, "C");
+  EXPECT_STREQ(f.GetGlyph(n)->GetName(), "C");
   EXPECT_EQ(Unicodes(f.GetGlyph(n)), (std::vector<int32>{0x43}));
   EXPECT_EQ(f.GetCellGlyphIndex(2), n);
   // Onto glyph A without replacing: A gives the cell up.
   n = f.PutGlyph(0, MakeGlyph("new"), 0);
-  EXPECT_STREQ(f.GetGlyph(n)->name, "A");
+  EXPECT_STREQ(f.GetGlyph(n)->GetName(), "A");
   EXPECT_EQ(Unicodes(f.GetGlyph(n)), (std::vector<int32>{0x41}));
   EXPECT_TRUE(Unicodes(f.GetGlyph(0)).empty());
   EXPECT_EQ(f.GetCellGlyphIndex(0), n);
@@ -292,7 +292,7 @@ TEST_F(NamingTest, PuttingIntoTheGlyphOrderChart) {
   int32 r = f.PutGlyph(1, MakeGlyph("new", {0x41}), kPlaceReplace);
   EXPECT_EQ(r, 1);
   EXPECT_EQ(f.GlyphCount(), 4);
-  EXPECT_STREQ(f.GetGlyph(1)->name, "NULL");  // the default name of index 1
+  EXPECT_STREQ(f.GetGlyph(1)->GetName(), "NULL");  // the default name of index 1
   EXPECT_TRUE(Unicodes(f.GetGlyph(1)).empty());
   EXPECT_EQ(Components(f.GetGlyph(3)), (std::vector<int32>{2}));  // g1 was decomposed
   EXPECT_EQ(KernPartners(f.GetGlyph(0)), (std::vector<int32>{3}));
@@ -303,7 +303,7 @@ TEST_F(NamingTest, PuttingIntoTheGlyphOrderChart) {
   r = f.PutGlyph(0, MakeGlyph("other"), 0);
   EXPECT_EQ(r, 0);
   EXPECT_EQ(f.GlyphCount(), 5);
-  EXPECT_STREQ(f.GetGlyph(4)->name, "g0");
+  EXPECT_STREQ(f.GetGlyph(4)->GetName(), "g0");
   EXPECT_EQ(KernPartners(f.GetGlyph(4)), (std::vector<int32>{3}));
   EXPECT_EQ(HookLog(), (std::vector<HookCall>{Moved(4, 5), Moved(0, 4), Moved(5, 0)}));
 }
@@ -315,8 +315,8 @@ TEST_F(NamingTest, RenamingResolvesClashes) {
   Put(f, MakeGlyph("d", {0x64}));
   int32 values[2] = {0x62, 0x64};
   EXPECT_EQ(f.RenameGlyph(2, "a", 2, values, 0), 1);
-  EXPECT_STREQ(f.GetGlyph(0)->name, ".notdef");  // the default name of index 0
-  EXPECT_STREQ(f.GetGlyph(2)->name, "a");
+  EXPECT_STREQ(f.GetGlyph(0)->GetName(), ".notdef");  // the default name of index 0
+  EXPECT_STREQ(f.GetGlyph(2)->GetName(), "a");
   EXPECT_EQ(Unicodes(f.GetGlyph(2)), (std::vector<int32>{0x62, 0x64}));
   EXPECT_EQ(Unicodes(f.GetGlyph(1)), (std::vector<int32>{0x63}));
   EXPECT_TRUE(Unicodes(f.GetGlyph(3)).empty());

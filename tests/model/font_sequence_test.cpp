@@ -16,7 +16,7 @@ namespace {
 int32 FirstByName(const FONT& f, const char* name) {
   for (int32 i = 0; i < f.GlyphCount(); ++i) {
     const GLYPH* g = f.GetGlyph(i);
-    if (g && g->name && std::strcmp(g->name, name) == 0) return i;
+    if (g && g->GetName() && std::strcmp(g->GetName(), name) == 0) return i;
   }
   return -1;
 }
@@ -35,8 +35,8 @@ void CheckFont(const FONT& f, std::mt19937& rng, int step) {
     if (!g) continue;
     if (g->name) {
       int32 found;
-      f.FindGlyph(g->name, &found, (i & 1) != 0);
-      ASSERT_EQ(found, FirstByName(f, g->name)) << "step " << step << " name " << g->name;
+      f.FindGlyph(g->GetName(), &found, (i & 1) != 0);
+      ASSERT_EQ(found, FirstByName(f, g->GetName())) << "step " << step << " name " << g->GetName();
     }
     for (int k = 0; k < FONT::UnicodeCount(g); ++k) {
       int32 u = FONT::UnicodeAt(g, k);

@@ -295,11 +295,10 @@ TEST_F(FontTest, DestroyingFreesEveryOwnedPart) {
   auto* f = new FONT;
   Put(*f, MakeGlyph("a", {0x61}));
   *f->classes.At(0) = DuplicateTrimmed("cap: A B");
-  auto* table = new FONTTABLE;
-  table->tag = 0x54455354;
-  table->data = DuplicateBytes(reinterpret_cast<const uint8*>("abcd"), 4);
-  table->length = 4;
-  *f->truetypetables.At(0) = table;
+  FONTTABLE table;
+  table.tag = 0x54455354;
+  table.data = {'a', 'b', 'c', 'd'};
+  f->truetypetables.push_back(table);
   f->otData = new OT_DATA;
   f->otData->AddDefinition(new OT_FEATURE_INFO("liga", "feature liga {} liga;"));
   f->guides = std::make_unique<GLYPHGUIDES>(1);

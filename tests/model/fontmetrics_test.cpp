@@ -139,7 +139,7 @@ TEST(FontMetrics, EncodingFollowsTheChart) {
     const int32 g = f.GlyphOfCode(c);
     const GLYPH* glyph = f.GetGlyph(g);
     if (glyph)
-      EXPECT_STREQ(order.encoding.GetName(c), glyph->name) << c;
+      EXPECT_STREQ(order.encoding.GetName(c), glyph->GetName()) << c;
     else
       EXPECT_EQ(order.encoding.GetName(c), nullptr) << c;
   }

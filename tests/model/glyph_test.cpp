@@ -18,20 +18,20 @@ TEST(Glyph, ConstructionAndCopiesAcrossMasterCounts) {
   EXPECT_EQ(g.state, 0xC0000004u);
   EXPECT_EQ(g.maskMetrics[0].x, kMaskMetricsUnset);
   EXPECT_EQ(g.activeNode, -1);
-  EXPECT_NE(g.metrics, &g.inlineMetrics);
+  EXPECT_FALSE(g.metrics.IsInline());
 
   GLYPH two(2);
   two.metrics[1] = SPOINT(700, 10);
   g.CopyFrom(&two);
   EXPECT_EQ(g.masters, 2);
-  EXPECT_NE(g.metrics, &g.inlineMetrics);
+  EXPECT_FALSE(g.metrics.IsInline());
   EXPECT_EQ(g.metrics[1].x, 700);
 
   GLYPH four(4), one(1);
   one.metrics[0] = SPOINT(300, 0);
   four.CopyFrom(&one);
-  EXPECT_EQ(four.metrics, &four.inlineMetrics);
-  EXPECT_EQ(four.vsb, &four.inlineVsb);
+  EXPECT_TRUE(four.metrics.IsInline());
+  EXPECT_TRUE(four.vsb.IsInline());
   EXPECT_EQ(four.metrics[0].x, 300);
 
   // The active node is kept unless it falls outside the copy.
@@ -90,7 +90,7 @@ TEST(Glyph, AssignPartsSidebearingsAndReference) {
 TEST(Glyph, InstancesNamesDrawings) {
   GLYPH g(2);
   g.SetGlyphName("fifteen_chars__");
-  EXPECT_EQ(g.name, g.nameBuffer);
+  EXPECT_TRUE(g.name.IsInline());
   int32 right[] = {1, 2};
   g.kernGlyphs.Append(right, 2);
   g.kernValues = std::make_unique<EXARRAY<int16>>(2);
@@ -103,7 +103,7 @@ TEST(Glyph, InstancesNamesDrawings) {
   EXPECT_EQ(inst.kernValues->items[0], 30);
   EXPECT_EQ(inst.kernValues->items[1], 7);
   EXPECT_EQ(inst.metrics[0].x, 640);
-  EXPECT_STREQ(inst.name, "fifteen_chars__");
+  EXPECT_STREQ(inst.GetName(), "fifteen_chars__");
   WEIGHTVECTOR wv;
   wv.Init(2);
   wv.SetEven();
@@ -112,10 +112,10 @@ TEST(Glyph, InstancesNamesDrawings) {
   EXPECT_EQ(blend.kernValues->items[1], 1);
 
   g.SetGlyphName("sixteen_chars___");
-  EXPECT_NE(g.name, g.nameBuffer);
-  EXPECT_STREQ(g.name, "sixteen_chars___");
-  g.SetGlyphName(g.name);  // its own name
-  EXPECT_STREQ(g.name, "sixteen_chars___");
+  EXPECT_FALSE(g.name.IsInline());
+  EXPECT_STREQ(g.GetName(), "sixteen_chars___");
+  g.SetGlyphName(g.GetName());  // its own name
+  EXPECT_STREQ(g.GetName(), "sixteen_chars___");
 
   GLYPH d(1);
   EXARRAY<SKETCHRECORD> records(1), back(1);
@@ -212,13 +212,12 @@ TEST(Glyph, ChangedSwapAndComponents) {
   c.glyph = 0;
   c.scale[0] = DPOINT(0.5, 0.5);
   c.shift[0] = SPOINT(10, 0);
-  GLYPH* placed = c.BuildGlyph(&font);
+  std::unique_ptr<GLYPH> placed = c.BuildGlyph(&font);
   ASSERT_NE(placed, nullptr);
   EXPECT_EQ(placed->hints->hHints->items[0].position, 50);
   EXPECT_EQ(placed->hints->hHints->items[0].width, 25);
   EXPECT_EQ(placed->hints->vHints->items[0].position, 60);
   EXPECT_EQ(placed->hints->vHints->items[0].width, 25);
-  delete placed;
   c.glyph = 1;
   EXPECT_EQ(c.BuildGlyph(&font), nullptr);
 }
@@ -230,10 +229,10 @@ TEST(Glyph, BitmapsAndTrueTypeRecordRoundTrip) {
   slot.a = 3;
   slot.b = -4;
   slot.c = 9;
-  slot.image = new IMAGE();
+  slot.image = std::make_unique<IMAGE>();
   slot.image->Create(10, 12);
   slot.image->SetBit(2, 3, false);
-  g.bitmaps.Append(&slot, 1);
+  g.bitmaps.push_back(std::move(slot));
   BYTESTREAM s;
   s.Create(8);
   s.growable = 1;
@@ -243,11 +242,11 @@ TEST(Glyph, BitmapsAndTrueTypeRecordRoundTrip) {
   in.Attach(s.data, s.Length());
   back.ReadBitmaps(&in);
   EXPECT_FALSE(in.Overrun());
-  ASSERT_EQ(back.bitmaps.count, 1);
+  ASSERT_EQ(back.bitmaps.size(), 1u);
   EXPECT_EQ(back.FindBitmap(12), 0);
-  EXPECT_EQ(back.bitmaps.items[0].b, -4);
-  EXPECT_EQ(back.bitmaps.items[0].c, 9);
-  EXPECT_FALSE(back.bitmaps.items[0].image->IsBackground(2, 3));
+  EXPECT_EQ(back.bitmaps[0].b, -4);
+  EXPECT_EQ(back.bitmaps[0].c, 9);
+  EXPECT_FALSE(back.bitmaps[0].image->IsBackground(2, 3));
   for (int cut = 0; cut < s.Length(); ++cut) {
     BYTESTREAM part;
     part.Attach(s.data, cut);
@@ -258,7 +257,7 @@ TEST(Glyph, BitmapsAndTrueTypeRecordRoundTrip) {
   // The copy made by AssignBitmaps clears c and d.
   GLYPH copy(1);
   copy.AssignBitmaps(&g);
-  EXPECT_EQ(copy.bitmaps.items[0].c, 0);
+  EXPECT_EQ(copy.bitmaps[0].c, 0);
 
   TTGLYPHDATA t;
   t.advanceX = 500;
@@ -286,6 +285,59 @@ TEST(Glyph, BitmapsAndTrueTypeRecordRoundTrip) {
     x.Read(&part);
     EXPECT_TRUE(part.Overrun()) << cut;
   }
+}
+
+// Name, advances and side bearings belong to the glyph that holds them: a
+// copy keeps its own values when the source changes or goes, whether they
+// live inline (a short name, one master) or on the heap.
+TEST(Glyph, CopiesOwnTheirNameAndMetrics) {
+  struct Case {
+    const char* name;
+    int masters;
+  };
+  for (const Case& c : {Case{"a", 1}, Case{"a_name_longer_than_fifteen", 1}, Case{"b", 4},
+                        Case{"another_long_glyph_name", 8}}) {
+    SCOPED_TRACE(c.name);
+    auto src = std::make_unique<GLYPH>(c.masters);
+    src->SetGlyphName(c.name);
+    for (int m = 0; m < c.masters; ++m) {
+      src->metrics[m] = SPOINT(int16(500 + m), int16(1000 + m));
+      src->vsb[m] = int16(80 + m);
+    }
+    GLYPH copy(c.masters);
+    copy.CopyFrom(src.get());
+    src->SetGlyphName("x");
+    src->metrics[0] = SPOINT(1, 1);
+    src.reset();
+    EXPECT_STREQ(copy.GetName(), c.name);
+    ASSERT_EQ(copy.metrics.size(), c.masters);
+    for (int m = 0; m < c.masters; ++m) {
+      EXPECT_EQ(copy.metrics[m].x, 500 + m);
+      EXPECT_EQ(copy.metrics[m].y, 1000 + m);
+      EXPECT_EQ(copy.vsb[m], 80 + m);
+    }
+  }
+
+  // A store moved away is empty; the one it went to holds the values in its
+  // own storage.
+  INLINESTORE<char, 4> a;
+  a.Assign("abc", 4);
+  INLINESTORE<char, 4> b(std::move(a));
+  EXPECT_TRUE(a.empty());
+  EXPECT_STREQ(b.data(), "abc");
+  INLINESTORE<char, 4> c;
+  c = b;
+  c.Assign(c.data() + 1, 3);  // from its own values
+  EXPECT_STREQ(c.data(), "bc");
+  EXPECT_STREQ(b.data(), "abc");
+
+  // The hinting program may be set from the glyph's own bytes.
+  GLYPH g(1);
+  const uint8 program[] = {0xB0, 0x01, 0x2B};
+  g.SetTTProgram(program, 3);
+  g.SetTTProgram(g.ttProgram.get(), g.ttProgramLength);
+  ASSERT_EQ(g.ttProgramLength, 3);
+  EXPECT_EQ(std::memcmp(g.ttProgram.get(), program, 3), 0);
 }
 
 TEST(Glyph, HintConflicts) {

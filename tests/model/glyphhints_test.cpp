@@ -348,17 +348,15 @@ TEST(GlyphHints, InstancesAndMasterChanges) {
   EXPECT_EQ(cut.hLinks->count, 1);  // links come first
   EXPECT_EQ(cut.replace.count, 0);
 
-  GLYPHHINTS* d = g.DoubleMasters();
+  std::unique_ptr<GLYPHHINTS> d = g.DoubleMasters();
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->masters, 4);
   EXPECT_EQ(HintValues(*d, 1, 0), (std::vector<SHINT>{{100, 50}, {200, 70}, {100, 50}, {200, 70}}));
   EXPECT_EQ(d->replace.count, 1);
   IPOINT pairs[2] = {IPOINT(0, 1), IPOINT(1, 0)};
-  GLYPHHINTS* in = d->InterpolateMasters(2, pairs, 0.25);
+  std::unique_ptr<GLYPHHINTS> in = d->InterpolateMasters(2, pairs, 0.25);
   EXPECT_EQ(HintValues(*in, 1, 0), (std::vector<SHINT>{{125, 55}, {175, 65}}));
   EXPECT_EQ(HintValues(*in, 2, 0), (std::vector<SHINT>{{15, 25}, {25, 36}}));  // 20.25, -2.5 -> -3
-  delete in;
-  delete d;
   g.ExpandMaster(1);
   EXPECT_EQ(HintValues(g, 1, 0), (std::vector<SHINT>{{200, 70}, {200, 70}}));
 

@@ -88,7 +88,7 @@ TEST(GlyphMasters, AddAxisDoublesEveryPart) {
   for (int n : {1, 2, 8, 16}) {
     SCOPED_TRACE(n);
     std::unique_ptr<GLYPH> g = Sample(n);
-    std::unique_ptr<GLYPH> d(g->AddAxis());
+    std::unique_ptr<GLYPH> d = g->AddAxis();
     if (n == 16) {
       EXPECT_EQ(d, nullptr);
       continue;
@@ -114,7 +114,7 @@ TEST(GlyphMasters, RemoveAxisBlendsEachPair) {
     std::vector<IPOINT> pairs;
     for (int k = 0; k < n / 2; ++k) pairs.emplace_back(k, k + n / 2);
     for (double t : {0.0, 1.0}) {
-      std::unique_ptr<GLYPH> r(g->RemoveAxis(n / 2, pairs.data(), t));
+      std::unique_ptr<GLYPH> r = g->RemoveAxis(n / 2, pairs.data(), t);
       ASSERT_NE(r, nullptr);
       ASSERT_EQ(r->masters, n / 2);
       for (int k = 0; k < n / 2; ++k) {

@@ -96,7 +96,7 @@ TEST(GlyphStream, PinnedBytesOfASmallGlyph) {
 
   GLYPH back(4);
   ASSERT_EQ(ReadGlyph(&back, want, want.size()), 1);
-  EXPECT_STREQ(back.name, "A");
+  EXPECT_STREQ(back.GetName(), "A");
   EXPECT_EQ(back.masters, 1);
   EXPECT_EQ(back.count, 0);
   EXPECT_EQ(back.metrics[0].x, 500);
@@ -110,8 +110,8 @@ TEST(GlyphStream, PinnedBytesOfASmallGlyph) {
   std::vector<uint8> bytes = WriteGlyph(unnamed);
   EXPECT_EQ(std::vector<uint8>(bytes.begin() + 4, bytes.begin() + 6), (std::vector<uint8>{1, 139}));
   ASSERT_EQ(ReadGlyph(&back, bytes, bytes.size()), 1);
-  ASSERT_NE(back.name, nullptr);
-  EXPECT_STREQ(back.name, "");
+  ASSERT_NE(back.GetName(), nullptr);
+  EXPECT_STREQ(back.GetName(), "");
 }
 
 TEST(GlyphStream, SignatureAndEndings) {
@@ -119,7 +119,7 @@ TEST(GlyphStream, SignatureAndEndings) {
   g.SetGlyphName("keep");
   std::vector<uint8> wrong = {1, 9, 7, 2, 1, 140, 65, 15};
   EXPECT_EQ(ReadGlyph(&g, wrong, wrong.size()), 0);
-  EXPECT_STREQ(g.name, "keep");  // untouched
+  EXPECT_STREQ(g.GetName(), "keep");  // untouched
 
   // Ends right after the outline: metrics stay 0.
   std::vector<uint8> shortStream = {1, 9, 7, 1, 1, 140, 65, 8, 140, 139, 139};
@@ -130,7 +130,7 @@ TEST(GlyphStream, SignatureAndEndings) {
   // Tag 7 after the metrics ends the glyph; what follows is ignored.
   std::vector<uint8> tag7 = {1, 9, 7, 1, 8, 140, 139, 139, 2, 248, 136, 139, 7, 1, 140, 66, 15};
   EXPECT_EQ(ReadGlyph(&g, tag7, tag7.size()), 1);
-  EXPECT_EQ(g.name, nullptr);
+  EXPECT_EQ(g.GetName(), nullptr);
   EXPECT_EQ(g.metrics[0].x, 500);
 
   // A program part of length -1 ends the reading without a program.
@@ -138,7 +138,7 @@ TEST(GlyphStream, SignatureAndEndings) {
   EXPECT_EQ(ReadGlyph(&g, program, program.size()), 1);
   EXPECT_EQ(g.ttProgram, nullptr);
   EXPECT_EQ(g.ttProgramLength, 0);
-  EXPECT_EQ(g.name, nullptr);
+  EXPECT_EQ(g.GetName(), nullptr);
 
   // A program of length 0 is kept as a program.
   std::vector<uint8> empty = {1, 9, 7, 1, 10, 139, 15};
@@ -203,7 +203,7 @@ std::set<size_t> PartStarts(const GLYPH& g) {
     write(s);
     at += 1 + size_t(s.Length());
   };
-  add([&](BYTESTREAM& s) { s.PutString(g.name); });
+  add([&](BYTESTREAM& s) { s.PutString(g.GetName()); });
   add([&](BYTESTREAM& s) { g.Write(s); });
   add([&](BYTESTREAM& s) { g.WriteMetrics(&s); });
   add([&](BYTESTREAM& s) { g.hints->Write(&s); });
@@ -262,7 +262,7 @@ TEST(GlyphStream, DamagedCountsAreRefused) {
   name.insert(name.end(), 300, 'x');
   name.push_back(15);
   EXPECT_EQ(ReadGlyph(&g, name, name.size()), 1);
-  EXPECT_EQ(std::strlen(g.name), size_t(glyphstream::kMaxName));
+  EXPECT_EQ(std::strlen(g.GetName()), size_t(glyphstream::kMaxName));
   // An outline part after the metrics that changes the master count.
   std::vector<uint8> order = {1, 9, 7, 1, 2, 140, 140, 8, 141, 139, 139, 15};
   EXPECT_EQ(ReadGlyph(&g, order, order.size()), 0);

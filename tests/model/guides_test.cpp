@@ -91,14 +91,12 @@ TEST(Guides, CopiesAndMasters) {
   GLYPHGUIDES none(g, -1, nullptr);
   EXPECT_EQ(none.hGuides->count + none.vGuides->count, 0);
 
-  GLYPHGUIDES* d = g.DoubleMasters();
+  std::unique_ptr<GLYPHGUIDES> d = g.DoubleMasters();
   EXPECT_EQ(Values(*d, 1, 0), (std::vector<int>{100, 10, 300, 30, 100, 10, 300, 30}));
   IPOINT pairs[1] = {IPOINT(0, 1)};
-  GLYPHGUIDES* in = d->InterpolateMasters(1, pairs, 0.5);
+  std::unique_ptr<GLYPHGUIDES> in = d->InterpolateMasters(1, pairs, 0.5);
   EXPECT_EQ(Values(*in, 1, 0), (std::vector<int>{200, 20}));
   EXPECT_EQ(Values(*in, 2, 0), (std::vector<int>{6, 0}));  // 6.5 and 0.5 round down
-  delete in;
-  delete d;
   GLYPHGUIDES c(1);
   c.Assign(&g);
   EXPECT_EQ(c.masters, 2);

@@ -55,9 +55,8 @@ std::unique_ptr<GLYPH> RichGlyph() {
 
 std::vector<uint8> Snapshot(const GLYPH* g) {
   int32 size = 0;
-  uint8* bytes = WriteGlyphSnapshot(g, &size);
-  std::vector<uint8> v(bytes, bytes + size);
-  std::free(bytes);
+  HEAPBYTES bytes = WriteGlyphSnapshot(g, &size);
+  std::vector<uint8> v(bytes.get(), bytes.get() + size);
   return v;
 }
 
@@ -68,9 +67,8 @@ std::unique_ptr<GLYPH> Named(const char* name) {
   return g;
 }
 
-std::string NameOf(GLYPH* g) {
-  std::unique_ptr<GLYPH> owned(g);
-  return g && g->name ? g->name : "(null)";
+std::string NameOf(std::unique_ptr<GLYPH> g) {
+  return g && g->GetName() ? g->GetName() : "(null)";
 }
 
 int EntriesOf(const UNDOSTORE& u, int key) {
@@ -85,10 +83,10 @@ TEST(GlyphSnapshot, EveryPartComesBack) {
   auto g = RichGlyph();
   std::vector<uint8> bytes = Snapshot(g.get());
   ASSERT_FALSE(bytes.empty());
-  std::unique_ptr<GLYPH> back(ReadGlyphSnapshot(bytes.data(), int32(bytes.size())));
+  std::unique_ptr<GLYPH> back = ReadGlyphSnapshot(bytes.data(), int32(bytes.size()));
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(Snapshot(back.get()), bytes);  // the same glyph writes the same bytes
-  EXPECT_STREQ(back->name, "Aring");
+  EXPECT_STREQ(back->GetName(), "Aring");
   EXPECT_EQ(back->count, 4);
   EXPECT_EQ(back->GetNode(1)->header & nSELECTED, nSELECTED);
   EXPECT_EQ(back->GetNode(2)->header & nSELECTED, 0);
@@ -116,7 +114,7 @@ TEST(GlyphSnapshot, EveryPartComesBack) {
   auto plain = Named("A");
   plain->AddUnicode(0x41);
   bytes = Snapshot(plain.get());
-  std::unique_ptr<GLYPH> p(ReadGlyphSnapshot(bytes.data(), int32(bytes.size())));
+  std::unique_ptr<GLYPH> p = ReadGlyphSnapshot(bytes.data(), int32(bytes.size()));
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->GetUnicode(0), 0x41);
   EXPECT_EQ(p->mask, nullptr);
@@ -133,9 +131,8 @@ TEST(GlyphSnapshot, DamagedSnapshotsGiveNothing) {
   std::vector<uint8> bytes = Snapshot(g.get());
   for (size_t cut = 0; cut < bytes.size(); ++cut) {
     std::vector<uint8> part(bytes.begin(), bytes.begin() + cut);
-    GLYPH* r = ReadGlyphSnapshot(part.empty() ? nullptr : part.data(), int32(part.size()));
-    EXPECT_EQ(r, nullptr) << cut;
-    delete r;
+    EXPECT_EQ(ReadGlyphSnapshot(part.empty() ? nullptr : part.data(), int32(part.size())), nullptr)
+        << cut;
   }
   bytes[0] = 2;  // not the glyph stream's signature
   EXPECT_EQ(ReadGlyphSnapshot(bytes.data(), int32(bytes.size())), nullptr);
@@ -151,10 +148,10 @@ TEST(UndoStore, WorkedSequenceForOneGlyph) {
   u.Remember(g.get(), 5, 11);
   g->SetGlyphName("S2");
 
-  GLYPH* r = u.Undo(g.get(), 5);
+  std::unique_ptr<GLYPH> r = u.Undo(g.get(), 5);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->undoKind, 11);
-  EXPECT_EQ(NameOf(r), "S1");
+  EXPECT_EQ(NameOf(std::move(r)), "S1");
   EXPECT_EQ(u.count, 3);  // the present state was saved for redo
   EXPECT_EQ(u.entries[2].pos, 1);
   EXPECT_EQ(u.CanRedo(5), 1);
@@ -163,7 +160,7 @@ TEST(UndoStore, WorkedSequenceForOneGlyph) {
   r = u.Undo(g.get(), 5);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->undoKind, 10);
-  EXPECT_EQ(NameOf(r), "S0");
+  EXPECT_EQ(NameOf(std::move(r)), "S0");
   EXPECT_EQ(u.entries[2].pos, 2);
   EXPECT_EQ(u.CanUndo(5), 0);
 
@@ -175,7 +172,7 @@ TEST(UndoStore, WorkedSequenceForOneGlyph) {
   r = u.Redo(5);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->undoKind, -1);
-  EXPECT_EQ(NameOf(r), "S1");
+  EXPECT_EQ(NameOf(std::move(r)), "S1");
   EXPECT_EQ(u.entries[2].pos, 1);
   EXPECT_EQ(NameOf(u.Redo(5)), "S2");
   EXPECT_EQ(u.entries[2].pos, 0);
@@ -203,13 +200,13 @@ TEST(UndoStore, ChangeAfterTwoUndosAndOneRedo) {
   g->SetGlyphName("S1");
   u.Remember(g.get(), 1, 0);
   g->SetGlyphName("S2");
-  delete u.Undo(g.get(), 1);
-  delete u.Undo(g.get(), 1);
-  delete u.Redo(1);  // the glyph shows S1
+  u.Undo(g.get(), 1);
+  u.Undo(g.get(), 1);
+  u.Redo(1);  // the glyph shows S1
   u.Remember(g.get(), 1, 0);
   ASSERT_EQ(u.count, 2);
-  std::unique_ptr<GLYPH> s1(ReadGlyphSnapshot(u.entries[1].data, u.entries[1].size));
-  EXPECT_STREQ(s1->name, "S1");
+  std::unique_ptr<GLYPH> s1(ReadGlyphSnapshot(u.entries[1].data.get(), u.entries[1].size));
+  EXPECT_STREQ(s1->GetName(), "S1");
   EXPECT_EQ(u.entries[1].pos, -1);
 }
 

@@ -207,8 +207,7 @@ TEST(MortTable, BuiltFromTheMortFeatureAndReadBack) {
     ASSERT_EQ(layout.definitions.count, 2);
     EXPECT_TRUE(layout.definitions.items[0]->HasTag("aalt"));
     EXPECT_TRUE(layout.definitions.items[1]->HasTag("MORT"));
-    for (int32 i = 0; i < opened->truetypetables.count; ++i)
-      EXPECT_NE(std::memcmp(&opened->truetypetables.items[i]->tag, "mort", 4), 0);
+    for (const FONTTABLE& t : opened->truetypetables) EXPECT_NE(std::memcmp(&t.tag, "mort", 4), 0);
   }
 
   // A count of entries past the end of the table is refused.

@@ -117,7 +117,7 @@ TEST_P(URWAutohint, StrippedGlyphsGetValidHintsAndTheMainStems) {
     g.DropNodeIndex();
     const std::string problem = CheckGlyph(g, before);
     if (!problem.empty() && ++failures <= 5) {
-      ADD_FAILURE() << file << " " << (g.name ? g.name : "?") << ": " << problem;
+      ADD_FAILURE() << file << " " << (g.GetName() ? g.GetName() : "?") << ": " << problem;
     }
     if (g.hints && (g.hints->hHints->count || g.hints->vHints->count)) ++hinted;
   }
@@ -200,7 +200,7 @@ TEST(DejaVuAutohint, QuadraticGlyphsKeepTheirNodesAndGetValidHints) {
     g->DropNodeIndex();
     const std::string problem = CheckGlyph(*g, before);
     if (!problem.empty()) {
-      ADD_FAILURE() << (g->name ? g->name : "?") << ": " << problem;
+      ADD_FAILURE() << (g->GetName() ? g->GetName() : "?") << ": " << problem;
       ++failures;
     }
   }

@@ -21,8 +21,8 @@ struct POLYS {
 
 POLYS Build(const CONTOUR& c, int flags = 0, const IRECT* clip = nullptr) {
   POLYS out;
-  IPOINT* pts = nullptr;
-  int32* counts = nullptr;
+  HEAPARRAY<IPOINT> pts;
+  HEAPARRAY<int32> counts;
   EXARRAY<int32> moves;
   int total = -5;
   POLYGONIZER p(&c, nullptr, clip, &total, 0.0, flags, nullptr, nullptr);
@@ -37,13 +37,11 @@ POLYS Build(const CONTOUR& c, int flags = 0, const IRECT* clip = nullptr) {
   int at = 0;
   for (int k = 0; k < n; ++k) {
     const int len = counts ? counts[k] : out.result;
-    out.polygons.emplace_back(pts + at, pts + at + len);
+    out.polygons.emplace_back(pts.get() + at, pts.get() + at + len);
     at += len;
   }
   EXPECT_EQ(total, at);
   for (int i = 0; i < moves.count; ++i) out.moves.push_back(moves.items[i]);
-  std::free(pts);
-  std::free(counts);
   return out;
 }
 
@@ -148,11 +146,10 @@ TEST(Flatten, ThroughTheViewContext) {
   }
   VIEWXFORM view;
   view.master = 1;
-  IPOINT* out = nullptr;
-  int32* counts = nullptr;
+  HEAPARRAY<IPOINT> out;
+  HEAPARRAY<int32> counts;
   POLYGONIZER p(&g, &view, nullptr, nullptr, 0.0, 0, nullptr, nullptr);
   ASSERT_EQ(p.Build(&out, &counts), 5);
   EXPECT_EQ(out[2].x, 300);
   EXPECT_EQ(out[2].y, 300);
-  std::free(out);
 }

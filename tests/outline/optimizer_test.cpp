@@ -256,7 +256,7 @@ TEST(Optimizer, WholeUrwFont) {
     for (int i = 0; i < font->GlyphCount(); ++i) {
       GLYPH* g = font->GetGlyph(i);
       if (!g || g->count < 1) continue;
-      SCOPED_TRACE(g->name ? g->name : "?");
+      SCOPED_TRACE(g->GetName() ? g->GetName() : "?");
       const Lines before = Write(*g);
       GLYPH original(g);
       GLYPH extremes(g);
@@ -281,7 +281,7 @@ TEST(Optimizer, WholeUrwFont) {
           if (OnEdge(original, 2, p.x)) ++onEdges, offEdges += q.x != p.x;
         }
       }
-      file.Add(g->name ? g->name : std::to_string(i), before, Write(*g));
+      file.Add(g->GetName() ? g->GetName() : std::to_string(i), before, Write(*g));
     }
     EXPECT_GT(glyphs, 500);
     EXPECT_EQ(grown, 0);

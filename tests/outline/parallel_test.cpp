@@ -31,10 +31,7 @@ std::vector<std::string> Par(const CONTOUR& src, double h, double v, int join, i
   p.join = join;
   p.closedSwitch = closed;
   p.Build(options);
-  std::vector<std::string> r = Nodes(*p.result);
-  delete p.result;
-  p.result = nullptr;
-  return r;
+  return Nodes(*p.result);
 }
 
 void Square(CONTOUR& c, bool ccw) {
@@ -107,23 +104,20 @@ TEST(Parallel, MakeParallelPathAndContour) {
   c.GetNode(5)->header |= nSELECTED;
   // Only the selected contour is processed; its parallel comes first,
   // selected, followed by the sources unselected.
-  CONTOUR* r = MakeParallelPath(&c, 0, Packed(20, 20), 0);
+  std::unique_ptr<CONTOUR> r = MakeParallelPath(&c, 0, Packed(20, 20), 0);
   EXPECT_EQ(Nodes(*r), (std::vector<std::string>{
                            "0011 0 0", "0001 100 0", "0001 100 100", "0001 0 100",
                            "0411 280 -20", "0401 420 -20", "0401 420 120", "0401 280 120",
                            "0011 300 0", "0001 400 0", "0001 400 100", "0001 300 100"}));
-  delete r;
   // Left side of every contour (built on the reversed copy, so running
   // the other way), sources left out.
   r = MakeParallelPath(&c, 0, Packed(20, 20), kParallelAll | kParallelLeft | kParallelDropSource);
   EXPECT_EQ(Nodes(*r), (std::vector<std::string>{"0411 20 80", "0401 80 80", "0401 80 20",
                                                  "0401 20 20", "0411 320 80", "0401 380 80",
                                                  "0401 380 20", "0401 320 20"}));
-  delete r;
   r = ParallelOfContour(&c, 0, 6, Packed(-10, -10), 0);
   EXPECT_EQ(Nodes(*r), (std::vector<std::string>{"0011 310 10", "0001 390 10", "0001 390 90",
                                                  "0001 310 90"}));
-  delete r;
 }
 
 // Node points are 16-bit: a parallel that would leave the range is not made
@@ -182,12 +176,11 @@ TEST(Parallel, GlyphsOffsetByTwenty) {
       CONTOUR c;
       font_outlines::Build(g.nodes, c);
       if (c.count == 0) continue;
-      CONTOUR* r = MakeParallelPath(&c, 0, Packed(20, 20), kParallelAll | kParallelDropSource);
+      std::unique_ptr<CONTOUR> r = MakeParallelPath(&c, 0, Packed(20, 20), kParallelAll | kParallelDropSource);
       out << "glyph " << g.name << "\nsrc\n";
       for (const std::string& s : g.nodes) out << s << "\n";
       out << "off\n";
       for (const std::string& s : font_outlines::Write(*r)) out << s << "\n";
-      delete r;
     }
   }
   const testproc::RESULT r = testproc::Python(

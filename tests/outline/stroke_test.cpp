@@ -82,9 +82,8 @@ double Area(const CONTOUR& c, int k) {
 
 std::string Expand(const CONTOUR& c, int cap, int join, int body, int all = 1) {
   PEN_OPTIONS pen(40, cap, join, body);
-  CONTOUR* r = ExpandStrokes(&c, 0, all);
+  std::unique_ptr<CONTOUR> r = ExpandStrokes(&c, 0, all);
   const std::string s = r ? Text(Box(*r)) : "null";
-  delete r;
   return s;
 }
 
@@ -113,10 +112,9 @@ TEST(Stroke, ContoursOfCapsAndProfiles) {
   for (const CASE& c : cases) EXPECT_EQ(Expand(*c.c, c.cap, c.join, c.body), c.want) << c.what;
 
   PEN_OPTIONS pen;
-  CONTOUR* r = ExpandStrokes(&square, 0, 1);
+  std::unique_ptr<CONTOUR> r = ExpandStrokes(&square, 0, 1);
   // Outer and inner contour run in opposite directions.
   EXPECT_LT(Area(*r, 0) * Area(*r, 1), 0);
-  delete r;
 }
 
 TEST(Stroke, ProfilesNarrowToAPoint) {
@@ -124,7 +122,7 @@ TEST(Stroke, ProfilesNarrowToAPoint) {
   Move(line, 0, 0, true), Line(line, 200, 0);
   for (int body : {3, 5}) {
     PEN_OPTIONS pen(40, 0, 1, body);
-    CONTOUR* r = ExpandStrokes(&line, 0, 1);
+    std::unique_ptr<CONTOUR> r = ExpandStrokes(&line, 0, 1);
     ASSERT_NE(r, nullptr);
     bool touches = false;
     const int x = body == 3 ? 200 : 0;
@@ -133,7 +131,6 @@ TEST(Stroke, ProfilesNarrowToAPoint) {
       touches = touches || (std::abs(p.x - x) <= 1 && std::abs(p.y) <= 1);
     }
     EXPECT_TRUE(touches) << body;
-    delete r;
   }
 }
 
@@ -368,27 +365,23 @@ TEST(Stroke, ContourRules) {
   Move(implicit, 0, 0), Line(implicit, 100, 0), Line(implicit, 100, 100);
   Move(onStart, 0, 0), Line(onStart, 100, 0), Line(onStart, 100, 100), Line(onStart, 0, 0);
   PEN_OPTIONS pen;
-  CONTOUR* a = ExpandStrokes(&implicit, 0, 1);
-  CONTOUR* b = ExpandStrokes(&onStart, 0, 1);
+  std::unique_ptr<CONTOUR> a = ExpandStrokes(&implicit, 0, 1);
+  std::unique_ptr<CONTOUR> b = ExpandStrokes(&onStart, 0, 1);
   EXPECT_EQ(Nodes(*a), Nodes(*b));
-  delete a;
-  delete b;
 
   // Selected contours only, unless all.
   CONTOUR two;
   Move(two, 0, 0, true), Line(two, 200, 0);
   Move(two, 0, 300, true), Line(two, 200, 300);
   two.GetNode(3)->header |= nSELECTED;
-  CONTOUR* sel = ExpandStrokes(&two, 0, 0);
-  CONTOUR* all = ExpandStrokes(&two, 0, 1);
+  std::unique_ptr<CONTOUR> sel = ExpandStrokes(&two, 0, 0);
+  std::unique_ptr<CONTOUR> all = ExpandStrokes(&two, 0, 1);
   const std::vector<std::string> s = Nodes(*sel);
   ASSERT_GE(s.size(), 3u);
   EXPECT_EQ(s[0], "8011 0 0");
   EXPECT_EQ(s[1], "0001 200 0");
   EXPECT_EQ(Text(Box(*sel)), "2: -19 0 219 320");
   EXPECT_EQ(Text(Box(*all)), "2: -19 -20 219 320");
-  delete sel;
-  delete all;
 }
 
 // A circular pen of width 40 with round caps along an open polyline whose
@@ -401,7 +394,7 @@ TEST(Stroke, CircularPenMatchesBuffer) {
     Move(c, poly[0].x, poly[0].y, true);
     for (size_t i = 1; i < poly.size(); ++i) Line(c, poly[i].x, poly[i].y);
     PEN_OPTIONS pen(40, cap, 1, 0);
-    CONTOUR* r = ExpandStrokes(&c, 0, 1);
+    std::unique_ptr<CONTOUR> r = ExpandStrokes(&c, 0, 1);
     ASSERT_NE(r, nullptr);
     std::ostringstream prog;
     prog << "from shapely.geometry import LineString, Polygon\n"
@@ -442,7 +435,6 @@ TEST(Stroke, CircularPenMatchesBuffer) {
     // difference spread along both sides is under 2.5 units on average
     // (measured 2.2).
     EXPECT_LT(kv["mean"], 2.5) << cap;
-    delete r;
   }
 }
 

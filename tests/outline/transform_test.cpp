@@ -419,10 +419,8 @@ TEST(GlyphShift, CompositesThatUseTheGlyphKeepTheirLook) {
   font.Append(list, 3);
 
   auto look = [&]() {
-    GLYPH* built = composite->components->items[0].BuildGlyph(&font);
-    std::string s = PointOf(*built, 1, 0);
-    delete built;
-    return s;
+    std::unique_ptr<GLYPH> built = composite->components->items[0].BuildGlyph(&font);
+    return PointOf(*built, 1, 0);
   };
   const std::string before = look();
   EXARRAY<int32> changed;

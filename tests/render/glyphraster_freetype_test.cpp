@@ -120,24 +120,23 @@ void Compare(const char* path, const std::vector<int>& sizes, bool cubic, Tally*
   for (int32 i = 0; i < font->GlyphCount(); i++) {
     GLYPH* g = font->GetGlyph(i);
     if (!g || !g->name) continue;
-    const FT_UInt index = FT_Get_Name_Index(face, g->name);
+    const FT_UInt index = FT_Get_Name_Index(face, g->GetName());
     if (!index) continue;
     if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
       continue;
     const FT_Outline& src = face->glyph->outline;
     t->glyphs++;
     for (int n : sizes) {
-      SCOPED_TRACE(testing::Message() << g->name << " at " << n);
+      SCOPED_TRACE(testing::Message() << (g->GetName() ? g->GetName() : "") << " at " << n);
       GLYPH_PAINTER painter;
       painter.SetGlyph(g);
-      uint8* picture = painter.RenderMono(SPOINT(int16(n), int16(n)), font->glyphs, em);
+      HEAPBYTES picture = painter.RenderMono(SPOINT(int16(n), int16(n)), font->glyphs, em);
       ASSERT_NE(picture, nullptr);
       const int rowBytes = (n + 15) / 16 * 2;
       Bits ours(size_t(n) * n);
       for (int y = 0; y < n; y++)
         for (int x = 0; x < n; x++)
           ours[size_t(y * n + x)] = !((picture[y * rowBytes + x / 8] >> (7 - x % 8)) & 1);
-      std::free(picture);
 
       SCREENMAP map;
       GLYPH_PAINTER::PictureMap(g, n, n, font->glyphs, em, &map);
@@ -260,7 +259,7 @@ void Compare(const char* path, const std::vector<int>& sizes, bool cubic, Tally*
           continue;
         }
         if (others++ == 0 && sameForm && t->failures == 0)
-          t->firstFailure = std::string(g->name) + " at " + std::to_string(n) + ": pixel " +
+          t->firstFailure = std::string(g->GetName()) + " at " + std::to_string(n) + ": pixel " +
                             std::to_string(p % size_t(n)) + ", " + std::to_string(p / size_t(n));
       }
       // Where our reader stored a quadratic outline in another form than the
@@ -268,7 +267,7 @@ void Compare(const char* path, const std::vector<int>& sizes, bool cubic, Tally*
       // differ: that is the reader's matter, listed. The same points must
       // give the same pixels.
       if (others && !sameForm) {
-        t->readApart.push_back(std::string(g->name) + "@" + std::to_string(n));
+        t->readApart.push_back(std::string(g->GetName()) + "@" + std::to_string(n));
       } else {
         t->failures += others;
       }
@@ -276,11 +275,11 @@ void Compare(const char* path, const std::vector<int>& sizes, bool cubic, Tally*
       t->chordPixels += chordPixels;
       if (dropouts > t->worstDropout) {
         t->worstDropout = dropouts;
-        t->worstDropoutGlyph = std::string(g->name) + "@" + std::to_string(n);
+        t->worstDropoutGlyph = std::string(g->GetName()) + "@" + std::to_string(n);
       }
       if (chordPixels > t->worstChord) {
         t->worstChord = chordPixels;
-        t->worstChordGlyph = std::string(g->name) + "@" + std::to_string(n);
+        t->worstChordGlyph = std::string(g->GetName()) + "@" + std::to_string(n);
       }
     }
   }

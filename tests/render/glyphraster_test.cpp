@@ -88,17 +88,16 @@ TEST_F(GlyphRaster, MonochromePictureHasTheGlyphsTopInRowZero) {
   g.metrics[0].x = 1000;
   GLYPH_PAINTER painter;
   painter.SetGlyph(&g);
-  uint8* bits = painter.RenderMono(P(20, 20), nullptr, 1000);
+  HEAPBYTES bits = painter.RenderMono(P(20, 20), nullptr, 1000);
   ASSERT_NE(bits, nullptr);
   for (int y = 0; y < 20; y++)
     for (int x = 0; x < 20; x++) {
       SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
-      EXPECT_EQ(Ink(bits, 20, x, y), x < 4 || y >= 16);
+      EXPECT_EQ(Ink(bits.get(), 20, x, y), x < 4 || y >= 16);
     }
   // Padding columns 20..31 stay paper.
   EXPECT_EQ(bits[2] & 0x0F, 0x0F);
   EXPECT_EQ(bits[3], 0xFF);
-  std::free(bits);
 }
 
 TEST_F(GlyphRaster, EightLevelPictureMatchesAndQuantisesCoverage) {
@@ -145,9 +144,8 @@ TEST_F(GlyphRaster, EmptyGlyphGivesAllPaperInBothForms) {
     GLYPH g(2);
     GLYPH_PAINTER painter;
     painter.SetGlyph(&g);
-    uint8* bits = painter.RenderMono(P(w, 10), nullptr, 1000);
+    HEAPBYTES bits = painter.RenderMono(P(w, 10), nullptr, 1000);
     for (int i = 0; i < RowBytes(w) * 10; i++) ASSERT_EQ(bits[i], 0xFF) << i;
-    std::free(bits);
     painter.RenderGrayCell(P(w, 10), nullptr, 1000);
     ASSERT_EQ(g.cellImageSize, 3 * RowBytes(w) * 10);
     for (int i = 0; i < g.cellImageSize; i++) ASSERT_EQ(g.cellImage[i], 0xFF) << i;
@@ -199,20 +197,18 @@ TEST_F(GlyphRaster, OpenContoursFollowEditNotFillOpen) {
     std::vector<GLYPH_PAINTER::MONOPOINT> mono;
     GLYPH_PAINTER::ToMonoPoints(&view, &g, &mono);
     EXPECT_TRUE(mono.empty());
-    uint8* bits = painter.RenderMono(P(20, 20), nullptr, 1000);
+    HEAPBYTES bits = painter.RenderMono(P(20, 20), nullptr, 1000);
     for (int i = 0; i < 4 * 20; i++) ASSERT_EQ(bits[i], 0xFF);
-    std::free(bits);
   }
   g_options->EditNotFillOpen = 0;
-  uint8* bits = painter.RenderMono(P(20, 20), nullptr, 1000);
+  HEAPBYTES bits = painter.RenderMono(P(20, 20), nullptr, 1000);
   // The joined square, half an em wide and centred: columns 5..14, rows
   // 10..19.
-  EXPECT_TRUE(Ink(bits, 20, 5, 19));
-  EXPECT_TRUE(Ink(bits, 20, 14, 10));
-  EXPECT_FALSE(Ink(bits, 20, 4, 15));
-  EXPECT_FALSE(Ink(bits, 20, 15, 15));
-  EXPECT_FALSE(Ink(bits, 20, 10, 9));
-  std::free(bits);
+  EXPECT_TRUE(Ink(bits.get(), 20, 5, 19));
+  EXPECT_TRUE(Ink(bits.get(), 20, 14, 10));
+  EXPECT_FALSE(Ink(bits.get(), 20, 4, 15));
+  EXPECT_FALSE(Ink(bits.get(), 20, 15, 15));
+  EXPECT_FALSE(Ink(bits.get(), 20, 10, 9));
   // The glyph itself stays open: only the painter's copy is joined.
   EXPECT_TRUE(g.GetNode(0)->header & nOPEN);
 }
@@ -273,9 +269,8 @@ TEST_F(GlyphRaster, PicturesOfSeveralMastersShowTheirEvenBlend) {
   AddNode(g, nLINE, {P(1000, 1), P(1000, 1)});
   GLYPH_PAINTER painter;
   painter.SetGlyph(&g);
-  uint8* bits = painter.RenderMono(P(20, 20), nullptr, 1000);
-  for (int x = 0; x < 20; x++) EXPECT_EQ(Ink(bits, 20, x, 10), x >= 6 && x < 14) << x;
-  std::free(bits);
+  HEAPBYTES bits = painter.RenderMono(P(20, 20), nullptr, 1000);
+  for (int x = 0; x < 20; x++) EXPECT_EQ(Ink(bits.get(), 20, x, 10), x >= 6 && x < 14) << x;
 }
 
 TEST_F(GlyphRaster, ThumbnailHasItsBorderAndTints) {

@@ -161,13 +161,13 @@ TEST_F(TTExportLayout, VoltProjectBecomesTsivRecordAndTable) {
       RunTool({sysfiles::kPython, FeatureOracle(), "volt", path.string() + ".vtp"});
   EXPECT_NE(counts.find("lookups 1"), std::string::npos) << counts;
   int found = 0;
-  for (int32 i = 0; i < font.truetypetables.count; ++i)
-    if (font.truetypetables.items[i]->tag == TagWordFromText("TSIV")) ++found;
+  for (const FONTTABLE& t : font.truetypetables)
+    if (t.tag == TagWordFromText("TSIV")) ++found;
   EXPECT_EQ(found, 1);
   Generate("volt2.ttf", TTE_UNICODE | TTE_CUSTOM_TABLES);  // replaced, not added
   found = 0;
-  for (int32 i = 0; i < font.truetypetables.count; ++i)
-    if (font.truetypetables.items[i]->tag == TagWordFromText("TSIV")) ++found;
+  for (const FONTTABLE& t : font.truetypetables)
+    if (t.tag == TagWordFromText("TSIV")) ++found;
   EXPECT_EQ(found, 1);
 }
 

@@ -93,7 +93,7 @@ PyObject* FontCount(PyObject* self, void*) {
 PyObject* GlyphName(PyObject* self, void*) {
   GLYPH* g = GlyphOf(reinterpret_cast<TGlyph*>(self));
   if (!g) return RaiseRecordGone();
-  return AnsiToScriptString(g->name);
+  return AnsiToScriptString(g->GetName());
 }
 
 PyMethodDef kFontMethods[] = {{"glyph", FontGlyph, METH_VARARGS, nullptr}, {}};
@@ -259,7 +259,7 @@ TEST_F(WrapperTest, OrphansDeleteTheirRecordsAttachedOnesNever) {
   FONT* kept = g_fontList.items.items[0].font;
   ASSERT_TRUE(Run("a = font(0)\nb = a.glyph(0)\ndel a, b"));
   EXPECT_EQ(g_fontList.items.items[0].font, kept);
-  EXPECT_EQ(kept->GetGlyph(0)->name, std::string("a0"));
+  EXPECT_EQ(kept->GetGlyph(0)->GetName(), std::string("a0"));
 }
 
 TEST_F(WrapperTest, ParentDyingFirstDetachesWhatIsCached) {

@@ -281,7 +281,7 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
     }
   }
   if (Interactive(list) && ask.customTables && g_options && g_options->TTIStoreTables &&
-      source->truetypetables.count > 0)
+      !source->truetypetables.empty())
     ask.customTables(ask.context, source);
   if (s.TTEHint) flags |= TTE_HINT;
   if (s.TTEKeep) flags |= TTE_KEEP;

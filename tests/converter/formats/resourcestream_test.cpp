@@ -207,7 +207,7 @@ void ExpectSameFonts(const FONT* a, const FONT* b) {
     const GLYPH* gb = b->GetGlyph(i);
     ASSERT_EQ(ga == nullptr, gb == nullptr);
     if (!ga) continue;
-    EXPECT_EQ(std::string(ga->name ? ga->name : ""), std::string(gb->name ? gb->name : ""));
+    EXPECT_EQ(std::string(ga->GetName() ? ga->GetName() : ""), std::string(gb->GetName() ? gb->GetName() : ""));
     EXPECT_EQ(ga->Metrics(0).x, gb->Metrics(0).x);
     EXPECT_EQ(Outline(ga), Outline(gb)) << i;
   }

@@ -100,7 +100,7 @@ TEST(GlyphRecords, RichGlyphRoundTripsByteForByte) {
     EXPECT_EQ(back->drawing.size(), 20u);
     EXPECT_EQ(back->image.width, 37);
     EXPECT_EQ(std::memcmp(back->image.data, g->image.data, size_t(g->image.size)), 0);
-    EXPECT_EQ(back->bitmaps.count, 1);
+    EXPECT_EQ(back->bitmaps.size(), 1u);
     EXPECT_EQ(back->vsb[masters - 1], 80 + masters - 1);
   }
 }
@@ -284,7 +284,7 @@ TEST(GlyphRecords, OldGroupRoundTrip) {
   ASSERT_EQ(qgf::ReadOldGlyphGroup(in, &raw), 1);
   std::unique_ptr<GLYPH> back(raw);
   EXPECT_EQ(back->masters, 2);
-  EXPECT_STREQ(back->name, "comma");
+  EXPECT_STREQ(back->GetName(), "comma");
   ASSERT_EQ(back->count, g->count);
   ASSERT_EQ(back->used, g->used);
   EXPECT_EQ(std::memcmp(back->data, g->data, g->used), 0);
@@ -329,7 +329,7 @@ TEST(GlyphRecords, OldGroupRawRecords) {
   EXPECT_EQ(int32(g->hints->replace.items[0].value), 2);
   ASSERT_TRUE(g->guides);
   EXPECT_EQ(g->guides->Guide(2, 0)[1].position, 301);
-  EXPECT_STREQ(g->name, "old");
+  EXPECT_STREQ(g->GetName(), "old");
 }
 
 TEST(GlyphRecords, BrokenOldGroupsFail) {

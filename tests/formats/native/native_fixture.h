@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "model/contour.h"
@@ -34,19 +35,13 @@ inline void AddShape(CONTOUR& c, int dx) {
   AddNode(c, nLINE, dx + 100, 600);
 }
 
-inline IMAGE* MakeImage(int w, int h, int seed) {
-  IMAGE* image = new IMAGE();
+inline std::unique_ptr<IMAGE> MakeImage(int w, int h, int seed) {
+  auto image = std::make_unique<IMAGE>();
   image->Create(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       if ((x * 3 + y * 5 + seed) % 7 < 3) image->SetBit(x, y, false);
   return image;
-}
-
-inline uint8* Block(int n, int seed) {
-  uint8* b = static_cast<uint8*>(std::malloc(size_t(n)));
-  for (int i = 0; i < n; ++i) b[i] = uint8(i * 13 + seed);
-  return b;
 }
 
 inline std::vector<uint8> BlockBytes(int n, int seed) {
@@ -118,9 +113,7 @@ inline GLYPH* MakeRichGlyph(int masters, const char* name, int seed) {
   g->maskWeights.SelectMaster(masters - 1);
   for (int m = 0; m < masters; ++m) g->maskMetrics[m] = SPOINT(int16(480 + m), int16(990));
 
-  IMAGE* image = MakeImage(37, 21, seed);
-  image->CopyTo(&g->image);
-  delete image;
+  MakeImage(37, 21, seed)->CopyTo(&g->image);
   g->imageRect.xmin = -10;
   g->imageRect.ymin = -20;
   g->imageRect.xmax = 600;
@@ -133,7 +126,7 @@ inline GLYPH* MakeRichGlyph(int masters, const char* name, int seed) {
   slot.c = 3;
   slot.d = 4;
   slot.image = MakeImage(9, 12, seed + 2);
-  g->bitmaps.Append(&slot, 1);
+  g->bitmaps.push_back(std::move(slot));
 
   g->anchors = std::make_unique<ANCHORDATA>();
   g->anchors->type = 2;

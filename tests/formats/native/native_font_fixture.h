@@ -178,11 +178,10 @@ inline FONT* MakeRichFont() {
   f->customdata = BlockBytes(6, 40);
   f->metricsData = BlockBytes(11, 41);
   f->kerningData = BlockBytes(5, 42);
-  FONTTABLE* table = new FONTTABLE();
-  table->tag = 0x4C545348;  // LTSH
-  table->length = 7;
-  table->data = Block(7, 43);
-  f->truetypetables.Append(&table, 1);
+  FONTTABLE table;
+  table.tag = 0x4C545348;  // LTSH
+  table.data = BlockBytes(7, 43);
+  f->truetypetables.push_back(std::move(table));
 
   // Feature text as the reader keeps it: the class text and one
   // definition per feature, lines ending in CR LF.

@@ -151,8 +151,8 @@ TEST(QGF, FixedPointFontRoundTripsByteForByte) {
   EXPECT_EQ(f->ttinfo.names.count, 2);
   EXPECT_EQ(f->pcl.fontNumber, 0x80001234u);
   EXPECT_EQ(f->pcl.exportTable, 1);
-  EXPECT_EQ(f->truetypetables.count, 1);
-  EXPECT_EQ(f->truetypetables.items[0]->tag, 0x4C545348u);
+  EXPECT_EQ(f->truetypetables.size(), 1u);
+  EXPECT_EQ(f->truetypetables[0].tag, 0x4C545348u);
   ASSERT_TRUE(f->otData);
   EXPECT_EQ(qgf::UnicodeCount(f->GetGlyph(1)), 2);
   EXPECT_EQ(f->classes.count, 2);
@@ -501,7 +501,7 @@ TEST(QGF, SecondFontIsWrittenAsOldGroupsAndReturned) {
   EXPECT_EQ(r.font->GlyphCount(), 2);
   ASSERT_TRUE(r.second);
   ASSERT_EQ(r.second->GlyphCount(), 2);
-  EXPECT_STREQ(r.second->GetGlyph(1)->name, "g1");
+  EXPECT_STREQ(r.second->GetGlyph(1)->GetName(), "g1");
   EXPECT_EQ(r.second->GetGlyph(1)->count, 5);
 
   // A reader given no slot for the second font drops it.
@@ -589,8 +589,8 @@ TEST(QGF, ReadsTheIndependentEncodersFile) {
   EXPECT_EQ(f->pcl.serifStyle, 5);
   EXPECT_EQ(f->pcl.widthType, -2);
   EXPECT_STREQ(f->note, "font note");
-  ASSERT_EQ(f->truetypetables.count, 1);
-  EXPECT_EQ(f->truetypetables.items[0]->length, 3);
+  ASSERT_EQ(f->truetypetables.size(), 1u);
+  EXPECT_EQ(f->truetypetables[0].data.size(), 3u);
   EXPECT_EQ(qgf::FeatureTextOf(f->otData),
             "languagesystem DFLT dflt;\r\nfeature liga {\r\n  sub f i by f_i;\r\n} liga;\r\n");
   ASSERT_EQ(f->otData->definitions.count, 1);
@@ -618,7 +618,7 @@ TEST(QGF, ReadsTheIndependentEncodersFile) {
   ASSERT_EQ(f->GlyphCount(), 3);
   EXPECT_EQ(f->GetGlyph(1), nullptr);
   GLYPH* a = f->GetGlyph(0);
-  EXPECT_STREQ(a->name, "A");
+  EXPECT_STREQ(a->GetName(), "A");
   EXPECT_EQ(a->count, 3);
   EXPECT_EQ(a->GetNode(2)->Point(2, 1, 2).x, 410);
   EXPECT_EQ(a->metrics[1].x, 650);
@@ -643,7 +643,7 @@ TEST(QGF, ReadsTheIndependentEncodersFile) {
   EXPECT_EQ(a->kernValues->items[1], -60);
 
   GLYPH* b = f->GetGlyph(2);
-  EXPECT_STREQ(b->name, "B");
+  EXPECT_STREQ(b->GetName(), "B");
   EXPECT_EQ(b->metrics[1].x, 560);
   // move, off, the line inserted at the midpoint, curve.
   ASSERT_EQ(b->count, 4);
@@ -654,7 +654,7 @@ TEST(QGF, ReadsTheIndependentEncodersFile) {
 
   ASSERT_TRUE(r.second);
   ASSERT_EQ(r.second->GlyphCount(), 1);
-  EXPECT_STREQ(r.second->GetGlyph(0)->name, "second");
+  EXPECT_STREQ(r.second->GetGlyph(0)->GetName(), "second");
   EXPECT_EQ(r.second->GetGlyph(0)->metrics[0].x, 333);
   EXPECT_STREQ(r.second->encoding->GetName(32), "space");
 

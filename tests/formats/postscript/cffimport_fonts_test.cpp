@@ -90,7 +90,7 @@ std::string OracleForm(const OPENED& o, int g, bool cid) {
   const GLYPH* glyph = o.font.GetGlyph(g);
   std::ostringstream s;
   if (!glyph) return "missing glyph\n";
-  s << "G " << g << " " << (cid ? "-" : glyph->name ? glyph->name : "") << "\n";
+  s << "G " << g << " " << (cid ? "-" : glyph->GetName() ? glyph->GetName() : "") << "\n";
   s << "W " << glyph->Metrics(0).x << "\n";
   int k = glyph->masters;
   for (int i = 0; i < glyph->count; i++) {
@@ -109,7 +109,7 @@ std::string OracleForm(const OPENED& o, int g, bool cid) {
     for (int i = 0; i < glyph->components->count; i++) {
       const SEACDATA& c = glyph->components->items[i];
       const GLYPH* base = o.font.GetGlyph(c.glyph);
-      s << "A " << (base && base->name ? base->name : "?") << " " << c.shift[0].x << " "
+      s << "A " << (base && base->GetName() ? base->GetName() : "?") << " " << c.shift[0].x << " "
         << c.shift[0].y << "\n";
     }
   return s.str();
@@ -438,9 +438,9 @@ void CompareStemsWithTx(const OPENED& o, int number, int first, int last) {
     const GLYPH* glyph = o.font.GetGlyph(g);
     ASSERT_TRUE(glyph);
     const TXGLYPH& t = tx[g];
-    std::string diff = o.import.cidKeyed || t.name == glyph->name
+    std::string diff = o.import.cidKeyed || t.name == glyph->GetName()
                            ? CompareTx(TxForm(*glyph), t)
-                           : "name " + std::string(glyph->name) + " vs tx " + t.name;
+                           : "name " + std::string(glyph->GetName()) + " vs tx " + t.name;
     if (!diff.empty() && ++bad <= 3) ADD_FAILURE() << o.path << " glyph " << g << ": " << diff;
   }
   EXPECT_EQ(0, bad) << o.path << ": glyphs differing from tx";
@@ -482,8 +482,8 @@ TEST_F(CffImportFonts, CidKeyedCjkOpensWithWidthsOfEachFontDict) {
   ASSERT_EQ(0, o->cffResult);
   EXPECT_EQ(1, o->import.cidKeyed);
   EXPECT_EQ(65535, o->font.GlyphCount());
-  EXPECT_STREQ("_0", o->font.GetGlyph(0)->name);
-  EXPECT_STREQ("_12345", o->font.GetGlyph(12345)->name);
+  EXPECT_STREQ("_0", o->font.GetGlyph(0)->GetName());
+  EXPECT_STREQ("_12345", o->font.GetGlyph(12345)->GetName());
   EXPECT_GT(CompareGlyphsWithFontTools(*o, 0, 97), 600);
   CompareFontInformation(*o, 0);
   CompareStemsWithTx(*o, 0, 0, 1200);

@@ -336,7 +336,7 @@ TEST_F(CffImport, CidKeyedFontNamesGlyphsByIndexAndTakesWidthsPerFontDict) {
   for (int g = 0; g < 5; g++) {
     GLYPH* glyph = in.font.GetGlyph(g);
     ASSERT_TRUE(glyph);
-    EXPECT_EQ("_" + std::to_string(g), std::string(glyph->name));
+    EXPECT_EQ("_" + std::to_string(g), std::string(glyph->GetName()));
     EXPECT_EQ(widths[g], glyph->Metrics(0).x) << g;
     ASSERT_EQ(2, glyph->count);
     EXPECT_EQ(steps[g], glyph->GetNode(1)->Point(0, 0, 1).x) << g;
@@ -567,13 +567,13 @@ TEST_F(CffImport, GlyphNamesFromThePredefinedCharset) {
   Import(&in, BuildCff(s));
   ASSERT_EQ(0, in.result);
   ASSERT_EQ(231, in.font.GlyphCount());
-  EXPECT_STREQ(".notdef", in.font.GetGlyph(0)->name);
-  EXPECT_STREQ("space", in.font.GetGlyph(1)->name);
-  EXPECT_STREQ("A", in.font.GetGlyph(34)->name);
-  EXPECT_STREQ("zcaron", in.font.GetGlyph(228)->name);
+  EXPECT_STREQ(".notdef", in.font.GetGlyph(0)->GetName());
+  EXPECT_STREQ("space", in.font.GetGlyph(1)->GetName());
+  EXPECT_STREQ("A", in.font.GetGlyph(34)->GetName());
+  EXPECT_STREQ("zcaron", in.font.GetGlyph(228)->GetName());
   // Past the charset the SID stays 0.
-  EXPECT_STREQ(".notdef", in.font.GetGlyph(229)->name);
-  EXPECT_STREQ(".notdef", in.font.GetGlyph(230)->name);
+  EXPECT_STREQ(".notdef", in.font.GetGlyph(229)->GetName());
+  EXPECT_STREQ(".notdef", in.font.GetGlyph(230)->GetName());
   EXPECT_EQ(1, in.font.encodingNumber);
 }
 
@@ -585,8 +585,8 @@ TEST_F(CffImport, SidsWithoutStringsGetUniqueDefaultNames) {
   IMPORTED in;
   Import(&in, BuildCff(s));
   ASSERT_EQ(0, in.result);
-  EXPECT_STREQ("alpha", in.font.GetGlyph(1)->name);
-  std::string n2 = in.font.GetGlyph(2)->name, n3 = in.font.GetGlyph(3)->name;
+  EXPECT_STREQ("alpha", in.font.GetGlyph(1)->GetName());
+  std::string n2 = in.font.GetGlyph(2)->GetName(), n3 = in.font.GetGlyph(3)->GetName();
   EXPECT_FALSE(n2.empty());
   EXPECT_NE(n2, n3);
   EXPECT_NE(".notdef", n2);
@@ -653,7 +653,7 @@ TEST_F(CffImport, AccentComponentsResolveThroughTheStandardEncoding) {
   Import(&in, BuildCff(s));
   ASSERT_EQ(0, in.result);
   ASSERT_EQ(5, in.font.GlyphCount());
-  EXPECT_STREQ("Aacute", in.font.GetGlyph(3)->name);
+  EXPECT_STREQ("Aacute", in.font.GetGlyph(3)->GetName());
   const EXARRAY<SEACDATA>* c = in.font.GetGlyph(3)->components.get();
   ASSERT_TRUE(c);
   ASSERT_EQ(2, c->count);

@@ -322,19 +322,19 @@ TEST_F(EPS, EveryGlyphOfAURWFontExportedRenderedAndImportedBack) {
     if (!g || g->count == 0) continue;
     int r = 0;
     const std::string text = Export(*g, font->info.upm, 0, &r);
-    ASSERT_EQ(r, 1) << g->name;
+    ASSERT_EQ(r, 1) << g->GetName();
     const std::string file = dir_.File("g" + std::to_string(i) + ".eps");
     ASSERT_TRUE(oracle::WriteFile(file, text));
     // Away from the page's edges, so that no ink is cut.
     driver += "gsave 1000 1000 translate (" + file + ") run grestore\n";
-    names.push_back(g->name);
+    names.push_back(g->GetName());
     const size_t at = text.find("%%BoundingBox: ");
     boxes.push_back(text.substr(at + 15, text.find('\n', at) - at - 15));
 
     // Read back: the same nodes, with the closing line the export adds to a
     // contour not ending on its start.
     std::unique_ptr<CONTOUR> back = Read(text);
-    ASSERT_NE(back, nullptr) << g->name;
+    ASSERT_NE(back, nullptr) << g->GetName();
     GLYPH placed(1);
     PlaceEPSDrawing(font.get(), &placed, back.get(), EPSPrecision());
     GLYPH expect(1);
@@ -362,7 +362,7 @@ TEST_F(EPS, EveryGlyphOfAURWFontExportedRenderedAndImportedBack) {
         same = std::abs(a->Point(j, 0, 1).x - b->Point(j, 0, 1).x) <= 1 &&
                std::abs(a->Point(j, 0, 1).y - b->Point(j, 0, 1).y) <= 1;
     }
-    if (!same && ++mismatches <= 5) ADD_FAILURE() << g->name << "\n" << Dump(expect) << "\n" << Dump(placed);
+    if (!same && ++mismatches <= 5) ADD_FAILURE() << g->GetName() << "\n" << Dump(expect) << "\n" << Dump(placed);
   }
   EXPECT_EQ(mismatches, 0);
   ASSERT_GT(names.size(), 500u);

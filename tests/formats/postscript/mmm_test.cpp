@@ -103,7 +103,7 @@ std::string Snapshot(const FONT& f) {
   std::ostringstream s;
   for (int32 i = 0; i < f.GlyphCount(); ++i) {
     const GLYPH* g = f.GetGlyph(i);
-    s << g->name << ' ' << g->metrics[0].x << ' ' << g->metrics[1].x;
+    s << g->GetName() << ' ' << g->metrics[0].x << ' ' << g->metrics[1].x;
     for (int32 p = 0; p < g->kernGlyphs.count; ++p)
       s << " (" << g->kernGlyphs.items[p] << ' ' << g->kernValues->items[2 * p] << ' '
         << g->kernValues->items[2 * p + 1] << ')';
@@ -126,7 +126,7 @@ PAIRS Kerning(const FONT& f) {
   for (int32 i = 0; i < f.GlyphCount(); ++i) {
     const GLYPH* g = f.GetGlyph(i);
     for (int32 p = 0; p < g->kernGlyphs.count; ++p)
-      k[{g->name, f.GetGlyph(g->kernGlyphs.items[p])->name}] = {g->kernValues->items[2 * p],
+      k[{g->GetName(), f.GetGlyph(g->kernGlyphs.items[p])->GetName()}] = {g->kernValues->items[2 * p],
                                                                 g->kernValues->items[2 * p + 1]};
   }
   return k;
@@ -404,7 +404,7 @@ TEST_F(MmmFiles, MultipleMasterAfm) {
   for (int32 i = 0; i < f->GlyphCount(); ++i) {
     // The glyphs of a four-master font.
     GLYPH* g = f->GetGlyph(i);
-    GLYPH* n = MakeGlyph(g->name, {}, 4, g->metrics[0].x);
+    GLYPH* n = MakeGlyph(g->GetName(), {}, 4, g->metrics[0].x);
     for (int m = 0; m < 4; ++m) n->metrics[m].x = int16(g->metrics[0].x + 100 * m);
     delete g;
     (*f->glyphs->At(i)) = n;

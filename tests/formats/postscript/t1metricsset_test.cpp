@@ -52,7 +52,7 @@ KERNING FontKerning(const FONT& f) {
     if (!g || !g->kernValues) continue;
     for (int32 p = 0; p < g->kernGlyphs.count; ++p) {
       const int v = g->kernValues->items[size_t(p) * g->kernValues->width];
-      if (v != 0) k[{g->name, f.GetGlyph(g->kernGlyphs.items[p])->name}] = v;
+      if (v != 0) k[{g->GetName(), f.GetGlyph(g->kernGlyphs.items[p])->GetName()}] = v;
     }
   }
   return k;
@@ -473,7 +473,7 @@ std::unique_ptr<FONT> KernedFont(const FONTMETRICS& fm) {
 void ApplyKerningOneByOne(FONT& f, const FONTMETRICS& fm, uint32 flags) {
   const double r = f.info.upm / 1000.0;
   std::map<std::string, int32> glyphByName;
-  for (int32 g = f.GlyphCount() - 1; g >= 0; --g) glyphByName[f.GetGlyph(g)->name] = g;
+  for (int32 g = f.GlyphCount() - 1; g >= 0; --g) glyphByName[f.GetGlyph(g)->GetName()] = g;
   std::vector<int32> glyphOfEntry(size_t(fm.glyphs.count), -1);
   for (int32 e = 0; e < fm.glyphs.count; ++e) {
     const char* name = fm.glyphs.items[e]->name;

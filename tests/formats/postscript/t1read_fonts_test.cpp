@@ -292,8 +292,8 @@ TEST_P(URWType1, GlyphsOutlinesAndHintsMatchTheOracles) {
     ASSERT_NE(g, nullptr);
     const ORACLEGLYPH& o = want[i];
     bool ok = true;
-    ok &= g->name ? o.name == g->name : false;
-    EXPECT_EQ(g->name ? std::string(g->name) : "", o.name);
+    ok &= g->GetName() ? o.name == g->GetName() : false;
+    EXPECT_EQ(g->GetName() ? std::string(g->GetName()) : "", o.name);
     EXPECT_EQ(std::to_string(g->Metrics(0).x), o.width) << o.name;
     ok &= std::to_string(g->Metrics(0).x) == o.width;
     std::vector<std::string> got = ModelPath(g);

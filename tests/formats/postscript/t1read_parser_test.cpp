@@ -149,7 +149,7 @@ TEST_F(T1Parser, FontInformationInBothForms) {
     EXPECT_EQ(r.font->axis->masterCount, 1);
     EXPECT_STREQ(r.font->axis->masters[0].name, "Untitled");
     ASSERT_EQ(r.font->GlyphCount(), 2);
-    EXPECT_STREQ(r.font->GetGlyph(1)->name, "a");
+    EXPECT_STREQ(r.font->GetGlyph(1)->GetName(), "a");
     // Zones are sorted.
     EXPECT_EQ(i.blue_values_num, 4);
     EXPECT_EQ(r.font->masterSet.masters[0].blue_values[0], -15);
@@ -404,7 +404,7 @@ TEST_F(T1Parser, EndOfCharStringsAndLongNames) {
   ASSERT_EQ(r.ok, 1);
   EXPECT_EQ(r.error, T1_END_OF_CHARSTRINGS);
   ASSERT_EQ(r.font->GlyphCount(), 3);
-  EXPECT_EQ(std::string(r.font->GetGlyph(2)->name), longName);
+  EXPECT_EQ(std::string(r.font->GetGlyph(2)->GetName()), longName);
 }
 
 TEST_F(T1Parser, BadGlyphsAreLeftOut) {
@@ -415,7 +415,7 @@ TEST_F(T1Parser, BadGlyphsAreLeftOut) {
   ReadBytes(Asm(f.Text(), "-b"), &r);
   ASSERT_EQ(r.ok, 1);
   ASSERT_EQ(r.font->GlyphCount(), 3);
-  EXPECT_STREQ(r.font->GetGlyph(2)->name, "b");
+  EXPECT_STREQ(r.font->GetGlyph(2)->GetName(), "b");
 }
 
 TEST_F(T1Parser, MultipleMasterFont) {

@@ -428,11 +428,11 @@ TEST_P(T1WriterMMFonts, GeneratedByTypeAndReadByEveryOutsideReader) {
       for (int32 g = 0; g < instance->GlyphCount(); ++g) {
         GLYPH* glyph = instance->GetGlyph(g);
         long advance = -1;
-        const POINTS got = FreeTypePoints(face, glyph->name, &advance);
+        const POINTS got = FreeTypePoints(face, glyph->GetName(), &advance);
         const POINTS want = ModelPoints(*instance, g);
-        EXPECT_TRUE(Near(got, want)) << glyph->name << " at " << p[0] << "\n got" << Show(got) << "\nwant"
+        EXPECT_TRUE(Near(got, want)) << glyph->GetName() << " at " << p[0] << "\n got" << Show(got) << "\nwant"
                                      << Show(want);
-        EXPECT_LE(std::labs(advance - glyph->Metrics(0).x), 1) << glyph->name;
+        EXPECT_LE(std::labs(advance - glyph->Metrics(0).x), 1) << glyph->GetName();
       }
     }
     // The font's own weight vector as FreeType's weight vector.
@@ -444,8 +444,8 @@ TEST_P(T1WriterMMFonts, GeneratedByTypeAndReadByEveryOutsideReader) {
       std::unique_ptr<FONT> instance(f->MakeInstance(nullptr, &f->info.weight_vector, true));
       for (int32 g = 0; e == 0 && g < instance->GlyphCount(); ++g) {
         long advance = -1;
-        const POINTS got = FreeTypePoints(face, instance->GetGlyph(g)->name, &advance);
-        EXPECT_TRUE(Near(got, ModelPoints(*instance, g))) << instance->GetGlyph(g)->name << Show(got);
+        const POINTS got = FreeTypePoints(face, instance->GetGlyph(g)->GetName(), &advance);
+        EXPECT_TRUE(Near(got, ModelPoints(*instance, g))) << instance->GetGlyph(g)->GetName() << Show(got);
       }
     }
     FT_Done_Face(face);
@@ -600,7 +600,7 @@ TEST_F(T1WriterMM, BlendOtherSubrsComputeTheBlendInGhostscript) {
       for (int32 g = 0; g < f->GlyphCount(); ++g) {
         GLYPH* old = f->GetGlyph(g);
         GLYPH* wide = new GLYPH(16);
-        wide->SetGlyphName(old->name);
+        wide->SetGlyphName(old->GetName());
         for (int m = 0; m < 16; ++m) wide->metrics[m] = old->metrics[m % 8];
         *f->glyphs->At(g) = wide;
         delete old;

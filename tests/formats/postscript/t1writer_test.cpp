@@ -112,7 +112,7 @@ std::string ExpectedOutline(FONT& f, int32 index) {
     EXPECT_EQ(copy.ToType1Curves(), 0);
   }
   std::ostringstream out;
-  out << copy.name << "|" << copy.Metrics(0).x;
+  out << copy.GetName() << "|" << copy.Metrics(0).x;
   int start = -1;
   for (int i = 0; i < copy.count; ++i) {
     const NODE* n = copy.GetNode(i);
@@ -236,7 +236,7 @@ TEST_F(T1Writer, TestFontPassesEveryOutsideReader) {
   ASSERT_EQ(int(got.size()), f->GlyphCount());
   for (int32 i = 0; i < f->GlyphCount(); ++i) {
     const std::string want = ExpectedOutline(*f, i);
-    EXPECT_EQ(got[f->GetGlyph(i)->name], want);
+    EXPECT_EQ(got[f->GetGlyph(i)->GetName()], want);
   }
 }
 
@@ -285,8 +285,8 @@ TEST_F(T1Writer, ReadBackKeepsNamesWidthsTextsAndSlant) {
   for (int32 i = 0; i < f->GlyphCount(); ++i) {
     const GLYPH* g = f->GetGlyph(i);
     int32 j = -1;
-    ASSERT_TRUE(back->FindGlyph(g->name, &j, true)) << g->name;
-    EXPECT_EQ(back->GetGlyph(j)->Metrics(0).x, g->Metrics(0).x) << g->name;
+    ASSERT_TRUE(back->FindGlyph(g->GetName(), &j, true)) << g->GetName();
+    EXPECT_EQ(back->GetGlyph(j)->Metrics(0).x, g->Metrics(0).x) << g->GetName();
   }
   // Hints come back: the triplet as three hints, the replacement as sets.
   int32 e = -1, a = -1;

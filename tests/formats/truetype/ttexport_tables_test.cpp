@@ -373,13 +373,11 @@ TEST_F(TTExportTables, CustomTables) {
   font.ttinfo.gasp = new TTINFO_GASPRECORD[1]{{0xFFFF, 2}};
   font.ttinfo.gaspCount = 1;
   auto add = [&](const char* tag, std::vector<uint8> bytes, int32 flags) {
-    auto* t = new FONTTABLE;
-    t->tag = TagWordFromText(tag);
-    t->length = int32(bytes.size());
-    t->data = static_cast<uint8*>(std::malloc(bytes.size()));
-    std::memcpy(t->data, bytes.data(), bytes.size());
-    t->reserved = flags;
-    *font.truetypetables.At(font.truetypetables.count) = t;
+    FONTTABLE t;
+    t.tag = TagWordFromText(tag);
+    t.data = std::move(bytes);
+    t.reserved = flags;
+    font.truetypetables.push_back(std::move(t));
   };
   add("TSIV", {'v', 'o', 'l', 't'}, 0);
   add("TSIX", {1, 2, 3, 4}, 1);                           // excluded by the user
@@ -403,14 +401,14 @@ TEST_F(TTExportTables, EmbeddedBitmaps) {
   slot.a = 1;   // bearing x
   slot.b = -1;  // bottom
   slot.c = 7;   // advance
-  slot.image = new IMAGE;
+  slot.image = std::make_unique<IMAGE>();
   slot.image->Create(5, 3);  // all background
   // Rows bottom first: the bottom row has ink at x 0, the middle at x 1,
   // the top at x 4.
   slot.image->SetBit(0, 0, false);
   slot.image->SetBit(1, 1, false);
   slot.image->SetBit(4, 2, false);
-  g->bitmaps.Append(&slot, 1);
+  g->bitmaps.push_back(std::move(slot));
   Add(g);
   const DUMP d = Generate("bitmaps.ttf", TTE_UNICODE | TTE_BITMAPS);
   // Top row first: 0x08 (x 4), 0x40 (x 1), 0x80 (x 0).

@@ -192,6 +192,6 @@ TEST(HostileDirectory, RepeatedTagsAndSharedBytesAreReadOnce) {
 
   Opened o = Open(Hostile("dup_tables.ttf"), kTTIKeepTrueType | kTTIStoreTables);
   ASSERT_EQ(o.result, 0);
-  EXPECT_EQ(o.font->truetypetables.count, 1);
+  EXPECT_EQ(o.font->truetypetables.size(), 1u);
   EXPECT_GE(o.font->GlyphCount(), 4);
 }

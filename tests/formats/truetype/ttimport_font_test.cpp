@@ -119,9 +119,9 @@ void CompareWithFontTools(const char* path, int number, int every) {
     std::string expect = names.at(i);
     if (expect.empty() || expect == "null") expect = font->MakeDefaultGlyphName(i, false);
     if (expect == font->MakeDefaultGlyphName(i, false) && i <= 2) continue;  // taken or not
-    if (std::string(g->name ? g->name : "") != expect) {
+    if (std::string(g->GetName() ? g->GetName() : "") != expect) {
       ++bad;
-      ADD_FAILURE() << "glyph " << i << " is named " << (g->name ? g->name : "(none)")
+      ADD_FAILURE() << "glyph " << i << " is named " << (g->GetName() ? g->GetName() : "(none)")
                     << ", fontTools' reading gives " << expect;
     }
   }
@@ -270,13 +270,13 @@ TEST(TTImportFont, EmbeddedBitmapsAsImages) {
   const GLYPH* a = font->GetGlyph(1);
   // No post names: glyph 1 keeps the default name, the character map does
   // not rename it.
-  ASSERT_STREQ(a->name, "NULL");
+  ASSERT_STREQ(a->GetName(), "NULL");
   EXPECT_EQ(a->GetUnicode(0), 65);
   // Five 1-bit strikes of 12 to 16 pixels; the 2-bit strike is skipped.
-  ASSERT_EQ(a->bitmaps.count, 5);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(a->bitmaps.items[i].size, 12 + i);
+  ASSERT_EQ(a->bitmaps.size(), 5u);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(a->bitmaps[i].size, 12 + i);
   // 13 pixels: 8 x 9, bottom 0, advance 9; the top row is 00011000.
-  const IMAGESLOT& s = a->bitmaps.items[1];
+  const IMAGESLOT& s = a->bitmaps[1];
   ASSERT_NE(s.image, nullptr);
   EXPECT_EQ(s.image->width, 8);
   EXPECT_EQ(s.image->height, 9);
@@ -294,12 +294,12 @@ TEST(TTImportFont, EmbeddedBitmapsAsImages) {
   // and never on glyph 0.
   auto other = Open(path.c_str(), 0, 0);
   ASSERT_NE(other, nullptr);
-  EXPECT_EQ(other->GetGlyph(1)->bitmaps.count, 0);
+  EXPECT_EQ(other->GetGlyph(1)->bitmaps.size(), 0u);
   TT_IMPORT imp(path.c_str());
   EXPECT_EQ(imp.ImportBitmaps(other.get(), true), 1);
-  ASSERT_EQ(other->GetGlyph(1)->bitmaps.count, 1);
-  EXPECT_EQ(other->GetGlyph(1)->bitmaps.items[0].size, 16);
-  EXPECT_EQ(other->GetGlyph(0)->bitmaps.count, 0);
+  ASSERT_EQ(other->GetGlyph(1)->bitmaps.size(), 1u);
+  EXPECT_EQ(other->GetGlyph(1)->bitmaps[0].size, 16);
+  EXPECT_EQ(other->GetGlyph(0)->bitmaps.size(), 0u);
 }
 
 TEST(TTImportFont, MacBitmapTablesServeWhenThereIsNoEBDT) {
@@ -329,10 +329,10 @@ TEST(TTImportFont, MacBitmapTablesServeWhenThereIsNoEBDT) {
   for (int32 g = 0; g < pc->GlyphCount(); ++g) {
     const GLYPH* a = pc->GetGlyph(g);
     const GLYPH* b = font->GetGlyph(g);
-    ASSERT_EQ(b->bitmaps.count, a->bitmaps.count) << g;
-    for (int32 k = 0; k < a->bitmaps.count; ++k, ++slots) {
-      const IMAGESLOT& x = a->bitmaps.items[k];
-      const IMAGESLOT& y = b->bitmaps.items[k];
+    ASSERT_EQ(b->bitmaps.size(), a->bitmaps.size()) << g;
+    for (size_t k = 0; k < a->bitmaps.size(); ++k, ++slots) {
+      const IMAGESLOT& x = a->bitmaps[k];
+      const IMAGESLOT& y = b->bitmaps[k];
       EXPECT_EQ(y.size, x.size);
       ASSERT_NE(y.image, nullptr);
       ASSERT_EQ(y.image->size, x.image->size);
@@ -345,8 +345,8 @@ TEST(TTImportFont, MacBitmapTablesServeWhenThereIsNoEBDT) {
   ASSERT_NE(other, nullptr);
   TT_IMPORT imp(mac.c_str());
   EXPECT_EQ(imp.ImportBitmaps(other.get(), true), 1);
-  ASSERT_EQ(other->GetGlyph(1)->bitmaps.count, 1);
-  EXPECT_EQ(other->GetGlyph(1)->bitmaps.items[0].size, 16);
+  ASSERT_EQ(other->GetGlyph(1)->bitmaps.size(), 1u);
+  EXPECT_EQ(other->GetGlyph(1)->bitmaps[0].size, 16);
 }
 
 TEST(TTImportFont, AutohintingGivesHintsZonesAndStems) {
@@ -366,7 +366,7 @@ TEST(TTImportFont, AutohintingGivesHintsZonesAndStems) {
   for (int32 i = 0; i < font->GlyphCount(); ++i) {
     const GLYPH* g = font->GetGlyph(i);
     if (!g || g->count == 0) continue;
-    EXPECT_FALSE(g->state & kStateHintConflict) << g->name;
+    EXPECT_FALSE(g->state & kStateHintConflict) << g->GetName();
     if (g->hints && (g->hints->hHints->count || g->hints->vHints->count)) ++hinted;
   }
   EXPECT_GT(hinted, font->GlyphCount() / 2);
@@ -405,12 +405,12 @@ TEST(TTImportFont, DroppingEmptyGlyphsRenumbersKerning) {
     const GLYPH* g = font->GetGlyph(i);
     ASSERT_NE(g, nullptr);
     EXPECT_TRUE(g->count > 0 || g->Metrics(0).x != 0 || g->components);
-    const GLYPH* f = full->GlyphByName(g->name);
-    ASSERT_NE(f, nullptr) << g->name;
+    const GLYPH* f = full->GlyphByName(g->GetName());
+    ASSERT_NE(f, nullptr) << g->GetName();
     for (int k = 0; k < g->kernGlyphs.count; ++k) {
       const GLYPH* right = font->GetGlyph(g->kernGlyphs.items[k]);
       int32 fr = -1;
-      ASSERT_TRUE(full->FindGlyph(right->name, &fr, false));
+      ASSERT_TRUE(full->FindGlyph(right->GetName(), &fr, false));
       EXPECT_GE(f->FindKernPair(fr), 0);
       ++checked;
     }

@@ -54,7 +54,7 @@ std::map<std::string, GLYPHFACTS> Facts(const FONT& font) {
   std::map<std::string, GLYPHFACTS> out;
   auto nameOf = [&](int32 i) {
     const GLYPH* g = font.GetGlyph(i);
-    return g && g->name ? std::string(g->name) : "#" + std::to_string(i);
+    return g && g->GetName() ? std::string(g->GetName()) : "#" + std::to_string(i);
   };
   for (int32 i = 0; i < font.GlyphCount(); ++i) {
     const GLYPH* g = font.GetGlyph(i);
@@ -89,7 +89,7 @@ std::map<std::pair<std::string, std::string>, int> Kerning(const FONT& font) {
     for (int32 k = 0; k < g->kernGlyphs.count && k < g->kernValues->count; ++k) {
       const int v = g->kernValues->items[size_t(k) * g->kernValues->width];
       const GLYPH* r = font.GetGlyph(g->kernGlyphs.items[k]);
-      if (v != 0 && r) out[{Text(g->name), Text(r->name)}] = v;
+      if (v != 0 && r) out[{Text(g->GetName()), Text(r->GetName())}] = v;
     }
   }
   return out;

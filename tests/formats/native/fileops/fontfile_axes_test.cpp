@@ -22,7 +22,7 @@ using namespace fontfiletest;
 // Everything the undo store keeps of a glyph, as bytes.
 std::string Snapshot(const GLYPH* g) {
   int32 size = 0;
-  std::unique_ptr<uint8, void (*)(void*)> bytes(WriteGlyphSnapshot(g, &size), std::free);
+  HEAPBYTES bytes = WriteGlyphSnapshot(g, &size);
   return bytes ? std::string(reinterpret_cast<const char*>(bytes.get()), size_t(size)) : std::string();
 }
 
@@ -68,7 +68,7 @@ TEST(FontAxesGenerated, OpticalAddedAndRemovedOnNimbusSans) {
   for (int32 i = 0; i < font->GlyphCount(); ++i) {
     GLYPH* g = font->GetGlyph(i);
     ASSERT_EQ(g->masters, 2);
-    EXPECT_TRUE(g->IsEqual(g, 0, 1)) << g->name;
+    EXPECT_TRUE(g->IsEqual(g, 0, 1)) << g->GetName();
     if (g->count > 0) static_cast<CONTOUR*>(g)->Shift(1, &right, 0, g->count - 1);
   }
   generate("optical");
@@ -78,7 +78,7 @@ TEST(FontAxesGenerated, OpticalAddedAndRemovedOnNimbusSans) {
   ASSERT_EQ(font->Masters(), 1);
   ASSERT_EQ(font->GlyphCount(), int32(before.size()));
   for (int32 i = 0; i < font->GlyphCount(); ++i)
-    EXPECT_EQ(Snapshot(font->GetGlyph(i)), before[size_t(i)]) << font->GetGlyph(i)->name;
+    EXPECT_EQ(Snapshot(font->GetGlyph(i)), before[size_t(i)]) << font->GetGlyph(i)->GetName();
   const MASTER_INFO& now = font->masterSet.masters[0];
   EXPECT_EQ(now.stdHW, record.stdHW);
   EXPECT_EQ(now.stdVW, record.stdVW);

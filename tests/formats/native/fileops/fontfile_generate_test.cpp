@@ -472,7 +472,7 @@ std::vector<std::string> Highlighted(FONT* f) {
   std::vector<std::string> out;
   for (int32 i = 0; i < f->GlyphCount(); ++i) {
     const GLYPH* g = f->glyphs->items[i];
-    if (g && (g->state & kStateOpenContourHighlight)) out.push_back(g->name ? g->name : "?");
+    if (g && (g->state & kStateOpenContourHighlight)) out.push_back(g->GetName() ? g->GetName() : "?");
   }
   return out;
 }

@@ -130,7 +130,7 @@ TEST_F(OpenByType, CodePageChartCellsShowTheirOwnCodes) {
     SCOPED_TRACE(code);
     const GLYPH* g = f->GetCellGlyph(code);
     ASSERT_NE(g, nullptr);
-    EXPECT_STREQ(g->name, name);
+    EXPECT_STREQ(g->GetName(), name);
   }
 }
 
