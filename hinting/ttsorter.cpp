@@ -43,31 +43,10 @@ void CTTInstructionSorter::BuildRows() {
     ROW& row = rows_[size_t(rowOf_[size_t(number)])];
     int32* list = items_.data() + row.first;
     const int32 kind = instructions_.items[number].kind;
-    int32 pos = 0;
-    if (row.count > 0) {
-      int32 lo = 0, hi = row.count - 1;
-      for (;;) {
-        const int32 mid = (lo + hi) / 2;
-        const int32 r = kind - instructions_.items[list[mid]].kind;
-        if (r == 0) {
-          pos = mid;
-          break;
-        }
-        if (r < 0) {
-          if (mid == lo) {
-            pos = mid;
-            break;
-          }
-          hi = mid - 1;
-        } else {
-          if (mid == hi) {
-            pos = mid + 1;
-            break;
-          }
-          lo = mid + 1;
-        }
-      }
-    }
+    const int32 pos = SortedInsertPosition(row.count, [&](int32 mid) {
+      const int32 r = kind - instructions_.items[list[mid]].kind;
+      return r < 0 ? -1 : r > 0 ? 1 : 0;
+    });
     for (int32 k = row.count; k > pos; --k) list[k] = list[k - 1];
     list[pos] = number;
     ++row.count;

@@ -66,6 +66,28 @@ class ARRAY {
   }
 };
 
+// Where a binary search puts a new element among `count` sorted ones:
+// `compare(mid)` is negative when the new element sorts before element mid,
+// 0 when equal, positive after. The search stops at the first equal element
+// it meets (the new one goes before it), else beside the last one compared.
+template <typename COMPARE>
+int32 SortedInsertPosition(int32 count, COMPARE compare) {
+  if (count <= 0) return 0;
+  int32 lo = 0, hi = count - 1;
+  for (;;) {
+    const int32 mid = (lo + hi) / 2;
+    const int r = compare(mid);
+    if (r == 0) return mid;
+    if (r < 0) {
+      if (mid == lo) return mid;
+      hi = mid - 1;
+    } else {
+      if (mid == hi) return mid + 1;
+      lo = mid + 1;
+    }
+  }
+}
+
 // Kept in the order that Compare gives; an element equal to the new value
 // may stay after it (the binary search stops at the first equal it meets).
 template <typename T>
@@ -80,31 +102,8 @@ class SORTEDARRAY : public ARRAY<T> {
     T copy;
     std::memset(static_cast<void*>(&copy), 0, sizeof(T));
     if (value) copy = *value;
-    int32 pos = 0;
-    if (this->count > 0) {
-      int32 lo = 0, hi = this->count - 1;
-      for (;;) {
-        int32 mid = (lo + hi) / 2;
-        int r = Compare(&copy, this->items + mid);
-        if (r == 0) {
-          pos = mid;
-          break;
-        }
-        if (r < 0) {
-          if (mid == lo) {
-            pos = mid;
-            break;
-          }
-          hi = mid - 1;
-        } else {
-          if (mid == hi) {
-            pos = mid + 1;
-            break;
-          }
-          lo = mid + 1;
-        }
-      }
-    }
+    const int32 pos =
+        SortedInsertPosition(this->count, [&](int32 mid) { return Compare(&copy, this->items + mid); });
     this->EnsureRoom();
     std::memmove(static_cast<void*>(this->items + pos + 1), this->items + pos,
                  static_cast<size_t>(this->count - pos) * sizeof(T));

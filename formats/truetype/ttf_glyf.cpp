@@ -90,6 +90,41 @@ struct LoadedGlyph {
   }
 };
 
+
+// Bytes read without a check each, once the caller knows they are all there.
+struct UncheckedBytes {
+  const uint8* q;
+  uint8 U8() { return *q++; }
+  int16 I16BE() {
+    const int16 v = int16(GetU16BE(q));
+    q += 2;
+    return v;
+  }
+};
+
+// One axis of a simple glyph's coordinates: each point's flags say whether
+// its delta is a byte (with its sign in `kSame`), a word or nothing (the
+// same value as the point before).
+template <uint16 kShort, uint16 kSame, int16 TTPoint::*kAxis, typename SOURCE>
+void ReadAxis(std::vector<TTPoint>& points, SOURCE& in) {
+  int16 v = 0;
+  for (TTPoint& p : points) {
+    if (p.flags & kShort) {
+      const int16 d = int16(in.U8());
+      v = int16(v + ((p.flags & kSame) ? d : -d));
+    } else if (!(p.flags & kSame)) {
+      v = int16(v + in.I16BE());
+    }
+    p.*kAxis = v;
+  }
+}
+
+template <typename SOURCE>
+void ReadCoordinates(std::vector<TTPoint>& points, SOURCE& in) {
+  ReadAxis<TTPT_X_SHORT, TTPT_X_SAME, &TTPoint::x>(points, in);
+  ReadAxis<TTPT_Y_SHORT, TTPT_Y_SAME, &TTPoint::y>(points, in);
+}
+
 }  // namespace
 
 void TTOutlineWalk::Outline(TTGLYPH* g, std::vector<TTPoint>& pts, std::vector<uint16>& ends) {
@@ -385,52 +420,12 @@ int32 TTGLYPH::DecodeSimple(BinReader& r) {
   }
   if (coordinateBytes <= r.Left()) {
     // Every coordinate is there: read them without checking each byte.
-    const uint8* q = r.Here();
-    int16 x = 0;
-    for (TTPoint& p : points) {
-      if (p.flags & TTPT_X_SHORT) {
-        const int16 d = int16(*q++);
-        x = int16(x + ((p.flags & TTPT_X_SAME) ? d : -d));
-      } else if (!(p.flags & TTPT_X_SAME)) {
-        x = int16(x + int16(GetU16BE(q)));
-        q += 2;
-      }
-      p.x = x;
-    }
-    int16 y = 0;
-    for (TTPoint& p : points) {
-      if (p.flags & TTPT_Y_SHORT) {
-        const int16 d = int16(*q++);
-        y = int16(y + ((p.flags & TTPT_Y_SAME) ? d : -d));
-      } else if (!(p.flags & TTPT_Y_SAME)) {
-        y = int16(y + int16(GetU16BE(q)));
-        q += 2;
-      }
-      p.y = y;
-    }
+    UncheckedBytes bytes{r.Here()};
+    ReadCoordinates(points, bytes);
     r.Skip(coordinateBytes);
     return 0;
   }
-  int16 v = 0;
-  for (TTPoint& p : points) {
-    if (p.flags & TTPT_X_SHORT) {
-      const int16 d = int16(r.U8());
-      v = int16(v + ((p.flags & TTPT_X_SAME) ? d : -d));
-    } else if (!(p.flags & TTPT_X_SAME)) {
-      v = int16(v + r.I16BE());
-    }
-    p.x = v;
-  }
-  v = 0;
-  for (TTPoint& p : points) {
-    if (p.flags & TTPT_Y_SHORT) {
-      const int16 d = int16(r.U8());
-      v = int16(v + ((p.flags & TTPT_Y_SAME) ? d : -d));
-    } else if (!(p.flags & TTPT_Y_SAME)) {
-      v = int16(v + r.I16BE());
-    }
-    p.y = v;
-  }
+  ReadCoordinates(points, r);
   return r.ok() ? 0 : TTERR_SHORT;
 }
 

@@ -407,7 +407,7 @@ int WriteType1(FONTLIST* list, FONT* font, const std::string& target, bool pfa, 
   if (!file.Commit()) return kWriteFailed;
   // The metrics files beside the new font: for all masters of a
   // multiple-master font only its MMM file.
-  uint32 metrics = (allMasters ? 0 : kSaveMetricsSingleMaster) | flags;
+  uint32 metrics = (allMasters ? 0u : uint32(kSaveMetricsSingleMaster)) | flags;
   if (s.T1PFM) metrics |= kSaveMetricsPFM;
   if (s.T1AFM) metrics |= kSaveMetricsAFM;
   if ((metrics & (kSaveMetricsPFM | kSaveMetricsAFM)) &&
