@@ -59,13 +59,6 @@ int64 Remaining(const BYTESTREAM& s) {
   return s.data ? int64(s.size) - s.Length() : 0;
 }
 
-uint8* CopyBlock(const uint8* src, int32 n) {
-  if (!src || n <= 0) return nullptr;
-  uint8* b = new uint8[size_t(n)];
-  std::memcpy(b, src, size_t(n));
-  return b;
-}
-
 }  // namespace
 
 // ---- TTINFO_STEMRECORD ----
@@ -113,25 +106,22 @@ void TTINFO_STEMRECORD::Assign(const TTINFO_STEMRECORD& o) {
 
 FONTNAMERECORD::FONTNAMERECORD(const FONTNAMERECORD& other) { Assign(other); }
 
-FONTNAMERECORD::~FONTNAMERECORD() { delete[] text; }
-
 void FONTNAMERECORD::Assign(const FONTNAMERECORD& o) {
   if (&o == this) return;
   nameID = o.nameID;
   platformID = o.platformID;
   encodingID = o.encodingID;
   languageID = o.languageID;
-  SetUnits(o.text, o.length);
+  SetUnits(o.text.get(), o.length);
 }
 
 void FONTNAMERECORD::SetUnits(const uint16* units, int count) {
-  delete[] text;
-  text = nullptr;
+  text.reset();
   length = 0;
   if (!units || count <= 0) return;
   if (count > 65535) count = 65535;
-  text = new uint16[size_t(count)];
-  std::memcpy(text, units, size_t(count) * sizeof(uint16));
+  text = std::make_unique<uint16[]>(size_t(count));
+  std::memcpy(text.get(), units, size_t(count) * sizeof(uint16));
   length = static_cast<uint16>(count);
 }
 
@@ -247,12 +237,8 @@ void TTINFO::FreeBlocks() {
   prep.clear();
   fpgm.clear();
   cvt.clear();
-  delete[] gasp;
-  gasp = nullptr;
-  gaspCount = 0;
-  delete[] vdmx;
-  vdmx = nullptr;
-  vdmxCount = 0;
+  gasp.clear();
+  vdmx.clear();
 }
 
 void TTINFO::SetDefaults(int upm) {
@@ -303,20 +289,14 @@ void TTINFO::SetDefaults(int upm) {
   hhea_ascender = static_cast<int16>(os2_s_typo_ascender);
   hhea_descender = static_cast<int16>(os2_s_typo_descender);
 
-  delete[] hdmx;
-  delete[] deviceSizes;
-  hdmxCount = deviceSizesCount = sizeof kDefaultSizes;
-  hdmx = CopyBlock(kDefaultSizes, hdmxCount);
-  deviceSizes = CopyBlock(kDefaultSizes, deviceSizesCount);
+  hdmx.assign(std::begin(kDefaultSizes), std::end(kDefaultSizes));
+  deviceSizes = hdmx;
 }
 
 void TTINFO::Clear() {
-  for (int32 i = 0; i < names.count; ++i) delete names.items[i];
-  names.Clear();
-  delete[] hdmx;
-  delete[] deviceSizes;
-  hdmx = deviceSizes = nullptr;
-  hdmxCount = deviceSizesCount = 0;
+  names.clear();
+  hdmx.clear();
+  deviceSizes.clear();
   FreeBlocks();
 }
 
@@ -324,30 +304,16 @@ void TTINFO::Assign(const TTINFO& o) {
   if (&o == this) return;
   Clear();
   SetDefaults(2048);
-  for (int32 i = 0; i < o.names.count; ++i) {
-    FONTNAMERECORD* r = new FONTNAMERECORD(*o.names.items[i]);
-    names.Append(&r, 1);
-  }
+  names.reserve(o.names.size());
+  for (const auto& r : o.names) names.push_back(std::make_unique<FONTNAMERECORD>(*r));
   prep = o.prep;
   fpgm = o.fpgm;
   cvt = o.cvt;
   // The size lists as the other has them, an empty one included.
-  delete[] hdmx;
-  delete[] deviceSizes;
-  hdmx = CopyBlock(o.hdmx, o.hdmxCount);
-  hdmxCount = hdmx ? o.hdmxCount : 0;
-  deviceSizes = CopyBlock(o.deviceSizes, o.deviceSizesCount);
-  deviceSizesCount = deviceSizes ? o.deviceSizesCount : 0;
-  if (o.gasp && o.gaspCount > 0) {
-    gasp = new TTINFO_GASPRECORD[size_t(o.gaspCount)];
-    std::memcpy(gasp, o.gasp, sizeof(TTINFO_GASPRECORD) * size_t(o.gaspCount));
-    gaspCount = o.gaspCount;
-  }
-  if (o.vdmx && o.vdmxCount > 0) {
-    vdmx = new TTINFO_VDMXRECORD[size_t(o.vdmxCount)];
-    std::memcpy(vdmx, o.vdmx, sizeof(TTINFO_VDMXRECORD) * size_t(o.vdmxCount));
-    vdmxCount = o.vdmxCount;
-  }
+  hdmx = o.hdmx;
+  deviceSizes = o.deviceSizes;
+  gasp = o.gasp;
+  vdmx = o.vdmx;
   hstem_data.Assign(o.hstem_data);
   vstem_data.Assign(o.vstem_data);
   zoneDeltas.Assign(o.zoneDeltas);
@@ -400,14 +366,14 @@ void TTINFO::Assign(const TTINFO& o) {
 }
 
 int TTINFO::FindName(int platform, int encoding, int language, int nameID) const {
-  for (int32 i = 0; i < names.count; ++i)
-    if (names.items[i] && names.items[i]->Matches(platform, encoding, language, nameID)) return i;
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] && names[i]->Matches(platform, encoding, language, nameID)) return int(i);
   return -1;
 }
 
 int TTINFO::SetName(int platform, int encoding, int language, int nameID,
                     const char* escapedText) {
-  FONTNAMERECORD* r = new FONTNAMERECORD;
+  auto r = std::make_unique<FONTNAMERECORD>();
   r->platformID = static_cast<uint16>(platform);
   r->encodingID = static_cast<uint16>(encoding);
   r->languageID = static_cast<uint16>(language);
@@ -415,12 +381,11 @@ int TTINFO::SetName(int platform, int encoding, int language, int nameID,
   r->SetText(escapedText);
   int i = FindName(platform, encoding, language, nameID);
   if (i >= 0) {
-    delete names.items[i];
-    names.items[i] = r;
+    names[size_t(i)] = std::move(r);
     return i;
   }
-  names.Append(&r, 1);
-  return names.count - 1;
+  names.push_back(std::move(r));
+  return int(names.size()) - 1;
 }
 
 int TTINFO::FindZoneDelta(int zone, int ppem) const {
@@ -444,9 +409,8 @@ void TTINFO::SetZoneDelta(int zone, int ppem, int shift) {
 // ---- Native-file bodies ----
 
 bool TTINFO::WriteNames(BYTESTREAM& s) const {
-  s.PutInt(names.count);
-  for (int32 i = 0; i < names.count; ++i) {
-    const FONTNAMERECORD* r = names.items[i];
+  s.PutInt(int32(names.size()));
+  for (const auto& r : names) {
     s.PutInt(r->nameID);
     s.PutInt(r->platformID);
     s.PutInt(r->encodingID);
@@ -473,8 +437,7 @@ bool TTINFO::ReadNames(BYTESTREAM& s) {
     for (int32 k = 0; k < len; ++k) units[size_t(k)] = static_cast<uint16>(s.GetInt());
     if (s.Overrun()) return false;
     r.SetUnits(units.data(), len);
-    FONTNAMERECORD* copy = new FONTNAMERECORD(r);
-    names.Append(&copy, 1);
+    names.push_back(std::make_unique<FONTNAMERECORD>(r));
   }
   return !s.Overrun();
 }
@@ -656,12 +619,12 @@ bool TTINFO::WriteValues(BYTESTREAM& s) const {
         s.PutBytes(os2_panose, 10);
         break;
       case ValueKind::kHdmx:
-        s.PutInt(hdmx ? hdmxCount : 0);
-        if (hdmx) s.PutBytes(hdmx, hdmxCount);
+        s.PutInt(int32(hdmx.size()));
+        s.PutBytes(hdmx.data(), int32(hdmx.size()));
         break;
       case ValueKind::kDeviceSizes:
-        s.PutInt(deviceSizes ? deviceSizesCount : 0);
-        if (deviceSizes) s.PutBytes(deviceSizes, deviceSizesCount);
+        s.PutInt(int32(deviceSizes.size()));
+        s.PutBytes(deviceSizes.data(), int32(deviceSizes.size()));
         break;
       case ValueKind::kCodePages:
         s.PutInt(static_cast<int32>(os2_ul_code_page_range1));
@@ -675,16 +638,14 @@ bool TTINFO::WriteValues(BYTESTREAM& s) const {
 
 bool TTINFO::ReadValues(BYTESTREAM& s) {
   // A size list: its bytes, of which the low byte of the count are kept.
-  auto readList = [&s](uint8** list, uint8* count) {
+  auto readList = [&s](std::vector<uint8>* list) {
     int32 n = s.GetInt();
     if (s.Overrun() || n < 0 || n > Remaining(s)) return false;
     std::vector<uint8> bytes(size_t(n) + 1);
     s.GetBytes(bytes.data(), n);
     if (s.Overrun()) return false;
-    delete[] *list;
-    *list = nullptr;
-    *count = static_cast<uint8>(n);
-    if (*count) *list = CopyBlock(bytes.data(), *count);
+    bytes.resize(static_cast<uint8>(n));
+    *list = std::move(bytes);
     return true;
   };
   for (;;) {
@@ -700,10 +661,10 @@ bool TTINFO::ReadValues(BYTESTREAM& s) {
         s.GetBytes(os2_panose, 10);
         break;
       case ValueKind::kHdmx:
-        if (!readList(&hdmx, &hdmxCount)) return false;
+        if (!readList(&hdmx)) return false;
         break;
       case ValueKind::kDeviceSizes:
-        if (!readList(&deviceSizes, &deviceSizesCount)) return false;
+        if (!readList(&deviceSizes)) return false;
         break;
       case ValueKind::kCodePages:
         os2_ul_code_page_range1 = static_cast<uint32>(s.GetInt());
@@ -715,7 +676,7 @@ bool TTINFO::ReadValues(BYTESTREAM& s) {
 }
 
 bool TTINFO::WriteVdmx(BYTESTREAM& s) const {
-  int32 n = vdmx ? vdmxCount : 0;
+  const int32 n = int32(vdmx.size());
   s.PutInt(n);
   for (int32 i = 0; i < n; ++i) {
     s.PutInt(vdmx[i].y_pel_height);
@@ -727,13 +688,10 @@ bool TTINFO::WriteVdmx(BYTESTREAM& s) const {
 
 bool TTINFO::ReadVdmx(BYTESTREAM& s) {
   int32 n = s.GetInt();
-  delete[] vdmx;
-  vdmx = nullptr;
-  vdmxCount = 0;
+  vdmx.clear();
   if (s.Overrun() || n > Remaining(s) / 3) return false;
   if (n <= 0) return true;
-  vdmx = new TTINFO_VDMXRECORD[size_t(n)];
-  vdmxCount = n;
+  vdmx.resize(size_t(n));
   for (int32 i = 0; i < n; ++i) {
     vdmx[i].y_pel_height = static_cast<uint16>(s.GetInt());
     vdmx[i].y_max = static_cast<int16>(s.GetInt());

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "model/base.h"
@@ -59,13 +60,12 @@ class FONTNAMERECORD {
   uint16 platformID = 3;
   uint16 encodingID = 1;
   uint16 languageID = 0x409;
-  uint16* text = nullptr;  // owned, no terminator
+  std::unique_ptr<uint16[]> text;  // no terminator
   uint16 length = 0;       // code units
 
   FONTNAMERECORD() = default;
   FONTNAMERECORD(const FONTNAMERECORD& other);
   FONTNAMERECORD& operator=(const FONTNAMERECORD&) = delete;
-  ~FONTNAMERECORD();
 
   void Assign(const FONTNAMERECORD& other);
   // Negative arguments match anything; the name ID must equal.
@@ -106,7 +106,7 @@ class TTINFO {
  public:
   EXARRAY<TTINFO_STEMRECORD> hstem_data;
   EXARRAY<TTINFO_STEMRECORD> vstem_data;
-  EXARRAY<FONTNAMERECORD*> names;           // owned
+  std::vector<std::unique_ptr<FONTNAMERECORD>> names;
   EXARRAY<TTINFO_ZONEDELTA> zoneDeltas;
 
   std::vector<uint8> prep;
@@ -158,14 +158,10 @@ class TTINFO {
   uint16 os2_us_win_ascent = 0;
   uint16 os2_us_win_descent = 0;
 
-  TTINFO_GASPRECORD* gasp = nullptr;  // owned
-  int32 gaspCount = 0;
-  uint8 hdmxCount = 0;
-  uint8* hdmx = nullptr;  // owned ppem sizes of the 'hdmx' table
-  uint8 deviceSizesCount = 0;
-  uint8* deviceSizes = nullptr;  // owned sizes for the device-metrics program
-  int32 vdmxCount = 0;
-  TTINFO_VDMXRECORD* vdmx = nullptr;  // owned
+  std::vector<TTINFO_GASPRECORD> gasp;
+  std::vector<uint8> hdmx;         // ppem sizes of the 'hdmx' table, at most 255
+  std::vector<uint8> deviceSizes;  // sizes for the device-metrics program, at most 255
+  std::vector<TTINFO_VDMXRECORD> vdmx;
 
   TTINFO();
   ~TTINFO();
@@ -176,7 +172,7 @@ class TTINFO {
   // delta, program, gasp and VDMX data and recreates both size lists. The
   // name records stay.
   void SetDefaults(int upm);
-  // Deletes the name records, programs, size lists, gasp and VDMX data.
+  // Empties the name records, programs, size lists, gasp and VDMX data.
   void Clear();
   // A copy of everything the other holds.
   void Assign(const TTINFO& other);

@@ -158,11 +158,7 @@ void ApplyGrayTable(FONT* font, int32 gray) {
     records = {{0xFFFF, 3}};
   else
     return;
-  TTINFO& tt = font->ttinfo;
-  delete[] tt.gasp;
-  tt.gasp = new TTINFO_GASPRECORD[records.size()];
-  std::memcpy(tt.gasp, records.data(), records.size() * sizeof(TTINFO_GASPRECORD));
-  tt.gaspCount = int32(records.size());
+  font->ttinfo.gasp = records;
 }
 
 int32 EmbeddingFlags(int32 embedding) {

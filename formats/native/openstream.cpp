@@ -468,16 +468,10 @@ int OPENSTREAM::ReadFontRecord(FONT* font, int32 tag, uint32 n) {
       BYTESTREAM view;
       if (!ReadPayload(n, &view)) return 0;
       const int32 count = int32(n / 4);
-      delete[] tt.gasp;
-      tt.gasp = nullptr;
-      tt.gaspCount = 0;
-      if (count > 0) {
-        tt.gasp = new TTINFO_GASPRECORD[size_t(count)];
-        for (int32 i = 0; i < count; ++i) {
-          tt.gasp[i].ppem = GetU16LE(view.data + 4 * i);
-          tt.gasp[i].behavior = GetU16LE(view.data + 4 * i + 2);
-        }
-        tt.gaspCount = count;
+      tt.gasp.assign(size_t(count > 0 ? count : 0), TTINFO_GASPRECORD{});
+      for (int32 i = 0; i < count; ++i) {
+        tt.gasp[size_t(i)].ppem = GetU16LE(view.data + 4 * i);
+        tt.gasp[size_t(i)].behavior = GetU16LE(view.data + 4 * i + 2);
       }
       return 1;
     }

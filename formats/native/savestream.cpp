@@ -177,11 +177,11 @@ int SAVESTREAM::WriteFontBlock(const FONT* font) {
   if (!tt.cvt.empty() && !WriteRecord(kCvt, tt.cvt.data(), tt.cvt.size())) return 0;
   if (!tt.prep.empty() && !WriteRecord(kPrep, tt.prep.data(), tt.prep.size())) return 0;
   if (!tt.fpgm.empty() && !WriteRecord(kFpgm, tt.fpgm.data(), tt.fpgm.size())) return 0;
-  if (tt.gasp && tt.gaspCount > 0) {
-    std::vector<uint8> gasp(size_t(tt.gaspCount) * 4);
-    for (int32 i = 0; i < tt.gaspCount; ++i) {
-      PutU16LE(&gasp[size_t(4 * i)], tt.gasp[i].ppem);
-      PutU16LE(&gasp[size_t(4 * i + 2)], tt.gasp[i].behavior);
+  if (!tt.gasp.empty()) {
+    std::vector<uint8> gasp(tt.gasp.size() * 4);
+    for (size_t i = 0; i < tt.gasp.size(); ++i) {
+      PutU16LE(&gasp[4 * i], tt.gasp[i].ppem);
+      PutU16LE(&gasp[4 * i + 2], tt.gasp[i].behavior);
     }
     if (!WriteRecord(kGasp, gasp.data(), gasp.size())) return 0;
   }

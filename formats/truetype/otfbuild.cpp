@@ -408,11 +408,9 @@ std::vector<OTF_NAME> OtfNameRecords(const FONT* font, int fontNames) {
     for (const auto& [id, text] : entries) out.push_back({1, 0, 0, id, wide(text)});
   }
   if (fontNames != 1) {
-    const EXARRAY<FONTNAMERECORD*>& own = font->ttinfo.names;
-    for (int32 i = 0; i < own.count; ++i) {
-      const FONTNAMERECORD* r = own.items[i];
+    for (const auto& r : font->ttinfo.names) {
       if (!r || !r->text || r->length == 0) continue;
-      std::u16string text(reinterpret_cast<const char16_t*>(r->text),
+      std::u16string text(reinterpret_cast<const char16_t*>(r->text.get()),
                           std::min<size_t>(r->length, 8191));
       OTF_NAME record{r->platformID, r->encodingID, r->languageID, r->nameID, text};
       bool replaced = false;

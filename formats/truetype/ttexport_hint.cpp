@@ -206,12 +206,12 @@ void TT_EXPORT::PrepareDeviceTables(WORK& w) {
   if (flags & TTE_DEVICE_PROGRAM) {
     deviceSizeCount = 0;
     deviceSizes = nullptr;
-  } else if (w.keep && tt.hdmx && tt.hdmxCount > 0) {
-    deviceSizeCount = tt.hdmxCount;
-    deviceSizes = tt.hdmx;
+  } else if (w.keep && !tt.hdmx.empty()) {
+    deviceSizeCount = uint8(tt.hdmx.size());
+    deviceSizes = tt.hdmx.data();
   } else {
-    deviceSizeCount = tt.deviceSizes ? tt.deviceSizesCount : 0;
-    deviceSizes = tt.deviceSizes;
+    deviceSizeCount = uint8(tt.deviceSizes.size());
+    deviceSizes = tt.deviceSizes.empty() ? nullptr : tt.deviceSizes.data();
   }
   w.hdmx = TableOf<hdmxTABLE>(w.ttf, TTK_hdmx);
   TableOf<ltshTABLE>(w.ttf, TTK_LTSH);
@@ -237,7 +237,7 @@ void TT_EXPORT::DeviceWidths(WORK& w, const GLYPH* source, const GLYPH* copy, in
   if (w.keep && copy && copy->ttData && !copy->ttData->extra.empty()) {
     const TTGLYPHDATA& d = *copy->ttData;
     const bool instructed = !d.instructions.empty();
-    if (!instructed || d.ExtraLength() == tt.hdmxCount) {
+    if (!instructed || d.ExtraLength() == uint8(tt.hdmx.size())) {
       stored = d.extra.data();
       storedCount = d.ExtraLength();
     }
@@ -373,7 +373,7 @@ void TT_EXPORT::FinishDeviceTables(WORK& w) {
   // Both tables, or neither: only where some width scales non-linearly.
   if (deviceSizeCount == 0 || !(head->flags & kHeadInstructionsAlterAdvance)) {
     // The device-metrics program learns from flag 4 that the font has sizes.
-    if ((flags & TTE_DEVICE_PROGRAM) && !w.preview && w.font->ttinfo.deviceSizesCount > 0)
+    if ((flags & TTE_DEVICE_PROGRAM) && !w.preview && !w.font->ttinfo.deviceSizes.empty())
       head->flags |= kHeadInstructionsAlterAdvance;
     w.ttf.RemoveTableOfKind(TTK_hdmx);
     w.ttf.RemoveTableOfKind(TTK_LTSH);
@@ -408,10 +408,9 @@ void TT_EXPORT::WriteVDMX(WORK& w) {
   if (RoundInt(tt.os2_us_win_ascent * scale) != ascent ||
       RoundInt(tt.os2_us_win_descent * scale) != descent)
     fresh = true;
-  const bool haveStored = tt.vdmx && tt.vdmxCount > 0;
+  const bool haveStored = !tt.vdmx.empty();
   if (w.keep && haveStored) {
-    for (int32 i = 0; i < tt.vdmxCount; ++i) {
-      const TTINFO_VDMXRECORD& s = tt.vdmx[i];
+    for (const TTINFO_VDMXRECORD& s : tt.vdmx) {
       if (s.y_pel_height < 8 || s.y_pel_height > 255) continue;
       TTVdmxEntry& e = records[size_t(s.y_pel_height - 8)];
       e.yMax = std::max(e.yMax, s.y_max);
@@ -520,8 +519,7 @@ void TT_EXPORT::WriteVDMX(WORK& w) {
   } else {
     notes |= TTE_NOTE_VDMX_STORED;
     records.clear();
-    for (int32 i = 0; i < tt.vdmxCount; ++i)
-      records.push_back({tt.vdmx[i].y_pel_height, tt.vdmx[i].y_max, tt.vdmx[i].y_min});
+    for (const TTINFO_VDMXRECORD& s : tt.vdmx) records.push_back({s.y_pel_height, s.y_max, s.y_min});
   }
   auto* vdmx = TableOf<vdmxTABLE>(w.ttf, TTK_VDMX);
   vdmx->state = kTTChanged;

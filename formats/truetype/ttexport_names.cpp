@@ -108,11 +108,9 @@ void TT_EXPORT::WriteNames(WORK& w) {
   }
 
   if (!w.preview && which != 1) {
-    const EXARRAY<FONTNAMERECORD*>& own = font->ttinfo.names;
-    for (int32 i = 0; i < own.count; ++i) {
-      const FONTNAMERECORD* r = own.items[i];
+    for (const auto& r : font->ttinfo.names) {
       if (!r || !r->text || r->length == 0) continue;
-      const std::u16string text(reinterpret_cast<const char16_t*>(r->text), r->length);
+      const std::u16string text(reinterpret_cast<const char16_t*>(r->text.get()), r->length);
       name->Set(TTNameRecord(int16(r->platformID), r->encodingID, r->languageID, r->nameID,
                              text.c_str()));
     }
@@ -203,7 +201,7 @@ void TT_EXPORT::WriteFontMetrics(WORK& w) {
     }
   }
 
-  if (tt.gasp && tt.gaspCount > 0) {
+  if (!tt.gasp.empty()) {
     gaspTABLE* gasp = w.ttf.GetGasp();
     if (!gasp) {
       gasp = new gaspTABLE(&w.ttf);
@@ -212,7 +210,7 @@ void TT_EXPORT::WriteFontMetrics(WORK& w) {
     }
     gasp->state = kTTChanged;
     gasp->ranges.clear();
-    for (int32 i = 0; i < tt.gaspCount && i < 100; ++i)
+    for (size_t i = 0; i < tt.gasp.size() && i < 100; ++i)
       gasp->ranges.push_back({tt.gasp[i].ppem, tt.gasp[i].behavior});
     gasp->numRanges = uint16(gasp->ranges.size());
   }

@@ -275,7 +275,7 @@ void TT_IMPORT::ImportKerning(FONT* font) {
 
 void TT_IMPORT::ImportDeviceWidths(FONT* font, uint32 /*flags*/) {
   auto* hdmx = dynamic_cast<hdmxTABLE*>(Usable(ttf, TTK_hdmx));
-  if (!hdmx || hdmx->records.empty() || font->ttinfo.hdmxCount == 0) return;
+  if (!hdmx || hdmx->records.empty() || font->ttinfo.hdmx.empty()) return;
   const size_t records = std::min<size_t>(hdmx->records.size(), 255);
   for (int32 i = 0; i < font->GlyphCount(); ++i) {
     GLYPH* g = font->GetGlyph(i);

@@ -46,13 +46,6 @@ std::string TextOf(const TTNameRecord* r) {
   return r ? NameTextToNarrow(r->Wide(), false) : std::string();
 }
 
-uint8* CopyBytes(const uint8* p, size_t n) {
-  if (!p || n == 0) return nullptr;
-  uint8* b = new uint8[n];
-  std::memcpy(b, p, n);
-  return b;
-}
-
 }  // namespace
 
 void TT_IMPORT::ImportFontInfo(FONT* font, uint32 flags) {
@@ -95,7 +88,7 @@ void TT_IMPORT::ImportFontInfo(FONT* font, uint32 flags) {
             r->platformID == 1 && r->encodingID == 0 && r->languageID == 0 && r->nameID <= 18;
         if (windows || mac) continue;
       }
-      auto* rec = new FONTNAMERECORD;
+      auto rec = std::make_unique<FONTNAMERECORD>();
       rec->nameID = r->nameID;
       rec->platformID = uint16(r->platformID);
       rec->encodingID = r->encodingID;
@@ -103,7 +96,7 @@ void TT_IMPORT::ImportFontInfo(FONT* font, uint32 flags) {
       const std::u16string& w = r->Wide();
       std::vector<uint16> units(w.begin(), w.end());
       rec->SetUnits(units.data(), int(std::min<size_t>(units.size(), 65535)));
-      tt.names.Append(&rec, 1);
+      tt.names.push_back(std::move(rec));
     }
   }
 
@@ -312,15 +305,10 @@ void TT_IMPORT::ImportHintingData(FONT* font) {
     tt.max_stack_elements = maxp->maxStackElements;
   }
   if (auto* gasp = dynamic_cast<gaspTABLE*>(TTImportTable(ttf, TTK_gasp))) {
-    delete[] tt.gasp;
-    tt.gasp = nullptr;
-    tt.gaspCount = 0;
-    if (!gasp->ranges.empty() && gasp->ranges.size() <= 100) {
-      tt.gasp = new TTINFO_GASPRECORD[gasp->ranges.size()];
-      for (size_t i = 0; i < gasp->ranges.size(); ++i)
-        tt.gasp[i] = {gasp->ranges[i].rangeMaxPPEM, gasp->ranges[i].rangeGaspBehavior};
-      tt.gaspCount = int32(gasp->ranges.size());
-    }
+    tt.gasp.clear();
+    if (gasp->ranges.size() <= 100)
+      for (const auto& range : gasp->ranges)
+        tt.gasp.push_back({range.rangeMaxPPEM, range.rangeGaspBehavior});
   }
   if (auto* vdmx = dynamic_cast<vdmxTABLE*>(TTImportTable(ttf, TTK_VDMX))) {
     for (size_t r = 0; r < vdmx->ratios.size(); ++r) {
@@ -328,15 +316,8 @@ void TT_IMPORT::ImportHintingData(FONT* font) {
       if (ratio.xRatio != 1 || ratio.yStartRatio != 1 || ratio.yEndRatio != 1) continue;
       if (r < vdmx->groups.size()) {
         const TTVdmxGroup& g = vdmx->groups[r];
-        delete[] tt.vdmx;
-        tt.vdmx = nullptr;
-        tt.vdmxCount = 0;
-        if (!g.entries.empty()) {
-          tt.vdmx = new TTINFO_VDMXRECORD[g.entries.size()];
-          for (size_t k = 0; k < g.entries.size(); ++k)
-            tt.vdmx[k] = {g.entries[k].yPelHeight, g.entries[k].yMax, g.entries[k].yMin};
-          tt.vdmxCount = int32(g.entries.size());
-        }
+        tt.vdmx.clear();
+        for (const auto& e : g.entries) tt.vdmx.push_back({e.yPelHeight, e.yMax, e.yMin});
       }
       break;
     }
@@ -355,11 +336,8 @@ void TT_IMPORT::ImportHintingData(FONT* font) {
     const size_t n = std::min<size_t>(hdmx->records.size(), 255);
     std::vector<uint8> sizes(n);
     for (size_t i = 0; i < n; ++i) sizes[i] = hdmx->records[i].pixelSize;
-    delete[] tt.hdmx;
-    delete[] tt.deviceSizes;
-    tt.hdmx = CopyBytes(sizes.data(), n);
-    tt.deviceSizes = CopyBytes(sizes.data(), n);
-    tt.hdmxCount = tt.deviceSizesCount = uint8(n);
+    tt.hdmx = sizes;
+    tt.deviceSizes = std::move(sizes);
   } else if (head) {
     tt.head_flags &= ~kHeadInstructionsAlterAdvance;
   }

@@ -37,7 +37,7 @@ std::string Escaped(const FONTNAMERECORD& r, size_t size = 512) {
 }
 
 std::u16string Units(const FONTNAMERECORD& r) {
-  return r.text ? std::u16string(r.text, r.text + r.length) : std::u16string();
+  return r.text ? std::u16string(r.text.get(), r.text.get() + r.length) : std::u16string();
 }
 
 FONTNAMERECORD Record(int platform, const std::u16string& units) {
@@ -98,12 +98,8 @@ void Fill(TTINFO& t) {
   t.os2_x_avg_width = 1100;
   t.os2_ul_code_page_range1 = 0x80000001u;
   t.os2_ul_code_page_range2 = 0xFFFF0000u;
-  delete[] t.hdmx;
-  t.hdmx = new uint8[3]{12, 16, 200};
-  t.hdmxCount = 3;
-  delete[] t.vdmx;
-  t.vdmx = new TTINFO_VDMXRECORD[2]{{8, 7, -2}, {255, 300, -100}};
-  t.vdmxCount = 2;
+  t.hdmx = {12, 16, 200};
+  t.vdmx = {{8, 7, -2}, {255, 300, -100}};
 }
 
 void ExpectSameValues(const TTINFO& a, const TTINFO& b) {
@@ -118,15 +114,11 @@ void ExpectSameValues(const TTINFO& a, const TTINFO& b) {
   F(os2_y_strikeout_position); F(os2_s_family_class); F(os2_s_typo_ascender);
   F(os2_s_typo_descender); F(os2_s_typo_line_gap); F(os2_fs_selection); F(os2_us_win_ascent);
   F(os2_us_win_descent); F(os2_x_avg_width); F(os2_ul_code_page_range1);
-  F(os2_ul_code_page_range2); F(hdmxCount); F(deviceSizesCount);
+  F(os2_ul_code_page_range2); F(hdmx.size()); F(deviceSizes.size());
 #undef F
   EXPECT_EQ(0, std::memcmp(a.os2_panose, b.os2_panose, 10));
-  if (a.hdmxCount && a.hdmxCount == b.hdmxCount) {
-    EXPECT_EQ(0, std::memcmp(a.hdmx, b.hdmx, a.hdmxCount));
-  }
-  if (a.deviceSizesCount && a.deviceSizesCount == b.deviceSizesCount) {
-    EXPECT_EQ(0, std::memcmp(a.deviceSizes, b.deviceSizes, a.deviceSizesCount));
-  }
+  EXPECT_EQ(a.hdmx, b.hdmx);
+  EXPECT_EQ(a.deviceSizes, b.deviceSizes);
 }
 
 }  // namespace
@@ -173,8 +165,8 @@ TEST(TTInfo, DefaultsScaleWithTheUnitsPerEm) {
   EXPECT_EQ(t.dropoutppm, 255);
   EXPECT_EQ(t.hintingSizeLimit, 68);
   EXPECT_EQ(t.head_flags, kHeadCreateVDMX | kHeadAddCharacters);
-  ASSERT_EQ(t.hdmxCount, 23);
-  ASSERT_EQ(t.deviceSizesCount, 23);
+  ASSERT_EQ(t.hdmx.size(), 23u);
+  ASSERT_EQ(t.deviceSizes.size(), 23u);
   EXPECT_EQ(t.hdmx[0], 9);
   EXPECT_EQ(t.hdmx[22], 75);
   EXPECT_EQ(t.deviceSizes[10], 24);
@@ -269,7 +261,7 @@ TEST(TTInfo, ReadingEscapes) {
   }
   FONTNAMERECORD r;
   r.SetText("");
-  EXPECT_EQ(r.text, nullptr);
+  EXPECT_EQ(r.text.get(), nullptr);
   EXPECT_EQ(r.length, 0);
   const uint16 wide[] = {'A', '\\', '2', '1', '2', '2', 0x4E00, 0};
   r.SetTextW(wide);
@@ -300,8 +292,8 @@ TEST(TTInfo, NameLookupAndReplacement) {
   EXPECT_EQ(t.FindName(3, 1, 0x407, 4), 2);
   EXPECT_EQ(t.FindName(3, 1, 0x409, 5), -1);
   EXPECT_EQ(t.SetName(3, 1, 0x409, 4, "New"), 0);  // replaces in place
-  EXPECT_EQ(t.names.count, 3);
-  EXPECT_EQ(Units(*t.names.items[0]), u"New");
+  EXPECT_EQ(t.names.size(), 3u);
+  EXPECT_EQ(Units(*t.names[0]), u"New");
 }
 
 TEST(TTInfo, ZoneDeltas) {
@@ -329,17 +321,17 @@ TEST(TTInfo, BodiesRoundTrip) {
   back.SetDefaults(1000);
   ASSERT_TRUE(ReadFrom(Bytes([&](BYTESTREAM& s) { return t.WriteNames(s); }),
                        [&](BYTESTREAM& s) { return back.ReadNames(s); }));
-  ASSERT_EQ(back.names.count, 2);
+  ASSERT_EQ(back.names.size(), 2u);
   for (int i = 0; i < 2; ++i) {
-    const FONTNAMERECORD& a = *t.names.items[i];
-    const FONTNAMERECORD& b = *back.names.items[i];
+    const FONTNAMERECORD& a = *t.names[i];
+    const FONTNAMERECORD& b = *back.names[i];
     EXPECT_EQ(Units(a), Units(b));
     EXPECT_EQ(a.nameID, b.nameID);
     EXPECT_EQ(a.platformID, b.platformID);
     EXPECT_EQ(a.encodingID, b.encodingID);
     EXPECT_EQ(a.languageID, b.languageID);
   }
-  EXPECT_EQ(Units(*back.names.items[1]), u"Mac \u00E9 name");
+  EXPECT_EQ(Units(*back.names[1]), u"Mac \u00E9 name");
 
   // The stems: the older form, then the newer one that completes it.
   int32 snapH[12] = {120, 250}, snapV[12] = {90};
@@ -371,7 +363,7 @@ TEST(TTInfo, BodiesRoundTrip) {
 
   ASSERT_TRUE(ReadFrom(Bytes([&](BYTESTREAM& s) { return t.WriteVdmx(s); }),
                        [&](BYTESTREAM& s) { return back.ReadVdmx(s); }));
-  ASSERT_EQ(back.vdmxCount, 2);
+  ASSERT_EQ(back.vdmx.size(), 2u);
   EXPECT_EQ(back.vdmx[1].y_pel_height, 255);
   EXPECT_EQ(back.vdmx[1].y_min, -100);
 
@@ -434,36 +426,32 @@ TEST(TTInfo, ValuesReaderStopsAtAnUnknownTag) {
   // A size list whose count's low byte is 0 leaves none.
   std::vector<uint8> empty = {83, 139, 50};
   EXPECT_TRUE(ReadFrom(empty, [&](BYTESTREAM& s) { return t.ReadValues(s); }));
-  EXPECT_EQ(t.hdmx, nullptr);
-  EXPECT_EQ(t.hdmxCount, 0);
+  EXPECT_TRUE(t.hdmx.empty());
 }
 
 TEST(TTInfo, AssignCopiesEverything) {
   TTINFO t;
   Fill(t);
   t.prep = {1, 2, 3};
-  t.gasp = new TTINFO_GASPRECORD[1]{{8, 2}};
-  t.gaspCount = 1;
-  delete[] t.deviceSizes;  // an empty list is copied as empty
-  t.deviceSizes = nullptr;
-  t.deviceSizesCount = 0;
+  t.gasp = {{8, 2}};
+  t.deviceSizes.clear();  // an empty list is copied as empty
   TTINFO c;
   c.Assign(t);
   ExpectSameValues(t, c);
-  ASSERT_EQ(c.names.count, 2);
-  EXPECT_NE(c.names.items[0], t.names.items[0]);
-  EXPECT_EQ(Units(*c.names.items[0]), Units(*t.names.items[0]));
+  ASSERT_EQ(c.names.size(), 2u);
+  EXPECT_NE(c.names[0].get(), t.names[0].get());
+  EXPECT_EQ(Units(*c.names[0]), Units(*t.names[0]));
   ASSERT_EQ(c.prep.size(), 3u);
   EXPECT_EQ(c.prep[2], 3);
   EXPECT_NE(c.prep.data(), t.prep.data());
   EXPECT_TRUE(c.fpgm.empty());
-  ASSERT_EQ(c.gaspCount, 1);
+  ASSERT_EQ(c.gasp.size(), 1u);
   EXPECT_EQ(c.gasp[0].behavior, 2);
-  EXPECT_EQ(c.deviceSizes, nullptr);
+  EXPECT_TRUE(c.deviceSizes.empty());
   ASSERT_EQ(c.hstem_data.count, 2);
   EXPECT_STREQ(c.hstem_data.items[1].name, "second");
   EXPECT_EQ(c.zoneDeltas.count, 2);
-  ASSERT_EQ(c.vdmxCount, 2);
+  ASSERT_EQ(c.vdmx.size(), 2u);
   EXPECT_EQ(c.vdmx[0].y_max, 7);
 }
 

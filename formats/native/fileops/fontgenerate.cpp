@@ -209,14 +209,14 @@ int PollDeviceProgram(void* context) {
 // output files are scratch files beside the target, never committed.
 void RunDeviceMetrics(FONTLIST* list, const FONT* font, ATOMICFILE* file) {
   const TTINFO& tt = font->ttinfo;
-  const bool sizes = tt.deviceSizesCount > 0 && tt.deviceSizes;
+  const bool sizes = !tt.deviceSizes.empty();
   const bool vdmx = (tt.head_flags & kHeadCreateVDMX) != 0;
   ATOMICFILE control(file->Target());
   ATOMICFILE output(file->Target());
   const std::string input = file->VisiblePath();
   if (input.empty() || control.VisiblePath().empty() || output.VisiblePath().empty()) return;
   if (sizes) {
-    const std::string list8 = FormatCodeList(tt.deviceSizes, tt.deviceSizesCount);
+    const std::string list8 = FormatCodeList(tt.deviceSizes.data(), tt.deviceSizes.size());
     control.Write("[hdmxPointSizes]\r\n" + list8 + "\r\n");
   }
   std::vector<std::string> argv{g_options->QuilletPath};
@@ -349,7 +349,7 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
   }
   if (result != TTEXPORT_OK) return result == TTEXPORT_CANCELLED ? kWriteCancelled : kWriteFailed;
   if ((flags & TTE_DEVICE_PROGRAM) &&
-      (font->ttinfo.deviceSizesCount > 0 || (font->ttinfo.head_flags & kHeadCreateVDMX)))
+      (!font->ttinfo.deviceSizes.empty() || (font->ttinfo.head_flags & kHeadCreateVDMX)))
     RunDeviceMetrics(list, font, &file);
   return file.Commit() ? kWriteOK : kWriteFailed;
 }

@@ -133,15 +133,8 @@ inline FONT* MakeRichFont() {
   tt.cvt = {1, 2, 3, 4};
   tt.prep = {0xB0, 1, 0x17};
   tt.fpgm = {0x2C, 0x2D};
-  delete[] tt.gasp;
-  tt.gasp = new TTINFO_GASPRECORD[2];
-  tt.gasp[0] = {8, 2};
-  tt.gasp[1] = {0xFFFF, 3};
-  tt.gaspCount = 2;
-  delete[] tt.vdmx;
-  tt.vdmx = new TTINFO_VDMXRECORD[1];
-  tt.vdmx[0] = {12, 11, -3};
-  tt.vdmxCount = 1;
+  tt.gasp = {{8, 2}, {0xFFFF, 3}};
+  tt.vdmx = {{12, 11, -3}};
   tt.hhea_line_gap = 90;
   tt.hhea_ascender = 900;
   tt.hhea_descender = -250;

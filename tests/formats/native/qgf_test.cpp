@@ -144,11 +144,11 @@ TEST(QGF, FixedPointFontRoundTripsByteForByte) {
   EXPECT_STREQ(f->axis->masters[1].name, "Black");
   EXPECT_EQ(f->axis->masters[1].position[0], 1.0);
   EXPECT_EQ(f->instances.count, 1);
-  EXPECT_EQ(f->ttinfo.gaspCount, 2);
+  EXPECT_EQ(f->ttinfo.gasp.size(), 2u);
   EXPECT_EQ(f->ttinfo.hstem_data.count, 2);
   EXPECT_STREQ(f->ttinfo.hstem_data.items[1].name, "bar");
   EXPECT_EQ(f->ttinfo.zoneDeltas.count, 2);
-  EXPECT_EQ(f->ttinfo.names.count, 2);
+  EXPECT_EQ(f->ttinfo.names.size(), 2u);
   EXPECT_EQ(f->pcl.fontNumber, 0x80001234u);
   EXPECT_EQ(f->pcl.exportTable, 1);
   EXPECT_EQ(f->truetypetables.size(), 1u);
@@ -566,7 +566,7 @@ TEST(QGF, ReadsTheIndependentEncodersFile) {
 
   const TTINFO& tt = f->ttinfo;
   EXPECT_EQ(tt.prep.size(), 2u);
-  ASSERT_EQ(tt.gaspCount, 2);
+  ASSERT_EQ(tt.gasp.size(), 2u);
   EXPECT_EQ(tt.gasp[1].ppem, 0xFFFF);
   EXPECT_EQ(tt.os2_us_win_ascent, 880);
   EXPECT_EQ(tt.hhea_ascender, 880);  // no hhea records
@@ -583,8 +583,8 @@ TEST(QGF, ReadsTheIndependentEncodersFile) {
   EXPECT_EQ(tt.dropoutppm, 200);
   ASSERT_EQ(tt.zoneDeltas.count, 1);
   EXPECT_EQ(tt.zoneDeltas.items[0].zone, 1);
-  ASSERT_EQ(tt.names.count, 1);
-  EXPECT_EQ(tt.names.items[0]->text[7], 0x160);
+  ASSERT_EQ(tt.names.size(), 1u);
+  EXPECT_EQ(tt.names[0]->text[7], 0x160);
   EXPECT_EQ(f->pcl.fontNumber, 0x1234u);
   EXPECT_EQ(f->pcl.serifStyle, 5);
   EXPECT_EQ(f->pcl.widthType, -2);

@@ -484,13 +484,8 @@ class TTExportDevice : public ::testing::Test {
 
   void SetSizes(const std::vector<uint8>& sizes) {
     TTINFO& tt = font.ttinfo;
-    delete[] tt.hdmx;
-    delete[] tt.deviceSizes;
-    tt.hdmx = new uint8[sizes.size()];
-    tt.deviceSizes = new uint8[sizes.size()];
-    std::copy(sizes.begin(), sizes.end(), tt.hdmx);
-    std::copy(sizes.begin(), sizes.end(), tt.deviceSizes);
-    tt.hdmxCount = tt.deviceSizesCount = uint8(sizes.size());
+    tt.hdmx.assign(sizes.begin(), sizes.end());
+    tt.deviceSizes.assign(sizes.begin(), sizes.end());
   }
 };
 
@@ -719,8 +714,7 @@ TEST_F(TTExportDevice, StoredVDMXRecords) {
   tt.os2_us_win_ascent = 1900;
   tt.os2_us_win_descent = 500;
   // Stored records for a few sizes, above what the metrics give.
-  tt.vdmx = new TTINFO_VDMXRECORD[3]{{8, 10, -4}, {9, 11, -4}, {12, 14, -5}};
-  tt.vdmxCount = 3;
+  tt.vdmx = {{8, 10, -4}, {9, 11, -4}, {12, 14, -5}};
   Add(Stored("A", 0x41, 1200, 0, {}, 1400));
   const int32 tall = Add(RectGlyph("T", {0x54}, 1000));
   const fs::path out = Temp("vdmx_stored.ttf");

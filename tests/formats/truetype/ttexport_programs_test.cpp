@@ -424,10 +424,7 @@ std::map<std::string, std::string> DeviceTables(const fs::path& file) {
 
 void SetDeviceSizes(FONT& font, const std::vector<uint8>& sizes) {
   TTINFO& tt = font.ttinfo;
-  delete[] tt.deviceSizes;
-  tt.deviceSizes = new uint8[sizes.size()];
-  std::copy(sizes.begin(), sizes.end(), tt.deviceSizes);
-  tt.deviceSizesCount = uint8(sizes.size());
+  tt.deviceSizes.assign(sizes.begin(), sizes.end());
 }
 
 // The fixture font with H, O, n, o, E and x drawn in its stems and zones,

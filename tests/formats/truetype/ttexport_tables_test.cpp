@@ -333,9 +333,7 @@ TEST_F(TTExportTables, VerticalTablesAndGasp) {
   g->vsb[0] = -120;
   Add(g);
   font.ttinfo.head_flags |= kHeadVerticalMetrics;
-  delete[] font.ttinfo.gasp;
-  font.ttinfo.gasp = new TTINFO_GASPRECORD[2]{{8, 2}, {0xFFFF, 3}};
-  font.ttinfo.gaspCount = 2;
+  font.ttinfo.gasp = {{8, 2}, {0xFFFF, 3}};
   const DUMP d = Generate("vertical.ttf");
   EXPECT_EQ(d.Line("vhea"), "500 500 0 caret 0 1 0");
   // top side bearing: origin - yMax; advance height: origin - bottom.
@@ -369,9 +367,7 @@ TEST_F(TTExportTables, PcltOnlyWhenTheFontAsksForIt) {
 
 TEST_F(TTExportTables, CustomTables) {
   Add(RectGlyph("A", {0x41}));
-  delete[] font.ttinfo.gasp;
-  font.ttinfo.gasp = new TTINFO_GASPRECORD[1]{{0xFFFF, 2}};
-  font.ttinfo.gaspCount = 1;
+  font.ttinfo.gasp = {{0xFFFF, 2}};
   auto add = [&](const char* tag, std::vector<uint8> bytes, int32 flags) {
     FONTTABLE t;
     t.tag = TagWordFromText(tag);

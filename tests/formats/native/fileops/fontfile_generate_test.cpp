@@ -419,7 +419,7 @@ TEST_F(GenerateByType, DeviceMetricsProgramRunsFromAnArgumentList) {
   tables.Options().QuilletUse = 1;
   std::snprintf(tables.Options().QuilletPath, sizeof tables.Options().QuilletPath, "%s",
                 program.c_str());
-  ASSERT_GT(font->ttinfo.deviceSizesCount, 0);
+  ASSERT_FALSE(font->ttinfo.deviceSizes.empty());
   font->ttinfo.head_flags &= ~kHeadCreateVDMX;
 
   const std::string target = dir.File("a \"b\" $(touch pwned) c.ttf");

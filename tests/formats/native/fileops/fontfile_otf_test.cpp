@@ -395,7 +395,7 @@ TEST_F(GenerateOpenType, FontValuesNamesAndMetricsReachTheFont) {
 TEST_F(GenerateOpenType, NoOwnNameRecordsGiveTheDefaultOnes) {
   FONT* font = Open(sysfiles::Urw("D050000L", sysfiles::URW::kPfb));
   ASSERT_NE(font, nullptr);
-  ASSERT_EQ(font->ttinfo.names.count, 0);
+  ASSERT_EQ(font->ttinfo.names.size(), 0u);
   g_options->TTEFontNames = 2;
   const std::string otf = dir.File("names.otf");
   const int written = Write(font, otf);
