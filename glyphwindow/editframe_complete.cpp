@@ -494,10 +494,10 @@ MsgResult CCompleteEditFrame::OnMessage(uint32_t id, WParam wparam, LParam lpara
       return 0;
     case UM_QUERY:
       switch (int(wparam)) {
-        case 3:
-        case 4:
+        case QUERY_VIEWSTATE1:
+        case QUERY_VIEWSTATE2:
           return HasGlyph() ? 1 : 0;
-        case 8:
+        case QUERY_OPTIONBAR:
           return PtrParam(optionBar.data());
         default:
           return 0;

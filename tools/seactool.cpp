@@ -31,8 +31,6 @@ namespace {
 
 int Round(double v) { return int(std::ceil(v - 0.5)); }
 int HitDistance() { return g_options ? g_options->EditHitDistance : 3; }
-// The Properties panel's query of the main frame.
-constexpr int kQueryPropertiesShown = 1011;
 // The status bar's four-pane layout while the tool runs.
 // Context menu of the tool.
 
@@ -89,7 +87,7 @@ GLYPH* SEACTOOL::Base() const {
 }
 
 void SEACTOOL::UpdatePropertiesPage() {
-  if (!view->SendToMain(UM_QUERY, kQueryPropertiesShown, 0)) return;
+  if (!view->SendToMain(UM_QUERY, QUERY_PROPERTIESSHOWN, 0)) return;
   view->SendToFrame(UM_PROPERTIES, 10, LParam(index));
   view->setFocus();
 }

@@ -588,14 +588,14 @@ TEST_F(DocumentTest, PropertiesPageChoiceAndWriteBack) {
   frame->OnEditProperties();
   EXPECT_EQ(panel->current, 1);
   g_options->EditEditSelection = 0;
-  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, 1011, 0), 1);
+  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, QUERY_PROPERTIESSHOWN, 0), 1);
   // The component tool shows its own properties: the panel hides and the
   // window runs the tool's Properties command.
   g->tool = 4;
   g->log.clear();
   frame->OnEditProperties();
   EXPECT_FALSE(panel->frame.isVisible());
-  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, 1011, 0), 0);
+  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, QUERY_PROPERTIESSHOWN, 0), 0);
   bool asked = false;
   for (const auto& m : g->log) asked |= m.id == WM_COMMAND && m.w == ID_COMPONENT_PROPERTIES;
   EXPECT_TRUE(asked);
