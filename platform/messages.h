@@ -99,6 +99,14 @@ enum : uint32_t {
   UM_BARREQUEST = 0x43AD,      // to the glyph window's dialog bar: wparam sub-code, lparam value
 };
 
+// Undo kinds: the lparam of UM_GLYPHCHANGING, kept with the snapshot it
+// records. Most kinds only tell the snapshots apart; this one acts on undo.
+enum : int {
+  // Undoing the snapshot finishes the current tool instead of telling it the
+  // glyph changed (the TrueType hinting tool's outline correction).
+  UNDOKIND_FINISHTOOL = 15555,
+};
+
 // The framework's own window messages that travel between our windows.
 enum : uint32_t {
   WM_COMMAND = 0x0111,
