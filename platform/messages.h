@@ -29,7 +29,7 @@ enum : uint32_t {
   UM_GETCURRENTGLYPH = 0x7F8,
   UM_FONTCHANGED = 0x7F9,
   UM_UNDO = 0x7FE,
-  UM_PROPERTIES = 0x800,
+  UM_PROPERTIES = 0x800,  // wparam an element kind (GLYPH::ActiveItemKind) or PROPERTIES_SHOWPANEL
   UM_PROPERTIESFOCUS = 0x801,
   UM_MODAL = 0x802,
   UM_SETFONT = 0x807,
@@ -98,6 +98,10 @@ enum : uint32_t {
   UM_SHOWZOOMBAR = 0x831,      // lparam 0 place and show, 1 on activation
   UM_BARREQUEST = 0x43AD,      // to the glyph window's dialog bar: wparam sub-code, lparam value
 };
+
+// UM_PROPERTIES code beside the element kinds: show the Properties panel
+// and move the focus into its page.
+enum : int { PROPERTIES_SHOWPANEL = 0xFFFF };
 
 // Undo kinds: the lparam of UM_GLYPHCHANGING, kept with the snapshot it
 // records. Most kinds only tell the snapshots apart; this one acts on undo.

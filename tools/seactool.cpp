@@ -88,7 +88,7 @@ GLYPH* SEACTOOL::Base() const {
 
 void SEACTOOL::UpdatePropertiesPage() {
   if (!view->SendToMain(UM_QUERY, QUERY_PROPERTIESSHOWN, 0)) return;
-  view->SendToFrame(UM_PROPERTIES, 10, LParam(index));
+  view->SendToFrame(UM_PROPERTIES, GLYPH::kActiveComponent, LParam(index));
   view->setFocus();
 }
 
@@ -146,7 +146,7 @@ void SEACTOOL::Select(int i) {
   index = i;
   if (EXARRAY<SEACDATA>* list = Components(); list && index < list->count) record = list->items[index];
   MeasureBase();
-  if (view->glyph->activeItemKind == 10) UpdatePropertiesPage();
+  if (view->glyph->activeItemKind == GLYPH::kActiveComponent) UpdatePropertiesPage();
   view->Invalidate();
   view->UpdateWindow();
 }
@@ -314,7 +314,7 @@ void SEACTOOL::EndChange() {
 }
 
 void SEACTOOL::ShowProperties() {
-  if (dragMode < 0) view->SendToFrame(UM_PROPERTIES, 10, LParam(index));
+  if (dragMode < 0) view->SendToFrame(UM_PROPERTIES, GLYPH::kActiveComponent, LParam(index));
 }
 
 void SEACTOOL::LButtonDown(uint32, int x, int y) {
@@ -427,7 +427,7 @@ void SEACTOOL::OnGlyphModified() {
     record = list->items[index];
     UpdateFrame();
     view->Invalidate();
-    if (view->glyph->activeItemKind == 10) UpdatePropertiesPage();
+    if (view->glyph->activeItemKind == GLYPH::kActiveComponent) UpdatePropertiesPage();
     return;
   }
   ownsRightButton = 0;
@@ -566,7 +566,7 @@ void SEACTOOL::OnCommand(int id, int) {
         }
         g->AssignWidthAndBytes(base);
         if (list && index < list->count) record = list->items[index];
-        if (g->activeItemKind == 10) UpdatePropertiesPage();
+        if (g->activeItemKind == GLYPH::kActiveComponent) UpdatePropertiesPage();
         MeasureBase();
       }
       EndChange();

@@ -636,7 +636,7 @@ TEST_F(DocumentTest, PropertiesPageChoiceAndWriteBack) {
   // guide page; 17 and 22 do not apply.
   panel->applied.clear();
   g->editState = 17;
-  win::SendMessage(frame, UM_PROPERTIES, 2, PtrParam(g->View()));
+  win::SendMessage(frame, UM_PROPERTIES, GLYPH::kActiveGuideH, PtrParam(g->View()));
   ASSERT_FALSE(panel->applied.empty());
   EXPECT_EQ(panel->applied.front(), std::make_pair(1, 0));
   EXPECT_EQ(panel->current, 2);
@@ -644,8 +644,8 @@ TEST_F(DocumentTest, PropertiesPageChoiceAndWriteBack) {
   EXPECT_EQ(g->propertiesKinds.back(), 2);
   panel->applied.clear();
   g->editState = 2;
-  win::SendMessage(frame, UM_PROPERTIES, 17, PtrParam(g->View()));
-  win::SendMessage(frame, UM_PROPERTIES, 22, PtrParam(g->View()));
+  win::SendMessage(frame, UM_PROPERTIES, GLYPH::kActiveKeyNode, PtrParam(g->View()));
+  win::SendMessage(frame, UM_PROPERTIES, GLYPH::kActiveGlyphNoApply, PtrParam(g->View()));
   EXPECT_TRUE(panel->applied.empty());
   EXPECT_EQ(panel->current, 4);
   // Without a glyph nothing is applied.
