@@ -410,8 +410,8 @@ MsgResult CCollectListCtrl::OnMessage(uint32_t id, WParam wparam, LParam lparam)
       return dragFontIndex;
     case UM_DRAGSELECTION: {
       const std::vector<int> rows = SelectedRows();
-      if (wparam == 1 || wparam == 6) return MsgResult(rows.size());
-      if (wparam == 2) {
+      if (wparam == DRAGSEL_GRABOFFSET || wparam == DRAGSEL_COUNT) return MsgResult(rows.size());
+      if (wparam == DRAGSEL_FIRST) {
         const size_t k = size_t(lparam);
         return lparam >= 0 && k < rows.size() ? GlyphOf(rows[k]) : -1;
       }
@@ -427,14 +427,14 @@ MsgResult CCollectListCtrl::OnMessage(uint32_t id, WParam wparam, LParam lparam)
       QPointer<QWidget> source = dropSource;
       dropSource = nullptr;
       const MsgResult fontIndex = win::SendMessage(source, UM_GETFONT, 0, 0);
-      const int first = int(win::SendMessage(source, UM_DRAGSELECTION, 2, 0));
-      const int last = int(win::SendMessage(source, UM_DRAGSELECTION, 4, 0));
+      const int first = int(win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_FIRST, 0));
+      const int last = int(win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_LAST, 0));
       FONT* font = ParamPtr<FONT>(SendToMainWindow(UM_GETFONTBYINDEX, WParam(fontIndex), 0));
       if (!font || first < 0 || last < first) return 0;
       QPointer<QWidget> owner(Owner());
       win::SendMessage(owner, UM_COMMAND, CMD_LIST_DROPSTART, 0);
       for (int cell = first; cell <= last && source && owner; ++cell) {
-        if (!win::SendMessage(source, UM_DRAGSELECTION, 5, cell)) continue;
+        if (!win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_ISSELECTED, cell)) continue;
         const int32 glyph = font->GetCellGlyphIndex(cell);
         if (glyph >= 0 && font->GetGlyph(glyph))
           win::SendMessage(owner, UM_COMMAND, CMD_LIST_ADDGLYPH, LParam(glyph));

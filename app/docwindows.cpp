@@ -55,25 +55,48 @@ struct PageChoice {
 };
 
 PageChoice PageForCode(int s) {
+  using G = GLYPH;
   switch (s) {
-    case 0: case 14: case 22: return {PAGE_GLYPH, IDS_PROP_GLYPH_TITLE, 0, false};
-    case 1: return {PAGE_NODE, IDS_PROP_NODE_TITLE, 0, true};
-    case 17: return {PAGE_NODE, IDS_PROP_NODE_TITLE, 0, false};
-    case 2: return {PAGE_GUIDE, IDS_PROP_GUIDE_TITLE, 1, true};
-    case 3: return {PAGE_GUIDE, IDS_PROP_GUIDE_TITLE, 2, true};
-    case 4: return {PAGE_HINT, IDS_PROP_HINT_TITLE, 1, true};
-    case 5: return {PAGE_HINT, IDS_PROP_HINT_TITLE, 2, true};
-    case 6: case 7: return {PAGE_METRICS, IDS_PROP_METRICS_TITLE, 0, true};
-    case 8: return {PAGE_BASELINE, IDS_PROP_BASE_TITLE, 0, true};
-    case 9: case 20: return {PAGE_BASELINE, IDS_PROP_VMETRICS_TITLE, 0, true};
-    case 10: return {PAGE_COMPONENT, IDS_PROP_COMPONENT_TITLE, 0, false};
-    case 11: return {PAGE_SELECTION, IDS_PROP_SELECTION_TITLE, 0, true};
-    case 12: return {PAGE_LINK, IDS_PROP_LINK_TITLE, 1, true};
-    case 13: return {PAGE_LINK, IDS_PROP_LINK_TITLE, 2, true};
-    case 15: return {PAGE_FONTGUIDE, IDS_PROP_GUIDE_TITLE, 1, true};
-    case 16: return {PAGE_FONTGUIDE, IDS_PROP_GUIDE_TITLE, 2, true};
-    case 19: return {PAGE_ANCHORS, IDS_PROP_ANCHORS_TITLE, 0, true};
-    case 21: return {PAGE_NOFONT, IDS_PROP_TITLE, 0, true};
+    case G::kActiveNone:
+    case G::kActiveGlyph:
+    case G::kActiveGlyphNoApply:
+      return {PAGE_GLYPH, IDS_PROP_GLYPH_TITLE, 0, false};
+    case G::kActiveNode:
+      return {PAGE_NODE, IDS_PROP_NODE_TITLE, 0, true};
+    case G::kActiveKeyNode:
+      return {PAGE_NODE, IDS_PROP_NODE_TITLE, 0, false};
+    case G::kActiveGuideH:
+      return {PAGE_GUIDE, IDS_PROP_GUIDE_TITLE, 1, true};
+    case G::kActiveGuideV:
+      return {PAGE_GUIDE, IDS_PROP_GUIDE_TITLE, 2, true};
+    case G::kActiveHintH:
+      return {PAGE_HINT, IDS_PROP_HINT_TITLE, 1, true};
+    case G::kActiveHintV:
+      return {PAGE_HINT, IDS_PROP_HINT_TITLE, 2, true};
+    case G::kActiveMetricLine:
+    case G::kActiveMetricLine2:
+      return {PAGE_METRICS, IDS_PROP_METRICS_TITLE, 0, true};
+    case G::kActiveBaseline:
+      return {PAGE_BASELINE, IDS_PROP_BASE_TITLE, 0, true};
+    case G::kActiveVerticalAdvance:
+    case G::kActiveVerticalBearing:
+      return {PAGE_BASELINE, IDS_PROP_VMETRICS_TITLE, 0, true};
+    case G::kActiveComponent:
+      return {PAGE_COMPONENT, IDS_PROP_COMPONENT_TITLE, 0, false};
+    case G::kActiveSelection:
+      return {PAGE_SELECTION, IDS_PROP_SELECTION_TITLE, 0, true};
+    case G::kActiveLinkH:
+      return {PAGE_LINK, IDS_PROP_LINK_TITLE, 1, true};
+    case G::kActiveLinkV:
+      return {PAGE_LINK, IDS_PROP_LINK_TITLE, 2, true};
+    case G::kActiveFontGuideH:
+      return {PAGE_FONTGUIDE, IDS_PROP_GUIDE_TITLE, 1, true};
+    case G::kActiveFontGuideV:
+      return {PAGE_FONTGUIDE, IDS_PROP_GUIDE_TITLE, 2, true};
+    case G::kActiveAnchor:
+      return {PAGE_ANCHORS, IDS_PROP_ANCHORS_TITLE, 0, true};
+    case G::kActiveNoFont:
+      return {PAGE_NOFONT, IDS_PROP_TITLE, 0, true};
     default: return {};
   }
 }
@@ -81,22 +104,43 @@ PageChoice PageForCode(int s) {
 // The page a glyph's current-element kind writes back through, with its
 // sub-kind; page 0 for none.
 std::pair<int, int> ApplyPageForKind(int kind) {
+  using G = GLYPH;
   switch (kind) {
-    case 0: case 14: return {4, 0};
-    case 1: case 17: return {1, 0};
-    case 2: return {2, 1};
-    case 3: return {2, 2};
-    case 4: return {3, 1};
-    case 5: return {3, 2};
-    case 6: case 7: return {6, 0};
-    case 10: return {11, 0};
-    case 11: return {5, 0};
-    case 12: return {8, 1};
-    case 13: return {8, 2};
-    case 15: return {9, 1};
-    case 16: return {9, 2};
-    case 19: return {10, 0};
-    case 8: case 9: case 20: return {7, 0};
+    case G::kActiveNone:
+    case G::kActiveGlyph:
+      return {PAGE_GLYPH, 0};
+    case G::kActiveNode:
+    case G::kActiveKeyNode:
+      return {PAGE_NODE, 0};
+    case G::kActiveGuideH:
+      return {PAGE_GUIDE, 1};
+    case G::kActiveGuideV:
+      return {PAGE_GUIDE, 2};
+    case G::kActiveHintH:
+      return {PAGE_HINT, 1};
+    case G::kActiveHintV:
+      return {PAGE_HINT, 2};
+    case G::kActiveMetricLine:
+    case G::kActiveMetricLine2:
+      return {PAGE_METRICS, 0};
+    case G::kActiveComponent:
+      return {PAGE_COMPONENT, 0};
+    case G::kActiveSelection:
+      return {PAGE_SELECTION, 0};
+    case G::kActiveLinkH:
+      return {PAGE_LINK, 1};
+    case G::kActiveLinkV:
+      return {PAGE_LINK, 2};
+    case G::kActiveFontGuideH:
+      return {PAGE_FONTGUIDE, 1};
+    case G::kActiveFontGuideV:
+      return {PAGE_FONTGUIDE, 2};
+    case G::kActiveAnchor:
+      return {PAGE_ANCHORS, 0};
+    case G::kActiveBaseline:
+    case G::kActiveVerticalAdvance:
+    case G::kActiveVerticalBearing:
+      return {PAGE_BASELINE, 0};
     default: return {0, 0};
   }
 }
@@ -322,7 +366,7 @@ MsgResult FMAIN::OnChildActivated(WParam wparam, LParam lparam) {
     FontMapSetFont(nullptr);
     PanelsTakeFont(nullptr, false);
     if (properties_ && properties_->Frame() && properties_->Frame()->isVisible())
-      OnProperties(21, 0);
+      OnProperties(GLYPH::kActiveNoFont, 0);
     focusRestore = true;
     return 0;
   }
@@ -428,15 +472,15 @@ void FMAIN::OnEditProperties() {
   if (state && state->Glyph()) {
     const bool editSelection = g_options && g_options->EditEditSelection;
     if (state->HasSelection() && (!editSelection || state->CurrentNode() < 0)) {
-      OnProperties(11, view);
+      OnProperties(GLYPH::kActiveSelection, view);
       return;
     }
     if (state->CurrentNode() >= 0) {
-      OnProperties(1, view);
+      OnProperties(GLYPH::kActiveNode, view);
       return;
     }
   }
-  OnProperties(14, view);
+  OnProperties(GLYPH::kActiveGlyph, view);
 }
 
 void FMAIN::ApplyProperties() {
@@ -463,8 +507,9 @@ MsgResult FMAIN::OnPropertiesFocus(WParam wparam) {
 }
 
 MsgResult FMAIN::OnProperties(int s, LParam viewParam) {
+  using G = GLYPH;
   // 1. Show the panel and give its page the focus.
-  if (s == 0xFFFF) {
+  if (s == PROPERTIES_SHOWPANEL) {
     ShowPropertiesPanel();
     if (properties_) {
       propertiesBusy = true;
@@ -475,43 +520,49 @@ MsgResult FMAIN::OnProperties(int s, LParam viewParam) {
   }
   // 2.
   FONT* font = g_fontList.CurrentFont();
-  if (!font) s = 21;
+  if (!font) s = G::kActiveNoFont;
   // 3.
   QWidget* doc = ActiveDocument();
   auto* state = KindOf(doc) == DOC_GLYPH ? dynamic_cast<CGlyphWindowState*>(doc) : nullptr;
   GLYPH* glyph = nullptr;
   if (font) {
     glyph = GetCurrentGlyph();
-    if (!glyph && s != 0 && s != 14 && s != 22) {
+    if (!glyph && s != G::kActiveNone && s != G::kActiveGlyph && s != G::kActiveGlyphNoApply) {
       if (properties_ && properties_->Frame()) properties_->Frame()->hide();
       return 0;
     }
   }
   // 4.
-  if (!state && s != 0 && s != 14 && s != 21 && s != 22) return 0;
+  if (!state && s != G::kActiveNone && s != G::kActiveGlyph && s != G::kActiveNoFont &&
+      s != G::kActiveGlyphNoApply)
+    return 0;
   const bool visible = properties_ && properties_->Frame() && properties_->Frame()->isVisible();
-  if (s == 17 && !visible) return 0;
-  if (s == 0 && viewParam && state && PtrParam(state->View()) != viewParam) return 0;
-  if (s != 0 && s != 17 && s != 22) ShowPropertiesPanel();
+  if (s == G::kActiveKeyNode && !visible) return 0;
+  if (s == G::kActiveNone && viewParam && state && PtrParam(state->View()) != viewParam) return 0;
+  if (s != G::kActiveNone && s != G::kActiveKeyNode && s != G::kActiveGlyphNoApply)
+    ShowPropertiesPanel();
   if (!properties_) {
     if (state) state->SetPropertiesKind(-1);
     return 0;
   }
   // 5. The page shown now writes back first, then the glyph records the
   // element as its current one.
-  if (s != 17 && s != 22) ApplyProperties();
-  if (state && s != 17 && s != 21) {
+  if (s != G::kActiveKeyNode && s != G::kActiveGlyphNoApply) ApplyProperties();
+  if (state && s != G::kActiveKeyNode && s != G::kActiveNoFont) {
     if (auto* view = dynamic_cast<CEditWnd*>(state->View()); view && view->glyph) {
-      // Codes 0, 14 and 22 carry the view, not an index.
-      const bool whole = s == 0 || s == 14 || s == 22;
+      // The glyph codes carry the view, not an index.
+      const bool whole = s == G::kActiveNone || s == G::kActiveGlyph || s == G::kActiveGlyphNoApply;
       const int index = whole ? -1 : int(viewParam);
       const GLYPH* g = view->glyph;
-      const bool sameNode = s == 1 && (g->activeItemKind == 1 || g->activeItemKind == 17) &&
-                            g->activeItem == index;
-      view->SelectElement(whole ? 0 : s, index, sameNode ? g->activeItemPart : 0, false);
+      const bool sameNode =
+          s == G::kActiveNode &&
+          (g->activeItemKind == G::kActiveNode || g->activeItemKind == G::kActiveKeyNode) &&
+          g->activeItem == index;
+      view->SelectElement(whole ? int(G::kActiveNone) : s, index, sameNode ? g->activeItemPart : 0,
+                          false);
     }
   }
-  if (state && s != 17) state->SetPropertiesKind(s);
+  if (state && s != G::kActiveKeyNode) state->SetPropertiesKind(s);
   // 6-7.
   const PageChoice choice = PageForCode(s);
   if (choice.page == 0) {

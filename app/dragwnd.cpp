@@ -238,7 +238,7 @@ CDragStatic::CDragStatic(QWidget* parent) : QLabel(parent), CDragSource(this) {}
 int CDragStatic::GetDragKind(int, int) { return DRAGKIND_STATIC; }
 
 MsgResult CDragStatic::OnMessage(uint32_t id, WParam wparam, LParam) {
-  if (id == UM_DRAGSELECTION && wparam == 1) return value ? *value : -1;
+  if (id == UM_DRAGSELECTION && wparam == DRAGSEL_GRABOFFSET) return value ? *value : -1;
   return 0;
 }
 

@@ -468,9 +468,9 @@ MsgResult FMAIN::OnQuery(int sub, LParam a) {
       return FloatingFrameCount();
     case QUERY_FLOATINGFRAME:
       return PtrParam(FloatingFrame(int(a)));
-    case 1011:  // the Properties panel shows
+    case QUERY_PROPERTIESSHOWN:
       return properties_ && properties_->Frame() && properties_->Frame()->isVisible() ? 1 : 0;
-    case 16: {
+    case QUERY_ACTIVESELECTION: {
       QWidget* doc = ActiveDocument();
       if (doc && win::SendMessage(doc, UM_WINDOWKIND, 0, 0) == WINDOWKIND_GLYPH) return 1;
       return 0;

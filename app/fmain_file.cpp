@@ -591,10 +591,10 @@ MsgResult FMAIN::OnFontMessage(uint32_t id, WParam wparam, LParam lparam, bool* 
           QWidget* w = FontWindowOf(int(lparam));
           return w ? win::SendMessage(w, UM_QUERY, QUERY_CELLSELECTION, lparam) : 0;
         }
-        case 1003: {
+        case QUERY_CHARTPAGE: {
           const int index = int(lparam) < 0 ? g_fontList.current : int(lparam);
           QWidget* w = FontWindowOf(index);
-          return w ? win::SendMessage(w, UM_QUERY, 1003, index) : -1;
+          return w ? win::SendMessage(w, UM_QUERY, QUERY_CHARTPAGE, index) : -1;
         }
         default:
           break;

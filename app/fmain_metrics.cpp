@@ -14,6 +14,7 @@
 #include "app/progress.h"
 #include "app/strings.h"
 #include "dialogs/fontfiledlg.h"
+#include "formats/postscript/mmm.h"
 #include "formats/postscript/t1metricsset.h"
 #include "metrics/metricsimportdlg.h"
 #include "model/font.h"
@@ -98,9 +99,9 @@ void FMAIN::ImportMetrics(int master) {
     DMMM choose(this);
     if (choose.DoModal() != win32::IDOK) return;
     int flags = 0;
-    if (choose.flags & 0x0001) flags |= 2;
-    if (choose.flags & 0x0010) flags |= 1;
-    if (choose.flags & 0x0100) flags |= 8;
+    if (choose.flags & kApplyWidthsAll) flags |= kMmmReadWidths;
+    if (choose.flags & kApplyKerningReplace) flags |= kMmmReadKerning;
+    if (choose.flags & kApplyDimensions) flags |= kMmmReadNames;
     if (!flags) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int result = font->ReadMMMFile(file.c_str(), flags);

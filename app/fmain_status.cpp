@@ -399,11 +399,11 @@ MsgResult CMainCommands::OnCommandMessage(int sub, LParam a, bool* handled) {
 MsgResult CMainCommands::OnQuery(int sub, LParam, bool* handled) {
   *handled = true;
   switch (sub) {
-    case 1:
+    case QUERY_MASTERSSHOWN:
       return masters_ && masters_->IsShown() ? 1 : 0;
-    case 2:
+    case QUERY_AXISSHOWN:
       return axis_ && axis_->IsShown() ? 1 : 0;
-    case 5: {
+    case QUERY_CURRENTMASTER: {
       FONT* font = CurrentFont();
       return masters_ && font && font->Masters() > 1 ? masters_->CurrentMaster() : -1;
     }

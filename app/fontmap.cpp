@@ -94,7 +94,7 @@ void CMapMapWnd::SetFont(FONT* f) {
   codepage = -1;
   if (f && f->chartMode == kChartCodepage) {
     FMAIN* frame = MainFrame();
-    const int index = frame ? int(win::SendMessage(frame, UM_QUERY, 1003, -1)) : -1;
+    const int index = frame ? int(win::SendMessage(frame, UM_QUERY, QUERY_CHARTPAGE, -1)) : -1;
     // A single-byte code page has nothing to preview.
     if (index >= 0 && index < CodepageCount() && HasDoubleByteTables(index)) codepage = index;
   }

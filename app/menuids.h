@@ -40,3 +40,18 @@ enum : int {
   IDR_STARTPOINT_TOOL_MENU = 217,
   IDR_METER_TOOL_MENU = 322,
 };
+
+// The popups of the edit tool's context menu (IDR_EDIT_TOOL_MENU), one per
+// kind of target, in menu order.
+enum : int {
+  EDITMENU_NODE = 0,
+  EDITMENU_CURVE = 1,
+  EDITMENU_SELECTION = 2,
+  EDITMENU_GUIDE = 3,
+  EDITMENU_HINT = 4,
+  EDITMENU_METRICS = 5,
+  EDITMENU_LINK = 6,
+  EDITMENU_FONTGUIDE = 7,
+  EDITMENU_ANCHOR = 8,
+  EDITMENU_COMPONENT = 9,
+};

@@ -28,12 +28,12 @@ void PanelsGlyphChanged(FONT* font, int32 glyph) {
 
 bool PanelsQuery(int sub, LParam, MsgResult* answer) {
   switch (sub) {
-    case 15: {
+    case QUERY_FONTSPANELFONT: {
       CFontsDlg* fonts = FontsPanel();
       *answer = fonts ? fonts->GetSelectedFont() : -1;
       return true;
     }
-    case 17: {
+    case QUERY_CLASSESSTATE: {
       CCollectFrame* bar = CollectionPanel();
       CClassDlg* classes = bar ? bar->Classes() : nullptr;
       *answer = classes && classes->isVisible() ? classes->CurrentItem() : -1;

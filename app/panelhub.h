@@ -14,7 +14,7 @@ class QWidget;
 void PanelsTakeFont(FONT* font, bool force);
 // A glyph (-1: every glyph) of the font changed.
 void PanelsGlyphChanged(FONT* font, int32 glyph);
-// UM_QUERY 15 (the Fonts panel's selected font) and 17 (the shown class
+// UM_QUERY QUERY_FONTSPANELFONT and QUERY_CLASSESSTATE (the shown class
 // while the Classes panel shows); false for other sub-codes.
 bool PanelsQuery(int sub, LParam a, MsgResult* answer);
 // UM_PANELSTATE PANELSTATE_SELECT_CELL (select or deselect the cell of a

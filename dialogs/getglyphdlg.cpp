@@ -352,7 +352,7 @@ void CGetGlyphDlg::FillList() {
   wv.Init(std::max(1, font->Masters()));
   wv.SelectMaster(0);
   if (kind >= 4 && kind <= 6) {
-    const MsgResult design = SendToMainWindow(UM_QUERY, 9, 0);
+    const MsgResult design = SendToMainWindow(UM_QUERY, QUERY_DESIGNPOSITION, 0);
     if (design && font->axis) {
       double d[4];
       std::memcpy(d, ParamPtr<const double>(design), sizeof d);

@@ -796,9 +796,9 @@ MsgResult CCellChart::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
       return 0;
     case UM_DRAGENTER: {
       auto* source = ParamPtr<QWidget>(lparam);
-      grabOffset = int(win::SendMessage(source, UM_DRAGSELECTION, 1, 0));
-      const int first = int(win::SendMessage(source, UM_DRAGSELECTION, 2, 0));
-      const int end = int(win::SendMessage(source, UM_DRAGSELECTION, 3, 0));
+      grabOffset = int(win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_GRABOFFSET, 0));
+      const int first = int(win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_FIRST, 0));
+      const int end = int(win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_FIRSTPLUSCOUNT, 0));
       dropLength = std::max(0, end - first);
       const QPoint p = mapFromGlobal(DragCursorPos());
       const int c = CellFromPoint(p.x(), p.y());
@@ -829,12 +829,12 @@ MsgResult CCellChart::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
       const int n = CountSelected();
       const int F = FirstSelected();
       switch (wparam) {
-        case 1: return std::min(pressedCell - F, n - 1);
-        case 2: return F;
-        case 3: return F + n - 1;
-        case 4: return LastSelected();
-        case 5: return IsSelected(int(lparam)) ? 1 : 0;
-        case 6: return n;
+        case DRAGSEL_GRABOFFSET: return std::min(pressedCell - F, n - 1);
+        case DRAGSEL_FIRST: return F;
+        case DRAGSEL_FIRSTPLUSCOUNT: return F + n - 1;
+        case DRAGSEL_LAST: return LastSelected();
+        case DRAGSEL_ISSELECTED: return IsSelected(int(lparam)) ? 1 : 0;
+        case DRAGSEL_COUNT: return n;
         default: return 0;
       }
     }

@@ -435,7 +435,7 @@ MsgResult CFontChart::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
     case UM_WINDOWKIND:
       return WINDOWKIND_CHART;
     case UM_QUERY:
-      return wparam == 1002 ? dropFromOtherFont : 0;
+      return wparam == QUERY_DROPFROMOTHERFONT ? dropFromOtherFont : 0;
     case UM_GETFONT:
       return parentWidget() ? win::SendMessage(Frame(), id, wparam, lparam) : 0;
     case UM_OPTIONSCHANGED: {

@@ -35,14 +35,6 @@ constexpr int kWholeFontNotice = 64;
 constexpr int16 kUndoDropReplaced = 3;
 // The copy cursor.
 
-// UM_DRAGSELECTION sub-codes.
-enum : int {
-  kSelFirst = 2,
-  kSelLast = 4,
-  kSelIsSelected = 5,
-  kSelCount = 6,
-};
-
 Qt::KeyboardModifiers Keys() { return QGuiApplication::queryKeyboardModifiers(); }
 
 bool IsBuiltInEncoding(int n) { return (n >= 1 && n <= 4) || n == 8; }
@@ -125,7 +117,7 @@ void CFontChart::SetDragCursor(int accepts) {
   QWidget* target = currentTarget.data();
   if (font && target && win::SendMessage(target, UM_WINDOWKIND, 0, 0) == WINDOWKIND_CHART) {
     const Qt::KeyboardModifiers keys = Keys();
-    copy = win::SendMessage(target, UM_QUERY, 1002, 0) != 0 ||
+    copy = win::SendMessage(target, UM_QUERY, QUERY_DROPFROMOTHERFONT, 0) != 0 ||
            (font->IsUnicodeChart() && (keys & Qt::ControlModifier) && (keys & Qt::AltModifier));
   }
   static const QCursor copyCursor = DragCursor(kCursorDragCopy);
@@ -195,13 +187,13 @@ void CFontChart::OnDrop(int kind) {
   if (copy) {
     sourceFont = ParamPtr<FONT>(SendToMainWindow(UM_GETFONTBYINDEX, WParam(sourceIndex), 0));
     if (!sourceFont || !font || sourceFont->Masters() != font->Masters() || !source) return;
-    first = int(win::SendMessage(source, UM_DRAGSELECTION, kSelFirst, 0));
-    last = int(win::SendMessage(source, UM_DRAGSELECTION, kSelLast, 0));
+    first = int(win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_FIRST, 0));
+    last = int(win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_LAST, 0));
   }
 
   // 3. Nothing to do.
   if (kind != DRAGKIND_CELLS || !font || !source) return;
-  const int n = int(win::SendMessage(source, UM_DRAGSELECTION, kSelCount, 0));
+  const int n = int(win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_COUNT, 0));
   if (n <= 0 || first < 0 || last < first) return;
   int dropStart = dropFirst;
   if (!copy && dropStart == first) return;
@@ -271,7 +263,7 @@ void CFontChart::OnDrop(int kind) {
     std::vector<std::string> programsLost;
     int copied = 0;
     for (int cell = first, target = dropStart; copied < n && cell <= last; cell++) {
-      if (!win::SendMessage(source, UM_DRAGSELECTION, kSelIsSelected, LParam(cell))) continue;
+      if (!win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_ISSELECTED, LParam(cell))) continue;
       const int32 sourceGlyph = sourceFont->GetCellGlyphIndex(cell);
       const GLYPH* original = sourceFont->GetGlyph(sourceGlyph);
       GLYPH* glyph = original ? PrepareCopy(original, sourceFont, font, &programsLost) : nullptr;

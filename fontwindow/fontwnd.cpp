@@ -427,9 +427,9 @@ MsgResult FCHART::OnQuery(int sub, LParam lparam) {
   switch (sub) {
     case QUERY_CELLSELECTION:
       return chart && int(lparam) == fontIndex ? PtrParam(chart->selection.data()) : 0;
-    case 1002:
+    case QUERY_DROPFROMOTHERFONT:
       return chart ? chart->dropFromOtherFont : 0;
-    case 1003: {
+    case QUERY_CHARTPAGE: {
       FONT* font = Font();
       if (int(lparam) != fontIndex || !font || !barDialog) return -1;
       const int p = barDialog->modeList->currentIndex();

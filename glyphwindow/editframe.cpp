@@ -316,7 +316,7 @@ void CEditFrame::ApplySnapshot(std::unique_ptr<GLYPH> snapshot, bool redo) {
     SetGlyph(index, false);
   }
   if (TOOL* t = view->currentTool) {
-    if (!redo && kind == 15555)
+    if (!redo && kind == UNDOKIND_FINISHTOOL)
       t->Finish();
     else
       t->OnGlyphChanged();

@@ -81,10 +81,10 @@ int MacroBaseOf(int menuId, int position) {
   switch (menuId) {
     case IDR_EDIT_TOOL_MENU:
       switch (position) {
-        case 0: return MACRO_NODE;
-        case 2: return MACRO_SELECTION;
-        case 3: return MACRO_GUIDE;
-        case 4: return MACRO_HINT;
+        case EDITMENU_NODE: return MACRO_NODE;
+        case EDITMENU_SELECTION: return MACRO_SELECTION;
+        case EDITMENU_GUIDE: return MACRO_GUIDE;
+        case EDITMENU_HINT: return MACRO_HINT;
         default: return -1;
       }
     case IDR_COMPONENT_TOOL_MENU: return MACRO_COMPONENT;
@@ -494,10 +494,10 @@ MsgResult CCompleteEditFrame::OnMessage(uint32_t id, WParam wparam, LParam lpara
       return 0;
     case UM_QUERY:
       switch (int(wparam)) {
-        case 3:
-        case 4:
+        case QUERY_VIEWSTATE1:
+        case QUERY_VIEWSTATE2:
           return HasGlyph() ? 1 : 0;
-        case 8:
+        case QUERY_OPTIONBAR:
           return PtrParam(optionBar.data());
         default:
           return 0;

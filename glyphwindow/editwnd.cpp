@@ -317,18 +317,20 @@ void CEditWnd::SelectElement(int kind, int index, int part, bool reveal) {
   area.xmax = c.right;
   area.ymax = c.bottom;
   if (!glyph->SetActiveItem(&view, kind, index, part, &area)) return;
-  if (kind == 1)
+  if (kind == GLYPH::kActiveNode)
     glyph->SetActiveNode(&view, index, part, true);
-  else if (kind == 17)
+  else if (kind == GLYPH::kActiveKeyNode)
     glyph->SetActiveNode(&view, part == 1 ? index - 1 : index, part, true);
-  else if (kind == 18)
+  else if (kind == GLYPH::kActiveSegment)
     glyph->SetActiveNode(&view, index, 3, true);
-  if ((kind == 17 || kind == 18) && glyph->IsAnySelected())
+  if ((kind == GLYPH::kActiveKeyNode || kind == GLYPH::kActiveSegment) && glyph->IsAnySelected())
     Invalidate();
   else
     InvalidateBounds();
-  if (reveal && (kind == 1 || kind == 17)) EnsureVisible(index, part, false);
-  if (kind == 17) SendToMain(UM_PROPERTIES, 17, LParam(index));
+  if (reveal && (kind == GLYPH::kActiveNode || kind == GLYPH::kActiveKeyNode))
+    EnsureVisible(index, part, false);
+  if (kind == GLYPH::kActiveKeyNode)
+    SendToMain(UM_PROPERTIES, GLYPH::kActiveKeyNode, LParam(index));
 }
 
 // ---------------------------------------------------------------------------
@@ -396,8 +398,9 @@ void CEditWnd::RButtonDown(uint32 flags, int x, int y) {
     return;
   }
   const int kind = glyph ? glyph->activeItemKind : 0;
-  if (!(kind == 1 || (kind == 10 && currentTool && currentTool->kind == TOOL::kToolComponent)))
-    SendToFrame(UM_PROPERTIES, 22, PtrParam(this));
+  if (!(kind == GLYPH::kActiveNode || (kind == GLYPH::kActiveComponent && currentTool &&
+                                       currentTool->kind == TOOL::kToolComponent)))
+    SendToFrame(UM_PROPERTIES, GLYPH::kActiveGlyphNoApply, PtrParam(this));
   rightClickPoint = SPOINT(int16(map->ToGlyphX(x)), int16(map->ToGlyphY(y)));
   setFocus(Qt::MouseFocusReason);
   UpdateWindow();

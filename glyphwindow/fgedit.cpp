@@ -381,7 +381,7 @@ void FGEDIT::SelectMaster(int master) {
   view->Invalidate();
   if (HasGlyph()) {
     if (CEditFrame::Glyph()->HasActiveNodeItem())
-      SendToMain(UM_PROPERTIES, 17, LParam(CEditFrame::Glyph()->activeItem));
+      SendToMain(UM_PROPERTIES, GLYPH::kActiveKeyNode, LParam(CEditFrame::Glyph()->activeItem));
     else
       win::SendMessage(this, UM_PROPERTIES, 0, PtrParam(view));
   }

@@ -145,7 +145,7 @@ void CPropAnchors::Update(QWidget* frame, int, int) {
   auto* list = ItemAs<QTreeWidget>(IDC_ANCHORS_LIST);
   list->clear();
   const ANCHORDATA* a = c.glyph->anchors.get();
-  const int current = c.glyph->activeItemKind == 19 ? c.glyph->activeItem : -1;
+  const int current = c.glyph->activeItemKind == GLYPH::kActiveAnchor ? c.glyph->activeItem : -1;
   QTreeWidgetItem* chosen = nullptr;
   for (int i = 0; a && i < a->anchors.count; i++) {
     const OTANCHOR& an = a->anchors.items[i];
@@ -168,11 +168,11 @@ void CPropAnchors::SelectAnchor(int e) {
   for (int id : {IDC_X, IDC_Y, IDC_X_SPIN, IDC_Y_SPIN}) Enable(id, e >= 0);
   PROPCONTEXT c;
   if (!Context(lastFrame, &c)) return;
-  const int current = c.glyph->activeItemKind == 19 ? c.glyph->activeItem : -1;
+  const int current = c.glyph->activeItemKind == GLYPH::kActiveAnchor ? c.glyph->activeItem : -1;
   if (e != current) StoreCurrent();
   const ANCHORDATA* a = c.glyph->anchors.get();
   if (!a || e < 0 || e >= a->anchors.count) return;
-  c.view->SelectElement(19, e, 0, false);
+  c.view->SelectElement(GLYPH::kActiveAnchor, e, 0, false);
   filling = true;
   SetText(IDC_X, QString::number(a->anchors.items[e].x.value));
   SetText(IDC_Y, QString::number(a->anchors.items[e].y.value));
@@ -195,7 +195,7 @@ void CPropAnchors::StoreCurrent() {
   if (c.lockFlags & kLockAnchors) return;
   GLYPH* g = c.glyph;
   ANCHORDATA* a = g->anchors.get();
-  const int e = g->activeItemKind == 19 ? g->activeItem : -1;
+  const int e = g->activeItemKind == GLYPH::kActiveAnchor ? g->activeItem : -1;
   if (!a || e < 0 || e >= a->anchors.count) return;
   auto* list = ItemAs<QTreeWidget>(IDC_ANCHORS_LIST);
   QTreeWidgetItem* row = nullptr;

@@ -337,7 +337,9 @@ void CPropertyFrame::SetPageState(int nodeMode, QWidget* frame, QWidget* view, i
     // node before.
     element = node;
     subKind = 0;
-    if (glyph && (c.glyph->activeItemKind == 1 || c.glyph->activeItemKind == 17) &&
+    if (glyph &&
+        (c.glyph->activeItemKind == GLYPH::kActiveNode ||
+         c.glyph->activeItemKind == GLYPH::kActiveKeyNode) &&
         c.glyph->activeItem >= 0) {
       subKind = c.glyph->activeItemPart;
       element = subKind == 1 ? c.glyph->activeItem - 1 : c.glyph->activeItem;

@@ -289,7 +289,7 @@ void CNodeProp::Step(int direction) {
     n = n <= 0 ? c.glyph->count - 1 : n - 1;
   else
     n = n >= c.glyph->count - 1 ? 0 : n + 1;
-  ToMain(UM_PROPERTIES, 1, LParam(n));
+  ToMain(UM_PROPERTIES, GLYPH::kActiveNode, LParam(n));
 }
 
 void CNodeProp::Apply(QWidget* frame, int) {

@@ -54,15 +54,15 @@ void CTTInstructionSorter::BuildRows() {
 }
 
 void CTTInstructionSorter::AddMove(int command, int point, int reference) {
-  Add(point, INSTRUCTION{command, 0, reference, -1, 0});
+  Add(point, INSTRUCTION{command, 0, reference, -1, INSTRUCTION::kPending});
 }
 
 void CTTInstructionSorter::AddInterpolation(int command, int point, int first, int second) {
-  Add(point, INSTRUCTION{command, 0, first, second, 0});
+  Add(point, INSTRUCTION{command, 0, first, second, INSTRUCTION::kPending});
 }
 
 void CTTInstructionSorter::AddDelta(int command, int point) {
-  Add(point, INSTRUCTION{command, 1, point, -1, 0});
+  Add(point, INSTRUCTION{command, 1, point, -1, INSTRUCTION::kPending});
 }
 
 void CTTInstructionSorter::Run() {
@@ -96,7 +96,7 @@ void CTTInstructionSorter::Visit(int start) {
     ROW& list = rows_[size_t(f.row)];
     const int32* items = items_.data() + list.first;
     if (f.following >= 0) {
-      instructions_.items[f.following].state = 0;
+      instructions_.items[f.following].state = INSTRUCTION::kPending;
       f.following = -1;
     }
     if (f.item < list.count) {
@@ -107,21 +107,21 @@ void CTTInstructionSorter::Visit(int start) {
         f.reference = 0;
         ++f.item;
       }
-      if (ref != -1 && ref != f.row && in.state == 0) {
-        in.state = 1;
+      if (ref != -1 && ref != f.row && in.state == INSTRUCTION::kPending) {
+        in.state = INSTRUCTION::kFollowed;
         f.following = number;
         // f may move when the stack grows; the state is put back on return.
         if (!enter(ref)) {
           stack.back().following = -1;
-          in.state = 0;
+          in.state = INSTRUCTION::kPending;
         }
       }
       continue;
     }
     for (int32 k = 0; k < list.count; ++k) {
       INSTRUCTION& in = instructions_.items[items[k]];
-      if (in.state != 0) continue;
-      in.state = 2;
+      if (in.state != INSTRUCTION::kPending) continue;
+      in.state = INSTRUCTION::kEmitted;
       OnEmit(in);
     }
     list.count = 0;

@@ -13,11 +13,17 @@
 #include "model/base.h"
 
 struct INSTRUCTION {
+  // Where the sorter is with the instruction.
+  enum : int32 {
+    kPending = 0,    // not emitted yet
+    kFollowed = 1,   // its reference row is being visited
+    kEmitted = 2,    // handed to OnEmit
+  };
   int32 command;
   int32 kind;    // 0 moves its point from references, 1 a delta on its point
   int32 first;   // reference row or -1
   int32 second;  // reference row or -1
-  int32 state;   // 0 pending, 1 being followed, 2 emitted
+  int32 state;   // kPending, kFollowed or kEmitted
 };
 
 // The instruction numbers of one row, moves before deltas (during Run).

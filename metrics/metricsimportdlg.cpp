@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QLineEdit>
 
+#include "formats/postscript/t1metricsset.h"
 #include "metrics/dialogchoices.h"
 
 namespace {
@@ -74,10 +75,12 @@ uint16 FlagOf(const uint16 (&table)[N], int index) {
   return index >= 0 && size_t(index) < N ? table[index] : 0;
 }
 
-constexpr uint16 kMetricsFlags[] = {0, 0x0001, 0x0008, 0x0002, 0x0004};
-constexpr uint16 kKerningFlags[] = {0, 0x0010, 0x0020, 0x0040};
-constexpr uint16 kOtherFlags[] = {0, 0x0100};
-constexpr uint16 kMmmKerningFlags[] = {0, 0x0010, 0};
+// The FONT::ApplyMetrics flag of each list entry.
+constexpr uint16 kMetricsFlags[] = {0, kApplyWidthsAll, kApplyWidthsClose, kApplyWidthsSmaller,
+                                    kApplyWidthsLarger};
+constexpr uint16 kKerningFlags[] = {0, kApplyKerningReplace, kApplyKerningAdd, kApplyKerningPlaceholder};
+constexpr uint16 kOtherFlags[] = {0, kApplyDimensions};
+constexpr uint16 kMmmKerningFlags[] = {0, kApplyKerningReplace, 0};
 
 }  // namespace
 

@@ -208,20 +208,34 @@ class GLYPH : public CONTOUR {
   int32 activeNode = -1;
   int32 activePart = 0;
   int32 activeItem = -1;
-  // Kinds of the active item (the element kinds of the Properties panel);
-  // the node kinds name a node index.
+  // Kinds of the active item: the element kinds of the Properties panel
+  // (the sub-codes of UM_PROPERTIES and the edit tool's menu targets). The
+  // node kinds name a node index.
   enum ActiveItemKind : int16 {
-    kActiveNone = 0,
+    kActiveNone = 0,  // the glyph itself
     kActiveNode = 1,
     kActiveGuideH = 2,
     kActiveGuideV = 3,
     kActiveHintH = 4,
     kActiveHintV = 5,
+    kActiveMetricLine = 6,   // the origin or the advance-width line
+    kActiveMetricLine2 = 7,  // shown on the metrics page as kActiveMetricLine
+    kActiveBaseline = 8,
+    kActiveVerticalAdvance = 9,   // the vertical-advance line
+    kActiveComponent = 10,
+    kActiveSelection = 11,
     kActiveLinkH = 12,
     kActiveLinkV = 13,
-    kActiveKeyNode = 17,  // a node chosen from the keyboard
+    kActiveGlyph = 14,      // the glyph, as kActiveNone
+    kActiveFontGuideH = 15,
+    kActiveFontGuideV = 16,
+    kActiveKeyNode = 17,  // a node chosen from the keyboard; the panel keeps its focus
     kActiveSegment = 18,
     kActiveAnchor = 19,
+    kActiveVerticalBearing = 20,  // the vertical side-bearing line
+    // Properties-panel codes only, never a glyph's kind.
+    kActiveNoFont = 21,        // no font: the empty page
+    kActiveGlyphNoApply = 22,  // as kActiveNone, without applying the page shown first
   };
   int16 activeItemKind = kActiveNone;
   int16 activeItemPart = 0;

@@ -29,7 +29,7 @@ enum : uint32_t {
   UM_GETCURRENTGLYPH = 0x7F8,
   UM_FONTCHANGED = 0x7F9,
   UM_UNDO = 0x7FE,
-  UM_PROPERTIES = 0x800,
+  UM_PROPERTIES = 0x800,  // wparam an element kind (GLYPH::ActiveItemKind) or PROPERTIES_SHOWPANEL
   UM_PROPERTIESFOCUS = 0x801,
   UM_MODAL = 0x802,
   UM_SETFONT = 0x807,
@@ -99,6 +99,18 @@ enum : uint32_t {
   UM_BARREQUEST = 0x43AD,      // to the glyph window's dialog bar: wparam sub-code, lparam value
 };
 
+// UM_PROPERTIES code beside the element kinds: show the Properties panel
+// and move the focus into its page.
+enum : int { PROPERTIES_SHOWPANEL = 0xFFFF };
+
+// Undo kinds: the lparam of UM_GLYPHCHANGING, kept with the snapshot it
+// records. Most kinds only tell the snapshots apart; this one acts on undo.
+enum : int {
+  // Undoing the snapshot finishes the current tool instead of telling it the
+  // glyph changed (the TrueType hinting tool's outline correction).
+  UNDOKIND_FINISHTOOL = 15555,
+};
+
 // The framework's own window messages that travel between our windows.
 enum : uint32_t {
   WM_COMMAND = 0x0111,
@@ -124,6 +136,16 @@ enum : uint32_t {
   UM_DRAGEND = 0x4440,        // lparam source
 };
 enum : int { DRAG_ACCEPT = 12345 };
+// UM_DRAGSELECTION sub-codes: what a drop target asks its drag source about
+// the dragged items (a source answers those that apply to it, else 0).
+enum : int {
+  DRAGSEL_GRABOFFSET = 1,  // the pressed item's offset in the selection (a list: the count)
+  DRAGSEL_FIRST = 2,       // the first selected cell (a glyph list: the glyph of item lparam)
+  DRAGSEL_FIRSTPLUSCOUNT = 3,  // first selected + count selected - 1
+  DRAGSEL_LAST = 4,        // the last selected cell
+  DRAGSEL_ISSELECTED = 5,  // whether cell lparam is selected
+  DRAGSEL_COUNT = 6,       // the number of selected items
+};
 
 // Window kinds answered to UM_WINDOWKIND.
 enum : int {
@@ -161,12 +183,35 @@ enum : int {
 
 // UM_QUERY sub-codes answered by the main frame.
 enum : int {
+  QUERY_MASTERSSHOWN = 1,    // nonzero while the Masters panel shows
+  QUERY_AXISSHOWN = 2,       // nonzero while the Axis panel shows
+  QUERY_CURRENTMASTER = 5,   // the Masters panel's current master, -1 for a one-master font
   QUERY_FONTCOUNT = 7,
+  // lparam points to four doubles: the design-space position of the
+  // document window on the current font; 1 when filled, else 0.
+  QUERY_DESIGNPOSITION = 9,
   QUERY_ISOPENFONT = 10,
   QUERY_ACTIVEDOCUMENT = 12,
+  QUERY_FONTSPANELFONT = 15,  // the open-font index selected in the Fonts panel, -1 for none
+  QUERY_ACTIVESELECTION = 16,  // 1 while the active document is a glyph window, else 0
+  QUERY_CLASSESSTATE = 17,   // the shown class while the Classes panel shows, else -1
   // lparam an open-font index: that font window's cell selection, one bit
   // per cell in 32-bit words (valid until the selection changes), or null.
   QUERY_CELLSELECTION = 18,
+  // lparam an open-font index (-1 the current font): that font window's
+  // chart page (the code page, the Unicode range or the encoding number),
+  // -1 without one. Font windows answer it too.
+  QUERY_CHARTPAGE = 1003,
   QUERY_FLOATINGCOUNT = 1008,
   QUERY_FLOATINGFRAME = 1009,
+  QUERY_PROPERTIESSHOWN = 1011,  // nonzero while the Properties panel shows
+};
+// UM_QUERY sub-codes answered by the document windows themselves.
+enum : int {
+  // The two state values the Masters panel takes from a glyph window: both
+  // answer whether the view holds a glyph.
+  QUERY_VIEWSTATE1 = 3,
+  QUERY_VIEWSTATE2 = 4,
+  QUERY_OPTIONBAR = 8,  // the glyph window's tool option bar
+  QUERY_DROPFROMOTHERFONT = 1002,  // a font chart: the drag over it comes from another font
 };

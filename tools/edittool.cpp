@@ -55,7 +55,7 @@ const int EDITTOOL::kSituationCursors[kSituationCount] = {
     kCursorDrawStart,    kCursorDrawOnSegment, kCursorDrawOnContour, kCursorDrawContinue};
 
 EDITTOOL::EDITTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
-  if (view) view->SendToFrame(UM_PROPERTIES, 22, PtrParam(view));
+  if (view) view->SendToFrame(UM_PROPERTIES, GLYPH::kActiveGlyphNoApply, PtrParam(view));
   isEditTool = 1;
   LoadCursor();
   RefreshCursor();
@@ -351,12 +351,13 @@ void EDITTOOL::KeyDown(int key, int repeat, uint32) {
 
 void EDITTOOL::StepElement(int delta) {
   GLYPH* g = view->glyph;
-  int index = 0, kind = 17;
+  int index = 0, kind = GLYPH::kActiveKeyNode;
   if (g->activeItem >= 0 && g->HasActiveNodeItem()) {
     index = g->activeItem + delta;
     if (index < 0) index = g->count - 1;
     if (index >= g->count) index = 0;
-    kind = g->activeItemKind == 1 ? 17 : g->activeItemKind;
+    kind = g->activeItemKind == GLYPH::kActiveNode ? int(GLYPH::kActiveKeyNode)
+                                                   : g->activeItemKind;
   }
   view->SelectElement(kind, index, 0, true);
 }
@@ -369,7 +370,7 @@ void EDITTOOL::TabElement(bool shift) {
   }
   const int n = g->activeItem;
   int index = n, part = 0;
-  if (g->activeItemKind == 17) {
+  if (g->activeItemKind == GLYPH::kActiveKeyNode) {
     const int next = NextInContour(g, n);
     switch (g->activeItemPart) {
       case 0:
@@ -390,7 +391,7 @@ void EDITTOOL::TabElement(bool shift) {
         break;
     }
   }
-  view->SelectElement(17, index, part, true);
+  view->SelectElement(GLYPH::kActiveKeyNode, index, part, true);
   nudgeActive() = 1;
 }
 
@@ -421,7 +422,7 @@ void EDITTOOL::NudgeSelection(int dx, int dy, int flags) {
     };
     if (flags & 2) {
       moveNodes(g->GetContourBegin(index), g->GetContourEnd(index));
-    } else if (item && g->activeItemKind == 18) {
+    } else if (item && g->activeItemKind == GLYPH::kActiveSegment) {
       const int prev = PrevInContour(g, index);
       moveNodes(std::min(prev, index), std::max(prev, index));
     } else {
@@ -449,8 +450,9 @@ void EDITTOOL::NudgeSelection(int dx, int dy, int flags) {
       }
     }
     if (g->activeItem >= 0) {
-      view->SendToFrame(UM_PROPERTIES, 17, LParam(g->activeItem));
-      view->EnsureVisible(g->activeItem, g->activeItemPart, g->activeItemKind == 18);
+      view->SendToFrame(UM_PROPERTIES, GLYPH::kActiveKeyNode, LParam(g->activeItem));
+      view->EnsureVisible(g->activeItem, g->activeItemPart,
+                          g->activeItemKind == GLYPH::kActiveSegment);
     }
   } else {
     g->MoveSelection(v, offset, (flags & 2) ? 1 : 0);

@@ -35,6 +35,8 @@
 
 namespace {
 
+using G = GLYPH;
+
 constexpr uint16 kConnectionBits = 0x7000;
 
 int Type(const NODE* n) { return n ? (n->header & 0xFF) : -1; }
@@ -48,15 +50,32 @@ void ClearProblemMarks(GLYPH* g) {
 // The popup of a target kind (-1 none).
 int PopupOf(int kind) {
   switch (kind) {
-    case 1: return 0;
-    case 2: case 3: return 3;
-    case 4: case 5: return 4;
-    case 6: case 7: case 8: case 9: case 20: return 5;
-    case 10: return 9;
-    case 11: return 2;
-    case 12: case 13: return 6;
-    case 15: case 16: return 7;
-    case 19: return 8;
+    case G::kActiveNode:
+      return EDITMENU_NODE;
+    case G::kActiveGuideH:
+    case G::kActiveGuideV:
+      return EDITMENU_GUIDE;
+    case G::kActiveHintH:
+    case G::kActiveHintV:
+      return EDITMENU_HINT;
+    case G::kActiveMetricLine:
+    case G::kActiveMetricLine2:
+    case G::kActiveBaseline:
+    case G::kActiveVerticalAdvance:
+    case G::kActiveVerticalBearing:
+      return EDITMENU_METRICS;
+    case G::kActiveComponent:
+      return EDITMENU_COMPONENT;
+    case G::kActiveSelection:
+      return EDITMENU_SELECTION;
+    case G::kActiveLinkH:
+    case G::kActiveLinkV:
+      return EDITMENU_LINK;
+    case G::kActiveFontGuideH:
+    case G::kActiveFontGuideV:
+      return EDITMENU_FONTGUIDE;
+    case G::kActiveAnchor:
+      return EDITMENU_ANCHOR;
     default: return -1;
   }
 }
@@ -111,38 +130,46 @@ int EDITTOOL::WantsRightButton(uint32 flags, int x, int y) {
   const IPOINT ip(x, y);
   int kind = 0, index = n;
   if (n >= 0 && !(lock & kLockOutline)) {
-    kind = inSel ? 11 : 1;
+    kind = inSel ? G::kActiveSelection : G::kActiveNode;
   } else if (g->IsAnySelected() && alt && !(lock & kLockOutline)) {
-    kind = 11;
+    kind = G::kActiveSelection;
   } else if (!(lock & kLockComponents) &&
              (index = g->HitComponent(v, T, &sp, view->Glyphs())) >= 0) {
-    kind = 10;
+    kind = G::kActiveComponent;
   } else if (!(lock & kLockAnchors) && (index = g->HitAnchor(v, T, &sp)) >= 0) {
-    kind = 19;
+    kind = G::kActiveAnchor;
   } else {
     int edge = 0, coord = 0;
     if (!(lock & kLockHints) && g->hints) {
-      if ((index = g->hints->HitHint(v, T, &ip, 1, &edge, &coord)) >= 0) kind = 4;
-      else if ((index = g->hints->HitHint(v, T, &ip, 2, &edge, &coord)) >= 0) kind = 5;
-      else if ((index = g->hints->HitLink(v, T, g, &ip, 1, &edge, &coord)) >= 0) kind = 12;
-      else if ((index = g->hints->HitLink(v, T, g, &ip, 2, &edge, &coord)) >= 0) kind = 13;
+      if ((index = g->hints->HitHint(v, T, &ip, 1, &edge, &coord)) >= 0)
+        kind = G::kActiveHintH;
+      else if ((index = g->hints->HitHint(v, T, &ip, 2, &edge, &coord)) >= 0)
+        kind = G::kActiveHintV;
+      else if ((index = g->hints->HitLink(v, T, g, &ip, 1, &edge, &coord)) >= 0)
+        kind = G::kActiveLinkH;
+      else if ((index = g->hints->HitLink(v, T, g, &ip, 2, &edge, &coord)) >= 0)
+        kind = G::kActiveLinkV;
     }
     if (!kind && !(lock & kLockGuides) && g->guides) {
-      if ((index = g->guides->HitGuide(v, 4, &ip, 1, &coord)) >= 0) kind = 2;
-      else if ((index = g->guides->HitGuide(v, 4, &ip, 2, &coord)) >= 0) kind = 3;
+      if ((index = g->guides->HitGuide(v, 4, &ip, 1, &coord)) >= 0)
+        kind = G::kActiveGuideH;
+      else if ((index = g->guides->HitGuide(v, 4, &ip, 2, &coord)) >= 0)
+        kind = G::kActiveGuideV;
     }
     if (!kind && !(lock & (kLockTemplate | kLockGuides)) && font->guides) {
-      if ((index = font->guides->HitGuide(v, 4, &ip, 1, &coord)) >= 0) kind = 15;
-      else if ((index = font->guides->HitGuide(v, 4, &ip, 2, &coord)) >= 0) kind = 16;
+      if ((index = font->guides->HitGuide(v, 4, &ip, 1, &coord)) >= 0)
+        kind = G::kActiveFontGuideH;
+      else if ((index = font->guides->HitGuide(v, 4, &ip, 2, &coord)) >= 0)
+        kind = G::kActiveFontGuideV;
     }
     if (!kind && !(lock & kLockMetrics)) {
       const int bits = g->HitMetrics(v, T, &sp, shift);
-      if (bits & 3) {
-        kind = 6;
+      if (bits & (GLYPH::kMetricOrigin | GLYPH::kMetricAdvance)) {
+        kind = G::kActiveMetricLine;
       } else if (bits) {
-        if (bits & 8) kind = 9;
-        if (bits & 0x10) kind = 20;
-        if (bits & 4) kind = 8;
+        if (bits & GLYPH::kMetricVerticalAdvance) kind = G::kActiveVerticalAdvance;
+        if (bits & GLYPH::kMetricVerticalBearing) kind = G::kActiveVerticalBearing;
+        if (bits & GLYPH::kMetricBaseline) kind = G::kActiveBaseline;
       }
       index = bits;
     }
@@ -240,17 +267,24 @@ void EDITTOOL::UpdateToolCommand(int id, int* enable, int* check) {
       *enable = nodeOk && Type(node) != nMOVE;
       return;
     case ID_HINT_TO_LINK:
-      *enable = g->hints && g->hints->HintToLink(g, index, kind == 4 ? 1 : 2, false) > 0;
+      *enable =
+          g->hints && g->hints->HintToLink(g, index, kind == G::kActiveHintH ? 1 : 2, false) > 0;
       return;
     case ID_NODE_CONTOUR_FIRST:
       *enable = nodeOk && g->GetContourBegin(index) != 0;
       return;
     case ID_LINK_REVERSE:
-      *enable = g->hints && g->hints->ReverseLink(index, kind == 12 ? 1 : 2, false) > 0;
+      *enable =
+          g->hints && g->hints->ReverseLink(index, kind == G::kActiveLinkH ? 1 : 2, false) > 0;
       return;
     case ID_GUIDE_ALIGN: {
-      const GLYPHGUIDES* guides = (kind == 2 || kind == 3) ? g->guides.get() : font->guides.get();
-      const SHINT* s = guides ? guides->Guide(kind == 2 || kind == 15 ? 1 : 2, index) : nullptr;
+      const GLYPHGUIDES* guides = (kind == G::kActiveGuideH || kind == G::kActiveGuideV)
+                                      ? g->guides.get()
+                                      : font->guides.get();
+      const SHINT* s =
+          guides ? guides->Guide(kind == G::kActiveGuideH || kind == G::kActiveFontGuideH ? 1 : 2,
+                                 index)
+                 : nullptr;
       *enable = s && s[std::min(m, guides->masters - 1)].width != 0;
       return;
     }
@@ -260,17 +294,18 @@ void EDITTOOL::UpdateToolCommand(int id, int* enable, int* check) {
     case ID_GLOBALGUIDE_X_HEIGHT:
     case ID_GLOBALGUIDE_VISUAL_ASCENDER:
     case ID_GLOBALGUIDE_VISUAL_DESCENDER: {
-      const SHINT* s = kind == 15 && font->guides ? font->guides->Guide(1, index) : nullptr;
+      const SHINT* s =
+          kind == G::kActiveFontGuideH && font->guides ? font->guides->Guide(1, index) : nullptr;
       *enable = s && s[std::min(m, font->guides->masters - 1)].width == 0;
       return;
     }
     case ID_HINT_DEFINE_STEM: {
       *enable = 0;
-      if (!g->hints || (kind != 4 && kind != 5)) return;
-      const SHINT* h = g->hints->Hint(kind == 4 ? 1 : 2, index);
+      if (!g->hints || (kind != G::kActiveHintH && kind != G::kActiveHintV)) return;
+      const SHINT* h = g->hints->Hint(kind == G::kActiveHintH ? 1 : 2, index);
       if (!h) return;
       const int w = std::abs(int(h[std::min(m, g->masters - 1)].width));
-      const bool horizontal = kind == 4;
+      const bool horizontal = kind == G::kActiveHintH;
       const int count = std::clamp<int32>(horizontal ? font->info.stem_snap_h_num
                                                      : font->info.stem_snap_v_num, 0, 12);
       const int32* snap = horizontal ? font->masterSet.masters[m].stem_snap_h
@@ -327,7 +362,7 @@ void EDITTOOL::RunMenuCommand(int id) {
   const int index = menuIndex();
   const int m = std::max(0, v->master);
   const bool nodeOk = index >= 0 && index < g->count;
-  const bool nodeTarget = kind == 1 || kind == 17;
+  const bool nodeTarget = kind == G::kActiveNode || kind == G::kActiveKeyNode;
   auto whole = [&] { view->Invalidate(); };
   auto changed = [&] { ChangedMsg(); };
   auto props0 = [&] { Props(0, PtrParam(view)); };
@@ -390,9 +425,9 @@ void EDITTOOL::RunMenuCommand(int id) {
       view->InvalidateBounds();
       changed();
       if (!selected)
-        view->SelectElement(17, std::min(index, g->count - 1), 0, true);
+        view->SelectElement(GLYPH::kActiveKeyNode, std::min(index, g->count - 1), 0, true);
       else
-        Props(22, PtrParam(view));
+        Props(GLYPH::kActiveGlyphNoApply, PtrParam(view));
       return;
     }
     case ID_NEXT_POINT:
@@ -421,7 +456,7 @@ void EDITTOOL::RunMenuCommand(int id) {
       g->GetNode(index)->header ^= nSELECTED;
       whole();
       changed();
-      Props(22, PtrParam(view));
+      Props(GLYPH::kActiveGlyphNoApply, PtrParam(view));
       return;
     case ID_MENU_DELETE:
       Delete();
@@ -450,8 +485,8 @@ void EDITTOOL::RunMenuCommand(int id) {
       return;
     }
     case ID_GUIDE_ORTHOGONAL: {
-      if (kind != 2 && kind != 3) return;
-      const int dir = kind == 2 ? 1 : 2, other = 3 - dir;
+      if (kind != G::kActiveGuideH && kind != G::kActiveGuideV) return;
+      const int dir = kind == G::kActiveGuideH ? 1 : 2, other = 3 - dir;
       const SHINT* s = g->guides ? g->guides->Guide(dir, index) : nullptr;
       if (!s) return;
       Changing(8);
@@ -536,7 +571,7 @@ void EDITTOOL::RunMenuCommand(int id) {
     case ID_NODE_CONTOUR_FIRST:
     case ID_NODE_DELETE_CONTOUR:
     case ID_NODE_REVERSE_CONTOUR: {
-      if (!nodeOk && !(id == ID_NODE_REVERSE_CONTOUR && kind == 11)) return;
+      if (!nodeOk && !(id == ID_NODE_REVERSE_CONTOUR && kind == G::kActiveSelection)) return;
       begin();
       g->ResetActiveNode();
       props0();
@@ -595,7 +630,7 @@ void EDITTOOL::RunMenuCommand(int id) {
     case ID_LINK_REVERSE: {
       if (!g->hints) return;
       const bool hint = id == ID_HINT_TO_LINK || id == ID_HINT_REVERSE;
-      const int dir = (hint ? kind == 4 : kind == 12) ? 1 : 2;
+      const int dir = (hint ? kind == G::kActiveHintH : kind == G::kActiveLinkH) ? 1 : 2;
       Changing(7);
       v->ResetBounds();
       if (hint) v->AddHint(g->hints.get(), dir, index);
@@ -644,13 +679,15 @@ void EDITTOOL::RunMenuCommand(int id) {
       return;
     }
     case ID_GUIDE_ALIGN: {
-      const int dir = (kind == 2 || kind == 15) ? 1 : 2;
-      GLYPHGUIDES* guides = (kind == 2 || kind == 3) ? g->guides.get() : font->guides.get();
+      const int dir = (kind == G::kActiveGuideH || kind == G::kActiveFontGuideH) ? 1 : 2;
+      GLYPHGUIDES* guides = (kind == G::kActiveGuideH || kind == G::kActiveGuideV)
+                                ? g->guides.get()
+                                : font->guides.get();
       SHINT* s = guides ? guides->Guide(dir, index) : nullptr;
       if (!s) return;
-      if (kind == 2 || kind == 3) Changing(8);
+      if (kind == G::kActiveGuideH || kind == G::kActiveGuideV) Changing(8);
       s[std::min(m, guides->masters - 1)].width = 0;
-      if (kind == 15 || kind == 16) font->modified = 1;
+      if (kind == G::kActiveFontGuideH || kind == G::kActiveFontGuideV) font->modified = 1;
       g->SetActiveItem(v, 0, -1, 0, nullptr);
       whole();
       changed();
@@ -658,8 +695,8 @@ void EDITTOOL::RunMenuCommand(int id) {
       return;
     }
     case ID_GUIDE_TO_GLOBAL: {
-      if (kind != 2 && kind != 3 || !g->guides) return;
-      const int dir = kind == 2 ? 1 : 2;
+      if (kind != G::kActiveGuideH && kind != G::kActiveGuideV || !g->guides) return;
+      const int dir = kind == G::kActiveGuideH ? 1 : 2;
       const SHINT* s = g->guides->Guide(dir, index);
       if (!s) return;
       Changing(8);
@@ -686,7 +723,8 @@ void EDITTOOL::RunMenuCommand(int id) {
     case ID_GLOBALGUIDE_DESCENDER:
     case ID_GLOBALGUIDE_CAPS_HEIGHT:
     case ID_GLOBALGUIDE_X_HEIGHT: {
-      const SHINT* s = kind == 15 && font->guides ? font->guides->Guide(1, index) : nullptr;
+      const SHINT* s =
+          kind == G::kActiveFontGuideH && font->guides ? font->guides->Guide(1, index) : nullptr;
       if (!s || s[std::min(m, font->guides->masters - 1)].width != 0) return;
       props0();
       const int value = s[std::min(m, font->guides->masters - 1)].position;
@@ -705,7 +743,8 @@ void EDITTOOL::RunMenuCommand(int id) {
     }
     case ID_GLOBALGUIDE_VISUAL_ASCENDER:
     case ID_GLOBALGUIDE_VISUAL_DESCENDER: {
-      const SHINT* s = kind == 15 && font->guides ? font->guides->Guide(1, index) : nullptr;
+      const SHINT* s =
+          kind == G::kActiveFontGuideH && font->guides ? font->guides->Guide(1, index) : nullptr;
       if (!s || !g_options) return;
       const int upm = std::max(1, view->UnitsPerEm());
       const int value = int(std::ceil(1000.0 / upm * s[std::min(m, font->guides->masters - 1)].position - 0.5));
@@ -718,8 +757,8 @@ void EDITTOOL::RunMenuCommand(int id) {
       return;
     }
     case ID_HINT_DEFINE_STEM: {
-      if (!g->hints || (kind != 4 && kind != 5)) return;
-      const bool horizontal = kind == 4;
+      if (!g->hints || (kind != G::kActiveHintH && kind != G::kActiveHintV)) return;
+      const bool horizontal = kind == G::kActiveHintH;
       const SHINT* h = g->hints->Hint(horizontal ? 1 : 2, index);
       if (!h) return;
       const int w = std::abs(int(h[std::min(m, g->masters - 1)].width));
@@ -754,7 +793,7 @@ void EDITTOOL::RunMenuCommand(int id) {
       g->AlignSelectedNodes(v);
       whole();
       changed();
-      Props(22, PtrParam(view));
+      Props(GLYPH::kActiveGlyphNoApply, PtrParam(view));
       return;
     case ID_COMPONENT_DECOMPOSE:
     case ID_COMPONENT_DELETE:
@@ -798,10 +837,10 @@ void EDITTOOL::RunMenuCommand(int id) {
       return;
     }
     case ID_COMPONENT_PROPERTIES:
-      Props(10, LParam(index));
+      Props(GLYPH::kActiveComponent, LParam(index));
       return;
     case ID_TOOL_CANCEL_MENU:
-      if (nodeTarget && nodeOk) view->SelectElement(17, index, 0, false);
+      if (nodeTarget && nodeOk) view->SelectElement(GLYPH::kActiveKeyNode, index, 0, false);
       return;
     case ID_ANCHOR_MARK_RED:
     case ID_ANCHOR_MARK_GREEN:
@@ -830,9 +869,9 @@ void EDITTOOL::Delete() {
   const int kind = savedMenuKind();
   const int index = menuIndex();
   switch (kind) {
-    case 1:
-    case 17:
-    case 11:
+    case G::kActiveNode:
+    case G::kActiveKeyNode:
+    case G::kActiveSelection:
       if (index < 0 || index >= g->count) return;
       Changing(3);
       v->ResetBounds();
@@ -840,27 +879,28 @@ void EDITTOOL::Delete() {
       g->ResetActiveNode();
       ClearProblemMarks(g);
       break;
-    case 2:
-    case 3:
-    case 15:
-    case 16: {
-      const int dir = (kind == 2 || kind == 15) ? 1 : 2;
-      GLYPHGUIDES* guides = kind <= 3 ? g->guides.get() : font->guides.get();
+    case G::kActiveGuideH:
+    case G::kActiveGuideV:
+    case G::kActiveFontGuideH:
+    case G::kActiveFontGuideV: {
+      const int dir = (kind == G::kActiveGuideH || kind == G::kActiveFontGuideH) ? 1 : 2;
+      GLYPHGUIDES* guides = kind <= G::kActiveGuideV ? g->guides.get() : font->guides.get();
       if (!guides || !guides->Guide(dir, index)) return;
-      if (kind <= 3) Changing(8);
+      if (kind <= G::kActiveGuideV)
+        Changing(8);
       else font->modified = 1;
       v->ResetBounds();
       v->AddGuide(guides, dir, index);
       guides->Guides(dir)->RemoveAt(index, 1, false);
       break;
     }
-    case 4:
-    case 5:
-    case 12:
-    case 13: {
+    case G::kActiveHintH:
+    case G::kActiveHintV:
+    case G::kActiveLinkH:
+    case G::kActiveLinkV: {
       if (!g->hints) return;
-      const bool hint = kind == 4 || kind == 5;
-      const int dir = (kind == 4 || kind == 12) ? 1 : 2;
+      const bool hint = kind == G::kActiveHintH || kind == G::kActiveHintV;
+      const int dir = (kind == G::kActiveHintH || kind == G::kActiveLinkH) ? 1 : 2;
       EXARRAY<SHINT>* hints = g->hints->Hints(dir);
       EXARRAY<HLINK>* links = g->hints->Links(dir);
       if (hint ? (!hints || index < 0 || index >= hints->count)
@@ -873,7 +913,7 @@ void EDITTOOL::Delete() {
       g->CheckHintsValid();
       break;
     }
-    case 19:
+    case G::kActiveAnchor:
       if (!g->anchors || index < 0 || index >= g->anchors->anchors.count) return;
       Changing(20);
       g->anchors->anchors.items[index].x.Free();

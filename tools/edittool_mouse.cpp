@@ -438,7 +438,7 @@ void EDITTOOL::KnifePress(uint32 flags, int x, int y, int n, int part, double t)
   g->UnselectAll();
   ClearProblemMarks(g);
   view->Invalidate();
-  Props(22, PtrParam(view));
+  Props(GLYPH::kActiveGlyphNoApply, PtrParam(view));
   ChangedMsg();
 }
 
@@ -465,8 +465,8 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
     const int c = g->HitComponent(v, 2 * T, &sp, view->Glyphs());
     if (c >= 0)
       return found(10, c, [&] {
-        if (g->activeItemKind == 10)
-          Props(10, LParam(c));
+        if (g->activeItemKind == GLYPH::kActiveComponent)
+          Props(GLYPH::kActiveComponent, LParam(c));
         else
           Props(0, PtrParam(view));
         const GPOINT at{x, y};
@@ -638,7 +638,7 @@ void EDITTOOL::Grab(uint32 flags, int x, int y, int n, int part, double t, int e
   if (ctrl) {
     const bool onCurve = t == 1.0 && part == 0;
     if (!shift && !alt && onCurve) {
-      Props(1, LParam(n));
+      Props(GLYPH::kActiveNode, LParam(n));
       return;
     }
     if (alt && onCurve && Type(g->GetNode(n)) != nOFF && !movingSelection) {
@@ -683,7 +683,7 @@ void EDITTOOL::Grab(uint32 flags, int x, int y, int n, int part, double t, int e
   }
   menuIndex() = n;
   if (ctrl && movingSelection && !alt) {
-    Props(11, LParam(n));
+    Props(GLYPH::kActiveSelection, LParam(n));
     return;
   }
   g->PointAt(&startPoint, v, n, part, t, nullptr);
@@ -822,7 +822,7 @@ void EDITTOOL::DrawingPress(uint32 flags, int x, int y) {
     if (!usable && n >= 0 && t == 1.0 && part == 0) {
       const int b = g->GetContourBegin(n), e = g->GetContourEnd(n);
       if (n == b || n == e) {
-        view->SelectElement(17, n, 0, false);
+        view->SelectElement(GLYPH::kActiveKeyNode, n, 0, false);
         g->SetActiveNode(v, n, 0, true);
         view->Invalidate();
         A = n;
@@ -843,7 +843,7 @@ void EDITTOOL::DrawingPress(uint32 flags, int x, int y) {
       if (changed) {
         const int last = g->GetContourEnd(std::min(b, g->count - 1));
         g->SetActiveNode(v, last, 0, true);
-        view->SelectElement(17, last, 0, true);
+        view->SelectElement(GLYPH::kActiveKeyNode, last, 0, true);
         view->Invalidate();
         ChangedMsg();
         return;
@@ -862,7 +862,7 @@ void EDITTOOL::DrawingPress(uint32 flags, int x, int y) {
         g->ReverseContour(A);
         A = g->GetContourEnd(b);
         g->SetActiveNode(v, A, 0, true);
-        view->SelectElement(17, A, 0, true);
+        view->SelectElement(GLYPH::kActiveKeyNode, A, 0, true);
       }
       follows = true;
     } else if ((g->GetNode(b)->header & nOPEN) && e == b) {
@@ -1221,7 +1221,7 @@ void EDITTOOL::LButtonUp(uint32 flags, int x, int y) {
     }
     view->ReleaseCapture();
     ownsRightButton = 0;
-    if (g->activeNode >= 0) view->SelectElement(17, g->activeNode, 0, true);
+    if (g->activeNode >= 0) view->SelectElement(GLYPH::kActiveKeyNode, g->activeNode, 0, true);
     view->Invalidate();
     ChangedMsg();
     drawNode = nullptr;
@@ -1400,17 +1400,19 @@ void EDITTOOL::ReleaseDrag(uint32 flags, int x, int y) {
   d = g->drag.get();
   if (!movingSelection) {
     if (selectionChange) {
-      Props(22, PtrParam(view));
+      Props(GLYPH::kActiveGlyphNoApply, PtrParam(view));
     } else if (segmentGrab) {
       if (g->IsAnySelected()) {
         undoSelection();
         g->UnselectAll();
       }
-      if (menuIndex() >= 0 && menuIndex() < g->count) view->SelectElement(18, menuIndex(), 0, false);
+      if (menuIndex() >= 0 && menuIndex() < g->count)
+        view->SelectElement(GLYPH::kActiveSegment, menuIndex(), 0, false);
     } else if (menuIndex() >= 0) {
       const int node = d && d->nodeIndex != menuIndex() ? d->nodeIndex : menuIndex();
       const int part = d ? d->point : enginePart;
-      if (node >= 0 && node < g->count) view->SelectElement(17, node, part, false);
+      if (node >= 0 && node < g->count)
+        view->SelectElement(GLYPH::kActiveKeyNode, node, part, false);
     }
   } else if (g->activeNode >= 0 || g->activeItem >= 0) {
     g->ResetActiveNode();

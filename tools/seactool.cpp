@@ -31,8 +31,6 @@ namespace {
 
 int Round(double v) { return int(std::ceil(v - 0.5)); }
 int HitDistance() { return g_options ? g_options->EditHitDistance : 3; }
-// The Properties panel's query of the main frame.
-constexpr int kQueryPropertiesShown = 1011;
 // The status bar's four-pane layout while the tool runs.
 // Context menu of the tool.
 
@@ -89,8 +87,8 @@ GLYPH* SEACTOOL::Base() const {
 }
 
 void SEACTOOL::UpdatePropertiesPage() {
-  if (!view->SendToMain(UM_QUERY, kQueryPropertiesShown, 0)) return;
-  view->SendToFrame(UM_PROPERTIES, 10, LParam(index));
+  if (!view->SendToMain(UM_QUERY, QUERY_PROPERTIESSHOWN, 0)) return;
+  view->SendToFrame(UM_PROPERTIES, GLYPH::kActiveComponent, LParam(index));
   view->setFocus();
 }
 
@@ -148,7 +146,7 @@ void SEACTOOL::Select(int i) {
   index = i;
   if (EXARRAY<SEACDATA>* list = Components(); list && index < list->count) record = list->items[index];
   MeasureBase();
-  if (view->glyph->activeItemKind == 10) UpdatePropertiesPage();
+  if (view->glyph->activeItemKind == GLYPH::kActiveComponent) UpdatePropertiesPage();
   view->Invalidate();
   view->UpdateWindow();
 }
@@ -316,7 +314,7 @@ void SEACTOOL::EndChange() {
 }
 
 void SEACTOOL::ShowProperties() {
-  if (dragMode < 0) view->SendToFrame(UM_PROPERTIES, 10, LParam(index));
+  if (dragMode < 0) view->SendToFrame(UM_PROPERTIES, GLYPH::kActiveComponent, LParam(index));
 }
 
 void SEACTOOL::LButtonDown(uint32, int x, int y) {
@@ -429,7 +427,7 @@ void SEACTOOL::OnGlyphModified() {
     record = list->items[index];
     UpdateFrame();
     view->Invalidate();
-    if (view->glyph->activeItemKind == 10) UpdatePropertiesPage();
+    if (view->glyph->activeItemKind == GLYPH::kActiveComponent) UpdatePropertiesPage();
     return;
   }
   ownsRightButton = 0;
@@ -568,7 +566,7 @@ void SEACTOOL::OnCommand(int id, int) {
         }
         g->AssignWidthAndBytes(base);
         if (list && index < list->count) record = list->items[index];
-        if (g->activeItemKind == 10) UpdatePropertiesPage();
+        if (g->activeItemKind == GLYPH::kActiveComponent) UpdatePropertiesPage();
         MeasureBase();
       }
       EndChange();

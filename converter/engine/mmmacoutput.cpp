@@ -8,6 +8,7 @@
 
 #include "converter/app/converterlog.h"
 #include "converter/engine/codepagestep.h"
+#include "converter/engine/writers.h"
 #include "converter/formats/becursor.h"
 #include "converter/formats/fondrecord.h"
 #include "converter/formats/macfile.h"
@@ -15,6 +16,7 @@
 #include "converter/formats/strike.h"
 #include "converter/formats/stylemap.h"
 #include "converter/formats/t1program.h"
+#include "formats/postscript/t1metricsset.h"
 #include "formats/postscript/t1writer.h"
 #include "model/base.h"
 #include "model/designspace.h"
@@ -240,6 +242,10 @@ bool ReencodingFlag(const FONT* font) {
   return flag;
 }
 
+// The Type 1 writer's flags for the temporary font the strikes are drawn
+// from: a Mac font program with the converter's defaults.
+constexpr uint16 kTempFontFlags = kT1MacFont | kT1ConverterFont | T1E_AUTOHINT;
+
 // The temporary font the strikes are drawn from; not installed when it
 // cannot be written.
 void MakeStrikeSource(FONT* font, STRIKES* strikes) {
@@ -257,11 +263,13 @@ void MakeStrikeSource(FONT* font, STRIKES* strikes) {
   int written = 0;
   {
     T1ESTREAM out(maker.PfbPath().c_str(), false);
-    written = out.WriteFont(font, 0x2204, nullptr);
+    written = out.WriteFont(font, kTempFontFlags, nullptr);
   }
   if (written) {
-    font->SaveMetricsFiles(maker.PfmPath().c_str(), 0x12204, -1);
-    font->SaveMetricsFiles(maker.PfmPath().c_str(), 0x1052204, -1);
+    font->SaveMetricsFiles(maker.PfmPath().c_str(), kTempFontFlags | kSaveMetricsPFM, -1);
+    font->SaveMetricsFiles(
+        maker.PfmPath().c_str(),
+        kTempFontFlags | kSaveMetricsConverter | kSaveMetricsPFM | kSaveMetricsSingleMaster, -1);
   }
   SetString(&font->info.font_name, fontName.c_str());
   SetString(&font->info.family_name, family.c_str());

@@ -134,14 +134,15 @@ int TrueTypePrepareFlags(bool sourceIsTrueType) {
 }
 
 uint16 Type1WriterFlags(const FONT* font, bool mac) {
-  uint16 flags = mac ? 0x2200 : 0x204;
-  if (g_converterSettings.DeleteExtra) flags |= 0x400;
-  if (g_converterSettings.StandardEncoding && font->encodingNumber == (mac ? 4 : 1)) flags |= 2;
+  uint16 flags = mac ? kT1MacFont | kT1ConverterFont : kT1ConverterFont | T1E_AUTOHINT;
+  if (g_converterSettings.DeleteExtra) flags |= kT1UnreachedRemoved;
+  if (g_converterSettings.StandardEncoding && font->encodingNumber == (mac ? 4 : 1))
+    flags |= T1E_ENCODING_STANDARD_IF_USED;
   return flags | T1E_NO_GLYPH_LIMIT;
 }
 
 uint32 PCMetricsFlags(uint16 writerFlags, bool multipleMaster) {
-  uint32 flags = writerFlags | 0x1000000u;
+  uint32 flags = writerFlags | kSaveMetricsConverter;
   if (g_converterSettings.MakePFM) flags |= kSaveMetricsPFM;
   if (g_converterSettings.MakeAFM) flags |= kSaveMetricsAFM;
   if (!multipleMaster) flags |= kSaveMetricsSingleMaster;
@@ -348,7 +349,7 @@ bool SaveMacType1(FONT* font, const std::string& outPath, FOND_RECORD* family, i
           dot != std::string::npos && (slash == std::string::npos || dot > slash)
               ? outPath.substr(0, dot)
               : outPath;
-      font->SaveMetricsFiles(base.c_str(), flags | 0x1020000u, -1);
+      font->SaveMetricsFiles(base.c_str(), flags | kSaveMetricsConverter | kSaveMetricsAFM, -1);
     } else {
       const size_t dot = outPath.find_last_of('.');
       const std::string base =

@@ -22,6 +22,12 @@ namespace cvt {
 int Type1PrepareFlags(bool cubic);
 // Preparation flags of the TrueType writers.
 int TrueTypePrepareFlags(bool sourceIsTrueType);
+// Bits the converter adds to the Type 1 writer's flags (T1E_* of
+// formats/postscript/t1writer.h). The writer and the metrics writers that
+// take the same word read none of them; they say what the converter wrote.
+constexpr uint16 kT1ConverterFont = 0x0200;     // every font program the converter writes
+constexpr uint16 kT1UnreachedRemoved = 0x0400;  // DeleteExtra: the glyphs no code reaches were removed
+constexpr uint16 kT1MacFont = 0x2000;           // a Mac font
 // The Type 1 writer's flags for the PC or the Mac.
 uint16 Type1WriterFlags(const FONT* font, bool mac);
 // The flags of SaveMetricsFiles beside a PC Type 1 font.

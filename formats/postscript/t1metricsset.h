@@ -24,6 +24,7 @@ enum : uint32 {
   kSaveMetricsPFM = 0x10000,           // the PFM file
   kSaveMetricsAFM = 0x20000,           // the AFM file, then the INF file
   kSaveMetricsSingleMaster = 0x40000,  // never an MMM file
+  kSaveMetricsConverter = 0x1000000,   // added by the font converter; read by none
 };
 
 // Flags of FONT::ApplyMetrics (the low 16 bits).

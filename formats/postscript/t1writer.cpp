@@ -624,7 +624,8 @@ void T1ESTREAM::Encoding(FONT* font) {
   const bool plainFont = !font->IsUnicodeChart() && font->info.ms_charset == 0;
   const bool standard =
       (flags_ & (T1E_PREVIEW | T1E_ALWAYS_STANDARD_ENCODING)) ||
-      (plainFont && (choice == 1 || (choice == 2 && (font->encodingNumber == 1 ||
+      (plainFont && (choice == T1E_ENCODING_STANDARD ||
+                     (choice == T1E_ENCODING_STANDARD_IF_USED && (font->encodingNumber == 1 ||
                                                      font->encodingNumber == 2))));
   if (standard) {
     Token("StandardEncoding");
@@ -637,7 +638,7 @@ void T1ESTREAM::Encoding(FONT* font) {
   Line();
   Put("0 1 255 {1 index exch /.notdef put } for");
   Line();
-  const bool byCharacterMap = choice == 3 || font->IsUnicodeChart();
+  const bool byCharacterMap = choice == T1E_ENCODING_BY_CHARACTER_MAP || font->IsUnicodeChart();
   for (int code = 0; code < 256; ++code) {
     const GLYPH* glyph = nullptr;
     if (byCharacterMap) {

@@ -33,6 +33,10 @@ enum : uint16 {
   // StandardEncoding when the font uses standard encoding 1 or 2, 3 the
   // encoding built from the font's character map.
   T1E_ENCODING_MASK = 0x0003,
+  T1E_ENCODING_OWN = 0,
+  T1E_ENCODING_STANDARD = 1,
+  T1E_ENCODING_STANDARD_IF_USED = 2,
+  T1E_ENCODING_BY_CHARACTER_MAP = 3,
   // The trademark text goes to /Copyright instead of the notice text.
   // The "T1Autohint" export setting: passed on, the writer does not
   // autohint.

@@ -187,11 +187,11 @@ TEST_F(ClassesPanelTest, ResetAndRefreshWhenTheTabComesBack) {
   EXPECT_EQ(ListNames(), (std::vector<std::string>{"one", "two"}));
   EXPECT_FALSE(panel->refreshPending);
   // The frame's query answers the shown class while the tab shows.
-  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, 17, 0), 0);
+  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, QUERY_CLASSESSTATE, 0), 0);
   win::SendMessage(frame, UM_PANELSTATE, PANELSTATE_SHOW_CLASS, 1);
-  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, 17, 0), 1);
+  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, QUERY_CLASSESSTATE, 0), 1);
   bar->SelectTab(0);
-  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, 17, 0), -1);
+  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, QUERY_CLASSESSTATE, 0), -1);
   EXPECT_TRUE(modals.unexpected.empty());
 }
 

@@ -34,7 +34,7 @@ class Recorder : public QWidget, public MessageTarget {
         break;
       case UM_DROP:
         log.push_back("drop " + std::to_string(wparam) + " " + std::to_string(lparam) +
-                      " sel1=" + std::to_string(win::SendMessage(source, UM_DRAGSELECTION, 1)));
+                      " sel1=" + std::to_string(win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_GRABOFFSET)));
         break;
       default: break;
     }

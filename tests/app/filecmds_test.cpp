@@ -150,7 +150,7 @@ TEST_F(FileCommands, OpenModesRecentFilesAndQueries) {
   EXPECT_EQ(win::SendMessage(frame, UM_QUERY, QUERY_ISOPENFONT, PtrParam(&stranger)), 0);
   // The font window answers the chart entry: in the Names mode, the
   // encoding number of the font.
-  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, 1003, 0), Font(0)->encodingNumber);
+  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, QUERY_CHARTPAGE, 0), Font(0)->encodingNumber);
   // A font handed over by a script joins the list and becomes current.
   auto* added = new FONT(true);
   win::SendMessage(frame, UM_COMMAND, CMD_ADDFONT, PtrParam(added));

@@ -49,7 +49,7 @@ class ChartStandIn : public QLabel, public MessageTarget {
       case UM_GETGLYPH: return glyph_;
       case UM_SETGLYPH: glyph_ = int(w); return 0;
       case UM_SETFONT: font_ = int(w); return 0;
-      case UM_QUERY: return w == 1003 ? g_standInCodepage : 0;
+      case UM_QUERY: return w == QUERY_CHARTPAGE ? g_standInCodepage : 0;
       default: return 0;
     }
   }

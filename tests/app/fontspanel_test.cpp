@@ -78,7 +78,7 @@ TEST_F(FontsPanelRestTest, GlyphWindowsStandUnderTheirFonts) {
   // The window is active: its entry is selected, and the selected font is
   // the window's.
   EXPECT_EQ(fonts->GetSelectedWindow(), w);
-  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, 15, 0), 0);
+  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, QUERY_FONTSPANELFONT, 0), 0);
 
   // Another glyph: the entry follows (UM_COMMAND 2015); none: "[empty]".
   w->glyph = Glyph(dejavu, "B");

@@ -588,14 +588,14 @@ TEST_F(DocumentTest, PropertiesPageChoiceAndWriteBack) {
   frame->OnEditProperties();
   EXPECT_EQ(panel->current, 1);
   g_options->EditEditSelection = 0;
-  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, 1011, 0), 1);
+  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, QUERY_PROPERTIESSHOWN, 0), 1);
   // The component tool shows its own properties: the panel hides and the
   // window runs the tool's Properties command.
   g->tool = 4;
   g->log.clear();
   frame->OnEditProperties();
   EXPECT_FALSE(panel->frame.isVisible());
-  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, 1011, 0), 0);
+  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, QUERY_PROPERTIESSHOWN, 0), 0);
   bool asked = false;
   for (const auto& m : g->log) asked |= m.id == WM_COMMAND && m.w == ID_COMPONENT_PROPERTIES;
   EXPECT_TRUE(asked);
@@ -636,7 +636,7 @@ TEST_F(DocumentTest, PropertiesPageChoiceAndWriteBack) {
   // guide page; 17 and 22 do not apply.
   panel->applied.clear();
   g->editState = 17;
-  win::SendMessage(frame, UM_PROPERTIES, 2, PtrParam(g->View()));
+  win::SendMessage(frame, UM_PROPERTIES, GLYPH::kActiveGuideH, PtrParam(g->View()));
   ASSERT_FALSE(panel->applied.empty());
   EXPECT_EQ(panel->applied.front(), std::make_pair(1, 0));
   EXPECT_EQ(panel->current, 2);
@@ -644,8 +644,8 @@ TEST_F(DocumentTest, PropertiesPageChoiceAndWriteBack) {
   EXPECT_EQ(g->propertiesKinds.back(), 2);
   panel->applied.clear();
   g->editState = 2;
-  win::SendMessage(frame, UM_PROPERTIES, 17, PtrParam(g->View()));
-  win::SendMessage(frame, UM_PROPERTIES, 22, PtrParam(g->View()));
+  win::SendMessage(frame, UM_PROPERTIES, GLYPH::kActiveKeyNode, PtrParam(g->View()));
+  win::SendMessage(frame, UM_PROPERTIES, GLYPH::kActiveGlyphNoApply, PtrParam(g->View()));
   EXPECT_TRUE(panel->applied.empty());
   EXPECT_EQ(panel->current, 4);
   // Without a glyph nothing is applied.

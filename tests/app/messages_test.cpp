@@ -128,7 +128,7 @@ TEST_F(HubTest, QueriesAnswerFromTheActiveWindowOrTheirNoneValue) {
   doc->glyph = 42;
   doc->kind = WINDOWKIND_GLYPH;
   EXPECT_EQ(win::SendMessage(frame, UM_GETCURRENTGLYPH), 42);
-  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, 16), 1);  // a glyph window has a selection
+  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, QUERY_ACTIVESELECTION), 1);  // a glyph window has a selection
   EXPECT_EQ(ParamPtr<QWidget>(win::SendMessage(frame, UM_QUERY, QUERY_ACTIVEDOCUMENT)), doc);
 
   // Master and visible-master requests go to the active (glyph) window.

@@ -368,13 +368,16 @@ TEST_F(MetricsImport, OptionsDialogGivesTheFlagsOfItsChoices) {
   });
   EXPECT_EQ(dlg.DoModal(), win32::IDOK);
   EXPECT_EQ(seen.toStdString(), "report");
-  EXPECT_EQ(dlg.flags, 0x0148);
+  EXPECT_EQ(dlg.flags, kApplyWidthsClose | kApplyKerningPlaceholder | kApplyDimensions);
   EXPECT_EQ(dlg.percent, 25u);
 
   struct Case {
     int m, k, o;
     uint16 flags;
-  } cases[] = {{0, 0, 0, 0}, {1, 1, 0, 0x11}, {3, 2, 0, 0x22}, {4, 0, 1, 0x104}};
+  } cases[] = {{0, 0, 0, 0},
+               {1, 1, 0, kApplyWidthsAll | kApplyKerningReplace},
+               {3, 2, 0, kApplyWidthsSmaller | kApplyKerningAdd},
+               {4, 0, 1, kApplyWidthsLarger | kApplyDimensions}};
   for (const Case& c : cases)
     EXPECT_EQ(DAFM::MetricsFlag(c.m) | DAFM::KerningFlag(c.k) | DAFM::OtherFlag(c.o), c.flags);
 }

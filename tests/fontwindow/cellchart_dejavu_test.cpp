@@ -64,8 +64,8 @@ class Target : public CCellChart {
         source = ParamPtr<QWidget>(lparam);
         break;
       case UM_DROP: {
-        const int first = int(win::SendMessage(source, UM_DRAGSELECTION, 2, 0));
-        const int last = int(win::SendMessage(source, UM_DRAGSELECTION, 3, 0));
+        const int first = int(win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_FIRST, 0));
+        const int last = int(win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_FIRSTPLUSCOUNT, 0));
         log.push_back("drop " + std::to_string(first) + ".." + std::to_string(last) + " at " +
                       std::to_string(dropFirst));
         return 0;

@@ -175,8 +175,8 @@ TEST(CellChart, PressOnASelectedCellClicksOrDrags) {
   EXPECT_FALSE(c->IsDragging());
   QTest::mouseMove(c, c->Center(12) + QPoint(3, 0));
   EXPECT_TRUE(c->IsDragging());
-  EXPECT_EQ(c->OnMessage(UM_DRAGSELECTION, 1, 0), 2);
-  EXPECT_EQ(c->OnMessage(UM_DRAGSELECTION, 6, 0), 5);
+  EXPECT_EQ(c->OnMessage(UM_DRAGSELECTION, DRAGSEL_GRABOFFSET, 0), 2);
+  EXPECT_EQ(c->OnMessage(UM_DRAGSELECTION, DRAGSEL_COUNT, 0), 5);
   QTest::mouseRelease(c, Qt::LeftButton, {}, c->Center(12) + QPoint(3, 0));
   EXPECT_FALSE(c->IsDragging());
   EXPECT_EQ(c->Selected(), (Cells{10, 11, 12, 13, 14}));
@@ -349,8 +349,8 @@ TEST(CellChart, DropRangeFollowsTheGrabAndIsCutAtTheLastCell) {
   EXPECT_EQ(a->dropLength, -1);
   EXPECT_EQ(a->drops.size(), 1u);
   EXPECT_TRUE(b->drops.empty());
-  EXPECT_EQ(b->OnMessage(UM_DRAGSELECTION, 6, 0), 0);
-  EXPECT_EQ(a->OnMessage(UM_DRAGSELECTION, 2, 0), 20);
+  EXPECT_EQ(b->OnMessage(UM_DRAGSELECTION, DRAGSEL_COUNT, 0), 0);
+  EXPECT_EQ(a->OnMessage(UM_DRAGSELECTION, DRAGSEL_FIRST, 0), 20);
 }
 
 TEST(CellChart, PictureShowsCellsSelectionAndDropRange) {

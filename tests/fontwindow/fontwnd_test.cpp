@@ -252,7 +252,7 @@ TEST_F(FontWindowTest, LeadBytesOfADoubleByteCodePage) {
   }
   EXPECT_GT(compared, 100);
   // The chart entry the window reports is the code page.
-  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, 1003, w->fontIndex), w->codepageList[cp932]);
+  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, QUERY_CHARTPAGE, w->fontIndex), w->codepageList[cp932]);
   // A single-byte code page hides the list.
   w->barDialog->modeList->setCurrentIndex(cp1250);
   w->barDialog->OnModeSelected();
@@ -273,7 +273,7 @@ TEST_F(FontWindowTest, ImportedShowsTheFontsOwnEncoding) {
   w->barDialog->modeList->setCurrentIndex(0);
   w->barDialog->OnModeSelected();
   EXPECT_EQ(font->encodingNumber, 0);
-  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, 1003, w->fontIndex), 0);
+  EXPECT_EQ(win::SendMessage(frame, UM_QUERY, QUERY_CHARTPAGE, w->fontIndex), 0);
   Grab(w, "fontwindow_nimbus_imported");
 }
 

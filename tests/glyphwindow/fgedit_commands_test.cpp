@@ -470,7 +470,7 @@ TEST_F(GlyphWindowCommands, TheOptionBarComesBackWhereItWasLeft) {
   ASSERT_TRUE(g_paintResources && g_paintResources->Font(2));
   EXPECT_EQ(w->optionBar->font(), g_paintResources->Font(2)->font);
   EXPECT_EQ(w->optionBar->pos(), w->view->mapToGlobal(QPoint(0, 0)));
-  EXPECT_EQ(win::SendMessage(w, UM_QUERY, 8, 0), PtrParam(w->optionBar.data()));
+  EXPECT_EQ(win::SendMessage(w, UM_QUERY, QUERY_OPTIONBAR, 0), PtrParam(w->optionBar.data()));
   w->optionBar->move(w->view->mapToGlobal(QPoint(30, 50)));
   win::SendMessage(w, UM_TOOLBARHIDE, 0, 0);
   EXPECT_FALSE(w->optionBar);

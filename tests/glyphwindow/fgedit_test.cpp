@@ -257,10 +257,10 @@ TEST_F(GlyphWindow, UndoAndRedoGoThroughTheFontsUndoStore) {
   EXPECT_EQ(g->count, 0);
   w->Undo();
   EXPECT_EQ(g->count, nodes);
-  // A snapshot of kind 15555 finishes the current tool.
+  // A snapshot of kind UNDOKIND_FINISHTOOL finishes the current tool.
   win::SendMessage(w, UM_SETGLYPH, 1, 0);
   GLYPH* b = f->GetGlyph(1);
-  win::SendMessage(frame, UM_GLYPHCHANGING, 1, 15555);
+  win::SendMessage(frame, UM_GLYPHCHANGING, 1, UNDOKIND_FINISHTOOL);
   b->DeleteContour(0);
   log.clear();
   w->Undo();

@@ -24,6 +24,7 @@
 namespace {
 
 using Properties = PropertiesFixture;
+using G = GLYPH;
 
 TEST_F(Properties, PageTableCaptionsKindsAndFocus) {
   struct Case {
@@ -33,22 +34,32 @@ TEST_F(Properties, PageTableCaptionsKindsAndFocus) {
     bool focus;
   };
   const Case cases[] = {
-      {0, 4, "Glyph Properties", false},     {1, 1, "Node Properties", true},
-      {2, 2, "Guide Properties", true},      {3, 2, "Guide Properties", true},
-      {4, 3, "Hint Properties", true},       {5, 3, "Hint Properties", true},
-      {6, 6, "Metrics Properties", true},    {7, 6, "Metrics Properties", true},
-      {8, 7, "Baseline Properties", true},   {9, 7, "Vertical Metrics", true},
-      {20, 7, "Vertical Metrics", true},     {10, 11, "Component Properties", false},
-      {11, 5, "Selection Properties", true}, {12, 8, "Link Properties", true},
-      {13, 8, "Link Properties", true},      {14, 4, "Glyph Properties", false},
-      {15, 9, "Guide Properties", true},     {16, 9, "Guide Properties", true},
-      {19, 10, "Anchors Properties", true},  {21, 12, "Properties", true},
+      {G::kActiveNone, PAGE_GLYPH, "Glyph Properties", false},
+      {G::kActiveNode, PAGE_NODE, "Node Properties", true},
+      {G::kActiveGuideH, PAGE_GUIDE, "Guide Properties", true},
+      {G::kActiveGuideV, PAGE_GUIDE, "Guide Properties", true},
+      {G::kActiveHintH, PAGE_HINT, "Hint Properties", true},
+      {G::kActiveHintV, PAGE_HINT, "Hint Properties", true},
+      {G::kActiveMetricLine, PAGE_METRICS, "Metrics Properties", true},
+      {G::kActiveMetricLine2, PAGE_METRICS, "Metrics Properties", true},
+      {G::kActiveBaseline, PAGE_BASELINE, "Baseline Properties", true},
+      {G::kActiveVerticalAdvance, PAGE_BASELINE, "Vertical Metrics", true},
+      {G::kActiveVerticalBearing, PAGE_BASELINE, "Vertical Metrics", true},
+      {G::kActiveComponent, PAGE_COMPONENT, "Component Properties", false},
+      {G::kActiveSelection, PAGE_SELECTION, "Selection Properties", true},
+      {G::kActiveLinkH, PAGE_LINK, "Link Properties", true},
+      {G::kActiveLinkV, PAGE_LINK, "Link Properties", true},
+      {G::kActiveGlyph, PAGE_GLYPH, "Glyph Properties", false},
+      {G::kActiveFontGuideH, PAGE_FONTGUIDE, "Guide Properties", true},
+      {G::kActiveFontGuideV, PAGE_FONTGUIDE, "Guide Properties", true},
+      {G::kActiveAnchor, PAGE_ANCHORS, "Anchors Properties", true},
+      {G::kActiveNoFont, PAGE_NOFONT, "Properties", true},
   };
-  Props(0xFFFF, 0);
+  Props(PROPERTIES_SHOWPANEL, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     FocusView();
-    Props(c.code, (c.code == 0 || c.code == 14) ? ViewParam() : 0);
+    Props(c.code, (c.code == G::kActiveNone || c.code == G::kActiveGlyph) ? ViewParam() : 0);
     ASSERT_TRUE(Panel());
     EXPECT_TRUE(Panel()->isVisible());
     EXPECT_EQ(Panel()->Panel()->currentKind, c.kind);
@@ -60,31 +71,31 @@ TEST_F(Properties, PageTableCaptionsKindsAndFocus) {
     EXPECT_EQ(FocusInPanel(), c.focus);
   }
   // A segment has no page: the panel hides.
-  Props(18, 0);
+  Props(G::kActiveSegment, 0);
   EXPECT_FALSE(Panel()->isVisible());
 }
 
 TEST_F(Properties, SwitchingKeepsThePageWindowAndCode17OnlyUpdates) {
-  Props(2, 0);
+  Props(G::kActiveGuideH, 0);
   CPropertyPageWnd* window = Page(PAGE_GUIDE)->Window();
   ASSERT_TRUE(window);
   EXPECT_EQ(Label(PAGE_GUIDE, IDC_GUIDE_TITLE), "Horizontal guideline");
-  Props(3, 0);
+  Props(G::kActiveGuideV, 0);
   EXPECT_EQ(Page(PAGE_GUIDE)->Window(), window);
   EXPECT_EQ(Label(PAGE_GUIDE, IDC_GUIDE_TITLE), "Vertical guideline");
   EXPECT_EQ(Edit(PAGE_GUIDE, IDC_GUIDE_POSITION)->text(), "300");
 
   // Code 17 never shows the panel.
   Panel()->hide();
-  Props(17, 2);
+  Props(G::kActiveKeyNode, 2);
   EXPECT_FALSE(Panel()->isVisible());
   EXPECT_EQ(Panel()->Panel()->currentKind, PAGE_GUIDE);
   // While it shows, 17 updates the node page without taking the focus.
-  Props(1, 0);
+  Props(G::kActiveNode, 0);
   EXPECT_EQ(Label(PAGE_NODE, IDC_NODE_TITLE), "Starting node #1/4 [1]");
   FocusView();
   if (QWidget* f = Panel()->focusWidget()) f->clearFocus();
-  win_->view->SelectElement(17, 2, 0, false);
+  win_->view->SelectElement(GLYPH::kActiveKeyNode, 2, 0, false);
   QApplication::processEvents();
   EXPECT_EQ(Label(PAGE_NODE, IDC_NODE_TITLE), "Straight line  #3/4 [1]");
   EXPECT_FALSE(FocusInPanel());
@@ -92,7 +103,7 @@ TEST_F(Properties, SwitchingKeepsThePageWindowAndCode17OnlyUpdates) {
 
 TEST_F(Properties, FieldsWriteBackOnFocusLossAndEnterOnly) {
   GLYPH* g = Glyph();
-  Props(1, 1);  // node 1 at (550, 0)
+  Props(G::kActiveNode, 1);  // node 1 at (550, 0)
   QLineEdit* x = Edit(PAGE_NODE, IDC_X);
   EXPECT_EQ(x->text(), "550");
   const int steps = UndoSteps();
@@ -122,22 +133,22 @@ TEST_F(Properties, FieldsWriteBackOnFocusLossAndEnterOnly) {
   EXPECT_EQ(NodeAt(Glyph(), 1).y, 0);
 
   // While a page switch runs, a write-back request writes nothing.
-  Props(1, 1);
+  Props(G::kActiveNode, 1);
   SetText(PAGE_NODE, IDC_X, "333");
   frame->propertiesBusy = true;
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   frame->propertiesBusy = false;
   EXPECT_NE(NodeAt(Glyph(), 1).x, 333);
   // Showing another element's page writes the current one first...
-  Props(4, 0);
+  Props(G::kActiveHintH, 0);
   EXPECT_EQ(NodeAt(Glyph(), 1).x, 333);
-  // ... except for codes 17 and 22.
+  // ... except for kActiveKeyNode and kActiveGlyphNoApply.
   SetText(PAGE_HINT, IDC_HINT_POSITION, "123");
-  Props(22, ViewParam());
+  Props(G::kActiveGlyphNoApply, ViewParam());
   EXPECT_EQ(Glyph()->hints->Hint(1, 0)[0].position, 100);
-  Props(1, 2);
+  Props(G::kActiveNode, 2);
   SetText(PAGE_NODE, IDC_X, "444");
-  Props(17, 0);
+  Props(G::kActiveKeyNode, 0);
   EXPECT_NE(NodeAt(Glyph(), 2).x, 444);
 
   // A text that is no integer, or no 16-bit one, is refused with the
@@ -147,7 +158,7 @@ TEST_F(Properties, FieldsWriteBackOnFocusLossAndEnterOnly) {
       {"40000", "Please enter an integer between -32768 and 32767."},
   };
   for (auto [text, want] : refused) {
-    Props(1, 2);
+    Props(G::kActiveNode, 2);
     QString prompt;
     WhenModal([&prompt](QWidget* w) {
       if (auto* box = qobject_cast<QMessageBox*>(w)) prompt = box->text();
@@ -165,20 +176,20 @@ TEST_F(Properties, FieldsWriteBackOnFocusLossAndEnterOnly) {
 }
 
 TEST_F(Properties, EnterAndEscNeverCloseThePage) {
-  Props(4, 0);
+  Props(G::kActiveHintH, 0);
   QLineEdit* pos = Edit(PAGE_HINT, IDC_HINT_POSITION);
   Type(pos, "110");
   QTest::keyClick(pos, Qt::Key_Return);
   QApplication::processEvents();
   EXPECT_EQ(Glyph()->hints->Hint(1, 0)[0].position, 110);
   EXPECT_TRUE(Page(PAGE_HINT)->Window()->isVisible());
-  Props(4, 0);
+  Props(G::kActiveHintH, 0);
   QTest::keyClick(Edit(PAGE_HINT, IDC_HINT_POSITION), Qt::Key_Escape);
   QApplication::processEvents();
   EXPECT_FALSE(Panel()->isVisible());
   EXPECT_TRUE(Page(PAGE_HINT)->HasWindow());
   // Closing the frame only hides it; the page keeps its window.
-  Props(4, 0);
+  Props(G::kActiveHintH, 0);
   EXPECT_TRUE(Panel()->isVisible());
   Panel()->close();
   QApplication::processEvents();
@@ -187,7 +198,7 @@ TEST_F(Properties, EnterAndEscNeverCloseThePage) {
 }
 
 TEST_F(Properties, APageWritesOnlyIntoTheGlyphItWasFilledFrom) {
-  Props(1, 1);
+  Props(G::kActiveNode, 1);
   SetText(PAGE_NODE, IDC_X, "999");
   // Stepping to glyph B shows the glyph page, which first writes the page
   // shown: it was filled from A, so nothing is written.
@@ -216,14 +227,14 @@ TEST_F(Properties, LockedLayersRefuseTheirPages) {
     int before, after;
   };
   const Case cases[] = {
-      {1, 1, IDC_X, "555", kLockOutline, [g] { return NodeAt(g, 1).x; }, 550, 555},
-      {4, 0, IDC_HINT_POSITION, "111", kLockHints, [g] { return g->hints->Hint(1, 0)[0].position; }, 100, 111},
-      {13, 0, IDC_LINK_NODE1, "0", kLockHints, [g] { return g->hints->Links(2)->items[0].node1; }, 1, 0},
-      {2, 0, IDC_GUIDE_POSITION, "260", kLockGuides, [g] { return g->guides->Guide(1, 0)[0].position; }, 250, 260},
-      {16, 0, IDC_GUIDE_POSITION, "45", kLockGuides, [f] { return f->guides->Guide(2, 0)[0].position; }, 40, 45},
-      {6, 0, IDC_METRICS_WIDTH, "650", kLockMetrics, [g] { return g->Metrics(0).x; }, 600, 650},
-      {8, 0, IDC_BASE_POSITION, "10", kLockMetrics, [g] { return NodeAt(g, 0).y; }, 0, -10},
-      {19, 0, IDC_X, "305", kLockAnchors, [g] { return g->anchors->anchors.items[0].x.value; }, 300, 305},
+      {G::kActiveNode, 1, IDC_X, "555", kLockOutline, [g] { return NodeAt(g, 1).x; }, 550, 555},
+      {G::kActiveHintH, 0, IDC_HINT_POSITION, "111", kLockHints, [g] { return g->hints->Hint(1, 0)[0].position; }, 100, 111},
+      {G::kActiveLinkV, 0, IDC_LINK_NODE1, "0", kLockHints, [g] { return g->hints->Links(2)->items[0].node1; }, 1, 0},
+      {G::kActiveGuideH, 0, IDC_GUIDE_POSITION, "260", kLockGuides, [g] { return g->guides->Guide(1, 0)[0].position; }, 250, 260},
+      {G::kActiveFontGuideV, 0, IDC_GUIDE_POSITION, "45", kLockGuides, [f] { return f->guides->Guide(2, 0)[0].position; }, 40, 45},
+      {G::kActiveMetricLine, 0, IDC_METRICS_WIDTH, "650", kLockMetrics, [g] { return g->Metrics(0).x; }, 600, 650},
+      {G::kActiveBaseline, 0, IDC_BASE_POSITION, "10", kLockMetrics, [g] { return NodeAt(g, 0).y; }, 0, -10},
+      {G::kActiveAnchor, 0, IDC_X, "305", kLockAnchors, [g] { return g->anchors->anchors.items[0].x.value; }, 300, 305},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -240,7 +251,7 @@ TEST_F(Properties, LockedLayersRefuseTheirPages) {
 }
 
 TEST_F(Properties, NodePageLabelsStepsOriginsHandlesAndRetraction) {
-  Props(1, 0);
+  Props(G::kActiveNode, 0);
   auto click = [this](int id) {
     auto* b = qobject_cast<QAbstractButton*>(Page(PAGE_NODE)->Item(id));
     ASSERT_TRUE(b);
@@ -255,7 +266,7 @@ TEST_F(Properties, NodePageLabelsStepsOriginsHandlesAndRetraction) {
 
   // The origin: Prev shows the offset from the previous node; back to Abs
   // the node has not moved.
-  Props(1, 1);
+  Props(G::kActiveNode, 1);
   const int steps = UndoSteps();
   click(IDC_NODE_FROM_PREV);
   EXPECT_EQ(Edit(PAGE_NODE, IDC_X)->text(), "500");  // from (50, 0)
@@ -275,7 +286,7 @@ TEST_F(Properties, NodePageLabelsStepsOriginsHandlesAndRetraction) {
   // The curve glyph: node 1 is a smooth curve between two curves.
   OpenCurveGlyph();
   GLYPH* g = Glyph();
-  Props(1, 1);
+  Props(G::kActiveNode, 1);
   EXPECT_EQ(Label(PAGE_NODE, IDC_NODE_TITLE), "Bezier curve #2/4 [1]");
   EXPECT_TRUE(Page(PAGE_NODE)->Item(IDC_NODE_RETRACT_IN)->isEnabled());
   EXPECT_TRUE(Page(PAGE_NODE)->Item(IDC_NODE_RETRACT_OUT)->isEnabled());
@@ -308,7 +319,7 @@ TEST_F(Properties, NodePageLabelsStepsOriginsHandlesAndRetraction) {
   EXPECT_EQ(Edit(PAGE_NODE, IDC_X)->text(), "350");
 
   // Node 0 has no incoming handle: only its outgoing one retracts.
-  Props(1, 0);
+  Props(G::kActiveNode, 0);
   EXPECT_FALSE(Page(PAGE_NODE)->Item(IDC_NODE_RETRACT_IN)->isEnabled());
   EXPECT_TRUE(Page(PAGE_NODE)->Item(IDC_NODE_RETRACT_OUT)->isEnabled());
   click(IDC_NODE_RETRACT_OUT);
@@ -323,7 +334,7 @@ TEST_F(Properties, NodePageLabelsStepsOriginsHandlesAndRetraction) {
 
 TEST_F(Properties, HintPageOtherEdgeAndTracking) {
   GLYPH* g = Glyph();
-  Props(4, 0);  // horizontal hint (100, 50)
+  Props(G::kActiveHintH, 0);  // horizontal hint (100, 50)
   EXPECT_EQ(Label(PAGE_HINT, IDC_HINT_TITLE), "Horizontal hint");
   const int steps = UndoSteps();
   // The same hint entered from its other edge is unchanged.
@@ -337,7 +348,7 @@ TEST_F(Properties, HintPageOtherEdgeAndTracking) {
   // and top at 700 belong to the hint (0, 700).
   g_options->TrackingMode = 1;
   g_options->TrackingDistance = 20;
-  Props(4, 1);
+  Props(G::kActiveHintH, 1);
   SetText(PAGE_HINT, IDC_HINT_POSITION, "10");
   SetText(PAGE_HINT, IDC_HINT_WIDTH, "680");
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
@@ -349,7 +360,7 @@ TEST_F(Properties, HintPageOtherEdgeAndTracking) {
   Grab(Panel(), "properties_hint");
   // With Ctrl held the nodes stay.
   viewinput::SetKeyStateSource([](int vk) { return vk == VK_CONTROL; });
-  Props(4, 1);
+  Props(G::kActiveHintH, 1);
   SetText(PAGE_HINT, IDC_HINT_POSITION, "0");
   SetText(PAGE_HINT, IDC_HINT_WIDTH, "700");
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
@@ -358,7 +369,7 @@ TEST_F(Properties, HintPageOtherEdgeAndTracking) {
   EXPECT_EQ(NodeAt(g, 0).y, 10);
   g_options->TrackingMode = 0;
   // A stale index shows an empty page and adds no hint.
-  Props(4, 9);
+  Props(G::kActiveHintH, 9);
   EXPECT_FALSE(Edit(PAGE_HINT, IDC_HINT_POSITION)->isEnabled());
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   EXPECT_EQ(g->hints->hHints->count, 2);
@@ -373,12 +384,12 @@ TEST_F(Properties, GuidePagesAnglesAndTheFontGuides) {
   const Case cases[] = {{"60", 10000}, {"-90", -10000}, {"30", 5774}, {" 0", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.angle);
-    Props(2, 0);
+    Props(G::kActiveGuideH, 0);
     SetText(PAGE_GUIDE, IDC_GUIDE_ANGLE, c.angle);
     win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
     EXPECT_EQ(g->guides->Guide(1, 0)[0].width, c.slope);
   }
-  Props(2, 0);
+  Props(G::kActiveGuideH, 0);
   EXPECT_EQ(Edit(PAGE_GUIDE, IDC_GUIDE_ANGLE)->text(), "0.0");
   // Not a number: nothing changes.
   const int steps = UndoSteps();
@@ -391,7 +402,7 @@ TEST_F(Properties, GuidePagesAnglesAndTheFontGuides) {
   // The font's guides: the font is changed without a glyph snapshot.
   FONT* f = Font();
   f->modified = 0;
-  Props(16, 0);
+  Props(G::kActiveFontGuideV, 0);
   EXPECT_EQ(Label(PAGE_FONTGUIDE, IDC_GUIDE_TITLE), "Vertical guideline");
   SetText(PAGE_FONTGUIDE, IDC_GUIDE_POSITION, "80");
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
@@ -402,7 +413,7 @@ TEST_F(Properties, GuidePagesAnglesAndTheFontGuides) {
   // undo step of that glyph.
   g_options->TrackingMode = 2;
   g_options->TrackingDistance = 20;
-  Props(16, 1);  // x = 550, the square's right side
+  Props(G::kActiveFontGuideV, 1);  // x = 550, the square's right side
   SetText(PAGE_FONTGUIDE, IDC_GUIDE_POSITION, "560");
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   g_options->TrackingMode = 0;
@@ -418,7 +429,7 @@ TEST_F(Properties, GuidePagesAnglesAndTheFontGuides) {
 
 TEST_F(Properties, LinkPageGhostsAndClamping) {
   GLYPH* g = Glyph();
-  Props(12, 0);  // horizontal link 0-3
+  Props(G::kActiveLinkH, 0);  // horizontal link 0-3
   EXPECT_EQ(Label(PAGE_LINK, IDC_LINK_TITLE), "Horizontal link");
   auto* ghost = qobject_cast<QCheckBox*>(Page(PAGE_LINK)->Item(IDC_LINK_GHOST));
   ASSERT_TRUE(ghost);
@@ -430,7 +441,7 @@ TEST_F(Properties, LinkPageGhostsAndClamping) {
   QApplication::processEvents();
   EXPECT_EQ(g->hints->Links(1)->items[0].node2, -1);
   // Node numbers past the glyph's nodes are clamped.
-  Props(13, 0);
+  Props(G::kActiveLinkV, 0);
   EXPECT_EQ(Label(PAGE_LINK, IDC_LINK_TITLE), "Vertical link");
   EXPECT_FALSE(Page(PAGE_LINK)->Item(IDC_LINK_GHOST)->isEnabled());
   SetText(PAGE_LINK, IDC_LINK_NODE1, "99");
@@ -447,7 +458,7 @@ TEST_F(Properties, LinkPageGhostsAndClamping) {
   // A glyph without nodes stores no link.
   g->RemoveNodeRecords(0, g->count);
   const HLINK before = g->hints->Links(2)->items[0];
-  Props(13, 0);
+  Props(G::kActiveLinkV, 0);
   SetText(PAGE_LINK, IDC_LINK_NODE1, "0");
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   EXPECT_EQ(g->hints->Links(2)->items[0].node1, before.node1);
@@ -466,13 +477,13 @@ TEST_F(Properties, ABlendedViewMovesNoNodeAndEditsMasterZeroElsewhere) {
   w->view->view.master = -1;
   GLYPH* g = Glyph();
   const SPOINT node0 = g->GetNode(1)->Point(0, 0, 2), node1 = g->GetNode(1)->Point(0, 1, 2);
-  Props(1, 1);
+  Props(G::kActiveNode, 1);
   SetText(PAGE_NODE, IDC_X, "500");
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   EXPECT_EQ(g->GetNode(1)->Point(0, 0, 2), node0);
   EXPECT_EQ(g->GetNode(1)->Point(0, 1, 2), node1);
   // The metrics page, as the metrics tool, edits master 0.
-  Props(6, 0);
+  Props(G::kActiveMetricLine, 0);
   SetText(PAGE_METRICS, IDC_METRICS_WIDTH, "640");
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   EXPECT_EQ(g->Metrics(0).x, 640);

@@ -286,12 +286,16 @@ TEST(GlyphActive, SetActiveItem) {
     std::vector<IPOINT> nodes;  // node items whose 8-pixel squares are repainted
   };
   const Case cases[] = {
-      {"nothing to nothing", 0, -1, 0, 5, 1, 0, 0, {}},
-      {"a node item keeps its part", 0, -1, 1, 2, 2, 1, 2, {{100, 100}}},
-      {"kind 17 is a node item", 0, -1, 17, 1, 1, 1, 1, {{100, 0}}},
-      {"a guide item has no part", 0, -1, 2, 0, 3, 1, 0, {}},
-      {"from one node to another", 1, 1, 1, 2, 0, 1, 0, {{100, 0}, {100, 100}}},
-      {"from a node to nothing", 1, 2, 0, -1, 4, 1, 0, {{100, 100}}},
+      {"nothing to nothing", GLYPH::kActiveNone, -1, GLYPH::kActiveNone, 5, 1, 0, 0, {}},
+      {"a node item keeps its part", GLYPH::kActiveNone, -1, GLYPH::kActiveNode, 2, 2, 1, 2,
+       {{100, 100}}},
+      {"a key node is a node item", GLYPH::kActiveNone, -1, GLYPH::kActiveKeyNode, 1, 1, 1, 1,
+       {{100, 0}}},
+      {"a guide item has no part", GLYPH::kActiveNone, -1, GLYPH::kActiveGuideH, 0, 3, 1, 0, {}},
+      {"from one node to another", GLYPH::kActiveNode, 1, GLYPH::kActiveNode, 2, 0, 1, 0,
+       {{100, 0}, {100, 100}}},
+      {"from a node to nothing", GLYPH::kActiveNode, 2, GLYPH::kActiveNone, -1, 4, 1, 0,
+       {{100, 100}}},
   };
   for (const Case& c : cases) {
     g.activeItemKind = int16(c.oldKind);

@@ -124,15 +124,15 @@ TEST_F(EditMenu, RightPressesFindTheirTargetAndPopup) {
     int kind;
     int popup;
   } cases[] = {
-      {"node", S(600, 100), [] {}, 1, 0},
-      {"selection", S(600, 100), [g] { g->GetNode(1)->header |= nSELECTED; }, 11, 2},
-      {"hint", S(1000, 800), [] {}, 4, 4},
-      {"glyph guide", S(-200, 350), [] {}, 3, 3},
-      {"font guide", S(1000, -300), [] {}, 15, 7},
-      {"anchor", S(350, 400), [] {}, 19, 8},
-      {"advance line", S(0, 900), [] {}, 6, 5},
-      {"baseline", S(900, 0), [] {}, 8, 5},
-      {"vertical link", S(100, 900), [] {}, 13, 6},
+      {"node", S(600, 100), [] {}, GLYPH::kActiveNode, EDITMENU_NODE},
+      {"selection", S(600, 100), [g] { g->GetNode(1)->header |= nSELECTED; }, GLYPH::kActiveSelection, EDITMENU_SELECTION},
+      {"hint", S(1000, 800), [] {}, GLYPH::kActiveHintH, EDITMENU_HINT},
+      {"glyph guide", S(-200, 350), [] {}, GLYPH::kActiveGuideV, EDITMENU_GUIDE},
+      {"font guide", S(1000, -300), [] {}, GLYPH::kActiveFontGuideH, EDITMENU_FONTGUIDE},
+      {"anchor", S(350, 400), [] {}, GLYPH::kActiveAnchor, EDITMENU_ANCHOR},
+      {"advance line", S(0, 900), [] {}, GLYPH::kActiveMetricLine, EDITMENU_METRICS},
+      {"baseline", S(900, 0), [] {}, GLYPH::kActiveBaseline, EDITMENU_METRICS},
+      {"vertical link", S(100, 900), [] {}, GLYPH::kActiveLinkV, EDITMENU_LINK},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,7 +141,7 @@ TEST_F(EditMenu, RightPressesFindTheirTargetAndPopup) {
     popups_.clear();
     RightClick(c.at);
     ASSERT_EQ(popups_.size(), 1u);
-    EXPECT_EQ(popups_[0].menuId, 153);
+    EXPECT_EQ(popups_[0].menuId, IDR_EDIT_TOOL_MENU);
     EXPECT_EQ(popups_[0].submenu, c.popup);
     EXPECT_EQ(edit_->savedMenuKind(), c.kind);
   }
@@ -195,19 +195,20 @@ TEST_F(EditMenu, TheMenuKeyOpensTheNodeMenuAtTheCurrentElement) {
     const char* name;
     int kind;     // the current element: a node or the segment ending at it
     QPoint at;    // where the popup opens
-  } cases[] = {{"node", 17, S(300, 300)}, {"segment", 18, S(300, 200)}};
+  } cases[] = {{"node", GLYPH::kActiveKeyNode, S(300, 300)},
+               {"segment", GLYPH::kActiveSegment, S(300, 200)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     view_->SelectElement(c.kind, 2, 0, false);
     popups_.clear();
     edit_->ContextMenuAtCursor();
     ASSERT_EQ(popups_.size(), 1u);
-    EXPECT_EQ(popups_[0].menuId, 153);
-    EXPECT_EQ(popups_[0].submenu, 0);
+    EXPECT_EQ(popups_[0].menuId, IDR_EDIT_TOOL_MENU);
+    EXPECT_EQ(popups_[0].submenu, EDITMENU_NODE);
     EXPECT_NEAR(popups_[0].x, c.at.x(), 1);
     EXPECT_NEAR(popups_[0].y, c.at.y(), 1);
     edit_->OnExitMenuLoop();
-    EXPECT_EQ(edit_->savedMenuKind(), 1);
+    EXPECT_EQ(edit_->savedMenuKind(), GLYPH::kActiveNode);
     EXPECT_EQ(edit_->menuIndex(), 2);
   }
   // The command chosen acts on that node.
@@ -216,7 +217,7 @@ TEST_F(EditMenu, TheMenuKeyOpensTheNodeMenuAtTheCurrentElement) {
   EXPECT_EQ(P(0).y, 300);
   // Without a current element: the glyph window's own menu at the pointer.
   G()->ResetActiveNode();
-  view_->SelectElement(0, -1, 0, false);
+  view_->SelectElement(GLYPH::kActiveNone, -1, 0, false);
   popups_.clear();
   edit_->ContextMenuAtCursor();
   ASSERT_EQ(popups_.size(), 1u);

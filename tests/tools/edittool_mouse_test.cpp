@@ -147,7 +147,7 @@ TEST_F(EditMouse, AClickChangesOnlyTheSelectionAndRecordsUndoOnlyWhenAsked) {
     EXPECT_TRUE(Selected().empty());
     EXPECT_EQ(P(1).x, 600);
     EXPECT_EQ(Undo(), undo ? std::vector<int>{3} : std::vector<int>{});
-    EXPECT_EQ(G()->activeItemKind, 17);
+    EXPECT_EQ(G()->activeItemKind, GLYPH::kActiveKeyNode);
     EXPECT_EQ(G()->activeItem, 1);
   }
 }
@@ -158,7 +158,7 @@ TEST_F(EditMouse, DraggingANodeRecordsOneStepOfKindOne) {
   EXPECT_EQ(Undo(), std::vector<int>{1});
   EXPECT_EQ(P(1).x, 640);
   EXPECT_EQ(P(1).y, 160);
-  EXPECT_EQ(G()->activeItemKind, 17);
+  EXPECT_EQ(G()->activeItemKind, GLYPH::kActiveKeyNode);
   EXPECT_EQ(G()->activeItem, 1);
   EXPECT_GE(main_->Of(UM_NODESELECTED).size(), 1u);
   EXPECT_GE(Changed(), 1);

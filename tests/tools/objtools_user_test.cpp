@@ -210,7 +210,7 @@ TEST_F(ObjectToolsUser, GuidesHintsLinksMetricsAnchorsAndComponentsOfDejaVuSans)
   // Properties... with the tool current shows the component's page.
   frame->OnEditProperties();
   QApplication::processEvents();
-  EXPECT_NE(win::SendMessage(frame, UM_QUERY, 1011, 0), 0);
+  EXPECT_NE(win::SendMessage(frame, UM_QUERY, QUERY_PROPERTIESSHOWN, 0), 0);
   EXPECT_EQ(view->currentTool, seac);
   QTest::keyClick(view, Qt::Key_Return);
   EXPECT_TRUE(EditToolCurrent());

@@ -457,7 +457,7 @@ TEST_F(EditTool, PageKeysWalkTheNodesAndWrap) {
   GLYPH* g = Glyph(0);
   QTest::keyClick(view_, Qt::Key_PageDown);
   EXPECT_EQ(g->activeItem, 0);
-  EXPECT_EQ(g->activeItemKind, 17);
+  EXPECT_EQ(g->activeItemKind, GLYPH::kActiveKeyNode);
   for (int i = 0; i < 3; i++) QTest::keyClick(view_, Qt::Key_PageDown);
   EXPECT_EQ(g->activeItem, 3);
   QTest::keyClick(view_, Qt::Key_PageDown);
@@ -485,7 +485,7 @@ TEST_F(EditTool, TabWalksThePointsAroundACurveNode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.node) + "/" + std::to_string(c.part));
-    view_->SelectElement(17, c.node, c.part, false);
+    view_->SelectElement(GLYPH::kActiveKeyNode, c.node, c.part, false);
     QTest::keyClick(view_, Qt::Key_Tab);
     EXPECT_EQ(g->activeItem, c.nextNode);
     EXPECT_EQ(g->activeItemPart, c.nextPart);
@@ -596,7 +596,7 @@ TEST_F(EditTool, TheCursorFollowsTheSituation) {
 }
 
 TEST_F(EditTool, EscResetsTheActiveNodeAndShowsTheGlyphPage) {
-  view_->SelectElement(17, 2, 0, false);
+  view_->SelectElement(GLYPH::kActiveKeyNode, 2, 0, false);
   Clear();
   QTest::keyClick(view_, Qt::Key_Escape);
   EXPECT_EQ(Glyph(0)->activeNode, -1);

@@ -170,7 +170,7 @@ EXPORTSETTINGS SelectSettings(const FONT* font, uint16 familyBit) {
 
 int WriteNative(FONTLIST* list, FONT* font, const std::string& target, int32 index) {
   int32 chart = -1;
-  if (index >= 0 && list->frame) chart = int32(list->frame->OnMessage(UM_QUERY, 1003, index));
+  if (index >= 0 && list->frame) chart = int32(list->frame->OnMessage(UM_QUERY, QUERY_CHARTPAGE, index));
   WORKSCOPE work(list, 0, 0);
   ATOMICFILE file(target);
   if (!file.IsOpen()) return kWriteFailed;

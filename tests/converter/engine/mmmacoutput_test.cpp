@@ -22,6 +22,7 @@
 #include "converter/engine/convertloop.h"
 #include "converter/engine/convertrun.h"
 #include "converter/engine/fonttrees.h"
+#include "converter/engine/writers.h"
 #include "converter/formats/codepages.h"
 #include "converter/formats/fondrecord.h"
 #include "converter/formats/lwfn.h"
@@ -263,7 +264,7 @@ struct OUTPUT {
     lwfn = dir.File("font.bin");
     {
       T1ESTREAM out(pfb.c_str(), false);
-      ASSERT_EQ(out.WriteFont(font, 0x2204, nullptr), 1);
+      ASSERT_EQ(out.WriteFont(font, kT1MacFont | kT1ConverterFont | T1E_AUTOHINT, nullptr), 1);
     }
     ASSERT_EQ(MakeLWFNFromPFB(lwfn, "KorvaMM", pfb, "KVDG"), 0);
     MAC_FONT_FILE file;

@@ -30,6 +30,7 @@
 #include "converter/formats/stylemap.h"
 #include "converter/formats/resourcefork.h"
 #include "formats/postscript/t1metricsset.h"
+#include "formats/postscript/t1writer.h"
 #include "model/encoding.h"
 #include "model/nametable.h"
 #include "model/strings.h"
@@ -70,21 +71,23 @@ TEST(Writers, FlagsOfTheSettings) {
   // Metrics files: PFM on, AFM off, single master.
   g_converterSettings.MakePFM = 1;
   g_converterSettings.MakeAFM = 0;
-  const uint32 m = PCMetricsFlags(0x204, false);
-  EXPECT_EQ(m & 0x1000000u, 0x1000000u);
+  const uint32 m = PCMetricsFlags(kT1ConverterFont | T1E_AUTOHINT, false);
+  EXPECT_EQ(m & kSaveMetricsConverter, kSaveMetricsConverter);
   EXPECT_EQ(m & kSaveMetricsPFM, kSaveMetricsPFM);
   EXPECT_EQ(m & kSaveMetricsSingleMaster, kSaveMetricsSingleMaster);
   EXPECT_EQ(m & kSaveMetricsAFM, 0u);
-  EXPECT_EQ(PCMetricsFlags(0x204, true) & kSaveMetricsSingleMaster, 0u);
+  EXPECT_EQ(PCMetricsFlags(kT1ConverterFont | T1E_AUTOHINT, true) & kSaveMetricsSingleMaster, 0u);
   // Writer flags: standard encoding only with the platform's number.
   FONT font;
   g_converterSettings.StandardEncoding = 1;
   g_converterSettings.DeleteExtra = 0;
   font.encodingNumber = 1;
-  EXPECT_EQ(Type1WriterFlags(&font, false) & 0x0FFF, 0x206);
-  EXPECT_EQ(Type1WriterFlags(&font, true) & 0x0FFF, 0x200);
+  EXPECT_EQ(Type1WriterFlags(&font, false) & 0x0FFF,
+            kT1ConverterFont | T1E_AUTOHINT | T1E_ENCODING_STANDARD_IF_USED);
+  EXPECT_EQ(Type1WriterFlags(&font, true) & 0x0FFF, kT1ConverterFont);
   font.encodingNumber = 4;
-  EXPECT_EQ(Type1WriterFlags(&font, true) & 0x2FFF, 0x2202);
+  EXPECT_EQ(Type1WriterFlags(&font, true) & 0x2FFF,
+            kT1MacFont | kT1ConverterFont | T1E_ENCODING_STANDARD_IF_USED);
   const int32 embedding[] = {0, 2, 6, 14};
   for (int e = 0; e < 4; e++) EXPECT_EQ(EmbeddingFlags(e), embedding[e]);
 }

@@ -28,6 +28,9 @@ using namespace fonttest;
 
 namespace {
 
+// Every part of an MMM file the reader takes.
+constexpr int kReadAll = kMmmReadKerning | kMmmReadWidths | kMmmReadNames;
+
 // The glyphs of the test font: encoded in the Windows character set, and
 // three that are not.
 const char* const kNames[] = {"space", "A", "V", "B", "quoteright", "Alpha", "Beta", "gamma"};
@@ -381,18 +384,18 @@ TEST_F(MmmFiles, DamagedFilesChangeNothing) {
     SCOPED_TRACE(what);
     const std::string path = dir.File("bad.mmm");
     oracle::WriteFile(path, bytes);
-    EXPECT_EQ(g->ReadMMMFile(path.c_str(), 11), kMmmBadFile);
+    EXPECT_EQ(g->ReadMMMFile(path.c_str(), kReadAll), kMmmBadFile);
     EXPECT_EQ(Snapshot(*g), before);
     EXPECT_EQ(g->modified, 0);
   }
-  EXPECT_EQ(g->ReadMMMFile(dir.File("missing.mmm").c_str(), 11), kMmmBadFile);
+  EXPECT_EQ(g->ReadMMMFile(dir.File("missing.mmm").c_str(), kReadAll), kMmmBadFile);
   EXPECT_EQ(Snapshot(*g), before);
   // A single-master font and a two-master file.
   FONT one;
   Put(one, MakeGlyph("A"));
-  EXPECT_EQ(one.ReadMMMFile(goodPath.c_str(), 11), kMmmBadFile);
+  EXPECT_EQ(one.ReadMMMFile(goodPath.c_str(), kReadAll), kMmmBadFile);
   EXPECT_EQ(one.info.menu_name, nullptr);
-  EXPECT_EQ(g->ReadMMMFile(goodPath.c_str(), 11), 0);
+  EXPECT_EQ(g->ReadMMMFile(goodPath.c_str(), kReadAll), 0);
   EXPECT_NE(Snapshot(*g), before);
 }
 
@@ -449,7 +452,7 @@ TEST_F(MmmFiles, EveryTruncationAndRandomDamage) {
   // The instance table ends the file: every cut removes something read.
   for (size_t n = 0; n < good.size(); ++n) {
     oracle::WriteFile(path, good.substr(0, n));
-    ASSERT_EQ(g->ReadMMMFile(path.c_str(), 11), kMmmBadFile) << n;
+    ASSERT_EQ(g->ReadMMMFile(path.c_str(), kReadAll), kMmmBadFile) << n;
     ASSERT_EQ(Snapshot(*g), before) << n;
   }
   std::mt19937 random(99);
@@ -461,7 +464,7 @@ TEST_F(MmmFiles, EveryTruncationAndRandomDamage) {
     oracle::WriteFile(path, bytes);
     std::unique_ptr<FONT> h = TwoMasters(1, false);
     h->modified = 0;
-    if (h->ReadMMMFile(path.c_str(), 11) != 0) {
+    if (h->ReadMMMFile(path.c_str(), kReadAll) != 0) {
       ASSERT_EQ(Snapshot(*h), before) << round;
       ASSERT_EQ(h->modified, 0) << round;
     } else {
