@@ -343,7 +343,7 @@ int32 TTGLYPH::Read() {
   return Decode(r);
 }
 
-int32 TTGLYPH::Decode(BinReader& r) {
+bool TTGLYPH::DecodeHeader(BinReader& r) {
   numberOfContours = r.I16BE();
   // Only a negative count marks a composite; 0 is a simple glyph without
   // contours.
@@ -352,7 +352,11 @@ int32 TTGLYPH::Decode(BinReader& r) {
   yMin = r.I16BE();
   xMax = r.I16BE();
   yMax = r.I16BE();
-  if (!r.ok()) return error = TTERR_SHORT;
+  return r.ok();
+}
+
+int32 TTGLYPH::Decode(BinReader& r) {
+  if (!DecodeHeader(r)) return error = TTERR_SHORT;
   if (xMax < xMin || yMax < yMin) return error = TTERR_DATA;
   unitsPerEm = 0;
   points.clear();
@@ -746,13 +750,7 @@ int32 glyfTABLE::Read() {
       g->Load(0);
     } else if (!fileBytes.empty()) {
       BinReader r(fileBytes.data() + g->fileOffset, dirLength - g->fileOffset);
-      g->numberOfContours = r.I16BE();
-      g->kind = g->numberOfContours < 0 ? 2 : 1;
-      g->xMin = r.I16BE();
-      g->yMin = r.I16BE();
-      g->xMax = r.I16BE();
-      g->yMax = r.I16BE();
-      if (!r.ok()) g->error = TTERR_SHORT;
+      if (!g->DecodeHeader(r)) g->error = TTERR_SHORT;
     } else {
       const int64 at = int64(dirOffset) + g->fileOffset;
       std::vector<uint8> hdr;
@@ -761,12 +759,7 @@ int32 glyfTABLE::Read() {
         g->error = TTERR_SHORT;
       } else {
         BinReader r(hdr.data(), hdr.size());
-        g->numberOfContours = r.I16BE();
-        g->kind = g->numberOfContours < 0 ? 2 : 1;
-        g->xMin = r.I16BE();
-        g->yMin = r.I16BE();
-        g->xMax = r.I16BE();
-        g->yMax = r.I16BE();
+        g->DecodeHeader(r);
       }
     }
     if (g->error) {

@@ -137,6 +137,9 @@ class TTGLYPH : public TTStreamed {
  private:
   TTGLYPH& operator=(const TTGLYPH&) = delete;
   void CopyFrom(const TTGLYPH& src);
+  // The glyph header: contour count (and so the kind) and bounding box;
+  // false when the bytes end before it.
+  bool DecodeHeader(BinReader& r);
   int32 Decode(BinReader& r);
   int32 DecodeSimple(BinReader& r);
   int32 DecodeComposite(BinReader& r);
