@@ -486,7 +486,9 @@ TEST_F(DocumentTest, ActivationMakesTheFontCurrentAndSwitchesThePanes) {
   frame->MdiClient()->closeAllSubWindows();
   QApplication::processEvents();
   EXPECT_TRUE(frame->PaneIds().empty());
-  EXPECT_TRUE(frame->focusRestore);
+  // The frame takes the focus back: the flag waits for the half-second
+  // timer, which may already have run under a slow build and focused it.
+  EXPECT_TRUE(frame->focusRestore || frame->focusWidget() == frame);
   (void)glyph;
 }
 
