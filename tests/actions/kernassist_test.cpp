@@ -21,6 +21,7 @@
 #include "formats/postscript/t1writer.h"
 #include "tests/formats/truetype/ttexport_support.h"
 #include "tests/support/process.h"
+#include "tests/support/scratch_dir.h"
 
 using namespace fonttest;
 
@@ -292,7 +293,7 @@ TEST(KernAssist, KernFeatureCompilesWithFeaLib) {
       expected += std::to_string(i) + " " + lr.first + " " + lr.second + " " +
                   std::to_string(v) + "\n";
 
-  const auto dir = std::filesystem::temp_directory_path() / "korvane_kernfea";
+  const auto dir = ScratchDir("korvane_kernfea");
   std::filesystem::create_directories(dir);
   const std::string feaPath = (dir / "kern.fea").string();
   std::ofstream(feaPath, std::ios::binary) << fea;
@@ -330,7 +331,7 @@ TEST(KernAssist, SettingsFilesRoundTripAndAddMissingClasses) {
   Fixture fx;
   KERNASSIST k = fx.Assist();
   k.items[5].value = int16(-50);
-  const auto dir = std::filesystem::temp_directory_path() / "korvane_kvk";
+  const auto dir = ScratchDir("korvane_kvk");
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "set.kvk").string();
   ASSERT_TRUE(k.WriteSettingsFile(path.c_str()));

@@ -12,6 +12,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/font_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 using namespace fonttest;
 
@@ -141,7 +142,7 @@ TEST(MetricsAssist, SettingsFiles) {
   a.items[0].checked = 1;
   a.items[3].width = 1;  // width alone: a settings line, no class text
   a.items[3].mode = 1;
-  const auto dir = std::filesystem::temp_directory_path() / "korvane_kvm";
+  const auto dir = ScratchDir("korvane_kvm");
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "set.kvm").string();
   ASSERT_TRUE(a.WriteSettingsFile(path.c_str()));

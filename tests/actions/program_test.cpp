@@ -1,7 +1,6 @@
 // Transformation program files: reading, writing and the registered list.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include "actions/actions.h"
 #include "actions/program.h"
 #include "platform/folders.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ class ProgramFiles : public ::testing::Test {
  protected:
   fs::path dir;
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("korvane_prg_" + std::to_string(::getpid()));
+    dir = ScratchDir("korvane_prg");
     fs::create_directories(dir);
     FreeProgram();
   }

@@ -19,6 +19,7 @@
 #include "model/viewxform.h"
 #include "render/qt/glyphpainter.h"
 #include "tests/model/font_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 using namespace fonttest;
 
@@ -195,7 +196,7 @@ TEST(AutoMetrics, LineRunsTakeOneUndoStepFontRunsMarkModified) {
 }
 
 TEST(AutoMetrics, PairListRuns) {
-  const auto dir = std::filesystem::temp_directory_path() / "korvane_pairlists";
+  const auto dir = ScratchDir("korvane_pairlists");
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "b_pairs.txt").string();
   std::ofstream(path, std::ios::binary) << "oA title\r\nAVAT\r\nT\r\nTo/V\r\n";
@@ -269,7 +270,7 @@ TEST(AutoMetrics, LongRunsReportThroughTheProgressWindow) {
   EXPECT_EQ(AutoSpaceFontWithProgress(&a.f, p, 0), AutoSpaceFont(&b.f, p, 0, nullptr));
   EXPECT_EQ(Snapshot(a.f), Snapshot(b.f));
   EXPECT_EQ(ProgressLevel(), 0);
-  const auto dir = std::filesystem::temp_directory_path() / "korvane_progress_list";
+  const auto dir = ScratchDir("korvane_progress_list");
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "l.txt").string();
   std::ofstream(path) << "Title\nAVAT\n";

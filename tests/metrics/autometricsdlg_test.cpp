@@ -14,6 +14,7 @@
 #include "app/test_app.h"
 #include "metrics/autogendlg.h"
 #include "model/options.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void Type(CDialog& dlg, int id, const char* text) {
 }
 
 void Save(QWidget* w, const char* name) {
-  const auto dir = std::filesystem::temp_directory_path() / "korvane_autogen";
+  const auto dir = ScratchDir("korvane_autogen");
   std::filesystem::create_directories(dir);
   w->grab().save(QString::fromStdString((dir / name).string()));
 }
@@ -112,7 +113,7 @@ TEST(AutoMetricsDlg, SpaceKeepInflateAndTarget) {
 
 TEST(AutoKerningDlg, ListsSharedValuesAndPairLists) {
   EnsureTestApp();
-  const auto dir = std::filesystem::temp_directory_path() / "korvane_dakg_lists";
+  const auto dir = ScratchDir("korvane_dakg_lists");
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "b.txt") << "Capitals\nAVAT\n";
