@@ -1,6 +1,9 @@
 #include "formats/truetype/otcontainer.h"
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <utility>
 
 #include "formats/truetype/ttf_file.h"
 #include "formats/truetype/ttf_head.h"
@@ -116,17 +119,12 @@ int TABLE_HEAD::Write(TTF_FILE* out) {
 
 // ---- OTF_FONT ----
 
-OTF_FONT::OTF_FONT() { tables.step = 16; }
-
-OTF_FONT::~OTF_FONT() { DeleteTables(); }
-
-void OTF_FONT::DeleteTables() {
-  for (int32 i = 0; i < tables.count; ++i) delete tables.items[i];
-  tables.Clear();
-}
-
-OTF_TABLE* OTF_FONT::CreateTable(const uint8* tag4) {
-  OTF_TABLE* t = std::memcmp(tag4, "head", 4) == 0 ? new TABLE_HEAD : new OTF_TABLE;
+std::unique_ptr<OTF_TABLE> OTF_FONT::CreateTable(const uint8* tag4) {
+  std::unique_ptr<OTF_TABLE> t;
+  if (std::memcmp(tag4, "head", 4) == 0)
+    t = std::make_unique<TABLE_HEAD>();
+  else
+    t = std::make_unique<OTF_TABLE>();
   std::memcpy(t->tag, tag4, 4);
   t->font = this;
   return t;
@@ -134,7 +132,7 @@ OTF_TABLE* OTF_FONT::CreateTable(const uint8* tag4) {
 
 int OTF_FONT::ReadDirectory() {
   if (!input) throw OT_EXCEPTION(kOTErrorNoInput);
-  DeleteTables();
+  tables.clear();
   const int64 fileLength = input->Length();
   if (fontOffset < 0 || input->Seek(fontOffset, 0) < 0) throw OT_EXCEPTION(kOTErrorBadDirectory);
   uint8 header[12];
@@ -144,32 +142,31 @@ int OTF_FONT::ReadDirectory() {
   std::vector<uint8> entries(size_t(numTables) * 16);
   if (numTables && !ReadExact(input, entries.data(), int32(entries.size())))
     throw OT_EXCEPTION(kOTErrorBadDirectory);
+  tables.reserve(numTables);
   for (uint16 i = 0; i < numTables; ++i) {
     const uint8* e = &entries[size_t(i) * 16];
-    OTF_TABLE* t = CreateTable(e);
+    std::unique_ptr<OTF_TABLE> t = CreateTable(e);
     if (!t) throw OT_EXCEPTION(kOTErrorBadDirectory);
     t->checksum = GetU32BE(e + 4);
     t->offset = GetU32BE(e + 8);
     t->length = GetU32BE(e + 12);
-    if (int64(t->offset) > fileLength || int64(t->length) > fileLength) {
-      delete t;
+    if (int64(t->offset) > fileLength || int64(t->length) > fileLength)
       throw OT_EXCEPTION(kOTErrorBadDirectory);
-    }
     t->state = kOTTableInFile;
-    tables.Append(&t, 1);
+    tables.push_back(std::move(t));
   }
   OTF_TABLE* head = GetTable("head");
   if (!head) {
     std::fputs("NO HEAD TABLE LOCATED!\n", stdout);
-    return tables.count;
+    return TableCount();
   }
   head->Read(input);
-  return tables.count;
+  return TableCount();
 }
 
 int OTF_FONT::FindTable(const char* tag4) const {
-  for (int32 i = 0; i < tables.count; ++i)
-    if (tables.items[i]->HasTag(tag4)) return i;
+  for (int32 i = 0; i < TableCount(); ++i)
+    if (tables[size_t(i)]->HasTag(tag4)) return i;
   return -1;
 }
 

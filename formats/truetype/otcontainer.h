@@ -16,12 +16,12 @@
 // (ttf_object.h); the OpenType reader catches them at its entry.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "formats/truetype/ttf_object.h"
 #include "model/base.h"
-#include "model/exarray.h"
 #include "model/otobject.h"
 
 // OT_EXCEPTION, OT_OBJECT and OT_TAGOBJECT are the family of model/otobject.h;
@@ -96,28 +96,23 @@ class OTF_FONT : public OT_OBJECT {
   TTF_FILE* output = nullptr;  // not owned
   int32 fontOffset = 0;
   int32 headAdjustmentPosition = 0;
-  EXARRAY<OTF_TABLE*> tables;  // owned, in directory order
+  std::vector<std::unique_ptr<OTF_TABLE>> tables;  // in directory order
 
-  OTF_FONT();
-  ~OTF_FONT() override;
-
-  virtual OTF_TABLE* CreateTable(const uint8* tag4);
+  // A new table of the class for the tag, belonging to this container.
+  virtual std::unique_ptr<OTF_TABLE> CreateTable(const uint8* tag4);
 
   // Reads the table directory at fontOffset; returns the number of tables.
   int ReadDirectory();
   int FindTable(const char* tag4) const;
   OTF_TABLE* GetTable(const char* tag4) const;
-  int32 TableCount() const { return tables.count; }
+  int32 TableCount() const { return int32(tables.size()); }
   OTF_TABLE* TableAt(int32 i) const {
-    return i >= 0 && i < tables.count ? tables.items[i] : nullptr;
+    return i >= 0 && i < TableCount() ? tables[size_t(i)].get() : nullptr;
   }
 
   // The whole table of that tag read from the input; false when there is
   // no such table, no input, or the table does not lie inside the file.
   bool ReadTableBytes(const char* tag4, std::vector<uint8>* out) const;
-
- private:
-  void DeleteTables();
 };
 
 // The big-endian checksum of a table's bytes, as the directory stores it.
