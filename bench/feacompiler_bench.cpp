@@ -85,17 +85,14 @@ void Ours(benchmark::State& state, Job& (*make)()) {
   RegisterFeaLibCompiler();
   Job& job = make();
   auto once = [&job]() {
-    OT_COMPILER_CLIENT* client = OT_COMPILER_CLIENT::Create(nullptr, nullptr);
+    std::unique_ptr<OT_COMPILER_CLIENT> client = OT_COMPILER_CLIENT::Create(nullptr, nullptr);
     OT_COMPILED_LAYOUT layout;
     bool ok = true;
     try {
-      OT_COMPILER_CLIENT::Compile(client, job.font.get(), job.fea.c_str(), &layout, 0);
+      OT_COMPILER_CLIENT::Compile(client.get(), job.font.get(), job.fea.c_str(), &layout, 0);
     } catch (int) {
       ok = false;
     }
-    delete[] layout.gsub;
-    delete[] layout.gpos;
-    OT_COMPILER_CLIENT::Free(client);
     return ok;
   };
   if (!once()) state.SkipWithError("compile failed");  // starts the interpreter

@@ -9,6 +9,7 @@
 #include <new>
 #include <ostream>
 #include <unordered_set>
+#include <utility>
 
 #include "model/encoding.h"
 #include "model/font.h"
@@ -17,16 +18,6 @@
 
 namespace {
 FeatureCompiler* g_compiler = nullptr;
-
-uint8* CopyBlock(const std::vector<uint8>& bytes, uint32* length) {
-  *length = 0;
-  if (bytes.empty()) return nullptr;
-  auto* block = new (std::nothrow) uint8[bytes.size()];
-  if (!block) return nullptr;
-  std::memcpy(block, bytes.data(), bytes.size());
-  *length = uint32(bytes.size());
-  return block;
-}
 }  // namespace
 
 void RegisterFeatureCompiler(FeatureCompiler* compiler) { g_compiler = compiler; }
@@ -57,9 +48,9 @@ void MakeFeatureCompilerInput(const FONT* font, FEATURE_COMPILER_INPUT* input,
   }
 }
 
-OT_COMPILER_CLIENT* OT_COMPILER_CLIENT::Create(const char* includeFolder,
-                                               OT_COMPILER_MESSAGE_FN message) {
-  auto* client = new (std::nothrow) OT_COMPILER_CLIENT;
+std::unique_ptr<OT_COMPILER_CLIENT> OT_COMPILER_CLIENT::Create(const char* includeFolder,
+                                                               OT_COMPILER_MESSAGE_FN message) {
+  std::unique_ptr<OT_COMPILER_CLIENT> client(new (std::nothrow) OT_COMPILER_CLIENT);
   if (!client) return nullptr;
   client->includeFolder1 = ProgramFolder();
   if (includeFolder) client->includeFolder2 = includeFolder;
@@ -127,23 +118,14 @@ int OT_COMPILER_CLIENT::Compile(OT_COMPILER_CLIENT* client, FONT* font, const ch
   }
   client->maxContext = out.maxContext;
   client->gdef = std::move(out.gdef);
-  result->gsub = CopyBlock(out.gsub, &result->gsubLength);
-  result->gpos = CopyBlock(out.gpos, &result->gposLength);
-  if ((!out.gsub.empty() && !result->gsub) || (!out.gpos.empty() && !result->gpos)) {
-    delete[] result->gsub;
-    delete[] result->gpos;
-    *result = OT_COMPILED_LAYOUT{};
-    say(3, "out of memory");
-    throw 1;
-  }
+  result->gsub = std::move(out.gsub);
+  result->gpos = std::move(out.gpos);
   return 1;
 }
 
 int32 OT_COMPILER_CLIENT::GetMaxContext(OT_COMPILER_CLIENT* client) {
   return client ? client->maxContext : 0;
 }
-
-void OT_COMPILER_CLIENT::Free(OT_COMPILER_CLIENT* client) { delete client; }
 
 FeatureTempFile::FeatureTempFile() {
   const char* dir = std::getenv("TMPDIR");

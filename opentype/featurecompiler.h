@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,11 +56,11 @@ FeatureCompiler* RegisteredFeatureCompiler();
 
 // ---- The client the layout code calls ----
 
+// Each block is a whole table as the compiler wrote it; empty when the
+// feature text makes no such table.
 struct OT_COMPILED_LAYOUT {
-  uint8* gsub = nullptr;  // new[], owned by the caller
-  uint32 gsubLength = 0;
-  uint8* gpos = nullptr;
-  uint32 gposLength = 0;
+  std::vector<uint8> gsub;
+  std::vector<uint8> gpos;
 };
 
 struct OT_COMPILER_CLIENT;
@@ -82,15 +83,16 @@ struct OT_COMPILER_CLIENT {
   std::vector<std::string> glyphOrder;
 
   // includeFolder: the folder looked in after include folder 1 (empty: the
-  // "features" folders of the user and of the program).
-  static OT_COMPILER_CLIENT* Create(const char* includeFolder, OT_COMPILER_MESSAGE_FN message);
+  // "features" folders of the user and of the program). Null when memory
+  // fails.
+  static std::unique_ptr<OT_COMPILER_CLIENT> Create(const char* includeFolder,
+                                                    OT_COMPILER_MESSAGE_FN message);
   // Compiles the main feature file against the font's glyphs. 0 when the
   // result is null, else 1; a compilation failure throws the int 1 after
   // the messages went out, with errorFile and errorLine set.
   static int Compile(OT_COMPILER_CLIENT* client, FONT* font, const char* mainFile,
                      OT_COMPILED_LAYOUT* result, int oldContextRule);
   static int32 GetMaxContext(OT_COMPILER_CLIENT* client);
-  static void Free(OT_COMPILER_CLIENT* client);
 };
 
 // The input for a font: names in font order ("_<index>" for a glyph with

@@ -572,7 +572,7 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
   int32 maxContext = 0;
   if (featureFile && *featureFile) {
     COMPILECONTEXT context{&report};
-    OT_COMPILER_CLIENT* client = OT_COMPILER_CLIENT::Create(
+    std::unique_ptr<OT_COMPILER_CLIENT> client = OT_COMPILER_CLIENT::Create(
         builder->includeFolder2.empty() ? nullptr : builder->includeFolder2.c_str(),
         CompilerMessage);
     if (!client) return report.Fail("out of memory");
@@ -585,17 +585,14 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
     OT_COMPILED_LAYOUT layout;
     bool ok = true;
     try {
-      OT_COMPILER_CLIENT::Compile(client, font, featureFile, &layout, oldContextRule);
-      if (layout.gsub) gsub.assign(layout.gsub, layout.gsub + layout.gsubLength);
-      if (layout.gpos) gpos.assign(layout.gpos, layout.gpos + layout.gposLength);
-      delete[] layout.gsub;
-      delete[] layout.gpos;
+      OT_COMPILER_CLIENT::Compile(client.get(), font, featureFile, &layout, oldContextRule);
+      gsub = std::move(layout.gsub);
+      gpos = std::move(layout.gpos);
       gdef = client->gdef;
-      maxContext = OT_COMPILER_CLIENT::GetMaxContext(client);
+      maxContext = OT_COMPILER_CLIENT::GetMaxContext(client.get());
     } catch (int) {
       ok = false;
     }
-    OT_COMPILER_CLIENT::Free(client);
     if (!ok) {
       report.fatal = true;
       return 0;

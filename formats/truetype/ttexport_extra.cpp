@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -100,7 +101,7 @@ bool TT_EXPORT::CompileFeatures(WORK& w, const std::string& text, bool withMessa
     if (withMessages) messages.push_back("[FATAL] the feature file cannot be written\n");
     return false;
   }
-  OT_COMPILER_CLIENT* client =
+  std::unique_ptr<OT_COMPILER_CLIENT> client =
       OT_COMPILER_CLIENT::Create(nullptr, withMessages ? FeatureCompilerMessage : nullptr);
   if (!client) return false;
   client->user = &messages;
@@ -111,18 +112,15 @@ bool TT_EXPORT::CompileFeatures(WORK& w, const std::string& text, bool withMessa
   OT_COMPILED_LAYOUT layout;
   bool ok = false;
   try {
-    OT_COMPILER_CLIENT::Compile(client, w.font, file.Path().c_str(), &layout,
+    OT_COMPILER_CLIENT::Compile(client.get(), w.font, file.Path().c_str(), &layout,
                                 w.options && w.options->OTOldContextRule ? 1 : 0);
-    if (layout.gsub) gsub->assign(layout.gsub, layout.gsub + layout.gsubLength);
-    if (layout.gpos) gpos->assign(layout.gpos, layout.gpos + layout.gposLength);
-    delete[] layout.gsub;
-    delete[] layout.gpos;
-    if (maxContext) *maxContext = OT_COMPILER_CLIENT::GetMaxContext(client);
+    *gsub = std::move(layout.gsub);
+    *gpos = std::move(layout.gpos);
+    if (maxContext) *maxContext = OT_COMPILER_CLIENT::GetMaxContext(client.get());
     ok = true;
   } catch (int) {
     ok = false;
   }
-  OT_COMPILER_CLIENT::Free(client);
   return ok;
 }
 

@@ -50,26 +50,21 @@ void Collect(OT_COMPILER_CLIENT* client, int kind, const char* text) {
 Compiled CompileFile(FONT* font, const std::string& path, bool oldContext = false,
                      const std::string& folder1 = "") {
   Compiled c;
-  OT_COMPILER_CLIENT* client = OT_COMPILER_CLIENT::Create(nullptr, Collect);
+  std::unique_ptr<OT_COMPILER_CLIENT> client = OT_COMPILER_CLIENT::Create(nullptr, Collect);
   client->user = &c;
   if (!folder1.empty()) client->includeFolder1 = folder1;
   OT_COMPILED_LAYOUT layout;
   try {
-    OT_COMPILER_CLIENT::Compile(client, font, path.c_str(), &layout, oldContext ? 1 : 0);
-    if (layout.gsub) c.gsub.assign(layout.gsub, layout.gsub + layout.gsubLength);
-    if (layout.gpos) c.gpos.assign(layout.gpos, layout.gpos + layout.gposLength);
-    EXPECT_EQ(layout.gsub == nullptr, layout.gsubLength == 0);
-    EXPECT_EQ(layout.gpos == nullptr, layout.gposLength == 0);
-    delete[] layout.gsub;
-    delete[] layout.gpos;
-    c.maxContext = OT_COMPILER_CLIENT::GetMaxContext(client);
+    OT_COMPILER_CLIENT::Compile(client.get(), font, path.c_str(), &layout, oldContext ? 1 : 0);
+    c.gsub = std::move(layout.gsub);
+    c.gpos = std::move(layout.gpos);
+    c.maxContext = OT_COMPILER_CLIENT::GetMaxContext(client.get());
   } catch (int) {
     c.threw = true;
     c.errorFile = client->errorFile;
     c.errorLine = client->errorLine;
     c.missing = client->missingGlyphs;
   }
-  OT_COMPILER_CLIENT::Free(client);
   return c;
 }
 
