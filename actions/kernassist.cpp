@@ -286,14 +286,14 @@ bool KERNASSIST::BuildKernFeature(const KERNCONFIRM& confirm) {
   if (!font->otData) font->otData = new OT_DATA();
   const int32 at = font->otData->FindFeature("kern");
   if (at < 0) {
-    font->otData->AddDefinition(new OT_FEATURE_INFO("kern", text.c_str()));
+    font->otData->AddDefinition(std::make_unique<OT_FEATURE_INFO>("kern", text.c_str()));
   } else {
     if (confirm &&
         !confirm("Current font already contains the \"kern\" feature which will be replaced if "
                  "you continue.",
                  "Do you want to replace existing \"kern\" feature?", "OK", "Cancel"))
       return false;
-    font->otData->definitions.items[at]->SetText(text.c_str());
+    font->otData->definitions[size_t(at)]->SetText(text.c_str());
   }
   font->modified = 1;
   return true;

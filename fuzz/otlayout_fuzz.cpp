@@ -49,12 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      font.get());
   layout.ConsolidateClasses();
   std::ostringstream text, volt;
-  for (OT_LOOKUP* l : layout.lookups)
-    for (OT_LOOKUP_SUBTABLE* s : l->subtables) {
+  for (const auto& l : layout.lookups)
+    for (const auto& s : l->subtables) {
       s->WriteFeatureText(text, &layout);
       s->WriteVoltText(volt, &layout, font.get());
     }
-  for (const OT_CLASSRECORD& r : layout.classRecords) delete[] r.ToClassText();
+  for (const OT_CLASSRECORD& r : layout.classRecords) r.ToClassText();
   // The feature definitions and the whole feature file, cut again; the
   // VOLT project; the 'mort' table of a MORT feature, and the bytes read
   // as a 'mort' table.
@@ -65,8 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   OT_DATA parsed;
   parsed.ParseFeatureText(file.str().c_str(), file.str().size());
   layout.WriteVoltProject(project, font.get());
-  uint32 mortSize = 0;
-  delete[] layout.BuildMort(&mortSize);
+  layout.BuildMort();
   OT_DATA mort;
   mort.Attach(table, length);
   mort.ReadMort(font.get());
@@ -77,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     run.Append(g);
   }
   layout.wordSeparator = 5;
-  for (OT_LOOKUP* l : layout.lookups) {
+  for (const auto& l : layout.lookups) {
     if (l->tableKind == kOTTableGSUB) {
       OT_COVERAGE out;
       l->ApplySubstitutions(run, &out, &layout, uint16(data[0] >> 4));

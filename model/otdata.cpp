@@ -2,6 +2,8 @@
 #include "model/otdata.h"
 
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "model/strings.h"
 
@@ -9,18 +11,12 @@ namespace {
 
 // Owned texts of the layout data keep every character: feature text ends in
 // line feeds that a trimmed copy would lose.
-char* CopyText(const char* text) {
+std::unique_ptr<char[]> CopyText(const char* text) {
   if (!text) return nullptr;
   size_t n = std::strlen(text);
-  char* copy = new char[n + 1];
-  std::memcpy(copy, text, n + 1);
+  std::unique_ptr<char[]> copy(new char[n + 1]);
+  std::memcpy(copy.get(), text, n + 1);
   return copy;
-}
-
-void ReplaceText(char** field, const char* text) {
-  char* copy = CopyText(text);
-  delete[] *field;
-  *field = copy;
 }
 
 }  // namespace
@@ -29,11 +25,6 @@ OT_FEATURE_INFO::OT_FEATURE_INFO(const char* featureTag, const char* definition,
   SetTag(featureTag);
   SetText(definition);
   SetComment(note);
-}
-
-OT_FEATURE_INFO::~OT_FEATURE_INFO() {
-  delete[] text;
-  delete[] comment;
 }
 
 void OT_FEATURE_INFO::SetTag(const char* featureTag) {
@@ -47,22 +38,11 @@ bool OT_FEATURE_INFO::HasTag(const char* featureTag) const {
   return std::memcmp(tag, other, 4) == 0;
 }
 
-void OT_FEATURE_INFO::SetText(const char* definition) { ReplaceText(&text, definition); }
+void OT_FEATURE_INFO::SetText(const char* definition) { text = CopyText(definition); }
 
-void OT_FEATURE_INFO::SetComment(const char* note) { ReplaceText(&comment, note); }
-
-OT_DATA::OT_DATA() = default;
-
-OT_DATA::~OT_DATA() {
-  ClearLayout();
-  ClearDefinitions();
-  delete[] classText;
-}
+void OT_FEATURE_INFO::SetComment(const char* note) { comment = CopyText(note); }
 
 void OT_DATA::ClearLayout() {
-  for (OT_SCRIPT* s : scripts) delete s;
-  for (OT_FEATURE* f : features) delete f;
-  for (OT_LOOKUP* l : lookups) delete l;
   scripts.clear();
   features.clear();
   lookups.clear();
@@ -79,9 +59,6 @@ int32 OT_DATA::FindLayoutFeature(const char* featureTag) const {
 
 void OT_DATA::TakeLayout(OT_DATA* source, int withDefinitions) {
   if (!source || source == this) return;
-  for (OT_SCRIPT* s : scripts) delete s;
-  for (OT_FEATURE* f : features) delete f;
-  for (OT_LOOKUP* l : lookups) delete l;
   scripts = std::move(source->scripts);
   features = std::move(source->features);
   lookups = std::move(source->lookups);
@@ -99,48 +76,39 @@ void OT_DATA::TakeLayout(OT_DATA* source, int withDefinitions) {
   featureBase = source->featureBase;
   lookupBase = source->lookupBase;
   if (withDefinitions) {
-    ClearDefinitions();
-    for (int32 i = 0; i < source->definitions.count; ++i) AddDefinition(source->definitions.items[i]);
-    source->definitions.Clear();
-    delete[] classText;
-    classText = source->classText;
-    source->classText = nullptr;
+    definitions = std::move(source->definitions);
+    source->definitions.clear();
+    classText = std::move(source->classText);
   }
 }
 
 int32 OT_DATA::FindFeature(const char* featureTag) const {
-  for (int32 i = 0; i < definitions.count; ++i)
-    if (definitions.items[i] && definitions.items[i]->HasTag(featureTag)) return i;
+  for (size_t i = 0; i < definitions.size(); ++i)
+    if (definitions[i] && definitions[i]->HasTag(featureTag)) return int32(i);
   return -1;
 }
 
-int32 OT_DATA::AddDefinition(OT_FEATURE_INFO* definition) {
-  int32 at = definitions.count;
-  *definitions.At(at) = definition;
-  return at;
+int32 OT_DATA::AddDefinition(std::unique_ptr<OT_FEATURE_INFO> definition) {
+  definitions.push_back(std::move(definition));
+  return int32(definitions.size()) - 1;
 }
 
-void OT_DATA::ClearDefinitions() {
-  for (int32 i = 0; i < definitions.count; ++i) delete definitions.items[i];
-  definitions.Clear();
-}
+void OT_DATA::ClearDefinitions() { definitions.clear(); }
 
-void OT_DATA::SetClassText(const char* text) { ReplaceText(&classText, text); }
+void OT_DATA::SetClassText(const char* text) { classText = CopyText(text); }
 
 void OT_DATA::CopyDefinitions(const OT_DATA* source) {
   if (!source || source == this) return;
   ClearLayout();
   ClearDefinitions();
-  delete[] classText;
-  classText = nullptr;
-  for (int32 i = 0; i < source->definitions.count; ++i) {
-    const OT_FEATURE_INFO* s = source->definitions.items[i];
+  classText.reset();
+  for (const std::unique_ptr<OT_FEATURE_INFO>& s : source->definitions) {
     if (!s) continue;
-    auto* d = new OT_FEATURE_INFO;
+    auto d = std::make_unique<OT_FEATURE_INFO>();
     std::memcpy(d->tag, s->tag, sizeof d->tag);
-    d->SetText(s->text);
-    d->SetComment(s->comment);
-    AddDefinition(d);
+    d->SetText(s->text.get());
+    d->SetComment(s->comment.get());
+    AddDefinition(std::move(d));
   }
-  if (source->classText && source->classText[0]) classText = CopyText(source->classText);
+  if (source->classText && source->classText[0]) classText = CopyText(source->classText.get());
 }

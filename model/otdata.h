@@ -11,16 +11,16 @@
 // application to glyph runs are the layout code's (opentype/).
 //
 // A FONT owns at most one OT_DATA and deletes it through the virtual
-// destructor.
+// destructor; every part of the tree is owned by the part above it.
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "model/base.h"
-#include "model/exarray.h"
 #include "model/otobject.h"
 
 class FONT;
@@ -31,9 +31,9 @@ class OT_LANGUAGE;
 // One feature definition: its tag and its feature-definition text.
 class OT_FEATURE_INFO {
  public:
-  char tag[4] = {0, 0, 0, 0};  // four characters; a shorter tag ends in zeros
-  char* text = nullptr;        // owned; from the "feature" keyword on
-  char* comment = nullptr;     // owned, optional
+  char tag[4] = {0, 0, 0, 0};     // four characters; a shorter tag ends in zeros
+  std::unique_ptr<char[]> text;     // from the "feature" keyword on; null: none
+  std::unique_ptr<char[]> comment;  // optional
   // The (language system, lookup position) pairs of the compiled face the
   // text is made from; parsed and copied definitions have none.
   std::vector<std::pair<OT_LANGUAGE*, int32>> pairs;
@@ -42,7 +42,6 @@ class OT_FEATURE_INFO {
   // tag: up to four characters (null: none).
   explicit OT_FEATURE_INFO(const char* featureTag, const char* definition = nullptr,
                            const char* note = nullptr);
-  ~OT_FEATURE_INFO();
   OT_FEATURE_INFO(const OT_FEATURE_INFO&) = delete;
   OT_FEATURE_INFO& operator=(const OT_FEATURE_INFO&) = delete;
 
@@ -64,13 +63,8 @@ class OT_LANGUAGE : public OT_TAGOBJECT {
 
 class OT_SCRIPT : public OT_TAGOBJECT {
  public:
-  std::vector<OT_LANGUAGE*> languages;     // owned, in order of first appearance
-  OT_LANGUAGE* defaultLanguage = nullptr;  // owned, tagged "DFLT"
-
-  ~OT_SCRIPT() override {
-    for (OT_LANGUAGE* l : languages) delete l;
-    delete defaultLanguage;
-  }
+  std::vector<std::unique_ptr<OT_LANGUAGE>> languages;  // in order of first appearance
+  std::unique_ptr<OT_LANGUAGE> defaultLanguage;         // tagged "DFLT"
 };
 
 class OT_FEATURE : public OT_TAGOBJECT {
@@ -127,11 +121,8 @@ class OT_LOOKUP : public OT_TAGOBJECT {
   int16 lookupType = 0;
   int16 lookupFlag = 0;
   int32 referenced = 0;  // a feature names it
-  std::vector<OT_LOOKUP_SUBTABLE*> subtables;  // owned
+  std::vector<std::unique_ptr<OT_LOOKUP_SUBTABLE>> subtables;
 
-  ~OT_LOOKUP() override {
-    for (OT_LOOKUP_SUBTABLE* s : subtables) delete s;
-  }
   // The run with the lookup applied once from left to right; mask limits
   // it to positional forms (1 initial, 2 final, 4 medial, 8 isolated).
   void ApplySubstitutions(const OT_COVERAGE& in, OT_COVERAGE* out, OT_DATA* data, uint16 mask);
@@ -145,8 +136,8 @@ struct OT_CLASSRECORD {
   int32 useCount = 0;
   char name[64] = {};
   // "name: glyph glyph ..." (the first glyph of a "_" class marked with
-  // "'"); new[], null without a coverage.
-  char* ToClassText() const;
+  // "'"); null without a coverage.
+  std::unique_ptr<char[]> ToClassText() const;
 };
 
 // A lookup of a type the model does not read: kept by name and type so the
@@ -164,22 +155,22 @@ class OT_DATA : public OT_BUFFER {
   static constexpr int32 kMaxNesting = 64;
 
   int16 tableKind = 0;      // 1 while GPOS is read, 2 while GSUB is read
-  std::vector<OT_SCRIPT*> scripts;    // owned
-  std::vector<OT_FEATURE*> features;  // owned, by lowest lookup position
-  std::vector<int32> featureMap;      // feature base + record index -> features
+  std::vector<std::unique_ptr<OT_SCRIPT>> scripts;
+  std::vector<std::unique_ptr<OT_FEATURE>> features;  // by lowest lookup position
+  std::vector<int32> featureMap;  // feature base + record index -> features
   int32 featureBase = 0;
-  std::vector<OT_LOOKUP*> lookups;    // owned: GPOS lookups, then GSUB lookups
+  std::vector<std::unique_ptr<OT_LOOKUP>> lookups;  // GPOS lookups, then GSUB lookups
   int32 lookupBase = 0;
-  EXARRAY<OT_FEATURE_INFO*> definitions;  // owned
+  std::vector<std::unique_ptr<OT_FEATURE_INFO>> definitions;
   std::vector<OT_CLASSRECORD> classRecords;
   int32 wordSeparator = 0;
-  char* classText = nullptr;  // owned
+  std::unique_ptr<char[]> classText;  // null: none
   int32 lastLookupFlag = 0;
   std::vector<OT_UNREAD_LOOKUP> unreadLookups;
   int32 nesting = 0;  // depth of nested lookups being applied or written
 
-  OT_DATA();
-  virtual ~OT_DATA();
+  OT_DATA() = default;
+  virtual ~OT_DATA() = default;
   // The code of a caught OT_EXCEPTION, returned by the table readers.
   virtual int OnReadError(const int* code) { return *code; }
   OT_DATA(const OT_DATA&) = delete;
@@ -196,7 +187,7 @@ class OT_DATA : public OT_BUFFER {
   // the bases and reads the three lists; 0 or the first error code.
   int ReadTable(const uint8* bytes, uint32 length, int16 kind, FONT* font);
   // A new empty subtable for the table kind and lookup type, or null.
-  static OT_LOOKUP_SUBTABLE* CreateSubtable(int kind, int type);
+  static std::unique_ptr<OT_LOOKUP_SUBTABLE> CreateSubtable(int kind, int type);
   // Position in features of the first feature with the tag, or -1.
   int32 FindLayoutFeature(const char* featureTag) const;
   // Replaces the compiled face by the source's (and, with definitions, the
@@ -206,7 +197,8 @@ class OT_DATA : public OT_BUFFER {
   void ClearLayout();
   // The lookup at a position, null outside the list.
   OT_LOOKUP* LookupAt(int32 position) const {
-    return position >= 0 && size_t(position) < lookups.size() ? lookups[size_t(position)] : nullptr;
+    return position >= 0 && size_t(position) < lookups.size() ? lookups[size_t(position)].get()
+                                                              : nullptr;
   }
   // Registers a glyph list of two or more glyphs as a class record.
   void RegisterClass(OT_COVERAGE* coverage, int kern);
@@ -220,8 +212,9 @@ class OT_DATA : public OT_BUFFER {
   // ---- The text face ----
   // Position of the first feature definition with the tag, or -1.
   int32 FindFeature(const char* featureTag) const;
-  // Appends a definition (taken over); returns its position.
-  int32 AddDefinition(OT_FEATURE_INFO* definition);
+  // Appends a definition; returns its position.
+  int32 AddDefinition(std::unique_ptr<OT_FEATURE_INFO> definition);
+  int32 DefinitionCount() const { return int32(definitions.size()); }
   void ClearDefinitions();
   void SetClassText(const char* text);
   // Empties this object (both faces) and copies the source's feature
@@ -257,9 +250,9 @@ class OT_DATA : public OT_BUFFER {
   void RenameGlyph(const char* oldName, const char* newName);
 
   // ---- AAT 'mort' and VOLT (opentype/otgdef.cpp, opentype/otvolt.cpp) ----
-  // A 'mort' table of the single substitutions of the "MORT" feature
-  // (new[], *size set), or null with *size 0.
-  uint8* BuildMort(uint32* size);
+  // A 'mort' table of the single substitutions of the "MORT" feature, or
+  // nothing.
+  std::vector<uint8> BuildMort();
   // Reads the attached 'mort' table written by BuildMort into a "MORT"
   // feature; 0, 1 when the table has another shape (nothing added), or a
   // negative code for a table shorter than its count says. The count is

@@ -5,6 +5,7 @@
 //
 // Work budget: a fixed number of glyph look-ups by name.
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,11 +106,11 @@ std::string NamesOf(FONT* font, const char* const (&names)[N], bool trailing) {
 
 int32 GenerateAutomaticFeatures(FONT* font) {
   if (!font) return 0;
-  if (font->otData && font->otData->definitions.count > 0) return 0;
+  if (font->otData && font->otData->DefinitionCount() > 0) return 0;
   if (!font->otData) font->otData = new OT_DATA();
   OT_DATA* data = font->otData;
   auto add = [data](const char* tag, const std::string& text) {
-    data->AddDefinition(new OT_FEATURE_INFO(tag, text.c_str()));
+    data->AddDefinition(std::make_unique<OT_FEATURE_INFO>(tag, text.c_str()));
   };
 
   const std::string capitals = NamesOf(font, kCapitals, true);
@@ -149,10 +150,10 @@ int32 GenerateAutomaticFeatures(FONT* font) {
       add("ordn", "@FIGURES = [" + figures + "];\nfeature ordn {\n" + rules + "} ordn;\n");
   }
 
-  if (data->definitions.count == 0) {
+  if (data->definitions.empty()) {
     delete font->otData;
     font->otData = nullptr;
     return 0;
   }
-  return data->definitions.count;
+  return data->DefinitionCount();
 }

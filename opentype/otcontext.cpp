@@ -14,18 +14,19 @@ namespace {
 
 constexpr int64 kMaxReplacementGlyphs = 1 << 20;
 
-OT_COVERAGE* OneGlyph(FONT* font, uint16 id) {
-  auto* c = new OT_COVERAGE;
+std::unique_ptr<OT_COVERAGE> OneGlyph(FONT* font, uint16 id) {
+  auto c = std::make_unique<OT_COVERAGE>();
   OT_GLYPH g;
   g.SetFromFont(font, id);
   c->Append(g);
   return c;
 }
 
-OT_COVERAGE* ClassList(OT_BUFFER& buffer, const OT_CLASSDEFINITION& classes, uint16 value) {
-  std::unique_ptr<OT_COVERAGE> c(new OT_COVERAGE);
+std::unique_ptr<OT_COVERAGE> ClassList(OT_BUFFER& buffer, const OT_CLASSDEFINITION& classes,
+                                       uint16 value) {
+  auto c = std::make_unique<OT_COVERAGE>();
   buffer.Spend(uint64(classes.GlyphsOfClass(c.get(), value)) + 1);
-  return c.release();
+  return c;
 }
 
 // A nested lookup that can be applied: present and with subtables.
@@ -47,8 +48,8 @@ void ReadRecords(OT_BUFFER& buffer, OT_CONTEXT* rule, uint32 count) {
 // Count glyph ids (or class values) read at the current position, each
 // turned into a list; `reverse` stores them farthest first.
 template <class MAKE>
-void ReadPositions(OT_BUFFER& buffer, std::vector<OT_COVERAGE*>* into, uint32 count, bool reverse,
-                   MAKE make) {
+void ReadPositions(OT_BUFFER& buffer, std::vector<std::unique_ptr<OT_COVERAGE>>* into,
+                   uint32 count, bool reverse, MAKE make) {
   buffer.CheckCount(buffer.position, count, 2);
   const size_t first = into->size();
   for (uint32 k = 0; k < count; ++k) {
@@ -60,20 +61,9 @@ void ReadPositions(OT_BUFFER& buffer, std::vector<OT_COVERAGE*>* into, uint32 co
   if (reverse) std::reverse(into->begin() + long(first), into->end());
 }
 
-void DeleteLists(std::vector<OT_COVERAGE*>* lists) {
-  for (OT_COVERAGE* c : *lists) delete c;
-  lists->clear();
-}
-
 }  // namespace
 
 // ---- The rule ----
-
-OT_CONTEXT::~OT_CONTEXT() {
-  DeleteLists(&backtrack);
-  DeleteLists(&input);
-  DeleteLists(&lookahead);
-}
 
 int32 OT_CONTEXT::FindLookupRecord(int32 sequenceIndex) const {
   for (size_t i = 0; i < records.size(); ++i)
@@ -140,7 +130,7 @@ std::vector<int32> GroupSizes(const std::vector<int32>& mapped) {
 }  // namespace
 
 bool OT_CONTEXT::MatchSequence(const OT_COVERAGE& run, int32 start,
-                               const std::vector<OT_COVERAGE*>& list) {
+                               const std::vector<std::unique_ptr<OT_COVERAGE>>& list) {
   if (start < 0 || int64(run.Count()) < int64(start) + int64(list.size())) return false;
   for (size_t k = 0; k < list.size(); ++k)
     if (list[k]->Find(run.glyphs[size_t(start) + k]) < 0) return false;
@@ -191,23 +181,24 @@ void OT_CONTEXT::WriteFeatureText(std::ostream& sink, OT_DATA* data) {
   for (int32 k = 0; k < n; ++k) {
     if (mapped[size_t(k)] < 0) continue;
     ++mappedCount;
-    OT_LOOKUP* l = data->lookups[size_t(mapped[size_t(k)])];
+    OT_LOOKUP* l = data->lookups[size_t(mapped[size_t(k)])].get();
     if (input[size_t(k)]->Count() == 0)
-      for (OT_LOOKUP_SUBTABLE* s : l->subtables) s->CollectInputGlyphs(input[size_t(k)]);
+      for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& s : l->subtables)
+        s->CollectInputGlyphs(input[size_t(k)].get());
     lastLigature = l->lookupType == 4;
   }
   bool comment = mappedCount > 1 && !lastLigature;
   // A context position of class 0 (every glyph no other class holds) has
   // no list the text could name; left out, the rule would match more.
-  for (const std::vector<OT_COVERAGE*>* side : {&backtrack, &lookahead})
-    for (const OT_COVERAGE* c : *side) comment = comment || c->Count() == 0;
+  for (const std::vector<std::unique_ptr<OT_COVERAGE>>* side : {&backtrack, &lookahead})
+    for (const std::unique_ptr<OT_COVERAGE>& c : *side) comment = comment || c->Count() == 0;
   const bool substitutes = !records.empty();
   // The rule is made whole before it is written: a ligature in context
   // whose components stand for several glyphs has no single ligature, which
   // the rule form cannot say, and stays a comment, as does a multiple
   // substitution in context.
   out << (substitutes ? "    sub" : "    ignore sub");
-  for (const OT_COVERAGE* c : backtrack) {
+  for (const std::unique_ptr<OT_COVERAGE>& c : backtrack) {
     out << " ";
     c->WriteText(out, data, 0, -1, kOTBracketSeveral);
   }
@@ -216,7 +207,7 @@ void OT_CONTEXT::WriteFeatureText(std::ostream& sink, OT_DATA* data) {
     input[size_t(k)]->WriteText(out, data, 0, -1, kOTBracketSeveral);
     if (substitutes ? mapped[size_t(k)] >= 0 : k == 0) out << "'";
   }
-  for (const OT_COVERAGE* c : lookahead) {
+  for (const std::unique_ptr<OT_COVERAGE>& c : lookahead) {
     out << " ";
     c->WriteText(out, data, 0, -1, kOTBracketSeveral);
   }
@@ -285,14 +276,14 @@ void OT_CONTEXT::WriteVoltContext(std::ostream& out, OT_DATA* data) {
   out << "IN_CONTEXT\r";
   if (s + int32(backtrack.size()) > 0) {
     out << " LEFT";
-    for (const OT_COVERAGE* c : backtrack) item(c);
-    for (int32 k = 0; k < s && k < n; ++k) item(input[size_t(k)]);
+    for (const std::unique_ptr<OT_COVERAGE>& c : backtrack) item(c.get());
+    for (int32 k = 0; k < s && k < n; ++k) item(input[size_t(k)].get());
     out << "\r";
   }
   if (n + int32(lookahead.size()) - s - 1 > 0) {
     out << " RIGHT";
-    for (int32 k = std::max(0, s + 1); k < n; ++k) item(input[size_t(k)]);
-    for (const OT_COVERAGE* c : lookahead) item(c);
+    for (int32 k = std::max(0, s + 1); k < n; ++k) item(input[size_t(k)].get());
+    for (const std::unique_ptr<OT_COVERAGE>& c : lookahead) item(c.get());
     out << "\r";
   }
   out << "END_CONTEXT\r";
@@ -305,21 +296,18 @@ void OT_CONTEXT::WriteVoltSubstitutions(std::ostream& out, OT_DATA* data, FONT* 
   // multiply without end).
   if (OT_LOOKUP* l = UsableLookup(data, int32(records[0].lookupIndex) + data->lookupBase))
     if (l->lookupType != 5 && l->lookupType != 6)
-      for (OT_LOOKUP_SUBTABLE* sub : l->subtables) sub->WriteVoltText(out, data, font);
+      for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& sub : l->subtables)
+        sub->WriteVoltText(out, data, font);
 }
 
 // ---- The subtables ----
 
-OT_LSS_CHAINED_CONTEXT::~OT_LSS_CHAINED_CONTEXT() {
-  for (OT_CONTEXT* r : rules) delete r;
-}
-
 namespace {
 
-OT_COVERAGE* CoverageAt(OT_BUFFER& buffer, uint32 at, FONT* font) {
-  std::unique_ptr<OT_COVERAGE> c(new OT_COVERAGE);
+std::unique_ptr<OT_COVERAGE> CoverageAt(OT_BUFFER& buffer, uint32 at, FONT* font) {
+  auto c = std::make_unique<OT_COVERAGE>();
   c->Read(buffer, at, font);
-  return c.release();
+  return c;
 }
 
 // One rule at the buffer's position, in the layout every format shares:
@@ -330,7 +318,8 @@ OT_COVERAGE* CoverageAt(OT_BUFFER& buffer, uint32 at, FONT* font) {
 // pass it as `first`; format 3 passes none.
 template <class BACK, class INPUT, class AHEAD>
 void ReadRule(OT_BUFFER& buffer, OT_CONTEXT* rule, bool chained,
-              const std::function<OT_COVERAGE*()>& first, BACK back, INPUT input, AHEAD ahead) {
+              const std::function<std::unique_ptr<OT_COVERAGE>()>& first, BACK back, INPUT input,
+              AHEAD ahead) {
   if (chained) ReadPositions(buffer, &rule->backtrack, buffer.ReadU16(), true, back);
   uint32 glyphs = buffer.ReadU16();
   uint16 substitutions = chained ? 0 : buffer.ReadU16();
@@ -353,8 +342,7 @@ void ReadRule(OT_BUFFER& buffer, OT_CONTEXT* rule, bool chained,
 void OT_LSS_CHAINED_CONTEXT::ReadFormat(OT_BUFFER& buffer, uint32 s, FONT* font, bool chained) {
   const uint16 format = buffer.ReadU16(s);
   if (format == 3) {
-    auto* rule = new OT_CONTEXT;
-    rules.push_back(rule);
+    OT_CONTEXT* rule = rules.emplace_back(std::make_unique<OT_CONTEXT>()).get();
     auto coverage = [&](uint16 o) { return CoverageAt(buffer, s + o, font); };
     buffer.Seek(s + 2);
     ReadRule(buffer, rule, chained, nullptr, coverage, coverage, coverage);
@@ -393,16 +381,16 @@ void OT_LSS_CHAINED_CONTEXT::ReadFormat(OT_BUFFER& buffer, uint32 s, FONT* font,
     const uint16 count = buffer.ReadU16(set);
     buffer.CheckCount(set + 2, count, 2);
     // The first input position of the set's rules: its glyph or its class.
-    const std::function<OT_COVERAGE*()> first = [&, i]() -> OT_COVERAGE* {
+    const std::function<std::unique_ptr<OT_COVERAGE>()> first =
+        [&, i]() -> std::unique_ptr<OT_COVERAGE> {
       if (format == 2) return ClassList(buffer, inputClasses, uint16(i));
-      auto* c = new OT_COVERAGE;
+      auto c = std::make_unique<OT_COVERAGE>();
       c->Append(covered.glyphs[i]);
       return c;
     };
     for (uint32 r = 0; r < count; ++r) {
       const uint32 at = set + buffer.ReadU16(set + 2 + 2 * r);
-      auto* rule = new OT_CONTEXT;
-      rules.push_back(rule);
+      OT_CONTEXT* rule = rules.emplace_back(std::make_unique<OT_CONTEXT>()).get();
       buffer.Seek(at);
       if (format == 1)
         ReadRule(buffer, rule, chained, first, glyph, glyph, glyph);
@@ -423,24 +411,24 @@ int OT_LSS_CONTEXT::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
 }
 
 void OT_LSS_CHAINED_CONTEXT::WriteFeatureText(std::ostream& out, OT_DATA* data) {
-  for (OT_CONTEXT* r : rules) r->WriteFeatureText(out, data);
+  for (const std::unique_ptr<OT_CONTEXT>& r : rules) r->WriteFeatureText(out, data);
 }
 
 void OT_LSS_CHAINED_CONTEXT::WriteVoltText(std::ostream& out, OT_DATA* data, FONT* font) {
-  for (OT_CONTEXT* r : rules) r->WriteVoltText(out, data, font);
+  for (const std::unique_ptr<OT_CONTEXT>& r : rules) r->WriteVoltText(out, data, font);
 }
 
 int OT_LSS_CHAINED_CONTEXT::ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE* out,
                                               OT_DATA* data, int32* position) {
-  for (const OT_CONTEXT* r : rules)
+  for (const std::unique_ptr<OT_CONTEXT>& r : rules)
     if (r->Matches(in, data, *position)) return r->Apply(in, out, data, position);
   return 0;
 }
 
 void OT_LSS_CHAINED_CONTEXT::RegisterClasses(OT_DATA* data) {
-  for (OT_CONTEXT* r : rules) {
-    for (OT_COVERAGE* c : r->backtrack) data->RegisterClass(c, 0);
-    for (OT_COVERAGE* c : r->input) data->RegisterClass(c, 0);
-    for (OT_COVERAGE* c : r->lookahead) data->RegisterClass(c, 0);
+  for (const std::unique_ptr<OT_CONTEXT>& r : rules) {
+    for (const std::unique_ptr<OT_COVERAGE>& c : r->backtrack) data->RegisterClass(c.get(), 0);
+    for (const std::unique_ptr<OT_COVERAGE>& c : r->input) data->RegisterClass(c.get(), 0);
+    for (const std::unique_ptr<OT_COVERAGE>& c : r->lookahead) data->RegisterClass(c.get(), 0);
   }
 }

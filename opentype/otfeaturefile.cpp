@@ -11,9 +11,11 @@
 #include <cstring>
 #include <fstream>
 #include <istream>
+#include <memory>
 #include <strings.h>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "model/encoding.h"
 #include "model/linesep.h"
@@ -58,16 +60,16 @@ int32 CountLineBreaks(std::string_view text, char previous) {
 
 void OT_DATA::BuildFeatureDefinitions(int withText) {
   ClearDefinitions();
-  for (OT_FEATURE* f : features) {
+  for (const std::unique_ptr<OT_FEATURE>& f : features) {
     if (!f) continue;
     const std::string tag = TagString(f->tag);
     int32 at = FindFeature(tag.c_str());
     if (at < 0) {
-      auto* d = new OT_FEATURE_INFO;
+      auto d = std::make_unique<OT_FEATURE_INFO>();
       std::memcpy(d->tag, f->tag, 4);
-      at = AddDefinition(d);
+      at = AddDefinition(std::move(d));
     }
-    OT_FEATURE_INFO* d = definitions.items[at];
+    OT_FEATURE_INFO* d = definitions[size_t(at)].get();
     for (OT_LANGUAGE* l : f->languages)
       for (int32 position : f->lookups) {
         // A system that lists the feature twice (required and listed) adds
@@ -100,8 +102,8 @@ void OT_DATA::BuildFeatureDefinitions(int withText) {
     }
     return a.second < b.second;
   };
-  for (int32 i = 0; i < definitions.count; ++i) {
-    OT_FEATURE_INFO* d = definitions.items[i];
+  for (int32 i = 0; i < DefinitionCount(); ++i) {
+    OT_FEATURE_INFO* d = definitions[size_t(i)].get();
     std::stable_sort(d->pairs.begin(), d->pairs.end(), before);
     if (withText) {
       std::ostringstream out;
@@ -121,7 +123,7 @@ void OT_DATA::MakeAalt() {
   std::vector<int32> listed;
   std::vector<std::string> tags;
   for (size_t f = 0; f < features.size(); ++f) {
-    const OT_FEATURE* feature = features[f];
+    const OT_FEATURE* feature = features[f].get();
     if (!feature || feature->TagEquals("aalt")) continue;
     bool expands = false;
     if (!feature->languages.empty())
@@ -140,24 +142,20 @@ void OT_DATA::MakeAalt() {
   }
   if (listed.empty()) return;
   int32 at = FindFeature("aalt");
-  if (at < 0) at = AddDefinition(new OT_FEATURE_INFO("aalt"));
+  if (at < 0) at = AddDefinition(std::make_unique<OT_FEATURE_INFO>("aalt"));
   std::ostringstream out;
   out << "feature aalt{\n";
   for (const std::string& tag : tags) out << "  feature " << tag << ";\n";
   out << "} aalt;\n";
-  definitions.items[at]->SetText(out.str().c_str());
-  if (at > 0) {
-    OT_FEATURE_INFO* aalt = definitions.items[at];
-    for (int32 i = at; i > 0; --i) definitions.items[i] = definitions.items[i - 1];
-    definitions.items[0] = aalt;
-  }
+  definitions[size_t(at)]->SetText(out.str().c_str());
+  std::rotate(definitions.begin(), definitions.begin() + at, definitions.begin() + at + 1);
 }
 
 // ---- Writing ----
 
 void OT_DATA::WriteClasses(std::ostream& out) {
   if (classText) {
-    out << classText;
+    out << classText.get();
     return;
   }
   for (OT_CLASSRECORD& r : classRecords) {
@@ -218,10 +216,10 @@ void OT_DATA::WriteLookups(std::ostream& out, const std::vector<int32>& position
 }
 
 void OT_DATA::WriteFeature(std::ostream& out, int32 index) {
-  if (index < 0 || index >= definitions.count || !definitions.items[index]) return;
-  const OT_FEATURE_INFO* d = definitions.items[index];
+  if (index < 0 || index >= DefinitionCount() || !definitions[size_t(index)]) return;
+  const OT_FEATURE_INFO* d = definitions[size_t(index)].get();
   if (d->text) {
-    out << d->text;
+    out << d->text.get();
     return;
   }
   if (d->pairs.empty()) return;
@@ -231,7 +229,7 @@ void OT_DATA::WriteFeature(std::ostream& out, int32 index) {
   char name[64];
   const bool named = GetTagName(tagBytes, kTagFeature, name, 63);
   if (named) out << " # " << name;
-  if (d->comment) out << (named ? "\n" : "") << " # " << d->comment;
+  if (d->comment) out << (named ? "\n" : "") << " # " << d->comment.get();
   out << "\n";
 
   const bool aalt = tag == "aalt";
@@ -241,7 +239,7 @@ void OT_DATA::WriteFeature(std::ostream& out, int32 index) {
   // that block would merge with the Latin one (its lookups applied twice),
   // so Latin is then named like every other script.
   bool explicitLatin = false;
-  for (const OT_SCRIPT* sc : scripts) explicitLatin = explicitLatin || sc->TagEquals("DFLT");
+  for (const std::unique_ptr<OT_SCRIPT>& sc : scripts) explicitLatin = explicitLatin || sc->TagEquals("DFLT");
   const uint8* currentScript = nullptr;
   const uint8* currentLanguage = nullptr;
   std::vector<int32> pending, written;
@@ -252,7 +250,8 @@ void OT_DATA::WriteFeature(std::ostream& out, int32 index) {
   while (p < pairs.size()) {
     OT_LANGUAGE* language = pairs[p].first;
     const int32 s = language->script;
-    const OT_SCRIPT* script = s >= 0 && size_t(s) < scripts.size() ? scripts[size_t(s)] : nullptr;
+    const OT_SCRIPT* script =
+        s >= 0 && size_t(s) < scripts.size() ? scripts[size_t(s)].get() : nullptr;
     static const uint8 kNoTag[4] = {0, 0, 0, 0};
     const uint8* scriptTag = script ? script->tag : kNoTag;
     if (!currentScript || std::memcmp(scriptTag, currentScript, 4) != 0) {
@@ -316,8 +315,8 @@ void OT_DATA::WriteFeature(std::ostream& out, int32 index) {
 
 void OT_DATA::WriteFeatureFile(std::ostream& out, const char* leaveOut) {
   WriteClasses(out);
-  for (int32 i = 0; i < definitions.count; ++i) {
-    const OT_FEATURE_INFO* d = definitions.items[i];
+  for (int32 i = 0; i < DefinitionCount(); ++i) {
+    const OT_FEATURE_INFO* d = definitions[size_t(i)].get();
     if (!d || (leaveOut && d->HasTag(leaveOut))) continue;
     WriteFeature(out, i);
   }
@@ -334,7 +333,7 @@ int OT_DATA::LocateLine(int32 n, int32* index, int32* line) {
     return 1;
   }
   int32 lastBefore = 0;
-  for (int32 j = 0; j < definitions.count; ++j) {
+  for (int32 j = 0; j < DefinitionCount(); ++j) {
     std::ostringstream part;
     WriteFeature(part, j);
     const std::string piece = part.str();
@@ -349,11 +348,11 @@ int OT_DATA::LocateLine(int32 n, int32* index, int32* line) {
     }
   }
   if (n == count + 1) {
-    if (definitions.count == 0) {
+    if (definitions.empty()) {
       *index = -1;
       *line = n;
     } else {
-      *index = definitions.count - 1;
+      *index = DefinitionCount() - 1;
       *line = n - lastBefore;
     }
     return 1;
@@ -407,26 +406,19 @@ void OT_DATA::ParseFeatureText(const char* raw, size_t n) {
     const size_t from = size_t(feature - base);
     const size_t to = next ? size_t(next - base) : text.size();
     if (to > from) {
-      auto* d = new OT_FEATURE_INFO(name.c_str());
+      auto d = std::make_unique<OT_FEATURE_INFO>(name.c_str());
       d->SetText(text.substr(from, to - from).c_str());
-      AddDefinition(d);
+      AddDefinition(std::move(d));
     }
     feature = next;
   }
 }
 
 void OT_DATA::RenameGlyph(const char* oldName, const char* newName) {
-  if (char* renamed = RenameGlyphInText(classText, oldName, newName)) {
-    delete[] classText;
-    classText = renamed;
-  }
-  for (int32 i = 0; i < definitions.count; ++i) {
-    OT_FEATURE_INFO* d = definitions.items[i];
+  if (char* renamed = RenameGlyphInText(classText.get(), oldName, newName)) classText.reset(renamed);
+  for (const std::unique_ptr<OT_FEATURE_INFO>& d : definitions) {
     if (!d || !d->text) continue;
-    if (char* renamed = RenameGlyphInText(d->text, oldName, newName)) {
-      delete[] d->text;
-      d->text = renamed;
-    }
+    if (char* renamed = RenameGlyphInText(d->text.get(), oldName, newName)) d->text.reset(renamed);
   }
 }
 

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "model/font.h"
 #include "model/glyph.h"
@@ -114,18 +116,17 @@ uint8* BuildGdefTable(uint32* size, FONT* font, int flags, const int32* order,
   return table;
 }
 
-uint8* OT_DATA::BuildMort(uint32* size) {
-  *size = 0;
+std::vector<uint8> OT_DATA::BuildMort() {
   const int32 f = FindLayoutFeature("MORT");
-  if (f < 0) return nullptr;
+  if (f < 0) return {};
   // Readers search the entries by binary search: one entry per glyph,
   // sorted by glyph index; a later substitution of a glyph wins.
   std::map<uint16, uint16> pairs;
   for (int32 position : features[size_t(f)]->lookups) {
     const OT_LOOKUP* l = LookupAt(position);
     if (!l || l->lookupType != 1 || l->tableKind != kOTTableGSUB) continue;
-    for (OT_LOOKUP_SUBTABLE* s : l->subtables) {
-      auto* single = dynamic_cast<OT_LSS_SINGLE*>(s);
+    for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& s : l->subtables) {
+      auto* single = dynamic_cast<OT_LSS_SINGLE*>(s.get());
       if (!single) continue;
       const int32 k = std::min(single->input.Count(), single->substitutes.Count());
       for (int32 j = 0; j < k; ++j) {
@@ -136,10 +137,11 @@ uint8* OT_DATA::BuildMort(uint32* size) {
       }
     }
   }
-  if (pairs.empty()) return nullptr;
+  if (pairs.empty()) return {};
   const uint32 n = uint32(pairs.size()) + 1;
   const uint32 total = kMortHeader + 4 * n;
-  auto* t = new uint8[total]();
+  std::vector<uint8> table(total);
+  uint8* t = table.data();
   Put32(t, 0, 0x00010000);
   Put32(t, 4, 1);
   Put32(t, 8, 1);
@@ -174,8 +176,7 @@ uint8* OT_DATA::BuildMort(uint32* size) {
   }
   Put16(t, at, 0xFFFF);
   Put16(t, at + 2, 0xFFFF);
-  *size = total;
-  return t;
+  return table;
 }
 
 int OT_DATA::ReadMort(FONT* font) {
@@ -198,8 +199,8 @@ int OT_DATA::ReadMort(FONT* font) {
   lookup->SetName("MORT");
   lookup->SetTag("MORT");
   lookup->referenced = 1;
-  auto* single = new OT_LSS_SINGLE;
-  lookup->subtables.push_back(single);
+  auto* single = static_cast<OT_LSS_SINGLE*>(
+      lookup->subtables.emplace_back(std::make_unique<OT_LSS_SINGLE>()).get());
   for (uint32 k = 0; k + 1 < units; ++k) {
     OT_GLYPH from, to;
     from.SetFromFont(font, GetU16BE(data + kMortHeader + 4 * k));
@@ -207,28 +208,28 @@ int OT_DATA::ReadMort(FONT* font) {
     single->input.Append(from);
     single->substitutes.Append(to);
   }
-  auto* feature = new OT_FEATURE;
+  auto feature = std::make_unique<OT_FEATURE>();
   feature->SetTag("MORT");
   feature->lookups.push_back(int32(lookups.size()));
-  lookups.push_back(lookup.release());
+  lookups.push_back(std::move(lookup));
 
   int32 s = -1;
   for (size_t i = 0; i < scripts.size() && s < 0; ++i)
     if (scripts[i]->TagEquals("latn")) s = int32(i);
   if (s < 0) {
-    auto* script = new OT_SCRIPT;
+    auto script = std::make_unique<OT_SCRIPT>();
     script->SetTag("latn");
-    scripts.push_back(script);
+    scripts.push_back(std::move(script));
     s = int32(scripts.size()) - 1;
   }
-  OT_SCRIPT* script = scripts[size_t(s)];
+  OT_SCRIPT* script = scripts[size_t(s)].get();
   if (!script->defaultLanguage) {
-    script->defaultLanguage = new OT_LANGUAGE;
+    script->defaultLanguage = std::make_unique<OT_LANGUAGE>();
     script->defaultLanguage->SetTag("DFLT");
     script->defaultLanguage->script = s;
   }
   script->defaultLanguage->features.push_back(int32(features.size()));
-  feature->languages.push_back(script->defaultLanguage);
-  features.push_back(feature);
+  feature->languages.push_back(script->defaultLanguage.get());
+  features.push_back(std::move(feature));
   return 0;
 }

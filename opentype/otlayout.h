@@ -7,6 +7,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -33,9 +34,8 @@ class OT_LSS_SINGLE : public OT_LOOKUP_SUBTABLE {
 class OT_LSS_MULTIPLE : public OT_LOOKUP_SUBTABLE {
  public:
   OT_COVERAGE input;
-  std::vector<OT_COVERAGE*> sequences;  // owned
+  std::vector<std::unique_ptr<OT_COVERAGE>> sequences;
 
-  ~OT_LSS_MULTIPLE() override;
   int Read(OT_BUFFER& buffer, uint32 offset, FONT* font) override;
   void WriteFeatureText(std::ostream& out, OT_DATA* data) override;
   void WriteVoltText(std::ostream& out, OT_DATA* data, FONT* font) override;
@@ -61,9 +61,8 @@ class OT_LSS_ALTERNATE : public OT_LSS_MULTIPLE {
 class OT_LSS_LIGATURE : public OT_LOOKUP_SUBTABLE {
  public:
   OT_COVERAGE ligatures;
-  std::vector<OT_COVERAGE*> components;  // owned; the first glyph included
+  std::vector<std::unique_ptr<OT_COVERAGE>> components;  // the first glyph included
 
-  ~OT_LSS_LIGATURE() override;
   int Read(OT_BUFFER& buffer, uint32 offset, FONT* font) override;
   void WriteFeatureText(std::ostream& out, OT_DATA* data) override;
   void WriteVoltText(std::ostream& out, OT_DATA* data, FONT* font) override;
@@ -84,12 +83,11 @@ struct OT_LOOKUPRECORD {
 // list of the glyphs that may stand there, and the nested lookups.
 class OT_CONTEXT : public OT_OBJECT {
  public:
-  std::vector<OT_COVERAGE*> backtrack;  // owned, farthest from the input first
-  std::vector<OT_COVERAGE*> input;      // owned
-  std::vector<OT_COVERAGE*> lookahead;  // owned, nearest first
+  std::vector<std::unique_ptr<OT_COVERAGE>> backtrack;  // farthest from the input first
+  std::vector<std::unique_ptr<OT_COVERAGE>> input;
+  std::vector<std::unique_ptr<OT_COVERAGE>> lookahead;  // nearest first
   std::vector<OT_LOOKUPRECORD> records;
 
-  ~OT_CONTEXT() override;
   virtual void WriteVoltText(std::ostream& out, OT_DATA* data, FONT* font);
   // The two halves of the VOLT form: the IN_CONTEXT block, and the
   // substitutions of the nested lookup (without the AS_SUBSTITUTION block
@@ -103,7 +101,7 @@ class OT_CONTEXT : public OT_OBJECT {
   // LookupAtPosition of every input position at once, in one walk.
   std::vector<int32> MapPositions(OT_DATA* data) const;
   static bool MatchSequence(const OT_COVERAGE& run, int32 start,
-                            const std::vector<OT_COVERAGE*>& list);
+                            const std::vector<std::unique_ptr<OT_COVERAGE>>& list);
   bool Matches(const OT_COVERAGE& run, OT_DATA* data, int32 position) const;
   int Apply(const OT_COVERAGE& run, OT_COVERAGE* out, OT_DATA* data, int32* position) const;
   void WriteFeatureText(std::ostream& out, OT_DATA* data);
@@ -111,9 +109,8 @@ class OT_CONTEXT : public OT_OBJECT {
 
 class OT_LSS_CHAINED_CONTEXT : public OT_LOOKUP_SUBTABLE {
  public:
-  std::vector<OT_CONTEXT*> rules;  // owned
+  std::vector<std::unique_ptr<OT_CONTEXT>> rules;
 
-  ~OT_LSS_CHAINED_CONTEXT() override;
   int Read(OT_BUFFER& buffer, uint32 offset, FONT* font) override;
   void WriteFeatureText(std::ostream& out, OT_DATA* data) override;
   void WriteVoltText(std::ostream& out, OT_DATA* data, FONT* font) override;
@@ -160,21 +157,17 @@ class OT_LSP_SINGLE : public OT_LOOKUP_SUBTABLE {
 // and the values of the first and the second glyph.
 class OT_PAIR : public OT_COVERAGE {
  public:
-  OT_COVERAGE* second = nullptr;  // owned
+  std::unique_ptr<OT_COVERAGE> second = std::make_unique<OT_COVERAGE>();
   OT_VALUE value1;
   OT_VALUE value2;
-
-  OT_PAIR() : second(new OT_COVERAGE) {}
-  ~OT_PAIR() override { delete second; }
 };
 
 class OT_LSP_PAIR : public OT_LOOKUP_SUBTABLE {
  public:
   uint16 valueFormat1 = 0;
   uint16 valueFormat2 = 0;
-  std::vector<OT_PAIR*> pairs;  // owned
+  std::vector<std::unique_ptr<OT_PAIR>> pairs;
 
-  ~OT_LSP_PAIR() override;
   int Read(OT_BUFFER& buffer, uint32 offset, FONT* font) override;
   void WriteFeatureText(std::ostream& out, OT_DATA* data) override;
   void ApplyPositioning(const OT_COVERAGE& run, OT_POSITION* slots, int32 count, OT_DATA* data,

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <ostream>
+#include <utility>
 
 #include "model/font.h"
 #include "model/glyph.h"
@@ -149,10 +150,6 @@ void OT_LSP_SINGLE::RegisterClasses(OT_DATA* data) { data->RegisterClass(&covera
 
 // ---- Pair adjustment ----
 
-OT_LSP_PAIR::~OT_LSP_PAIR() {
-  for (OT_PAIR* p : pairs) delete p;
-}
-
 int OT_LSP_PAIR::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
   const uint16 format = buffer.ReadU16(s);
   OT_COVERAGE covered;
@@ -179,14 +176,14 @@ int OT_LSP_PAIR::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
         if (size2) v2.Read(buffer, at, valueFormat2); else v2.Clear();
         at += size2;
         if (v1.IsZero() && v2.IsZero()) continue;
-        std::unique_ptr<OT_PAIR> p(new OT_PAIR);
+        auto p = std::make_unique<OT_PAIR>();
         p->Append(covered.glyphs[i]);
         OT_GLYPH g;
         g.SetFromFont(font, second);
         p->second->Append(g);
         p->value1 = v1;
         p->value2 = v2;
-        pairs.push_back(p.release());
+        pairs.push_back(std::move(p));
       }
     }
   } else if (format == 2) {
@@ -214,25 +211,26 @@ int OT_LSP_PAIR::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
         if (size2) v2.Read(buffer, at, valueFormat2); else v2.Clear();
         at += size2;
         if (c2 == 0 || (v1.IsZero() && v2.IsZero())) continue;
-        std::unique_ptr<OT_PAIR> p(new OT_PAIR);
+        auto p = std::make_unique<OT_PAIR>();
         if (c1 == 0)
           p->glyphs = unclassed.glyphs;
         else
           first.GlyphsOfClass(p.get(), uint16(c1));
-        second.GlyphsOfClass(p->second, uint16(c2));
+        second.GlyphsOfClass(p->second.get(), uint16(c2));
         buffer.Spend(uint64(p->Count()) + uint64(p->second->Count()) + 1);
         if (p->Count() == 0 || p->second->Count() == 0) continue;
         p->value1 = v1;
         p->value2 = v2;
-        pairs.push_back(p.release());
+        pairs.push_back(std::move(p));
       }
     }
   }
   // Glyph pairs first, by first then second glyph index; then class pairs
   // by the first entries of their lists.
   auto isGlyphPair = [](const OT_PAIR* p) { return p->Count() == 1 && p->second->Count() == 1; };
-  std::stable_sort(pairs.begin(), pairs.end(), [&](const OT_PAIR* a, const OT_PAIR* b) {
-    const bool ga = isGlyphPair(a), gb = isGlyphPair(b);
+  std::stable_sort(pairs.begin(), pairs.end(), [&](const std::unique_ptr<OT_PAIR>& a,
+                                                   const std::unique_ptr<OT_PAIR>& b) {
+    const bool ga = isGlyphPair(a.get()), gb = isGlyphPair(b.get());
     if (ga != gb) return ga;
     const uint16 fa = uint16(a->glyphs[0].glyphIndex), fb = uint16(b->glyphs[0].glyphIndex);
     if (fa != fb) return fa < fb;
@@ -245,7 +243,8 @@ void OT_LSP_PAIR::WriteFeatureText(std::ostream& out, OT_DATA* data) {
   int32 lines = 0;
   bool breakDue = false;
   const OT_PAIR* previous = nullptr;
-  for (const OT_PAIR* p : pairs) {
+  for (const std::unique_ptr<OT_PAIR>& owned : pairs) {
+    const OT_PAIR* p = owned.get();
     // Between class pairs of one first class a break would hide the later
     // pairs (a shaper stops at the first subtable covering the first
     // glyph): the break waits for the next first class.
@@ -288,7 +287,7 @@ void OT_LSP_PAIR::BuildIndex() const {
   classPairsOf.clear();
   seconds.assign(pairs.size(), {});
   for (size_t i = 0; i < pairs.size(); ++i) {
-    const OT_PAIR* p = pairs[i];
+    const OT_PAIR* p = pairs[i].get();
     if (p->Count() == 1 && p->second->Count() == 1) {
       index.emplace_back((uint32(uint16(p->glyphs[0].glyphIndex)) << 16) |
                              uint16(p->second->glyphs[0].glyphIndex),
@@ -340,9 +339,9 @@ void OT_LSP_PAIR::ApplyPositioning(const OT_COVERAGE&, OT_POSITION* slots, int32
 }
 
 void OT_LSP_PAIR::RegisterClasses(OT_DATA* data) {
-  for (OT_PAIR* p : pairs) {
-    data->RegisterClass(p, 1);
-    data->RegisterClass(p->second, 1);
+  for (const std::unique_ptr<OT_PAIR>& p : pairs) {
+    data->RegisterClass(p.get(), 1);
+    data->RegisterClass(p->second.get(), 1);
   }
 }
 

@@ -13,6 +13,7 @@
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "opentype/otlayout.h"
 
@@ -31,24 +32,24 @@ bool IsExtension(int kind, int type) {
 
 }  // namespace
 
-OT_LOOKUP_SUBTABLE* OT_DATA::CreateSubtable(int kind, int type) {
+std::unique_ptr<OT_LOOKUP_SUBTABLE> OT_DATA::CreateSubtable(int kind, int type) {
   try {
     if (kind == kOTTableGPOS) {
       switch (type) {
-        case 1: return new OT_LSP_SINGLE;
-        case 2: return new OT_LSP_PAIR;
-        case 3: return new OT_LSP_CURSIVE;
-        case 4: return new OT_LSP_MARKTOBASE;
+        case 1: return std::make_unique<OT_LSP_SINGLE>();
+        case 2: return std::make_unique<OT_LSP_PAIR>();
+        case 3: return std::make_unique<OT_LSP_CURSIVE>();
+        case 4: return std::make_unique<OT_LSP_MARKTOBASE>();
         default: return nullptr;
       }
     }
     switch (type) {
-      case 1: return new OT_LSS_SINGLE;
-      case 2: return new OT_LSS_MULTIPLE;
-      case 3: return new OT_LSS_ALTERNATE;
-      case 4: return new OT_LSS_LIGATURE;
-      case 5: return new OT_LSS_CONTEXT;
-      case 6: return new OT_LSS_CHAINED_CONTEXT;
+      case 1: return std::make_unique<OT_LSS_SINGLE>();
+      case 2: return std::make_unique<OT_LSS_MULTIPLE>();
+      case 3: return std::make_unique<OT_LSS_ALTERNATE>();
+      case 4: return std::make_unique<OT_LSS_LIGATURE>();
+      case 5: return std::make_unique<OT_LSS_CONTEXT>();
+      case 6: return std::make_unique<OT_LSS_CHAINED_CONTEXT>();
       default: return nullptr;
     }
   } catch (const std::bad_alloc&) {
@@ -84,7 +85,7 @@ int OT_DATA::ReadLookupList(uint32 offset, FONT* font) {
     CheckCount(offset + 2, count, 2);
     for (uint32 i = 0; i < count; ++i) {
       const uint32 at = offset + ReadU16(offset + 2 + 2 * i);
-      std::unique_ptr<OT_LOOKUP> lookup(new OT_LOOKUP);
+      auto lookup = std::make_unique<OT_LOOKUP>();
       lookup->tableKind = tableKind;
       const uint16 type = ReadU16(at);
       lookup->lookupType = int16(type);
@@ -106,27 +107,26 @@ int OT_DATA::ReadLookupList(uint32 offset, FONT* font) {
           if (j == 0) lookup->lookupType = int16(realType);
           else if (realType != lookup->lookupType) continue;
         }
-        std::unique_ptr<OT_LOOKUP_SUBTABLE> sub(CreateSubtable(tableKind, realType));
+        std::unique_ptr<OT_LOOKUP_SUBTABLE> sub = CreateSubtable(tableKind, realType);
         if (!sub) {
           unread = true;
           continue;
         }
         sub->Read(*this, uint32(where), font);
-        lookup->subtables.push_back(sub.release());
+        lookup->subtables.push_back(std::move(sub));
       }
-      if (subtables == 0 && !std::unique_ptr<OT_LOOKUP_SUBTABLE>(
-                                CreateSubtable(tableKind, lookup->lookupType)))
-        unread = true;
+      if (subtables == 0 && !CreateSubtable(tableKind, lookup->lookupType)) unread = true;
       // Classes are registered once the whole lookup is read: a lookup
       // that fails is dropped with its coverages.
-      for (OT_LOOKUP_SUBTABLE* s : lookup->subtables) s->RegisterClasses(this);
+      for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& s : lookup->subtables)
+        s->RegisterClasses(this);
       char label[16];
       std::snprintf(label, sizeof label, "%c%.3d", LookupLetter(tableKind, lookup->lookupType),
                     int(lookups.size() + 1));
       lookup->SetName(label);
       lookup->SetTag(label);
       if (unread) unreadLookups.push_back({tableKind, lookup->lookupType, label});
-      lookups.push_back(lookup.release());
+      lookups.push_back(std::move(lookup));
     }
   } catch (const OT_EXCEPTION& e) {
     return OnReadError(&e.code);
@@ -153,7 +153,7 @@ int OT_DATA::ReadFeatureList(uint32 offset) {
     try {
       for (uint32 i = 0; i < count; ++i) {
         uint32 at = offset + 2 + 6 * i;
-        std::unique_ptr<OT_FEATURE> feature(new OT_FEATURE);
+        auto feature = std::make_unique<OT_FEATURE>();
         ReadTag(feature->tag, &at);
         if (std::memcmp(feature->tag, "    ", 4) == 0) feature->SetTag("REQD");
         const uint32 table = offset + ReadU16(at);
@@ -167,24 +167,22 @@ int OT_DATA::ReadFeatureList(uint32 offset) {
           pairs.emplace_back(featureBase + int32(i), position);
           lookups[size_t(position)]->referenced = 1;
         }
-        features.push_back(feature.release());
+        features.push_back(std::move(feature));
       }
     } catch (const OT_EXCEPTION& e) {
       result = OnReadError(&e.code);
     }
     std::stable_sort(pairs.begin(), pairs.end(),
                      [](const auto& a, const auto& b) { return a.second < b.second; });
-    std::vector<OT_FEATURE*> ordered;
+    // Features that name no valid lookup are not kept.
+    std::vector<std::unique_ptr<OT_FEATURE>> ordered;
     std::vector<bool> placed(features.size(), false);
     for (const auto& p : pairs) {
       if (placed[size_t(p.first)]) continue;
       placed[size_t(p.first)] = true;
       featureMap[size_t(p.first)] = int32(ordered.size());
-      ordered.push_back(features[size_t(p.first)]);
+      ordered.push_back(std::move(features[size_t(p.first)]));
     }
-    // Features that name no valid lookup are not kept.
-    for (size_t f = 0; f < features.size(); ++f)
-      if (!placed[f]) delete features[f];
     features = std::move(ordered);
     return result;
   } catch (const OT_EXCEPTION& e) {
@@ -231,20 +229,20 @@ int OT_DATA::ReadScriptList(uint32 offset) {
       for (size_t s = 0; s < scripts.size() && position < 0; ++s)
         if (std::memcmp(scripts[s]->tag, tag, 4) == 0) position = int32(s);
       if (position < 0) {
-        auto* script = new OT_SCRIPT;
+        auto script = std::make_unique<OT_SCRIPT>();
         std::memcpy(script->tag, tag, 4);
-        scripts.push_back(script);
+        scripts.push_back(std::move(script));
         position = int32(scripts.size()) - 1;
       }
-      OT_SCRIPT* script = scripts[size_t(position)];
+      OT_SCRIPT* script = scripts[size_t(position)].get();
       const uint32 table = offset + ReadU16(at);
       if (const uint16 defaultOffset = ReadU16(table)) {
         if (!script->defaultLanguage) {
-          script->defaultLanguage = new OT_LANGUAGE;
+          script->defaultLanguage = std::make_unique<OT_LANGUAGE>();
           script->defaultLanguage->SetTag("DFLT");
           script->defaultLanguage->script = position;
         }
-        ReadLangSys(script->defaultLanguage, table + defaultOffset);
+        ReadLangSys(script->defaultLanguage.get(), table + defaultOffset);
       }
       const uint16 languages = ReadU16(table + 2);
       CheckCount(table + 4, languages, 6);
@@ -253,13 +251,12 @@ int OT_DATA::ReadScriptList(uint32 offset) {
         uint8 languageTag[4];
         ReadTag(languageTag, &record);
         OT_LANGUAGE* language = nullptr;
-        for (OT_LANGUAGE* l : script->languages)
-          if (std::memcmp(l->tag, languageTag, 4) == 0) language = l;
+        for (const std::unique_ptr<OT_LANGUAGE>& l : script->languages)
+          if (std::memcmp(l->tag, languageTag, 4) == 0) language = l.get();
         if (!language) {
-          language = new OT_LANGUAGE;
+          language = script->languages.emplace_back(std::make_unique<OT_LANGUAGE>()).get();
           std::memcpy(language->tag, languageTag, 4);
           language->script = position;
-          script->languages.push_back(language);
         }
         ReadLangSys(language, table + ReadU16(record));
       }
@@ -316,7 +313,7 @@ void OT_DATA::ConsolidateClasses() {
       classRecords[i].coverage->classIndex = int32(i);
 }
 
-char* OT_CLASSRECORD::ToClassText() const {
+std::unique_ptr<char[]> OT_CLASSRECORD::ToClassText() const {
   if (!coverage) return nullptr;
   std::string t = std::string(name) + ": ";
   for (size_t i = 0; i < coverage->glyphs.size(); ++i) {
@@ -324,8 +321,8 @@ char* OT_CLASSRECORD::ToClassText() const {
     t += coverage->glyphs[i].name;
     if (i == 0 && name[0] == '_') t += "'";
   }
-  char* out = new char[t.size() + 1];
-  std::memcpy(out, t.c_str(), t.size() + 1);
+  std::unique_ptr<char[]> out(new char[t.size() + 1]);
+  std::memcpy(out.get(), t.c_str(), t.size() + 1);
   return out;
 }
 
@@ -379,9 +376,9 @@ void OT_LOOKUP::ApplyPositioning(const OT_COVERAGE& run, OT_POSITION* slots, int
   // them, not additions.
   std::vector<const OT_LSP_SINGLE*> singles;
   std::vector<const OT_LSP_PAIR*> pairs;
-  for (OT_LOOKUP_SUBTABLE* s : subtables) {
-    if (auto* single = dynamic_cast<const OT_LSP_SINGLE*>(s)) singles.push_back(single);
-    if (auto* pair = dynamic_cast<const OT_LSP_PAIR*>(s)) pairs.push_back(pair);
+  for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& s : subtables) {
+    if (auto* single = dynamic_cast<const OT_LSP_SINGLE*>(s.get())) singles.push_back(single);
+    if (auto* pair = dynamic_cast<const OT_LSP_PAIR*>(s.get())) pairs.push_back(pair);
   }
   if (!subtables.empty() && singles.size() + pairs.size() == subtables.size()) {
     for (int32 i = 0; i < count; ++i) {
@@ -394,5 +391,6 @@ void OT_LOOKUP::ApplyPositioning(const OT_COVERAGE& run, OT_POSITION* slots, int
     return;
   }
   int32 shared = 0;
-  for (OT_LOOKUP_SUBTABLE* s : subtables) s->ApplyPositioning(run, slots, count, data, &shared);
+  for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& s : subtables)
+    s->ApplyPositioning(run, slots, count, data, &shared);
 }

@@ -1,20 +1,17 @@
 // The non-contextual GSUB subtables: single, multiple, alternate and
 // ligature substitution.
 #include <algorithm>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 #include "opentype/otlayout.h"
 
 namespace {
 
 void VoltGlyph(std::ostream& out, const OT_GLYPH& g) { out << " GLYPH \"" << g.name << "\""; }
-
-void DeleteAll(std::vector<OT_COVERAGE*>* lists) {
-  for (OT_COVERAGE* c : *lists) delete c;
-  lists->clear();
-}
 
 }  // namespace
 
@@ -100,8 +97,6 @@ void OT_LSS_SINGLE::RegisterClasses(OT_DATA* data) {
 
 // ---- Multiple (and the alternate sets, read the same way) ----
 
-OT_LSS_MULTIPLE::~OT_LSS_MULTIPLE() { DeleteAll(&sequences); }
-
 int OT_LSS_MULTIPLE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
   if (buffer.ReadU16(s) != 1) throw OT_EXCEPTION(kOTBadFormat);
   const uint16 coverage = buffer.ReadU16(s + 2);
@@ -115,8 +110,7 @@ int OT_LSS_MULTIPLE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
     const uint16 glyphs = buffer.ReadU16(at);
     buffer.CheckCount(at + 2, glyphs, 2);
     buffer.Spend(glyphs);
-    auto* list = new OT_COVERAGE;
-    sequences.push_back(list);
+    OT_COVERAGE* list = sequences.emplace_back(std::make_unique<OT_COVERAGE>()).get();
     for (uint32 j = 0; j < glyphs; ++j) {
       g.SetFromFont(font, buffer.ReadU16());
       list->Append(g);
@@ -169,7 +163,7 @@ void OT_LSS_MULTIPLE::GetGlyphCounts(int32* in, int32* out) {
 
 void OT_LSS_MULTIPLE::RegisterClasses(OT_DATA* data) {
   data->RegisterClass(&input, 0);
-  for (OT_COVERAGE* c : sequences) data->RegisterClass(c, 0);
+  for (const std::unique_ptr<OT_COVERAGE>& c : sequences) data->RegisterClass(c.get(), 0);
 }
 
 // ---- Alternate ----
@@ -211,8 +205,6 @@ int OT_LSS_ALTERNATE::ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE* out,
 
 // ---- Ligature ----
 
-OT_LSS_LIGATURE::~OT_LSS_LIGATURE() { DeleteAll(&components); }
-
 int OT_LSS_LIGATURE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
   if (buffer.ReadU16(s) != 1) throw OT_EXCEPTION(kOTBadFormat);
   OT_COVERAGE first;
@@ -233,7 +225,7 @@ int OT_LSS_LIGATURE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
       buffer.CheckCount(buffer.position, n > 1 ? n - 1u : 0u, 2);
       buffer.Spend(uint64(n) + 1);
       g.SetFromFont(font, glyph);
-      auto* list = new OT_COVERAGE;
+      auto list = std::make_unique<OT_COVERAGE>();
       list->Append(first.glyphs[i]);
       for (uint32 c = 1; c < n; ++c) {
         OT_GLYPH part;
@@ -241,7 +233,7 @@ int OT_LSS_LIGATURE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
         list->Append(part);
       }
       ligatures.Append(g);
-      components.push_back(list);
+      components.push_back(std::move(list));
     }
   }
   return 0;
@@ -290,7 +282,7 @@ int OT_LSS_LIGATURE::ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE* out, 
 }
 
 void OT_LSS_LIGATURE::CollectInputGlyphs(OT_COVERAGE* into) {
-  for (const OT_COVERAGE* c : components)
+  for (const std::unique_ptr<OT_COVERAGE>& c : components)
     into->glyphs.insert(into->glyphs.end(), c->glyphs.begin(), c->glyphs.end());
 }
 

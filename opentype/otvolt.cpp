@@ -5,6 +5,7 @@
 // Work budget: one pass over the glyphs, the scripts and the lookups; each
 // referenced GSUB lookup's rules are written once.
 #include <cstdio>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ std::string TagOf(const uint8* tag) { return std::string(OTTAG::ToText(tag).data
 void WriteFeatures(std::ostream& out, const OT_DATA& data, const OT_LANGUAGE& language) {
   for (int32 f : language.features) {
     if (f < 0 || size_t(f) >= data.features.size()) continue;
-    const OT_FEATURE* feature = data.features[size_t(f)];
+    const OT_FEATURE* feature = data.features[size_t(f)].get();
     out << "DEF_FEATURE NAME \"" << NameOf(feature->tag, kTagFeature) << "\" TAG \""
         << TagOf(feature->tag) << "\"\r";
     for (int32 position : feature->lookups) {
@@ -54,7 +55,7 @@ void OT_DATA::WriteVoltProject(std::ostream& out, FONT* font) {
     out << " END_GLYPH\r";
   }
   // 2. Scripts, their language systems and features.
-  for (const OT_SCRIPT* s : scripts) {
+  for (const std::unique_ptr<OT_SCRIPT>& s : scripts) {
     out << "DEF_SCRIPT NAME \"" << NameOf(s->tag, kTagScript) << "\" TAG \"" << TagOf(s->tag)
         << "\"\r\r";
     if (s->defaultLanguage) {
@@ -62,7 +63,7 @@ void OT_DATA::WriteVoltProject(std::ostream& out, FONT* font) {
       WriteFeatures(out, *this, *s->defaultLanguage);
       out << "END_LANGSYS\r";
     }
-    for (const OT_LANGUAGE* l : s->languages) {
+    for (const std::unique_ptr<OT_LANGUAGE>& l : s->languages) {
       out << "DEF_LANGSYS NAME \"" << NameOf(l->tag, kTagLanguage) << "\" TAG \"" << TagOf(l->tag)
           << "\"\r";
       WriteFeatures(out, *this, *l);
@@ -73,20 +74,20 @@ void OT_DATA::WriteVoltProject(std::ostream& out, FONT* font) {
   // 3. Group numbers of the contextual rules' positions of two or more
   // glyphs.
   std::vector<const OT_COVERAGE*> groups;
-  for (const OT_LOOKUP* l : lookups) {
+  for (const std::unique_ptr<OT_LOOKUP>& l : lookups) {
     if (!l || l->tableKind != kOTTableGSUB || (l->lookupType != 5 && l->lookupType != 6)) continue;
-    for (OT_LOOKUP_SUBTABLE* sub : l->subtables) {
-      auto* context = dynamic_cast<OT_LSS_CHAINED_CONTEXT*>(sub);
+    for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& sub : l->subtables) {
+      auto* context = dynamic_cast<OT_LSS_CHAINED_CONTEXT*>(sub.get());
       if (!context) continue;
-      for (OT_CONTEXT* rule : context->rules)
+      for (const std::unique_ptr<OT_CONTEXT>& rule : context->rules)
         for (auto* list : {&rule->backtrack, &rule->input, &rule->lookahead})
-          for (OT_COVERAGE* c : *list) {
+          for (const std::unique_ptr<OT_COVERAGE>& c : *list) {
             if (c->Count() < 2) {
               c->groupNumber = -1;
               continue;
             }
             c->groupNumber = int32(groups.size());
-            groups.push_back(c);
+            groups.push_back(c.get());
           }
     }
   }
@@ -99,21 +100,22 @@ void OT_DATA::WriteVoltProject(std::ostream& out, FONT* font) {
     out << " END_ENUM\rEND_GROUP\r";
   }
   // 5. The GSUB lookups a feature names.
-  for (const OT_LOOKUP* l : lookups) {
+  for (const std::unique_ptr<OT_LOOKUP>& l : lookups) {
     if (!l || l->tableKind != kOTTableGSUB || !l->referenced) continue;
     out << "DEF_LOOKUP \"" << TagOf(l->tag) << "\" PROCESS_BASE PROCESS_MARKS ALL DIRECTION "
         << ((l->lookupFlag & 1) ? "RTL" : "LTR") << "\r";
     if (l->lookupType >= 1 && l->lookupType <= 4) {
       out << "IN_CONTEXT\rEND_CONTEXT\rAS_SUBSTITUTION\r";
-      for (OT_LOOKUP_SUBTABLE* sub : l->subtables) sub->WriteVoltText(out, this, font);
+      for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& sub : l->subtables)
+        sub->WriteVoltText(out, this, font);
       out << "END_SUBSTITUTION\r";
     } else if (l->lookupType == 5 || l->lookupType == 6) {
       // VOLT gives a lookup its contexts and then one substitution block:
       // every rule's context, then every rule's substitutions.
       std::vector<OT_CONTEXT*> rules;
-      for (OT_LOOKUP_SUBTABLE* sub : l->subtables)
-        if (auto* context = dynamic_cast<OT_LSS_CHAINED_CONTEXT*>(sub))
-          rules.insert(rules.end(), context->rules.begin(), context->rules.end());
+      for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& sub : l->subtables)
+        if (auto* context = dynamic_cast<OT_LSS_CHAINED_CONTEXT*>(sub.get()))
+          for (const std::unique_ptr<OT_CONTEXT>& rule : context->rules) rules.push_back(rule.get());
       for (OT_CONTEXT* rule : rules) rule->WriteVoltContext(out, this);
       out << "AS_SUBSTITUTION\r";
       for (OT_CONTEXT* rule : rules) rule->WriteVoltSubstitutions(out, this, font);

@@ -123,10 +123,10 @@ void ReadKernFeature(OT_DATA* data, FONT* font) {
   const double scale = fileUnits > 0 && font->info.upm > 0 ? double(font->info.upm) / fileUnits
                                                            : 1.0;
   std::set<std::pair<int32, int32>> seen;
-  for (const OT_LOOKUP_SUBTABLE* s : l->subtables) {
-    const auto* pairs = dynamic_cast<const OT_LSP_PAIR*>(s);
+  for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& s : l->subtables) {
+    const auto* pairs = dynamic_cast<const OT_LSP_PAIR*>(s.get());
     if (!pairs) continue;
-    for (const OT_PAIR* p : pairs->pairs) {
+    for (const std::unique_ptr<OT_PAIR>& p : pairs->pairs) {
       if (p->glyphs.empty() || p->second->glyphs.empty()) continue;
       const int32 left = p->glyphs[0].glyphIndex;
       const int32 right = p->second->glyphs[0].glyphIndex;
@@ -149,9 +149,9 @@ void MarkKerningClasses(OT_DATA* data, FONT* font) {
   for (int32 position : data->features[size_t(f)]->lookups) {
     const OT_LOOKUP* l = data->LookupAt(position);
     if (!l || l->tableKind != kOTTableGPOS || l->lookupType != 2) continue;
-    for (const OT_LOOKUP_SUBTABLE* s : l->subtables)
-      if (const auto* pairs = dynamic_cast<const OT_LSP_PAIR*>(s))
-        for (const OT_PAIR* p : pairs->pairs) {
+    for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& s : l->subtables)
+      if (const auto* pairs = dynamic_cast<const OT_LSP_PAIR*>(s.get()))
+        for (const std::unique_ptr<OT_PAIR>& p : pairs->pairs) {
           if (p->classIndex >= 0 && size_t(p->classIndex) < flags.size())
             flags[size_t(p->classIndex)] |= 0x400;
           const int32 c = p->second->classIndex;
@@ -205,7 +205,7 @@ void ReadLayout(OTF_READER& reader, FONT* font) {
   data->BuildFeatureDefinitions(1);
   for (const OT_CLASSRECORD& r : data->classRecords) {
     if (r.useCount <= 0 || !r.coverage || r.coverage->Count() == 0) continue;
-    char* text = r.ToClassText();
+    char* text = r.ToClassText().release();  // the font's class list owns it
     font->classes.Append(&text, 1);
   }
   data->MakeAalt();

@@ -128,7 +128,7 @@ void TT_EXPORT::WriteLayout(WORK& w) {
   FONT* font = w.font;
   messages.clear();
   OT_DATA* data = font->otData;
-  if (!w.settings.TTEExportOT || !data || data->definitions.count == 0) return;
+  if (!w.settings.TTEExportOT || !data || data->definitions.empty()) return;
   const OPTIONS* options = w.options;
   // 1-2. 'mort' from the "MORT" definition compiled alone.
   const int32 mort = data->FindFeature("MORT");
@@ -139,10 +139,8 @@ void TT_EXPORT::WriteLayout(WORK& w) {
     if (CompileFeatures(w, text.str(), false, &gsub, &gpos, nullptr) && !gsub.empty()) {
       OT_DATA compiled;
       compiled.ReadTable(gsub.data(), uint32(gsub.size()), 2, font);
-      uint32 size = 0;
-      uint8* table = compiled.BuildMort(&size);
-      AddRawTable(w.ttf, TTK_mort, "mort", table, size);
-      delete[] table;
+      const std::vector<uint8> table = compiled.BuildMort();
+      AddRawTable(w.ttf, TTK_mort, "mort", table.data(), table.size());
     }
   }
   // 3. The kern feature from the pairs.
@@ -159,7 +157,7 @@ void TT_EXPORT::WriteLayout(WORK& w) {
     delete[] gdef;
   }
   // 5. The whole file.
-  if (!(mort < 0 || data->definitions.count > 1 || kernFeature)) return;
+  if (!(mort < 0 || data->DefinitionCount() > 1 || kernFeature)) return;
   std::ostringstream text;
   if (options && options->OTAddClasses) {
     std::string classes;

@@ -219,9 +219,9 @@ TEST(KernAssist, KernFeatureTextIsTheCheckedInText) {
   // Stored: appended first, then replaced only on OK.
   ASSERT_TRUE(k.BuildKernFeature(nullptr));
   ASSERT_NE(fx.f.otData, nullptr);
-  ASSERT_EQ(fx.f.otData->definitions.count, 1);
-  EXPECT_EQ(std::string(fx.f.otData->definitions.items[0]->text), want.str());
-  fx.f.otData->definitions.items[0]->SetText("feature kern { pos A V -1; } kern;");
+  ASSERT_EQ(fx.f.otData->DefinitionCount(), 1);
+  EXPECT_EQ(std::string(fx.f.otData->definitions[0]->text.get()), want.str());
+  fx.f.otData->definitions[0]->SetText("feature kern { pos A V -1; } kern;");
   std::string asked;
   EXPECT_FALSE(k.BuildKernFeature([&](auto& a, auto& b, auto&, auto&) {
     asked = a + "|" + b;
@@ -230,10 +230,10 @@ TEST(KernAssist, KernFeatureTextIsTheCheckedInText) {
   EXPECT_EQ(asked,
             "Current font already contains the \"kern\" feature which will be replaced if you "
             "continue.|Do you want to replace existing \"kern\" feature?");
-  EXPECT_STREQ(fx.f.otData->definitions.items[0]->text, "feature kern { pos A V -1; } kern;");
+  EXPECT_STREQ(fx.f.otData->definitions[0]->text.get(), "feature kern { pos A V -1; } kern;");
   EXPECT_TRUE(k.BuildKernFeature([](auto&, auto&, auto&, auto&) { return true; }));
-  EXPECT_EQ(fx.f.otData->definitions.count, 1);
-  EXPECT_EQ(std::string(fx.f.otData->definitions.items[0]->text), want.str());
+  EXPECT_EQ(fx.f.otData->DefinitionCount(), 1);
+  EXPECT_EQ(std::string(fx.f.otData->definitions[0]->text.get()), want.str());
 }
 
 // fontTools compiles the text (behind class definitions) into a TrueType

@@ -107,7 +107,7 @@ TEST_F(GenerateWithFeatures, CompilesUnderTheWaitCursor) {
   const std::string pfa = WriteFont("feature liga {\n  sub f i by fi;\n  sub f l by fl;\n} liga;\n");
   ASSERT_TRUE(frame->OpenFontFile(QString::fromStdString(pfa), 2));
   ASSERT_TRUE(Font(0)->otData);
-  ASSERT_EQ(Font(0)->otData->definitions.count, 1);
+  ASSERT_EQ(Font(0)->otData->DefinitionCount(), 1);
 
   Generate("cursor.ttf");
   const std::string out = dir.File("cursor.ttf");
@@ -120,7 +120,7 @@ TEST_F(GenerateWithFeatures, CompilesUnderTheWaitCursor) {
 
   // A faulty text: the font is still written, and the compiler says why in
   // the Output panel.
-  Font(0)->otData->definitions.items[0]->SetText("feature liga {\n  sub f i by ;\n} liga;\n");
+  Font(0)->otData->definitions[0]->SetText("feature liga {\n  sub f i by ;\n} liga;\n");
   COutputEdit* output = frame->OutputPanel() ? frame->OutputPanel()->Edit() : nullptr;
   ASSERT_TRUE(output);
   Generate("faulty.ttf");

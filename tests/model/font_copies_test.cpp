@@ -159,7 +159,7 @@ TEST_F(CopiesTest, AssignCopiesEverythingAndTellsTheHookAboutOldGlyphs) {
   src.exportFlags = 2;
   src.guides = std::make_unique<GLYPHGUIDES>(1);
   src.otData = new OT_DATA;
-  src.otData->AddDefinition(new OT_FEATURE_INFO("liga", "feature liga {} liga;\n"));
+  src.otData->AddDefinition(std::make_unique<OT_FEATURE_INFO>("liga", "feature liga {} liga;\n"));
   SetString(&src.note, "hello");
   src.masterSet.masters[0].ascender = 1500;
   src.customdata = {'x', 'y', 'z'};
@@ -257,7 +257,7 @@ TEST_F(CopiesTest, InstanceOfTwoMastersIsTheBlend) {
   std::snprintf(f.ttinfo.hstem_data.items[0].name, 64, "Y: %d", 60);
   SetString(&f.info.weight, "Bold");
   f.otData = new OT_DATA;
-  f.otData->AddDefinition(new OT_FEATURE_INFO("kern", "feature kern {} kern;\n"));
+  f.otData->AddDefinition(std::make_unique<OT_FEATURE_INFO>("kern", "feature kern {} kern;\n"));
 
   WEIGHTVECTOR wv;
   wv.Init(2);

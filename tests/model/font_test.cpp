@@ -265,28 +265,28 @@ TEST_F(FontTest, WeightNameOfAnInstance) {
 
 TEST(OtDataTest, CopyKeepsTheDefinitionsAndClassTextOnly) {
   OT_DATA src;
-  src.AddDefinition(new OT_FEATURE_INFO("liga", "feature liga {\n sub f i by fi;\n} liga;\n", "ligatures"));
-  src.AddDefinition(new OT_FEATURE_INFO("kern", "feature kern {\n} kern;\n"));
+  src.AddDefinition(std::make_unique<OT_FEATURE_INFO>("liga", "feature liga {\n sub f i by fi;\n} liga;\n", "ligatures"));
+  src.AddDefinition(std::make_unique<OT_FEATURE_INFO>("kern", "feature kern {\n} kern;\n"));
   src.SetClassText("@cap=[A B];\n");
   src.featureBase = 3;
   OT_DATA copy;
-  copy.AddDefinition(new OT_FEATURE_INFO("old", "x"));
+  copy.AddDefinition(std::make_unique<OT_FEATURE_INFO>("old", "x"));
   copy.CopyDefinitions(&src);
-  ASSERT_EQ(copy.definitions.count, 2);
+  ASSERT_EQ(copy.DefinitionCount(), 2);
   EXPECT_EQ(copy.FindFeature("kern"), 1);
   EXPECT_EQ(copy.FindFeature("old"), -1);
   EXPECT_EQ(copy.FindFeature("lig"), -1);  // four bytes compared as a unit
-  EXPECT_STREQ(copy.definitions.items[0]->text, "feature liga {\n sub f i by fi;\n} liga;\n");
-  EXPECT_STREQ(copy.definitions.items[0]->comment, "ligatures");
-  EXPECT_EQ(copy.definitions.items[1]->comment, nullptr);
-  EXPECT_STREQ(copy.classText, "@cap=[A B];\n");
+  EXPECT_STREQ(copy.definitions[0]->text.get(), "feature liga {\n sub f i by fi;\n} liga;\n");
+  EXPECT_STREQ(copy.definitions[0]->comment.get(), "ligatures");
+  EXPECT_EQ(copy.definitions[1]->comment.get(), nullptr);
+  EXPECT_STREQ(copy.classText.get(), "@cap=[A B];\n");
   EXPECT_EQ(copy.featureBase, 0);
   // An empty class text stays none.
   src.SetClassText("");
   copy.CopyDefinitions(&src);
-  EXPECT_EQ(copy.classText, nullptr);
+  EXPECT_EQ(copy.classText.get(), nullptr);
   copy.CopyDefinitions(nullptr);
-  EXPECT_EQ(copy.definitions.count, 2);
+  EXPECT_EQ(copy.DefinitionCount(), 2);
 }
 
 TEST_F(FontTest, DestroyingFreesEveryOwnedPart) {
@@ -300,7 +300,7 @@ TEST_F(FontTest, DestroyingFreesEveryOwnedPart) {
   table.data = {'a', 'b', 'c', 'd'};
   f->truetypetables.push_back(table);
   f->otData = new OT_DATA;
-  f->otData->AddDefinition(new OT_FEATURE_INFO("liga", "feature liga {} liga;"));
+  f->otData->AddDefinition(std::make_unique<OT_FEATURE_INFO>("liga", "feature liga {} liga;"));
   f->guides = std::make_unique<GLYPHGUIDES>(1);
   f->templateOutline = new CONTOUR(1);
   f->exportSettings = new EXPORTSETTINGS;

@@ -77,17 +77,17 @@ TEST_P(OpenedFonts, FeatureFileCompilesAndShapesAsTheOriginal) {
   OpenedFont o = OpenWithLayout(path);
   ASSERT_EQ(o.result, 0);
   OT_DATA* data = o.layout.get();
-  ASSERT_GT(data->definitions.count, 1);
-  EXPECT_TRUE(data->definitions.items[0]->HasTag("aalt"));
+  ASSERT_GT(data->DefinitionCount(), 1);
+  EXPECT_TRUE(data->definitions[0]->HasTag("aalt"));
   std::set<std::string> tags;
-  for (int32 i = 0; i < data->definitions.count; ++i) {
-    const OT_FEATURE_INFO* d = data->definitions.items[i];
+  for (int32 i = 0; i < data->DefinitionCount(); ++i) {
+    const OT_FEATURE_INFO* d = data->definitions[i].get();
     const std::string tag(d->tag, strnlen(d->tag, 4));
     EXPECT_TRUE(tags.insert(tag).second) << tag << " twice";
     ASSERT_TRUE(d->text) << tag;
-    EXPECT_EQ(std::string(d->text).rfind("feature " + tag, 0), 0u) << d->text;
+    EXPECT_EQ(std::string(d->text.get()).rfind("feature " + tag, 0), 0u) << d->text.get();
   }
-  EXPECT_TRUE(data->classText && *data->classText);
+  EXPECT_TRUE(data->classText.get() && *data->classText.get());
   EXPECT_GT(o.font->classes.count, 0);
   for (const std::string& m : o.messages) EXPECT_EQ(m.find("is not read"), std::string::npos) << m;
 
@@ -199,7 +199,7 @@ TEST(OpenedLayout, DamagedGposKeepsWhatWasRead) {
   ASSERT_EQ(o.result, 0);
   auto gposLookups = [](const OT_DATA& d) {
     size_t n = 0;
-    for (const OT_LOOKUP* l : d.lookups) n += l->tableKind == kOTTableGPOS;
+    for (const auto& l : d.lookups) n += l->tableKind == kOTTableGPOS;
     return n;
   };
   bool said = false;
@@ -207,7 +207,7 @@ TEST(OpenedLayout, DamagedGposKeepsWhatWasRead) {
   EXPECT_TRUE(said);
   EXPECT_GT(gposLookups(*o.layout), 0u);
   EXPECT_LT(gposLookups(*o.layout), gposLookups(*whole.layout));
-  EXPECT_GT(o.layout->definitions.count, 0);
+  EXPECT_GT(o.layout->DefinitionCount(), 0);
 }
 
 // Lookups of types the model does not read are named, one line per type.

@@ -64,7 +64,7 @@ struct Layout {
   }
   std::string Text(const char* tag) {
     const int32 i = data.FindFeature(tag);
-    return i >= 0 && data.definitions.items[i]->text ? data.definitions.items[i]->text : "";
+    return i >= 0 && data.definitions[i]->text.get() ? data.definitions[i]->text.get() : "";
   }
 };
 
@@ -216,8 +216,8 @@ TEST(FeatureWriter, AaltListsFeaturesWithoutLigaturesAndComesFirst) {
       {{4, 0, {otbuild::Ligatures({5}, {{{30, 6}}})}}, Single(1)});
   l.Read();
   l.data.MakeAalt();
-  ASSERT_GE(l.data.definitions.count, 4);
-  EXPECT_TRUE(l.data.definitions.items[0]->HasTag("aalt"));
+  ASSERT_GE(l.data.DefinitionCount(), 4);
+  EXPECT_TRUE(l.data.definitions[0]->HasTag("aalt"));
   EXPECT_EQ(l.Text("aalt"), "feature aalt{\n  feature kern;\n  feature smcp;\n} aalt;\n");
   EXPECT_EQ(l.Text("kern"), "feature kern { # Kerning\n # Latin\n    pos g1 g2 -80;\n} kern;\n");
 }
@@ -227,7 +227,7 @@ TEST(FeatureWriter, StoredTextIsWrittenVerbatimAndLinesMapBack) {
   l.gsub = otbuild::Table({{"latn", true, {"dflt", 0xFFFF, {0, 1}}, {}}},
                           {{"liga", {0}}, {"smcp", {1}}}, Singles(2));
   l.Read();
-  l.data.definitions.items[1]->SetText("feature smcp {\r\n  sub a by b;\r\n} smcp;\r\n");
+  l.data.definitions[1]->SetText("feature smcp {\r\n  sub a by b;\r\n} smcp;\r\n");
   l.data.SetClassText("@c = [g1 g2];\n@d = [g3 g4];\n");
   std::ostringstream file;
   l.data.WriteFeatureFile(file, nullptr);
@@ -274,15 +274,15 @@ TEST(FeatureParser, CutsFilesIntoClassTextAndDefinitions) {
     OT_DATA d;
     d.ParseFeatureText(c.text, std::strlen(c.text));
     if (c.classText) {
-      EXPECT_STREQ(d.classText, c.classText) << c.text;
+      EXPECT_STREQ(d.classText.get(), c.classText) << c.text;
     } else {
-      EXPECT_EQ(d.classText, nullptr) << c.text;
+      EXPECT_EQ(d.classText.get(), nullptr) << c.text;
     }
-    ASSERT_EQ(d.definitions.count, int32(c.tags.size())) << c.text;
+    ASSERT_EQ(d.DefinitionCount(), int32(c.tags.size())) << c.text;
     std::string joined = c.classText ? c.classText : "";
-    for (int32 i = 0; i < d.definitions.count; ++i) {
-      EXPECT_TRUE(d.definitions.items[i]->HasTag(c.tags[size_t(i)].c_str())) << c.text;
-      joined += d.definitions.items[i]->text;
+    for (int32 i = 0; i < d.DefinitionCount(); ++i) {
+      EXPECT_TRUE(d.definitions[i]->HasTag(c.tags[size_t(i)].c_str())) << c.text;
+      joined += d.definitions[i]->text.get();
     }
     // Nothing is lost: the pieces are the whole text with CR LF line ends.
     std::string crlf;
@@ -294,14 +294,14 @@ TEST(FeatureParser, CutsFilesIntoClassTextAndDefinitions) {
     std::istringstream in(std::string(cases[0].text) + "feature kern {\n} kern;\n");
     OT_DATA d;
     d.ParseFeatureFile(in, std::strlen(cases[0].text));
-    ASSERT_EQ(d.definitions.count, 1);
-    EXPECT_TRUE(d.definitions.items[0]->HasTag("liga"));
+    ASSERT_EQ(d.DefinitionCount(), 1);
+    EXPECT_TRUE(d.definitions[0]->HasTag("liga"));
   }
   // The lookup block between features stays with the feature before it.
   OT_DATA d;
   const char* text = cases[3].text;
   d.ParseFeatureText(text, std::strlen(text));
-  EXPECT_NE(std::string(d.definitions.items[0]->text).find("lookup L"), std::string::npos);
+  EXPECT_NE(std::string(d.definitions[0]->text.get()).find("lookup L"), std::string::npos);
 }
 
 TEST(FeatureParser, RenamesWholeGlyphNamesOnly) {
@@ -310,8 +310,8 @@ TEST(FeatureParser, RenamesWholeGlyphNamesOnly) {
   d.ParseFeatureText(text, std::strlen(text));
   d.RenameGlyph("a", "a.alt");
   d.RenameGlyph("f", "f.alt");
-  EXPECT_STREQ(d.classText, "@f = [f.alt];\r\n");
-  EXPECT_STREQ(d.definitions.items[0]->text, "feature smcp {\r\n  sub [a.alt b]' by a.sc;\r\n} smcp;\r\n");
+  EXPECT_STREQ(d.classText.get(), "@f = [f.alt];\r\n");
+  EXPECT_STREQ(d.definitions[0]->text.get(), "feature smcp {\r\n  sub [a.alt b]' by a.sc;\r\n} smcp;\r\n");
 }
 
 TEST(FeatureParser, WrittenFileParsesIntoTheSameDefinitions) {
@@ -325,15 +325,15 @@ TEST(FeatureParser, WrittenFileParsesIntoTheSameDefinitions) {
   l.data.WriteFeatureFile(out, nullptr);
   OT_DATA back;
   back.ParseFeatureText(out.str().c_str(), out.str().size());
-  ASSERT_EQ(back.definitions.count, l.data.definitions.count);
+  ASSERT_EQ(back.DefinitionCount(), l.data.DefinitionCount());
   auto crlf = [](const std::string& s) {
     std::string r;
     for (char c : s) r += c == '\n' ? std::string("\r\n") : std::string(1, c);
     return r;
   };
-  for (int32 i = 0; i < back.definitions.count; ++i) {
-    EXPECT_EQ(std::memcmp(back.definitions.items[i]->tag, l.data.definitions.items[i]->tag, 4), 0);
-    EXPECT_EQ(back.definitions.items[i]->text, crlf(l.data.definitions.items[i]->text));
+  for (int32 i = 0; i < back.DefinitionCount(); ++i) {
+    EXPECT_EQ(std::memcmp(back.definitions[i]->tag, l.data.definitions[i]->tag, 4), 0);
+    EXPECT_EQ(back.definitions[i]->text.get(), crlf(l.data.definitions[i]->text.get()));
   }
 }
 
@@ -381,40 +381,40 @@ TEST(AutomaticFeatures, FeaturesFromTheGlyphNames) {
   {
     auto font = FontOf(AtoZ());
     ASSERT_EQ(GenerateAutomaticFeatures(font.get()), 1);
-    EXPECT_TRUE(font->otData->definitions.items[0]->HasTag("cpsp"));
-    EXPECT_STREQ(font->otData->definitions.items[0]->text,
+    EXPECT_TRUE(font->otData->definitions[0]->HasTag("cpsp"));
+    EXPECT_STREQ(font->otData->definitions[0]->text.get(),
                  "@UPPERCASE = [A B C D E F G H I J K L M N O P Q R S T U V W X Y Z ];\n"
                  "feature cpsp {\n pos @UPPERCASE <7 0 14 0>;\n} cpsp;\n");
   }
   {
     auto font = FontOf({"slash", "one", "two", "onehalf"});
     ASSERT_EQ(GenerateAutomaticFeatures(font.get()), 1);
-    EXPECT_STREQ(font->otData->definitions.items[0]->text,
+    EXPECT_STREQ(font->otData->definitions[0]->text.get(),
                  "@SLASH = [slash];\nfeature frac {\n sub one' @SLASH' two' by onehalf;\n} frac;\n");
     auto more = FontOf({"slash", "one", "two", "onehalf", "fraction", "uni2215"});
     ASSERT_EQ(GenerateAutomaticFeatures(more.get()), 1);
-    EXPECT_EQ(std::string(more->otData->definitions.items[0]->text).rfind("@SLASH = [slash fraction uni2215];\n", 0), 0u);
+    EXPECT_EQ(std::string(more->otData->definitions[0]->text.get()).rfind("@SLASH = [slash fraction uni2215];\n", 0), 0u);
   }
   {
     auto font = FontOf({"f", "i", "fi", "ff"});
     ASSERT_EQ(GenerateAutomaticFeatures(font.get()), 1);
-    EXPECT_STREQ(font->otData->definitions.items[0]->text,
+    EXPECT_STREQ(font->otData->definitions[0]->text.get(),
                  "feature liga {\n sub f i by fi;\n lookup NOFI {\n sub f f by ff;\n } NOFI;\n"
                  " language TRK exclude_dflt;\n lookup NOFI;\n} liga;\n");
     auto ffi = FontOf({"f", "i", "ffi"});
     ASSERT_EQ(GenerateAutomaticFeatures(ffi.get()), 1);
-    EXPECT_STREQ(ffi->otData->definitions.items[0]->text,
+    EXPECT_STREQ(ffi->otData->definitions[0]->text.get(),
                  "feature liga {\n sub f f i by ffi;\n language TRK exclude_dflt;\n} liga;\n");
     auto noFi = FontOf({"f", "l", "fl"});
     ASSERT_EQ(GenerateAutomaticFeatures(noFi.get()), 1);
-    EXPECT_STREQ(noFi->otData->definitions.items[0]->text, "feature liga {\n sub f l by fl;\n} liga;\n");
+    EXPECT_STREQ(noFi->otData->definitions[0]->text.get(), "feature liga {\n sub f l by fl;\n} liga;\n");
   }
   {
     // The Turkish language system keeps f and i apart; others join them.
     auto font = FontOf({"f", "i", "l", "fi", "fl"});
     ASSERT_EQ(GenerateAutomaticFeatures(font.get()), 1);
     const std::string fea = ttftest::TempPath("auto_liga.fea").string();
-    std::ofstream(fea, std::ios::binary) << font->otData->definitions.items[0]->text;
+    std::ofstream(fea, std::ios::binary) << font->otData->definitions[0]->text.get();
     const std::string oracle = std::string(KORVANE_SOURCE_DIR) + "/tests/data/opentype/featurefile_oracle.py";
     std::string plain, turkish;
     ASSERT_EQ(ttftest::RunProgram({sysfiles::kPython, oracle, "shapefea", "f i l fi fl", fea, "fi fl"}, &plain), 0)
@@ -429,16 +429,16 @@ TEST(AutomaticFeatures, FeaturesFromTheGlyphNames) {
   {
     auto font = FontOf({"ordmasculine", "period", "one", "two"});
     ASSERT_EQ(GenerateAutomaticFeatures(font.get()), 1);
-    EXPECT_STREQ(font->otData->definitions.items[0]->text,
+    EXPECT_STREQ(font->otData->definitions[0]->text.get(),
                  "@FIGURES = [one two ];\nfeature ordn {\n sub @FIGURES o' by ordmasculine;\n"
                  " sub @FIGURES period o' by ordmasculine;\n} ordn;\n");
   }
   {
     auto font = FontOf({"A", "x"});
     font->otData = new OT_DATA();
-    font->otData->AddDefinition(new OT_FEATURE_INFO("kern", "feature kern {\n} kern;\n"));
+    font->otData->AddDefinition(std::make_unique<OT_FEATURE_INFO>("kern", "feature kern {\n} kern;\n"));
     EXPECT_EQ(GenerateAutomaticFeatures(font.get()), 0);
-    EXPECT_EQ(font->otData->definitions.count, 1);
+    EXPECT_EQ(font->otData->DefinitionCount(), 1);
   }
   {
     auto font = FontOf({"x", "y"});

@@ -52,8 +52,8 @@ struct Layout {
   std::vector<int32> FeatureLookups(const char* tag) const {
     const OT_LANGUAGE* language = nullptr;
     for (const char* script : {"latn", "DFLT"})
-      for (const OT_SCRIPT* s : data.scripts)
-        if (!language && s->TagEquals(script) && s->defaultLanguage) language = s->defaultLanguage;
+      for (const auto& s : data.scripts)
+        if (!language && s->TagEquals(script) && s->defaultLanguage) language = s->defaultLanguage.get();
     std::vector<int32> out;
     if (!language) return out;
     for (int32 f : language->features)
@@ -274,15 +274,14 @@ TEST(OTFixtures, ClassKerningWithClassZeroInUse) {
   // The text names every pair of the first classes.
   l.data.ConsolidateClasses();
   std::ostringstream text;
-  for (OT_LOOKUP_SUBTABLE* s : l.data.lookups[0]->subtables) s->WriteFeatureText(text, &l.data);
+  for (const auto& s : l.data.lookups[0]->subtables) s->WriteFeatureText(text, &l.data);
   const std::string t = text.str();
   EXPECT_EQ(t, "    pos T o -80;\n    pos @_kern0 [V W] -50;\n    pos @_kern0 [o] -10;\n");
   std::string named;
   for (const OT_CLASSRECORD& r : l.data.classRecords)
     if (std::string(r.name) == "_kern0") {
-      char* c = r.ToClassText();
-      named = c;
-      delete[] c;
+      std::unique_ptr<char[]> c = r.ToClassText();
+      named = c.get();
     }
   EXPECT_EQ(named, "_kern0: A' B C");
 }
@@ -319,7 +318,7 @@ TEST(OTFixtures, WrittenClassKerningShapesAsTheOriginal) {
   Layout l(original);
   ASSERT_EQ(l.result, 0);
   std::ostringstream text;
-  for (OT_LOOKUP_SUBTABLE* s : l.data.lookups[0]->subtables) s->WriteFeatureText(text, &l.data);
+  for (const auto& s : l.data.lookups[0]->subtables) s->WriteFeatureText(text, &l.data);
   const std::string written = text.str();
   // The break waits for the third first class.
   const size_t at = written.find("subtable;\n");

@@ -58,13 +58,13 @@ inline std::vector<std::string> Subtable(OT_LOOKUP_SUBTABLE* sub) {
       out.push_back("ligature " + Ids(*l->components[size_t(k)]) + " : " +
                     Id(l->ligatures.glyphs[size_t(k)]));
   } else if (auto* c = dynamic_cast<OT_LSS_CHAINED_CONTEXT*>(sub)) {
-    for (const OT_CONTEXT* r : c->rules) {
+    for (const auto& r : c->rules) {
       std::string s = "rule back";
-      for (const OT_COVERAGE* p : r->backtrack) s += " " + List(*p);
+      for (const auto& p : r->backtrack) s += " " + List(*p);
       s += " in";
-      for (const OT_COVERAGE* p : r->input) s += " " + List(*p);
+      for (const auto& p : r->input) s += " " + List(*p);
       s += " ahead";
-      for (const OT_COVERAGE* p : r->lookahead) s += " " + List(*p);
+      for (const auto& p : r->lookahead) s += " " + List(*p);
       s += " rec";
       for (const OT_LOOKUPRECORD& x : r->records)
         s += " " + std::to_string(x.sequenceIndex) + ":" + std::to_string(x.lookupIndex);
@@ -78,7 +78,7 @@ inline std::vector<std::string> Subtable(OT_LOOKUP_SUBTABLE* sub) {
       if (v) out.push_back("single " + Id(p->coverage.glyphs[size_t(i)]) + " " + Value(*v));
     }
   } else if (auto* q = dynamic_cast<OT_LSP_PAIR*>(sub)) {
-    for (const OT_PAIR* r : q->pairs)
+    for (const auto& r : q->pairs)
       for (const OT_GLYPH& a : r->glyphs)
         for (const OT_GLYPH& b : r->second->glyphs)
           out.push_back("pair " + Id(a) + " " + Id(b) + " " + Value(r->value1) + " " +
@@ -114,7 +114,7 @@ inline void Language(std::vector<std::string>* out, const char* script, const OT
 
 inline std::vector<std::string> Dump(const OT_DATA& data) {
   std::vector<std::string> out;
-  for (OT_LOOKUP* l : data.lookups) {
+  for (const auto& l : data.lookups) {
     out.push_back("lookup " + l->name + " kind " + std::to_string(l->tableKind) + " type " +
                   std::to_string(l->lookupType) + " flag " +
                   std::to_string(uint16(l->lookupFlag)) + " subtables " +
@@ -123,9 +123,9 @@ inline std::vector<std::string> Dump(const OT_DATA& data) {
       if (u.name == l->name)
         out.push_back("unread " + u.name + " " + std::to_string(u.tableKind) + " " +
                       std::to_string(u.lookupType));
-    for (OT_LOOKUP_SUBTABLE* s : l->subtables) {
+    for (const auto& s : l->subtables) {
       out.push_back(" subtable");
-      for (const std::string& line : Subtable(s)) out.push_back("  " + line);
+      for (const std::string& line : Subtable(s.get())) out.push_back("  " + line);
     }
   }
   for (size_t i = 0; i < data.features.size(); ++i) {
@@ -134,11 +134,11 @@ inline std::vector<std::string> Dump(const OT_DATA& data) {
     for (int32 p : data.features[i]->lookups) s += " " + data.lookups[size_t(p)]->name;
     out.push_back(s);
   }
-  for (const OT_SCRIPT* s : data.scripts) {
+  for (const auto& s : data.scripts) {
     const auto tag = s->TagText();
     out.push_back(std::string("script ") + tag.data());
     if (s->defaultLanguage) Language(&out, tag.data(), *s->defaultLanguage);
-    for (const OT_LANGUAGE* l : s->languages) Language(&out, tag.data(), *l);
+    for (const auto& l : s->languages) Language(&out, tag.data(), *l);
   }
   return out;
 }

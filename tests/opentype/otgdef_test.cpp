@@ -154,9 +154,10 @@ TEST(MortTable, BuiltFromTheMortFeatureAndReadBack) {
   std::vector<uint8> gsub((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   OT_DATA compiled;
   ASSERT_EQ(compiled.ReadTable(gsub.data(), uint32(gsub.size()), kOTTableGSUB, font.get()), 0);
-  uint32 size = 0;
-  uint8* mort = compiled.BuildMort(&size);
-  ASSERT_TRUE(mort);
+  std::vector<uint8> table = compiled.BuildMort();
+  ASSERT_FALSE(table.empty());
+  uint8* mort = table.data();
+  const uint32 size = uint32(table.size());
   // Four pairs and the end entry, sorted by glyph.
   EXPECT_EQ(size, 76u + 4 * 5);
   EXPECT_EQ(GetU32BE(mort + 12), size - 8);
@@ -172,7 +173,7 @@ TEST(MortTable, BuiltFromTheMortFeatureAndReadBack) {
   ASSERT_EQ(back.scripts.size(), 1u);
   EXPECT_TRUE(back.scripts[0]->TagEquals("latn"));
   ASSERT_TRUE(back.scripts[0]->defaultLanguage);
-  auto* single = dynamic_cast<OT_LSS_SINGLE*>(back.lookups.at(0)->subtables.at(0));
+  auto* single = dynamic_cast<OT_LSS_SINGLE*>(back.lookups.at(0)->subtables.at(0).get());
   ASSERT_TRUE(single);
   std::vector<std::pair<int32, int32>> pairs;
   for (int32 k = 0; k < single->input.Count(); ++k)
@@ -180,10 +181,10 @@ TEST(MortTable, BuiltFromTheMortFeatureAndReadBack) {
                        single->substitutes.glyphs[size_t(k)].glyphIndex);
   EXPECT_EQ(pairs, (std::vector<std::pair<int32, int32>>{{1, 8}, {2, 7}, {3, 9}, {4, 10}}));
   back.BuildFeatureDefinitions(1);
-  ASSERT_EQ(back.definitions.count, 1);
-  EXPECT_NE(std::string(back.definitions.items[0]->text).find("sub [g1 g2 g3 g4] by [g8 g7 g9 g10];"),
+  ASSERT_EQ(back.DefinitionCount(), 1);
+  EXPECT_NE(std::string(back.definitions[0]->text.get()).find("sub [g1 g2 g3 g4] by [g8 g7 g9 g10];"),
             std::string::npos)
-      << back.definitions.items[0]->text;
+      << back.definitions[0]->text.get();
 
   // fontTools decompiles the table to the same pairs.
   const std::string mortPath = Save("built.mort", mort, size);
@@ -204,9 +205,9 @@ TEST(MortTable, BuiltFromTheMortFeatureAndReadBack) {
     reader.layout = &layout;
     ASSERT_EQ(reader.Read(&file, opened.get(), nullptr, 0, kTTIStoreTables), 0);
     // aalt lists it, as a feature of single substitutions.
-    ASSERT_EQ(layout.definitions.count, 2);
-    EXPECT_TRUE(layout.definitions.items[0]->HasTag("aalt"));
-    EXPECT_TRUE(layout.definitions.items[1]->HasTag("MORT"));
+    ASSERT_EQ(layout.DefinitionCount(), 2);
+    EXPECT_TRUE(layout.definitions[0]->HasTag("aalt"));
+    EXPECT_TRUE(layout.definitions[1]->HasTag("MORT"));
     for (const FONTTABLE& t : opened->truetypetables) EXPECT_NE(std::memcmp(&t.tag, "mort", 4), 0);
   }
 
@@ -224,11 +225,9 @@ TEST(MortTable, BuiltFromTheMortFeatureAndReadBack) {
   other.Attach(mort, size);
   EXPECT_EQ(other.ReadMort(font.get()), 1);
   EXPECT_TRUE(other.lookups.empty());
-  delete[] mort;
 
   OT_DATA none;
-  EXPECT_EQ(none.BuildMort(&size), nullptr);
-  EXPECT_EQ(size, 0u);
+  EXPECT_TRUE(none.BuildMort().empty());
 }
 
 TEST(VoltProject, DejaVuSansParsesWithVoltLib) {
@@ -256,15 +255,15 @@ TEST(VoltProject, DejaVuSansParsesWithVoltLib) {
   // names.
   size_t glyphs = 0, groups = 0, lookups = 0;
   for (int32 i = 0; i < font->GlyphCount(); ++i) glyphs += font->GetGlyph(i) != nullptr;
-  for (const OT_LOOKUP* l : layout->lookups) {
+  for (const auto& l : layout->lookups) {
     if (l->tableKind != kOTTableGSUB) continue;
     lookups += l->referenced != 0;
     if (l->lookupType != 5 && l->lookupType != 6) continue;
-    for (OT_LOOKUP_SUBTABLE* s : l->subtables)
-      if (auto* c = dynamic_cast<OT_LSS_CHAINED_CONTEXT*>(s))
-        for (const OT_CONTEXT* r : c->rules)
+    for (const auto& s : l->subtables)
+      if (auto* c = dynamic_cast<OT_LSS_CHAINED_CONTEXT*>(s.get()))
+        for (const auto& r : c->rules)
           for (const auto* list : {&r->backtrack, &r->input, &r->lookahead})
-            for (const OT_COVERAGE* p : *list) groups += p->Count() >= 2;
+            for (const auto& p : *list) groups += p->Count() >= 2;
   }
   EXPECT_GT(groups, 0u);
   EXPECT_EQ(counts, "glyphs " + std::to_string(glyphs) + "\ngroups " + std::to_string(groups) +

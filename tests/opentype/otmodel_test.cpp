@@ -360,9 +360,8 @@ TEST(OTClassRecords, ConsolidationNamesSharedAndLongLists) {
   OT_DATA data;
   OT_COVERAGE k = MakeRun(font.get(), {1, 2, 3});
   data.RegisterClass(&k, 1);
-  char* t = data.classRecords[0].ToClassText();
-  EXPECT_STREQ(t, "_kern0: g1' g2 g3");
-  delete[] t;
+  std::unique_ptr<char[]> t = data.classRecords[0].ToClassText();
+  EXPECT_STREQ(t.get(), "_kern0: g1' g2 g3");
 }
 
 // ---------------------------------------------------------------------------
@@ -396,14 +395,14 @@ TEST(OTData, FeatureMapAcrossTablesAndLookupNames) {
   EXPECT_EQ(data.lookups[13]->referenced, 1);
   EXPECT_EQ(data.lookups[5]->referenced, 0);
   std::vector<std::string> tags;
-  for (OT_FEATURE* f : data.features) tags.push_back(f->TagText().data());
+  for (const auto& f : data.features) tags.push_back(f->TagText().data());
   EXPECT_EQ(tags, (std::vector<std::string>{"kern", "REQD", "mark", "ccmp", "liga"}));
   // GSUB record 0 (liga) maps to position 4, record 1 (ccmp) to 3.
   EXPECT_EQ(data.featureMap[3], 4);
   EXPECT_EQ(data.featureMap[4], 3);
   EXPECT_EQ(data.featureMap[5], -1);  // "dead" names no valid lookup
   ASSERT_EQ(data.scripts.size(), 2u);
-  const OT_SCRIPT* latn = data.scripts[0];
+  const OT_SCRIPT* latn = data.scripts[0].get();
   ASSERT_NE(latn->defaultLanguage, nullptr);
   EXPECT_TRUE(latn->defaultLanguage->TagEquals("DFLT"));
   // Both tables' features in one ascending list; the required feature of
@@ -445,8 +444,8 @@ TEST(OTData, UnreadTypesAreListedAndExtensionsUnwrapped) {
   ASSERT_EQ(data.lookups.size(), 4u);
   EXPECT_EQ(data.lookups[0]->name, "s001");
   EXPECT_EQ(data.lookups[0]->lookupType, 1);
-  EXPECT_EQ(otdump::Subtable(data.lookups[0]->subtables[0]),
-            otdump::Subtable(data.lookups[3]->subtables[0]));
+  EXPECT_EQ(otdump::Subtable(data.lookups[0]->subtables[0].get()),
+            otdump::Subtable(data.lookups[3]->subtables[0].get()));
   EXPECT_EQ(data.lookups[1]->name, "U002");
   EXPECT_TRUE(data.lookups[1]->subtables.empty());
   ASSERT_EQ(data.unreadLookups.size(), 2u);
@@ -468,7 +467,7 @@ struct Loaded {
   }
   OT_LOOKUP_SUBTABLE* Sub(size_t lookup, size_t sub = 0) {
     return lookup < data.lookups.size() && sub < data.lookups[lookup]->subtables.size()
-               ? data.lookups[lookup]->subtables[sub]
+               ? data.lookups[lookup]->subtables[sub].get()
                : nullptr;
   }
   std::vector<int32> Apply(size_t lookup, const std::vector<int32>& ids, uint16 mask = 0) {
@@ -670,7 +669,7 @@ TEST(OTContext, LookupIndexesCountFromTheTablesBase) {
   OT_DATA data;
   data.ReadTable(gpos.data(), uint32(gpos.size()), kOTTableGPOS, font.get());
   data.ReadTable(gsub.data(), uint32(gsub.size()), kOTTableGSUB, font.get());
-  auto* c = dynamic_cast<OT_LSS_CHAINED_CONTEXT*>(data.lookups[6]->subtables[0]);
+  auto* c = dynamic_cast<OT_LSS_CHAINED_CONTEXT*>(data.lookups[6]->subtables[0].get());
   EXPECT_EQ(c->rules[0]->LookupAtPosition(0, &data), 5);
   EXPECT_EQ(Text(c, &data), "    sub g4' by g5;\n");
 }
@@ -798,9 +797,9 @@ TEST(OTData, TakeLayoutAndCopyDefinitions) {
                            {{1, 0, {SingleSubst2({1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 3, 4, 5, 6, 7, 8, 9})}}});
   OT_DATA source, target;
   source.ReadTable(gsub.data(), uint32(gsub.size()), kOTTableGSUB, font.get());
-  source.AddDefinition(new OT_FEATURE_INFO("liga", "feature liga {\n} liga;\n"));
+  source.AddDefinition(std::make_unique<OT_FEATURE_INFO>("liga", "feature liga {\n} liga;\n"));
   source.SetClassText("@a = [g1 g2];");
-  target.AddDefinition(new OT_FEATURE_INFO("kern", "feature kern {\n} kern;\n"));
+  target.AddDefinition(std::make_unique<OT_FEATURE_INFO>("kern", "feature kern {\n} kern;\n"));
   target.TakeLayout(&source, 0);
   EXPECT_EQ(target.lookups.size(), 1u);
   EXPECT_EQ(target.features.size(), 1u);
@@ -810,12 +809,12 @@ TEST(OTData, TakeLayoutAndCopyDefinitions) {
   EXPECT_EQ(target.FindFeature("liga"), -1);
   // The moved lookups' class records travel with them.
   target.ConsolidateClasses();
-  EXPECT_EQ(Text(target.lookups[0]->subtables[0], &target), "    sub @class0 by @class0;\n");
+  EXPECT_EQ(Text(target.lookups[0]->subtables[0].get(), &target), "    sub @class0 by @class0;\n");
   target.TakeLayout(&source, 1);
   EXPECT_TRUE(target.lookups.empty());
   EXPECT_EQ(target.FindFeature("liga"), 0);
-  EXPECT_STREQ(target.classText, "@a = [g1 g2];");
-  EXPECT_EQ(source.classText, nullptr);
+  EXPECT_STREQ(target.classText.get(), "@a = [g1 g2];");
+  EXPECT_EQ(source.classText.get(), nullptr);
   target.TakeLayout(nullptr, 1);
   EXPECT_EQ(target.FindFeature("liga"), 0);
   OT_DATA copy;
@@ -906,8 +905,8 @@ void ExpectCutsKeepWholeLookups(const Bytes& table, int16 kind, FONT* font, size
     for (size_t i = 0; i < data.lookups.size(); ++i) {
       ASSERT_EQ(data.lookups[i]->subtables.size(), whole.lookups[i]->subtables.size());
       for (size_t s = 0; s < data.lookups[i]->subtables.size(); ++s)
-        EXPECT_EQ(otdump::Subtable(data.lookups[i]->subtables[s]),
-                  otdump::Subtable(whole.lookups[i]->subtables[s]));
+        EXPECT_EQ(otdump::Subtable(data.lookups[i]->subtables[s].get()),
+                  otdump::Subtable(whole.lookups[i]->subtables[s].get()));
     }
     if (r == 0) EXPECT_EQ(otdump::Dump(data), full);
   }

@@ -144,8 +144,8 @@ TEST(RealTables, CutsThroughDejaVuKeepWholeLookups) {
       for (size_t i = 0; i < data.lookups.size(); ++i) {
         ASSERT_EQ(data.lookups[i]->subtables.size(), whole.lookups[i]->subtables.size());
         for (size_t k = 0; k < data.lookups[i]->subtables.size(); ++k)
-          EXPECT_EQ(otdump::Subtable(data.lookups[i]->subtables[k]),
-                    otdump::Subtable(whole.lookups[i]->subtables[k]));
+          EXPECT_EQ(otdump::Subtable(data.lookups[i]->subtables[k].get()),
+                    otdump::Subtable(whole.lookups[i]->subtables[k].get()));
       }
     }
   }
@@ -208,13 +208,13 @@ TEST_P(WrittenText, CompilesBackToTheSameRules) {
   std::vector<size_t> written;  // positions of the lookups written
   std::vector<size_t> gsub, gpos;
   for (size_t i = 0; i < data.lookups.size(); ++i) {
-    const OT_LOOKUP* l = data.lookups[i];
+    const OT_LOOKUP* l = data.lookups[i].get();
     const bool gposKind = l->tableKind == kOTTableGPOS;
     const bool text = gposKind ? (l->lookupType == 1 || l->lookupType == 2)
                                : (l->lookupType == 1 || l->lookupType == 3 || l->lookupType == 4);
     if (!text || l->subtables.empty()) continue;
     std::ostringstream body;
-    for (OT_LOOKUP_SUBTABLE* s : l->subtables) s->WriteFeatureText(body, &data);
+    for (const auto& s : l->subtables) s->WriteFeatureText(body, &data);
     if (body.str().empty()) continue;
     fea << "lookup " << l->name << " {\n" << body.str() << "} " << l->name << ";\n";
     (gposKind ? gpos : gsub).push_back(i);

@@ -197,9 +197,9 @@ TEST(FeatureCompiler, FatalLineLeadsBackToTheDefinition) {
   auto font = Letters();
   OT_DATA data;
   data.SetClassText("@FI = [f i];\n");
-  data.AddDefinition(new OT_FEATURE_INFO("liga", "feature liga {\n  sub f i by fi;\n} liga;\n"));
+  data.AddDefinition(std::make_unique<OT_FEATURE_INFO>("liga", "feature liga {\n  sub f i by fi;\n} liga;\n"));
   data.AddDefinition(
-      new OT_FEATURE_INFO("calt", "feature calt {\n  sub a b' by c;\n  sub a by ;\n} calt;\n"));
+      std::make_unique<OT_FEATURE_INFO>("calt", "feature calt {\n  sub a b' by c;\n  sub a by ;\n} calt;\n"));
   for (const std::string classes : {"", "@X = [a b];\n@Y = [c];\n"}) {
     std::ostringstream text;
     text << classes;

@@ -167,7 +167,7 @@ TEST_F(OtfLayout, FontOpenedWithItsLayoutShapesAsTheOriginal) {
   FONT* font = Open(source);
   ASSERT_NE(font, nullptr);
   ASSERT_NE(font->otData, nullptr);
-  ASSERT_GT(font->otData->definitions.count, 0);
+  ASSERT_GT(font->otData->DefinitionCount(), 0);
   const std::string first = FeatureRules(font);
   const std::string otf = dir.File("built.otf");
   ASSERT_EQ(Write(font, otf), kWriteOK) << frame.All().substr(0, 4000);
@@ -271,7 +271,7 @@ TEST_F(OtfLayout, GlyphClassesComeWithOTAddClasses) {
   delete font->otData;
   font->otData = new OT_DATA();
   font->otData->AddDefinition(
-      new OT_FEATURE_INFO("smcp", "feature smcp {\n  sub @vowels by [A E];\n} smcp;\n"));
+      std::make_unique<OT_FEATURE_INFO>("smcp", "feature smcp {\n  sub @vowels by [A E];\n} smcp;\n"));
   const std::string otf = dir.File("classes.otf");
   g_options->OTAddClasses = 0;
   EXPECT_EQ(Write(font, otf), kWriteFailed);
@@ -295,7 +295,7 @@ TEST_F(OtfLayout, OldContextRuleReachesTheCompiler) {
   delete font->otData;
   font->otData = new OT_DATA();
   font->otData->AddDefinition(
-      new OT_FEATURE_INFO("calt", "feature calt {\n  sub a b c' by C;\n} calt;\n"));
+      std::make_unique<OT_FEATURE_INFO>("calt", "feature calt {\n  sub a b c' by C;\n} calt;\n"));
   auto backtrack = [&](int oldRule) {
     g_options->OTOldContextRule = oldRule;
     const std::string otf = dir.File("context.otf");
@@ -326,7 +326,7 @@ TEST_F(OtfLayout, FeatureTextWithAnErrorBuildsNothing) {
   delete font->otData;
   font->otData = new OT_DATA();
   font->otData->AddDefinition(
-      new OT_FEATURE_INFO("liga", "feature liga {\n  sub f i by fi;\n  sub f l by\n} liga;\n"));
+      std::make_unique<OT_FEATURE_INFO>("liga", "feature liga {\n  sub f i by fi;\n  sub f l by\n} liga;\n"));
   const std::string otf = dir.File("broken.otf");
   ASSERT_TRUE(oracle::WriteFile(otf, "previous"));
   EXPECT_EQ(Write(font, otf), kWriteFailed);
@@ -347,7 +347,7 @@ TEST_F(OtfLayout, FeatureTextWithAnErrorBuildsNothing) {
         located || (l.rfind("[ERROR] ", 0) == 0 && l.find("features.fea:") != std::string::npos);
   EXPECT_TRUE(located) << all;
   // Corrected, the text builds and shapes the ligature.
-  font->otData->definitions.items[0]->SetText("feature liga {\n  sub f i by fi;\n} liga;\n");
+  font->otData->definitions[0]->SetText("feature liga {\n  sub f i by fi;\n} liga;\n");
   frame.lines.clear();
   ASSERT_EQ(Write(font, otf), kWriteOK) << frame.All();
   const oracle::RESULT r = oracle::Run({kHbShape, otf, "fi"});
@@ -355,7 +355,7 @@ TEST_F(OtfLayout, FeatureTextWithAnErrorBuildsNothing) {
   // An included file is found beside the target.
   fs::create_directories(dir.File("out"));
   ASSERT_TRUE(oracle::WriteFile(dir.File("out/ligatures.fea"), "  sub f l by fl;\n"));
-  font->otData->definitions.items[0]->SetText(
+  font->otData->definitions[0]->SetText(
       "feature liga {\n  include(ligatures.fea);\n} liga;\n");
   const std::string beside = dir.File("out/included.otf");
   frame.lines.clear();

@@ -70,27 +70,27 @@ struct LookupRules {
   // The first-wins rules of a lookup of a kind without context, by key.
   std::map<std::string, std::string> Rules(const OT_LOOKUP& l) {
     std::map<std::string, std::string> rules;
-    for (OT_LOOKUP_SUBTABLE* sub : l.subtables) {
-      if (auto* s = dynamic_cast<OT_LSS_SINGLE*>(sub)) {
+    for (const auto& sub : l.subtables) {
+      if (auto* s = dynamic_cast<OT_LSS_SINGLE*>(sub.get())) {
         for (size_t k = 0; k < std::min(s->input.glyphs.size(), s->substitutes.glyphs.size()); ++k)
           rules.emplace(s->input.glyphs[k].name, s->substitutes.glyphs[k].name);
-      } else if (auto* m = dynamic_cast<OT_LSS_MULTIPLE*>(sub)) {
+      } else if (auto* m = dynamic_cast<OT_LSS_MULTIPLE*>(sub.get())) {
         for (size_t k = 0; k < m->input.glyphs.size() && k < m->sequences.size(); ++k)
           rules.emplace(m->input.glyphs[k].name, Names(*m->sequences[k], false));
-      } else if (auto* g = dynamic_cast<OT_LSS_LIGATURE*>(sub)) {
+      } else if (auto* g = dynamic_cast<OT_LSS_LIGATURE*>(sub.get())) {
         // A ligature of one component is written as a comment.
         for (size_t k = 0; k < g->ligatures.glyphs.size() && k < g->components.size(); ++k)
           if (g->components[k]->glyphs.size() > 1)
             rules.emplace(Names(*g->components[k], false), g->ligatures.glyphs[k].name);
-      } else if (auto* p = dynamic_cast<OT_LSP_SINGLE*>(sub)) {
+      } else if (auto* p = dynamic_cast<OT_LSP_SINGLE*>(sub.get())) {
         for (size_t i = 0; i < p->coverage.glyphs.size(); ++i) {
           const OT_VALUE* v = p->values.size() == 1 ? &p->values[0]
                               : i < p->values.size() ? &p->values[i]
                                                      : nullptr;
           if (v) rules.emplace(p->coverage.glyphs[i].name, Value(*v));
         }
-      } else if (auto* q = dynamic_cast<OT_LSP_PAIR*>(sub)) {
-        for (const OT_PAIR* r : q->pairs)
+      } else if (auto* q = dynamic_cast<OT_LSP_PAIR*>(sub.get())) {
+        for (const auto& r : q->pairs)
           for (const OT_GLYPH& a : r->glyphs)
             for (const OT_GLYPH& b : r->second->glyphs)
               rules.emplace(std::string(a.name) + " " + b.name,
@@ -109,8 +109,8 @@ struct LookupRules {
   // Every ligature of a lookup, one component ones too, by components.
   static std::map<std::string, std::string> Ligatures(const OT_LOOKUP& l) {
     std::map<std::string, std::string> out;
-    for (OT_LOOKUP_SUBTABLE* sub : l.subtables)
-      if (auto* g = dynamic_cast<OT_LSS_LIGATURE*>(sub))
+    for (const auto& sub : l.subtables)
+      if (auto* g = dynamic_cast<OT_LSS_LIGATURE*>(sub.get()))
         for (size_t k = 0; k < g->ligatures.glyphs.size() && k < g->components.size(); ++k)
           out.emplace(Names(*g->components[k], false), g->ligatures.glyphs[k].name);
     return out;
@@ -168,7 +168,7 @@ struct LookupRules {
   // positions that spell more than one ligature.
   bool WrittenAsComment(const OT_CONTEXT& r) {
     for (const auto* list : {&r.backtrack, &r.input, &r.lookahead})
-      for (const OT_COVERAGE* c : *list)
+      for (const auto& c : *list)
         if (c->glyphs.empty()) return true;
     const auto runs = Runs(r);
     size_t mapped = 0;
@@ -201,17 +201,17 @@ struct LookupRules {
     // rules that begin with it, in order.
     std::vector<std::string> texts;
     std::map<std::string, std::vector<size_t>> byFirst;
-    for (OT_LOOKUP_SUBTABLE* sub : l->subtables) {
-      auto* c = dynamic_cast<OT_LSS_CHAINED_CONTEXT*>(sub);
+    for (const auto& sub : l->subtables) {
+      auto* c = dynamic_cast<OT_LSS_CHAINED_CONTEXT*>(sub.get());
       if (!c) continue;
-      for (const OT_CONTEXT* r : c->rules) {
+      for (const auto& r : c->rules) {
         if (WrittenAsComment(*r)) continue;
         std::string text = "back";
-        for (const OT_COVERAGE* p : r->backtrack) text += " [" + Names(*p, true) + "]";
+        for (const auto& p : r->backtrack) text += " [" + Names(*p, true) + "]";
         text += " in";
-        for (const OT_COVERAGE* p : r->input) text += " [" + Names(*p, true) + "]";
+        for (const auto& p : r->input) text += " [" + Names(*p, true) + "]";
         text += " ahead";
-        for (const OT_COVERAGE* p : r->lookahead) text += " [" + Names(*p, true) + "]";
+        for (const auto& p : r->lookahead) text += " [" + Names(*p, true) + "]";
         for (const auto& [k, j, nested] : Runs(*r))
           text += " at " + std::to_string(k) + " {" + Nested(int32(nested), *r, k, j, depth) + "}";
         texts.push_back(text);
@@ -236,7 +236,7 @@ struct LookupRules {
 };
 
 bool HasFeature(const OT_DATA& data, const char* tag) {
-  for (const OT_FEATURE* f : data.features)
+  for (const auto& f : data.features)
     if (std::string(f->TagText().data()) == tag) return true;
   return false;
 }
@@ -247,7 +247,7 @@ bool HasFeature(const OT_DATA& data, const char* tag) {
 std::set<std::string> RuleLookups(OT_DATA& data, bool withKern) {
   LookupRules rules{data, {}};
   std::set<int32> named;
-  for (const OT_FEATURE* f : data.features) {
+  for (const auto& f : data.features) {
     const std::string tag = f->TagText().data();
     if (tag == "aalt" || (tag == "kern" && !withKern)) continue;
     for (int32 p : f->lookups) named.insert(p);
@@ -329,7 +329,7 @@ TEST_P(LayoutRoundTrip, GeneratedFontShapesAsTheOriginal) {
   FONT* font = Open(path);
   ASSERT_TRUE(font);
   ASSERT_TRUE(font->otData);
-  ASSERT_GT(font->otData->definitions.count, 0);
+  ASSERT_GT(font->otData->DefinitionCount(), 0);
   // Taken before generation, which writes the VOLT record into the font.
   const bool hadKern = HasFeature(*font->otData, "kern");
   const std::set<std::string> before = RuleLookups(*font->otData, hadKern);

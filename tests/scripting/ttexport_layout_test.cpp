@@ -94,7 +94,7 @@ class TTExportLayout : public ::testing::Test {
     return i;
   }
   void Define(const char* tag, const char* text) {
-    font.otData->AddDefinition(new OT_FEATURE_INFO(tag, text));
+    font.otData->AddDefinition(std::make_unique<OT_FEATURE_INFO>(tag, text));
   }
   // Generates, checks with ots-sanitize, and returns fontTools' facts.
   std::string Generate(const char* name, uint32 flags = TTE_UNICODE, TT_EXPORT* into = nullptr) {

@@ -291,7 +291,7 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
   if (s.TTEWriteBitmaps) flags |= TTE_BITMAPS;
   if (s.CopyHDMXData) flags |= TTE_COPY_HDMX;
   if (g_options && g_options->TTIStoreTables) flags |= TTE_CUSTOM_TABLES;
-  if (source->otData && source->otData->definitions.count > 0) flags |= TTE_NO_REORDER;
+  if (source->otData && !source->otData->definitions.empty()) flags |= TTE_NO_REORDER;
   if (unicode) flags |= TTE_UNICODE;
   if (s.TTEExportUnicode & 0x8000) flags |= TTE_CODEPAGE_ONLY;
   if (g_options && g_options->QuilletUse && g_options->QuilletPath[0] &&

@@ -314,7 +314,7 @@ void FinishSfntFont(FONT* font, OT_DATA* layout) {
     // encoding chart is the one that can be shown.
     font->MapEncoding();
   }
-  if (layout && layout->definitions.count > 0) {
+  if (layout && !layout->definitions.empty()) {
     delete font->otData;
     font->otData = layout;
   } else {

@@ -181,7 +181,7 @@ inline FONT* MakeRichFont() {
   f->otData = new OT_DATA();
   f->otData->SetClassText("@caps = [A B];\r\n");
   f->otData->AddDefinition(
-      new OT_FEATURE_INFO("liga", "feature liga {\r\n  sub f i by fi;\r\n} liga;\r\n", nullptr));
+      std::make_unique<OT_FEATURE_INFO>("liga", "feature liga {\r\n  sub f i by fi;\r\n} liga;\r\n", nullptr));
   char* c1 = DuplicateTrimmed("caps: A B");
   char* c2 = DuplicateTrimmed("lower: a b fi");
   f->classes.Append(&c1, 1);

@@ -179,27 +179,27 @@ TEST(QGF, FeatureTextReadsIntoDefinitions) {
       "# comment\r\n@f = [f f.alt];\nfeature kern {\n  pos A V -50;\n} kern;\n\n"
       "feature liga {\n  sub @f i by fi;\n} liga;\n";
   font->otData = new OT_DATA();
-  font->otData->AddDefinition(new OT_FEATURE_INFO(nullptr, text.c_str()));
+  font->otData->AddDefinition(std::make_unique<OT_FEATURE_INFO>(nullptr, text.c_str()));
   ScratchFile a("fea.qgf"), b("fea2.qgf");
   Write(font.get(), a);
   ReadResult r = Read(a.path);
   ASSERT_EQ(r.ok, 1);
   const OT_DATA* d = r.font->otData;
   ASSERT_TRUE(d);
-  EXPECT_STREQ(d->classText, "# comment\r\n@f = [f f.alt];\r\n");
-  ASSERT_EQ(d->definitions.count, 2);
-  EXPECT_TRUE(d->definitions.items[0]->HasTag("kern"));
-  EXPECT_STREQ(d->definitions.items[0]->text,
+  EXPECT_STREQ(d->classText.get(), "# comment\r\n@f = [f f.alt];\r\n");
+  ASSERT_EQ(d->DefinitionCount(), 2);
+  EXPECT_TRUE(d->definitions[0]->HasTag("kern"));
+  EXPECT_STREQ(d->definitions[0]->text.get(),
                "feature kern {\r\n  pos A V -50;\r\n} kern;\r\n\r\n");
-  EXPECT_TRUE(d->definitions.items[1]->HasTag("liga"));
-  EXPECT_STREQ(d->definitions.items[1]->text, "feature liga {\r\n  sub @f i by fi;\r\n} liga;\r\n");
+  EXPECT_TRUE(d->definitions[1]->HasTag("liga"));
+  EXPECT_STREQ(d->definitions[1]->text.get(), "feature liga {\r\n  sub @f i by fi;\r\n} liga;\r\n");
   // Written again, the file reads back into the same definitions and text.
   const std::string once = qgf::FeatureTextOf(d);
   Write(r.font.get(), b);
   ReadResult again = Read(b.path);
   ASSERT_EQ(again.ok, 1);
   EXPECT_EQ(qgf::FeatureTextOf(again.font->otData), once);
-  EXPECT_EQ(again.font->otData->definitions.count, 2);
+  EXPECT_EQ(again.font->otData->DefinitionCount(), 2);
 }
 
 TEST(QGF, CompletionStepsOfAFontThatIsNoFixedPoint) {
@@ -593,8 +593,8 @@ TEST(QGF, ReadsTheIndependentEncodersFile) {
   EXPECT_EQ(f->truetypetables[0].data.size(), 3u);
   EXPECT_EQ(qgf::FeatureTextOf(f->otData),
             "languagesystem DFLT dflt;\r\nfeature liga {\r\n  sub f i by f_i;\r\n} liga;\r\n");
-  ASSERT_EQ(f->otData->definitions.count, 1);
-  EXPECT_TRUE(f->otData->definitions.items[0]->HasTag("liga"));
+  ASSERT_EQ(f->otData->DefinitionCount(), 1);
+  EXPECT_TRUE(f->otData->definitions[0]->HasTag("liga"));
   ASSERT_EQ(f->classes.count, 1);
   EXPECT_STREQ(f->classes.items[0], "caps: A B ");
 

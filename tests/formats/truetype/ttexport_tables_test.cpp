@@ -439,7 +439,7 @@ TEST_F(TTExportTables, PreviewFont) {
 TEST_F(TTExportTables, FeatureDefinitionsAreReportedNotCompiled) {
   Add(RectGlyph("A", {0x41}));
   font.otData = new OT_DATA();
-  font.otData->AddDefinition(new OT_FEATURE_INFO("liga", "feature liga { } liga;"));
+  font.otData->AddDefinition(std::make_unique<OT_FEATURE_INFO>("liga", "feature liga { } liga;"));
   uint32 notes = 0;
   const DUMP d = Generate("features.ttf", TTE_UNICODE, nullptr, &notes);
   EXPECT_TRUE(notes & TTE_NOTE_FEATURES_SKIPPED);

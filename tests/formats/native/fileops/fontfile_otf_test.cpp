@@ -504,7 +504,7 @@ TEST_F(GenerateOpenType, FailuresKeepThePreviousTargetAndSayWhy) {
        [&] {
          font->otData = new OT_DATA();
          font->otData->AddDefinition(
-             new OT_FEATURE_INFO("liga", "feature liga {\n  sub a4 a5 by a6;\n} liga;\n"));
+             std::make_unique<OT_FEATURE_INFO>("liga", "feature liga {\n  sub a4 a5 by a6;\n} liga;\n"));
        },
        [&] {
          delete font->otData;

@@ -59,9 +59,9 @@ TEST(Type1Layout, AutomaticFeaturesCompileWithFeaLib) {
   ASSERT_TRUE(o.font->otData);
   const OT_DATA* d = o.font->otData;
   std::string tags, file;
-  for (int32 i = 0; i < d->definitions.count; ++i) {
-    tags += std::string(d->definitions.items[i]->tag, 4) + " ";
-    file += d->definitions.items[i]->text;
+  for (int32 i = 0; i < d->DefinitionCount(); ++i) {
+    tags += std::string(d->definitions[i]->tag, 4) + " ";
+    file += d->definitions[i]->text.get();
   }
   EXPECT_EQ(tags, "cpsp frac liga ordn ");
   EXPECT_NE(file.find(" sub f i by fi;\n"), std::string::npos) << file;
@@ -88,9 +88,9 @@ TEST(Type1Layout, FeatureFileBesideTheFontWins) {
   Opened o;
   Open(&o, path, 1);
   ASSERT_TRUE(o.font->otData);
-  EXPECT_STREQ(o.font->otData->classText, "@V = [V W];\r\n");
-  ASSERT_EQ(o.font->otData->definitions.count, 1);
-  EXPECT_TRUE(o.font->otData->definitions.items[0]->HasTag("kern"));
+  EXPECT_STREQ(o.font->otData->classText.get(), "@V = [V W];\r\n");
+  ASSERT_EQ(o.font->otData->DefinitionCount(), 1);
+  EXPECT_TRUE(o.font->otData->definitions[0]->HasTag("kern"));
 }
 
 TEST(Type1Layout, NoLayoutWithoutTheOptionOrASideFile) {
