@@ -1,5 +1,7 @@
 #include "converter/engine/ttconversion.h"
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "converter/app/settings.h"
@@ -56,12 +58,8 @@ std::vector<uint32> CodeMap(const CODEPAGE& source, const CODEPAGE& dest) {
 template <class T>
 T* ObtainBitmapTable(TTF& font, int32 kind) {
   if (TTF_TABLE* held = font.GetTable(kind)) return dynamic_cast<T*>(held);
-  auto* table = new T(&font);
-  if (font.AddTableOfKind(kind, table) <= 0) {
-    delete table;
-    return nullptr;
-  }
-  table->ResetState();
+  T* table = font.AdoptTable(kind, std::make_unique<T>(&font));
+  if (table) table->ResetState();
   return table;
 }
 
@@ -78,27 +76,22 @@ void MoveStrikes(TTF& font, int32 fromData, int32 fromLocation, int32 toData, in
   Target* to = ObtainBitmapTable<Target>(font, toData);
   if (!to) return;
   if (!ObtainBitmapTable<TargetLocation>(font, toLocation)) return;
-  std::vector<TTObject*> strikes;
+  std::vector<std::unique_ptr<TTObject>> strikes;
   strikes.swap(from->children);
-  for (TTObject* child : strikes) {
-    auto* strike = static_cast<TTBitmapTable*>(child);
-    if (!keep(*strike)) {
-      delete strike;
-      continue;
-    }
+  for (std::unique_ptr<TTObject>& child : strikes) {
+    auto* strike = static_cast<TTBitmapTable*>(child.get());
+    if (!keep(*strike)) continue;
     for (int32 i = strike->GlyphCount() - 1; i >= 0; i--) {
       TTBitglyphTable* g = strike->Glyph(i);
       const int32 id = renumber(g->glyphId);
-      if (id < 0) {
-        delete g;
+      if (id < 0)
         strike->children.erase(strike->children.begin() + i);
-      } else {
+      else
         g->glyphId = uint16(id);
-      }
     }
     strike->SortGlyphs();
     strike->parent = nullptr;
-    to->AddChild(strike);
+    to->AddChild(std::move(child));
   }
   to->state = kTTChanged;
   font.RemoveTableOfKind(fromData);
@@ -113,7 +106,6 @@ void MoveStrikes(TTF& font, int32 fromData, int32 fromLocation, int32 toData, in
 
 void RemoveSubtable(cmapTABLE* cmap, int32 i) {
   if (i < 0 || i >= cmap->ChildCount()) return;
-  delete cmap->children[size_t(i)];
   cmap->children.erase(cmap->children.begin() + i);
 }
 
@@ -138,14 +130,8 @@ void ApplyStyleBits(TTF& font, int16 style) {
   }
   OS2TABLE* os2 = font.GetOS2();
   if (!os2) {
-    auto* table = new OS2TABLE(&font);
-    if (font.AddTableOfKind(TTK_OS2, table) <= 0) {
-      delete table;
-      table = nullptr;
-    } else {
-      table->ResetState();
-    }
-    os2 = table;
+    os2 = font.AdoptTable(TTK_OS2, std::make_unique<OS2TABLE>(&font));
+    if (os2) os2->ResetState();
   }
   if (os2) {
     os2->fsSelection = SelectionOfStyle(os2->fsSelection, style);
@@ -364,13 +350,13 @@ int32 TT_CONVERSION::ConvertForMac() {
   if (autoNull) {
     TTGLYPH* zero = glyf->Glyph(0);
     auto make = [&](uint16 advance) {
-      auto* g = new TTGLYPH();
+      auto g = std::make_unique<TTGLYPH>();
       g->kind = 0;
       g->advanceWidth = advance;
       g->advanceHeight = zero ? zero->advanceHeight : 0;
       g->topSideBearing = zero ? zero->topSideBearing : 0;
       g->unitsPerEm = upm;
-      glyf->AddGlyph(g);
+      glyf->AddGlyph(std::move(g));
       if (hdmx)
         for (TTDeviceRecord& r : hdmx->records) r.widths.push_back(DeviceWidth(advance, r.pixelSize, upm));
       glyf->state = kTTChanged;
@@ -462,8 +448,9 @@ int32 TT_CONVERSION::ConvertForMac() {
   }
   // 8. The glyph list in its new order.
   {
-    std::vector<TTObject*> reordered(size_t(total), nullptr);
-    for (int32 i = 0; i < total; i++) reordered[size_t(i)] = glyf->children[size_t(order[size_t(i)])];
+    std::vector<std::unique_ptr<TTObject>> reordered(static_cast<size_t>(total));
+    for (int32 i = 0; i < total; i++)
+      reordered[size_t(i)] = std::move(glyf->children[size_t(order[size_t(i)])]);
     glyf->children = std::move(reordered);
     for (int32 i = 0; i < total; i++)
       if (TTGLYPH* g = glyf->Glyph(i)) g->glyphIndex = uint16(i);

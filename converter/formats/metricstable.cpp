@@ -100,9 +100,8 @@ int32 METRICS_TABLE::ApplyKerningToTrueType(TTF& font) const {
     for (int32 s = 0; s < kern->SubtableCount(); s++) pairs += kern->Subtable(s)->pairs.size();
     if (pairs > 0) return -1;
   } else {
-    auto table = std::make_unique<kernTABLE>(&font);
-    if (font.AddTableOfKind(TTK_kern, table.get()) == 0) return -1;
-    kern = table.release();
+    kern = font.AdoptTable(TTK_kern, std::make_unique<kernTABLE>(&font));
+    if (!kern) return -1;
   }
   kern->ResetState();
   const auto* head = dynamic_cast<const headTABLE*>(font.GetTable(TTK_head));

@@ -259,12 +259,12 @@ std::vector<std::string> CffGlyphNames(const std::vector<uint8>& cff) {
 void PutRawTable(TTF& ttf, int32 kind, const char* tag, const std::vector<uint8>& bytes) {
   if (bytes.empty()) return;
   if (kind >= 0 && ttf.GetTable(kind)) ttf.RemoveTableOfKind(kind);
-  auto* table = new TTF_TABLE(tag, &ttf, 0, 0, 0);
+  auto table = std::make_unique<TTF_TABLE>(tag, &ttf, 0, 0, 0);
   table->data = bytes;
   table->dataLength = int32(bytes.size());
   table->loaded = 1;
   table->state = kTTChanged;
-  ttf.AddTableOfKind(kind, table);
+  ttf.AddTableOfKind(kind, std::move(table));
 }
 
 // Keeps a table the build does not change as the bytes the converter wrote.
@@ -273,15 +273,13 @@ bool KeepAsRead(TTF& ttf, int32 kind, TTF_FILE* input) {
   if (!typed) return true;
   char tag[4];
   std::memcpy(tag, typed->tag, 4);
-  auto* raw = new TTF_TABLE(tag, &ttf, typed->dirLength, typed->dirChecksum, typed->dirOffset);
+  auto raw =
+      std::make_unique<TTF_TABLE>(tag, &ttf, typed->dirLength, typed->dirChecksum, typed->dirOffset);
   raw->ReadFrom(input);
-  if (raw->error) {
-    delete raw;
-    return false;
-  }
+  if (raw->error) return false;
   raw->loaded = 1;
   ttf.RemoveTableOfKind(kind);
-  ttf.AddTableOfKind(kind, raw);
+  ttf.AddTableOfKind(kind, std::move(raw));
   return true;
 }
 

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -167,12 +169,12 @@ int32 TT_EXPORT::Export(FONT* font, TTProgress progress, uint32 exportFlags,
   glyf->CreateGlyphs(outputCount);
   ConvertGlyphs(w);
   if (preview && error == TTEXPORT_OK) {
-    auto* spacer = new TTGLYPH();
+    auto spacer = std::make_unique<TTGLYPH>();
     spacer->kind = 0;
     spacer->advanceWidth = 4096;
     spacer->advanceHeight = 0;
     spacer->SetPostName("._kv_spacer");
-    glyf->AddGlyph(spacer);
+    glyf->AddGlyph(std::move(spacer));
   }
   SecondPass(w);
 

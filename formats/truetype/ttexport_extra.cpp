@@ -45,9 +45,9 @@ void TT_EXPORT::WriteKerning(WORK& w) {
   if (pairs.empty()) return;
   auto* kern = dynamic_cast<kernTABLE*>(w.ttf.GetTable(TTK_kern));
   if (!kern) {
-    kern = dynamic_cast<kernTABLE*>(NewTableOfKind(TTK_kern, &w.ttf, 0, 0, 0));
-    if (!kern) return;
-    w.ttf.AddTableOfKind(TTK_kern, kern);
+    std::unique_ptr<TTF_TABLE> made = NewTableOfKind(TTK_kern, &w.ttf, 0, 0, 0);
+    kern = dynamic_cast<kernTABLE*>(made.get());
+    if (!kern || !w.ttf.AddTableOfKind(TTK_kern, std::move(made))) return;
   }
   kern->ResetState();
   kern->RemoveChildren();
@@ -82,11 +82,11 @@ void FeatureCompilerMessage(OT_COMPILER_CLIENT* client, int kind, const char* te
 void AddRawTable(TTF& ttf, int32 kind, const char* tag, const uint8* data, size_t size) {
   if (!data || size == 0) return;
   if (ttf.GetTable(kind)) ttf.RemoveTableOfKind(kind);
-  auto* table = new TTF_TABLE(tag, &ttf, 0, 0, 0);
+  auto table = std::make_unique<TTF_TABLE>(tag, &ttf, 0, 0, 0);
   table->data.assign(data, data + size);
   table->dataLength = int32(size);
   table->state = kTTChanged;
-  ttf.AddTableOfKind(kind, table);
+  ttf.AddTableOfKind(kind, std::move(table));
 }
 
 }  // namespace
@@ -218,7 +218,6 @@ bool BuilderOwnsTag(const char tag[4]) {
 // after it move down by one, as TTF::RemoveTableOfKind keeps them.
 void RemoveTableAt(TTF& ttf, int32 pos) {
   if (pos < 0 || pos >= ttf.ChildCount()) return;
-  delete ttf.children[size_t(pos)];
   ttf.children.erase(ttf.children.begin() + pos);
   for (int32& k : ttf.kindIndex) {
     if (k == pos + 1)
@@ -248,11 +247,11 @@ void TT_EXPORT::WriteCustomTables(WORK& w) {
         break;
       }
     }
-    auto* table = new TTF_TABLE(tag, &w.ttf, 0, 0, 0);
+    auto table = std::make_unique<TTF_TABLE>(tag, &w.ttf, 0, 0, 0);
     table->data = t.data;
     table->dataLength = int32(table->data.size());
     table->state = kTTChanged;
-    w.ttf.AddChild(table);
+    w.ttf.AddChild(std::move(table));
   }
 }
 
@@ -261,16 +260,17 @@ void TT_EXPORT::WriteBitmaps(WORK& w, int32 output) {
   if (!g || g->bitmaps.empty()) return;
   auto* ebdt = dynamic_cast<ebdtTABLE*>(w.ttf.GetTable(TTK_EBDT));
   if (!ebdt) {
-    ebdt = dynamic_cast<ebdtTABLE*>(NewTableOfKind(TTK_EBDT, &w.ttf, 0, 0, 0));
+    std::unique_ptr<TTF_TABLE> made = NewTableOfKind(TTK_EBDT, &w.ttf, 0, 0, 0);
+    ebdt = dynamic_cast<ebdtTABLE*>(made.get());
     if (!ebdt) return;
     ebdt->ResetState();
-    w.ttf.AddTableOfKind(TTK_EBDT, ebdt);
+    if (!w.ttf.AddTableOfKind(TTK_EBDT, std::move(made))) return;
   }
   if (!w.ttf.GetTable(TTK_EBLC)) {
-    TTF_TABLE* eblc = NewTableOfKind(TTK_EBLC, &w.ttf, 0, 0, 0);
+    std::unique_ptr<TTF_TABLE> eblc = NewTableOfKind(TTK_EBLC, &w.ttf, 0, 0, 0);
     if (!eblc) return;
     eblc->ResetState();
-    w.ttf.AddTableOfKind(TTK_EBLC, eblc);
+    if (!w.ttf.AddTableOfKind(TTK_EBLC, std::move(eblc))) return;
   }
   for (const IMAGESLOT& slot : g->bitmaps) {
     const IMAGE* image = slot.image.get();
@@ -278,7 +278,7 @@ void TT_EXPORT::WriteBitmaps(WORK& w, int32 output) {
         slot.size > 255 || image->rowBytes * 8 < image->width ||
         int64(image->rowBytes) * image->height > image->size)
       continue;
-    auto* bg = new TTBitglyphTable();
+    auto bg = std::make_unique<TTBitglyphTable>();
     bg->glyphId = uint16(output);
     bg->rowBytes = uint16(image->rowBytes);
     bg->height = uint16(image->height);
@@ -297,6 +297,6 @@ void TT_EXPORT::WriteBitmaps(WORK& w, int32 output) {
       for (int32 x = image->width; x < image->rowBytes * 8; ++x)
         dst[x >> 3] &= uint8(~(0x80 >> (x & 7)));
     }
-    ebdt->AddBitmapGlyph(bg, uint8(slot.size), 1);
+    ebdt->AddBitmapGlyph(std::move(bg), uint8(slot.size), 1);
   }
 }

@@ -38,9 +38,9 @@ namespace {
 template <typename T>
 T* TableOf(TTF& ttf, int32 kind) {
   if (auto* t = dynamic_cast<T*>(ttf.GetTable(kind))) return t;
-  auto* t = new T(&ttf);
+  auto t = std::make_unique<T>(&ttf);
   t->ResetState();
-  ttf.AddTableOfKind(kind, t);
+  ttf.AddTableOfKind(kind, std::move(t));
   return dynamic_cast<T*>(ttf.GetTable(kind));
 }
 

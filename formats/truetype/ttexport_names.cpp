@@ -204,9 +204,10 @@ void TT_EXPORT::WriteFontMetrics(WORK& w) {
   if (!tt.gasp.empty()) {
     gaspTABLE* gasp = w.ttf.GetGasp();
     if (!gasp) {
-      gasp = new gaspTABLE(&w.ttf);
-      gasp->ResetState();
-      w.ttf.AddTableOfKind(TTK_gasp, gasp);
+      auto made = std::make_unique<gaspTABLE>(&w.ttf);
+      made->ResetState();
+      gasp = w.ttf.AdoptTable(TTK_gasp, std::move(made));
+      if (!gasp) return;
     }
     gasp->state = kTTChanged;
     gasp->ranges.clear();
@@ -219,9 +220,10 @@ void TT_EXPORT::WriteFontMetrics(WORK& w) {
     const PCLTRECORD& p = font->pcl;
     pcltTABLE* pclt = w.ttf.GetPCLT();
     if (!pclt) {
-      pclt = new pcltTABLE(&w.ttf);
-      pclt->ResetState();
-      w.ttf.AddTableOfKind(TTK_PCLT, pclt);
+      auto made = std::make_unique<pcltTABLE>(&w.ttf);
+      made->ResetState();
+      pclt = w.ttf.AdoptTable(TTK_PCLT, std::move(made));
+      if (!pclt) return;
     }
     pclt->state = kTTChanged;
     pclt->fontNumber = p.fontNumber;
@@ -266,14 +268,15 @@ void TT_EXPORT::FinishOS2(WORK& w) {
   if (tt.head_flags & kHeadVerticalMetrics) {
     vheaTABLE* vhea = w.ttf.GetVhea();
     if (!vhea) {
-      vhea = new vheaTABLE(&w.ttf);
-      vhea->ResetState();
-      w.ttf.AddTableOfKind(TTK_vhea, vhea);
+      auto made = std::make_unique<vheaTABLE>(&w.ttf);
+      made->ResetState();
+      vhea = w.ttf.AdoptTable(TTK_vhea, std::move(made));
+      if (!vhea) return;
     }
     if (!w.ttf.GetVmtx()) {
-      auto* vmtx = new vmtxTABLE(&w.ttf);
+      auto vmtx = std::make_unique<vmtxTABLE>(&w.ttf);
       vmtx->ResetState();
-      w.ttf.AddTableOfKind(TTK_vmtx, vmtx);
+      w.ttf.AddTableOfKind(TTK_vmtx, std::move(vmtx));
     }
     vhea->ComputeMetrics();
     vhea->ascent = vhea->descent = int16(head->unitsPerEm / 2);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "formats/truetype/ttf_glyf.h"
 #include "model/binio.h"
@@ -20,9 +22,10 @@ uint8 DepthShift(uint8 bitDepth) {
 // Sorts a node's children with `less`, keeping equal ones in their order.
 template <class T, class Less>
 void SortChildren(TTObject* node, Less less) {
-  std::stable_sort(node->children.begin(), node->children.end(), [&](TTObject* a, TTObject* b) {
-    return less(static_cast<const T*>(a), static_cast<const T*>(b));
-  });
+  std::stable_sort(node->children.begin(), node->children.end(),
+                   [&](const std::unique_ptr<TTObject>& a, const std::unique_ptr<TTObject>& b) {
+                     return less(static_cast<const T*>(a.get()), static_cast<const T*>(b.get()));
+                   });
 }
 
 }  // namespace
@@ -30,11 +33,12 @@ void SortChildren(TTObject* node, Less less) {
 // ---- strike ----
 
 TTBitglyphTable* TTBitmapTable::FindGlyph(uint16 glyphId) const {
-  auto it = std::lower_bound(children.begin(), children.end(), glyphId, [](TTObject* g, uint16 id) {
-    return static_cast<TTBitglyphTable*>(g)->glyphId < id;
-  });
+  auto it = std::lower_bound(children.begin(), children.end(), glyphId,
+                             [](const std::unique_ptr<TTObject>& g, uint16 id) {
+                               return static_cast<TTBitglyphTable*>(g.get())->glyphId < id;
+                             });
   if (it == children.end()) return nullptr;
-  auto* g = static_cast<TTBitglyphTable*>(*it);
+  auto* g = static_cast<TTBitglyphTable*>(it->get());
   return g->glyphId == glyphId ? g : nullptr;
 }
 
@@ -45,7 +49,7 @@ void TTBitmapTable::SortGlyphs() {
   state = kTTChanged;
 }
 
-void TTBitmapTable::AddGlyph(TTBitglyphTable* glyph) {
+void TTBitmapTable::AddGlyph(std::unique_ptr<TTBitglyphTable> glyph) {
   state = kTTChanged;
   if (TTBitglyphTable* old = FindGlyph(glyph->glyphId)) {
     old->rowBytes = glyph->rowBytes;
@@ -56,15 +60,14 @@ void TTBitmapTable::AddGlyph(TTBitglyphTable* glyph) {
     old->bottom = glyph->bottom;
     old->bits.swap(glyph->bits);
     old->depthShift = glyph->depthShift;
-    delete glyph;
     return;
   }
   // The first glyph with a larger index (glyphs are kept sorted).
   auto at = std::upper_bound(children.begin(), children.end(), glyph->glyphId,
-                             [](uint16 id, const TTObject* g) {
-                               return id < static_cast<const TTBitglyphTable*>(g)->glyphId;
+                             [](uint16 id, const std::unique_ptr<TTObject>& g) {
+                               return id < static_cast<const TTBitglyphTable*>(g.get())->glyphId;
                              });
-  InsertChild(glyph, int32(at - children.begin()));
+  InsertChild(std::move(glyph), int32(at - children.begin()));
 }
 
 // ---- index subtables ----
@@ -117,8 +120,11 @@ int32 eblcTABLE::Read() {
     return true;
   };
   for (uint32 s = 0; ok && s < numSizes; ++s) {
-    auto* rec = new TTbitmapSizeTable();
-    AddChild(rec);
+    auto* rec = Adopt(std::make_unique<TTbitmapSizeTable>());
+    if (!rec) {
+      ok = false;
+      break;
+    }
     rec->indexSubTableArrayOffset = r.U32BE();
     rec->indexTablesSize = r.U32BE();
     rec->numberOfIndexSubTables = r.U32BE();
@@ -138,8 +144,11 @@ int32 eblcTABLE::Read() {
       break;
     }
     for (uint32 k = 0; ok && k < rec->numberOfIndexSubTables; ++k) {
-      auto* sub = new IndexSubTableArray();
-      rec->AddChild(sub);
+      auto* sub = rec->Adopt(std::make_unique<IndexSubTableArray>());
+      if (!sub) {
+        ok = false;
+        break;
+      }
       sub->firstGlyphIndex = a.U16BE();
       sub->lastGlyphIndex = a.U16BE();
       sub->additionalOffsetToIndexSubtable = a.U32BE();
@@ -332,12 +341,12 @@ void ebdtTABLE::ResetState() {
 TTBitmapTable* ebdtTABLE::FindStrike(uint8 ppem, uint8 bitDepth) const {
   auto key = [](uint8 p, uint8 d) { return (uint32(p) << 8) | d; };
   auto it = std::lower_bound(children.begin(), children.end(), key(ppem, bitDepth),
-                             [&](TTObject* s, uint32 k) {
-                               auto* t = static_cast<TTBitmapTable*>(s);
+                             [&](const std::unique_ptr<TTObject>& s, uint32 k) {
+                               auto* t = static_cast<TTBitmapTable*>(s.get());
                                return key(t->ppem, t->bitDepth) < k;
                              });
   if (it == children.end()) return nullptr;
-  auto* t = static_cast<TTBitmapTable*>(*it);
+  auto* t = static_cast<TTBitmapTable*>(it->get());
   return t->ppem == ppem && t->bitDepth == bitDepth ? t : nullptr;
 }
 
@@ -347,17 +356,19 @@ void ebdtTABLE::SortStrikes() {
   });
 }
 
-void ebdtTABLE::AddBitmapGlyph(TTBitglyphTable* glyph, uint8 ppem, uint8 bitDepth) {
+void ebdtTABLE::AddBitmapGlyph(std::unique_ptr<TTBitglyphTable> glyph, uint8 ppem,
+                               uint8 bitDepth) {
   TTBitmapTable* strike = FindStrike(ppem, bitDepth);
   if (strike == nullptr) {
-    strike = new TTBitmapTable();
-    strike->ppem = ppem;
-    strike->bitDepth = bitDepth;
-    AddChild(strike);
+    auto made = std::make_unique<TTBitmapTable>();
+    made->ppem = ppem;
+    made->bitDepth = bitDepth;
+    strike = Adopt(std::move(made));
+    if (!strike) return;
     state = kTTChanged;
     SortStrikes();
   }
-  strike->AddGlyph(glyph);
+  strike->AddGlyph(std::move(glyph));
 }
 
 namespace {
@@ -439,7 +450,7 @@ int32 ebdtTABLE::Read() {
   size_t bitsBudget = kBitsBudgetPerByte * body.size() + kBitsBudgetBase;
   for (int32 s = 0; ok && s < eblc->RecordCount(); ++s) {
     TTbitmapSizeTable* rec = eblc->Record(s);
-    auto* strike = new TTBitmapTable();
+    auto strike = std::make_unique<TTBitmapTable>();
     strike->ppem = rec->ppemY;
     strike->bitDepth = rec->bitDepth;
     strike->ascender = int8(rec->hori[0]);
@@ -448,19 +459,18 @@ int32 ebdtTABLE::Read() {
     std::memcpy(strike->vertLineMetrics, rec->vert, 12);
     const uint8 shift = DepthShift(rec->bitDepth);
     // The strike's glyphs in the order read; sorted once at the end.
-    std::vector<TTBitglyphTable*> read;
+    std::vector<std::unique_ptr<TTBitglyphTable>> read;
     auto add = [&](uint16 id, size_t at, size_t limit, uint16 imageFormat, const uint8* metrics) {
-      auto* g = new TTBitglyphTable();
+      auto g = std::make_unique<TTBitglyphTable>();
       g->glyphId = id;
       g->depthShift = shift;
-      if (!ReadGlyphImage(body, at, limit, imageFormat, metrics, g) ||
+      if (!ReadGlyphImage(body, at, limit, imageFormat, metrics, g.get()) ||
           g->bits.size() > bitsBudget) {
-        delete g;
         ok = false;
         return;
       }
       bitsBudget -= g->bits.size();
-      read.push_back(g);
+      read.push_back(std::move(g));
     };
     for (int32 k = 0; ok && k < rec->ChildCount(); ++k) {
       IndexSubTableArray* sub = rec->Subtable(k);
@@ -516,18 +526,17 @@ int32 ebdtTABLE::Read() {
     }
     // As AddGlyph leaves them: sorted by glyph index, a later image of the
     // same glyph in place of the earlier one.
-    std::stable_sort(
-        read.begin(), read.end(),
-        [](const TTBitglyphTable* a, const TTBitglyphTable* b) { return a->glyphId < b->glyphId; });
+    std::stable_sort(read.begin(), read.end(),
+                     [](const std::unique_ptr<TTBitglyphTable>& a,
+                        const std::unique_ptr<TTBitglyphTable>& b) {
+                       return a->glyphId < b->glyphId;
+                     });
     for (size_t i = 0; i < read.size(); ++i) {
-      if (i + 1 < read.size() && read[i + 1]->glyphId == read[i]->glyphId) {
-        delete read[i];
-        continue;
-      }
-      strike->AddChild(read[i]);
+      if (i + 1 < read.size() && read[i + 1]->glyphId == read[i]->glyphId) continue;
+      strike->AddChild(std::move(read[i]));
     }
     strike->state = kTTChanged;
-    AddChild(strike);
+    AddChild(std::move(strike));
   }
   if (!ok) {
     // Inconsistent bitmap data: the font goes on without its strikes.
@@ -553,7 +562,7 @@ bool ebdtTABLE::LayOut() {
   for (int32 s = 0; s < StrikeCount(); ++s) {
     TTBitmapTable* strike = Strike(s);
     if (strike->GlyphCount() == 0) continue;
-    auto* rec = new TTbitmapSizeTable();
+    auto rec = std::make_unique<TTbitmapSizeTable>();
     std::memcpy(rec->hori, strike->lineMetrics, 12);
     rec->hori[0] = uint8(strike->ascender);
     rec->hori[1] = uint8(strike->descender);
@@ -564,10 +573,7 @@ bool ebdtTABLE::LayOut() {
     // Glyph indexes must exist in the font and appear once, in order.
     for (int32 i = 0; i < strike->GlyphCount(); ++i) {
       uint16 id = strike->Glyph(i)->glyphId;
-      if (id >= glyphCount || (i > 0 && id <= strike->Glyph(i - 1)->glyphId)) {
-        delete rec;
-        return false;
-      }
+      if (id >= glyphCount || (i > 0 && id <= strike->Glyph(i - 1)->glyphId)) return false;
     }
     rec->startGlyphIndex = strike->Glyph(0)->glyphId;
     rec->endGlyphIndex = strike->Glyph(strike->GlyphCount() - 1)->glyphId;
@@ -577,7 +583,7 @@ bool ebdtTABLE::LayOut() {
       while (j < strike->GlyphCount() &&
              strike->Glyph(j)->glyphId == strike->Glyph(j - 1)->glyphId + 1)
         ++j;
-      auto* sub = new IndexSubTableArray();
+      auto sub = std::make_unique<IndexSubTableArray>();
       sub->firstGlyphIndex = strike->Glyph(i)->glyphId;
       sub->lastGlyphIndex = strike->Glyph(j - 1)->glyphId;
       sub->imageFormat = kImageSmallBytes;
@@ -604,10 +610,10 @@ bool ebdtTABLE::LayOut() {
       }
       sub->offsets.push_back(int32(data.Pos() - start));
       sub->indexFormat = sub->offsets.back() < 65536 ? 3 : 1;
-      rec->AddChild(sub);
+      rec->AddChild(std::move(sub));
       i = j;
     }
-    eblc->AddChild(rec);
+    eblc->AddChild(std::move(rec));
     eblc->state = kTTChanged;
   }
   imageData.swap(data.Buffer());
@@ -645,7 +651,7 @@ int32 ebscTABLE::Read() {
   uint32 n = r.U32BE();
   if (!r.ok() || n > r.Left() / 28) return error = TTERR_DATA;
   for (uint32 i = 0; i < n; ++i) {
-    auto* s = new TTbitmapScaleTable();
+    auto s = std::make_unique<TTbitmapScaleTable>();
     r.Bytes(s->hori, 12);
     r.Bytes(s->vert, 12);
     s->ppemX = r.U8();
@@ -653,7 +659,7 @@ int32 ebscTABLE::Read() {
     s->substitutePpemX = r.U8();
     s->substitutePpemY = r.U8();
     s->state = kTTChanged;
-    AddChild(s);
+    AddChild(std::move(s));
   }
   state = kTTRead;
   return error;
@@ -664,8 +670,8 @@ int32 ebscTABLE::Write() {
   BinWriter w;
   w.U32BE(version);
   w.U32BE(uint32(ChildCount()));
-  for (TTObject* child : children) {
-    auto* s = static_cast<TTbitmapScaleTable*>(child);
+  for (const std::unique_ptr<TTObject>& child : children) {
+    auto* s = static_cast<TTbitmapScaleTable*>(child.get());
     w.Bytes(s->hori, 12);
     w.Bytes(s->vert, 12);
     w.U8(s->ppemX);

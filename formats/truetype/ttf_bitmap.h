@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "formats/truetype/ttf_font.h"
@@ -53,14 +54,14 @@ class TTBitmapTable : public TTObject {
   std::unique_ptr<TTObject> Clone() const override { return std::make_unique<TTBitmapTable>(*this); }
   void Assign(const TTObject& src) override { TTAssignFields<TTBitmapTable, TTObject>(this, src); }
 
-  // Takes ownership; a glyph of an index already held replaces its data.
-  void AddGlyph(TTBitglyphTable* glyph);
+  // A glyph of an index already held replaces its data.
+  void AddGlyph(std::unique_ptr<TTBitglyphTable> glyph);
   TTBitglyphTable* FindGlyph(uint16 glyphId) const;
   // Puts the glyphs in glyph-index order (after their indexes changed).
   void SortGlyphs();
   int32 GlyphCount() const { return ChildCount(); }
   TTBitglyphTable* Glyph(int32 i) const {
-    return static_cast<TTBitglyphTable*>(children[size_t(i)]);
+    return static_cast<TTBitglyphTable*>(children[size_t(i)].get());
   }
 
   uint8 ppem = 0;
@@ -131,7 +132,7 @@ class TTbitmapSizeTable : public TTObject {
     TTAssignFields<TTbitmapSizeTable, TTObject>(this, src);
   }
   IndexSubTableArray* Subtable(int32 i) const {
-    return static_cast<IndexSubTableArray*>(children[size_t(i)]);
+    return static_cast<IndexSubTableArray*>(children[size_t(i)].get());
   }
 
   uint32 indexSubTableArrayOffset = 0;
@@ -193,7 +194,7 @@ class eblcTABLE : public TTF_TABLE {
 
   int32 RecordCount() const { return ChildCount(); }
   TTbitmapSizeTable* Record(int32 i) const {
-    return static_cast<TTbitmapSizeTable*>(children[size_t(i)]);
+    return static_cast<TTbitmapSizeTable*>(children[size_t(i)].get());
   }
 
   int32 Kind() const { return kind; }
@@ -241,12 +242,13 @@ class ebdtTABLE : public TTF_TABLE {
   void ResetState() override;
 
   // Adds a glyph to the strike of that size and depth (made when missing).
-  // The table takes ownership of `glyph`.
-  void AddBitmapGlyph(TTBitglyphTable* glyph, uint8 ppem, uint8 bitDepth);
+  void AddBitmapGlyph(std::unique_ptr<TTBitglyphTable> glyph, uint8 ppem, uint8 bitDepth);
   TTBitmapTable* FindStrike(uint8 ppem, uint8 bitDepth) const;
   void SortStrikes();
   int32 StrikeCount() const { return ChildCount(); }
-  TTBitmapTable* Strike(int32 i) const { return static_cast<TTBitmapTable*>(children[size_t(i)]); }
+  TTBitmapTable* Strike(int32 i) const {
+    return static_cast<TTBitmapTable*>(children[size_t(i)].get());
+  }
 
   int32 Kind() const { return kind; }
   // The kind of the location table that goes with this one.

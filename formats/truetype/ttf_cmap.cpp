@@ -1,6 +1,8 @@
 #include "formats/truetype/ttf_cmap.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "formats/truetype/ttf_reference.h"
 #include "model/binio.h"
@@ -66,7 +68,7 @@ uint16 TTcmapSubtable::GlyphOf(uint32 code) const {
 
 bool TTcmapSubtable::HasPair(int32 pairIndex) const {
   for (int32 i = 0; i < ChildCount(); ++i)
-    if (static_cast<const TTcmapTable*>(children[i])->pairIndex == pairIndex) return true;
+    if (static_cast<const TTcmapTable*>(children[i].get())->pairIndex == pairIndex) return true;
   return false;
 }
 
@@ -82,11 +84,11 @@ TTcmapSubtable* FindSubtable(cmapTABLE* cmap, int platformID, int encodingID) {
 }
 
 static TTcmapSubtable* AppendSubtable(cmapTABLE* cmap, int pair, uint16 format) {
-  auto* sub = new TTcmapSubtable();
-  sub->SetFormat(format);
-  sub->AddChild(new TTcmapTable(pair));
-  sub->state = kTTChanged;
-  cmap->AddChild(sub);
+  auto made = std::make_unique<TTcmapSubtable>();
+  made->SetFormat(format);
+  made->AddChild(std::make_unique<TTcmapTable>(pair));
+  made->state = kTTChanged;
+  TTcmapSubtable* sub = cmap->Adopt(std::move(made));
   cmap->state = kTTChanged;
   return sub;
 }
@@ -708,7 +710,7 @@ int32 cmapTABLE::Write() {
       continue;
     }
     for (int32 j = 0; j < sub->ChildCount(); ++j)
-      records.push_back({static_cast<TTcmapTable*>(sub->children[j])->pairIndex, sub});
+      records.push_back({static_cast<TTcmapTable*>(sub->children[j].get())->pairIndex, sub});
   }
   std::stable_sort(records.begin(), records.end(),
                    [](const Record& a, const Record& b) { return a.pair < b.pair; });

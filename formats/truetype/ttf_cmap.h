@@ -94,7 +94,7 @@ class cmapTABLE : public TTF_TABLE {
   void ResetState() override;
 
   int32 SubtableCount() const { return ChildCount(); }
-  TTcmapSubtable* Subtable(int32 i) const { return static_cast<TTcmapSubtable*>(children[i]); }
+  TTcmapSubtable* Subtable(int32 i) const { return static_cast<TTcmapSubtable*>(children[i].get()); }
 
   uint16 version = 0;
 

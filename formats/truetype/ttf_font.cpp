@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <new>
 #include <typeinfo>
+#include <utility>
 
 #include "formats/truetype/ttf_bitmap.h"
 #include "formats/truetype/ttf_cmap.h"
@@ -99,34 +100,35 @@ int32 FindTableKind(const uint8* tag4) {
   return -1;
 }
 
-TTF_TABLE* NewTableOfKind(int32 kind, TTF* font, uint32 length, uint32 checksum, uint32 offset) {
+std::unique_ptr<TTF_TABLE> NewTableOfKind(int32 kind, TTF* font, uint32 length, uint32 checksum,
+                                          uint32 offset) {
   switch (kind) {
-    case TTK_EBDT: return new ebdtTABLE(font, length, checksum, offset);
-    case TTK_EBLC: return new eblcTABLE(font, length, checksum, offset);
-    case TTK_bdat: return new bdatTABLE(font, length, checksum, offset);
-    case TTK_bloc: return new blocTABLE(font, length, checksum, offset);
-    case TTK_EBSC: return new ebscTABLE(font, length, checksum, offset);
-    case TTK_LTSH: return new ltshTABLE(font, length, checksum, offset);
-    case TTK_OS2: return new OS2TABLE(font, length, checksum, offset);
-    case TTK_PCLT: return new pcltTABLE(font, length, checksum, offset);
-    case TTK_VDMX: return new vdmxTABLE(font, length, checksum, offset);
-    case TTK_cmap: return new cmapTABLE(font, length, checksum, offset);
-    case TTK_gasp: return new gaspTABLE(font, length, checksum, offset);
-    case TTK_hdmx: return new hdmxTABLE(font, length, checksum, offset);
-    case TTK_kern: return new kernTABLE(font, length, checksum, offset);
-    case TTK_name: return new nameTABLE(font, length, checksum, offset);
-    case TTK_cvt: return new cvtTABLE(font, length, checksum, offset);
-    case TTK_fpgm: return new fpgmTABLE(font, length, checksum, offset);
-    case TTK_glyf: return new glyfTABLE(font, length, checksum, offset);
-    case TTK_head: return new headTABLE(font, length, checksum, offset);
-    case TTK_hhea: return new hheaTABLE(font, length, checksum, offset);
-    case TTK_hmtx: return new hmtxTABLE(font, length, checksum, offset);
-    case TTK_loca: return new locaTABLE(font, length, checksum, offset);
-    case TTK_maxp: return new maxpTABLE(font, length, checksum, offset);
-    case TTK_post: return new postTABLE(font, length, checksum, offset);
-    case TTK_prep: return new prepTABLE(font, length, checksum, offset);
-    case TTK_vhea: return new vheaTABLE(font, length, checksum, offset);
-    case TTK_vmtx: return new vmtxTABLE(font, length, checksum, offset);
+    case TTK_EBDT: return std::make_unique<ebdtTABLE>(font, length, checksum, offset);
+    case TTK_EBLC: return std::make_unique<eblcTABLE>(font, length, checksum, offset);
+    case TTK_bdat: return std::make_unique<bdatTABLE>(font, length, checksum, offset);
+    case TTK_bloc: return std::make_unique<blocTABLE>(font, length, checksum, offset);
+    case TTK_EBSC: return std::make_unique<ebscTABLE>(font, length, checksum, offset);
+    case TTK_LTSH: return std::make_unique<ltshTABLE>(font, length, checksum, offset);
+    case TTK_OS2: return std::make_unique<OS2TABLE>(font, length, checksum, offset);
+    case TTK_PCLT: return std::make_unique<pcltTABLE>(font, length, checksum, offset);
+    case TTK_VDMX: return std::make_unique<vdmxTABLE>(font, length, checksum, offset);
+    case TTK_cmap: return std::make_unique<cmapTABLE>(font, length, checksum, offset);
+    case TTK_gasp: return std::make_unique<gaspTABLE>(font, length, checksum, offset);
+    case TTK_hdmx: return std::make_unique<hdmxTABLE>(font, length, checksum, offset);
+    case TTK_kern: return std::make_unique<kernTABLE>(font, length, checksum, offset);
+    case TTK_name: return std::make_unique<nameTABLE>(font, length, checksum, offset);
+    case TTK_cvt: return std::make_unique<cvtTABLE>(font, length, checksum, offset);
+    case TTK_fpgm: return std::make_unique<fpgmTABLE>(font, length, checksum, offset);
+    case TTK_glyf: return std::make_unique<glyfTABLE>(font, length, checksum, offset);
+    case TTK_head: return std::make_unique<headTABLE>(font, length, checksum, offset);
+    case TTK_hhea: return std::make_unique<hheaTABLE>(font, length, checksum, offset);
+    case TTK_hmtx: return std::make_unique<hmtxTABLE>(font, length, checksum, offset);
+    case TTK_loca: return std::make_unique<locaTABLE>(font, length, checksum, offset);
+    case TTK_maxp: return std::make_unique<maxpTABLE>(font, length, checksum, offset);
+    case TTK_post: return std::make_unique<postTABLE>(font, length, checksum, offset);
+    case TTK_prep: return std::make_unique<prepTABLE>(font, length, checksum, offset);
+    case TTK_vhea: return std::make_unique<vheaTABLE>(font, length, checksum, offset);
+    case TTK_vmtx: return std::make_unique<vmtxTABLE>(font, length, checksum, offset);
     default: return nullptr;
   }
 }
@@ -156,12 +158,18 @@ void TTF::NewFont() {
   static const int32 kBasic[] = {TTK_head, TTK_maxp, TTK_OS2,  TTK_name, TTK_glyf,
                                  TTK_post, TTK_loca, TTK_cmap, TTK_hhea, TTK_hmtx};
   for (int32 kind : kBasic) {
-    TTF_TABLE* t = NewTableOfKind(kind, this, 0, 0, 0);
+    std::unique_ptr<TTF_TABLE> made = NewTableOfKind(kind, this, 0, 0, 0);
+    TTF_TABLE* t = made.get();
     if (!t) {
       error = TTERR_MEMORY;
       continue;
     }
-    kindIndex[kind] = AddChild(t);
+    const int32 before = ChildCount();
+    kindIndex[kind] = AddChild(std::move(made));
+    if (kindIndex[kind] == before) {  // not added (memory)
+      kindIndex[kind] = 0;
+      continue;
+    }
     // A raw stand-in has no defaults to give; it stays empty and unwritten.
     if (!IsRawStandIn(t)) t->ResetState();
   }
@@ -178,9 +186,9 @@ glyfTABLE* TTF::Glyf() const {
 }
 headTABLE* TTF::Head() const { return dynamic_cast<headTABLE*>(GetTable(TTK_head)); }
 
-int32 TTF::AddTableOfKind(int32 kind, TTF_TABLE* table) {
+int32 TTF::AddTableOfKind(int32 kind, std::unique_ptr<TTF_TABLE> table) {
   const int32 before = ChildCount();
-  const int32 pos = AddChild(table);
+  const int32 pos = AddChild(std::move(table));
   if (pos == before) return 0;  // not added (memory)
   if (kind >= 0 && kind < TTK_COUNT) kindIndex[kind] = pos;
   return pos;
@@ -193,7 +201,6 @@ void TTF::RemoveTableOfKind(int32 kind) {
     kindIndex[kind] = 0;
     return;
   }
-  delete children[size_t(pos - 1)];
   children.erase(children.begin() + (pos - 1));
   kindIndex[kind] = 0;
   for (int32& k : kindIndex)
@@ -263,7 +270,6 @@ int32 TTF::OpenDirectory(TTF_FILE* file) {
     if (tag[0] == ';' || superseded[i]) continue;
     const int32 kind = FindTableKind(tag);
     if (kind == TTK_GDEF || kind == TTK_GPOS || kind == TTK_GSUB) continue;
-    TTF_TABLE* t = nullptr;
     if (kind < 0 || kind == TTK_mort) {
       if (converterRules && PositionIn(kConverterRawTags, tag) < 0) continue;
       // Tables of one font do not share bytes: kept as they are, the raw
@@ -275,24 +281,18 @@ int32 TTF::OpenDirectory(TTF_FILE* file) {
       }
       char tag4[4];
       std::memcpy(tag4, tag, 4);
-      t = new (std::nothrow) TTF_TABLE(tag4, this, len, sum, off);
-      if (!t) return error = TTERR_MEMORY;
+      std::unique_ptr<TTF_TABLE> raw(new (std::nothrow) TTF_TABLE(tag4, this, len, sum, off));
+      if (!raw) return error = TTERR_MEMORY;
       const int32 position = ChildCount();
-      if (AddChild(t) == position) {
-        delete t;
-        return error;
-      }
+      if (AddChild(std::move(raw)) == position) return error;
       rawTables.push_back(position);
       continue;
     }
-    t = NewTableOfKind(kind, this, len, sum, off);
-    if (!t) return error = TTERR_MEMORY;
+    std::unique_ptr<TTF_TABLE> made = NewTableOfKind(kind, this, len, sum, off);
+    if (!made) return error = TTERR_MEMORY;
     const int32 before = ChildCount();
-    const int32 pos = AddChild(t);
-    if (pos == before) {
-      delete t;
-      return error;
-    }
+    const int32 pos = AddChild(std::move(made));
+    if (pos == before) return error;
     kindIndex[kind] = pos;
   }
   return error;

@@ -109,7 +109,16 @@ class TTF : public TTStreamed {
   int32 ReadTableOfKind(int32 kind);
 
   TTF_TABLE* GetTable(int32 kind) const;
-  int32 AddTableOfKind(int32 kind, TTF_TABLE* table);
+  // Appends the table as the one of its kind; its 1-based position, 0 when
+  // memory failed (the table is then freed).
+  int32 AddTableOfKind(int32 kind, std::unique_ptr<TTF_TABLE> table);
+  // AddTableOfKind for a caller that goes on working on the table: the
+  // table, or null.
+  template <class T>
+  T* AdoptTable(int32 kind, std::unique_ptr<T> table) {
+    T* added = table.get();
+    return AddTableOfKind(kind, std::move(table)) ? added : nullptr;
+  }
   void RemoveTableOfKind(int32 kind);
   // Copies the private table "KVQG" of the font in `file` to a new file.
   int32 ExtractTable(TTF_FILE* file, const char* path);
@@ -139,4 +148,5 @@ class TTF : public TTStreamed {
 
 // Creates the table object of a kind (a raw table for kinds whose class is
 // carried as bytes) with the directory values given.
-TTF_TABLE* NewTableOfKind(int32 kind, TTF* font, uint32 length, uint32 checksum, uint32 offset);
+std::unique_ptr<TTF_TABLE> NewTableOfKind(int32 kind, TTF* font, uint32 length, uint32 checksum,
+                                          uint32 offset);

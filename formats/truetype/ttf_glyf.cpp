@@ -1,6 +1,8 @@
 #include "formats/truetype/ttf_glyf.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <new>
 
 #include "formats/truetype/ttf_font.h"
@@ -686,11 +688,9 @@ int32 TTGLYPH::Write() {
 
 // ---- glyfTABLE ----
 
-TTGLYPH* glyfTABLE::AddGlyph(TTGLYPH* glyph) {
+TTGLYPH* glyfTABLE::AddGlyph(std::unique_ptr<TTGLYPH> glyph) {
   state = kTTChanged;
-  const int32 before = ChildCount();
-  if (AddChild(glyph) == before) return nullptr;
-  return glyph;
+  return Adopt(std::move(glyph));
 }
 
 void glyfTABLE::CreateGlyphs(int32 n) {
@@ -704,13 +704,13 @@ void glyfTABLE::CreateGlyphs(int32 n) {
     return;
   }
   for (int32 i = 0; i < n; ++i) {
-    TTGLYPH* g = new (std::nothrow) TTGLYPH();
+    std::unique_ptr<TTGLYPH> g(new (std::nothrow) TTGLYPH());
     if (!g) {
       error = TTERR_MEMORY;
       return;
     }
     g->glyphIndex = uint16(i);
-    AddChild(g);
+    AddChild(std::move(g));
   }
 }
 

@@ -171,7 +171,7 @@ class glyfTABLE : public TTF_TABLE {
     TTObject* c = Child(i);
     return c ? c->AsGlyph() : nullptr;
   }
-  TTGLYPH* AddGlyph(TTGLYPH* glyph);
+  TTGLYPH* AddGlyph(std::unique_ptr<TTGLYPH> glyph);
   void CreateGlyphs(int32 n);
   void ReleaseGlyph(TTGLYPH* glyph);
 

@@ -1,6 +1,8 @@
 #include "formats/truetype/ttf_kern.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "model/binio.h"
 
@@ -94,9 +96,9 @@ int32 kernTABLE::Read() {
         break;
       }
       if ((cov & 0xE0FF) == 0) {  // horizontal, not variation, format 0
-        auto* sub = new TTkernSubtable();
+        auto* sub = Adopt(std::make_unique<TTkernSubtable>());
+        if (!sub) break;
         sub->coverage = uint16(0x0001 | ((cov & 0x4000) ? 0x0004 : 0));
-        AddChild(sub);
         uint16 np = r.U16BE();
         sub->searchRange = r.U16BE();
         sub->entrySelector = r.U16BE();
@@ -114,16 +116,16 @@ int32 kernTABLE::Read() {
   version = first;
   for (uint16 i = 0; i < second; ++i) {
     size_t start = r.Pos();
-    auto* sub = new TTkernSubtable();
-    sub->version = r.U16BE();
-    sub->length = r.U16BE();
-    sub->coverage = r.U16BE();
+    auto read = std::make_unique<TTkernSubtable>();
+    read->version = r.U16BE();
+    read->length = r.U16BE();
+    read->coverage = r.U16BE();
     if (!r.ok()) {
-      delete sub;
       error = TTERR_SHORT;
       break;
     }
-    AddChild(sub);
+    auto* sub = Adopt(std::move(read));
+    if (!sub) break;
     state = kTTChanged;
     if (sub->Format() == 0) {
       uint16 np = r.U16BE();
@@ -180,7 +182,7 @@ void kernTABLE::SetPair(int32 subtable, uint16 left, uint16 right, int16 value) 
       return;
     }
   }
-  if (ChildCount() == 0) AddChild(new TTkernSubtable());
+  if (ChildCount() == 0) AddChild(std::make_unique<TTkernSubtable>());
   TTkernSubtable* sub = Subtable(0);
   sub->coverage = 1;
   if (sub->pairs.size() >= 0xFFFF) {

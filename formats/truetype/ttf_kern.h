@@ -62,7 +62,7 @@ class kernTABLE : public TTF_TABLE {
   void SetPair(int32 subtable, uint16 left, uint16 right, int16 value);
 
   int32 SubtableCount() const { return ChildCount(); }
-  TTkernSubtable* Subtable(int32 i) const { return static_cast<TTkernSubtable*>(children[i]); }
+  TTkernSubtable* Subtable(int32 i) const { return static_cast<TTkernSubtable*>(children[i].get()); }
 
   uint16 version = 0;
 };

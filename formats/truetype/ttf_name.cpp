@@ -3,6 +3,8 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <array>
 #include <unordered_map>
 #include <vector>
@@ -170,26 +172,18 @@ const char* nameTABLE::GetName(int language, int nameID, int platform) const {
 
 void nameTABLE::Remove(int platform, int encoding, int language, int nameID) {
   state = kTTChanged;
-  std::vector<TTObject*> keep;
-  for (TTObject* child : children) {
-    auto* r = static_cast<TTNameRecord*>(child);
-    bool match = (platform == -1 || r->platformID == int16(platform)) &&
-                 (encoding == -1 || r->encodingID == uint16(encoding)) &&
-                 (language == -1 || r->languageID == uint16(language)) &&
-                 (nameID == -1 || r->nameID == uint16(nameID));
-    if (match)
-      delete r;
-    else
-      keep.push_back(r);
-  }
-  children.swap(keep);
+  std::erase_if(children, [&](const std::unique_ptr<TTObject>& child) {
+    auto* r = static_cast<TTNameRecord*>(child.get());
+    return (platform == -1 || r->platformID == int16(platform)) &&
+           (encoding == -1 || r->encodingID == uint16(encoding)) &&
+           (language == -1 || r->languageID == uint16(language)) &&
+           (nameID == -1 || r->nameID == uint16(nameID));
+  });
 }
 
 TTNameRecord* nameTABLE::AddCopy(const TTNameRecord& record) {
   state = kTTChanged;
-  auto* copy = new TTNameRecord(record);
-  AddChild(copy);
-  return copy;
+  return Adopt(std::make_unique<TTNameRecord>(record));
 }
 
 TTNameRecord* nameTABLE::Set(const TTNameRecord& record) {
@@ -223,7 +217,7 @@ int32 nameTABLE::Read() {
   size_t budget = kTextBudgetPerByte * body.size() + kTextBudgetBase;
   int32 dropped = 0;
   for (uint16 i = 0; i < count; ++i) {
-    auto* rec = new TTNameRecord();
+    auto rec = std::make_unique<TTNameRecord>();
     rec->platformID = r.I16BE();
     rec->encodingID = r.U16BE();
     rec->languageID = r.U16BE();
@@ -231,23 +225,18 @@ int32 nameTABLE::Read() {
     rec->length = r.U16BE();
     rec->offset = r.U16BE();
     if (!r.ok()) {
-      delete rec;
       error = TTERR_SHORT;
       break;
     }
-    if (rec->platformID > 16) {
-      delete rec;
-      continue;
-    }
+    if (rec->platformID > 16) continue;
     const size_t n =
         std::min<size_t>(rec->length, storageSize - std::min<size_t>(rec->offset, storageSize));
     if (n > budget) {
-      delete rec;
       ++dropped;
       continue;
     }
     budget -= n;
-    AddChild(rec);
+    AddChild(std::move(rec));
   }
   for (int32 i = 0; i < ChildCount(); ++i) {
     TTNameRecord* rec = Record(i);
@@ -270,11 +259,13 @@ int32 nameTABLE::Read() {
 
 int32 nameTABLE::Write() {
   if (!PrepareWrite()) return error;
+  std::stable_sort(children.begin(), children.end(),
+                   [](const std::unique_ptr<TTObject>& a, const std::unique_ptr<TTObject>& b) {
+                     return static_cast<const TTNameRecord*>(a.get())
+                                ->Compare(*static_cast<const TTNameRecord*>(b.get())) < 0;
+                   });
   std::vector<TTNameRecord*> recs;
   for (int32 i = 0; i < ChildCount(); ++i) recs.push_back(Record(i));
-  std::stable_sort(recs.begin(), recs.end(),
-                   [](const TTNameRecord* a, const TTNameRecord* b) { return a->Compare(*b) < 0; });
-  for (int32 i = 0; i < ChildCount(); ++i) children[i] = recs[i];
   // Format 0 is the layout written (language-tag records are not kept).
   format = 0;
   stringOffset = uint16(HeaderSize());

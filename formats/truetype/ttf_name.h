@@ -77,7 +77,7 @@ class nameTABLE : public TTF_TABLE {
   void ResetState() override;
 
   int32 RecordCount() const { return ChildCount(); }
-  TTNameRecord* Record(int32 i) const { return static_cast<TTNameRecord*>(children[i]); }
+  TTNameRecord* Record(int32 i) const { return static_cast<TTNameRecord*>(children[i].get()); }
 
   TTNameRecord* Find(int platform, int encoding, int language, int nameID) const;
   // The 8-bit text of the first record of that platform and name ID (and

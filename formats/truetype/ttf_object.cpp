@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "formats/truetype/ttf_font.h"
 
@@ -12,15 +13,10 @@ TTObject::TTObject(const TTObject& src) {
   parent = src.parent;
 }
 
-TTObject::~TTObject() {
-  for (TTObject* c : children) delete c;
-  children.clear();
-}
-
 void TTObject::RemoveChildren() {
-  std::vector<TTObject*> old;
+  // The list is empty before the children go.
+  std::vector<std::unique_ptr<TTObject>> old;
   old.swap(children);
-  for (TTObject* c : old) delete c;
 }
 
 std::unique_ptr<TTObject> TTObject::Clone() const {
@@ -32,30 +28,32 @@ void TTObject::AssignObject(const TTObject& src) {
   RemoveChildren();
   state = src.state;
   error = src.error;
-  for (const TTObject* c : src.children) {
+  for (const std::unique_ptr<TTObject>& c : src.children) {
     std::unique_ptr<TTObject> copy = c ? c->Clone() : nullptr;
     if (!copy) {
       error = TTERR_MEMORY;
       continue;
     }
-    const int32 before = ChildCount();
-    if (AddChild(copy.get()) > before) (void)copy.release();  // the list owns it now
+    AddChild(std::move(copy));
   }
 }
 
 void TTObject::Assign(const TTObject& src) { AssignObject(src); }
 
-int32 TTObject::AddChild(TTObject* child) { return InsertChild(child, ChildCount()); }
+int32 TTObject::AddChild(std::unique_ptr<TTObject> child) {
+  return InsertChild(std::move(child), ChildCount());
+}
 
-int32 TTObject::InsertChild(TTObject* child, int32 position) {
+int32 TTObject::InsertChild(std::unique_ptr<TTObject> child, int32 position) {
   position = std::clamp(position, 0, ChildCount());
+  TTObject* added = child.get();
   try {
-    children.insert(children.begin() + position, child);
+    children.insert(children.begin() + position, std::move(child));
   } catch (const std::bad_alloc&) {
     error = TTERR_MEMORY;
     return ChildCount();
   }
-  if (child) child->parent = this;
+  if (added) added->parent = this;
   return ChildCount();
 }
 

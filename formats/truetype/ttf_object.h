@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/base.h"
@@ -80,13 +81,13 @@ class TTObject {
  public:
   int32 state = kTTEmpty;
   int32 error = 0;
-  TTObject* parent = nullptr;        // not owned
-  std::vector<TTObject*> children;   // owned
+  TTObject* parent = nullptr;  // not owned
+  std::vector<std::unique_ptr<TTObject>> children;
 
   TTObject() = default;
   // Starts with no children, assigns `src`, then takes its parent.
   TTObject(const TTObject& src);
-  virtual ~TTObject();
+  virtual ~TTObject() = default;
 
   virtual void RemoveChildren();
   virtual const char* TypeName() const { return "type_TTObject"; }
@@ -101,12 +102,20 @@ class TTObject {
   virtual glyfTABLE* AsGlyphTable() { return nullptr; }
 
   // Appends `child` and returns the new count (the child's 1-based index);
-  // error 1 and the old count when memory fails.
-  int32 AddChild(TTObject* child);
-  int32 InsertChild(TTObject* child, int32 position);
+  // error 1 and the old count when memory fails (the child is then freed).
+  int32 AddChild(std::unique_ptr<TTObject> child);
+  int32 InsertChild(std::unique_ptr<TTObject> child, int32 position);
+  // AddChild for a caller that goes on working on the child: the child, or
+  // null when memory failed (it is then freed).
+  template <class T>
+  T* Adopt(std::unique_ptr<T> child) {
+    T* added = child.get();
+    const int32 before = ChildCount();
+    return AddChild(std::move(child)) > before ? added : nullptr;
+  }
   int32 ChildCount() const { return static_cast<int32>(children.size()); }
   TTObject* Child(int32 i) const {
-    return i >= 0 && i < ChildCount() ? children[static_cast<size_t>(i)] : nullptr;
+    return i >= 0 && i < ChildCount() ? children[static_cast<size_t>(i)].get() : nullptr;
   }
 
   // The part of Assign every class shares: state, error and cloned children.

@@ -530,12 +530,12 @@ TEST(TTConversion, StepEdgeCases) {
     r.pixelSize = 12;
     for (int32 i = 0; i < 300; i++) r.widths.push_back(uint8(i % 200));
     hdmx->records.push_back(r);
-    ASSERT_GT(c.font->AddTableOfKind(TTK_hdmx, hdmx), 0);
+    ASSERT_GT(c.font->AddTableOfKind(TTK_hdmx, std::unique_ptr<TTF_TABLE>(hdmx)), 0);
     auto* kern = new kernTABLE(c.font.get());
     auto* sub = new TTkernSubtable();
     sub->pairs.push_back({270, 5, -40});
-    kern->AddChild(sub);
-    ASSERT_GT(c.font->AddTableOfKind(TTK_kern, kern), 0);
+    kern->AddChild(std::unique_ptr<TTObject>(sub));
+    ASSERT_GT(c.font->AddTableOfKind(TTK_kern, std::unique_ptr<TTF_TABLE>(kern)), 0);
     c.sourceCodepage = Marked(CPG_FONT_MAPPING);
     c.destCodepage = Marked(CPG_LISTED, mac);
     ASSERT_EQ(c.ConvertForMac(), 0);
@@ -603,10 +603,10 @@ TEST(TTConversion, StepEdgeCases) {
     g_converterSettings.StripTTBmp = 1;
     TT_CONVERSION c;
     c.font = SmallFont(true);
-    ASSERT_GT(c.font->AddTableOfKind(TTK_EBDT, new ebdtTABLE(c.font.get())), 0);
-    ASSERT_GT(c.font->AddTableOfKind(TTK_EBLC, new eblcTABLE(c.font.get())), 0);
-    ASSERT_GT(c.font->AddTableOfKind(TTK_bdat, new bdatTABLE(c.font.get())), 0);
-    ASSERT_GT(c.font->AddTableOfKind(TTK_bloc, new blocTABLE(c.font.get())), 0);
+    ASSERT_GT(c.font->AddTableOfKind(TTK_EBDT, std::make_unique<ebdtTABLE>(c.font.get())), 0);
+    ASSERT_GT(c.font->AddTableOfKind(TTK_EBLC, std::make_unique<eblcTABLE>(c.font.get())), 0);
+    ASSERT_GT(c.font->AddTableOfKind(TTK_bdat, std::make_unique<bdatTABLE>(c.font.get())), 0);
+    ASSERT_GT(c.font->AddTableOfKind(TTK_bloc, std::make_unique<blocTABLE>(c.font.get())), 0);
     c.sourceCodepage = Marked(toMac ? CPG_FONT_MAPPING : CPG_LISTED, mac);
     c.destCodepage = Marked(toMac ? CPG_LISTED : CPG_FONT_MAPPING, mac);
     ASSERT_EQ(toMac ? c.ConvertForMac() : c.ConvertForPC(), 0);
@@ -627,10 +627,10 @@ TEST(TTConversion, StepEdgeCases) {
     ebdt->ResetState();
     auto* eblc = new eblcTABLE(c.font.get());
     eblc->ResetState();
-    ASSERT_GT(c.font->AddTableOfKind(TTK_EBDT, ebdt), 0);
-    ASSERT_GT(c.font->AddTableOfKind(TTK_EBLC, eblc), 0);
+    ASSERT_GT(c.font->AddTableOfKind(TTK_EBDT, std::unique_ptr<TTF_TABLE>(ebdt)), 0);
+    ASSERT_GT(c.font->AddTableOfKind(TTK_EBLC, std::unique_ptr<TTF_TABLE>(eblc)), 0);
     auto record = [](uint16 id) {
-      auto* g = new TTBitglyphTable();
+      auto g = std::make_unique<TTBitglyphTable>();
       g->glyphId = id;
       return g;
     };
@@ -672,19 +672,19 @@ TEST(TTConversion, StepEdgeCases) {
       bdat->ResetState();
       auto* bloc = new blocTABLE(c.font.get());
       bloc->ResetState();
-      ASSERT_GT(c.font->AddTableOfKind(TTK_bdat, bdat), 0);
-      ASSERT_GT(c.font->AddTableOfKind(TTK_bloc, bloc), 0);
+      ASSERT_GT(c.font->AddTableOfKind(TTK_bdat, std::unique_ptr<TTF_TABLE>(bdat)), 0);
+      ASSERT_GT(c.font->AddTableOfKind(TTK_bloc, std::unique_ptr<TTF_TABLE>(bloc)), 0);
       if (!empty) {
         for (uint8 ppem : {14, 10}) {
           auto* strike = new TTBitmapTable();
           strike->ppem = ppem;
           strike->bitDepth = 1;
           for (uint16 id : {9, 2}) {
-            auto* g = new TTBitglyphTable();
+            auto g = std::make_unique<TTBitglyphTable>();
             g->glyphId = id;
-            strike->children.push_back(g);  // out of order, as a reader may leave them
+            strike->children.push_back(std::move(g));  // out of order, as a reader may leave them
           }
-          bdat->AddChild(strike);
+          bdat->AddChild(std::unique_ptr<TTObject>(strike));
         }
       }
       c.sourceCodepage = Marked(CPG_LISTED, mac);

@@ -68,12 +68,12 @@ TEST(MetricsTable, FreshTable) {
 
 TEST(MetricsTable, FillFromTrueTypeScalesAndGrows) {
   auto font = SmallFont();
-  auto kern = std::make_unique<kernTABLE>(font.get());
+  auto owned = std::make_unique<kernTABLE>(font.get());
+  kernTABLE* kern = owned.get();
   kern->ResetState();
   kern->SetPair(0, 1, 2, -102);
   kern->SetPair(0, 5, 1, 40);  // left glyph beyond the glyph count
-  ASSERT_NE(font->AddTableOfKind(TTK_kern, kern.get()), 0);
-  kern.release();
+  ASSERT_NE(font->AddTableOfKind(TTK_kern, std::move(owned)), 0);
   METRICS_TABLE t;
   ASSERT_EQ(t.FillFromTrueType(*font, 1 | 2 | 4), 0);
   EXPECT_EQ(t.unitsPerEm, 2048);
@@ -185,8 +185,8 @@ TEST(MetricsTable, ApplyKerningToTrueType) {
   auto second = SmallFont();
   auto empty = std::make_unique<kernTABLE>(second.get());
   empty->ResetState();
-  ASSERT_NE(second->AddTableOfKind(TTK_kern, empty.get()), 0);
-  kernTABLE* kept = empty.release();
+  kernTABLE* kept = empty.get();
+  ASSERT_NE(second->AddTableOfKind(TTK_kern, std::move(empty)), 0);
   ASSERT_EQ(t.ApplyKerningToTrueType(*second), 0);
   EXPECT_EQ(second->GetTable(TTK_kern), kept);
   EXPECT_EQ(kept->Subtable(0)->pairs.size(), 2u);

@@ -77,7 +77,7 @@ std::unique_ptr<T> TableFrom(TTF* font, const std::vector<uint8>& bytes) {
 template <class T>
 T* PutTable(TTF& font, int32 kind, T* table) {
   font.RemoveTableOfKind(kind);
-  font.AddTableOfKind(kind, table);
+  font.AddTableOfKind(kind, std::unique_ptr<TTF_TABLE>(table));
   return table;
 }
 

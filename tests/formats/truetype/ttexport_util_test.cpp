@@ -25,7 +25,7 @@ TEST(TTExportUtil, TypedTablesOfANewFont) {
   EXPECT_EQ(font.GetGasp(), nullptr);
   EXPECT_EQ(font.GetVhea(), nullptr);
   EXPECT_EQ(font.GetVmtx(), nullptr);
-  font.AddTableOfKind(TTK_gasp, new gaspTABLE(&font));
+  font.AddTableOfKind(TTK_gasp, std::make_unique<gaspTABLE>(&font));
   EXPECT_NE(font.GetGasp(), nullptr);
 
   EXPECT_EQ(font.GetGlyphCount(), 0);

@@ -9,8 +9,8 @@ using namespace tttest;
 
 namespace {
 
-TTBitglyphTable* Glyph(uint16 id, uint16 width, uint16 height, uint8 shift = 0) {
-  auto* g = new TTBitglyphTable();
+std::unique_ptr<TTBitglyphTable> Glyph(uint16 id, uint16 width, uint16 height, uint8 shift = 0) {
+  auto g = std::make_unique<TTBitglyphTable>();
   g->glyphId = id;
   g->width = width;
   g->height = height;

@@ -94,7 +94,7 @@ TEST(TTF, WrittenFontHasSortedDirectoryAlignedTablesAndChecksums) {
   priv->data = {1, 2, 3, 4, 5};
   priv->dataLength = 5;
   priv->state = 3;
-  font.AddChild(priv);
+  font.AddChild(std::unique_ptr<TTObject>(priv));
 
   const auto path = TempPath("newfont.ttf");
   ASSERT_EQ(WriteFont(font, path), 0);
@@ -156,7 +156,7 @@ TEST(TTF, SearchRangeFollowsTheTableCount) {
       t->state = 3;
       t->data = {uint8(i)};
       t->dataLength = 1;
-      font.AddChild(t);
+      font.AddChild(std::unique_ptr<TTObject>(t));
     }
     const auto path = TempPath("count.ttf");
     ASSERT_EQ(WriteFont(font, path), 0);
@@ -287,10 +287,10 @@ TEST(TTF, MacBitmapTablesKeepTheirOwnSlotsAndTags) {
   for (auto [kind, table] : {std::pair<int32, TTF_TABLE*>{TTK_bloc, bloc}, {TTK_bdat, bdat},
                              {TTK_EBDT, ebdt}, {TTK_EBLC, eblc}}) {
     table->ResetState();
-    ASSERT_GT(font.AddTableOfKind(kind, table), 0);
+    ASSERT_GT(font.AddTableOfKind(kind, std::unique_ptr<TTF_TABLE>(table)), 0);
   }
   auto glyph = [](uint16 id) {
-    auto* g = new TTBitglyphTable();
+    auto g = std::make_unique<TTBitglyphTable>();
     g->glyphId = id;
     g->width = 3;
     g->height = 2;

@@ -51,7 +51,7 @@ TEST(KernTable, SearchFields) {
   kernTABLE t(&font, 0, 0, 0);
   t.ResetState();
   EXPECT_EQ(TableBytes(t), (std::vector<uint8>{0, 0, 0, 0}));
-  t.AddChild(new TTkernSubtable());
+  t.AddChild(std::make_unique<TTkernSubtable>());
   std::vector<uint8> empty = TableBytes(t);
   ASSERT_EQ(empty.size(), 4u + 14);
   EXPECT_EQ(GetU16BE(&empty[6]), 14);

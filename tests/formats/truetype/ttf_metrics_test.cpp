@@ -155,7 +155,7 @@ TEST(vheaTABLE, LongMetricsCountAndVersion) {
     auto* vhea = new vheaTABLE(&font);
     vhea->ResetState();
     vhea->version = 0x00010001;
-    font.AddTableOfKind(TTK_vhea, vhea);
+    font.AddTableOfKind(TTK_vhea, std::unique_ptr<TTF_TABLE>(vhea));
     font.Glyf()->CreateGlyphs(int32(c.heights.size()));
     for (size_t i = 0; i < c.heights.size(); ++i)
       font.Glyf()->Glyph(int32(i))->advanceHeight = c.heights[i];
@@ -210,8 +210,8 @@ TEST(maxpTABLE, ShortVersionAndInstructionMaximum) {
   auto* prep = new prepTABLE(&f2);
   prep->data.assign(300, 0);
   prep->dataLength = 300;
-  f2.AddTableOfKind(TTK_fpgm, fpgm);
-  f2.AddTableOfKind(TTK_prep, prep);
+  f2.AddTableOfKind(TTK_fpgm, std::unique_ptr<TTF_TABLE>(fpgm));
+  f2.AddTableOfKind(TTK_prep, std::unique_ptr<TTF_TABLE>(prep));
   f2.Glyf()->CreateGlyphs(2);
   f2.Glyf()->Glyph(1)->kind = 1;
   f2.Glyf()->Glyph(1)->instructions.assign(120, 0);
@@ -223,7 +223,7 @@ TEST(maxpTABLE, ShortVersionAndInstructionMaximum) {
 TEST(ProgramTables, ControlValuesAndPrograms) {
   TTF font;
   auto* cvt = new cvtTABLE(&font);
-  font.AddTableOfKind(TTK_cvt, cvt);
+  font.AddTableOfKind(TTK_cvt, std::unique_ptr<TTF_TABLE>(cvt));
   TTF_FILE_RAM in(7);
   BinWriter values;
   values.I16BE(16);
@@ -242,7 +242,7 @@ TEST(ProgramTables, ControlValuesAndPrograms) {
   EXPECT_EQ(out.GetBuffer()[3], 0xFF);
 
   auto* fpgm = new fpgmTABLE(&font);
-  font.AddTableOfKind(TTK_fpgm, fpgm);
+  font.AddTableOfKind(TTK_fpgm, std::unique_ptr<TTF_TABLE>(fpgm));
   TTF_FILE_RAM empty(0);
   fpgm->SetEntry(0, 0, 0);
   ASSERT_EQ(fpgm->ReadFrom(&empty), 0);
@@ -254,7 +254,7 @@ TEST(ProgramTables, ControlValuesAndPrograms) {
   // A program is read even when the table is marked loaded.
   TTF_FILE_RAM prog(3);
   auto* prep = new prepTABLE(&font);
-  font.AddTableOfKind(TTK_prep, prep);
+  font.AddTableOfKind(TTK_prep, std::unique_ptr<TTF_TABLE>(prep));
   const uint8 code[3] = {0xB0, 0x01, 0x2C};
   std::memcpy(prog.GetBuffer(), code, 3);
   prep->SetEntry(3, 0, 0);

@@ -147,7 +147,7 @@ TEST(TTF_TABLE, StatesDecideWhatIsWritten) {
   TTF_FILE_RAM out(0);
   font.writeFile = &out;
   auto* t = new TTF_TABLE("ABCD", &font, 0, 0, 0);
-  font.AddChild(t);
+  font.AddChild(std::unique_ptr<TTObject>(t));
   EXPECT_EQ(t->loaded, 1);
   t->data = {1, 2, 3};
   t->dataLength = 3;
@@ -197,12 +197,12 @@ TEST(TTObject, ChildrenAreOwnedIndexedAndDeepCopied) {
   auto* a = new TTObject;
   auto* b = new TTObject;
   auto* c = new TTObject;
-  EXPECT_EQ(root.AddChild(a), 1);
-  EXPECT_EQ(root.AddChild(c), 2);
-  EXPECT_EQ(root.InsertChild(b, 1), 3);
+  EXPECT_EQ(root.AddChild(std::unique_ptr<TTObject>(a)), 1);
+  EXPECT_EQ(root.AddChild(std::unique_ptr<TTObject>(c)), 2);
+  EXPECT_EQ(root.InsertChild(std::unique_ptr<TTObject>(b), 1), 3);
   EXPECT_EQ(root.Child(1), b);
   EXPECT_EQ(b->parent, &root);
-  a->AddChild(new TTObject);
+  a->AddChild(std::make_unique<TTObject>());
   a->state = kTTChanged;
 
   std::unique_ptr<TTObject> copy(root.Clone());

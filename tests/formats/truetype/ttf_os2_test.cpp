@@ -37,12 +37,12 @@ struct Os2Font {
     glyf = font.Glyf();
   }
   void AddGlyph(const char* name, uint16 advance, int16 yMin, int16 yMax) {
-    auto* g = new TTGLYPH();
+    auto g = std::make_unique<TTGLYPH>();
     g->SetPostName(name);
     g->advanceWidth = advance;
     g->yMin = yMin;
     g->yMax = yMax;
-    glyf->AddGlyph(g);
+    glyf->AddGlyph(std::move(g));
   }
 };
 

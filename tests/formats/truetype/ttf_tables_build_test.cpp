@@ -41,8 +41,8 @@ for s, d in zip(f['EBLC'].strikes, f['EBDT'].strikeData):
                    b.metrics.Advance, bytes(b.imageData).hex()) for g, b in sorted(d.items())))
 )PY";
 
-TTGLYPH* Square(const char* name, int16 size, uint16 advance) {
-  auto* g = new TTGLYPH();
+std::unique_ptr<TTGLYPH> Square(const char* name, int16 size, uint16 advance) {
+  auto g = std::make_unique<TTGLYPH>();
   g->SetPostName(name);
   g->advanceWidth = advance;
   if (size > 0) {
@@ -111,22 +111,22 @@ TEST(BuiltTables, SanitizeAndReadBackWithTheirValues) {
   kern->ResetState();
   kern->SetPair(0, 2, 3, -30);
   kern->SetPair(0, 3, 2, -25);
-  font.AddTableOfKind(TTK_kern, kern);
+  font.AddTableOfKind(TTK_kern, std::unique_ptr<TTF_TABLE>(kern));
   auto* gasp = new gaspTABLE(&font);
   gasp->ResetState();
   gasp->version = 1;
   gasp->ranges = {{8, 2}, {0xFFFF, 15}};
-  font.AddTableOfKind(TTK_gasp, gasp);
+  font.AddTableOfKind(TTK_gasp, std::unique_ptr<TTF_TABLE>(gasp));
   auto* hdmx = new hdmxTABLE(&font);
   hdmx->ResetState();
   hdmx->records.resize(1);
   hdmx->records[0].pixelSize = 10;
   hdmx->records[0].widths = {6, 3, 8, 7, 10};
   hdmx->records[0].maxWidth = 10;
-  font.AddTableOfKind(TTK_hdmx, hdmx);
+  font.AddTableOfKind(TTK_hdmx, std::unique_ptr<TTF_TABLE>(hdmx));
   auto* ltsh = new ltshTABLE(&font);
   ltsh->ResetState();
-  font.AddTableOfKind(TTK_LTSH, ltsh);
+  font.AddTableOfKind(TTK_LTSH, std::unique_ptr<TTF_TABLE>(ltsh));
   for (int i = 0; i < 5; ++i)
     static_cast<TTGLYPH*>(glyf->Child(i))->linearThreshold = uint8(1 + 3 * i);
 
@@ -134,10 +134,10 @@ TEST(BuiltTables, SanitizeAndReadBackWithTheirValues) {
   auto* eblc = new eblcTABLE(&font);
   ebdt->ResetState();
   eblc->ResetState();
-  font.AddTableOfKind(TTK_EBDT, ebdt);
-  font.AddTableOfKind(TTK_EBLC, eblc);
+  font.AddTableOfKind(TTK_EBDT, std::unique_ptr<TTF_TABLE>(ebdt));
+  font.AddTableOfKind(TTK_EBLC, std::unique_ptr<TTF_TABLE>(eblc));
   for (uint16 id : {2, 3}) {
-    auto* g = new TTBitglyphTable();
+    auto g = std::make_unique<TTBitglyphTable>();
     g->glyphId = id;
     g->width = 7;
     g->height = 9;
@@ -147,7 +147,7 @@ TEST(BuiltTables, SanitizeAndReadBackWithTheirValues) {
     g->advance = 8;
     g->bearingX = 0;
     g->bottom = 0;
-    ebdt->AddBitmapGlyph(g, 12, 1);
+    ebdt->AddBitmapGlyph(std::move(g), 12, 1);
   }
   ebdt->Strike(0)->ascender = 10;
   ebdt->Strike(0)->descender = -2;
