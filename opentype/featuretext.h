@@ -8,6 +8,7 @@
 
 #include <iosfwd>
 #include <string_view>
+#include <vector>
 
 #include "model/base.h"
 
@@ -60,11 +61,11 @@ int GetTagName(const uint8* tag, int16 kind, char* destination, int length);
 // ---- Tables built from the font ----
 
 // A GDEF table of the glyphs' classes (flags bit 0x1) and ligature carets
-// (bit 0x4), new[] with *size set; null with *size 0 for a null font or
-// neither bit. With order, glyph i of the table is the font's glyph
-// order[i] (a generated font's own order of orderCount glyphs).
-uint8* BuildGdefTable(uint32* size, FONT* font, int flags, const int32* order = nullptr,
-                      int32 orderCount = 0);
+// (bit 0x4); empty for a null font or neither bit. With order, glyph i of
+// the table is the font's glyph order[i] (a generated font's own order of
+// orderCount glyphs).
+std::vector<uint8> BuildGdefTable(FONT* font, int flags, const int32* order = nullptr,
+                                  int32 orderCount = 0);
 
 // Writes cpsp, frac, liga and ordn from the glyph names of a font without
 // feature definitions; the number of definitions afterwards, or 0 (a font

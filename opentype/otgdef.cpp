@@ -34,10 +34,8 @@ constexpr uint32 kMortHeader = 76;
 
 }  // namespace
 
-uint8* BuildGdefTable(uint32* size, FONT* font, int flags, const int32* order,
-                      int32 orderCount) {
-  *size = 0;
-  if (!font || !(flags & 0x5)) return nullptr;
+std::vector<uint8> BuildGdefTable(FONT* font, int flags, const int32* order, int32 orderCount) {
+  if (!font || !(flags & 0x5)) return {};
   const int32 n = std::min<int32>(order ? orderCount : font->GlyphCount(), 0x10000);
   auto glyphAt = [font, order](int32 i) { return font->GetGlyph(order ? order[i] : i); };
   std::vector<ClassRange> ranges;
@@ -72,8 +70,9 @@ uint8* BuildGdefTable(uint32* size, FONT* font, int flags, const int32* order,
   uint64 total = kHeader;
   if (flags & 0x1) total += 4 + 6 * uint64(R);
   if (flags & 0x4) total += 8 + 6 * uint64(L) + 6 * uint64(carets);
-  if (total > 0xFFFF) return nullptr;  // offsets are 16-bit
-  auto* table = new uint8[total]();
+  if (total > 0xFFFF) return {};  // offsets are 16-bit
+  std::vector<uint8> bytes(total);
+  uint8* table = bytes.data();
   uint32 at = kHeader;
   Put16(table, 0, 1);
   Put16(table, 2, 0);
@@ -112,8 +111,7 @@ uint8* BuildGdefTable(uint32* size, FONT* font, int flags, const int32* order,
       glyphTable += 2 + 6 * c;
     }
   }
-  *size = uint32(total);
-  return table;
+  return bytes;
 }
 
 std::vector<uint8> OT_DATA::BuildMort() {

@@ -148,13 +148,12 @@ void TT_EXPORT::WriteLayout(WORK& w) {
                            w.settings.TTEWriteKernFeature;
   // 4. GDEF.
   if (w.settings.OTWriteGDEF) {
-    uint32 size = 0;
     // By output glyph: the generated font's order may be another.
     std::vector<int32> order(size_t(std::max<int32>(outputCount, 0)));
     for (int32 o = 0; o < outputCount; ++o) order[size_t(o)] = SourceOf(o);
-    uint8* gdef = BuildGdefTable(&size, font, w.settings.OTWriteGDEF, order.data(), outputCount);
-    AddRawTable(w.ttf, TTK_GDEF, "GDEF", gdef, size);
-    delete[] gdef;
+    const std::vector<uint8> gdef =
+        BuildGdefTable(font, w.settings.OTWriteGDEF, order.data(), outputCount);
+    AddRawTable(w.ttf, TTK_GDEF, "GDEF", gdef.data(), gdef.size());
   }
   // 5. The whole file.
   if (!(mort < 0 || data->DefinitionCount() > 1 || kernFeature)) return;

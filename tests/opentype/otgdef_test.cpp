@@ -80,23 +80,22 @@ std::string Exec(const std::vector<std::string>& args, int* rc) {
 
 TEST(GdefTable, ClassRangesAndCaretsAsTheTableLaysThemOut) {
   auto font = Letters(10);
-  uint32 size = 0;
   // No class and no caret: the header and the reserved room, zero.
-  uint8* empty = BuildGdefTable(&size, font.get(), 5);
-  ASSERT_TRUE(empty);
-  EXPECT_EQ(size, 24u);
-  EXPECT_EQ(Words(empty, 0, 12), (std::vector<uint16>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-  delete[] empty;
-  EXPECT_EQ(BuildGdefTable(&size, font.get(), 2), nullptr);
-  EXPECT_EQ(size, 0u);
-  EXPECT_EQ(BuildGdefTable(&size, nullptr, 5), nullptr);
+  const std::vector<uint8> empty = BuildGdefTable(font.get(), 5);
+  ASSERT_FALSE(empty.empty());
+  EXPECT_EQ(empty.size(), 24u);
+  EXPECT_EQ(Words(empty.data(), 0, 12), (std::vector<uint16>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_TRUE(BuildGdefTable(font.get(), 2).empty());
+  EXPECT_TRUE(BuildGdefTable(nullptr, 5).empty());
 
   for (int32 i : {3, 4, 5}) Anchors(font.get(), i)->type = 1;
   Anchors(font.get(), 6)->type = 3;
   AddCaret(font.get(), 8, 300);
   AddCaret(font.get(), 8, 600);
-  uint8* t = BuildGdefTable(&size, font.get(), 5);
-  ASSERT_TRUE(t);
+  std::vector<uint8> table = BuildGdefTable(font.get(), 5);
+  ASSERT_FALSE(table.empty());
+  const uint8* t = table.data();
+  uint32 size = uint32(table.size());
   // Header: version 1.0, GlyphClassDef at 12, no AttachList, LigCaretList,
   // no MarkAttachClassDef.
   EXPECT_EQ(Words(t, 0, 6), (std::vector<uint16>{1, 0, 12, 0, 28, 0}));
@@ -130,15 +129,14 @@ TEST(GdefTable, ClassRangesAndCaretsAsTheTableLaysThemOut) {
     for (int32 k = 0; a && k < a->carets.count; ++k)
       EXPECT_EQ(a->carets.items[k].value, b->carets.items[k].value);
   }
-  delete[] t;
 
   // A glyph without a class between two of class 1 splits the range.
   Anchors(font.get(), 4)->type = 0;
-  t = BuildGdefTable(&size, font.get(), 1);
-  ASSERT_TRUE(t);
+  table = BuildGdefTable(font.get(), 1);
+  ASSERT_FALSE(table.empty());
+  t = table.data();
   EXPECT_EQ(Words(t, 12, 11), (std::vector<uint16>{2, 3, 3, 3, 1, 5, 5, 1, 6, 6, 3}));
   EXPECT_EQ(GetU16BE(t + 8), 0);
-  delete[] t;
 }
 
 TEST(MortTable, BuiltFromTheMortFeatureAndReadBack) {
