@@ -196,7 +196,7 @@ void FONTMETRICS::FromFont(FONT* font, const WEIGHTVECTOR* wv, bool instanceName
     encoding.Reset();
     if (font->encoding)
       for (int32 c = 0; c < font->encoding->Count(); ++c)
-        if (const char* n = font->encoding->GetName(c)) SetString(encoding.slots.At(c), n);
+        if (const char* n = font->encoding->GetName(c)) encoding.SetName(c, n);
     encodingId = font->encodingNumber;
   } else if (font->chartMode == kChartUnicodeRange || font->chartMode == kChartCodepage ||
              font->chartMode == kChartGlyphOrder) {
@@ -205,7 +205,7 @@ void FONTMETRICS::FromFont(FONT* font, const WEIGHTVECTOR* wv, bool instanceName
       const int32 g = font->GlyphOfCode(c);
       if (g < 0 || g == 65535 || g >= font->GlyphCount()) continue;
       const GLYPH* glyph = font->GetGlyph(g);
-      if (glyph && glyph->GetName()) SetString(encoding.slots.At(c), glyph->GetName());
+      if (glyph && glyph->GetName()) encoding.SetName(c, glyph->GetName());
     }
     encodingId = 0;
   }

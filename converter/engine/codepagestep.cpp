@@ -100,7 +100,7 @@ ENCODING* EncodingFromCodepage(const CODEPAGE& cp) {
     const uint32 u = c < static_cast<int32>(cp.table.size()) ? cp.table[c] : 0;
     if (u == 0 || u > 0xFFFF || !g_nameTable || !g_nameTable->GetName(name, int32(u))) continue;
     if (e->HasName(name)) continue;
-    SetString(e->slots.At(c), name);
+    e->SetName(c, name);
     *e->unicodes.At(c) = static_cast<int16>(u);
   }
   return e;
@@ -141,7 +141,7 @@ void CODEPAGE_STEP::ApplySourceCodepage(FONT* font, const CODEPAGE& cp) {
   built->FillPlaceholders();
   if (!font->encoding) font->encoding = new ENCODING;
   font->encoding->Assign(built.get());
-  font->ApplyEncodingNames(built->slots.items, built->slots.count, true);
+  font->ApplyEncodingNames(built->Names().data(), built->Count(), true);
   font->encoding->Assign(built.get());
   font->encoding->UpdateUnicodes();
   font->GenerateUnicodes(false);

@@ -252,7 +252,7 @@ void SetMetricsEncoding(FONT* font, FONTMETRICS* metrics) {
       name = font->encoding ? font->encoding->GetName(i) : nullptr;
       if (!name || !*name) name = MakePlaceholderName(placeholder, i);
     }
-    if (name) SetString(&metrics->encoding.slots.items[i], name);
+    if (name) metrics->encoding.SetName(i, name);
   }
 }
 

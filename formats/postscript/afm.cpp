@@ -244,7 +244,7 @@ int FONTMETRICS::ReadAFM(const char* path) {
           if (glyphs.count == glyphs.capacity) glyphs.Reserve(std::max<int32>(64, glyphs.count));
           glyphs.Append(&g, 1);
           if (code >= 0 && code < encodingSize && code < encoding.Count() && g->name)
-            SetString(&encoding.slots.items[code], g->name);
+            encoding.SetName(code, g->name);
         }
         break;
       case AFM_STARTKERNPAIRS:

@@ -242,7 +242,7 @@ int FONT::LoadMetricsFiles(const char* path, int master) {
     record.encoding.Reset();
     if (encoding)
       for (int32 c = 0; c < encoding->Count(); ++c)
-        if (const char* n = encoding->GetName(c)) SetString(record.encoding.slots.At(c), n);
+        if (const char* n = encoding->GetName(c)) record.encoding.SetName(c, n);
     if (int r = record.ReadPFM(file.c_str())) return r;
   } else {
     if (int r = record.ReadAFM(file.c_str())) return r;

@@ -942,8 +942,8 @@ TEST(FondMetricsTest, SingleMasterWidthsKerningAndNames) {
   RESOURCE_MAP map;
   map.AddResource(kFOND, 256, d, "Sample");
   FONT font;
-  SetString(&font.encoding->slots.items[65], "A");
-  SetString(&font.encoding->slots.items[86], "V");
+  font.encoding->SetName(65, "A");
+  font.encoding->SetName(86, "V");
   FONTMETRICS metrics;
   EXPECT_EQ(ReadFONDMetrics(&map, nullptr, &metrics, &font, 256, 1), 0);
   EXPECT_STREQ(font.info.menu_name, "Sample");

@@ -99,7 +99,7 @@ TEST_F(PfmFiles, UrwFontsWrittenCheckedReadBackAndAttachedInFreeType) {
     if (record.encodingId == 0 || record.ms_charset != 0) {
       working.Assign(&record.encoding);
       for (int32 c = 0; c < 256; ++c)
-        if (!record.encoding.GetName(c)) SetString(working.slots.At(c), nullptr);
+        if (!record.encoding.GetName(c)) working.SetName(c, nullptr);
     } else {
       ASSERT_TRUE(ENCODINGLIST::LoadByNumber(&working, record.encodingId, false));
     }
@@ -155,7 +155,7 @@ TEST_F(PfmFiles, UrwFontsWrittenCheckedReadBackAndAttachedInFreeType) {
     FONTMETRICS back;
     back.encoding.Reset();
     for (int c = 0; c < 256; ++c)
-      if (const char* n = working.GetName(c)) SetString(back.encoding.slots.At(c), n);
+      if (const char* n = working.GetName(c)) back.encoding.SetName(c, n);
     ASSERT_EQ(back.ReadPFM(pfm.c_str()), 0);
     ASSERT_EQ(back.glyphs.count, last - first + 1);
     EXPECT_STREQ(back.font_name, font->info.font_name);
@@ -286,9 +286,9 @@ TEST_F(PfmFiles, AGlyphAtTwoCodesAndRecordsOfOtherUnits) {
   FONTMETRICS fm;
   fm.encodingId = 0;
   fm.encoding.Reset();
-  SetString(fm.encoding.slots.At(45), "hyphen");
-  SetString(fm.encoding.slots.At(173), "hyphen");
-  SetString(fm.encoding.slots.At(65), "A");
+  fm.encoding.SetName(45, "hyphen");
+  fm.encoding.SetName(173, "hyphen");
+  fm.encoding.SetName(65, "A");
   GLYPHMETRICS* hyphen = Add(fm, "hyphen", 333);
   GLYPHMETRICS* a = Add(fm, "A", 667);
   hyphen->SetKernPair(1, -20);
