@@ -90,8 +90,8 @@ const CODEPAGE* CODEPAGE_STEP::ListEntry(int32 index) const {
   return list[index].get();
 }
 
-ENCODING* EncodingFromCodepage(const CODEPAGE& cp) {
-  auto* e = new ENCODING;
+std::unique_ptr<ENCODING> EncodingFromCodepage(const CODEPAGE& cp) {
+  auto e = std::make_unique<ENCODING>();
   e->Reset();
   e->unicodes.Extend(255);
   for (int32 c = 0; c < 256; c++) *e->unicodes.At(c) = -1;
@@ -137,7 +137,7 @@ void CODEPAGE_STEP::ApplyStyle(FONT* font, int16 macStyle) {
 void CODEPAGE_STEP::ApplySourceCodepage(FONT* font, const CODEPAGE& cp) {
   font->chartMode = kChartEncoding;
   font->MapEncoding();
-  std::unique_ptr<ENCODING> built(EncodingFromCodepage(cp));
+  std::unique_ptr<ENCODING> built = EncodingFromCodepage(cp);
   built->FillPlaceholders();
   if (!font->encoding) font->encoding = new ENCODING;
   font->encoding->Assign(built.get());
@@ -153,7 +153,7 @@ void CODEPAGE_STEP::ApplySourceCodepage(FONT* font, const CODEPAGE& cp) {
 void CODEPAGE_STEP::ApplyDestCodepage(FONT* font, const CODEPAGE& cp) {
   font->chartMode = kChartEncoding;
   font->MapEncoding();
-  std::unique_ptr<ENCODING> built(EncodingFromCodepage(cp));
+  std::unique_ptr<ENCODING> built = EncodingFromCodepage(cp);
   if (!font->encoding) font->encoding = new ENCODING;
   font->encoding->Assign(built.get());
   font->encoding->UpdateUnicodes();
