@@ -122,7 +122,7 @@ void FMAIN::ImportMetrics(int master) {
     record.encoding.Reset();
     if (font->encoding)
       for (int32 c = 0; c < font->encoding->Count(); ++c)
-        if (const char* n = font->encoding->GetName(c)) SetString(record.encoding.slots.At(c), n);
+        if (const char* n = font->encoding->GetName(c)) record.encoding.SetName(c, n);
     read = record.ReadPFM(file.c_str());
     const QString inf = QFileInfo(path).path() + QLatin1Char('/') +
                         QFileInfo(path).completeBaseName() + QStringLiteral(".inf");

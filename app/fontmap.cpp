@@ -84,9 +84,6 @@ CMapMapWnd::CMapMapWnd(QWidget* parent) : GdiWindow(parent) {
 }
 
 CMapMapWnd::~CMapMapWnd() {
-  win::DeleteObject(digits_);
-  win::DeleteObject(columnRuler_);
-  win::DeleteObject(rowRuler_);
 }
 
 void CMapMapWnd::SetFont(FONT* f) {
@@ -233,8 +230,8 @@ void CMapMapWnd::OnPaint(PAINTSTRUCT& ps) {
   if (!zoomed) {
     dc->SetTextColor(0x000000);
     dc->SetBkColor(0xFFFFFF);
-    andBlit(columnRuler_, 16, 2, 266, 12, 0, 0);
-    andBlit(rowRuler_, 2, 16, 12, 266, 0, 0);
+    andBlit(columnRuler_.get(), 16, 2, 266, 12, 0, 0);
+    andBlit(rowRuler_.get(), 2, 16, 12, 266, 0, 0);
     if (mapFont)
       drawMaps(false);
     else
@@ -248,7 +245,7 @@ void CMapMapWnd::OnPaint(PAINTSTRUCT& ps) {
     dc->SetTextColor(0x000000);
     dc->SetBkColor(0xFFFFFF);
     auto digit = [&](int d, int x, int y, bool turned) {
-      andBlit(digits_, x, y, 5, 5, 5 * (d & 15), turned ? 5 : 0);
+      andBlit(digits_.get(), x, y, 5, 5, 5 * (d & 15), turned ? 5 : 0);
     };
     for (int k = 0; k <= kZoomCells; k++) {
       const int x = kGridLeft + kZoomCell * k;

@@ -68,9 +68,9 @@ class CMapMapWnd : public GdiWindow {
   void MouseMoveAt(QPoint p);
   QTimer timer_;
   QPoint lastPoint_;
-  HBITMAP digits_ = nullptr;
-  HBITMAP columnRuler_ = nullptr;
-  HBITMAP rowRuler_ = nullptr;
+  std::unique_ptr<GdiBitmap> digits_;
+  std::unique_ptr<GdiBitmap> columnRuler_;
+  std::unique_ptr<GdiBitmap> rowRuler_;
 };
 
 class CMapDlg : public CPanelDlg {

@@ -67,10 +67,10 @@ void ApplyKernManyAfm(benchmark::State& state) {
     return;
   }
   FONT f;
-  for (int32 i = 0; i < m.glyphs.count; ++i) {
-    if (!m.glyphs.items[i]->name) continue;
+  for (int32 i = 0; i < m.GlyphCount(); ++i) {
+    if (!m.glyphs[size_t(i)]->name) continue;
     auto* g = new GLYPH(1);
-    g->SetGlyphName(m.glyphs.items[i]->name);
+    g->SetGlyphName(m.glyphs[size_t(i)]->name.get());
     *f.glyphs->At(f.GlyphCount()) = g;
   }
   f.ClearNameIndex();

@@ -133,7 +133,7 @@ bool CReencodeNames::OnInitDialog() {
     list->addItem(QString::fromStdString(LoadResString(IDS_IMPORTED_ENCODING)));
     for (int32 i = 0; i < ENCODINGLIST::Count(); ++i) {
       const ENCODINGFILE* e = ENCODINGLIST::Entry(i);
-      list->addItem(QString::fromLatin1(e && e->name ? e->name : ""));
+      list->addItem(QString::fromLatin1(e && e->name ? e->name.get() : ""));
     }
     if (QListWidgetItem* row = list->item(currentRow)) SetDlgItemText(IDC_REENCODE_CURRENT, row->text());
   }

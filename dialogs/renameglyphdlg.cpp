@@ -292,11 +292,9 @@ void CRenameGlyph::GenerateUnicodes() {
   const std::string name = QStringToAnsi(newName);
   QStringList parts;
   if (g_nameTable && !name.empty())
-    for (int32 e = 0; e < g_nameTable->entries.count; e++) {
-      const NAMEENTRY& entry = g_nameTable->entries.items[e];
-      if (entry.name && std::strcmp(entry.name, name.c_str()) == 0)
+    for (const NAMEENTRY& entry : g_nameTable->entries)
+      if (entry.name && std::strcmp(entry.name.get(), name.c_str()) == 0)
         parts << QString::asprintf("%.4X", unsigned(entry.unicode));
-    }
   newValues = parts.join(QLatin1Char(' '));
   loading_ = true;
   UpdateData(false);

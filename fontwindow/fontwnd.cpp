@@ -142,7 +142,7 @@ void CFontChartLocalDlg::FillModeList() {
       modeList->addItem(Res(IDS_IMPORTED_ENCODING));
       for (int32 i = 0; i < ENCODINGLIST::Count(); i++) {
         const ENCODINGFILE* e = ENCODINGLIST::Entry(i);
-        modeList->addItem(QString::fromLatin1(e && e->name ? e->name : ""));
+        modeList->addItem(QString::fromLatin1(e && e->name ? e->name.get() : ""));
       }
       break;
     case kChartUnicodeRange:

@@ -129,7 +129,7 @@ void FCHART::OnSaveEncoding() {
     written = font->encoding->Save(path.c_str(), number, name.c_str());
     if (written && ENCODINGLIST::AddFile(path.c_str()) && barDialog) {
       const ENCODINGFILE* added = ENCODINGLIST::Entry(ENCODINGLIST::Count() - 1);
-      barDialog->modeList->addItem(QString::fromLatin1(added && added->name ? added->name : name.c_str()));
+      barDialog->modeList->addItem(QString::fromLatin1(added && added->name ? added->name.get() : name.c_str()));
     }
   }
   if (!written) {

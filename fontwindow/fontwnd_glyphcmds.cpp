@@ -277,7 +277,7 @@ void FCHART::OnReencodeGlyphs() {
     } else {
       const ENCODINGFILE* e = ENCODINGLIST::Entry(dlg.selectedRow - 1);
       if (!e || !e->path) return;
-      target.Load(e->path);
+      target.Load(e->path.get());
       number = e->number;
     }
     // The font's own encoding is kept while a standard one is shown.
@@ -285,7 +285,7 @@ void FCHART::OnReencodeGlyphs() {
       font->ownEncoding = new ENCODING;
       font->ownEncoding->Assign(font->encoding);
     }
-    font->ApplyEncodingNames(target.slots.items, target.slots.count, CReencodeNames::exchangeNames == 1);
+    font->ApplyEncodingNames(target.Names().data(), target.Count(), CReencodeNames::exchangeNames == 1);
     if (CReencodeNames::regenerate) font->GenerateUnicodes(false);
     barDialog->modeList->setCurrentIndex(dlg.selectedRow);
     if (!font->encoding) font->encoding = new ENCODING;
@@ -320,12 +320,13 @@ void FCHART::OnExpandNamesFile() {
     if (i >= NAMETABLE::kNone) break;
     const int32 entry = g_nameTable->FindName(g->GetName());
     if (entry >= 0) {
-      if (replace) g_nameTable->entries.items[entry].unicode = uint16(i);
+      if (replace) g_nameTable->entries[size_t(entry)].unicode = uint16(i);
       continue;
     }
-    if (!added.insert(g->GetName()).second || g_nameTable->entries.count >= NAMETABLE::kMaxEntries) continue;
-    NAMEENTRY e(g->GetName(), uint16(i));
-    g_nameTable->entries.Append(&e, 1);
+    if (!added.insert(g->GetName()).second ||
+        g_nameTable->entries.size() >= size_t(NAMETABLE::kMaxEntries))
+      continue;
+    g_nameTable->entries.emplace_back(g->GetName(), uint16(i));
   }
   if (!g_nameTable->Save("STANDARD.NAM"))
     QMessageBox::warning(this, QString::fromStdString(LoadResString(IDS_APP_TITLE)),

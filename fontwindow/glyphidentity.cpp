@@ -20,14 +20,14 @@ int32 NextEncodingNumber() {
 
 void BuildGlyphOrderEncoding(const FONT& font, ENCODING* encoding) {
   if (!encoding) return;
-  encoding->Reset();  // frees the names
-  encoding->slots.Clear();
+  encoding->Reset();  // drops the names
+  encoding->slots.clear();
   const int32 n = font.GlyphCount();
   for (int32 i = 0; i < n; ++i) {
     const GLYPH* g = font.GetGlyph(i);
     const char* name = g ? g->GetName() : nullptr;
     const std::string text = name && *name ? std::string(name) : "_" + std::to_string(i);
-    SetString(encoding->slots.At(i), text.c_str());
+    encoding->SetName(i, text.c_str());
   }
 }
 

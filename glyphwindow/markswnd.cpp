@@ -17,7 +17,6 @@ CMarksWnd::CMarksWnd(CCompleteEditFrame* frame, QWidget* parent) : GdiWindow(par
 }
 
 CMarksWnd::~CMarksWnd() {
-  if (icons_) win::DeleteObject(icons_);
 }
 
 void CMarksWnd::IconRows(const GLYPH* g, int rows[3]) {
@@ -65,8 +64,8 @@ void CMarksWnd::OnPaint(PAINTSTRUCT& ps) {
     const int y = (size.height() - kIcon) / 2;
     for (int i = 0; i < 3; i++) {
       const int x = 2 + i * kIcon;
-      canvas.BlitBitmap(icons_, x, y, kIcon, kIcon, i * kIcon, rows[i], SRCAND);
-      canvas.BlitBitmap(icons_, x, y, kIcon, kIcon, 33 + i * kIcon, rows[i], SRCPAINT);
+      canvas.BlitBitmap(icons_.get(), x, y, kIcon, kIcon, i * kIcon, rows[i], SRCAND);
+      canvas.BlitBitmap(icons_.get(), x, y, kIcon, kIcon, 33 + i * kIcon, rows[i], SRCPAINT);
     }
     canvas.CloseBitmapDC();
   }

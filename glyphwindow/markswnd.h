@@ -26,5 +26,5 @@ class CMarksWnd : public GdiWindow {
 
  private:
   CCompleteEditFrame* frame_;
-  HBITMAP icons_ = nullptr;
+  std::unique_ptr<GdiBitmap> icons_;
 };

@@ -409,10 +409,8 @@ void CGlyphProp::DeriveUnicodes() {
   const std::string n = QStringToAnsi(Item(IDC_GLYPH_NAME) ? ControlText(Item(IDC_GLYPH_NAME)) : name);
   if (n.empty()) return;
   QStringList values;
-  for (int32 i = 0; i < g_nameTable->entries.count; i++) {
-    const NAMEENTRY& e = g_nameTable->entries.items[i];
-    if (e.name && n == e.name) values << QString::asprintf("%.4X", unsigned(e.unicode));
-  }
+  for (const NAMEENTRY& e : g_nameTable->entries)
+    if (e.name && n == e.name.get()) values << QString::asprintf("%.4X", unsigned(e.unicode));
   SetText(IDC_GLYPH_UNICODE, values.join(' '));
   Enable(IDC_APPLY, CanApply());
 }

@@ -71,10 +71,7 @@ void RemovePair(GLYPH* g, int i) {
 
 // ---- Record ----
 
-void CLIPBOARD::FreeNames() {
-  for (int32 i = 0; i < names.count; ++i) FreeString(&names.items[i]);
-  names.Clear();
-}
+void CLIPBOARD::FreeNames() { names.clear(); }
 
 void CLIPBOARD::DeleteGlyphs() {
   for (int32 i = 0; i < glyphs.count; ++i) delete glyphs.items[i];
@@ -117,24 +114,24 @@ int32 CLIPBOARD::FindGlyphByName(const std::vector<GLYPH*>& list, const char* na
 
 int32 CLIPBOARD::FindName(const char* name) const {
   if (!name) return -1;
-  for (int32 i = 0; i < names.count; ++i)
-    if (names.items[i] && std::strcmp(names.items[i], name) == 0) return i;
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] && std::strcmp(names[i].get(), name) == 0) return int32(i);
   return -1;
 }
 
 int32 CLIPBOARD::AddName(const char* name) {
   const int32 i = FindName(name);
   if (i >= 0) return i;
-  char* copy = nullptr;
+  std::unique_ptr<char[]> copy;
   SetString(&copy, name);
-  names.Append(&copy, 1);
-  return names.count - 1;
+  names.push_back(std::move(copy));
+  return int32(names.size()) - 1;
 }
 
 int32 CLIPBOARD::ResolveName(int32 position, const FONT* font) const {
-  if (!font || position < 0 || position >= names.count || !names.items[position]) return -1;
+  if (!font || position < 0 || size_t(position) >= names.size() || !names[size_t(position)]) return -1;
   int32 index = -1;
-  return font->FindGlyph(names.items[position], &index, false) ? index : -1;
+  return font->FindGlyph(names[size_t(position)].get(), &index, false) ? index : -1;
 }
 
 uint32 CLIPBOARD::ProcessToken() {
@@ -311,7 +308,7 @@ uint8* CLIPBOARD::Write(int32* length, uint32 token, const FONT* source) {
   int64 guess = 0;
   for (int32 i = 0; i < glyphs.count; ++i)
     guess += int64(4) * glyphs.items[i]->count * glyphs.items[i]->masters;
-  for (int32 i = 0; i < names.count; ++i) guess += names.items[i] ? std::strlen(names.items[i]) : 0;
+  for (const std::unique_ptr<char[]>& n : names) guess += n ? std::strlen(n.get()) : 0;
   BYTESTREAM s(guess > 65535 && guess < INT32_MAX / 2 ? int32(guess) : 65535);
   s.growable = 1;
   s.PutInt(glyphs.count);
@@ -319,8 +316,8 @@ uint8* CLIPBOARD::Write(int32* length, uint32 token, const FONT* source) {
   s.PutInt(int32(token));
   s.PutInt(int32(source->serial));
   s.PutInt(source->info.upm);
-  s.PutInt(names.count);
-  for (int32 i = 0; i < names.count; ++i) s.PutString(names.items[i]);
+  s.PutInt(int32(names.size()));
+  for (const std::unique_ptr<char[]>& n : names) s.PutString(n.get());
   FreeNames();
   for (int32 i = 0; i < glyphs.count; ++i) {
     const GLYPH* g = glyphs.items[i];
@@ -381,9 +378,9 @@ bool CLIPBOARD::Read(int32 length, const uint8* block, uint32 ownToken, const FO
       Fail();
       return false;
     }
-    char* copy = nullptr;
+    std::unique_ptr<char[]> copy;
     SetString(&copy, name);
-    names.Append(&copy, 1);
+    names.push_back(std::move(copy));
   }
 
   // Reads one entry with its trailing block.

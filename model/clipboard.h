@@ -12,6 +12,7 @@
 // and a damaged block is refused whole.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "model/base.h"
@@ -37,7 +38,7 @@ class CLIPBOARD {
 
   EXARRAY<GLYPH*> glyphs;        // in collection order
   EXARRAY<int32> sources;        // per glyph: the value the copying command gave
-  EXARRAY<char*> names;          // owned names that references point to
+  std::vector<std::unique_ptr<char[]>> names;  // names that references point to
   int32 ownsGlyphs = 1;          // Clear deletes the glyphs
   EXARRAY<int32> entryToGlyph;   // after Read: last block entry of a glyph -> its position
   EXARRAY<int32> placedAt;       // filled by the paster: position -> index in the target font

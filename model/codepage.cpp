@@ -44,7 +44,7 @@ void CopyName(char* dst, size_t size, const char* src) {
 }
 
 struct Lists {
-  EXARRAY<CODEPAGE*> codepages;
+  std::vector<std::unique_ptr<CODEPAGE>> codepages;
   EXARRAY<URANGE> ranges;
   int symbolIndex = -1;
   int macIndex = -1;
@@ -53,7 +53,6 @@ struct Lists {
   // font.
   std::vector<std::string> pendingRoots;
   bool pending = false;
-  ~Lists() { FreeCodepages(); }
 };
 
 Lists& TheLists() {
@@ -103,17 +102,10 @@ CODEPAGE::CODEPAGE() {
   base[kTableWords - 1] = 0;
 }
 
-CODEPAGE::~CODEPAGE() { FreePages(); }
-
-void CODEPAGE::FreePages() {
-  for (int32 i = 0; i < pages.count; ++i) delete[] pages.items[i];
-  pages.Clear();
-}
-
 const uint16* CODEPAGE::Table(int highByte) const {
   if (highByte > 0)
-    for (int32 i = 0; i < pages.count; ++i)
-      if (pages.items[i][0] == highByte) return pages.items[i];
+    for (const std::unique_ptr<uint16[]>& page : pages)
+      if (page[0] == highByte) return page.get();
   return base;
 }
 
@@ -128,7 +120,7 @@ bool CODEPAGE::Read(const char* path) { return ReadHeader(path) && ReadBody(); }
 
 bool CODEPAGE::ReadHeader(const char* path) {
   std::memset(name, 0, sizeof name);
-  FreePages();
+  pages.clear();
   file.clear();
   bodyPending = false;
   std::FILE* f = path ? std::fopen(path, "rb") : nullptr;
@@ -176,11 +168,11 @@ bool CODEPAGE::ReadBody() {
     }
     int high = int(code >> 8);
     if (!pageOf[high]) {
-      uint16* page = new uint16[kPageWords];
-      std::fill(page, page + kPageWords, uint16(0xFFFF));
+      std::unique_ptr<uint16[]> page(new uint16[kPageWords]);
+      std::fill(page.get(), page.get() + kPageWords, uint16(0xFFFF));
       page[0] = uint16(high);
-      pages.Append(&page, 1);
-      pageOf[high] = page;
+      pageOf[high] = page.get();
+      pages.push_back(std::move(page));
     }
     pageOf[high][1 + (code & 0xFF)] = v;
   }
@@ -192,8 +184,7 @@ bool CODEPAGE::ReadBody() {
 
 void FreeCodepages() {
   Lists& l = TheLists();
-  for (int32 i = 0; i < l.codepages.count; ++i) delete l.codepages.items[i];
-  l.codepages.Clear();
+  l.codepages.clear();
   l.symbolIndex = l.macIndex = -1;
   l.pending = false;
   l.pendingRoots.clear();
@@ -208,16 +199,18 @@ Lists& Codepages() {
   l.pending = false;
   for (const std::string& root : l.pendingRoots) {
     for (const std::string& path : FindDataFiles(root, "codepage", ".cpg")) {
-      CODEPAGE* cp = new CODEPAGE;
-      if (cp->ReadHeader(path.c_str())) l.codepages.Append(&cp, 1);
-      else delete cp;
+      auto cp = std::make_unique<CODEPAGE>();
+      if (cp->ReadHeader(path.c_str())) l.codepages.push_back(std::move(cp));
     }
   }
   l.pendingRoots.clear();
-  std::stable_sort(l.codepages.items, l.codepages.items + l.codepages.count, CodepageBefore);
-  for (int32 i = 0; i < l.codepages.count; ++i) {
-    if (strcasecmp(l.codepages.items[i]->name, "MS Windows Symbol") == 0) l.symbolIndex = i;
-    if (strcasecmp(l.codepages.items[i]->name, "MacOS Roman") == 0) l.macIndex = i;
+  std::stable_sort(l.codepages.begin(), l.codepages.end(),
+                   [](const std::unique_ptr<CODEPAGE>& a, const std::unique_ptr<CODEPAGE>& b) {
+                     return CodepageBefore(a.get(), b.get());
+                   });
+  for (size_t i = 0; i < l.codepages.size(); ++i) {
+    if (strcasecmp(l.codepages[i]->name, "MS Windows Symbol") == 0) l.symbolIndex = int(i);
+    if (strcasecmp(l.codepages[i]->name, "MacOS Roman") == 0) l.macIndex = int(i);
   }
   return l;
 }
@@ -238,17 +231,17 @@ bool LoadCodepages(const std::vector<std::string>& dataRoots) {
 
 bool LoadCodepages() { return LoadCodepages(DataRoots()); }
 
-int CodepageCount() { return Codepages().codepages.count; }
+int CodepageCount() { return int(Codepages().codepages.size()); }
 
 const char* CodepageName(int index) {
   Lists& l = Codepages();
-  return index >= 0 && index < l.codepages.count ? l.codepages.items[index]->name : nullptr;
+  return index >= 0 && size_t(index) < l.codepages.size() ? l.codepages[size_t(index)]->name : nullptr;
 }
 
 const uint16* CodepageTable(int index, int highByte) {
   Lists& l = Codepages();
-  if (index < 0 || index >= l.codepages.count) return nullptr;
-  CODEPAGE* cp = l.codepages.items[index];
+  if (index < 0 || size_t(index) >= l.codepages.size()) return nullptr;
+  CODEPAGE* cp = l.codepages[size_t(index)].get();
   cp->ReadBody();
   return cp->Table(highByte);
 }

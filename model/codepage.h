@@ -14,6 +14,7 @@
 // doubling as it grows. A look-up passes over at most the 255 pages.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,12 +34,12 @@ class CODEPAGE {
 
   char name[80];
   uint16 base[kTableWords];  // head 0xFFFF, codes 0..255, a final 0
-  EXARRAY<uint16*> pages;    // owned: high byte, then the values of its 256 codes
+  // Each page: its high byte, then the values of its 256 codes.
+  std::vector<std::unique_ptr<uint16[]>> pages;
   std::string file;          // where the codes are still to be read from
   bool bodyPending = false;
 
   CODEPAGE();
-  ~CODEPAGE();
   CODEPAGE(const CODEPAGE&) = delete;
   CODEPAGE& operator=(const CODEPAGE&) = delete;
 
@@ -53,9 +54,6 @@ class CODEPAGE {
   const uint16* Table(int highByte) const;
   // The Unicode value of a code, 0xFFFF when it has none.
   uint16 Lookup(int32 code) const;
-
- private:
-  void FreePages();
 };
 
 // Rebuilds the code page list from the "codepage" folder of each data root;

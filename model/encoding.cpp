@@ -32,8 +32,7 @@ constexpr size_t kLineLimit = 511;
 bool IsSkippable(char c) { return static_cast<signed char>(c) <= 32; }
 
 struct Catalogue {
-  EXARRAY<ENCODINGFILE> entries;
-  ~Catalogue() { ENCODINGLIST::Clear(); }
+  std::vector<ENCODINGFILE> entries;
 };
 
 Catalogue& TheCatalogue() {
@@ -100,45 +99,43 @@ std::vector<std::string> DataRoots() { return {UserDataFolder(), ProgramFolder()
 
 // ---- ENCODING ----
 
-ENCODING::ENCODING() {
-  unicodes.fill = -1;
-  slots.Extend(kBaseCodes - 1);
-  slots.At(kBaseCodes - 1);
-}
-
-ENCODING::~ENCODING() { FreeNames(); }
-
-void ENCODING::FreeNames() {
-  for (int32 i = 0; i < slots.count; ++i) FreeString(&slots.items[i]);
-}
+ENCODING::ENCODING() : slots(kBaseCodes) { unicodes.fill = -1; }
 
 void ENCODING::Reset() {
-  FreeNames();
-  slots.RemoveAt(kBaseCodes, slots.count, true);
-  slots.At(kBaseCodes - 1);
+  slots.clear();
+  slots.resize(kBaseCodes);
   unicodes.Clear();
 }
 
 void ENCODING::FillPlaceholders() {
   char buffer[16];
-  for (int32 i = 0; i < slots.count; ++i)
-    if (!slots.items[i]) SetString(&slots.items[i], MakePlaceholderName(buffer, i));
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (!slots[i]) SetString(&slots[i], MakePlaceholderName(buffer, int32(i)));
 }
 
 void ENCODING::UpdateUnicodes() {
-  if (slots.count < unicodes.count) unicodes.RemoveAt(slots.count, unicodes.count, true);
-  if (slots.count > 0) unicodes.At(slots.count - 1);
+  const int32 n = Count();
+  if (n < unicodes.count) unicodes.RemoveAt(n, unicodes.count, true);
+  if (n > 0) unicodes.At(n - 1);
   if (!g_nameTable) return;
-  for (int32 i = 0; i < slots.count; ++i) {
-    const char* name = slots.items[i];
+  for (int32 i = 0; i < n; ++i) {
+    const char* name = slots[size_t(i)].get();
     int32 u = name ? g_nameTable->FindUnicode(name) : -1;
     unicodes.items[i] = static_cast<int16>(static_cast<uint16>(u < 0 ? 0xFFFF : u));
   }
 }
 
-void ENCODING::SetSlot(int32 code, const char* name) {
-  char** slot = slots.At(code);
-  SetString(slot, name);
+void ENCODING::SetName(int32 code, const char* name) {
+  if (code < 0) return;
+  if (size_t(code) >= slots.size()) slots.resize(size_t(code) + 1);
+  SetString(&slots[size_t(code)], name);
+}
+
+std::vector<const char*> ENCODING::Names() const {
+  std::vector<const char*> names;
+  names.reserve(slots.size());
+  for (const std::unique_ptr<char[]>& slot : slots) names.push_back(slot.get());
+  return names;
 }
 
 bool ENCODING::Load(const char* path) {
@@ -154,9 +151,9 @@ bool ENCODING::Load(const char* path) {
     const auto it = parsed.byPath.find(path);
     if (it != parsed.byPath.end() && it->second.text == text) {
       const std::vector<std::string>& names = it->second.names;
-      if (!names.empty()) slots.At(int32(names.size()) - 1);
+      if (names.size() > slots.size()) slots.resize(names.size());
       for (size_t code = 0; code < names.size(); ++code)
-        if (!names[code].empty()) SetSlot(int32(code), names[code].c_str());
+        if (!names[code].empty()) SetName(int32(code), names[code].c_str());
       UpdateUnicodes();
       return true;
     }
@@ -166,8 +163,8 @@ bool ENCODING::Load(const char* path) {
     // Names already in the encoding, so that each line is checked in
     // constant time (a file may list 65,536 codes).
     std::unordered_set<std::string> names;
-    for (int32 i = 0; i < slots.count; ++i)
-      if (slots.items[i]) names.insert(slots.items[i]);
+    for (const std::unique_ptr<char[]>& slot : slots)
+      if (slot) names.insert(slot.get());
 
     TEXTLINES lines(text);
     std::string line;
@@ -208,15 +205,14 @@ bool ENCODING::Load(const char* path) {
       if (names.count(name)) continue;
       // The placeholder this name replaces is free for a later line.
       if (const char* old = GetName(static_cast<int32>(running))) names.erase(old);
-      SetSlot(static_cast<int32>(running), name.c_str());
+      SetName(static_cast<int32>(running), name.c_str());
       names.insert(name);
       ++running;
     }
     PARSEDFILE entry;
     entry.text = std::move(text);
-    entry.names.reserve(size_t(slots.count));
-    for (int32 i = 0; i < slots.count; ++i)
-      entry.names.emplace_back(slots.items[i] ? slots.items[i] : "");
+    entry.names.reserve(slots.size());
+    for (const std::unique_ptr<char[]>& slot : slots) entry.names.emplace_back(slot ? slot.get() : "");
     PARSEDFILES& parsed = ParsedFiles();
     std::lock_guard<std::mutex> hold(parsed.lock);
     parsed.byPath[path] = std::move(entry);
@@ -228,8 +224,8 @@ bool ENCODING::Load(const char* path) {
 bool ENCODING::Save(const char* path, int32 number, const char* name) const {
   if (!path || !*path) return false;
   std::string text = kHeader + std::to_string(number) + "; " + (name ? name : "") + "\n";
-  for (int32 i = 0; i < slots.count; ++i)
-    if (slots.items[i]) text += std::string(slots.items[i]) + " " + std::to_string(i) + "\n";
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (slots[i]) text += std::string(slots[i].get()) + " " + std::to_string(i) + "\n";
   return ATOMICFILE::WriteFile(path, text);
 }
 
@@ -237,9 +233,10 @@ bool ENCODING::FindName(const char* name, int32* slot) const {
   int32 skip = slot ? *slot : -1;
   if (slot) *slot = -1;
   if (!name) return false;
-  for (int32 i = 0; i < slots.count; ++i) {
-    if (i == skip || !slots.items[i]) continue;
-    if (std::strcmp(slots.items[i], name) == 0) {
+  for (int32 i = 0; i < Count(); ++i) {
+    const char* have = slots[size_t(i)].get();
+    if (i == skip || !have) continue;
+    if (std::strcmp(have, name) == 0) {
       if (slot) *slot = i;
       return true;
     }
@@ -249,9 +246,9 @@ bool ENCODING::FindName(const char* name, int32* slot) const {
 
 ENCODING_INDEX::ENCODING_INDEX(const ENCODING* encoding) {
   if (!encoding) return;
-  first_.reserve(size_t(encoding->slots.count));
-  for (int32 i = 0; i < encoding->slots.count; ++i)
-    if (const char* name = encoding->slots.items[i]) first_.emplace(name, i);  // the first stays
+  first_.reserve(encoding->slots.size());
+  for (int32 i = 0; i < encoding->Count(); ++i)
+    if (const char* name = encoding->slots[size_t(i)].get()) first_.emplace(name, i);  // the first stays
 }
 
 int32 ENCODING_INDEX::Find(const char* name) const {
@@ -266,43 +263,35 @@ bool ENCODING::HasName(const char* name) const {
 }
 
 const char* ENCODING::GetName(int32 code) const {
-  if (code < 0 || code >= slots.count) return nullptr;
-  return slots.items[code];
+  if (code < 0 || code >= Count()) return nullptr;
+  return slots[size_t(code)].get();
 }
 
 bool ENCODING::Assign(const ENCODING* other) {
   if (!other) return false;
   if (other == this) {
     // Keep the first 256 names.
-    for (int32 i = kBaseCodes; i < slots.count; ++i) FreeString(&slots.items[i]);
-    slots.RemoveAt(kBaseCodes, slots.count, true);
+    if (slots.size() > size_t(kBaseCodes)) slots.resize(kBaseCodes);
     FillPlaceholders();
     return true;
   }
   Reset();
-  for (int32 i = 0; i < kBaseCodes && i < other->slots.count; ++i)
-    SetString(&slots.items[i], other->slots.items[i]);
+  for (int32 i = 0; i < kBaseCodes && i < other->Count(); ++i)
+    SetString(&slots[size_t(i)], other->slots[size_t(i)].get());
   FillPlaceholders();
   return true;
 }
 
 // ---- ENCODINGLIST ----
 
-int32 ENCODINGLIST::Count() { return TheCatalogue().entries.count; }
+int32 ENCODINGLIST::Count() { return int32(TheCatalogue().entries.size()); }
 
 const ENCODINGFILE* ENCODINGLIST::Entry(int32 index) {
-  EXARRAY<ENCODINGFILE>& e = TheCatalogue().entries;
-  return index >= 0 && index < e.count ? &e.items[index] : nullptr;
+  std::vector<ENCODINGFILE>& e = TheCatalogue().entries;
+  return index >= 0 && size_t(index) < e.size() ? &e[size_t(index)] : nullptr;
 }
 
-void ENCODINGLIST::Clear() {
-  EXARRAY<ENCODINGFILE>& e = TheCatalogue().entries;
-  for (int32 i = 0; i < e.count; ++i) {
-    FreeString(&e.items[i].name);
-    FreeString(&e.items[i].path);
-  }
-  e.Clear();
-}
+void ENCODINGLIST::Clear() { TheCatalogue().entries.clear(); }
 
 bool ENCODINGLIST::AddFile(const char* path) {
   if (!path) return false;
@@ -335,7 +324,7 @@ bool ENCODINGLIST::AddFile(const char* path) {
   SetString(&entry.name, line.c_str() + p);
   SetString(&entry.path, path);
   entry.number = static_cast<int32>(v);
-  TheCatalogue().entries.Append(&entry, 1);
+  TheCatalogue().entries.push_back(std::move(entry));
   return true;
 }
 
@@ -349,11 +338,11 @@ bool ENCODINGLIST::Scan(const std::vector<std::string>& dataRoots) {
     }
   }
   if (!anyFile) return false;
-  EXARRAY<ENCODINGFILE>& e = TheCatalogue().entries;
+  std::vector<ENCODINGFILE>& e = TheCatalogue().entries;
   // Byte-wise by name; a missing name sorts as an empty one. Stable, so the
   // user's folder stays ahead of the shipped one for equal names.
-  std::stable_sort(e.items, e.items + e.count, [](const ENCODINGFILE& a, const ENCODINGFILE& b) {
-    return std::strcmp(a.name ? a.name : "", b.name ? b.name : "") < 0;  // unsigned bytes
+  std::stable_sort(e.begin(), e.end(), [](const ENCODINGFILE& a, const ENCODINGFILE& b) {
+    return std::strcmp(a.name ? a.name.get() : "", b.name ? b.name.get() : "") < 0;  // unsigned bytes
   });
   return true;
 }
@@ -362,10 +351,9 @@ bool ENCODINGLIST::Scan() { return Scan(DataRoots()); }
 
 bool ENCODINGLIST::LoadByNumber(ENCODING* encoding, int32 number, bool resetWhenMissing) {
   if (!encoding) return false;
-  EXARRAY<ENCODINGFILE>& e = TheCatalogue().entries;
-  for (int32 i = 0; i < e.count; ++i) {
-    if (e.items[i].number == number) {
-      encoding->Load(e.items[i].path);
+  for (const ENCODINGFILE& entry : TheCatalogue().entries) {
+    if (entry.number == number) {
+      encoding->Load(entry.path.get());
       return true;
     }
   }

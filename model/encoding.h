@@ -7,6 +7,7 @@
 // catalogue reads only each file's first line.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,17 +21,16 @@ class ENCODING {
   static constexpr int32 kBaseCodes = 256;
   static constexpr int32 kMaxCode = 65535;
 
-  EXARRAY<char*> slots;     // owned glyph names by code; null = empty slot
+  std::vector<std::unique_ptr<char[]>> slots;  // glyph names by code; null = empty slot
   EXARRAY<int16> unicodes;  // per code after UpdateUnicodes; -1 = none
 
   ENCODING();
-  ~ENCODING();
   ENCODING(const ENCODING&) = delete;
   ENCODING& operator=(const ENCODING&) = delete;
 
-  int32 Count() const { return slots.count; }
+  int32 Count() const { return int32(slots.size()); }
 
-  // Frees every name and leaves exactly 256 empty slots; the Unicode values
+  // Drops every name and leaves exactly 256 empty slots; the Unicode values
   // are dropped with them.
   void Reset();
   // Every empty slot gets the placeholder name of its code (_0005).
@@ -52,13 +52,16 @@ class ENCODING {
   bool HasName(const char* name) const;
   // The slot's name; null for an empty slot or a code outside the slots.
   const char* GetName(int32 code) const;
+  // Gives the slot of the code (the slots grow to it) a trimmed copy of
+  // name, or empties it for a null or blank name. A negative code is
+  // ignored.
+  void SetName(int32 code, const char* name);
+  // The name of every slot in code order (null for an empty one).
+  std::vector<const char*> Names() const;
   // Names of the other's codes 0..255, then placeholders in the empty
   // slots. False for a null argument.
   bool Assign(const ENCODING* other);
 
- private:
-  void FreeNames();
-  void SetSlot(int32 code, const char* name);
 };
 
 // The lowest code of every name of an encoding, for loops that look many
@@ -77,8 +80,8 @@ class ENCODING_INDEX {
 
 // One entry of the encoding catalogue.
 struct ENCODINGFILE {
-  char* name = nullptr;  // owned display name, may be null
-  char* path = nullptr;  // owned full path
+  std::unique_ptr<char[]> name;  // display name, may be null
+  std::unique_ptr<char[]> path;  // full path
   int32 number = 0;
 };
 
@@ -100,7 +103,7 @@ class ENCODINGLIST {
 
   static int32 Count();
   static const ENCODINGFILE* Entry(int32 index);
-  // Frees every entry.
+  // Drops every entry.
   static void Clear();
 };
 

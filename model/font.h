@@ -283,7 +283,7 @@ class FONT {
   int MoveUnicodeCell(int32 from, int32 to, int flags);
   void DeleteCellGlyphs(int32 first, int32 last, const uint32* mask);
   int32 RemoveCellUnicode(int32 cell);
-  int ApplyEncodingNames(char* const* names, int32 count, bool swap);
+  int ApplyEncodingNames(const char* const* names, int32 count, bool swap);
   void ApplyCodePageUnicodes(const uint16* table, int flags);
 
   // ---- Kerning, navigation, masks and coverage (model/fontkerning.cpp) ----

@@ -237,10 +237,9 @@ void FONT::GenerateUnicodes(bool keep) {
   modified = 1;
   std::vector<bool> given(static_cast<size_t>(n), false);
   if (g_nameTable) {
-    for (int32 e = 0; e < g_nameTable->entries.count; ++e) {
-      const NAMEENTRY& entry = g_nameTable->entries.items[e];
+    for (const NAMEENTRY& entry : g_nameTable->entries) {
       int32 g;
-      if (!entry.name || !FindGlyph(entry.name, &g, true)) continue;
+      if (!entry.name || !FindGlyph(entry.name.get(), &g, true)) continue;
       GLYPH* glyph = glyphs->items[g];
       if (!given[g]) {
         glyph->ClearUnicodes();

@@ -249,25 +249,25 @@ std::vector<int32> NameTableEntriesOf(const char* name) {
   std::vector<int32> out;
   const NAMETABLE* t = g_nameTable;
   if (!t || !name) return out;
-  if (t->nameIndex.count == t->entries.count && t->nameIndex.count > 0) {
+  if (size_t(t->nameIndex.count) == t->entries.size() && t->nameIndex.count > 0) {
     const uint16* idx = t->nameIndex.items;
     int32 n = t->nameIndex.count;
     auto less = [t](uint16 e, const char* key) {
-      const char* s = t->entries.items[e].name;
+      const char* s = t->entries[e].name.get();
       return std::strcmp(s ? s : "", key) < 0;
     };
     const uint16* lo = std::lower_bound(idx, idx + n, name, less);
     for (const uint16* p = lo; p < idx + n; ++p) {
-      const char* s = t->entries.items[*p].name;
+      const char* s = t->entries[*p].name.get();
       if (!s || std::strcmp(s, name) != 0) break;
       out.push_back(*p);
     }
     std::sort(out.begin(), out.end());
     return out;
   }
-  for (int32 i = 0; i < t->entries.count; ++i)
-    if (t->entries.items[i].name && std::strcmp(t->entries.items[i].name, name) == 0)
-      out.push_back(i);
+  for (size_t i = 0; i < t->entries.size(); ++i)
+    if (t->entries[i].name && std::strcmp(t->entries[i].name.get(), name) == 0)
+      out.push_back(int32(i));
   return out;
 }
 
@@ -279,7 +279,7 @@ void FONT::AssignUnicodesFromName(GLYPH* glyph) {
   DropUnicodeLookup();
   if (!glyph->name) return;
   for (int32 e : NameTableEntriesOf(glyph->GetName())) {
-    int32 u = g_nameTable->entries.items[e].unicode;
+    int32 u = g_nameTable->entries[size_t(e)].unicode;
     if (GlyphByUnicode(u) < 0) {
       glyph->AddUnicode(u);
       DropUnicodeLookup();

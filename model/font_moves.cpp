@@ -83,7 +83,7 @@ namespace {
 // Names a slot of an encoding (codes outside the encoding are left alone).
 void SetEncodingSlot(ENCODING* enc, int32 code, const char* name) {
   if (!enc || code < 0 || code >= enc->Count()) return;
-  SetString(&enc->slots.items[code], name);
+  enc->SetName(code, name);
 }
 
 std::string PlaceholderOf(int32 code) {
@@ -351,7 +351,7 @@ int32 FONT::RemoveCellUnicode(int32 cell) {
   return g;
 }
 
-int FONT::ApplyEncodingNames(char* const* names, int32 count, bool swap) {
+int FONT::ApplyEncodingNames(const char* const* names, int32 count, bool swap) {
   if (!names || !encoding) return 0;
   for (int32 c = 0; c < chartCellCount && c < count; ++c) {
     int32 g = GetCellGlyphIndex(c);

@@ -30,8 +30,8 @@ int32 FONT::GlyphOfCode(int32 code) const {
       if (unicodeIndex) return unicodeIndex[u & 0xFFFF];
       if (g_nameTable && g_nameTable->unicodeIndex && u >= 0 && u <= 0xFFFF) {
         uint16 e = g_nameTable->unicodeIndex[u];
-        if (e != NAMETABLE::kNone && e < g_nameTable->entries.count) {
-          const char* name = g_nameTable->entries.items[e].name;
+        if (e != NAMETABLE::kNone && e < g_nameTable->entries.size()) {
+          const char* name = g_nameTable->entries[e].name.get();
           int32 g;
           if (name && FindGlyph(name, &g, false)) return g;
         }

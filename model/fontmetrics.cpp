@@ -72,12 +72,11 @@ GLYPHMETRICS::GLYPHMETRICS() {
 void GLYPHMETRICS::Init() {
   bbox.SetEmpty();
   width = 0;
-  name = nullptr;
+  name.reset();
   kerning.count = 0;
 }
 
 void GLYPHMETRICS::Clear() {
-  FreeString(&name);
   kerning.Clear();
   Init();
 }
@@ -144,7 +143,6 @@ void GLYPHMETRICS::SetKernPairs(const std::vector<std::pair<int32, int32>>& inOr
 // ---- FONTMETRICS ----
 
 FONTMETRICS::FONTMETRICS() {
-  glyphs.step = 16;
   ENCODINGLIST::LoadByNumber(&encoding, 1, true);
   encodingSize = encoding.Count();
 }
@@ -154,19 +152,7 @@ FONTMETRICS::FONTMETRICS(FONT* font, const WEIGHTVECTOR* wv, bool instanceNames)
 }
 
 FONTMETRICS::FONTMETRICS(FONT* font, const WEIGHTVECTOR* wv, const int32* glyphList) {
-  glyphs.step = 16;
   FromFont(font, wv, false, glyphList);
-}
-
-FONTMETRICS::~FONTMETRICS() {
-  FreeGlyphs();
-  FreeString(&fontFileName);
-  FreeString(&default_character);
-}
-
-void FONTMETRICS::FreeGlyphs() {
-  for (int32 i = 0; i < glyphs.count; ++i) delete glyphs.items[i];
-  glyphs.Clear();
 }
 
 int FONTMETRICS::FindAfmKeyword(const char* word) {
@@ -196,7 +182,7 @@ void FONTMETRICS::FromFont(FONT* font, const WEIGHTVECTOR* wv, bool instanceName
     encoding.Reset();
     if (font->encoding)
       for (int32 c = 0; c < font->encoding->Count(); ++c)
-        if (const char* n = font->encoding->GetName(c)) SetString(encoding.slots.At(c), n);
+        if (const char* n = font->encoding->GetName(c)) encoding.SetName(c, n);
     encodingId = font->encodingNumber;
   } else if (font->chartMode == kChartUnicodeRange || font->chartMode == kChartCodepage ||
              font->chartMode == kChartGlyphOrder) {
@@ -205,7 +191,7 @@ void FONTMETRICS::FromFont(FONT* font, const WEIGHTVECTOR* wv, bool instanceName
       const int32 g = font->GlyphOfCode(c);
       if (g < 0 || g == 65535 || g >= font->GlyphCount()) continue;
       const GLYPH* glyph = font->GetGlyph(g);
-      if (glyph && glyph->GetName()) SetString(encoding.slots.At(c), glyph->GetName());
+      if (glyph && glyph->GetName()) encoding.SetName(c, glyph->GetName());
     }
     encodingId = 0;
   }
@@ -246,7 +232,7 @@ void FONTMETRICS::FromFont(FONT* font, const WEIGHTVECTOR* wv, bool instanceName
   }
 
   // ---- Glyphs ----
-  FreeGlyphs();
+  glyphs.clear();
   SRECT box;
   box.SetEmpty();
   const int32 glyphCount = font->GlyphCount();
@@ -255,17 +241,17 @@ void FONTMETRICS::FromFont(FONT* font, const WEIGHTVECTOR* wv, bool instanceName
   const int fontMasters = font->Masters();
   for (int32 k = 0; k < entries; ++k) {
     GLYPH* glyph = nullptr;
-    GLYPH* temporary = nullptr;
+    std::unique_ptr<GLYPH> temporary;
     if (glyphList && k == 0) {
-      temporary = new GLYPH(1);
+      temporary = std::make_unique<GLYPH>(1);
       temporary->Metrics(0).x = int16(RoundInt(font->info.upm * 0.5));
-      glyph = temporary;
+      glyph = temporary.get();
     } else {
       const int32 index = glyphList ? glyphList[k] : k;
       glyph = index >= 0 && index < glyphCount ? font->GetGlyph(index) : nullptr;
     }
     if (!glyph) continue;
-    GLYPHMETRICS* entry = new GLYPHMETRICS;
+    auto entry = std::make_unique<GLYPHMETRICS>();
     const char* name = glyphList ? (k == 0 ? ".notdef" : encoding.GetName(k + 62)) : glyph->GetName();
     SetString(&entry->name, name);
     // A temporary one-master glyph has its own weights; so has a glyph
@@ -286,10 +272,9 @@ void FONTMETRICS::FromFont(FONT* font, const WEIGHTVECTOR* wv, bool instanceName
     } else {
       entry->bbox.Set(0, 0, 0, 0);
     }
-    map[size_t(k)] = glyphs.count;
-    glyphs.Append(&entry, 1);
+    map[size_t(k)] = GlyphCount();
     Grow(&box, entry->bbox);
-    delete temporary;
+    glyphs.push_back(std::move(entry));
   }
 
   // The Windows ascent and descent as the vertical size, when asked for.
@@ -310,7 +295,7 @@ void FONTMETRICS::FromFont(FONT* font, const WEIGHTVECTOR* wv, bool instanceName
     for (int32 k = 0; k < glyphCount; ++k) {
       const GLYPH* glyph = font->GetGlyph(k);
       if (!glyph || !glyph->kernValues || map[size_t(k)] < 0) continue;
-      GLYPHMETRICS* left = glyphs.items[map[size_t(k)]];
+      GLYPHMETRICS* left = glyphs[map[size_t(k)]].get();
       const int32 width = glyph->kernValues->width;
       WEIGHTVECTOR own;
       const WEIGHTVECTOR& kw = weights.count <= width ? weights : own;

@@ -6,6 +6,7 @@
 // values in 1000 units per em.
 #pragma once
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -29,7 +30,7 @@ struct METRICSKERNPAIR {
 struct GLYPHMETRICS {
   SRECT bbox;
   int32 width = 0;
-  char* name = nullptr;  // owned
+  std::unique_ptr<char[]> name;
   EXARRAY<METRICSKERNPAIR> kerning;  // pairs whose left glyph is this one
 
   GLYPHMETRICS();
@@ -39,7 +40,7 @@ struct GLYPHMETRICS {
 
   // Empty box, width 0, no name, no pairs (the pair list keeps its layout).
   void Init();
-  // Frees the name and the pair storage, then Init.
+  // Drops the name and the pair storage, then Init.
   void Clear();
   // Index of the pair with that right glyph, or -1.
   int FindKernPair(int32 rightGlyph) const;
@@ -53,12 +54,12 @@ struct GLYPHMETRICS {
 class FONTMETRICS : public FONTINFO {
  public:
   MASTER_INFO master;
-  EXARRAY<GLYPHMETRICS*> glyphs;  // owned entries
+  std::vector<std::unique_ptr<GLYPHMETRICS>> glyphs;
   ENCODING encoding;
   int32 encodingId = 1;    // standard encoding number, 0 for a custom one
   int32 encodingSize = 0;  // codes the AFM reader accepts
-  char* fontFileName = nullptr;
-  char* default_character = nullptr;  // owned name of the default glyph
+  std::unique_ptr<char[]> fontFileName;
+  std::unique_ptr<char[]> default_character;  // name of the default glyph
 
   static constexpr int kAfmKeywordCount = 54;
 
@@ -71,11 +72,14 @@ class FONTMETRICS : public FONTINFO {
   // glyph indices; entry 0 becomes an empty .notdef. The encoding starts
   // empty.
   FONTMETRICS(FONT* font, const WEIGHTVECTOR* wv, const int32* glyphList);
-  ~FONTMETRICS();
   FONTMETRICS(const FONTMETRICS&) = delete;
   FONTMETRICS& operator=(const FONTMETRICS&) = delete;
 
   void FromFont(FONT* font, const WEIGHTVECTOR* wv, bool instanceNames, const int32* glyphList);
+
+  int32 GlyphCount() const { return int32(glyphs.size()); }
+  // Appends an empty entry and returns it.
+  GLYPHMETRICS* AddGlyph() { return glyphs.emplace_back(std::make_unique<GLYPHMETRICS>()).get(); }
 
   // Index of an AFM keyword in the reader's table (compared without regard
   // to case), or -1.
@@ -107,7 +111,4 @@ class FONTMETRICS : public FONTINFO {
   // How well the record fits the font's master (formats/postscript/
   // t1metricsset.cpp); stats is cleared first.
   void CompareWithFont(const FONT* font, int master, METRICSSTATS* stats) const;
-
- private:
-  void FreeGlyphs();
 };

@@ -155,15 +155,21 @@ class AUDIT_ITEM {
 
 // The outline check's findings: the list owns them and deletes them with
 // itself.
-class AUDIT_LIST : public EXARRAY<AUDIT_ITEM*> {
+class AUDIT_LIST {
  public:
-  AUDIT_LIST() = default;
-  ~AUDIT_LIST() { DeleteItems(); }
-  // Deletes every finding; the count becomes 0 and the block stays.
-  void DeleteItems() {
-    for (int32 i = 0; i < count; ++i) delete items[i];
-    count = 0;
+  std::vector<std::unique_ptr<AUDIT_ITEM>> items;
+
+  int32 Count() const { return int32(items.size()); }
+  AUDIT_ITEM* At(int32 i) const { return items[size_t(i)].get(); }
+  // Takes the finding; returns the new count.
+  int32 Append(std::unique_ptr<AUDIT_ITEM> item) {
+    items.push_back(std::move(item));
+    return Count();
   }
+  // Deletes every finding; the count becomes 0 and the room stays.
+  void DeleteItems() { items.clear(); }
+  // Gives back the room of an empty list.
+  void Compact() { items.shrink_to_fit(); }
 };
 
 // The three values of a sketch record that the glyph keeps.

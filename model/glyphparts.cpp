@@ -557,10 +557,8 @@ int GLYPH::SwapMask(int status) {
 void GLYPH::UnicodesFromName() {
   ClearUnicodes();
   if (!g_nameTable || name.empty()) return;
-  for (int i = 0; i < g_nameTable->entries.count; ++i) {
-    const NAMEENTRY& e = g_nameTable->entries.items[i];
-    if (e.name && std::strcmp(e.name, name.data()) == 0) AddUnicode(e.unicode);
-  }
+  for (const NAMEENTRY& e : g_nameTable->entries)
+    if (e.name && std::strcmp(e.name.get(), name.data()) == 0) AddUnicode(e.unicode);
 }
 
 // ---------------------------------------------------------------------------

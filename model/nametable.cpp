@@ -148,34 +148,27 @@ std::string FindMappingFile(const char* fileName) {
 
 // ---- NAMETABLE ----
 
-NAMETABLE::NAMETABLE() {
-  entries.Extend(4096);
-  unicodeIndex = new uint16[65536];
-  std::fill(unicodeIndex, unicodeIndex + 65536, kNone);
-}
-
-NAMETABLE::~NAMETABLE() {
-  Clear();
-  delete[] unicodeIndex;
+NAMETABLE::NAMETABLE() : unicodeIndex(new uint16[65536]) {
+  entries.reserve(4096);
+  std::fill(unicodeIndex.get(), unicodeIndex.get() + 65536, kNone);
 }
 
 void NAMETABLE::Clear() {
-  for (int32 i = 0; i < entries.count; ++i) FreeString(&entries.items[i].name);
-  entries.count = 0;
+  entries.clear();
   nameIndex.Clear();
   std::fill(std::begin(firstBytes), std::end(firstBytes), 0u);
-  std::fill(unicodeIndex, unicodeIndex + 65536, kNone);
+  std::fill(unicodeIndex.get(), unicodeIndex.get() + 65536, kNone);
 }
 
 void NAMETABLE::BuildIndexes() {
-  std::fill(unicodeIndex, unicodeIndex + 65536, kNone);
+  std::fill(unicodeIndex.get(), unicodeIndex.get() + 65536, kNone);
   nameIndex.Clear();
   std::fill(std::begin(firstBytes), std::end(firstBytes), 0u);
-  const int32 n = std::min(entries.count, kMaxEntries);
+  const int32 n = std::min(int32(entries.size()), kMaxEntries);
   if (n == 0) return;
   nameIndex.Extend(n - 1);
   for (int32 i = 0; i < n; ++i) {
-    const NAMEENTRY& e = entries.items[i];
+    const NAMEENTRY& e = entries[size_t(i)];
     if (!(e.flags & NAMEENTRY::kSecondary) && unicodeIndex[e.unicode] == kNone)
       unicodeIndex[e.unicode] = uint16(i);
     uint16 idx = uint16(i);
@@ -183,10 +176,10 @@ void NAMETABLE::BuildIndexes() {
     const unsigned char first = e.name ? static_cast<unsigned char>(e.name[0]) : 0;
     firstBytes[first >> 5] |= 1u << (first & 31);
   }
-  const NAMEENTRY* items = entries.items;
+  const NAMEENTRY* items = entries.data();
   std::sort(nameIndex.items, nameIndex.items + nameIndex.count, [items](uint16 a, uint16 b) {
-    const char* x = items[a].name ? items[a].name : "";
-    const char* y = items[b].name ? items[b].name : "";
+    const char* x = items[a].name ? items[a].name.get() : "";
+    const char* y = items[b].name ? items[b].name.get() : "";
     return std::strcmp(x, y) < 0;
   });
 }
@@ -232,33 +225,28 @@ bool NAMETABLE::LoadFromPath(const std::string& path) {
       name.erase(0, 1);
     }
     if (name.empty() || name.size() > kNameLimit) continue;
-    if (entries.count >= kMaxEntries) break;
-    NAMEENTRY e(name.c_str(), uint16(number), flags);
-    // Room doubles, so that a long file is not copied once per few lines.
-    if (entries.count == entries.capacity) entries.Reserve(std::max<int32>(64, entries.count));
-    entries.Append(&e, 1);
+    if (entries.size() >= size_t(kMaxEntries)) break;
+    entries.emplace_back(name.c_str(), uint16(number), flags);
   }
   BuildIndexes();
   return true;
 }
 
 bool NAMETABLE::SaveToPath(const std::string& path) {
-  std::stable_sort(entries.items, entries.items + entries.count,
-                   [](const NAMEENTRY& a, const NAMEENTRY& b) {
-                     if (a.unicode != b.unicode) return a.unicode < b.unicode;
-                     return std::strcmp(a.name ? a.name : "", b.name ? b.name : "") < 0;
-                   });
+  std::stable_sort(entries.begin(), entries.end(), [](const NAMEENTRY& a, const NAMEENTRY& b) {
+    if (a.unicode != b.unicode) return a.unicode < b.unicode;
+    return std::strcmp(a.name ? a.name.get() : "", b.name ? b.name.get() : "") < 0;
+  });
   BuildIndexes();
 
   std::string text = std::string(kNameHeader) + "\n";
-  for (int32 i = 0; i < entries.count; ++i) {
-    const NAMEENTRY& e = entries.items[i];
+  for (const NAMEENTRY& e : entries) {
     if (!e.name) continue;
     char code[16];
     std::snprintf(code, sizeof code, "0x%.4X ", unsigned(e.unicode));
     text += code;
     if (e.flags & NAMEENTRY::kSecondary) text += '!';
-    text += e.name;
+    text += e.name.get();
     text += '\n';
   }
   return ATOMICFILE::WriteFile(path, text);
@@ -267,10 +255,10 @@ bool NAMETABLE::SaveToPath(const std::string& path) {
 bool NAMETABLE::GetName(char* buffer, int32 value) const {
   if (value < 0 || value >= 0xFFFF || !buffer) return false;
   uint16 i = unicodeIndex[value];
-  if (i == kNone || i >= entries.count || !entries.items[i].name) {
+  if (i == kNone || i >= entries.size() || !entries[i].name) {
     std::snprintf(buffer, kNameBufferSize, "uni%.4X", unsigned(value));
   } else {
-    std::snprintf(buffer, kNameBufferSize, "%s", entries.items[i].name);
+    std::snprintf(buffer, kNameBufferSize, "%s", entries[i].name.get());
   }
   return true;
 }
@@ -283,7 +271,7 @@ int32 NAMETABLE::FindName(const char* name) const {
   while (lo <= hi) {
     int32 mid = lo + (hi - lo) / 2;
     int32 e = nameIndex.items[mid];
-    const char* n = e < entries.count && entries.items[e].name ? entries.items[e].name : "";
+    const char* n = size_t(e) < entries.size() && entries[size_t(e)].name ? entries[size_t(e)].name.get() : "";
     int c = std::strcmp(name, n);
     if (c == 0) return e;
     if (c < 0) hi = mid - 1;
@@ -295,7 +283,7 @@ int32 NAMETABLE::FindName(const char* name) const {
 int32 NAMETABLE::FindUnicode(const char* name) const {
   if (!name) return -1;
   int32 i = FindName(name);
-  if (i >= 0) return entries.items[i].unicode;
+  if (i >= 0) return entries[size_t(i)].unicode;
   if (std::strlen(name) < 7 || std::strncmp(name, "uni", 3) != 0) return -1;
   int32 v = 0, digits = 0;
   for (const char* p = name + 3; digits < 4; ++p, ++digits) {
@@ -308,15 +296,7 @@ int32 NAMETABLE::FindUnicode(const char* name) const {
 
 // ---- ALIASTABLE ----
 
-ALIASTABLE::~ALIASTABLE() { Clear(); }
-
-void ALIASTABLE::Clear() {
-  for (int32 i = 0; i < pairs.count; ++i) {
-    FreeString(&pairs.items[i].name);
-    FreeString(&pairs.items[i].recipe);
-  }
-  pairs.Clear();
-}
+void ALIASTABLE::Clear() { pairs.clear(); }
 
 bool ALIASTABLE::Load(const char* fileName) {
   std::string path = FindMappingFile(fileName);
@@ -352,21 +332,16 @@ bool ALIASTABLE::LoadFromPath(const std::string& path) {
     PAIR pair;
     SetString(&pair.name, tokens[0].c_str());
     SetString(&pair.recipe, tokens[1].c_str());
-    if (!pair.name || !pair.recipe) {
-      FreeString(&pair.name);
-      FreeString(&pair.recipe);
-      continue;
-    }
-    if (pairs.count == pairs.capacity) pairs.Reserve(std::max<int32>(64, pairs.count));
-    pairs.Append(&pair, 1);
+    if (!pair.name || !pair.recipe) continue;
+    pairs.push_back(std::move(pair));
   }
   return true;
 }
 
 int32 ALIASTABLE::Find(const char* name) const {
   if (!name) return -1;
-  for (int32 i = 0; i < pairs.count; ++i)
-    if (pairs.items[i].name && std::strcmp(pairs.items[i].name, name) == 0) return i;
+  for (size_t i = 0; i < pairs.size(); ++i)
+    if (pairs[i].name && std::strcmp(pairs[i].name.get(), name) == 0) return int32(i);
   return -1;
 }
 

@@ -8,18 +8,18 @@
 // name table's indexes are built once after the read by one sort.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "model/base.h"
 #include "model/exarray.h"
 
-// One entry of the name table. The name is an owned string (SetString); the
-// entry has no destructor because it lives in an EXARRAY, whose owner frees
-// the names.
+// One entry of the name table; the name is a trimmed copy (SetString).
 struct NAMEENTRY {
   enum : uint16 { kSecondary = 1 };  // maps name -> value but never names it
 
-  char* name = nullptr;
+  std::unique_ptr<char[]> name;
   uint16 unicode = 0;
   uint16 flags = 0;
 
@@ -35,15 +35,14 @@ class NAMETABLE {
 
   // In file order. Others may append entries (and change values); lookups
   // see them only after Save or a new load.
-  EXARRAY<NAMEENTRY> entries;
-  uint16* unicodeIndex = nullptr;  // 65,536 entry indices, kNone = no entry
+  std::vector<NAMEENTRY> entries;
+  std::unique_ptr<uint16[]> unicodeIndex;  // 65,536 entry indices, kNone = no entry
   EXARRAY<uint16> nameIndex;       // entry indices sorted by name (strcmp)
   // The first bytes of the names in nameIndex, one bit each: a name whose
   // first byte none has is known missing without a search.
   uint32 firstBytes[8] = {};
 
   NAMETABLE();
-  ~NAMETABLE();
   NAMETABLE(const NAMETABLE&) = delete;
   NAMETABLE& operator=(const NAMETABLE&) = delete;
 
@@ -78,13 +77,12 @@ class NAMETABLE {
 class ALIASTABLE {
  public:
   struct PAIR {
-    char* name = nullptr;    // owned
-    char* recipe = nullptr;  // owned
+    std::unique_ptr<char[]> name;
+    std::unique_ptr<char[]> recipe;
   };
-  EXARRAY<PAIR> pairs;  // in file order
+  std::vector<PAIR> pairs;  // in file order
 
   ALIASTABLE() = default;
-  ~ALIASTABLE();
   ALIASTABLE(const ALIASTABLE&) = delete;
   ALIASTABLE& operator=(const ALIASTABLE&) = delete;
 
@@ -96,7 +94,7 @@ class ALIASTABLE {
   // Index of the first pair whose name equals name exactly, or -1.
   int32 Find(const char* name) const;
   const char* Recipe(int32 index) const {
-    return index >= 0 && index < pairs.count ? pairs.items[index].recipe : nullptr;
+    return index >= 0 && size_t(index) < pairs.size() ? pairs[size_t(index)].recipe.get() : nullptr;
   }
   void Clear();
 };

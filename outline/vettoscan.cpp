@@ -63,7 +63,7 @@ class VETTOSCAN_ITERATOR {
   }
 
   virtual void MoveTo(const IPOINT* p) {
-    if (prevType == nMOVE && (mask & kVsDummy)) Add(new VS_M_DUMMY, counter - 1, 0.0);
+    if (prevType == nMOVE && (mask & kVsDummy)) Add(std::make_unique<VS_M_DUMMY>(), counter - 1, 0.0);
     for (int m = 0; m < masters; ++m) cur[m] = start[m] = p[m];
     prevType = nMOVE;
     ++counter;
@@ -85,7 +85,7 @@ class VETTOSCAN_ITERATOR {
     for (int m = 0; m < masters && empty; ++m)
       empty = Same(c[m].p0, c[m].p1) && Same(c[m].p0, c[m].p2) && Same(c[m].p0, c[m].p3);
     if (empty) {
-      if (mask & kVsDummy) Add(new VS_C_DUMMY, counter, 0.0);
+      if (mask & kVsDummy) Add(std::make_unique<VS_C_DUMMY>(), counter, 0.0);
     } else {
       TestCurve(k);
     }
@@ -101,19 +101,19 @@ class VETTOSCAN_ITERATOR {
     bool empty = true;
     for (int m = 0; m < masters && empty; ++m) empty = v[m].x0 == v[m].x1 && v[m].y0 == v[m].y1;
     if (empty) {
-      if (mask & kVsDummy) Add(new VS_L_DUMMY, counter, 0.0);
+      if (mask & kVsDummy) Add(std::make_unique<VS_L_DUMMY>(), counter, 0.0);
     } else if (prevType == nLINE && (mask & kVsTwoVectors)) {
       bool collinear = true;
       for (int m = 0; m < masters && collinear; ++m) collinear = Collinear(v[m], prevLine[m]);
-      if (collinear) Add(new VS_TWO_VECTORS, counter - 1, 0.5);
+      if (collinear) Add(std::make_unique<VS_TWO_VECTORS>(), counter - 1, 0.5);
     }
     const VECTOR& l = v[master];
     const int32 ax = std::abs(l.x1 - l.x0), ay = std::abs(l.y1 - l.y0);
     if ((mask & kVsDirection) && int64(ax) * ax + int64(ay) * ay > 64) {
       if (ay != 0 && ax / ay > 30)
-        Add(new VS_VECTOR_DIRECTION_H, counter, 0.5);
+        Add(std::make_unique<VS_VECTOR_DIRECTION_H>(), counter, 0.5);
       else if (ax != 0 && ay / ax > 30)
-        Add(new VS_VECTOR_DIRECTION_V, counter, 0.5);
+        Add(std::make_unique<VS_VECTOR_DIRECTION_V>(), counter, 0.5);
     }
     if (mask & kVsNotSmooth) SmoothTest(double(l.x1) - l.x0, double(l.y1) - l.y0);
     for (int m = 0; m < masters; ++m) {
@@ -137,9 +137,9 @@ class VETTOSCAN_ITERATOR {
     const bool open = (moveHeader & nOPEN) != 0;
     if (onStart) {
       if (open) {
-        if (mask & kVsNotClosed) Add(new VS_NOT_CLOSED, moveIndex, 1.0);
+        if (mask & kVsNotClosed) Add(std::make_unique<VS_NOT_CLOSED>(), moveIndex, 1.0);
       } else if (prevType == nLINE && (mask & kVsClosePath)) {
-        Add(new VS_CLOSEPATH, last, 0.7);
+        Add(std::make_unique<VS_CLOSEPATH>(), last, 0.7);
       }
       return;
     }
@@ -153,7 +153,7 @@ class VETTOSCAN_ITERATOR {
         const double px = double(prevLine[m].x1) - prevLine[m].x0, py = double(prevLine[m].y1) - prevLine[m].y0;
         collinear = Straight(px, py, cx, cy);
       }
-      if (collinear) Add(new VS_TWO_VECTORS, last, 0.5);
+      if (collinear) Add(std::make_unique<VS_TWO_VECTORS>(), last, 0.5);
     }
   }
 
@@ -234,10 +234,10 @@ class VETTOSCAN_ITERATOR {
   }
 
  private:
-  void Add(VS_BASE* f, int node, double t) {
+  void Add(std::unique_ptr<VS_BASE> f, int node, double t) {
     f->Set(node, t);
     f->nodeType = node >= 0 && node < glyph->count ? TypeOf(glyph->GetNode(node)) : 0;
-    AppendFinding(list, f);
+    AppendFinding(list, std::move(f));
   }
 
   static bool Collinear(const VECTOR& a, const VECTOR& b) {
@@ -264,7 +264,7 @@ class VETTOSCAN_ITERATOR {
     if (Straight(ix, iy, ox, oy)) return;
     const double li = std::hypot(ix, iy), lo = std::hypot(ox, oy);
     if (li == 0 || lo == 0) return;
-    if ((ix * ox + iy * oy) / (li * lo) > kAlmostSmooth) Add(new VS_NOT_SMOOTH, counter - 1, 1.0);
+    if ((ix * ox + iy * oy) / (li * lo) > kAlmostSmooth) Add(std::make_unique<VS_NOT_SMOOTH>(), counter - 1, 1.0);
   }
 
   void TestCurve(const CURVE& k) {
@@ -273,7 +273,7 @@ class VETTOSCAN_ITERATOR {
     if ((mask & kVsStraightCurve) && !Same(k.p3, k.p0)) {
       const double s = std::fabs(A - 3 * B + 6 * C);
       const double m = std::min(4.0 / 9.0 * s, (3 * std::fabs(A - B) + 6 * s) / 16);
-      if (m < 0.05 * Dist(k.p3, k.p0)) Add(new VS_STRAIGHTCURVE, counter, 0.5);
+      if (m < 0.05 * Dist(k.p3, k.p0)) Add(std::make_unique<VS_STRAIGHTCURVE>(), counter, 0.5);
     }
     const double d = B * B - 4 * A * C;
     double r[2];
@@ -282,18 +282,18 @@ class VETTOSCAN_ITERATOR {
       if (d > 0.5) {
         if (mask & kVsInflections) {
           if (n == 2) {
-            Add(new VS_2INFLECTIONS, counter, r[0]);
-            Add(new VS_2INFLECTIONS, counter, r[1]);
+            Add(std::make_unique<VS_2INFLECTIONS>(), counter, r[0]);
+            Add(std::make_unique<VS_2INFLECTIONS>(), counter, r[1]);
           } else if (n == 1 && std::fabs(r[0] - 0.5) > 0.4 && std::fabs(r[0] - 0.5) < 0.47) {
-            Add(new VS_WEAK_INFLECTION, counter, r[0]);
+            Add(std::make_unique<VS_WEAK_INFLECTION>(), counter, r[0]);
           }
         }
       } else if ((mask & kVsCuspLoop) && std::fabs(A) > 0.5 && n >= 1 && !Same(k.p1, k.p0) &&
                  !Same(k.p3, k.p2)) {
-        Add(new VS_CUSP, counter, r[0]);
+        Add(std::make_unique<VS_CUSP>(), counter, r[0]);
       }
     } else if (mask & kVsCuspLoop) {
-      if (SolveQuadraticInUnit(A * A, -A * B, B * B - 3 * A * C, r) == 2) Add(new VS_LOOP, counter, r[0]);
+      if (SolveQuadraticInUnit(A * A, -A * B, B * B - 3 * A * C, r) == 2) Add(std::make_unique<VS_LOOP>(), counter, r[0]);
     }
     if (mask & (kVsExtrema | kVsWeakExtrema)) {
       // Each inner extreme ends one piece and starts the next: report it once.
@@ -308,9 +308,9 @@ class VETTOSCAN_ITERATOR {
       k.FindExtremes([&](double t0, double t1) { note(t0), note(t1); }, CURVE::kExtremesXY);
       for (int i = 0; i < nt; ++i) {
         if (std::fabs(ts[i] - 0.5) > 0.4) {
-          if (mask & kVsWeakExtrema) Add(new VS_WEAKEXTREMA, counter, ts[i]);
+          if (mask & kVsWeakExtrema) Add(std::make_unique<VS_WEAKEXTREMA>(), counter, ts[i]);
         } else if (mask & kVsExtrema) {
-          Add(new VS_EXTREMA, counter, ts[i]);
+          Add(std::make_unique<VS_EXTREMA>(), counter, ts[i]);
         }
       }
     }
@@ -344,19 +344,15 @@ void VS_BASE::ComputePosition(const VIEWXFORM* view, const GLYPH* glyph) {
 }
 
 std::unique_ptr<VS_LIST> NewFindingsList() {
-  auto list = std::make_unique<VS_LIST>();
-  list->step = 16;
-  return list;
+  return std::make_unique<VS_LIST>();
 }
 
 void ClearFindings(VS_LIST* list) {
   if (list) list->DeleteItems();
 }
 
-int AppendFinding(VS_LIST* list, VS_BASE* finding) {
-  AUDIT_ITEM* item = finding;
-  list->Append(&item, 1);
-  return list->count;
+int AppendFinding(VS_LIST* list, std::unique_ptr<VS_BASE> finding) {
+  return list->Append(std::move(finding));
 }
 
 void ClearProblemMarks(GLYPH* glyph) {
@@ -374,7 +370,7 @@ int AuditGlyph(VS_LIST* list, int master, GLYPH* glyph, const EXARRAY<GLYPH*>* /
   it.Run();
   VIEWXFORM view;
   view.master = master;
-  for (int i = 0; i < list->count; ++i) list->items[i]->ComputePosition(&view, glyph);
+  for (int i = 0; i < list->Count(); ++i) list->At(i)->ComputePosition(&view, glyph);
   return 1;
 }
 
@@ -382,8 +378,8 @@ int FindFindingAt(VS_LIST* list, const VIEWXFORM* view, const GLYPH* glyph, IPOI
   if (!list || !view || !(view->flags & VIEWXFORM::kShowVettoscan) || !glyph) return -1;
   // The mark is drawn below and right of its point.
   const int32 px = point.x - 7, py = point.y - 7;
-  for (int i = 0; i < list->count; ++i) {
-    AUDIT_ITEM* f = list->items[i];
+  for (int i = 0; i < list->Count(); ++i) {
+    AUDIT_ITEM* f = list->At(i);
     if (!f) continue;
     f->ComputePosition(view, glyph);
     const IPOINT at = f->GetPosition();

@@ -77,8 +77,8 @@ std::unique_ptr<VS_LIST> NewFindingsList();
 // Deletes every finding; the count becomes 0.
 void ClearFindings(VS_LIST* list);
 // Takes ownership; the new count.
-int AppendFinding(VS_LIST* list, VS_BASE* finding);
-inline VS_BASE* FindingAt(const VS_LIST* list, int i) { return static_cast<VS_BASE*>(list->items[i]); }
+int AppendFinding(VS_LIST* list, std::unique_ptr<VS_BASE> finding);
+inline VS_BASE* FindingAt(const VS_LIST* list, int i) { return static_cast<VS_BASE*>(list->At(i)); }
 // Empties the list and runs every test that the options' "Vettoscan" mask
 // enables on master `master`; 1. The glyph list is not used.
 int AuditGlyph(VS_LIST* list, int master, GLYPH* glyph, const EXARRAY<GLYPH*>* glyphs);

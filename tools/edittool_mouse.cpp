@@ -175,7 +175,7 @@ bool EDITTOOL::PressOnCheckMark(int x, int y) {
   view->setFocus();
   // Only a list that still holds the finding is repaired (the popup may
   // have outlived the findings).
-  auto stillThere = [g, index] { return g->auditResults && index < g->auditResults->count; };
+  auto stillThere = [g, index] { return g->auditResults && index < g->auditResults->Count(); };
   if (!stillThere()) return true;
   const int master = v->master;
   const EXARRAY<GLYPH*>* glyphs = view->font ? view->font->glyphs : nullptr;
@@ -193,15 +193,15 @@ bool EDITTOOL::PressOnCheckMark(int x, int y) {
     g->Changed();
     VS_LIST* list = g->auditResults.get();
     if (!list) return true;
-    const int limit = std::max(16, 2 * list->count);
+    const int limit = std::max(16, 2 * list->Count());
     int i = 0;
-    for (int steps = 0; steps < 1024 && i < list->count && list->count <= limit; ++steps) {
+    for (int steps = 0; steps < 1024 && i < list->Count() && list->Count() <= limit; ++steps) {
       VS_BASE* f = FindingAt(list, i);
-      const int before = list->count;
+      const int before = list->Count();
       if (f->CanBeFixed() && f->Repair(v, g)) {
         // Findings name nodes by index: every repair needs a fresh check.
         AuditGlyph(list, master, g, glyphs);
-        if (list->count < before) continue;
+        if (list->Count() < before) continue;
       }
       ++i;
     }

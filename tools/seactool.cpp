@@ -441,7 +441,7 @@ void SEACTOOL::Apply() {
   ownsRightButton = 0;
   if (GLYPH* g = view->glyph; g && g->auditResults) {
     g->auditResults->DeleteItems();
-    g->auditResults->Compact(true);
+    g->auditResults->Compact();
   }
   view->Invalidate();
   Finish();

@@ -90,8 +90,8 @@ const CODEPAGE* CODEPAGE_STEP::ListEntry(int32 index) const {
   return list[index].get();
 }
 
-ENCODING* EncodingFromCodepage(const CODEPAGE& cp) {
-  auto* e = new ENCODING;
+std::unique_ptr<ENCODING> EncodingFromCodepage(const CODEPAGE& cp) {
+  auto e = std::make_unique<ENCODING>();
   e->Reset();
   e->unicodes.Extend(255);
   for (int32 c = 0; c < 256; c++) *e->unicodes.At(c) = -1;
@@ -100,7 +100,7 @@ ENCODING* EncodingFromCodepage(const CODEPAGE& cp) {
     const uint32 u = c < static_cast<int32>(cp.table.size()) ? cp.table[c] : 0;
     if (u == 0 || u > 0xFFFF || !g_nameTable || !g_nameTable->GetName(name, int32(u))) continue;
     if (e->HasName(name)) continue;
-    SetString(e->slots.At(c), name);
+    e->SetName(c, name);
     *e->unicodes.At(c) = static_cast<int16>(u);
   }
   return e;
@@ -137,11 +137,11 @@ void CODEPAGE_STEP::ApplyStyle(FONT* font, int16 macStyle) {
 void CODEPAGE_STEP::ApplySourceCodepage(FONT* font, const CODEPAGE& cp) {
   font->chartMode = kChartEncoding;
   font->MapEncoding();
-  std::unique_ptr<ENCODING> built(EncodingFromCodepage(cp));
+  std::unique_ptr<ENCODING> built = EncodingFromCodepage(cp);
   built->FillPlaceholders();
   if (!font->encoding) font->encoding = new ENCODING;
   font->encoding->Assign(built.get());
-  font->ApplyEncodingNames(built->slots.items, built->slots.count, true);
+  font->ApplyEncodingNames(built->Names().data(), built->Count(), true);
   font->encoding->Assign(built.get());
   font->encoding->UpdateUnicodes();
   font->GenerateUnicodes(false);
@@ -153,7 +153,7 @@ void CODEPAGE_STEP::ApplySourceCodepage(FONT* font, const CODEPAGE& cp) {
 void CODEPAGE_STEP::ApplyDestCodepage(FONT* font, const CODEPAGE& cp) {
   font->chartMode = kChartEncoding;
   font->MapEncoding();
-  std::unique_ptr<ENCODING> built(EncodingFromCodepage(cp));
+  std::unique_ptr<ENCODING> built = EncodingFromCodepage(cp);
   if (!font->encoding) font->encoding = new ENCODING;
   font->encoding->Assign(built.get());
   font->encoding->UpdateUnicodes();

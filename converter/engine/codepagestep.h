@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 
 #include "model/font.h"
 #include "platform/types.h"
@@ -68,6 +69,6 @@ class CODEPAGE_STEP {
 // Unicode value in the shared glyph-name table; a name that a lower code
 // already holds leaves the code empty. unicodes receives the 256 values
 // given (0 for an empty code) when not null.
-ENCODING* EncodingFromCodepage(const CODEPAGE& cp);
+std::unique_ptr<ENCODING> EncodingFromCodepage(const CODEPAGE& cp);
 
 }  // namespace cvt

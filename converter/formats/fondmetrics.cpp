@@ -55,11 +55,10 @@ void ReadWidthsAndKerning(const FOND_RECORD& fond, FONTMETRICS* metrics, bool us
   if (widths && fond.header.lastChar >= fond.header.firstChar) {
     int first = fond.header.firstChar;
     for (int i = 0; i <= fond.header.lastChar - first && size_t(i) < widths->widths.size(); ++i) {
-      auto* g = new GLYPHMETRICS();
+      GLYPHMETRICS* g = metrics->AddGlyph();
       g->width = From412(widths->widths[size_t(i)]);
       std::string name = NameOfCode(fond, metrics, useEncoding, first + i);
       if (!name.empty()) SetString(&g->name, name.c_str());
-      metrics->glyphs.Append(&g, 1);
     }
   }
   const FOND_KERNING* kerning = fond.FindKerning(style);
@@ -69,7 +68,7 @@ void ReadWidthsAndKerning(const FOND_RECORD& fond, FONTMETRICS* metrics, bool us
     if (left < 0) continue;
     int32 right = FindByName(metrics, NameOfCode(fond, metrics, useEncoding, p.second));
     if (right < 0) continue;
-    metrics->glyphs.items[left]->SetKernPair(right, From412(p.value));
+    metrics->glyphs[left]->SetKernPair(right, From412(p.value));
   }
 }
 
@@ -252,7 +251,7 @@ void SetMetricsEncoding(FONT* font, FONTMETRICS* metrics) {
       name = font->encoding ? font->encoding->GetName(i) : nullptr;
       if (!name || !*name) name = MakePlaceholderName(placeholder, i);
     }
-    if (name) SetString(&metrics->encoding.slots.items[i], name);
+    if (name) metrics->encoding.SetName(i, name);
   }
 }
 

@@ -271,24 +271,24 @@ void FOND_RECORD::SetWidthsFromFontMetrics(const FONTMETRICS* metrics, int16 sty
     const char* name = metrics->encoding.GetName(code);
     int32 index = -1;
     if (!name || !*name || !metrics->FindGlyphMetrics(name, &index) || index < 0) return nullptr;
-    return metrics->glyphs.items[index];
+    return metrics->glyphs[index].get();
   };
   int32 notdef = -1;
   int32 missing = 2048;
   if (metrics->FindGlyphMetrics(".notdef", &notdef) && notdef >= 0)
-    missing = To412(metrics->glyphs.items[notdef]->width);
+    missing = To412(metrics->glyphs[notdef]->width);
   std::vector<std::array<int32, 3>> pairs;
-  for (int32 g = 0; g < metrics->glyphs.count; ++g) {
-    const GLYPHMETRICS* left = metrics->glyphs.items[g];
+  for (int32 g = 0; g < metrics->GlyphCount(); ++g) {
+    const GLYPHMETRICS* left = metrics->glyphs[g].get();
     int32 first = -1;
-    if (!left || !left->name || !metrics->encoding.FindName(left->name, &first) || first > 255)
+    if (!left || !left->name || !metrics->encoding.FindName(left->name.get(), &first) || first > 255)
       continue;
     for (int32 k = 0; k < left->kerning.count; ++k) {
       const METRICSKERNPAIR& pair = left->kerning.items[k];
-      if (pair.glyph < 0 || pair.glyph >= metrics->glyphs.count) continue;
-      const GLYPHMETRICS* right = metrics->glyphs.items[pair.glyph];
+      if (pair.glyph < 0 || pair.glyph >= metrics->GlyphCount()) continue;
+      const GLYPHMETRICS* right = metrics->glyphs[pair.glyph].get();
       int32 second = -1;
-      if (!right || !right->name || !metrics->encoding.FindName(right->name, &second) ||
+      if (!right || !right->name || !metrics->encoding.FindName(right->name.get(), &second) ||
           second > 255)
         continue;
       pairs.push_back({first, second, pair.value});

@@ -345,7 +345,7 @@ int OPENSTREAM::ReadEncodingBlock(FONT* font, bool allowOwn) {
           delete[] name;
           break;
         }
-        SetString(enc->slots.At(code), name);
+        enc->SetName(code, name);
         delete[] name;
         break;
       }

@@ -113,9 +113,9 @@ void iafmstream::ReadLine(char* buffer, int size) {
 bool FONTMETRICS::FindGlyphMetrics(const char* name, int32* index) const {
   if (index) *index = -1;
   if (!name) return false;
-  for (int32 i = 0; i < glyphs.count; ++i) {
-    const GLYPHMETRICS* g = glyphs.items[i];
-    if (g && g->name && std::strcmp(g->name, name) == 0) {
+  for (int32 i = 0; i < GlyphCount(); ++i) {
+    const GLYPHMETRICS* g = glyphs[i].get();
+    if (g && g->name && std::strcmp(g->name.get(), name) == 0) {
       if (index) *index = i;
       return true;
     }
@@ -139,9 +139,9 @@ int FONTMETRICS::ReadAFM(const char* path) {
   std::unordered_map<std::string, int32> byName;
   int32 indexed = 0;
   auto indexNames = [&]() {
-    for (; indexed < glyphs.count; ++indexed)
-      if (glyphs.items[indexed] && glyphs.items[indexed]->name)
-        byName.emplace(glyphs.items[indexed]->name, indexed);
+    for (; indexed < GlyphCount(); ++indexed)
+      if (glyphs[indexed] && glyphs[indexed]->name)
+        byName.emplace(glyphs[indexed]->name.get(), indexed);
   };
   // The pairs of each left glyph in file order, set once at the end so that
   // many pairs of one glyph cost no search each.
@@ -222,7 +222,7 @@ int FONTMETRICS::ReadAFM(const char* path) {
           if (!line[0]) continue;
           std::vector<std::string> t = Tokens(line);
           if (t.empty() || Keyword(t[0], AFM_ENDCHARMETRICS)) break;
-          GLYPHMETRICS* g = new GLYPHMETRICS;
+          GLYPHMETRICS* g = AddGlyph();
           int32 code = -1;
           for (size_t k = 0; k < t.size(); ++k) {
             const int kw = FindAfmKeyword(t[k].c_str());
@@ -240,11 +240,8 @@ int FONTMETRICS::ReadAFM(const char* path) {
               k += 4;
             }
           }
-          // Room doubles, so that a long file is not copied once per line.
-          if (glyphs.count == glyphs.capacity) glyphs.Reserve(std::max<int32>(64, glyphs.count));
-          glyphs.Append(&g, 1);
           if (code >= 0 && code < encodingSize && code < encoding.Count() && g->name)
-            SetString(&encoding.slots.items[code], g->name);
+            encoding.SetName(code, g->name.get());
         }
         break;
       case AFM_STARTKERNPAIRS:
@@ -267,7 +264,7 @@ int FONTMETRICS::ReadAFM(const char* path) {
         break;
     }
   }
-  for (auto& [left, list] : pairs) glyphs.items[left]->SetKernPairs(list);
+  for (auto& [left, list] : pairs) glyphs[left]->SetKernPairs(list);
   return s.bad() ? 4 : 0;
 }
 
@@ -338,14 +335,14 @@ int FONTMETRICS::WriteAFM(const char* path, uint32 flags) {
     working = &loaded;
   }
 
-  const int32 n = glyphs.count;
+  const int32 n = GlyphCount();
   auto nameOf = [&](int32 i) -> const char* {
-    const GLYPHMETRICS* g = i >= 0 && i < n ? glyphs.items[i] : nullptr;
-    return g && g->name ? g->name : ".notdef";
+    const GLYPHMETRICS* g = i >= 0 && i < n ? glyphs[i].get() : nullptr;
+    return g && g->name ? g->name.get() : ".notdef";
   };
   std::unordered_map<std::string, int32> firstByName;
   for (int32 i = 0; i < n; ++i)
-    if (glyphs.items[i] && glyphs.items[i]->name) firstByName.emplace(glyphs.items[i]->name, i);
+    if (glyphs[i] && glyphs[i]->name) firstByName.emplace(glyphs[i]->name.get(), i);
   auto find = [&](const char* name) {
     auto it = name ? firstByName.find(name) : firstByName.end();
     return it == firstByName.end() ? -1 : it->second;
@@ -358,8 +355,8 @@ int FONTMETRICS::WriteAFM(const char* path, uint32 flags) {
   }
   const ENCODING_INDEX workingCodes(working);
   for (int32 i = 0; i < n; ++i) {
-    if (marked[size_t(i)] || !glyphs.items[i] || !glyphs.items[i]->name) continue;
-    const int32 code = workingCodes.Find(glyphs.items[i]->name);
+    if (marked[size_t(i)] || !glyphs[i] || !glyphs[i]->name) continue;
+    const int32 code = workingCodes.Find(glyphs[i]->name.get());
     if (code >= 0 && code < 256) {
       byCode[size_t(code)] = i;
       marked[size_t(i)] = 1;
@@ -370,7 +367,7 @@ int FONTMETRICS::WriteAFM(const char* path, uint32 flags) {
   std::vector<int32> codeInOwn(size_t(n), -1);
   const ENCODING_INDEX ownCodes(&encoding);
   for (int32 i = 0; i < n; ++i)
-    codeInOwn[size_t(i)] = ownCodes.Find(glyphs.items[i] ? glyphs.items[i]->name : nullptr);
+    codeInOwn[size_t(i)] = ownCodes.Find(glyphs[i] ? glyphs[i]->name.get() : nullptr);
   std::vector<int32> order(static_cast<size_t>(n));
   for (int32 i = 0; i < n; ++i) order[size_t(i)] = i;
   auto last = [&](int32 i) { return std::strcmp(nameOf(i), ".notdef") == 0; };
@@ -384,7 +381,7 @@ int FONTMETRICS::WriteAFM(const char* path, uint32 flags) {
   });
 
   auto charLine = [&](int32 i, const std::string& code) {
-    const GLYPHMETRICS* g = glyphs.items[i];
+    const GLYPHMETRICS* g = glyphs[i].get();
     return kw(AFM_C) + " " + code + " ; " + kw(AFM_WX) + " " + num(g->width) + " ; " + kw(AFM_N) +
            " " + nameOf(i) + " ; " + kw(AFM_B) + " " + num(g->bbox.xmin) + " " + num(g->bbox.ymin) +
            " " + num(g->bbox.xmax) + " " + num(g->bbox.ymax) + " ;";
@@ -395,7 +392,7 @@ int FONTMETRICS::WriteAFM(const char* path, uint32 flags) {
     if (i >= 0 && marked[size_t(i)] && !last(i)) chars.push_back(charLine(i, num(code)));
   }
   for (int32 i : order)
-    if (!marked[size_t(i)] && glyphs.items[i] && !last(i)) chars.push_back(charLine(i, "-1"));
+    if (!marked[size_t(i)] && glyphs[i] && !last(i)) chars.push_back(charLine(i, "-1"));
   line(kw(AFM_STARTCHARMETRICS) + " " + num(int64(chars.size())));
   for (const std::string& c : chars) line(c);
   line(kw(AFM_ENDCHARMETRICS));
@@ -403,7 +400,7 @@ int FONTMETRICS::WriteAFM(const char* path, uint32 flags) {
   std::string kern;
   int64 pairs = 0;
   for (int32 i : order) {
-    const GLYPHMETRICS* g = glyphs.items[i];
+    const GLYPHMETRICS* g = glyphs[i].get();
     if (!g || last(i) || g->kerning.count == 0) continue;
     for (int32 k = 0; k < g->kerning.count; ++k) {
       const METRICSKERNPAIR& p = g->kerning.items[k];

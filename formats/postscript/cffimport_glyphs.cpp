@@ -16,11 +16,6 @@ namespace {
 constexpr int kProgressStep = 20;
 constexpr uint32 kOutlineRoom = 4096;
 
-void SetSlot(ENCODING* encoding, int32 code, const char* name) {
-  char** slot = encoding->slots.At(code);
-  SetString(slot, name);
-}
-
 }  // namespace
 
 void CFF_IMPORT::FillEncoding() {
@@ -41,12 +36,9 @@ void CFF_IMPORT::FillEncoding() {
   int32 glyphs = GlyphCount();
   for (int32 g = 1; g <= encodingGlyphs && g < 256; g++) {
     if (g >= glyphs || size_t(g) >= glyphSIDs.size()) break;
-    char* name = DuplicateTrimmed(GetString(glyphSIDs[size_t(g)]));
-    char** slot = encoding->slots.At(codes[g]);
-    FreeString(slot);
-    *slot = name;
+    encoding->SetName(codes[g], GetString(glyphSIDs[size_t(g)]));
   }
-  for (const SUPPLEMENT& s : supplements) SetSlot(encoding, s.code, GetString(s.sid));
+  for (const SUPPLEMENT& s : supplements) encoding->SetName(s.code, GetString(s.sid));
   encoding->FillPlaceholders();
   delete font->ownEncoding;
   font->ownEncoding = nullptr;

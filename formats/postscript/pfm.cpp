@@ -79,10 +79,10 @@ int FONTMETRICS::WritePFM(const char* path, uint32 flags, const FONT* font) {
   }
 
   // Code assignment: the entry of each code, and the code of each entry.
-  const int32 n = glyphs.count;
+  const int32 n = GlyphCount();
   std::unordered_map<std::string, int32> firstByName;
   for (int32 i = 0; i < n; ++i)
-    if (glyphs.items[i] && glyphs.items[i]->name) firstByName.emplace(glyphs.items[i]->name, i);
+    if (glyphs[i] && glyphs[i]->name) firstByName.emplace(glyphs[i]->name.get(), i);
   auto find = [&](const char* name) {
     auto it = name ? firstByName.find(name) : firstByName.end();
     return it == firstByName.end() ? -1 : it->second;
@@ -96,8 +96,8 @@ int FONTMETRICS::WritePFM(const char* path, uint32 flags, const FONT* font) {
   }
   const ENCODING_INDEX workingCodes(working);
   for (int32 i = 0; i < n; ++i) {
-    if (codeOf[size_t(i)] >= 0 || !glyphs.items[i] || !glyphs.items[i]->name) continue;
-    const int32 code = workingCodes.Find(glyphs.items[i]->name);
+    if (codeOf[size_t(i)] >= 0 || !glyphs[i] || !glyphs[i]->name) continue;
+    const int32 code = workingCodes.Find(glyphs[i]->name.get());
     if (code >= 0 && code < 256) {
       byCode[size_t(code)] = i;
       codeOf[size_t(i)] = code;
@@ -109,7 +109,7 @@ int FONTMETRICS::WritePFM(const char* path, uint32 flags, const FONT* font) {
   if (last < first) return -2;
 
   int32 defaultEntry = -1;
-  if (default_character) defaultEntry = find(default_character);
+  if (default_character) defaultEntry = find(default_character.get());
   for (const char* name : {"space", "bullet", "middot", "periodcentered"}) {
     if (defaultEntry >= 0) break;
     defaultEntry = find(name);
@@ -134,7 +134,7 @@ int FONTMETRICS::WritePFM(const char* path, uint32 flags, const FONT* font) {
   for (int32 c = first; c <= last; ++c) {
     const int32 i = byCode[size_t(c)];
     if (i < 0) continue;
-    const GLYPHMETRICS* g = glyphs.items[i];
+    const GLYPHMETRICS* g = glyphs[i].get();
     for (int32 p = 0; p < g->kerning.count; ++p) {
       const METRICSKERNPAIR& kp = g->kerning.items[p];
       if (kp.glyph < 0 || kp.glyph >= n || codeOf[size_t(kp.glyph)] < 0) continue;
@@ -253,7 +253,7 @@ int FONTMETRICS::WritePFM(const char* path, uint32 flags, const FONT* font) {
   // Widths and pairs.
   for (int32 c = first; c <= last; ++c) {
     const int32 i = byCode[size_t(c)];
-    w.U16LE(Low16(i >= 0 ? glyphs.items[i]->width : master.averageWidth));
+    w.U16LE(Low16(i >= 0 ? glyphs[i]->width : master.averageWidth));
   }
   w.U16LE(Low16(int64(pairs.size())));
   for (const PFMKERNPAIR& p : pairs) {
@@ -367,16 +367,15 @@ int FONTMETRICS::ReadPFM(const char* path) {
   ms_id = familyBits >= 0x10 && familyBits <= 0x50 ? familyBits >> 4 : 0;
   if ((pitchFamily & 1) == 0) is_fixed_pitch = 1;
 
-  const int32 base = glyphs.count;
+  const int32 base = GlyphCount();
   for (uint32 c = first; c <= last; ++c) {
-    GLYPHMETRICS* g = new GLYPHMETRICS;
+    GLYPHMETRICS* g = AddGlyph();
     if (haveTables) g->width = GetU16LE(data.data() + widthOffset + 2 * (c - first));
     SetString(&g->name, encoding.GetName(int32(c)));
-    glyphs.Append(&g, 1);
   }
   if (defaultByte < codes) {
-    const GLYPHMETRICS* g = glyphs.items[base + defaultByte];
-    if (g && g->name) SetString(&default_character, g->name);
+    const GLYPHMETRICS* g = glyphs[base + defaultByte].get();
+    if (g && g->name) SetString(&default_character, g->name.get());
   }
 
   upm = 1000;
@@ -421,7 +420,7 @@ int FONTMETRICS::ReadPFM(const char* path) {
     const uint8* p = data.data() + pairsAt + 4 * size_t(i);
     const int32 left = int32(p[0]) - first, right = int32(p[1]) - first;
     if (left < 0 || right < 0 || uint32(left) >= codes || uint32(right) >= codes) continue;
-    glyphs.items[base + left]->SetKernPair(base + right, static_cast<int16>(GetU16LE(p + 2)));
+    glyphs[base + left]->SetKernPair(base + right, static_cast<int16>(GetU16LE(p + 2)));
   }
   return 0;
 }

@@ -242,7 +242,7 @@ int FONT::LoadMetricsFiles(const char* path, int master) {
     record.encoding.Reset();
     if (encoding)
       for (int32 c = 0; c < encoding->Count(); ++c)
-        if (const char* n = encoding->GetName(c)) SetString(record.encoding.slots.At(c), n);
+        if (const char* n = encoding->GetName(c)) record.encoding.SetName(c, n);
     if (int r = record.ReadPFM(file.c_str())) return r;
   } else {
     if (int r = record.ReadAFM(file.c_str())) return r;
@@ -310,7 +310,7 @@ int FONT::ApplyMetrics(const FONTMETRICS* record, uint32 flags, double fraction,
   }
 
   if (flags & kApplyDimensions) {
-    if (record->default_character) SetString(&default_character, record->default_character);
+    if (record->default_character) SetString(&default_character, record->default_character.get());
     if (!info.weight) SetString(&info.weight, record->weight);
     if (!info.style_name) SetString(&info.style_name, record->style_name);
     if (record->menu_name && !info.menu_name) SetString(&info.menu_name, record->menu_name);
@@ -337,11 +337,11 @@ int FONT::ApplyMetrics(const FONTMETRICS* record, uint32 flags, double fraction,
 
   // Glyphs and entries matched by name, both ways.
   const int32 count = GlyphCount();
-  const int32 entries = record->glyphs.count;
+  const int32 entries = record->GlyphCount();
   std::unordered_map<std::string, int32> entryByName;
   for (int32 i = 0; i < entries; ++i) {
-    const GLYPHMETRICS* e = record->glyphs.items[i];
-    if (e && e->name) entryByName.emplace(e->name, i);
+    const GLYPHMETRICS* e = record->glyphs[size_t(i)].get();
+    if (e && e->name) entryByName.emplace(e->name.get(), i);
   }
   std::vector<int32> entryOfGlyph(size_t(count), -1), glyphOfEntry(size_t(entries), -1);
   for (int32 g = 0; g < count; ++g) {
@@ -362,7 +362,7 @@ int FONT::ApplyMetrics(const FONTMETRICS* record, uint32 flags, double fraction,
     if (flags & kApplyKerningReplace) glyph->ClearMasterKerning(master);
     const int32 e = entryOfGlyph[size_t(g)];
     if (e < 0) continue;
-    const GLYPHMETRICS* entry = record->glyphs.items[e];
+    const GLYPHMETRICS* entry = record->glyphs[size_t(e)].get();
     const bool swapped = glyph->swapped != 0;
     if (swapped) glyph->SwapMask(0);
 
@@ -418,13 +418,13 @@ int FONT::ApplyMetrics(const FONTMETRICS* record, uint32 flags, double fraction,
 void FONTMETRICS::CompareWithFont(const FONT* font, int master, METRICSSTATS* stats) const {
   if (!stats) return;
   stats->Clear();
-  stats->total = glyphs.count;
+  stats->total = GlyphCount();
   if (!font) return;
   if (master < 0) master = 0;
   const double ratio = font->info.upm ? double(upm) / font->info.upm : 1.0;
   std::unordered_map<std::string, int32> entryByName;
-  for (int32 i = 0; i < glyphs.count; ++i)
-    if (glyphs.items[i] && glyphs.items[i]->name) entryByName.emplace(glyphs.items[i]->name, i);
+  for (int32 i = 0; i < GlyphCount(); ++i)
+    if (glyphs[size_t(i)] && glyphs[size_t(i)]->name) entryByName.emplace(glyphs[size_t(i)]->name.get(), i);
 
   int64 sumD = 0, sumAbs = 0, sumWidths = 0;
   for (int32 g = 0; g < font->GlyphCount(); ++g) {
@@ -432,7 +432,7 @@ void FONTMETRICS::CompareWithFont(const FONT* font, int master, METRICSSTATS* st
     if (!glyph || !glyph->name) continue;
     auto it = entryByName.find(glyph->GetName());
     if (it == entryByName.end()) continue;
-    const GLYPHMETRICS* entry = glyphs.items[it->second];
+    const GLYPHMETRICS* entry = glyphs[size_t(it->second)].get();
     ++stats->matched;
     const int32 advance = master < glyph->masters ? glyph->metrics[master].x : 0;
     const int32 e = RoundInt(advance * ratio);
@@ -444,10 +444,10 @@ void FONTMETRICS::CompareWithFont(const FONT* font, int master, METRICSSTATS* st
     if (d < 0) ++stats->narrower;
     for (int32 p = 0; p < entry->kerning.count; ++p) {
       const int32 right = entry->kerning.items[p].glyph;
-      if (right < 0 || right >= glyphs.count || !glyphs.items[right] || !glyphs.items[right]->name)
+      if (right < 0 || right >= GlyphCount() || !glyphs[size_t(right)] || !glyphs[size_t(right)]->name)
         continue;
       int32 index = -1;
-      if (!font->FindGlyph(glyphs.items[right]->name, &index, true)) continue;
+      if (!font->FindGlyph(glyphs[size_t(right)]->name.get(), &index, true)) continue;
       ++stats->knownPairs;
       if (glyph->FindKernPair(index) < 0) ++stats->newPairs;
     }

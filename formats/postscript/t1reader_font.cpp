@@ -83,7 +83,7 @@ int T1ISTREAM::ReadEncoding(FONT* font) {
     // A name keeps the first code it is given.
     if (!enc->HasName(glyph)) {
       if (code >= slots) error = T1_ERR_CODE;
-      else if (code >= 0) SetString(&enc->slots.items[code], glyph);
+      else if (code >= 0) enc->SetName(code, glyph);
     }
     do {
       if (!GetToken(tok)) return 0;

@@ -138,14 +138,13 @@ void TT_IMPORT::ImportCharacterMap(FONT* font, uint32 flags) {
       else
         slot = c;
       if (slot >= 0 && slot <= 255 && glyph->name && glyph->name[0])
-        SetString(enc->slots.At(slot), glyph->GetName());
+        enc->SetName(slot, glyph->GetName());
       if ((flags & kTTIRegisterNames) && g_nameTable && glyph->name && glyph->name[0]) {
         const int32 at = g_nameTable->FindName(glyph->GetName());
         if (at < 0) {
-          NAMEENTRY e(glyph->GetName(), uint16(c));
-          g_nameTable->entries.Append(&e, 1);
+          g_nameTable->entries.emplace_back(glyph->GetName(), uint16(c));
         } else {
-          g_nameTable->entries.items[at].unicode = uint16(c);
+          g_nameTable->entries[size_t(at)].unicode = uint16(c);
         }
       }
     }

@@ -18,8 +18,8 @@ bool IsMonochromeResource(uint32 id) {
   }
 }
 
-HBITMAP LoadBitmap(uint32 id) {
+std::unique_ptr<GdiBitmap> LoadBitmap(uint32 id) {
   QImage img = LoadBitmapImage(id);
   if (img.isNull()) return nullptr;
-  return BitmapFromImage(img, IsMonochromeResource(id));
+  return std::unique_ptr<GdiBitmap>(BitmapFromImage(img, IsMonochromeResource(id)));
 }

@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <memory>
+
 #include "render/qt/gdi.h"
 
 // The picture of a bitmap resource; null when there is none.
@@ -67,5 +69,5 @@ QImage LoadBitmapImage(uint32 id);
 // True for the resources that are monochrome.
 bool IsMonochromeResource(uint32 id);
 // A new bitmap of the resource (monochrome ones as 1-bit bitmaps); null when
-// there is none. The caller deletes it.
-HBITMAP LoadBitmap(uint32 id);
+// there is none.
+std::unique_ptr<GdiBitmap> LoadBitmap(uint32 id);

@@ -337,8 +337,8 @@ void GLYPH_PAINTER::DrawCheckMarks(const VIEWXFORM* view, CANVAS* canvas) {
     return;
   canvas->SaveDC();
   canvas->OpenBitmapDC();
-  for (int i = 0; i < glyph->auditResults->count; i++) {
-    AUDIT_ITEM* item = glyph->auditResults->items[i];
+  for (int i = 0; i < glyph->auditResults->Count(); i++) {
+    AUDIT_ITEM* item = glyph->auditResults->At(i);
     if (!item) continue;
     item->ComputePosition(view, glyph);
     const IPOINT at = item->GetPosition();

@@ -353,8 +353,8 @@ int GLYPH_PAINTER::FillToMonoBits(const VIEWXFORM* view, std::vector<uint8>* out
   return bytes;
 }
 
-HBITMAP GLYPH_PAINTER::FillToBitmap(const VIEWXFORM* view, SRECT* box,
-                                    const EXARRAY<GLYPH*>* glyphs, double slant) {
+std::unique_ptr<GdiBitmap> GLYPH_PAINTER::FillToBitmap(const VIEWXFORM* view, SRECT* box,
+                                                       const EXARRAY<GLYPH*>* glyphs, double slant) {
   if (!glyph || !box) return nullptr;
   std::unique_ptr<GLYPH> copy = PreparedCopy(glyph, view, glyphs);
   VIEWXFORM v = *view;
@@ -365,7 +365,7 @@ HBITMAP GLYPH_PAINTER::FillToBitmap(const VIEWXFORM* view, SRECT* box,
   full.ymin = int16(full.ymin - 1);
   *box = full;
   const int w = full.xmax - full.xmin + 1, h = full.ymax - full.ymin + 1;
-  HBITMAP bitmap = CreateColorBitmap(w, h);
+  std::unique_ptr<GdiBitmap> bitmap(CreateColorBitmap(w, h));
   if (!bitmap) return nullptr;
   bitmap->image.fill(0xFFFFFFFFu);
   {

@@ -163,8 +163,8 @@ class GLYPH_PAINTER {
                      const EXARRAY<GLYPH*>* glyphs, double slant);
   // A colour bitmap of the glyph filled anti-aliased in black on white,
   // sized to its full bounds grown by one pixel at the left and top; null
-  // without a glyph or for an empty one. The caller owns it.
-  HBITMAP FillToBitmap(const VIEWXFORM* view, SRECT* box, const EXARRAY<GLYPH*>* glyphs,
+  // without a glyph or for an empty one.
+  std::unique_ptr<GdiBitmap> FillToBitmap(const VIEWXFORM* view, SRECT* box, const EXARRAY<GLYPH*>* glyphs,
                        double slant);
   // Readies a copy for rendering: no hints, the real outline, components
   // merged in, the mask when asked for and the outline is empty.

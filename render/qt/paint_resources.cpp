@@ -48,7 +48,11 @@ T PAINT_RESOURCES::Grow(std::vector<T>& table, int i) {
 
 HPEN PAINT_RESOURCES::Pen(int i) { return Grow(pens_, i); }
 HBRUSH PAINT_RESOURCES::Brush(int i) { return Grow(brushes_, i); }
-HBITMAP PAINT_RESOURCES::Bitmap(int i) { return Grow(bitmaps_, i); }
+HBITMAP PAINT_RESOURCES::Bitmap(int i) {
+  if (i < 0) return nullptr;
+  if (size_t(i) >= bitmaps_.size()) bitmaps_.resize(size_t(i) + 1);
+  return bitmaps_[size_t(i)].get();
+}
 HFONT PAINT_RESOURCES::Font(int i) { return Grow(fonts_, i); }
 
 PAINT_RESOURCES::PAINT_RESOURCES() {
@@ -132,7 +136,6 @@ PAINT_RESOURCES::PAINT_RESOURCES() {
 PAINT_RESOURCES::~PAINT_RESOURCES() {
   for (HPEN p : pens_) win::DeleteObject(p);
   for (HBRUSH b : brushes_) win::DeleteObject(b);
-  for (HBITMAP b : bitmaps_) win::DeleteObject(b);
   for (HFONT f : fonts_) win::DeleteObject(f);
   // Nobody may draw with the tables once they are gone.
   if (g_paintResources == this) g_paintResources = nullptr;
@@ -169,7 +172,6 @@ void PAINT_RESOURCES::OnOptionsChanged() {
   replacePen(kPenClosepath, opt.closepath);
   replacePen(kPenTemplate, opt.templ);
   replacePen(kPenEcho, opt.echo);
-  HBITMAP old = Bitmap(kStripNodes);
+  Bitmap(kStripNodes);
   bitmaps_[kStripNodes] = LoadBitmap(opt.smallNodes ? kBmpSmallNodes : kBmpNodes);
-  win::DeleteObject(old);
 }

@@ -110,7 +110,7 @@ class PAINT_RESOURCES {
   template <typename T>
   static T Grow(std::vector<T>& table, int i);
   std::vector<HPEN> pens_;
-  std::vector<HBITMAP> bitmaps_;
+  std::vector<std::unique_ptr<GdiBitmap>> bitmaps_;
   std::vector<HBRUSH> brushes_;
   std::vector<HFONT> fonts_;
 };

@@ -47,7 +47,6 @@ CPaintData::~CPaintData() {
   win::DeleteObject(mask_);
   win::DeleteObject(dib_);
   win::DeleteObject(template_);
-  win::DeleteObject(icons_);
 }
 
 GdiDC* CPaintData::GetMemoryDC() {
@@ -120,7 +119,7 @@ HBITMAP CPaintData::GetTemplateBitmap() {
 
 HBITMAP CPaintData::GetIconBitmap() {
   if (!icons_) icons_ = LoadBitmap(kBmpCellMarks);
-  return icons_;
+  return icons_.get();
 }
 
 // ---------------------------------------------------------------------------

@@ -66,7 +66,7 @@ class CPaintData {
   HBITMAP mask_ = nullptr;
   HBITMAP dib_ = nullptr;
   HBITMAP template_ = nullptr;
-  HBITMAP icons_ = nullptr;
+  std::unique_ptr<GdiBitmap> icons_;
 };
 
 // Makes the glyph of an empty cell: advance half the em in every master,

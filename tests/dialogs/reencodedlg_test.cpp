@@ -66,7 +66,7 @@ TEST(ReencodeNames, ImportedComesFirst) {
   dlg.EnsureInitialised();
   ASSERT_EQ(dlg.List()->count(), ENCODINGLIST::Count() + 1);
   EXPECT_EQ(dlg.List()->item(0)->text(), QStringLiteral("Imported"));
-  EXPECT_EQ(dlg.List()->item(3)->text(), QString::fromLatin1(ENCODINGLIST::Entry(2)->name));
+  EXPECT_EQ(dlg.List()->item(3)->text(), QString::fromLatin1(ENCODINGLIST::Entry(2)->name.get()));
   EXPECT_EQ(dlg.GetDlgItemText(IDC_REENCODE_CURRENT), dlg.List()->item(3)->text());
   EXPECT_EQ(dlg.List()->currentRow(), 0);
   EXPECT_EQ(dlg.Item<QAbstractButton>(IDC_REENCODE_AUTO_NAMES)->text(),

@@ -283,7 +283,7 @@ TEST_F(GlyphCommandsTest, ReencodingBetweenEncodingsRenamesTheCells) {
   for (int c = 0; c < 256; ++c) shown[size_t(c)] = font->GetCellGlyph(c);
 
   ENCODING target;
-  target.Load(ENCODINGLIST::Entry(row - 1)->path);
+  target.Load(ENCODINGLIST::Entry(row - 1)->path.get());
   AnswerReencode<CReencodeNames>(row, 0, true, IDC_REENCODE_AUTO_NAMES);
   w->OnCommand(ID_GLYPH_REENCODE);
   EXPECT_EQ(shownCurrent, QStringLiteral("Imported"));
@@ -326,16 +326,14 @@ TEST_F(GlyphCommandsTest, ExpandNamesFileAnsweredNoOnlyAddsNames) {
   font->GetCellGlyph('A')->SetGlyphName("korvane.test.A");
   font->ClearNameIndex();
   std::vector<std::pair<std::string, int>> before;
-  for (int32 i = 0; i < g_nameTable->entries.count; ++i)
-    before.emplace_back(g_nameTable->entries.items[i].name, g_nameTable->entries.items[i].unicode);
+  for (const NAMEENTRY& e : g_nameTable->entries) before.emplace_back(e.name.get(), e.unicode);
   AcceptNextBox(QMessageBox::No);
   w->OnCommand(ID_EXPAND_NAMES_FILE);
   EXPECT_EQ(asked, QStringLiteral("Replace existing names?"));
-  ASSERT_GT(g_nameTable->entries.count, int32(before.size()));
+  ASSERT_GT(g_nameTable->entries.size(), before.size());
   // Saving sorts the entries; every old one is still there as it was.
   std::set<std::pair<std::string, int>> now;
-  for (int32 i = 0; i < g_nameTable->entries.count; ++i)
-    now.emplace(g_nameTable->entries.items[i].name, g_nameTable->entries.items[i].unicode);
+  for (const NAMEENTRY& e : g_nameTable->entries) now.emplace(e.name.get(), e.unicode);
   for (const auto& e : before) EXPECT_TRUE(now.count(e)) << e.first;
   int32 added = -1;
   ASSERT_TRUE(font->FindGlyph("korvane.test.A", &added, false));

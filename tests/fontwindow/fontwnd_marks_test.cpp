@@ -213,10 +213,10 @@ TEST_F(MarksSortTest, SortsCarryReferencesWithTheirGlyphs) {
   ENCODING* enc = font->encoding;
   ASSERT_TRUE(enc);
   enc->Reset();
-  SetString(enc->slots.At(10), "b");
-  SetString(enc->slots.At(20), "A");
-  SetString(enc->slots.At(30), "b");
-  SetString(enc->slots.At(40), "B");
+  enc->SetName(10, "b");
+  enc->SetName(20, "A");
+  enc->SetName(30, "b");
+  enc->SetName(40, "B");
   font->encodingNumber = 0;
   font->chartMode = kChartEncoding;
   font->MapEncoding();
@@ -321,9 +321,9 @@ TEST_F(MarksSortTest, SaveEncodingInTheNamesModeRegistersTheFile) {
   FONT* font = w->Font();
   ENCODING* enc = font->encoding;
   enc->Reset();
-  SetString(enc->slots.At(65), "A");
-  SetString(enc->slots.At(66), "B");
-  SetString(enc->slots.At(200), "b");
+  enc->SetName(65, "A");
+  enc->SetName(66, "B");
+  enc->SetName(200, "b");
   font->encodingNumber = 0;
   font->MapEncoding();
   w->chart->Refresh();
@@ -362,7 +362,7 @@ TEST_F(MarksSortTest, SaveEncodingInTheNamesModeRegistersTheFile) {
   bool found = false;
   for (int32 i = 0; i < ENCODINGLIST::Count(); ++i) {
     const ENCODINGFILE* e = ENCODINGLIST::Entry(i);
-    found = found || (e->number == n && e->name && std::string(e->name) == "My Test");
+    found = found || (e->number == n && e->name && std::string(e->name.get()) == "My Test");
   }
   EXPECT_TRUE(found);
 }

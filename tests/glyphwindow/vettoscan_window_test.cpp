@@ -48,7 +48,7 @@ std::vector<int> Selected(const CONTOUR* c) {
 std::vector<std::string> Kinds(const GLYPH* g) {
   std::vector<std::string> out;
   if (!g->auditResults) return out;
-  for (int i = 0; i < g->auditResults->count; i++) {
+  for (int i = 0; i < g->auditResults->Count(); i++) {
     const VS_BASE* f = FindingAt(g->auditResults.get(), i);
     out.push_back(std::to_string(f->name) + "@" + std::to_string(f->node));
   }
@@ -158,7 +158,7 @@ TEST_F(VettoscanWindow, MarksPopupFixAndFixAll) {
   Faulty(g);
   w->OnCommand(ID_VIEW_VETTOSCAN);
   w->OnCommand(ID_VIEW_VETTOSCAN);
-  ASSERT_EQ(g->auditResults->count, 3);
+  ASSERT_EQ(g->auditResults->Count(), 3);
   const Points before = PointsOf(g);
   PressMark(w, 1, CVettoscanDlg::kFixAll, nullptr);
   EXPECT_EQ(Kinds(g), std::vector<std::string>{});
@@ -183,7 +183,7 @@ TEST_F(VettoscanWindow, PopupGoesLeftAtTheRightEdgeOfTheScreen) {
   ASSERT_TRUE(w);
   Faulty(w->Glyph());
   w->OnCommand(ID_VIEW_VETTOSCAN);
-  ASSERT_EQ(w->Glyph()->auditResults->count, 3);
+  ASSERT_EQ(w->Glyph()->auditResults->Count(), 3);
   // The window moves so that the semi-horizontal line's mark lies 60 pixels
   // from the right edge of the screen.
   QScreen* screen = QGuiApplication::primaryScreen();

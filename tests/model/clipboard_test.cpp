@@ -109,8 +109,8 @@ TEST(Clipboard, ACompositeAndItsBaseTravelByPosition) {
     EXPECT_EQ(comp->components->items[0].glyph, CLIPBOARD::kCrossRef + 1);
     EXPECT_EQ(comp->components->items[1].glyph, CLIPBOARD::kCrossRef + 2);
     EXPECT_EQ(comp->kernGlyphs.count, 1);  // to C, by name
-    EXPECT_EQ(clip.names.count, 1);
-    EXPECT_STREQ(clip.names.items[0], "C");
+    EXPECT_EQ(clip.names.size(), 1u);
+    EXPECT_STREQ(clip.names[0].get(), "C");
     EXPECT_EQ(clip.entryToGlyph.items[1], 0);  // the composite ends at entry 1
     EXPECT_EQ(clip.entryToGlyph.items[3], 2);
   }

@@ -156,8 +156,8 @@ TEST(Codepage, FileWithPagesAndBadLines) {
   EXPECT_EQ(cp.base[1 + 0x43], 0xFFFF);
   EXPECT_EQ(cp.base[1 + 0x44], 0xFFFF);
   EXPECT_EQ(cp.base[1 + 0x46], 0xFFFF);
-  ASSERT_EQ(cp.pages.count, 1);
-  EXPECT_EQ(cp.pages.items[0][0], 0x81);
+  ASSERT_EQ(cp.pages.size(), 1u);
+  EXPECT_EQ(cp.pages[0][0], 0x81);
   EXPECT_EQ(cp.Table(0x81)[1 + 0x40], 0x3000);
   EXPECT_EQ(cp.Table(0x81)[1 + 0x41], 0x3002);
   EXPECT_EQ(cp.Table(0x82), cp.base);

@@ -196,11 +196,11 @@ TEST(Composition, AliasesGiveTheRecipe) {
   Tables tables;
   ALIASTABLE aliases;
   ALIASTABLE::PAIR p;
-  p.name = new char[8];
-  std::strcpy(p.name, "Aacute");
-  p.recipe = new char[8];
-  std::strcpy(p.recipe, "A+acute");
-  aliases.pairs.Append(&p, 1);
+  p.name.reset(new char[8]);
+  std::strcpy(p.name.get(), "Aacute");
+  p.recipe.reset(new char[8]);
+  std::strcpy(p.recipe.get(), "A+acute");
+  aliases.pairs.push_back(std::move(p));
   ALIASTABLE* old = g_aliasTable;
   g_aliasTable = &aliases;
   FONT f;

@@ -159,7 +159,7 @@ TEST(Encoding, SaveAndLoadAgain) {
   ENCODINGLIST::Clear();
   ASSERT_TRUE(ENCODINGLIST::AddFile(path.c_str()));
   EXPECT_EQ(ENCODINGLIST::Entry(0)->number, 42);
-  EXPECT_STREQ(ENCODINGLIST::Entry(0)->name, "Saved");
+  EXPECT_STREQ(ENCODINGLIST::Entry(0)->name.get(), "Saved");
   ENCODINGLIST::Clear();
 
   EXPECT_FALSE(e.Save(dir.File("no/such/folder.enc").c_str(), 1, "x"));
@@ -234,10 +234,10 @@ TEST(Encoding, CatalogueOrderAndHeaders) {
   put("f.txt", "%%KORVANE ENCODING: 7; Not an encoding file\n");
   ASSERT_TRUE(ENCODINGLIST::Scan(dir.File("root")));
   ASSERT_EQ(ENCODINGLIST::Count(), 3);
-  EXPECT_STREQ(ENCODINGLIST::Entry(0)->name, "Alpha");
-  EXPECT_STREQ(ENCODINGLIST::Entry(1)->name, "Named");  // no number read: 0
+  EXPECT_STREQ(ENCODINGLIST::Entry(0)->name.get(), "Alpha");
+  EXPECT_STREQ(ENCODINGLIST::Entry(1)->name.get(), "Named");  // no number read: 0
   EXPECT_EQ(ENCODINGLIST::Entry(1)->number, 0);
-  EXPECT_STREQ(ENCODINGLIST::Entry(2)->name, "Zeta");
+  EXPECT_STREQ(ENCODINGLIST::Entry(2)->name.get(), "Zeta");
   EXPECT_EQ(ENCODINGLIST::Entry(3), nullptr);
 
   ENCODING e;
@@ -259,24 +259,24 @@ TEST(Encoding, ShippedEncodingsAllLoad) {
   std::vector<int> numbers;
   for (int i = 0; i < ENCODINGLIST::Count(); ++i) {
     const ENCODINGFILE* f = ENCODINGLIST::Entry(i);
-    ASSERT_NE(f->name, nullptr);
+    ASSERT_NE(f->name.get(), nullptr);
     numbers.push_back(f->number);
     ENCODING e;
-    ASSERT_TRUE(ENCODINGLIST::LoadByNumber(&e, f->number, false)) << f->path;
-    EXPECT_EQ(e.Count(), 256) << f->path;
+    ASSERT_TRUE(ENCODINGLIST::LoadByNumber(&e, f->number, false)) << f->path.get();
+    EXPECT_EQ(e.Count(), 256) << f->path.get();
     // Every line of the file was taken: the file names each glyph once and
     // its codes rise.
-    std::istringstream in(oracle::ReadFile(f->path));
+    std::istringstream in(oracle::ReadFile(f->path.get()));
     std::string line;
     std::getline(in, line);
     int lines = 0;
     while (std::getline(in, line)) {
       std::string name = line.substr(0, line.find(' '));
       int code = std::stoi(line.substr(line.find(' ') + 1));
-      EXPECT_EQ(Name(e, code), name) << f->path;
+      EXPECT_EQ(Name(e, code), name) << f->path.get();
       ++lines;
     }
-    EXPECT_GT(lines, 100) << f->path;
+    EXPECT_GT(lines, 100) << f->path.get();
   }
   for (int n : {1, 2, 3, 7}) EXPECT_EQ(std::count(numbers.begin(), numbers.end(), n), 1) << n;
   ENCODINGLIST::Clear();

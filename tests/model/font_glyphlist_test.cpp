@@ -310,11 +310,11 @@ TEST_F(GlyphListTest, EncodingSwitchKeepsTheFontsOwnEncodingOnce) {
   ASSERT_NE(f.ownEncoding, nullptr);
   EXPECT_STREQ(f.ownEncoding->GetName(0xE9), "eacute");
   f.SetEncoding(1);
-  SetString(&f.encoding->slots.items[0xE9], "changed");
+  f.encoding->SetName(0xE9, "changed");
   f.SetEncoding(0);  // the own encoding is not taken again
   EXPECT_STREQ(f.ownEncoding->GetName(0xE9), "eacute");
   EXPECT_STREQ(f.encoding->GetName(0xE9), "eacute");
-  SetString(&f.encoding->slots.items[0x41], "changed");
+  f.encoding->SetName(0x41, "changed");
   f.SetEncoding(9999);  // unknown: standard encoding 1
   EXPECT_EQ(f.encodingNumber, 9999);
   EXPECT_STREQ(f.encoding->GetName(0x41), "A");

@@ -85,20 +85,20 @@ TEST(FontMetrics, ScaledToAThousandUnits) {
   Put(f, MakeGlyph("space", {}, 1, 512));
   FONTMETRICS fm(&f, nullptr, false);
   EXPECT_EQ(fm.upm, 2048);  // the copied information keeps the font's
-  ASSERT_EQ(fm.glyphs.count, 3);
-  EXPECT_STREQ(fm.glyphs.items[0]->name, "A");
-  EXPECT_EQ(fm.glyphs.items[0]->width, 500);
-  EXPECT_EQ(Box(fm.glyphs.items[0]->bbox), std::make_tuple(-2, 0, 600, 700));
-  EXPECT_EQ(Box(fm.glyphs.items[2]->bbox), std::make_tuple(0, 0, 0, 0));
+  ASSERT_EQ(fm.GlyphCount(), 3);
+  EXPECT_STREQ(fm.glyphs[0]->name.get(), "A");
+  EXPECT_EQ(fm.glyphs[0]->width, 500);
+  EXPECT_EQ(Box(fm.glyphs[0]->bbox), std::make_tuple(-2, 0, 600, 700));
+  EXPECT_EQ(Box(fm.glyphs[2]->bbox), std::make_tuple(0, 0, 0, 0));
   EXPECT_EQ(fm.master.blue_values[0], -7);
   EXPECT_EQ(fm.master.blue_values[1], 2);
   EXPECT_EQ(fm.master.x_height, 500);
   EXPECT_EQ(fm.master.bbox[0], -2);
   EXPECT_EQ(fm.master.bbox[3], 700);
   // Pairs come over as the font has them, zero values included.
-  ASSERT_EQ(fm.glyphs.items[0]->kerning.count, 2);
-  EXPECT_EQ(fm.glyphs.items[0]->kerning.items[0].glyph, 1);
-  EXPECT_EQ(fm.glyphs.items[0]->kerning.items[0].value, -20);
+  ASSERT_EQ(fm.glyphs[0]->kerning.count, 2);
+  EXPECT_EQ(fm.glyphs[0]->kerning.items[0].glyph, 1);
+  EXPECT_EQ(fm.glyphs[0]->kerning.items[0].value, -20);
   EXPECT_STREQ(fm.weight, "normal");
 
   // The Windows ascent and descent as the vertical size, when asked for.
@@ -126,7 +126,7 @@ TEST(FontMetrics, EncodingFollowsTheChart) {
   Put(f, Boxed("Q", 600, 0, 0, 600, 700));
   f.UpdateCellMap();
   FONTMETRICS enc(&f, nullptr, false);
-  EXPECT_EQ(enc.glyphs.count, 3);  // the empty slot makes no entry
+  EXPECT_EQ(enc.GlyphCount(), 3);  // the empty slot makes no entry
   EXPECT_EQ(enc.encodingId, 1);
   EXPECT_STREQ(enc.encoding.GetName(65), "A");
   EXPECT_STREQ(enc.encoding.GetName(66), "B");  // a copy of the font's encoding
@@ -160,8 +160,8 @@ TEST(FontMetrics, AnInstanceOfTwoMasters) {
   f.axis->GetWeightVector(design, &wv);
   a->metrics[0].x = 400;
   FONTMETRICS fm(&f, &wv, true);
-  EXPECT_EQ(fm.glyphs.items[0]->width, 600);
-  EXPECT_EQ(fm.glyphs.items[0]->kerning.items[0].value, -20);
+  EXPECT_EQ(fm.glyphs[0]->width, 600);
+  EXPECT_EQ(fm.glyphs[0]->kerning.items[0].value, -20);
   EXPECT_NE(std::string(fm.font_name), "Mm");  // named after the instance
   EXPECT_EQ(std::string(fm.font_name).rfind("Mm_", 0), 0u);
 }
@@ -173,12 +173,12 @@ TEST(FontMetrics, GlyphListForATemporaryFont) {
   Put(f, Boxed("B", 620, 0, 0, 500, 700));
   const int32 list[] = {3, 1, 0};
   FONTMETRICS fm(&f, nullptr, list);
-  ASSERT_EQ(fm.glyphs.count, 3);
-  EXPECT_STREQ(fm.glyphs.items[0]->name, ".notdef");
-  EXPECT_EQ(fm.glyphs.items[0]->width, 500);
-  EXPECT_EQ(fm.glyphs.items[1]->width, 620);
-  EXPECT_EQ(fm.glyphs.items[2]->width, 600);
-  EXPECT_EQ(fm.glyphs.items[1]->kerning.count, 0);
+  ASSERT_EQ(fm.GlyphCount(), 3);
+  EXPECT_STREQ(fm.glyphs[0]->name.get(), ".notdef");
+  EXPECT_EQ(fm.glyphs[0]->width, 500);
+  EXPECT_EQ(fm.glyphs[1]->width, 620);
+  EXPECT_EQ(fm.glyphs[2]->width, 600);
+  EXPECT_EQ(fm.glyphs[1]->kerning.count, 0);
 }
 
 // NimbusSans-Regular's glyphs, with the kerning pairs of its AFM file: the
@@ -237,13 +237,13 @@ TEST(FontMetrics, UrwFontAgainstItsAfmAndFontTools) {
   Kern(f.GetGlyph(1), 2, {0});
 
   FONTMETRICS fm(&f, nullptr, false);
-  ASSERT_EQ(fm.glyphs.count, f.GlyphCount());
+  ASSERT_EQ(fm.GlyphCount(), f.GlyphCount());
   std::set<std::tuple<std::string, std::string, int>> pairs;
   int compared = 0;
-  for (int i = 0; i < fm.glyphs.count; ++i) {
-    const GLYPHMETRICS* e = fm.glyphs.items[i];
+  for (int i = 0; i < fm.GlyphCount(); ++i) {
+    const GLYPHMETRICS* e = fm.glyphs[i].get();
     if (!e->name) continue;
-    const std::string name = e->name;
+    const std::string name = e->name.get();
     ASSERT_TRUE(wx.count(name)) << name;
     EXPECT_EQ(Box(e->bbox), boxes[name]) << name;
     EXPECT_EQ(e->width, wx[name]) << name;
@@ -251,8 +251,8 @@ TEST(FontMetrics, UrwFontAgainstItsAfmAndFontTools) {
     for (int k = 0; k < e->kerning.count; ++k) {
       const METRICSKERNPAIR& p = e->kerning.items[k];
       ASSERT_GE(p.glyph, 0);
-      ASSERT_LT(p.glyph, fm.glyphs.count);
-      const char* right = fm.glyphs.items[p.glyph]->name;
+      ASSERT_LT(p.glyph, fm.GlyphCount());
+      const char* right = fm.glyphs[p.glyph]->name.get();
       if (p.value != 0 && right) pairs.insert({name, right, p.value});
     }
   }

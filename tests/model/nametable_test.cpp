@@ -63,7 +63,7 @@ TEST(NameTable, FileLinesAndLookups) {
                                "0x0047 G");              // no line end
   NAMETABLE t;
   ASSERT_TRUE(t.LoadFromPath(path));
-  EXPECT_EQ(t.entries.count, 7);
+  EXPECT_EQ(int32(t.entries.size()), 7);
   EXPECT_EQ(Name(t, 0x41), "A");
   EXPECT_EQ(t.FindUnicode("A"), 0x41);
   EXPECT_EQ(t.FindUnicode("Alpha"), 0x41);
@@ -104,13 +104,13 @@ TEST(NameTable, NumbersReadAsTheCLibraryReadsThem) {
     long long v = std::strtoll(n, &end, 0);
     if (errno == ERANGE) v = -1;
     if (end == n || v < 0 || v > 65535) {
-      EXPECT_EQ(0, t.entries.count) << n;
+      EXPECT_EQ(0, int32(t.entries.size())) << n;
       continue;
     }
     const std::string name = *end ? std::string(end) : std::string("g");
-    ASSERT_EQ(1, t.entries.count) << n;
-    EXPECT_STREQ(name.c_str(), t.entries.items[0].name) << n;
-    EXPECT_EQ(v, t.entries.items[0].unicode) << n;
+    ASSERT_EQ(1, int32(t.entries.size())) << n;
+    EXPECT_STREQ(name.c_str(), t.entries[0].name.get()) << n;
+    EXPECT_EQ(v, t.entries[0].unicode) << n;
   }
 }
 
@@ -129,8 +129,7 @@ TEST(NameTable, FindNameByEveryFirstByte) {
   for (const char* missing : {"_1", "_under2", "B", "bee", "", "\xC3", "\xFF", "z"})
     EXPECT_EQ(t.FindName(missing), -1) << missing;
   // Entries appended are looked up once the indexes are built again.
-  NAMEENTRY e("zeta", 0x3B6);
-  t.entries.Append(&e, 1);
+  t.entries.emplace_back("zeta", 0x3B6);
   EXPECT_EQ(t.FindName("zeta"), -1);
   t.BuildIndexes();
   EXPECT_EQ(t.FindUnicode("zeta"), 0x3B6);
@@ -156,7 +155,7 @@ TEST(NameTable, BadFilesLeaveAnEmptyTable) {
   ASSERT_TRUE(t.LoadFromPath(WriteFile(dir, "ok.nam", "%%KORVANE NAMETABLE\n0x41 A\n")));
   EXPECT_EQ(t.FindName("A"), 0);
   EXPECT_FALSE(t.LoadFromPath(WriteFile(dir, "bad.nam", "%%KORVANE ALIASES\n0x41 A\n")));
-  EXPECT_EQ(t.entries.count, 0);
+  EXPECT_EQ(int32(t.entries.size()), 0);
   EXPECT_EQ(t.FindName("A"), -1);
   EXPECT_EQ(Name(t, 0x41), "uni0041");
   EXPECT_FALSE(t.LoadFromPath(dir.filePath("missing.nam").toStdString()));
@@ -172,8 +171,7 @@ TEST(NameTable, SaveSortsAndKeepsLookups) {
                                        "%%KORVANE NAMETABLE\n"
                                        "0x0042 B\n0x0041 A\n65 Alpha\n0xA0 !nbspace\n0x41 !Aa\n")));
   // Entries appended by others are written and become visible after Save.
-  NAMEENTRY e("zeta", 0x3B6);
-  t.entries.Append(&e, 1);
+  t.entries.emplace_back("zeta", 0x3B6);
   EXPECT_EQ(t.FindName("zeta"), -1);
   std::string out = dir.filePath("out.nam").toStdString();
   ASSERT_TRUE(t.SaveToPath(out));
@@ -239,7 +237,7 @@ TEST(NameTable, ShippedTableAgreesWithTheGlyphList) {
     EXPECT_EQ(t.FindUnicode(name.c_str()), v) << name;
     namesOf[v].insert(name);
   }
-  EXPECT_EQ(size_t(t.entries.count), single);
+  EXPECT_EQ(t.entries.size(), single);
   for (int32 v = 0; v < 0xFFFF; ++v) {
     std::string n = Name(t, v);
     auto it = namesOf.find(v);
@@ -295,17 +293,17 @@ TEST(AliasTable, ShippedRecipesBuildAccentedLetters) {
   // Every name of a recipe is a standard name or a uni name of the table.
   NAMETABLE t;
   ASSERT_TRUE(t.LoadFromPath(kMapping + "STANDARD.NAM"));
-  for (int32 i = 0; i < a.pairs.count; ++i) {
-    std::string recipe = a.pairs.items[i].recipe;
+  for (size_t i = 0; i < a.pairs.size(); ++i) {
+    std::string recipe = a.pairs[i].recipe.get();
     size_t start = 0;
     while (start <= recipe.size()) {
       size_t plus = recipe.find('+', start);
       std::string part = recipe.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
-      EXPECT_GE(t.FindUnicode(part.c_str()), 0) << a.pairs.items[i].name << " " << part;
+      EXPECT_GE(t.FindUnicode(part.c_str()), 0) << a.pairs[i].name.get() << " " << part;
       if (plus == std::string::npos) break;
       start = plus + 1;
     }
-    EXPECT_GE(t.FindUnicode(a.pairs.items[i].name), 0) << a.pairs.items[i].name;
+    EXPECT_GE(t.FindUnicode(a.pairs[i].name.get()), 0) << a.pairs[i].name.get();
   }
 }
 
@@ -313,7 +311,7 @@ TEST(AliasTable, FileLines) {
   QTemporaryDir dir;
   ALIASTABLE a;
   EXPECT_FALSE(a.LoadFromPath(WriteFile(dir, "bad.dat", "%%KORVANE NAMETABLE\nA B\n")));
-  EXPECT_EQ(a.pairs.count, 0);
+  EXPECT_EQ(int32(a.pairs.size()), 0);
   ASSERT_TRUE(a.LoadFromPath(WriteFile(dir, "a.dat",
                                        "%%KORVANE ALIASES\n"
                                        "single\n"
@@ -322,7 +320,7 @@ TEST(AliasTable, FileLines) {
                                        "Aacute A+acute.alt\n"
                                        "  \n"
                                        "fi f_i\n" + std::string(3000, 'x') + " y\n")));
-  EXPECT_EQ(a.pairs.count, 3);
+  EXPECT_EQ(int32(a.pairs.size()), 3);
   EXPECT_EQ(a.Find("single"), -1);
   EXPECT_EQ(a.Find("%comment"), -1);
   EXPECT_STREQ(a.Recipe(a.Find("Aacute")), "A+acute");  // the first pair wins
@@ -353,19 +351,18 @@ TEST(NameTable, DataFoldersUserFirstAndIgnoringCase) {
   WriteFile(prog, "mapping/Alias.DAT", "%%KORVANE ALIASES\nAacute A+acute\n");
   NAMETABLE t;
   EXPECT_TRUE(t.Load("STANDARD.NAM"));
-  EXPECT_EQ(t.entries.count, 1);
+  EXPECT_EQ(int32(t.entries.size()), 1);
   for (const char* bad : {"../mapping/standard.nam", "mapping/standard.nam", "..", "", "missing.nam"})
     EXPECT_FALSE(t.Load(bad)) << bad;
   EXPECT_FALSE(t.Load(nullptr));
-  EXPECT_EQ(t.entries.count, 0);
+  EXPECT_EQ(int32(t.entries.size()), 0);
   ALIASTABLE a;
   EXPECT_TRUE(a.Load("alias.dat"));
   EXPECT_STREQ(a.Recipe(a.Find("Aacute")), "A+acute");
 
   // Saving goes to the user's folder, which is searched first.
   ASSERT_TRUE(t.Load("STANDARD.NAM"));
-  NAMEENTRY e("B", 0x42);
-  t.entries.Append(&e, 1);
+  t.entries.emplace_back("B", 0x42);
   EXPECT_FALSE(t.Save("../escape.nam"));
   ASSERT_TRUE(t.Save("STANDARD.NAM"));
   EXPECT_EQ(ReadFile(prog.filePath("mapping/standard.nam").toStdString()),

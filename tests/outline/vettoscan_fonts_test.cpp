@@ -78,7 +78,7 @@ std::vector<CURVEDATA> Check(const std::vector<GLYPHDUMP>& glyphs, bool toCubic)
       byNode[i] = out.size();
       out.push_back({d.name, CURVE(IPOINT(s.x, s.y), P(1), P(2), P(0)), {}, {}, {}});
     }
-    for (int k = 0; k < list->count; ++k) {
+    for (int k = 0; k < list->Count(); ++k) {
       const VS_BASE* f = FindingAt(list, k);
       auto it = byNode.find(f->node);
       EXPECT_NE(it, byNode.end()) << d.name << " finding off a curve at node " << f->node;
@@ -244,12 +244,12 @@ TEST(VettoscanFonts, InsertingRepairsKeepTheShape) {
     VIEWXFORM view;
     // As Fix All does: a fresh check after every repair.
     AuditGlyph(list, 0, &g, nullptr);
-    for (int i = 0, steps = 0; i < list->count && steps < 1024; ++steps) {
-      const int before = list->count;
+    for (int i = 0, steps = 0; i < list->Count() && steps < 1024; ++steps) {
+      const int before = list->Count();
       if (FindingAt(list, i)->Repair(&view, &g)) {
         ++repaired;
         AuditGlyph(list, 0, &g, nullptr);
-        if (list->count < before) continue;
+        if (list->Count() < before) continue;
       }
       ++i;
     }
@@ -286,20 +286,20 @@ TEST(VettoscanFonts, FixAllOverWholeFonts) {
       Build(d.nodes, g);
       VIEWXFORM view;
       AuditGlyph(list, 0, &g, nullptr);
-      for (int i = 0; i < list->count; ++i) found[FindingAt(list, i)->name]++;
-      const int limit = std::max(16, 2 * list->count);
+      for (int i = 0; i < list->Count(); ++i) found[FindingAt(list, i)->name]++;
+      const int limit = std::max(16, 2 * list->Count());
       int i = 0;
-      for (int steps = 0; steps < 1024 && i < list->count && list->count <= limit; ++steps) {
-        const int before = list->count;
+      for (int steps = 0; steps < 1024 && i < list->Count() && list->Count() <= limit; ++steps) {
+        const int before = list->Count();
         if (FindingAt(list, i)->Repair(&view, &g)) {
           ++repaired;
           AuditGlyph(list, 0, &g, nullptr);
-          if (list->count < before) continue;
+          if (list->Count() < before) continue;
         }
         ++i;
       }
       AuditGlyph(list, 0, &g, nullptr);
-      for (int k = 0; k < list->count; ++k) left[FindingAt(list, k)->name]++;
+      for (int k = 0; k < list->Count(); ++k) left[FindingAt(list, k)->name]++;
       // Well formed: a move node first, and no contour left without a segment
       // unless the glyph was empty.
       if (g.count > 0) {

@@ -45,13 +45,13 @@ const std::map<int32, std::string>& Names() {
 struct OwnedList {
   std::unique_ptr<VS_LIST> owned = NewFindingsList();
   VS_LIST* l = owned.get();
-  int count() const { return l->count; }
+  int count() const { return l->Count(); }
   VS_BASE* operator[](int i) const { return FindingAt(l, i); }
 };
 
 std::vector<std::string> Findings(const VS_LIST* list) {
   std::vector<std::string> out;
-  for (int i = 0; i < list->count; ++i) {
+  for (int i = 0; i < list->Count(); ++i) {
     const VS_BASE* f = FindingAt(list, i);
     char t[32];
     std::snprintf(t, sizeof t, "%.4f", f->t);
@@ -432,7 +432,7 @@ TEST(Vettoscan, ClearProblemMarksEmptiesTheGlyphsList) {
   ClearProblemMarks(&g);  // no list yet
   g.auditResults = NewFindingsList();
   AuditGlyph(g.auditResults.get(), 0, &g, nullptr);
-  EXPECT_GT(g.auditResults->count, 0);
+  EXPECT_GT(g.auditResults->Count(), 0);
   ClearProblemMarks(&g);
-  EXPECT_EQ(g.auditResults->count, 0);
+  EXPECT_EQ(g.auditResults->Count(), 0);
 }

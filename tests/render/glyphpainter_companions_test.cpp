@@ -390,8 +390,8 @@ TEST_F(GlyphCompanions, CheckMarksPointAtTheirFindings) {
   g.auditResults = std::make_unique<AUDIT_LIST>();
   auto* f1 = new FINDING(IPOINT(30, 40));
   auto* f2 = new FINDING(IPOINT(80, 90));
-  AUDIT_ITEM* items[2] = {f1, f2};
-  g.auditResults->Append(items, 2);
+  g.auditResults->Append(std::unique_ptr<AUDIT_ITEM>(f1));
+  g.auditResults->Append(std::unique_ptr<AUDIT_ITEM>(f2));
   GLYPH_PAINTER painter;
   painter.SetGlyph(&g);
   Scene s;

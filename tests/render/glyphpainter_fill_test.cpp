@@ -160,20 +160,20 @@ TEST_F(GlyphFill, PicturesSizedFromTheFullBounds) {
   EXPECT_EQ(bits[size_t(5 * 4 + 3)] & 0x04, 0);
   EXPECT_NE(bits[size_t(5 * 4 + 3)] & 0x02, 0);
 
-  HBITMAP bmp = painter.FillToBitmap(&v, &box, nullptr, 0.0);
-  ASSERT_NE(bmp, nullptr);
+  std::unique_ptr<GdiBitmap> bmp = painter.FillToBitmap(&v, &box, nullptr, 0.0);
+  ASSERT_NE(bmp.get(), nullptr);
   EXPECT_EQ(box.xmin, 9);
   EXPECT_EQ(box.ymin, 9);
   EXPECT_EQ(bmp->Width(), 32);
   EXPECT_EQ(bmp->Height(), 12);
   EXPECT_EQ(bmp->image.pixel(10, 5) & 0xFFFFFF, 0u);
   EXPECT_EQ(bmp->image.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
-  win::DeleteObject(bmp);
+  bmp.reset();
 
   GLYPH empty(1);
   painter.SetGlyph(&empty);
   EXPECT_EQ(painter.FillToMonoBits(&v, &bits, &box, false, nullptr, 0.0), 0);
-  EXPECT_EQ(painter.FillToBitmap(&v, &box, nullptr, 0.0), nullptr);
+  EXPECT_EQ(painter.FillToBitmap(&v, &box, nullptr, 0.0).get(), nullptr);
 }
 
 // Every glyph of a font through FillGlyphAA and through FreeType's own

@@ -558,7 +558,7 @@ void FONTLIST::AddCollectionFont(FONT* font) {
   if (enc->Count() < 256) enc->Reset();
   for (int32 i = 0; i < 224 && i < font->GlyphCount(); ++i) {
     const GLYPH* g = font->glyphs->items[i];
-    if (g && g->GetName()) SetString(&enc->slots.items[i + 32], g->GetName());
+    if (g && g->GetName()) enc->SetName(i + 32, g->GetName());
   }
   if (!font->ownEncoding) font->ownEncoding = new ENCODING();
   font->ownEncoding->Assign(enc);

@@ -140,7 +140,7 @@ TEST(CodepageStep, TwoCodesOfOneValueNameTheLowerOnly) {
   cp.table[0x41] = 'A';
   cp.table[0x61] = 'A';
   cp.table[0x42] = 0xE9;
-  std::unique_ptr<ENCODING> e(EncodingFromCodepage(cp));
+  std::unique_ptr<ENCODING> e = EncodingFromCodepage(cp);
   EXPECT_STREQ(e->GetName(0x41), "A");
   EXPECT_EQ(e->GetName(0x61), nullptr);
   EXPECT_STREQ(e->GetName(0x42), "eacute");

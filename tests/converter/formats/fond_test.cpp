@@ -690,10 +690,10 @@ TEST_F(FondTest, FamiliesThroughMetricsTablesAndBack) {
   suitcase.Open(path);
   FONTMETRICS metrics;
   ASSERT_EQ(ReadFONDMetrics(suitcase.GetResourceMap(), nullptr, &metrics, font.get(), 1500, 1), 0);
-  ASSERT_GT(metrics.glyphs.count, 86);
-  EXPECT_STREQ(metrics.glyphs.items[65]->name, "A");
-  EXPECT_STREQ(metrics.glyphs.items[86]->name, "V");
-  EXPECT_GT(metrics.glyphs.items[65]->kerning.count, 0);
+  ASSERT_GT(metrics.GlyphCount(), 86);
+  EXPECT_STREQ(metrics.glyphs[65]->name.get(), "A");
+  EXPECT_STREQ(metrics.glyphs[86]->name.get(), "V");
+  EXPECT_GT(metrics.glyphs[65]->kerning.count, 0);
   font->ApplyMetrics(&metrics, 0x110, 0.1, 0);
   EXPECT_STREQ(font->info.menu_name, "C059");
   EXPECT_EQ(font->masterSet.masters[0].ascender, From412Ref(f.ascent));
@@ -942,17 +942,17 @@ TEST(FondMetricsTest, SingleMasterWidthsKerningAndNames) {
   RESOURCE_MAP map;
   map.AddResource(kFOND, 256, d, "Sample");
   FONT font;
-  SetString(&font.encoding->slots.items[65], "A");
-  SetString(&font.encoding->slots.items[86], "V");
+  font.encoding->SetName(65, "A");
+  font.encoding->SetName(86, "V");
   FONTMETRICS metrics;
   EXPECT_EQ(ReadFONDMetrics(&map, nullptr, &metrics, &font, 256, 1), 0);
   EXPECT_STREQ(font.info.menu_name, "Sample");
   EXPECT_EQ(metrics.master.ascender, From412Ref(0x0C00));
-  ASSERT_EQ(metrics.glyphs.count, 95);
-  EXPECT_EQ(metrics.glyphs.items[0]->width, 250);         // code 32
-  EXPECT_EQ(metrics.glyphs.items[65 - 32]->width, 600);   // 2458
-  EXPECT_STREQ(metrics.glyphs.items[65 - 32]->name, "A");
-  const GLYPHMETRICS* a = metrics.glyphs.items[65 - 32];
+  ASSERT_EQ(metrics.GlyphCount(), 95);
+  EXPECT_EQ(metrics.glyphs[0]->width, 250);         // code 32
+  EXPECT_EQ(metrics.glyphs[65 - 32]->width, 600);   // 2458
+  EXPECT_STREQ(metrics.glyphs[65 - 32]->name.get(), "A");
+  const GLYPHMETRICS* a = metrics.glyphs[65 - 32].get();
   ASSERT_EQ(a->kerning.count, 1);
   EXPECT_EQ(a->kerning.items[0].glyph, 86 - 32);
   EXPECT_EQ(a->kerning.items[0].value, From412Ref(-300));
@@ -960,7 +960,7 @@ TEST(FondMetricsTest, SingleMasterWidthsKerningAndNames) {
   // No width table of the style: no entries, so no kerning.
   FONTMETRICS none;
   EXPECT_EQ(ReadFONDMetrics(&map, nullptr, &none, &font, 256, 0), 0);
-  EXPECT_EQ(none.glyphs.count, 0);
+  EXPECT_EQ(none.GlyphCount(), 0);
   // A missing FOND.
   EXPECT_EQ(ReadFONDMetrics(&map, nullptr, &none, &font, 999, 0), -1);
 
@@ -972,19 +972,19 @@ TEST(FondMetricsTest, SingleMasterWidthsKerningAndNames) {
   FONTMETRICS noMap;
   EXPECT_EQ(ReadFONDMetrics(&map3, nullptr, &noMap, &font, 256, 1), 0);
   EXPECT_EQ(noMap.master.ascender, From412Ref(0x0C00));
-  ASSERT_EQ(noMap.glyphs.count, 95);
-  EXPECT_STREQ(noMap.glyphs.items[65 - 32]->name, "A");
-  EXPECT_EQ(noMap.glyphs.items[65 - 32]->kerning.count, 1);
+  ASSERT_EQ(noMap.GlyphCount(), 95);
+  EXPECT_STREQ(noMap.glyphs[65 - 32]->name.get(), "A");
+  EXPECT_EQ(noMap.glyphs[65 - 32]->kerning.count, 1);
 
   // Names from the glyph-name subtable when its class says so.
   RESOURCE_MAP map2;
   map2.AddResource(kFOND, 256, HandFOND(2, true, 0x0200, true), "Sample");
   FONTMETRICS named;
   EXPECT_EQ(ReadFONDMetrics(&map2, nullptr, &named, &font, 256, 1), 0);
-  EXPECT_STREQ(named.glyphs.items[65 - 32]->name, "Alef");
-  EXPECT_EQ(named.glyphs.items[65 - 32]->kerning.count, 1);
-  ASSERT_EQ(named.glyphs.items[86 - 32]->kerning.count, 1);
-  EXPECT_EQ(named.glyphs.items[86 - 32]->kerning.items[0].glyph, 65 - 32);
+  EXPECT_STREQ(named.glyphs[65 - 32]->name.get(), "Alef");
+  EXPECT_EQ(named.glyphs[65 - 32]->kerning.count, 1);
+  ASSERT_EQ(named.glyphs[86 - 32]->kerning.count, 1);
+  EXPECT_EQ(named.glyphs[86 - 32]->kerning.items[0].glyph, 65 - 32);
 }
 
 std::vector<uint8> Padded(const std::string& s) {

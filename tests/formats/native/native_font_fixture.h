@@ -215,11 +215,11 @@ inline FONT* MakeRichFont() {
   ENCODING* enc = f->encoding;
   enc->Reset();
   enc->FillPlaceholders();
-  SetString(enc->slots.At(65), "A");
-  SetString(enc->slots.At(0xC1), "Aacute");
-  SetString(enc->slots.At(300), "extra");
+  enc->SetName(65, "A");
+  enc->SetName(0xC1, "Aacute");
+  enc->SetName(300, "extra");
   f->ownEncoding = new ENCODING();
-  SetString(f->ownEncoding->slots.At(32), "space");
+  f->ownEncoding->SetName(32, "space");
   f->encodingNumber = 0;
 
   f->exportSettings = new EXPORTSETTINGS();

@@ -70,21 +70,21 @@ AFMDATA ReadWithAfmLib(const std::string& path) {
 // else -1.
 AFMDATA FromRecord(const FONTMETRICS& fm, const AFMDATA& codes) {
   AFMDATA d;
-  for (int32 i = 0; i < fm.glyphs.count; ++i) {
-    const GLYPHMETRICS* g = fm.glyphs.items[i];
-    if (!g->name || d.chars.count(g->name)) continue;
+  for (int32 i = 0; i < fm.GlyphCount(); ++i) {
+    const GLYPHMETRICS* g = fm.glyphs[i].get();
+    if (!g->name || d.chars.count(g->name.get())) continue;
     int32 code = -1;
-    auto it = codes.chars.find(g->name);
+    auto it = codes.chars.find(g->name.get());
     if (it != codes.chars.end() && it->second[0] >= 0) {
       const char* at = fm.encoding.GetName(it->second[0]);
-      if (at && std::strcmp(at, g->name) == 0) code = it->second[0];
+      if (at && std::strcmp(at, g->name.get()) == 0) code = it->second[0];
     }
-    d.chars[g->name] = {code, g->width, g->bbox.xmin, g->bbox.ymin, g->bbox.xmax, g->bbox.ymax};
+    d.chars[g->name.get()] = {code, g->width, g->bbox.xmin, g->bbox.ymin, g->bbox.xmax, g->bbox.ymax};
   }
-  for (int32 i = 0; i < fm.glyphs.count; ++i) {
-    const GLYPHMETRICS* g = fm.glyphs.items[i];
+  for (int32 i = 0; i < fm.GlyphCount(); ++i) {
+    const GLYPHMETRICS* g = fm.glyphs[i].get();
     for (int32 k = 0; k < g->kerning.count; ++k)
-      d.kerning[{g->name, fm.glyphs.items[g->kerning.items[k].glyph]->name}] = g->kerning.items[k].value;
+      d.kerning[{g->name.get(), fm.glyphs[g->kerning.items[k].glyph]->name.get()}] = g->kerning.items[k].value;
   }
   return d;
 }
@@ -225,7 +225,7 @@ TEST_F(AfmFiles, WrittenLayout) {
                              "EndKernPairs\nEndKernData\nEndFontMetrics\n")
                             .c_str()),
             0);
-  ASSERT_EQ(fm.glyphs.count, 5);
+  ASSERT_EQ(fm.GlyphCount(), 5);
   std::string out = dir.File("out.afm");
   ASSERT_EQ(fm.WriteAFM(out.c_str(), 1), 0);
   std::string text = oracle::ReadFile(out);
@@ -244,7 +244,7 @@ TEST_F(AfmFiles, WrittenLayout) {
   EXPECT_EQ(text.find(".notdef"), std::string::npos) << text;
 
   // Without non-zero pairs there is no kerning section.
-  fm.glyphs.items[0]->SetKernPair(3, 0);
+  fm.glyphs[0]->SetKernPair(3, 0);
   ASSERT_EQ(fm.WriteAFM(out.c_str(), 1), 0);
   EXPECT_EQ(oracle::ReadFile(out).find("StartKernData"), std::string::npos);
 
@@ -260,7 +260,7 @@ TEST_F(AfmFiles, HostileFiles) {
   // Missing file: nothing read, result 0.
   FONTMETRICS none;
   EXPECT_EQ(none.ReadAFM(dir.File("missing.afm").c_str()), 0);
-  EXPECT_EQ(none.glyphs.count, 0);
+  EXPECT_EQ(none.GlyphCount(), 0);
   // Long lines and words, codes outside the encoding, truncated numbers,
   // a last line without its end.
   std::string big = "StartFontMetrics 2.0\nFontName " + std::string(5000, 'x') + "\n" +
@@ -271,11 +271,11 @@ TEST_F(AfmFiles, HostileFiles) {
   EXPECT_EQ(fm.ReadAFM(Write(dir, big).c_str()), 0);
   ASSERT_TRUE(fm.font_name);
   EXPECT_EQ(std::strlen(fm.font_name), 1023u);
-  ASSERT_EQ(fm.glyphs.count, 4);
+  ASSERT_EQ(fm.GlyphCount(), 4);
   EXPECT_EQ(fm.encoding.Count(), 256);
   EXPECT_STREQ(fm.encoding.GetName(65), "hex");
   EXPECT_STREQ(fm.encoding.GetName(66), "last");
-  EXPECT_EQ(fm.glyphs.items[2]->bbox.xmin, 32767);  // incomplete box left empty
+  EXPECT_EQ(fm.glyphs[2]->bbox.xmin, 32767);  // incomplete box left empty
   // A keyword without its value does not take the next line for it.
   FONTMETRICS empty;
   EXPECT_EQ(empty.ReadAFM(Write(dir, "Notice\r\nFontName X\r\n").c_str()), 0);
@@ -286,7 +286,7 @@ TEST_F(AfmFiles, HostileFiles) {
   for (int i = 0; i < 20000; ++i) kern += "KPX a" + std::to_string(i) + " b 10\n";
   FONTMETRICS k;
   EXPECT_EQ(k.ReadAFM(Write(dir, kern).c_str()), 0);
-  EXPECT_EQ(k.glyphs.count, 0);
+  EXPECT_EQ(k.GlyphCount(), 0);
   // An unwritable target is reported and leaves nothing behind.
   EXPECT_NE(fm.WriteAFM((dir.File("no/such/folder") + "/x.afm").c_str(), 0), 0);
 }

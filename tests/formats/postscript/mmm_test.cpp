@@ -435,7 +435,7 @@ TEST_F(MmmFiles, MultipleMasterAfm) {
     ASSERT_EQ(fm.ReadAFM(afm.c_str()), 0);
     int32 a = -1;
     ASSERT_TRUE(fm.FindGlyphMetrics("A", &a));
-    EXPECT_EQ(fm.glyphs.items[a]->width, 510 + 100 * m);
+    EXPECT_EQ(fm.glyphs[a]->width, 510 + 100 * m);
   }
   EXPECT_NE(f->WriteAMFM(dir.File("no/folder/X.amm").c_str(), 0), 0);
 }

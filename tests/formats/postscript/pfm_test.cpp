@@ -49,11 +49,10 @@ std::unique_ptr<FONT> OpenPfb(const std::string& path) {
 }
 
 GLYPHMETRICS* Add(FONTMETRICS& fm, const char* name, int width) {
-  auto* g = new GLYPHMETRICS;
+  GLYPHMETRICS* g = fm.AddGlyph();
   SetString(&g->name, name);
   g->width = width;
   g->bbox.Set(10, -20, int16(width - 10), 700);
-  fm.glyphs.Append(&g, 1);
   return g;
 }
 
@@ -99,7 +98,7 @@ TEST_F(PfmFiles, UrwFontsWrittenCheckedReadBackAndAttachedInFreeType) {
     if (record.encodingId == 0 || record.ms_charset != 0) {
       working.Assign(&record.encoding);
       for (int32 c = 0; c < 256; ++c)
-        if (!record.encoding.GetName(c)) SetString(working.slots.At(c), nullptr);
+        if (!record.encoding.GetName(c)) working.SetName(c, nullptr);
     } else {
       ASSERT_TRUE(ENCODINGLIST::LoadByNumber(&working, record.encodingId, false));
     }
@@ -155,18 +154,18 @@ TEST_F(PfmFiles, UrwFontsWrittenCheckedReadBackAndAttachedInFreeType) {
     FONTMETRICS back;
     back.encoding.Reset();
     for (int c = 0; c < 256; ++c)
-      if (const char* n = working.GetName(c)) SetString(back.encoding.slots.At(c), n);
+      if (const char* n = working.GetName(c)) back.encoding.SetName(c, n);
     ASSERT_EQ(back.ReadPFM(pfm.c_str()), 0);
-    ASSERT_EQ(back.glyphs.count, last - first + 1);
+    ASSERT_EQ(back.GlyphCount(), last - first + 1);
     EXPECT_STREQ(back.font_name, font->info.font_name);
     EXPECT_EQ(std::string(back.family_name ? back.family_name : ""), v.texts["facename"]);
     EXPECT_EQ(back.weight_code, v.fields["weight"]);
     PAIRS got;
     for (int c = first; c <= last; ++c) {
-      const GLYPHMETRICS* e = back.glyphs.items[c - first];
+      const GLYPHMETRICS* e = back.glyphs[c - first].get();
       EXPECT_EQ(e->width, v.widths[size_t(c - first)]);
       const char* name = working.GetName(c);
-      EXPECT_EQ(std::string(e->name ? e->name : ""), std::string(name ? name : ""));
+      EXPECT_EQ(std::string(e->name ? e->name.get() : ""), std::string(name ? name : ""));
       for (int32 p = 0; p < e->kerning.count; ++p)
         got.emplace_back(c, first + e->kerning.items[p].glyph, e->kerning.items[p].value);
     }
@@ -239,8 +238,8 @@ TEST_F(PfmFiles, LayoutOfASmallRecord) {
   int32 a = -1, v = -1;
   ASSERT_TRUE(fm.FindGlyphMetrics("A", &a));
   ASSERT_TRUE(fm.FindGlyphMetrics("V", &v));
-  fm.glyphs.items[a]->SetKernPair(v, -80);
-  fm.glyphs.items[v]->SetKernPair(a, -70);
+  fm.glyphs[a]->SetKernPair(v, -80);
+  fm.glyphs[v]->SetKernPair(a, -70);
 
   const std::string path = dir.File("small.pfm");
   ASSERT_EQ(fm.WritePFM(path.c_str(), 2, nullptr), 0);
@@ -286,9 +285,9 @@ TEST_F(PfmFiles, AGlyphAtTwoCodesAndRecordsOfOtherUnits) {
   FONTMETRICS fm;
   fm.encodingId = 0;
   fm.encoding.Reset();
-  SetString(fm.encoding.slots.At(45), "hyphen");
-  SetString(fm.encoding.slots.At(173), "hyphen");
-  SetString(fm.encoding.slots.At(65), "A");
+  fm.encoding.SetName(45, "hyphen");
+  fm.encoding.SetName(173, "hyphen");
+  fm.encoding.SetName(65, "A");
   GLYPHMETRICS* hyphen = Add(fm, "hyphen", 333);
   GLYPHMETRICS* a = Add(fm, "A", 667);
   hyphen->SetKernPair(1, -20);
@@ -384,14 +383,14 @@ TEST_F(PfmFiles, ReadingTypes128And129) {
       path, Type128(65, 67, {600, 610, 620}, {{65, 66, -40}, {66, 67, 25}, {65, 90, 9}}, 8));
   FONTMETRICS fm;
   ASSERT_EQ(fm.ReadPFM(path.c_str()), 0);
-  ASSERT_EQ(fm.glyphs.count, 3);
-  EXPECT_STREQ(fm.glyphs.items[0]->name, "A");
-  EXPECT_EQ(fm.glyphs.items[2]->width, 620);
+  ASSERT_EQ(fm.GlyphCount(), 3);
+  EXPECT_STREQ(fm.glyphs[0]->name.get(), "A");
+  EXPECT_EQ(fm.glyphs[2]->width, 620);
   // Eight bytes of pairs: two pairs, the third is not read.
-  ASSERT_EQ(fm.glyphs.items[0]->kerning.count, 1);
-  EXPECT_EQ(fm.glyphs.items[0]->kerning.items[0].value, -40);
-  ASSERT_EQ(fm.glyphs.items[1]->kerning.count, 1);
-  EXPECT_EQ(fm.glyphs.items[1]->kerning.items[0].glyph, 2);
+  ASSERT_EQ(fm.glyphs[0]->kerning.count, 1);
+  EXPECT_EQ(fm.glyphs[0]->kerning.items[0].value, -40);
+  ASSERT_EQ(fm.glyphs[1]->kerning.count, 1);
+  EXPECT_EQ(fm.glyphs[1]->kerning.items[0].glyph, 2);
   EXPECT_EQ(fm.ms_id, 3);
   EXPECT_EQ(fm.is_fixed_pitch, 0);
   EXPECT_EQ(fm.weight_code, 700);
@@ -408,7 +407,7 @@ TEST_F(PfmFiles, DamagedFilesLeaveTheRecordAlone) {
   ASSERT_TRUE(ENCODINGLIST::LoadByNumber(&standard, 1, false));
   for (int c = 32; c < 128; ++c)
     if (const char* n = standard.GetName(c)) Add(source, n, 300 + c);
-  source.glyphs.items[1]->SetKernPair(2, -15);
+  source.glyphs[1]->SetKernPair(2, -15);
   SetString(&source.font_name, "Good-Font");
   const std::string goodPath = dir.File("good.pfm");
   ASSERT_EQ(source.WritePFM(goodPath.c_str(), 0, nullptr), 0);
@@ -457,7 +456,7 @@ TEST_F(PfmFiles, DamagedFilesLeaveTheRecordAlone) {
     FONTMETRICS fm;
     const uint16 charset = fm.ms_charset;
     EXPECT_EQ(fm.ReadPFM(path.c_str()), c.result);
-    EXPECT_EQ(fm.glyphs.count, 0);
+    EXPECT_EQ(fm.GlyphCount(), 0);
     EXPECT_EQ(fm.font_name, nullptr);
     EXPECT_EQ(fm.family_name, nullptr);
     EXPECT_EQ(fm.ms_charset, charset);
@@ -475,8 +474,8 @@ TEST_F(PfmFiles, EveryTruncationAndRandomDamage) {
   ASSERT_TRUE(ENCODINGLIST::LoadByNumber(&standard, 1, false));
   for (int c = 32; c < 256; c += 3)
     if (const char* n = standard.GetName(c)) Add(source, n, 300 + c);
-  for (int32 i = 0; i + 1 < source.glyphs.count; i += 2)
-    source.glyphs.items[i]->SetKernPair(i + 1, -i - 1);
+  for (int32 i = 0; i + 1 < source.GlyphCount(); i += 2)
+    source.glyphs[i]->SetKernPair(i + 1, -i - 1);
   SetString(&source.font_name, "Damage-Test");
   const std::string goodPath = dir.File("good.pfm");
   ASSERT_EQ(source.WritePFM(goodPath.c_str(), 0, nullptr), 0);
@@ -488,7 +487,7 @@ TEST_F(PfmFiles, EveryTruncationAndRandomDamage) {
     oracle::WriteFile(path, good.substr(0, n));
     FONTMETRICS fm;
     ASSERT_NE(fm.ReadPFM(path.c_str()), 0) << n;
-    ASSERT_EQ(fm.glyphs.count, 0) << n;
+    ASSERT_EQ(fm.GlyphCount(), 0) << n;
     ASSERT_EQ(fm.font_name, nullptr) << n;
   }
   // Random bytes anywhere: a refused file leaves the record as it was; an
@@ -502,10 +501,10 @@ TEST_F(PfmFiles, EveryTruncationAndRandomDamage) {
     FONTMETRICS fm;
     const int r = fm.ReadPFM(path.c_str());
     if (r != 0) {
-      ASSERT_EQ(fm.glyphs.count, 0) << round;
+      ASSERT_EQ(fm.GlyphCount(), 0) << round;
       ASSERT_EQ(fm.font_name, nullptr) << round;
     } else {
-      ASSERT_LE(fm.glyphs.count, 256) << round;
+      ASSERT_LE(fm.GlyphCount(), 256) << round;
     }
   }
 }

@@ -101,10 +101,9 @@ void Square(GLYPH* g, int x0, int y0, int size) {
 }
 
 GLYPHMETRICS* Entry(FONTMETRICS& fm, const char* name, int width) {
-  auto* g = new GLYPHMETRICS;
+  GLYPHMETRICS* g = fm.AddGlyph();
   SetString(&g->name, name);
   g->width = width;
-  fm.glyphs.Append(&g, 1);
   return g;
 }
 
@@ -291,7 +290,7 @@ TEST_F(MetricsSet, MultipleMasterFontsSaveAnMmmOrAnInstance) {
   EXPECT_STREQ(afm.font_name, "Multi_500_wt");
   int32 ia = -1;
   ASSERT_TRUE(afm.FindGlyphMetrics("A", &ia));
-  EXPECT_EQ(afm.glyphs.items[ia]->width, 700);
+  EXPECT_EQ(afm.glyphs[ia]->width, 700);
   const std::string inf = oracle::ReadFile(dir.File("inst.inf"));
   EXPECT_NE(inf.find("MSMenuName (Multi_500_wt)\r\n"), std::string::npos) << inf;
 
@@ -300,7 +299,7 @@ TEST_F(MetricsSet, MultipleMasterFontsSaveAnMmmOrAnInstance) {
   FONTMETRICS one;
   ASSERT_EQ(one.ReadAFM(dir.File("m1.afm").c_str()), 0);
   ASSERT_TRUE(one.FindGlyphMetrics("A", &ia));
-  EXPECT_EQ(one.glyphs.items[ia]->width, 800);
+  EXPECT_EQ(one.glyphs[ia]->width, 800);
   EXPECT_EQ(f.SaveMetricsFiles(dir.File("m2.pfb").c_str(), 0x60000, 2), -1);  // no such master
 
   // Loading without an MMM but with an AFM applies it to master 0.
@@ -455,8 +454,8 @@ std::unique_ptr<FONT> KernedFont(const FONTMETRICS& fm) {
   auto f = std::make_unique<FONT>();
   f->axis->AddAxis("Weight");
   f->info.upm = 100;  // values under 5 in the file become 0 and remove pairs
-  for (int32 i = fm.glyphs.count - 1; i >= 0; --i)
-    if (fm.glyphs.items[i]->name) Put(*f, MakeGlyph(fm.glyphs.items[i]->name, {}, 2, 500));
+  for (int32 i = fm.GlyphCount() - 1; i >= 0; --i)
+    if (fm.glyphs[i]->name) Put(*f, MakeGlyph(fm.glyphs[i]->name.get(), {}, 2, 500));
   const int32 n = f->GlyphCount();
   for (int32 g = 0; g < n; ++g) {
     GLYPH* glyph = f->GetGlyph(g);
@@ -474,20 +473,20 @@ void ApplyKerningOneByOne(FONT& f, const FONTMETRICS& fm, uint32 flags) {
   const double r = f.info.upm / 1000.0;
   std::map<std::string, int32> glyphByName;
   for (int32 g = f.GlyphCount() - 1; g >= 0; --g) glyphByName[f.GetGlyph(g)->GetName()] = g;
-  std::vector<int32> glyphOfEntry(size_t(fm.glyphs.count), -1);
-  for (int32 e = 0; e < fm.glyphs.count; ++e) {
-    const char* name = fm.glyphs.items[e]->name;
+  std::vector<int32> glyphOfEntry(size_t(fm.GlyphCount()), -1);
+  for (int32 e = 0; e < fm.GlyphCount(); ++e) {
+    const char* name = fm.glyphs[e]->name.get();
     auto it = name ? glyphByName.find(name) : glyphByName.end();
     if (it != glyphByName.end()) glyphOfEntry[size_t(e)] = it->second;
   }
   std::vector<int32> entryOfGlyph(size_t(f.GlyphCount()), -1);
-  for (int32 e = fm.glyphs.count - 1; e >= 0; --e)
+  for (int32 e = fm.GlyphCount() - 1; e >= 0; --e)
     if (glyphOfEntry[size_t(e)] >= 0) entryOfGlyph[size_t(glyphOfEntry[size_t(e)])] = e;
   for (int32 g = 0; g < f.GlyphCount(); ++g) {
     GLYPH* glyph = f.GetGlyph(g);
     if (flags & kApplyKerningReplace) glyph->ClearMasterKerning(1);
     if (entryOfGlyph[size_t(g)] < 0) continue;
-    const GLYPHMETRICS* entry = fm.glyphs.items[entryOfGlyph[size_t(g)]];
+    const GLYPHMETRICS* entry = fm.glyphs[entryOfGlyph[size_t(g)]].get();
     for (int32 p = 0; p < entry->kerning.count; ++p) {
       const int32 right = glyphOfEntry[size_t(entry->kerning.items[p].glyph)];
       if (right < 0) continue;
@@ -523,10 +522,10 @@ TEST_F(MetricsSet, ApplyingKerningEndsAsSettingEachPairInTurn) {
     FONTMETRICS fm;
     ASSERT_EQ(fm.ReadAFM(path.c_str()), 0);
     int64 pairs = 0;
-    for (int32 e = 0; e < fm.glyphs.count; ++e) pairs += fm.glyphs.items[e]->kerning.count;
+    for (int32 e = 0; e < fm.GlyphCount(); ++e) pairs += fm.glyphs[e]->kerning.count;
     ASSERT_GT(pairs, 1000);
     // The hostile file once: its pair-by-pair reference is the slow road.
-    const bool hostile = fm.glyphs.count > 10000;
+    const bool hostile = fm.GlyphCount() > 10000;
     for (uint32 flags : {uint32(kApplyKerningAdd), uint32(kApplyKerningReplace)}) {
       if (hostile && flags == kApplyKerningReplace) continue;
       std::unique_ptr<FONT> batch = KernedFont(fm), single = KernedFont(fm);

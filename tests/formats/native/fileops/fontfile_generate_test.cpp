@@ -334,8 +334,7 @@ TEST_F(GenerateByType, EveryWriterSavesSafely) {
          NAMETABLE t;
          for (int i = 0; i < 400; ++i) {
            const std::string name = "glyph" + std::to_string(i);
-           NAMEENTRY e(name.c_str(), uint16(0xE000 + i));
-           t.entries.Append(&e, 1);
+           t.entries.emplace_back(name.c_str(), uint16(0xE000 + i));
          }
          return t.SaveToPath(target);
        }},
