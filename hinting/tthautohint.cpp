@@ -142,14 +142,13 @@ bool AUTOHINTER::Curve(int i) const {
 }
 
 TTH_COMMAND* AUTOHINTER::Add(int type, int p0, int p1, int p2, int p3) {
-  TTH_COMMAND* c = in_.NewCommand(type);
+  std::unique_ptr<TTH_COMMAND> c = in_.NewCommand(type);
   if (!c) return nullptr;
   c->p[0] = p0;
   c->p[1] = p1;
   c->p[2] = p2;
   c->p[3] = p3;
-  in_.commands.Append(&c, 1);
-  return c;
+  return in_.Append(std::move(c));
 }
 
 void AUTOHINTER::Tie(int end, int i, bool x) {

@@ -112,7 +112,7 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   TTH_INTERPRETER(GLYPH* glyph, FONT* font);
   ~TTH_INTERPRETER() override;
 
-  TTH_COMMAND* NewCommand(int type) override;
+  std::unique_ptr<TTH_COMMAND> NewCommand(int type) override;
 
   void SetFont(FONT* font);
   void SetGlyph(GLYPH* glyph, const EXARRAY<GLYPH*>* glyphs);
