@@ -1,5 +1,6 @@
 // Checking, ordering and storing a hinting program.
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -21,15 +22,47 @@ constexpr int32 kMaxDeltaPpem = 255;
 
 bool IsDelta(int type) { return type >= kTthMiddleDeltaH && type <= kTthFinalDeltaV; }
 
+// The kinds in the order they execute.
+constexpr int kExecutionOrder[] = {kTthAlignH,       kTthDoubleLinkH,  kTthMiddleDeltaH, kTthSingleLinkH,
+                                   kTthInterpolateH, kTthAlignV,       kTthAlignTop,     kTthAlignBottom,
+                                   kTthDoubleLinkV,  kTthMiddleDeltaV, kTthSingleLinkV,  kTthInterpolateV,
+                                   kTthFinalDeltaH,  kTthFinalDeltaV};
+constexpr int kKinds = 24;  // command types 0 .. 23
+constexpr std::array<int8, kKinds> kRanks = [] {
+  std::array<int8, kKinds> r{};
+  for (int8& v : r) v = -1;
+  for (int i = 0; i < int(std::size(kExecutionOrder)); ++i) r[size_t(kExecutionOrder[i])] = int8(i);
+  return r;
+}();
+
 // Execution rank of a kind; kinds outside the list come first.
-int Rank(int type) {
-  static const int order[] = {kTthAlignH,      kTthDoubleLinkH,  kTthMiddleDeltaH, kTthSingleLinkH,
-                              kTthInterpolateH, kTthAlignV,      kTthAlignTop,     kTthAlignBottom,
-                              kTthDoubleLinkV,  kTthMiddleDeltaV, kTthSingleLinkV, kTthInterpolateV,
-                              kTthFinalDeltaH,  kTthFinalDeltaV};
-  for (int i = 0; i < int(sizeof order / sizeof order[0]); ++i)
-    if (order[i] == type) return i;
-  return -1;
+int Rank(int type) { return type >= 0 && type < kKinds ? kRanks[size_t(type)] : -1; }
+
+// The list in execution rank, the order within a rank kept, except that
+// the middle deltas of one kind go by point, then shift: a stable
+// distribution into one run per rank, then the delta runs sorted.
+void OrderByRank(TTH_COMMAND_LIST& list) {
+  constexpr size_t kRuns = std::size(kExecutionOrder) + 1;  // rank -1 first
+  auto run = [](const std::unique_ptr<TTH_COMMAND>& c) { return size_t(Rank(c->type) + 1); };
+  std::array<size_t, kRuns + 1> begin{};
+  for (const std::unique_ptr<TTH_COMMAND>& c : list) ++begin[run(c) + 1];
+  for (size_t r = 0; r < kRuns; ++r) begin[r + 1] += begin[r];
+  std::array<size_t, kRuns + 1> at = begin;
+  TTH_COMMAND_LIST out(list.size());
+  for (std::unique_ptr<TTH_COMMAND>& c : list) {
+    const size_t r = run(c);
+    out[at[r]++] = std::move(c);
+  }
+  list.swap(out);
+  auto byPointAndShift = [](const std::unique_ptr<TTH_COMMAND>& a, const std::unique_ptr<TTH_COMMAND>& b) {
+    if (a->p[0] != b->p[0]) return a->p[0] < b->p[0];
+    return a->p[1] < b->p[1];
+  };
+  for (int type : {kTthMiddleDeltaH, kTthMiddleDeltaV}) {
+    const size_t r = size_t(Rank(type) + 1);
+    const auto first = list.begin() + long(begin[r]), last = list.begin() + long(begin[r + 1]);
+    if (!std::is_sorted(first, last, byPointAndShift)) std::stable_sort(first, last, byPointAndShift);
+  }
 }
 
 // Stable sort of deltas of the same type by point, shift and first ppm; a
@@ -119,11 +152,19 @@ bool TTH_INTERPRETER::TestProgram() {
 
 namespace {
 
-// Collects one direction's emitted order and its loops.
+// Collects one direction's emitted order and its loops; one sorter serves
+// both directions in turn.
 class CTTHInstructionSorter : public CTTInstructionSorter {
  public:
-  CTTHInstructionSorter(int rows, std::vector<int>* order, int start)
-      : CTTInstructionSorter(rows), order_(order), start_(start) {}
+  explicit CTTHInstructionSorter(std::vector<int>* order) : CTTInstructionSorter(0), order_(order) {}
+
+  // A direction over rows rows whose commands start at list position start.
+  void Begin(int rows, int start) {
+    Reset(rows);
+    start_ = start;
+    emitted_ = 0;
+    loops.clear();
+  }
 
   void OnEmit(const INSTRUCTION& in) override { (*order_)[size_t(start_ + emitted_++)] = in.command; }
   // The loop is reported on the command of the row's first instruction.
@@ -137,7 +178,7 @@ class CTTHInstructionSorter : public CTTInstructionSorter {
 
  private:
   std::vector<int>* order_;
-  int start_;
+  int start_ = 0;
   int emitted_ = 0;
 };
 
@@ -147,21 +188,16 @@ void TTH_INTERPRETER::SortCommands() {
   if (commands.empty()) return;
   TTH_COMMAND_LIST list = Take(commands);
   for (size_t j = 0; j < list.size(); ++j) list[j]->p[5] = int32(j);
-  std::stable_sort(list.begin(), list.end(), [](const std::unique_ptr<TTH_COMMAND>& a,
-                                                const std::unique_ptr<TTH_COMMAND>& b) {
-    const int ra = Rank(a->type), rb = Rank(b->type);
-    if (ra != rb) return ra < rb;
-    if (a->type == b->type && (a->type == kTthMiddleDeltaH || a->type == kTthMiddleDeltaV)) {
-      if (a->p[0] != b->p[0]) return a->p[0] < b->p[0];
-      return a->p[1] < b->p[1];
-    }
-    return false;
-  });
+  OrderByRank(list);
 
   const int rows = int(unhintedPoints.size());
+  // The working lists of a direction, kept for the next one.
+  std::vector<int> order, outside, position;
+  TTH_COMMAND_LIST sorted;
+  CTTHInstructionSorter sorter(&order);
   auto pass = [&](int link, int interpolation, int delta) {
     const int n = int(list.size());
-    std::vector<int> order(static_cast<size_t>(n));
+    order.resize(static_cast<size_t>(n));
     for (int j = 0; j < n; ++j) order[size_t(j)] = j;
     int s = -1, e = -1;
     for (int j = 0; j < n; ++j) {
@@ -172,9 +208,10 @@ void TTH_INTERPRETER::SortCommands() {
       }
     }
     if (s < 0) return;
-    CTTHInstructionSorter sorter(rows, &order, s);
-    std::vector<int> outside;  // commands with a point outside the point list
+    outside.clear();  // commands with a point outside the point list
     try {
+      sorter.Begin(rows, s);
+      sorter.Reserve(e - s);
       for (int j = s; j < e; ++j) {
         const TTH_COMMAND* c = list[size_t(j)].get();
         const int t = c->type;
@@ -196,8 +233,8 @@ void TTH_INTERPRETER::SortCommands() {
     }
     int at = s + sorter.Emitted();
     for (int j : outside) order[size_t(at++)] = j;
-    TTH_COMMAND_LIST sorted(static_cast<size_t>(n));
-    std::vector<int> position(static_cast<size_t>(n));
+    sorted.resize(static_cast<size_t>(n));
+    position.resize(static_cast<size_t>(n));
     for (int j = 0; j < n; ++j) {
       sorted[size_t(j)] = std::move(list[size_t(order[size_t(j)])]);
       position[size_t(order[size_t(j)])] = j;
