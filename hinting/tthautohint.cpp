@@ -432,10 +432,11 @@ bool AUTOHINTER::SpecialStems(const std::vector<LINK>& links) {
     for (int q : nodes) doneX_[size_t(q)] = true;
     for (int size = 9; size <= 24; ++size) {
       // The outline stays as it is while the commands grow: read once.
+      // Only x is looked at.
       if (size == 9)
-        in_.Execute(size, true);
+        in_.ExecuteHorizontal(size, true);
       else
-        in_.ExecuteLoaded(size, true);
+        in_.ExecuteLoadedHorizontal(size, true);
       const TTH_POINT* now = in_.Point(s3l.a);
       const TTH_POINT* was = in_.Unhinted(s3l.a);
       if (!now || !was) continue;

@@ -391,20 +391,27 @@ void TTH_INTERPRETER::PrepareFrom(int size, bool load) {
   pixels(vstemWidths, font ? &font->ttinfo.vstem_data : nullptr, vstemPixels);
 }
 
-void TTH_INTERPRETER::Execute(int size, bool sort) { ExecuteFrom(size, sort, glyph != nullptr); }
+void TTH_INTERPRETER::Execute(int size, bool sort) { ExecuteFrom(size, sort, glyph != nullptr, false); }
 
-void TTH_INTERPRETER::ExecuteLoaded(int size, bool sort) { ExecuteFrom(size, sort, false); }
+void TTH_INTERPRETER::ExecuteLoaded(int size, bool sort) { ExecuteFrom(size, sort, false, false); }
 
-void TTH_INTERPRETER::ExecuteFrom(int size, bool sort, bool load) {
+void TTH_INTERPRETER::ExecuteHorizontal(int size, bool sort) {
+  ExecuteFrom(size, sort, glyph != nullptr, true);
+}
+
+void TTH_INTERPRETER::ExecuteLoadedHorizontal(int size, bool sort) { ExecuteFrom(size, sort, false, true); }
+
+void TTH_INTERPRETER::ExecuteFrom(int size, bool sort, bool load, bool horizontalOnly) {
   problems.clear();
   if (sort) SortCommands();
   PrepareFrom(size < 0 ? ppem : size, load);
+  auto runs = [horizontalOnly](const TTH_COMMAND& c) { return !horizontalOnly || c.IsHorizontal(); };
   for (const std::unique_ptr<TTH_COMMAND>& c : commands)
-    if (c->type < kTthFinalDeltaH) c->Execute(this);
+    if (c->type < kTthFinalDeltaH && runs(*c)) c->Execute(this);
   InterpolateUntouchedX();
-  InterpolateUntouchedY();
+  if (!horizontalOnly) InterpolateUntouchedY();
   for (const std::unique_ptr<TTH_COMMAND>& c : commands)
-    if (c->type >= kTthFinalDeltaH) c->Execute(this);
+    if (c->type >= kTthFinalDeltaH && runs(*c)) c->Execute(this);
 }
 
 // No command moves a point in the other axis, the interpolation of
