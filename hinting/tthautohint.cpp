@@ -142,14 +142,13 @@ bool AUTOHINTER::Curve(int i) const {
 }
 
 TTH_COMMAND* AUTOHINTER::Add(int type, int p0, int p1, int p2, int p3) {
-  TTH_COMMAND* c = in_.NewCommand(type);
+  std::unique_ptr<TTH_COMMAND> c = in_.NewCommand(type);
   if (!c) return nullptr;
   c->p[0] = p0;
   c->p[1] = p1;
   c->p[2] = p2;
   c->p[3] = p3;
-  in_.commands.Append(&c, 1);
-  return c;
+  return in_.Append(std::move(c));
 }
 
 void AUTOHINTER::Tie(int end, int i, bool x) {
@@ -433,10 +432,11 @@ bool AUTOHINTER::SpecialStems(const std::vector<LINK>& links) {
     for (int q : nodes) doneX_[size_t(q)] = true;
     for (int size = 9; size <= 24; ++size) {
       // The outline stays as it is while the commands grow: read once.
+      // Only x is looked at.
       if (size == 9)
-        in_.Execute(size, true);
+        in_.ExecuteHorizontal(size, true);
       else
-        in_.ExecuteLoaded(size, true);
+        in_.ExecuteLoadedHorizontal(size, true);
       const TTH_POINT* now = in_.Point(s3l.a);
       const TTH_POINT* was = in_.Unhinted(s3l.a);
       if (!now || !was) continue;

@@ -221,22 +221,22 @@ TTH_INTERPRETER::TTH_INTERPRETER(GLYPH* g, FONT* f) { Attach(g, f); }
 
 TTH_INTERPRETER::~TTH_INTERPRETER() = default;
 
-TTH_COMMAND* TTH_INTERPRETER::NewCommand(int type) {
+std::unique_ptr<TTH_COMMAND> TTH_INTERPRETER::NewCommand(int type) {
   switch (type) {
-    case kTthAlignTop: return new TTH_COMMAND_ALIGNTOP();
-    case kTthAlignBottom: return new TTH_COMMAND_ALIGNBOTTOM();
-    case kTthSingleLinkH: return new TTH_COMMAND_SINGLELINKH();
-    case kTthSingleLinkV: return new TTH_COMMAND_SINGLELINKV();
-    case kTthDoubleLinkH: return new TTH_COMMAND_DOUBLELINKH();
-    case kTthDoubleLinkV: return new TTH_COMMAND_DOUBLELINKV();
-    case kTthAlignH: return new TTH_COMMAND_ALIGNH();
-    case kTthAlignV: return new TTH_COMMAND_ALIGNV();
-    case kTthInterpolateH: return new TTH_COMMAND_INTERPOLATEH();
-    case kTthInterpolateV: return new TTH_COMMAND_INTERPOLATEV();
-    case kTthMiddleDeltaH: return new TTH_COMMAND_MIDDLEDELTAH();
-    case kTthMiddleDeltaV: return new TTH_COMMAND_MIDDLEDELTAV();
-    case kTthFinalDeltaH: return new TTH_COMMAND_FINALDELTAH();
-    case kTthFinalDeltaV: return new TTH_COMMAND_FINALDELTAV();
+    case kTthAlignTop: return std::make_unique<TTH_COMMAND_ALIGNTOP>();
+    case kTthAlignBottom: return std::make_unique<TTH_COMMAND_ALIGNBOTTOM>();
+    case kTthSingleLinkH: return std::make_unique<TTH_COMMAND_SINGLELINKH>();
+    case kTthSingleLinkV: return std::make_unique<TTH_COMMAND_SINGLELINKV>();
+    case kTthDoubleLinkH: return std::make_unique<TTH_COMMAND_DOUBLELINKH>();
+    case kTthDoubleLinkV: return std::make_unique<TTH_COMMAND_DOUBLELINKV>();
+    case kTthAlignH: return std::make_unique<TTH_COMMAND_ALIGNH>();
+    case kTthAlignV: return std::make_unique<TTH_COMMAND_ALIGNV>();
+    case kTthInterpolateH: return std::make_unique<TTH_COMMAND_INTERPOLATEH>();
+    case kTthInterpolateV: return std::make_unique<TTH_COMMAND_INTERPOLATEV>();
+    case kTthMiddleDeltaH: return std::make_unique<TTH_COMMAND_MIDDLEDELTAH>();
+    case kTthMiddleDeltaV: return std::make_unique<TTH_COMMAND_MIDDLEDELTAV>();
+    case kTthFinalDeltaH: return std::make_unique<TTH_COMMAND_FINALDELTAH>();
+    case kTthFinalDeltaV: return std::make_unique<TTH_COMMAND_FINALDELTAV>();
     default: return nullptr;
   }
 }
@@ -391,20 +391,27 @@ void TTH_INTERPRETER::PrepareFrom(int size, bool load) {
   pixels(vstemWidths, font ? &font->ttinfo.vstem_data : nullptr, vstemPixels);
 }
 
-void TTH_INTERPRETER::Execute(int size, bool sort) { ExecuteFrom(size, sort, glyph != nullptr); }
+void TTH_INTERPRETER::Execute(int size, bool sort) { ExecuteFrom(size, sort, glyph != nullptr, false); }
 
-void TTH_INTERPRETER::ExecuteLoaded(int size, bool sort) { ExecuteFrom(size, sort, false); }
+void TTH_INTERPRETER::ExecuteLoaded(int size, bool sort) { ExecuteFrom(size, sort, false, false); }
 
-void TTH_INTERPRETER::ExecuteFrom(int size, bool sort, bool load) {
+void TTH_INTERPRETER::ExecuteHorizontal(int size, bool sort) {
+  ExecuteFrom(size, sort, glyph != nullptr, true);
+}
+
+void TTH_INTERPRETER::ExecuteLoadedHorizontal(int size, bool sort) { ExecuteFrom(size, sort, false, true); }
+
+void TTH_INTERPRETER::ExecuteFrom(int size, bool sort, bool load, bool horizontalOnly) {
   problems.clear();
   if (sort) SortCommands();
   PrepareFrom(size < 0 ? ppem : size, load);
-  for (int i = 0; i < commands.count; ++i)
-    if (commands.items[i]->type < kTthFinalDeltaH) commands.items[i]->Execute(this);
+  auto runs = [horizontalOnly](const TTH_COMMAND& c) { return !horizontalOnly || c.IsHorizontal(); };
+  for (const std::unique_ptr<TTH_COMMAND>& c : commands)
+    if (c->type < kTthFinalDeltaH && runs(*c)) c->Execute(this);
   InterpolateUntouchedX();
-  InterpolateUntouchedY();
-  for (int i = 0; i < commands.count; ++i)
-    if (commands.items[i]->type >= kTthFinalDeltaH) commands.items[i]->Execute(this);
+  if (!horizontalOnly) InterpolateUntouchedY();
+  for (const std::unique_ptr<TTH_COMMAND>& c : commands)
+    if (c->type >= kTthFinalDeltaH && runs(*c)) c->Execute(this);
 }
 
 // No command moves a point in the other axis, the interpolation of
@@ -437,10 +444,8 @@ bool TTH_INTERPRETER::HintedAdvances(const int32* sizes, int count, int64* width
 
   std::vector<TTH_COMMAND*> order;
   for (bool finals : {false, true})
-    for (int i = 0; i < commands.count; ++i) {
-      TTH_COMMAND* c = commands.items[i];
-      if ((c->type >= kTthFinalDeltaH) == finals && c->IsHorizontal()) order.push_back(c);
-    }
+    for (const std::unique_ptr<TTH_COMMAND>& c : commands)
+      if ((c->type >= kTthFinalDeltaH) == finals && c->IsHorizontal()) order.push_back(c.get());
   std::vector<uint8> needed(n, 0);
   needed[n - 2] = needed[n - 1] = 1;
   std::vector<TTH_COMMAND*> slice;
@@ -616,8 +621,8 @@ int TTH_INTERPRETER::FindStemForPoints(bool vertical, int a, int b) const {
 bool TTH_INTERPRETER::UsesPhantomPoints() const {
   const int n = int(unhintedPoints.size());
   if (n < 2) return false;
-  for (int i = 0; i < commands.count; ++i) {
-    TTH_COMMAND* c = commands.items[i];
+  for (int i = 0; i < Count(); ++i) {
+    TTH_COMMAND* c = At(i);
     for (int k = n - 2; k < n; ++k) {
       if ((c->type == kTthMiddleDeltaH || c->type == kTthFinalDeltaH) && c->p[0] == k) return true;
       if (c->Moves(k)) return true;
@@ -627,22 +632,22 @@ bool TTH_INTERPRETER::UsesPhantomPoints() const {
 }
 
 bool TTH_INTERPRETER::HasVerticalCommands() const {
-  for (int i = 0; i < commands.count; ++i)
-    if (commands.items[i]->IsVertical()) return true;
+  for (int i = 0; i < Count(); ++i)
+    if (At(i)->IsVertical()) return true;
   return false;
 }
 
 int TTH_INTERPRETER::FindCommandMovingPoint(bool horizontal, int excluded, int point) const {
-  for (int i = 0; i < commands.count; ++i) {
-    TTH_COMMAND* c = commands.items[i];
+  for (int i = 0; i < Count(); ++i) {
+    TTH_COMMAND* c = At(i);
     if (i != excluded && (c->IsHorizontal() != 0) == horizontal && c->Moves(point)) return i;
   }
   return -1;
 }
 
 int TTH_INTERPRETER::FindAlignCommand(bool horizontal, int point) const {
-  for (int i = 0; i < commands.count; ++i) {
-    const TTH_COMMAND* c = commands.items[i];
+  for (int i = 0; i < Count(); ++i) {
+    const TTH_COMMAND* c = At(i);
     if (c->p[0] != point) continue;
     if (horizontal ? c->type == kTthAlignH
                    : (c->type == kTthAlignTop || c->type == kTthAlignBottom || c->type == kTthAlignV))
@@ -652,8 +657,8 @@ int TTH_INTERPRETER::FindAlignCommand(bool horizontal, int point) const {
 }
 
 int TTH_INTERPRETER::FindDelta(int type, int point, int firstPpm, int lastPpm) const {
-  for (int i = 0; i < commands.count; ++i) {
-    const TTH_COMMAND* c = commands.items[i];
+  for (int i = 0; i < Count(); ++i) {
+    const TTH_COMMAND* c = At(i);
     if (c->type == type && c->p[0] == point && c->p[2] == firstPpm && c->p[3] == lastPpm) return i;
   }
   return -1;
@@ -661,8 +666,8 @@ int TTH_INTERPRETER::FindDelta(int type, int point, int firstPpm, int lastPpm) c
 
 int TTH_INTERPRETER::FindDeltaRange(int type, int point, int shift, int firstPpm, int lastPpm,
                                     int slack) const {
-  for (int i = 0; i < commands.count; ++i) {
-    const TTH_COMMAND* c = commands.items[i];
+  for (int i = 0; i < Count(); ++i) {
+    const TTH_COMMAND* c = At(i);
     if (c->type != type || c->p[0] != point) continue;
     if (shift != 0 && c->p[1] != shift) continue;
     const int64 lo = int64(c->p[2]) - slack, hi = int64(c->p[3]) + slack;
@@ -672,20 +677,20 @@ int TTH_INTERPRETER::FindDeltaRange(int type, int point, int shift, int firstPpm
 }
 
 void TTH_INTERPRETER::RemoveCommandsByDirection(bool horizontal) {
-  for (int i = commands.count - 1; i >= 0; --i)
-    if ((commands.items[i]->IsHorizontal() != 0) == horizontal) Remove(i);
+  for (int i = Count() - 1; i >= 0; --i)
+    if ((At(i)->IsHorizontal() != 0) == horizontal) Remove(i);
 }
 
 void TTH_INTERPRETER::RemoveFinalDeltas() {
-  for (int i = commands.count - 1; i >= 0; --i) {
-    const int t = commands.items[i]->type;
+  for (int i = Count() - 1; i >= 0; --i) {
+    const int t = At(i)->type;
     if (t == kTthFinalDeltaH || t == kTthFinalDeltaV) Remove(i);
   }
 }
 
 void TTH_INTERPRETER::RemoveAllDeltas() {
-  for (int i = commands.count - 1; i >= 0; --i) {
-    const int t = commands.items[i]->type;
+  for (int i = Count() - 1; i >= 0; --i) {
+    const int t = At(i)->type;
     if (t >= kTthMiddleDeltaH && t <= kTthFinalDeltaV) Remove(i);
   }
 }

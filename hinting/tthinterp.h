@@ -112,7 +112,7 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   TTH_INTERPRETER(GLYPH* glyph, FONT* font);
   ~TTH_INTERPRETER() override;
 
-  TTH_COMMAND* NewCommand(int type) override;
+  std::unique_ptr<TTH_COMMAND> NewCommand(int type) override;
 
   void SetFont(FONT* font);
   void SetGlyph(GLYPH* glyph, const EXARRAY<GLYPH*>* glyphs);
@@ -124,6 +124,11 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   // unchanged since): the outline is not read again.
   void PrepareLoaded(int ppem);
   void ExecuteLoaded(int ppem, bool sort);
+  // As Execute and ExecuteLoaded, but only what decides the points' x: the
+  // horizontal commands and the interpolation of untouched x (no command
+  // moves a point in the other axis). The points' y are left as scaled.
+  void ExecuteHorizontal(int ppem, bool sort);
+  void ExecuteLoadedHorizontal(int ppem, bool sort);
   // The advances in whole pixels that Execute(size, false) gives the glyph
   // at each of the count sizes: the advance phantom point's x rounded to the
   // grid less the origin phantom point's, into widths; false (and widths
@@ -198,6 +203,6 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   }
   void InterpolateUntouched(bool x);
   void PrepareFrom(int size, bool load);
-  void ExecuteFrom(int size, bool sort, bool load);
+  void ExecuteFrom(int size, bool sort, bool load, bool horizontalOnly);
   std::vector<TTH_POINT> sourcePoints_;  // font units x 64, for runs without a glyph
 };

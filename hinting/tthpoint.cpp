@@ -6,13 +6,6 @@
 
 namespace tth {
 
-int32 RoundHalfUp(double v) {
-  const double r = std::ceil(v - 0.5);
-  if (!(r > double(INT32_MIN))) return INT32_MIN;  // NaN too
-  if (r >= double(INT32_MAX)) return INT32_MAX;
-  return int32(r);
-}
-
 int32 RoundByKind(int32 v, int kind) {
   if (kind < 0) return v;
   if (kind > 4) kind = kRoundGrid;

@@ -5,6 +5,9 @@
 // the pixel grid works on the magnitude and keeps the sign.
 #pragma once
 
+#include <climits>
+#include <cmath>
+
 #include "model/base.h"
 #include "model/geometry.h"
 
@@ -16,7 +19,12 @@ inline int32 Clamp32(int64 v) {
 }
 
 // ceil(v - 0.5): halves go down (0.5 -> 0, -0.5 -> -1, 1.5 -> 1).
-int32 RoundHalfUp(double v);
+inline int32 RoundHalfUp(double v) {
+  const double r = std::ceil(v - 0.5);
+  if (!(r > double(INT32_MIN))) return INT32_MIN;  // NaN too
+  if (r >= double(INT32_MAX)) return INT32_MAX;
+  return int32(r);
+}
 
 // Round kinds stored in commands; a negative kind means no rounding and any
 // kind above 4 rounds to grid.

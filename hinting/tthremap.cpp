@@ -2,6 +2,8 @@
 // numbers are translated into the target font's lists, and what the target
 // lacks is added to it.
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "hinting/tthinterp.h"
@@ -118,8 +120,8 @@ void TTH_INTERPRETER::RemapToFont(FONT* sourceFont, GLYPH* g, const EXARRAY<GLYP
     return result;
   };
 
-  for (int i = 0; i < source.commands.count; ++i) {
-    TTH_COMMAND* c = source.commands.items[i];
+  for (std::unique_ptr<TTH_COMMAND>& owned : source.commands) {
+    TTH_COMMAND* c = owned.get();
     switch (c->type) {
       case kTthAlignTop: case kTthAlignBottom: {
         const int32 z = mapZone(c->type == kTthAlignTop, c->p[1]);
@@ -127,11 +129,10 @@ void TTH_INTERPRETER::RemapToFont(FONT* sourceFont, GLYPH* g, const EXARRAY<GLYP
           c->p[1] = z;
           break;
         }
-        TTH_COMMAND* align = source.NewCommand(kTthAlignV);
+        std::unique_ptr<TTH_COMMAND> align = source.NewCommand(kTthAlignV);
         align->p[0] = c->p[0];
         align->p[1] = 0;
-        source.commands.items[i] = align;
-        delete c;
+        owned = std::move(align);
         break;
       }
       case kTthSingleLinkH: case kTthDoubleLinkH:

@@ -1,8 +1,10 @@
 // Checking, ordering and storing a hinting program.
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -20,22 +22,54 @@ constexpr int32 kMaxDeltaPpem = 255;
 
 bool IsDelta(int type) { return type >= kTthMiddleDeltaH && type <= kTthFinalDeltaV; }
 
+// The kinds in the order they execute.
+constexpr int kExecutionOrder[] = {kTthAlignH,       kTthDoubleLinkH,  kTthMiddleDeltaH, kTthSingleLinkH,
+                                   kTthInterpolateH, kTthAlignV,       kTthAlignTop,     kTthAlignBottom,
+                                   kTthDoubleLinkV,  kTthMiddleDeltaV, kTthSingleLinkV,  kTthInterpolateV,
+                                   kTthFinalDeltaH,  kTthFinalDeltaV};
+constexpr int kKinds = 24;  // command types 0 .. 23
+constexpr std::array<int8, kKinds> kRanks = [] {
+  std::array<int8, kKinds> r{};
+  for (int8& v : r) v = -1;
+  for (int i = 0; i < int(std::size(kExecutionOrder)); ++i) r[size_t(kExecutionOrder[i])] = int8(i);
+  return r;
+}();
+
 // Execution rank of a kind; kinds outside the list come first.
-int Rank(int type) {
-  static const int order[] = {kTthAlignH,      kTthDoubleLinkH,  kTthMiddleDeltaH, kTthSingleLinkH,
-                              kTthInterpolateH, kTthAlignV,      kTthAlignTop,     kTthAlignBottom,
-                              kTthDoubleLinkV,  kTthMiddleDeltaV, kTthSingleLinkV, kTthInterpolateV,
-                              kTthFinalDeltaH,  kTthFinalDeltaV};
-  for (int i = 0; i < int(sizeof order / sizeof order[0]); ++i)
-    if (order[i] == type) return i;
-  return -1;
+int Rank(int type) { return type >= 0 && type < kKinds ? kRanks[size_t(type)] : -1; }
+
+// The list in execution rank, the order within a rank kept, except that
+// the middle deltas of one kind go by point, then shift: a stable
+// distribution into one run per rank, then the delta runs sorted.
+void OrderByRank(TTH_COMMAND_LIST& list) {
+  constexpr size_t kRuns = std::size(kExecutionOrder) + 1;  // rank -1 first
+  auto run = [](const std::unique_ptr<TTH_COMMAND>& c) { return size_t(Rank(c->type) + 1); };
+  std::array<size_t, kRuns + 1> begin{};
+  for (const std::unique_ptr<TTH_COMMAND>& c : list) ++begin[run(c) + 1];
+  for (size_t r = 0; r < kRuns; ++r) begin[r + 1] += begin[r];
+  std::array<size_t, kRuns + 1> at = begin;
+  TTH_COMMAND_LIST out(list.size());
+  for (std::unique_ptr<TTH_COMMAND>& c : list) {
+    const size_t r = run(c);
+    out[at[r]++] = std::move(c);
+  }
+  list.swap(out);
+  auto byPointAndShift = [](const std::unique_ptr<TTH_COMMAND>& a, const std::unique_ptr<TTH_COMMAND>& b) {
+    if (a->p[0] != b->p[0]) return a->p[0] < b->p[0];
+    return a->p[1] < b->p[1];
+  };
+  for (int type : {kTthMiddleDeltaH, kTthMiddleDeltaV}) {
+    const size_t r = size_t(Rank(type) + 1);
+    const auto first = list.begin() + long(begin[r]), last = list.begin() + long(begin[r + 1]);
+    if (!std::is_sorted(first, last, byPointAndShift)) std::stable_sort(first, last, byPointAndShift);
+  }
 }
 
 // Stable sort of deltas of the same type by point, shift and first ppm; a
 // command of another kind or type is never passed, so each run of
 // same-type deltas is sorted on its own.
-void SortDeltas(std::vector<TTH_COMMAND*>& list) {
-  auto less = [](const TTH_COMMAND* a, const TTH_COMMAND* b) {
+void SortDeltas(TTH_COMMAND_LIST& list) {
+  auto less = [](const std::unique_ptr<TTH_COMMAND>& a, const std::unique_ptr<TTH_COMMAND>& b) {
     if (a->p[0] != b->p[0]) return a->p[0] < b->p[0];
     if (a->p[1] != b->p[1]) return a->p[1] < b->p[1];
     return a->p[2] < b->p[2];
@@ -54,45 +88,46 @@ void SortDeltas(std::vector<TTH_COMMAND*>& list) {
 // point so that the first matching delta is found without a scan.
 class DeltaList {
  public:
-  std::vector<TTH_COMMAND*> list;
+  TTH_COMMAND_LIST list;
 
   TTH_COMMAND* Find(int type, int point, int shift, int first, int last, int slack) const {
     auto it = index_.find({type, point});
     if (it == index_.end()) return nullptr;
     for (size_t k : it->second) {
-      TTH_COMMAND* c = list[k];
+      TTH_COMMAND* c = list[k].get();
       if (shift != 0 && c->p[1] != shift) continue;
       const int64 lo = int64(c->p[2]) - slack, hi = int64(c->p[3]) + slack;
       if (lo <= first && first <= hi && lo <= last && last <= hi) return c;
     }
     return nullptr;
   }
-  void Append(TTH_COMMAND* c) {
+  void Append(std::unique_ptr<TTH_COMMAND> c) {
     if (IsDelta(c->type)) index_[{c->type, c->p[0]}].push_back(list.size());
-    list.push_back(c);
+    list.push_back(std::move(c));
   }
 
  private:
   std::map<std::pair<int, int>, std::vector<size_t>> index_;
 };
 
-std::vector<TTH_COMMAND*> Take(EXARRAY<TTH_COMMAND*>& commands) {
-  std::vector<TTH_COMMAND*> out(commands.items, commands.items + commands.count);
-  commands.Clear();
+// The interpreter's commands handed over to a pass, which leaves the list
+// empty, and the pass's list handed back.
+TTH_COMMAND_LIST Take(TTH_COMMAND_LIST& commands) {
+  TTH_COMMAND_LIST out = std::move(commands);
+  commands.clear();
   return out;
 }
 
-void Put(EXARRAY<TTH_COMMAND*>& commands, const std::vector<TTH_COMMAND*>& list) {
-  commands.Clear();
-  if (!list.empty()) commands.Append(list.data(), int32(list.size()));
+void Put(TTH_COMMAND_LIST& commands, TTH_COMMAND_LIST list) {
+  commands = std::move(list);
 }
 
 }  // namespace
 
 bool TTH_INTERPRETER::TestProgram() {
   const size_t before = problems.size();
-  for (int i = 0; i < commands.count; ++i) {
-    const TTH_COMMAND* c = commands.items[i];
+  for (int i = 0; i < Count(); ++i) {
+    const TTH_COMMAND* c = At(i);
     const bool h = c->type == kTthSingleLinkH || c->type == kTthDoubleLinkH || c->type == kTthAlignH;
     auto positioned = [&](int point) { return FindCommandMovingPoint(h, i, point) >= 0; };
     auto report = [&](int32 message) { problems.push_back(TTH_PROBLEM{message, i, h ? 1 : 0}); };
@@ -117,11 +152,19 @@ bool TTH_INTERPRETER::TestProgram() {
 
 namespace {
 
-// Collects one direction's emitted order and its loops.
+// Collects one direction's emitted order and its loops; one sorter serves
+// both directions in turn.
 class CTTHInstructionSorter : public CTTInstructionSorter {
  public:
-  CTTHInstructionSorter(int rows, std::vector<int>* order, int start)
-      : CTTInstructionSorter(rows), order_(order), start_(start) {}
+  explicit CTTHInstructionSorter(std::vector<int>* order) : CTTInstructionSorter(0), order_(order) {}
+
+  // A direction over rows rows whose commands start at list position start.
+  void Begin(int rows, int start) {
+    Reset(rows);
+    start_ = start;
+    emitted_ = 0;
+    loops.clear();
+  }
 
   void OnEmit(const INSTRUCTION& in) override { (*order_)[size_t(start_ + emitted_++)] = in.command; }
   // The loop is reported on the command of the row's first instruction.
@@ -135,30 +178,26 @@ class CTTHInstructionSorter : public CTTInstructionSorter {
 
  private:
   std::vector<int>* order_;
-  int start_;
+  int start_ = 0;
   int emitted_ = 0;
 };
 
 }  // namespace
 
 void TTH_INTERPRETER::SortCommands() {
-  if (commands.count == 0) return;
-  std::vector<TTH_COMMAND*> list = Take(commands);
+  if (commands.empty()) return;
+  TTH_COMMAND_LIST list = Take(commands);
   for (size_t j = 0; j < list.size(); ++j) list[j]->p[5] = int32(j);
-  std::stable_sort(list.begin(), list.end(), [](const TTH_COMMAND* a, const TTH_COMMAND* b) {
-    const int ra = Rank(a->type), rb = Rank(b->type);
-    if (ra != rb) return ra < rb;
-    if (a->type == b->type && (a->type == kTthMiddleDeltaH || a->type == kTthMiddleDeltaV)) {
-      if (a->p[0] != b->p[0]) return a->p[0] < b->p[0];
-      return a->p[1] < b->p[1];
-    }
-    return false;
-  });
+  OrderByRank(list);
 
   const int rows = int(unhintedPoints.size());
+  // The working lists of a direction, kept for the next one.
+  std::vector<int> order, outside, position;
+  TTH_COMMAND_LIST sorted;
+  CTTHInstructionSorter sorter(&order);
   auto pass = [&](int link, int interpolation, int delta) {
     const int n = int(list.size());
-    std::vector<int> order(static_cast<size_t>(n));
+    order.resize(static_cast<size_t>(n));
     for (int j = 0; j < n; ++j) order[size_t(j)] = j;
     int s = -1, e = -1;
     for (int j = 0; j < n; ++j) {
@@ -169,11 +208,12 @@ void TTH_INTERPRETER::SortCommands() {
       }
     }
     if (s < 0) return;
-    CTTHInstructionSorter sorter(rows, &order, s);
-    std::vector<int> outside;  // commands with a point outside the point list
+    outside.clear();  // commands with a point outside the point list
     try {
+      sorter.Begin(rows, s);
+      sorter.Reserve(e - s);
       for (int j = s; j < e; ++j) {
-        TTH_COMMAND* c = list[size_t(j)];
+        const TTH_COMMAND* c = list[size_t(j)].get();
         const int t = c->type;
         const int used = t == link ? 2 : t == interpolation ? 3 : 1;
         if (!HasPoints(c, used)) {
@@ -193,10 +233,10 @@ void TTH_INTERPRETER::SortCommands() {
     }
     int at = s + sorter.Emitted();
     for (int j : outside) order[size_t(at++)] = j;
-    std::vector<TTH_COMMAND*> sorted(static_cast<size_t>(n));
-    std::vector<int> position(static_cast<size_t>(n));
+    sorted.resize(static_cast<size_t>(n));
+    position.resize(static_cast<size_t>(n));
     for (int j = 0; j < n; ++j) {
-      sorted[size_t(j)] = list[size_t(order[size_t(j)])];
+      sorted[size_t(j)] = std::move(list[size_t(order[size_t(j)])]);
       position[size_t(order[size_t(j)])] = j;
     }
     list.swap(sorted);
@@ -204,41 +244,37 @@ void TTH_INTERPRETER::SortCommands() {
   };
   pass(kTthSingleLinkH, kTthInterpolateH, kTthMiddleDeltaH);
   pass(kTthSingleLinkV, kTthInterpolateV, kTthMiddleDeltaV);
-  Put(commands, list);
+  Put(commands, std::move(list));
 }
 
 void TTH_INTERPRETER::ExpandDeltas() {
-  std::vector<TTH_COMMAND*> list = Take(commands);
-  std::vector<TTH_COMMAND*> out;
+  TTH_COMMAND_LIST list = Take(commands);
+  TTH_COMMAND_LIST out;
   out.reserve(list.size());
-  for (TTH_COMMAND* c : list) {
-    if (!IsDelta(c->type)) {
-      out.push_back(c);
+  for (std::unique_ptr<TTH_COMMAND>& owned : list) {
+    if (!IsDelta(owned->type)) {
+      out.push_back(std::move(owned));
       continue;
     }
-    if (c->p[1] == 0) {
-      delete c;
-      continue;
-    }
-    const int32 first = std::max<int32>(c->p[2], 0);
-    const int32 last = std::min<int32>(c->p[3], kMaxDeltaPpem);
-    if (first > last) {
-      delete c;
-      continue;
-    }
-    c->p[2] = c->p[3] = first;
-    out.push_back(c);
+    // A delta of no shift, or of no size the hinting runs at, goes.
+    if (owned->p[1] == 0) continue;
+    const int32 first = std::max<int32>(owned->p[2], 0);
+    const int32 last = std::min<int32>(owned->p[3], kMaxDeltaPpem);
+    if (first > last) continue;
+    owned->p[2] = owned->p[3] = first;
+    const TTH_COMMAND* c = owned.get();
+    out.push_back(std::move(owned));
     for (int32 ppm = first + 1; ppm <= last; ++ppm) {
-      TTH_COMMAND* d = NewCommand(c->type);
+      std::unique_ptr<TTH_COMMAND> d = NewCommand(c->type);
       if (!d) break;
       d->p[0] = c->p[0];
       d->p[1] = c->p[1];
       d->p[2] = d->p[3] = ppm;
-      out.push_back(d);
+      out.push_back(std::move(d));
     }
   }
   SortDeltas(out);
-  Put(commands, out);
+  Put(commands, std::move(out));
 }
 
 void TTH_INTERPRETER::NormalizeDeltas() {
@@ -246,42 +282,37 @@ void TTH_INTERPRETER::NormalizeDeltas() {
   // Merge: deltas at the same size become one, the shift of the first
   // deciding the direction.
   {
-    std::vector<TTH_COMMAND*> list = Take(commands);
+    TTH_COMMAND_LIST list = Take(commands);
     DeltaList merged;
-    for (TTH_COMMAND* c : list) {
+    for (std::unique_ptr<TTH_COMMAND>& c : list) {
       TTH_COMMAND* d = IsDelta(c->type) ? merged.Find(c->type, c->p[0], 0, c->p[2], c->p[3], 0) : nullptr;
       if (!d) {
-        merged.Append(c);
+        merged.Append(std::move(c));
         continue;
       }
       d->p[1] = d->p[1] <= 0 ? std::min(d->p[1], c->p[1]) : std::max(d->p[1], c->p[1]);
-      delete c;
     }
     SortDeltas(merged.list);
-    Put(commands, merged.list);
+    Put(commands, std::move(merged.list));
   }
   // Join: consecutive sizes with the same shift become one range.
-  std::vector<TTH_COMMAND*> list = Take(commands);
+  TTH_COMMAND_LIST list = Take(commands);
   DeltaList joined;
-  for (TTH_COMMAND* c : list) {
+  for (std::unique_ptr<TTH_COMMAND>& c : list) {
     if (!IsDelta(c->type)) {
-      joined.Append(c);
+      joined.Append(std::move(c));
       continue;
     }
-    if (c->p[1] == 0) {
-      delete c;
-      continue;
-    }
+    if (c->p[1] == 0) continue;
     TTH_COMMAND* d = joined.Find(c->type, c->p[0], c->p[1], c->p[2], c->p[3], 1);
     if (!d) {
-      joined.Append(c);
+      joined.Append(std::move(c));
       continue;
     }
     d->p[2] = std::min(d->p[2], c->p[2]);
     d->p[3] = std::max(d->p[3], c->p[3]);
-    delete c;
   }
-  Put(commands, joined.list);
+  Put(commands, std::move(joined.list));
 }
 
 void TTH_INTERPRETER::StoreProgram(GLYPH* g) {

@@ -79,9 +79,8 @@ void TTH_INTERPRETER::SaveToTextFile(const char* path) const {
   for (int w : hstemWidths) std::fprintf(file, "%d\r\n", w);
   std::fprintf(file, "%d VSTEMS\r\n", int(vstemWidths.size()));
   for (int w : vstemWidths) std::fprintf(file, "%d\r\n", w);
-  std::fprintf(file, "%d PROGRAM\r\n", int(commands.count));
-  for (int i = 0; i < commands.count; ++i) {
-    const TTH_COMMAND* c = commands.items[i];
+  std::fprintf(file, "%d PROGRAM\r\n", Count());
+  for (const std::unique_ptr<TTH_COMMAND>& c : commands) {
     const char* name = TthMnemonic(c->type);
     std::string upper = name ? name : "null";
     for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
@@ -157,15 +156,11 @@ int TTH_INTERPRETER::LoadFromTextFile(const char* path) {
     for (int t = 0; t < 24 && type < 0; ++t)
       if (word == TthMnemonic(t)) type = t;
     if (type < 0) return kStopped;
-    TTH_COMMAND* c = NewCommand(type);
+    std::unique_ptr<TTH_COMMAND> c = NewCommand(type);
     if (!c) return -3;
-    for (int k = 0; k < c->count; ++k) {
-      if (!in.Int(&c->p[k])) {
-        delete c;
-        return kStopped;
-      }
-    }
-    commands.Append(&c, 1);
+    for (int k = 0; k < c->count; ++k)
+      if (!in.Int(&c->p[k])) return kStopped;
+    commands.push_back(std::move(c));
   }
   return 0;
 }

@@ -468,15 +468,15 @@ void TT_PROGRAM_GENERATOR::WritePrep() {
 int TT_PROGRAM_GENERATOR::CompileGlyph(int32 pointLimit) {
   glyph_ = TT_INSTRUCTION_STREAM();
   haveGlyph_ = false;
-  if (!interpreter || interpreter->commands.count == 0) return 0;
+  if (!interpreter || interpreter->commands.empty()) return 0;
   haveGlyph_ = true;
   if (pointLimit < 0) pointLimit = int32(interpreter->points.size());
   if (keep) {
     glyph_.PushWords({fpgm_.FunctionNumber(0)});
     glyph_.EmitByte(CALL);
   }
-  for (int i = 0; i < interpreter->commands.count; ++i) {
-    const TTH_COMMAND* c = interpreter->commands.items[i];
+  for (const std::unique_ptr<TTH_COMMAND>& owned : interpreter->commands) {
+    const TTH_COMMAND* c = owned.get();
     // A command naming a point the glyph does not have (a damaged program)
     // is left out.
     int points = 0;

@@ -7,6 +7,25 @@ CTTInstructionSorter::CTTInstructionSorter(int rows) : rowCount_(rows < 0 ? 0 : 
 
 CTTInstructionSorter::~CTTInstructionSorter() = default;
 
+void CTTInstructionSorter::Reset(int rows) {
+  rowCount_ = rows < 0 ? 0 : rows;
+  instructions_.count = 0;
+  rowOf_.clear();
+  rows_.clear();
+  items_.clear();
+  stack_.clear();
+}
+
+void CTTInstructionSorter::Reserve(int n) {
+  if (n <= 0) return;
+  instructions_.Reserve(n);
+  try {
+    rowOf_.reserve(rowOf_.size() + size_t(n));
+  } catch (const std::bad_alloc&) {
+    throw 2005;
+  }
+}
+
 CInstructionList CTTInstructionSorter::Row(int r) const {
   if (r < 0 || size_t(r) >= rows_.size()) return CInstructionList{};
   const ROW& row = rows_[size_t(r)];

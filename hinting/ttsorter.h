@@ -48,6 +48,11 @@ class CTTInstructionSorter {
   void AddInterpolation(int command, int point, int first, int second);
   void AddDelta(int command, int point);
   void Run();
+  // Empties the sorter for another set of instructions over rows rows; the
+  // storage of the last set is kept for the next.
+  void Reset(int rows);
+  // Room for n instructions at once (growing throws 2005 as above).
+  void Reserve(int n);
 
   int RowCount() const { return rowCount_; }
   // The list of row r as the walk sees it (empty before Run and for a row

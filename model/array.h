@@ -47,14 +47,17 @@ class ARRAY {
   T& operator[](int32 i) { return items[i]; }
   const T& operator[](int32 i) const { return items[i]; }
 
+  // Room for n more elements in one block; throws 2005 as Add does.
+  void Reserve(int32 n) { EnsureRoom(n > 1 ? n : 1); }
+
  protected:
-  // Room for one more element: the larger of capacity + step and count + 1.
-  // Sizes whose bytes would not fit the 32-bit counts are refused like a
-  // failed allocation, before any memory is asked for.
-  void EnsureRoom() {
-    if (capacity >= static_cast<int64>(count) + 1) return;
+  // Room for n more elements (one by default): the larger of capacity +
+  // step and count + n. Sizes whose bytes would not fit the 32-bit counts
+  // are refused like a failed allocation, before any memory is asked for.
+  void EnsureRoom(int32 n = 1) {
+    if (capacity >= static_cast<int64>(count) + n) return;
     int64 grown = static_cast<int64>(capacity) + (step > 0 ? step : 0);
-    int64 needed = static_cast<int64>(count) + 1;
+    int64 needed = static_cast<int64>(count) + n;
     int64 newCap = grown > needed ? grown : needed;
     if (newCap > INT32_MAX || newCap * static_cast<int64>(sizeof(T)) > INT32_MAX)
       throw kArrayAllocError;

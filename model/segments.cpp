@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
 namespace {
 
@@ -40,11 +41,18 @@ IRECT LineBox(const VECTOR& v) {
 
 // ---- Flattening of a cubic given by integer points -----------------------
 
-// floor(num / den) for den > 0.
-int64 FloorDiv(int64 num, int64 den) {
-  int64 q = num / den;
-  if ((num % den != 0) && (num < 0)) --q;
-  return q;
+// The flattening's rounding of a scaled coordinate: floor((2 v + N^3) /
+// (2 N^3)), twiceN3 = 2 N^3, for |v| <= N^3 2^22 (coordinates below 2^21
+// in magnitude, as the flattening's are). The numerator is lifted by
+// 2^23 * twiceN3, which makes it positive without changing the remainder,
+// so that one unsigned division gives the floor; with twiceN3 known when
+// compiling the division is a multiplication.
+template <typename DIVISOR>
+int64 RoundScaled(int64 v, DIVISOR twiceN3) {
+  constexpr uint64 kLift = uint64(1) << 23;
+  const uint64 d = twiceN3;
+  const uint64 lifted = uint64(2 * v + int64(d / 2)) + kLift * d;
+  return int64(lifted / d) - int64(kLift);
 }
 
 // Writes the flattened polyline of the cubic q[0..3] after q[0]; see
@@ -81,11 +89,16 @@ int FlattenCubic(const IPOINT* q, int n, IPOINT* out, PARAMPOINT* pout) {
     double ux, uy;  // exact, relative to q[0]
     int step;
   };
-  // pts[0] is q[0] itself; the distinct points of the walk follow.
-  Pt pts[kMaxFlattenSteps + 2];
+  // pts[0] is q[0] itself; the distinct points of the walk follow. The
+  // slots are written before they are read: none is prepared.
+  union SLOT {
+    SLOT() {}
+    Pt pt;
+  };
+  SLOT slots[kMaxFlattenSteps + 2];
+  Pt* pts = &slots[0].pt;
   pts[0] = Pt{q[0], 0.0, 0.0, 0};
   int np = 1;
-  bool allStart = true;
   // The scaled point at step i is a cubic in i with integer coefficients:
   // walked by its forward differences from step 1 on, exactly.
   auto at = [N](int64 i, int64 a, int64 b, int64 c) {
@@ -99,18 +112,27 @@ int FlattenCubic(const IPOINT* q, int n, IPOINT* out, PARAMPOINT* pout) {
   int64 vy = y1, dy1 = y2 - y1, dy2 = y3 - 2 * y2 + y1;
   const int64 dy3 = y4 - 3 * y3 + 3 * y2 - y1;
   const double scale = double(N3);
-  for (int i = 1; i <= count; ++i, vx += dx1, dx1 += dx2, dx2 += dx3, vy += dy1, dy1 += dy2, dy2 += dy3) {
-    IPOINT r(static_cast<int32>(q[0].x + FloorDiv(2 * vx + N3, 2 * N3)),
-             static_cast<int32>(q[0].y + FloorDiv(2 * vy + N3, 2 * N3)));
-    if (i == count) r = q[3];
-    if (allStart) {
-      if (Same(r, q[0])) continue;  // leading points on the start
-      allStart = false;
-    } else if (Same(r, pts[np - 1].r)) {
-      continue;  // repeated point
+  auto walk = [&](auto twiceN3) {
+    bool allStart = true;
+    for (int i = 1; i <= count; ++i, vx += dx1, dx1 += dx2, dx2 += dx3, vy += dy1, dy1 += dy2, dy2 += dy3) {
+      IPOINT r(static_cast<int32>(q[0].x + RoundScaled(vx, twiceN3)),
+               static_cast<int32>(q[0].y + RoundScaled(vy, twiceN3)));
+      if (i == count) r = q[3];
+      if (allStart) {
+        if (Same(r, q[0])) continue;  // leading points on the start
+        allStart = false;
+      } else if (Same(r, pts[np - 1].r)) {
+        continue;  // repeated point
+      }
+      pts[np++] = Pt{r, double(vx) / scale, double(vy) / scale, i};
     }
-    pts[np++] = Pt{r, double(vx) / scale, double(vy) / scale, i};
-  }
+  };
+  // Curves of some length take the full step count.
+  constexpr uint64 kFullTwiceN3 = 2 * uint64(kMaxFlattenSteps) * kMaxFlattenSteps * kMaxFlattenSteps;
+  if (count == kMaxFlattenSteps)
+    walk(std::integral_constant<uint64, kFullTwiceN3>{});
+  else
+    walk(uint64(2 * N3));
   if (np == 1) return 0;
 
   int written = 0;

@@ -70,36 +70,38 @@ void TTH_EMPTY_COMMAND::RemapStem(const int32* hmap, int32 hcount, const int32* 
 
 TTH_BASIC_INTERPRETER::~TTH_BASIC_INTERPRETER() { Clear(); }
 
-TTH_COMMAND* TTH_BASIC_INTERPRETER::NewCommand(int type) {
+std::unique_ptr<TTH_COMMAND> TTH_BASIC_INTERPRETER::NewCommand(int type) {
   int n, points, stem;
   if (!TTH_EMPTY_COMMAND::Layout(type, &n, &points, &stem)) return nullptr;
-  auto* c = new TTH_EMPTY_COMMAND();
+  auto c = std::make_unique<TTH_EMPTY_COMMAND>();
   c->Init(type, n);
   c->pointCount = points;
   c->stemParameter = stem;
   return c;
 }
 
-void TTH_BASIC_INTERPRETER::Clear() {
-  for (int i = 0; i < commands.count; ++i) delete commands.items[i];
-  commands.Clear();
+void TTH_BASIC_INTERPRETER::Clear() { commands.clear(); }
+
+TTH_COMMAND* TTH_BASIC_INTERPRETER::Append(std::unique_ptr<TTH_COMMAND> c) {
+  if (!c) return nullptr;
+  commands.push_back(std::move(c));
+  return commands.back().get();
 }
 
 void TTH_BASIC_INTERPRETER::Remove(int i) {
-  if (i < 0 || i >= commands.count) return;
-  delete commands.items[i];
-  commands.RemoveAt(i, 1, true);
+  if (i < 0 || size_t(i) >= commands.size()) return;
+  commands.erase(commands.begin() + i);
 }
 
 uint8* TTH_BASIC_INTERPRETER::SaveProgram(int32* length) const {
   *length = 0;
-  if (commands.count == 0) return nullptr;
+  if (commands.empty()) return nullptr;
+  const int32 n = Count();
   BYTESTREAM s;
-  s.Create(21 * commands.count + 64);
+  s.Create(21 * n + 64);
   s.growable = 1;
-  s.PutInt(commands.count);
-  for (int i = 0; i < commands.count; ++i) {
-    const TTH_COMMAND* c = commands.items[i];
+  s.PutInt(n);
+  for (const std::unique_ptr<TTH_COMMAND>& c : commands) {
     s.PutByte(static_cast<uint8>(c->type));
     for (int k = 0; k < c->count; ++k) s.PutInt(c->p[k]);
   }
@@ -124,7 +126,7 @@ void TTH_BASIC_INTERPRETER::LoadProgram(const uint8* block, int32 length, int po
   // that are left stops where the bytes end.
   for (int32 i = 0; i < n && left() > 0; ++i) {
     int type = s.GetByte();
-    TTH_COMMAND* c = NewCommand(type);
+    std::unique_ptr<TTH_COMMAND> c = NewCommand(type);
     if (!c) continue;
     for (int k = 0; k < c->count; ++k) {
       if (left() <= 0) break;
@@ -137,7 +139,7 @@ void TTH_BASIC_INTERPRETER::LoadProgram(const uint8* block, int32 length, int po
       c->p[k] = s.GetInt();
     }
     c->OffsetPoints(pointOffset);
-    commands.Append(&c, 1);
+    commands.push_back(std::move(c));
   }
   if (left() > 0) s.GetInt();  // terminator
   if (left() > 0) {

@@ -11,8 +11,10 @@
 // charstring number encoding. An empty list is no block at all.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "model/base.h"
-#include "model/exarray.h"
 
 class TTH_INTERPRETER;
 class TTH_BASIC_INTERPRETER;
@@ -89,12 +91,15 @@ class TTH_EMPTY_COMMAND : public TTH_COMMAND {
   static bool Layout(int type, int* count, int* points, int* stem);
 };
 
+// The list owns its commands; a command leaves it only as an owner.
+using TTH_COMMAND_LIST = std::vector<std::unique_ptr<TTH_COMMAND>>;
+
 class TTH_BASIC_INTERPRETER {
  public:
   // Largest point number or command list a stored program may hold.
   static constexpr int32 kMaxCommands = 1 << 20;
 
-  EXARRAY<TTH_COMMAND*> commands;
+  TTH_COMMAND_LIST commands;
   int16 originX = 0;
   int16 originY = 0;
 
@@ -104,7 +109,7 @@ class TTH_BASIC_INTERPRETER {
   TTH_BASIC_INTERPRETER& operator=(const TTH_BASIC_INTERPRETER&) = delete;
 
   // A new command of the type (count set, parameters 0), or null.
-  virtual TTH_COMMAND* NewCommand(int type);
+  virtual std::unique_ptr<TTH_COMMAND> NewCommand(int type);
 
   void Clear();
   // A new C-heap block with the byte program (*length its size); null and
@@ -115,8 +120,10 @@ class TTH_BASIC_INTERPRETER {
   void LoadProgram(const uint8* block, int32 length, int pointOffset);
   void LoadFromGlyph(const GLYPH* glyph);
 
-  int Count() const { return commands.count; }
-  TTH_COMMAND* At(int i) const { return commands.items[i]; }
+  int Count() const { return int(commands.size()); }
+  TTH_COMMAND* At(int i) const { return commands[size_t(i)].get(); }
+  // Appends the command (null adds nothing) and returns it.
+  TTH_COMMAND* Append(std::unique_ptr<TTH_COMMAND> c);
   // Removes command i and deletes it.
   void Remove(int i);
 };

@@ -225,7 +225,6 @@ void PS_AUTOHINTER::FillWorkingHints() {
                                       : (links ? links->count : 0);
     const int64 want = int64(own) + linked + 2 * int64(glyph_->count);
     workCapacity_[dir - 1] = int(want < kMaxHints ? want : kMaxHints);
-    work.reserve(size_t(workCapacity_[dir - 1]) * kMaxHintMasters);
     auto room = [&]() { return int(work.size() / kMaxHintMasters) < workCapacity_[dir - 1]; };
     const int n = hints ? std::min<int>(hints->masters, kMaxHintMasters) : 0;
     for (int i = 0; i < own && room(); ++i) {
@@ -400,12 +399,13 @@ void PS_AUTOHINTER::AddToEdge(EXARRAY<HINT_EDGE>* list, int index, int position,
   // not share cells.
   if (a + 1 < b - 1) {
     const int from = std::max(a + 1, 0), to = std::min(b - 1, 255);
-    // Cell k is bit 0x80 >> (k % 8) of byte k / 8: whole bytes at once
-    // between the partial ones at the ends.
-    int k = from;
-    for (; k <= to && (k & 7) != 0; ++k) e->coverage[k >> 3] |= uint8(0x80 >> (k & 7));
-    for (; k + 7 <= to; k += 8) e->coverage[k >> 3] = 0xFF;
-    for (; k <= to; ++k) e->coverage[k >> 3] |= uint8(0x80 >> (k & 7));
+    // Cell k is bit 0x80 >> (k % 8) of byte k / 8: each byte's cells of
+    // the range at once.
+    for (int k = from; k <= to;) {
+      const int last = std::min(to, k | 7);
+      e->coverage[k >> 3] |= uint8((0xFF >> (k & 7)) & (0xFF << (7 - (last & 7))));
+      k = last + 1;
+    }
   }
   e->length += end - start;
   e->node = node;

@@ -82,13 +82,12 @@ inline GLYPH* GlyphOf(const std::vector<Pt>& pts, int advance = 500) {
 }
 
 inline TTH_COMMAND* Add(TTH_INTERPRETER& in, int type, std::initializer_list<int32> params) {
-  TTH_COMMAND* c = in.NewCommand(type);
-  EXPECT_NE(c, nullptr) << type;
+  std::unique_ptr<TTH_COMMAND> c = in.NewCommand(type);
+  EXPECT_NE(c.get(), nullptr) << type;
   if (!c) return nullptr;
   int k = 0;
   for (int32 v : params) c->p[k++] = v;
-  in.commands.Append(&c, 1);
-  return c;
+  return in.Append(std::move(c));
 }
 
 inline std::vector<std::vector<int32>> Commands(const TTH_BASIC_INTERPRETER& in) {

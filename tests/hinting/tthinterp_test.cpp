@@ -273,11 +273,10 @@ struct Bench {
     in.unhintedPoints[size_t(i)] = TTH_POINT(x, y, 1, 0);
   }
   int32 Run(int type, std::initializer_list<int32> params, int point, bool x) {
-    TTH_COMMAND* c = in.NewCommand(type);
+    std::unique_ptr<TTH_COMMAND> c = in.NewCommand(type);
     int k = 0;
     for (int32 v : params) c->p[k++] = v;
     c->Execute(&in);
-    delete c;
     return x ? in.points[size_t(point)].x : in.points[size_t(point)].y;
   }
 };

@@ -32,9 +32,9 @@ GLYPH* Hinted(FONT& source, const Rows& program) {
   for (int i = 0; i < 6; ++i) fonttest::AddNode(g, i == 0 ? nMOVE : nLINE, {SPOINT(int16(40 * i), int16(90 * i))});
   TTH_INTERPRETER in(g, &source);
   for (const auto& row : program) {
-    TTH_COMMAND* c = in.NewCommand(row[0]);
+    std::unique_ptr<TTH_COMMAND> c = in.NewCommand(row[0]);
     for (size_t k = 1; k < row.size(); ++k) c->p[k - 1] = row[k];
-    in.commands.Append(&c, 1);
+    in.Append(std::move(c));
   }
   in.StoreProgram(g);
   return g;

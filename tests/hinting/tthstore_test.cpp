@@ -50,9 +50,9 @@ TEST(TthStore, DeltasNormalised) {
   for (const Case& c : cases) {
     TTH_INTERPRETER in;
     for (const auto& row : c.in) {
-      TTH_COMMAND* cmd = in.NewCommand(row[0]);
+      std::unique_ptr<TTH_COMMAND> cmd = in.NewCommand(row[0]);
       for (size_t k = 1; k < row.size(); ++k) cmd->p[k - 1] = row[k];
-      in.commands.Append(&cmd, 1);
+      in.Append(std::move(cmd));
     }
     in.NormalizeDeltas();
     EXPECT_EQ(Commands(in), c.out) << c.in.size() << " " << c.in[0][2];
@@ -141,9 +141,9 @@ TEST(TthStore, SortByRankThenDependencies) {
   for (const Case& c : cases) {
     TTH_INTERPRETER in(g.get(), &f);
     for (const auto& row : c.in) {
-      TTH_COMMAND* cmd = in.NewCommand(row[0]);
+      std::unique_ptr<TTH_COMMAND> cmd = in.NewCommand(row[0]);
       for (size_t k = 1; k < row.size(); ++k) cmd->p[k - 1] = row[k];
-      in.commands.Append(&cmd, 1);
+      in.Append(std::move(cmd));
     }
     in.SortCommands();
     EXPECT_EQ(Commands(in), c.out) << c.name;
@@ -203,9 +203,9 @@ TEST(TthStore, TestProgramReportsConflicts) {
   for (const Case& c : cases) {
     TTH_INTERPRETER in(g.get(), &f);
     for (const auto& row : c.in) {
-      TTH_COMMAND* cmd = in.NewCommand(row[0]);
+      std::unique_ptr<TTH_COMMAND> cmd = in.NewCommand(row[0]);
       for (size_t k = 1; k < row.size(); ++k) cmd->p[k - 1] = row[k];
-      in.commands.Append(&cmd, 1);
+      in.Append(std::move(cmd));
     }
     EXPECT_EQ(in.TestProgram(), !c.out.empty());
     std::vector<Problem> got;

@@ -41,9 +41,9 @@ std::vector<Cmd> Program(const GLYPH& g) {
 void SetProgram(GLYPH* g, const std::vector<Cmd>& cmds) {
   TTH_BASIC_INTERPRETER list;
   for (const Cmd& c : cmds) {
-    TTH_COMMAND* n = list.NewCommand(c.type);
+    std::unique_ptr<TTH_COMMAND> n = list.NewCommand(c.type);
     for (size_t k = 0; k < c.p.size(); ++k) n->p[k] = c.p[k];
-    list.commands.Append(&n, 1);
+    list.Append(std::move(n));
   }
   int32 len = 0;
   uint8* block = list.SaveProgram(&len);

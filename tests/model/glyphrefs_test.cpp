@@ -319,9 +319,9 @@ namespace {
 std::vector<uint8> Program(std::vector<std::vector<int>> commands) {
   TTH_BASIC_INTERPRETER in;
   for (const auto& c : commands) {
-    TTH_COMMAND* cmd = in.NewCommand(c[0]);
+    std::unique_ptr<TTH_COMMAND> cmd = in.NewCommand(c[0]);
     for (size_t k = 1; k < c.size(); ++k) cmd->p[k - 1] = c[k];
-    in.commands.Append(&cmd, 1);
+    in.Append(std::move(cmd));
   }
   int32 n = 0;
   uint8* bytes = in.SaveProgram(&n);

@@ -347,6 +347,11 @@ TEST(Flatten, PointsLieOnTheCurveAndTheEndIsExact) {
       CURVE(P(-300, 20), P(400, 500), P(-400, 500), P(300, 20)),  // a loop
       CURVE(P(0, 0), P(300, 300), P(0, 300), P(300, 0)),        // an inflection
       CURVE(P(0, 0), P(7, 2), P(9, -3), P(12, 1)),
+      // Coordinates at the limit of the flattening, with the full step
+      // count and with few steps.
+      CURVE(P(-2097151, -2097151), P(2097151, -2097151), P(-2097151, 2097151), P(2097151, 2097151)),
+      CURVE(P(2097151, -2097151), P(-2097151, 2097151), P(2097151, 2097151), P(-2097151, -2097151)),
+      CURVE(P(-2097151, 2097140), P(-2097148, 2097143), P(-2097145, 2097139), P(-2097142, 2097146)),
   };
   for (const CURVE& c : curves) {
     std::vector<PARAMPOINT> pts = FlatParams(c, 40);

@@ -8,10 +8,9 @@
 namespace {
 
 TTH_EMPTY_COMMAND* Add(TTH_BASIC_INTERPRETER& list, int type, std::vector<int32> params) {
-  auto* c = static_cast<TTH_EMPTY_COMMAND*>(list.NewCommand(type));
+  std::unique_ptr<TTH_COMMAND> c = list.NewCommand(type);
   for (size_t k = 0; k < params.size(); ++k) c->p[k] = params[k];
-  list.commands.Append(reinterpret_cast<TTH_COMMAND**>(&c), 1);
-  return c;
+  return static_cast<TTH_EMPTY_COMMAND*>(list.Append(std::move(c)));
 }
 
 std::vector<uint8> Save(const TTH_BASIC_INTERPRETER& list) {
@@ -30,13 +29,13 @@ TEST(TthCommand, GenericLayouts) {
               {20, 4, 1, -1}, {21, 4, 1, -1}, {22, 4, 1, -1}, {23, 4, 1, -1}};
   TTH_BASIC_INTERPRETER list;
   for (const Row& r : rows) {
-    auto* c = static_cast<TTH_EMPTY_COMMAND*>(list.NewCommand(r.type));
+    std::unique_ptr<TTH_COMMAND> owned = list.NewCommand(r.type);
+    auto* c = static_cast<TTH_EMPTY_COMMAND*>(owned.get());
     ASSERT_NE(c, nullptr) << r.type;
     EXPECT_EQ(c->type, r.type);
     EXPECT_EQ(c->count, r.count);
     EXPECT_EQ(c->pointCount, r.points);
     EXPECT_EQ(c->stemParameter, r.stem);
-    delete c;
   }
   for (int t : {0, 9, 10, 11, 12, 15, 16, 17, 18, 19, 24, 200}) EXPECT_EQ(list.NewCommand(t), nullptr);
 }

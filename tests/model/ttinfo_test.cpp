@@ -462,9 +462,9 @@ GLYPH* ProgramGlyph(const std::vector<std::vector<int32>>& commands) {
   auto* g = new GLYPH(1);
   TTH_BASIC_INTERPRETER list;
   for (const std::vector<int32>& c : commands) {
-    TTH_COMMAND* cmd = list.NewCommand(c[0]);
+    std::unique_ptr<TTH_COMMAND> cmd = list.NewCommand(c[0]);
     for (size_t i = 1; i < c.size(); ++i) cmd->p[i - 1] = c[i];
-    list.commands.Append(&cmd, 1);
+    list.Append(std::move(cmd));
   }
   int32 n = 0;
   g->ttProgram.reset(list.SaveProgram(&n));

@@ -144,9 +144,9 @@ DIFF Differences(FONT& font, int glyphIndex, const KIND& kind, const std::string
   for (int i = 0; i < auto_.in->Count(); ++i) {
     const TTH_COMMAND* c = auto_.in->At(i);
     if (!kind.keep || !kind.keep(c)) continue;
-    TTH_COMMAND* k = program.NewCommand(c->type);
+    std::unique_ptr<TTH_COMMAND> k = program.NewCommand(c->type);
     for (int j = 0; j < TTH_COMMAND::kMaxParameters; ++j) k->p[j] = c->p[j];
-    program.commands.Append(&k, 1);
+    program.Append(std::move(k));
   }
   // Placeholders: -101 the lowest on-curve point, -102 the highest, -103
   // the one nearest the middle height.
@@ -164,10 +164,10 @@ DIFF Differences(FONT& font, int glyphIndex, const KIND& kind, const std::string
                        std::abs(g->GetNode(mid)->Point(0, 0, g->masters).y - ym))
       mid = n;
   for (const std::vector<int32>& e : kind.extra) {
-    TTH_COMMAND* k = program.NewCommand(e[0]);
+    std::unique_ptr<TTH_COMMAND> k = program.NewCommand(e[0]);
     for (size_t j = 1; j < e.size(); ++j)
       k->p[j - 1] = e[j] == -101 ? low : e[j] == -102 ? high : e[j] == -103 ? mid : e[j];
-    program.commands.Append(&k, 1);
+    program.Append(std::move(k));
   }
   if (program.Count() == 0) {
     d.report = "no commands";
@@ -479,10 +479,10 @@ TEST(KeptAndVisualScaled, HintedWidthsInTheUnitsOfTheWrittenFont) {
     const std::vector<std::pair<int, std::vector<int>>> cmds = {
         {kTthAlignH, {n + 1, 0}}, {kTthMiddleDeltaH, {n + 1, 8, 12, 12}}, {kTthMiddleDeltaH, {n + 1, 8, 18, 18}}};
     for (const auto& c : cmds) {
-      TTH_COMMAND* k = factory.NewCommand(c.first);
-      ASSERT_NE(k, nullptr);
+      std::unique_ptr<TTH_COMMAND> k = factory.NewCommand(c.first);
+      ASSERT_NE(k.get(), nullptr);
       for (size_t i = 0; i < c.second.size(); ++i) k->p[i] = c.second[i];
-      in.commands.Append(&k, 1);
+      in.Append(std::move(k));
     }
     int32 size = 0;
     uint8* block = in.SaveProgram(&size);

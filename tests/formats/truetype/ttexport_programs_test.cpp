@@ -41,15 +41,15 @@ void SetProgram(GLYPH* g, const std::vector<CMD>& cmds) {
   TTH_BASIC_INTERPRETER in;
   TTH_INTERPRETER factory;
   for (const CMD& c : cmds) {
-    TTH_COMMAND* k = factory.NewCommand(c.type);
+    std::unique_ptr<TTH_COMMAND> k = factory.NewCommand(c.type);
     if (!k) {
       // A kind the interpreter does not execute, kept as a generic command.
-      auto* e = new TTH_EMPTY_COMMAND();
+      auto e = std::make_unique<TTH_EMPTY_COMMAND>();
       e->Init(c.type, int(c.p.size()));
-      k = e;
+      k = std::move(e);
     }
     for (size_t i = 0; i < c.p.size(); ++i) k->p[i] = c.p[i];
-    in.commands.Append(&k, 1);
+    in.Append(std::move(k));
   }
   int32 n = 0;
   uint8* block = in.SaveProgram(&n);
@@ -299,10 +299,9 @@ TEST(GeneratedPrograms, KeepModeFollowsTheFontsOwnPrograms) {
   gen.CompileGlyph();
   EXPECT_FALSE(gen.HasGlyphProgram());
   for (int type : {99, 9, 17}) {
-    auto* e = new TTH_EMPTY_COMMAND();
+    auto e = std::make_unique<TTH_EMPTY_COMMAND>();
     e->Init(type, 2);
-    TTH_COMMAND* c = e;
-    in.commands.Append(&c, 1);
+    in.Append(std::move(e));
   }
   gen.CompileGlyph();
   EXPECT_TRUE(gen.HasGlyphProgram());

@@ -458,11 +458,11 @@ PyObject* SetTtProgram(PyObject*, PyObject* args) {
   for (Py_ssize_t i = 0; i < PyList_GET_SIZE(rows); ++i) {
     PyObject* row = PyList_GET_ITEM(rows, i);
     if (!PyList_Check(row) || PyList_GET_SIZE(row) < 1) return RaiseScriptError("a row is [type, p0, ...]");
-    TTH_COMMAND* c = in.NewCommand(int(PyLong_AsLong(PyList_GET_ITEM(row, 0))));
+    std::unique_ptr<TTH_COMMAND> c = in.NewCommand(int(PyLong_AsLong(PyList_GET_ITEM(row, 0))));
     if (!c) return RaiseScriptError("no such command");
     for (Py_ssize_t k = 1; k < PyList_GET_SIZE(row) && k <= 5; ++k)
       c->p[k - 1] = int32(PyLong_AsLong(PyList_GET_ITEM(row, k)));
-    in.commands.Append(&c, 1);
+    in.Append(std::move(c));
   }
   in.StoreProgram(g);
   Py_RETURN_NONE;
