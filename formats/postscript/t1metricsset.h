@@ -72,6 +72,7 @@ std::string FirstSet(std::initializer_list<const char*> texts, size_t maxLength)
 // (2: numbers 1 and 2 are the standard ones) or force it off (0, 3).
 enum : int {
   kMetricsEncodingBits = 3,     // the low two bits of the writer flags
+  kMetricsStandardOff = 0,
   kMetricsStandardOn = 1,
   kMetricsStandardByFont = 2,
 };
