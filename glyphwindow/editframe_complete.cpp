@@ -382,11 +382,11 @@ void CCompleteEditFrame::SetZoomIndex(int index) {
 
 void CCompleteEditFrame::FrameRequest(int kind, LParam argument) {
   switch (kind) {
-    case 1:
+    case FRAMEREQUEST_ZOOMENTRY:
       SetZoomIndex(int(argument));
       setFocus(Qt::OtherFocusReason);
       break;
-    case 2: {
+    case FRAMEREQUEST_CONTEXTMENU: {
       const auto* r = ParamPtr<CONTEXTMENUREQUEST>(argument);
       if (!r) break;
       const int pos = r->submenu < 0 ? contextSubPos : r->submenu;
@@ -474,7 +474,7 @@ MsgResult CCompleteEditFrame::OnMessage(uint32_t id, WParam wparam, LParam lpara
       FrameRequest(int(wparam), lparam);
       return 0;
     case UM_SETMASTER:
-      FrameRequest(3, lparam);
+      FrameRequest(FRAMEREQUEST_MASTER, lparam);
       return 0;
     case UM_TOOLDONE:
       UpdatePlaceButton();
