@@ -82,20 +82,20 @@ TEST(GdefTable, ClassRangesAndCaretsAsTheTableLaysThemOut) {
   auto font = Letters(10);
   uint32 size = 0;
   // No class and no caret: the header and the reserved room, zero.
-  uint8* empty = BuildGdefTable(&size, font.get(), 5);
+  uint8* empty = BuildGdefTable(&size, font.get(), kGdefGlyphClasses | kGdefLigatureCarets);
   ASSERT_TRUE(empty);
   EXPECT_EQ(size, 24u);
   EXPECT_EQ(Words(empty, 0, 12), (std::vector<uint16>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   delete[] empty;
-  EXPECT_EQ(BuildGdefTable(&size, font.get(), 2), nullptr);
+  EXPECT_EQ(BuildGdefTable(&size, font.get(), 0x2), nullptr);  // neither of the two bits
   EXPECT_EQ(size, 0u);
-  EXPECT_EQ(BuildGdefTable(&size, nullptr, 5), nullptr);
+  EXPECT_EQ(BuildGdefTable(&size, nullptr, kGdefGlyphClasses | kGdefLigatureCarets), nullptr);
 
   for (int32 i : {3, 4, 5}) Anchors(font.get(), i)->type = 1;
   Anchors(font.get(), 6)->type = 3;
   AddCaret(font.get(), 8, 300);
   AddCaret(font.get(), 8, 600);
-  uint8* t = BuildGdefTable(&size, font.get(), 5);
+  uint8* t = BuildGdefTable(&size, font.get(), kGdefGlyphClasses | kGdefLigatureCarets);
   ASSERT_TRUE(t);
   // Header: version 1.0, GlyphClassDef at 12, no AttachList, LigCaretList,
   // no MarkAttachClassDef.
@@ -134,7 +134,7 @@ TEST(GdefTable, ClassRangesAndCaretsAsTheTableLaysThemOut) {
 
   // A glyph without a class between two of class 1 splits the range.
   Anchors(font.get(), 4)->type = 0;
-  t = BuildGdefTable(&size, font.get(), 1);
+  t = BuildGdefTable(&size, font.get(), kGdefGlyphClasses);
   ASSERT_TRUE(t);
   EXPECT_EQ(Words(t, 12, 11), (std::vector<uint16>{2, 3, 3, 3, 1, 5, 5, 1, 6, 6, 3}));
   EXPECT_EQ(GetU16BE(t + 8), 0);

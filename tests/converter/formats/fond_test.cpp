@@ -281,7 +281,7 @@ std::vector<uint8> Strike(int first, int last, const std::vector<uint16>& ow, in
 TEST(FondRecordTest, LayoutOfASmallRecord) {
   RESOURCE_MAP map;
   FOND_RECORD r(300, nullptr, &map);
-  EXPECT_EQ(r.header.flags, 0x1000);
+  EXPECT_EQ(r.header.flags, kFondIgnoreFractEnable);
   EXPECT_EQ(r.header.lastChar, 255);
   int16 box[4] = {-400, -300, 1700, 3000};
   r.AddAssociation(300, 0, box, 0, false);
