@@ -147,6 +147,23 @@ enum : int {
   DRAGSEL_COUNT = 6,       // the number of selected items
 };
 
+// Flags of UM_GLYPHSETCHANGED (lparam).
+enum : int {
+  GLYPHSET_CELLMAP = 2,     // the font windows renew the font's cell map
+  GLYPHSET_KEEPPANELS = 4,  // the collection and classes panels keep what they show
+};
+
+// Codes of UM_RULERMARKCLEAR (wparam): the ruler part whose press mark goes,
+// or the way the view scrolled (the rulers repaint).
+enum : int {
+  RULERMARK_HORIZONTAL = 1,
+  RULERMARK_VERTICAL = 2,
+  RULERMARK_CORNER = 3,
+  RULERMARK_SCROLLED = 4,   // both ways
+  RULERMARK_SCROLLEDX = 5,  // horizontally only
+  RULERMARK_SCROLLEDY = 6,  // vertically only
+};
+
 // Window kinds answered to UM_WINDOWKIND.
 enum : int {
   WINDOWKIND_GLYPH = 1971,
