@@ -22,6 +22,7 @@
 #include "converter/formats/metricsfiles.h"
 #include "converter/formats/metricstable.h"
 #include "converter/formats/t1program.h"
+#include "formats/postscript/t1metricsset.h"
 #include "formats/postscript/t1reader.h"
 #include "model/glyph.h"
 #include "converter/formats/psname.h"
@@ -694,7 +695,7 @@ TEST_F(FondTest, FamiliesThroughMetricsTablesAndBack) {
   EXPECT_STREQ(metrics.glyphs.items[65]->name, "A");
   EXPECT_STREQ(metrics.glyphs.items[86]->name, "V");
   EXPECT_GT(metrics.glyphs.items[65]->kerning.count, 0);
-  font->ApplyMetrics(&metrics, 0x110, 0.1, 0);
+  font->ApplyMetrics(&metrics, kApplyDimensions | kApplyKerningReplace, 0.1, 0);
   EXPECT_STREQ(font->info.menu_name, "C059");
   EXPECT_EQ(font->masterSet.masters[0].ascender, From412Ref(f.ascent));
   EXPECT_EQ(font->masterSet.masters[0].descender, From412Ref(f.descent));
