@@ -182,6 +182,8 @@ class ACTION_WIDTH : public ACTION_FIELDS {
 
 class ACTION_BEARING : public ACTION_FIELDS {
  public:
+  // What leftMode and rightMode do with the side bearing's value.
+  enum : int32 { kBearingSet = 0, kBearingAdd = 1, kBearingSubtract = 2 };
   int32 left = 50, right = 50, leftMode = 0, rightMode = 0, bottom = 0, top = 0, limit = 0,
         moveMask = 0;
   explicit ACTION_BEARING(ACTION_OWNER* o);

@@ -105,7 +105,7 @@ ACTION_OVERLAP::ACTION_OVERLAP(ACTION_OWNER* o) : ACTION_BASE(o) { InitActionInf
 
 int ACTION_OVERLAP::Apply(GLYPH* glyph, FONT*, int master) {
   if (!glyph) return 0;
-  glyph->RemoveOverlap(master >= 0 ? master : 0, 0x1000);
+  glyph->RemoveOverlap(master >= 0 ? master : 0, GLYPH::kBooleanAllContours);
   return 1;
 }
 

@@ -75,7 +75,7 @@ int ACTION_BOLD::BoldFrom(GLYPH* glyph, FONT* font, int s, bool all) {
   std::unique_ptr<CONTOUR> k(NotFillOpen() ? o->CopyOpenContours() : nullptr);
   OVERLAP engine;
   engine.Begin();
-  o->Iterate(&engine, s, -1, 1);
+  o->Iterate(&engine, s, -1, CONTOUR::kIterateSkipOpen);
   engine.End();
   const int err = engine.Resolve(kOverlapOrient);
 

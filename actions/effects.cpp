@@ -413,7 +413,7 @@ bool EFFECT_GRADIENT::RewriteFrom(GLYPH* glyph, FONT*, int s) {
   band.End();
   OVERLAP shape;
   shape.Begin();
-  glyph->Iterate(&shape, s, -1, 1);
+  glyph->Iterate(&shape, s, -1, CONTOUR::kIterateSkipOpen);
   shape.End();
   if (shape.Subtract(&band, kOverlapOrient) != 0) return false;
   CONTOUR result(M);

@@ -112,9 +112,9 @@ int ACTION_BEARING::Apply(GLYPH* glyph, FONT* font, int master) {
       const int l = box.xmin, r = a - box.xmax;
       auto side = [](int old, int value, int mode) {
         switch (mode) {
-          case 0: return value;
-          case 1: return old + value;
-          case 2: return old - value;
+          case kBearingSet: return value;
+          case kBearingAdd: return old + value;
+          case kBearingSubtract: return old - value;
           default: return old;
         }
       };

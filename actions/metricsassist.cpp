@@ -62,15 +62,15 @@ void METRICSASSIST::Build() {
 }
 
 int32 METRICSASSIST::FlagsOf(const METRICSCLASSITEM& it) {
-  return int32(uint16(it.mode + 1)) + (it.left ? 1024 : 0) + (it.right ? 2048 : 0) +
-         (it.width ? 4096 : 0);
+  return int32(uint16(it.mode + 1)) + (it.left ? kFlagsLeft : 0) + (it.right ? kFlagsRight : 0) +
+         (it.width ? kFlagsWidth : 0);
 }
 
 void METRICSASSIST::SetFromFlags(METRICSCLASSITEM* it, int32 flags) {
   it->left = (flags >> 10) & 1;
   it->right = (flags >> 11) & 1;
   it->width = (flags >> 12) & 1;
-  it->mode = int16((flags & 3) ? (flags & 3) - 1 : 0);
+  it->mode = int16((flags & kFlagsModeBits) ? (flags & kFlagsModeBits) - 1 : 0);
 }
 
 void METRICSASSIST::SortRows() {
@@ -253,7 +253,7 @@ bool METRICSASSIST::ImportEquivalence(const std::vector<uint8>& bytes) {
     const int32 c = AppendClass(font, text);
     METRICSCLASSITEM& it = Item(c);
     it = METRICSCLASSITEM{};
-    it.mode = int16(int32(flags & 3) - 1);
+    it.mode = int16(int32(flags & kFlagsModeBits) - 1);
     const double v = it.mode == 1 ? value : value * 8;
     it.value = std::isfinite(v) && std::fabs(v) < 2e9 ? int32(std::trunc(v)) : 0;
     it.left = (flags >> 10) & 1;

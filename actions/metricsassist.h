@@ -35,7 +35,9 @@ class METRICSASSIST {
   // whose key glyph names a glyph of the font.
   void Build();
   METRICSCLASSITEM& Item(int32 i);
-  // The flags number of an item: mode + 1, plus 1024, 2048, 4096.
+  // The flags number of an item: mode + 1 in the low two bits, plus the
+  // parts it copies.
+  enum : int32 { kFlagsModeBits = 3, kFlagsLeft = 1024, kFlagsRight = 2048, kFlagsWidth = 4096 };
   static int32 FlagsOf(const METRICSCLASSITEM& it);
   static void SetFromFlags(METRICSCLASSITEM* it, int32 flags);
   // Rows with a sort mark first (stable).

@@ -155,7 +155,7 @@ bool CKorvaneApp::InitInstance(const QStringList& arguments) {
   // 12. The main window's placement; 14. show it (a first start that chose
   // the alternative layout has shown itself maximised already).
   if (frame->layoutChoice != -2) {
-    LoadWindowPlacement(frame, "General", "MainWnd", 7);
+    LoadWindowPlacement(frame, "General", "MainWnd", kPlacementAll);
     if (frame->windowState() & Qt::WindowMaximized)
       frame->showMaximized();
     else

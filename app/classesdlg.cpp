@@ -533,7 +533,7 @@ MsgResult CClassDlg::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
   switch (id) {
     case UM_COMMAND:
       switch (int(wparam)) {
-        case 2015:
+        case CMD_LIST_REARRANGED:
           ClassesReordered(int(lparam));
           break;
         case CMD_LIST_DROPSTART:

@@ -380,5 +380,5 @@ void CRearrangeListCtrl::MoveItem(int from, int to) {
   const int final = to > from ? to - 1 : to;
   if (current) setCurrentItem(copy);
   copy->setSelected(selected);
-  win::SendMessage(parentWidget(), UM_COMMAND, WParam(2015), LParam(final));
+  win::SendMessage(parentWidget(), UM_COMMAND, WParam(CMD_LIST_REARRANGED), LParam(final));
 }

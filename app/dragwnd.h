@@ -126,9 +126,13 @@ class CDragStatic : public QLabel, public CDragSource, public MessageTarget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
+// The UM_COMMAND sub-code a CRearrangeListCtrl sends its parent after a
+// move, with the item's final index.
+enum : int { CMD_LIST_REARRANGED = 2015 };
+
 // A list in report form (columns, check boxes) whose items the user
 // reorders by dragging. After a move its parent gets UM_COMMAND with
-// sub-code 2015 and the item's final index.
+// CMD_LIST_REARRANGED and the item's final index.
 // With a non-zero kind the drag goes through the protocol and only this
 // list accepts it.
 class CRearrangeListCtrl : public QTreeWidget, public CDragSource, public MessageTarget {

@@ -375,7 +375,8 @@ MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
     case UM_GLYPHSETCHANGED:
       SendToDocuments(id, wparam, lparam);
       // The collection and classes panels take the current font anew.
-      if ((int(wparam) < 0 || int(wparam) == g_fontList.current) && !(lparam & 4))
+      if ((int(wparam) < 0 || int(wparam) == g_fontList.current) &&
+          !(lparam & GLYPHSET_KEEPPANELS))
         PanelsTakeFont(g_fontList.CurrentFont(), true);
       // The Font Map follows the current font's glyph set.
       if (int(wparam) < 0 || int(wparam) == g_fontList.current) FontMapSetFont(g_fontList.CurrentFont());
@@ -553,7 +554,7 @@ bool FMAIN::OnClose() {
 
 void FMAIN::SaveClosingState() {
   // The main window placement (saved as the frame is destroyed).
-  SaveWindowPlacement(this, "General", "MainWnd", 7);
+  SaveWindowPlacement(this, "General", "MainWnd", kPlacementAll);
   Profile::Instance().Sync();
 }
 

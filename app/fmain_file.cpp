@@ -147,7 +147,7 @@ bool AskOpenContours(void*, bool* closedOnly, bool* highlight) {
 
 bool AskEncodingExport(void*, uint16* charset) {
   CEncodingExport dlg(QApplication::activeWindow());
-  dlg.choice = 0;
+  dlg.choice = CEncodingExport::kChoiceBitstream;
   if (dlg.DoModal() != 1) return false;
   *charset = dlg.Charset(*charset);
   return true;
@@ -361,7 +361,7 @@ bool FMAIN::ReportWrite(int code, int index, const QString& path, bool asNewFile
     // Name the metrics files that the settings asked for and that were not
     // written by this generation.
     EXPORTSETTINGS s;
-    if (font && font->exportSettings && (font->exportFlags & 2))
+    if (font && font->exportSettings && (font->exportFlags & FONT::kExportOwnSettings))
       s = *font->exportSettings;
     else if (g_options)
       s.FromOptions(*g_options);
@@ -501,7 +501,7 @@ void FMAIN::RevertFont() {
   font->Assign(read.get(), true);
   SetString(&font->file_name, path.c_str());
   font->modified = 0;
-  OnMessage(UM_GLYPHSETCHANGED, WParam(index), 2);
+  OnMessage(UM_GLYPHSETCHANGED, WParam(index), GLYPHSET_CELLMAP);
   SendToDocuments(UM_MASTERSCHANGED, WParam(index), 0);
   // The Axis and Masters panels follow once they exist.
   OnMessage(UM_SETMASTER, 0, 0);

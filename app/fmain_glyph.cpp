@@ -80,7 +80,8 @@ void CMainCommands::ApplyChooseGlyph(const ChooseGlyphAnswer& answer) {
   FONT* font = CurrentFont();
   QWidget* doc = frame_->ActiveDocument();
   if (!font || !doc) return;
-  if (answer.glyph >= 0 || !answer.create || answer.kind < 0 || answer.kind > 3) {
+  if (answer.glyph >= 0 || !answer.create || answer.kind < 0 ||
+      answer.kind > CGetGlyphDlg::kSearchUnicode) {
     win::SendMessage(doc, UM_SETGLYPH, WParam(answer.glyph), 0);
     return;
   }
@@ -100,15 +101,15 @@ void CMainCommands::ApplyChooseGlyph(const ChooseGlyphAnswer& answer) {
   };
   const std::string text = QStringToAnsi(answer.text);
   switch (answer.kind) {
-    case 0:
+    case CGetGlyphDlg::kSearchName:
       glyph->SetGlyphName(text.c_str());
       made = glyph->GetName() != nullptr;
       if (made) font->AssignUnicodesFromName(glyph.get());
       break;
-    case 1:
-    case 2: {
+    case CGetGlyphDlg::kSearchCode:
+    case CGetGlyphDlg::kSearchCharacter: {
       int code = -1;
-      if (answer.kind == 1) {
+      if (answer.kind == CGetGlyphDlg::kSearchCode) {
         if (!ReadNumber(answer.text, 10, &code)) code = -1;
       } else {
         code = text.empty() ? -1 : int(static_cast<unsigned char>(text[0]));
@@ -129,7 +130,7 @@ void CMainCommands::ApplyChooseGlyph(const ChooseGlyphAnswer& answer) {
       }
       break;
     }
-    case 3: {
+    case CGetGlyphDlg::kSearchUnicode: {
       int u = -1;
       if (!ReadNumber(answer.text, 16, &u) || u < 0 || u > 0x10FFFF)
         made = false;

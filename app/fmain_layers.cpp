@@ -96,22 +96,22 @@ void LayersPanelFollow(FMAIN* frame) {
 }
 
 bool LayersPanelWord(FMAIN* frame, int sub, uint32 word) {
-  if (sub < 16 || sub > 18) return false;
+  if (sub < PANELSTATE_LAYER_FLAGS || sub > PANELSTATE_LOCK_FLAGS) return false;
   CEditFrame* edit = ActiveGlyphFrame(frame);
   if (!edit || !g_options) return true;
   switch (sub) {
-    case 16: {
+    case PANELSTATE_LAYER_FLAGS: {
       constexpr uint32 mask = EditLayers::kColumnMask[0];
       g_options->PaintStyleEx = int32((uint32(g_options->PaintStyleEx) & ~mask) | (word & mask));
       edit->view->view.flags = (edit->view->view.flags & ~mask) | (word & mask);
       edit->view->Invalidate();
       break;
     }
-    case 17:
+    case PANELSTATE_SNAP_FLAGS:
       g_options->SnapStyleEx = int32((uint32(g_options->SnapStyleEx) & ~0x3FFu) | (word & 0x3FF));
       edit->view->snapFlags = uint16((edit->view->snapFlags & ~0x3FFu) | (word & 0x3FF));
       break;
-    case 18:
+    case PANELSTATE_LOCK_FLAGS:
       edit->view->lockFlags = uint16(word);
       g_options->LockStyleEx = int32(word);
       win::SendMessage(frame, UM_PROPERTIES, 0, 0);

@@ -366,7 +366,7 @@ void CFontsDlg::AppendGlyphs() {
   FONT* source = g_fontList.GetFont(selected);
   if (!target || !source || target == source || target->Masters() != source->Masters()) return;
   target->AppendGlyphsFromFont(source, 0);
-  if (frame_) win::SendMessage(frame_, UM_GLYPHSETCHANGED, WParam(current), 2);
+  if (frame_) win::SendMessage(frame_, UM_GLYPHSETCHANGED, WParam(current), GLYPHSET_CELLMAP);
 }
 
 void CFontsDlg::ShowMacroMenu() {

@@ -133,23 +133,24 @@ void LoadWindowPlacement(QWidget* window, const char* section, const char* prefi
   std::string p = prefix ? prefix : "";
   Profile& profile = Profile::Instance();
   int left = 0, top = 0, right = 0, bottom = 0;
-  if (flags & 1) {
+  if (flags & kPlacementPosition) {
     left = right = profile.GetInt(section, p + "X", -1);
     top = bottom = profile.GetInt(section, p + "Y", -1);
-    if (left == -1 && top == -1) flags &= ~1;
+    if (left == -1 && top == -1) flags &= ~kPlacementPosition;
   }
-  if (flags & 2) {
+  if (flags & kPlacementSize) {
     right += profile.GetInt(section, p + "Width", 0);
     bottom += profile.GetInt(section, p + "Height", 0);
   }
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
-  int state = (flags & 4) ? profile.GetInt(section, p + "State", 0) : 0;
+  int state = (flags & kPlacementMaximized) ? profile.GetInt(section, p + "State", 0) : 0;
   bool empty = right <= left || bottom <= top;
-  if (!empty || !(flags & 2)) {
-    if (flags & 1) window->move(left, top);
-    if (flags & 2) window->resize(right - left, bottom - top);
-    if ((flags & 4) && state != 0) window->setWindowState(window->windowState() | Qt::WindowMaximized);
+  if (!empty || !(flags & kPlacementSize)) {
+    if (flags & kPlacementPosition) window->move(left, top);
+    if (flags & kPlacementSize) window->resize(right - left, bottom - top);
+    if ((flags & kPlacementMaximized) && state != 0)
+      window->setWindowState(window->windowState() | Qt::WindowMaximized);
   }
 }
 
@@ -165,13 +166,14 @@ void SaveWindowPlacement(QWidget* window, const char* section, const char* prefi
   if (!normal.isValid()) normal = window->geometry();
   QPoint frameOffset = window->geometry().topLeft() - window->frameGeometry().topLeft();
   QPoint corner = normal.topLeft() - frameOffset;
-  if (flags & 1) {
+  if (flags & kPlacementPosition) {
     profile.WriteInt(section, p + "X", corner.x());
     profile.WriteInt(section, p + "Y", corner.y());
   }
-  if (flags & 2) {
+  if (flags & kPlacementSize) {
     profile.WriteInt(section, p + "Width", normal.width());
     profile.WriteInt(section, p + "Height", normal.height());
   }
-  if (flags & 4) profile.WriteInt(section, p + "State", window->isMaximized() ? 1 : 0);
+  if (flags & kPlacementMaximized)
+    profile.WriteInt(section, p + "State", window->isMaximized() ? 1 : 0);
 }

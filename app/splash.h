@@ -47,6 +47,12 @@ bool SplashPreTranslate(QObject* watched, QEvent* event);
 void ClampToWorkArea(int* x, int* y);
 
 // Placement in profile integers prefix + "X", "Y", "Width", "Height",
-// "State"; flags 1 position, 2 size, 4 maximised state.
+// "State"; flags: the parts loaded or saved.
+enum : int {
+  kPlacementPosition = 1,
+  kPlacementSize = 2,
+  kPlacementMaximized = 4,
+  kPlacementAll = kPlacementPosition | kPlacementSize | kPlacementMaximized,
+};
 void LoadWindowPlacement(QWidget* window, const char* section, const char* prefix, int flags);
 void SaveWindowPlacement(QWidget* window, const char* section, const char* prefix, int flags);

@@ -79,15 +79,15 @@ void Transformation::ApplyToGlyph(GLYPH* glyph, const TRANSFORMATION& t, float a
   }
   SPOINT centre(0, 0);
   switch (t.centreMode) {
-    case 1: {
+    case TRANSFORMATION::kCentreSelection: {
       // Summed in 32 bits: near the ends of the coordinate range a 16-bit
       // sum wraps to the other side of the em.
       const int32 sx = int32(box.xmin) + box.xmax, sy = int32(box.ymin) + box.ymax;
       centre = SPOINT(int16(RoundInt(sx / 2.0)), int16(RoundInt(sy / 2.0)));
       break;
     }
-    case 2: centre = SPOINT(box.xmin, box.ymin); break;
-    case 3: centre = glyph->rpoint; break;
+    case TRANSFORMATION::kCentreBottomLeft: centre = SPOINT(box.xmin, box.ymin); break;
+    case TRANSFORMATION::kCentreReference: centre = glyph->rpoint; break;
     default: break;
   }
   double theta = -double(a) * kDegree;

@@ -21,7 +21,9 @@ class CSpinButtonCtrl;
 struct TRANSFORMATION {
   enum { kShift = 0, kRotate = 1, kScale = 2, kSlant = 3, kMirror = 4 };
   int operation = kRotate;
-  int centreMode = 1;  // 0 zero point, 1 centre of selection, 2 bottom left, 3 reference point
+  // The centre, in the order of the panel's list.
+  enum { kCentreZero = 0, kCentreSelection = 1, kCentreBottomLeft = 2, kCentreReference = 3 };
+  int centreMode = kCentreSelection;
   int uniform = 0;
 };
 

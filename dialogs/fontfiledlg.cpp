@@ -51,13 +51,13 @@ QStringList ConvertFileFilter(const QString& filter) {
 void BuildOptionsSummary(bool exportMode, const FONT* font, QString* line1, QString* line2) {
   QString a = Res(IDS_OPT_TYPE1), b = Res(IDS_OPT_TRUETYPE);
   if (exportMode) {
-    const EXPORTSETTINGS t1 = SettingsOf(font, 0x2);
+    const EXPORTSETTINGS t1 = SettingsOf(font, FONT::kExportOwnSettings);
     if (t1.T1PFM) a += Res(IDS_OPT_MAKE_PFM);
     if (t1.T1AFM) a += Res(IDS_OPT_MAKE_AFM);
     const int enc = t1.T1Encoding;
     if (enc >= 0 && enc <= 3) a += Res(uint32(IDS_OPT_ENCODING_CUSTOM + enc));
     a += Res(IDS_OPT_ENCODING);
-    const EXPORTSETTINGS tt = SettingsOf(font, 0x1);
+    const EXPORTSETTINGS tt = SettingsOf(font, FONT::kExportOwnTrueType);
     if (tt.TTEHint) {
       b += Res(IDS_OPT_HINTED);
       if (tt.TTEKeep) b += Res(IDS_OPT_KEEP);
@@ -181,8 +181,8 @@ void CFontFileDialog::BuildSummary() {
   // A font's own settings are shown in blue.
   const COLORREF blue = win::RGB(0, 0, 255);
   if (font && font->exportSettings) {
-    if (font->exportFlags & 2) line1->SetTextColor(blue);
-    if (font->exportFlags & 1) line2->SetTextColor(blue);
+    if (font->exportFlags & FONT::kExportOwnSettings) line1->SetTextColor(blue);
+    if (font->exportFlags & FONT::kExportOwnTrueType) line2->SetTextColor(blue);
   }
   QString a, b;
   BuildOptionsSummary(exportFlag != 0, font, &a, &b);

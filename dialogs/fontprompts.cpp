@@ -301,7 +301,7 @@ CEncodingExport::CEncodingExport(QWidget* parent) : QDialog(parent) {
   for (int i = 0; i < 4; ++i) {
     auto* r = Tagged(new QRadioButton(QString::fromUtf8(radios[i].second), this), radios[i].first);
     group->addButton(r, i);
-    if (i == 2) {
+    if (i == kChoiceFromList) {
       auto* row = new QHBoxLayout();
       row->addWidget(r);
       row->addWidget(list, 1);
@@ -313,7 +313,7 @@ CEncodingExport::CEncodingExport(QWidget* parent) : QDialog(parent) {
   for (int i = 0; i < GetCharsetCount(); ++i) list->addItem(QString::fromUtf8(GetCharsetTitle(i)));
   connect(list, &QComboBox::activated, this, [this](int index) {
     listIndex = index;
-    choice = 2;
+    choice = kChoiceFromList;
     Show();
   });
   connect(group, &QButtonGroup::idClicked, this, [this](int id) { choice = id; });
@@ -334,10 +334,14 @@ int CEncodingExport::DoModal() {
 
 uint16_t CEncodingExport::Charset(uint16_t current) const {
   switch (choice) {
-    case 0: return 200;
-    case 1: return 2;
-    case 2: return listIndex >= 0 && listIndex < GetCharsetCount() ? GetCharsetCode(listIndex) : current;
-    default: return current;
+    case kChoiceBitstream:
+      return 200;  // the Bitstream character set
+    case kChoiceSymbol:
+      return FONTINFO::kCharsetSymbol;
+    case kChoiceFromList:
+      return listIndex >= 0 && listIndex < GetCharsetCount() ? GetCharsetCode(listIndex) : current;
+    default:
+      return current;
   }
 }
 

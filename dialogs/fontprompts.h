@@ -85,8 +85,7 @@ class CImportOptions : public QDialog {
   QFont bold_;
 };
 
-// "Encoding export". choice: 0 Bitstream, 1 Symbol, 2 the list's
-// character set, 3 unchanged; listIndex the list entry.
+// "Encoding export". choice: one of Choices; listIndex the list entry.
 class CEncodingExport : public QDialog {
  public:
   // The dialog and its controls.
@@ -100,6 +99,13 @@ class CEncodingExport : public QDialog {
   };
   explicit CEncodingExport(QWidget* parent = nullptr);
   int DoModal();
+  // The choices, in the order of the radio buttons.
+  enum Choices : int {
+    kChoiceBitstream = 0,
+    kChoiceSymbol = 1,
+    kChoiceFromList = 2,  // the list's character set
+    kChoiceAsIs = 3,      // unchanged
+  };
   // The character set the choice gives a font whose value is current.
   uint16_t Charset(uint16_t current) const;
   int choice = -1;

@@ -250,7 +250,7 @@ void CGetGlyphDlg::DoDataExchange(CDataExchange* dx) {
 void CGetGlyphDlg::AfterTextChange() {
   FillList();
   UpdateSample();
-  if (SearchKind() == 2)
+  if (SearchKind() == kSearchCharacter)
     if (auto* edit = Item<QLineEdit>(kText)) edit->selectAll();  // the next key replaces it
 }
 
@@ -265,7 +265,7 @@ void CGetGlyphDlg::SetupComparisons() {
                 equals = Res(IDS_MATCH_EQUALS, "equals to"),
                 less = Res(IDS_MATCH_LESS, "less than"), more = Res(IDS_MATCH_MORE, "more than"),
                 ends = Res(IDS_MATCH_ENDS, "ends with");
-  if (kind >= 4) {
+  if (kind >= kSearchWidth) {
     if (num) num->setEnabled(true), num->show(), num->setFocus();
     if (text) text->hide(), text->setEnabled(false);
     items = {equals, less, more};
@@ -273,9 +273,9 @@ void CGetGlyphDlg::SetupComparisons() {
   } else {
     if (text) text->setFocus(), text->show(), text->setEnabled(true);
     if (num) num->setEnabled(false), num->hide();
-    if (kind == 0) {
+    if (kind == kSearchName) {
       items = {begins, equals, less, more, ends};
-    } else if (kind == 3) {
+    } else if (kind == kSearchUnicode) {
       items = {begins, equals};
       Comparison() = std::min(Comparison(), 1);
     } else {
@@ -289,7 +289,7 @@ void CGetGlyphDlg::SetupComparisons() {
     combo->addItems(items);
     combo->setCurrentIndex(Comparison());
   }
-  if (QWidget* c = GetDlgItem(kCreateMissing)) c->setEnabled(kind <= 3 && !noCreate);
+  if (QWidget* c = GetDlgItem(kCreateMissing)) c->setEnabled(kind <= kSearchUnicode && !noCreate);
   filling_ = false;
 }
 
@@ -320,13 +320,13 @@ void CGetGlyphDlg::FillList() {
     }
     filling_ = false;
   };
-  if (!font || (kind <= 3 && searchText.isEmpty())) return finish();
+  if (!font || (kind <= kSearchUnicode && searchText.isEmpty())) return finish();
   const QString wide = searchText.left(1024);
   const std::string narrow = QStringToAnsi(wide).substr(0, 255);
 
-  if (kind == 1 || kind == 2) {
+  if (kind == kSearchCode || kind == kSearchCharacter) {
     int32 g = -1;
-    if (kind == 1) {
+    if (kind == kSearchCode) {
       int32 cell = -1;
       if (ParseDecimal(wide, &cell) && cell >= 0) g = font->GetCellGlyphIndex(cell);
     } else {
@@ -336,10 +336,10 @@ void CGetGlyphDlg::FillList() {
     return finish();
   }
   int first = 0, last = 0;
-  if (kind == 3) {
+  if (kind == kSearchUnicode) {
     int v = 0, digits = 0;
     if (!ParseHex4(wide, &v, &digits)) return finish();
-    if (cmp == 0) {
+    if (cmp == kNameBegins) {
       const int shift = 4 * (4 - digits);
       first = v << shift;
       last = first + (1 << shift) - 1;
@@ -351,7 +351,7 @@ void CGetGlyphDlg::FillList() {
   WEIGHTVECTOR wv;
   wv.Init(std::max(1, font->Masters()));
   wv.SelectMaster(0);
-  if (kind >= 4 && kind <= 6) {
+  if (kind >= kSearchWidth && kind <= kSearchTop) {
     const MsgResult design = SendToMainWindow(UM_QUERY, QUERY_DESIGNPOSITION, 0);
     if (design && font->axis) {
       double d[4];
@@ -363,20 +363,20 @@ void CGetGlyphDlg::FillList() {
   for (int32 i = 0; i < n; i++) {
     GLYPH* g = font->GetGlyph(i);
     if (!g) continue;
-    if (kind == 0) {
+    if (kind == kSearchName) {
       const char* name = g->GetName() ? g->GetName() : "";
       const size_t nl = std::strlen(name), tl = narrow.size();
       bool match = false;
       switch (cmp) {
-        case 0: match = nl >= tl && std::memcmp(name, narrow.data(), tl) == 0; break;
-        case 1: match = CompareBytes(name, narrow.c_str()) == 0; break;
-        case 2: match = CompareBytes(name, narrow.c_str()) < 0; break;
-        case 3: match = CompareBytes(name, narrow.c_str()) > 0; break;
-        case 4: match = nl >= tl && std::memcmp(name + nl - tl, narrow.data(), tl) == 0; break;
+        case kNameBegins: match = nl >= tl && std::memcmp(name, narrow.data(), tl) == 0; break;
+        case kNameEquals: match = CompareBytes(name, narrow.c_str()) == 0; break;
+        case kNameLess: match = CompareBytes(name, narrow.c_str()) < 0; break;
+        case kNameMore: match = CompareBytes(name, narrow.c_str()) > 0; break;
+        case kNameEnds: match = nl >= tl && std::memcmp(name + nl - tl, narrow.data(), tl) == 0; break;
         default: break;
       }
       if (match && AcceptGlyph(i)) AddRow(i);
-    } else if (kind == 3) {
+    } else if (kind == kSearchUnicode) {
       const int count = g->GetUnicodeCount();
       for (int k = 0; k < count; k++) {
         const int u = g->GetUnicode(k);
@@ -384,17 +384,17 @@ void CGetGlyphDlg::FillList() {
       }
     } else {
       int32 measure = 0;
-      if (kind == 4) {
+      if (kind == kSearchWidth) {
         WEIGHTVECTOR w = wv;
         w.count = std::min(w.count, std::max(1, g->masters));
         measure = g->metrics ? w.BlendX(&g->metrics[0].x, int(sizeof(SPOINT))) : 0;
-      } else if (kind == 5 || kind == 6) {
+      } else if (kind == kSearchBottom || kind == kSearchTop) {
         VIEWXFORM v;
         v.master = -1;
         v.weights = &wv;
         SRECT box;
         g->GetFullViewBounds(&v, &box, font->glyphs, 0, 0);
-        measure = kind == 5 ? box.ymin : box.ymax;
+        measure = kind == kSearchBottom ? box.ymin : box.ymax;
       } else {
         measure = g->HasData(GLYPH::kDataComponents) && g->components ? g->components->count : 0;
       }

@@ -40,7 +40,28 @@ class CGetGlyphDlg : public CDialog {
   ~CGetGlyphDlg() override;
 
   // The values shared by every picker while the program runs.
-  static int& SearchKind();     // 0 Name .. 7 Components
+  // What is searched for, in the order of the kSearchKind list; the kinds
+  // from kSearchWidth on compare a number.
+  enum SearchKinds : int {
+    kSearchName = 0,
+    kSearchCode = 1,
+    kSearchCharacter = 2,  // an ANSI character
+    kSearchUnicode = 3,
+    kSearchWidth = 4,
+    kSearchBottom = 5,
+    kSearchTop = 6,
+    kSearchComponents = 7,
+  };
+  // The comparisons of a name, in the order of the kComparison list.
+  enum NameComparisons : int {
+    kNameBegins = 0,
+    kNameEquals = 1,
+    kNameLess = 2,
+    kNameMore = 3,
+    kNameEnds = 4,
+  };
+  static int& SearchKind();
+
   static int& Comparison();
   static int& CreateMissing();  // read from "CreateUnexistingCharacters" at construction
 

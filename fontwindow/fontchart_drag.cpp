@@ -389,7 +389,7 @@ void CFontChart::OnDrop(int kind) {
     if (wholeFont)
       SendToMainWindow(UM_FONTCHANGED, WParam(-1), PtrParam(font));
     else
-      SendToMainWindow(UM_GLYPHSETCHANGED, WParam(fontIndex), 4);
+      SendToMainWindow(UM_GLYPHSETCHANGED, WParam(fontIndex), GLYPHSET_KEEPPANELS);
   } else {
     // 8. The move.
     if (alt && mode == kChartEncoding && !IsBuiltInEncoding(font->encodingNumber))
@@ -411,7 +411,7 @@ void CFontChart::OnDrop(int kind) {
       for (int cell = first, target = dropStart; cell <= last; cell++)
         if (IsSelected(cell)) moveOne(cell, target++);
     }
-    SendToMainWindow(UM_GLYPHSETCHANGED, WParam(fontIndex), 4);
+    SendToMainWindow(UM_GLYPHSETCHANGED, WParam(fontIndex), GLYPHSET_KEEPPANELS);
   }
 
   // 9.

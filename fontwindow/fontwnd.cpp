@@ -241,7 +241,7 @@ void CFontChartLocalDlg::OnModeSelected() {
       break;
     }
   }
-  SendToMainWindow(UM_GLYPHSETCHANGED, WParam(owner->fontIndex), 4);
+  SendToMainWindow(UM_GLYPHSETCHANGED, WParam(owner->fontIndex), GLYPHSET_KEEPPANELS);
   if (owner->chart) owner->chart->setFocus();
 }
 
@@ -254,7 +254,7 @@ void CFontChartLocalDlg::OnLeadByteSelected() {
     font->codepageTable = cells;
     font->MapUnicodeRange(0, 255, cells);
   }
-  SendToMainWindow(UM_GLYPHSETCHANGED, WParam(owner->fontIndex), 4);
+  SendToMainWindow(UM_GLYPHSETCHANGED, WParam(owner->fontIndex), GLYPHSET_KEEPPANELS);
   if (owner->chart) owner->chart->setFocus();
 }
 
@@ -471,7 +471,7 @@ MsgResult FCHART::OnFontClosed(int index) {
 void FCHART::OnGlyphSetChanged(int index, int flags) {
   if (index == -1 || index == fontIndex) {
     FONT* font = Font();
-    if ((flags & 2) && font && chart) {
+    if ((flags & GLYPHSET_CELLMAP) && font && chart) {
       font->UpdateCellMap();
       chart->SetCellCount(font->lastCell + 1, false);
     }

@@ -280,9 +280,9 @@ int OpBoolean(int master, GLYPH* g, FONT*, int test, void* data) {
   if (test) return g->HasData(GLYPH::kDataNodes);
   auto* batch = static_cast<BooleanBatch*>(data);
   const int kind = batch ? batch->kind : 0;
-  const int code = kind == 1   ? g->GetIntersection(master, 0x1000)
-                   : kind == 2 ? g->DeleteIntersection(master, 0x1000)
-                               : g->RemoveOverlap(master, 0x1000);
+  const int code = kind == 1   ? g->GetIntersection(master, GLYPH::kBooleanAllContours)
+                   : kind == 2 ? g->DeleteIntersection(master, GLYPH::kBooleanAllContours)
+                               : g->RemoveOverlap(master, GLYPH::kBooleanAllContours);
   if (code == kBooleanNotCompatible && batch) batch->skipped.push_back(g->GetName() ? g->GetName() : "");
   return 1;
 }

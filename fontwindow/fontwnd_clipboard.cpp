@@ -242,7 +242,7 @@ void FCHART::RemoveSelectedCells() {
   {
     HookScope hook(font, RemoveChangeHook);
     font->DeleteCellGlyphs(first, last, chart->selection.data());
-    SendToMainWindow(UM_GLYPHSETCHANGED, WParam(fontIndex), 6);
+    SendToMainWindow(UM_GLYPHSETCHANGED, WParam(fontIndex), GLYPHSET_CELLMAP | GLYPHSET_KEEPPANELS);
     chart->ResetSelection();
     font->modified = 1;
   }
@@ -409,7 +409,7 @@ void FCHART::PasteCollection(bool append) {
     chart->SetCellCount(font->lastCell + 1, false);
     chart->Refresh();
     chart->setFocus();
-    SendToMainWindow(UM_GLYPHSETCHANGED, WParam(fontIndex), 6);
+    SendToMainWindow(UM_GLYPHSETCHANGED, WParam(fontIndex), GLYPHSET_CELLMAP | GLYPHSET_KEEPPANELS);
     SendToMainWindow(UM_COMMAND, CMD_PANELFONT, LParam(fontIndex));
     return;
   }

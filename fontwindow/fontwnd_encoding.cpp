@@ -163,5 +163,5 @@ void FCHART::OnOpenCmap() {
   if (ask.DoModal() != 1 || Font() != font) return;
   ApplyCMapUnicodes(font, *table);
   font->modified = 1;
-  SendToMainWindow(UM_GLYPHSETCHANGED, WParam(fontIndex), 6);
+  SendToMainWindow(UM_GLYPHSETCHANGED, WParam(fontIndex), GLYPHSET_CELLMAP | GLYPHSET_KEEPPANELS);
 }

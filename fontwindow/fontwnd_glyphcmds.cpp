@@ -299,7 +299,7 @@ void FCHART::OnReencodeGlyphs() {
   chart->SetCellCount(font->lastCell + 1, false);
   cell = std::clamp(cell, 0, std::max(0, chart->count - 1));
   if (chart->count > 0) chart->SelectRange(cell, cell);
-  SendToMainWindow(UM_GLYPHSETCHANGED, WParam(fontIndex), 4);
+  SendToMainWindow(UM_GLYPHSETCHANGED, WParam(fontIndex), GLYPHSET_KEEPPANELS);
 }
 
 void FCHART::OnExpandNamesFile() {

@@ -77,7 +77,7 @@ void FCHART::FinishModeCommand() {
     chart->ClearSelection();
     if (chart->current >= 0) chart->SelectCells(chart->current, chart->current);
   }
-  SendToMainWindow(UM_GLYPHSETCHANGED, WParam(fontIndex), 4);
+  SendToMainWindow(UM_GLYPHSETCHANGED, WParam(fontIndex), GLYPHSET_KEEPPANELS);
 }
 
 void FCHART::OnModeNames() {

@@ -35,7 +35,7 @@ bool FCHART::OnSortCommand(int id) {
   font->ReorderGlyphs(order.data());
   // The glyph order is part of the font's file.
   if (moves) font->modified = 1;
-  SendToMainWindow(UM_GLYPHSETCHANGED, WParam(fontIndex), 4);
+  SendToMainWindow(UM_GLYPHSETCHANGED, WParam(fontIndex), GLYPHSET_KEEPPANELS);
   return true;
 }
 

@@ -481,7 +481,7 @@ void CEditFrame::Fit() {
     view->snapFlags = uint16(g_options->SnapStyleEx);
   }
   view->Invalidate();
-  UpdateScrollBars(7);
+  UpdateScrollBars(kScrollAll);
 }
 
 void CEditFrame::StartZoomTool() {
@@ -524,10 +524,10 @@ void CEditFrame::UpdateScrollBars(int flags) {
   }
   const SCREENMAP* map = view->map;
   const GRECT c = view->ClientRect();
-  if (flags & 1) {
+  if (flags & kScrollHorizontal) {
     hScroll->setEnabled(true);
     const int w = RoundInt(double(c.right - c.left) / map->scaleX);
-    if (flags & 4) {
+    if (flags & kScrollRanges) {
       hMin = box.xmin - w;
       hMax = box.xmax;
       const int length = hMax - hMin;
@@ -541,10 +541,10 @@ void CEditFrame::UpdateScrollBars(int flags) {
     hScroll->setPageStep(hPageStep);
     hScroll->setValue(hPos);
   }
-  if (flags & 2) {
+  if (flags & kScrollVertical) {
     vScroll->setEnabled(true);
     const int h = RoundInt(double(c.bottom - c.top) / map->scaleY);
-    if (flags & 4) {
+    if (flags & kScrollRanges) {
       vMin = box.ymin + h;
       vMax = box.ymax;
       const int length = vMax - vMin;

@@ -185,7 +185,14 @@ class CEditFrame : public QMainWindow, public MessageTarget, public CommandTarge
 
   void UpdateCheckResults();
 
-  // ---- scrolling: flags 1 horizontal, 2 vertical, 4 ranges and steps ----
+  // ---- scrolling ----
+  // Flags of UpdateScrollBars: the bars updated, and their ranges and steps.
+  enum : int {
+    kScrollHorizontal = 1,
+    kScrollVertical = 2,
+    kScrollRanges = 4,
+    kScrollAll = kScrollHorizontal | kScrollVertical | kScrollRanges,
+  };
   void UpdateScrollBars(int flags);
   // A scroll request with its code; pos for the thumb codes.
   void OnScroll(bool vertical, int code, int pos);

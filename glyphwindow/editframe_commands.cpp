@@ -814,7 +814,7 @@ void CEditFrame::SelectionToComponent() {
   font->AddComponent(g, base, nullptr, offsets, 0);
   g->Changed();
   font->modified = 1;
-  if (created) SendToMain(UM_GLYPHSETCHANGED, WParam(-1), 2);
+  if (created) SendToMain(UM_GLYPHSETCHANGED, WParam(-1), GLYPHSET_CELLMAP);
   AnnounceChanged();
   win::SendMessage(this, UM_PROPERTIES, 0, PtrParam(view));
 }

@@ -382,11 +382,11 @@ void CCompleteEditFrame::SetZoomIndex(int index) {
 
 void CCompleteEditFrame::FrameRequest(int kind, LParam argument) {
   switch (kind) {
-    case 1:
+    case FRAMEREQUEST_ZOOMENTRY:
       SetZoomIndex(int(argument));
       setFocus(Qt::OtherFocusReason);
       break;
-    case 2: {
+    case FRAMEREQUEST_CONTEXTMENU: {
       const auto* r = ParamPtr<CONTEXTMENUREQUEST>(argument);
       if (!r) break;
       const int pos = r->submenu < 0 ? contextSubPos : r->submenu;
@@ -451,22 +451,26 @@ MsgResult CCompleteEditFrame::OnMessage(uint32_t id, WParam wparam, LParam lpara
     case UM_RULERSREFRESH:
       if (hRuler) hRuler->Invalidate();
       if (vRuler) vRuler->Invalidate();
-      UpdateScrollBars(7);
+      UpdateScrollBars(kScrollAll);
       return 0;
     case UM_RULERMARKCLEAR: {
       const int code = int(wparam);
-      CRulerBase* marked = code == 1 ? static_cast<CRulerBase*>(hRuler)
-                           : code == 2 ? static_cast<CRulerBase*>(vRuler)
-                           : code == 3 ? static_cast<CRulerBase*>(corner) : nullptr;
+      CRulerBase* marked = code == RULERMARK_HORIZONTAL ? static_cast<CRulerBase*>(hRuler)
+                           : code == RULERMARK_VERTICAL ? static_cast<CRulerBase*>(vRuler)
+                           : code == RULERMARK_CORNER   ? static_cast<CRulerBase*>(corner)
+                                                        : nullptr;
       if (marked) {
         marked->pressed = 0;
         marked->Invalidate();
         marked->UpdateWindow();
       }
-      if (code >= 4 && code <= 6) {
-        if (code != 6 && hRuler) hRuler->Invalidate();
-        if (code != 5 && vRuler) vRuler->Invalidate();
-        if (g_options && g_options->EditFollowScroll) UpdateScrollBars(code == 4 ? 3 : code == 5 ? 1 : 2);
+      if (code >= RULERMARK_SCROLLED && code <= RULERMARK_SCROLLEDY) {
+        if (code != RULERMARK_SCROLLEDY && hRuler) hRuler->Invalidate();
+        if (code != RULERMARK_SCROLLEDX && vRuler) vRuler->Invalidate();
+        if (g_options && g_options->EditFollowScroll)
+          UpdateScrollBars(code == RULERMARK_SCROLLED    ? kScrollHorizontal | kScrollVertical
+                           : code == RULERMARK_SCROLLEDX ? kScrollHorizontal
+                                                         : kScrollVertical);
       }
       return 0;
     }
@@ -474,7 +478,7 @@ MsgResult CCompleteEditFrame::OnMessage(uint32_t id, WParam wparam, LParam lpara
       FrameRequest(int(wparam), lparam);
       return 0;
     case UM_SETMASTER:
-      FrameRequest(3, lparam);
+      FrameRequest(FRAMEREQUEST_MASTER, lparam);
       return 0;
     case UM_TOOLDONE:
       UpdatePlaceButton();

@@ -393,7 +393,7 @@ void FGEDIT::SelectMaster(int master) {
 }
 
 void FGEDIT::FrameRequest(int kind, LParam argument) {
-  if (kind == 3) {
+  if (kind == FRAMEREQUEST_MASTER) {
     SelectMaster(int(argument));
     return;
   }

@@ -673,10 +673,10 @@ void CPropBase::Read(const PROPCONTEXT& c) {
 
 int32 CPropBase::ReferenceOf(int entry) const {
   switch (entry) {
-    case 1: return top;
-    case 2: return bottom;
-    case 3: return topLine;
-    case 4: return bottomLine;
+    case kFromTop: return top;
+    case kFromBottom: return bottom;
+    case kFromTopLine: return topLine;
+    case kFromBottomLine: return bottomLine;
     default: return 0;
   }
 }
@@ -692,7 +692,7 @@ void CPropBase::Update(QWidget* frame, int, int) {
   if (!HasWindow() || !Context(frame, &c)) return;
   Remember(c);
   Read(c);
-  if (from < 0 || from > 4) from = 0;
+  if (from < kFromOrigin || from > kFromBottomLine) from = kFromOrigin;
   reference = ReferenceOf(from);
   value = Target() - reference;
   ShowData();

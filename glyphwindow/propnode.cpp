@@ -138,8 +138,8 @@ bool CNodeProp::OnInitDialog() {
   OnClicked(IDC_NODE_FROM_PREV, [this] { OnOrigin(1); });
   OnClicked(IDC_NODE_FROM_NEXT, [this] { OnOrigin(2); });
   OnClicked(IDC_NODE_BCPS, [this] { OnBcps(); });
-  OnClicked(IDC_NODE_RETRACT_IN, [this] { Retract(1); });
-  OnClicked(IDC_NODE_RETRACT_OUT, [this] { Retract(2); });
+  OnClicked(IDC_NODE_RETRACT_IN, [this] { Retract(CONTOUR::kRetractIn); });
+  OnClicked(IDC_NODE_RETRACT_OUT, [this] { Retract(CONTOUR::kRetractOut); });
   OnClicked(IDC_NODE_PREV, [this] { Step(-1); });
   OnClicked(IDC_NODE_NEXT, [this] { Step(1); });
   if (QWidget* w = Item(IDC_NODE_PREV)) w->setToolTip(QStringLiteral("Previous node"));
@@ -206,11 +206,12 @@ void CNodeProp::Fill(const PROPCONTEXT& c, int n, int subKind) {
   Enable(IDC_NODE_RETRACT_IN, false);
   Enable(IDC_NODE_RETRACT_OUT, false);
   // Each retract button only when retracting would move a point.
-  for (int flag : {1, 2}) {
+  for (int flag : {CONTOUR::kRetractIn, CONTOUR::kRetractOut}) {
     GLYPH test(g);
     VIEWXFORM v = c.view->view;
     v.master = m;
-    if (test.RetractHandles(&v, n, flag, false)) Enable(flag == 1 ? IDC_NODE_RETRACT_IN : IDC_NODE_RETRACT_OUT, true);
+    if (test.RetractHandles(&v, n, flag, false))
+      Enable(flag == CONTOUR::kRetractIn ? IDC_NODE_RETRACT_IN : IDC_NODE_RETRACT_OUT, true);
   }
   if (!controlMode) {
     Show(IDC_NODE_ABSOLUTE, true);

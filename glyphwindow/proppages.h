@@ -186,8 +186,18 @@ class CPropBase : public CParentProperty {
   CPropBase();
   void Apply(QWidget* frame, int subKind) override;
   void Update(QWidget* frame, int element, int subKind) override;
+  // What value is measured from, in the order of the page's list: the
+  // origin, the glyph's top or bottom, the vertical advance or the vertical
+  // side bearing.
+  enum : int {
+    kFromOrigin = 0,
+    kFromTop = 1,
+    kFromBottom = 2,
+    kFromTopLine = 3,
+    kFromBottomLine = 4
+  };
   int32 value = 0;
-  int from = 0;
+  int from = kFromOrigin;
   int32 top = 0, bottom = 0, topLine = 0, bottomLine = 0, reference = 0;
 
  protected:

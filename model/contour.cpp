@@ -384,7 +384,7 @@ int CONTOUR::Iterate(CONTOUR_ITERATOR* it, int m, int start, int flags) const {
         const bool open = (node->header & nOPEN) != 0;
         moveNode = node;
         contourStart = cur;
-        if (((flags & 1) && open) || ((flags & 2) && !open)) {
+        if (((flags & kIterateSkipOpen) && open) || ((flags & kIterateSkipClosed) && !open)) {
           // Skip the whole contour: nothing is called for its nodes.
           const NODE* last = node;
           const uint8* q = p + node->Size(M);

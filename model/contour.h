@@ -179,6 +179,8 @@ class CONTOUR {
     return const_cast<CONTOUR*>(this)->GetNode(n);
   }
   int GetContoursNumber() const;
+  // Flags of Iterate: the contours the walk leaves out.
+  enum : int { kIterateSkipOpen = 1, kIterateSkipClosed = 2 };
   int Iterate(CONTOUR_ITERATOR* it, int m, int start, int flags) const;
 
   // ---- Single nodes and ranges ----
@@ -205,6 +207,11 @@ class CONTOUR {
   bool HasOpenContour() const;
   uint16 LastNodeOnStart(int m, int n, const NODE* node) const;
   bool IsEqual(const CONTOUR* other, int m, int om) const;
+  // Flags of IsCompatible; without them only the contour counts must agree.
+  enum : int {
+    kCompatibleNodes = 1,     // node for node the same kinds
+    kCompatibleSegments = 2,  // with kCompatibleNodes: segments and shapes alike too
+  };
   bool IsCompatible(const CONTOUR* other, int flags) const;
   // Reorders the contours and moves their start nodes so that the outline
   // becomes compatible with other (outline/masters.cpp); 0 leaves it as it
@@ -307,9 +314,10 @@ class CONTOUR {
   // 1 when the contour holding node n runs clockwise (y up) in master m,
   // judged by the signed area of its control polygon.
   int IsContourClockwise(int n, int m) const;
-  // Retracts the handle arriving at node n (flags 1) and the one leaving it
-  // (flags 2) in the view's master, or every master when it is -1; 1 when a
-  // point moved.
+  // Retracts the handle arriving at node n (kRetractIn) and the one leaving
+  // it (kRetractOut) in the view's master, or every master when it is -1; 1
+  // when a point moved.
+  enum : int { kRetractIn = 1, kRetractOut = 2 };
   int RetractHandles(VIEWXFORM* view, int n, int flags, bool update);
 
   // ---- Stream form ----

@@ -454,7 +454,7 @@ bool SegmentsMatch(const CONTOUR& a, const CONTOUR& o, int k, int b, int e, int 
 bool CONTOUR::IsCompatible(const CONTOUR* other, int flags) const {
   if (!other) return false;
   if (count == 0 && other->count == 0) return true;
-  if (!(flags & 1)) return GetContoursNumber() == other->GetContoursNumber();
+  if (!(flags & kCompatibleNodes)) return GetContoursNumber() == other->GetContoursNumber();
   if (count != other->count) return false;
   for (int k = 0; k < count; ++k) {
     const NODE* a = GetNode(k);
@@ -467,7 +467,7 @@ bool CONTOUR::IsCompatible(const CONTOUR* other, int flags) const {
       if (a->Type() != o->Type()) return false;
     }
   }
-  if (!(flags & 2)) return true;
+  if (!(flags & kCompatibleSegments)) return true;
   const int mm = std::min(masters, other->masters);
   std::vector<int> ax, ay, bx, by;
   for (int b = 0; b < count;) {

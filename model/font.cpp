@@ -207,7 +207,7 @@ void FONT::CalcBoundingBox(int master, bool applyTrueType, bool scaleTo1000) {
   }
   if (!applyTrueType) return;
   bool useOS2;
-  if (exportSettings && (exportFlags & 2))
+  if (exportSettings && (exportFlags & kExportOwnSettings))
     useOS2 = exportSettings->T1UseOS2 != 0;
   else
     useOS2 = g_options && g_options->T1UseOS2 != 0;

@@ -338,6 +338,11 @@ class FONT {
     kPrepareTrueTypeOrder = 0x40,  // ".null", a carriage return and "space" at indices 1 to 3
   };
   void PrepareForGeneration(int flags);
+  // Bits of exportFlags: generation uses the font's own export settings.
+  // The TrueType page sets kExportOwnTrueType, which the TrueType and
+  // OpenType generation reads; the Type 1 page sets kExportOwnSettings,
+  // which every other reader of the settings takes.
+  enum : uint16 { kExportOwnTrueType = 0x1, kExportOwnSettings = 0x2 };
 
   // ---- Composition (model/composition.cpp) ----
   GLYPH* GenerateGlyph(const char* recipe, const char* name, int reserved, int options);

@@ -619,7 +619,8 @@ void FONT::RemoveGlyphs(int32 first, int32 last) {
   RemoveCollectionRange(first, last);
   ClearNameIndex();
   for (int32 i = 0; i < n; ++i)
-    if (GLYPH* g = glyphs->items[i]) g->RemoveGlyphRange(first, last, glyphs, 2);
+    if (GLYPH* g = glyphs->items[i])
+      g->RemoveGlyphRange(first, last, glyphs, GLYPH::kRenumberDecompose);
   for (int32 i = first; i <= last; ++i) {
     if (!glyphs->items[i]) continue;
     NotifyGlyphRemoved(i);

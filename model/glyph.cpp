@@ -137,14 +137,9 @@ GLYPH::GLYPH(const GLYPH* src, int master, const WEIGHTVECTOR* wv) : CONTOUR(1) 
   CopyUnicodes(src);
 }
 
-GLYPH::~GLYPH() {
-  // Every part is freed, also when the node buffer was handed to another
-  // outline: the parts are this glyph's own either way.
-  Clear();
-  kernGlyphs.Clear();
-  ClearBitmaps();
-  image.Free();
-}
+// Every part frees itself, also when the node buffer was handed to another
+// outline: the parts are this glyph's own either way.
+GLYPH::~GLYPH() = default;
 
 void GLYPH::InitParts(int n) {
   if (n < 1) n = 1;

@@ -396,10 +396,12 @@ class GLYPH : public CONTOUR {
   int SetMasterOutline(const CONTOUR* outline, int32 width, int m, int flags);
   // ---- Boolean outline commands (outline/booleans.cpp) ----
   // Each runs on every master: 0, an overlap engine code or
-  // kBooleanNotCompatible, the glyph unchanged on a failure. Flags 0x1000:
-  // every contour, else the contours with a selected node (all without a
-  // selection); RemoveOverlap passes its low bits to the engine (1 even-odd,
+  // kBooleanNotCompatible, the glyph unchanged on a failure. Flags
+  // kBooleanAllContours: every contour, else the contours with a selected
+  // node (all without a selection); RemoveOverlap passes the
+  // kBooleanEngineFlags bits to the engine (outline/overlap.h: 1 even-odd,
   // 2 consistent directions).
+  enum : int { kBooleanEngineFlags = 0x0FFF, kBooleanAllContours = 0x1000 };
   int RemoveOverlap(int m, int flags);
   int GetIntersection(int m, int flags);
   int DeleteIntersection(int m, int flags);
@@ -475,10 +477,11 @@ class GLYPH : public CONTOUR {
   // caller goes on.
   int CutAtNode(VIEWXFORM* view, int n);
   // Cuts master `master` along the line (x0, y0)-(x1, y1): a node at every
-  // crossing (in every master, at the same parameter); flags 1 opens the
-  // crossed contours at the cuts, flags 2 with exactly two cuts splits one
-  // closed contour in two or bridges two closed contours into one (knife.cpp).
-  // 1 when the node count changed.
+  // crossing (in every master, at the same parameter); kKnifeOpen opens the
+  // crossed contours at the cuts, kKnifeSplit with exactly two cuts splits
+  // one closed contour in two or bridges two closed contours into one
+  // (knife.cpp). 1 when the node count changed.
+  enum : int { kKnifeOpen = 1, kKnifeSplit = 2 };
   int Knife(VIEWXFORM* view, int x0, int y0, int x1, int y1, int master, int flags);
 
   // ---- Clean-up and directions (outline/cleanup.cpp, outline/directions.cpp) ----
@@ -633,6 +636,11 @@ class GLYPH : public CONTOUR {
   // (RemapGlyphIndicesFiltered).
   void RemapGlyphIndices(const int32* map, int32 mapCount);
   void SwapGlyphIndices(int k1, int k2);
+  // Flags of RemapGlyphIndicesFiltered and RemoveGlyphRange: the old
+  // indices stay (kRenumberKeepIndices; the component bases too unless
+  // kRenumberDecompose), and a component whose base goes is decomposed
+  // (kRenumberDecompose) instead of removed.
+  enum : int { kRenumberKeepIndices = 1, kRenumberDecompose = 2 };
   int RemapGlyphIndicesFiltered(const int32* map, int32 mapCount, const EXARRAY<GLYPH*>* glyphs,
                                 int flags);
   int RemoveGlyphRange(int a, int b, const EXARRAY<GLYPH*>* glyphs, int flags);

@@ -397,7 +397,7 @@ int Renumber(GLYPH* g, const EXARRAY<GLYPH*>* glyphs, int flags, bool keepOld, b
     }
     const int32 m = newIndex(sd.glyph);
     if (m < 0) {
-      if (flags & 2) {
+      if (flags & GLYPH::kRenumberDecompose) {
         g->DecomposeComponent(c, glyphs);
       } else {
         g->components->RemoveAt(c, 1, false);
@@ -419,8 +419,8 @@ int GLYPH::RemapGlyphIndicesFiltered(const int32* map, int32 mapCount,
   if (!map) return 0;
   // An index the map does not cover names no glyph of the font.
   auto lookup = [&](int32 v) -> int32 { return v >= 0 && v < mapCount ? map[v] : -1; };
-  const bool keep = (flags & 1) != 0;
-  return Renumber(this, glyphs, flags, keep, keep && !(flags & 2), lookup);
+  const bool keep = (flags & kRenumberKeepIndices) != 0;
+  return Renumber(this, glyphs, flags, keep, keep && !(flags & kRenumberDecompose), lookup);
 }
 
 int GLYPH::RemoveGlyphRange(int a, int b, const EXARRAY<GLYPH*>* glyphs, int flags) {
@@ -430,8 +430,8 @@ int GLYPH::RemoveGlyphRange(int a, int b, const EXARRAY<GLYPH*>* glyphs, int fla
     if (v >= a && v <= b) return -1;
     return v > b ? v - n : v;
   };
-  const bool keep = (flags & 1) != 0;
-  return Renumber(this, glyphs, flags, keep, keep && !(flags & 2), lookup);
+  const bool keep = (flags & kRenumberKeepIndices) != 0;
+  return Renumber(this, glyphs, flags, keep, keep && !(flags & kRenumberDecompose), lookup);
 }
 
 // ---------------------------------------------------------------------------

@@ -60,10 +60,12 @@ int GetTagName(const uint8* tag, int16 kind, char* destination, int length);
 
 // ---- Tables built from the font ----
 
-// A GDEF table of the glyphs' classes (flags bit 0x1) and ligature carets
-// (bit 0x4); empty for a null font or neither bit. With order, glyph i of
-// the table is the font's glyph order[i] (a generated font's own order of
-// orderCount glyphs).
+// Flags of BuildGdefTable, the bits of the OTWriteGDEF setting.
+enum : int { kGdefGlyphClasses = 0x1, kGdefLigatureCarets = 0x4 };
+// A GDEF table of the glyphs' classes (kGdefGlyphClasses) and ligature
+// carets (kGdefLigatureCarets); empty for a null font or neither bit. With
+// order, glyph i of the table is the font's glyph order[i] (a generated
+// font's own order of orderCount glyphs).
 std::vector<uint8> BuildGdefTable(FONT* font, int flags, const int32* order = nullptr,
                                   int32 orderCount = 0);
 

@@ -35,11 +35,11 @@ constexpr uint32 kMortHeader = 76;
 }  // namespace
 
 std::vector<uint8> BuildGdefTable(FONT* font, int flags, const int32* order, int32 orderCount) {
-  if (!font || !(flags & 0x5)) return {};
+  if (!font || !(flags & (kGdefGlyphClasses | kGdefLigatureCarets))) return {};
   const int32 n = std::min<int32>(order ? orderCount : font->GlyphCount(), 0x10000);
   auto glyphAt = [font, order](int32 i) { return font->GetGlyph(order ? order[i] : i); };
   std::vector<ClassRange> ranges;
-  if (flags & 0x1) {
+  if (flags & kGdefGlyphClasses) {
     uint16 current = 0;
     for (int32 i = 0; i < n; ++i) {
       const GLYPH* g = glyphAt(i);
@@ -56,7 +56,7 @@ std::vector<uint8> BuildGdefTable(FONT* font, int flags, const int32* order, int
   }
   std::vector<int32> ligatures;
   uint32 carets = 0;
-  if (flags & 0x4)
+  if (flags & kGdefLigatureCarets)
     for (int32 i = 0; i < n; ++i) {
       const GLYPH* g = glyphAt(i);
       if (g && g->anchors && g->anchors->carets.count > 0) {
@@ -68,15 +68,15 @@ std::vector<uint8> BuildGdefTable(FONT* font, int flags, const int32* order, int
   constexpr uint32 kHeader = 12;
   const uint32 R = uint32(ranges.size()), L = uint32(ligatures.size());
   uint64 total = kHeader;
-  if (flags & 0x1) total += 4 + 6 * uint64(R);
-  if (flags & 0x4) total += 8 + 6 * uint64(L) + 6 * uint64(carets);
+  if (flags & kGdefGlyphClasses) total += 4 + 6 * uint64(R);
+  if (flags & kGdefLigatureCarets) total += 8 + 6 * uint64(L) + 6 * uint64(carets);
   if (total > 0xFFFF) return {};  // offsets are 16-bit
   std::vector<uint8> bytes(total);
   uint8* table = bytes.data();
   uint32 at = kHeader;
   Put16(table, 0, 1);
   Put16(table, 2, 0);
-  if ((flags & 0x1) && R > 0) {
+  if ((flags & kGdefGlyphClasses) && R > 0) {
     Put16(table, 4, at);
     Put16(table, at, 2);
     Put16(table, at + 2, R);
@@ -88,7 +88,7 @@ std::vector<uint8> BuildGdefTable(FONT* font, int flags, const int32* order, int
       at += 6;
     }
   }
-  if ((flags & 0x4) && L > 0) {
+  if ((flags & kGdefLigatureCarets) && L > 0) {
     const uint32 list = at;
     Put16(table, 8, list);
     Put16(table, list, 4 + 2 * L);

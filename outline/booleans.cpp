@@ -92,7 +92,7 @@ static int RunOnGlyph(GLYPH* g, int m, int flags, Kind kind) {
   if (hints) hints->BeginEdit(g);
   CONTOUR saved(g->masters);
   saved.Assign(*g);
-  const bool all = (flags & 0x1000) || !g->IsAnySelected();
+  const bool all = (flags & GLYPH::kBooleanAllContours) || !g->IsAnySelected();
 
   CONTOUR kept(g->masters);
   CONTOUR processed(g->masters);
@@ -113,7 +113,8 @@ static int RunOnGlyph(GLYPH* g, int m, int flags, Kind kind) {
     run.engine.Begin();
     processed.Iterate(&run.engine, k, -1, 0);
     run.engine.End();
-    const int code = run.engine.Resolve(kind == Kind::kMerge ? (flags & 0xFFF) : 0);
+    const int code =
+        run.engine.Resolve(kind == Kind::kMerge ? (flags & GLYPH::kBooleanEngineFlags) : 0);
     if (code != 0) {
       result = code;
       break;
@@ -147,11 +148,11 @@ static int RunOnGlyph(GLYPH* g, int m, int flags, Kind kind) {
 int GLYPH::RemoveOverlap(int m, int flags) { return RunOnGlyph(this, m, flags, Kind::kMerge); }
 
 int GLYPH::GetIntersection(int m, int flags) {
-  return RunOnGlyph(this, m, flags & 0x1000, Kind::kIntersection);
+  return RunOnGlyph(this, m, flags & kBooleanAllContours, Kind::kIntersection);
 }
 
 int GLYPH::DeleteIntersection(int m, int flags) {
-  return RunOnGlyph(this, m, flags & 0x1000, Kind::kDeleteIntersection);
+  return RunOnGlyph(this, m, flags & kBooleanAllContours, Kind::kDeleteIntersection);
 }
 
 int GLYPH::RestoreIfUnchanged(int m, const CONTOUR* saved) {
@@ -185,7 +186,7 @@ int GLYPH::RestoreIfUnchanged(int m, const CONTOUR* saved) {
 int CONTOUR::SubtractContour(const CONTOUR* other, int m, const GLYPH* widths) {
   if (!other) return 0;
   if (m < 0 || m >= masters) m = 0;
-  const int skipOpen = NotFillOpen() ? 1 : 0;
+  const int skipOpen = NotFillOpen() ? kIterateSkipOpen : 0;
   std::vector<std::unique_ptr<CONTOUR>> results;
   for (int k = 0; k < masters; ++k) {
     RUN a, b;

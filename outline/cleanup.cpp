@@ -98,7 +98,7 @@ int CONTOUR::RetractHandles(VIEWXFORM* view, int n, int flags, bool update) {
   int first = 0, last = M - 1;
   if (view && view->master >= 0 && view->master < M) first = last = view->master;
   int moved = 0;
-  if ((flags & 1) && GetNode(n)->Type() == nCURVE) {
+  if ((flags & kRetractIn) && GetNode(n)->Type() == nCURVE) {
     NODE* node = GetNode(n);
     for (int k = first; k <= last; ++k) {
       SPOINT& c2 = node->Point(2, k, M);
@@ -111,7 +111,7 @@ int CONTOUR::RetractHandles(VIEWXFORM* view, int n, int flags, bool update) {
       view->AddNode(node, M);
     }
   }
-  if ((flags & 2) && out >= 0 && GetNode(out)->Type() == nCURVE) {
+  if ((flags & kRetractOut) && out >= 0 && GetNode(out)->Type() == nCURVE) {
     NODE* next = GetNode(out);
     const NODE* node = GetNode(n);
     for (int k = first; k <= last; ++k) {

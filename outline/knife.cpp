@@ -231,7 +231,7 @@ int GLYPH::Knife(VIEWXFORM* view, int x0, int y0, int x1, int y1, int master, in
   if (!indexed) BuildNodeIndex();
 
   // 3. Contour surgery.
-  if (flags & 1) {
+  if (flags & kKnifeOpen) {
     std::vector<SPOINT> points;
     for (int k : cuts) points.push_back(GetNode(k)->Point(0, m, M));
     for (const SPOINT& p : points) {
@@ -242,7 +242,7 @@ int GLYPH::Knife(VIEWXFORM* view, int x0, int y0, int x1, int y1, int master, in
       }
       if (n >= 0) edit.Guard([&] { return BreakContour(view, &n, false); });
     }
-  } else if ((flags & 2) && cuts.size() == 2) {
+  } else if ((flags & kKnifeSplit) && cuts.size() == 2) {
     int c = cuts[0], d = cuts[1];
     const bool same = !DifferentContours(c, d);
     if (same && IsClosed(this, c)) {

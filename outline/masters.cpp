@@ -58,11 +58,11 @@ int CONTOUR::MatchStructure(const CONTOUR* other) {
     GLYPH copy(masters);
     copy.Assign(*ours.items[i]);
     const int tries = copy.count;
-    fits = copy.IsCompatible(theirs.items[i], 3);
+    fits = copy.IsCompatible(theirs.items[i], kCompatibleNodes | kCompatibleSegments);
     for (int t = 0; t < tries && !fits; ++t) {
       int delta = 0;
       if (copy.count < 2 || !copy.SetStartNode(1, &delta)) break;
-      fits = copy.IsCompatible(theirs.items[i], 3);
+      fits = copy.IsCompatible(theirs.items[i], kCompatibleNodes | kCompatibleSegments);
     }
     if (fits) collected.AppendNodeRecords(&copy, 0, copy.count);
   }
@@ -84,7 +84,7 @@ int GLYPH::SetMasterOutline(const CONTOUR* o, int32 w, int m, int flags) {
   }
   bool direct = (flags & kMasterRearrange) && MatchStructure(o);
   if (!direct && (flags & kMasterOnlyCompatible)) {
-    if (!IsCompatible(o, 1) && !SameNodeTypes(*this, *o)) return kMasterUnchanged;
+    if (!IsCompatible(o, kCompatibleNodes) && !SameNodeTypes(*this, *o)) return kMasterUnchanged;
     direct = true;
   }
   if (!direct) {

@@ -66,8 +66,8 @@ void InsertFlattened(LINK* link, const Seg& seg, int flags, uint8 kind, OVERLAP*
     for (int j = i + 1; j <= k; ++j)
       if (pts[j].x != pts[i].x || pts[j].y != pts[i].y) last = false;
     uint8 f = kind;
-    if (firstMade && (flags & 1)) f |= kEdgeContourStartP0;
-    if (last && (flags & 2)) f |= kEdgeContourStartP1;
+    if (firstMade && (flags & LINK::kFirstOfContour)) f |= kEdgeContourStartP0;
+    if (last && (flags & LINK::kLastOfContour)) f |= kEdgeContourStartP1;
     engine->AddEdge(link, IPOINT(pts[from].x, pts[from].y), IPOINT(pts[i].x, pts[i].y), t0,
                     last ? 1.0 : t1, f);
     firstMade = 0;
@@ -301,8 +301,8 @@ void VECTORLINK::Emit(CONTOUR_ITERATOR* it) const {
 void VECTORLINK::Insert(int flags, OVERLAP* engine) {
   if (OutOfRange(p0) || OutOfRange(p1)) throw kOverlapRange;
   uint8 f = 0;
-  if (flags & 1) f |= kEdgeContourStartP0;
-  if (flags & 2) f |= kEdgeContourStartP1;
+  if (flags & kFirstOfContour) f |= kEdgeContourStartP0;
+  if (flags & kLastOfContour) f |= kEdgeContourStartP1;
   engine->AddEdge(this, p0, p1, 0.0, 1.0, f);
 }
 
@@ -641,8 +641,8 @@ void OVERLAP::BuildEdges() {
   for (OLGLYPH::CONTOURREC* r = input.first; r; r = r->next) {
     for (LINK* l = r->first; l; l = l->next) {
       int f = 0;
-      if (l == r->first) f |= 1;
-      if (!l->next) f |= 2;
+      if (l == r->first) f |= LINK::kFirstOfContour;
+      if (!l->next) f |= LINK::kLastOfContour;
       l->Insert(f, this);
     }
   }

@@ -57,7 +57,8 @@ struct LINK : OVERLAPOBJ {
   virtual const IPOINT* StartPoint() const = 0;
   virtual const IPOINT* EndPoint() const = 0;
   virtual void Emit(CONTOUR_ITERATOR* it) const = 0;
-  // flags: 1 first segment of its contour, 2 last segment.
+  // Flags of Insert: where the segment stands in its contour.
+  enum : int { kFirstOfContour = 1, kLastOfContour = 2 };
   virtual void Insert(int flags, OVERLAP* engine) = 0;
   virtual void EmitPiece(CONTOUR_ITERATOR* it, const OLEDGE* edge) const = 0;
 

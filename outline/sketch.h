@@ -66,11 +66,13 @@ struct SKETCHPATHPOINT {
 struct SKETCHFITWORK {
   CURVE curve;                       // the segment being split
   std::vector<CURVE> pieces;         // monotonic pieces of the run
-  std::vector<uint8> pieceFlags;     // 1: start holds the tangent, 2: end does
+  // Per piece: whether its start and its end hold the tangent.
+  enum : uint8 { kTangentAtStart = 1, kTangentAtEnd = 2 };
+  std::vector<uint8> pieceFlags;
   std::vector<PARAMPOINT> polyline;  // the stretch being fitted, 40 steps a piece
   std::vector<double> lengths;       // cumulative arc length at each piece's end
   std::vector<CURVE> result;         // fitted curves of the run
-  int segmentFlags = 0;              // F of the segment being split
+  int segmentFlags = 0;              // the pieceFlags of the segment being split
   // Pieces recorded for each refined fit, in order (cleared by every
   // SketchToContour): the refinement passes run only with two or more.
   std::vector<int> recordedPieces;

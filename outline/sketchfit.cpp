@@ -79,15 +79,19 @@ void SKETCH::FitRun(int a, int e, CONTOUR* contour) {
   const SKETCHPOINT& pe = points[e];
   const SKETCHPOINT& pa = points[a];
   const bool onStart = std::llabs(int64(pe.x) - pa.x) <= 3 && std::llabs(int64(pe.y) - pa.y) <= 3;
-  const int E = pe.Corner() || (pe.Smooth() && !onStart) ? 0 : 2;
+  const int E = pe.Corner() || (pe.Smooth() && !onStart) ? 0 : SKETCHFITWORK::kTangentAtEnd;
   for (int s = a; s < e; ++s) {
     fit.curve = BuildSegmentCurve(s, s + 1);
-    fit.segmentFlags = (points[s].Corner() ? 0 : 1) | (s + 1 == e ? E : 2);
+    fit.segmentFlags = (points[s].Corner() ? 0 : SKETCHFITWORK::kTangentAtStart) |
+                       (s + 1 == e ? E : SKETCHFITWORK::kTangentAtEnd);
     fit.curve.FindExtremes(
         [this](double t0, double t1) {
           fit.pieces.push_back(fit.curve.Piece(t0, t1));
-          const uint8 flags = uint8((t0 != 0.0 ? 1 : (fit.segmentFlags & 1)) |
-                                    (t1 != 1.0 ? 2 : (fit.segmentFlags & 2)));
+          const uint8 flags =
+              uint8((t0 != 0.0 ? SKETCHFITWORK::kTangentAtStart
+                               : (fit.segmentFlags & SKETCHFITWORK::kTangentAtStart)) |
+                    (t1 != 1.0 ? SKETCHFITWORK::kTangentAtEnd
+                               : (fit.segmentFlags & SKETCHFITWORK::kTangentAtEnd)));
           fit.pieceFlags.push_back(flags);
         },
         CURVE::kExtremesXY);
@@ -138,8 +142,8 @@ void SKETCH::FitPieces(int p, int q, double a, double b, int depth) {
     return;
   }
   IPOINT t0, t1;
-  if (fit.pieceFlags[p] & 1) t0 = IPOINT::Subtract(S.p1, S.p0);
-  if (fit.pieceFlags[q] & 2) t1 = IPOINT::Subtract(Z.p2, Z.p3);
+  if (fit.pieceFlags[p] & SKETCHFITWORK::kTangentAtStart) t0 = IPOINT::Subtract(S.p1, S.p0);
+  if (fit.pieceFlags[q] & SKETCHFITWORK::kTangentAtEnd) t1 = IPOINT::Subtract(Z.p2, Z.p3);
 
   // The stretch as a polyline, 40 steps a piece, and its running length.
   std::vector<PARAMPOINT>& line = fit.polyline;

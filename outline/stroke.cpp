@@ -255,7 +255,8 @@ void STROKE_PATH::Stroke(const PEN_POLYGON& pen, STROKE_PATH* out, int flags) co
   };
   auto off = [&](double w, int k, int v) { return AddP(Pt(P[size_t(k)]), pen.OffsetAt(w, v)); };
   if (n == 1) {
-    if (WidthAt(0) == 0.0 || (flags & 3) == 3) return;
+    constexpr int kFlatEnds = kStrokeFlatStart | kStrokeFlatEnd;
+    if (WidthAt(0) == 0.0 || (flags & kFlatEnds) == kFlatEnds) return;
     for (int v = 0; v < int(pen.vertices.size()); ++v) out->Append(off(WidthAt(0), 0, v), 0);
     out->Append(off(WidthAt(0), 0, 0), 0);
     return;

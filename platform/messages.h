@@ -147,6 +147,23 @@ enum : int {
   DRAGSEL_COUNT = 6,       // the number of selected items
 };
 
+// Flags of UM_GLYPHSETCHANGED (lparam).
+enum : int {
+  GLYPHSET_CELLMAP = 2,     // the font windows renew the font's cell map
+  GLYPHSET_KEEPPANELS = 4,  // the collection and classes panels keep what they show
+};
+
+// Codes of UM_RULERMARKCLEAR (wparam): the ruler part whose press mark goes,
+// or the way the view scrolled (the rulers repaint).
+enum : int {
+  RULERMARK_HORIZONTAL = 1,
+  RULERMARK_VERTICAL = 2,
+  RULERMARK_CORNER = 3,
+  RULERMARK_SCROLLED = 4,   // both ways
+  RULERMARK_SCROLLEDX = 5,  // horizontally only
+  RULERMARK_SCROLLEDY = 6,  // vertically only
+};
+
 // Window kinds answered to UM_WINDOWKIND.
 enum : int {
   WINDOWKIND_GLYPH = 1971,
@@ -186,12 +203,18 @@ enum : int {
   QUERY_MASTERSSHOWN = 1,    // nonzero while the Masters panel shows
   QUERY_AXISSHOWN = 2,       // nonzero while the Axis panel shows
   QUERY_CURRENTMASTER = 5,   // the Masters panel's current master, -1 for a one-master font
+  QUERY_AXISAUTOALIGN = 6,   // the Axis panel's Auto Align value, -1 without the panel
   QUERY_FONTCOUNT = 7,
   // lparam points to four doubles: the design-space position of the
   // document window on the current font; 1 when filled, else 0.
   QUERY_DESIGNPOSITION = 9,
   QUERY_ISOPENFONT = 10,
+  QUERY_MACROPANELSHOWN = 11,  // 1 while scripting is available and the macro panel shows
   QUERY_ACTIVEDOCUMENT = 12,
+  // The file name of the tool macro selected in the macro bar's tools list,
+  // null for none.
+  QUERY_SELECTEDTOOLMACRO = 13,
+  QUERY_FONTWINDOW = 14,      // lparam an open-font index: that font's window, or null
   QUERY_FONTSPANELFONT = 15,  // the open-font index selected in the Fonts panel, -1 for none
   QUERY_ACTIVESELECTION = 16,  // 1 while the active document is a glyph window, else 0
   QUERY_CLASSESSTATE = 17,   // the shown class while the Classes panel shows, else -1
@@ -202,8 +225,22 @@ enum : int {
   // chart page (the code page, the Unicode range or the encoding number),
   // -1 without one. Font windows answer it too.
   QUERY_CHARTPAGE = 1003,
+  // lparam a glyph name: the glyph's index in the current font, -1 when it
+  // has none or there is no font.
+  QUERY_GLYPHBYNAME = 1004,
+  // The two state values of the active glyph window's current tool (the
+  // kind and the index of its selected object), -1 without a glyph window
+  // or tool.
+  QUERY_TOOLOBJECTKIND = 1005,
+  QUERY_TOOLOBJECTINDEX = 1006,
+  // lparam a glyph index: 1 when the active document is a font window and
+  // the cell of that glyph of the current font is selected, else 0.
+  QUERY_GLYPHSELECTED = 1007,
   QUERY_FLOATINGCOUNT = 1008,
   QUERY_FLOATINGFRAME = 1009,
+  // The text of the OpenType preview's sample line (at most 510
+  // characters), in the frame's own buffer, valid until the next such query.
+  QUERY_PREVIEWTEXT = 1010,
   QUERY_PROPERTIESSHOWN = 1011,  // nonzero while the Properties panel shows
 };
 // UM_QUERY sub-codes answered by the document windows themselves.

@@ -62,7 +62,7 @@ void BITMAPTOOL::DrawFrame(CANVAS* canvas) {
   const GRECT r = ScreenBox(workBox);
   objtool::OnViewCanvas(view, canvas, [&](CANVAS* cv, const GRECT&) {
     cv->SetROP2(R2_XORPEN);
-    cv->SelectPen(g_paintResources->Pen(7));
+    cv->SelectPen(g_paintResources->Pen(PAINT_RESOURCES::kPenGrey));
     cv->SelectBrush(static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
     cv->Rectangle(GRECT{r.left, r.top, r.right + 1, r.bottom + 1});
     cv->CornerMarkers(r.left, r.top, r.right, r.bottom);
@@ -197,7 +197,7 @@ void BITMAPTOOL::ShowContextMenu(int x, int y) {
 void BITMAPTOOL::KeyDown(int key, int repeat, uint32) {
   if (dragHandle >= 0) return;
   const int step = std::max(repeat, 1) * (viewinput::KeyDown(VK_SHIFT) ? 10 : 1);
-  const int flags = viewinput::KeyDown(VK_CONTROL) ? 8 : 0;
+  const int flags = viewinput::KeyDown(VK_CONTROL) ? int(MK_CONTROL) : 0;
   switch (key) {
     case VK_LEFT: Nudge(-step, 0, flags); break;
     case VK_UP: Nudge(0, step, flags); break;
@@ -212,7 +212,7 @@ void BITMAPTOOL::Nudge(int dx, int dy, int flags) {
   RecordUndo();
   const SRECT before = workBox;
   SRECT& b = workBox;
-  if (flags & 8) {
+  if (flags & MK_CONTROL) {
     b.xmax = Clamp16(b.xmax + dx);
     b.ymax = Clamp16(b.ymax + dy);
   } else if (b.xmax >= b.xmin && b.ymax >= b.ymin) {

@@ -325,7 +325,7 @@ void EDITTOOL::KeyDown(int key, int repeat, uint32) {
       if (key == VK_DOWN) dy = -unit * count;
       if (key == VK_UP) dy = unit * count;
       if (g->IsAnySelected() || g->activeItem >= 0)
-        NudgeSelection(dx, dy, viewinput::KeyDown(VK_CONTROL) ? 2 : 0);
+        NudgeSelection(dx, dy, viewinput::KeyDown(VK_CONTROL) ? kNudgeCtrl : 0);
       nudgeActive() = 1;
       break;
     }
@@ -420,7 +420,7 @@ void EDITTOOL::NudgeSelection(int dx, int dy, int flags) {
       g->UnselectAll();
       for (int i : was) g->GetNode(i)->header |= kSelected;
     };
-    if (flags & 2) {
+    if (flags & kNudgeCtrl) {
       moveNodes(g->GetContourBegin(index), g->GetContourEnd(index));
     } else if (item && g->activeItemKind == GLYPH::kActiveSegment) {
       const int prev = PrevInContour(g, index);
@@ -455,7 +455,7 @@ void EDITTOOL::NudgeSelection(int dx, int dy, int flags) {
                           g->activeItemKind == GLYPH::kActiveSegment);
     }
   } else {
-    g->MoveSelection(v, offset, (flags & 2) ? 1 : 0);
+    g->MoveSelection(v, offset, (flags & kNudgeCtrl) ? 1 : 0);
   }
   g->DropTTData();
   view->InvalidateBounds();

@@ -86,7 +86,9 @@ class EDITTOOL : public TOOL {
   void DrawTransformFeedback(CANVAS* canvas, bool marker);
 
   // Moves the selection, or the current element, by (dx, dy) font units;
-  // flags 2: Ctrl.
+  // with kNudgeCtrl (Ctrl held) the contour of the current element, and the
+  // selection as MoveSelection's second mode moves it.
+  enum : int { kNudgeCtrl = 2 };
   void NudgeSelection(int dx, int dy, int flags);
 
   // What lies under the pointer, as its cursor tells the user: an index

@@ -577,23 +577,29 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
   if (!(lock & kLockZones)) {
     const int z = font->HitZone(v, T, &ip);
     if (z >= 0) {
-      if (!ctrl) Start(new HLINETOOL(view, this, font->GetZoneValue(m, z), 14, z, 1, 0));
+      if (!ctrl)
+        Start(new HLINETOOL(view, this, font->GetZoneValue(m, z), PAINT_RESOURCES::kPenLightBlue,
+                            z, 1, 0));
       return;
     }
   }
   if (!(lock & kLockVerticalMetrics)) {
     const int d = font->HitDimension(v, &ip);
     if (d >= 0) {
-      // Lines -2 ascender, -3 descender, -4 x height, -5 caps height.
-      static const int kLine[6] = {0, 0, -2, -3, -4, -5};
-      if (!ctrl) Start(new HLINETOOL(view, this, font->GetDimension(m, d), 7, kLine[d], 0, 0));
+      static const int kLine[6] = {
+          0, 0, kFontLineAscender, kFontLineDescender, kFontLineXHeight, kFontLineCapHeight};
+      if (!ctrl)
+        Start(new HLINETOOL(view, this, font->GetDimension(m, d), PAINT_RESOURCES::kPenGrey,
+                            kLine[d], 0, 0));
       return;
     }
     // The font's reference line: the height the sidebearings are measured
     // at, shown with the font lines while it is not 0.
     if ((v->flags & VIEWXFORM::kShowVerticalMetrics) && font->measureDistance != 0 &&
         v->NearEdge(font->measureDistance, ip, 1, 4)) {
-      if (!ctrl) Start(new HLINETOOL(view, this, font->measureDistance, 2, -1, 0, 0));
+      if (!ctrl)
+        Start(new HLINETOOL(view, this, font->measureDistance, PAINT_RESOURCES::kPenRed,
+                            kFontLineMeasure, 0, 0));
       return;
     }
   }
@@ -693,7 +699,8 @@ void EDITTOOL::Grab(uint32 flags, int x, int y, int n, int part, double t, int e
   if (part == 2) g->PointAt(&referencePoint, v, n, 0, 1.0, nullptr);
   pressPoint = SPOINT(Clamp16(x), Clamp16(y));
   v->ResetBounds();
-  const int dragFlags = (shift ? 2 : 0) | (ctrl ? 4 : 0) | (alt ? 1 : 0) | extraFlags;
+  const int dragFlags = (shift ? kDragFlagSlide : 0) | (ctrl ? kDragFlagSegment : 0) |
+                        (alt ? kDragFlagKeep : 0) | extraFlags;
   DRAGENGINE* d = g->BeginDrag(v, n, part, t, dragFlags);
   if (!d) return;  // nothing to drag here (a blend, a missing handle)
   const int oldNode = g->activeNode, oldPart = g->activePart;
@@ -793,8 +800,9 @@ void EDITTOOL::AddAtEnd(uint32 flags, int x, int y) {
   pressPoint = SPOINT(Clamp16(x), Clamp16(y));
   v->ResetBounds();
   const bool shift = flags & MK_SHIFT, ctrl = flags & MK_CONTROL;
-  const int dragFlags = (shift ? 2 : 0) | (ctrl ? 4 : 0) | (alt ? 1 : 0) |
-                        ((type & 0xFF) == nCURVE ? 0x1000 : 0);
+  const int dragFlags = (shift ? kDragFlagSlide : 0) | (ctrl ? kDragFlagSegment : 0) |
+                        (alt ? kDragFlagKeep : 0) |
+                        ((type & 0xFF) == nCURVE ? kDragFlagDrawArc : 0);
   if (!g->BeginDrag(v, at, 0, 1.0, dragFlags)) {
     ChangedMsg();
     return;
@@ -924,7 +932,7 @@ void EDITTOOL::DrawingPress(uint32 flags, int x, int y) {
         view->UpdateWindow();
         if (cursors.size() > kSituationDraw) view->setCursor(cursors[kSituationDraw]);
         drawHandle = SPOINT();
-        Grab(0, x, y, afterF, 1, 0.0, 0x2000);
+        Grab(0, x, y, afterF, 1, 0.0, kDragFlagDrawMirror);
         return;
       }
       drawNode = g->GetNode(at);
@@ -1118,7 +1126,7 @@ void EDITTOOL::DragStep(uint32 flags, int x, int y) {
     if (k >= 0) P.y = int16(font->GetDimension(m, k));
   }
   g->Snap(v, T, view->snapFlags, &P, font->guides.get(), font->templateOutline, &snapTargets);
-  if (shift && !(d->flags & 2)) ConstrainDirection(&P, referencePoint, P, ctrl ? kPi / 2 : kPi / 4);
+  if (shift && !(d->flags & kDragFlagSlide)) ConstrainDirection(&P, referencePoint, P, ctrl ? kPi / 2 : kPi / 4);
   if (!alt && !ctrl) {
     const SPOINT s = v->MapPoint(P);
     int part = 0;
@@ -1159,7 +1167,8 @@ void EDITTOOL::DragStep(uint32 flags, int x, int y) {
         view->Invalidate();
       }
     }
-    d->flags = uint16((d->flags & ~5) | (ctrl ? 4 : 0) | (alt ? 1 : 0));
+    d->flags = uint16((d->flags & ~(kDragFlagKeep | kDragFlagSegment)) |
+                       (ctrl ? kDragFlagSegment : 0) | (alt ? kDragFlagKeep : 0));
     P = g->DragTo(v, P);
   }
   if (g_options && g_options->EditShowCross) {
@@ -1582,7 +1591,8 @@ void EDITTOOL::OnSubToolResult(int code, void* data) {
       // A blend view shows no master's outline to cut along.
       if (!r || v->master < 0) return;
       Changing(1);
-      const int options = (Alt() ? 0 : 2) | (viewinput::KeyDown(VK_CONTROL) ? 1 : 0);
+      const int options = (Alt() ? 0 : GLYPH::kKnifeSplit) |
+                          (viewinput::KeyDown(VK_CONTROL) ? GLYPH::kKnifeOpen : 0);
       g->Knife(v, r->x0, r->y0, r->x1, r->y1, std::max(0, v->master), options);
       ClearProblemMarks(g);
       g->UnselectAll();
@@ -1617,11 +1627,11 @@ void EDITTOOL::OnSubToolResult(int code, void* data) {
       const int16 value = Clamp16(r->y);
       bool set = true;
       switch (r->code) {
-        case -1: f->measureDistance = r->y; break;
-        case -2: mi.ascender = value; break;
-        case -3: mi.descender = value; break;
-        case -4: mi.x_height = value; break;
-        case -5: mi.cap_height = value; break;
+        case kFontLineMeasure: f->measureDistance = r->y; break;
+        case kFontLineAscender: mi.ascender = value; break;
+        case kFontLineDescender: mi.descender = value; break;
+        case kFontLineXHeight: mi.x_height = value; break;
+        case kFontLineCapHeight: mi.cap_height = value; break;
         default: {
           const int blues = std::clamp<int32>(f->info.blue_values_num, 0, 14);
           const int others = std::clamp<int32>(f->info.other_blues_num, 0, 10);
@@ -1751,7 +1761,7 @@ void EDITTOOL::DrawTransformFeedback(CANVAS* canvas, bool marker) {
       // Screen y grows downward.
       const int ex = int(s.x + dx / len * reach), ey = int(s.y - dy / len * reach);
       canvas->SaveDC();
-      canvas->SelectPen(g_paintResources->Pen(2));
+      canvas->SelectPen(g_paintResources->Pen(PAINT_RESOURCES::kPenRed));
       canvas->SetROP2(R2_NOTXORPEN);
       canvas->MoveTo(s.x, s.y);
       canvas->LineTo(ex, ey);

@@ -283,7 +283,7 @@ void ENVELOPETOOL::Paint(CANVAS* canvas) {
         cv->NodeMarker(control.x, control.y, 4);
       }
     }
-    cv->SelectPen(g_paintResources->Pen(14));
+    cv->SelectPen(g_paintResources->Pen(PAINT_RESOURCES::kPenLightBlue));
     cv->MoveTo(s[0].x, s[0].y);
     for (int k = 0; k < kEnvelopeCurves; ++k) {
       const IPOINT& e = s[(3 * k + 3) % kEnvelopePoints];

@@ -65,7 +65,9 @@ void HANDTOOL::MouseMove(uint32, int x, int y) {
   const GRECT inner{c.left + 1, c.top + 1, c.right, c.bottom};
   view->ScrollWindow(dx, dy, &inner, &inner);
   view->UpdateWindow();
-  view->SendToFrame(UM_RULERMARKCLEAR, dx && dy ? 4 : dx ? 5 : 6);
+  view->SendToFrame(UM_RULERMARKCLEAR, dx && dy ? RULERMARK_SCROLLED
+                                       : dx     ? RULERMARK_SCROLLEDX
+                                                : RULERMARK_SCROLLEDY);
 }
 
 void HANDTOOL::LButtonUp(uint32, int, int) {

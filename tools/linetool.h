@@ -16,6 +16,15 @@
 struct LINERESULT {
   int32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
+// Codes of an HLINERESULT: a zone edge's index (0 and above) or a font line.
+enum : int32 {
+  kFontLineMeasure = -1,  // the height the side bearings are measured at
+  kFontLineAscender = -2,
+  kFontLineDescender = -3,
+  kFontLineXHeight = -4,
+  kFontLineCapHeight = -5,
+};
+
 struct HLINERESULT {
   int32 code = 0;
   int32 y = 0;

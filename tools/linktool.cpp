@@ -81,7 +81,8 @@ void HLINKTOOL::DrawHoverMarker(CANVAS* canvas) {
   view->view.NodePoints(view->glyph->GetNode(hover), pts, view->glyph->masters);
   const bool opened = !canvas->memDC;
   if (opened) canvas->OpenBitmapDC();
-  canvas->BlitBitmap(g_paintResources->Bitmap(6), pts[0].x - 5, pts[0].y - 5, 11, 11, 11, 0, kMarkerRop);
+  canvas->BlitBitmap(g_paintResources->Bitmap(PAINT_RESOURCES::kStripPointMarkers), pts[0].x - 5,
+                     pts[0].y - 5, 11, 11, 11, 0, kMarkerRop);
   if (opened) canvas->CloseBitmapDC();
 }
 

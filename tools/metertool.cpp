@@ -198,7 +198,7 @@ void METERTOOL::DrawLine(CANVAS* canvas) {
   view->view.MapPointInt(&S, start.x, start.y);
   view->view.MapPointInt(&E, end.x, end.y);
   objtool::OnViewCanvas(view, canvas, [&](CANVAS* cv, const GRECT& c) {
-    cv->SelectPen(g_paintResources->Pen(13));
+    cv->SelectPen(g_paintResources->Pen(PAINT_RESOURCES::kPenLightRed));
     cv->SetROP2(R2_XORPEN);
     cv->MoveTo(S.x, S.y);
     cv->ArrowTo(E.x, E.y, 10);

@@ -272,7 +272,7 @@ void MORPHTOOL::DrawLink(CANVAS* canvas, const NODEMOVE& link) {
   HBITMAP strip = g_paintResources->Bitmap(PAINT_RESOURCES::kStripPointMarkers);
   objtool::OnViewCanvas(view, canvas, [&](CANVAS* cv, const GRECT&) {
     cv->SetROP2(R2_NOTXORPEN);
-    cv->SelectPen(g_paintResources->Pen(2));
+    cv->SelectPen(g_paintResources->Pen(PAINT_RESOURCES::kPenRed));
     cv->BlitCell(strip, s.x - 5, s.y - 5, 11, 11, 2, SRCXNOR, 0);
     cv->MoveTo(s.x, s.y);
     cv->ArrowTo(d.x, d.y, 8);
@@ -297,7 +297,7 @@ void MORPHTOOL::Paint(CANVAS* canvas) {
     context.flags = 0;
     GLYPH_PAINTER painter;
     painter.SetGlyph(preview.get());
-    painter.OutlineGlyph(&context, canvas, g_paintResources->Pen(7), nullptr, -1, 0.0);
+    painter.OutlineGlyph(&context, canvas, g_paintResources->Pen(PAINT_RESOURCES::kPenGrey), nullptr, -1, 0.0);
   }
   for (const NODEMOVE& link : links) DrawLink(canvas, link);
   DrawHoverMarker(canvas);

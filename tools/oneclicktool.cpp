@@ -140,7 +140,7 @@ void INVERTTOOL::UpdateStackCommand(int, int* enable, int* check) {
 
 void INVERTTOOL::Paint(CANVAS* canvas) {
   if (!ownsRightButton || !view || !g_paintResources) return;
-  view->painter.DrawDirections(&view->view, canvas, g_paintResources->Pen(2));
+  view->painter.DrawDirections(&view->view, canvas, g_paintResources->Pen(PAINT_RESOURCES::kPenRed));
 }
 
 // ---------------------------------------------------------------------------

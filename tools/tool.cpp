@@ -438,7 +438,9 @@ int TOOL::AutoScroll(int x, int y, int fromCursor, int updateNow) {
   const GRECT inner{c.left + 1, c.top + 1, c.right, c.bottom};
   view->ScrollWindow(sx, sy, &inner, &inner);
   if (updateNow) view->UpdateWindow();
-  view->SendToFrame(UM_RULERMARKCLEAR, sx && sy ? 4 : sx ? 5 : 6);
+  view->SendToFrame(UM_RULERMARKCLEAR, sx && sy ? RULERMARK_SCROLLED
+                                       : sx     ? RULERMARK_SCROLLEDX
+                                                : RULERMARK_SCROLLEDY);
   return 1;
 }
 

@@ -438,11 +438,11 @@ void TRANSFORMTOOL::DrawFrame(CANVAS* canvas) {
         cv->NodeMarker(V[6].x, V[6].y, 3);
       }
     } else if (mode == kSlant || mode == kSlantV) {
-      cv->SelectPen(g_paintResources->Pen(7));
+      cv->SelectPen(g_paintResources->Pen(PAINT_RESOURCES::kPenGrey));
       polygon({0, 1, 2, 3, 0});
       cv->NodeMarker(V[6].x, V[6].y, 3);
     } else if (mode == kRotate) {
-      cv->SelectPen(g_paintResources->Pen(7));
+      cv->SelectPen(g_paintResources->Pen(PAINT_RESOURCES::kPenGrey));
       polygon({1, 2, 3, 0, 1});
       cv->MoveTo(V[6].x, V[6].y);
       cv->ArrowTo(V[pivot].x, V[pivot].y, 8);

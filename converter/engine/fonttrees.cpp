@@ -7,6 +7,7 @@
 #include "converter/app/converterlog.h"
 #include "converter/formats/bytestream.h"
 #include "converter/formats/codepages.h"
+#include "converter/formats/fondrecord.h"
 #include "converter/formats/macfile.h"
 #include "converter/formats/resourcefork.h"
 #include "converter/formats/metricsfiles.h"
@@ -312,7 +313,7 @@ int CONVERTER_TREES::DescribeTrueType(TTF_FILE* file, std::unique_ptr<SOURCE_FON
       if (width < 0) width = w;
       else if (w != width) fixed = false;
     }
-    if (fixed && width > 0) item->familyFlags = static_cast<int16>(0x8000);
+    if (fixed && width > 0) item->familyFlags = static_cast<int16>(kFondFixedWidth);
   }
   item->inSuitcase = 0;
   int16 style = 0;
@@ -372,7 +373,7 @@ int CONVERTER_TREES::DescribeType1(const std::string& path, int32 section,
   item->familyMetrics[1] = Scaled(program.ascender, factor);
   item->familyMetrics[2] = Scaled(program.descender, factor);
   item->familyMetrics[3] = Scaled(program.lineGap, factor);
-  item->familyFlags = program.fixedPitch ? static_cast<int16>(0x8000) : 0;
+  item->familyFlags = program.fixedPitch ? static_cast<int16>(kFondFixedWidth) : 0;
   item->fondId = -1;
   item->path = path;
   item->sectionIndex = section;
@@ -862,7 +863,7 @@ HTREEITEM CONVERTER_TREES::AddDestinationItem(SOURCE_FONT_ITEM* s, const std::st
     G->sourceMultipleMaster = s->multipleMaster;
     G->identifier = -1;
     G->styleClass = 0x5F;
-    G->familyFlags = 0x1000;
+    G->familyFlags = kFondIgnoreFractEnable;
     G->kind = g;
     G->unicode = true;
     G->codepageChoice = kCodepageDefault;

@@ -162,11 +162,17 @@ void ApplyGrayTable(FONT* font, int32 gray) {
   font->ttinfo.gasp = records;
 }
 
+// The OS/2 fsType bits the Embedding choices set: each choice sets those of
+// the choices before it too.
+constexpr int32 kFsTypeRestricted = 0x0002;
+constexpr int32 kFsTypePreviewPrint = 0x0004;
+constexpr int32 kFsTypeEditable = 0x0008;
+
 int32 EmbeddingFlags(int32 embedding) {
   switch (embedding) {
-    case 1: return 2;
-    case 2: return 6;
-    case 3: return 14;
+    case kEmbeddingNotAllowed: return kFsTypeRestricted;
+    case kEmbeddingPreviewPrint: return kFsTypeRestricted | kFsTypePreviewPrint;
+    case kEmbeddingEditable: return kFsTypeRestricted | kFsTypePreviewPrint | kFsTypeEditable;
     default: return 0;
   }
 }
@@ -356,7 +362,9 @@ bool SaveMacType1(FONT* font, const std::string& outPath, FOND_RECORD* family, i
           dot != std::string::npos && (slash == std::string::npos || dot > slash)
               ? outPath.substr(0, dot)
               : outPath;
-      font->WriteAMFM((base + ".amm").c_str(), 0x2100);
+      // The writer reads only the encoding bits: no standard encoding named.
+      font->WriteAMFM((base + ".amm").c_str(),
+                      kT1MacFont | kT1MacMultipleMasterAFM | metricsfile::kMetricsStandardOff);
     }
   }
   if (multipleMaster || !g_atmPresent || !g_converterSettings.UseATM ||

@@ -28,12 +28,20 @@ int TrueTypePrepareFlags(bool sourceIsTrueType);
 constexpr uint16 kT1ConverterFont = 0x0200;     // every font program the converter writes
 constexpr uint16 kT1UnreachedRemoved = 0x0400;  // DeleteExtra: the glyphs no code reaches were removed
 constexpr uint16 kT1MacFont = 0x2000;           // a Mac font
+constexpr uint16 kT1MacMultipleMasterAFM = 0x0100;  // the ".amm" file beside a Mac multiple-master font
 // The Type 1 writer's flags for the PC or the Mac.
 uint16 Type1WriterFlags(const FONT* font, bool mac);
 // The flags of SaveMetricsFiles beside a PC Type 1 font.
 uint32 PCMetricsFlags(uint16 writerFlags, bool multipleMaster);
 // The 'gasp' records of a TTGray setting into the font.
 void ApplyGrayTable(FONT* font, int32 gray);
+// The choices of the Embedding setting.
+enum : int32 {
+  kEmbeddingInstallable = 0,   // everything is allowed
+  kEmbeddingNotAllowed = 1,
+  kEmbeddingPreviewPrint = 2,  // only printing and previewing (read-only)
+  kEmbeddingEditable = 3,      // editing of the document is allowed
+};
 // The OS/2 fsType value of an Embedding setting.
 int32 EmbeddingFlags(int32 embedding);
 

@@ -69,12 +69,13 @@ FILE_STREAM::~FILE_STREAM() {
 void FILE_STREAM::Open(const std::string& path, uint32 flags) {
   Close();
   int mode = O_CLOEXEC;
-  switch (flags & 3) {
-    case 0: mode |= O_RDONLY; break;
-    case 1: mode |= O_WRONLY; break;
+  switch (flags & FILE_STREAM_ACCESS_MASK) {
+    case FILE_STREAM_ACCESS_READ: mode |= O_RDONLY; break;
+    case FILE_STREAM_ACCESS_WRITE: mode |= O_WRONLY; break;
     default: mode |= O_RDWR; break;
   }
-  if (flags & 0x1000) mode |= (flags & 0x2000) ? O_CREAT : (O_CREAT | O_TRUNC);
+  if (flags & FILE_STREAM_CREATE_BIT)
+    mode |= (flags & FILE_STREAM_NO_TRUNCATE) ? O_CREAT : (O_CREAT | O_TRUNC);
   int fd = ::open(path.c_str(), mode, 0644);
   if (fd < 0) throw MAC_ERROR::System(errno, "Cannot open " + path + ": " + std::strerror(errno));
   struct stat st;

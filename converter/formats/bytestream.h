@@ -87,11 +87,17 @@ class BYTE_STREAM {
   uint32 requested_ = 0;
 };
 
-// Open flags: the historic values of the layer.
+// Open flags: the historic values of the layer. Open reads the access in
+// the low two bits and the create bits; the others are read by none.
 enum : uint32 {
-  FILE_STREAM_READ = 0x20,          // an existing file, read only
-  FILE_STREAM_UPDATE = 0x22,        // an existing file, read and write
-  FILE_STREAM_CREATE = 0x1022,      // created or emptied, read and write (mode 0644)
+  FILE_STREAM_ACCESS_MASK = 0x0003,
+  FILE_STREAM_ACCESS_READ = 0,
+  FILE_STREAM_ACCESS_WRITE = 1,      // any other access value: read and write
+  FILE_STREAM_CREATE_BIT = 0x1000,   // created when missing, else emptied
+  FILE_STREAM_NO_TRUNCATE = 0x2000,  // with FILE_STREAM_CREATE_BIT: an existing file is kept
+  FILE_STREAM_READ = 0x20,           // an existing file, read only
+  FILE_STREAM_UPDATE = 0x22,         // an existing file, read and write
+  FILE_STREAM_CREATE = 0x1022,       // created or emptied, read and write (mode 0644)
 };
 
 class FILE_STREAM : public BYTE_STREAM {

@@ -286,33 +286,38 @@ struct LAYOUT {
   const char* resource;
 };
 
-// 0x02: the info file is the template alone; 0x04: the template follows the
-// file's own path; 0x10: the resource file uses the short name.
+// Flags of a layout.
+enum : uint32 {
+  kInfoTemplateAlone = 0x02,  // the info file is the template alone
+  kTemplateAfterPath = 0x04,  // the template follows the file's own path
+  kResourceShortName = 0x10,  // the resource file uses the short name
+};
+
 const LAYOUT kLayouts[] = {
     {kContainerCap, 0, ".finderinfo/", ".resource/"},
     {kContainerNetatalk, 0, ".AppleDouble/", ".AppleDouble/"},
     {kContainerAppleDouble, 0, "%", "%"},
     {kContainerEtherShare, 0, ".rsrc/", ".rsrc/"},
-    {kContainerExchangeUpper, 0x12, "FINDER.DAT", "RESOURCE.FRK/"},
-    {kContainerExchangeLower, 0x12, "finder.dat", "resource.frk/"},
-    {kContainerXinet, 0x02, ".HSancillary", ".HSResource/"},
+    {kContainerExchangeUpper, kResourceShortName | kInfoTemplateAlone, "FINDER.DAT", "RESOURCE.FRK/"},
+    {kContainerExchangeLower, kResourceShortName | kInfoTemplateAlone, "finder.dat", "resource.frk/"},
+    {kContainerXinet, kInfoTemplateAlone, ".HSancillary", ".HSResource/"},
     {kContainerDave, 0, "resource.frk/", "resource.frk/"},
     {kContainerMacBinary, 0, "", ""},
     {kContainerAppleSingle, 0, "", ""},
-    {kContainerSfm, 0x04, ":AFP_AfpInfo", ":AFP_Resource"},
+    {kContainerSfm, kTemplateAfterPath, ":AFP_AfpInfo", ":AFP_Resource"},
 };
 
 std::string InfoPath(const LAYOUT& l, const std::string& path, const std::string& dir,
                      const std::string& name) {
-  if (l.flags & 0x04) return path + l.info;
-  if (l.flags & 0x02) return dir + l.info;
+  if (l.flags & kTemplateAfterPath) return path + l.info;
+  if (l.flags & kInfoTemplateAlone) return dir + l.info;
   return dir + l.info + name;
 }
 
 std::string ResourcePath(const LAYOUT& l, const std::string& dir, const std::string& name,
                          const std::string& shortName) {
-  const std::string& n = (l.flags & 0x10) ? shortName : name;
-  if (l.flags & 0x04) return dir + n + l.resource;
+  const std::string& n = (l.flags & kResourceShortName) ? shortName : name;
+  if (l.flags & kTemplateAfterPath) return dir + n + l.resource;
   return dir + l.resource + n;
 }
 

@@ -218,7 +218,7 @@ int ReadMultipleMaster(RESOURCE_MAP* suitcase, RESOURCE_MAP* printerFont, FONT* 
     if (!fond.Parse(data->data(), data->size())) continue;
     FONTMETRICS metrics;
     metrics.upm = 1000;
-    metrics.is_fixed_pitch = (fond.header.flags & 0x8000) ? 1 : 0;
+    metrics.is_fixed_pitch = (fond.header.flags & kFondFixedWidth) ? 1 : 0;
     // The record carries them too, so that applying its dimensions keeps
     // the family's values.
     metrics.master.ascender = From412(fond.header.ascent);
@@ -321,7 +321,7 @@ int ReadFONDMetrics(RESOURCE_MAP* suitcase, RESOURCE_MAP* printerFont, FONTMETRI
     if (!fond.Parse(data->data(), data->size())) return -1;
     SetString(&font->info.menu_name, res->name.c_str());
     metrics->upm = 1000;
-    metrics->is_fixed_pitch = (fond.header.flags & 0x8000) ? 1 : 0;
+    metrics->is_fixed_pitch = (fond.header.flags & kFondFixedWidth) ? 1 : 0;
     metrics->master.ascender = From412(fond.header.ascent);
     metrics->master.descender = From412(fond.header.descent);
     int32 leading = From412(fond.header.leading);

@@ -49,7 +49,7 @@ int32 From412(int32 value) { return int32(RoundHalfDown(value * 1000.0 / 4096));
 
 FOND_RECORD::FOND_RECORD(int16 id_, const char* path, RESOURCE_MAP* map_)
     : filePath(path ? path : ""), id(id_), map(map_) {
-  header.flags = 0x1000;
+  header.flags = kFondIgnoreFractEnable;
   header.familyId = id_;
   header.firstChar = 0;
   header.lastChar = 255;

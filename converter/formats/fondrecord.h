@@ -27,6 +27,12 @@ class METRICS_TABLE;
 class T1_PROGRAM;
 }  // namespace cvt
 
+// Family flags of a 'FOND' record (its ffFlags).
+enum : uint16 {
+  kFondIgnoreFractEnable = 0x1000,  // the flags of a new family
+  kFondFixedWidth = 0x8000,
+};
+
 struct FOND_HEADER {
   uint16 flags = 0;
   int16 familyId = 0;

@@ -100,9 +100,9 @@ int32 POST_STREAM::Read(void* data, int32 n) {
 int32 POST_STREAM::Seek(int32 offset, int32 origin) {
   int64 target;
   switch (origin) {
-    case 0: target = offset; break;
-    case 1: target = int64(position_) + offset; break;
-    case 2: target = int64(total_) - 1 - offset; break;
+    case kSeekStart: target = offset; break;
+    case kSeekCurrent: target = int64(position_) + offset; break;
+    case kSeekEnd: target = int64(total_) - 1 - offset; break;
     default: return position_;
   }
   target = std::min<int64>(target, int64(total_) - 1);
@@ -172,9 +172,9 @@ int32 RESOURCE_STREAM::Seek(int32 offset, int32 origin) {
   int64 length = int64(resource_->data.size());
   int64 target;
   switch (origin) {
-    case 0: target = offset; break;
-    case 1: target = int64(position_) + offset; break;
-    case 2: target = length + offset; break;
+    case kSeekStart: target = offset; break;
+    case kSeekCurrent: target = int64(position_) + offset; break;
+    case kSeekEnd: target = length + offset; break;
     default: return position_;
   }
   if (target < 0 || target > length) {

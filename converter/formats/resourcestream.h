@@ -23,7 +23,7 @@ class POST_STREAM : public TTF_FILE {
 
   int32 Write(const void* data, int32 n) override;
   int32 Read(void* data, int32 n) override;
-  // The target of origin 2 is total - 1 - offset; every target is clamped
+  // The target of kSeekEnd is total - 1 - offset; every target is clamped
   // to 0 .. total - 1; other origins leave the position as it is.
   int32 Seek(int32 offset, int32 origin) override;
   int32 Tell() override { return position_; }

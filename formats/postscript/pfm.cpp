@@ -74,8 +74,9 @@ int FONTMETRICS::WritePFM(const char* path, uint32 flags, const FONT* font) {
     load(2);
     charset = 0;
   } else if (encodingId != 0 && ms_charset == 0) {
-    const uint32 choice = flags & 3;
-    load(choice == 1 || (choice == 2 && (encodingId == 1 || encodingId == 2)) ? 1 : encodingId);
+    // The encoding choice of the writer flags: standard encoding (number 1)
+    // or the record's own.
+    load(metricsfile::StandardEncoded(int(flags), encodingId) ? 1 : encodingId);
   }
 
   // Code assignment: the entry of each code, and the code of each entry.

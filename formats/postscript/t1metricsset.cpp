@@ -183,7 +183,7 @@ int FONT::SaveMetricsFiles(const char* path, uint32 flags, int master) {
     record.upm = 1000;
   }
 
-  const uint32 writerFlags = flags & 0xFFFF;
+  const uint32 writerFlags = flags & kSaveMetricsWriterBits;
   int result = 0;
   if (flags & kSaveMetricsAFM) {
     result = record.WriteAFM((stem + ".afm").c_str(), writerFlags);
@@ -267,7 +267,7 @@ int FONT::LoadMetricsFiles(const char* path, int master) {
 // Applying
 
 int FONT::ApplyMetrics(const FONTMETRICS* record, uint32 flags, double fraction, int master) {
-  if (!record || (flags & 0xFFFF) == 0) return 0;
+  if (!record || (flags & kApplyFlagBits) == 0) return 0;
   if (master < 0) master = 0;
   if (master >= Masters() || master >= kMaxMasters) return 0;
   const double recordUpm = record->upm ? record->upm : 1000.0;  // readers always give 1000

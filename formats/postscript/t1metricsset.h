@@ -21,6 +21,7 @@
 
 // Flags of FONT::SaveMetricsFiles; the low 16 bits go on to the writers.
 enum : uint32 {
+  kSaveMetricsWriterBits = 0xFFFF,
   kSaveMetricsPFM = 0x10000,           // the PFM file
   kSaveMetricsAFM = 0x20000,           // the AFM file, then the INF file
   kSaveMetricsSingleMaster = 0x40000,  // never an MMM file
@@ -29,6 +30,7 @@ enum : uint32 {
 
 // Flags of FONT::ApplyMetrics (the low 16 bits).
 enum : uint32 {
+  kApplyFlagBits = 0xFFFF,
   kApplyWidthsAll = 0x0001,
   kApplyWidthsSmaller = 0x0002,   // where the file's width is smaller
   kApplyWidthsLarger = 0x0004,    // where the file's width is larger
@@ -72,6 +74,7 @@ std::string FirstSet(std::initializer_list<const char*> texts, size_t maxLength)
 // (2: numbers 1 and 2 are the standard ones) or force it off (0, 3).
 enum : int {
   kMetricsEncodingBits = 3,     // the low two bits of the writer flags
+  kMetricsStandardOff = 0,
   kMetricsStandardOn = 1,
   kMetricsStandardByFont = 2,
 };

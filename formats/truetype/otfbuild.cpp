@@ -645,7 +645,7 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
   if (auto* name = dynamic_cast<nameTABLE*>(ttf.GetTable(TTK_name))) {
     // The font's own export settings when it has them for this family of
     // outputs, else the options.
-    const int fontNames = font->exportSettings && (font->exportFlags & 0x1)
+    const int fontNames = font->exportSettings && (font->exportFlags & FONT::kExportOwnTrueType)
                               ? font->exportSettings->TTEFontNames
                               : (g_options ? g_options->TTEFontNames : 0);
     std::vector<OTF_NAME> records = OtfNameRecords(font, fontNames);

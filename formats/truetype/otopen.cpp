@@ -18,6 +18,9 @@
 
 namespace {
 
+// The TrueType import's flags (kTTI*) among the open's flags.
+constexpr uint32 kImportFlagBits = 0xFFFF;
+
 // The 'GDEF' step: glyph classes, attachment points and ligature carets into
 // the glyphs' anchor data. A damaged table is reported and left out whole.
 // `import` is the TrueType import that read a font with TrueType outlines
@@ -260,7 +263,7 @@ int OTF_READER::Read(TTF_FILE* in, FONT* font, TTImportProgress progress, int cf
     trueType->fontOffset = fontOffset;
     if (trueType->error) return 1;
     FONT* target = font;
-    const int result = trueType->Build(&target, progress, flags & 0xFFFF);
+    const int result = trueType->Build(&target, progress, flags & kImportFlagBits);
     messages.insert(messages.end(), trueType->messages.begin(), trueType->messages.end());
     if (result != 0) return result;
     font->ttinfo.SortStems(font->glyphs);
@@ -269,7 +272,7 @@ int OTF_READER::Read(TTF_FILE* in, FONT* font, TTImportProgress progress, int cf
   // The layout tables, when the open was given layout data to fill and the
   // option asks for them.
   const bool readLayout = layout && (!g_options || g_options->TTIReadOT);
-  if (readLayout && GetTable("GDEF")) ReadGDEF(*this, font, trueType.get(), flags & 0xFFFF);
+  if (readLayout && GetTable("GDEF")) ReadGDEF(*this, font, trueType.get(), flags & kImportFlagBits);
   trueType.reset();
 
   if (readLayout) ReadLayout(*this, font);

@@ -134,7 +134,7 @@ int32 TT_EXPORT::Export(FONT* font, TTProgress progress, uint32 exportFlags,
   w.callerCodepage = (flags & TTE_CODEPAGE_SUBSET) ? codepage : nullptr;
   w.options = g_options ? g_options : &DefaultOptions();
   w.ttf.NewFont();
-  if (font->exportSettings && (font->exportFlags & 2))
+  if (font->exportSettings && (font->exportFlags & FONT::kExportOwnSettings))
     w.settings = *font->exportSettings;
   else
     w.settings.FromOptions(*w.options);

@@ -218,7 +218,7 @@ TTGLYPH* TT_EXPORT::ConvertGlyph(TTF* /*ttf*/, GLYPH* glyph, const FONT* font, T
   }
   if (out->kind == 1) {
     TT_EXPORT_ITERATOR it(out);
-    glyph->Iterate(&it, 0, 0, (flags & TTE_SKIP_OPEN) ? 1 : 0);
+    glyph->Iterate(&it, 0, 0, (flags & TTE_SKIP_OPEN) ? CONTOUR::kIterateSkipOpen : 0);
     if (out->points.empty()) out->kind = 0;  // nothing left to draw
   }
   out->advanceWidth = uint16(glyph->Metrics(0).x);

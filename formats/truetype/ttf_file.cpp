@@ -64,7 +64,7 @@ int32 TTF_FILE_PC::Read(void* data, int32 n) {
 
 int32 TTF_FILE_PC::Seek(int32 offset, int32 origin) {
   if (fd < 0) return 0;
-  const int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
+  const int whence = origin == kSeekCurrent ? SEEK_CUR : origin == kSeekEnd ? SEEK_END : SEEK_SET;
   const off_t r = ::lseek(fd, offset, whence);
   return r < 0 ? -1 : r > INT32_MAX ? INT32_MAX : int32(r);
 }
@@ -136,8 +136,8 @@ int32 TTF_FILE_RAM::Read(void* data, int32 n) {
 int32 TTF_FILE_RAM::Seek(int32 offset, int32 origin) {
   if (!buffer) return 0;
   int64 target = offset;
-  if (origin == 1) target += position;
-  if (origin == 2) target += length;
+  if (origin == kSeekCurrent) target += position;
+  if (origin == kSeekEnd) target += length;
   if (target < 0 || capacity == 0) {
     position = 0;
     return 0;
@@ -246,8 +246,8 @@ int32 TTF_FILE_BUFFERED::Read(void* data, int32 n) {
 int32 TTF_FILE_BUFFERED::Seek(int32 offset, int32 origin) {
   if (!usable()) return 0;
   int64 target = offset;
-  if (origin == 1) target += position;
-  if (origin == 2) target += length;
+  if (origin == kSeekCurrent) target += position;
+  if (origin == kSeekEnd) target += length;
   target = std::clamp<int64>(target, 0, length);
   MoveWindow(int32(target), false);
   position = int32(target);

@@ -78,7 +78,9 @@ class TTF : public TTStreamed {
  public:
   TTProgress progress = nullptr;
   int32 dirOffset = 0;
-  int32 readFlags = 0;  // 4: the glyph table reads only each glyph's header
+  // Flags of the read: the glyph table reads only each glyph's header.
+  enum : int32 { kReadGlyphHeadersOnly = 4 };
+  int32 readFlags = 0;
   uint16 alignment = 4;
   uint32 version = 0x00010000;
   uint16 searchRange = 0;

@@ -722,7 +722,7 @@ int32 glyfTABLE::Read() {
   if (!PrepareRead()) return error;
   if (!InStream()) return error = TTERR_SHORT;  // the table runs past the file
   TTF* font = Font();
-  const bool headersOnly = font && (font->readFlags & 4);
+  const bool headersOnly = font && (font->readFlags & TTF::kReadGlyphHeadersOnly);
   fileBytes.clear();
   // Glyphs decoded on demand decode from the table read once, not with a
   // seek and a read each.

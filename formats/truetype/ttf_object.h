@@ -55,7 +55,8 @@ class TTF_FILE {
   virtual ~TTF_FILE() = default;
   virtual int32 Write(const void* data, int32 n) = 0;
   virtual int32 Read(void* data, int32 n) = 0;
-  // origin 0 from the start, 1 from the current position, 2 from the end.
+  // Origins of Seek.
+  enum : int32 { kSeekStart = 0, kSeekCurrent = 1, kSeekEnd = 2 };
   virtual int32 Seek(int32 offset, int32 origin) = 0;
   virtual int32 Tell() = 0;
   virtual int32 Length() = 0;

@@ -54,7 +54,7 @@ int TT_IMPORT::Build(FONT** fontp, TTImportProgress progress, uint32 flags) {
   };
 
   if (!ttf) {
-    ttf = new TTF(4);
+    ttf = new TTF(TTF::kReadGlyphHeadersOnly);
     ttf->dirOffset = fontOffset;
     if (flags & kTTIQuickCheck) {
       ttf->ReadInfoTables(file);

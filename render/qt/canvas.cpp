@@ -589,9 +589,9 @@ void CANVAS::DrawNumberSmall(int x, int y, int value) {
 void CANVAS::DrawNumber(int x, int y, int value, int flags, uint32 rop) {
   char text[16];
   int n = std::snprintf(text, sizeof text, "%i", value);
-  if (flags & 1)
+  if (flags & kNumberRight)
     x -= 5 * n;
-  else if (flags & 2)
+  else if (flags & kNumberCentred)
     x -= (5 * n) / 2;
   HBITMAP strip = SharedStrip(PAINT_RESOURCES::kStripSmallDigits);
   bool opened = !memDC;

@@ -134,6 +134,9 @@ class CANVAS {
   void CornerMarkers(int x0, int y0, int x1, int y1);
   void DotMarker(int x, int y, int size, bool square);
   void DrawNumberSmall(int x, int y, int value);
+  // Flags of DrawNumber: x is the number's right end or its centre, else
+  // its left end.
+  enum : int { kNumberRight = 1, kNumberCentred = 2 };
   void DrawNumber(int x, int y, int value, int flags, uint32 rop);
   void DrawText(const GRECT& box, const QString& text, uint32 format, bool mask, uint32 rop);
   void XorCircle(int x, int y, int r);

@@ -421,7 +421,7 @@ int32 DrawWaterfall(const VIEWXFORM* view, CANVAS* canvas, const GRECT& rect, FO
         if (vertical)
           canvas->DrawNumber(numberX, y - 5, s, 0, SRCCOPY);
         else
-          canvas->DrawNumber(x + w / 2, rect.bottom - 5, s, 2, SRCCOPY);
+          canvas->DrawNumber(x + w / 2, rect.bottom - 5, s, CANVAS::kNumberCentred, SRCCOPY);
       } else {
         map.originX = x;
         map.originY = y;

@@ -170,7 +170,10 @@ TEST_P(TransformActions, MetricsFollowTheFormulasOnFontToolsBounds) {
             } else if (mc.type == 19) {
               auto* x = static_cast<ACTION_BEARING*>(a.get());
               auto side = [](int old, int v, int mode) {
-                return mode == 0 ? v : mode == 1 ? old + v : mode == 2 ? old - v : old;
+                return mode == ACTION_BEARING::kBearingSet        ? v
+                       : mode == ACTION_BEARING::kBearingAdd      ? old + v
+                       : mode == ACTION_BEARING::kBearingSubtract ? old - v
+                                                                  : old;
               };
               const int l = xmin, rr = adv - r.box[2];
               const int l2 = side(l, x->left, x->leftMode), r2 = side(rr, x->right, x->rightMode);

@@ -164,13 +164,13 @@ TEST_F(AppTest, PlacementRulesAndWorkArea) {
   // Only a size stored: resized, not moved.
   Profile::Instance().WriteInt("General", "PWidth", 400);
   Profile::Instance().WriteInt("General", "PHeight", 250);
-  LoadWindowPlacement(&w, "General", "P", 3);
+  LoadWindowPlacement(&w, "General", "P", kPlacementPosition | kPlacementSize);
   EXPECT_EQ(w.pos(), QPoint(10, 20));
   EXPECT_EQ(w.size(), QSize(400, 250));
   // A position but no size with flags 3: nothing at all.
   Profile::Instance().WriteInt("General", "QX", 500);
   Profile::Instance().WriteInt("General", "QY", 400);
-  LoadWindowPlacement(&w, "General", "Q", 3);
+  LoadWindowPlacement(&w, "General", "Q", kPlacementPosition | kPlacementSize);
   EXPECT_EQ(w.pos(), QPoint(10, 20));
   // Position only.
   LoadWindowPlacement(&w, "General", "Q", 1);

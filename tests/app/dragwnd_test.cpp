@@ -187,7 +187,7 @@ TEST(DragProtocol, TimerTicksReachTheAcceptingTarget) {
 class ListOwner : public QWidget, public MessageTarget {
  public:
   MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override {
-    if (id == UM_COMMAND && wparam == 2015) moved.push_back(int(lparam));
+    if (id == UM_COMMAND && wparam == CMD_LIST_REARRANGED) moved.push_back(int(lparam));
     return 0;
   }
   std::vector<int> moved;

@@ -677,7 +677,7 @@ TEST_F(FileCommands, OptionsSummaryLines) {
   font.exportSettings = new EXPORTSETTINGS();
   font.exportSettings->FromOptions(*g_options);
   font.exportSettings->T1PFM = 1;
-  font.exportFlags = 2;
+  font.exportFlags = FONT::kExportOwnSettings;
   QString a, b;
   BuildOptionsSummary(true, &font, &a, &b);
   EXPECT_EQ(a.toStdString(), "Type 1 options: make PFM; auto encoding;");

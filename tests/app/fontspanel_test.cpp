@@ -80,17 +80,17 @@ TEST_F(FontsPanelRestTest, GlyphWindowsStandUnderTheirFonts) {
   EXPECT_EQ(fonts->GetSelectedWindow(), w);
   EXPECT_EQ(win::SendMessage(frame, UM_QUERY, QUERY_FONTSPANELFONT, 0), 0);
 
-  // Another glyph: the entry follows (UM_COMMAND 2015); none: "[empty]".
+  // Another glyph: the entry follows (CMD_ACTIVEGLYPHCHANGED); none: "[empty]".
   w->glyph = Glyph(dejavu, "B");
-  win::SendMessage(frame, UM_COMMAND, 2015, PtrParam(static_cast<QWidget*>(w)));
+  win::SendMessage(frame, UM_COMMAND, CMD_ACTIVEGLYPHCHANGED, PtrParam(static_cast<QWidget*>(w)));
   EXPECT_EQ(entry->text(0).toStdString(), "B");
   w->glyph = -1;
-  win::SendMessage(frame, UM_COMMAND, 2015, PtrParam(static_cast<QWidget*>(w)));
+  win::SendMessage(frame, UM_COMMAND, CMD_ACTIVEGLYPHCHANGED, PtrParam(static_cast<QWidget*>(w)));
   EXPECT_EQ(entry->text(0).toStdString(), "[empty]");
   // Another font: the entry moves under it.
   w->font = 1;
   w->glyph = Glyph(g_fontList.GetFont(1), "C");
-  win::SendMessage(frame, UM_COMMAND, 2015, PtrParam(static_cast<QWidget*>(w)));
+  win::SendMessage(frame, UM_COMMAND, CMD_ACTIVEGLYPHCHANGED, PtrParam(static_cast<QWidget*>(w)));
   entry = Find(QStringLiteral("C"));
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->parent()->text(0).toStdString(), "Nimbus Sans [NimbusSans-Regular.pfb]");

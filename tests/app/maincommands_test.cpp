@@ -243,11 +243,11 @@ TEST_F(MainCommands, ChooseGlyphCreatesFromCodesAndValues) {
     const char* name;  // null: nothing made
     int unicode;       // -1: none
   } cases[] = {
-      {1, "66", "B", 0x42},         // the encoding's name at code 66
-      {2, "C", "C", 0x43},          // the character's code
-      {3, "00C5", "Aring", 0xC5},  // a value: the table's name
-      {3, "xyz", nullptr, -1},
-      {1, "-4", nullptr, -1},
+      {CGetGlyphDlg::kSearchCode, "66", "B", 0x42},           // the encoding's name at code 66
+      {CGetGlyphDlg::kSearchCharacter, "C", "C", 0x43},       // the character's code
+      {CGetGlyphDlg::kSearchUnicode, "00C5", "Aring", 0xC5},  // a value: the table's name
+      {CGetGlyphDlg::kSearchUnicode, "xyz", nullptr, -1},
+      {CGetGlyphDlg::kSearchCode, "-4", nullptr, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -285,7 +285,7 @@ class Picker {
 TEST_F(GlyphDialogs, PickerListsWhatMatches) {
   const std::map<std::string, int> ft = FreeTypeAdvances(sysfiles::kDejaVuSans);
   ASSERT_GT(ft.size(), 3000u);
-  CGetGlyphDlg::SearchKind() = 0;
+  CGetGlyphDlg::SearchKind() = CGetGlyphDlg::kSearchName;
   CGetGlyphDlg::Comparison() = 0;
   CGetGlyphDlg::CreateMissing() = 0;
   Picker p(dejavu_);
@@ -378,8 +378,8 @@ TEST_F(GlyphDialogs, PickerStopsAt301RowsAndKeepsChoices) {
     g->SetGlyphName(name);
     font.AddGlyph(g, 0);
   }
-  CGetGlyphDlg::SearchKind() = 0;
-  CGetGlyphDlg::Comparison() = 4;  // "ends with"
+  CGetGlyphDlg::SearchKind() = CGetGlyphDlg::kSearchName;
+  CGetGlyphDlg::Comparison() = CGetGlyphDlg::kNameEnds;
   {
     Picker p(&font);
     p.Type(1522, "g");
@@ -441,7 +441,7 @@ class PickerOnFontWindow : public MainWindowFixture {
 TEST_F(PickerOnFontWindow, MarkAndSelectTheListedGlyphs) {
   FONT* font = window->Font();
   ASSERT_TRUE(font);
-  CGetGlyphDlg::SearchKind() = 0;
+  CGetGlyphDlg::SearchKind() = CGetGlyphDlg::kSearchName;
   CGetGlyphDlg::Comparison() = 0;
   std::vector<int32> listed;
   {

@@ -410,17 +410,17 @@ TEST_F(FontWindowTest, MessagesFollowClosedFontsAndTheCurrentGlyph) {
   const int32 other = ENCODINGLIST::Entry(ENCODINGLIST::Count() - 1)->number;
   const int before3 = f0->GetCellGlyphIndex(0xC0);
   f0->SetEncoding(other);
-  win::SendMessage(w0, UM_GLYPHSETCHANGED, WParam(0), 4);
+  win::SendMessage(w0, UM_GLYPHSETCHANGED, WParam(0), GLYPHSET_KEEPPANELS);
   EXPECT_EQ(f0->GetCellGlyphIndex(0xC0), before3);
   EXPECT_EQ(w0->windowTitle(), QStringLiteral("Font - %1 [%2]")
                                    .arg(QString::fromLatin1(f0->info.font_name))
                                    .arg(QString::fromLatin1(sysfiles::kDejaVuSans)));
   f0->info.full_name = fullName;
-  win::SendMessage(w0, UM_GLYPHSETCHANGED, WParam(0), 2);
+  win::SendMessage(w0, UM_GLYPHSETCHANGED, WParam(0), GLYPHSET_CELLMAP);
   f0->MapEncoding();
   std::vector<int> rebuilt;
   for (int i = 0; i < 256; i++) rebuilt.push_back(f0->GetCellGlyphIndex(i));
-  win::SendMessage(w0, UM_GLYPHSETCHANGED, WParam(0), 2);
+  win::SendMessage(w0, UM_GLYPHSETCHANGED, WParam(0), GLYPHSET_CELLMAP);
   for (int i = 0; i < 256; i++) EXPECT_EQ(f0->GetCellGlyphIndex(i), rebuilt[size_t(i)]);
   EXPECT_EQ(w0->chart->count, f0->lastCell + 1);
   // -1 detaches every window.

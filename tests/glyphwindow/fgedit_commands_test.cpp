@@ -182,7 +182,7 @@ TEST_F(GlyphWindowCommands, AutohintingFromTheContextMenuIsOneSnapshot) {
   CONTEXTMENUREQUEST r;
   r.x = 40;
   r.y = 40;
-  win::SendMessage(w, UM_TOOLREQUEST, 2, PtrParam(&r));
+  win::SendMessage(w, UM_TOOLREQUEST, FRAMEREQUEST_CONTEXTMENU, PtrParam(&r));
   ASSERT_TRUE(w->lastPopup);
   EXPECT_EQ(w->macroBase, 100);
   QAction* autohint = nullptr;
@@ -793,7 +793,7 @@ TEST_F(GlyphWindowCommands, TheContextMenuOffersTheMacrosOfItsCategory) {
   CONTEXTMENUREQUEST r;
   r.x = 40;
   r.y = 40;
-  win::SendMessage(w, UM_TOOLREQUEST, 2, PtrParam(&r));
+  win::SendMessage(w, UM_TOOLREQUEST, FRAMEREQUEST_CONTEXTMENU, PtrParam(&r));
   ASSERT_TRUE(w->lastPopup);
   QMenu* macros = nullptr;
   for (QAction* a : w->lastPopup->actions())

@@ -160,7 +160,7 @@ TEST_F(GlyphWindow, ZoomEntriesSetTheirFitFactorsAndTheZoomToolKeepsTheMapping) 
   EXPECT_DOUBLE_EQ(map->scaleX, kept.scaleX);
   // Entry 0 of the list starts it as well and leaves the index.
   w->SetEditMode(-1);
-  w->FrameRequest(1, 0);
+  w->FrameRequest(FRAMEREQUEST_ZOOMENTRY, 0);
   EXPECT_EQ(w->GetToolKind(), 1);
   EXPECT_EQ(w->zoomIndex, 1);
 }

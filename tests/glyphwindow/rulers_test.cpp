@@ -278,7 +278,7 @@ TEST_F(RulerPresses, GuidesAndHintsComeOutOfTheRulers) {
   EXPECT_EQ(t->moves[0], inView);
   QTest::mouseRelease(w->hRuler, Qt::LeftButton, {}, at);
   EXPECT_EQ(t->release, inView);
-  EndDrag(w, 1);
+  EndDrag(w, RULERMARK_HORIZONTAL);
   EXPECT_EQ(w->hRuler->pressed, 0);
   // While marked the ruler was drawn inverted.
   const QImage plain = Paint(w->hRuler, "ruler_h_released");
@@ -296,13 +296,13 @@ TEST_F(RulerPresses, GuidesAndHintsComeOutOfTheRulers) {
   const SHINT slanted = *g->guides->hGuides->At(1);
   EXPECT_EQ(slanted.width, 2500);
   EXPECT_EQ(ScaleCoord(&slanted, cx), top);
-  EndDrag(w, 1);
+  EndDrag(w, RULERMARK_HORIZONTAL);
   held = {VK_MENU};
   QTest::mousePress(w->hRuler, Qt::LeftButton, {}, QPoint(150, 5));
   ASSERT_EQ(g->guides->hGuides->count, 3);
   EXPECT_EQ(g->guides->hGuides->At(2)->width, 0);
   EXPECT_EQ(g->guides->hGuides->At(2)->position, top);
-  EndDrag(w, 1);
+  EndDrag(w, RULERMARK_HORIZONTAL);
   held.clear();
   g_options->toolWork[kNextHGuideSlopeSlot] = 0;
 
@@ -315,7 +315,7 @@ TEST_F(RulerPresses, GuidesAndHintsComeOutOfTheRulers) {
   EXPECT_EQ(Dragged(w)->args.data, f->guides.get());
   EXPECT_EQ(f->undo->count, before);
   EXPECT_EQ(g->guides->hGuides->count, 3);
-  EndDrag(w, 1);
+  EndDrag(w, RULERMARK_HORIZONTAL);
 
   // Ctrl: a hint 21 units high hanging from the top edge, the hints shown.
   QTest::mousePress(w->hRuler, Qt::LeftButton, Qt::ControlModifier, QPoint(60, 5));
@@ -327,7 +327,7 @@ TEST_F(RulerPresses, GuidesAndHintsComeOutOfTheRulers) {
   EXPECT_EQ(Dragged(w)->what, "hhint");
   EXPECT_EQ(Dragged(w)->args.a, 1);
   EXPECT_EQ(Dragged(w)->args.b, 1);
-  EndDrag(w, 1);
+  EndDrag(w, RULERMARK_HORIZONTAL);
 
   // The vertical ruler: guides and hints at the view's left edge.
   QTest::mousePress(w->vRuler, Qt::LeftButton, {}, QPoint(5, 80));
@@ -335,20 +335,20 @@ TEST_F(RulerPresses, GuidesAndHintsComeOutOfTheRulers) {
   EXPECT_EQ(g->guides->vGuides->At(0)->position, left);
   EXPECT_EQ(Dragged(w)->what, "vguide");
   EXPECT_EQ(w->vRuler->pressed, 1);
-  EndDrag(w, 2);
+  EndDrag(w, RULERMARK_VERTICAL);
   EXPECT_EQ(w->vRuler->pressed, 0);
   QTest::mousePress(w->vRuler, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 80));
   ASSERT_EQ(g->hints->vHints->count, 1);
   EXPECT_EQ(g->hints->vHints->At(0)->position, left - 21);
   EXPECT_EQ(Dragged(w)->args.a, 0);
-  EndDrag(w, 2);
+  EndDrag(w, RULERMARK_VERTICAL);
 
   // The corner box: the guide pair on the glyph's guides.
   QTest::mousePress(w->corner, Qt::LeftButton, {}, QPoint(4, 4));
   EXPECT_EQ(Dragged(w)->what, "pair");
   EXPECT_EQ(Dragged(w)->args.data, g->guides.get());
   EXPECT_EQ(w->corner->pressed, 1);
-  EndDrag(w, 3);
+  EndDrag(w, RULERMARK_CORNER);
   EXPECT_EQ(w->corner->pressed, 0);
 
   // Without the tool a press makes nothing and leaves no mark.

@@ -443,29 +443,29 @@ TEST(ContourCompat, ContourCountsNodeTypesAndOffCurvePoints) {
   Move(b, 0, 0);
   Line(b, 10, 0);
   EXPECT_TRUE(a.IsCompatible(&b, 0));   // one contour each
-  EXPECT_FALSE(a.IsCompatible(&b, 1));  // node counts differ
+  EXPECT_FALSE(a.IsCompatible(&b, CONTOUR::kCompatibleNodes));  // node counts differ
   EXPECT_FALSE(a.IsCompatible(nullptr, 0));
   CONTOUR e1, e2;
-  EXPECT_TRUE(e1.IsCompatible(&e2, 3));
+  EXPECT_TRUE(e1.IsCompatible(&e2, CONTOUR::kCompatibleNodes | CONTOUR::kCompatibleSegments));
   CONTOUR c;
   Move(c, 0, 0);
   Curve(c, 30, 0, 100, -30, 100, 0);
   Line(c, 100, 100);
   Line(c, 0, 100);
-  EXPECT_TRUE(a.IsCompatible(&c, 1));  // a line pairs with a curve
+  EXPECT_TRUE(a.IsCompatible(&c, CONTOUR::kCompatibleNodes));  // a line pairs with a curve
   CONTOUR q;
   Move(q, 0, 0);
   Off(q, 100, 0);
   Line(q, 100, 100);
   Line(q, 0, 100);
-  EXPECT_FALSE(a.IsCompatible(&q, 1));
-  EXPECT_FALSE(q.IsCompatible(&q, 1));
+  EXPECT_FALSE(a.IsCompatible(&q, CONTOUR::kCompatibleNodes));
+  EXPECT_FALSE(q.IsCompatible(&q, CONTOUR::kCompatibleNodes));
   CONTOUR m;
   Move(m, 0, 0);
   Move(m, 100, 0);
   Line(m, 100, 100);
   Line(m, 0, 100);
-  EXPECT_FALSE(a.IsCompatible(&m, 1));  // a move must meet a move
+  EXPECT_FALSE(a.IsCompatible(&m, CONTOUR::kCompatibleNodes));  // a move must meet a move
 }
 
 namespace {
@@ -488,9 +488,10 @@ TEST(ContourCompat, GeometryOfSegments) {
   ShortFirst(a, true, 4);
   ShortFirst(b20, false, 20);
   ShortFirst(b21, false, 21);
-  EXPECT_TRUE(a.IsCompatible(&b20, 3));
-  EXPECT_FALSE(a.IsCompatible(&b21, 3));  // chord 4 against 21
-  EXPECT_TRUE(a.IsCompatible(&b21, 1));
+  EXPECT_TRUE(a.IsCompatible(&b20, CONTOUR::kCompatibleNodes | CONTOUR::kCompatibleSegments));
+  // chord 4 against 21
+  EXPECT_FALSE(a.IsCompatible(&b21, CONTOUR::kCompatibleNodes | CONTOUR::kCompatibleSegments));
+  EXPECT_TRUE(a.IsCompatible(&b21, CONTOUR::kCompatibleNodes));
 
   // A bulge to one side against one to the other.
   CONTOUR up, down;
@@ -502,8 +503,8 @@ TEST(ContourCompat, GeometryOfSegments) {
   Curve(down, 0, -300, 400, -300, 400, 0);
   Line(down, 400, -400);
   Line(down, 0, -400);
-  EXPECT_FALSE(up.IsCompatible(&down, 3));
-  EXPECT_TRUE(up.IsCompatible(&up, 3));
+  EXPECT_FALSE(up.IsCompatible(&down, CONTOUR::kCompatibleNodes | CONTOUR::kCompatibleSegments));
+  EXPECT_TRUE(up.IsCompatible(&up, CONTOUR::kCompatibleNodes | CONTOUR::kCompatibleSegments));
 
   // The same nodes in another order around the box fail the thirds test.
   CONTOUR p, r;
@@ -515,7 +516,7 @@ TEST(ContourCompat, GeometryOfSegments) {
   Line(r, 0, 300);
   Line(r, 0, 0);
   Line(r, 300, 0);
-  EXPECT_FALSE(p.IsCompatible(&r, 3));
+  EXPECT_FALSE(p.IsCompatible(&r, CONTOUR::kCompatibleNodes | CONTOUR::kCompatibleSegments));
 
   // Contours under 3 units wide have no thirds, and must not divide by 0.
   CONTOUR thin1, thin2;
@@ -527,7 +528,7 @@ TEST(ContourCompat, GeometryOfSegments) {
   Line(thin2, 1, 0);
   Line(thin2, 1, 500);
   Line(thin2, 0, 500);
-  EXPECT_TRUE(thin1.IsCompatible(&thin2, 3));
+  EXPECT_TRUE(thin1.IsCompatible(&thin2, CONTOUR::kCompatibleNodes | CONTOUR::kCompatibleSegments));
 }
 
 // ---------------------------------------------------------------------------

@@ -156,7 +156,7 @@ TEST_F(CopiesTest, AssignCopiesEverythingAndTellsTheHookAboutOldGlyphs) {
   *src.collection.At(0) = 2;
   src.exportSettings = new EXPORTSETTINGS;
   src.exportSettings->T1UseOS2 = 0;
-  src.exportFlags = 2;
+  src.exportFlags = FONT::kExportOwnSettings;
   src.guides = std::make_unique<GLYPHGUIDES>(1);
   src.otData = new OT_DATA;
   src.otData->AddDefinition(std::make_unique<OT_FEATURE_INFO>("liga", "feature liga {} liga;\n"));
@@ -185,7 +185,7 @@ TEST_F(CopiesTest, AssignCopiesEverythingAndTellsTheHookAboutOldGlyphs) {
   ASSERT_NE(f.exportSettings, nullptr);
   EXPECT_NE(f.exportSettings, src.exportSettings);
   EXPECT_EQ(f.exportSettings->T1UseOS2, 0);
-  EXPECT_EQ(f.exportFlags, 2);
+  EXPECT_EQ(f.exportFlags, FONT::kExportOwnSettings);
   ASSERT_NE(f.guides, nullptr);
   ASSERT_NE(f.otData, nullptr);
   EXPECT_EQ(f.otData->FindFeature("liga"), 0);

@@ -216,7 +216,7 @@ TEST_F(FontTest, BoundingBoxCoversComponentsAndScales) {
   // The font's own export settings win when it says so.
   f.exportSettings = new EXPORTSETTINGS;
   f.exportSettings->T1UseOS2 = 0;
-  f.exportFlags = 2;
+  f.exportFlags = FONT::kExportOwnSettings;
   f.CalcBoundingBox(0, true, true);
   EXPECT_EQ(b[3], 350);
 }

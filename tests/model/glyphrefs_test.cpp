@@ -244,8 +244,9 @@ TEST(GlyphIndices, RemovingARangeKeepsPointingAtTheSameGlyphs) {
   GLYPH* x = f.glyphs.items[4];
   GLYPH* A = f.glyphs.items[0];
   GLYPH* D = f.glyphs.items[3];
-  // Remove B and C (1..2), as the font does: flags 2, B's outline stays.
-  EXPECT_EQ(x->RemoveGlyphRange(1, 2, &f.glyphs, 2), 1);  // the pair with B went
+  // Remove B and C (1..2), as the font does (decomposing), B's outline stays.
+  // The pair with B went.
+  EXPECT_EQ(x->RemoveGlyphRange(1, 2, &f.glyphs, GLYPH::kRenumberDecompose), 1);
   // Every remaining pair keeps both of its values.
   EXPECT_EQ(Pairs(*x), "1:20,21 0:30,31");
   std::vector<GLYPH*> after = {A, D, x};  // the font's list once B and C are gone
@@ -267,7 +268,7 @@ TEST(GlyphIndices, RemovingWithoutDecomposingAndKeepingIndices) {
   BuildFont(f);
   GLYPH* x = f.glyphs.items[4];
   // Flag 1 without flag 2: dropped items go, the others keep their indices.
-  EXPECT_EQ(x->RemoveGlyphRange(1, 2, &f.glyphs, 1), 1);
+  EXPECT_EQ(x->RemoveGlyphRange(1, 2, &f.glyphs, GLYPH::kRenumberKeepIndices), 1);
   EXPECT_EQ(Pairs(*x), "3:20,21 0:30,31");
   ASSERT_EQ(x->components->count, 1);
   EXPECT_EQ(x->components->items[0].glyph, 3);
@@ -286,7 +287,7 @@ TEST(GlyphIndices, FilteredRemapFollowsTheNewOrder) {
   GLYPH* D = f.glyphs.items[3];
   // New order D, A, X, C; B removed.
   const int32 map[] = {1, -1, 3, 0, 2};
-  EXPECT_EQ(x->RemapGlyphIndicesFiltered(map, 5, &f.glyphs, 2), 1);
+  EXPECT_EQ(x->RemapGlyphIndicesFiltered(map, 5, &f.glyphs, GLYPH::kRenumberDecompose), 1);
   std::vector<GLYPH*> after = {D, A, x, f.glyphs.items[2]};
   EXPECT_EQ(Pairs(*x), "0:20,21 1:30,31");
   EXPECT_EQ(after[x->kernGlyphs.items[0]], D);

@@ -81,18 +81,18 @@ std::string Exec(const std::vector<std::string>& args, int* rc) {
 TEST(GdefTable, ClassRangesAndCaretsAsTheTableLaysThemOut) {
   auto font = Letters(10);
   // No class and no caret: the header and the reserved room, zero.
-  const std::vector<uint8> empty = BuildGdefTable(font.get(), 5);
+  const std::vector<uint8> empty = BuildGdefTable(font.get(), kGdefGlyphClasses | kGdefLigatureCarets);
   ASSERT_FALSE(empty.empty());
   EXPECT_EQ(empty.size(), 24u);
   EXPECT_EQ(Words(empty.data(), 0, 12), (std::vector<uint16>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-  EXPECT_TRUE(BuildGdefTable(font.get(), 2).empty());
-  EXPECT_TRUE(BuildGdefTable(nullptr, 5).empty());
+  EXPECT_TRUE(BuildGdefTable(font.get(), 0x2).empty());  // neither of the two bits
+  EXPECT_TRUE(BuildGdefTable(nullptr, kGdefGlyphClasses | kGdefLigatureCarets).empty());
 
   for (int32 i : {3, 4, 5}) Anchors(font.get(), i)->type = 1;
   Anchors(font.get(), 6)->type = 3;
   AddCaret(font.get(), 8, 300);
   AddCaret(font.get(), 8, 600);
-  std::vector<uint8> table = BuildGdefTable(font.get(), 5);
+  std::vector<uint8> table = BuildGdefTable(font.get(), kGdefGlyphClasses | kGdefLigatureCarets);
   ASSERT_FALSE(table.empty());
   const uint8* t = table.data();
   uint32 size = uint32(table.size());
@@ -132,7 +132,7 @@ TEST(GdefTable, ClassRangesAndCaretsAsTheTableLaysThemOut) {
 
   // A glyph without a class between two of class 1 splits the range.
   Anchors(font.get(), 4)->type = 0;
-  table = BuildGdefTable(font.get(), 1);
+  table = BuildGdefTable(font.get(), kGdefGlyphClasses);
   ASSERT_FALSE(table.empty());
   t = table.data();
   EXPECT_EQ(Words(t, 12, 11), (std::vector<uint16>{2, 3, 3, 3, 1, 5, 5, 1, 6, 6, 3}));

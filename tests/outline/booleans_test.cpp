@@ -111,7 +111,7 @@ TEST(BooleanCommands, EdgeCases) {
          g.GetNode(1)->header |= nSELECTED;
          g.GetNode(6)->header |= nSELECTED;
        },
-       [](GLYPH& g) { return g.RemoveOverlap(0, 0x1000); },
+       [](GLYPH& g) { return g.RemoveOverlap(0, GLYPH::kBooleanAllContours); },
        [](const GLYPH& before, const GLYPH& after, int code) {
          EXPECT_EQ(code, 0);
          EXPECT_TRUE(SameBytes(before, after));

@@ -107,18 +107,19 @@ TEST(CleanUp, RetractHandlesAndDuplicate) {
   Move(g, 0, 0);
   Curve(g, 0, 50, 50, 100, 100, 100);  // node 1
   Curve(g, 150, 100, 200, 50, 200, 0);  // node 2
-  EXPECT_EQ(g.RetractHandles(&view, 1, 1, false), 1);
+  EXPECT_EQ(g.RetractHandles(&view, 1, CONTOUR::kRetractIn, false), 1);
   EXPECT_EQ(Nodes(g)[1], "0023 100 100 0 50 100 100");
-  EXPECT_EQ(g.RetractHandles(&view, 1, 2, false), 1);
+  EXPECT_EQ(g.RetractHandles(&view, 1, CONTOUR::kRetractOut, false), 1);
   EXPECT_EQ(Nodes(g)[2], "0023 200 0 100 100 200 50");
-  EXPECT_EQ(g.RetractHandles(&view, 1, 3, false), 0);  // nothing left to move
+  // Nothing left to move.
+  EXPECT_EQ(g.RetractHandles(&view, 1, CONTOUR::kRetractIn | CONTOUR::kRetractOut, false), 0);
   // Retracted on both ends, a curve with handles on its chord becomes a line.
   GLYPH f(1);
   Move(f, 0, 0, true);
   Curve(f, 0, 0, 100, 0, 100, 0);
-  EXPECT_EQ(f.RetractHandles(&view, 0, 2, true), 0);
+  EXPECT_EQ(f.RetractHandles(&view, 0, CONTOUR::kRetractOut, true), 0);
   Curve(f, 150, 0, 200, 0, 200, 0);
-  EXPECT_EQ(f.RetractHandles(&view, 1, 2, true), 1);
+  EXPECT_EQ(f.RetractHandles(&view, 1, CONTOUR::kRetractOut, true), 1);
   EXPECT_EQ(Nodes(f)[2], "0001 200 0");
   // The last node of a closed contour whose move lies elsewhere has no
   // outgoing segment.
@@ -126,7 +127,7 @@ TEST(CleanUp, RetractHandlesAndDuplicate) {
   Move(c, 0, 0);
   Line(c, 100, 0);
   Curve(c, 150, 50, 50, 150, 0, 100);
-  EXPECT_EQ(c.RetractHandles(&view, 2, 2, false), 0);
+  EXPECT_EQ(c.RetractHandles(&view, 2, CONTOUR::kRetractOut, false), 0);
   g.DuplicateNode(&view, 1);
   EXPECT_EQ(Nodes(g)[2], "0001 100 100");
   EXPECT_EQ(g.count, 4);

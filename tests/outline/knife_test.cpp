@@ -60,7 +60,7 @@ TEST(Knife, LineCrossingNothingInsertsNothing) {
   GLYPH g(1);
   Rect(g, 0, 0, 100, 100);
   VIEWXFORM v;
-  EXPECT_EQ(g.Knife(&v, 200, -50, 200, 150, 0, 2), 0);
+  EXPECT_EQ(g.Knife(&v, 200, -50, 200, 150, 0, GLYPH::kKnifeSplit), 0);
   EXPECT_EQ(g.count, 4);
 }
 
@@ -87,9 +87,9 @@ TEST(Knife, RectangleSplitsIntoTwoQuadrilaterals) {
     VIEWXFORM v;
     const double before = Area2(Contours(g)[0]);
     if (vertical)
-      EXPECT_EQ(g.Knife(&v, 40, -50, 40, 150, 0, 2), 1);
+      EXPECT_EQ(g.Knife(&v, 40, -50, 40, 150, 0, GLYPH::kKnifeSplit), 1);
     else
-      EXPECT_EQ(g.Knife(&v, -50, 30, 150, 30, 0, 2), 1);
+      EXPECT_EQ(g.Knife(&v, -50, 30, 150, 30, 0, GLYPH::kKnifeSplit), 1);
     const auto cs = Contours(g);
     ASSERT_EQ(cs.size(), 2u);
     for (const Contour& c : cs) {
@@ -120,7 +120,7 @@ TEST(Knife, OuterAndHoleAreBridgedIntoOneContour) {
   const auto before = Contours(g);
   const double area = Area2(before[0]) + Area2(before[1]);
   // Crosses the outer bottom edge and the hole's bottom edge once each.
-  EXPECT_EQ(g.Knife(&v, 150, -10, 150, 150, 0, 2), 1);
+  EXPECT_EQ(g.Knife(&v, 150, -10, 150, 150, 0, GLYPH::kKnifeSplit), 1);
   const auto cs = Contours(g);
   ASSERT_EQ(cs.size(), 1u);
   EXPECT_FALSE(cs[0].open);
@@ -163,7 +163,7 @@ TEST(Knife, TwoCutsOnOneContourOfEveryKind) {
     GLYPH g(1);
     c.build(g);
     VIEWXFORM v;
-    EXPECT_EQ(g.Knife(&v, 150, -50, 150, 250, 0, 2), 1);
+    EXPECT_EQ(g.Knife(&v, 150, -50, 150, 250, 0, GLYPH::kKnifeSplit), 1);
     const auto cs = Contours(g);
     ASSERT_EQ(int(cs.size()), c.contours);
     for (const Contour& k : cs) {
@@ -193,7 +193,7 @@ TEST(Knife, ThreeCrossingsInsertOnlyTheCutNodes) {
   Move(g, 0, 0), Line(g, 300, 0), Line(g, 300, 300), Line(g, 200, 300), Line(g, 200, 100),
       Line(g, 100, 100), Line(g, 100, 300), Line(g, 0, 300);
   VIEWXFORM v;
-  EXPECT_EQ(g.Knife(&v, 50, 200, 350, 200, 0, 2), 1);
+  EXPECT_EQ(g.Knife(&v, 50, 200, 350, 200, 0, GLYPH::kKnifeSplit), 1);
   const auto cs = Contours(g);
   ASSERT_EQ(cs.size(), 1u);
   EXPECT_EQ(cs[0].points.size(), 8u + 3u);
@@ -205,7 +205,7 @@ TEST(Knife, CtrlOpensEveryCrossedClosedContour) {
   Rect(g, 0, 0, 100, 100);
   Rect(g, 200, 0, 300, 100);
   VIEWXFORM v;
-  EXPECT_EQ(g.Knife(&v, -10, 50, 310, 50, 0, 1), 1);
+  EXPECT_EQ(g.Knife(&v, -10, 50, 310, 50, 0, GLYPH::kKnifeOpen), 1);
   const auto cs = Contours(g);
   // Each rectangle: opened at its first cut, split at its second.
   ASSERT_EQ(cs.size(), 4u);
@@ -220,7 +220,7 @@ TEST(Knife, LinksComeBackAndTheHintEditEnds) {
   HLINK link{0, 2};
   g.hints->hLinks->Append(&link, 1);
   VIEWXFORM v;
-  EXPECT_EQ(g.Knife(&v, 50, -50, 50, 150, 0, 1), 1);
+  EXPECT_EQ(g.Knife(&v, 50, -50, 50, 150, 0, GLYPH::kKnifeOpen), 1);
   EXPECT_EQ(g.hints->editDepth, 0);
   ASSERT_NE(g.hints->hLinks, nullptr);
   ASSERT_EQ(g.hints->hLinks->count, 1);

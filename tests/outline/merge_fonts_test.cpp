@@ -82,7 +82,7 @@ TEST(MergeContours, EveryGlyphOfNimbusRomanAgainstTheUnion) {
       both.insert(both.end(), shifted.begin(), shifted.end());
       GLYPH one(1);
       Build(both, one);
-      ASSERT_EQ(one.RemoveOverlap(0, 0x1000), 0);
+      ASSERT_EQ(one.RemoveOverlap(0, GLYPH::kBooleanAllContours), 0);
       rec.Add(d.name + "+shift", "resolve", both, {}, Write(one));
 
       // Two masters: each merged on its own, the second fitted to the
@@ -91,7 +91,7 @@ TEST(MergeContours, EveryGlyphOfNimbusRomanAgainstTheUnion) {
       Build(both, two, kGrow);
       CONTOUR saved(2);
       saved.Assign(two);
-      const int code = two.RemoveOverlap(0, 0x1000);
+      const int code = two.RemoveOverlap(0, GLYPH::kBooleanAllContours);
       if (code == kBooleanNotCompatible) {
         ++refused;
         std::printf("two masters refused: %s\n", d.name.c_str());

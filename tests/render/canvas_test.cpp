@@ -113,11 +113,11 @@ TEST_F(CanvasTest, XorDrawnTwiceErasesExactly) {
   auto drawAll = [&] {
     c.SaveDC();
     c.SetROP2(R2_XORPEN);
-    c.SelectPen(g_paintResources->Pen(2));
+    c.SelectPen(g_paintResources->Pen(PAINT_RESOURCES::kPenRed));
     c.MoveTo(1, 1);
     c.LineTo(60, 40);
     c.LineTo(3, 44);
-    c.SelectPen(g_paintResources->Pen(3));  // dotted
+    c.SelectPen(g_paintResources->Pen(PAINT_RESOURCES::kPenDottedDarkGreen));  // dotted
     c.HLine(0, 63, 20);
     c.SelectBrush(g_paintResources->Brush(1));
     c.Rectangle({10, 10, 30, 25});
@@ -305,7 +305,7 @@ TEST_F(CanvasTest, ThreeDimensionalFramesFollowThePenTable) {
   GdiDC dc(&img);
   CANVAS c;
   c.target = &dc;
-  HPEN before = g_paintResources->Pen(2);
+  HPEN before = g_paintResources->Pen(PAINT_RESOURCES::kPenRed);
   c.SelectPen(before);
   const std::vector<std::pair<char, uint32>> legend = {
       {'.', 0xFFFFFF},
@@ -347,7 +347,7 @@ TEST_F(CanvasTest, SystemColourChangeRedrawsFramesInTheNewColours) {
   g_paintResources->OnSysColorChange();
   c.Frame3DThinRaised({0, 0, 6, 5});
   EXPECT_EQ(At(img, 5, 4), ColorToPixel(win::RGB(1, 2, 3)));
-  EXPECT_EQ(g_paintResources->Pen(22)->color, win::RGB(1, 2, 3));
+  EXPECT_EQ(g_paintResources->Pen(PAINT_RESOURCES::kPen3DDarkShadow)->color, win::RGB(1, 2, 3));
   QApplication::setPalette(pal);
   g_paintResources->OnSysColorChange();
 }
@@ -361,7 +361,7 @@ TEST_F(CanvasTest, NumbersAreStripCellsFiveOrSixPixelsApart) {
   c.target = &dc;
   c.DrawNumber(50, 3, -12, 1, SRCCOPY);
   // Cells 10 ("-"), 1 and 2 at x = 35, 40 and 45, copied from strip 4.
-  QImage strip = g_paintResources->Bitmap(4)->image;
+  QImage strip = g_paintResources->Bitmap(PAINT_RESOURCES::kStripSmallDigits)->image;
   const int cells[] = {10, 1, 2};
   for (int k = 0; k < 3; k++)
     for (int y = 0; y < 5; y++)
@@ -375,7 +375,7 @@ TEST_F(CanvasTest, NumbersAreStripCellsFiveOrSixPixelsApart) {
   }
   // Centred: "7" (one cell) at x - 2.
   img.fill(kWhite);
-  c.DrawNumber(20, 3, 7, 2, SRCCOPY);
+  c.DrawNumber(20, 3, 7, CANVAS::kNumberCentred, SRCCOPY);
   for (int y = 0; y < 5; y++)
     for (int x = 0; x < 4; x++) EXPECT_EQ(At(img, 18 + x, 3 + y), At(strip, 28 + x, y));
 }
@@ -589,14 +589,14 @@ TEST(PaintResources, TablesAndOptions) {
     PAINT_RESOURCES res;
     EXPECT_EQ(res.darkGrey, win::RGB(63, 63, 63));
     EXPECT_EQ(res.PenCount(), 31);
-    EXPECT_EQ(res.Pen(12)->color, 0x123456u);
-    EXPECT_EQ(res.Pen(3)->style, PS_DOT);
-    EXPECT_EQ(res.Brush(8)->kind, GdiBrush::Hatch);
+    EXPECT_EQ(res.Pen(PAINT_RESOURCES::kPenSeac)->color, 0x123456u);
+    EXPECT_EQ(res.Pen(PAINT_RESOURCES::kPenDottedDarkGreen)->style, PS_DOT);
+    EXPECT_EQ(res.Brush(PAINT_RESOURCES::kBrushHatch)->kind, GdiBrush::Hatch);
     EXPECT_EQ(res.Bitmap(0)->image, LoadBitmapImage(129).convertToFormat(QImage::Format_RGB32));
     for (int i = 0; i < PAINT_RESOURCES::kBitmaps; i++) EXPECT_NE(res.Bitmap(i), nullptr) << i;
-    EXPECT_TRUE(res.Bitmap(4)->mono);
-    EXPECT_EQ(res.Bitmap(4)->Width(), 44);
-    EXPECT_EQ(res.Bitmap(8)->Width(), 42);
+    EXPECT_TRUE(res.Bitmap(PAINT_RESOURCES::kStripSmallDigits)->mono);
+    EXPECT_EQ(res.Bitmap(PAINT_RESOURCES::kStripSmallDigits)->Width(), 44);
+    EXPECT_EQ(res.Bitmap(PAINT_RESOURCES::kStripNodeMarkers)->Width(), 42);
     // Past the end: null, and the table grows.
     EXPECT_EQ(res.Pen(40), nullptr);
     EXPECT_EQ(res.PenCount(), 41);

@@ -519,7 +519,11 @@ TEST_F(GlyphCompanions, RemainingHighlightKindsAreXorAndLieOnTheBlend) {
   const QImage before = s.img.copy();
   struct Kind {
     int kind, index, part;
-  } kinds[] = {{12, 0, 0}, {13, 0, 0}, {17, 2, 1}, {18, 1, 0}, {19, 0, 0}};
+  } kinds[] = {{GLYPH::kActiveLinkH, 0, 0},
+               {GLYPH::kActiveLinkV, 0, 0},
+               {GLYPH::kActiveKeyNode, 2, 1},
+               {GLYPH::kActiveSegment, 1, 0},
+               {GLYPH::kActiveAnchor, 0, 0}};
   for (const Kind& k : kinds) {
     g.activeItemKind = int16(k.kind);
     g.activeItem = k.index;
@@ -528,27 +532,27 @@ TEST_F(GlyphCompanions, RemainingHighlightKindsAreXorAndLieOnTheBlend) {
     EXPECT_NE(s.img, before) << k.kind;
     auto changed = [&](int x, int y) { return Rgb(s.img, x, y) != Rgb(before, x, y); };
     switch (k.kind) {
-      case 12:  // lines one pixel outside the blended band 30..100
+      case GLYPH::kActiveLinkH:  // lines one pixel outside the blended band 30..100
         EXPECT_TRUE(changed(50, s.Y(30) + 1));
         EXPECT_TRUE(changed(50, s.Y(100) - 1));
         break;
-      case 13:
+      case GLYPH::kActiveLinkV:
         EXPECT_TRUE(changed(s.X(30) - 1, 50));
         EXPECT_TRUE(changed(s.X(100) + 1, 50));
         break;
-      case 17: {  // a disc of radius 4 on the curve's first control point (blended)
+      case GLYPH::kActiveKeyNode: {  // a disc of radius 4 on the curve's first control point (blended)
         const int x = s.X(120), y = s.Y(70);
         EXPECT_TRUE(changed(x, y) && changed(x + 4, y) && changed(x, y - 4));
         EXPECT_FALSE(changed(x + 6, y) || changed(x, y + 6));
         break;
       }
-      case 18: {  // strokes across the middle of the line 30,30 - 100,30
+      case GLYPH::kActiveSegment: {  // strokes across the middle of the line 30,30 - 100,30
         const int x = s.X(65), y = s.Y(30);
         EXPECT_TRUE(changed(x + 2, y + 3) && changed(x - 2, y - 3));
         EXPECT_FALSE(changed(x, y));
         break;
       }
-      case 19: {
+      case GLYPH::kActiveAnchor: {
         const int x = s.X(60), y = s.Y(130);
         EXPECT_TRUE(changed(x + 7, y) && changed(x - 7, y));
         EXPECT_FALSE(changed(x + 9, y));

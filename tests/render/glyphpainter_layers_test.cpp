@@ -127,18 +127,22 @@ TEST_F(GlyphLayers, XorHighlightsDrawnTwiceLeaveTheViewUnchanged) {
   const QImage before = s.img.copy();
   struct Kind {
     int kind, index;
-  } kinds[] = {{1, 1}, {2, 0}, {3, 0}, {4, 0}, {5, 0}};
+  } kinds[] = {{GLYPH::kActiveNode, 1},
+               {GLYPH::kActiveGuideH, 0},
+               {GLYPH::kActiveGuideV, 0},
+               {GLYPH::kActiveHintH, 0},
+               {GLYPH::kActiveHintV, 0}};
   for (const Kind& k : kinds) {
     g.activeItemKind = int16(k.kind);
     g.activeItem = k.index;
     painter.DrawHighlightItem(&s.view, &s.canvas, s.rect);
     EXPECT_NE(s.img, before) << k.kind;
-    if (k.kind == 4) {
+    if (k.kind == GLYPH::kActiveHintH) {
       // The blended hint: 40 .. 70, the band's lines one outside.
       EXPECT_NE(Rgb(s.img, 50, s.map.ToScreenY(40) + 1), Rgb(before, 50, s.map.ToScreenY(40) + 1));
       EXPECT_NE(Rgb(s.img, 50, s.map.ToScreenY(70) - 1), Rgb(before, 50, s.map.ToScreenY(70) - 1));
     }
-    if (k.kind == 2) {  // the blended guide at 80: lines at 79 and 81 on screen
+    if (k.kind == GLYPH::kActiveGuideH) {  // the blended guide at 80: lines at 79 and 81 on screen
       const int y = s.map.ToScreenY(80);
       EXPECT_NE(Rgb(s.img, 50, y - 1), Rgb(before, 50, y - 1));
       EXPECT_NE(Rgb(s.img, 50, y + 1), Rgb(before, 50, y + 1));

@@ -40,7 +40,7 @@ TEST_F(ToolBase, AutoScrollStepsBeyondTheRightEdge) {
     EXPECT_EQ(tool->AutoScroll(right + c.beyond, 100, 0, 1), 1);
     EXPECT_EQ(view_->map->originX - before, c.step);
     ASSERT_EQ(frame_->Of(UM_RULERMARKCLEAR).size(), 1u);
-    EXPECT_EQ(frame_->Of(UM_RULERMARKCLEAR)[0].w, 5u);
+    EXPECT_EQ(frame_->Of(UM_RULERMARKCLEAR)[0].w, WParam(RULERMARK_SCROLLEDX));
   }
   // The first step switched quick painting on; stopping switches it off.
   EXPECT_TRUE(view_->view.flags & CEditWnd::kQuickPaint);
@@ -256,7 +256,8 @@ TEST_F(ToolBase, HandToolMovesTheViewInStepsOfTwo) {
   EXPECT_EQ(view_->map->originY, y0 + 6);
   std::vector<WParam> kinds;
   for (const Msg& m : frame_->Of(UM_RULERMARKCLEAR)) kinds.push_back(m.w);
-  EXPECT_EQ(kinds, (std::vector<WParam>{5, 4, 6}));
+  EXPECT_EQ(kinds, (std::vector<WParam>{RULERMARK_SCROLLEDX, RULERMARK_SCROLLED,
+                                        RULERMARK_SCROLLEDY}));
   hand->LButtonUp(0, 205, 206);
   EXPECT_EQ(view_->currentTool, rec);
   EXPECT_FALSE(view_->view.flags & CEditWnd::kQuickPaint);

@@ -237,7 +237,7 @@ void RunDeviceMetrics(FONTLIST* list, const FONT* font, ATOMICFILE* file) {
 }
 
 int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
-  EXPORTSETTINGS s = SelectSettings(source, 0x1);
+  EXPORTSETTINGS s = SelectSettings(source, FONT::kExportOwnTrueType);
   FONTLIST::PROMPTS& ask = list->prompts;
   uint32 flags = 0;
   // The format has no slant: the user may let the glyphs be slanted.
@@ -276,7 +276,8 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
       source->HasTrueTypeHinting(nullptr)) {
     if (ask.upmWarning(ask.context)) {
       s.TTEKeep = 0;
-      if (!(source->exportSettings && (source->exportFlags & 0x1)) && g_options)
+      if (!(source->exportSettings && (source->exportFlags & FONT::kExportOwnTrueType)) &&
+          g_options)
         g_options->TTEKeep = 0;
     }
   }
@@ -357,7 +358,7 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
 // Type 1 output, PFB or PFA, of the font's current instance or of all its
 // masters.
 int WriteType1(FONTLIST* list, FONT* font, const std::string& target, bool pfa, bool allMasters) {
-  const EXPORTSETTINGS s = SelectSettings(font, 0x2);
+  const EXPORTSETTINGS s = SelectSettings(font, FONT::kExportOwnSettings);
   FONTLIST::PROMPTS& ask = list->prompts;
   const int prepare = FONT::kPrepareAverageWidth | FONT::kPrepareBoundingBox;
   font->PrepareForGeneration(Profile::Instance().GetInt("Options", "GenerateSpace", 1)
@@ -426,7 +427,7 @@ void OutputLine(const char* line) {
 // temporary Type 1 file, and the feature text, in a private folder that
 // goes afterwards; the build replaces the target only by a complete font.
 int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
-  const EXPORTSETTINGS s = SelectSettings(font, 0x1);
+  const EXPORTSETTINGS s = SelectSettings(font, FONT::kExportOwnTrueType);
   FONTLIST::PROMPTS& ask = list->prompts;
   if (Interactive(list) && font->info.upm != 1000 && ask.otfUpm && ask.otfUpm(ask.context)) {
     if (list->frame) list->frame->OnMessage(UM_COMMAND, CMD_FONTINFO, LParam(-1));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "converter/formats/fondrecord.h"
+
 using namespace cvt;
 
 namespace {
@@ -17,7 +19,7 @@ void FillBase(FONT_ITEM& it) {
   it.customMetrics = true;
   it.familyMetrics[0] = 1; it.familyMetrics[1] = 2;
   it.familyMetrics[2] = -3; it.familyMetrics[3] = 4;
-  it.familyFlags = 0x1000;
+  it.familyFlags = kFondIgnoreFractEnable;
   it.styleClass = 95;
   it.codepages = {3, 1, 4};
   it.multipleMaster = true;

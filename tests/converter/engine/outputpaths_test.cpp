@@ -262,7 +262,7 @@ class SaveMacType1FileTest : public OutputPathsTest {
     enginetest::LoadAll();
     group_.kind = kItemSuitcaseGroup;
     group_.names[kNameFamily] = "Nimbus Sans";
-    group_.familyFlags = 0x1000;
+    group_.familyFlags = kFondIgnoreFractEnable;
     group_.styleClass = 95;
     family_.styleMap = std::make_unique<FOND_STYLE_MAP>("Nimbus Sans");
     family_.styleMap->SetName(0, "NimbusSans-Regular", false);

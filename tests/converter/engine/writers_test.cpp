@@ -57,17 +57,25 @@ std::vector<std::string> PlmFiles(const std::string& folder) {
 
 TEST(Writers, FlagsOfTheSettings) {
   SETTINGS_KEEP keep;
+  // What every generated font gets measured, and the full preparation of
+  // a converted outline.
+  constexpr int kMeasured = FONT::kPrepareAverageWidth | FONT::kPrepareBoundingBox;
+  constexpr int kFull = FONT::kPrepareZones | FONT::kPrepareDimensions | FONT::kPrepareAutohint |
+                        FONT::kPrepareSpace | kMeasured;
   struct Case { bool cubic; int quality; int flags; };
-  for (const Case& c : {Case{true, 0, 0x38}, Case{false, 0, 0x3F}, Case{false, 1, 0x44},
-                        Case{false, -1, 0x3F}}) {
+  for (const Case& c : {Case{true, 0, FONT::kPrepareSpace | kMeasured}, Case{false, 0, kFull},
+                        Case{false, 1, FONT::kPrepareAutohint | FONT::kPrepareTrueTypeOrder},
+                        Case{false, -1, kFull}}) {
     g_converterSettings.T1Quality = c.quality;
     EXPECT_EQ(Type1PrepareFlags(c.cubic), c.flags);
   }
   g_converterSettings.AutoaddNULL = 1;
-  EXPECT_EQ(TrueTypePrepareFlags(true), 0x78);
-  EXPECT_EQ(TrueTypePrepareFlags(false), 0x7C);
+  EXPECT_EQ(TrueTypePrepareFlags(true),
+            FONT::kPrepareSpace | kMeasured | FONT::kPrepareTrueTypeOrder);
+  EXPECT_EQ(TrueTypePrepareFlags(false), FONT::kPrepareAutohint | FONT::kPrepareSpace | kMeasured |
+                                             FONT::kPrepareTrueTypeOrder);
   g_converterSettings.AutoaddNULL = 0;
-  EXPECT_EQ(TrueTypePrepareFlags(true), 0x70);
+  EXPECT_EQ(TrueTypePrepareFlags(true), kMeasured | FONT::kPrepareTrueTypeOrder);
   // Metrics files: PFM on, AFM off, single master.
   g_converterSettings.MakePFM = 1;
   g_converterSettings.MakeAFM = 0;

@@ -22,6 +22,7 @@
 #include "converter/formats/metricsfiles.h"
 #include "converter/formats/metricstable.h"
 #include "converter/formats/t1program.h"
+#include "formats/postscript/t1metricsset.h"
 #include "formats/postscript/t1reader.h"
 #include "model/glyph.h"
 #include "converter/formats/psname.h"
@@ -281,7 +282,7 @@ std::vector<uint8> Strike(int first, int last, const std::vector<uint16>& ow, in
 TEST(FondRecordTest, LayoutOfASmallRecord) {
   RESOURCE_MAP map;
   FOND_RECORD r(300, nullptr, &map);
-  EXPECT_EQ(r.header.flags, 0x1000);
+  EXPECT_EQ(r.header.flags, kFondIgnoreFractEnable);
   EXPECT_EQ(r.header.lastChar, 255);
   int16 box[4] = {-400, -300, 1700, 3000};
   r.AddAssociation(300, 0, box, 0, false);
@@ -694,7 +695,7 @@ TEST_F(FondTest, FamiliesThroughMetricsTablesAndBack) {
   EXPECT_STREQ(metrics.glyphs[65]->name.get(), "A");
   EXPECT_STREQ(metrics.glyphs[86]->name.get(), "V");
   EXPECT_GT(metrics.glyphs[65]->kerning.count, 0);
-  font->ApplyMetrics(&metrics, 0x110, 0.1, 0);
+  font->ApplyMetrics(&metrics, kApplyDimensions | kApplyKerningReplace, 0.1, 0);
   EXPECT_STREQ(font->info.menu_name, "C059");
   EXPECT_EQ(font->masterSet.masters[0].ascender, From412Ref(f.ascent));
   EXPECT_EQ(font->masterSet.masters[0].descender, From412Ref(f.descent));

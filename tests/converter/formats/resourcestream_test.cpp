@@ -66,7 +66,7 @@ TEST(PostStream, ReadsAcrossResources) {
       {-1, 5, {}, 1},
   };
   for (const STEP& st : steps) {
-    if (st.seek >= 0) EXPECT_EQ(s.Seek(st.seek, 0), st.seek);
+    if (st.seek >= 0) EXPECT_EQ(s.Seek(st.seek, TTF_FILE::kSeekStart), st.seek);
     int32 got = 0;
     EXPECT_EQ(ReadN(&s, st.count, &got), st.expected);
     EXPECT_EQ(s.state, st.stateAfter);
@@ -82,19 +82,22 @@ TEST(PostStream, Seeks) {
   map.AddResource(kPost, 501, PostResource(1, 10, 0));
   map.AddResource(kPost, 502, PostResource(2, 10, 10));
   POST_STREAM s(&map);
+  constexpr int32 kStart = TTF_FILE::kSeekStart, kCurrent = TTF_FILE::kSeekCurrent,
+                  kEnd = TTF_FILE::kSeekEnd;
   struct CASE {
     int32 from, offset, origin, expected;
   } cases[] = {
-      {0, 20, 0, 19}, {0, -5, 0, 0}, {5, 3, 1, 8}, {5, -9, 1, 0}, {5, 0, 2, 19},
-      {5, 4, 2, 15},  {5, 40, 2, 0}, {5, 3, 7, 5}, {0, 10, 0, 10},
+      {0, 20, kStart, 19}, {0, -5, kStart, 0}, {5, 3, kCurrent, 8}, {5, -9, kCurrent, 0},
+      {5, 0, kEnd, 19},    {5, 4, kEnd, 15},   {5, 40, kEnd, 0},    {5, 3, 7, 5},  // 7: no origin
+      {0, 10, kStart, 10},
   };
   for (const CASE& c : cases) {
-    s.Seek(c.from, 0);
+    s.Seek(c.from, kStart);
     EXPECT_EQ(s.Seek(c.offset, c.origin), c.expected) << c.offset << " " << c.origin;
     EXPECT_EQ(s.Tell(), c.expected);
   }
   // A position at a boundary belongs to the following resource.
-  s.Seek(10, 0);
+  s.Seek(10, TTF_FILE::kSeekStart);
   int32 got = 0;
   EXPECT_EQ(ReadN(&s, 2, &got), Range(10, 2));
 }
@@ -146,24 +149,25 @@ TEST(ResourceStream, ReadsAndSeeks) {
   EXPECT_EQ(buffer, std::vector<uint8>(10, 0xEE));
   EXPECT_EQ(s.state, -1);
 
+  constexpr int32 kStart = TTF_FILE::kSeekStart, kEnd = TTF_FILE::kSeekEnd;
   struct CASE {
     int32 offset, origin, result;
     bool good;
   } cases[] = {
-      {14, 0, 14, true}, {-1, 0, 0, false}, {15, 0, 0, false},
-      {-4, 2, 10, true}, {1, 2, 0, false},  {0, 2, 14, true},
+      {14, kStart, 14, true}, {-1, kStart, 0, false}, {15, kStart, 0, false},
+      {-4, kEnd, 10, true},   {1, kEnd, 0, false},    {0, kEnd, 14, true},
   };
   for (const CASE& c : cases) {
     RESOURCE_STREAM t(r);
-    t.Seek(2, 0);
+    t.Seek(2, kStart);
     EXPECT_EQ(t.Seek(c.offset, c.origin), c.result) << c.offset << " " << c.origin;
     EXPECT_EQ(t.IsGood(), c.good);
   }
   RESOURCE_STREAM t(r);
-  EXPECT_EQ(t.Seek(3, 0), 3);
-  EXPECT_EQ(t.Seek(4, 1), 7);
+  EXPECT_EQ(t.Seek(3, TTF_FILE::kSeekStart), 3);
+  EXPECT_EQ(t.Seek(4, TTF_FILE::kSeekCurrent), 7);
   // At the end: seeking is allowed, the next read fails.
-  EXPECT_EQ(t.Seek(14, 0), 14);
+  EXPECT_EQ(t.Seek(14, TTF_FILE::kSeekStart), 14);
   EXPECT_EQ(t.Read(buffer.data(), 1), 0);
   EXPECT_EQ(t.state, -1);
   EXPECT_EQ(t.Write("x", 1), 0);

@@ -225,7 +225,7 @@ inline FONT* MakeRichFont() {
   f->exportSettings = new EXPORTSETTINGS();
   f->exportSettings->TTEKeep = 1;
   f->exportSettings->AutohintingHRatio = 0.375;
-  f->exportFlags = 3;
+  f->exportFlags = FONT::kExportOwnTrueType | FONT::kExportOwnSettings;
   f->chartMode = kChartCodepage;
   return f;
 }

@@ -159,7 +159,7 @@ TEST(QGF, FixedPointFontRoundTripsByteForByte) {
   EXPECT_EQ(f->collection.count, 2);
   ASSERT_TRUE(f->exportSettings);
   EXPECT_EQ(f->exportSettings->TTEKeep, 1);
-  EXPECT_EQ(f->exportFlags, 3);
+  EXPECT_EQ(f->exportFlags, FONT::kExportOwnTrueType | FONT::kExportOwnSettings);
   ASSERT_TRUE(f->ownEncoding);
   EXPECT_STREQ(f->ownEncoding->GetName(32), "space");
   EXPECT_STREQ(f->encoding->GetName(300), "extra");

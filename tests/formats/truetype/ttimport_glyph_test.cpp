@@ -303,7 +303,7 @@ void CompareFont(const std::string& path, int fontNumber, int32 offset) {
 
   TT_IMPORT imp(path.c_str());
   ASSERT_EQ(imp.error, 0);
-  imp.ttf = new TTF(4);
+  imp.ttf = new TTF(TTF::kReadGlyphHeadersOnly);
   imp.ttf->dirOffset = offset;
   imp.ttf->ReadFrom(imp.file);
   glyfTABLE* glyf = imp.ttf->Glyf();
