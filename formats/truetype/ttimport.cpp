@@ -56,7 +56,6 @@ void TT_IMPORT::AllocateBuffers() {
   // One more point than an outline holds, so that a contour of only
   // off-curve points can gain its on-curve point in place.
   if (points.empty()) points.assign(size_t(kMaxPoints) + 1, TTPoint{});
-  if (spare.empty()) spare.assign(size_t(kMaxPoints) + 1, TTPoint{});
   if (ends.empty()) ends.assign(size_t(kMaxPoints) + 1, 0);
 }
 
