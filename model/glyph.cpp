@@ -138,9 +138,11 @@ GLYPH::GLYPH(const GLYPH* src, int master, const WEIGHTVECTOR* wv) : CONTOUR(1) 
 }
 
 GLYPH::~GLYPH() {
-  // Every part is freed, also when the node buffer was handed to another
-  // outline: the parts are this glyph's own either way.
-  Clear();
+  // The parts free themselves, also when the node buffer was handed to
+  // another outline: they are this glyph's own either way. Nothing is set
+  // back to its empty state as Clear does; the node index is dropped as
+  // Clear drops it.
+  DropNodeIndex();
   kernGlyphs.Clear();
   ClearBitmaps();
   image.Free();

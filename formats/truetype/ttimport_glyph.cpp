@@ -310,10 +310,15 @@ inline bool Same(const SPOINT& a, const SPOINT& b) { return a.x == b.x && a.y ==
 // move node to the next one, and a closed contour never ends with a line
 // back to its start. The room for every node is reserved first (at most one
 // node per point), so no write checks for room, and no node index is built.
+// kOneMaster: the outline has one master (the import's glyphs), known when
+// compiled.
+template <bool kOneMaster>
 class TT_NODE_WRITER {
  public:
   TT_NODE_WRITER(CONTOUR* c, int32 maxNodes)
-      : target(c), masters(c->masters), nodeBytes(NODE::SizeOf(nLINE, c->masters)) {
+      : target(c),
+        masters(kOneMaster ? 1 : c->masters),
+        nodeBytes(NODE::SizeOf(nLINE, kOneMaster ? 1 : c->masters)) {
     out = maxNodes > 0 ? c->ReserveAppend(uint32(maxNodes) * nodeBytes) : nullptr;
   }
   bool Ready() const { return out != nullptr; }
@@ -366,8 +371,8 @@ class TT_NODE_WRITER {
   static NODE* Node(uint8* at) { return reinterpret_cast<NODE*>(at); }
   void Set(uint8* at, const SPOINT& p) {
     SPOINT* q = Node(at)->Points();
-    if (masters == 1) {
-      *q = p;  // the import's glyphs have one master
+    if (kOneMaster) {
+      *q = p;
       return;
     }
     for (int m = 0; m < masters; ++m) q[m] = p;
@@ -381,6 +386,62 @@ class TT_NODE_WRITER {
   }
 };
 
+// The points as one-point nodes: lines, off-curve points, a move for each
+// contour; false when the outline cannot grow.
+template <bool kOneMaster>
+bool WriteLineNodes(CONTOUR* glyph, const TTPoint* pts, const uint16* ends, int32 n,
+                    int32 contours, bool reverse) {
+  TT_NODE_WRITER<kOneMaster> nodes(glyph, n);
+  if (!nodes.Ready()) return false;
+  int32 start = 0;
+  for (int32 c = 0; c < contours; ++c) {
+    const int32 end = ends[c];
+    if (end >= n || end < start) break;
+    if (end > start) {
+      SPOINT prev(pts[start].x, pts[start].y);  // the point before, as read
+      int prevOn = pts[start].flags & TTPT_ON_CURVE;
+      nodes.MoveTo(prev);
+      // The contour is written from its first point on, forwards, or
+      // backwards when reversed: the k-th point written (k >= 1) is
+      // start + k, or end + 1 - k.
+      const int32 step = reverse ? -1 : 1;
+      const int32 size = end - start + 1;
+      for (int32 k = 1, i = reverse ? end : start + 1; k < size; ++k, i += step) {
+        const TTPoint& t = pts[i];
+        const SPOINT read(t.x, t.y);
+        const int readOn = t.flags & TTPT_ON_CURVE;
+        SPOINT p = read;
+        int on = readOn;
+        if (!on && k + 1 < size) {
+          const TTPoint& next = pts[i + step];
+          const bool nextOn = (next.flags & TTPT_ON_CURVE) != 0;
+          if (prevOn && !nextOn && Same(prev, p)) {
+            // An off-curve point on the on-curve point before it, followed
+            // by another off-curve point: the piece up to the point they
+            // imply is straight. Dropping the repeated point would move
+            // that implied point, so the implied point itself is written.
+            p = SPOINT(int16(RoundInt((p.x + next.x) / 2.0)),
+                       int16(RoundInt((p.y + next.y) / 2.0)));
+            on = 1;
+          } else if (nextOn && next.x == p.x && next.y == p.y) {
+            // An off-curve point with the on-curve point after it on top
+            // of it draws a straight line to that point: written as a
+            // line, so that dropping the repeated point keeps the outline.
+            on = 1;
+          }
+        }
+        nodes.AddPoint(p, on);
+        prev = read;
+        prevOn = readOn;
+      }
+      nodes.EndContour();
+    }
+    start = end + 1;
+  }
+  nodes.Finish();
+  return true;
+}
+
 }  // namespace
 
 void TT_IMPORT::EmitContours(GLYPH* glyph, const TTPoint* pts, const uint16* ends, int32 n,
@@ -388,54 +449,10 @@ void TT_IMPORT::EmitContours(GLYPH* glyph, const TTPoint* pts, const uint16* end
   const bool toCurves = (flags & kTTIConvertCurves) != 0;
   const bool reverse = (flags & kTTIReverse) != 0;
   if (!toCurves) {
-    TT_NODE_WRITER nodes(glyph, n);
-    if (!nodes.Ready()) return;  // no memory: the outline stays empty
-    int32 start = 0;
-    for (int32 c = 0; c < contours; ++c) {
-      const int32 end = ends[c];
-      if (end >= n || end < start) break;
-      if (end > start) {
-        SPOINT prev(pts[start].x, pts[start].y);  // the point before, as read
-        int prevOn = pts[start].flags & TTPT_ON_CURVE;
-        nodes.MoveTo(prev);
-        // The contour is written from its first point on, forwards, or
-        // backwards when reversed: the k-th point written (k >= 1) is
-        // start + k, or end + 1 - k.
-        const int32 step = reverse ? -1 : 1;
-        const int32 size = end - start + 1;
-        for (int32 k = 1, i = reverse ? end : start + 1; k < size; ++k, i += step) {
-          const TTPoint& t = pts[i];
-          const SPOINT read(t.x, t.y);
-          const int readOn = t.flags & TTPT_ON_CURVE;
-          SPOINT p = read;
-          int on = readOn;
-          if (!on && k + 1 < size) {
-            const TTPoint& next = pts[i + step];
-            const bool nextOn = (next.flags & TTPT_ON_CURVE) != 0;
-            if (prevOn && !nextOn && Same(prev, p)) {
-              // An off-curve point on the on-curve point before it, followed
-              // by another off-curve point: the piece up to the point they
-              // imply is straight. Dropping the repeated point would move
-              // that implied point, so the implied point itself is written.
-              p = SPOINT(int16(RoundInt((p.x + next.x) / 2.0)),
-                         int16(RoundInt((p.y + next.y) / 2.0)));
-              on = 1;
-            } else if (nextOn && next.x == p.x && next.y == p.y) {
-              // An off-curve point with the on-curve point after it on top
-              // of it draws a straight line to that point: written as a
-              // line, so that dropping the repeated point keeps the outline.
-              on = 1;
-            }
-          }
-          nodes.AddPoint(p, on);
-          prev = read;
-          prevOn = readOn;
-        }
-        nodes.EndContour();
-      }
-      start = end + 1;
-    }
-    nodes.Finish();
+    const bool written = glyph->masters == 1
+                             ? WriteLineNodes<true>(glyph, pts, ends, n, contours, reverse)
+                             : WriteLineNodes<false>(glyph, pts, ends, n, contours, reverse);
+    if (!written) return;  // no memory: the outline stays empty
     glyph->Compact(false);
     return;
   }
