@@ -103,7 +103,13 @@ void TT_IMPORT::KeepComponents(GLYPH* glyph, TTGLYPH* g, glyfTABLE* table) {
     if (!(c.flags & TTCF_ARGS_ARE_XY_VALUES)) accumulate = true;
   std::vector<IPOINT> acc;
   if (accumulate) acc.reserve(1024);
-  if (!glyph->components) glyph->components = std::make_unique<EXARRAY<SEACDATA>>(1);
+  if (!glyph->components) {
+    glyph->components = std::make_unique<EXARRAY<SEACDATA>>(1);
+    // Room for exactly the components read: a record of 16 masters is
+    // large, and a font of thousands of composites would hold a few spare
+    // records each.
+    glyph->components->step = 1;
+  }
   glyph->components->Reserve(int32(g->components.size()));
   for (const TTComponent& c : g->components) {
     TTGLYPH* ref = table->Glyph(c.glyphIndex);
