@@ -139,8 +139,7 @@ void TT_IMPORT::KeepComponents(GLYPH* glyph, TTGLYPH* g, glyfTABLE* table) {
         dy = acc[size_t(a)].y - ref->points[size_t(b)].y;
       }
     }
-    SEACDATA rec;
-    rec.Init();
+    SEACDATA rec;  // made with every shift 0, every scale 1
     rec.glyph = c.glyphIndex;
     rec.shift[0] = SPOINT(ScaleValue(dx, scale), ScaleValue(dy, scale));
     rec.scale[0] = DPOINT(sx, sy);
