@@ -8,6 +8,8 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/font.h"
@@ -19,9 +21,44 @@ namespace {
 
 using Names = std::initializer_list<const char*>;
 
+// The first glyph of each of the names asked for, as FONT::GlyphByName
+// finds it, from one walk over the glyph list: a font of tens of thousands
+// of glyphs is measured without a name index of its own.
+class NAMED_GLYPHS {
+ public:
+  NAMED_GLYPHS(const FONT* font, std::initializer_list<Names> lists) {
+    size_t longest = 0;
+    for (Names names : lists)
+      for (const char* n : names) {
+        found.emplace(n, nullptr);
+        longest = std::max(longest, std::strlen(n));
+      }
+    size_t missing = found.size();
+    for (int32 i = 0; i < font->GlyphCount() && missing > 0; ++i) {
+      GLYPH* g = font->GetGlyph(i);
+      const char* name = g ? g->GetName() : nullptr;
+      if (!name) continue;
+      const size_t length = strnlen(name, longest + 1);
+      if (length > longest) continue;
+      auto it = found.find(std::string_view(name, length));
+      if (it != found.end() && !it->second) {
+        it->second = g;
+        --missing;
+      }
+    }
+  }
+  GLYPH* operator()(const char* name) const {
+    auto it = found.find(name);
+    return it == found.end() ? nullptr : it->second;
+  }
+
+ private:
+  std::unordered_map<std::string_view, GLYPH*> found;
+};
+
 // The glyph of that name when it has at least one node.
-GLYPH* Outlined(const FONT* font, const char* name) {
-  GLYPH* g = font->GlyphByName(name);
+GLYPH* Outlined(const NAMED_GLYPHS& glyphs, const char* name) {
+  GLYPH* g = glyphs(name);
   return g && g->count > 0 ? g : nullptr;
 }
 
@@ -34,10 +71,11 @@ SRECT Bounds(const FONT* font, GLYPH* g, int m, bool components) {
 
 // The largest top (or the lowest bottom) of the named glyphs in master m,
 // starting from 0.
-int Extreme(const FONT* font, Names names, int m, bool top, bool components, int limit = -32768) {
+int Extreme(const FONT* font, const NAMED_GLYPHS& glyphs, Names names, int m, bool top,
+            bool components, int limit = -32768) {
   int value = 0;
   for (const char* n : names) {
-    GLYPH* g = Outlined(font, n);
+    GLYPH* g = Outlined(glyphs, n);
     if (!g) continue;
     const SRECT r = Bounds(font, g, m, components);
     if (r.xmin > r.xmax) continue;
@@ -52,11 +90,12 @@ int Extreme(const FONT* font, Names names, int m, bool top, bool components, int
 // The overshoot beside a flat height h[m]: the largest top (or lowest
 // bottom) of the glyphs within 30 percent beyond it; a glyph outside that
 // sets the value back to the height. False when none of the glyphs exists.
-bool Overshoot(const FONT* font, Names names, int masters, const int* h, bool top, int* out) {
+bool Overshoot(const FONT* font, const NAMED_GLYPHS& glyphs, Names names, int masters,
+               const int* h, bool top, int* out) {
   bool any = false;
   for (int m = 0; m < masters; ++m) out[m] = 0;
   for (const char* n : names) {
-    GLYPH* g = Outlined(font, n);
+    GLYPH* g = Outlined(glyphs, n);
     if (!g) continue;
     any = true;
     for (int m = 0; m < masters; ++m) {
@@ -94,9 +133,11 @@ void FONT::AutoDimensions(int master, int flags) {
       {0x4, &mi.x_height, {"x", "y", "v", "w"}, true},
       {0x8, &mi.cap_height, {"H", "I", "K", "L", "B", "E", "F"}, true},
   };
+  const NAMED_GLYPHS glyphs(this, {measures[0].names, measures[1].names, measures[2].names,
+                                   measures[3].names});
   for (const Measure& e : measures) {
     if (!(flags & e.bit)) continue;
-    const int v = Extreme(this, e.names, master, e.top, false);
+    const int v = Extreme(this, glyphs, e.names, master, e.top, false);
     if (e.top ? v > 0 : v < 0) {
       *e.member = v;
       modified = 1;
@@ -109,9 +150,17 @@ void FONT::AutoZones(int) {
   const int masters = std::min(Masters(), MASTER_SET::kMasters);
   std::vector<int> values[MASTER_SET::kMasters];
   const int limit = -(30 * int(info.upm)) / 1000;
+  const NAMED_GLYPHS glyphs(
+      this, {{"U", "V", "afii10032", "C", "G", "O", "Theta"},
+             {"kappa", "afii10087", "y", "v", "w", "x"},
+             {"rho", "afii10065", "afii10080", "a", "c", "e", "o"},
+             {"Epsilon", "E", "afii10031", "K", "L", "H", "I"},
+             {"A", "Theta", "afii10032", "C", "G", "O"},
+             {"afii10082", "rho", "p", "q"},
+             {"eta", "afii10085", "g"}});
   for (int m = 0; m < masters; ++m) {
-    values[m].push_back(
-        Extreme(this, {"U", "V", "afii10032", "C", "G", "O", "Theta"}, m, false, true, limit));
+    values[m].push_back(Extreme(this, glyphs, {"U", "V", "afii10032", "C", "G", "O", "Theta"}, m,
+                                false, true, limit));
     values[m].push_back(0);
   }
   // A flat height and its overshoot, in every master, when both are found.
@@ -119,10 +168,10 @@ void FONT::AutoZones(int) {
     int h[MASTER_SET::kMasters] = {}, o[MASTER_SET::kMasters] = {};
     bool found = false;
     for (int m = 0; m < masters; ++m) {
-      h[m] = Extreme(this, flat, m, true, flatComponents);
+      h[m] = Extreme(this, glyphs, flat, m, true, flatComponents);
       found = found || h[m] > 0;
     }
-    if (!found || !Overshoot(this, over, masters, h, true, o)) return;
+    if (!found || !Overshoot(this, glyphs, over, masters, h, true, o)) return;
     for (int m = 0; m < masters; ++m) {
       values[m].push_back(h[m]);
       values[m].push_back(o[m]);
@@ -159,12 +208,12 @@ void FONT::AutoZones(int) {
   int d[MASTER_SET::kMasters] = {}, o[MASTER_SET::kMasters] = {};
   bool found = false;
   for (int m = 0; m < masters; ++m) {
-    d[m] = Extreme(this, {"afii10082", "rho", "p", "q"}, m, false, true);
+    d[m] = Extreme(this, glyphs, {"afii10082", "rho", "p", "q"}, m, false, true);
     found = found || d[m] < 0;
   }
   // Without a descender glyph that overshoots, no zone is made: a zone
   // from the descender up to the baseline would cover the baseline zone.
-  if (found && Overshoot(this, {"eta", "afii10085", "g"}, masters, d, false, o)) {
+  if (found && Overshoot(this, glyphs, {"eta", "afii10085", "g"}, masters, d, false, o)) {
     for (int m = 0; m < masters; ++m) {
       masterSet.masters[m].other_blues[0] = std::min(d[m], o[m]);
       masterSet.masters[m].other_blues[1] = std::max(d[m], o[m]);

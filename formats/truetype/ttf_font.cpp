@@ -184,7 +184,10 @@ glyfTABLE* TTF::Glyf() const {
   TTF_TABLE* t = GetTable(TTK_glyf);
   return t ? t->AsGlyphTable() : nullptr;
 }
-headTABLE* TTF::Head() const { return dynamic_cast<headTABLE*>(GetTable(TTK_head)); }
+headTABLE* TTF::Head() const {
+  TTF_TABLE* t = GetTable(TTK_head);
+  return t ? t->AsHead() : nullptr;
+}
 
 int32 TTF::AddTableOfKind(int32 kind, std::unique_ptr<TTF_TABLE> table) {
   const int32 before = ChildCount();

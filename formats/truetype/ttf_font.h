@@ -97,6 +97,7 @@ class TTF : public TTStreamed {
   ~TTF() override;
   TTF(const TTF&) = delete;
   const char* TypeName() const override { return "type_TTF"; }
+  TTF* AsFont() override { return this; }
 
   int32 Read() override;
   int32 Write() override;
@@ -128,7 +129,10 @@ class TTF : public TTStreamed {
   // Typed access to the tables other tables consult.
   glyfTABLE* Glyf() const;
   headTABLE* Head() const;
-  TTF_TABLE* TableAt(int32 position) const { return dynamic_cast<TTF_TABLE*>(Child(position)); }
+  TTF_TABLE* TableAt(int32 position) const {
+    TTObject* c = Child(position);
+    return c ? c->AsTable() : nullptr;
+  }
 
   // The tables the TrueType builder fills, null when the font has none
   // (defined with the builder, formats/truetype/ttexport_util.cpp).

@@ -1,6 +1,7 @@
 #include "formats/truetype/ttf_glyf.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <utility>
 #include <new>
@@ -93,22 +94,12 @@ struct LoadedGlyph {
 };
 
 
-// Bytes read without a check each, once the caller knows they are all there.
-struct UncheckedBytes {
-  const uint8* q;
-  uint8 U8() { return *q++; }
-  int16 I16BE() {
-    const int16 v = int16(GetU16BE(q));
-    q += 2;
-    return v;
-  }
-};
-
 // One axis of a simple glyph's coordinates: each point's flags say whether
 // its delta is a byte (with its sign in `kSame`), a word or nothing (the
-// same value as the point before).
-template <uint16 kShort, uint16 kSame, int16 TTPoint::*kAxis, typename SOURCE>
-void ReadAxis(std::vector<TTPoint>& points, SOURCE& in) {
+// same value as the point before). Read through the checked cursor, for
+// glyphs whose coordinates may end early.
+template <uint16 kShort, uint16 kSame, int16 TTPoint::*kAxis>
+void ReadAxis(std::vector<TTPoint>& points, BinReader& in) {
   int16 v = 0;
   for (TTPoint& p : points) {
     if (p.flags & kShort) {
@@ -121,10 +112,48 @@ void ReadAxis(std::vector<TTPoint>& points, SOURCE& in) {
   }
 }
 
-template <typename SOURCE>
-void ReadCoordinates(std::vector<TTPoint>& points, SOURCE& in) {
+void ReadCoordinates(std::vector<TTPoint>& points, BinReader& in) {
   ReadAxis<TTPT_X_SHORT, TTPT_X_SAME, &TTPoint::x>(points, in);
   ReadAxis<TTPT_Y_SHORT, TTPT_Y_SAME, &TTPoint::y>(points, in);
+}
+
+// The bytes a point's flags give its x delta (low half) and its y delta
+// (high half), by flag byte. A glyph's 65,535 points cannot carry either
+// half over.
+constexpr std::array<uint64, 256> kCoordinateBytes = [] {
+  std::array<uint64, 256> t{};
+  for (uint32 f = 0; f < 256; ++f) {
+    const uint64 x = (f & TTPT_X_SHORT) ? 1 : (f & TTPT_X_SAME) ? 0 : 2;
+    const uint64 y = (f & TTPT_Y_SHORT) ? 1 : (f & TTPT_Y_SAME) ? 0 : 2;
+    t[f] = x | (y << 32);
+  }
+  return t;
+}();
+
+// One delta of an axis at q, which moves past it; the caller knows the
+// bytes are there.
+template <uint16 kShort, uint16 kSame>
+inline int32 Delta(uint16 flags, const uint8*& q) {
+  if (flags & kShort) {
+    const int32 d = *q++;
+    return (flags & kSame) ? d : -d;
+  }
+  if (flags & kSame) return 0;
+  const int32 d = int16(GetU16BE(q));
+  q += 2;
+  return d;
+}
+
+// Both axes at once, the x deltas from xs and the y deltas from ys, when
+// every coordinate byte is known to be there.
+void ReadBothAxes(std::vector<TTPoint>& points, const uint8* xs, const uint8* ys) {
+  int16 x = 0, y = 0;
+  for (TTPoint& p : points) {
+    x = int16(x + Delta<TTPT_X_SHORT, TTPT_X_SAME>(p.flags, xs));
+    y = int16(y + Delta<TTPT_Y_SHORT, TTPT_Y_SAME>(p.flags, ys));
+    p.x = x;
+    p.y = y;
+  }
 }
 
 }  // namespace
@@ -323,7 +352,9 @@ void TTGLYPH::ReleaseData() {
   decoded = 0;
 }
 
-int32 TTGLYPH::Read() {
+int32 TTGLYPH::Read() { return ReadGlyph(nullptr); }
+
+int32 TTGLYPH::ReadGlyph(TTOutline* into) {
   if (!ResolveReadFile()) return error = TTERR_NOSTREAM;
   state = kTTRead;
   error = 0;
@@ -337,12 +368,13 @@ int32 TTGLYPH::Read() {
   if (t && !t->fileBytes.empty() && readFile == t->readFile) {
     // The table's bytes are in memory: decode from them, no read of its own.
     BinReader r(t->fileBytes.data() + fileOffset, n);
-    return Decode(r);
+    return Decode(r, into);
   }
-  std::vector<uint8> buf;
+  std::vector<uint8> own;
+  std::vector<uint8>& buf = into ? into->bytes : own;
   if (!ReadBlock(buf, n)) return error;
   BinReader r(buf.data(), buf.size());
-  return Decode(r);
+  return Decode(r, into);
 }
 
 bool TTGLYPH::DecodeHeader(BinReader& r) {
@@ -357,81 +389,94 @@ bool TTGLYPH::DecodeHeader(BinReader& r) {
   return r.ok();
 }
 
-int32 TTGLYPH::Decode(BinReader& r) {
+int32 TTGLYPH::Decode(BinReader& r, TTOutline* into) {
   if (!DecodeHeader(r)) return error = TTERR_SHORT;
   if (xMax < xMin || yMax < yMin) return error = TTERR_DATA;
   unitsPerEm = 0;
   points.clear();
   contourEnds.clear();
   instructions.clear();
-  const int32 e = kind == 1 ? DecodeSimple(r) : DecodeComposite(r);
+  if (kind == 1 && into) {
+    // Into the reader's lists: the glyph itself stays undecoded.
+    const int32 e = DecodeSimple(r, into->contourEnds, into->points, into->instructions);
+    return error = e;
+  }
+  const int32 e = kind == 1 ? DecodeSimple(r, contourEnds, points, instructions)
+                            : DecodeComposite(r);
   if (e) return error = e;
   decoded = 1;
   return error;
 }
 
-int32 TTGLYPH::DecodeSimple(BinReader& r) {
+int32 TTGLYPH::DecodeSimple(BinReader& r, std::vector<uint16>& ends, std::vector<TTPoint>& pts,
+                            std::vector<uint8>& program) {
+  // The lists are sized, not cleared, for the glyph: the values a list held
+  // for the glyph before are all written over.
+  program.clear();
+  if (numberOfContours <= 0 || numberOfContours > kMaxContours) {
+    ends.clear();
+    pts.clear();
+  }
   if (numberOfContours < 0 || numberOfContours > kMaxContours) return TTERR_DATA;
   if (numberOfContours == 0) {
     // No contours; the format needs nothing after the header, but keep a
     // program if one follows.
     if (r.Left() >= 2) {
       const uint16 n = r.U16BE();
-      instructions.resize(std::min<size_t>(n, r.Left()));
-      if (!r.Bytes(instructions.data(), n)) return TTERR_SHORT;
+      program.resize(std::min<size_t>(n, r.Left()));
+      if (!r.Bytes(program.data(), n)) return TTERR_SHORT;
     }
     return 0;
   }
-  contourEnds.resize(size_t(numberOfContours));
+  ends.resize(size_t(numberOfContours));
   for (int32 i = 0; i < numberOfContours; ++i) {
-    contourEnds[size_t(i)] = r.U16BE();
+    ends[size_t(i)] = r.U16BE();
     // Contour ends must rise, or contours would reach outside the points.
-    if (i > 0 && contourEnds[size_t(i)] <= contourEnds[size_t(i - 1)]) return TTERR_DATA;
+    if (i > 0 && ends[size_t(i)] <= ends[size_t(i - 1)]) return TTERR_DATA;
   }
   if (!r.ok()) return TTERR_SHORT;
-  const int32 count = int32(contourEnds.back()) + 1;
+  const int32 count = int32(ends.back()) + 1;
   const uint16 ilen = r.U16BE();
   if (!r.Need(ilen)) return TTERR_SHORT;
-  instructions.assign(r.Here(), r.Here() + ilen);
+  program.assign(r.Here(), r.Here() + ilen);
   r.Skip(ilen);
   // Every point needs at least one flag byte per run of 256: refuse counts
   // the remaining data cannot hold before allocating.
   if (size_t(count) > r.Left() * 256) return TTERR_SHORT;
-  points.assign(size_t(count), TTPoint());
-  // The flags, and the coordinate bytes they call for.
-  size_t coordinateBytes = 0;
+  pts.resize(size_t(count));
+  // The flags, and the bytes of the x and of the y coordinates they call for
+  // (added up together, the x bytes in the low and the y bytes in the high
+  // half).
+  uint64 bytes = 0;
   {
     const uint8* q = r.Here();
     const uint8* const qEnd = q + r.Left();
-    TTPoint* out = points.data();
-    auto bytesOf = [](uint8 f) -> size_t {
-      return ((f & TTPT_X_SHORT) ? 1 : (f & TTPT_X_SAME) ? 0 : 2) +
-             ((f & TTPT_Y_SHORT) ? 1 : (f & TTPT_Y_SAME) ? 0 : 2);
-    };
+    TTPoint* out = pts.data();
     for (int32 i = 0; i < count;) {
       if (q == qEnd) return TTERR_SHORT;
       const uint8 f = *q++;
       if (!(f & TTPT_REPEAT)) {
         out[i++].flags = f;
-        coordinateBytes += bytesOf(f);
+        bytes += kCoordinateBytes[f];
         continue;
       }
       if (q == qEnd) return TTERR_SHORT;
       const int32 repeat = std::min<int32>(*q++, count - i - 1);
       for (int32 k = 0; k <= repeat; ++k, ++i)
         out[i].flags = uint16(k < repeat ? f : (f & ~TTPT_REPEAT));
-      coordinateBytes += bytesOf(f) * size_t(repeat + 1);
+      bytes += kCoordinateBytes[f] * uint64(repeat + 1);
     }
     r.Skip(size_t(q - r.Here()));
   }
-  if (coordinateBytes <= r.Left()) {
-    // Every coordinate is there: read them without checking each byte.
-    UncheckedBytes bytes{r.Here()};
-    ReadCoordinates(points, bytes);
-    r.Skip(coordinateBytes);
+  const size_t xBytes = size_t(bytes & 0xFFFFFFFFu), yBytes = size_t(bytes >> 32);
+  if (xBytes + yBytes <= r.Left()) {
+    // Every coordinate is there: both axes in one walk, without checking
+    // each byte.
+    ReadBothAxes(pts, r.Here(), r.Here() + xBytes);
+    r.Skip(xBytes + yBytes);
     return 0;
   }
-  ReadCoordinates(points, r);
+  ReadCoordinates(pts, r);
   return r.ok() ? 0 : TTERR_SHORT;
 }
 
@@ -479,7 +524,21 @@ int32 TTGLYPH::DecodeComposite(BinReader& r) {
   return 0;
 }
 
-int32 TTGLYPH::Load(int32 onlyIfNotEmpty) {
+int32 TTGLYPH::Load(int32 onlyIfNotEmpty) { return LoadGlyph(onlyIfNotEmpty, nullptr); }
+
+int32 TTGLYPH::LoadOutline(TTOutline& out) {
+  out.contourEnds.clear();
+  out.points.clear();
+  out.instructions.clear();
+  if (resident || decoded || kind != 1) return Load(0);
+  const int32 e = LoadGlyph(0, &out);
+  // The header may have said otherwise than the glyph list did: a glyph
+  // decoded into itself gives its data up again.
+  if (decoded) ReleaseData();
+  return e;
+}
+
+int32 TTGLYPH::LoadGlyph(int32 onlyIfNotEmpty, TTOutline* into) {
   if (decoded || (onlyIfNotEmpty && kind == 0)) return 0;
   if (fileLength == 0) {
     // No data in the file: an empty glyph.
@@ -495,7 +554,8 @@ int32 TTGLYPH::Load(int32 onlyIfNotEmpty) {
   const bool inMemory = t && !t->fileBytes.empty() && f == t->readFile;
   if (!inMemory && (at > INT32_MAX || f->Seek(int32(at), 0) != int32(at)))
     return error = TTERR_SHORT;
-  ReadFrom(f);
+  readFile = f;
+  ReadGlyph(into);
   if (t) {
     if (TTF* font = t->Font())
       if (headTABLE* head = font->Head()) unitsPerEm = head->unitsPerEm;
@@ -542,19 +602,25 @@ int32 TTGLYPH::GetOutline(std::vector<TTPoint>& pts, std::vector<uint16>& ends) 
 
 int32 TTGLYPH::GetScaledPoints(TTPoint* out, int32 capacity) {
   if (unitsPerEm == 0 || capacity < PointCount() || kind != 1 || !out) return 0;
+  ScalePoints(points.data(), PointCount(), out);
+  return PointCount();
+}
+
+void TTGLYPH::ScalePoints(const TTPoint* in, int32 n, TTPoint* out) const {
   const int32 u = unitsPerEm, t = TTImportUnitsPerEm;
+  if (u == 0) return;
   auto S = [&](int32 v) -> int16 {
     if (u == t) return int16(v);
     if (v >= 0) return int16((int64(v) * t + u / 2) / u);
     return int16(-((u / 2 - int64(v) * t) / u));
   };
-  for (int32 i = 0; i < PointCount(); ++i) {
-    const TTPoint& p = points[size_t(i)];
+  const int32 dx = leftSideBearing - xMin;
+  for (int32 i = 0; i < n; ++i) {
+    const TTPoint p = in[i];
     out[i].flags = p.flags;
-    out[i].x = S(int32(p.x) - xMin + leftSideBearing);
+    out[i].x = S(int32(p.x) + dx);
     out[i].y = S(p.y);
   }
-  return PointCount();
 }
 
 void TTGLYPH::PackFlags() {

@@ -68,6 +68,19 @@ extern uint16 TTImportUnitsPerEm;
 
 class glyfTABLE;
 
+// A simple glyph's outline decoded into buffers its reader keeps from glyph
+// to glyph, so that reading every glyph of a font allocates no lists per
+// glyph (TTGLYPH::LoadOutline). The lists hold exactly the glyph's contour
+// ends, points and program; their blocks are kept for the next glyph.
+struct TTOutline {
+  std::vector<uint16> contourEnds;
+  std::vector<TTPoint> points;
+  std::vector<uint8> instructions;
+  std::vector<uint8> bytes;  // the glyph's bytes, when they are read from the file
+
+  int32 PointCount() const { return int32(points.size()); }
+};
+
 class TTGLYPH : public TTStreamed {
  public:
   int32 resident = 1;  // 1: stays decoded; 0: decoded on demand, released after use
@@ -113,6 +126,10 @@ class TTGLYPH : public TTStreamed {
   // Decodes the glyph from the file being read unless it is decoded already
   // (or, with a non-zero argument, empty). Returns the glyph's error.
   int32 Load(int32 onlyIfNotEmpty);
+  // A simple glyph decoded on demand (not resident, not decoded, kind 1)
+  // decoded into `out` rather than into the glyph: the glyph is left as
+  // Load and ReleaseData would leave it. Returns the glyph's error.
+  int32 LoadOutline(TTOutline& out);
   void ReleaseData();
   void AddContour(const TTPoint* pts, int32 n);
   // Appends one component record; error 1 when memory runs out (defined
@@ -123,6 +140,13 @@ class TTGLYPH : public TTStreamed {
   // references loop, nest too deep or make too large an outline.
   int32 GetOutline(std::vector<TTPoint>& pts, std::vector<uint16>& ends);
   int32 GetScaledPoints(TTPoint* out, int32 capacity);
+  // n points of this glyph's (as read, from `in`) placed and scaled as
+  // GetScaledPoints places them, into `out` (which may be `in`).
+  void ScalePoints(const TTPoint* in, int32 n, TTPoint* out) const;
+  // Whether ScalePoints gives every point back as it is.
+  bool ScalesToItself() const {
+    return unitsPerEm == TTImportUnitsPerEm && xMin == leftSideBearing;
+  }
   TTComponent GetComponent(int32 i) const;
 
   void SetPostIndex(int32 index);
@@ -140,8 +164,14 @@ class TTGLYPH : public TTStreamed {
   // The glyph header: contour count (and so the kind) and bounding box;
   // false when the bytes end before it.
   bool DecodeHeader(BinReader& r);
-  int32 Decode(BinReader& r);
-  int32 DecodeSimple(BinReader& r);
+  // Decodes the glyph's bytes; a simple glyph's lists go into `into` when
+  // it is given, else into the glyph (which is then decoded).
+  int32 Decode(BinReader& r, TTOutline* into = nullptr);
+  int32 DecodeSimple(BinReader& r, std::vector<uint16>& ends, std::vector<TTPoint>& pts,
+                     std::vector<uint8>& program);
+  // Read, with the lists of a simple glyph going into `into` when given.
+  int32 ReadGlyph(TTOutline* into);
+  int32 LoadGlyph(int32 onlyIfNotEmpty, TTOutline* into);
   int32 DecodeComposite(BinReader& r);
   void EncodeSimple(BinWriter& w);
   void EncodeComposite(BinWriter& w);

@@ -57,6 +57,7 @@ class headTABLE : public TTF_TABLE {
       : TTF_TABLE("head", font, length, checksum, offset) {}
   headTABLE(const headTABLE&) = default;
   const char* TypeName() const override { return "type_headTABLE"; }
+  headTABLE* AsHead() override { return this; }
   std::unique_ptr<TTObject> Clone() const override { return std::make_unique<headTABLE>(*this); }
   void Assign(const TTObject& src) override { TTAssignFields<headTABLE, TTF_TABLE>(this, src); }
   headTABLE& operator=(const headTABLE&) = default;

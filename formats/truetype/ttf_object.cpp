@@ -234,7 +234,7 @@ void TTF_TABLE::Assign(const TTObject& src) {
     AssignObject(src);
 }
 
-TTF* TTF_TABLE::Font() const { return dynamic_cast<TTF*>(parent); }
+TTF* TTF_TABLE::Font() const { return parent ? parent->AsFont() : nullptr; }
 
 void TTF_TABLE::SetEntry(uint32 len, uint32 sum, uint32 off) {
   if (state != kTTRead) state = kTTEmpty;

@@ -75,8 +75,11 @@ enum : int32 {
   kTTChanged = 3,  // changed since it was read
 };
 
+class TTF;
+class TTF_TABLE;
 class TTGLYPH;
 class glyfTABLE;
+class headTABLE;
 
 class TTObject {
  public:
@@ -96,11 +99,15 @@ class TTObject {
   virtual std::unique_ptr<TTObject> Clone() const;
   // Copies everything but `parent`; children are cloned and appended.
   virtual void Assign(const TTObject& src);
-  // The object as a glyph, or as the glyph table; null for other classes.
-  // The glyph walks ask these for every glyph, where a dynamic_cast would
-  // cost more than the glyph's own work.
+  // The object as a glyph, as the glyph table, as the font, as one of its
+  // tables or as its 'head'; null for other classes. The glyph walks ask
+  // these for every glyph, where a dynamic_cast would cost more than the
+  // glyph's own work.
   virtual TTGLYPH* AsGlyph() { return nullptr; }
   virtual glyfTABLE* AsGlyphTable() { return nullptr; }
+  virtual TTF* AsFont() { return nullptr; }
+  virtual TTF_TABLE* AsTable() { return nullptr; }
+  virtual headTABLE* AsHead() { return nullptr; }
 
   // Appends `child` and returns the new count (the child's 1-based index);
   // error 1 and the old count when memory fails (the child is then freed).
@@ -202,6 +209,7 @@ class TTF;
 
 class TTF_TABLE : public TTStreamed {
  public:
+  TTF_TABLE* AsTable() override { return this; }
   std::vector<uint8> data;  // raw bytes (or, for 'cvt ', int16 values in host order)
   int32 dataLength = 0;
   uint32 offset = 0;

@@ -3,6 +3,7 @@
 // rules of the import.
 #include "formats/truetype/ttimport.h"
 
+#include <array>
 #include <cctype>
 #include <cstring>
 
@@ -56,7 +57,6 @@ void TT_IMPORT::AllocateBuffers() {
   // One more point than an outline holds, so that a contour of only
   // off-curve points can gain its on-curve point in place.
   if (points.empty()) points.assign(size_t(kMaxPoints) + 1, TTPoint{});
-  if (spare.empty()) spare.assign(size_t(kMaxPoints) + 1, TTPoint{});
   if (ends.empty()) ends.assign(size_t(kMaxPoints) + 1, 0);
 }
 
@@ -97,7 +97,12 @@ bool TT_IMPORT::GetFullName(char* buffer, int size) {
 }
 
 std::string TTImportCleanName(const char* name) {
-  static const char kBad[] = "-= \\/()[],:;`\"'%$!<>|";
+  // The characters that are no good in a glyph name, by byte.
+  static const std::array<bool, 256> kBad = [] {
+    std::array<bool, 256> bad{};
+    for (const char* c = "-= \\/()[],:;`\"'%$!<>|"; *c; ++c) bad[uint8(*c)] = true;
+    return bad;
+  }();
   std::string out;
   if (!name) return out;
   const size_t n = strnlen(name, 255);
@@ -105,7 +110,7 @@ std::string TTImportCleanName(const char* name) {
   if (n > 0 && name[0] >= '0' && name[0] <= '9') out.push_back('_');
   for (size_t i = 0; i < n; ++i) {
     const char c = name[i];
-    out.push_back(std::strchr(kBad, c) && c ? '_' : c);
+    out.push_back(kBad[uint8(c)] ? '_' : c);
   }
   return out;
 }

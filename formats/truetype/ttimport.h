@@ -144,17 +144,24 @@ class TT_IMPORT {
   bool macintoshMap = false;  // the character map came from a Macintosh subtable, or none
 
  private:
-  // Work buffers of the glyph conversion: the glyph's points, the spare
-  // buffer that rotates a contour, the contour ends.
+  // Work buffers of the glyph conversion: the outline of a glyph decoded
+  // on demand; the points and contour ends of a glyph that keeps its own
+  // lists, placed and scaled; the spare buffer that rotates a contour.
+  TTOutline outline;
   std::vector<TTPoint> points;
-  std::vector<TTPoint> spare;
   std::vector<uint16> ends;
+  std::vector<TTPoint> spare;
 
   void AllocateBuffers();
   void Report(const std::string& line);
-  // Normalises the contours in the work buffers; returns the point count.
-  int32 NormaliseContours(int32 pointCount, int32 contourCount);
-  void EmitContours(GLYPH* glyph, int32 pointCount, int32 contourCount, uint32 flags);
+  // Normalises the contours of the points (with room for one more) and
+  // their contour ends in place; returns the point count.
+  int32 NormaliseContours(TTPoint* pts, uint16* ends, int32 pointCount, int32 contourCount);
+  void EmitContours(GLYPH* glyph, const TTPoint* pts, const uint16* ends, int32 pointCount,
+                    int32 contourCount, uint32 flags);
+  // The glyph's TrueType record from its values and the lists given.
+  void CopyTTData(GLYPH* glyph, const TTGLYPH* source, const std::vector<TTPoint>& pts,
+                  const std::vector<uint16>& contourEnds, const std::vector<uint8>& program);
   void KeepComponents(GLYPH* glyph, TTGLYPH* source, glyfTABLE* table);
   bool CanKeepComponents(const TTGLYPH* source, const glyfTABLE* table) const;
   bool Decompose(TTGLYPH* source);

@@ -149,6 +149,9 @@ int TT_IMPORT::Build(FONT** fontp, TTImportProgress progress, uint32 flags) {
     if (progress && i % 5 == 0 && progress(1, intptr_t(i))) cancelled = true;
   }
   font->ClearNameIndex();
+  // Every glyph is converted: the table's bytes are let go. A glyph asked
+  // for again (the 'GDEF' step's attachment points) is read from the file.
+  if (glyf) std::vector<uint8>().swap(glyf->fileBytes);
   if (cancelled) {
     // A font cut short must never stand in for the file.
     error = TTERR_NOSTREAM;

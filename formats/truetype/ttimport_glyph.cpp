@@ -103,7 +103,13 @@ void TT_IMPORT::KeepComponents(GLYPH* glyph, TTGLYPH* g, glyfTABLE* table) {
     if (!(c.flags & TTCF_ARGS_ARE_XY_VALUES)) accumulate = true;
   std::vector<IPOINT> acc;
   if (accumulate) acc.reserve(1024);
-  if (!glyph->components) glyph->components = std::make_unique<EXARRAY<SEACDATA>>(1);
+  if (!glyph->components) {
+    glyph->components = std::make_unique<EXARRAY<SEACDATA>>(1);
+    // Room for exactly the components read: a record of 16 masters is
+    // large, and a font of thousands of composites would hold a few spare
+    // records each.
+    glyph->components->step = 1;
+  }
   glyph->components->Reserve(int32(g->components.size()));
   for (const TTComponent& c : g->components) {
     TTGLYPH* ref = table->Glyph(c.glyphIndex);
@@ -133,8 +139,7 @@ void TT_IMPORT::KeepComponents(GLYPH* glyph, TTGLYPH* g, glyfTABLE* table) {
         dy = acc[size_t(a)].y - ref->points[size_t(b)].y;
       }
     }
-    SEACDATA rec;
-    rec.Init();
+    SEACDATA rec;  // made with every shift 0, every scale 1
     rec.glyph = c.glyphIndex;
     rec.shift[0] = SPOINT(ScaleValue(dx, scale), ScaleValue(dy, scale));
     rec.scale[0] = DPOINT(sx, sy);
@@ -163,9 +168,14 @@ bool TT_IMPORT::Decompose(TTGLYPH* g) {
 
 GLYPH* TT_IMPORT::ConvertGlyph(FONT* font, TTGLYPH* g, uint32 flags) {
   if (!g) return nullptr;
-  AllocateBuffers();
   const bool loadedHere = !g->resident && !g->decoded && g->kind != 0;
-  if (!g->resident) g->Load(0);
+  // A simple glyph decoded on demand is decoded into this import's work
+  // outline, not into itself: its lists are needed only here.
+  const bool intoOutline = loadedHere && g->kind == 1;
+  if (intoOutline)
+    g->LoadOutline(outline);
+  else if (!g->resident)
+    g->Load(0);
   const int32 index = g->glyphIndex;
   if (g->error)
     Report("glyph " + std::to_string(index) + ": its data cannot be read; it is left empty");
@@ -208,10 +218,14 @@ GLYPH* TT_IMPORT::ConvertGlyph(FONT* font, TTGLYPH* g, uint32 flags) {
       return glyph;
     }
   }
-  if (flags & kTTIKeepTrueType) CopyGlyphTTData(font, glyph, g, flags);
+  // The glyph's lists: in the work outline, or in the glyph itself.
+  std::vector<TTPoint>& read = intoOutline ? outline.points : g->points;
+  std::vector<uint16>& readEnds = intoOutline ? outline.contourEnds : g->contourEnds;
+  if (flags & kTTIKeepTrueType)
+    CopyTTData(glyph, g, read, readEnds, intoOutline ? outline.instructions : g->instructions);
 
   if (!keptComponents && g->kind == 1) {
-    const int32 n = g->PointCount();
+    const int32 n = int32(read.size());
     if (n > kMaxPoints) {
       Report("glyph " + std::to_string(index) + ": " + std::to_string(n) +
              " points are more than an outline may hold; it has no outline");
@@ -223,29 +237,44 @@ GLYPH* TT_IMPORT::ConvertGlyph(FONT* font, TTGLYPH* g, uint32 flags) {
       Report("glyph " + std::to_string(index) + ": the font has no units per em");
     } else if (n > 0) {
       pointBudget -= n;
-      g->GetScaledPoints(points.data(), kMaxPoints);
-      const int32 contours = int32(g->contourEnds.size());
-      std::copy(g->contourEnds.begin(), g->contourEnds.end(), ends.begin());
-      const int32 total = NormaliseContours(n, contours);
-      EmitContours(glyph, total, contours, flags);
+      const int32 contours = int32(readEnds.size());
+      TTPoint* pts;
+      uint16* contourEnds;
+      if (intoOutline) {
+        // The work outline is placed, scaled and normalised where it is,
+        // with room for the point normalising may add.
+        if (read.capacity() < size_t(kMaxPoints) + 1) read.reserve(size_t(kMaxPoints) + 1);
+        read.resize(size_t(n) + 1);
+        if (!g->ScalesToItself()) g->ScalePoints(read.data(), n, read.data());
+        pts = read.data();
+        contourEnds = readEnds.data();
+      } else {
+        AllocateBuffers();
+        g->GetScaledPoints(points.data(), kMaxPoints);
+        std::copy(readEnds.begin(), readEnds.end(), ends.begin());
+        pts = points.data();
+        contourEnds = ends.data();
+      }
+      const int32 total = NormaliseContours(pts, contourEnds, n, contours);
+      EmitContours(glyph, pts, contourEnds, total, contours, flags);
     }
   }
   if (loadedHere) g->ReleaseData();
   return glyph;
 }
 
-int32 TT_IMPORT::NormaliseContours(int32 n, int32 contours) {
+int32 TT_IMPORT::NormaliseContours(TTPoint* pts, uint16* ends, int32 n, int32 contours) {
   int32 start = 0;
   for (int32 c = 0; c < contours; ++c) {
-    const int32 end = ends[size_t(c)];
+    const int32 end = ends[c];
     if (end >= n || end < start) break;
-    if (points[size_t(start)].flags & TTPT_ON_CURVE) {
+    if (pts[start].flags & TTPT_ON_CURVE) {
       start = end + 1;
       continue;
     }
     int32 first = -1;
     for (int32 i = start; i <= end; ++i) {
-      if (points[size_t(i)].flags & TTPT_ON_CURVE) {
+      if (pts[i].flags & TTPT_ON_CURVE) {
         first = i;
         break;
       }
@@ -253,20 +282,20 @@ int32 TT_IMPORT::NormaliseContours(int32 n, int32 contours) {
     if (first > start) {
       // Rotate so that the contour starts at its first on-curve point.
       const int32 lead = first - start;
-      std::copy(points.begin() + start, points.begin() + first, spare.begin());
-      std::copy(points.begin() + first, points.begin() + end + 1, points.begin() + start);
-      std::copy(spare.begin(), spare.begin() + lead, points.begin() + (end + 1 - lead));
+      spare.assign(pts + start, pts + first);
+      std::copy(pts + first, pts + end + 1, pts + start);
+      std::copy(spare.begin(), spare.end(), pts + (end + 1 - lead));
     } else if (first < 0 && end > start && n < kMaxPoints) {
       // Only off-curve points: an on-curve point between the last and the
       // first goes in front.
-      const TTPoint a = points[size_t(start)], b = points[size_t(end)];
+      const TTPoint a = pts[start], b = pts[end];
       TTPoint on;
       on.flags = uint16(a.flags | TTPT_ON_CURVE);
       on.x = int16((int32(a.x) + b.x) / 2);
       on.y = int16((int32(a.y) + b.y) / 2);
-      std::copy_backward(points.begin() + start, points.begin() + n, points.begin() + n + 1);
-      points[size_t(start)] = on;
-      for (int32 k = c; k < contours; ++k) ++ends[size_t(k)];
+      std::copy_backward(pts + start, pts + n, pts + n + 1);
+      pts[start] = on;
+      for (int32 k = c; k < contours; ++k) ++ends[k];
       ++n;
       start = end + 2;
       continue;
@@ -286,10 +315,15 @@ inline bool Same(const SPOINT& a, const SPOINT& b) { return a.x == b.x && a.y ==
 // move node to the next one, and a closed contour never ends with a line
 // back to its start. The room for every node is reserved first (at most one
 // node per point), so no write checks for room, and no node index is built.
+// kOneMaster: the outline has one master (the import's glyphs), known when
+// compiled.
+template <bool kOneMaster>
 class TT_NODE_WRITER {
  public:
   TT_NODE_WRITER(CONTOUR* c, int32 maxNodes)
-      : target(c), masters(c->masters), nodeBytes(NODE::SizeOf(nLINE, c->masters)) {
+      : target(c),
+        masters(kOneMaster ? 1 : c->masters),
+        nodeBytes(NODE::SizeOf(nLINE, kOneMaster ? 1 : c->masters)) {
     out = maxNodes > 0 ? c->ReserveAppend(uint32(maxNodes) * nodeBytes) : nullptr;
   }
   bool Ready() const { return out != nullptr; }
@@ -342,6 +376,10 @@ class TT_NODE_WRITER {
   static NODE* Node(uint8* at) { return reinterpret_cast<NODE*>(at); }
   void Set(uint8* at, const SPOINT& p) {
     SPOINT* q = Node(at)->Points();
+    if (kOneMaster) {
+      *q = p;
+      return;
+    }
     for (int m = 0; m < masters; ++m) q[m] = p;
   }
   void Append(uint16 header, const SPOINT& p) {
@@ -353,61 +391,73 @@ class TT_NODE_WRITER {
   }
 };
 
+// The points as one-point nodes: lines, off-curve points, a move for each
+// contour; false when the outline cannot grow.
+template <bool kOneMaster>
+bool WriteLineNodes(CONTOUR* glyph, const TTPoint* pts, const uint16* ends, int32 n,
+                    int32 contours, bool reverse) {
+  TT_NODE_WRITER<kOneMaster> nodes(glyph, n);
+  if (!nodes.Ready()) return false;
+  int32 start = 0;
+  for (int32 c = 0; c < contours; ++c) {
+    const int32 end = ends[c];
+    if (end >= n || end < start) break;
+    if (end > start) {
+      SPOINT prev(pts[start].x, pts[start].y);  // the point before, as read
+      int prevOn = pts[start].flags & TTPT_ON_CURVE;
+      nodes.MoveTo(prev);
+      // The contour is written from its first point on, forwards, or
+      // backwards when reversed: the k-th point written (k >= 1) is
+      // start + k, or end + 1 - k.
+      const int32 step = reverse ? -1 : 1;
+      const int32 size = end - start + 1;
+      for (int32 k = 1, i = reverse ? end : start + 1; k < size; ++k, i += step) {
+        const TTPoint& t = pts[i];
+        const SPOINT read(t.x, t.y);
+        const int readOn = t.flags & TTPT_ON_CURVE;
+        SPOINT p = read;
+        int on = readOn;
+        if (!on && k + 1 < size) {
+          const TTPoint& next = pts[i + step];
+          const bool nextOn = (next.flags & TTPT_ON_CURVE) != 0;
+          if (prevOn && !nextOn && Same(prev, p)) {
+            // An off-curve point on the on-curve point before it, followed
+            // by another off-curve point: the piece up to the point they
+            // imply is straight. Dropping the repeated point would move
+            // that implied point, so the implied point itself is written.
+            p = SPOINT(int16(RoundInt((p.x + next.x) / 2.0)),
+                       int16(RoundInt((p.y + next.y) / 2.0)));
+            on = 1;
+          } else if (nextOn && next.x == p.x && next.y == p.y) {
+            // An off-curve point with the on-curve point after it on top
+            // of it draws a straight line to that point: written as a
+            // line, so that dropping the repeated point keeps the outline.
+            on = 1;
+          }
+        }
+        nodes.AddPoint(p, on);
+        prev = read;
+        prevOn = readOn;
+      }
+      nodes.EndContour();
+    }
+    start = end + 1;
+  }
+  nodes.Finish();
+  return true;
+}
+
 }  // namespace
 
-void TT_IMPORT::EmitContours(GLYPH* glyph, int32 n, int32 contours, uint32 flags) {
+void TT_IMPORT::EmitContours(GLYPH* glyph, const TTPoint* pts, const uint16* ends, int32 n,
+                             int32 contours, uint32 flags) {
   const bool toCurves = (flags & kTTIConvertCurves) != 0;
   const bool reverse = (flags & kTTIReverse) != 0;
-  const TTPoint* pts = points.data();
   if (!toCurves) {
-    TT_NODE_WRITER nodes(glyph, n);
-    if (!nodes.Ready()) return;  // no memory: the outline stays empty
-    int32 start = 0;
-    for (int32 c = 0; c < contours; ++c) {
-      const int32 end = ends[size_t(c)];
-      if (end >= n || end < start) break;
-      if (end > start) {
-        SPOINT prev(pts[start].x, pts[start].y);  // the point before, as read
-        int prevOn = pts[start].flags & TTPT_ON_CURVE;
-        nodes.MoveTo(prev);
-        // The contour is written from its first point on, forwards, or
-        // backwards when reversed: the k-th point written (k >= 1) is
-        // start + k, or end + 1 - k.
-        const int32 step = reverse ? -1 : 1;
-        const int32 size = end - start + 1;
-        for (int32 k = 1, i = reverse ? end : start + 1; k < size; ++k, i += step) {
-          const TTPoint& t = pts[i];
-          const SPOINT read(t.x, t.y);
-          const int readOn = t.flags & TTPT_ON_CURVE;
-          SPOINT p = read;
-          int on = readOn;
-          if (!on && k + 1 < size) {
-            const TTPoint& next = pts[i + step];
-            const bool nextOn = (next.flags & TTPT_ON_CURVE) != 0;
-            if (prevOn && !nextOn && Same(prev, p)) {
-              // An off-curve point on the on-curve point before it, followed
-              // by another off-curve point: the piece up to the point they
-              // imply is straight. Dropping the repeated point would move
-              // that implied point, so the implied point itself is written.
-              p = SPOINT(int16(RoundInt((p.x + next.x) / 2.0)),
-                         int16(RoundInt((p.y + next.y) / 2.0)));
-              on = 1;
-            } else if (nextOn && next.x == p.x && next.y == p.y) {
-              // An off-curve point with the on-curve point after it on top
-              // of it draws a straight line to that point: written as a
-              // line, so that dropping the repeated point keeps the outline.
-              on = 1;
-            }
-          }
-          nodes.AddPoint(p, on);
-          prev = read;
-          prevOn = readOn;
-        }
-        nodes.EndContour();
-      }
-      start = end + 1;
-    }
-    nodes.Finish();
+    const bool written = glyph->masters == 1
+                             ? WriteLineNodes<true>(glyph, pts, ends, n, contours, reverse)
+                             : WriteLineNodes<false>(glyph, pts, ends, n, contours, reverse);
+    if (!written) return;  // no memory: the outline stays empty
     glyph->Compact(false);
     return;
   }
@@ -422,7 +472,7 @@ void TT_IMPORT::EmitContours(GLYPH* glyph, int32 n, int32 contours, uint32 flags
   TT_POINTS_TO_CURVES curves(&sink);
   int32 start = 0;
   for (int32 c = 0; c < contours; ++c) {
-    const int32 end = ends[size_t(c)];
+    const int32 end = ends[c];
     if (end >= n || end < start) break;
     if (end > start) {
       curves.Begin(IPOINT(pts[start].x, pts[start].y));
@@ -449,6 +499,14 @@ void TT_IMPORT::EmitContours(GLYPH* glyph, int32 n, int32 contours, uint32 flags
 
 int TT_IMPORT::CopyGlyphTTData(FONT* /*font*/, GLYPH* glyph, TTGLYPH* g, uint32 /*flags*/) {
   if (!glyph || !g || g->kind == 0) return 0;
+  CopyTTData(glyph, g, g->points, g->contourEnds, g->instructions);
+  return 1;
+}
+
+void TT_IMPORT::CopyTTData(GLYPH* glyph, const TTGLYPH* g, const std::vector<TTPoint>& pts,
+                           const std::vector<uint16>& contourEnds,
+                           const std::vector<uint8>& program) {
+  if (!glyph || !g || g->kind == 0) return;
   glyph->DropTrueType();
   glyph->ttData = std::make_unique<TTGLYPHDATA>();
   TTGLYPHDATA* d = glyph->ttData.get();
@@ -462,21 +520,21 @@ int TT_IMPORT::CopyGlyphTTData(FONT* /*font*/, GLYPH* glyph, TTGLYPH* g, uint32 
   d->box[2] = g->xMax;
   d->box[3] = g->yMax;
   d->endPointCount = g->numberOfContours;
-  const size_t nEnds = std::min<size_t>(g->contourEnds.size(), TTGLYPHDATA::kMaxList);
+  const size_t nEnds = std::min<size_t>(contourEnds.size(), TTGLYPHDATA::kMaxList);
   if (g->kind == 1 && nEnds > 0) {
-    d->endPoints.assign(g->contourEnds.begin(), g->contourEnds.begin() + long(nEnds));
+    d->endPoints.assign(contourEnds.begin(), contourEnds.begin() + long(nEnds));
     d->endPointCount = int16(nEnds);
   }
-  if (g->kind == 1 && !g->points.empty()) {
-    const size_t n = std::min<size_t>(g->points.size(), TTGLYPHDATA::kMaxList);
+  if (g->kind == 1 && !pts.empty()) {
+    const size_t n = std::min<size_t>(pts.size(), TTGLYPHDATA::kMaxList);
     d->points.resize(n);
+    TTPOINT* out = d->points.data();
     for (size_t i = 0; i < n; ++i) {
-      const TTPoint& p = g->points[i];
-      d->points[i].flags = p.flags & 0xFF;
-      d->points[i].point = int32(uint32(uint16(p.x)) | (uint32(uint16(p.y)) << 16));
+      const TTPoint& p = pts[i];
+      out[i].flags = p.flags & 0xFF;
+      out[i].point = int32(uint32(uint16(p.x)) | (uint32(uint16(p.y)) << 16));
     }
   }
-  const size_t nInstr = std::min<size_t>(g->instructions.size(), 32767);
-  d->instructions.assign(g->instructions.begin(), g->instructions.begin() + long(nInstr));
-  return 1;
+  const size_t nInstr = std::min<size_t>(program.size(), 32767);
+  d->instructions.assign(program.begin(), program.begin() + long(nInstr));
 }

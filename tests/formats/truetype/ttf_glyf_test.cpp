@@ -350,6 +350,51 @@ TEST(TTGLYPH, HeadersOnlyGlyphsDecodeOnDemand) {
   EXPECT_EQ(pts.size(), 7u);
 }
 
+// A reader's outline lists take one glyph after another: each time exactly
+// that glyph's lists, as Load gives them, with the glyph left undecoded.
+TEST(TTGLYPH, OutlinesDecodeIntoListsReusedFromGlyphToGlyph) {
+  TTF_FILE_PC file(Fixture("tiny.ttf").c_str(), TTF_OPEN_READ);
+  TTF font(4);
+  ASSERT_EQ(font.ReadFrom(&file), 0);
+  TTOutline outline;
+  // Four points, then three, then four again: no point of a longer glyph
+  // stays behind in the lists.
+  for (int32 i : {0, 1, 2}) {
+    TTGLYPH* g = font.Glyf()->Glyph(i);
+    ASSERT_EQ(g->LoadOutline(outline), 0) << i;
+    EXPECT_EQ(g->decoded, 0) << i;
+    EXPECT_TRUE(g->points.empty()) << i;
+    EXPECT_EQ(g->unitsPerEm, 1000) << i;
+    ASSERT_EQ(g->Load(0), 0);
+    ASSERT_EQ(outline.points.size(), g->points.size()) << i;
+    for (size_t k = 0; k < g->points.size(); ++k) {
+      EXPECT_EQ(outline.points[k].x, g->points[k].x) << i << " " << k;
+      EXPECT_EQ(outline.points[k].y, g->points[k].y) << i << " " << k;
+      EXPECT_EQ(outline.points[k].flags, g->points[k].flags) << i << " " << k;
+    }
+    EXPECT_EQ(outline.contourEnds, g->contourEnds) << i;
+    EXPECT_EQ(outline.instructions, g->instructions) << i;
+    g->ReleaseData();
+  }
+  // A composite is no outline of its own: it is loaded as ever, the lists
+  // stay empty.
+  TTGLYPH* composite = font.Glyf()->Glyph(4);
+  ASSERT_EQ(composite->LoadOutline(outline), 0);
+  EXPECT_TRUE(outline.points.empty());
+  EXPECT_GT(composite->ComponentCount(), 0);
+  // A glyph whose bytes end after its contour end reports it, as Load does.
+  const std::vector<uint8> bytes = Be16({1, 0, 0, 10, 10, 5});
+  TTF_FILE_RAM in(int32(bytes.size()));
+  std::copy(bytes.begin(), bytes.end(), in.GetBuffer());
+  TTGLYPH cut;
+  cut.readFile = &in;
+  cut.resident = 0;
+  cut.kind = 1;
+  cut.fileLength = uint32(bytes.size());
+  EXPECT_EQ(cut.LoadOutline(outline), TTERR_SHORT);
+  EXPECT_EQ(cut.decoded, 0);
+}
+
 // maxp maxima against fontTools' own recalculation of a real font.
 TEST(maxpTABLE, MaximaMatchFontTools) {
   const std::string path = sysfiles::kDejaVuSans;
