@@ -36,6 +36,11 @@ class TT_EXPORT_ITERATOR : public CONTOUR_ITERATOR {
 
   explicit TT_EXPORT_ITERATOR(TTGLYPH* glyph);
   ~TT_EXPORT_ITERATOR();
+  // The sink writes into another glyph, keeping its buffer.
+  void Restart(TTGLYPH* glyph) {
+    target = glyph;
+    buffer.count = 0;
+  }
   TT_EXPORT_ITERATOR(const TT_EXPORT_ITERATOR&) = delete;
   TT_EXPORT_ITERATOR& operator=(const TT_EXPORT_ITERATOR&) = delete;
 
@@ -151,6 +156,9 @@ class TT_EXPORT {
 
  private:
   std::unique_ptr<ATOMICFILE> own;  // the file of its own, until it is committed
+  // The outline sink of ConvertGlyph, made on first use and kept for the
+  // glyphs after it.
+  std::unique_ptr<TT_EXPORT_ITERATOR> outlineSink;
 
   int32 SourceOf(int32 output) const;
   int32 OutputOf(int32 source) const;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "formats/truetype/ttexport.h"
@@ -41,6 +42,10 @@ void TT_EXPORT_ITERATOR::AddPoint(int32 x, int32 y, bool onCurve) {
   // Coordinates keep their low 16 bits.
   p.x = static_cast<int16>(static_cast<uint16>(x));
   p.y = static_cast<int16>(static_cast<uint16>(y));
+  if (buffer.count < buffer.capacity) {  // the reserved room
+    buffer.items[buffer.count++] = p;
+    return;
+  }
   try {
     buffer.Append(&p, 1);
   } catch (const std::bad_alloc&) {
@@ -217,8 +222,11 @@ TTGLYPH* TT_EXPORT::ConvertGlyph(TTF* /*ttf*/, GLYPH* glyph, const FONT* font, T
     if (!program.empty() && !glyph->ttProgram) glyph->SetTTProgram(program.data(), int32(program.size()));
   }
   if (out->kind == 1) {
-    TT_EXPORT_ITERATOR it(out);
-    glyph->Iterate(&it, 0, 0, (flags & TTE_SKIP_OPEN) ? 1 : 0);
+    if (outlineSink)
+      outlineSink->Restart(out);
+    else
+      outlineSink = std::make_unique<TT_EXPORT_ITERATOR>(out);
+    glyph->Iterate(outlineSink.get(), 0, 0, (flags & TTE_SKIP_OPEN) ? 1 : 0);
     if (out->points.empty()) out->kind = 0;  // nothing left to draw
   }
   out->advanceWidth = uint16(glyph->Metrics(0).x);
