@@ -53,6 +53,13 @@ class TT_EXPORT_ITERATOR : public CONTOUR_ITERATOR {
   void EndContour() override;
   int End() override { return 0; }
 
+  // The contours of master 0 of an outline without cubic curves, as the
+  // outline walk gives them, read straight from its nodes: a quadratic
+  // spline's implied on-curve points are not stored, so every move, line
+  // and off-curve node gives its own point, in order. skipOpen leaves out
+  // the open contours.
+  void AddQuadraticOutline(const CONTOUR& outline, bool skipOpen);
+
  private:
   void AddPoint(int32 x, int32 y, bool onCurve);
 };

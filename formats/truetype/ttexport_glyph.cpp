@@ -90,6 +90,35 @@ void TT_EXPORT_ITERATOR::EndContour() {
   buffer.count = 0;
 }
 
+void TT_EXPORT_ITERATOR::AddQuadraticOutline(const CONTOUR& outline, bool skipOpen) {
+  const int M = outline.masters;
+  const uint8* at = outline.data;
+  const uint8* end = at ? at + outline.used : nullptr;
+  bool begun = false;     // a contour has its move point
+  bool skipping = false;  // the nodes of an open contour left out
+  for (int i = 0; i < outline.count && at && at < end; ++i) {
+    const NODE* node = reinterpret_cast<const NODE*>(at);
+    at += node->Size(M);
+    if (node->PointCount() == 0) continue;
+    const SPOINT& p = node->Point(0, 0, M);
+    switch (node->Type()) {
+      case nMOVE:
+        if (begun) EndContour();
+        skipping = skipOpen && (node->header & nOPEN);
+        begun = !skipping;
+        if (begun) AddPoint(p.x, p.y, true);
+        break;
+      case nLINE:
+      case nOFF:
+        if (!skipping) AddPoint(p.x, p.y, node->Type() == nLINE);
+        break;
+      default:  // hidden points draw nothing
+        break;
+    }
+  }
+  if (begun) EndContour();
+}
+
 // ---- One glyph ----
 
 namespace {
@@ -226,7 +255,10 @@ TTGLYPH* TT_EXPORT::ConvertGlyph(TTF* /*ttf*/, GLYPH* glyph, const FONT* font, T
       outlineSink->Restart(out);
     else
       outlineSink = std::make_unique<TT_EXPORT_ITERATOR>(out);
-    glyph->Iterate(outlineSink.get(), 0, 0, (flags & TTE_SKIP_OPEN) ? 1 : 0);
+    if (glyph->HasCurveNodes())
+      glyph->Iterate(outlineSink.get(), 0, 0, (flags & TTE_SKIP_OPEN) ? 1 : 0);
+    else
+      outlineSink->AddQuadraticOutline(*glyph, (flags & TTE_SKIP_OPEN) != 0);
     if (out->points.empty()) out->kind = 0;  // nothing left to draw
   }
   out->advanceWidth = uint16(glyph->Metrics(0).x);
