@@ -61,7 +61,18 @@ class TT_EXPORT_ITERATOR : public CONTOUR_ITERATOR {
   void AddQuadraticOutline(const CONTOUR& outline, bool skipOpen);
 
  private:
-  void AddPoint(int32 x, int32 y, bool onCurve);
+  void AddPoint(int32 x, int32 y, bool onCurve) {
+    TTPoint p;
+    p.flags = onCurve ? TTPT_ON_CURVE : 0;
+    // Coordinates keep their low 16 bits.
+    p.x = static_cast<int16>(static_cast<uint16>(x));
+    p.y = static_cast<int16>(static_cast<uint16>(y));
+    if (buffer.count < buffer.capacity)  // the reserved room
+      buffer.items[buffer.count++] = p;
+    else
+      GrowAndAdd(p);
+  }
+  void GrowAndAdd(const TTPoint& p);
 };
 
 // Flags of TT_EXPORT::Export.

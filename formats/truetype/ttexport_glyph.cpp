@@ -36,16 +36,7 @@ TT_EXPORT_ITERATOR::TT_EXPORT_ITERATOR(TTGLYPH* glyph) : target(glyph) {
 
 TT_EXPORT_ITERATOR::~TT_EXPORT_ITERATOR() { buffer.Clear(); }
 
-void TT_EXPORT_ITERATOR::AddPoint(int32 x, int32 y, bool onCurve) {
-  TTPoint p;
-  p.flags = onCurve ? TTPT_ON_CURVE : 0;
-  // Coordinates keep their low 16 bits.
-  p.x = static_cast<int16>(static_cast<uint16>(x));
-  p.y = static_cast<int16>(static_cast<uint16>(y));
-  if (buffer.count < buffer.capacity) {  // the reserved room
-    buffer.items[buffer.count++] = p;
-    return;
-  }
+void TT_EXPORT_ITERATOR::GrowAndAdd(const TTPoint& p) {
   try {
     buffer.Append(&p, 1);
   } catch (const std::bad_alloc&) {
@@ -96,6 +87,12 @@ void TT_EXPORT_ITERATOR::AddQuadraticOutline(const CONTOUR& outline, bool skipOp
   const uint8* end = at ? at + outline.used : nullptr;
   bool begun = false;     // a contour has its move point
   bool skipping = false;  // the nodes of an open contour left out
+  // No more points than nodes; without the room the contours still go in
+  // one by one.
+  try {
+    if (target) target->points.reserve(target->points.size() + size_t(std::max(outline.count, 0)));
+  } catch (const std::bad_alloc&) {
+  }
   for (int i = 0; i < outline.count && at && at < end; ++i) {
     const NODE* node = reinterpret_cast<const NODE*>(at);
     at += node->Size(M);
