@@ -507,6 +507,9 @@ void CONTOUR::Reverse(int* map) {
   // Room for every node and for a move node added to each contour, so the
   // nodes go in without the buffer growing node by node.
   out.Reserve(used + uint32(GetContoursNumber()) * NODE::SizeOf(nMOVE, M));
+  auto append = [&out](const NODE* node) {
+    if (NODE* at = out.AppendBlankNode(node->header)) std::memcpy(at, node, node->Size(out.masters));
+  };
   uint8 buf[kMaxNodeBytes];
   int64 moveAt = -1;    // byte offset in out of the reversed contour's move node
   int firstSource = 0;  // source node the reversed contour starts from
@@ -551,7 +554,7 @@ void CONTOUR::Reverse(int* map) {
           if (map) map[origMove] = out.count;
           moveAt = out.used;
           firstSource = origMove;
-          out.AppendNodeRecord(Mv);
+          append(Mv);
         }
         T->header = J->header;
         break;
@@ -575,7 +578,7 @@ void CONTOUR::Reverse(int* map) {
       if (T->PointCount() > 0 && J->PointCount() > 0)
         for (int m = 0; m < M; ++m) T->Point(0, m, M) = J->Point(0, m, M);
       if (map) map[j] = out.count;
-      out.AppendNodeRecord(T);
+      append(T);
     }
     if (J->Type() == nMOVE && moveAt >= 0 && moveAt < int64(out.used)) {
       // The contour is done: its move node keeps the contour's open flag.
