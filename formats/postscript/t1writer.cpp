@@ -152,14 +152,20 @@ void T1ESTREAM::PutBytes(const uint8* p, size_t n) {
     file_.append(reinterpret_cast<const char*>(p), n);
     return;
   }
+  auto encrypt = [this](uint8 plain) {
+    const uint8 c = uint8(plain ^ (r_ >> 8));
+    r_ = uint16((c + r_) * uint32(T1_CIPHER_C1) + T1_CIPHER_C2);
+    return c;
+  };
+  if (!pfa_) {
+    const size_t at = file_.size();
+    file_.resize(at + n);
+    for (size_t i = 0; i < n; ++i) file_[at + i] = char(encrypt(p[i]));
+    return;
+  }
   static const char kHex[] = "0123456789abcdef";
   for (size_t i = 0; i < n; ++i) {
-    const uint8 c = uint8(p[i] ^ (r_ >> 8));
-    r_ = uint16((c + r_) * uint32(T1_CIPHER_C1) + T1_CIPHER_C2);
-    if (!pfa_) {
-      file_ += char(c);
-      continue;
-    }
+    const uint8 c = encrypt(p[i]);
     file_ += kHex[c >> 4];
     file_ += kHex[c & 15];
     if (++hexColumn_ == 36) {
