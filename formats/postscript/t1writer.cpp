@@ -333,6 +333,7 @@ int T1ESTREAM::WriteProgram(FONT* font, uint16 flags, const WEIGHTVECTOR* weight
   if (Cancelled(0, 0)) return 0;
   if (!Terminal()) return 0;
   if (Cancelled(0, 0)) return 0;
+  order_ = GlyphOrder(font);
   WriteSubroutines(font);
   if (Cancelled(0, 0)) return 0;
   CharStrings(font);
@@ -361,7 +362,7 @@ void T1ESTREAM::WriteSubroutines(FONT* font) {
       subrs_.push_back(std::move(sub));
     }
   }
-  const std::vector<int32> order = GlyphOrder(font);
+  const std::vector<int32>& order = order_;
   // A glyph listed twice gets its hint subroutines once.
   std::vector<bool> hinted(size_t(std::max<int32>(0, font->GlyphCount())), false);
   for (int32 g : order) {
@@ -873,7 +874,7 @@ std::vector<int32> T1ESTREAM::GlyphOrder(FONT* font) const {
 }
 
 void T1ESTREAM::CharStrings(FONT* font) {
-  const std::vector<int32> order = GlyphOrder(font);
+  const std::vector<int32>& order = order_;
   const bool preview = (flags_ & T1E_PREVIEW) != 0;
   Int(2);
   Token("index");
