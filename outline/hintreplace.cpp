@@ -171,8 +171,9 @@ void HINT_REPLACER::BuildEdgeIndex() {
         hi = lo;
         while (hi != keys.end() && hi->coordinate == c) ++hi;
       }
+      // With one master, lying at an edge is lying on the hint.
       for (auto key = lo; key != hi; ++key)
-        if (NodeOnHint(k, Hint(d, key->hint), d)) holders.push_back(key->hint);
+        if (masters_ == 1 || NodeOnHint(k, Hint(d, key->hint), d)) holders.push_back(key->hint);
     }
     start[size_t(nodeCount_)] = uint32(holders.size());
   }
