@@ -504,8 +504,14 @@ void CONTOUR::Reverse(int* map) {
   if (count == 0 || !data) return;
   const int M = masters;
   CONTOUR out(M);
+  // Room for every node and for a move node added to each contour, so the
+  // nodes go in without the buffer growing node by node.
+  out.Reserve(used + uint32(GetContoursNumber()) * NODE::SizeOf(nMOVE, M));
+  auto append = [&out](const NODE* node) {
+    if (NODE* at = out.AppendBlankNode(node->header)) std::memcpy(at, node, node->Size(out.masters));
+  };
   uint8 buf[kMaxNodeBytes];
-  int moveIndex = -1;   // output index of the reversed contour's move node
+  int64 moveAt = -1;    // byte offset in out of the reversed contour's move node
   int firstSource = 0;  // source node the reversed contour starts from
   int origMove = 0;     // the contour's move node before the reversal
   auto known = [](int t) { return t == nMOVE || t == nLINE || t == nCURVE || t == nOFF; };
@@ -526,7 +532,7 @@ void CONTOUR::Reverse(int* map) {
     if (F->Type() == nMOVE) {
       // j is the last node of its contour: T becomes the new move node.
       origMove = GetContourBegin(j);
-      moveIndex = out.count;
+      moveAt = out.used;
       firstSource = j;
     }
     const uint16 jSel = J->header & nSELECTED;
@@ -546,9 +552,9 @@ void CONTOUR::Reverse(int* map) {
           Mv->header = nMOVE | (mv->header & nSELECTED);
           for (int m = 0; m < M; ++m) Mv->Point(0, m, M) = mv->Point(0, m, M);
           if (map) map[origMove] = out.count;
-          moveIndex = out.count;
+          moveAt = out.used;
           firstSource = origMove;
-          out.AppendNodeRecord(Mv);
+          append(Mv);
         }
         T->header = J->header;
         break;
@@ -572,11 +578,11 @@ void CONTOUR::Reverse(int* map) {
       if (T->PointCount() > 0 && J->PointCount() > 0)
         for (int m = 0; m < M; ++m) T->Point(0, m, M) = J->Point(0, m, M);
       if (map) map[j] = out.count;
-      out.AppendNodeRecord(T);
+      append(T);
     }
-    if (J->Type() == nMOVE && moveIndex >= 0 && moveIndex < out.count) {
+    if (J->Type() == nMOVE && moveAt >= 0 && moveAt < int64(out.used)) {
       // The contour is done: its move node keeps the contour's open flag.
-      NODE* mv = out.GetNode(moveIndex);
+      NODE* mv = reinterpret_cast<NODE*>(out.data + moveAt);
       mv->header = static_cast<uint16>((mv->header & ~nOPEN) | (J->header & nOPEN));
     }
   }

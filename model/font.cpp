@@ -4,10 +4,13 @@
 #include "model/font.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <strings.h>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "model/codepage.h"
 #include "model/designspace.h"
@@ -176,6 +179,63 @@ int32 FONT::GetZoneValue(int master, int zone) const {
   return 0;
 }
 
+namespace {
+
+bool IsEmptyBox(const SRECT& r) { return r.xmin > r.xmax || r.ymin > r.ymax; }
+
+void UnionBox(SRECT* acc, const SRECT& r) {
+  if (IsEmptyBox(r)) return;
+  acc->xmin = std::min(acc->xmin, r.xmin);
+  acc->ymin = std::min(acc->ymin, r.ymin);
+  acc->xmax = std::max(acc->xmax, r.xmax);
+  acc->ymax = std::max(acc->ymax, r.ymax);
+}
+
+// The box of every point of the glyph's own nodes in master m, control
+// points included: what a view of that master in font units measures.
+SRECT OwnPointBounds(const GLYPH& g, int m) {
+  SRECT box;
+  const int M = g.masters;
+  const NODE* node = g.count > 0 ? g.GetNode(0) : nullptr;
+  for (int k = 0; k < g.count && node; ++k, node = node->Next(M))
+    for (int j = 0; j < node->PointCount(); ++j) {
+      const SPOINT& p = node->Point(j, m, M);
+      box.xmin = std::min(box.xmin, p.x);
+      box.xmax = std::max(box.xmax, p.x);
+      box.ymin = std::min(box.ymin, p.y);
+      box.ymax = std::max(box.ymax, p.y);
+    }
+  return box;
+}
+
+// A component's placement maps each coordinate through a rounding that
+// never changes the order of two coordinates (mirrored for a negative
+// scale), so the placed box is the placement of the base's box, as long
+// as no placed coordinate leaves 16 bits. False when it may.
+bool PlaceAxis(int16 low, int16 high, double scale, int16 shift, int16* outLow, int16* outHigh) {
+  if (!std::isfinite(scale)) return false;
+  const int64 a = int64(RoundInt(low * scale)) + shift;
+  const int64 b = int64(RoundInt(high * scale)) + shift;
+  const int64 lo = std::min(a, b), hi = std::max(a, b);
+  if (lo < -32768 || hi > 32767) return false;
+  *outLow = int16(lo);
+  *outHigh = int16(hi);
+  return true;
+}
+
+// The box of master m of component c whose base has the box `from`; false
+// when it has to be measured on the placed copy.
+bool PlaceBox(const SRECT& from, const SEACDATA& c, int m, SRECT* out) {
+  if (IsEmptyBox(from)) {
+    out->SetEmpty();
+    return true;
+  }
+  return PlaceAxis(from.xmin, from.xmax, c.scale[m].x, c.shift[m].x, &out->xmin, &out->xmax) &&
+         PlaceAxis(from.ymin, from.ymax, c.scale[m].y, c.shift[m].y, &out->ymin, &out->ymax);
+}
+
+}  // namespace
+
 void FONT::CalcBoundingBox(int master, bool applyTrueType, bool scaleTo1000) {
   int first, last;
   GetMasterRange(master, &first, &last);
@@ -187,16 +247,37 @@ void FONT::CalcBoundingBox(int master, bool applyTrueType, bool scaleTo1000) {
     b[0] = b[1] = 32767;
     b[2] = b[3] = -32767;
   }
-  for (int32 i = 0; i < GlyphCount(); ++i) {
-    GLYPH* g = glyphs->items[i];
-    if (!g) continue;
-    for (int m = first; m <= last; ++m) {
-      if (m >= g->masters) continue;
-      VIEWXFORM view;
-      view.master = m;
-      SRECT box;
-      g->GetFullViewBounds(&view, &box, glyphs, 0, 0);
-      if (box.xmin > box.xmax || box.ymin > box.ymax) continue;  // nothing drawn
+  // The box of each glyph's own points is measured once per master: a
+  // glyph that many composites use is not measured again for each.
+  const int32 n = GlyphCount();
+  std::vector<SRECT> own(size_t(std::max<int32>(n, 0)));
+  for (int m = first; m <= last; ++m) {
+    for (int32 i = 0; i < n; ++i) {
+      const GLYPH* g = glyphs->items[i];
+      own[size_t(i)] = g && m < g->masters ? OwnPointBounds(*g, m) : SRECT();
+    }
+    for (int32 i = 0; i < n; ++i) {
+      GLYPH* g = glyphs->items[i];
+      if (!g || m >= g->masters) continue;
+      SRECT box = own[size_t(i)];
+      for (int c = 0; g->components && c < g->components->count; ++c) {
+        const SEACDATA& sd = g->components->items[c];
+        const GLYPH* base = sd.glyph >= 0 && sd.glyph < n ? glyphs->items[sd.glyph] : nullptr;
+        if (!base) continue;
+        // A base shown with its mask, or one of fewer masters, is measured
+        // on its placed copy, as the glyph window measures it.
+        SRECT placed;
+        if (base->swapped || m >= base->masters ||
+            !PlaceBox(own[size_t(sd.glyph)], sd, m, &placed)) {
+          std::unique_ptr<GLYPH> built = sd.BuildGlyph(glyphs);
+          if (!built) continue;
+          VIEWXFORM view;
+          view.master = m;
+          built->GetFullViewBounds(&view, &placed, nullptr, 0, 0);
+        }
+        UnionBox(&box, placed);
+      }
+      if (IsEmptyBox(box)) continue;  // nothing drawn
       int16* b = masterSet.masters[m].bbox;  // x min, y min, x max, y max
       auto s = [scale](int16 v) { return RoundShort(v * scale); };
       b[0] = std::min(b[0], s(box.xmin));

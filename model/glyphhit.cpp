@@ -672,21 +672,44 @@ void GLYPH::GetSlantedViewBounds(VIEWXFORM* view, SRECT* out, const EXARRAY<GLYP
   box.Store(out);
 }
 
+namespace {
+
+// Every node of the outline into the view's bounds, the records in order,
+// without building a node index for every glyph. A view of one of the
+// outline's masters in font units takes the points as they stand.
+void AddOutline(VIEWXFORM* view, const CONTOUR& c) {
+  const int M = c.masters;
+  const int m = view->master;
+  const bool plain = !view->map && m >= 0 && m < M && !view->alsoBlend;
+  SRECT& box = view->bounds;
+  const NODE* node = c.count > 0 ? c.GetNode(0) : nullptr;
+  for (int k = 0; k < c.count && node; ++k, node = node->Next(M)) {
+    if (!plain) {
+      view->AddNode(node, M);
+      continue;
+    }
+    for (int j = 0; j < node->PointCount(); ++j) {
+      const SPOINT& p = node->Point(j, m, M);
+      box.xmin = std::min(box.xmin, p.x);
+      box.xmax = std::max(box.xmax, p.x);
+      box.ymin = std::min(box.ymin, p.y);
+      box.ymax = std::max(box.ymax, p.y);
+    }
+  }
+}
+
+}  // namespace
+
 void GLYPH::GetFullViewBounds(VIEWXFORM* view, SRECT* out, const EXARRAY<GLYPH*>* glyphs, int a,
                               int b) {
   view->ResetBounds();
   if (glyphs && components) {
     for (int i = 0; i < components->count; ++i) {
       std::unique_ptr<GLYPH> g = components->items[i].BuildGlyph(glyphs);
-      if (!g) continue;
-      const NODE* node = g->count > 0 ? g->GetNode(0) : nullptr;
-      for (int k = 0; k < g->count && node; ++k, node = node->Next(g->masters))
-        view->AddNode(node, g->masters);
+      if (g) AddOutline(view, *g);
     }
   }
-  // The records in order, without building a node index for every glyph.
-  const NODE* node = count > 0 ? GetNode(0) : nullptr;
-  for (int k = 0; k < count && node; ++k, node = node->Next(masters)) view->AddNode(node, masters);
+  AddOutline(view, *this);
   *out = view->bounds;
 }
 

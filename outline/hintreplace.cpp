@@ -39,6 +39,7 @@ HINT_REPLACER::HINT_REPLACER(GLYPH* glyph) : glyph_(glyph) {
   hints_[1] = ownV_.data();
   counts_[0] = h;
   counts_[1] = v;
+  for (int d = 0; d < 2; ++d) inGroup_[d].assign(size_t(counts_[d]), 0);
 }
 
 HINT_REPLACER::HINT_REPLACER(GLYPH* glyph, const SHINT* hHints, const SHINT* vHints, int hCount,
@@ -50,6 +51,7 @@ HINT_REPLACER::HINT_REPLACER(GLYPH* glyph, const SHINT* hHints, const SHINT* vHi
   hints_[1] = vHints;
   counts_[0] = hHints ? std::max(0, hCount) : 0;
   counts_[1] = vHints ? std::max(0, vCount) : 0;
+  for (int d = 0; d < 2; ++d) inGroup_[d].assign(size_t(counts_[d]), 0);
   if (!glyph_) return;
   masters_ = std::min<int>(glyph_->masters, kMaxHintMasters);
   ReadNodes();
@@ -115,11 +117,10 @@ const std::vector<int>& HINT_REPLACER::FreeHints(int dir) {
     for (int d = 1; d <= 2; ++d) held[d - 1].assign(size_t(counts_[d - 1]), 0);
     for (int k = 0; k < endNode_ && k < nodeCount_; ++k)
       for (int d = 1; d <= 2; ++d) {
-        const EDGE_KEY* first = nullptr;
-        const EDGE_KEY* last = nullptr;
-        CandidateHints(d, k, &first, &last);
-        for (const EDGE_KEY* key = first; key != last; ++key)
-          if (NodeOnHint(k, Hint(d, key->hint), d)) held[d - 1][size_t(key->hint)] = 1;
+        const int32* first = nullptr;
+        const int32* last = nullptr;
+        HoldingHints(d, k, &first, &last);
+        for (const int32* i = first; i != last; ++i) held[d - 1][size_t(*i)] = 1;
       }
     for (int d = 1; d <= 2; ++d) {
       freeList_[d - 1].clear();
@@ -149,38 +150,59 @@ void HINT_REPLACER::BuildEdgeIndex() {
     std::sort(keys.begin(), keys.end(), [](const EDGE_KEY& a, const EDGE_KEY& b) {
       return a.coordinate != b.coordinate ? a.coordinate < b.coordinate : a.hint < b.hint;
     });
-    // Each node's candidates: the hints with an edge at its coordinate
-    // (none for a node without a point).
-    std::vector<uint32>& at = nodeKeys_[d - 1];
-    at.assign(size_t(nodeCount_) * 2, 0);
+    // Each node's holders: of the hints with an edge at its coordinate
+    // (every hint when there is no coordinate to test), those it lies on.
+    std::vector<int32>& holders = holders_[d - 1];
+    std::vector<uint32>& start = holderStart_[d - 1];
+    holders.clear();
+    holders.reserve(size_t(nodeCount_));
+    start.assign(size_t(nodeCount_) + 1, 0);
     for (int k = 0; k < nodeCount_; ++k) {
-      if (!hasPoint_[size_t(k)]) continue;
-      if (masters_ < 1) {
-        at[size_t(k) * 2 + 1] = uint32(keys.size());
-        continue;
+      start[size_t(k)] = uint32(holders.size());
+      if (!hasPoint_[size_t(k)] || keys.empty()) continue;
+      auto lo = keys.begin(), hi = keys.end();
+      if (masters_ >= 1) {
+        const SPOINT& p = points_[size_t(k) * masters_];
+        const int32 c = d == 1 ? p.y : p.x;
+        // Most nodes lie beside every edge.
+        if (c < keys.front().coordinate || c > keys.back().coordinate) continue;
+        lo = std::lower_bound(keys.begin(), keys.end(), c,
+                              [](const EDGE_KEY& key, int32 value) { return key.coordinate < value; });
+        hi = lo;
+        while (hi != keys.end() && hi->coordinate == c) ++hi;
       }
-      const SPOINT& p = points_[size_t(k) * masters_];
-      const int32 c = d == 1 ? p.y : p.x;
-      auto lo = std::lower_bound(keys.begin(), keys.end(), c,
-                                 [](const EDGE_KEY& key, int32 value) { return key.coordinate < value; });
-      auto hi = lo;
-      while (hi != keys.end() && hi->coordinate == c) ++hi;
-      at[size_t(k) * 2] = uint32(lo - keys.begin());
-      at[size_t(k) * 2 + 1] = uint32(hi - keys.begin());
+      // With one master, lying at an edge is lying on the hint.
+      for (auto key = lo; key != hi; ++key)
+        if (masters_ == 1 || NodeOnHint(k, Hint(d, key->hint), d)) holders.push_back(key->hint);
     }
+    start[size_t(nodeCount_)] = uint32(holders.size());
   }
 }
 
-void HINT_REPLACER::CandidateHints(int dir, int node, const EDGE_KEY** first, const EDGE_KEY** last) const {
-  const std::vector<EDGE_KEY>& keys = edges_[dir - 1];
-  const std::vector<uint32>& at = nodeKeys_[dir - 1];
-  *first = *last = keys.data();
-  if (node < 0 || size_t(node) * 2 + 1 >= at.size()) return;
-  *first = keys.data() + at[size_t(node) * 2];
-  *last = keys.data() + at[size_t(node) * 2 + 1];
+void HINT_REPLACER::AddToGroup(int dir, int i) {
+  REPLACERECORD rec = {int16(dir), i};
+  group_.Append(&rec, 1);
+  ++inGroup_[dir - 1][size_t(i)];
+}
+
+void HINT_REPLACER::ReplaceInGroup(int r, int i) {
+  REPLACERECORD& rec = group_.items[r];
+  --inGroup_[rec.kind - 1][size_t(rec.value)];
+  rec.value = i;
+  ++inGroup_[rec.kind - 1][size_t(i)];
+}
+
+void HINT_REPLACER::ClearGroup() {
+  for (int r = 0; r < group_.count; ++r) {
+    const REPLACERECORD& rec = group_.items[r];
+    --inGroup_[rec.kind - 1][size_t(rec.value)];
+  }
+  group_.Clear();
 }
 
 bool HINT_REPLACER::HasEqualHint(int dir, int i) const {
+  // A hint of the group is equal to itself.
+  if (masters_ > 0 && inGroup_[dir - 1][size_t(i)] > 0) return true;
   const SHINT* hint = Hint(dir, i);
   for (int r = 0; r < group_.count; ++r) {
     const REPLACERECORD& rec = group_.items[r];
@@ -216,8 +238,7 @@ int HINT_REPLACER::TryAdd(int dir, int i, bool resolve) {
   const SHINT* hint = Hint(dir, i);
   const int a = FindOverlappingHint(dir, hint);
   if (a < 0) {
-    REPLACERECORD rec = {int16(dir), i};
-    group_.Append(&rec, 1);
+    AddToGroup(dir, i);
     return 1;
   }
   if (!resolve) return 0;
@@ -239,7 +260,7 @@ int HINT_REPLACER::TryAdd(int dir, int i, bool resolve) {
         for (int m = 0; m < masters_; ++m)
           if (Overlap(other[m], hint[m])) return 1;
       }
-      group_.items[a].value = i;
+      ReplaceInGroup(a, i);
       return 1;
     }
   }
@@ -257,27 +278,23 @@ void HINT_REPLACER::CloseGroup(bool closing) {
   // Every hint that fits beside those the nodes needed joins the group.
   for (int dir = 1; dir <= 2; ++dir)
     for (int i = 0; i < counts_[dir - 1]; ++i)
-      if (!HasEqualHint(dir, i) && FindOverlappingHint(dir, Hint(dir, i)) < 0) {
-        REPLACERECORD rec = {int16(dir), i};
-        group_.Append(&rec, 1);
-      }
+      if (!HasEqualHint(dir, i) && FindOverlappingHint(dir, Hint(dir, i)) < 0) AddToGroup(dir, i);
   AppendGroupTo(&program_);
   REPLACERECORD point = {REPLACERECORD::kNewSet, closing ? -(walkNode_ - 1) : currentNode_};
   program_.Append(&point, 1);
-  group_.Clear();
+  ClearGroup();
 }
 
 void HINT_REPLACER::ProcessNode(int n, bool closing) {
   currentNode_ = n;
   if (!edgesBuilt_) BuildEdgeIndex();
   for (int dir = 1; dir <= 2; ++dir) {
-    // Only hints with an edge at the node's coordinate can hold it.
-    const EDGE_KEY* first = nullptr;
-    const EDGE_KEY* last = nullptr;
-    CandidateHints(dir, n, &first, &last);
-    for (const EDGE_KEY* key = first; key != last; ++key) {
-      const int i = key->hint;
-      if (!NodeOnHint(n, Hint(dir, i), dir) || HasEqualHint(dir, i)) continue;
+    const int32* first = nullptr;
+    const int32* last = nullptr;
+    HoldingHints(dir, n, &first, &last);
+    for (const int32* held = first; held != last; ++held) {
+      const int i = *held;
+      if (HasEqualHint(dir, i)) continue;
       if (TryAdd(dir, i, true) != 0) continue;
       // A fresh group always takes the hints of one node, so this goes one
       // level deep; the bound only guards against damaged input.
@@ -290,7 +307,8 @@ void HINT_REPLACER::ProcessNode(int n, bool closing) {
       --depth_;
       currentNode_ = n;
     }
-    for (const int i : FreeHints(dir))
+    // Build has listed the free hints.
+    for (const int i : freeList_[dir - 1])
       if (!HasEqualHint(dir, i)) TryAdd(dir, i, false);
   }
 }
@@ -299,11 +317,13 @@ void HINT_REPLACER::Build() {
   if (!glyph_ || !glyph_->hints || nodeCount_ <= 0) return;
   glyph_->hints->replace.Clear();
   program_.Clear();
-  group_.Clear();
+  ClearGroup();
   split_ = false;
   groupStart_ = 1;
   contourStart_ = 0;
   endNode_ = nodeCount_;
+  // The free hints are the same for every node of the walk.
+  FreeHints(1);
   const int stride = glyph_->masters;
   const uint8* at = glyph_->data;
   for (int d = 0; d < nodeCount_; ++d) {
@@ -325,13 +345,13 @@ void HINT_REPLACER::Build() {
     glyph_->hints->replace.Assign(program_);
   }
   program_.Clear();
-  group_.Clear();
+  ClearGroup();
 }
 
 void HINT_REPLACER::RebuildRange(int first, int end) {
   groupStart_ = first;
   endNode_ = std::min(end, nodeCount_);
-  group_.Clear();
+  ClearGroup();
   for (int n = first; n < endNode_; ++n) {
     currentNode_ = n;
     for (int dir = 1; dir <= 2; ++dir)

@@ -69,9 +69,14 @@ class HINT_REPLACER {
     int32 hint;
   };
   std::vector<EDGE_KEY> edges_[2];
-  // Per node and direction, where its candidates start and end in edges_.
-  std::vector<uint32> nodeKeys_[2];
+  // Per direction, the hints that hold each node (the node lies on an edge
+  // of the hint in every master), in hint order: node n's are
+  // holders_[holderStart_[n]] up to holders_[holderStart_[n + 1]].
+  std::vector<int32> holders_[2];
+  std::vector<uint32> holderStart_[2];
   bool edgesBuilt_ = false;
+  // Per direction and hint, how often the hint stands in group_.
+  std::vector<uint16> inGroup_[2];
 
   void ReadNodes();
   const SHINT* Hint(int dir, int i) const { return hints_[dir - 1] + size_t(i) * kMaxHintMasters; }
@@ -79,9 +84,18 @@ class HINT_REPLACER {
   bool IsFreeHint(int dir, int i);
   const std::vector<int>& FreeHints(int dir);
   void BuildEdgeIndex();
-  // The keys of the hints whose first-master edge lies at the node's
-  // coordinate, in hint order, as [*first, *last).
-  void CandidateHints(int dir, int node, const EDGE_KEY** first, const EDGE_KEY** last) const;
+  // The hints that hold node n (0 <= n < nodeCount_), in hint order, as
+  // [*first, *last); BuildEdgeIndex has run.
+  void HoldingHints(int dir, int n, const int32** first, const int32** last) const {
+    const int32* holders = holders_[dir - 1].data();
+    const uint32* start = holderStart_[dir - 1].data();
+    *first = holders + start[n];
+    *last = holders + start[n + 1];
+  }
+  // Changes of group_, which keep inGroup_ up to date.
+  void AddToGroup(int dir, int i);
+  void ReplaceInGroup(int r, int i);
+  void ClearGroup();
   bool HasEqualHint(int dir, int i) const;
   int FindOverlappingHint(int dir, const SHINT* hint) const;
   bool AnyGroupHintOnNode(int dir) const;

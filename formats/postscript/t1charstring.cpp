@@ -118,8 +118,8 @@ T1CHARSTRING::T1CHARSTRING(int masters) : n_(std::clamp(masters, 1, T1_MAX_MASTE
 
 void T1CHARSTRING::Number(int32 v) {
   uint8 b[5];
-  int len = T1EncodeNumber(v, b);
-  buf_.insert(buf_.end(), b, b + len);
+  const int len = T1EncodeNumber(v, b);
+  for (int i = 0; i < len; ++i) buf_.push_back(b[i]);
 }
 
 void T1CHARSTRING::Command(int command) {

@@ -152,14 +152,20 @@ void T1ESTREAM::PutBytes(const uint8* p, size_t n) {
     file_.append(reinterpret_cast<const char*>(p), n);
     return;
   }
+  auto encrypt = [this](uint8 plain) {
+    const uint8 c = uint8(plain ^ (r_ >> 8));
+    r_ = uint16((c + r_) * uint32(T1_CIPHER_C1) + T1_CIPHER_C2);
+    return c;
+  };
+  if (!pfa_) {
+    const size_t at = file_.size();
+    file_.resize(at + n);
+    for (size_t i = 0; i < n; ++i) file_[at + i] = char(encrypt(p[i]));
+    return;
+  }
   static const char kHex[] = "0123456789abcdef";
   for (size_t i = 0; i < n; ++i) {
-    const uint8 c = uint8(p[i] ^ (r_ >> 8));
-    r_ = uint16((c + r_) * uint32(T1_CIPHER_C1) + T1_CIPHER_C2);
-    if (!pfa_) {
-      file_ += char(c);
-      continue;
-    }
+    const uint8 c = encrypt(p[i]);
     file_ += kHex[c >> 4];
     file_ += kHex[c & 15];
     if (++hexColumn_ == 36) {
@@ -327,6 +333,7 @@ int T1ESTREAM::WriteProgram(FONT* font, uint16 flags, const WEIGHTVECTOR* weight
   if (Cancelled(0, 0)) return 0;
   if (!Terminal()) return 0;
   if (Cancelled(0, 0)) return 0;
+  order_ = GlyphOrder(font);
   WriteSubroutines(font);
   if (Cancelled(0, 0)) return 0;
   CharStrings(font);
@@ -355,7 +362,7 @@ void T1ESTREAM::WriteSubroutines(FONT* font) {
       subrs_.push_back(std::move(sub));
     }
   }
-  const std::vector<int32> order = GlyphOrder(font);
+  const std::vector<int32>& order = order_;
   // A glyph listed twice gets its hint subroutines once.
   std::vector<bool> hinted(size_t(std::max<int32>(0, font->GlyphCount())), false);
   for (int32 g : order) {
@@ -867,7 +874,7 @@ std::vector<int32> T1ESTREAM::GlyphOrder(FONT* font) const {
 }
 
 void T1ESTREAM::CharStrings(FONT* font) {
-  const std::vector<int32> order = GlyphOrder(font);
+  const std::vector<int32>& order = order_;
   const bool preview = (flags_ & T1E_PREVIEW) != 0;
   Int(2);
   Token("index");

@@ -215,5 +215,8 @@ class T1ESTREAM {
   int16 bbox_[4] = {0, 0, 0, 0};
   ENCODING standard_;  // encoding number 2: seac codes, preview names
   std::vector<T1SUBR> subrs_;
+  // The glyphs in the order they are written (GlyphOrder), for the hint
+  // subroutines and the charstrings.
+  std::vector<int32> order_;
   std::unique_ptr<T1GLYPHPROGRAMS> programs_;
 };

@@ -36,6 +36,11 @@ class TT_EXPORT_ITERATOR : public CONTOUR_ITERATOR {
 
   explicit TT_EXPORT_ITERATOR(TTGLYPH* glyph);
   ~TT_EXPORT_ITERATOR();
+  // The sink writes into another glyph, keeping its buffer.
+  void Restart(TTGLYPH* glyph) {
+    target = glyph;
+    buffer.count = 0;
+  }
   TT_EXPORT_ITERATOR(const TT_EXPORT_ITERATOR&) = delete;
   TT_EXPORT_ITERATOR& operator=(const TT_EXPORT_ITERATOR&) = delete;
 
@@ -48,8 +53,26 @@ class TT_EXPORT_ITERATOR : public CONTOUR_ITERATOR {
   void EndContour() override;
   int End() override { return 0; }
 
+  // The contours of master 0 of an outline without cubic curves, as the
+  // outline walk gives them, read straight from its nodes: a quadratic
+  // spline's implied on-curve points are not stored, so every move, line
+  // and off-curve node gives its own point, in order. skipOpen leaves out
+  // the open contours.
+  void AddQuadraticOutline(const CONTOUR& outline, bool skipOpen);
+
  private:
-  void AddPoint(int32 x, int32 y, bool onCurve);
+  void AddPoint(int32 x, int32 y, bool onCurve) {
+    TTPoint p;
+    p.flags = onCurve ? TTPT_ON_CURVE : 0;
+    // Coordinates keep their low 16 bits.
+    p.x = static_cast<int16>(static_cast<uint16>(x));
+    p.y = static_cast<int16>(static_cast<uint16>(y));
+    if (buffer.count < buffer.capacity)  // the reserved room
+      buffer.items[buffer.count++] = p;
+    else
+      GrowAndAdd(p);
+  }
+  void GrowAndAdd(const TTPoint& p);
 };
 
 // Flags of TT_EXPORT::Export.
@@ -151,6 +174,9 @@ class TT_EXPORT {
 
  private:
   std::unique_ptr<ATOMICFILE> own;  // the file of its own, until it is committed
+  // The outline sink of ConvertGlyph, made on first use and kept for the
+  // glyphs after it.
+  std::unique_ptr<TT_EXPORT_ITERATOR> outlineSink;
 
   int32 SourceOf(int32 output) const;
   int32 OutputOf(int32 source) const;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "formats/truetype/ttexport.h"
@@ -35,12 +36,7 @@ TT_EXPORT_ITERATOR::TT_EXPORT_ITERATOR(TTGLYPH* glyph) : target(glyph) {
 
 TT_EXPORT_ITERATOR::~TT_EXPORT_ITERATOR() { buffer.Clear(); }
 
-void TT_EXPORT_ITERATOR::AddPoint(int32 x, int32 y, bool onCurve) {
-  TTPoint p;
-  p.flags = onCurve ? TTPT_ON_CURVE : 0;
-  // Coordinates keep their low 16 bits.
-  p.x = static_cast<int16>(static_cast<uint16>(x));
-  p.y = static_cast<int16>(static_cast<uint16>(y));
+void TT_EXPORT_ITERATOR::GrowAndAdd(const TTPoint& p) {
   try {
     buffer.Append(&p, 1);
   } catch (const std::bad_alloc&) {
@@ -83,6 +79,41 @@ void TT_EXPORT_ITERATOR::EndContour() {
     }
   }
   buffer.count = 0;
+}
+
+void TT_EXPORT_ITERATOR::AddQuadraticOutline(const CONTOUR& outline, bool skipOpen) {
+  const int M = outline.masters;
+  const uint8* at = outline.data;
+  const uint8* end = at ? at + outline.used : nullptr;
+  bool begun = false;     // a contour has its move point
+  bool skipping = false;  // the nodes of an open contour left out
+  // No more points than nodes; without the room the contours still go in
+  // one by one.
+  try {
+    if (target) target->points.reserve(target->points.size() + size_t(std::max(outline.count, 0)));
+  } catch (const std::bad_alloc&) {
+  }
+  for (int i = 0; i < outline.count && at && at < end; ++i) {
+    const NODE* node = reinterpret_cast<const NODE*>(at);
+    at += node->Size(M);
+    if (node->PointCount() == 0) continue;
+    const SPOINT& p = node->Point(0, 0, M);
+    switch (node->Type()) {
+      case nMOVE:
+        if (begun) EndContour();
+        skipping = skipOpen && (node->header & nOPEN);
+        begun = !skipping;
+        if (begun) AddPoint(p.x, p.y, true);
+        break;
+      case nLINE:
+      case nOFF:
+        if (!skipping) AddPoint(p.x, p.y, node->Type() == nLINE);
+        break;
+      default:  // hidden points draw nothing
+        break;
+    }
+  }
+  if (begun) EndContour();
 }
 
 // ---- One glyph ----
@@ -217,8 +248,14 @@ TTGLYPH* TT_EXPORT::ConvertGlyph(TTF* /*ttf*/, GLYPH* glyph, const FONT* font, T
     if (!program.empty() && !glyph->ttProgram) glyph->SetTTProgram(program.data(), int32(program.size()));
   }
   if (out->kind == 1) {
-    TT_EXPORT_ITERATOR it(out);
-    glyph->Iterate(&it, 0, 0, (flags & TTE_SKIP_OPEN) ? CONTOUR::kIterateSkipOpen : 0);
+    if (outlineSink)
+      outlineSink->Restart(out);
+    else
+      outlineSink = std::make_unique<TT_EXPORT_ITERATOR>(out);
+    if (glyph->HasCurveNodes())
+      glyph->Iterate(outlineSink.get(), 0, 0, (flags & TTE_SKIP_OPEN) ? CONTOUR::kIterateSkipOpen : 0);
+    else
+      outlineSink->AddQuadraticOutline(*glyph, (flags & TTE_SKIP_OPEN) != 0);
     if (out->points.empty()) out->kind = 0;  // nothing left to draw
   }
   out->advanceWidth = uint16(glyph->Metrics(0).x);

@@ -590,7 +590,13 @@ std::vector<TTcmapGroup> NormalizedGroups(const std::vector<TTcmapGroup>& in) {
   std::vector<TTcmapGroup> taken;  // sorted by first code, disjoint
   for (const TTcmapGroup& g : v) {
     std::vector<TTcmapGroup> pieces{g};
-    for (const TTcmapGroup& t : taken) {
+    // Only the claims that overlap the group cut it; sorted and disjoint,
+    // they stand together from the first one that ends at or after its
+    // first code.
+    auto from = std::lower_bound(taken.begin(), taken.end(), g.firstCode,
+                                 [](const TTcmapGroup& t, uint32 code) { return t.lastCode < code; });
+    for (auto claim = from; claim != taken.end() && claim->firstCode <= g.lastCode; ++claim) {
+      const TTcmapGroup& t = *claim;
       std::vector<TTcmapGroup> next;
       for (const TTcmapGroup& p : pieces) {
         if (p.lastCode < t.firstCode || p.firstCode > t.lastCode) {

@@ -739,6 +739,10 @@ int32 TTGLYPH::Write() {
   error = 0;
   if (!resident && Load(1)) return error;
   BinWriter w;
+  // Room for the longest record: header, contour ends, program, five bytes
+  // a point (a flag and two words) or sixteen a component, and the padding.
+  w.Buffer().reserve(16 + 2 * contourEnds.size() + instructions.size() + 5 * points.size() +
+                     16 * components.size());
   if (kind == 1 && (!points.empty() || !instructions.empty()))
     EncodeSimple(w);
   else if (kind == 2 && !components.empty())

@@ -23,6 +23,13 @@ constexpr Weight kWeights[27] = {
     {"o", 56}, {"p", 17}, {"q", 4},  {"r", 49}, {"s", 56},  {"t", 71},     {"u", 31},
     {"v", 10}, {"w", 18}, {"x", 3},  {"y", 18}, {"z", 2},   {"space", 166}};
 
+// The weight of a glyph of this name in the average width, 0 for a glyph
+// that has none: the names are "a" to "z" and "space".
+int32 WeightOf(const char* name) {
+  if (name[0] >= 'a' && name[0] <= 'z' && name[1] == 0) return kWeights[name[0] - 'a'].weight;
+  return std::strcmp(name, kWeights[26].name) == 0 ? kWeights[26].weight : 0;
+}
+
 int16 Fraction(uint32 units, double f) { return int16(int32(units * f)); }
 
 }  // namespace
@@ -244,12 +251,9 @@ void OS2TABLE::ComputeMetrics() {
     for (int32 i = 0; i < count; ++i) {
       TTGLYPH* g = glyph(i);
       if (g->postName == nullptr) continue;
-      const char* name = g->postName->GetName();
-      for (const Weight& k : kWeights)
-        if (std::strcmp(name, k.name) == 0) {
-          w += k.weight;
-          s += int64(g->advanceWidth) * k.weight;
-        }
+      const int32 weight = WeightOf(g->postName->GetName());
+      w += weight;
+      s += int64(g->advanceWidth) * weight;
     }
     if (w == 1000) {
       xAvgCharWidth = int16(s / 1000);

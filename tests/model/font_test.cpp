@@ -2,6 +2,7 @@
 // of its owned parts, and the font-wide values computed from the glyphs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -219,6 +220,50 @@ TEST_F(FontTest, BoundingBoxCoversComponentsAndScales) {
   f.exportFlags = FONT::kExportOwnSettings;
   f.CalcBoundingBox(0, true, true);
   EXPECT_EQ(b[3], 350);
+}
+
+// The font's box is the box of every glyph as the glyph window measures it,
+// composites with their components placed: mirrored, scaled with rounding,
+// and moved so far that coordinates leave 16 bits.
+TEST_F(FontTest, BoundingBoxMatchesTheMeasuredGlyphsForEveryPlacement) {
+  struct {
+    double sx, sy;
+    int16 dx, dy;
+  } cases[] = {{1, 1, 0, 0},       {1.5, 0.5, 7, -3},   {-1, 1, 600, 0},
+               {0.333, -2.25, 0, 100}, {1, 1, 32700, 0}, {1, -1, 0, -32760}};
+  for (const auto& c : cases) {
+    FONT f;
+    GLYPH* base = MakeGlyph("base");
+    AddNode(base, nMOVE, {SPOINT(101, -51)});
+    AddNode(base, nCURVE, {SPOINT(301, 703), SPOINT(355, -121), SPOINT(23, 805)});
+    AddNode(base, nLINE, {SPOINT(99, 700)});
+    Put(f, base);
+    GLYPH* user = MakeGlyph("user");
+    AddNode(user, nMOVE, {SPOINT(-5, 10)});
+    AddNode(user, nLINE, {SPOINT(40, 12)});
+    AddComponent(user, 0);
+    user->components->items[0].scale[0] = DPOINT(c.sx, c.sy);
+    user->components->items[0].shift[0] = SPOINT(c.dx, c.dy);
+    Put(f, user);
+    Put(f, nullptr);
+    f.CalcBoundingBox(0, false, false);
+    SRECT want;
+    for (int32 i = 0; i < f.GlyphCount(); ++i) {
+      if (!f.GetGlyph(i)) continue;
+      VIEWXFORM view;
+      view.master = 0;
+      SRECT r;
+      f.GetGlyph(i)->GetFullViewBounds(&view, &r, f.glyphs, 0, 0);
+      want.xmin = std::min(want.xmin, r.xmin);
+      want.ymin = std::min(want.ymin, r.ymin);
+      want.xmax = std::max(want.xmax, r.xmax);
+      want.ymax = std::max(want.ymax, r.ymax);
+    }
+    const int16* b = f.masterSet.masters[0].bbox;
+    EXPECT_EQ(std::vector<int16>(b, b + 4),
+              (std::vector<int16>{want.xmin, want.ymin, want.xmax, want.ymax}))
+        << c.sx << " " << c.sy << " " << c.dx << " " << c.dy;
+  }
 }
 
 TEST_F(FontTest, ChartStateFollowsTheChartMode) {

@@ -80,6 +80,59 @@ TEST(TTExportIterator, WritesContoursAsTrueTypePoints) {
   }
 }
 
+// Read straight from the nodes, an outline without cubic curves gives the
+// contours the walk gives, damaged ones included.
+TEST(TTExportIterator, QuadraticOutlineReadFromTheNodesAsTheWalkGivesIt) {
+  std::vector<std::unique_ptr<CONTOUR>> outlines;
+  auto make = [&](int masters) {
+    outlines.push_back(std::make_unique<CONTOUR>(masters));
+    return outlines.back().get();
+  };
+  {  // runs of off-curve points, a contour closing on one, a lone move
+    CONTOUR* c = make(1);
+    Move(*c, 0, 0);
+    Off(*c, 50, 100);
+    Off(*c, 150, 100);
+    Line(*c, 200, 0);
+    Off(*c, 100, -60);
+    Move(*c, 5, 5);
+    Move(*c, 300, 0);
+    Off(*c, 310, 40);
+    Line(*c, 320, 0);
+  }
+  {  // points ahead of the first move, hidden and empty nodes
+    CONTOUR* c = make(1);
+    Line(*c, -10, -10);
+    Off(*c, -20, 5);
+    Move(*c, 0, 0);
+    Add(*c, nHIDDEN, {{7, 7}});
+    Line(*c, 100, 0);
+    Add(*c, nEMPTY, {});
+    Off(*c, 50, 80);
+    Add(*c, nHIDDEN, {{9, 9}});
+  }
+  {  // open contours between closed ones, and master 0 of two
+    CONTOUR* c = make(2);
+    Move(*c, 0, 0, true);
+    Off(*c, 10, 20);
+    Line(*c, 100, 0);
+    Add(*c, nMOVE, {{0, 100}}, 3, 4);
+    Add(*c, nOFF, {{50, 150}}, 3, 4);
+    Add(*c, nLINE, {{100, 100}}, 3, 4);
+    Move(*c, 0, 200, true);
+    Line(*c, 9, 9);
+  }
+  make(1);  // nothing at all
+  for (size_t k = 0; k < outlines.size(); ++k)
+    for (bool skipOpen : {false, true}) {
+      TTGLYPH g;
+      TT_EXPORT_ITERATOR it(&g);
+      it.AddQuadraticOutline(*outlines[k], skipOpen);
+      EXPECT_EQ(Contours(g), Walk(*outlines[k], skipOpen ? 1 : 0)) << k << " " << skipOpen;
+      EXPECT_EQ(g.PointCount(), int32(g.points.size()));
+    }
+}
+
 TEST(TTExportIterator, HalvesSplinePointsTowardZero) {
   TTGLYPH g;
   TT_EXPORT_ITERATOR it(&g);

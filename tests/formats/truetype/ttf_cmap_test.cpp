@@ -209,6 +209,24 @@ TEST_F(CmapFixture, Format12GroupsNeverOverlap) {
   EXPECT_EQ(GetU32BE(&bytes[back->Subtable(0)->offset + 4]), 16u + 12 * 3);
 }
 
+TEST_F(CmapFixture, Format12GroupOverSeveralClaimsKeepsTheCodesBetweenThem) {
+  TTcmapSubtable* sub = GetOrCreateSubtableOfFormat(&cmap, 3, 10, 12);
+  sub->groups = {{0x510, 0x510, 1}, {0x520, 0x521, 2}, {0x530, 0x530, 4}, {0x500, 0x540, 100},
+                 {0x90000, 0x90000, 7}, {0x8FFFF, 0x90001, 50}};
+  auto decoded = DecodeWithFontTools(TableBytes(cmap));
+  ASSERT_EQ(decoded.size(), 1u);
+  Mapping expect;
+  for (uint32 c = 0x500; c <= 0x540; ++c) expect[c] = c - 0x500 + 100;
+  expect[0x510] = 1;
+  expect[0x520] = 2;
+  expect[0x521] = 3;
+  expect[0x530] = 4;
+  expect[0x8FFFF] = 50;
+  expect[0x90000] = 7;
+  expect[0x90001] = 52;
+  EXPECT_EQ(decoded[0].map, expect);
+}
+
 TEST_F(CmapFixture, Format4ThatCannotFitIsNotWrappedIntoGarbage) {
   std::mt19937 rng(3);
   // Scattered glyph indexes over 40000 codes: far more than 64 KB of glyph
