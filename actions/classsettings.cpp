@@ -135,10 +135,8 @@ std::string ClassKeyNameOf(const char* text) {
 }
 
 int32 AppendClass(FONT* font, const std::string& text) {
-  const int32 n = font->classes.count;
-  char** slot = font->classes.At(n);
-  *slot = nullptr;
-  SetString(slot, text.c_str());
+  const int32 n = int32(font->classes.size());
+  SetString(&font->classes.emplace_back(), text.c_str());
   return n;
 }
 

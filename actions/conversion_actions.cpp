@@ -123,7 +123,7 @@ int ACTION_MAKELAYER::Apply(GLYPH* glyph, FONT* font, int master) {
   }
   if (n != 4) return 1;
   if (master < 0 || master >= 4 || !font->axis) return 0;
-  const MM_DESIGN* d = font->axis;
+  const MM_DESIGN* d = font->axis.get();
   const int t = master;
   auto distance = [d, t](int i) {
     return std::fabs(d->masters[i].position[0] - d->masters[t].position[0]) +

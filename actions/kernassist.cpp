@@ -39,9 +39,9 @@ KERNCLASSITEM& KERNASSIST::Item(int32 i) {
 void KERNASSIST::Build() {
   items.clear();
   if (!font) return;
-  items.resize(size_t(font->classes.count));
-  for (int32 i = 0; i < font->classes.count; ++i) {
-    const char* text = font->classes.items[i];
+  items.resize(font->classes.size());
+  for (int32 i = 0; i < int32(font->classes.size()); ++i) {
+    const char* text = font->classes[i].get();
     if (!text || text[0] != '_') continue;
     const std::string key = ClassKeyNameOf(text);
     int32 g;
@@ -86,10 +86,10 @@ void KERNASSIST::StoreClassSettings() {
   int32 count = 0;
   for (const KERNCLASSITEM& it : items) count += it.left || it.right;
   s.PutInt(count);
-  for (int32 i = 0; i < int32(items.size()) && i < font->classes.count; ++i) {
+  for (int32 i = 0; i < int32(items.size()) && i < int32(font->classes.size()); ++i) {
     const KERNCLASSITEM& it = items[size_t(i)];
     if (!it.left && !it.right) continue;
-    s.PutString(ClassNameOf(font->classes.items[i]).c_str());
+    s.PutString(ClassNameOf(font->classes[i].get()).c_str());
     s.PutInt(int32(uint16((it.left ? 1024 : 0) + (it.right ? 2048 : 0))));
     s.PutInt(int32(uint16(it.value)));
   }
@@ -111,7 +111,7 @@ bool KERNASSIST::IsRightKey(int32 g) const {
 
 std::vector<int32> KERNASSIST::Members(int32 cls) const {
   EXARRAY<int32> out;
-  font->ParseClass(&out, font->classes.items[cls]);
+  font->ParseClass(&out, font->classes[cls].get());
   return std::vector<int32>(out.items, out.items + out.count);
 }
 
@@ -119,7 +119,7 @@ std::vector<KERNTRIPLE> KERNASSIST::CollectTriples() const {
   std::vector<KERNTRIPLE> t;
   if (!font) return t;
   t.reserve(10001);
-  const int32 classes = std::min(int32(items.size()), font->classes.count);
+  const int32 classes = std::min(int32(items.size()), int32(font->classes.size()));
   std::vector<std::vector<int32>> members(static_cast<size_t>(classes));
   for (int32 c = 0; c < classes; ++c)
     if (items[size_t(c)].left || items[size_t(c)].right) members[size_t(c)] = Members(c);
@@ -226,9 +226,9 @@ int KERNASSIST::ExpandClassKerning(const KERNCONFIRM& confirm, GLYPHSET_SNAPSHOT
 std::string KERNASSIST::KernFeatureText() const {
   std::string out;
   if (!font) return out;
-  const int32 classes = std::min(int32(items.size()), font->classes.count);
+  const int32 classes = std::min(int32(items.size()), int32(font->classes.size()));
   auto name = [this](int32 g) { return std::string(font->GetGlyph(g)->GetName()); };
-  auto cname = [this](int32 c) { return ClassNameOf(font->classes.items[c]); };
+  auto cname = [this](int32 c) { return ClassNameOf(font->classes[c].get()); };
   auto line = [](std::string* block, const std::string& a, const std::string& b, int v) {
     *block += "   pos " + a + " " + b + " " + std::to_string(v) + ";\r";
   };
@@ -283,7 +283,7 @@ std::string KERNASSIST::KernFeatureText() const {
 bool KERNASSIST::BuildKernFeature(const KERNCONFIRM& confirm) {
   if (!font) return false;
   const std::string text = KernFeatureText();
-  if (!font->otData) font->otData = new OT_DATA();
+  if (!font->otData) font->otData = std::make_unique<OT_DATA>();
   const int32 at = font->otData->FindFeature("kern");
   if (at < 0) {
     font->otData->AddDefinition(std::make_unique<OT_FEATURE_INFO>("kern", text.c_str()));
@@ -302,15 +302,15 @@ bool KERNASSIST::BuildKernFeature(const KERNCONFIRM& confirm) {
 std::string KERNASSIST::SettingsText() {
   std::string out = std::string(kKvkHeader) + "\r\n%%CLASSES\r\n";
   DropUnlistedFlags();
-  const int32 classes = font ? std::min(int32(items.size()), font->classes.count) : 0;
+  const int32 classes = font ? std::min(int32(items.size()), int32(font->classes.size())) : 0;
   for (int32 c = 0; c < classes; ++c)
     if (items[size_t(c)].left || items[size_t(c)].right)
-      out += std::string(font->classes.items[c]) + "\r\n";
+      out += std::string(font->classes[c].get()) + "\r\n";
   out += "%%CLASSES_END\r\n";
   for (int32 c = 0; c < classes; ++c) {
     const KERNCLASSITEM& it = items[size_t(c)];
     if (!it.left && !it.right) continue;
-    out += ClassNameOf(font->classes.items[c]) + " " +
+    out += ClassNameOf(font->classes[c].get()) + " " +
            std::to_string((it.left ? 1024 : 0) + (it.right ? 2048 : 0)) + " " +
            std::to_string(unsigned(uint16(it.value))) + "\r\n";
   }
@@ -333,7 +333,7 @@ bool KERNASSIST::ReadSettingsBytes(const std::vector<uint8>& bytes) {
   if (!font) return false;
   const std::vector<std::string> lines = SettingsLines(bytes);
   if (lines.empty() || lines[0].compare(0, sizeof kKvkHeader - 1, kKvkHeader) != 0) return false;
-  if (font->classes.count > 0) Item(font->classes.count - 1);
+  if (!font->classes.empty()) Item(int32(font->classes.size()) - 1);
   for (KERNCLASSITEM& it : items) it.left = it.right = it.value = 0;
   size_t i = 1;
   ReadSettingsClasses(font, lines, &i, [this](int32 c, const std::string& key) {
@@ -374,7 +374,7 @@ bool KERNASSIST::ImportEquivalence(const std::vector<uint8>& bytes) {
     char word[4096], word2[4096];
     if (std::sscanf(line.c_str(), "%d %d %d %4095s %4095s", &a, &b, &c, word, word2) != 5) continue;
     const size_t len = std::strlen(word);
-    const int32 n = font->classes.count;
+    const int32 n = int32(font->classes.size());
     std::string text = (section == 0 ? "_vesleft" : "_vesright") + std::to_string(n) + ": ";
     int32 key = -1;
     for (size_t k = 1; k + 1 < len; ++k) {

@@ -50,9 +50,9 @@ void METRICSASSIST::Build() {
   items.clear();
   rows.clear();
   if (!font) return;
-  items.resize(size_t(font->classes.count));
-  for (int32 i = 0; i < font->classes.count; ++i) {
-    const char* text = font->classes.items[i];
+  items.resize(font->classes.size());
+  for (int32 i = 0; i < int32(font->classes.size()); ++i) {
+    const char* text = font->classes[i].get();
     if (!text || text[0] != '_') continue;
     const std::string key = ClassKeyNameOf(text);
     int32 g;
@@ -132,7 +132,7 @@ void METRICSASSIST::StoreClassSettings() {
     METRICSCLASSITEM& it = Item(r);
     it.storedCheck = int16(it.checked ? 1 : 0);
     if (!(it.checked || it.left || it.right || it.width || it.value != 0)) continue;
-    s.PutString(ClassNameOf(font->classes.items[r]).c_str());
+    s.PutString(ClassNameOf(font->classes[r].get()).c_str());
     s.PutInt(it.value);
     s.PutInt(int32(uint16(FlagsOf(it))));
     s.PutInt(int32(uint16(it.storedCheck)));
@@ -143,16 +143,16 @@ void METRICSASSIST::StoreClassSettings() {
 std::string METRICSASSIST::SettingsText() {
   std::string out = std::string(kKvmHeader) + "\r\n%%CLASSES\r\n";
   if (!font) return out;
-  for (int32 c = 0; c < font->classes.count && c < int32(items.size()); ++c)
+  for (int32 c = 0; c < int32(font->classes.size()) && c < int32(items.size()); ++c)
     if (items[size_t(c)].left || items[size_t(c)].right)
-      out += std::string(font->classes.items[c]) + "\r\n";
+      out += std::string(font->classes[c].get()) + "\r\n";
   out += "%%CLASSES_END\r\n";
   for (int32 r : rows) {
     METRICSCLASSITEM& it = Item(r);
     it.storedCheck = int16(it.checked ? 1 : 0);
     const int32 flags = FlagsOf(it);
     if (!it.checked && flags == 0 && it.value == 0) continue;
-    out += ClassNameOf(font->classes.items[r]) + " " + std::to_string(it.value) + " " +
+    out += ClassNameOf(font->classes[r].get()) + " " + std::to_string(it.value) + " " +
            std::to_string(int16(uint16(flags))) + " " + std::to_string(it.storedCheck) + "\r\n";
   }
   return out;
@@ -241,7 +241,7 @@ bool METRICSASSIST::ImportEquivalence(const std::vector<uint8>& bytes) {
     if (code < 0 || code > 0xFFFF) continue;
     const int32 key = font->GlyphOfCode(int32(code));
     if (!GlyphExists(font, key) || !font->GetGlyph(key)->name) continue;
-    const int32 d = font->classes.count;
+    const int32 d = int32(font->classes.size());
     std::string text = "_ves" + std::to_string(d) + ": " + font->GetGlyph(key)->GetName() + "' ";
     const std::vector<int32> codes = ParseCharacterList(line.substr(open + 1, close - open));
     for (size_t k = 0; k < codes.size(); ++k) {
@@ -268,9 +268,9 @@ bool METRICSASSIST::ImportEquivalence(const std::vector<uint8>& bytes) {
 }
 
 bool METRICSASSIST::TargetMetrics(int32 cls, int* outLeft, int* outRight, int* outAdvance) {
-  if (!font || cls < 0 || cls >= font->classes.count) return false;
+  if (!font || cls < 0 || cls >= int32(font->classes.size())) return false;
   EXARRAY<int32> members;
-  const int k = font->ParseClass(&members, font->classes.items[cls]);
+  const int k = font->ParseClass(&members, font->classes[cls].get());
   if (k < 0 || k >= members.count || !GlyphExists(font, members.items[k])) return false;
   GLYPH* g = font->GetGlyph(members.items[k]);
   if (master < 0 || master >= g->masters) return false;
@@ -306,7 +306,7 @@ std::vector<int32> METRICSASSIST::ApplyMetrics(GLYPHSET_SNAPSHOT* undo) {
     if (!TargetMetrics(cls, &lt, &rt, &at)) continue;
     const METRICSCLASSITEM it = Item(cls);
     EXARRAY<int32> members;
-    const int k = font->ParseClass(&members, font->classes.items[cls]);
+    const int k = font->ParseClass(&members, font->classes[cls].get());
     for (int32 j = 0; j < members.count; ++j) {
       if (j == k) continue;
       const int32 hi = members.items[j];

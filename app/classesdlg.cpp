@@ -223,14 +223,14 @@ void CClassDlg::SetFont(FONT* font, bool force) {
   if (font_) {
     const QString remembered = AnsiToQString(font_->classPanelText);
     int match = -1;
-    for (int32 i = 0; i < font_->classes.count; ++i) {
-      const QString line = AnsiToQString(font_->classes.items[i] ? font_->classes.items[i] : "");
+    for (int32 i = 0; i < int32(font_->classes.size()); ++i) {
+      const QString line = AnsiToQString(font_->classes[i].get() ? font_->classes[i].get() : "");
       auto* item = new QTreeWidgetItem(QStringList(NamePart(line)));
       item->setData(0, CRearrangeListCtrl::kItemDataRole, int(i));
       classList_->addTopLevelItem(item);
       if (match < 0 && NamePart(line) == remembered) match = int(i);
     }
-    if (font_->classes.count > 0) current_ = match >= 0 ? match : 0;
+    if (!font_->classes.empty()) current_ = match >= 0 ? match : 0;
     if (current_ >= 0) {
       QTreeWidgetItem* item = classList_->topLevelItem(current_);
       classList_->setCurrentItem(item);
@@ -261,7 +261,7 @@ void CClassDlg::SelectClass(int item) {
 void CClassDlg::ShowClass(int item) {
   current_ = item;
   dragValue_ = item;
-  if (!font_ || item < 0 || item >= font_->classes.count) {
+  if (!font_ || item < 0 || item >= int32(font_->classes.size())) {
     current_ = -1;
     dragValue_ = -1;
     glyphList_->DeleteAllItems();
@@ -271,7 +271,7 @@ void CClassDlg::ShowClass(int item) {
     UpdateCountLabel();
     return;
   }
-  const QString line = AnsiToQString(font_->classes.items[item] ? font_->classes.items[item] : "");
+  const QString line = AnsiToQString(font_->classes[item].get() ? font_->classes[item].get() : "");
   SetText(line);
   FillGlyphList(line);
 }
@@ -318,11 +318,11 @@ void CClassDlg::GlyphChanged(FONT* font, int32 glyph) {
 
 void CClassDlg::AddClass() {
   if (!font_) return;
-  const std::string line = "class" + std::to_string(font_->classes.count + 1) + ": ";
+  const std::string line = "class" + std::to_string(int32(font_->classes.size()) + 1) + ": ";
   char* text = DuplicateTrimmed(line.c_str());
   if (!text) return;
-  *font_->classes.At(font_->classes.count) = text;
-  const int position = font_->classes.count - 1;
+  font_->classes.emplace_back(text);
+  const int position = int(font_->classes.size()) - 1;
   auto* item = new QTreeWidgetItem(QStringList(NamePart(QString::fromStdString(line))));
   item->setData(0, CRearrangeListCtrl::kItemDataRole, position);
   classList_->addTopLevelItem(item);
@@ -332,7 +332,7 @@ void CClassDlg::AddClass() {
 }
 
 bool CClassDlg::RemoveClass() {
-  if (!font_ || current_ < 0 || current_ >= font_->classes.count) return false;
+  if (!font_ || current_ < 0 || current_ >= int32(font_->classes.size())) return false;
   if (!PanelCtrlHeld()) {
     CMsgDlg dlg(this, CMsgDlg::kTemplate);
     dlg.m_strMessage =
@@ -342,11 +342,10 @@ bool CClassDlg::RemoveClass() {
     dlg.m_strCancel = QStringLiteral("&No");
     QPointer<CClassDlg> self(this);
     const int answer = dlg.DoModal();
-    if (!self || answer != 1 || !font_ || current_ < 0 || current_ >= font_->classes.count) return false;
+    if (!self || answer != 1 || !font_ || current_ < 0 || current_ >= int32(font_->classes.size())) return false;
   }
   const int removed = current_;
-  FreeString(&font_->classes.items[removed]);
-  font_->classes.RemoveAt(removed, 1, false);
+  font_->classes.erase(font_->classes.begin() + removed);
   {
     const QSignalBlocker block(classList_);
     delete classList_->takeTopLevelItem(removed);
@@ -375,11 +374,10 @@ void CClassDlg::StoreText(bool refill) {
     RemoveClass();
     return;
   }
-  if (!font_ || current_ < 0 || current_ >= font_->classes.count) return;
+  if (!font_ || current_ < 0 || current_ >= int32(font_->classes.size())) return;
   char* copy = DuplicateTrimmed(QStringToAnsi(text).c_str());
   if (!copy) return;
-  FreeString(&font_->classes.items[current_]);
-  font_->classes.items[current_] = copy;
+  font_->classes[current_].reset(copy);
   font_->modified = 1;
   if (QTreeWidgetItem* item = classList_->topLevelItem(current_)) item->setText(0, NamePart(text));
   if (refill) {
@@ -396,7 +394,7 @@ void CClassDlg::RebuildText() {
   QString name = NamePart(Text());
   if (Text().indexOf(QLatin1Char(':')) < 0) name.clear();
   if (name.isEmpty()) {
-    const int number = font_ && font_->classes.count > 0 ? current_ + 1 : 1;
+    const int number = font_ && !font_->classes.empty() ? current_ + 1 : 1;
     name = QStringLiteral("class%1").arg(number);
   }
   QStringList glyphs;
@@ -407,9 +405,9 @@ void CClassDlg::RebuildText() {
   }
   const QString text = name + QStringLiteral(": ") + glyphs.join(QLatin1Char(' '));
   className_ = name;
-  if (font_ && font_->classes.count == 0) {
+  if (font_ && font_->classes.empty()) {
     if (char* copy = DuplicateTrimmed(QStringToAnsi(text).c_str())) {
-      *font_->classes.At(0) = copy;
+      font_->classes.emplace_back(copy);
       auto* item = new QTreeWidgetItem(QStringList(name));
       item->setData(0, CRearrangeListCtrl::kItemDataRole, 0);
       const QSignalBlocker block(classList_);
@@ -427,16 +425,18 @@ void CClassDlg::RebuildText() {
 void CClassDlg::ClassesReordered(int moved) {
   if (!font_) return;
   const int n = classList_->topLevelItemCount();
-  if (n != font_->classes.count) return;
-  std::vector<char*> lines(size_t(n), nullptr);
+  if (n != int32(font_->classes.size())) return;
+  std::vector<int> order(size_t(n), 0);
   for (int i = 0; i < n; ++i) {
     QTreeWidgetItem* item = classList_->topLevelItem(i);
     const int old = item->data(0, CRearrangeListCtrl::kItemDataRole).toInt();
     if (old < 0 || old >= n) return;
-    lines[size_t(i)] = font_->classes.items[old];
+    order[size_t(i)] = old;
   }
+  std::vector<std::unique_ptr<char[]>> lines;
+  for (int i = 0; i < n; ++i) lines.push_back(std::move(font_->classes[order[size_t(i)]]));
   for (int i = 0; i < n; ++i) {
-    font_->classes.items[i] = lines[size_t(i)];
+    font_->classes[i] = std::move(lines[size_t(i)]);
     classList_->topLevelItem(i)->setData(0, CRearrangeListCtrl::kItemDataRole, i);
   }
   font_->modified = 1;
@@ -462,7 +462,7 @@ void CClassDlg::MarkGlyphs() {
 }
 
 void CClassDlg::ResetClasses() {
-  if (!font_ || font_->classes.count == 0) return;
+  if (!font_ || font_->classes.empty()) return;
   CMsgDlg dlg(this, CMsgDlg::kTemplateCheck);
   dlg.m_strMessage =
       QStringLiteral("You are about to remove all classes in this font. This operation is not undoable.");
@@ -473,11 +473,10 @@ void CClassDlg::ResetClasses() {
   QPointer<CClassDlg> self(this);
   if (dlg.DoModal() != 1 || !self || !font_) return;
   const bool kerningOnly = dlg.m_bCheck1 != 0;
-  for (int32 i = font_->classes.count - 1; i >= 0; --i) {
-    const char* line = font_->classes.items[i];
+  for (int32 i = int32(font_->classes.size()) - 1; i >= 0; --i) {
+    const char* line = font_->classes[i].get();
     if (kerningOnly && !(line && line[0] == '_')) continue;
-    FreeString(&font_->classes.items[i]);
-    font_->classes.RemoveAt(i, 1, false);
+    font_->classes.erase(font_->classes.begin() + i);
   }
   font_->modified = 1;
   SetFont(font_, true);
@@ -496,7 +495,7 @@ void CClassDlg::OpenClasses() {
     return;
   }
   bool append = true;
-  if (font_->classes.count > 0) {
+  if (!font_->classes.empty()) {
     CMsgDlg dlg(this, CMsgDlg::kTemplateCheck);
     dlg.m_strMessage =
         QStringLiteral("You are about to replace all classes in this font. This operation is not undoable.");
@@ -513,7 +512,7 @@ void CClassDlg::OpenClasses() {
 }
 
 void CClassDlg::SaveClasses() {
-  if (!font_ || font_->classes.count == 0) return;
+  if (!font_ || font_->classes.empty()) return;
   const QString path = RunPanelFileDialog(this, false, QString::fromLatin1(kClassFileFilter),
                                           QStringLiteral("kvc"), "GlyphClasses");
   if (path.isEmpty() || !font_) return;
@@ -537,7 +536,7 @@ MsgResult CClassDlg::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
           ClassesReordered(int(lparam));
           break;
         case CMD_LIST_DROPSTART:
-          if ((PanelModifiers() & Qt::AltModifier) && font_ && font_->classes.count > 0)
+          if ((PanelModifiers() & Qt::AltModifier) && font_ && !font_->classes.empty())
             AddClass();
           else if (PanelCtrlHeld())
             glyphList_->DeleteAllItems();
@@ -673,7 +672,7 @@ bool CClassDlg::OnCommand(int id) {
 }
 
 bool CClassDlg::OnUpdateCommand(CmdUI& ui) {
-  const bool hasClasses = font_ && font_->classes.count > 0;
+  const bool hasClasses = font_ && !font_->classes.empty();
   const bool listed = glyphList_->ItemCount() > 0;
   switch (ui.Id()) {
     case ID_CLASS_ADD:

@@ -85,7 +85,7 @@ FONT* FontToWrite(FMAIN* frame, int& index) {
 }
 
 QString FileName(const FONT* font) {
-  return font && font->file_name ? QString::fromLocal8Bit(font->file_name) : QString();
+  return font && font->file_name ? QString::fromLocal8Bit(font->file_name.get()) : QString();
 }
 
 std::string Local(const QString& path) { return path.toLocal8Bit().toStdString(); }
@@ -391,7 +391,7 @@ bool FMAIN::ReportWrite(int code, int index, const QString& path, bool asNewFile
 void FMAIN::SaveFont(int index) {
   FONT* font = g_fontList.GetFont(index);
   if (!font) return;
-  if (!font->file_name || !*font->file_name) {
+  if (!font->file_name || !font->file_name[0]) {
     SaveFontAs(index);
     return;
   }
@@ -483,12 +483,12 @@ void FMAIN::GenerateFont(int index) {
 void FMAIN::RevertFont() {
   const int index = g_fontList.current;
   FONT* font = g_fontList.GetFont(index);
-  if (!font || !font->file_name || !*font->file_name) return;
+  if (!font || !font->file_name || !font->file_name[0]) return;
   if (font->modified &&
       !Message(QStringLiteral("Do you want to revert current font to the last saved version?"),
                QString(), Res(IDS_YES), Res(IDS_NO)))
     return;
-  const std::string path = font->file_name;
+  const std::string path = font->file_name.get();
   int error = 0;
   std::unique_ptr<FONT> read(g_fontList.ReadFontFile(path.c_str(), &error));
   if (!read) {
@@ -662,7 +662,7 @@ bool FMAIN::OnUpdateCommand(CmdUI& ui) {
       return true;
     case ID_FILE_REVERT: {
       FONT* font = g_fontList.Count() > 0 ? g_fontList.GetFont(g_fontList.current) : nullptr;
-      ui.Enable(font && font->file_name && *font->file_name);
+      ui.Enable(font && font->file_name && font->file_name[0]);
       return true;
     }
     default:

@@ -313,7 +313,7 @@ void CMainCommands::Options(int page) {
         font->exportSettings->FitAscender = g_options->FitAscender;
         font->exportSettings->FitDescender = g_options->FitDescender;
       } else {
-        font->exportSettings = new EXPORTSETTINGS();
+        font->exportSettings = std::make_unique<EXPORTSETTINGS>();
         font->exportSettings->FromOptions(*g_options);
       }
     }

@@ -49,7 +49,7 @@ void CMainCommands::ModifyAxisNames() {
   if (font->axis) copy->Assign(*font->axis);
   if (run(frame_, font, copy.get()) == 1) {
     RunDesignChange([&] {
-      if (!font->axis) font->axis = new MM_DESIGN();
+      if (!font->axis) font->axis = std::make_unique<MM_DESIGN>();
       font->axis->Assign(*copy);
       font->modified = 1;
     });

@@ -122,8 +122,7 @@ void AddCompanions(FONT* font, GLYPH* g) {
   g->mark = 40;
   g->SetNote("benchmark");
   // The font's template, guides and zones.
-  delete font->templateOutline;
-  font->templateOutline = new CONTOUR(1);
+  font->templateOutline = std::make_unique<CONTOUR>(1);
   AppendPlaced(font->templateOutline, &master0, one, offset);
   if (!font->guides) font->guides = std::make_unique<GLYPHGUIDES>(font->Masters());
   SHINT fg[kMaxMasters];

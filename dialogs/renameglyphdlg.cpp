@@ -248,13 +248,12 @@ void CRenameGlyph::Apply() {
 int RenameGlyphInClasses(FONT* font, const char* oldName, const char* newName) {
   if (!font || !oldName || !newName) return 0;
   int changed = 0;
-  for (int32 i = 0; i < font->classes.count; i++) {
-    char* text = font->classes.items[i];
+  for (int32 i = 0; i < int32(font->classes.size()); i++) {
+    const char* text = font->classes[i].get();
     char* renamed = RenameGlyphInText(text, oldName, newName);
     if (!renamed) continue;
     if (std::strcmp(renamed, text) != 0) {
-      FreeString(&font->classes.items[i]);
-      font->classes.items[i] = renamed;
+      font->classes[i].reset(renamed);
       changed++;
     } else {
       FreeString(&renamed);

@@ -90,7 +90,7 @@ QString CellCharacter(FONT* font, int cell) {
 }
 
 int CellEncodingUnicode(const FONT* font, int cell) {
-  const ENCODING* enc = font ? font->encoding : nullptr;
+  const ENCODING* enc = font ? font->encoding.get() : nullptr;
   if (!enc || cell < 0 || cell >= font->chartCellCount || cell >= enc->Count()) return 0xFFFF;
   if (cell < enc->unicodes.count) return uint16(enc->unicodes.items[cell]);
   const char* name = enc->GetName(cell);

@@ -292,7 +292,7 @@ void CFontChart::DrawStatusMarks(CANVAS& canvas, const GRECT& pic, GLYPH* glyph,
       (glyph->state & kStateMaskCompared))
     canvas.BlitBitmap(icons, pic.right - 2, pic.top - 1, 3, 3,
                       (glyph->state & kStateMaskCompatible) ? 32 : 27, 0, SRCCOPY);
-  if (font->default_character && glyph->GetName() && std::strcmp(glyph->GetName(), font->default_character) == 0)
+  if (font->default_character && glyph->GetName() && std::strcmp(glyph->GetName(), font->default_character.get()) == 0)
     canvas.BlitBitmap(icons, pic.left - 1, pic.bottom - 5, 9, 4, 35, 0, SRCAND);
   if (opened) canvas.CloseBitmapDC();
 }

@@ -351,7 +351,7 @@ void FCHART::UpdateTitle() {
     else
       title += Res(IDS_UNTITLED);
     if (font->file_name)
-      title += QStringLiteral(" [") + QString::fromLocal8Bit(font->file_name) + QStringLiteral("]");
+      title += QStringLiteral(" [") + QString::fromLocal8Bit(font->file_name.get()) + QStringLiteral("]");
   }
   setWindowTitle(title);
   if (QWidget* sub = SubWindow()) sub->setWindowTitle(title);

@@ -127,7 +127,7 @@ bool FCHART::OnUpdateGlyphCommand(CmdUI& ui) {
     case ID_FONT_SELECT_DEFAULT: {
       const GLYPH* g = ready && chart->current >= 0 ? font->GetCellGlyph(chart->current) : nullptr;
       ui.Enable(g && g->name &&
-                (!font->default_character || std::strcmp(g->GetName(), font->default_character) != 0));
+                (!font->default_character || std::strcmp(g->GetName(), font->default_character.get()) != 0));
       return true;
     }
     case ID_GENERATE_TEMPLATE_FONT:
@@ -232,7 +232,7 @@ void FCHART::OnSelectDefault() {
   const GLYPH* g = font->GetCellGlyph(chart->current);
   if (!g || !g->name) return;
   int32 former = -1;
-  if (font->default_character) font->FindGlyph(font->default_character, &former, false);
+  if (font->default_character) font->FindGlyph(font->default_character.get(), &former, false);
   SetString(&font->default_character, g->GetName());
   font->modified = 1;
   if (former >= 0) chart->InvalidateCell(font->FindCellOfGlyph(former));
@@ -271,7 +271,7 @@ void FCHART::OnReencodeGlyphs() {
     ENCODING target;
     int32 number = 0;
     if (dlg.selectedRow == 0) {
-      const ENCODING* own = font->ownEncoding ? font->ownEncoding : font->encoding;
+      const ENCODING* own = font->ownEncoding ? font->ownEncoding.get() : font->encoding.get();
       if (!own) return;
       target.Assign(own);
     } else {
@@ -282,13 +282,13 @@ void FCHART::OnReencodeGlyphs() {
     }
     // The font's own encoding is kept while a standard one is shown.
     if (font->encodingNumber == 0 && !font->ownEncoding && font->encoding) {
-      font->ownEncoding = new ENCODING;
-      font->ownEncoding->Assign(font->encoding);
+      font->ownEncoding = std::make_unique<ENCODING>();
+      font->ownEncoding->Assign(font->encoding.get());
     }
     font->ApplyEncodingNames(target.Names().data(), target.Count(), CReencodeNames::exchangeNames == 1);
     if (CReencodeNames::regenerate) font->GenerateUnicodes(false);
     barDialog->modeList->setCurrentIndex(dlg.selectedRow);
-    if (!font->encoding) font->encoding = new ENCODING;
+    if (!font->encoding) font->encoding = std::make_unique<ENCODING>();
     font->encoding->Assign(&target);
     font->encodingNumber = number;
     font->MapEncoding();

@@ -38,8 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FONTMETRICS metrics;
       ReadFONDMetrics(map, nullptr, &metrics, &single, record->id, 0);
       FONT multiple;
-      delete multiple.axis;
-      multiple.axis = new MM_DESIGN();
+      multiple.axis = std::make_unique<MM_DESIGN>();
       multiple.axis->AddAxis("Weight");
       multiple.axis->AddAxis("Width");
       FONTMETRICS unused;

@@ -309,7 +309,7 @@ void CEditFrame::CopyToTemplate() {
     g->mask = std::move(kept);
     std::copy(keptMetrics, keptMetrics + kMaxMasters, g->maskMetrics);
     if (part && part->count > 0) {
-      if (!font->templateOutline) font->templateOutline = new CONTOUR(1);
+      if (!font->templateOutline) font->templateOutline = std::make_unique<CONTOUR>(1);
       const int m = std::max(0, view->view.master);
       font->templateOutline->AssignMaster(part.get(), std::min(m, part->masters - 1));
       // The template belongs to the font's file: without this it is lost
@@ -329,7 +329,7 @@ void CEditFrame::CopyMaskToTemplate() {
   if (!font || !HasGlyph()) return;
   GLYPH* g = Glyph();
   const CONTOUR* source = g->swapped ? static_cast<const CONTOUR*>(g) : g->mask.get();
-  if (!font->templateOutline) font->templateOutline = new CONTOUR(1);
+  if (!font->templateOutline) font->templateOutline = std::make_unique<CONTOUR>(1);
   if (source)
     font->templateOutline->AssignMaster(source, std::min(std::max(0, view->view.master), source->masters - 1));
   else
@@ -364,8 +364,7 @@ void CEditFrame::PasteTemplateToMask() {
 void CEditFrame::ClearTemplate() {
   FONT* font = Font();
   if (!font || !font->templateOutline) return;
-  delete font->templateOutline;
-  font->templateOutline = nullptr;
+  font->templateOutline.reset();
   font->modified = 1;
   if (view) view->Invalidate();
   SendToMain(UM_GLYPHCHANGED, WParam(-1), PtrParam(view));

@@ -767,9 +767,9 @@ MsgResult FGEDIT::OnDrop(int kind, LParam value) {
   if (!font) return 0;
   if (kind == DRAGKIND_CLASS) {
     const int c = int(value);
-    if (c < 0 || c >= font->classes.count) return 0;
+    if (c < 0 || c >= int32(font->classes.size())) return 0;
     EXARRAY<int32> glyphs;
-    const int key = font->ParseClass(&glyphs, font->classes.items[c]);
+    const int key = font->ParseClass(&glyphs, font->classes[c].get());
     if (glyphs.count == 0) return 0;
     SetGlyph(*glyphs.At(key >= 0 && key < glyphs.count ? key : 0), true);
     UpdateTitle(GetCurrentCell());

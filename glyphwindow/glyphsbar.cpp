@@ -250,7 +250,7 @@ void CGlyphsBar::PaintMarks(CANVAS& canvas, const GRECT& pic, GLYPH* glyph, void
     const int cellX = (glyph->state & kStateMaskCompatible) ? 30 : 25;
     canvas.BlitBitmap(icons, pic.right - 2, pic.top - 1, 3, 3, cellX + 2, 0, SRCCOPY);
   }
-  if (font->default_character && glyph->GetName() && std::strcmp(glyph->GetName(), font->default_character) == 0)
+  if (font->default_character && glyph->GetName() && std::strcmp(glyph->GetName(), font->default_character.get()) == 0)
     canvas.BlitBitmap(icons, pic.left - 1, pic.bottom - 5, 9, 4, 35, 0, SRCAND);
   if (opened) canvas.CloseBitmapDC();
   if (g_options && g_options->ChartShowNotes)

@@ -380,7 +380,7 @@ void CGlyphProp::Update(QWidget*, int, int) {
   const bool single = font && glyph && !fontWindow;
   for (int id : {IDC_GLYPH_NAME, IDC_GLYPH_UNICODE, IDC_GLYPH_REPLACE, IDC_GLYPH_NOTE}) Enable(id, single);
   for (const Stat& s : kStats) Enable(s.id, single);
-  Enable(IDC_GLYPH_CLASSES, classesDialog && glyph && font->classes.count > 0);
+  Enable(IDC_GLYPH_CLASSES, classesDialog && glyph && !font->classes.empty());
   Enable(IDC_GLYPH_DERIVE_UNICODE, font && glyph && !name.isEmpty());
   Enable(IDC_GLYPH_CLASS, font && glyph);
   Enable(IDC_GLYPH_COMPONENTS, single && classIndex == 2);

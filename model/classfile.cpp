@@ -10,8 +10,8 @@
 
 bool WriteClassFile(const FONT& font, const std::string& path, int* error) {
   std::string text;
-  for (int32 i = 0; i < font.classes.count; ++i) {
-    const char* line = font.classes.items[i];
+  for (int32 i = 0; i < int32(font.classes.size()); ++i) {
+    const char* line = font.classes[i].get();
     if (!line) continue;
     text += line;
     text += "\r\n";
@@ -51,7 +51,7 @@ int32 AppendClassLines(FONT* font, const std::string& bytes) {
       if (!kept.empty() && IsClassLine(kept.data(), kept.size())) {
         char* text = DuplicateTrimmed(kept.c_str());
         if (text) {
-          *font->classes.At(font->classes.count) = text;
+          font->classes.emplace_back(text);
           ++added;
         }
       }
@@ -81,8 +81,7 @@ int32 ReadClassFile(FONT* font, const std::string& path, bool append, int* error
     return -1;
   }
   if (!append) {
-    for (int32 i = 0; i < font->classes.count; ++i) FreeString(&font->classes.items[i]);
-    font->classes.Clear();
+    font->classes.clear();
   }
   int32 added = AppendClassLines(font, bytes);
   if (!bytes.empty()) font->modified = 1;

@@ -30,43 +30,21 @@ int32 FONT::LiveCount() { return liveCount; }
 FONT::FONT(bool withEncoding) {
   ++liveCount;
   glyphs = new EXARRAY<GLYPH*>(1);
-  if (withEncoding) encoding = new ENCODING;
-  axis = new MM_DESIGN;
-  undo = new UNDOSTORE;
-  cellMap = new EXARRAY<int32>(1);
+  if (withEncoding) encoding = std::make_unique<ENCODING>();
+  axis = std::make_unique<MM_DESIGN>();
+  undo = std::make_unique<UNDOSTORE>();
+  cellMap = std::make_unique<EXARRAY<int32>>(1);
   cellMap->fill = -1;
   ttinfo.SetDefaults(2048);
-  if (encoding) ENCODINGLIST::LoadByNumber(encoding, 1, false);
+  if (encoding) ENCODINGLIST::LoadByNumber(encoding.get(), 1, false);
 }
 
 FONT::~FONT() {
   --liveCount;
-  FreeString(&note);
-  delete[] nameIndex;
-  nameIndex = nullptr;
-  nameIndexCount = 0;
   DeleteAllGlyphs();
   delete glyphs;
   glyphs = nullptr;
-  for (int32 i = 0; i < classes.count; ++i) FreeString(&classes.items[i]);
-  classes.Clear();
   FreeGlyphOrderMap();
-  delete[] unicodeIndex;
-  unicodeIndex = nullptr;
-  delete encoding;
-  delete ownEncoding;
-  delete axis;
-  delete undo;
-  delete cellMap;
-  guides.reset();
-  delete exportSettings;
-  FreeString(&file_name);
-  FreeString(&default_character);
-  delete templateOutline;
-  delete otData;
-  instances.Clear();
-  designRecords.Clear();
-  collection.Clear();
 }
 
 void FONT::DeleteAllGlyphs() {

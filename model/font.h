@@ -111,21 +111,20 @@ class FONT {
   FONTINFO info;
   TTINFO ttinfo;
   PCLTRECORD pcl;
-  OT_DATA* otData = nullptr;
-  EXARRAY<char*> classes;                 // owned texts "name: glyph glyph ..."
+  std::unique_ptr<OT_DATA> otData;
+  std::vector<std::unique_ptr<char[]>> classes;  // texts "name: glyph glyph ..."
   std::vector<FONTTABLE> truetypetables;
   EXARRAY<int32> collection;              // glyph indices
   MASTER_SET masterSet;
-  MM_DESIGN* axis = nullptr;              // owned; its master count is the font's
+  std::unique_ptr<MM_DESIGN> axis;        // its master count is the font's
   EXARRAY<GLYPH*>* glyphs = nullptr;      // owned list of owned glyphs; slots may be null
-  ENCODING* encoding = nullptr;           // the encoding the chart shows
-  ENCODING* ownEncoding = nullptr;        // the font's own, while a standard one is shown
-  EXPORTSETTINGS* exportSettings = nullptr;
+  std::unique_ptr<ENCODING> encoding;     // the encoding the chart shows
+  std::unique_ptr<ENCODING> ownEncoding;  // the font's own, while a standard one is shown
+  std::unique_ptr<EXPORTSETTINGS> exportSettings;
   uint16 exportFlags = 0;                 // 2: generate with the font's own settings
   int32 chartMode = kChartEncoding;
   uint16 chartLook = 0;
-  int32* nameIndex = nullptr;             // glyph indices sorted by name
-  int32 nameIndexCount = 0;
+  std::vector<int32> nameIndex;           // glyph indices sorted by name
   const uint16* codepageTable = nullptr;  // 256 values, not owned (chart mode 3)
   std::unique_ptr<GLYPHGUIDES> guides;    // font guides
   int32 measureDistance = 300;
@@ -134,17 +133,17 @@ class FONT {
   uint16 firstCode = 0;
   uint16 lastCode = 0;
   EXARRAY<FONTINSTANCE> instances;
-  char* default_character = nullptr;
-  CONTOUR* templateOutline = nullptr;     // one master, owned
+  std::unique_ptr<char[]> default_character;
+  std::unique_ptr<CONTOUR> templateOutline;  // one master
   EXARRAY<DESIGNRECORD> designRecords;
   int32 lastCell = -1;
   int32 cellMapValid = 0;
   // One entry per chart cell: a glyph index (modes 1, 4) or a Unicode value
   // (modes 2, 3); -1 for an empty cell. Entries are 32-bit so that fonts of
   // more than 32767 glyphs chart correctly.
-  EXARRAY<int32>* cellMap = nullptr;
-  UNDOSTORE* undo = nullptr;
-  char* file_name = nullptr;
+  std::unique_ptr<EXARRAY<int32>> cellMap;
+  std::unique_ptr<UNDOSTORE> undo;
+  std::unique_ptr<char[]> file_name;
   WEIGHTVECTOR viewWeights;
   int32* glyphOrderMap = nullptr;
   int32 glyphOrderCount = 0;
@@ -152,9 +151,9 @@ class FONT {
   std::vector<uint8> metricsData;
   std::vector<uint8> kerningData;
   FONTHOOK changeHook = nullptr;
-  uint16* unicodeIndex = nullptr;         // 65536 glyph indices, kNoGlyph for none
+  std::unique_ptr<uint16[]> unicodeIndex;  // 65536 glyph indices, kNoGlyph for none
   std::vector<uint8> customdata;
-  char* note = nullptr;
+  std::unique_ptr<char[]> note;
   char classPanelText[kPanelTextSize] = {};
   char panelText2[kPanelTextSize] = {};
   int32 chartSelection = -1;

@@ -98,8 +98,8 @@ int FONT::ParseClass(EXARRAY<int32>* out, const char* text) const {
 
 int32 FONT::FindClass(const char* name) const {
   if (!name) return -1;
-  for (int32 i = 0; i < classes.count; ++i) {
-    const char* text = classes.items[i];
+  for (int32 i = 0; i < int32(classes.size()); ++i) {
+    const char* text = classes[i].get();
     const char* colon = text ? std::strchr(text, ':') : nullptr;
     if (!colon) continue;
     size_t n = static_cast<size_t>(colon - text);
@@ -112,8 +112,8 @@ void FONT::FindKeyClasses(EXARRAY<int32>* out, int32 glyph) const {
   if (!out) return;
   out->Clear();
   if (glyph < 0) return;
-  for (int32 i = 0; i < classes.count; ++i) {
-    const char* text = classes.items[i];
+  for (int32 i = 0; i < int32(classes.size()); ++i) {
+    const char* text = classes[i].get();
     if (!text || text[0] != '_') continue;
     std::string key(std::strlen(text) + 1, '\0');
     if (!GetClassKeyGlyph(key.data(), key.size(), text)) continue;
@@ -124,8 +124,8 @@ void FONT::FindKeyClasses(EXARRAY<int32>* out, int32 glyph) const {
 int32 FONT::ClassesToFeatureText(std::string* text) const {
   if (!text) return 0;
   int32 written = 0;
-  for (int32 i = 0; i < classes.count; ++i) {
-    const char* t = classes.items[i];
+  for (int32 i = 0; i < int32(classes.size()); ++i) {
+    const char* t = classes[i].get();
     const char* colon = t ? std::strchr(t, ':') : nullptr;
     if (!colon) continue;
     const char* rest = colon + 1;
@@ -262,20 +262,18 @@ void FONT::GenerateUnicodes(bool keep) {
 
 void FONT::Assign(const FONT* source, bool withGlyphs) {
   if (!source || source == this) return;
-  delete templateOutline;
-  templateOutline = nullptr;
+  templateOutline.reset();
   if (source->templateOutline) {
-    templateOutline = new CONTOUR(1);
+    templateOutline = std::make_unique<CONTOUR>(1);
     templateOutline->Assign(*source->templateOutline);
   }
-  SetString(&default_character, source->default_character);
+  SetString(&default_character, source->default_character.get());
   axis->Assign(*source->axis);
   if (source->encoding) {
-    if (!encoding) encoding = new ENCODING;
-    encoding->Assign(source->encoding);
+    if (!encoding) encoding = std::make_unique<ENCODING>();
+    encoding->Assign(source->encoding.get());
   } else {
-    delete encoding;
-    encoding = nullptr;
+    encoding.reset();
   }
   info.Assign(source->info);
   ttinfo.Assign(source->ttinfo);
@@ -284,21 +282,20 @@ void FONT::Assign(const FONT* source, bool withGlyphs) {
   masterSet = source->masterSet;
   chartSelection = -1;
   if (source->ownEncoding) {
-    if (!ownEncoding) ownEncoding = new ENCODING;
-    ownEncoding->Assign(source->ownEncoding);
+    if (!ownEncoding) ownEncoding = std::make_unique<ENCODING>();
+    ownEncoding->Assign(source->ownEncoding.get());
   } else {
-    delete ownEncoding;
-    ownEncoding = nullptr;
+    ownEncoding.reset();
   }
   customdata = source->customdata;
-  SetString(&note, source->note);
-  for (int32 i = 0; i < classes.count; ++i) FreeString(&classes.items[i]);
-  classes.Clear();
-  for (int32 i = 0; i < source->classes.count; ++i)
-    *classes.At(classes.count) = DuplicateTrimmed(source->classes.items[i]);
+  SetString(&note, source->note.get());
+  classes.clear();
+  for (const std::unique_ptr<char[]>& text : source->classes)
+    classes.emplace_back(DuplicateTrimmed(text.get()));
   truetypetables = source->truetypetables;
-  delete exportSettings;
-  exportSettings = source->exportSettings ? new EXPORTSETTINGS(*source->exportSettings) : nullptr;
+  exportSettings = source->exportSettings
+                       ? std::make_unique<EXPORTSETTINGS>(*source->exportSettings)
+                       : nullptr;
   exportFlags = source->exportFlags;
   metricsData = source->metricsData;
   kerningData = source->kerningData;
@@ -313,11 +310,10 @@ void FONT::Assign(const FONT* source, bool withGlyphs) {
   pcl = source->pcl;
   // A copy keeps the feature definitions (the compiled layout is rebuilt
   // from them when the copy is generated).
-  delete otData;
-  otData = nullptr;
+  otData.reset();
   if (source->otData) {
-    otData = new OT_DATA;
-    otData->CopyDefinitions(source->otData);
+    otData = std::make_unique<OT_DATA>();
+    otData->CopyDefinitions(source->otData.get());
   }
   modified = 0;
   if (undo) undo->Clear();
@@ -329,10 +325,9 @@ void FONT::Assign(const FONT* source, bool withGlyphs) {
     codepageTable = source->codepageTable;
     if (source->unicodeIndex) {
       EnsureUnicodeIndex();
-      std::memcpy(unicodeIndex, source->unicodeIndex, 65536 * sizeof(uint16));
+      std::memcpy(unicodeIndex.get(), source->unicodeIndex.get(), 65536 * sizeof(uint16));
     } else {
-      delete[] unicodeIndex;
-      unicodeIndex = nullptr;
+      unicodeIndex.reset();
     }
     cellMap->Assign(*source->cellMap);
     cellMapValid = source->cellMapValid;
@@ -400,29 +395,27 @@ FONT* FONT::MakeInstance(FONT* out, const WEIGHTVECTOR* wv, bool withGlyphs) con
   out->metricsData = metricsData;
   out->kerningData = kerningData;
   out->customdata = customdata;
-  SetString(&out->note, note);
+  SetString(&out->note, note.get());
   if (otData) {
-    delete out->otData;
-    out->otData = new OT_DATA;
-    out->otData->CopyDefinitions(otData);
+    out->otData = std::make_unique<OT_DATA>();
+    out->otData->CopyDefinitions(otData.get());
   }
-  delete out->exportSettings;
-  out->exportSettings = exportSettings ? new EXPORTSETTINGS(*exportSettings) : nullptr;
+  out->exportSettings =
+      exportSettings ? std::make_unique<EXPORTSETTINGS>(*exportSettings) : nullptr;
   out->exportFlags = exportFlags;
   char weightName[256];
   GetWeightNameAtInstance(weightName, sizeof weightName, wv);
   SetString(&out->info.weight, weightName);
-  auto copyEncoding = [](ENCODING*& to, const ENCODING* from) {
+  auto copyEncoding = [](std::unique_ptr<ENCODING>& to, const ENCODING* from) {
     if (!from) {
-      delete to;
-      to = nullptr;
+      to.reset();
       return;
     }
-    if (!to) to = new ENCODING;
+    if (!to) to = std::make_unique<ENCODING>();
     to->Assign(from);
   };
-  copyEncoding(out->encoding, encoding);
-  copyEncoding(out->ownEncoding, ownEncoding);
+  copyEncoding(out->encoding, encoding.get());
+  copyEncoding(out->ownEncoding, ownEncoding.get());
   out->encodingNumber = encodingNumber;
   MASTER_INFO instance = MASTER_INFO::Interpolate(masterSet, *wv);
   out->masterSet.masters[0] = instance;
@@ -443,18 +436,16 @@ FONT* FONT::MakeInstance(FONT* out, const WEIGHTVECTOR* wv, bool withGlyphs) con
     out->codepageTable = codepageTable;
     if (unicodeIndex) {
       out->EnsureUnicodeIndex();
-      std::memcpy(out->unicodeIndex, unicodeIndex, 65536 * sizeof(uint16));
+      std::memcpy(out->unicodeIndex.get(), unicodeIndex.get(), 65536 * sizeof(uint16));
     } else {
-      delete[] out->unicodeIndex;
-      out->unicodeIndex = nullptr;
+      out->unicodeIndex.reset();
     }
     out->cellMap->Assign(*cellMap);
     out->cellMapValid = cellMapValid;
     out->lastCell = lastCell;
-    for (int32 i = 0; i < out->classes.count; ++i) FreeString(&out->classes.items[i]);
-    out->classes.Clear();
-    for (int32 i = 0; i < classes.count; ++i)
-      *out->classes.At(out->classes.count) = DuplicateTrimmed(classes.items[i]);
+    out->classes.clear();
+    for (const std::unique_ptr<char[]>& text : classes)
+      out->classes.emplace_back(DuplicateTrimmed(text.get()));
     out->truetypetables = truetypetables;
     out->DeleteAllGlyphs();
     for (int32 i = 0; i < GlyphCount(); ++i) {

@@ -121,17 +121,13 @@ void FONT::SetNameOf(int32 index, const char* name) {
   g->SetGlyphName(name);
   if (g->GetName()) NameLookupAdd(index, g->GetName());
   // The sorted index has no cheap update.
-  delete[] nameIndex;
-  nameIndex = nullptr;
-  nameIndexCount = 0;
+  nameIndex.clear();
 }
 
 int32 FONT::AppendGlyph(GLYPH* glyph) {
   int32 n = GlyphCount();
   *glyphs->At(n) = glyph;
-  delete[] nameIndex;
-  nameIndex = nullptr;
-  nameIndexCount = 0;
+  nameIndex.clear();
   if (nameLookupValid && nameLookupCount == n) {
     nameLookupCount = n + 1;
     if (glyph && glyph->GetName()) NameLookupAdd(n, glyph->GetName());
@@ -154,30 +150,23 @@ bool FONT::FindGlyph(const char* name, int32* index, bool useIndex) const {
 }
 
 void FONT::BuildNameIndex() {
-  delete[] nameIndex;
-  nameIndex = nullptr;
-  nameIndexCount = 0;
   int32 n = GlyphCount();
-  if (n == 0) return;
-  nameIndex = new int32[n];
-  for (int32 i = 0; i < n; ++i) nameIndex[i] = i;
+  nameIndex.resize(size_t(n));
+  for (int32 i = 0; i < n; ++i) nameIndex[size_t(i)] = i;
   auto nameOf = [this](int32 i) -> const char* {
     const GLYPH* g = glyphs->items[i];
     return g ? g->GetName() : nullptr;
   };
-  std::stable_sort(nameIndex, nameIndex + n, [&](int32 a, int32 b) {
+  std::stable_sort(nameIndex.begin(), nameIndex.end(), [&](int32 a, int32 b) {
     const char* x = nameOf(a);
     const char* y = nameOf(b);
     if (!x || !y) return x != nullptr && y == nullptr;  // missing names last
     return std::strcmp(x, y) < 0;  // strcmp compares bytes as unsigned
   });
-  nameIndexCount = n;
 }
 
 void FONT::ClearNameIndex() {
-  delete[] nameIndex;
-  nameIndex = nullptr;
-  nameIndexCount = 0;
+  nameIndex.clear();
   nameLookupValid = false;
   unicodeLookupValid = false;
 }
@@ -313,8 +302,8 @@ void FONT::AppendCell(int32 value) {
 
 void FONT::EnsureUnicodeIndex() {
   if (unicodeIndex) return;
-  unicodeIndex = new uint16[65536];
-  std::fill(unicodeIndex, unicodeIndex + 65536, kNoGlyph);
+  unicodeIndex = std::make_unique<uint16[]>(65536);
+  std::fill(unicodeIndex.get(), unicodeIndex.get() + 65536, kNoGlyph);
 }
 
 int32 FONT::GetCellUnicode(int32 cell) const {
@@ -365,8 +354,8 @@ int32 FONT::MapGlyphOrder() {
 int32 FONT::MapEncoding() {
   cellMapValid = 1;
   if (!encoding) {
-    encoding = new ENCODING;
-    ENCODINGLIST::LoadByNumber(encoding, 1, false);
+    encoding = std::make_unique<ENCODING>();
+    ENCODINGLIST::LoadByNumber(encoding.get(), 1, false);
   }
   chartCellCount = encoding->Count();
   int32 n = GlyphCount();
@@ -439,7 +428,7 @@ int32 FONT::MapUnicodeRange(int32 first, int32 last, const uint16* table) {
     for (int32 c = first; c <= last; ++c) cellOf[c] = c - first;
   }
   EnsureUnicodeIndex();
-  std::fill(unicodeIndex, unicodeIndex + 65536, kNoGlyph);
+  std::fill(unicodeIndex.get(), unicodeIndex.get() + 65536, kNoGlyph);
   cellMap->Clear();
   if (chartCellCount > 0) cellMap->At(chartCellCount - 1);
   for (int32 i = 0; i < cellMap->count; ++i) cellMap->items[i] = -1;
@@ -582,16 +571,16 @@ void FONT::UpdateCellsForRemovedGlyph(int32 g) {
 int FONT::SetEncoding(int32 n) {
   if (n == encodingNumber) return 0;
   if (n == 0 && !ownEncoding && encoding) {
-    ownEncoding = new ENCODING;
-    ownEncoding->Assign(encoding);
+    ownEncoding = std::make_unique<ENCODING>();
+    ownEncoding->Assign(encoding.get());
   }
-  if (!encoding) encoding = new ENCODING;
+  if (!encoding) encoding = std::make_unique<ENCODING>();
   encodingNumber = n;
   if (n != 0) {
-    if (!ENCODINGLIST::LoadByNumber(encoding, n, false))
-      ENCODINGLIST::LoadByNumber(encoding, 1, false);
+    if (!ENCODINGLIST::LoadByNumber(encoding.get(), n, false))
+      ENCODINGLIST::LoadByNumber(encoding.get(), 1, false);
   } else if (ownEncoding) {
-    encoding->Assign(ownEncoding);
+    encoding->Assign(ownEncoding.get());
   }
   return 1;
 }

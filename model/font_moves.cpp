@@ -117,7 +117,7 @@ int FONT::MoveCellGlyph(int32 from, int32 to, int flags) {
   auto renameSlots = [&](int32 glyph) {
     const char* name = glyphs->items[glyph]->GetName();
     std::string placeholder = PlaceholderOf(from);
-    for (ENCODING* enc : {encoding, ownEncoding}) {
+    for (ENCODING* enc : {encoding.get(), ownEncoding.get()}) {
       if (!enc) continue;
       SetEncodingSlot(enc, to, name);
       if (from < enc->Count()) SetEncodingSlot(enc, from, placeholder.c_str());
@@ -381,7 +381,7 @@ int FONT::ApplyEncodingNames(const char* const* names, int32 count, bool swap) {
 void FONT::ApplyCodePageUnicodes(const uint16* table, int flags) {
   if (!table) return;
   std::vector<uint16> before;
-  if (unicodeIndex) before.assign(unicodeIndex, unicodeIndex + 65536);
+  if (unicodeIndex) before.assign(unicodeIndex.get(), unicodeIndex.get() + 65536);
   for (int32 cell = 0; cell < 256; ++cell) {
     int32 g = GetCellGlyphIndex(cell);
     if (g < 0) continue;

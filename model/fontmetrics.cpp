@@ -199,8 +199,8 @@ void FONTMETRICS::FromFont(FONT* font, const WEIGHTVECTOR* wv, bool instanceName
   // ---- Font information ----
   font->CalcAverageWidth(-1);
   Assign(font->info);
-  SetString(&fontFileName, font->file_name);
-  SetString(&default_character, font->default_character);
+  SetString(&fontFileName, font->file_name.get());
+  SetString(&default_character, font->default_character.get());
 
   master = MASTER_INFO::Interpolate(font->masterSet, weights);
   ScaleList(master.blue_values, blue_values_num, 14, s);
@@ -279,8 +279,7 @@ void FONTMETRICS::FromFont(FONT* font, const WEIGHTVECTOR* wv, bool instanceName
 
   // The Windows ascent and descent as the vertical size, when asked for.
   const EXPORTSETTINGS* settings =
-      font->exportSettings && (font->exportFlags & FONT::kExportOwnSettings) ? font->exportSettings
-                                                                             : nullptr;
+      font->exportSettings && (font->exportFlags & FONT::kExportOwnSettings) ? font->exportSettings.get() : nullptr;
   const int32 useOs2 = settings ? settings->T1UseOS2 : (g_options ? g_options->T1UseOS2 : 0);
   if (useOs2 && font->ttinfo.os2_us_win_ascent != 0) {
     box.ymax = static_cast<int16>(RoundInt(font->ttinfo.os2_us_win_ascent * t));

@@ -107,8 +107,8 @@ std::string NamesOf(FONT* font, const char* const (&names)[N], bool trailing) {
 int32 GenerateAutomaticFeatures(FONT* font) {
   if (!font) return 0;
   if (font->otData && font->otData->DefinitionCount() > 0) return 0;
-  if (!font->otData) font->otData = new OT_DATA();
-  OT_DATA* data = font->otData;
+  if (!font->otData) font->otData = std::make_unique<OT_DATA>();
+  OT_DATA* data = font->otData.get();
   auto add = [data](const char* tag, const std::string& text) {
     data->AddDefinition(std::make_unique<OT_FEATURE_INFO>(tag, text.c_str()));
   };
@@ -151,8 +151,7 @@ int32 GenerateAutomaticFeatures(FONT* font) {
   }
 
   if (data->definitions.empty()) {
-    delete font->otData;
-    font->otData = nullptr;
+    font->otData.reset();
     return 0;
   }
   return data->DefinitionCount();

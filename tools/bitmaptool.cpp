@@ -119,7 +119,7 @@ void BITMAPTOOL::DragHandle(int handle, uint32 flags, int x, int y) {
   const IPOINT gp = view->map->ToGlyph(x, y);
   SPOINT p(Clamp16(gp.x), Clamp16(gp.y));
   g->Snap(&view->view, g_options ? g_options->EditHitDistance : 3, view->snapFlags, &p,
-          view->font->guides.get(), view->font->templateOutline, nullptr);
+          view->font->guides.get(), view->font->templateOutline.get(), nullptr);
   const SRECT before = workBox;
   SRECT& b = workBox;
   const int cx = (b.xmin + b.xmax) / 2, cy = (b.ymin + b.ymax) / 2;

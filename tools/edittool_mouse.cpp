@@ -254,7 +254,7 @@ void EDITTOOL::LButtonDown(uint32 flags, int x, int y) {
     snapshot->Init(g->masters);
     snapshot->Assign(*g);
     g->Snap(&view->view, T, view->snapFlags, &startPoint, view->font->guides.get(),
-            view->font->templateOutline, nullptr);
+            view->font->templateOutline.get(), nullptr);
     currentPoint = startPoint;
     pressPoint = SPOINT(Clamp16(x), Clamp16(y));
     view->SendToMain(UM_COMMAND, CMD_TRANSFORMSELECT,
@@ -1125,7 +1125,7 @@ void EDITTOOL::DragStep(uint32 flags, int x, int y) {
     const int k = font->HitDimension(v, &ip);
     if (k >= 0) P.y = int16(font->GetDimension(m, k));
   }
-  g->Snap(v, T, view->snapFlags, &P, font->guides.get(), font->templateOutline, &snapTargets);
+  g->Snap(v, T, view->snapFlags, &P, font->guides.get(), font->templateOutline.get(), &snapTargets);
   if (shift && !(d->flags & kDragFlagSlide)) ConstrainDirection(&P, referencePoint, P, ctrl ? kPi / 2 : kPi / 4);
   if (!alt && !ctrl) {
     const SPOINT s = v->MapPoint(P);

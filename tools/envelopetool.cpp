@@ -222,7 +222,7 @@ void ENVELOPETOOL::MouseMove(uint32, int x, int y) {
   const IPOINT gp = view->map->ToGlyph(x, y);
   SPOINT P(Clamp16(gp.x), Clamp16(gp.y));
   glyph->Snap(&view->view, g_options ? g_options->EditHitDistance : 3, view->snapFlags, &P, view->font->guides.get(),
-              view->font->templateOutline, nullptr);
+              view->font->templateOutline.get(), nullptr);
   IPOINT& d = points[dragged];
   ExtendByEnvelope();
   if (P.x != d.x || P.y != d.y) {

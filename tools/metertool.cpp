@@ -53,7 +53,7 @@ void METERTOOL::LoadCursor() { UseCursor(kCursorMeter); }
 SPOINT METERTOOL::Snapped(int x, int y) {
   SPOINT q(Clamp16(view->map->ToGlyphX(x)), Clamp16(view->map->ToGlyphY(y)));
   view->glyph->Snap(&view->view, HitDistance(), view->snapFlags | GLYPH::kSnapOutline, &q,
-                    view->font->guides.get(), view->font->templateOutline, nullptr);
+                    view->font->guides.get(), view->font->templateOutline.get(), nullptr);
   return q;
 }
 

@@ -33,7 +33,7 @@ SPOINT SnappedPoint(CEditWnd* view, int x, int y, int snapFlags) {
   const uint32 g = view->map->ToGlyphPacked(PackPoint(x, y));
   SPOINT p(PackedX(g), PackedY(g));
   view->glyph->Snap(&view->view, HitDistance(), snapFlags, &p, view->font ? view->font->guides.get() : nullptr,
-                    view->font ? view->font->templateOutline : nullptr, nullptr);
+                    view->font ? view->font->templateOutline.get() : nullptr, nullptr);
   return p;
 }
 

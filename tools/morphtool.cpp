@@ -133,7 +133,7 @@ void MORPHTOOL::MouseMove(uint32 flags, int x, int y) {
   SPOINT p(Clamp16(gp.x), Clamp16(gp.y));
   GLYPH* g = view->glyph;
   g->Snap(&view->view, HitDistance(), view->snapFlags, &p, view->font->guides.get(),
-          view->font->templateOutline, nullptr);
+          view->font->templateOutline.get(), nullptr);
   if (flags & MK_SHIFT) ConstrainDirection(&p, dragOrigin, p, 0.2617993877991);
   SPOINT& d = links[currentLink].to;
   if (p.x == d.x && p.y == d.y) return;

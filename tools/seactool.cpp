@@ -187,7 +187,7 @@ void SEACTOOL::DragHandle(int mode, uint32 flags, int x, int y) {
   GLYPH* g = view->glyph;
   SPOINT p(Clamp16(view->map->ToGlyphX(x)), Clamp16(view->map->ToGlyphY(y)));
   g->Snap(&view->view, HitDistance(), view->snapFlags, &p, view->font ? view->font->guides.get() : nullptr,
-          view->font ? view->font->templateOutline : nullptr, nullptr);
+          view->font ? view->font->templateOutline.get() : nullptr, nullptr);
   const bool shift = flags & MK_SHIFT, ctrl = flags & MK_CONTROL;
   const bool alt = viewinput::KeyDown(VK_MENU);
   const int cx = (frame[0] + frame[2]) / 2, cy = (frame[1] + frame[3]) / 2;
@@ -304,7 +304,7 @@ void SEACTOOL::BeginChange() {
   view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), LParam(undoKind));
   view->glyph->DropTTData();
   changed = 1;
-  undoDepth_ = view->font ? UndoDepth(view->font->undo, view->glyphIndex) : -1;
+  undoDepth_ = view->font ? UndoDepth(view->font->undo.get(), view->glyphIndex) : -1;
 }
 
 void SEACTOOL::EndChange() {
@@ -461,7 +461,7 @@ void SEACTOOL::Cancel() {
     view->SendToMain(UM_UNDO, 0, 0);
     return;
   }
-  int steps = UndoDepth(font->undo, key) - undoDepth_ + 1;
+  int steps = UndoDepth(font->undo.get(), key) - undoDepth_ + 1;
   // The first Undo ends this tool (OnGlyphChanged): nothing of it is used
   // after that.
   while (steps-- > 0 && frameWnd->CanUndo()) frameWnd->Undo();

@@ -209,7 +209,7 @@ IPOINT ICTOOL::SnappedUnits(int x, int y, bool forDrag) {
     targets &= ~GLYPH::kSnapOutline;
   if (view->glyph && view->font)
     view->glyph->Snap(&view->view, g_options ? g_options->EditHitDistance : 3, targets, &q, view->font->guides.get(),
-                      view->font->templateOutline, nullptr);
+                      view->font->templateOutline.get(), nullptr);
   return IPOINT(q.x, q.y);
 }
 

@@ -17,7 +17,7 @@ inline int OpenSteps(const CEditWnd* view) {
   const FONT* font = view ? view->font : nullptr;
   const int key = view ? view->glyphIndex : -1;
   if (!font || !font->undo || key < 0) return 0;
-  const UNDOSTORE* store = font->undo;
+  const UNDOSTORE* store = font->undo.get();
   int n = 0;
   for (int i = 0; i < store->count; ++i)
     if (store->entries[i].key == key) ++n;

@@ -165,7 +165,7 @@ void TRANSFORMTOOL::MouseMove(uint32 flags, int x, int y) {
   const IPOINT gp = view->map->ToGlyph(x, y);
   SPOINT P(Clamp16(gp.x), Clamp16(gp.y));
   g->Snap(&view->view, g_options ? g_options->EditHitDistance : 3, view->snapFlags, &P, view->font->guides.get(),
-          view->font->templateOutline, &points);
+          view->font->templateOutline.get(), &points);
   if (flags & MK_SHIFT) {
     SPOINT from;
     bool constrain = true;

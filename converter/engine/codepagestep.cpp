@@ -139,7 +139,7 @@ void CODEPAGE_STEP::ApplySourceCodepage(FONT* font, const CODEPAGE& cp) {
   font->MapEncoding();
   std::unique_ptr<ENCODING> built = EncodingFromCodepage(cp);
   built->FillPlaceholders();
-  if (!font->encoding) font->encoding = new ENCODING;
+  if (!font->encoding) font->encoding = std::make_unique<ENCODING>();
   font->encoding->Assign(built.get());
   font->ApplyEncodingNames(built->Names().data(), built->Count(), true);
   font->encoding->Assign(built.get());
@@ -154,7 +154,7 @@ void CODEPAGE_STEP::ApplyDestCodepage(FONT* font, const CODEPAGE& cp) {
   font->chartMode = kChartEncoding;
   font->MapEncoding();
   std::unique_ptr<ENCODING> built = EncodingFromCodepage(cp);
-  if (!font->encoding) font->encoding = new ENCODING;
+  if (!font->encoding) font->encoding = std::make_unique<ENCODING>();
   font->encoding->Assign(built.get());
   font->encoding->UpdateUnicodes();
   font->chartMode = kChartCodepage;
@@ -257,7 +257,7 @@ bool CODEPAGE_STEP::ApplyNaming(FONT* font) {
     if (standard) font->encodingNumber = destKind == kItemPCType1 ? 1 : 4;
   }
   // 10. The own encoding follows the current one.
-  if (font->ownEncoding && font->encoding) font->ownEncoding->Assign(font->encoding);
+  if (font->ownEncoding && font->encoding) font->ownEncoding->Assign(font->encoding.get());
   return true;
 }
 

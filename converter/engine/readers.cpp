@@ -37,10 +37,9 @@ void AutoDimensionsAll(FONT* font) {
 
 // A copy of the font's current encoding becomes its own, and is shown.
 void TakeOwnEncoding(FONT* font) {
-  if (!font->encoding) font->encoding = new ENCODING;
-  delete font->ownEncoding;
-  font->ownEncoding = new ENCODING;
-  font->ownEncoding->Assign(font->encoding);
+  if (!font->encoding) font->encoding = std::make_unique<ENCODING>();
+  font->ownEncoding = std::make_unique<ENCODING>();
+  font->ownEncoding->Assign(font->encoding.get());
   font->SetEncoding(0);
   font->MapEncoding();
   font->chartMode = kChartCodepage;

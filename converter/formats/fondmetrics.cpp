@@ -183,7 +183,7 @@ int ReadMultipleMaster(RESOURCE_MAP* suitcase, RESOURCE_MAP* printerFont, FONT* 
   BLND blnd;
   if (!ParseBLND(*Loaded(res), &blnd) || blnd.masters != font->Masters()) return -1;
 
-  auto* design = new MM_DESIGN();
+  auto design = std::make_unique<MM_DESIGN>();
   design->axisCount = blnd.axes;
   for (int a = 0; a < blnd.axes; ++a) {
     const BLND_AXIS& src = blnd.axis[size_t(a)];
@@ -203,8 +203,7 @@ int ReadMultipleMaster(RESOURCE_MAP* suitcase, RESOURCE_MAP* printerFont, FONT* 
     for (int j = 0; j < blnd.axes; ++j) position[j] = (i >> j) & 1;
     design->AddMaster(position);
   }
-  delete font->axis;
-  font->axis = design;
+  font->axis = std::move(design);
   for (const DESIGNRECORD& rec : blnd.styles) font->designRecords.Append(&rec, 1);
   font->instances.Clear();
   for (const FONTINSTANCE& inst : blnd.instances) font->instances.Append(&inst, 1);
@@ -311,7 +310,7 @@ int ReadFONDMetrics(RESOURCE_MAP* suitcase, RESOURCE_MAP* printerFont, FONTMETRI
     if (font->Masters() > 1 && printerFont)
       return ReadMultipleMaster(suitcase, printerFont, font, style);
     if (!suitcase || !metrics) return -1;
-    if (font->encoding) metrics->encoding.Assign(font->encoding);
+    if (font->encoding) metrics->encoding.Assign(font->encoding.get());
     metrics->FONTINFO::Assign(font->info);
     metrics->master = font->masterSet.masters[0];
     MAC_RESOURCE* res = suitcase->GetResource(kFOND, fondId);

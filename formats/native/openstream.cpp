@@ -216,11 +216,11 @@ int OPENSTREAM::ReadFontRecords(FONT** font, FONT** second, int options) {
       case kTemplate: {
         BYTESTREAM view;
         if (!ReadPayload(n, &view)) return 0;
-        if (!f->templateOutline) f->templateOutline = new CONTOUR(f->Masters());
+        if (!f->templateOutline) f->templateOutline = std::make_unique<CONTOUR>(f->Masters());
         if (!f->templateOutline->Read(view)) return 0;
         if (f->templateOutline->masters != f->Masters()) {
           CONTOUR converted(f->Masters());
-          converted.AssignMaster(f->templateOutline, 0);
+          converted.AssignMaster(f->templateOutline.get(), 0);
           f->templateOutline->TakeData(&converted);
         }
         break;
@@ -231,8 +231,7 @@ int OPENSTREAM::ReadFontRecords(FONT** font, FONT** second, int options) {
       case kExportSettings: {
         BYTESTREAM view;
         if (!ReadPayload(n, &view)) return 0;
-        delete f->exportSettings;
-        f->exportSettings = new EXPORTSETTINGS();
+        f->exportSettings = std::make_unique<EXPORTSETTINGS>();
         ok = f->exportSettings->Read(view) ? 1 : 0;
         break;
       }
@@ -310,7 +309,7 @@ int OPENSTREAM::ReadChartState(FONT* font, uint32 n) {
 int OPENSTREAM::ReadEncodingBlock(FONT* font, bool allowOwn) {
   // The block holds the whole encoding: names of another encoding that
   // happened to be loaded before do not survive it.
-  if (!font->encoding) font->encoding = new ENCODING();
+  if (!font->encoding) font->encoding = std::make_unique<ENCODING>();
   font->encoding->Reset();
   bool ownStarted = false;
   for (;;) {
@@ -328,14 +327,14 @@ int OPENSTREAM::ReadEncodingBlock(FONT* font, bool allowOwn) {
         if (!ReadPayload(n, &view)) return 0;
         if (n < 2) return 0;
         if (tag == kOwnEncodingSlot && !allowOwn) break;
-        ENCODING* enc = font->encoding;
+        ENCODING* enc = font->encoding.get();
         if (tag == kOwnEncodingSlot) {
           if (!ownStarted) {
-            if (!font->ownEncoding) font->ownEncoding = new ENCODING();
+            if (!font->ownEncoding) font->ownEncoding = std::make_unique<ENCODING>();
             font->ownEncoding->Reset();
             ownStarted = true;
           }
-          enc = font->ownEncoding;
+          enc = font->ownEncoding.get();
         }
         const uint16 code = GetU16LE(view.data);
         char* name = CopyBytes(view.data + 2, n - 2);
@@ -369,7 +368,7 @@ int OPENSTREAM::ReadEncodingBlock(FONT* font, bool allowOwn) {
 // Font-level block
 
 int OPENSTREAM::ReadFontBlock(FONT* font) {
-  if (!font->axis) font->axis = new MM_DESIGN();
+  if (!font->axis) font->axis = std::make_unique<MM_DESIGN>();
   font->axis->masterCount = 1;
   for (;;) {
     int32 tag;
@@ -403,7 +402,8 @@ int OPENSTREAM::ReadFontRecord(FONT* font, int32 tag, uint32 n) {
   uint8 b[80] = {};
 
   // Texts.
-  if (const TEXTRECORD* row = FindTextRecord(tag)) return ReadString(&TextField(*font, *row), n);
+  if (const TEXTRECORD* row = FindTextRecord(tag))
+    return row->info ? ReadString(&(font->info.*row->info), n) : ReadString(&(font->*row->font), n);
 
   // 16-bit records; the lengths that the format requires are exact.
   if (const SHORTRECORD* row = FindShortRecord(tag)) {
@@ -494,18 +494,16 @@ int OPENSTREAM::ReadFontRecord(FONT* font, int32 tag, uint32 n) {
     case kFeatureText: {
       BYTESTREAM view;
       if (!ReadPayload(n, &view)) return 0;
-      OT_DATA* data = new OT_DATA();
-      SetFeatureText(data, reinterpret_cast<const char*>(view.data), n);
-      delete font->otData;
-      font->otData = data;
+      auto data = std::make_unique<OT_DATA>();
+      SetFeatureText(data.get(), reinterpret_cast<const char*>(view.data), n);
+      font->otData = std::move(data);
       return 1;
     }
     case kGlyphClass: {
       if (n == 0) return 1;
       BYTESTREAM view;
       if (!ReadPayload(n, &view)) return 0;
-      char* copy = CopyBytes(view.data, n);
-      font->classes.Append(&copy, 1);
+      font->classes.emplace_back(CopyBytes(view.data, n));
       return 1;
     }
     default:
@@ -557,8 +555,8 @@ int OPENSTREAM::ReadFontRecord(FONT* font, int32 tag, uint32 n) {
 // Multiple-master block
 
 int OPENSTREAM::ReadDesignBlock(FONT* font) {
-  if (!font->axis) font->axis = new MM_DESIGN();
-  MM_DESIGN* mm = font->axis;
+  if (!font->axis) font->axis = std::make_unique<MM_DESIGN>();
+  MM_DESIGN* mm = font->axis.get();
   int32 positions = 0;  // 1505 records read
   int32 infos = 0;      // 1536 records read
   char pendingName[sizeof mm->masters[0].name] = {};

@@ -726,7 +726,7 @@ int QGAREADER::Complete() {
       RoundInt((double(master0->ascender) - double(master0->descender)) * 0.075);
   font->info.UpdateStyle();
 
-  const ENCODING* encoding = font->encoding;
+  const ENCODING* encoding = font->encoding.get();
   for (int32 i = 0; i < list->count; ++i) {
     GLYPH* g = list->items[i];
     if (!g) continue;

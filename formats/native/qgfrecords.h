@@ -62,7 +62,7 @@ struct TEXTRECORD {
   int32 tag;
   TEXTGROUP group;
   char* FONTINFO::*info;
-  char* FONT::*font;
+  std::unique_ptr<char[]> FONT::*font;
 };
 inline constexpr TEXTRECORD kTextRecords[] = {
     {kFontName, TEXTGROUP::kFirst, &FONTINFO::font_name, nullptr},
@@ -93,12 +93,9 @@ inline constexpr TEXTRECORD kTextRecords[] = {
     {kFontNote, TEXTGROUP::kNote, nullptr, &FONT::note},
 };
 
-// The field of a text record; the row's font is `font`.
-inline char*& TextField(FONT& font, const TEXTRECORD& row) {
-  return row.info ? font.info.*row.info : font.*row.font;
-}
+// The text of a text record's field; the row's font is `font`.
 inline const char* TextField(const FONT& font, const TEXTRECORD& row) {
-  return row.info ? font.info.*row.info : font.*row.font;
+  return row.info ? font.info.*row.info : (font.*row.font).get();
 }
 // The row of a tag, or null when the tag is no text record.
 inline const TEXTRECORD* FindTextRecord(int32 tag) {

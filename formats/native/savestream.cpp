@@ -70,7 +70,7 @@ int SAVESTREAM::WriteRecords(FONT* font, FONT* second) {
     font->templateOutline->Write(record);
     if (!WriteRecordBuffer(kTemplate)) return 0;
   }
-  if (font->default_character && !WriteString(kDefaultCharacter, font->default_character)) return 0;
+  if (font->default_character && !WriteString(kDefaultCharacter, font->default_character.get())) return 0;
 
   if (!WriteGlyphs(font)) return 0;
   if (second && !WriteSecondFont(second)) return 0;
@@ -107,8 +107,8 @@ int SAVESTREAM::WriteEncodingBlock(const FONT* font, int32 openTag, bool withOwn
     }
     return 1;
   };
-  if (withOwn && !slots(font->ownEncoding, kOwnEncodingSlot)) return 0;
-  if (!slots(font->encoding, kEncodingSlot)) return 0;
+  if (withOwn && !slots(font->ownEncoding.get(), kOwnEncodingSlot)) return 0;
+  if (!slots(font->encoding.get(), kEncodingSlot)) return 0;
   if (!WriteShort(kEncodingNumber, font->encodingNumber)) return 0;
   return WriteRecord(kEncodingBlockEnd, nullptr, 0);
 }
@@ -230,16 +230,16 @@ int SAVESTREAM::WriteFontBlock(const FONT* font) {
     if (!WriteBytes(b, 4) || !WriteBytes(t.data.data(), n)) return 0;
   }
   if (font->otData) {
-    const std::string text = FeatureTextOf(font->otData);
+    const std::string text = FeatureTextOf(font->otData.get());
     if (!WriteRecord(kFeatureText, text.data(), text.size())) return 0;
   }
-  for (int32 i = 0; i < font->classes.count; ++i)
-    if (!WriteString(kGlyphClass, font->classes.items[i])) return 0;
+  for (int32 i = 0; i < int32(font->classes.size()); ++i)
+    if (!WriteString(kGlyphClass, font->classes[i].get())) return 0;
   return WriteRecord(kFontBlockEnd, nullptr, 0);
 }
 
 int SAVESTREAM::WriteDesignBlock(const FONT* font) {
-  const MM_DESIGN* mm = font->axis;
+  const MM_DESIGN* mm = font->axis.get();
   if (!WriteRecord(kDesignBlock, nullptr, 0)) return 0;
   const int axes = mm ? (mm->axisCount < 0          ? 0
                          : mm->axisCount > kMaxAxes ? kMaxAxes

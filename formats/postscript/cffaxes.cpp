@@ -33,8 +33,8 @@ int CFF_IMPORT::ReadVariationAxes(TTF_FILE* stream, int32 tableOffset, int32 tab
 
 int CFF_IMPORT::ReadVariationAxes(const uint8* fvar, int32 length, FONT* font) {
   if (!font) return CFF_ERR_NO_FONT;
-  if (!font->axis) font->axis = new MM_DESIGN;
-  MM_DESIGN* design = font->axis;
+  if (!font->axis) font->axis = std::make_unique<MM_DESIGN>();
+  MM_DESIGN* design = font->axis.get();
   font->instances.Clear();
 
   BinReader r(fvar, fvar && length > 0 ? size_t(length) : 0);

@@ -185,7 +185,7 @@ int CFF_IMPORT::TopDictOperator(CFF_READER& /*reader*/, int op) {
 
 int CFF_IMPORT::MultipleMaster() {
   if (depth < 5) return CFF_ERR_MM_OPERANDS;
-  MM_DESIGN* design = font_->axis;
+  MM_DESIGN* design = font_->axis.get();
   int32 masters = stack[0].ival;
   // The outline model keeps 1, 2, 4, 8 or 16 masters.
   if (masters < 1 || masters > kMaxMasters || (masters & (masters - 1)) != 0)
@@ -218,7 +218,7 @@ int CFF_IMPORT::MultipleMaster() {
 }
 
 void CFF_IMPORT::BlendAxisTypes() {
-  MM_DESIGN* design = font_->axis;
+  MM_DESIGN* design = font_->axis.get();
   if (!design) return;
   for (int i = 0; i < depth && i < MM_DESIGN::kMaxAxes; i++) {
     const char* name = GetString(stack[i].ival & 0xFFFF);
@@ -234,7 +234,7 @@ void CFF_IMPORT::BlendAxisTypes() {
 }
 
 void CFF_IMPORT::NameMasters() {
-  MM_DESIGN* design = font_->axis;
+  MM_DESIGN* design = font_->axis.get();
   if (!design) return;
   if (masterCount <= 1) {
     std::snprintf(design->masters[0].name, sizeof design->masters[0].name, "Untitled");

@@ -24,14 +24,14 @@ void CFF_IMPORT::FillEncoding() {
     // The predefined Standard and Expert encodings both show as the
     // standard encoding.
     if (!font->encoding) {
-      font->encoding = new ENCODING;
+      font->encoding = std::make_unique<ENCODING>();
       font->encodingNumber = -1;
     }
     font->SetEncoding(1);
     return;
   }
-  if (!font->encoding) font->encoding = new ENCODING;
-  ENCODING* encoding = font->encoding;
+  if (!font->encoding) font->encoding = std::make_unique<ENCODING>();
+  ENCODING* encoding = font->encoding.get();
   encoding->Reset();
   int32 glyphs = GlyphCount();
   for (int32 g = 1; g <= encodingGlyphs && g < 256; g++) {
@@ -40,8 +40,7 @@ void CFF_IMPORT::FillEncoding() {
   }
   for (const SUPPLEMENT& s : supplements) encoding->SetName(s.code, GetString(s.sid));
   encoding->FillPlaceholders();
-  delete font->ownEncoding;
-  font->ownEncoding = nullptr;
+  font->ownEncoding.reset();
   font->encodingNumber = 0;
 }
 

@@ -300,7 +300,7 @@ int FONT::WriteMMMFile(const char* path) {
 
   // Working encoding.
   ENCODING loaded;
-  const ENCODING* working = encoding;
+  const ENCODING* working = encoding.get();
   auto load = [&](int32 number) {
     if (!ENCODINGLIST::LoadByNumber(&loaded, number, false))
       ENCODINGLIST::LoadByNumber(&loaded, 1, true);
@@ -338,7 +338,7 @@ int FONT::WriteMMMFile(const char* path) {
   const int32 nu = int32(unencoded.size());
 
   int32 defaultGlyph = -1;
-  if (default_character) FindGlyph(default_character, &defaultGlyph, true);
+  if (default_character) FindGlyph(default_character.get(), &defaultGlyph, true);
   for (const char* name : {"space", "bullet", "middot", "periodcentered"}) {
     if (defaultGlyph >= 0) break;
     FindGlyph(name, &defaultGlyph, true);
@@ -504,7 +504,7 @@ int FONT::WriteMMMFile(const char* path) {
       r.size = uint16(axisSizes[size_t(a)]);
       SetField(r.type, ax ? std::string(ax->type, strnlen(ax->type, 31)).c_str() : "");
       SetField(r.label, ax ? std::string(ax->name, strnlen(ax->name, 31)).c_str() : "");
-      std::string abbreviation = " " + ShortNameOf(axis, a).substr(0, 4);
+      std::string abbreviation = " " + ShortNameOf(axis.get(), a).substr(0, 4);
       if (abbreviation.size() < 5) abbreviation += ' ';
       for (char& c : abbreviation) c = char(std::tolower(uint8(c)));
       SetField(r.abbreviation, abbreviation.c_str());

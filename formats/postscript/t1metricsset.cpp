@@ -140,7 +140,7 @@ int16 Clamp16(double v) {
 
 int FONT::SaveMetricsFiles(const char* path, uint32 flags, int master) {
   if (flags < kSaveMetricsPFM) return -1;
-  if (!path) path = file_name;
+  if (!path) path = file_name.get();
   if (!path || !*path) return -1;
   const SPLITPATH at = Split(path);
   const std::string stem = at.folder + at.base;
@@ -200,7 +200,7 @@ int FONT::SaveMetricsFiles(const char* path, uint32 flags, int master) {
 // Loading
 
 int FONT::LoadMetricsFiles(const char* path, int master) {
-  if (!path) path = file_name;
+  if (!path) path = file_name.get();
   if (!path || !*path) return -1;
   const SPLITPATH at = Split(path);
   const std::string pfmFolder = at.folder + "pfm/";

@@ -164,7 +164,7 @@ void T1ISTREAM::ReadDesignPositions(FONT* font, PARSESTATE& st) {
       error = T1_ERR_DESIGN;
       return;
     }
-  MM_DESIGN* d = font->axis;
+  MM_DESIGN* d = font->axis.get();
   masterCount = uint16(masters);
   d->masterCount = masters;
   d->axisCount = axes;
@@ -180,7 +180,7 @@ void T1ISTREAM::ReadDesignMap(FONT* font) {
     error = T1_ERR_BRACKET;
     return;
   }
-  MM_DESIGN* d = font->axis;
+  MM_DESIGN* d = font->axis.get();
   if (d->axisCount <= 0) {
     error = T1_ERR_NO_AXES;
     return;
@@ -213,7 +213,7 @@ void T1ISTREAM::ReadAxisTypes(FONT* font) {
     error = T1_ERR_BRACKET;
     return;
   }
-  MM_DESIGN* d = font->axis;
+  MM_DESIGN* d = font->axis.get();
   int a = 0;
   while (GetToken(tok) && !Is(tok, "]")) {
     if (tok[0] != '/') continue;
@@ -239,7 +239,7 @@ void T1ISTREAM::ReadAxisTypes(FONT* font) {
 
 void T1ISTREAM::CompleteFont(FONT* font, PARSESTATE& st) {
   FONTINFO& info = font->info;
-  MM_DESIGN* d = font->axis;
+  MM_DESIGN* d = font->axis.get();
   const int masters = std::clamp<int>(masterCount, 1, MASTER_SET::kMasters);
   if (masters == 1) {
     std::snprintf(d->masters[0].name, sizeof d->masters[0].name, "Untitled");

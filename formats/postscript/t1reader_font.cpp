@@ -63,8 +63,8 @@ int T1ISTREAM::ReadCharStrings(FONT* font) {
 
 int T1ISTREAM::ReadEncoding(FONT* font) {
   if (!font) return 0;
-  if (!font->encoding) font->encoding = new ENCODING;
-  ENCODING* enc = font->encoding;
+  if (!font->encoding) font->encoding = std::make_unique<ENCODING>();
+  ENCODING* enc = font->encoding.get();
   enc->Reset();
   const int32 slots = enc->Count();
   char tok[kTokenSize];
@@ -90,7 +90,7 @@ int T1ISTREAM::ReadEncoding(FONT* font) {
     } while (strcasecmp(tok, "dup") != 0 && strcasecmp(tok, "def") != 0 && !error);
   }
   if (!error) {
-    if (!font->ownEncoding) font->ownEncoding = new ENCODING;
+    if (!font->ownEncoding) font->ownEncoding = std::make_unique<ENCODING>();
     font->ownEncoding->Assign(enc);
     enc->FillPlaceholders();
     font->encodingNumber = 0;

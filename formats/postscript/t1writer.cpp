@@ -261,7 +261,7 @@ int T1ESTREAM::WriteFont(FONT* font, uint16 flags, T1EPROGRESS progress) {
   const int masters = font->axis ? font->axis->masterCount : font->Masters();
   if (masters <= 1) return WriteSingleMasterFont(font, flags, nullptr, nullptr);
   // The design space must describe the masters the outlines carry.
-  const MM_DESIGN* d = font->axis;
+  const MM_DESIGN* d = font->axis.get();
   if (!d || masters > MM_DESIGN::kMaxMasters || d->axisCount < 1 || d->axisCount > MM_DESIGN::kMaxAxes) {
     error = T1E_ERR_MULTIPLE_MASTER;
     return 0;
@@ -817,7 +817,7 @@ void T1ESTREAM::Subrs() {
 // CharStrings
 
 const ENCODING* T1ESTREAM::SortEncoding(FONT* font) const {
-  return (flags_ & T1E_PREVIEW) ? &standard_ : font->encoding;
+  return (flags_ & T1E_PREVIEW) ? &standard_ : font->encoding.get();
 }
 
 std::vector<int32> T1ESTREAM::GlyphOrder(FONT* font) const {

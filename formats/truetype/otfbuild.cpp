@@ -628,8 +628,8 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
     // The default character is the glyph the font names, as a whole code.
     os2->usDefaultChar = 0;
     int32 index = -1;
-    if (HasText(font->default_character) &&
-        font->FindGlyph(font->default_character, &index, true)) {
+    if (HasText(font->default_character.get()) &&
+        font->FindGlyph(font->default_character.get(), &index, true)) {
       const GLYPH* g = font->GetGlyph(index);
       if (g && g->GetUnicodeCount() > 0 && g->GetUnicode(0) >= 0 && g->GetUnicode(0) <= 0xFFFF)
         os2->usDefaultChar = uint16(g->GetUnicode(0));

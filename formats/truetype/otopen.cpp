@@ -208,12 +208,13 @@ void ReadLayout(OTF_READER& reader, FONT* font) {
   data->BuildFeatureDefinitions(1);
   for (const OT_CLASSRECORD& r : data->classRecords) {
     if (r.useCount <= 0 || !r.coverage || r.coverage->Count() == 0) continue;
-    char* text = r.ToClassText().release();  // the font's class list owns it
-    font->classes.Append(&text, 1);
+    font->classes.emplace_back(r.ToClassText());
   }
   data->MakeAalt();
-  std::sort(font->classes.items, font->classes.items + font->classes.count,
-            [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+  std::sort(font->classes.begin(), font->classes.end(),
+            [](const std::unique_ptr<char[]>& a, const std::unique_ptr<char[]>& b) {
+              return std::strcmp(a.get(), b.get()) < 0;
+            });
   if (g_options && g_options->OTAddClasses) data->SetClassText(nullptr);
   MarkKerningClasses(data, font);
   data->classRecords.clear();

@@ -127,7 +127,7 @@ bool TT_EXPORT::CompileFeatures(WORK& w, const std::string& text, bool withMessa
 void TT_EXPORT::WriteLayout(WORK& w) {
   FONT* font = w.font;
   messages.clear();
-  OT_DATA* data = font->otData;
+  OT_DATA* data = font->otData.get();
   if (!w.settings.TTEExportOT || !data || data->definitions.empty()) return;
   const OPTIONS* options = w.options;
   // 1-2. 'mort' from the "MORT" definition compiled alone.

@@ -254,9 +254,9 @@ void TT_EXPORT::FinishOS2(WORK& w) {
     os2->sxHeight = Scaled(m0 ? m0->x_height : 0, scale);
     os2->sCapHeight = Scaled(m0 ? m0->cap_height : 0, scale);
     os2->usDefaultChar = 0;
-    if (HasText(font->default_character)) {
+    if (HasText(font->default_character.get())) {
       int32 index = -1;
-      if (font->FindGlyph(font->default_character, &index, true)) {
+      if (font->FindGlyph(font->default_character.get(), &index, true)) {
         const GLYPH* g = font->GetGlyph(index);
         if (g && g->GetUnicodeCount() > 0) os2->usDefaultChar = uint16(g->GetUnicode(0));
       }

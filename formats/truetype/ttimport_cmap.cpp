@@ -88,8 +88,8 @@ void TT_IMPORT::ImportCharacterMap(FONT* font, uint32 flags) {
   if (!sub) macintoshMap = true;
   if (kind == kMapMac) macintoshMap = true;
 
-  if (!font->encoding) font->encoding = new ENCODING;
-  ENCODING* enc = font->encoding;
+  if (!font->encoding) font->encoding = std::make_unique<ENCODING>();
+  ENCODING* enc = font->encoding.get();
   enc->Reset();
   enc->FillPlaceholders();
 

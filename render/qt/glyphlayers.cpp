@@ -601,7 +601,7 @@ void GLYPH_PAINTER::PaintGlyphView(VIEWXFORM* view, CANVAS* canvas, const FONT* 
   layer("links");
   DrawLinks(view, canvas, rect);
   layer("template");
-  DrawTemplate(view, canvas, font ? font->templateOutline : nullptr);
+  DrawTemplate(view, canvas, font ? font->templateOutline.get() : nullptr);
   layer("mask");
   DrawMask(view, canvas);
   layer("hints");

@@ -130,7 +130,7 @@ namespace {
 // The Unicode value of an encoding cell from the font's current encoding;
 // -1 beyond it or without a value.
 int32 EncodingUnicode(const FONT* font, int32 cell) {
-  const ENCODING* enc = font->encoding;
+  const ENCODING* enc = font->encoding.get();
   if (!enc || cell < 0 || cell >= enc->Count()) return -1;
   if (cell < enc->unicodes.count) {
     const uint16 u = uint16(enc->unicodes.items[cell]);

@@ -244,10 +244,10 @@ TEST(KernAssist, KernFeatureCompilesWithFeaLib) {
   KERNASSIST k = fx.Assist();
   std::string fea;
   std::map<std::string, std::vector<std::string>> members;
-  for (int32 i = 0; i < fx.f.classes.count; ++i) {
+  for (int32 i = 0; i < int32(fx.f.classes.size()); ++i) {
     EXARRAY<int32> m;
-    fx.f.ParseClass(&m, fx.f.classes.items[i]);
-    std::string name = ClassNameOf(fx.f.classes.items[i]);
+    fx.f.ParseClass(&m, fx.f.classes[i].get());
+    std::string name = ClassNameOf(fx.f.classes[i].get());
     fea += "@" + name + " = [";
     for (int32 j = 0; j < m.count; ++j) {
       fea += std::string(j ? " " : "") + fx.f.GetGlyph(m.items[j])->GetName();
@@ -348,7 +348,7 @@ TEST(KernAssist, SettingsFilesRoundTripAndAddMissingClasses) {
   same.Build();
   same.items[4].left = 1;
   ASSERT_TRUE(same.ReadSettingsFile(path.c_str()));
-  EXPECT_EQ(fx.f.classes.count, 7);
+  EXPECT_EQ(fx.f.classes.size(), 7u);
   for (size_t i = 0; i < 7; ++i) {
     EXPECT_EQ(same.items[i].left, k.items[i].left) << i;
     EXPECT_EQ(same.items[i].right, k.items[i].right) << i;
@@ -363,8 +363,8 @@ TEST(KernAssist, SettingsFilesRoundTripAndAddMissingClasses) {
   r.font = &other;
   r.Build();
   ASSERT_TRUE(r.ReadSettingsFile(path.c_str()));
-  ASSERT_EQ(other.classes.count, 5);
-  EXPECT_STREQ(other.classes.items[1], "_o: o' oacute");
+  ASSERT_EQ(other.classes.size(), 5u);
+  EXPECT_STREQ(other.classes[1].get(), "_o: o' oacute");
   EXPECT_EQ(r.items[0].key, 0);
   EXPECT_EQ(r.items[1].key, -1);
   EXPECT_EQ(r.items[3].key, 3);
@@ -387,8 +387,8 @@ TEST(KernAssist, SettingsFilesRoundTripAndAddMissingClasses) {
       "%%KORVANE KERNING ASSISTANCE\r%%CLASSES\r_caf\xE9: c' e\xE9 \t\r x y: z'\r"
       ":no\r_nokey: c e\r%%CLASSES_END\r";
   ASSERT_TRUE(t.ReadSettingsBytes(std::vector<uint8>(withClass.begin(), withClass.end())));
-  ASSERT_EQ(other.classes.count, 6);
-  EXPECT_STREQ(other.classes.items[5], "_caf\xE9: c' e\xE9");
+  ASSERT_EQ(other.classes.size(), 6u);
+  EXPECT_STREQ(other.classes[5].get(), "_caf\xE9: c' e\xE9");
   EXPECT_FALSE(t.ReadSettingsBytes({'%', '%', 'K'}));
   std::filesystem::remove_all(dir);
 }
@@ -408,15 +408,15 @@ TEST(KernAssist, EquivalenceFilesBecomeFlaggedClasses) {
       "header line\r\n1 2 3 [AV\xE9q] x\r\nbroken line\r\n4 5 6 [] y\r\nKernEquData1End\r\n"
       "7 8 9 (o) z\r\n7 8 9 (qo) z\r\nKernEquData2End\r\n1 2 3 [A] after\r\n";
   ASSERT_TRUE(k.ImportEquivalence(std::vector<uint8>(keq.begin(), keq.end())));
-  ASSERT_EQ(g.classes.count, 5);
+  ASSERT_EQ(g.classes.size(), 5u);
   // "q" gives no glyph; the blank after eacute stays, as "q" came last.
-  EXPECT_STREQ(g.classes.items[1], "_vesleft1: A' V eacute ");
+  EXPECT_STREQ(g.classes[1].get(), "_vesleft1: A' V eacute ");
   EXPECT_EQ(k.items[1].key, 0);
-  EXPECT_STREQ(g.classes.items[2], "_vesleft2: ");  // two characters: no members
+  EXPECT_STREQ(g.classes[2].get(), "_vesleft2: ");  // two characters: no members
   EXPECT_EQ(k.items[2].key, -1);
-  EXPECT_STREQ(g.classes.items[3], "_vesright3: o'");
+  EXPECT_STREQ(g.classes[3].get(), "_vesright3: o'");
   EXPECT_EQ(k.items[3].key, 2);
-  EXPECT_STREQ(g.classes.items[4], "_vesright4: o");  // the key character gave no glyph
+  EXPECT_STREQ(g.classes[4].get(), "_vesright4: o");  // the key character gave no glyph
   EXPECT_EQ(k.items[4].key, -1);
   EXPECT_EQ(k.items[1].left, 1);
   EXPECT_EQ(k.items[1].right, 0);
@@ -426,8 +426,8 @@ TEST(KernAssist, EquivalenceFilesBecomeFlaggedClasses) {
   // Without "KernEquData1End" every line is a left class.
   const std::string open = "x\n1 2 3 [A] x\n1 2 3 (oV) x\n";
   ASSERT_TRUE(k.ImportEquivalence(std::vector<uint8>(open.begin(), open.end())));
-  ASSERT_EQ(g.classes.count, 7);
-  EXPECT_STREQ(g.classes.items[6], "_vesleft6: o' V");
+  ASSERT_EQ(g.classes.size(), 7u);
+  EXPECT_STREQ(g.classes[6].get(), "_vesleft6: o' V");
   EXPECT_EQ(k.items[6].left, 1);
   EXPECT_EQ(k.items[6].key, 2);
 }

@@ -153,7 +153,7 @@ TEST(MetricsAssist, SettingsFiles) {
             "_H -7 1025 1\r\n_n 0 4098 0\r\n");
   METRICSASSIST b = fx.Assist();
   ASSERT_TRUE(b.ReadSettingsFile(path.c_str()));
-  EXPECT_EQ(fx.f.classes.count, 4);
+  EXPECT_EQ(fx.f.classes.size(), 4u);
   EXPECT_EQ(b.items[0].left, 1);
   EXPECT_EQ(b.items[0].value, -7);
   EXPECT_EQ(b.items[0].checked, 1);
@@ -171,10 +171,10 @@ TEST(MetricsAssist, SettingsFiles) {
   ASSERT_TRUE(b.ReadSettingsBytes(
       Vec("%%KORVANE METRICS ASSISTANCE\r\n%%CLASSES\r\n_n: m' H\r\n_caf\xE9: n' m\xE9 \r\n"
           "x y: n'\r\n_k: q'\r\n%%CLASSES_END\r\n_k 3 2049 1\r\n")));
-  ASSERT_EQ(fx.f.classes.count, 6);
-  EXPECT_STREQ(fx.f.classes.items[3], "_n: n' m");
-  EXPECT_STREQ(fx.f.classes.items[4], "_caf\xE9: n' m\xE9");
-  EXPECT_STREQ(fx.f.classes.items[5], "_k: q'");  // the key glyph need not exist
+  ASSERT_EQ(fx.f.classes.size(), 6u);
+  EXPECT_STREQ(fx.f.classes[3].get(), "_n: n' m");
+  EXPECT_STREQ(fx.f.classes[4].get(), "_caf\xE9: n' m\xE9");
+  EXPECT_STREQ(fx.f.classes[5].get(), "_k: q'");  // the key glyph need not exist
   EXPECT_EQ(b.rows, (std::vector<int32>{0, 3, 4, 5}));
   EXPECT_EQ(b.items[5].right, 1);
   EXPECT_EQ(b.items[5].checked, 1);
@@ -202,10 +202,10 @@ TEST(MetricsAssist, EquivalenceImport) {
       "MetricEquDataEnd\r\n"
       "66 1 1 (A)\r\n";
   ASSERT_TRUE(a.ImportEquivalence(Vec(meq)));
-  ASSERT_EQ(f.classes.count, 8);
-  EXPECT_STREQ(f.classes.items[5], "_ves5: A' B C");
-  EXPECT_STREQ(f.classes.items[6], "_ves6: a' a b c d");
-  EXPECT_STREQ(f.classes.items[7], "_ves7: D' parenright");
+  ASSERT_EQ(f.classes.size(), 8u);
+  EXPECT_STREQ(f.classes[5].get(), "_ves5: A' B C");
+  EXPECT_STREQ(f.classes[6].get(), "_ves6: a' a b c d");
+  EXPECT_STREQ(f.classes[7].get(), "_ves7: D' parenright");
   EXPECT_EQ(a.items[5].mode, 0);
   EXPECT_EQ(a.items[5].value, 12);
   EXPECT_EQ(a.items[5].left, 1);

@@ -158,13 +158,13 @@ TEST_F(CollectionTest, TriedAsAUser) {
   auto* add = FindControlAs<QToolButton>(classes, 2107);
   ASSERT_TRUE(add);
   QTest::mouseClick(add, Qt::LeftButton);
-  ASSERT_EQ(urwFont->classes.count, 1);
-  EXPECT_STREQ(urwFont->classes.items[0], "class1: ");
+  ASSERT_EQ(urwFont->classes.size(), 1u);
+  EXPECT_STREQ(urwFont->classes[0].get(), "class1: ");
   classes->TextBox()->setFocus();
   classes->TextBox()->selectAll();
   QTest::keyClicks(classes->TextBox(), "_O: O' Q C G");
   QTest::keyClick(classes->TextBox(), Qt::Key_Return);
-  EXPECT_STREQ(urwFont->classes.items[0], "_O: O' Q C G");
+  EXPECT_STREQ(urwFont->classes[0].get(), "_O: O' Q C G");
   EXPECT_EQ(classes->CountText().toStdString(), "4 glyphs in this kerning class");
   Grab(bar, "panels_classes");
 

@@ -173,7 +173,7 @@ TEST_F(FileCommands, UserRoad) {
   });
   ASSERT_TRUE(Run(ID_FILE_SAVE_AS));
   ASSERT_TRUE(fs::exists(dir.File("DejaVu Copy.qgf")));
-  EXPECT_STREQ(Font(1)->file_name, dir.File("DejaVu Copy.qgf").c_str());
+  EXPECT_STREQ(Font(1)->file_name.get(), dir.File("DejaVu Copy.qgf").c_str());
   {
     FONTLIST list;
     list.interactive = 0;

@@ -301,7 +301,7 @@ TEST_F(FileCommands, SaveAsksBeforeReplacingAnotherFile) {
     modals.Then(Answer(&shown, 1));
     ASSERT_TRUE(Run(ID_FILE_SAVE));
     EXPECT_NE(oracle::ReadFile(other), "someone else's file");
-    EXPECT_STREQ(Font(0)->file_name, other.c_str());
+    EXPECT_STREQ(Font(0)->file_name.get(), other.c_str());
     Font(0)->modified = 0;
     frame->CloseFont(0, true);
   }
@@ -316,7 +316,7 @@ TEST_F(FileCommands, NewFontSavesThroughSaveAs) {
   ASSERT_TRUE(Run(ID_FILE_SAVE));
   EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
   EXPECT_TRUE(fs::exists(dir.File("fresh.qgf")));
-  EXPECT_STREQ(Font(0)->file_name, dir.File("fresh.qgf").c_str());
+  EXPECT_STREQ(Font(0)->file_name.get(), dir.File("fresh.qgf").c_str());
   EXPECT_EQ(Font(0)->modified, 0);
   EXPECT_EQ(Recent(), std::vector<std::string>{dir.File("fresh.qgf")});
 }
@@ -552,7 +552,7 @@ TEST_F(FileCommands, RevertGivesBackTheFile) {
   for (int32 i = 0; i < f->GlyphCount(); ++i)
     EXPECT_STREQ(font->glyphs->items[i]->GetName(), f->glyphs->items[i]->GetName());
   EXPECT_EQ(font->modified, 0);
-  EXPECT_STREQ(font->file_name, pfb.c_str());
+  EXPECT_STREQ(font->file_name.get(), pfb.c_str());
 }
 
 TEST_F(FileCommands, CloseAllStopsAtCancelAndAtAFailedSave) {
@@ -674,7 +674,7 @@ TEST_F(FileCommands, OptionsSummaryLines) {
   // A font's own Type 1 settings win over the options.
   clear(*g_options);
   FONT font;
-  font.exportSettings = new EXPORTSETTINGS();
+  font.exportSettings = std::make_unique<EXPORTSETTINGS>();
   font.exportSettings->FromOptions(*g_options);
   font.exportSettings->T1PFM = 1;
   font.exportFlags = FONT::kExportOwnSettings;

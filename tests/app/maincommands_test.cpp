@@ -396,9 +396,9 @@ TEST_F(MainCommands, ClearUnicodeAsksFirst) {
 
 TEST_F(MainCommands, RenameGlyphFromTheGlyphMenu) {
   FONT* font = NewFont({{"A", {0x41}}, {"AB", {}}, {"B", {0x42}}});
-  char* text = new char[32];
-  std::strcpy(text, "x: A AB");
-  font->classes.Append(&text, 1);
+  std::unique_ptr<char[]> text(new char[32]);
+  std::strcpy(text.get(), "x: A AB");
+  font->classes.push_back(std::move(text));
   DocumentStandIn* doc = Active();
   doc->glyph = 0;
   CommandRegistry::Instance().UpdateAll();
@@ -427,7 +427,7 @@ TEST_F(MainCommands, RenameGlyphFromTheGlyphMenu) {
   ASSERT_EQ(font->GetGlyph(0)->GetUnicodeCount(), 2);
   EXPECT_EQ(font->GetGlyph(0)->GetUnicode(0), 0x41);
   EXPECT_EQ(font->GetGlyph(0)->GetUnicode(1), 0x391);
-  EXPECT_STREQ(font->classes.items[0], "x: Alpha AB");
+  EXPECT_STREQ(font->classes[0].get(), "x: Alpha AB");
   // The dialog's own notice, then the command's refresh request.
   ASSERT_GE(doc->notices.size(), 2u);
   EXPECT_EQ(std::get<0>(doc->notices.front()), UM_GLYPHSETCHANGED);
@@ -501,7 +501,7 @@ TEST_F(MainCommands, DesignChangeSequenceKeepsTheMaster) {
   CMainCommands::DialogRunners().modifyAxisNames = [&](QWidget*, FONT* f, MM_DESIGN* copy) {
     runs++;
     EXPECT_EQ(f, font);
-    EXPECT_NE(copy, f->axis);
+    EXPECT_NE(copy, f->axis.get());
     std::strcpy(copy->axes[0]->name, "Boldness");
     return answer;
   };

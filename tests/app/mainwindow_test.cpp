@@ -496,11 +496,9 @@ TEST_F(DocumentTest, ActivationFollowsTheFontsFitValuesAndHidesToolsOutsideGlyph
   FONT* f = g_fontList.GetFont(font);
   ASSERT_TRUE(f);
   // A font with export settings of its own carries its fit values.
-  auto* own = new EXPORTSETTINGS();
-  own->FitAscender = 1234;
-  own->FitDescender = -321;
-  delete f->exportSettings;
-  f->exportSettings = own;
+  f->exportSettings = std::make_unique<EXPORTSETTINGS>();
+  f->exportSettings->FitAscender = 1234;
+  f->exportSettings->FitDescender = -321;
   g_options->HideToolbars = 1;
   QToolBar* tools = frame->ToolBarById(ID_BAR_TOOLS);
   frame->NewFontWindow();

@@ -62,16 +62,15 @@ class PanelsTest : public ::testing::Test {
   }
   static std::vector<std::string> Classes(const FONT* font) {
     std::vector<std::string> out;
-    for (int32 i = 0; i < font->classes.count; ++i) out.emplace_back(font->classes.items[i]);
+    for (const std::unique_ptr<char[]>& text : font->classes) out.emplace_back(text.get());
     return out;
   }
   static void SetClasses(FONT* font, const std::vector<std::string>& lines) {
-    for (int32 i = 0; i < font->classes.count; ++i) delete[] font->classes.items[i];
-    font->classes.Clear();
+    font->classes.clear();
     for (const std::string& l : lines) {
       char* t = new char[l.size() + 1];
       std::copy(l.c_str(), l.c_str() + l.size() + 1, t);
-      *font->classes.At(font->classes.count) = t;
+      font->classes.emplace_back(t);
     }
   }
   static int32 Glyph(const FONT* font, const char* name) {

@@ -200,17 +200,17 @@ TEST_F(RenameGlyph, RenamesWithTheClashRules) {
 
 TEST_F(RenameGlyph, RenamesInClassesAndMovesOn) {
   for (const char* t : {"x: A AB", "y: AB A.sc [A]"}) {
-    char* text = new char[32];
-    std::strcpy(text, t);
-    font->classes.Append(&text, 1);
+    std::unique_ptr<char[]> text(new char[32]);
+    std::strcpy(text.get(), t);
+    font->classes.push_back(std::move(text));
   }
   CRenameGlyph::RenameInClasses() = 1;
   auto dlg = Open(0);
   Type(dlg.get(), 1532, "Alpha");
   QTest::mouseClick(dlg->Item<QPushButton>(CRenameGlyph::kRenameNext), Qt::LeftButton);
   EXPECT_STREQ(font->GetGlyph(0)->GetName(), "Alpha");
-  EXPECT_STREQ(font->classes.items[0], "x: Alpha AB");
-  EXPECT_STREQ(font->classes.items[1], "y: AB A.sc [Alpha]");
+  EXPECT_STREQ(font->classes[0].get(), "x: Alpha AB");
+  EXPECT_STREQ(font->classes[1].get(), "y: AB A.sc [Alpha]");
   // The dialog now shows the next glyph; a clash there skips the rename
   // but still moves on.
   EXPECT_EQ(dlg->glyphIndex, 1);

@@ -198,14 +198,14 @@ TEST_F(GlyphCommandsTest, RemoveUnicodeAndSelectAsDefault) {
   ASSERT_TRUE(Enabled(w, ID_FONT_SELECT_DEFAULT));
   w->OnCommand(ID_FONT_SELECT_DEFAULT);
   ASSERT_TRUE(font->default_character);
-  EXPECT_STREQ(font->default_character, "B");
+  EXPECT_STREQ(font->default_character.get(), "B");
   EXPECT_FALSE(Enabled(w, ID_FONT_SELECT_DEFAULT));
   w->chart->GoToCell('C');
   EXPECT_TRUE(Enabled(w, ID_FONT_SELECT_DEFAULT));
   // The former default's cell and the new one's are repainted.
   spy.Settle();
   w->OnCommand(ID_FONT_SELECT_DEFAULT);
-  EXPECT_STREQ(font->default_character, "C");
+  EXPECT_STREQ(font->default_character.get(), "C");
   EXPECT_TRUE(spy.Painted(w->chart->GetCellRect('B')));
   EXPECT_TRUE(spy.Painted(w->chart->GetCellRect('C')));
   Grab(w->chart, "fontwindow_glyphcmds_default");
@@ -278,7 +278,7 @@ TEST_F(GlyphCommandsTest, ReencodingBetweenEncodingsRenamesTheCells) {
   w->barDialog->OnModeSelected();
   ASSERT_EQ(font->encodingNumber, 0);
   ENCODING own;
-  own.Assign(font->encoding);
+  own.Assign(font->encoding.get());
   std::vector<GLYPH*> shown(256, nullptr);
   for (int c = 0; c < 256; ++c) shown[size_t(c)] = font->GetCellGlyph(c);
 

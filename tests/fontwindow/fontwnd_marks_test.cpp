@@ -210,7 +210,7 @@ TEST_F(MarksSortTest, SortsCarryReferencesWithTheirGlyphs) {
   // follow in the cells after the coded ones, where they were placed when
   // the encoding was mapped (.notdef, a, then the unnamed glyph, which the
   // Names mode calls by its index, _5); sorting does not move cells.
-  ENCODING* enc = font->encoding;
+  ENCODING* enc = font->encoding.get();
   ASSERT_TRUE(enc);
   enc->Reset();
   enc->SetName(10, "b");
@@ -319,7 +319,7 @@ TEST_F(MarksSortTest, SaveEncodingInTheNamesModeRegistersTheFile) {
   FCHART* w = OpenSortFixture();
   ASSERT_TRUE(w);
   FONT* font = w->Font();
-  ENCODING* enc = font->encoding;
+  ENCODING* enc = font->encoding.get();
   enc->Reset();
   enc->SetName(65, "A");
   enc->SetName(66, "B");

@@ -641,7 +641,7 @@ TEST_F(GlyphWindowCommands, DropsAddComponentsOrShowTheDroppedGlyph) {
   // of the font and an index past the list change nothing.
   FONT* o = g_fontList.GetFont(other);
   for (const char* text : {"caps: B C' D", "pair: D B", "none: x y"})
-    *o->classes.At(o->classes.count) = DuplicateTrimmed(text);
+    o->classes.emplace_back(DuplicateTrimmed(text));
   const struct {
     int cls, glyph;
   } classes[] = {{0, 2}, {1, 3}, {2, 3}, {9, 3}};

@@ -359,7 +359,7 @@ TEST_F(GlyphLayers, TemplateCommandsChangeTheFontsTemplate) {
   ASSERT_TRUE(Enabled(a, ID_TEMPLATE_COPY));
   a->OnCommand(ID_TEMPLATE_COPY);
   ASSERT_TRUE(f->templateOutline);
-  EXPECT_EQ(Points(f->templateOutline, 0), Points(g, 0));
+  EXPECT_EQ(Points(f->templateOutline.get(), 0), Points(g, 0));
   EXPECT_EQ(f->modified, 1);
   EXPECT_EQ(g->mask, nullptr);
 
@@ -369,24 +369,24 @@ TEST_F(GlyphLayers, TemplateCommandsChangeTheFontsTemplate) {
   gwtest::Square(reinterpret_cast<GLYPH*>(g->mask.get()), 0, 0, 100, 100);
   g->mask->BuildNodeIndex();
   a->OnCommand(ID_TEMPLATE_COPY_MASK);
-  EXPECT_EQ(Points(f->templateOutline, 0), Points(g->mask.get(), 0));
+  EXPECT_EQ(Points(f->templateOutline.get(), 0), Points(g->mask.get(), 0));
   EXPECT_EQ(f->modified, 1);
   const auto outline = Points(g, 0);
   a->OnCommand(ID_MASK_EDIT);
   a->OnCommand(ID_TEMPLATE_COPY_MASK);
-  EXPECT_EQ(Points(f->templateOutline, 0), (std::vector<std::pair<int, int>>{{0, 0}, {100, 0}, {100, 100}, {0, 100}}));
+  EXPECT_EQ(Points(f->templateOutline.get(), 0), (std::vector<std::pair<int, int>>{{0, 0}, {100, 0}, {100, 100}, {0, 100}}));
   a->OnCommand(ID_MASK_EDIT);
   EXPECT_EQ(Points(g, 0), outline);
 
   // Paste Template to Mask is a step of its own.
   f->templateOutline->Clear();
-  gwtest::Square(reinterpret_cast<GLYPH*>(f->templateOutline), 10, 10, 20, 20);
+  gwtest::Square(reinterpret_cast<GLYPH*>(f->templateOutline.get()), 10, 10, 20, 20);
   f->templateOutline->BuildNodeIndex();
   const auto maskBefore = Points(g->mask.get(), 0);
   while (a->CanUndo()) a->Undo();
   ASSERT_TRUE(Enabled(a, ID_TEMPLATE_PASTE_TO_MASK));
   a->OnCommand(ID_TEMPLATE_PASTE_TO_MASK);
-  EXPECT_EQ(Points(g->mask.get(), 0), Points(f->templateOutline, 0));
+  EXPECT_EQ(Points(g->mask.get(), 0), Points(f->templateOutline.get(), 0));
   ASSERT_TRUE(a->CanUndo());
   a->Undo();
   ASSERT_TRUE(g->mask);

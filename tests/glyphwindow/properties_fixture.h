@@ -127,14 +127,14 @@ class PropertiesFixture : public GlyphWindowFixture {
   static SPOINT NodeAt(const GLYPH* g, int n) { return g->GetNode(n)->Point(0, 0, g->masters); }
   static SPOINT Pt(const GLYPH* g, int n, int j) { return g->GetNode(n)->Point(j, 0, g->masters); }
   int UndoSteps() const {
-    const UNDOSTORE* u = Font()->undo;
+    const UNDOSTORE* u = Font()->undo.get();
     int n = 0;
     for (int32 i = 0; u && i < u->count; i++)
       if (u->entries[i].key == win_->GlyphIndex()) n++;
     return n;
   }
   int LastUndoKind() const {
-    const UNDOSTORE* u = Font()->undo;
+    const UNDOSTORE* u = Font()->undo.get();
     const int32 i = u ? u->FindLast(win_->GlyphIndex()) : -1;
     return i >= 0 ? u->entries[i].kind : -1;
   }

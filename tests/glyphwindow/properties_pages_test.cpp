@@ -154,9 +154,7 @@ TEST_F(PropertyPages, GlyphPageCollapsesAndRunsTheClassesDialog) {
   };
   Props(14, 0);
   EXPECT_FALSE(page->Item(IDC_GLYPH_CLASSES)->isEnabled());
-  char* cls = nullptr;
-  SetString(&cls, "vowels: A");
-  *Font()->classes.At(Font()->classes.count) = cls;
+  SetString(&Font()->classes.emplace_back(), "vowels: A");
   Props(14, 0);
   ASSERT_TRUE(page->Item(IDC_GLYPH_CLASSES)->isEnabled());
   Click(page, IDC_GLYPH_CLASSES);

@@ -33,10 +33,10 @@ class ClassFileTest : public ::testing::Test {
     fs::permissions(root, fs::perms::owner_all, ec);
     fs::remove_all(root, ec);
   }
-  void AddClass(const char* text) { *font.classes.At(font.classes.count) = DuplicateTrimmed(text); }
+  void AddClass(const char* text) { font.classes.emplace_back(DuplicateTrimmed(text)); }
   std::vector<std::string> Classes() const {
     std::vector<std::string> out;
-    for (int32 i = 0; i < font.classes.count; ++i) out.emplace_back(font.classes.items[i]);
+    for (int32 i = 0; i < int32(font.classes.size()); ++i) out.emplace_back(font.classes[i].get());
     return out;
   }
   std::string Put(const std::string& name, const std::string& bytes) {
@@ -72,7 +72,7 @@ TEST_F(ClassFileTest, ReadsOnlyClassLines) {
     FONT f;
     EXPECT_EQ(AppendClassLines(&f, c.bytes), static_cast<int32>(c.classes.size())) << c.bytes;
     V got;
-    for (int32 i = 0; i < f.classes.count; ++i) got.emplace_back(f.classes.items[i]);
+    for (int32 i = 0; i < int32(f.classes.size()); ++i) got.emplace_back(f.classes[i].get());
     EXPECT_EQ(got, c.classes) << c.bytes;
   }
 }
@@ -92,7 +92,7 @@ TEST_F(ClassFileTest, ReplaceOrAppendAndModified) {
   // An empty file still replaces the classes but changes nothing else.
   font.modified = 0;
   EXPECT_EQ(ReadClassFile(&font, Put("empty.kvc", ""), false), 0);
-  EXPECT_EQ(font.classes.count, 0);
+  EXPECT_EQ(font.classes.size(), 0u);
   EXPECT_EQ(font.modified, 0);
 
   // A missing file or a folder leaves the font as it was.
@@ -120,7 +120,7 @@ TEST_F(ClassFileTest, WriteThenReadGivesTheClassesBack) {
   FONT back;
   EXPECT_EQ(ReadClassFile(&back, path, false), 4);
   std::vector<std::string> got;
-  for (int32 i = 0; i < back.classes.count; ++i) got.emplace_back(back.classes.items[i]);
+  for (int32 i = 0; i < int32(back.classes.size()); ++i) got.emplace_back(back.classes[i].get());
   EXPECT_EQ(got, (std::vector<std::string>{"_A: A' V W", "lower: a b c", "ae: \xE6 \xC6", "tail: x"}));
 }
 

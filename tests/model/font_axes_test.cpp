@@ -86,7 +86,7 @@ TEST(FontAxes, OneMasterFontGainsAnAxis) {
   std::unique_ptr<FONT> f = MakeFont(0);
   SetString(&f->info.weight, "Bold");
   f->info.weight_code = 700;
-  f->templateOutline = new CONTOUR(1);
+  f->templateOutline = std::make_unique<CONTOUR>(1);
   ASSERT_EQ(f->AddAxis("Weight"), 1);
   EXPECT_EQ(f->Masters(), 2);
   EXPECT_EQ(f->templateOutline, nullptr);

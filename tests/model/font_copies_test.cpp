@@ -19,7 +19,7 @@ class CopiesTest : public ::testing::Test {
   Tables tables;
   FONT f;
   void SetUp() override { HookLog().clear(); }
-  void AddClass(const char* text) { *f.classes.At(f.classes.count) = DuplicateTrimmed(text); }
+  void AddClass(const char* text) { f.classes.emplace_back(DuplicateTrimmed(text)); }
 };
 
 TEST_F(CopiesTest, ClassTexts) {
@@ -152,13 +152,13 @@ TEST_F(CopiesTest, AssignCopiesEverythingAndTellsTheHookAboutOldGlyphs) {
   Put(src, MakeGlyph("a", {0x61}));
   Put(src, nullptr);
   Put(src, MakeGlyph("b"));
-  *src.classes.At(0) = DuplicateTrimmed("c: a b");
+  src.classes.emplace_back(DuplicateTrimmed("c: a b"));
   *src.collection.At(0) = 2;
-  src.exportSettings = new EXPORTSETTINGS;
+  src.exportSettings = std::make_unique<EXPORTSETTINGS>();
   src.exportSettings->T1UseOS2 = 0;
   src.exportFlags = FONT::kExportOwnSettings;
   src.guides = std::make_unique<GLYPHGUIDES>(1);
-  src.otData = new OT_DATA;
+  src.otData = std::make_unique<OT_DATA>();
   src.otData->AddDefinition(std::make_unique<OT_FEATURE_INFO>("liga", "feature liga {} liga;\n"));
   SetString(&src.note, "hello");
   src.masterSet.masters[0].ascender = 1500;
@@ -179,8 +179,8 @@ TEST_F(CopiesTest, AssignCopiesEverythingAndTellsTheHookAboutOldGlyphs) {
   EXPECT_EQ(f.info.upm, 2048);
   EXPECT_EQ(Names(f), (std::vector<std::string>{"a", "(null)", "b"}));
   EXPECT_NE(f.GetGlyph(0), src.GetGlyph(0));
-  EXPECT_EQ(f.classes.count, 1);
-  EXPECT_STREQ(f.classes.items[0], "c: a b");
+  EXPECT_EQ(f.classes.size(), 1u);
+  EXPECT_STREQ(f.classes[0].get(), "c: a b");
   EXPECT_EQ(f.collection.items[0], 2);
   ASSERT_NE(f.exportSettings, nullptr);
   EXPECT_NE(f.exportSettings, src.exportSettings);
@@ -189,7 +189,7 @@ TEST_F(CopiesTest, AssignCopiesEverythingAndTellsTheHookAboutOldGlyphs) {
   ASSERT_NE(f.guides, nullptr);
   ASSERT_NE(f.otData, nullptr);
   EXPECT_EQ(f.otData->FindFeature("liga"), 0);
-  EXPECT_STREQ(f.note, "hello");
+  EXPECT_STREQ(f.note.get(), "hello");
   EXPECT_EQ(f.masterSet.masters[0].ascender, 1500);
   EXPECT_EQ(f.customdata.size(), 3u);
   EXPECT_EQ(f.instances.count, 1);
@@ -256,7 +256,7 @@ TEST_F(CopiesTest, InstanceOfTwoMastersIsTheBlend) {
   *f.ttinfo.hstem_data.At(0) = TTINFO_STEMRECORD(60, 1000);
   std::snprintf(f.ttinfo.hstem_data.items[0].name, 64, "Y: %d", 60);
   SetString(&f.info.weight, "Bold");
-  f.otData = new OT_DATA;
+  f.otData = std::make_unique<OT_DATA>();
   f.otData->AddDefinition(std::make_unique<OT_FEATURE_INFO>("kern", "feature kern {} kern;\n"));
 
   WEIGHTVECTOR wv;

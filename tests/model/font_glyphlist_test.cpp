@@ -23,8 +23,8 @@ TEST_F(GlyphListTest, NameIndexSortsNamesWithUnnamedGlyphsLast) {
   Put(f, MakeGlyph("a"));
   Put(f, MakeGlyph(nullptr));
   f.BuildNameIndex();
-  ASSERT_EQ(f.nameIndexCount, 3);
-  EXPECT_EQ(std::vector<int32>(f.nameIndex, f.nameIndex + 3), (std::vector<int32>{1, 0, 2}));
+  ASSERT_EQ(f.nameIndex.size(), 3u);
+  EXPECT_EQ(f.nameIndex, (std::vector<int32>{1, 0, 2}));
   int32 i = -5;
   EXPECT_TRUE(f.FindGlyph("a", &i, true));
   EXPECT_EQ(i, 1);

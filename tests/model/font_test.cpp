@@ -215,7 +215,7 @@ TEST_F(FontTest, BoundingBoxCoversComponentsAndScales) {
   f.CalcBoundingBox(0, true, true);
   EXPECT_EQ(std::vector<int16>(b, b + 4), (std::vector<int16>{50, -250, 650, 950}));
   // The font's own export settings win when it says so.
-  f.exportSettings = new EXPORTSETTINGS;
+  f.exportSettings = std::make_unique<EXPORTSETTINGS>();
   f.exportSettings->T1UseOS2 = 0;
   f.exportFlags = FONT::kExportOwnSettings;
   f.CalcBoundingBox(0, true, true);
@@ -339,17 +339,17 @@ TEST_F(FontTest, DestroyingFreesEveryOwnedPart) {
   int32 alive = FONT::LiveCount();
   auto* f = new FONT;
   Put(*f, MakeGlyph("a", {0x61}));
-  *f->classes.At(0) = DuplicateTrimmed("cap: A B");
+  f->classes.emplace_back(DuplicateTrimmed("cap: A B"));
   FONTTABLE table;
   table.tag = 0x54455354;
   table.data = {'a', 'b', 'c', 'd'};
   f->truetypetables.push_back(table);
-  f->otData = new OT_DATA;
+  f->otData = std::make_unique<OT_DATA>();
   f->otData->AddDefinition(std::make_unique<OT_FEATURE_INFO>("liga", "feature liga {} liga;"));
   f->guides = std::make_unique<GLYPHGUIDES>(1);
-  f->templateOutline = new CONTOUR(1);
-  f->exportSettings = new EXPORTSETTINGS;
-  f->ownEncoding = new ENCODING;
+  f->templateOutline = std::make_unique<CONTOUR>(1);
+  f->exportSettings = std::make_unique<EXPORTSETTINGS>();
+  f->ownEncoding = std::make_unique<ENCODING>();
   SetString(&f->note, "note");
   SetString(&f->file_name, "/tmp/x.qgf");
   SetString(&f->default_character, ".notdef");

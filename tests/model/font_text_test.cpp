@@ -129,8 +129,7 @@ TEST_F(TextTest, CodesInEachChartMode) {
   f.info.ms_charset = 0;
   // Glyph order without a Unicode index: the standard name, else the code.
   f.chartMode = kChartGlyphOrder;
-  delete[] f.unicodeIndex;
-  f.unicodeIndex = nullptr;
+  f.unicodeIndex.reset();
   f.UpdateCellMap();
   EXPECT_EQ(f.GlyphOfCode(0x41), 0);
   EXPECT_EQ(f.GlyphOfCode(0x43), 0x43);

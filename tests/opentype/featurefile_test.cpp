@@ -88,7 +88,7 @@ TEST_P(OpenedFonts, FeatureFileCompilesAndShapesAsTheOriginal) {
     EXPECT_EQ(std::string(d->text.get()).rfind("feature " + tag, 0), 0u) << d->text.get();
   }
   EXPECT_TRUE(data->classText.get() && *data->classText.get());
-  EXPECT_GT(o.font->classes.count, 0);
+  EXPECT_GT(o.font->classes.size(), 0u);
   for (const std::string& m : o.messages) EXPECT_EQ(m.find("is not read"), std::string::npos) << m;
 
   const std::string fea = WriteTemp(Base(path) + ".fea", FeatureFile(data));

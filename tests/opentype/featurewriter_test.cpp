@@ -435,14 +435,14 @@ TEST(AutomaticFeatures, FeaturesFromTheGlyphNames) {
   }
   {
     auto font = FontOf({"A", "x"});
-    font->otData = new OT_DATA();
+    font->otData = std::make_unique<OT_DATA>();
     font->otData->AddDefinition(std::make_unique<OT_FEATURE_INFO>("kern", "feature kern {\n} kern;\n"));
     EXPECT_EQ(GenerateAutomaticFeatures(font.get()), 0);
     EXPECT_EQ(font->otData->DefinitionCount(), 1);
   }
   {
     auto font = FontOf({"x", "y"});
-    font->otData = new OT_DATA();
+    font->otData = std::make_unique<OT_DATA>();
     EXPECT_EQ(GenerateAutomaticFeatures(font.get()), 0);
     EXPECT_EQ(font->otData, nullptr);
     EXPECT_EQ(GenerateAutomaticFeatures(nullptr), 0);

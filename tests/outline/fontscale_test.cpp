@@ -68,8 +68,8 @@ TEST_F(CopiesTest, ScalingTheUnitsPerEm) {
   f.ttinfo.hhea_ascender = 900;
   f.ttinfo.os2_us_win_ascent = 1001;
   f.guides = std::make_unique<GLYPHGUIDES>(1);
-  f.templateOutline = new CONTOUR(1);
-  AddNode(f.templateOutline, nMOVE, {SPOINT(-33, 250)});
+  f.templateOutline = std::make_unique<CONTOUR>(1);
+  AddNode(f.templateOutline.get(), nMOVE, {SPOINT(-33, 250)});
   f.ScaleUPM(2048, 15);
   EXPECT_EQ(f.info.upm, 2048);
   EXPECT_EQ(f.modified, 1);

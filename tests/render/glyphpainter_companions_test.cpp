@@ -676,7 +676,7 @@ TEST_F(GlyphCompanions, PaintOrderIconAndFillRules) {
 
   // The font's layers come through the order too.
   FONT font(false);
-  font.templateOutline = new CONTOUR(1);
+  font.templateOutline = std::make_unique<CONTOUR>(1);
   AddBox(*font.templateOutline, 30, 30, 70, 70);
   const QImage withTemplate = PaintOrder(painter, VIEWXFORM::kShowTemplate, generic, &font);
   EXPECT_EQ(Rgb(withTemplate, 50, 120 - 70), Shown(g_paintResources->Pen(28)->color));

@@ -105,8 +105,7 @@ void Decorate(FONT* font, GLYPH* g) {
   g->imageRect.xmin = int16(-upm / 4), g->imageRect.ymin = int16(-upm / 4);
   g->imageRect.xmax = 0, g->imageRect.ymax = 0;
   g->mark = 170;
-  delete font->templateOutline;
-  font->templateOutline = new CONTOUR(1);
+  font->templateOutline = std::make_unique<CONTOUR>(1);
   AddBox(*font->templateOutline, 0, 0, adv, upm * 7 / 10);
 }
 

@@ -265,11 +265,8 @@ TEST_F(OtfLayout, GlyphClassesComeWithOTAddClasses) {
   fs::copy_file(sysfiles::kNimbusSansPfb, pfb);
   FONT* font = Open(pfb);
   ASSERT_NE(font, nullptr);
-  char* vowels = nullptr;
-  SetString(&vowels, "vowels: a e");
-  font->classes.Append(&vowels, 1);
-  delete font->otData;
-  font->otData = new OT_DATA();
+  SetString(&font->classes.emplace_back(), "vowels: a e");
+  font->otData = std::make_unique<OT_DATA>();
   font->otData->AddDefinition(
       std::make_unique<OT_FEATURE_INFO>("smcp", "feature smcp {\n  sub @vowels by [A E];\n} smcp;\n"));
   const std::string otf = dir.File("classes.otf");
@@ -292,8 +289,7 @@ TEST_F(OtfLayout, OldContextRuleReachesTheCompiler) {
   fs::copy_file(sysfiles::kNimbusSansPfb, pfb);
   FONT* font = Open(pfb);
   ASSERT_NE(font, nullptr);
-  delete font->otData;
-  font->otData = new OT_DATA();
+  font->otData = std::make_unique<OT_DATA>();
   font->otData->AddDefinition(
       std::make_unique<OT_FEATURE_INFO>("calt", "feature calt {\n  sub a b c' by C;\n} calt;\n"));
   auto backtrack = [&](int oldRule) {
@@ -323,8 +319,7 @@ TEST_F(OtfLayout, FeatureTextWithAnErrorBuildsNothing) {
   fs::copy_file(sysfiles::kNimbusSansPfb, pfb);
   FONT* font = Open(pfb);
   ASSERT_NE(font, nullptr);
-  delete font->otData;
-  font->otData = new OT_DATA();
+  font->otData = std::make_unique<OT_DATA>();
   font->otData->AddDefinition(
       std::make_unique<OT_FEATURE_INFO>("liga", "feature liga {\n  sub f i by fi;\n  sub f l by\n} liga;\n"));
   const std::string otf = dir.File("broken.otf");

@@ -85,7 +85,7 @@ class TTExportLayout : public ::testing::Test {
     for (auto [name, code] : {std::pair{"A", 0x41}, std::pair{"V", 0x56}, std::pair{"f", 0x66},
                               std::pair{"i", 0x69}, std::pair{"fi", 0xFB01}})
       fonttest::Put(font, RectGlyph(name, {code}));
-    font.otData = new OT_DATA();
+    font.otData = std::make_unique<OT_DATA>();
     tables.Options().OTWriteMort = 1;
   }
   int32 Index(const char* name) {

@@ -176,7 +176,7 @@ int WriteNative(FONTLIST* list, FONT* font, const std::string& target, int32 ind
   if (!file.IsOpen()) return kWriteFailed;
   // The previous file is kept as ".bak" when the font is saved over its own
   // file and the options ask for it.
-  if (g_options && g_options->Backup && font->file_name && target == font->file_name)
+  if (g_options && g_options->Backup && font->file_name && target == font->file_name.get())
     file.beforeReplace = [](const std::string&, const std::string& t) { return KeepBackup(t); };
   {
     SAVESTREAM out(file.TempPath().c_str());

@@ -70,8 +70,7 @@ int FONTLISTITEM::SwapOut() {
     SAVESTREAM out(swapPath);
     if (!out.WriteFont(font, nullptr) || !out.Close()) return 0;
   }
-  saved.fileName = font->file_name;
-  font->file_name = nullptr;
+  saved.fileName = font->file_name.release();
   saved.modified = font->modified;
   saved.chartMode = font->chartMode;
   saved.chartSelection = font->chartSelection;
@@ -103,8 +102,7 @@ int FONTLISTITEM::SwapIn() {
     delete f;
     return 0;
   }
-  FreeString(&f->file_name);
-  f->file_name = saved.fileName;
+  f->file_name.reset(saved.fileName);
   saved.fileName = nullptr;
   f->modified = saved.modified;
   f->chartMode = saved.chartMode;

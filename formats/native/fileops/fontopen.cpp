@@ -227,9 +227,8 @@ FONT* ReadType1(FONTLIST* list, const char* path, int* error) {
       const size_t got = size ? std::fread(text.data(), 1, text.size(), f) : 0;
       std::fclose(f);
       if (got == text.size()) {
-        delete font->otData;
-        font->otData = new OT_DATA();
-        qgf::SetFeatureText(font->otData, text.data(), text.size());
+        font->otData = std::make_unique<OT_DATA>();
+        qgf::SetFeatureText(font->otData.get(), text.data(), text.size());
       }
     }
   }
@@ -300,10 +299,10 @@ uint32 ReaderFlags(int type) {
 // After a TrueType or OpenType font was read: its own encoding is a copy of
 // the current one, the chart shows a code page, and the layout data stays
 // when it holds features.
-void FinishSfntFont(FONT* font, OT_DATA* layout) {
+void FinishSfntFont(FONT* font, std::unique_ptr<OT_DATA> layout) {
   if (font->encoding) {
-    if (!font->ownEncoding) font->ownEncoding = new ENCODING();
-    font->ownEncoding->Assign(font->encoding);
+    if (!font->ownEncoding) font->ownEncoding = std::make_unique<ENCODING>();
+    font->ownEncoding->Assign(font->encoding.get());
   }
   if (const uint16* table = CodepageCount() > 0 ? CodepageTable(0, 0) : nullptr) {
     font->codepageTable = table + 1;
@@ -314,12 +313,7 @@ void FinishSfntFont(FONT* font, OT_DATA* layout) {
     // encoding chart is the one that can be shown.
     font->MapEncoding();
   }
-  if (layout && !layout->definitions.empty()) {
-    delete font->otData;
-    font->otData = layout;
-  } else {
-    delete layout;
-  }
+  if (layout && !layout->definitions.empty()) font->otData = std::move(layout);
 }
 
 // A private temporary folder for the native data kept in a TrueType file.
@@ -377,19 +371,19 @@ FONT* ReadSfnt(FONTLIST* list, const char* path, int type, int* error) {
   }
   if (FONT* native = ReadEmbeddedNative(&file)) return native;
   file.Seek(0, 0);
-  OT_DATA* layout = g_options && g_options->TTIReadOT ? new OT_DATA() : nullptr;
+  std::unique_ptr<OT_DATA> layout =
+      g_options && g_options->TTIReadOT ? std::make_unique<OT_DATA>() : nullptr;
   OTF_READER reader;
-  reader.layout = layout;
+  reader.layout = layout.get();
   auto font = std::make_unique<FONT>(true);
   const int r = reader.Read(&file, font.get(), list->interactive ? list->progress : nullptr, 0,
                             ReaderFlags(type));
   if (r != 0) {
-    delete layout;
     *error = kOpenTrueTypeBroken;
     list->lastMessage = FailureMessage(reader);
     return nullptr;
   }
-  FinishSfntFont(font.get(), layout);
+  FinishSfntFont(font.get(), std::move(layout));
   return font.release();
 }
 
@@ -450,21 +444,21 @@ void ReadCollection(FONTLIST* list, const char* path, int* error) {
           "font " + std::to_string(member) + " of the collection is not in the file";
       return;
     }
-    OT_DATA* layout = g_options && g_options->TTIReadOT ? new OT_DATA() : nullptr;
+    std::unique_ptr<OT_DATA> layout =
+        g_options && g_options->TTIReadOT ? std::make_unique<OT_DATA>() : nullptr;
     OTF_READER reader;
-    reader.layout = layout;
+    reader.layout = layout.get();
     reader.fontOffset = offsets[size_t(member)];
     auto font = std::make_unique<FONT>(true);
     file.Seek(0, 0);
     const int r = reader.Read(&file, font.get(), list->interactive ? list->progress : nullptr, 0,
                               ReaderFlags(kFileTrueType));
     if (r != 0) {
-      delete layout;
       *error = kOpenTrueTypeBroken;
       list->lastMessage = FailureMessage(reader);
       return;
     }
-    FinishSfntFont(font.get(), layout);
+    FinishSfntFont(font.get(), std::move(layout));
     FinalPass(font.get());
     list->AddCollectionFont(font.release());
   }
@@ -533,7 +527,7 @@ int FONTLIST::OpenFont(const char* path, int32* index) {
   const std::string absolute = AbsolutePath(path);
   for (int32 i = 0; i < items.count; ++i) {
     const FONTLISTITEM& item = items.items[i];
-    const char* name = item.font ? item.font->file_name : item.saved.fileName;
+    const char* name = item.font ? item.font->file_name.get() : item.saved.fileName;
     if (!name || !*name) continue;
     if (SameFile(AbsolutePath(name), absolute)) {
       if (index) *index = i;
@@ -552,15 +546,15 @@ int FONTLIST::OpenFont(const char* path, int32* index) {
 
 void FONTLIST::AddCollectionFont(FONT* font) {
   if (!font) return;
-  if (!font->encoding) font->encoding = new ENCODING();
+  if (!font->encoding) font->encoding = std::make_unique<ENCODING>();
   font->chartSelection = -1;
-  ENCODING* enc = font->encoding;
+  ENCODING* enc = font->encoding.get();
   if (enc->Count() < 256) enc->Reset();
   for (int32 i = 0; i < 224 && i < font->GlyphCount(); ++i) {
     const GLYPH* g = font->glyphs->items[i];
     if (g && g->GetName()) enc->SetName(i + 32, g->GetName());
   }
-  if (!font->ownEncoding) font->ownEncoding = new ENCODING();
+  if (!font->ownEncoding) font->ownEncoding = std::make_unique<ENCODING>();
   font->ownEncoding->Assign(enc);
   font->chartMode = kChartEncoding;
   font->encodingNumber = 0;

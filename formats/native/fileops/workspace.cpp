@@ -144,8 +144,8 @@ int FONTLIST::SaveWorkspace(const char* path) {
   for (int32 index = 0; index < Count(); ++index) {
     FONT* font = GetFont(index);
     // A font never saved, or a member of a collection, is not listed.
-    if (!font || !font->file_name || !*font->file_name) continue;
-    const std::string own = font->file_name;
+    if (!font || !font->file_name || !font->file_name[0]) continue;
+    const std::string own = font->file_name.get();
     const std::string native = workspace::NativePath(own);
     // A native file beside the font that is not its own is replaced only
     // when the user agrees.

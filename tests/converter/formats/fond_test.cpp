@@ -1071,8 +1071,7 @@ TEST(FondMetricsTest, MultipleMasterDesignFromBLND) {
 
   FONT font;
   double origin[4] = {0, 0, 0, 0};
-  delete font.axis;
-  font.axis = new MM_DESIGN();
+  font.axis = std::make_unique<MM_DESIGN>();
   font.axis->AddAxis("Weight");
   font.axis->AddAxis("Width");
   ASSERT_EQ(font.Masters(), 4);
@@ -1081,12 +1080,12 @@ TEST(FondMetricsTest, MultipleMasterDesignFromBLND) {
   // A master count other than the font's is refused and changes nothing.
   RESOURCE_MAP wrong;
   wrong.AddResource(MacType("BLND"), 501, HandBLND(2));
-  MM_DESIGN* before = font.axis;
+  MM_DESIGN* before = font.axis.get();
   EXPECT_EQ(ReadFONDMetrics(&suitcase, &wrong, nullptr, &font, 0, 1), -1);
-  EXPECT_EQ(font.axis, before);
+  EXPECT_EQ(font.axis.get(), before);
 
   ASSERT_EQ(ReadFONDMetrics(&suitcase, &printer, nullptr, &font, 0, 1), 0);
-  const MM_DESIGN* d = font.axis;
+  const MM_DESIGN* d = font.axis.get();
   ASSERT_EQ(d->axisCount, 2);
   ASSERT_EQ(d->masterCount, 4);
   const double positions[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};

@@ -30,7 +30,7 @@ inline FONT* MakeRichFont() {
   const int masters = 2;
 
   // Design space: one axis, two masters at its ends.
-  MM_DESIGN* mm = f->axis;
+  MM_DESIGN* mm = f->axis.get();
   mm->masterCount = masters;
   mm->axes[0] = new MM_AXIS("Weight");
   mm->axisCount = 1;
@@ -178,19 +178,17 @@ inline FONT* MakeRichFont() {
 
   // Feature text as the reader keeps it: the class text and one
   // definition per feature, lines ending in CR LF.
-  f->otData = new OT_DATA();
+  f->otData = std::make_unique<OT_DATA>();
   f->otData->SetClassText("@caps = [A B];\r\n");
   f->otData->AddDefinition(
       std::make_unique<OT_FEATURE_INFO>("liga", "feature liga {\r\n  sub f i by fi;\r\n} liga;\r\n", nullptr));
-  char* c1 = DuplicateTrimmed("caps: A B");
-  char* c2 = DuplicateTrimmed("lower: a b fi");
-  f->classes.Append(&c1, 1);
-  f->classes.Append(&c2, 1);
+  f->classes.emplace_back(DuplicateTrimmed("caps: A B"));
+  f->classes.emplace_back(DuplicateTrimmed("lower: a b fi"));
 
   f->guides = std::make_unique<GLYPHGUIDES>(masters);
   SHINT guide[2] = {{250, 0}, {260, 15}};
   f->guides->hGuides->Append(guide, 1);
-  f->templateOutline = new CONTOUR(masters);
+  f->templateOutline = std::make_unique<CONTOUR>(masters);
   AddShape(*f->templateOutline, 30);
   SetString(&f->default_character, "space");
 
@@ -212,17 +210,17 @@ inline FONT* MakeRichFont() {
   f->collection.Append(col, 2);
 
   // The encoding: placeholders and a few names, and an own encoding.
-  ENCODING* enc = f->encoding;
+  ENCODING* enc = f->encoding.get();
   enc->Reset();
   enc->FillPlaceholders();
   enc->SetName(65, "A");
   enc->SetName(0xC1, "Aacute");
   enc->SetName(300, "extra");
-  f->ownEncoding = new ENCODING();
+  f->ownEncoding = std::make_unique<ENCODING>();
   f->ownEncoding->SetName(32, "space");
   f->encodingNumber = 0;
 
-  f->exportSettings = new EXPORTSETTINGS();
+  f->exportSettings = std::make_unique<EXPORTSETTINGS>();
   f->exportSettings->TTEKeep = 1;
   f->exportSettings->AutohintingHRatio = 0.375;
   f->exportFlags = FONT::kExportOwnTrueType | FONT::kExportOwnSettings;

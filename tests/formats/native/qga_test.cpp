@@ -118,7 +118,7 @@ TEST_F(QGASample, FontLevelValuesAndTheirCompletion) {
   EXPECT_EQ(fi.underline_position, -100);
   EXPECT_EQ(fi.font_style, 64);
   EXPECT_EQ(Font()->Masters(), 1);
-  EXPECT_STREQ(Font()->file_name, (kData + "sample.qga").c_str());
+  EXPECT_STREQ(Font()->file_name.get(), (kData + "sample.qga").c_str());
 
   const MASTER_INFO* mi = Font()->masterSet.GetMaster(0);
   EXPECT_EQ(mi->ascender, 720);

@@ -125,7 +125,7 @@ TEST(QGF, FixedPointFontRoundTripsByteForByte) {
   EXPECT_EQ(Write(r.font.get(), b, r.chart), first);
 
   FONT* f = r.font.get();
-  EXPECT_STREQ(f->file_name, a.c_str());
+  EXPECT_STREQ(f->file_name.get(), a.c_str());
   EXPECT_EQ(r.chart, 5);
   EXPECT_EQ(f->chartMode, kChartCodepage);
   EXPECT_EQ(f->Masters(), 2);
@@ -155,7 +155,7 @@ TEST(QGF, FixedPointFontRoundTripsByteForByte) {
   EXPECT_EQ(f->truetypetables[0].tag, 0x4C545348u);
   ASSERT_TRUE(f->otData);
   EXPECT_EQ(qgf::UnicodeCount(f->GetGlyph(1)), 2);
-  EXPECT_EQ(f->classes.count, 2);
+  EXPECT_EQ(f->classes.size(), 2u);
   EXPECT_EQ(f->collection.count, 2);
   ASSERT_TRUE(f->exportSettings);
   EXPECT_EQ(f->exportSettings->TTEKeep, 1);
@@ -164,7 +164,7 @@ TEST(QGF, FixedPointFontRoundTripsByteForByte) {
   EXPECT_STREQ(f->ownEncoding->GetName(32), "space");
   EXPECT_STREQ(f->encoding->GetName(300), "extra");
   EXPECT_EQ(f->encodingNumber, 0);
-  EXPECT_STREQ(f->default_character, "space");
+  EXPECT_STREQ(f->default_character.get(), "space");
   ASSERT_TRUE(f->templateOutline);
   EXPECT_EQ(f->templateOutline->count, 5);
   EXPECT_EQ(f->GetGlyph(1)->components->items[0].glyph, 0);
@@ -178,13 +178,13 @@ TEST(QGF, FeatureTextReadsIntoDefinitions) {
   const std::string text =
       "# comment\r\n@f = [f f.alt];\nfeature kern {\n  pos A V -50;\n} kern;\n\n"
       "feature liga {\n  sub @f i by fi;\n} liga;\n";
-  font->otData = new OT_DATA();
+  font->otData = std::make_unique<OT_DATA>();
   font->otData->AddDefinition(std::make_unique<OT_FEATURE_INFO>(nullptr, text.c_str()));
   ScratchFile a("fea.qgf"), b("fea2.qgf");
   Write(font.get(), a);
   ReadResult r = Read(a.path);
   ASSERT_EQ(r.ok, 1);
-  const OT_DATA* d = r.font->otData;
+  const OT_DATA* d = r.font->otData.get();
   ASSERT_TRUE(d);
   EXPECT_STREQ(d->classText.get(), "# comment\r\n@f = [f f.alt];\r\n");
   ASSERT_EQ(d->DefinitionCount(), 2);
@@ -198,7 +198,7 @@ TEST(QGF, FeatureTextReadsIntoDefinitions) {
   Write(r.font.get(), b);
   ReadResult again = Read(b.path);
   ASSERT_EQ(again.ok, 1);
-  EXPECT_EQ(qgf::FeatureTextOf(again.font->otData), once);
+  EXPECT_EQ(qgf::FeatureTextOf(again.font->otData.get()), once);
   EXPECT_EQ(again.font->otData->DefinitionCount(), 2);
 }
 
@@ -588,15 +588,15 @@ TEST(QGF, ReadsTheIndependentEncodersFile) {
   EXPECT_EQ(f->pcl.fontNumber, 0x1234u);
   EXPECT_EQ(f->pcl.serifStyle, 5);
   EXPECT_EQ(f->pcl.widthType, -2);
-  EXPECT_STREQ(f->note, "font note");
+  EXPECT_STREQ(f->note.get(), "font note");
   ASSERT_EQ(f->truetypetables.size(), 1u);
   EXPECT_EQ(f->truetypetables[0].data.size(), 3u);
-  EXPECT_EQ(qgf::FeatureTextOf(f->otData),
+  EXPECT_EQ(qgf::FeatureTextOf(f->otData.get()),
             "languagesystem DFLT dflt;\r\nfeature liga {\r\n  sub f i by f_i;\r\n} liga;\r\n");
   ASSERT_EQ(f->otData->DefinitionCount(), 1);
   EXPECT_TRUE(f->otData->definitions[0]->HasTag("liga"));
-  ASSERT_EQ(f->classes.count, 1);
-  EXPECT_STREQ(f->classes.items[0], "caps: A B ");
+  ASSERT_EQ(f->classes.size(), 1u);
+  EXPECT_STREQ(f->classes[0].get(), "caps: A B ");
 
   EXPECT_EQ(f->Masters(), 2);
   EXPECT_EQ(f->axis->axisCount, 1);
@@ -612,7 +612,7 @@ TEST(QGF, ReadsTheIndependentEncodersFile) {
   EXPECT_EQ(f->info.weight_vector.x[1], 0.0);
   ASSERT_TRUE(f->guides);
   EXPECT_EQ(f->guides->Guide(1, 0)[1].position, 255);
-  EXPECT_STREQ(f->default_character, "space");
+  EXPECT_STREQ(f->default_character.get(), "space");
 
   // Trailing empty slots are gone: A, an empty slot, B.
   ASSERT_EQ(f->GlyphCount(), 3);

@@ -605,7 +605,7 @@ TEST_F(CffImport, CustomEncodingWithSupplements) {
   Import(&in, BuildCff(s));
   ASSERT_EQ(0, in.result);
   EXPECT_EQ(0, in.font.encodingNumber);
-  ENCODING* e = in.font.encoding;
+  ENCODING* e = in.font.encoding.get();
   ASSERT_TRUE(e);
   EXPECT_STREQ("A", e->GetName(65));
   EXPECT_STREQ("B", e->GetName(66));

@@ -125,7 +125,7 @@ TEST_F(MetricsSet, OpeningWithTheAfmBesideAndWithAPfmMadeFromIt) {
 
     std::unique_ptr<FONT> font = OpenPfb(pfb);
     ASSERT_NE(font, nullptr);
-    ASSERT_STREQ(font->file_name, pfb.c_str());
+    ASSERT_STREQ(font->file_name.get(), pfb.c_str());
     const std::vector<int> widths = Widths(*font);
     const bool italic = (font->info.font_style & 1) != 0;
     ASSERT_EQ(font->LoadMetricsFiles(nullptr, -1), 0);
@@ -395,7 +395,7 @@ TEST_F(MetricsSet, ApplyingScalesToTheFontAndPlacesTheSideBearing) {
   EXPECT_EQ(f.masterSet.masters[0].cap_height, 1331);
   EXPECT_EQ(f.info.underline_position, -205);
   EXPECT_EQ(f.info.ms_charset, 238);
-  EXPECT_STREQ(f.default_character, "V");
+  EXPECT_STREQ(f.default_character.get(), "V");
   EXPECT_EQ(f.modified, 1);
 
   // Placeholders win over values.

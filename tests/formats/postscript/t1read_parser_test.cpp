@@ -145,7 +145,7 @@ TEST_F(T1Parser, FontInformationInBothForms) {
     EXPECT_EQ(i.xuid[2], 3);
     EXPECT_EQ(i.upm, 1000);
     EXPECT_EQ(i.font_style & 1, 1);  // italic from the angle
-    EXPECT_STREQ(r.font->file_name, "/fonts/test.pfb");
+    EXPECT_STREQ(r.font->file_name.get(), "/fonts/test.pfb");
     EXPECT_EQ(r.font->axis->masterCount, 1);
     EXPECT_STREQ(r.font->axis->masters[0].name, "Untitled");
     ASSERT_EQ(r.font->GlyphCount(), 2);

@@ -165,7 +165,7 @@ TEST_F(TTExportTables, OS2Values) {
   font.ttinfo.head_flags |= kHeadCustomWinMetrics;
   font.masterSet.GetMaster(0)->x_height = 480;
   font.masterSet.GetMaster(0)->cap_height = 690;
-  Set(&font.default_character, "B");
+  SetString(&font.default_character, "B");
   tables.Options().TTEAutoWinAscDesc = 0;
   font.ttinfo.hhea_ascender = 900;
   font.ttinfo.hhea_descender = -300;
@@ -438,7 +438,7 @@ TEST_F(TTExportTables, PreviewFont) {
 
 TEST_F(TTExportTables, FeatureDefinitionsAreReportedNotCompiled) {
   Add(RectGlyph("A", {0x41}));
-  font.otData = new OT_DATA();
+  font.otData = std::make_unique<OT_DATA>();
   font.otData->AddDefinition(std::make_unique<OT_FEATURE_INFO>("liga", "feature liga { } liga;"));
   uint32 notes = 0;
   const DUMP d = Generate("features.ttf", TTE_UNICODE, nullptr, &notes);

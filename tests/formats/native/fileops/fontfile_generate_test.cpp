@@ -93,7 +93,7 @@ TEST_F(GenerateByType, EverySupportedTypeFromOneFont) {
   ASSERT_EQ(Write(qgf), kWriteOK);
   EXPECT_EQ(font->modified, 0);
   ASSERT_NE(font->file_name, nullptr);
-  EXPECT_STREQ(font->file_name, qgf.c_str());
+  EXPECT_STREQ(font->file_name.get(), qgf.c_str());
   {
     FONTLIST l;
     l.interactive = 0;

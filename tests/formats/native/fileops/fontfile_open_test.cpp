@@ -110,7 +110,7 @@ TEST_F(OpenByType, EverySupportedTypeOpens) {
     if (c.member < 0) {
       EXPECT_EQ(f->modified, 0);
       ASSERT_NE(f->file_name, nullptr);
-      EXPECT_EQ(fs::path(f->file_name), fs::absolute(c.path).lexically_normal());
+      EXPECT_EQ(fs::path(f->file_name.get()), fs::absolute(c.path).lexically_normal());
     } else {
       EXPECT_EQ(f->file_name, nullptr);  // a member has no file of its own
       EXPECT_STREQ(f->info.full_name, FontToolsFullName(ttc, 1).c_str());

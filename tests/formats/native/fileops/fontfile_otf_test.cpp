@@ -502,13 +502,12 @@ TEST_F(GenerateOpenType, FailuresKeepThePreviousTargetAndSayWhy) {
       // Feature text and no compiler in this program: nothing is built.
       {"no compiler",
        [&] {
-         font->otData = new OT_DATA();
+         font->otData = std::make_unique<OT_DATA>();
          font->otData->AddDefinition(
              std::make_unique<OT_FEATURE_INFO>("liga", "feature liga {\n  sub a4 a5 by a6;\n} liga;\n"));
        },
        [&] {
-         delete font->otData;
-         font->otData = nullptr;
+         font->otData.reset();
        },
        "[FATAL] no feature compiler in this program\n"},
   };

@@ -188,7 +188,7 @@ TEST_F(FontListTest, EditedFontsSwapOutAndBackUnchanged) {
   EXPECT_EQ(list.items.items[0].flags, 1);
   EXPECT_EQ(Content(back), before);
   EXPECT_EQ(back->GlyphCount(), glyphs);
-  EXPECT_STREQ(back->file_name, "/fonts/rich.qgf");
+  EXPECT_STREQ(back->file_name.get(), "/fonts/rich.qgf");
   EXPECT_EQ(back->modified, 1);
   EXPECT_EQ(back->chartMode, kChartUnicodeRange);
   EXPECT_EQ(back->firstCode, 0x400);

@@ -57,7 +57,7 @@ TEST(Type1Layout, AutomaticFeaturesCompileWithFeaLib) {
   Opened o;
   Open(&o, CopyFont("generate"), 1);
   ASSERT_TRUE(o.font->otData);
-  const OT_DATA* d = o.font->otData;
+  const OT_DATA* d = o.font->otData.get();
   std::string tags, file;
   for (int32 i = 0; i < d->DefinitionCount(); ++i) {
     tags += std::string(d->definitions[i]->tag, 4) + " ";
