@@ -36,7 +36,7 @@ FONT::FONT(bool withEncoding) {
   cellMap = new EXARRAY<int32>(1);
   cellMap->fill = -1;
   ttinfo.SetDefaults(2048);
-  if (encoding) ENCODINGLIST::LoadByNumber(encoding, 1, false);
+  if (encoding) ENCODINGLIST::LoadByNumber(encoding, ENCODINGLIST::kEncodingStandard, false);
 }
 
 FONT::~FONT() {
