@@ -22,6 +22,7 @@
 #include "glyphwindow/fgedit.h"
 #include "glyphwindow/propframe.h"
 #include "formats/native/fileops/fontlist.h"
+#include "model/encoding.h"
 #include "model/exportsettings.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -177,7 +178,9 @@ void AppendGlyph(QString* out, const FONT* font, int32 cell, const GLYPH* glyph)
   };
   switch (font->chartMode) {
     case kChartEncoding:
-      if ((font->encodingNumber == 1 || font->encodingNumber == 2) && cell >= 32 && cell < 256)
+      if ((font->encodingNumber == ENCODINGLIST::kEncodingStandard ||
+           font->encodingNumber == ENCODINGLIST::kEncodingAdobeStandard) &&
+          cell >= 32 && cell < 256)
         character(cell);
       else
         *out += name;

@@ -335,7 +335,7 @@ int CEncodingExport::DoModal() {
 uint16_t CEncodingExport::Charset(uint16_t current) const {
   switch (choice) {
     case kChoiceBitstream:
-      return 200;  // the Bitstream character set
+      return FONTINFO::kCharsetBitstream;
     case kChoiceSymbol:
       return FONTINFO::kCharsetSymbol;
     case kChoiceFromList:

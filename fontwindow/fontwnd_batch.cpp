@@ -272,17 +272,19 @@ int OpRemoveBackground(int, GLYPH* g, FONT*, int test, void*) {
 // contour; glyphs whose result does not fit all their masters are left as
 // they were and named at the end.
 struct BooleanBatch {
-  int kind = 0;  // 0 merge, 1 get intersection, 2 delete intersection
+  GLYPH::BooleanCommand kind = GLYPH::kBooleanMerge;
   std::vector<std::string> skipped;
 };
 
 int OpBoolean(int master, GLYPH* g, FONT*, int test, void* data) {
   if (test) return g->HasData(GLYPH::kDataNodes);
   auto* batch = static_cast<BooleanBatch*>(data);
-  const int kind = batch ? batch->kind : 0;
-  const int code = kind == 1   ? g->GetIntersection(master, GLYPH::kBooleanAllContours)
-                   : kind == 2 ? g->DeleteIntersection(master, GLYPH::kBooleanAllContours)
-                               : g->RemoveOverlap(master, GLYPH::kBooleanAllContours);
+  const GLYPH::BooleanCommand kind = batch ? batch->kind : GLYPH::kBooleanMerge;
+  const int code = kind == GLYPH::kBooleanGetIntersection
+                       ? g->GetIntersection(master, GLYPH::kBooleanAllContours)
+                   : kind == GLYPH::kBooleanDeleteIntersection
+                       ? g->DeleteIntersection(master, GLYPH::kBooleanAllContours)
+                       : g->RemoveOverlap(master, GLYPH::kBooleanAllContours);
   if (code == kBooleanNotCompatible && batch) batch->skipped.push_back(g->GetName() ? g->GetName() : "");
   return 1;
 }
@@ -574,9 +576,9 @@ bool FCHART::OnBatchCommand(int id) {
     case ID_OUTLINE_GET_INTERSECTION:
     case ID_OUTLINE_DELETE_INTERSECTION: {
       BooleanBatch batch;
-      batch.kind = id == ID_OUTLINE_GET_INTERSECTION      ? 1
-                   : id == ID_OUTLINE_DELETE_INTERSECTION ? 2
-                                                          : 0;
+      batch.kind = id == ID_OUTLINE_GET_INTERSECTION      ? GLYPH::kBooleanGetIntersection
+                   : id == ID_OUTLINE_DELETE_INTERSECTION ? GLYPH::kBooleanDeleteIntersection
+                                                          : GLYPH::kBooleanMerge;
       ApplyToSelection(command->operation, &batch);
       if (!batch.skipped.empty()) {
         QString names;

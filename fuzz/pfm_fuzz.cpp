@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!korvanefuzz::WriteScratch(path, data, size)) return 0;
   {
     FONTMETRICS m;
-    ENCODINGLIST::LoadByNumber(&m.encoding, 1, true);
+    ENCODINGLIST::LoadByNumber(&m.encoding, ENCODINGLIST::kEncodingStandard, true);
     if (m.ReadPFM(path.c_str()) == 0) {
       if (m.WritePFM(again.c_str(), 0, nullptr) == 0) {
         FONTMETRICS back;

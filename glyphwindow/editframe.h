@@ -242,8 +242,8 @@ class CEditFrame : public QMainWindow, public MessageTarget, public CommandTarge
   // ---- glyph operations (each one snapshot) ----
   void RemoveHints(int directions);
   void RemoveGuides(int directions);
-  // Merge Contours (0), Get Intersection (1) or Delete Intersection (2) in
-  // the view's master.
+  // Merge Contours, Get Intersection or Delete Intersection (a
+  // GLYPH::BooleanCommand; 0 merges) in the view's master.
   void MergeContours(int kind = 0);
   void Autohint();
   void AutoReplace();

@@ -242,10 +242,10 @@ bool CEditFrame::OnGlyphCommand(int id) {
       break;
     }
     case ID_OUTLINE_GET_INTERSECTION:
-      MergeContours(1);
+      MergeContours(GLYPH::kBooleanGetIntersection);
       break;
     case ID_OUTLINE_DELETE_INTERSECTION:
-      MergeContours(2);
+      MergeContours(GLYPH::kBooleanDeleteIntersection);
       break;
     case ID_GLYPH_IMPORT_EPS:
       ImportEps();

@@ -567,9 +567,9 @@ void CEditFrame::MergeContours(int kind) {
   const int m = std::max(0, view->view.master);
   AnnounceChange(32);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const int code = kind == 1   ? g->GetIntersection(m, 0)
-                   : kind == 2 ? g->DeleteIntersection(m, 0)
-                               : g->RemoveOverlap(m, 0);
+  const int code = kind == GLYPH::kBooleanGetIntersection      ? g->GetIntersection(m, 0)
+                   : kind == GLYPH::kBooleanDeleteIntersection ? g->DeleteIntersection(m, 0)
+                                                               : g->RemoveOverlap(m, 0);
   QApplication::restoreOverrideCursor();
   AnnounceChanged();
   if (code == kBooleanNotCompatible) {

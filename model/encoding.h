@@ -100,6 +100,13 @@ class ENCODINGLIST {
   // Loads the first entry (in name order) with the number. When none has
   // it: false, after resetting the encoding to placeholders if asked.
   static bool LoadByNumber(ENCODING* encoding, int32 number, bool resetWhenMissing);
+  // Numbers of the shipped encoding files the program itself asks for.
+  enum : int32 {
+    kEncodingStandard = 1,       // "StandardEncoding", a new font's encoding
+    kEncodingAdobeStandard = 2,  // "Adobe StandardEncoding"
+    kEncodingMacRoman = 4,       // "Macintosh Roman"
+    kEncodingWindows1252 = 8,    // "MS Windows 1252 Western"
+  };
 
   static int32 Count();
   static const ENCODINGFILE* Entry(int32 index);

@@ -36,7 +36,7 @@ FONT::FONT(bool withEncoding) {
   cellMap = std::make_unique<EXARRAY<int32>>(1);
   cellMap->fill = -1;
   ttinfo.SetDefaults(2048);
-  if (encoding) ENCODINGLIST::LoadByNumber(encoding.get(), 1, false);
+  if (encoding) ENCODINGLIST::LoadByNumber(encoding.get(), ENCODINGLIST::kEncodingStandard, false);
 }
 
 FONT::~FONT() {

@@ -355,7 +355,7 @@ int32 FONT::MapEncoding() {
   cellMapValid = 1;
   if (!encoding) {
     encoding = std::make_unique<ENCODING>();
-    ENCODINGLIST::LoadByNumber(encoding.get(), 1, false);
+    ENCODINGLIST::LoadByNumber(encoding.get(), ENCODINGLIST::kEncodingStandard, false);
   }
   chartCellCount = encoding->Count();
   int32 n = GlyphCount();
@@ -474,7 +474,8 @@ int32 FONT::MapUnicodeRange(int32 first, int32 last, const uint16* table) {
       return std::strcmp(glyphs->items[a.glyph]->GetName(), glyphs->items[b.glyph]->GetName()) < 0;
     });
   }
-  int32 privateStart = info.ms_charset == 2 ? SymbolPrivateStart() : kPrivateFirst;
+  int32 privateStart =
+      info.ms_charset == FONTINFO::kCharsetSymbol ? SymbolPrivateStart() : kPrivateFirst;
   lastCell = chartCellCount - 1;
   auto addExtras = [&]() {
     // Codes are only taken here, never freed: the search for the next free
@@ -578,7 +579,7 @@ int FONT::SetEncoding(int32 n) {
   encodingNumber = n;
   if (n != 0) {
     if (!ENCODINGLIST::LoadByNumber(encoding.get(), n, false))
-      ENCODINGLIST::LoadByNumber(encoding.get(), 1, false);
+      ENCODINGLIST::LoadByNumber(encoding.get(), ENCODINGLIST::kEncodingStandard, false);
   } else if (ownEncoding) {
     encoding->Assign(ownEncoding.get());
   }

@@ -21,7 +21,7 @@ int32 FONT::GlyphOfCode(int32 code) const {
     case kChartUnicodeRange:
     case kChartGlyphOrder: {
       int32 u;
-      if (info.ms_charset == 2) {
+      if (info.ms_charset == FONTINFO::kCharsetSymbol) {
         u = 0xF000 + code;
       } else {
         const uint16* table = BuiltinEncodingTable(0);

@@ -62,6 +62,7 @@ struct FONTINFO {
   enum : uint16 {
     kCharsetAnsi = 0,
     kCharsetSymbol = 2,
+    kCharsetBitstream = 200,  // our own mark: the Bitstream character set
     kCharsetRussian = 204,
     kCharsetEastEurope = 238,
   };

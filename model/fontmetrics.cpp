@@ -143,7 +143,7 @@ void GLYPHMETRICS::SetKernPairs(const std::vector<std::pair<int32, int32>>& inOr
 // ---- FONTMETRICS ----
 
 FONTMETRICS::FONTMETRICS() {
-  ENCODINGLIST::LoadByNumber(&encoding, 1, true);
+  ENCODINGLIST::LoadByNumber(&encoding, ENCODINGLIST::kEncodingStandard, true);
   encodingSize = encoding.Count();
 }
 
@@ -177,7 +177,7 @@ void FONTMETRICS::FromFont(FONT* font, const WEIGHTVECTOR* wv, bool instanceName
 
   // ---- Encoding ----
   if (glyphList) {
-    ENCODINGLIST::LoadByNumber(&encoding, 2, true);
+    ENCODINGLIST::LoadByNumber(&encoding, ENCODINGLIST::kEncodingAdobeStandard, true);
   } else if (font->chartMode == kChartEncoding) {
     encoding.Reset();
     if (font->encoding)

@@ -402,6 +402,9 @@ class GLYPH : public CONTOUR {
   // kBooleanEngineFlags bits to the engine (outline/overlap.h: 1 even-odd,
   // 2 consistent directions).
   enum : int { kBooleanEngineFlags = 0x0FFF, kBooleanAllContours = 0x1000 };
+  // The three commands, for callers that pick one: RemoveOverlap,
+  // GetIntersection, DeleteIntersection.
+  enum BooleanCommand : int { kBooleanMerge, kBooleanGetIntersection, kBooleanDeleteIntersection };
   int RemoveOverlap(int m, int flags);
   int GetIntersection(int m, int flags);
   int DeleteIntersection(int m, int flags);

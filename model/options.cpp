@@ -234,7 +234,7 @@ void OPTIONS::SetDefaults() {
   PaintBrushVectorY = 2.0 / std::sqrt(13.0);
   PaintMode = 2;
   PaintBrushJoin = 1;
-  PaintBrushCap = 3;
+  PaintBrushCap = kBrushCapRoundStart | kBrushCapRoundEnd;
   PaintTracePolygon = 0;
   PaintTextSize = 300;
   PaintAutoTransform = 0;

@@ -107,7 +107,8 @@ struct OPTIONS {
   double PaintBrushVectorY;
   int32 PaintMode;
   int32 PaintBrushJoin;
-  int32 PaintBrushCap;
+  int32 PaintBrushCap;  // kBrushCap* bits: which stroke ends are round
+  enum : int32 { kBrushCapRoundStart = 1, kBrushCapRoundEnd = 2 };
   int32 PaintTracePolygon;
   int32 PaintTextSize;
   int32 PaintAutoTransform;

@@ -56,7 +56,7 @@ void FONT::PrepareForGeneration(int flags) {
     *w = 0;
   }
   const int masters = Masters();
-  const bool symbol = info.ms_charset == 2;
+  const bool symbol = info.ms_charset == FONTINFO::kCharsetSymbol;
 
   int16 spaceWidth[kMaxMasters];
   for (int m = 0; m < kMaxMasters; ++m) spaceWidth[m] = int16(info.upm / 2);

@@ -440,7 +440,7 @@ std::unique_ptr<CONTOUR> ExpandStrokes(const CONTOUR* outline, int m, int all) {
   const int roundness = o ? o->PaintBrushRoundness : 1000;
   const double vx = o ? o->PaintBrushVectorX : 3 / std::sqrt(13.0);
   const double vy = o ? o->PaintBrushVectorY : 2 / std::sqrt(13.0);
-  const int cap = o ? o->PaintBrushCap : 3;
+  const int cap = o ? o->PaintBrushCap : OPTIONS::kBrushCapRoundStart | OPTIONS::kBrushCapRoundEnd;
   const int joinMode = o ? o->PaintBrushJoin : 1;
   const int body = std::clamp(o ? o->PaintBrushBody : 0, 0, 5);
 
@@ -448,8 +448,8 @@ std::unique_ptr<CONTOUR> ExpandStrokes(const CONTOUR* outline, int m, int all) {
   pen.multiplier = 16;
   pen.Build(width * 0.5, roundness * 0.001, std::atan2(vy, vx) * 57.29577951308232);
   int flags = 0;
-  if (!(cap & 1)) flags |= kStrokeFlatStart;
-  if (!(cap & 2)) flags |= kStrokeFlatEnd;
+  if (!(cap & OPTIONS::kBrushCapRoundStart)) flags |= kStrokeFlatStart;
+  if (!(cap & OPTIONS::kBrushCapRoundEnd)) flags |= kStrokeFlatEnd;
   if (joinMode != 1) flags |= kStrokeBevel;
 
   auto result = std::make_unique<CONTOUR>(1);

@@ -323,9 +323,13 @@ void TOOL::OnSubToolResult(int code, void* data) {
       break;
     }
     case kResultFromHRuler:
+      view->SendToFrame(UM_RULERMARKCLEAR, WParam(RULERMARK_HORIZONTAL));
+      break;
     case kResultFromVRuler:
+      view->SendToFrame(UM_RULERMARKCLEAR, WParam(RULERMARK_VERTICAL));
+      break;
     case kResultFromCorner:
-      view->SendToFrame(UM_RULERMARKCLEAR, WParam(code - kResultZoomRect));
+      view->SendToFrame(UM_RULERMARKCLEAR, WParam(RULERMARK_CORNER));
       break;
     default:
       break;

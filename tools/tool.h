@@ -88,7 +88,7 @@ class TOOL {
     kResultSelectRect = 1,  // an SRECT in view pixels: select what lies inside
     kResultZoomRect = 100,  // an SRECT: zoom to it
     // A line dragged out of a ruler is done: the ruler's mark goes
-    // (UM_RULERMARKCLEAR with code - kResultZoomRect).
+    // (UM_RULERMARKCLEAR with RULERMARK_HORIZONTAL, _VERTICAL, _CORNER).
     kResultFromHRuler = 101,
     kResultFromVRuler = 102,
     kResultFromCorner = 103,

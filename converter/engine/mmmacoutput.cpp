@@ -232,13 +232,15 @@ int16 MM_WRITE::AddInstanceFOND(const double* design, int recordIndex, const std
 
 // Whether the written family needs the Mac character set.
 bool ReencodingFlag(const FONT* font) {
-  bool flag = font->encodingNumber == 2 || font->encodingNumber == 4;
-  const int mode = g_options ? (g_options->T1Encoding & 3) : 2;
-  if (mode == 3 || font->chartMode == kChartCodepage ||
+  bool flag = font->encodingNumber == ENCODINGLIST::kEncodingAdobeStandard ||
+              font->encodingNumber == ENCODINGLIST::kEncodingMacRoman;
+  const int mode =
+      g_options ? (g_options->T1Encoding & T1E_ENCODING_MASK) : T1E_ENCODING_STANDARD_IF_USED;
+  if (mode == T1E_ENCODING_BY_CHARACTER_MAP || font->chartMode == kChartCodepage ||
       font->info.ms_charset == FONTINFO::kCharsetSymbol)
     return false;
-  if (mode == 1) return true;
-  if (mode == 0) return false;
+  if (mode == T1E_ENCODING_STANDARD) return true;
+  if (mode == T1E_ENCODING_OWN) return false;
   return flag;
 }
 

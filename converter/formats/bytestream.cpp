@@ -103,7 +103,7 @@ void FILE_STREAM::Adopt(int fd) {
 }
 
 uint32 FILE_STREAM::Seek(int64 offset, int origin) {
-  int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
+  int whence = origin == kSeekCurrent ? SEEK_CUR : origin == kSeekEnd ? SEEK_END : SEEK_SET;
   off_t at = ::lseek(fd_, off_t(offset), whence);
   if (at < 0) throw MAC_ERROR::System(errno);
   if (at >= kLimit) throw MAC_ERROR(MAC_ERR_INVALID_DATA, "Position beyond 4 GB");

@@ -62,7 +62,8 @@ class BYTE_STREAM {
   BYTE_STREAM(const BYTE_STREAM&) = delete;
   BYTE_STREAM& operator=(const BYTE_STREAM&) = delete;
 
-  // origin 0 from the start, 1 from the current position, 2 from the end.
+  // Origins of Seek and SeekTo.
+  enum : int { kSeekStart = 0, kSeekCurrent = 1, kSeekEnd = 2 };
   virtual uint32 Seek(int64 offset, int origin) = 0;
   virtual void Read(void* buffer, uint32 count) = 0;
   virtual void Write(const void* buffer, uint32 count) = 0;

@@ -207,11 +207,11 @@ int FONTMETRICS::ReadAFM(const char* path) {
           // among the encoding files (number 1 is the program's own
           // default); written back, the codes stay where they were.
           if (k == AFM_STANDARDENCODING || k == AFM_ADOBESTANDARDENCODING) {
-            encodingId = 2;
-            ms_charset = 0;
+            encodingId = ENCODINGLIST::kEncodingAdobeStandard;
+            ms_charset = FONTINFO::kCharsetAnsi;
           } else if (k == AFM_FONTSPECIFIC) {
             encodingId = 0;
-            ms_charset = 200;
+            ms_charset = FONTINFO::kCharsetBitstream;
           }
         }
         break;
@@ -316,7 +316,8 @@ int FONTMETRICS::WriteAFM(const char* path, uint32 flags) {
   if (stem_snap_v_num > 0) line("StdVW " + num(master.stem_snap_v[0]));
 
   // Encoding scheme and the encoding that gives the codes.
-  bool standard = encodingId == 1 || encodingId == 2;
+  bool standard = encodingId == ENCODINGLIST::kEncodingStandard ||
+                  encodingId == ENCODINGLIST::kEncodingAdobeStandard;
   switch (flags & metricsfile::kMetricsEncodingBits) {
     case metricsfile::kMetricsStandardOn: standard = true; break;
     case metricsfile::kMetricsStandardByFont: break;
@@ -330,8 +331,11 @@ int FONTMETRICS::WriteAFM(const char* path, uint32 flags) {
   ENCODING loaded;
   const ENCODING* working = &encoding;
   if (encodingId != 0 && ms_charset == 0) {
-    const int32 number = standard && encodingId != 2 ? 1 : encodingId;
-    if (!ENCODINGLIST::LoadByNumber(&loaded, number, false)) ENCODINGLIST::LoadByNumber(&loaded, 1, true);
+    const int32 number = standard && encodingId != ENCODINGLIST::kEncodingAdobeStandard
+                             ? ENCODINGLIST::kEncodingStandard
+                             : encodingId;
+    if (!ENCODINGLIST::LoadByNumber(&loaded, number, false))
+      ENCODINGLIST::LoadByNumber(&loaded, ENCODINGLIST::kEncodingStandard, true);
     working = &loaded;
   }
 

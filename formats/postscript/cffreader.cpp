@@ -77,7 +77,7 @@ void CFF_INDEX::Free() { Init(); }
 CFF_READER::CFF_READER() {
   std::memset(stack, 0, sizeof stack);
   globalSubrs.Init();
-  ENCODINGLIST::LoadByNumber(&standardEncoding, 2, true);
+  ENCODINGLIST::LoadByNumber(&standardEncoding, ENCODINGLIST::kEncodingAdobeStandard, true);
 }
 
 CFF_READER::~CFF_READER() = default;

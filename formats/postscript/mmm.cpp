@@ -303,10 +303,11 @@ int FONT::WriteMMMFile(const char* path) {
   const ENCODING* working = encoding.get();
   auto load = [&](int32 number) {
     if (!ENCODINGLIST::LoadByNumber(&loaded, number, false))
-      ENCODINGLIST::LoadByNumber(&loaded, 1, true);
+      ENCODINGLIST::LoadByNumber(&loaded, ENCODINGLIST::kEncodingStandard, true);
     working = &loaded;
   };
-  if (encodingNumber == 1 || encodingNumber == 2)
+  if (encodingNumber == ENCODINGLIST::kEncodingStandard ||
+      encodingNumber == ENCODINGLIST::kEncodingAdobeStandard)
     load(kMmmEncodingNumber);
   else if (encodingNumber != 0)
     load(encodingNumber);
@@ -693,7 +694,7 @@ int FONT::ReadMMMFile(const char* path, int flags) {
   // Glyphs by code and by unencoded index.
   ENCODING codesEncoding;
   if (!ENCODINGLIST::LoadByNumber(&codesEncoding, kMmmEncodingNumber, false))
-    ENCODINGLIST::LoadByNumber(&codesEncoding, 1, true);
+    ENCODINGLIST::LoadByNumber(&codesEncoding, ENCODINGLIST::kEncodingStandard, true);
   std::vector<int32> byCode(256, -1), unencodedGlyph(nu, -1);
   for (uint32 c = first; c <= last && codes > 0; ++c) {
     int32 g = -1;
@@ -873,7 +874,9 @@ int FONT::WriteAMFM(const char* path, uint32 flags) {
   line("UnderlineThickness " + num(info.underline_thickness));
   {
     bool standard = metricsfile::StandardEncoded(flags, encodingNumber);
-    if (info.ms_charset == 2 || info.ms_charset == 200) standard = false;
+    if (info.ms_charset == FONTINFO::kCharsetSymbol ||
+        info.ms_charset == FONTINFO::kCharsetBitstream)
+      standard = false;
     line(std::string("EncodingScheme ") + (standard ? "AdobeStandardEncoding" : "FontSpecific"));
   }
   line("Masters " + num(nm));

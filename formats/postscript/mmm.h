@@ -12,6 +12,7 @@
 #pragma once
 
 #include "model/base.h"
+#include "model/encoding.h"
 
 // Sizes of the fixed parts of an MMM file.
 enum : uint32 {
@@ -48,7 +49,7 @@ enum : int {
 
 // The encoding file that gives the codes of an MMM file (the Windows
 // character set); number 1 stands in when it is missing.
-constexpr int32 kMmmEncodingNumber = 8;
+constexpr int32 kMmmEncodingNumber = ENCODINGLIST::kEncodingWindows1252;
 
 // A signed 16.16 fixed value, rounded as ceil(x * 65536 - 0.5).
 int32 ToFixed16(double value);

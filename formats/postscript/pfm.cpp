@@ -67,16 +67,17 @@ int FONTMETRICS::WritePFM(const char* path, uint32 flags, const FONT* font) {
   uint8 charset = uint8(ms_charset & 0xFF);
   auto load = [&](int32 number) {
     if (!ENCODINGLIST::LoadByNumber(&loaded, number, false))
-      ENCODINGLIST::LoadByNumber(&loaded, 1, true);
+      ENCODINGLIST::LoadByNumber(&loaded, ENCODINGLIST::kEncodingStandard, true);
     working = &loaded;
   };
   if (flags & kPfmPreviewFont) {
-    load(2);
+    load(ENCODINGLIST::kEncodingAdobeStandard);
     charset = 0;
   } else if (encodingId != 0 && ms_charset == 0) {
     // The encoding choice of the writer flags: standard encoding (number 1)
     // or the record's own.
-    load(metricsfile::StandardEncoded(int(flags), encodingId) ? 1 : encodingId);
+    load(metricsfile::StandardEncoded(int(flags), encodingId) ? ENCODINGLIST::kEncodingStandard
+                                                              : encodingId);
   }
 
   // Code assignment: the entry of each code, and the code of each entry.

@@ -247,7 +247,7 @@ class T1CHARSTRING {
   void HintReplacement(int32 key, const R* records, int count, const int* subrs, int subrCount) {
     if (!records || count <= 0 || !subrs || subrCount <= 0) return;
     for (int i = 0; i < count; i++) {
-      if (records[i].kind == 255 && int32(records[i].value) == key) {
+      if (records[i].kind == R::kNewSet && int32(records[i].value) == key) {
         CallReplacement(subrs, subrCount);
         return;
       }

@@ -240,8 +240,8 @@ void T1GLYPHPROGRAMS::HintPass(int32 g, std::vector<T1SUBR>* subrs) {
       const REPLACERECORD& e = rep.items[r];
       if (e.kind == REPLACERECORD::kNewSet) {
         sets.emplace_back();
-      } else if ((e.kind == 1 && e.value >= 0 && e.value < hc) ||
-                 (e.kind == 2 && e.value >= 0 && e.value < vc)) {
+      } else if ((e.kind == REPLACERECORD::kHorizontal && e.value >= 0 && e.value < hc) ||
+                 (e.kind == REPLACERECORD::kVertical && e.value >= 0 && e.value < vc)) {
         sets.back().push_back({e.kind, int(e.value)});
       }
     }

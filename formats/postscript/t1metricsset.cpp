@@ -66,7 +66,9 @@ std::string FirstSet(std::initializer_list<const char*> texts, size_t maxLength)
 bool StandardEncoded(int flags, int encodingNumber) {
   switch (flags & kMetricsEncodingBits) {
     case kMetricsStandardOn: return true;
-    case kMetricsStandardByFont: return encodingNumber == 1 || encodingNumber == 2;
+    case kMetricsStandardByFont:
+      return encodingNumber == ENCODINGLIST::kEncodingStandard ||
+             encodingNumber == ENCODINGLIST::kEncodingAdobeStandard;
     default: return false;
   }
 }

@@ -320,7 +320,7 @@ void T1ISTREAM::CompleteFont(FONT* font, PARSESTATE& st) {
   // Accented composites: base and accent are found by their codes in the
   // standard encoding (or, with ParaTypeSeac, as glyph numbers).
   ENCODING standard;
-  ENCODINGLIST::LoadByNumber(&standard, 2, true);
+  ENCODINGLIST::LoadByNumber(&standard, ENCODINGLIST::kEncodingAdobeStandard, true);
   const int32 glyphCount = font->GlyphCount();
   auto glyphOf = [&](int code) -> int32 {
     if (paraTypeSeac) return code >= 0 && code < glyphCount && font->GetGlyph(code) ? code : -1;

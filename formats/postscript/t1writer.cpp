@@ -120,11 +120,11 @@ const char* T1EErrorText(int code) {
 }
 
 T1ESTREAM::T1ESTREAM(const char* path, bool pfa) : path_(path ? path : ""), pfa_(pfa) {
-  ENCODINGLIST::LoadByNumber(&standard_, 2, true);
+  ENCODINGLIST::LoadByNumber(&standard_, ENCODINGLIST::kEncodingAdobeStandard, true);
 }
 
 T1ESTREAM::T1ESTREAM(ATOMICFILE* file, bool pfa) : into_(file), pfa_(pfa) {
-  ENCODINGLIST::LoadByNumber(&standard_, 2, true);
+  ENCODINGLIST::LoadByNumber(&standard_, ENCODINGLIST::kEncodingAdobeStandard, true);
 }
 
 T1ESTREAM::~T1ESTREAM() = default;

@@ -139,7 +139,7 @@ int32 TT_EXPORT::Export(FONT* font, TTProgress progress, uint32 exportFlags,
   else
     w.settings.FromOptions(*w.options);
   w.fontUpm = font->info.upm ? font->info.upm : 1000;
-  w.symbol = font->info.ms_charset == 2 && !preview;
+  w.symbol = font->info.ms_charset == FONTINFO::kCharsetSymbol && !preview;
   w.winEncoding = w.symbol ? 0 : 1;
 
   // Without kept TrueType data the outlines keep the font's units per em.
@@ -261,7 +261,7 @@ void TT_EXPORT::BuildGlyphOrder(WORK& w, const int32* glyphList) {
     };
     for (int32 i = 0; i < F; ++i) place(i);
     if ((flags & TTE_UNICODE) && (flags & TTE_MAC_FROM_TABLE)) {
-      const bool reduce = font->info.ms_charset == 2 && !mapSymbolTo1252;
+      const bool reduce = font->info.ms_charset == FONTINFO::kCharsetSymbol && !mapSymbolTo1252;
       for (int32 i = F; i < sources; ++i) {
         const GLYPH* g = font->GetGlyph(i);
         if (!g) continue;

@@ -208,7 +208,7 @@ void TT_EXPORT::WriteCodePageRanges(WORK& w) {
   OS2TABLE* os2 = w.ttf.GetOS2();
   if (!os2) return;
   os2->state = kTTChanged;
-  const bool symbolFont = font->info.ms_charset == 2;
+  const bool symbolFont = font->info.ms_charset == FONTINFO::kCharsetSymbol;
   if (w.preview) {
     os2->ulCodePageRange1 = 1;
     os2->ulCodePageRange2 = 0;
@@ -225,7 +225,8 @@ void TT_EXPORT::WriteCodePageRanges(WORK& w) {
     }
   }
   if (!(flags & TTE_CODEPAGE_SUBSET) && !w.preview && os2->ulCodePageRange1 == 0 &&
-      os2->ulCodePageRange2 == 0 && (font->info.ms_charset < 3 || font->info.ms_charset == 200))
+      os2->ulCodePageRange2 == 0 &&
+      (font->info.ms_charset < 3 || font->info.ms_charset == FONTINFO::kCharsetBitstream))
     os2->SetCodePageRange(symbolFont ? 31 : 0, true);
 
   // Unicode ranges: the stored ones, else those the character map covers.

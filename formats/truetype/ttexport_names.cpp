@@ -171,7 +171,8 @@ void TT_EXPORT::WriteFontMetrics(WORK& w) {
     std::copy(std::begin(info.panose), std::end(info.panose), os2->panose);
     if (info.vendor[0]) std::copy(info.vendor, info.vendor + 4, os2->achVendID);
     os2->fsSelection = uint16(info.font_style & 0xFF);
-    if ((w.settings.TTEExportUnicode & (1 << 14)) && info.ms_charset > 2 && info.ms_charset != 200)
+    if ((w.settings.TTEExportUnicode & (1 << 14)) && info.ms_charset > 2 &&
+        info.ms_charset != FONTINFO::kCharsetBitstream)
       os2->fsSelection = uint16(os2->fsSelection | ((info.ms_charset & 0xFF) << 8));
     os2->sTypoAscender = Scaled(tt.os2_s_typo_ascender, s);
     os2->sTypoDescender = Scaled(tt.os2_s_typo_descender, s);

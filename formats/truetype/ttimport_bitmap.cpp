@@ -102,7 +102,7 @@ int TT_IMPORT::ImportBitmaps(FONT* font, bool replace) {
     for (int k = 0; k < kMaxUnicodes; ++k) {
       int32 u = g->GetUnicode(k);
       if (u == 0xFFFF || u < 0) break;
-      if (font->info.ms_charset == 2 && u >= 0xF000) u -= 0xF000;
+      if (font->info.ms_charset == FONTINFO::kCharsetSymbol && u >= 0xF000) u -= 0xF000;
       glyphOf[size_t(u & 0xFFFF)] = i;
     }
   }

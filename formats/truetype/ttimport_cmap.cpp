@@ -67,7 +67,7 @@ void TT_IMPORT::ImportCharacterMap(FONT* font, uint32 flags) {
     sub = FindSubtable(cmap, 3, 1);
     if (!sub && (sub = FindSubtable(cmap, 3, 0))) {
       kind = kMapSymbol;
-      font->info.ms_charset = 2;
+      font->info.ms_charset = FONTINFO::kCharsetSymbol;
       FreeString(&font->info.pcl_chars_set);
     }
     for (int e = 2; e <= 5 && !sub; ++e) {

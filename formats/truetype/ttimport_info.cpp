@@ -368,7 +368,7 @@ void TT_IMPORT::ImportCustomTables(FONT* font) {
 
 void TT_IMPORT::ImportCodePage(FONT* font) {
   int index = -1;
-  if (font->info.ms_charset == 2)
+  if (font->info.ms_charset == FONTINFO::kCharsetSymbol)
     index = SymbolCodepageIndex();
   else if (macintoshMap)
     index = MacRomanCodepageIndex();

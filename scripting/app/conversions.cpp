@@ -19,18 +19,18 @@ float ToSingle(double d) {
 int32_t Coordinate(int kind, const void* storage, int which) {
   if (!storage) return 0;
   switch (kind) {
-    case 1: {
+    case POINT_SHORT: {
       int16_t v[2];
       std::memcpy(v, storage, sizeof v);
       return v[which];
     }
-    case 2:
-    case 3: {
+    case POINT_INT:
+    case POINT_INT2: {
       int32_t v[2];
       std::memcpy(v, storage, sizeof v);
       return v[which];
     }
-    case 4: {
+    case POINT_DOUBLE: {
       double v[2];
       std::memcpy(v, storage, sizeof v);
       return TruncateToInt(v[which]);

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "scripting/app/pointkinds.h"
+
 // An int (a bool too) or a float, of exactly those types.
 bool IsScriptNumber(PyObject* value);
 // The number at single precision: an int taken as a 32-bit integer, a float
@@ -21,8 +23,7 @@ bool RequireScriptNumber(PyObject* value, const char* message, float* out);
 // A float made an integer: truncated toward zero, held to the 32-bit range.
 int32_t TruncateToInt(double value);
 
-// A point's storage kinds: 1 two signed 16-bit values, 2 and 3 two signed
-// 32-bit values, 4 two doubles (truncated toward zero); any other kind has
-// no storage and reads 0.
+// A point's coordinates by its storage kind (POINT_*), a double truncated
+// toward zero; any other kind has no storage and reads 0.
 int32_t PointIntX(int kind, const void* storage);
 int32_t PointIntY(int kind, const void* storage);

@@ -8,15 +8,8 @@
 
 #include <cstdint>
 
+#include "scripting/app/pointkinds.h"
 #include "scripting/host/wrapperbase.h"
-
-// Storage kinds of the pair (x first, y second).
-enum : int32_t {
-  POINT_SHORT = 1,   // two signed 16-bit integers
-  POINT_INT = 2,     // two signed 32-bit integers
-  POINT_INT2 = 3,    // as POINT_INT
-  POINT_DOUBLE = 4,  // two doubles
-};
 
 // Where a view's pair lies now: the owner and the pair's position there
 // give its address, or null once the owner's record is gone.
@@ -34,7 +27,8 @@ bool SetupPointType();
 PyTypeObject* PointType();
 bool IsPoint(PyObject* object);
 
-// A new Point of its own of kind 4 at (x, y); null with the error set.
+// A new Point of its own of kind POINT_DOUBLE at (x, y); null with the
+// error set.
 PyObject* NewPoint(double x, double y);
 // A new Point of its own of another kind, its pair set by the kind's
 // integer rule.

@@ -121,7 +121,7 @@ TEST_F(AppTest, FrameLoadsTheShippedEncodingsCodePagesAndRanges) {
   ASSERT_TRUE(Start(app, {"-nologo"}));
   EXPECT_GT(ENCODINGLIST::Count(), 3);
   ENCODING enc;
-  EXPECT_TRUE(ENCODINGLIST::LoadByNumber(&enc, 2, false));
+  EXPECT_TRUE(ENCODINGLIST::LoadByNumber(&enc, ENCODINGLIST::kEncodingAdobeStandard, false));
   EXPECT_GE(SymbolCodepageIndex(), 0);
   EXPECT_GE(MacRomanCodepageIndex(), 0);
   EXPECT_GT(UnicodeRangeCount(), 100);

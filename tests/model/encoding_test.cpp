@@ -294,7 +294,7 @@ TEST(Encoding, NumberTwoIsAdobeStandardEncoding) {
 
   ASSERT_TRUE(ENCODINGLIST::Scan(kDataRoot));
   ENCODING e;
-  ASSERT_TRUE(ENCODINGLIST::LoadByNumber(&e, 2, false));
+  ASSERT_TRUE(ENCODINGLIST::LoadByNumber(&e, ENCODINGLIST::kEncodingAdobeStandard, false));
   char placeholder[16];
   for (int code = 0; code < 256; ++code) {
     std::string want = expected[code] == ".notdef" ? MakePlaceholderName(placeholder, code)
@@ -320,7 +320,7 @@ TEST(Encoding, StandardEncodingShowsTheWindowsLatin1Set) {
 
   ASSERT_TRUE(ENCODINGLIST::Scan(kDataRoot));
   ENCODING e;
-  ASSERT_TRUE(ENCODINGLIST::LoadByNumber(&e, 1, false));
+  ASSERT_TRUE(ENCODINGLIST::LoadByNumber(&e, ENCODINGLIST::kEncodingStandard, false));
   ASSERT_EQ(e.unicodes.count, 256);
   int named = 0;
   for (int code = 32; code < 256; ++code) {

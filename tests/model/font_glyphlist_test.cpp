@@ -174,7 +174,7 @@ TEST_F(GlyphListTest, UnicodeRangeChartForEachSorting) {
 
 TEST_F(GlyphListTest, SymbolFontsTakePrivateCodesAboveTheirOwn) {
   tables.Options().ChartSorting = 0;
-  f.info.ms_charset = 2;
+  f.info.ms_charset = FONTINFO::kCharsetSymbol;
   Put(f, MakeGlyph("a", {0xF041}));
   Put(f, MakeGlyph("b", {0xF123}));
   Put(f, MakeGlyph("c"));

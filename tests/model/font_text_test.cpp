@@ -123,7 +123,7 @@ TEST_F(TextTest, CodesInEachChartMode) {
   EXPECT_TRUE(Glyphs("C").empty());       // which the text conversion skips
   // A symbol font maps the codes to 0xF000 and up.
   Put(f, MakeGlyph("symA", {0xF041}));
-  f.info.ms_charset = 2;
+  f.info.ms_charset = FONTINFO::kCharsetSymbol;
   f.UpdateCellMap();
   EXPECT_EQ(f.GlyphOfCode(0x41), 9);
   f.info.ms_charset = 0;

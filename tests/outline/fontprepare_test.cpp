@@ -67,14 +67,14 @@ TEST(FontDimensions, PreparationPutsTheTrueTypeGlyphsFirst) {
   // Without the TrueType flag only .notdef moves; a symbol font's space is
   // found at 0xF020 and created there when asked.
   FONT s;
-  s.info.ms_charset = 2;
+  s.info.ms_charset = FONTINFO::kCharsetSymbol;
   Put(s, BoxGlyph("alpha", 0, 500));
   Put(s, MakeGlyph("blank", {0xF020}, 1, 333));
   s.PrepareForGeneration(0);
   EXPECT_EQ(Names(s), (std::vector<std::string>{".notdef", "blank", "alpha"}));
   EXPECT_EQ(s.GetGlyph(0)->Metrics(0).x, 333);
   FONT t;
-  t.info.ms_charset = 2;
+  t.info.ms_charset = FONTINFO::kCharsetSymbol;
   Put(t, BoxGlyph("alpha", 0, 500));
   t.PrepareForGeneration(FONT::kPrepareSpace);
   const GLYPH* space = t.GlyphByName("space");

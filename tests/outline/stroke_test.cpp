@@ -23,10 +23,13 @@ using namespace testing_outline;
 
 namespace {
 
+constexpr int kRoundCaps = OPTIONS::kBrushCapRoundStart | OPTIONS::kBrushCapRoundEnd;
+
 struct PEN_OPTIONS {
   OPTIONS opts{};
   OPTIONS* saved;
-  explicit PEN_OPTIONS(int width = 40, int cap = 3, int join = 1, int body = 0) : saved(g_options) {
+  explicit PEN_OPTIONS(int width = 40, int cap = kRoundCaps, int join = 1, int body = 0)
+      : saved(g_options) {
     opts.PaintBrushWidth = width;
     opts.PaintBrushRoundness = 1000;
     opts.PaintBrushVectorX = 3 / std::sqrt(13.0);
@@ -101,11 +104,12 @@ TEST(Stroke, ContoursOfCapsAndProfiles) {
     int cap, join, body;
     std::string want;
   } cases[] = {
-      {"a dot is the whole pen", &dot, 3, 1, 0, "1: 80 80 118 119"},
-      {"a dot with both caps flat is nothing", &dot, 0, 1, 0, "0: 1073741824 1073741824 -1073741824 -1073741824"},
-      {"open line, round caps", &line, 3, 1, 0, "1: -19 -20 219 20"},
+      {"a dot is the whole pen", &dot, kRoundCaps, 1, 0, "1: 80 80 118 119"},
+      {"a dot with both caps flat is nothing", &dot, 0, 1, 0,
+       "0: 1073741824 1073741824 -1073741824 -1073741824"},
+      {"open line, round caps", &line, kRoundCaps, 1, 0, "1: -19 -20 219 20"},
       {"open line, flat caps", &line, 0, 1, 0, "1: -2 -20 199 20"},
-      {"closed square: two contours", &square, 3, 1, 0, "2: -20 -20 120 120"},
+      {"closed square: two contours", &square, kRoundCaps, 1, 0, "2: -20 -20 120 120"},
       {"profile 3 ends on the path's end point", &line, 0, 1, 3, "1: -2 -20 200 20"},
       {"profile 5 starts on the path's start point", &line, 0, 1, 5, "1: 0 -20 199 20"},
   };
@@ -389,7 +393,7 @@ TEST(Stroke, ContourRules) {
 // with flat caps its buffer with flat caps.
 TEST(Stroke, CircularPenMatchesBuffer) {
   const std::vector<IPOINT> poly{{0, 0}, {300, 40}, {520, 200}, {700, 260}, {900, 200}, {1100, 300}};
-  for (int cap : {3, 0}) {
+  for (int cap : {kRoundCaps, 0}) {
     CONTOUR c;
     Move(c, poly[0].x, poly[0].y, true);
     for (size_t i = 1; i < poly.size(); ++i) Line(c, poly[i].x, poly[i].y);

@@ -74,9 +74,14 @@ TEST(PointCoordinates, EveryStorageKind) {
     const void* storage;
     int32_t x, y;
   } cases[] = {
-      {1, shorts, -1, 32767}, {2, ints, 70000, -8},   {3, ints, 70000, -8},
-      {4, doubles, 2, 0},     {4, far, INT32_MIN, 0}, {5, ints, 0, 0},
-      {0, ints, 0, 0},        {2, nullptr, 0, 0},
+      {POINT_SHORT, shorts, -1, 32767},
+      {POINT_INT, ints, 70000, -8},
+      {POINT_INT2, ints, 70000, -8},
+      {POINT_DOUBLE, doubles, 2, 0},
+      {POINT_DOUBLE, far, INT32_MIN, 0},
+      {POINT_DOUBLE + 1, ints, 0, 0},
+      {0, ints, 0, 0},
+      {POINT_INT, nullptr, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);

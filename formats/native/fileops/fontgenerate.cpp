@@ -225,7 +225,7 @@ void RunDeviceMetrics(FONTLIST* list, const FONT* font, ATOMICFILE* file) {
     argv.push_back("-TLTSH");
   }
   if (vdmx) argv.push_back("-TVDMX");
-  if (font->info.ms_charset == 2) argv.push_back("-U");
+  if (font->info.ms_charset == FONTINFO::kCharsetSymbol) argv.push_back("-U");
   argv.push_back(input);
   argv.push_back(output.VisiblePath());
   argv.push_back(control.VisiblePath());
@@ -369,12 +369,15 @@ int WriteType1(FONTLIST* list, FONT* font, const std::string& target, bool pfa, 
     contours = CheckOpenContours(list, font);
     if (contours == kContoursCancel) return kWriteCancelled;
   }
-  int mode = s.T1Encoding & 3;
-  if (mode == 3 && font->chartMode == kChartEncoding) mode = 2;
+  int mode = s.T1Encoding & T1E_ENCODING_MASK;
+  if (mode == T1E_ENCODING_BY_CHARACTER_MAP && font->chartMode == kChartEncoding)
+    mode = T1E_ENCODING_STANDARD_IF_USED;
   // The character set chosen for an unusual encoding holds for this file.
   RESTORE<uint16> charset(&font->info.ms_charset);
-  if (Interactive(list) && ask.encodingExport && mode != 1 && font->encodingNumber != 1 &&
-      font->encodingNumber != 2 && font->encodingNumber != 8 && font->info.ms_charset == 0) {
+  if (Interactive(list) && ask.encodingExport && mode != T1E_ENCODING_STANDARD &&
+      font->encodingNumber != ENCODINGLIST::kEncodingStandard &&
+      font->encodingNumber != ENCODINGLIST::kEncodingAdobeStandard &&
+      font->encodingNumber != ENCODINGLIST::kEncodingWindows1252 && font->info.ms_charset == 0) {
     uint16 chosen = font->info.ms_charset;
     if (!ask.encodingExport(ask.context, &chosen)) return kWriteCancelled;
     font->info.ms_charset = chosen;

@@ -241,7 +241,7 @@ FONT* ReadType1(FONTLIST* list, const char* path, int* error) {
   tt.os2_s_typo_ascender = m0.ascender;
   tt.os2_s_typo_descender = m0.descender;
   tt.os2_s_typo_line_gap = RoundInt((tt.os2_s_typo_ascender - tt.os2_s_typo_descender) * 0.075);
-  const bool symbol = font->info.ms_charset == 2;
+  const bool symbol = font->info.ms_charset == FONTINFO::kCharsetSymbol;
   tt.os2_ul_code_page_range1 = symbol ? 31 : 1;
   tt.os2_ul_unicode_range[0] = symbol ? 0 : 1;
 

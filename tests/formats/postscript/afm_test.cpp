@@ -188,7 +188,7 @@ TEST_F(AfmFiles, HeaderFields) {
   EXPECT_EQ(fm.master.descender, -210);
   EXPECT_STREQ(fm.version, "001.002");
   EXPECT_EQ(fm.encodingId, 0);
-  EXPECT_EQ(fm.ms_charset, 200);
+  EXPECT_EQ(fm.ms_charset, FONTINFO::kCharsetBitstream);
 
   // A later Notice line replaces the comment; written back, the record's
   // copyright text is the Notice line.

@@ -120,7 +120,7 @@ std::string OracleForm(const OPENED& o, int g, bool cid) {
 // codes turned into names through the standard encoding.
 std::map<int, std::string> OracleBlocks(const std::string& text, bool cid) {
   ENCODING standard;
-  ENCODINGLIST::LoadByNumber(&standard, 2, true);
+  ENCODINGLIST::LoadByNumber(&standard, ENCODINGLIST::kEncodingAdobeStandard, true);
   std::map<int, std::string> blocks;
   std::istringstream in(text);
   std::string line;

@@ -213,7 +213,7 @@ TEST_F(PfmFiles, LayoutOfASmallRecord) {
   FONTMETRICS fm;
   fm.encodingId = 1;
   ENCODING standard;
-  ASSERT_TRUE(ENCODINGLIST::LoadByNumber(&standard, 1, false));
+  ASSERT_TRUE(ENCODINGLIST::LoadByNumber(&standard, ENCODINGLIST::kEncodingStandard, false));
   for (int c = 33; c <= 126; ++c)
     if (c != 36) Add(fm, standard.GetName(c), 400 + c);
   Add(fm, "bullet", 350);
@@ -404,7 +404,7 @@ TEST_F(PfmFiles, ReadingTypes128And129) {
 TEST_F(PfmFiles, DamagedFilesLeaveTheRecordAlone) {
   FONTMETRICS source;
   ENCODING standard;
-  ASSERT_TRUE(ENCODINGLIST::LoadByNumber(&standard, 1, false));
+  ASSERT_TRUE(ENCODINGLIST::LoadByNumber(&standard, ENCODINGLIST::kEncodingStandard, false));
   for (int c = 32; c < 128; ++c)
     if (const char* n = standard.GetName(c)) Add(source, n, 300 + c);
   source.glyphs[1]->SetKernPair(2, -15);
@@ -471,7 +471,7 @@ TEST_F(PfmFiles, DamagedFilesLeaveTheRecordAlone) {
 TEST_F(PfmFiles, EveryTruncationAndRandomDamage) {
   FONTMETRICS source;
   ENCODING standard;
-  ASSERT_TRUE(ENCODINGLIST::LoadByNumber(&standard, 1, false));
+  ASSERT_TRUE(ENCODINGLIST::LoadByNumber(&standard, ENCODINGLIST::kEncodingStandard, false));
   for (int c = 32; c < 256; c += 3)
     if (const char* n = standard.GetName(c)) Add(source, n, 300 + c);
   for (int32 i = 0; i + 1 < source.GlyphCount(); i += 2)

@@ -65,7 +65,7 @@ void Hint(GLYPH* g, int dir, std::vector<SHINT> perMaster) {
 class T1GlyphPrograms : public ::testing::Test {
  protected:
   void SetUp() override {
-    ENCODINGLIST::LoadByNumber(&standard_, 2, true);
+    ENCODINGLIST::LoadByNumber(&standard_, ENCODINGLIST::kEncodingAdobeStandard, true);
     font_ = std::make_unique<FONT>(true);
   }
   GLYPH* Add(const char* name, int16 width, int masters = 1) {

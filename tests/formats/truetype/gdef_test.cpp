@@ -561,7 +561,7 @@ TEST(TrueTypeImportFields, CodePageFollowsTheCharacterMap) {
     ASSERT_EQ(o.result, 0);
     EXPECT_EQ(o.font->chartSelection, expected) << e.cmap;
     if (path == symbol) {
-      EXPECT_EQ(o.font->info.ms_charset, 2);
+      EXPECT_EQ(o.font->info.ms_charset, FONTINFO::kCharsetSymbol);
     }
   }
   EXPECT_STREQ(CodepageName(0), "MS Windows 1252 Latin 1");

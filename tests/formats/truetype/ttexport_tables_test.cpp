@@ -233,7 +233,7 @@ TEST_F(TTExportTables, NoFormat12WithoutGlyphsNamedByCode) {
 }
 
 TEST_F(TTExportTables, SymbolFont) {
-  font.info.ms_charset = 2;
+  font.info.ms_charset = FONTINFO::kCharsetSymbol;
   font.GetGlyph(3)->SetUnicode(0xF020, 0);
   Add(RectGlyph("a", {0xF061}));
   const DUMP d = Generate("symbol.ttf");

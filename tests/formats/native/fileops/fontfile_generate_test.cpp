@@ -327,7 +327,8 @@ TEST_F(GenerateByType, EveryWriterSavesSafely) {
       {"standard.enc",
        [](const std::string& target) {
          ENCODING e;
-         return ENCODINGLIST::LoadByNumber(&e, 2, true) && e.Save(target.c_str(), 2, "Standard");
+         return ENCODINGLIST::LoadByNumber(&e, ENCODINGLIST::kEncodingAdobeStandard, true) &&
+                e.Save(target.c_str(), 2, "Standard");
        }},
       {"names.nam",
        [](const std::string& target) {
