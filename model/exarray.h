@@ -201,10 +201,8 @@ class EXARRAY {
     if constexpr (!std::is_trivially_copyable_v<T>) {
       return false;
     } else {
-      const unsigned char* b = reinterpret_cast<const unsigned char*>(&v);
-      for (size_t i = 0; i < sizeof(T); ++i)
-        if (b[i]) return false;
-      return true;
+      static constexpr unsigned char kZero[sizeof(T)] = {};
+      return std::memcmp(&v, kZero, sizeof(T)) == 0;
     }
   }
 

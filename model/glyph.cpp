@@ -48,20 +48,21 @@ void CopyMetrics(GLYPH* g, const GLYPH* src) {
 // ---------------------------------------------------------------------------
 // Construction and destruction
 
+// The member initialisers give the empty state of InitParts but for the
+// per-master metrics and the unset mask metrics.
 GLYPH::GLYPH(int masters) : CONTOUR(masters) {
   kernGlyphs.step = 16;
-  InitParts(this->masters);
+  const int n = std::clamp(this->masters, 1, kMaxMasters);
+  metrics.Reset(n);
+  vsb.Reset(n);
+  maskMetrics[0].x = kMaskMetricsUnset;
 }
 
-GLYPH::GLYPH(const GLYPH* src) : CONTOUR(1) {
-  kernGlyphs.step = 16;
-  InitParts(1);
+GLYPH::GLYPH(const GLYPH* src) : GLYPH(1) {
   if (src) CopyFrom(src);
 }
 
-GLYPH::GLYPH(const GLYPH* src, int master, const WEIGHTVECTOR* wv) : CONTOUR(1) {
-  kernGlyphs.step = 16;
-  InitParts(1);
+GLYPH::GLYPH(const GLYPH* src, int master, const WEIGHTVECTOR* wv) : GLYPH(1) {
   if (!src) return;
   {
     CONTOUR instance(*src, master, wv);

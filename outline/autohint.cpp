@@ -625,8 +625,9 @@ void GLYPH::Autohint(int master, const SHINT* zones, int zoneCount,
   }
 
   if (saved) {
+    // Taking the nodes back rebuilds an index the run kept.
     TakeData(saved.get());
-    if (wasIndexed) BuildNodeIndex();
+    if (wasIndexed && !indexed) BuildNodeIndex();
   }
   if (!hints) return;
   // A program built for the earlier hints never makes the new ones active.

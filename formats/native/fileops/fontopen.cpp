@@ -136,7 +136,8 @@ void CheckNativeComponents(FONT* font) {
 }
 
 // Every freshly read font: components and kerning pairs that point at no
-// glyph go, then the name index is rebuilt.
+// glyph go, and the name look-ups start afresh (they are built when first
+// asked for; glyph look-ups by name never read the sorted name index).
 void FinalPass(FONT* font) {
   for (int32 i = 0; i < font->GlyphCount(); ++i) {
     GLYPH* g = font->glyphs->items[i];
@@ -161,7 +162,6 @@ void FinalPass(FONT* font) {
     }
   }
   font->ClearNameIndex();
-  font->BuildNameIndex();
 }
 
 FONT* ReadNative(FONTLIST* list, const char* path, bool archive, int* error) {
