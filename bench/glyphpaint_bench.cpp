@@ -91,12 +91,11 @@ void AddCompanions(FONT* font, GLYPH* g) {
     a.x.value = upm / 3 + k * upm / 3;
     a.y.value = upm * 3 / 4;
     std::snprintf(a.name, sizeof a.name, k ? "top" : "bottom");
-    g->anchors->anchors.Append(&a, 1);
+    g->anchors->anchors.push_back(a);
   }
   MMCOORD caret;
-  caret.Init();
   caret.value = upm / 2;
-  g->anchors->carets.Append(&caret, 1);
+  g->anchors->carets.push_back(caret);
   g->mask = std::make_unique<CONTOUR>(M);
   const double one[kMaxMasters] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
   IPOINT offset[kMaxMasters];

@@ -590,10 +590,10 @@ void CEditFrame::AddAnchor() {
   ANCHORDATA::InitAnchor(&anchor);
   anchor.x.value = view->rightClickPoint.x;
   anchor.y.value = view->rightClickPoint.y;
-  g->anchors->anchors.Append(&anchor, 1);
+  g->anchors->anchors.push_back(anchor);
   if (!HasLayerFlag(kShowAnchors)) SetLayerFlag(true, kShowAnchors);
   AnnounceChanged();
-  view->SelectElement(GLYPH::kActiveAnchor, g->anchors->anchors.count - 1, 0, false);
+  view->SelectElement(GLYPH::kActiveAnchor, g->anchors->AnchorCount() - 1, 0, false);
   SendToMain(UM_COMMAND, CMD_ACTIVEGLYPHCHANGED, PtrParam(this));
 }
 

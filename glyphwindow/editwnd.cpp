@@ -775,9 +775,9 @@ void CEditWnd::ShowNote(bool readOnly) {
 }
 
 void CEditWnd::BeginAnchorNameEdit(int index) {
-  if (!glyph || !glyph->anchors || index < 0 || index >= glyph->anchors->anchors.count) return;
+  if (!glyph || !glyph->anchors || index < 0 || index >= glyph->anchors->AnchorCount()) return;
   anchorIndex = index;
-  const OTANCHOR& a = *glyph->anchors->anchors.At(index);
+  const OTANCHOR& a = glyph->anchors->anchors[size_t(index)];
   char name[sizeof a.name + 1] = {};
   std::memcpy(name, a.name, sizeof a.name);
   anchorName = AnsiToQString(name);
@@ -802,9 +802,9 @@ void CEditWnd::EndAnchorNameEdit(bool announced) {
   const int index = anchorIndex;
   anchorIndex = -1;
   if (index == -1 || anchorGlyph != glyphIndex || !glyph || !glyph->anchors ||
-      index >= glyph->anchors->anchors.count)
+      index >= glyph->anchors->AnchorCount())
     return;
-  OTANCHOR& a = *glyph->anchors->anchors.At(index);
+  OTANCHOR& a = glyph->anchors->anchors[size_t(index)];
   std::string name = QStringToAnsi(placeEdit->text);
   if (name.size() > 63) name.resize(63);
   const bool changed = std::strncmp(a.name, name.c_str(), sizeof a.name) != 0;

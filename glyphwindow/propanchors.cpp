@@ -147,8 +147,8 @@ void CPropAnchors::Update(QWidget* frame, int, int) {
   const ANCHORDATA* a = c.glyph->anchors.get();
   const int current = c.glyph->activeItemKind == GLYPH::kActiveAnchor ? c.glyph->activeItem : -1;
   QTreeWidgetItem* chosen = nullptr;
-  for (int i = 0; a && i < a->anchors.count; i++) {
-    const OTANCHOR& an = a->anchors.items[i];
+  for (int i = 0; a && i < a->AnchorCount(); i++) {
+    const OTANCHOR& an = a->anchors[i];
     auto* row = new QTreeWidgetItem(list);
     row->setText(0, AnsiToQString(an.name));
     row->setText(1, QString::asprintf("(%d, %d)", an.x.value, an.y.value));
@@ -171,11 +171,11 @@ void CPropAnchors::SelectAnchor(int e) {
   const int current = c.glyph->activeItemKind == GLYPH::kActiveAnchor ? c.glyph->activeItem : -1;
   if (e != current) StoreCurrent();
   const ANCHORDATA* a = c.glyph->anchors.get();
-  if (!a || e < 0 || e >= a->anchors.count) return;
+  if (!a || e < 0 || e >= a->AnchorCount()) return;
   c.view->SelectElement(GLYPH::kActiveAnchor, e, 0, false);
   filling = true;
-  SetText(IDC_X, QString::number(a->anchors.items[e].x.value));
-  SetText(IDC_Y, QString::number(a->anchors.items[e].y.value));
+  SetText(IDC_X, QString::number(a->anchors[e].x.value));
+  SetText(IDC_Y, QString::number(a->anchors[e].y.value));
   filling = false;
 }
 
@@ -196,12 +196,12 @@ void CPropAnchors::StoreCurrent() {
   GLYPH* g = c.glyph;
   ANCHORDATA* a = g->anchors.get();
   const int e = g->activeItemKind == GLYPH::kActiveAnchor ? g->activeItem : -1;
-  if (!a || e < 0 || e >= a->anchors.count) return;
+  if (!a || e < 0 || e >= a->AnchorCount()) return;
   auto* list = ItemAs<QTreeWidget>(IDC_ANCHORS_LIST);
   QTreeWidgetItem* row = nullptr;
   for (int i = 0; list && i < list->topLevelItemCount(); i++)
     if (list->topLevelItem(i)->data(0, Qt::UserRole).toInt() == e) row = list->topLevelItem(i);
-  OTANCHOR& an = a->anchors.items[e];
+  OTANCHOR& an = a->anchors[e];
   int32 x = an.x.value, y = an.y.value;
   ScanTextInt(ControlText(Item(IDC_X)).toStdString(), &x);
   ScanTextInt(ControlText(Item(IDC_Y)).toStdString(), &y);

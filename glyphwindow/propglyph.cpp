@@ -339,7 +339,7 @@ void CGlyphProp::Update(QWidget*, int, int) {
   } else if (glyph) {
     if (glyph->anchors) {
       classIndex = glyph->anchors->type;
-      count = glyph->anchors->carets.count + 1;
+      count = glyph->anchors->CaretCount() + 1;
     }
     name = AnsiToQString(glyph->GetName() ? glyph->GetName() : "");
     note = AnsiToQString(glyph->note ? glyph->note.get() : "");
@@ -429,7 +429,7 @@ void CGlyphProp::Apply(QWidget*, int) {
   bool classChanged = false;
   if (classIndex >= 0 && (glyph->anchors || classIndex != 0)) {
     const int haveClass = glyph->anchors ? glyph->anchors->type : 0;
-    const int haveCount = glyph->anchors ? glyph->anchors->carets.count + 1 : 1;
+    const int haveCount = glyph->anchors ? glyph->anchors->CaretCount() + 1 : 1;
     classChanged = haveClass != classIndex || haveCount != wantedCount || !glyph->anchors;
   }
   if (!noteChanged && !classChanged) return;

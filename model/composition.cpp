@@ -48,10 +48,10 @@ SRECT BoxOf(GLYPH* g, int m, const EXARRAY<GLYPH*>* glyphs) {
 const OTANCHOR* Anchor(const GLYPH* g, const char* name) {
   if (!g || !g->anchors) return nullptr;
   const int i = g->anchors->FindAnchor(name, false);
-  return i >= 0 ? &g->anchors->anchors.items[i] : nullptr;
+  return i >= 0 ? &g->anchors->anchors[i] : nullptr;
 }
 
-bool HasAnchors(const GLYPH* g) { return g && g->anchors && g->anchors->anchors.count > 0; }
+bool HasAnchors(const GLYPH* g) { return g && g->anchors && g->anchors->AnchorCount() > 0; }
 
 // The shift that makes the accent's anchor meet the base's; false when the
 // two have no matching pair.
@@ -65,8 +65,8 @@ bool AnchorShift(GLYPH* base, GLYPH* accent, int upm, const EXARRAY<GLYPH*>* gly
   if (a) {
     b = Anchor(accent, top ? "_top" : "_bottom");
   } else {
-    for (int i = 0; i < base->anchors->anchors.count && !b; ++i) {
-      const OTANCHOR& cand = base->anchors->anchors.items[i];
+    for (int i = 0; i < base->anchors->AnchorCount() && !b; ++i) {
+      const OTANCHOR& cand = base->anchors->anchors[i];
       std::string mark = std::string("_") + cand.name;
       if ((b = Anchor(accent, mark.c_str()))) a = &cand;
     }

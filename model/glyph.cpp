@@ -408,8 +408,8 @@ void GLYPH::ShiftHorizontally(int m, int d) {
       g.position = static_cast<int16>(g.position + d);
     }
   if (anchors)
-    for (int i = 0; i < anchors->anchors.count; ++i) {
-      MMCOORD& x = anchors->anchors.items[i].x;
+    for (int i = 0; i < anchors->AnchorCount(); ++i) {
+      MMCOORD& x = anchors->anchors[i].x;
       x.value = static_cast<int16>(x.value + d);
     }
 }

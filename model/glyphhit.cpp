@@ -244,7 +244,7 @@ void AddActiveItemArea(VIEWXFORM* view, GLYPH* g) {
       break;
     }
     case GLYPH::kActiveAnchor:
-      if (g->anchors && index < g->anchors->anchors.count) view->AddAnchorLabel(g->anchors.get(), index);
+      if (g->anchors && index < g->anchors->AnchorCount()) view->AddAnchorLabel(g->anchors.get(), index);
       break;
     default:
       break;
@@ -461,8 +461,8 @@ int GLYPH::HitComponent(VIEWXFORM* view, int tol, const SPOINT* pt, const EXARRA
 
 int GLYPH::HitAnchor(VIEWXFORM* view, int tol, const SPOINT* pt) {
   if (!(view->flags & VIEWXFORM::kShowAnchors) || !anchors) return -1;
-  for (int i = 0; i < anchors->anchors.count; ++i) {
-    const OTANCHOR& a = anchors->anchors.items[i];
+  for (int i = 0; i < anchors->AnchorCount(); ++i) {
+    const OTANCHOR& a = anchors->anchors[i];
     if (view->NearPoint(SPOINT(a.x.value, a.y.value), *pt, tol * 3 / 2)) return i;
   }
   return -1;
@@ -470,8 +470,8 @@ int GLYPH::HitAnchor(VIEWXFORM* view, int tol, const SPOINT* pt) {
 
 int GLYPH::HitCaret(VIEWXFORM* view, int tol, const SPOINT* pt) {
   if (!(view->flags & VIEWXFORM::kShowAnchors) || !anchors) return -1;
-  for (int i = 0; i < anchors->carets.count; ++i)
-    if (view->NearEdge(anchors->carets.items[i].value, *pt, 2, tol)) return i;
+  for (int i = 0; i < anchors->CaretCount(); ++i)
+    if (view->NearEdge(anchors->carets[i].value, *pt, 2, tol)) return i;
   return -1;
 }
 
@@ -621,7 +621,7 @@ int GLYPH::Snap(VIEWXFORM* view, int tol, int targets, SPOINT* pt, const GLYPHGU
   }
   if ((targets & kSnapAnchors) && (f & VIEWXFORM::kShowAnchors) && anchors) {
     int a = HitAnchor(view, tol, &sp);
-    if (a >= 0) *pt = SPOINT(anchors->anchors.items[a].x.value, anchors->anchors.items[a].y.value);
+    if (a >= 0) *pt = SPOINT(anchors->anchors[a].x.value, anchors->anchors[a].y.value);
   }
   return 0;
 }

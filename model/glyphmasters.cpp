@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "model/contour.h"
 #include "model/glyph.h"
@@ -225,16 +227,15 @@ void GLYPH::ConvertMasters(int n) {
     // Per-master anchor positions follow the masters; a coordinate without
     // them holds one value for all.
     auto convert = [&](MMCOORD& c) {
-      if (!c.values || c.count == 0) return;
-      auto* values = new int16[size_t(n)];
-      for (int k = 0; k < n; ++k) values[k] = c.values[(k % s) % c.count];
-      delete[] c.values;
-      c.values = values;
-      c.count = uint16(n);
+      const size_t have = c.values.size();
+      if (have == 0) return;
+      std::vector<int16> values(static_cast<size_t>(n));
+      for (int k = 0; k < n; ++k) values[size_t(k)] = c.values[size_t(k % s) % have];
+      c.values = std::move(values);
     };
-    for (int i = 0; i < anchors->anchors.count; ++i) {
-      convert(anchors->anchors.items[i].x);
-      convert(anchors->anchors.items[i].y);
+    for (int i = 0; i < anchors->AnchorCount(); ++i) {
+      convert(anchors->anchors[i].x);
+      convert(anchors->anchors[i].y);
     }
   }
   if (kernValues) {

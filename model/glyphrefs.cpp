@@ -471,7 +471,7 @@ int GLYPH::HasEdgeMarks(const VIEWXFORM* view, const GLYPHGUIDES* fontGuides, in
     if (guidesShown && (HasData(kDataHGuides) || (fontGuides && ListNotEmpty(fontGuides->hGuides))))
       return 1;
   }
-  if ((sides & 4) && (f & VIEWXFORM::kShowAnchors) && anchors && anchors->anchors.count > 0) return 1;
+  if ((sides & 4) && (f & VIEWXFORM::kShowAnchors) && anchors && anchors->AnchorCount() > 0) return 1;
   if (sides & (4 | 8)) {
     if (hintsShown && HasData(kDataVHints | kDataVLinks)) return 1;
     if (guidesShown && (HasData(kDataVGuides) || (fontGuides && ListNotEmpty(fontGuides->vGuides))))

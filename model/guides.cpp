@@ -201,69 +201,42 @@ bool GLYPHGUIDES::Read(BYTESTREAM* s) {
 
 // ---- MMCOORD ----
 
-void MMCOORD::Assign(const MMCOORD& src) {
-  if (&src == this) return;
-  Free();
-  value = src.value;
-  point = src.point;
-  if (src.values && src.count) {
-    values = new int16[src.count];
-    std::memcpy(values, src.values, sizeof(int16) * src.count);
-    count = src.count;
-  }
-}
-
 void MMCOORD::Write(BYTESTREAM* s) const {
   s->PutInt(value);
   s->PutInt(point);
 }
 
 void MMCOORD::Read(BYTESTREAM* s) {
-  Init();
+  *this = MMCOORD();
   value = int16(s->GetInt());
   point = int16(s->GetInt());
 }
 
 // ---- ANCHORDATA ----
 
-ANCHORDATA::ANCHORDATA() : anchors(1), carets(1), points(1) {
-  // A new slot is a fresh anchor or caret: coordinates without a point.
-  InitAnchor(&anchors.fill);
-  carets.fill.Init();
-}
+ANCHORDATA::ANCHORDATA() : points(1) {}
 
-ANCHORDATA::~ANCHORDATA() { Clear(); }
+ANCHORDATA::~ANCHORDATA() = default;
 
 void ANCHORDATA::InitAnchor(OTANCHOR* anchor) {
-  if (!anchor) return;
-  anchor->x.Init();
-  anchor->y.Init();
-  std::memset(anchor->name, 0, sizeof anchor->name);
-  anchor->mark = 1;
-  anchor->data = 0;
+  if (anchor) *anchor = OTANCHOR();
 }
 
 void ANCHORDATA::Clear() {
-  for (int i = 0; i < anchors.count; ++i) {
-    anchors.items[i].x.Free();
-    anchors.items[i].y.Free();
-  }
-  anchors.Clear();
-  TruncateCarets(0);
-  carets.Clear();
+  anchors.clear();
+  carets.clear();
   points.Clear();
 }
 
 void ANCHORDATA::TruncateCarets(int count) {
   if (count < 0) count = 0;
-  for (int i = count; i < carets.count; ++i) carets.items[i].Free();
-  if (count < carets.count) carets.RemoveAt(count, carets.count - count, false);
+  if (count < CaretCount()) carets.resize(size_t(count));
 }
 
 int ANCHORDATA::FindAnchor(const char* name, bool ignoreNumber) const {
   if (!name) return -1;
-  for (int i = 0; i < anchors.count; ++i) {
-    const char* n = anchors.items[i].name;
+  for (int i = 0; i < AnchorCount(); ++i) {
+    const char* n = anchors[i].name;
     size_t len = strnlen(n, 63);
     if (ignoreNumber) {
       if (len == 0) continue;
@@ -285,35 +258,23 @@ void ANCHORDATA::Assign(const ANCHORDATA* src) {
   if (!src) return;
   type = src->type;
   if (src->points.count) points.Append(src->points.items, src->points.count);
-  for (int i = 0; i < src->anchors.count; ++i) {
-    const OTANCHOR& a = src->anchors.items[i];
-    OTANCHOR copy = a;
-    copy.x.Init();
-    copy.y.Init();
-    copy.x.Assign(a.x);
-    copy.y.Assign(a.y);
-    anchors.Append(&copy, 1);
-  }
-  for (int i = 0; i < src->carets.count; ++i) {
-    MMCOORD c;
-    c.Assign(src->carets.items[i]);
-    carets.Append(&c, 1);
-  }
+  anchors = src->anchors;
+  carets = src->carets;
 }
 
 int ANCHORDATA::SetCaretCount(int parts, int width) {
-  const int c = carets.count;
+  const int c = CaretCount();
   if (parts == c + 1) return c;
   if (parts < c + 1) {
     TruncateCarets(parts - 1);
     return c;
   }
-  int last = c ? carets.items[c - 1].value : 0;
+  int last = c ? carets[c - 1].value : 0;
   int step = (width - last) / (parts - c);
   for (int i = 1; i <= parts - c - 1; ++i) {
     MMCOORD caret;
     caret.value = int16(last + step * i);
-    carets.Append(&caret, 1);
+    carets.push_back(caret);
   }
   return 0;
 }
@@ -321,9 +282,9 @@ int ANCHORDATA::SetCaretCount(int parts, int width) {
 bool ANCHORDATA::Write(BYTESTREAM* s) const {
   if (!s) return false;
   s->PutInt(type);
-  s->PutInt(anchors.count);
-  for (int i = 0; i < anchors.count; ++i) {
-    const OTANCHOR& a = anchors.items[i];
+  s->PutInt(AnchorCount());
+  for (int i = 0; i < AnchorCount(); ++i) {
+    const OTANCHOR& a = anchors[i];
     char name[64];
     std::memcpy(name, a.name, 63);
     name[63] = 0;
@@ -331,8 +292,8 @@ bool ANCHORDATA::Write(BYTESTREAM* s) const {
     a.x.Write(s);
     a.y.Write(s);
   }
-  s->PutInt(carets.count);
-  for (int i = 0; i < carets.count; ++i) carets.items[i].Write(s);
+  s->PutInt(CaretCount());
+  for (int i = 0; i < CaretCount(); ++i) carets[i].Write(s);
   s->PutInt(points.count);
   for (int i = 0; i < points.count; ++i) s->PutInt(points.items[i]);
   return !s->Overrun();
@@ -352,14 +313,14 @@ bool ANCHORDATA::Read(BYTESTREAM* s) {
     anchor.x.Read(s);
     anchor.y.Read(s);
     if (s->Overrun()) ok = false;
-    else anchors.Append(&anchor, 1);
+    else anchors.push_back(anchor);
   }
   int32 c = ok ? s->GetInt() : 0;
   if (ok && !CountFits(s, c, 2)) ok = false;
   for (int32 i = 0; ok && i < c; ++i) {
     MMCOORD caret;
     caret.Read(s);
-    carets.Append(&caret, 1);
+    carets.push_back(caret);
   }
   int32 p = ok ? s->GetInt() : 0;
   if (ok && !CountFits(s, p, 1)) ok = false;
@@ -378,10 +339,10 @@ bool ANCHORDATA::Read(BYTESTREAM* s) {
 
 bool ANCHORDATA::WriteMarks(BYTESTREAM* s) const {
   if (!s) return false;
-  s->PutInt(anchors.count);
-  for (int i = 0; i < anchors.count; ++i) {
-    s->PutInt(anchors.items[i].mark);
-    s->PutInt(anchors.items[i].data);
+  s->PutInt(AnchorCount());
+  for (int i = 0; i < AnchorCount(); ++i) {
+    s->PutInt(anchors[i].mark);
+    s->PutInt(anchors[i].data);
   }
   return !s->Overrun();
 }
@@ -402,9 +363,9 @@ bool ANCHORDATA::ReadMarks(BYTESTREAM* s) {
     marks.emplace_back(mark, data);
   }
   if (s->Overrun()) return false;
-  for (int32 i = 0; i < a && i < anchors.count; ++i) {
-    anchors.items[i].mark = marks[size_t(i)].first;
-    anchors.items[i].data = marks[size_t(i)].second;
+  for (int32 i = 0; i < a && i < AnchorCount(); ++i) {
+    anchors[i].mark = marks[size_t(i)].first;
+    anchors[i].data = marks[size_t(i)].second;
   }
   return true;
 }

@@ -9,6 +9,8 @@
 // class number, named anchors, caret positions and a list of point numbers.
 #pragma once
 
+#include <vector>
+
 #include "model/base.h"
 #include "model/exarray.h"
 #include "model/geometry.h"
@@ -58,45 +60,30 @@ class GLYPHGUIDES {
 };
 
 // One coordinate with the contour point attached to it and further values.
-// Kept in EXARRAYs, which copy it as bytes: its owner releases the value
-// array with Free().
 struct MMCOORD {
   int16 value = 0;
-  int16 point = -1;         // contour point number, -1 = none
-  int16* values = nullptr;  // owned (new[]), null when none
-  uint16 count = 0;
+  int16 point = -1;  // contour point number, -1 = none
+  std::vector<int16> values;  // further values, empty when none
 
-  void Init() {
-    value = 0;
-    point = -1;
-    values = nullptr;
-    count = 0;
-  }
-  void Free() {
-    delete[] values;
-    values = nullptr;
-    count = 0;
-  }
-  // Frees the own array, then copies value, point and a new copy of src's.
-  void Assign(const MMCOORD& src);
   void Write(BYTESTREAM* s) const;
-  // Forgets the array (value 0, point -1) and reads value and point.
+  // Forgets the further values (value 0, point -1) and reads value and point.
   void Read(BYTESTREAM* s);
 };
 
+// A fresh anchor (InitAnchor's state): coordinates without a point, no name.
 struct OTANCHOR {
   MMCOORD x;
   MMCOORD y;
-  char name[64];  // zero-terminated, at most 63 characters
-  uint16 mark;    // 1 at creation
-  int32 data;     // 0 at creation
+  char name[64] = {};  // zero-terminated, at most 63 characters
+  uint16 mark = 1;
+  int32 data = 0;
 };
 
 class ANCHORDATA {
  public:
   uint16 type = 0;  // the glyph's class number
-  EXARRAY<OTANCHOR> anchors;
-  EXARRAY<MMCOORD> carets;  // caret positions (value) in increasing order
+  std::vector<OTANCHOR> anchors;
+  std::vector<MMCOORD> carets;  // caret positions (value) in increasing order
   EXARRAY<int16> points;
 
   ANCHORDATA();
@@ -105,6 +92,8 @@ class ANCHORDATA {
   ANCHORDATA& operator=(const ANCHORDATA&) = delete;
 
   static void InitAnchor(OTANCHOR* anchor);
+  int AnchorCount() const { return int(anchors.size()); }
+  int CaretCount() const { return int(carets.size()); }
   void Reset() { type = 0; }
   // Empties the anchor, caret and point lists.
   void Clear();

@@ -269,8 +269,8 @@ void VIEWXFORM::AddGuide(const GLYPHGUIDES* guides, int dir, int index) {
 }
 
 void VIEWXFORM::AddAnchorLabel(const ANCHORDATA* anchors, int index) {
-  if (!anchors || index < 0 || index >= anchors->anchors.count) return;
-  const OTANCHOR& a = anchors->anchors.items[index];
+  if (!anchors || index < 0 || index >= anchors->AnchorCount()) return;
+  const OTANCHOR& a = anchors->anchors[index];
   IPOINT p;
   MapPointInt(&p, a.x.value, a.y.value);
   AddPointInt(p.x - 5, p.y - 5);

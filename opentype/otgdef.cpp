@@ -59,9 +59,9 @@ std::vector<uint8> BuildGdefTable(FONT* font, int flags, const int32* order, int
   if (flags & kGdefLigatureCarets)
     for (int32 i = 0; i < n; ++i) {
       const GLYPH* g = glyphAt(i);
-      if (g && g->anchors && g->anchors->carets.count > 0) {
+      if (g && g->anchors && g->anchors->CaretCount() > 0) {
         ligatures.push_back(i);
-        carets += uint32(g->anchors->carets.count);
+        carets += uint32(g->anchors->CaretCount());
       }
     }
   // The version 1.0 header has six fields, MarkAttachClassDef last.
@@ -100,13 +100,13 @@ std::vector<uint8> BuildGdefTable(FONT* font, int flags, const int32* order, int
     uint32 glyphTable = coverage + 4 + 2 * L;
     for (uint32 k = 0; k < L; ++k) {
       const ANCHORDATA* a = glyphAt(ligatures[k])->anchors.get();
-      const uint32 c = uint32(a->carets.count);
+      const uint32 c = uint32(a->CaretCount());
       Put16(table, list + 4 + 2 * k, glyphTable - list);
       Put16(table, glyphTable, c);
       for (uint32 j = 0; j < c; ++j) {
         Put16(table, glyphTable + 2 + 2 * j, 2 + 2 * c + 4 * j);
         Put16(table, glyphTable + 2 + 2 * c + 4 * j, 1);
-        Put16(table, glyphTable + 4 + 2 * c + 4 * j, uint16(a->carets.items[j].value));
+        Put16(table, glyphTable + 4 + 2 * c + 4 * j, uint16(a->carets[j].value));
       }
       glyphTable += 2 + 6 * c;
     }

@@ -25,7 +25,7 @@ void AddGlyphAnchor(FONT* font, int32 index, const char* name, const OTANCHOR& a
   a.x.value = at.x.value;
   a.y.value = at.y.value;
   std::snprintf(a.name, sizeof a.name, "%s", name);
-  g->anchors->anchors.Append(&a, 1);
+  g->anchors->anchors.push_back(a);
 }
 
 void AddValues(OT_POSITION* slot, const OT_VALUE& v) {

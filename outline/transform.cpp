@@ -223,11 +223,11 @@ void GLYPH::Shift(int m, const SPOINT* offset, int flags, const EXARRAY<GLYPH*>*
   add(rpoint.x, dx);
   add(rpoint.y, dy);
   if (anchors) {
-    for (int i = 0; i < anchors->anchors.count; ++i) {
-      add(anchors->anchors.items[i].x.value, dx);
-      add(anchors->anchors.items[i].y.value, dy);
+    for (int i = 0; i < anchors->AnchorCount(); ++i) {
+      add(anchors->anchors[i].x.value, dx);
+      add(anchors->anchors[i].y.value, dy);
     }
-    for (int i = 0; i < anchors->carets.count; ++i) add(anchors->carets.items[i].value, dx);
+    for (int i = 0; i < anchors->CaretCount(); ++i) add(anchors->carets[i].value, dx);
   }
   if (components)
     for (int c = 0; c < components->count; ++c)
@@ -326,14 +326,14 @@ void GLYPH::TransformMaster(int g, SPOINT (*T)(SPOINT, double, double, SPOINT), 
     // the whole glyph moves back by -O, so that they stay on it.
     rpoint = T(rpoint, k0, k1, c);
     if (anchors) {
-      for (int i = 0; i < anchors->anchors.count; ++i) {
-        OTANCHOR& a = anchors->anchors.items[i];
+      for (int i = 0; i < anchors->AnchorCount(); ++i) {
+        OTANCHOR& a = anchors->anchors[i];
         SPOINT p = T(SPOINT(a.x.value, a.y.value), k0, k1, c);
         a.x.value = p.x;
         a.y.value = p.y;
       }
-      for (int i = 0; i < anchors->carets.count; ++i) {
-        MMCOORD& v = anchors->carets.items[i];
+      for (int i = 0; i < anchors->CaretCount(); ++i) {
+        MMCOORD& v = anchors->carets[i];
         v.value = T(SPOINT(v.value, 0), k0, k1, c).x;
       }
     }

@@ -333,7 +333,7 @@ void EDITTOOL::UpdateToolCommand(int id, int* enable, int* check) {
                               ? &g->components->items[index]
                               : nullptr;
       GLYPH* base = c ? font->GetGlyph(c->glyph) : nullptr;
-      *enable = base && base->anchors && base->anchors->anchors.count > 0;
+      *enable = base && base->anchors && base->anchors->AnchorCount() > 0;
       return;
     }
     case ID_ANCHOR_MARK_RED:
@@ -341,8 +341,8 @@ void EDITTOOL::UpdateToolCommand(int id, int* enable, int* check) {
     case ID_ANCHOR_MARK_BLUE:
     case ID_ANCHOR_MARK_MAGENTA:
     case ID_ANCHOR_MARK_CYAN:
-      *check = g->anchors && index >= 0 && index < g->anchors->anchors.count &&
-               g->anchors->anchors.items[index].mark == MarkOf(id);
+      *check = g->anchors && index >= 0 && index < g->anchors->AnchorCount() &&
+               g->anchors->anchors[index].mark == MarkOf(id);
       return;
     case ID_NODE_INSERT:
     case ID_NODE_NORMALIZE:
@@ -714,7 +714,7 @@ void EDITTOOL::RunMenuCommand(int id) {
       return;
     }
     case ID_ANCHOR_RENAME:
-      if (!g->anchors || index < 0 || index >= g->anchors->anchors.count) return;
+      if (!g->anchors || index < 0 || index >= g->anchors->AnchorCount()) return;
       Changing(3);
       view->BeginAnchorNameEdit(index);
       changed();
@@ -803,7 +803,7 @@ void EDITTOOL::RunMenuCommand(int id) {
       const int base = g->components->items[index].glyph;
       GLYPH* other = font->GetGlyph(base);
       if ((id == ID_COMPONENT_COPY_ANCHORS &&
-           !(other && other->anchors && other->anchors->anchors.count > 0)) ||
+           !(other && other->anchors && other->anchors->AnchorCount() > 0)) ||
           (id == ID_COMPONENT_COPY_METRICS && !other))
         return;
       begin();
@@ -847,11 +847,11 @@ void EDITTOOL::RunMenuCommand(int id) {
     case ID_ANCHOR_MARK_BLUE:
     case ID_ANCHOR_MARK_MAGENTA:
     case ID_ANCHOR_MARK_CYAN:
-      if (!g->anchors || index < 0 || index >= g->anchors->anchors.count) return;
+      if (!g->anchors || index < 0 || index >= g->anchors->AnchorCount()) return;
       Changing(20);
       v->ResetBounds();
       v->AddAnchorLabel(g->anchors.get(), index);
-      g->anchors->anchors.items[index].mark = uint16(MarkOf(id));
+      g->anchors->anchors[index].mark = uint16(MarkOf(id));
       view->InvalidateBounds();
       changed();
       return;
@@ -914,11 +914,9 @@ void EDITTOOL::Delete() {
       break;
     }
     case G::kActiveAnchor:
-      if (!g->anchors || index < 0 || index >= g->anchors->anchors.count) return;
+      if (!g->anchors || index < 0 || index >= g->anchors->AnchorCount()) return;
       Changing(20);
-      g->anchors->anchors.items[index].x.Free();
-      g->anchors->anchors.items[index].y.Free();
-      g->anchors->anchors.RemoveAt(index, 1, false);
+      g->anchors->anchors.erase(g->anchors->anchors.begin() + index);
       view->SendToMain(UM_COMMAND, CMD_ACTIVEGLYPHCHANGED, PtrParam(view->parentWidget()));
       break;
     default:

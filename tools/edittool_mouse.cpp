@@ -1561,7 +1561,7 @@ void EDITTOOL::AddAnchorAt(uint32 flags, int x, int y) {
   static const char* const kMarks[4] = {"_top", "_bottom", "left", "right"};
   const char* const* names = ctrl ? kMarks : kPlain;
   char name[64];
-  std::snprintf(name, sizeof name, "anchor%d", g->anchors->anchors.count);
+  std::snprintf(name, sizeof name, "anchor%d", g->anchors->AnchorCount());
   for (int i = 0; i < 4; ++i)
     if (g->anchors->FindAnchor(names[i], false) < 0) {
       std::snprintf(name, sizeof name, "%s", names[i]);
@@ -1569,9 +1569,9 @@ void EDITTOOL::AddAnchorAt(uint32 flags, int x, int y) {
     }
   std::memset(a.name, 0, sizeof a.name);
   std::memcpy(a.name, name, std::min(std::strlen(name), sizeof a.name - 1));
-  g->anchors->anchors.Append(&a, 1);
+  g->anchors->anchors.push_back(a);
   v->ResetBounds();
-  v->AddAnchorLabel(g->anchors.get(), g->anchors->anchors.count - 1);
+  v->AddAnchorLabel(g->anchors.get(), g->anchors->AnchorCount() - 1);
   view->InvalidateBounds();
   ChangedMsg();
   view->SendToMain(UM_COMMAND, CMD_ACTIVEGLYPHCHANGED, PtrParam(view->parentWidget()));

@@ -300,9 +300,9 @@ void METERTOOL::AddAnchor() {
   a.x.value = end.x;
   a.y.value = end.y;
   std::memset(a.name, 0, sizeof a.name);
-  std::snprintf(a.name, sizeof a.name, "anchor%d", int(g->anchors->anchors.count));
-  g->anchors->anchors.Append(&a, 1);
-  const int index = g->anchors->anchors.count - 1;
+  std::snprintf(a.name, sizeof a.name, "anchor%d", int(g->anchors->AnchorCount()));
+  g->anchors->anchors.push_back(a);
+  const int index = g->anchors->AnchorCount() - 1;
   v->ResetBounds();
   v->AddAnchorLabel(g->anchors.get(), index);
   view->InvalidateBounds();

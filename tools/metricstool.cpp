@@ -310,11 +310,11 @@ int MARGINTOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
 CARETTOOL::CARETTOOL(CEditWnd* v, TOOL* p, int i) : METRICSDRAGTOOL(v, p), index(i) {
   if (!view || !view->HasGlyph()) return;
   GLYPH* g = view->glyph;
-  if (!g->anchors || index < 0 || index >= g->anchors->carets.count) {
+  if (!g->anchors || index < 0 || index >= g->anchors->CaretCount()) {
     endAtOnce = true;
     return;
   }
-  value = SPOINT(g->anchors->carets.items[index].value, 0);
+  value = SPOINT(g->anchors->carets[index].value, 0);
   view->painter.skipCaret = index;
   Begin();
 }
@@ -348,8 +348,8 @@ void CARETTOOL::InvalidateBand() {
 
 void CARETTOOL::Commit() {
   GLYPH* g = view->glyph;
-  if (!g->anchors || index >= g->anchors->carets.count) return;
-  MMCOORD& caret = g->anchors->carets.items[index];
+  if (!g->anchors || index >= g->anchors->CaretCount()) return;
+  MMCOORD& caret = g->anchors->carets[index];
   if (caret.value == value.x) return;
   // A caret move is a change of the glyph like any other: undoable, and the
   // font is modified.
@@ -380,11 +380,11 @@ int CARETTOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
 ANCHORTOOL::ANCHORTOOL(CEditWnd* v, TOOL* p, int i) : METRICSDRAGTOOL(v, p), index(i) {
   if (!view || !view->HasGlyph()) return;
   GLYPH* g = view->glyph;
-  if (!g->anchors || index < 0 || index >= g->anchors->anchors.count) {
+  if (!g->anchors || index < 0 || index >= g->anchors->AnchorCount()) {
     endAtOnce = true;
     return;
   }
-  const OTANCHOR& a = g->anchors->anchors.items[index];
+  const OTANCHOR& a = g->anchors->anchors[index];
   value = SPOINT(a.x.value, a.y.value);
   view->painter.skipAnchor = index;
   Begin();
@@ -414,7 +414,7 @@ void ANCHORTOOL::DrawFeedback(CANVAS* canvas) {
 
 void ANCHORTOOL::InvalidateBand() {
   GLYPH* g = view->glyph;
-  if (!g->anchors || index >= g->anchors->anchors.count) return;
+  if (!g->anchors || index >= g->anchors->AnchorCount()) return;
   IPOINT p;
   view->view.MapPointInt(&p, value.x, value.y);
   const GRECT r{p.x - 6, p.y - 6, p.x + 160, p.y + 30};
@@ -424,8 +424,8 @@ void ANCHORTOOL::InvalidateBand() {
 
 void ANCHORTOOL::Commit() {
   GLYPH* g = view->glyph;
-  if (!g->anchors || index >= g->anchors->anchors.count) return;
-  OTANCHOR& a = g->anchors->anchors.items[index];
+  if (!g->anchors || index >= g->anchors->AnchorCount()) return;
+  OTANCHOR& a = g->anchors->anchors[index];
   IPOINT old;
   view->view.MapPointInt(&old, a.x.value, a.y.value);
   const GRECT was{old.x - 6, old.y - 6, old.x + 160, old.y + 30};
@@ -441,12 +441,8 @@ void ANCHORTOOL::CancelDrag() {
   ownsRightButton = 0;
   DrawFeedback(nullptr);
   GLYPH* g = view->glyph;
-  if (g->anchors && index < g->anchors->anchors.count) {
-    OTANCHOR& a = g->anchors->anchors.items[index];
-    a.x.Free();
-    a.y.Free();
-    g->anchors->anchors.RemoveAt(index, 1, true);
-  }
+  if (g->anchors && index >= 0 && index < g->anchors->AnchorCount())
+    g->anchors->anchors.erase(g->anchors->anchors.begin() + index);
   ResetMarker();
   view->ReleaseCapture();
   view->Invalidate();

@@ -516,25 +516,9 @@ void SEACTOOL::OnCommand(int id, int) {
     case ID_COMPONENT_COPY_ANCHORS: {
       BeginChange();
       GLYPH* base = Base();
-      if (base && base->anchors && base->anchors->anchors.count > 0) {
+      if (base && base->anchors && base->anchors->AnchorCount() > 0) {
         if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
-        EXARRAY<OTANCHOR>& mine = g->anchors->anchors;
-        for (int k = 0; k < mine.count; ++k) {
-          mine.items[k].x.Free();
-          mine.items[k].y.Free();
-        }
-        mine.RemoveAt(0, mine.count, true);
-        const EXARRAY<OTANCHOR>& theirs = base->anchors->anchors;
-        for (int k = 0; k < theirs.count; ++k) {
-          OTANCHOR a;
-          ANCHORDATA::InitAnchor(&a);
-          a.x.Assign(theirs.items[k].x);
-          a.y.Assign(theirs.items[k].y);
-          std::memcpy(a.name, theirs.items[k].name, sizeof a.name);
-          a.mark = theirs.items[k].mark;
-          a.data = theirs.items[k].data;
-          mine.Append(&a, 1);
-        }
+        g->anchors->anchors = base->anchors->anchors;
       }
       EndChange();
       return;
@@ -589,7 +573,7 @@ void SEACTOOL::UpdateToolCommand(int id, int* enable, int* check) {
       break;
     case ID_COMPONENT_COPY_ANCHORS: {
       GLYPH* base = Base();
-      *enable = base && base->anchors && base->anchors->anchors.count > 0;
+      *enable = base && base->anchors && base->anchors->AnchorCount() > 0;
       break;
     }
     case ID_COMPONENT_RESET_SHIFT:

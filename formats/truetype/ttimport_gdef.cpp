@@ -385,7 +385,7 @@ bool OTReadGDEF(const uint8* data, size_t size, FONT* font, OT_POINT_SOURCE* poi
   for (const GDEF_READING::Attachment& a : reading.attachments) {
     GLYPH* g = font->GetGlyph(a.glyph);
     ANCHORDATA* data = AnchorsOf(g);
-    data->anchors.Reserve(int32(a.points.size()));
+    data->anchors.reserve(data->anchors.size() + a.points.size());
     for (uint16 p : a.points) {
       OTANCHOR anchor;
       ANCHORDATA::InitAnchor(&anchor);
@@ -394,7 +394,7 @@ bool OTReadGDEF(const uint8* data, size_t size, FONT* font, OT_POINT_SOURCE* poi
       if (!points->Point(a.glyph, p, true, &at)) at = IPOINT(0, 0);
       anchor.x.value = int16(at.x);
       anchor.y.value = int16(at.y);
-      data->anchors.Append(&anchor, 1);
+      data->anchors.push_back(anchor);
     }
   }
   for (const GDEF_READING::Ligature& l : reading.ligatures) {
@@ -402,7 +402,6 @@ bool OTReadGDEF(const uint8* data, size_t size, FONT* font, OT_POINT_SOURCE* poi
     ANCHORDATA* data = AnchorsOf(g);
     for (const GDEF_READING::Caret& c : l.carets) {
       MMCOORD caret;
-      caret.Init();
       if (c.point >= 0) {
         IPOINT at;
         caret.value = points->Point(l.glyph, c.point, false, &at) ? int16(at.x) : 0;
@@ -411,7 +410,7 @@ bool OTReadGDEF(const uint8* data, size_t size, FONT* font, OT_POINT_SOURCE* poi
       } else {
         caret.value = int16(RoundInt(c.value * scale));
       }
-      data->carets.Append(&caret, 1);
+      data->carets.push_back(caret);
     }
   }
   return true;

@@ -433,8 +433,8 @@ void GLYPH_PAINTER::DrawNodeRange(const VIEWXFORM* view, CANVAS* canvas, int fir
 }
 
 void GLYPH_PAINTER::HighlightAnchor(const VIEWXFORM* view, CANVAS* canvas, int index) {
-  if (!glyph || !glyph->anchors || index < 0 || index >= glyph->anchors->anchors.count) return;
-  const OTANCHOR& a = glyph->anchors->anchors.items[index];
+  if (!glyph || !glyph->anchors || index < 0 || index >= glyph->anchors->AnchorCount()) return;
+  const OTANCHOR& a = glyph->anchors->anchors[index];
   IPOINT p;
   view->MapPointInt(&p, a.x.value, a.y.value);
   canvas->XorCircle(p.x, p.y, 7);

@@ -714,9 +714,9 @@ void GLYPH_PAINTER::DrawAnchors(const VIEWXFORM* view, CANVAS* canvas, const GRE
   canvas->SelectBrush(Brush(PAINT_RESOURCES::kBrushButtonFace));
   canvas->OpenBitmapDC();
   HBITMAP strip = Strip(PAINT_RESOURCES::kStripCrossMarks);
-  for (int i = 0; i < data->anchors.count; i++) {
+  for (int i = 0; i < data->AnchorCount(); i++) {
     if (i == skipAnchor) continue;
-    const OTANCHOR& a = data->anchors.items[i];
+    const OTANCHOR& a = data->anchors[i];
     IPOINT p;
     view->MapPointInt(&p, a.x.value, a.y.value);
     const COLORREF colours[3] = {MarkColour(a.mark, 0.45, 1.0), 0x808080, 0xC0C0C0};
@@ -746,14 +746,14 @@ void GLYPH_PAINTER::DrawCarets(const VIEWXFORM* view, CANVAS* canvas, HPEN pen, 
   canvas->SaveDC();
   canvas->SelectPen(pen ? pen : Pen(PAINT_RESOURCES::kPenDottedLightGrey));
   canvas->SetROP2(R2_COPYPEN);
-  const EXARRAY<MMCOORD>& carets = glyph->anchors->carets;
-  for (int i = 0; i < carets.count; i++) {
+  const std::vector<MMCOORD>& carets = glyph->anchors->carets;
+  for (int i = 0; i < glyph->anchors->CaretCount(); i++) {
     if (i == skipCaret) continue;
-    const int x = view->MapX(carets.items[i].value);
+    const int x = view->MapX(carets[i].value);
     canvas->VLine(rect.top, rect.bottom, x);
     if (Printing(view)) continue;
     canvas->SetTextColors(0xFFFFFF, 0x808080);
-    canvas->DrawNumber(x - 2, rect.top + 1, carets.items[i].value, 1, kXnor);
+    canvas->DrawNumber(x - 2, rect.top + 1, carets[i].value, 1, kXnor);
     canvas->DrawNumber(x + 2, rect.top + 1, i + 1, 0, kXnor);
   }
   canvas->RestoreDC();

@@ -304,8 +304,8 @@ int32 DrawAnchorPreview(const VIEWXFORM* view, CANVAS* canvas, const GRECT& rect
                         int32 anchor, uint32 flags, GLYPHPOSITION* positions) {
   if (!view || !canvas || !font || !run || count <= 0 || chosen < 0 || anchor < 0) return 0;
   GLYPH* G = GlyphAt(font, chosen);
-  if (!G || !G->anchors || anchor >= G->anchors->anchors.count) return 0;
-  const OTANCHOR& a = G->anchors->anchors.items[anchor];
+  if (!G || !G->anchors || anchor >= G->anchors->AnchorCount()) return 0;
+  const OTANCHOR& a = G->anchors->anchors[anchor];
   char own[64];
   std::memcpy(own, a.name, sizeof own);
   own[63] = 0;
@@ -336,7 +336,7 @@ int32 DrawAnchorPreview(const VIEWXFORM* view, CANVAS* canvas, const GRECT& rect
       x += item.xPlacement;
       y += item.yPlacement;
       const int p = g->anchors->FindAnchor(partner.c_str(), true);
-      const bool found = p >= 0 && p < g->anchors->anchors.count;
+      const bool found = p >= 0 && p < g->anchors->AnchorCount();
       // An item without a partner shows itself, with its own advance.
       if (!found || markMode) {
         const ADVANCE own = AdvanceOf(g, view);
@@ -354,7 +354,7 @@ int32 DrawAnchorPreview(const VIEWXFORM* view, CANVAS* canvas, const GRECT& rect
       }
       const int32 itemX = map.originX, itemY = map.originY;
       if (found) {
-        const OTANCHOR& pa = g->anchors->anchors.items[p];
+        const OTANCHOR& pa = g->anchors->anchors[p];
         const int32 dx = R(-(pa.x.value - a.x.value) * sx);
         const int32 dy = R(-(pa.y.value - a.y.value) * sy);
         if (!(flags & kLineNoFill)) {

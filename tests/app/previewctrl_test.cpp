@@ -314,7 +314,7 @@ TEST_F(PreviewControls, FontPreviewColumnAndAnchorModes) {
     an.x.value = int16(x);
     an.y.value = int16(y);
     std::strncpy(an.name, name, 63);
-    g->anchors->anchors.Append(&an, 1);
+    g->anchors->anchors.push_back(an);
   };
   anchor(f.GetGlyph(a), "top", 600, 1200, 1);
   anchor(f.GetGlyph(acute), "_top", 600, 1100, 3);

@@ -779,9 +779,9 @@ class AnchorEdit : public EditWnd {
     a.x.value = 300;
     a.y.value = 400;
     std::strcpy(a.name, "top");
-    *g->anchors->anchors.At(0) = a;
+    g->anchors->anchors.push_back(a);
   }
-  const char* Name() { return Glyph(0)->anchors->anchors.At(0)->name; }
+  const char* Name() { return Glyph(0)->anchors->anchors[0].name; }
 };
 
 TEST_F(AnchorEdit, EnterStoresAtMost63CharactersUndoably) {

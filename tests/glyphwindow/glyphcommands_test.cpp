@@ -623,9 +623,9 @@ TEST_F(GlyphCommands, JoinDecomposeHintsGuidesAnchorsReset) {
   w->view->rightClickPoint = SPOINT(123, 456);
   w->OnCommand(ID_GLYPH_ADD_ANCHOR);
   ASSERT_TRUE(a->anchors);
-  ASSERT_EQ(a->anchors->anchors.count, 1);
-  EXPECT_EQ(a->anchors->anchors.items[0].x.value, 123);
-  EXPECT_EQ(a->anchors->anchors.items[0].y.value, 456);
+  ASSERT_EQ(a->anchors->AnchorCount(), 1);
+  EXPECT_EQ(a->anchors->anchors[0].x.value, 123);
+  EXPECT_EQ(a->anchors->anchors[0].y.value, 456);
   EXPECT_TRUE(w->HasLayerFlag(0x800000));
   EXPECT_EQ(LastKind(f, 0), 32);
 

@@ -62,7 +62,7 @@ class PropertiesFixture : public GlyphWindowFixture {
       std::strcpy(a.name, name);
       a.x.value = int16(x);
       a.y.value = int16(y);
-      Append(&g->anchors->anchors, a);
+      g->anchors->anchors.push_back(a);
     }
     fonttest::AddComponent(g, 1, 0);
   }

@@ -109,7 +109,7 @@ TEST_F(PropertyPages, GlyphPageStatisticsApplyRuleRenameNoteAndClass) {
   EXPECT_STREQ(g->note.get(), "check the overshoot");
   ASSERT_TRUE(g->anchors);
   EXPECT_EQ(g->anchors->type, 2);
-  EXPECT_EQ(g->anchors->carets.count, 2);
+  EXPECT_EQ(g->anchors->CaretCount(), 2);
   EXPECT_EQ(UndoSteps(), steps + 2);
   win_->Undo();
   QApplication::processEvents();
@@ -345,7 +345,7 @@ TEST_F(PropertyPages, AnchorsPageRenamesInPlaceAndStoresOnTheAnchorThatWasCurren
   QTest::keyClicks(editor, longName);
   QTest::keyClick(editor, Qt::Key_Return);
   QApplication::processEvents();
-  EXPECT_EQ(std::strlen(g->anchors->anchors.items[0].name), 63u);
+  EXPECT_EQ(std::strlen(g->anchors->anchors[0].name), 63u);
   EXPECT_EQ(UndoSteps(), steps + 1);
   // X and Y typed, then another row: the values go to the anchor that was
   // current.
@@ -354,16 +354,16 @@ TEST_F(PropertyPages, AnchorsPageRenamesInPlaceAndStoresOnTheAnchorThatWasCurren
   EXPECT_EQ(list->topLevelItem(0)->text(1), "(310, 690)");
   list->setCurrentItem(list->topLevelItem(1));
   QApplication::processEvents();
-  EXPECT_EQ(g->anchors->anchors.items[0].x.value, 310);
-  EXPECT_EQ(g->anchors->anchors.items[0].y.value, 690);
-  EXPECT_EQ(g->anchors->anchors.items[1].x.value, 300);
+  EXPECT_EQ(g->anchors->anchors[0].x.value, 310);
+  EXPECT_EQ(g->anchors->anchors[0].y.value, 690);
+  EXPECT_EQ(g->anchors->anchors[1].x.value, 300);
   EXPECT_EQ(Edit(PAGE_ANCHORS, IDC_Y)->text(), "0");
   EXPECT_EQ(g->activeItem, 1);
   EXPECT_EQ(UndoSteps(), steps + 2);
   Grab(Panel(), "properties_anchors");
   win_->Undo();
   QApplication::processEvents();
-  EXPECT_EQ(Font()->GetGlyph(0)->anchors->anchors.items[0].x.value, 300);
+  EXPECT_EQ(Font()->GetGlyph(0)->anchors->anchors[0].x.value, 300);
 }
 
 TEST(ComponentNames, OfferedAsComponent) {
@@ -469,7 +469,7 @@ TEST_F(PropertyPages, TriedAsAUserOnAType1Font) {
   std::strcpy(a.name, "top");
   a.x.value = 350;
   a.y.value = 300;
-  *g->anchors->anchors.At(g->anchors->anchors.count) = a;
+  g->anchors->anchors.push_back(a);
   view->view.flags |= VIEWXFORM::kShowNodes | VIEWXFORM::kShowHints | VIEWXFORM::kShowAnchors;
   view->Invalidate();
   QApplication::processEvents();
@@ -515,7 +515,7 @@ TEST_F(PropertyPages, TriedAsAUserOnAType1Font) {
   Type(Edit(PAGE_ANCHORS, IDC_Y), "320");
   QTest::keyClick(Edit(PAGE_ANCHORS, IDC_Y), Qt::Key_Return);
   QApplication::processEvents();
-  EXPECT_EQ(g->anchors->anchors.items[g->anchors->anchors.count - 1].y.value, 320);
+  EXPECT_EQ(g->anchors->anchors[g->anchors->AnchorCount() - 1].y.value, 320);
   Grab(Panel(), "properties_user_anchor_panel");
   Grab(SubOf(w), "properties_user_view");
 

@@ -234,7 +234,7 @@ TEST_F(Properties, LockedLayersRefuseTheirPages) {
       {G::kActiveFontGuideV, 0, IDC_GUIDE_POSITION, "45", kLockGuides, [f] { return f->guides->Guide(2, 0)[0].position; }, 40, 45},
       {G::kActiveMetricLine, 0, IDC_METRICS_WIDTH, "650", kLockMetrics, [g] { return g->Metrics(0).x; }, 600, 650},
       {G::kActiveBaseline, 0, IDC_BASE_POSITION, "10", kLockMetrics, [g] { return NodeAt(g, 0).y; }, 0, -10},
-      {G::kActiveAnchor, 0, IDC_X, "305", kLockAnchors, [g] { return g->anchors->anchors.items[0].x.value; }, 300, 305},
+      {G::kActiveAnchor, 0, IDC_X, "305", kLockAnchors, [g] { return g->anchors->anchors[0].x.value; }, 300, 305},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);

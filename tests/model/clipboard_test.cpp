@@ -231,7 +231,7 @@ TEST(Clipboard, EveryPartOfAGlyphComesBack) {
   ANCHORDATA::InitAnchor(&anchor);
   std::strcpy(anchor.name, "top");
   anchor.x.value = 200;
-  g->anchors->anchors.Append(&anchor, 1);
+  g->anchors->anchors.push_back(anchor);
   g->mask = std::make_unique<CONTOUR>(2);
   g->mask->Assign(*g);
   g->maskMetrics[0] = SPOINT{300, 0};

@@ -41,7 +41,7 @@ void AddAnchor(GLYPH* g, const char* name, int x, int y) {
   std::strncpy(a.name, name, sizeof a.name - 1);
   a.x.value = int16(x);
   a.y.value = int16(y);
-  g->anchors->anchors.Append(&a, 1);
+  g->anchors->anchors.push_back(a);
 }
 
 struct Comp {

@@ -158,10 +158,9 @@ TEST(GlyphMasters, ConvertMastersRepeatsTheOldMastersInPlace) {
     g->anchors = std::make_unique<ANCHORDATA>();
     OTANCHOR anchor;
     ANCHORDATA::InitAnchor(&anchor);
-    anchor.x.values = new int16[size_t(s)];
-    anchor.x.count = uint16(s);
+    anchor.x.values.resize(size_t(s));
     for (int m = 0; m < s; ++m) anchor.x.values[m] = int16(70 + m);
-    g->anchors->anchors.Append(&anchor, 1);
+    g->anchors->anchors.push_back(anchor);
     g->ttData = std::make_unique<TTGLYPHDATA>();
     const GLYPH before(g.get());
     const uint32 serial = g->serial;
@@ -172,11 +171,11 @@ TEST(GlyphMasters, ConvertMastersRepeatsTheOldMastersInPlace) {
     EXPECT_EQ(g->ttData, nullptr);
     EXPECT_EQ(g->hints->masters, n);
     EXPECT_EQ(g->kernValues->width, n);
-    ASSERT_EQ(g->anchors->anchors.items[0].x.count, n);
+    ASSERT_EQ(int(g->anchors->anchors[0].x.values.size()), n);
     for (int k = 0; k < n; ++k) {
       SCOPED_TRACE(k);
       ExpectSameMaster(*g, k, before, k % s, false);
-      EXPECT_EQ(g->anchors->anchors.items[0].x.values[k], 70 + k % s);
+      EXPECT_EQ(g->anchors->anchors[0].x.values[k], 70 + k % s);
     }
   }
   // The glyph's own count and counts that are no master count change

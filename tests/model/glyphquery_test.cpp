@@ -81,7 +81,7 @@ std::unique_ptr<GLYPH> SnapGlyph() {
   ANCHORDATA::InitAnchor(&a);
   a.x.value = 150;
   a.y.value = 600;
-  g->anchors->anchors.Append(&a, 1);
+  g->anchors->anchors.push_back(a);
   g->mask = std::make_unique<CONTOUR>(1);
   Move(*g->mask, 650, 700);
   Line(*g->mask, 700, 700);
@@ -390,12 +390,12 @@ TEST(GlyphHitParts, AnchorsAndCarets) {
     ANCHORDATA::InitAnchor(&a);
     a.x.value = int16(p.x);
     a.y.value = int16(p.y);
-    g.anchors->anchors.Append(&a, 1);
+    g.anchors->anchors.push_back(a);
   }
   for (int x : {200, 400}) {
     MMCOORD c;
     c.value = int16(x);
-    g.anchors->carets.Append(&c, 1);
+    g.anchors->carets.push_back(c);
   }
   struct Case {
     const char* what;

@@ -504,7 +504,7 @@ TEST(HasEdgeMarks, Rules) {
   EXPECT_EQ(g.HasEdgeMarks(&v, nullptr, 4), 0);
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
-  g.anchors->anchors.Append(&a, 1);
+  g.anchors->anchors.push_back(a);
   EXPECT_EQ(g.HasEdgeMarks(&v, nullptr, 4), 1);
   EXPECT_EQ(g.HasEdgeMarks(&v, nullptr, 8), 0);
 }

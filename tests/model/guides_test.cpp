@@ -155,7 +155,7 @@ void AddAnchor(ANCHORDATA& a, const char* name, int x, int y) {
   std::strncpy(anchor.name, name, 63);
   anchor.x.value = int16(x);
   anchor.y.value = int16(y);
-  a.anchors.Append(&anchor, 1);
+  a.anchors.push_back(anchor);
 }
 
 TEST(Anchors, FindAnchor) {
@@ -182,50 +182,47 @@ TEST(Anchors, FindAnchor) {
 TEST(Anchors, CaretCount) {
   ANCHORDATA a;
   EXPECT_EQ(a.SetCaretCount(3, 600), 0);
-  ASSERT_EQ(a.carets.count, 2);
-  EXPECT_EQ(a.carets.items[0].value, 200);
-  EXPECT_EQ(a.carets.items[1].value, 400);
-  EXPECT_EQ(a.carets.items[1].point, -1);
+  ASSERT_EQ(a.CaretCount(), 2);
+  EXPECT_EQ(a.carets[0].value, 200);
+  EXPECT_EQ(a.carets[1].value, 400);
+  EXPECT_EQ(a.carets[1].point, -1);
   EXPECT_EQ(a.SetCaretCount(3, 999), 2);  // unchanged
   EXPECT_EQ(a.SetCaretCount(2, 600), 2);
-  ASSERT_EQ(a.carets.count, 1);
-  EXPECT_EQ(a.carets.items[0].value, 200);
+  ASSERT_EQ(a.CaretCount(), 1);
+  EXPECT_EQ(a.carets[0].value, 200);
   EXPECT_EQ(a.SetCaretCount(4, 800), 0);  // step (800 - 200) / 3
-  ASSERT_EQ(a.carets.count, 3);
-  EXPECT_EQ(a.carets.items[1].value, 400);
-  EXPECT_EQ(a.carets.items[2].value, 600);
-  a.carets.items[2].values = new int16[2]{1, 2};
-  a.carets.items[2].count = 2;
+  ASSERT_EQ(a.CaretCount(), 3);
+  EXPECT_EQ(a.carets[1].value, 400);
+  EXPECT_EQ(a.carets[2].value, 600);
+  a.carets[2].values = {1, 2};
   EXPECT_EQ(a.SetCaretCount(1, 0), 3);  // the dropped caret's array is freed
-  EXPECT_EQ(a.carets.count, 0);
+  EXPECT_EQ(a.CaretCount(), 0);
 }
 
 TEST(Anchors, CopiesOwnTheirArrays) {
   ANCHORDATA* src = new ANCHORDATA;
   src->type = 3;
   AddAnchor(*src, "top", 250, 700);
-  src->anchors.items[0].x.values = new int16[3]{7, 8, 9};
-  src->anchors.items[0].x.count = 3;
-  src->anchors.items[0].mark = 4;
+  src->anchors[0].x.values = {7, 8, 9};
+  src->anchors[0].mark = 4;
   src->SetCaretCount(2, 500);
-  src->carets.items[0].values = new int16[1]{42};
-  src->carets.items[0].count = 1;
+  src->carets[0].values = {42};
   int16 pts[2] = {3, 9};
   src->points.Append(pts, 2);
   ANCHORDATA copy;
   copy.Assign(src);
   delete src;
   EXPECT_EQ(copy.type, 3);
-  ASSERT_EQ(copy.anchors.count, 1);
-  EXPECT_STREQ(copy.anchors.items[0].name, "top");
-  EXPECT_EQ(copy.anchors.items[0].mark, 4);
-  ASSERT_EQ(copy.anchors.items[0].x.count, 3);
-  EXPECT_EQ(copy.anchors.items[0].x.values[2], 9);
-  EXPECT_EQ(copy.carets.items[0].values[0], 42);
+  ASSERT_EQ(copy.AnchorCount(), 1);
+  EXPECT_STREQ(copy.anchors[0].name, "top");
+  EXPECT_EQ(copy.anchors[0].mark, 4);
+  ASSERT_EQ(copy.anchors[0].x.values.size(), 3u);
+  EXPECT_EQ(copy.anchors[0].x.values[2], 9);
+  EXPECT_EQ(copy.carets[0].values[0], 42);
   EXPECT_EQ(copy.points.count, 2);
   copy.Assign(nullptr);
   EXPECT_EQ(copy.type, 0);
-  EXPECT_EQ(copy.anchors.count, 0);
+  EXPECT_EQ(copy.AnchorCount(), 0);
 }
 
 TEST(Anchors, BodiesRoundTripAndCuts) {
@@ -234,11 +231,11 @@ TEST(Anchors, BodiesRoundTripAndCuts) {
   AddAnchor(a, "top", 250, 700);
   AddAnchor(a, "_bottom", -5, -32768);
   AddAnchor(a, std::string(63, 'n').c_str(), 1, 2);
-  a.anchors.items[0].x.point = 12;
-  a.anchors.items[1].mark = 0;
-  a.anchors.items[1].data = -99999;
+  a.anchors[0].x.point = 12;
+  a.anchors[1].mark = 0;
+  a.anchors[1].data = -99999;
   a.SetCaretCount(3, 900);
-  a.carets.items[1].point = 5;
+  a.carets[1].point = 5;
   int16 pts[3] = {0, -1, 300};
   a.points.Append(pts, 3);
 
@@ -253,35 +250,35 @@ TEST(Anchors, BodiesRoundTripAndCuts) {
   r.Attach(body.data(), int32(body.size()));
   ASSERT_TRUE(b.Read(&r));
   EXPECT_EQ(b.type, 2);
-  ASSERT_EQ(b.anchors.count, 3);
-  EXPECT_STREQ(b.anchors.items[0].name, "top");
-  EXPECT_EQ(b.anchors.items[0].x.value, 250);
-  EXPECT_EQ(b.anchors.items[0].x.point, 12);
-  EXPECT_EQ(b.anchors.items[1].y.value, -32768);
-  EXPECT_EQ(b.anchors.items[1].mark, 1);  // until the marks are read
-  EXPECT_EQ(std::string(b.anchors.items[2].name), std::string(63, 'n'));
-  ASSERT_EQ(b.carets.count, 2);
-  EXPECT_EQ(b.carets.items[1].value, 600);
-  EXPECT_EQ(b.carets.items[1].point, 5);
+  ASSERT_EQ(b.AnchorCount(), 3);
+  EXPECT_STREQ(b.anchors[0].name, "top");
+  EXPECT_EQ(b.anchors[0].x.value, 250);
+  EXPECT_EQ(b.anchors[0].x.point, 12);
+  EXPECT_EQ(b.anchors[1].y.value, -32768);
+  EXPECT_EQ(b.anchors[1].mark, 1);  // until the marks are read
+  EXPECT_EQ(std::string(b.anchors[2].name), std::string(63, 'n'));
+  ASSERT_EQ(b.CaretCount(), 2);
+  EXPECT_EQ(b.carets[1].value, 600);
+  EXPECT_EQ(b.carets[1].point, 5);
   ASSERT_EQ(b.points.count, 3);
   EXPECT_EQ(b.points.items[2], 300);
   BYTESTREAM rm;
   rm.Attach(marks.data(), int32(marks.size()));
   ASSERT_TRUE(b.ReadMarks(&rm));
-  EXPECT_EQ(b.anchors.items[1].mark, 0);
-  EXPECT_EQ(b.anchors.items[1].data, -99999);
+  EXPECT_EQ(b.anchors[1].mark, 0);
+  EXPECT_EQ(b.anchors[1].data, -99999);
 
   ForEveryCut(body, [](BYTESTREAM* s) {
     ANCHORDATA x;
     bool ok = x.Read(s);
-    EXPECT_EQ(x.anchors.count + x.carets.count + x.points.count, 0);
+    EXPECT_EQ(x.AnchorCount() + x.CaretCount() + x.points.count, 0);
     return ok;
   });
   ForEveryCut(marks, [](BYTESTREAM* s) {
     ANCHORDATA x;
     AddAnchor(x, "a", 0, 0);
     bool ok = x.ReadMarks(s);
-    EXPECT_EQ(x.anchors.items[0].mark, 1);
+    EXPECT_EQ(x.anchors[0].mark, 1);
     return ok;
   });
 
@@ -291,7 +288,7 @@ TEST(Anchors, BodiesRoundTripAndCuts) {
   BYTESTREAM rm2;
   rm2.Attach(marks.data(), int32(marks.size()));
   ASSERT_TRUE(one.ReadMarks(&rm2));
-  EXPECT_EQ(one.anchors.count, 1);
+  EXPECT_EQ(one.AnchorCount(), 1);
   EXPECT_EQ(rm2.Length(), int32(marks.size()));
 
   // A longer stored name is cut to 63 characters.
@@ -308,21 +305,17 @@ TEST(Anchors, BodiesRoundTripAndCuts) {
   r2.Attach(longName.data(), int32(longName.size()));
   ANCHORDATA c;
   ASSERT_TRUE(c.Read(&r2));
-  EXPECT_EQ(std::string(c.anchors.items[0].name), std::string(63, 'q'));
-  EXPECT_EQ(c.anchors.items[0].y.point, 3);
+  EXPECT_EQ(std::string(c.anchors[0].name), std::string(63, 'q'));
+  EXPECT_EQ(c.anchors[0].y.point, 3);
 }
 
 TEST(Anchors, CoordinateRecords) {
   MMCOORD a;
-  a.Init();
   a.value = 10;
   a.point = 3;
-  a.values = new int16[2]{4, 5};
-  a.count = 2;
-  MMCOORD b;
-  b.Init();
-  b.Assign(a);
-  a.Free();
+  a.values = {4, 5};
+  MMCOORD b = a;
+  a.values.clear();
   EXPECT_EQ(b.value, 10);
   EXPECT_EQ(b.values[1], 5);
   BYTESTREAM w(8);
@@ -336,8 +329,7 @@ TEST(Anchors, CoordinateRecords) {
   c.Read(&r);
   EXPECT_EQ(c.value, 10);
   EXPECT_EQ(c.point, 3);
-  EXPECT_EQ(c.values, nullptr);
-  b.Free();
+  EXPECT_TRUE(c.values.empty());
 }
 
 }  // namespace

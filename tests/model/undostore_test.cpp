@@ -42,7 +42,7 @@ std::unique_ptr<GLYPH> RichGlyph() {
   std::strcpy(a.name, "top");
   a.x.value = 150;
   a.y.value = 700;
-  g->anchors->anchors.Append(&a, 1);
+  g->anchors->anchors.push_back(a);
   g->mark = 3;
   g->customData = {'x', 'y', 'z'};
   g->drawing = {7, 9};
@@ -99,7 +99,7 @@ TEST(GlyphSnapshot, EveryPartComesBack) {
   EXPECT_EQ(back->mask->count, 2);
   EXPECT_EQ(back->maskMetrics[0].x, 500);
   ASSERT_NE(back->anchors, nullptr);
-  EXPECT_STREQ(back->anchors->anchors.items[0].name, "top");
+  EXPECT_STREQ(back->anchors->anchors[0].name, "top");
   EXPECT_EQ(back->mark, 3);
   ASSERT_EQ(back->customData.size(), 3u);
   EXPECT_EQ(std::memcmp(back->customData.data(), "xyz", 3), 0);

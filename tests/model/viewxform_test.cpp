@@ -202,7 +202,7 @@ TEST(ViewXform, AnchorLabelAndPoints) {
   ANCHORDATA::InitAnchor(&anchor);
   anchor.x.value = 100;
   anchor.y.value = 200;
-  a.anchors.Append(&anchor, 1);
+  a.anchors.push_back(anchor);
   VIEWXFORM v;
   v.AddAnchorLabel(&a, 1);
   ExpectBounds(v, 32767, 32767, -32767, -32767);

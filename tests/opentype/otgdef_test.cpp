@@ -55,9 +55,8 @@ ANCHORDATA* Anchors(FONT* font, int32 i) {
 
 void AddCaret(FONT* font, int32 i, int16 x) {
   MMCOORD c;
-  c.Init();
   c.value = x;
-  Anchors(font, i)->carets.Append(&c, 1);
+  Anchors(font, i)->carets.push_back(c);
 }
 
 std::vector<uint16> Words(const uint8* t, uint32 from, uint32 n) {
@@ -125,9 +124,9 @@ TEST(GdefTable, ClassRangesAndCaretsAsTheTableLaysThemOut) {
     const ANCHORDATA* a = font->GetGlyph(i)->anchors.get();
     const ANCHORDATA* b = back->GetGlyph(i)->anchors.get();
     EXPECT_EQ(a ? a->type : 0, b ? b->type : 0) << i;
-    ASSERT_EQ(a ? a->carets.count : 0, b ? b->carets.count : 0) << i;
-    for (int32 k = 0; a && k < a->carets.count; ++k)
-      EXPECT_EQ(a->carets.items[k].value, b->carets.items[k].value);
+    ASSERT_EQ(a ? a->CaretCount() : 0, b ? b->CaretCount() : 0) << i;
+    for (int32 k = 0; a && k < a->CaretCount(); ++k)
+      EXPECT_EQ(a->carets[k].value, b->carets[k].value);
   }
 
   // A glyph without a class between two of class 1 splits the range.

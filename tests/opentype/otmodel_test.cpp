@@ -752,13 +752,13 @@ TEST(OTPositioning, AnchorsAbsentAsZeroAndGlyphAnchorsAdded) {
             "#    mark g3 10 20;\n#    pos g4 mark g3 100 700;\n#    pos g4 mark  0;\n");
   const ANCHORDATA* a = l.font->GetGlyph(1)->anchors.get();
   ASSERT_NE(a, nullptr);
-  ASSERT_EQ(a->anchors.count, 1);
-  EXPECT_STREQ(a->anchors.items[0].name, "_cursive0");
-  EXPECT_STREQ(l.font->GetGlyph(2)->anchors->anchors.items[0].name, "cursive1");
-  EXPECT_STREQ(l.font->GetGlyph(3)->anchors->anchors.items[0].name, "_mark0");
-  ASSERT_EQ(l.font->GetGlyph(4)->anchors->anchors.count, 1);
-  EXPECT_STREQ(l.font->GetGlyph(4)->anchors->anchors.items[0].name, "mark0");
-  EXPECT_EQ(l.font->GetGlyph(4)->anchors->anchors.items[0].y.value, 700);
+  ASSERT_EQ(a->AnchorCount(), 1);
+  EXPECT_STREQ(a->anchors[0].name, "_cursive0");
+  EXPECT_STREQ(l.font->GetGlyph(2)->anchors->anchors[0].name, "cursive1");
+  EXPECT_STREQ(l.font->GetGlyph(3)->anchors->anchors[0].name, "_mark0");
+  ASSERT_EQ(l.font->GetGlyph(4)->anchors->AnchorCount(), 1);
+  EXPECT_STREQ(l.font->GetGlyph(4)->anchors->anchors[0].name, "mark0");
+  EXPECT_EQ(l.font->GetGlyph(4)->anchors->anchors[0].y.value, 700);
 }
 
 TEST(OTPositioning, SingleAdjustmentText) {

@@ -351,11 +351,10 @@ TEST(GlyphShift, MovesEverythingAttached) {
   ANCHORDATA::InitAnchor(&a);
   a.x.value = 50;
   a.y.value = 60;
-  g.anchors->anchors.Append(&a, 1);
+  g.anchors->anchors.push_back(a);
   MMCOORD caret;
-  caret.Init();
   caret.value = 30;
-  g.anchors->carets.Append(&caret, 1);
+  g.anchors->carets.push_back(caret);
   g.components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA sd;
   sd.glyph = 3;
@@ -375,9 +374,9 @@ TEST(GlyphShift, MovesEverythingAttached) {
   EXPECT_EQ(g.guides->hGuides->items[0].position, 100 + 20 - 5);  // - R(10 * 0.5)
   EXPECT_EQ(g.guides->vGuides->items[0].position, 100 + 10 - 10);  // - R(20 * 0.5)
   EXPECT_EQ(g.guides->hGuides->items[1].position, 100);
-  EXPECT_EQ(g.anchors->anchors.items[0].x.value, 60);
-  EXPECT_EQ(g.anchors->anchors.items[0].y.value, 80);
-  EXPECT_EQ(g.anchors->carets.items[0].value, 40);
+  EXPECT_EQ(g.anchors->anchors[0].x.value, 60);
+  EXPECT_EQ(g.anchors->anchors[0].y.value, 80);
+  EXPECT_EQ(g.anchors->carets[0].value, 40);
   EXPECT_EQ(S(g.components->items[0].shift[0]), "10,20");
   EXPECT_EQ(S(g.components->items[0].shift[1]), "0,0");
   EXPECT_EQ(g.imageRect.xmin, 10);
@@ -452,7 +451,7 @@ TEST(TransformMaster, MetricsAndMarksKeepTheOriginInPlace) {
   ANCHORDATA::InitAnchor(&a);
   a.x.value = 150;
   a.y.value = 50;
-  g.anchors->anchors.Append(&a, 1);
+  g.anchors->anchors.push_back(a);
   g.ttData = std::make_unique<TTGLYPHDATA>();
 
   // Scale by 2 about (100, 0): T(0,0) = (-100, 0) is moved back to the origin.
@@ -464,8 +463,8 @@ TEST(TransformMaster, MetricsAndMarksKeepTheOriginInPlace) {
   EXPECT_EQ(g.kernValues->items[0], -62);
   EXPECT_EQ(S(g.rpoint), "20,20");
   // The anchor follows the outline: T(150, 50) - O.
-  EXPECT_EQ(g.anchors->anchors.items[0].x.value, 300);
-  EXPECT_EQ(g.anchors->anchors.items[0].y.value, 100);
+  EXPECT_EQ(g.anchors->anchors[0].x.value, 300);
+  EXPECT_EQ(g.anchors->anchors[0].y.value, 100);
 
   // Without flag 2 nothing but the outline moves; flag 0x20 keeps TrueType data.
   GLYPH h(1);

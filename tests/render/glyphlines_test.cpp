@@ -58,7 +58,7 @@ void AddAnchor(GLYPH* g, const char* name, int x, int y, int type) {
   a.x.value = int16(x);
   a.y.value = int16(y);
   std::strncpy(a.name, name, 63);
-  g->anchors->anchors.Append(&a, 1);
+  g->anchors->anchors.push_back(a);
 }
 
 // A drawing surface with a buffer over the whole image.

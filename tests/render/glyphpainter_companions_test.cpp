@@ -507,7 +507,7 @@ TEST_F(GlyphCompanions, RemainingHighlightKindsAreXorAndLieOnTheBlend) {
   ANCHORDATA::InitAnchor(&anchor);
   anchor.x.value = 60;
   anchor.y.value = 130;
-  g.anchors->anchors.Append(&anchor, 1);
+  g.anchors->anchors.push_back(anchor);
   const WEIGHTVECTOR wv = Even(2);
   GLYPH_PAINTER painter;
   painter.SetGlyph(&g);
@@ -706,9 +706,8 @@ TEST_F(GlyphCompanions, PrintingLeavesTheLabelsOut) {
   g.guides->vGuides->Append(&vguide, 1);
   g.anchors = std::make_unique<ANCHORDATA>();
   MMCOORD caret;
-  caret.Init();
   caret.value = 170;
-  g.anchors->carets.Append(&caret, 1);
+  g.anchors->carets.push_back(caret);
   GLYPH_PAINTER painter;
   painter.SetGlyph(&g);
   for (uint32 printing : {0u, uint32(VIEWXFORM::kPrinting)}) {

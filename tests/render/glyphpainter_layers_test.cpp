@@ -225,11 +225,10 @@ TEST_F(GlyphLayers, MaskAnchorsAndCarets) {
   ANCHORDATA::InitAnchor(&anchor);
   anchor.x.value = 50;
   anchor.y.value = 50;
-  g.anchors->anchors.Append(&anchor, 1);
+  g.anchors->anchors.push_back(anchor);
   MMCOORD caret;
-  caret.Init();
   caret.value = 100;
-  g.anchors->carets.Append(&caret, 1);
+  g.anchors->carets.push_back(caret);
   Scene a(160, 160, 1.0);
   a.view.flags = VIEWXFORM::kShowAnchors | VIEWXFORM::kPrinting;
   painter.DrawAnchors(&a.view, &a.canvas, a.rect);

@@ -95,7 +95,7 @@ void Decorate(FONT* font, GLYPH* g) {
   a.y.value = upm * 17 / 20;
   a.mark = 100;
   std::snprintf(a.name, sizeof a.name, "top");
-  g->anchors->anchors.Append(&a, 1);
+  g->anchors->anchors.push_back(a);
   g->mask = std::make_unique<CONTOUR>(1);
   AddBox(*g->mask, adv / 8, -upm / 10, adv * 7 / 8, -upm / 20);
   uint8* bits = g->image.Create(16, 16);
@@ -223,7 +223,7 @@ void PaintAndProbe(const std::string& path, const char* glyphName, const char* p
   EXPECT_EQ(p.At(kSize - 5, kSize - 5), Shown(MarkColour(170, 0.5, 1.0)));
   // The anchor's icon and its label to the right of it.
   IPOINT an;
-  v.MapPointInt(&an, g->anchors->anchors.items[0].x.value, g->anchors->anchors.items[0].y.value);
+  v.MapPointInt(&an, g->anchors->anchors[0].x.value, g->anchors->anchors[0].y.value);
   EXPECT_GT(p.NonWhiteIn(an.x - 5, an.y - 5, an.x + 6, an.y + 6), 15);
   EXPECT_GT(p.NonWhiteIn(an.x + 6, an.y + 6, an.x + 25, an.y + 18), 10);
   // The background picture in its colour at the lower left.

@@ -111,7 +111,7 @@ TEST_F(EditMenu, RightPressesFindTheirTargetAndPopup) {
   ANCHORDATA::InitAnchor(&a);
   a.x.value = 350;
   a.y.value = 400;
-  g->anchors->anchors.Append(&a, 1);
+  g->anchors->anchors.push_back(a);
   // A vertical link from node 0 to node 1: its edges run through x = 100
   // and x = 600.
   HLINK link{0, 1};
@@ -428,11 +428,11 @@ TEST_F(EditMenu, AnchorAndComponentCommands) {
   ANCHORDATA::InitAnchor(&a);
   a.x.value = 350;
   a.y.value = 400;
-  g->anchors->anchors.Append(&a, 1);
+  g->anchors->anchors.push_back(a);
   RightClick(S(350, 400));
   ASSERT_EQ(edit_->savedMenuKind(), 19);
   Command(ID_ANCHOR_MARK_BLUE);
-  EXPECT_EQ(g->anchors->anchors.items[0].mark, 170);
+  EXPECT_EQ(g->anchors->anchors[0].mark, 170);
   int enable = 0, check = 0;
   edit_->menuKind() = 19;
   Update(ID_ANCHOR_MARK_BLUE, &enable, &check);
@@ -499,7 +499,7 @@ TEST_F(EditMenu, ComponentCommandsActOnTheComponentUnderThePoint) {
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
   std::snprintf(a.name, sizeof a.name, "top");
-  o->anchors->anchors.Append(&a, 1);
+  o->anchors->anchors.push_back(a);
   o->metrics[0].x = 777;
   GLYPH* b = Glyph(2);
   // Two components: "A" far to the right, then "O" shifted by 50.
@@ -516,7 +516,7 @@ TEST_F(EditMenu, ComponentCommandsActOnTheComponentUnderThePoint) {
   EXPECT_EQ(enable, 1);
   Command(ID_COMPONENT_COPY_ANCHORS);
   ASSERT_NE(b->anchors, nullptr);
-  EXPECT_STREQ(b->anchors->anchors.items[0].name, "top");
+  EXPECT_STREQ(b->anchors->anchors[0].name, "top");
   Command(ID_COMPONENT_COPY_METRICS);
   EXPECT_EQ(b->metrics[0].x, 777);
   Command(ID_COMPONENT_DELETE);

@@ -630,14 +630,14 @@ TEST_F(EditMouse, ShiftAltRightClicksAddNamedAnchors) {
     Alt(false);
     input_.held.erase(VK_SHIFT);
     ASSERT_NE(G()->anchors, nullptr);
-    ASSERT_EQ(G()->anchors->anchors.count, 5);
+    ASSERT_EQ(G()->anchors->AnchorCount(), 5);
     std::vector<std::string> names;
-    for (int i = 0; i < 5; i++) names.push_back(G()->anchors->anchors.items[i].name);
+    for (int i = 0; i < 5; i++) names.push_back(G()->anchors->anchors[i].name);
     if (ctrl)
       EXPECT_EQ(names, (std::vector<std::string>{"_top", "_bottom", "left", "right", "anchor4"}));
     else
       EXPECT_EQ(names, (std::vector<std::string>{"top", "bottom", "left", "right", "anchor4"}));
-    EXPECT_EQ(G()->anchors->anchors.items[0].x.value, 200);
+    EXPECT_EQ(G()->anchors->anchors[0].x.value, 200);
     EXPECT_TRUE(view_->view.flags & VIEWXFORM::kShowAnchors);
   }
 }

@@ -284,8 +284,8 @@ TEST_F(MeterFixture, SidebearingsAndAnchorFromTheLinesEnd) {
   meter->end = SPOINT(300, 720);
   meter->OnToolCommand(ID_METER_ADD_ANCHOR, 0);
   ASSERT_TRUE(G()->anchors);
-  ASSERT_EQ(G()->anchors->anchors.count, 1);
-  const OTANCHOR& a = *G()->anchors->anchors.At(0);
+  ASSERT_EQ(G()->anchors->AnchorCount(), 1);
+  const OTANCHOR& a = G()->anchors->anchors[0];
   EXPECT_STREQ(a.name, "anchor0");
   EXPECT_EQ(a.x.value, 300);
   EXPECT_EQ(a.y.value, 720);
@@ -296,7 +296,7 @@ TEST_F(MeterFixture, SidebearingsAndAnchorFromTheLinesEnd) {
   view_->EndAnchorNameEdit();
   meter->end = SPOINT(400, 720);
   meter->OnToolCommand(ID_METER_ADD_ANCHOR, 0);
-  EXPECT_STREQ(G()->anchors->anchors.At(1)->name, "anchor1");
+  EXPECT_STREQ(G()->anchors->anchors[1].name, "anchor1");
   view_->EndAnchorNameEdit();
   Shot("meter_anchor");
 }

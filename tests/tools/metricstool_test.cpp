@@ -26,7 +26,7 @@ class MetricsTools : public objtest::ObjectToolFixture {
     a.x.value = int16(x);
     a.y.value = int16(y);
     std::snprintf(a.name, sizeof a.name, "top");
-    G()->anchors->anchors.Append(&a, 1);
+    G()->anchors->anchors.push_back(a);
   }
   static constexpr int kFreeX = -60;  // left of the left sidebearing line
 };
@@ -108,7 +108,7 @@ TEST_F(MetricsTools, TheLeftSidebearingLineMovesTheGlyph) {
 TEST_F(MetricsTools, ARightClickCancelsTheLineAndCaretTools) {
   G()->anchors = std::make_unique<ANCHORDATA>();
   G()->anchors->SetCaretCount(2, 500);
-  const int caret = G()->anchors->carets.items[0].value;
+  const int caret = G()->anchors->carets[0].value;
   struct Case {
     const char* name;
     QPoint at;
@@ -124,7 +124,7 @@ TEST_F(MetricsTools, ARightClickCancelsTheLineAndCaretTools) {
     EXPECT_TRUE(EditToolCurrent());
     EXPECT_EQ(G()->metrics[0].x, 500);
     EXPECT_EQ(G()->GetNode(0)->Point(0, 0, 1).y, 100);
-    EXPECT_EQ(G()->anchors->carets.items[0].value, caret);
+    EXPECT_EQ(G()->anchors->carets[0].value, caret);
     EXPECT_EQ(Changed(), 0);
     EXPECT_EQ(view_->painter.metricsHide, 0);
     EXPECT_EQ(view_->painter.skipCaret, -1);
@@ -134,7 +134,7 @@ TEST_F(MetricsTools, ARightClickCancelsTheLineAndCaretTools) {
 TEST_F(MetricsTools, ACaretDragTakesAnUndoStep) {
   G()->anchors = std::make_unique<ANCHORDATA>();
   G()->anchors->SetCaretCount(2, 500);
-  const int caret = G()->anchors->carets.items[0].value;
+  const int caret = G()->anchors->carets[0].value;
   Press(S(caret, 300));
   EXPECT_EQ(view_->painter.skipCaret, 0);
   Move(S(caret + 40, 300));
@@ -144,7 +144,7 @@ TEST_F(MetricsTools, ACaretDragTakesAnUndoStep) {
   EXPECT_EQ(p.flags, 5);
   EXPECT_EQ(p.dx, 40);
   Release(S(caret + 40, 300));
-  EXPECT_EQ(G()->anchors->carets.items[0].value, caret + 40);
+  EXPECT_EQ(G()->anchors->carets[0].value, caret + 40);
   EXPECT_EQ(Undo(), std::vector<int>{20});
   EXPECT_EQ(Changed(), 1);
 }
@@ -164,8 +164,8 @@ TEST_F(MetricsTools, AnAnchorIsMovedOrRemovedByTheRightButton) {
   EXPECT_EQ(p.y, 560);
   const QImage during = Shot("objtools_anchor_dragging");
   Release(S(340, 560));
-  EXPECT_EQ(G()->anchors->anchors.items[0].x.value, 340);
-  EXPECT_EQ(G()->anchors->anchors.items[0].y.value, 560);
+  EXPECT_EQ(G()->anchors->anchors[0].x.value, 340);
+  EXPECT_EQ(G()->anchors->anchors[0].y.value, 560);
   EXPECT_EQ(Undo(), std::vector<int>{20});
   EXPECT_EQ(Results(), std::vector<int>{TOOL::kResultFromCorner});
   EXPECT_EQ(view_->painter.skipAnchor, -1);
@@ -175,7 +175,7 @@ TEST_F(MetricsTools, AnAnchorIsMovedOrRemovedByTheRightButton) {
   Move(S(360, 500));
   RightPress(S(360, 500));
   EXPECT_TRUE(EditToolCurrent());
-  EXPECT_EQ(G()->anchors->anchors.count, 0);
+  EXPECT_EQ(G()->anchors->AnchorCount(), 0);
   EXPECT_EQ(Undo(), std::vector<int>{20});
   EXPECT_EQ(Results(), std::vector<int>{TOOL::kResultFromCorner});
   bool activeGlyph = false;

@@ -156,17 +156,17 @@ TEST_F(ObjectToolsUser, GuidesHintsLinksMetricsAnchorsAndComponentsOfDejaVuSans)
   // 5. An anchor above the letter dragged to the right.
   if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
   // The font's own anchors (read from its 'GPOS') come first.
-  const int32 mine = g->anchors->anchors.count;
+  const int32 mine = g->anchors->AnchorCount();
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
   a.x.value = 700;
   a.y.value = 1600;
   std::snprintf(a.name, sizeof a.name, "top");
-  g->anchors->anchors.Append(&a, 1);
+  g->anchors->anchors.push_back(a);
   view->Invalidate();
   Drag(At(700, 1600), At(800, 1650));
-  EXPECT_EQ(g->anchors->anchors.items[mine].x.value, Glyph(At(800, 1650)).x);
-  EXPECT_EQ(g->anchors->anchors.items[mine].y.value, Glyph(At(800, 1650)).y);
+  EXPECT_EQ(g->anchors->anchors[mine].x.value, Glyph(At(800, 1650)).x);
+  EXPECT_EQ(g->anchors->anchors[mine].y.value, Glyph(At(800, 1650)).y);
   EXPECT_GT(Steps(font, glyphH), steps);
   Grab(SubOf(w), "objtools_user_1_H_edited");
   // The window shows each object where it was dropped: nothing is left of
@@ -234,7 +234,7 @@ TEST_F(ObjectToolsUser, TheWindowsUndoRestoresWhatTheToolsChanged) {
   ANCHORDATA::InitAnchor(&a);
   a.x.value = 300;
   a.y.value = 500;
-  g->anchors->anchors.Append(&a, 1);
+  g->anchors->anchors.push_back(a);
   g->anchors->SetCaretCount(2, 600);
   Mouse(view, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, At(300, 500));
   Mouse(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, At(340, 500));
@@ -243,21 +243,21 @@ TEST_F(ObjectToolsUser, TheWindowsUndoRestoresWhatTheToolsChanged) {
   Mouse(view, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, At(340, 500));
   QApplication::processEvents();
   EXPECT_TRUE(EditToolCurrent());
-  EXPECT_EQ(view->glyph->anchors->anchors.count, 0);
+  EXPECT_EQ(view->glyph->anchors->AnchorCount(), 0);
   Undo(w);
   g = view->glyph;
   ASSERT_TRUE(g->anchors);
-  ASSERT_EQ(g->anchors->anchors.count, 1);
-  EXPECT_EQ(g->anchors->anchors.items[0].x.value, 300);
+  ASSERT_EQ(g->anchors->AnchorCount(), 1);
+  EXPECT_EQ(g->anchors->anchors[0].x.value, 300);
 
   // A caret moved in the view is undone.
-  const int caret = g->anchors->carets.items[0].value;
+  const int caret = g->anchors->carets[0].value;
   f->modified = 0;
   Drag(At(caret, 300), At(caret + 60, 300));
-  EXPECT_EQ(view->glyph->anchors->carets.items[0].value, caret + 60);
+  EXPECT_EQ(view->glyph->anchors->carets[0].value, caret + 60);
   EXPECT_EQ(f->modified, 1);
   Undo(w);
-  EXPECT_EQ(view->glyph->anchors->carets.items[0].value, caret);
+  EXPECT_EQ(view->glyph->anchors->carets[0].value, caret);
 
   // The component tool's Esc after a drag returns to the glyph before its
   // first change, in its own window, even past a step taken meanwhile.
@@ -293,7 +293,7 @@ TEST_F(ObjectToolsUser, TheWindowsUndoRestoresWhatTheToolsChanged) {
   EXPECT_EQ(view->glyph->components->items[0].shift[0].y, 0);
   EXPECT_GT(Steps(f, 1), stepsBefore);
   // The other window's glyph is untouched.
-  EXPECT_EQ(f->GetGlyph(0)->anchors->carets.items[0].value, caret);
+  EXPECT_EQ(f->GetGlyph(0)->anchors->carets[0].value, caret);
 
   // Esc without a change only ends the tool.
   cw->OnCommand(ID_OPER_EDIT_COMPOSITE);

@@ -201,7 +201,7 @@ TEST_F(ComponentTool, MakeFirstCopyAnchorsAndCopyMetrics) {
   a.x.value = 350;
   a.y.value = 720;
   std::snprintf(a.name, sizeof a.name, "top");
-  Glyph(0)->anchors->anchors.Append(&a, 1);
+  Glyph(0)->anchors->anchors.push_back(a);
   C(1).shift[0] = SPOINT(30, 5);
   Clear();
   t = Start(1);
@@ -210,9 +210,9 @@ TEST_F(ComponentTool, MakeFirstCopyAnchorsAndCopyMetrics) {
   EXPECT_EQ(enable, 1);
   t->OnToolCommand(ID_COMPONENT_COPY_ANCHORS, 0);
   ASSERT_TRUE(G()->anchors);
-  ASSERT_EQ(G()->anchors->anchors.count, 1);
-  EXPECT_STREQ(G()->anchors->anchors.items[0].name, "top");
-  EXPECT_EQ(G()->anchors->anchors.items[0].x.value, 350);
+  ASSERT_EQ(G()->anchors->AnchorCount(), 1);
+  EXPECT_STREQ(G()->anchors->anchors[0].name, "top");
+  EXPECT_EQ(G()->anchors->anchors[0].x.value, 350);
 
   // Copy metrics: the glyph moves by minus the component's shift in x and
   // takes the base's width.

@@ -95,8 +95,8 @@ TEST(GlyphRecords, RichGlyphRoundTripsByteForByte) {
     EXPECT_EQ(back->mask->count, 5);
     EXPECT_EQ(back->maskMetrics[masters - 1].x, 480 + masters - 1);
     ASSERT_TRUE(back->anchors);
-    EXPECT_EQ(back->anchors->anchors.items[0].mark, 4);
-    EXPECT_EQ(back->anchors->anchors.items[0].data, 9);
+    EXPECT_EQ(back->anchors->anchors[0].mark, 4);
+    EXPECT_EQ(back->anchors->anchors[0].data, 9);
     EXPECT_EQ(back->drawing.size(), 20u);
     EXPECT_EQ(back->image.width, 37);
     EXPECT_EQ(std::memcmp(back->image.data, g->image.data, size_t(g->image.size)), 0);

@@ -137,7 +137,7 @@ inline GLYPH* MakeRichGlyph(int masters, const char* name, int seed) {
   a.y.value = 700;
   a.mark = 4;
   a.data = 9;
-  g->anchors->anchors.Append(&a, 1);
+  g->anchors->anchors.push_back(a);
   return g;
 }
 

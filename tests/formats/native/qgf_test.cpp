@@ -632,8 +632,8 @@ TEST(QGF, ReadsTheIndependentEncodersFile) {
   EXPECT_EQ(a->hints->Hint(1, 0)[1].width, 22);
   EXPECT_EQ(a->hints->hLinks, nullptr);  // its one link named a node past the end
   ASSERT_TRUE(a->anchors);
-  EXPECT_STREQ(a->anchors->anchors.items[0].name, "top");
-  EXPECT_EQ(a->anchors->anchors.items[0].mark, 6);
+  EXPECT_STREQ(a->anchors->anchors[0].name, "top");
+  EXPECT_EQ(a->anchors->anchors[0].mark, 6);
   // The component of glyph 1 (an empty slot) and the one of no glyph are
   // dropped; so is the kerning pair with glyph 7.
   ASSERT_TRUE(a->components);

@@ -136,8 +136,8 @@ void ExpectGDEF(const FONT& font, const Expected& e, const std::string& what) {
     checkedClasses += cls != e.classes.end();
 
     std::vector<std::tuple<std::string, int32, int32>> anchors;
-    for (int32 k = 0; a && k < a->anchors.count; ++k) {
-      const OTANCHOR& x = a->anchors.items[k];
+    for (int32 k = 0; a && k < a->AnchorCount(); ++k) {
+      const OTANCHOR& x = a->anchors[k];
       // The attachment points ("x" and the point number); the open adds
       // the anchors of the GPOS attachments ("mark0", "_cursive1") too.
       if (x.name[0] != 'x') continue;
@@ -149,8 +149,8 @@ void ExpectGDEF(const FONT& font, const Expected& e, const std::string& what) {
     checkedAnchors += int32(anchors.size());
 
     std::vector<std::pair<int32, int32>> carets;
-    for (int32 k = 0; a && k < a->carets.count; ++k)
-      carets.emplace_back(a->carets.items[k].value, a->carets.items[k].point);
+    for (int32 k = 0; a && k < a->CaretCount(); ++k)
+      carets.emplace_back(a->carets[k].value, a->carets[k].point);
     const auto ec = e.carets.find(i);
     EXPECT_EQ(carets, ec == e.carets.end() ? decltype(carets)() : ec->second)
         << what << " carets of glyph " << i;
@@ -299,8 +299,8 @@ TEST(GdefOpen, DamagedTableIsReportedAndLeftOutWhole) {
       const ANCHORDATA* a = o.font->GetGlyph(i)->anchors.get();
       if (!a) continue;
       ASSERT_EQ(a->type, 0) << i;
-      ASSERT_EQ(a->carets.count, 0) << i;
-      for (int32 k = 0; k < a->anchors.count; ++k) ASSERT_NE(a->anchors.items[k].name[0], 'x') << i;
+      ASSERT_EQ(a->CaretCount(), 0) << i;
+      for (int32 k = 0; k < a->AnchorCount(); ++k) ASSERT_NE(a->anchors[k].name[0], 'x') << i;
     }
     // The rest of the font is there.
     EXPECT_GT(o.font->GetGlyph(glyphA)->count, 0);
@@ -417,9 +417,9 @@ TEST(GdefReader, AttachmentPointsOnNodes) {
   auto list = [&](int32 g) {
     std::vector<std::tuple<std::string, int32, int32>> out;
     const ANCHORDATA* a = font->GetGlyph(g)->anchors.get();
-    for (int32 k = 0; a && k < a->anchors.count; ++k)
-      out.emplace_back(a->anchors.items[k].name, a->anchors.items[k].x.value,
-                       a->anchors.items[k].y.value);
+    for (int32 k = 0; a && k < a->AnchorCount(); ++k)
+      out.emplace_back(a->anchors[k].name, a->anchors[k].x.value,
+                       a->anchors[k].y.value);
     return out;
   };
   using A = std::vector<std::tuple<std::string, int32, int32>>;
@@ -444,8 +444,8 @@ TEST(GdefReader, CaretsOfEveryFormat) {
   const ANCHORDATA* a = font->GetGlyph(7)->anchors.get();
   ASSERT_NE(a, nullptr);
   std::vector<std::pair<int32, int32>> carets;
-  for (int32 k = 0; k < a->carets.count; ++k)
-    carets.emplace_back(a->carets.items[k].value, a->carets.items[k].point);
+  for (int32 k = 0; k < a->CaretCount(); ++k)
+    carets.emplace_back(a->carets[k].value, a->carets[k].point);
   // 301 / 2 and -99 / 2 round as ceil(x - 0.5) to 150 and -50; point 3
   // lies at x 30; point 12 does not exist.
   EXPECT_EQ(carets, (std::vector<std::pair<int32, int32>>{{150, -1}, {30, 3}, {-50, -1}, {0, 12}}));
