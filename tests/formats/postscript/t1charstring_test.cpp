@@ -191,6 +191,7 @@ struct HINT {
   int16 position, width;
 };
 struct REPL {
+  static constexpr int16 kNewSet = 255;  // a replacement point
   int16 kind;
   int32 value;
 };

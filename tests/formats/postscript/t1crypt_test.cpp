@@ -267,10 +267,12 @@ std::vector<GLYPHPROG> SampleGlyphs() {
     struct HINT {
       int16 position, width;
     } h[] = {{0, 40}, {330, 40}, {660, 40}};
+    // Records as hint replacement lays them out: kind, value.
     struct REPL {
+      enum : int16 { kNewSet = 255 };
       int16 kind;
       int32 value;
-    } repl[] = {{1, 0}, {255, 3}, {1, 1}};
+    } repl[] = {{1, 0}, {REPL::kNewSet, 3}, {1, 1}};
     int subrs[] = {5};
     T1CHARSTRING cs(1);
     for (const HINT& x : h) cs.HStem(&x, 3);
