@@ -122,7 +122,7 @@ void AddCompanions(FONT* font, GLYPH* g) {
   g->SetNote("benchmark");
   // The font's template, guides and zones.
   font->templateOutline = std::make_unique<CONTOUR>(1);
-  AppendPlaced(font->templateOutline, &master0, one, offset);
+  AppendPlaced(font->templateOutline.get(), &master0, one, offset);
   if (!font->guides) font->guides = std::make_unique<GLYPHGUIDES>(font->Masters());
   SHINT fg[kMaxMasters];
   for (int m = 0; m < kMaxMasters; m++) fg[m] = SHINT{int16(upm / 4), 0};
