@@ -19,6 +19,7 @@
 #include "model/guides.h"
 #include "model/options.h"
 #include "model/otdata.h"
+#include "model/pointbounds.h"
 #include "model/strings.h"
 #include "model/undostore.h"
 #include "model/viewxform.h"
@@ -169,20 +170,10 @@ void UnionBox(SRECT* acc, const SRECT& r) {
   acc->ymax = std::max(acc->ymax, r.ymax);
 }
 
-// The box of every point of the glyph's own nodes in master m, control
-// points included: what a view of that master in font units measures.
+// The box of every point of the glyph's own nodes in master m.
 SRECT OwnPointBounds(const GLYPH& g, int m) {
   SRECT box;
-  const int M = g.masters;
-  const NODE* node = g.count > 0 ? g.GetNode(0) : nullptr;
-  for (int k = 0; k < g.count && node; ++k, node = node->Next(M))
-    for (int j = 0; j < node->PointCount(); ++j) {
-      const SPOINT& p = node->Point(j, m, M);
-      box.xmin = std::min(box.xmin, p.x);
-      box.xmax = std::max(box.xmax, p.x);
-      box.ymin = std::min(box.ymin, p.y);
-      box.ymax = std::max(box.ymax, p.y);
-    }
+  AddMasterPoints(g, m, &box);
   return box;
 }
 

@@ -7,6 +7,7 @@
 #include "model/glyphhints.h"
 #include "model/guides.h"
 #include "model/options.h"
+#include "model/pointbounds.h"
 #include "model/segments.h"
 #include "model/viewxform.h"
 
@@ -680,22 +681,12 @@ namespace {
 void AddOutline(VIEWXFORM* view, const CONTOUR& c) {
   const int M = c.masters;
   const int m = view->master;
-  const bool plain = !view->map && m >= 0 && m < M && !view->alsoBlend;
-  SRECT& box = view->bounds;
-  const NODE* node = c.count > 0 ? c.GetNode(0) : nullptr;
-  for (int k = 0; k < c.count && node; ++k, node = node->Next(M)) {
-    if (!plain) {
-      view->AddNode(node, M);
-      continue;
-    }
-    for (int j = 0; j < node->PointCount(); ++j) {
-      const SPOINT& p = node->Point(j, m, M);
-      box.xmin = std::min(box.xmin, p.x);
-      box.xmax = std::max(box.xmax, p.x);
-      box.ymin = std::min(box.ymin, p.y);
-      box.ymax = std::max(box.ymax, p.y);
-    }
+  if (!view->map && m >= 0 && m < M && !view->alsoBlend) {
+    AddMasterPoints(c, m, &view->bounds);
+    return;
   }
+  const NODE* node = c.count > 0 ? c.GetNode(0) : nullptr;
+  for (int k = 0; k < c.count && node; ++k, node = node->Next(M)) view->AddNode(node, M);
 }
 
 }  // namespace
