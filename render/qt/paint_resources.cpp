@@ -1,5 +1,7 @@
 #include "render/qt/paint_resources.h"
 
+#include <initializer_list>
+
 #include "model/options.h"
 #include "render/qt/bitmaps.h"
 
@@ -37,22 +39,27 @@ constexpr uint32 kStripIds[PAINT_RESOURCES::kBitmaps] = {
     kBmpCornerMarks, kBmpLetterTags,  kBmpNoteIcon,    kBmpDottedCross,   kBmpCrossMarks,
     kBmpSmallMarks};
 
+// A table that owns the objects made for it, in the order given.
+template <typename T>
+std::vector<std::unique_ptr<T>> Owned(std::initializer_list<T*> made) {
+  std::vector<std::unique_ptr<T>> table;
+  table.reserve(made.size());
+  for (T* object : made) table.emplace_back(object);
+  return table;
+}
+
 }  // namespace
 
 template <typename T>
-T PAINT_RESOURCES::Grow(std::vector<T>& table, int i) {
+T* PAINT_RESOURCES::Grow(std::vector<std::unique_ptr<T>>& table, int i) {
   if (i < 0) return nullptr;
-  if (size_t(i) >= table.size()) table.resize(size_t(i) + 1, nullptr);
-  return table[size_t(i)];
+  if (size_t(i) >= table.size()) table.resize(size_t(i) + 1);
+  return table[size_t(i)].get();
 }
 
 HPEN PAINT_RESOURCES::Pen(int i) { return Grow(pens_, i); }
 HBRUSH PAINT_RESOURCES::Brush(int i) { return Grow(brushes_, i); }
-HBITMAP PAINT_RESOURCES::Bitmap(int i) {
-  if (i < 0) return nullptr;
-  if (size_t(i) >= bitmaps_.size()) bitmaps_.resize(size_t(i) + 1);
-  return bitmaps_[size_t(i)].get();
-}
+HBITMAP PAINT_RESOURCES::Bitmap(int i) { return Grow(bitmaps_, i); }
 HFONT PAINT_RESOURCES::Font(int i) { return Grow(fonts_, i); }
 
 PAINT_RESOURCES::PAINT_RESOURCES() {
@@ -74,13 +81,13 @@ PAINT_RESOURCES::PAINT_RESOURCES() {
     bits[y * 2] = uint8(rows[y] >> 8);
     bits[y * 2 + 1] = uint8(rows[y]);
   }
-  HBITMAP checker = CreateBitmap(8, 8, 1, 1, bits);
-  brushes_ = {
+  std::unique_ptr<GdiBitmap> checker(CreateBitmap(8, 8, 1, 1, bits));
+  brushes_ = Owned<GdiBrush>({
       CreateSolidBrush(0xE0FFFF),
       CreateSolidBrush(0xFFFF00),
       CreateSolidBrush(0x80FFFF),
       CreateSolidBrush(0x00C0C0),
-      CreatePatternBrush(checker),
+      CreatePatternBrush(checker.get()),
       CreateSolidBrush(0x0000FF),
       CreateSolidBrush(0xFFFF00),
       CreateSolidBrush(0x3F3F3F),
@@ -88,10 +95,9 @@ PAINT_RESOURCES::PAINT_RESOURCES() {
       CreateSolidBrush(GetSysColor(COLOR_BTNFACE)),
       CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW)),
       CreateSolidBrush(0xC8C8C8),
-  };
-  win::DeleteObject(checker);
+  });
 
-  pens_ = {
+  pens_ = Owned<GdiPen>({
       CreatePen(PS_SOLID, 0, 0x000000),
       CreatePen(PS_SOLID, 0, 0xC0C0C0),
       CreatePen(PS_SOLID, 0, 0x0000FF),
@@ -123,34 +129,29 @@ PAINT_RESOURCES::PAINT_RESOURCES() {
       CreatePen(PS_SOLID, 0, opt.templ),
       CreatePen(PS_SOLID, 0, opt.echo),
       CreatePen(PS_SOLID, 0, 0xD2D2D2),
-  };
+  });
 
-  fonts_ = {
+  fonts_ = Owned<GdiFont>({
       CreateFontA(8, 400, false, "Small Fonts"),
       CreateFontA(12, 400, false, "Small Fonts"),
       CreateFontA(-8, 400, false, "MS Sans Serif"),
       CreateFontA(10, 400, false, "Small Fonts"),
-  };
+  });
 }
 
 PAINT_RESOURCES::~PAINT_RESOURCES() {
-  for (HPEN p : pens_) win::DeleteObject(p);
-  for (HBRUSH b : brushes_) win::DeleteObject(b);
-  for (HFONT f : fonts_) win::DeleteObject(f);
   // Nobody may draw with the tables once they are gone.
   if (g_paintResources == this) g_paintResources = nullptr;
 }
 
 void PAINT_RESOURCES::OnSysColorChange() {
   auto replaceBrush = [this](int i, int sys) {
-    HBRUSH old = Brush(i);
-    brushes_[size_t(i)] = CreateSolidBrush(GetSysColor(sys));
-    win::DeleteObject(old);
+    Brush(i);  // grows the table to i
+    brushes_[size_t(i)].reset(CreateSolidBrush(GetSysColor(sys)));
   };
   auto replacePen = [this](int i, int sys) {
-    HPEN old = Pen(i);
-    pens_[size_t(i)] = CreatePen(PS_SOLID, 0, GetSysColor(sys));
-    win::DeleteObject(old);
+    Pen(i);  // grows the table to i
+    pens_[size_t(i)].reset(CreatePen(PS_SOLID, 0, GetSysColor(sys)));
   };
   replaceBrush(kBrushButtonFace, COLOR_BTNFACE);
   replaceBrush(kBrushButtonShadow, COLOR_BTNSHADOW);
@@ -163,9 +164,8 @@ void PAINT_RESOURCES::OnSysColorChange() {
 void PAINT_RESOURCES::OnOptionsChanged() {
   OptionColours opt = ReadOptions();
   auto replacePen = [this](int i, COLORREF c) {
-    HPEN old = Pen(i);
-    pens_[size_t(i)] = CreatePen(PS_SOLID, 0, c);
-    win::DeleteObject(old);
+    Pen(i);  // grows the table to i
+    pens_[size_t(i)].reset(CreatePen(PS_SOLID, 0, c));
   };
   replacePen(kPenSeac, opt.seac);
   replacePen(kPenMask, opt.mask);

@@ -3,6 +3,7 @@
 // but never delete them.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "render/qt/gdi.h"
@@ -108,11 +109,11 @@ class PAINT_RESOURCES {
 
  private:
   template <typename T>
-  static T Grow(std::vector<T>& table, int i);
-  std::vector<HPEN> pens_;
+  static T* Grow(std::vector<std::unique_ptr<T>>& table, int i);
+  std::vector<std::unique_ptr<GdiPen>> pens_;
   std::vector<std::unique_ptr<GdiBitmap>> bitmaps_;
-  std::vector<HBRUSH> brushes_;
-  std::vector<HFONT> fonts_;
+  std::vector<std::unique_ptr<GdiBrush>> brushes_;
+  std::vector<std::unique_ptr<GdiFont>> fonts_;
 };
 
 // The one instance, set by the main frame; null before.
