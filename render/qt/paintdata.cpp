@@ -24,8 +24,8 @@ constexpr COLORREF kCellColours[4] = {0xFFFFFF, 0x000000, 0x808000, 0x800000};
 
 int Slot(int first, int second) { return (first ? 2 : 0) + (second ? 1 : 0); }
 
-HFONT FontFrom(const QFont& description) {
-  auto* f = new GdiFont;
+std::unique_ptr<GdiFont> FontFrom(const QFont& description) {
+  auto f = std::make_unique<GdiFont>();
   f->font = description;
   return f;
 }
@@ -37,16 +37,6 @@ CPaintData::CPaintData() = default;
 CPaintData::~CPaintData() {
   // The memory context may hold one of the bitmaps: let it go first.
   memoryDC_.reset();
-  win::DeleteObject(captionFont_);
-  win::DeleteObject(smallFont_);
-  for (HPEN p : pens_) win::DeleteObject(p);
-  for (HPEN p : framePens_) win::DeleteObject(p);
-  for (HBRUSH b : selectionBrushes_) win::DeleteObject(b);
-  for (HBRUSH b : cellBrushes_) win::DeleteObject(b);
-  for (HBRUSH b : faceBrushes_) win::DeleteObject(b);
-  win::DeleteObject(mask_);
-  win::DeleteObject(dib_);
-  win::DeleteObject(template_);
 }
 
 GdiDC* CPaintData::GetMemoryDC() {
@@ -56,36 +46,37 @@ GdiDC* CPaintData::GetMemoryDC() {
 
 HFONT CPaintData::GetCaptionFont(const QFont& font) {
   if (!captionFont_) captionFont_ = FontFrom(font);
-  return captionFont_;
+  return captionFont_.get();
 }
 
 HFONT CPaintData::GetSmallFont(const QFont& font) {
   if (!smallFont_) smallFont_ = FontFrom(font);
-  return smallFont_;
+  return smallFont_.get();
 }
 
 HPEN CPaintData::GetPen(int kind) {
   kind = kind ? 1 : 0;
-  if (!pens_[kind]) pens_[kind] = CreatePen(PS_SOLID, 1, kind ? 0x008080 : 0x78FFFF);
-  return pens_[kind];
+  if (!pens_[kind]) pens_[kind].reset(CreatePen(PS_SOLID, 1, kind ? 0x008080 : 0x78FFFF));
+  return pens_[kind].get();
 }
 
 HPEN CPaintData::GetFramePen(int kind) {
   kind = kind ? 1 : 0;
-  if (!framePens_[kind]) framePens_[kind] = CreatePen(PS_SOLID, 1, kind ? 0x000000 : 0x505050);
-  return framePens_[kind];
+  if (!framePens_[kind])
+    framePens_[kind].reset(CreatePen(PS_SOLID, 1, kind ? 0x000000 : 0x505050));
+  return framePens_[kind].get();
 }
 
 HBRUSH CPaintData::GetSelectionBrush(int first, int second) {
   const int i = Slot(first, second);
-  if (!selectionBrushes_[i]) selectionBrushes_[i] = CreateSolidBrush(kSelectionColours[i]);
-  return selectionBrushes_[i];
+  if (!selectionBrushes_[i]) selectionBrushes_[i].reset(CreateSolidBrush(kSelectionColours[i]));
+  return selectionBrushes_[i].get();
 }
 
 HBRUSH CPaintData::GetCellBrush(int first, int second) {
   const int i = Slot(first, second);
-  if (!cellBrushes_[i]) cellBrushes_[i] = CreateSolidBrush(kCellColours[i]);
-  return cellBrushes_[i];
+  if (!cellBrushes_[i]) cellBrushes_[i].reset(CreateSolidBrush(kCellColours[i]));
+  return cellBrushes_[i].get();
 }
 
 HBRUSH CPaintData::GetFaceBrush(int first, int second) {
@@ -93,28 +84,29 @@ HBRUSH CPaintData::GetFaceBrush(int first, int second) {
   if (!faceBrushes_[i]) {
     const COLORREF colours[4] = {GetSysColor(COLOR_BTNFACE), 0x80FFFF, GetSysColor(COLOR_BTNSHADOW),
                                  0x008080};
-    faceBrushes_[i] = CreateSolidBrush(colours[i]);
+    faceBrushes_[i].reset(CreateSolidBrush(colours[i]));
   }
-  return faceBrushes_[i];
+  return faceBrushes_[i].get();
 }
 
 HBITMAP CPaintData::GetMaskBitmap(int width, int height) {
   maskByteSize = height * ((width + 15) / 16) * 2;
-  if (!mask_) mask_ = CreateBitmap(width, height, 1, 1, nullptr);
-  return mask_;
+  if (!mask_) mask_.reset(CreateBitmap(width, height, 1, 1, nullptr));
+  return mask_.get();
 }
 
 HBITMAP CPaintData::GetDIBSection(int width, int height) {
   if (!dib_) {
-    dib_ = CreateBitmap(width, height, 1, 32, nullptr);
+    dib_.reset(CreateBitmap(width, height, 1, 32, nullptr));
     dibPixels = dib_ ? dib_->image.bits() : nullptr;
   }
-  return dib_;
+  return dib_.get();
 }
 
 HBITMAP CPaintData::GetTemplateBitmap() {
-  if (!template_) template_ = CreateBitmap(kTemplatePictureSize, kTemplatePictureSize, 1, 1, nullptr);
-  return template_;
+  if (!template_)
+    template_.reset(CreateBitmap(kTemplatePictureSize, kTemplatePictureSize, 1, 1, nullptr));
+  return template_.get();
 }
 
 HBITMAP CPaintData::GetIconBitmap() {
@@ -159,15 +151,16 @@ void ApplyTemplatePicture(GLYPH* g, const uint8* picture, int em) {
 // The character drawn black on white at a height of 100 pixels, twice its
 // advance wide, as the glyph's background.
 void ApplyDrawnCharacter(GLYPH* g, char32_t ch, const QFont& templateFont, int em) {
-  HFONT font = CreateFontA(100, templateFont.weight() >= QFont::Bold ? 700 : 400,
-                           templateFont.italic(), templateFont.family().toUtf8().constData());
+  std::unique_ptr<GdiFont> font(CreateFontA(100, templateFont.weight() >= QFont::Bold ? 700 : 400,
+                                           templateFont.italic(),
+                                           templateFont.family().toUtf8().constData()));
   if (!font) return;
   const QString text = QString::fromUcs4(&ch, 1);
   QImage probe(1, 1, QImage::Format_RGB32);
   int advance = 0, height = 0, ascent = 0, descent = 0;
   {
     GdiDC dc(&probe);
-    dc.SelectObject(font);
+    dc.SelectObject(font.get());
     const GSIZE extent = dc.GetTextExtentPoint(text);
     const QFontMetrics metrics(dc.TextFont());
     advance = extent.cx;
@@ -175,19 +168,13 @@ void ApplyDrawnCharacter(GLYPH* g, char32_t ch, const QFont& templateFont, int e
     ascent = metrics.ascent();
     descent = metrics.descent();
   }
-  if (advance <= 0 || height <= 0) {
-    win::DeleteObject(font);
-    return;
-  }
-  HBITMAP bitmap = CreateBitmap(2 * advance, height, 1, 1, nullptr);
-  if (!bitmap) {
-    win::DeleteObject(font);
-    return;
-  }
+  if (advance <= 0 || height <= 0) return;
+  std::unique_ptr<GdiBitmap> bitmap(CreateBitmap(2 * advance, height, 1, 1, nullptr));
+  if (!bitmap) return;
   {
     std::unique_ptr<GdiDC> dc = GdiDC::CreateCompatibleDC(nullptr);
-    dc->SelectObject(bitmap);
-    dc->SelectObject(font);
+    dc->SelectObject(bitmap.get());
+    dc->SelectObject(font.get());
     dc->SetTextColor(0x000000);
     dc->SetBkColor(0xFFFFFF);
     dc->SetBkMode(win::OPAQUE);
@@ -210,8 +197,6 @@ void ApplyDrawnCharacter(GLYPH* g, char32_t ch, const QFont& templateFont, int e
     g->imageRect.ymin = int16(std::trunc(-descent * r));
     g->imageRect.ymax = int16(std::trunc(ascent * r));
   }
-  win::DeleteObject(bitmap);
-  win::DeleteObject(font);
 }
 
 }  // namespace

@@ -56,16 +56,16 @@ class CPaintData {
 
  private:
   std::unique_ptr<GdiDC> memoryDC_;
-  HFONT captionFont_ = nullptr;
-  HFONT smallFont_ = nullptr;
-  HPEN pens_[2] = {};
-  HPEN framePens_[2] = {};
-  HBRUSH selectionBrushes_[4] = {};
-  HBRUSH cellBrushes_[4] = {};
-  HBRUSH faceBrushes_[4] = {};
-  HBITMAP mask_ = nullptr;
-  HBITMAP dib_ = nullptr;
-  HBITMAP template_ = nullptr;
+  std::unique_ptr<GdiFont> captionFont_;
+  std::unique_ptr<GdiFont> smallFont_;
+  std::unique_ptr<GdiPen> pens_[2];
+  std::unique_ptr<GdiPen> framePens_[2];
+  std::unique_ptr<GdiBrush> selectionBrushes_[4];
+  std::unique_ptr<GdiBrush> cellBrushes_[4];
+  std::unique_ptr<GdiBrush> faceBrushes_[4];
+  std::unique_ptr<GdiBitmap> mask_;
+  std::unique_ptr<GdiBitmap> dib_;
+  std::unique_ptr<GdiBitmap> template_;
   std::unique_ptr<GdiBitmap> icons_;
 };
 
