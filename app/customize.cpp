@@ -490,7 +490,7 @@ QImage CUSTOMIZATION::LoadUserImages() {
 QString CUSTOMIZATION::CurrentFontPath() {
   const int32 i = g_fontList.current;
   if (g_fontList.Count() <= 0 || i < 0 || i >= g_fontList.Count()) return QString();
-  const char* path = g_fontList.items.items[i].path;
+  const char* path = g_fontList.items[size_t(i)].path.get();
   return path && *path ? QFile::decodeName(path) : QString();
 }
 

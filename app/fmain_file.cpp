@@ -584,7 +584,8 @@ MsgResult FMAIN::OnFontMessage(uint32_t id, WParam wparam, LParam lparam, bool* 
           return g_fontList.Count();
         case QUERY_ISOPENFONT:
           for (int32 i = 0; i < g_fontList.Count(); ++i)
-            if (g_fontList.items.items[i].font && PtrParam(g_fontList.items.items[i].font) == lparam)
+            if (g_fontList.items[size_t(i)].font &&
+                PtrParam(g_fontList.items[size_t(i)].font) == lparam)
               return 1;
           return 0;
         case QUERY_CELLSELECTION: {

@@ -150,7 +150,7 @@ void CFontsDlg::AddFontItem(int index) {
   if (index < 0 || index >= g_fontList.Count() || FindFontItem(index)) return;
   FONT* font = g_fontList.GetFont(index);
   if (!font) return;
-  const FONTLISTITEM& entry = g_fontList.items.items[index];
+  const FONTLISTITEM& entry = g_fontList.items[size_t(index)];
   const QString groupText = AnsiToQString(FontGroupText(*font).c_str());
   QTreeWidgetItem* group = FindGroupItem(groupText);
   if (!group) {
@@ -159,7 +159,7 @@ void CFontsDlg::AddFontItem(int index) {
     tree_->addTopLevelItem(group);
     tree_->sortItems(0, Qt::AscendingOrder);
   }
-  auto* item = new QTreeWidgetItem(QStringList(AnsiToQString(FontItemText(*font, entry.path).c_str())));
+  auto* item = new QTreeWidgetItem(QStringList(AnsiToQString(FontItemText(*font, entry.path.get()).c_str())));
   item->setData(0, Qt::UserRole, index);
   item->setData(0, kFontRole, QVariant::fromValue(quintptr(font)));
   group->addChild(item);

@@ -27,10 +27,10 @@ using namespace qgf;
 namespace {
 
 // A copy of n bytes that ends at the first zero byte, untrimmed.
-char* CopyBytes(const uint8* bytes, uint32 n) {
+std::unique_ptr<char[]> CopyBytes(const uint8* bytes, uint32 n) {
   const size_t len = strnlen(reinterpret_cast<const char*>(bytes), n);
-  char* copy = new char[len + 1];
-  std::memcpy(copy, bytes, len);
+  std::unique_ptr<char[]> copy(new char[len + 1]);
+  std::memcpy(copy.get(), bytes, len);
   copy[len] = 0;
   return copy;
 }
@@ -337,15 +337,13 @@ int OPENSTREAM::ReadEncodingBlock(FONT* font, bool allowOwn) {
           enc = font->ownEncoding.get();
         }
         const uint16 code = GetU16LE(view.data);
-        char* name = CopyBytes(view.data + 2, n - 2);
+        const std::unique_ptr<char[]> name = CopyBytes(view.data + 2, n - 2);
         if (qgaTables && code >= ENCODING::kBaseCodes) {
           // A QGA file names the glyphs of its extra codes here.
-          qgaTables->SetExtraName(code, name);
-          delete[] name;
+          qgaTables->SetExtraName(code, name.get());
           break;
         }
-        enc->SetName(code, name);
-        delete[] name;
+        enc->SetName(code, name.get());
         break;
       }
       case kEncodingNumber: {
@@ -619,11 +617,10 @@ int OPENSTREAM::ReadDesignBlock(FONT* font) {
         break;
       }
       case kMasterName: {
-        char* name = nullptr;
+        std::unique_ptr<char[]> name;
         if (!ReadString(&name, n)) return 0;
         std::memset(pendingName, 0, sizeof pendingName);
-        if (name) std::strncpy(pendingName, name, sizeof pendingName - 1);
-        FreeString(&name);
+        if (name) std::strncpy(pendingName, name.get(), sizeof pendingName - 1);
         pending = true;
         break;
       }
@@ -786,7 +783,7 @@ int OPENSTREAM::Complete(FONT* font) {
 
 int OPENSTREAM::PeekFontName(char* buffer, int size) {
   if (!buffer || size <= 0) return 0;
-  char* name = nullptr;
+  std::unique_ptr<char[]> name;
   if (ReadHeader()) {
     for (;;) {
       int32 tag;
@@ -802,7 +799,6 @@ int OPENSTREAM::PeekFontName(char* buffer, int size) {
   }
   if (!name) return 0;
   std::memset(buffer, 0, size_t(size));
-  std::strncpy(buffer, name, size_t(size) - 1);
-  FreeString(&name);
+  std::strncpy(buffer, name.get(), size_t(size) - 1);
   return 1;
 }

@@ -567,10 +567,9 @@ int QGAREADER::ReadGlyphRecord(GROUP& group, int32 tag, uint32 n) {
       return 1;
     }
     case kName: {
-      char* name = nullptr;
+      std::unique_ptr<char[]> name;
       if (!in.ReadString(&name, n)) return 0;
-      g->SetGlyphName(name);
-      FreeString(&name);
+      g->SetGlyphName(name.get());
       return 1;
     }
     case kUnicodeText: {

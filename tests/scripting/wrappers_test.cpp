@@ -231,19 +231,19 @@ TEST_F(WrapperTest, FontsAreFoundBySerialNotByPlace) {
 TEST_F(WrapperTest, HeldFontsAreNeverSwappedOut) {
   g_fontList.limit = 1;
   ASSERT_TRUE(Run("held = font(0)"));
-  FONT* held = g_fontList.items.items[0].font;
+  FONT* held = g_fontList.items[0].font;
   ASSERT_NE(held, nullptr);
   // More fonts come in: the unheld ones swap out, the held one stays.
   g_fontList.AddFont(Named("c0"), nullptr);
   g_fontList.AddFont(Named("d0"), nullptr);
-  EXPECT_EQ(g_fontList.items.items[0].font, held);
-  EXPECT_EQ(g_fontList.items.items[1].font, nullptr);
+  EXPECT_EQ(g_fontList.items[0].font, held);
+  EXPECT_EQ(g_fontList.items[1].font, nullptr);
   EXPECT_EQ(Eval("held.glyph(0).name"), "a0");
   // Once the wrapper is gone the font may go too.
   ASSERT_TRUE(Run("del held"));
   EXPECT_FALSE(g_fontList.IsPinned(held->serial));
   g_fontList.AddFont(Named("e0"), nullptr);
-  EXPECT_EQ(g_fontList.items.items[0].font, nullptr);
+  EXPECT_EQ(g_fontList.items[0].font, nullptr);
 }
 
 TEST_F(WrapperTest, OrphansDeleteTheirRecordsAttachedOnesNever) {
@@ -256,9 +256,9 @@ TEST_F(WrapperTest, OrphansDeleteTheirRecordsAttachedOnesNever) {
   EXPECT_EQ(Eval("m"), "y");
   ASSERT_TRUE(Run("del c"));
   // Attached wrappers leave the list's records alone.
-  FONT* kept = g_fontList.items.items[0].font;
+  FONT* kept = g_fontList.items[0].font;
   ASSERT_TRUE(Run("a = font(0)\nb = a.glyph(0)\ndel a, b"));
-  EXPECT_EQ(g_fontList.items.items[0].font, kept);
+  EXPECT_EQ(g_fontList.items[0].font, kept);
   EXPECT_EQ(kept->GetGlyph(0)->GetName(), std::string("a0"));
 }
 

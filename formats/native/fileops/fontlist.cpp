@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include "formats/native/openstream.h"
 #include "formats/native/qgfformat.h"
@@ -67,10 +68,10 @@ int FONTLISTITEM::SwapOut() {
     SetString(&swapPath, name.c_str());
   }
   {
-    SAVESTREAM out(swapPath);
+    SAVESTREAM out(swapPath.get());
     if (!out.WriteFont(font, nullptr) || !out.Close()) return 0;
   }
-  saved.fileName = font->file_name.release();
+  saved.fileName = std::move(font->file_name);
   saved.modified = font->modified;
   saved.chartMode = font->chartMode;
   saved.chartSelection = font->chartSelection;
@@ -92,7 +93,7 @@ int FONTLISTITEM::SwapIn() {
   FONT* second = nullptr;
   int ok;
   {
-    OPENSTREAM in(swapPath);
+    OPENSTREAM in(swapPath.get());
     ok = in.ReadFont(&f, &second, qgf::kReadSwapFile);
   }
   delete second;
@@ -102,8 +103,7 @@ int FONTLISTITEM::SwapIn() {
     delete f;
     return 0;
   }
-  f->file_name.reset(saved.fileName);
-  saved.fileName = nullptr;
+  f->file_name = std::move(saved.fileName);
   f->modified = saved.modified;
   f->chartMode = saved.chartMode;
   f->chartSelection = saved.chartSelection;
@@ -119,11 +119,11 @@ int FONTLISTITEM::SwapIn() {
 
 void FONTLISTITEM::Destroy() {
   if (!owns) return;
-  if (swapPath) ::unlink(swapPath);
-  FreeString(&path);
-  FreeString(&swapPath);
-  FreeString(&displayName);
-  FreeString(&saved.fileName);
+  if (swapPath) ::unlink(swapPath.get());
+  path.reset();
+  swapPath.reset();
+  displayName.reset();
+  saved.fileName.reset();
   delete font;
   font = nullptr;
 }
@@ -136,8 +136,8 @@ FONTLIST g_fontList;
 FONTLIST::FONTLIST() { recent.reserve(64); }
 
 FONTLIST::~FONTLIST() {
-  for (int32 i = 0; i < items.count; ++i) items.items[i].Destroy();
-  items.Clear();
+  for (FONTLISTITEM& item : items) item.Destroy();
+  items.clear();
 }
 
 void FONTLIST::SetSwapFolder(const char* folder) { SwapFolder() = folder ? folder : ""; }
@@ -156,10 +156,10 @@ void FONTLIST::RemoveRecentAt(int32 position) {
 bool FONTLIST::SwapOutOldest(int32 keep) {
   for (int32 p = int32(recent.size()) - 1; p >= 0; --p) {
     const int32 index = recent[size_t(p)];
-    if (index == keep || index < 0 || index >= items.count) continue;
-    const FONT* font = items.items[index].font;
+    if (index == keep || index < 0 || index >= Count()) continue;
+    const FONT* font = items[size_t(index)].font;
     if (font && IsPinned(font->serial)) continue;
-    if (items.items[index].SwapOut()) {
+    if (items[size_t(index)].SwapOut()) {
       RemoveRecentAt(p);
       return true;
     }
@@ -191,8 +191,8 @@ bool FONTLIST::IsPinned(uint32 serial) const {
 }
 
 int32 FONTLIST::FindSerial(uint32 serial) const {
-  for (int32 i = 0; i < items.count; i++)
-    if (items.items[i].font && items.items[i].font->serial == serial) return i;
+  for (int32 i = 0; i < Count(); i++)
+    if (items[size_t(i)].font && items[size_t(i)].font->serial == serial) return i;
   return -1;
 }
 
@@ -214,8 +214,8 @@ void FONTLIST::Touch(int32 index) {
 }
 
 FONT* FONTLIST::GetFont(int32 index) {
-  if (index < 0 || index >= items.count) return nullptr;
-  FONTLISTITEM& item = items.items[index];
+  if (index < 0 || index >= Count()) return nullptr;
+  FONTLISTITEM& item = items[size_t(index)];
   if (item.font) return item.font;
   if (!item.swapPath) return nullptr;
   const int32 cap = limit < 1 ? 1 : limit;
@@ -234,10 +234,10 @@ void FONTLIST::AddFont(FONT* font, const char* path) {
   item.font = font;
   item.flags = font ? 1 : 0;
   item.owns = 0;
-  Touch(items.count);
-  current = items.count;
-  FONTLISTITEM* added = items.Append(&item, 1);
-  added->owns = 1;
+  Touch(Count());
+  current = Count();
+  items.push_back(std::move(item));
+  items.back().owns = 1;
   // A list that holds no font in memory keeps none in recent.
   if (!font) {
     const int32 p = FindRecent(current);
@@ -246,20 +246,20 @@ void FONTLIST::AddFont(FONT* font, const char* path) {
 }
 
 void FONTLIST::RemoveFont(int32 index) {
-  if (index < 0 || index >= items.count) return;
+  if (index < 0 || index >= Count()) return;
   if (current > index) --current;
   const int32 p = FindRecent(index);
   if (p >= 0) RemoveRecentAt(p);
   for (int32& r : recent)
     if (r > index) --r;
-  items.items[index].Destroy();
-  items.RemoveAt(index, 1, false);
-  if (current >= items.count) current = items.count - 1;
+  items[size_t(index)].Destroy();
+  items.erase(items.begin() + index);
+  if (current >= Count()) current = Count() - 1;
 }
 
 void FONTLIST::NoteSaved(int32 index) {
-  if (index < 0 || index >= items.count) return;
-  items.items[index].accessTime = SecondsSinceStart();
+  if (index < 0 || index >= Count()) return;
+  items[size_t(index)].accessTime = SecondsSinceStart();
 }
 
 // FONTLIST::GetFileType reads the file-type table of

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,7 +24,7 @@ class MessageTarget;
 // The font-window state of a font that its native file does not carry (or
 // that reading a file resets), kept aside while the font is swapped out.
 struct FONTSWAPSTATE {
-  char* fileName;  // owned
+  std::unique_ptr<char[]> fileName;
   int32 modified;
   int32 chartMode;
   int32 chartSelection;
@@ -34,16 +35,16 @@ struct FONTSWAPSTATE {
   const uint16* codepageTable;
 };
 
-// One open font. Items are plain records copied as bytes inside the list;
-// Destroy releases what an owning item holds.
+// One open font. The item's texts free themselves; Destroy releases what an
+// owning item holds besides.
 struct FONTLISTITEM {
   uint32 accessTime;    // seconds since system start when created or saved
   uint16 flags;         // bit 0: the font is in memory and was read in full
-  char* path;           // the file the font came from; never written by the list
-  char* swapPath;       // the item's swap file, made at its first swap-out
-  char* displayName;    // full name, else font name, else "No-Name"
+  std::unique_ptr<char[]> path;         // the file the font came from; never written by the list
+  std::unique_ptr<char[]> swapPath;     // the item's swap file, made at its first swap-out
+  std::unique_ptr<char[]> displayName;  // full name, else font name, else "No-Name"
   FONT* font;           // null while swapped out
-  int32 owns;           // the item owns its strings and font
+  int32 owns;           // the item owns its font and swap file
   FONTSWAPSTATE saved;  // while swapped out
 
   // 1 when the font went to its swap file; 0 when there is no font or the
@@ -53,7 +54,7 @@ struct FONTLISTITEM {
   // swap file, or the file could not be read whole (the item keeps its swap
   // file and stays swapped out).
   int SwapIn();
-  // Frees the strings, deletes the font and removes the swap file.
+  // Frees the texts, deletes the font and removes the swap file.
   void Destroy();
 };
 
@@ -78,7 +79,7 @@ class FONTLIST {
 
   int32 current = -1;
   int32 interactive = 1;
-  EXARRAY<FONTLISTITEM> items;
+  std::vector<FONTLISTITEM> items;
   // List indexes of the fonts in memory, the one that came in last first.
   // It holds more than the limit only while fonts that cannot be swapped
   // out keep it over.
@@ -90,7 +91,7 @@ class FONTLIST {
   FONTLIST(const FONTLIST&) = delete;
   FONTLIST& operator=(const FONTLIST&) = delete;
 
-  int32 Count() const { return items.count; }
+  int32 Count() const { return int32(items.size()); }
   // The font of the index, read back first when it is swapped out; null for
   // an index outside the list and for an item without font or swap file.
   FONT* GetFont(int32 index);

@@ -525,9 +525,9 @@ int FONTLIST::OpenFont(const char* path, int32* index) {
   if (index) *index = -1;
   if (!path || !*path) return kOpenUnknownType;
   const std::string absolute = AbsolutePath(path);
-  for (int32 i = 0; i < items.count; ++i) {
-    const FONTLISTITEM& item = items.items[i];
-    const char* name = item.font ? item.font->file_name.get() : item.saved.fileName;
+  for (int32 i = 0; i < Count(); ++i) {
+    const FONTLISTITEM& item = items[size_t(i)];
+    const char* name = item.font ? item.font->file_name.get() : item.saved.fileName.get();
     if (!name || !*name) continue;
     if (SameFile(AbsolutePath(name), absolute)) {
       if (index) *index = i;

@@ -329,7 +329,7 @@ PyObject* HandOver(PyObject*, PyObject* args) {
   const int32_t index = g_fontList.Count() - 1;
   if (!HandFontOver(font, index)) {
     // The list took the font: it must not be deleted twice.
-    g_fontList.items.items[index].font = nullptr;
+    g_fontList.items[size_t(index)].font = nullptr;
     g_fontList.RemoveFont(index);
     return RaiseScriptError("the font could not be handed over");
   }
@@ -399,7 +399,7 @@ PyObject* InMemory(PyObject*, PyObject* args) {
   int index = 0;
   if (!PyArg_ParseTuple(args, "i", &index)) return nullptr;
   if (index < 0 || index >= g_fontList.Count()) return RaiseScriptError("no open font there");
-  return PyBool_FromLong(g_fontList.items.items[index].font != nullptr);
+  return PyBool_FromLong(g_fontList.items[size_t(index)].font != nullptr);
 }
 
 // ---- Visual TrueType programs, as the hinting tool stores them ----

@@ -110,9 +110,9 @@ TEST_F(FontListTest, AddRemoveAndCurrent) {
   list.AddFont(Named("F2"), nullptr);
   EXPECT_EQ(list.current, 2);
   EXPECT_EQ(list.recent, (std::vector<int32>{2, 1, 0}));
-  EXPECT_STREQ(list.items.items[0].path, "/fonts/f0.qgf");
-  EXPECT_STREQ(list.items.items[0].displayName, "F0");
-  EXPECT_EQ(list.items.items[0].flags, 1);
+  EXPECT_STREQ(list.items[0].path.get(), "/fonts/f0.qgf");
+  EXPECT_STREQ(list.items[0].displayName.get(), "F0");
+  EXPECT_EQ(list.items[0].flags, 1);
 
   // Asking for a font in memory changes neither current nor recent.
   EXPECT_STREQ(list.GetFont(0)->info.font_name, "F0");
@@ -138,9 +138,9 @@ TEST_F(FontListTest, ItemsWithoutFonts) {
   list.AddFont(nullptr, nullptr);
   std::unique_ptr<FONT> f(new FONT(true));
   list.AddFont(f.release(), nullptr);
-  EXPECT_STREQ(list.items.items[0].displayName, "Empty-Font");
-  EXPECT_STREQ(list.items.items[1].displayName, "No-Name");
-  EXPECT_EQ(list.items.items[0].flags, 0);
+  EXPECT_STREQ(list.items[0].displayName.get(), "Empty-Font");
+  EXPECT_STREQ(list.items[1].displayName.get(), "No-Name");
+  EXPECT_EQ(list.items[0].flags, 0);
   EXPECT_EQ(list.GetFont(0), nullptr);
   EXPECT_EQ(list.recent, (std::vector<int32>{1}));
   list.NoteSaved(5);  // outside the list: nothing
@@ -168,14 +168,14 @@ TEST_F(FontListTest, EditedFontsSwapOutAndBackUnchanged) {
   list.AddFont(Named("F2"), nullptr);
 
   // The oldest went to a private swap file.
-  FONTLISTITEM& item = list.items.items[0];
+  FONTLISTITEM& item = list.items[0];
   EXPECT_EQ(item.font, nullptr);
   EXPECT_EQ(item.flags, 0);
   ASSERT_NE(item.swapPath, nullptr);
   struct stat st {};
-  ASSERT_EQ(::stat(item.swapPath, &st), 0);
+  ASSERT_EQ(::stat(item.swapPath.get(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_EQ(std::string(item.swapPath).rfind(folder, 0), 0u);
+  EXPECT_EQ(std::string(item.swapPath.get()).rfind(folder, 0), 0u);
   EXPECT_EQ(list.recent, (std::vector<int32>{2, 1}));
   EXPECT_EQ(list.current, 2);
 
@@ -184,8 +184,8 @@ TEST_F(FontListTest, EditedFontsSwapOutAndBackUnchanged) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(list.current, 0);
   EXPECT_EQ(list.recent, (std::vector<int32>{0, 2}));
-  EXPECT_EQ(list.items.items[1].font, nullptr);
-  EXPECT_EQ(list.items.items[0].flags, 1);
+  EXPECT_EQ(list.items[1].font, nullptr);
+  EXPECT_EQ(list.items[0].flags, 1);
   EXPECT_EQ(Content(back), before);
   EXPECT_EQ(back->GlyphCount(), glyphs);
   EXPECT_STREQ(back->file_name.get(), "/fonts/rich.qgf");
@@ -196,11 +196,11 @@ TEST_F(FontListTest, EditedFontsSwapOutAndBackUnchanged) {
   EXPECT_EQ(SwapFiles(), 2);
 
   // A second round trip reuses the item's swap file.
-  const std::string swapPath = item.swapPath;
+  const std::string swapPath = item.swapPath.get();
   list.GetFont(1);
   list.GetFont(2);
-  EXPECT_EQ(list.items.items[0].font, nullptr);
-  EXPECT_EQ(swapPath, list.items.items[0].swapPath);
+  EXPECT_EQ(list.items[0].font, nullptr);
+  EXPECT_EQ(swapPath, list.items[0].swapPath.get());
   back = list.GetFont(0);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(Content(back), before);
@@ -221,7 +221,7 @@ TEST_F(FontListTest, TheFontThatCameInFirstLeavesFirst) {
   list.AddFont(Named("F2"), nullptr);
   list.GetFont(0);  // asked for a moment ago: still the oldest
   list.AddFont(Named("F3"), nullptr);
-  EXPECT_EQ(list.items.items[0].font, nullptr);
+  EXPECT_EQ(list.items[0].font, nullptr);
   EXPECT_EQ(list.recent, (std::vector<int32>{3, 2, 1}));
   EXPECT_EQ(list.current, 3);
   EXPECT_EQ(list.inMemory, 3);
@@ -236,11 +236,11 @@ TEST_F(FontListTest, FailedSwapWriteKeepsTheFont) {
   list.AddFont(big, nullptr);
   list.AddFont(Named("F1"), nullptr);
   list.AddFont(Named("F2"), nullptr);
-  EXPECT_EQ(list.items.items[0].font, big);
-  EXPECT_EQ(list.items.items[1].font, nullptr);
+  EXPECT_EQ(list.items[0].font, big);
+  EXPECT_EQ(list.items[1].font, nullptr);
   EXPECT_EQ(list.recent, (std::vector<int32>{2, 0}));
   EXPECT_STREQ(list.GetFont(1)->info.font_name, "F1");
-  EXPECT_EQ(list.items.items[0].font, big);
+  EXPECT_EQ(list.items[0].font, big);
 
   // No swap file can be made at all: the list goes over its limit and
   // keeps every font.
@@ -252,7 +252,7 @@ TEST_F(FontListTest, FailedSwapWriteKeepsTheFont) {
   other.AddFont(Named("C"), nullptr);
   EXPECT_EQ(other.inMemory, 3);
   EXPECT_EQ(other.recent, (std::vector<int32>{2, 1, 0}));
-  for (int i = 0; i < 3; ++i) EXPECT_NE(other.items.items[i].font, nullptr);
+  for (int i = 0; i < 3; ++i) EXPECT_NE(other.items[size_t(i)].font, nullptr);
   EXPECT_STREQ(other.GetFont(0)->info.font_name, "A");
   FONTLIST::SetSwapFolder(folder.c_str());
 }
@@ -262,14 +262,14 @@ TEST_F(FontListTest, UnreadableSwapFileGivesNoFont) {
   list.limit = 1;
   list.AddFont(Named("F0"), nullptr);
   list.AddFont(Named("F1"), nullptr);
-  ASSERT_NE(list.items.items[0].swapPath, nullptr);
+  ASSERT_NE(list.items[0].swapPath, nullptr);
   // The swap file is damaged behind the list's back.
-  std::vector<uint8> bytes = ReadAll(list.items.items[0].swapPath);
+  std::vector<uint8> bytes = ReadAll(list.items[0].swapPath.get());
   bytes.resize(bytes.size() / 2);
-  WriteAll(list.items.items[0].swapPath, bytes);
+  WriteAll(list.items[0].swapPath.get(), bytes);
   EXPECT_EQ(list.GetFont(0), nullptr);
-  EXPECT_EQ(list.items.items[0].font, nullptr);
-  EXPECT_NE(list.items.items[0].swapPath, nullptr);
+  EXPECT_EQ(list.items[0].font, nullptr);
+  EXPECT_NE(list.items[0].swapPath, nullptr);
   EXPECT_EQ(list.current, 1);
 }
 
