@@ -449,8 +449,8 @@ int GLYPH::HasData(uint32 kinds) const {
     if ((kinds & kDataVLinks) && ListNotEmpty(hints->vLinks)) return 1;
   }
   if (guides) {
-    if ((kinds & kDataHGuides) && ListNotEmpty(guides->hGuides)) return 1;
-    if ((kinds & kDataVGuides) && ListNotEmpty(guides->vGuides)) return 1;
+    if ((kinds & kDataHGuides) && ListNotEmpty(guides->hGuides.get())) return 1;
+    if ((kinds & kDataVGuides) && ListNotEmpty(guides->vGuides.get())) return 1;
   }
   if ((kinds & kDataTTProgram) && ttProgram && ttProgramLength > 0) return 1;
   if ((kinds & kDataTTData) && ttData) return 1;
@@ -468,13 +468,15 @@ int GLYPH::HasEdgeMarks(const VIEWXFORM* view, const GLYPHGUIDES* fontGuides, in
   if (sides & (1 | 2)) {
     if (f & VIEWXFORM::kShowZones) return 1;
     if (hintsShown && HasData(kDataHHints | kDataHLinks)) return 1;
-    if (guidesShown && (HasData(kDataHGuides) || (fontGuides && ListNotEmpty(fontGuides->hGuides))))
+    if (guidesShown &&
+        (HasData(kDataHGuides) || (fontGuides && ListNotEmpty(fontGuides->hGuides.get()))))
       return 1;
   }
   if ((sides & 4) && (f & VIEWXFORM::kShowAnchors) && anchors && anchors->AnchorCount() > 0) return 1;
   if (sides & (4 | 8)) {
     if (hintsShown && HasData(kDataVHints | kDataVLinks)) return 1;
-    if (guidesShown && (HasData(kDataVGuides) || (fontGuides && ListNotEmpty(fontGuides->vGuides))))
+    if (guidesShown &&
+        (HasData(kDataVGuides) || (fontGuides && ListNotEmpty(fontGuides->vGuides.get()))))
       return 1;
   }
   return 0;

@@ -58,17 +58,10 @@ GLYPHGUIDES::GLYPHGUIDES(const GLYPHGUIDES& src, int master, const WEIGHTVECTOR*
   }
 }
 
-GLYPHGUIDES::~GLYPHGUIDES() {
-  delete hGuides;
-  delete vGuides;
-}
-
 void GLYPHGUIDES::ResetLists(int masterCount) {
   masters = ClampMasters(masterCount);
-  delete hGuides;
-  delete vGuides;
-  hGuides = new EXARRAY<SHINT>(masters);
-  vGuides = new EXARRAY<SHINT>(masters);
+  hGuides = std::make_unique<EXARRAY<SHINT>>(masters);
+  vGuides = std::make_unique<EXARRAY<SHINT>>(masters);
 }
 
 SHINT* GLYPHGUIDES::Guide(int dir, int i) const {

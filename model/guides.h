@@ -27,18 +27,19 @@ class GLYPHGUIDES {
  public:
   int32 masters = 1;
   int32 selection[2] = {-1, -1};  // the guides a tool has selected
-  EXARRAY<SHINT>* hGuides = nullptr;  // width = masters; never null
-  EXARRAY<SHINT>* vGuides = nullptr;
+  std::unique_ptr<EXARRAY<SHINT>> hGuides;  // width = masters; never null
+  std::unique_ptr<EXARRAY<SHINT>> vGuides;
 
   explicit GLYPHGUIDES(int masterCount = 1);
   // One-master instance of src: master m, or blended through wv for m = -1
   // (horizontal guides with the y weights, vertical with the x weights).
   GLYPHGUIDES(const GLYPHGUIDES& src, int master, const WEIGHTVECTOR* wv);
-  ~GLYPHGUIDES();
   GLYPHGUIDES(const GLYPHGUIDES&) = delete;
   GLYPHGUIDES& operator=(const GLYPHGUIDES&) = delete;
 
-  EXARRAY<SHINT>* Guides(int dir) const { return dir == 1 ? hGuides : dir == 2 ? vGuides : nullptr; }
+  EXARRAY<SHINT>* Guides(int dir) const {
+    return dir == 1 ? hGuides.get() : dir == 2 ? vGuides.get() : nullptr;
+  }
   // The values of guide i of direction dir (masters SHINTs), or null.
   SHINT* Guide(int dir, int i) const;
 

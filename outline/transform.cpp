@@ -246,15 +246,15 @@ void GLYPH::Shift(int m, const SPOINT* offset, int flags, const EXARRAY<GLYPH*>*
   if (dy != 0) {
     if (hints) each(hints->hHints, [&](SHINT& h) { add(h.position, dy); });
     if (guides) {
-      each(guides->hGuides, [&](SHINT& g) { add(g.position, dy); });
-      each(guides->vGuides, [&](SHINT& g) { add(g.position, -slope(g, dy)); });
+      each(guides->hGuides.get(), [&](SHINT& g) { add(g.position, dy); });
+      each(guides->vGuides.get(), [&](SHINT& g) { add(g.position, -slope(g, dy)); });
     }
   }
   if (dx != 0) {
     if (hints) each(hints->vHints, [&](SHINT& h) { add(h.position, dx); });
     if (guides) {
-      each(guides->vGuides, [&](SHINT& g) { add(g.position, dx); });
-      each(guides->hGuides, [&](SHINT& g) { add(g.position, -slope(g, dx)); });
+      each(guides->vGuides.get(), [&](SHINT& g) { add(g.position, dx); });
+      each(guides->hGuides.get(), [&](SHINT& g) { add(g.position, -slope(g, dx)); });
     }
   }
   if (imageRect.xmax >= imageRect.xmin) {

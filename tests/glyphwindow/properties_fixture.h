@@ -29,8 +29,8 @@ class PropertiesFixture : public GlyphWindowFixture {
     ASSERT_TRUE(f);
     Decorate(f->GetGlyph(0));
     if (!f->guides) f->guides = std::make_unique<GLYPHGUIDES>(1);
-    Append(f->guides->vGuides, SHINT{40, 0});
-    Append(f->guides->vGuides, SHINT{550, 0});
+    Append(f->guides->vGuides.get(), SHINT{40, 0});
+    Append(f->guides->vGuides.get(), SHINT{550, 0});
     win_ = OpenWindow(0, fontIndex_);
     ASSERT_TRUE(win_);
     SubOf(win_)->resize(600, 500);
@@ -53,8 +53,8 @@ class PropertiesFixture : public GlyphWindowFixture {
     Append(g->hints->hLinks, HLINK{0, 3});
     Append(g->hints->vLinks, HLINK{1, 2});
     if (!g->guides) g->guides = std::make_unique<GLYPHGUIDES>(1);
-    Append(g->guides->hGuides, SHINT{250, 0});
-    Append(g->guides->vGuides, SHINT{300, 0});
+    Append(g->guides->hGuides.get(), SHINT{250, 0});
+    Append(g->guides->vGuides.get(), SHINT{300, 0});
     if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
     for (auto [name, x, y] : {std::tuple{"top", 300, 700}, std::tuple{"bottom", 300, 0}}) {
       OTANCHOR a;

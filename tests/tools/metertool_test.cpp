@@ -241,8 +241,8 @@ TEST_F(MeterFixture, SlantedGuidelineSwitchesAt45DegreesAndLeavesItsSlopeForTheR
     meter->end = c.end;
     meter->OnToolCommand(ID_METER_SLANTED_GUIDE, 0);
     ASSERT_TRUE(G()->guides);
-    auto* list = c.horizontal ? G()->guides->hGuides : G()->guides->vGuides;
-    auto* other = c.horizontal ? G()->guides->vGuides : G()->guides->hGuides;
+    auto* list = c.horizontal ? G()->guides->hGuides.get() : G()->guides->vGuides.get();
+    auto* other = c.horizontal ? G()->guides->vGuides.get() : G()->guides->hGuides.get();
     ASSERT_EQ(list->count, 1) << c.end.y;
     EXPECT_EQ(other->count, 0);
     EXPECT_NEAR(list->At(0)->width, c.slope, 1) << c.end.y;

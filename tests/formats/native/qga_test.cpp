@@ -219,8 +219,9 @@ TEST_F(QGASample, HintsGuidesAndReplacement) {
   for (int i = 0; i < r.count; ++i) got.push_back({int(r.items[i].kind), int(r.items[i].value)});
   EXPECT_EQ(got, expected);
   ASSERT_NE(a->guides, nullptr);
-  EXPECT_EQ(Hints(a->guides->hGuides), (std::vector<std::pair<int, int>>{{700, 0}, {-100, 0}}));
-  EXPECT_EQ(Hints(a->guides->vGuides), (std::vector<std::pair<int, int>>{{250, 0}}));
+  EXPECT_EQ(Hints(a->guides->hGuides.get()),
+            (std::vector<std::pair<int, int>>{{700, 0}, {-100, 0}}));
+  EXPECT_EQ(Hints(a->guides->vGuides.get()), (std::vector<std::pair<int, int>>{{250, 0}}));
   EXPECT_EQ(Glyph(2)->hints, nullptr);
 }
 
