@@ -229,7 +229,7 @@ int CMainCommands::ApplyDefineNewAxis(const MainDialogRunners::AddAxisResult& re
     }
     if (CurrentFont() == font && font->AddAxis(result.name.c_str())) {
       added = 1;
-      if (MM_AXIS* axis = font->axis->axes[font->axis->axisCount - 1]) {
+      if (MM_AXIS* axis = font->axis->axes[font->axis->axisCount - 1].get()) {
         std::snprintf(axis->shortName, sizeof axis->shortName, "%.2s", result.shortName.c_str());
         std::snprintf(axis->type, sizeof axis->type, "%.31s", result.type.c_str());
       }
@@ -260,7 +260,7 @@ int CMainCommands::ApplyRemoveAxis(const MainDialogRunners::RemoveAxisResult& re
   FONT* font = CurrentFont();
   int removed = 0;
   if (font && font->axis && result.axis >= 0 && result.axis < font->axis->axisCount) {
-    const MM_AXIS* axis = font->axis->axes[result.axis];
+    const MM_AXIS* axis = font->axis->axes[result.axis].get();
     if (AskYesNo(frame_, QStringLiteral("You are deleting one of font's axes. This operation is not undoable."),
                  QStringLiteral("Are you sure you want to remove axis %1?")
                      .arg(QString::fromLatin1(axis ? axis->name : "")))) {

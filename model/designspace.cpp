@@ -74,10 +74,7 @@ MM_DESIGN::MM_DESIGN() {
 MM_DESIGN::~MM_DESIGN() { FreeAxes(); }
 
 void MM_DESIGN::FreeAxes() {
-  for (MM_AXIS*& axis : axes) {
-    delete axis;  // its map goes with it
-    axis = nullptr;
-  }
+  for (std::unique_ptr<MM_AXIS>& axis : axes) axis.reset();  // its map goes with it
 }
 
 void MM_DESIGN::Assign(const MM_DESIGN& other) {
@@ -88,7 +85,7 @@ void MM_DESIGN::Assign(const MM_DESIGN& other) {
   axisCount = other.axisCount;
   for (int a = 0; a < kMaxAxes; ++a) {
     if (a >= axisCount || !other.axes[a]) continue;
-    axes[a] = new MM_AXIS(other.axes[a]->name);
+    axes[a] = std::make_unique<MM_AXIS>(other.axes[a]->name);
     axes[a]->map.Assign(other.axes[a]->map);
   }
   std::memcpy(mapCount, other.mapCount, sizeof mapCount);
@@ -108,8 +105,7 @@ void MM_DESIGN::AddMaster(const double position[4]) {
 void MM_DESIGN::AddAxis(const char* axisName) {
   if (axisCount < 0 || axisCount >= kMaxAxes) return;
   int a = axisCount++;
-  delete axes[a];
-  axes[a] = new MM_AXIS(axisName);
+  axes[a] = std::make_unique<MM_AXIS>(axisName);
   mapCount[a] = 2;
   std::memset(designMap[a], 0, sizeof designMap[a]);
   designMap[a][0][0] = 0.0;
@@ -153,7 +149,7 @@ void MM_DESIGN::RemoveAxisMasters(int a) {
   const MM_AXIS* remaining[kMaxAxes] = {};
   int rc = 0;
   for (int k = 0; k < axisCount && k < kMaxAxes; ++k)
-    if (k != a) remaining[rc++] = axes[k];
+    if (k != a) remaining[rc++] = axes[k].get();
 
   for (int i = 0; i < kept; ++i) {
     MM_MASTER& m = masters[i];
@@ -178,14 +174,14 @@ void MM_DESIGN::RemoveAxisMasters(int a) {
 
 void MM_DESIGN::RemoveAxisRecord(int a) {
   if (axisCount <= 0 || a < 0 || a >= axisCount || a >= kMaxAxes) return;
-  delete axes[a];
+  axes[a].reset();
   int last = (axisCount > kMaxAxes ? kMaxAxes : axisCount) - 1;
   for (int k = a; k < last; ++k) {
-    axes[k] = axes[k + 1];
+    axes[k] = std::move(axes[k + 1]);
     mapCount[k] = mapCount[k + 1];
     std::memcpy(designMap[k], designMap[k + 1], sizeof designMap[k]);
   }
-  axes[last] = nullptr;
+  axes[last].reset();
   mapCount[last] = 0;
   std::memset(designMap[last], 0, sizeof designMap[last]);
   --axisCount;

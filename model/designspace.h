@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 #include "model/base.h"
 #include "model/exarray.h"
@@ -42,7 +43,7 @@ class MM_DESIGN {
   static constexpr int kMaxMapPairs = 10;
 
   int32 axisCount = 0;
-  MM_AXIS* axes[kMaxAxes] = {};
+  std::unique_ptr<MM_AXIS> axes[kMaxAxes];
   int32 mapCount[kMaxAxes] = {};
   double designMap[kMaxAxes][kMaxMapPairs][2] = {};  // (design, normalized)
   MM_MASTER masters[kMaxMasters] = {};

@@ -190,7 +190,7 @@ int ReadMultipleMaster(RESOURCE_MAP* suitcase, RESOURCE_MAP* printerFont, FONT* 
     auto* axis = new MM_AXIS(src.name.substr(0, sizeof(MM_AXIS::name) - 1).c_str());
     CopyText(axis->type, sizeof axis->type, src.type.substr(0, 63), false);
     CopyText(axis->shortName, sizeof axis->shortName, src.label, true);
-    design->axes[a] = axis;
+    design->axes[a].reset(axis);
     design->mapCount[a] = int32(src.map.size());
     for (size_t i = 0; i < src.map.size(); ++i) {
       design->designMap[a][i][0] = src.map[i].first;

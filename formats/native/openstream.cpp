@@ -582,7 +582,7 @@ int OPENSTREAM::ReadDesignBlock(FONT* font) {
           char name[sizeof mm->axes[0]->name] = {};
           const uint32 take = len < sizeof name - 1 ? len : uint32(sizeof name - 1);
           std::memcpy(name, view.data, take);
-          mm->axes[a] = new MM_AXIS(name);
+          mm->axes[a] = std::make_unique<MM_AXIS>(name);
           mm->axisCount = a + 1;
         }
         break;

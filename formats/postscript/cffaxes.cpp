@@ -59,7 +59,7 @@ int CFF_IMPORT::ReadVariationAxes(const uint8* fvar, int32 length, FONT* font) {
     a.U32BE();  // default
     uint32 maximum = a.U32BE();
     if (!a.ok()) break;  // the table ends inside the record
-    design->axes[i] = new MM_AXIS("");
+    design->axes[i] = std::make_unique<MM_AXIS>("");
     design->mapCount[i] = 2;
     design->designMap[i][0][0] = FixedIntegerPart(minimum);
     design->designMap[i][0][1] = 0.0;

@@ -228,7 +228,7 @@ void CFF_IMPORT::BlendAxisTypes() {
       std::memcpy(design->axes[i]->name, name, n);
       design->axes[i]->name[n] = 0;
     } else {
-      design->axes[i] = new MM_AXIS(name);
+      design->axes[i] = std::make_unique<MM_AXIS>(name);
     }
   }
 }

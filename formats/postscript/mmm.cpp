@@ -243,7 +243,7 @@ RECORD Get(const std::vector<uint8>& data, uint64 offset) {
 }
 
 std::string ShortNameOf(const MM_DESIGN* design, int a) {
-  const MM_AXIS* axis = design->axes[a];
+  const MM_AXIS* axis = design->axes[a].get();
   char shortName[6] = {};
   if (axis && axis->shortName[0])
     std::memcpy(shortName, axis->shortName, strnlen(axis->shortName, 5));
@@ -499,7 +499,7 @@ int FONT::WriteMMMFile(const char* path) {
       offset += axisSizes[size_t(a)];
     }
     for (int a = 0; a < na; ++a) {
-      const MM_AXIS* ax = axis->axes[a];
+      const MM_AXIS* ax = axis->axes[a].get();
       const int points = std::clamp(axis->mapCount[a], 0, 10);
       MMMAXIS r;
       r.size = uint16(axisSizes[size_t(a)]);
@@ -913,7 +913,7 @@ int FONT::WriteAMFM(const char* path, uint32 flags) {
     line(s + "]");
   }
   for (int a = 0; a < na; ++a) {
-    const MM_AXIS* ax = axis->axes[a];
+    const MM_AXIS* ax = axis->axes[a].get();
     line("StartAxis");
     line("AxisLabel " + std::string(ax ? ax->name : ""));
     line("AxisType " + std::string(ax ? ax->type : ""));

@@ -225,7 +225,7 @@ void T1ISTREAM::ReadAxisTypes(FONT* font) {
     if (d->axes[a]) {
       std::snprintf(d->axes[a]->name, sizeof d->axes[a]->name, "%s", name);
     } else {
-      d->axes[a] = new MM_AXIS(name);
+      d->axes[a] = std::make_unique<MM_AXIS>(name);
     }
     if (strcasecmp(name, "width") == 0) SetString(&font->info.width, WidthName(0));
     if (strcasecmp(name, "weight") == 0) SetString(&font->info.weight, WeightName(0));

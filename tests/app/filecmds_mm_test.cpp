@@ -28,7 +28,7 @@ std::unique_ptr<FONT> TwoMasters() {
   SetString(&f->info.family_name, "Korvane Gen");
   MM_DESIGN& d = *f->axis;
   d.axisCount = 1;
-  d.axes[0] = new MM_AXIS("Weight");
+  d.axes[0] = std::make_unique<MM_AXIS>("Weight");
   d.mapCount[0] = 2;
   d.designMap[0][0][0] = 300;
   d.designMap[0][1][0] = 800;

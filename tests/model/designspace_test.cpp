@@ -358,7 +358,7 @@ TEST(DesignSpace, AssignCopiesTheWholeSpace) {
   EXPECT_STREQ(b.axes[1]->shortName, "Wd");
   ASSERT_EQ(b.axes[0]->map.count, 3);
   EXPECT_EQ(b.axes[0]->map.items[1].y, 100);
-  EXPECT_NE(b.axes[0], a.axes[0]);
+  EXPECT_NE(b.axes[0].get(), a.axes[0].get());
   EXPECT_EQ(b.designMap[1][1][0], 700);
   EXPECT_STREQ(b.masters[3].name, "Wt1 Wd1 ");
 }

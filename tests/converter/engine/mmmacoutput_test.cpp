@@ -64,8 +64,8 @@ std::unique_ptr<FONT> MMFont(const double current[2]) {
   f->info.fond_id = 0;
   MM_DESIGN& d = *f->axis;
   d.axisCount = 2;
-  d.axes[0] = new MM_AXIS("Weight");
-  d.axes[1] = new MM_AXIS("Width");
+  d.axes[0] = std::make_unique<MM_AXIS>("Weight");
+  d.axes[1] = std::make_unique<MM_AXIS>("Width");
   const double maps[2][3][2] = {{{200, 0}, {400, 0.3}, {900, 1}}, {{300, 0}, {700, 1}, {0, 0}}};
   d.mapCount[0] = 3;
   d.mapCount[1] = 2;

@@ -32,7 +32,7 @@ inline FONT* MakeRichFont() {
   // Design space: one axis, two masters at its ends.
   MM_DESIGN* mm = f->axis.get();
   mm->masterCount = masters;
-  mm->axes[0] = new MM_AXIS("Weight");
+  mm->axes[0] = std::make_unique<MM_AXIS>("Weight");
   mm->axisCount = 1;
   IPOINT p(1000, 1000);
   mm->axes[0]->map.Append(&p, 1);

@@ -163,7 +163,7 @@ inline std::unique_ptr<FONT> MultipleMasterFont(int masters) {
   const std::vector<MMAXISDEF> axes = MultipleMasterAxes(masters);
   d.axisCount = int32(axes.size());
   for (size_t a = 0; a < axes.size(); ++a) {
-    d.axes[a] = new MM_AXIS(axes[a].name);
+    d.axes[a] = std::make_unique<MM_AXIS>(axes[a].name);
     d.mapCount[a] = int32(axes[a].map.size());
     for (size_t k = 0; k < axes[a].map.size(); ++k) {
       d.designMap[a][k][0] = axes[a].map[k].first;

@@ -589,7 +589,7 @@ TEST_F(T1WriterMM, BlendOtherSubrsComputeTheBlendInGhostscript) {
       f = t1test::MultipleMasterFont(8);
       MM_DESIGN& d = *f->axis;
       d.axisCount = 4;
-      d.axes[3] = new MM_AXIS("Serif");
+      d.axes[3] = std::make_unique<MM_AXIS>("Serif");
       d.mapCount[3] = 2;
       d.designMap[3][0][0] = 0;
       d.designMap[3][1][0] = 100;

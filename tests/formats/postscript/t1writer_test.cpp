@@ -599,7 +599,7 @@ TEST_F(T1Writer, InstanceOfAMultipleMasterFont) {
   SetString(&f->info.weight, "All");
   MM_DESIGN& d = *f->axis;
   d.axisCount = 1;
-  d.axes[0] = new MM_AXIS("Weight");
+  d.axes[0] = std::make_unique<MM_AXIS>("Weight");
   d.mapCount[0] = 2;
   d.designMap[0][0][0] = 200;
   d.designMap[0][0][1] = 0;
