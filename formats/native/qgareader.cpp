@@ -155,13 +155,12 @@ class POINTDECODER {
 
 // State of the glyph group being read.
 struct GROUP {
-  GLYPH* glyph = nullptr;  // owned until appended
+  std::unique_ptr<GLYPH> glyph;  // until appended
   int32 code = -1;
   int16 hShift = 0;
   int16 vShift = 0;
   int16 widthBase = 0;
 
-  ~GROUP() { delete glyph; }
   GLYPHHINTS* Hints() {
     if (!glyph->hints) glyph->hints = std::make_unique<GLYPHHINTS>(glyph->masters);
     return glyph->hints.get();
@@ -414,10 +413,10 @@ int QGAREADER::ReadGlyphGroup() {
       if (!in.Skip(n)) return 0;
       break;
     }
-    if (!group.glyph) group.glyph = new GLYPH(1);
+    if (!group.glyph) group.glyph = std::make_unique<GLYPH>(1);
     if (!ReadGlyphRecord(group, tag, n)) return 0;
   }
-  GLYPH* g = group.glyph;
+  GLYPH* g = group.glyph.get();
   if (!g) return 1;  // an empty group gives no glyph
   // Hint-replacement entries name hints by index: they must exist.
   if (g->hints) {
@@ -429,7 +428,7 @@ int QGAREADER::ReadGlyphGroup() {
     }
   }
   g->CheckHintsValid();
-  group.glyph = nullptr;
+  group.glyph.release();  // the font's from here on
   const int32 index = font->GlyphCount();
   if (!in.AppendGlyph(font, g)) return 0;
   if (group.code >= 0) t.codeTable[group.code] = index;
@@ -438,7 +437,7 @@ int QGAREADER::ReadGlyphGroup() {
 }
 
 int QGAREADER::ReadGlyphRecord(GROUP& group, int32 tag, uint32 n) {
-  GLYPH* g = group.glyph;
+  GLYPH* g = group.glyph.get();
   int32 v;
   BYTESTREAM view;
   switch (tag) {
@@ -600,7 +599,7 @@ int QGAREADER::ReadGlyphRecord(GROUP& group, int32 tag, uint32 n) {
 }
 
 int QGAREADER::ReadReplacement(GROUP& group, const BYTESTREAM& view) {
-  GLYPH* g = group.glyph;
+  GLYPH* g = group.glyph.get();
   // Old point numbers (from 1) to node indexes: a curve has three points.
   std::vector<int32> nodeOfPoint(1, -1);
   for (int32 i = 0; i < g->count; ++i) {

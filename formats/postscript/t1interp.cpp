@@ -146,8 +146,7 @@ int T1ISTREAM::InterpretGlyph(const uint8* bytes, uint32 length, int glyphNumber
                               GLYPH** out) {
   *out = nullptr;
   ResetGlyphState(masters);
-  delete glyph_;
-  glyph_ = new GLYPH(masters_);
+  glyph_ = std::make_unique<GLYPH>(masters_);
   // A record left by an earlier charstring that was dropped must not make
   // this glyph a composite.
   if (T1SEACRECORD* rec = SeacRecord(glyphNumber)) rec->used = 0;
@@ -163,13 +162,11 @@ int T1ISTREAM::InterpretGlyph(const uint8* bytes, uint32 length, int glyphNumber
     glyph_->hints->replace.Append(hintList.items, hintList.count);
   }
   if (stack.error != 0 || glyph_->error != 0) {
-    delete glyph_;
-    glyph_ = nullptr;
+    glyph_.reset();
     return 0;
   }
   glyph_->Compact(false);
-  *out = glyph_;
-  glyph_ = nullptr;
+  *out = glyph_.release();
   return 1;
 }
 
@@ -177,7 +174,7 @@ void T1ISTREAM::Interpret(const uint8* bytes, uint32 length, int glyphNumber) {
   if (!glyph_) {
     // Called on its own: a scratch glyph receives the outline.
     ResetGlyphState(masterCount);
-    glyph_ = new GLYPH(masters_);
+    glyph_ = std::make_unique<GLYPH>(masters_);
   }
   RunProgram(bytes, length, glyphNumber, 0);
 }
@@ -222,11 +219,11 @@ void T1ISTREAM::Stem(int dir, int depthPos, int depthWidth) {
 // its end point.
 void T1ISTREAM::AppendNode(uint16 type) {
   if (type == nCURVE) {
-    AppendRecord(glyph_, glyph_->count == 0 ? nMOVE : nCURVE, segment_, masters_);
+    AppendRecord(glyph_.get(), glyph_->count == 0 ? nMOVE : nCURVE, segment_, masters_);
     return;
   }
   if (type == nLINE && glyph_->count == 0) type = nMOVE;
-  AppendRecord(glyph_, type, &current_, masters_);
+  AppendRecord(glyph_.get(), type, &current_, masters_);
 }
 
 void T1ISTREAM::OtherSubr(int number) {

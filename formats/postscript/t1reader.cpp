@@ -131,7 +131,6 @@ T1ISTREAM::~T1ISTREAM() {
   subrs.Clear();
   seacs.Clear();
   hintList.Clear();
-  delete glyph_;
 }
 
 void T1ISTREAM::Init(const char* path) {

@@ -208,7 +208,7 @@ class T1ISTREAM {
   T1PROGRESS progress_ = nullptr;
 
   // Interpreter state for the glyph being read.
-  GLYPH* glyph_ = nullptr;
+  std::unique_ptr<GLYPH> glyph_;
   int masters_ = 1;
   SPOINT current_[T1_STACK_MASTERS] = {};
   SPOINT sideBearing_[T1_STACK_MASTERS] = {};
