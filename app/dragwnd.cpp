@@ -341,7 +341,7 @@ void CRearrangeListCtrl::BeginTrack(const QPoint& pos) {
     QTreeWidgetItem* item = topLevelItem(draggedItem);
     QRect r = visualItemRect(item);
     r.setWidth(std::min(r.width(), viewport()->width()));
-    dragImage_ = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+    dragImage_ = std::make_unique<QLabel>(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
     dragImage_->setPixmap(viewport()->grab(r));
     dragImage_->setWindowOpacity(0.6);
     dragImage_->move(viewport()->mapToGlobal(pos) - QPoint(8, 8));
@@ -357,8 +357,7 @@ void CRearrangeListCtrl::EndTrack(const QPoint& pos) {
   if (dragging) EndDrag(pos.x(), pos.y(), false);
   viewport()->releaseMouse();
   tracking = false;
-  delete dragImage_;
-  dragImage_ = nullptr;
+  dragImage_.reset();
   QWidget* under = QApplication::widgetAt(viewport()->mapToGlobal(pos));
   if (under != this && under != viewport()) return;
   const QPoint vp = pos + QPoint(0, 10);

@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <memory>
+
 #include "platform/messages.h"
 #include "render/qt/gdi.h"
 #include "render/qt/gdiwindow.h"
@@ -138,7 +140,6 @@ enum : int { CMD_LIST_REARRANGED = 2015 };
 class CRearrangeListCtrl : public QTreeWidget, public CDragSource, public MessageTarget {
  public:
   explicit CRearrangeListCtrl(QWidget* parent = nullptr);
-  ~CRearrangeListCtrl() override { delete dragImage_; }
   int kind = 0;
 
   int GetDragKind(int x, int y) override { return kind; }
@@ -166,5 +167,5 @@ class CRearrangeListCtrl : public QTreeWidget, public CDragSource, public Messag
   void MoveItem(int from, int to);
   QPoint pressPos_;
   int pressItem_ = -1;
-  QLabel* dragImage_ = nullptr;
+  std::unique_ptr<QLabel> dragImage_;
 };

@@ -460,7 +460,7 @@ void CEditFrame::SetFitFactor(double factor) {
 void CEditFrame::Fit() {
   if (!view) return;
   customZoom = 0;
-  SCREENMAP* map = view->map;
+  SCREENMAP* map = view->map.get();
   if (HasGlyph()) {
     const GRECT c = view->ClientRect();
     IRECT box;
@@ -522,7 +522,7 @@ void CEditFrame::UpdateScrollBars(int flags) {
     g->mask->GetBoundingRect(&r, master);
     if (r.xmin <= r.xmax && r.ymin <= r.ymax) unite(r);
   }
-  const SCREENMAP* map = view->map;
+  const SCREENMAP* map = view->map.get();
   const GRECT c = view->ClientRect();
   if (flags & kScrollHorizontal) {
     hScroll->setEnabled(true);
@@ -595,7 +595,7 @@ void CEditFrame::OnScroll(bool vertical, int code, int pos) {
       return;
   }
   if (now == old) return;
-  SCREENMAP* map = view->map;
+  SCREENMAP* map = view->map.get();
   const GRECT c = view->ClientRect();
   int dx = 0, dy = 0;
   if (vertical) {

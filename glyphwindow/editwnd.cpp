@@ -93,8 +93,8 @@ CEditWnd::CEditWnd(QWidget* parent) : CDragWnd(parent) {
   setAcceptDrops(true);
   setMouseTracking(true);
   setAttribute(Qt::WA_KeyCompression, false);
-  map = new SCREENMAP{0, 0, 1.0, 1.0};
-  view.map = map;
+  map = std::make_unique<SCREENMAP>(SCREENMAP{0, 0, 1.0, 1.0});
+  view.map = map.get();
   view.weights = &weights;
   view.master = 0;
   LoadLayerFlags();
@@ -114,8 +114,6 @@ CEditWnd::CEditWnd(QWidget* parent) : CDragWnd(parent) {
 
 CEditWnd::~CEditWnd() {
   DeleteTools();
-  delete map;
-  map = nullptr;
 }
 
 void CEditWnd::LoadLayerFlags() {

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <memory>
 #include <string>
 
 #include "app/dragwnd.h"
@@ -84,7 +85,7 @@ class CEditWnd : public CDragWnd {
   GLYPH_PAINTER painter;
   VIEWXFORM view;
   WEIGHTVECTOR weights;
-  SCREENMAP* map = nullptr;  // owned
+  std::unique_ptr<SCREENMAP> map;
   uint16 snapFlags = 0;
   uint16 lockFlags = 0;
   // The tool stack's top; the view owns the whole stack.

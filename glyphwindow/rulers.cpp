@@ -142,7 +142,7 @@ void HRULER::PaintRuler(CANVAS* canvas, const GRECT& c) {
   canvas->LineTo(c.right, c.bottom - 1);
   if (ShowsGlyph()) {
     CEditWnd* v = frame->view;
-    const SCREENMAP* map = v->map;
+    const SCREENMAP* map = v->map.get();
     const int leftUnits = map->ToGlyphX(c.left);
     const int rightUnits = map->ToGlyphX(c.right);
     if (g_paintResources) canvas->SelectFont(g_paintResources->Font(0));
@@ -198,7 +198,7 @@ void VRULER::PaintRuler(CANVAS* canvas, const GRECT& c) {
   canvas->LineTo(c.right - 1, c.bottom);
   if (ShowsGlyph()) {
     CEditWnd* v = frame->view;
-    const SCREENMAP* map = v->map;
+    const SCREENMAP* map = v->map.get();
     const int topUnits = map->ToGlyphY(c.top);
     const int bottomUnits = map->ToGlyphY(c.bottom);
     if (g_paintResources) canvas->SelectFont(g_paintResources->Font(0));

@@ -62,15 +62,13 @@ EDITTOOL::EDITTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
   menuKind() = 0;
   menuIndex() = -1;
   drawNode = nullptr;
-  snapshot = new CONTOUR(1);
+  snapshot = std::make_unique<CONTOUR>(1);
   if (view && view->glyph) snapshot->AssignMaster(view->glyph, std::max(0, view->view.master));
   if (view && g_options && !g_options->EditNoToolbars) view->SendToFrame(UM_SHOWEDITMODEBAR, 1, 0);
 }
 
 EDITTOOL::~EDITTOOL() {
   if (view && g_options && !g_options->EditNoToolbars) view->SendToFrame(UM_SHOWEDITMODEBAR, 0, 0);
-  delete snapshot;
-  snapshot = nullptr;
 }
 
 void EDITTOOL::LoadCursor() {

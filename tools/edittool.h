@@ -7,6 +7,7 @@
 // edittool_cmds.cpp: the context-menu target, the menu and its commands.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "model/exarray.h"
@@ -141,7 +142,7 @@ class EDITTOOL : public TOOL {
   double lastHitT = 1.0;
   NODE* drawNode = nullptr;
   SPOINT drawHandle;
-  CONTOUR* snapshot = nullptr;  // owned
+  std::unique_ptr<CONTOUR> snapshot;
   EXARRAY<int32> snapTargets;
   int32 altConverted = 0;
   int32 situation = kSituationNone;  // the situation whose cursor is shown

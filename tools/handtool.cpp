@@ -88,7 +88,7 @@ void HANDTOOL::LButtonUp(uint32, int, int) {
 
 BOXTOOL::BOXTOOL(CEditWnd* v, TOOL* p, const GPOINT* points, int drag) : TOOL(v, p) {
   if (points && view) {
-    const SCREENMAP* map = view->map;
+    const SCREENMAP* map = view->map.get();
     anchor = SPOINT(int16(map->ToGlyphX(points[0].x)), int16(map->ToGlyphY(points[0].y)));
     current = SPOINT(int16(map->ToGlyphX(points[1].x)), int16(map->ToGlyphY(points[1].y)));
     box.xmin = std::min(anchor.x, current.x);
@@ -114,7 +114,7 @@ void BOXTOOL::LButtonDown(uint32, int x, int y) {
     Finish();
     return;
   }
-  const SCREENMAP* map = view->map;
+  const SCREENMAP* map = view->map.get();
   anchor = current = SPOINT(int16(map->ToGlyphX(x)), int16(map->ToGlyphY(y)));
   box.xmin = box.xmax = anchor.x;
   box.ymin = box.ymax = anchor.y;
@@ -127,7 +127,7 @@ void BOXTOOL::LButtonDown(uint32, int x, int y) {
 void BOXTOOL::MouseMove(uint32, int x, int y) {
   if (!dragging) return;
   ClampPoint(&x, &y);
-  const SCREENMAP* map = view->map;
+  const SCREENMAP* map = view->map.get();
   const SPOINT p(int16(map->ToGlyphX(x)), int16(map->ToGlyphY(y)));
   if (p.x == current.x && p.y == current.y) return;
   DrawBox(nullptr);
@@ -146,7 +146,7 @@ void BOXTOOL::LButtonUp(uint32, int, int) {
   DrawBox(nullptr);
   EndDrag();
   // To client pixels: y grows downward there.
-  const SCREENMAP* map = view->map;
+  const SCREENMAP* map = view->map.get();
   SRECT client;
   client.xmin = int16(map->ToScreenX(box.xmin));
   client.ymin = int16(map->ToScreenY(box.ymax));
@@ -166,7 +166,7 @@ void BOXTOOL::ReportResult() {
 
 void BOXTOOL::DrawBox(CANVAS* canvas) {
   if (!view || box.xmin > box.xmax) return;
-  const SCREENMAP* map = view->map;
+  const SCREENMAP* map = view->map.get();
   int l = map->ToScreenX(box.xmin), r = map->ToScreenX(box.xmax);
   int t = map->ToScreenY(box.ymax), b = map->ToScreenY(box.ymin);
   if (l > r) std::swap(l, r);

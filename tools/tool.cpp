@@ -301,7 +301,7 @@ void TOOL::OnSubToolResult(int code, void* data) {
         view->ZoomIn(GPOINT{(box->xmin + box->xmax) / 2, (box->ymin + box->ymax) / 2});
         return;
       }
-      SCREENMAP* map = view->map;
+      SCREENMAP* map = view->map.get();
       int x0 = map->ToGlyphX(box->xmin), x1 = map->ToGlyphX(box->xmax);
       int y0 = map->ToGlyphY(box->ymin), y1 = map->ToGlyphY(box->ymax);
       IRECT content;
@@ -407,7 +407,7 @@ int TOOL::GetHelpStringId() { return IDS_TOOLHELP; }
 
 void TOOL::ClampPoint(int* x, int* y) {
   if (!view || !view->map) return;
-  const SCREENMAP* map = view->map;
+  const SCREENMAP* map = view->map.get();
   const int gx = map->ToGlyphX(*x), gy = map->ToGlyphY(*y);
   const int cx = std::clamp(gx, -10000, 10000), cy = std::clamp(gy, -10000, 10000);
   if (cx != gx) *x = map->ToScreenX(cx);

@@ -120,7 +120,7 @@ TEST_F(GlyphWindowCommands, ScrollBarsFollowTheGlyphAndItsBackgroundImage) {
   FGEDIT* w = OpenWindow(0, font);
   ASSERT_TRUE(w);
   w->OnCommand(ID_ZOOM_1_1);  // 1:1
-  SCREENMAP* map = w->view->map;
+  SCREENMAP* map = w->view->map.get();
   const GRECT c = w->view->ClientRect();
   const int cw = c.right - c.left, ch = c.bottom - c.top;
   // The box is the image's: it holds the outline and the metrics.

@@ -119,7 +119,7 @@ TEST_F(GlyphWindow, ZoomEntriesSetTheirFitFactorsAndTheZoomToolKeepsTheMapping) 
   const int font = AddFont();
   FGEDIT* w = OpenWindow(0, font);
   ASSERT_TRUE(w);
-  const SCREENMAP* map = w->view->map;
+  const SCREENMAP* map = w->view->map.get();
   // 1:1 shows one font unit per pixel.
   w->OnCommand(ID_ZOOM_1_1);
   EXPECT_DOUBLE_EQ(map->scaleX, 1.0);
@@ -170,7 +170,7 @@ TEST_F(GlyphWindow, ZoomByTwoKeepsThePointAndShowsCustom) {
   FGEDIT* w = OpenWindow(0, font);
   ASSERT_TRUE(w);
   w->OnCommand(ID_ZOOM_100);
-  SCREENMAP* map = w->view->map;
+  SCREENMAP* map = w->view->map.get();
   const GRECT c = w->view->ClientRect();
   const IPOINT centre = map->ToGlyph((c.left + c.right) / 2, (c.top + c.bottom) / 2);
   const double scale = map->scaleX;

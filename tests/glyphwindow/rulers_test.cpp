@@ -69,7 +69,7 @@ TEST_F(Rulers, TicksLabelsAndTheMetricsBand) {
   SubOf(w)->resize(820, 600);
   QApplication::processEvents();
   w->OnCommand(ID_ZOOM_1_1);  // 1:1, the origin where the checks can see it
-  SCREENMAP* map = w->view->map;
+  SCREENMAP* map = w->view->map.get();
   map->originX = 40;
   map->originY = 250;
   QImage h = Paint(w->hRuler, "ruler_h_1to1");
@@ -246,7 +246,7 @@ TEST_F(RulerPresses, GuidesAndHintsComeOutOfTheRulers) {
   GLYPH* g = f->GetGlyph(0);
   w->OnCommand(ID_ZOOM_1_1);  // 1:1
   w->view->view.flags &= ~(VIEWXFORM::kShowGuides | VIEWXFORM::kShowHints);
-  SCREENMAP* map = w->view->map;
+  SCREENMAP* map = w->view->map.get();
   const int top = map->ToGlyphY(0), left = map->ToGlyphX(0);
   const int undo = f->undo->count;
 
