@@ -89,9 +89,8 @@ bool MACRO_ENTRY::Load(const std::string& path, int32 cat) {
   bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
   while (!bytes.empty() && uint8(bytes.back()) <= 32) bytes.pop_back();
   bytes.push_back('\n');
-  delete[] text;
-  text = new char[bytes.size() + 1];
-  std::memcpy(text, bytes.data(), bytes.size());
+  text.reset(new char[bytes.size() + 1]);
+  std::memcpy(text.get(), bytes.data(), bytes.size());
   text[bytes.size()] = 0;
   category = cat;
   ReadMacroTitle(title, 254, path.c_str());

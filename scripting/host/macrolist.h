@@ -4,6 +4,7 @@
 // scan. Windows name a macro by its index here.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "model/exarray.h"
@@ -33,10 +34,9 @@ struct MACRO_ENTRY {
   int32 category = -1;
   char title[255] = {};
   char name[255] = {};
-  char* text = nullptr;  // owned, zero-terminated
+  std::unique_ptr<char[]> text;  // zero-terminated
 
   MACRO_ENTRY() = default;
-  ~MACRO_ENTRY() { delete[] text; }
   MACRO_ENTRY(const MACRO_ENTRY&) = delete;
   MACRO_ENTRY& operator=(const MACRO_ENTRY&) = delete;
   // Reads the file: CR bytes removed, trailing bytes 0-32 removed, one line

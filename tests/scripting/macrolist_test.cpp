@@ -81,7 +81,7 @@ TEST_F(MacroTree, FilesAndFoldersInNameOrder) {
     EXPECT_EQ(e->category, expected[i].category);
     EXPECT_STREQ(e->name, expected[i].name);
     EXPECT_STREQ(e->title, expected[i].title);
-    EXPECT_STREQ(e->text, expected[i].text);
+    EXPECT_STREQ(e->text.get(), expected[i].text);
   }
   EXPECT_EQ(g_macroList.Entry(-1), nullptr);
   EXPECT_EQ(g_macroList.Entry(8), nullptr);
