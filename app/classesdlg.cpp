@@ -641,7 +641,7 @@ bool CClassDlg::OnCommand(int id) {
       return true;
     case ID_COLLECT_APPLY:
       if (const int32 glyph = SingleSelectedGlyph(font_, glyphList_); glyph >= 0)
-        SendToMainWindow(UM_COMMAND, 2025, LParam(glyph));
+        SendToMainWindow(UM_COMMAND, CMD_ADDOUTLINE, LParam(glyph));
       return true;
     case ID_CLASS_RESET:
       ResetClasses();

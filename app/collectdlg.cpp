@@ -322,7 +322,7 @@ bool CCollectDlg::OnCommand(int id) {
       return true;
     case ID_COLLECT_APPLY:
       if (const int32 glyph = SingleSelectedGlyph(font_, list_); glyph >= 0)
-        SendToMainWindow(UM_COMMAND, 2025, LParam(glyph));
+        SendToMainWindow(UM_COMMAND, CMD_ADDOUTLINE, LParam(glyph));
       return true;
     case ID_COLLECT_VIEWMENU:
       ShowPanelMenu(this, ID_COLLECT_VIEWMENU, 0);

@@ -86,10 +86,10 @@ QString GlyphUnicodeText(const GLYPH* glyph) {
 QString GlyphTypeText(const GLYPH* glyph) {
   if (!glyph || !glyph->anchors) return QString();
   switch (glyph->anchors->type) {
-    case 1: return QStringLiteral("simple");
-    case 2: return QStringLiteral("ligature");
-    case 3: return QStringLiteral("mark");
-    case 4: return QStringLiteral("component");
+    case ANCHORDATA::kClassSimple: return QStringLiteral("simple");
+    case ANCHORDATA::kClassLigature: return QStringLiteral("ligature");
+    case ANCHORDATA::kClassMark: return QStringLiteral("mark");
+    case ANCHORDATA::kClassComponent: return QStringLiteral("component");
     default: return QString();
   }
 }

@@ -149,11 +149,11 @@ uint32 EditLayers::ColumnWord(int column) const {
 void EditLayers::RecomputeAll(int column) {
   const uint32 word = ColumnWord(column);
   if (word == 0) {
-    allState_[column] = 0;
+    allState_[column] = CMyCheckBox::kUnchecked;
   } else if (word == kColumnMask[column]) {
-    allState_[column] = 1;
+    allState_[column] = CMyCheckBox::kChecked;
   } else {
-    allState_[column] = 2;
+    allState_[column] = CMyCheckBox::kIndeterminate;
     someWord_[column] = word;
   }
   boxes_[0][column]->SetCheck(allState_[column]);
@@ -183,9 +183,9 @@ void EditLayers::AllClicked(int column) {
   // The box has advanced already: none -> all -> some -> none.
   const int state = boxes_[0][column]->GetCheck();
   uint32 word = 0;
-  if (state == 1) {
+  if (state == CMyCheckBox::kChecked) {
     word = kColumnMask[column];
-  } else if (state == 2) {
+  } else if (state == CMyCheckBox::kIndeterminate) {
     word = someWord_[column];
     if (word == 0 || word == kColumnMask[column]) {
       // Nothing partial to go back to: skip that state.
@@ -344,7 +344,7 @@ void EditLayers::ChooseLayer(int layer) {
     int index = -1;
     if (GLYPH* glyph = CurrentGlyph(&index)) {
       auto* font = reinterpret_cast<FONT*>(SendToMainWindow(UM_GETCURRENTFONT, 0, 0));
-      SendToMainWindow(UM_GLYPHCHANGING, WParam(index), 3);
+      SendToMainWindow(UM_GLYPHCHANGING, WParam(index), UNDOKIND_OUTLINE);
       SendToMainWindow(UM_PROPERTIES, 0, 0);
       glyph->SwapMask(0);
       SendToMainWindow(UM_FONTCHANGED, WParam(index), PtrParam(font));

@@ -36,6 +36,7 @@
 #include "model/strings.h"
 #include "model/undostore.h"
 #include "platform/lastfolder.h"
+#include "platform/qt/dialog.h"
 #include "platform/qt/messaging.h"
 
 namespace {
@@ -519,8 +520,8 @@ int FMAIN::CloseFont(int index, bool destroyWindow) {
                        ? QString::fromUtf8(font->info.font_name)
                        : Res(IDS_CLOSE_UNNAMED_FONT);
     const int answer = dlg.DoModal();
-    if (answer == 2) return 0;
-    if (answer == 6) {
+    if (answer == win32::IDCANCEL) return 0;
+    if (answer == win32::IDYES) {
       SaveFont(index);
       // A save that failed, was refused or became a cancelled Save As
       // keeps the font open.

@@ -243,7 +243,7 @@ void CMainCommands::ClearUnicodes() {
   dlg.m_strQuestion = QStringLiteral("Do you want to do that?");
   dlg.m_strOk = QStringLiteral("&Yes");
   dlg.m_strCancel = QStringLiteral("&No");
-  if (dlg.DoModal() == 2) return;
+  if (dlg.DoModal() == win32::IDCANCEL) return;
   font->ClearUnicodes();
   font->modified = 1;
   if (font->IsUnicodeChart()) font->UpdateCellMap();

@@ -41,6 +41,7 @@
 #include "model/options.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
+#include "platform/qt/dialog.h"
 #include "platform/qt/dialog_units.h"
 #include "app/fmain_layers.h"
 #include "platform/qt/messaging.h"
@@ -354,7 +355,7 @@ int FMAIN::CreateBars() {
     const int answer = start.DoModal();
     // Ended from outside (the program was asked to stop): nothing chosen.
     if (closeRequested_) return -1;
-    layoutChoice = answer == 2 ? -2 : -1;
+    layoutChoice = answer == win32::IDCANCEL ? -2 : -1;
     profile.WriteInt("General", "Initialized", layoutChoice == -2 ? 2 : 1);
   }
   // 12. The Panels toolbar.

@@ -10,6 +10,7 @@
 
 #include "app/fmain.h"
 #include "platform/qt/commands.h"
+#include "platform/qt/dialog.h"
 #include "platform/qt/dialog_units.h"
 #include "render/qt/bitmaps.h"
 
@@ -113,14 +114,14 @@ void CMsgDlg::InitDialog() {
   yesAll_->setAutoDefault(false);
   setFixedSize(DluX(260), DluY(height));
 
-  connect(ok_, &QPushButton::clicked, this, [this] { Finish(1); });
-  connect(cancel_, &QPushButton::clicked, this, [this] { Finish(2); });
-  connect(yesAll_, &QPushButton::clicked, this, [this] { Finish(6); });
+  connect(ok_, &QPushButton::clicked, this, [this] { Finish(win32::IDOK); });
+  connect(cancel_, &QPushButton::clicked, this, [this] { Finish(win32::IDCANCEL); });
+  connect(yesAll_, &QPushButton::clicked, this, [this] { Finish(win32::IDYES); });
   if (m_bShowOk) ok_->setFocus();
 }
 
 void CMsgDlg::Finish(int result) {
-  if (result != 0 && (result != 2 || m_bSeparateClose)) {
+  if (result != 0 && (result != win32::IDCANCEL || m_bSeparateClose)) {
     m_bCheck1 = check1_ && check1_->isChecked() ? 1 : 0;
     m_bCheck2 = check2_ && check2_->isChecked() ? 1 : 0;
   }

@@ -87,9 +87,9 @@ void CMyCheckBox::changeEvent(QEvent* event) {
 
 void CMyCheckBox::Clicked() {
   if (threeState_)
-    check_ = check_ >= 2 || check_ < 0 ? 0 : check_ + 1;
+    check_ = check_ >= kIndeterminate || check_ < kUnchecked ? kUnchecked : check_ + 1;
   else
-    check_ = check_ ? 0 : 1;
+    check_ = check_ ? kUnchecked : kChecked;
   if (QWidget* owner = parentWidget())
     win::SendMessage(owner, WM_COMMAND, (WParam(BN_CLICKED) << 16) | WParam(ControlId(this) & 0xFFFF),
                 PtrParam(this));
@@ -99,7 +99,7 @@ void CMyCheckBox::Clicked() {
 // ---- CExpandButton ----
 
 CExpandButton::CExpandButton(QWidget* parent) : QPushButton(parent) {
-  SetIcons(181, 182, 179, 180);
+  SetIcons(kIconOn, kIconOnPressed, kIconOff, kIconOffPressed);
   setFixedSize(32, 32);
   setFlat(true);
 }

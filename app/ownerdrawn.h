@@ -31,12 +31,14 @@ class CMyCheckBox : public QWidget, public MessageTarget {
  public:
   explicit CMyCheckBox(QWidget* parent = nullptr, int controlId = 0);
 
+  // The states; kIndeterminate only in the three-state mode.
+  enum : int { kUnchecked = 0, kChecked = 1, kIndeterminate = 2 };
+
   int GetCheck() const { return check_; }
-  // Stores the state (0 or 1; 2 as well in the three-state mode) and
-  // repaints.
+  // Stores the state and repaints.
   void SetCheck(int state);
-  // A click advances 0 -> 1 -> 2 -> 0 instead of toggling 0 <-> 1. Off by
-  // default.
+  // A click advances unchecked -> checked -> indeterminate -> unchecked
+  // instead of toggling unchecked <-> checked. Off by default.
   void SetThreeState(bool on) { threeState_ = on; }
   bool IsThreeState() const { return threeState_; }
 
@@ -65,6 +67,8 @@ class CExpandButton : public QPushButton {
   explicit CExpandButton(QWidget* parent = nullptr);
   // Icon resources: state-1 normal, state-1 pressed, state-0 normal,
   // state-0 pressed.
+  // The icon resources of the default pictures.
+  enum : int { kIconOn = 181, kIconOnPressed = 182, kIconOff = 179, kIconOffPressed = 180 };
   void SetIcons(int on, int onPressed, int off, int offPressed);
   // 1 at construction; the owner sets it and repaints.
   int state = 1;

@@ -92,7 +92,7 @@ void PanelsAddOutline(FMAIN* frame, int32 glyph) {
     GLYPH* target = font->GetGlyph(t);
     if (!target || !font->AddComponent(target, glyph, nullptr, nullptr, kAddComponentTestOnly)) continue;
     done[size_t(t)] = 1;
-    win::SendMessage(frame, UM_GLYPHCHANGING, WParam(t), 3);
+    win::SendMessage(frame, UM_GLYPHCHANGING, WParam(t), UNDOKIND_OUTLINE);
     font->AddComponent(target, glyph, nullptr, nullptr, 0);
     font->modified = 1;
     win::SendMessage(frame, UM_FONTCHANGED, WParam(t), PtrParam(font));

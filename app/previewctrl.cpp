@@ -99,7 +99,8 @@ void CFontPreview::OnPaint(PAINTSTRUCT& ps) {
     canvas.Frame3DSunken(client);
   captionHeight = 0;
   if (!caption.isEmpty() && canvas.target) {
-    HFONT uiFont = g_paintResources ? g_paintResources->Font(1) : nullptr;
+    HFONT uiFont =
+        g_paintResources ? g_paintResources->Font(PAINT_RESOURCES::kFontSmall12) : nullptr;
     canvas.SaveDC();
     if (uiFont) canvas.SelectFont(uiFont);
     const int textHeight = canvas.target->GetTextExtentPoint(caption).cy;

@@ -29,6 +29,7 @@
 #include "model/viewxform.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
+#include "platform/qt/dialog.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
 #include "render/qt/bitmaps.h"
@@ -431,7 +432,7 @@ void Transformation::ApplyToWindow(QWidget* document, float a, float b) {
     dlg.m_strQuestion = QStringLiteral("Do you want to continue and transform glyphs?");
     dlg.m_strOk = QStringLiteral("&Yes");
     dlg.m_strCancel = QStringLiteral("&No");
-    if (dlg.DoModal() == 2) return;
+    if (dlg.DoModal() == win32::IDCANCEL) return;
   }
   const bool progress = n > kProgressLimit;
   if (progress) {

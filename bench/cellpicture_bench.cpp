@@ -36,7 +36,7 @@ void BM_CellPictures(benchmark::State& state) {
     return;
   }
   const int size = GlyphCellSize(int32(state.range(0)));
-  s.options.ChartStyle = state.range(1) ? 0x800 : 0;
+  s.options.ChartStyle = state.range(1) ? OPTIONS::kChartSmoothPictures : 0;
   const SPOINT key{int16(size), int16(size)};
   FONT* font = s.font;
   for (auto _ : state) {

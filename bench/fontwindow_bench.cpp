@@ -32,7 +32,8 @@ namespace {
 // the Index mode, with the sample size and smoothing of the arguments.
 std::unique_ptr<FCHART> MakeWindow(BigFontSetting& s, int sampleSize, bool smooth) {
   s.options.ChartSampleSize = sampleSize;
-  s.options.ChartStyle = smooth ? (s.options.ChartStyle | 0x800) : (s.options.ChartStyle & ~0x800);
+  s.options.ChartStyle = smooth ? (s.options.ChartStyle | OPTIONS::kChartSmoothPictures)
+                               : (s.options.ChartStyle & ~OPTIONS::kChartSmoothPictures);
   auto w = std::make_unique<FCHART>();
   w->chart->ReadAppearance();
   s.font->chartMode = kChartGlyphOrder;

@@ -23,6 +23,7 @@
 #include "outline/vettoscan.h"
 #include "platform/clipboard_formats.h"
 #include "platform/messages.h"
+#include "platform/qt/dialog.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
 #include "platform/sysclipboard.h"
@@ -69,7 +70,7 @@ struct CodeText {
 
 }  // namespace
 
-CFindDialog::CFindDialog(QWidget* parent) : CDialog(358, parent) {
+CFindDialog::CFindDialog(QWidget* parent) : CDialog(kTemplateId, parent) {
   setWindowTitle(QStringLiteral("Find And Replace"));
   samples_[0] = std::make_unique<GLYPH>(1);
   samples_[1] = std::make_unique<GLYPH>(1);
@@ -138,7 +139,7 @@ CFindDialog::CFindDialog(QWidget* parent) : CDialog(358, parent) {
     Replace();
     FindNext();
   });
-  OnClicked(kClose, [this] { EndDialog(2); });
+  OnClicked(kClose, [this] { EndDialog(win32::IDCANCEL); });
 }
 
 CFindDialog::~CFindDialog() = default;

@@ -1,4 +1,4 @@
-// "Find And Replace" (template 358): finds an outline fragment by its shape
+// "Find And Replace": finds an outline fragment by its shape
 // in the current glyph and the following glyphs of a font, and puts another
 // fragment in place of the selected nodes. The font changes through the main
 // frame's messages while the dialog is open; the glyph window follows them.
@@ -15,6 +15,8 @@ class GLYPH;
 
 class CFindDialog : public CDialog {
  public:
+  static constexpr int kTemplateId = 358;
+
   explicit CFindDialog(QWidget* parent = nullptr);
   ~CFindDialog() override;
 

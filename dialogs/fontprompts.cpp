@@ -22,6 +22,7 @@
 #include "model/font.h"
 #include "model/fontinfo.h"
 #include "model/options.h"
+#include "platform/qt/dialog.h"
 #include "platform/qt/dialog_units.h"
 
 namespace {
@@ -577,9 +578,9 @@ CFontClose::CFontClose(QWidget* parent) : QDialog(parent) {
   row->addWidget(no);
   row->addWidget(cancel);
   layout->addLayout(row);
-  connect(yes, &QPushButton::clicked, this, [this] { done(6); });
-  connect(no, &QPushButton::clicked, this, [this] { done(1); });
-  connect(cancel, &QPushButton::clicked, this, [this] { done(2); });
+  connect(yes, &QPushButton::clicked, this, [this] { done(win32::IDYES); });
+  connect(no, &QPushButton::clicked, this, [this] { done(win32::IDOK); });
+  connect(cancel, &QPushButton::clicked, this, [this] { done(win32::IDCANCEL); });
 }
 
 int CFontClose::DoModal() {

@@ -490,7 +490,7 @@ void CCellChart::OnLButtonDown(uint32_t flags, int x, int y) {
   pressedCell = -1;
   dragPending = 0;
   const bool shift = flags & MK_SHIFT, ctrl = flags & MK_CONTROL;
-  if ((options & 1) && IsSelected(cell) && !shift && !ctrl) {
+  if ((options & kDragSelected) && IsSelected(cell) && !shift && !ctrl) {
     pressedCell = cell;
     dragPending = 1;
     return;
@@ -499,7 +499,7 @@ void CCellChart::OnLButtonDown(uint32_t flags, int x, int y) {
   toggleState = 0;
   previousCurrent = current;
   current = cell;
-  if (options & 2) {
+  if (options & kMultipleSelection) {
     InvalidateCell(previousCurrent);
     if (shift) {
       SelectCells(std::min(previousCurrent, cell), std::max(previousCurrent, cell));
@@ -562,7 +562,7 @@ void CCellChart::OnMouseMove(uint32_t flags, int x, int y) {
   if (c == current) return;
   const int previous = current;
   current = c;
-  if (options & 2) {
+  if (options & kMultipleSelection) {
     InvalidateCell(previous);
     if (flags & MK_CONTROL)
       SetSelected(c, !toggleState);

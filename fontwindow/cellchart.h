@@ -32,7 +32,11 @@ class CCellChart : public CDragWnd {
   ~CCellChart() override;
 
   // ---- members, as the font window reads them ----
-  int options = 3;  // bit 0: a press on a selected cell may drag; bit 1: multiple selection
+  enum : int {
+    kDragSelected = 0x1,       // a press on a selected cell may drag
+    kMultipleSelection = 0x2,  // shift and control presses select several cells
+  };
+  int options = kDragSelected | kMultipleSelection;  // k* bits above
   uint32_t typeAheadTime = 0;
   char typeAheadText[64] = {};
   int firstSelectedCache = -1;

@@ -121,7 +121,8 @@ bool PaintGlyphPicture(CANVAS& canvas, CPaintData* kit, FONT* font, GLYPH* glyph
       g_options->FitAscender = fitAscender;
       g_options->FitDescender = fitDescender;
     }
-    font->chartLook = uint16(((look.sampleSize * 2) | (look.smooth ? 1 : 0)) * 2 + 1);
+    font->chartLook = uint16((look.sampleSize << kChartLookSizeShift) |
+                             (look.smooth ? kChartLookSmooth : 0) | kChartLookMade);
     glyph->CheckMaskCompatible();
     made = true;
   }

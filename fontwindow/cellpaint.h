@@ -61,6 +61,11 @@ struct CELLLOOK {
   bool smooth = false;
 };
 
+// The font's cell-picture mode (FONT::chartLook) its cached pictures were
+// made in: the sample size index above kChartLookSizeShift, the smoothing
+// bit and the made bit; 0 while no picture is made.
+enum : int { kChartLookMade = 0x1, kChartLookSmooth = 0x2, kChartLookSizeShift = 2 };
+
 // Draws the glyph's cell picture into pic (size x size from pic's top left,
 // clipped to pic) in ink on paper. The glyph's cached picture is made again
 // only when it is missing or was made for another size; making it sets the

@@ -56,7 +56,7 @@ CaptionScript& FontChartCaptionScript() {
 
 CFontChart::CFontChart(QWidget* parent) : CCellChart(parent) {
   ReadAppearance();
-  options = g_options && g_options->ChartDragDrop ? 3 : 2;
+  options = kMultipleSelection | (g_options && g_options->ChartDragDrop ? kDragSelected : 0);
   setAttribute(Qt::WA_InputMethodEnabled, false);
 }
 
@@ -90,10 +90,10 @@ void CFontChart::ReadAppearance() {
   const OPTIONS* o = g_options;
   ReadChartFonts(&captionFont, &templateFont);
   sampleSize = o ? o->ChartSampleSize : 2;
-  const int style = o ? o->ChartStyle : 0x873;
-  captionsShown = style & 1;
-  showEmptyCharacters = (style >> 1) & 1;
-  smoothPictures = (style >> 11) & 1;
+  const int style = o ? o->ChartStyle : OPTIONS::kChartStyleDefault;
+  captionsShown = (style & OPTIONS::kChartCaptions) ? 1 : 0;
+  showEmptyCharacters = (style & OPTIONS::kChartTemplatePictures) ? 1 : 0;
+  smoothPictures = (style & OPTIONS::kChartSmoothPictures) ? 1 : 0;
   pictureWidth = pictureHeight = GlyphCellSize(sampleSize);
   cellWidth = pictureWidth + 5;
   cellHeight = pictureHeight + 5;
@@ -280,7 +280,7 @@ void CFontChart::DrawStatusMarks(CANVAS& canvas, const GRECT& pic, GLYPH* glyph,
   const bool previewMarks = g_options && g_options->ChartPreviewMarks;
   const bool opened = !canvas.memDC;
   if (opened) canvas.OpenBitmapDC();
-  if (previewMarks && (style & 0x10)) {
+  if (previewMarks && (style & OPTIONS::kChartHintMarks)) {
     const bool instructions = glyph->ttData && glyph->ttData->InstructionLength() > 0;
     const bool visual = glyph->ttProgram && glyph->ttProgramLength > 0;
     if (instructions || visual) PaintProgramMark(canvas, icons, pic, instructions ? 0 : 5);
@@ -288,7 +288,7 @@ void CFontChart::DrawStatusMarks(CANVAS& canvas, const GRECT& pic, GLYPH* glyph,
   }
   if (font->IsUnicodeChart() && glyph->GetUnicodeCount() > 1)
     canvas.BlitBitmap(icons, pic.left - 1, pic.top - 1, 5, 4, 10, 0, SRCCOPY);
-  if (previewMarks && (style & 0x40) && glyph->HasData(GLYPH::kDataMask) &&
+  if (previewMarks && (style & OPTIONS::kChartMaskMarks) && glyph->HasData(GLYPH::kDataMask) &&
       (glyph->state & kStateMaskCompared))
     canvas.BlitBitmap(icons, pic.right - 2, pic.top - 1, 3, 3,
                       (glyph->state & kStateMaskCompatible) ? 32 : 27, 0, SRCCOPY);
@@ -442,10 +442,12 @@ MsgResult CFontChart::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
       if (font && font->chartLook != 0) {
         const int style = g_options ? g_options->ChartStyle : 0;
         const int size = g_options ? g_options->ChartSampleSize : 2;
-        if ((font->chartLook >> 2) != size || (font->chartLook & 2) != ((style >> 10) & 2))
+        const int smooth = (style & OPTIONS::kChartSmoothPictures) ? kChartLookSmooth : 0;
+        if ((font->chartLook >> kChartLookSizeShift) != size ||
+            (font->chartLook & kChartLookSmooth) != smooth)
           font->FreeGlyphCaches();
       }
-      options = g_options && g_options->ChartDragDrop ? 3 : 2;
+      options = kMultipleSelection | (g_options && g_options->ChartDragDrop ? kDragSelected : 0);
       SelectRange(current, current);
       if (font) {
         font->UpdateCellMap();

@@ -24,6 +24,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/undostore.h"
+#include "platform/messages.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/messaging.h"
 
@@ -31,8 +32,6 @@ namespace {
 
 // From this many glyphs on, one whole-font notice replaces the per-glyph ones.
 constexpr int kWholeFontNotice = 64;
-// The undo kind of a glyph a drop overwrote.
-constexpr int16 kUndoDropReplaced = 3;
 // The copy cursor.
 
 Qt::KeyboardModifiers Keys() { return QGuiApplication::queryKeyboardModifiers(); }
@@ -280,7 +279,8 @@ void CFontChart::OnDrop(int kind) {
         overwritten = new GLYPH(font->GetGlyph(shown));
       const int32 index = font->PutGlyph(target, glyph, flags);
       if (overwritten) {
-        if (index == shown && font->undo) font->undo->Remember(overwritten, index, kUndoDropReplaced);
+        if (index == shown && font->undo)
+          font->undo->Remember(overwritten, index, UNDOKIND_OUTLINE);
         delete overwritten;
       }
       if (index >= 0 && sourceGlyph >= 0 && !newOf.count(sourceGlyph)) newOf[sourceGlyph] = index;

@@ -210,7 +210,7 @@ void CFontChart::OnLButtonDblClk(uint32_t flags, int x, int y) {
   if (mode == 0 || !font) return;
   const int c = CellFromPoint(x, y);
   const int g = font->GetCellGlyphIndex(c);
-  if (g >= 0 && ((flags & MK_CONTROL) || (mode & 2))) {
+  if (g >= 0 && ((flags & MK_CONTROL) || (mode & OPTIONS::kDoubleClickNewWindow))) {
     SendToMainWindow(UM_OPENGLYPHWINDOW, WParam(g), LParam(FrameFontIndex()));
     return;
   }

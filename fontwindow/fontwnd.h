@@ -143,9 +143,10 @@ class FCHART : public QMainWindow, public MessageTarget, public CommandTarget, p
   void OnPasteSpecial();
 
   // ---- batch outline commands (fontwnd_batch.cpp) ----
-  // 0 refused by the user, 1 run without progress, 2 run with progress;
-  // a count below 0 stands for the number of selected cells.
-  int BeginBatch(int count, bool ask);
+  // How a batch runs: refused by the user, without or with a progress
+  // window. A count below 0 stands for the number of selected cells.
+  enum BatchState : int { kBatchRefused = 0, kBatchQuiet = 1, kBatchWithProgress = 2 };
+  BatchState BeginBatch(int count, bool ask);
   void EndBatch();
   // The operation on every selected glyph that qualifies (master 0).
   void ApplyToSelection(BatchOperation operation, void* data);

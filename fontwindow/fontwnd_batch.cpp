@@ -31,6 +31,7 @@
 #include "outline/optimizer.h"
 #include "outline/stroke.h"
 #include "platform/qt/commands.h"
+#include "platform/qt/dialog.h"
 #include "platform/qt/messaging.h"
 #include "render/qt/glyphpainter.h"
 
@@ -365,7 +366,7 @@ const BatchCommand* FindCommand(int id) {
 // ---------------------------------------------------------------------------
 // The engine
 
-int FCHART::BeginBatch(int count, bool ask) {
+FCHART::BatchState FCHART::BeginBatch(int count, bool ask) {
   if (count < 0) count = chart ? chart->CountSelected() : 0;
   if (count > kSnapshotLimit && ask) {
     CMsgDlg dlg(this);
@@ -376,14 +377,14 @@ int FCHART::BeginBatch(int count, bool ask) {
     dlg.m_strCancel = QStringLiteral("&No");
     const int answer = dlg.DoModal();
     if (chart) chart->setFocus();
-    if (answer != 1) return 0;
+    if (answer != win32::IDOK) return kBatchRefused;
   }
-  if (count < 5) return 1;
+  if (count < 5) return kBatchQuiet;
   ProgressBegin();
   ProgressSetTitle(QStringLiteral("Processing"));
   ProgressSetText(QStringLiteral("Working..."));
   ProgressSetRange(0, count);
-  return 2;
+  return kBatchWithProgress;
 }
 
 void FCHART::EndBatch() { ProgressEnd(); }
@@ -393,8 +394,8 @@ void FCHART::ApplyToSelection(BatchOperation operation, void* data) {
   if (!font || !chart || !operation) return;
   // The progress pumps events: no second batch may start inside this one.
   if (ProgressLevel() > 0) return;
-  const int state = BeginBatch(-1, true);
-  if (state == 0) return;
+  const BatchState state = BeginBatch(-1, true);
+  if (state == kBatchRefused) return;
   const int n = chart->CountSelected();
   // A glyph shows in a cell for each of its Unicode values in the Unicode
   // charts; it is changed once however many of them are selected.
@@ -402,7 +403,7 @@ void FCHART::ApplyToSelection(BatchOperation operation, void* data) {
   int passed = 0;
   for (int c = 0; c < chart->count; ++c) {
     if (!chart->IsSelected(c)) continue;
-    if (state == 2) {
+    if (state == kBatchWithProgress) {
       if (ProgressCancelled()) break;
       PumpMessages();
       ProgressSetPos(passed);
@@ -422,7 +423,7 @@ void FCHART::ApplyToSelection(BatchOperation operation, void* data) {
     chart->RefreshCell(c);
   }
   AfterManyGlyphWalk(font, n);
-  if (state == 2) EndBatch();
+  if (state == kBatchWithProgress) EndBatch();
   if (chart) chart->setFocus();
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/strings.h"
+#include "glyphwindow/editwnd.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
 
@@ -117,11 +118,11 @@ bool DGEDIT::ShowMasterList(bool show) {
 
 void DGEDIT::OnZoomSelected(int entry) {
   if (!owner) return;
-  win::SendMessage(owner, UM_TOOLREQUEST, 1, LParam(entry));
+  win::SendMessage(owner, UM_TOOLREQUEST, FRAMEREQUEST_ZOOMENTRY, LParam(entry));
 }
 
 void DGEDIT::OnMasterSelected(int entry) {
   if (!owner) return;
-  win::SendMessage(owner, UM_TOOLREQUEST, 3, LParam(entry));
+  win::SendMessage(owner, UM_TOOLREQUEST, FRAMEREQUEST_MASTER, LParam(entry));
   SendToMainWindow(UM_SETMASTER, 1, LParam(entry));
 }

@@ -203,6 +203,19 @@ class CEditFrame : public QMainWindow, public MessageTarget, public CommandTarge
   void UpdatePlaceButton(int = 0);
   void DeleteTools();
   void SetEditMode(int command);
+  // The paint tool's sub-tools; below 0 keeps the one chosen.
+  enum PaintSubTool : int {
+    kPaintRoundBrush = 1,
+    kPaintFlatBrush = 2,
+    kPaintPen = 3,
+    kPaintFlatLine = 4,
+    kPaintRoundLine = 5,
+    kPaintEllipse = 6,
+    kPaintRectangle = 7,
+    kPaintPolygon = 8,
+    kPaintSelect = 9,
+    kPaintText = 10,
+  };
   void StartPaintMode(int subTool);
   void StartEraseTool();
   void StartMeterTool();

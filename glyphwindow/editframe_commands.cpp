@@ -235,7 +235,7 @@ bool CEditFrame::OnGlyphCommand(int id) {
       const bool read = part.Read(s);
       s.Detach();
       if (!read || part.count < 2 || part.masters != g->masters) break;
-      AnnounceChange(3);
+      AnnounceChange(UNDOKIND_OUTLINE);
       ClearProblemMarks(g);
       ReplaceSelection(g, &part);
       AnnounceChanged();
@@ -455,7 +455,7 @@ void CEditFrame::PasteSelection() {
       const double k = double(upm) / double(header.upm);
       for (int m = 0; m < copy.masters; m++) copy.ScaleNodes(m, k, 0, copy.count - 1);
     }
-    AnnounceChange(3);
+    AnnounceChange(UNDOKIND_OUTLINE);
     g->UnselectAll();
     g->Changed();
     g->AppendNodeRecords(&copy, 0, copy.count);
@@ -476,7 +476,7 @@ void CEditFrame::PasteSelection() {
   part.SelectAll();
   const SPOINT delta(g_options ? g_options->PasteX : 0, g_options ? g_options->PasteY : 0);
   part.Shift(-1, &delta, 0, part.count - 1);
-  AnnounceChange(3);
+  AnnounceChange(UNDOKIND_OUTLINE);
   g->UnselectAll();
   g->Changed();
   g->AppendNodeRecords(&part, 0, part.count);
@@ -488,7 +488,7 @@ void CEditFrame::CutSelection() {
   // The selection goes only when it reached the clipboard.
   if (!CopySelection()) return;
   GLYPH* g = Glyph();
-  AnnounceChange(32);
+  AnnounceChange(UNDOKIND_OUTLINECOMMAND);
   g->DeleteSelection(&view->view);
   g->ResetActiveNode();
   win::SendMessage(this, UM_PROPERTIES, 0, PtrParam(view));
@@ -519,7 +519,7 @@ void CEditFrame::PasteGlyph() {
   // A glyph of another master count than the font's cannot take the place.
   if (!read || pasted->masters != font->Masters() || pasted->masters != old->masters) return;
   const int index = GlyphIndex();
-  AnnounceChange(3);
+  AnnounceChange(UNDOKIND_OUTLINE);
   pasted->DropTTData();
   pasted->SetGlyphName(old->GetName());
   pasted->CopyUnicodes(old);
@@ -537,7 +537,7 @@ void CEditFrame::PasteGlyph() {
 void CEditFrame::ChangeSelection(int how) {
   if (!HasGlyph()) return;
   GLYPH* g = Glyph();
-  if (g_options && g_options->EditUndoSelection) AnnounceChange(3);
+  if (g_options && g_options->EditUndoSelection) AnnounceChange(UNDOKIND_OUTLINE);
   if (how == 0)
     g->SelectAll();
   else if (how == 1)
@@ -554,7 +554,7 @@ void CEditFrame::DuplicateSelection() {
   if (!HasGlyph() || HasLockFlag(kLockOutline) || !Glyph()->IsAnySelected()) return;
   GLYPH* g = Glyph();
   WaitCursor wait;
-  AnnounceChange(32);
+  AnnounceChange(UNDOKIND_OUTLINECOMMAND);
   g->Changed();
   const int added = g->DuplicateSelection(g_options ? g_options->DuplicateX : 100,
                                           g_options ? g_options->DuplicateY : 100);
@@ -570,7 +570,7 @@ void CEditFrame::DuplicateSelection() {
 void CEditFrame::ResetGlyph() {
   if (!HasGlyph()) return;
   GLYPH* g = Glyph();
-  AnnounceChange(30);
+  AnnounceChange(UNDOKIND_GLYPHDATA);
   const int masters = g->masters;
   const std::string name = g->GetName() ? g->GetName() : "";
   g->Clear();
@@ -584,7 +584,7 @@ void CEditFrame::ResetGlyph() {
 void CEditFrame::AddAnchor() {
   if (!HasGlyph()) return;
   GLYPH* g = Glyph();
-  AnnounceChange(32);
+  AnnounceChange(UNDOKIND_OUTLINECOMMAND);
   if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR anchor;
   ANCHORDATA::InitAnchor(&anchor);
@@ -601,7 +601,7 @@ void CEditFrame::AddAnchor() {
 // Outline
 
 void CEditFrame::MirrorSelection(double sx, double sy) {
-  AnnounceChange(32);
+  AnnounceChange(UNDOKIND_OUTLINECOMMAND);
   WaitCursor wait;
   if (HasGlyph()) {
     GLYPH* g = Glyph();
@@ -631,7 +631,7 @@ int CEditFrame::SnapTolerance() const {
 void CEditFrame::SnapToGuides() {
   if (!HasGlyph()) return;
   GLYPH* g = Glyph();
-  AnnounceChange(32);
+  AnnounceChange(UNDOKIND_OUTLINECOMMAND);
   WaitCursor wait;
   g->ResetActiveNode();
   g->SnapToGuides(&view->view, SnapTolerance(), GLYPH::kSnapGuides);
@@ -646,20 +646,20 @@ void CEditFrame::RunOutlineOperation(int id) {
   const int m = std::max(0, view->view.master);
   switch (id) {
     case ID_GLYPH_DECOMPOSE: {
-      AnnounceChange(32);
+      AnnounceChange(UNDOKIND_OUTLINECOMMAND);
       WaitCursor wait;
       g->Decompose(font->glyphs, 1);
       break;
     }
     case ID_OUTLINE_CHECK_CONNECTIONS: {
-      AnnounceChange(32);
+      AnnounceChange(UNDOKIND_OUTLINECOMMAND);
       WaitCursor wait;
       g->UpdateAlignment(0);
       g->Changed();
       break;
     }
     case ID_OUTLINE_REVERSE_ALL: {
-      AnnounceChange(32);
+      AnnounceChange(UNDOKIND_OUTLINECOMMAND);
       WaitCursor wait;
       g->ReverseAll();
       g->CheckHintsValid();
@@ -668,14 +668,14 @@ void CEditFrame::RunOutlineOperation(int id) {
     }
     case ID_OUTLINE_JOIN_ALL: {
       if (HasLockFlag(kLockOutline)) return;
-      AnnounceChange(32);
+      AnnounceChange(UNDOKIND_OUTLINECOMMAND);
       g->ResetActiveNode();
       if (g->JoinAll(&view->view, 0)) g->Changed();
       break;
     }
     case ID_OUTLINE_TO_TRUETYPE:
     case ID_OUTLINE_TO_TYPE1: {
-      AnnounceChange(32);
+      AnnounceChange(UNDOKIND_OUTLINECOMMAND);
       WaitCursor wait;
       g->Changed();
       if (id == ID_OUTLINE_TO_TRUETYPE)
@@ -686,7 +686,7 @@ void CEditFrame::RunOutlineOperation(int id) {
     }
     case ID_OUTLINE_OPTIMIZE: {
       if (g->count < 1) return;
-      AnnounceChange(3);
+      AnnounceChange(UNDOKIND_OUTLINE);
       WaitCursor wait;
       g->ResetActiveNode();
       OPTIMIZER optimizer;
@@ -754,7 +754,7 @@ void CEditFrame::RunOutlineOperation(int id) {
                                               "the glyph was not changed."));
         return;
       }
-      AnnounceChange(3);
+      AnnounceChange(UNDOKIND_OUTLINE);
       g->ResetActiveNode();
       if (g->hints) g->hints->BeginEdit(g);
       g->CONTOUR::Assign(*result);
@@ -766,7 +766,7 @@ void CEditFrame::RunOutlineOperation(int id) {
     }
     case ID_HINTS_TO_LINKS:
     case ID_LINKS_TO_HINTS: {
-      AnnounceChange(30);
+      AnnounceChange(UNDOKIND_GLYPHDATA);
       if (g->hints) {
         if (id == ID_HINTS_TO_LINKS)
           g->hints->HintsToLinks(g, 0, 0, m);
@@ -788,7 +788,7 @@ void CEditFrame::SelectionToComponent() {
   FONT* font = Font();
   std::unique_ptr<CONTOUR> part(g->ExtractSelection());
   if (!part) return;
-  AnnounceChange(3);
+  AnnounceChange(UNDOKIND_OUTLINE);
   uint32 offsets[kMaxMasters] = {};
   int32 base = font->FindGlyphWithShape(part.get(), GlyphIndex(), offsets);
   bool created = false;
@@ -827,7 +827,7 @@ void CEditFrame::ExpandMaster() {
   GLYPH* g = Glyph();
   const int m = view->view.master;
   if (g->masters < 2 || m < 0 || m >= g->masters) return;
-  AnnounceChange(3);
+  AnnounceChange(UNDOKIND_OUTLINE);
   g->ExpandMaster(m);
   if (g->hints) g->hints->ExpandMaster(m);
   for (int k = 0; k < g->masters; k++) g->Metrics(k).x = g->Metrics(m).x;
@@ -840,7 +840,7 @@ void CEditFrame::MaskWidthToGlyph() {
   GLYPH* g = Glyph();
   const int m = view->view.master;
   if (!g->mask || !g->maskMetrics || g->maskMetrics[0].x == -32000 || m < 0 || m >= g->masters) return;
-  AnnounceChange(3);
+  AnnounceChange(UNDOKIND_OUTLINE);
   g->Metrics(m).x = g->maskMetrics[m].x;
   AnnounceChanged();
 }
@@ -861,7 +861,7 @@ void CEditFrame::AddComponent() {
       GLYPH* g = Glyph();
       const int base = picker.resultGlyph;
       if (font->AddComponent(g, base, nullptr, nullptr, kAddComponentTestOnly)) {
-        AnnounceChange(3);
+        AnnounceChange(UNDOKIND_OUTLINE);
         uint32 offsets[kMaxMasters] = {};
         const uint32 packed = uint32(uint16(int16(picker.offsetX))) | (uint32(uint16(int16(picker.offsetY))) << 16);
         for (int m = 0; m < g->masters; m++) offsets[m] = packed;

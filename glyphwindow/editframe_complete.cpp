@@ -41,6 +41,8 @@ const char* const kZoomNames[kZoomEntries] = {"Zoom", "Fit",  "6.25%", "12.5%", 
                                               "150%", "200%", "1:4",   "1:2",   "1:1", "2:1", "4:1"};
 const double kZoomFactors[kZoomEntries] = {0, 0, 6.25, 12.5, 25, 50, 75, 100, 150, 200,
                                            -250, -500, -1000, -2000, -4000};
+// The entry the zoom box shows first: 50%.
+constexpr int kZoomEntryFirst = 5;
 
 // The corner buttons' pictures by image number (render/qt/bitmaps.h): the
 // glyphs bar, type-ahead, the meter panel and the zoom bar, off and on.
@@ -184,7 +186,8 @@ int CCompleteEditFrame::CreateChildren() {
   zoomButton->setPopupMode(QToolButton::MenuButtonPopup);
   zoomButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
   if (g_paintResources)
-    if (HFONT f = g_paintResources->Font(1)) zoomButton->setFont(f->font);
+    if (HFONT f = g_paintResources->Font(PAINT_RESOURCES::kFontSmall12))
+      zoomButton->setFont(f->font);
   zoomMenu = LoadMenuResource(IDR_ZOOM_BUTTON_MENU);
   if (zoomMenu && !zoomMenu->actions().isEmpty() && zoomMenu->actions().front()->menu()) {
     QMenu* sub = zoomMenu->actions().front()->menu();
@@ -195,7 +198,7 @@ int CCompleteEditFrame::CreateChildren() {
   }
   QObject::connect(zoomButton, &QToolButton::clicked, this,
                    [this] { CommandRegistry::Instance().DispatchSafely(ID_ZOOM_BUTTON, view); });
-  win::SendMessage(this, UM_COMMAND, CMD_ZOOMCHANGED, 5);
+  win::SendMessage(this, UM_COMMAND, CMD_ZOOMCHANGED, kZoomEntryFirst);
   // The zoom bar with the dialog bar in it.
   if (!CreateZoomBar() || !CreateDialogBar()) return 0;
   return 1;
@@ -433,8 +436,8 @@ bool CCompleteEditFrame::CoordinatePane(bool y, QString* text) const {
   int x = 0, yy = 0;
   char xText[128] = {}, yText[128] = {};
   const int valid = t->GetCoordinates(&x, &yy, xText, yText);
-  const int own = y ? 2 : 1;
-  const int toolText = y ? 8 : 4;
+  const int own = y ? TOOL::kCoordY : TOOL::kCoordX;
+  const int toolText = y ? TOOL::kCoordYText : TOOL::kCoordXText;
   if (!(valid & (own | toolText))) return false;
   if (valid & own)
     *text = y ? QStringLiteral("Y: %1").arg(yy) : QStringLiteral("X: %1").arg(x);
@@ -546,21 +549,21 @@ namespace {
 int CaptionModeOf(int id) {
   switch (id) {
     case ID_GLYPHBAR_NAME:
-      return 0;
+      return CGlyphsBar::kName;
     case ID_GLYPHBAR_UNICODE:
-      return 1;
+      return CGlyphsBar::kUnicode;
     case ID_GLYPHBAR_INDEX:
-      return 2;
+      return CGlyphsBar::kIndex;
     case ID_GLYPHBAR_WIDTH:
-      return 3;
+      return CGlyphsBar::kWidth;
     case ID_GLYPHBAR_DECIMAL:
-      return 4;
+      return CGlyphsBar::kDecimal;
     case ID_GLYPHBAR_HEX:
-      return 5;
+      return CGlyphsBar::kHex;
     case ID_GLYPHBAR_OCTAL:
-      return 6;
+      return CGlyphsBar::kOctal;
     case ID_GLYPHBAR_ANSI:
-      return 7;
+      return CGlyphsBar::kAnsi;
     default: return -1;
   }
 }

@@ -145,7 +145,7 @@ void CEditFrame::PasteEps() {
   std::stringbuf in(std::string(reinterpret_cast<const char*>(block.data()), n));
   std::unique_ptr<CONTOUR> drawing(ReadEPS(&in, 1));
   if (!drawing) return;
-  AnnounceChange(3);
+  AnnounceChange(UNDOKIND_OUTLINE);
   PlaceEPSDrawing(Font(), Glyph(), drawing.get(), EPSPrecision());
   AnnounceChanged();
 }

@@ -23,6 +23,7 @@
 #include "model/options.h"
 #include "model/undostore.h"
 #include "platform/lastfolder.h"
+#include "platform/qt/dialog.h"
 #include "platform/qt/messaging.h"
 #include "tools/tool.h"
 
@@ -211,7 +212,7 @@ bool CEditFrame::OnUpdateLayerCommand(CmdUI& ui) {
 void CEditFrame::CopyToMask(bool expand) {
   if (!HasGlyph() || Glyph()->count == 0) return;
   GLYPH* g = Glyph();
-  AnnounceChange(30);
+  AnnounceChange(UNDOKIND_GLYPHDATA);
   g->CopyToMask(&view->view, expand ? 1 : 0);
   if (g->swapped) ChangedOutsideMask(g);
   SetLayerFlag(true, VIEWXFORM::kShowMask);
@@ -221,7 +222,7 @@ void CEditFrame::CopyToMask(bool expand) {
 void CEditFrame::PasteMask() {
   if (!HasGlyph() || !Glyph()->mask) return;
   GLYPH* g = Glyph();
-  AnnounceChange(3);
+  AnnounceChange(UNDOKIND_OUTLINE);
   g->mask->SelectAll();
   auto part = std::make_unique<CONTOUR>(g->mask->masters);
   part->Assign(*g->mask);
@@ -236,7 +237,7 @@ void CEditFrame::PasteMask() {
 void CEditFrame::ClearMask() {
   if (!HasGlyph() || !Glyph()->mask) return;
   GLYPH* g = Glyph();
-  AnnounceChange(30);
+  AnnounceChange(UNDOKIND_GLYPHDATA);
   g->DeleteMask();
   if (g->swapped) ChangedOutsideMask(g);
   AnnounceChanged();
@@ -266,22 +267,22 @@ void CEditFrame::MaskToMaster() {
     // "No" is an answer; only Escape or the close box leave the glyph alone.
     dialog.m_bSeparateClose = 1;
     const int answer = dialog.DoModal();
-    if (answer != 1 && answer != 2) return;
-    blend = answer == 1 ? 1 : 0;
+    if (answer != win32::IDOK && answer != win32::IDCANCEL) return;
+    blend = answer == win32::IDOK ? 1 : 0;
     const bool remember = dialog.m_bCheck1 != 0;
     g_maskAnswer = remember ? uint16(blend + 1) : 0;
   }
   // Tried on a copy first: a mask whose nodes differ after "No", or one
   // that matching cannot pair, is refused before any undo step is taken.
   if (g->masters > 1 && !MaskToMasterWrites(g, m, blend)) return;
-  AnnounceChange(3);
+  AnnounceChange(UNDOKIND_OUTLINE);
   g->MaskToMaster(m, blend);
   AnnounceChanged();
 }
 
 void CEditFrame::SwapMask(int argument) {
   if (!HasGlyph()) return;
-  AnnounceChange(3);
+  AnnounceChange(UNDOKIND_OUTLINE);
   win::SendMessage(this, UM_PROPERTIES, 0, PtrParam(view));
   Glyph()->SwapMask(argument);
   AnnounceChanged();
@@ -345,7 +346,7 @@ void CEditFrame::PasteTemplateToMask() {
   if (!font || !HasGlyph() || !font->templateOutline) return;
   GLYPH* g = Glyph();
   // The mask is part of the glyph: the change is one undo step.
-  AnnounceChange(30);
+  AnnounceChange(UNDOKIND_GLYPHDATA);
   const bool wasEditing = g->swapped != 0;
   if (wasEditing) g->SwapMask(0);
   const bool hadMask = g->mask != nullptr;
@@ -376,7 +377,7 @@ void CEditFrame::ClearTemplate() {
 void CEditFrame::CreateBackground() {
   if (!HasGlyph()) return;
   FONT* font = Font();
-  AnnounceChange(3);
+  AnnounceChange(UNDOKIND_OUTLINE);
   const int size = g_options && g_options->BitmapSize > 0 ? g_options->BitmapSize : 1000;
   view->painter.glyph = Glyph();
   view->painter.CreateBackground(&view->view, size, font ? font->glyphs : nullptr,
@@ -389,7 +390,7 @@ int CEditFrame::PlaceBackground(IMAGE* image) {
   if (!HasGlyph() || !image) return 0;
   GLYPH* g = Glyph();
   FONT* font = Font();
-  AnnounceChange(3);
+  AnnounceChange(UNDOKIND_OUTLINE);
   image->MoveTo(&g->image);
   const int w = g->image.width, h = g->image.height;
   const int wd = std::max(1, w - 1), hd = std::max(1, h - 1);
@@ -467,7 +468,7 @@ void CEditFrame::RemoveBackground() {
   if (!HasGlyph()) return;
   GLYPH* g = Glyph();
   if (!g->image.width || !g->image.height || !g->image.data) return;
-  AnnounceChange(30);
+  AnnounceChange(UNDOKIND_GLYPHDATA);
   g->DropImage();
   AnnounceChanged();
 }
@@ -492,7 +493,7 @@ void CEditFrame::TraceBackground() {
   if (!RunTracer(&request, &traced)) return;
   auto outline = std::make_unique<CONTOUR>(g->masters);
   MapTracedOutline(traced, outline.get(), sx, sy, box.xmin, box.ymin);
-  AnnounceChange(3);
+  AnnounceChange(UNDOKIND_OUTLINE);
   outline->SelectAll();
   g->Changed();
   outline->BuildNodeIndex();

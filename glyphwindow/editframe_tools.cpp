@@ -200,7 +200,7 @@ void CEditFrame::ToggleLinkTool(int direction) {
   if (!HasGlyph() || (direction != 1 && direction != 2)) return;
   const GlyphToolMaker& make = FindGlyphTool(direction == 1 ? GlyphTool::HLink : GlyphTool::VLink);
   if (!make) return;
-  AnnounceChange(7);
+  AnnounceChange(UNDOKIND_HINT);
   const uint32 both = VIEWXFORM::kShowHints | VIEWXFORM::kShowNodes;
   if ((view->view.flags & both) != both) SetLayerFlag(true, both);
   GlyphToolArgs args;
@@ -477,7 +477,7 @@ void CEditFrame::ShowToolBar(int dialogId, const char* caption) {
   auto* bar = new COptionBar(this, dialogId, title);
   // Its controls take the shared small interface font.
   if (g_paintResources)
-    if (HFONT f = g_paintResources->Font(2)) bar->setFont(f->font);
+    if (HFONT f = g_paintResources->Font(PAINT_RESOURCES::kFontSansSerif8)) bar->setFont(f->font);
   const QPoint viewPos = view->mapToGlobal(QPoint(0, 0));
   QPoint at = optionBarX == INT_MIN ? viewPos : viewPos + QPoint(optionBarX, optionBarY);
   at.setX(std::max(0, at.x()));
@@ -529,7 +529,7 @@ void CEditFrame::RemoveHints(int directions) {
   if (!HasGlyph()) return;
   GLYPH* g = Glyph();
   if (!g->hints) return;
-  AnnounceChange(30);
+  AnnounceChange(UNDOKIND_GLYPHDATA);
   for (int dir : {1, 2}) {
     if (!(directions & dir)) continue;
     if (EXARRAY<SHINT>* list = g->hints->Hints(dir); list && list->count > 0) {
@@ -549,7 +549,7 @@ void CEditFrame::RemoveGuides(int directions) {
   if (!HasGlyph()) return;
   GLYPH* g = Glyph();
   if (!g->guides) return;
-  AnnounceChange(30);
+  AnnounceChange(UNDOKIND_GLYPHDATA);
   bool emptied = false;
   for (int dir : {1, 2}) {
     EXARRAY<SHINT>* list = g->guides->Guides(dir);
@@ -565,7 +565,7 @@ void CEditFrame::MergeContours(int kind) {
   if (!HasGlyph()) return;
   GLYPH* g = Glyph();
   const int m = std::max(0, view->view.master);
-  AnnounceChange(32);
+  AnnounceChange(UNDOKIND_OUTLINECOMMAND);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const int code = kind == GLYPH::kBooleanGetIntersection      ? g->GetIntersection(m, 0)
                    : kind == GLYPH::kBooleanDeleteIntersection ? g->DeleteIntersection(m, 0)
@@ -586,7 +586,7 @@ void CEditFrame::Autohint() {
   if (!HasGlyph()) return;
   FONT* font = Font();
   GLYPH* g = Glyph();
-  AnnounceChange(31);
+  AnnounceChange(UNDOKIND_HINTPROGRAM);
   int16 values[2 * 12] = {};
   int count = 0;
   font->GetAlignmentZones(values, &count, std::max(0, view->view.master));
@@ -602,7 +602,7 @@ void CEditFrame::Autohint() {
 void CEditFrame::AutoReplace() {
   if (!HasGlyph()) return;
   GLYPH* g = Glyph();
-  AnnounceChange(31);
+  AnnounceChange(UNDOKIND_HINTPROGRAM);
   g->BuildNodeIndex();
   g->AutoReplaceHints();
   g->CheckHintsValid();
@@ -623,7 +623,7 @@ void CEditFrame::DeleteSelection(bool alternate) {
   if (!CanDeleteSelection()) return;
   GLYPH* g = Glyph();
   const bool alt = alternate || (g_options && g_options->EditDeleteAlt);
-  AnnounceChange(32);
+  AnnounceChange(UNDOKIND_OUTLINECOMMAND);
   const int k = g->activeItemKind;
   if (g->IsAnySelected()) {
     // With the alternate form on, the contours open at the selected nodes;
@@ -659,7 +659,7 @@ void CEditFrame::DeleteSelection(bool alternate) {
 
 void CEditFrame::AddExtremeNodes() {
   if (!HasGlyph()) return;
-  AnnounceChange(33);
+  AnnounceChange(UNDOKIND_EXTREMES);
   Glyph()->MakeExtremeNodes(std::max(0, view->view.master), 0.2);
   AnnounceChanged();
 }

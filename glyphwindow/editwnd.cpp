@@ -44,8 +44,8 @@ int VirtualKeyOf(const QKeyEvent& event) {
   // The key left of 1 and the ISO extra key by their place on the keyboard
   // (X keycodes TLDE and LSGT) where the platform tells it.
   switch (event.nativeScanCode()) {
-    case 49: return VK_PREVIEW;
-    case 94: return VK_PREVIEW_ISO;
+    case XKEY_TLDE: return VK_PREVIEW;
+    case XKEY_LSGT: return VK_PREVIEW_ISO;
     default: break;
   }
   const int k = event.key();
@@ -102,7 +102,8 @@ CEditWnd::CEditWnd(QWidget* parent) : CDragWnd(parent) {
   placeEdit = new CPlaceEdit(this);
   // The anchor labels' interface font.
   if (g_paintResources)
-    if (HFONT f = g_paintResources->Font(1)) placeEdit->setFont(f->font);
+    if (HFONT f = g_paintResources->Font(PAINT_RESOURCES::kFontSmall12))
+      placeEdit->setFont(f->font);
   scrollTimer_.setInterval(kAutoScrollMs);
   QObject::connect(&scrollTimer_, &QTimer::timeout, this, [this] { OnScrollTimer(); });
   // With type-ahead on, typed characters are the view's before the
@@ -807,7 +808,7 @@ void CEditWnd::EndAnchorNameEdit(bool announced) {
   if (name.size() > 63) name.resize(63);
   const bool changed = std::strncmp(a.name, name.c_str(), sizeof a.name) != 0;
   // A rename is an edit like any other: undoable and marking the font.
-  if (changed && !announced) SendToMain(UM_GLYPHCHANGING, WParam(glyphIndex), 3);
+  if (changed && !announced) SendToMain(UM_GLYPHCHANGING, WParam(glyphIndex), UNDOKIND_OUTLINE);
   view.ResetBounds();
   view.AddAnchorLabel(glyph->anchors.get(), index);
   std::memset(a.name, 0, sizeof a.name);
@@ -853,7 +854,7 @@ int CEditWnd::PastePicture(bool undo) {
     for (int x = 0; x < picture.width; x++)
       if (picture.bits[size_t(y) * size_t(rowBytes) + size_t(x / 8)] & (0x80 >> (x % 8)))
         image.data[size_t(y) * size_t(image.rowBytes) + size_t(x / 8)] &= uint8(~(0x80 >> (x % 8)));
-  if (undo) SendToMain(UM_GLYPHCHANGING, WParam(glyphIndex), 3);
+  if (undo) SendToMain(UM_GLYPHCHANGING, WParam(glyphIndex), UNDOKIND_OUTLINE);
   image.CopyTo(&glyph->image);
   glyph->FitBackgroundImage(std::max(0, view.master), Glyphs(), UnitsPerEm());
   Invalidate();

@@ -22,6 +22,7 @@
 
 #include "app/dragwnd.h"
 #include "app/panelstate.h"
+#include "app/stringids.h"
 #include "model/base.h"
 #include "model/geometry.h"
 #include "model/weightvector.h"
@@ -61,8 +62,8 @@ struct CONTEXTMENUREQUEST {
 enum : int { FRAMEREQUEST_ZOOMENTRY = 1, FRAMEREQUEST_CONTEXTMENU = 2, FRAMEREQUEST_MASTER = 3 };
 // UM_COMMAND sub-code the view sends after a zoom (the zoom box shows its first entry).
 enum : int { CMD_ZOOMCHANGED = 2007 };
-// Status help strings.
-enum : int { IDS_TOOLHELP = 22017 };
+// UM_COMMAND sub-code the edit tool sends: a double click on the background picture.
+enum : int { CMD_PICTUREDOUBLECLICKED = 2003 };
 // UM_TOOLBARSHOW's dialog resource of the option bar with the tool's own OK
 // and Cancel (CEditFrame::ShowToolBar); the other resources show measurements.
 enum : int { IDD_TOOL_OK_CANCEL = 203 };

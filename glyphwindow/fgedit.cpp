@@ -39,9 +39,6 @@
 
 namespace {
 
-// UM_COMMAND from the edit tool: a double click on the background picture.
-constexpr int kPictureDoubleClicked = 2003;
-
 Qt::DockWidgetArea AreaOf(int dock) {
   switch (dock) {
     case DOCKBAR_LEFT: return Qt::LeftDockWidgetArea;
@@ -622,7 +619,7 @@ MsgResult FGEDIT::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
             outer->setVisible(int(lparam) == fontIndex);
           }
           break;
-        case kPictureDoubleClicked:
+        case CMD_PICTUREDOUBLECLICKED:
           // A double click on the background picture: the picture tool.
           if (HasGlyph() && GetToolKind() != TOOL::kToolBitmap && CEditFrame::Glyph()->image.data &&
               CEditFrame::Glyph()->image.width > 0 && CEditFrame::Glyph()->image.height > 0)
@@ -784,7 +781,7 @@ MsgResult FGEDIT::OnDrop(int kind, LParam value) {
       QApplication::beep();
       return 0;
     }
-    AnnounceChange(3);
+    AnnounceChange(UNDOKIND_OUTLINE);
     if (alt) {
       font->AddComponent(target, glyph, nullptr, nullptr, 0);
     } else {

@@ -478,32 +478,32 @@ bool FGEDIT::OnCommand(int id) {
     }
     if (IsPaintButton(id)) {
       int sub = -1;
-      const bool round =
-          view->mode != CEditWnd::kModePaint || (g_options && g_options->PaintMode == 2);
+      const bool round = view->mode != CEditWnd::kModePaint ||
+                         (g_options && g_options->PaintMode == OPTIONS::kPaintRound);
       switch (id) {
         case ID_PAINT_TEXT:
-          sub = 10;
+          sub = kPaintText;
           break;
         case ID_PAINT_SELECT:
-          sub = 9;
+          sub = kPaintSelect;
           break;
         case ID_PAINT_BRUSH:
-          sub = round ? 1 : 2;
+          sub = round ? kPaintRoundBrush : kPaintFlatBrush;
           break;
         case ID_PAINT_LINE:
-          sub = round ? 5 : 4;
+          sub = round ? kPaintRoundLine : kPaintFlatLine;
           break;
         case ID_PAINT_POLYGON:
-          sub = 8;
+          sub = kPaintPolygon;
           break;
         case ID_PAINT_RECTANGLE:
-          sub = 7;
+          sub = kPaintRectangle;
           break;
         case ID_PAINT_ELLIPSE:
-          sub = 6;
+          sub = kPaintEllipse;
           break;
         case ID_PAINT_PEN:
-          sub = 3;
+          sub = kPaintPen;
           break;
         default: break;
       }

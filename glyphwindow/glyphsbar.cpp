@@ -68,7 +68,7 @@ void RegisterGlyphsBarMenu() {
 CGlyphsBar::CGlyphsBar(CCompleteEditFrame* f, QWidget* parent) : CByteList(parent), frame(f) {
   owner = f;
   // The caption switches come from the options only here.
-  captionShown = g_options ? (g_options->ChartStyle & 1) : 1;
+  captionShown = g_options ? (g_options->ChartStyle & OPTIONS::kChartCaptions) : 1;
   marksShown = g_options ? g_options->ChartPreviewMarks : 1;
   captionMode = kName;
   Remeasure();
@@ -80,9 +80,9 @@ void CGlyphsBar::Remeasure() {
   const OPTIONS* o = g_options;
   ReadChartFonts(&captionFont, &templateFont);
   sampleSize = o ? o->ChartSampleSize : 2;
-  const int style = o ? o->ChartStyle : 0x873;
-  templatePictures = (style >> 1) & 1;
-  smoothPictures = (style >> 11) & 1;
+  const int style = o ? o->ChartStyle : OPTIONS::kChartStyleDefault;
+  templatePictures = (style & OPTIONS::kChartTemplatePictures) ? 1 : 0;
+  smoothPictures = (style & OPTIONS::kChartSmoothPictures) ? 1 : 0;
   pictureSize = GlyphCellSize(sampleSize);
   captionHeight = QFontMetrics(captionFont.ToQFont()).height();
   cellWidth = pictureSize + 5;
@@ -170,7 +170,9 @@ void CGlyphsBar::PaintCell(CANVAS& canvas, const GRECT& box, int cell, bool isCu
   const bool coded = IsCodeCell(cell);
 
   // 1. The frame: top, right and bottom edges.
-  HPEN top = g_paintResources ? g_paintResources->Pen(focus ? 0 : 7) : nullptr;
+  HPEN top = g_paintResources ? g_paintResources->Pen(focus ? PAINT_RESOURCES::kPenBlack
+                                                            : PAINT_RESOURCES::kPenGrey)
+                              : nullptr;
   HPEN sides = focus ? kit->GetFramePen(0) : top;
   GRECT work = PaintCellFrame(canvas, box, top, sides);
 
@@ -234,7 +236,7 @@ void CGlyphsBar::PaintMarks(CANVAS& canvas, const GRECT& pic, GLYPH* glyph, void
   const int style = g_options ? g_options->ChartStyle : 0;
   const bool opened = !canvas.memDC;
   if (opened) canvas.OpenBitmapDC();
-  if (marksShown && (style & 0x10)) {
+  if (marksShown && (style & OPTIONS::kChartHintMarks)) {
     const bool commands = glyph->ttProgram && glyph->ttProgramLength > 0;
     const bool instructions = glyph->ttData && glyph->ttData->InstructionLength() > 0;
     if (commands || instructions) PaintProgramMark(canvas, icons, pic, commands ? 0 : 5);
@@ -245,7 +247,7 @@ void CGlyphsBar::PaintMarks(CANVAS& canvas, const GRECT& pic, GLYPH* glyph, void
   // The mask: compared (or a one-master glyph), then compatible or not. Only
   // the 3 x 3 square at the right of the strip's 5 x 5 cell is drawn, so the
   // cell's blank part leaves the picture alone.
-  if (marksShown && (style & 0x40) && glyph->HasData(GLYPH::kDataMask) &&
+  if (marksShown && (style & OPTIONS::kChartMaskMarks) && glyph->HasData(GLYPH::kDataMask) &&
       (glyph->Masters() == 1 || (glyph->state & kStateMaskCompared))) {
     const int cellX = (glyph->state & kStateMaskCompatible) ? 30 : 25;
     canvas.BlitBitmap(icons, pic.right - 2, pic.top - 1, 3, 3, cellX + 2, 0, SRCCOPY);

@@ -240,7 +240,7 @@ bool CGlyphProp::OnInitDialog() {
   OnClicked(IDC_APPLY, [this] { OnApplyButton(); });
   OnClicked(IDC_GLYPH_EXPAND, [this] {
     SetExpanded(!expanded);
-    ToMain(UM_COMMAND, 2026, 0);
+    ToMain(UM_COMMAND, CMD_PROPERTIESRESIZE, 0);
   });
   if (auto* box = ItemAs<QComboBox>(IDC_GLYPH_CLASS))
     QObject::connect(box, &QComboBox::activated, box, [this](int index) {
@@ -383,8 +383,8 @@ void CGlyphProp::Update(QWidget*, int, int) {
   Enable(IDC_GLYPH_CLASSES, classesDialog && glyph && !font->classes.empty());
   Enable(IDC_GLYPH_DERIVE_UNICODE, font && glyph && !name.isEmpty());
   Enable(IDC_GLYPH_CLASS, font && glyph);
-  Enable(IDC_GLYPH_COMPONENTS, single && classIndex == 2);
-  Enable(IDC_GLYPH_COMPONENTS_SPIN, single && classIndex == 2);
+  Enable(IDC_GLYPH_COMPONENTS, single && classIndex == ANCHORDATA::kClassLigature);
+  Enable(IDC_GLYPH_COMPONENTS_SPIN, single && classIndex == ANCHORDATA::kClassLigature);
   Enable(IDC_APPLY, font && glyph && CanApply());
   filling = false;
 }
@@ -425,7 +425,8 @@ void CGlyphProp::Apply(QWidget*, int) {
   if (!UpdateData(true)) return;
   const std::string newNote = QStringToAnsi(note);
   const bool noteChanged = newNote != (glyph->note ? glyph->note.get() : "");
-  const int wantedCount = classIndex == 2 ? std::clamp<int>(count, 1, 100) : 1;
+  const int wantedCount =
+      classIndex == ANCHORDATA::kClassLigature ? std::clamp<int>(count, 1, 100) : 1;
   bool classChanged = false;
   if (classIndex >= 0 && (glyph->anchors || classIndex != 0)) {
     const int haveClass = glyph->anchors ? glyph->anchors->type : 0;

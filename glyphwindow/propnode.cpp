@@ -134,9 +134,9 @@ bool CNodeProp::OnInitDialog() {
     OnClicked(id, [this] {
       if (!filling) ToMain(UM_PROPERTIESFOCUS, 0, 0);
     });
-  OnClicked(IDC_NODE_ABSOLUTE, [this] { OnOrigin(0); });
-  OnClicked(IDC_NODE_FROM_PREV, [this] { OnOrigin(1); });
-  OnClicked(IDC_NODE_FROM_NEXT, [this] { OnOrigin(2); });
+  OnClicked(IDC_NODE_ABSOLUTE, [this] { OnOrigin(kOriginAbsolute); });
+  OnClicked(IDC_NODE_FROM_PREV, [this] { OnOrigin(kOriginPrev); });
+  OnClicked(IDC_NODE_FROM_NEXT, [this] { OnOrigin(kOriginNext); });
   OnClicked(IDC_NODE_BCPS, [this] { OnBcps(); });
   OnClicked(IDC_NODE_RETRACT_IN, [this] { Retract(CONTOUR::kRetractIn); });
   OnClicked(IDC_NODE_RETRACT_OUT, [this] { Retract(CONTOUR::kRetractOut); });
@@ -215,7 +215,7 @@ void CNodeProp::Fill(const PROPCONTEXT& c, int n, int subKind) {
   }
   if (!controlMode) {
     Show(IDC_NODE_ABSOLUTE, true);
-    origin = 0;
+    origin = kOriginAbsolute;
     originPoint = SPOINT(0, 0);
     x = point.x;
     y = point.y;
@@ -226,7 +226,7 @@ void CNodeProp::Fill(const PROPCONTEXT& c, int n, int subKind) {
     Enable(IDC_NODE_FROM_PREV, hasIn);
     Enable(IDC_NODE_FROM_NEXT, hasOut);
     showsOut = !hasIn || (subKind == 1 && hasOut);
-    origin = showsOut ? 2 : 1;
+    origin = showsOut ? kOriginNext : kOriginPrev;
     const SPOINT h = showsOut ? outHandle : inHandle;
     x = h.x - point.x;
     y = h.y - point.y;
@@ -241,11 +241,13 @@ void CNodeProp::OnOrigin(int which) {
     if (!UpdateData(true)) return;
     const int32 absX = x + originPoint.x, absY = y + originPoint.y;
     origin = which;
-    originPoint = which == 0 ? SPOINT(0, 0) : which == 1 ? prevPoint : nextPoint;
+    originPoint = which == kOriginAbsolute ? SPOINT(0, 0)
+                  : which == kOriginPrev   ? prevPoint
+                                           : nextPoint;
     x = absX - originPoint.x;
     y = absY - originPoint.y;
   } else {
-    showsOut = which == 2;
+    showsOut = which == kOriginNext;
     const SPOINT h = showsOut ? outHandle : inHandle;
     x = h.x - point.x;
     y = h.y - point.y;
@@ -415,7 +417,7 @@ void CHintProp::Apply(QWidget* frame, int subKind) {
   v->AddHint(hints, direction, index);
   const SRECT before = v->bounds;
   bool whole = false;
-  if (!CtrlHeld() && g_options && (g_options->TrackingMode & 1)) {
+  if (!CtrlHeld() && g_options && (g_options->TrackingMode & OPTIONS::kTrackHints)) {
     const int tol = Tolerance(c.font);
     // Each edge of the hint as a guide without slope.
     const SHINT e1o{old.position, 0}, e1n{now.position, 0};
@@ -427,7 +429,7 @@ void CHintProp::Apply(QWidget* frame, int subKind) {
     VIEWXFORM track = test;
     if (c.glyph->SnapNodesToGuide(&test, &e1o, &e1n, horizontal, tol, 0) ||
         c.glyph->SnapNodesToGuide(&test, &e2o, &e2n, horizontal, tol, 0)) {
-      Changing(c, 19);
+      Changing(c, UNDOKIND_TRACKING);
       c.glyph->SnapNodesToGuide(&track, &e1o, &e1n, horizontal, tol, 1);
       c.glyph->SnapNodesToGuide(&track, &e2o, &e2n, horizontal, tol, 1);
       whole = true;
@@ -625,7 +627,7 @@ void CGuideProp::ApplyGuide(QWidget* frame, GLYPHGUIDES* guides, int dir, int i,
   v->AddGuide(guides, dir, i);
   const SRECT before = v->bounds;
   bool whole = false;
-  if (!CtrlHeld() && g_options && (g_options->TrackingMode & 2)) {
+  if (!CtrlHeld() && g_options && (g_options->TrackingMode & OPTIONS::kTrackGuides)) {
     const int tol = Tolerance(c.font);
     VIEWXFORM test = *v;
     test.master = m;
@@ -634,7 +636,7 @@ void CGuideProp::ApplyGuide(QWidget* frame, GLYPHGUIDES* guides, int dir, int i,
     if (c.glyph->SnapNodesToGuide(&test, &old, &now, horizontal, tol, 0)) {
       // The nodes belong to the view's glyph, also for a font guide: their
       // move is that glyph's undo step.
-      Changing(c, 19);
+      Changing(c, UNDOKIND_TRACKING);
       c.glyph->SnapNodesToGuide(&track, &old, &now, horizontal, tol, 1);
       whole = true;
     }

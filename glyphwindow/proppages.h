@@ -24,7 +24,9 @@ class CNodeProp : public CParentProperty {
 
   // Fields.
   int32 x = 0, y = 0;
-  int origin = 0;  // 0 Abs, 1 Prev, 2 Next
+  // The coordinates' origin, in the order of its radio buttons.
+  enum : int { kOriginAbsolute = 0, kOriginPrev = 1, kOriginNext = 2 };
+  int origin = kOriginAbsolute;
   int bcps = 0;
   int sharp = 0;  // radio index: 0 smooth, 1 sharp
   int fixed = 0;

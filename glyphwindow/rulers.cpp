@@ -145,7 +145,7 @@ void HRULER::PaintRuler(CANVAS* canvas, const GRECT& c) {
     const SCREENMAP* map = v->map.get();
     const int leftUnits = map->ToGlyphX(c.left);
     const int rightUnits = map->ToGlyphX(c.right);
-    if (g_paintResources) canvas->SelectFont(g_paintResources->Font(0));
+    if (g_paintResources) canvas->SelectFont(g_paintResources->Font(PAINT_RESOURCES::kFontSmall8));
     canvas->SetBkMode(win::TRANSPARENT);
     const int x0 = map->ToScreenX(0);
     const int x1 = map->ToScreenX(AdvanceOf(v->glyph, v->view.master).x);
@@ -201,7 +201,7 @@ void VRULER::PaintRuler(CANVAS* canvas, const GRECT& c) {
     const SCREENMAP* map = v->map.get();
     const int topUnits = map->ToGlyphY(c.top);
     const int bottomUnits = map->ToGlyphY(c.bottom);
-    if (g_paintResources) canvas->SelectFont(g_paintResources->Font(0));
+    if (g_paintResources) canvas->SelectFont(g_paintResources->Font(PAINT_RESOURCES::kFontSmall8));
     canvas->SetBkMode(win::OPAQUE);
     canvas->SetBkColor(0xFFFFFF);
     const int y0 = map->ToScreenY(0);

@@ -33,6 +33,9 @@ enum : int {
   VK_PREVIEW = 0xC0,     // the key left of 1
   VK_PREVIEW_ISO = 0xE2  // the extra key of ISO keyboards
 };
+// The X keycodes (the native scan codes under X11) of those two keys by
+// their place on the keyboard.
+enum : uint32_t { XKEY_TLDE = 49, XKEY_LSGT = 94 };
 
 // Mouse-message key flags.
 enum : uint32_t { MK_LBUTTON = 1, MK_RBUTTON = 2, MK_SHIFT = 4, MK_CONTROL = 8 };

@@ -212,7 +212,10 @@ class GLYPH : public CONTOUR {
   std::vector<IMAGESLOT> bitmaps;
   uint32 state = kStateInitial;
   int32 activeNode = -1;
-  int32 activePart = 0;
+  // Which point of activeNode (and activeItemPart of a node item): the node
+  // point, a control point, or the whole segment that ends at the node.
+  enum NodePart : int32 { kPartNode = 0, kPartControl1 = 1, kPartControl2 = 2, kPartSegment = 3 };
+  int32 activePart = kPartNode;
   int32 activeItem = -1;
   // Kinds of the active item: the element kinds of the Properties panel
   // (the sub-codes of UM_PROPERTIES and the edit tool's menu targets). The

@@ -82,7 +82,15 @@ struct OTANCHOR {
 
 class ANCHORDATA {
  public:
-  uint16 type = 0;  // the glyph's class number
+  // The glyph's class, numbered as in the OpenType GDEF table.
+  enum : uint16 {
+    kClassNone = 0,
+    kClassSimple = 1,
+    kClassLigature = 2,
+    kClassMark = 3,
+    kClassComponent = 4
+  };
+  uint16 type = kClassNone;  // the glyph's class number
   std::vector<OTANCHOR> anchors;
   std::vector<MMCOORD> carets;  // caret positions (value) in increasing order
   EXARRAY<int16> points;

@@ -310,7 +310,7 @@ void OPTIONS::SetDefaults() {
   ChartAutoHide = 1;
   ChartPreviewMarks = 1;
   ChartSampleSize = 2;
-  ChartStyle = 0x873;
+  ChartStyle = kChartStyleDefault;
   ChartCaptionFontSize = 60;
   ChartTemplateFontSize = 180;
   ChartCaptionFontCharSet = 0;

@@ -52,7 +52,8 @@ struct OPTIONS {
   int16 EditGridX;
   int16 EditGridY;
   int32 EditRulers;
-  uint16 TrackingMode;
+  uint16 TrackingMode;  // kTrack* bits: what follows a dragged hint or guide
+  enum : uint16 { kTrackHints = 0x1, kTrackGuides = 0x2, kTrackGlobalGuides = 0x4 };
   int32 TrackingDistance;
   int32 FitAscender;
   int32 FitDescender;
@@ -105,7 +106,8 @@ struct OPTIONS {
   int32 PaintBrushBody;
   double PaintBrushVectorX;
   double PaintBrushVectorY;
-  int32 PaintMode;
+  int32 PaintMode;  // the brush: kPaintFlat or kPaintRound
+  enum : int32 { kPaintFlat = 1, kPaintRound = 2 };
   int32 PaintBrushJoin;
   int32 PaintBrushCap;  // kBrushCap* bits: which stroke ends are round
   enum : int32 { kBrushCapRoundStart = 1, kBrushCapRoundEnd = 2 };
@@ -187,12 +189,21 @@ struct OPTIONS {
   int32 ChartSorting;
   int32 ChartUseTemplate;
   int32 GlyphsBarOpen;
-  int32 ChartDoubleClick;
+  int32 ChartDoubleClick;  // kDoubleClick* bits
+  enum : int32 { kDoubleClickOpens = 0x1, kDoubleClickNewWindow = 0x2 };
   int32 ChartDragDrop;
   int32 ChartAutoHide;
   int32 ChartPreviewMarks;
   int32 ChartSampleSize;
-  int32 ChartStyle;
+  int32 ChartStyle;  // kChart* bits; bit 5 of the default is kept but read by nobody
+  enum : int32 {
+    kChartCaptions = 0x1,          // cells (and the glyphs bar) show a caption
+    kChartTemplatePictures = 0x2,  // empty cells get a template picture
+    kChartHintMarks = 0x10,        // hinting marks on cell pictures
+    kChartMaskMarks = 0x40,        // mask-to-master compatibility marks
+    kChartSmoothPictures = 0x800,  // grey-level cell pictures
+    kChartStyleDefault = 0x873,
+  };
   int32 ChartCaptionFontSize;
   int32 ChartTemplateFontSize;
   uint8 ChartCaptionFontCharSet;

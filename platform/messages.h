@@ -104,8 +104,28 @@ enum : uint32_t {
 enum : int { PROPERTIES_SHOWPANEL = 0xFFFF };
 
 // Undo kinds: the lparam of UM_GLYPHCHANGING, kept with the snapshot it
-// records. Most kinds only tell the snapshots apart; this one acts on undo.
+// records. Most kinds only tell the snapshots apart; UNDOKIND_FINISHTOOL
+// acts on undo.
 enum : int {
+  UNDOKIND_CHART = 0,            // the Transformation panel on a font window, notes
+  UNDOKIND_EDIT = 1,             // property edits, drags, transforms, new ruler hints and guides
+  UNDOKIND_OUTLINE = 3,          // outline and element edits, selections, pastes
+  UNDOKIND_CONNECTION = 4,       // a node's connection toggled
+  UNDOKIND_CONVERSION = 5,       // a node converted by an Alt-click
+  UNDOKIND_HINT = 7,             // hints and links
+  UNDOKIND_GUIDE = 8,            // guidelines
+  UNDOKIND_ERASE = 9,            // erasing
+  UNDOKIND_TRACKING = 19,        // nodes tracking a dragged hint or guide
+  UNDOKIND_METRICS = 20,         // metrics lines and anchors
+  UNDOKIND_STARTPOINTS = 28,     // Set Startpoints
+  UNDOKIND_REVERSE = 29,         // Reverse Contours
+  UNDOKIND_GLYPHDATA = 30,       // sketches, nudges, EPS import, hints, guides, mask, pictures
+  UNDOKIND_HINTPROGRAM = 31,     // hinting programs
+  UNDOKIND_OUTLINECOMMAND = 32,  // outline commands of the glyph window, deletion
+  UNDOKIND_EXTREMES = 33,        // extreme nodes
+  UNDOKIND_TRANSFORMTOOL = 102,  // the transform tool
+  UNDOKIND_OBJECTTOOL = 123,     // the background picture, curve and component tools
+  UNDOKIND_ENVELOPE = 234,       // the envelope tool
   // Undoing the snapshot finishes the current tool instead of telling it the
   // glyph changed (the TrueType hinting tool's outline correction).
   UNDOKIND_FINISHTOOL = 15555,

@@ -79,7 +79,10 @@ int BITMAPTOOL::HitTestHandles(int x, int y) {
     int16 x, y;
   };
   const Corner corners[] = {
-      {0, b.xmin, b.ymin}, {3, b.xmax, b.ymax}, {1, b.xmin, b.ymax}, {2, b.xmax, b.ymin}};
+      {kHandleMinMin, b.xmin, b.ymin},
+      {kHandleMaxMax, b.xmax, b.ymax},
+      {kHandleMinMax, b.xmin, b.ymax},
+      {kHandleMaxMin, b.xmax, b.ymin}};
   for (const Corner& c : corners) {
     IPOINT s;
     view->view.MapPointInt(&s, c.x, c.y);
@@ -90,9 +93,9 @@ int BITMAPTOOL::HitTestHandles(int x, int y) {
     const IPOINT p = view->map->ToGlyph(x, y);
     const int cx = Round((b.xmin + b.xmax) * 0.5), cy = Round((b.ymin + b.ymax) * 0.5);
     grabOffset = SPOINT(Clamp16(p.x - cx), Clamp16(p.y - cy));
-    return 4;
+    return kHandleInside;
   }
-  return -1;
+  return kHandleNone;
 }
 
 void BITMAPTOOL::RecordUndo() {
@@ -125,12 +128,14 @@ void BITMAPTOOL::DragHandle(int handle, uint32 flags, int x, int y) {
   const int cx = (b.xmin + b.xmax) / 2, cy = (b.ymin + b.ymax) / 2;
   const int W = g->image.width, H = g->image.height;
   DrawFrame(nullptr);
-  if (handle >= 0 && handle <= 3) {
+  if (handle >= kHandleMinMin && handle <= kHandleMaxMax) {
     // The dragged corner's fields, and the opposite corner's.
-    int16& dx = (handle == 0 || handle == 1) ? b.xmin : b.xmax;
-    int16& dy = (handle == 0 || handle == 2) ? b.ymin : b.ymax;
-    int16& ox = (handle == 0 || handle == 1) ? b.xmax : b.xmin;
-    int16& oy = (handle == 0 || handle == 2) ? b.ymax : b.ymin;
+    const bool atXMin = handle == kHandleMinMin || handle == kHandleMinMax;
+    const bool atYMin = handle == kHandleMinMin || handle == kHandleMaxMin;
+    int16& dx = atXMin ? b.xmin : b.xmax;
+    int16& dy = atYMin ? b.ymin : b.ymax;
+    int16& ox = atXMin ? b.xmax : b.xmin;
+    int16& oy = atYMin ? b.ymax : b.ymin;
     int nx = p.x, ny = p.y;
     if (flags & MK_SHIFT) {
       // The picture's aspect: the larger scale wins; an axis dragged past
@@ -150,7 +155,7 @@ void BITMAPTOOL::DragHandle(int handle, uint32 flags, int x, int y) {
       ox = Clamp16(2 * cx - dx);
       oy = Clamp16(2 * cy - dy);
     }
-  } else if (handle == 4) {
+  } else if (handle == kHandleInside) {
     const int mx = p.x - cx - grabOffset.x, my = p.y - cy - grabOffset.y;
     b.xmin = Clamp16(b.xmin + mx);
     b.xmax = Clamp16(b.xmax + mx);
@@ -177,7 +182,7 @@ void BITMAPTOOL::LButtonUp(uint32, int, int) {
   RecordUndo();
   storedBox = view->glyph->imageRect;
   SyncBoxes();
-  dragHandle = -1;
+  dragHandle = kHandleNone;
   view->UpdateWindow();
   view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
 }
@@ -221,7 +226,7 @@ void BITMAPTOOL::Nudge(int dx, int dy, int flags) {
     b.ymin = Clamp16(b.ymin + dy);
     b.ymax = Clamp16(b.ymax + dy);
   }
-  dragHandle = -1;
+  dragHandle = kHandleNone;
   Store(before);
   view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
 }

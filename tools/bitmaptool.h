@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/geometry.h"
+#include "platform/messages.h"
 #include "tools/tool.h"
 
 class BITMAPTOOL : public TOOL {
@@ -36,16 +37,25 @@ class BITMAPTOOL : public TOOL {
 
   void SyncBoxes() { workBox = storedBox; }
   void DrawFrame(CANVAS* canvas);
-  // 0..3 a corner, 4 inside, -1 none.
+  // What a press grabs: a corner of the box (x min or x max with y min or
+  // y max), the inside or nothing.
+  enum Handle : int32 {
+    kHandleNone = -1,
+    kHandleMinMin = 0,
+    kHandleMinMax = 1,
+    kHandleMaxMin = 2,
+    kHandleMaxMax = 3,
+    kHandleInside = 4,
+  };
   int HitTestHandles(int x, int y);
   void DragHandle(int handle, uint32 flags, int x, int y);
 
   SRECT storedBox;  // empty until the constructor reads the glyph
   SRECT workBox;
   int32 master = 0;
-  int32 dragHandle = -1;
+  int32 dragHandle = kHandleNone;
   int32 undoRecorded = 0;
-  int32 undoKind = 123;
+  int32 undoKind = UNDOKIND_OBJECTTOOL;
   SPOINT grabOffset;
 
  private:

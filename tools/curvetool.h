@@ -4,6 +4,7 @@
 // curve of the tool's life shares one undo snapshot, which Esc goes back to.
 #pragma once
 
+#include "platform/messages.h"
 #include "tools/tool.h"
 
 class CURVETOOL : public TOOL {
@@ -31,7 +32,7 @@ class CURVETOOL : public TOOL {
   int32 firstFixed = 0;
   int32 lastFixed = 0;
   int32 changed = 0;
-  int32 undoKind = 123;
+  int32 undoKind = UNDOKIND_OBJECTTOOL;
   int32 master = 0;
 
  private:

@@ -134,11 +134,11 @@ int EDITTOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
       SPOINT p;
       g->PointAt(&p, &view->view, std::min(node, g->count - 1), g->activePart, 1.0, nullptr);
       CURSORPOS pos(g, p, p);
-      pos.flags = 3;
+      pos.flags = CURSORPOS::kX | CURSORPOS::kY;
       view->SendToFrame(UM_TOOLSTATUS, 1, PtrParam(&pos));
       *x = p.x;
       *y = p.y;
-      return 3;
+      return kCoordX | kCoordY;
     }
     return TOOL::GetCoordinates(x, y, xText, yText);
   }
@@ -146,22 +146,22 @@ int EDITTOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
   if (EditMode == EDITMODE_SCALE) {
     pos.value1 = Ceil((1 + pos.dx * 0.004) * 100);
     pos.value2 = Ceil((1 + pos.dy * 0.004) * 100);
-    pos.flags = 15;
+    pos.flags = CURSORPOS::kX | CURSORPOS::kY | CURSORPOS::kDX | CURSORPOS::kDY;
   } else if (EditMode == EDITMODE_SLANT) {
     const int f = view->font ? int(view->UnitsPerEm() * (1.0 / 3.0)) : 333;
     pos.value1 = Ceil(double(pos.dx) / f * 100);
     pos.value2 = Ceil(double(pos.dy) / f * 100);
-    pos.flags = 15;
+    pos.flags = CURSORPOS::kX | CURSORPOS::kY | CURSORPOS::kDX | CURSORPOS::kDY;
   }
   view->SendToFrame(UM_TOOLSTATUS, 1, PtrParam(&pos));
   if (movingSelection == 1) {
     if (xText) std::snprintf(xText, 128, "DX: %i", currentPoint.x - startPoint.x);
     if (yText) std::snprintf(yText, 128, "DY: %i", currentPoint.y - startPoint.y);
-    return 12;
+    return kCoordXText | kCoordYText;
   }
   *x = currentPoint.x;
   *y = currentPoint.y;
-  return 3;
+  return kCoordX | kCoordY;
 }
 
 EDITTOOL::Situation EDITTOOL::SituationCursor(GPOINT p) {
@@ -371,21 +371,26 @@ void EDITTOOL::TabElement(bool shift) {
   if (g->activeItemKind == GLYPH::kActiveKeyNode) {
     const int next = NextInContour(g, n);
     switch (g->activeItemPart) {
-      case 0:
-        if (EndsCurve(g, n)) part = 2;
-        else if (EndsCurve(g, next)) index = next, part = 1;
-        else part = 0;
+      case GLYPH::kPartNode:
+        if (EndsCurve(g, n))
+          part = GLYPH::kPartControl2;
+        else if (EndsCurve(g, next))
+          index = next, part = GLYPH::kPartControl1;
+        else
+          part = GLYPH::kPartNode;
         break;
-      case 2:
-        if (EndsCurve(g, next)) index = next, part = 1;
-        else part = 0;
+      case GLYPH::kPartControl2:
+        if (EndsCurve(g, next))
+          index = next, part = GLYPH::kPartControl1;
+        else
+          part = GLYPH::kPartNode;
         break;
-      case 1:
+      case GLYPH::kPartControl1:
         index = EndsCurve(g, n) ? PrevInContour(g, n) : n;
-        part = 0;
+        part = GLYPH::kPartNode;
         break;
       default:
-        part = 0;
+        part = GLYPH::kPartNode;
         break;
     }
   }
@@ -397,12 +402,14 @@ void EDITTOOL::NudgeSelection(int dx, int dy, int flags) {
   if (!view || !view->HasGlyph() || OutlineLocked()) return;
   GLYPH* g = view->glyph;
   if (!g->IsAnySelected() && g->activeItem < 0) return;
-  if (nudgeActive() == 0) view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), 30);
+  if (nudgeActive() == 0)
+    view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), UNDOKIND_GLYPHDATA);
   VIEWXFORM* v = &view->view;
   v->ResetBounds();
   const SPOINT offset = SPOINT(int16(dx), int16(dy));
   const bool single = (g_options && g_options->EditEditSelection && g->activeNode >= 0) ||
-                      (g->activeNode >= 0 && (g->activePart == 1 || g->activePart == 2)) ||
+                      (g->activeNode >= 0 && (g->activePart == GLYPH::kPartControl1 ||
+                                              g->activePart == GLYPH::kPartControl2)) ||
                       !g->IsAnySelected();
   const bool item = g->activeItem >= 0 && g->HasActiveNodeItem() && g->activeItem < g->count;
   int index = item ? g->activeItem : g->activeNode;

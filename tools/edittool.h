@@ -69,7 +69,7 @@ class EDITTOOL : public TOOL {
   void Cancel() override;
   void UpdateStackCommand(int id, int* enable, int* check) override;
   int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
-  int GetHelpStringId() override { return 22002; }
+  int GetHelpStringId() override { return IDS_HELP_MOVE_OBJECTS; }
 
   // A command of the context menu (edittool_cmds.cpp).
   void RunMenuCommand(int id);

@@ -367,7 +367,7 @@ void EDITTOOL::RunMenuCommand(int id) {
   auto changed = [&] { ChangedMsg(); };
   auto props0 = [&] { Props(0, PtrParam(view)); };
   auto begin = [&] {
-    Changing(3);
+    Changing(UNDOKIND_OUTLINE);
     v->ResetBounds();
   };
   switch (id) {
@@ -452,7 +452,7 @@ void EDITTOOL::RunMenuCommand(int id) {
       return;
     case ID_NODE_SELECT_NODE:
       if (!nodeOk) return;
-      if (g_options && g_options->EditUndoSelection && !undoTaken) Changing(3);
+      if (g_options && g_options->EditUndoSelection && !undoTaken) Changing(UNDOKIND_OUTLINE);
       g->GetNode(index)->header ^= nSELECTED;
       whole();
       changed();
@@ -489,7 +489,7 @@ void EDITTOOL::RunMenuCommand(int id) {
       const int dir = kind == G::kActiveGuideH ? 1 : 2, other = 3 - dir;
       const SHINT* s = g->guides ? g->guides->Guide(dir, index) : nullptr;
       if (!s) return;
-      Changing(8);
+      Changing(UNDOKIND_GUIDE);
       std::vector<SHINT> copy(s, s + g->guides->masters);
       const SPOINT P(Clamp16(view->map->ToGlyphX(menuPoint.x)),
                      Clamp16(view->map->ToGlyphY(menuPoint.y)));
@@ -605,7 +605,7 @@ void EDITTOOL::RunMenuCommand(int id) {
     }
     case ID_NODE_SUBTRACT_CONTOUR: {
       if (!nodeOk || g->GetContoursNumber() < 2) return;
-      Changing(32);
+      Changing(UNDOKIND_OUTLINECOMMAND);
       v->ResetBounds();
       g->ResetActiveNode();
       props0();
@@ -631,7 +631,7 @@ void EDITTOOL::RunMenuCommand(int id) {
       if (!g->hints) return;
       const bool hint = id == ID_HINT_TO_LINK || id == ID_HINT_REVERSE;
       const int dir = (hint ? kind == G::kActiveHintH : kind == G::kActiveLinkH) ? 1 : 2;
-      Changing(7);
+      Changing(UNDOKIND_HINT);
       v->ResetBounds();
       if (hint) v->AddHint(g->hints.get(), dir, index);
       else v->AddLink(g->hints.get(), g, dir, index);
@@ -685,7 +685,7 @@ void EDITTOOL::RunMenuCommand(int id) {
                                 : font->guides.get();
       SHINT* s = guides ? guides->Guide(dir, index) : nullptr;
       if (!s) return;
-      if (kind == G::kActiveGuideH || kind == G::kActiveGuideV) Changing(8);
+      if (kind == G::kActiveGuideH || kind == G::kActiveGuideV) Changing(UNDOKIND_GUIDE);
       s[std::min(m, guides->masters - 1)].width = 0;
       if (kind == G::kActiveFontGuideH || kind == G::kActiveFontGuideV) font->modified = 1;
       g->SetActiveItem(v, 0, -1, 0, nullptr);
@@ -699,7 +699,7 @@ void EDITTOOL::RunMenuCommand(int id) {
       const int dir = kind == G::kActiveGuideH ? 1 : 2;
       const SHINT* s = g->guides->Guide(dir, index);
       if (!s) return;
-      Changing(8);
+      Changing(UNDOKIND_GUIDE);
       if (!font->guides) font->guides = std::make_unique<GLYPHGUIDES>(font->Masters());
       std::vector<SHINT> copy(size_t(font->guides->masters), SHINT{0, 0});
       for (int k = 0; k < font->guides->masters; ++k)
@@ -715,7 +715,7 @@ void EDITTOOL::RunMenuCommand(int id) {
     }
     case ID_ANCHOR_RENAME:
       if (!g->anchors || index < 0 || index >= g->anchors->AnchorCount()) return;
-      Changing(3);
+      Changing(UNDOKIND_OUTLINE);
       view->BeginAnchorNameEdit(index);
       changed();
       return;
@@ -848,7 +848,7 @@ void EDITTOOL::RunMenuCommand(int id) {
     case ID_ANCHOR_MARK_MAGENTA:
     case ID_ANCHOR_MARK_CYAN:
       if (!g->anchors || index < 0 || index >= g->anchors->AnchorCount()) return;
-      Changing(20);
+      Changing(UNDOKIND_METRICS);
       v->ResetBounds();
       v->AddAnchorLabel(g->anchors.get(), index);
       g->anchors->anchors[index].mark = uint16(MarkOf(id));
@@ -873,7 +873,7 @@ void EDITTOOL::Delete() {
     case G::kActiveKeyNode:
     case G::kActiveSelection:
       if (index < 0 || index >= g->count) return;
-      Changing(3);
+      Changing(UNDOKIND_OUTLINE);
       v->ResetBounds();
       g->DeleteNode(v, index, 0);
       g->ResetActiveNode();
@@ -887,7 +887,7 @@ void EDITTOOL::Delete() {
       GLYPHGUIDES* guides = kind <= G::kActiveGuideV ? g->guides.get() : font->guides.get();
       if (!guides || !guides->Guide(dir, index)) return;
       if (kind <= G::kActiveGuideV)
-        Changing(8);
+        Changing(UNDOKIND_GUIDE);
       else font->modified = 1;
       v->ResetBounds();
       v->AddGuide(guides, dir, index);
@@ -906,7 +906,7 @@ void EDITTOOL::Delete() {
       if (hint ? (!hints || index < 0 || index >= hints->count)
                : (!links || index < 0 || index >= links->count))
         return;
-      Changing(7);
+      Changing(UNDOKIND_HINT);
       g->hints->ClearReplacement();
       if (hint) hints->RemoveAt(index, 1, false);
       else links->RemoveAt(index, 1, false);
@@ -915,7 +915,7 @@ void EDITTOOL::Delete() {
     }
     case G::kActiveAnchor:
       if (!g->anchors || index < 0 || index >= g->anchors->AnchorCount()) return;
-      Changing(20);
+      Changing(UNDOKIND_METRICS);
       g->anchors->anchors.erase(g->anchors->anchors.begin() + index);
       view->SendToMain(UM_COMMAND, CMD_ACTIVEGLYPHCHANGED, PtrParam(view->parentWidget()));
       break;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/transformpanel.h"
 #include "dialogs/vettoscandlg.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
@@ -180,7 +181,7 @@ bool EDITTOOL::PressOnCheckMark(int x, int y) {
   const int master = v->master;
   const EXARRAY<GLYPH*>* glyphs = view->font ? view->font->glyphs : nullptr;
   if (result == CVettoscanDlg::kFix) {
-    Changing(3);
+    Changing(UNDOKIND_OUTLINE);
     if (!stillThere()) return true;
     v->ResetBounds();
     if (FindingAt(g->auditResults.get(), index)->Repair(v, g)) {
@@ -189,7 +190,7 @@ bool EDITTOOL::PressOnCheckMark(int x, int y) {
       ChangedMsg();
     }
   } else if (result == CVettoscanDlg::kFixAll) {
-    Changing(3);
+    Changing(UNDOKIND_OUTLINE);
     g->Changed();
     VS_LIST* list = g->auditResults.get();
     if (!list) return true;
@@ -231,7 +232,7 @@ void EDITTOOL::LButtonDown(uint32 flags, int x, int y) {
     if (!ctrl) {
       ownsRightButton = 1;
       view->Capture();
-      Changing(9);
+      Changing(UNDOKIND_ERASE);
       undoTaken = 1;
       EraseAt(x, y);
       return;
@@ -258,7 +259,9 @@ void EDITTOOL::LButtonDown(uint32 flags, int x, int y) {
     currentPoint = startPoint;
     pressPoint = SPOINT(Clamp16(x), Clamp16(y));
     view->SendToMain(UM_COMMAND, CMD_TRANSFORMSELECT,
-                     mode == EDITMODE_SCALE ? 2 : mode == EDITMODE_ROTATE ? 1 : 3);
+                     mode == EDITMODE_SCALE    ? TRANSFORMATION::kScale
+                     : mode == EDITMODE_ROTATE ? TRANSFORMATION::kRotate
+                                               : TRANSFORMATION::kSlant);
     ownsRightButton = 1;
     view->Capture();
     view->update();
@@ -292,7 +295,7 @@ void EDITTOOL::LButtonDown(uint32 flags, int x, int y) {
       t > 0.1 && t < 0.9) {
     VIEWXFORM* v = &view->view;
     v->ResetBounds();
-    Changing(3);
+    Changing(UNDOKIND_OUTLINE);
     int r = g->InsertNodeAt(v, n, t, 0);
     if (r >= 0) {
       if (mode == EDITMODE_CORNER) {
@@ -399,7 +402,7 @@ void EDITTOOL::KnifePress(uint32 flags, int x, int y, int n, int part, double t)
     return;
   }
   if (t != 1.0 && alt) {
-    Changing(3);
+    Changing(UNDOKIND_OUTLINE);
     Props(0, PtrParam(view));
     g->UnselectAll();
     g->DeleteSegment(v, n);
@@ -410,7 +413,7 @@ void EDITTOOL::KnifePress(uint32 flags, int x, int y, int n, int part, double t)
   }
   if (t != 1.0) {
     v->ResetBounds();
-    Changing(3);
+    Changing(UNDOKIND_OUTLINE);
     int r = g->InsertNodeAt(v, n, t, 0);
     ClearProblemMarks(g);
     g->SetActiveNode(v, r, 0, true);
@@ -423,7 +426,7 @@ void EDITTOOL::KnifePress(uint32 flags, int x, int y, int n, int part, double t)
     ChangedMsg();
     return;
   }
-  Changing(3);
+  Changing(UNDOKIND_OUTLINE);
   int changed;
   if (alt) {
     changed = g->SetStartNode(n, nullptr);
@@ -488,7 +491,7 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
         view->BeginAnchorNameEdit(a);
         return;
       }
-      Changing(20);
+      Changing(UNDOKIND_METRICS);
       objtool::Push(view, new ANCHORTOOL(view, this, a));
       return;
     }
@@ -499,7 +502,7 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
       const int h = g->hints->HitHint(v, T, &ip, dir, &edge, &coord);
       if (h >= 0)
         return found(dir == 1 ? 4 : 5, h, [&] {
-          Changing(7);
+          Changing(UNDOKIND_HINT);
           Props(0, PtrParam(view));
           if (dir == 1)
             objtool::Push(view, new HHINTTOOL(view, this, h, g->hints.get(), edge, 0));
@@ -511,7 +514,7 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
       const int l = g->hints->HitLink(v, T, g, &ip, dir, &edge, &coord);
       if (l >= 0)
         return found(dir == 1 ? 12 : 13, l, [&] {
-          Changing(7);
+          Changing(UNDOKIND_HINT);
           Props(0, PtrParam(view));
           if (dir == 1)
             objtool::Push(view, new HLINKTOOL(view, this, l, edge, 0));
@@ -533,7 +536,7 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
       const int i = g->guides->HitGuide(v, 4, &ip, dir, &coord);
       if (i >= 0)
         return found(dir == 1 ? 2 : 3, i, [&] {
-          Changing(8);
+          Changing(UNDOKIND_GUIDE);
           guideTool(dir, i, g->guides.get());
         });
     }
@@ -546,7 +549,7 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
         return found(dir == 1 ? 15 : 16, i, [&] {
           // The horizontal font guide takes no snapshot (its tool marks the
           // font modified).
-          if (dir == 2) Changing(8);
+          if (dir == 2) Changing(UNDOKIND_GUIDE);
           guideTool(dir, i, font->guides.get());
         });
     }
@@ -561,7 +564,7 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
         if (bits & 4) kind = 8;
       }
       return found(kind, ctrl ? 0 : bits, [&] {
-        Changing(20);
+        Changing(UNDOKIND_METRICS);
         if (bits & 3)
           objtool::Push(view, new MARGINTOOL(view, this, bits));
         else
@@ -608,7 +611,7 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
     if (c >= 0) {
       Props(0, PtrParam(view));
       if (g_options && g_options->EditUndoSelection && !undoTaken) {
-        Changing(3);
+        Changing(UNDOKIND_OUTLINE);
         undoTaken = 1;
       }
       const int node = g->ContourStartNode(c);
@@ -648,7 +651,7 @@ void EDITTOOL::Grab(uint32 flags, int x, int y, int n, int part, double t, int e
       return;
     }
     if (alt && onCurve && Type(g->GetNode(n)) != nOFF && !movingSelection) {
-      Changing(3);
+      Changing(UNDOKIND_OUTLINE);
       undoTaken = 1;
       int at = n;
       if (g->BreakContour(v, &at, false)) {
@@ -666,7 +669,7 @@ void EDITTOOL::Grab(uint32 flags, int x, int y, int n, int part, double t, int e
   }
   if ((flags & MK_RBUTTON) && t != 1.0) {
     v->ResetBounds();
-    Changing(3);
+    Changing(UNDOKIND_OUTLINE);
     const int r = g->InsertNodeAt(v, n, t, 0);
     g->SetActiveNode(v, r, 0, true);
     ClearProblemMarks(g);
@@ -677,7 +680,7 @@ void EDITTOOL::Grab(uint32 flags, int x, int y, int n, int part, double t, int e
   if (alt && t != 1.0 && !movingSelection &&
       (Type(g->GetNode(n)) == nLINE || Type(g->GetNode(n)) == nMOVE)) {
     v->ResetBounds();
-    if (!undoTaken) Changing(3);
+    if (!undoTaken) Changing(UNDOKIND_OUTLINE);
     undoTaken = 1;
     g->NodeToCurve(v, n, 0);
     ClearProblemMarks(g);
@@ -695,8 +698,8 @@ void EDITTOOL::Grab(uint32 flags, int x, int y, int n, int part, double t, int e
   g->PointAt(&startPoint, v, n, part, t, nullptr);
   currentPoint = startPoint;
   referencePoint = startPoint;
-  if (part == 1 && n > 0) g->PointAt(&referencePoint, v, n - 1, 0, 1.0, nullptr);
-  if (part == 2) g->PointAt(&referencePoint, v, n, 0, 1.0, nullptr);
+  if (part == GLYPH::kPartControl1 && n > 0) g->PointAt(&referencePoint, v, n - 1, 0, 1.0, nullptr);
+  if (part == GLYPH::kPartControl2) g->PointAt(&referencePoint, v, n, 0, 1.0, nullptr);
   pressPoint = SPOINT(Clamp16(x), Clamp16(y));
   v->ResetBounds();
   const int dragFlags = (shift ? kDragFlagSlide : 0) | (ctrl ? kDragFlagSegment : 0) |
@@ -705,7 +708,7 @@ void EDITTOOL::Grab(uint32 flags, int x, int y, int n, int part, double t, int e
   if (!d) return;  // nothing to drag here (a blend, a missing handle)
   const int oldNode = g->activeNode, oldPart = g->activePart;
   if (movingSelection) {
-    view->SendToMain(UM_COMMAND, CMD_TRANSFORMSELECT, 0);
+    view->SendToMain(UM_COMMAND, CMD_TRANSFORMSELECT, TRANSFORMATION::kShift);
     g->SetActiveNode(v, -1, 0, false);
   } else if (d->segmentKind >= 0) {
     g->SetActiveNode(v, d->nodeIndex, 3, false);
@@ -735,7 +738,7 @@ void EDITTOOL::AddAtEnd(uint32 flags, int x, int y) {
     const int b = g->GetContourBegin(A), e = g->GetContourEnd(A);
     if ((g->GetNode(b)->header & nOPEN) && (A == b || A == e)) {
       if (A == b && e > b) {
-        Changing(3);
+        Changing(UNDOKIND_OUTLINE);
         undoTaken = 1;
         g->ReverseContour(A);
         A = g->GetContourEnd(b);
@@ -752,7 +755,7 @@ void EDITTOOL::AddAtEnd(uint32 flags, int x, int y) {
     type = curve ? nCURVE : nLINE;
     g->PointAt(&referencePoint, v, A, 0, 1.0, nullptr);
   }
-  if (!undoTaken) Changing(3);
+  if (!undoTaken) Changing(UNDOKIND_OUTLINE);
   undoTaken = 1;
   g->UnselectAll();
   const int at = follows ? A + 1 : g->count;
@@ -839,11 +842,11 @@ void EDITTOOL::DrawingPress(uint32 flags, int x, int y) {
       const int b = g->GetContourBegin(A);
       bool changed = false;
       if (t != 1.0) {
-        Changing(3);
+        Changing(UNDOKIND_OUTLINE);
         g->InsertNodeAt(v, n, t, 0);
         changed = true;
       } else if (part == 0 && n != b && n != A) {
-        Changing(3);
+        Changing(UNDOKIND_OUTLINE);
         g->UnselectAll();
         g->DeleteNode(v, n, 0);
         changed = true;
@@ -865,7 +868,7 @@ void EDITTOOL::DrawingPress(uint32 flags, int x, int y) {
     const int b = g->GetContourBegin(A), e = g->GetContourEnd(A);
     if ((g->GetNode(b)->header & nOPEN) && (A == b || A == e) && e > b) {
       if (A == b) {
-        Changing(3);
+        Changing(UNDOKIND_OUTLINE);
         undoTaken = 1;
         g->ReverseContour(A);
         A = g->GetContourEnd(b);
@@ -885,7 +888,7 @@ void EDITTOOL::DrawingPress(uint32 flags, int x, int y) {
       const int afterF = F + 1 <= g->GetContourEnd(F) ? F + 1 : -1;
       const bool straightAfter = afterF >= 0 && Type(g->GetNode(afterF)) != nCURVE;
       if (straightAfter && !ctrl) {
-        Changing(3);
+        Changing(UNDOKIND_OUTLINE);
         g->GetNode(F)->header &= uint16(~nOPEN);
         view->Invalidate();
         view->UpdateWindow();
@@ -895,7 +898,7 @@ void EDITTOOL::DrawingPress(uint32 flags, int x, int y) {
         return;
       }
       // The closing curve ends on F.
-      if (!undoTaken) Changing(3);
+      if (!undoTaken) Changing(UNDOKIND_OUTLINE);
       undoTaken = 1;
       g->UnselectAll();
       NODEBUF buf;
@@ -941,7 +944,7 @@ void EDITTOOL::DrawingPress(uint32 flags, int x, int y) {
       return;
     }
   }
-  if (!undoTaken) Changing(3);
+  if (!undoTaken) Changing(UNDOKIND_OUTLINE);
   undoTaken = 1;
   g->UnselectAll();
   NODEBUF buf;
@@ -1025,7 +1028,7 @@ void EDITTOOL::MouseMove(uint32 flags, int x, int y) {
     currentPoint = P;
     (void)was;
     if (ctrl && !shift) {
-      if (!undoTaken) Changing(3);
+      if (!undoTaken) Changing(UNDOKIND_OUTLINE);
       undoTaken = 1;
       NODE* d = g->GetNode(A);
       for (int k = 0; k < M; ++k) {
@@ -1042,7 +1045,7 @@ void EDITTOOL::MouseMove(uint32 flags, int x, int y) {
       }
       NODE* d = g->GetNode(A);
       if (Type(d) == nCURVE) {
-        if (!undoTaken) Changing(3);
+        if (!undoTaken) Changing(UNDOKIND_OUTLINE);
         undoTaken = 1;
         const SPOINT mirror(Clamp16(2.0 * startPoint.x - P.x), Clamp16(2.0 * startPoint.y - P.y));
         for (int k = 0; k < M; ++k) d->Point(2, k, M) = mirror;
@@ -1269,13 +1272,13 @@ void EDITTOOL::ReleaseDrag(uint32 flags, int x, int y) {
   bool selectionChange = false;
   auto undoSelection = [&] {
     if (g_options && g_options->EditUndoSelection && !undoTaken) {
-      Changing(3);
+      Changing(UNDOKIND_OUTLINE);
       undoTaken = 1;
     }
   };
   if (alt && !undoTaken && !altConverted && engineNode >= 0 && engineNode < g->count) {
     // A click with Alt converts the grabbed segment.
-    Changing(5);
+    Changing(UNDOKIND_CONVERSION);
     g->DropTTData();
     v->ResetBounds();
     const int n = engineNode;
@@ -1464,7 +1467,7 @@ void EDITTOOL::LButtonDblClk(uint32 flags, int x, int y) {
     if (g_options && g_options->EditDoubleClickBitmap && g->image.data != nullptr &&
         (v->flags & VIEWXFORM::kShowBackground) && P.x >= g->imageRect.xmin &&
         P.x <= g->imageRect.xmax && P.y >= g->imageRect.ymin && P.y <= g->imageRect.ymax)
-      view->SendToFrame(UM_COMMAND, 2003, 0);
+      view->SendToFrame(UM_COMMAND, CMD_PICTUREDOUBLECLICKED, 0);
     return;
   }
   if (!shift && !locked && g->IsSegmentSelected(n, part != 0 ? 1 : 0, t) && g->SelectedCount() > 1) {
@@ -1478,7 +1481,7 @@ void EDITTOOL::LButtonDblClk(uint32 flags, int x, int y) {
   }
   if (t == 1.0 && part == 0 && !shift && !locked) {
     v->ResetBounds();
-    Changing(4);
+    Changing(UNDOKIND_CONNECTION);
     g->ToggleNodeConnection(v, n, alt && !(g_options && g_options->EditBCPsFixed) ? 1 : 0);
     g->MakeNodeSmooth(v, n);
     view->InvalidateBounds();
@@ -1788,7 +1791,7 @@ void EDITTOOL::Paint(CANVAS* canvas) {
       const SPOINT a = view->view.MapPoint(currentPoint), b = view->view.MapPoint(startPoint);
       if (g_paintResources) {
         canvas->SaveDC();
-        canvas->SelectPen(g_paintResources->Pen(1));
+        canvas->SelectPen(g_paintResources->Pen(PAINT_RESOURCES::kPenLightGrey));
         canvas->MoveTo(a.x, a.y);
         canvas->LineTo(b.x, b.y);
         canvas->RestoreDC();
@@ -1808,7 +1811,7 @@ void EDITTOOL::Paint(CANVAS* canvas) {
     const SPOINT b = view->view.MapPoint(SPOINT(int16(p.x + drawHandle.x), int16(p.y + drawHandle.y)));
     if (g_paintResources) {
       canvas->SaveDC();
-      canvas->SelectPen(g_paintResources->Pen(1));
+      canvas->SelectPen(g_paintResources->Pen(PAINT_RESOURCES::kPenLightGrey));
       canvas->MoveTo(a.x, a.y);
       canvas->LineTo(b.x, b.y);
       canvas->RestoreDC();

@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr int kUndoKind = 234;
-
 constexpr int kEnd = -1;
 const MenuItem kWarpMenuItems[] = {
     {0, "WARPMENU"}, {ID_TOOL_CANCEL_MENU, "Cancel"},
@@ -174,7 +172,7 @@ bool ENVELOPETOOL::ApplyWarp() {
   const bool compatible = MergeMasters(parts, &result);
   ExtendByGlyph();
   if (!changed) {
-    view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), LParam(kUndoKind));
+    view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), LParam(UNDOKIND_ENVELOPE));
     stepsAtSnapshot_ = toolundo::OpenSteps(view);
     changed = 1;
   }
@@ -272,7 +270,7 @@ void ENVELOPETOOL::Paint(CANVAS* canvas) {
   IPOINT s[kEnvelopePoints];
   for (int i = 0; i < kEnvelopePoints; ++i) s[i] = view->map->ToScreen(points[i].x, points[i].y);
   objtool::OnViewCanvas(view, canvas, [&](CANVAS* cv, const GRECT&) {
-    cv->SelectPen(g_paintResources->Pen(1));
+    cv->SelectPen(g_paintResources->Pen(PAINT_RESOURCES::kPenLightGrey));
     for (int k = 0; k < kEnvelopeCurves; ++k) {
       const IPOINT& a = s[3 * k];
       const IPOINT& b = s[(3 * k + 3) % kEnvelopePoints];

@@ -36,7 +36,7 @@ class ENVELOPETOOL : public TOOL {
   void Cancel() override;
   void UpdateToolCommand(int id, int* enable, int* check) override;
   void UpdateStackCommand(int id, int* enable, int* check) override;
-  int GetHelpStringId() override { return 22030; }
+  int GetHelpStringId() override { return IDS_HELP_ENVELOPE; }
 
   IPOINT points[kEnvelopePoints];
   SRECT rect;  // the master's bounds grown by 20; xmin > xmax when empty

@@ -53,7 +53,7 @@ void ERASETOOL::LButtonDown(uint32 flags, int x, int y) {
   if (!view || !view->HasGlyph()) return;
   ownsRightButton = 1;
   view->Capture();
-  view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), 9);
+  view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), UNDOKIND_ERASE);
   // Between gestures the mode only told the cursor: no rectangle is shown.
   rectMode = 0;
   if (flags & MK_CONTROL) {

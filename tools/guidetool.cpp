@@ -148,7 +148,7 @@ int HGUIDETOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
   pos.y = current.y;
   pos.flags = CURSORPOS::kX | CURSORPOS::kY;
   view->SendToFrame(UM_TOOLSTATUS, 1, PtrParam(&pos));
-  return 2;
+  return kCoordY;
 }
 
 void HGUIDETOOL::DrawFeedback(CANVAS*) {}
@@ -168,7 +168,7 @@ void VGUIDETOOL::LoadCursor() { UseCursor(kCursorVertical); }
 
 int VGUIDETOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
   const int r = HGUIDETOOL::GetCoordinates(x, y, xText, yText);
-  return Dragging() ? 1 : r;
+  return Dragging() ? kCoordX : r;
 }
 
 // ---------------------------------------------------------------------------
@@ -295,7 +295,8 @@ void HintCommit(HGUIDETOOL* t, HINTDRAG& h) {
   if (h.hints) h.hints->toolIndex[t->direction - 1] = -1;
   if (t->direction == 1 && t->parent) t->parent->OnSubToolResult(TOOL::kResultFromHRuler, nullptr);
   const SHINT* v = HintValue(h.hints, t->direction, t->index, t->master);
-  const bool track = g_options && (g_options->TrackingMode & 1) && !viewinput::KeyDown(VK_CONTROL);
+  const bool track = g_options && (g_options->TrackingMode & OPTIONS::kTrackHints) &&
+                     !viewinput::KeyDown(VK_CONTROL);
   if (v && track) {
     const int tolerance = TrackingTolerance(view);
     const SHINT new0{v->position, 0};
@@ -306,7 +307,7 @@ void HintCommit(HGUIDETOOL* t, HINTDRAG& h) {
     const int horizontal = t->direction == 1 ? 1 : 0;
     if (g->SnapNodesToGuide(&xf, &t->saved[0], &new0, horizontal, tolerance, 0) ||
         g->SnapNodesToGuide(&xf, &t->saved[1], &new1, horizontal, tolerance, 0)) {
-      view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), 19);
+      view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), UNDOKIND_TRACKING);
       g->SnapNodesToGuide(&xf, &t->saved[0], &new0, horizontal, tolerance, 1);
       g->SnapNodesToGuide(&xf, &t->saved[1], &new1, horizontal, tolerance, 1);
       view->Invalidate();
@@ -339,7 +340,7 @@ int HintStatus(HGUIDETOOL* t, HINTDRAG& h, int* x, int* y, char* xText, char* yT
     pos.flags = CURSORPOS::kX | CURSORPOS::kDX | CURSORPOS::kValue1;
   }
   view->SendToFrame(UM_TOOLSTATUS, 1, PtrParam(&pos));
-  return 12;
+  return TOOL::kCoordXText | TOOL::kCoordYText;
 }
 
 }  // namespace
@@ -402,7 +403,8 @@ int Across(const CEditWnd* view, int dir, int pixel) {
 void GuideLoad(HGUIDETOOL* t, GUIDEDRAG& g, int16& coord) {
   const SHINT* v = GuideValue(g.guides, t->direction, t->index, t->master);
   if (!v) return;
-  coord = Clamp16(g.mode == 0 ? g.grabOffset + v->position : ScaleCoord(v, g.grabSide));
+  coord =
+      Clamp16(g.mode == GUIDEDRAG::kMove ? g.grabOffset + v->position : ScaleCoord(v, g.grabSide));
 }
 
 void GuideStore(HGUIDETOOL* t, GUIDEDRAG& g, int c) {
@@ -411,7 +413,7 @@ void GuideStore(HGUIDETOOL* t, GUIDEDRAG& g, int c) {
   CEditWnd* view = t->view;
   int s = g.grabSide, a = c;
   SHINT result = *v;
-  if (g.mode == 0) {
+  if (g.mode == GUIDEDRAG::kMove) {
     result.position = Clamp16(c - g.grabOffset);
   } else {
     if (viewinput::KeyDown(VK_SHIFT)) {
@@ -509,14 +511,14 @@ void GuideBegin(HGUIDETOOL* t, GUIDEDRAG& g, int16& coord) {
   const bool hz = t->direction == 1;
   const int at = hz ? cursor.x : cursor.y;
   const int low = hz ? c.left : c.top, high = hz ? c.right : c.bottom;
-  g.mode = 0;
-  if (at - low <= 15) g.mode = 1;
-  if (at >= high - 15) g.mode = 2;
+  g.mode = GUIDEDRAG::kMove;
+  if (at - low <= 15) g.mode = GUIDEDRAG::kSlantLow;
+  if (at >= high - 15) g.mode = GUIDEDRAG::kSlantHigh;
   g.grabOffset = ScaleCoord(v, Across(view, t->direction, at)) - v->position;
   g.grabSide = Across(view, t->direction, low);
   g.pivotSide = Across(view, t->direction, high);
-  if (g.mode == 2) std::swap(g.grabSide, g.pivotSide);
-  g.pivot = g.mode == 0 ? v->position : ScaleCoord(v, g.pivotSide);
+  if (g.mode == GUIDEDRAG::kSlantHigh) std::swap(g.grabSide, g.pivotSide);
+  g.pivot = g.mode == GUIDEDRAG::kMove ? v->position : ScaleCoord(v, g.pivotSide);
   t->SetCursor();
   g.guides->selection[t->direction - 1] = t->index;
   t->InvalidateObject();
@@ -557,13 +559,15 @@ void GuideCommit(HGUIDETOOL* t, GUIDEDRAG& g) {
   if (t->parent)
     t->parent->OnSubToolResult(
         t->direction == 1 ? TOOL::kResultFromHRuler : TOOL::kResultFromVRuler, nullptr);
-  const bool track = g_options && (g_options->TrackingMode & 2) && !viewinput::KeyDown(VK_CONTROL);
+  const bool track = g_options && (g_options->TrackingMode & OPTIONS::kTrackGuides) &&
+                     !viewinput::KeyDown(VK_CONTROL);
   if (track) {
     const int tolerance = TrackingTolerance(view);
     const int horizontal = t->direction == 1 ? 1 : 0;
     VIEWXFORM xf = view->view;
     xf.master = t->master;
-    if (g.global && (g_options->TrackingMode & 4) && view->font && view->font->glyphs) {
+    if (g.global && (g_options->TrackingMode & OPTIONS::kTrackGlobalGuides) && view->font &&
+        view->font->glyphs) {
       QGuiApplication::setOverrideCursor(Qt::WaitCursor);
       FONT* font = view->font;
       for (int i = 0; i < font->glyphs->count; ++i) {
@@ -571,7 +575,7 @@ void GuideCommit(HGUIDETOOL* t, GUIDEDRAG& g) {
         if (!other || other->count <= 1 || t->master >= other->masters) continue;
         if (!other->SnapNodesToGuide(&xf, &t->saved[0], &value, horizontal, tolerance, 0)) continue;
         // Each glyph gets its undo step before its nodes move.
-        view->SendToMain(UM_GLYPHCHANGING, WParam(i), 19);
+        view->SendToMain(UM_GLYPHCHANGING, WParam(i), UNDOKIND_TRACKING);
         other->SnapNodesToGuide(&xf, &t->saved[0], &value, horizontal, tolerance, 1);
         view->SendToMain(UM_FONTCHANGED, WParam(i), PtrParam(font));
       }
@@ -580,7 +584,7 @@ void GuideCommit(HGUIDETOOL* t, GUIDEDRAG& g) {
     } else {
       GLYPH* gl = view->glyph;
       if (gl->SnapNodesToGuide(&xf, &t->saved[0], &value, horizontal, tolerance, 0)) {
-        view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), 19);
+        view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), UNDOKIND_TRACKING);
         gl->SnapNodesToGuide(&xf, &t->saved[0], &value, horizontal, tolerance, 1);
         view->Invalidate();
       }
@@ -613,11 +617,12 @@ int GuideStatus(HGUIDETOOL* t, GUIDEDRAG& g, int* x, int* y, char* xText, char* 
     pos.flags = CURSORPOS::kX | CURSORPOS::kValue2 | (g.newGuide ? 0 : CURSORPOS::kDX);
   }
   view->SendToFrame(UM_TOOLSTATUS, 1, PtrParam(&pos));
-  return 12;
+  return TOOL::kCoordXText | TOOL::kCoordYText;
 }
 
 void GuideSetCursor(TOOL* t, GUIDEDRAG& g, int moveCursor) {
-  const int id = g.mode == 0 ? moveCursor : g.slantCursors[g.mode - 1];
+  const int id =
+      g.mode == GUIDEDRAG::kMove ? moveCursor : g.slantCursors[g.mode - GUIDEDRAG::kSlantLow];
   if (t->cursorId != id) {
     t->cursorId = id;
     t->cursor = ToolCursor(id);
@@ -839,5 +844,5 @@ int TWOGUIDETOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
   pos.y = current.y;
   pos.flags = CURSORPOS::kX | CURSORPOS::kY;
   view->SendToFrame(UM_TOOLSTATUS, 1, PtrParam(&pos));
-  return 3;
+  return kCoordX | kCoordY;
 }

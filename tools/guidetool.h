@@ -36,7 +36,7 @@ class HGUIDETOOL : public TOOL {
   // where it is, before the data the tool holds goes.
   void OnGlyphChanging(int index) override;
   int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
-  int GetHelpStringId() override { return 22017; }
+  int GetHelpStringId() override { return IDS_TOOLHELP; }
 
   // ---- the template's operations ----
   // Draws the feedback with inverting raster operations (a second call
@@ -93,7 +93,7 @@ class HINTTOOLOF : public Base {
  public:
   HINTTOOLOF(CEditWnd* view, TOOL* parent, int index, GLYPHHINTS* hints, int edge, int newHint);
   int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
-  int GetHelpStringId() override { return 22005; }
+  int GetHelpStringId() override { return IDS_HELP_HINT; }
   void DrawFeedback(CANVAS* canvas) override;
   void InvalidateObject() override;
   void StoreObject() override;
@@ -124,7 +124,10 @@ struct GUIDEDRAG {
   int32 global = 0;  // the guides are the font's
   GLYPHGUIDES* guides = nullptr;
   int32 newGuide = 0;
-  int32 mode = 0;  // 0 move, 1 slant grabbed at the left (top) edge, 2 at the right (bottom)
+  // How the drag changes the guide: moves it, or slants it grabbed at the
+  // view's left (top) or right (bottom) edge.
+  enum Mode : int32 { kMove = 0, kSlantLow = 1, kSlantHigh = 2 };
+  int32 mode = kMove;
   int32 grabOffset = 0;
   int32 grabSide = 0;  // coordinates across the direction
   int32 pivotSide = 0;
@@ -139,7 +142,9 @@ class GUIDELINETOOLOF : public Base {
   GUIDELINETOOLOF(CEditWnd* view, TOOL* parent, int index, GLYPHGUIDES* guides, int newGuide);
   void SetCursor() override;
   int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
-  int GetHelpStringId() override { return guide.mode ? 22007 : 22006; }
+  int GetHelpStringId() override {
+    return guide.mode != GUIDEDRAG::kMove ? IDS_HELP_GUIDE_SLANT : IDS_HELP_GUIDE_MOVE;
+  }
   void DrawFeedback(CANVAS* canvas) override;
   void InvalidateObject() override;
   void StoreObject() override;
@@ -178,7 +183,7 @@ class TWOGUIDETOOL : public TOOL {
   void RButtonDown(uint32 flags, int x, int y) override;
   void OnGlyphChanging(int index) override;
   int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
-  int GetHelpStringId() override { return 22008; }
+  int GetHelpStringId() override { return IDS_HELP_GUIDE_PAIR; }
 
   virtual void DrawFeedback(CANVAS* canvas);
   virtual void InvalidateObject();

@@ -193,7 +193,7 @@ int BOXTOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
   *y = current.y;
   CURSORPOS pos(view->glyph, anchor, current);
   view->SendToFrame(UM_TOOLSTATUS, 1, PtrParam(&pos));
-  return 3;
+  return kCoordX | kCoordY;
 }
 
 // ---------------------------------------------------------------------------

@@ -52,7 +52,7 @@ class ZOOMTOOL : public BOXTOOL {
   ZOOMTOOL(CEditWnd* view, TOOL* parent);
   void LoadCursor() override;
   void KeyUp(int key, int repeat, uint32 flags) override;
-  int GetHelpStringId() override { return 22000; }
+  int GetHelpStringId() override { return IDS_HELP_ZOOM; }
   int ResultCode() const override { return kResultZoomRect; }
   int temporary = 0;  // made with Space and Ctrl down: ends when Space goes up
 };
@@ -61,13 +61,13 @@ class SELECTTOOL : public BOXTOOL {
  public:
   SELECTTOOL(CEditWnd* view, TOOL* parent, const GPOINT* points = nullptr, int dragging = 0);
   void LoadCursor() override;
-  int GetHelpStringId() override { return 22001; }
+  int GetHelpStringId() override { return IDS_HELP_MARQUEE; }
 };
 
 class ERASERECTTOOL : public BOXTOOL {
  public:
   ERASERECTTOOL(CEditWnd* view, TOOL* parent, const GPOINT* points);
   void LoadCursor() override;
-  int GetHelpStringId() override { return 22033; }
+  int GetHelpStringId() override { return IDS_HELP_ERASE_RECT; }
   int ResultCode() const override { return kResultEraseRect; }
 };

@@ -108,7 +108,7 @@ void LINETOOL::DrawLine(CANVAS* canvas) {
   view->view.MapPointInt(&a, start.x, start.y);
   view->view.MapPointInt(&b, end.x, end.y);
   OnViewCanvas(view, canvas, [&](CANVAS* cv, const GRECT&) {
-    cv->SelectPen(g_paintResources->Pen(0));
+    cv->SelectPen(g_paintResources->Pen(PAINT_RESOURCES::kPenBlack));
     cv->SetROP2(R2_NOTXORPEN);
     cv->MoveTo(a.x, a.y);
     cv->LineTo(b.x, b.y);
@@ -130,7 +130,7 @@ int LINETOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
   *y = end.y;
   CURSORPOS pos(view->glyph, start, end);
   view->SendToFrame(UM_TOOLSTATUS, 1, PtrParam(&pos));
-  return 3;
+  return kCoordX | kCoordY;
 }
 
 // ---------------------------------------------------------------------------
@@ -226,5 +226,5 @@ int HLINETOOL::GetCoordinates(int* x, int* py, char* xText, char* yText) {
     pos.flags |= CURSORPOS::kDY;
   }
   view->SendToFrame(UM_TOOLSTATUS, 1, PtrParam(&pos));
-  return 2;
+  return kCoordY;
 }

@@ -41,7 +41,7 @@ class LINETOOL : public TOOL {
   void LButtonUp(uint32 flags, int x, int y) override;
   void Paint(CANVAS* canvas) override;
   int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
-  int GetHelpStringId() override { return 22017; }
+  int GetHelpStringId() override { return IDS_TOOLHELP; }
 
   virtual void DrawLine(CANVAS* canvas);
   virtual void ReportResult();
@@ -64,7 +64,7 @@ class HLINETOOL : public TOOL {
   void LButtonUp(uint32 flags, int x, int y) override;
   void Paint(CANVAS* canvas) override;
   int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
-  int GetHelpStringId() override { return 22017; }
+  int GetHelpStringId() override { return IDS_TOOLHELP; }
 
   virtual void DrawLine(CANVAS* canvas);
   virtual void ReportResult();

@@ -168,7 +168,7 @@ int HLINKTOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
   pos.dy = band.width;
   pos.flags = CURSORPOS::kY | CURSORPOS::kDY;
   view->SendToFrame(UM_TOOLSTATUS, 1, PtrParam(&pos));
-  return 12;
+  return kCoordXText | kCoordYText;
 }
 
 void HLINKTOOL::Paint(CANVAS* canvas) { DrawFeedback(canvas); }

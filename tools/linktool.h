@@ -26,7 +26,7 @@ class HLINKTOOL : public HGUIDETOOL, public objtool::EARLYEND {
   void OnGlyphChanging(int index) override;
   void SetCursor() override;
   int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
-  int GetHelpStringId() override { return Dragging() ? 22019 : 22020; }
+  int GetHelpStringId() override { return Dragging() ? IDS_HELP_LINK_DRAG : IDS_HELP_LINK_FIRST; }
   void Paint(CANVAS* canvas) override;
 
   void DrawFeedback(CANVAS* canvas) override;

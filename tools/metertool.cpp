@@ -189,7 +189,7 @@ int METERTOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
   if (!Measuring()) return TOOL::GetCoordinates(x, y, xText, yText);
   *x = end.x;
   *y = end.y;
-  return 3;
+  return kCoordX | kCoordY;
 }
 
 void METERTOOL::DrawLine(CANVAS* canvas) {
@@ -213,7 +213,7 @@ void METERTOOL::DrawLine(CANVAS* canvas) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", length.value1);
     const QString label = QString::fromLatin1(text);
-    cv->SelectFont(g_paintResources->Font(3));
+    cv->SelectFont(g_paintResources->Font(PAINT_RESOURCES::kFontSmall10));
     cv->SetTextColors(0x000000, 0xF0F0F0);
     cv->SetBkMode(win::OPAQUE);
     const double vx = double(E.x) - S.x, vy = double(E.y) - S.y;
@@ -271,7 +271,7 @@ void METERTOOL::AddGuides(int h, int v, int slopeH, int slopeV, bool addH, bool 
   GLYPH* g = view->glyph;
   const int M = g->masters;
   if (!g->guides) g->guides = std::make_unique<GLYPHGUIDES>(M);
-  view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), 3);
+  view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), UNDOKIND_OUTLINE);
   if (addH) {
     std::vector<SHINT> values(size_t(M), SHINT{Clamp16(h), Clamp16(slopeH)});
     g->guides->hGuides->Append(values.data(), 1);
@@ -287,7 +287,7 @@ void METERTOOL::AddGuides(int h, int v, int slopeH, int slopeV, bool addH, bool 
 void METERTOOL::AddAnchor() {
   GLYPH* g = view->glyph;
   VIEWXFORM* v = &view->view;
-  view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), 3);
+  view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), UNDOKIND_OUTLINE);
   if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
   if (!(v->flags & VIEWXFORM::kShowAnchors)) {
     v->flags |= VIEWXFORM::kShowAnchors;
@@ -363,13 +363,13 @@ void METERTOOL::OnCommand(int id, int) {
       break;
     }
     case ID_METER_SET_RSB:
-      view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), 3);
+      view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), UNDOKIND_OUTLINE);
       g->Metrics(m).x = end.x;
       view->Invalidate();
       view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
       break;
     case ID_METER_SET_LSB: {
-      view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), 3);
+      view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), UNDOKIND_OUTLINE);
       const SPOINT offset(Clamp16(-int(end.x)), 0);
       g->Shift(m, &offset, 0, nullptr);
       g->Metrics(m).x = Clamp16(int(g->Metrics(m).x) - end.x);

@@ -203,7 +203,7 @@ int BASELINETOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
   pos.dy = value.y;
   pos.flags = CURSORPOS::kY | CURSORPOS::kDY;
   view->SendToFrame(UM_TOOLSTATUS, 1, PtrParam(&pos));
-  return 2;
+  return kCoordY;
 }
 
 // ---------------------------------------------------------------------------
@@ -301,7 +301,7 @@ int MARGINTOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
   pos.dx = left ? advance - value.x : value.x - advance;
   pos.flags = CURSORPOS::kX | CURSORPOS::kDX;
   view->SendToFrame(UM_TOOLSTATUS, 1, PtrParam(&pos));
-  return 1;
+  return kCoordX;
 }
 
 // ---------------------------------------------------------------------------
@@ -353,7 +353,7 @@ void CARETTOOL::Commit() {
   if (caret.value == value.x) return;
   // A caret move is a change of the glyph like any other: undoable, and the
   // font is modified.
-  view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), 20);
+  view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), UNDOKIND_METRICS);
   caret.value = value.x;
   InvalidateBand();
   const GRECT c = view->ClientRect();
@@ -371,7 +371,7 @@ int CARETTOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
   pos.dx = value.x - start.x;
   pos.flags = CURSORPOS::kX | CURSORPOS::kDX;
   view->SendToFrame(UM_TOOLSTATUS, 1, PtrParam(&pos));
-  return 1;
+  return kCoordX;
 }
 
 // ---------------------------------------------------------------------------
@@ -402,7 +402,7 @@ void ANCHORTOOL::DrawFeedback(CANVAS* canvas) {
   view->view.MapPointInt(&p, value.x, value.y);
   OnViewCanvas(view, canvas, [&](CANVAS* cv, const GRECT& c) {
     BlitMarker(cv, 10, 22, p);
-    if (g_paintResources) cv->SelectFont(g_paintResources->Font(1));
+    if (g_paintResources) cv->SelectFont(g_paintResources->Font(PAINT_RESOURCES::kFontSmall12));
     cv->SetTextColors(win::RGB(128, 0, 0), win::RGB(255, 255, 255));
     char text[32];
     std::snprintf(text, sizeof text, "%d, %d", value.x, value.y);
@@ -461,7 +461,7 @@ int ANCHORTOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
   pos.y = value.y;
   pos.flags = CURSORPOS::kX | CURSORPOS::kY;
   view->SendToFrame(UM_TOOLSTATUS, 1, PtrParam(&pos));
-  return 3;
+  return kCoordX | kCoordY;
 }
 
 // ---------------------------------------------------------------------------
@@ -478,7 +478,7 @@ SPOINT ZEROTOOL::ValueAt(uint32, int x, int y) { return SnappedPoint(view, x, y,
 void ZEROTOOL::Store(SPOINT v) {
   if (!changed) {
     changed = 1;
-    view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), 3);
+    view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), UNDOKIND_OUTLINE);
   }
   value = v;
   view->glyph->rpoint = v;
@@ -509,7 +509,7 @@ int ZEROTOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
   pos.y = value.y;
   pos.flags = CURSORPOS::kX | CURSORPOS::kY;
   view->SendToFrame(UM_TOOLSTATUS, 1, PtrParam(&pos));
-  return 3;
+  return kCoordX | kCoordY;
 }
 
 // ---------------------------------------------------------------------------
@@ -575,7 +575,7 @@ void POSITIONTOOL::DrawFeedback(CANVAS* canvas) {
   view->view.MapPointInt(&p, value.x, value.y);
   OnViewCanvas(view, canvas, [&](CANVAS* cv, const GRECT&) {
     BlitMarker(cv, 6, 0, p);
-    if (g_paintResources) cv->SelectFont(g_paintResources->Font(3));
+    if (g_paintResources) cv->SelectFont(g_paintResources->Font(PAINT_RESOURCES::kFontSmall10));
     char text[32];
     std::snprintf(text, sizeof text, "%d, %d", value.x, value.y);
     const QString label = QString::fromLatin1(text);
@@ -596,5 +596,5 @@ int POSITIONTOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
   pos.y = value.y;
   pos.flags = CURSORPOS::kX | CURSORPOS::kY;
   view->SendToFrame(UM_TOOLSTATUS, 1, PtrParam(&pos));
-  return 3;
+  return kCoordX | kCoordY;
 }

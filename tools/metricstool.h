@@ -56,7 +56,7 @@ class BASELINETOOL : public METRICSDRAGTOOL {
   BASELINETOOL(CEditWnd* view, TOOL* parent, int bits);
   void LoadCursor() override { UseCursor(kCursorHorizontal); }
   int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
-  int GetHelpStringId() override { return 22012; }
+  int GetHelpStringId() override { return IDS_HELP_BASELINE; }
   SPOINT ValueAt(uint32 flags, int x, int y) override;
   void DrawFeedback(CANVAS* canvas) override;
   void InvalidateBand() override;
@@ -73,7 +73,7 @@ class MARGINTOOL : public METRICSDRAGTOOL {
   MARGINTOOL(CEditWnd* view, TOOL* parent, int bits);
   void LoadCursor() override { UseCursor(kCursorVertical); }
   int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
-  int GetHelpStringId() override { return left ? 22013 : 22014; }
+  int GetHelpStringId() override { return left ? IDS_HELP_LEFT_MARGIN : IDS_HELP_RIGHT_MARGIN; }
   SPOINT ValueAt(uint32 flags, int x, int y) override;
   void DrawFeedback(CANVAS* canvas) override;
   void InvalidateBand() override;
@@ -89,7 +89,7 @@ class CARETTOOL : public METRICSDRAGTOOL {
   CARETTOOL(CEditWnd* view, TOOL* parent, int index);
   void LoadCursor() override { UseCursor(kCursorVertical); }
   int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
-  int GetHelpStringId() override { return 22032; }
+  int GetHelpStringId() override { return IDS_HELP_CARET; }
   SPOINT ValueAt(uint32 flags, int x, int y) override;
   void DrawFeedback(CANVAS* canvas) override;
   void InvalidateBand() override;
@@ -104,7 +104,7 @@ class ANCHORTOOL : public METRICSDRAGTOOL {
   ANCHORTOOL(CEditWnd* view, TOOL* parent, int index);
   void LoadCursor() override { UseCursor(kCursorOrigin); }
   int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
-  int GetHelpStringId() override { return 22034; }
+  int GetHelpStringId() override { return IDS_HELP_ANCHOR; }
   SPOINT ValueAt(uint32 flags, int x, int y) override;
   void DrawFeedback(CANVAS* canvas) override;
   void InvalidateBand() override;
@@ -121,7 +121,7 @@ class ZEROTOOL : public METRICSDRAGTOOL {
   void LoadCursor() override { UseCursor(kCursorOrigin); }
   void Paint(CANVAS*) override {}
   int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
-  int GetHelpStringId() override { return 22037; }
+  int GetHelpStringId() override { return IDS_HELP_ZERO; }
   SPOINT ValueAt(uint32 flags, int x, int y) override;
   void Store(SPOINT v) override;
   void DrawFeedback(CANVAS* canvas) override;

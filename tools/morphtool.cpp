@@ -102,7 +102,7 @@ void MORPHTOOL::ApplyLinks() {
     done = 1;
     return;
   }
-  view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), 3);
+  view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), UNDOKIND_OUTLINE);
   if (preview->masters != glyph->masters) preview = std::make_unique<GLYPH>(glyph->masters);
   preview->CopyFrom(glyph);
   glyph->DropTrueType();
@@ -309,11 +309,11 @@ int MORPHTOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
   CURSORPOS pos(view->glyph);
   if (Dragging() && currentLink >= 0 && currentLink < int(links.size())) {
     pos.SetPoints(view->glyph, dragOrigin, links[currentLink].to);
-    pos.flags = 255;
+    pos.flags = CURSORPOS::kAll;
   } else {
     pos.x = *x;
     pos.y = *y;
-    pos.flags = 3;
+    pos.flags = CURSORPOS::kX | CURSORPOS::kY;
   }
   view->SendToFrame(UM_TOOLSTATUS, 1, PtrParam(&pos));
   return r;

@@ -105,7 +105,7 @@ void ONECLICKTOOL::Finish() {
 INVERTTOOL::INVERTTOOL(CEditWnd* v, TOOL* p) : ONECLICKTOOL(v, p) {
   LoadCursor();
   RefreshCursor();
-  undoKind = 29;
+  undoKind = UNDOKIND_REVERSE;
   ownsRightButton = 1;
   kind = kToolReverse;
   if (!view) return;
@@ -149,7 +149,7 @@ void INVERTTOOL::Paint(CANVAS* canvas) {
 STARTPOINTTOOL::STARTPOINTTOOL(CEditWnd* v, TOOL* p) : ONECLICKTOOL(v, p) {
   LoadCursor();
   RefreshCursor();
-  undoKind = 28;
+  undoKind = UNDOKIND_STARTPOINTS;
   kind = kToolStartPoints;
   if (!view) return;
   savedLayers = view->view.flags;

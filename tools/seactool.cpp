@@ -57,11 +57,11 @@ SEACTOOL::SEACTOOL(CEditWnd* v, TOOL* p, int i, const GPOINT* start) : TOOL(v, p
   master = std::clamp(view->view.master, 0, std::max(0, view->glyph->masters - 1));
   index = std::max(0, i);
   if (EXARRAY<SEACDATA>* list = Components(); list && index < list->count) record = list->items[index];
-  dragMode = -1;
+  dragMode = kDragNone;
   changed = 0;
   MeasureBase();
   DrawFrame(nullptr);
-  undoKind = 123;
+  undoKind = UNDOKIND_OBJECTTOOL;
   kind = kToolComponent;
   mayPick = 1;
   if (start) StartMove(*start);
@@ -93,7 +93,7 @@ void SEACTOOL::UpdatePropertiesPage() {
 }
 
 void SEACTOOL::StartMove(const GPOINT& p) {
-  dragMode = 4;
+  dragMode = kDragMove;
   pressPoint = SPOINT(Clamp16(view->map->ToGlyphX(p.x)), Clamp16(view->map->ToGlyphY(p.y)));
   const int cx = (frame[0] + frame[2]) / 2, cy = (frame[1] + frame[3]) / 2;
   grabOffset = SPOINT(Clamp16(pressPoint.x - cx), Clamp16(pressPoint.y - cy));
@@ -160,16 +160,16 @@ int SEACTOOL::HitHandle(int x, int y) {
     return std::abs(p.x - x) <= t && std::abs(p.y - y) <= t;
   };
   const int x0 = frame[0], y0 = frame[1], x1 = frame[2], y1 = frame[3];
-  if (hit(shiftPoint.x, shiftPoint.y)) return 5;
-  if (hit(x0, y0)) return 0;
-  if (hit(x1, y1)) return 3;
-  if (hit(x0, y1)) return 1;
-  if (hit(x1, y0)) return 2;
+  if (hit(shiftPoint.x, shiftPoint.y)) return kDragShiftPoint;
+  if (hit(x0, y0)) return kDragCornerX0Y0;
+  if (hit(x1, y1)) return kDragCornerX1Y1;
+  if (hit(x0, y1)) return kDragCornerX0Y1;
+  if (hit(x1, y0)) return kDragCornerX1Y0;
   const int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
   if (hit(cx, cy)) {
     pressPoint = SPOINT(Clamp16(cx), Clamp16(cy));
     grabOffset = SPOINT(0, 0);
-    return 4;
+    return kDragMove;
   }
   IPOINT a, b;
   view->view.MapPointInt(&a, x0, y0);
@@ -178,9 +178,9 @@ int SEACTOOL::HitHandle(int x, int y) {
       y <= std::max(a.y, b.y)) {
     pressPoint = SPOINT(Clamp16(view->map->ToGlyphX(x)), Clamp16(view->map->ToGlyphY(y)));
     grabOffset = SPOINT(Clamp16(pressPoint.x - cx), Clamp16(pressPoint.y - cy));
-    return 4;
+    return kDragMove;
   }
-  return -1;
+  return kDragNone;
 }
 
 void SEACTOOL::DragHandle(int mode, uint32 flags, int x, int y) {
@@ -191,8 +191,9 @@ void SEACTOOL::DragHandle(int mode, uint32 flags, int x, int y) {
   const bool shift = flags & MK_SHIFT, ctrl = flags & MK_CONTROL;
   const bool alt = viewinput::KeyDown(VK_MENU);
   const int cx = (frame[0] + frame[2]) / 2, cy = (frame[1] + frame[3]) / 2;
-  if (mode >= 0 && mode <= 3) {
-    const bool dragX1 = mode == 2 || mode == 3, dragY1 = mode == 1 || mode == 3;
+  if (mode >= kDragCornerX0Y0 && mode <= kDragCornerX1Y1) {
+    const bool dragX1 = mode == kDragCornerX1Y0 || mode == kDragCornerX1Y1;
+    const bool dragY1 = mode == kDragCornerX0Y1 || mode == kDragCornerX1Y1;
     const int fixedX = dragX1 ? frame[0] : frame[2], fixedY = dragY1 ? frame[1] : frame[3];
     int nx = p.x, ny = p.y;
     if (shift) {
@@ -239,7 +240,7 @@ void SEACTOOL::DragHandle(int mode, uint32 flags, int x, int y) {
     if (std::abs(a.x - b.x) <= HitDistance() && std::abs(a.y - b.y) <= HitDistance()) p = pressPoint;
   }
   int dx, dy;
-  if (mode == 4) {
+  if (mode == kDragMove) {
     dx = p.x - cx - grabOffset.x;
     dy = p.y - cy - grabOffset.y;
   } else {
@@ -338,7 +339,7 @@ void SEACTOOL::LButtonDown(uint32, int x, int y) {
 void SEACTOOL::LButtonUp(uint32, int, int) {
   view->ReleaseCapture();
   if (dragMode < 0) return;
-  dragMode = -1;
+  dragMode = kDragNone;
   view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
 }
 
@@ -402,7 +403,7 @@ void SEACTOOL::Nudge(int dx, int dy, int) {
   s = SPOINT(Clamp16(s.x + dx), Clamp16(s.y + dy));
   WriteRecord();
   UpdateFrame();
-  dragMode = -1;
+  dragMode = kDragNone;
   EndChange();
 }
 
@@ -628,7 +629,7 @@ int SEACTOOL::GetCoordinates(int* x, int* y, char* xText, char* yText) {
   pos.y = s.y;
   pos.dx = Round(record.scale[master].x * 100);
   pos.dy = Round(record.scale[master].y * 100);
-  pos.flags = 15;
+  pos.flags = CURSORPOS::kX | CURSORPOS::kY | CURSORPOS::kDX | CURSORPOS::kDY;
   view->SendToFrame(UM_TOOLSTATUS, 1, PtrParam(&pos));
-  return 12;
+  return kCoordXText | kCoordYText;
 }

@@ -10,6 +10,7 @@
 #include "app/cursorids.h"
 #include "model/geometry.h"
 #include "model/glyph.h"
+#include "platform/messages.h"
 #include "tools/tool.h"
 
 class SEACTOOL : public TOOL {
@@ -44,11 +45,23 @@ class SEACTOOL : public TOOL {
   int UpdateFrameCommand(int id, int* enable, int* check) override;
   void ShowContextMenu(int x, int y) override;
   int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
-  int GetHelpStringId() override { return 22009; }
+  int GetHelpStringId() override { return IDS_HELP_COMPONENT; }
 
   void MeasureBase();
   void UpdateFrame();
   void FrameToRecord();
+  // What a press grabs: a corner of the frame (x0 or x1 with y0 or y1),
+  // the whole component or its shift point.
+  enum DragMode : int32 {
+    kDragNone = -1,
+    kDragCornerX0Y0 = 0,
+    kDragCornerX0Y1 = 1,
+    kDragCornerX1Y0 = 2,
+    kDragCornerX1Y1 = 3,
+    kDragMove = 4,
+    kDragShiftPoint = 5,
+  };
+  // The DragMode of a press at the view point (x, y).
   int HitHandle(int x, int y);
   void DragHandle(int mode, uint32 flags, int x, int y);
   void DrawFrame(CANVAS* canvas);
@@ -63,10 +76,10 @@ class SEACTOOL : public TOOL {
   SPOINT shiftPoint;
   SPOINT pressPoint;
   int32 master = 0;
-  int32 dragMode = -1;
+  int32 dragMode = kDragNone;
   int32 mayPick = 1;
   int32 changed = 0;
-  int32 undoKind = 123;
+  int32 undoKind = UNDOKIND_OBJECTTOOL;
   SPOINT grabOffset;
 
  private:

@@ -43,8 +43,6 @@ int sketchBarDock = DOCKBAR_LEFT;
 
 namespace {
 
-constexpr int kUndoKind = 30;
-
 // Commands of the sub-modes, in mode order from 1.
 constexpr int kModeCommands[10] = {
     ID_SKETCH_EDIT,   ID_SKETCH_ADD_CORNER, ID_SKETCH_ADD_TANGENT, ID_SKETCH_ADD_CURVE,
@@ -159,7 +157,8 @@ IPOINT ICTOOL::ToSixteenths(int x, int y) const { return sketch.map.ToGlyph(x, y
 bool ICTOOL::Alt() const { return viewinput::KeyDown(VK_MENU); }
 
 void ICTOOL::Announce() {
-  if (view && view->glyph) view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), LParam(kUndoKind));
+  if (view && view->glyph)
+    view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), LParam(UNDOKIND_GLYPHDATA));
 }
 
 void ICTOOL::Store() {

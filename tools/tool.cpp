@@ -51,7 +51,7 @@ void CURSORPOS::SetPoints(const GLYPH* glyph, SPOINT p, SPOINT q) {
     value2 = std::atan2(double(dy), double(dx)) * 57.29577951308232;
   else
     value2 = dy > 0 ? 90.0 : dy < 0 ? -90.0 : 0.0;
-  flags = 255;
+  flags = kAll;
 }
 
 int LerpRound(int y1, int x1, int y2, int x2, int x) {
@@ -286,7 +286,7 @@ void TOOL::OnSubToolResult(int code, void* data) {
       view->view.ResetBounds();
       if (g_options && g_options->EditUndoSelection &&
           view->glyph->SelectInRect(&view->view, box, shift, true))
-        view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), 30);
+        view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), UNDOKIND_GLYPHDATA);
       view->glyph->SelectInRect(&view->view, box, shift, false);
       view->glyph->ResetActiveNode();
       view->Invalidate();
@@ -400,7 +400,7 @@ int TOOL::GetCoordinates(int* x, int* y, char*, char*) {
   pos.y = *y;
   pos.flags = CURSORPOS::kX | CURSORPOS::kY;
   view->SendToFrame(UM_TOOLSTATUS, 1, PtrParam(&pos));
-  return 3;
+  return kCoordX | kCoordY;
 }
 
 int TOOL::GetHelpStringId() { return IDS_TOOLHELP; }

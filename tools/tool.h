@@ -22,7 +22,7 @@ class GLYPH;
 // The record of UM_TOOLSTATUS: the pointer or a measurement for the
 // status-bar coordinate panes.
 struct CURSORPOS {
-  enum : uint16 { kX = 1, kY = 2, kDX = 4, kDY = 8, kValue1 = 0x10, kValue2 = 0x20 };
+  enum : uint16 { kX = 1, kY = 2, kDX = 4, kDY = 8, kValue1 = 0x10, kValue2 = 0x20, kAll = 0xFF };
   int32 x = 0, y = 0;      // glyph units
   int32 dx = 0, dy = 0;
   int32 refX = 0, refY = 0;  // the glyph's local-coordinates origin
@@ -109,6 +109,9 @@ class TOOL {
   virtual int UpdateFrameCommand(int id, int* enable, int* check);
   virtual void ShowContextMenu(int x, int y);
   virtual void OnExitMenuLoop();
+  // What GetCoordinates gives: the x and y values, or the tool's own texts
+  // for the x and y panes.
+  enum : int { kCoordX = 1, kCoordY = 2, kCoordXText = 4, kCoordYText = 8 };
   virtual int GetCoordinates(int* x, int* y, char* xText, char* yText);
   virtual int GetHelpStringId();
   virtual void ClampPoint(int* x, int* y);

@@ -5,6 +5,7 @@
 
 #include "app/commandids.h"
 #include "app/cursorids.h"
+#include "app/transformpanel.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
@@ -26,7 +27,6 @@ int Round(double v) { return int(std::ceil(v - 0.5)); }
 int16 Clamp16(int64 v) { return int16(std::clamp<int64>(v, -32768, 32767)); }
 SPOINT S(const IPOINT& p) { return SPOINT(Clamp16(p.x), Clamp16(p.y)); }
 constexpr double kStep15 = 0.2617993877991;
-constexpr int kUndoKind = 102;
 
 }  // namespace
 
@@ -51,7 +51,7 @@ TRANSFORMTOOL::~TRANSFORMTOOL() {
 void TRANSFORMTOOL::LoadCursor() { UseCursor(kCursorTransformTool); }
 
 int TRANSFORMTOOL::RotateCursor(int x, int y) const {
-  const int cx = viewHandles[6].x, cy = viewHandles[6].y;
+  const int cx = viewHandles[kHandleCentre].x, cy = viewHandles[kHandleCentre].y;
   if (x == cx) return y < cy ? 5 : y == cy ? 3 : 9;
   const double a = std::atan2(double(cy - y), double(x - cx)) * 57.29577951308232;
   if (a >= 0) return a < 22.5 ? 3 : a < 67.5 ? 4 : a < 112.5 ? 5 : a < 157.5 ? 6 : 7;
@@ -91,32 +91,35 @@ void TRANSFORMTOOL::ComputeFrame(bool recentre) {
   }
   if (b.xmin > b.xmax || b.ymin > b.ymax) b = SRECT();
   const int cx = (b.xmin + b.xmax) / 2, cy = (b.ymin + b.ymax) / 2;
-  handles[0] = IPOINT(b.xmin, b.ymax);
-  handles[1] = IPOINT(b.xmax, b.ymax);
-  handles[2] = IPOINT(b.xmax, b.ymin);
-  handles[3] = IPOINT(b.xmin, b.ymin);
-  handles[4] = IPOINT(cx, b.ymax);
-  handles[5] = IPOINT(b.xmax, cy);
-  if (recentre) handles[6] = IPOINT(cx, cy);
+  handles[kHandleTopLeft] = IPOINT(b.xmin, b.ymax);
+  handles[kHandleTopRight] = IPOINT(b.xmax, b.ymax);
+  handles[kHandleBottomRight] = IPOINT(b.xmax, b.ymin);
+  handles[kHandleBottomLeft] = IPOINT(b.xmin, b.ymin);
+  handles[kHandleTopMiddle] = IPOINT(cx, b.ymax);
+  handles[kHandleRightMiddle] = IPOINT(b.xmax, cy);
+  if (recentre) handles[kHandleCentre] = IPOINT(cx, cy);
 }
 
 void TRANSFORMTOOL::MapHandles() {
-  for (int i = 0; i < 7; ++i) viewHandles[i] = view->map->ToScreen(handles[i].x, handles[i].y);
+  for (int i = 0; i < kHandleCount; ++i)
+    viewHandles[i] = view->map->ToScreen(handles[i].x, handles[i].y);
 }
 
 int TRANSFORMTOOL::HitHandle(int x, int y, bool ctrl) {
-  pivot = 5;
-  for (int i = 0; i < 7; ++i) {
+  pivot = kHandleRightMiddle;
+  for (int i = 0; i < kHandleCount; ++i) {
     if (std::abs(x - viewHandles[i].x) > 3 || std::abs(y - viewHandles[i].y) > 3) continue;
-    if (ctrl && i == 5) return kSlantV;
-    if (ctrl && i == 4) {
-      pivot = 4;
+    if (ctrl && i == kHandleRightMiddle) return kSlantV;
+    if (ctrl && i == kHandleTopMiddle) {
+      pivot = kHandleTopMiddle;
       return kRotate;
     }
     return i;
   }
-  const int l = std::min(viewHandles[0].x, viewHandles[2].x), r = std::max(viewHandles[0].x, viewHandles[2].x);
-  const int t = std::min(viewHandles[0].y, viewHandles[2].y), b = std::max(viewHandles[0].y, viewHandles[2].y);
+  const int l = std::min(viewHandles[kHandleTopLeft].x, viewHandles[kHandleBottomRight].x),
+            r = std::max(viewHandles[kHandleTopLeft].x, viewHandles[kHandleBottomRight].x);
+  const int t = std::min(viewHandles[kHandleTopLeft].y, viewHandles[kHandleBottomRight].y),
+            b = std::max(viewHandles[kHandleTopLeft].y, viewHandles[kHandleBottomRight].y);
   return x >= l && x <= r && y >= t && y <= b ? kMove : -1;
 }
 
@@ -133,23 +136,29 @@ void TRANSFORMTOOL::LButtonDown(uint32 flags, int x, int y) {
   sx = sy = 1.0;
   angleA = 0.0, angleB = 1.0;
   mode = m;
-  static const int kAnchor[4] = {2, 3, 0, 1};
-  const int anchorHandle = m <= 3 ? kAnchor[m] : 6;
-  const int page = m <= 3 ? 2 : m == kSlant ? 3 : m == kRotate ? 1 : 0;
+  // A corner scales from the opposite corner, the others from the centre.
+  static const int kAnchor[4] = {kHandleBottomRight, kHandleBottomLeft, kHandleTopLeft,
+                                 kHandleTopRight};
+  const int anchorHandle = m <= kCorner3 ? kAnchor[m] : kHandleCentre;
+  const int page = m <= kCorner3  ? TRANSFORMATION::kScale
+                   : m == kSlant  ? TRANSFORMATION::kSlant
+                   : m == kRotate ? TRANSFORMATION::kRotate
+                                  : TRANSFORMATION::kShift;
   if (m == kRotate) {
-    const double dx = handles[pivot].x - handles[6].x, dy = handles[pivot].y - handles[6].y;
+    const double dx = handles[pivot].x - handles[kHandleCentre].x,
+                 dy = handles[pivot].y - handles[kHandleCentre].y;
     const double len = std::sqrt(dx * dx + dy * dy);
     pressDirection = len > 0 ? DPOINT(dx / len, dy / len) : DPOINT(0, 0);
   }
   if (m == kMove) {
     const IPOINT p = view->map->ToGlyph(x, y);
-    pressOffset = IPOINT(p.x - handles[0].x, p.y - handles[0].y);
+    pressOffset = IPOINT(p.x - handles[kHandleTopLeft].x, p.y - handles[kHandleTopLeft].y);
   }
   view->SendToMain(UM_COMMAND, CMD_TRANSFORMSELECT, LParam(page));
   view->Capture();
-  std::copy(handles, handles + 7, pressHandles);
+  std::copy(handles, handles + kHandleCount, pressHandles);
   anchor = handles[anchorHandle];
-  if (m <= 3) {
+  if (m <= kCorner3) {
     const IPOINT grabbed = view->map->ToGlyph(viewHandles[m].x, viewHandles[m].y);
     span = IPOINT(grabbed.x - anchor.x, grabbed.y - anchor.y);
     // A side shorter than 4 pixels on screen is not scaled.
@@ -170,11 +179,12 @@ void TRANSFORMTOOL::MouseMove(uint32 flags, int x, int y) {
     SPOINT from;
     bool constrain = true;
     if (mode == kSlant || mode == kRotate) {
-      from = S(handles[6]);
+      from = S(handles[kHandleCentre]);
     } else if (mode == kCentre) {
       from = S(anchor);
     } else if (mode == kMove) {
-      from = SPOINT(Clamp16(pressHandles[0].x + pressOffset.x), Clamp16(pressHandles[0].y + pressOffset.y));
+      from = SPOINT(Clamp16(pressHandles[kHandleTopLeft].x + pressOffset.x),
+                    Clamp16(pressHandles[kHandleTopLeft].y + pressOffset.y));
     } else {
       constrain = false;
     }
@@ -182,20 +192,23 @@ void TRANSFORMTOOL::MouseMove(uint32 flags, int x, int y) {
   }
   const IPOINT p(P.x, P.y);
   auto same = [&p](const IPOINT& q) { return p.x == q.x && p.y == q.y; };
-  if ((mode <= 3 && same(handles[mode])) || (mode == kCentre && same(handles[6])) ||
-      (mode == kSlantV && same(handles[5])) ||
-      (mode == kMove && same(IPOINT(handles[0].x + pressOffset.x, handles[0].y + pressOffset.y))))
+  if ((mode <= kCorner3 && same(handles[mode])) ||
+      (mode == kCentre && same(handles[kHandleCentre])) ||
+      (mode == kSlantV && same(handles[kHandleRightMiddle])) ||
+      (mode == kMove && same(IPOINT(handles[kHandleTopLeft].x + pressOffset.x,
+                                    handles[kHandleTopLeft].y + pressOffset.y))))
     return;
   StartInvalid();
   if (mode == kMove) {
-    const int dx = p.x - pressOffset.x - handles[0].x, dy = p.y - pressOffset.y - handles[0].y;
+    const int dx = p.x - pressOffset.x - handles[kHandleTopLeft].x,
+              dy = p.y - pressOffset.y - handles[kHandleTopLeft].y;
     for (IPOINT& h : handles) h = IPOINT(h.x + dx, h.y + dy);
     MapHandles();
     ApplyTransform();
     return;
   }
   if (mode == kCentre) {
-    handles[6] = p;
+    handles[kHandleCentre] = p;
     MapHandles();
     ExtendInvalidByHandles();
     InvalidateStep();
@@ -208,7 +221,7 @@ void TRANSFORMTOOL::MouseMove(uint32 flags, int x, int y) {
       view->setCursor(ToolCursor(kCursors[r]));
     }
   }
-  const IPOINT c = handles[6];
+  const IPOINT c = handles[kHandleCentre];
   const double vx = p.x - c.x, vy = p.y - c.y;
   if (vx != 0 || vy != 0) {
     const double len = std::sqrt(vx * vx + vy * vy), ux = vx / len, uy = vy / len;
@@ -238,22 +251,22 @@ void TRANSFORMTOOL::MouseMove(uint32 flags, int x, int y) {
       sx = 1.0;
     }
   }
-  std::copy(pressHandles, pressHandles + 7, handles);
-  if (mode <= 3) {
+  std::copy(pressHandles, pressHandles + kHandleCount, handles);
+  if (mode <= kCorner3) {
     for (IPOINT& h : handles)
       h = IPOINT(anchor.x + Round((h.x - anchor.x) * sx), anchor.y + Round((h.y - anchor.y) * sy));
   } else if (mode == kSlant || mode == kSlantV) {
     const double t = view->font ? view->UnitsPerEm() / 3.0 : 333.33;
     double k0 = 0, k1 = 0;
-    if (mode == kSlant) k0 = (p.x - pressHandles[4].x) / t;
-    if (mode == kSlantV) k1 = (p.y - pressHandles[5].y) / t;
+    if (mode == kSlant) k0 = (p.x - pressHandles[kHandleTopMiddle].x) / t;
+    if (mode == kSlantV) k1 = (p.y - pressHandles[kHandleRightMiddle].y) / t;
     angleA = k0, angleB = k1;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < kHandleCentre; ++i) {
       const IPOINT h = handles[i];
       handles[i] = IPOINT(int(h.x + (h.y - c.y) * k0), int(h.y + (h.x - c.x) * k1));
     }
   } else if (mode == kRotate) {
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < kHandleCentre; ++i) {
       const double dx = handles[i].x - c.x, dy = handles[i].y - c.y;
       handles[i] = IPOINT(c.x + Round(dx * angleB - dy * angleA), c.y + Round(dx * angleA + dy * angleB));
     }
@@ -289,7 +302,7 @@ void TRANSFORMTOOL::InvalidateStep() {
 
 void TRANSFORMTOOL::RecordUndo() {
   if (changed) return;
-  view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), LParam(kUndoKind));
+  view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), LParam(UNDOKIND_TRANSFORMTOOL));
   stepsAtSnapshot_ = toolundo::OpenSteps(view);
   view->glyph->DropTrueType();
   changed = 1;
@@ -312,18 +325,19 @@ void TRANSFORMTOOL::ApplyTransform() {
   v.master = master;
   double amount[2] = {0, 0};
   if (mode == kMove) {
-    const SPOINT d(Clamp16(handles[0].x - pressHandles[0].x), Clamp16(handles[0].y - pressHandles[0].y));
+    const SPOINT d(Clamp16(handles[kHandleTopLeft].x - pressHandles[kHandleTopLeft].x),
+                   Clamp16(handles[kHandleTopLeft].y - pressHandles[kHandleTopLeft].y));
     g->ShiftSelection(&v, 0, 0, d, wholeGlyph);
     amount[0] = d.x, amount[1] = d.y;
-  } else if (mode <= 3) {
+  } else if (mode <= kCorner3) {
     g->ScaleSelection(&v, sx, sy, S(anchor), wholeGlyph);
     amount[0] = sx, amount[1] = sy;
   } else if (mode == kSlant || mode == kSlantV) {
-    g->SlantSelection(&v, angleA, angleB, S(handles[6]), wholeGlyph);
+    g->SlantSelection(&v, angleA, angleB, S(handles[kHandleCentre]), wholeGlyph);
     // The angle whose tangent is the factor, also beyond 45 degrees.
     amount[0] = mode == kSlant ? std::atan(angleA) * 57.29577951308232 : 0.0;
   } else if (mode == kRotate) {
-    g->RotateSelection(&v, angleA, angleB, S(handles[6]), wholeGlyph);
+    g->RotateSelection(&v, angleA, angleB, S(handles[kHandleCentre]), wholeGlyph);
     amount[0] = -std::atan2(angleA, angleB) * 57.29577951308232;
   }
   view->SendToMain(UM_COMMAND, CMD_TRANSFORMPARAMS, PtrParam(amount));
@@ -368,7 +382,7 @@ void TRANSFORMTOOL::KeyDown(int key, int, uint32) {
   } else {
     g->MoveSelection(&v, d, viewinput::KeyDown(VK_MENU) ? 1 : 0);
   }
-  handles[6] = IPOINT(handles[6].x + d.x, handles[6].y + d.y);
+  handles[kHandleCentre] = IPOINT(handles[kHandleCentre].x + d.x, handles[kHandleCentre].y + d.y);
   ComputeFrame(false);
   MapHandles();
   view->Invalidate();
@@ -401,8 +415,8 @@ void TRANSFORMTOOL::SetCursor() {
   const int hit = HitHandle(p.x, p.y, viewinput::KeyDown(VK_CONTROL));
   int index = -1;
   switch (hit) {
-    case 0: case 2: index = 1; break;
-    case 1: case 3: index = 2; break;
+    case kCorner0: case kCorner2: index = 1; break;
+    case kCorner1: case kCorner3: index = 2; break;
     case kSlant: index = 11; break;
     case kRotate: index = rotateCursor = RotateCursor(p.x, p.y); break;
     case kCentre: index = 0; break;
@@ -428,34 +442,39 @@ void TRANSFORMTOOL::DrawFrame(CANVAS* canvas) {
       cv->MoveTo(V[o[0]].x, V[o[0]].y);
       for (size_t i = 1; i < order.size(); ++i) cv->LineTo(V[o[i]].x, V[o[i]].y);
     };
-    if (mode == kIdle || mode == kMove || mode <= 3) {
-      cv->SelectPen(g_paintResources->Pen(mode == kIdle || mode == kMove ? 1 : 7));
-      polygon({0, 1, 2, 3, 0});
-      for (int i = 0; i < 4; ++i) cv->NodeMarker(V[i].x, V[i].y, 2);
+    if (mode == kIdle || mode == kMove || mode <= kCorner3) {
+      cv->SelectPen(g_paintResources->Pen(mode == kIdle || mode == kMove
+                                              ? PAINT_RESOURCES::kPenLightGrey
+                                              : PAINT_RESOURCES::kPenGrey));
+      polygon(
+          {kHandleTopLeft, kHandleTopRight, kHandleBottomRight, kHandleBottomLeft, kHandleTopLeft});
+      for (int i = kCorner0; i <= kCorner3; ++i) cv->NodeMarker(V[i].x, V[i].y, 2);
       if (mode == kIdle || mode == kMove) {
-        cv->NodeMarker(V[4].x, V[4].y, 1);
-        cv->NodeMarker(V[5].x, V[5].y, 0);
-        cv->NodeMarker(V[6].x, V[6].y, 3);
+        cv->NodeMarker(V[kHandleTopMiddle].x, V[kHandleTopMiddle].y, 1);
+        cv->NodeMarker(V[kHandleRightMiddle].x, V[kHandleRightMiddle].y, 0);
+        cv->NodeMarker(V[kHandleCentre].x, V[kHandleCentre].y, 3);
       }
     } else if (mode == kSlant || mode == kSlantV) {
       cv->SelectPen(g_paintResources->Pen(PAINT_RESOURCES::kPenGrey));
-      polygon({0, 1, 2, 3, 0});
-      cv->NodeMarker(V[6].x, V[6].y, 3);
+      polygon(
+          {kHandleTopLeft, kHandleTopRight, kHandleBottomRight, kHandleBottomLeft, kHandleTopLeft});
+      cv->NodeMarker(V[kHandleCentre].x, V[kHandleCentre].y, 3);
     } else if (mode == kRotate) {
       cv->SelectPen(g_paintResources->Pen(PAINT_RESOURCES::kPenGrey));
-      polygon({1, 2, 3, 0, 1});
-      cv->MoveTo(V[6].x, V[6].y);
+      polygon({kHandleTopRight, kHandleBottomRight, kHandleBottomLeft, kHandleTopLeft,
+               kHandleTopRight});
+      cv->MoveTo(V[kHandleCentre].x, V[kHandleCentre].y);
       cv->ArrowTo(V[pivot].x, V[pivot].y, 8);
-      cv->NodeMarker(V[5].x, V[5].y, 0);
-      cv->NodeMarker(V[6].x, V[6].y, 3);
+      cv->NodeMarker(V[kHandleRightMiddle].x, V[kHandleRightMiddle].y, 0);
+      cv->NodeMarker(V[kHandleCentre].x, V[kHandleCentre].y, 3);
     } else if (mode == kCentre) {
-      cv->NodeMarker(V[6].x, V[6].y, 3);
+      cv->NodeMarker(V[kHandleCentre].x, V[kHandleCentre].y, 3);
     }
   });
 }
 
 int TRANSFORMTOOL::GetCoordinates(int* x, int* y, char*, char*) {
-  if (!view) return 3;
+  if (!view) return kCoordX | kCoordY;
   const GPOINT cur = view->CursorInClient();
   const uint32 g = view->map->ToGlyphPacked(PackPoint(cur.x, cur.y));
   *x = PackedX(g);
@@ -476,11 +495,12 @@ int TRANSFORMTOOL::GetCoordinates(int* x, int* y, char*, char*) {
     pos.value2 = angleA == 0 && angleB == 0 ? 0.0 : std::atan2(angleA, angleB) * 57.29577951308232;
     pos.flags = CURSORPOS::kX | CURSORPOS::kY | CURSORPOS::kValue2;
   } else if (mode == kMove) {
-    pos.dx = handles[0].x - pressHandles[0].x, pos.dy = handles[0].y - pressHandles[0].y;
+    pos.dx = handles[kHandleTopLeft].x - pressHandles[kHandleTopLeft].x,
+    pos.dy = handles[kHandleTopLeft].y - pressHandles[kHandleTopLeft].y;
     pos.flags = deltas;
   }
   view->SendToFrame(UM_TOOLSTATUS, 1, PtrParam(&pos));
-  return 3;
+  return kCoordX | kCoordY;
 }
 
 void TRANSFORMTOOL::Apply() {

@@ -20,7 +20,31 @@ class CONTOUR;
 
 class TRANSFORMTOOL : public TOOL {
  public:
-  enum Mode { kIdle = -1, kCorner0 = 0, kCorner3 = 3, kSlant = 4, kRotate = 5, kCentre = 6, kMove = 7, kSlantV = 8 };
+  // The handles of the frame, by their index in handles.
+  enum Handle {
+    kHandleTopLeft = 0,
+    kHandleTopRight = 1,
+    kHandleBottomRight = 2,
+    kHandleBottomLeft = 3,
+    kHandleTopMiddle = 4,
+    kHandleRightMiddle = 5,
+    kHandleCentre = 6,
+    kHandleCount = 7,
+  };
+  // What a press grabbed: a corner (the mode is the corner's handle), the
+  // slant or rotation handle, the centre or the inside of the frame.
+  enum Mode {
+    kIdle = -1,
+    kCorner0 = kHandleTopLeft,
+    kCorner1 = kHandleTopRight,
+    kCorner2 = kHandleBottomRight,
+    kCorner3 = kHandleBottomLeft,
+    kSlant = 4,
+    kRotate = 5,
+    kCentre = 6,
+    kMove = 7,
+    kSlantV = 8,
+  };
 
   TRANSFORMTOOL(CEditWnd* view, TOOL* parent);
   ~TRANSFORMTOOL() override;
@@ -41,9 +65,9 @@ class TRANSFORMTOOL : public TOOL {
   void Cancel() override;
   void UpdateStackCommand(int id, int* enable, int* check) override;
   int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
-  int GetHelpStringId() override { return 22016; }
+  int GetHelpStringId() override { return IDS_HELP_TRANSFORM; }
 
-  // The handle (or 7 inside the frame, -1 nothing) at a view point.
+  // The Mode a press at a view point starts (kIdle over nothing).
   int HitHandle(int x, int y, bool ctrl);
   // The rotation cursor (3-10 of the cursor table: east, north-east, north,
   // north-west, west, south-west, south, south-east) for a view point seen
@@ -57,10 +81,9 @@ class TRANSFORMTOOL : public TOOL {
       kCursorSlantVertical};
   int rotateCursor = 3;
 
-  // The frame in glyph units: 0 top-left, 1 top-right, 2 bottom-right,
-  // 3 bottom-left, 4 top-middle, 5 right-middle, 6 centre.
-  IPOINT handles[7];
-  IPOINT viewHandles[7];
+  // The frame in glyph units, by Handle.
+  IPOINT handles[kHandleCount];
+  IPOINT viewHandles[kHandleCount];
   int mode = kIdle;
   int changed = 0;
   int wholeGlyph = 0;
@@ -82,8 +105,8 @@ class TRANSFORMTOOL : public TOOL {
   void InvalidateStep();
   GRECT invalid_{};
 
-  IPOINT pressHandles[7];
-  int pivot = 5;
+  IPOINT pressHandles[kHandleCount];
+  int pivot = kHandleRightMiddle;
   int master = 0;
   int applied = 0;
   DPOINT pressDirection;

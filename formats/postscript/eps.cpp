@@ -414,7 +414,7 @@ int ImportEPSIntoGlyph(FONT* font, int32 glyph, GLYPH* target, const char* path)
   std::unique_ptr<CONTOUR> drawing(ReadEPSFile(path, 1));
   if (!drawing) return 0;
   MessageTarget* frame = g_fontList.frame;
-  if (frame) frame->OnMessage(UM_GLYPHCHANGING, WParam(glyph), 30);
+  if (frame) frame->OnMessage(UM_GLYPHCHANGING, WParam(glyph), UNDOKIND_GLYPHDATA);
   PlaceEPSDrawing(font, target, drawing.get(), EPSPrecision());
   if (frame) frame->OnMessage(UM_FONTCHANGED, WParam(glyph), LParam(reinterpret_cast<intptr_t>(font)));
   return 1;

@@ -368,7 +368,7 @@ void GLYPH_PAINTER::DrawStartPoints(const VIEWXFORM* view, CANVAS* canvas, int f
     if (nodes[i]->Type() == nMOVE) {
       canvas->MoveTo(x + 4, y - 4);
       canvas->LineTo(x + 8, y - 8);
-      canvas->SelectFont(Font(1));
+      canvas->SelectFont(Font(PAINT_RESOURCES::kFontSmall12));
       canvas->SetTextColors(0, 0x80FFFF);
       char text[16];
       std::snprintf(text, sizeof text, " %i ", ++contour);
@@ -378,7 +378,7 @@ void GLYPH_PAINTER::DrawStartPoints(const VIEWXFORM* view, CANVAS* canvas, int f
     if (flags & 1) {
       char text[16];
       std::snprintf(text, sizeof text, " %d ", int(i));
-      canvas->SelectFont(Font(3));
+      canvas->SelectFont(Font(PAINT_RESOURCES::kFontSmall10));
       canvas->SetTextColors(0, 0xFFFFE6);
       const QString label = QString::fromLatin1(text);
       const int w = canvas->target->GetTextExtentPoint(label).cx;
@@ -708,7 +708,7 @@ void GLYPH_PAINTER::DrawAnchors(const VIEWXFORM* view, CANVAS* canvas, const GRE
   const ANCHORDATA* data = glyph->anchors.get();
   canvas->SaveDC();
   canvas->SetBkMode(win::TRANSPARENT);
-  canvas->SelectFont(Font(1));
+  canvas->SelectFont(Font(PAINT_RESOURCES::kFontSmall12));
   canvas->SetROP2(R2_NOTXORPEN);
   canvas->SelectPen(static_cast<HPEN>(GetStockObject(NULL_PEN)));
   canvas->SelectBrush(Brush(PAINT_RESOURCES::kBrushButtonFace));

@@ -95,7 +95,7 @@ ADVANCE AdvanceOf(const GLYPH* g, const VIEWXFORM* view) {
   return a;
 }
 
-bool IsMark(const GLYPH* g) { return g->anchors && g->anchors->type == 3; }
+bool IsMark(const GLYPH* g) { return g->anchors && g->anchors->type == ANCHORDATA::kClassMark; }
 
 // The working view: the caller's master, weights and flags over a map of
 // its own.

@@ -129,7 +129,7 @@ void GLYPH_PAINTER::CoordLabel(const VIEWXFORM* view, CANVAS* canvas, SPOINT p, 
   std::snprintf(text, sizeof text, "%d, %d", p.x, p.y);
   IPOINT s = Map(view, IPOINT(p.x, p.y));
   canvas->SaveDC();
-  canvas->SelectFont(Font(3));
+  canvas->SelectFont(Font(PAINT_RESOURCES::kFontSmall10));
   canvas->SetTextColors(colour, 0xF0F0F0);
   canvas->SetBkMode(win::OPAQUE);
   const QString label = QString::fromLatin1(text);
@@ -484,7 +484,7 @@ void GLYPH_PAINTER::OutlineGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen
   };
   if (hasCurrent) {
     const size_t c = size_t(current);
-    if (!(flags & VIEWXFORM::kShowConnections) && part != 3) {
+    if (!(flags & VIEWXFORM::kShowConnections) && part != GLYPH::kPartSegment) {
       for (size_t i : {c, c + 1}) {
         if (i == 0 || i >= count || !IsCurve(wnodes[i]->header)) continue;
         const NODE* n = wnodes[i];
@@ -494,14 +494,14 @@ void GLYPH_PAINTER::OutlineGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen
     }
     if (!(flags & VIEWXFORM::kShowControls)) {
       canvas->SelectPen(Pen(PAINT_RESOURCES::kPenLightGrey));
-      if (part == 3) {
+      if (part == GLYPH::kPartSegment) {
         stub(c, 1);
         stub(c, 2);
       } else {
         stub(c, 2);
         const bool atEnd = c + 1 >= count || Type(wnodes[c + 1]->header) == nMOVE;
         if (!atEnd) stub(c + 1, 1);
-        if (part == 2 && atEnd) {
+        if (part == GLYPH::kPartControl2 && atEnd) {
           // The closing curve's handle at the contour's end.
           const size_t s = contourStartOf(c);
           if (s + 1 < count) stub(s + 1, 1);
@@ -637,7 +637,7 @@ void GLYPH_PAINTER::OutlineGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen
     if (!(flags & VIEWXFORM::kShowNodes)) {
       const IPOINT q = mapped(c, 0);
       Marker(canvas, q.x, q.y, NodeMarkerColumn(wnodes[c]->header) / 7, false);
-      if (part == 3 && c > 0) {
+      if (part == GLYPH::kPartSegment && c > 0) {
         const IPOINT pq = mapped(c - 1, 0);
         Marker(canvas, pq.x, pq.y, NodeMarkerColumn(wnodes[c - 1]->header) / 7, false);
       }
@@ -647,14 +647,14 @@ void GLYPH_PAINTER::OutlineGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen
       const IPOINT q = mapped(i, j);
       Marker(canvas, q.x, q.y, 3, false);
     };
-    if (part == 3) {
+    if (part == GLYPH::kPartSegment) {
       cpMarker(c, 1);
       cpMarker(c, 2);
     } else {
       cpMarker(c, 2);
       const bool atEnd = c + 1 >= count || Type(wnodes[c + 1]->header) == nMOVE;
       if (!atEnd) cpMarker(c + 1, 1);
-      if (part == 2 && atEnd) cpMarker(contourStartOf(c) + 1, 1);
+      if (part == GLYPH::kPartControl2 && atEnd) cpMarker(contourStartOf(c) + 1, 1);
       if (Type(wnodes[c]->header) == nMOVE) cpMarker(contourEndOf(c), 2);
     }
   }

@@ -31,6 +31,8 @@ int Opt(int32 OPTIONS::*field) { return g_options ? int(g_options->*field) : 0; 
 constexpr size_t kMaxOutlinePoints = 32767;
 // Steps of one flattened cubic.
 constexpr int kMonoCurveSteps = 30;
+// The bit of a MONOPOINT kind that starts a contour.
+constexpr uint16 kMonoStartBit = GLYPH_PAINTER::kMonoStart & ~GLYPH_PAINTER::kMonoOn;
 
 int PictureRowBytes(int w) { return (w + 15) / 16 * 2; }
 
@@ -151,8 +153,8 @@ HEAPBYTES GLYPH_PAINTER::RenderMono(SPOINT size, const EXARRAY<GLYPH*>* glyphs, 
         for (size_t i = 0; i < points.size(); i++) {
           xy[i].x = points[i].x;
           xy[i].y = top - points[i].y;
-          tags[i] = char(points[i].kind & 1);
-          if ((points[i].kind & 0x10) && i > 0) ends.push_back(short(i - 1));
+          tags[i] = char(points[i].kind & kMonoOn);
+          if ((points[i].kind & kMonoStartBit) && i > 0) ends.push_back(short(i - 1));
         }
         ends.push_back(short(points.size() - 1));
         FT_Outline ft{};
@@ -236,7 +238,7 @@ uint8* GLYPH_PAINTER::CellImage(SPOINT size, const EXARRAY<GLYPH*>* glyphs, int 
   glyph->cellImage.reset();
   glyph->cellImageSize = 0;
   glyph->cellImageKey = size;
-  if (Opt(&OPTIONS::ChartStyle) & 0x800) {
+  if (Opt(&OPTIONS::ChartStyle) & OPTIONS::kChartSmoothPictures) {
     RenderGrayCell(size, glyphs, em);
   } else {
     glyph->cellImage = RenderMono(size, glyphs, em);

@@ -80,6 +80,13 @@ class PAINT_RESOURCES {
     kStripCrossMarks = 14,
     kStripSmallMarks = 15,
   };
+  // Fonts by index: face and pixel height.
+  enum : int {
+    kFontSmall8 = 0,  // "Small Fonts"
+    kFontSmall12 = 1,
+    kFontSansSerif8 = 2,  // "MS Sans Serif"
+    kFontSmall10 = 3,
+  };
 
   // Builds everything from the options record of the moment (g_options; the
   // defaults when there is none).

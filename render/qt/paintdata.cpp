@@ -207,7 +207,8 @@ int32 CreateGlyphTemplateImage(FONT* font, int32 cell, bool placeFlag, const QFo
   const int em = font->info.upm;
   auto* g = new GLYPH(masters);
   for (int m = 0; m < masters; m++) g->metrics[m].x = int16(em / 2);
-  if (g_options && (g_options->ChartStyle & 0x2) && g_options->ChartApplyTemplate) {
+  if (g_options && (g_options->ChartStyle & OPTIONS::kChartTemplatePictures) &&
+      g_options->ChartApplyTemplate) {
     const int32 code = font->IsUnicodeChart() ? font->GetCellUnicode(cell) : cell;
     if (g_options->ChartUseTemplate) {
       const int32 u = font->IsUnicodeChart() ? code : EncodingUnicode(font, cell);

@@ -175,20 +175,25 @@ PyObject* Create(PyObject*, PyObject* args) {
 
 // ---- Keys ----
 
-// The glyph index a key names, or -1; -2 with the error set.
+// IndexOfKey's answers beside a glyph index: no such glyph, or a key of
+// the wrong kind (the error is set).
+constexpr int32_t kNoSuchGlyph = -1;
+constexpr int32_t kKeyError = -2;
+
+// The glyph index a key names, kNoSuchGlyph or kKeyError.
 int32_t IndexOfKey(FONT* font, PyObject* key) {
   if (IsScriptInt(key)) {
     int32_t i = 0;
-    if (!ScriptIntToInt32(key, &i)) return -1;  // beyond 32 bits: no glyph
+    if (!ScriptIntToInt32(key, &i)) return kNoSuchGlyph;  // beyond 32 bits
     return i;
   }
   if (IsScriptFloat(key)) {
     RaiseConversionError();
-    return -2;
+    return kKeyError;
   }
   if (IsScriptString(key)) {
     std::string name;
-    if (!ScriptStringToAnsi(key, &name)) return -1;  // no glyph has such a name
+    if (!ScriptStringToAnsi(key, &name)) return kNoSuchGlyph;  // no glyph has such a name
     if (name.size() > 255) name.resize(255);
     int32 index = -1;
     font->FindGlyph(name.c_str(), &index, true);
@@ -196,7 +201,7 @@ int32_t IndexOfKey(FONT* font, PyObject* key) {
   }
   if (IsUni(key)) return font->GlyphByUnicode(UniValue(key));
   RaiseScriptError(msg::kFontSubscript);
-  return -2;
+  return kKeyError;
 }
 
 Py_ssize_t Length(PyObject* self) {
@@ -209,7 +214,7 @@ PyObject* GetItem(PyObject* self, PyObject* key) {
   FONT* font = FontOf(self);
   if (!font) return nullptr;
   const int32_t i = IndexOfKey(font, key);
-  if (i == -2) return nullptr;
+  if (i == kKeyError) return nullptr;
   if (i < 0 || i >= font->GlyphCount() || !font->GetGlyph(i)) Py_RETURN_NONE;
   return NewAttachedGlyph(self, self, -1, i, nullptr);
 }
@@ -225,7 +230,7 @@ int SetItem(PyObject* self, PyObject* key, PyObject* value) {
   const bool named = IsScriptString(key);
   if (name.size() > 255) name.resize(255);
   const int32_t i = IndexOfKey(font, key);
-  if (i == -2) return -1;
+  if (i == kKeyError) return -1;
   GLYPH* source = GlyphOf(value);
   if (!source) return -1;
   PyObject* sourceWrapper = GlyphFontWrapper(value);

@@ -66,16 +66,23 @@ TTGLYPHDATA* TrueTypeData(GLYPH* glyph) {
   return glyph->ttData.get();
 }
 
-// Corner pairs of the two Rects: the image rectangle's (0, 1) and the
-// TrueType bounding box's (2, 3).
+// Corner pairs of the two Rects, each lower left then upper right: the
+// image rectangle's and the TrueType bounding box's.
+enum : Py_ssize_t {
+  kImageLowerLeft = 0,
+  kImageUpperRight = 1,
+  kBoxLowerLeft = 2,
+  kBoxUpperRight = 3
+};
+
 void* CornerOf(PyObject* owner, Py_ssize_t which) {
   GLYPH* glyph = GlyphOfQuiet(owner);
   if (!glyph) return nullptr;
   switch (which) {
-    case 0: return &glyph->imageRect.xmin;
-    case 1: return &glyph->imageRect.xmax;
-    case 2: return glyph->ttData ? &glyph->ttData->box[0] : nullptr;
-    case 3: return glyph->ttData ? &glyph->ttData->box[2] : nullptr;
+    case kImageLowerLeft: return &glyph->imageRect.xmin;
+    case kImageUpperRight: return &glyph->imageRect.xmax;
+    case kBoxLowerLeft: return glyph->ttData ? &glyph->ttData->box[0] : nullptr;
+    case kBoxUpperRight: return glyph->ttData ? &glyph->ttData->box[2] : nullptr;
     default: return nullptr;
   }
 }
@@ -255,7 +262,7 @@ PyObject* GlyphGetAttr(PyObject* self, PyObject* name) {
   }
   if (n == "unicodes") return Unicodes(glyph);
   if (In(kNotYetRead, n)) return NotYet(n);
-  if (n == "image_rect") return CornerRect(self, 0);
+  if (n == "image_rect") return CornerRect(self, kImageLowerLeft);
   if (n == "rpoint") return NewPointOfKind(POINT_SHORT, glyph->rpoint.x, glyph->rpoint.y);
   if (n == "advance_width") return PyLong_FromLong(TrueTypeData(glyph)->advanceX);
   if (n == "advance_height") return PyLong_FromLong(TrueTypeData(glyph)->advanceY);
@@ -265,7 +272,7 @@ PyObject* GlyphGetAttr(PyObject* self, PyObject* name) {
   if (n == "number_of_contours") return PyLong_FromLong(TrueTypeData(glyph)->endPointCount);
   if (n == "bounding_box") {
     TrueTypeData(glyph);
-    return CornerRect(self, 2);
+    return CornerRect(self, kBoxLowerLeft);
   }
   return ReadMethodOrFail(self, name);
 }

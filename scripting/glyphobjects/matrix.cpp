@@ -36,7 +36,7 @@ void Dealloc(PyObject* self) {
 bool FromSequence(PyObject* seq, const char* lengthText, const char* itemText, double out[6]) {
   const Py_ssize_t n = PySequence_Size(seq);
   if (n < 0) return false;
-  if (n != 6) {
+  if (n != kMatrixValues) {
     RaiseScriptError(lengthText);
     return false;
   }
@@ -81,7 +81,7 @@ PyObject* Create(PyObject*, PyObject* args) {
       if (!FromSequence(a, msg::kMatrixSequenceLength, msg::kMatrixSequenceItem, m)) return nullptr;
       return NewMatrixOf(m);
     }
-    case 6:
+    case kMatrixValues:
       if (!FromNumbers(args, msg::kMatrixNumbers, m)) return nullptr;
       return NewMatrixOf(m);
     default:
@@ -115,7 +115,7 @@ int SetAttr(PyObject* self, PyObject* name, PyObject* value) {
 }
 
 PyObject* Dir(PyObject* self, PyObject*) {
-  return DirWithAttributes(self, kAttributes, 6);
+  return DirWithAttributes(self, kAttributes, kMatrixValues);
 }
 
 PyObject* Repr(PyObject* self) {
@@ -142,7 +142,7 @@ PyObject* Assign(PyObject* self, PyObject* args) {
       if (!FromSequence(a, msg::kMatrixAssignTupleLength, msg::kMatrixAssignTupleItem, m)) return nullptr;
       break;
     }
-    case 6:
+    case kMatrixValues:
       if (!FromNumbers(args, msg::kMatrixAssignNumbers, m)) return nullptr;
       break;
     default:

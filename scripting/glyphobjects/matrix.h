@@ -5,9 +5,12 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+// The number of values: a Matrix is made of this many numbers.
+constexpr int kMatrixValues = 6;
+
 struct KV_Matrix {
   PyObject_HEAD
-  double m[6];  // a, b, c, d, e, f
+  double m[kMatrixValues];  // a, b, c, d, e, f
 };
 
 bool SetupMatrixType();

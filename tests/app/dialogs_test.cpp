@@ -17,6 +17,7 @@
 #include "app/progress.h"
 #include "app/test_app.h"
 #include "platform/messages.h"
+#include "platform/qt/dialog.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
 
@@ -45,7 +46,11 @@ TEST_F(KitTest, MessageDialogAnswersByButton) {
     int answer;
     bool checksRead;
   };
-  const Case cases[] = {{1, 1, true}, {2, 2, false}, {6, 6, true}, {0, 2, false}, {-1, 1, true}};
+  const Case cases[] = {{win32::IDOK, win32::IDOK, true},
+                        {win32::IDCANCEL, win32::IDCANCEL, false},
+                        {win32::IDYES, win32::IDYES, true},
+                        {0, win32::IDCANCEL, false},
+                        {-1, win32::IDOK, true}};
   for (const Case& c : cases) {
     CMsgDlg dlg(nullptr, CMsgDlg::kTemplateTwoChecks);
     dlg.m_strMessage = QStringLiteral("The font has changed.");
@@ -90,7 +95,7 @@ TEST_F(KitTest, MessageDialogLayoutFollowsItsMembers) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Attention!"));
     QTest::mouseClick(FindControlAs<QPushButton>(w, 1), Qt::LeftButton);
   });
-  EXPECT_EQ(dlg.DoModal(), 1);
+  EXPECT_EQ(dlg.DoModal(), win32::IDOK);
 
   // No button at all: Escape still closes it, answering 2.
   CMsgDlg none(nullptr, CMsgDlg::kTemplate);
@@ -102,7 +107,7 @@ TEST_F(KitTest, MessageDialogLayoutFollowsItsMembers) {
     EXPECT_TRUE(w->isVisible());
     QTest::keyClick(w, Qt::Key_Escape);
   });
-  EXPECT_EQ(none.DoModal(), 2);
+  EXPECT_EQ(none.DoModal(), win32::IDCANCEL);
 }
 
 TEST_F(KitTest, ProgressAdvancesNestsAndCancels) {

@@ -113,7 +113,7 @@ TEST_F(FontsPanelRestTest, GlyphWindowsStandUnderTheirFonts) {
   // 2028 drops the entry of a window that goes.
   auto* w2 = frame->OpenGlyphWindow(Glyph(dejavu, "Z"), 0);
   ASSERT_TRUE(Find(QStringLiteral("Z")));
-  win::SendMessage(frame, UM_COMMAND, 2028, PtrParam(w2));
+  win::SendMessage(frame, UM_COMMAND, CMD_FONTSPANELUPDATE, PtrParam(w2));
   EXPECT_FALSE(Find(QStringLiteral("Z")));
 }
 

@@ -542,7 +542,7 @@ TEST_F(DocumentTest, OpenGlyphReusesTheFirstGlyphWindowOfTheFont) {
   EXPECT_EQ(frame->ActiveDocument(), g1);
   EXPECT_TRUE(qobject_cast<QMdiSubWindow*>(g1->parentWidget())->isMaximized());
   auto sent = Made(1)->Sent();
-  std::vector<std::pair<uint32_t, WParam>> expected = {{UM_SETGLYPH, 40}, {UM_COMMAND, 2006}};
+  std::vector<std::pair<uint32_t, WParam>> expected = {{UM_SETGLYPH, 40}, {UM_COMMAND, CMD_REFRESH}};
   std::vector<std::pair<uint32_t, WParam>> setAndRefresh;
   for (auto& m : sent)
     if (m.first == UM_SETGLYPH || (m.first == UM_COMMAND && m.second == 2006)) setAndRefresh.push_back(m);

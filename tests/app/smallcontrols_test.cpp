@@ -20,6 +20,7 @@
 #include "app/smalldlgs.h"
 #include "app/stringids.h"
 #include "app/test_app.h"
+#include "platform/qt/dialog.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
 #include "render/qt/bitmaps.h"
@@ -256,8 +257,11 @@ TEST_F(SmallControlsTest, WarningAnswersByKeyAndButton) {
     int button;
     int answer;
   };
-  const Case cases[] = {{Qt::Key_Escape, 0, 2}, {Qt::Key_Return, 0, 1900}, {0, 1, 1}, {0, 2, 2},
-                        {0, 1900, 1900}};
+  const Case cases[] = {{Qt::Key_Escape, 0, win32::IDCANCEL},
+                        {Qt::Key_Return, 0, DWARNING::kQuickSave},
+                        {0, win32::IDOK, win32::IDOK},
+                        {0, win32::IDCANCEL, win32::IDCANCEL},
+                        {0, DWARNING::kQuickSave, DWARNING::kQuickSave}};
   for (const Case& c : cases) {
     DWARNING dlg;
     WhenModal([&](QWidget* w) {
@@ -284,7 +288,7 @@ TEST_F(SmallControlsTest, ReplacedSymbolsKeepTheLastChoiceOfTheRun) {
       keep->setChecked(false);
       FindControlAs<QPushButton>(w, 1)->click();
     });
-    EXPECT_EQ(dlg.DoModal(), 1);
+    EXPECT_EQ(dlg.DoModal(), win32::IDOK);
     EXPECT_EQ(KeepReplacedSymbols(), 0);
     EXPECT_TRUE(dlg.m_strMessage.startsWith("You have dropped glyphs"));
   }
@@ -299,20 +303,21 @@ TEST_F(SmallControlsTest, ReplacedSymbolsKeepTheLastChoiceOfTheRun) {
       keep->setChecked(true);
       QTest::keyClick(w, Qt::Key_Escape);
     });
-    EXPECT_EQ(dlg.DoModal(), 2);
+    EXPECT_EQ(dlg.DoModal(), win32::IDCANCEL);
     EXPECT_EQ(KeepReplacedSymbols(), 0);
   }
   KeepReplacedSymbols() = 1;
 }
 
 TEST_F(SmallControlsTest, StartAndNoticeDialogs) {
-  for (int button : {1, 2}) {
+  for (int button : {win32::IDOK, win32::IDCANCEL}) {
     CStartMessage start(nullptr, CStartMessage::kTemplateId);
     WhenModal([&](QWidget* w) {
       EXPECT_EQ(w->windowTitle(), QStringLiteral("Korvane Startup"));
       EXPECT_EQ(FindControlAs<QLabel>(w, CStartMessage::kWelcome)->text(), QStringLiteral("Welcome to Korvane!"));
       EXPECT_TRUE(FindControlAs<QLabel>(w, CStartMessage::kWelcome)->font().bold());
-      if (button == 1) EXPECT_TRUE(w->grab().save(QStringLiteral(KORVANE_BUILD_DIR "/start_dialog.png")));
+      if (button == win32::IDOK)
+        EXPECT_TRUE(w->grab().save(QStringLiteral(KORVANE_BUILD_DIR "/start_dialog.png")));
       FindControlAs<QPushButton>(w, button)->click();
     });
     EXPECT_EQ(start.DoModal(), button);
@@ -324,7 +329,7 @@ TEST_F(SmallControlsTest, StartAndNoticeDialogs) {
     FindControlAs<QCheckBox>(w, CPythonWarningDlg::kDoNotShow)->setChecked(true);
     FindControlAs<QPushButton>(w, 1)->click();
   });
-  EXPECT_EQ(warning.DoModal(), 1);
+  EXPECT_EQ(warning.DoModal(), win32::IDOK);
   EXPECT_EQ(warning.m_bDoNotShow, 1);
   CAboutProductsDlg about;
   WhenModal([&](QWidget* w) {
@@ -332,7 +337,7 @@ TEST_F(SmallControlsTest, StartAndNoticeDialogs) {
     EXPECT_FALSE(FindControlAs<QPushButton>(w, 2)->isVisible());
     QTest::keyClick(w, Qt::Key_Return);
   });
-  EXPECT_EQ(about.DoModal(), 1);
+  EXPECT_EQ(about.DoModal(), win32::IDOK);
 }
 
 }  // namespace

@@ -244,7 +244,7 @@ TEST_F(TransformPanel, Pages) {
   QTest::mouseClick(panel->uniform, Qt::LeftButton);
   EXPECT_TRUE(panel->amount2->isEnabled());
   // A drag's amount shows on the page the tool asked for, in percent.
-  win::SendMessage(frame, UM_COMMAND, CMD_TRANSFORMSELECT, 2);
+  win::SendMessage(frame, UM_COMMAND, CMD_TRANSFORMSELECT, TRANSFORMATION::kScale);
   const double k[2] = {1.1, 1.1};
   win::SendMessage(frame, UM_COMMAND, CMD_TRANSFORMPARAMS, PtrParam(k));
   EXPECT_TRUE(panel->operations[2]->isChecked());

@@ -447,11 +447,11 @@ TEST_F(FontWindowTest, OptionsKeepOrDropThePictures) {
   EXPECT_EQ(w->chart->pictureWidth, 48);
   Grab(w->chart, "fontwindow_options_size3");
   ASSERT_TRUE(a->cellImage);
-  g_options->ChartStyle ^= 0x800;
+  g_options->ChartStyle ^= OPTIONS::kChartSmoothPictures;
   win::SendMessage(frame, UM_OPTIONSCHANGED, 0, 0);
   EXPECT_FALSE(a->cellImage);
   Grab(w->chart, "fontwindow_options_mono");
-  g_options->ChartStyle ^= 0x800;
+  g_options->ChartStyle ^= OPTIONS::kChartSmoothPictures;
   g_options->ChartSampleSize = 2;
 }
 
@@ -620,7 +620,7 @@ TEST_F(FontWindowTest, StatusMarksOnlyAboveTheSmallestSize) {
   ASSERT_TRUE(font->GetCellGlyph(cell)->ttData);
   ASSERT_GT(font->GetCellGlyph(cell)->ttData->InstructionLength(), 0);
   g_options->ChartPreviewMarks = 1;
-  g_options->ChartStyle |= 0x10;
+  g_options->ChartStyle |= OPTIONS::kChartHintMarks;
   // Red pixels of the instructions mark in the picture's lower right corner.
   auto markPixels = [&](const char* name) {
     win::SendMessage(frame, UM_OPTIONSCHANGED, 0, 0);

@@ -84,7 +84,7 @@ TEST_F(GlyphBooleans, EachCommandChangesEveryMasterAndUndoesInOneStep) {
     EXPECT_EQ(g->GetContoursNumber(), c.contours);
     EXPECT_NEAR(std::abs(Area(g, 0)), c.area0, 0.5);
     EXPECT_NEAR(std::abs(Area(g, 1)), c.area1, 0.5);
-    EXPECT_EQ(f->undo->entries[f->undo->FindLast(0)].kind, 32);
+    EXPECT_EQ(f->undo->entries[f->undo->FindLast(0)].kind, UNDOKIND_OUTLINECOMMAND);
     Grab(SubOf(w), c.picture);
     w->OnCommand(ID_EDIT_UNDO);  // Undo
     EXPECT_EQ(Bytes(*w->Glyph()), original);
@@ -114,7 +114,7 @@ TEST_F(GlyphBooleans, CtrlF10MergesContours) {
   EXPECT_EQ(w->Glyph()->GetContoursNumber(), 1);
   EXPECT_NEAR(std::abs(Area(w->Glyph(), 0)), 350000 + 120000 - 45000, 0.5);
   ASSERT_GE(f->undo->FindLast(0), 0);
-  EXPECT_EQ(f->undo->entries[f->undo->FindLast(0)].kind, 32);
+  EXPECT_EQ(f->undo->entries[f->undo->FindLast(0)].kind, UNDOKIND_OUTLINECOMMAND);
   key(Qt::Key_Z);
   EXPECT_EQ(Bytes(*w->Glyph()), original);
   // Ctrl let go, as a user's hand does (the next window's start reads it).
@@ -171,7 +171,7 @@ TEST_F(GlyphBooleans, SubtractContourFromTheNodeMenu) {
   EXPECT_NEAR(std::abs(Area(g, 0)), 350000 - 45000, 0.5);
   EXPECT_NEAR(std::abs(Area(g, 1)), 350000 - 45000, 0.5);
   EXPECT_EQ(f->undo->count, undos + 1);
-  EXPECT_EQ(f->undo->entries[f->undo->FindLast(0)].kind, 32);
+  EXPECT_EQ(f->undo->entries[f->undo->FindLast(0)].kind, UNDOKIND_OUTLINECOMMAND);
   Grab(SubOf(w), "booleans_subtract");
   w->OnCommand(ID_EDIT_UNDO);
   EXPECT_EQ(Bytes(*w->Glyph()), original);

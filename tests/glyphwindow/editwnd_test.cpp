@@ -195,15 +195,15 @@ TEST_F(EditWnd, AnUnroutableMoveShowsTheDefaultHelp) {
   Clear();
   QTest::mouseMove(view_, QPoint(150, 150));
   ASSERT_FALSE(main_->Of(UM_STATUSTEXT).empty());
-  EXPECT_EQ(main_->Of(UM_STATUSTEXT).back().w, WParam(22017));
+  EXPECT_EQ(main_->Of(UM_STATUSTEXT).back().w, WParam(IDS_TOOLHELP));
   // A routed move: the tool's help instead.
   RecTool* tool = PushRecTool();
-  tool->help = 22002;
+  tool->help = IDS_HELP_MOVE_OBJECTS;
   Clear();
   QTest::mouseMove(view_, QPoint(160, 150));
   EXPECT_EQ(Ops(), std::vector<std::string>{"tool:MouseMove"});
   ASSERT_FALSE(main_->Of(UM_STATUSTEXT).empty());
-  EXPECT_EQ(main_->Of(UM_STATUSTEXT).back().w, WParam(22002));
+  EXPECT_EQ(main_->Of(UM_STATUSTEXT).back().w, WParam(IDS_HELP_MOVE_OBJECTS));
 }
 
 TEST_F(EditWnd, TheNoteIconOpensTheNoteToReadOrEdit) {
@@ -804,7 +804,7 @@ TEST_F(AnchorEdit, EnterStoresAtMost63CharactersUndoably) {
   const auto ids = main_->Ids();
   ASSERT_FALSE(main_->Of(UM_GLYPHCHANGING).empty());
   EXPECT_EQ(main_->Of(UM_GLYPHCHANGING)[0].w, 0u);
-  EXPECT_EQ(main_->Of(UM_GLYPHCHANGING)[0].l, 3);
+  EXPECT_EQ(main_->Of(UM_GLYPHCHANGING)[0].l, UNDOKIND_OUTLINE);
   EXPECT_EQ(nameAtChanging, "top");
   ASSERT_EQ(main_->Of(UM_GLYPHCHANGED).size(), 1u);
   EXPECT_FALSE(edit->isVisible());
@@ -846,7 +846,7 @@ TEST_F(EditWnd, CopyThenPastePictureGivesTheSameBitsFittedToTheGlyph) {
   for (int y = 0; y < 9; y++)
     for (int x = 0; x < 21; x++) EXPECT_EQ(b.IsBackground(x, y), a->image.IsBackground(x, y));
   ASSERT_EQ(main_->Of(UM_GLYPHCHANGING).size(), 1u);
-  EXPECT_EQ(main_->Of(UM_GLYPHCHANGING)[0].l, 3);
+  EXPECT_EQ(main_->Of(UM_GLYPHCHANGING)[0].l, UNDOKIND_OUTLINE);
   // Fitted: the picture sits at the outline box's lower left corner and
   // fills its width (the narrower fit of this wide picture) inside the box.
   SRECT bounds;

@@ -82,7 +82,7 @@ class LogTool : public TOOL {
     std::snprintf(yText, 128, "len 9");
     return coordinates;
   }
-  int coordinates = 3;
+  int coordinates = TOOL::kCoordX | TOOL::kCoordY;
   int helpId = 0;
   const char* status = "";
 
@@ -199,7 +199,7 @@ TEST_F(GlyphWindowCommands, AutohintingFromTheContextMenuIsOneSnapshot) {
   autohint->trigger();
   EXPECT_TRUE(g->HasData(GLYPH::kDataHints));
   EXPECT_EQ(f->undo->count, before + 1);
-  EXPECT_EQ(f->undo->entries[f->undo->FindLast(2)].kind, 31);
+  EXPECT_EQ(f->undo->entries[f->undo->FindLast(2)].kind, UNDOKIND_HINTPROGRAM);
   // Locked hints turn it off.
   w->OnCommand(ID_LOCK_HINTS);
   EXPECT_FALSE(Enabled(w, ID_HINTS_AUTOHINT));
@@ -450,7 +450,7 @@ TEST_F(GlyphWindowCommands, ToolsStartAndCommandsReachThem) {
   EXPECT_TRUE(Enabled(w, ID_TOOL_SKETCH));
   EXPECT_FALSE(Enabled(w, ID_OPER_SET));
   // The X pane shows the tool's own text for bit 2 without bit 0.
-  bottom->coordinates = 4 | 2;
+  bottom->coordinates = TOOL::kCoordXText | TOOL::kCoordY;
   QString text;
   EXPECT_TRUE(w->CoordinatePane(false, &text));
   EXPECT_EQ(text, QStringLiteral("angle 45"));
@@ -708,7 +708,7 @@ TEST_F(GlyphWindowCommands, TheMainFramesUndoRequestUndoesTheActiveGlyphWindow) 
   const int nodes = g->count;
   // A tool's Cancel after its first change: the snapshot it asked for
   // comes back.
-  win::SendMessage(frame, UM_GLYPHCHANGING, 0, 3);
+  win::SendMessage(frame, UM_GLYPHCHANGING, 0, UNDOKIND_OUTLINE);
   g->DeleteContour(0);
   std::vector<std::string> log;
   w->view->PushTool(new LogTool(w->view, w->view->currentTool, &log));
@@ -716,7 +716,7 @@ TEST_F(GlyphWindowCommands, TheMainFramesUndoRequestUndoesTheActiveGlyphWindow) 
   EXPECT_EQ(g->count, nodes);
   EXPECT_EQ(log.front(), "changing");
   // Another kind of window active: the request is not the glyph window's.
-  win::SendMessage(frame, UM_GLYPHCHANGING, 0, 3);
+  win::SendMessage(frame, UM_GLYPHCHANGING, 0, UNDOKIND_OUTLINE);
   g->DeleteContour(0);
   ASSERT_TRUE(frame->NewFontWindow());
   QApplication::processEvents();
@@ -738,7 +738,10 @@ TEST_F(GlyphWindowCommands, StatusPanesShowTheToolsTexts) {
     int coordinates;
     const char* x;
     const char* y;
-  } cases[] = {{3, "X: 12", "Y: 34"}, {4 | 8, "angle 45", "len 9"}, {1 | 8, "X: 12", "len 9"}, {0, "", ""}};
+  } cases[] = {{TOOL::kCoordX | TOOL::kCoordY, "X: 12", "Y: 34"},
+               {TOOL::kCoordXText | TOOL::kCoordYText, "angle 45", "len 9"},
+               {TOOL::kCoordX | TOOL::kCoordYText, "X: 12", "len 9"},
+               {0, "", ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.coordinates);
     tool->coordinates = c.coordinates;
@@ -750,7 +753,8 @@ TEST_F(GlyphWindowCommands, StatusPanesShowTheToolsTexts) {
     EXPECT_EQ(y->text(), QString::fromLatin1(c.y));
     EXPECT_EQ(x->isEnabled(), *c.x != 0);
     EXPECT_EQ(y->isEnabled(), *c.y != 0);
-    if (c.coordinates == 4 + 8) Grab(frame->statusBar(), "glyphwindow_status_panes");
+    if (c.coordinates == (TOOL::kCoordXText | TOOL::kCoordYText))
+      Grab(frame->statusBar(), "glyphwindow_status_panes");
   }
   // The message pane: the tool's help string, or the general hint.
   QLabel* message = frame->Pane(ID_INDICATOR_TOOL);
@@ -937,7 +941,7 @@ TEST_F(GlyphWindowCommands, WithoutToolBarsTheToolButtonsChooseModesThemselves) 
     ~Restore() {
       RegisterGlyphTool(GlyphTool::Paint, maker);
       g_options->EditNoToolbars = 0;
-      g_options->PaintMode = 2;
+      g_options->PaintMode = OPTIONS::kPaintRound;
     }
   } restore{saved};
   g_options->EditNoToolbars = 1;
@@ -955,9 +959,12 @@ TEST_F(GlyphWindowCommands, WithoutToolBarsTheToolButtonsChooseModesThemselves) 
   const struct {
     int command, paintMode;
     const char* chosen;
-  } cases[] = {{ID_PAINT_BRUSH, 2, "command -2"}, {ID_PAINT_BRUSH, 1, "command -3"},
-               {ID_PAINT_LINE, 2, "command -6"},  {ID_PAINT_LINE, 1, "command -5"},
-               {ID_PAINT_TEXT, 1, "command -11"}, {ID_PAINT_PEN, 1, "command -4"}};
+  } cases[] = {{ID_PAINT_BRUSH, OPTIONS::kPaintRound, "command -2"},
+               {ID_PAINT_BRUSH, OPTIONS::kPaintFlat, "command -3"},
+               {ID_PAINT_LINE, OPTIONS::kPaintRound, "command -6"},
+               {ID_PAINT_LINE, OPTIONS::kPaintFlat, "command -5"},
+               {ID_PAINT_TEXT, OPTIONS::kPaintFlat, "command -11"},
+               {ID_PAINT_PEN, OPTIONS::kPaintFlat, "command -4"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     g_options->PaintMode = c.paintMode;

@@ -239,7 +239,7 @@ TEST_F(GlyphWindow, UndoAndRedoGoThroughTheFontsUndoStore) {
   // The main frame records the snapshot on the changing notice.
   g->activeNode = 2;
   g->activePart = 0;
-  win::SendMessage(frame, UM_GLYPHCHANGING, 0, 3);
+  win::SendMessage(frame, UM_GLYPHCHANGING, 0, UNDOKIND_OUTLINE);
   g->DeleteContour(0);
   g->activeNode = -1;
   g->activeItem = -1;

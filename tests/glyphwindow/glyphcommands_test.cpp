@@ -180,7 +180,7 @@ TEST_F(GlyphCommands, CopyAndPasteASelection) {
   EXPECT_EQ(Selected(g), (std::vector<int>{4, 5}));
   EXPECT_TRUE(g->GetNode(4)->header & nOPEN);
   EXPECT_EQ(Undos(f), undos + 1);
-  EXPECT_EQ(LastKind(f, 0), 3);
+  EXPECT_EQ(LastKind(f, 0), UNDOKIND_OUTLINE);
   Grab(SubOf(w), "glyphcommands_pasted_selection");
 
   // A selection of another master count pastes nothing.
@@ -261,7 +261,7 @@ TEST_F(GlyphCommands, CopyGlyphAndPasteGlyph) {
   EXPECT_EQ(PointsOf(c), b);
   EXPECT_STREQ(c->GetName(), "C");
   EXPECT_EQ(c->GetUnicode(0), 67);
-  EXPECT_EQ(LastKind(f, 2), 3);
+  EXPECT_EQ(LastKind(f, 2), UNDOKIND_OUTLINE);
 
   // A glyph of two masters into this one-master font is refused.
   GLYPH two(2);
@@ -380,7 +380,7 @@ TEST_F(GlyphCommands, SelectionCommandsAndTheirSnapshots) {
   w->OnCommand(ID_EDIT_DESELECT);
   w->OnCommand(ID_EDIT_INVERT_SELECTION);
   EXPECT_EQ(Undos(f), undos + 3);
-  EXPECT_EQ(LastKind(f, 0), 3);
+  EXPECT_EQ(LastKind(f, 0), UNDOKIND_OUTLINE);
 }
 
 TEST_F(GlyphCommands, DuplicateKeepsLinksOnTheirPoints) {
@@ -403,7 +403,7 @@ TEST_F(GlyphCommands, DuplicateKeepsLinksOnTheirPoints) {
   const HLINK& l = g->hints->vLinks->items[0];
   EXPECT_EQ(PointsOf(g)[size_t(l.node1)], (std::pair<int, int>{50, 0}));
   EXPECT_EQ(PointsOf(g)[size_t(l.node2)], (std::pair<int, int>{550, 0}));
-  EXPECT_EQ(LastKind(f, 0), 32);
+  EXPECT_EQ(LastKind(f, 0), UNDOKIND_OUTLINECOMMAND);
 }
 
 TEST_F(GlyphCommands, DeleteByTheAlternateOption) {
@@ -472,7 +472,7 @@ TEST_F(GlyphCommands, CutAndSelectionToComponentOfAMiddleSegment) {
   EXPECT_EQ(PointsOf(d), expected);
   EXPECT_TRUE(d->GetNode(0)->header & nOPEN);
   EXPECT_EQ(d->GetContoursNumber(), 1);
-  EXPECT_EQ(LastKind(f, 3), 32);
+  EXPECT_EQ(LastKind(f, 3), UNDOKIND_OUTLINECOMMAND);
   w->OnCommand(ID_EDIT_UNDO);  // Undo
   d = w->Glyph();
   ASSERT_EQ(d->count, 6);
@@ -500,7 +500,7 @@ TEST_F(GlyphCommands, SelectionToComponentFindsTheEqualShape) {
   ASSERT_TRUE(Enabled(w, ID_OUTLINE_SELECTION_TO_COMPONENT));
   w->OnCommand(ID_OUTLINE_SELECTION_TO_COMPONENT);
   ASSERT_EQ(f->GlyphCount(), glyphs + 1);
-  EXPECT_EQ(LastKind(f, 0), 3);
+  EXPECT_EQ(LastKind(f, 0), UNDOKIND_OUTLINE);
   EXPECT_EQ(PointsOf(f->GetGlyph(glyphs)), (Points{{0, 0}, {100, 0}, {100, 100}, {0, 100}}));
   EXPECT_EQ(PointsOf(g), (Points{{300, 100}, {400, 100}, {400, 200}, {300, 200}}));
   SelectNodes(g, {0, 1, 2, 3});
@@ -532,7 +532,7 @@ TEST_F(GlyphCommands, MirrorSnapReverseAndCurves) {
   SelectNodes(g, {0, 1});
   w->OnCommand(ID_OUTLINE_H_MIRROR);
   EXPECT_EQ(PointsOf(g), (Points{{300, 0}, {99, 0}, {301, 300}}));
-  EXPECT_EQ(LastKind(f, 0), 32);
+  EXPECT_EQ(LastKind(f, 0), UNDOKIND_OUTLINECOMMAND);
   // Reverse All keeps the link on its points.
   w->OnCommand(ID_OUTLINE_REVERSE_ALL);
   const Points after = PointsOf(g);
@@ -562,7 +562,7 @@ TEST_F(GlyphCommands, MirrorSnapReverseAndCurves) {
   w->OnCommand(ID_OUTLINE_TO_TRUETYPE);
   EXPECT_TRUE(b->HasOffCurveNodes());
   EXPECT_FALSE(b->HasCurveNodes());
-  EXPECT_EQ(LastKind(f, 1), 32);
+  EXPECT_EQ(LastKind(f, 1), UNDOKIND_OUTLINECOMMAND);
   ASSERT_TRUE(Enabled(w, ID_OUTLINE_TO_TYPE1));
   w->OnCommand(ID_OUTLINE_TO_TYPE1);
   EXPECT_FALSE(b->HasOffCurveNodes());
@@ -607,7 +607,7 @@ TEST_F(GlyphCommands, JoinDecomposeHintsGuidesAnchorsReset) {
   ASSERT_TRUE(a->hints->vLinks);
   EXPECT_EQ(a->hints->vLinks->count, 1);
   EXPECT_EQ(a->hints->vHints->count, 0);
-  EXPECT_EQ(LastKind(f, 0), 30);
+  EXPECT_EQ(LastKind(f, 0), UNDOKIND_GLYPHDATA);
   ASSERT_TRUE(Enabled(w, ID_LINKS_TO_HINTS));
   w->OnCommand(ID_LINKS_TO_HINTS);
   EXPECT_EQ(a->hints->vHints->count, 1);
@@ -627,7 +627,7 @@ TEST_F(GlyphCommands, JoinDecomposeHintsGuidesAnchorsReset) {
   EXPECT_EQ(a->anchors->anchors[0].x.value, 123);
   EXPECT_EQ(a->anchors->anchors[0].y.value, 456);
   EXPECT_TRUE(w->HasLayerFlag(0x800000));
-  EXPECT_EQ(LastKind(f, 0), 32);
+  EXPECT_EQ(LastKind(f, 0), UNDOKIND_OUTLINECOMMAND);
 
   // Decompose: a glyph made of a component gets its outline.
   GLYPH* c = f->GetGlyph(2);
@@ -640,7 +640,7 @@ TEST_F(GlyphCommands, JoinDecomposeHintsGuidesAnchorsReset) {
   EXPECT_FALSE(c->HasData(GLYPH::kDataComponents));
   EXPECT_EQ(c->count, 4);
   EXPECT_EQ(c->GetNode(0)->Point(0, 0, 1).x, 60 + 10);
-  EXPECT_EQ(LastKind(f, 2), 32);
+  EXPECT_EQ(LastKind(f, 2), UNDOKIND_OUTLINECOMMAND);
 
   // Reset: enabled while a glyph follows; leaves an empty glyph with the
   // name and master count.
@@ -649,7 +649,7 @@ TEST_F(GlyphCommands, JoinDecomposeHintsGuidesAnchorsReset) {
   EXPECT_EQ(c->count, 0);
   EXPECT_STREQ(c->GetName(), "C");
   EXPECT_EQ(c->masters, 1);
-  EXPECT_EQ(LastKind(f, 2), 30);
+  EXPECT_EQ(LastKind(f, 2), UNDOKIND_GLYPHDATA);
   int last = -1;
   for (int i = 0; i < f->GlyphCount(); i++)
     if (f->GetGlyph(i)) last = i;
@@ -670,7 +670,7 @@ TEST_F(GlyphCommands, ExpandMasterAndTheBlendedView) {
   w->OnCommand(ID_MM_EXPAND_MASTER);
   EXPECT_EQ(PointsOf(g, 0), PointsOf(g, 1));
   EXPECT_EQ(g->Metrics(0).x, 700);
-  EXPECT_EQ(LastKind(f, 0), 3);
+  EXPECT_EQ(LastKind(f, 0), UNDOKIND_OUTLINE);
   w->view->view.master = -1;
   EXPECT_FALSE(Enabled(w, ID_MM_EXPAND_MASTER));
 }
@@ -737,16 +737,16 @@ TEST_F(GlyphCommands, KeysAndMenusOfTheMainWindow) {
   SelectNodes(g, {0, 1});
   MainMenu(Qt::Key_O, {Qt::Key_U}, Qt::Key_H);
   EXPECT_EQ(PointsOf(g), (Points{{550, 0}, {50, 0}, {550, 700}, {50, 700}}));
-  EXPECT_EQ(LastKind(f, 0), 32);
+  EXPECT_EQ(LastKind(f, 0), UNDOKIND_OUTLINECOMMAND);
   g->UnselectAll();
   MainMenu(Qt::Key_O, {Qt::Key_U}, Qt::Key_V);
   EXPECT_EQ(PointsOf(g), (Points{{550, 700}, {50, 700}, {550, 0}, {50, 0}}));
   const int before = Undos(f);
   MainMenu(Qt::Key_O, {Qt::Key_U}, Qt::Key_E);
   EXPECT_EQ(Undos(f), before + 1);
-  EXPECT_EQ(LastKind(f, 0), 33);
+  EXPECT_EQ(LastKind(f, 0), UNDOKIND_EXTREMES);
   MainMenu(Qt::Key_O, {Qt::Key_U}, Qt::Key_C);
-  EXPECT_EQ(LastKind(f, 0), 32);
+  EXPECT_EQ(LastKind(f, 0), UNDOKIND_OUTLINECOMMAND);
   EXPECT_EQ(Undos(f), before + 2);
   // Join All Contours is off without an open contour: its letter runs
   // nothing.
@@ -774,7 +774,7 @@ TEST_F(GlyphCommands, KeysAndMenusOfTheMainWindow) {
   MainMenu(Qt::Key_G, {}, Qt::Key_D);
   EXPECT_FALSE(g->HasData(GLYPH::kDataComponents));
   EXPECT_EQ(g->count, 8);
-  EXPECT_EQ(LastKind(f, 0), 32);
+  EXPECT_EQ(LastKind(f, 0), UNDOKIND_OUTLINECOMMAND);
   Grab(SubOf(w), "glyphcommands_keys_and_menus");
   // Glyph > Add Note: the note popup edits the glyph's note, one step.
   const int notes = Undos(f);
@@ -796,7 +796,7 @@ TEST_F(GlyphCommands, KeysAndMenusOfTheMainWindow) {
   // Glyph > Reset.
   MainMenu(Qt::Key_G, {}, Qt::Key_E);
   EXPECT_EQ(w->Glyph()->count, 0);
-  EXPECT_EQ(LastKind(f, 0), 30);
+  EXPECT_EQ(LastKind(f, 0), UNDOKIND_GLYPHDATA);
 }
 
 // When the outline commands are on, through the main window's update pass:
@@ -829,7 +829,7 @@ TEST_F(GlyphCommands, UpdateRulesAndUndoKindsOfTheOutlineCommands) {
          fonttest::AddNode(g, nLINE, {SPOINT(0, 100)});
          for (int i = 0; i < g->count; i++) g->GetNode(i)->header &= uint16(~nALIGNMENT);
        },
-       [&](GLYPH* g) { Emptied(g); }, 32,
+       [&](GLYPH* g) { Emptied(g); }, UNDOKIND_OUTLINECOMMAND,
        [](GLYPH* g) {
          EXPECT_TRUE(g->GetNode(1)->header & nALIGNMENT) << "the join is smooth";
          EXPECT_FALSE(g->GetNode(3)->header & nALIGNMENT) << "the corner stays a corner";
@@ -840,7 +840,7 @@ TEST_F(GlyphCommands, UpdateRulesAndUndoKindsOfTheOutlineCommands) {
          fonttest::AddNode(g, nMOVE, {SPOINT(0, 0)});
          fonttest::AddNode(g, nCURVE, {SPOINT(200, 0), SPOINT(0, 100), SPOINT(200, 100)});
        },
-       [&](GLYPH* g) { Emptied(g); }, 33,
+       [&](GLYPH* g) { Emptied(g); }, UNDOKIND_EXTREMES,
        [](GLYPH* g) {
          ASSERT_EQ(g->count, 3);
          const SPOINT& top = g->GetNode(1)->Point(0, 0, 1);
@@ -856,7 +856,7 @@ TEST_F(GlyphCommands, UpdateRulesAndUndoKindsOfTheOutlineCommands) {
          fonttest::AddNode(g, nLINE, {SPOINT(50, 100)});
          fonttest::AddNode(g, nLINE, {SPOINT(0, 0)});
        },
-       [&](GLYPH* g) { gwtest::Square(Emptied(g), 0, 0, 100, 100); }, 32,
+       [&](GLYPH* g) { gwtest::Square(Emptied(g), 0, 0, 100, 100); }, UNDOKIND_OUTLINECOMMAND,
        [](GLYPH* g) {
          EXPECT_EQ(g->GetContoursNumber(), 1);
          EXPECT_FALSE(g->HasOpenContour());
@@ -867,7 +867,7 @@ TEST_F(GlyphCommands, UpdateRulesAndUndoKindsOfTheOutlineCommands) {
          const uint32 offset = 5;
          f->AddComponent(g, 1, nullptr, &offset, 0);
        },
-       [&](GLYPH* g) { gwtest::Square(Emptied(g), 0, 0, 10, 10); }, 32,
+       [&](GLYPH* g) { gwtest::Square(Emptied(g), 0, 0, 10, 10); }, UNDOKIND_OUTLINECOMMAND,
        [](GLYPH* g) {
          EXPECT_FALSE(g->HasData(GLYPH::kDataComponents));
          EXPECT_EQ(g->count, 8);
@@ -875,7 +875,7 @@ TEST_F(GlyphCommands, UpdateRulesAndUndoKindsOfTheOutlineCommands) {
       // An unhinted square gets its stems; nothing but the Hints lock
       // turns it off.
       {"Autohinting", ID_HINTS_AUTOHINT, 0x1, false,
-       [&](GLYPH* g) { gwtest::Square(Emptied(g), 50, 0, 550, 700); }, nullptr, 31,
+       [&](GLYPH* g) { gwtest::Square(Emptied(g), 50, 0, 550, 700); }, nullptr, UNDOKIND_HINTPROGRAM,
        [](GLYPH* g) { EXPECT_TRUE(g->HasData(GLYPH::kDataHints)); }},
       // Hints of one direction that overlap, on two contours.
       {"Auto-replacing", ID_HINTS_AUTOREPLACE, 0x1, false,
@@ -888,7 +888,7 @@ TEST_F(GlyphCommands, UpdateRulesAndUndoKindsOfTheOutlineCommands) {
          g->hints->hHints->Append(&a, 1);
          g->hints->hHints->Append(&b, 1);
        },
-       [&](GLYPH* g) { gwtest::Square(Emptied(g), 0, 0, 10, 10); }, 31,
+       [&](GLYPH* g) { gwtest::Square(Emptied(g), 0, 0, 10, 10); }, UNDOKIND_HINTPROGRAM,
        [](GLYPH* g) { EXPECT_GT(g->hints->replace.count, 0); }},
   };
   for (const Case& c : cases) {
@@ -998,7 +998,7 @@ TEST_F(GlyphCommands, AddComponentPicker) {
   EXPECT_EQ(d->components->items[0].shift[0].y, -40);
   EXPECT_EQ(d->Metrics(0).x, f->GetGlyph(1)->Metrics(0).x);
   EXPECT_EQ(Undos(f), undos + 1);
-  EXPECT_EQ(LastKind(f, 3), 3);
+  EXPECT_EQ(LastKind(f, 3), UNDOKIND_OUTLINE);
   EXPECT_EQ(CGetGlyphDlg::CreateMissing(), 1);
 
   // The composite "space" at (5, 6): its components come, each moved by
@@ -1128,7 +1128,7 @@ TEST_F(GlyphCommands, TriedAsAUserOnAType1Font) {
     EXPECT_EQ(mirrored[size_t(i)].first, moved ? 2 * centre - x : x) << i;
     EXPECT_EQ(mirrored[size_t(i)].second, unmirrored[size_t(i)].second) << i;
   }
-  EXPECT_EQ(LastKind(font, w->GlyphIndex()), 32);
+  EXPECT_EQ(LastKind(font, w->GlyphIndex()), UNDOKIND_OUTLINECOMMAND);
   EXPECT_EQ(Undos(font), beforeMirror + 1);
   Grab(SubOf(w), "glyphcommands_user_2_mirrored");
   // Tools > Hints & Guides > Autohinting by keys.
@@ -1137,7 +1137,7 @@ TEST_F(GlyphCommands, TriedAsAUserOnAType1Font) {
   }
   MainMenu(Qt::Key_O, {Qt::Key_H}, Qt::Key_A);
   EXPECT_TRUE(next->HasData(GLYPH::kDataHints));
-  EXPECT_EQ(LastKind(font, w->GlyphIndex()), 31);
+  EXPECT_EQ(LastKind(font, w->GlyphIndex()), UNDOKIND_HINTPROGRAM);
   w->SetLayerFlag(true, 0x10000);
   Grab(SubOf(w), "glyphcommands_user_3_hinted");
   // Glyph > Add Component by keys: the first glyph the picker lists, at

@@ -272,7 +272,8 @@ class GlyphsBarTest : public GlyphWindowFixture {
   void SetUp() override {
     GlyphWindowFixture::SetUp();
     g_options->GlyphsBarOpen = 1;
-    g_options->ChartStyle = 0x1 | 0x2 | 0x10 | 0x40;
+    g_options->ChartStyle = OPTIONS::kChartCaptions | OPTIONS::kChartTemplatePictures |
+                            OPTIONS::kChartHintMarks | OPTIONS::kChartMaskMarks;
     g_options->ChartPreviewMarks = 1;
     g_options->ChartSampleSize = 2;
     g_options->ChartShowNotes = 1;

@@ -25,7 +25,8 @@ class GlyphsBarUser : public GlyphWindowFixture {};
 TEST_F(GlyphsBarUser, ClickScrollTypeOpenAndPrint) {
   ASSERT_TRUE(QFileInfo::exists(QString::fromLatin1(sysfiles::kDejaVuSans))) << "fonts-dejavu-core";
   g_options->GlyphsBarOpen = 1;
-  g_options->ChartStyle |= 0x1 | 0x10 | 0x40;
+  g_options->ChartStyle |=
+      OPTIONS::kChartCaptions | OPTIONS::kChartHintMarks | OPTIONS::kChartMaskMarks;
   g_options->ChartPreviewMarks = 1;
   FCHART* chart = Open(sysfiles::kDejaVuSans);
   ASSERT_TRUE(chart);

@@ -795,11 +795,11 @@ TEST_F(EditingLayersPanel, EachBoxSendsItsColumnsWord) {
   // SetFlags: boxes and "All layers" states.
   const uint32 none = 0, all = 0x3FF, some = 0x11;
   panel->SetFlags(nullptr, &none, nullptr);
-  EXPECT_EQ(panel->AllState(1), 0);
+  EXPECT_EQ(panel->AllState(1), CMyCheckBox::kUnchecked);
   panel->SetFlags(nullptr, &all, nullptr);
-  EXPECT_EQ(panel->AllState(1), 1);
+  EXPECT_EQ(panel->AllState(1), CMyCheckBox::kChecked);
   panel->SetFlags(nullptr, &some, nullptr);
-  EXPECT_EQ(panel->AllState(1), 2);
+  EXPECT_EQ(panel->AllState(1), CMyCheckBox::kIndeterminate);
   EXPECT_EQ(panel->Box(1, 1)->GetCheck(), 1);  // Outline snap 0x10
   EXPECT_EQ(panel->Box(3, 1)->GetCheck(), 1);  // Hints snap 0x1
   EXPECT_EQ(panel->Box(2, 1)->GetCheck(), 0);
@@ -825,7 +825,7 @@ TEST_F(EditingLayersPanel, AllLayersCyclesNoneAllSomeNone) {
   EXPECT_EQ(fresh.ColumnWord(1), 0x3FFu);
   QTest::mouseClick(fresh.Box(0, 1), Qt::LeftButton);
   EXPECT_EQ(fresh.ColumnWord(1), 0u);
-  EXPECT_EQ(fresh.AllState(1), 0);
+  EXPECT_EQ(fresh.AllState(1), CMyCheckBox::kUnchecked);
 }
 
 TEST_F(EditingLayersPanel, EditingLayersLockAndShow) {

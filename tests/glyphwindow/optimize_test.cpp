@@ -74,7 +74,7 @@ TEST_F(OptimizeCommand, ChangesTheGlyphAsTheOptimiserDoesAndUndoesInOneStep) {
   g = w->Glyph();
   EXPECT_EQ(PointsOf(g), want);
   EXPECT_EQ(f->undo->count, undos + 1);
-  EXPECT_EQ(f->undo->entries[f->undo->FindLast(3)].kind, 3);
+  EXPECT_EQ(f->undo->entries[f->undo->FindLast(3)].kind, UNDOKIND_OUTLINE);
   Grab(SubOf(w), "optimize_glyph_after");
 
   // One undo brings every node back.

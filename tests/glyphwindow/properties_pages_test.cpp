@@ -101,14 +101,14 @@ TEST_F(PropertyPages, GlyphPageStatisticsApplyRuleRenameNoteAndClass) {
   classes->setFocus();
   QTest::keyClick(classes, Qt::Key_Down);
   QTest::keyClick(classes, Qt::Key_Down);  // Ligature
-  EXPECT_EQ(classes->currentIndex(), 2);
+  EXPECT_EQ(classes->currentIndex(), ANCHORDATA::kClassLigature);
   EXPECT_EQ(Edit(PAGE_GLYPH, IDC_GLYPH_COMPONENTS)->text(), "2");
   SetText(PAGE_GLYPH, IDC_GLYPH_COMPONENTS, "3");
   Grab(Panel(), "properties_glyph_note");
   Props(1, 0);
   EXPECT_STREQ(g->note.get(), "check the overshoot");
   ASSERT_TRUE(g->anchors);
-  EXPECT_EQ(g->anchors->type, 2);
+  EXPECT_EQ(g->anchors->type, ANCHORDATA::kClassLigature);
   EXPECT_EQ(g->anchors->CaretCount(), 2);
   EXPECT_EQ(UndoSteps(), steps + 2);
   win_->Undo();
@@ -189,9 +189,9 @@ TEST_F(PropertyPages, NoFontPage) {
 TEST_F(PropertyPages, GlyphPageOfSeveralGlyphsInTheFontWindow) {
   FONT* f = Font();
   f->GetGlyph(1)->anchors = std::make_unique<ANCHORDATA>();
-  f->GetGlyph(1)->anchors->type = 2;
+  f->GetGlyph(1)->anchors->type = ANCHORDATA::kClassLigature;
   f->GetGlyph(2)->anchors = std::make_unique<ANCHORDATA>();
-  f->GetGlyph(2)->anchors->type = 3;
+  f->GetGlyph(2)->anchors->type = ANCHORDATA::kClassMark;
   g_fontList.current = fontIndex_;
   auto* chart = dynamic_cast<FCHART*>(frame->NewFontWindow());
   ASSERT_TRUE(chart);
@@ -207,16 +207,16 @@ TEST_F(PropertyPages, GlyphPageOfSeveralGlyphsInTheFontWindow) {
   EXPECT_EQ(classes->currentIndex(), -1);
   EXPECT_FALSE(Edit(PAGE_GLYPH, IDC_GLYPH_NAME)->isEnabled());
   Click(page, IDC_APPLY);
-  EXPECT_EQ(f->GetGlyph(1)->anchors->type, 2);
-  EXPECT_EQ(f->GetGlyph(2)->anchors->type, 3);
+  EXPECT_EQ(f->GetGlyph(1)->anchors->type, ANCHORDATA::kClassLigature);
+  EXPECT_EQ(f->GetGlyph(2)->anchors->type, ANCHORDATA::kClassMark);
   // With one class shown, "&Apply" gives it to every selected glyph.
-  f->GetGlyph(2)->anchors->type = 2;
+  f->GetGlyph(2)->anchors->type = ANCHORDATA::kClassLigature;
   Props(14, 0);
-  EXPECT_EQ(classes->currentIndex(), 2);
-  classes->setCurrentIndex(3);
+  EXPECT_EQ(classes->currentIndex(), ANCHORDATA::kClassLigature);
+  classes->setCurrentIndex(ANCHORDATA::kClassMark);
   Click(page, IDC_APPLY);
-  EXPECT_EQ(f->GetGlyph(1)->anchors->type, 3);
-  EXPECT_EQ(f->GetGlyph(2)->anchors->type, 3);
+  EXPECT_EQ(f->GetGlyph(1)->anchors->type, ANCHORDATA::kClassMark);
+  EXPECT_EQ(f->GetGlyph(2)->anchors->type, ANCHORDATA::kClassMark);
 }
 
 TEST_F(PropertyPages, MetricsPage) {

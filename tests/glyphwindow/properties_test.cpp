@@ -346,7 +346,7 @@ TEST_F(Properties, HintPageOtherEdgeAndTracking) {
 
   // Tracking moves the nodes on the old edges: the square's bottom at 0
   // and top at 700 belong to the hint (0, 700).
-  g_options->TrackingMode = 1;
+  g_options->TrackingMode = OPTIONS::kTrackHints;
   g_options->TrackingDistance = 20;
   Props(G::kActiveHintH, 1);
   SetText(PAGE_HINT, IDC_HINT_POSITION, "10");
@@ -411,7 +411,7 @@ TEST_F(Properties, GuidePagesAnglesAndTheFontGuides) {
   EXPECT_EQ(UndoSteps(), steps);
   // With tracking the view glyph's nodes on the old line follow, as an
   // undo step of that glyph.
-  g_options->TrackingMode = 2;
+  g_options->TrackingMode = OPTIONS::kTrackGuides;
   g_options->TrackingDistance = 20;
   Props(G::kActiveFontGuideV, 1);  // x = 550, the square's right side
   SetText(PAGE_FONTGUIDE, IDC_GUIDE_POSITION, "560");

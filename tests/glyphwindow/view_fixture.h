@@ -111,7 +111,7 @@ class RecTool : public TOOL {
   bool forwardResults = false;
   int wantsRight = 0;
   int wheel = 0;
-  int help = 22017;
+  int help = IDS_TOOLHELP;
   std::set<int> enables;
 
  private:

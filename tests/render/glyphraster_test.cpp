@@ -164,7 +164,7 @@ TEST_F(GlyphRaster, CellImageFollowsTheChartStyleAndKeepsItsSizeKey) {
   EXPECT_EQ(g.cellImageSize, 4 * 12);
   EXPECT_EQ(g.cellImageKey.x, 17);
   EXPECT_EQ(g.cellImageKey.y, 12);
-  g_options->ChartStyle = 0x800;
+  g_options->ChartStyle = OPTIONS::kChartSmoothPictures;
   painter.CellImage(P(32, 32), nullptr, 1000);
   EXPECT_EQ(g.cellImageSize, 3 * 4 * 32);
   EXPECT_EQ(g.cellImageKey.x, 32);

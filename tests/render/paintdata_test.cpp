@@ -137,7 +137,7 @@ TEST_F(PaintKit, NewGlyphsGetHalfAnEmAndTheTemplatePicture) {
   font.info.upm = 1000;
   font.axis->masterCount = 2;
   ShowUnicodeRange(&font, 0x40, 0x5F);
-  g_options->ChartStyle = 0x2;
+  g_options->ChartStyle = OPTIONS::kChartTemplatePictures;
   g_options->ChartApplyTemplate = 1;
   g_options->ChartUseTemplate = 1;
   const QFont templateFont("DejaVu Sans");
@@ -178,7 +178,7 @@ TEST_F(PaintKit, DrawnCharacterFillsTheEmHeight) {
   FONT font(true);
   font.info.upm = 2048;
   ShowUnicodeRange(&font, 0x40, 0x5F);
-  g_options->ChartStyle = 0x2;
+  g_options->ChartStyle = OPTIONS::kChartTemplatePictures;
   g_options->ChartApplyTemplate = 1;
   g_options->ChartUseTemplate = 0;
   const int32 index = CreateGlyphTemplateImage(&font, 0x08, false, QFont("DejaVu Sans"));  // 'H'

@@ -68,18 +68,19 @@ class BitmapFixture : public ObjectToolFixture {
 TEST_F(BitmapFixture, CornersComeBeforeTheInsideAndTinyBoxesPreferCornerZero) {
   Picture({0, 0, 100, 50});
   auto* tool = StartBitmap();
+  using B = BITMAPTOOL;
   struct Case {
     Box box;
     QPoint at;  // view point
     int handle;
   } cases[] = {
-      {{200, 200, 201, 201}, S(200, 200), 0},    // all four corners under the pointer
-      {{200, 200, 202, 400}, S(201, 400), 3},    // the top two: (x max, y max) first
-      {{200, 200, 202, 400}, S(201, 200), 0},    // the bottom two
-      {{200, 200, 400, 400}, S(202, 398), 1},    // inside, but near (x min, y max)
-      {{200, 200, 400, 400}, S(398, 202), 2},
-      {{200, 200, 400, 400}, S(300, 300), 4},
-      {{200, 200, 400, 400}, S(500, 300), -1},
+      {{200, 200, 201, 201}, S(200, 200), B::kHandleMinMin},  // all four corners under the pointer
+      {{200, 200, 202, 400}, S(201, 400), B::kHandleMaxMax},  // the top two: (x max, y max) first
+      {{200, 200, 202, 400}, S(201, 200), B::kHandleMinMin},  // the bottom two
+      {{200, 200, 400, 400}, S(202, 398), B::kHandleMinMax},  // inside, but near (x min, y max)
+      {{200, 200, 400, 400}, S(398, 202), B::kHandleMaxMin},
+      {{200, 200, 400, 400}, S(300, 300), B::kHandleInside},
+      {{200, 200, 400, 400}, S(500, 300), B::kHandleNone},
   };
   for (const Case& c : cases) {
     tool->workBox.xmin = int16(c.box.xmin);
@@ -110,7 +111,7 @@ TEST_F(BitmapFixture, CornerDragsKeepTheAspectWithShiftAndTheCentreWithCtrl) {
   Drag(S(50, 25), S(150, 125));
   EXPECT_EQ(Picture(), (Box{50, 70, 250, 180}));
   // One step for the tool's whole life, a change notice per gesture.
-  EXPECT_EQ(Undo(), std::vector<int>{123});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_OBJECTTOOL});
   EXPECT_EQ(Changed(), 2);
   const QImage frame = Shot("bitmap_frame");
   view_->currentTool->Apply();
@@ -133,7 +134,7 @@ TEST_F(BitmapFixture, ArrowKeysNudgeAndCtrlArrowsResizeFromTheTopRight) {
   Key(Qt::Key_Down, Qt::ControlModifier);
   Hold(VK_CONTROL, false);
   EXPECT_EQ(Picture(), (Box{1, 20, 100, 69}));
-  EXPECT_EQ(Undo(), std::vector<int>{123});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_OBJECTTOOL});
   // A drag in progress takes no key.
   Press(S(50, 45));
   Key(Qt::Key_Right);
@@ -160,7 +161,7 @@ TEST_F(BitmapFixture, DeleteFitCopyAndPaste) {
   // With ink the picture's ink covers the glyph's bounds (100..600, 100..700).
   Picture({0, 0, 100, 50});
   tool->OnToolCommand(ID_BITMAP_FIT, 0);
-  EXPECT_EQ(Undo(), std::vector<int>{123});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_OBJECTTOOL});
   const Box fitted = Picture();
   EXPECT_NE(fitted, (Box{0, 0, 100, 50}));
   EXPECT_LE(fitted.xmin, 100);
@@ -189,7 +190,7 @@ TEST_F(BitmapFixture, DeleteFitCopyAndPaste) {
   EXPECT_EQ(G()->image.width, 16);
   EXPECT_EQ(G()->image.height, 8);
   EXPECT_EQ(Of(tool->storedBox), Picture());
-  EXPECT_EQ(Undo(), std::vector<int>{123});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_OBJECTTOOL});
   for (int id :
        {ID_EDIT_DUPLICATE, ID_EDIT_SELECT_ALL, ID_EDIT_INVERT_SELECTION, ID_EDIT_DESELECT}) {
     EXPECT_TRUE(tool->UpdateFrameCommand(id, &enable, &check));
@@ -200,7 +201,7 @@ TEST_F(BitmapFixture, DeleteFitCopyAndPaste) {
   ASSERT_TRUE(tool->OnFrameCommand(ID_EDIT_DELETE, 0, nullptr));
   EXPECT_FALSE(G()->image.data);
   EXPECT_TRUE(EditToolCurrent());
-  EXPECT_EQ(Undo(), std::vector<int>{123});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_OBJECTTOOL});
 }
 
 // ---------------------------------------------------------------------------
@@ -233,7 +234,7 @@ TEST_F(EraseFixture, OneStepPerGestureHoweverManyNodesGo) {
   Move(S(600, 700));
   Release(S(600, 700));
   EXPECT_EQ(Points(G()), (std::vector<std::pair<int, int>>{{100, 700}}));
-  EXPECT_EQ(Undo(), std::vector<int>{9});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_ERASE});
   EXPECT_EQ(Changed(), 1);
   EXPECT_GE(main_->Of(UM_NODESELECTED).size(), 3u);  // one per erase step
 }
@@ -248,7 +249,7 @@ TEST_F(EraseFixture, CtrlDuringADragStartsARectangleThere) {
   Hold(VK_CONTROL, false);
   // (600, 700) lay in the rectangle; (600, 100) and (100, 700) did not.
   EXPECT_EQ(Points(G()), (std::vector<std::pair<int, int>>{{600, 100}, {100, 700}}));
-  EXPECT_EQ(Undo(), std::vector<int>{9});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_ERASE});
   EXPECT_EQ(Changed(), 1);
   EXPECT_NE(Shot("erase_after"), rect);
 }
@@ -260,7 +261,7 @@ TEST_F(EraseFixture, ReleasingCtrlFirstErasesAlongThePathAndNothingInTheRectangl
   Move2(S(100, 700), {});                   // Ctrl up: the brush from here
   Release(S(100, 700));
   EXPECT_EQ(Points(G()), (std::vector<std::pair<int, int>>{{100, 100}, {600, 100}, {600, 700}}));
-  EXPECT_EQ(Undo(), std::vector<int>{9});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_ERASE});
   EXPECT_EQ(Changed(), 1);
 }
 

@@ -112,7 +112,7 @@ TEST_F(ContourToolsUser, MeterReverseStartpointsEraseAndPictureOnNimbusSans) {
   EXPECT_EQ(g()->guides->vGuides->At(0)->position, meter->end.x);
   EXPECT_NEAR(meter->end.x, 820, 3);
   EXPECT_NEAR(meter->end.y, 400, 3);
-  EXPECT_EQ(Steps(), std::vector<int>{3});
+  EXPECT_EQ(Steps(), std::vector<int>{UNDOKIND_OUTLINE});
   ExpectClean("contourtools_user_1_meter", "contourtools_user_1_meter");
   // A slanted guideline along a shallow measurement; the next guide out of
   // the horizontal ruler takes its slope.
@@ -128,7 +128,7 @@ TEST_F(ContourToolsUser, MeterReverseStartpointsEraseAndPictureOnNimbusSans) {
   EXPECT_NEAR(rise, 0.2, 0.03);  // 160 up for 800 across, both ends snapped
   EXPECT_EQ(w->NewRulerGuide(true, 500).width, slope);
   g_options->toolWork[kNextHGuideSlopeSlot] = 0;
-  EXPECT_EQ(Steps(), (std::vector<int>{3, 3}));
+  EXPECT_EQ(Steps(), (std::vector<int>{UNDOKIND_OUTLINE, UNDOKIND_OUTLINE}));
 
   // 2. Back to Edit, then Reverse Contours: a click on the outer contour's
   // first node reverses it; Esc takes every reversal back at once.
@@ -143,7 +143,7 @@ TEST_F(ContourToolsUser, MeterReverseStartpointsEraseAndPictureOnNimbusSans) {
   Click(At(Pt(inner)));
   EXPECT_EQ(Area2(g(), 0), -outerArea);
   EXPECT_EQ(Area2(g(), inner), -innerArea);
-  EXPECT_EQ(Steps(), (std::vector<int>{3, 3, 29}));
+  EXPECT_EQ(Steps(), (std::vector<int>{UNDOKIND_OUTLINE, UNDOKIND_OUTLINE, UNDOKIND_REVERSE}));
   QTest::keyClick(view, Qt::Key_Escape);
   QApplication::processEvents();
   EXPECT_TRUE(dynamic_cast<EDITTOOL*>(view->currentTool));
@@ -215,7 +215,7 @@ TEST_F(ContourToolsUser, MeterReverseStartpointsEraseAndPictureOnNimbusSans) {
   // first undoes the try, Enter then keeps the second one.
   ToolMenu({"&Edit"});
   // The picture arrives as a command brings it, with its own step.
-  win::SendMessage(frame, UM_GLYPHCHANGING, WParam(glyphIndex), 30);
+  win::SendMessage(frame, UM_GLYPHCHANGING, WParam(glyphIndex), UNDOKIND_GLYPHDATA);
   g()->image.Create(100, 50);
   for (int y = 5; y < 45; ++y)
     for (int x = 10; x < 90; ++x) g()->image.data[y * g()->image.rowBytes + x / 8] &= uint8(~(0x80 >> (x % 8)));

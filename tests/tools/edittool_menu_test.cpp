@@ -241,7 +241,7 @@ TEST_F(EditMenu, ReverseContoursOnASelectionReversesEachOnce) {
   RightClick(S(300, 100));
   ASSERT_EQ(edit_->savedMenuKind(), 11);
   Command(ID_NODE_REVERSE_CONTOUR);
-  EXPECT_EQ(Undo(), std::vector<int>{3});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_OUTLINE});
   // Each square runs the other way round: reversed exactly once.
   ASSERT_EQ(G()->count, 12);
   const std::vector<double> after = areas();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/transformpanel.h"
 #include "model/contour.h"
 #include "model/dragstate.h"
 #include "model/guides.h"
@@ -135,7 +136,7 @@ TEST_F(EditMouse, AClickChangesOnlyTheSelectionAndRecordsUndoOnlyWhenAsked) {
     // Shift + click on node 0 adds it to the selection without a move.
     Click(S(100, 100), Qt::ShiftModifier);
     EXPECT_EQ(Selected(), (std::vector<int>{0, 2}));
-    EXPECT_EQ(Undo(), undo ? std::vector<int>{3} : std::vector<int>{});
+    EXPECT_EQ(Undo(), undo ? std::vector<int>{UNDOKIND_OUTLINE} : std::vector<int>{});
     EXPECT_EQ(P(0).x, 100);
     EXPECT_EQ(P(0).y, 100);
     // A click with a one-pixel wobble on an unselected node: the
@@ -146,7 +147,7 @@ TEST_F(EditMouse, AClickChangesOnlyTheSelectionAndRecordsUndoOnlyWhenAsked) {
     Release(S(600, 100) + QPoint(1, 1));
     EXPECT_TRUE(Selected().empty());
     EXPECT_EQ(P(1).x, 600);
-    EXPECT_EQ(Undo(), undo ? std::vector<int>{3} : std::vector<int>{});
+    EXPECT_EQ(Undo(), undo ? std::vector<int>{UNDOKIND_OUTLINE} : std::vector<int>{});
     EXPECT_EQ(G()->activeItemKind, GLYPH::kActiveKeyNode);
     EXPECT_EQ(G()->activeItem, 1);
   }
@@ -265,7 +266,7 @@ TEST_F(EditMouse, AddModesInsertOnASegmentWithTheirConnection) {
     EXPECT_EQ(G()->GetNode(2)->Type(), c.type);
     EXPECT_EQ((G()->GetNode(2)->header & 0x7000) == nSMOOTH, c.smooth);
     EXPECT_EQ(G()->activeNode, 2);
-    EXPECT_EQ(Undo(), std::vector<int>{3});
+    EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_OUTLINE});
   }
   // Near a segment's end (t = 0.05) the press grabs the segment instead.
   Square();
@@ -291,14 +292,14 @@ TEST_F(EditMouse, AddAtTheEndContinuesTheOpenContourOrStartsOne) {
   EXPECT_EQ(P(2).x, 100);
   EXPECT_EQ(P(2).y, 500);  // the drag moved the new node
   EXPECT_EQ(G()->GetNode(2)->Type(), nLINE);
-  EXPECT_EQ(Undo(), std::vector<int>{3});  // the press's snapshot serves the drag
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_OUTLINE});  // the press's snapshot serves the drag
   // Without an active end: a new contour.
   G()->ResetActiveNode();
   Clear();
   Click(S(700, 700));
   EXPECT_EQ(Contours(), 2);
   EXPECT_EQ(G()->GetNode(G()->count - 1)->header & 0x80FF, nMOVE | nOPEN);
-  EXPECT_EQ(Undo(), std::vector<int>{3});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_OUTLINE});
 }
 
 TEST_F(EditMouse, AddCurveAtTheEndContinuesThePreviousDirection) {
@@ -332,7 +333,7 @@ TEST_F(EditMouse, ARightPressWhileDraggingANewNodeRemovesIt) {
   ASSERT_EQ(G()->count, 3);
   Send(QEvent::MouseButtonPress, Qt::RightButton, Qt::LeftButton | Qt::RightButton, S(520, 520), {});
   EXPECT_EQ(G()->count, 2);
-  EXPECT_EQ(Undo(), std::vector<int>{3});  // no second step
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_OUTLINE});  // no second step
   EXPECT_EQ(edit_->ownsRightButton, 0);
   Release(S(520, 520));
   EXPECT_EQ(G()->count, 2);
@@ -344,13 +345,13 @@ TEST_F(EditMouse, DrawingModePressesAddCurvesAndThePressOnTheFirstNodeCloses) {
   // First press: a move node.
   Click(S(100, 100));
   ASSERT_EQ(G()->count, 1);
-  EXPECT_EQ(Undo(), std::vector<int>{3});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_OUTLINE});
   // A click without a drag: the curve left straight becomes a line.
   Clear();
   Click(S(500, 100));
   ASSERT_EQ(G()->count, 2);
   EXPECT_EQ(G()->GetNode(1)->Type(), nLINE);
-  EXPECT_EQ(Undo(), std::vector<int>{3});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_OUTLINE});
   // A press with a drag: a curve whose incoming handle mirrors the pointer
   // about the new node; one step.
   Clear();
@@ -359,7 +360,7 @@ TEST_F(EditMouse, DrawingModePressesAddCurvesAndThePressOnTheFirstNodeCloses) {
   EXPECT_EQ(G()->GetNode(2)->Type(), nCURVE);
   EXPECT_EQ(P(2, 2).x, 400);
   EXPECT_EQ(P(2, 2).y, 500);
-  EXPECT_EQ(Undo(), std::vector<int>{3});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_OUTLINE});
   EXPECT_EQ(edit_->drawHandle.x, 100);
   EXPECT_EQ(edit_->drawHandle.y, 100);
   // The press on the first node closes the contour by its straight closing
@@ -368,7 +369,7 @@ TEST_F(EditMouse, DrawingModePressesAddCurvesAndThePressOnTheFirstNodeCloses) {
   Click(S(100, 100));
   EXPECT_EQ(G()->count, 3);
   EXPECT_FALSE(G()->GetNode(0)->header & nOPEN);
-  EXPECT_EQ(Undo(), std::vector<int>{3});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_OUTLINE});
   EXPECT_GE(Changed(), 1);
 }
 
@@ -430,14 +431,14 @@ TEST_F(EditMouse, KnifeGestures) {
   Click(S(600, 400));
   Alt(false);
   EXPECT_TRUE(G()->GetNode(0)->header & nOPEN);
-  EXPECT_EQ(Undo(), std::vector<int>{3});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_OUTLINE});
   // A press on a segment inserts a node; with Ctrl it also breaks there.
   Square();
   Clear();
   Click(S(600, 400));
   EXPECT_EQ(G()->count, 5);
   EXPECT_FALSE(G()->GetNode(0)->header & nOPEN);
-  EXPECT_EQ(Undo(), std::vector<int>{3});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_OUTLINE});
   Square();
   Click(S(600, 400), Qt::ControlModifier);
   EXPECT_TRUE(G()->GetNode(0)->header & nOPEN);
@@ -491,7 +492,7 @@ TEST_F(EditMouse, AnAltClickConvertsTheSegment) {
     Alt(true);
     Click(c.at, c.shift ? Qt::ShiftModifier : Qt::NoModifier);
     Alt(false);
-    EXPECT_EQ(Undo(), std::vector<int>{5});
+    EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_CONVERSION});
     c.check(this);
   }
 }
@@ -500,7 +501,9 @@ TEST_F(EditMouse, ScaleRotateSlantSendTheirPanelPageAndAmounts) {
   struct Case {
     int mode;
     int page;
-  } cases[] = {{EDITMODE_SCALE, 2}, {EDITMODE_ROTATE, 1}, {EDITMODE_SLANT, 3}};
+  } cases[] = {{EDITMODE_SCALE, TRANSFORMATION::kScale},
+               {EDITMODE_ROTATE, TRANSFORMATION::kRotate},
+               {EDITMODE_SLANT, TRANSFORMATION::kSlant}};
   // The amounts the Transformation panel gets with 2023, as sent.
   std::vector<std::pair<double, double>> amounts;
   main_->hook = [&](uint32_t id, WParam w, LParam l) {
@@ -771,7 +774,7 @@ TEST_F(EditMouse, EraseModeRemovesNodesUnderThePath) {
   g_options->EraseSize = 4;
   Drag(S(600, 100), S(600, 110));
   EXPECT_EQ(G()->count, 3);
-  EXPECT_EQ(Undo(), std::vector<int>{9});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_ERASE});
 }
 
 }  // namespace

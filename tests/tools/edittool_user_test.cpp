@@ -182,7 +182,7 @@ TEST_F(EditToolUser, EditingTheLetterAOfAType1FontFromTheFontWindow) {
   EXPECT_EQ(glyph()->count, count4 + 1);
   EXPECT_EQ(glyph()->GetNode(cv2)->Type(), nCURVE);
   EXPECT_EQ(Steps().size(), 4u);
-  EXPECT_EQ(Steps().back(), 3);
+  EXPECT_EQ(Steps().back(), UNDOKIND_OUTLINE);
   ExpectClean("edittool_user_4_addcurve");
 
   // 5. The knife: a line across the whole letter from outside it.

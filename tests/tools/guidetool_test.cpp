@@ -40,7 +40,7 @@ TEST_F(GuideTools, AHintMovesWholeAndWithShiftOnlyTheGrabbedEdge) {
   Drag(S(kFreeX, 300), S(kFreeX, 340));
   EXPECT_EQ(Hint(1, 0).position, 240);
   EXPECT_EQ(Hint(1, 0).width, 100);
-  EXPECT_EQ(Undo(), std::vector<int>{7});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_HINT});
   EXPECT_EQ(Changed(), 1);
   EXPECT_EQ(Results(), std::vector<int>{TOOL::kResultFromHRuler});
   EXPECT_TRUE(EditToolCurrent());
@@ -149,7 +149,7 @@ TEST_F(GuideTools, ARightClickDuringTheDragRemovesTheHint) {
 
 TEST_F(GuideTools, NodesOnTheHintsEdgesFollowWithTrackingButNotWithCtrl) {
   g_options->TrackingDistance = 50;
-  for (int mode : {0, 1}) {
+  for (int mode : {0, int(OPTIONS::kTrackHints)}) {
     for (bool ctrl : {false, true}) {
       SCOPED_TRACE(std::to_string(mode) + (ctrl ? " Ctrl" : ""));
       Outline({{{nMOVE, {{100, 100}}}, {nLINE, {{600, 100}}}, {nLINE, {{600, 700}}}, {nLINE, {{100, 700}}}}});
@@ -163,8 +163,9 @@ TEST_F(GuideTools, NodesOnTheHintsEdgesFollowWithTrackingButNotWithCtrl) {
       Release(S(kFreeX, 120));
       Hold(VK_CONTROL, false);
       EXPECT_EQ(Hint(1, 0).position, 120);
-      const bool tracked = mode == 1 && !ctrl;
-      EXPECT_EQ(Undo(), tracked ? (std::vector<int>{7, 19}) : std::vector<int>{7});
+      const bool tracked = mode == OPTIONS::kTrackHints && !ctrl;
+      EXPECT_EQ(Undo(), tracked ? (std::vector<int>{UNDOKIND_HINT, UNDOKIND_TRACKING})
+                                : std::vector<int>{UNDOKIND_HINT});
       for (int n : {0, 1}) EXPECT_EQ(G()->GetNode(n)->Point(0, 0, 1).y, tracked ? 120 : 100);
       // The opposite edge moved 20 units too: the top nodes follow it.
       for (int n : {2, 3}) EXPECT_EQ(G()->GetNode(n)->Point(0, 0, 1).y, tracked ? 720 : 700);
@@ -177,10 +178,13 @@ TEST_F(GuideTools, AGuideIsSlantedNearTheViewsEdgesAndMovedElsewhere) {
   struct Case {
     int width;  // of the view
     int grabX;  // from the left edge
-    int mode;   // 0 move, 1 left end moves, 2 right end moves
+    int mode;   // GUIDEDRAG::Mode: moved, or the left or the right end moves
   };
-  const Case cases[] = {{400, 15, 1}, {400, 16, 0}, {400, c.right - 16, 0}, {400, c.right - 15, 2},
-                        {30, 15, 2}};
+  const Case cases[] = {{400, 15, GUIDEDRAG::kSlantLow},
+                        {400, 16, GUIDEDRAG::kMove},
+                        {400, c.right - 16, GUIDEDRAG::kMove},
+                        {400, c.right - 15, GUIDEDRAG::kSlantHigh},
+                        {30, 15, GUIDEDRAG::kSlantHigh}};
   for (const Case& k : cases) {
     SCOPED_TRACE(std::to_string(k.width) + " at " + std::to_string(k.grabX));
     view_->setGeometry(0, 0, k.width, 400);
@@ -191,14 +195,14 @@ TEST_F(GuideTools, AGuideIsSlantedNearTheViewsEdgesAndMovedElsewhere) {
     const int y = S(0, 400).y();
     Drag(QPoint(k.grabX, y), QPoint(k.grabX, y - 20));
     const SHINT g = Guide(1, 0);
-    if (k.mode == 0) {
+    if (k.mode == GUIDEDRAG::kMove) {
       EXPECT_EQ(g.position, 440);
       EXPECT_EQ(g.width, 0);
     } else {
       EXPECT_NE(g.width, 0);
       // The pivot end stays where it was.
-      EXPECT_NEAR(ScaleCoord(&g, k.mode == 1 ? right : left), 400, 1);
-      EXPECT_NEAR(ScaleCoord(&g, k.mode == 1 ? left : right), 440, 1);
+      EXPECT_NEAR(ScaleCoord(&g, k.mode == GUIDEDRAG::kSlantLow ? right : left), 400, 1);
+      EXPECT_NEAR(ScaleCoord(&g, k.mode == GUIDEDRAG::kSlantLow ? left : right), 440, 1);
     }
   }
 }
@@ -247,10 +251,10 @@ TEST_F(GuideTools, AGuideStatusShowsPositionAndAngle) {
   int mask = 0;
   std::string x, y;
   const CURSORPOS p = Status(&mask, &x, &y);
-  EXPECT_EQ(mask, 12);
+  EXPECT_EQ(mask, TOOL::kCoordXText | TOOL::kCoordYText);
   EXPECT_EQ(x, "X: 320");
   EXPECT_EQ(y, "A: 0.0");
-  EXPECT_EQ(p.flags, 37);
+  EXPECT_EQ(p.flags, CURSORPOS::kX | CURSORPOS::kDX | CURSORPOS::kValue2);
   EXPECT_EQ(p.x, 320);
   EXPECT_EQ(p.dx, -20);
   Release(S(320, 400));
@@ -258,7 +262,8 @@ TEST_F(GuideTools, AGuideStatusShowsPositionAndAngle) {
 
 TEST_F(GuideTools, AFontGuideMovesTheNodesOfEveryGlyphOnlyWithBitTwo) {
   g_options->TrackingDistance = 50;
-  for (int mode : {2, 6}) {
+  const int global = OPTIONS::kTrackGuides | OPTIONS::kTrackGlobalGuides;
+  for (int mode : {int(OPTIONS::kTrackGuides), global}) {
     SCOPED_TRACE(mode);
     for (int i : {0, 1}) {
       GLYPH* g = Glyph(i);
@@ -275,10 +280,11 @@ TEST_F(GuideTools, AFontGuideMovesTheNodesOfEveryGlyphOnlyWithBitTwo) {
     EXPECT_EQ(font_->guides->Guide(1, 0)[0].position, 120);
     EXPECT_EQ(font_->modified, 1);
     EXPECT_EQ(Glyph(0)->GetNode(0)->Point(0, 0, 1).y, 120);
-    EXPECT_EQ(Glyph(1)->GetNode(0)->Point(0, 0, 1).y, mode == 6 ? 120 : 100);
+    EXPECT_EQ(Glyph(1)->GetNode(0)->Point(0, 0, 1).y, mode == global ? 120 : 100);
     // Every glyph that changed can be undone.
-    EXPECT_EQ(UndoGlyphs(), mode == 6 ? (std::vector<int>{0, 1}) : std::vector<int>{0});
-    EXPECT_EQ(Undo(), mode == 6 ? (std::vector<int>{19, 19}) : std::vector<int>{19});
+    EXPECT_EQ(UndoGlyphs(), mode == global ? (std::vector<int>{0, 1}) : std::vector<int>{0});
+    EXPECT_EQ(Undo(), mode == global ? (std::vector<int>{UNDOKIND_TRACKING, UNDOKIND_TRACKING})
+                                     : std::vector<int>{UNDOKIND_TRACKING});
   }
 }
 

@@ -140,7 +140,7 @@ TEST_F(InterpCurveUser, CurveToolClicksOnNodesSegmentsAndEnds) {
     EXPECT_EQ(curve()->firstNode, -1);
     ExpectOutline(g(), WithTriangle(c.want), 2, c.name);
     EXPECT_EQ(Steps().size(), size_t(++steps)) << c.name;
-    EXPECT_EQ(Steps().back(), 123);
+    EXPECT_EQ(Steps().back(), UNDOKIND_OBJECTTOOL);
     if (c.ctrlFirst && c.ctrlSecond) {
       // Kept directions: along the bottom edge leaving (200, 0), along the
       // top edge arriving at (400, 400).
@@ -196,7 +196,7 @@ TEST_F(InterpCurveUser, CurveToolDropsAndEscRestores) {
   Click(At(SPOINT(600, 0)));
   Click(At(SPOINT(800, 200)));
   EXPECT_EQ(g()->count, 7);
-  EXPECT_EQ(Steps(), std::vector<int>{123});
+  EXPECT_EQ(Steps(), std::vector<int>{UNDOKIND_OBJECTTOOL});
   Grab(SubOf(w), "interpcurve_curve_two_curves");
   Key(Qt::Key_Escape);
   EXPECT_TRUE(dynamic_cast<EDITTOOL*>(view->currentTool));
@@ -282,7 +282,7 @@ TEST_F(InterpCurveUser, InterpolateToolLinksPreviewAndApply) {
   EXPECT_TRUE(dynamic_cast<EDITTOOL*>(view->currentTool));
   EXPECT_FALSE(w->optionBar);
   ExpectOutline(g(), stretched, 0, "applied");
-  EXPECT_EQ(Steps(), std::vector<int>{3});
+  EXPECT_EQ(Steps(), std::vector<int>{UNDOKIND_OUTLINE});
   EXPECT_EQ(view->view.flags, layers);
   Grab(SubOf(w), "interpcurve_interp_applied");
 
@@ -315,7 +315,7 @@ TEST_F(InterpCurveUser, InterpolateToolLinksPreviewAndApply) {
   EXPECT_TRUE(dynamic_cast<EDITTOOL*>(view->currentTool));
   EXPECT_EQ(view->view.flags, userLayers);
   EXPECT_EQ(testing_outline::Nodes(*g()), applied);
-  EXPECT_EQ(Steps(), std::vector<int>{3});
+  EXPECT_EQ(Steps(), std::vector<int>{UNDOKIND_OUTLINE});
   // Cancel on the option bar drops the links as Esc does.
   ToolMenu("Interpolate");
   ASSERT_TRUE(morph() && w->optionBar);
@@ -327,7 +327,7 @@ TEST_F(InterpCurveUser, InterpolateToolLinksPreviewAndApply) {
   QApplication::processEvents();
   EXPECT_TRUE(dynamic_cast<EDITTOOL*>(view->currentTool));
   EXPECT_EQ(testing_outline::Nodes(*g()), applied);
-  EXPECT_EQ(Steps(), std::vector<int>{3});
+  EXPECT_EQ(Steps(), std::vector<int>{UNDOKIND_OUTLINE});
 }
 
 // While a link is dragged the window reports the move: the status panes
@@ -423,7 +423,7 @@ TEST_F(InterpCurveUser, InterpolateToolSelectionLinksAndGlyphSwitch) {
   w->NextGlyph();
   QApplication::processEvents();
   // (The rectangle selection took a step of its own, kind 30.)
-  EXPECT_EQ(Steps(0), (std::vector<int>{30, 3}));
+  EXPECT_EQ(Steps(0), (std::vector<int>{UNDOKIND_GLYPHDATA, UNDOKIND_OUTLINE}));
   GLYPH* first = font->GetGlyph(0);
   EXPECT_EQ(first->GetNode(0)->Point(0, 0, 1).x, -50);
   EXPECT_EQ(first->GetNode(7)->Point(0, 0, 1).x, 900);
@@ -487,7 +487,7 @@ TEST_F(InterpCurveUser, BothToolsOnDejaVuSans) {
   EXPECT_EQ(Pt(3).x, links[1].to.x);
   EXPECT_EQ(Pt(3).y, links[1].to.y);
   EXPECT_EQ(g()->count, count);
-  EXPECT_EQ(Steps(), std::vector<int>{3});
+  EXPECT_EQ(Steps(), std::vector<int>{UNDOKIND_OUTLINE});
   Grab(SubOf(w), "interpcurve_dejavu_interp_applied");
 
   // Curve: node 2 to node 4, Ctrl at the first click; then node 0 to 2.
@@ -509,6 +509,6 @@ TEST_F(InterpCurveUser, BothToolsOnDejaVuSans) {
   const double len = std::hypot(double(s.x - before.x), double(s.y - before.y));
   EXPECT_LE(std::abs(cross) / len, 1.0);
   Key(Qt::Key_Return);
-  EXPECT_EQ(Steps(), (std::vector<int>{3, 123}));
+  EXPECT_EQ(Steps(), (std::vector<int>{UNDOKIND_OUTLINE, UNDOKIND_OBJECTTOOL}));
   Grab(SubOf(w), "interpcurve_dejavu_curve");
 }

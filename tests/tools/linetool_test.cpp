@@ -118,7 +118,7 @@ TEST_F(LineTools, TheStatusShowsTheDistanceToTheReferenceOnlyWithFlagBitZero) {
     auto* h = new HLINETOOL(view_, view_->currentTool, 250, 7, -1, flags, 200);
     view_->PushTool(h);
     int x = 0, y = 0;
-    EXPECT_EQ(h->GetCoordinates(&x, &y, nullptr, nullptr), 2);
+    EXPECT_EQ(h->GetCoordinates(&x, &y, nullptr, nullptr), TOOL::kCoordY);
     EXPECT_EQ(y, 250);
     EXPECT_EQ(status_.flags, flags ? CURSORPOS::kY | CURSORPOS::kDY : CURSORPOS::kY);
     if (flags) EXPECT_EQ(status_.dy, 50);

@@ -57,11 +57,11 @@ TEST_F(LinkTools, CreateModeLinksTwoNodesOrMakesAGhostAboveOrBelow) {
     Clear();
     HLINKTOOL* t = Create(c.dir);
     ASSERT_TRUE(t);
-    EXPECT_EQ(t->GetHelpStringId(), 22020);
+    EXPECT_EQ(t->GetHelpStringId(), int(IDS_HELP_LINK_FIRST));
     Move(Node(c.from));
     EXPECT_EQ(t->hover, c.from);
     Press(Node(c.from));
-    EXPECT_EQ(t->GetHelpStringId(), 22019);
+    EXPECT_EQ(t->GetHelpStringId(), int(IDS_HELP_LINK_DRAG));
     Move((Node(c.from) + c.to) / 2);
     Move(c.to);
     Release(c.to);
@@ -142,7 +142,7 @@ TEST_F(LinkTools, AGhostGrabbedAtItsNodeMovesWholeAndIsReanchoredOrRemoved) {
     Move(c.drop);
     Release(c.drop);
     EXPECT_EQ(Links(1), c.links);
-    EXPECT_EQ(Undo(), std::vector<int>{7});
+    EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_HINT});
   }
 }
 
@@ -210,7 +210,7 @@ TEST_F(LinkTools, TheStatusShowsTheBand) {
   int mask = 0;
   std::string x, y;
   const CURSORPOS p = Status(&mask, &x, &y);
-  EXPECT_EQ(mask, 12);
+  EXPECT_EQ(mask, TOOL::kCoordXText | TOOL::kCoordYText);
   EXPECT_EQ(x, "Y: 100");
   EXPECT_EQ(y, "H: 400");
   EXPECT_EQ(p.flags, CURSORPOS::kY | CURSORPOS::kDY);

@@ -214,7 +214,7 @@ TEST_F(MeterFixture, GuidelineCommandsPlaceGuidesAlongTheLine) {
     }
     EXPECT_EQ(h, c.h) << c.command;
     EXPECT_EQ(v, c.v) << c.command;
-    EXPECT_EQ(Undo(), std::vector<int>{3});
+    EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_OUTLINE});
     EXPECT_EQ(Changed(), 1);
   }
 }
@@ -260,7 +260,7 @@ TEST_F(MeterFixture, SidebearingsAndAnchorFromTheLinesEnd) {
   meter->end = SPOINT(650, 40);
   meter->OnToolCommand(ID_METER_SET_RSB, 0);
   EXPECT_EQ(G()->Metrics(0).x, 650);
-  EXPECT_EQ(Undo(), std::vector<int>{3});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_OUTLINE});
 
   // Left sidebearing at x = 0: nothing moves, but the step is taken.
   Clear();
@@ -269,7 +269,7 @@ TEST_F(MeterFixture, SidebearingsAndAnchorFromTheLinesEnd) {
   meter->OnToolCommand(ID_METER_SET_LSB, 0);
   EXPECT_EQ(Points(G()), before);
   EXPECT_EQ(G()->Metrics(0).x, 650);
-  EXPECT_EQ(Undo(), std::vector<int>{3});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_OUTLINE});
   EXPECT_EQ(Changed(), 1);
   // At x = 100 the glyph moves left by 100 and the advance shrinks by 100.
   meter->end = SPOINT(100, 40);
@@ -291,7 +291,7 @@ TEST_F(MeterFixture, SidebearingsAndAnchorFromTheLinesEnd) {
   EXPECT_EQ(a.y.value, 720);
   EXPECT_TRUE(view_->view.flags & VIEWXFORM::kShowAnchors);
   EXPECT_EQ(view_->anchorIndex, 0);
-  EXPECT_EQ(Undo(), std::vector<int>{3});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_OUTLINE});
   EXPECT_EQ(main_->Of(UM_COMMAND).size(), 2u);  // the layers panel, the active glyph
   view_->EndAnchorNameEdit();
   meter->end = SPOINT(400, 720);
@@ -374,7 +374,7 @@ TEST_F(OneClickFixture, ReverseContoursFlipsTheClickedContourWithOneSnapshot) {
   EXPECT_EQ(Area2(G(), 4), -a1);
   Press(S(350, 350));  // nothing there
   Release(S(350, 350));
-  EXPECT_EQ(Undo(), std::vector<int>{29});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_REVERSE});
   EXPECT_EQ(Changed(), 2);
   // The arrows go with the mode.
   view_->currentTool->Apply();
@@ -394,7 +394,7 @@ TEST_F(OneClickFixture, SetStartpointsOnNodesOnly_AndTheFirstHitTakesTheSnapshot
   Press(S(200, 100));
   Release(S(200, 100));
   EXPECT_EQ(Points(G()), before);
-  EXPECT_EQ(Undo(), std::vector<int>{28});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_STARTPOINTS});
   EXPECT_EQ(Changed(), 0);
   EXPECT_EQ(tool->changed, 1);
   // On the third node of contour 0, (300, 300): it starts the contour.
@@ -402,7 +402,7 @@ TEST_F(OneClickFixture, SetStartpointsOnNodesOnly_AndTheFirstHitTakesTheSnapshot
   Release(S(300, 300));
   EXPECT_EQ(Points(G())[0], std::make_pair(300, 300));
   EXPECT_EQ(G()->GetNode(0)->header & 0xFF, nMOVE);
-  EXPECT_EQ(Undo(), std::vector<int>{28});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_STARTPOINTS});
   EXPECT_EQ(Changed(), 1);
   Shot("startpoints");
   tool->Apply();
@@ -417,7 +417,7 @@ TEST_F(OneClickFixture, SetStartpointsIgnoresAHandleOfACurve) {
   Press(S(700, 300));
   Release(S(700, 300));
   EXPECT_EQ(Points(G()), before);
-  EXPECT_EQ(Undo(), std::vector<int>{28});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_STARTPOINTS});
   EXPECT_EQ(Changed(), 0);
 }
 
@@ -463,7 +463,7 @@ TEST_F(OneClickFixture, ContourOrderMenuMovesTheContourAndAnnouncesIt) {
   RightRelease(S(100, 100));
   tool->OnToolCommand(ID_STARTPOINT_FIRST, 0);
   EXPECT_EQ(first(), std::make_pair(100, 100));
-  EXPECT_EQ(Undo(), std::vector<int>{28});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_STARTPOINTS});
   EXPECT_NE(Shot("startpoints_after_menu"), highlighted);
 }
 

@@ -40,7 +40,7 @@ TEST_F(MetricsTools, DraggingTheBaselineMovesTheGlyphAndKeepsItsUsersInPlace) {
   EXPECT_EQ(Glyph(2)->components->items[0].shift[0].x, 30);
   // The top sidebearing line stays 0.
   EXPECT_EQ(G()->metrics[0].y, 0);
-  EXPECT_EQ(Undo(), std::vector<int>{20});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_METRICS});
   std::vector<int> announced;
   for (const viewtest::Msg& m : main_->Of(UM_GLYPHCHANGED)) announced.push_back(int(m.w));
   EXPECT_EQ(announced, (std::vector<int>{2, 0}));
@@ -53,8 +53,8 @@ TEST_F(MetricsTools, DraggingTheBaselineKeepsTheTopLineOverTheOutline) {
   Move(S(kFreeX, -40));
   int mask = 0;
   const CURSORPOS p = Status(&mask);
-  EXPECT_EQ(mask, 2);
-  EXPECT_EQ(p.flags, 10);
+  EXPECT_EQ(mask, TOOL::kCoordY);
+  EXPECT_EQ(p.flags, CURSORPOS::kY | CURSORPOS::kDY);
   EXPECT_EQ(p.y, -40);
   EXPECT_EQ(p.dy, -40);
   EXPECT_EQ(view_->painter.metricsHide, 4);
@@ -83,13 +83,13 @@ TEST_F(MetricsTools, TheAdvanceLineSnapsOnlyToANodeOnThePointersExactColumn) {
     Move(QPoint(c.x, S(0, 300).y()));
     int mask = 0;
     const CURSORPOS p = Status(&mask);
-    EXPECT_EQ(mask, 1);
-    EXPECT_EQ(p.flags, 5);
+    EXPECT_EQ(mask, TOOL::kCoordX);
+    EXPECT_EQ(p.flags, CURSORPOS::kX | CURSORPOS::kDX);
     EXPECT_EQ(p.x, c.width);
     EXPECT_EQ(p.dx, c.width - 500);
     Release(QPoint(c.x, S(0, 300).y()));
     EXPECT_EQ(G()->metrics[0].x, c.width);
-    EXPECT_EQ(Undo(), std::vector<int>{20});
+    EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_METRICS});
   }
 }
 
@@ -140,12 +140,12 @@ TEST_F(MetricsTools, ACaretDragTakesAnUndoStep) {
   Move(S(caret + 40, 300));
   int mask = 0;
   const CURSORPOS p = Status(&mask);
-  EXPECT_EQ(mask, 1);
-  EXPECT_EQ(p.flags, 5);
+  EXPECT_EQ(mask, TOOL::kCoordX);
+  EXPECT_EQ(p.flags, CURSORPOS::kX | CURSORPOS::kDX);
   EXPECT_EQ(p.dx, 40);
   Release(S(caret + 40, 300));
   EXPECT_EQ(G()->anchors->carets[0].value, caret + 40);
-  EXPECT_EQ(Undo(), std::vector<int>{20});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_METRICS});
   EXPECT_EQ(Changed(), 1);
 }
 
@@ -158,15 +158,15 @@ TEST_F(MetricsTools, AnAnchorIsMovedOrRemovedByTheRightButton) {
   Move(S(340, 560));
   int mask = 0;
   const CURSORPOS p = Status(&mask);
-  EXPECT_EQ(mask, 3);
-  EXPECT_EQ(p.flags, 3);
+  EXPECT_EQ(mask, TOOL::kCoordX | TOOL::kCoordY);
+  EXPECT_EQ(p.flags, CURSORPOS::kX | CURSORPOS::kY);
   EXPECT_EQ(p.x, 340);
   EXPECT_EQ(p.y, 560);
   const QImage during = Shot("objtools_anchor_dragging");
   Release(S(340, 560));
   EXPECT_EQ(G()->anchors->anchors[0].x.value, 340);
   EXPECT_EQ(G()->anchors->anchors[0].y.value, 560);
-  EXPECT_EQ(Undo(), std::vector<int>{20});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_METRICS});
   EXPECT_EQ(Results(), std::vector<int>{TOOL::kResultFromCorner});
   EXPECT_EQ(view_->painter.skipAnchor, -1);
 
@@ -176,7 +176,7 @@ TEST_F(MetricsTools, AnAnchorIsMovedOrRemovedByTheRightButton) {
   RightPress(S(360, 500));
   EXPECT_TRUE(EditToolCurrent());
   EXPECT_EQ(G()->anchors->AnchorCount(), 0);
-  EXPECT_EQ(Undo(), std::vector<int>{20});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_METRICS});
   EXPECT_EQ(Results(), std::vector<int>{TOOL::kResultFromCorner});
   bool activeGlyph = false;
   for (const viewtest::Msg& m : main_->Of(UM_COMMAND)) activeGlyph |= m.w == 2015;
@@ -200,7 +200,7 @@ TEST_F(MetricsTools, TheOriginTakesItsSnapshotAtTheFirstMoveOnly) {
   Release(S(240, 180));
   EXPECT_EQ(G()->rpoint.x, 240);
   EXPECT_EQ(G()->rpoint.y, 180);
-  EXPECT_EQ(Undo(), std::vector<int>{3});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_OUTLINE});
   // Moved, then cancelled: back where it was.
   Clear();
   Press(S(240, 180));
@@ -220,8 +220,8 @@ TEST_F(MetricsTools, TheProbeShowsTheSnappedPointAndPassesALeftPressOn) {
   EXPECT_EQ(t->value.y, 700);
   int mask = 0;
   const CURSORPOS p = Status(&mask);
-  EXPECT_EQ(mask, 3);
-  EXPECT_EQ(p.flags, 3);
+  EXPECT_EQ(mask, TOOL::kCoordX | TOOL::kCoordY);
+  EXPECT_EQ(p.flags, CURSORPOS::kX | CURSORPOS::kY);
   EXPECT_EQ(view_->cursor().shape(), Qt::BlankCursor);
   Shot("objtools_probe");
   // A left press ends the probe and reaches the edit tool: node 0 is

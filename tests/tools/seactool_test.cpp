@@ -63,7 +63,7 @@ TEST_F(ComponentTool, APressOnACornerAtTheShiftPointTakesTheShiftPoint) {
   EXPECT_EQ(C().shift[0].y, 60);
   EXPECT_EQ(C().scale[0].x, 1.0);
   EXPECT_EQ(C().scale[0].y, 1.0);
-  EXPECT_EQ(Undo(), std::vector<int>{123});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_OBJECTTOOL});
   EXPECT_EQ(Changed(), 1);
 }
 
@@ -173,7 +173,7 @@ TEST_F(ComponentTool, TheMenuCommandsEditTheRecordAndTheGlyph) {
     EXPECT_EQ(C().shift[0].y, c.shiftAfter.y);
     EXPECT_EQ(C().scale[0].x, c.scaleAfter.x);
     EXPECT_EQ(C().scale[0].y, c.scaleAfter.y);
-    EXPECT_EQ(Undo(), std::vector<int>{123});
+    EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_OBJECTTOOL});
     EXPECT_EQ(Changed(), 1);
     t->Apply();
   }
@@ -221,7 +221,7 @@ TEST_F(ComponentTool, MakeFirstCopyAnchorsAndCopyMetrics) {
   EXPECT_EQ(C(1).shift[0].x, 0);
   EXPECT_EQ(C(1).shift[0].y, 5);
   EXPECT_EQ(t->record.shift[0].x, 0);
-  EXPECT_EQ(Undo(), std::vector<int>{123});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_OBJECTTOOL});
   t->Apply();
 }
 
@@ -268,11 +268,11 @@ TEST_F(ComponentTool, KeysStepNudgeAndEnd) {
   int mask = 0;
   std::string xt, yt;
   const CURSORPOS p = Status(&mask, &xt, &yt);
-  EXPECT_EQ(mask, 12);
+  EXPECT_EQ(mask, TOOL::kCoordXText | TOOL::kCoordYText);
   EXPECT_EQ(xt, "DX: 1");
-  EXPECT_EQ(p.flags, 15);
+  EXPECT_EQ(p.flags, CURSORPOS::kX | CURSORPOS::kY | CURSORPOS::kDX | CURSORPOS::kDY);
   EXPECT_EQ(p.dx, 100);
-  EXPECT_EQ(Undo(), std::vector<int>{123});
+  EXPECT_EQ(Undo(), std::vector<int>{UNDOKIND_OBJECTTOOL});
   // Esc after a change returns to the snapshot by Undo.
   QTest::keyClick(view_, Qt::Key_Escape);
   EXPECT_EQ(main_->Of(UM_UNDO).size(), 1u);
@@ -294,7 +294,7 @@ TEST_F(ComponentTool, ThePressStartsItFromTheEditToolAndAPressOnNothingEndsIt) {
   Press(S(100, 400));
   auto* t = dynamic_cast<SEACTOOL*>(view_->currentTool);
   ASSERT_TRUE(t);
-  EXPECT_EQ(t->dragMode, 4);
+  EXPECT_EQ(t->dragMode, SEACTOOL::kDragMove);
   Move(S(120, 380));
   Release(S(120, 380));
   EXPECT_EQ(C().shift[0].x, 20);

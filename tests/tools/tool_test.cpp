@@ -157,17 +157,17 @@ TEST_F(ToolBase, ToolCommandsAndTheirUpdates) {
 
 TEST_F(ToolBase, FinishShowsTheParentsCursorAndHelpAtOnce) {
   RecTool* parent = PushRecTool("parent");
-  parent->help = 22005;
+  parent->help = IDS_HELP_HINT;
   parent->cursor = ToolCursor(kCursorHand);
   parent->cursorId = kCursorHand;
   RecTool* child = PushRecTool("child");
-  child->help = 22001;
+  child->help = IDS_HELP_MARQUEE;
   Clear();
   child->Finish();
   EXPECT_EQ(view_->currentTool, parent);
   EXPECT_EQ(view_->cursor().shape(), Qt::OpenHandCursor);
   ASSERT_FALSE(main_->Of(UM_STATUSTEXT).empty());
-  EXPECT_EQ(main_->Of(UM_STATUSTEXT).back().w, WParam(22005));
+  EXPECT_EQ(main_->Of(UM_STATUSTEXT).back().w, WParam(IDS_HELP_HINT));
 }
 
 TEST_F(ToolBase, RectangleSelectionSelectsTogglesAndRecordsUndoOnlyForAChange) {
@@ -181,7 +181,7 @@ TEST_F(ToolBase, RectangleSelectionSelectsTogglesAndRecordsUndoOnlyForAChange) {
   tool->TOOL::OnSubToolResult(1, &box);
   EXPECT_EQ(Selected(g), std::vector<int>{0});
   ASSERT_EQ(main_->Of(UM_GLYPHCHANGING).size(), 1u);
-  EXPECT_EQ(main_->Of(UM_GLYPHCHANGING)[0].l, 30);
+  EXPECT_EQ(main_->Of(UM_GLYPHCHANGING)[0].l, UNDOKIND_GLYPHDATA);
   // A box over empty paper with nothing selected changes nothing: no undo
   // step.
   g->UnselectAll();
@@ -438,7 +438,7 @@ TEST_F(EditTool, AHeldArrowKeyRecordsOneUndoStepUntilReleased) {
   input_.held.erase(VK_RIGHT);
   QTest::keyRelease(view_, Qt::Key_Right);
   ASSERT_EQ(main_->Of(UM_GLYPHCHANGING).size(), 1u);
-  EXPECT_EQ(main_->Of(UM_GLYPHCHANGING)[0].l, 30);
+  EXPECT_EQ(main_->Of(UM_GLYPHCHANGING)[0].l, UNDOKIND_GLYPHDATA);
   EXPECT_EQ(main_->Of(UM_GLYPHCHANGED).size(), 6u);
   EXPECT_EQ(g->GetNode(0)->Point(0, 0, 1).x, 106);
   // Pressed again: another step. Shift moves by ten.
@@ -518,7 +518,7 @@ TEST_F(EditTool, CursorPositionRecordDistanceAndDirection) {
     pos.SetPoints(Glyph(0), c.p, c.q);
     EXPECT_DOUBLE_EQ(pos.value1, c.distance);
     EXPECT_DOUBLE_EQ(pos.value2, c.angle);
-    EXPECT_EQ(pos.flags, 255);
+    EXPECT_EQ(pos.flags, CURSORPOS::kAll);
     EXPECT_EQ(pos.refX, 11);
     EXPECT_EQ(pos.refY, 22);
     EXPECT_EQ(pos.x, c.q.x);

@@ -97,8 +97,8 @@ TEST_F(TransformTool, CornerScaling) {
   ASSERT_TRUE(t);
   // Nothing selected: the frame holds the whole glyph.
   EXPECT_EQ(t->wholeGlyph, 1);
-  EXPECT_EQ(t->handles[1].x, 100);
-  EXPECT_EQ(t->handles[1].y, 100);
+  EXPECT_EQ(t->handles[TRANSFORMTOOL::kHandleTopRight].x, 100);
+  EXPECT_EQ(t->handles[TRANSFORMTOOL::kHandleTopRight].y, 100);
   struct Case {
     std::set<int> keys;
     QPoint to;
@@ -157,17 +157,21 @@ TEST_F(TransformTool, SlantRotateMoveAndEsc) {
   // Ctrl on the right-middle handle slants vertically; the panel shows the
   // shift page.
   held = {VK_CONTROL};
-  Drag(At(t->handles[5].x, t->handles[5].y), At(t->handles[5].x, t->handles[5].y + 40));
+  Drag(At(t->handles[TRANSFORMTOOL::kHandleRightMiddle].x,
+          t->handles[TRANSFORMTOOL::kHandleRightMiddle].y),
+       At(t->handles[TRANSFORMTOOL::kHandleRightMiddle].x,
+          t->handles[TRANSFORMTOOL::kHandleRightMiddle].y + 40));
   held.clear();
   EXPECT_TRUE(panel->operations[0]->isChecked());
   EXPECT_EQ(panel->amount1->text(), "0");
   EXPECT_EQ(panel->amount2->text(), "0");
   // A moved centre changes nothing; a rotation then turns around it.
   const std::vector<std::string> now = Points();
-  Drag(At(t->handles[6].x, t->handles[6].y), At(0, 0));
+  Drag(At(t->handles[TRANSFORMTOOL::kHandleCentre].x, t->handles[TRANSFORMTOOL::kHandleCentre].y),
+       At(0, 0));
   EXPECT_EQ(Points(), now);
-  EXPECT_EQ(t->handles[6].x, 0);
-  EXPECT_EQ(t->handles[6].y, 0);
+  EXPECT_EQ(t->handles[TRANSFORMTOOL::kHandleCentre].x, 0);
+  EXPECT_EQ(t->handles[TRANSFORMTOOL::kHandleCentre].y, 0);
   // Esc: the glyph as it was before the first drag.
   QTest::keyClick(view, Qt::Key_Escape);
   QApplication::processEvents();
@@ -206,8 +210,8 @@ TEST_F(TransformTool, RotateAroundMovedCentreAndArrowKeys) {
   QTest::keyClick(view, Qt::Key_Up, Qt::ShiftModifier);
   held.clear();
   EXPECT_EQ(Points()[0], "1 10");
-  EXPECT_EQ(t->handles[3].x, 1);
-  EXPECT_EQ(t->handles[3].y, 10);
+  EXPECT_EQ(t->handles[TRANSFORMTOOL::kHandleBottomLeft].x, 1);
+  EXPECT_EQ(t->handles[TRANSFORMTOOL::kHandleBottomLeft].y, 10);
 }
 
 TEST_F(TransformTool, StartsFromTheEditToolsDoubleClickMessage) {
@@ -220,10 +224,10 @@ TEST_F(TransformTool, StartsFromTheEditToolsDoubleClickMessage) {
   ASSERT_TRUE(t);
   // The frame holds the three selected nodes (0, 0), (100, 0), (100, 100).
   EXPECT_EQ(t->wholeGlyph, 0);
-  EXPECT_EQ(t->handles[0].x, 0);
-  EXPECT_EQ(t->handles[0].y, 100);
-  EXPECT_EQ(t->handles[2].x, 100);
-  EXPECT_EQ(t->handles[2].y, 0);
+  EXPECT_EQ(t->handles[TRANSFORMTOOL::kHandleTopLeft].x, 0);
+  EXPECT_EQ(t->handles[TRANSFORMTOOL::kHandleTopLeft].y, 100);
+  EXPECT_EQ(t->handles[TRANSFORMTOOL::kHandleBottomRight].x, 100);
+  EXPECT_EQ(t->handles[TRANSFORMTOOL::kHandleBottomRight].y, 0);
   // Enter applies and ends the tool.
   QTest::keyClick(view, Qt::Key_Return);
   EXPECT_FALSE(dynamic_cast<TRANSFORMTOOL*>(view->currentTool));
@@ -315,15 +319,15 @@ TEST_F(TransformTool, AnotherMasterFromTheMasterList) {
   ASSERT_TRUE(t);
   ASSERT_EQ(m->view->view.master, 0);
   // Master 0 holds (50, 0)-(550, 700), master 1 the same 40 units right.
-  EXPECT_EQ(t->handles[1].x, 550);
-  t->handles[6] = IPOINT(-7, -7);
+  EXPECT_EQ(t->handles[TRANSFORMTOOL::kHandleTopRight].x, 550);
+  t->handles[TRANSFORMTOOL::kHandleCentre] = IPOINT(-7, -7);
   QComboBox* masters = m->dialogBar->masterList;
   masters->setFocus();
   QTest::keyClick(masters, Qt::Key_Down);
   QApplication::processEvents();
   ASSERT_EQ(m->view->view.master, 1);
-  EXPECT_EQ(t->handles[1].x, 590);
-  EXPECT_EQ(t->handles[3].x, 90);
-  EXPECT_EQ(t->handles[6].x, 340);
-  EXPECT_EQ(t->handles[6].y, 350);
+  EXPECT_EQ(t->handles[TRANSFORMTOOL::kHandleTopRight].x, 590);
+  EXPECT_EQ(t->handles[TRANSFORMTOOL::kHandleBottomLeft].x, 90);
+  EXPECT_EQ(t->handles[TRANSFORMTOOL::kHandleCentre].x, 340);
+  EXPECT_EQ(t->handles[TRANSFORMTOOL::kHandleCentre].y, 350);
 }
