@@ -129,7 +129,10 @@ class ACTION_FIELDS : public ACTION_BASE {
 // ---- Contour conversions with parameters (actions/conversion_actions.cpp) ----
 class ACTION_REVERSE_ALL : public ACTION_FIELDS {
  public:
-  int32 mode = 0;  // 0 reverse, 1 TrueType direction, 2 Type 1 direction
+  // What mode does: reverse every contour, or give the contours the
+  // TrueType or the Type 1 direction.
+  enum : int32 { kReverse = 0, kTrueTypeDirection = 1, kType1Direction = 2 };
+  int32 mode = kReverse;
   explicit ACTION_REVERSE_ALL(ACTION_OWNER* o);
   int Apply(GLYPH* glyph, FONT* font, int master) override;
   void Describe(std::string& out) override;

@@ -49,10 +49,10 @@ ACTION_REVERSE_ALL::ACTION_REVERSE_ALL(ACTION_OWNER* o) : ACTION_FIELDS(o) {
 
 int ACTION_REVERSE_ALL::Apply(GLYPH* glyph, FONT*, int) {
   if (!glyph) return 0;
-  if (mode == 0)
+  if (mode == kReverse)
     glyph->ReverseAll();
   else
-    GLYPH::FixContourDirections(glyph, mode == 1 ? 1 : 0);
+    GLYPH::FixContourDirections(glyph, mode == kTrueTypeDirection ? 1 : 0);
   glyph->DropTTData();
   return 1;
 }
@@ -60,7 +60,10 @@ int ACTION_REVERSE_ALL::Apply(GLYPH* glyph, FONT*, int) {
 void ACTION_REVERSE_ALL::Describe(std::string& out) {
   RefreshFromPage();
   out = shortName + " [";
-  out += mode == 0 ? "N" : mode == 1 ? "TT" : mode == 2 ? "T1" : "";
+  out += mode == kReverse             ? "N"
+         : mode == kTrueTypeDirection ? "TT"
+         : mode == kType1Direction    ? "T1"
+                                      : "";
   out += "]";
 }
 

@@ -129,7 +129,12 @@ int ACTION_BEARING::Apply(GLYPH* glyph, FONT* font, int master) {
 
 void ACTION_BEARING::Describe(std::string& out) {
   RefreshFromPage();
-  auto letter = [](int mode) { return mode == 0 ? 'S' : mode == 1 ? 'I' : mode == 2 ? 'D' : 'N'; };
+  auto letter = [](int mode) {
+    return mode == kBearingSet        ? 'S'
+           : mode == kBearingAdd      ? 'I'
+           : mode == kBearingSubtract ? 'D'
+                                      : 'N';
+  };
   out = "Set sidebearings (";
   out += letter(leftMode);
   out += std::to_string(left) + ", ";

@@ -14,8 +14,8 @@ void* g_tracerModule = nullptr;
 TraceFunction g_trace = nullptr;
 
 void AppendTraced(void* result, int type, const double* xy, int points) {
-  const int wanted = type == 2 ? 3 : 1;
-  if (type < 0 || type > 2 || points != wanted) return;
+  const int wanted = type == kTracedCurve ? 3 : 1;
+  if (type < kTracedMove || type > kTracedCurve || points != wanted) return;
   TRACEDNODE node;
   node.type = type;
   node.points = points;
@@ -68,7 +68,7 @@ int RunTracer(TRACEREQUEST* request, std::vector<TRACEDNODE>* nodes) {
 
 void MapTracedOutline(const std::vector<TRACEDNODE>& traced, CONTOUR* out, double sx, double sy,
                       int x0, int y0) {
-  static const uint16 kHeaders[3] = {nMOVE, nLINE, nCURVE};
+  static const uint16 kHeaders[kTracedCurve + 1] = {nMOVE, nLINE, nCURVE};  // by type
   const int masters = out->masters;
   out->Clear();
   const int n = int(traced.size());
@@ -86,12 +86,12 @@ void MapTracedOutline(const std::vector<TRACEDNODE>& traced, CONTOUR* out, doubl
       for (int m = 0; m < masters; ++m) node->Point(at, m, masters) = mapped;
     }
     const SPOINT end = node->Point(0, 0, masters);
-    if (src.type == 0) {
+    if (src.type == kTracedMove) {
       startX = end.x;
       startY = end.y;
     }
-    const bool closing = i + 1 == n || traced[size_t(i + 1)].type == 0;
-    if (src.type == 1 && closing && end.x == startX && end.y == startY) continue;
+    const bool closing = i + 1 == n || traced[size_t(i + 1)].type == kTracedMove;
+    if (src.type == kTracedLine && closing && end.x == startX && end.y == startY) continue;
     out->AppendNodeRecord(node);
   }
   out->BuildNodeIndex();

@@ -14,10 +14,20 @@ class IMAGE;
 // The record "Trace" takes. The plug-in reads the picture (a clear bit is
 // ink) and the parameters and reports each traced node through addNode, in
 // pixel coordinates with y growing upwards from the picture's bottom edge.
-// Node types: 0 move, 1 line, 2 curve (three points: two controls, end).
+// Node types: a move, a line, a curve (three points: two controls, end).
+enum : int {
+  kTracedMove = 0,
+  kTracedLine = 1,
+  kTracedCurve = 2,
+};
+// What the tracer may draw (TRACEREQUEST::curveMode).
+enum : int32 {
+  kTraceLines = 1,
+  kTraceLinesAndCurves = 3,
+};
 struct TRACEREQUEST {
   const IMAGE* image = nullptr;
-  int32 curveMode = 1;  // 1 lines only, 3 lines and curves
+  int32 curveMode = kTraceLines;
   int32 extremePoints = 0;
   int32 tolerance = 0;
   int32 straightenAngle = 0;

@@ -180,7 +180,7 @@ bool AUTOHINTER::CoveredH(int i) const {
 }
 
 int AUTOHINTER::DeltaBound(int stem, bool vertical) const {
-  if (stem == -2) return 23;
+  if (stem == kTthNoStemRound) return 23;
   const FONT* f = in_.font;
   if (!f || stem < 0) return 0;
   const EXARRAY<TTINFO_STEMRECORD>& list = vertical ? f->ttinfo.hstem_data : f->ttinfo.vstem_data;
@@ -271,7 +271,7 @@ void AUTOHINTER::ZoneLink(int a, int b, int s, bool bottom, int zone) {
       Add(kTthSingleLinkV, from, i, s, -1);
       if ((options_ & kDeltas) && Curve(i)) Deltas(i, s, true, bottom ? -1 : 1, bottom ? -2 : 2);
     } else {
-      Add(kTthSingleLinkV, last, i, -1, y_[size_t(i)] == yl ? -1 : 0);
+      Add(kTthSingleLinkV, last, i, kTthNoStemKeep, y_[size_t(i)] == yl ? -1 : 0);
     }
     doneY_[size_t(i)] = true;
     last = i;
@@ -364,7 +364,7 @@ void AUTOHINTER::VerticalStage() {
     int a, b;
     lowUp(l, &a, &b);
     int s = in_.FindStemForPoints(false, a, b);
-    if (s < 0) s = -2;
+    if (s < 0) s = kTthNoStemRound;
     const int za = in_.FindZone(y_[size_t(a)]);
     const int zb = in_.FindZone(y_[size_t(b)]);
     if (za >= 0 && za < nb_)
@@ -409,7 +409,7 @@ bool AUTOHINTER::SpecialStems(const std::vector<LINK>& links) {
   auto width = [&](const LINK& l) { return x_[size_t(l.b)] - x_[size_t(l.a)]; };
   auto stemOf = [&](const LINK& l) {
     const int s = in_.FindStemForPoints(true, l.a, l.b);
-    return s < 0 ? -2 : s;
+    return s < 0 ? kTthNoStemRound : s;
   };
   std::vector<int> nodes;
   for (const LINK& l : stems) nodes.push_back(l.a), nodes.push_back(l.b);
@@ -422,13 +422,13 @@ bool AUTOHINTER::SpecialStems(const std::vector<LINK>& links) {
     if (centre2 - 2 * x_[size_t(s1l.b)] != 2 * x_[size_t(s3l.a)] - centre2) return false;
     const int s1 = stemOf(s1l), s2 = stemOf(s2l);
     Add(kTthAlignH, n, 0);
-    Add(kTthSingleLinkH, n, s1l.a, -1, 0);
+    Add(kTthSingleLinkH, n, s1l.a, kTthNoStemKeep, 0);
     Add(kTthSingleLinkH, s1l.a, s1l.b, s1, -1);
     Add(kTthSingleLinkH, s3l.a, s3l.b, s1, -1);
     Add(kTthSingleLinkH, s2l.a, s2l.b, s2, -1);
-    Add(kTthSingleLinkH, s1l.a, s2l.a, -2, -1);
-    Add(kTthSingleLinkH, s2l.a, s3l.a, -2, -1);
-    if (options_ & kAdvanceLink) Add(kTthSingleLinkH, s3l.b, n + 1, -2, -1);
+    Add(kTthSingleLinkH, s1l.a, s2l.a, kTthNoStemRound, -1);
+    Add(kTthSingleLinkH, s2l.a, s3l.a, kTthNoStemRound, -1);
+    if (options_ & kAdvanceLink) Add(kTthSingleLinkH, s3l.b, n + 1, kTthNoStemRound, -1);
     for (int q : nodes) doneX_[size_t(q)] = true;
     for (int size = 9; size <= 24; ++size) {
       // The outline stays as it is while the commands grow: read once.
@@ -457,12 +457,12 @@ bool AUTOHINTER::SpecialStems(const std::vector<LINK>& links) {
   const int s1 = stemOf(L), s2 = stemOf(R);
   const bool deltas = (options_ & kDeltas) != 0;
   Add(kTthAlignH, n, 0);
-  Add(kTthSingleLinkH, n, L.a, -1, 0);
+  Add(kTthSingleLinkH, n, L.a, kTthNoStemKeep, 0);
   Add(kTthSingleLinkH, L.a, L.b, s1, -1);
   if (deltas && Curve(L.a) && Curve(L.b)) Deltas(L.b, s1, false, -2, -3);
   if (options_ & kCenterLinks) {
     Add(kTthAlignH, n + 1, 0);
-    Add(kTthSingleLinkH, n + 1, R.b, -2, -1);
+    Add(kTthSingleLinkH, n + 1, R.b, kTthNoStemRound, -1);
     Add(kTthSingleLinkH, R.b, R.a, s2, -1);
   } else {
     Add(kTthAlignH, R.a, 0);
@@ -507,7 +507,7 @@ void AUTOHINTER::HorizontalStage() {
       const int w = xb - xa;
       if (std::abs(w - A) < A / 5 && !(A <= in_.upm / 3)) continue;
       int s = in_.FindStemForPoints(true, a, b);
-      if (s < 0) s = -2;
+      if (s < 0) s = kTthNoStemRound;
       // Attach to an existing link.
       int attached = 0;  // 0 none, 1 made, 2 skipped
       int remembered = -1;
@@ -593,7 +593,7 @@ void AUTOHINTER::HorizontalStage() {
       }
     }
     if ((options_ & kAdvanceLink) && rightEnd >= 0 && x_[size_t(rightEnd)] > 3 * A / 4)
-      Add(kTthSingleLinkH, rightEnd, n_ + 1, -2, -1);
+      Add(kTthSingleLinkH, rightEnd, n_ + 1, kTthNoStemRound, -1);
   }
   for (int k = 0; k < C(); ++k) {
     const TTH_COMMAND* c = Cmd(k);

@@ -513,7 +513,7 @@ int32 TTH_INTERPRETER::StemDistance(int32 d, int s, bool verticalLink) const {
   const int64 a = std::llabs(int64(d));
   const int64 r = ((a + 32) / 64) * 64;
   int64 result;
-  if (s == -2) {
+  if (s == kTthNoStemRound) {
     result = r < 64 ? 64 : r;
   } else if (s < 0) {
     result = a;

@@ -100,16 +100,16 @@ void TTH_INTERPRETER::RemapToFont(FONT* sourceFont, GLYPH* g, const EXARRAY<GLYP
 
   auto mapStem = [&](bool horizontalStems, int s) -> int32 {
     std::vector<int32>& map = horizontalStems ? hMap : vMap;
-    if (s < 0 || size_t(s) >= map.size()) return -2;
+    if (s < 0 || size_t(s) >= map.size()) return kTthNoStemRound;
     if (map[size_t(s)] != kUnknown) return map[size_t(s)];
     const TTINFO_STEMRECORD& r =
         (horizontalStems ? sourceFont->ttinfo.hstem_data : sourceFont->ttinfo.vstem_data).items[s];
     EXARRAY<TTINFO_STEMRECORD>& records = horizontalStems ? font->ttinfo.hstem_data : font->ttinfo.vstem_data;
     std::vector<int>& widths = horizontalStems ? hstemWidths : vstemWidths;
-    int32 result = -2;
-    for (int j = 0; j < records.count && result == -2; ++j)
+    int32 result = kTthNoStemRound;
+    for (int j = 0; j < records.count && result == kTthNoStemRound; ++j)
       if (SameStem(records.items[j], r)) result = j;
-    if (result == -2 && records.count < kMaxStems) {
+    if (result == kTthNoStemRound && records.count < kMaxStems) {
       TTINFO_STEMRECORD copy;
       copy.Assign(r);
       records.Append(&copy, 1);

@@ -552,7 +552,7 @@ void TT_PROGRAM_GENERATOR::CompileCommand(const TTH_COMMAND* c) {
       if (cvt >= 0) {
         s.SetRP0(p[0]);
         s.EmitMIRP(p[1], cvt);
-      } else if (p[2] == -2) {
+      } else if (p[2] == kTthNoStemRound) {
         s.EmitMDRP(p[0], p[1], true);
       } else {
         s.EmitMDRP(p[0], p[1], false);

@@ -12,17 +12,28 @@
 
 namespace {
 
+// The node kind codes of the stream (the low four bits of a node's byte).
+enum : int {
+  kCodeMove = 0,
+  kCodeLine = 1,
+  kCodeEmpty = 2,
+  kCodeCurve = 3,
+  kCodeOff = 4,
+  kCodeHidden = 5,
+  kCodeCount = 6,
+};
+
 // Node kind code <-> header type byte.
-constexpr uint16 kTypeOfCode[6] = {nMOVE, nLINE, nEMPTY, nCURVE, nOFF, nHIDDEN};
+constexpr uint16 kTypeOfCode[kCodeCount] = {nMOVE, nLINE, nEMPTY, nCURVE, nOFF, nHIDDEN};
 
 int CodeOfType(int type) {
   switch (type) {
-    case nMOVE: return 0;
-    case nLINE: return 1;
-    case nEMPTY: return 2;
-    case nCURVE: return 3;
-    case nOFF: return 4;
-    case nHIDDEN: return 5;
+    case nMOVE: return kCodeMove;
+    case nLINE: return kCodeLine;
+    case nEMPTY: return kCodeEmpty;
+    case nCURVE: return kCodeCurve;
+    case nOFF: return kCodeOff;
+    case nHIDDEN: return kCodeHidden;
     default: return -1;
   }
 }
@@ -47,9 +58,9 @@ void CONTOUR::Write(BYTESTREAM& s) const {
   for (int i = 0; i < count; ++i) {
     const NODE* node = reinterpret_cast<const NODE*>(p);
     int code = CodeOfType(node->Type());
-    if (code < 0) code = 2;  // kinds the stream has no code for keep no points
+    if (code < 0) code = kCodeEmpty;  // kinds the stream has no code for keep no points
     s.PutByte(static_cast<uint8>(code | ((node->header >> 8) & 0xF0)));
-    const int points = code == 2 ? 0 : node->PointCount();
+    const int points = code == kCodeEmpty ? 0 : node->PointCount();
     for (int j = 0; j < points; ++j)
       for (int m = 0; m < masters; ++m) {
         const SPOINT& pt = node->Point(j, m, masters);
@@ -92,7 +103,7 @@ bool CONTOUR::Read(BYTESTREAM& s) {
   bool ok = true;
   for (int i = 0; i < n && ok; ++i) {
     const uint8 b = s.GetByte();
-    if ((b & 0xF) > 5) {
+    if ((b & 0xF) >= kCodeCount) {
       ok = false;
       break;
     }

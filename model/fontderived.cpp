@@ -8,6 +8,7 @@
 #include "model/font.h"
 #include "model/fontinfo.h"
 #include "model/glyph.h"
+#include "model/panose.h"
 #include "model/strings.h"
 
 namespace {
@@ -114,12 +115,18 @@ void FONT::GuessPanose() {
   }
   uint8* p = info.panose;
   std::memset(p, 0, 10);
-  p[0] = 2;
-  p[2] = code < 200 ? 2 : code < 300 ? 3 : code < 400 ? 4 : code < 500 ? 5 : code < 600 ? 6
-       : code < 700 ? 7 : code < 800 ? 8 : 9;
+  p[kPanoseFamilyKind] = kPanoseLatinText;
+  p[kPanoseWeight] = code < 200   ? 2
+                     : code < 300 ? 3
+                     : code < 400 ? 4
+                     : code < 500 ? 5
+                     : code < 600 ? 6
+                     : code < 700 ? 7
+                     : code < 800 ? 8
+                                  : 9;
 
   if (IsMonospaced()) {
-    p[3] = 9;
+    p[kPanoseProportion] = kPanoseMonospaced;
     info.is_fixed_pitch = 1;
   } else {
     const GLYPH* M = GlyphByName("M");
@@ -132,17 +139,17 @@ void FONT::GuessPanose() {
       };
       const int32 m = width(M), n = width(N);
       if (m < 50)
-        p[3] = 7;
+        p[kPanoseProportion] = kPanoseVeryExpanded;
       else if (m <= 450)
-        p[3] = 8;
+        p[kPanoseProportion] = kPanoseVeryCondensed;
       else if (m <= 800)
-        p[3] = 6;
+        p[kPanoseProportion] = kPanoseCondensed;
       else if (m <= 1000)
-        p[3] = std::abs(m - n) / double(m) < 0.1 ? 4 : 3;
+        p[kPanoseProportion] = std::abs(m - n) / double(m) < 0.1 ? kPanoseEvenWidth : kPanoseModern;
       else if (m <= 1200)
-        p[3] = 5;
+        p[kPanoseProportion] = kPanoseExpanded;
       else
-        p[3] = 7;
+        p[kPanoseProportion] = kPanoseVeryExpanded;
     }
   }
 

@@ -483,7 +483,7 @@ int GLYPH::HasEdgeMarks(const VIEWXFORM* view, const GLYPHGUIDES* fontGuides, in
 }
 
 int GLYPH::DeleteContour(int n) {
-  if (n < 0 || n >= count) return 2;
+  if (n < 0 || n >= count) return kContourRange;
   const int b = GetContourBegin(n), e = GetContourEnd(n);
   if (hints) hints->ClearReplacement();
   NodesDeleted(nullptr, b, e - b + 1);

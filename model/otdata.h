@@ -115,6 +115,47 @@ enum : int16 {
   kOTTableGSUB = 2,
 };
 
+// Lookup flag bits (OT_LOOKUP::lookupFlag), as the tables store them.
+enum : uint16 {
+  kOTRightToLeft = 0x0001,
+  kOTIgnoreBaseGlyphs = 0x0002,
+  kOTIgnoreLigatures = 0x0004,
+  kOTIgnoreMarks = 0x0008,
+};
+
+// Positional forms of a glyph in a run (bits of a form mask).
+enum : uint16 {
+  kOTFormInitial = 1,
+  kOTFormFinal = 2,
+  kOTFormMedial = 4,
+  kOTFormIsolated = 8,
+};
+
+// The lookup types of GPOS (OT_LOOKUP::lookupType), as the table stores them.
+enum : int16 {
+  kOTGposSingle = 1,
+  kOTGposPair = 2,
+  kOTGposCursive = 3,
+  kOTGposMarkToBase = 4,
+  kOTGposMarkToLigature = 5,
+  kOTGposMarkToMark = 6,
+  kOTGposContext = 7,
+  kOTGposChainedContext = 8,
+  kOTGposExtension = 9,
+};
+
+// The lookup types of GSUB, as the table stores them.
+enum : int16 {
+  kOTGsubSingle = 1,
+  kOTGsubMultiple = 2,
+  kOTGsubAlternate = 3,
+  kOTGsubLigature = 4,
+  kOTGsubContext = 5,
+  kOTGsubChainedContext = 6,
+  kOTGsubExtension = 7,
+  kOTGsubReverseChainedContext = 8,
+};
+
 class OT_LOOKUP : public OT_TAGOBJECT {
  public:
   int16 tableKind = 0;  // kOTTableGPOS or kOTTableGSUB
@@ -124,7 +165,7 @@ class OT_LOOKUP : public OT_TAGOBJECT {
   std::vector<std::unique_ptr<OT_LOOKUP_SUBTABLE>> subtables;
 
   // The run with the lookup applied once from left to right; mask limits
-  // it to positional forms (1 initial, 2 final, 4 medial, 8 isolated).
+  // it to positional forms (kOTFormInitial ... kOTFormIsolated).
   void ApplySubstitutions(const OT_COVERAGE& in, OT_COVERAGE* out, OT_DATA* data, uint16 mask);
   void ApplyPositioning(const OT_COVERAGE& run, OT_POSITION* slots, int32 count, OT_DATA* data,
                         int32 value);

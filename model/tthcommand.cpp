@@ -60,12 +60,12 @@ void TTH_EMPTY_COMMAND::RemapStem(const int32* hmap, int32 hcount, const int32* 
   if (stemParameter < 0 || stemParameter >= kMaxParameters) return;
   int32& stem = p[stemParameter];
   if (stem < 0) return;
-  const bool horizontal = type == 4 || type == 6;
+  const bool horizontal = type == kTthSingleLinkV || type == kTthDoubleLinkV;
   const int32* map = horizontal ? hmap : vmap;
   const int32 count = horizontal ? hcount : vcount;
   // A stem number from a damaged file or a script may lie past the map.
   int32 v = map && stem < count ? map[stem] : -1;
-  stem = v == -1 ? -2 : v;
+  stem = v == -1 ? kTthNoStemRound : v;
 }
 
 TTH_BASIC_INTERPRETER::~TTH_BASIC_INTERPRETER() { Clear(); }

@@ -39,6 +39,13 @@ enum : uint16 {
   kTthFinalDeltaV = 23,
 };
 
+// Stem parameters of the links that name no stem: the link keeps the
+// distance as it is, or rounds it to whole pixels (at least one).
+enum : int32 {
+  kTthNoStemKeep = -1,
+  kTthNoStemRound = -2,
+};
+
 class TTH_COMMAND {
  public:
   static constexpr int kMaxParameters = 6;
@@ -81,9 +88,9 @@ class TTH_EMPTY_COMMAND : public TTH_COMMAND {
   // points from first + n on move down by n.
   int RemovePoints(int first, int n);
   void InsertPoints(int first, int n);
-  // The stem parameter through the horizontal (types 4 and 6) or vertical
+  // The stem parameter through the horizontal (the vertical links) or vertical
   // map of hcount or vcount entries; a stem without an entry, or mapped to
-  // -1, becomes -2 (no stem).
+  // -1, becomes kTthNoStemRound.
   void RemapStem(const int32* hmap, int32 hcount, const int32* vmap, int32 vcount);
 
   // The parameter counts of a generic command of this type; false for a

@@ -105,7 +105,7 @@ int OT_COMPILER_CLIENT::Compile(OT_COMPILER_CLIENT* client, FONT* font, const ch
   FeatureCompiler* compiler = RegisteredFeatureCompiler();
   if (!compiler) {
     out.failed = true;
-    out.messages.push_back({3, "no feature compiler in this program", "", 0, 0});
+    out.messages.push_back({kMessageFatal, "no feature compiler in this program", "", 0, 0});
   } else {
     compiler->Compile(input, &out);
   }

@@ -13,8 +13,17 @@
 
 class FONT;
 
+// Kinds of the compiler's messages, which the OpenType builder
+// (formats/truetype/otfbuild.h) passes on with its own.
+enum : int16 {
+  kMessageNote = 0,
+  kMessageWarning = 1,
+  kMessageError = 2,
+  kMessageFatal = 3,
+};
+
 struct FEATURE_COMPILER_MESSAGE {
-  int16 kind = 0;  // 0 note, 1 warning, 2 error, 3 fatal
+  int16 kind = kMessageNote;
   std::string text;
   std::string file;
   int32 line = 0;

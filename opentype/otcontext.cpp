@@ -185,7 +185,7 @@ void OT_CONTEXT::WriteFeatureText(std::ostream& sink, OT_DATA* data) {
     if (input[size_t(k)]->Count() == 0)
       for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& s : l->subtables)
         s->CollectInputGlyphs(input[size_t(k)].get());
-    lastLigature = l->lookupType == 4;
+    lastLigature = l->lookupType == kOTGsubLigature;
   }
   bool comment = mappedCount > 1 && !lastLigature;
   // A context position of class 0 (every glyph no other class holds) has
@@ -240,7 +240,8 @@ void OT_CONTEXT::WriteFeatureText(std::ostream& sink, OT_DATA* data) {
       }
       // A multiple substitution in context stays a comment, as it does
       // outside one.
-      if ((j > 1 && replacement.Count() != 1) || data->lookups[size_t(lookup)]->lookupType == 2)
+      if ((j > 1 && replacement.Count() != 1) ||
+          data->lookups[size_t(lookup)]->lookupType == kOTGsubMultiple)
         comment = true;
       out << " ";
       replacement.WriteText(out, data, 0, -1, kOTBracketSeveral);
@@ -295,7 +296,7 @@ void OT_CONTEXT::WriteVoltSubstitutions(std::ostream& out, OT_DATA* data, FONT* 
   // lookup has no form there (and following it, rule by rule, could
   // multiply without end).
   if (OT_LOOKUP* l = UsableLookup(data, int32(records[0].lookupIndex) + data->lookupBase))
-    if (l->lookupType != 5 && l->lookupType != 6)
+    if (l->lookupType != kOTGsubContext && l->lookupType != kOTGsubChainedContext)
       for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& sub : l->subtables)
         sub->WriteVoltText(out, data, font);
 }

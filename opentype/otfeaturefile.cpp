@@ -129,7 +129,8 @@ void OT_DATA::MakeAalt() {
     if (!feature->languages.empty())
       for (int32 position : feature->lookups) {
         const OT_LOOKUP* l = LookupAt(position);
-        if (l && l->tableKind == kOTTableGSUB && (l->lookupType == 2 || l->lookupType == 4))
+        if (l && l->tableKind == kOTTableGSUB &&
+            (l->lookupType == kOTGsubMultiple || l->lookupType == kOTGsubLigature))
           expands = true;
       }
     if (expands) continue;
@@ -179,8 +180,10 @@ void OT_DATA::WriteLookupflag(std::ostream& out, int32 flags) {
   static const struct {
     int32 bit;
     const char* word;
-  } kWords[] = {{2, "IgnoreBaseGlyphs"}, {4, "IgnoreLigatures"}, {8, "IgnoreMarks"},
-                {1, "RightToLeft"}};
+  } kWords[] = {{kOTIgnoreBaseGlyphs, "IgnoreBaseGlyphs"},
+                {kOTIgnoreLigatures, "IgnoreLigatures"},
+                {kOTIgnoreMarks, "IgnoreMarks"},
+                {kOTRightToLeft, "RightToLeft"}};
   std::string words;
   for (const auto& w : kWords)
     if (flags & w.bit) words += std::string(" ") + w.word;
@@ -205,7 +208,7 @@ void OT_DATA::WriteLookups(std::ostream& out, const std::vector<int32>& position
       // Pair adjustments keep their subtables apart: a shaper stops at the
       // first subtable whose classes cover the first glyph, so pairs of a
       // later subtable merged into an earlier one would be hidden.
-      const bool pairs = l->tableKind == kOTTableGPOS && l->lookupType == 2;
+      const bool pairs = l->tableKind == kOTTableGPOS && l->lookupType == kOTGposPair;
       for (size_t k = 0; k < l->subtables.size(); ++k) {
         if (pairs && k > 0) out << "subtable;\n";
         l->subtables[k]->WriteFeatureText(out, this);

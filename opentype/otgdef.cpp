@@ -122,7 +122,7 @@ std::vector<uint8> OT_DATA::BuildMort() {
   std::map<uint16, uint16> pairs;
   for (int32 position : features[size_t(f)]->lookups) {
     const OT_LOOKUP* l = LookupAt(position);
-    if (!l || l->lookupType != 1 || l->tableKind != kOTTableGSUB) continue;
+    if (!l || l->lookupType != kOTGsubSingle || l->tableKind != kOTTableGSUB) continue;
     for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& s : l->subtables) {
       auto* single = dynamic_cast<OT_LSS_SINGLE*>(s.get());
       if (!single) continue;
@@ -192,7 +192,7 @@ int OT_DATA::ReadMort(FONT* font) {
 
   auto lookup = std::make_unique<OT_LOOKUP>();
   lookup->tableKind = kOTTableGSUB;
-  lookup->lookupType = 1;
+  lookup->lookupType = kOTGsubSingle;
   lookup->lookupFlag = 0;
   lookup->SetName("MORT");
   lookup->SetTag("MORT");

@@ -171,21 +171,21 @@ bool OT_COVERAGE::MatchesAt(const OT_COVERAGE& run, int32 start, int32 n) const 
 int OT_COVERAGE::PositionalForm(int32 i, int32 separator) const {
   if (glyphs.empty() || i < 0 || i >= Count() || glyphs[size_t(i)].glyphIndex == separator)
     return 0;
-  if (glyphs.size() == 1) return 8;
+  if (glyphs.size() == 1) return kOTFormIsolated;
   auto letterAt = [&](int32 from, int32 step) {
     for (int32 k = from; k >= 0 && k < Count(); k += step) {
       const OT_GLYPH& g = glyphs[size_t(k)];
       if (g.glyphIndex == separator) return false;
-      if (g.glyphClass == 0 || g.glyphClass == 1) return true;
+      if (g.glyphClass == kOTClassUnset || g.glyphClass == kOTClassBase) return true;
     }
     return false;
   };
   const bool previous = letterAt(i - 1, -1);
   const bool next = letterAt(i + 1, 1);
-  if (!previous && !next) return 8;
-  if (!previous) return 1;
-  if (!next) return 2;
-  return 4;
+  if (!previous && !next) return kOTFormIsolated;
+  if (!previous) return kOTFormInitial;
+  if (!next) return kOTFormFinal;
+  return kOTFormMedial;
 }
 
 void OT_COVERAGE::WriteText(std::ostream& out, const OT_DATA* data, int32 start, int32 count,

@@ -25,11 +25,19 @@
 class FONT;
 class OT_DATA;
 
+// Glyph classes (OT_GLYPH::glyphClass), as GDEF numbers them.
+enum : int16 {
+  kOTClassUnset = 0,
+  kOTClassBase = 1,
+  kOTClassLigature = 2,
+  kOTClassMark = 3,
+};
+
 struct OT_GLYPH {
   int16 nameIndex = -1;   // entry in the global glyph-name table, -1 none
   int32 glyphIndex = -1;  // position in the font when the record was made
   char name[64] = {};
-  int16 glyphClass = 0;   // 0 unset, 1 base, 2 ligature, 3 mark
+  int16 glyphClass = kOTClassUnset;
 
   // Name-table index and glyph index -1, empty name; the class stays.
   void Clear() {

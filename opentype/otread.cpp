@@ -22,12 +22,14 @@ namespace {
 char LookupLetter(int kind, int type) {
   static const char kGpos[] = "spcblmtxUU";
   static const char kGsub[] = "smaltxUUU";
-  if (kind == kOTTableGPOS) return type >= 1 && type <= 10 ? kGpos[type - 1] : 'U';
-  return type >= 1 && type <= 9 ? kGsub[type - 1] : 'U';
+  if (kind == kOTTableGPOS)
+    return type >= kOTGposSingle && type < int(sizeof kGpos) ? kGpos[type - 1] : 'U';
+  return type >= kOTGsubSingle && type < int(sizeof kGsub) ? kGsub[type - 1] : 'U';
 }
 
 bool IsExtension(int kind, int type) {
-  return (kind == kOTTableGPOS && type == 9) || (kind != kOTTableGPOS && type == 7);
+  return (kind == kOTTableGPOS && type == kOTGposExtension) ||
+         (kind != kOTTableGPOS && type == kOTGsubExtension);
 }
 
 }  // namespace
@@ -36,20 +38,20 @@ std::unique_ptr<OT_LOOKUP_SUBTABLE> OT_DATA::CreateSubtable(int kind, int type) 
   try {
     if (kind == kOTTableGPOS) {
       switch (type) {
-        case 1: return std::make_unique<OT_LSP_SINGLE>();
-        case 2: return std::make_unique<OT_LSP_PAIR>();
-        case 3: return std::make_unique<OT_LSP_CURSIVE>();
-        case 4: return std::make_unique<OT_LSP_MARKTOBASE>();
+        case kOTGposSingle: return std::make_unique<OT_LSP_SINGLE>();
+        case kOTGposPair: return std::make_unique<OT_LSP_PAIR>();
+        case kOTGposCursive: return std::make_unique<OT_LSP_CURSIVE>();
+        case kOTGposMarkToBase: return std::make_unique<OT_LSP_MARKTOBASE>();
         default: return nullptr;
       }
     }
     switch (type) {
-      case 1: return std::make_unique<OT_LSS_SINGLE>();
-      case 2: return std::make_unique<OT_LSS_MULTIPLE>();
-      case 3: return std::make_unique<OT_LSS_ALTERNATE>();
-      case 4: return std::make_unique<OT_LSS_LIGATURE>();
-      case 5: return std::make_unique<OT_LSS_CONTEXT>();
-      case 6: return std::make_unique<OT_LSS_CHAINED_CONTEXT>();
+      case kOTGsubSingle: return std::make_unique<OT_LSS_SINGLE>();
+      case kOTGsubMultiple: return std::make_unique<OT_LSS_MULTIPLE>();
+      case kOTGsubAlternate: return std::make_unique<OT_LSS_ALTERNATE>();
+      case kOTGsubLigature: return std::make_unique<OT_LSS_LIGATURE>();
+      case kOTGsubContext: return std::make_unique<OT_LSS_CONTEXT>();
+      case kOTGsubChainedContext: return std::make_unique<OT_LSS_CHAINED_CONTEXT>();
       default: return nullptr;
     }
   } catch (const std::bad_alloc&) {
@@ -338,9 +340,10 @@ void OT_LOOKUP::ApplySubstitutions(const OT_COVERAGE& in, OT_COVERAGE* out, OT_D
   while (i < work.Count()) {
     const OT_GLYPH& g = work.glyphs[size_t(i)];
     const int form = work.PositionalForm(i, separator);
-    bool skip = ((lookupFlag & 0x0002) && g.glyphClass == 1) ||
-                ((lookupFlag & 0x0004) && g.glyphClass == 2) ||
-                ((lookupFlag & 0x0008) && g.glyphClass == 3) || (mask && !(mask & form));
+    bool skip = ((lookupFlag & kOTIgnoreBaseGlyphs) && g.glyphClass == kOTClassBase) ||
+                ((lookupFlag & kOTIgnoreLigatures) && g.glyphClass == kOTClassLigature) ||
+                ((lookupFlag & kOTIgnoreMarks) && g.glyphClass == kOTClassMark) ||
+                (mask && !(mask & form));
     bool applied = false;
     for (size_t s = 0; !skip && s < subtables.size(); ++s) {
       const int32 saved = i;

@@ -75,7 +75,9 @@ void OT_DATA::WriteVoltProject(std::ostream& out, FONT* font) {
   // glyphs.
   std::vector<const OT_COVERAGE*> groups;
   for (const std::unique_ptr<OT_LOOKUP>& l : lookups) {
-    if (!l || l->tableKind != kOTTableGSUB || (l->lookupType != 5 && l->lookupType != 6)) continue;
+    if (!l || l->tableKind != kOTTableGSUB ||
+        (l->lookupType != kOTGsubContext && l->lookupType != kOTGsubChainedContext))
+      continue;
     for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& sub : l->subtables) {
       auto* context = dynamic_cast<OT_LSS_CHAINED_CONTEXT*>(sub.get());
       if (!context) continue;
@@ -103,13 +105,13 @@ void OT_DATA::WriteVoltProject(std::ostream& out, FONT* font) {
   for (const std::unique_ptr<OT_LOOKUP>& l : lookups) {
     if (!l || l->tableKind != kOTTableGSUB || !l->referenced) continue;
     out << "DEF_LOOKUP \"" << TagOf(l->tag) << "\" PROCESS_BASE PROCESS_MARKS ALL DIRECTION "
-        << ((l->lookupFlag & 1) ? "RTL" : "LTR") << "\r";
-    if (l->lookupType >= 1 && l->lookupType <= 4) {
+        << ((l->lookupFlag & kOTRightToLeft) ? "RTL" : "LTR") << "\r";
+    if (l->lookupType >= kOTGsubSingle && l->lookupType <= kOTGsubLigature) {
       out << "IN_CONTEXT\rEND_CONTEXT\rAS_SUBSTITUTION\r";
       for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& sub : l->subtables)
         sub->WriteVoltText(out, this, font);
       out << "END_SUBSTITUTION\r";
-    } else if (l->lookupType == 5 || l->lookupType == 6) {
+    } else if (l->lookupType == kOTGsubContext || l->lookupType == kOTGsubChainedContext) {
       // VOLT gives a lookup its contexts and then one substitution block:
       // every rule's context, then every rule's substitutions.
       std::vector<OT_CONTEXT*> rules;

@@ -264,7 +264,8 @@ void PS_AUTOHINTER::Walk() {
     const SPOINT& sp = EndPoint(node, m, M);
     const IPOINT pt(sp.x, sp.y);
     if (type == nMOVE) {
-      if (toClose) AddSegment(prev, startPoint, startNode, afterOff ? 2 : 0);
+      if (toClose)
+        AddSegment(prev, startPoint, startNode, afterOff ? kSegmentArriving : kSegmentStraight);
       toClose = false;
       if (node->header & nOPEN) {
         // An open contour adds nothing, up to the next move node.
@@ -292,18 +293,18 @@ void PS_AUTOHINTER::Walk() {
     }
     switch (type) {
       case nLINE:
-        AddSegment(prev, pt, i, afterOff ? 2 : 0);
+        AddSegment(prev, pt, i, afterOff ? kSegmentArriving : kSegmentStraight);
         afterOff = false;
         break;
       case nCURVE: {
         const SPOINT& c1 = node->Point(1, m, M);
         const SPOINT& c2 = node->Point(2, m, M);
-        AddSegment(prev, IPOINT(c1.x, c1.y), i - 1, 1);
-        AddSegment(IPOINT(c2.x, c2.y), pt, i, 2);
+        AddSegment(prev, IPOINT(c1.x, c1.y), i - 1, kSegmentLeaving);
+        AddSegment(IPOINT(c2.x, c2.y), pt, i, kSegmentArriving);
         break;
       }
       case nOFF:
-        AddSegment(prev, pt, i, 1);
+        AddSegment(prev, pt, i, kSegmentLeaving);
         afterOff = true;
         break;
       default:
@@ -312,7 +313,7 @@ void PS_AUTOHINTER::Walk() {
     prev = pt;
   }
   if (toClose && startNode != glyph_->count - 1)
-    AddSegment(prev, startPoint, startNode, afterOff ? 2 : 0);
+    AddSegment(prev, startPoint, startNode, afterOff ? kSegmentArriving : kSegmentStraight);
 }
 
 void PS_AUTOHINTER::AddSegment(IPOINT p0, IPOINT p1, int node, int kind) {
@@ -323,11 +324,11 @@ void PS_AUTOHINTER::AddSegment(IPOINT p0, IPOINT p1, int node, int kind) {
   int position, start, end;
   if (std::fabs(ux) < 0.1) {
     const int ext = RoundInt(1.3 * dy);
-    if (kind == 1) {
+    if (kind == kSegmentLeaving) {
       position = p0.x;
       start = p0.y;
       end = p0.y + ext;
-    } else if (kind == 2) {
+    } else if (kind == kSegmentArriving) {
       position = p1.x;
       start = p1.y - ext;
       end = p1.y;
@@ -342,11 +343,11 @@ void PS_AUTOHINTER::AddSegment(IPOINT p0, IPOINT p1, int node, int kind) {
     AddToEdge(&vEdges_, index, position, start, end, node);
   } else if (std::fabs(uy) < 0.1) {
     const int ext = RoundInt(1.3 * dx);
-    if (kind == 1) {
+    if (kind == kSegmentLeaving) {
       position = p0.y;
       start = p0.x;
       end = p0.x + ext;
-    } else if (kind == 2) {
+    } else if (kind == kSegmentArriving) {
       position = p1.y;
       start = p1.x - ext;
       end = p1.x;

@@ -66,8 +66,9 @@ class PS_AUTOHINTER {
   void Run();
 
   // ---- Operations of the run (public for tests) ----
-  // kind: 0 straight, 1 tangent leaving the start point, 2 tangent arriving
-  // at the end point.
+  // Kinds of AddSegment: a straight segment, the tangent leaving its start
+  // point, the tangent arriving at its end point.
+  enum : int { kSegmentStraight = 0, kSegmentLeaving = 1, kSegmentArriving = 2 };
   void AddSegment(IPOINT p0, IPOINT p1, int node, int kind);
   int FindEdge(const EXARRAY<HINT_EDGE>& list, int position, int direction) const;
   void AddToEdge(EXARRAY<HINT_EDGE>* list, int index, int position, int start, int end, int node);

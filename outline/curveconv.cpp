@@ -311,7 +311,7 @@ int Guarded(CONTOUR* dst, F work) {
 }  // namespace
 
 int OutlineToQuadratic(const CONTOUR& src, CONTOUR* dst) {
-  if (!dst || dst->masters != src.masters) return 4;
+  if (!dst || dst->masters != src.masters) return kContourMasters;
   return Guarded(dst, [&]() {
     if (src.masters == 1) {
       SIMPLE_ITERATOR sink(dst);
@@ -324,7 +324,7 @@ int OutlineToQuadratic(const CONTOUR& src, CONTOUR* dst) {
 }
 
 int OutlineToCubic(const CONTOUR& src, CONTOUR* dst) {
-  if (!dst || dst->masters != src.masters) return 4;
+  if (!dst || dst->masters != src.masters) return kContourMasters;
   return Guarded(dst, [&]() {
     if (src.masters == 1) {
       SIMPLE_ITERATOR sink(dst);

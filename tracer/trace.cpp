@@ -47,8 +47,8 @@ extern "C" __attribute__((visibility("default"))) int Trace(TRACEREQUEST* reques
   // Specks of at most this many pixels are dropped.
   param->turdsize = request->tolerance > 0 ? request->tolerance : 0;
   // Lines only: no corner is smoothed into a curve.
-  param->alphamax = request->curveMode == 3 ? 1.0 : 0.0;
-  param->opticurve = request->curveMode == 3 ? 1 : 0;
+  param->alphamax = request->curveMode == kTraceLinesAndCurves ? 1.0 : 0.0;
+  param->opticurve = request->curveMode == kTraceLinesAndCurves ? 1 : 0;
   param->opttolerance = request->curveFit > 0 ? double(request->curveFit) * 0.2 : 0.2;
   potrace_state_t* state = potrace_trace(param, &bitmap);
   std::free(bitmap.map);
@@ -75,15 +75,15 @@ extern "C" __attribute__((visibility("default"))) int Trace(TRACEREQUEST* reques
     // the middle of the next; between two corners that middle point lies on
     // a straight edge and is left out, so a polygon keeps only its vertices.
     const int last = n - 1;
-    emit(0, corner(last) ? &curve.c[last][1] : &curve.c[last][2], 1);
-    if (corner(last) && !corner(0)) emit(1, &curve.c[last][2], 1);
+    emit(kTracedMove, corner(last) ? &curve.c[last][1] : &curve.c[last][2], 1);
+    if (corner(last) && !corner(0)) emit(kTracedLine, &curve.c[last][2], 1);
     for (int i = 0; i < n; ++i) {
       const potrace_dpoint_t* c = curve.c[i];
       if (!corner(i)) {
-        emit(2, c, 3);
+        emit(kTracedCurve, c, 3);
       } else if (i != last) {
-        emit(1, &c[1], 1);
-        if (!corner(i + 1)) emit(1, &c[2], 1);
+        emit(kTracedLine, &c[1], 1);
+        if (!corner(i + 1)) emit(kTracedLine, &c[2], 1);
       }
     }
   }

@@ -261,7 +261,7 @@ OUTCOME PC_GROUP::DirectType1(const DEST_FONT_ITEM& dest, const SOURCE_FONT_ITEM
   const int32* codes = program->codeTable.data();
   std::string reason;
   if (settings_.MakePFM &&
-      WritePFM(*metrics, base + ".PFM", *program, codes, styleBits, charset) == -1)
+      WritePFM(*metrics, base + ".PFM", *program, codes, styleBits, charset) == kMetricsNoFile)
     reason = "the PFM file could not be written";
   if (settings_.MakeAFM) {
     if (WriteAFM(*metrics, base + ".AFM", *program, codes) != 0)

@@ -63,10 +63,12 @@ int16 Scaled(double v, double factor) {
   return static_cast<int16>(std::clamp(r, -32768.0, 32767.0));
 }
 
-// Group kind of a destination kind: 0 Mac suitcase, 1 PC family, -1 none.
+// Group kind of a destination kind: a Mac suitcase, a PC family, -1 none.
 int32 GroupKindOf(int32 kind) {
-  if (kind == 2 || kind == 3 || kind == 6) return 0;
-  if (kind == 4 || kind == 5 || kind == 7) return 1;
+  if (kind == kItemMacTrueType || kind == kItemMacType1 || kind == kItemMacMMType1)
+    return kItemSuitcaseGroup;
+  if (kind == kItemPCTrueType || kind == kItemPCType1 || kind == kItemPCMMType1)
+    return kItemPCFamilyGroup;
   return -1;
 }
 
@@ -120,19 +122,18 @@ std::string TrimMMSuffix(const std::string& name) {
 
 int ItemIcon(int32 kind, bool multipleMaster) {
   switch (kind) {
-    // The image list holds a picture per kind, the multiple-master Type 1
-    // pictures at 7 (Mac) and 6 (PC).
     case kItemMacType1:
-      return multipleMaster ? 7 : kind;
+      return multipleMaster ? kIconMacMMType1 : kind;
     case kItemPCType1:
-      return multipleMaster ? 6 : kind;
+      return multipleMaster ? kIconPCMMType1 : kind;
     case kItemSuitcaseGroup:
     case kItemPCFamilyGroup:
     case kItemMacTrueType:
     case kItemPCTrueType:
     case kItemNative:
       return kind;
-    default: return kind >= 0 && kind <= 8 ? kind : 0;
+    default:
+      return kind >= kItemSuitcaseGroup && kind <= kItemNative ? kind : kItemSuitcaseGroup;
   }
 }
 
@@ -923,7 +924,7 @@ HTREEITEM CONVERTER_TREES::AddDestinationItem(SOURCE_FONT_ITEM* s, const std::st
   SetDestFileName(F.get());
   F->style = s->style;
   F->fondStyle = (settings_->SeparateSuitcases && settings_->ForcePlain &&
-                  (F->kind == 2 || F->kind == 3))
+                  (F->kind == kItemMacTrueType || F->kind == kItemMacType1))
                      ? 0
                      : s->style;
   F->codepages = G->codepages;

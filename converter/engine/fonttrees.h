@@ -64,6 +64,12 @@ bool PSNamesMatch(const std::string& a, const std::string& b);
 std::string TrimMMSuffix(const std::string& name);
 // ASCII case folding on cp1252 bytes.
 bool EqualNoCase(const std::string& a, const std::string& b);
+// The pictures of the rows' image list: one per kind at the kind's number
+// (0 to 8), the multiple-master Type 1 pictures in the places of 6 and 7.
+enum : int {
+  kIconPCMMType1 = 6,
+  kIconMacMMType1 = 7,
+};
 // The icon of a row by kind and multiple-master flag.
 int ItemIcon(int32 kind, bool multipleMaster);
 // The destination kind of a value of the format list, -1 for none.

@@ -387,16 +387,16 @@ std::string CONVERTER_TREES::SourceInfo(HTREEITEM row) const {
       break;
     default: break;
   }
-  if (I->kind != 0) {
+  if (I->kind != kItemSuitcaseGroup) {
     static const char* const kWords[7] = {"Bold, ",    "Italic, ",    "Underline, ", "Outline, ",
                                           "Shadow, ",  "Condensed, ", "Extend, "};
     t += "\r\nThe style is ";
     if (I->style == 0) t += "Plain.";
     else t += StyleWords(I->style, kWords, ".");
   }
-  if (I->kind >= 2 && I->kind <= 5) {
+  if (I->kind >= kItemMacTrueType && I->kind <= kItemPCType1) {
     if (SourceReady(row)) {
-      bool mac = I->kind == 2 || I->kind == 3;
+      bool mac = I->kind == kItemMacTrueType || I->kind == kItemMacType1;
       switch (I->codepageChoice) {
         case kCodepageDefault:
           t += "\r\nCurrent encoding is specified by default to " +
@@ -410,7 +410,7 @@ std::string CONVERTER_TREES::SourceInfo(HTREEITEM row) const {
       t += "\r\nYou should point original font's encoding.";
     }
   }
-  if (I->kind == 0)
+  if (I->kind == kItemSuitcaseGroup)
     t += Format("\r\nFamily is '%s'", I->FamilyName());
   else
     t += Format("\r\nFont's family is '%s' and its full name is '%s'. ", I->FamilyName(),
@@ -453,7 +453,7 @@ std::string CONVERTER_TREES::DestInfo(HTREEITEM row, uint32_t* color) const {
       break;
     default: break;
   }
-  if (D->kind >= 2 && D->kind <= 5) {
+  if (D->kind >= kItemMacTrueType && D->kind <= kItemPCType1) {
     static const char* const kWords[7] = {"bold, ",   "italic, ",    "underline, ", "outline, ",
                                           "shadow, ", "condensed, ", "extend, "};
     int style = D->fondStyle & 0x7F;

@@ -13,10 +13,11 @@
 #include "formats/postscript/t1reader.h"
 #include "formats/truetype/ttf_file.h"
 #include "formats/truetype/ttimport.h"
+#include "model/designspace.h"
 #include "model/encoding.h"
 #include "model/fontmetrics.h"
-#include "model/designspace.h"
 #include "model/glyph.h"
+#include "model/panose.h"
 
 namespace cvt {
 
@@ -100,7 +101,7 @@ void CompleteType1Font(FONT* font, bool typoLineGap, bool decomposeBeforeUnicode
   font->MapEncoding();
   font->chartMode = kChartCodepage;
   font->GuessPanose();
-  if (font->info.is_fixed_pitch) font->info.panose[3] = 9;
+  if (font->info.is_fixed_pitch) font->info.panose[kPanoseProportion] = kPanoseMonospaced;
 }
 
 std::unique_ptr<FONT> ReadPCType1(const std::string& path) {

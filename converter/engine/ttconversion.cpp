@@ -148,8 +148,8 @@ void SettleBoxes(glyfTABLE& glyf) {
   for (int32 i = 0; i < glyf.GlyphCount(); i++) {
     TTGLYPH* g = glyf.Glyph(i);
     if (!g || g->Load(0) != 0) continue;
-    if (g->kind == 0 || (g->kind == 1 && g->points.empty()) ||
-        (g->kind == 2 && g->components.empty()))
+    if (g->kind == kTTGlyphEmpty || (g->kind == kTTGlyphSimple && g->points.empty()) ||
+        (g->kind == kTTGlyphComposite && g->components.empty()))
       continue;
     const int16 left = g->xMin, top = g->yMax;
     g->ComputeBounds();
@@ -188,7 +188,7 @@ int32 TT_CONVERSION::FindEmptyGlyph(bool wantAdvance) const {
   if (n < 2) return -1;
   for (int32 i = 1; i < n; i++) {
     const TTGLYPH* g = font->GetGlyph(i);
-    if (!g || g->kind != 0) continue;
+    if (!g || g->kind != kTTGlyphEmpty) continue;
     if ((g->advanceWidth != 0) == wantAdvance) return i;
   }
   return -1;
@@ -351,7 +351,7 @@ int32 TT_CONVERSION::ConvertForMac() {
     TTGLYPH* zero = glyf->Glyph(0);
     auto make = [&](uint16 advance) {
       auto g = std::make_unique<TTGLYPH>();
-      g->kind = 0;
+      g->kind = kTTGlyphEmpty;
       g->advanceWidth = advance;
       g->advanceHeight = zero ? zero->advanceHeight : 0;
       g->topSideBearing = zero ? zero->topSideBearing : 0;
@@ -442,7 +442,7 @@ int32 TT_CONVERSION::ConvertForMac() {
     TTGLYPH* glyph = glyf->Glyph(g);
     if (!glyph) continue;
     glyph->Load(0);
-    if (glyph->kind != 2) continue;
+    if (glyph->kind != kTTGlyphComposite) continue;
     for (TTComponent& c : glyph->components) c.glyphIndex = newIndex(c.glyphIndex);
     glyph->state = kTTChanged;
   }

@@ -231,7 +231,7 @@ class DECODER {
       try {
         out->insert(out->end(), piece, piece + n);
       } catch (const std::bad_alloc&) {
-        throw FAIL{-2};
+        throw FAIL{kBinHexNoMemory};
       }
       left -= n;
     }
@@ -242,7 +242,7 @@ class DECODER {
   uint8 RawChar() {
     if (pos_ == fill_) {
       int n = read_(buffer_.data(), kBufferSize, user_);
-      if (n <= 0 || n > kBufferSize) throw FAIL{-10};
+      if (n <= 0 || n > kBufferSize) throw FAIL{kBinHexTextEnded};
       fill_ = n;
       pos_ = 0;
     }
@@ -255,7 +255,7 @@ class DECODER {
       int8 v = table.value[RawChar()];
       if (v == kColon) {
         // The closing bracket before the last byte: the text ends early.
-        if (inside_) throw FAIL{-10};
+        if (inside_) throw FAIL{kBinHexTextEnded};
         inside_ = true;
       } else if (v >= 0 && inside_) {
         return uint8(v);
@@ -345,7 +345,7 @@ int BinHexReadFd(uint8* buffer, uint32 capacity, intptr_t user) {
   for (;;) {
     ssize_t n = read(int(user), buffer, capacity);
     if (n < 0 && errno == EINTR) continue;
-    return n > 0 ? int(n) : -10;
+    return n > 0 ? int(n) : kBinHexTextEnded;
   }
 }
 
@@ -468,9 +468,9 @@ int DecodeBinHex(BINHEX_READ read, std::string* outPath, bool search, intptr_t u
   } catch (const FAIL& f) {
     return f.code;
   } catch (const MAC_ERROR&) {
-    return -3;
+    return kBinHexFileError;
   } catch (const std::bad_alloc&) {
-    return -2;
+    return kBinHexNoMemory;
   }
 }
 

@@ -15,10 +15,17 @@
 
 #include "platform/types.h"
 
+// Failures of the decoder besides -1 (a CRC mismatch or a failed write).
+enum : int {
+  kBinHexNoMemory = -2,
+  kBinHexFileError = -3,   // the Mac file could not be made
+  kBinHexTextEnded = -10,  // the text ended early; a read callback's "nothing read"
+};
+
 // Receives a buffer of encoded text; answers 0 on success.
 using BINHEX_WRITE = int (*)(const uint8* buffer, uint32 length, intptr_t user);
-// Fills up to `capacity` bytes; answers the count read, or -10 when nothing
-// could be read.
+// Fills up to `capacity` bytes; answers the count read, or kBinHexTextEnded
+// when nothing could be read.
 using BINHEX_READ = int (*)(uint8* buffer, uint32 capacity, intptr_t user);
 
 // The callbacks over a file descriptor held in `user`.
@@ -44,8 +51,8 @@ int MakeBinHexFile(const std::string& macBinaryPath, const std::string& outPath)
 // ASCII letters or digits after its last '.'), written back into *outPath;
 // without it *outPath itself; with no path (null or empty), the stored name
 // (separators made '_') followed by ".bin" in the current folder.
-// 0 success, -1 CRC mismatch, -10 text ended early, another nonzero value
-// for other failures.
+// 0 success, -1 CRC mismatch, kBinHexTextEnded when the text ended early,
+// another nonzero value for other failures.
 int DecodeBinHex(BINHEX_READ read, std::string* outPath, bool search, intptr_t user,
                  bool folder);
 

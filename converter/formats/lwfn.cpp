@@ -85,8 +85,8 @@ int16 MakeLWFNFromPFB(const std::string& outPath, const std::string& macName,
       uint8 header[6];
       size_t got = std::fread(header, 1, 6, pfb.get());
       if (got < 2) throw READ_ERROR();
-      if (header[0] == 0x80 && header[1] == 0x03) {
-        map->AddResource(kPOST, int16(id), std::vector<uint8>{5, 0});
+      if (header[0] == cvt::T1_PFB_MARKER && header[1] == cvt::T1_PFB_END) {
+        map->AddResource(kPOST, int16(id), std::vector<uint8>{cvt::T1_POST_END, 0});
         ended = true;
         break;
       }

@@ -180,7 +180,7 @@ int32 ReadAFM(METRICS_TABLE& table, const std::string& fontPath, T1_PROGRAM& pro
   SetBox(table, program);
   const std::string path = FindMetricsFile(fontPath, ".afm", "afm");
   std::FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
-  if (!f) return -1;
+  if (!f) return kMetricsNoFile;
   table.FillFromType1(program);
   const NAME_INDEX index(program);
   bool haveBox = false;
@@ -224,7 +224,7 @@ int32 ReadAFM(METRICS_TABLE& table, const std::string& fontPath, T1_PROGRAM& pro
         }
       }
       if (!ended) {
-        result = 1;
+        result = kMetricsShortRead;
         break;
       }
     } else if (token == "StartKernPairs") {
@@ -241,7 +241,7 @@ int32 ReadAFM(METRICS_TABLE& table, const std::string& fontPath, T1_PROGRAM& pro
         if (left && right) table.Entry(size_t(left - 1)).kerning.push_back({right - 1, Int(words[3].c_str())});
       }
       if (!ended) {
-        result = 1;
+        result = kMetricsShortRead;
         break;
       }
     }
@@ -322,7 +322,7 @@ int32 WriteAFM(METRICS_TABLE& table, const std::string& path, const T1_PROGRAM& 
     }
   }
   out.Add("EndFontMetrics");
-  return Commit(path, out.text, "AFM") ? 0 : -1;
+  return Commit(path, out.text, "AFM") ? 0 : kMetricsNoFile;
 }
 
 // ---- PFM ----
@@ -331,7 +331,7 @@ int32 ReadPFM(METRICS_TABLE& table, const std::string& fontPath, T1_PROGRAM& pro
   SetBox(table, program);
   const std::string path = FindMetricsFile(fontPath, ".pfm", "pfm");
   std::FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
-  if (!f) return -1;
+  if (!f) return kMetricsNoFile;
   // Reads n bytes at an offset; what is not there stays zero.
   bool shortRead = false;
   auto readAt = [&](uint64 at, size_t n, std::vector<uint8>* out) {
@@ -344,7 +344,7 @@ int32 ReadPFM(METRICS_TABLE& table, const std::string& fontPath, T1_PROGRAM& pro
   const int32 first = h[95], last = h[96];
   if (last < first) {
     std::fclose(f);
-    return -2;
+    return kMetricsNoCodes;
   }
   const uint32 type = GetU16(&h[66]);
   const int32 charset = h[85];
@@ -412,7 +412,7 @@ int32 ReadPFM(METRICS_TABLE& table, const std::string& fontPath, T1_PROGRAM& pro
     if (readAt(at, 4 * pairs, &data) < 4 * pairs) {
       std::fclose(f);
       program.widthsInFontUnits = false;
-      return 1;
+      return kMetricsShortRead;
     }
     for (size_t i = 0; i < pairs; i++) {
       const uint8* p = &data[4 * i];
@@ -447,7 +447,7 @@ int32 WritePFM(METRICS_TABLE& table, const std::string& path, const T1_PROGRAM& 
     }
   if (last < first) {
     if (g_converterLog.IsEnabled()) g_converterLog.WriteFormat("- No glyph to write to the PFM file: %s", path.c_str());
-    return -2;
+    return kMetricsNoCodes;
   }
   std::string face;
   ShortenName(&face, g_converterSettings.MenuIsFam ? program.familyName : program.fullName, 31, false, true);
@@ -564,7 +564,7 @@ int32 WritePFM(METRICS_TABLE& table, const std::string& path, const T1_PROGRAM& 
     b.push_back(uint8(p.value));
     b.push_back(uint8(p.value >> 8));
   }
-  return Commit(path, std::string(b.begin(), b.end()), "PFM") ? 0 : -1;
+  return Commit(path, std::string(b.begin(), b.end()), "PFM") ? 0 : kMetricsNoFile;
 }
 
 // ---- INF ----
@@ -572,7 +572,7 @@ int32 WritePFM(METRICS_TABLE& table, const std::string& path, const T1_PROGRAM& 
 int32 ReadINF(const std::string& fontPath, T1_PROGRAM& program, int32* style) {
   const std::string path = FindMetricsFile(fontPath, ".inf", nullptr);
   std::FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
-  if (!f) return -1;
+  if (!f) return kMetricsNoFile;
   if (style) *style = 0;
   std::string line, token;
   auto parenthesised = [](const std::string& l) {

@@ -27,19 +27,27 @@ class T1_PROGRAM;
 
 constexpr size_t kMaxLine = 2047;
 
-// 0; -1 no AFM file; 1 the file ends inside the character metrics or the
-// kerning pairs.
+// Results of the readers and writers besides 0.
+enum : int32 {
+  kMetricsNoFile = -1,    // no file to read, or the file cannot be written
+  kMetricsShortRead = 1,  // the file ends inside its records
+  kMetricsNoCodes = -2,   // the last code lies below the first, or no code has a glyph
+};
+
+// 0; kMetricsNoFile; kMetricsShortRead when the file ends inside the
+// character metrics or the kerning pairs.
 int32 ReadAFM(METRICS_TABLE& table, const std::string& fontPath, T1_PROGRAM& program);
-// 0; -1 no PFM file; -2 its last code lies below its first; 1 a short read.
+// 0; kMetricsNoFile; kMetricsNoCodes when its last code lies below its
+// first; kMetricsShortRead.
 // style (may be null) gets bit 0 bold and bit 1 italic.
 int32 ReadPFM(METRICS_TABLE& table, const std::string& fontPath, T1_PROGRAM& program, int32* style);
-// 0; -1 no INF file. style gets 0 regular, 1 bold, 2 italic, 3 bold italic.
+// 0 or kMetricsNoFile. style gets 0 regular, 1 bold, 2 italic, 3 bold italic.
 int32 ReadINF(const std::string& fontPath, T1_PROGRAM& program, int32* style);
 
 // codeTable: for each code 0 to 255 the 1-based position of its glyph in
 // the program's glyph list, 0 for none. styleBits: bit 0 bold, bit 1 italic.
-// 0; -1 the file cannot be written; -2 no code has a glyph (nothing is
-// written then).
+// 0; kMetricsNoFile when the file cannot be written; kMetricsNoCodes when
+// no code has a glyph (nothing is written then).
 int32 WritePFM(METRICS_TABLE& table, const std::string& path, const T1_PROGRAM& program,
                const int32* codeTable, int32 styleBits, int32 charset);
 int32 WriteAFM(METRICS_TABLE& table, const std::string& path, const T1_PROGRAM& program,

@@ -225,7 +225,7 @@ void STRIKE_MAKER::MeasureGlyphs(const int16* presence) {
 }
 
 int STRIKE_MAKER::BuildNFNT() {
-  if (bounds_.blank || missingCode_ < 0) return 2;
+  if (bounds_.blank || missingCode_ < 0) return kNfntNoInk;
   auto counted = [this](int code) { return code == missingCode_ || (code < 256 && !boxes_[size_t(code)].missing); };
   int widMax = 0, firstAdvance = -1;
   bool mono = true;
@@ -248,7 +248,7 @@ int STRIKE_MAKER::BuildNFNT() {
   try {
     d.assign(1058 + 2 * size_t(imageWords), 0);
   } catch (const std::bad_alloc&) {
-    return 1;
+    return kNfntNoMemory;
   }
   Put16(&d, 0, mono ? 0xB000 : 0x9000);
   Put16(&d, 2, 0);

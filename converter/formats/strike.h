@@ -42,7 +42,9 @@ class STRIKE_MAKER {
                int designCount = 0);
   // presence: 256 values, non-zero where the font has a glyph for the code.
   void MeasureGlyphs(const int16* presence);
-  // 0 built, 1 no memory for it, 2 no glyph has ink at this size (no 'NFNT').
+  // Results of BuildNFNT: built, no memory for it, or no glyph has ink at
+  // this size (no 'NFNT').
+  enum : int { kNfntBuilt = 0, kNfntNoMemory = 1, kNfntNoInk = 2 };
   int BuildNFNT();
   // The built 'NFNT'; the next BuildNFNT makes a new one.
   std::vector<uint8> TakeNFNT() { return std::move(nfnt_); }

@@ -247,14 +247,15 @@ int16 T1_PROGRAM::Read(const std::string& path, bool mac) {
 int16 T1_PROGRAM::ReadPFBData(const uint8* data, size_t size) {
   if (codeTable.size() != 65536) codeTable.assign(65536, 0);
   segments_.clear();
-  if (size < 10 || data[0] != 0x80 || data[1] != 0x01 || data[6] != '%' || data[7] != '!')
+  if (size < 10 || data[0] != T1_PFB_MARKER || data[1] != T1_PFB_TEXT || data[6] != '%' ||
+      data[7] != '!')
     return status = -1;
   size_t at = 0;
   T1CIPHER cipher(T1_EEXEC_KEY);
   bool ended = false;
   while (at < size) {
     if (size - at < 2) return status = -1;
-    if (data[at] != 0x80) return status = -1;
+    if (data[at] != T1_PFB_MARKER) return status = -1;
     const uint16 type = uint16(data[at] | data[at + 1] << 8);
     if (type == T1_SEGMENT_END) {
       ended = true;
@@ -294,10 +295,11 @@ int16 T1_PROGRAM::ReadLWFN(const std::string& path) {
       r->LoadData();
       if (r->data.size() < 2) return -1;
       const int kind = r->data[0];
-      if (kind == 5) return segments_.empty() ? -1 : 0;
+      if (kind == T1_POST_END) return segments_.empty() ? -1 : 0;
       if (kind != lastKind) {
         if (++runs > kMaxRuns) return -1;
-        segments_.push_back(T1_SEGMENT{kind == 1 ? T1_SEGMENT_TEXT : T1_SEGMENT_BINARY, {}});
+        segments_.push_back(
+            T1_SEGMENT{kind == T1_PFB_TEXT ? T1_SEGMENT_TEXT : T1_SEGMENT_BINARY, {}});
         lastKind = kind;
       }
       std::vector<uint8>& out = segments_.back().data;
@@ -418,7 +420,7 @@ int16 T1_PROGRAM::ScanClearText() {
       }
       case kFontType: {
         double v;
-        if (s.Number(&v) && v != 1) return -2;
+        if (s.Number(&v) && v != 1) return T1_STATUS_NOT_TYPE1;
         break;
       }
       case kFontName: {
@@ -1126,13 +1128,15 @@ std::vector<uint8> T1_PROGRAM::PFBBytes() {
   std::vector<uint8> out;
   for (const T1_SEGMENT& s : segments) {
     const uint32 n = uint32(s.data.size());
-    const uint8 header[6] = {0x80, uint8(s.type == T1_SEGMENT_BINARY ? 2 : 1), uint8(n), uint8(n >> 8),
-                             uint8(n >> 16), uint8(n >> 24)};
+    const uint8 header[6] = {
+        T1_PFB_MARKER,  s.type == T1_SEGMENT_BINARY ? T1_PFB_BINARY : T1_PFB_TEXT,
+        uint8(n),       uint8(n >> 8),
+        uint8(n >> 16), uint8(n >> 24)};
     out.insert(out.end(), header, header + 6);
     out.insert(out.end(), s.data.begin(), s.data.end());
   }
-  out.push_back(0x80);
-  out.push_back(0x03);
+  out.push_back(T1_PFB_MARKER);
+  out.push_back(T1_PFB_END);
   return out;
 }
 
@@ -1182,7 +1186,7 @@ int T1_PROGRAM::WriteLWFN(const std::string& path) {
   if (!map) return -1;
   int16 id = 501;
   for (const T1_SEGMENT& s : segments) {
-    const uint8 kind = s.type == T1_SEGMENT_BINARY ? 2 : 1;
+    const uint8 kind = s.type == T1_SEGMENT_BINARY ? T1_PFB_BINARY : T1_PFB_TEXT;
     for (size_t at = 0; at < s.data.size(); at += 1998) {
       const size_t n = std::min<size_t>(1998, s.data.size() - at);
       std::vector<uint8> piece{kind, 0};
@@ -1190,7 +1194,7 @@ int T1_PROGRAM::WriteLWFN(const std::string& path) {
       map->AddResource(MacType("POST"), id++, std::move(piece));
     }
   }
-  map->AddResource(MacType("POST"), id, std::vector<uint8>{5, 0});
+  map->AddResource(MacType("POST"), id, std::vector<uint8>{T1_POST_END, 0});
   for (size_t i = 0; i < std::size(kParts); i++)
     map->AddResource(kParts[i].toType, kParts[i].id, std::move(templateData[i]));
   uint8* header = file.Header();

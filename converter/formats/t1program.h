@@ -25,12 +25,26 @@ namespace cvt {
 
 class CODEPAGE;
 
+// The type bytes of PFB segment headers (after the marker byte), which the
+// 'POST' resources of a printer font file share for their text and binary
+// pieces; the last 'POST' resource has a type of its own.
+enum : uint8 {
+  T1_PFB_MARKER = 0x80,
+  T1_PFB_TEXT = 1,
+  T1_PFB_BINARY = 2,
+  T1_PFB_END = 3,
+  T1_POST_END = 5,
+};
+
 // Segment types: the PFB segment markers read as little-endian words.
 enum : uint16 {
-  T1_SEGMENT_TEXT = 384,
-  T1_SEGMENT_BINARY = 640,
-  T1_SEGMENT_END = 896,
+  T1_SEGMENT_TEXT = T1_PFB_MARKER | T1_PFB_TEXT << 8,      // 384
+  T1_SEGMENT_BINARY = T1_PFB_MARKER | T1_PFB_BINARY << 8,  // 640
+  T1_SEGMENT_END = T1_PFB_MARKER | T1_PFB_END << 8,        // 896
 };
+
+// The status of a program whose FontType is not 1.
+enum : int16 { T1_STATUS_NOT_TYPE1 = -2 };
 
 // Kinds of replacement records (bits of Rebuild's mask).
 enum : uint32 {
@@ -92,7 +106,7 @@ class T1_PROGRAM {
 
   void Reset();
   // A PFB file, or with mac the 'POST' resources of the MacBinary file:
-  // 0, -1 or -2 (not a font of type 1); stored as status.
+  // 0, -1 or T1_STATUS_NOT_TYPE1; stored as status.
   int16 Read(const std::string& path, bool mac);
   // The same from bytes in memory (a PFB file's contents).
   int16 ReadPFBData(const uint8* data, size_t size);

@@ -17,6 +17,7 @@
 
 #include "formats/postscript/t1metricsset.h"
 #include "model/encoding.h"
+#include "model/panose.h"
 #include "model/strings.h"
 #include "platform/atomicfile.h"
 
@@ -191,7 +192,7 @@ int FONTMETRICS::ReadAFM(const char* path) {
       case AFM_ISFIXEDPITCH:
         if (ReadWord(s, &word)) {
           is_fixed_pitch = strcasecmp(word.c_str(), "true") == 0 ? 1 : 0;
-          if (is_fixed_pitch) panose[3] = 9;
+          if (is_fixed_pitch) panose[kPanoseProportion] = kPanoseMonospaced;
         }
         break;
       case AFM_UNDERLINEPOSITION: ReadNumber(s, &underline_position); break;
@@ -272,7 +273,7 @@ int FONTMETRICS::ReadAFM(const char* path) {
 // Writing
 
 int FONTMETRICS::WriteAFM(const char* path, uint32 flags) {
-  if (!path) return 4;
+  if (!path) return kMetricsFileError;
   std::string out;
   auto line = [&](const std::string& text) {
     out += text;
@@ -423,5 +424,5 @@ int FONTMETRICS::WriteAFM(const char* path, uint32 flags) {
   }
   line(kw(AFM_ENDFONTMETRICS));
 
-  return ATOMICFILE::WriteFile(path, out) ? 0 : 4;
+  return ATOMICFILE::WriteFile(path, out) ? 0 : kMetricsFileError;
 }

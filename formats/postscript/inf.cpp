@@ -13,6 +13,7 @@
 #include "formats/postscript/shortenname.h"
 #include "formats/postscript/t1metricsset.h"
 #include "model/fontmetrics.h"
+#include "model/panose.h"
 #include "model/strings.h"
 #include "platform/atomicfile.h"
 
@@ -66,7 +67,7 @@ std::string InfItalicAngle(double angle) {
 }
 
 int FONTMETRICS::WriteINF(const char* path, uint32 flags) {
-  if (!path) return 4;
+  if (!path) return kMetricsFileError;
   std::string out;
   auto line = [&](const std::string& text) {
     out += text;
@@ -110,7 +111,10 @@ int FONTMETRICS::WriteINF(const char* path, uint32 flags) {
   line("UnderlinePosition " + num(underline_position));
   line("UnderlineThickness " + num(underline_thickness));
   line("StemWidth " + num(master.stdVW));
-  line(panose[1] >= 2 && panose[1] <= 10 ? "Serif true" : "Serif false");
+  line(panose[kPanoseSerifStyle] >= kPanoseSerifCove &&
+               panose[kPanoseSerifStyle] <= kPanoseSerifRounded
+           ? "Serif true"
+           : "Serif false");
 
   if (const char* apple = apple_name ? apple_name : font_name) {
     std::string name = OneLine(apple).substr(0, 255);
@@ -135,7 +139,7 @@ int FONTMETRICS::WriteINF(const char* path, uint32 flags) {
   line("WindowsFirstChar 32");
   line("WindowsLastChar 255");
 
-  return ATOMICFILE::WriteFile(path, out.data(), out.size()) ? 0 : 4;
+  return ATOMICFILE::WriteFile(path, out.data(), out.size()) ? 0 : kMetricsFileError;
 }
 
 int FONTMETRICS::ReadINF(const char* path) {
@@ -147,7 +151,7 @@ int FONTMETRICS::ReadINF(const char* path) {
     std::ifstream in(path, std::ios::in | std::ios::binary);
     if (!in || in.peek() != std::char_traits<char>::eof()) return 1;
   }
-  panose[0] = 2;
+  panose[kPanoseFamilyKind] = kPanoseLatinText;
 
   const char* text = reinterpret_cast<const char*>(data.data());
   const char* const end = text + data.size();
@@ -178,10 +182,11 @@ int FONTMETRICS::ReadINF(const char* path) {
     } else if (strcasecmp(key.c_str(), "isFixedPitch") == 0) {
       if (lineEnd - value >= 4 && StartsNoCase(value, "TRUE")) {
         is_fixed_pitch = 1;
-        panose[3] = 9;
+        panose[kPanoseProportion] = kPanoseMonospaced;
       }
     } else if (strcasecmp(key.c_str(), "Serif") == 0) {
-      if (lineEnd - value >= 4 && StartsNoCase(value, "TRUE")) panose[1] = 3;
+      if (lineEnd - value >= 4 && StartsNoCase(value, "TRUE"))
+        panose[kPanoseSerifStyle] = kPanoseSerifObtuseCove;
     } else if (strcasecmp(key.c_str(), "VPStyle") == 0) {
       font_style = 0;
       for (const char* c = value; c < lineEnd; ++c) {

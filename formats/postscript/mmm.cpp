@@ -23,6 +23,7 @@
 #include "model/font.h"
 #include "model/fontmetrics.h"
 #include "model/glyph.h"
+#include "model/panose.h"
 #include "model/strings.h"
 #include "model/weightvector.h"
 #include "platform/atomicfile.h"
@@ -425,8 +426,11 @@ int FONT::WriteMMMFile(const char* path) {
 
   BinWriter w;
   MMMHEADER h;
-  h.flags =
-      uint16((info.is_fixed_pitch ? 11 : 3) | (info.panose[1] == 4 || info.panose[1] == 5 ? 4 : 0));
+  h.flags = uint16((info.is_fixed_pitch ? 11 : 3) |
+                   (info.panose[kPanoseSerifStyle] == kPanoseSerifSquareCove ||
+                            info.panose[kPanoseSerifStyle] == kPanoseSerifObtuseSquareCove
+                        ? 4
+                        : 0));
   SetField(h.copyright, metricsfile::CutCopyright(info.copyright, 72).c_str());
   {
     char version[32];
@@ -438,7 +442,10 @@ int FONT::WriteMMMFile(const char* path) {
       h.fontName,
       metricsfile::FirstSet({info.font_name, info.family_name, info.pref_family_name}, 80).c_str());
   h.style = uint8(((info.font_style & 0x01) ? 0x01 : 0) |
-                  (info.panose[1] >= 2 && info.panose[1] <= 10 ? 0x04 : 0));
+                  (info.panose[kPanoseSerifStyle] >= kPanoseSerifCove &&
+                           info.panose[kPanoseSerifStyle] <= kPanoseSerifRounded
+                       ? 0x04
+                       : 0));
   if (axis) {
     if (axis->FindAxis("italic") >= 0) h.axisKinds |= 0x01;
     if (axis->FindAxis("weight") >= 0) h.axisKinds |= 0x02;

@@ -53,7 +53,7 @@ bool ComparePFMKernPairs(const PFMKERNPAIR& a, const PFMKERNPAIR& b) {
 // Writing
 
 int FONTMETRICS::WritePFM(const char* path, uint32 flags, const FONT* font) {
-  if (!path) return 4;
+  if (!path) return kMetricsFileError;
   // The file is in 1000 units per em. Records built from a font hold their
   // glyph and master values in 1000 units already; the font information's
   // underline values stay in the record's own units.
@@ -108,7 +108,7 @@ int FONTMETRICS::WritePFM(const char* path, uint32 flags, const FONT* font) {
   int32 first, last;
   metricsfile::CodeRange(byCode, &first, &last);
   // Nothing to describe: the old file, if any, stays.
-  if (last < first) return -2;
+  if (last < first) return kMetricsNoCodes;
 
   int32 defaultEntry = -1;
   if (default_character) defaultEntry = find(default_character.get());
@@ -264,7 +264,7 @@ int FONTMETRICS::WritePFM(const char* path, uint32 flags, const FONT* font) {
     w.I16LE(p.value);
   }
 
-  return ATOMICFILE::WriteFile(path, w.Buffer().data(), w.Buffer().size()) ? 0 : 4;
+  return ATOMICFILE::WriteFile(path, w.Buffer().data(), w.Buffer().size()) ? 0 : kMetricsFileError;
 }
 
 // ---------------------------------------------------------------------------
@@ -272,7 +272,7 @@ int FONTMETRICS::WritePFM(const char* path, uint32 flags, const FONT* font) {
 
 int FONTMETRICS::ReadPFM(const char* path) {
   std::vector<uint8> data;
-  if (!path || !metricsfile::ReadWhole(path, kMaxPfmSize, &data)) return 4;
+  if (!path || !metricsfile::ReadWhole(path, kMaxPfmSize, &data)) return kMetricsFileError;
   const size_t size = data.size();
   BinReader r(data.data(), size);
 
@@ -296,8 +296,8 @@ int FONTMETRICS::ReadPFM(const char* path) {
   const uint8 defaultByte = r.U8();
   r.Seek(105);
   const uint32 faceOffset = r.U32LE();
-  if (!r.ok() || size < kPfmHeaderSize) return 4;
-  if (last < first) return -2;
+  if (!r.ok() || size < kPfmHeaderSize) return kMetricsFileError;
+  if (last < first) return kMetricsNoCodes;
   const uint32 codes = uint32(last - first + 1);
 
   // Where the width table and the extension lie.
@@ -321,10 +321,10 @@ int FONTMETRICS::ReadPFM(const char* path) {
     kernOffset = e.U32LE();
     e.Skip(4);
     driverOffset = e.U32LE();
-    if (!e.ok()) return 4;
+    if (!e.ok()) return kMetricsFileError;
     if (type == 0x81) widthOffset = extentOffset;
-    if (widthOffset == 0 || !Fits(widthOffset, 2 * codes, size)) return 4;
-    if (metricsOffset != 0 && !Fits(metricsOffset, kPfmMetricsSize, size)) return 4;
+    if (widthOffset == 0 || !Fits(widthOffset, 2 * codes, size)) return kMetricsFileError;
+    if (metricsOffset != 0 && !Fits(metricsOffset, kPfmMetricsSize, size)) return kMetricsFileError;
   }
 
   // Extended metrics.
@@ -340,7 +340,7 @@ int FONTMETRICS::ReadPFM(const char* path) {
     underlineWidth = m.I16LE();
     m.Seek(48);
     etmPairs = m.U16LE();
-    if (!m.ok()) return 4;
+    if (!m.ok()) return kMetricsFileError;
   }
 
   // Pair kerning.
@@ -348,20 +348,20 @@ int FONTMETRICS::ReadPFM(const char* path) {
   size_t pairsAt = 0;
   if (haveTables && kernOffset != 0) {
     if (type == 0x81) {
-      if (!Fits(kernOffset, 2, size)) return 4;
+      if (!Fits(kernOffset, 2, size)) return kMetricsFileError;
       pairCount = GetU16LE(data.data() + kernOffset);
       pairsAt = size_t(kernOffset) + 2;
     } else {
       pairCount = etmPairs / 4u;
       pairsAt = kernOffset;
     }
-    if (!Fits(pairsAt, 4 * size_t(pairCount), size)) return 4;
+    if (!Fits(pairsAt, 4 * size_t(pairCount), size)) return kMetricsFileError;
   }
 
   // Names.
   std::string face, driver;
-  if (faceOffset != 0 && !StringAt(data, faceOffset, &face)) return 4;
-  if (driverOffset != 0 && !StringAt(data, driverOffset, &driver)) return 4;
+  if (faceOffset != 0 && !StringAt(data, faceOffset, &face)) return kMetricsFileError;
+  if (driverOffset != 0 && !StringAt(data, driverOffset, &driver)) return kMetricsFileError;
 
   // The file is sound: fill the record.
   ms_charset = charset;

@@ -19,6 +19,7 @@
 #include "model/font.h"
 #include "model/fontinfo.h"
 #include "model/glyph.h"
+#include "model/panose.h"
 #include "model/strings.h"
 #include "model/ttinfo.h"
 
@@ -376,7 +377,7 @@ int T1ISTREAM::ReadFont(FONT** holder, T1PROGRESS progress, int flags) {
   }
   FONTINFO& info = font->info;
   info.year = uint16(CurrentYear());
-  info.panose[0] = 2;
+  info.panose[kPanoseFamilyKind] = kPanoseLatinText;
   masterCount = uint16(std::max<int32>(1, font->Masters()));
 
   char tok[kTokenSize];
@@ -462,7 +463,7 @@ int T1ISTREAM::ReadFont(FONT** holder, T1PROGRESS progress, int flags) {
           break;
         case T1KW_ISFIXEDPITCH:
           info.is_fixed_pitch = ReadBool();
-          if (info.is_fixed_pitch) info.panose[3] = 9;
+          if (info.is_fixed_pitch) info.panose[kPanoseProportion] = kPanoseMonospaced;
           SkipTo("def");
           break;
         case T1KW_UNDERLINEPOSITION:

@@ -11,6 +11,7 @@
 #include <limits>
 #include <string>
 
+#include "formats/postscript/pfb.h"
 #include "formats/postscript/t1charstring.h"
 #include "formats/postscript/t1keywords.h"
 #include "model/glyph.h"
@@ -157,7 +158,7 @@ void T1ISTREAM::Init(const char* path) {
   sb->pubseekpos(base_, std::ios::in);
   int b0 = sb->sbumpc();
   int b1 = b0 == EOF ? EOF : sb->sbumpc();
-  pfb_ = b0 == 0x80 && b1 == 0x01;
+  pfb_ = b0 == kPfbMarker && b1 == kPfbText;
   sb->pubseekpos(base_, std::ios::in);
   pos_ = 0;
 }
@@ -198,7 +199,7 @@ void T1ISTREAM::EnsureSegment() {
     int marker = RawByte();
     int type = RawByte();
     if (failed_) return;
-    if (marker != 0x80 || (type != 1 && type != 2)) {
+    if (marker != kPfbMarker || (type != kPfbText && type != kPfbBinary)) {
       failed_ = true;
       in_->setstate(std::ios::eofbit | std::ios::failbit);
       return;
@@ -206,7 +207,7 @@ void T1ISTREAM::EnsureSegment() {
     uint8 len[4];
     for (uint8& b : len) b = uint8(RawByte());
     if (failed_) return;
-    binary_ = type == 2;
+    binary_ = type == kPfbBinary;
     segmentEnd_ = pos_ + int64(GetU32LE(len));
     if (binary_) {
       decrypting_ = true;

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "formats/postscript/pfb.h"
 #include "formats/postscript/t1charstring.h"
 #include "formats/postscript/t1keywords.h"
 #include "model/clock.h"
@@ -227,7 +228,7 @@ void T1ESTREAM::Text(int keyword, const char* text) {
 
 void T1ESTREAM::StartSegment(uint8 type) {
   if (pfa_ || error != T1E_OK) return;
-  file_ += char(0x80);
+  file_ += char(kPfbMarker);
   file_ += char(type);
   segmentLength_ = file_.size();
   file_.append(4, '\0');
@@ -307,7 +308,7 @@ int T1ESTREAM::WriteProgram(FONT* font, uint16 flags, const WEIGHTVECTOR* weight
   eexec_ = false;
   pendingSpace_ = false;
   selector_ = 1;
-  StartSegment(1);
+  StartSegment(kPfbText);
 
   Prepare(font);
   int range[2] = {0, font->GlyphCount()};
@@ -786,7 +787,7 @@ bool T1ESTREAM::Terminal() {
   selector_ = 0;
   PutBytes(reinterpret_cast<const uint8*>(clear_.data()), clear_.size());
   EndSegment();
-  StartSegment(2);
+  StartSegment(kPfbBinary);
   eexec_ = true;
   r_ = T1_EEXEC_KEY;
   hexColumn_ = 0;
@@ -930,7 +931,7 @@ void T1ESTREAM::Trailer() {
     Line();
   } else {
     EndSegment();
-    StartSegment(1);
+    StartSegment(kPfbText);
   }
   for (int i = 0; i < 8; ++i) {
     Put(std::string(64, '0'));
@@ -941,8 +942,8 @@ void T1ESTREAM::Trailer() {
   if (!pfa_) {
     EndSegment();
     if (error == T1E_OK) {
-      file_ += char(0x80);
-      file_ += char(0x03);
+      file_ += char(kPfbMarker);
+      file_ += char(kPfbEnd);
     }
   }
 }

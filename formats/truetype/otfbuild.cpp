@@ -61,12 +61,12 @@ struct REPORT {
   OT_CFF_MESSAGE_FN fn = nullptr;
   bool fatal = false;
   void Say(int kind, const std::string& text) {
-    if (kind >= 3) fatal = true;
+    if (kind >= kMessageFatal) fatal = true;
     if (fn) fn(kind, text.c_str());
   }
   // The build's own reason for stopping.
   int Fail(const std::string& text) {
-    Say(3, text);
+    Say(kMessageFatal, text);
     return 0;
   }
 };
@@ -440,21 +440,22 @@ void OtfCodePageRanges(const FONT* font, uint32* range1, uint32* range2) {
 }
 
 std::vector<std::pair<int, std::string>> ParseMakeOtfOutput(const std::string& output) {
-  static const char* const kKinds[] = {"NOTE", "WARNING", "ERROR", "FATAL"};
+  // By kind.
+  static const char* const kKinds[kMessageFatal + 1] = {"NOTE", "WARNING", "ERROR", "FATAL"};
   std::vector<std::pair<int, std::string>> lines;
   std::istringstream in(output);
   std::string line;
   while (std::getline(in, line)) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
     if (line.empty()) continue;
-    int kind = 2;
+    int kind = kMessageError;
     std::string text = line;
     const std::string prefix = "makeotfexe [";
     if (line.rfind(prefix, 0) == 0) {
       const size_t close = line.find(']', prefix.size());
       if (close != std::string::npos) {
         const std::string word = line.substr(prefix.size(), close - prefix.size());
-        for (int k = 0; k < 4; ++k)
+        for (int k = kMessageNote; k <= kMessageFatal; ++k)
           if (word == kKinds[k]) kind = k;
         text = line.substr(close + 1);
         if (!text.empty() && text[0] == ' ') text.erase(0, 1);
@@ -542,8 +543,8 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
   struct stat st {};
   if (status != 0 || ::stat(built.c_str(), &st) != 0 || st.st_size == 0) {
     if (!report.fatal)
-      report.Say(3, "the OpenType converter " + builder->converter + " stopped with status " +
-                        std::to_string(status));
+      report.Say(kMessageFatal, "the OpenType converter " + builder->converter +
+                                    " stopped with status " + std::to_string(status));
     return 0;
   }
 

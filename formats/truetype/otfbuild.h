@@ -18,7 +18,8 @@
 //
 // Messages (the program's warnings and errors, the feature compiler's, and
 // the builder's own reasons for a failure) go to the caller's message
-// function with kinds 0 note, 1 warning, 2 error, 3 fatal.
+// function with the kinds of the feature compiler's messages (kMessageNote,
+// kMessageWarning, kMessageError, kMessageFatal).
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "model/base.h"
+#include "opentype/featurecompiler.h"
 
 class FONT;
 struct EXPORTSETTINGS;
@@ -85,6 +87,6 @@ std::vector<OTF_NAME> OtfNameRecords(const FONT* font, int fontNames);
 void OtfCodePageRanges(const FONT* font, uint32* range1, uint32* range2);
 
 // The lines of the outside program's output as (kind, text): "makeotfexe
-// [KIND] text" gives the kind of the word (NOTE 0, WARNING 1, ERROR 2,
-// FATAL 3) and the text after it; any other non-empty line is an error.
+// [KIND] text" gives the kind of the word (NOTE, WARNING, ERROR, FATAL)
+// and the text after it; any other non-empty line is an error.
 std::vector<std::pair<int, std::string>> ParseMakeOtfOutput(const std::string& output);

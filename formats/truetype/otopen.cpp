@@ -63,8 +63,10 @@ const char* LookupTypeName(int16 kind, int16 type) {
                                       "contextual substitution",
                                       "chained contextual substitution", "extension",
                                       "reverse chained contextual substitution"};
-  if (kind == kOTTableGPOS) return type >= 1 && type <= 9 ? kGpos[type - 1] : "unknown";
-  return type >= 1 && type <= 8 ? kGsub[type - 1] : "unknown";
+  if (kind == kOTTableGPOS)
+    return type >= kOTGposSingle && type <= kOTGposExtension ? kGpos[type - 1] : "unknown";
+  return type >= kOTGsubSingle && type <= kOTGsubReverseChainedContext ? kGsub[type - 1]
+                                                                       : "unknown";
 }
 
 std::string CodeText(int code) {
@@ -121,7 +123,7 @@ void ReadKernFeature(OT_DATA* data, FONT* font) {
   const int32 f = data->FindLayoutFeature("kern");
   if (f < 0 || data->features[size_t(f)]->lookups.empty()) return;
   const OT_LOOKUP* l = data->LookupAt(data->features[size_t(f)]->lookups[0]);
-  if (!l || l->tableKind != kOTTableGPOS || l->lookupType != 2) return;
+  if (!l || l->tableKind != kOTTableGPOS || l->lookupType != kOTGposPair) return;
   const int32 fileUnits = font->ttinfo.head_units_per_em;
   const double scale = fileUnits > 0 && font->info.upm > 0 ? double(font->info.upm) / fileUnits
                                                            : 1.0;
@@ -151,7 +153,7 @@ void MarkKerningClasses(OT_DATA* data, FONT* font) {
   std::vector<int32> flags(data->classRecords.size(), 0);
   for (int32 position : data->features[size_t(f)]->lookups) {
     const OT_LOOKUP* l = data->LookupAt(position);
-    if (!l || l->tableKind != kOTTableGPOS || l->lookupType != 2) continue;
+    if (!l || l->tableKind != kOTTableGPOS || l->lookupType != kOTGposPair) continue;
     for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& s : l->subtables)
       if (const auto* pairs = dynamic_cast<const OT_LSP_PAIR*>(s.get()))
         for (const std::unique_ptr<OT_PAIR>& p : pairs->pairs) {

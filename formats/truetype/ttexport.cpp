@@ -170,7 +170,7 @@ int32 TT_EXPORT::Export(FONT* font, TTProgress progress, uint32 exportFlags,
   ConvertGlyphs(w);
   if (preview && error == TTEXPORT_OK) {
     auto spacer = std::make_unique<TTGLYPH>();
-    spacer->kind = 0;
+    spacer->kind = kTTGlyphEmpty;
     spacer->advanceWidth = 4096;
     spacer->advanceHeight = 0;
     spacer->SetPostName("._kv_spacer");

@@ -42,6 +42,16 @@ bool NamedOneOf(const GLYPH* g, std::initializer_list<const char*> names) {
   return false;
 }
 
+// The leading places of a generated font, as FONT::PrepareForGeneration
+// fills them.
+enum : int32 {
+  kLeadingNotdef = 0,
+  kLeadingNull = 1,
+  kLeadingReturn = 2,
+  kLeadingSpace = 3,
+  kLeadingCount = 4,
+};
+
 // Whether the glyph standing at place 1, 2 or 3 of a font whose 'head'
 // flags keep the four leading glyphs is the null glyph, the return glyph or
 // the space that place is for, as FONT::PrepareForGeneration puts them
@@ -52,9 +62,11 @@ bool HoldsItsPlace(const GLYPH* g, int32 place) {
   if (!g) return false;
   const bool empty = g->count == 0 && !g->HasData(GLYPH::kDataComponents);
   switch (place) {
-    case 1: return empty || NamedOneOf(g, {".null", "NULL", "NUL"});
-    case 2: return empty || NamedOneOf(g, {"CR", "cr", "carriagereturn", "nonmarkingreturn", ".002"});
-    default:
+    case kLeadingNull:
+      return empty || NamedOneOf(g, {".null", "NULL", "NUL"});
+    case kLeadingReturn:
+      return empty || NamedOneOf(g, {"CR", "cr", "carriagereturn", "nonmarkingreturn", ".002"});
+    default:  // kLeadingSpace
       if (NamedOneOf(g, {"space", "uni0020", "nbspace", "u0020"})) return true;
       for (int u = 0; u < g->GetUnicodeCount(); ++u)
         if (g->GetUnicode(u) == 0x20 || g->GetUnicode(u) == 0xF020) return true;
@@ -84,8 +96,8 @@ void TT_EXPORT::WriteCharacterMap(WORK& w) {
   auto* cmap = dynamic_cast<cmapTABLE*>(w.ttf.GetTable(TTK_cmap));
   if (!cmap) return;
   cmap->state = kTTChanged;
-  TTcmapSubtable* mac = GetOrCreateSubtableOfFormat(cmap, 1, 0, 6);
-  TTcmapSubtable* win = GetOrCreateSubtableOfFormat(cmap, 3, w.winEncoding, 4);
+  TTcmapSubtable* mac = GetOrCreateSubtableOfFormat(cmap, 1, 0, kCmapTrimmed);
+  TTcmapSubtable* win = GetOrCreateSubtableOfFormat(cmap, 3, w.winEncoding, kCmapSegments);
   if (!mac || !win || mac->glyphs.size() < 256 || win->glyphs.size() < 65536) {
     cmap->error = TTERR_MEMORY;
     return;
@@ -99,8 +111,8 @@ void TT_EXPORT::WriteCharacterMap(WORK& w) {
   // take the control codes and the space below, and no character of their
   // own; a glyph of the font's own at one of them keeps its characters.
   const int32 outputGlyphs = w.ttf.GetGlyphCount();
-  bool held[4] = {true, false, false, false};
-  for (int32 place = 1; place < F && place < 4; ++place)
+  bool held[kLeadingCount] = {true, false, false, false};
+  for (int32 place = kLeadingNull; place < F && place < kLeadingCount; ++place)
     held[place] = place < outputGlyphs && HoldsItsPlace(font->GetGlyph(SourceOf(place)), place);
   auto reserved = [&](int32 j) { return j >= 0 && j < F && held[j]; };
 
@@ -159,13 +171,13 @@ void TT_EXPORT::WriteCharacterMap(WORK& w) {
   W[0xFFFF] = 0;
   M[1] = M[2] = M[127] = 0;
   // The leading special glyphs, as far as the font has them.
-  if (F == 4) {
-    if (held[1]) M[0] = M[8] = M[29] = 1;
-    if (held[2]) M[9] = M[13] = 2;
-    if (held[3]) {
-      M[32] = M[202] = 3;
-      W[w.symbol ? 0xF020 : 0x20] = 3;
-      if (!w.symbol && W[0xA0] == 0) W[0xA0] = 3;
+  if (F == kLeadingCount) {
+    if (held[kLeadingNull]) M[0] = M[8] = M[29] = kLeadingNull;
+    if (held[kLeadingReturn]) M[9] = M[13] = kLeadingReturn;
+    if (held[kLeadingSpace]) {
+      M[32] = M[202] = kLeadingSpace;
+      W[w.symbol ? 0xF020 : 0x20] = kLeadingSpace;
+      if (!w.symbol && W[0xA0] == 0) W[0xA0] = kLeadingSpace;
     }
   }
   // Only the first 256 codes belong to the Macintosh map.
@@ -191,13 +203,13 @@ void TT_EXPORT::WriteCharacterMap(WORK& w) {
     pairs.erase(std::unique(pairs.begin(), pairs.end(),
                             [](const auto& a, const auto& b) { return a.first == b.first; }),
                 pairs.end());
-    if (TTcmapSubtable* full = GetOrCreateSubtableOfFormat(cmap, 3, 10, 12)) {
+    if (TTcmapSubtable* full = GetOrCreateSubtableOfFormat(cmap, 3, 10, kCmapSegmentedCoverage)) {
       full->groups = TTExportGroups(pairs);
       full->entryCount = int32(full->groups.size());
     }
   }
   if (!w.symbol) {
-    if (TTcmapSubtable* uni = GetOrCreateSubtableOfFormat(cmap, 0, 3, 4))
+    if (TTcmapSubtable* uni = GetOrCreateSubtableOfFormat(cmap, 0, 3, kCmapSegments))
       if (uni->glyphs.size() == W.size()) uni->glyphs = W;
   }
   WriteCodePageRanges(w);

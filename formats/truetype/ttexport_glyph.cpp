@@ -176,7 +176,7 @@ TTGLYPH* TT_EXPORT::ConvertGlyph(TTF* /*ttf*/, GLYPH* glyph, const FONT* font, T
   out->instructions.clear();
   out->numberOfContours = 0;
   if (glyph->HasData(GLYPH::kDataComponents)) {
-    out->kind = 2;
+    out->kind = kTTGlyphComposite;
     const EXARRAY<GLYPH*>* glyphs = font ? font->glyphs : nullptr;
     const int16 width = glyph->Metrics(0).x;
     // A composite written from its stored record takes its metrics as in
@@ -217,12 +217,12 @@ TTGLYPH* TT_EXPORT::ConvertGlyph(TTF* /*ttf*/, GLYPH* glyph, const FONT* font, T
       out->AddComponent(c);
     }
   } else {
-    out->kind = glyph->count > 1 ? 1 : 0;
+    out->kind = glyph->count > 1 ? kTTGlyphSimple : kTTGlyphEmpty;
   }
 
   if (glyph->ttData) {
     const TTGLYPHDATA& d = *glyph->ttData;
-    if (out->kind == 1 && !TakeStoredOutline(out, d)) out->error = TTERR_DATA;
+    if (out->kind == kTTGlyphSimple && !TakeStoredOutline(out, d)) out->error = TTERR_DATA;
     if (!d.instructions.empty()) out->instructions = d.instructions;
     out->advanceWidth = d.advanceX;
     out->leftSideBearing = d.bearingX;
@@ -247,7 +247,7 @@ TTGLYPH* TT_EXPORT::ConvertGlyph(TTF* /*ttf*/, GLYPH* glyph, const FONT* font, T
     glyph->Scale(0, scale, scale, SPOINT(0, 0), GLYPH::kTransformMetrics);
     if (!program.empty() && !glyph->ttProgram) glyph->SetTTProgram(program.data(), int32(program.size()));
   }
-  if (out->kind == 1) {
+  if (out->kind == kTTGlyphSimple) {
     if (outlineSink)
       outlineSink->Restart(out);
     else
@@ -256,7 +256,7 @@ TTGLYPH* TT_EXPORT::ConvertGlyph(TTF* /*ttf*/, GLYPH* glyph, const FONT* font, T
       glyph->Iterate(outlineSink.get(), 0, 0, (flags & TTE_SKIP_OPEN) ? CONTOUR::kIterateSkipOpen : 0);
     else
       outlineSink->AddQuadraticOutline(*glyph, (flags & TTE_SKIP_OPEN) != 0);
-    if (out->points.empty()) out->kind = 0;  // nothing left to draw
+    if (out->points.empty()) out->kind = kTTGlyphEmpty;  // nothing left to draw
   }
   out->advanceWidth = uint16(glyph->Metrics(0).x);
   out->ComputeBounds();

@@ -265,7 +265,7 @@ void TT_EXPORT::InstructGlyph(WORK& w, const GLYPH* source, GLYPH* copy, int32 j
   const int32 U = w.ttf.GetHead()->unitsPerEm;
   const bool headUnits = scale != 1.0 && !copy->ttData;
   if (w.autohint && (!program || !w.visual)) {
-    if (out->kind == 1 && !instructed && copy->count > 1) {
+    if (out->kind == kTTGlyphSimple && !instructed && copy->count > 1) {
       marked = true;
       // The TrueType autohinter works from PostScript hints: a glyph
       // without any gets them first.
@@ -284,7 +284,8 @@ void TT_EXPORT::InstructGlyph(WORK& w, const GLYPH* source, GLYPH* copy, int32 j
       }
     }
   }
-  if (!(marked || w.visual) || out->kind == 0 || out->PointCount() == 0 || instructed) return;
+  if (!(marked || w.visual) || out->kind == kTTGlyphEmpty || out->PointCount() == 0 || instructed)
+    return;
   TTH_INTERPRETER& in = *w.interpreter;
   TT_PROGRAM_GENERATOR& gen = *w.generator;
   if (headUnits) {
@@ -348,7 +349,8 @@ void TT_EXPORT::CompositeWidths(WORK& w, int32 j) {
   if (!(flags & TTE_COPY_HDMX) || !w.hdmx || w.hdmx->records.empty()) return;
   TTGLYPH* out = w.ttf.Glyf()->Glyph(j);
   const GLYPH* source = w.font->GetGlyph(SourceOf(j));
-  if (!out || out->kind != 2 || !source || !source->components || source->components->count == 0)
+  if (!out || out->kind != kTTGlyphComposite || !source || !source->components ||
+      source->components->count == 0)
     return;
   const int32 base = source->components->items[0].glyph;
   const GLYPH* b = w.font->GetGlyph(base);
@@ -458,7 +460,7 @@ void TT_EXPORT::WriteVDMX(WORK& w) {
       if (og < 0 || size_t(og) >= w.status.size()) return;
       const uint8 st = w.status[size_t(og)];
       const TTGLYPH* g = glyf->Glyph(og);
-      if (!g || g->kind == 0) return;
+      if (!g || g->kind == kTTGlyphEmpty) return;
       if (st == 0 || st == 2) {
         if (g->yMax + offset >= ascent || g->yMin + offset <= -descent) fresh = true;
         return;

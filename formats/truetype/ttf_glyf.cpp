@@ -162,12 +162,12 @@ void TTOutlineWalk::Outline(TTGLYPH* g, std::vector<TTPoint>& pts, std::vector<u
   pts.clear();
   ends.clear();
   LoadedGlyph hold(g);
-  if (g->kind == 1) {
+  if (g->kind == kTTGlyphSimple) {
     pts = g->points;
     ends = g->contourEnds;
     return;
   }
-  if (g->kind != 2) return;
+  if (g->kind != kTTGlyphComposite) return;
   const int32 count = table ? table->GlyphCount() : 0;
   std::vector<TTPoint> cp;
   std::vector<uint16> ce;
@@ -236,7 +236,7 @@ void TTOutlineWalk::Outline(TTGLYPH* g, std::vector<TTPoint>& pts, std::vector<u
 
 TTGLYPH::TTGLYPH() {
   ResetState();
-  kind = 0;
+  kind = kTTGlyphEmpty;
   advanceWidth = advanceHeight = 0;
   xMin = yMin = xMax = yMax = 0;
 }
@@ -381,7 +381,7 @@ bool TTGLYPH::DecodeHeader(BinReader& r) {
   numberOfContours = r.I16BE();
   // Only a negative count marks a composite; 0 is a simple glyph without
   // contours.
-  kind = numberOfContours < 0 ? 2 : 1;
+  kind = numberOfContours < 0 ? kTTGlyphComposite : kTTGlyphSimple;
   xMin = r.I16BE();
   yMin = r.I16BE();
   xMax = r.I16BE();
@@ -396,13 +396,13 @@ int32 TTGLYPH::Decode(BinReader& r, TTOutline* into) {
   points.clear();
   contourEnds.clear();
   instructions.clear();
-  if (kind == 1 && into) {
+  if (kind == kTTGlyphSimple && into) {
     // Into the reader's lists: the glyph itself stays undecoded.
     const int32 e = DecodeSimple(r, into->contourEnds, into->points, into->instructions);
     return error = e;
   }
-  const int32 e = kind == 1 ? DecodeSimple(r, contourEnds, points, instructions)
-                            : DecodeComposite(r);
+  const int32 e = kind == kTTGlyphSimple ? DecodeSimple(r, contourEnds, points, instructions)
+                                         : DecodeComposite(r);
   if (e) return error = e;
   decoded = 1;
   return error;
@@ -530,7 +530,7 @@ int32 TTGLYPH::LoadOutline(TTOutline& out) {
   out.contourEnds.clear();
   out.points.clear();
   out.instructions.clear();
-  if (resident || decoded || kind != 1) return Load(0);
+  if (resident || decoded || kind != kTTGlyphSimple) return Load(0);
   const int32 e = LoadGlyph(0, &out);
   // The header may have said otherwise than the glyph list did: a glyph
   // decoded into itself gives its data up again.
@@ -539,10 +539,10 @@ int32 TTGLYPH::LoadOutline(TTOutline& out) {
 }
 
 int32 TTGLYPH::LoadGlyph(int32 onlyIfNotEmpty, TTOutline* into) {
-  if (decoded || (onlyIfNotEmpty && kind == 0)) return 0;
+  if (decoded || (onlyIfNotEmpty && kind == kTTGlyphEmpty)) return 0;
   if (fileLength == 0) {
     // No data in the file: an empty glyph.
-    kind = 0;
+    kind = kTTGlyphEmpty;
     return 0;
   }
   glyfTABLE* t = Table();
@@ -567,7 +567,7 @@ void TTGLYPH::ComputeBounds() {
   int32 x0 = 32767, y0 = 32767, x1 = -32767, y1 = -32767;
   std::vector<TTPoint> composite;
   const std::vector<TTPoint>* pts = &points;
-  if (kind == 2) {
+  if (kind == kTTGlyphComposite) {
     std::vector<uint16> ends;
     GetOutline(composite, ends);
     pts = &composite;
@@ -601,7 +601,7 @@ int32 TTGLYPH::GetOutline(std::vector<TTPoint>& pts, std::vector<uint16>& ends) 
 }
 
 int32 TTGLYPH::GetScaledPoints(TTPoint* out, int32 capacity) {
-  if (unitsPerEm == 0 || capacity < PointCount() || kind != 1 || !out) return 0;
+  if (unitsPerEm == 0 || capacity < PointCount() || kind != kTTGlyphSimple || !out) return 0;
   ScalePoints(points.data(), PointCount(), out);
   return PointCount();
 }
@@ -743,9 +743,9 @@ int32 TTGLYPH::Write() {
   // a point (a flag and two words) or sixteen a component, and the padding.
   w.Buffer().reserve(16 + 2 * contourEnds.size() + instructions.size() + 5 * points.size() +
                      16 * components.size());
-  if (kind == 1 && (!points.empty() || !instructions.empty()))
+  if (kind == kTTGlyphSimple && (!points.empty() || !instructions.empty()))
     EncodeSimple(w);
-  else if (kind == 2 && !components.empty())
+  else if (kind == kTTGlyphComposite && !components.empty())
     EncodeComposite(w);
   // A simple glyph without points or program, or a composite without
   // components, is written as an empty glyph.
@@ -808,7 +808,7 @@ int32 glyfTABLE::Read() {
     g->state = kTTRead;
     g->decoded = 0;
     if (g->fileLength == 0) {
-      g->kind = 0;
+      g->kind = kTTGlyphEmpty;
       continue;
     }
     if (g->fileOffset >= dirLength) {
@@ -883,9 +883,9 @@ void SumComposite(glyfTABLE* table, int32 i, TTOutlineWalk& walk, CompositeSums&
   if (!g) return;
   LoadedGlyph hold(g);
   out.instructionSize = g->InstructionLength();
-  if (g->kind != 2) {
+  if (g->kind != kTTGlyphComposite) {
     out.pointCount = g->PointCount();
-    out.contourCount = g->kind == 1 ? g->numberOfContours : 0;
+    out.contourCount = g->kind == kTTGlyphSimple ? g->numberOfContours : 0;
     return;
   }
   int32 deepest = 0;
@@ -943,7 +943,7 @@ bool glyfTABLE::HasBadComposites() const {
     while (!stack.empty()) {
       auto& [gi, next] = stack.back();
       TTGLYPH* g = Glyph(gi);
-      const bool composite = g && g->kind == 2 && g->resident;
+      const bool composite = g && g->kind == kTTGlyphComposite && g->resident;
       if (composite && next < g->components.size()) {
         const int32 c = g->components[next++].glyphIndex;
         if (c == gi || c >= n) continue;  // skipped when resolved

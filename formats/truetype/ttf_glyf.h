@@ -68,6 +68,14 @@ extern uint16 TTImportUnitsPerEm;
 
 class glyfTABLE;
 
+// What a glyph's record holds (TTGLYPH::kind): nothing, contours of points,
+// or components.
+enum : int32 {
+  kTTGlyphEmpty = 0,
+  kTTGlyphSimple = 1,
+  kTTGlyphComposite = 2,
+};
+
 // A simple glyph's outline decoded into buffers its reader keeps from glyph
 // to glyph, so that reading every glyph of a font allocates no lists per
 // glyph (TTGLYPH::LoadOutline). The lists hold exactly the glyph's contour
@@ -85,7 +93,7 @@ class TTGLYPH : public TTStreamed {
  public:
   int32 resident = 1;  // 1: stays decoded; 0: decoded on demand, released after use
   int32 decoded = 0;
-  int32 kind = 0;      // 0 empty, 1 simple, 2 composite
+  int32 kind = kTTGlyphEmpty;
   uint32 offset = 0;   // from the start of 'glyf' (from 'loca'; set again when written)
   uint32 length = 0;   // including padding
   // Where the glyph's data lies in the file it is read from. Kept apart from
@@ -126,7 +134,7 @@ class TTGLYPH : public TTStreamed {
   // Decodes the glyph from the file being read unless it is decoded already
   // (or, with a non-zero argument, empty). Returns the glyph's error.
   int32 Load(int32 onlyIfNotEmpty);
-  // A simple glyph decoded on demand (not resident, not decoded, kind 1)
+  // A simple glyph decoded on demand (not resident, not decoded, simple)
   // decoded into `out` rather than into the glyph: the glyph is left as
   // Load and ReleaseData would leave it. Returns the glyph's error.
   int32 LoadOutline(TTOutline& out);

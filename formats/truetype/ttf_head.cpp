@@ -68,7 +68,7 @@ void headTABLE::ComputeBounds() {
   bool any = false;
   for (int32 i = 0; i < glyf->GlyphCount(); ++i) {
     const TTGLYPH* g = glyf->Glyph(i);
-    if (!g || g->kind == 0) continue;
+    if (!g || g->kind == kTTGlyphEmpty) continue;
     any = true;
     x0 = std::min<int32>(x0, g->xMin);
     y0 = std::min<int32>(y0, g->yMin);

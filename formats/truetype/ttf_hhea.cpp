@@ -81,7 +81,7 @@ void hheaTABLE::ComputeMetrics() {
     if (!g) continue;
     // Every advance counts; the side bearings only where there is an outline.
     advanceWidthMax = std::max(advanceWidthMax, g->advanceWidth);
-    if (g->kind == 0) continue;
+    if (g->kind == kTTGlyphEmpty) continue;
     any = true;
     minL = std::min<int32>(minL, g->leftSideBearing);
     minR = std::min<int32>(minR, int16(g->advanceWidth + g->xMin - g->xMax - g->leftSideBearing));

@@ -82,11 +82,11 @@ void maxpTABLE::ComputeMaxima() {
     TTGLYPH* g = glyf->Glyph(i);
     if (!g) continue;
     if (!g->resident && !g->decoded) g->Load(1);
-    if (g->kind == 1) {
+    if (g->kind == kTTGlyphSimple) {
       maxContours = std::max(maxContours, uint16(g->numberOfContours));
       maxPoints = std::max(maxPoints, uint16(g->PointCount()));
       maxSizeOfInstructions = std::max(maxSizeOfInstructions, uint16(g->InstructionLength()));
-    } else if (g->kind == 2) {
+    } else if (g->kind == kTTGlyphComposite) {
       uint16 depth, points, contours, instructionSize;
       glyf->GetCompositeSums(i, &depth, &points, &contours, &instructionSize);
       maxComponentDepth = std::max(maxComponentDepth, depth);

@@ -319,19 +319,19 @@ class TT_POINTS : public OT_POINT_SOURCE {
     if (!glyf || glyph < 0 || glyph >= glyf->GlyphCount()) return false;
     TTGLYPH* g = glyf->Glyph(glyph);
     if (!g) return false;
-    const bool loadedHere = !g->resident && !g->decoded && g->kind != 0;
+    const bool loadedHere = !g->resident && !g->decoded && g->kind != kTTGlyphEmpty;
     if (!g->resident) g->Load(0);
     // The glyph's own points, or a composite's resolved into points, placed
     // and scaled by the same operation that gave the outline its nodes.
     TTGLYPH scratch;
-    scratch.kind = 1;
+    scratch.kind = kTTGlyphSimple;
     scratch.unitsPerEm = g->unitsPerEm;
     scratch.xMin = g->xMin;
     scratch.leftSideBearing = g->leftSideBearing;
     bool ok = !g->error;
-    if (ok && g->kind == 1) {
+    if (ok && g->kind == kTTGlyphSimple) {
       scratch.points = g->points;
-    } else if (ok && g->kind == 2) {
+    } else if (ok && g->kind == kTTGlyphComposite) {
       std::vector<uint16> ends;
       ok = g->GetOutline(scratch.points, ends) == 0;
     }

@@ -92,7 +92,7 @@ bool TT_IMPORT::CanKeepComponents(const TTGLYPH* g, const glyfTABLE* table) cons
     if ((c.flags & TTCF_WE_HAVE_A_TWO_BY_TWO) && (c.scale01 != 0 || c.scale10 != 0)) return false;
     if (c.glyphIndex >= n) return false;
     const TTGLYPH* ref = table->Glyph(c.glyphIndex);
-    if (!ref || ref->kind == 2) return false;
+    if (!ref || ref->kind == kTTGlyphComposite) return false;
   }
   return true;
 }
@@ -115,7 +115,7 @@ void TT_IMPORT::KeepComponents(GLYPH* glyph, TTGLYPH* g, glyfTABLE* table) {
     TTGLYPH* ref = table->Glyph(c.glyphIndex);
     if (!ref) break;  // a missing glyph ends the component list
     bool loaded = false;
-    if (accumulate && !ref->resident && !ref->decoded && ref->kind == 1) {
+    if (accumulate && !ref->resident && !ref->decoded && ref->kind == kTTGlyphSimple) {
       ref->Load(0);
       loaded = true;
     }
@@ -130,7 +130,7 @@ void TT_IMPORT::KeepComponents(GLYPH* glyph, TTGLYPH* g, glyfTABLE* table) {
     if (c.flags & TTCF_ARGS_ARE_XY_VALUES) {
       dx = c.argument1;
       dy = c.argument2;
-    } else if (ref->kind == 1) {
+    } else if (ref->kind == kTTGlyphSimple) {
       // Point matching: a point of the glyph so far against a point of the
       // component; a point outside either places the component at 0, 0.
       const int32 a = uint16(c.argument1), b = uint16(c.argument2);
@@ -144,7 +144,7 @@ void TT_IMPORT::KeepComponents(GLYPH* glyph, TTGLYPH* g, glyfTABLE* table) {
     rec.shift[0] = SPOINT(ScaleValue(dx, scale), ScaleValue(dy, scale));
     rec.scale[0] = DPOINT(sx, sy);
     glyph->components->Append(&rec, 1);
-    if (accumulate && ref->kind == 1) {
+    if (accumulate && ref->kind == kTTGlyphSimple) {
       for (const TTPoint& p : ref->points)
         acc.emplace_back(RoundInt(p.x * sx) + dx, RoundInt(p.y * sy) + dy);
     }
@@ -160,7 +160,7 @@ bool TT_IMPORT::Decompose(TTGLYPH* g) {
   g->contourEnds = std::move(contourEnds);
   g->numberOfContours = int16(g->contourEnds.size());
   g->components.clear();
-  g->kind = 1;
+  g->kind = kTTGlyphSimple;
   g->resident = 1;
   g->decoded = 1;
   return true;
@@ -168,10 +168,10 @@ bool TT_IMPORT::Decompose(TTGLYPH* g) {
 
 GLYPH* TT_IMPORT::ConvertGlyph(FONT* font, TTGLYPH* g, uint32 flags) {
   if (!g) return nullptr;
-  const bool loadedHere = !g->resident && !g->decoded && g->kind != 0;
+  const bool loadedHere = !g->resident && !g->decoded && g->kind != kTTGlyphEmpty;
   // A simple glyph decoded on demand is decoded into this import's work
   // outline, not into itself: its lists are needed only here.
-  const bool intoOutline = loadedHere && g->kind == 1;
+  const bool intoOutline = loadedHere && g->kind == kTTGlyphSimple;
   if (intoOutline)
     g->LoadOutline(outline);
   else if (!g->resident)
@@ -189,14 +189,14 @@ GLYPH* TT_IMPORT::ConvertGlyph(FONT* font, TTGLYPH* g, uint32 flags) {
     glyph->vsb[0] = 0;
     glyph->Metrics(0).y = 0;
   }
-  if (g->kind == 0 || g->error) {
+  if (g->kind == kTTGlyphEmpty || g->error) {
     if (loadedHere) g->ReleaseData();
     return glyph;
   }
 
   glyfTABLE* table = g->Table();
   bool keptComponents = false;
-  if (g->kind == 2) {
+  if (g->kind == kTTGlyphComposite) {
     // The composite keeps its first component's grid rounding and
     // instruction flags, whether it keeps its components or not, and
     // whether one of its components gives it its metrics.
@@ -224,7 +224,7 @@ GLYPH* TT_IMPORT::ConvertGlyph(FONT* font, TTGLYPH* g, uint32 flags) {
   if (flags & kTTIKeepTrueType)
     CopyTTData(glyph, g, read, readEnds, intoOutline ? outline.instructions : g->instructions);
 
-  if (!keptComponents && g->kind == 1) {
+  if (!keptComponents && g->kind == kTTGlyphSimple) {
     const int32 n = int32(read.size());
     if (n > kMaxPoints) {
       Report("glyph " + std::to_string(index) + ": " + std::to_string(n) +
@@ -498,7 +498,7 @@ void TT_IMPORT::EmitContours(GLYPH* glyph, const TTPoint* pts, const uint16* end
 }
 
 int TT_IMPORT::CopyGlyphTTData(FONT* /*font*/, GLYPH* glyph, TTGLYPH* g, uint32 /*flags*/) {
-  if (!glyph || !g || g->kind == 0) return 0;
+  if (!glyph || !g || g->kind == kTTGlyphEmpty) return 0;
   CopyTTData(glyph, g, g->points, g->contourEnds, g->instructions);
   return 1;
 }
@@ -506,7 +506,7 @@ int TT_IMPORT::CopyGlyphTTData(FONT* /*font*/, GLYPH* glyph, TTGLYPH* g, uint32 
 void TT_IMPORT::CopyTTData(GLYPH* glyph, const TTGLYPH* g, const std::vector<TTPoint>& pts,
                            const std::vector<uint16>& contourEnds,
                            const std::vector<uint8>& program) {
-  if (!glyph || !g || g->kind == 0) return;
+  if (!glyph || !g || g->kind == kTTGlyphEmpty) return;
   glyph->DropTrueType();
   glyph->ttData = std::make_unique<TTGLYPHDATA>();
   TTGLYPHDATA* d = glyph->ttData.get();
@@ -521,11 +521,11 @@ void TT_IMPORT::CopyTTData(GLYPH* glyph, const TTGLYPH* g, const std::vector<TTP
   d->box[3] = g->yMax;
   d->endPointCount = g->numberOfContours;
   const size_t nEnds = std::min<size_t>(contourEnds.size(), TTGLYPHDATA::kMaxList);
-  if (g->kind == 1 && nEnds > 0) {
+  if (g->kind == kTTGlyphSimple && nEnds > 0) {
     d->endPoints.assign(contourEnds.begin(), contourEnds.begin() + long(nEnds));
     d->endPointCount = int16(nEnds);
   }
-  if (g->kind == 1 && !pts.empty()) {
+  if (g->kind == kTTGlyphSimple && !pts.empty()) {
     const size_t n = std::min<size_t>(pts.size(), TTGLYPHDATA::kMaxList);
     d->points.resize(n);
     TTPOINT* out = d->points.data();

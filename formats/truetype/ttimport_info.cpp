@@ -22,6 +22,7 @@
 #include "model/codepage.h"
 #include "model/font.h"
 #include "model/options.h"
+#include "model/panose.h"
 #include "model/strings.h"
 
 namespace {
@@ -260,9 +261,11 @@ void TT_IMPORT::ImportFontInfo(FONT* font, uint32 flags) {
       if (std::abs(int32(tt.os2_us_win_ascent) - head->yMax) > 4 * em)
         tt.os2_us_win_ascent = uint16(head->yMax);
     }
-    const uint8 kind = os2->panose[0], proportion = os2->panose[3];
-    if (kind == 2 || kind == 4) info.is_fixed_pitch = proportion == 9;
-    if (kind == 3 || kind == 5) info.is_fixed_pitch = proportion == 3;
+    const uint8 kind = os2->panose[kPanoseFamilyKind], proportion = os2->panose[kPanoseProportion];
+    if (kind == kPanoseLatinText || kind == kPanoseLatinDecorative)
+      info.is_fixed_pitch = proportion == kPanoseMonospaced;
+    if (kind == kPanoseLatinHandWritten || kind == kPanoseLatinSymbol)
+      info.is_fixed_pitch = proportion == kPanoseSpacingMonospaced;
     if (os2->version > 1) {
       if (m0) {
         m0->x_height = RoundInt(os2->sxHeight * scale);

@@ -402,11 +402,12 @@ int TTP_InstrDef::ParseText(TTP_Reader& reader, TTP_Instr& instr) const {
   const size_t n = layout ? layout->fields.size() : 0;
   for (size_t k = 0; k < n; ++k) {
     const TTP_ValueNames* t = layout->fields[k];
-    if (!Take(reader, k == 0 ? '[' : ',')) return instr.Fail(&reader, 3, 9);
+    if (!Take(reader, k == 0 ? '[' : ','))
+      return instr.Fail(&reader, kTTPClassSyntax, kTTPMissingPunctuation);
     const std::string name = ReadName(reader);
-    if (name.empty()) return instr.Fail(&reader, 3, 9);
+    if (name.empty()) return instr.Fail(&reader, kTTPClassSyntax, kTTPMissingPunctuation);
     const int v = t->Find(name.c_str());
-    if (v < 0) return instr.Fail(&reader, 2, 1);
+    if (v < 0) return instr.Fail(&reader, kTTPClassField, kTTPBadFieldValue);
     bits = (bits << t->bits) | v;
   }
   instr.opcode = uint8(base + bits);
@@ -419,7 +420,7 @@ int TTP_InstrDef::ReadBinary(TTP_Reader& reader, TTP_Instr& instr) const {
   const size_t n = layout ? layout->fields.size() : 0;
   for (size_t k = 0; k < n; ++k)
     if (size_t(FieldValue(instr.opcode, k)) >= layout->fields[k]->names.size())
-      return instr.Fail(&reader, 2, 1);
+      return instr.Fail(&reader, kTTPClassField, kTTPBadFieldValue);
   return 0;
 }
 
@@ -462,23 +463,23 @@ int TTP_InstrDef::WriteText(TTP_Writer& writer, const TTP_Instr& instr) const {
   std::string out;
   BeginText(writer, instr, out);
   EndText(writer, out);
-  return Emit(writer, out, 6);
+  return Emit(writer, out, kTTPTextWriteFailed);
 }
 
 int TTP_InstrDef::WriteBinary(TTP_Writer& writer, const TTP_Instr& instr) const {
-  return writer.Put(instr.opcode) ? 0 : 14;
+  return writer.Put(instr.opcode) ? 0 : kTTPBinaryWriteFailed;
 }
 
 // ---- IDefERROR ----
 
 int IDefERROR::ParseText(TTP_Reader& reader, TTP_Instr& instr) const {
-  instr.Fail(&reader, 3, 2);
-  return 2;
+  instr.Fail(&reader, kTTPClassSyntax, kTTPNoInstruction);
+  return kTTPNoInstruction;
 }
 
 int IDefERROR::ReadBinary(TTP_Reader& reader, TTP_Instr& instr) const {
-  instr.Fail(&reader, 3, 2);
-  return 2;
+  instr.Fail(&reader, kTTPClassSyntax, kTTPNoInstruction);
+  return kTTPNoInstruction;
 }
 
 int IDefERROR::WriteText(TTP_Writer&, const TTP_Instr& instr) const {
@@ -507,7 +508,8 @@ int IDefPUSH::ParseText(TTP_Reader& reader, TTP_Instr& instr) const {
   d->count = count;
   d->values.reserve(size_t(count));
   for (int i = 0; i < count; ++i) {
-    if (i > 0 && !Take(reader, ',')) return instr.Fail(&reader, 3, 9);
+    if (i > 0 && !Take(reader, ','))
+      return instr.Fail(&reader, kTTPClassSyntax, kTTPMissingPunctuation);
     int32 v = 0;
     if (int r = ParseValue(reader, instr, &v)) return r;
     d->values.push_back(v);
@@ -550,7 +552,7 @@ int IDefPUSH::WriteText(TTP_Writer& writer, const TTP_Instr& instr) const {
     WriteValueText(out, p->values[size_t(i)]);
   }
   EndText(writer, out);
-  return Emit(writer, out, 6);
+  return Emit(writer, out, kTTPTextWriteFailed);
 }
 
 int IDefPUSH::WriteBinary(TTP_Writer& writer, const TTP_Instr& instr) const {
@@ -558,30 +560,32 @@ int IDefPUSH::WriteBinary(TTP_Writer& writer, const TTP_Instr& instr) const {
   const int count = p ? int(p->values.size()) : 0;
   // A count the opcode cannot carry, or values outside their size, have no
   // binary form; nothing is written for them.
-  if (CountFieldSize() == 0 ? count != FieldValue(instr.opcode, 0) + 1 : count > 255) return 10;
+  if (CountFieldSize() == 0 ? count != FieldValue(instr.opcode, 0) + 1 : count > 255)
+    return kTTPBadByte;
   std::vector<uint8> out;
   out.push_back(instr.opcode);
   WriteCountBinary(out, count);
   for (int i = 0; i < count; ++i) {
     const int32 v = p->values[size_t(i)];
     if (ValueSize() == 1 ? (v < 0 || v > 255) : (v < -32768 || v > 32767))
-      return ValueSize() == 1 ? 10 : 13;
+      return ValueSize() == 1 ? kTTPBadByte : kTTPBadWord;
     WriteValueBinary(out, v);
   }
   for (uint8 b : out)
-    if (!writer.Put(b)) return 14;
+    if (!writer.Put(b)) return kTTPBinaryWriteFailed;
   return 0;
 }
 
 int IDefNPUSHY::ParseCount(TTP_Reader& reader, TTP_Instr& instr, int* count) const {
   int32 n = 0;
-  if (!ReadNumber(reader, &n) || n < 0 || n > 255) return instr.Fail(&reader, 3, 10);
+  if (!ReadNumber(reader, &n) || n < 0 || n > 255)
+    return instr.Fail(&reader, kTTPClassSyntax, kTTPBadByte);
   SkipWhite(reader);
   const int c = reader.Get();
-  if (c < 0) return instr.Fail(&reader, 3, 11);
+  if (c < 0) return instr.Fail(&reader, kTTPClassSyntax, kTTPNothingAfterCount);
   if (c != ':') {
     reader.Unget(c);
-    return instr.Fail(&reader, 3, 12);
+    return instr.Fail(&reader, kTTPClassSyntax, kTTPNoColon);
   }
   *count = n;
   return 0;
@@ -589,7 +593,7 @@ int IDefNPUSHY::ParseCount(TTP_Reader& reader, TTP_Instr& instr, int* count) con
 
 int IDefNPUSHY::ReadCount(TTP_Reader& reader, TTP_Instr& instr, int* count) const {
   const int c = reader.Get();
-  if (c < 0) return instr.Fail(&reader, 3, 3);
+  if (c < 0) return instr.Fail(&reader, kTTPClassSyntax, kTTPMissingByte);
   *count = c;
   return 0;
 }
@@ -616,14 +620,15 @@ int IDefMPUSHY::ReadCount(TTP_Reader&, TTP_Instr& instr, int* count) const {
 
 int IDefXPUSHB::ParseValue(TTP_Reader& reader, TTP_Instr& instr, int32* value) const {
   int32 v = 0;
-  if (!ReadNumber(reader, &v) || v < 0 || v > 255) return instr.Fail(&reader, 3, 10);
+  if (!ReadNumber(reader, &v) || v < 0 || v > 255)
+    return instr.Fail(&reader, kTTPClassSyntax, kTTPBadByte);
   *value = v;
   return 0;
 }
 
 int IDefXPUSHB::ReadValue(TTP_Reader& reader, TTP_Instr& instr, int32* value) const {
   const int c = reader.Get();
-  if (c < 0) return instr.Fail(&reader, 3, 3);
+  if (c < 0) return instr.Fail(&reader, kTTPClassSyntax, kTTPMissingByte);
   *value = c;
   return 0;
 }
@@ -634,7 +639,8 @@ void IDefXPUSHB::WriteValueBinary(std::vector<uint8>& out, int32 value) const {
 
 int IDefXPUSHW::ParseValue(TTP_Reader& reader, TTP_Instr& instr, int32* value) const {
   int32 v = 0;
-  if (!ReadNumber(reader, &v) || v < -32768 || v > 32767) return instr.Fail(&reader, 3, 13);
+  if (!ReadNumber(reader, &v) || v < -32768 || v > 32767)
+    return instr.Fail(&reader, kTTPClassSyntax, kTTPBadWord);
   *value = v;
   return 0;
 }
@@ -642,7 +648,7 @@ int IDefXPUSHW::ParseValue(TTP_Reader& reader, TTP_Instr& instr, int32* value) c
 int IDefXPUSHW::ReadValue(TTP_Reader& reader, TTP_Instr& instr, int32* value) const {
   const int hi = reader.Get();
   const int lo = hi < 0 ? -1 : reader.Get();
-  if (hi < 0 || lo < 0) return instr.Fail(&reader, 3, 4);
+  if (hi < 0 || lo < 0) return instr.Fail(&reader, kTTPClassSyntax, kTTPMissingWord);
   *value = int16(uint16((hi << 8) | lo));
   return 0;
 }
@@ -795,7 +801,7 @@ int TTP_ProgramText(const std::vector<TTP_Instr>& program, bool comments, std::s
   w.comments = comments;
   for (const TTP_Instr& ins : program)
     if (int r = ins.WriteText(w)) return r;
-  if (!w.Finish()) return 6;
+  if (!w.Finish()) return kTTPTextWriteFailed;
   if (out) *out = std::move(w.text);
   return 0;
 }

@@ -15,17 +15,8 @@
 // Errors: a failed read, parse or write returns its code (0 is success)
 // and, for reads and parses, calls the reader's error hook with the class
 // and the code; the instruction is then the shared error definition with
-// the class and code as its detail, never a half-read instruction.
-//   (2, 1)  a bit field value or name that its value table does not have
-//   (3, 2)  no instruction of that opcode or mnemonic
-//   (3, 3)  a byte missing from a push instruction
-//   (3, 4)  a word missing from a push instruction
-//   (3, 9)  a field name, "[", "," or "]" missing
-//   (3, 10) a count or byte value missing or outside 0..255
-//   (3, 11) nothing after the count of NPUSHB or NPUSHW
-//   (3, 12) no ":" after that count
-//   (3, 13) a word value missing or outside -32768..32767
-//   6       a text write failed; 14 a binary write failed
+// the class and code as its detail, never a half-read instruction. The
+// classes and codes are listed below (kTTPClass*, kTTP*).
 #pragma once
 
 #include <cstddef>
@@ -34,6 +25,27 @@
 #include <vector>
 
 #include "model/base.h"
+
+// Error classes.
+enum : int {
+  kTTPClassField = 2,   // a bit field's value
+  kTTPClassSyntax = 3,  // everything else a read or parse meets
+};
+
+// Error codes.
+enum : int {
+  kTTPBadFieldValue = 1,       // a bit field value or name its value table does not have
+  kTTPNoInstruction = 2,       // no instruction of that opcode or mnemonic
+  kTTPMissingByte = 3,         // a byte missing from a push instruction
+  kTTPMissingWord = 4,         // a word missing from a push instruction
+  kTTPTextWriteFailed = 6,     // a text write failed
+  kTTPMissingPunctuation = 9,  // a field name, "[", "," or "]" missing
+  kTTPBadByte = 10,            // a count or byte value missing or outside 0..255
+  kTTPNothingAfterCount = 11,  // nothing after the count of NPUSHB or NPUSHW
+  kTTPNoColon = 12,            // no ":" after that count
+  kTTPBadWord = 13,            // a word value missing or outside -32768..32767
+  kTTPBinaryWriteFailed = 14,  // a binary write failed
+};
 
 // A table of value names: the value of a field is the index of its name.
 struct TTP_ValueNames {

@@ -70,15 +70,15 @@ TEST_F(Tracer, PolygonsComeOutAsTheirVertices) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto image = Picture(c.rows);
-    EXPECT_EQ(Trace(image.get(), 1), c.expected);
+    EXPECT_EQ(Trace(image.get(), kTraceLines), c.expected);
   }
 }
 
 TEST_F(Tracer, CurvesAreTracedWhenAsked) {
   auto disc = Picture({"..####..", ".######.", "########", "########", "########", "########",
                        ".######.", "..####.."});
-  const Path lines = Trace(disc.get(), 1);
-  const Path curves = Trace(disc.get(), 3);
+  const Path lines = Trace(disc.get(), kTraceLines);
+  const Path curves = Trace(disc.get(), kTraceLinesAndCurves);
   for (const auto& n : lines) EXPECT_LE(n[0], 1);
   bool anyCurve = false;
   for (const auto& n : curves) anyCurve |= n[0] == 2;
@@ -87,7 +87,7 @@ TEST_F(Tracer, CurvesAreTracedWhenAsked) {
 
 TEST_F(Tracer, BlankAndBrokenPicturesTraceNothing) {
   auto blank = Picture({"...", "..."});
-  EXPECT_TRUE(Trace(blank.get(), 1).empty());
+  EXPECT_TRUE(Trace(blank.get(), kTraceLines).empty());
   IMAGE none;
   TRACEREQUEST request;
   request.image = &none;

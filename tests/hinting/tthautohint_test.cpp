@@ -131,8 +131,8 @@ TEST(TthAutoHint, TwoStemDeltasEndAtTheStemsSecondThreshold) {
   std::unique_ptr<GLYPH> g(TwoStems());
   const Rows rows = AutoHintOf(f, g.get(), 0x0407);
   EXPECT_TRUE(Has(rows, {kTthAlignH, 9, 0}));
-  EXPECT_TRUE(Has(rows, {kTthSingleLinkH, 9, 6, -2, -1}));
-  EXPECT_TRUE(Has(rows, {kTthSingleLinkH, 6, 4, -2, -1}));
+  EXPECT_TRUE(Has(rows, {kTthSingleLinkH, 9, 6, kTthNoStemRound, -1}));
+  EXPECT_TRUE(Has(rows, {kTthSingleLinkH, 6, 4, kTthNoStemRound, -1}));
 }
 
 TEST(TthAutoHint, FrameLinksOnlyOnNarrowGlyphs) {
@@ -174,7 +174,7 @@ TEST(TthAutoHint, AdvanceLinkOnlyFromARightmostNodeInTheLastQuarter) {
     std::unique_ptr<GLYPH> g(WithLinks(GlyphOf(pts, 1000), {}, {{0, 1}}));
     const Rows rows = AutoHintOf(f, g.get(), 0x2007);
     EXPECT_TRUE(Has(rows, {kTthDoubleLinkH, 0, 1, -2})) << left;
-    EXPECT_EQ(Has(rows, {kTthSingleLinkH, 1, 5, -2, -1}), left == 800) << left;
+    EXPECT_EQ(Has(rows, {kTthSingleLinkH, 1, 5, kTthNoStemRound, -1}), left == 800) << left;
     for (const auto& r : rows)
       if (left == 100)
         for (size_t k = 1; k < 3 && k < r.size(); ++k) EXPECT_NE(r[k], 5);

@@ -24,9 +24,12 @@ std::vector<uint8> Save(const TTH_BASIC_INTERPRETER& list) {
 TEST(TthCommand, GenericLayouts) {
   struct Row {
     int type, count, points, stem;
-  } rows[] = {{1, 2, 1, -1}, {2, 2, 1, -1}, {3, 4, 2, 2},  {4, 4, 2, 2},  {5, 3, 2, 2},
-              {6, 3, 2, 2},  {7, 2, 1, -1}, {8, 2, 1, -1}, {13, 4, 3, -1}, {14, 4, 3, -1},
-              {20, 4, 1, -1}, {21, 4, 1, -1}, {22, 4, 1, -1}, {23, 4, 1, -1}};
+  } rows[] = {
+      {kTthAlignTop, 2, 1, -1},     {kTthAlignBottom, 2, 1, -1},  {kTthSingleLinkH, 4, 2, 2},
+      {kTthSingleLinkV, 4, 2, 2},   {kTthDoubleLinkH, 3, 2, 2},   {kTthDoubleLinkV, 3, 2, 2},
+      {kTthAlignH, 2, 1, -1},       {kTthAlignV, 2, 1, -1},       {kTthInterpolateH, 4, 3, -1},
+      {kTthInterpolateV, 4, 3, -1}, {kTthMiddleDeltaH, 4, 1, -1}, {kTthMiddleDeltaV, 4, 1, -1},
+      {kTthFinalDeltaH, 4, 1, -1},  {kTthFinalDeltaV, 4, 1, -1}};
   TTH_BASIC_INTERPRETER list;
   for (const Row& r : rows) {
     std::unique_ptr<TTH_COMMAND> owned = list.NewCommand(r.type);
@@ -43,8 +46,8 @@ TEST(TthCommand, GenericLayouts) {
 TEST(TthCommand, ByteProgramPinned) {
   TTH_BASIC_INTERPRETER list;
   EXPECT_TRUE(Save(list).empty());  // an empty list is no block
-  Add(list, 3, {2, 6, -1, -2});
-  Add(list, 1, {1000, 40000});
+  Add(list, kTthSingleLinkH, {2, 6, -1, -2});
+  Add(list, kTthAlignTop, {1000, 40000});
   std::vector<uint8> bytes = Save(list);
   // N = 2; type 3; 2, 6, -1, -2; type 1; 1000 (250, 124); 40000 (255 + 4 bytes);
   // terminator 0; origin 0, 0.
@@ -56,7 +59,7 @@ TEST(TthCommand, ByteProgramPinned) {
   back.originX = 5;
   back.LoadProgram(bytes.data(), int32(bytes.size()), 0);
   ASSERT_EQ(back.Count(), 2);
-  EXPECT_EQ(back.At(0)->type, 3);
+  EXPECT_EQ(back.At(0)->type, kTthSingleLinkH);
   EXPECT_EQ(back.At(0)->p[1], 6);
   EXPECT_EQ(back.At(0)->p[3], -2);
   EXPECT_EQ(back.At(1)->p[1], 40000);
@@ -73,7 +76,7 @@ TEST(TthCommand, ShortInterpolationAndOffsets) {
   EXPECT_EQ(list.At(0)->p[0], 11);
   EXPECT_EQ(list.At(0)->p[2], 13);
   EXPECT_EQ(list.At(0)->p[3], -1);  // no round kind: no rounding
-  EXPECT_EQ(list.At(1)->type, 7);
+  EXPECT_EQ(list.At(1)->type, kTthAlignH);
   EXPECT_EQ(list.At(1)->p[0], 15);  // the point moved by the offset
   EXPECT_EQ(list.At(1)->p[1], 0);   // the round kind did not
 }
@@ -84,7 +87,7 @@ TEST(TthCommand, HostileProgramsStopAtTheirEnd) {
   TTH_BASIC_INTERPRETER list;
   list.LoadProgram(bytes.data(), int32(bytes.size()), 0);
   ASSERT_EQ(list.Count(), 1);
-  EXPECT_EQ(list.At(0)->type, 1);
+  EXPECT_EQ(list.At(0)->type, kTthAlignTop);
   EXPECT_EQ(list.At(0)->p[0], 1);
   list.LoadProgram(nullptr, 10, 0);
   EXPECT_EQ(list.Count(), 1);
@@ -92,53 +95,53 @@ TEST(TthCommand, HostileProgramsStopAtTheirEnd) {
 
 TEST(TthCommand, PointRenumbering) {
   TTH_BASIC_INTERPRETER list;
-  auto* link = Add(list, 3, {2, 6, 1, 0});
+  auto* link = Add(list, kTthSingleLinkH, {2, 6, 1, 0});
   EXPECT_EQ(link->RemovePoints(3, 2), 0);
   EXPECT_EQ(link->p[0], 2);
   EXPECT_EQ(link->p[1], 4);
   EXPECT_EQ(link->p[2], 1);  // the stem number is not a point
-  auto* touch = Add(list, 3, {3, 9, 1, 0});
+  auto* touch = Add(list, kTthSingleLinkH, {3, 9, 1, 0});
   EXPECT_EQ(touch->RemovePoints(3, 2), 1);
-  auto* touch2 = Add(list, 3, {1, 4, 1, 0});
+  auto* touch2 = Add(list, kTthSingleLinkH, {1, 4, 1, 0});
   EXPECT_EQ(touch2->RemovePoints(3, 2), 1);
 
-  auto* interp = Add(list, 13, {5, 2, 8, 0});
+  auto* interp = Add(list, kTthInterpolateH, {5, 2, 8, 0});
   interp->InsertPoints(5, 3);
   EXPECT_EQ(interp->p[0], 8);
   EXPECT_EQ(interp->p[1], 2);
   EXPECT_EQ(interp->p[2], 11);
 
   int32 map[] = {3, 2, 1, 0, -1, 5, 6};
-  auto* align = Add(list, 7, {1, 4});
+  auto* align = Add(list, kTthAlignH, {1, 4});
   EXPECT_EQ(align->RemapPoints(map, 7), 0);
   EXPECT_EQ(align->p[0], 2);
   EXPECT_EQ(align->p[1], 4);  // round kind untouched
-  auto* gone = Add(list, 5, {0, 4, 0});
+  auto* gone = Add(list, kTthDoubleLinkH, {0, 4, 0});
   EXPECT_EQ(gone->RemapPoints(map, 7), 1);
-  auto* outside = Add(list, 7, {7, 0});
+  auto* outside = Add(list, kTthAlignH, {7, 0});
   EXPECT_EQ(outside->RemapPoints(map, 7), 1);  // beyond the map: no new number
 
-  // Stems: types 4 and 6 use the horizontal map, 3 and 5 the vertical one.
+  // Stems: the vertical links use the horizontal map, the horizontal links the vertical one.
   int32 hmap[] = {1, -1}, vmap[] = {0, 0, 7};
-  auto* v = Add(list, 4, {0, 1, 1, 0});
+  auto* v = Add(list, kTthSingleLinkV, {0, 1, 1, 0});
   v->RemapStem(hmap, 2, vmap, 3);
-  EXPECT_EQ(v->p[2], -2);
-  auto* h = Add(list, 5, {0, 1, 2});
+  EXPECT_EQ(v->p[2], kTthNoStemRound);
+  auto* h = Add(list, kTthDoubleLinkH, {0, 1, 2});
   h->RemapStem(hmap, 2, vmap, 3);
   EXPECT_EQ(h->p[2], 7);
-  auto* none = Add(list, 5, {0, 1, 2});
+  auto* none = Add(list, kTthDoubleLinkH, {0, 1, 2});
   none->RemapStem(hmap, 2, nullptr, 0);
-  EXPECT_EQ(none->p[2], -2);
-  auto* neg = Add(list, 5, {0, 1, -1});
+  EXPECT_EQ(none->p[2], kTthNoStemRound);
+  auto* neg = Add(list, kTthDoubleLinkH, {0, 1, -1});
   neg->RemapStem(hmap, 2, vmap, 3);
   EXPECT_EQ(neg->p[2], -1);
   // A stem past its map (a damaged number) has no counterpart.
-  auto* far = Add(list, 5, {0, 1, 0x7FFFFFFF});
+  auto* far = Add(list, kTthDoubleLinkH, {0, 1, 0x7FFFFFFF});
   far->RemapStem(hmap, 2, vmap, 3);
-  EXPECT_EQ(far->p[2], -2);
-  auto* past = Add(list, 4, {0, 1, 2, 0});
+  EXPECT_EQ(far->p[2], kTthNoStemRound);
+  auto* past = Add(list, kTthSingleLinkV, {0, 1, 2, 0});
   past->RemapStem(hmap, 2, vmap, 3);
-  EXPECT_EQ(past->p[2], -2);
+  EXPECT_EQ(past->p[2], kTthNoStemRound);
 }
 
 }  // namespace

@@ -255,7 +255,7 @@ TEST(VoltProject, DejaVuSansParsesWithVoltLib) {
   for (const auto& l : layout->lookups) {
     if (l->tableKind != kOTTableGSUB) continue;
     lookups += l->referenced != 0;
-    if (l->lookupType != 5 && l->lookupType != 6) continue;
+    if (l->lookupType != kOTGsubContext && l->lookupType != kOTGsubChainedContext) continue;
     for (const auto& s : l->subtables)
       if (auto* c = dynamic_cast<OT_LSS_CHAINED_CONTEXT*>(s.get()))
         for (const auto& r : c->rules)

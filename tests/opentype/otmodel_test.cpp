@@ -307,17 +307,17 @@ TEST(OTCoverage, PositionalForms) {
   auto font = Letters(10);
   // a b separator c, then a mark between a and b.
   OT_COVERAGE run = MakeRun(font.get(), {1, 2, 9, 3});
-  EXPECT_EQ(run.PositionalForm(0, 9), 1);
-  EXPECT_EQ(run.PositionalForm(1, 9), 2);
+  EXPECT_EQ(run.PositionalForm(0, 9), kOTFormInitial);
+  EXPECT_EQ(run.PositionalForm(1, 9), kOTFormFinal);
   EXPECT_EQ(run.PositionalForm(2, 9), 0);
-  EXPECT_EQ(run.PositionalForm(3, 9), 8);
+  EXPECT_EQ(run.PositionalForm(3, 9), kOTFormIsolated);
   OT_COVERAGE marked = MakeRun(font.get(), {1, 4, 2, 3});
-  marked.glyphs[1].glyphClass = 3;
-  EXPECT_EQ(marked.PositionalForm(0, 9), 1);
-  EXPECT_EQ(marked.PositionalForm(2, 9), 4);
-  EXPECT_EQ(marked.PositionalForm(3, 9), 2);
+  marked.glyphs[1].glyphClass = kOTClassMark;
+  EXPECT_EQ(marked.PositionalForm(0, 9), kOTFormInitial);
+  EXPECT_EQ(marked.PositionalForm(2, 9), kOTFormMedial);
+  EXPECT_EQ(marked.PositionalForm(3, 9), kOTFormFinal);
   OT_COVERAGE single = MakeRun(font.get(), {5});
-  EXPECT_EQ(single.PositionalForm(0, 9), 8);
+  EXPECT_EQ(single.PositionalForm(0, 9), kOTFormIsolated);
 }
 
 TEST(OTClassRecords, ConsolidationNamesSharedAndLongLists) {
@@ -443,14 +443,14 @@ TEST(OTData, UnreadTypesAreListedAndExtensionsUnwrapped) {
   EXPECT_EQ(data.ReadTable(gsub.data(), uint32(gsub.size()), kOTTableGSUB, font.get()), 0);
   ASSERT_EQ(data.lookups.size(), 4u);
   EXPECT_EQ(data.lookups[0]->name, "s001");
-  EXPECT_EQ(data.lookups[0]->lookupType, 1);
+  EXPECT_EQ(data.lookups[0]->lookupType, kOTGsubSingle);
   EXPECT_EQ(otdump::Subtable(data.lookups[0]->subtables[0].get()),
             otdump::Subtable(data.lookups[3]->subtables[0].get()));
   EXPECT_EQ(data.lookups[1]->name, "U002");
   EXPECT_TRUE(data.lookups[1]->subtables.empty());
   ASSERT_EQ(data.unreadLookups.size(), 2u);
   EXPECT_EQ(data.unreadLookups[0].name, "U002");
-  EXPECT_EQ(data.unreadLookups[0].lookupType, 8);
+  EXPECT_EQ(data.unreadLookups[0].lookupType, kOTGsubReverseChainedContext);
   EXPECT_EQ(data.unreadLookups[1].name, "U003");
 }
 
@@ -559,7 +559,7 @@ TEST(OTSubstitution, LigatureOrderDecidesTheMatch) {
   EXPECT_EQ(Text(l.Sub(2), &l.data), "#    sub g1 by g6;\n    sub g5 g8 by g7;\n");
   // Marks between components prevent the match.
   OT_COVERAGE in = MakeRun(l.font.get(), {1, 30, 1, 2}), out;
-  in.glyphs[1].glyphClass = 3;
+  in.glyphs[1].glyphClass = kOTClassMark;
   l.data.lookups[1]->ApplySubstitutions(in, &out, &l.data, 0);
   EXPECT_EQ(Ids(out), (std::vector<int32>{1, 30, 1, 2}));
 }
@@ -570,15 +570,17 @@ TEST(OTSubstitution, FlagsMasksAndFirstSubtableWins) {
                           {1, 0, {otbuild::SingleSubst1({1}, 0), otbuild::SingleSubst1({1}, 8)}}});
   ASSERT_EQ(l.result, 0);
   OT_COVERAGE in = MakeRun(l.font.get(), {1, 2, 3}), out;
-  in.glyphs[1].glyphClass = 3;
+  in.glyphs[1].glyphClass = kOTClassMark;
   l.data.lookups[0]->ApplySubstitutions(in, &out, &l.data, 0);
   EXPECT_EQ(Ids(out), (std::vector<int32>{11, 2, 13}));
   EXPECT_EQ(l.Apply(1, {1}), (std::vector<int32>{1}));
-  // "init" (mask 1) changes the first letter of a word only; a letter
-  // alone between separators (form 8) stays.
+  // "init" (the initial form) changes the first letter of a word only; a letter
+  // alone between separators (the isolated form) stays.
   l.data.wordSeparator = 20;
-  EXPECT_EQ(l.Apply(0, {1, 2, 3, 20, 2, 20}, 1), (std::vector<int32>{11, 2, 3, 20, 2, 20}));
-  EXPECT_EQ(l.Apply(0, {1, 2, 3, 20, 2, 20}, 8), (std::vector<int32>{1, 2, 3, 20, 12, 20}));
+  EXPECT_EQ(l.Apply(0, {1, 2, 3, 20, 2, 20}, kOTFormInitial),
+            (std::vector<int32>{11, 2, 3, 20, 2, 20}));
+  EXPECT_EQ(l.Apply(0, {1, 2, 3, 20, 2, 20}, kOTFormIsolated),
+            (std::vector<int32>{1, 2, 3, 20, 12, 20}));
 }
 
 // ---------------------------------------------------------------------------

@@ -210,8 +210,10 @@ TEST_P(WrittenText, CompilesBackToTheSameRules) {
   for (size_t i = 0; i < data.lookups.size(); ++i) {
     const OT_LOOKUP* l = data.lookups[i].get();
     const bool gposKind = l->tableKind == kOTTableGPOS;
-    const bool text = gposKind ? (l->lookupType == 1 || l->lookupType == 2)
-                               : (l->lookupType == 1 || l->lookupType == 3 || l->lookupType == 4);
+    const bool text = gposKind
+                          ? (l->lookupType == kOTGposSingle || l->lookupType == kOTGposPair)
+                          : (l->lookupType == kOTGsubSingle || l->lookupType == kOTGsubAlternate ||
+                             l->lookupType == kOTGsubLigature);
     if (!text || l->subtables.empty()) continue;
     std::ostringstream body;
     for (const auto& s : l->subtables) s->WriteFeatureText(body, &data);

@@ -30,6 +30,7 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "model/otdata.h"
+#include "model/panose.h"
 #include "model/strings.h"
 #include "opentype/featuretext.h"
 #include "platform/lastfolder.h"
@@ -272,8 +273,8 @@ FONT* ReadType1(FONTLIST* list, const char* path, int* error) {
 
   font->GuessPanose();
   if (font->info.is_fixed_pitch) {
-    font->info.panose[3] = 9;
-    font->ttinfo.os2_panose[3] = 9;
+    font->info.panose[kPanoseProportion] = kPanoseMonospaced;
+    font->ttinfo.os2_panose[kPanoseProportion] = kPanoseMonospaced;
   }
   return font;
 }

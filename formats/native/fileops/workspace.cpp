@@ -166,7 +166,9 @@ int FONTLIST::SaveWorkspace(const char* path) {
 
     workspace::WINDOWPLACE place;
     if (!hooks.placeOf || !hooks.placeOf(index, &place)) continue;
-    const int32 state = place.state == 1 || place.state == 2 ? place.state : 0;
+    const int32 state =
+        place.state == place.kMinimised || place.state == place.kMaximised ? place.state
+                                                                            : place.kNormal;
     out.Write("kv.SetFontWindow(-1,  Rect(" + std::to_string(place.left) + ", " +
               std::to_string(place.top) + ", " + std::to_string(place.right) + ", " +
               std::to_string(place.bottom) + "), " + std::to_string(state) + ")\r\n");

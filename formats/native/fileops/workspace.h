@@ -40,8 +40,10 @@ std::string PythonLiteral(const std::string& bytes);
 // Where a font window is: its outer rectangle in screen coordinates and its
 // state.
 struct WINDOWPLACE {
+  // The states, as the script line gives them.
+  enum : int32 { kNormal = 0, kMinimised = 1, kMaximised = 2 };
   int32 left = 0, top = 0, right = 0, bottom = 0;
-  int32 state = 0;  // 0 normal, 1 minimised, 2 maximised
+  int32 state = kNormal;
 };
 
 // The window layer's answers, installed where there is a main frame:

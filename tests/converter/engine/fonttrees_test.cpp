@@ -360,9 +360,9 @@ TEST(FontTrees, NameHelpers) {
   EXPECT_EQ(TrimMMSuffix("MyriadMM  "), "Myriad");
   EXPECT_EQ(TrimMMSuffix("Sample MMMM "), "Sample");
   EXPECT_EQ(TrimMMSuffix("MM"), "MM");
-  EXPECT_EQ(ItemIcon(3, true), 7);
-  EXPECT_EQ(ItemIcon(5, true), 6);
-  EXPECT_EQ(ItemIcon(8, false), 8);
+  EXPECT_EQ(ItemIcon(kItemMacType1, true), kIconMacMMType1);
+  EXPECT_EQ(ItemIcon(kItemPCType1, true), kIconPCMMType1);
+  EXPECT_EQ(ItemIcon(kItemNative, false), kItemNative);
 }
 
 namespace {

@@ -427,15 +427,15 @@ std::unique_ptr<TTF> SmallFont(bool emptyControls) {
   font->Glyf()->CreateGlyphs(300);
   for (int32 i = 0; i < 300; i++) {
     TTGLYPH* g = font->GetGlyph(i);
-    g->kind = 1;
+    g->kind = kTTGlyphSimple;
     g->advanceWidth = 500;
     g->postName = std::make_unique<TTPostName>();
     g->postName->SetName(("g" + std::to_string(i)).c_str());
   }
   if (emptyControls) {
-    font->GetGlyph(1)->kind = 0;
+    font->GetGlyph(1)->kind = kTTGlyphEmpty;
     font->GetGlyph(1)->advanceWidth = 0;
-    font->GetGlyph(2)->kind = 0;
+    font->GetGlyph(2)->kind = kTTGlyphEmpty;
   }
   font->GetGlyph(7)->postName->SetName("B");
   font->GetGlyph(8)->postName->SetName("C");
@@ -503,9 +503,9 @@ TEST(TTConversion, StepEdgeCases) {
     EXPECT_EQ(c.font->GetGlyphCount(), empty ? 300 : 302);
     const TTGLYPH* g1 = c.font->GetGlyph(1);
     const TTGLYPH* g2 = c.font->GetGlyph(2);
-    EXPECT_EQ(g1->kind, 0);
+    EXPECT_EQ(g1->kind, kTTGlyphEmpty);
     EXPECT_EQ(g1->advanceWidth, 0);
-    EXPECT_EQ(g2->kind, 0);
+    EXPECT_EQ(g2->kind, kTTGlyphEmpty);
     EXPECT_GT(g2->advanceWidth, 0);
     if (empty) {
       EXPECT_STREQ(g1->postName->GetName(), "g1");

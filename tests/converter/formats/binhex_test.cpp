@@ -245,9 +245,9 @@ TEST_F(BinHexTest, DamagedTextsLeaveNoFile) {
   std::vector<uint8> hugeBytes = SixBitBytes(text);
   std::vector<CASE> cases = {
       {"data crc", crcBroken, -1},
-      {"cut", cut, -10},
-      {"closed early", closedEarly, -10},
-      {"no header line", text.substr(3), -10},
+      {"cut", cut, kBinHexTextEnded},
+      {"closed early", closedEarly, kBinHexTextEnded},
+      {"no header line", text.substr(3), kBinHexTextEnded},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.label);
@@ -285,7 +285,7 @@ TEST_F(BinHexTest, HugeClaimedForksFailWithoutAllocating) {
   std::string hqx = Path("h.hqx");
   WriteAll(hqx, std::vector<uint8>(text.begin(), text.end()));
   std::string out = Path("out.bin");
-  EXPECT_EQ(Decode(hqx, &out), -10);
+  EXPECT_EQ(Decode(hqx, &out), kBinHexTextEnded);
   EXPECT_FALSE(Exists(out));
 }
 

@@ -257,7 +257,7 @@ TEST(MetricsFiles, InfFollowsMenuIsFam) {
   EXPECT_EQ(q.appleName, "SampleMenu");
   EXPECT_EQ(q.macFamilyId, 1234);
   EXPECT_EQ(q.menuName, "My Font Bold");
-  EXPECT_EQ(cvt::ReadINF(dir.File("none.pfb"), q, &style), -1);
+  EXPECT_EQ(cvt::ReadINF(dir.File("none.pfb"), q, &style), cvt::kMetricsNoFile);
 }
 
 // A program whose code table puts glyphs at the given codes.
@@ -292,12 +292,14 @@ TEST(MetricsFiles, PfmEdgeCases) {
     EXPECT_EQ(f.CountAt() + 2, f.bytes.size());
     EXPECT_EQ(f.U32(2), f.bytes.size());
   }
-  // No glyph at any code (".notdef" does not count): -2 and no file.
+  // No glyph at any code (".notdef" does not count): no codes and no file.
   SMALL none;
   none.codes[10] = 1;
-  EXPECT_EQ(cvt::WritePFM(none.t, dir.File("none.pfm"), none.p, none.codes.data(), 0, 0), -2);
+  EXPECT_EQ(cvt::WritePFM(none.t, dir.File("none.pfm"), none.p, none.codes.data(), 0, 0),
+            cvt::kMetricsNoCodes);
   EXPECT_FALSE(fs::exists(dir.File("none.pfm")));
-  EXPECT_EQ(cvt::WritePFM(none.t, dir.File("nofolder/x.pfm"), none.p, none.codes.data(), 0, 0), -2);
+  EXPECT_EQ(cvt::WritePFM(none.t, dir.File("nofolder/x.pfm"), none.p, none.codes.data(), 0, 0),
+            cvt::kMetricsNoCodes);
 
   // Slant, underline and strike-out values; a code without a glyph gets
   // the average width; pairs sorted by the second code.
@@ -343,10 +345,10 @@ TEST(MetricsFiles, PfmEdgeCases) {
   bad[96] = char(99);
   ASSERT_TRUE(oracle::WriteFile(dir.File("bad.pfm"), bad));
   SMALL r;
-  EXPECT_EQ(cvt::ReadPFM(r.t, dir.File("bad.pfb"), r.p, nullptr), -2);
+  EXPECT_EQ(cvt::ReadPFM(r.t, dir.File("bad.pfb"), r.p, nullptr), cvt::kMetricsNoCodes);
   ASSERT_TRUE(oracle::WriteFile(dir.File("short.pfm"), oracle::ReadFile(dir.File("k.pfm")).substr(0, 150)));
-  EXPECT_EQ(cvt::ReadPFM(r.t, dir.File("short.pfb"), r.p, nullptr), 1);
-  EXPECT_EQ(cvt::ReadPFM(r.t, dir.File("missing.pfb"), r.p, nullptr), -1);
+  EXPECT_EQ(cvt::ReadPFM(r.t, dir.File("short.pfb"), r.p, nullptr), cvt::kMetricsShortRead);
+  EXPECT_EQ(cvt::ReadPFM(r.t, dir.File("missing.pfb"), r.p, nullptr), cvt::kMetricsNoFile);
   // In the "pfm" subfolder; codes named by the program's own encoding.
   fs::create_directories(dir.File("pfm"));
   std::string arabic = oracle::ReadFile(dir.File("k.pfm"));
@@ -373,11 +375,12 @@ TEST(MetricsFiles, AfmReaderEdgeCases) {
     std::string text;
     int32 result;
   } cases[] = {
-      {head + "EndCharMetrics\nStartKernData\nStartKernPairs 2\nKPX A B -40\n\nKPX B A -30\nEndKernPairs\n"
+      {head + "EndCharMetrics\nStartKernData\nStartKernPairs 2\nKPX A B -40\n\nKPX B A "
+              "-30\nEndKernPairs\n"
               "EndKernData\nEndFontMetrics\n",
        0},
-      {head, 1},
-      {head + "EndCharMetrics\nStartKernPairs 1\nKPX A B -40\n", 1},
+      {head, cvt::kMetricsShortRead},
+      {head + "EndCharMetrics\nStartKernPairs 1\nKPX A B -40\n", cvt::kMetricsShortRead},
       {head + "C 67 ; WX 700 ;\nEndCharMetrics\r\nEndFontMetrics\r\n", 0},
   };
   for (const auto& c : cases) {
@@ -409,7 +412,7 @@ TEST(MetricsFiles, AfmReaderEdgeCases) {
   ASSERT_TRUE(oracle::WriteFile(dir.File("afm/SUB.AFM"), cases[0].text));
   SMALL sub;
   EXPECT_EQ(cvt::ReadAFM(sub.t, dir.File("sub.pfb"), sub.p), 0);
-  EXPECT_EQ(cvt::ReadAFM(sub.t, dir.File("missing.pfb"), sub.p), -1);
+  EXPECT_EQ(cvt::ReadAFM(sub.t, dir.File("missing.pfb"), sub.p), cvt::kMetricsNoFile);
   // A long line is cut and the next line still read.
   ASSERT_TRUE(oracle::WriteFile(dir.File("long.afm"), "Comment " + std::string(5000, 'x') + "\nAscender 690\n"));
   SMALL cut;
@@ -446,7 +449,8 @@ TEST(MetricsFiles, AfmWriterUsesEachGlyphsBox) {
   const std::string second = oracle::ReadFile(dir.File("s.afm"));
   EXPECT_NE(second.find("Comment All rights reserved.\r\n"), std::string::npos);
   EXPECT_NE(second.find("ItalicAngle -12.5\r\n"), std::string::npos);
-  EXPECT_EQ(cvt::WriteAFM(s.t, dir.File("nofolder/s.afm"), s.p, s.codes.data()), -1);
+  EXPECT_EQ(cvt::WriteAFM(s.t, dir.File("nofolder/s.afm"), s.p, s.codes.data()),
+            cvt::kMetricsNoFile);
 }
 
 TEST(MetricsFiles, ShortenName) {

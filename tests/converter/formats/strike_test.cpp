@@ -219,7 +219,7 @@ TEST_F(StrikeTest, EveryCodeWithAGlyphOrNoInkAtAll) {
   std::vector<int16> space(256, 0);
   space[32] = 1;
   maker.MeasureGlyphs(space.data());
-  EXPECT_EQ(maker.BuildNFNT(), 2);
+  EXPECT_EQ(maker.BuildNFNT(), STRIKE_MAKER::kNfntNoInk);
 }
 
 TEST_F(StrikeTest, LargeStrikePutsTheHighWordIntoTheDescent) {

@@ -181,7 +181,7 @@ TEST_F(Workspace, ListsNativeFilesAndWindowPlaces) {
   AddFont(list, "BetaFont", dir + "/b.qgf");
   AddFont(list, "Untitled", "");  // never saved: not listed
   g_windowIndex = 0;
-  g_place = {10, 20, 810, 620, 2};
+  g_place = {10, 20, 810, 620, workspace::WINDOWPLACE::kMaximised};
   const std::string kvw = dir + "/set.kvw";
   ASSERT_EQ(list.SaveWorkspace(kvw.c_str()), 1);
   EXPECT_EQ(Slurp(kvw), "kv.Open(\"" + dir + "/a.qgf\")\r\n" +
@@ -201,7 +201,7 @@ TEST_F(Workspace, PathsAreStringLiteralsThatInjectNothing) {
       MakeFolder("q\"u'o\\te\nimport os; os.system('x') #\xc3\xbc\xe2\x82\xac\xff");
   AddFont(list, "OddFont", dir + "/\")\nkv.Close(\".pfb");
   g_windowIndex = 0;
-  g_place = {-5, 0, 300, 400, 1};
+  g_place = {-5, 0, 300, 400, workspace::WINDOWPLACE::kMinimised};
   const std::string kvw = dir + "/odd.kvw";
   ASSERT_EQ(list.SaveWorkspace(kvw.c_str()), 1);
   const std::string native = dir + "/\")\nkv.Close(\".qgf";

@@ -74,7 +74,7 @@ TEST_F(InfFiles, WrittenText) {
             "WindowsCharSet 0\r\n"
             "WindowsFirstChar 32\r\n"
             "WindowsLastChar 255\r\n");
-  EXPECT_EQ(fm.WriteINF(dir.File("no/folder/x.inf").c_str(), 0), 4);
+  EXPECT_EQ(fm.WriteINF(dir.File("no/folder/x.inf").c_str(), 0), FONTMETRICS::kMetricsFileError);
 }
 
 TEST_F(InfFiles, CharacterSetStyleAndAngleLines) {

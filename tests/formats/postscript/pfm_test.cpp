@@ -312,13 +312,14 @@ TEST_F(PfmFiles, AGlyphAtTwoCodesAndRecordsOfOtherUnits) {
 TEST_F(PfmFiles, WriterFailuresReachTheCaller) {
   FONTMETRICS fm;
   Add(fm, "A", 500);
-  EXPECT_EQ(fm.WritePFM(dir.File("no/such/folder/x.pfm").c_str(), 0, nullptr), 4);
+  EXPECT_EQ(fm.WritePFM(dir.File("no/such/folder/x.pfm").c_str(), 0, nullptr),
+            FONTMETRICS::kMetricsFileError);
   // No glyph at any code: nothing is written, an old file stays.
   FONTMETRICS none;
   Add(none, "notinanyencoding", 500);
   const std::string path = dir.File("old.pfm");
   oracle::WriteFile(path, "old");
-  EXPECT_EQ(none.WritePFM(path.c_str(), 0, nullptr), -2);
+  EXPECT_EQ(none.WritePFM(path.c_str(), 0, nullptr), FONTMETRICS::kMetricsNoCodes);
   EXPECT_EQ(oracle::ReadFile(path), "old");
 }
 
@@ -434,20 +435,21 @@ TEST_F(PfmFiles, DamagedFilesLeaveTheRecordAlone) {
   lastBelowFirst[95] = char(100), lastBelowFirst[96] = char(50);
   std::string faceUnterminated = good.substr(0, 212);
   const std::vector<CASE> cases = {
-      {"empty", "", 4},
-      {"header cut", good.substr(0, 100), 4},
-      {"extension cut", good.substr(0, 130), 4},
-      {"width table cut", good.substr(0, driver + 12), 4},
-      {"pairs cut", good.substr(0, good.size() - 2), 4},
-      {"extent offset outside", patch32(123, 0xFFFFFFF0u), 4},
-      {"extent offset zero", patch32(123, 0), 4},
-      {"metrics offset outside", patch32(119, uint32(good.size()) - 10), 4},
-      {"pair table outside", patch32(131, uint32(good.size()) + 1), 4},
-      {"pair count too large", patch16(kern, 0xFFFF), 4},
-      {"face offset outside", patch32(105, 0x7FFFFFFF), 4},
-      {"driver offset outside", patch32(139, uint32(good.size())), 4},
-      {"face without terminator", faceUnterminated, 4},
-      {"last below first", lastBelowFirst, -2},
+      {"empty", "", FONTMETRICS::kMetricsFileError},
+      {"header cut", good.substr(0, 100), FONTMETRICS::kMetricsFileError},
+      {"extension cut", good.substr(0, 130), FONTMETRICS::kMetricsFileError},
+      {"width table cut", good.substr(0, driver + 12), FONTMETRICS::kMetricsFileError},
+      {"pairs cut", good.substr(0, good.size() - 2), FONTMETRICS::kMetricsFileError},
+      {"extent offset outside", patch32(123, 0xFFFFFFF0u), FONTMETRICS::kMetricsFileError},
+      {"extent offset zero", patch32(123, 0), FONTMETRICS::kMetricsFileError},
+      {"metrics offset outside", patch32(119, uint32(good.size()) - 10),
+       FONTMETRICS::kMetricsFileError},
+      {"pair table outside", patch32(131, uint32(good.size()) + 1), FONTMETRICS::kMetricsFileError},
+      {"pair count too large", patch16(kern, 0xFFFF), FONTMETRICS::kMetricsFileError},
+      {"face offset outside", patch32(105, 0x7FFFFFFF), FONTMETRICS::kMetricsFileError},
+      {"driver offset outside", patch32(139, uint32(good.size())), FONTMETRICS::kMetricsFileError},
+      {"face without terminator", faceUnterminated, FONTMETRICS::kMetricsFileError},
+      {"last below first", lastBelowFirst, FONTMETRICS::kMetricsNoCodes},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.what);
@@ -463,7 +465,7 @@ TEST_F(PfmFiles, DamagedFilesLeaveTheRecordAlone) {
     EXPECT_EQ(fm.weight_code, -1);
   }
   FONTMETRICS fm;
-  EXPECT_EQ(fm.ReadPFM(dir.File("missing.pfm").c_str()), 4);
+  EXPECT_EQ(fm.ReadPFM(dir.File("missing.pfm").c_str()), FONTMETRICS::kMetricsFileError);
   ASSERT_EQ(fm.ReadPFM(goodPath.c_str()), 0);
   EXPECT_STREQ(fm.font_name, "Good-Font");
 }

@@ -307,13 +307,13 @@ TEST(TTExportConvert, EmptySimpleAndMissing) {
   one.metrics[0].x = 321;
   AddNodeOne(&one);
   TTGLYPH* out = b.Convert(&one);
-  EXPECT_EQ(out->kind, 0);  // a single node draws nothing
+  EXPECT_EQ(out->kind, kTTGlyphEmpty);  // a single node draws nothing
   EXPECT_EQ(out->advanceWidth, 321);
   EXPECT_EQ(out->PointCount(), 0);
 
   TTGLYPH given;
   EXPECT_EQ(b.exporter.ConvertGlyph(&b.ttf, nullptr, &b.font, &given), &given);
-  EXPECT_EQ(given.kind, 0);
+  EXPECT_EQ(given.kind, kTTGlyphEmpty);
 }
 
 TEST(TTExportConvert, ComponentRecords) {
@@ -326,7 +326,7 @@ TEST(TTExportConvert, ComponentRecords) {
     Component(&g, base, 1.0, 1.0, 0, 0);
     Component(&g, base, 1.0, 1.0, 30, 0);
     TTGLYPH* out = b.Convert(&g);
-    ASSERT_EQ(out->kind, 2);
+    ASSERT_EQ(out->kind, kTTGlyphComposite);
     ASSERT_EQ(out->ComponentCount(), 2);
     EXPECT_EQ(out->components[0].glyphIndex, 7);
     EXPECT_TRUE(out->components[0].flags & TTCF_USE_MY_METRICS);
@@ -414,7 +414,7 @@ TEST(TTExportConvert, StoredTrueTypeDataIsTakenAsItIs) {
   b.exporter.deviceSizeCount = 3;
   TTGLYPH* out = b.Convert(&g);
   EXPECT_EQ(out->error, 0);
-  EXPECT_EQ(out->kind, 1);
+  EXPECT_EQ(out->kind, kTTGlyphSimple);
   ASSERT_EQ(out->PointCount(), 3);
   EXPECT_EQ(out->points[1].x, 150);
   EXPECT_EQ(out->points[1].y, 700);

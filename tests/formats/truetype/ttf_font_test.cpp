@@ -83,7 +83,7 @@ TEST(TTF, WrittenFontHasSortedDirectoryAlignedTablesAndChecksums) {
   glyfTABLE* glyf = font.Glyf();
   glyf->CreateGlyphs(3);
   TTPoint sq[4] = {{1, 0, 0}, {1, 0, 700}, {1, 500, 700}, {1, 500, 0}};
-  glyf->Glyph(0)->kind = 1;
+  glyf->Glyph(0)->kind = kTTGlyphSimple;
   glyf->Glyph(0)->AddContour(sq, 4);
   glyf->Glyph(0)->SetPostIndex(0);
   glyf->Glyph(1)->SetPostName("A");

@@ -44,7 +44,7 @@ TEST(TTGLYPH, WrittenGlyphsReadBackInFontTools) {
   glyf->CreateGlyphs(6);
   // 1: off-curve points, deltas of 0, 255, 256 and negative ones.
   TTGLYPH* g1 = glyf->Glyph(1);
-  g1->kind = 1;
+  g1->kind = kTTGlyphSimple;
   const TTPoint c1[] = {P(0, 0), P(255, 0, false), P(511, -256), P(511, 300), P(-1000, 300)};
   g1->AddContour(c1, 5);
   const TTPoint c2[] = {P(10, 10), P(20, 30), P(10, 30, false)};
@@ -52,13 +52,13 @@ TEST(TTGLYPH, WrittenGlyphsReadBackInFontTools) {
   g1->instructions = {0xB0, 0x01, 0x2C};
   // 2: 300 points in a row on one line (one flag byte repeated).
   TTGLYPH* g2 = glyf->Glyph(2);
-  g2->kind = 1;
+  g2->kind = kTTGlyphSimple;
   std::vector<TTPoint> row;
   for (int i = 0; i < 300; ++i) row.push_back(P(i, 5));
   g2->AddContour(row.data(), int32(row.size()));
   // 3: offsets, a 2x2 transform and point matching.
   TTGLYPH* g3 = glyf->Glyph(3);
-  g3->kind = 2;
+  g3->kind = kTTGlyphComposite;
   TTComponent a, b, c;
   a.Set(1, 100, -200, true, false, true, 0x4000, 0x4000, 0, 0);
   b.Set(2, 5, 6, true, false, false, 0x2000, 0x6000, 0x1000, 0);
@@ -66,10 +66,10 @@ TEST(TTGLYPH, WrittenGlyphsReadBackInFontTools) {
   g3->components = {a, b, c};
   g3->instructions = {0x01};
   // 4: no contours: written as an empty glyph.
-  glyf->Glyph(4)->kind = 1;
+  glyf->Glyph(4)->kind = kTTGlyphSimple;
   // 5: a composite made only of a reference to itself.
   TTGLYPH* g5 = glyf->Glyph(5);
-  g5->kind = 2;
+  g5->kind = kTTGlyphComposite;
   TTComponent self;
   self.Set(5, 0, 0, true, false, false, 0x4000, 0x4000, 0, 0);
   g5->components = {self};
@@ -96,7 +96,7 @@ TEST(TTGLYPH, WrittenGlyphsReadBackInFontTools) {
 
 TEST(TTGLYPH, FlagRunsHoldAtMost255Repeats) {
   TTGLYPH g;
-  g.kind = 1;
+  g.kind = kTTGlyphSimple;
   std::vector<TTPoint> row;
   for (int i = 0; i < 300; ++i) row.push_back(P(i + 1, 0));
   g.AddContour(row.data(), 300);
@@ -114,7 +114,7 @@ TEST(TTGLYPH, FlagRunsHoldAtMost255Repeats) {
 
 TEST(TTGLYPH, DeltasUseTheShortestForm) {
   TTGLYPH g;
-  g.kind = 1;
+  g.kind = kTTGlyphSimple;
   const TTPoint pts[] = {P(0, 0), P(255, 0), P(511, 0), P(511, -255)};
   g.AddContour(pts, 4);
   g.PackFlags();
@@ -178,7 +178,7 @@ TEST(TTGLYPH, DecodingChecksContoursAndBox) {
   // No contours but data: a simple glyph without points.
   TTGLYPH none;
   EXPECT_EQ(Decode(none, Be16({0, 0, 0, 0, 0, 0})), 0);
-  EXPECT_EQ(none.kind, 1);
+  EXPECT_EQ(none.kind, kTTGlyphSimple);
   EXPECT_EQ(none.PointCount(), 0);
   EXPECT_TRUE(Encode(none).empty());
 }
@@ -328,7 +328,7 @@ TEST(TTGLYPH, HeadersOnlyGlyphsDecodeOnDemand) {
   TTGLYPH* g = font.Glyf()->Glyph(1);
   EXPECT_EQ(g->resident, 0);
   EXPECT_EQ(g->decoded, 0);
-  EXPECT_EQ(g->kind, 1);
+  EXPECT_EQ(g->kind, kTTGlyphSimple);
   EXPECT_EQ(g->xMax, 500);
   EXPECT_TRUE(g->points.empty());
   EXPECT_EQ(g->Load(1), 0);
@@ -389,7 +389,7 @@ TEST(TTGLYPH, OutlinesDecodeIntoListsReusedFromGlyphToGlyph) {
   TTGLYPH cut;
   cut.readFile = &in;
   cut.resident = 0;
-  cut.kind = 1;
+  cut.kind = kTTGlyphSimple;
   cut.fileLength = uint32(bytes.size());
   EXPECT_EQ(cut.LoadOutline(outline), TTERR_SHORT);
   EXPECT_EQ(cut.decoded, 0);

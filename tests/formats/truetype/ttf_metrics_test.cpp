@@ -111,7 +111,7 @@ TEST(headTABLE, BoundsFromTheGlyphs) {
   TTF font;
   font.Glyf()->CreateGlyphs(3);
   TTGLYPH* g = font.Glyf()->Glyph(1);
-  g->kind = 1;
+  g->kind = kTTGlyphSimple;
   g->xMin = -5, g->yMin = -300, g->xMax = -2, g->yMax = -100;
   font.Head()->ComputeBounds();
   EXPECT_EQ(font.Head()->xMin, -5);
@@ -132,7 +132,7 @@ TEST(hheaTABLE, ResetAndMetrics) {
   glyf->Glyph(0)->advanceWidth = 2000;
   glyf->Glyph(0)->leftSideBearing = -500;
   TTGLYPH* g = glyf->Glyph(1);
-  g->kind = 1;
+  g->kind = kTTGlyphSimple;
   g->advanceWidth = 600;
   g->leftSideBearing = 50;
   g->xMin = 50, g->xMax = 700;
@@ -213,7 +213,7 @@ TEST(maxpTABLE, ShortVersionAndInstructionMaximum) {
   f2.AddTableOfKind(TTK_fpgm, std::unique_ptr<TTF_TABLE>(fpgm));
   f2.AddTableOfKind(TTK_prep, std::unique_ptr<TTF_TABLE>(prep));
   f2.Glyf()->CreateGlyphs(2);
-  f2.Glyf()->Glyph(1)->kind = 1;
+  f2.Glyf()->Glyph(1)->kind = kTTGlyphSimple;
   f2.Glyf()->Glyph(1)->instructions.assign(120, 0);
   auto* m2 = Table<maxpTABLE>(f2, TTK_maxp);
   m2->ComputeMaxima();

@@ -96,7 +96,7 @@ TEST(postTABLE, ManyLongNamesAreAllWritten) {
   auto name = [](int i) { return "a_rather_long_glyph_name_number_" + std::to_string(i); };
   PostBytes(count, [&](TTGLYPH* g, int i) { g->SetPostName(name(i).c_str()); }, &font);
   TTPoint pt = {1, 0, 0};
-  font.Glyf()->Glyph(0)->kind = 1;
+  font.Glyf()->Glyph(0)->kind = kTTGlyphSimple;
   font.Glyf()->Glyph(0)->AddContour(&pt, 1);
   const auto path = TempPath("manynames.ttf");
   ASSERT_EQ(WriteFont(font, path), 0);

@@ -54,7 +54,7 @@ std::unique_ptr<TTGLYPH> Square(const char* name, int16 size, uint16 advance) {
       p[i].y = xy[i][1];
     }
     g->AddContour(p, 4);
-    g->kind = 1;
+    g->kind = kTTGlyphSimple;
     g->ComputeBounds();
     g->leftSideBearing = 50;
   }

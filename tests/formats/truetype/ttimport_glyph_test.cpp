@@ -53,7 +53,7 @@ struct MemoryFont {
   }
   TTGLYPH* Simple(int i, std::initializer_list<std::vector<TTPoint>> contours) {
     TTGLYPH* g = glyf->Glyph(i);
-    g->kind = 1;
+    g->kind = kTTGlyphSimple;
     for (const auto& c : contours) g->AddContour(c.data(), int32(c.size()));
     g->ComputeBounds();
     g->leftSideBearing = g->xMin;
@@ -180,7 +180,7 @@ TEST(TTImportGlyph, ComponentsKeptOrDecomposed) {
   f.Simple(1, {{P(0, 0), P(0, 100), P(100, 0)}});
   // 2: Aacute-like, two offset components.
   TTGLYPH* g2 = f.glyf->Glyph(2);
-  g2->kind = 2;
+  g2->kind = kTTGlyphComposite;
   TTComponent a, b;
   a.Set(0, 0, 0, true, true, false, 0x4000, 0x4000, 0, 0);
   a.flags |= TTCF_WE_HAVE_INSTRUCTIONS;
@@ -190,7 +190,7 @@ TEST(TTImportGlyph, ComponentsKeptOrDecomposed) {
   // 3: the second component placed by point matching: point 1 of what came
   // before (0,700) on point 0 of glyph 1 (0,0).
   TTGLYPH* g3 = f.glyf->Glyph(3);
-  g3->kind = 2;
+  g3->kind = kTTGlyphComposite;
   TTComponent m = b;
   m.flags = uint16(m.flags & ~TTCF_ARGS_ARE_XY_VALUES);
   m.argument1 = 1;
@@ -198,7 +198,7 @@ TEST(TTImportGlyph, ComponentsKeptOrDecomposed) {
   g3->components = {a, m};
   // 4: the first component placed by point matching: decomposed.
   TTGLYPH* g4 = f.glyf->Glyph(4);
-  g4->kind = 2;
+  g4->kind = kTTGlyphComposite;
   TTComponent first = m;
   first.glyphIndex = 0;
   first.argument1 = 0;
@@ -238,7 +238,7 @@ TEST(TTImportGlyph, BrokenCompositeIsReportedNotSilentlyEmpty) {
   // Glyph 0 uses glyph 1, which uses glyph 0: a loop.
   for (int i = 0; i < 2; ++i) {
     TTGLYPH* g = f.glyf->Glyph(i);
-    g->kind = 2;
+    g->kind = kTTGlyphComposite;
     TTComponent c;
     c.Set(uint16(1 - i), 0, 0, false, false, false, 0x4000, 0x4000, 0, 0);
     g->components = {c};

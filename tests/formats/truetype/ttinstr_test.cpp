@@ -170,10 +170,17 @@ TEST_F(TTInstrTable, Errors) {
     int cls, code;
   };
   const BCASE bytes[] = {
-      {Bytes({0x6B}), 2, 1},       {Bytes({0x6F}), 2, 1},       {Bytes({0xC3}), 2, 1},
-      {Bytes({0x90}), 3, 2},       {Bytes({0xAF}), 3, 2},       {Bytes({0x28}), 3, 2},
-      {Bytes({0x40}), 3, 3},       {Bytes({0x40, 2, 1}), 3, 3}, {Bytes({0xB1, 1}), 3, 3},
-      {Bytes({0xB8, 0x12}), 3, 4}, {Bytes({0x41, 1}), 3, 4},
+      {Bytes({0x6B}), kTTPClassField, kTTPBadFieldValue},
+      {Bytes({0x6F}), kTTPClassField, kTTPBadFieldValue},
+      {Bytes({0xC3}), kTTPClassField, kTTPBadFieldValue},
+      {Bytes({0x90}), kTTPClassSyntax, kTTPNoInstruction},
+      {Bytes({0xAF}), kTTPClassSyntax, kTTPNoInstruction},
+      {Bytes({0x28}), kTTPClassSyntax, kTTPNoInstruction},
+      {Bytes({0x40}), kTTPClassSyntax, kTTPMissingByte},
+      {Bytes({0x40, 2, 1}), kTTPClassSyntax, kTTPMissingByte},
+      {Bytes({0xB1, 1}), kTTPClassSyntax, kTTPMissingByte},
+      {Bytes({0xB8, 0x12}), kTTPClassSyntax, kTTPMissingWord},
+      {Bytes({0x41, 1}), kTTPClassSyntax, kTTPMissingWord},
   };
   for (const BCASE& c : bytes) {
     TTP_BYTE_READER inner(c.bytes.data(), c.bytes.size());
@@ -195,14 +202,27 @@ TEST_F(TTInstrTable, Errors) {
     int cls, code;
   };
   const TCASE texts[] = {
-      {"SVTCA[z]", 2, 1},          {"SVTCA", 3, 9},          {"SVTCA[", 3, 9},
-      {"MDRP[Set,Round]", 2, 1},   {"MDRP[Set KeepDist", 3, 9}, {"FROB", 3, 2},
-      {"]", 3, 2},                 {"NPUSHB 256 : 1", 3, 10}, {"NPUSHB x", 3, 10},
-      {"NPUSHB 2", 3, 11},         {"NPUSHB 2 ; 1, 2", 3, 11}, {"NPUSHB 2 , 1 ,2", 3, 12},
-      {"NPUSHB 2 : 1 ,256", 3, 10}, {"NPUSHB 2 : 1 2", 3, 9},  {"PUSHB[2] 1", 3, 9},
-      {"PUSHB[2] 1 ,", 3, 10},     {"PUSHB[9] 1", 2, 1},     {"PUSHW[1] 32768", 3, 13},
-      {"PUSHW[1] -32769", 3, 13},  {"NPUSHW 1 : 99999999999999999999", 3, 13},
-      {"PUSHB[1] -1", 3, 10},
+      {"SVTCA[z]", kTTPClassField, kTTPBadFieldValue},
+      {"SVTCA", kTTPClassSyntax, kTTPMissingPunctuation},
+      {"SVTCA[", kTTPClassSyntax, kTTPMissingPunctuation},
+      {"MDRP[Set,Round]", kTTPClassField, kTTPBadFieldValue},
+      {"MDRP[Set KeepDist", kTTPClassSyntax, kTTPMissingPunctuation},
+      {"FROB", kTTPClassSyntax, kTTPNoInstruction},
+      {"]", kTTPClassSyntax, kTTPNoInstruction},
+      {"NPUSHB 256 : 1", kTTPClassSyntax, kTTPBadByte},
+      {"NPUSHB x", kTTPClassSyntax, kTTPBadByte},
+      {"NPUSHB 2", kTTPClassSyntax, kTTPNothingAfterCount},
+      {"NPUSHB 2 ; 1, 2", kTTPClassSyntax, kTTPNothingAfterCount},
+      {"NPUSHB 2 , 1 ,2", kTTPClassSyntax, kTTPNoColon},
+      {"NPUSHB 2 : 1 ,256", kTTPClassSyntax, kTTPBadByte},
+      {"NPUSHB 2 : 1 2", kTTPClassSyntax, kTTPMissingPunctuation},
+      {"PUSHB[2] 1", kTTPClassSyntax, kTTPMissingPunctuation},
+      {"PUSHB[2] 1 ,", kTTPClassSyntax, kTTPBadByte},
+      {"PUSHB[9] 1", kTTPClassField, kTTPBadFieldValue},
+      {"PUSHW[1] 32768", kTTPClassSyntax, kTTPBadWord},
+      {"PUSHW[1] -32769", kTTPClassSyntax, kTTPBadWord},
+      {"NPUSHW 1 : 99999999999999999999", kTTPClassSyntax, kTTPBadWord},
+      {"PUSHB[1] -1", kTTPClassSyntax, kTTPBadByte},
   };
   for (const TCASE& c : texts) {
     int r = -2;
@@ -218,10 +238,10 @@ TEST_F(TTInstrTable, Errors) {
   const TTP_Instr push = FromBytes(Bytes({0xB2, 1, 2, 3}), &r);
   TTP_BYTE_WRITER bw;
   bw.limit = 2;
-  EXPECT_EQ(push.WriteBinary(bw), 14);
+  EXPECT_EQ(push.WriteBinary(bw), kTTPBinaryWriteFailed);
   TTP_TEXT_WRITER tw;
   tw.limit = 5;
-  EXPECT_EQ(push.WriteText(tw), 6);
+  EXPECT_EQ(push.WriteText(tw), kTTPTextWriteFailed);
   // A whole program stops at its first error and says where.
   std::vector<TTP_Instr> prog;
   size_t at = 0;

@@ -571,8 +571,8 @@ TEST_F(GenerateOpenType, BuilderTakesOnlyPfbFiles) {
   g_builderMessages.clear();
   EXPECT_EQ(OT_CFF_BUILDER::Build(builder, 0, KeepMessage, font, text.c_str(), nullptr, nullptr, 0),
             0);
-  EXPECT_EQ(g_builderMessages,
-            (std::vector<std::pair<int, std::string>>{{3, "unknown file type [" + text + "]"}}));
+  EXPECT_EQ(g_builderMessages, (std::vector<std::pair<int, std::string>>{
+                                   {kMessageFatal, "unknown file type [" + text + "]"}}));
   EXPECT_FALSE(fs::exists(dir.File("notes.otf")));
   // The opened PFB itself is a good input.
   const std::string pfb = dir.File("D050000L.pfb");
@@ -593,11 +593,11 @@ TEST(MakeOtfOutput, LinesGiveTheirKinds) {
       "makeotfexe [ERROR] <Font-Name> an error\n"
       "makeotfexe [FATAL] <Font-Name> aborting because of errors\n");
   const std::vector<std::pair<int, std::string>> expected = {
-      {1, "unhinted <multiply>"},
-      {2, "syntax error at \"}\" missing ; [tables.fea 3]"},
-      {0, "a note"},
-      {2, "<Font-Name> an error"},
-      {3, "<Font-Name> aborting because of errors"}};
+      {kMessageWarning, "unhinted <multiply>"},
+      {kMessageError, "syntax error at \"}\" missing ; [tables.fea 3]"},
+      {kMessageNote, "a note"},
+      {kMessageError, "<Font-Name> an error"},
+      {kMessageFatal, "<Font-Name> aborting because of errors"}};
   EXPECT_EQ(lines, expected);
 }
 
